@@ -12,7 +12,7 @@ VIDCRAFT_FUZZ_TARGET(curve_template)
 
 static int FuzzOne(const uint8_t* data, size_t size) {
     fuzz::EnsureModel();
-    using namespace vidcraft::video::effects;
+    using namespace vidcraft::video::keyframes;
     const std::string path = fuzz::WriteTempFile("template.moc", data, size);
     RubberPairs pairs;
     if (!ReadRubberPairsTemplate(path, pairs)) return 0;
@@ -37,7 +37,7 @@ static int FuzzOne(const uint8_t* data, size_t size) {
 }
 
 static std::vector<std::string> FuzzSeeds() {
-    using namespace vidcraft::video::effects;
+    using namespace vidcraft::video::keyframes;
     std::vector<std::string> seeds;
     const RubberPairs shapes[] = {{{0.0, -1.0}, {1.0, 1.0}}, {{0.0, 0.0}, {0.25, 0.5}, {0.5, -0.5}, {1.0, 0.0}}, {{0.5, 0.75}}};
     int32_t id = 0;

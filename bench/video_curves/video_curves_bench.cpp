@@ -17,7 +17,7 @@
 
 namespace {
 
-using namespace vidcraft::video::effects;
+using namespace vidcraft::video::keyframes;
 
 constexpr int32_t kEffect = 30;
 

@@ -14,7 +14,7 @@
 #include "model/arrangement/object_curves.h"
 #include "model/projects/object_curve_chunks.h"
 
-namespace vidcraft::video::effects {
+namespace vidcraft::video::keyframes {
 
 namespace {
 
@@ -242,4 +242,4 @@ bool ReadRubberPairsTemplate(const std::string& file, RubberPairs& pairs) {
     return true;
 }
 
-}  // namespace vidcraft::video::effects
+}  // namespace vidcraft::video::keyframes

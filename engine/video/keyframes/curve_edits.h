@@ -8,19 +8,23 @@
 #include <cstdint>
 #include <string>
 
+#include "core/usage/feature_use.h"
 #include "engine/video/keyframes/rubber_pairs.h"
 
-namespace vidcraft::video::effects {
+namespace vidcraft::video::keyframes {
 
 class IKfaRubberPointer;
 
-// What the curve edits use of the application: the usage statistics.
+// What the curve edits use of the application: the usage statistics. The
+// default counts into the program-wide statistics.
 class ICurveEditServices {
 public:
     virtual ~ICurveEditServices() = default;
-    virtual void RecordFeatureUse(const char* /*section*/, const char* /*key*/) {}
+    virtual void RecordFeatureUse(const char* section, const char* key) {
+        ::vidcraft::RecordFeatureUse(key, section);
+    }
 };
-// Installed at start-up; null restores the default (nothing recorded).
+// Installed by tests; null restores the default.
 void SetCurveEditServices(ICurveEditServices* services);
 
 struct KfaRubberEdit {
@@ -76,4 +80,4 @@ inline constexpr long kInvalidTemplateMessage = 3902;
 // The longest template path written or read.
 inline constexpr size_t kMaxTemplatePath = 4096;
 
-}  // namespace vidcraft::video::effects
+}  // namespace vidcraft::video::keyframes

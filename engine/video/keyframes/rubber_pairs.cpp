@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace vidcraft::video::effects {
+namespace vidcraft::video::keyframes {
 
 namespace {
 
@@ -136,4 +136,4 @@ void SmoothRubberPairs(RubberPairs& pairs, double from, double to, double amount
     }
 }
 
-}  // namespace vidcraft::video::effects
+}  // namespace vidcraft::video::keyframes

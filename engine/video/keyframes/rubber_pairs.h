@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace vidcraft::video::effects {
+namespace vidcraft::video::keyframes {
 
 struct TRubberPair {
     double position = 0.0;
@@ -38,4 +38,4 @@ void ThinOutRubberPairs(RubberPairs& pairs);
 // key in the stretch.
 void SmoothRubberPairs(RubberPairs& pairs, double from, double to, double amount, double seconds);
 
-}  // namespace vidcraft::video::effects
+}  // namespace vidcraft::video::keyframes

@@ -10,7 +10,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 
-namespace vidcraft::video::effects {
+namespace vidcraft::video::keyframes {
 
 int32_t RubberLevelOf(double value) {
     return std::clamp(RoundToInt(value * 32768.0, kRoundNearest), -32768, 32767);
@@ -295,4 +295,4 @@ void CRubberPointerOnPLE::PasteKeysAfter(double r, CurvePointList& list) {
     list.clear();
 }
 
-}  // namespace vidcraft::video::effects
+}  // namespace vidcraft::video::keyframes

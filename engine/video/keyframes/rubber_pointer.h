@@ -13,7 +13,7 @@
 
 struct PlayListEntry;
 
-namespace vidcraft::video::effects {
+namespace vidcraft::video::keyframes {
 
 class IKfaRubberPointer {
 public:
@@ -112,4 +112,4 @@ private:
 int32_t RubberLevelOf(double value);
 double RubberValueOf(int32_t level);
 
-}  // namespace vidcraft::video::effects
+}  // namespace vidcraft::video::keyframes

@@ -15,7 +15,7 @@
 
 namespace curve_edits_test {
 
-using namespace vidcraft::video::effects;
+using namespace vidcraft::video::keyframes;
 
 struct UsageLog : ICurveEditServices {
     void RecordFeatureUse(const char* section, const char* key) override { uses.emplace_back(section, key); }
@@ -46,6 +46,18 @@ protected:
 
 constexpr double kStep = 1.0 / 300.0;
 constexpr double kLevel = 1.0 / 32768.0;
+
+TEST_F(CurveEditTest, WithoutInstalledServicesAnEditCountsInTheProgramStatistics) {
+    vidcraft::ResetFeatureUseStatistics();
+    SetCurveEditServices(nullptr);
+    Lay({{0.0, 0.0}, {1.0, 0.5}});
+    KfaRubberEdit edit;
+    edit.valueOffset = 0.1;
+    Apply(edit);
+    EXPECT_EQ(vidcraft::FeatureUseCount("SESSION", "EditKFARubberBand_BUTTON"), 1);
+    EXPECT_TRUE(usage_.uses.empty());
+    vidcraft::ResetFeatureUseStatistics();
+}
 
 TEST_F(CurveEditTest, DefaultParametersKeepTheShapeAndAddOnlyPinsAndBoundaries) {
     Lay({{0.0, 0.0}, {0.3, 0.6}, {0.5, -0.2}, {0.7, 0.4}, {1.0, -0.5}});

@@ -17,7 +17,7 @@
 
 namespace curve_template_files_test {
 
-using namespace vidcraft::video::effects;
+using namespace vidcraft::video::keyframes;
 
 struct Chunk {
     std::string id;

@@ -29,13 +29,13 @@ protected:
 
     // Points at relative positions (sample-exact on 300 samples) and values.
     void Lay(std::initializer_list<std::pair<double, double>> keys) {
-        vidcraft::video::effects::RubberPairs pairs;
+        vidcraft::video::keyframes::RubberPairs pairs;
         for (const auto& [x, v] : keys) pairs.push_back({x, v});
         pointer_.SetKeys(pairs);
         pointer_.Attach(object_, kEffect);
     }
-    vidcraft::video::effects::RubberPairs Keys() {
-        vidcraft::video::effects::RubberPairs out;
+    vidcraft::video::keyframes::RubberPairs Keys() {
+        vidcraft::video::keyframes::RubberPairs out;
         pointer_.GetKeys(out);
         return out;
     }
@@ -46,7 +46,7 @@ protected:
     const ObjectCurve* Curve() { return ORFXFindCurve(object_, kEffect); }
 
     PlayListEntry* object_ = nullptr;
-    vidcraft::video::effects::CRubberPointerOnPLE pointer_;
+    vidcraft::video::keyframes::CRubberPointerOnPLE pointer_;
 };
 
 }  // namespace curve_test

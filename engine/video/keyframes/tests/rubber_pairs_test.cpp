@@ -9,7 +9,7 @@
 
 namespace rubber_pairs_test {
 
-using namespace vidcraft::video::effects;
+using namespace vidcraft::video::keyframes;
 
 TEST(RubberPairs, InterpolationIsTheLineOrTheMeanOfAPoint) {
     EXPECT_DOUBLE_EQ(InterpolateLinear(0.0, 0.0, 1.0, 1.0, 0.25), 0.25);

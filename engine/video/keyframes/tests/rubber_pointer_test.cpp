@@ -13,7 +13,7 @@
 
 namespace rubber_pointer_test {
 
-using namespace vidcraft::video::effects;
+using namespace vidcraft::video::keyframes;
 using curve_test::kEffect;
 using curve_test::kMediaStart;
 
