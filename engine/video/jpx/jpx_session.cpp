@@ -10,6 +10,7 @@
 
 #include "core/config/program_folders.h"
 #include "engine/video/frame_allocator.h"
+#include "engine/video/geometry/object_geometry.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -348,6 +349,20 @@ HRESULT QueryJPXSessionGeometry(const PlayListEntry* object, double* angle, int3
     ObjectSession s(object);
     if (!s.Usable()) return E_FAIL;
     return ReadGeometry(s.session->Engine(), s.session->Item(), angle, rect);
+}
+
+bool GetJPXCropRect(PlayListEntry* object, uint32_t activityMode, int32_t* rect) {
+    if (rect == nullptr) return false;
+    std::fill(rect, rect + 4, 0);
+    if (!JPXAppliesToObject(object) || !SourceCorrectionsOn(object, activityMode)) return false;
+    const FrameSize source = GetObjectSourceSize(object);
+    if (source.width <= 0 || source.height <= 0) return false;
+    const int32_t full[4] = {0, 0, source.width, source.height};
+    int32_t crop[4] = {full[0], full[1], full[2], full[3]};
+    if (FAILED(QueryJPXSessionGeometry(object, nullptr, crop))) return false;
+    if (std::equal(crop, crop + 4, full)) return false;
+    std::copy(crop, crop + 4, rect);
+    return true;
 }
 
 HRESULT ReadJPXFileGeometry(const std::string& path, double* angle, int32_t* rect) {

@@ -88,6 +88,12 @@ HRESULT GetJPXCaptionBox(const PlayListEntry* object, uint8_t* box40);
 // the full picture).
 HRESULT QueryJPXSessionGeometry(const PlayListEntry* object, double* angle, int32_t* rect);
 HRESULT ReadJPXFileGeometry(const std::string& path, double* angle, int32_t* rect);
+// The crop the engine keeps for a picture object, in source pixels (left,
+// top, right, bottom): true with `rect` filled when there is one; false with
+// `rect` all zero when the object is not edited with the engine, its source
+// corrections are off in `activityMode`, its size is unknown, the query fails
+// or the crop is the whole picture.
+bool GetJPXCropRect(PlayListEntry* object, uint32_t activityMode, int32_t* rect);
 // Quarter turns of the file's rotation: 1 for 45 < a <= 135, 2 up to 225, 3 up to 315, else 0.
 int GetJPXFileQuarterTurns(const std::string& path);
 // The picture size as two 32-bit numbers.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/video/frame_allocator.h"
 #include "engine/video/jpx/jpx_session.h"
@@ -193,6 +194,36 @@ TEST_F(JpxSessionTest, GeometryAndSizeOfFilesAndSessions) {
     config.failSlot = 7;
     reset_(&config);
     EXPECT_EQ(QueryJPXSessionGeometry(object_, &angle, rect), E_FAIL);
+}
+
+TEST_F(JpxSessionTest, CropRectangleOnlyWhenTheEngineCropsTheSource) {
+    FakeJpxConfig config;
+    config.crop = true;
+    config.cropRect[0] = 10;
+    config.cropRect[1] = 5;
+    config.cropRect[2] = 40;
+    config.cropRect[3] = 30;
+    Open(config);
+    object_->ple_SourceWidth = 640;
+    object_->ple_SourceHeight = 480;
+    int32_t rect[4] = {-1, -1, -1, -1};
+    ASSERT_TRUE(GetJPXCropRect(object_, 0, rect));
+    EXPECT_EQ(std::vector<int32_t>(rect, rect + 4), (std::vector<int32_t>{10, 5, 40, 30}));
+
+    object_->ple_FXDisabledFeatures |= 0x20000000;  // source corrections off while playing
+    EXPECT_FALSE(GetJPXCropRect(object_, 1, rect));
+    EXPECT_EQ(std::vector<int32_t>(rect, rect + 4), (std::vector<int32_t>(4, 0)));
+    object_->ple_FXDisabledFeatures = 0;
+
+    config.crop = false;  // the engine leaves the whole picture
+    reset_(&config);
+    EXPECT_FALSE(GetJPXCropRect(object_, 0, rect));
+    config.crop = true;
+    config.failSlot = 7;
+    reset_(&config);
+    EXPECT_FALSE(GetJPXCropRect(object_, 0, rect));
+    EXPECT_FALSE(GetJPXCropRect(object_, 0, nullptr));
+    EXPECT_FALSE(GetJPXCropRect(nullptr, 0, rect));
 }
 
 TEST_F(JpxSessionTest, RenderingHandsTheFrameAndTakesTheEnginesResult) {
