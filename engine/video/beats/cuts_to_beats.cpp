@@ -172,15 +172,23 @@ void ClampCutShift(ProjektInfo* pi, PlayListEntry* a, PlayListEntry* b, int32_t*
 
 void ShiftCut(ProjektInfo* pi, PlayListEntry* a, PlayListEntry* b, int32_t delta) {
     if (pi == nullptr || a == nullptr || delta == 0) return;
+    // A's end with its following linked part; then B and everything behind
+    // it on the track, all by the same amount, so that the order holds.
     PlayListEntry* part = NextLinkedPart(a);
-    if (b != nullptr) ReinsertObject(pi, b, delta);
     a->ple_EndZeit += delta;
     a->ple_TempEndZeit += delta;
     a->ple_EndSample += delta;
+    a->ple_Flags |= PLE_NEEDS_REDRAW;
     if (part != nullptr && part != b) {
         part->ple_StartZeit += delta;
         part->ple_EndZeit += delta;
         part->ple_TempEndZeit += delta;
+    }
+    for (PlayListEntry* o = b; o != nullptr; o = ListNextAs(o)) {
+        o->ple_StartZeit += delta;
+        o->ple_EndZeit += delta;
+        o->ple_TempEndZeit += delta;
+        o->ple_Flags |= PLE_NEEDS_REDRAW;
     }
 }
 

@@ -65,5 +65,6 @@ void ClearBeats();
 // How far the cut between A and B may move by *delta: A keeps at least one
 // sample, and an object with media ends no later than its media allows.
 void ClampCutShift(ProjektInfo* pi, PlayListEntry* a, PlayListEntry* b, int32_t* delta);
-// Moves A's end (with its following linked part) and B with what follows it by delta.
+// Moves A's end (with its following linked part) and B with everything behind
+// it on its track by delta; the caller has clamped delta.
 void ShiftCut(ProjektInfo* pi, PlayListEntry* a, PlayListEntry* b, int32_t delta);
