@@ -96,6 +96,37 @@ void OfferAssistant(ProjektInfo* pi, int32_t from, int32_t to) {
     if (services.OpenBeatAssistant(pi, audio)) CutsToBeats(pi);
 }
 
+void ClampShiftWithin(const PlayListEntry* a, const PlayListEntry* b, int64_t contentEnd, int32_t* delta) {
+    if (a == nullptr || b == nullptr || delta == nullptr) return;
+    int64_t d = *delta;
+    // A keeps at least one sample.
+    d = std::max<int64_t>(d, 1 - (static_cast<int64_t>(a->ple_EndZeit) - a->ple_StartZeit));
+    // Video and audio end no later than their media.
+    if (ObjectMatches(a, kMaterialVideoFile | kMaterialAudio)) {
+        const int32_t media = GetObjectMediaLength(a);
+        if (media > 0) d = std::min<int64_t>(d, std::max<int64_t>(0, static_cast<int64_t>(media) - a->ple_EndSample));
+    }
+    // Nothing behind the cut is pushed past the largest position.
+    d = std::min<int64_t>(d, static_cast<int64_t>(INT32_MAX - 1) - contentEnd);
+    d = std::max<int64_t>(d, -static_cast<int64_t>(b->ple_StartZeit));
+    *delta = static_cast<int32_t>(Clamp32(d));
+}
+
+void Displace(PlayListEntry* o, int32_t d) {
+    if (d == 0) return;
+    o->ple_StartZeit += d;
+    o->ple_EndZeit += d;
+    o->ple_TempEndZeit += d;
+    o->ple_Flags |= PLE_NEEDS_REDRAW;
+}
+
+void MoveEnd(PlayListEntry* a, int32_t d) {
+    a->ple_EndZeit += d;
+    a->ple_TempEndZeit += d;
+    a->ple_EndSample += d;
+    a->ple_Flags |= PLE_NEEDS_REDRAW;
+}
+
 }  // namespace
 
 ICutsToBeatsServices& CutsToBeatsServices() { return g_services != nullptr ? *g_services : g_defaultServices; }
@@ -155,41 +186,17 @@ int32_t FindNearestBeat(int32_t p, int32_t from, int32_t to) {
 int32_t GetLastBeat() { return g_beats.empty() ? -1 : g_beats.back().position; }
 
 void ClampCutShift(ProjektInfo* pi, PlayListEntry* a, PlayListEntry* b, int32_t* delta) {
-    if (pi == nullptr || a == nullptr || b == nullptr || delta == nullptr) return;
-    int64_t d = *delta;
-    // A keeps at least one sample.
-    d = std::max<int64_t>(d, 1 - (static_cast<int64_t>(a->ple_EndZeit) - a->ple_StartZeit));
-    // Video and audio end no later than their media.
-    if (ObjectMatches(a, kMaterialVideoFile | kMaterialAudio)) {
-        const int32_t media = GetObjectMediaLength(a);
-        if (media > 0) d = std::min<int64_t>(d, std::max<int64_t>(0, static_cast<int64_t>(media) - a->ple_EndSample));
-    }
-    // Nothing behind the cut is pushed past the largest position.
-    d = std::min<int64_t>(d, static_cast<int64_t>(INT32_MAX - 1) - GetEndOfLastObject(pi, 0));
-    d = std::max<int64_t>(d, -static_cast<int64_t>(b->ple_StartZeit));
-    *delta = static_cast<int32_t>(Clamp32(d));
+    if (pi == nullptr) return;
+    ClampShiftWithin(a, b, GetEndOfLastObject(pi, 0), delta);
 }
 
 void ShiftCut(ProjektInfo* pi, PlayListEntry* a, PlayListEntry* b, int32_t delta) {
     if (pi == nullptr || a == nullptr || delta == 0) return;
-    // A's end with its following linked part; then B and everything behind
+    // A's end with the linked parts behind it; then B and everything behind
     // it on the track, all by the same amount, so that the order holds.
-    PlayListEntry* part = NextLinkedPart(a);
-    a->ple_EndZeit += delta;
-    a->ple_TempEndZeit += delta;
-    a->ple_EndSample += delta;
-    a->ple_Flags |= PLE_NEEDS_REDRAW;
-    if (part != nullptr && part != b) {
-        part->ple_StartZeit += delta;
-        part->ple_EndZeit += delta;
-        part->ple_TempEndZeit += delta;
-    }
-    for (PlayListEntry* o = b; o != nullptr; o = ListNextAs(o)) {
-        o->ple_StartZeit += delta;
-        o->ple_EndZeit += delta;
-        o->ple_TempEndZeit += delta;
-        o->ple_Flags |= PLE_NEEDS_REDRAW;
-    }
+    MoveEnd(a, delta);
+    for (PlayListEntry* o = ListNextAs(a); o != nullptr; o = ListNextAs(o)) Displace(o, delta);
+    (void)b;
 }
 
 long CutsToBeats(ProjektInfo* pi) {
@@ -213,26 +220,52 @@ long CutsToBeats(ProjektInfo* pi) {
         }
         if (last == nullptr) last = LastObjectSkipLinked(track);
         const int32_t e0 = last != nullptr ? last->ple_EndZeit : 0;
+        // Every move shifts what follows on the track; the shift is carried
+        // as an offset and given to each object when the walk reaches it, so
+        // a run costs one pass over the track.
+        const int64_t contentEnd = GetEndOfLastObject(pi, 0);
+        int64_t offset = 0;
+        bool lastReached = false;
         bool pairs = false, targets = false, changed = false;
-        for (PlayListEntry* g = FirstObjectSkipLinked(track); g != nullptr; g = NextObjectSkipLinked(g)) {
-            PlayListEntry* h = NextObjectSkipLinked(g);
+        PlayListEntry* g = FirstObjectSkipLinked(track);
+        if (g == last) lastReached = true;
+        for (PlayListEntry* h = nullptr; g != nullptr; g = h) {
+            h = NextObjectSkipLinked(g);
             if (h == nullptr) break;
             pairs = true;
-            int32_t forward = last != nullptr && last->ple_EndZeit < e0 ? 0 : limit;
-            ClampCutShift(pi, g, h, &forward);
+            const auto pending = static_cast<int32_t>(offset);
+            for (PlayListEntry* o = ListNextAs(g); o != nullptr && o != h; o = ListNextAs(o)) Displace(o, pending);
+            Displace(h, pending);
+            if (h == last) lastReached = true;
+            const int64_t lastEnd = last == nullptr ? e0 : last->ple_EndZeit + (lastReached ? 0 : offset);
+            const int64_t end = contentEnd + offset;
+            int32_t forward = lastEnd < e0 ? 0 : limit;
+            ClampShiftWithin(g, h, end, &forward);
             const int32_t mid = static_cast<int32_t>((static_cast<int64_t>(g->ple_EndZeit) + h->ple_StartZeit) / 2);
             const auto upper = static_cast<int32_t>(Clamp32(static_cast<int64_t>(mid) + forward));
             const int64_t room = NextFrameBoundary(pi, g->ple_StartZeit) - g->ple_EndZeit;
             int32_t back = static_cast<int32_t>(std::max<int64_t>(room < 1 ? room : 0, -static_cast<int64_t>(limit)));
-            if (last != nullptr && last->ple_EndZeit > e0) back = 0;
-            ClampCutShift(pi, g, h, &back);
-            const int32_t target = FindNearestBeat(mid, static_cast<int32_t>(Clamp32(static_cast<int64_t>(mid) + back)), upper);
+            if (lastEnd > e0) back = 0;
+            ClampShiftWithin(g, h, end, &back);
+            const int32_t target =
+                FindNearestBeat(mid, static_cast<int32_t>(Clamp32(static_cast<int64_t>(mid) + back)), upper);
             if (target > 0) {
                 targets = true;
-                const int32_t before = h->ple_StartZeit;
-                ShiftCut(pi, g, h, target - g->ple_EndZeit);
-                if (h->ple_StartZeit != before) changed = true;
+                const int32_t delta = target - g->ple_EndZeit;
+                if (delta != 0) {
+                    const int32_t before = h->ple_StartZeit;
+                    MoveEnd(g, delta);
+                    for (PlayListEntry* o = ListNextAs(g); o != nullptr && o != h; o = ListNextAs(o)) Displace(o, delta);
+                    Displace(h, delta);
+                    offset += delta;
+                    if (h->ple_StartZeit != before) changed = true;
+                }
             }
+        }
+        // What lies behind the last pair gets the carried shift too.
+        if (g != nullptr && offset != 0) {
+            const auto pending = static_cast<int32_t>(offset);
+            for (PlayListEntry* o = ListNextAs(g); o != nullptr; o = ListNextAs(o)) Displace(o, pending);
         }
         if (last != nullptr && last->ple_EndZeit != e0) {
             int32_t back = e0 - last->ple_EndZeit;
