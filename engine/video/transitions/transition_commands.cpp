@@ -13,6 +13,7 @@
 #include "core/events/program_events.h"
 #include "engine/video/transitions/transition_files.h"
 #include "engine/video/transitions/transition_menu.h"
+#include "engine/video/transitions/transition_series.h"
 #include "engine/video/transitions/transition_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -84,6 +85,13 @@ void ReadStartTransition(CTransitionInfo* info, PlayListEntry* ple, ProjektInfo*
 }  // namespace
 
 bool ITransitionCommandServices::PreviewTransitions() { return ProgramSettingsSnapshot().PreviewTransitions != 0; }
+
+bool ITransitionCommandServices::InsertTransitionSeries(ProjektInfo* pi, PlayListEntry* start,
+                                                        const CTransitionInfo& series) {
+    (void)pi;  // the project is the one of the object
+    if (start == nullptr || series.m_szPath.empty()) return false;
+    return InsertTransitionSeriesFile(start, series.m_szPath, kSeriesEndAfterCount);
+}
 
 uint32_t ITransitionCommandServices::RandomSeed() { return static_cast<uint32_t>(std::time(nullptr)); }
 

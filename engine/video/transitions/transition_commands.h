@@ -20,9 +20,9 @@ inline constexpr uint32_t kViewTransitionPending = 0x400;
 inline constexpr uint32_t kViewStyleWizardSelection = 0x100 | 0x8;
 
 // What the commands ask of the windows above the engine. The defaults: no
-// style wizard, the program's preview setting, no trim editor entry, no
-// series insertion (the series dialog is not built: "not available"), the
-// seed from the clock.
+// style wizard, the program's preview setting, no trim editor entry, the
+// series inserted through InsertTransitionSeries (its dialog asks how far),
+// the seed from the clock.
 class ITransitionCommandServices {
 public:
     virtual ~ITransitionCommandServices() = default;
@@ -37,10 +37,7 @@ public:
     }
     // Inserts a 3D transition series from the object on; false when nothing
     // was inserted.
-    virtual bool InsertTransitionSeries(ProjektInfo* /*pi*/, PlayListEntry* /*start*/,
-                                        const CTransitionInfo& /*series*/) {
-        return false;
-    }
+    virtual bool InsertTransitionSeries(ProjektInfo* pi, PlayListEntry* start, const CTransitionInfo& series);
     // The internal clip project is never shown, so nothing is marked in it.
     virtual bool IsShownProject(ProjektInfo* pi) { return pi != nullptr; }
     virtual void FitViewsToProjectLength(ProjektInfo* /*pi*/) {}
