@@ -125,9 +125,18 @@ Status Emboss(const View& p, int direction, int depth) {
 
 Status Solarize(const View& p, int threshold) {
   if (!ColourView(p) || threshold < 0 || threshold > 255) return Status::BadArgument;
-  uint8_t table[256];
-  for (int v = 0; v < 256; ++v) table[v] = static_cast<uint8_t>(v > threshold ? 255 - v : v);
-  MapChannels(p, table);
+  // A compare and a select per byte: a straight loop the compiler vectorises.
+  const auto t = static_cast<uint8_t>(threshold);
+  auto solarise = [t](uint8_t v) { return v > t ? static_cast<uint8_t>(255 - v) : v; };
+  for (int y = 0; y < p.height; ++y) {
+    uint8_t* q = p.Row(y);
+    if (p.channels == 3) {
+      const size_t bytes = static_cast<size_t>(p.width) * 3;
+      for (size_t i = 0; i < bytes; ++i) q[i] = solarise(q[i]);
+    } else {
+      for (int x = 0; x < p.width; ++x, q += 4) q[0] = solarise(q[0]), q[1] = solarise(q[1]), q[2] = solarise(q[2]);
+    }
+  }
   return Status::Ok;
 }
 
