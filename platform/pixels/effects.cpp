@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/pixels/padded_rows.h"
@@ -42,15 +43,28 @@ Status ChangeSaturation(const View& p, int change) {
   if (!ColourView(p) || change < -1000 || change > 1000) return Status::BadArgument;
   // Exact integer form of lightness + (channel - lightness) × factor, with
   // twice the lightness m = max + min and the factor f / 1000:
-  // (1000 m + (2 channel - m) f) / 2000, halves rounded up, clamped.
-  const int f = 1000 + change;
-  auto channel = [f](int v, int m) {
-    const int n = 1000 * m + (2 * v - m) * f;
-    return n <= 0 ? uint8_t{0} : static_cast<uint8_t>(std::min((n + 1000) / 2000, 255));
+  // (1000 m + (2 channel - m) f) / 2000, halves rounded up, clamped. Kept as
+  // a table of every (m, channel) per thread, built again only when the
+  // change differs from the last one (the value changes rarely, frames often).
+  struct Table {
+    int change = 0;
+    bool built = false;
+    uint8_t value[511][256];
   };
+  thread_local std::unique_ptr<Table> cache;
+  if (!cache) cache = std::make_unique<Table>();
+  Table& table = *cache;
+  if (!table.built || table.change != change) {
+    const int f = 1000 + change;
+    for (int m = 0; m < 511; ++m)
+      for (int v = 0; v < 256; ++v)
+        table.value[m][v] = static_cast<uint8_t>(std::clamp((1000 * m + (2 * v - m) * f + 1000) / 2000, 0, 255));
+    table.change = change;
+    table.built = true;
+  }
   EachPixel(p, [&](uint8_t* q) {
-    const int m = std::max({q[0], q[1], q[2]}) + std::min({q[0], q[1], q[2]});
-    q[0] = channel(q[0], m), q[1] = channel(q[1], m), q[2] = channel(q[2], m);
+    const uint8_t* row = table.value[std::max({q[0], q[1], q[2]}) + std::min({q[0], q[1], q[2]})];
+    q[0] = row[q[0]], q[1] = row[q[1]], q[2] = row[q[2]];
   });
   return Status::Ok;
 }
@@ -67,16 +81,19 @@ Status RotateHue(const View& p, int degrees) {
     const int b = q[0], g = q[1], r = q[2];
     const int hi = std::max({r, g, b}), lo = std::min({r, g, b}), d = hi - lo;
     if (d == 0) return;
-    const int h = hi == r ? 60 * (g - b) : hi == g ? 120 * d + 60 * (b - r) : 240 * d + 60 * (r - g);
+    const int from_r = 60 * (g - b), from_g = 120 * d + 60 * (b - r), from_b = 240 * d + 60 * (r - g);
+    const int h = hi == r ? from_r : hi == g ? from_g : from_b;
     const int full = 360 * d;
+    // A channel rises over the first 60 degrees of its turned hue, stays at
+    // the top to 180, falls to 240 and stays at the bottom: clamp(min(t,
+    // 240 - t), 0, 60). Written with selects, as random pixels defeat branches.
     auto channel = [&](int offset) {
-      int t = h + (turn + offset) * d;  // within -180 d .. 719 d
-      while (t < 0) t += full;
-      while (t >= full) t -= full;
-      if (t < 60 * d) return static_cast<uint8_t>(lo + (t + 30) / 60);
-      if (t < 180 * d) return static_cast<uint8_t>(hi);
-      if (t < 240 * d) return static_cast<uint8_t>(lo + (240 * d - t + 30) / 60);
-      return static_cast<uint8_t>(lo);
+      int t = h + (turn + offset) * d;  // within -180 d .. 779 d
+      t += t < 0 ? full : 0;
+      t -= t >= full ? full : 0;
+      t -= t >= full ? full : 0;
+      const int x = std::clamp(std::min(t, 240 * d - t), 0, 60 * d);
+      return static_cast<uint8_t>(lo + (x + 30) / 60);
     };
     q[2] = channel(120);
     q[1] = channel(0);
