@@ -73,31 +73,46 @@ Status RotateHue(const View& p, int degrees) {
   if (!ColourView(p)) return Status::BadArgument;
   const int turn = ((degrees % 360) + 360) % 360;
   if (turn == 0) return Status::Ok;
-  // The hexcone in exact integers: with d = max - min, a hue of h degrees is
-  // held as h × d, so every channel is min + (its place on the cone) / 60.
-  // The largest and smallest channels keep their values, which is what
-  // keeping lightness and saturation means.
-  EachPixel(p, [&](uint8_t* q) {
+  // The hexcone in exact integers. With d = max - min, a pixel's hue in
+  // degrees is 60 k / d for a whole k in 0 .. 6 d, and every channel after
+  // the turn is min plus an offset that depends on d and k alone: a table of
+  // them for every d and k (3 d (d - 1) + k), per thread, built again only
+  // when the turn differs from the last one. The largest and smallest
+  // channels keep their values, which is what keeping lightness and
+  // saturation means.
+  struct Table {
+    int turn = 0;
+    std::vector<uint8_t> offsets;  // blue, green, red
+  };
+  thread_local Table table;
+  if (table.turn != turn || table.offsets.empty()) {
+    table.offsets.resize(3 * static_cast<size_t>(3 * 256 * 255));
+    for (int d = 1; d < 256; ++d) {
+      const int full = 360 * d;
+      uint8_t* e = table.offsets.data() + 3 * static_cast<size_t>(3 * d * (d - 1));
+      for (int k = 0; k < 6 * d; ++k, e += 3) {
+        // A channel rises over the first 60 degrees of its turned hue, stays
+        // at the top to 180, falls to 240 and stays at the bottom.
+        auto channel = [&](int offset) {
+          int t = (60 * k + (turn + offset) * d) % full;
+          t += t < 0 ? full : 0;
+          const int x = std::clamp(std::min(t, 240 * d - t), 0, 60 * d);
+          return static_cast<uint8_t>((x + 30) / 60);
+        };
+        e[0] = channel(-120), e[1] = channel(0), e[2] = channel(120);
+      }
+    }
+    table.turn = turn;
+  }
+  const uint8_t* offsets = table.offsets.data();
+  EachPixel(p, [offsets](uint8_t* q) {
     const int b = q[0], g = q[1], r = q[2];
     const int hi = std::max({r, g, b}), lo = std::min({r, g, b}), d = hi - lo;
     if (d == 0) return;
-    const int from_r = 60 * (g - b), from_g = 120 * d + 60 * (b - r), from_b = 240 * d + 60 * (r - g);
-    const int h = hi == r ? from_r : hi == g ? from_g : from_b;
-    const int full = 360 * d;
-    // A channel rises over the first 60 degrees of its turned hue, stays at
-    // the top to 180, falls to 240 and stays at the bottom: clamp(min(t,
-    // 240 - t), 0, 60). Written with selects, as random pixels defeat branches.
-    auto channel = [&](int offset) {
-      int t = h + (turn + offset) * d;  // within -180 d .. 779 d
-      t += t < 0 ? full : 0;
-      t -= t >= full ? full : 0;
-      t -= t >= full ? full : 0;
-      const int x = std::clamp(std::min(t, 240 * d - t), 0, 60 * d);
-      return static_cast<uint8_t>(lo + (x + 30) / 60);
-    };
-    q[2] = channel(120);
-    q[1] = channel(0);
-    q[0] = channel(-120);
+    int k = hi == r ? g - b : hi == g ? 2 * d + b - r : 4 * d + r - g;
+    k += k < 0 ? 6 * d : 0;
+    const uint8_t* e = offsets + 3 * static_cast<size_t>(3 * d * (d - 1) + k);
+    q[0] = static_cast<uint8_t>(lo + e[0]), q[1] = static_cast<uint8_t>(lo + e[1]), q[2] = static_cast<uint8_t>(lo + e[2]);
   });
   return Status::Ok;
 }
