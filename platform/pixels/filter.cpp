@@ -15,10 +15,12 @@ namespace {
 // every output byte is a plain shifted read.
 void ConvolveVector(const ConstView& s, const View& d, const IntKernel& k) {
   const int c = s.channels;
-  detail::PaddedRows padded;
+  detail::PaddedRows& padded = detail::ThreadPaddedRows();
   detail::PadRows(s, k.anchor_x, k.width - 1 - k.anchor_x, padded);
-  std::vector<const uint8_t*> taps(k.values.size());
-  std::vector<int32_t> weights(k.values.begin(), k.values.end());
+  thread_local std::vector<const uint8_t*> taps;
+  thread_local std::vector<int32_t> weights;
+  taps.resize(k.values.size());
+  weights.assign(k.values.begin(), k.values.end());
   for (int y = 0; y < d.height; ++y) {
     for (int j = 0; j < k.height; ++j) {
       const uint8_t* line = padded.Row(y + j - k.anchor_y, s.height);
@@ -50,7 +52,8 @@ Status Convolve(const ConstView& s, const View& d, const IntKernel& k, KernelPat
   const int c = s.channels;
   const size_t row = static_cast<size_t>(s.width) * c;
   // A copy of the source, so that filtering in place reads unfiltered pixels.
-  std::vector<uint8_t> copy(row * static_cast<size_t>(s.height));
+  std::vector<uint8_t>& copy = detail::ThreadScratchBytes();
+  copy.resize(row * static_cast<size_t>(s.height));
   for (int y = 0; y < s.height; ++y) std::memcpy(copy.data() + row * y, s.Row(y), row);
   for (int y = 0; y < d.height; ++y) {
     uint8_t* out = d.Row(y);

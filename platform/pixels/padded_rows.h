@@ -31,4 +31,15 @@ inline void PadRows(const ConstView& s, int left, int right, PaddedRows& out) {
   }
 }
 
+// Scratch of the calling thread, kept between calls: a caller working frame
+// after frame of one size allocates only on its first frame (or a larger one).
+inline PaddedRows& ThreadPaddedRows() {
+  thread_local PaddedRows rows;
+  return rows;
+}
+inline std::vector<uint8_t>& ThreadScratchBytes() {
+  thread_local std::vector<uint8_t> bytes;
+  return bytes;
+}
+
 }  // namespace vidcraft::pixels::detail

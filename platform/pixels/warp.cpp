@@ -61,7 +61,7 @@ bool Sample(const ConstView& s, double sx, double sy, Sampling sampling, uint8_t
 // of every output byte are shifted reads of three padded rows.
 void MorphologyVector(const View& p, int iterations, bool dilate) {
   const int c = p.channels;
-  detail::PaddedRows padded;
+  detail::PaddedRows& padded = detail::ThreadPaddedRows();
   const uint8_t* taps[9];
   for (int it = 0; it < iterations; ++it) {
     detail::PadRows(AsConst(p), 1, 1, padded);
@@ -81,7 +81,8 @@ Status Morphology(const View& p, int iterations, bool dilate, KernelPath path) {
   }
   const int c = p.channels;
   const size_t row = static_cast<size_t>(p.width) * c;
-  std::vector<uint8_t> copy(row * static_cast<size_t>(p.height));
+  std::vector<uint8_t>& copy = detail::ThreadScratchBytes();
+  copy.resize(row * static_cast<size_t>(p.height));
   for (int it = 0; it < iterations; ++it) {
     for (int y = 0; y < p.height; ++y) std::memcpy(copy.data() + row * y, p.Row(y), row);
     for (int y = 0; y < p.height; ++y) {

@@ -77,7 +77,11 @@ Fit LayOut(bool horizontal, double along, int32_t across, const Plane& dest, con
 // bitmap than the source.
 void MixBytes(uint8_t* __restrict out, const uint8_t* __restrict a, const uint8_t* __restrict b, size_t bytes,
               uint32_t wCur, uint32_t wPrev) {
-    for (size_t i = 0; i < bytes; ++i) out[i] = static_cast<uint8_t>((wCur * a[i] + wPrev * b[i]) >> 8);
+    // The weights add up to 256, so every sum fits 16 bits: in 16-bit lanes
+    // the loop vectorises twice as wide as in 32-bit ones.
+    const auto wc = static_cast<uint16_t>(wCur), wp = static_cast<uint16_t>(wPrev);
+    for (size_t i = 0; i < bytes; ++i)
+        out[i] = static_cast<uint8_t>(static_cast<uint16_t>(static_cast<uint16_t>(wc * a[i]) + static_cast<uint16_t>(wp * b[i])) >> 8);
 }
 
 // Mixes one plane (colour or alpha alike) into the destination block: a

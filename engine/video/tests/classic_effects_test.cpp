@@ -66,16 +66,38 @@ TEST(ClassicEffects, ColourShiftAndQuantisingByteTables) {
         {{29, 32}, {}, {100, 200, 127}, {255, 0, 255}},  // inversion before quantising
     };
     for (const Case& c : cases) {
-        VfxFrame f(3, 1);  // a one-row frame with a padding byte
-        for (int x = 0; x < 3; ++x) f.Set(x, 0, c.in[0], c.in[1], c.in[2]);
+        // One row: a whole run of 16 pixels, three more, then padding bytes.
+        const int width = 19;
+        VfxFrame f(width, 1);
+        for (int x = 0; x < width; ++x) f.Set(x, 0, c.in[0], c.in[1], c.in[2]);
         ClassicObject o;
         for (const int32_t id : c.on) o.On(id);
         ColourRun run = o.Run();
         for (const int32_t id : c.excluded) run.excludedWords[id / 32] |= 1u << (id % 32);
         DoColorShiftFX(&f.h, f.bits.data(), run);
         DoColorQuantizeFX(&f.h, f.bits.data(), run);
-        for (int x = 0; x < 3; ++x)
+        for (int x = 0; x < width; ++x)
             for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(f.At(x, 0)[ch], c.out[ch]) << c.on[0] << " x " << x;
+    }
+}
+
+// Every pixel different, over two whole runs of 16 pixels and a cut one, on
+// two rows with padding: each pixel keeps its own three bytes, turned.
+TEST(ClassicEffects, ChannelRotationsTurnEachPixelsOwnBytes) {
+    for (const int32_t id : {33, 34}) {
+        VfxFrame f(37, 2);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 37; ++x) f.Set(x, y, uint8_t(3 * x + y), uint8_t(3 * x + 1), uint8_t(3 * x + 2 + y));
+        ClassicObject o;
+        o.On(id);
+        DoColorShiftFX(&f.h, f.bits.data(), o.Run());
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 37; ++x) {
+                const uint8_t b = uint8_t(3 * x + y), g = uint8_t(3 * x + 1), r = uint8_t(3 * x + 2 + y);
+                const uint8_t* p = f.At(x, y);
+                const uint8_t want[3] = {id == 33 ? g : r, id == 33 ? r : b, id == 33 ? b : g};
+                EXPECT_TRUE(p[0] == want[0] && p[1] == want[1] && p[2] == want[2]) << id << " at " << x << "," << y;
+            }
     }
 }
 

@@ -291,7 +291,7 @@ TEST(BlurSharpen, SelectiveFormsFollowTheThreshold) {
                 }
         return out;
     };
-    for (const auto& size : {std::pair{1, 7}, std::pair{7, 1}, std::pair{9, 6}}) {
+    for (const auto& size : {std::pair{1, 7}, std::pair{7, 1}, std::pair{9, 6}, std::pair{37, 19}}) {
         VfxFrame f(size.first, size.second);
         f.Noise(9);
         for (int i = 0; i < static_cast<int>(f.bits.size()); ++i) f.bits[i] = static_cast<uint8_t>(100 + f.bits[i] % 40);

@@ -175,29 +175,59 @@ void SelectiveBlur(const BitmapInfoHeader* sh, const uint8_t* source, const Bitm
     const size_t stride = FrameStride(w, 24);
     const int64_t W = static_cast<int64_t>((2 * radius + 1) * (2 * radius + 1) - 1) * threshold;
     const int64_t f = 65536 / W;
-    for (int y = 0; y < h; ++y) {
+    // The result of one channel from its sums over the window (the centre
+    // took part in them with the full weight).
+    const auto result = [&](int32_t S, int32_t P, int32_t e) {
+        const int64_t s = S - threshold, pe = P - static_cast<int64_t>(threshold) * e;
+        const int64_t v = (f * (pe + (W - s) * e)) >> 16;
+        return static_cast<uint8_t>(std::min<int64_t>(255, v));
+    };
+    // A pixel whose window the frame's edge cuts.
+    const auto edgePixel = [&](int x, int y) {
         const int y0 = std::max(0, y - radius), y1 = std::min(h - 1, y + radius);
-        for (int x = 0; x < w; ++x) {
-            const int x0 = std::max(0, x - radius), x1 = std::min(w - 1, x + radius);
-            const uint8_t* centre = source + y * stride + x * 3;
-            int32_t S[3] = {0, 0, 0}, P[3] = {0, 0, 0};  // at most 80 × 255 × 255: 32 bits suffice
-            for (int yy = y0; yy <= y1; ++yy) {
-                const uint8_t* p = source + yy * stride + x0 * 3;
-                for (int xx = x0; xx <= x1; ++xx, p += 3)
-                    for (int ch = 0; ch < 3; ++ch) {
-                        const int32_t weight = std::max(0, threshold - std::abs(centre[ch] - p[ch]));
-                        S[ch] += weight;
-                        P[ch] += weight * p[ch];
-                    }
-            }
-            for (int ch = 0; ch < 3; ++ch) {
-                const int32_t e = centre[ch];
-                // The centre took part above with the full weight.
-                const int64_t s = S[ch] - threshold, pe = P[ch] - static_cast<int64_t>(threshold) * e;
-                const int64_t v = (f * (pe + (W - s) * e)) >> 16;
-                frame[y * stride + x * 3 + ch] = static_cast<uint8_t>(std::min<int64_t>(255, v));
-            }
+        const int x0 = std::max(0, x - radius), x1 = std::min(w - 1, x + radius);
+        const uint8_t* centre = source + y * stride + x * 3;
+        int32_t S[3] = {0, 0, 0}, P[3] = {0, 0, 0};  // at most 80 × 255 × 255: 32 bits suffice
+        for (int yy = y0; yy <= y1; ++yy) {
+            const uint8_t* p = source + yy * stride + x0 * 3;
+            for (int xx = x0; xx <= x1; ++xx, p += 3)
+                for (int ch = 0; ch < 3; ++ch) {
+                    const int32_t weight = std::max(0, threshold - std::abs(centre[ch] - p[ch]));
+                    S[ch] += weight;
+                    P[ch] += weight * p[ch];
+                }
         }
+        for (int ch = 0; ch < 3; ++ch) frame[y * stride + x * 3 + ch] = result(S[ch], P[ch], centre[ch]);
+    };
+    // Inside, the sums of a row are built tap by tap over all its bytes at
+    // once: straight loops the compiler vectorises. The sums stay per thread.
+    const bool inside = w > 2 * radius && h > 2 * radius;
+    const size_t i0 = static_cast<size_t>(radius) * 3, i1 = inside ? static_cast<size_t>(w - radius) * 3 : i0;
+    thread_local std::vector<int32_t> sums;
+    sums.resize(2 * (i1 - i0));
+    int32_t* S = sums.data();
+    int32_t* P = S + (i1 - i0);
+    for (int y = 0; y < h; ++y) {
+        if (!inside || y < radius || y >= h - radius) {
+            for (int x = 0; x < w; ++x) edgePixel(x, y);
+            continue;
+        }
+        for (int x = 0; x < radius; ++x) edgePixel(x, y);
+        const uint8_t* centre = source + y * stride + i0;
+        const size_t n = i1 - i0;
+        std::fill(S, S + 2 * n, 0);
+        for (int dy = -radius; dy <= radius; ++dy)
+            for (int dx = -radius; dx <= radius; ++dx) {
+                const uint8_t* p = centre + dy * static_cast<ptrdiff_t>(stride) + dx * 3;
+                for (size_t i = 0; i < n; ++i) {
+                    const int32_t weight = std::max(0, threshold - std::abs(centre[i] - p[i]));
+                    S[i] += weight;
+                    P[i] += weight * p[i];
+                }
+            }
+        uint8_t* out = frame + y * stride + i0;
+        for (size_t i = 0; i < n; ++i) out[i] = result(S[i], P[i], centre[i]);
+        for (int x = w - radius; x < w; ++x) edgePixel(x, y);
     }
 }
 

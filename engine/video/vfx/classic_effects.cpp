@@ -176,23 +176,61 @@ void DoMotionDetectFX(const BitmapInfoHeader* h, uint8_t* bits, const ColourRun&
     }
 }
 
+namespace {
+
+// The channels of every pixel turned one place: byte j of a row takes the
+// byte `special` bytes away when j is the pixel's channel `special`, else the
+// one `others` bytes away. Rows go 16 pixels at a time through a small
+// buffer as two shifted reads and a masked merge, which the compiler
+// vectorises; the row's last pixels go one by one.
+void RotateChannels(const BitmapInfoHeader* h, uint8_t* bits, int specialChannel, int special, int others) {
+    constexpr int kBlock = 48, kMargin = 2;
+    uint8_t pick[kBlock], keep[kBlock];
+    for (int j = 0; j < kBlock; ++j) pick[j] = j % 3 == specialChannel ? 0xFF : 0, keep[j] = static_cast<uint8_t>(~pick[j]);
+    const size_t stride = FrameStride(h->biWidth, 24), bytes = static_cast<size_t>(h->biWidth) * 3;
+    uint8_t buffer[kBlock + 2 * kMargin] = {};
+    const uint8_t* a = buffer + kMargin + special;
+    const uint8_t* b = buffer + kMargin + others;
+    for (int32_t y = 0; y < h->biHeight; ++y) {
+        uint8_t* p = bits + static_cast<size_t>(y) * stride;
+        size_t i = 0;
+        for (; i + kBlock <= bytes; i += kBlock) {
+            std::memcpy(buffer + kMargin, p + i, kBlock);
+            for (int j = 0; j < kBlock; ++j) p[i + j] = static_cast<uint8_t>((a[j] & pick[j]) | (b[j] & keep[j]));
+        }
+        for (; i < bytes; i += 3) {
+            uint8_t pixel[3];
+            std::memcpy(pixel, p + i, 3);
+            for (int k = 0; k < 3; ++k) p[i + k] = pixel[k == specialChannel ? k + special : k + others];
+        }
+    }
+}
+
+}  // namespace
+
 void DoColorShiftFX(const BitmapInfoHeader* h, uint8_t* bits, const ColourRun& run) {
     if (!IsEffectFrame(h, bits) || run.object == nullptr) return;
     if (ObjectOn(run, kInverse)) {
         const size_t bytes = FrameStride(h->biWidth, 24) * static_cast<size_t>(h->biHeight) / 3 * 3;
         for (size_t i = 0; i < bytes; ++i) bits[i] = static_cast<uint8_t>(255 - bits[i]);
     }
-    if (ObjectOn(run, kFalse1)) ForEachFramePixel(h, bits, [](uint8_t* p) {
-        const uint8_t b = p[0];
-        p[0] = p[1], p[1] = p[2], p[2] = b;
-    });
-    if (ObjectOn(run, kFalse2)) ForEachFramePixel(h, bits, [](uint8_t* p) {
-        const uint8_t r = p[2];
-        p[2] = p[1], p[1] = p[0], p[0] = r;
-    });
-    if (ObjectOn(run, kFalse3)) ForEachFramePixel(h, bits, [](uint8_t* p) {
-        p[0] &= 0x70, p[1] &= 0x70, p[2] &= 0xE0;
-    });
+    if (ObjectOn(run, kFalse1)) RotateChannels(h, bits, 2, -2, 1);  // blue, green, red <- green, red, blue
+    if (ObjectOn(run, kFalse2)) RotateChannels(h, bits, 0, 2, -1);  // blue, green, red <- red, blue, green
+    if (ObjectOn(run, kFalse3)) {
+        // The masks of 16 pixels side by side, so the row is masked 48 bytes
+        // at a time in a loop the compiler vectorises.
+        static constexpr uint8_t kBlock = 48;
+        uint8_t masks[kBlock];
+        for (int i = 0; i < kBlock; i += 3) masks[i] = 0x70, masks[i + 1] = 0x70, masks[i + 2] = 0xE0;
+        const size_t stride = FrameStride(h->biWidth, 24), bytes = static_cast<size_t>(h->biWidth) * 3;
+        for (int32_t y = 0; y < h->biHeight; ++y) {
+            uint8_t* p = bits + static_cast<size_t>(y) * stride;
+            size_t i = 0;
+            for (; i + kBlock <= bytes; i += kBlock)
+                for (int j = 0; j < kBlock; ++j) p[i + j] &= masks[j];
+            for (; i < bytes; ++i) p[i] &= masks[i % 3];
+        }
+    }
 }
 
 void DoColorQuantizeFX(const BitmapInfoHeader* h, uint8_t* bits, const ColourRun& run) {
