@@ -11,7 +11,7 @@
 #include "engine/audio/audio_effect_factory.h"
 #include "engine/audio/audio_effect_services.h"
 #include "engine/audio/grouping/channel_grouper.h"
-#include "engine/audio/mixing/tests/allocation_counter.h"
+#include "platform/base/tests/allocation_counter.h"
 
 namespace {
 
@@ -77,15 +77,15 @@ void RunGrouper(benchmark::State& state, bool oneGroup) {
     g->GlobalPlayStart(&start);
     Buffers b;
     g->DoEffect(nullptr, 0, -1, nullptr, &b.set, 0);  // the first block starts the members
-    mixing_test::ResetCountedAllocations();
-    mixing_test::CountAllocations(true);
+    allocation_test::ResetCountedAllocations();
+    allocation_test::CountAllocations(true);
     for (auto _ : state) {
         g->DoEffect(nullptr, 0, -1, nullptr, &b.set, 0);
         benchmark::ClobberMemory();
     }
-    mixing_test::CountAllocations(false);
+    allocation_test::CountAllocations(false);
     state.counters["allocations/block"] =
-        benchmark::Counter(double(mixing_test::CountedAllocations()) / double(state.iterations()));
+        benchmark::Counter(double(allocation_test::CountedAllocations()) / double(state.iterations()));
     g->GlobalPlayStop();
     g->Release(true);
     RegisterBuiltInEffect(kType, nullptr);

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/mixing/tests/allocation_counter.h"
+#include "platform/base/tests/allocation_counter.h"
 #include "engine/video/readers/acm_reader.h"
 #include "engine/video/readers/mp3_reader.h"
 #include "engine/video/readers/ogg_reader.h"
@@ -82,16 +82,16 @@ void BM_SequentialReads(benchmark::State& state) {
     std::vector<uint8_t> buffer(4096);
     int64_t position = 0;
     reader->Read(0, 0, buffer.data(), 4096, 0);  // the first read sets the reader up
-    mixing_test::ResetCountedAllocations();
-    mixing_test::CountAllocations(true);
+    allocation_test::ResetCountedAllocations();
+    allocation_test::CountAllocations(true);
     for (auto _ : state) {
         reader->Read(static_cast<uint32_t>(position), 0, buffer.data(), 4096, 0);
         position = (position + 1024) % (int64_t(kRate) * kSeconds);
     }
-    mixing_test::CountAllocations(false);
+    allocation_test::CountAllocations(false);
     // Allocations per read, the wrap-around to the start included.
     state.counters["allocs_per_read"] = benchmark::Counter(
-        static_cast<double>(mixing_test::CountedAllocations()), benchmark::Counter::kAvgIterations);
+        static_cast<double>(allocation_test::CountedAllocations()), benchmark::Counter::kAvgIterations);
     state.SetBytesProcessed(state.iterations() * 4096);
     state.SetLabel(kNames[which]);
     reader->Close();

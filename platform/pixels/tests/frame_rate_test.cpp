@@ -4,17 +4,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/base/tests/allocation_counter.h"
 #include "platform/pixels/effects.h"
 #include "platform/pixels/filter.h"
 #include "platform/pixels/hls_model.h"
 #include "platform/pixels/warp.h"
 
-// The program's counting operator new (engine/audio/mixing/tests/allocation_counter.cpp).
-namespace mixing_test {
-void CountAllocations(bool on);
-int64_t CountedAllocations();
-void ResetCountedAllocations();
-}  // namespace mixing_test
 
 namespace vidcraft::pixels {
 namespace frame_rate_test {
@@ -107,12 +102,12 @@ TEST(FrameRateEffects, AFrameOfAKnownSizeAllocatesNothing) {
     };
     for (const Step& step : steps) {
       ASSERT_EQ(Status::Ok, step.run(v, blur)) << step.name;  // warms the thread's scratch
-      mixing_test::ResetCountedAllocations();
-      mixing_test::CountAllocations(true);
+      allocation_test::ResetCountedAllocations();
+      allocation_test::CountAllocations(true);
       const Status second = step.run(v, blur);
-      mixing_test::CountAllocations(false);
+      allocation_test::CountAllocations(false);
       EXPECT_EQ(Status::Ok, second) << step.name;
-      EXPECT_EQ(0, mixing_test::CountedAllocations()) << step.name << " with " << channels << " channels";
+      EXPECT_EQ(0, allocation_test::CountedAllocations()) << step.name << " with " << channels << " channels";
     }
   }
 }

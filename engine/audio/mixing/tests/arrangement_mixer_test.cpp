@@ -18,7 +18,7 @@
 #include "engine/audio/chains/object_render.h"
 #include "engine/audio/chains/tests/chains_test_support.h"
 #include "engine/audio/mixing/peak_meter.h"
-#include "engine/audio/mixing/tests/allocation_counter.h"
+#include "platform/base/tests/allocation_counter.h"
 #include "engine/audio/mixing/tests/arrangement_mixer_test_support.h"
 #include "engine/audio/mixing/tests/mixing_test_support.h"
 #include "engine/audio/mixing/tests/object_mixing_test_support.h"
@@ -201,12 +201,12 @@ TEST_F(ArrangementMixerTest, FillingABufferAllocatesNothing) {
         SetInternalSampleFormat(format);
         PlayUnit pu;
         ReadyUnit(pu, pi, 5000, 19000, 0, 20000);  // two pieces and a wrap
-        mixing_test::ResetCountedAllocations();
-        mixing_test::CountAllocations(true);
+        allocation_test::ResetCountedAllocations();
+        allocation_test::CountAllocations(true);
         const int done = FillArrangementBuffer(&pu, 0);
-        mixing_test::CountAllocations(false);
+        allocation_test::CountAllocations(false);
         EXPECT_EQ(done, 1);
-        EXPECT_EQ(mixing_test::CountedAllocations(), 0) << format;
+        EXPECT_EQ(allocation_test::CountedAllocations(), 0) << format;
     }
 }
 

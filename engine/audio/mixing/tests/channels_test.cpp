@@ -15,7 +15,7 @@
 #include "engine/audio/mixing/peak_meter.h"
 #include "engine/audio/mixing/silence.h"
 #include "engine/audio/mixing/tests/mixing_test_support.h"
-#include "engine/audio/mixing/tests/allocation_counter.h"
+#include "platform/base/tests/allocation_counter.h"
 #include "engine/audio/mixing/track_channels.h"
 #include "engine/audio/play/play_unit.h"
 #include "engine/audio/play/ring_output.h"
@@ -463,11 +463,11 @@ TEST(MixingPath, AllocatesNothing) {
     };
     buffer(0);  // first use of the locks and pools
     ClearPeakPositions();
-    mixing_test::ResetCountedAllocations();
-    mixing_test::CountAllocations(true);
+    allocation_test::ResetCountedAllocations();
+    allocation_test::CountAllocations(true);
     for (int64_t p = 1024; p < 8 * 1024; p += 1024) buffer(p);
-    mixing_test::CountAllocations(false);
-    EXPECT_EQ(mixing_test::CountedAllocations(), 0);
+    allocation_test::CountAllocations(false);
+    EXPECT_EQ(allocation_test::CountedAllocations(), 0);
     EXPECT_GT(PeakPositionCount(), 0);
     ClearPeakPositions();
 }

@@ -20,7 +20,7 @@
 #include "engine/audio/chains/tests/chains_test_support.h"
 #include "engine/audio/mixing/arrangement_mixer.h"
 #include "engine/audio/mixing/object_reading.h"
-#include "engine/audio/mixing/tests/allocation_counter.h"
+#include "platform/base/tests/allocation_counter.h"
 #include "engine/audio/mixing/tests/arrangement_mixer_test_support.h"
 #include "engine/audio/play/play_chains.h"
 #include "engine/audio/play/play_range.h"
@@ -359,13 +359,13 @@ TEST_F(MixerEffectsTest, BuffersWithChainsAllocateNothing) {
         const int before = master->calcCalls.load();
         ReadyUnit(pu, pi, 5000, 5000, 0, 20000);
         if (format == kInternalFormat16Bit) ReadyUnit(pu, pi, 5000, 19000, 0, 20000);  // a wrap
-        mixing_test::ResetCountedAllocations();
-        mixing_test::CountAllocations(true);
+        allocation_test::ResetCountedAllocations();
+        allocation_test::CountAllocations(true);
         const int done = FillArrangementBuffer(&pu, 0);
-        mixing_test::CountAllocations(false);
+        allocation_test::CountAllocations(false);
         EXPECT_EQ(done, 1);
         EXPECT_EQ(master->calcCalls.load(), before + 2);
-        EXPECT_EQ(mixing_test::CountedAllocations(), 0) << format;
+        EXPECT_EQ(allocation_test::CountedAllocations(), 0) << format;
     }
 }
 

@@ -15,7 +15,7 @@
 #include "engine/audio/kernels/sample_kernels16.h"
 #include "engine/audio/tests/audio_test_support.h"
 #include "engine/audio/mixing/object_mixing.h"
-#include "engine/audio/mixing/tests/allocation_counter.h"
+#include "platform/base/tests/allocation_counter.h"
 #include "engine/audio/mixing/tests/object_mixing_test_support.h"
 #include "engine/audio/mixing/track_channels.h"
 #include "model/arrangement/object_curves.h"
@@ -479,15 +479,15 @@ TEST_F(ObjectMixing, MixingAllocatesNothing) {
     mixTrack.project = movie_;
     std::vector<float> out(2 * 1024), work(out.size());
     for (MixFormat format : {MixFormat::Float, MixFormat::Short}) {
-        mixing_test::ResetCountedAllocations();
-        mixing_test::CountAllocations(true);
+        allocation_test::ResetCountedAllocations();
+        allocation_test::CountAllocations(true);
         bool ok = true;
         for (int64_t p = 0; p < 2000; p += 512)
             ok = ok && MixTrackObjects(track_, mixTrack, ObjectMixWindow{p, 1024, format, false}, work.data(),
                                        out.data());
-        mixing_test::CountAllocations(false);
+        allocation_test::CountAllocations(false);
         EXPECT_TRUE(ok);
-        EXPECT_EQ(mixing_test::CountedAllocations(), 0);
+        EXPECT_EQ(allocation_test::CountedAllocations(), 0);
     }
 }
 

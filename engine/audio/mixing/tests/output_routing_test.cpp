@@ -14,7 +14,7 @@
 
 #include "core/audio/sample_conversion_settings.h"
 #include "engine/audio/mixing/arrangement_mixer.h"
-#include "engine/audio/mixing/tests/allocation_counter.h"
+#include "platform/base/tests/allocation_counter.h"
 #include "engine/audio/mixing/tests/mixing_test_support.h"
 #include "engine/audio/mixing/tests/playing_mix_fixture.h"
 #include "engine/audio/play/play_range.h"
@@ -198,12 +198,12 @@ TEST_F(OutputRoutingTest, SixChannelsGetTheirTracksAndTheirOwnMeters) {
             pu.pu_LoopEnd = 20000;
             pu.pu_Position = backwards ? 3100 : 100;
             for (auto& slot : pi->pi_MasterChannel.mcr_Peaks) slot[2] = -1;
-            mixing_test::ResetCountedAllocations();
-            mixing_test::CountAllocations(true);
+            allocation_test::ResetCountedAllocations();
+            allocation_test::CountAllocations(true);
             const int filled = FillArrangementBuffer(&pu, 2);
-            mixing_test::CountAllocations(false);
+            allocation_test::CountAllocations(false);
             ASSERT_EQ(filled, 1);
-            EXPECT_EQ(mixing_test::CountedAllocations(), 0);
+            EXPECT_EQ(allocation_test::CountedAllocations(), 0);
             EXPECT_EQ(pu.pu_Position, backwards ? 100 : 3100);
             int32_t peaks[6] = {};
             for (int f = 0; f < 3000; ++f) {

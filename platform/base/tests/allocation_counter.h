@@ -1,11 +1,11 @@
 #pragma once
 // The test program's one replacement of the plain operator new: while the
 // calling thread counts, every allocation it makes is counted, so a test can
-// show that a mixing path allocates nothing.
+// show that a hot path allocates nothing.
 
 #include <cstdint>
 
-namespace mixing_test {
+namespace allocation_test {
 
 // Starts (true) or stops counting on this thread.
 void CountAllocations(bool on);
@@ -13,4 +13,4 @@ void CountAllocations(bool on);
 int64_t CountedAllocations();
 void ResetCountedAllocations();
 
-}  // namespace mixing_test
+}  // namespace allocation_test

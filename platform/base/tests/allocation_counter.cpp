@@ -1,10 +1,10 @@
-#include "engine/audio/mixing/tests/allocation_counter.h"
+#include "platform/base/tests/allocation_counter.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
-namespace mixing_test {
+namespace allocation_test {
 namespace {
 
 thread_local bool t_counting = false;
@@ -21,21 +21,21 @@ void CountAllocations(bool on) { t_counting = on; }
 int64_t CountedAllocations() { return g_allocations.load(); }
 void ResetCountedAllocations() { g_allocations = 0; }
 
-}  // namespace mixing_test
+}  // namespace allocation_test
 
 // The aligned forms stay the runtime's.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
-    if (void* p = mixing_test::CountedAlloc(size)) return p;
+    if (void* p = allocation_test::CountedAlloc(size)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) {
-    if (void* p = mixing_test::CountedAlloc(size)) return p;
+    if (void* p = allocation_test::CountedAlloc(size)) return p;
     throw std::bad_alloc();
 }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return mixing_test::CountedAlloc(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return mixing_test::CountedAlloc(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocation_test::CountedAlloc(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocation_test::CountedAlloc(size); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
