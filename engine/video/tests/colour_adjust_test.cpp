@@ -9,6 +9,7 @@
 
 #include "engine/video/tests/vfx_test_frame.h"
 #include "engine/video/vfx/colour_adjust.h"
+#include "platform/base/tests/allocation_counter.h"
 #include "model/arrangement/play_list_entry.h"
 #include "platform/pixels/vector_kernels.h"
 
@@ -200,6 +201,22 @@ TEST(ColourAdjust, ColourMaskShowsStripesWhereSelectedAndTheFrameElsewhere) {
     after = before;
     DoMaskedColorFX(&after.h, after.bits.data(), o.Run());
     ExpectEveryByte(before, after, [](int i) { return i / 2; });
+}
+
+TEST(ColourAdjust, TheColourMaskAllocatesNothingOnceItsThreadHasSeenTheFrameSize) {
+    std::vector<uint8_t> table(768, 255);
+    for (int i = 0; i < 200; ++i) table[i] = 0;
+    ColourObject o;
+    o.ple.ple_ColorTable = table.data();
+    o.On(68, 0);
+    o.On(12, -16384);
+    VfxFrame frame = RampFrame();
+    DoMaskedColorFX(&frame.h, frame.bits.data(), o.Run());  // the thread's first frame of this size
+    allocation_test::ResetCountedAllocations();
+    allocation_test::CountAllocations(true);
+    for (int i = 0; i < 3; ++i) DoMaskedColorFX(&frame.h, frame.bits.data(), o.Run());
+    allocation_test::CountAllocations(false);
+    EXPECT_EQ(allocation_test::CountedAllocations(), 0);
 }
 
 TEST(ColourAdjust, AutomaticLevels) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <new>
+#include <vector>
 
 #include "engine/video/mixing/mix_primitives.h"
 #include "engine/video/vfx/frame_effects.h"
@@ -417,6 +417,20 @@ void PaintColorMaskPattern(const BitmapInfoHeader* h, uint8_t* bits, const Colou
     });
 }
 
+// Frame-sized scratch of the colour mask, one per rendering thread: it grows
+// when a larger frame comes and is reused for every later frame. Null when
+// the memory cannot be had.
+uint8_t* ThreadScratch(std::vector<uint8_t>& buffer, size_t bytes) {
+    if (buffer.size() < bytes) {
+        try {
+            buffer.resize(bytes);
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+    }
+    return buffer.data();
+}
+
 }  // namespace
 
 void SetAutoLevelsStore(std::function<void(PlayListEntry*, int32_t, int32_t)> store) { LevelsStore() = std::move(store); }
@@ -425,25 +439,27 @@ void DoMaskedColorFX(const BitmapInfoHeader* h, uint8_t* bits, const ColourRun& 
     if (!IsEffectFrame(h, bits) || run.object == nullptr) return;
     const size_t bytes = FrameStride(h->biWidth, 24) * static_cast<size_t>(h->biHeight);
     const uint8_t* table = run.object->ple_ColorTable;
-    std::unique_ptr<uint8_t[]> saved;
+    thread_local std::vector<uint8_t> savedFrame;
+    thread_local std::vector<uint8_t> maskPlane;
+    uint8_t* saved = nullptr;
     if (ObjectActive(run, kColourMask) && !Excluded(run, kColourMask) && table != nullptr) {
-        saved.reset(new (std::nothrow) uint8_t[bytes]);  // without it the group acts on the whole frame
-        if (saved) std::memcpy(saved.get(), bits, bytes);
+        saved = ThreadScratch(savedFrame, bytes);  // without it the group acts on the whole frame
+        if (saved != nullptr) std::memcpy(saved, bits, bytes);
     }
     DoRGBShift(h, bits, run);
     DoLeadColorFX(h, bits, run);
     DoColorCorrectionFX(h, bits, run);
     DoToneFX(h, bits, run);
-    if (!saved) return;
+    if (saved == nullptr) return;
     PaintColorMaskPattern(h, bits, run);
     BitmapInfoHeader mh = *h;
     mh.biBitCount = 8;
     const size_t maskBytes = FrameStride(h->biWidth, 8) * static_cast<size_t>(h->biHeight);
-    std::unique_ptr<uint8_t[]> mask(new (std::nothrow) uint8_t[maskBytes]);
-    if (!mask) return;
-    BuildColorMaskPlane(&mh, mask.get(), h, saved.get(), table);
+    uint8_t* mask = ThreadScratch(maskPlane, maskBytes);
+    if (mask == nullptr) return;
+    BuildColorMaskPlane(&mh, mask, h, saved, table);
     const DibRect whole{0, 0, h->biWidth, h->biHeight};
-    AlphaMix(h, bits, whole, h, saved.get(), whole, &mh, mask.get(), 256, 256, false, false);
+    AlphaMix(h, bits, whole, h, saved, whole, &mh, mask, 256, 256, false, false);
 }
 
 }  // namespace vidcraft::video::vfx
