@@ -223,12 +223,8 @@ int BackupOriginalPictures(const std::string& backupFolder) {
              movie = ListNextAs(movie)) {
             if (!ProjektUsesSource(movie, wave) || IsLinkedPictureUse(movie, wave)) continue;
             fs::create_directories(folder, ec);
-            std::string target = folder + wave->pi_FileName;
-            if (fs::exists(target, ec)) {
-                std::string numbered;
-                if (!MakeNumberedFreeFileName(numbered, target, nullptr, true)) continue;
-                target = numbered;
-            }
+            const std::string target = FreeName(folder + wave->pi_FileName);
+            if (target.empty()) continue;
             if (CopyFileRangeWithProgress(target.c_str(), source.c_str(), 0, 0) == 0) {
                 TraceLevel(4, "BackupOriginalPictures - cannot copy %s\n", source.c_str());
                 continue;
@@ -396,24 +392,24 @@ int RestoreContentEntry(const std::string& restoreFolder, const std::string& ori
     return result;
 }
 
+namespace {
+
+bool HasEnabledObject(ProjektInfo* movie) {
+    for (auto* si = ListFirstAs<SampleInfo>(&movie->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
+        for (auto* ple = ListFirstAs<PlayListEntry>(&si->si_PlayListEntryList); ple != nullptr; ple = ListNextAs(ple))
+            if ((ple->ple_Flags & PLE_DISABLED) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
 void CloseEmptyRestoredProjects() {
     SampleBase* root = GetSampleBase();
     if (root == nullptr) return;
     std::vector<ProjektInfo*> empty;
     for (auto* movie = ListFirstAs<ProjektInfo>(&root->sb_PLProjektList); movie != nullptr; movie = ListNextAs(movie)) {
         if (movie->pi_View == nullptr || (movie->pi_VideoFlags & PI_VIDEO_DISC_MAKER) != 0) continue;
-        bool enabled = false;
-        for (auto* si = ListFirstAs<SampleInfo>(&movie->pi_SampleInfoList); si != nullptr && !enabled;
-             si = ListNextAs(si)) {
-            for (auto* ple = ListFirstAs<PlayListEntry>(&si->si_PlayListEntryList); ple != nullptr;
-                 ple = ListNextAs(ple)) {
-                if ((ple->ple_Flags & PLE_DISABLED) == 0) {
-                    enabled = true;
-                    break;
-                }
-            }
-        }
-        if (!enabled) empty.push_back(movie);
+        if (!HasEnabledObject(movie)) empty.push_back(movie);
     }
     for (ProjektInfo* movie : empty) {
         movie->pi_ChangeCount = 0;
@@ -426,13 +422,6 @@ void CloseEmptyRestoredProjects() {
 }
 
 namespace {
-
-bool HasEnabledObject(ProjektInfo* movie) {
-    for (auto* si = ListFirstAs<SampleInfo>(&movie->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
-        for (auto* ple = ListFirstAs<PlayListEntry>(&si->si_PlayListEntryList); ple != nullptr; ple = ListNextAs(ple))
-            if ((ple->ple_Flags & PLE_DISABLED) == 0) return true;
-    return false;
-}
 
 std::string DiscDescriptionPath() { return WithSlash(ProgramRestoreState().discRoot) + kBackupDescriptionName; }
 

@@ -186,6 +186,7 @@ Status Posterize(const View& p, int levels) {
 Status Mosaic(const View& p, int size) {
   if (!ColourView(p) || size < 0) return Status::BadArgument;
   if (size <= 1) return Status::Ok;
+  size = std::min(size, std::max(p.width, p.height));  // one tile covers the frame; the sums stay in range
   const int c = p.channels, tiles = (p.width + size - 1) / size;
   // One band of tile rows at a time: the sums of every tile across the band
   // row by row, then the band's one output row written to each of its rows.

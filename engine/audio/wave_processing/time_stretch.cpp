@@ -1,7 +1,9 @@
 #include "engine/audio/wave_processing/time_stretch.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "core/memory/node_list.h"
@@ -17,6 +19,14 @@
 #include "model/projects/wave/overview_building.h"
 
 namespace {
+
+// The sample rate of a project stretched by `factor`, or 0 when it does not
+// fit the project's rate field.
+int32_t StretchedRate(int32_t rate, double factor) {
+    const double stretched = static_cast<double>(rate) * factor + 0.5;
+    if (!(stretched >= 1.0 && stretched <= static_cast<double>(INT32_MAX))) return 0;
+    return static_cast<int32_t>(stretched);
+}
 
 // Factors this close to 1 are not worth the chosen algorithm: only the
 // general one runs.
@@ -160,15 +170,20 @@ int32_t TimeStretchProject(ProjektInfo* source, ProjektInfo* destination, Stretc
     }
     if (!success) {
         if (!PlainPass(source, destination, factor, resample)) return 0;
-        if (auto* first = ListFirstAs<SampleInfo>(&destination->pi_SampleInfoList); first != nullptr)
-            destination->pi_Size = static_cast<int32_t>(first->si_Size / std::max(1, first->si_Channels));
+        if (auto* first = ListFirstAs<SampleInfo>(&destination->pi_SampleInfoList); first != nullptr) {
+            const int64_t frames = static_cast<int64_t>(first->si_Size) / std::max(1, first->si_Channels);
+            if (frames > INT32_MAX) return 0;  // longer than a project can be
+            destination->pi_Size = static_cast<int32_t>(frames);
+        }
         destination->pi_ChangeCount = source->pi_ChangeCount + 1;
         SetProjectSavedFlag(destination, 0);
         if (resample) BuildSubSampleDataForProjekt(destination, 0, destination->pi_Size);
     }
     ScaleBeatMarkers(destination, factor, 0);
     if (resample && adaptRate != 0) {
-        SetProjectRate(destination, static_cast<int32_t>(factor * source->pi_Periods + 0.5));
+        const int32_t rate = StretchedRate(source->pi_Periods, factor);
+        if (rate <= 0) return 0;
+        SetProjectRate(destination, rate);
     } else if (!resample && destination->pi_BPM < 2) {
         destination->pi_BPM = GetTempoInfoBPM(destination, 0) / factor;
     }
@@ -216,7 +231,9 @@ int32_t ApplyTempoPitchToProject(ProjektInfo* source, ProjektInfo* destination, 
 
     if (!IsNearlyEqual(factor, 1, kTolerance)) ScaleBeatMarkers(destination, factor, 0);
     if (speedMode) {
-        SetProjectRate(destination, static_cast<int32_t>(source->pi_Periods * factor + 0.5));
+        const int32_t rate = StretchedRate(source->pi_Periods, factor);
+        if (rate <= 0) return 0;
+        SetProjectRate(destination, rate);
     } else if (destination->pi_BPM < 2) {
         destination->pi_BPM = GetTempoInfoBPM(destination, 0) / factor;
     }

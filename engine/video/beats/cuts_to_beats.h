@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/usage/feature_use.h"
+
 struct PlayListEntry;
 struct ProjektInfo;
 
@@ -22,12 +24,13 @@ struct BeatEntry {
     uint32_t kind;     // the marker's kind bits
 };
 
-// What the command asks above the engine. The defaults: no usage
-// statistics, no playback to stop, and no beat recognition assistant.
+// What the command asks above the engine. The defaults: uses counted in the
+// program's usage statistics, no playback to stop, and no beat recognition
+// assistant.
 class ICutsToBeatsServices {
 public:
     virtual ~ICutsToBeatsServices() = default;
-    virtual void RecordFeatureUse(const char* /*section*/, const char* /*key*/) {}
+    virtual void RecordFeatureUse(const char* section, const char* key) { ::vidcraft::RecordFeatureUse(key, section); }
     virtual bool IsBeatAssistantAvailable() { return false; }
     virtual void ClearSelection(ProjektInfo* /*pi*/) {}
     virtual void StopPlayback() {}

@@ -112,9 +112,10 @@ struct ReaderRelease {
 };
 
 // The media's sound through the program's MPEG audio reader, or null when
-// the reader does not take the file.
-ProjektInfo* ImportThroughMpegAudioReader(const std::string& path, uint32_t flags) {
-    const std::string named = ImportedWavePath(path, std::string());
+// the reader does not take the file. The wave file goes where `target` says
+// (the audio working folder when empty).
+ProjektInfo* ImportThroughMpegAudioReader(const std::string& path, uint32_t flags, const std::string& target) {
+    const std::string named = ImportedWavePath(path, target);
     if (named.empty()) return nullptr;
     const std::string wave = ChangeExtensionStr(named, ".WAV");
     std::unique_ptr<IQZBasicAudioReader, ReaderRelease> reader(CreateMP3Reader());
@@ -165,13 +166,13 @@ ProjektInfo* ImportAudioThroughReader(IQZBasicAudioReader* reader, const std::st
 }
 
 ProjektInfo* ImportMp3AsWave(const std::string& path, uint32_t flags) {
-    return IsMp3File(path) ? ImportThroughMpegAudioReader(path, flags) : nullptr;
+    return IsMp3File(path) ? ImportThroughMpegAudioReader(path, flags, std::string()) : nullptr;
 }
 
 // The MPEG module of AC3 and MPEG audio files is not part of this build: the
 // program's own reader takes MPEG audio (".mpa"); AC3 files are extracted.
 ProjektInfo* ImportMpegAudioAsWave(const std::string& path, uint32_t flags) {
-    return HasExtension(path, {"mpa"}) ? ImportThroughMpegAudioReader(path, flags) : nullptr;
+    return HasExtension(path, {"mpa"}) ? ImportThroughMpegAudioReader(path, flags, std::string()) : nullptr;
 }
 
 ProjektInfo* ImportCompressedAudioFile(const std::string& path, int64_t* length, int32_t* tracks,
@@ -186,10 +187,10 @@ ProjektInfo* ImportCompressedAudioFile(const std::string& path, int64_t* length,
         if (tracks != nullptr) *tracks = pi->pi_SampleInfoCount;
         return pi;
     };
-    if (IsMp3File(path))
-        if (ProjektInfo* pi = ImportMp3AsWave(path, flags)) return report(pi);
-    if (IsAc3OrMpaFile(path))
-        if (ProjektInfo* pi = ImportMpegAudioAsWave(path, flags)) return report(pi);
+    // MP3 and MPEG audio go through the program's own reader, into the
+    // caller's target folder and name when one is given.
+    if (IsMp3File(path) || (IsAc3OrMpaFile(path) && HasExtension(path, {"mpa"})))
+        if (ProjektInfo* pi = ImportThroughMpegAudioReader(path, flags, target)) return report(pi);
 
     std::string wave = ImportedWavePath(path, target);
     if (wave.empty()) {
@@ -227,7 +228,10 @@ ProjektInfo* ImportMediaFileAudio(const std::string& path, int64_t* length, int3
         return media;
     }
     ProjektInfo* pi = ImportCompressedAudioFile(path, length, tracks, 0, target, flags);
-    if (pi != nullptr) StorePathInBuffer(ChangeExtensionStr(target, ".WAV"), pi->pi_OriginalFileNameForHDP,
-                                         sizeof pi->pi_OriginalFileNameForHDP);
+    // The reader's imports name their own file (no target is handed back):
+    // an empty target leaves the project's original name as it was opened.
+    if (pi != nullptr && !target.empty())
+        StorePathInBuffer(ChangeExtensionStr(target, ".WAV"), pi->pi_OriginalFileNameForHDP,
+                          sizeof pi->pi_OriginalFileNameForHDP);
     return pi;
 }

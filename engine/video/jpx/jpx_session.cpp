@@ -297,28 +297,24 @@ bool JPXSessionHasEdits(const PlayListEntry* object) {
 IQZVideoFrame* RenderJPXFrame(IQZVideoFrame* frame, const PlayListEntry* object, int32_t* sizeOut) {
     if (frame == nullptr || object == nullptr || object->ple_Projekt == nullptr || !NeedsJPXCorrection(object, 0))
         return nullptr;
-    IJpxEngine* engine = CreateJPXEngine(LoadJPXModule());
+    TemporaryItem t(SourcePath(object));  // option D of the picture group on
+    IJpxEngine* engine = t.Engine();
     if (engine == nullptr) return nullptr;
-    JpxItemHandle item;
+    const JpxItemHandle& item = t.Item();
     IQZVideoFrame* result = nullptr;
-    if (SUCCEEDED(OpenJPXFile(engine, &item, SourcePath(object)))) {
-        engine->SetOption(item, kJpxGroupPicture, kJpxOptionD, 0, 0, 1);
-        engine->SetOption(item, kJpxGroupAnnotations, kJpxOptionF, 0, 0, 0);
-        if (SUCCEEDED(engine->SetSourceFrame(item, 0, kJpxClassFileItem, frame))) {
-            int32_t dimensions[2] = {0, 0};
-            frame->GetDimensions(dimensions);
-            if (SUCCEEDED(engine->SetFramePool(item, &g_framePool, 0)) &&
-                SUCCEEDED(engine->Process(item, 0, kJpxClassFileItem)) &&
-                SUCCEEDED(engine->TakeFrame(item, 0, &result)) && result != nullptr && sizeOut != nullptr) {
-                int32_t size[2] = {0, 0};
-                if (SUCCEEDED(ReadProperty(engine, item, kJpxPropertyPictureSize, size, sizeof size)))
-                    std::memcpy(sizeOut, size, sizeof size);
-            }
+    engine->SetOption(item, kJpxGroupAnnotations, kJpxOptionF, 0, 0, 0);
+    if (SUCCEEDED(engine->SetSourceFrame(item, 0, kJpxClassFileItem, frame))) {
+        int32_t dimensions[2] = {0, 0};
+        frame->GetDimensions(dimensions);
+        if (SUCCEEDED(engine->SetFramePool(item, &g_framePool, 0)) &&
+            SUCCEEDED(engine->Process(item, 0, kJpxClassFileItem)) &&
+            SUCCEEDED(engine->TakeFrame(item, 0, &result)) && result != nullptr && sizeOut != nullptr) {
+            int32_t size[2] = {0, 0};
+            if (SUCCEEDED(ReadProperty(engine, item, kJpxPropertyPictureSize, size, sizeof size)))
+                std::memcpy(sizeOut, size, sizeof size);
         }
-        engine->CloseItem(item, 0);
     }
-    engine->Release();
-    return result;
+    return result;  // the item is closed and the engine released on the way out
 }
 
 HRESULT GetJPXCaption(const PlayListEntry* object, uint8_t* format96, char* text, uint32_t capacity) {

@@ -90,7 +90,7 @@ void AddBytesSaturatedPlain(uint8_t* d, const uint8_t* s, int width, int height)
 void AddBytesSaturatedSSE2(uint8_t* d, const uint8_t* s, int width, int height) {
     if (!Usable(d, s, width, height)) return;
     const size_t n = PaddedFrameBytes(width, height);
-    const size_t head = std::min(n, 64 - reinterpret_cast<uintptr_t>(d) % 64);
+    const size_t head = HeadToAlignment(d, 64, n);
     const size_t body = (n - head) / 64 * 64;
     for (size_t i = 0; i < head; ++i) d[i] = AddStep(d[i], s[i]);
     vector::AddSaturatedBlocks(d + head, s + head, body);

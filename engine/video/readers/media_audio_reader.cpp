@@ -109,7 +109,11 @@ public:
         const int64_t frames = bytes / format_.blockAlign;
         // Only a read elsewhere than where the decoder stands seeks; a stream
         // that starts later leaves silence before its first sample.
-        if (decoder_->Position() != position && decoder_->SeekToSample(position)) return S_OK;
+        if (decoder_->Position() != position) {
+            const plat::media::MediaError e = decoder_->SeekToSample(position);
+            if (e.code == plat::media::MediaErrc::OutOfRange) return S_OK;  // past the end: silence
+            if (e) return E_FAIL;
+        }
         int64_t done = std::max<int64_t>(decoder_->Position() - position, 0);
         auto* out = static_cast<uint8_t*>(buffer);
         while (done < frames) {

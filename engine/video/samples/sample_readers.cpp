@@ -153,6 +153,10 @@ bool Mp3FileStamp(const std::string& path, uint64_t* size, uint64_t* localFileTi
 bool IsUsableMp3FrameTable(const Mp3FrameTableHeader& header, const uint8_t* table, uint64_t chunkBytes,
                            uint64_t fileSize, uint64_t localFileTime) {
     if (header.kind != kFrameTableKind || header.tableBytes == 0 || header.tableBytes % 4 != 0) return false;
+    // Offsets rise inside the file, so a table has at most one per byte of it;
+    // a larger count is damage and is not allocated.
+    constexpr uint32_t kMaxTableBytes = 1u << 30;
+    if (header.tableBytes > kMaxTableBytes || header.tableBytes / 4 > fileSize) return false;
     if (chunkBytes < sizeof header + uint64_t{header.tableBytes}) return false;
     if (header.fileSize != 0 && header.fileSize != fileSize) return false;
     if (header.fileTime != 0 && (header.fileTime >> 32) != (localFileTime >> 32)) return false;

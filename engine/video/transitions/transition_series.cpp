@@ -2,6 +2,7 @@
 
 #include "engine/video/transitions/transition_series.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -27,8 +28,10 @@ constexpr uint32_t kLengthenedMaterial = kMaterialPicture | kMaterialTitle | 0x2
 
 int32_t Length(const PlayListEntry* ple) { return ple->ple_EndZeit - ple->ple_StartZeit; }
 
+// Lengths come from the series file: they are held to 0 .. INT32_MAX samples.
 int32_t MsToSamples(int32_t ms, int32_t rate) {
-    return static_cast<int32_t>(std::llround(static_cast<double>(ms) * rate / 1000.0));
+    const double samples = static_cast<double>(ms) * rate / 1000.0;
+    return static_cast<int32_t>(std::llround(std::clamp(samples, 0.0, static_cast<double>(INT32_MAX))));
 }
 
 class WaitCursor {

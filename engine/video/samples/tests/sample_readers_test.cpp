@@ -254,7 +254,14 @@ TEST(Mp3FrameTables, WhenAStoredTableMayBeUsed) {
         {"huge size", {1, 0xFFFFFFFC, 100, time, {}}, 44, 100, time, false},
         {"other kind", {2, 12, 100, time, {}}, 44, 100, time, false},
         {"last frame at the end", {1, 12, 30, 0, {}}, 44, 30, 0, false},
+        // Sizes a chunk of the same damage claims: never allocated.
+        {"more entries than file bytes", {1, 1200, 0, 0, {}}, 1232, 100, 0, false},
+        {"over a gigabyte", {1, 0x40000004, 0, 0, {}}, 0x40000024ull, 1ull << 40, 0, false},
     };
+    for (const Case& c : cases) {
+        if (c.header.tableBytes <= 12) continue;
+        EXPECT_FALSE(IsUsableMp3FrameTable(c.header, nullptr, c.chunkBytes, c.fileSize, c.fileTime)) << c.what;
+    }
     for (const Case& c : cases) EXPECT_EQ(IsUsableMp3FrameTable(c.header, bytes, c.chunkBytes, c.fileSize, c.fileTime), c.usable) << c.what;
 }
 
