@@ -16,41 +16,59 @@ int32_t ToShort(const int8_t* p) { return static_cast<int32_t>(*p) * 256; }
 int32_t ToShort(const int16_t* p) { return *p; }
 int32_t ToShort(const float* p) { return static_cast<int32_t>(*p * 32768.0f); }
 
-template <class T>
-bool ReadValues(SampleInfo* si, int64_t first, int64_t frames, std::vector<int32_t>& out) {
+// Hands the last channel's value of each frame in [first, first + frames) to
+// `sink`; false when not every frame could be read.
+template <class T, class Sink>
+bool VisitValues(SampleInfo* si, int64_t first, int64_t frames, Sink&& sink) {
     const int64_t c = ChannelsOf(si);
     VPointer* vp = CreateVPointer(si, first * c, VP_READ, static_cast<int32_t>(sizeof(T)));
     if (vp == nullptr) return false;
     int64_t element = 0;
     const int64_t visited = offline::WalkWindows<T>(vp, frames * c, [&](const T* p, int64_t n) {
         for (int64_t i = 0; i < n; ++i, ++element)
-            if (element % c == c - 1) out.push_back(ToShort(p + i));
+            if (element % c == c - 1) sink(ToShort(p + i));
         return true;
     });
     FreeVPointer(vp);
     return visited == frames * c;
 }
 
-// The values of frames [first, first + frames), cut at the sample's end.
-bool FrameValues(SampleInfo* si, int64_t first, int64_t frames, std::vector<int32_t>& out) {
-    out.clear();
+// Cuts [first, first + frames) at the sample's end and visits it with the
+// reader of the sample's memory format; false when nothing could be read.
+template <class Sink>
+bool VisitFrames(SampleInfo* si, int64_t first, int64_t frames, Sink&& sink) {
     if (si == nullptr || first < 0) return false;
     frames = std::min(frames, FramesOf(si) - first);
-    if (frames <= 0) return true;
-    out.reserve(static_cast<size_t>(frames));
+    if (frames <= 0) return false;
     switch (si->si_MemBytesPerSample) {
-    case 1: return ReadValues<int8_t>(si, first, frames, out);
-    case 2: return ReadValues<int16_t>(si, first, frames, out);
-    case 4: return ReadValues<float>(si, first, frames, out);
+    case 1: return VisitValues<int8_t>(si, first, frames, sink);
+    case 2: return VisitValues<int16_t>(si, first, frames, sink);
+    case 4: return VisitValues<float>(si, first, frames, sink);
     default: return false;
     }
 }
 
+// The values of frames [first, first + frames), cut at the sample's end.
+bool FrameValues(SampleInfo* si, int64_t first, int64_t frames, std::vector<int32_t>& out) {
+    out.clear();
+    if (si == nullptr || first < 0) return false;
+    const int64_t available = std::min(frames, FramesOf(si) - first);
+    if (available <= 0) return true;  // an empty range reads fine
+    out.reserve(static_cast<size_t>(available));
+    return VisitFrames(si, first, available, [&](int32_t v) { out.push_back(v); });
+}
+
+// The largest value of frames [first, first + frames), without collecting
+// them; false when nothing could be read.
+bool FramesMax(SampleInfo* si, int64_t first, int64_t frames, int32_t& best) {
+    best = INT_MIN;
+    return VisitFrames(si, first, frames, [&](int32_t v) { best = std::max(best, v); });
+}
+
 // The largest value of the block of 50 frames from `first`; INT_MIN when unreadable.
 int32_t BlockMax(SampleInfo* si, int64_t first) {
-    std::vector<int32_t> v;
-    if (!FrameValues(si, first, kBeatBlockFrames, v) || v.empty()) return INT_MIN;
-    return *std::max_element(v.begin(), v.end());
+    int32_t best = INT_MIN;
+    return FramesMax(si, first, kBeatBlockFrames, best) ? best : INT_MIN;
 }
 
 }  // namespace
@@ -68,9 +86,9 @@ int32_t BeatThreshold(SampleInfo* si, int32_t sampleRate, int64_t a) {
         from = length - window;
         frames = window;
     }
-    std::vector<int32_t> v;
-    if (!FrameValues(si, from, frames, v) || v.empty()) return 0;
-    return *std::max_element(v.begin(), v.end()) / 3;
+    int32_t best = INT_MIN;
+    if (!FramesMax(si, from, frames, best)) return 0;
+    return best / 3;
 }
 
 bool IsQuietBefore(SampleInfo* si, int32_t sampleRate, int64_t a) {
