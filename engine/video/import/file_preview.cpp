@@ -24,13 +24,18 @@ struct FilePreview {
 };
 
 // The one preview. The fill runs on the play unit's thread, start and stop
-// on the user-interface thread: every use holds the lock.
+// on the user-interface thread: every use holds the lock. Pictures are
+// decoded under a lock of their own, taken before the preview's lock, so
+// the sound fill never waits for a picture; the preview is only taken away
+// while no picture is being decoded.
+std::mutex g_picturesLock;
 std::mutex g_lock;
 std::unique_ptr<FilePreview> g_preview;
 
 void Deactivate(bool broadcast) {
     std::unique_ptr<FilePreview> ending;
     {
+        std::lock_guard<std::mutex> pictures(g_picturesLock);
         std::lock_guard<std::mutex> lock(g_lock);
         ending = std::move(g_preview);
     }
@@ -121,13 +126,20 @@ bool FillDirectShowPreviewBuffer(PreviewFillRequest& request) {
 void CheckDirectShowPreview() {
     bool ended = false;
     {
-        std::lock_guard<std::mutex> lock(g_lock);
-        if (g_preview == nullptr || !g_preview->active || g_preview->pictures == nullptr) return;
+        std::lock_guard<std::mutex> picturesLock(g_picturesLock);
+        plat::media::SampleSource* pictures = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(g_lock);
+            if (g_preview == nullptr || !g_preview->active || g_preview->pictures == nullptr) return;
+            pictures = g_preview->pictures.get();
+        }
+        // The preview stays while the pictures lock is held.
         plat::media::MediaSample sample;
-        if (g_preview->pictures->NextSample(sample))
-            ended = true;
-        else
-            ++g_preview->framesShown;
+        ended = static_cast<bool>(pictures->NextSample(sample));
+        if (!ended) {
+            std::lock_guard<std::mutex> lock(g_lock);
+            if (g_preview != nullptr) ++g_preview->framesShown;
+        }
     }
     if (ended) StopDirectShowPreview();
 }
