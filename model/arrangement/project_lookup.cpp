@@ -114,6 +114,14 @@ ProjektInfo* FindVirtualProjektOfTrack(SampleInfo* track) {
     return nullptr;
 }
 
+PlayListEntry* FindLiveObjectById(uint64_t id) {
+    for (auto* pi = ListFirstAs<ProjektInfo>(VirtualList()); pi != nullptr; pi = ListNextAs(pi)) {
+        if (PlayListEntry* o = FindObjectById(pi, static_cast<uint32_t>(id), static_cast<uint32_t>(id >> 32)))
+            return o;
+    }
+    return nullptr;
+}
+
 SampleInfo* FindTrackOfObject(const PlayListEntry* ple) {
     SampleInfo* track = nullptr;
     FindVirtualProjektAndTrackOfObject(const_cast<PlayListEntry*>(ple), &track);

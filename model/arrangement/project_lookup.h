@@ -44,6 +44,10 @@ bool IsLoadedProjekt(const ProjektInfo* pi);
 ProjektInfo* FindVirtualProjektOfObject(PlayListEntry* ple);
 // The same, and the track through *track (cleared first; track may be null).
 ProjektInfo* FindVirtualProjektAndTrackOfObject(PlayListEntry* ple, SampleInfo** track);
+// The object of that unique id (ple_ID) on a track of any loaded virtual
+// project, or null: how holders of an object's identity find out whether it
+// still lives, without touching a pointer that may be stale.
+PlayListEntry* FindLiveObjectById(uint64_t id);
 ProjektInfo* FindVirtualProjektOfTrack(SampleInfo* track);
 // (FindTrackOfObject, declared with the objects, is the track of any loaded
 // virtual project that holds the object.)
