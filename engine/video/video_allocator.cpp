@@ -17,6 +17,15 @@ std::atomic<int64_t> g_allocatedBytes{0};
 
 class AllocatedFrame;
 
+// One more reference unless the count already reached 0 (the object is
+// being destroyed by whoever gave back its last reference).
+bool AddReferenceIfAlive(std::atomic<int32_t>& refs) {
+    int32_t n = refs.load(std::memory_order_relaxed);
+    while (n > 0)
+        if (refs.compare_exchange_weak(n, n + 1, std::memory_order_acq_rel)) return true;
+    return false;
+}
+
 // What a pool and its handed-out frames share. The pool's end sets `open`
 // false under the lock; a frame released later then frees its picture itself.
 struct PoolCore {
@@ -96,6 +105,7 @@ public:
     HRESULT SetFlags(uint32_t flags) override { return inner_->SetFlags(flags); }
 
     bool Reusable() const { return reusable_; }
+    bool TryAddRef() { return AddReferenceIfAlive(refs_); }
 
 private:
     ~AllocatedFrame() = default;
@@ -192,6 +202,16 @@ public:
         std::lock_guard<std::recursive_mutex> hold(core_->lock);
         return core_->newFrames;
     }
+    bool TryAddRef() { return AddReferenceIfAlive(refs_); }
+    void TakeFrames(VideoAllocatorFrames& out) {
+        std::lock_guard<std::recursive_mutex> hold(core_->lock);
+        for (AllocatedFrame* f : core_->used)
+            if (f->TryAddRef()) out.used.push_back(f);
+        for (const PoolCore::FreeFrame& f : core_->free) {
+            f.frame->AddRef();  // the pool owns one reference: the frame lives
+            out.free.push_back(f.frame);
+        }
+    }
 
 private:
     ~CQZVideoAllocator() {
@@ -275,4 +295,34 @@ std::vector<std::string> GetVideoAllocatorNames() {
     std::vector<std::string> names;
     for (const auto& entry : r.pools) names.push_back(entry.second);
     return names;
+}
+
+std::vector<VideoAllocatorFrames> TakeVideoAllocatorFrames() {
+    std::vector<std::pair<CQZVideoAllocator*, std::string>> pools;
+    {
+        Registry& r = Pools();
+        std::lock_guard<std::mutex> hold(r.lock);
+        for (const auto& [pool, name] : r.pools) {
+            auto* p = static_cast<CQZVideoAllocator*>(pool);
+            if (p->TryAddRef()) pools.emplace_back(p, name);
+        }
+    }
+    std::vector<VideoAllocatorFrames> out;
+    for (auto& [pool, name] : pools) {
+        VideoAllocatorFrames frames;
+        frames.name = name;
+        pool->TakeFrames(frames);
+        pool->Release();
+        out.push_back(std::move(frames));
+    }
+    return out;
+}
+
+void ReleaseVideoAllocatorFrames(std::vector<VideoAllocatorFrames>& pools) {
+    for (VideoAllocatorFrames& pool : pools) {
+        for (IQZVideoFrame* f : pool.used) f->Release();
+        for (IQZVideoFrame* f : pool.free) f->Release();
+        pool.used.clear();
+        pool.free.clear();
+    }
 }

@@ -49,3 +49,16 @@ int64_t GetVideoAllocatorNewFrames(IQZVideoAllocator* pool);
 std::vector<std::string> GetVideoAllocatorNames();
 // Frames a pool holds: free ones and handed-out reusable ones.
 int32_t CountReusableFrames(IQZVideoAllocator* pool);
+
+// The frames of every registered pool, in registry order, for the allocator
+// debug dialog: handed-out and free frames, each with one more reference
+// (ReleaseVideoAllocatorFrames gives them back). Frames and pools being
+// destroyed elsewhere are skipped; a pool is never read while another
+// thread changes its lists.
+struct VideoAllocatorFrames {
+    std::string name;
+    std::vector<IQZVideoFrame*> used;
+    std::vector<IQZVideoFrame*> free;
+};
+std::vector<VideoAllocatorFrames> TakeVideoAllocatorFrames();
+void ReleaseVideoAllocatorFrames(std::vector<VideoAllocatorFrames>& pools);

@@ -145,6 +145,36 @@ ProjektInfo* FindVirtualProjektUsing(ProjektInfo* wavePi) {
     return nullptr;
 }
 
+namespace {
+bool TracksUse(NodeList* tracks, const ProjektInfo* media) {
+    for (auto* si = ListFirstAs<SampleInfo>(tracks); si != nullptr; si = ListNextAs(si)) {
+        for (auto* o = ListFirstAs<PlayListEntry>(&si->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
+            if (o->ple_Projekt == media) return true;
+        }
+    }
+    return false;
+}
+}  // namespace
+
+ProjektInfo* FindArrangementUsingMedia(const ProjektInfo* media, int* where) {
+    if (media == nullptr) return nullptr;
+    auto found = [where](ProjektInfo* pi, int place) {
+        if (where != nullptr) *where = place;
+        return pi;
+    };
+    for (auto* pi = ListFirstAs<ProjektInfo>(VirtualList()); pi != nullptr; pi = ListNextAs(pi)) {
+        if (TracksUse(&pi->pi_SampleInfoList, media)) return found(pi, kMediaUsedOnTracks);
+        if (TracksUse(&pi->pi_MasterList, media)) return found(pi, kMediaUsedOnMasterTracks);
+    }
+    for (auto* pi = ListFirstAs<ProjektInfo>(VirtualList()); pi != nullptr; pi = ListNextAs(pi)) {
+        for (auto* u = ListFirstAs<ProjektInfo>(&pi->pi_UndoPIList); u != nullptr; u = ListNextAs(u)) {
+            if (TracksUse(&u->pi_SampleInfoList, media) || TracksUse(&u->pi_MasterList, media))
+                return found(pi, kMediaUsedByUndo);
+        }
+    }
+    return nullptr;
+}
+
 SampleInfo* GetTrack(ProjektInfo* pi, int32_t n) {
     if (pi == nullptr || n < 0 || n >= pi->pi_SampleInfoCount) return nullptr;
     return reinterpret_cast<SampleInfo*>(ListNth(&pi->pi_SampleInfoList, pi->pi_SampleInfoCount, n));

@@ -56,6 +56,14 @@ ProjektInfo* FindVirtualProjektOfTrack(SampleInfo* track);
 SampleInfo* FindTrackOfObjectIn(ProjektInfo* pi, PlayListEntry* ple);
 // The first loaded virtual project with an object whose ple_Projekt is the wave project.
 ProjektInfo* FindVirtualProjektUsing(ProjektInfo* wavePi);
+// Where a media project is used: the loaded arrangement one of whose objects
+// plays it, searching the tracks (*where 0) and the master tracks (1) of
+// every arrangement, then the objects kept in the arrangements' undo
+// snapshots (2); null, *where untouched, when none.
+inline constexpr int kMediaUsedOnTracks = 0;
+inline constexpr int kMediaUsedOnMasterTracks = 1;
+inline constexpr int kMediaUsedByUndo = 2;
+ProjektInfo* FindArrangementUsingMedia(const ProjektInfo* media, int* where);
 
 // Track n (from 0) of pi_SampleInfoList; null for a null project or n outside.
 SampleInfo* GetTrack(ProjektInfo* pi, int32_t n);
