@@ -235,7 +235,8 @@ bool IsValidId3FrameIdentifier(int majorVersion, std::string_view id) {
 }
 
 const ID3V2Frame* ID3V2Tag::FindFrame(std::string_view identifier) const {
-    const auto it = frames.find(KeyOf(identifier));
+    // The first of equal keys is the first in tag order.
+    const auto it = frames.lower_bound(KeyOf(identifier));
     return it != frames.end() && it->second->identifier == identifier ? it->second.get() : nullptr;
 }
 
