@@ -204,17 +204,22 @@ ProjektInfo* ImportCompressedAudioFile(const std::string& path, int64_t* length,
         TraceLevel(4, "ImportCompressedAudioFile: no audio working folder for %s\n", path.c_str());
         return nullptr;
     }
+    ProjektInfo* pi = ExtractAudioToWaveProject(path, wave, flags != 0);
+    if (pi == nullptr) return nullptr;
+    target = wave;
+    return report(pi);
+}
+
+ProjektInfo* ExtractAudioToWaveProject(const std::string& path, std::string& wave, bool restore) {
     extraction::CAudioExtracter extracter;
-    const HRESULT hr = extracter.Build(path.c_str(), &wave, flags != 0);
+    const HRESULT hr = extracter.Build(path.c_str(), &wave, restore);
     if (FAILED(hr)) {
         if (ClassifyErrorCodeAsProtected(hr)) ShowMessageID(kStringProtectedContent, MB_OK);
-        TraceLevel(4, "ImportCompressedAudioFile: extraction of %s failed (0x%08X)\n", path.c_str(),
+        TraceLevel(4, "ExtractAudioToWaveProject: extraction of %s failed (0x%08X)\n", path.c_str(),
                    static_cast<unsigned>(hr));
         return nullptr;
     }
-    target = wave;
-    ProjektInfo* pi = OpenImportedWave(wave, path);
-    return pi != nullptr ? report(pi) : nullptr;
+    return OpenImportedWave(wave, path);
 }
 
 ProjektInfo* ImportMediaFileAudio(const std::string& path, int64_t* length, int32_t* tracks,
