@@ -30,6 +30,8 @@
 #include "engine/video/counters/performance_counters.h"
 #include "engine/video/projects/media_description.h"
 #include "engine/video/projects/media_file_openers.h"
+#include "engine/video/import/sound_channel_extraction.h"
+#include "engine/video/readers/audio/media_tag_readers.h"
 #include "engine/video/readers/audio/ogg_import.h"
 #include "model/media/media_tag_services.h"
 #include "engine/video/readers/file_import_controller.h"
@@ -296,8 +298,11 @@ bool StartProgram(std::ostream& err) {
     // A transition template dropped on a cut applies its transition there.
     model.mediaLoaderServices = &TransitionFileLoader();
     InstallModelServices(model);  // after the root record: broadcasts see its listeners and projects
-    // The media browser reads the comments of Ogg Vorbis files.
-    SetMediaTagServices(&OggTagServices());
+    // Objects and the media browser take their names from Ogg Vorbis comments and ID3 tags.
+    SetMediaTagServices(&MediaTagReaders());
+    // The 5.1 sound of a video is extracted into three stereo wave projects.
+    static SoundChannelExtraction soundChannels;
+    SetSurroundServices(&soundChannels);
     // Transitions find their neighbours through the arranger; opening an
     // alpha video of the transition lists treats it as a transition.
     SetTransitionArranger(&ProgramTransitionArranger());

@@ -56,28 +56,6 @@ void GatherPairs(const uint8_t* frames, int32_t frameBytes, int32_t pairs, int64
     }
 }
 
-void GatherPairsOf(int32_t sampleBytes, const uint8_t* frames, int32_t frameBytes, int32_t pairs, int64_t count,
-                   uint8_t* const* outs) {
-    switch (sampleBytes) {
-    case 1: GatherPairs<1>(frames, frameBytes, pairs, count, outs); break;
-    case 2: GatherPairs<2>(frames, frameBytes, pairs, count, outs); break;
-    case 3: GatherPairs<3>(frames, frameBytes, pairs, count, outs); break;
-    default: GatherPairs<4>(frames, frameBytes, pairs, count, outs); break;
-    }
-}
-
-// 32-bit integers as float, each the integer / 2^31 (exact but for the
-// rounding to float's 24 bits), in place.
-void Int32ToFloatInPlace(uint8_t* bytes, int64_t count) {
-    constexpr float kScale = 1.0f / 2147483648.0f;
-    for (int64_t i = 0; i < count; ++i) {
-        int32_t value;
-        std::memcpy(&value, bytes + i * 4, 4);
-        const float converted = static_cast<float>(value) * kScale;
-        std::memcpy(bytes + i * 4, &converted, 4);
-    }
-}
-
 // Fills the target projects from the source's data: with `whole` one
 // project holding every channel, else one project per pair. 32-bit integers
 // become float. False after a read or write error (shown) or when the user
@@ -111,8 +89,8 @@ bool CopyPairs(HMMIO file, const char* source, const WaveFileLayout& layout, Pro
             break;
         }
         const int64_t pairBytes = count * targetFrameBytes;
-        if (!whole) GatherPairsOf(sampleBytes, frames.data(), layout.frameBytes, pairs, count, outs);
-        for (int32_t i = 0; toFloat && i < pairs; ++i) Int32ToFloatInPlace(outs[i], pairBytes / 4);
+        if (!whole) GatherChannelPairs(sampleBytes, frames.data(), layout.frameBytes, pairs, count, outs);
+        for (int32_t i = 0; toFloat && i < pairs; ++i) ConvertInt32ToFloat(outs[i], pairBytes / 4);
         for (int32_t i = 0; ok && i < pairs; ++i)
             ok = WriteSampleFileData(targets[i], outs[i], done * targetFrameBytes, pairBytes, 1) == pairBytes;
         done += count;
@@ -123,19 +101,6 @@ bool CopyPairs(HMMIO file, const char* source, const WaveFileLayout& layout, Pro
     }
     services.CloseStatusProgress();
     return ok;
-}
-
-// Makes a filled project complete: source, a pair's speaker mask, pages,
-// overview data, saved; its files stay when it is closed.
-void FinishPairProject(ProjektInfo* pi, int32_t pair, bool whole, const char* source) {
-    std::snprintf(pi->pi_SourceFileName, sizeof pi->pi_SourceFileName, "%s", source);
-    SampleInfo* track = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList);
-    if (!whole && pair < 3) SetTrackSpeakerMask(track, kPairSpeakerMasks[pair]);
-    IWaveImportServices& services = WaveImportServices();
-    WriteAllPagesForPI(pi);
-    services.BuildSubSampleDataForProjekt(pi, 0, pi->pi_Size, true);
-    if (!services.SaveWaveProjektIfChanged(pi)) TraceLevel(4, "SplitMultichannelWav: %s not saved\n", pi->pi_FileName);
-    pi->pi_Flags |= PI_FLAG_KEEP_FILES;
 }
 
 // The projects made from the source: its pairs, or with `whole` one
@@ -175,12 +140,43 @@ int32_t CopyIntoProjects(ProjektInfo** first, const char* source, const char* fo
         for (int32_t i = 0; i < pairs; ++i) DeleteProjekt(projects[i]);
         return 0;
     }
-    for (int32_t i = 0; i < pairs; ++i) FinishPairProject(projects[i], i, whole, source);
+    for (int32_t i = 0; i < pairs; ++i) FinishChannelPairProject(projects[i], i, whole, source);
     if (first != nullptr) *first = projects[0];
     return pairs;
 }
 
 }  // namespace
+
+void GatherChannelPairs(int32_t sampleBytes, const uint8_t* frames, int32_t frameBytes, int32_t pairs, int64_t count,
+                        uint8_t* const* outs) {
+    switch (sampleBytes) {
+    case 1: GatherPairs<1>(frames, frameBytes, pairs, count, outs); break;
+    case 2: GatherPairs<2>(frames, frameBytes, pairs, count, outs); break;
+    case 3: GatherPairs<3>(frames, frameBytes, pairs, count, outs); break;
+    default: GatherPairs<4>(frames, frameBytes, pairs, count, outs); break;
+    }
+}
+
+void ConvertInt32ToFloat(uint8_t* bytes, int64_t count) {
+    constexpr float kScale = 1.0f / 2147483648.0f;
+    for (int64_t i = 0; i < count; ++i) {
+        int32_t value;
+        std::memcpy(&value, bytes + i * 4, 4);
+        const float converted = static_cast<float>(value) * kScale;
+        std::memcpy(bytes + i * 4, &converted, 4);
+    }
+}
+
+void FinishChannelPairProject(ProjektInfo* pi, int32_t pair, bool whole, const char* source) {
+    std::snprintf(pi->pi_SourceFileName, sizeof pi->pi_SourceFileName, "%s", source);
+    SampleInfo* track = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList);
+    if (!whole && pair < 3) SetTrackSpeakerMask(track, kPairSpeakerMasks[pair]);
+    IWaveImportServices& services = WaveImportServices();
+    WriteAllPagesForPI(pi);
+    services.BuildSubSampleDataForProjekt(pi, 0, pi->pi_Size, true);
+    if (!services.SaveWaveProjektIfChanged(pi)) TraceLevel(4, "SplitMultichannelWav: %s not saved\n", pi->pi_FileName);
+    pi->pi_Flags |= PI_FLAG_KEEP_FILES;
+}
 
 int SplitMultichannelWav(ProjektInfo** first, int32_t* count, int32_t /*ignored*/, const char* source,
                          const char* folder) {

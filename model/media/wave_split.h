@@ -39,6 +39,18 @@ bool CreateChannelPairProjects(int32_t pairCount, const char* folder, const char
                                const char* baseName, int64_t frames, std::vector<uint8_t>* buffers, int32_t bits,
                                int32_t rate, int32_t formatBits, int kind);
 
+// Hands each of `pairs` outputs its two samples (of sampleBytes bytes) of
+// every one of `count` frames of frameBytes bytes: output i gets channels 2i
+// and 2i+1, packed.
+void GatherChannelPairs(int32_t sampleBytes, const uint8_t* frames, int32_t frameBytes, int32_t pairs, int64_t count,
+                        uint8_t* const* outs);
+// 32-bit integer samples as float, each the integer / 2^31 (exact but for
+// the rounding to float's 24 bits), in place; 32-bit pair projects hold float.
+void ConvertInt32ToFloat(uint8_t* bytes, int64_t count);
+// Makes a filled pair project complete: its source, the speaker mask of pair
+// 0, 1 or 2 (none when `whole`), pages, overview data, saved; its files stay
+// when it is closed.
+void FinishChannelPairProject(ProjektInfo* pi, int32_t pair, bool whole, const char* source);
 // Splits the source into stereo pair projects in the folder: pair i holds
 // channels 2i+1 and 2i+2 (a last, odd channel is not used; a mono file gives
 // none) and its track gets the speaker mask 6, 72 or 48 for pairs 0, 1 and 2.

@@ -22,6 +22,7 @@ namespace {
 constexpr std::string_view kTag = ".vcsave-";
 
 std::atomic<uint64_t> gTempCounter{0};
+std::atomic<int> gFailNextRename{0};
 
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -84,6 +85,8 @@ bool SetErr(int* err, int e) {
 }
 
 }  // namespace
+
+void FailNextAtomicRenameForTests(int err) { gFailNextRename.store(err); }
 
 bool IsAtomicWriteTempName(std::string_view name) { return PidOfTempName(name) != 0; }
 
@@ -184,6 +187,7 @@ bool AtomicFileWriter::Commit(int* err) {
     if (e == 0 && ::fdatasync(fd_) != 0) e = errno;
     if (::close(fd_) != 0 && e == 0) e = errno;
     fd_ = -1;
+    if (e == 0) e = gFailNextRename.exchange(0);
     if (e == 0 && !RenamePath(temp_, target_, replace_, &e) && e == 0) e = EIO;
     if (e != 0) {
         ::unlink(temp_.c_str());

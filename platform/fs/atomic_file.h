@@ -72,6 +72,10 @@ private:
 bool WriteFileAtomically(const std::string& target, std::string_view bytes,
                          const AtomicWriteOptions& options = {}, int* err = nullptr);
 
+// For tests: the next Commit in this process fails at its rename with `err`
+// (0 withdraws it), as a full or failing disk would make it fail.
+void FailNextAtomicRenameForTests(int err);
+
 // True for a name this writer gives its temporary files.
 bool IsAtomicWriteTempName(std::string_view name);
 

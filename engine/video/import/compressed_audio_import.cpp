@@ -17,6 +17,7 @@
 #include "engine/video/extraction/extraction_services.h"
 #include "engine/video/media/audio_file_checks.h"
 #include "engine/video/projects/media_file_project.h"
+#include "engine/video/readers/audio/id3_tags.h"
 #include "engine/video/readers/file_import_controller.h"
 #include "engine/video/readers/mp3_reader.h"
 #include "model/arrangement/project_info.h"
@@ -118,9 +119,15 @@ ProjektInfo* ImportThroughMpegAudioReader(const std::string& path, uint32_t flag
     const std::string named = ImportedWavePath(path, target);
     if (named.empty()) return nullptr;
     const std::string wave = ChangeExtensionStr(named, ".WAV");
-    std::unique_ptr<IQZBasicAudioReader, ReaderRelease> reader(CreateMP3Reader());
-    if (!reader || reader->Open(path.c_str(), nullptr, 0, nullptr) != S_OK) return nullptr;
-    return ImportAudioThroughReader(reader.get(), path, wave, flags != 0);
+    for (int attempt = 0;; ++attempt) {
+        std::unique_ptr<IQZBasicAudioReader, ReaderRelease> reader(CreateMP3Reader());
+        if (reader && reader->Open(path.c_str(), nullptr, 0, nullptr) == S_OK) {
+            if (ProjektInfo* pi = ImportAudioThroughReader(reader.get(), path, wave, flags != 0)) return pi;
+        }
+        // A head the reader stumbles over (an ID3 tag that does not end at
+        // the audio) is repaired once with the user's consent, then read again.
+        if (attempt > 0 || !IsMp3File(path) || CheckAndRepair(path.c_str(), false) != 1) return nullptr;
+    }
 }
 
 }  // namespace
@@ -197,17 +204,22 @@ ProjektInfo* ImportCompressedAudioFile(const std::string& path, int64_t* length,
         TraceLevel(4, "ImportCompressedAudioFile: no audio working folder for %s\n", path.c_str());
         return nullptr;
     }
+    ProjektInfo* pi = ExtractAudioToWaveProject(path, wave, flags != 0);
+    if (pi == nullptr) return nullptr;
+    target = wave;
+    return report(pi);
+}
+
+ProjektInfo* ExtractAudioToWaveProject(const std::string& path, std::string& wave, bool restore) {
     extraction::CAudioExtracter extracter;
-    const HRESULT hr = extracter.Build(path.c_str(), &wave, flags != 0);
+    const HRESULT hr = extracter.Build(path.c_str(), &wave, restore);
     if (FAILED(hr)) {
         if (ClassifyErrorCodeAsProtected(hr)) ShowMessageID(kStringProtectedContent, MB_OK);
-        TraceLevel(4, "ImportCompressedAudioFile: extraction of %s failed (0x%08X)\n", path.c_str(),
+        TraceLevel(4, "ExtractAudioToWaveProject: extraction of %s failed (0x%08X)\n", path.c_str(),
                    static_cast<unsigned>(hr));
         return nullptr;
     }
-    target = wave;
-    ProjektInfo* pi = OpenImportedWave(wave, path);
-    return pi != nullptr ? report(pi) : nullptr;
+    return OpenImportedWave(wave, path);
 }
 
 ProjektInfo* ImportMediaFileAudio(const std::string& path, int64_t* length, int32_t* tracks,

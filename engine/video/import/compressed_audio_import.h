@@ -37,6 +37,13 @@ ProjektInfo* ImportAudioThroughReader(IQZBasicAudioReader* reader, const std::st
 ProjektInfo* ImportMp3AsWave(const std::string& path, uint32_t flags);
 ProjektInfo* ImportMpegAudioAsWave(const std::string& path, uint32_t flags);
 
+// The media's sound extracted (CAudioExtracter) into the wave file `wave`
+// (its path used is written back) and opened as a wave project that keeps
+// the media as its source; `restore` extracts again over an earlier
+// extraction. Null when the sound cannot be extracted (protected content
+// shows its message) or the file cannot be opened.
+ProjektInfo* ExtractAudioToWaveProject(const std::string& path, std::string& wave, bool restore);
+
 // The file's sound as a wave project, or null. `target` names the wave
 // file's folder and name (empty: the audio working folder and the media
 // file's name); non-zero flags re-extract (restoring a project's sound).

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/video/readers/audio_reader_object.h"
+#include "engine/video/readers/mpeg_audio_frame.h"
 #include "platform/media/acm_stream.h"
 
 namespace {
@@ -34,37 +35,17 @@ struct FrameHeader {
 };
 
 // MPEG-1 and MPEG-2 layer I, II and III headers with a listed bit rate (not
-// free format) and rate.
+// free format) and rate; the MPEG-2.5 rates are not decoded here.
 bool ParseFrameHeader(const uint8_t* p, FrameHeader& h) {
-    if (p[0] != 0xFF || p[1] < 0xF0 || (p[1] & 0x06) == 0) return false;
-    const int bitIndex = p[2] >> 4;
-    const int rateIndex = (p[2] >> 2) & 3;
-    if (bitIndex == 0 || bitIndex == 15 || rateIndex == 3) return false;
-    static constexpr uint16_t kKbit[6][14] = {
-        {32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},  // MPEG-1 layer I
-        {32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},     // MPEG-1 layer II
-        {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320},      // MPEG-1 layer III
-        {32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},     // MPEG-2 layer I
-        {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},          // MPEG-2 layer II
-        {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},          // MPEG-2 layer III
-    };
-    static constexpr uint32_t kRate[2][3] = {{22050, 24000, 16000}, {44100, 48000, 32000}};
-    h.mpeg1 = (p[1] & 0x08) != 0;
-    h.layer = 4 - ((p[1] >> 1) & 3);
-    h.kbit = kKbit[(h.mpeg1 ? 0 : 3) + h.layer - 1][bitIndex - 1];
-    h.rate = kRate[h.mpeg1 ? 1 : 0][rateIndex];
-    h.channels = (p[3] & 0xC0) == 0xC0 ? 1 : 2;
-    const uint32_t pad = (p[2] >> 1) & 1;
-    if (h.layer == 1) {
-        h.bytes = (12000 * h.kbit / h.rate + pad) * 4;
-        h.samples = 384;
-    } else if (h.layer == 2 || h.mpeg1) {
-        h.bytes = 144000 * h.kbit / h.rate + pad;
-        h.samples = 1152;
-    } else {
-        h.bytes = 72000 * h.kbit / h.rate + pad;
-        h.samples = 576;
-    }
+    MpegAudioFrame f;
+    if (!ParseMpegAudioFrame(p, f) || f.version == 25) return false;
+    h.mpeg1 = f.version == 10;
+    h.layer = f.layer;
+    h.kbit = f.kbit;
+    h.rate = f.rate;
+    h.channels = f.channels;
+    h.bytes = f.bytes;
+    h.samples = f.samples;
     return true;
 }
 

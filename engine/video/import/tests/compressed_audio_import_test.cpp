@@ -160,6 +160,17 @@ TEST_F(CompressedAudioImportTest, DroppedCompressedAudioBecomesAWaveProject) {
     }
 }
 
+TEST_F(CompressedAudioImportTest, ExtractionIntoAGivenWaveFile) {
+    const std::string media = Make("tune.m4a", "-f lavfi -i 'sine=frequency=440:duration=1' -ac 2 -c:a aac");
+    ASSERT_FALSE(media.empty());
+    std::string wave = lookup_.folder + "tune.WAV";
+    ExpectExtractedProject(ExtractAudioToWaveProject(media, wave, false), media, 2);
+    EXPECT_EQ(wave, lookup_.folder + "tune.WAV");
+    std::string none = lookup_.folder + "none.WAV";
+    EXPECT_EQ(ExtractAudioToWaveProject(TempPath("missing.m4a"), none, false), nullptr);
+    EXPECT_FALSE(fs::exists(none));
+}
+
 TEST_F(CompressedAudioImportTest, AVideosSoundIsExtractedForItsSoundtrack) {
     const std::string video = Make("holiday clip.mp4",
                                    "-f lavfi -i testsrc=size=64x48:rate=25:duration=2 -f lavfi -i "

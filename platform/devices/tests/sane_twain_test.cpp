@@ -1,0 +1,86 @@
+// Scanning through SANE's "test" backend (SANE_CONFIG_DIR names only it), and
+// a missing libsane.
+#include "platform/devices/sane_twain.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+// SANE's own library and its test backend keep a few blocks past sane_exit
+// that no caller can free; the backend stays loaded so that the leak check
+// can name (and pass over) them.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libsane.so\nleak:libsane-test.so\n"; }
+
+namespace sane_twain_test {
+
+namespace fs = std::filesystem;
+
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
+    uint32_t v = 0;
+    std::memcpy(&v, b.data() + at, 4);
+    return v;
+}
+
+class SaneTwainTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string templ = (fs::temp_directory_path() / "sane-test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(templ.data()), nullptr);
+        folder_ = templ;
+        std::ofstream(folder_ + "/dll.conf") << "test\n";
+        ::setenv("SANE_CONFIG_DIR", folder_.c_str(), 1);
+        ::dlopen("/usr/lib/x86_64-linux-gnu/sane/libsane-test.so.1", RTLD_NOW | RTLD_NODELETE);
+    }
+    void TearDown() override {
+        ::unsetenv("SANE_CONFIG_DIR");
+        plat::devices::SaneTwain::SetLibraryNameForTests(nullptr);
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+    std::string folder_;
+};
+
+TEST_F(SaneTwainTest, TheTestBackendDeliversOneFrameAsAPackedBitmap) {
+    plat::devices::SaneTwain twain;
+    if (!twain.InitTwain()) GTEST_SKIP() << "libsane is not installed";
+    const std::vector<std::string> sources = twain.Sources();
+    ASSERT_FALSE(sources.empty());
+    EXPECT_EQ(sources.front().rfind("test:", 0), 0u) << sources.front();
+    ASSERT_TRUE(twain.OpenSource(""));
+    std::vector<uint8_t> dib;
+    ASSERT_TRUE(twain.NativeTransfer(dib)) << twain.LastResult();
+    ASSERT_GE(dib.size(), 40u);
+    const uint32_t width = Le32(dib, 4);
+    const uint32_t height = Le32(dib, 8);
+    EXPECT_EQ(Le32(dib, 0), 40u);
+    EXPECT_GT(width, 0u);
+    EXPECT_GT(height, 0u);
+    EXPECT_EQ(dib[14], 24);
+    const size_t row = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+    EXPECT_EQ(dib.size(), 40 + row * height);
+    // A second frame from the same source, then everything closed.
+    EXPECT_TRUE(twain.NativeTransfer(dib));
+    twain.ReleaseTwain();
+    EXPECT_FALSE(twain.IsTwainLoaded());
+    EXPECT_FALSE(twain.NativeTransfer(dib));
+}
+
+TEST_F(SaneTwainTest, WithoutLibsaneNothingLoads) {
+    plat::devices::SaneTwain::SetLibraryNameForTests("libsane-not-installed.so.9");
+    plat::devices::SaneTwain twain;
+    EXPECT_FALSE(twain.InitTwain());
+    EXPECT_FALSE(twain.IsTwainLoaded());
+    EXPECT_TRUE(twain.Sources().empty());
+    EXPECT_FALSE(twain.OpenSource("test:0"));
+    std::vector<uint8_t> dib;
+    EXPECT_FALSE(twain.NativeTransfer(dib));
+    EXPECT_STREQ(plat::devices::kTwainLoadFailedText, "Unable to load Twain Driver.");
+}
+
+}  // namespace sane_twain_test
