@@ -25,6 +25,8 @@
 #include "engine/video/cache/frame_cache.h"
 #include "engine/video/cache/frame_cache_workers.h"
 #include "engine/video/cache/frame_worker.h"
+#include "engine/video/cache/reader_params.h"
+#include "engine/video/filmstrips/object_filmstrips.h"
 #include "engine/video/transitions/transition_info.h"
 #include "engine/video/output/output_cache_link.h"
 #include "engine/video/counters/performance_counters.h"
@@ -306,6 +308,8 @@ bool StartProgram(std::ostream& err) {
     SetProjectLoaderServices(&ProgramLoaderServices());
     SetProjectFinderServices(&MediaFinder());  // compressed originals are decoded for the search
     SetProjectFileLoadServices(&ProgramFileLoadServices());
+    // A thumbnail that arrives marks the objects whose filmstrip shows it.
+    SetFilmstripRedrawServices(&ObjectFilmstripRedraw());
     SetKindLoaderOwners(&KindOwners());
     // Album files open as new arrangements.
     SetForeignListImporter(&ImportAlbumFile);
@@ -367,6 +371,7 @@ void ShutDownProgram() {
     SetProjectLoaderServices(nullptr);
     SetProjectFinderServices(nullptr);
     SetProjectFileLoadServices(nullptr);
+    SetFilmstripRedrawServices(nullptr);
     SetKindLoaderOwners(nullptr);
     SetForeignListImporter(nullptr);
     SetEdlFileImporter(nullptr);
