@@ -5,9 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "engine/video/cache/reader_params.h"
+#include "engine/video/cache/tests/decoder_reader.h"
 #include "engine/video/cache/tests/worker_test_support.h"
 #include "engine/video/filmstrips/object_filmstrips.h"
 #include "engine/video/video_engine.h"
@@ -110,6 +117,38 @@ TEST_F(Filmstrips, MissingThumbnailsAreQueuedOnceThenPainted) {
     EXPECT_EQ(GetPixel(target.dc, 220, 20), RGB(0x80, 0x40, 90));
     EXPECT_EQ(GetPixel(target.dc, 599, 39), RGB(0x80, 0x40, 7 * 72 * 10000 / 600 / 40));  // the last slot ends at the edge
     EXPECT_EQ(reader->reads.load(), 8);
+}
+
+// A real file made by ffmpeg (frame n grey 8n, 25 frames/s): each slot shows
+// the frame at the media position of its left edge.
+TEST_F(Filmstrips, RealVideoFileStrip) {
+    if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is needed";
+    const std::string path = folder_ + "/strip-" + std::to_string(getpid()) + ".mkv";
+    const std::string make = "ffmpeg -v error -nostdin -y -f lavfi -i \"color=c=black:s=64x36:r=25:d=1,format=yuv444p,"
+                             "geq=lum='N*8':cb=128:cr=128\" -c:v ffv1 '" + path + "'";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    auto* file = new worker_test::DecoderReader;
+    ASSERT_TRUE(file->Open(path));
+    ProjektInfo* media = Video("grey");
+    auto* record = static_cast<MediaInfoRecord*>(media->pi_MediaInfo);
+    record->reader->Release();
+    record->reader = static_cast<IQZVideoStream*>(file);
+
+    // 4 slots of 72 pixels over 960 ms: 0, 240, 480 and 720 ms, frames 0, 6, 12 and 18.
+    MemoryDC target(288, 40);
+    const FilmstripBlock block{0, 0, 288, 40, 0, 960, 0};
+    EXPECT_EQ(DrawFilmstripFrames(target.dc, media, block, {0, 0, 288, 40}, nullptr, nullptr, 40, 0, 1), 0);
+    ASSERT_TRUE(PumpUntil([&] { return PictureCacheCount() >= 4; }));
+    EXPECT_EQ(DrawFilmstripFrames(target.dc, media, block, {0, 0, 288, 40}, nullptr, nullptr, 40, 0, 1), 0);
+    for (int slot = 0; slot < 4; ++slot) {
+        const COLORREF c = GetPixel(target.dc, slot * 72 + 36, 20);
+        const int frame = slot * 6;
+        // Limited-range grey 8n: about (8n - 16) * 255 / 219.
+        const int red = int(c & 0xFF), blue = int((c >> 16) & 0xFF);
+        EXPECT_NEAR(red, std::max(0, (8 * frame - 16) * 255 / 219), 4) << slot;
+        EXPECT_EQ(red, blue) << slot;
+    }
+    std::remove(path.c_str());
 }
 
 TEST_F(Filmstrips, KeyPressStopsTheStrip) {
