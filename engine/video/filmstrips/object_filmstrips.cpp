@@ -10,6 +10,8 @@
 #include "engine/video/media/media_properties.h"
 #include "engine/video/readers/file_import_controller.h"
 #include "engine/video/readers/media_info.h"
+#include "engine/video/readers/reader_frames.h"
+#include "engine/video/video_frame.h"
 #include "engine/video/video_engine.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
@@ -96,7 +98,7 @@ bool CheckDrawInterrupt(int mode) {
 
 int DrawFilmstripFrames(HDC dc, ProjektInfo* media, const FilmstripBlock& block, const DibRect& rect,
                         PlayListEntry* object, ProjektInfo* arrangement, int32_t height, uint32_t drawMode,
-                        int mode) {
+                        int mode, int64_t positionMs) {
     IUnknown* reader = ReaderOf(media);
     if (reader == nullptr || height <= 0) return kFilmstripDone;
     IQZVideoStream* stream = nullptr;
@@ -109,7 +111,9 @@ int DrawFilmstripFrames(HDC dc, ProjektInfo* media, const FilmstripBlock& block,
     stream->Release();
     if (FAILED(got) || info.width <= 0 || info.height <= 0) return kFilmstripDone;
 
+    const bool single = positionMs >= 0;
     double aspect = object != nullptr ? GetObjectDisplayAspect(object) : GetAspectRatio(media);
+    if (single) aspect = double(info.width) / info.height;  // the stream's frame rectangle
     if (!(aspect >= 0.1 && aspect <= 10)) {
         // No aspect kept with the media: the stream's own.
         aspect = info.aspectRatio > 0 ? info.aspectRatio : double(info.width) / info.height;
@@ -131,9 +135,24 @@ int DrawFilmstripFrames(HDC dc, ProjektInfo* media, const FilmstripBlock& block,
     }
 
     HDRAWDIB drawDib = GetDrawDib(media);
+    int result = kFilmstripDone;
     for (int32_t i = 0; i < count; ++i) {
         const int32_t x = rect.left + i * width;
         const int32_t right = i + 1 == count ? rect.right : x + width;
+        if (single) {
+            int64_t at = positionMs;
+            IQZVideoFrame* frame = nullptr;
+            if (FAILED(VideoReader_GetFrameRGB24(reader, &at, &frame, 0, __FILE__, __LINE__)) || frame == nullptr) {
+                result = kFilmstripReadFailed;
+                continue;
+            }
+            BitmapInfoHeader* h = frame->GetBitmapInfoHeader();
+            PaintVideo(drawDib, dc, x, rect.top, right, rect.top + height, h, frame->GetBits(), 0, 0, h->biWidth,
+                       std::abs(h->biHeight), false);
+            frame->Release();
+            if (CheckDrawInterrupt(mode)) return kFilmstripInterrupted;
+            continue;
+        }
         const int64_t ms = block.mediaStartMs + static_cast<int64_t>(std::llround((x - block.left) * msPerPixel));
         const int64_t tolerance = (i > 0 && i + 1 < count) || mode == 2 ? innerTolerance : 0;
         auto* callback = new CThreadeGetFramePaintStuffCB(arrangement);
@@ -147,7 +166,7 @@ int DrawFilmstripFrames(HDC dc, ProjektInfo* media, const FilmstripBlock& block,
                    std::abs(picture->biHeight), false);
         if (CheckDrawInterrupt(mode)) return kFilmstripInterrupted;
     }
-    return kFilmstripDone;
+    return result;
 }
 
 int DrawObjectFilmstrip(HDC dc, ProjektInfo* arrangement, const FilmstripBlock& block, PlayListEntry* object,

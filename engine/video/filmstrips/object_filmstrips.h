@@ -50,11 +50,14 @@ int32_t FilmstripThumbWidth(double aspect, int32_t height);
 
 // Paints the thumbnails of the media into the rectangle (left, top, right,
 // bottom; each `height` high) of the device context: 0 when done (or nothing
-// to draw), -1 when the user interrupted. Missing pictures are queued once
-// with the object as owner; the object's earlier jobs are cancelled first.
+// to draw), -1 when the user interrupted, -2 when a direct read failed.
+// A filmstrip (position -1) asks the frame worker: missing pictures are
+// queued once with the object as owner, the object's earlier jobs cancelled
+// first. A position (milliseconds) reads that frame directly into every slot.
+inline constexpr int kFilmstripReadFailed = -2;
 int DrawFilmstripFrames(HDC dc, ProjektInfo* media, const FilmstripBlock& block, const DibRect& rect,
                         PlayListEntry* object, ProjektInfo* arrangement, int32_t height, uint32_t drawMode,
-                        int mode);
+                        int mode, int64_t positionMs = -1);
 int DrawObjectFilmstrip(HDC dc, ProjektInfo* arrangement, const FilmstripBlock& block, PlayListEntry* object,
                         uint32_t drawMode, int mode);
 // True when a user action waits in the thread's queue (it is left there);

@@ -148,7 +148,26 @@ TEST_F(Filmstrips, RealVideoFileStrip) {
         EXPECT_NEAR(red, std::max(0, (8 * frame - 16) * 255 / 219), 4) << slot;
         EXPECT_EQ(red, blue) << slot;
     }
+
+    // A single frame at 480 ms (frame 12) read directly into every slot.
+    MemoryDC still(144, 40);
+    EXPECT_EQ(DrawFilmstripFrames(still.dc, media, block, {0, 0, 144, 40}, nullptr, nullptr, 40, 0, 1, 480), 0);
+    for (int x : {10, 100}) EXPECT_NEAR(int(GetPixel(still.dc, x, 20) & 0xFF), (8 * 12 - 16) * 255 / 219, 4) << x;
     std::remove(path.c_str());
+}
+
+TEST_F(Filmstrips, FailedDirectReadIsReported) {
+    worker_test::PatternReader* reader = nullptr;
+    ProjektInfo* media = Video("fails", 64, 36, &reader);
+    ASSERT_NE(media, nullptr);
+    reader->failMs = 400;
+    MemoryDC target(200, 40);
+    const FilmstripBlock block{0, 0, 200, 40, 0, 1000, 0};
+    EXPECT_EQ(DrawFilmstripFrames(target.dc, media, block, {0, 0, 200, 40}, nullptr, nullptr, 40, 0, 1, 400),
+              kFilmstripReadFailed);
+    EXPECT_EQ(GetPixel(target.dc, 10, 10), RGB(255, 255, 255));
+    EXPECT_EQ(DrawFilmstripFrames(target.dc, media, block, {0, 0, 200, 40}, nullptr, nullptr, 40, 0, 1, 800), 0);
+    EXPECT_EQ(GetPixel(target.dc, 10, 10), RGB(0x80, 0x40, 20));  // frame 20, blue 20
 }
 
 TEST_F(Filmstrips, KeyPressStopsTheStrip) {
