@@ -69,6 +69,9 @@ TEST_F(SizePosEditor, InitBindsTheObjectWhereItLies) {
     EXPECT_DOUBLE_EQ(editor_.GetAspect(), 1.25);
     EXPECT_FALSE(editor_.aspectDirty);
     EXPECT_EQ(editor_.GetFrameSize(), kFrame);
+    editor_.options = kSizePosPreviewFrameSize;  // the preview's frame size instead
+    EXPECT_EQ(editor_.GetFrameSize(), GetProjectFrameSize(movie_));
+    editor_.options = 0;
     EXPECT_TRUE(editor_.HasKeyframeGroup());
     const int32_t* ids = GetSizePosCurveIds();
     EXPECT_EQ(std::vector<int32_t>(ids, ids + GetSizePosCurveCount()),
