@@ -119,7 +119,7 @@ TEST_F(SizePosEditor, DestinationRectangleInUnits) {
         {1, 1, {10, 10, 60, 60}},
         {2, 2, {136, 79, 316, 223}},
         {0, 1, {72, 58, 122, 108}},
-        {7, 0, {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF + 0 - 0, 0}},
+        {7, 0, {0x7FFFFFFF, 0x7FFFFFFF, 0, 0}},  // bad position units: left and top only
         {0, 7, {72, 58, 0, 0}},
     };
     for (const Case& c : cases) {
