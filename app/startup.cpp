@@ -27,6 +27,7 @@
 #include "engine/video/cache/frame_worker.h"
 #include "engine/video/cache/reader_params.h"
 #include "engine/video/filmstrips/object_filmstrips.h"
+#include "engine/video/thumbnails/arrangement_thumbnails.h"
 #include "engine/video/transitions/transition_info.h"
 #include "engine/video/output/output_cache_link.h"
 #include "engine/video/counters/performance_counters.h"
@@ -323,6 +324,9 @@ bool StartProgram(std::ostream& err) {
     // Playback stopping lifts the preloaded mark of every picture cache.
     if (GetSampleBase()->sb_ListenerAccu != nullptr)
         GetSampleBase()->sb_ListenerAccu->AddPlayStateListener(&PictureCachePlaybackListener());
+    // An arrangement's thumbnail goes with the arrangement.
+    if (GetSampleBase()->sb_ListenerAccu != nullptr)
+        GetSampleBase()->sb_ListenerAccu->AddProjectListener(&ArrangementThumbnailListener());
     LoadFolderSettings(ProgramSettingsSnapshot().ssb_HDDirectory);
     LoadCurveColors();
     LoadVEFlags();

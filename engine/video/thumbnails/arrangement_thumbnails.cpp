@@ -216,3 +216,17 @@ IQZVideoFrame* GetThumbnailFromVIP(ProjektInfo* a, VipThumbnail* r) {
     if (own->frame != nullptr) own->frame->AddRef();
     return own->frame;
 }
+
+namespace {
+
+class ThumbnailProjectListener final : public IProjectListener {
+public:
+    void OnProjectRemoved(ProjektInfo* pi) override { ReleaseVipThumbnail(pi); }
+};
+
+}  // namespace
+
+IProjectListener& ArrangementThumbnailListener() {
+    static ThumbnailProjectListener listener;
+    return listener;
+}

@@ -7,13 +7,15 @@
 // arrangement until it is to be made again.
 //
 // The arrangement's own thumbnail records live here, keyed by arrangement,
-// until the project record carries one; ReleaseVipThumbnail drops an
-// arrangement's record (and its picture) when the arrangement goes.
+// until the project record carries one; the record and its picture go with
+// the arrangement (ArrangementThumbnailListener).
 
 #include <cstdint>
 #include <string>
 
 #include "engine/video/geometry/object_geometry.h"
+
+#include "core/events/program_listener.h"
 
 struct IQZVideoFrame;
 struct ProjektInfo;
@@ -56,6 +58,10 @@ void CheckThumbnailPictureFile(ProjektInfo* arrangement, VipThumbnail* record);
 // again when the record has none or asks for it. The record defaults to the
 // arrangement's own; the made picture is always kept in the arrangement's own.
 IQZVideoFrame* GetThumbnailFromVIP(ProjektInfo* arrangement, VipThumbnail* record = nullptr);
+
+// Releases an arrangement's record when the arrangement is removed; added
+// to the program's project listeners at start-up.
+IProjectListener& ArrangementThumbnailListener();
 
 // The folder tried after the arrangement's own for moved picture files
 // (kept by the core services); empty when none.

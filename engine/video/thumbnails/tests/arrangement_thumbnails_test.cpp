@@ -19,7 +19,10 @@
 #include "engine/video/thumbnails/arrangement_thumbnails.h"
 #include "engine/video/video_engine.h"
 #include "engine/video/video_frame.h"
+#include "core/events/program_events.h"
+#include "model/arrangement/sample_base.h"
 #include "model/objects/object_queries.h"
+#include "model/undo/program_event_model.h"
 #include "model/objects/tests/object_queries_test_support.h"
 
 namespace arrangement_thumbnails_test {
@@ -251,6 +254,15 @@ TEST_F(ArrangementThumbnails, PictureFilesAndPositions) {
     thumb->Release();
 
     EXPECT_EQ(GetThumbnailFromVIP(nullptr), nullptr);
+    // A removed arrangement takes its record and picture along.
+    CGeneralProgramListenerAccu* accu = GetSampleBase()->sb_ListenerAccu;
+    ASSERT_NE(accu, nullptr);
+    accu->AddProjectListener(&ArrangementThumbnailListener());
+    InstallProgramEventModel();  // announces the program's loaded projects, as at start-up
+    BroadcastProjectEvent(movie_, nullptr, 1, 0);  // the arrangement is being freed
+    accu->RemoveProjectListener(&ArrangementThumbnailListener());
+    EXPECT_EQ(GetVipThumbnailRecord(movie_)->frame, nullptr);
+    EXPECT_EQ(GetVipThumbnailRecord(movie_)->kind, kVipThumbnailAutomatic);
     movie_->pi_VideoFlags |= PI_VIDEO_BIN;
     EXPECT_EQ(GetVipThumbnailSize(movie_), (FrameSize{60, 45}));
 }
