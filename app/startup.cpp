@@ -25,6 +25,9 @@
 #include "engine/video/cache/frame_cache.h"
 #include "engine/video/cache/frame_cache_workers.h"
 #include "engine/video/cache/frame_worker.h"
+#include "engine/video/cache/reader_params.h"
+#include "engine/video/filmstrips/object_filmstrips.h"
+#include "engine/video/thumbnails/arrangement_thumbnails.h"
 #include "engine/video/transitions/transition_info.h"
 #include "engine/video/output/output_cache_link.h"
 #include "engine/video/counters/performance_counters.h"
@@ -311,6 +314,8 @@ bool StartProgram(std::ostream& err) {
     SetProjectLoaderServices(&ProgramLoaderServices());
     SetProjectFinderServices(&MediaFinder());  // compressed originals are decoded for the search
     SetProjectFileLoadServices(&ProgramFileLoadServices());
+    // A thumbnail that arrives marks the objects whose filmstrip shows it.
+    SetFilmstripRedrawServices(&ObjectFilmstripRedraw());
     SetKindLoaderOwners(&KindOwners());
     // Album files open as new arrangements.
     SetForeignListImporter(&ImportAlbumFile);
@@ -324,6 +329,9 @@ bool StartProgram(std::ostream& err) {
     // Playback stopping lifts the preloaded mark of every picture cache.
     if (GetSampleBase()->sb_ListenerAccu != nullptr)
         GetSampleBase()->sb_ListenerAccu->AddPlayStateListener(&PictureCachePlaybackListener());
+    // An arrangement's thumbnail goes with the arrangement.
+    if (GetSampleBase()->sb_ListenerAccu != nullptr)
+        GetSampleBase()->sb_ListenerAccu->AddProjectListener(&ArrangementThumbnailListener());
     LoadFolderSettings(ProgramSettingsSnapshot().ssb_HDDirectory);
     LoadCurveColors();
     LoadVEFlags();
@@ -372,6 +380,7 @@ void ShutDownProgram() {
     SetProjectLoaderServices(nullptr);
     SetProjectFinderServices(nullptr);
     SetProjectFileLoadServices(nullptr);
+    SetFilmstripRedrawServices(nullptr);
     SetKindLoaderOwners(nullptr);
     SetForeignListImporter(nullptr);
     SetEdlFileImporter(nullptr);

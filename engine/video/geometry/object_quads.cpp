@@ -24,17 +24,6 @@ DoublePoint BoundsCentre(const CDblQuad& q) {
     return {(b.left + b.right) / 2, (b.top + b.bottom) / 2};
 }
 
-// Stretches to square pixels (x by P when P > 1, y by 1 / P when P < 1) or back.
-void StretchQuad(CDblQuad* q, double p, bool undo) {
-    if (!(p > 0) || p == 1.0) return;
-    for (DoublePoint& c : q->pt) {
-        if (p > 1)
-            c.x = undo ? c.x / p : c.x * p;
-        else
-            c.y = undo ? c.y * p : c.y / p;
-    }
-}
-
 void RotateAbout(CDbl3DQuad* q, const double m[9], Dbl3DPoint c) {
     Dbl3DMatrix matrix;
     std::copy(m, m + 9, matrix.m);
@@ -54,6 +43,18 @@ void RotateAbout(CDbl3DQuad* q, const double m[9], Dbl3DPoint c) {
 bool CornerCurveOn(const PlayListEntry* o, int32_t id) { return o != nullptr && ORFXIsActive(o, id); }
 
 }  // namespace
+
+void StretchPoint(DoublePoint* c, double p, bool undo) {
+    if (!(p > 0) || p == 1.0) return;
+    if (p > 1)
+        c->x = undo ? c->x / p : c->x * p;
+    else
+        c->y = undo ? c->y * p : c->y / p;
+}
+
+void StretchQuad(CDblQuad* q, double p, bool undo) {
+    for (DoublePoint& c : q->pt) StretchPoint(&c, p, undo);
+}
 
 void CDblQuad::Rotate(double theta, DoublePoint centre) {
     for (DoublePoint& c : pt) c = RotatePoint(c, theta, centre);

@@ -51,6 +51,9 @@ struct CDbl3DQuad {
 };
 
 CDblQuad QuadFromRect(const DoubleRect& rect);
+// To square pixels (x by P when P > 1, y by 1 / P when P < 1) or back (undo).
+void StretchPoint(DoublePoint* point, double pixelAspect, bool undo);
+void StretchQuad(CDblQuad* quad, double pixelAspect, bool undo);
 // (c.x + cos t (x - c.x) + sin t (y - c.y), c.y - sin t (x - c.x) + cos t (y - c.y)).
 DoublePoint RotatePoint(DoublePoint point, double theta, DoublePoint centre);
 // A centre coordinate of DBL_MAX takes the centre of the quadrangle's bounding box.
