@@ -111,6 +111,7 @@ void BM_ExportArrangementToWav(benchmark::State& state) {
         params.channels = 2;
         if (CExport().Export(params) != S_OK) state.SkipWithError("export failed");
         wav->Release();
+        std::remove(path.c_str());  // each pass writes a new file
     }
     Finish(state, path);
 }
@@ -135,6 +136,7 @@ void BM_MixdownToMemoryThenSndfile(benchmark::State& state) {
         SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
         sf_writef_short(file, mix.data(), kLength);
         sf_close(file);
+        std::remove(path.c_str());
     }
     Finish(state, path);
 }

@@ -40,6 +40,32 @@ bool CExport::Write(uint32_t frames) {
 }
 
 bool CExport::Deliver(const int16_t* samples, int64_t frames, bool last) {
+    if (sourceRate_ == targetRate_) {
+        // Same rate: stereo goes to the exporter as mixed, mono as the mean of both sides.
+        const auto n = static_cast<uint32_t>(std::min<int64_t>(frames, outputTotal_ - outputIndex_));
+        if (channels_ == 2) {
+            uint32_t written = 0;
+            const HRESULT hr = exporter_->WriteAudioBuffer(samples, n, outputIndex_, &written, exportFlags_);
+            if (FAILED(hr)) {
+                writeResult_ = hr;
+                return false;
+            }
+            outputIndex_ += n;
+        } else {
+            for (uint32_t done = 0; done < n;) {
+                const auto m = static_cast<uint32_t>(std::min<size_t>(n - done, output_.size()));
+                for (uint32_t i = 0; i < m; ++i) {
+                    const int16_t* frame = samples + static_cast<size_t>(done + i) * 2;
+                    output_[i] = static_cast<int16_t>((static_cast<int32_t>(frame[0]) + frame[1]) >> 1);
+                }
+                outputIndex_ += m;
+                if (!Write(m)) return false;
+                done += m;
+            }
+        }
+        sourceFrames_ += frames;
+        return true;
+    }
     // Output frame k lies at source position k × source rate / target rate,
     // between two source frames (linear); the last source frame is held.
     const int64_t base = sourceFrames_;
@@ -56,15 +82,8 @@ bool CExport::Deliver(const int16_t* samples, int64_t frames, bool last) {
         const int64_t index = position / targetRate_;
         const int64_t fraction = position % targetRate_;
         if (!last && index + 1 >= end) break;
-        if (index >= end && !last) break;
-        int16_t left, right;
-        if (sourceRate_ == targetRate_) {
-            left = frameAt(index, 0);
-            right = frameAt(index, 1);
-        } else {
-            left = Lerp(frameAt(index, 0), frameAt(index + 1, 0), fraction, targetRate_);
-            right = Lerp(frameAt(index, 1), frameAt(index + 1, 1), fraction, targetRate_);
-        }
+        const int16_t left = Lerp(frameAt(index, 0), frameAt(index + 1, 0), fraction, targetRate_);
+        const int16_t right = Lerp(frameAt(index, 1), frameAt(index + 1, 1), fraction, targetRate_);
         int16_t* out = output_.data() + static_cast<size_t>(made) * channels_;
         if (channels_ == 1) {
             out[0] = static_cast<int16_t>((static_cast<int32_t>(left) + right) >> 1);
