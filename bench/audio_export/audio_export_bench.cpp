@@ -117,6 +117,38 @@ void BM_ExportArrangementToWav(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportArrangementToWav)->Unit(benchmark::kMillisecond);
 
+// The driver alone: an exporter that keeps nothing.
+class DiscardingExport final : public VideoExport {
+public:
+    HRESULT SetSource(const void*, uint32_t, uint32_t) override { return S_OK; }
+    HRESULT GetSubObjects(void*) override { return E_FAIL; }
+    HRESULT GetModuleInfo(ExportModuleInfo*) override { return E_NOTIMPL; }
+    HRESULT InitWriter(const char*, const AudioWaveFormat*, uint32_t) override { return S_OK; }
+    HRESULT CloseWriter() override { return S_OK; }
+    HRESULT WriteVideoFrame(const void*, uint32_t) override { return S_OK; }
+    HRESULT WriteAudioBuffer(const void* data, uint32_t, int64_t, uint32_t*, uint32_t) override {
+        benchmark::DoNotOptimize(data);
+        return S_OK;
+    }
+};
+
+void BM_ExportArrangementDiscarded(benchmark::State& state) {
+    Scene& scene = TheScene();
+    auto* discard = new DiscardingExport;
+    for (auto _ : state) {
+        ExportParams params;
+        params.project = scene.pi;
+        params.fileName = "unused.wav";
+        params.exporter = discard;
+        params.sampleRate = kRate;
+        params.channels = 2;
+        if (CExport().Export(params) != S_OK) state.SkipWithError("export failed");
+    }
+    discard->Release();
+    state.SetBytesProcessed(state.iterations() * int64_t{kLength} * 4);
+}
+BENCHMARK(BM_ExportArrangementDiscarded)->Unit(benchmark::kMillisecond);
+
 void BM_MixdownToMemoryThenSndfile(benchmark::State& state) {
     Scene& scene = TheScene();
     const std::string path = Target("-sndfile.wav");

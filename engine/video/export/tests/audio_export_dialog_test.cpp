@@ -358,6 +358,35 @@ TEST_F(AudioExportDialogTest, TransfersWithoutDevicesReportUnavailable) {
     EXPECT_EQ(boxes_.texts.back(), "sending by e-mail is not available");
 }
 
+// A window that exports to a chosen file at once.
+class ExportAtOnce final : public IAudioExportUi {
+public:
+    void RunModal(CCommonAudioExportDlg& dialog) override {
+        dialog.OnInitDialog();
+        dialog.SetPath(path);
+        dialog.SetNormalize(false);
+        closed = dialog.OnOK();
+    }
+    std::string path;
+    bool closed = false;
+};
+
+TEST_F(AudioExportDialogTest, TheCurrentProjectIsExportedThroughTheWindow) {
+    ASSERT_NE(AddObject(0, 4800, 0), nullptr);
+    host_.current = movie_;
+    ExportAtOnce window;
+    window.path = TempPath("current.wav");
+    SetAudioExportUi(&window);
+    int32_t kind = 0;
+    const HRESULT hr = ExportProjectAudio(&kind, nullptr, kAudioExportWav);
+    SetAudioExportUi(nullptr);
+    EXPECT_EQ(hr, S_OK);
+    EXPECT_TRUE(window.closed);
+    EXPECT_EQ(kind, 2);
+    EXPECT_EQ(wave_file_parser::Parse(TempPath("current.wav")).Samples().size(), size_t{48000} * 3 * 2);
+    EXPECT_TRUE(boxes_.texts.empty());  // no MIDI objects: no warning
+}
+
 TEST_F(AudioExportDialogTest, ResetAndCancel) {
     int32_t kind = 0;
     CCommonAudioExportDlg dialog(movie_, kAudioExportMp3, &kind);
