@@ -2,7 +2,10 @@
 // each, 10 s at 48 kHz) to a stereo wave file through the export driver and
 // the built-in wave exporter, against the same mixdown through the engine
 // into memory buffers followed by libsndfile writing the result, in the
-// same run. The ratio of the two is the export's own cost.
+// same run. The ratio of the two is the export's own cost; the driver with
+// an exporter that keeps nothing shows what the file writing adds. Run with
+// --benchmark_enable_random_interleaving=true: the first benchmark of a run
+// otherwise pays for the scene's pages warming up.
 
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
