@@ -19,6 +19,7 @@
 #include "engine/audio/offline/wave_processing.h"
 #include "engine/audio/play/play_display.h"
 #include "engine/audio/play/conversion_mixdown.h"
+#include "engine/audio/play/mixdown.h"
 #include "engine/audio/host/project_access.h"
 #include "engine/audio/play/play_unit.h"
 #include "engine/video/jpx/jpx_session.h"
@@ -70,6 +71,7 @@
 #include "model/insert/album/album_import.h"
 #include "model/insert/insert_mode.h"
 #include "model/records/effect_parameter_table.h"
+#include "model/records/arrangement_mixdown.h"
 #include "model/records/program_settings.h"
 #include "model/model_services.h"
 #include "platform/base/trace.h"
@@ -325,6 +327,7 @@ bool StartProgram(std::ostream& err) {
     SetAlbumImportServices(&AlbumTransitions());
     // Media converted to WAV are mixed down by the audio engine.
     SetConversionServices(&MixdownConversionServices());
+    SetArrangementMixdown(EngineArrangementMixdown());  // exports mix the arrangement through the engine
     SetSaverServices(&SaverConverter());
     // Playback stopping lifts the preloaded mark of every picture cache.
     if (GetSampleBase()->sb_ListenerAccu != nullptr)
@@ -387,6 +390,7 @@ void ShutDownProgram() {
     SetMediaCopyInStep(nullptr);
     SetAlbumImportServices(nullptr);
     SetConversionServices(nullptr);
+    SetArrangementMixdown(nullptr);
     SetSaverServices(nullptr);
     SetOpenFileServices(nullptr);
     SetTransitionArranger(nullptr);

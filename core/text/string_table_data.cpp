@@ -88,6 +88,7 @@ const ProgramString kProgramStrings[] = {
     {474, "No plug-ins required."},
     {604, "New name"},
     {690, "A wave file cannot be larger than 2 GB. The process was cancelled! Split the audio files into a number of smaller files."},
+    {714, "MP3 files (*.mp3)|*.mp3|All files (*.*)|*.*||"},
     {717, "Change the directory for HD wave projects?"},
     {1017, "File does exist already:\n%sDo you want to overwrite?"},
     {1032, "Error in module \"%s\" (Load address: 0x%.8x) to address 0x%.8x\nException 0x%.8x  \"%s\""},

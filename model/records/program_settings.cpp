@@ -65,6 +65,23 @@ constexpr ProgramSettingKey kKeys[] = {
 
 }  // namespace
 
+void InitAudioExportSettings(AudioExportSettings& a) {
+    a.valid = 1;
+    a.saveToFile = 1;
+    a.sendBluetooth = 0;
+    a.sendInfrared = 0;
+    a.sendEmail = 0;
+    a.sendOther = 0;
+    a.normalize = 1;
+    a.bluetoothDevice = -1;
+    a.wavChannels = 2;
+    a.wavChannelsSurround = 6;
+    a.wavSampleRate = 44100;
+    a.mp3Channels = 2;
+    a.mp3ChannelsSurround = 6;
+    a.mp3BitRate = 128;
+}
+
 void SetProgramSettingsDefaults(ProgramSettings& s, bool ntsc) {
     s.StudioBuffer = 16384;
     s.StudioBufferDirectSound = 8192;
@@ -133,6 +150,7 @@ void SetProgramSettingsDefaults(ProgramSettings& s, bool ntsc) {
     s.TimerPeriodMillis = 2;
     s.CacheFaultBeep = 0;
     s.CacheOptions = 3;
+    InitAudioExportSettings(s.AudioExport);
 }
 
 ProgramSettings ProgramSettingsSnapshot() {

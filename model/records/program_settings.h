@@ -12,6 +12,29 @@
 #include <span>
 #include <string>
 
+// The audio export block of the settings record: what the audio export
+// dialog offers next time.
+struct AudioExportSettings {
+    int32_t valid;
+    int32_t saveToFile;
+    int32_t sendBluetooth;
+    int32_t sendInfrared;
+    int32_t sendEmail;
+    int32_t sendOther;  // a fifth transfer choice without a sender
+    int32_t normalize;
+    int32_t bluetoothDevice;  // -1: none chosen
+    int32_t wavChannels;          // projects without surround: 1, 2
+    int32_t wavChannelsSurround;  // surround projects: 1, 2, 6
+    int32_t wavSampleRate;
+    int32_t mp3Channels;
+    int32_t mp3ChannelsSurround;  // kept; MP3 export never offers surround
+    int32_t mp3BitRate;           // kbit/s
+};
+
+// The defaults of the block: saved to a file, normalised, stereo (six
+// channels for surround) WAV at 44100 Hz, stereo MP3 at 128 kbit/s.
+void InitAudioExportSettings(AudioExportSettings& settings);
+
 struct ProgramSettings {
     // Factors
     int32_t StudioBuffer;
@@ -104,6 +127,8 @@ struct ProgramSettings {
     std::string ssb_CustomImportDirectory2;
     std::string ProjectPath;          // "Project"/"Path"
     std::string PlaySessionFileName;  // the playback session file ".../HDP/PlaySession.wav"
+
+    AudioExportSettings AudioExport;
 };
 
 // Every setting to its built-in default; `ntsc` chooses the 60 Hz video defaults.

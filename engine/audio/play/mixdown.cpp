@@ -16,6 +16,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup_services.h"
 #include "model/media/wave_file_open.h"
+#include "model/records/arrangement_mixdown.h"
 #include "model/records/program_settings.h"
 #include "platform/audio/wave_format.h"
 
@@ -128,6 +129,22 @@ bool MixRangeIntoBuffers(ProjektInfo* pi, int64_t start, int64_t frames, int32_t
     CloseWaveOut(pu);
     SetExportRunning(false);
     return ok;
+}
+
+namespace {
+
+class EngineMixdown final : public IArrangementMixdown {
+public:
+    bool Mix(ProjektInfo* pi, int64_t start, int64_t frames, int32_t bufferFrames, const MixdownSink& sink) override {
+        return MixRangeIntoBuffers(pi, start, frames, bufferFrames, sink);
+    }
+};
+
+}  // namespace
+
+IArrangementMixdown* EngineArrangementMixdown() {
+    static EngineMixdown mixdown;
+    return &mixdown;
 }
 
 bool MixRangeIntoFile(ProjektInfo* pi, int fd, int64_t frames, bool mono, int64_t start, int32_t bufferFrames) {

@@ -14,6 +14,7 @@
 
 struct ProjektInfo;
 struct PlayUnit;
+class IArrangementMixdown;
 
 inline constexpr uint32_t PLAY_MODE_RECORD_SESSION = 0x800;
 inline constexpr int64_t kSessionFreeSpaceReserve = 102400;
@@ -29,6 +30,10 @@ using MixBufferSink = std::function<bool(const int16_t* samples, int64_t frames)
 // sink failed.
 bool MixRangeIntoBuffers(ProjektInfo* pi, int64_t start, int64_t frames, int32_t bufferFrames,
                          const MixBufferSink& sink);
+
+// The mixdown as the layers below the engine reach it (arrangement_mixdown.h):
+// MixRangeIntoBuffers behind the model's seam. Installed at start-up.
+IArrangementMixdown* EngineArrangementMixdown();
 
 // Writes the mix as 16-bit PCM into an open file descriptor at its current
 // offset: 4 bytes a frame, or with `mono` 2 bytes of the left channel.

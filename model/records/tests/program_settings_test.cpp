@@ -30,4 +30,15 @@ TEST(ProgramSettingKeys, EveryKeyOfTheTableFindsItsField) {
     for (const ProgramSettingKey& k : ProgramSettingKeys()) EXPECT_TRUE((k.intField == nullptr) != (k.doubleField == nullptr));
 }
 
+TEST(ProgramSettingsDefaults, AudioExportBlock) {
+    ProgramSettings s{};
+    SetProgramSettingsDefaults(s, false);
+    const AudioExportSettings& a = s.AudioExport;
+    const int32_t got[] = {a.valid,     a.saveToFile,  a.sendBluetooth,       a.sendInfrared,  a.sendEmail,
+                           a.sendOther, a.normalize,   a.bluetoothDevice,     a.wavChannels,   a.wavChannelsSurround,
+                           a.wavSampleRate, a.mp3Channels, a.mp3ChannelsSurround, a.mp3BitRate};
+    const int32_t expected[] = {1, 1, 0, 0, 0, 0, 1, -1, 2, 6, 44100, 2, 6, 128};
+    for (size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(got[i], expected[i]) << i;
+}
+
 }  // namespace

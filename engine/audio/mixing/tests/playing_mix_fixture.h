@@ -9,6 +9,7 @@
 #include "core/audio/sample_conversion_settings.h"
 #include "engine/audio/mixing/tests/object_mixing_test_support.h"
 #include "engine/audio/play/play_unit.h"
+#include "engine/audio/play/ring_output.h"  // PlayUnit holds its ring
 #include "engine/audio/play/tests/play_test_support.h"
 #include "model/records/program_settings.h"
 #include "platform/audio/pcm_sink.h"

@@ -1,0 +1,194 @@
+#include "engine/video/export/export_driver.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "core/log/logger.h"
+#include "engine/video/export/video_export.h"
+#include "model/arrangement/project_info.h"
+#include "model/records/arrangement_mixdown.h"
+
+namespace {
+
+constexpr uint16_t kFormatPcm = 1;
+
+// Releases the exporter of a run however the run ends.
+struct ExporterHold {
+    IQZVideoExport* exporter = nullptr;
+    ~ExporterHold() {
+        if (exporter != nullptr) exporter->Release();
+    }
+};
+
+int16_t Lerp(int16_t a, int16_t b, int64_t num, int64_t den) {
+    return static_cast<int16_t>(a + (static_cast<int64_t>(b) - a) * num / den);
+}
+
+}  // namespace
+
+bool CExport::Write(uint32_t frames) {
+    if (frames == 0) return true;
+    uint32_t written = 0;
+    const HRESULT hr = exporter_->WriteAudioBuffer(output_.data(), frames, outputIndex_ - frames, &written,
+                                                   exportFlags_);
+    if (FAILED(hr)) {
+        writeResult_ = hr;
+        return false;
+    }
+    return true;
+}
+
+bool CExport::Deliver(const int16_t* samples, int64_t frames, bool last) {
+    if (sourceRate_ == targetRate_) {
+        // Same rate: stereo goes to the exporter as mixed, mono as the mean of both sides.
+        const auto n = static_cast<uint32_t>(std::min<int64_t>(frames, outputTotal_ - outputIndex_));
+        if (channels_ == 2) {
+            uint32_t written = 0;
+            const HRESULT hr = exporter_->WriteAudioBuffer(samples, n, outputIndex_, &written, exportFlags_);
+            if (FAILED(hr)) {
+                writeResult_ = hr;
+                return false;
+            }
+            outputIndex_ += n;
+        } else {
+            for (uint32_t done = 0; done < n;) {
+                const auto m = static_cast<uint32_t>(std::min<size_t>(n - done, output_.size()));
+                for (uint32_t i = 0; i < m; ++i) {
+                    const int16_t* frame = samples + static_cast<size_t>(done + i) * 2;
+                    output_[i] = static_cast<int16_t>((static_cast<int32_t>(frame[0]) + frame[1]) >> 1);
+                }
+                outputIndex_ += m;
+                if (!Write(m)) return false;
+                done += m;
+            }
+        }
+        sourceFrames_ += frames;
+        return true;
+    }
+    // Output frame k lies at source position k × source rate / target rate,
+    // between two source frames (linear); the last source frame is held.
+    const int64_t base = sourceFrames_;
+    const int64_t end = base + frames;
+    uint32_t made = 0;
+    auto frameAt = [&](int64_t index, int channel) -> int16_t {
+        if (index < base) return lastFrame_[channel];
+        if (index >= end) index = end - 1;
+        if (index < base) return lastFrame_[channel];
+        return samples[(index - base) * 2 + channel];
+    };
+    while (outputIndex_ < outputTotal_) {
+        const int64_t position = outputIndex_ * sourceRate_;
+        const int64_t index = position / targetRate_;
+        const int64_t fraction = position % targetRate_;
+        if (!last && index + 1 >= end) break;
+        const int16_t left = Lerp(frameAt(index, 0), frameAt(index + 1, 0), fraction, targetRate_);
+        const int16_t right = Lerp(frameAt(index, 1), frameAt(index + 1, 1), fraction, targetRate_);
+        int16_t* out = output_.data() + static_cast<size_t>(made) * channels_;
+        if (channels_ == 1) {
+            out[0] = static_cast<int16_t>((static_cast<int32_t>(left) + right) >> 1);
+        } else {
+            out[0] = left;
+            out[1] = right;
+        }
+        ++made;
+        ++outputIndex_;
+        if (static_cast<size_t>(made + 1) * channels_ > output_.size()) {
+            if (!Write(made)) return false;
+            made = 0;
+        }
+    }
+    if (frames > 0) {
+        lastFrame_[0] = samples[(frames - 1) * 2];
+        lastFrame_[1] = samples[(frames - 1) * 2 + 1];
+    }
+    sourceFrames_ = end;
+    return Write(made);
+}
+
+HRESULT CExport::Export(const ExportParams& params) {
+    ProjektInfo* pi = params.project;
+    const bool measuring = (params.flags & kExportFlagAnalysis) != 0;
+    if (pi == nullptr) return E_INVALIDARG;
+    if (!measuring && params.fileName.empty()) return E_INVALIDARG;
+
+    ExporterHold hold;
+    if (params.exporter != nullptr) {
+        hold.exporter = params.exporter;
+        hold.exporter->AddRef();
+    } else if (params.factory != nullptr) {
+        hold.exporter = params.factory(params.factoryUser);
+    }
+    if (hold.exporter == nullptr) {
+        TraceLine("CExport::Export: no exporter for \"%s\"\n", params.fileName.c_str());
+        return E_FAIL;
+    }
+    exporter_ = hold.exporter;
+
+    int64_t start = 0;
+    int64_t length = pi->pi_Size;
+    if ((params.flags & kExportFlagRange) != 0) {
+        start = std::max<int64_t>(params.rangeStart, 0);
+        length = std::min<int64_t>(params.rangeLength, static_cast<int64_t>(pi->pi_Size) - start);
+    }
+    if (length <= 0 || pi->pi_Periods <= 0) return E_FAIL;
+
+    // The format of the run: the caller's, or the exporter's own choice for the project.
+    AudioWaveFormat format{};
+    if (params.sampleRate != 0 && params.channels != 0) {
+        format = AudioWaveFormat{kFormatPcm, static_cast<uint16_t>(params.channels), params.sampleRate,
+                                 params.sampleRate * params.channels * 2, static_cast<uint16_t>(params.channels * 2),
+                                 16, 0};
+        const HRESULT hr = exporter_->SetSource(&format, sizeof format, 1);
+        if (FAILED(hr)) return hr;
+    } else {
+        const HRESULT hr = exporter_->SetSource(pi, sizeof(ProjektInfo), 1);
+        if (hr != S_OK) return FAILED(hr) ? hr : E_ABORT;
+        ExportModuleInfo info{};
+        if (FAILED(exporter_->GetModuleInfo(&info))) return E_FAIL;
+        format = info.audioFormat;
+        format.formatTag = kFormatPcm;
+        format.bitsPerSample = 16;
+        format.extraSize = 0;
+    }
+    if (format.channels == 6) {
+        TraceLine("CExport::Export: six channels are not available, the mixdown is stereo\n");
+        return E_NOTIMPL;
+    }
+    if ((format.channels != 1 && format.channels != 2) || format.samplesPerSecond == 0) return E_INVALIDARG;
+
+    exportFlags_ = measuring ? kExportAnalysisPass : 0;
+    HRESULT hr = exporter_->InitWriter(measuring ? nullptr : params.fileName.c_str(), &format, exportFlags_);
+    if (FAILED(hr)) return hr;
+
+    sourceRate_ = static_cast<uint32_t>(pi->pi_Periods);
+    targetRate_ = format.samplesPerSecond;
+    channels_ = format.channels;
+    sourceFrames_ = 0;
+    sourceTotal_ = length;
+    outputIndex_ = 0;
+    outputTotal_ = (length * targetRate_ + sourceRate_ - 1) / sourceRate_;
+    lastFrame_[0] = lastFrame_[1] = 0;
+    writeResult_ = S_OK;
+    // One output buffer for the run: a mixed buffer never makes more frames.
+    const int64_t most = static_cast<int64_t>(kExportMixFrames) * targetRate_ / sourceRate_ + 4;
+    output_.assign(static_cast<size_t>(most) * channels_, 0);
+
+    std::string error;
+    bool ok = MixArrangement(
+        pi, start, length, kExportMixFrames,
+        [this](const int16_t* samples, int64_t frames) {
+            return Deliver(samples, frames, sourceFrames_ + frames >= sourceTotal_);
+        },
+        error);
+    ok = ok && outputIndex_ == outputTotal_;
+    const HRESULT closed = exporter_->CloseWriter();
+    if (!ok || FAILED(closed)) {
+        hr = FAILED(writeResult_) ? writeResult_ : FAILED(closed) && ok ? closed : E_FAIL;
+        TraceLine("CExport::Export: the export of \"%s\" failed (%s)\n", params.fileName.c_str(),
+                  error.empty() ? "the exporter failed" : error.c_str());
+        if (!measuring) std::remove(params.fileName.c_str());
+        return hr;
+    }
+    return S_OK;
+}
