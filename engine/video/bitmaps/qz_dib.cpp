@@ -1,5 +1,7 @@
 #include "engine/video/bitmaps/qz_dib.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <vector>
 
@@ -32,4 +34,31 @@ bool CQZ_DIB::LoadFile(const std::string& path) {
     m_block = block;
     m_size = size;
     return true;
+}
+
+bool CQZ_DIB::Create(int32_t width, int32_t height) {
+    int64_t size = 0;
+    void* block = CreatePackedDIB(width, height, 24, kThumbnailMemType, &size);
+    if (block == nullptr) return false;
+    FreePackedDIB(m_block, m_size);
+    m_block = block;
+    m_size = size;
+    return true;
+}
+
+void CQZ_DIB::Fill(uint32_t colour) {
+    if (m_block == nullptr || Header()->biBitCount != 24) return;
+    const int64_t stride = DibRowBytes(Width(), 24);
+    uint8_t* bits = DibPixels(m_block);
+    const uint8_t bgr[3] = {static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
+                            static_cast<uint8_t>(colour)};
+    for (int32_t y = 0; y < std::abs(Height()); ++y) {
+        uint8_t* row = bits + y * stride;
+        for (int32_t x = 0; x < Width(); ++x) std::memcpy(row + 3 * x, bgr, 3);
+    }
+}
+
+bool CQZ_DIB::StretchFrom(const CQZ_DIB& source, const DibRect& sourceRect, const DibRect& targetRect) {
+    if (m_block == nullptr || source.m_block == nullptr) return false;
+    return StretchCopyDIBRect(source.m_block, source.m_size, sourceRect, m_block, m_size, targetRect);
 }

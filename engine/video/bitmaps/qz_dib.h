@@ -19,6 +19,15 @@ public:
     // extension says fails and keeps the bitmap held before.
     bool LoadFile(const std::string& path);
 
+    // A new 24-bit bitmap of the size (black) in place of the one held; false
+    // for a size the bitmap functions refuse or short memory.
+    bool Create(int32_t width, int32_t height);
+    // Every pixel becomes the colour (0x00BBGGRR).
+    void Fill(uint32_t colour);
+    // The source's rectangle scaled into this bitmap's rectangle (top-down
+    // coordinates, right and bottom exclusive); false when either bitmap or
+    // rectangle is not usable.
+    bool StretchFrom(const CQZ_DIB& source, const DibRect& sourceRect, const DibRect& targetRect);
     const BitmapInfoHeader* Header() const { return static_cast<const BitmapInfoHeader*>(m_block); }
     const uint8_t* Pixels() const { return m_block != nullptr ? DibPixels(m_block) : nullptr; }
     int32_t Width() const { return m_block != nullptr ? Header()->biWidth : 0; }
