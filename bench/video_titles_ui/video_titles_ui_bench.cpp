@@ -63,6 +63,9 @@ TemplateFolder& Folder() {
     return folder;
 }
 
+// Made before any timing starts.
+[[maybe_unused]] TemplateFolder& g_folder = Folder();
+
 void BM_FillTemplateList(benchmark::State& state) {
     TemplateFolder& folder = Folder();
     for (auto _ : state) {

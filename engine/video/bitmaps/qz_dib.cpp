@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "engine/video/bitmaps/picture_files.h"
 #include "model/thumbnails/thumbnails_picture.h"
+#include "platform/image/jpeg.h"
 #include "platform/image/picture_file.h"
 
 CQZ_DIB::~CQZ_DIB() { FreePackedDIB(m_block, m_size); }
@@ -20,10 +20,30 @@ bool CQZ_DIB::LoadFile(const std::string& path) {
     if (ext == ".png") wanted = img::Format::Png;
     if (wanted == img::Format::None) return false;
 
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    bool read = false;
+    const std::vector<uint8_t> bytes = img::ReadWholeFile(path, &read);
+    if (!read) return false;
     if (img::DetectFormat(bytes) != wanted) return false;
+    if (wanted == img::Format::Jpeg) {
+        // Straight into the bitmap's rows: no picture of its own and no copy.
+        void* block = nullptr;
+        int64_t size = 0;
+        const img::Status status =
+            img::DecodeJpegIntoRows(bytes, img::LoadOptions{}, [&](int width, int height, size_t& stride) -> uint8_t* {
+                block = CreatePackedDIB(width, height, 24, kThumbnailMemType, &size);
+                if (block == nullptr) return nullptr;
+                stride = static_cast<size_t>(DibRowBytes(width, 24));
+                return DibPixels(block);
+            });
+        if (status != img::Status::Ok) {
+            FreePackedDIB(block, size);
+            return false;
+        }
+        FreePackedDIB(m_block, m_size);
+        m_block = block;
+        m_size = size;
+        return true;
+    }
     img::Picture picture;
     if (img::DecodePicture(bytes, img::LoadOptions{}, picture) != img::Status::Ok) return false;
 
