@@ -39,6 +39,14 @@ bool CQZ_DIB::LoadFile(const std::string& path) {
             FreePackedDIB(block, size);
             return false;
         }
+        // The decoder leaves the rows' padding alone.
+        const BitmapInfoHeader* header = static_cast<const BitmapInfoHeader*>(block);
+        const int64_t stride = DibRowBytes(header->biWidth, 24), used = int64_t{header->biWidth} * 3;
+        if (stride > used) {
+            uint8_t* bits = DibPixels(block);
+            for (int32_t y = 0; y < std::abs(header->biHeight); ++y)
+                std::memset(bits + y * stride + used, 0, static_cast<size_t>(stride - used));
+        }
         FreePackedDIB(m_block, m_size);
         m_block = block;
         m_size = size;
@@ -60,6 +68,7 @@ bool CQZ_DIB::Create(int32_t width, int32_t height) {
     int64_t size = 0;
     void* block = CreatePackedDIB(width, height, 24, kThumbnailMemType, &size);
     if (block == nullptr) return false;
+    std::memset(DibPixels(block), 0, static_cast<size_t>(DibRowBytes(width, 24) * std::abs(height)));
     FreePackedDIB(m_block, m_size);
     m_block = block;
     m_size = size;
