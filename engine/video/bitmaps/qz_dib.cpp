@@ -9,7 +9,10 @@
 #include "platform/image/jpeg.h"
 #include "platform/image/picture_file.h"
 
-CQZ_DIB::~CQZ_DIB() { FreePackedDIB(m_block, m_size); }
+CQZ_DIB::~CQZ_DIB() {
+    FreePackedDIB(m_block, m_size);
+    FreePackedDIB(m_spare, m_spareSize);
+}
 
 bool CQZ_DIB::LoadFile(const std::string& path) {
     namespace img = vidcraft::image;
@@ -30,7 +33,14 @@ bool CQZ_DIB::LoadFile(const std::string& path) {
         int64_t size = 0;
         const img::Status status =
             img::DecodeJpegIntoRows(bytes, img::LoadOptions{}, [&](int width, int height, size_t& stride) -> uint8_t* {
-                block = CreatePackedDIB(width, height, 24, kThumbnailMemType, &size);
+                const auto* spare = static_cast<const BitmapInfoHeader*>(m_spare);
+                if (spare != nullptr && spare->biWidth == width && spare->biHeight == height) {
+                    block = m_spare;  // a picture of the same size as the one before: its block again
+                    size = m_spareSize;
+                    m_spare = nullptr;
+                } else {
+                    block = CreatePackedDIB(width, height, 24, kThumbnailMemType, &size);
+                }
                 if (block == nullptr) return nullptr;
                 stride = static_cast<size_t>(DibRowBytes(width, 24));
                 return DibPixels(block);
@@ -47,7 +57,9 @@ bool CQZ_DIB::LoadFile(const std::string& path) {
             for (int32_t y = 0; y < std::abs(header->biHeight); ++y)
                 std::memset(bits + y * stride + used, 0, static_cast<size_t>(stride - used));
         }
-        FreePackedDIB(m_block, m_size);
+        FreePackedDIB(m_spare, m_spareSize);
+        m_spare = m_block;  // kept for the next picture of its size
+        m_spareSize = m_size;
         m_block = block;
         m_size = size;
         return true;

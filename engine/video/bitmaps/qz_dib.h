@@ -36,4 +36,8 @@ public:
 private:
     void* m_block = nullptr;
     int64_t m_size = 0;
+    // The JPEG picture loaded before the current one, whose block the next
+    // JPEG of the same size decodes into (a failed load leaves the current one).
+    void* m_spare = nullptr;
+    int64_t m_spareSize = 0;
 };

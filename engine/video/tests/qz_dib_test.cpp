@@ -49,6 +49,23 @@ TEST(QzDib, LoadsByExtensionAndKeepsTheOldPictureOnFailure) {
     for (const char* name : {"a.gif", "wrong.jpg", "missing.png", "noextension"})
         EXPECT_FALSE(picture.LoadFile((dir / name).string())) << name;
     EXPECT_EQ(picture.Width(), 9);  // the JPEG stays
+    // JPEGs of one size in turn, and a damaged one that leaves the last.
+    void* green = CreateFilledPackedDIB(9, 5, 24, kThumbnailMemType, 0x0000FF00, nullptr);
+    ASSERT_TRUE(vidcraft::video::SaveDIBAsJPEGFile((dir / "b.jpg").string(), static_cast<const BitmapInfoHeader*>(green),
+                                                   DibPixels(green), 95));
+    FreePackedDIB(green, PackedDibSize(*static_cast<const BitmapInfoHeader*>(green)));
+    {
+        std::ifstream in(dir / "b.jpg", std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        std::ofstream(dir / "cut.jpg", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    }
+    ASSERT_TRUE(picture.LoadFile((dir / "b.jpg").string()));
+    EXPECT_NEAR(picture.Pixels()[1], 0xFF, 4);
+    ASSERT_TRUE(picture.LoadFile((dir / "a.jpeg").string()));
+    ASSERT_TRUE(picture.LoadFile((dir / "b.jpg").string()));
+    EXPECT_FALSE(picture.LoadFile((dir / "cut.jpg").string()));
+    EXPECT_NEAR(picture.Pixels()[1], 0xFF, 4);
+    EXPECT_NEAR(picture.Pixels()[0], 0x00, 4);
     FreePackedDIB(dib, size);
     fs::remove_all(dir);
 }

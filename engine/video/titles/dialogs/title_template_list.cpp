@@ -257,11 +257,11 @@ void TitleTemplateList::LoadThumbnails() {
     control_->SetImageList(normalImages_.get(), 0);
     control_->SetImageList(selectedImages_.get(), 2);
 
+    CQZ_DIB picture;  // thumbnails of one size decode into the same two blocks
     for (HTLITEM item : control_->ItemsInOrder()) {
         const std::string* path = control_->GetItemData(item);
         if (path == nullptr) continue;
         const std::string file = ThumbnailFile(*path);
-        CQZ_DIB picture;  // freed before the next one is loaded
         if (file.empty() || !picture.LoadFile(file)) continue;  // image 0 stays
         const int32_t pw = picture.Width(), ph = std::abs(picture.Height());
         std::unique_ptr<CQZ_DIB> normal, selected;
