@@ -462,3 +462,30 @@ TEST_F(TitleEditorDialog, CancelOnAFreshTitleRemovesIt) {
     ProgramTitleEditorRunner().SetSession(nullptr);
     EXPECT_FALSE(ProgramTitleEditorRunner().Available());
 }
+
+TEST_F(TitleEditorDialog, CancelOnANewTitleAsksForItsRemovalWithTheTitlesMadeBesideIt) {
+    PlayListEntry* ple = Title(0, Rate());
+    PlayListEntry* made = Title(2 * Rate(), Rate());  // made by the file-information dialog
+    GetTitleData(made)->td_Flags |= 0x20000000u;
+    PlayListEntry* kept = Title(4 * Rate(), Rate());
+    const int before = ObjectCount();
+    auto dialog = std::make_unique<CVideoTitle>(movie_, ple, &host_, true);
+    ASSERT_TRUE(dialog->OnInitDialog(folder_, &kListArea));
+    dialog->OnCancel();
+    EXPECT_TRUE(dialog->EndedByRemoval());
+    EXPECT_EQ(dialog->Object(), ple);
+    EXPECT_EQ(GetTitleData(ple)->td_Flags & 0xC0000000u, 0xC0000000u);
+    EXPECT_EQ(ObjectCount(), before - 1);
+    EXPECT_EQ(FindObjectAtTrackPosition(movie_, 4 * Rate() + 10, kTitleTrack), kept);
+
+    // Opened from the image size dialog there is no "Delete track".
+    PlayListEntry* other = Title(8 * Rate(), Rate());
+    CVideoTitle fromSize(movie_, other, &host_, false, true);
+    ASSERT_TRUE(fromSize.OnInitDialog(folder_, &kListArea));
+    EXPECT_FALSE(fromSize.ControlEnabled(title_editor::kDeleteTrack));
+    fromSize.OnDeleteTrack();
+    EXPECT_FALSE(fromSize.Ended());
+    fromSize.OnAs3DTitle();
+    EXPECT_TRUE(fromSize.EndedByRemoval());
+    EXPECT_EQ(GetTitleData(other)->td_Flags & 0xC2000000u, 0xC2000000u);
+}
