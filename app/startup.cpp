@@ -23,6 +23,7 @@
 #include "engine/audio/host/project_access.h"
 #include "engine/audio/play/play_unit.h"
 #include "engine/video/jpx/jpx_session.h"
+#include "engine/video/titles/dialogs/title_editor_runner.h"
 #include "engine/video/cache/frame_cache.h"
 #include "engine/video/cache/frame_cache_workers.h"
 #include "engine/video/cache/frame_worker.h"
@@ -250,6 +251,9 @@ bool StartProgram(std::ostream& err) {
     // and the title preview they use.
     SetTitlePresetFileHandler(&ApplyTitlePresetFile);
     SetTitlePresetHooks({GetTitleRelX, GetTitleRelY, SetTitleRelX, SetTitleRelY, StopTitleFilePreview});
+    // Title objects open in the title editor's logic, available once a
+    // session (the window layer's modal loop) drives it.
+    SetTitleEditor(&ProgramTitleEditorRunner());
     // The import module table answers the model's file kind queries.
     CreateFileImportController();
     InstallAudioEffectFactory();  // effects clone by type through the factory
