@@ -10,6 +10,7 @@
 
 #include "engine/video/export/sub_file_writer.h"
 #include "engine/video/export/video_export.h"
+#include "platform/cd/base_wave.h"
 #include "platform/riff/mmio.h"
 
 enum AudioSaveFormat : int32_t {
@@ -30,12 +31,6 @@ bool IsEditableAudioFormat(int32_t format);
 
 // The error code of a saver that could not have its file or buffer.
 inline constexpr uint32_t kFormatSaveError = 512;
-
-class CBaseWave {
-public:
-    virtual ~CBaseWave() = default;
-    virtual HRESULT WriteFrames(uint32_t frames, const void* data) = 0;
-};
 
 class CFormatSave final : public CBaseWave {
 public:
