@@ -60,6 +60,8 @@ public:
 
     uint32_t GetError() const { return error_; }
     int64_t FramesWritten() const { return framesWritten_; }
+    // Frames taken but not yet written out.
+    uint32_t BufferedFrames() const { return bufferedFrames_; }
     int64_t BytesWritten() const { return bytesWritten_; }
     // A lower size limit for the wave file (an export that splits its files).
     void SetFileSizeLimit(uint64_t bytes) { sizeLimit_ = bytes < kWaveFileLimit ? bytes : kWaveFileLimit; }
