@@ -194,6 +194,18 @@ TEST(CdTrackSave, FreeSpaceQuestionsNameTheVolume) {
     SetFreeSpaceSource(nullptr);
 }
 
+TEST(CdTrackSave, AFileThatCannotBeMadeStopsTheSave) {
+    Fixture f;
+    f.save.path = f.out + "/no/such/folder/disc.wav";
+    f.dialog.OnRowSelected(0, true);
+    f.dialog.OnCommand(cdlist::kSave);
+    EXPECT_TRUE(f.env.Shown("Error while opening the wave file!"));
+    EXPECT_TRUE(LastCdSaveResult().files.empty());
+    EXPECT_TRUE(LastCdSaveResult().aborted);
+    EXPECT_EQ(f.dialog.busy, 0);
+    EXPECT_TRUE(f.dialog.controlsEnabled);
+}
+
 TEST(CdTrackSave, EmptyListsAndLoneDataTracks) {
     cd_test::CdEnvironment env;
     cd_fixture::CdImage image;
