@@ -9,6 +9,7 @@
 #include "core/messages/message_box.h"
 #include "core/text/string_table.h"
 #include "core/text/text_helpers.h"
+#include "model/records/playback_lock.h"
 #include "model/records/program_settings.h"
 #include "model/records/sample_memory_playback.h"
 
@@ -155,7 +156,7 @@ void TrackListDlg::RefillTrackList(int keepSelection) {
     if (keepSelection != 0)
         for (const TrackRow& r : rows)
             if (r.selected) selected.push_back(r.info.number);
-    rows.clear();
+    std::vector<TrackRow> fresh;
     const int count = std::min(cd_->ReadMaxTracks(), kCdMaxTracks);
     for (int n = 1; n <= count; ++n) {
         TrackRow row;
@@ -163,7 +164,12 @@ void TrackListDlg::RefillTrackList(int keepSelection) {
         if (GetTrackInfo(&row.info) == 0) continue;
         FillRow(row);
         row.selected = std::find(selected.begin(), selected.end(), n) != selected.end();
-        rows.push_back(row);
+        fresh.push_back(row);
+    }
+    {
+        // A running preview's fill looks tracks up in the rows.
+        PLAYBACK_LOCK_GUARD(guard);
+        rows.swap(fresh);
     }
     refilling_ = false;
     UpdateSelectionInfo(0);
@@ -219,7 +225,10 @@ void TrackListDlg::OnTimer() {
         RefillTrackList(0);
     } else if (!medium && changed) {
         statusText = Text(301);
-        rows.clear();
+        {
+            PLAYBACK_LOCK_GUARD(guard);
+            rows.clear();
+        }
         infoLines.clear();
         View().Redraw();
     }

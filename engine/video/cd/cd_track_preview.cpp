@@ -59,6 +59,7 @@ void TrackListDlg::OnVolume(int position) {
 }
 
 long TrackListDlg::HeardPosition() const {
+    PLAYBACK_LOCK_GUARD(guard);
     const long held = static_cast<long>((filled_ + kCdSectorBytes - 1) / kCdSectorBytes);
     return std::max(0L, readPosition - held);
 }
@@ -178,11 +179,18 @@ void TrackListDlg::MoveToTrack(const TTrackList& track) {
     filled_ = 0;
 }
 
-void TrackListDlg::OnPrevious() { 
+void TrackListDlg::OnPrevious() {
+    long read;
+    long heard;
+    {
+        PLAYBACK_LOCK_GUARD(guard);
+        read = readPosition;
+        heard = HeardPosition();
+    }
     TTrackList t;
-    if (FindTrackAtPosition(HeardPosition(), &t) == 0) return;
+    if (FindTrackAtPosition(heard, &t) == 0) return;
     int target = t.number;
-    if (readPosition < t.start + kPreviousTrackWindow && t.number > 1) target = t.number - 1;
+    if (read < t.start + kPreviousTrackWindow && t.number > 1) target = t.number - 1;
     TTrackList goal;
     for (const TrackRow& r : rows)
         if (r.info.number == target) goal = r.info;
@@ -200,8 +208,9 @@ void TrackListDlg::OnPrevious() {
 }
 
 void TrackListDlg::OnNext() {
+    const long heard = HeardPosition();
     TTrackList t;
-    if (FindTrackAtPosition(HeardPosition(), &t) == 0) return;
+    if (FindTrackAtPosition(heard, &t) == 0) return;
     const int last = rows.empty() ? 0 : rows.back().info.number;
     const int target = std::min(t.number + 1, last);
     TTrackList goal;
