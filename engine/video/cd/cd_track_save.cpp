@@ -102,8 +102,7 @@ void TrackListDlg::SaveSelectedCdTracks() {
         }
         g_filterIndex = choice.filterIndex;
         std::filesystem::path chosen(choice.fileName);
-        folder = chosen.parent_path().string();
-        if (folder.empty()) folder = ".";
+        folder = (chosen.has_parent_path() ? chosen.parent_path() : std::filesystem::path(".")).string();
         g_saveDialog->AddRecentFolder(folder);
         extension = GetAudioFormatExtension(choice.format);
         title = chosen.stem().string();
