@@ -34,7 +34,7 @@ void CdImage::Build(const std::vector<long>& audioLengths) {
     const double freqs[] = {440.0, 1000.0, 2000.0, 3000.0, 500.0};
     long sector = 0;
     for (size_t i = 0; i < audioLengths.size(); ++i) {
-        TrackSpec t;
+        TrackLayout t;
         t.start = sector;
         t.length = audioLengths[i];
         t.frequency = freqs[i % 5];
@@ -42,7 +42,7 @@ void CdImage::Build(const std::vector<long>& audioLengths) {
         tracks_.push_back(t);
         sector += t.length;
     }
-    TrackSpec data;
+    TrackLayout data;
     data.start = sector;
     data.length = 300;
     data.data = true;
@@ -50,7 +50,7 @@ void CdImage::Build(const std::vector<long>& audioLengths) {
 
     std::ofstream bin(bin_, std::ios::binary);
     std::string buffer(kSectorBytes, '\0');
-    for (const TrackSpec& t : tracks_) {
+    for (const TrackLayout& t : tracks_) {
         for (long s = 0; s < t.length; ++s) {
             for (int f = 0; f < kSectorBytes / 4; ++f) {
                 int16_t left = 0;
@@ -76,7 +76,7 @@ void CdImage::Build(const std::vector<long>& audioLengths) {
     std::ofstream cue(cue_);
     cue << "PERFORMER \"Test Artist\"\nTITLE \"Test Disc\"\nFILE \"disc.bin\" BINARY\n";
     for (size_t i = 0; i < tracks_.size(); ++i) {
-        const TrackSpec& t = tracks_[i];
+        const TrackLayout& t = tracks_[i];
         char number[32];
         std::snprintf(number, sizeof number, "%02zu", i + 1);
         cue << "  TRACK " << number << (t.data ? " MODE1/2352\n" : " AUDIO\n");

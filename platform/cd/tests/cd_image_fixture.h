@@ -10,7 +10,7 @@
 
 namespace cd_fixture {
 
-struct TrackSpec {
+struct TrackLayout {
     long start = 0;    // sector
     long length = 0;   // sectors
     bool data = false;
@@ -30,7 +30,7 @@ public:
     const std::string& Folder() const { return folder_; }
     const std::string& Cue() const { return cue_; }
     const std::string& Bin() const { return bin_; }
-    const std::vector<TrackSpec>& Tracks() const { return tracks_; }
+    const std::vector<TrackLayout>& Tracks() const { return tracks_; }
     // The raw bytes of `count` sectors from `start`.
     std::string BinBytes(long start, long count) const;
     // Takes the disc out (the cue sheet is moved away) and puts it back.
@@ -42,7 +42,7 @@ private:
     std::string folder_;
     std::string cue_;
     std::string bin_;
-    std::vector<TrackSpec> tracks_;
+    std::vector<TrackLayout> tracks_;
 };
 
 }  // namespace cd_fixture

@@ -21,15 +21,15 @@ TEST(CdDrive, ReadsTheTableOfContentsAndCdText) {
     EXPECT_EQ(cd.GetCDName(), "Test Disc");
     EXPECT_EQ(cd.GetCDArtist(), "Test Artist");
     for (int n = 1; n <= 4; ++n) {
-        const cd_fixture::TrackSpec& spec = image.Tracks()[static_cast<size_t>(n - 1)];
+        const cd_fixture::TrackLayout& layout = image.Tracks()[static_cast<size_t>(n - 1)];
         TTrackList t;
         t.number = static_cast<uint8_t>(n);
         ASSERT_EQ(cd.ReadTrackInfo(t), 1) << n;
         EXPECT_EQ(t.number, n);
-        EXPECT_EQ(t.start, spec.start) << n;
-        EXPECT_EQ(t.length, spec.length) << n;
-        EXPECT_EQ(t.data != 0, spec.data) << n;
-        EXPECT_EQ(std::string(t.title), spec.title) << n;
+        EXPECT_EQ(t.start, layout.start) << n;
+        EXPECT_EQ(t.length, layout.length) << n;
+        EXPECT_EQ(t.data != 0, layout.data) << n;
+        EXPECT_EQ(std::string(t.title), layout.title) << n;
     }
     TTrackList second;
     second.number = 2;
