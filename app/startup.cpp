@@ -24,6 +24,8 @@
 #include "engine/audio/play/play_unit.h"
 #include "engine/video/jpx/jpx_session.h"
 #include "engine/video/titles/dialogs/title_editor_runner.h"
+#include "engine/video/cd/cd_import_format_dialog.h"
+#include "engine/video/cd/cd_track_save.h"
 #include "engine/video/cache/frame_cache.h"
 #include "engine/video/cache/frame_cache_workers.h"
 #include "engine/video/cache/frame_worker.h"
@@ -254,6 +256,8 @@ bool StartProgram(std::ostream& err) {
     // Title objects open in the title editor's logic, available once a
     // session (the window layer's modal loop) drives it.
     SetTitleEditor(&ProgramTitleEditorRunner());
+    // Copied CD tracks are saved through the CD import's format dialog.
+    SetCdImportSaveDialog(&CdImportFormatSaveDialog());
     // The import module table answers the model's file kind queries.
     CreateFileImportController();
     InstallAudioEffectFactory();  // effects clone by type through the factory

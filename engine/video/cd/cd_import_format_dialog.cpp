@@ -1,5 +1,7 @@
 #include "engine/video/cd/cd_import_format_dialog.h"
 
+#include "engine/video/cd/cd_track_save.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -245,4 +247,30 @@ int RunCdImportFormatDialog(CFormatCDImportDialog& dialog) {
         return IDCANCEL;
     }
     return ui->RunModal(dialog);
+}
+
+namespace {
+
+class FormatSaveDialog final : public ICdImportSaveDialog {
+public:
+    int Run(CdImportSaveChoice& choice) override {
+        CFormatCDImportDialog dialog(choice.fileName, choice.filter, choice.title, choice.filterIndex);
+        dialog.OnInitDialog();
+        if (RunCdImportFormatDialog(dialog) != IDOK) return IDCANCEL;
+        choice.fileName = dialog.FileName();
+        choice.filterIndex = dialog.FilterIndex();
+        choice.format = dialog.Format();
+        choice.eachTrackOwnFile = EachTrackInOwnFile();
+        choice.encoderFormat = dialog.Exporter() != nullptr ? dialog.ExporterFormat() : -1;
+        choice.encoder = dialog.DetachExporter();
+        return IDOK;
+    }
+    void AddRecentFolder(const std::string& folder) override { ::AddRecentFolder(folder); }
+};
+
+}  // namespace
+
+ICdImportSaveDialog& CdImportFormatSaveDialog() {
+    static FormatSaveDialog dialog;
+    return dialog;
 }

@@ -134,3 +134,8 @@ public:
 void SetCdImportFormatUi(ICdImportFormatUi* ui);
 // Runs the dialog through the installed window; IDCANCEL without one.
 int RunCdImportFormatDialog(CFormatCDImportDialog& dialog);
+
+// The save dialog of copied CD tracks as the CD import's save step uses it:
+// the format dialog run through its window, the choice taken over on OK.
+class ICdImportSaveDialog;
+ICdImportSaveDialog& CdImportFormatSaveDialog();

@@ -10,6 +10,7 @@
 
 #include "engine/video/export/sub_file_writer.h"
 #include "engine/video/export/video_export.h"
+#include "platform/cd/base_wave.h"
 #include "platform/riff/mmio.h"
 
 enum AudioSaveFormat : int32_t {
@@ -30,12 +31,6 @@ bool IsEditableAudioFormat(int32_t format);
 
 // The error code of a saver that could not have its file or buffer.
 inline constexpr uint32_t kFormatSaveError = 512;
-
-class CBaseWave {
-public:
-    virtual ~CBaseWave() = default;
-    virtual HRESULT WriteFrames(uint32_t frames, const void* data) = 0;
-};
 
 class CFormatSave final : public CBaseWave {
 public:
@@ -65,6 +60,8 @@ public:
 
     uint32_t GetError() const { return error_; }
     int64_t FramesWritten() const { return framesWritten_; }
+    // Frames taken but not yet written out.
+    uint32_t BufferedFrames() const { return bufferedFrames_; }
     int64_t BytesWritten() const { return bytesWritten_; }
     // A lower size limit for the wave file (an export that splits its files).
     void SetFileSizeLimit(uint64_t bytes) { sizeLimit_ = bytes < kWaveFileLimit ? bytes : kWaveFileLimit; }

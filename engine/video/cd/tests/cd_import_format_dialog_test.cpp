@@ -4,6 +4,7 @@
 
 #include "core/messages/message_box.h"
 #include "engine/video/cd/cd_import_format_dialog.h"
+#include "engine/video/cd/cd_track_save.h"
 #include "engine/video/export/export_params.h"
 #include "engine/video/export/tests/fake_exporter.h"
 
@@ -201,6 +202,45 @@ TEST_F(CdFormatDialogTest, ExportersByFormat) {
     }
     for (int32_t format : {2, 4, 6, 8, -1}) EXPECT_EQ(CreateAudioExportModule(format), nullptr) << format;
     EXPECT_EQ(fake_export::g_alive.load(), 0);
+}
+
+// The CD save step runs the format dialog through its window and takes the choice over.
+class ScriptedFormatUi : public ICdImportFormatUi {
+public:
+    int RunModal(CFormatCDImportDialog& dialog) override {
+        seenName = dialog.FileName();
+        if (!ok) return IDCANCEL;
+        dialog.SetFileNameText("/music/disc.wav");
+        dialog.OnFolderChange("/music");
+        return IDOK;
+    }
+    bool ok = true;
+    std::string seenName;
+};
+
+TEST(CdFormatSaveStep, TheFormatDialogAnswersTheSaveStep) {
+    ClearRecentFolders();
+    ICdImportSaveDialog& save = CdImportFormatSaveDialog();
+    CdImportSaveChoice choice;
+    choice.fileName = "Track01.WAV";
+    choice.filterIndex = 1;
+    EXPECT_EQ(save.Run(choice), IDCANCEL);  // no window: cancelled
+    ScriptedFormatUi ui;
+    SetCdImportFormatUi(&ui);
+    ASSERT_EQ(save.Run(choice), IDOK);
+    EXPECT_EQ(ui.seenName, "Track01.WAV");
+    EXPECT_EQ(choice.fileName, "/music/disc.wav");
+    EXPECT_EQ(choice.format, AudioFormatOfFilterIndex(1));
+    EXPECT_EQ(choice.eachTrackOwnFile, EachTrackInOwnFile());
+    save.AddRecentFolder("/music");
+    ASSERT_FALSE(RecentFolders().empty());
+    EXPECT_EQ(RecentFolders().front(), "/music");
+    ui.ok = false;
+    choice.fileName = "Track02.WAV";
+    EXPECT_EQ(save.Run(choice), IDCANCEL);
+    EXPECT_EQ(choice.fileName, "Track02.WAV");
+    SetCdImportFormatUi(nullptr);
+    ClearRecentFolders();
 }
 
 }  // namespace
