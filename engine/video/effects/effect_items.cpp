@@ -458,7 +458,7 @@ void PluginFxItem::SetValueAt(const EffectValueRecord& record) {
             SFXSetPassive(object_, effectId_);
         }
         const double display = std::isnan(*record.value) ? ToDisplay(Default()) : *record.value;
-        SetParamValueAt(object_, key_, record.position, FromDisplay(display));
+        SetParamValueAt(object_, key_, record.position, ToStoredValue(FromDisplay(display)));
         if (GetParamCurveFlags(object_, key_) >= kCurveAutoSmooth) SmoothParamCurve(object_, key_);
         if (IsRowVisible()) Redraw();
         return;
