@@ -398,15 +398,15 @@ void CTimeLineMarkerCtrl::OnLButtonDblClk(TimeLinePoint pt) {
 
 bool CTimeLineMarkerCtrl::PreTranslateKeyDown(int key, bool ctrl, IKeyframeClipboardPage* page) {
     if (page == nullptr) return false;
-    if (key == kKeyDelete) {
+    if (key == kMarkerKeyDelete) {
         page->DeleteKeyframes();
         return true;
     }
-    if (ctrl && key == kKeyC) {
+    if (ctrl && key == kMarkerKeyC) {
         page->CopyKeyframes();
         return true;
     }
-    if (ctrl && key == kKeyV) {
+    if (ctrl && key == kMarkerKeyV) {
         page->PasteKeyframes();
         return true;
     }

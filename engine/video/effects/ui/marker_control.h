@@ -32,9 +32,9 @@ inline constexpr uint32_t kMarkerStartCursorLine = 0x400;
 // A press must be held this long before a move drags markers.
 inline constexpr uint32_t kMarkerDragDelayMs = 100;
 
-inline constexpr int kKeyDelete = 0x2E;
-inline constexpr int kKeyC = 'C';
-inline constexpr int kKeyV = 'V';
+inline constexpr int kMarkerKeyDelete = 0x2E;
+inline constexpr int kMarkerKeyC = 'C';
+inline constexpr int kMarkerKeyV = 'V';
 
 // The timeline control around the marker control and its listeners.
 class IMarkerControlParent {

@@ -199,11 +199,11 @@ TEST_F(MarkerControl, DeletingSelectedMarkersDefersRowRemoval) {
 
 TEST_F(MarkerControl, ClipboardKeysGoToTheOverviewPage) {
     Clipboard page;
-    EXPECT_TRUE(ctrl_.PreTranslateKeyDown(kKeyDelete, false, &page));
-    EXPECT_TRUE(ctrl_.PreTranslateKeyDown(kKeyC, true, &page));
-    EXPECT_TRUE(ctrl_.PreTranslateKeyDown(kKeyV, true, &page));
-    EXPECT_FALSE(ctrl_.PreTranslateKeyDown(kKeyC, false, &page));
-    EXPECT_FALSE(ctrl_.PreTranslateKeyDown(kKeyDelete, false, nullptr));
+    EXPECT_TRUE(ctrl_.PreTranslateKeyDown(kMarkerKeyDelete, false, &page));
+    EXPECT_TRUE(ctrl_.PreTranslateKeyDown(kMarkerKeyC, true, &page));
+    EXPECT_TRUE(ctrl_.PreTranslateKeyDown(kMarkerKeyV, true, &page));
+    EXPECT_FALSE(ctrl_.PreTranslateKeyDown(kMarkerKeyC, false, &page));
+    EXPECT_FALSE(ctrl_.PreTranslateKeyDown(kMarkerKeyDelete, false, nullptr));
     EXPECT_EQ(page.calls, "DCV");
 }
 
