@@ -111,20 +111,6 @@ void SetParamValueAt(PlayListEntry* object, const ParamKey& key, int32_t positio
     BroadcastObjectParameterEvent(nullptr, object, 34, key.id);
 }
 
-int32_t ParamCurveValueAt(const ObjectCurve* curve, int32_t position, int32_t fallback) {
-    if (curve == nullptr || curve->oc_Points.empty()) return fallback;
-    const std::vector<CurvePoint>& pts = curve->oc_Points;
-    if (position <= pts.front().Position) return pts.front().Level;
-    if (position >= pts.back().Position) return pts.back().Level;
-    const auto next = std::upper_bound(pts.begin(), pts.end(), position,
-                                       [](int32_t p, const CurvePoint& c) { return p < c.Position; });
-    const CurvePoint& a = *(next - 1);
-    const CurvePoint& b = *next;
-    const int64_t span = static_cast<int64_t>(b.Position) - a.Position;
-    if (span <= 0) return b.Level;
-    return static_cast<int32_t>(a.Level + (static_cast<int64_t>(b.Level) - a.Level) * (position - a.Position) / span);
-}
-
 void RemoveCurveSmoothing(ObjectCurve* curve) {
     if (curve == nullptr) return;
     std::erase_if(curve->oc_Points, [](const CurvePoint& p) { return IsBoundaryPoint(p); });

@@ -9,6 +9,7 @@
 
 #include "core/events/program_events.h"
 #include "engine/video/effects/effect_ui_services.h"
+#include "model/arrangement/curve_values.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_lookup.h"
@@ -252,7 +253,7 @@ bool SimpleFxItem::IsBoundToLength() { return (GetParamCurveFlags(object_, key_)
 
 double SimpleFxItem::GetValueAt(int32_t position) {
     if (object_ == nullptr) return 0.0;
-    if (const ObjectCurve* curve = Curve()) return ParamCurveValueAt(curve, position, Default());
+    if (const ObjectCurve* curve = Curve()) return CurveValueAt(curve, position, Default());
     return SFXGetValue(object_, effectId_);
 }
 
@@ -443,7 +444,7 @@ void PluginFxItem::Reset() {
 
 double PluginFxItem::GetValueAt(int32_t position) {
     if (object_ == nullptr) return 0.0;
-    if (const ObjectCurve* curve = Curve()) return ToDisplay(ParamCurveValueAt(curve, position, Default()));
+    if (const ObjectCurve* curve = Curve()) return ToDisplay(CurveValueAt(curve, position, Default()));
     double value = 0.0;
     if (!Transfer(kParameterRead, kParameterTypeDouble, 0, 8, &value)) return 0.0;
     return value;

@@ -12,7 +12,9 @@
 #include "platform/com/unknown.h"
 #include "engine/video/effects/effect_ui_services.h"
 #include "engine/video/effects/range_objects.h"
+#include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
+#include "model/markers/cursor_entries.h"
 #include "model/arrangement/tests/play_list_entry_test_support.h"
 #include "model/undo/program_event_model.h"
 
@@ -61,6 +63,15 @@ public:
     std::vector<int> changed;
     std::vector<int> switchedOff;
 };
+
+// Gives the project a play range 0..end (the test projects have no cursors).
+inline void AddPlayRange(ProjektInfo* project, int32_t end) {
+    project->pi_Size = 100000;
+    CursorDescription first{0, 0, 0x7FFF, -0x8000, nullptr};
+    CursorDescription last{end, end, 0x7FFF, -0x8000, nullptr};
+    NewCursorEntry(project, MARKER_START, &first, nullptr);
+    NewCursorEntry(project, MARKER_END, &last, nullptr);
+}
 
 class EffectFixture : public ple_test::ObjectFixture {
 protected:

@@ -63,12 +63,7 @@ TEST_F(RangeObjects, MissingObjectOrProjectAnswersNeutral) {
 }
 
 TEST_F(RangeObjects, ArrangementCursorFollowsThePlayback) {
-    movie_->pi_Size = 100000;
-    // A play range that holds the positions used.
-    CursorDescription start{0, 0, 0x7FFF, -0x8000, nullptr};
-    CursorDescription end{50000, 50000, 0x7FFF, -0x8000, nullptr};
-    NewCursorEntry(movie_, MARKER_START, &start, nullptr);
-    NewCursorEntry(movie_, MARKER_END, &end, nullptr);
+    effects_test::AddPlayRange(movie_, 50000);
     VIPRangeObject range(movie_);
     EXPECT_EQ(range.GetInnerEnd(), 50000);
     EXPECT_EQ(range.GetLocalEnd(), 100000);

@@ -48,11 +48,7 @@ class MarkerControl : public effects_test::EffectFixture {
 protected:
     void SetUp() override {
         EffectFixture::SetUp();
-        movie_->pi_Size = 100000;
-        CursorDescription start{0, 0, 0x7FFF, -0x8000, nullptr};
-        CursorDescription end{50000, 50000, 0x7FFF, -0x8000, nullptr};
-        NewCursorEntry(movie_, MARKER_START, &start, nullptr);
-        NewCursorEntry(movie_, MARKER_END, &end, nullptr);
+        effects_test::AddPlayRange(movie_, 50000);
         plat::clock::UseVirtual(true);
         // Long enough for many frames: 60,000 samples over the control's 300 pixels.
         object_->ple_EndZeit = kStart + kSpan;

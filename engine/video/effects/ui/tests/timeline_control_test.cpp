@@ -64,11 +64,7 @@ class Timeline : public effects_test::EffectFixture {
 protected:
     void SetUp() override {
         EffectFixture::SetUp();
-        movie_->pi_Size = 100000;
-        CursorDescription start{0, 0, 0x7FFF, -0x8000, nullptr};
-        CursorDescription end{90000, 90000, 0x7FFF, -0x8000, nullptr};
-        NewCursorEntry(movie_, MARKER_START, &start, nullptr);
-        NewCursorEntry(movie_, MARKER_END, &end, nullptr);
+        effects_test::AddPlayRange(movie_, 90000);
         object_->ple_EndZeit = kStart + 60000;
         object_->ple_EndSample = kMediaStart + 60000;
         timeline_.AddListener(&listener_);
