@@ -2,6 +2,8 @@
 
 #include "model/arrangement/object_curves.h"
 
+#include "model/arrangement/curve_values.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -169,6 +171,11 @@ void ComputeCurvePointPlaces(ObjectCurve* curve) {
 int32_t ORFXGetValueAt(const PlayListEntry* ple, int32_t position, int32_t effectId) {
     const ObjectCurve* curve = ORFXFindCurve(const_cast<PlayListEntry*>(ple), effectId);
     if (curve == nullptr || curve->oc_Points.empty()) return SFXGetDefaultValue(effectId, 0);
+    return CurveValueAt(curve, position, 0);
+}
+
+int32_t CurveValueAt(const ObjectCurve* curve, int32_t position, int32_t fallback) {
+    if (curve == nullptr || curve->oc_Points.empty()) return fallback;
     const std::vector<CurvePoint>& pts = curve->oc_Points;
     if (position <= pts.front().Position) return pts.front().Level;
     if (position >= pts.back().Position) return pts.back().Level;

@@ -20,11 +20,18 @@ inline constexpr uint32_t CURVE_SMOOTH = 0x4;
 inline constexpr uint32_t CURVE_OLD_SIZE_SCALE = 0x10;
 inline constexpr uint32_t CURVE_SELECTED = 0x60;  // the curve shown for editing
 
+// CurvePoint::Flags
+inline constexpr uint32_t POINT_SELECTED = 0x1;
+inline constexpr uint32_t POINT_HANDLE_BEFORE = 0x100;  // generated entry before a key
+inline constexpr uint32_t POINT_HANDLE_AFTER = 0x200;   // generated entry after a key
+inline constexpr uint32_t POINT_START_VALUE = 0x800;    // a value kept as a curve, not a key frame
+
 struct CurvePoint {
     int32_t Position;  // arrangement sample position
     int32_t Level;
     int32_t Second;
     double Param;      // relative place in the curve; negative: not yet computed
+    uint32_t Flags = 0;  // kept in memory only: selection, handle entries, start value
     bool operator==(const CurvePoint&) const = default;
 };
 
