@@ -45,6 +45,7 @@
 #include "engine/video/kernels/pixel_kernels.h"
 #include "engine/video/readers/reader_pool.h"
 #include "engine/video/readers/reader_services.h"
+#include "engine/video/titles/dialogs/transition_series_dialog.h"
 #include "engine/video/titles/title_data.h"
 #include "engine/video/titles/title_placement.h"
 #include "engine/video/titles/title_preset_apply.h"
@@ -313,6 +314,7 @@ bool StartProgram(std::ostream& err) {
     // Media imported from discs and sticks are copied onto the hard disk first.
     SetMediaCopyInStep(&RunMediaCopyInForLoader);
     SetAlbumImportServices(&AlbumTransitions());
+    SetTransitionSeriesDialog(&SeriesDialogRunner());
     // Media converted to WAV are mixed down by the audio engine.
     SetConversionServices(&MixdownConversionServices());
     SetSaverServices(&SaverConverter());
@@ -372,6 +374,7 @@ void ShutDownProgram() {
     SetEdlFileImporter(nullptr);
     SetMediaCopyInStep(nullptr);
     SetAlbumImportServices(nullptr);
+    SetTransitionSeriesDialog(nullptr);
     SetConversionServices(nullptr);
     SetSaverServices(nullptr);
     SetOpenFileServices(nullptr);
