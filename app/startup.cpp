@@ -54,6 +54,7 @@
 #include "engine/video/kernels/pixel_kernels.h"
 #include "engine/video/readers/reader_pool.h"
 #include "engine/video/readers/reader_services.h"
+#include "engine/video/titles/dialogs/transition_series_dialog.h"
 #include "engine/video/titles/title_data.h"
 #include "engine/video/titles/title_placement.h"
 #include "engine/video/titles/title_preset_apply.h"
@@ -333,6 +334,7 @@ bool StartProgram(std::ostream& err) {
     // Media imported from discs and sticks are copied onto the hard disk first.
     SetMediaCopyInStep(&RunMediaCopyInForLoader);
     SetAlbumImportServices(&AlbumTransitions());
+    SetTransitionSeriesDialog(&SeriesDialogRunner());
     // Media converted to WAV are mixed down by the audio engine.
     SetConversionServices(&MixdownConversionServices());
     SetArrangementMixdown(EngineArrangementMixdown());  // exports mix the arrangement through the engine
@@ -397,6 +399,7 @@ void ShutDownProgram() {
     SetEdlFileImporter(nullptr);
     SetMediaCopyInStep(nullptr);
     SetAlbumImportServices(nullptr);
+    SetTransitionSeriesDialog(nullptr);
     SetConversionServices(nullptr);
     SetArrangementMixdown(nullptr);
     SetSaverServices(nullptr);

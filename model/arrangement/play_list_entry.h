@@ -227,6 +227,10 @@ struct PlayListEntry {
     int32_t ple_EndFadeShape;
     float ple_Balance;                  // -1..1: > 0 lowers the left channel, < 0 the right
     uint32_t ple_TailWord;              // bit 0: the object's effects still sound after its end
+    // How a combined-effect preset places the object when it is used (kept in
+    // memory; the keywords its name carries go into the preset file).
+    uint32_t ple_CfxFlags;              // 0x01 SINGLE, 0x02 RIGHTALIGN, 0x04 LOOP, 0x08 RUBBERALIGN, 0x10 POS,
+                                        // 0x20 KEEPAR, 0x40 stretch to the aspect ratio
 };
 
 // ---------------------------------------------------------------------------

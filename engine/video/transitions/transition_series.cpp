@@ -17,6 +17,7 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
 #include "model/objects/object_queries.h"
+#include "model/records/status_progress.h"
 
 namespace {
 
@@ -27,6 +28,38 @@ ITransitionSeriesDialog* g_dialog = nullptr;
 constexpr uint32_t kLengthenedMaterial = kMaterialPicture | kMaterialTitle | 0x20000;
 
 int32_t Length(const PlayListEntry* ple) { return ple->ple_EndZeit - ple->ple_StartZeit; }
+
+constexpr long kStringAdjustingLengths = 6431;  // "Adjusting object lengths..."
+constexpr long kStringAddingFades = 6432;       // "Adding 3D fades..."
+
+// The status-bar progress of one step, closed when the step ends.
+class StepProgress {
+public:
+    StepProgress(int64_t range, long captionId) { OpenStatusProgress(0, range, captionId, 0, 0, kProgressPlainCaption); }
+    ~StepProgress() { CloseStatusProgress(); }
+    StepProgress(const StepProgress&) = delete;
+    StepProgress& operator=(const StepProgress&) = delete;
+    void Advance() { SetStatusProgress(-1); }
+};
+
+// The video, picture and title objects of the track from first's start to last's end.
+int64_t CountSeriesObjects(PlayListEntry* first, PlayListEntry* last) {
+    int64_t count = 0;
+    const int32_t end = last != nullptr ? last->ple_EndZeit : INT32_MAX;
+    for (PlayListEntry* o = first; o != nullptr && o->ple_StartZeit < end; o = NextObjectSkipLinked(o))
+        if (ObjectMatches(o, kMaterialVisualCore)) ++count;
+    return count;
+}
+
+// The objects from first to last (or the track's end).
+int64_t CountRangeObjects(PlayListEntry* first, PlayListEntry* last) {
+    int64_t count = 0;
+    for (PlayListEntry* o = first; o != nullptr; o = NextObjectSkipLinked(o)) {
+        ++count;
+        if (o == last) break;
+    }
+    return count;
+}
 
 // Lengths come from the series file: they are held to 0 .. INT32_MAX samples.
 int32_t MsToSamples(int32_t ms, int32_t rate) {
@@ -95,8 +128,10 @@ bool CanHold3DFade(PlayListEntry* ple, int32_t fade, bool afterPrevious) {
 void AdjustObjectLengthsForSeries(ProjektInfo* pi, PlayListEntry* first, PlayListEntry* last, int32_t fade,
                                   int32_t still, int32_t every) {
     if (pi == nullptr || first == nullptr || every < 1) return;
+    StepProgress progress(CountSeriesObjects(first, last), kStringAdjustingLengths);
     int32_t i = 0;
     for (PlayListEntry* o = first; o != nullptr; o = NextObjectSkipLinked(o), ++i) {
+        progress.Advance();
         if (i % every == 0) {
             const int64_t needed64 = every > 1 || o == first || o == last
                                          ? static_cast<int64_t>(still) + fade
@@ -115,6 +150,7 @@ void AdjustObjectLengthsForSeries(ProjektInfo* pi, PlayListEntry* first, PlayLis
 bool InsertSeriesFades(ProjektInfo* pi, PlayListEntry* first, PlayListEntry* last, int32_t fade,
                        const std::string& folder, const std::string& name, int32_t files, int32_t every) {
     if (pi == nullptr || first == nullptr || files < 1 || every < 1) return false;
+    StepProgress progress(CountRangeObjects(first, last), kStringAddingFades);
     first->ple_Flags3 &= ~kPleReadAsFirst;
     const std::vector<std::string> present = ListTransitionFolder(folder, {".t3d", ".m3d"});
     bool any = false;
@@ -134,6 +170,7 @@ bool InsertSeriesFades(ProjektInfo* pi, PlayListEntry* first, PlayListEntry* las
             }
         }
         if (number > files) number = 1;
+        progress.Advance();
         current = next;
     }
     return any;

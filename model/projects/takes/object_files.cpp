@@ -30,7 +30,10 @@
 #include "model/records/ntsc_country.h"
 #include "model/records/numbered_file_name.h"
 #include "platform/text/nocase.h"
+#include "core/dialogs/requester_questions.h"
 #include "core/log/logger.h"
+#include "core/text/string_table.h"
+#include "model/projects/project_save_services.h"
 
 namespace {
 
@@ -287,6 +290,40 @@ bool WriteSelectedObjectsFileAt(ProjektInfo* vip, const std::string& path, FOURC
             return SaveSelectedObjectsFile(vip, path, f, headerId, writerFlags, description, error);
         },
         error);
+}
+
+int SaveSelectedObjectsAsEffectFile(ProjektInfo* vip, FOURCC headerId, const std::string& extension, long filterId,
+                                    const char* defaultName, const std::string& folder, std::string* written) {
+    constexpr long kStringSaveObjects = 172;
+    constexpr long kStringFileExists = 1642;
+    constexpr long kStringOverwrite = 1643;
+    constexpr long kStringCancel = 1583;
+    constexpr int32_t kIconExclamation = 0x30;
+    if (vip == nullptr) return 0;
+    std::string path;
+    if (ProjektSaveServices().ShowFileDialogById(path, kStringSaveObjects, folder,
+                                                 defaultName != nullptr ? defaultName : "", filterId,
+                                                 kFileDialogSave) != 1 ||
+        path.empty())
+        return 0;
+    if (!extension.empty() &&
+        (path.size() < extension.size() ||
+         !plat::EqualsNoCase(path.substr(path.size() - extension.size()), extension)))
+        path += extension;
+    if (std::filesystem::exists(path)) {
+        // The name is put in as text: a '%' in it is not a format.
+        std::string text = LoadStringLogged(kStringFileExists);
+        const size_t at = text.find("%s");
+        if (at != std::string::npos) text.replace(at, 2, path);
+        if (AskTwoButtonsSecondDefault(text.c_str(), kStringOverwrite, kStringCancel, kIconExclamation) != 1) return 0;
+    }
+    std::string error;
+    if (!WriteSelectedObjectsFileAt(vip, path, headerId, 0, nullptr, &error)) {
+        TraceLevel(4, "SaveSelectedObjectsAsEffectFile: %s", error.c_str());
+        return 0;
+    }
+    if (written != nullptr) *written = path;
+    return 1;
 }
 
 namespace {

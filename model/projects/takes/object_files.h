@@ -68,6 +68,16 @@ bool WriteObjectFileAt(ProjektInfo* vip, SampleInfo* track, PlayListEntry* ple, 
 bool WriteSelectedObjectsFileAt(ProjektInfo* vip, const std::string& path, FOURCC headerId, uint32_t writerFlags,
                                 const char* description, std::string* error = nullptr);
 
+// Asks for a file (dialog "Save objects...", the filter by string id,
+// starting in `folder` with `defaultName` or none), gives the chosen name
+// the extension when it lacks it, asks before overwriting a file (the answer
+// to a closed question is "Cancel"), and writes the project's selected
+// objects as a combined file under the header id. 1 when written; 0 when
+// cancelled or the write failed (the old file then stays).
+int SaveSelectedObjectsAsEffectFile(ProjektInfo* vip, FOURCC headerId, const std::string& extension, long filterId,
+                                    const char* defaultName, const std::string& folder,
+                                    std::string* written = nullptr);
+
 // The selected objects that are saved as takes: video, synthesiser and
 // title material, and audio without a video partner (that one goes with its
 // video's take).
