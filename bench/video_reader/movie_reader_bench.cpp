@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "engine/video/readers/reader_wrapper.h"
-#include "engine/video/streams/movie_stream.h"
+#include "engine/video/readers/video/avi_stream.h"
+#include "engine/video/readers/video/dshow_stream.h"
 #include "platform/base/media_subtypes.h"
 #include "platform/media/video_decoder.h"
 #include "platform/media/video_writer.h"
@@ -60,7 +61,7 @@ void BM_PlainDecoderForward(benchmark::State& state) {
 BENCHMARK(BM_PlainDecoderForward)->Unit(benchmark::kMillisecond);
 
 struct Reader {
-    IUnknown* object = CreateMovieStreamReader();
+    IUnknown* object = CreateAviDsStreamReader();
     IQZVideoStream* stream = QueryFace<IQZVideoStream>(object, IID_IQZVideoStream);
     ~Reader() {
         stream->CloseStream();

@@ -46,9 +46,11 @@ struct SampleSource::Impl {
     bool video = true;
     VideoDecoder videoDec;
     AudioDecoder audioDec;
-    std::vector<uint8_t> buffer;  // the sample handed out last
+    std::vector<uint8_t> buffer;  // the sample handed out last (a picture after its header)
+    MediaInfo info;
     int64_t base = 0;             // 100-ns time of the last seek
     size_t rowBytes = 0;
+    size_t headerBytes = 0;
 
     const StreamInfo& Facts() const { return video ? videoDec.Stream() : audioDec.Stream(); }
     Rational Rate() const {
@@ -117,13 +119,20 @@ MediaError SampleSource::Open(const std::string& path, StreamKind kind, SampleSu
         f.wave = {kWaveFormatPcm, uint16_t(ch), uint32_t(rate), uint32_t(rate * ch * 2), uint16_t(ch * 2), 16, {}};
         f.sampleSize = size_t(kAudioChunk) * ch * 2;
     }
-    m->buffer.resize(f.sampleSize);  // once: no allocation per sample
+    // Once: no allocation per sample. Pictures keep their header in front.
+    m->info = video ? m->videoDec.Info() : MediaInfo{};
+    if (video) {
+        m->buffer = f.bitmapHeader;
+        m->headerBytes = f.bitmapHeader.size();
+    }
+    m->buffer.resize(m->headerBytes + f.sampleSize);
     impl_ = std::move(m);
     return {};
 }
 
 const SampleFormat& SampleSource::Format() const { return impl_->format; }
 const StreamInfo& SampleSource::Stream() const { return impl_->Facts(); }
+const MediaInfo& SampleSource::Info() const { return impl_->info; }
 
 bool SampleSource::IsFormatSupported(TimeFormat format) const {
     return format == TimeFormat::MediaTime || (impl_ && impl_->video);
@@ -184,7 +193,7 @@ MediaError SampleSource::NextSample(MediaSample& out) {
     VideoFrame frame;
     if (MediaError e = m.videoDec.NextFrame(frame)) return e;
     const int w = m.format.width, h = m.format.height;
-    uint8_t* dst = m.buffer.data();
+    uint8_t* dst = m.buffer.data() + m.headerBytes;
     if (m.format.subtype == SampleSubtype::Rgb24) {
         for (int y = 0; y < h; ++y) {
             const uint8_t* s = frame.Plane(0) + size_t(y) * frame.Stride(0);

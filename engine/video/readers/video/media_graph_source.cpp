@@ -1,0 +1,146 @@
+// The movie reader's chain over FFmpeg: the platform's sample source demuxes,
+// decodes and converts; this adapter adds the chain's checks by extension,
+// the graph flags, the running state and the time bookkeeping.
+
+#include <strings.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/video/readers/reader_pool.h"
+#include "engine/video/readers/video/graph_source.h"
+#include "platform/media/sample_source.h"
+
+namespace {
+
+namespace media = plat::media;
+
+constexpr int64_t kUnitsPerSecond = 10'000'000;
+
+std::string ExtensionOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    return path.substr(dot + 1);
+}
+
+bool ExtensionIn(const std::string& path, std::initializer_list<const char*> list) {
+    const std::string ext = ExtensionOf(path);
+    for (const char* item : list) {
+        if (strcasecmp(ext.c_str(), item) == 0) return true;
+    }
+    return false;
+}
+
+class MediaGraphSource final : public GraphSource {
+public:
+    HRESULT Build(const std::string& path, bool yuy2) override {
+        const HRESULT hr = BuildChain(path, yuy2);
+        ReaderTrace(SUCCEEDED(hr) ? "vids_dshow reader using successfully.\n" : "vids_dshow reader using failed.\n");
+        return hr;
+    }
+    const GraphFormat& Format() const override { return format_; }
+    bool PrefersMediaTime() const override { return source_.Stream().variableFrameRate; }
+    void SetTimeFormat(bool mediaTime) override {
+        mediaTime_ = mediaTime;
+        (void)source_.SetTimeFormat(mediaTime ? media::TimeFormat::MediaTime : media::TimeFormat::Frame);
+        position_ = seekPosition_ = 0;
+        shift_ = 0;
+    }
+    int64_t DurationMediaTime() const override { return duration_; }
+    int64_t FrameCount() const override { return frames_; }
+
+    HRESULT Run() override {
+        if (!built_) return E_FAIL;
+        running_ = true;
+        return S_OK;
+    }
+    void Stop() override { running_ = false; }
+    bool IsRunning() const override { return running_; }
+
+    HRESULT Seek(int64_t position) override {
+        if (!built_) return E_FAIL;
+        if (media::MediaError e = source_.Seek(position)) return E_FAIL;
+        position_ = seekPosition_ = position;
+        // Media-time pictures count from the start of the frame that shows
+        // at the position, so that whole frame durations stay aligned.
+        shift_ = 0;
+        if (mediaTime_ && frameTime_ > 0) shift_ = position - position / frameTime_ * frameTime_;
+        return S_OK;
+    }
+    int64_t CurrentPosition() const override { return position_; }
+
+    HRESULT NextSample(BitmapInfoHeader** picture, int64_t* start, int64_t* end) override {
+        *picture = nullptr;
+        if (!built_ || !running_) return E_FAIL;
+        media::MediaSample sample;
+        if (media::MediaError e = source_.NextSample(sample)) return E_FAIL;
+        *picture = reinterpret_cast<BitmapInfoHeader*>(const_cast<uint8_t*>(sample.data) - sizeof(BitmapInfoHeader));
+        *start = sample.start + shift_;
+        *end = sample.end + shift_;
+        position_ = mediaTime_ ? seekPosition_ + sample.end : position_ + 1;
+        return S_OK;
+    }
+
+private:
+    HRESULT BuildChain(const std::string& path, bool yuy2) {
+        built_ = false;
+        const bool mp4 = IsMp4FamilyExtension(path);
+        const bool transport = IsTransportExtension(path);
+        const bool avi = IsAviExtension(path);
+        if (!mp4 && !transport && !avi) return E_FAIL;
+        if (source_.Open(path, media::StreamKind::Video, yuy2 ? media::SampleSubtype::Yuy2 : media::SampleSubtype::Rgb24))
+            return E_FAIL;
+        // The demultiplexer of the extension must take the file: a picture or
+        // another container under a movie's name never reaches a decoder.
+        const std::string& container = source_.Info().format;
+        if ((mp4 && container != "mov,mp4,m4a,3gp,3g2,mj2") || (transport && container != "mpegts") ||
+            (avi && container != "avi"))
+            return E_FAIL;
+        const media::SampleFormat& f = source_.Format();
+        const media::StreamInfo& s = source_.Stream();
+        format_ = {};
+        std::memcpy(&format_.header, f.bitmapHeader.data(), sizeof format_.header);
+        format_.avgTimePerFrame = f.avgTimePerFrame;
+        format_.aspectX = f.aspectX;
+        format_.aspectY = f.aspectY;
+        format_.interlaceFlags = f.interlaceFlags;
+        format_.hasAudio = source_.Info().bestAudio >= 0;
+        format_.upstreamRate = s.frameRate.Valid() ? s.frameRate.Value() : 0.0;
+        const bool avc = s.codec == "h264";
+        if (!avi && (avc || s.codec == "mpeg4")) format_.graphFlags |= kGraphDecodedMpeg4OrAvc;
+        if (avc && transport) format_.graphFlags |= kGraphAvcTransportFile;
+        frameTime_ = f.avgTimePerFrame;
+        (void)source_.SetTimeFormat(media::TimeFormat::Frame);
+        frames_ = source_.Duration();
+        (void)source_.SetTimeFormat(media::TimeFormat::MediaTime);
+        duration_ = source_.Duration();
+        mediaTime_ = true;
+        position_ = 0;
+        running_ = false;
+        built_ = true;
+        return S_OK;
+    }
+
+    media::SampleSource source_;
+    GraphFormat format_;
+    bool built_ = false;
+    bool running_ = false;
+    bool mediaTime_ = true;
+    int64_t frameTime_ = 0;
+    int64_t duration_ = 0;
+    int64_t frames_ = 0;
+    int64_t position_ = 0;
+    int64_t seekPosition_ = 0;
+    int64_t shift_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<GraphSource> MakeMediaGraphSource() { return std::make_unique<MediaGraphSource>(); }
+
+bool IsMp4FamilyExtension(const std::string& path) {
+    return ExtensionIn(path, {"MP4", "MPEG4", "MPEG-4", "M4V", "3GP", "3G2"});
+}
+bool IsTransportExtension(const std::string& path) { return ExtensionIn(path, {"M2TS", "MTS"}); }
+bool IsAviExtension(const std::string& path) { return ExtensionIn(path, {"AVI"}); }
