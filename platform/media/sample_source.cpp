@@ -190,10 +190,18 @@ MediaError SampleSource::NextSample(MediaSample& out) {
         out.end = av_rescale_rnd(first + got, kUnitsPerSecond, rate, AV_ROUND_DOWN) - m.base;
         return {};
     }
+    return NextPictureInto(m.buffer.data(), out);
+}
+
+MediaError SampleSource::NextPictureInto(uint8_t* packed, MediaSample& out) {
+    out = {};
+    if (!impl_ || !impl_->video) return MakeMediaError(MediaErrc::InvalidArgument, "", "no picture source open");
+    Impl& m = *impl_;
     VideoFrame frame;
     if (MediaError e = m.videoDec.NextFrame(frame)) return e;
     const int w = m.format.width, h = m.format.height;
-    uint8_t* dst = m.buffer.data() + m.headerBytes;
+    if (packed != m.buffer.data()) std::copy(m.format.bitmapHeader.begin(), m.format.bitmapHeader.end(), packed);
+    uint8_t* dst = packed + m.headerBytes;
     if (m.format.subtype == SampleSubtype::Rgb24) {
         for (int y = 0; y < h; ++y) {
             const uint8_t* s = frame.Plane(0) + size_t(y) * frame.Stride(0);

@@ -85,6 +85,11 @@ public:
     MediaError Seek(int64_t position);
     // The next sample; OutOfRange after the last one.
     MediaError NextSample(MediaSample& out);
+    // The next picture written as a packed bitmap into `packed` (room for
+    // the 40-byte header and Format().sampleSize bytes), so that a caller
+    // queueing pictures copies each once; `out.data` points at its pixels.
+    // InvalidArgument for a sound source.
+    MediaError NextPictureInto(uint8_t* packed, MediaSample& out);
 
 private:
     struct Impl;

@@ -1,11 +1,20 @@
 // The movie reader's chain over FFmpeg: the platform's sample source demuxes,
 // decodes and converts; this adapter adds the chain's checks by extension,
-// the graph flags, the running state and the time bookkeeping.
+// the graph flags and the time bookkeeping. While the chain runs, a streaming
+// thread decodes ahead of the reader into a small queue of pictures from a
+// fixed pool (each picture is written once, straight into its pool slot) and
+// waits while the queue is full; a seek stops it, flushes the queue and
+// starts it again from the new position.
 
 #include <strings.h>
 
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "engine/video/readers/reader_pool.h"
 #include "engine/video/readers/video/graph_source.h"
@@ -16,6 +25,8 @@ namespace {
 namespace media = plat::media;
 
 constexpr int64_t kUnitsPerSecond = 10'000'000;
+// Pictures decoded ahead of the reader (plus the one it holds).
+constexpr int kQueuedPictures = 3;
 
 std::string ExtensionOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -50,40 +61,119 @@ public:
     int64_t DurationMediaTime() const override { return duration_; }
     int64_t FrameCount() const override { return frames_; }
 
+    ~MediaGraphSource() override { StopWorker(); }
+
     HRESULT Run() override {
         if (!built_) return E_FAIL;
+        if (!running_) StartWorker();
         running_ = true;
         return S_OK;
     }
-    void Stop() override { running_ = false; }
+    void Stop() override {
+        StopWorker();
+        running_ = false;
+    }
     bool IsRunning() const override { return running_; }
 
     HRESULT Seek(int64_t position) override {
         if (!built_) return E_FAIL;
-        if (media::MediaError e = source_.Seek(position)) return E_FAIL;
-        position_ = seekPosition_ = position;
-        // Media-time pictures count from the start of the frame that shows
-        // at the position, so that whole frame durations stay aligned.
-        shift_ = 0;
-        if (mediaTime_ && frameTime_ > 0) shift_ = position - position / frameTime_ * frameTime_;
-        return S_OK;
+        StopWorker();
+        Flush();
+        const bool ok = !source_.Seek(position);
+        if (ok) {
+            position_ = seekPosition_ = position;
+            // Media-time pictures count from the start of the frame that shows
+            // at the position, so that whole frame durations stay aligned.
+            shift_ = 0;
+            if (mediaTime_ && frameTime_ > 0) shift_ = position - position / frameTime_ * frameTime_;
+        }
+        if (running_) StartWorker();
+        return ok ? S_OK : E_FAIL;
     }
     int64_t CurrentPosition() const override { return position_; }
 
     HRESULT NextSample(BitmapInfoHeader** picture, int64_t* start, int64_t* end) override {
         *picture = nullptr;
         if (!built_ || !running_) return E_FAIL;
-        media::MediaSample sample;
-        if (media::MediaError e = source_.NextSample(sample)) return E_FAIL;
-        *picture = reinterpret_cast<BitmapInfoHeader*>(const_cast<uint8_t*>(sample.data) - sizeof(BitmapInfoHeader));
-        *start = sample.start + shift_;
-        *end = sample.end + shift_;
-        position_ = mediaTime_ ? seekPosition_ + sample.end : position_ + 1;
+        std::unique_lock<std::mutex> hold(lock_);
+        if (held_ >= 0) {
+            free_.push_back(held_);
+            held_ = -1;
+            changed_.notify_all();
+        }
+        // The worker always ends: at the stream's end or its first error.
+        changed_.wait(hold, [&] { return !ready_.empty() || workerDone_; });
+        if (ready_.empty()) return E_FAIL;
+        held_ = ready_.front();
+        ready_.pop_front();
+        const Slot& slot = slots_[static_cast<size_t>(held_)];
+        *picture = reinterpret_cast<BitmapInfoHeader*>(const_cast<uint8_t*>(slot.packed.data()));
+        *start = slot.start + shift_;
+        *end = slot.end + shift_;
+        position_ = mediaTime_ ? seekPosition_ + slot.end : position_ + 1;
         return S_OK;
     }
 
 private:
+    struct Slot {
+        std::vector<uint8_t> packed;  // header and pixels
+        int64_t start = 0;
+        int64_t end = 0;
+    };
+
+    void StartWorker() {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            stopWorker_ = false;
+            workerDone_ = false;
+        }
+        worker_ = std::thread([this] { Produce(); });
+    }
+    void StopWorker() {
+        if (!worker_.joinable()) return;
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            stopWorker_ = true;
+        }
+        changed_.notify_all();
+        worker_.join();
+    }
+    // Drops the pictures decoded ahead (the worker is stopped).
+    void Flush() {
+        std::lock_guard<std::mutex> hold(lock_);
+        for (int slot : ready_) free_.push_back(slot);
+        ready_.clear();
+        workerDone_ = false;
+    }
+    void Produce() {
+        std::unique_lock<std::mutex> hold(lock_);
+        for (;;) {
+            changed_.wait(hold, [&] { return stopWorker_ || !free_.empty(); });
+            if (stopWorker_) break;
+            const int index = free_.back();
+            free_.pop_back();
+            Slot& slot = slots_[static_cast<size_t>(index)];
+            hold.unlock();
+            media::MediaSample sample;
+            const bool got = !source_.NextPictureInto(slot.packed.data(), sample);
+            hold.lock();
+            if (!got) {
+                free_.push_back(index);
+                break;
+            }
+            slot.start = sample.start;
+            slot.end = sample.end;
+            ready_.push_back(index);
+            changed_.notify_all();
+        }
+        workerDone_ = true;
+        changed_.notify_all();
+    }
+
+private:
     HRESULT BuildChain(const std::string& path, bool yuy2) {
+        StopWorker();
+        running_ = false;
         built_ = false;
         const bool mp4 = IsMp4FamilyExtension(path);
         const bool transport = IsTransportExtension(path);
@@ -118,6 +208,12 @@ private:
         mediaTime_ = true;
         position_ = 0;
         running_ = false;
+        slots_.assign(kQueuedPictures + 1, Slot{});
+        for (Slot& slot : slots_) slot.packed.resize(f.bitmapHeader.size() + f.sampleSize);
+        free_.clear();
+        ready_.clear();
+        held_ = -1;
+        for (int i = 0; i <= kQueuedPictures; ++i) free_.push_back(i);
         built_ = true;
         return S_OK;
     }
@@ -133,6 +229,16 @@ private:
     int64_t position_ = 0;
     int64_t seekPosition_ = 0;
     int64_t shift_ = 0;
+
+    std::vector<Slot> slots_;
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::deque<int> ready_;  // decoded, in order
+    std::vector<int> free_;
+    int held_ = -1;          // the picture the reader holds
+    std::thread worker_;
+    bool stopWorker_ = false;
+    bool workerDone_ = false;
 };
 
 }  // namespace
