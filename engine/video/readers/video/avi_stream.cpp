@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 #include "engine/video/export/frame_format_converter.h"
+#include "engine/video/readers/file_answers.h"
 #include "engine/video/readers/reader_pool.h"
 #include "engine/video/readers/reader_wrapper.h"
 #include "engine/video/streams/stream_picture.h"
@@ -56,6 +58,36 @@ void TraceOpenFailure(const media::MediaError& e) {
     }
 }
 
+// The answers of the file check, stored as their place in this list plus one.
+constexpr HRESULT kCheckResults[] = {S_OK, S_FALSE, kAviCheckDvFile, kAviCheckUyvyFile};
+
+int32_t AnswerOf(HRESULT result) {
+    for (size_t i = 0; i < std::size(kCheckResults); ++i) {
+        if (kCheckResults[i] == result) return static_cast<int32_t>(i + 1);
+    }
+    return 2;
+}
+
+// An AVI file of one or two streams, one of them video, neither DV nor
+// UYVY (bounded probing: the table asks this of every AVI file).
+int32_t CheckAviFile(const char* path) {
+    media::OpenOptions bounds;
+    bounds.probeBytes = 1 << 20;
+    bounds.analyzeMicros = 1'000'000;
+    bounds.timeoutMs = 2'000;
+    media::MediaInfo info;
+    if (media::Probe(path, info, bounds) || info.format != "avi") return AnswerOf(S_FALSE);
+    bool video = false;
+    for (size_t i = 0; i < info.streams.size() && i < 3; ++i) {
+        if (i == 2) return AnswerOf(S_FALSE);
+        const media::StreamInfo& s = info.streams[i];
+        if (s.kind == media::StreamKind::Video) video = true;
+        if (IsDvTag(s.codecTag)) return AnswerOf(kAviCheckDvFile);
+        if (s.codecTag == FourCC("UYVY")) return AnswerOf(kAviCheckUyvyFile);
+    }
+    return AnswerOf(video ? S_OK : S_FALSE);
+}
+
 class AviStream final : public VideoStream, public IQZStatus {
 public:
     AviStream() : project_(GetPlayingProject()) {}
@@ -82,17 +114,11 @@ public:
         if (reserved != nullptr) *reserved = 0;
         if (kind != nullptr) *kind = 0;
         if (path == nullptr) return S_FALSE;
-        media::MediaInfo info;
-        if (media::Probe(path, info) || info.format != "avi") return S_FALSE;
-        bool video = false;
-        for (size_t i = 0; i < info.streams.size() && i < 3; ++i) {
-            if (i == 2) return S_FALSE;
-            const media::StreamInfo& s = info.streams[i];
-            if (s.kind == media::StreamKind::Video) video = true;
-            if (IsDvTag(s.codecTag)) return kAviCheckDvFile;
-            if (s.codecTag == FourCC("UYVY")) return kAviCheckUyvyFile;
-        }
-        return video ? S_OK : S_FALSE;
+        // The table asks each reader object about the same files: one answer for all.
+        static FileAnswerCache answers(CheckAviFile);
+        const int32_t answer = answers.Get(path);
+        return answer > 0 && answer <= static_cast<int32_t>(std::size(kCheckResults)) ? kCheckResults[answer - 1]
+                                                                                        : S_FALSE;
     }
 
     HRESULT OpenStream(const char* path, GUID subtype, uint32_t flags) override {
