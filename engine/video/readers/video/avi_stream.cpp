@@ -11,6 +11,7 @@
 #include "engine/video/readers/file_answers.h"
 #include "engine/video/readers/reader_pool.h"
 #include "engine/video/readers/reader_wrapper.h"
+#include "engine/video/readers/video/stateless_reader.h"
 #include "engine/video/streams/stream_picture.h"
 #include "model/records/sample_memory_playback.h"
 #include "platform/base/media_subtypes.h"
@@ -88,27 +89,9 @@ int32_t CheckAviFile(const char* path) {
     return AnswerOf(video ? S_OK : S_FALSE);
 }
 
-class AviStream final : public VideoStream, public IQZStatus {
+class AviStream final : public StatelessVideoReader {
 public:
     AviStream() : project_(GetPlayingProject()) {}
-
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        if (out != nullptr && iid == IID_IQZStatus) {
-            *out = static_cast<IQZStatus*>(this);
-            AddRef();
-            return S_OK;
-        }
-        return VideoStream::QueryInterface(iid, out);
-    }
-    ULONG AddRef() override { return VideoStream::AddRef(); }
-    ULONG Release() override { return VideoStream::Release(); }
-    // No state worth restoring: the status block is empty.
-    HRESULT GetStatus(void* /*block*/, int64_t* size) override {
-        if (size == nullptr) return E_POINTER;
-        *size = 0;
-        return S_OK;
-    }
-    HRESULT SetStatus(const void*, int64_t) override { return S_OK; }
 
     HRESULT ProbeFile(const char* path, int32_t* reserved, int32_t* kind) override {
         if (reserved != nullptr) *reserved = 0;

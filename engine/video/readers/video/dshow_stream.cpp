@@ -8,6 +8,7 @@
 
 #include "engine/video/export/frame_format_converter.h"
 #include "engine/video/readers/reader_wrapper.h"
+#include "engine/video/readers/video/stateless_reader.h"
 #include "engine/video/readers/video/sample_window.h"
 #include "platform/base/media_subtypes.h"
 #include "platform/media/media_probe.h"
@@ -40,28 +41,10 @@ uint32_t FourCCOf(const std::string& codec) {
     return code;
 }
 
-class AviDsStream final : public VideoStream, public IQZStatus {
+class AviDsStream final : public StatelessVideoReader {
 public:
     explicit AviDsStream(GraphSourceFactory factory) : factory_(std::move(factory)) { Reset(); }
 
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        if (out != nullptr && iid == IID_IQZStatus) {
-            *out = static_cast<IQZStatus*>(this);
-            AddRef();
-            return S_OK;
-        }
-        return VideoStream::QueryInterface(iid, out);
-    }
-    ULONG AddRef() override { return VideoStream::AddRef(); }
-    ULONG Release() override { return VideoStream::Release(); }
-
-    // The reader keeps no state worth restoring: its status block is empty.
-    HRESULT GetStatus(void* /*block*/, int64_t* size) override {
-        if (size == nullptr) return E_POINTER;
-        *size = 0;
-        return S_OK;
-    }
-    HRESULT SetStatus(const void*, int64_t) override { return S_OK; }
     HRESULT GetDiagnostic(int32_t item, void* data, int32_t size) override {
         if (item == kVideoFourCC) {
             if (fourCC_ == 0) return S_FALSE;

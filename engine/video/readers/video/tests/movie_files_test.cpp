@@ -117,42 +117,38 @@ std::vector<int> FramesToAsk() {
 
 constexpr double kNtsc = 30000.0 / 1001.0;
 
-TEST_F(MovieFiles, H264WithBFramesIsFrameAccurate) {
-    const fs::path clip = MakeClip("clip.mp4",
-                                   "-c:v libx264 -preset ultrafast -bf 3 -g 250 -x264-params scenecut=0:keyint=250 "
-                                   "-pix_fmt yuv420p -c:a aac");
-    const std::string reference = Reference(clip);
-    ASSERT_EQ(reference.size(), kFrames * kFrameBytes);
-    Reader r(CreateAviDsStreamReader(), clip);
-    ASSERT_EQ(r.opened, S_OK);
-    StreamInfo info{};
-    info.cbSize = sizeof info;
-    ASSERT_EQ(r.stream->GetStreamInfo(&info), S_OK);
-    EXPECT_DOUBLE_EQ(info.frameRate, kNtsc);
-    EXPECT_EQ(info.formatFlags & (kGraphDecodedMpeg4OrAvc | kGraphAvcTransportFile), kGraphDecodedMpeg4OrAvc);
-    EXPECT_EQ(r.stream->QueryAudio(), S_OK);
-    int64_t end = 0;
-    ASSERT_EQ(r.stream->GetStreamTime(2, 2, &end), S_OK);
-    EXPECT_NEAR(static_cast<double>(end), kFrames * 1000.0 / kNtsc, 40.0);
-    for (int n : FramesToAsk()) EXPECT_TRUE(r.FrameEquals(n, reference, kNtsc));
-    for (int n = 100; n < 140; ++n) EXPECT_TRUE(r.FrameEquals(n, reference, kNtsc));  // reading on
-}
-
-// Times count from the stream's start also when its first time stamp is late.
-TEST_F(MovieFiles, TransportFileWithLateFirstTimeIsFrameAccurate) {
-    const fs::path clip = MakeClip("clip.m2ts",
-                                   "-c:v libx264 -preset ultrafast -bf 2 -g 250 -x264-params scenecut=0:keyint=250 "
-                                   "-pix_fmt yuv420p -c:a aac -output_ts_offset 10 -f mpegts");
-    const std::string reference = Reference(clip);
-    ASSERT_EQ(reference.size(), kFrames * kFrameBytes);
-    Reader r(CreateAviDsStreamReader(), clip);
-    ASSERT_EQ(r.opened, S_OK);
-    StreamInfo info{};
-    info.cbSize = sizeof info;
-    ASSERT_EQ(r.stream->GetStreamInfo(&info), S_OK);
-    EXPECT_EQ(info.formatFlags & (kGraphDecodedMpeg4OrAvc | kGraphAvcTransportFile),
-              kGraphDecodedMpeg4OrAvc | kGraphAvcTransportFile);
-    for (int n : FramesToAsk()) EXPECT_TRUE(r.FrameEquals(n, reference, kNtsc));
+// H.264 with B-frames and a 250-frame GOP in MP4, and in a transport file
+// whose first time stamp is 10 s late: times count from the stream's start.
+TEST_F(MovieFiles, H264FilesAreFrameAccurate) {
+    const char* h264 = "-c:v libx264 -preset ultrafast -bf 3 -g 250 -x264-params scenecut=0:keyint=250 "
+                       "-pix_fmt yuv420p -c:a aac ";
+    struct Case {
+        const char* name;
+        std::string extra;
+        uint32_t flags;
+    } cases[] = {
+        {"clip.mp4", "", kGraphDecodedMpeg4OrAvc},
+        {"clip.m2ts", "-output_ts_offset 10 -f mpegts", kGraphDecodedMpeg4OrAvc | kGraphAvcTransportFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path clip = MakeClip(c.name, h264 + c.extra);
+        const std::string reference = Reference(clip);
+        ASSERT_EQ(reference.size(), kFrames * kFrameBytes);
+        Reader r(CreateAviDsStreamReader(), clip);
+        ASSERT_EQ(r.opened, S_OK);
+        StreamInfo info{};
+        info.cbSize = sizeof info;
+        ASSERT_EQ(r.stream->GetStreamInfo(&info), S_OK);
+        EXPECT_DOUBLE_EQ(info.frameRate, kNtsc);
+        EXPECT_EQ(info.formatFlags & (kGraphDecodedMpeg4OrAvc | kGraphAvcTransportFile), c.flags);
+        EXPECT_EQ(r.stream->QueryAudio(), S_OK);
+        int64_t end = 0;
+        ASSERT_EQ(r.stream->GetStreamTime(2, 2, &end), S_OK);
+        EXPECT_NEAR(static_cast<double>(end), kFrames * 1000.0 / kNtsc, 40.0);
+        for (int n : FramesToAsk()) EXPECT_TRUE(r.FrameEquals(n, reference, kNtsc));
+        for (int n = 100; n < 140; ++n) EXPECT_TRUE(r.FrameEquals(n, reference, kNtsc));  // reading on
+    }
 }
 
 TEST_F(MovieFiles, MjpegAviIsFrameAccurateThroughBothReaders) {
