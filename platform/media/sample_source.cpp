@@ -1,6 +1,7 @@
 #include "platform/media/sample_source.h"
 
 #include <algorithm>
+#include <cstring>
 
 extern "C" {
 #include <libavutil/avutil.h>
@@ -79,7 +80,7 @@ MediaError SampleSource::Open(const std::string& path, StreamKind kind, SampleSu
     if (video) {
         VideoOptions o;
         o.open = options;
-        o.layout = subtype == SampleSubtype::Rgb24 ? PixelLayout::Bgra : PixelLayout::Yuv420;
+        o.layout = subtype == SampleSubtype::Rgb24 ? PixelLayout::Bgr24 : PixelLayout::Yuv420;
         o.poolFrames = 1;  // each picture is copied out at once
         if (MediaError e = m->videoDec.Open(path, o)) return e;
         const StreamInfo& s = m->videoDec.Stream();
@@ -203,14 +204,9 @@ MediaError SampleSource::NextPictureInto(uint8_t* packed, MediaSample& out) {
     if (packed != m.buffer.data()) std::copy(m.format.bitmapHeader.begin(), m.format.bitmapHeader.end(), packed);
     uint8_t* dst = packed + m.headerBytes;
     if (m.format.subtype == SampleSubtype::Rgb24) {
-        for (int y = 0; y < h; ++y) {
-            const uint8_t* s = frame.Plane(0) + size_t(y) * frame.Stride(0);
-            uint8_t* d = dst + size_t(h - 1 - y) * m.rowBytes;  // bottom row first
-            for (int x = 0; x < w; ++x, s += 4, d += 3) {
-                d[0] = s[0];
-                d[1] = s[1];
-                d[2] = s[2];
-            }
+        for (int y = 0; y < h; ++y) {  // bottom row first
+            std::memcpy(dst + size_t(h - 1 - y) * m.rowBytes, frame.Plane(0) + size_t(y) * frame.Stride(0),
+                        size_t(w) * 3);
         }
     } else {
         for (int y = 0; y < h; ++y) {

@@ -4,7 +4,9 @@
 // thread decodes ahead of the reader into a small queue of pictures from a
 // fixed pool (each picture is written once, straight into its pool slot) and
 // waits while the queue is full; a seek stops it, flushes the queue and
-// starts it again from the new position.
+// starts it again from the new position. After a seek it decodes only what
+// the reader asks for, and reads ahead once the reader has taken two pictures
+// in a row: a reader jumping about pays for no picture it never sees.
 
 #include <strings.h>
 
@@ -102,10 +104,15 @@ public:
             changed_.notify_all();
         }
         // The worker always ends: at the stream's end or its first error.
+        waiting_ = true;
+        changed_.notify_all();
         changed_.wait(hold, [&] { return !ready_.empty() || workerDone_; });
+        waiting_ = false;
         if (ready_.empty()) return E_FAIL;
         held_ = ready_.front();
         ready_.pop_front();
+        if (++takenSinceSeek_ >= 2) ahead_ = kQueuedPictures;
+        changed_.notify_all();
         const Slot& slot = slots_[static_cast<size_t>(held_)];
         *picture = reinterpret_cast<BitmapInfoHeader*>(const_cast<uint8_t*>(slot.packed.data()));
         *start = slot.start + shift_;
@@ -144,11 +151,16 @@ private:
         for (int slot : ready_) free_.push_back(slot);
         ready_.clear();
         workerDone_ = false;
+        ahead_ = 0;
+        takenSinceSeek_ = 0;
     }
     void Produce() {
         std::unique_lock<std::mutex> hold(lock_);
         for (;;) {
-            changed_.wait(hold, [&] { return stopWorker_ || !free_.empty(); });
+            changed_.wait(hold, [&] {
+                return stopWorker_ ||
+                       (!free_.empty() && static_cast<int>(ready_.size()) < ahead_ + (waiting_ ? 1 : 0));
+            });
             if (stopWorker_) break;
             const int index = free_.back();
             free_.pop_back();
@@ -213,6 +225,8 @@ private:
         free_.clear();
         ready_.clear();
         held_ = -1;
+        ahead_ = 0;
+        takenSinceSeek_ = 0;
         for (int i = 0; i <= kQueuedPictures; ++i) free_.push_back(i);
         built_ = true;
         return S_OK;
@@ -239,6 +253,9 @@ private:
     std::thread worker_;
     bool stopWorker_ = false;
     bool workerDone_ = false;
+    bool waiting_ = false;     // the reader waits for a picture
+    int ahead_ = 0;            // pictures to decode beyond what the reader asked for
+    int takenSinceSeek_ = 0;
 };
 
 }  // namespace
