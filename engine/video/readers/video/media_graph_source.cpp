@@ -103,6 +103,23 @@ public:
             held_ = -1;
             changed_.notify_all();
         }
+        // Nothing decoded ahead and no read-ahead wanted (a seek came): the
+        // picture is decoded here, without a hand-over between threads.
+        if (ready_.empty() && !decoding_ && ahead_ == 0 && !workerDone_ && !free_.empty()) {
+            const int index = free_.back();
+            free_.pop_back();
+            decoding_ = true;
+            hold.unlock();
+            const bool got = Decode(slots_[static_cast<size_t>(index)]);
+            hold.lock();
+            decoding_ = false;
+            if (got) {
+                ready_.push_back(index);
+            } else {
+                free_.push_back(index);
+                workerDone_ = true;
+            }
+        }
         // The worker always ends: at the stream's end or its first error.
         waiting_ = true;
         changed_.notify_all();
@@ -154,27 +171,33 @@ private:
         ahead_ = 0;
         takenSinceSeek_ = 0;
     }
+    // The next picture into a slot (by whichever thread holds `decoding_`).
+    bool Decode(Slot& slot) {
+        media::MediaSample sample;
+        if (source_.NextPictureInto(slot.packed.data(), sample)) return false;
+        slot.start = sample.start;
+        slot.end = sample.end;
+        return true;
+    }
     void Produce() {
         std::unique_lock<std::mutex> hold(lock_);
         for (;;) {
             changed_.wait(hold, [&] {
-                return stopWorker_ ||
-                       (!free_.empty() && static_cast<int>(ready_.size()) < ahead_ + (waiting_ ? 1 : 0));
+                return stopWorker_ || (!decoding_ && !free_.empty() &&
+                                       static_cast<int>(ready_.size()) < ahead_ + (waiting_ ? 1 : 0));
             });
             if (stopWorker_) break;
             const int index = free_.back();
             free_.pop_back();
-            Slot& slot = slots_[static_cast<size_t>(index)];
+            decoding_ = true;
             hold.unlock();
-            media::MediaSample sample;
-            const bool got = !source_.NextPictureInto(slot.packed.data(), sample);
+            const bool got = Decode(slots_[static_cast<size_t>(index)]);
             hold.lock();
+            decoding_ = false;
             if (!got) {
                 free_.push_back(index);
                 break;
             }
-            slot.start = sample.start;
-            slot.end = sample.end;
             ready_.push_back(index);
             changed_.notify_all();
         }
@@ -254,6 +277,7 @@ private:
     bool stopWorker_ = false;
     bool workerDone_ = false;
     bool waiting_ = false;     // the reader waits for a picture
+    bool decoding_ = false;    // a thread is decoding into a slot
     int ahead_ = 0;            // pictures to decode beyond what the reader asked for
     int takenSinceSeek_ = 0;
 };
