@@ -91,7 +91,7 @@ int32_t CheckAviFile(const char* path) {
 
 class AviStream final : public StatelessVideoReader {
 public:
-    AviStream() : project_(GetPlayingProject()) {}
+    AviStream() : StatelessVideoReader("CAVIStream"), project_(GetPlayingProject()) {}
 
     HRESULT ProbeFile(const char* path, int32_t* reserved, int32_t* kind) override {
         if (reserved != nullptr) *reserved = 0;
@@ -196,16 +196,9 @@ protected:
         CloseStream();
     }
 
-    Description Describe() const override {
-        const VideoReaderDescription* d = FindVideoReaderDescription("CAVIStream");
-        return {d->classId, d->kind, d->extensions, d->displayName};
-    }
-
     HRESULT StreamInfoOf(StreamInfo* info) override {
         if ((state_ & kStateOpen) == 0) return VS_E_WRONG_STATE;
-        const uint32_t size = info->cbSize;
-        std::memset(info, 0, sizeof *info);
-        info->cbSize = size;
+        ClearStreamInfo(info);
         info->flags = 0x41F;
         info->mediaType = 1;
         info->formatFlags = audio_ ? 0 : 4;

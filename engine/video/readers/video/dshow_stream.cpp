@@ -43,7 +43,10 @@ uint32_t FourCCOf(const std::string& codec) {
 
 class AviDsStream final : public StatelessVideoReader {
 public:
-    explicit AviDsStream(GraphSourceFactory factory) : factory_(std::move(factory)) { Reset(); }
+    explicit AviDsStream(GraphSourceFactory factory)
+        : StatelessVideoReader("CAviDSStream"), factory_(std::move(factory)) {
+        Reset();
+    }
 
     HRESULT GetDiagnostic(int32_t item, void* data, int32_t size) override {
         if (item == kVideoFourCC) {
@@ -159,16 +162,9 @@ protected:
         Reset();
     }
 
-    Description Describe() const override {
-        const VideoReaderDescription* d = FindVideoReaderDescription("CAviDSStream");
-        return {d->classId, d->kind, d->extensions, d->displayName};
-    }
-
     HRESULT StreamInfoOf(StreamInfo* info) override {
         if ((state_ & kStateOpen) == 0) return VS_E_WRONG_STATE;
-        const uint32_t size = info->cbSize;
-        std::memset(info, 0, sizeof *info);
-        info->cbSize = size;
+        ClearStreamInfo(info);
         info->flags = 0x40F;
         if (aspect_ > 0) {
             info->flags |= kStreamInfoAspect;
