@@ -28,22 +28,22 @@ static std::vector<std::string> FuzzSeeds() {
     using namespace id3_test_files;
     const std::string audio = Mp3Frames(3);
     std::vector<std::string> seeds;
-    TagSpec v2;
+    TagLayout v2;
     v2.version = 2;
     v2.frames = {{"TT2", Latin1("Title")}, {"TP1", Latin1("Artist")}};
     seeds.push_back(Tag(v2) + audio);
-    TagSpec v3;
+    TagLayout v3;
     v3.extendedHeader = true;
     v3.frames = {{"TIT2", std::string("\x01\xFF\xFEO\0K\0", 7)}, {"COMM", std::string("\0eng\0c", 6)},
                  {"TYER", Latin1("2001")}, {"XTST", "x"}};
     v3.padding = 16;
     seeds.push_back(Tag(v3) + audio);
-    TagSpec v4;
+    TagLayout v4;
     v4.version = 4;
     v4.extendedHeader = true;
     v4.frames = {{"TIT2", std::string("\x03T\xC3\xADtulo", 8)}, {"TXXX", std::string(200, 'x')}};
     seeds.push_back(Tag(v4) + audio);
-    TagSpec gap = v3;
+    TagLayout gap = v3;
     gap.declaredSize = 20;
     seeds.push_back(Tag(gap) + audio);
     seeds.push_back(audio + Id3v1("Title", "Artist", "Album"));

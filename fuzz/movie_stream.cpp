@@ -1,11 +1,13 @@
-// The program's movie reader over one file under the names of the formats it
-// takes: open, stream facts, pictures at the start, the middle, a step back
-// and far past the end, and what it reports of a file it refuses.
+// The program's movie and AVI readers over one file under the names of the
+// formats they take: open, stream facts, pictures at the start, the middle,
+// a step back, a key frame and far past the end (plain and export reads),
+// and what they report of a file they refuse.
 
 #include <unistd.h>
 
 #include "engine/video/readers/reader_wrapper.h"
-#include "engine/video/streams/movie_stream.h"
+#include "engine/video/readers/video/avi_stream.h"
+#include "engine/video/readers/video/dshow_stream.h"
 #include "fuzz/fuzz_target.h"
 #include "platform/base/media_subtypes.h"
 #include "platform/media/video_writer.h"
@@ -13,19 +15,28 @@
 VIDCRAFT_FUZZ_TARGET(movie_stream)
 
 static int FuzzOne(const uint8_t* data, size_t size) {
-    for (const char* name : {"in.mp4", "in.avi"}) {
-        const std::string path = fuzz::WriteTempFile(name, data, size);
-        IUnknown* object = CreateMovieStreamReader();
+    struct Case {
+        const char* name;
+        IUnknown* (*make)();
+    } cases[] = {{"in.mp4", CreateAviDsStreamReader}, {"in.m2ts", CreateAviDsStreamReader},
+                 {"in.avi", CreateAviDsStreamReader}, {"in.avi", CreateAviStreamReader}};
+    for (const Case& c : cases) {
+        const std::string path = fuzz::WriteTempFile(c.name, data, size);
+        IUnknown* object = c.make();
         auto* stream = QueryFace<IQZVideoStream>(object, IID_IQZVideoStream);
         if (SUCCEEDED(stream->OpenStream(path.c_str(), MEDIASUBTYPE_RGB24, 0))) {
             StreamInfo info{};
             info.cbSize = sizeof info;
             (void)stream->GetStreamInfo(&info);
-            for (int64_t ms : {int64_t(0), info.durationMs / 2, int64_t(0), int64_t(1) << 40}) {
-                BitmapInfoHeader* picture = nullptr;
-                int64_t at = ms;
-                (void)stream->ReadFrame(2, &at, nullptr, &picture, 0, 0);
+            stream->PrepareReading(2, 0, 0);
+            for (uint32_t flags : {0u, 4u}) {
+                for (int64_t ms : {int64_t(0), info.durationMs / 2, int64_t(0), int64_t(1) << 40}) {
+                    BitmapInfoHeader* picture = nullptr;
+                    int64_t at = ms, duration = 0;
+                    (void)stream->ReadFrame(2, &at, &duration, &picture, 0, flags);
+                }
             }
+            stream->EndReading();
             stream->CloseStream();
         } else if (auto* status = QueryFace<IQZStatus>(object, IID_IQZStatus)) {
             uint32_t fourCC = 0;

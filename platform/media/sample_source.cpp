@@ -1,6 +1,7 @@
 #include "platform/media/sample_source.h"
 
 #include <algorithm>
+#include <cstring>
 
 extern "C" {
 #include <libavutil/avutil.h>
@@ -46,9 +47,11 @@ struct SampleSource::Impl {
     bool video = true;
     VideoDecoder videoDec;
     AudioDecoder audioDec;
-    std::vector<uint8_t> buffer;  // the sample handed out last
+    std::vector<uint8_t> buffer;  // the sample handed out last (a picture after its header)
+    MediaInfo info;
     int64_t base = 0;             // 100-ns time of the last seek
     size_t rowBytes = 0;
+    size_t headerBytes = 0;
 
     const StreamInfo& Facts() const { return video ? videoDec.Stream() : audioDec.Stream(); }
     Rational Rate() const {
@@ -77,7 +80,7 @@ MediaError SampleSource::Open(const std::string& path, StreamKind kind, SampleSu
     if (video) {
         VideoOptions o;
         o.open = options;
-        o.layout = subtype == SampleSubtype::Rgb24 ? PixelLayout::Bgra : PixelLayout::Yuv420;
+        o.layout = subtype == SampleSubtype::Rgb24 ? PixelLayout::Bgr24 : PixelLayout::Yuv420;
         o.poolFrames = 1;  // each picture is copied out at once
         if (MediaError e = m->videoDec.Open(path, o)) return e;
         const StreamInfo& s = m->videoDec.Stream();
@@ -117,13 +120,20 @@ MediaError SampleSource::Open(const std::string& path, StreamKind kind, SampleSu
         f.wave = {kWaveFormatPcm, uint16_t(ch), uint32_t(rate), uint32_t(rate * ch * 2), uint16_t(ch * 2), 16, {}};
         f.sampleSize = size_t(kAudioChunk) * ch * 2;
     }
-    m->buffer.resize(f.sampleSize);  // once: no allocation per sample
+    // Once: no allocation per sample. Pictures keep their header in front.
+    m->info = video ? m->videoDec.Info() : MediaInfo{};
+    if (video) {
+        m->buffer = f.bitmapHeader;
+        m->headerBytes = f.bitmapHeader.size();
+    }
+    m->buffer.resize(m->headerBytes + f.sampleSize);
     impl_ = std::move(m);
     return {};
 }
 
 const SampleFormat& SampleSource::Format() const { return impl_->format; }
 const StreamInfo& SampleSource::Stream() const { return impl_->Facts(); }
+const MediaInfo& SampleSource::Info() const { return impl_->info; }
 
 bool SampleSource::IsFormatSupported(TimeFormat format) const {
     return format == TimeFormat::MediaTime || (impl_ && impl_->video);
@@ -181,19 +191,22 @@ MediaError SampleSource::NextSample(MediaSample& out) {
         out.end = av_rescale_rnd(first + got, kUnitsPerSecond, rate, AV_ROUND_DOWN) - m.base;
         return {};
     }
+    return NextPictureInto(m.buffer.data(), out);
+}
+
+MediaError SampleSource::NextPictureInto(uint8_t* packed, MediaSample& out) {
+    out = {};
+    if (!impl_ || !impl_->video) return MakeMediaError(MediaErrc::InvalidArgument, "", "no picture source open");
+    Impl& m = *impl_;
     VideoFrame frame;
     if (MediaError e = m.videoDec.NextFrame(frame)) return e;
     const int w = m.format.width, h = m.format.height;
-    uint8_t* dst = m.buffer.data();
+    if (packed != m.buffer.data()) std::copy(m.format.bitmapHeader.begin(), m.format.bitmapHeader.end(), packed);
+    uint8_t* dst = packed + m.headerBytes;
     if (m.format.subtype == SampleSubtype::Rgb24) {
-        for (int y = 0; y < h; ++y) {
-            const uint8_t* s = frame.Plane(0) + size_t(y) * frame.Stride(0);
-            uint8_t* d = dst + size_t(h - 1 - y) * m.rowBytes;  // bottom row first
-            for (int x = 0; x < w; ++x, s += 4, d += 3) {
-                d[0] = s[0];
-                d[1] = s[1];
-                d[2] = s[2];
-            }
+        for (int y = 0; y < h; ++y) {  // bottom row first
+            std::memcpy(dst + size_t(h - 1 - y) * m.rowBytes, frame.Plane(0) + size_t(y) * frame.Stride(0),
+                        size_t(w) * 3);
         }
     } else {
         for (int y = 0; y < h; ++y) {

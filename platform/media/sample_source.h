@@ -6,7 +6,8 @@
 // 100-ns units counted from the last seek. Pictures come as bottom-up 24-bit
 // RGB rows or as packed YUY2; sound as interleaved 16-bit PCM at the
 // stream's rate and channels. A sample's memory belongs to the source and
-// stays valid until the next call. Decoding blocks: call it from a worker
+// stays valid until the next call; a picture is preceded in that memory by
+// its 40-byte bitmap header, so `data - 40` is a packed bitmap. Decoding blocks: call it from a worker
 // that holds no model lock.
 
 #include <cstddef>
@@ -69,6 +70,7 @@ public:
     MediaError Open(const std::string& path, StreamKind kind, SampleSubtype subtype, const OpenOptions& options = {});
     const SampleFormat& Format() const;
     const StreamInfo& Stream() const;
+    const MediaInfo& Info() const;  // the container's facts (video sources; empty for sound)
 
     bool IsFormatSupported(TimeFormat format) const;
     // InvalidArgument for a format the stream does not support.
@@ -83,6 +85,11 @@ public:
     MediaError Seek(int64_t position);
     // The next sample; OutOfRange after the last one.
     MediaError NextSample(MediaSample& out);
+    // The next picture written as a packed bitmap into `packed` (room for
+    // the 40-byte header and Format().sampleSize bytes), so that a caller
+    // queueing pictures copies each once; `out.data` points at its pixels.
+    // InvalidArgument for a sound source.
+    MediaError NextPictureInto(uint8_t* packed, MediaSample& out);
 
 private:
     struct Impl;

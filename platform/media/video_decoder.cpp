@@ -27,8 +27,8 @@ struct FramePool {
         auto align = [](int n) { return (n + 63) & ~63; };
         int strides[3] = {};
         int heights[3] = {};
-        if (layout == PixelLayout::Bgra) {
-            strides[0] = align(width * 4);
+        if (layout == PixelLayout::Bgra || layout == PixelLayout::Bgr24) {
+            strides[0] = align(width * (layout == PixelLayout::Bgra ? 4 : 3));
             heights[0] = height;
         } else {
             strides[0] = align(width);
@@ -225,7 +225,9 @@ MediaError VideoDecoder::NextFrame(VideoFrame& out) {
     }
     AVFrame* f = m.frame.get();
     const StreamInfo& s = m.dec.Facts();
-    const AVPixelFormat dst = m.options.layout == PixelLayout::Bgra ? AV_PIX_FMT_BGRA : AV_PIX_FMT_YUV420P;
+    const AVPixelFormat dst = m.options.layout == PixelLayout::Bgra    ? AV_PIX_FMT_BGRA
+                              : m.options.layout == PixelLayout::Bgr24 ? AV_PIX_FMT_BGR24
+                                                                        : AV_PIX_FMT_YUV420P;
     m.sws = sws_getCachedContext(m.sws, f->width, f->height, static_cast<AVPixelFormat>(f->format), s.width,
                                  s.height, dst, SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (!m.sws) {

@@ -1,6 +1,6 @@
 #pragma once
-// Decoded pictures of one video stream, by frame number, as 32-bit BGRA or
-// planar YUV 4:2:0. Frames come from a pool of fixed size that is allocated
+// Decoded pictures of one video stream, by frame number, as 32-bit BGRA,
+// 24-bit BGR or planar YUV 4:2:0. Frames come from a pool of fixed size that is allocated
 // when the stream is opened; a frame goes back to the pool when its handle
 // is dropped. Decoding blocks: call it from a worker that holds no model lock.
 //
@@ -22,6 +22,7 @@ namespace plat::media {
 enum class PixelLayout {
     Bgra,    // one plane, 4 bytes a pixel: blue, green, red, 255
     Yuv420,  // three planes: Y full size, U and V half width and height
+    Bgr24,   // one plane, 3 bytes a pixel: blue, green, red (decoding only)
 };
 
 struct VideoOptions {

@@ -96,6 +96,7 @@ struct VideoWriter::Impl {
         if (o.variableRate && (out.Muxer()->flags & AVFMT_NOTIMESTAMPS || std::string(out.Muxer()->name) == "avi"))
             return refuse(std::string("container ") + out.Muxer()->name + " has a constant frame rate");
 
+        if (o.input == PixelLayout::Bgr24) return refuse("24-bit pictures are not taken; give BGRA or 4:2:0");
         const AVPixelFormat pix = PickPixelFormat(enc, o.input);
         const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(pix);
         if ((o.width & ((1 << d->log2_chroma_w) - 1)) || (o.height & ((1 << d->log2_chroma_h) - 1)))

@@ -18,7 +18,8 @@
 #include "engine/video/readers/reader_modules.h"
 #include "engine/video/readers/reader_wrapper.h"
 #include "engine/video/qzv/qzv_stream.h"
-#include "engine/video/streams/movie_stream.h"
+#include "engine/video/readers/video/avi_stream.h"
+#include "engine/video/readers/video/dshow_stream.h"
 #include "model/media/album/album_file.h"
 #include "engine/video/streams/visualisation.h"
 #include "engine/video/streams/web_stream.h"
@@ -29,9 +30,10 @@
 
 namespace {
 constexpr int kTableRows = 28;
-// The rows of the program's own readers: its QZV files, and movies (MPEG-4
-// family, AVI, transport files).
+// The rows of the program's own readers: its QZV files, AVI files, and movies
+// (MPEG-4 family, AVI, transport files).
 constexpr int kQzvReaderRow = 11;
+constexpr int kAviReaderRow = 19;
 constexpr int kMovieReaderRow = 24;
 // The row of the animated GIF reader.
 constexpr int kGifReaderRow = 21;
@@ -45,7 +47,8 @@ ReaderModuleFactory BuiltInReaderFactory(int row) {
     if (row == kWebStreamReaderRow) return CreateWebStreamReader;
     if (row == kVisualisationReaderRow) return CreateVisualisationReader;
     if (row == kQzvReaderRow) return CreateQzvStreamReader;
-    return row == kMovieReaderRow ? CreateMovieStreamReader : OutsideReaderModuleFactory(row);
+    if (row == kAviReaderRow) return CreateAviStreamReader;
+    return row == kMovieReaderRow ? CreateAviDsStreamReader : OutsideReaderModuleFactory(row);
 }
 
 std::array<ReaderModuleFactory, kTableRows + 1> DefaultReaderFactories() {

@@ -127,11 +127,11 @@ using ReaderModuleFactory = IUnknown* (*)();
 // 28) take their object from these factories when Init runs. By default the
 // rows of outside reader modules (9, 10, 18, 23, 25, 28) load their module
 // from the "RegModule" folder (reader_modules.h); row 24 is the program's own
-// movie reader (streams/movie_stream.h), row 21 the animated GIF reader
+// movie reader (readers/video/dshow_stream.h), row 19 its AVI reader
+// (readers/video/avi_stream.h), row 21 the animated GIF reader
 // (gif/gif_animated_import.h), row 13 the web stream reader
 // (streams/web_stream.h), row 12 the visualisation reader
-// (streams/visualisation.h) and row 11 the QZV reader; the AVI reader
-// (row 19) is not built, so that row is absent.
+// (streams/visualisation.h) and row 11 the QZV reader.
 // Tests set fakes; null clears; DefaultReaderModuleFactory restores.
 void SetReaderModuleFactory(int row, ReaderModuleFactory factory);
 ReaderModuleFactory DefaultReaderModuleFactory(int row);

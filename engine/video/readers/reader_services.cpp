@@ -31,6 +31,8 @@ public:
         if (stream_ == nullptr) return false;
         open_ = SUCCEEDED(stream_->OpenStream(path_.c_str(), MEDIASUBTYPE_RGB24, 0));
         if (!open_) return false;
+        // Readers hand out pictures only between these two calls.
+        stream_->PrepareReading(2, 0, 0);
         info_.cbSize = sizeof info_;
         haveInfo_ = SUCCEEDED(stream_->GetStreamInfo(&info_));
         return true;
@@ -60,7 +62,10 @@ public:
         return true;
     }
     void Stop() override {
-        if (open_ && stream_ != nullptr) stream_->CloseStream();
+        if (open_ && stream_ != nullptr) {
+            stream_->EndReading();
+            stream_->CloseStream();
+        }
         open_ = false;
     }
 

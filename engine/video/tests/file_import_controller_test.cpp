@@ -152,7 +152,7 @@ TEST_F(ImportTable, ReaderModuleDecidesAfterTheInternalRows) {
 TEST_F(ImportTable, ModulesExtensionsAndReaders) {
     int32_t count = 0;
     ASSERT_EQ(controller_.GetModuleCount(&count), S_OK);
-    EXPECT_EQ(count, 22);  // sixteen internal rows, the QZV, visualisation, web stream, GIF and movie readers and the fake reader
+    EXPECT_EQ(count, 23);  // sixteen internal rows, the QZV, visualisation, web stream, AVI, GIF and movie readers and the fake reader
     EXPECT_EQ(controller_.GetModuleCount(nullptr), E_POINTER);
     IUnknown* module = nullptr;
     EXPECT_EQ(controller_.GetModule(count, &module), E_FAIL);

@@ -54,7 +54,7 @@ TEST_F(RegModuleFolder, AModuleOfTheFolderBecomesARow) {
     ASSERT_EQ(controller_.Init(), S_OK);
     int32_t count = 0;
     ASSERT_EQ(controller_.GetModuleCount(&count), S_OK);
-    EXPECT_EQ(count, 22);  // the internal rows, the QZV, visualisation, web stream, GIF and movie readers and the module
+    EXPECT_EQ(count, 23);  // the internal rows, the QZV, visualisation, web stream, AVI, GIF and movie readers and the module
     GUID id = GUID_NULL;
     EXPECT_EQ(controller_.FindImportModule(Write("clip.tst", "TSTR...."), &id, 0), 77);
     EXPECT_EQ(id, kTestModuleId);
@@ -78,7 +78,7 @@ TEST_F(RegModuleFolder, BrokenModulesArePassedOver) {
     ASSERT_EQ(controller_.Init(), S_OK);
     int32_t count = 0;
     ASSERT_EQ(controller_.GetModuleCount(&count), S_OK);
-    EXPECT_EQ(count, 21);  // the internal rows and the QZV, visualisation, web stream, GIF and movie readers alone
+    EXPECT_EQ(count, 22);  // the internal rows and the QZV, visualisation, web stream, AVI, GIF and movie readers alone
     EXPECT_TRUE(Skipped("qzwmsync.dll: "));
     EXPECT_TRUE(Skipped("qzmpeg2.dll: "));
     EXPECT_TRUE(Skipped("qzqtm.dll: "));

@@ -19,6 +19,7 @@
 #include "engine/video/readers/media_info.h"
 #include "engine/video/readers/reader_frames.h"
 #include "engine/video/readers/reader_pool.h"
+#include "engine/video/streams/video_stream.h"
 #include "engine/video/readers/reader_services.h"
 #include "engine/video/readers/reader_wrapper.h"
 #include "model/arrangement/project_info.h"
@@ -779,47 +780,59 @@ TEST_F(ReaderPool, ThumbnailsAndVideoQuestionGoThroughTheReaderRow) {
     SetReaderModuleFactory(kAviRow, DefaultReaderModuleFactory(kAviRow));
 }
 
-// A generated MP4 through the first FFmpeg-backed video reader row to a
-// thumbnail frame of its colour.
-TEST_F(ReaderPool, GeneratedMp4GivesAThumbnailFrame) {
+// A generated MP4 and an MJPEG AVI through the program's movie and AVI
+// reader rows to a thumbnail frame of their colour.
+TEST_F(ReaderPool, GeneratedMoviesGiveThumbnailFrames) {
     CreateFileImportController();
-    const bool readable = ReaderVideoSoundtrackServices().CanReadVideo();
+    EXPECT_TRUE(ReaderVideoSoundtrackServices().CanReadVideo());
     ReleaseFileImportController();
-    if (!readable)
-        GTEST_SKIP() << "no FFmpeg-backed video reader row is registered in the import table yet "
-                        "(the program's own AVI/MPEG reader rows)";
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "vidcraft-pool-red.mp4";
-    {
-        plat::media::VideoWriter writer;
-        plat::media::VideoWriteOptions options;
-        options.codec = "mpeg4";
-        options.width = 64;
-        options.height = 48;
-        ASSERT_FALSE(writer.Open(file.string(), options));
-        std::vector<uint8_t> red(64 * 48 * 4);
-        for (size_t i = 0; i < red.size(); i += 4) {
-            red[i] = 0;
-            red[i + 1] = 0;
-            red[i + 2] = 255;
-            red[i + 3] = 255;
+    struct Case {
+        const char* name;
+        const char* container;
+        const char* codec;
+        const char* readerClass;
+    } cases[] = {{"vidcraft-pool-red.mp4", "mp4", "mpeg4", "CAviDSStream"},
+                 {"vidcraft-pool-red.avi", "avi", "mjpeg", "CAVIStream"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path file = std::filesystem::temp_directory_path() / c.name;
+        {
+            plat::media::VideoWriter writer;
+            plat::media::VideoWriteOptions options;
+            options.container = c.container;
+            options.codec = c.codec;
+            options.width = 64;
+            options.height = 48;
+            ASSERT_FALSE(writer.Open(file.string(), options));
+            std::vector<uint8_t> red(64 * 48 * 4);
+            for (size_t i = 0; i < red.size(); i += 4) {
+                red[i] = 0;
+                red[i + 1] = 0;
+                red[i + 2] = 255;
+                red[i + 3] = 255;
+            }
+            for (int i = 0; i < 50; ++i) ASSERT_FALSE(writer.WriteFrame(red.data(), 64 * 4));
+            ASSERT_FALSE(writer.Finish());
         }
-        for (int i = 0; i < 50; ++i) ASSERT_FALSE(writer.WriteFrame(red.data(), 64 * 4));
-        ASSERT_FALSE(writer.Finish());
+        CreateFileImportController();
+        GUID module = GUID_NULL;
+        EXPECT_GT(GetFileImportController()->FindImportModule(file.string(), &module, 0), 0);
+        EXPECT_EQ(module, FindVideoReaderDescription(c.readerClass)->classId);
+        std::unique_ptr<IThumbnailVideoReader> reader = ReaderThumbnailServices().OpenVideoReader(file.string(), {});
+        ASSERT_NE(reader, nullptr);
+        ASSERT_TRUE(reader->Start());
+        EXPECT_NEAR(static_cast<double>(reader->Duration()), 2000.0, 40.0);
+        std::vector<uint8_t> frame;
+        ASSERT_TRUE(reader->GetFrameRGB24(1000, frame));
+        const uint8_t* centre = frame.data() + sizeof(BitmapInfoHeader) + 24 * (((64 * 24 + 31) / 32) * 4) + 32 * 3;
+        EXPECT_LT(centre[0], 40);
+        EXPECT_LT(centre[1], 40);
+        EXPECT_GT(centre[2], 200);
+        reader.reset();
+        std::filesystem::remove(file);
+        ReleaseAllReaders();
+        ReleaseFileImportController();
     }
-    CreateFileImportController();
-    std::unique_ptr<IThumbnailVideoReader> reader = ReaderThumbnailServices().OpenVideoReader(file.string(), {});
-    ASSERT_NE(reader, nullptr);
-    ASSERT_TRUE(reader->Start());
-    std::vector<uint8_t> frame;
-    ASSERT_TRUE(reader->GetFrameRGB24(1000, frame));
-    const uint8_t* centre = frame.data() + sizeof(BitmapInfoHeader) + 24 * (((64 * 24 + 31) / 32) * 4) + 32 * 3;
-    EXPECT_LT(centre[0], 40);
-    EXPECT_LT(centre[1], 40);
-    EXPECT_GT(centre[2], 200);
-    reader.reset();
-    std::filesystem::remove(file);
-    ReleaseAllReaders();
-    ReleaseFileImportController();
 }
 
 }  // namespace

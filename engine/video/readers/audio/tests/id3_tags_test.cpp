@@ -123,7 +123,7 @@ TEST(Id3TextTest, FrameIdentifiersByVersion) {
 }
 
 TEST_F(Id3Tags, WellFormedTagsOfVersions3And4AreRead) {
-    TagSpec v3;
+    TagLayout v3;
     v3.frames = {{"TIT2", Latin1("First")}, {"TPE1", Latin1("Band")}, {"TIT2", Latin1("Second")},
                  {"TALB", Latin1("Record")}, {"COMM", std::string("\0eng\0note", 9)}, {"TYER", Latin1("1999")}};
     v3.padding = 64;
@@ -140,7 +140,7 @@ TEST_F(Id3Tags, WellFormedTagsOfVersions3And4AreRead) {
     EXPECT_EQ(t3.Tag().FindFrame("TIT2")->TotalLength(), 16);
 
     // Version 4: a frame above 127 bytes has a 7-bit size; an extended header.
-    TagSpec v4;
+    TagLayout v4;
     v4.version = 4;
     v4.extendedHeader = true;
     v4.frames = {{"TXXX", std::string(300, 'x')}, {"TIT2", Latin1(std::string(200, 'n'))}};
@@ -151,18 +151,18 @@ TEST_F(Id3Tags, WellFormedTagsOfVersions3And4AreRead) {
     EXPECT_EQ(dynamic_cast<const TextFrame*>(t4.Tag().FindFrame("TXXX")), nullptr);  // user text: plain
     EXPECT_EQ(GetID3v2Title(p4.c_str()), std::string(200, 'n'));
 
-    TagSpec ext3 = v3;
+    TagLayout ext3 = v3;
     ext3.extendedHeader = true;
     EXPECT_EQ(GetID3v2Title(Mp3("ext3.mp3", Tag(ext3) + Mp3Frames(2)).c_str()), "First");
 
     // The last frame of a tag without padding is read too.
-    TagSpec tight;
+    TagLayout tight;
     tight.frames = {{"TIT2", Latin1("A")}, {"TPE1", Latin1("B")}};
     EXPECT_EQ(GetID3v2Artist(Mp3("tight.mp3", Tag(tight) + Mp3Frames(2)).c_str()), "B");
 }
 
 TEST_F(Id3Tags, Version22TagsAreNotReadButPassTheCheck) {
-    TagSpec v2;
+    TagLayout v2;
     v2.version = 2;
     v2.frames = {{"TT2", Latin1("Old")}};
     const std::string bytes = Tag(v2) + Mp3Frames(2);
@@ -174,25 +174,25 @@ TEST_F(Id3Tags, Version22TagsAreNotReadButPassTheCheck) {
 }
 
 TEST_F(Id3Tags, DamagedAndTruncatedTagsReadAsNoTagWithinTheirBytes) {
-    TagSpec good;
+    TagLayout good;
     good.frames = {{"TIT2", Latin1("Song")}, {"TPE1", Latin1("Band")}};
     const std::string tag = Tag(good);
     const std::string audio = Mp3Frames(3);
-    TagSpec v5 = good;
+    TagLayout v5 = good;
     v5.version = 5;
-    TagSpec shortDeclared = good;
+    TagLayout shortDeclared = good;
     shortDeclared.declaredSize = 10;  // ends inside the first frame
-    TagSpec hugeDeclared = good;
+    TagLayout hugeDeclared = good;
     hugeDeclared.declaredSize = 0x0FFFFFFF;
-    TagSpec invalidId = good;
+    TagLayout invalidId = good;
     invalidId.frames.insert(invalidId.frames.begin(), {"ABCD", "xx"});
-    TagSpec extPastTag = good;
+    TagLayout extPastTag = good;
     extPastTag.extendedHeader = true;
     std::string extBytes = Tag(extPastTag) + audio;
     extBytes[10] = '\x7F';  // the extended header's size runs far past the tag
     std::string framePastTag = tag + audio;
     framePastTag[10 + 4 + 3] = '\x60';  // the first frame's size runs past the tag
-    TagSpec gap = good;
+    TagLayout gap = good;
     std::string gapBytes = Tag(gap) + std::string(7, '\x55') + audio;  // audio after the tag's end
 
     struct Case {
@@ -253,9 +253,9 @@ TEST_F(Id3Tags, Version1TrailerInCp1252) {
 }
 
 TEST_F(Id3Tags, Utf16TitleNamesTheObject) {
-    TagSpec spec;
-    spec.frames = {{"TIT2", Utf16Titulo()}, {"TPE1", Latin1("Band")}};
-    const std::string path = Mp3("song.mp3", Tag(spec) + Mp3Frames(4));
+    TagLayout layout;
+    layout.frames = {{"TIT2", Utf16Titulo()}, {"TPE1", Latin1("Band")}};
+    const std::string path = Mp3("song.mp3", Tag(layout) + Mp3Frames(4));
     SetMediaTagServices(&MediaTagReaders());
     PlayListEntry* ple = CreatePlayListEntry(__FILE__, __LINE__, false);
     ASSERT_NE(ple, nullptr);
@@ -277,11 +277,11 @@ protected:
     // A tag declared 20 bytes short of where its audio starts.
     std::string audio = Mp3Frames(4);
     std::string Damaged() {
-        TagSpec spec;
-        spec.frames = {{"TIT2", Latin1("Song")}, {"TPE1", Latin1("Band")}};
-        spec.padding = 40;
-        spec.declaredSize = 15 + 15 + 40 - 20;
-        return Tag(spec) + audio;
+        TagLayout layout;
+        layout.frames = {{"TIT2", Latin1("Song")}, {"TPE1", Latin1("Band")}};
+        layout.padding = 40;
+        layout.declaredSize = 15 + 15 + 40 - 20;
+        return Tag(layout) + audio;
     }
     bool NoLeftovers() {
         for (const auto& entry : fs::directory_iterator(TempPath("")))
@@ -291,10 +291,10 @@ protected:
 };
 
 TEST_F(Id3Repair, AudioAtTheExpectedPlacePassesWithoutAQuestion) {
-    TagSpec spec;
-    spec.frames = {{"TIT2", Latin1("Song")}};
-    spec.padding = 30;
-    const std::string tagged = Tag(spec) + audio;
+    TagLayout layout;
+    layout.frames = {{"TIT2", Latin1("Song")}};
+    layout.padding = 30;
+    const std::string tagged = Tag(layout) + audio;
     const std::vector<std::string> files = {audio, tagged};
     for (const std::string& bytes : files) {
         const std::string path = Mp3("fine.mp3", bytes);
@@ -350,7 +350,7 @@ TEST_F(Id3Repair, DeclinedFailedOrPointlessRepairLeavesTheFileAsItWas) {
     EXPECT_EQ(CheckAndRepair(none.c_str(), false), 0);
     EXPECT_EQ(requesters_.Shown().size(), shown);
     // An unusable version cannot be checked.
-    TagSpec v5;
+    TagLayout v5;
     v5.version = 5;
     EXPECT_EQ(CheckAndRepair(Mp3("v5.mp3", Tag(v5) + audio).c_str(), true), 0);
 }

@@ -44,7 +44,7 @@ inline std::string Frame(int version, const std::string& id, const std::string& 
 // A text frame's data in Latin-1 (encoding byte 0).
 inline std::string Latin1(const std::string& text) { return std::string(1, '\0') + text; }
 
-struct TagSpec {
+struct TagLayout {
     int version = 3;
     std::vector<std::pair<std::string, std::string>> frames;  // identifier, data
     uint32_t padding = 0;
@@ -52,21 +52,21 @@ struct TagSpec {
     int64_t declaredSize = -1;  // the size field; -1: the real size
 };
 
-inline std::string Tag(const TagSpec& spec) {
+inline std::string Tag(const TagLayout& layout) {
     std::string body;
-    if (spec.extendedHeader) {
+    if (layout.extendedHeader) {
         // 2.3: size 6 not counting itself; 2.4: size 6 counting itself, one flag byte.
-        body += spec.version == 4 ? SevenBit(6) + std::string("\x01\x00", 2)
+        body += layout.version == 4 ? SevenBit(6) + std::string("\x01\x00", 2)
                                   : BigEndian(6, 4) + std::string(6, '\0');
     }
-    for (const auto& [id, data] : spec.frames) body += Frame(spec.version, id, data);
-    body.append(spec.padding, '\0');
-    const uint32_t size = spec.declaredSize >= 0 ? static_cast<uint32_t>(spec.declaredSize)
+    for (const auto& [id, data] : layout.frames) body += Frame(layout.version, id, data);
+    body.append(layout.padding, '\0');
+    const uint32_t size = layout.declaredSize >= 0 ? static_cast<uint32_t>(layout.declaredSize)
                                                  : static_cast<uint32_t>(body.size());
     std::string head("ID3", 3);
-    head.push_back(char(spec.version));
+    head.push_back(char(layout.version));
     head.push_back('\0');
-    head.push_back(spec.extendedHeader ? '\x40' : '\0');
+    head.push_back(layout.extendedHeader ? '\x40' : '\0');
     return head + SevenBit(size) + body;
 }
 
