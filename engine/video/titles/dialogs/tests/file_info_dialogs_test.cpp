@@ -305,6 +305,7 @@ TEST_F(FileInfo, OggTagsOfTheSongBelowReachTheTitle) {
     MediaTags tags;
     ASSERT_TRUE(OggTagServices().ReadOggTags(ogg.string().c_str(), &tags));
     PlayListEntry* song = Song(0, 30, tags.title.c_str(), tags.artist.c_str(), tags.album.c_str());
+    ASSERT_NE(song, nullptr);
 
     PlayListEntry* title = Title(5, 8);
     plat::richtext::RichEdit field;
