@@ -265,7 +265,10 @@ public:
         choice.encoder = dialog.DetachExporter();
         return IDOK;
     }
-    void AddRecentFolder(const std::string& folder) override { ::AddRecentFolder(folder); }
+    // The recent list takes the folder of a path: the folder itself is given as its inside.
+    void AddRecentFolder(const std::string& folder) override {
+        ::AddRecentFolder(!folder.empty() && folder.back() == '/' ? folder : folder + "/");
+    }
 };
 
 }  // namespace

@@ -162,6 +162,18 @@ bool CEditAudioInfoDlg::OnInitDialog() { return ModalDialogUi().LoadDialogLayout
 
 // ---- Add file information ---------------------------------------------------------
 
+std::vector<PlayListEntry*> FileInformationSources(ProjektInfo* pi, PlayListEntry* title) {
+    std::vector<PlayListEntry*> sources;
+    if (pi == nullptr || title == nullptr) return sources;
+    SampleInfo* own = FindTrackOfObjectIn(pi, title);
+    for (int32_t n = 0; SampleInfo* track = GetTrack(pi, n); ++n) {
+        if (track == own) continue;
+        for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+            if (IsFileInformationSource(o, title, true)) sources.push_back(o);
+    }
+    return sources;
+}
+
 bool CTtlAddFileInfoDlg::OnInitDialog() {
     if (!ModalDialogUi().LoadDialogLayout("CTtlAddFileInfoDlg.ini")) return false;
     project_ = ProjectServices().GetCurrentPI();
@@ -169,12 +181,7 @@ bool CTtlAddFileInfoDlg::OnInitDialog() {
     selection_ = -1;
     source_ = nullptr;
     if (project_ != nullptr && title_ != nullptr && textField_ != nullptr) {
-        SampleInfo* own = FindTrackOfObjectIn(project_, title_);
-        for (int32_t n = 0; SampleInfo* track = GetTrack(project_, n); ++n) {
-            if (track == own) continue;
-            for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
-                if (IsFileInformationSource(o, title_, true)) files_.push_back({FileNamePart(o), o});
-        }
+        for (PlayListEntry* o : FileInformationSources(project_, title_)) files_.push_back({FileNamePart(o), o});
         if (!files_.empty()) {
             selection_ = 0;
             source_ = files_[0].object;

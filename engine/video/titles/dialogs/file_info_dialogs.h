@@ -57,6 +57,9 @@ bool HasMusicInformation(const PlayListEntry* ple);
 // video) with music information, not sharing the title's link number (0 is
 // never shared) and, with `overlap`, overlapping the title in time.
 bool IsFileInformationSource(const PlayListEntry* source, const PlayListEntry* title, bool overlap);
+// The objects of the arrangement's other tracks that can give the title its
+// file information, overlapping it in time, track by track.
+std::vector<PlayListEntry*> FileInformationSources(ProjektInfo* pi, PlayListEntry* title);
 
 // The title's text from the chosen lines of the source's information: the
 // song title, then "\n<Artists>: <artist>" and "\n<Album>: <album>" for the

@@ -11,6 +11,7 @@
 #include "core/memory/node_list.h"
 #include "core/text/string_table.h"
 #include "engine/video/pictures/picture_objects.h"
+#include "engine/video/titles/dialogs/file_info_dialogs.h"
 #include "engine/video/titles/dialogs/title_advanced_dialog.h"
 #include "engine/video/titles/title_data.h"
 #include "engine/video/titles/title_generated.h"
@@ -834,4 +835,13 @@ bool CVideoTitle::ControlEnabled(int id) const {
     case kRecordUndo: return deleteEnabled_;
     default: return true;
     }
+}
+
+bool TitleEditorHost::FileInformationAvailable(ProjektInfo* pi, PlayListEntry* title) {
+    return !FileInformationSources(pi, title).empty();
+}
+
+bool TitleEditorHost::RunAddFileInformation(PlayListEntry* title, plat::richtext::RichEdit& field) {
+    CTtlAddFileInfoDlg dialog(title, &field);
+    return dialog.DoModal() == kDialogOK;
 }

@@ -46,8 +46,9 @@ struct TitleFontChoice {
 };
 
 // The dialog's surroundings. The defaults answer as a program without them:
-// no preview window, and the font, advanced, file-information and audio
-// information dialogs and the template save are not available (false).
+// no preview window, and the font and advanced dialogs and the template
+// save are not available (false); the file-information dialog runs on the
+// dialogs' window seam.
 class TitleEditorHost {
 public:
     virtual ~TitleEditorHost() = default;
@@ -63,15 +64,11 @@ public:
         (void)dialog;
         return false;
     }
-    // Whether an object below the title offers file information, and the dialog that writes it.
-    virtual bool FileInformationAvailable(ProjektInfo* pi, PlayListEntry* title) {
-        (void)pi, (void)title;
-        return false;
-    }
-    virtual bool RunAddFileInformation(PlayListEntry* title, plat::richtext::RichEdit& field) {
-        (void)title, (void)field;
-        return false;
-    }
+    // Whether an object below the title offers file information, and the
+    // dialog that writes it ("Add file information...", run through the
+    // dialogs' window seam: Cancel without a window).
+    virtual bool FileInformationAvailable(ProjektInfo* pi, PlayListEntry* title);
+    virtual bool RunAddFileInformation(PlayListEntry* title, plat::richtext::RichEdit& field);
     // Saves the object as a ".tfx" template (file dialog, overwrite question).
     virtual bool SaveAsTemplate(PlayListEntry* title) {
         (void)title;

@@ -15,6 +15,7 @@
 #include "core/dialogs/requester_ui.h"
 #include "engine/video/readers/audio/ogg_import.h"
 #include "engine/video/titles/dialogs/file_info_dialogs.h"
+#include "engine/video/titles/dialogs/title_editor_dialog.h"
 #include "engine/video/titles/dialogs/tests/dialog_script.h"
 #include "engine/video/titles/title_data.h"
 #include "engine/video/titles/title_text.h"
@@ -291,6 +292,21 @@ TEST_F(FileInfo, MissingSkinEndsWithCancelAndNoWindowLayerCancelsToo) {
     SetModalDialogUi(nullptr);
     EXPECT_EQ(dialog.DoModal(), kDialogCancel);
     EXPECT_EQ(title->ple_StartZeit, 10 * second_);
+}
+
+// The title editor's "Add file information..." runs this dialog by default.
+TEST_F(FileInfo, TheTitleEditorOffersAndRunsTheDialog) {
+    PlayListEntry* title = Title(5, 8);
+    TitleEditorHost host;
+    EXPECT_FALSE(host.FileInformationAvailable(movie_, title));
+    ASSERT_NE(Song(0, 30, "Night Drive", "Ana Lopez", "Roads"), nullptr);
+    EXPECT_TRUE(host.FileInformationAvailable(movie_, title));
+    EXPECT_FALSE(host.FileInformationAvailable(nullptr, title));
+    plat::richtext::RichEdit field;
+    LoadTitleIntoRichEdit(title, field);
+    ui_.Then<CTtlAddFileInfoDlg>([](CTtlAddFileInfoDlg& d) { d.OnOK(); });
+    EXPECT_TRUE(host.RunAddFileInformation(title, field));
+    EXPECT_EQ(Lines(TitleText(title)), "Night Drive\nArtists: Ana Lopez\nAlbum: Roads");
 }
 
 // The tags of a real Ogg file, read when the song was put into the movie,
