@@ -198,17 +198,19 @@ MediaError SampleSource::NextPictureInto(uint8_t* packed, MediaSample& out) {
     out = {};
     if (!impl_ || !impl_->video) return MakeMediaError(MediaErrc::InvalidArgument, "", "no picture source open");
     Impl& m = *impl_;
-    VideoFrame frame;
-    if (MediaError e = m.videoDec.NextFrame(frame)) return e;
     const int w = m.format.width, h = m.format.height;
-    if (packed != m.buffer.data()) std::copy(m.format.bitmapHeader.begin(), m.format.bitmapHeader.end(), packed);
     uint8_t* dst = packed + m.headerBytes;
+    int64_t number = 0, pts = 0;
+    VideoFrame frame;
     if (m.format.subtype == SampleSubtype::Rgb24) {
-        for (int y = 0; y < h; ++y) {  // bottom row first
-            std::memcpy(dst + size_t(h - 1 - y) * m.rowBytes, frame.Plane(0) + size_t(y) * frame.Stride(0),
-                        size_t(w) * 3);
-        }
+        // Converted straight into the bottom-up rows: the top row is the last one.
+        if (MediaError e = m.videoDec.NextFrameInto(dst + size_t(h - 1) * m.rowBytes, -static_cast<int>(m.rowBytes),
+                                                    number, pts))
+            return e;
     } else {
+        if (MediaError e = m.videoDec.NextFrame(frame)) return e;
+        number = frame.Number();
+        pts = frame.Pts();
         for (int y = 0; y < h; ++y) {
             const uint8_t* py = frame.Plane(0) + size_t(y) * frame.Stride(0);
             const uint8_t* pu = frame.Plane(1) + size_t(y / 2) * frame.Stride(1);
@@ -222,14 +224,15 @@ MediaError SampleSource::NextPictureInto(uint8_t* packed, MediaSample& out) {
             }
         }
     }
+    if (packed != m.buffer.data()) std::copy(m.format.bitmapHeader.begin(), m.format.bitmapHeader.end(), packed);
     // By its number at a constant rate (AVI's chunk times are not picture
     // times), by its own time in a variable-rate file.
     const StreamInfo& s = m.Facts();
     int64_t ticks = 0;
-    const bool ownTime = s.variableFrameRate && frame.Pts() != AV_NOPTS_VALUE &&
-                         !__builtin_sub_overflow(frame.Pts(), s.startTime, &ticks);
+    const bool ownTime =
+        s.variableFrameRate && pts != AV_NOPTS_VALUE && !__builtin_sub_overflow(pts, s.startTime, &ticks);
     const int64_t time = ownTime ? av_rescale(ticks, kUnitsPerSecond * s.timeBase.num, s.timeBase.den)
-                                 : m.FrameTime(frame.Number());
+                                 : m.FrameTime(number);
     out.data = dst;
     out.size = m.format.sampleSize;
     out.start = time - m.base;

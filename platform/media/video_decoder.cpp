@@ -111,6 +111,22 @@ struct VideoDecoder::Impl {
 
     ~Impl() { sws_freeContext(sws); }
 
+    // The converter from the pending frame to the output layout; on failure
+    // the frame is dropped.
+    MediaError PrepareScaler() {
+        AVFrame* f = frame.get();
+        const StreamInfo& s = dec.Facts();
+        const AVPixelFormat dst = options.layout == PixelLayout::Bgra    ? AV_PIX_FMT_BGRA
+                                  : options.layout == PixelLayout::Bgr24 ? AV_PIX_FMT_BGR24
+                                                                          : AV_PIX_FMT_YUV420P;
+        sws = sws_getCachedContext(sws, f->width, f->height, static_cast<AVPixelFormat>(f->format), s.width, s.height,
+                                   dst, SWS_BICUBIC, nullptr, nullptr, nullptr);
+        if (sws) return {};
+        av_frame_unref(f);
+        pending = false;
+        return MakeMediaError(MediaErrc::Damaged, dec.Path(), "unsupported picture format");
+    }
+
     int64_t NumberOf(const AVFrame* f) {
         // A frame's own time where it has one: FFmpeg's guess prefers
         // decode times for a while after a seek.
@@ -225,16 +241,9 @@ MediaError VideoDecoder::NextFrame(VideoFrame& out) {
     }
     AVFrame* f = m.frame.get();
     const StreamInfo& s = m.dec.Facts();
-    const AVPixelFormat dst = m.options.layout == PixelLayout::Bgra    ? AV_PIX_FMT_BGRA
-                              : m.options.layout == PixelLayout::Bgr24 ? AV_PIX_FMT_BGR24
-                                                                        : AV_PIX_FMT_YUV420P;
-    m.sws = sws_getCachedContext(m.sws, f->width, f->height, static_cast<AVPixelFormat>(f->format), s.width,
-                                 s.height, dst, SWS_BICUBIC, nullptr, nullptr, nullptr);
-    if (!m.sws) {
+    if (MediaError e = m.PrepareScaler()) {
         m.pool->Give(slot);
-        av_frame_unref(f);
-        m.pending = false;
-        return MakeMediaError(MediaErrc::Damaged, m.dec.Path(), "unsupported picture format");
+        return e;
     }
     detail::FramePool::Slot& sl = m.pool->slots[slot];
     sws_scale(m.sws, f->data, f->linesize, 0, f->height, sl.planes, sl.strides);
@@ -250,6 +259,26 @@ MediaError VideoDecoder::NextFrame(VideoFrame& out) {
         out.planes_[i] = sl.planes[i];
         out.strides_[i] = sl.strides[i];
     }
+    av_frame_unref(f);
+    m.pending = false;
+    return {};
+}
+
+MediaError VideoDecoder::NextFrameInto(uint8_t* topRow, int stride, int64_t& number, int64_t& pts) {
+    if (!impl_) return MakeMediaError(MediaErrc::InvalidArgument, "", "no file open");
+    Impl& m = *impl_;
+    if (m.options.layout != PixelLayout::Bgr24 || topRow == nullptr)
+        return MakeMediaError(MediaErrc::InvalidArgument, m.dec.Path(), "pictures are converted into 24-bit rows only");
+    if (!m.pending) {
+        if (MediaError e = m.Decode()) return e;
+    }
+    if (MediaError e = m.PrepareScaler()) return e;
+    AVFrame* f = m.frame.get();
+    uint8_t* planes[4] = {topRow, nullptr, nullptr, nullptr};
+    int strides[4] = {stride, 0, 0, 0};
+    sws_scale(m.sws, f->data, f->linesize, 0, f->height, planes, strides);
+    number = m.lastNumber;
+    pts = f->pts != AV_NOPTS_VALUE ? f->pts : f->best_effort_timestamp;
     av_frame_unref(f);
     m.pending = false;
     return {};

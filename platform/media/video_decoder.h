@@ -89,6 +89,11 @@ public:
     // The next frame in presentation order; OutOfRange after the last one,
     // PoolExhausted while every pool frame is still held.
     MediaError NextFrame(VideoFrame& out);
+    // The next frame converted straight into the caller's picture (24-bit
+    // BGR decoders only, no pool frame taken): `stride` bytes lead from one
+    // row to the next, negative for a bottom-up picture whose top row is at
+    // `topRow`. Its number and presentation time come back.
+    MediaError NextFrameInto(uint8_t* topRow, int stride, int64_t& number, int64_t& pts);
 
 private:
     struct Impl;
