@@ -256,10 +256,15 @@ void TrackListDlg::SaveSelectedCdTracks() {
         std::vector<CdPlacedItem> items;
         for (size_t j = 0; j < rows.size(); ++j) {
             if (g_lastSave.copiedFrames[j] <= 0) continue;
-            const std::string cdTitle = rows[j].info.title;
-            items.push_back(CdPlacedItem{
-                cdTitle.empty() ? MakeCdTrackFileName(*record_, static_cast<int>(j), ".HDP") : cdTitle,
-                g_lastSave.copiedFrames[j]});
+            std::string name = rows[j].info.title;
+            if (name.empty() && placement.project != nullptr) {
+                name = MakeCdTrackFileName(*record_, static_cast<int>(j), ".HDP");
+            } else if (name.empty()) {
+                char numbered[512];
+                std::snprintf(numbered, sizeof numbered, "%s_%02d%s", title.c_str(), static_cast<int>(j + 1), ".HDP");
+                name = numbered;
+            }
+            items.push_back(CdPlacedItem{name, g_lastSave.copiedFrames[j]});
         }
         if (!items.empty()) PlaceCdTracksFile(placement, path, items);
     }
