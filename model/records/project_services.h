@@ -16,6 +16,9 @@ public:
 
     // Main frame and views.
     virtual ProjektInfo* GetCurrentPI() { return nullptr; }
+    // The track of the project that new material goes to (the arranger's
+    // current track); the first track while no arranger shows the project.
+    virtual int32_t GetTargetTrack(ProjektInfo* /*pi*/) { return 0; }
     // Sets the title of every window that shows the project's name.
     virtual void SetProjektWindowTitles(ProjektInfo* /*pi*/, const std::string& /*title*/) {}
     virtual void UpdateMainFrameTitle() {}

@@ -13,6 +13,7 @@
 #include "engine/video/cd/cd_copy_engine.h"
 #include "engine/video/cd/cd_drive_services.h"
 #include "engine/video/cd/cd_track_list.h"
+#include "engine/video/cd/cd_track_placement.h"
 #include "engine/video/export/audio_save_formats.h"
 #include "model/loading/project_loader.h"
 #include "platform/fs/volume.h"
@@ -78,6 +79,7 @@ void TrackListDlg::SaveSelectedCdTracks() {
     }
     StopPreview();
     busy = 1;
+    CdPlacement placement = BeginCdPlacement();
 
     int first = 0;
     for (size_t i = 0; i < rows.size(); ++i)
@@ -223,6 +225,9 @@ void TrackListDlg::SaveSelectedCdTracks() {
             }
             g_lastSave.files.push_back(file);
             playlist << own << "\r\n";
+            std::snprintf(name, sizeof name, "%s_%02d%s", bare.c_str(), static_cast<int>(j + 1), ".HDP");
+            const std::string cdTitle = rows[j].info.title;
+            PlaceCdTrackFile(placement, file, CdPlacedItem{cdTitle.empty() ? name : cdTitle, g_lastSave.copiedFrames[j]});
         }
     } else {
         EnableControls(0);
@@ -248,8 +253,23 @@ void TrackListDlg::SaveSelectedCdTracks() {
             }
         }
         g_lastSave.files.push_back(path);
+        std::vector<CdPlacedItem> items;
+        for (size_t j = 0; j < rows.size(); ++j) {
+            if (g_lastSave.copiedFrames[j] <= 0) continue;
+            std::string name = rows[j].info.title;
+            if (name.empty() && placement.project != nullptr) {
+                name = MakeCdTrackFileName(*record_, static_cast<int>(j), ".HDP");
+            } else if (name.empty()) {
+                char numbered[512];
+                std::snprintf(numbered, sizeof numbered, "%s_%02d%s", title.c_str(), static_cast<int>(j + 1), ".HDP");
+                name = numbered;
+            }
+            items.push_back(CdPlacedItem{name, g_lastSave.copiedFrames[j]});
+        }
+        if (!items.empty()) PlaceCdTracksFile(placement, path, items);
     }
     g_lastSave.aborted = aborted;
     busy = 0;
     EnableControls(1);
+    FinishCdPlacement(placement);
 }
