@@ -2,12 +2,18 @@
 // walk it (GetFirst, GetLast, then GetNext until the last marker), on rows of
 // 1,000 and 10,000 keys, against a plain pass over the same points in memory
 // (the floor of any walk). Markers per second: both are linear in the keys.
+// The marker control's paint of 20 rows of 500 keys at 1000 pixels: a full
+// paint against a fast redraw (cursor move), and the fast redraw against a
+// plain copy of the control's area from a memory surface (its floor).
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "engine/video/effects/marker_data.h"
+#include "engine/video/effects/ui/marker_control.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -76,7 +82,64 @@ void BM_PlainPointPass(benchmark::State& state) {
     state.SetItemsProcessed(markers);
 }
 
+// 20 curves of 500 keys on one object, each a row of the control.
+struct PaintedRows {
+    PaintedRows() : keys(500) {
+        for (int32_t effect = 1; effect <= 20; ++effect) {
+            ObjectCurve* curve = ORFXFindOrCreateCurve(&keys.ple, effect, nullptr, nullptr);
+            curve->oc_Points.clear();
+            for (int i = 0; i < 500; ++i) {
+                const int32_t at = keys.ple.ple_StartZeit + static_cast<int32_t>(int64_t{keys.ple.ple_EndSample} * i / 500);
+                curve->oc_Points.push_back({at, i, 0, -1.0});
+            }
+            ctrl.AddRow(std::make_shared<CTimeLineKeyframesFX>(effect, nullptr, nullptr), 0);
+        }
+        ctrl.SetSkinSizes(9, 12, 9, 9);
+        ctrl.SetStyle(vidcraft::video::effects::kMarkerEditable | vidcraft::video::effects::kMarkerPositioner |
+                      vidcraft::video::effects::kMarkerStartCursorLine);
+        ctrl.SetRange(keys.range);
+    }
+    ~PaintedRows() { ctrl.RemoveAllRows(); }
+    KeyRow keys;
+    vidcraft::video::effects::CTimeLineMarkerCtrl ctrl{1000, 20 * 12 + 12};
+};
+
+void BM_MarkerFullPaint(benchmark::State& state) {
+    PaintedRows r;
+    for (auto _ : state) benchmark::DoNotOptimize(r.ctrl.Paint());
+}
+
+void BM_MarkerFastRedraw(benchmark::State& state) {
+    PaintedRows r;
+    r.ctrl.Paint();
+    for (auto _ : state) {
+        r.ctrl.RequestFastRedraw();
+        benchmark::DoNotOptimize(r.ctrl.Paint());
+    }
+}
+
+// Peer: one copy of the control's area from a memory surface of its size.
+void BM_ControlAreaBlit(benchmark::State& state) {
+    const int width = 1000, height = 20 * 12 + 12;
+    HDC source = CreateCompatibleDC(nullptr);
+    HDC target = CreateCompatibleDC(nullptr);
+    HBITMAP sourceBitmap = CreateCompatibleBitmap(source, width, height);
+    HBITMAP targetBitmap = CreateCompatibleBitmap(target, width, height);
+    HGDIOBJ oldSource = SelectObject(source, sourceBitmap);
+    HGDIOBJ oldTarget = SelectObject(target, targetBitmap);
+    for (auto _ : state) benchmark::DoNotOptimize(BitBlt(target, 0, 0, width, height, source, 0, 0, SRCCOPY));
+    SelectObject(source, oldSource);
+    SelectObject(target, oldTarget);
+    DeleteObject(sourceBitmap);
+    DeleteObject(targetBitmap);
+    DeleteDC(source);
+    DeleteDC(target);
+}
+
 }  // namespace
 
+BENCHMARK(BM_MarkerFullPaint);
+BENCHMARK(BM_MarkerFastRedraw);
+BENCHMARK(BM_ControlAreaBlit);
 BENCHMARK(BM_MarkerWalk)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_PlainPointPass)->Arg(1000)->Arg(10000);

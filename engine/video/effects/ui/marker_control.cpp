@@ -6,13 +6,24 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/video/bitmaps/dc_layer.h"
 #include "engine/video/effects/range_objects.h"
 #include "platform/base/clock.h"
 
 namespace vidcraft::video::effects {
 
+CTimeLineMarkerCtrl::CTimeLineMarkerCtrl(int width, int height) : width_(width), height_(height) {}
+
+CTimeLineMarkerCtrl::~CTimeLineMarkerCtrl() {
+    rows_.clear();
+    queued_.clear();
+    ReleaseSurface();
+}
+
 void CTimeLineMarkerCtrl::SetSkinSizes(int markerWidth, int positionerHeight, int cursorWidth, int cursorHeight) {
-    half_ = (std::max(0, markerWidth) + 1) / 2;  // half the image, rounded up
+    layersStale_ = true;
+    markerWidth_ = std::max(0, markerWidth);
+    half_ = (markerWidth_ + 1) / 2;  // half the image, rounded up
     positionerHeight_ = std::max(0, positionerHeight);
     cursorWidth_ = std::max(0, cursorWidth);
     cursorHeight_ = std::max(0, cursorHeight);
@@ -21,6 +32,7 @@ void CTimeLineMarkerCtrl::SetSkinSizes(int markerWidth, int positionerHeight, in
 void CTimeLineMarkerCtrl::SetClientSize(int width, int height) {
     width_ = std::max(0, width);
     height_ = std::max(0, height);
+    layersStale_ = true;
 }
 
 int CTimeLineMarkerCtrl::AvailableHeight() const { return std::max(0, height_ - TopOffset()); }
@@ -42,6 +54,7 @@ void CTimeLineMarkerCtrl::ResetSpan(Row& row) {
 
 void CTimeLineMarkerCtrl::AddRow(const SmartPointer<ITimeLineMarkerData>& data, int height) {
     if (!data) return;
+    layersStale_ = true;
     data->SetRangeObject(range_);
     Row row;
     row.data = data;
@@ -64,10 +77,12 @@ void CTimeLineMarkerCtrl::RemoveRow(ITimeLineMarkerData* data) {
         queued_.push_back(data);
         return;
     }
+    layersStale_ = true;
     std::erase_if(rows_, [data](const Row& r) { return r.data.get() == data; });
 }
 
 void CTimeLineMarkerCtrl::RemoveAllRows() {
+    layersStale_ = true;
     rows_.clear();
     queued_.clear();
 }
@@ -137,15 +152,17 @@ int CTimeLineMarkerCtrl::FitHeight() const {
 }
 
 void CTimeLineMarkerCtrl::RefreshRows() {
+    layersStale_ = true;
     for (Row& row : rows_) row.data->Refresh();
 }
 
 void CTimeLineMarkerCtrl::RequestFastRedraw() {
     fastRedraw_ = true;
-    RedrawNow();
+    ++redraws_;
 }
 
 void CTimeLineMarkerCtrl::ClearCurrentMarker() {
+    layersStale_ = true;
     currentMarker_ = 0;
     for (Row& row : rows_) row.data->ClearSelection();
 }

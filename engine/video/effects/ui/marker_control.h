@@ -3,16 +3,21 @@
 // the time span of one range object, their layout, zoom and scroll, the
 // mouse (presses, drags after a threshold, releases, the positioner's cursor
 // handle), the keys and the key-frame commands. What the control reports
-// goes to its parent timeline control. The skinned window that paints the
-// rows comes with the window layer.
+// goes to its parent timeline control. It paints into an off-screen surface
+// of its client size: the rows into a cached layer a cursor move only copies,
+// then the positioner strip and the cursor.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "platform/gdi/gdi.h"
 
 #include "engine/video/effects/effect_items.h"
 #include "engine/video/effects/marker_data.h"
 
 class IRangeObject;
+class CQZDCLayer;
 
 namespace vidcraft::video::effects {
 
@@ -58,6 +63,24 @@ public:
     virtual void DeleteKeyframes() = 0;
 };
 
+// The colours the control paints with. Each skin image is drawn as a fill
+// of its colour stretched over the image's rectangle.
+struct MarkerPaintColours {
+    COLORREF background = RGB(0, 0, 0);
+    COLORREF rowBackground = RGB(48, 48, 48);
+    COLORREF rangeBackground = RGB(64, 64, 96);
+    COLORREF marker = RGB(200, 200, 200);
+    COLORREF selectedMarker = RGB(255, 200, 0);
+    COLORREF startMarker = RGB(0, 200, 0);
+    COLORREF endMarker = RGB(200, 0, 0);
+    COLORREF positioner = RGB(80, 80, 80);
+    COLORREF cursor = RGB(0, 0, 255);
+    COLORREF startCursor = RGB(255, 0, 255);
+};
+
+// The grey of the dotted lines at the range's inner start and end.
+inline constexpr COLORREF kMarkerInnerLineColour = RGB(100, 100, 100);
+
 class CTimeLineMarkerCtrl {
 public:
     struct Row {
@@ -65,10 +88,16 @@ public:
         TimeLineView view;
     };
 
-    CTimeLineMarkerCtrl(int width, int height) : width_(width), height_(height) {}
+    CTimeLineMarkerCtrl(int width, int height);
+    ~CTimeLineMarkerCtrl();
+    CTimeLineMarkerCtrl(const CTimeLineMarkerCtrl&) = delete;
+    CTimeLineMarkerCtrl& operator=(const CTimeLineMarkerCtrl&) = delete;
 
     void SetParent(IMarkerControlParent* parent) { parent_ = parent; }
-    void SetStyle(uint32_t style) { style_ = style; }
+    void SetStyle(uint32_t style) {
+        style_ = style;
+        Invalidate();
+    }
     uint32_t Style() const { return style_; }
     // Skin sizes: the marker image width (its half, rounded up, is the row
     // margin), the positioner strip's height and the cursor image.
@@ -94,6 +123,17 @@ public:
     void DeleteSelectedMarkers();
     void SelectNextMarker() { StepMarker(true); }
     void SelectPreviousMarker() { StepMarker(false); }
+
+    void SetPaintColours(const MarkerPaintColours& colours);
+    void SetBackgroundColour(COLORREF colour);
+    // Paints the control into its off-screen surface and answers that
+    // surface (null when the client is empty or no surface can be made).
+    // After a fast-redraw request with an unchanged cache no row is drawn
+    // and no marker walked: the cached rows layer and positioner strip are
+    // copied and only the start cursor line and the cursor drawn anew.
+    HDC Paint();
+    HDC Surface() const { return surface_; }
+    bool HasRowsLayer() const { return rowsLayer_ != nullptr; }
 
     void OnLButtonDown(TimeLinePoint pt);
     void OnMouseMove(TimeLinePoint pt);
@@ -123,8 +163,21 @@ private:
     int32_t HeaderTime(TimeLinePoint pt) const;
     void StepMarker(bool next);
     void RemoveQueued();
-    void Invalidate() { ++invalidations_; }
-    void RedrawNow() { ++redraws_; }
+    // Any change that needs a full repaint also makes the cached layers stale.
+    void Invalidate() {
+        ++invalidations_;
+        layersStale_ = true;
+    }
+    bool MakeSurface();
+    void ReleaseSurface();
+    void Fill(const RECT& rect, COLORREF colour);
+    void VerticalLine(int x, int top, int bottom, int penStyle, COLORREF colour);
+    void DrawRow(Row& row);
+    void DrawPositioner();
+    void RedrawNow() {
+        ++redraws_;
+        layersStale_ = true;
+    }
 
     IMarkerControlParent* parent_ = nullptr;
     IRangeObject* range_ = nullptr;
@@ -144,6 +197,7 @@ private:
     int width_;
     int height_;
     int half_ = 5;
+    int markerWidth_ = 10;
     int positionerHeight_ = 0;
     int cursorWidth_ = 9;
     int cursorHeight_ = 9;
@@ -151,6 +205,15 @@ private:
     bool ownHeights_ = false;
     bool removalDeferred_ = false;
     std::vector<ITimeLineMarkerData*> queued_;
+    MarkerPaintColours colours_;
+    HDC surface_ = nullptr;
+    HBITMAP surfaceBitmap_ = nullptr;
+    HGDIOBJ surfacePrevious_ = nullptr;
+    int surfaceWidth_ = 0;
+    int surfaceHeight_ = 0;
+    std::unique_ptr<CQZDCLayer> rowsLayer_;
+    std::unique_ptr<CQZDCLayer> stripLayer_;
+    bool layersStale_ = true;
     int invalidations_ = 0;
     int redraws_ = 0;
 };
