@@ -181,6 +181,7 @@ private:
     void FillCopyModes();
     void StoreRecord();
     void MoveToTrack(const TTrackList& track);
+    void JumpToTrack(int target);
 
     TDriveInfo* record_;
     CMapDrive* map_;

@@ -191,20 +191,7 @@ void TrackListDlg::OnPrevious() {
     if (FindTrackAtPosition(heard, &t) == 0) return;
     int target = t.number;
     if (read < t.start + kPreviousTrackWindow && t.number > 1) target = t.number - 1;
-    TTrackList goal;
-    for (const TrackRow& r : rows)
-        if (r.info.number == target) goal = r.info;
-    if (goal.number == 0) return;
-    const bool running = previewRunning;
-    if (running && previewPaused) OnPause();
-    if (running) StopPreview();
-    MoveToTrack(goal);
-    int selected = 0;
-    for (const TrackRow& r : rows) selected += r.selected ? 1 : 0;
-    if (selected < 2)
-        for (TrackRow& r : rows) r.selected = r.info.number == goal.number;
-    if (running) OnPlay();
-    UpdatePositionDisplay();
+    JumpToTrack(target);
 }
 
 void TrackListDlg::OnNext() {
@@ -213,6 +200,12 @@ void TrackListDlg::OnNext() {
     if (FindTrackAtPosition(heard, &t) == 0) return;
     const int last = rows.empty() ? 0 : rows.back().info.number;
     const int target = std::min(t.number + 1, last);
+    JumpToTrack(target);
+}
+
+// Previous/next: a running preview stops, the position moves to the track
+// and plays on; a selection of fewer than two rows follows the track.
+void TrackListDlg::JumpToTrack(int target) {
     TTrackList goal;
     for (const TrackRow& r : rows)
         if (r.info.number == target) goal = r.info;
