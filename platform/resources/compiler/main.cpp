@@ -1,8 +1,8 @@
 // Build tool: compiles resource descriptions into one C++ source.
 //   vidcraft_rescomp <set name> <output.cpp> <ids.h> <depfile> <description>...
 // Errors go to stderr as "file:line: message"; the output is written only
-// when every description compiles. The depfile names the files the
-// descriptions read (bitmaps), so that changing one builds the set again.
+// when every description compiles. The depfile names the descriptions and the
+// files they read (bitmaps), so that changing one builds the set again.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -83,7 +83,11 @@ int main(int argc, char** argv) {
     std::ofstream ids(argv[3], std::ios::binary | std::ios::trunc);
     ids << plat::res::GenerateIdHeader(defines, argv[1]);
     std::ofstream deps(argv[4], std::ios::binary | std::ios::trunc);
+    // The descriptions themselves are named too: a depfile without any
+    // dependency reads as missing to Ninja, which then runs the set again on
+    // every build.
     deps << Escaped(argv[2]) << ":";
+    for (int i = 5; i < argc; ++i) deps << " " << Escaped(argv[i]);
     for (const std::string& path : read) deps << " " << Escaped(path);
     deps << "\n";
     if (!out.flush() || !ids.flush() || !deps.flush()) {
