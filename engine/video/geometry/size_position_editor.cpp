@@ -683,23 +683,22 @@ CDblQuad DraggedQuad(const IntQuad& c, const IntQuad& f, CDblQuad d, uint32_t* m
 
 }  // namespace
 
-void CSizePos::SetDestQuad(const IntQuad& q, int32_t u, uint32_t m) {
+HandleDrag CSizePos::PrepareDrag(const IntQuad& q, int32_t u, uint32_t m) const {
     const IntQuad c = GetQuadInUnits(kSizePosFrameUnits);
     const IntQuad f = ConvertToDstQuad(q, u, c);
-    CDblQuad d = DraggedQuad(c, f, GetQuad(), &m);
-    if (!CanWrite()) return;
-    const FrameSize z = GetFrameSize();
-    MirrorQuad(object, z.width, z.height, &d);
     HandleDrag drag;
+    drag.dragged = DraggedQuad(c, f, GetQuad(), &m);
     drag.object = object;
     drag.track = track;
     drag.position = position;
-    drag.frame = z;
+    drag.frame = GetFrameSize();
     drag.frameAspect = ProjectAspect();
-    drag.dragged = d;
     drag.targetAspect = aspect;
     drag.handle = m;
-    ApplyDraggedHandle(drag);
+    return drag;
+}
+
+void CSizePos::FollowDraggedAspect(uint32_t m) {
     destRect = GetDestRect();
     if ((m & kHandleKeepAspect) == 0 && Height(destRect) > 0) {
         const double p = PixelAspect();
@@ -709,34 +708,24 @@ void CSizePos::SetDestQuad(const IntQuad& q, int32_t u, uint32_t m) {
     }
 }
 
+void CSizePos::SetDestQuad(const IntQuad& q, int32_t u, uint32_t m) {
+    if (!CanWrite()) return;
+    HandleDrag drag = PrepareDrag(q, u, m);
+    MirrorQuad(object, drag.frame.width, drag.frame.height, &drag.dragged);
+    ApplyDraggedHandle(drag);
+    FollowDraggedAspect(drag.handle);
+}
+
 void CSizePos::SetDestQuadAt(const IntQuad& q, int32_t t, int32_t u, uint32_t m, uint32_t curveFlags) {
     position = t;
-    const IntQuad c = GetQuadInUnits(kSizePosFrameUnits);
-    const IntQuad f = ConvertToDstQuad(q, u, c);
-    CDblQuad d = DraggedQuad(c, f, GetQuad(), &m);
     if (CanWrite()) {
+        HandleDrag drag = PrepareDrag(q, u, m);
         // The curves carry the drag: the object's own values go back to neutral first.
         ResetSizePosEffects(object);
         destRect = GetDestRect();
-        const FrameSize z = GetFrameSize();
-        MirrorQuad(object, z.width, z.height, &d);
-        HandleDrag drag;
-        drag.object = object;
-        drag.track = track;
-        drag.position = position;
-        drag.frame = z;
-        drag.frameAspect = ProjectAspect();
-        drag.dragged = d;
-        drag.targetAspect = aspect;
-        drag.handle = m;
+        MirrorQuad(object, drag.frame.width, drag.frame.height, &drag.dragged);
         ApplyDraggedHandleToCurves(drag);
-        destRect = GetDestRect();
-        if ((m & kHandleKeepAspect) == 0 && Height(destRect) > 0) {
-            const double p = PixelAspect();
-            if (!IsAspectOfSize(aspect / p, Width(destRect), Height(destRect))) {
-                aspect = double(Width(destRect)) / Height(destRect) * p;
-            }
-        }
+        FollowDraggedAspect(drag.handle);
         CreateKeyframeGroup();
         destRect = GetDestRect();
     }

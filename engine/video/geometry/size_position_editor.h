@@ -194,6 +194,11 @@ private:
     void FollowCrop(const DibRect& now, const DibRect& old);
     void BuildMergedKeys();
     void AfterCurveWrite(uint32_t curveFlags);
+    // The drag of quadrangle `q` (in units `u`) with handle code `m` as the
+    // handle writers take it; the dragged quadrangle is mirrored like the object.
+    HandleDrag PrepareDrag(const IntQuad& q, int32_t u, uint32_t m) const;
+    // After a free drag the remembered aspect follows the new rectangle.
+    void FollowDraggedAspect(uint32_t m);
     std::vector<ObjectCurve*> ObjectCurves() const;
     const MergedKey* FindKey(int32_t position) const;
 
