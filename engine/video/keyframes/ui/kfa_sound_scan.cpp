@@ -88,17 +88,21 @@ private:
         }
     }
 
+    // Lowest and highest element, in the elements' own type so that the
+    // loop runs on whole vectors (the comparison form is the one that maps
+    // to the vector min and max instructions).
     template <class T>
     static void Scan(const T* p, int64_t count, float& lo, float& hi) {
-        float l = lo;
-        float h = hi;
-        for (int64_t i = 0; i < count; ++i) {
-            const float v = static_cast<float>(p[i]);
-            l = std::min(l, v);
-            h = std::max(h, v);
+        if (count <= 0) return;
+        T l = p[0];
+        T h = p[0];
+        for (int64_t i = 1; i < count; ++i) {
+            const T v = p[i];
+            l = v < l ? v : l;
+            h = v > h ? v : h;
         }
-        lo = l;
-        hi = h;
+        lo = std::min(lo, static_cast<float>(l));
+        hi = std::max(hi, static_cast<float>(h));
     }
 
     VPointer* vp_;
