@@ -13,6 +13,7 @@
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
+#include "model/arrangement/sample_pointer.h"
 #include "model/media/wave_file_open.h"
 
 namespace kfa_sound_scan_test {
@@ -54,18 +55,8 @@ protected:
     void SetUp() override {
         PagesFixture::SetUp();
         movie_->pi_Periods = 1000;  // blocks of 20 samples
-        // Stereo: each block swings between +peak and -peak on the left;
-        // the right stays at half of that, except in block 3 where it peaks higher.
         std::vector<int16_t> values;
-        for (int k = 0; k < 10; ++k) {
-            for (int f = 0; f < kBlock; ++f) {
-                const int sign = f % 2 == 0 ? 1 : -1;
-                const int left = kPeaks[k] * 1000 * sign;
-                const int right = k == 3 && f == 7 ? 9000 : left / 2;
-                values.push_back(static_cast<int16_t>(left));
-                values.push_back(static_cast<int16_t>(right));
-            }
-        }
+        for (float v : Pattern(1000)) values.push_back(static_cast<int16_t>(v));
         const std::string path = TempPath("voice.wav");
         WriteWav16(path, 1000, 2, values);
         wave_ = OpenWaveFileAsProjekt(path);
@@ -75,6 +66,41 @@ protected:
     }
 
     PlayListEntry* Place(int32_t start, int32_t length) { return PlaceObject(wave_, start, length); }
+
+    // Stereo: each block swings between +peak and -peak on the left; the
+    // right stays at half of that, except in block 3 where it peaks higher.
+    static std::vector<float> Pattern(float unit) {
+        std::vector<float> values;
+        for (int k = 0; k < 10; ++k) {
+            for (int f = 0; f < kBlock; ++f) {
+                const float left = static_cast<float>(kPeaks[k]) * unit * (f % 2 == 0 ? 1.0f : -1.0f);
+                values.push_back(left);
+                values.push_back(k == 3 && f == 7 ? 9 * unit : left / 2);
+            }
+        }
+        return values;
+    }
+
+    // A stereo wave project in memory with the pattern at the given sample width.
+    ProjektInfo* MemoryWave(int32_t bits, float unit) {
+        ProjektParams w;
+        w.Init();
+        w.pp_Type = PI_TYPE_WAVE;
+        const std::string name = "memory" + std::to_string(bits);
+        w.pp_FileName = name.c_str();
+        const std::string folder = folder_ + "/";
+        w.pp_DirName = folder.c_str();
+        w.pp_TrackCount = 1;
+        w.sp_Flags = SI_FLAG_RAM | SI_FLAG_STEREO;
+        w.sp_Size = 10 * kBlock;
+        w.sp_Bits = bits;
+        ProjektInfo* pi = CreateProjekt(&w, CPO_NO_OVERVIEWS);
+        if (pi == nullptr) return nullptr;
+        VPointer* vp = CreateVPointerForSample(ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList), 0, VP_WRITE);
+        for (float v : Pattern(unit)) WriteSampleFromFloat(vp, v);
+        FreeVPointer(vp);
+        return pi;
+    }
 
     // Block peaks stretched so that the lowest and the highest value read
     // (all in thousands) become -1 and 1.
@@ -98,12 +124,27 @@ TEST_F(SoundScan, BlockPeaksOfAllChannelsStretchedToFullRange) {
     ExpectSameKeys(ScanObjectSound(sound_, 0.5, 1.0), Curve({10, 4, 6, 7, 9}));
 }
 
+TEST_F(SoundScan, EverySampleWidthGivesTheSameCurve) {
+    struct Width {
+        int32_t bits;
+        float unit;
+    };
+    for (const Width w : {Width{8, 10.0f}, Width{16, 1000.0f}, Width{32, 0.1f}}) {
+        ProjektInfo* wave = MemoryWave(w.bits, w.unit);
+        ASSERT_NE(wave, nullptr) << w.bits;
+        PlayListEntry* object = PlaceObject(wave, 5000 + 300 * w.bits, 10 * kBlock);
+        ASSERT_NE(object, nullptr) << w.bits;
+        ExpectSameKeys(ScanObjectSound(object, 0.0, 1.0), Curve({1, 5, 2, 9, 3, 10, 4, 6, 7, 9}));
+    }
+}
+
 TEST_F(SoundScan, ALoopingObjectReadsItsLoopAgain) {
     sound_->ple_Flags |= PLE_LOOP_ON;
-    sound_->ple_OrigLoopStart = 0;
-    sound_->ple_OrigLoopEnd = 99;  // blocks 0..4
-    // Blocks 0..4 read twice; their lowest value is block 3's -8000.
-    ExpectSameKeys(ScanObjectSound(sound_, 0.0, 1.0), Curve({1, 5, 2, 9, 3, 1, 5, 2, 9, 3}, -8, 9));
+    sound_->ple_OrigLoopStart = kBlock;
+    sound_->ple_OrigLoopEnd = 5 * kBlock - 1;
+    // Blocks 0..4, then the loop (blocks 1..4) again and again; the lowest
+    // value read is block 3's -8000.
+    ExpectSameKeys(ScanObjectSound(sound_, 0.0, 1.0), Curve({1, 5, 2, 9, 3, 5, 2, 9, 3, 5}, -8, 9));
 }
 
 TEST_F(SoundScan, TheTempoFactorStretchesTheBlocks) {
