@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <setjmp.h>
 #include <signal.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -91,6 +92,9 @@ void Handler(int sig, siginfo_t* info, void* context) {
         frame->info.address = info->si_addr;
         frame->info.name = FaultExceptionName(sig, info->si_code, overflow);
         t_frame = frame->outer;
+        // The jump does not restore the signal mask (saving it would cost a
+        // system call per guarded call): unblock what the handler blocked.
+        pthread_sigmask(SIG_SETMASK, &static_cast<ucontext_t*>(context)->uc_sigmask, nullptr);
         siglongjmp(frame->env, 1);
     }
     // Not ours: hand the signal on as if the guard were not there.
@@ -134,7 +138,7 @@ bool CallGuarded(void (*procedure)(void*), void* context, FaultInfo* fault) {
 
     GuardFrame frame;
     frame.outer = t_frame;
-    if (sigsetjmp(frame.env, 1) == 0) {
+    if (sigsetjmp(frame.env, 0) == 0) {
         t_frame = &frame;
         procedure(context);
         t_frame = frame.outer;

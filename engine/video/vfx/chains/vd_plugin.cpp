@@ -6,6 +6,9 @@
 #include <cstring>
 #include <mutex>
 
+#include <libyuv/convert_argb.h>
+#include <libyuv/convert_from_argb.h>
+
 #include "core/log/logger.h"
 #include "core/memory/processor_features.h"
 #include "core/memory/tracked_alloc.h"
@@ -111,6 +114,19 @@ int32_t AbsHeight(int32_t height) { return height < 0 ? -height : height; }
 
 std::atomic<IVideoPluginPreviewActions*> g_previewActions{nullptr};
 
+// The work buffers of calculate, shared by every filter like the bitmaps
+// above (calls into filters never overlap) and kept between frames, so a
+// chain of filters works in one buffer that stays in the cache. A filter
+// that needs the previous frame takes the source buffer over by exchange.
+VideoPluginPixels& SharedSourcePixels() {
+    static VideoPluginPixels* pixels = new VideoPluginPixels();
+    return *pixels;
+}
+VideoPluginPixels& SharedDestinationPixels() {
+    static VideoPluginPixels* pixels = new VideoPluginPixels();
+    return *pixels;
+}
+
 }  // namespace
 
 const FilterFunctions& VideoPluginHostFunctions() {
@@ -173,8 +189,6 @@ VD_Plugin::~VD_Plugin() {
     // Deleting the object does not call into the filter; a module still
     // loaded is released with the handle.
     previousPixels_.Release();
-    sourcePixels_.Release();
-    destinationPixels_.Release();
     FreeVideoPluginBlock(defaultInstance_, definition_.inst_data_size);
 }
 
@@ -317,8 +331,6 @@ bool VD_Plugin::Unload(void** instanceData) {
     moduleInit_ = nullptr;
     moduleDeinit_ = nullptr;
     started_ = false;
-    sourcePixels_.Release();
-    destinationPixels_.Release();
     return true;
 }
 
@@ -441,34 +453,31 @@ bool VD_Plugin::calculate(IQZVideoFrame* frame, IQZVideoFrame*, void** instanceD
     const int32_t frameHeight = AbsHeight(header->biHeight);
     const int64_t frameStride = ((static_cast<int64_t>(frameWidth) * 3) + 3) & ~int64_t{3};
 
-    if (!sourcePixels_.Reserve(static_cast<int64_t>(srcPitch_) * srcHeight_)) {
+    VideoPluginPixels& sourcePixels = SharedSourcePixels();
+    if (!sourcePixels.Reserve(static_cast<int64_t>(srcPitch_) * srcHeight_)) {
         ShowVideoPluginError(name, kVpeMemory);
         return false;
     }
-    uint8_t* source = sourcePixels_.data;
-    std::memset(source, 0xFF, static_cast<size_t>(static_cast<int64_t>(srcPitch_) * srcHeight_));
-    {
-        // Three bytes of each 24-bit pixel and 0xFF: never a byte past the frame.
-        const int32_t columns = static_cast<int32_t>(std::min<int64_t>(frameWidth, srcPitch_ / 4));
-        const int32_t rows = std::min(frameHeight, srcHeight_);
-        for (int32_t y = 0; y < rows; ++y) {
-            const uint8_t* in = bits + y * frameStride;
-            uint8_t* out = source + y * srcPitch_;
-            for (int32_t x = 0; x < columns; ++x, in += 3, out += 4) {
-                out[0] = in[0];
-                out[1] = in[1];
-                out[2] = in[2];
-            }
-        }
+    uint8_t* source = sourcePixels.data;
+    const int32_t inColumns = static_cast<int32_t>(std::min<int64_t>(frameWidth, srcPitch_ / 4));
+    const int32_t inRows = std::min(frameHeight, srcHeight_);
+    if (static_cast<ptrdiff_t>(inColumns) * 4 < srcPitch_ || inRows < srcHeight_) {
+        std::memset(source, 0xFF, static_cast<size_t>(static_cast<int64_t>(srcPitch_) * srcHeight_));
+    }
+    // Three bytes of each 24-bit pixel and 0xFF: never a byte past the frame.
+    if (inColumns > 0 && inRows > 0) {
+        libyuv::RGB24ToARGB(bits, static_cast<int>(frameStride), source, static_cast<int>(srcPitch_), inColumns,
+                            inRows);
     }
     uint8_t* destination = source;
     if (swapBuffers_) {
         const int64_t bytes = static_cast<int64_t>(dstPitch_) * dstHeight_;
-        if (!destinationPixels_.Reserve(bytes)) {
+        VideoPluginPixels& destinationPixels = SharedDestinationPixels();
+        if (!destinationPixels.Reserve(bytes)) {
             ShowVideoPluginError(name, kVpeMemory);
             return false;
         }
-        destination = destinationPixels_.data;
+        destination = destinationPixels.data;
         std::memset(destination, 0, static_cast<size_t>(bytes));
     }
 
@@ -535,31 +544,29 @@ bool VD_Plugin::calculate(IQZVideoFrame* frame, IQZVideoFrame*, void** instanceD
         }
     }
 
-    {
-        const int32_t columns =
-            static_cast<int32_t>(std::min<int64_t>(std::min(frameWidth, dstWidth_), dstPitch_ / 4));
-        const int32_t rows = std::min(frameHeight, dstHeight_);
-        for (int32_t y = 0; y < rows; ++y) {
-            const uint8_t* in = destination + y * dstPitch_;
-            uint8_t* out = bits + y * frameStride;
-            for (int32_t x = 0; x < columns; ++x, in += 4, out += 3) {
-                out[0] = in[0];
-                out[1] = in[1];
-                out[2] = in[2];
-            }
-        }
+    const int32_t outColumns =
+        static_cast<int32_t>(std::min<int64_t>(std::min(frameWidth, dstWidth_), dstPitch_ / 4));
+    const int32_t outRows = std::min(frameHeight, dstHeight_);
+    if (outColumns > 0 && outRows > 0) {
+        libyuv::ARGBToRGB24(destination, static_cast<int>(dstPitch_), bits, static_cast<int>(frameStride),
+                            outColumns, outRows);
     }
     return KeepPreviousFrame(srcWidth_, srcHeight_, srcPitch_);
 }
 
 bool VD_Plugin::KeepPreviousFrame(int32_t width, int32_t height, ptrdiff_t pitch) {
-    // The source buffer (the filter's output when it works in place) becomes
-    // the previous frame by exchange; the old one is the next work buffer.
-    std::swap(previousPixels_, sourcePixels_);
-    previous_.Init(previousPixels_.data, width, height, 32);
-    previous_.pitch = pitch;
-    previous_.size = pitch * height;
-    previous_.modulo = pitch - static_cast<ptrdiff_t>(width) * 4;
+    // Only a filter that needs the previous frame ever sees its pixels; for
+    // the others the frame is only marked as there.
+    if (needsLast_) {
+        // The source buffer (the filter's output when it works in place)
+        // becomes the previous frame by exchange; the old one is the next
+        // work buffer.
+        std::swap(previousPixels_, SharedSourcePixels());
+        previous_.Init(previousPixels_.data, width, height, 32);
+        previous_.pitch = pitch;
+        previous_.size = pitch * height;
+        previous_.modulo = pitch - static_cast<ptrdiff_t>(width) * 4;
+    }
     previousValid_ = true;
     return true;
 }

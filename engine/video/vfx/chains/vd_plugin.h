@@ -125,10 +125,6 @@ private:
     int32_t srcWidth_ = 0, srcHeight_ = 0, dstWidth_ = 0, dstHeight_ = 0;
     ptrdiff_t srcPitch_ = 0, dstPitch_ = 0;
     bool skipNextRun_ = false;
-    // Work buffers of calculate, kept between frames (a frame's source buffer
-    // becomes the previous frame by exchange, not by copy).
-    VideoPluginPixels sourcePixels_;
-    VideoPluginPixels destinationPixels_;
 };
 
 // The host function table every module gets (filled by the first VD_Plugin).
