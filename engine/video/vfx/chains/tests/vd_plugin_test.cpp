@@ -4,7 +4,9 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 #include <sstream>
 
 #include "core/log/logger.h"
@@ -239,6 +241,38 @@ TEST_F(VdPluginTest, ReleasingTheLastUserEndsAndUnloadsTheFilter) {
     // A later user loads it again.
     ASSERT_TRUE(manager_.AcquirePlugin(kVideoPluginVirtualDub, name_, path_, &instance_, &size_, 7, 5, nullptr));
     EXPECT_TRUE(Plugin()->IsModuleLoaded());
+}
+
+TEST_F(VdPluginTest, RendersAndEditsOnSeveralThreadsNeverMixFrames) {
+    ASSERT_TRUE(Acquire("swap", 33, 9));
+    constexpr int kThreads = 3;
+    constexpr int kRuns = 100;
+    std::atomic<int> mixed{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            void* block = nullptr;
+            int32_t size = 0;
+            if (!manager_.AcquirePlugin(kVideoPluginVirtualDub, name_, path_, &block, &size, 33, 9, nullptr)) {
+                ++mixed;
+                return;
+            }
+            TestFrame frame(33, 9);
+            for (int run = 0; run < kRuns; ++run) {
+                std::fill(frame.Pixels().begin(), frame.Pixels().end(), static_cast<uint8_t>(t * 50 + run));
+                if (!manager_.RunPlugin(&frame, nullptr, name_, &block, run, nullptr)) ++mixed;
+                // Every pixel byte comes out one higher than this thread's own value.
+                if (frame.Pixels()[5] != static_cast<uint8_t>(t * 50 + run + 1) ||
+                    frame.Pixels()[frame.Stride() * 8 + 98] != static_cast<uint8_t>(t * 50 + run + 1)) {
+                    ++mixed;
+                }
+            }
+            manager_.ReleasePlugin(name_, &block);
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(mixed.load(), 0);
+    EXPECT_EQ(manager_.GetPluginUsers(name_), 1u);
 }
 
 // ---- faults inside the filter (in a child process of their own) ----
