@@ -70,6 +70,8 @@
 #include "engine/video/effectvalues/engine_resize_geometry.h"
 #include "engine/video/vfx/palette_effect.h"
 #include "engine/video/vfx/render_effects.h"
+#include "engine/video/vfx/chains/video_plugin_log.h"
+#include "engine/video/vfx/chains/video_plugin_search_settings.h"
 #include "model/arrangement/sample_base.h"
 #include "model/edl/edl_commands.h"
 #include "model/insert/album/album_import.h"
@@ -348,6 +350,8 @@ bool StartProgram(std::ostream& err) {
     LoadFolderSettings(ProgramSettingsSnapshot().ssb_HDDirectory);
     LoadCurveColors();
     LoadVEFlags();
+    VideoPluginLogCategory();        // the video plug-in hosts' log category
+    LoadVideoPluginSearchSettings();  // where video plug-ins are looked for
     // The cache level decides the frame cache's settings over what the INI file said.
     ConfigureFrameCache(ProgramSettingsSnapshot().DynamicFrameCacheSize);
     // The frame cache drops pictures and reads the threading settings through the frame workers.
@@ -376,6 +380,7 @@ void ShutDownProgram() {
     if (!SaveFolderSettings()) TraceLevel(5, "ShutDownProgram: the folder settings could not be saved\n");
     if (!SaveCurveColors()) TraceLevel(5, "ShutDownProgram: the curve colours could not be saved\n");
     SaveVEFlags();
+    SaveVideoPluginSearchSettings();
     ReleaseCurrentInsertMode();
     StopMainFrameTimer();
     SetMainFrameTimerWork(nullptr);

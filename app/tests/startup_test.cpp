@@ -24,6 +24,7 @@
 #include "engine/video/titles/title_data.h"
 #include "engine/video/titles/title_placement.h"
 #include "engine/video/titles/title_presets.h"
+#include "engine/video/vfx/chains/video_plugin_search_settings.h"
 #include "engine/video/vfx/palette_effect.h"
 #include "model/loading/kind_loaders.h"
 #include "model/loading/program_loader_services.h"
@@ -212,6 +213,32 @@ TEST(Startup, FolderSettingsAreLoadedAtStartAndSavedAtShutDown) {
     EXPECT_TRUE(std::filesystem::is_directory(projects));
     vidcraft::ShutDownProgram();
     EXPECT_EQ(plat::ProfileGetString(file, "Paths", "VipDirectory", ""), projects);
+}
+
+TEST(Startup, VideoPluginSearchFoldersAreLoadedAtStartAndSavedAtShutDown) {
+    std::ostringstream err;
+    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+    const std::string file = GetConfigurationManager()->GetUserIniPath();
+    SetVideoPluginSearchSettings({"/plugins/a", "/plugins/b"}, false, true);
+    vidcraft::ShutDownProgram();
+    EXPECT_EQ(plat::ProfileGetString(file, "VideoPlugins", "SearchPath2", ""), "/plugins/b");
+    EXPECT_EQ(plat::ProfileGetInt(file, "VideoPlugins", "SearchRecursive", -1), 0);
+    EXPECT_EQ(plat::ProfileGetInt(file, "VideoPlugins", "ScanFileExtOnly", -1), 1);
+
+    // A folder added outside the program is read at the next start.
+    ASSERT_TRUE(plat::ProfileWriteString(file, "VideoPlugins", "SearchPath3", "/plugins/c"));
+    ResetVideoPluginSearchSettings();
+    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+    std::vector<std::string> folders;
+    bool recursive = true, extensionOnly = false;
+    GetVideoPluginSearchSettings(&folders, &recursive, &extensionOnly);
+    EXPECT_EQ(folders, (std::vector<std::string>{"/plugins/a", "/plugins/b", "/plugins/c"}));
+    EXPECT_FALSE(recursive);
+    EXPECT_TRUE(extensionOnly);
+    SetVideoPluginSearchSettings({}, true, false);
+    vidcraft::ShutDownProgram();
+    EXPECT_EQ(plat::ProfileGetString(file, "VideoPlugins", "SearchPath1", "<none>"), "");
+    ResetVideoPluginSearchSettings();
 }
 
 TEST(Startup, VideoEngineSeamsCountersAndOptionsAreInstalled) {

@@ -1,0 +1,83 @@
+// The program-wide registry of loaded video plug-ins, by file name (keys
+// compared byte by byte, so "A.vdf" and "a.vdf" differ). It owns the plug-in
+// objects, counts the chain entries using each, remembers the format and the
+// instance block each plug-in last ran with, and re-announces a new format
+// before a run. One lock covers the registry and every call into a plug-in,
+// so the dialog releasing a plug-in never overlaps a render running it.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "engine/video/vfx/chains/video_plugin.h"
+
+struct IQZVideoFrame;
+
+// Makes the plug-in objects of the maker's family (types 2 and 6). Until the
+// program installs one, those types are not available.
+using VideoPluginMaker = VideoPlugin* (*)(int32_t type);
+void SetSingleEffectPluginMaker(VideoPluginMaker maker);
+
+struct VideoPluginRegistryEntry {
+    std::unique_ptr<VideoPlugin> plugin;   // null: a name only RunPlugin has seen
+    void* lastInstance = nullptr;
+    BitmapInfoHeader lastFormat{};
+};
+
+// The recorded format after the last user has gone: 16 × 16, 32 bits.
+BitmapInfoHeader VideoPluginResetFormat();
+
+class VideoPluginManager {
+public:
+    // `maker` makes the objects of every type (tests); null: the program's
+    // kinds (type 1 here, types 2 and 6 through SetSingleEffectPluginMaker).
+    explicit VideoPluginManager(VideoPluginMaker maker = nullptr);
+    virtual ~VideoPluginManager();
+    VideoPluginManager(const VideoPluginManager&) = delete;
+    VideoPluginManager& operator=(const VideoPluginManager&) = delete;
+
+    bool AcquirePlugin(int32_t type, const std::string& fileName, const std::string& path, void** instanceData,
+                       int32_t* size, int32_t width, int32_t height, void* vfxInstance);
+    bool ReleasePlugin(const std::string& fileName, void** instanceData);
+    bool ProbePlugin(const std::string& path, int32_t type, std::string* displayName, std::string* description,
+                     int32_t width, int32_t height);
+    bool RunPlugin(IQZVideoFrame* frame, IQZVideoFrame* destination, const std::string& fileName,
+                   void** instanceData, int32_t frameNumber, void* vfxInstance);
+    bool RefreshPluginFormat(const std::string& fileName, void** instanceData);
+    bool ShowPluginSettings(const std::string& fileName, void** instanceData, HWND owner, void* vfxInstance);
+    void SetPluginActive(const std::string& fileName, uint8_t active);
+    bool IsPluginActive(const std::string& fileName);
+    std::string GetPluginName(const std::string& fileName);
+    std::string GetPluginDescription(const std::string& fileName);
+    std::string GetPluginAuthor(const std::string& fileName);
+    std::string GetPluginStateText(const std::string& fileName, void** instanceData);
+
+    // The open manager dialog, told (message 1025) when a plug-in fails.
+    void SetManagerWindow(HWND window);
+    HWND GetManagerWindow();
+
+    // What the registry holds for a name (tests and the manager dialog).
+    bool IsRegistered(const std::string& fileName);
+    uint32_t GetPluginUsers(const std::string& fileName);
+    bool GetLastFormat(const std::string& fileName, BitmapInfoHeader* format, void** lastInstance);
+    VideoPlugin* FindPlugin(const std::string& fileName);
+
+    // The one lock of the registry and its plug-ins (re-entrant: a filter's
+    // configuration may ask for a frame to be shown again).
+    std::recursive_mutex& Lock() { return lock_; }
+
+private:
+    VideoPlugin* MakePlugin(int32_t type, const std::string& fileName);
+    void NotifyFailure();
+
+    std::recursive_mutex lock_;
+    std::map<std::string, VideoPluginRegistryEntry> registry_;
+    HWND managerWindow_ = nullptr;
+    VideoPluginMaker maker_;
+};
+
+// The program's registry, made on first use; it lives until the program ends.
+VideoPluginManager& GetVideoPluginManager();
