@@ -31,12 +31,12 @@ void CQZFolderScannerFilter::Set(int32_t kind, const std::vector<std::string>& e
 bool CQZFolderScannerFilter::Accepts(const std::filesystem::directory_entry& entry,
                                      std::string& lowerExtension) const {
     std::error_code ec;
+    lowerExtension = LowerExtension(entry.path().filename().string());
     if (kind_ == kSubFolders) {
         // A link is judged as a link: a linked folder is not a sub-folder.
         return !entry.is_symlink(ec) && entry.is_directory(ec);
     }
     if (kind_ != kFiles) return false;
-    lowerExtension = LowerExtension(entry.path().filename().string());
     if (lowerExtension.empty() ||
         std::find(extensions_.begin(), extensions_.end(), lowerExtension) == extensions_.end())
         return false;
