@@ -2,6 +2,7 @@
 // whose frame n is painted with the value n.
 
 #include "engine/video/vfx/stabiliser/stabiliser_driver.h"
+#include "engine/video/vfx/stabiliser/stabiliser_media.h"
 
 #include <gtest/gtest.h>
 
@@ -263,6 +264,22 @@ TEST_F(StabiliserDriver, WithoutTheLibraryOrItsFactsNothingIsWritten) {
         EXPECT_TRUE(Keys().empty()) << c.path;
         EXPECT_FALSE(driver.IsCalculating());
     }
+}
+
+// An object whose media has no video reader opens, but gets no correction.
+TEST_F(StabiliserDriver, MediaWithoutAVideoReaderGetsNoCorrection) {
+    CObjectStabiliserMedia media(movie_, object_);
+    StabilizerMediaFacts facts{};
+    EXPECT_FALSE(media.ReadFacts(facts));
+    EXPECT_EQ(media.ReadFrame(40), nullptr);
+    {
+        CStabiliserDriver driver(movie_, object_, media, library_);
+        driver.Perform();
+        EXPECT_FALSE(driver.IsCalculationValid());
+        EXPECT_EQ(driver.WriteCorrection(), 0);
+    }
+    EXPECT_EQ(Log(), "free;");  // no job was started, and the library is let go
+    EXPECT_TRUE(Keys().empty());
 }
 
 TEST(StabiliserSettings, ValidationClampsAndRefuses) {
