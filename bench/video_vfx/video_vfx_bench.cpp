@@ -140,6 +140,7 @@ void BM_StabiliserKeys(benchmark::State& state) {
         PlayListEntry ple{};
         ple.ple_EndSample = frames * 1920;
         ListInit(&ple.ple_CurveList, &ple.ple_CurveCount);
+        vidcraft::video::stabiliser::ReserveStabiliserKeys(&ple, static_cast<size_t>(frames) * 2);
         for (int i = 0; i < frames; ++i)
             vidcraft::video::stabiliser::WriteStabiliserKeys(&ple, i * 1920, 720, 576, rect, true);
         vidcraft::video::stabiliser::FinishStabiliserKeys(&ple);

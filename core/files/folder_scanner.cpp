@@ -28,15 +28,19 @@ void CQZFolderScannerFilter::Set(int32_t kind, const std::vector<std::string>& e
     }
 }
 
-bool CQZFolderScannerFilter::Accepts(const std::filesystem::directory_entry& entry,
-                                     std::string& lowerExtension) const {
+bool CQZFolderScannerFilter::Accepts(const std::filesystem::directory_entry& entry, std::string& lowerExtension,
+                                     bool& isFolder) const {
     std::error_code ec;
-    lowerExtension = LowerExtension(entry.path().filename().string());
-    if (kind_ == kSubFolders) {
-        // A link is judged as a link: a linked folder is not a sub-folder.
-        return !entry.is_symlink(ec) && entry.is_directory(ec);
+    // A link is judged as a link: a linked folder is not a sub-folder.
+    const bool link = entry.is_symlink(ec);
+    isFolder = !link && entry.is_directory(ec);
+    if (isFolder) {
+        if ((kind_ & kSubFolders) == 0) return false;
+        lowerExtension = LowerExtension(entry.path().filename().string());
+        return true;
     }
-    if (kind_ != kFiles) return false;
+    if ((kind_ & kFiles) == 0) return false;
+    lowerExtension = LowerExtension(entry.path().filename().string());
     if (lowerExtension.empty() ||
         std::find(extensions_.begin(), extensions_.end(), lowerExtension) == extensions_.end())
         return false;
@@ -63,11 +67,13 @@ std::unique_ptr<CQZExplorerFileEntry> CQZWin32FolderScanner::Advance(bool first)
     if (!first && it_ != end) it_.increment(ec);
     for (; !ec && it_ != end; it_.increment(ec)) {
         std::string extension;
-        if (!filter_.Accepts(*it_, extension)) continue;
+        bool isFolder = false;
+        if (!filter_.Accepts(*it_, extension, isFolder)) continue;
         auto entry = std::make_unique<CQZExplorerFileEntry>();
         entry->fullPath = it_->path().string();
         entry->fileName = it_->path().filename().string();
         entry->extension = std::move(extension);
+        entry->isFolder = isFolder;
         return entry;
     }
     it_ = std::filesystem::directory_iterator();

@@ -16,10 +16,12 @@ struct CQZExplorerFileEntry {
     std::string fullPath;
     std::string fileName;   // with its extension
     std::string extension;  // lower case, with its dot; empty for none
+    bool isFolder = false;
 };
 
 class CQZFolderScannerFilter {
 public:
+    // Kinds combine: kSubFolders | kFiles lists both in one pass.
     enum Kind : int32_t {
         kNone = 0,
         kSubFolders = 2,  // sub-folders (not links to folders)
@@ -32,7 +34,7 @@ public:
     void Set(int32_t kind, const std::vector<std::string>& extensions);
     int32_t Kind() const { return kind_; }
     // The entry's name and type (not followed through a link for folders).
-    bool Accepts(const std::filesystem::directory_entry& entry, std::string& lowerExtension) const;
+    bool Accepts(const std::filesystem::directory_entry& entry, std::string& lowerExtension, bool& isFolder) const;
 
 private:
     int32_t kind_ = kNone;

@@ -38,6 +38,14 @@ TEST(FolderScanner, FilesByLowerCaseExtensionAndFoldersWithoutLinks) {
     EXPECT_EQ(ListAll(tree.Root(), CQZFolderScannerFilter(CQZFolderScannerFilter::kSubFolders, {})),
               (std::vector<std::string>{".hidden||path", "dir.vdf|.vdf|path", "sub||path"}));
     EXPECT_TRUE(ListAll(tree.Root(), CQZFolderScannerFilter()).empty());
+    // Both kinds in one pass, told apart by the entry.
+    CQZWin32FolderScanner both;
+    both.SetFilter(CQZFolderScannerFilter(CQZFolderScannerFilter::kFiles | CQZFolderScannerFilter::kSubFolders, {"vsx"}));
+    std::vector<std::string> seen;
+    for (auto entry = both.First(tree.Root()); entry != nullptr; entry = both.Next())
+        seen.push_back(entry->fileName + (entry->isFolder ? "/" : ""));
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{".hidden/", "c.Vsx", "dir.vdf/", "sub/"}));
 }
 
 TEST(FolderScanner, MissingLongAndEmptyFoldersListNothing) {

@@ -96,6 +96,24 @@ std::string ReadName(const std::string& iniPath, const std::string& section) {
     return text;
 }
 
+// The translation file that names the entry at the normalised absolute
+// path: "translation.ini" beside it when readable, else the preset root's
+// one for entries below the preset root; "" when none applies or the path
+// lies outside the program, content and user data folders.
+std::string TranslationFileOf(const std::string& normal) {
+    if (!IsInside(normal, GetProgramFolder()) && !IsInside(normal, GetContentPath("", 0)) &&
+        !IsInside(normal, GetUserDataPath("", 0)))
+        return std::string();
+    const std::string beside = ParentOf(normal) + "translation.ini";
+    if (IsReadableFile(beside)) return beside;
+    const std::string presetRoot = GetPresetFolder("");
+    if (!presetRoot.empty() && IsInside(normal, presetRoot)) {
+        const std::string shared = presetRoot + "translation.ini";
+        if (IsReadableFile(shared)) return shared;
+    }
+    return std::string();
+}
+
 struct NamePattern {
     std::string prefix;
     std::string text;
@@ -199,6 +217,10 @@ private:
                 }
             }
         }
+        // One translation file names every file of the folder.
+        translation_ = menu != nullptr && !entries.empty()
+                           ? TranslationFileOf(std::filesystem::path(folder + "x").lexically_normal().string())
+                           : std::string();
         std::vector<FileEntry> files;
         for (const plat::FolderEntry& entry : entries) {
             if (entry.isFolder) continue;
@@ -247,7 +269,8 @@ private:
             }
             if (menu != nullptr) {
                 std::string title = file.title;
-                std::string name = TranslatePresetName(file.path, title, true);
+                std::string name = translation_.empty() ? std::string() : ReadName(translation_, title);
+                if (name.empty()) name = title;
                 if (vocoder_) {
                     UpperFirst(title);
                     UpperFirst(name);
@@ -288,6 +311,7 @@ private:
     bool synth_ = false;
     bool recurse_ = false;
     int32_t index_ = 0;
+    std::string translation_;
 };
 
 }  // namespace
@@ -312,19 +336,9 @@ std::string GetPresetFolderForExtension(const std::string& extension, const std:
 std::string TranslatePresetName(const std::string& path, const std::string& defaultName, bool isFile) {
     if (path.empty() || path.front() != '/') return defaultName;
     const std::string normal = std::filesystem::path(path).lexically_normal().string();
-    if (!IsInside(normal, GetProgramFolder()) && !IsInside(normal, GetContentPath("", 0)) &&
-        !IsInside(normal, GetUserDataPath("", 0)))
-        return defaultName;
-    const std::string section = isFile ? TitleOf(FileNameOf(normal)) : defaultName;
-    std::string name;
-    const std::string beside = ParentOf(normal) + "translation.ini";
-    const std::string presetRoot = GetPresetFolder("");
-    if (IsReadableFile(beside)) {
-        name = ReadName(beside, section);
-    } else if (!presetRoot.empty() && IsInside(normal, presetRoot)) {
-        const std::string shared = presetRoot + "translation.ini";
-        if (IsReadableFile(shared)) name = ReadName(shared, section);
-    }
+    const std::string ini = TranslationFileOf(normal);
+    if (ini.empty()) return defaultName;
+    const std::string name = ReadName(ini, isFile ? TitleOf(FileNameOf(normal)) : defaultName);
     return name.empty() ? defaultName : name;
 }
 

@@ -237,6 +237,8 @@ int32_t CStabiliserDriver::WriteCorrection() {
     const double rate = media_.SampleRate();
     ClearStabiliserKeys(object_, TruncateToInt(rate * first / frameRate), TruncateToInt(rate * last / frameRate));
     int32_t written = 0;
+    if (last > first)
+        ReserveStabiliserKeys(object_, static_cast<size_t>(last - first) * (settings_.preStabilised ? 1u : 2u));
     for (int32_t index = first; index < last; ++index) {
         double r[4] = {0.0, 0.0, 0.0, 0.0};
         if (library_.GetClipRect(index, r) != STABILIZER_OK) continue;

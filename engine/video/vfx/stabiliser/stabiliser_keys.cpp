@@ -1,5 +1,6 @@
 #include "engine/video/vfx/stabiliser/stabiliser_keys.h"
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/text/round_to_int.h"
@@ -16,7 +17,11 @@ constexpr int32_t kCurveIds[4] = {RFX_NO_WAGGLE_X, RFX_NO_WAGGLE_Y, RFX_NO_WAGGL
 // Appends a key; keys arrive in ascending order, so this lands at (or near)
 // the end of the curve.
 void AppendKey(ObjectCurve* curve, int32_t position, int32_t level) {
-    AddCurvePoint(curve, CurvePoint{position, level, 0, -1.0});
+    if (curve->oc_Points.empty() || curve->oc_Points.back().Position <= position) {
+        curve->oc_Points.push_back(CurvePoint{position, level, 0, -1.0});
+    } else {
+        AddCurvePoint(curve, CurvePoint{position, level, 0, -1.0});
+    }
 }
 
 }  // namespace
@@ -66,6 +71,14 @@ bool WriteStabiliserKeys(PlayListEntry* object, int32_t position, int32_t width,
         if (hold && later <= INT32_MAX) AppendKey(curve, static_cast<int32_t>(later), values[i]);
     }
     return true;
+}
+
+void ReserveStabiliserKeys(PlayListEntry* object, size_t keys) {
+    if (object == nullptr) return;
+    for (int32_t id : kCurveIds) {
+        ObjectCurve* curve = ORFXFindOrCreateCurve(object, id, nullptr, nullptr);
+        if (curve != nullptr) curve->oc_Points.reserve(curve->oc_Points.size() + keys);
+    }
 }
 
 void FinishStabiliserKeys(PlayListEntry* object) {

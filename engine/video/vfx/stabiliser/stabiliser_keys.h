@@ -2,6 +2,7 @@
 // The image stabiliser's corrections as key frames of an object's four
 // stabilisation curves (effects 80 to 83: x, y, width, height).
 
+#include <cstddef>
 #include <cstdint>
 
 struct PlayListEntry;
@@ -33,6 +34,8 @@ bool ComputeStabiliserKeys(const StabiliserRect& rect, int32_t width, int32_t he
 // for a null object or a frame without positive size.
 bool WriteStabiliserKeys(PlayListEntry* object, int32_t position, int32_t width, int32_t height,
                          const StabiliserRect& rect, bool hold);
+// Makes room in each of the four curves for that many more keys.
+void ReserveStabiliserKeys(PlayListEntry* object, size_t keys);
 // Places the points of the four curves in their curves (relative places),
 // once after a run of WriteStabiliserKeys.
 void FinishStabiliserKeys(PlayListEntry* object);

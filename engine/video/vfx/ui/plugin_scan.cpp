@@ -81,19 +81,23 @@ bool VideoPluginScanProgressDlg::ScanFolder(const std::string& folder, bool subF
 
     std::vector<std::string> extensions;
     for (const PluginExtension& e : extensions_) extensions.push_back(e.extension);
-    CQZWin32FolderScanner files;
-    files.SetFilter(CQZFolderScannerFilter(CQZFolderScannerFilter::kFiles, extensions));
-    for (auto entry = files.First(folder); entry != nullptr; entry = files.Next()) {
+    // One pass lists the plug-in files and, when asked, the sub-folders,
+    // which are scanned after the files.
+    int32_t kinds = CQZFolderScannerFilter::kFiles;
+    if (subFolders) kinds |= CQZFolderScannerFilter::kSubFolders;
+    CQZWin32FolderScanner scanner;
+    scanner.SetFilter(CQZFolderScannerFilter(kinds, extensions));
+    std::vector<std::string> subs;
+    for (auto entry = scanner.First(folder); entry != nullptr; entry = scanner.Next()) {
+        if (entry->isFolder) {
+            subs.push_back(std::move(entry->fullPath));
+            continue;
+        }
         FoundVideoPluginRecord record;
         if (CheckPluginFile(record, entry->fileName, entry->fullPath, entry->extension, extensionOnly))
             found_.push_back(std::move(record));
     }
-    if (subFolders) {
-        CQZWin32FolderScanner folders;
-        folders.SetFilter(CQZFolderScannerFilter(CQZFolderScannerFilter::kSubFolders, {}));
-        for (auto entry = folders.First(folder); entry != nullptr; entry = folders.Next())
-            ScanFolder(entry->fullPath, subFolders, extensionOnly);
-    }
+    for (const std::string& sub : subs) ScanFolder(sub, subFolders, extensionOnly);
     return true;
 }
 
