@@ -191,7 +191,10 @@ bool CStabiliserDriver::InitLibrary() {
 }
 
 void CStabiliserDriver::Perform() {
-    if (calculating_) {
+    if (calculating_ || inLibrary_) {
+        // A press while measuring stops the measurement. A further press before
+        // the library has returned only asks again: it never starts a second
+        // job inside the running one.
         RequestStop();
         calculating_ = false;
         return;
@@ -208,7 +211,9 @@ void CStabiliserDriver::Perform() {
         library_.Correct(&host_.host);
         WriteCorrection();
     } else if (InitLibrary() && library_.Has(STABILIZER_CALCULATE_NAME)) {
+        inLibrary_ = true;
         library_.Calculate(&host_.host);
+        inLibrary_ = false;
         if (host_.host.sh_Cancel == 0) valid_ = true;
         WriteCorrection();
         library_.GetMaxClipRectErr();

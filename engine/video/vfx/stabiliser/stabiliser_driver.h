@@ -155,6 +155,7 @@ private:
     FrameObserver observer_;
     bool valid_ = false;
     bool calculating_ = false;
+    bool inLibrary_ = false;  // StabilizerCalculate is running
     double accumulatedX_ = 0.0;
     double accumulatedY_ = 0.0;
 };

@@ -394,7 +394,7 @@ bool CNoWaggle::OnMeasuredFrame(int32_t frame, double dx, double dy, IQZVideoFra
 void CNoWaggle::OnPerform() {
     if (!driver_.IsCalculating()) host_.ShowCalculationNotice();
     if (playing_) return;
-    if (driver_.IsCalculating()) {
+    if (driver_.IsCalculating() || measuring_) {
         // The second press stops the running measurement.
         driver_.Perform();
         return;
@@ -406,7 +406,9 @@ void CNoWaggle::OnPerform() {
         [this](int32_t frame, double dx, double dy, IQZVideoFrame* picture) {
             return OnMeasuredFrame(frame, dx, dy, picture);
         });
+    measuring_ = true;
     driver_.Perform();
+    measuring_ = false;
     driver_.SetFrameObserver(nullptr);
     SetControlsEnabled(true);
     calculateText_ = LoadStringTempOr(kTextPerform, "Perform stabilization");

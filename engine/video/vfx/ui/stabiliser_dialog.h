@@ -181,6 +181,7 @@ private:
     bool playing_ = false;
     bool stopRequested_ = false;
     bool hint_ = false;
+    bool measuring_ = false;
     double position_ = 0.0;
     double samplesPerFrame_ = 0.0;
     double frameRate_ = 0.0;

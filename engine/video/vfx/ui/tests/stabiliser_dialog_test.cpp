@@ -297,10 +297,14 @@ TEST_F(StabiliserDialog, PerformMeasuresWithTheControlsDisabledAndASecondPressSt
     dialog_->OnRadiusEdit("11");
     int seen = 0;
     host_.onPicture = [&]() {
-        if (++seen == 3) dialog_->OnPerform();
+        if (++seen == 3) {
+            dialog_->OnPerform();
+            dialog_->OnPerform();  // a third press starts nothing inside the running job
+        }
     };
     dialog_->OnPerform();
     EXPECT_EQ(seen, 3);
+    EXPECT_EQ(Log().find("init;calculate;init"), std::string::npos) << Log();
     EXPECT_FALSE(driver_->IsCalculationValid());
     EXPECT_TRUE(dialog_->IsEnabled(2));
 }
