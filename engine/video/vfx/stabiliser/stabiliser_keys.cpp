@@ -26,18 +26,11 @@ void AppendKey(ObjectCurve* curve, int32_t position, int32_t level) {
 
 }  // namespace
 
-StabiliserRect FitStabiliserRect(const StabiliserRect& correction, double width, double height) {
-    const double rw = correction.right - correction.left;
-    const double rh = correction.bottom - correction.top;
-    if (!(rw > 0.0) || !(rh > 0.0) || !(width > 0.0) || !(height > 0.0)) return StabiliserRect{};
-    const double mirroredLeft = width - rw - correction.left;
-    const double mirroredTop = height - rh - correction.top;
-    StabiliserRect out;
-    out.left = -mirroredLeft * width / rw;
-    out.top = -mirroredTop * height / rh;
-    out.right = out.left + width * width / rw;
-    out.bottom = out.top + height * height / rh;
-    return out;
+StabiliserRect FitStabiliserRect(const StabiliserRect& correction, int32_t width, int32_t height) {
+    // The geometry's centring of a stabiliser rectangle is this fit.
+    const DoubleRect fitted = CentreStabiliserRect(
+        DoubleRect{correction.left, correction.top, correction.right, correction.bottom}, FrameSize{width, height});
+    return StabiliserRect{fitted.left, fitted.top, fitted.right, fitted.bottom};
 }
 
 bool ComputeStabiliserKeys(const StabiliserRect& rect, int32_t width, int32_t height, int32_t values[4]) {

@@ -22,7 +22,7 @@ struct StabiliserRect {
 // Where the whole frame (width x height) lies when the correction rectangle,
 // mirrored about the frame's centre, is stretched to fill the frame. Zeros
 // for a rectangle or frame without positive size.
-StabiliserRect FitStabiliserRect(const StabiliserRect& correction, double width, double height);
+StabiliserRect FitStabiliserRect(const StabiliserRect& correction, int32_t width, int32_t height);
 
 // The four key values (effects 80, 81, 82, 83) of one frame's rectangle on a
 // frame of width x height; false (zeros) for a frame without positive size.
