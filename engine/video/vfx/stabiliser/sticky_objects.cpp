@@ -15,6 +15,7 @@
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
+#include "model/objects/object_queries.h"
 #include "model/objects/partner_objects.h"
 #include "model/thumbnails/thumbnails_dib.h"
 
@@ -71,7 +72,8 @@ CStickyObjects::~CStickyObjects() {
 }
 
 bool CStickyObjects::StartStickyObjects(ProjektInfo* arrangement, PlayListEntry* overlay) {
-    if (arrangement == nullptr || overlay == nullptr) return false;
+    // Only pictures, videos and titles can follow a section.
+    if (arrangement == nullptr || overlay == nullptr || !ObjectMatches(overlay, kMaterialVisual)) return false;
     PlayListEntry* reference = FindOverlappingVideoObject(arrangement, overlay);
     if (reference == nullptr) {
         ShowNotPossible();

@@ -162,6 +162,12 @@ TEST_F(StickyObjects, WithoutAnOverlappingVideoMessage6782IsShown) {
     EXPECT_EQ(sticky.Reference(), nullptr);
     EXPECT_TRUE(host_.log.empty());  // the monitor and the pages were never touched
     EXPECT_FALSE(sticky.StartStickyObjects(movie_, nullptr));
+
+    // Sound cannot follow a picture section: nothing is asked.
+    const size_t shown = requesters_.Shown().size();
+    mediaTrack_->si_Flags &= ~0x32010u;
+    EXPECT_FALSE(sticky.StartStickyObjects(movie_, later));
+    EXPECT_EQ(requesters_.Shown().size(), shown);
 }
 
 TEST_F(StickyObjects, TrackingWithoutTheLibraryGivesTheMonitorAndPagesBack) {
