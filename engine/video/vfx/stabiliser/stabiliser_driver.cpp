@@ -13,6 +13,9 @@
 
 namespace vidcraft::video::stabiliser {
 
+// The media record keeps the size of the readers' stream information.
+static_assert(sizeof(StabilizerMediaFacts) == 608);
+
 namespace {
 
 // The object's flag that its stabilisation was computed.
