@@ -76,7 +76,8 @@ typedef struct StabilizerMediaFacts {
     int32_t smf_SourceRight;
     int32_t smf_SourceBottom;
     int32_t smf_Interlaced;
-    uint8_t smf_Reserved[572]; /* the record is 608 bytes */
+    float smf_DisplayAspect; /* width / height as shown; 0 when unknown */
+    uint8_t smf_Reserved[568]; /* the record is 608 bytes */
 } StabilizerMediaFacts;
 
 /* The library hands this record unchanged to the frame callback. */

@@ -45,6 +45,7 @@ bool CObjectStabiliserMedia::ReadFacts(StabilizerMediaFacts& facts) {
     facts.smf_SourceTop = valid ? info.validRect.top : 0;
     facts.smf_SourceRight = valid ? info.validRect.right : info.width;
     facts.smf_SourceBottom = valid ? info.validRect.bottom : info.height;
+    facts.smf_DisplayAspect = info.aspectRatio > 0.0 ? static_cast<float>(info.aspectRatio) : 0.0f;
     facts.smf_Interlaced = (info.flags & kStreamInfoFieldOrder) != 0 && (info.fieldOrder == 1 || info.fieldOrder == 2);
     return true;
 }

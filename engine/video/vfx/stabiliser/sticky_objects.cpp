@@ -161,6 +161,17 @@ void CStickyObjects::TrackStickySection(ProjektInfo* arrangement, int32_t left, 
     record_.sp_Factor3 = 1.0f;
     library_.Init(record_);
 
+    // Pixel shapes: width / height of one pixel of the reference and of the arrangement.
+    const double referencePixel = facts.smf_DisplayAspect > 0.0f && facts.smf_Width > 0
+                                      ? facts.smf_DisplayAspect * facts.smf_Height / facts.smf_Width
+                                      : 0.0;
+    const double arrangementAspect = GetAspectRatio(arrangement);
+    const double arrangementPixel = arrangementAspect > 0.0 && arrangement->pi_Res[0] > 0
+                                        ? arrangementAspect * arrangement->pi_Res[1] / arrangement->pi_Res[0]
+                                        : 0.0;
+    aspectFactor_ = referencePixel > 0.0 && arrangementPixel > 0.0 ? referencePixel / arrangementPixel : 1.0;
+    scaleLeft_ = referencePixel < arrangementPixel;
+
     // Each overlay keeps its distance from the section's corner.
     offsetX_.clear();
     offsetY_.clear();
@@ -170,8 +181,8 @@ void CStickyObjects::TrackStickySection(ProjektInfo* arrangement, int32_t left, 
         }
         const DoubleRect rect = GetResizePosDoubleRectForProject(overlay, FindTrackOfObject(overlay), arrangement,
                                                                  commonStart_, nullptr, 0, 0);
-        offsetX_.push_back(rect.left - left);
-        offsetY_.push_back(rect.top - top);
+        offsetX_.push_back(rect.left - (scaleLeft_ ? left * aspectFactor_ : left));
+        offsetY_.push_back(rect.top - (scaleLeft_ ? top : top * aspectFactor_));
     }
     block_.host = StabilizerHost{};
     block_.host.sh_Arrangement = arrangement;
@@ -243,8 +254,10 @@ void CStickyObjects::WriteKeys(int32_t position, int32_t left, int32_t top) {
     for (size_t i = 0; i < overlays_.size(); ++i) {
         PlayListEntry* overlay = overlays_[i];
         SampleInfo* track = FindTrackOfObject(overlay);
-        SetCurveLeftAt(overlay, track, position, frame, aspect, left + offsetX_[i]);
-        SetCurveTopAt(overlay, track, position, frame, aspect, top + offsetY_[i]);
+        const double x = scaleLeft_ ? left * aspectFactor_ : left;
+        const double y = scaleLeft_ ? top : top * aspectFactor_;
+        SetCurveLeftAt(overlay, track, position, frame, aspect, x + offsetX_[i]);
+        SetCurveTopAt(overlay, track, position, frame, aspect, y + offsetY_[i]);
     }
 }
 

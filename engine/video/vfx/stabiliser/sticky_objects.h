@@ -81,6 +81,10 @@ private:
     int32_t firstFrame_ = 0;
     int32_t lastFrame_ = 0;
     int32_t commonStart_ = 0;
+    // The reference's pixel shape against the arrangement's: the tracked
+    // left (when the reference's pixels are the narrower) or top is scaled.
+    double aspectFactor_ = 1.0;
+    bool scaleLeft_ = false;
     double frameRate_ = 0.0;
     ProjektInfo* arrangement_ = nullptr;
     StabilizerParams record_{};

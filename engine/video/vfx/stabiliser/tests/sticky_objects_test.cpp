@@ -19,6 +19,8 @@
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/tests/play_list_entry_test_support.h"
 #include "model/thumbnails/thumbnails_dib.h"
+#include "engine/video/geometry/size_position_effects.h"
+#include "engine/video/media/media_properties.h"
 
 namespace sticky_objects_test {
 
@@ -72,7 +74,7 @@ private:
 
 class Media : public IStabiliserMedia {
 public:
-    explicit Media(std::vector<std::string>* log) : log_(log) {}
+    Media(std::vector<std::string>* log, float aspect) : log_(log), aspect_(aspect) {}
     bool Reopen(bool) override {
         log_->push_back("reopen");
         return true;
@@ -84,6 +86,7 @@ public:
         facts.smf_Height = 576;
         facts.smf_BitCount = 24;
         facts.smf_FrameRate = 25.0f;
+        facts.smf_DisplayAspect = aspect_;
         return true;
     }
     int32_t SampleRate() override { return 48000; }
@@ -91,6 +94,7 @@ public:
 
 private:
     std::vector<std::string>* log_;
+    float aspect_;
 };
 
 class Host : public IStickyObjectsHost {
@@ -98,9 +102,10 @@ public:
     void SetPreviewTrackingMode(int32_t mode) override { log.push_back("mode " + std::to_string(mode)); }
     void EnableEffectPages(bool enabled) override { log.push_back(enabled ? "pages on" : "pages off"); }
     std::unique_ptr<IStabiliserMedia> MediaOf(ProjektInfo*, PlayListEntry*) override {
-        return std::make_unique<Media>(&log);
+        return std::make_unique<Media>(&log, aspect);
     }
     std::vector<std::string> log;
+    float aspect = 0.0f;  // the reference's display shape; 0 unknown
 };
 
 class StickyObjects : public ple_test::ObjectFixture {
@@ -193,28 +198,54 @@ TEST_F(StickyObjects, TrackingWithoutTheLibraryGivesTheMonitorAndPagesBack) {
 }
 
 TEST_F(StickyObjects, TheOverlayGetsPositionKeysForEveryTrackedFrame) {
-    PlayListEntry* overlay = AddOverlay(0, 10 * kPerFrame);
-    ASSERT_NE(overlay, nullptr);
-    CStickyObjects sticky(host_, library_);
-    requesters_.Script(RequesterAction::Press(1));
-    requesters_.Script(RequesterAction::Press(1));
-    ASSERT_TRUE(sticky.StartStickyObjects(movie_, overlay));
-    EXPECT_EQ(sticky.FirstFrame(), 0);
-    EXPECT_EQ(sticky.LastFrame(), 10);
-    sticky.TrackStickySection(movie_, 100, 100, 300, 300);
+    // The arrangement's pixel shape; a reference of half or twice that scales
+    // the tracked left or top by that factor.
+    const double arrangementPixel = GetAspectRatio(movie_) * 576.0 / 720.0;
+    ASSERT_GT(arrangementPixel, 0.0);
+    const struct {
+        float aspect;
+        double fx, fy;
+    } cases[] = {
+        {0.0f, 1.0, 1.0},
+        {static_cast<float>(arrangementPixel * 0.5 * 720.0 / 576.0), 0.5, 1.0},
+        {static_cast<float>(arrangementPixel * 2.0 * 720.0 / 576.0), 1.0, 2.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.aspect);
+        PlayListEntry* overlay = AddOverlay(0, 10 * kPerFrame);
+        ASSERT_NE(overlay, nullptr);
+        host_.aspect = c.aspect;
+        host_.log.clear();
+        CStickyObjects sticky(host_, library_);
+        requesters_.Script(RequesterAction::Press(1));
+        requesters_.Script(RequesterAction::Press(1));
+        ASSERT_TRUE(sticky.StartStickyObjects(movie_, overlay));
+        EXPECT_EQ(sticky.FirstFrame(), 0);
+        EXPECT_EQ(sticky.LastFrame(), 10);
+        const DoubleRect before = GetResizePosDoubleRectForProject(overlay, nullptr, movie_, 0, nullptr, 0, 0);
+        sticky.TrackStickySection(movie_, 100, 120, 300, 300);
 
-    // One key per frame after the first, and the last again one frame later.
-    for (int32_t id : {6, 7}) {
-        ObjectCurve* curve = ORFXFindCurve(overlay, id);
-        ASSERT_NE(curve, nullptr) << id;
-        std::vector<int32_t> positions;
-        for (const CurvePoint& p : curve->oc_Points) positions.push_back(p.Position);
-        std::vector<int32_t> expected;
-        for (int32_t i = 0; i <= 10; ++i) expected.push_back(i * kPerFrame);
-        EXPECT_EQ(positions, expected) << id;
+        // One key per frame after the first, and the last again one frame later.
+        for (int32_t id : {6, 7}) {
+            ObjectCurve* curve = ORFXFindCurve(overlay, id);
+            ASSERT_NE(curve, nullptr) << id;
+            std::vector<int32_t> positions;
+            for (const CurvePoint& p : curve->oc_Points) positions.push_back(p.Position);
+            std::vector<int32_t> expected;
+            for (int32_t i = 0; i <= 10; ++i) expected.push_back(i * kPerFrame);
+            EXPECT_EQ(positions, expected) << id;
+        }
+        // The library tracks the section at (1, 2): the overlay keeps its
+        // distance from the section's corner there.
+        for (int32_t i = 0; i <= 10; ++i) {
+            const DoubleRect now =
+                GetResizePosDoubleRectForProject(overlay, nullptr, movie_, i * kPerFrame, nullptr, 0, 0);
+            EXPECT_NEAR(now.left, before.left + (1 - 100) * c.fx, 1.0) << i;
+            EXPECT_NEAR(now.top, before.top + (2 - 120) * c.fy, 1.0) << i;
+        }
+        EXPECT_FALSE(ORFXIsActive(overlay, 9));
+        EXPECT_EQ(host_.log.back(), "pages on");
     }
-    EXPECT_FALSE(ORFXIsActive(overlay, 9));
-    EXPECT_EQ(host_.log.back(), "pages on");
 }
 
 }  // namespace sticky_objects_test
