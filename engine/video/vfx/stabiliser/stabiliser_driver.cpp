@@ -9,6 +9,7 @@
 #include "engine/video/video_frame.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
+#include "model/records/status_progress.h"
 #include "model/thumbnails/thumbnails_dib.h"
 
 namespace vidcraft::video::stabiliser {
@@ -20,6 +21,8 @@ namespace {
 
 // The object's flag that its stabilisation was computed.
 constexpr uint32_t kObjectStabilised = 0x800;
+// "Analyze the image motion for the stabilization "
+constexpr long kCaptionAnalyse = 2903;
 
 // Truncation toward zero of a double that may lie outside the int range or
 // be NaN (then 0).
@@ -214,9 +217,11 @@ void CStabiliserDriver::Perform() {
         library_.Correct(&host_.host);
         WriteCorrection();
     } else if (InitLibrary() && library_.Has(STABILIZER_CALCULATE_NAME)) {
+        OpenStatusProgress(record_.sp_FirstFrame, record_.sp_LastFrame, kCaptionAnalyse, 0, 0, kProgressPlainCaption);
         inLibrary_ = true;
         library_.Calculate(&host_.host);
         inLibrary_ = false;
+        CloseStatusProgress();
         if (host_.host.sh_Cancel == 0) valid_ = true;
         WriteCorrection();
         library_.GetMaxClipRectErr();
@@ -247,7 +252,9 @@ int32_t CStabiliserDriver::WriteCorrection() {
     int32_t written = 0;
     if (last > first)
         ReserveStabiliserKeys(object_, static_cast<size_t>(last - first) * (settings_.preStabilised ? 1u : 2u));
+    OpenStatusProgress(first, last, kCaptionAnalyse, 0, 0, kProgressPlainCaption);
     for (int32_t index = first; index < last; ++index) {
+        SetStatusProgress(index);
         double r[4] = {0.0, 0.0, 0.0, 0.0};
         if (library_.GetClipRect(index, r) != STABILIZER_OK) continue;
         StabiliserRect rect{r[0], r[1], r[2], r[3]};
@@ -263,6 +270,7 @@ int32_t CStabiliserDriver::WriteCorrection() {
                                 !settings_.preStabilised))
             ++written;
     }
+    CloseStatusProgress();
     FinishStabiliserKeys(object_);
     object_->ple_Flags |= kObjectStabilised;
     return written;
@@ -301,6 +309,7 @@ int32_t CStabiliserDriver::OnFrame(int32_t frame, uint8_t* buffer, double dx, do
                                                                     picture->GetRowLength(), record_.sp_Width,
                                                                     record_.sp_Height, buffer);
     if (copied) {
+        SetStatusProgress(frame);
         accumulatedX_ += dx;
         accumulatedY_ += dy;
         if (observer_ && !observer_(frame, dx, dy, picture)) host_.host.sh_Cancel = 1;

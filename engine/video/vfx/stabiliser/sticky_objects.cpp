@@ -17,6 +17,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/objects/object_queries.h"
 #include "model/objects/partner_objects.h"
+#include "model/records/status_progress.h"
 #include "model/thumbnails/thumbnails_dib.h"
 
 namespace vidcraft::video::stabiliser {
@@ -28,6 +29,7 @@ constexpr long kTextIntroduction = 6784;
 constexpr long kTextAllObjects = 7363;
 constexpr long kTextSelectSection = 7343;
 constexpr long kButtonClose = 2718;
+constexpr long kCaptionTracking = 6776;  // "Calculating object tracking"
 constexpr long kButtonContinue = 122;
 constexpr long kButtonCancel = 1506;
 constexpr int32_t kX = 6, kY = 7, kWidth = 9, kHeight = 10;
@@ -188,7 +190,9 @@ void CStickyObjects::TrackStickySection(ProjektInfo* arrangement, int32_t left, 
     block_.host.sh_Arrangement = arrangement;
     block_.host.sh_Object = reference_;
     block_.host.sh_Media = facts;
+    OpenStatusProgress(firstFrame_, lastFrame_, kCaptionTracking, 0, 0, kProgressRemainingTime);
     library_.Calculate(&block_.host);
+    CloseStatusProgress();
     RecordFeatureUse("MagnetischeObjekte", "MODULES");
     Finish(arrangement);
 }
@@ -245,6 +249,8 @@ int32_t CStickyObjects::OnFrame(int32_t frame, uint8_t* buffer, int32_t left, in
         WriteKeys(TruncateToInt(p), left, top);
         if (frame == lastFrame_) WriteKeys(TruncateToInt(p + length), left, top);
     }
+    // The progress lets pending paint messages through; nothing else is dispatched.
+    SetStatusProgress(frame, true);
     return 1;
 }
 

@@ -16,6 +16,7 @@
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/tests/play_list_entry_test_support.h"
+#include "model/records/status_progress.h"
 #include "model/thumbnails/thumbnails_dib.h"
 #include "platform/module/module.h"
 
@@ -238,10 +239,15 @@ TEST_F(StabiliserDriver, AFrameOfAnotherSizeStopsTheMeasurement) {
 
 TEST_F(StabiliserDriver, AStopFromTheMonitorLeavesTheMeasurementInvalid) {
     CStabiliserDriver driver(movie_, object_, media_, library_);
-    driver.SetFrameObserver([](int32_t frame, double, double, IQZVideoFrame* picture) {
+    std::vector<int64_t> progress;
+    driver.SetFrameObserver([&](int32_t frame, double, double, IQZVideoFrame* picture) {
+        progress.push_back(IsStatusProgressOpen() ? StatusProgressRecord().vp_ProgPos : -1);
         return picture != nullptr && frame < 2;
     });
     driver.Perform();
+    // The status-bar progress follows the measured frames and is closed afterwards.
+    EXPECT_EQ(progress, (std::vector<int64_t>{0, 1, 2}));
+    EXPECT_FALSE(IsStatusProgressOpen());
     EXPECT_EQ(FrameBytes(), (std::vector<int32_t>{0, 1, -1}));
     EXPECT_FALSE(driver.IsCalculationValid());
     EXPECT_FALSE(driver.IsCalculating());
