@@ -76,6 +76,9 @@ public:
     // A command of one of the row's controls; false when the id is not the
     // row's (the menu button's command is passed on after it opened the menu).
     bool OnCommand(int id);
+    bool OwnsControl(int id) const {
+        return id != -1 && (id == curveButton_.id || id == menuButton_.id || id == colorField_.id || id == background_.id);
+    }
     // The tool tip of one of the row's controls; false for other ids.
     bool GetToolTipText(int id, std::string& text) const;
 

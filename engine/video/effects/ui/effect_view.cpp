@@ -74,6 +74,7 @@ EffectViewDlg::~EffectViewDlg() { OnDestroy(); }
 
 bool EffectViewDlg::InstantiateUnknownControl(const std::string& name) {
     if (name == kEffectViewListName) {
+        ForgetRows();
         list_ = std::make_unique<EffectListBox>();
         list_->SetProject(project_);
         list_->onFocusChanged = [this](EffectListViewItem* row) { OnFocusChanged(row); };
@@ -107,6 +108,7 @@ bool EffectViewDlg::OnInitDialog(bool layoutLoaded) {
 
 void EffectViewDlg::OnDestroy() {
     if (!started_ && !list_ && !timeline_) return;
+    ForgetRows();
     list_.reset();
     if (timeline_) timeline_->RemoveListener(this);
     if (started_) {
@@ -141,6 +143,7 @@ void EffectViewDlg::RebuildRows() {
     if (!list_ || !timeline_) return;
     Mark rebuilding(EffectViewRebuilding());
     Mark syncing(EffectViewSyncing());
+    ForgetRows();
     list_->RemoveAllItems();
     timeline_->RemoveAllMarkerData();
     AddSizePosRow();
@@ -195,22 +198,16 @@ bool EffectViewDlg::AddPluginRows() {
     return added;
 }
 
-EffectListViewItem* EffectViewDlg::SizePosRow() const {
-    if (!list_) return nullptr;
-    for (EffectListViewItem* row : list_->RowsInOrder()) {
-        if (std::dynamic_pointer_cast<SizePosFxItem>(row->GetItem())) return row;
-    }
-    return nullptr;
-}
+EffectListViewItem* EffectViewDlg::SizePosRow() const { return sizePosRow_; }
 
 EffectListViewItem* EffectViewDlg::EffectRow(int32_t id) const {
-    if (!list_) return nullptr;
-    for (EffectListViewItem* row : list_->RowsInOrder()) {
-        auto item = row->GetItem();
-        auto* simple = dynamic_cast<SimpleFxItem*>(item.get());
-        if (simple != nullptr && dynamic_cast<PluginFxItem*>(simple) == nullptr && simple->Key().id == id) return row;
-    }
-    return nullptr;
+    if (id < 0 || id >= kEffectIdCount) return nullptr;
+    return effectRows_[static_cast<size_t>(id)];
+}
+
+void EffectViewDlg::ForgetRows() {
+    effectRows_.fill(nullptr);
+    sizePosRow_ = nullptr;
 }
 
 bool EffectViewDlg::AddItemRow(const SmartPointer<IEffectItem>& item, bool withControls) {
@@ -222,6 +219,13 @@ bool EffectViewDlg::AddItemRow(const SmartPointer<IEffectItem>& item, bool withC
         parent = SizePosRow();
     }
     EffectListViewItem* row = list_->AppendItem(std::make_unique<EffectListViewItem>(item, list_.get()), parent);
+    if (auto* simple = dynamic_cast<SimpleFxItem*>(item.get()); simple != nullptr &&
+                                                               dynamic_cast<PluginFxItem*>(simple) == nullptr &&
+                                                               simple->Key().id >= 0 && simple->Key().id < kEffectIdCount) {
+        effectRows_[static_cast<size_t>(simple->Key().id)] = row;
+    } else if (dynamic_cast<SizePosFxItem*>(item.get()) != nullptr) {
+        sizePosRow_ = row;
+    }
     list_->SetItemChecked(row, item->IsActive(), true);
     list_->SelectRow(parent != nullptr ? parent : row, true, false);
     if (item->IsGroup() && EffectListBox::LastExpandWasExpand()) row->expanded_ = true;
@@ -249,6 +253,10 @@ void EffectViewDlg::RemoveRow(EffectListViewItem* row) {
     for (EffectListViewItem* r : gone) {
         if (auto item = r->GetItem(); item && timeline_) {
             if (auto markers = item->GetSharedObject()) timeline_->RemoveMarkerData(markers.get());
+        }
+        if (r == sizePosRow_) sizePosRow_ = nullptr;
+        for (EffectListViewItem*& slot : effectRows_) {
+            if (slot == r) slot = nullptr;
         }
     }
     list_->RemoveItem(row);
@@ -420,8 +428,14 @@ void EffectViewDlg::OnZoomChanged(double zoom, double scroll) {
 
 void EffectViewDlg::OnCommand(int id) {
     if (!list_) return;
+    // Only the row that owns the control acts on it; the menu button's
+    // command may delete rows (the menu's "Delete effects"), so the walk
+    // ends with the owner.
     for (EffectListViewItem* row : list_->RowsInOrder()) {
-        if (row->OnCommand(id)) break;
+        if (row->OwnsControl(id)) {
+            row->OnCommand(id);
+            break;
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 // and the drawing come with the window layer. The layout's controls are
 // created by InstantiateUnknownControl as the designer names them.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -148,6 +149,11 @@ private:
     void Step(bool next);
     void SelectEnd(bool first);
 
+    // The rows of the built-in effects by id and the size/position row, kept
+    // with the list so that an event finds its row without a walk.
+    void ForgetRows();
+    std::array<EffectListViewItem*, 119> effectRows_{};
+    EffectListViewItem* sizePosRow_ = nullptr;
     std::unique_ptr<EffectListBox> list_;
     std::unique_ptr<CTimeLineCtrl> timeline_;
     KeyframeClipboard clipboard_;

@@ -319,6 +319,11 @@ TEST_F(EffectView, RowControlsShowCurvesChangeColoursAndOpenTheMenu) {
     view_->OnCommand(row->MenuButton().id);
     EXPECT_EQ(ui_.menus.size(), 1u);
     EXPECT_TRUE(row->IsSelected());
+    // "Delete effects" from the row's own menu button takes the row away.
+    ui_.command = kCmdDeleteEffects;
+    view_->OnCommand(row->MenuButton().id);
+    EXPECT_EQ(Row(kBrightness), nullptr);
+    EXPECT_EQ(ORFXFindCurve(long_, kBrightness), nullptr);
 }
 
 TEST_F(EffectView, UnknownLayoutControlAndFailedLayout) {
