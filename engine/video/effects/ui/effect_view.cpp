@@ -426,6 +426,11 @@ void EffectViewDlg::OnZoomChanged(double zoom, double scroll) {
 
 // ---------------------------------------------------------------- commands and keys
 
+void EffectViewDlg::OnSize(int timelineHostWidth) {
+    hostRect_.right = hostRect_.left + std::max(0, timelineHostWidth);
+    if (IEffectControlToolbar* bar = ControlBar()) bar->SetPositionerWidth(hostRect_.right - hostRect_.left);
+}
+
 void EffectViewDlg::OnCommand(int id) {
     if (!list_) return;
     // Only the row that owns the control acts on it; the menu button's

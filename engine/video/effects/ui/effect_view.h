@@ -61,6 +61,9 @@ public:
     // The selected object changed (null object or arrangement: none).
     void SetTarget(PlayListEntry* object, ProjektInfo* project);
     void SetShown(bool shown) { shown_ = shown; }
+    // The window's size changed: the control bar's positioner follows the
+    // width of the timeline host.
+    void OnSize(int timelineHostWidth);
     // The control ids of the rows pass through here.
     void OnCommand(int id);
     // Ctrl+C, Ctrl+V and Delete before dispatch; true when consumed.

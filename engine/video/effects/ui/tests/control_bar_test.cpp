@@ -107,6 +107,10 @@ TEST_F(ControlBar, WithoutSelectedRowOnlyPlaceKeyframeCanBeEnabled) {
     Key(kBrightness, kLongStart + 1000, 100);
     Key(kBrightness, kLongStart + 2000, 200);
     ASSERT_TRUE(view_->HasSelectedRow());
+    // The new row became the focused row and was offered to the page.
+    EXPECT_EQ(page_.offered, std::vector<std::string>{Row(kBrightness)->Text()});
+    view_->RevealItem(Row(kBrightness)->GetItem().get());  // revealing offers nothing
+    EXPECT_EQ(page_.offered.size(), 1u);
     bar_.UpdateControls();
     for (int id : {kCmdDeleteKeyframe, kCmdPreviousKeyframe2, kCmdNextKeyframe2, kCmdCopyKeyframe}) {
         EXPECT_TRUE(bar_.IsEnabled(id)) << id;
@@ -271,7 +275,7 @@ TEST_F(ControlBar, ViewZoomAndWidthReachThePositioner) {
     bar_.Positioner()->AddMarkerData(std::make_shared<CTimeLineKeyframesFX>(kBrightness, nullptr, nullptr), 10);
     view_->OnZoomChanged(0.5, 0.25);
     EXPECT_NEAR(bar_.Positioner()->MarkerControl().GetZoom(), 0.5, 1e-3);
-    bar_.SetPositionerWidth(321);
+    view_->OnSize(321);
     EXPECT_EQ(bar_.PositionerWidth(), 321);
     ASSERT_NE(bar_.Positioner()->Range(), nullptr);
     bar_.SetTarget(nullptr, movie_);
