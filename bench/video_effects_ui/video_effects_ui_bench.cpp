@@ -7,7 +7,8 @@
 // plain copy of the control's area from a memory surface (its floor).
 
 // The effect view handling 1,000 value-changed events of one effect of its
-// object while it shows 10 and 100 rows: only the changed effect's row is
+// object while it shows 10 and 70 rows (an object without plug-in rows has
+// at most 84): only the changed effect's row is
 // refreshed, so the cost per event must not grow with the rows. Pasting
 // 1,000 and 10,000 copied key frames of one effect at the play cursor,
 // against appending the same points to a curve directly (the floor): both
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/video/effects/marker_data.h"
@@ -215,7 +217,7 @@ void BM_ValueEventsWithRows(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     ViewedObject v(rows);
     if (v.ple == nullptr || v.changed < 0 || v.shown != rows) {
-        state.SkipWithError("view not set up with the rows asked");
+        state.SkipWithError(("view shows " + std::to_string(v.shown) + " rows, not the rows asked").c_str());
         return;
     }
     const int32_t def = SFXGetDefaultValue(v.changed, 0);
@@ -263,7 +265,7 @@ void BM_AppendCurvePoints(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(BM_ValueEventsWithRows)->Arg(10)->Arg(100);
+BENCHMARK(BM_ValueEventsWithRows)->Arg(10)->Arg(70);
 BENCHMARK(BM_PasteKeyframes)->Arg(1000)->Arg(10000)->Complexity();
 BENCHMARK(BM_AppendCurvePoints)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_MarkerFullPaint);

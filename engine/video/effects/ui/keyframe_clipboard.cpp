@@ -1,6 +1,9 @@
 #include "engine/video/effects/ui/keyframe_clipboard.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 #include <limits>
 #include <memory>
 
@@ -63,32 +66,38 @@ int KeyframeClipboard::AddSelectedKeys(IEffectItem& item) {
 
 void KeyframeClipboard::Paste(PlayListEntry* object, int32_t cursor) const {
     if (object == nullptr) return;
-    // One temporary item serves a whole run of keys of one parameter.
-    std::unique_ptr<SimpleFxItem> item;
+    // Keys of one built-in effect that follow each other are written as one
+    // batch (one pass over the curve); plug-in parameter keys one by one.
+    std::vector<std::pair<int32_t, double>> batch;
+    int32_t batchEffect = -1;
+    auto flush = [&]() {
+        if (batch.empty()) return;
+        std::stable_sort(batch.begin(), batch.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        SimpleFxItem(object, batchEffect).SetValuesAt(batch);
+        batch.clear();
+    };
     const CopiedKeyframe* runStart = nullptr;
     const CopiedKeyframe* previous = nullptr;
     for (const CopiedKeyframe& k : keys_) {
-        if (previous == nullptr || previous->effectId != k.effectId) runStart = &k;
-        const bool sameParameter = previous != nullptr && previous->effectId == k.effectId &&
-                                   previous->pluginKey == k.pluginKey && previous->parameterKey == k.parameterKey;
-        if (!item || !sameParameter) {
-            if (k.effectId == FX_GENERAL_VFX_PLUGIN_EFFECT) {
-                item = std::make_unique<PluginFxItem>(object, k.pluginKey.data(), k.parameterKey.data());
-            } else {
-                item = std::make_unique<SimpleFxItem>(object, k.effectId);
-            }
+        if (previous == nullptr || previous->effectId != k.effectId) {
+            runStart = &k;
+            flush();
         }
         previous = &k;
-        double value = static_cast<double>(k.value);
+        const int32_t at = Shifted(cursor, k.position, runStart->position);
         if (k.effectId == FX_GENERAL_VFX_PLUGIN_EFFECT) {
-            value = SFXValueToDisplay(k.effectId, k.value, ToGuid(k.pluginKey), ToGuid(k.parameterKey));
+            double value = SFXValueToDisplay(k.effectId, k.value, ToGuid(k.pluginKey), ToGuid(k.parameterKey));
+            EffectValueRecord record;
+            record.position = at;
+            record.value = &value;
+            record.force = true;
+            PluginFxItem(object, k.pluginKey.data(), k.parameterKey.data()).SetValueAt(record);
+        } else {
+            batchEffect = k.effectId;
+            batch.emplace_back(at, static_cast<double>(k.value));
         }
-        EffectValueRecord record;
-        record.position = Shifted(cursor, k.position, runStart->position);
-        record.value = &value;
-        record.force = true;
-        item->SetValueAt(record);
     }
+    flush();
 }
 
 }  // namespace vidcraft::video::effects

@@ -183,6 +183,45 @@ TEST_F(EffectView, PastedKeysKeepTheirSpacingFromThePlayCursor) {
     EXPECT_FALSE(ui_.commits.empty());
 }
 
+// A paste writes a run of keys of one effect in one pass: the curve is the
+// one that writing the keys one by one gives, keys on existing points and
+// keys given twice included.
+TEST_F(EffectView, PastedRunEqualsKeysWrittenOneByOne) {
+    PlayListEntry* other = AddObject(kLongStart, effect_view_test_support::kLongEnd, 0);
+    ASSERT_NE(other, nullptr);
+    struct Copied {
+        int32_t position, value;
+    };
+    const std::vector<Copied> copied{{100, 10}, {300, -20}, {300, 25}, {900, 40}, {1500, 7}, {200, 3}};
+    const int32_t cursor = kLongStart + 1000;
+    for (PlayListEntry* o : {long_, other}) {
+        for (int32_t at : {kLongStart + 1200, kLongStart + 1900, kLongStart + 3000}) {
+            double v = 5;
+            EffectValueRecord r{at, &v, true};
+            SimpleFxItem(o, kBrightness).SetValueAt(r);
+        }
+    }
+    KeyframeClipboard clipboard;
+    for (const Copied& c : copied) clipboard.Add(kBrightness, c.value, 0, c.position, nullptr, nullptr);
+    clipboard.Paste(long_, cursor);
+    for (const Copied& c : copied) {
+        double v = c.value;
+        EffectValueRecord r{cursor + c.position - copied.front().position, &v, true};
+        SimpleFxItem(other, kBrightness).SetValueAt(r);
+    }
+    const ObjectCurve* pasted = ORFXFindCurve(long_, kBrightness);
+    const ObjectCurve* oneByOne = ORFXFindCurve(other, kBrightness);
+    ASSERT_NE(pasted, nullptr);
+    ASSERT_NE(oneByOne, nullptr);
+    ASSERT_EQ(pasted->oc_Points.size(), oneByOne->oc_Points.size());
+    for (size_t i = 0; i < pasted->oc_Points.size(); ++i) {
+        EXPECT_EQ(pasted->oc_Points[i].Position, oneByOne->oc_Points[i].Position) << i;
+        EXPECT_EQ(pasted->oc_Points[i].Level, oneByOne->oc_Points[i].Level) << i;
+    }
+    EXPECT_EQ(pasted->oc_Flags, oneByOne->oc_Flags);
+    EXPECT_EQ(ORFXIsActive(long_, kBrightness), ORFXIsActive(other, kBrightness));
+}
+
 TEST_F(EffectView, PasteWithoutKeysOrTargetWritesNothing) {
     view_->PasteKeyframes();
     EXPECT_EQ(ORFXFindCurve(long_, kBrightness), nullptr);
