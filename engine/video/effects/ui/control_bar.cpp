@@ -76,6 +76,7 @@ void EffectViewControlButtonsDlg::SetTarget(PlayListEntry* object, ProjektInfo* 
     ownUpdate_ = true;
     if (HasTarget()) ShowTimeEdit(static_cast<int64_t>(GetPlayCursorPosition(project_)) - object_->ple_StartZeit);
     ownUpdate_ = false;
+    if (started_) UpdateControls();
 }
 
 void EffectViewControlButtonsDlg::ShowTimeEdit(int64_t value) { timeEdit_ = value < 0 ? 0 : value; }

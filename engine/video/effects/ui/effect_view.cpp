@@ -133,6 +133,7 @@ void EffectViewDlg::SetTarget(PlayListEntry* object, ProjektInfo* project) {
         timeline_->SetRangeObject(object_ != nullptr ? std::make_unique<PLERangeObject>(object_, project_) : nullptr);
         RebuildRows();
     }
+    if (started_ && shown_) UpdateControlBar();
 }
 
 void EffectViewDlg::Commit(bool undo) { EffectViewUi().CommitObjectChange(object_, project_, undo); }

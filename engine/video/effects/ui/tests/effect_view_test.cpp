@@ -250,6 +250,31 @@ TEST_F(EffectView, StepWithoutSelectedKeyStartsFromTheCursorOnStepTargets) {
     EXPECT_EQ(view_->Timeline()->Range()->GetCursor(), kLongStart + 1000);
 }
 
+// The timeline's current marker stays only while a selected key lies at the
+// play cursor; the first and last key of the rows can be selected.
+TEST_F(EffectView, PlayCursorMovesClearTheCurrentMarkerAwayFromSelectedKeys) {
+    for (int32_t at : {1000, 3000}) Key(kBrightness, kLongStart + at, 100);
+    auto& markers = view_->Timeline()->MarkerControl();
+    IRangeObject* range = view_->Timeline()->Range();  // moves the cursor and tells the marker listeners
+    range->SetCursor(kLongStart + 3000, true, false, false);
+    ASSERT_TRUE(markers.SelectMarkerAt(kLongStart + 3000));
+    ASSERT_TRUE(markers.HasCurrentMarker());
+    range->SetCursor(kLongStart + 3000, true, false, false);  // the same place: kept
+    EXPECT_EQ(markers.CurrentMarker(), 3000);
+    range->SetCursor(kLongStart + 2000, true, false, false);
+    EXPECT_EQ(markers.CurrentMarker(), 0);
+    for (const CurvePoint& p : ORFXFindCurve(long_, kBrightness)->oc_Points) {
+        EXPECT_EQ(p.Flags & POINT_SELECTED, 0u) << p.Position;  // the key's selection went too
+    }
+
+    // Local times of the row.
+    view_->SelectLastKeyframe();
+    EXPECT_TRUE(markers.HasCurrentMarker());
+    EXPECT_EQ(markers.CurrentMarker(), 3000);
+    view_->SelectFirstKeyframe();
+    EXPECT_EQ(markers.CurrentMarker(), 1000);
+}
+
 TEST_F(EffectView, CheckBoxSwitchesTheEffectUnlessTheViewSetsItItself) {
     SFXSetValue(long_, kBrightness, Changed(kBrightness), 1);
     auto* row = Row(kBrightness);
