@@ -454,6 +454,13 @@ std::string EffectViewDlg::GetToolTipText(int controlId) const {
     return text;
 }
 
+std::string EffectViewDlg::RowToolTipText(const EffectListViewItem* row) {
+    if (row == nullptr || !row->GetItem()) return {};
+    std::string text = row->GetItem()->GetToolTipText();
+    if (text.size() > 255) text.resize(255);
+    return text;
+}
+
 bool EffectViewDlg::PreTranslateKeyDown(int key, bool ctrl, KeyTarget target) {
     // The timeline sees its keys first: Delete there deletes key frames.
     if (target == KeyTarget::Timeline && timeline_ && timeline_->MarkerControl().PreTranslateKeyDown(key, ctrl, this)) {

@@ -69,6 +69,8 @@ public:
     // Ctrl+C, Ctrl+V and Delete before dispatch; true when consumed.
     bool PreTranslateKeyDown(int key, bool ctrl, KeyTarget target);
     std::string GetToolTipText(int controlId) const;
+    // The tool tip of a list row: its item's text, at most 255 characters.
+    static std::string RowToolTipText(const EffectListViewItem* row);
 
     // Rows.
     void RebuildRows();

@@ -362,6 +362,8 @@ TEST_F(EffectView, RowControlsShowCurvesChangeColoursAndOpenTheMenu) {
     EXPECT_EQ(view_->GetToolTipText(row->ColorField().id),
               "Changes the display color of the effects curve in the arranger");
     EXPECT_EQ(view_->GetToolTipText(9999), "");
+    EXPECT_EQ(EffectViewDlg::RowToolTipText(row), row->GetItem()->GetToolTipText().substr(0, 255));
+    EXPECT_EQ(EffectViewDlg::RowToolTipText(nullptr), "");
 
     const bool shown = row->GetItem()->IsCurveShown();
     view_->OnCommand(row->CurveButton().id);
