@@ -25,16 +25,19 @@ public:
     void OfferItem(IEffectItem* item) override { offered.push_back(item != nullptr ? item->GetName() : ""); }
     bool CanPlaceKeys() override { return canPlace; }
     bool IsAnimatable() override { return animatable; }
-    void OnKeyframesDeleted(int32_t) override {}
+    void OnKeyframesDeleted(int32_t cursor) override { keysDeleted.push_back(cursor); }
     void OnDragFinished() override {}
     void OnMarkerDragged(int32_t, int32_t) override {}
-    void OnEffectsDeleted() override {}
-    void OnCurvesDeleted() override {}
+    void OnEffectsDeleted() override { ++effectsDeleted; }
+    void OnCurvesDeleted() override { ++curvesDeleted; }
 
     bool canPlace = true;
     bool animatable = true;
     std::vector<int32_t> placed;
     std::vector<std::string> offered;
+    std::vector<int32_t> keysDeleted;
+    int effectsDeleted = 0;
+    int curvesDeleted = 0;
 };
 
 // The explorer's effect area with two anchors in a host of a given height.
@@ -129,6 +132,32 @@ TEST_F(ControlBar, WithoutSelectedRowOnlyPlaceKeyframeCanBeEnabled) {
     bar_.UpdateControls();
     EXPECT_FALSE(bar_.IsEnabled(kCmdCopyKeyframe));
     EXPECT_EQ(bar_.GetToolTipText(kCmdPlaceKeyframe), "Sets a new keyframe at the current position.");
+}
+
+// Deleting curves, effects or key frames reaches every registered page.
+TEST_F(ControlBar, DeletionsFromTheViewReachThePages) {
+    for (int32_t at : {1000, 2000, 3000}) Key(kBrightness, kLongStart + at, 100);
+    SFXSetValue(long_, RFX_BLUR, SFXGetDefaultValue(RFX_BLUR, 0) + 500, 1);
+    List().SelectRow(Row(kBrightness), true, false);
+
+    SetPlayCursorPosition(movie_, kLongStart + 2000, -1, 0);
+    view_->Timeline()->MarkerControl().SelectMarkerAt(kLongStart + 2000);
+    bar_.OnCommand(kCmdDeleteKeyframe);
+    EXPECT_EQ(page_.keysDeleted, std::vector<int32_t>{kLongStart + 2000});
+    EXPECT_EQ(Keys(kBrightness).size(), 2u);
+
+    ui_.command = kCmdDeleteEffectsCurve;
+    List().ShowCurveMenu(Row(kBrightness), 0, 0);
+    EXPECT_EQ(page_.curvesDeleted, 1);
+    EXPECT_EQ(ORFXFindCurve(long_, kBrightness), nullptr);
+    EXPECT_EQ(Row(kBrightness), nullptr);
+
+    ui_.command = kCmdDeleteEffects;
+    List().SelectRow(Row(RFX_BLUR), true, false);
+    List().ShowCurveMenu(Row(RFX_BLUR), 0, 0);
+    EXPECT_EQ(page_.effectsDeleted, 1);
+    EXPECT_FALSE(SFXIsActive(long_, RFX_BLUR));
+    EXPECT_TRUE(List().RowsInOrder().empty());
 }
 
 TEST_F(ControlBar, PlaceKeyframeAsksEveryPageAtThePlayCursorAndCommits) {
