@@ -6,10 +6,20 @@
 // paint against a fast redraw (cursor move), and the fast redraw against a
 // plain copy of the control's area from a memory surface (its floor).
 
+// The effect view handling 1,000 value-changed events of one effect of its
+// object while it shows 10 and 70 rows (an object without plug-in rows has
+// at most 84): only the changed effect's row is
+// refreshed, so the cost per event must not grow with the rows. Pasting
+// 1,000 and 10,000 copied key frames of one effect at the play cursor,
+// against appending the same points to a curve directly (the floor): both
+// linear in the keys.
+
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/video/effects/marker_data.h"
@@ -17,6 +27,15 @@
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
+#include "engine/video/effects/size_pos_curves.h"
+#include "engine/video/effects/ui/effect_view.h"
+#include "engine/video/effects/ui/keyframe_clipboard.h"
+#include "model/arrangement/arranger_services.h"
+#include "model/arrangement/object_effects.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/sample_base.h"
+#include "model/records/effect_parameter_table.h"
+#include "model/undo/program_event_model.h"
 
 namespace {
 
@@ -138,6 +157,117 @@ void BM_ControlAreaBlit(benchmark::State& state) {
 
 }  // namespace
 
+// An arrangement with one object of one minute at 48 kHz in a started
+// effect view, with `rows` rows: changed values first, then animated
+// effects. Torn down with the root record.
+struct ViewedObject {
+    explicit ViewedObject(int rows) {
+        if (!CreateSampleBase()) return;
+        InstallProgramEventModel();
+        ProjektParams p;
+        p.Init();
+        p.pp_FileName = "Bench";
+        p.pp_TrackCount = 1;
+        pi = CreateProjekt(&p, 0);
+        if (pi == nullptr) return;
+        ple = CreatePlayListEntry(__FILE__, __LINE__, false);
+        if (ple == nullptr) return;
+        ple->ple_StartZeit = 48000;
+        ple->ple_EndZeit = ple->ple_StartZeit + 48000 * 60;
+        ple->ple_EndSample = ple->ple_OrigEndSample = 48000 * 60;
+        InsertObjectSorted(ple, GetTrack(pi, 0), true);
+        const int32_t* group = vidcraft::video::effects::SizePosCurveIds();
+        auto inGroup = [group](int32_t id) { return std::find(group, group + 12, id) != group + 12; };
+        int made = 0;
+        for (int32_t id = 0; id < 119 && made < rows; ++id) {
+            const int32_t def = SFXGetDefaultValue(id, static_cast<int32_t>(0x80000000u));
+            if (id == 109 || id == 92 || inGroup(id) || def == static_cast<int32_t>(0x80000000u) ||
+                SFXGetDisplayStringId(id) <= 0 || SFXGetMaxValue(id) <= def) {
+                continue;
+            }
+            SFXSetValue(ple, id, def + 1, 1);
+            if (changed < 0) changed = id;
+            ++made;
+        }
+        for (int32_t id = 0; id < 119 && made < rows; ++id) {
+            if (id == 109 || inGroup(id) || SFXGetDisplayStringId(id) <= 0 || ORFXFindCurve(ple, id) != nullptr) continue;
+            if (ple->ple_FXValues[id] != SFXGetDefaultValue(id, static_cast<int32_t>(0x80000000u))) continue;
+            ObjectCurve* curve = ORFXFindOrCreateCurve(ple, id, nullptr, nullptr);
+            curve->oc_Points.push_back({ple->ple_StartZeit + 1000, 100, 0, -1.0});
+            ++made;
+        }
+        view.InstantiateUnknownControl(vidcraft::video::effects::kEffectViewListName);
+        view.InstantiateUnknownControl(vidcraft::video::effects::kEffectViewTimelineName);
+        view.SetTarget(ple, pi);
+        view.OnInitDialog(true);
+        shown = static_cast<int>(view.GetEffectList()->RowsInOrder().size());
+    }
+    ~ViewedObject() {
+        view.OnDestroy();
+        ReleaseSampleBase();
+    }
+    ProjektInfo* pi = nullptr;
+    PlayListEntry* ple = nullptr;
+    int32_t changed = -1;
+    int shown = 0;
+    vidcraft::video::effects::EffectViewDlg view;
+};
+
+void BM_ValueEventsWithRows(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    ViewedObject v(rows);
+    if (v.ple == nullptr || v.changed < 0 || v.shown != rows) {
+        state.SkipWithError(("view shows " + std::to_string(v.shown) + " rows, not the rows asked").c_str());
+        return;
+    }
+    const int32_t def = SFXGetDefaultValue(v.changed, 0);
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) SFXSetValue(v.ple, v.changed, def + 1 + (i & 1), 1);
+    }
+    if (static_cast<int>(v.view.GetEffectList()->RowsInOrder().size()) != rows) state.SkipWithError("rows changed");
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+
+// `keys` copied keys of brightness, 100 samples apart.
+void FillClipboard(vidcraft::video::effects::KeyframeClipboard& clipboard, int keys) {
+    for (int i = 0; i < keys; ++i) clipboard.Add(kEffect, (i * 37) % 20000 - 10000, 0, 1000 + i * 100, nullptr, nullptr);
+}
+
+void BM_PasteKeyframes(benchmark::State& state) {
+    KeyRow r(0);
+    vidcraft::video::effects::KeyframeClipboard clipboard;
+    FillClipboard(clipboard, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        clipboard.Paste(&r.ple, r.ple.ple_StartZeit);
+        state.PauseTiming();
+        ORFXFreeAllCurves(&r.ple);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetComplexityN(state.range(0));
+}
+
+// The floor: the same points appended to the curve in order.
+void BM_AppendCurvePoints(benchmark::State& state) {
+    KeyRow r(0);
+    vidcraft::video::effects::KeyframeClipboard clipboard;
+    FillClipboard(clipboard, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        ObjectCurve* curve = ORFXFindOrCreateCurve(&r.ple, kEffect, nullptr, nullptr);
+        for (const auto& k : clipboard.Keys()) {
+            curve->oc_Points.push_back({r.ple.ple_StartZeit + k.position - 1000, k.value, 0, -1.0});
+        }
+        benchmark::DoNotOptimize(curve->oc_Points.data());
+        state.PauseTiming();
+        ORFXFreeAllCurves(&r.ple);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(BM_ValueEventsWithRows)->Arg(10)->Arg(70);
+BENCHMARK(BM_PasteKeyframes)->Arg(1000)->Arg(10000)->Complexity();
+BENCHMARK(BM_AppendCurvePoints)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_MarkerFullPaint);
 BENCHMARK(BM_MarkerFastRedraw);
 BENCHMARK(BM_ControlAreaBlit);

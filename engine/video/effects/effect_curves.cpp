@@ -111,6 +111,36 @@ void SetParamValueAt(PlayListEntry* object, const ParamKey& key, int32_t positio
     BroadcastObjectParameterEvent(nullptr, object, 34, key.id);
 }
 
+void SetParamValuesAt(PlayListEntry* object, const ParamKey& key, const std::vector<std::pair<int32_t, int32_t>>& keys) {
+    if (keys.empty()) return;
+    ObjectCurve* curve = FindOrCreateParamCurve(object, key);
+    if (curve == nullptr) return;
+    // Merge of two position-ordered sequences: a key at the position of an
+    // existing point sets that point's level, the others are inserted.
+    std::vector<CurvePoint> merged;
+    merged.reserve(curve->oc_Points.size() + keys.size());
+    size_t i = 0;
+    bool differs = false;
+    for (const auto& [position, value] : keys) {
+        differs = differs || value != ParamDefault(key);
+        while (i < curve->oc_Points.size() && curve->oc_Points[i].Position < position) merged.push_back(curve->oc_Points[i++]);
+        if (!merged.empty() && merged.back().Position == position) {
+            // A later key at the same position (or the point taken just before) wins.
+            merged.back().Level = value;
+        } else if (i < curve->oc_Points.size() && curve->oc_Points[i].Position == position) {
+            merged.push_back(curve->oc_Points[i++]);
+            merged.back().Level = value;
+        } else {
+            merged.push_back(CurvePoint{position, value, 0, -1.0});
+        }
+    }
+    while (i < curve->oc_Points.size()) merged.push_back(curve->oc_Points[i++]);
+    curve->oc_Points = std::move(merged);
+    ComputeCurvePointPlaces(curve);
+    if (differs) ORFXSetActive(object, key.id, true);
+    BroadcastObjectParameterEvent(nullptr, object, 34, key.id);
+}
+
 void RemoveCurveSmoothing(ObjectCurve* curve) {
     if (curve == nullptr) return;
     std::erase_if(curve->oc_Points, [](const CurvePoint& p) { return IsBoundaryPoint(p); });

@@ -274,6 +274,31 @@ void SimpleFxItem::SetValueAt(const EffectValueRecord& record) {
     ApplyValue(record.position, ToStoredValue(*record.value), true, record.force);
 }
 
+void SimpleFxItem::SetValuesAt(const std::vector<std::pair<int32_t, double>>& keys) {
+    if (keys.empty() || g_settingValue) return;
+    if (keys.size() == 1 || IsAudioParameter()) {
+        for (const auto& [position, value] : keys) {
+            EffectValueRecord r;
+            r.position = position;
+            r.value = &value;
+            r.force = true;
+            SetValueAt(r);
+        }
+        return;
+    }
+    BusyGuard busy(g_settingValue);
+    // The first key as one forced write (it moves a plain value onto the
+    // curve and keeps the curve's display state), the others in one pass.
+    ApplyValue(keys.front().first, ToStoredValue(keys.front().second), true, true);
+    std::vector<std::pair<int32_t, int32_t>> rest;
+    rest.reserve(keys.size() - 1);
+    for (size_t i = 1; i < keys.size(); ++i) rest.emplace_back(keys[i].first, ToStoredValue(keys[i].second));
+    SetParamValuesAt(object_, key_, rest);
+    const uint32_t flags = GetParamCurveFlags(object_, key_);
+    if ((flags & (kCurveAutoSmooth | kCurveSmoothed)) == (kCurveAutoSmooth | kCurveSmoothed)) SmoothParamCurve(object_, key_);
+    if (IsRowVisible()) Redraw();
+}
+
 bool SimpleFxItem::SetFromDisplayY(int32_t position, float y, float height, bool force) {
     if (g_settingFromDisplay) return false;
     BusyGuard busy(g_settingFromDisplay);

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/video/effects/effect_curves.h"
 #include "engine/video/effects/marker_data.h"
@@ -113,6 +115,9 @@ public:
     // lower + round(y × range / height); a height of 0 gives no value.
     virtual bool SetFromDisplayY(int32_t position, float y, float height, bool force);
     virtual void SetValueAt(const EffectValueRecord& record);
+    // Many forced keys (arrangement position, value) in rising position
+    // order: the same result as SetValueAt for each, in one pass over the curve.
+    void SetValuesAt(const std::vector<std::pair<int32_t, double>>& keys);
     // (default + 32768) / (65535 / height); 0 for a height of 0.
     virtual double GetDefaultDisplayY(float height);
     // Takes the parameter's curve, value and switch from another object.

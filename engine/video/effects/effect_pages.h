@@ -7,6 +7,9 @@
 #include <cstdint>
 
 class IEffectItem;
+namespace vidcraft::video::effects {
+class EffectListBox;
+}
 
 // An open effect page (the registered pointer).
 class IEffectPage {
@@ -46,6 +49,16 @@ public:
     virtual bool AnyPageAnimatable() = 0;
     virtual void RefreshAllRows() = 0;
     virtual void RefreshTimeline() = 0;
+    // Places the rows' controls again and fits the view to its rows.
+    virtual void RelayoutRows() = 0;
+    virtual vidcraft::video::effects::EffectListBox* GetEffectList() = 0;
+    // While off, the view ignores the changes of its target object.
+    virtual void SetFollowChanges(bool on) = 0;
+    // The key-frame clipboard: the selected keys of the rows, pasted at the
+    // play cursor of the target's arrangement.
+    virtual void CopyKeyframes() = 0;
+    virtual void PasteKeyframes() = 0;
+    virtual bool HasCopiedKeyframes() = 0;
 };
 
 // The effect view's control bar.
