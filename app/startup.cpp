@@ -70,6 +70,7 @@
 #include "engine/video/effectvalues/engine_resize_geometry.h"
 #include "engine/video/vfx/palette_effect.h"
 #include "engine/video/vfx/render_effects.h"
+#include "engine/video/effects/ui/curve_clipboard.h"
 #include "engine/video/vfx/chains/video_plugin_log.h"
 #include "engine/video/vfx/chains/video_plugin_search_settings.h"
 #include "model/arrangement/sample_base.h"
@@ -381,6 +382,7 @@ void ShutDownProgram() {
     if (!SaveCurveColors()) TraceLevel(5, "ShutDownProgram: the curve colours could not be saved\n");
     SaveVEFlags();
     SaveVideoPluginSearchSettings();
+    vidcraft::video::effects::DeleteCurveClipboardFiles();
     ReleaseCurrentInsertMode();
     StopMainFrameTimer();
     SetMainFrameTimerWork(nullptr);

@@ -17,6 +17,7 @@
 #include "engine/audio/offline/wave_processing.h"
 #include "engine/audio/play/conversion_mixdown.h"
 #include "engine/video/counters/performance_counters.h"
+#include "engine/video/effects/ui/curve_clipboard.h"
 #include "engine/video/effectvalues/resize_values.h"
 #include "engine/video/media/media_format_services.h"
 #include "engine/video/options/video_engine_options.h"
@@ -239,6 +240,20 @@ TEST(Startup, VideoPluginSearchFoldersAreLoadedAtStartAndSavedAtShutDown) {
     vidcraft::ShutDownProgram();
     EXPECT_EQ(plat::ProfileGetString(file, "VideoPlugins", "SearchPath1", "<none>"), "");
     ResetVideoPluginSearchSettings();
+}
+
+TEST(Startup, TheCurveClipboardFolderGoesAtShutDown) {
+    std::ostringstream err;
+    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+    std::string path;
+    ASSERT_TRUE(vidcraft::video::effects::GetCurveClipboardPath(path));
+    const std::string folder = vidcraft::video::effects::CurveClipboardFolder();
+    ASSERT_FALSE(folder.empty());
+    std::ofstream(path) << "curve";
+    vidcraft::ShutDownProgram();
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_TRUE(vidcraft::video::effects::CurveClipboardFolder().empty());
 }
 
 TEST(Startup, VideoEngineSeamsCountersAndOptionsAreInstalled) {
