@@ -1,8 +1,8 @@
 // A video with sound made by the ffmpeg program, dropped on an arrangement
 // through the program's loader: it becomes a video object with its
 // soundtrack on the track below, and the arrangement's frame at the
-// position of frame n shows frame n of the file (the one of the file's
-// frames it is closest to: the mix may change its levels).
+// position of frame n shows frame n of the file byte for byte: a solid
+// object without fades keeps its picture's full level.
 
 #include <gtest/gtest.h>
 
@@ -89,6 +89,7 @@ TEST_F(VideoImport, DroppedVideoBecomesAnObjectWithItsSoundtrackAndShowsItsFrame
     ASSERT_NE(video->ple_Projekt, nullptr);
     EXPECT_EQ(video->ple_Projekt->pi_Res[0], kWidth);
     EXPECT_EQ(video->ple_Projekt->pi_Res[1], kHeight);
+    EXPECT_EQ(video->ple_Volume, 0xFFFF);  // the -6 dB of dropped sound is not the picture's
     // The soundtrack lies on the track below, from the same place.
     SampleInfo* below = GetTrack(movie_, 1);
     ASSERT_NE(below, nullptr);
@@ -127,6 +128,7 @@ TEST_F(VideoImport, DroppedVideoBecomesAnObjectWithItsSoundtrackAndShowsItsFrame
             }
         }
         EXPECT_EQ(best, n);
+        EXPECT_EQ(bestSum, 0u) << n;
         frame->Release();
     }
     pool->Release();

@@ -354,8 +354,11 @@ PlayListEntry* CreateObjectFromImportProject(int32_t track, int32_t position, Pr
     if ((material & kMaterialVisual) == kMaterialVideoFile &&
         (options & kCreateObjectNoSoundtrack) == 0)
         InsertSoundtrackOfVideo(pi, made, insertOptions, objectFlags2, options);
+    // Audio is lowered by 6 dB. A video's media carries a storage bit of the
+    // audio mask too, but its object's volume is its picture's level.
+    const bool audio = (material & kMaterialAudio) != 0 && (material & kMaterialVisual) == 0;
     for (PlayListEntry* ple : objects) {
-        if ((material & kMaterialAudio) != 0 && (options & kCreateObjectNoVolumeDrop) == 0)
+        if (audio && (options & kCreateObjectNoVolumeDrop) == 0)
             SetObjectVolumeDb(ple, -6.0, 0, redraw ? 1 : 0);
         ple->ple_Flags &= ~kStateNewObject;
     }

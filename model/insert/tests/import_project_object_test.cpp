@@ -250,6 +250,31 @@ TEST_F(ImportProjectObjectTest, VideoFromAPluginFolderIsAVideoEffectClip) {
     SetLoadFileServices(&loadServices_);
 }
 
+// Only audio is lowered by 6 dB: a video's media also carries the in-memory
+// storage bit, yet its object's volume is the level of its picture.
+TEST_F(ImportProjectObjectTest, VideoKeepsItsFullLevelWhereAudioIsLowered) {
+    constexpr uint32_t kPlace = kCreateObjectKeepTrack | kCreateObjectKeepPosition | kCreateObjectNoSoundtrack |
+                                kCreateObjectNoFormatQuestion;
+    ReaderInstalled reader;
+    SetVideoSoundtrackServices(&reader);
+    ProjektInfo* video = nullptr;
+    ASSERT_NE(OpenAs("Holiday.wav", kMaterialVideoFile | SI_FLAG_RAM, &video), nullptr);
+    ProjektInfo* sound = OpenWave("Voice.wav", WavSpec{.frames = 1000});
+    ASSERT_NE(sound, nullptr);
+
+    PlayListEntry* picture = CreateObjectFromLoadedProject(video, 0, 0, movie_, 0, 0, kPlace);
+    PlayListEntry* voice = CreateObjectFromLoadedProject(sound, 1, 0, movie_, 0, 0, kPlace);
+    PlayListEntry* kept = CreateObjectFromLoadedProject(sound, 2, 0, movie_, 0, 0, kPlace | kCreateObjectNoVolumeDrop);
+
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(voice, nullptr);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(picture->ple_Volume, 0xFFFF);
+    EXPECT_LT(voice->ple_Volume, 0xFFFF);
+    EXPECT_GT(voice->ple_Volume, 0x7000);  // about half: -6 dB
+    EXPECT_EQ(kept->ple_Volume, 0xFFFF);
+}
+
 class LoopingMediaServices : public load_test::RecordingLoadServices {
 public:
     int32_t MediaLoopCount(ProjektInfo*) override { return loops; }

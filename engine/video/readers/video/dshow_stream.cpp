@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/video/counters/performance_counters.h"
 #include "engine/video/export/frame_format_converter.h"
 #include "engine/video/readers/reader_wrapper.h"
 #include "engine/video/readers/video/stateless_reader.h"
@@ -32,6 +33,30 @@ enum DiagnosticItem : int32_t {
     kNoIndex = 7,
 };
 
+// The reader's two program-wide counters: the wait for the chain's state and
+// the seek ("FrameRead"), and taking a decoded picture ("Decompress").
+constexpr int kFrameReadRow = PerformanceCounterRow("FrameRead");
+constexpr int kDecompressRow = PerformanceCounterRow("Decompress");
+
+class CounterScope {
+public:
+    explicit CounterScope(int row) : handle_(PerformanceCounterTableHandle(row)) {
+        StartPerformanceCounter(handle_, true, false);
+    }
+    ~CounterScope() { StopPerformanceCounter(handle_, false); }
+    CounterScope(const CounterScope&) = delete;
+    CounterScope& operator=(const CounterScope&) = delete;
+
+private:
+    PerformanceCounterHandle* handle_;
+};
+
+void ResetReaderCounters() {
+    for (const int row : {kFrameReadRow, kDecompressRow}) {
+        if (ProfileTimer* timer = PerformanceCounterTableHandle(row)->load(std::memory_order_acquire)) timer->Reset();
+    }
+}
+
 uint32_t FourCCOf(const std::string& codec) {
     uint32_t code = 0;
     for (size_t i = 0; i < 4; ++i) {
@@ -45,6 +70,7 @@ class AviDsStream final : public StatelessVideoReader {
 public:
     explicit AviDsStream(GraphSourceFactory factory)
         : StatelessVideoReader("CAviDSStream"), factory_(std::move(factory)) {
+        ResetReaderCounters();
         Reset();
     }
 
@@ -247,8 +273,13 @@ private:
         int64_t sampleEnd = 0;
         BitmapInfoHeader* result = nullptr;
 
+        auto seekTo = [&](int64_t x) {
+            const CounterScope timed(kFrameReadRow);
+            return SUCCEEDED(source_->Seek(x));
+        };
         auto readSample = [&](BitmapInfoHeader** picture) {
             int64_t s = 0, e = 0;
+            const CounterScope timed(kDecompressRow);
             if (FAILED(source_->NextSample(picture, &s, &e)) || *picture == nullptr) return false;
             sampleStart = s;
             sampleEnd = e;
@@ -278,7 +309,7 @@ private:
                 const int64_t n =
                     LastFrameAtMost(static_cast<int64_t>(std::floor(static_cast<double>(p) * frameRate_ / 1000.0 + 0.5)));
                 if ((lastReadFlags_ & kReadExport) == 0 || n < lastFrame_) {
-                    if (SUCCEEDED(source_->Seek(n))) lastFrame_ = n - 1;
+                    if (seekTo(n)) lastFrame_ = n - 1;
                 }
                 bool failed = false;
                 while (lastFrame_ < n && !failed) {
@@ -302,7 +333,7 @@ private:
             if (found) {
                 result = lastPicture_;
             } else if (flags != kReadKeepPosition && seekNeeded) {
-                if (SUCCEEDED(source_->Seek(target))) window_.Reset(target);
+                if (seekTo(target)) window_.Reset(target);
                 BitmapInfoHeader* picture = nullptr;
                 if (readSample(&picture)) {
                     window_.Advance(sampleStart, sampleEnd);
@@ -331,12 +362,17 @@ private:
                 return S_OK;
             }
             lastPicture_ = nullptr;
-            if (!source_->IsRunning()) {
+            bool running = false;
+            {
+                const CounterScope timed(kFrameReadRow);
+                running = source_->IsRunning();
+            }
+            if (!running) {
                 *bitmap = nullptr;
                 return E_FAIL;
             }
             if (flags != kReadKeepPosition && seekNeeded) {
-                if (SUCCEEDED(source_->Seek(target))) window_.Reset(target);
+                if (seekTo(target)) window_.Reset(target);
             }
             BitmapInfoHeader* picture = nullptr;
             // Every wait ends: a chain that gives nothing twice fails the read.

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/video/counters/performance_counters.h"
 #include "engine/video/readers/file_import_controller.h"
 #include "engine/video/readers/reader_pool.h"
 #include "engine/video/readers/reader_wrapper.h"
@@ -220,6 +221,37 @@ TEST(MovieReaderRules, EveryWaitEnds) {
     EXPECT_EQ(hr, VS_E_WRONG_STATE);
     at = 0;
     EXPECT_EQ(idle.stream->ReadFrame(1, &at, nullptr, &picture, 0, 0), VS_E_TIME_UNIT);
+}
+
+// "FrameRead" times the check of the chain's state and the seek, "Decompress"
+// the taking of a picture; a new reader starts both from zero.
+TEST(MovieReaderRules, ReadsAreTimedInTheProgramCounters) {
+    RegisterPermanentPerformanceCounters();
+    ProfileTimer* frameRead = PerformanceCounterTableHandle(PerformanceCounterRow("FrameRead"))->load();
+    ProfileTimer* decompress = PerformanceCounterTableHandle(PerformanceCounterRow("Decompress"))->load();
+    ASSERT_NE(frameRead, nullptr);
+    ASSERT_NE(decompress, nullptr);
+    for (ProfileTimer* timer : {frameRead, decompress}) {
+        timer->Start();
+        timer->Stop();
+    }
+    {
+        ScriptedReader r(false);
+        EXPECT_EQ(frameRead->GetSampleCount(), 0);
+        EXPECT_EQ(decompress->GetSampleCount(), 0);
+        EXPECT_EQ(r.Read(200), 5);  // state, seek, one picture
+        EXPECT_EQ(frameRead->GetSampleCount(), 2);
+        EXPECT_EQ(decompress->GetSampleCount(), 1);
+        EXPECT_EQ(r.Read(240), 6);  // read on: state, one picture
+        EXPECT_EQ(frameRead->GetSampleCount(), 3);
+        EXPECT_EQ(decompress->GetSampleCount(), 2);
+        EXPECT_EQ(r.Read(240), 6);  // the picture held: nothing timed
+        EXPECT_EQ(frameRead->GetSampleCount(), 3);
+        EXPECT_EQ(decompress->GetSampleCount(), 2);
+        EXPECT_FALSE(frameRead->IsRunning());
+        EXPECT_FALSE(decompress->IsRunning());
+    }
+    ReleasePerformanceCounters();
 }
 
 TEST(MovieReaderRules, FileCheckStreamInfoAndTimes) {

@@ -1,0 +1,264 @@
+// The program side of the three-track benchmark, run as its own process so
+// that its CPU time and peak memory are measured as the ffmpeg program's are.
+// A video file with sound is dropped three times (under three names) on an
+// arrangement through the program's loader: the bottom one fills the frame, the two above it are
+// 960x540 pictures in two corners at 70 % level, and each brings its
+// soundtrack on the track after it. Every frame of the span is rendered to a
+// null sink, then the same span of sound is mixed through the audio engine's
+// arrangement mixdown. One line of figures goes to standard output:
+//   frames= video_s= audio_s= video_cpu_s= audio_cpu_s= copied_per_frame=
+//   pool_bytes= queue_bytes= objects_end_s=
+//
+// Usage: three_track_render <source> <seconds> [separate]
+// ("separate": the three objects read the file under three names)
+
+#include <dlfcn.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/startup.h"
+#include "core/memory/node_list.h"
+#include "engine/video/geometry/object_geometry.h"
+#include "engine/video/geometry/size_position_effects.h"
+#include "engine/video/video_allocator.h"
+#include "engine/video/video_engine.h"
+#include "engine/video/video_frame_format.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/sample_base.h"
+#include "model/arrangement/sample_info.h"
+#include "model/import/load_file_as_object.h"
+#include "model/records/arrangement_mixdown.h"
+#include "platform/base/media_subtypes.h"
+
+// -- bytes copied: every memcpy/memmove of the process while the render runs --
+// The program's libraries are linked in statically and FFmpeg's shared
+// libraries bind to the executable's definitions, so every copy of a picture
+// passes here whichever module makes it.
+namespace three_track_copies {
+using CopyFunction = void* (*)(void*, const void*, size_t);
+std::atomic<bool> counting{false};
+std::atomic<uint64_t> copied{0};
+CopyFunction realMemcpy = nullptr;
+CopyFunction realMemmove = nullptr;
+std::atomic<bool> resolving{false};
+
+void Resolve() {
+    if (resolving.exchange(true)) return;
+    realMemcpy = reinterpret_cast<CopyFunction>(dlsym(RTLD_NEXT, "memcpy"));
+    realMemmove = reinterpret_cast<CopyFunction>(dlsym(RTLD_NEXT, "memmove"));
+}
+
+// Used only while the real functions are being looked up.
+__attribute__((optimize("no-tree-loop-distribute-patterns"))) void* ByteMove(void* to, const void* from, size_t n) {
+    auto* d = static_cast<volatile unsigned char*>(to);
+    const auto* s = static_cast<const volatile unsigned char*>(from);
+    if (d < s) {
+        for (size_t i = 0; i < n; ++i) d[i] = s[i];
+    } else {
+        for (size_t i = n; i > 0; --i) d[i - 1] = s[i - 1];
+    }
+    return to;
+}
+}  // namespace three_track_copies
+
+extern "C" void* memcpy(void* to, const void* from, size_t n) {
+    namespace c = three_track_copies;
+    if (c::counting.load(std::memory_order_relaxed)) c::copied.fetch_add(n, std::memory_order_relaxed);
+    if (c::realMemcpy == nullptr) c::Resolve();
+    return c::realMemcpy != nullptr ? c::realMemcpy(to, from, n) : c::ByteMove(to, from, n);
+}
+
+extern "C" void* memmove(void* to, const void* from, size_t n) {
+    namespace c = three_track_copies;
+    if (c::counting.load(std::memory_order_relaxed)) c::copied.fetch_add(n, std::memory_order_relaxed);
+    if (c::realMemmove == nullptr) c::Resolve();
+    return c::realMemmove != nullptr ? c::realMemmove(to, from, n) : c::ByteMove(to, from, n);
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kWidth = 1920;
+constexpr int32_t kHeight = 1080;
+constexpr int kFramesPerSecond = 25;
+constexpr int32_t kLevel70 = 45875;  // 70 % of the full level 0xFFFF
+// Pictures a streaming reader keeps (its queue plus the one handed out).
+constexpr int64_t kPicturesPerStream = 4;
+
+double Seconds(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; }
+double CpuSeconds() {
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return Seconds(r.ru_utime) + Seconds(r.ru_stime);
+}
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// A private settings and data tree, removed at the end.
+struct Sandbox {
+    Sandbox() {
+        root = fs::temp_directory_path() / ("vidcraft-three-track-" + std::to_string(getpid()));
+        for (const char* name : {"config", "data", "cache", "state", "work"}) fs::create_directories(root / name);
+        setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
+        setenv("XDG_STATE_HOME", (root / "state").c_str(), 1);
+    }
+    ~Sandbox() {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    fs::path root;
+};
+
+PlayListEntry* FirstObject(ProjektInfo* movie, int track) {
+    SampleInfo* t = GetTrack(movie, track);
+    return t != nullptr ? ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList) : nullptr;
+}
+
+int Run(const std::string& source, int seconds, bool separate) {
+    const Sandbox sandbox;
+    std::ostringstream err;
+    if (!vidcraft::StartProgram(err)) {
+        std::fprintf(stderr, "start-up failed: %s\n", err.str().c_str());
+        return 1;
+    }
+    int result = 1;
+    {
+        ProjektParams p;
+        p.Init();
+        p.pp_FileName = "ThreeTracks.ZUZ";
+        const std::string dir = (sandbox.root / "work").string();
+        p.pp_DirName = dir.c_str();
+        p.pp_TrackCount = 6;
+        ProjektInfo* movie = CreateProjekt(&p, 0);
+        if (movie == nullptr) {
+            std::fprintf(stderr, "no arrangement\n");
+        } else {
+            movie->pi_FrameRate = kFramesPerSecond;
+            movie->pi_Res[0] = kWidth;
+            movie->pi_Res[1] = kHeight;
+            // Video on tracks 0, 2 and 4 (the picture of a later track lies above),
+            // each soundtrack on the track after its video.
+            // Objects of one file name share one media project and its reader,
+            // which then decodes once per frame; under three names (as three
+            // clips of a film would be) each object has a reader of its own and
+            // the file is decoded three times, as the ffmpeg program does.
+            std::vector<PlayListEntry*> videos;
+            for (int i = 0; i < 3; ++i) {
+                std::string clip = source;
+                std::error_code ec;
+                if (separate) {
+                    clip = (sandbox.root / "work" / ("clip" + std::to_string(i) + ".mp4")).string();
+                    fs::create_symlink(source, clip, ec);
+                }
+                PlayListEntry* v =
+                    ec ? nullptr : LoadFileAsObject(clip.c_str(), clip.c_str(), 2 * i, 0, movie, 2, 1, 0, 0, -1);
+                if (v == nullptr || FirstObject(movie, 2 * i) != v || FirstObject(movie, 2 * i + 1) == nullptr) {
+                    std::fprintf(stderr, "the file did not become a video object with its soundtrack on track %d (%s)\n",
+                                 2 * i, v == nullptr ? "nothing loaded" : "other tracks");
+                    for (int t = 0; t < movie->pi_SampleInfoCount; ++t)
+                        std::fprintf(stderr, "track %d: %p\n", t, static_cast<void*>(FirstObject(movie, t)));
+                    std::fprintf(stderr, "video %p\n", static_cast<void*>(v));
+                    break;
+                }
+                videos.push_back(v);
+            }
+            if (videos.size() == 3) {
+                const FrameSize frame{kWidth, kHeight};
+                videos[0]->ple_Volume = 0xFFFF;
+                const double corners[2][2] = {{48, 54}, {kWidth - 960 - 48, kHeight - 540 - 54}};
+                for (int i = 1; i < 3; ++i) {
+                    SetResizePosRect(videos[size_t(i)], GetTrack(movie, 2 * i), 0, frame, 16.0 / 9.0,
+                                     corners[i - 1][0], corners[i - 1][1], 960, 540);
+                    videos[size_t(i)]->ple_Volume = kLevel70;
+                }
+                const double rate = movie->pi_Periods;
+                const int frames = seconds * kFramesPerSecond;
+                double end = 1e9;
+                for (PlayListEntry* v : videos) end = std::min(end, (v->ple_EndZeit - v->ple_StartZeit) / rate);
+
+                VideoFrameFormat format{};
+                format.Set(MEDIASUBTYPE_RGB24, kWidth, kHeight, 16.0 / 9.0);
+                IQZVideoAllocator* pool = GetDefaultVideoAllocator();
+                const double cpu0 = CpuSeconds();
+                const double t0 = Now();
+                three_track_copies::counting = true;
+                int rendered = 0;
+                for (int f = 0; f < frames; ++f) {
+                    const auto at = static_cast<int32_t>(videos[0]->ple_StartZeit + (f + 0.5) * rate / kFramesPerSecond);
+                    IQZVideoFrame* out = GetVIPVideoFrame(movie, at, &format, 0, pool);
+                    if (out == nullptr) break;
+                    const uint8_t* bits = out->GetBits();
+                    asm volatile("" : : "r"(bits) : "memory");  // the null sink
+                    out->Release();
+                    ++rendered;
+                }
+                three_track_copies::counting = false;
+                const double t1 = Now();
+                const double cpu1 = CpuSeconds();
+                const uint64_t copied = three_track_copies::copied.load();
+                const int64_t poolBytes = GetVideoAllocatorTotalBytes();
+                pool->Release();
+
+                int64_t mixed = 0;
+                std::string mixError;
+                const bool mixOk = MixArrangement(
+                    movie, videos[0]->ple_StartZeit, int64_t(seconds) * movie->pi_Periods, 0,
+                    [&mixed](const int16_t* samples, int64_t count) {
+                        asm volatile("" : : "r"(samples) : "memory");
+                        mixed += count;
+                        return true;
+                    },
+                    mixError);
+                const double t2 = Now();
+                const double cpu2 = CpuSeconds();
+                if (rendered != frames) {
+                    std::fprintf(stderr, "frame %d could not be rendered\n", rendered);
+                } else if (!mixOk) {
+                    std::fprintf(stderr, "the sound was not mixed: %s\n", mixError.c_str());
+                } else {
+                    const int64_t queue = 3 * kPicturesPerStream * int64_t((kWidth * 3 + 3) / 4 * 4) * kHeight;
+                    std::printf("frames=%d video_s=%.4f audio_s=%.4f video_cpu_s=%.4f audio_cpu_s=%.4f "
+                                "copied_per_frame=%.0f pool_bytes=%" PRId64 " queue_bytes=%" PRId64
+                                " objects_end_s=%.3f mixed_frames=%" PRId64 "\n",
+                                rendered, t1 - t0, t2 - t1, cpu1 - cpu0, cpu2 - cpu1, double(copied) / rendered,
+                                poolBytes, queue, end, mixed);
+                    result = 0;
+                }
+            }
+            SampleBase* root = GetSampleBase();
+            while (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_PLProjektList)) DeleteProjekt(pi);
+            while (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_ProjektList)) DeleteProjekt(pi);
+        }
+    }
+    vidcraft::ShutDownProgram();
+    return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool separate = argc == 4 && std::string(argv[3]) == "separate";
+    if ((argc != 3 && !separate) || std::atoi(argv[2]) <= 0) {
+        std::fprintf(stderr, "usage: %s <video file with sound> <seconds> [separate]\n", argv[0]);
+        return 2;
+    }
+    // The soundtrack is looked for beside the file: the path must be whole.
+    return Run(std::filesystem::absolute(argv[1]).string(), std::atoi(argv[2]), separate);
+}
