@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/config/app_services_ini.h"
+#include "core/config/tests/config_manager_test_support.h"
 #include "core/messages/app_services.h"
 #include "core/messages/app_services_memory.h"
 #include "core/usage/feature_use.h"
@@ -102,7 +104,6 @@ protected:
     }
     void TearDown() override {
         while (!KeyFrameAniDialogs().empty()) KeyFrameAniDialogs().front()->Destroy();
-        CloseEffectSelection(nullptr);
         unsetenv("VIDCRAFT_DATA_DIR");
         plat::ui::ResetKeyState();
         SetKfaHostServices(nullptr);
@@ -596,3 +597,60 @@ TEST_F(KfaDialog, ToolTipsComeFromTheSkinWrapped) {
 }
 
 }  // namespace kfa_dialog_test
+
+namespace kfa_dialog_ini_test {
+
+using namespace vidcraft::video::keyframes;
+
+class MainWindowOnly : public IKfaHostServices {
+public:
+    bool GetMainWindowRect(RECT* rect) override {
+        *rect = RECT{0, 0, 1600, 900};
+        return true;
+    }
+    void RecordFeatureUse(const char*, const char*) override {}
+};
+
+// The placement lives in the program's own settings file.
+class KfaPlacementFile : public config_test::ConfigEnvironment {
+protected:
+    KfaPlacementFile() {
+        SetConfigManFactory(&factory);
+        SetAppServices(&services);
+        SetKfaHostServices(&host);
+    }
+    ~KfaPlacementFile() override {
+        SetKfaHostServices(nullptr);
+        SetAppServices(nullptr);
+        SetConfigManFactory(nullptr);
+    }
+    struct Factory : CConfigManFactory {
+        CConfigurationManager* GetConfigManager() override { return &manager; }
+        CConfigurationManager manager;
+    } factory;
+    CProgramIniAppServices services;
+    MainWindowOnly host;
+};
+
+TEST_F(KfaPlacementFile, WindowRectangleIsReadAndWrittenInItsSection) {
+    ASSERT_TRUE(WriteKfaSkin(ProgramFolder()));
+    const std::string path = factory.manager.GetUserIniPath();
+    AppServices().WriteIniInt(kKfaPlacementSection, "windowpos.left", 300, nullptr);
+    AppServices().WriteIniInt(kKfaPlacementSection, "windowpos.top", 200, nullptr);
+    AppServices().WriteIniInt(kKfaPlacementSection, "windowpos.right", 1005, nullptr);
+    AppServices().WriteIniInt(kKfaPlacementSection, "windowpos.bottom", 465, nullptr);
+    CKeyFrameAni* dialog = FindKeyFrameAniDialog(nullptr);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->WindowRect().left, 300);
+    EXPECT_EQ(dialog->WindowRect().bottom, 465);
+    // Nothing attached: every control that acts on an object stays off.
+    dialog->OnTimer();
+    EXPECT_FALSE(dialog->IsEnabled(kKfaPlay));
+    AppServices().WriteIniInt(kKfaPlacementSection, "windowpos.left", 0, nullptr);
+    dialog->Destroy();
+    factory.manager.Reset();  // written back to the file
+    EXPECT_EQ(plat::ProfileGetString(path, "keyframeanimator", "windowpos.left", ""), "300");
+    EXPECT_EQ(plat::ProfileGetString(path, "keyframeanimator", "windowpos.right", ""), "1005");
+}
+
+}  // namespace kfa_dialog_ini_test
