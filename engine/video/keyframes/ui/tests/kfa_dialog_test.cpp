@@ -193,6 +193,52 @@ TEST_F(KfaDialog, LinkedCurvesSwitchTogetherInOrder) {
     dialog->SetListener(&listener, true);
 }
 
+TEST_F(KfaDialog, EffectsOfTheOtherMediaAreUnavailableAndTheListFollowsClear) {
+    // The fixture's object plays a wave project: a sound object.
+    CKeyFrameAni* dialog = FindKeyFrameAniDialog(object_);
+    struct Case {
+        int32_t id;
+        bool available;
+    };
+    for (const Case& c : {Case{0, true}, Case{30, true}, Case{6, false}, Case{80, false}, Case{209, false},
+                          Case{210, false}, Case{37, true}}) {
+        EXPECT_EQ(dialog->IsEffectAvailable(c.id), c.available) << c.id;
+    }
+    // Volume (id 0) has its curve linked to the object's length like any effect.
+    dialog->SetEffectActive(nullptr, 0, true);
+    ORFXFindOrCreateCurve(object_, 0, nullptr, nullptr)->oc_Flags &= ~CURVE_FIT_TO_OBJECT;
+    dialog->SelectEffect(nullptr, 0);
+    dialog->RefreshStep();
+    EXPECT_TRUE(dialog->IsEnabled(kKfaLinkLength));
+    EXPECT_EQ(dialog->Control(kKfaLinkLength).check, 0);
+    dialog->OnCommand(kKfaLinkLength);
+    dialog->RefreshStep();
+    EXPECT_EQ(dialog->Control(kKfaLinkLength).check, 1);
+    EXPECT_NE(ORFXFindCurve(object_, 0)->oc_Flags & CURVE_FIT_TO_OBJECT, 0u);
+    EXPECT_EQ(dialog->Control(kKfaEffectName).text, KfaEffectName(0));
+    EXPECT_FALSE(KfaEffectName(0).empty());
+    // "Clear" switches the curve off and drops it from the list.
+    dialog->OnCommand(kKfaClearEffect);
+    EXPECT_FALSE(ORFXIsActive(object_, 0));
+    EXPECT_FALSE(dialog->IsEffectInList(0));
+}
+
+TEST_F(KfaDialog, PreviousAndNextSelectTheNeighbouringObjects) {
+    PlayListEntry* after = AddObject(2000, 2300, 0);
+    CKeyFrameAni* dialog = FindKeyFrameAniDialog(object_);
+    dialog->RefreshStep();
+    EXPECT_FALSE(dialog->IsEnabled(kKfaPrevious));
+    EXPECT_TRUE(dialog->IsEnabled(kKfaNext));
+    dialog->OnCommand(kKfaNext);
+    EXPECT_EQ(dialog->Object(), after);
+    EXPECT_NE(after->ple_Flags & 1u, 0u);
+    EXPECT_EQ(object_->ple_Flags & 1u, 0u);
+    dialog->RefreshStep();
+    EXPECT_FALSE(dialog->IsEnabled(kKfaNext));
+    dialog->OnCommand(kKfaPrevious);
+    EXPECT_EQ(dialog->Object(), object_);
+}
+
 TEST_F(KfaDialog, ControlsAreEnabledByObjectEffectPositionAndPlayback) {
     CKeyFrameAni* dialog = FindKeyFrameAniDialog(nullptr);
     dialog->RefreshStep();
@@ -507,7 +553,7 @@ TEST_F(KfaDialog, RecordingWritesStepsAndRestoresTheKeysAfterRelease) {
     for (const Tick& t : ticks) {
         kfa_.playback = t.playback;
         const_cast<KfaControlState&>(dialog->Control(kKfaValueSlider)).position = t.slider;
-        dialog->OnTimer();
+        SendMessage(dialog->Window(), WM_TIMER, kKfaTimer, 0);
         EXPECT_EQ(dialog->RecordState(), kRecording);
     }
     // Released at 0.65: the old keys after that point come back.
