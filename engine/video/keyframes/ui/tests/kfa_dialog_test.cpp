@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -237,6 +239,59 @@ TEST_F(KfaDialog, PreviousAndNextSelectTheNeighbouringObjects) {
     EXPECT_FALSE(dialog->IsEnabled(kKfaNext));
     dialog->OnCommand(kKfaPrevious);
     EXPECT_EQ(dialog->Object(), object_);
+}
+
+// A page as the right-hand pages attach: counts what the dialog tells it.
+class CountingPage : public IKfaDialogPage {
+public:
+    explicit CountingPage(int index) : index_(index) {}
+    int PageIndex() const override { return index_; }
+    void Refresh() override { ++refreshes; }
+    void UpdateEnabling(bool common) override {
+        ++enablings;
+        lastCommon = common;
+    }
+    int refreshes = 0;
+    int enablings = 0;
+    bool lastCommon = false;
+
+private:
+    int index_;
+};
+
+TEST_F(KfaDialog, PagesHearOfChangesAndTheTimerRunsThroughTheQueue) {
+    CKeyFrameAni* dialog = OpenOnCurve();
+    CountingPage curveForm(kPageCurveForm);
+    CountingPage edit(kPageEdit);
+    dialog->AddPage(&curveForm);
+    dialog->AddPage(&edit);
+    dialog->SelectEffect(nullptr, curve_test::kEffect);
+    EXPECT_EQ(curveForm.refreshes, 1);
+    dialog->SetRange(0.5, 1);
+    EXPECT_EQ(edit.refreshes, 2);
+
+    // Timer 1 fires through the window's queue: the pages' controls are enabled,
+    // only those of the page shown.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (curveForm.enablings == 0 && std::chrono::steady_clock::now() < deadline) {
+        MSG msg;
+        if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessage(&msg);
+        } else {
+            std::this_thread::yield();
+        }
+    }
+    ASSERT_GT(curveForm.enablings, 0);
+    EXPECT_TRUE(curveForm.lastCommon);
+    EXPECT_FALSE(edit.lastCommon);
+    dialog->ShowPage(kPageEdit);
+    EXPECT_FALSE(dialog->Control(kKfaShowEdit).visible);
+    EXPECT_TRUE(dialog->Control(kKfaShowCurveForm).visible);
+    dialog->RefreshStep();
+    EXPECT_TRUE(edit.lastCommon);
+    EXPECT_FALSE(curveForm.lastCommon);
+    dialog->RemovePage(&curveForm);
+    dialog->RemovePage(&edit);
 }
 
 TEST_F(KfaDialog, ControlsAreEnabledByObjectEffectPositionAndPlayback) {
