@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -677,6 +679,56 @@ TEST_F(KfaDialog, FreedObjectDetachesTheDialog) {
     dialog->OnCommand(kKfaUndo);
     EXPECT_FALSE(dialog->IsEnabled(kKfaAddKey));
     EXPECT_EQ(ORFXFindCurve(other, curve_test::kEffect), nullptr);
+}
+
+// Width, height, bits and the colour (0xRRGGBB) of the top-left pixel of a bitmap file.
+struct BitmapFacts {
+    int32_t width = 0, height = 0;
+    int bits = 0;
+    uint32_t topLeft = 0;
+};
+BitmapFacts ReadBitmapFacts(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    BitmapFacts f;
+    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return f;
+    auto at32 = [&](size_t i) { return static_cast<int32_t>(bytes[i] | bytes[i + 1] << 8 | bytes[i + 2] << 16 | bytes[i + 3] << 24); };
+    f.width = at32(18);
+    f.height = at32(22);
+    f.bits = bytes[28];
+    const size_t row = (static_cast<size_t>(f.width) * 3 + 3) & ~size_t{3};
+    const size_t top = 54 + row * static_cast<size_t>(f.height - 1);  // bottom-up rows
+    if (bytes.size() < top + 3 || bytes.size() != 54 + row * static_cast<size_t>(f.height)) return BitmapFacts{};
+    f.topLeft = static_cast<uint32_t>(bytes[top + 2]) << 16 | bytes[top + 1] << 8 | bytes[top];
+    return f;
+}
+
+TEST_F(KfaDialog, SkinFilesArePresentAndWellFormed) {
+    const std::string folder = dataFolder_ + "/bitmaps/kfa/";
+    const POINT size = KfaDialogSize();
+    struct Expected {
+        const char* file;
+        int32_t width, height;
+        uint32_t topLeft;
+    };
+    for (const Expected& e : {Expected{"dlg.dib", size.x, size.y, 0x404040u},
+                              Expected{"dlg.nc.dib", size.x, 20, 0x2050A0u},
+                              Expected{"tree.dib", 4 * kKfaTreeImageWidth, kKfaTreeImageHeight, 0xFF00FFu}}) {
+        const BitmapFacts f = ReadBitmapFacts(folder + e.file);
+        EXPECT_EQ(f.width, e.width) << e.file;
+        EXPECT_EQ(f.height, e.height) << e.file;
+        EXPECT_EQ(f.bits, 24) << e.file;
+        EXPECT_EQ(f.topLeft, e.topLeft) << e.file;
+    }
+    // Every control has a rectangle inside the dialog.
+    CKeyFrameAni* dialog = FindKeyFrameAniDialog(object_);
+    for (int id : {kKfaTree, kKfaAddKey, kKfaValueSlider, kKfaPositionSlider, kKfaRangeStart, kKfaUndo, kKfaClose}) {
+        const RECT r = KfaSkinRect(dialog->Control(id).skinName);
+        EXPECT_LT(r.left, r.right) << id;
+        EXPECT_LT(r.top, r.bottom) << id;
+        EXPECT_LE(r.right, size.x) << id;
+        EXPECT_LE(r.bottom, size.y) << id;
+    }
 }
 
 TEST_F(KfaDialog, ToolTipsComeFromTheSkinWrapped) {
