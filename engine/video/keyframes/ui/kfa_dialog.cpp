@@ -5,12 +5,12 @@
 #include <new>
 
 #include "core/messages/app_services.h"
+#include "core/messages/message_box.h"
 #include "core/text/string_table.h"
 #include "engine/video/effectvalues/resize_values.h"
-#include "core/messages/message_box.h"
 #include "engine/video/keyframes/ui/kfa_dialog_services.h"
-#include "engine/video/keyframes/ui/skinned_controls.h"
 #include "engine/video/keyframes/ui/kfa_skin.h"
+#include "engine/video/keyframes/ui/skinned_controls.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -45,20 +45,45 @@ struct ControlDef {
 
 // Every control with its skin name and page group (1 curve form, 2 edit page).
 constexpr ControlDef kControls[] = {
-    {kKfaTree, "treectrl", 0}, {kKfaAddEffect, "addeffect", 0}, {kKfaClearEffect, "deleffect", 0},
-    {kKfaEffectName, "seleffname", 0}, {kKfaAddKey, "addrubber", 0}, {kKfaDeleteKey, "removerubber", 0},
-    {kKfaDeleteAllKeys, "removeallrubbers", 0}, {kKfaDeleteArea, "removearea", 0},
-    {kKfaValueSlider, "posvalueslider", 0}, {kKfaValueEdit, "valueedit", 0}, {kKfaRecord, "record", 0},
-    {kKfaPositionSlider, "postimeslider", 0}, {kKfaTimeText, "postimetext", 0}, {kKfaToStart, "leftedge", 0},
-    {kKfaToPrevKey, "leftrubber", 0}, {kKfaBackSecond, "leftsecond", 0}, {kKfaBackFrame, "leftframe", 0},
-    {kKfaForwardFrame, "rightframe", 0}, {kKfaForwardSecond, "rightsecond", 0}, {kKfaToNextKey, "rightrubber", 0},
-    {kKfaToEnd, "rightedge", 0}, {kKfaPlayBefore, "playbefore", 0}, {kKfaSolo, "playsolo", 0},
-    {kKfaStop, "stop", 0}, {kKfaPlay, "play", 0}, {kKfaRangeStart, "range_start", 0},
-    {kKfaRangeSetStart, "range_setstart", 0}, {kKfaRangeEnd, "range_end", 0}, {kKfaRangeSetEnd, "range_setend", 0},
-    {kKfaRangeObject, "range_setobj", 0}, {kKfaRangeMarkers, "range_setse", 0},
-    {kKfaLinkLength, "linkobjectlenwithcurve", 0}, {kKfaShowCurveForm, "activate_curveform", 2},
-    {kKfaShowEdit, "activate_edit", 1}, {kKfaPrevious, "previous", 0}, {kKfaNext, "next", 0},
-    {kKfaClose, "close", 0}, {kKfaUndo, "undo", 0}, {kKfaReset, "reset", 0},
+    {kKfaTree, "treectrl", 0},
+    {kKfaAddEffect, "addeffect", 0},
+    {kKfaClearEffect, "deleffect", 0},
+    {kKfaEffectName, "seleffname", 0},
+    {kKfaAddKey, "addrubber", 0},
+    {kKfaDeleteKey, "removerubber", 0},
+    {kKfaDeleteAllKeys, "removeallrubbers", 0},
+    {kKfaDeleteArea, "removearea", 0},
+    {kKfaValueSlider, "posvalueslider", 0},
+    {kKfaValueEdit, "valueedit", 0},
+    {kKfaRecord, "record", 0},
+    {kKfaPositionSlider, "postimeslider", 0},
+    {kKfaTimeText, "postimetext", 0},
+    {kKfaToStart, "leftedge", 0},
+    {kKfaToPrevKey, "leftrubber", 0},
+    {kKfaBackSecond, "leftsecond", 0},
+    {kKfaBackFrame, "leftframe", 0},
+    {kKfaForwardFrame, "rightframe", 0},
+    {kKfaForwardSecond, "rightsecond", 0},
+    {kKfaToNextKey, "rightrubber", 0},
+    {kKfaToEnd, "rightedge", 0},
+    {kKfaPlayBefore, "playbefore", 0},
+    {kKfaSolo, "playsolo", 0},
+    {kKfaStop, "stop", 0},
+    {kKfaPlay, "play", 0},
+    {kKfaRangeStart, "range_start", 0},
+    {kKfaRangeSetStart, "range_setstart", 0},
+    {kKfaRangeEnd, "range_end", 0},
+    {kKfaRangeSetEnd, "range_setend", 0},
+    {kKfaRangeObject, "range_setobj", 0},
+    {kKfaRangeMarkers, "range_setse", 0},
+    {kKfaLinkLength, "linkobjectlenwithcurve", 0},
+    {kKfaShowCurveForm, "activate_curveform", 2},
+    {kKfaShowEdit, "activate_edit", 1},
+    {kKfaPrevious, "previous", 0},
+    {kKfaNext, "next", 0},
+    {kKfaClose, "close", 0},
+    {kKfaUndo, "undo", 0},
+    {kKfaReset, "reset", 0},
 };
 
 const KfaControlState kNoControl{};
@@ -147,7 +172,9 @@ CKeyFrameAni::CKeyFrameAni(PlayListEntry* object)
     windowRect_.right = size.x;
     windowRect_.bottom = size.y;
     window_ = plat::ui::CreateMessageWindow(
-        [this](HWND, UINT message, WPARAM wParam, LPARAM lParam) { return OnMessage(message, wParam, lParam); },
+        [this](HWND, UINT message, WPARAM wParam, LPARAM lParam) {
+            return OnMessage(message, wParam, lParam);
+        },
         "Keyframe animation");
     // What the window's initialisation does.
     page_ = kPageNone;
@@ -231,7 +258,9 @@ int32_t CKeyFrameAni::Length() {
     return object != nullptr ? object->ple_EndSample - object->ple_StartSample : 0;
 }
 
-bool CKeyFrameAni::Playing() { return KfaHostServices().GetPreviewState() == kPreviewArrangerPlayback; }
+bool CKeyFrameAni::Playing() {
+    return KfaHostServices().GetPreviewState() == kPreviewArrangerPlayback;
+}
 
 void CKeyFrameAni::Attach(PlayListEntry* object) {
     objectId_ = object != nullptr ? object->ple_ID : 0;
@@ -254,7 +283,8 @@ void CKeyFrameAni::SelectObject(PlayListEntry* object) {
     if (project == nullptr) return;
     for (auto* track = ListFirstAs<SampleInfo>(&project->pi_SampleInfoList); track != nullptr;
          track = ListNextAs(track)) {
-        for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
+        for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr;
+             o = ListNextAs(o)) {
             o->ple_Flags &= ~1u;
         }
     }
@@ -348,17 +378,21 @@ void CKeyFrameAni::NotifyListeners(int32_t id, uint32_t flags, void* sender) {
     }
 }
 
-void CKeyFrameAni::Notify(PlayListEntry* /*object*/, int32_t /*effectId*/, uint32_t flags, void* /*sender*/) {
+void CKeyFrameAni::Notify(PlayListEntry* /*object*/, int32_t /*effectId*/, uint32_t flags,
+                          void* /*sender*/) {
     if ((flags & 0xB) != 0) RefreshValueControls();
 }
 
-int32_t CKeyFrameAni::GetActiveCurrentEffect() { return IsEffectActive(currentEffect_) ? currentEffect_ : -1; }
+int32_t CKeyFrameAni::GetActiveCurrentEffect() {
+    return IsEffectActive(currentEffect_) ? currentEffect_ : -1;
+}
 
 // ---------------------------------------------------------------------------
 // Pages.
 
 void CKeyFrameAni::AddPage(IKfaDialogPage* page) {
-    if (page != nullptr && std::find(pages_.begin(), pages_.end(), page) == pages_.end()) pages_.push_back(page);
+    if (page != nullptr && std::find(pages_.begin(), pages_.end(), page) == pages_.end())
+        pages_.push_back(page);
 }
 
 void CKeyFrameAni::RemovePage(IKfaDialogPage* page) {
@@ -400,7 +434,8 @@ void CKeyFrameAni::PlaceWindow() {
     auto inside = [&](int x, int y) {
         return hasMain && x >= main.left && x < main.right && y >= main.top && y < main.bottom;
     };
-    const bool allZero = stored.left == 0 && stored.top == 0 && stored.right == 0 && stored.bottom == 0;
+    const bool allZero =
+        stored.left == 0 && stored.top == 0 && stored.right == 0 && stored.bottom == 0;
     if (!allZero && inside(stored.left, stored.top) && inside(stored.right, stored.bottom)) {
         windowRect_ = RECT{stored.left, stored.top, stored.left + width, stored.top + height};
         return;
@@ -429,27 +464,19 @@ void CKeyFrameAni::SavePlacement() {
 
 LRESULT CKeyFrameAni::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_TIMER:
-        if (wParam == kKfaTimer) OnTimer();
-        return 0;
-    case WM_CLOSE:
-        Destroy();
-        return 0;
-    case WM_COMMAND:
-        OnCommand(LOWORD(wParam));
-        return 0;
-    case WM_ACTIVATE:
-        OnActivate(LOWORD(wParam) != 0);
-        return 0;
-    case kKfaCancelToolTipMessage:
-        return 0;
-    case kSkinNotifyParentMessage: {
-        auto* record = reinterpret_cast<KfaNotifyRecord*>(lParam);
-        if (record == nullptr) return 0;
-        return OnControlMessage(static_cast<int>(wParam), record->msg, &record->result) ? 1 : 0;
-    }
-    default:
-        return window_ != nullptr ? DefWindowProc(window_, message, wParam, lParam) : 0;
+        case WM_TIMER:
+            if (wParam == kKfaTimer) OnTimer();
+            return 0;
+        case WM_CLOSE: Destroy(); return 0;
+        case WM_COMMAND: OnCommand(LOWORD(wParam)); return 0;
+        case WM_ACTIVATE: OnActivate(LOWORD(wParam) != 0); return 0;
+        case kKfaCancelToolTipMessage: return 0;
+        case kSkinNotifyParentMessage: {
+            auto* record = reinterpret_cast<KfaNotifyRecord*>(lParam);
+            if (record == nullptr) return 0;
+            return OnControlMessage(static_cast<int>(wParam), record->msg, &record->result) ? 1 : 0;
+        }
+        default: return window_ != nullptr ? DefWindowProc(window_, message, wParam, lParam) : 0;
     }
 }
 
@@ -476,7 +503,8 @@ bool CKeyFrameAni::PreTranslateKeyDown(int virtualKey) {
 
 void CKeyFrameAni::FollowCurrentObject() {
     PlayListEntry* current = nullptr;
-    if (ProjektInfo* project = ProjectServices().GetCurrentPI()) current = GetCurrentObject(project);
+    if (ProjektInfo* project = ProjectServices().GetCurrentPI())
+        current = GetCurrentObject(project);
     PlayListEntry* own = Object();
     if (current == nullptr) current = own;
     if (current != nullptr && FindVirtualProjektOfObject(current) == nullptr) current = nullptr;
@@ -535,7 +563,8 @@ void CKeyFrameAni::UpdateEnabling() {
     const bool forward = idle && pos < 1.0;
     Ctl(kKfaToStart).enabled = Ctl(kKfaBackSecond).enabled = Ctl(kKfaBackFrame).enabled = back;
     Ctl(kKfaToPrevKey).enabled = back && cursor_.GetPrevKeyPosition() != pos;
-    Ctl(kKfaToEnd).enabled = Ctl(kKfaForwardSecond).enabled = Ctl(kKfaForwardFrame).enabled = forward;
+    Ctl(kKfaToEnd).enabled = Ctl(kKfaForwardSecond).enabled = Ctl(kKfaForwardFrame).enabled =
+        forward;
     Ctl(kKfaToNextKey).enabled = forward && cursor_.GetNextKeyPosition() != pos;
     Ctl(kKfaStop).enabled = state != kPreviewNone;
     Ctl(kKfaPlay).enabled = has && state == kPreviewNone;
@@ -562,13 +591,16 @@ void CKeyFrameAni::UpdateEnabling() {
     Ctl(kKfaRangeSetStart).enabled = startMarker;
     Ctl(kKfaRangeSetEnd).enabled = endMarker;
     Ctl(kKfaRangeMarkers).enabled = startMarker || endMarker;
-    Ctl(kKfaDeleteArea).enabled = has && valid && length > 0 && cursor_.CountKeys(rangeStart_, rangeEnd_) != 0;
+    Ctl(kKfaDeleteArea).enabled =
+        has && valid && length > 0 && cursor_.CountKeys(rangeStart_, rangeEnd_) != 0;
     ObjectCurve* curve = has && valid ? ORFXFindCurve(object, active) : nullptr;
     Ctl(kKfaLinkLength).enabled = curve != nullptr;
-    Ctl(kKfaLinkLength).check = curve != nullptr && (curve->oc_Flags & CURVE_FIT_TO_OBJECT) != 0 ? 1 : 0;
+    Ctl(kKfaLinkLength).check =
+        curve != nullptr && (curve->oc_Flags & CURVE_FIT_TO_OBJECT) != 0 ? 1 : 0;
     Ctl(kKfaUndo).enabled = !undo_.empty() && !playing;
     const bool pageCommon = has && valid && length > 0 && !playing;
-    for (IKfaDialogPage* page : pages_) page->UpdateEnabling(pageCommon && page->PageIndex() == page_);
+    for (IKfaDialogPage* page : pages_)
+        page->UpdateEnabling(pageCommon && page->PageIndex() == page_);
 
     lastShownObject_ = objectId_;
     lastShownEffect_ = active;

@@ -131,7 +131,9 @@ public:
     virtual void UpdateEnabling(bool common) = 0;
 };
 
-class CKeyFrameAni final : public IKfaEffectAccess, public INotifyEffectAccess, public IKfaDialogState {
+class CKeyFrameAni final : public IKfaEffectAccess,
+                           public INotifyEffectAccess,
+                           public IKfaDialogState {
 public:
     // A new dialog for the object (may be null): appended to the registry,
     // its message window made and initialised.

@@ -15,7 +15,9 @@ void IKfaHostServices::RecordFeatureUse(const char* section, const char* key) {
     ::vidcraft::RecordFeatureUse(key, section);
 }
 
-IKfaHostServices& KfaHostServices() { return g_services != nullptr ? *g_services : g_defaultServices; }
+IKfaHostServices& KfaHostServices() {
+    return g_services != nullptr ? *g_services : g_defaultServices;
+}
 
 void SetKfaHostServices(IKfaHostServices* services) { g_services = services; }
 

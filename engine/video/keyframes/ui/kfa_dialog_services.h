@@ -33,11 +33,16 @@ public:
     // The arrangement position playback has reached.
     virtual int32_t GetPlaybackPosition() { return 0; }
     // A sample count as time code of the given format; empty when no formatter is there.
-    virtual std::string FormatTimecodeEx(ProjektInfo* /*project*/, int64_t /*samples*/, int /*format*/) { return {}; }
+    virtual std::string FormatTimecodeEx(ProjektInfo* /*project*/, int64_t /*samples*/,
+                                         int /*format*/) {
+        return {};
+    }
 
     // Solo of one track: sets the track's solo flag and tells whether it changed;
     // then the mute and solo states are applied and the mixer's master refreshed.
-    virtual bool SetTrackSolo(ProjektInfo* /*project*/, SampleInfo* /*track*/, bool /*solo*/) { return false; }
+    virtual bool SetTrackSolo(ProjektInfo* /*project*/, SampleInfo* /*track*/, bool /*solo*/) {
+        return false;
+    }
     virtual void ApplyTrackMuteSolo(ProjektInfo* /*project*/) {}
 
     // Drawing of the arrangement and the preview.

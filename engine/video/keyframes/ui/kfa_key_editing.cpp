@@ -40,7 +40,8 @@ int32_t SampleRateOf(const ProjektInfo* project) {
 
 // Samples of one video frame of the project.
 double SamplesPerFrame(const ProjektInfo* project) {
-    const double frameRate = project != nullptr && project->pi_FrameRate > 0.0 ? project->pi_FrameRate : 25.0;
+    const double frameRate =
+        project != nullptr && project->pi_FrameRate > 0.0 ? project->pi_FrameRate : 25.0;
     return SampleRateOf(project) / frameRate;
 }
 
@@ -66,7 +67,9 @@ std::string ReadText(CArchive& archive) {
     return text;
 }
 
-bool IsKeyDown(const MSG& msg, int key) { return msg.message == WM_KEYDOWN && static_cast<int>(msg.wParam) == key; }
+bool IsKeyDown(const MSG& msg, int key) {
+    return msg.message == WM_KEYDOWN && static_cast<int>(msg.wParam) == key;
+}
 
 }  // namespace
 
@@ -99,7 +102,8 @@ void CKeyFrameAni::RefreshTimeDisplay() {
     const double pos = cursor_.GetPosition();
     if (project != nullptr) {
         const int64_t samples = static_cast<int64_t>(std::llround(pos * Length()));
-        Ctl(kKfaTimeText).text = KfaHostServices().FormatTimecodeEx(project, samples, 4).substr(0, 255);
+        Ctl(kKfaTimeText).text =
+            KfaHostServices().FormatTimecodeEx(project, samples, 4).substr(0, 255);
     } else {
         Ctl(kKfaTimeText).text.clear();
     }
@@ -182,31 +186,32 @@ void CKeyFrameAni::OnScroll(int id, int code, int thumb) {
     if (Playing()) return;
     if (id == kKfaPositionSlider) {
         switch (code) {
-        case SB_LINEUP: StepSecond(-1); break;
-        case SB_LINEDOWN: StepSecond(1); break;
-        case SB_PAGEUP: SetPosition(cursor_.GetPrevKeyPosition()); break;
-        case SB_PAGEDOWN: SetPosition(cursor_.GetNextKeyPosition()); break;
-        case SB_THUMBPOSITION:
-        case SB_THUMBTRACK: SetPosition(thumb * 0.0001); break;
-        case SB_TOP: StepFrame(-1); break;
-        case SB_BOTTOM: StepFrame(1); break;
-        default: break;
+            case SB_LINEUP: StepSecond(-1); break;
+            case SB_LINEDOWN: StepSecond(1); break;
+            case SB_PAGEUP: SetPosition(cursor_.GetPrevKeyPosition()); break;
+            case SB_PAGEDOWN: SetPosition(cursor_.GetNextKeyPosition()); break;
+            case SB_THUMBPOSITION:
+            case SB_THUMBTRACK: SetPosition(thumb * 0.0001); break;
+            case SB_TOP: StepFrame(-1); break;
+            case SB_BOTTOM: StepFrame(1); break;
+            default: break;
         }
     } else if (id == kKfaValueSlider) {
         const double v = cursor_.GetValue();
         const double r = cursor_.GetValueStep();
         switch (code) {
-        case SB_LINEUP: SetValue(v - 25 * r, false); break;
-        case SB_LINEDOWN: SetValue(v + 25 * r, false); break;
-        case SB_PAGEUP: SetValue(v - 1000 * r, false); break;
-        case SB_PAGEDOWN: SetValue(v + 1000 * r, false); break;
-        case SB_TOP: SetValue(v - r, false); break;
-        case SB_BOTTOM: SetValue(v + r, false); break;
-        case SB_THUMBPOSITION: SetValue(thumb * 0.0001, false); break;
-        case SB_THUMBTRACK: SetValue(thumb * 0.0001, true); break;
-        default: break;
+            case SB_LINEUP: SetValue(v - 25 * r, false); break;
+            case SB_LINEDOWN: SetValue(v + 25 * r, false); break;
+            case SB_PAGEUP: SetValue(v - 1000 * r, false); break;
+            case SB_PAGEDOWN: SetValue(v + 1000 * r, false); break;
+            case SB_TOP: SetValue(v - r, false); break;
+            case SB_BOTTOM: SetValue(v + r, false); break;
+            case SB_THUMBPOSITION: SetValue(thumb * 0.0001, false); break;
+            case SB_THUMBTRACK: SetValue(thumb * 0.0001, true); break;
+            default: break;
         }
-        if (code == SB_THUMBPOSITION || code == SB_THUMBTRACK) Ctl(kKfaValueSlider).position = thumb;
+        if (code == SB_THUMBPOSITION || code == SB_THUMBTRACK)
+            Ctl(kKfaValueSlider).position = thumb;
     } else {
         return;
     }
@@ -303,7 +308,8 @@ void CKeyFrameAni::FollowPlayCursor() {
     ProjektInfo* project = Project();
     const int32_t length = Length();
     if (object != nullptr && project != nullptr && length > 0) {
-        const int32_t play = Playing() ? KfaHostServices().GetPlaybackPosition() : GetPlayCursorPosition(project);
+        const int32_t play =
+            Playing() ? KfaHostServices().GetPlaybackPosition() : GetPlayCursorPosition(project);
         const double pos = cursor_.GetPosition();
         if (play != RoundToInt(object->ple_StartZeit + pos * length, kRoundNearest)) {
             const double g = static_cast<double>(play - object->ple_StartZeit) / length;
@@ -320,30 +326,29 @@ void CKeyFrameAni::SetRange(double value, int which) {
     TakeUndoSnapshot();
     const double v = std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.0;
     switch (which) {
-    case 3:
-        rangeStart_ = 0.0;
-        rangeEnd_ = 1.0;
-        break;
-    case 1:
-        if (std::fabs(value - rangeStart_) <= 1e-12) return;
-        rangeStart_ = v;
-        if (rangeStart_ > rangeEnd_) {
-            rangeEnd_ = rangeStart_;
-            RefreshRangeEdits(3);
-            return;
-        }
-        break;
-    case 2:
-        if (std::fabs(value - rangeEnd_) <= 1e-12) return;
-        rangeEnd_ = v;
-        if (rangeEnd_ < rangeStart_) {
-            rangeStart_ = rangeEnd_;
-            RefreshRangeEdits(3);
-            return;
-        }
-        break;
-    default:
-        return;
+        case 3:
+            rangeStart_ = 0.0;
+            rangeEnd_ = 1.0;
+            break;
+        case 1:
+            if (std::fabs(value - rangeStart_) <= 1e-12) return;
+            rangeStart_ = v;
+            if (rangeStart_ > rangeEnd_) {
+                rangeEnd_ = rangeStart_;
+                RefreshRangeEdits(3);
+                return;
+            }
+            break;
+        case 2:
+            if (std::fabs(value - rangeEnd_) <= 1e-12) return;
+            rangeEnd_ = v;
+            if (rangeEnd_ < rangeStart_) {
+                rangeStart_ = rangeEnd_;
+                RefreshRangeEdits(3);
+                return;
+            }
+            break;
+        default: return;
     }
     RefreshRangeEdits(which);
 }
@@ -453,7 +458,8 @@ bool CKeyFrameAni::RestoreUndoSet(CKfaRubberPointerUndoSet& set) {
 void CKeyFrameAni::Undo() {
     while (!undo_.empty()) {
         TakeUndoSnapshot();
-        while (undo_.size() >= 2 && undo_.front()->Equals(**std::next(undo_.begin()))) undo_.pop_front();
+        while (undo_.size() >= 2 && undo_.front()->Equals(**std::next(undo_.begin())))
+            undo_.pop_front();
         undo_.pop_front();  // the current state
         if (undo_.empty()) break;
         std::unique_ptr<CKfaRubberPointerUndoSet> set = std::move(undo_.front());
@@ -481,8 +487,8 @@ void CKeyFrameAni::WriteUndoState(CArchive& archive) {
     for (const auto& [id, on] : effectList_) archive << id << on;
     archive << static_cast<int32_t>(page_) << rangeStart_ << rangeEnd_;
     for (const KfaRubberEdit& r : editCache_) {
-        archive << r.rangeStart << r.rangeEnd << r.shift << r.valueOffset << r.valueScale << r.stretch << r.smoothing
-                << r.adaptive << r.overwrite;
+        archive << r.rangeStart << r.rangeEnd << r.shift << r.valueOffset << r.valueScale
+                << r.stretch << r.smoothing << r.adaptive << r.overwrite;
     }
     for (const KfaPresetEffect& r : templateCache_) {
         archive << r.rangeStart << r.rangeEnd;
@@ -510,8 +516,8 @@ void CKeyFrameAni::ReadUndoState(CArchive& archive) {
     archive >> page >> start >> end;
     std::vector<KfaRubberEdit> edits(kKfaEffectCount);
     for (KfaRubberEdit& r : edits) {
-        archive >> r.rangeStart >> r.rangeEnd >> r.shift >> r.valueOffset >> r.valueScale >> r.stretch >>
-            r.smoothing >> r.adaptive >> r.overwrite;
+        archive >> r.rangeStart >> r.rangeEnd >> r.shift >> r.valueOffset >> r.valueScale >>
+            r.stretch >> r.smoothing >> r.adaptive >> r.overwrite;
     }
     std::vector<KfaPresetEffect> templates(kKfaEffectCount);
     for (KfaPresetEffect& r : templates) {
@@ -547,57 +553,61 @@ void CKeyFrameAni::ReadUndoState(CArchive& archive) {
 void CKeyFrameAni::OnCommand(int id) {
     PlayListEntry* object = Object();
     switch (id) {
-    case kKfaClose: Destroy(); return;
-    case kKfaAddEffect: OpenEffectSelection(this, this); return;
-    case kKfaClearEffect:
-        if (currentEffect_ >= 0 && IsEffectInList(currentEffect_)) {
-            if (IsEffectActive(currentEffect_)) SetEffectActive(this, currentEffect_, false);
-            SetEffectInList(this, currentEffect_, false);
-        }
-        return;
-    case kKfaShowCurveForm: ShowPage(kPageCurveForm); return;
-    case kKfaShowEdit: ShowPage(kPageEdit); return;
-    case kKfaUndo: Undo(); return;
-    case kKfaReset: Reset(); return;
-    case kKfaRecord: recordState_ = recordState_ == kRecordOff ? kRecordArmed : kRecordOff; return;
-    case kKfaPlayBefore: Ctl(id).check = Control(id).check != 0 ? 0 : 1; return;
-    case kKfaSolo:
-        Ctl(id).check = Control(id).check != 0 ? 0 : 1;
-        RefreshSolo();
-        return;
-    case kKfaPlay: Play(); return;
-    case kKfaStop: Stop(); return;
-    default: break;
+        case kKfaClose: Destroy(); return;
+        case kKfaAddEffect: OpenEffectSelection(this, this); return;
+        case kKfaClearEffect:
+            if (currentEffect_ >= 0 && IsEffectInList(currentEffect_)) {
+                if (IsEffectActive(currentEffect_)) SetEffectActive(this, currentEffect_, false);
+                SetEffectInList(this, currentEffect_, false);
+            }
+            return;
+        case kKfaShowCurveForm: ShowPage(kPageCurveForm); return;
+        case kKfaShowEdit: ShowPage(kPageEdit); return;
+        case kKfaUndo: Undo(); return;
+        case kKfaReset: Reset(); return;
+        case kKfaRecord:
+            recordState_ = recordState_ == kRecordOff ? kRecordArmed : kRecordOff;
+            return;
+        case kKfaPlayBefore: Ctl(id).check = Control(id).check != 0 ? 0 : 1; return;
+        case kKfaSolo:
+            Ctl(id).check = Control(id).check != 0 ? 0 : 1;
+            RefreshSolo();
+            return;
+        case kKfaPlay: Play(); return;
+        case kKfaStop: Stop(); return;
+        default: break;
     }
     if (object == nullptr) return;
     switch (id) {
-    case kKfaToStart: SetPosition(0.0); break;
-    case kKfaToEnd: SetPosition(1.0); break;
-    case kKfaToPrevKey: SetPosition(cursor_.GetPrevKeyPosition()); break;
-    case kKfaToNextKey: SetPosition(cursor_.GetNextKeyPosition()); break;
-    case kKfaBackSecond: StepSecond(-1); break;
-    case kKfaForwardSecond: StepSecond(1); break;
-    case kKfaBackFrame: StepFrame(-1); break;
-    case kKfaForwardFrame: StepFrame(1); break;
-    case kKfaAddKey: SetValue(cursor_.GetValue(), false); break;
-    case kKfaDeleteKey:
-        cursor_.DeleteKey();
-        RefreshValueControls();
-        break;
-    case kKfaDeleteAllKeys: DeleteKeysBetween(-100.0, 100.0); break;
-    case kKfaDeleteArea: DeleteKeysBetween(rangeStart_, rangeEnd_); break;
-    case kKfaRangeSetStart: SetRange(cursor_.GetPosition(), 1); break;
-    case kKfaRangeSetEnd: SetRange(cursor_.GetPosition(), 2); break;
-    case kKfaRangeObject: SetRange(0.0, 3); break;
-    case kKfaRangeMarkers: SetRangeFromMarkers(); break;
-    case kKfaLinkLength: ToggleLinkLength(); break;
-    case kKfaPrevious:
-        if (ListNode* prev = ListPrev(&object->ple_Node)) SelectObject(reinterpret_cast<PlayListEntry*>(prev));
-        break;
-    case kKfaNext:
-        if (ListNode* next = ListNext(&object->ple_Node)) SelectObject(reinterpret_cast<PlayListEntry*>(next));
-        break;
-    default: break;
+        case kKfaToStart: SetPosition(0.0); break;
+        case kKfaToEnd: SetPosition(1.0); break;
+        case kKfaToPrevKey: SetPosition(cursor_.GetPrevKeyPosition()); break;
+        case kKfaToNextKey: SetPosition(cursor_.GetNextKeyPosition()); break;
+        case kKfaBackSecond: StepSecond(-1); break;
+        case kKfaForwardSecond: StepSecond(1); break;
+        case kKfaBackFrame: StepFrame(-1); break;
+        case kKfaForwardFrame: StepFrame(1); break;
+        case kKfaAddKey: SetValue(cursor_.GetValue(), false); break;
+        case kKfaDeleteKey:
+            cursor_.DeleteKey();
+            RefreshValueControls();
+            break;
+        case kKfaDeleteAllKeys: DeleteKeysBetween(-100.0, 100.0); break;
+        case kKfaDeleteArea: DeleteKeysBetween(rangeStart_, rangeEnd_); break;
+        case kKfaRangeSetStart: SetRange(cursor_.GetPosition(), 1); break;
+        case kKfaRangeSetEnd: SetRange(cursor_.GetPosition(), 2); break;
+        case kKfaRangeObject: SetRange(0.0, 3); break;
+        case kKfaRangeMarkers: SetRangeFromMarkers(); break;
+        case kKfaLinkLength: ToggleLinkLength(); break;
+        case kKfaPrevious:
+            if (ListNode* prev = ListPrev(&object->ple_Node))
+                SelectObject(reinterpret_cast<PlayListEntry*>(prev));
+            break;
+        case kKfaNext:
+            if (ListNode* next = ListNext(&object->ple_Node))
+                SelectObject(reinterpret_cast<PlayListEntry*>(next));
+            break;
+        default: break;
     }
 }
 
@@ -606,7 +616,8 @@ bool CKeyFrameAni::OnControlMessage(int id, MSG& msg, LRESULT* result) {
     const bool rangeEdit = id == kKfaRangeStart || id == kKfaRangeEnd;
     if ((valueEdit || rangeEdit) && msg.message == WM_GETDLGCODE) {
         const MSG* checked = reinterpret_cast<const MSG*>(msg.lParam);
-        const bool wantsAll = checked == nullptr || IsKeyDown(*checked, VK_ESCAPE) || IsKeyDown(*checked, VK_RETURN);
+        const bool wantsAll =
+            checked == nullptr || IsKeyDown(*checked, VK_ESCAPE) || IsKeyDown(*checked, VK_RETURN);
         if (result != nullptr) *result = wantsAll ? kWantsEnterAndEscape : kWantsTyping;
         return true;
     }
@@ -636,7 +647,8 @@ bool CKeyFrameAni::OnControlMessage(int id, MSG& msg, LRESULT* result) {
         }
         return enter;
     }
-    if (id == kKfaValueSlider && msg.message == WM_LBUTTONDOWN && Playing() && recordState_ == kRecordArmed) {
+    if (id == kKfaValueSlider && msg.message == WM_LBUTTONDOWN && Playing() &&
+        recordState_ == kRecordArmed) {
         StartRecording(msg);
     }
     return false;

@@ -25,7 +25,8 @@ struct SkinRect {
 // The layout: tree on the left, cursor and transport in the middle, the
 // pages on the right, Undo / Reset / Close along the bottom.
 constexpr SkinRect kLayout[] = {
-    {"treectrl", 8, 8, 208, 220, "Effects animated on the object; click the icon to switch a curve on or off"},
+    {"treectrl", 8, 8, 208, 220,
+     "Effects animated on the object; click the icon to switch a curve on or off"},
     {"addeffect", 8, 228, 100, 250, "Choose further effects to animate"},
     {"deleffect", 108, 228, 208, 250, "Remove the current effect from the list"},
     {"seleffname", 216, 8, 470, 26, nullptr},
@@ -136,25 +137,29 @@ bool WriteKfaSkin(const std::string& dataFolder) {
         if (!ini) return false;
     }
     // A plain grey face with a darker frame, and a caption strip for the non-client part.
-    const bool back = WriteBitmap(folder / "dlg.dib", kDialogWidth, kDialogHeight, [](int x, int y) {
-        return (x == 0 || y == 0 || x == kDialogWidth - 1 || y == kDialogHeight - 1) ? 0x404040u : 0xC8C8C8u;
-    });
+    const bool back =
+        WriteBitmap(folder / "dlg.dib", kDialogWidth, kDialogHeight, [](int x, int y) {
+            return (x == 0 || y == 0 || x == kDialogWidth - 1 || y == kDialogHeight - 1)
+                       ? 0x404040u
+                       : 0xC8C8C8u;
+        });
     const bool caption = WriteBitmap(folder / "dlg.nc.dib", kDialogWidth, 20, [](int x, int) {
         return x < kDialogWidth - 20 ? 0x2050A0u : 0xA02020u;
     });
     // Closed group, open group, curve off, curve on: 18 x 15 each on magenta.
-    const bool tree = WriteBitmap(folder / "tree.dib", 4 * kKfaTreeImageWidth, kKfaTreeImageHeight, [](int x, int y) {
-        const int image = x / kKfaTreeImageWidth;
-        const int ix = x % kKfaTreeImageWidth;
-        const bool box = ix >= 3 && ix < 15 && y >= 2 && y < 13;
-        if (!box) return 0xFF00FFu;
-        switch (image) {
-        case 0: return 0xC0A040u;
-        case 1: return (y < 5) ? 0xC0A040u : 0xE0C060u;
-        case 2: return 0x808080u;
-        default: return 0x20C020u;
-        }
-    });
+    const bool tree = WriteBitmap(folder / "tree.dib", 4 * kKfaTreeImageWidth, kKfaTreeImageHeight,
+                                  [](int x, int y) {
+                                      const int image = x / kKfaTreeImageWidth;
+                                      const int ix = x % kKfaTreeImageWidth;
+                                      const bool box = ix >= 3 && ix < 15 && y >= 2 && y < 13;
+                                      if (!box) return 0xFF00FFu;
+                                      switch (image) {
+                                          case 0: return 0xC0A040u;
+                                          case 1: return (y < 5) ? 0xC0A040u : 0xE0C060u;
+                                          case 2: return 0x808080u;
+                                          default: return 0x20C020u;
+                                      }
+                                  });
     return back && caption && tree;
 }
 
@@ -162,7 +167,8 @@ POINT KfaDialogSize() {
     int w = 0;
     int h = 0;
     const std::string size = plat::ProfileGetString(IniPath(), kKfaSkinSection, "dlg.size", "");
-    if (std::sscanf(size.c_str(), "%d,%d", &w, &h) == 2 && w > 0 && h > 0 && w < 10000 && h < 10000) {
+    if (std::sscanf(size.c_str(), "%d,%d", &w, &h) == 2 && w > 0 && h > 0 && w < 10000 &&
+        h < 10000) {
         return POINT{w, h};
     }
     return POINT{kDialogWidth, kDialogHeight};
@@ -175,7 +181,8 @@ std::string KfaSkinString(const std::string& key) {
 RECT KfaSkinRect(const std::string& name) {
     RECT r{};
     const std::string text = KfaSkinString(name + ".rect");
-    if (std::sscanf(text.c_str(), "%d,%d,%d,%d", &r.left, &r.top, &r.right, &r.bottom) != 4) return RECT{};
+    if (std::sscanf(text.c_str(), "%d,%d,%d,%d", &r.left, &r.top, &r.right, &r.bottom) != 4)
+        return RECT{};
     return r;
 }
 

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/config/app_services_ini.h"
@@ -21,10 +21,10 @@
 #include "engine/video/keyframes/tests/curve_test_support.h"
 #include "engine/video/keyframes/ui/kfa_dialog_services.h"
 #include "engine/video/keyframes/ui/kfa_skin.h"
+#include "engine/video/keyframes/ui/skinned_controls.h"
 #include "model/arrangement/object_curves.h"
 #include "model/markers/cursor_entries.h"
 #include "model/markers/play_cursor.h"
-#include "engine/video/keyframes/ui/skinned_controls.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/message_queue.h"
 
@@ -47,7 +47,9 @@ public:
         return true;
     }
     int32_t GetPlaybackPosition() override { return playback; }
-    std::string FormatTimecodeEx(ProjektInfo*, int64_t samples, int) override { return std::to_string(samples); }
+    std::string FormatTimecodeEx(ProjektInfo*, int64_t samples, int) override {
+        return std::to_string(samples);
+    }
     bool SetTrackSolo(ProjektInfo*, SampleInfo*, bool solo) override {
         soloCalls.push_back(solo);
         return solo;
@@ -132,7 +134,8 @@ TEST_F(KfaDialog, ASecondOpeningRetargetsTheOpenDialog) {
     EXPECT_EQ(first->Object(), object_);
     // Nothing is animated yet: the effect selection opened at once.
     EXPECT_NE(FindEffectSelection(first), nullptr);
-    EXPECT_NE(std::find(kfa_.uses.begin(), kfa_.uses.end(), "MODULES/UseKeyframeAnimator"), kfa_.uses.end());
+    EXPECT_NE(std::find(kfa_.uses.begin(), kfa_.uses.end(), "MODULES/UseKeyframeAnimator"),
+              kfa_.uses.end());
 
     const int fronts = KeyFrameAniFrontCount();
     CKeyFrameAni* second = FindKeyFrameAniDialog(other);
@@ -152,16 +155,17 @@ TEST_F(KfaDialog, StoredPlacementIsKeptOnlyInsideTheMainWindow) {
         RECT expected;  // for a 705 x 265 dialog
     };
     const Case cases[] = {
-        {{200, 200, 905, 465}, true, {200, 200, 905, 465}},        // inside: kept
-        {{0, 0, 0, 0}, true, {148, 268, 853, 533}},                // nothing stored: project window centre
-        {{1500, 900, 2205, 1165}, true, {148, 268, 853, 533}},     // bottom-right outside
-        {{-10, 5, 695, 270}, false, {608, 408, 1313, 673}},        // top-left outside, no project window
+        {{200, 200, 905, 465}, true, {200, 200, 905, 465}},  // inside: kept
+        {{0, 0, 0, 0}, true, {148, 268, 853, 533}},  // nothing stored: project window centre
+        {{1500, 900, 2205, 1165}, true, {148, 268, 853, 533}},  // bottom-right outside
+        {{-10, 5, 695, 270}, false, {608, 408, 1313, 673}},  // top-left outside, no project window
     };
     for (const Case& c : cases) {
         AppServices().WriteIniInt(kKfaPlacementSection, "windowpos.left", c.stored.left, nullptr);
         AppServices().WriteIniInt(kKfaPlacementSection, "windowpos.top", c.stored.top, nullptr);
         AppServices().WriteIniInt(kKfaPlacementSection, "windowpos.right", c.stored.right, nullptr);
-        AppServices().WriteIniInt(kKfaPlacementSection, "windowpos.bottom", c.stored.bottom, nullptr);
+        AppServices().WriteIniInt(kKfaPlacementSection, "windowpos.bottom", c.stored.bottom,
+                                  nullptr);
         kfa_.hasProjectWindow = c.projectWindow;
         CKeyFrameAni* dialog = FindKeyFrameAniDialog(object_);
         const RECT r = dialog->WindowRect();
@@ -171,7 +175,8 @@ TEST_F(KfaDialog, StoredPlacementIsKeptOnlyInsideTheMainWindow) {
         EXPECT_EQ(r.bottom, c.expected.bottom) << c.stored.left;
         dialog->Destroy();
         // Closing wrote the rectangle back.
-        EXPECT_EQ(AppServices().GetIniInt(kKfaPlacementSection, "windowpos.left", -1), c.expected.left);
+        EXPECT_EQ(AppServices().GetIniInt(kKfaPlacementSection, "windowpos.left", -1),
+                  c.expected.left);
     }
 }
 
@@ -204,8 +209,8 @@ TEST_F(KfaDialog, EffectsOfTheOtherMediaAreUnavailableAndTheListFollowsClear) {
         int32_t id;
         bool available;
     };
-    for (const Case& c : {Case{0, true}, Case{30, true}, Case{6, false}, Case{80, false}, Case{209, false},
-                          Case{210, false}, Case{37, true}}) {
+    for (const Case& c : {Case{0, true}, Case{30, true}, Case{6, false}, Case{80, false},
+                          Case{209, false}, Case{210, false}, Case{37, true}}) {
         EXPECT_EQ(dialog->IsEffectAvailable(c.id), c.available) << c.id;
     }
     // Volume (id 0) has its curve linked to the object's length like any effect.
@@ -299,8 +304,8 @@ TEST_F(KfaDialog, PagesHearOfChangesAndTheTimerRunsThroughTheQueue) {
 TEST_F(KfaDialog, ControlsAreEnabledByObjectEffectPositionAndPlayback) {
     CKeyFrameAni* dialog = FindKeyFrameAniDialog(nullptr);
     dialog->RefreshStep();
-    for (int id : {kKfaAddEffect, kKfaAddKey, kKfaToStart, kKfaToEnd, kKfaPlay, kKfaValueSlider, kKfaRangeStart,
-                   kKfaRecord, kKfaUndo}) {
+    for (int id : {kKfaAddEffect, kKfaAddKey, kKfaToStart, kKfaToEnd, kKfaPlay, kKfaValueSlider,
+                   kKfaRangeStart, kKfaRecord, kKfaUndo}) {
         EXPECT_FALSE(dialog->IsEnabled(id)) << id;
     }
     EXPECT_EQ(dialog->Control(kKfaEffectName).text, "Don't select an effect");
@@ -328,7 +333,8 @@ TEST_F(KfaDialog, ControlsAreEnabledByObjectEffectPositionAndPlayback) {
 
     kfa_.state = kPreviewArrangerPlayback;
     dialog->RefreshStep();
-    for (int id : {kKfaAddEffect, kKfaToEnd, kKfaDeleteKey, kKfaPositionSlider, kKfaValueSlider, kKfaUndo, kKfaPlay}) {
+    for (int id : {kKfaAddEffect, kKfaToEnd, kKfaDeleteKey, kKfaPositionSlider, kKfaValueSlider,
+                   kKfaUndo, kKfaPlay}) {
         EXPECT_FALSE(dialog->IsEnabled(id)) << id;
     }
     EXPECT_TRUE(dialog->IsEnabled(kKfaStop));
@@ -349,12 +355,12 @@ TEST_F(KfaDialog, PositionStepsBySecondFrameAndKey) {
         double to;
     };
     const Step steps[] = {
-        {0.85, kKfaForwardSecond, 1.0},   // 0.3 s before the end
-        {0.5, kKfaForwardSecond, 1.0},    // exactly one second: the end
-        {0.25, kKfaBackSecond, 0.0},      // not a whole second back
+        {0.85, kKfaForwardSecond, 1.0},  // 0.3 s before the end
+        {0.5, kKfaForwardSecond, 1.0},   // exactly one second: the end
+        {0.25, kKfaBackSecond, 0.0},     // not a whole second back
         {0.75, kKfaBackSecond, 0.25},
-        {0.5, kKfaForwardFrame, 0.52},    // frame 25 -> 26 at 40 samples
-        {0.51, kKfaBackFrame, 0.48},      // sample 1020 is frame 25, back to 24
+        {0.5, kKfaForwardFrame, 0.52},  // frame 25 -> 26 at 40 samples
+        {0.51, kKfaBackFrame, 0.48},    // sample 1020 is frame 25, back to 24
         {0.3, kKfaToEnd, 1.0},
         {0.3, kKfaToStart, 0.0},
     };
@@ -408,8 +414,8 @@ TEST_F(KfaDialog, ValueSetsKeysAndTheValueEditReadsTypedText) {
     };
     const Typed typed[] = {
         {"  -40.5 ", VK_RETURN, -0.405},
-        {"abc", VK_RETURN, 0.0},        // not a number: 0 %
-        {"80", VK_ESCAPE, 0.0},         // dropped
+        {"abc", VK_RETURN, 0.0},  // not a number: 0 %
+        {"80", VK_ESCAPE, 0.0},   // dropped
     };
     for (const Typed& t : typed) {
         dialog->TypeText(kKfaValueEdit, t.text);
@@ -437,7 +443,8 @@ TEST_F(KfaDialog, ValueSetsKeysAndTheValueEditReadsTypedText) {
         KfaNotifyRecord record;
         record.msg.message = WM_GETDLGCODE;
         record.msg.lParam = reinterpret_cast<LPARAM>(c.checked);
-        SendMessage(dialog->Window(), kSkinNotifyParentMessage, kKfaValueEdit, reinterpret_cast<LPARAM>(&record));
+        SendMessage(dialog->Window(), kSkinNotifyParentMessage, kKfaValueEdit,
+                    reinterpret_cast<LPARAM>(&record));
         EXPECT_EQ(record.result, c.answer);
     }
 
@@ -476,7 +483,8 @@ TEST_F(KfaDialog, RangeEndsFollowEachOther) {
     KfaNotifyRecord record;
     record.msg.message = WM_KEYDOWN;
     record.msg.wParam = VK_RETURN;
-    SendMessage(dialog->Window(), kSkinNotifyParentMessage, kKfaRangeEnd, reinterpret_cast<LPARAM>(&record));
+    SendMessage(dialog->Window(), kSkinNotifyParentMessage, kKfaRangeEnd,
+                reinterpret_cast<LPARAM>(&record));
     EXPECT_EQ(dialog->RangeEnd(), 0.5);
 
     // START after END: both ends at START, relative to the object.
@@ -535,10 +543,10 @@ TEST_F(KfaDialog, UndoSkipsSetsOfObjectsThatAreGone) {
     PlayListEntry* other = AddObject(3000, 3300, 0);
     ORFXSetActive(other, curve_test::kEffect, true);
     CKeyFrameAni* dialog = OpenOnCurve();
-    dialog->SetValue(0.3, false);   // set of object_ before the change
+    dialog->SetValue(0.3, false);  // set of object_ before the change
     dialog->Attach(other);
     dialog->SelectEffect(nullptr, curve_test::kEffect);
-    dialog->SetValue(0.2, false);   // set of other before its change
+    dialog->SetValue(0.2, false);  // set of other before its change
     dialog->Attach(object_);
     ListRemove(&other->ple_Node, &track_->si_PlayListEntryCount, 0);
     DeleteUnlinkedPlayListEntry(other);
@@ -632,7 +640,7 @@ TEST_F(KfaDialog, RecordingWritesStepsAndRestoresTheKeysAfterRelease) {
     EXPECT_NEAR(valueAt(0.35), 0.3, 1e-4);  // recorded, held
     EXPECT_NEAR(valueAt(0.4), 0.3, 1e-4);   // the step's first half
     EXPECT_NEAR(valueAt(0.55), 0.6, 1e-4);
-    EXPECT_NEAR(valueAt(0.8), 0.5, 1e-4);   // the old key behind the release point
+    EXPECT_NEAR(valueAt(0.8), 0.5, 1e-4);  // the old key behind the release point
     EXPECT_NEAR(valueAt(1.0), 0.5, 1e-4);
     // No value of the rejected tick (0.7) was written anywhere.
     for (const TRubberPair& k : keys) EXPECT_NE(std::lround(k.value * 100), 70) << k.position;
@@ -689,16 +697,21 @@ struct BitmapFacts {
 };
 BitmapFacts ReadBitmapFacts(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                               std::istreambuf_iterator<char>());
     BitmapFacts f;
     if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return f;
-    auto at32 = [&](size_t i) { return static_cast<int32_t>(bytes[i] | bytes[i + 1] << 8 | bytes[i + 2] << 16 | bytes[i + 3] << 24); };
+    auto at32 = [&](size_t i) {
+        return static_cast<int32_t>(bytes[i] | bytes[i + 1] << 8 | bytes[i + 2] << 16 |
+                                    bytes[i + 3] << 24);
+    };
     f.width = at32(18);
     f.height = at32(22);
     f.bits = bytes[28];
     const size_t row = (static_cast<size_t>(f.width) * 3 + 3) & ~size_t{3};
     const size_t top = 54 + row * static_cast<size_t>(f.height - 1);  // bottom-up rows
-    if (bytes.size() < top + 3 || bytes.size() != 54 + row * static_cast<size_t>(f.height)) return BitmapFacts{};
+    if (bytes.size() < top + 3 || bytes.size() != 54 + row * static_cast<size_t>(f.height))
+        return BitmapFacts{};
     f.topLeft = static_cast<uint32_t>(bytes[top + 2]) << 16 | bytes[top + 1] << 8 | bytes[top];
     return f;
 }
@@ -711,9 +724,10 @@ TEST_F(KfaDialog, SkinFilesArePresentAndWellFormed) {
         int32_t width, height;
         uint32_t topLeft;
     };
-    for (const Expected& e : {Expected{"dlg.dib", size.x, size.y, 0x404040u},
-                              Expected{"dlg.nc.dib", size.x, 20, 0x2050A0u},
-                              Expected{"tree.dib", 4 * kKfaTreeImageWidth, kKfaTreeImageHeight, 0xFF00FFu}}) {
+    for (const Expected& e :
+         {Expected{"dlg.dib", size.x, size.y, 0x404040u},
+          Expected{"dlg.nc.dib", size.x, 20, 0x2050A0u},
+          Expected{"tree.dib", 4 * kKfaTreeImageWidth, kKfaTreeImageHeight, 0xFF00FFu}}) {
         const BitmapFacts f = ReadBitmapFacts(folder + e.file);
         EXPECT_EQ(f.width, e.width) << e.file;
         EXPECT_EQ(f.height, e.height) << e.file;
@@ -722,7 +736,8 @@ TEST_F(KfaDialog, SkinFilesArePresentAndWellFormed) {
     }
     // Every control has a rectangle inside the dialog.
     CKeyFrameAni* dialog = FindKeyFrameAniDialog(object_);
-    for (int id : {kKfaTree, kKfaAddKey, kKfaValueSlider, kKfaPositionSlider, kKfaRangeStart, kKfaUndo, kKfaClose}) {
+    for (int id : {kKfaTree, kKfaAddKey, kKfaValueSlider, kKfaPositionSlider, kKfaRangeStart,
+                   kKfaUndo, kKfaClose}) {
         const RECT r = KfaSkinRect(dialog->Control(id).skinName);
         EXPECT_LT(r.left, r.right) << id;
         EXPECT_LT(r.top, r.bottom) << id;
@@ -737,10 +752,12 @@ TEST_F(KfaDialog, ToolTipsComeFromTheSkinWrapped) {
         std::string out;
     };
     const std::string noBlanks(100, 'x');
-    const std::string words = "aaaaaaaaa bbbbbbbbb ccccccccc ddddddddd eeeeeeeee fffffffff ggggggggg hhhhhhhhh iii";
+    const std::string words =
+        "aaaaaaaaa bbbbbbbbb ccccccccc ddddddddd eeeeeeeee fffffffff ggggggggg hhhhhhhhh iii";
     const Case cases[] = {
         {noBlanks, noBlanks},
-        {words, "aaaaaaaaa bbbbbbbbb ccccccccc ddddddddd eeeeeeeee\nfffffffff ggggggggg hhhhhhhhh iii"},
+        {words,
+         "aaaaaaaaa bbbbbbbbb ccccccccc ddddddddd eeeeeeeee\nfffffffff ggggggggg hhhhhhhhh iii"},
         {std::string(300, 'y'), std::string(255, 'y')},
     };
     for (const Case& c : cases) EXPECT_EQ(WrapToolTipText(c.in), c.out);
