@@ -148,6 +148,20 @@ TEST_F(KfaDialog, ASecondOpeningRetargetsTheOpenDialog) {
     EXPECT_EQ(first->RangeEnd(), 1.0);
 }
 
+TEST_F(KfaDialog, TimerFollowsTheArrangementsCurrentObject) {
+    PlayListEntry* other = AddObject(2000, 2600, 0);
+    CKeyFrameAni* dialog = FindKeyFrameAniDialog(object_);
+    host_.current = movie_;
+    other->ple_Flags |= 1u;  // selected
+    SendMessage(dialog->Window(), WM_TIMER, kKfaTimer, 0);
+    EXPECT_EQ(dialog->Object(), other);
+    // Without a current object the dialog keeps its own.
+    other->ple_Flags &= ~1u;
+    SendMessage(dialog->Window(), WM_TIMER, kKfaTimer, 0);
+    EXPECT_EQ(dialog->Object(), other);
+    host_.current = nullptr;
+}
+
 TEST_F(KfaDialog, StoredPlacementIsKeptOnlyInsideTheMainWindow) {
     struct Case {
         RECT stored;
