@@ -598,9 +598,15 @@ void CKeyFrameAni::UpdateEnabling() {
     Ctl(kKfaLinkLength).check =
         curve != nullptr && (curve->oc_Flags & CURVE_FIT_TO_OBJECT) != 0 ? 1 : 0;
     Ctl(kKfaUndo).enabled = !undo_.empty() && !playing;
-    const bool pageCommon = has && valid && length > 0 && !playing;
-    for (IKfaDialogPage* page : pages_)
-        page->UpdateEnabling(pageCommon && page->PageIndex() == page_);
+    KfaPageEnabling pageState;
+    pageState.hasObject = has;
+    pageState.validEffect = valid;
+    pageState.hasLength = length > 0;
+    pageState.playing = playing;
+    for (IKfaDialogPage* page : pages_) {
+        pageState.shown = page->PageIndex() == page_;
+        page->UpdateEnabling(pageState);
+    }
 
     lastShownObject_ = objectId_;
     lastShownEffect_ = active;

@@ -116,19 +116,26 @@ struct KfaNotifyRecord {
     LRESULT result = 0;
 };
 
+// What a page's controls are enabled by, as the dialog's refresh finds it.
+struct KfaPageEnabling {
+    bool hasObject = false;    // an object of an arrangement is attached
+    bool validEffect = false;  // the current effect is switched on for it
+    bool hasLength = false;    // the object is longer than 0 samples
+    bool playing = false;      // the arrangement plays
+    bool shown = false;        // this page is the one shown
+};
+
 // A page of the dialog's right-hand area. The dialog tells its pages about
-// a new object or effect and asks them to show their parameters again; the
-// pages keep their records in the dialog's caches.
+// a new object, effect or range and asks them to show their parameters
+// again; the pages keep their records in the dialog's caches.
 class IKfaDialogPage {
 public:
     virtual ~IKfaDialogPage() = default;
     virtual int PageIndex() const = 0;  // kPageCurveForm or kPageEdit
-    // Shows the cached record of the current effect again (after an object,
-    // effect, range or key change).
+    // Shows the cached record of the current effect again.
     virtual void Refresh() = 0;
-    // Enables the page's own controls; `common` is true when an object and a
-    // valid effect are there, the object has a length and nothing plays.
-    virtual void UpdateEnabling(bool common) = 0;
+    // Enables the page's own controls (every refresh step).
+    virtual void UpdateEnabling(const KfaPageEnabling& state) = 0;
 };
 
 class CKeyFrameAni final : public IKfaEffectAccess,

@@ -268,9 +268,10 @@ public:
     explicit CountingPage(int index) : index_(index) {}
     int PageIndex() const override { return index_; }
     void Refresh() override { ++refreshes; }
-    void UpdateEnabling(bool common) override {
+    void UpdateEnabling(const KfaPageEnabling& state) override {
         ++enablings;
-        lastCommon = common;
+        lastCommon = state.hasObject && state.validEffect && state.hasLength && !state.playing &&
+                     state.shown;
     }
     int refreshes = 0;
     int enablings = 0;
