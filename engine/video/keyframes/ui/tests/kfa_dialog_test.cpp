@@ -27,6 +27,7 @@
 #include "model/markers/play_cursor.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/message_queue.h"
+#include "platform/ui/window.h"
 
 namespace kfa_dialog_test {
 
@@ -160,6 +161,17 @@ TEST_F(KfaDialog, TimerFollowsTheArrangementsCurrentObject) {
     SendMessage(dialog->Window(), WM_TIMER, kKfaTimer, 0);
     EXPECT_EQ(dialog->Object(), other);
     host_.current = nullptr;
+}
+
+TEST_F(KfaDialog, CloseMessagesEndTheDialog) {
+    for (UINT message : {WM_CLOSE, WM_COMMAND}) {
+        CKeyFrameAni* dialog = FindKeyFrameAniDialog(object_);
+        HWND window = dialog->Window();
+        EXPECT_EQ(SendMessage(window, kKfaCancelToolTipMessage, 0, 0), 0);
+        SendMessage(window, message, message == WM_COMMAND ? kKfaClose : 0, 0);
+        EXPECT_TRUE(KeyFrameAniDialogs().empty()) << message;
+        EXPECT_FALSE(IsWindow(window)) << message;
+    }
 }
 
 TEST_F(KfaDialog, StoredPlacementIsKeptOnlyInsideTheMainWindow) {
