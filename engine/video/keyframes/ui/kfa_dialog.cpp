@@ -28,6 +28,12 @@ namespace vidcraft::video::keyframes {
 
 namespace {
 
+// Notification codes of WM_COMMAND.
+constexpr WORD kButtonClicked = 0;
+constexpr WORD kButtonDoubleClicked = 5;
+constexpr WORD kEditLostFocus = 0x200;
+constexpr WORD kEditChanged = 0x300;
+
 constexpr int32_t kAudioGroup = 209;
 constexpr int32_t kVideoGroup = 210;
 
@@ -468,7 +474,20 @@ LRESULT CKeyFrameAni::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (wParam == kKfaTimer) OnTimer();
             return 0;
         case WM_CLOSE: Destroy(); return 0;
-        case WM_COMMAND: OnCommand(LOWORD(wParam)); return 0;
+        case WM_COMMAND: {
+            const int id = LOWORD(wParam);
+            const WORD code = HIWORD(wParam);
+            if (id == kKfaValueEdit) {
+                if (code == kEditChanged) OnValueEditChange();
+                if (code == kEditLostFocus) OnValueEditKillFocus();
+            } else if (code == kButtonClicked || code == kButtonDoubleClicked) {
+                OnCommand(id);
+            }
+            return 0;
+        }
+        case WM_HSCROLL:  // lParam: the slider's id
+            OnScroll(static_cast<int>(lParam), LOWORD(wParam), static_cast<int16_t>(HIWORD(wParam)));
+            return 0;
         case WM_ACTIVATE: OnActivate(LOWORD(wParam) != 0); return 0;
         case kKfaCancelToolTipMessage: return 0;
         case kSkinNotifyParentMessage: {

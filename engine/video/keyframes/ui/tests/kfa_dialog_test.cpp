@@ -393,7 +393,8 @@ TEST_F(KfaDialog, PositionStepsBySecondFrameAndKey) {
     };
     for (const Step& s : steps) {
         dialog->SetPosition(s.from);
-        dialog->OnCommand(s.command);
+        // A double click acts like a click.
+        SendMessage(dialog->Window(), WM_COMMAND, MAKEWPARAM(s.command, s.command == kKfaToEnd ? 5 : 0), 0);
         EXPECT_NEAR(dialog->GetPosition(), s.to, 1e-9) << s.from << " " << s.command;
     }
     // Moving the cursor moves the arrangement's play cursor to the sample.
@@ -433,6 +434,15 @@ TEST_F(KfaDialog, ValueSetsKeysAndTheValueEditReadsTypedText) {
     EXPECT_EQ(dialog->Control(kKfaValueEdit).text, "+25.00");
     EXPECT_EQ(dialog->Control(kKfaValueSlider).position, 2500);
     EXPECT_TRUE(dialog->Cursor().IsOnKey());
+
+    // Typed and left: applied when the edit loses the focus.
+    dialog->TypeText(kKfaValueEdit, "12");
+    SendMessage(dialog->Window(), WM_COMMAND, MAKEWPARAM(kKfaValueEdit, 0x300), 0);
+    SendMessage(dialog->Window(), WM_COMMAND, MAKEWPARAM(kKfaValueEdit, 0x200), 0);
+    EXPECT_NEAR(dialog->Cursor().GetValue(), 0.12, 1e-4);
+    // The value slider's thumb, dropped.
+    SendMessage(dialog->Window(), WM_HSCROLL, MAKEWPARAM(4, 2500), kKfaValueSlider);
+    EXPECT_NEAR(dialog->Cursor().GetValue(), 0.25, 1e-4);
 
     struct Typed {
         const char* text;
