@@ -199,17 +199,19 @@ void BM_KfaUndoRestore(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kCurves * state.range(0));
 }
 
-// Peer: the same points copied out with memcpy.
+// Peer: the same points copied with memcpy into new buffers that are kept
+// and freed as a snapshot keeps and frees its copy.
 void BM_KfaUndoPointCopy(benchmark::State& state) {
     AnimatedObject o(static_cast<int>(state.range(0)));
-    std::vector<std::vector<CurvePoint>> copies(kCurves);
     for (auto _ : state) {
+        std::vector<std::vector<CurvePoint>> copies(kCurves);
         int c = 0;
         for (auto* curve = ListFirstAs<ObjectCurve>(&o.ple.ple_CurveList); curve != nullptr;
              curve = ListNextAs(curve), ++c) {
             copies[c].resize(curve->oc_Points.size());
             std::memcpy(copies[c].data(), curve->oc_Points.data(), curve->oc_Points.size() * sizeof(CurvePoint));
         }
+        benchmark::DoNotOptimize(copies.data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kCurves * state.range(0));
