@@ -451,6 +451,8 @@ TEST_F(KfaDialog, ValueSetsKeysAndTheValueEditReadsTypedText) {
     };
     const Typed typed[] = {
         {"  -40.5 ", VK_RETURN, -0.405},
+        {"1e300", VK_RETURN, 32767.0 / 32768.0},  // far outside: the top level
+        {"1e999", VK_RETURN, 0.0},                // not a finite number: 0 %
         {"abc", VK_RETURN, 0.0},  // not a number: 0 %
         {"80", VK_ESCAPE, 0.0},   // dropped
     };
