@@ -25,6 +25,7 @@
 #include "model/arrangement/object_curves.h"
 #include "model/markers/cursor_entries.h"
 #include "model/markers/play_cursor.h"
+#include "platform/desktop/input.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/window.h"
@@ -643,6 +644,12 @@ TEST_F(KfaDialog, RecordingWritesStepsAndRestoresTheKeysAfterRelease) {
                           reinterpret_cast<LPARAM>(&press)),
               0);  // passed on to the slider
     EXPECT_EQ(dialog->RecordState(), kRecording);
+    // The mouse was put on the thumb's centre (65 % along the slider).
+    const RECT slider = KfaSkinRect("posvalueslider");
+    POINT mouse{};
+    GetCursorPos(&mouse);
+    EXPECT_EQ(mouse.x, dialog->WindowRect().left + slider.left + static_cast<int>((slider.right - slider.left) * 0.65));
+    EXPECT_EQ(mouse.y, dialog->WindowRect().top + (slider.top + slider.bottom) / 2);
 
     struct Tick {
         int32_t playback;
