@@ -213,6 +213,15 @@ TEST_F(KfaDialog, LinkedCurvesSwitchTogetherInOrder) {
     dialog->SetListener(&listener, false);
     dialog->SetEffectActive(nullptr, 70, true);
     EXPECT_EQ(listener.switched, (std::vector<int32_t>{69, 70, 71}));
+    // A curve switched on counts one use under its name; ids without a row
+    // in the curve table (the 3D curves) count nothing.
+    dialog->SetEffectActive(nullptr, 0, true);
+    std::vector<std::string> counted;
+    for (const std::string& use : kfa_.uses) {
+        if (use.rfind("KEYFRAME_EFFECTS/", 0) == 0) counted.push_back(use);
+    }
+    ASSERT_FALSE(KfaEffectName(0).empty());
+    EXPECT_EQ(counted, std::vector<std::string>{"KEYFRAME_EFFECTS/" + KfaEffectName(0)});
     for (int32_t id : {69, 70, 71}) EXPECT_TRUE(ORFXIsActive(object_, id)) << id;
     for (int32_t id : {69, 70, 71}) EXPECT_TRUE(dialog->IsEffectInList(id)) << id;
     dialog->SetEffectActive(nullptr, 78, true);
