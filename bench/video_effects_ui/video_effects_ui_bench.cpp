@@ -18,12 +18,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/video/effects/marker_data.h"
 #include "engine/video/effects/ui/marker_control.h"
+#include "engine/video/keyframes/keyframe_undo.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -41,20 +43,30 @@ namespace {
 
 constexpr int32_t kEffect = 12;
 
+// An object of one minute at 48 kHz from the arrangement's first second, without curves.
+void SetUpMinuteObject(PlayListEntry& ple) {
+    ple.ple_StartSample = 0;
+    ple.ple_EndSample = 48000 * 60;
+    ple.ple_StartZeit = 48000;
+    ple.ple_EndZeit = ple.ple_StartZeit + ple.ple_EndSample;
+    ListInit(&ple.ple_CurveList, &ple.ple_CurveCount);
+}
+
+// A curve of `keys` points spread evenly over the object, on a sine.
+void AddSineCurve(PlayListEntry& ple, int32_t effect, int keys, double phase) {
+    ObjectCurve* curve = ORFXFindOrCreateCurve(&ple, effect, nullptr, nullptr);
+    for (int i = 0; i < keys; ++i) {
+        const int32_t at = ple.ple_StartZeit + static_cast<int32_t>(static_cast<int64_t>(ple.ple_EndSample) * i / keys);
+        curve->oc_Points.push_back({at, static_cast<int32_t>(16000 * std::sin(i * 0.1 + phase)), 0, -1.0});
+    }
+}
+
 // An object of one minute at 48 kHz with a curve of `keys` points.
 struct KeyRow {
     explicit KeyRow(int keys) {
-        ple.ple_StartSample = 0;
-        ple.ple_EndSample = 48000 * 60;
-        ple.ple_StartZeit = 48000;
-        ple.ple_EndZeit = ple.ple_StartZeit + ple.ple_EndSample;
-        ListInit(&ple.ple_CurveList, &ple.ple_CurveCount);
+        SetUpMinuteObject(ple);
         ListInit(&pi.pi_SampleInfoList, &pi.pi_SampleInfoCount);
-        ObjectCurve* curve = ORFXFindOrCreateCurve(&ple, kEffect, nullptr, nullptr);
-        for (int i = 0; i < keys; ++i) {
-            const int32_t at = ple.ple_StartZeit + static_cast<int32_t>(static_cast<int64_t>(ple.ple_EndSample) * i / keys);
-            curve->oc_Points.push_back({at, static_cast<int32_t>(16000 * std::sin(i * 0.1)), 0, -1.0});
-        }
+        AddSineCurve(ple, kEffect, keys, 0.0);
         range = new PLERangeObject(&ple, &pi);
         row.SetRangeObject(range);
     }
@@ -273,3 +285,70 @@ BENCHMARK(BM_MarkerFastRedraw);
 BENCHMARK(BM_ControlAreaBlit);
 BENCHMARK(BM_MarkerWalk)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_PlainPointPass)->Arg(1000)->Arg(10000);
+
+// The key-frame dialog's undo: one set capturing 10 switched-on curves of
+// `keys` keys each, and writing it back onto the object, at 100, 1,000 and
+// 10,000 keys a curve (linear in the keys), against copying the same points
+// with memcpy (the floor of any snapshot). Keys per second.
+namespace kfa_undo_bench {
+
+using namespace vidcraft::video::keyframes;
+
+constexpr int kCurves = 10;
+
+struct AnimatedObject {
+    explicit AnimatedObject(int keys) {
+        SetUpMinuteObject(ple);
+        for (int c = 0; c < kCurves; ++c) {
+            AddSineCurve(ple, c, keys, c);
+            ORFXSetActive(&ple, c, true);
+        }
+    }
+    ~AnimatedObject() { ORFXFreeAllCurves(&ple); }
+    PlayListEntry ple{};
+};
+
+void BM_KfaUndoSnapshot(benchmark::State& state) {
+    AnimatedObject o(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        CKfaRubberPointerUndoSet set;
+        set.Execute(kUndoCapture, &o.ple, nullptr);
+        benchmark::DoNotOptimize(set.EntryCount());
+    }
+    state.SetItemsProcessed(state.iterations() * kCurves * state.range(0));
+}
+
+void BM_KfaUndoRestore(benchmark::State& state) {
+    AnimatedObject o(static_cast<int>(state.range(0)));
+    CKfaRubberPointerUndoSet set;
+    set.Execute(kUndoCapture, &o.ple, nullptr);
+    for (auto _ : state) {
+        set.Execute(kUndoRestore, &o.ple, nullptr);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kCurves * state.range(0));
+}
+
+// Peer: the same points copied with memcpy into new buffers that are kept
+// and freed as a snapshot keeps and frees its copy.
+void BM_KfaUndoPointCopy(benchmark::State& state) {
+    AnimatedObject o(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        std::vector<std::vector<CurvePoint>> copies(kCurves);
+        int c = 0;
+        for (auto* curve = ListFirstAs<ObjectCurve>(&o.ple.ple_CurveList); curve != nullptr;
+             curve = ListNextAs(curve), ++c) {
+            copies[c].resize(curve->oc_Points.size());
+            std::memcpy(copies[c].data(), curve->oc_Points.data(), curve->oc_Points.size() * sizeof(CurvePoint));
+        }
+        benchmark::DoNotOptimize(copies.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kCurves * state.range(0));
+}
+
+}  // namespace kfa_undo_bench
+
+BENCHMARK(kfa_undo_bench::BM_KfaUndoSnapshot)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(kfa_undo_bench::BM_KfaUndoRestore)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(kfa_undo_bench::BM_KfaUndoPointCopy)->Arg(100)->Arg(1000)->Arg(10000);

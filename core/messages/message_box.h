@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/base/dialog_results.h"
+
 // Type bits: bits 0..3 the button set, 4..7 the icon, 8..11 the default button.
 inline constexpr unsigned MB_OK = 0x0;
 inline constexpr unsigned MB_OKCANCEL = 0x1;
@@ -31,14 +33,7 @@ inline constexpr unsigned MB_DEFBUTTON3 = 0x200;
 inline constexpr unsigned MB_DEFBUTTON4 = 0x300;
 inline constexpr unsigned MB_DEFMASK = 0xF00;
 
-// Dialog results (the answers of a box).
-inline constexpr int IDOK = 1;
-inline constexpr int IDCANCEL = 2;
-inline constexpr int IDABORT = 3;
-inline constexpr int IDRETRY = 4;
-inline constexpr int IDIGNORE = 5;
-inline constexpr int IDYES = 6;
-inline constexpr int IDNO = 7;
+// Dialog results (the answers of a box): IDOK .. IDNO of platform/base/dialog_results.h.
 
 // The answer a head-less box gives: its default button (the first when the
 // default-button bits name none of its buttons).

@@ -493,6 +493,7 @@ const ProgramString kProgramStrings[] = {
     {3824, "Memory deallocation failed. Maybe system resources are low or an internal error has occurred."},
     {3844, "Record"},
     {3845, "Import"},
+    {3900, "Don't select an effect"},
     {3901, "A further \"restore\" step is not available."},
     {3903, "Save object curve template..."},
     {3904, "Template files (*.moc)|*.moc|All files (*.*)|*.*||"},

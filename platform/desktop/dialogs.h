@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/base/dialog_results.h"
 #include "platform/gdi/gdi.h"
 #include "platform/ui/hooks.h"
 #include "platform/ui/input_state.h"
@@ -43,8 +44,6 @@ static_assert(sizeof(DLGTEMPLATE) == 18 && sizeof(DLGITEMTEMPLATE) == 18);
 inline constexpr DWORD DS_SETFONT = 0x40;
 inline constexpr DWORD DS_MODALFRAME = 0x80;
 inline constexpr DWORD DS_NOIDLEMSG = 0x100;
-inline constexpr int IDOK = 1;
-inline constexpr int IDCANCEL = 2;
 inline constexpr WORD BN_CLICKED = 0;
 // WM_GETDLGCODE answers.
 inline constexpr LRESULT DLGC_WANTARROWS = 0x0001;

@@ -1,0 +1,24 @@
+#include "engine/video/keyframes/ui/kfa_dialog_services.h"
+
+#include "core/usage/feature_use.h"
+
+namespace vidcraft::video::keyframes {
+
+namespace {
+
+IKfaHostServices g_defaultServices;
+IKfaHostServices* g_services = nullptr;
+
+}  // namespace
+
+void IKfaHostServices::RecordFeatureUse(const char* section, const char* key) {
+    ::vidcraft::RecordFeatureUse(key, section);
+}
+
+IKfaHostServices& KfaHostServices() {
+    return g_services != nullptr ? *g_services : g_defaultServices;
+}
+
+void SetKfaHostServices(IKfaHostServices* services) { g_services = services; }
+
+}  // namespace vidcraft::video::keyframes

@@ -1,0 +1,189 @@
+#include "engine/video/keyframes/ui/kfa_skin.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "platform/config/profile.h"
+#include "platform/fs/special_folders.h"
+
+namespace vidcraft::video::keyframes {
+
+namespace {
+
+constexpr int kDialogWidth = 705;   // 470 dialog units at 6 pixels per 4 units
+constexpr int kDialogHeight = 265;  // 163 dialog units at 13 pixels per 8 units
+
+struct SkinRect {
+    const char* name;
+    int l, t, r, b;
+    const char* tip;
+};
+
+// The layout: tree on the left, cursor and transport in the middle, the
+// pages on the right, Undo / Reset / Close along the bottom.
+constexpr SkinRect kLayout[] = {
+    {"treectrl", 8, 8, 208, 220,
+     "Effects animated on the object; click the icon to switch a curve on or off"},
+    {"addeffect", 8, 228, 100, 250, "Choose further effects to animate"},
+    {"deleffect", 108, 228, 208, 250, "Remove the current effect from the list"},
+    {"seleffname", 216, 8, 470, 26, nullptr},
+    {"posvalueslider", 216, 34, 420, 54, "Value at the key-frame cursor"},
+    {"valueedit", 424, 34, 470, 54, "Value in percent"},
+    {"postimeslider", 216, 62, 470, 82, "Position of the key-frame cursor in the object"},
+    {"postimetext", 216, 86, 330, 104, nullptr},
+    {"addrubber", 216, 110, 266, 130, "Set a key frame at the cursor"},
+    {"removerubber", 270, 110, 320, 130, "Delete the key frame at the cursor"},
+    {"removeallrubbers", 324, 110, 374, 130, "Delete every key frame of the curve"},
+    {"removearea", 378, 110, 428, 130, "Delete the key frames of the range"},
+    {"record", 432, 110, 470, 130, "Record values while the arrangement plays"},
+    {"leftedge", 216, 136, 244, 154, nullptr},
+    {"leftrubber", 246, 136, 274, 154, nullptr},
+    {"leftsecond", 276, 136, 304, 154, nullptr},
+    {"leftframe", 306, 136, 334, 154, nullptr},
+    {"rightframe", 336, 136, 364, 154, nullptr},
+    {"rightsecond", 366, 136, 394, 154, nullptr},
+    {"rightrubber", 396, 136, 424, 154, nullptr},
+    {"rightedge", 426, 136, 454, 154, nullptr},
+    {"playbefore", 216, 160, 260, 178, "Start playback one second earlier"},
+    {"playsolo", 262, 160, 300, 178, "Play the object's track alone"},
+    {"stop", 302, 160, 330, 178, nullptr},
+    {"play", 332, 160, 360, 178, nullptr},
+    {"range_start", 216, 184, 300, 202, nullptr},
+    {"range_setstart", 302, 184, 320, 202, nullptr},
+    {"range_end", 322, 184, 406, 202, nullptr},
+    {"range_setend", 408, 184, 426, 202, nullptr},
+    {"range_setobj", 428, 184, 452, 202, nullptr},
+    {"range_setse", 454, 184, 478, 202, nullptr},
+    {"linkobjectlenwithcurve", 216, 206, 470, 222, nullptr},
+    {"activate_curveform", 480, 8, 580, 26, nullptr},
+    {"activate_edit", 480, 8, 580, 26, nullptr},
+    {"previous", 8, 256, 80, 262, nullptr},
+    {"next", 84, 256, 156, 262, nullptr},
+    {"undo", 480, 240, 550, 260, nullptr},
+    {"reset", 554, 240, 624, 260, nullptr},
+    {"close", 628, 240, 698, 260, nullptr},
+};
+
+void Put16(std::vector<uint8_t>& out, uint32_t v) {
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
+// A 24-bit bottom-up bitmap file; `pixel` gives 0xRRGGBB for (x, y from the top).
+template <class Pixel>
+bool WriteBitmap(const std::filesystem::path& path, int width, int height, Pixel pixel) {
+    const uint32_t row = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
+    const uint32_t image = row * static_cast<uint32_t>(height);
+    std::vector<uint8_t> out;
+    out.reserve(54 + image);
+    out.push_back('B');
+    out.push_back('M');
+    Put32(out, 54 + image);
+    Put32(out, 0);
+    Put32(out, 54);
+    Put32(out, 40);
+    Put32(out, static_cast<uint32_t>(width));
+    Put32(out, static_cast<uint32_t>(height));
+    Put16(out, 1);
+    Put16(out, 24);
+    Put32(out, 0);
+    Put32(out, image);
+    Put32(out, 2835);
+    Put32(out, 2835);
+    Put32(out, 0);
+    Put32(out, 0);
+    for (int y = height - 1; y >= 0; --y) {
+        const size_t start = out.size();
+        for (int x = 0; x < width; ++x) {
+            const uint32_t c = pixel(x, y);
+            out.push_back(static_cast<uint8_t>(c));
+            out.push_back(static_cast<uint8_t>(c >> 8));
+            out.push_back(static_cast<uint8_t>(c >> 16));
+        }
+        while (out.size() - start < row) out.push_back(0);
+    }
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+    return static_cast<bool>(file);
+}
+
+std::string IniPath() { return KfaSkinPath() + "/" + kKfaSkinIni; }
+
+}  // namespace
+
+std::string KfaSkinPath() { return plat::ProgramDataFolder() + "/" + kKfaSkinFolder; }
+
+bool WriteKfaSkin(const std::string& dataFolder) {
+    const std::filesystem::path folder = std::filesystem::path(dataFolder) / kKfaSkinFolder;
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) return false;
+    {
+        std::ofstream ini(folder / kKfaSkinIni, std::ios::trunc);
+        ini << "[" << kKfaSkinSection << "]\n";
+        ini << "dlg.size=" << kDialogWidth << "," << kDialogHeight << "\n";
+        ini << "tab.1=0,0\ntab.2=0,0\n";
+        for (const SkinRect& r : kLayout) {
+            ini << r.name << ".rect=" << r.l << "," << r.t << "," << r.r << "," << r.b << "\n";
+            if (r.tip != nullptr) ini << r.name << ".tt=" << r.tip << "\n";
+        }
+        if (!ini) return false;
+    }
+    // A plain grey face with a darker frame, and a caption strip for the non-client part.
+    const bool back =
+        WriteBitmap(folder / "dlg.dib", kDialogWidth, kDialogHeight, [](int x, int y) {
+            return (x == 0 || y == 0 || x == kDialogWidth - 1 || y == kDialogHeight - 1)
+                       ? 0x404040u
+                       : 0xC8C8C8u;
+        });
+    const bool caption = WriteBitmap(folder / "dlg.nc.dib", kDialogWidth, 20, [](int x, int) {
+        return x < kDialogWidth - 20 ? 0x2050A0u : 0xA02020u;
+    });
+    // Closed group, open group, curve off, curve on: 18 x 15 each on magenta.
+    const bool tree = WriteBitmap(folder / "tree.dib", 4 * kKfaTreeImageWidth, kKfaTreeImageHeight,
+                                  [](int x, int y) {
+                                      const int image = x / kKfaTreeImageWidth;
+                                      const int ix = x % kKfaTreeImageWidth;
+                                      const bool box = ix >= 3 && ix < 15 && y >= 2 && y < 13;
+                                      if (!box) return 0xFF00FFu;
+                                      switch (image) {
+                                          case 0: return 0xC0A040u;
+                                          case 1: return (y < 5) ? 0xC0A040u : 0xE0C060u;
+                                          case 2: return 0x808080u;
+                                          default: return 0x20C020u;
+                                      }
+                                  });
+    return back && caption && tree;
+}
+
+POINT KfaDialogSize() {
+    int w = 0;
+    int h = 0;
+    const std::string size = plat::ProfileGetString(IniPath(), kKfaSkinSection, "dlg.size", "");
+    if (std::sscanf(size.c_str(), "%d,%d", &w, &h) == 2 && w > 0 && h > 0 && w < 10000 &&
+        h < 10000) {
+        return POINT{w, h};
+    }
+    return POINT{kDialogWidth, kDialogHeight};
+}
+
+std::string KfaSkinString(const std::string& key) {
+    return plat::ProfileGetString(IniPath(), kKfaSkinSection, key, "");
+}
+
+RECT KfaSkinRect(const std::string& name) {
+    RECT r{};
+    const std::string text = KfaSkinString(name + ".rect");
+    if (std::sscanf(text.c_str(), "%d,%d,%d,%d", &r.left, &r.top, &r.right, &r.bottom) != 4)
+        return RECT{};
+    return r;
+}
+
+}  // namespace vidcraft::video::keyframes

@@ -1,0 +1,34 @@
+#pragma once
+// The key-frame dialog's own minimal skin: folder "bitmaps/kfa" of the
+// program's data folder with "kfa.ini" (section "kfa": the dialog's size,
+// each control's rectangle by skin name, tool-tip texts under "<name>.tt"),
+// the dialog's background bitmaps "dlg.dib" and "dlg.nc.dib", and "tree.dib"
+// with the effect tree's four 18 x 15 pictures on magenta. Everything is
+// drawn here by the generator; nothing is taken from elsewhere.
+
+#include <string>
+
+#include "platform/ui/ui_types.h"
+
+namespace vidcraft::video::keyframes {
+
+inline constexpr const char* kKfaSkinFolder = "bitmaps/kfa";
+inline constexpr const char* kKfaSkinIni = "kfa.ini";
+inline constexpr const char* kKfaSkinSection = "kfa";
+inline constexpr int kKfaTreeImageWidth = 18;
+inline constexpr int kKfaTreeImageHeight = 15;
+
+// The skin's folder below the program's data folder.
+std::string KfaSkinPath();
+// Writes the skin into `dataFolder`/bitmaps/kfa (folders made); false when a
+// file cannot be written.
+bool WriteKfaSkin(const std::string& dataFolder);
+// The dialog's size in pixels: the skin's "dlg.size", else the size of the
+// dialog template (470 x 163 dialog units) at the standard font.
+POINT KfaDialogSize();
+// A text of the skin's section; empty when missing.
+std::string KfaSkinString(const std::string& key);
+// A control's rectangle "<name>.rect" in dialog client coordinates; empty when missing.
+RECT KfaSkinRect(const std::string& name);
+
+}  // namespace vidcraft::video::keyframes
