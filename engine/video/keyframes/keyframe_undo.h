@@ -16,6 +16,7 @@
 
 #include "engine/video/keyframes/rubber_pairs.h"
 #include "engine/video/keyframes/rubber_pointer.h"
+#include "model/records/effect_count.h"
 
 class CArchive;
 struct PlayListEntry;
@@ -23,6 +24,9 @@ struct PlayListEntry;
 namespace vidcraft::video::keyframes {
 
 // Execute modes.
+// Effect ids that have curves: 0..118.
+inline constexpr int32_t kKfaEffectCount = kEffectIdCount;
+
 inline constexpr int kUndoCapture = 1;
 inline constexpr int kUndoRestore = 2;
 inline constexpr int kUndoMakeDifference = 3;

@@ -25,9 +25,6 @@ struct PlayListEntry;
 
 namespace vidcraft::video::keyframes {
 
-// Effect ids that have curves: 0..118.
-inline constexpr int32_t kKfaEffectCount = 119;
-
 // What the pages ask of the key-frame dialog.
 class IKfaPagesHost {
 public:

@@ -74,7 +74,6 @@ enum KfaControlId : int {
     kKfaReset = 3909,
 };
 
-inline constexpr int kKfaEffectCount = 119;
 inline constexpr size_t kKfaMaxUndoSets = 51;
 inline constexpr long kNoFurtherUndoMessage = 3901;
 inline constexpr long kNoEffectSelectedString = 3900;
