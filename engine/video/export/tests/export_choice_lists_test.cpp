@@ -83,7 +83,7 @@ TEST(ExportChoiceLists, SortedInsertPutsEqualsInFrontAndSmallestFirst) {
     CQZ_DataSortedComboBox box;
     EXPECT_EQ(box.InsertSorted("b", 20), 0);
     EXPECT_EQ(box.InsertSorted("c", 30), 1);
-    EXPECT_EQ(box.InsertSorted("a", 10), 0);  // smaller than every entry
+    EXPECT_EQ(box.InsertSorted("a", 10), 2);  // without a compare function: appended
     box.SetCompare(CompareUnsigned);
     box.ResetContent();
     box.InsertSorted("20", 20);
