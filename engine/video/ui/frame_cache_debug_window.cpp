@@ -41,16 +41,9 @@ void FillSolid(HDC dc, const RECT& rect, COLORREF colour) {
 void CDynamicFrameCache::Surface::Make(int32_t width, int32_t height) {
     Free();
     if (width <= 0 || height <= 0) return;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
+    // A bitmap compatible with the screen: 32 bits per pixel.
     dc = CreateCompatibleDC(nullptr);
-    bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bitmap = CreateCompatibleBitmap(GetScreenDC(), width, height);
     if (dc == nullptr || bitmap == nullptr) {
         Free();
         return;

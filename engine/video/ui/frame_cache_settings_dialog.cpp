@@ -3,6 +3,7 @@
 #include <sys/sysinfo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 #include "core/memory/memory_copy.h"
@@ -29,6 +30,8 @@ const char* const kCopyRoutines[] = {"MyCopyMemory()",       "AMD optimized",
                                      "MMX NoCache 16 Bytes Prefetch", "SSE C-Linux"};
 constexpr int kCopyRoutineCount = 6;
 const CDynamicFrameCacheSettings::List kNoList{};
+IFrameCacheSettingsUi g_headlessUi;
+std::atomic<IFrameCacheSettingsUi*> g_ui{nullptr};
 
 std::vector<std::string> Numbers(int first, int last, int step) {
     std::vector<std::string> items;
@@ -210,4 +213,12 @@ void CDynamicFrameCacheSettings::OnOK() {
     if (!FrameCachePlayback().IsPlaying())
         if (ProjektInfo* current = ProjectServices().GetCurrentPI())
             ProjectLengthServices().RefreshVideoPreview(current, GetPlayCursorPosition(current));
+}
+
+void SetFrameCacheSettingsUi(IFrameCacheSettingsUi* ui) { g_ui.store(ui); }
+
+int ShowFrameCacheSettings() {
+    IFrameCacheSettingsUi* ui = g_ui.load();
+    CDynamicFrameCacheSettings dialog;
+    return (ui != nullptr ? *ui : g_headlessUi).RunModal(dialog);
 }

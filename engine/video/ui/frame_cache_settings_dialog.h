@@ -91,3 +91,16 @@ private:
     bool hiPrioTimer_ = false;
     bool aviPrio_ = false;
 };
+
+// The dialog's window, installed by the GUI. Without one the dialog cannot
+// be shown: Cancel, nothing changes.
+class IFrameCacheSettingsUi {
+public:
+    virtual ~IFrameCacheSettingsUi() = default;
+    // Runs the dialog modally (OnInitDialog, the user's changes, then OnOK or
+    // OnCancel); 1 OK, 2 Cancel.
+    virtual int RunModal(CDynamicFrameCacheSettings& /*dialog*/) { return 2; }
+};
+void SetFrameCacheSettingsUi(IFrameCacheSettingsUi* ui);
+// The settings command: the modal dialog; its result.
+int ShowFrameCacheSettings();

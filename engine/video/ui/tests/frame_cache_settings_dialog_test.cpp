@@ -162,4 +162,23 @@ TEST_F(CacheSettingsDialog, StatusTextEstimatesTheMemory) {
     EXPECT_NE(dialog.StatusText().find("up to 0 MB"), std::string::npos);
 }
 
+// The command: without a window it is Cancel; the window's OK writes.
+TEST_F(CacheSettingsDialog, TheCommandRunsTheDialog) {
+    Settings(30, 2, 0);
+    EXPECT_EQ(ShowFrameCacheSettings(), 2);
+    class ScriptedUi : public IFrameCacheSettingsUi {
+    public:
+        int RunModal(CDynamicFrameCacheSettings& dialog) override {
+            dialog.OnInitDialog();
+            dialog.SetSelection(kFcsMaxFrames, 10);
+            dialog.OnOK();
+            return 1;
+        }
+    } ui;
+    SetFrameCacheSettingsUi(&ui);
+    EXPECT_EQ(ShowFrameCacheSettings(), 1);
+    SetFrameCacheSettingsUi(nullptr);
+    EXPECT_EQ(ProgramSettingsSnapshot().MaxFrameCaches, 50);
+}
+
 }  // namespace frame_cache_settings_dialog_test
