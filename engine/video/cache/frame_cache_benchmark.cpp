@@ -51,7 +51,7 @@ RenderBenchmarkResult RenderBenchmarkFrames(ProjektInfo* project, int32_t pass) 
     {
         BenchmarkScope scope(project);
         IFrameCacheHost& host = FrameCacheHost();
-        (void)pass;  // the progress advances by steps; the pass only offsets its bar
+        (void)pass;  // the status bar counts each run on its own; the pass numbers a run among several
         for (int32_t position = 0; position < kRenderBenchmarkLength; position += kRenderBenchmarkStep) {
             if (IsEscapePressed()) {
                 result.cancelled = true;
