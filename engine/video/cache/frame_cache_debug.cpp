@@ -20,6 +20,11 @@ void SetFrameCacheDebugWindow(IFrameCacheDebugWindow* window) {
     g_window = window;
 }
 
+void RemoveFrameCacheDebugWindow(IFrameCacheDebugWindow* window) {
+    std::lock_guard<std::mutex> hold(g_windowLock);
+    if (g_window == window) g_window = nullptr;
+}
+
 bool HasFrameCacheDebugWindow() {
     std::lock_guard<std::mutex> hold(g_windowLock);
     return g_window != nullptr;

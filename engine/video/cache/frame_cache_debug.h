@@ -24,6 +24,8 @@ public:
 
 // Null removes the window.
 void SetFrameCacheDebugWindow(IFrameCacheDebugWindow* window);
+// Removes the window when it is the one installed (a window going away).
+void RemoveFrameCacheDebugWindow(IFrameCacheDebugWindow* window);
 bool HasFrameCacheDebugWindow();
 
 void PlotFrameCache(int32_t currentFrame);

@@ -67,6 +67,7 @@ CDynamicFrameCache::CDynamicFrameCache(std::string iniFile)
 }
 
 CDynamicFrameCache::~CDynamicFrameCache() {
+    RemoveFrameCacheDebugWindow(this);  // no plot reaches a window that is gone
     map_.Free();
     client_.Free();
 }

@@ -201,7 +201,11 @@ TEST_F(CacheDebugWindow, FrameMapShowsTheOutCache) {
 // The one window receives the engine's plots while it exists; its going
 // away stops them and remembers it as open for the next start.
 TEST_F(CacheDebugWindow, OneWindowTakesThePlotsWhileItLives) {
-    EXPECT_FALSE(HasFrameCacheDebugWindow());
+    {
+        CDynamicFrameCache passing;
+        SetFrameCacheDebugWindow(&passing);
+    }
+    EXPECT_FALSE(HasFrameCacheDebugWindow());  // a window going away takes itself out
     PlotTimePoint(kRed);  // no window: nothing happens
     CDynamicFrameCache* window = ShowFrameCacheDebugWindow();
     ASSERT_NE(window, nullptr);
