@@ -35,6 +35,8 @@
 #include "engine/video/transitions/transition_info.h"
 #include "engine/video/output/output_cache_link.h"
 #include "engine/video/counters/performance_counters.h"
+#include "engine/video/ui/debug_dialog_reopening.h"
+#include "engine/video/ui/qzv_settings_dialog.h"
 #include "engine/video/projects/media_description.h"
 #include "engine/video/projects/media_file_openers.h"
 #include "engine/video/import/sound_channel_extraction.h"
@@ -374,6 +376,10 @@ bool StartProgram(std::ostream& err) {
     ResetAutosaveClock();
     SetMainFrameTimerWork([] { AutosaveTimerTick(plat::clock::TickCount()); });
     StartMainFrameTimer(nullptr);
+    // QZV exports show their settings dialog.
+    qzv::SetQzvSettingsDialogRunner(RunQzvWriterSettingsDialog);
+    // The debug dialogs open at the last end come back where they were.
+    ReopenDebugDialogs();
     return true;
 }
 
@@ -386,6 +392,8 @@ void ShutDownProgram() {
     ReleaseCurrentInsertMode();
     StopMainFrameTimer();
     SetMainFrameTimerWork(nullptr);
+    CloseDebugDialogsAtExit();
+    qzv::SetQzvSettingsDialogRunner(nullptr);
     AbortPlaybackNow();
     CloseAllWaveOut();
     ShutdownFrameWorkers();  // joined before the pictures and projects they read go

@@ -18,6 +18,11 @@
 #include "engine/audio/play/conversion_mixdown.h"
 #include "engine/video/counters/performance_counters.h"
 #include "engine/video/effects/ui/curve_clipboard.h"
+#include "engine/video/cache/frame_cache_debug.h"
+#include "engine/video/qzv/qzv_writer.h"
+#include "engine/video/ui/frame_cache_debug_window.h"
+#include "engine/video/ui/performance_dialog.h"
+#include "engine/video/ui/qzv_settings_dialog.h"
 #include "engine/video/effectvalues/resize_values.h"
 #include "engine/video/media/media_format_services.h"
 #include "engine/video/options/video_engine_options.h"
@@ -286,6 +291,41 @@ TEST(Startup, VideoEngineSeamsCountersAndOptionsAreInstalled) {
     EXPECT_EQ(GetVEFlags(), 0x00000007u);
     vidcraft::ShutDownProgram();
     SetVEFlags(kDefaultVEFlags);
+}
+
+// The debug dialogs open at the last end come back at their places and stay
+// marked open; QZV exports show their settings dialog through its window.
+TEST(Startup, DebugDialogsReopenAndQzvExportsShowTheirDialog) {
+    WritePrivateProfileStringA("dbgdlg_2475", "status", "1", kDebugDialogIniName);
+    WritePrivateProfileStringA("dbgdlg_2475", "placement", "10 20 810 420", kDebugDialogIniName);
+    WritePrivateProfileStringA("dbgdlg_1018", "status", "1", kDebugDialogIniName);
+    std::ostringstream err;
+    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+    CDynamicFrameCache* window = FrameCacheDebugWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(HasFrameCacheDebugWindow());
+    EXPECT_EQ(window->WindowRect().right, 810);
+    EXPECT_EQ(CurrentPerformanceDialog(), nullptr);  // it was not open
+    class OkUi : public IQzvSettingsUi {
+    public:
+        int RunModal(CExportJpegConfigDlg& dialog) override {
+            dialog.OnInitDialog();
+            dialog.OnMono();
+            return dialog.OnOK() ? 1 : 2;
+        }
+    } ui;
+    SetQzvSettingsUi(&ui);
+    qzv::CJpegVideoExport writer;
+    EXPECT_EQ(writer.ShowSettingsDialog(nullptr), S_OK);
+    EXPECT_EQ(writer.Settings().audioFormat.channels, 1u);
+    SetQzvSettingsUi(nullptr);
+    vidcraft::ShutDownProgram();
+    EXPECT_EQ(FrameCacheDebugWindow(), nullptr);
+    EXPECT_FALSE(HasFrameCacheDebugWindow());
+    EXPECT_FALSE(IsDebugDialogClosed(kFrameCacheDebugDialogId));
+    qzv::CJpegVideoExport later;
+    EXPECT_EQ(later.ShowSettingsDialog(nullptr), S_FALSE);  // no dialog after the end
+    WritePrivateProfileStringA("dbgdlg_2475", "status", "0", kDebugDialogIniName);
 }
 
 // The stored cache level (2 by default) sets the frame cache's settings at

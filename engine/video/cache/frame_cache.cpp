@@ -546,3 +546,18 @@ OutCacheUsage GetOutCacheUsage() {
     u.freeEntries = root->sb_OutCacheFreeCount;
     return u;
 }
+
+void ListCachedFrames(std::vector<CachedFrameMark>& inFrames, std::vector<CachedFrameMark>& outFrames) {
+    inFrames.clear();
+    outFrames.clear();
+    SampleBase* root = GetSampleBase();
+    if (root == nullptr) return;
+    {
+        PLAT_LOCK_GUARD(hold, OutCacheLock());
+        for (ListNode* n = ListFirst(&root->sb_OutCacheList); n != nullptr; n = ListNext(n))
+            outFrames.push_back({AsEntry(n)->frameNumber, AsEntry(n)->outSequence});
+    }
+    PLAT_LOCK_GUARD(hold, InCacheLock());
+    for (ListNode* n = ListFirst(&root->sb_InCacheList); n != nullptr; n = ListNext(n))
+        inFrames.push_back({AsEntry(n)->frameNumber, AsEntry(n)->objectFrame});
+}

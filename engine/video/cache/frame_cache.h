@@ -22,6 +22,7 @@
 // no entries. Stores keep the out list at `MaxFrameCaches` entries or fewer.
 
 #include <cstdint>
+#include <vector>
 
 #include "core/memory/node_list.h"
 #include "platform/base/lock.h"
@@ -137,3 +138,13 @@ struct OutCacheUsage {
     int64_t entriesAllocated = 0;  // entries ever allocated (both caches)
 };
 OutCacheUsage GetOutCacheUsage();
+
+// What the debug window's frame map shows, in list order: the frame numbers
+// of the in-cache entries (sequence: the arrangement frame they were read
+// for) and of the out-cache entries (sequence: their out sequence). Each list
+// is read under its own lock; the vectors keep their capacity between calls.
+struct CachedFrameMark {
+    int32_t frameNumber;
+    int32_t sequence;
+};
+void ListCachedFrames(std::vector<CachedFrameMark>& inFrames, std::vector<CachedFrameMark>& outFrames);

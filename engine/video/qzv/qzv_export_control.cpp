@@ -146,7 +146,7 @@ HRESULT CJpegVideoExport::SetSource(const QzvHeader* source) {
 }
 
 HRESULT CJpegVideoExport::ShowSettingsDialog(const QzvSettingsDialogState* state) {
-    const QzvSettingsDialogState shown = state != nullptr && state->size == 20 ? *state : QzvSettingsDialogState{};
+    const QzvSettingsDialogState shown = state != nullptr && state->size == 20 ? *state : WriterDefaultQzvDialogState();
     QzvExportSettings copy = settings_;
     const QzvSettingsDialogRunner runner = g_dialogRunner.load();
     const int result = runner != nullptr ? runner(&copy, shown) : 2;

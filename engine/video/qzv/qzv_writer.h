@@ -92,14 +92,42 @@ struct QzvSettingExchange {
     double number = 0;
 };
 
-// The settings dialog's state record: which optional parts it shows.
+// The settings dialog's control state record: its length (20), then one
+// byte per control group, record byte n at `bytes[n - 4]`: 0 enabled and
+// shown, 2 hidden, 1 and any other value disabled and shown.
+inline constexpr uint8_t kQzvControlEnabled = 0;
+inline constexpr uint8_t kQzvControlDisabled = 1;
+inline constexpr uint8_t kQzvControlHidden = 2;
+inline constexpr int kQzvStateResolution = 4;
+inline constexpr int kQzvStateResolutionButton = 5;
+inline constexpr int kQzvStateFrameRate = 6;
+inline constexpr int kQzvStateFrameRateButton = 7;
+inline constexpr int kQzvStateInterlace = 8;
+inline constexpr int kQzvStateNoAudio = 12;
+inline constexpr int kQzvStateSampleRate = 13;
+inline constexpr int kQzvStateSampleRateButton = 14;
+inline constexpr int kQzvStateChannels = 15;
+inline constexpr int kQzvStateAudioEncoder = 16;
+inline constexpr int kQzvStateJitterCorrection = 17;
+inline constexpr int kQzvStateDriftCorrection = 18;
 struct QzvSettingsDialogState {
     uint32_t size = 20;
-    uint32_t showAudioEncoder = 0;
-    uint32_t showJitterCorrection = 0;
-    uint32_t showDriftCorrection = 0;
-    uint32_t reserved = 0;
+    uint8_t bytes[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kQzvControlHidden, 0, 0, 0};
+
+    uint8_t Get(int n) const { return n >= 4 && n < 20 ? bytes[n - 4] : kQzvControlEnabled; }
+    void Set(int n, uint8_t value) {
+        if (n >= 4 && n < 20) bytes[n - 4] = value;
+    }
 };
+// The dialog's default (the audio encoder button hidden), and the writer's
+// when it is given no state record (the two correction boxes hidden too).
+inline QzvSettingsDialogState DefaultQzvDialogState() { return {}; }
+inline QzvSettingsDialogState WriterDefaultQzvDialogState() {
+    QzvSettingsDialogState state;
+    state.Set(kQzvStateJitterCorrection, kQzvControlHidden);
+    state.Set(kQzvStateDriftCorrection, kQzvControlHidden);
+    return state;
+}
 static_assert(sizeof(QzvSettingsDialogState) == 20);
 // Runs the settings dialog on the settings: 1 for OK (the settings changed
 // in place), 2 for Cancel, anything else a failure. Without a runner

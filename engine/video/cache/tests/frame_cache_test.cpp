@@ -14,6 +14,8 @@
 
 #include "core/memory/tracked_alloc.h"
 #include "engine/video/cache/frame_cache.h"
+#include "engine/video/cache/frame_cache_benchmark.h"
+#include "engine/video/cache/frame_cache_debug.h"
 #include "engine/video/cache/frame_cache_services.h"
 #include "engine/video/video_engine.h"
 #include "engine/video/video_frame.h"
@@ -26,6 +28,7 @@
 #include "model/records/program_settings.h"
 #include "platform/base/clock.h"
 #include "platform/base/media_subtypes.h"
+#include "platform/ui/input_state.h"
 
 namespace frame_cache_test {
 
@@ -753,6 +756,84 @@ TEST_F(PicturePreparationTest, AFrameTheOutCacheHoldsIsNotPreloaded) {
     EXPECT_EQ(workers_.preloads.size(), 1u);
     ProgramSettingsAccess s;
     *s = saved;
+}
+
+// The render benchmark: every frame goes through the drawing code into the
+// out cache, which is trimmed behind it; each frame takes 40 ms here, so the
+// 1000 frames take exactly real time. Escape ends it early with the average
+// still the duration / 1000. The project's range comes back on every path.
+class BenchmarkDrawing : public FakeDrawing {
+public:
+    HRESULT DrawRealTimeBMPandAvi(ProjektInfo* project, int32_t position, uint32_t flags) override {
+        plat::clock::Advance(40);
+        if (static_cast<int32_t>(renders.size()) + 1 == escapeAfter) plat::ui::SetKeyDown(VK_ESCAPE, true);
+        activeDuringRender = activeDuringRender && IsOutCacheActive(project);
+        return FakeDrawing::DrawRealTimeBMPandAvi(project, position, flags);
+    }
+    void AdvanceProgress(int32_t step) override { progressed += step; }
+    int32_t escapeAfter = -1;
+    int64_t progressed = 0;
+    bool activeDuringRender = true;
+};
+
+// A window that only counts the frame maps asked of it.
+class CountingDebugWindow : public IFrameCacheDebugWindow {
+public:
+    void PlotFrameCache(int32_t frame) override { frames.push_back(frame); }
+    void ClearCachePlot() override {}
+    void PlotTimePoint(uint32_t) override {}
+    void PlotTimeSpan(uint32_t, uint32_t, uint32_t) override {}
+    void PlotFrameTime(uint32_t, int32_t, int32_t) override {}
+    void PlotVbiSync(uint32_t, uint32_t, int32_t, int32_t) override {}
+    void ResetTimeline() override {}
+    void DrawTimelineGrid(uint32_t, uint32_t, uint32_t) override {}
+    std::vector<int32_t> frames;
+};
+
+TEST_F(FrameCacheTest, RenderBenchmarkRunsThousandFramesOrUntilEscape) {
+    struct Case {
+        int32_t escapeAfter;
+        int32_t frames;
+        const char* report;
+    };
+    const Case cases[] = {
+        {-1, 1000, "Duration: 40000 ms\nAverage per Frame 40 ms\nPercent Realtime 100"},
+        {250, 250, "Duration: 10000 ms\nAverage per Frame 10 ms\nPercent Realtime 25"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.escapeAfter);
+        BenchmarkDrawing drawing;
+        drawing.escapeAfter = c.escapeAfter;
+        CountingDebugWindow window;
+        SetFrameCacheHost(&drawing);
+        SetFrameCacheDebugWindow(&window);
+        Set(&ProgramSettings::CacheOptions, 0x2);  // only while a play unit runs ...
+        clock_.state = kPlayUnitNone;              // ... and none does
+        movie_->pi_Positions[0] = 123;
+        movie_->pi_Positions[1] = 456;
+        const RenderBenchmarkResult r = RenderBenchmarkFrames(movie_, 0);
+        plat::ui::SetKeyDown(VK_ESCAPE, false);
+        SetFrameCacheDebugWindow(nullptr);
+        SetFrameCacheHost(&drawing_);
+        EXPECT_EQ(r.framesRendered, c.frames);
+        EXPECT_EQ(r.cancelled, c.escapeAfter > 0);
+        char text[160];
+        FormatRenderBenchmarkReport(r, text, sizeof text);
+        EXPECT_STREQ(text, c.report);
+        EXPECT_TRUE(drawing.activeDuringRender);  // the benchmark counts as playing
+        EXPECT_FALSE(IsOutCacheActive(movie_));
+        ASSERT_EQ(static_cast<int32_t>(drawing.renders.size()), c.frames);
+        EXPECT_EQ(drawing.renders.back(), c.frames - 1);
+        EXPECT_EQ(window.frames.size(), static_cast<size_t>(c.frames));
+        EXPECT_LE(CachedFrames().size(), static_cast<size_t>(kOutCacheKeptEntries) + 1);
+        EXPECT_EQ(drawing.progress.front(), kRenderBenchmarkProgressString * 1000 + kRenderBenchmarkLength);
+        EXPECT_EQ(drawing.progress.back(), -1);
+        EXPECT_EQ(drawing.progressed, int64_t{c.frames} * kRenderBenchmarkStep);
+        EXPECT_EQ(movie_->pi_Positions[0], 123);
+        EXPECT_EQ(movie_->pi_Positions[1], 456);
+        FlushOutCache();
+    }
+    EXPECT_EQ(RunRenderBenchmark(nullptr, 0, 0), 0);
 }
 
 }  // namespace frame_cache_test

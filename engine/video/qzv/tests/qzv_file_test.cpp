@@ -1286,14 +1286,19 @@ TEST(QzvWriterControl, SettingsComeFromASourceOrTheDialog) {
     g_dialogAnswer = 1;
     g_dialogWidth = 320;
     QzvSettingsDialogState state;
-    state.showJitterCorrection = 1;
+    state.Set(kQzvStateJitterCorrection, kQzvControlEnabled);
+    state.Set(kQzvStateInterlace, kQzvControlHidden);
     EXPECT_EQ(writer.ShowSettingsDialog(&state), S_OK);
     EXPECT_EQ(writer.Settings().width, 320u);
-    EXPECT_EQ(g_dialogShown.showJitterCorrection, 1u);
+    EXPECT_EQ(g_dialogShown.Get(kQzvStateJitterCorrection), kQzvControlEnabled);
+    EXPECT_EQ(g_dialogShown.Get(kQzvStateInterlace), kQzvControlHidden);
+    EXPECT_EQ(g_dialogShown.Get(kQzvStateAudioEncoder), kQzvControlHidden);
     state.size = 24;  // not a state record: the default hides the optional parts
     g_dialogWidth = 640;
     EXPECT_EQ(writer.SetSource(nullptr), S_OK);
-    EXPECT_EQ(g_dialogShown.showJitterCorrection, 0u);
+    EXPECT_EQ(g_dialogShown.Get(kQzvStateJitterCorrection), kQzvControlHidden);
+    EXPECT_EQ(g_dialogShown.Get(kQzvStateDriftCorrection), kQzvControlHidden);
+    EXPECT_EQ(g_dialogShown.Get(kQzvStateInterlace), kQzvControlEnabled);
     EXPECT_EQ(writer.Settings().width, 640u);
     g_dialogWidth = 330;  // not a multiple of 4
     EXPECT_EQ(writer.ShowSettingsDialog(nullptr), E_FAIL);
