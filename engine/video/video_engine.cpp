@@ -972,7 +972,15 @@ IQZVideoFrame* GetVideoFrameFromVIP(ProjektInfo* project, int32_t position, cons
                         "by two or more threads\n",
                         __FILE__, __LINE__);
         } else {
-            frame = RenderEntries(BuildList(project, position, 0), position, *format, pool);
+            std::vector<Entry>& list = BuildList(project, position, 0);
+            // The readers' multi-stream notice: a render mixing several objects
+            // tells the reader pool how many readers of a module it reads at
+            // once, so objects of different files stop taking one reader from
+            // each other (a seek back to a key frame on every frame).
+            const bool several = list.size() > 1;
+            if (several) NotifyRenderPass(true);
+            frame = RenderEntries(list, position, *format, pool);
+            if (several) NotifyRenderPass(false);
         }
     }
     pool->Release();

@@ -34,6 +34,9 @@ struct Pool {
     std::map<GUID, uint32_t> demand;  // low 16 bits CPU, high 16 bits GPU readers of this pass
     bool passRunning = false;
     std::thread::id owner = std::this_thread::get_id();
+    // The thread that began the running pass: the renders of the engine run
+    // on its frame workers as well as on the owner thread, one at a time.
+    std::thread::id passThread = owner;
     std::vector<CQZVideoReaderWrapper*> listeners;
 };
 
@@ -177,6 +180,7 @@ bool IsHdMpegFile(const char* path, bool* hardwarePossible) {
 void SetReaderPoolOwnerThread() {
     std::lock_guard<std::recursive_mutex> lock(GetReaderLock());
     ThePool().owner = std::this_thread::get_id();
+    if (!ThePool().passRunning) ThePool().passThread = ThePool().owner;
 }
 
 int32_t GetPoolReaderCount() {
@@ -266,7 +270,20 @@ void ResetReaderLimits() {
 void NotifyRenderPass(bool begin) {
     std::lock_guard<std::recursive_mutex> lock(GetReaderLock());
     Pool& pool = ThePool();
-    if (begin && !pool.passRunning) pool.demand.clear();
+    if (begin && !pool.passRunning) {
+        pool.demand.clear();
+        pool.passThread = std::this_thread::get_id();
+    }
+    if (!begin && pool.passRunning) {
+        // A wrapper takes its reader before its request is counted, so the
+        // last files of a pass find the demand one short; the whole pass's
+        // demand raises the limits for the next one. Otherwise objects of
+        // different files would take one reader from each other on every frame.
+        for (const auto& [module, asked] : pool.demand) {
+            pool.cpuLimit[module] = std::max(pool.cpuLimit[module], asked & 0xFFFFu);
+            pool.gpuLimit[module] = std::max(pool.gpuLimit[module], asked >> 16);
+        }
+    }
     pool.passRunning = begin;
     for (CQZVideoReaderWrapper* w : pool.listeners) w->BeginPass();
 }
@@ -338,7 +355,9 @@ IUnknown* PickOwnReader(CQZVideoReaderWrapper* wrapper) {
 
 bool CountPassDemand(const GUID& moduleId, bool gpu) {
     Pool& pool = ThePool();
-    if (!pool.passRunning || std::this_thread::get_id() != pool.owner) return false;
+    // Only the pass's own requests count: a thumbnail or preview read of
+    // another thread during the pass asks for no reader of the render.
+    if (!pool.passRunning || std::this_thread::get_id() != pool.passThread) return false;
     pool.demand[moduleId] += gpu ? 0x10000u : 1u;
     return true;
 }

@@ -8,8 +8,10 @@
 // stands at gets that reader back without a replay.
 //
 // Every change happens under the program-wide reader lock (GetReaderLock).
-// Demand is counted only on the pool's owner thread (the user-interface
-// thread; the first thread that uses the pool unless set).
+// Demand is counted only on the thread that began the render pass (the video
+// engine renders one frame at a time, on the user-interface thread or on a
+// frame worker); the owner thread (the first that uses the pool unless set)
+// is where a pass begins when none says otherwise.
 
 #include <cstdint>
 #include <functional>
@@ -38,8 +40,9 @@ void ReleaseAllReaders();
 void SwitchReaders(bool toGpu, bool stillOnly);
 // Limits back to 1, demand forgotten.
 void ResetReaderLimits();
-// Around a render pass of the video engine: every wrapper with an open
-// stream starts counting its frame requests.
+// Around a render pass of the video engine (a render that mixes more than
+// one object): every wrapper with an open stream starts counting the frame
+// requests of the calling thread.
 void NotifyRenderPass(bool begin);
 // "----> ReaderPool Dump: \n", one line per entry, "----> ReaderPool Dump End: \n".
 void DumpReaderPool();

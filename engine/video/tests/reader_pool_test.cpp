@@ -360,6 +360,43 @@ TEST_F(ReaderPool, RenderPassDemandGivesReadersAndNearPositionsKeepThem) {
     ResetReaderLimits();
 }
 
+TEST_F(ReaderPool, APassOnAFrameWorkerGivesEachFileItsReader) {
+    // Three objects of three files of one module, rendered by a frame worker
+    // (not the pool's owner thread): after two passes each file keeps a
+    // reader of its own, and later passes open nothing again.
+    auto a = Open(MakeAviTestReader, kPoolAviModule, "a");
+    auto b = Open(MakeAviTestReader, kPoolAviModule, "b");
+    auto c = Open(MakeAviTestReader, kPoolAviModule, "c");
+    std::vector<std::string> laterCalls;
+    std::thread worker([&] {
+        for (int pass = 0; pass < 4; ++pass) {
+            NotifyRenderPass(true);
+            const int64_t at = 40 * pass;
+            EXPECT_GE(a->Frame(at), 0);
+            EXPECT_GE(b->Frame(at), 0);
+            EXPECT_GE(c->Frame(at), 0);
+            NotifyRenderPass(false);
+            if (pass == 1) g_pool.Take();
+        }
+        laterCalls = g_pool.Take();
+    });
+    worker.join();
+    EXPECT_EQ(GetPoolReaderCount(), 3);
+    for (const auto& line : laterCalls) EXPECT_EQ(line.find("OpenStream"), std::string::npos) << line;
+    // Requests of another thread during a pass ask for no reader of the render.
+    ResetReaderLimits();
+    ReleaseAllReaders();
+    NotifyRenderPass(true);
+    std::thread other([&] {
+        EXPECT_GE(a->Frame(0), 0);
+        EXPECT_GE(b->Frame(0), 0);
+    });
+    other.join();
+    NotifyRenderPass(false);
+    EXPECT_EQ(GetPoolReaderCount(), 1);
+    ResetReaderLimits();
+}
+
 TEST_F(ReaderPool, StealsStayWithinTheModuleAndFacesFollowTheReader) {
     auto a = Open(MakeAviTestReader, kPoolAviModule, "a");
     auto w = Open(MakeWmTestReader, kPoolWmModule, "w");
