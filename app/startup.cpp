@@ -50,6 +50,10 @@
 #include "engine/video/options/video_engine_options.h"
 #include "engine/video/pictures/picture_cache.h"
 #include "engine/video/pictures/picture_objects.h"
+#include "engine/video/vfx/modules/legacy_effects.h"
+#include "engine/video/vfx/modules/module_pool.h"
+#include "engine/video/vfx/modules/vfx_object_hooks.h"
+#include "model/import/load_file_as_object_services.h"
 #include "engine/video/streams/vfx_scan_services.h"
 #include "engine/video/kernels/pixel_kernels.h"
 #include "engine/video/readers/reader_pool.h"
@@ -248,6 +252,10 @@ bool StartProgram(std::ostream& err) {
     }
     // Title objects own their title data: copies get their own, frees free it.
     RegisterTitleDataHooks();
+    // Objects of effect modules own their module data the same way, and a
+    // new effect object gets it when it is made.
+    RegisterVfxObjectHooks();
+    SetEffectObjectSetUp(&SetUpVfxObjectData);
     // A copied title gets a media project of its own for its rendered pictures.
     RegisterTitleProjectHooks();
     // ".tpt" presets dropped on or made into titles, with the titles' place
@@ -389,6 +397,11 @@ void ShutDownProgram() {
     ReleaseSampleBase();
     SetEffectChainBytes(nullptr);
     UnregisterArrangerAudioFx();  // after the last project released its chains
+    // After the last effect object and effect media project went.
+    SetEffectObjectSetUp(nullptr);
+    UnregisterVfxObjectHooks();
+    FreeLegacyHostTables();
+    EmptyModulePool();
     InstallModelServices({});
     SetProjectLoaderServices(nullptr);
     SetProjectFinderServices(nullptr);
