@@ -17,6 +17,7 @@
 #include "model/records/ntsc_country.h"
 #include "model/records/program_settings.h"
 #include "model/records/root_objects.h"
+#include "model/records/vfx_plugin_host.h"
 #include "platform/fs/special_folders.h"
 #include "platform/text/utf8.h"
 
@@ -167,7 +168,7 @@ void ReleaseSampleBase() {
 
     delete root->sb_3dManager;
     delete root->sb_ListenerAccu;
-    delete root->sb_VfxPluginHost;
+    root->sb_VfxPluginHost->Release();
     delete root->sb_EffectPageCenter;
     while (ListNode* node = ListRemoveHead(&root->sb_PageList, &root->sb_PageCount, kListLockGlobal)) {
         FreePageEntry(reinterpret_cast<PageEntry*>(node));

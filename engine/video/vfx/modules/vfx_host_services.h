@@ -22,6 +22,8 @@ public:
     }
     // The current preview video mode mixes in hardware.
     virtual bool VideoModeSupportsHardwareMixer() { return false; }
+    // The video output's four-step setting word (1, 2, 4 or 8; 0 unknown).
+    virtual int32_t VideoOutputStepSetting() { return 0; }
     // Playback runs; stops it.
     virtual bool IsPlaying() { return false; }
     virtual void StopPlayback() {}

@@ -5,7 +5,9 @@
 struct PlayListEntry;
 
 // Registers the hooks of the effect-data record (copied with its settings,
-// handed back to its module and freed; detached under the video-mode lock).
+// handed back to its module and freed) and of the plug-in instance (copied
+// with its private settings, its settings window closed before it goes);
+// both are detached under the video-mode lock.
 void RegisterVfxObjectHooks();
 // Removes them again (tests).
 void UnregisterVfxObjectHooks();

@@ -34,10 +34,12 @@ public:
     std::string RegModule() const { return root_ + "/RegModule"; }
     std::string Media() const { return root_ + "/media"; }
 
-    // Copies a module the build made (named from the test program's folder).
+    // Copies a module the build made (named from the test program's folder);
+    // an existing file is kept: it may be loaded, and rewriting it would
+    // change the code under the loader.
     static std::string Install(const char* builtFile, const std::string& path) {
         std::filesystem::copy_file(std::filesystem::read_symlink("/proc/self/exe").parent_path() / builtFile, path,
-                                   std::filesystem::copy_options::overwrite_existing);
+                                   std::filesystem::copy_options::skip_existing);
         return path;
     }
     static std::string Write(const std::string& path, const std::string& text) {
