@@ -52,6 +52,7 @@
 #include "engine/video/pictures/picture_objects.h"
 #include "engine/video/vfx/modules/legacy_effects.h"
 #include "engine/video/vfx/modules/module_pool.h"
+#include "engine/video/vfx/modules/vfx3d_manager.h"
 #include "engine/video/vfx/modules/vfx_object_hooks.h"
 #include "model/import/load_file_as_object_services.h"
 #include "engine/video/streams/vfx_scan_services.h"
@@ -241,6 +242,8 @@ bool StartProgram(std::ostream& err) {
     // The platform modules' trace lines (a JPEG library failure, a cut RIFF
     // header) go to the program's log at the level of its trace lines.
     plat::SetPlatformTraceSink([](const char* line) { TraceLineText(line); });
+    // The root's 3D effect manager link is the effect hosts' communicator.
+    SetRoot3dManagerFactory(&NewVfx3dManagerCommunicator);
     if (!CreateSampleBase()) {
         err << "vidcraft: the program's model could not be created\n";
         ReleaseSampleBase();
@@ -256,6 +259,8 @@ bool StartProgram(std::ostream& err) {
     // new effect object gets it when it is made.
     RegisterVfxObjectHooks();
     SetEffectObjectSetUp(&SetUpVfxObjectData);
+    // The 3D effect manager: absent in this build, which one log line notes.
+    Start3dManager();
     // A copied title gets a media project of its own for its rendered pictures.
     RegisterTitleProjectHooks();
     // ".tpt" presets dropped on or made into titles, with the titles' place
@@ -394,6 +399,7 @@ void ShutDownProgram() {
     LinkPlaybackAndFrameCache(false);
     LinkPlayedSoundToStreams(false);
     LinkOutputAndFrameCache(false);
+    Stop3dManager();
     ReleaseSampleBase();
     SetEffectChainBytes(nullptr);
     UnregisterArrangerAudioFx();  // after the last project released its chains

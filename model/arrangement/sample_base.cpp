@@ -109,7 +109,7 @@ bool CreateSampleBase() {
     root->sb_AppState[1] = 0;
     root->sb_RenderSequence = -1;
 
-    root->sb_3dManager = new QZ3dManagerCommunicator;
+    root->sb_3dManager = NewRoot3dManager();
     root->sb_ListenerAccu = new CGeneralProgramListenerAccu;
     ShowLoadingHint("RunningOnWindows_dot_NET_Server", __FILE__, __LINE__, 0);
     FillOsVersion(root->sb_OsVersion);

@@ -13,6 +13,10 @@ class QZ3dManagerCommunicator {
 public:
     virtual ~QZ3dManagerCommunicator() = default;
 };
+// The root makes its communicator through the factory the effect hosts
+// install (null: this empty one).
+void SetRoot3dManagerFactory(QZ3dManagerCommunicator* (*factory)());
+QZ3dManagerCommunicator* NewRoot3dManager();
 
 // The pages, the effect view and its control bar are declared with the effect
 // user interface; the register only keeps their addresses.

@@ -22,6 +22,25 @@ public:
     }
     // The current preview video mode mixes in hardware.
     virtual bool VideoModeSupportsHardwareMixer() { return false; }
+    // A preview video mode exists.
+    virtual bool HasVideoMode() { return false; }
+    // Changing the preview video mode: prepare (clears the 3D manager's
+    // report), activate a mode by number (false when it fails), set a mode
+    // through the video mode's set-up, store the current mode number.
+    virtual void PrepareVideoModeChange() {}
+    virtual bool ActivateVideoMode(int32_t /*mode*/) { return false; }
+    virtual void SetVideoModeThroughSetUp(int32_t /*mode*/, bool /*showMessage*/) {}
+    virtual void StoreVideoMode(int32_t /*mode*/) {}
+    // Resets the preview video mode through its set-up (with its messages when asked).
+    virtual void ResetVideoMode(bool /*showMessage*/) {}
+    // The program settings dialog is applying changed settings.
+    virtual bool IsApplyingProgramSettings() { return false; }
+    // Moves every open media reader to decoding on the processor.
+    virtual void SwitchReadersToProcessor() {}
+    // Sets bits of the program-wide video option word.
+    virtual void SetVideoOptionBits(uint32_t /*bits*/) {}
+    // Shows the message of a string id.
+    virtual void ShowMessage(int32_t /*stringId*/) {}
     // The video output's four-step setting word (1, 2, 4 or 8; 0 unknown).
     virtual int32_t VideoOutputStepSetting() { return 0; }
     // Playback runs; stops it.

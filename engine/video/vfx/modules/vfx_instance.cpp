@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/video/vfx/modules/module_pool.h"
+#include "engine/video/vfx/modules/vfx3d_manager.h"
 #include "engine/video/vfx/modules/vfx_media.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/object_curves.h"
@@ -57,13 +58,17 @@ bool IsPlainModuleName(const std::string& name) {
 }  // namespace
 
 VfxInstance::VfxInstance(PlayListEntry* object)
-    : object_(object), connector_(new CVFXPluginConnector(object, kVfxConnectorSingleFx)) {}
+    : object_(object), connector_(new CVFXPluginConnector(object, kVfxConnectorSingleFx)) {
+    RegisterVfxInstance(this);
+}
 
 VfxInstance::VfxInstance(PlayListEntry* object, const VfxInstance& source) : VfxInstance(object) {
     LoadPrivateData(source.GetPrivateDataPointer(), source.GetPrivateDataSize());
 }
 
 VfxInstance::~VfxInstance() {
+    // Off the 3D manager's list first: it never calls a plug-in being released.
+    UnregisterVfxInstance(this);
     ReleasePlugin();
     connector_->Release();
 }
