@@ -10,6 +10,7 @@
 #include "engine/video/vfx/modules/vfx_host_services.h"
 #include "platform/com/module_class_object.h"
 #include "platform/module/module_lookup.h"
+#include "platform/module/own_symbol.h"
 
 namespace fs = std::filesystem;
 
@@ -39,7 +40,7 @@ void SetHostCommObject(IUnknown* host) { g_hostComm.store(host); }
 IUnknown* GetHostCommObject() { return g_hostComm.load(); }
 
 HRESULT OfferHostToModule(plat::Module& module) {
-    auto setHost = module.Function<QZSetHostFn>("QZSetHost");
+    auto setHost = plat::OwnModuleFunction<QZSetHostFn>(module, "QZSetHost");
     if (setHost == nullptr) return E_FAIL;
     setHost(GetHostCommObject(), 0);
     return S_OK;

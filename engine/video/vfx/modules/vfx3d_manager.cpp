@@ -8,6 +8,7 @@
 #include "engine/video/vfx/modules/vfx_host_services.h"
 #include "engine/video/vfx/modules/vfx_instance.h"
 #include "model/arrangement/sample_base.h"
+#include "platform/module/own_symbol.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
@@ -62,13 +63,13 @@ bool Vfx3dManagerCommunicator::LoadModule() {
         VfxLog("Error - Library <%s> not found\n", (VfxRegModuleFolder() + "/" + kManagerModule).c_str());
         return false;
     }
-    check_ = module_.Function<Vfx3dCheckForInitialisationSuccessFn>("checkForInitialisationSuccess");
-    close_ = module_.Function<Vfx3dCloseFn>("close");
-    logOn_ = module_.Function<Vfx3dLogOnFn>("logOnUsingExistingInterface");
-    closeForcing_ = module_.Function<Vfx3dCloseForcingDeInitFn>("closeForcingDeInit");
-    hardwareInfo_ = module_.Function<Vfx3dGetVideoHardwareInformationFn>("getVideoHardwareInformation");
-    usedResources_ = module_.Function<Vfx3dGetUsedResourcesFn>("getUsedResources");
-    criticalSection_ = module_.Function<Vfx3dGetCriticalSectionFn>("getCriticalSection");
+    check_ = plat::OwnModuleFunction<Vfx3dCheckForInitialisationSuccessFn>(module_, "checkForInitialisationSuccess");
+    close_ = plat::OwnModuleFunction<Vfx3dCloseFn>(module_, "close");
+    logOn_ = plat::OwnModuleFunction<Vfx3dLogOnFn>(module_, "logOnUsingExistingInterface");
+    closeForcing_ = plat::OwnModuleFunction<Vfx3dCloseForcingDeInitFn>(module_, "closeForcingDeInit");
+    hardwareInfo_ = plat::OwnModuleFunction<Vfx3dGetVideoHardwareInformationFn>(module_, "getVideoHardwareInformation");
+    usedResources_ = plat::OwnModuleFunction<Vfx3dGetUsedResourcesFn>(module_, "getUsedResources");
+    criticalSection_ = plat::OwnModuleFunction<Vfx3dGetCriticalSectionFn>(module_, "getCriticalSection");
     OfferHostToModule(module_);
     return true;
 }

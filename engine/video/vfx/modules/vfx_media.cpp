@@ -18,6 +18,7 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_teardown.h"
 #include "model/arrangement/sample_info.h"
+#include "platform/module/own_symbol.h"
 
 namespace fs = std::filesystem;
 
@@ -104,7 +105,7 @@ ProjektInfo* CreateVfxMediaProject(const std::string& path, PlayListEntry* ple) 
     std::error_code ec;
     const std::string real = module ? fs::canonical(path, ec).string() : std::string();
     if (module && !ec && record->pi_VfxModule.LoadFile(real)) {
-        record->pi_VfxEntry = record->pi_VfxModule.Function<LegacyEffectEntry>("xEffect");
+        record->pi_VfxEntry = plat::OwnModuleFunction<LegacyEffectEntry>(record->pi_VfxModule, "xEffect");
         if (record->pi_VfxEntry != nullptr) {
             StartTransitionModule(real, record->pi_VfxEntry);
             OfferHostToModule(record->pi_VfxModule);
