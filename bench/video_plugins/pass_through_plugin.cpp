@@ -16,6 +16,14 @@ namespace {
 
 constexpr int kParameters = 20;
 bool Same(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Bytes of the colour bitmap alone (an alpha plane is not part of it).
+int64_t ColourBytes(IQZVideoFrame* frame) {
+    const BitmapInfoHeader* h = frame->GetBitmapInfoHeader();
+    if (h == nullptr) return 0;
+    const int64_t stride = (int64_t{h->biWidth} * h->biBitCount + 31) / 32 * 4;
+    return stride * (h->biHeight < 0 ? -int64_t{h->biHeight} : int64_t{h->biHeight});
+}
 constexpr GUID kEffectId = {0x51A0C2E7, 0x3B1D, 0x4E0A, {0x9C, 0x11, 0x6F, 0x20, 0x41, 0x7A, 0x00, 0x01}};
 GUID Param(int n) {
     return {0x51A0C2E7, 0x3B1D, 0x4E0A, {0x9C, 0x11, 0x6F, 0x20, 0x41, 0x7A, 0x01, static_cast<uint8_t>(n)}};
@@ -70,7 +78,7 @@ public:
     HRESULT Reserved11(REFGUID) override { return E_NOTIMPL; }
     HRESULT ProduceOutput(REFGUID, IQZVideoFrame* output) override {
         if (input_ == nullptr || output == nullptr) return E_POINTER;
-        const int64_t bytes = std::min(input_->GetSize(), output->GetSize());
+        const int64_t bytes = std::min(ColourBytes(input_), ColourBytes(output));
         std::memcpy(output->GetBits(), input_->GetBits(), static_cast<size_t>(bytes));
         return S_OK;
     }

@@ -3,6 +3,7 @@
 // beside a memcpy of the frame (the peer).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -36,7 +37,12 @@ public:
     HRESULT GetSourceFrame(PlayListEntry*, int32_t, int32_t, uint32_t, IQZVideoAllocator* pool,
                            IQZVideoFrame** out) override {
         const HRESULT hr = pool->AllocateFrame(out, &format, VA_FLAG_REUSABLE, __FILE__, __LINE__);
-        if (SUCCEEDED(hr)) std::memcpy((*out)->GetBits(), source.data(), source.size());
+        if (SUCCEEDED(hr)) {
+            const BitmapInfoHeader* h = (*out)->GetBitmapInfoHeader();
+            const size_t bytes = static_cast<size_t>((int64_t{h->biWidth} * h->biBitCount + 31) / 32 * 4) *
+                                 static_cast<size_t>(h->biHeight < 0 ? -h->biHeight : h->biHeight);
+            std::memcpy((*out)->GetBits(), source.data(), std::min(bytes, source.size()));
+        }
         return hr;
     }
     VideoFrameFormat format;
