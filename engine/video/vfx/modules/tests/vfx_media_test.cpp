@@ -9,6 +9,7 @@
 #include "core/memory/node_list.h"
 #include "core/memory/tracked_alloc.h"
 #include "engine/video/pictures/picture_objects.h"
+#include "engine/video/vfx/modules/legacy_effect_call.h"
 #include "engine/video/vfx/modules/legacy_effects.h"
 #include "engine/video/vfx/modules/vfx_object_hooks.h"
 #include "model/arrangement/arranger_services.h"
@@ -168,6 +169,26 @@ TEST_F(VfxMediaTest, ModuleObjectsAreInitialisedOnceCopiedAndHandedBack) {
     ASSERT_NE(copied->settings, nullptr);
     EXPECT_NE(copied->settings, data->settings);
     EXPECT_EQ(std::memcmp(copied->settings, data->settings, 300), 0);
+
+    // The engine's record of one frame: place, data and direction.
+    ple->ple_StartZeit = 1000;
+    ple->ple_EndZeit = 5000;
+    LegacyEffectCall* call = BuildLegacyEffectCall(ple, 3000, 2);
+    ASSERT_NE(call, nullptr);
+    EXPECT_EQ(std::string(call->path), path);
+    EXPECT_EQ(call->data, data);
+    EXPECT_EQ(call->entry, record->pi_VfxEntry);
+    EXPECT_EQ(data->position, 2000);
+    EXPECT_EQ(data->length, 4000);
+    EXPECT_EQ(call->track, 2);
+    EXPECT_EQ(call->direction, 1);  // on no track
+    EXPECT_EQ(call->rect[0], -1);
+    EXPECT_EQ(call->rect[3], -1);
+    EXPECT_TRUE(HasLegacyEffectFlag(call, 0x02));
+    EXPECT_FALSE(HasLegacyEffectFlag(call, 0x04));
+    EXPECT_FALSE(HasLegacyEffectFlag(nullptr, 0x01));
+    FreeLegacyEffectCall(call);
+    EXPECT_EQ(BuildLegacyEffectCall(nullptr, 0, 0), nullptr);
 
     // Freeing hands the initialised record back to its module first.
     DeletePlayListEntry(copy);
