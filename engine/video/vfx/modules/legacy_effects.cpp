@@ -10,6 +10,7 @@
 
 #include "core/memory/tracked_alloc.h"
 #include "engine/video/vfx/modules/vfx_host_services.h"
+#include "engine/video/vfx/modules/vfx_instance.h"
 #include "engine/video/vfx/modules/vfx_media.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -384,7 +385,10 @@ void ShowVfxSettings(PlayListEntry* ple) {
     if (media == nullptr) return;
     if (VfxHostServices().IsPlaying()) VfxHostServices().StopPlayback();
     auto* data = static_cast<LegacyEffectData*>(ple->ple_pEffectData);
-    if (media->pi_VfxEntry == nullptr || data == nullptr) return;
+    if (media->pi_VfxEntry == nullptr || data == nullptr) {
+        if (auto* instance = static_cast<VfxInstance*>(ple->ple_VfxPluginInstance)) instance->ShowSettings();
+        return;
+    }
     const std::string folder = ple->ple_Projekt->pi_DirName;
     const std::string name = ple->ple_Name;
     data->effectFolder = folder.c_str();

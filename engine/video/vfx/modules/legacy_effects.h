@@ -54,7 +54,8 @@ void SetUpLegacyEffectData(PlayListEntry* ple);
 // 3 and calls entry(2, data).
 void InitLegacyEffect(PlayListEntry* ple);
 // The module's settings dialog for the object (entry code 1), with the
-// effect file's folder and the object's name in the data.
+// effect file's folder and the object's name in the data; for an object
+// with a plug-in instance instead, the plug-in's settings window.
 void ShowVfxSettings(PlayListEntry* ple);
 // Frees a record the object no longer holds: a record its module
 // initialised is first handed back to that module (entry code 3).

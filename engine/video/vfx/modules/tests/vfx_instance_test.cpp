@@ -216,7 +216,9 @@ TEST_F(VfxInstanceTest, PluginBesideItsDescriptionIsCreatedOnlyInsideAPluginFold
         EXPECT_EQ(EnsureVfxInstance(ple), c.created) << c.folder;
         EXPECT_EQ(VfxHasClassId(ple, kEffectId), c.created);
         EXPECT_TRUE(EnsureVfxInstance(ple) == c.created);  // made once
+        ShowVfxSettings(ple);
     }
+    EXPECT_EQ(counter_("settingsShown"), 1);  // the plug-in's window, for the object that has one
     EXPECT_EQ(counter_("objects"), 1);
     EXPECT_EQ(counter_("initMode"), 2);  // a transition
 
