@@ -7,7 +7,13 @@
 #include "engine/video/vfx/modules/vfx_description.h"
 #include "engine/video/vfx/modules/vfx_host_services.h"
 #include "engine/video/vfx/modules/vfx_instance.h"
+#include "core/memory/node_list.h"
+#include "engine/video/transitions/transition_info.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_base.h"
+#include "model/arrangement/sample_info.h"
 #include "platform/module/own_symbol.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/messages.h"
@@ -258,6 +264,46 @@ bool Start3dManager() {
 
 void Stop3dManager() {
     if (Vfx3dManagerCommunicator* manager = Get3dManager()) manager->Unload();
+}
+
+bool ProjectHas3dEffectObjects(ProjektInfo* pi) {
+    if (pi == nullptr) return false;
+    for (int32_t n = 0; n < pi->pi_SampleInfoCount; ++n) {
+        SampleInfo* track = GetTrack(pi, n);
+        if (track == nullptr) continue;
+        for (auto* ple = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); ple != nullptr;
+             ple = ListNextAs(ple)) {
+            if (Is3DEffectObject(ple)) return true;
+        }
+    }
+    return false;
+}
+
+bool Check3dEffectsAllowed() {
+    if (Is3dRunning()) return true;
+    SampleBase* root = GetSampleBase();
+    if (root == nullptr) return true;
+    bool has3d = false;
+    for (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_PLProjektList); pi != nullptr && !has3d; pi = ListNextAs(pi))
+        has3d = ProjectHas3dEffectObjects(pi);
+    if (!has3d) return true;
+    VfxHostServices().ShowNotice(6555, "IDS_3DVFX_OGL_THREADED_ERROR_3");
+    return false;
+}
+
+HRESULT Check3dForExport(int32_t kind, int32_t width, int32_t height) {
+    Vfx3dManagerCommunicator* manager = Get3dManager();
+    const int32_t check = manager != nullptr ? manager->CheckInitialisation(width, height) : kVfx3dNotAvailable;
+    auto ask = [](int32_t id, const char* key) -> HRESULT {
+        const int32_t answer = VfxHostServices().AskIgnoreOrCancel(id, key);
+        return answer == 0 ? S_OK : answer == 1 ? E_ABORT : E_FAIL;
+    };
+    if (check != 0) {
+        const HRESULT hr = ask(5271, nullptr);
+        if (hr != S_OK) return hr;
+    }
+    if (kind == 2) return ask(5273, "TEXT_DONT_SHOW_MSGBOX_QUICKTIME_AND_3DVFX_PROBLEM");
+    return S_OK;
 }
 
 QZ3dManagerCommunicator* NewVfx3dManagerCommunicator() { return new Vfx3dManagerCommunicator; }

@@ -13,10 +13,12 @@
 
 #include "engine/video/vfx/modules/vfx3d_manager_abi.h"
 #include "model/records/root_objects.h"
+#include "platform/base/hresult.h"
 #include "platform/module/module.h"
 #include "platform/ui/ui_types.h"
 
 class VfxInstance;
+struct ProjektInfo;
 
 inline constexpr int32_t kVfx3dNotAvailable = -8;
 
@@ -80,6 +82,15 @@ private:
 void RegisterVfxInstance(VfxInstance* instance);
 void UnregisterVfxInstance(VfxInstance* instance);
 size_t RegisteredVfxInstanceCount();
+
+// A virtual project holds a 3D effect object (".M3D" or ".T3D" media) on any track.
+bool ProjectHas3dEffectObjects(ProjektInfo* pi);
+// False after the notice (string 6555) when 3D is not running and a loaded
+// project holds 3D effect objects; else true.
+bool Check3dEffectsAllowed();
+// Before an export of `kind` at width x height: S_OK to go on, E_ABORT when
+// the user cancels, E_FAIL when a needed requester cannot be shown.
+HRESULT Check3dForExport(int32_t kind, int32_t width, int32_t height);
 
 // The root's communicator: loaded at start-up, unloaded at exit.
 Vfx3dManagerCommunicator* Get3dManager();

@@ -41,6 +41,12 @@ public:
     virtual void SetVideoOptionBits(uint32_t /*bits*/) {}
     // Shows the message of a string id.
     virtual void ShowMessage(int32_t /*stringId*/) {}
+    // A requester with the text of a string id, its "don't show again" key
+    // (null: none) and the buttons "Ignore" and "Cancel": 0 Ignore (also a
+    // remembered answer), 1 Cancel, -1 when it cannot be shown. Headless: -1.
+    virtual int32_t AskIgnoreOrCancel(int32_t /*stringId*/, const char* /*dontShowKey*/) { return -1; }
+    // A one-button notice with a "don't show again" key.
+    virtual void ShowNotice(int32_t /*stringId*/, const char* /*dontShowKey*/) {}
     // The video output's four-step setting word (1, 2, 4 or 8; 0 unknown).
     virtual int32_t VideoOutputStepSetting() { return 0; }
     // Playback runs; stops it.

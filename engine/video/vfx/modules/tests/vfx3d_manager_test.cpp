@@ -11,7 +11,14 @@
 #include "engine/video/vfx/modules/module_pool.h"
 #include "engine/video/vfx/modules/vfx_host_services.h"
 #include "engine/video/vfx/modules/vfx_instance.h"
+#include "core/memory/node_list.h"
+#include "engine/video/pictures/picture_objects.h"
+#include "model/arrangement/arranger_services.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_base.h"
+#include "model/arrangement/sample_info.h"
 #include "platform/module/module.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/messages.h"
@@ -37,6 +44,16 @@ public:
     void ResetVideoMode(bool show) override { resets.push_back(show); }
     void SetVideoOptionBits(uint32_t bits) override { optionBits |= bits; }
     bool HasVideoMode() override { return true; }
+    int32_t AskIgnoreOrCancel(int32_t id, const char* key) override {
+        asked.push_back(id);
+        keys.push_back(key != nullptr ? key : "");
+        return answer;
+    }
+    void ShowNotice(int32_t id, const char*) override { notices.push_back(id); }
+    std::vector<int32_t> asked;
+    std::vector<std::string> keys;
+    std::vector<int32_t> notices;
+    int32_t answer = 0;
     bool VideoModeSupportsHardwareMixer() override { return mixer; }
     std::vector<int32_t> messages;
     std::vector<std::thread::id> threads;
@@ -205,6 +222,50 @@ TEST_F(Vfx3dManagerTest, InstancesComeAndGoWhileTheManagerReleasesResources) {
     }
     join_();
     EXPECT_EQ(RegisteredVfxInstanceCount(), before);
+}
+
+TEST_F(Vfx3dManagerTest, ExportsAndPlaybackCheckThe3dTransitions) {
+    // Without the manager the check fails: Ignore goes on, Cancel stops,
+    // a requester that cannot be shown fails.
+    const std::pair<int32_t, HRESULT> answers[] = {{0, S_OK}, {1, E_ABORT}, {-1, E_FAIL}};
+    for (const auto& [answer, result] : answers) {
+        host_.answer = answer;
+        EXPECT_EQ(Check3dForExport(1, 1920, 1080), result) << answer;
+    }
+    EXPECT_EQ(host_.asked, (std::vector<int32_t>{5271, 5271, 5271}));
+    // A graphics card that passes still gets the note for export kind 2.
+    InstallManager();
+    host_.asked.clear();
+    host_.answer = 0;
+    EXPECT_EQ(Check3dForExport(2, 1280, 720), S_OK);
+    ASSERT_EQ(host_.asked, (std::vector<int32_t>{5273}));
+    EXPECT_EQ(host_.keys.back(), "TEXT_DONT_SHOW_MSGBOX_QUICKTIME_AND_3DVFX_PROBLEM");
+    host_.answer = 1;
+    EXPECT_EQ(Check3dForExport(2, 1280, 720), E_ABORT);
+
+    // Playback: a loaded movie with a 3D transition while 3D is not running.
+    EXPECT_TRUE(Check3dEffectsAllowed());
+    ProjektParams p;
+    p.Init();
+    p.pp_FileName = "Movie.VIP";
+    p.pp_TrackCount = 1;
+    ProjektInfo* movie = CreateProjekt(&p, 0);
+    ASSERT_NE(movie, nullptr);
+    ProjektInfo* cube = CreateMediaProjektRecord("/tmp", "cube.T3D", 48000, 48000, PI_TYPE_WAVE, SI_FLAG_3D_EFFECT);
+    ASSERT_NE(cube, nullptr);
+    PlayListEntry* ple = CreatePlayListEntry(__FILE__, __LINE__, false);
+    ple->ple_SampleInfo = LockSample(ListFirstAs<SampleInfo>(&cube->pi_SampleInfoList));
+    ple->ple_Projekt = cube;
+    ple->ple_EndZeit = ple->ple_TempEndZeit = 48000;
+    InsertObjectSorted(ple, GetTrack(movie, 0), true);
+    EXPECT_TRUE(ProjectHas3dEffectObjects(movie));
+    EXPECT_FALSE(Check3dEffectsAllowed());
+    EXPECT_EQ(host_.notices, (std::vector<int32_t>{6555}));
+    Set3dRunning(true);
+    EXPECT_TRUE(Check3dEffectsAllowed());
+    Set3dRunning(false);
+    DeleteProjekt(movie);
+    DeleteProjekt(cube);
 }
 
 }  // namespace vfx3d_manager_test
