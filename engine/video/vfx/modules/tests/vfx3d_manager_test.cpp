@@ -50,6 +50,15 @@ public:
         return answer;
     }
     void ShowNotice(int32_t id, const char*) override { notices.push_back(id); }
+    void PrepareVideoModeChange() override { modeLog.push_back("prepare"); }
+    bool ActivateVideoMode(int32_t mode) override {
+        modeLog.push_back("activate " + std::to_string(mode));
+        return activates;
+    }
+    void SetVideoModeThroughSetUp(int32_t mode, bool) override { modeLog.push_back("set-up " + std::to_string(mode)); }
+    void StoreVideoMode(int32_t mode) override { modeLog.push_back("store " + std::to_string(mode)); }
+    std::vector<std::string> modeLog;
+    bool activates = true;
     std::vector<int32_t> asked;
     std::vector<std::string> keys;
     std::vector<int32_t> notices;
@@ -222,6 +231,19 @@ TEST_F(Vfx3dManagerTest, InstancesComeAndGoWhileTheManagerReleasesResources) {
     }
     join_();
     EXPECT_EQ(RegisteredVfxInstanceCount(), before);
+}
+
+TEST_F(Vfx3dManagerTest, VideoModeSwitchesGoThroughTheMessageWindow) {
+    Vfx3dManagerCommunicator* manager = Get3dManager();
+    EXPECT_FALSE(manager->Switch3dVideoModeOn());  // no window yet
+    ASSERT_TRUE(Start3dManager());
+    ASSERT_TRUE(manager->Switch3dVideoModeOn());
+    host_.activates = false;
+    ASSERT_TRUE(manager->Switch3dVideoModeOn());
+    ASSERT_TRUE(manager->Switch3dVideoModeOff());
+    const std::vector<std::string> expected = {"prepare", "activate 6", "store 6", "prepare", "activate 6",
+                                               "set-up 6", "prepare", "activate 0"};
+    EXPECT_EQ(host_.modeLog, expected);
 }
 
 TEST_F(Vfx3dManagerTest, ExportsAndPlaybackCheckThe3dTransitions) {
