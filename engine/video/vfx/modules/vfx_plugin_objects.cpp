@@ -108,6 +108,14 @@ CVFXPluginPrivateData* PrivateDataFromBlock(const void* block, int32_t size) {
     return data;
 }
 
+CVFXPluginPrivateData* PrivateDataFromPlugin(IQZVFXPrivateData* source) {
+    if (source == nullptr) return nullptr;
+    int32_t size = 0;
+    void* block = nullptr;
+    if (FAILED(source->GetSize(&size)) || FAILED(source->GetData(&block))) return nullptr;
+    return PrivateDataFromBlock(block, size);
+}
+
 void ReleasePrivateData(IQZVFXPrivateData* data) {
     if (data != nullptr) data->Release();
 }

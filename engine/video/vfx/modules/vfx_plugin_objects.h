@@ -54,6 +54,8 @@ private:
 
 // A new private data holding a copy of the block; null for size 0 or less.
 CVFXPluginPrivateData* PrivateDataFromBlock(const void* block, int32_t size);
+// A new private data holding a copy of another's block (null without one).
+CVFXPluginPrivateData* PrivateDataFromPlugin(IQZVFXPrivateData* source);
 void ReleasePrivateData(IQZVFXPrivateData* data);
 
 class CVFXPluginConnector final : public IQZVFXPluginConnector {

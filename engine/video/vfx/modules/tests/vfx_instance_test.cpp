@@ -265,9 +265,19 @@ TEST_F(VfxInstanceTest, PrivateDataKeepsItsBlock) {
     EXPECT_NE(copy.GetPrivateDataPointer(), instance.GetPrivateDataPointer());
     EXPECT_STREQ(static_cast<const char*>(copy.GetPrivateDataPointer()), "settings");
 
+    CVFXPluginPrivateData* copied = PrivateDataFromPlugin(data);
+    ASSERT_NE(copied, nullptr);
+    void* copiedBlock = nullptr;
+    ASSERT_EQ(copied->GetData(&copiedBlock), S_OK);
+    EXPECT_STREQ(static_cast<const char*>(copiedBlock), "settings");
+    EXPECT_NE(copiedBlock, instance.GetPrivateDataPointer());
+    ReleasePrivateData(copied);
+    EXPECT_EQ(PrivateDataFromPlugin(nullptr), nullptr);
+
     EXPECT_EQ(data->Free(), S_OK);
     EXPECT_EQ(data->Free(), E_FAIL);
     EXPECT_EQ(instance.GetPrivateDataSize(), 0);
+    EXPECT_EQ(PrivateDataFromPlugin(data), nullptr);  // nothing to copy
     data->Release();  // the connector still holds its own reference
     EXPECT_EQ(PrivateDataFromBlock("x", 0), nullptr);
 }
