@@ -52,6 +52,11 @@
 #include "engine/video/options/video_engine_options.h"
 #include "engine/video/pictures/picture_cache.h"
 #include "engine/video/pictures/picture_objects.h"
+#include "engine/video/vfx/modules/legacy_effects.h"
+#include "engine/video/vfx/modules/module_pool.h"
+#include "engine/video/vfx/modules/vfx3d_manager.h"
+#include "engine/video/vfx/modules/vfx_object_hooks.h"
+#include "model/import/load_file_as_object_services.h"
 #include "engine/video/streams/vfx_scan_services.h"
 #include "engine/video/kernels/pixel_kernels.h"
 #include "engine/video/readers/reader_pool.h"
@@ -242,6 +247,8 @@ bool StartProgram(std::ostream& err) {
     // The platform modules' trace lines (a JPEG library failure, a cut RIFF
     // header) go to the program's log at the level of its trace lines.
     plat::SetPlatformTraceSink([](const char* line) { TraceLineText(line); });
+    // The root's 3D effect manager link is the effect hosts' communicator.
+    SetRoot3dManagerFactory(&NewVfx3dManagerCommunicator);
     if (!CreateSampleBase()) {
         err << "vidcraft: the program's model could not be created\n";
         ReleaseSampleBase();
@@ -253,6 +260,12 @@ bool StartProgram(std::ostream& err) {
     }
     // Title objects own their title data: copies get their own, frees free it.
     RegisterTitleDataHooks();
+    // Objects of effect modules own their module data the same way, and a
+    // new effect object gets it when it is made.
+    RegisterVfxObjectHooks();
+    SetEffectObjectSetUp(&SetUpVfxObjectData);
+    // The 3D effect manager: absent in this build, which one log line notes.
+    Start3dManager();
     // A copied title gets a media project of its own for its rendered pictures.
     RegisterTitleProjectHooks();
     // ".tpt" presets dropped on or made into titles, with the titles' place
@@ -401,9 +414,15 @@ void ShutDownProgram() {
     LinkPlaybackAndFrameCache(false);
     LinkPlayedSoundToStreams(false);
     LinkOutputAndFrameCache(false);
+    Stop3dManager();
     ReleaseSampleBase();
     SetEffectChainBytes(nullptr);
     UnregisterArrangerAudioFx();  // after the last project released its chains
+    // After the last effect object and effect media project went.
+    SetEffectObjectSetUp(nullptr);
+    UnregisterVfxObjectHooks();
+    FreeLegacyHostTables();
+    EmptyModulePool();
     InstallModelServices({});
     SetProjectLoaderServices(nullptr);
     SetProjectFinderServices(nullptr);

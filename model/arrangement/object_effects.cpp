@@ -183,3 +183,28 @@ void DuplicateTitleData(PlayListEntry* target, const PlayListEntry* source) {
 void FreeTitleData(PlayListEntry* ple) {
     if (ple != nullptr) FreeObjectRecord(ObjectRecordKind::kTitleData, &ple->ple_pTitleData, 1);
 }
+
+// The video effect hosts own these records through their hooks; without
+// them a copy holds none and a free only lets go.
+void* DuplicateVfxEffectData(const void* effectData) {
+    return CopyObjectRecord(ObjectRecordKind::kVfxEffectData, effectData, 1, 0);
+}
+
+void FreeVfxObjectData(PlayListEntry* ple) {
+    if (ple == nullptr) return;
+    FreeObjectRecord(ObjectRecordKind::kVfxEffectData, &ple->ple_pEffectData, 1);
+    FreeObjectRecord(ObjectRecordKind::kVfxPluginInstance, &ple->ple_VfxPluginInstance, 1);
+}
+
+void* CVFXPluginInstanceCopy(PlayListEntry* target, const void* sourceInstance) {
+    return CopyObjectRecordFor(ObjectRecordKind::kVfxPluginInstance, target, sourceInstance, 0);
+}
+
+// The instance copy is bound to its object and the host when it is made.
+void BindVfxInstanceToHost(void* /*instance*/, ProjektInfo* /*mediaProjekt*/) {}
+
+void* CopyVfxState(const void* state) { return CopyObjectRecord(ObjectRecordKind::kVfxPluginState, state, 1, 0); }
+
+void FreeVfxState(void* state) {
+    FreeObjectRecord(ObjectRecordKind::kVfxPluginState, &state, 1);
+}

@@ -10,16 +10,6 @@
 void* DuplicateBeatMarkers(const void* /*markers*/, int32_t /*count*/, uint32_t /*copyFlags*/) { return nullptr; }
 void FreeBeatMarkers(void* /*markers*/, int32_t /*count*/) {}
 
-void* DuplicateVfxEffectData(const void* /*effectData*/) { return nullptr; }
-void FreeVfxObjectData(PlayListEntry* ple) {
-    if (ple == nullptr) return;
-    ple->ple_pEffectData = nullptr;
-    ple->ple_VfxPluginInstance = nullptr;
-}
-void* CVFXPluginInstanceCopy(PlayListEntry* /*target*/, const void* /*sourceInstance*/) { return nullptr; }
-void BindVfxInstanceToHost(void* /*instance*/, ProjektInfo* /*mediaProjekt*/) {}
-void* CopyVfxState(const void* /*state*/) { return nullptr; }
-void FreeVfxState(void* /*state*/) {}
 void DuplicateVideoPluginChain(const PlayListEntry* /*source*/, PlayListEntry* /*target*/) {}
 void ReleaseObjectVideoPlugins(PlayListEntry* /*ple*/, int /*flag*/) {}
 

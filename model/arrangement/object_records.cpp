@@ -6,6 +6,7 @@ namespace {
 struct HookSlot {
     std::atomic<void* (*)(const void*, int32_t, uint32_t)> copy{nullptr};
     std::atomic<void (*)(void*, int32_t)> free{nullptr};
+    std::atomic<void* (*)(void*, const void*, uint32_t)> copyForHolder{nullptr};
     std::atomic<void (*)()> enterHolderLock{nullptr};
     std::atomic<void (*)()> leaveHolderLock{nullptr};
 };
@@ -21,6 +22,7 @@ void RegisterObjectRecordHooks(ObjectRecordKind kind, const ObjectRecordHooks& h
     if (HookSlot* s = Slot(kind)) {
         s->copy.store(hooks.copy);
         s->free.store(hooks.free);
+        s->copyForHolder.store(hooks.copyForHolder);
         s->enterHolderLock.store(hooks.enterHolderLock);
         s->leaveHolderLock.store(hooks.leaveHolderLock);
     }
@@ -31,6 +33,7 @@ ObjectRecordHooks GetObjectRecordHooks(ObjectRecordKind kind) {
     if (HookSlot* s = Slot(kind)) {
         hooks.copy = s->copy.load();
         hooks.free = s->free.load();
+        hooks.copyForHolder = s->copyForHolder.load();
         hooks.enterHolderLock = s->enterHolderLock.load();
         hooks.leaveHolderLock = s->leaveHolderLock.load();
     }
@@ -41,6 +44,12 @@ void* CopyObjectRecord(ObjectRecordKind kind, const void* record, int32_t count,
     if (record == nullptr) return nullptr;
     const ObjectRecordHooks hooks = GetObjectRecordHooks(kind);
     return hooks.copy != nullptr ? hooks.copy(record, count, flags) : nullptr;
+}
+
+void* CopyObjectRecordFor(ObjectRecordKind kind, void* holder, const void* record, uint32_t flags) {
+    if (record == nullptr) return nullptr;
+    const ObjectRecordHooks hooks = GetObjectRecordHooks(kind);
+    return hooks.copyForHolder != nullptr ? hooks.copyForHolder(holder, record, flags) : nullptr;
 }
 
 void FreeObjectRecord(ObjectRecordKind kind, void** record, int32_t count) {

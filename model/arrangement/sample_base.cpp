@@ -17,6 +17,7 @@
 #include "model/records/ntsc_country.h"
 #include "model/records/program_settings.h"
 #include "model/records/root_objects.h"
+#include "model/records/vfx_plugin_host.h"
 #include "platform/fs/special_folders.h"
 #include "platform/text/utf8.h"
 
@@ -108,7 +109,7 @@ bool CreateSampleBase() {
     root->sb_AppState[1] = 0;
     root->sb_RenderSequence = -1;
 
-    root->sb_3dManager = new QZ3dManagerCommunicator;
+    root->sb_3dManager = NewRoot3dManager();
     root->sb_ListenerAccu = new CGeneralProgramListenerAccu;
     ShowLoadingHint("RunningOnWindows_dot_NET_Server", __FILE__, __LINE__, 0);
     FillOsVersion(root->sb_OsVersion);
@@ -167,7 +168,7 @@ void ReleaseSampleBase() {
 
     delete root->sb_3dManager;
     delete root->sb_ListenerAccu;
-    delete root->sb_VfxPluginHost;
+    root->sb_VfxPluginHost->Release();
     delete root->sb_EffectPageCenter;
     while (ListNode* node = ListRemoveHead(&root->sb_PageList, &root->sb_PageCount, kListLockGlobal)) {
         FreePageEntry(reinterpret_cast<PageEntry*>(node));

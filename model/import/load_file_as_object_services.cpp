@@ -73,6 +73,16 @@ bool ILoadFileServices::AdoptMediaTempo(ProjektInfo* pi, ProjektInfo* media,
     return SetProjektTempo(pi, tempo, false, false);
 }
 
+namespace {
+std::atomic<void (*)(PlayListEntry*)> g_effectObjectSetUp{nullptr};
+}  // namespace
+
+void SetEffectObjectSetUp(void (*setUp)(PlayListEntry* ple)) { g_effectObjectSetUp.store(setUp); }
+
+void ILoadFileServices::SetUpEffectObjectData(PlayListEntry* ple) {
+    if (auto setUp = g_effectObjectSetUp.load()) setUp(ple);
+}
+
 ILoadFileServices& LoadFileServices() {
     ILoadFileServices* installed = g_installed.load(std::memory_order_acquire);
     return installed != nullptr ? *installed : DefaultServices();

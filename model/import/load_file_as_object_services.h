@@ -136,8 +136,10 @@ public:
     virtual int32_t GetSynthEngineSampleRate() { return 0; }
     // The sound pool records the object's file; true when it did.
     virtual bool RegisterSoundPoolObject(PlayListEntry* /*ple*/) { return false; }
-    // A 3D title gets its 3D record, any other 3D or effect object its effect data.
-    virtual void SetUpEffectObjectData(PlayListEntry* /*ple*/) {}
+    // A 3D title gets its 3D record, any other 3D or effect object its effect
+    // data. The default runs the set-up the effect hosts installed
+    // (SetEffectObjectSetUp); without one the object gets none.
+    virtual void SetUpEffectObjectData(PlayListEntry* ple);
     // The object's effects re-applied for its new place.
     virtual void RefreshObjectEffects(ProjektInfo* /*pi*/, PlayListEntry* /*ple*/) {}
     // A video of mixed ".QZM" media gets its mixing record.
@@ -173,6 +175,9 @@ public:
 ILoadFileServices& LoadFileServices();
 // Installs services (null restores the defaults). The caller keeps ownership.
 void SetLoadFileServices(ILoadFileServices* services);
+
+// The effect hosts' set-up of a new effect object (null: none).
+void SetEffectObjectSetUp(void (*setUp)(PlayListEntry* ple));
 
 // ".S3D" files: true for the extension (any case), with the file's title in
 // baseName (at most 255 characters; false when it is longer).

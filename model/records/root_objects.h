@@ -1,8 +1,8 @@
 #pragma once
 // Program-wide objects that the model's root record creates and owns. The
-// 3D effect manager and the video effect plug-in host are not part of this
-// build yet: each is an empty object now, so the root holds a live pointer
-// and frees it at exit like the finished objects.
+// 3D effect manager is not part of this build yet: it is an empty object
+// now, so the root holds a live pointer and frees it at exit like the
+// finished objects. The video effect plug-in host is in vfx_plugin_host.h.
 
 #include <cstddef>
 #include <functional>
@@ -13,12 +13,10 @@ class QZ3dManagerCommunicator {
 public:
     virtual ~QZ3dManagerCommunicator() = default;
 };
-
-// The host of video effect plug-ins.
-class CVFXPluginHost {
-public:
-    virtual ~CVFXPluginHost() = default;
-};
+// The root makes its communicator through the factory the effect hosts
+// install (null: this empty one).
+void SetRoot3dManagerFactory(QZ3dManagerCommunicator* (*factory)());
+QZ3dManagerCommunicator* NewRoot3dManager();
 
 // The pages, the effect view and its control bar are declared with the effect
 // user interface; the register only keeps their addresses.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/base/hresult.h"
+#include "platform/module/elf_check.h"
 
 namespace plat {
 
@@ -72,6 +73,11 @@ bool Module::LoadFile(const std::string& path) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return Fail(ERROR_MOD_NOT_FOUND, "module file " + path + " does not exist");
+    // The loader runs a file's initialisers: only a shared object of this
+    // machine ever reaches it.
+    DWORD headerError = ERROR_SUCCESS;
+    std::string headerWhy;
+    if (!IsLoadableModuleFile(path, &headerError, &headerWhy)) return Fail(headerError, std::move(headerWhy));
     dlerror();
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {

@@ -76,7 +76,7 @@ TEST_F(ModuleTest, LoadFailuresCarryTheLoaderText) {
         const char* text;
     };
     const Case cases[] = {
-        {"Broken.dll", ERROR_BAD_FORMAT, "cannot load module"},
+        {"Broken.dll", ERROR_BAD_FORMAT, "is not a shared object"},
         {"Unresolved.dll", ERROR_PROC_NOT_FOUND, "VidcraftFunctionThatDoesNotExist"},
         {"Absent.dll", ERROR_MOD_NOT_FOUND, "not found in"},
     };
