@@ -6,6 +6,8 @@
 // implementation at start-up; until then, and in tests, the defaults answer
 // as a program without those parts would.
 
+#include <cstdint>
+
 struct ProjektInfo;
 struct PlayListEntry;
 
