@@ -25,6 +25,7 @@
 #include "engine/video/keyframes/ui/skinned_controls.h"
 #include "model/arrangement/object_curves.h"
 #include "model/markers/cursor_entries.h"
+#include "model/projects/project_save_services.h"
 #include "model/markers/play_cursor.h"
 #include "platform/desktop/input.h"
 #include "platform/ui/input_state.h"
@@ -857,6 +858,46 @@ TEST_F(KfaDialogPages, RetargetingForgetsTheFirstObjectsRecords) {
     EXPECT_NEAR(keys[0].value, 0.5, 2.0 / 32768.0);
     EXPECT_NEAR(keys[1].value, -0.3, 2.0 / 32768.0);
     ExpectValues({0.2, 0.4, -0.1});
+}
+
+// The program's file dialog as a script: it hands out one path.
+class ChosenFile : public IProjektSaveServices {
+public:
+    int ShowFileDialogById(std::string& out, long title, const std::string&, const std::string&, long,
+                           int option) override {
+        titles.push_back(title);
+        options.push_back(option);
+        out = path;
+        return 1;
+    }
+    std::string path;
+    std::vector<long> titles;
+    std::vector<int> options;
+};
+
+TEST_F(KfaDialogPages, TemplateLoadedThroughTheProgramsFileDialogShapesTheRange) {
+    CKeyFrameAni* dialog = OpenWithKeys();
+    ChosenFile files;
+    files.path = TempPath("wave.moc");
+    ASSERT_TRUE(WriteRubberPairsTemplate(files.path, {{0.0, 0.9}, {0.5, -0.9}, {1.0, 0.9}},
+                                         curve_test::kEffect));
+    SetProjektSaveServices(&files);
+    const vidcraft::video::keyframes::RubberPairs before = Keys();
+    Click(dialog, kKfaTemplateLoad);
+    SetProjektSaveServices(nullptr);
+    ASSERT_EQ(files.titles.size(), 1u);
+    EXPECT_EQ(files.titles[0], kKfaLoadTemplateTitle);
+    EXPECT_EQ(files.options[0], 0);  // a file to read
+    EXPECT_EQ(dialog->Control(kKfaTemplateList).text, files.path);
+    EXPECT_GT(std::fabs(ValueAt(0.5) - 0.3), 0.05);  // the template's dip, not the old key
+    dialog->RefreshStep();
+    EXPECT_TRUE(dialog->IsEnabled(kKfaFrequencySlider));
+    EXPECT_TRUE(dialog->IsEnabled(kKfaTemplateErase));
+
+    dialog->OnCommand(kKfaUndo);
+    const vidcraft::video::keyframes::RubberPairs after = Keys();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) EXPECT_NEAR(after[i].value, before[i].value, 2.0 / 32768.0);
 }
 
 TEST_F(KfaDialogPages, FreedObjectLeavesThePagesIdle) {
