@@ -8,6 +8,7 @@
 #include "core/messages/message_box.h"
 #include "core/text/string_table.h"
 #include "engine/video/effectvalues/resize_values.h"
+#include "engine/video/keyframes/ui/kfa_dialog_pages.h"
 #include "engine/video/keyframes/ui/kfa_dialog_services.h"
 #include "engine/video/keyframes/ui/kfa_skin.h"
 #include "engine/video/keyframes/ui/skinned_controls.h"
@@ -85,6 +86,34 @@ constexpr ControlDef kControls[] = {
     {kKfaLinkLength, "linkobjectlenwithcurve", 0},
     {kKfaShowCurveForm, "activate_curveform", 2},
     {kKfaShowEdit, "activate_edit", 1},
+    {kKfaTemplateList, "presetcombo", 1},
+    {kKfaTemplateLoad, "presetopen", 1},
+    {kKfaTemplateSave, "presetsave", 1},
+    {kKfaTemplateErase, "preseterase", 1},
+    {kKfaTemplateScanAudio, "presetscanaudio", 1},
+    {kKfaCurveFormLabel, "textfortab1", 1},
+    {kKfaFrequencySlider, "presetspeed", 1},
+    {kKfaFrequencyEdit, "presetspeededit", 1},
+    {kKfaAmplitudeSlider, "presetintensity", 1},
+    {kKfaAmplitudeEdit, "presetintensityedit", 1},
+    {kKfaTemplateLoop, "presetloop", 1},
+    {kKfaEditLabel, "textfortab2", 2},
+    {kKfaShiftLeft, "range_move_left", 2},
+    {kKfaShiftRight, "range_move_right", 2},
+    {kKfaMoveSamples, "range_moveframes", 2},
+    {kKfaOffsetUp, "range_bias_top", 2},
+    {kKfaOffsetDown, "range_bias_bottom", 2},
+    {kKfaOffsetEdit, "range_biaspercent", 2},
+    {kKfaScaleUp, "range_amplify_more", 2},
+    {kKfaScaleDown, "range_amplify_less", 2},
+    {kKfaScaleEdit, "range_amplifypercent", 2},
+    {kKfaAdaptive, "range_amplify_adaptive", 2},
+    {kKfaStretchLess, "range_stretch_less", 2},
+    {kKfaStretchMore, "range_stretch_more", 2},
+    {kKfaStretchSamples, "range_stretch_frames", 2},
+    {kKfaOverwrite, "range_stretch_overwrite", 2},
+    {kKfaSmoothSlider, "range_smoothslider", 2},
+    {kKfaSmoothEdit, "range_smoothedit", 2},
     {kKfaPrevious, "previous", 0},
     {kKfaNext, "next", 0},
     {kKfaClose, "close", 0},
@@ -172,6 +201,12 @@ CKeyFrameAni::CKeyFrameAni(PlayListEntry* object)
     controls_[kKfaPositionSlider].rangeMax = 10000;
     controls_[kKfaValueSlider].rangeMin = -10000;
     controls_[kKfaValueSlider].rangeMax = 10000;
+    for (int id : {kKfaFrequencySlider, kKfaAmplitudeSlider}) {
+        controls_[id].rangeMin = -10000;
+        controls_[id].rangeMax = 10000;
+    }
+    controls_[kKfaSmoothSlider].rangeMax = 10000;
+    ownPages_ = std::make_unique<CKfaDialogPages>(*this);
     Registry().push_back(this);
     windowRect_ = RECT{0, 0, 0, 0};
     const POINT size = KfaDialogSize();
@@ -206,6 +241,7 @@ CKeyFrameAni::~CKeyFrameAni() {
         KillTimer(window, kKfaTimer);
         DestroyWindow(window);
     }
+    ownPages_.reset();
     CloseEffectSelection(this);
     tree_.Destroy();
     listeners_.clear();
@@ -412,6 +448,12 @@ void CKeyFrameAni::RefreshPages() {
 void CKeyFrameAni::ResetCaches() {
     for (KfaRubberEdit& r : editCache_) r.Reset();
     for (KfaPresetEffect& r : templateCache_) r.Reset();
+    if (ownPages_ != nullptr) ownPages_->ForgetAll();
+}
+
+void CKeyFrameAni::ChooseTemplate(size_t index) {
+    ownPages_->OnTemplateChosen(index);
+    RefreshStep();
 }
 
 void CKeyFrameAni::ShowPage(int page) {
@@ -422,6 +464,8 @@ void CKeyFrameAni::ShowPage(int page) {
     }
     page_ = page;
     ResetCaches();
+    // The page shown starts from its defaults: its controls say so.
+    RefreshPages();
 }
 
 // ---------------------------------------------------------------------------
@@ -480,7 +524,8 @@ LRESULT CKeyFrameAni::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (id == kKfaValueEdit) {
                 if (code == kEditChanged) OnValueEditChange();
                 if (code == kEditLostFocus) OnValueEditKillFocus();
-            } else if (code == kButtonClicked || code == kButtonDoubleClicked) {
+            } else if (code == kButtonClicked ||
+                       (code == kButtonDoubleClicked && !KfaPageButtonAnswersClickOnly(id))) {
                 OnCommand(id);
             }
             return 0;

@@ -137,6 +137,8 @@ public:
     virtual void UpdateEnabling(const KfaPageEnabling& state) = 0;
 };
 
+class CKfaDialogPages;
+
 class CKeyFrameAni final : public IKfaEffectAccess,
                            public INotifyEffectAccess,
                            public IKfaDialogState {
@@ -176,11 +178,16 @@ public:
     void Attach(PlayListEntry* object);
     void SelectObject(PlayListEntry* object);
 
-    // Pages attach here; the dialog does not own them.
+    // Page slots; the dialog's own two pages (made with it) fill them, and a
+    // slot added here is not owned.
     void AddPage(IKfaDialogPage* page);
     void RemovePage(IKfaDialogPage* page);
     void ShowPage(int page);
     int Page() const { return page_; }
+    // The edit page and the curve form page the dialog owns.
+    CKfaDialogPages& Pages() { return *ownPages_; }
+    // The user chose the item at `index` of the curve form page's template list.
+    void ChooseTemplate(size_t index);
 
     // Commands and messages as the window receives them.
     void OnCommand(int id);
@@ -237,6 +244,7 @@ public:
 
 private:
     friend class KfaDialogTestAccess;
+    friend class CKfaDialogPages;
     KfaControlState& Ctl(int id);
     bool HasObject();
     ProjektInfo* Project();
@@ -295,6 +303,7 @@ private:
     uint64_t lastShownObject_ = UINT64_MAX;
     int32_t lastShownEffect_ = INT32_MAX;
     RECT windowRect_{};
+    std::unique_ptr<CKfaDialogPages> ownPages_;  // after pages_: it leaves its slots first
 };
 
 // Opens the dialog for an object: the open dialog is pointed at it and

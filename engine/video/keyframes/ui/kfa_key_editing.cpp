@@ -9,6 +9,7 @@
 
 #include "core/text/round_to_int.h"
 #include "engine/video/keyframes/ui/kfa_dialog.h"
+#include "engine/video/keyframes/ui/kfa_dialog_pages.h"
 #include "engine/video/keyframes/ui/kfa_dialog_services.h"
 #include "engine/video/keyframes/ui/kfa_skin.h"
 #include "model/arrangement/object_curves.h"
@@ -212,7 +213,7 @@ void CKeyFrameAni::OnScroll(int id, int code, int thumb) {
         }
         if (code == SB_THUMBPOSITION || code == SB_THUMBTRACK)
             Ctl(kKfaValueSlider).position = thumb;
-    } else {
+    } else if (!ownPages_->OnScroll(id, code, thumb)) {
         return;
     }
     RefreshStep();
@@ -225,6 +226,7 @@ void CKeyFrameAni::DeleteKeysBetween(double from, double to) {
     if (IsEffectIndex(currentEffect_)) {
         EditRecord(currentEffect_).Reset();
         TemplateRecord(currentEffect_).Reset();
+        ownPages_->ForgetEffect(currentEffect_);
     }
     cursor_.DeleteKeys(from, to);
     RefreshValueControls();
@@ -542,6 +544,9 @@ void CKeyFrameAni::ReadUndoState(CArchive& archive) {
     SetRange(end, 2);
     editCache_ = std::move(edits);
     templateCache_ = std::move(templates);
+    // The curves are back as the set holds them: what the pages kept of them
+    // (their saved points) no longer fits.
+    ownPages_->ForgetAll();
     RefreshPages();
     RedrawPreviewFrame();
     tree_.Fill(false);
@@ -551,6 +556,7 @@ void CKeyFrameAni::ReadUndoState(CArchive& archive) {
 // Commands and control messages.
 
 void CKeyFrameAni::OnCommand(int id) {
+    if (ownPages_->OnCommand(id)) return;
     PlayListEntry* object = Object();
     switch (id) {
         case kKfaClose: Destroy(); return;
@@ -612,6 +618,7 @@ void CKeyFrameAni::OnCommand(int id) {
 }
 
 bool CKeyFrameAni::OnControlMessage(int id, MSG& msg, LRESULT* result) {
+    if (ownPages_->OnControlMessage(id, msg, result)) return true;
     const bool valueEdit = id == kKfaValueEdit;
     const bool rangeEdit = id == kKfaRangeStart || id == kKfaRangeEnd;
     if ((valueEdit || rangeEdit) && msg.message == WM_GETDLGCODE) {

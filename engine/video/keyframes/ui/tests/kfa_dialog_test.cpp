@@ -19,11 +19,13 @@
 #include "core/messages/app_services_memory.h"
 #include "core/usage/feature_use.h"
 #include "engine/video/keyframes/tests/curve_test_support.h"
+#include "engine/video/keyframes/ui/kfa_dialog_pages.h"
 #include "engine/video/keyframes/ui/kfa_dialog_services.h"
 #include "engine/video/keyframes/ui/kfa_skin.h"
 #include "engine/video/keyframes/ui/skinned_controls.h"
 #include "model/arrangement/object_curves.h"
 #include "model/markers/cursor_entries.h"
+#include "model/projects/project_save_services.h"
 #include "model/markers/play_cursor.h"
 #include "platform/desktop/input.h"
 #include "platform/ui/input_state.h"
@@ -35,6 +37,7 @@ namespace kfa_dialog_test {
 using namespace vidcraft::video::keyframes;
 
 constexpr int kThumbTrack = 5;  // the scroll code of a dragged thumb
+constexpr int kPageDown = 3;    // the scroll code of a page step down
 
 // The transport, mixer and windows as the tests script them.
 class ScriptedHost : public IKfaHostServices {
@@ -741,6 +744,180 @@ TEST_F(KfaDialog, FreedObjectDetachesTheDialog) {
     dialog->OnCommand(kKfaToEnd);
     dialog->OnCommand(kKfaUndo);
     EXPECT_FALSE(dialog->IsEnabled(kKfaAddKey));
+    EXPECT_EQ(ORFXFindCurve(other, curve_test::kEffect), nullptr);
+}
+
+// The dialog's own pages: a button of the page shown reshapes the curve of
+// the current effect, and the dialog's undo list takes it back.
+class KfaDialogPages : public KfaDialog {
+protected:
+    CKeyFrameAni* OpenWithKeys() {
+        Lay({{0.0, 0.1}, {0.5, 0.3}, {1.0, -0.2}});
+        CKeyFrameAni* dialog = OpenOnCurve();
+        dialog->RefreshStep();
+        return dialog;
+    }
+    static LRESULT Click(CKeyFrameAni* dialog, int id, bool doubleClick = false) {
+        return dialog->OnMessage(WM_COMMAND, MAKEWPARAM(id, doubleClick ? 5 : 0), 0);
+    }
+    // Message 1905 of an edit with a key-down or a focus loss; the handled flag.
+    static bool Notify(CKeyFrameAni* dialog, int id, UINT message, WPARAM key = 0) {
+        KfaNotifyRecord record;
+        record.msg.message = message;
+        record.msg.wParam = key;
+        return dialog->OnMessage(kSkinNotifyParentMessage, static_cast<WPARAM>(id),
+                                 reinterpret_cast<LPARAM>(&record)) != 0;
+    }
+    void ExpectValues(std::initializer_list<double> values) {
+        const vidcraft::video::keyframes::RubberPairs keys = Keys();
+        ASSERT_EQ(keys.size(), values.size());
+        size_t i = 0;
+        for (double v : values) EXPECT_NEAR(keys[i++].value, v, 2.0 / 32768.0) << i;
+    }
+};
+
+TEST_F(KfaDialogPages, ShownPageReshapesTheCurveAndUndoTakesItBack) {
+    CKeyFrameAni* dialog = OpenWithKeys();
+    // The curve form page is shown first: the edit page's buttons are off and do nothing.
+    EXPECT_FALSE(dialog->IsEnabled(kKfaOffsetUp));
+    EXPECT_TRUE(dialog->IsEnabled(kKfaTemplateLoad));
+    EXPECT_FALSE(dialog->IsEnabled(kKfaFrequencySlider));  // no template chosen yet
+    Click(dialog, kKfaOffsetUp);
+    ExpectValues({0.1, 0.3, -0.2});
+
+    Click(dialog, kKfaShowEdit);
+    dialog->RefreshStep();
+    EXPECT_TRUE(dialog->IsEnabled(kKfaOffsetUp));
+    EXPECT_FALSE(dialog->IsEnabled(kKfaTemplateLoad));
+    const size_t undoBefore = dialog->UndoCount();
+    Click(dialog, kKfaOffsetUp);
+    Click(dialog, kKfaOffsetUp, true);  // a double click of "^" counts as a click
+    ExpectValues({0.3, 0.5, 0.0});
+    EXPECT_EQ(dialog->Control(kKfaOffsetEdit).text, "+20.00");
+    EXPECT_GT(dialog->UndoCount(), undoBefore);
+    Click(dialog, kKfaAdaptive, true);  // "Adaptive" answers the click only
+    EXPECT_EQ(dialog->Control(kKfaAdaptive).check, 0);
+
+    // A typed scale is taken with Enter: offset and scale applied once to the
+    // keys as they were before the page. Escape drops typing and shows the
+    // page's value.
+    dialog->TypeText(kKfaScaleEdit, "200");
+    EXPECT_TRUE(Notify(dialog, kKfaScaleEdit, WM_KEYDOWN, VK_RETURN));
+    KfaRubberEdit both;
+    both.valueOffset = 0.2;
+    both.valueScale = 2.0;
+    CRubberPointerOnPLE scratch;
+    scratch.Attach(AddObject(6000, 6000 + curve_test::kLength, 0), curve_test::kEffect);
+    scratch.SetKeys({{0.0, 0.1}, {0.5, 0.3}, {1.0, -0.2}});
+    both.Apply(scratch);
+    vidcraft::video::keyframes::RubberPairs expected;
+    scratch.GetKeys(expected);
+    ASSERT_EQ(expected.size(), 3u);
+    ExpectValues({expected[0].value, expected[1].value, expected[2].value});
+    dialog->TypeText(kKfaOffsetEdit, "90");
+    EXPECT_TRUE(Notify(dialog, kKfaOffsetEdit, WM_KEYDOWN, VK_ESCAPE));
+    EXPECT_EQ(dialog->Control(kKfaOffsetEdit).text, "+20.00");
+    EXPECT_EQ(dialog->Control(kKfaScaleEdit).text, "+200.00");
+    ExpectValues({expected[0].value, expected[1].value, expected[2].value});
+
+    // Undo walks back through the page's changes to the keys as they were.
+    dialog->OnCommand(kKfaUndo);
+    ExpectValues({0.3, 0.5, 0.0});
+    dialog->OnCommand(kKfaUndo);
+    dialog->OnCommand(kKfaUndo);
+    ExpectValues({0.1, 0.3, -0.2});
+    // What the page kept of the undone edits went with them: the next edit
+    // starts from the restored curve.
+    EXPECT_TRUE(dialog->Pages().EditPage().SavedPoints(curve_test::kEffect)->IsEmpty());
+    Click(dialog, kKfaOffsetDown);
+    ExpectValues({0.0, 0.2, -0.3});
+}
+
+TEST_F(KfaDialogPages, RetargetingForgetsTheFirstObjectsRecords) {
+    CKeyFrameAni* dialog = OpenWithKeys();
+    dialog->ShowPage(kPageEdit);
+    Click(dialog, kKfaOffsetUp);
+    ASSERT_FALSE(dialog->Pages().EditPage().SavedPoints(curve_test::kEffect)->IsEmpty());
+    ExpectValues({0.2, 0.4, -0.1});
+
+    PlayListEntry* other = AddObject(2000, 2000 + curve_test::kLength, 0);
+    CRubberPointerOnPLE otherKeys;
+    otherKeys.Attach(other, curve_test::kEffect);
+    otherKeys.SetKeys({{0.25, 0.4}, {0.75, -0.4}});
+    ORFXSetActive(other, curve_test::kEffect, true);
+    dialog->Attach(other);
+    dialog->SelectEffect(nullptr, curve_test::kEffect);
+    EXPECT_TRUE(dialog->Pages().EditPage().SavedPoints(curve_test::kEffect)->IsEmpty());
+    EXPECT_EQ(dialog->Control(kKfaOffsetEdit).text, "+0.00");
+    dialog->RefreshStep();
+    Click(dialog, kKfaOffsetUp);
+    // The new object's own keys move by one step; the first object keeps its edit.
+    vidcraft::video::keyframes::RubberPairs keys;
+    otherKeys.GetKeys(keys);
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_NEAR(keys[0].value, 0.5, 2.0 / 32768.0);
+    EXPECT_NEAR(keys[1].value, -0.3, 2.0 / 32768.0);
+    ExpectValues({0.2, 0.4, -0.1});
+}
+
+// The program's file dialog as a script: it hands out one path.
+class ChosenFile : public IProjektSaveServices {
+public:
+    int ShowFileDialogById(std::string& out, long title, const std::string&, const std::string&, long,
+                           int option) override {
+        titles.push_back(title);
+        options.push_back(option);
+        out = path;
+        return 1;
+    }
+    std::string path;
+    std::vector<long> titles;
+    std::vector<int> options;
+};
+
+TEST_F(KfaDialogPages, TemplateLoadedThroughTheProgramsFileDialogShapesTheRange) {
+    CKeyFrameAni* dialog = OpenWithKeys();
+    ChosenFile files;
+    files.path = TempPath("wave.moc");
+    ASSERT_TRUE(WriteRubberPairsTemplate(files.path, {{0.0, 0.9}, {0.5, -0.9}, {1.0, 0.9}},
+                                         curve_test::kEffect));
+    SetProjektSaveServices(&files);
+    const vidcraft::video::keyframes::RubberPairs before = Keys();
+    Click(dialog, kKfaTemplateLoad);
+    SetProjektSaveServices(nullptr);
+    ASSERT_EQ(files.titles.size(), 1u);
+    EXPECT_EQ(files.titles[0], kKfaLoadTemplateTitle);
+    EXPECT_EQ(files.options[0], 0);  // a file to read
+    EXPECT_EQ(dialog->Control(kKfaTemplateList).text, files.path);
+    EXPECT_GT(std::fabs(ValueAt(0.5) - 0.3), 0.05);  // the template's dip, not the old key
+    dialog->RefreshStep();
+    EXPECT_TRUE(dialog->IsEnabled(kKfaFrequencySlider));
+    EXPECT_TRUE(dialog->IsEnabled(kKfaTemplateErase));
+
+    dialog->OnCommand(kKfaUndo);
+    const vidcraft::video::keyframes::RubberPairs after = Keys();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) EXPECT_NEAR(after[i].value, before[i].value, 2.0 / 32768.0);
+}
+
+TEST_F(KfaDialogPages, FreedObjectLeavesThePagesIdle) {
+    CKeyFrameAni* dialog = OpenWithKeys();
+    dialog->ShowPage(kPageEdit);
+    Click(dialog, kKfaOffsetUp);
+    ListRemove(&object_->ple_Node, &track_->si_PlayListEntryCount, 0);
+    DeleteUnlinkedPlayListEntry(object_);
+    object_ = nullptr;
+    PlayListEntry* other = AddObject(5000, 5300, 0);
+    host_.current = nullptr;
+    Click(dialog, kKfaOffsetUp);
+    dialog->OnScroll(kKfaSmoothSlider, kPageDown, 0);
+    dialog->TypeText(kKfaScaleEdit, "300");
+    Notify(dialog, kKfaScaleEdit, WM_KILLFOCUS);
+    dialog->ShowPage(kPageCurveForm);
+    Click(dialog, kKfaTemplateLoop);
+    Click(dialog, kKfaTemplateScanAudio);
+    dialog->RefreshStep();
+    EXPECT_FALSE(dialog->IsEnabled(kKfaTemplateLoad));
     EXPECT_EQ(ORFXFindCurve(other, curve_test::kEffect), nullptr);
 }
 
