@@ -119,6 +119,9 @@ protected:
         folder_ = TempFolder();
         MSG msg;
         PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);  // this thread's queue exists before workers post
+        // Workers another test left (their message window perhaps made on a
+        // thread that is gone) would never deliver this test's frames.
+        ShutdownFrameWorkers();
         typeBefore_ = MemTypeBytes[kPictureCacheMemType].load();
         callback_ = new RecordingCallback;
     }

@@ -231,7 +231,11 @@ TEST(MovieReaderRules, ReadsAreTimedInTheProgramCounters) {
     ProfileTimer* decompress = PerformanceCounterTableHandle(PerformanceCounterRow("Decompress"))->load();
     ASSERT_NE(frameRead, nullptr);
     ASSERT_NE(decompress, nullptr);
+    // The table outlives tests: another may have switched these counters off
+    // or left them summing under a parent counter.
     for (ProfileTimer* timer : {frameRead, decompress}) {
+        timer->SetEnabled(true);
+        timer->EndAccumulate();
         timer->Start();
         timer->Stop();
     }
