@@ -1,0 +1,70 @@
+// Editing operations on an object's video effects, called by the menus, the
+// document commands and the effect pages: the full effect reset, the mirror
+// and symmetry menu, the false-colour menu, quarter turns of a picture, the
+// red-eye regions kept with the object, and the zoom that hides the corners
+// of a turned picture.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "model/effects/upright_format_menu.h"
+
+struct PlayListEntry;
+struct ProjektInfo;
+
+// Effect ids of the two menus.
+inline constexpr int32_t FX_FALSE_COL1 = 33;
+inline constexpr int32_t FX_FALSE_COL2 = 34;
+inline constexpr int32_t FX_FALSE_COL3 = 35;
+inline constexpr int32_t FX_SYM_VERT = 42;
+inline constexpr int32_t FX_SYM_HORIZ = 43;
+inline constexpr int32_t FX_SYM_BOTH = 44;
+inline constexpr int32_t FX_RED_EYE_FILTER = 90;
+
+// Command ids: 33444..33448 pick FX_SYM_VERT..FX_MIRROR_HORIZ,
+// 33449..33451 pick FX_FALSE_COL1..FX_FALSE_COL3.
+inline constexpr int32_t kMirrorSymmetryFirstCommand = 33444;
+inline constexpr int32_t kMirrorSymmetryLastCommand = 33448;
+inline constexpr int32_t kFalseColorFirstCommand = 33449;
+inline constexpr int32_t kFalseColorLastCommand = 33451;
+
+// Resets every video effect of the object (video, picture, title and effect
+// objects only): mix mode (unless kept), switches, values, curves, the
+// colour-mask table, the tempo (the object's sound partner follows its
+// start), and the plug-in chain. The object is marked for redraw.
+void ResetObjectEffects(PlayListEntry* ple, bool keepMixMode);
+
+// One menu entry picked: the whole group goes off, and the picked effect
+// comes on again only when it was off before. False when nothing applies.
+bool OnMirrorSymmetryCommand(PlayListEntry* ple, ProjektInfo* pi, int32_t command);
+bool OnFalseColorCommand(PlayListEntry* ple, ProjektInfo* pi, int32_t command);
+// The two menus with the object's active entry checked.
+MenuModelItem MirrorSymmetryMenu(const PlayListEntry* ple);
+MenuModelItem FalseColorMenu(const PlayListEntry* ple);
+
+// Turns a picture or video object by quarter turns (clockwise). An object
+// with an explicit size also needs its placement turned, which is not
+// available yet: such an object is left unchanged and false returned.
+bool RotatePictureObject(PlayListEntry* ple, ProjektInfo* pi, int32_t quarterTurns);
+
+// Red-eye regions: left, top, right, bottom as fractions of the picture.
+using RedEyeRegion = std::array<double, 4>;
+struct RedEyeRect {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+RedEyeRegion RedEyeRectToRegion(int32_t width, int32_t height, int32_t left, int32_t top, int32_t right,
+                                int32_t bottom);
+RedEyeRect RedEyeRegionToRect(int32_t width, int32_t height, const RedEyeRegion& region);
+bool AddRedEyeRegion(PlayListEntry* ple, const RedEyeRegion& region);
+void ClearRedEyeRegions(PlayListEntry* ple);
+// The object's regions in the order they were added.
+int32_t RedEyeRegionCount(const PlayListEntry* ple);
+bool GetRedEyeRegion(const PlayListEntry* ple, int32_t index, RedEyeRegion* region);
+
+// Flushes the object's picture cache (level 2) and marks it for redraw.
+void RefreshObjectPicture(PlayListEntry* ple);
+
+// The extra zoom that hides the corners of a picture turned by the angle
+// (degrees); 0 without a turn or without a size.
+double RotationCoverZoom(double angle, double width, double height);
