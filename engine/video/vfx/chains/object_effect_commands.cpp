@@ -1,6 +1,7 @@
 #include "engine/video/vfx/chains/object_effect_commands.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -13,7 +14,9 @@
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/object_range_records.h"
 #include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
+#include "model/arrangement/sample_info.h"
 #include "model/editing/object_stretch.h"
 #include "model/objects/object_queries.h"
 #include "model/objects/partner_objects.h"
@@ -32,6 +35,8 @@ constexpr int32_t kObjectParametersChanged = 31;
 
 constexpr int32_t kMirrorGroup[] = {FX_SYM_VERT, FX_SYM_HORIZ, FX_SYM_BOTH, FX_MIRROR_VERT, FX_MIRROR_HORIZ};
 constexpr int32_t kFalseColorGroup[] = {FX_FALSE_COL1, FX_FALSE_COL2, FX_FALSE_COL3};
+
+std::atomic<IObjectEffectCommandServices*> g_services{nullptr};
 
 void MarkForRedraw(PlayListEntry* ple) { ple->ple_Flags |= PLE_NEEDS_REDRAW; }
 
@@ -109,6 +114,39 @@ void ResetObjectEffects(PlayListEntry* ple, bool keepMixMode) {
     if (ple->ple_VideoPluginCount > 0) ReleaseObjectVideoPlugins(ple, 0);
     BroadcastObjectParameterEvent(FindVirtualProjektOfObject(ple), ple, kObjectParametersChanged, 0);
     MarkForRedraw(ple);
+}
+
+void SetObjectEffectCommandServices(IObjectEffectCommandServices* services) { g_services.store(services); }
+
+bool ResetSelectedObjectsEffects(ProjektInfo* pi, bool keepMixMode) {
+    IObjectEffectCommandServices* services = g_services.load();
+    if (pi == nullptr || services == nullptr) return false;
+    services->ClearTrackChangeMarks(pi);
+    for (int32_t n = 0;; ++n) {
+        SampleInfo* track = GetTrack(pi, n);
+        if (track == nullptr) break;
+        bool changed = false;
+        for (auto* ple = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); ple != nullptr;
+             ple = ListNextAs(ple)) {
+            if (!IsSelectedObject(ple) || services->IsSameObjectPresent(pi, ple)) continue;
+            if (!changed) services->MarkTrackChanged(pi, track);
+            changed = true;
+            ResetObjectEffects(ple, keepMixMode);
+        }
+        if (changed) services->RedrawTrack(pi, track);
+    }
+    CreateUndoSnapshot(pi);
+    services->DrawInvalidatedTracks(pi);
+    services->RefreshVideoPreview(pi);
+    return true;
+}
+
+bool ResetObjectCompletely(ProjektInfo* pi, PlayListEntry* ple) {
+    IObjectEffectCommandServices* services = g_services.load();
+    if (pi == nullptr || ple == nullptr || services == nullptr) return false;
+    if (!services->ResetObjectModelState(pi, ple)) return false;
+    ResetObjectEffects(ple, false);
+    return true;
 }
 
 bool OnMirrorSymmetryCommand(PlayListEntry* ple, ProjektInfo* pi, int32_t command) {

@@ -12,6 +12,7 @@
 
 struct PlayListEntry;
 struct ProjektInfo;
+struct SampleInfo;
 
 // Effect ids of the two menus.
 inline constexpr int32_t FX_FALSE_COL1 = 33;
@@ -34,6 +35,31 @@ inline constexpr int32_t kFalseColorLastCommand = 33451;
 // colour-mask table, the tempo (the object's sound partner follows its
 // start), and the plug-in chain. The object is marked for redraw.
 void ResetObjectEffects(PlayListEntry* ple, bool keepMixMode);
+
+// What the reset commands need of the arranger and the model's object
+// resets. Until the program installs them, the commands that need them
+// refuse (false) and change nothing.
+class IObjectEffectCommandServices {
+public:
+    virtual ~IObjectEffectCommandServices() = default;
+    virtual void ClearTrackChangeMarks(ProjektInfo* pi) = 0;
+    virtual void MarkTrackChanged(ProjektInfo* pi, SampleInfo* track) = 0;
+    // An object standing for the background of the picture keeps its effects.
+    virtual bool IsSameObjectPresent(ProjektInfo* pi, PlayListEntry* ple) = 0;
+    virtual void RedrawTrack(ProjektInfo* pi, SampleInfo* track) = 0;
+    virtual void DrawInvalidatedTracks(ProjektInfo* pi) = 0;
+    virtual void RefreshVideoPreview(ProjektInfo* pi) = 0;
+    // The model's resets of an object before its effects: placement, linked
+    // group copies, background state and remaining settings.
+    virtual bool ResetObjectModelState(ProjektInfo* pi, PlayListEntry* ple) = 0;
+};
+void SetObjectEffectCommandServices(IObjectEffectCommandServices* services);
+
+// The reset command for the selected objects of every track; an undo step
+// is recorded. False when the services are missing or no project is given.
+bool ResetSelectedObjectsEffects(ProjektInfo* pi, bool keepMixMode);
+// The model's object resets, then every effect (mix mode included).
+bool ResetObjectCompletely(ProjektInfo* pi, PlayListEntry* ple);
 
 // One menu entry picked: the whole group goes off, and the picked effect
 // comes on again only when it was off before. False when nothing applies.

@@ -196,3 +196,74 @@ TEST(RotationCoverZoomTest, Table) {
 }
 
 }  // namespace object_effect_commands_test
+
+namespace object_effect_commands_test {
+
+// Scripted arranger answers, recording what the commands asked.
+class ScriptedServices : public IObjectEffectCommandServices {
+public:
+    void ClearTrackChangeMarks(ProjektInfo*) override { ++clears; }
+    void MarkTrackChanged(ProjektInfo*, SampleInfo* track) override { changed.push_back(track); }
+    bool IsSameObjectPresent(ProjektInfo*, PlayListEntry* ple) override { return ple == background; }
+    void RedrawTrack(ProjektInfo*, SampleInfo* track) override { redrawn.push_back(track); }
+    void DrawInvalidatedTracks(ProjektInfo*) override { ++draws; }
+    void RefreshVideoPreview(ProjektInfo*) override { ++previews; }
+    bool ResetObjectModelState(ProjektInfo*, PlayListEntry* ple) override {
+        modelResets.push_back(ple);
+        return modelResetWorks;
+    }
+    int clears = 0, draws = 0, previews = 0;
+    std::vector<SampleInfo*> changed, redrawn;
+    std::vector<PlayListEntry*> modelResets;
+    PlayListEntry* background = nullptr;
+    bool modelResetWorks = true;
+};
+
+class ResetCommandsTest : public ObjectEffectCommandsTest {
+protected:
+    void TearDown() override {
+        SetObjectEffectCommandServices(nullptr);
+        ObjectEffectCommandsTest::TearDown();
+    }
+    ScriptedServices services_;
+};
+
+TEST_F(ResetCommandsTest, SelectedObjectsAreResetExceptTheBackground) {
+    PlayListEntry* chosen = Select(Add(0, 0, 1000, SI_FLAG_VIDEO));
+    PlayListEntry* background = Select(Add(2, 0, 1000, SI_FLAG_PICTURE));
+    PlayListEntry* other = Add(3, 0, 1000, SI_FLAG_VIDEO);
+    for (PlayListEntry* ple : {chosen, background, other}) SFXSetActive(ple, FX_SYM_VERT);
+    // Without the arranger nothing happens.
+    EXPECT_FALSE(ResetSelectedObjectsEffects(movie_, false));
+    EXPECT_TRUE(SFXIsActive(chosen, FX_SYM_VERT));
+
+    SetObjectEffectCommandServices(&services_);
+    services_.background = background;
+    EXPECT_FALSE(ResetSelectedObjectsEffects(nullptr, false));
+    ASSERT_TRUE(ResetSelectedObjectsEffects(movie_, false));
+    EXPECT_FALSE(SFXIsActive(chosen, FX_SYM_VERT));
+    EXPECT_TRUE(SFXIsActive(background, FX_SYM_VERT));
+    EXPECT_TRUE(SFXIsActive(other, FX_SYM_VERT));
+    EXPECT_EQ(services_.clears, 1);
+    EXPECT_EQ(services_.changed, std::vector<SampleInfo*>{Track(0)});
+    EXPECT_EQ(services_.redrawn, std::vector<SampleInfo*>{Track(0)});
+    EXPECT_EQ(services_.draws, 1);
+    EXPECT_EQ(services_.previews, 1);
+}
+
+TEST_F(ResetCommandsTest, CompleteResetRunsTheModelResetsFirst) {
+    PlayListEntry* video = Add(0, 0, 1000, SI_FLAG_VIDEO);
+    video->ple_KeyingFlags = GRAPHIC_ADD_MIX;
+    EXPECT_FALSE(ResetObjectCompletely(movie_, video));
+    EXPECT_EQ(video->ple_KeyingFlags, GRAPHIC_ADD_MIX);
+    SetObjectEffectCommandServices(&services_);
+    services_.modelResetWorks = false;
+    EXPECT_FALSE(ResetObjectCompletely(movie_, video));
+    EXPECT_EQ(video->ple_KeyingFlags, GRAPHIC_ADD_MIX);
+    services_.modelResetWorks = true;
+    ASSERT_TRUE(ResetObjectCompletely(movie_, video));
+    EXPECT_EQ(services_.modelResets.size(), 2u);
+    EXPECT_EQ(video->ple_KeyingFlags & 0x66007C00, GRAPHIC_SOLID);
+}
+
+}  // namespace object_effect_commands_test
