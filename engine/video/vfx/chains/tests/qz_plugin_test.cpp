@@ -7,6 +7,7 @@
 #include "engine/video/vfx/chains/video_plugin_manager.h"
 #include "engine/video/vfx/modules/module_pool.h"
 #include "engine/video/vfx/modules/vfx_instance.h"
+#include "model/arrangement/play_list_entry.h"
 #include "model/records/effect_parameter_table.h"
 #include "engine/video/vfx/modules/tests/vfx_test_support.h"
 
@@ -114,6 +115,21 @@ TEST_F(QzPluginTest, FirstUserLoadsThePluginIntoItsInstance) {
     VfxInstance third(nullptr);
     EXPECT_FALSE(registry.AcquirePlugin(kVideoPluginColourCorrection, "gone.vsx", gone, &data, &size, 16, 16, &third));
     EXPECT_FALSE(registry.IsRegistered("gone.vsx"));
+}
+
+TEST_F(QzPluginTest, RunningAndSettingsGoToTheEntrysInstance) {
+    PlayListEntry* object = CreatePlayListEntry(__FILE__, __LINE__, true);
+    ASSERT_NE(object, nullptr);
+    {
+        VfxInstance instance(object);
+        QZ_Plugin plugin;
+        void* data = nullptr;
+        // The instance gets the frame number; without frames its render fails, and so does the run.
+        EXPECT_FALSE(plugin.calculate(nullptr, nullptr, &data, 7, &instance));
+        EXPECT_EQ(instance.FrameNumber(), 7);
+        EXPECT_TRUE(plugin.ShowPropertiesDialog(&data, nullptr, &instance));
+    }
+    FreePlayListEntry(object);
 }
 
 }  // namespace qz_plugin_test
