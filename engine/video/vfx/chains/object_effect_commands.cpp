@@ -169,12 +169,26 @@ MenuModelItem FalseColorMenu(const PlayListEntry* ple) {
 
 bool RotatePictureObject(PlayListEntry* ple, ProjektInfo* pi, int32_t quarterTurns) {
     if (ple == nullptr || pi == nullptr || (ObjectMaterial(ple) & kMaterialVideoOrPicture) == 0) return false;
+    IObjectEffectCommandServices* services = g_services.load();
+    const int32_t code = static_cast<int32_t>((static_cast<uint32_t>(quarterTurns) + (ple->ple_GeometryFlags & 3)) & 3);
     const bool explicitSize = SFXIsActive(ple, RFX_WIDTH) && SFXIsActive(ple, RFX_HEIGHT) &&
                               SFXGetValue(ple, RFX_WIDTH) > 0 && SFXGetValue(ple, RFX_HEIGHT) > 0;
-    if (explicitSize) return false;
-    const int32_t code = static_cast<int32_t>((static_cast<uint32_t>(quarterTurns) + (ple->ple_GeometryFlags & 3)) & 3);
-    SetObjectPictureRotation(ple, code);
+    if (explicitSize) {
+        double rect[4] = {};
+        if (services == nullptr || !services->GetObjectPlacementRect(ple, rect) ||
+            !services->TurnPlacementAboutPreviewCentre(pi, rect, quarterTurns)) {
+            return false;
+        }
+        SetObjectPictureRotation(ple, code);
+        services->SetObjectPlacementRect(ple, rect);
+    } else {
+        SetObjectPictureRotation(ple, code);
+    }
+    if (services != nullptr) services->DrawObjectFrame(pi, ple);
     MarkForRedraw(ple);
+    if (services != nullptr) services->DrawInvalidatedTracks(pi);
+    CreateUndoSnapshot(pi);
+    MarkProjektChanged(pi);
     return true;
 }
 

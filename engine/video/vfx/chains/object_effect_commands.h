@@ -52,6 +52,14 @@ public:
     // The model's resets of an object before its effects: placement, linked
     // group copies, background state and remaining settings.
     virtual bool ResetObjectModelState(ProjektInfo* pi, PlayListEntry* ple) = 0;
+    // The engine's placement of an object with an explicit size, as
+    // (left, top, right, bottom) doubles, and its quarter turns about the
+    // centre of the preview's video area.
+    virtual bool GetObjectPlacementRect(PlayListEntry* ple, double rect[4]) = 0;
+    virtual bool TurnPlacementAboutPreviewCentre(ProjektInfo* pi, double rect[4], int32_t quarterTurns) = 0;
+    virtual bool SetObjectPlacementRect(PlayListEntry* ple, const double rect[4]) = 0;
+    // Draws the arrangement's frame at the object's inner start again.
+    virtual void DrawObjectFrame(ProjektInfo* pi, PlayListEntry* ple) = 0;
 };
 void SetObjectEffectCommandServices(IObjectEffectCommandServices* services);
 
@@ -69,9 +77,10 @@ bool OnFalseColorCommand(PlayListEntry* ple, ProjektInfo* pi, int32_t command);
 MenuModelItem MirrorSymmetryMenu(const PlayListEntry* ple);
 MenuModelItem FalseColorMenu(const PlayListEntry* ple);
 
-// Turns a picture or video object by quarter turns (clockwise). An object
-// with an explicit size also needs its placement turned, which is not
-// available yet: such an object is left unchanged and false returned.
+// Turns a picture or video object by quarter turns (clockwise); an object
+// with an explicit size has its placement turned with it, which needs the
+// services (without them such an object is left unchanged: false). An undo
+// step is recorded and the project marked changed.
 bool RotatePictureObject(PlayListEntry* ple, ProjektInfo* pi, int32_t quarterTurns);
 
 // Red-eye regions: left, top, right, bottom as fractions of the picture.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -216,7 +217,26 @@ public:
     std::vector<SampleInfo*> changed, redrawn;
     std::vector<PlayListEntry*> modelResets;
     PlayListEntry* background = nullptr;
+    bool GetObjectPlacementRect(PlayListEntry*, double rect[4]) override {
+        std::copy(std::begin(placement), std::end(placement), rect);
+        return true;
+    }
+    bool TurnPlacementAboutPreviewCentre(ProjektInfo*, double rect[4], int32_t turns) override {
+        turnsAsked = turns;
+        std::swap(rect[0], rect[1]);
+        std::swap(rect[2], rect[3]);
+        return true;
+    }
+    bool SetObjectPlacementRect(PlayListEntry*, const double rect[4]) override {
+        std::copy(rect, rect + 4, written);
+        return true;
+    }
+    void DrawObjectFrame(ProjektInfo*, PlayListEntry* ple) override { framesDrawn.push_back(ple); }
     bool modelResetWorks = true;
+    double placement[4] = {10, 20, 30, 40};
+    double written[4] = {};
+    int32_t turnsAsked = 0;
+    std::vector<PlayListEntry*> framesDrawn;
 };
 
 class ResetCommandsTest : public ObjectEffectCommandsTest {
@@ -264,6 +284,21 @@ TEST_F(ResetCommandsTest, CompleteResetRunsTheModelResetsFirst) {
     ASSERT_TRUE(ResetObjectCompletely(movie_, video));
     EXPECT_EQ(services_.modelResets.size(), 2u);
     EXPECT_EQ(video->ple_KeyingFlags & 0x66007C00, GRAPHIC_SOLID);
+}
+
+TEST_F(ResetCommandsTest, ExplicitlySizedPictureTurnsItsPlacementToo) {
+    PlayListEntry* picture = Add(0, 0, 1000, SI_FLAG_PICTURE);
+    SFXSetValue(picture, RFX_WIDTH, 500, 1);
+    SFXSetValue(picture, RFX_HEIGHT, 300, 1);
+    SetObjectEffectCommandServices(&services_);
+    ASSERT_TRUE(RotatePictureObject(picture, movie_, 1));
+    EXPECT_EQ(GetObjectRotationCode(picture), 1);
+    EXPECT_EQ(services_.turnsAsked, 1);
+    EXPECT_EQ(services_.written[0], 20);
+    EXPECT_EQ(services_.written[3], 30);
+    EXPECT_EQ(services_.framesDrawn, std::vector<PlayListEntry*>{picture});
+    EXPECT_EQ(services_.draws, 1);
+    EXPECT_NE(picture->ple_Flags & PLE_NEEDS_REDRAW, 0u);
 }
 
 }  // namespace object_effect_commands_test
