@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "core/events/program_events.h"
 #include "core/text/round_to_int.h"
 #include "engine/video/geometry/hit_tests.h"
+#include "engine/video/geometry/rect_rounding.h"
 #include "engine/video/mixing/mix_modes.h"
 #include "engine/video/pictures/picture_objects.h"
 #include "model/arrangement/object_curves.h"
@@ -21,6 +23,7 @@
 #include "model/objects/object_queries.h"
 #include "model/objects/partner_objects.h"
 #include "model/records/effect_parameter_table.h"
+#include "platform/config/profile.h"
 
 namespace {
 
@@ -111,7 +114,11 @@ void ResetObjectEffects(PlayListEntry* ple, bool keepMixMode) {
     ORFXSelectCurve(ple, -1);
     FreeObjectColorTable(ple);
     ResetTempo(ple);
-    if (ple->ple_VideoPluginCount > 0) ReleaseObjectVideoPlugins(ple, 0);
+    if (ple->ple_VideoPluginCount > 0) {
+        ReleaseObjectVideoPlugins(ple, 0);
+        // A still picture's cached picture may hold what the chain made of it.
+        if ((material & kMaterialPicture) != 0) FlushObjectPictureCache(ple, 1);
+    }
     BroadcastObjectParameterEvent(FindVirtualProjektOfObject(ple), ple, kObjectParametersChanged, 0);
     MarkForRedraw(ple);
 }
@@ -260,4 +267,17 @@ double RotationCoverZoom(double angle, double width, double height) {
     const double m = std::min(r, 1.0 / r);
     const double a = std::fabs(angle) * 0.017453292222222222;
     return (std::sin(a) / m + std::cos(a) - 1.0) * 1.08;
+}
+
+DibRect RoundRectFromDoubles(const double rect[4], double modeX, double modeY) {
+    const double width = rect[2] - rect[0], height = rect[3] - rect[1];
+    const DibRect x = RoundDoubleRect(rect[0], rect[1], width, height, modeX);
+    const DibRect y = RoundDoubleRect(rect[0], rect[1], width, height, modeY);
+    return {x.left, y.top, x.right, y.bottom};
+}
+
+bool WriteIniInteger(const char* section, const char* key, long value, const char* file) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%ld", value);
+    return WritePrivateProfileStringA(section, key, text, file) != FALSE;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "model/effects/upright_format_menu.h"
+#include "model/thumbnails/thumbnails_dib.h"
 
 struct PlayListEntry;
 struct ProjektInfo;
@@ -103,3 +104,11 @@ void RefreshObjectPicture(PlayListEntry* ple);
 // The extra zoom that hides the corners of a picture turned by the angle
 // (degrees); 0 without a turn or without a size.
 double RotationCoverZoom(double angle, double width, double height);
+
+// Whole-pixel edges of a (left, top, right, bottom) rectangle of doubles:
+// the left and right edges rounded by `modeX`, top and bottom by `modeY`
+// (1.0 covering, 0.0 covered, anything else nearest).
+DibRect RoundRectFromDoubles(const double rect[4], double modeX, double modeY);
+
+// Writes the value as a decimal integer under the key of the INI file's section.
+bool WriteIniInteger(const char* section, const char* key, long value, const char* file);

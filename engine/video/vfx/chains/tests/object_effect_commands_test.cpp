@@ -13,6 +13,10 @@
 #include "model/arrangement/object_effects.h"
 #include "model/objects/tests/object_queries_test_support.h"
 #include "model/records/effect_parameter_table.h"
+#include "platform/config/profile.h"
+
+#include <cstdlib>
+#include <filesystem>
 
 namespace object_effect_commands_test {
 
@@ -194,6 +198,39 @@ TEST(RotationCoverZoomTest, Table) {
     for (const Case& c : cases) {
         EXPECT_NEAR(RotationCoverZoom(c.angle, c.width, c.height), c.zoom, 1e-6) << c.angle << " " << c.width;
     }
+}
+
+TEST(RoundRectFromDoublesTest, EachAxisHasItsOwnMode) {
+    struct Case {
+        double modeX, modeY;
+        DibRect expected;
+    };
+    const double rect[4] = {1.4, 2.6, 10.4, 20.6};
+    const Case cases[] = {
+        {1.0, 1.0, {1, 2, 11, 21}},
+        {0.0, 0.0, {2, 3, 10, 20}},
+        {1.0, 0.0, {1, 3, 11, 20}},
+        {2.0, 1.0, {1, 2, 10, 21}},
+    };
+    for (const Case& c : cases) {
+        const DibRect r = RoundRectFromDoubles(rect, c.modeX, c.modeY);
+        EXPECT_EQ(r.left, c.expected.left) << c.modeX << " " << c.modeY;
+        EXPECT_EQ(r.top, c.expected.top) << c.modeX << " " << c.modeY;
+        EXPECT_EQ(r.right, c.expected.right) << c.modeX << " " << c.modeY;
+        EXPECT_EQ(r.bottom, c.expected.bottom) << c.modeX << " " << c.modeY;
+    }
+}
+
+TEST(WriteIniIntegerTest, WritesDecimalsAndRefusesBrokenKeys) {
+    std::string folder = (std::filesystem::temp_directory_path() / "vidcraft-ini-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const std::string file = folder + "/settings.ini";
+    EXPECT_TRUE(WriteIniInteger("Video", "Width", -1920, file.c_str()));
+    EXPECT_TRUE(WriteIniInteger("Video", "Big", 2147483647L, file.c_str()));
+    EXPECT_EQ(static_cast<INT>(GetPrivateProfileIntA("Video", "Width", 0, file.c_str())), -1920);
+    EXPECT_EQ(GetPrivateProfileIntA("Video", "Big", 0, file.c_str()), 2147483647u);
+    EXPECT_FALSE(WriteIniInteger("Video", "a=b", 1, file.c_str()));
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace object_effect_commands_test
