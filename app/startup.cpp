@@ -78,7 +78,9 @@
 #include "engine/video/vfx/palette_effect.h"
 #include "engine/video/vfx/render_effects.h"
 #include "engine/video/effects/ui/curve_clipboard.h"
+#include "engine/video/vfx/chains/qz_plugin.h"
 #include "engine/video/vfx/chains/video_plugin_log.h"
+#include "engine/video/vfx/chains/video_plugin_manager.h"
 #include "engine/video/vfx/chains/video_plugin_search_settings.h"
 #include "model/arrangement/sample_base.h"
 #include "model/edl/edl_commands.h"
@@ -263,6 +265,8 @@ bool StartProgram(std::ostream& err) {
     // Objects of effect modules own their module data the same way, and a
     // new effect object gets it when it is made.
     RegisterVfxObjectHooks();
+    // Chains reach our own single-effect plug-ins (types 2 and 6) through it.
+    SetSingleEffectPluginMaker(&MakeSingleEffectPlugin);
     SetEffectObjectSetUp(&SetUpVfxObjectData);
     // The 3D effect manager: absent in this build, which one log line notes.
     Start3dManager();
