@@ -8,6 +8,7 @@
 #include "core/messages/message_box.h"
 #include "engine/video/vfx/chains/video_plugin_chain.h"
 #include "engine/video/vfx/chains/video_plugin_log.h"
+#include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/sample_info.h"
 
@@ -176,3 +177,13 @@ uint32_t GetVideoPluginManagerWindow() {
     ExecuteVideoPluginManager(7, &params);
     return window;
 }
+
+namespace {
+void DuplicateChainHook(const PlayListEntry* source, PlayListEntry* target) {
+    CopyVideoPluginChain(const_cast<PlayListEntry*>(source), target);
+}
+void ReleaseChainHook(PlayListEntry* ple, int flag) { ReleaseObjectVideoPluginChain(ple, flag != 0 ? 1 : 0); }
+}  // namespace
+
+void RegisterVideoPluginChainHooks() { SetVideoPluginChainHooks(&DuplicateChainHook, &ReleaseChainHook); }
+void UnregisterVideoPluginChainHooks() { SetVideoPluginChainHooks(nullptr, nullptr); }

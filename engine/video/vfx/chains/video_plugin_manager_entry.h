@@ -63,4 +63,7 @@ bool RenderObjectVideoPlugins(IQZVideoFrame* frame, IQZVideoFrame* destination, 
                               int32_t position, uint32_t stageMask);
 bool CopyVideoPluginChain(PlayListEntry* source, PlayListEntry* target);
 bool IsVideoPluginManagerOpen();
+// Installs (and removes) the model's copy and free of objects' chains.
+void RegisterVideoPluginChainHooks();
+void UnregisterVideoPluginChainHooks();
 uint32_t GetVideoPluginManagerWindow();

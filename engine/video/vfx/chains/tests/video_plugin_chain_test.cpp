@@ -11,6 +11,7 @@
 #include "engine/video/vfx/chains/tests/chain_test_support.h"
 #include "engine/video/vfx/chains/video_plugin_manager_entry.h"
 #include "engine/video/vfx/source_corrections.h"
+#include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/sample_info.h"
 
@@ -324,6 +325,20 @@ TEST_F(VideoPluginChainTest, ManagerEntryCommands) {
     EXPECT_TRUE(ExecuteVideoPluginManager(42, &p));
     EXPECT_TRUE(ReleaseObjectVideoPluginChain(&a_.ple, 1));
     EXPECT_EQ(a_.ple.ple_VideoPluginCount, 0);
+}
+
+TEST_F(VideoPluginChainTest, ModelCopiesAndFreesChainsThroughTheHooks) {
+    ASSERT_NE(Add(a_, "invert"), nullptr);
+    DuplicateVideoPluginChain(&a_.ple, &b_.ple);   // no hooks: nothing happens
+    EXPECT_EQ(b_.ple.ple_VideoPluginCount, 0);
+    RegisterVideoPluginChainHooks();
+    DuplicateVideoPluginChain(&a_.ple, &b_.ple);
+    EXPECT_EQ(b_.ple.ple_VideoPluginCount, 1);
+    EXPECT_EQ(manager_.GetPluginUsers("invert.vdf"), 2u);
+    ReleaseObjectVideoPlugins(&b_.ple, 1);
+    UnregisterVideoPluginChainHooks();
+    EXPECT_EQ(b_.ple.ple_VideoPluginCount, 0);
+    EXPECT_EQ(manager_.GetPluginUsers("invert.vdf"), 1u);
 }
 
 TEST(VideoPluginTextTest, FieldsHoldWholeTextsOnly) {
