@@ -52,6 +52,7 @@
 #include "engine/video/options/video_engine_options.h"
 #include "engine/video/pictures/picture_cache.h"
 #include "engine/video/pictures/picture_objects.h"
+#include "engine/video/vfx/chains/video_plugin_manager_entry.h"
 #include "engine/video/vfx/modules/legacy_effects.h"
 #include "engine/video/vfx/modules/module_pool.h"
 #include "engine/video/vfx/modules/vfx3d_manager.h"
@@ -268,6 +269,8 @@ bool StartProgram(std::ostream& err) {
     // Chains reach our own single-effect plug-ins (types 2 and 6) through it.
     SetSingleEffectPluginMaker(&MakeSingleEffectPlugin);
     SetEffectObjectSetUp(&SetUpVfxObjectData);
+    // Objects' chains of video plug-ins are copied and released with them.
+    RegisterVideoPluginChainHooks();
     // The 3D effect manager: absent in this build, which one log line notes.
     Start3dManager();
     // A copied title gets a media project of its own for its rendered pictures.
@@ -425,6 +428,7 @@ void ShutDownProgram() {
     // After the last effect object and effect media project went.
     SetEffectObjectSetUp(nullptr);
     UnregisterVfxObjectHooks();
+    UnregisterVideoPluginChainHooks();
     FreeLegacyHostTables();
     EmptyModulePool();
     InstallModelServices({});

@@ -226,8 +226,14 @@ void* CVFXPluginInstanceCopy(PlayListEntry* target, const void* sourceInstance);
 void BindVfxInstanceToHost(void* instance, ProjektInfo* mediaProjekt);
 void* CopyVfxState(const void* state);
 void FreeVfxState(void* state);
+// The object's chain of video plug-ins: the copy gets its own entries and
+// plug-in users; freeing releases them (flag 1: every entry). The video
+// plug-in code installs both at start-up; without it objects carry no chain.
 void DuplicateVideoPluginChain(const PlayListEntry* source, PlayListEntry* target);
 void ReleaseObjectVideoPlugins(PlayListEntry* ple, int flag);
+using VideoPluginChainDuplicator = void (*)(const PlayListEntry* source, PlayListEntry* target);
+using VideoPluginChainReleaser = void (*)(PlayListEntry* ple, int flag);
+void SetVideoPluginChainHooks(VideoPluginChainDuplicator duplicate, VideoPluginChainReleaser release);
 // The plug-in curve switches (plugin_curve_map.h), copied deeply and freed.
 void DuplicatePluginCurveKeys(const PlayListEntry* source, PlayListEntry* target);
 void FreePluginCurveKeys(void** keys);

@@ -10,8 +10,20 @@
 void* DuplicateBeatMarkers(const void* /*markers*/, int32_t /*count*/, uint32_t /*copyFlags*/) { return nullptr; }
 void FreeBeatMarkers(void* /*markers*/, int32_t /*count*/) {}
 
-void DuplicateVideoPluginChain(const PlayListEntry* /*source*/, PlayListEntry* /*target*/) {}
-void ReleaseObjectVideoPlugins(PlayListEntry* /*ple*/, int /*flag*/) {}
+namespace {
+VideoPluginChainDuplicator g_chainDuplicator = nullptr;
+VideoPluginChainReleaser g_chainReleaser = nullptr;
+}  // namespace
+void SetVideoPluginChainHooks(VideoPluginChainDuplicator duplicate, VideoPluginChainReleaser release) {
+    g_chainDuplicator = duplicate;
+    g_chainReleaser = release;
+}
+void DuplicateVideoPluginChain(const PlayListEntry* source, PlayListEntry* target) {
+    if (g_chainDuplicator != nullptr) g_chainDuplicator(source, target);
+}
+void ReleaseObjectVideoPlugins(PlayListEntry* ple, int flag) {
+    if (g_chainReleaser != nullptr) g_chainReleaser(ple, flag);
+}
 
 namespace {
 TitleProjectDuplicator g_titleProjectDuplicator = nullptr;

@@ -151,6 +151,8 @@ struct PlayListEntry {
     int32_t ple_StoredValue5;
     NodeList ple_VideoPlugins;
     int32_t ple_VideoPluginCount;
+    uint32_t ple_VideoPluginStages;     // summary of the chain's stage flags (low byte)
+    uint8_t ple_VideoPluginPerFrame;    // chain recalculated for every frame
     int32_t ple_StoredWords1[3];        // first byte stored with the object
     uint8_t* ple_ColorTable;            // 768 bytes, memory class 38
     int32_t ple_StoredWords2[3];        // third stored with the object

@@ -149,8 +149,15 @@ std::optional<PackedBitmap> RotateBitmapQuarter(const BitmapInfoHeader* h, const
     return out;
 }
 
-bool HasActiveVideoPluginChain(const PlayListEntry* /*ple*/, uint32_t /*mode*/) { return false; }
-bool HasPluginChainFlag22Entries(const PlayListEntry* /*ple*/, uint32_t /*mode*/) { return false; }
+bool HasActiveVideoPluginChain(const PlayListEntry* ple, uint32_t mode) {
+    if (ple == nullptr) return false;
+    if ((mode & 1) != 0 && (ple->ple_FXDisabledFeatures & 0x80000000u) != 0) return false;
+    return ple->ple_VideoPluginCount > 0 && (ple->ple_VideoPluginStages & 0x01) != 0;
+}
+// Every entry of the chain asks for stage 0x04.
+bool HasPluginChainFlag22Entries(const PlayListEntry* ple, uint32_t mode) {
+    return HasActiveVideoPluginChain(ple, mode) && (ple->ple_VideoPluginStages & 0x04) != 0;
+}
 namespace {
 std::atomic<IJpxCorrections*> g_jpxCorrections{nullptr};
 }  // namespace

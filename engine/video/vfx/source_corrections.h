@@ -46,8 +46,9 @@ std::optional<PackedBitmap> RotateBitmapQuarter(const BitmapInfoHeader* h, const
 
 // Source options: bits 0-1 quarter turns, 0x10 field interpolation.
 inline constexpr uint32_t kSourceInterpolateField = 0x10;
-// The object's plug-in chain: its entries and the stages they ask for are
-// not kept yet, so no chain is active and no stage is set.
+// The object's plug-in chain is active when it has entries and its summary
+// asks for the object-time stage 0x01 (mode bit 0: unless plug-ins are
+// switched off for the object).
 bool HasActiveVideoPluginChain(const PlayListEntry* ple, uint32_t mode);
 bool HasPluginChainFlag22Entries(const PlayListEntry* ple, uint32_t mode);
 // The picture-edit engine's question, answered by its session code (above

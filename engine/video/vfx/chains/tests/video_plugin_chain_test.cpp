@@ -1,0 +1,354 @@
+// Objects' plug-in chains with the real test filters: adding and finding
+// files, rendering by stage, copying, reordering, the stored chain lists and
+// preset files (with damaged fixtures), and the manager entry's commands.
+#include "engine/video/vfx/chains/video_plugin_chain.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/video/vfx/chains/plugin_chain_storage.h"
+#include "engine/video/vfx/chains/tests/chain_test_support.h"
+#include "engine/video/vfx/chains/video_plugin_manager_entry.h"
+#include "engine/video/vfx/source_corrections.h"
+#include "model/arrangement/object_effects.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/sample_info.h"
+
+namespace video_plugin_chain_test {
+
+using chain_test_support::PluginFolder;
+using chain_test_support::RecordedBoxes;
+using chain_test_support::TestFrame;
+
+struct Object {
+    Object() { ListInit(&ple.ple_VideoPlugins, &ple.ple_VideoPluginCount); }
+    PlayListEntry ple{};
+};
+
+std::vector<std::string> NamesOf(VideoPluginTuvoConnection& c) {
+    std::vector<std::string> names;
+    for (VideoPluginChainEntry* e : c.GetChainEntries()) names.emplace_back(e->name);
+    return names;
+}
+
+class VideoPluginChainTest : public ::testing::Test {
+protected:
+    VideoPluginChainTest() { SetVideoPluginManagerEntryRegistry(&manager_); }
+    ~VideoPluginChainTest() override {
+        for (Object* o : {&a_, &b_}) VideoPluginTuvoConnection(&o->ple, &manager_).ResetChain(nullptr, true);
+        SetVideoPluginManagerEntryRegistry(nullptr);
+        SetVideoPluginManagerWindow(nullptr);
+    }
+    // Adds a copy of the test filter `kind` as stored data would (block given).
+    VideoPluginChainEntry* Add(Object& o, const std::string& kind, const std::string& storedPath = "") {
+        const std::string path = folder_.Add(kind);
+        void* data = nullptr;
+        int32_t size = 0;
+        VideoPluginTuvoConnection c(&o.ple, &manager_);
+        return c.AddPlugin(kind + ".vdf", storedPath.empty() ? path : storedPath, kVideoPluginVirtualDub, &data,
+                           &size, nullptr, 1);
+    }
+    std::string TempFile(const std::string& name) { return folder_.Path() + "/" + name; }
+
+    RecordedBoxes boxes_;
+    PluginFolder folder_;
+    VideoPluginManager manager_;
+    Object a_, b_;
+};
+
+TEST_F(VideoPluginChainTest, AddedFiltersFormTheChainAndItsSummary) {
+    VideoPluginTuvoConnection c(&a_.ple, &manager_);
+    ASSERT_NE(Add(a_, "passthrough"), nullptr);
+    ASSERT_NE(Add(a_, "invert"), nullptr);
+    EXPECT_EQ(NamesOf(c), (std::vector<std::string>{"passthrough.vdf", "invert.vdf"}));
+    EXPECT_EQ(a_.ple.ple_VideoPluginCount, 2);
+    // Filters work on the source picture: stage 0x02 only.
+    EXPECT_EQ(a_.ple.ple_VideoPluginStages, kStageSource);
+    EXPECT_FALSE(vidcraft::video::vfx::HasActiveVideoPluginChain(&a_.ple, 0));
+    EXPECT_EQ(manager_.GetPluginUsers("invert.vdf"), 1u);
+
+    VideoPluginChainEntry* second = c.GetChainEntries()[1];
+    EXPECT_EQ(c.GetPluginStateText("INVERT.VDF", second).empty(), false);
+    EXPECT_EQ(c.GetPluginStateText("invert.vdf", nullptr), "Not Found");
+    EXPECT_TRUE(c.RemovePlugin("Invert.vdf", second));
+    EXPECT_EQ(NamesOf(c), (std::vector<std::string>{"passthrough.vdf"}));
+    EXPECT_EQ(manager_.GetPluginUsers("invert.vdf"), 0u);
+    EXPECT_NE(a_.ple.ple_Flags & 0x800u, 0u);
+}
+
+TEST_F(VideoPluginChainTest, StoredPathsOutsideThePluginFoldersAreNeverLoaded) {
+    // A file of the same name outside the folders, named by the stored path.
+    std::string outside = (std::filesystem::temp_directory_path() / "vidcraft-chain-outside-XXXXXX").string();
+    ASSERT_NE(mkdtemp(outside.data()), nullptr);
+    const std::string stranger = outside + "/stranger.vdf";
+    std::filesystem::copy_file(std::string(TEST_FILTER_FOLDER) + "/invert.vdf", stranger);
+
+    VideoPluginTuvoConnection c(&a_.ple, &manager_);
+    void* data = nullptr;
+    int32_t size = 0;
+    EXPECT_EQ(c.AddPlugin("stranger.vdf", stranger, 1, &data, &size, nullptr, 1), nullptr);
+    EXPECT_FALSE(manager_.IsRegistered("stranger.vdf"));
+
+    // The same name inside a plug-in folder is found there instead.
+    const std::string inside = folder_.Add("passthrough", "stranger.vdf");
+    VideoPluginChainEntry* e = c.AddPlugin("stranger.vdf", stranger, 1, &data, &size, nullptr, 1);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(std::string(e->path), inside);
+    // Names that are paths are refused.
+    EXPECT_EQ(c.AddPlugin("../stranger.vdf", inside, 1, &data, &size, nullptr, 1), nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(outside, ec);
+}
+
+TEST_F(VideoPluginChainTest, AFailingEntryStopsTheWalkAndStaysInactive) {
+    ASSERT_NE(Add(a_, "invert"), nullptr);
+    ASSERT_NE(Add(a_, "othersize"), nullptr);
+    ASSERT_NE(Add(a_, "passthrough"), nullptr);
+    TestFrame frame(8, 4), original(8, 4);
+    // Through the entry, as the video engine calls it.
+    EXPECT_TRUE(RenderObjectVideoPlugins(&frame, nullptr, &a_.ple, 0, kStageSource));
+    EXPECT_FALSE(manager_.IsPluginActive("othersize.vdf"));
+    // The frame keeps what the first filter did.
+    EXPECT_NE(frame.Pixels(), original.Pixels());
+    // A stage no entry asks for runs nothing; a missing frame is refused.
+    TestFrame untouched(8, 4);
+    EXPECT_TRUE(RenderObjectVideoPlugins(&untouched, nullptr, &a_.ple, 0, kStageRaw));
+    EXPECT_EQ(untouched.Pixels(), original.Pixels());
+    EXPECT_FALSE(RenderObjectVideoPlugins(nullptr, nullptr, &a_.ple, 0, kStageSource));
+}
+
+TEST_F(VideoPluginChainTest, CopiesHaveTheirOwnEntriesAndUsers) {
+    ASSERT_NE(Add(a_, "passthrough"), nullptr);
+    ASSERT_NE(Add(a_, "invert"), nullptr);
+    // A copied record whose list fields still describe the source's list.
+    b_.ple.ple_VideoPlugins = a_.ple.ple_VideoPlugins;
+    b_.ple.ple_VideoPluginCount = a_.ple.ple_VideoPluginCount;
+    EXPECT_TRUE(CopyVideoPluginChain(&a_.ple, &b_.ple));
+    VideoPluginTuvoConnection ca(&a_.ple, &manager_), cb(&b_.ple, &manager_);
+    EXPECT_EQ(NamesOf(cb), NamesOf(ca));
+    EXPECT_NE(cb.GetChainEntries()[0], ca.GetChainEntries()[0]);
+    EXPECT_EQ(manager_.GetPluginUsers("invert.vdf"), 2u);
+    EXPECT_TRUE(cb.ResetChain(nullptr, true));
+    EXPECT_EQ(NamesOf(ca).size(), 2u);
+    EXPECT_EQ(manager_.GetPluginUsers("invert.vdf"), 1u);
+}
+
+TEST_F(VideoPluginChainTest, ReorderingFollowsThePairsCaseSensitively) {
+    VideoPluginChainEntry* first = Add(a_, "passthrough");
+    VideoPluginChainEntry* second = Add(a_, "invert");
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    VideoPluginTuvoConnection c(&a_.ple, &manager_);
+    EXPECT_TRUE(c.ReorderChain({{"invert.vdf", second}, {"passthrough.vdf", first}}));
+    EXPECT_EQ(NamesOf(c), (std::vector<std::string>{"invert.vdf", "passthrough.vdf"}));
+    // A pair whose text differs in case names nothing: that entry leaves and is released.
+    EXPECT_TRUE(c.ReorderChain({{"INVERT.vdf", second}, {"passthrough.vdf", first}}));
+    EXPECT_EQ(NamesOf(c), (std::vector<std::string>{"passthrough.vdf"}));
+    EXPECT_EQ(manager_.GetPluginUsers("invert.vdf"), 0u);
+}
+
+TEST_F(VideoPluginChainTest, ChainListsAndPresetsReadBackByteIdentical) {
+    ASSERT_NE(Add(a_, "passthrough"), nullptr);
+    ASSERT_NE(Add(a_, "invert"), nullptr);
+    VideoPluginTuvoConnection c(&a_.ple, &manager_);
+    c.SetPluginEnabled("invert.vdf", c.GetChainEntries()[1], 0);
+    const std::vector<uint8_t> list = WriteVideoPluginChainList(&a_.ple);
+    ASSERT_GE(list.size(), 12u + 2 * (8 + kVideoPluginHeaderSize));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(list.data()) + 8, 4), "vpli");
+
+    VideoPluginTuvoConnection cb(&b_.ple, &manager_);
+    ASSERT_TRUE(ReadVideoPluginChainList(list.data(), list.size(), cb, false));
+    EXPECT_EQ(WriteVideoPluginChainList(&b_.ple), list);
+    EXPECT_FALSE(cb.GetChainEntries()[1]->enabled);
+    // Only the maker's kinds: nothing of type 1.
+    Object c2;
+    VideoPluginTuvoConnection cc(&c2.ple, &manager_);
+    ASSERT_TRUE(ReadVideoPluginChainList(list.data(), list.size(), cc, true));
+    EXPECT_EQ(c2.ple.ple_VideoPluginCount, 0);
+
+    const std::string preset = TempFile("look.vdp");
+    ASSERT_TRUE(SaveVideoPluginPreset(preset, &a_.ple, 720, 576));
+    int32_t info[3] = {-1, -1, -1};
+    ASSERT_TRUE(ReadVideoPluginPresetInfo(preset, info));
+    EXPECT_EQ(info[0], 0);
+    EXPECT_EQ(info[1], 720);
+    EXPECT_EQ(info[2], 576);
+    ASSERT_TRUE(LoadVideoPluginPreset(preset, cb));   // replaces b's chain
+    EXPECT_EQ(WriteVideoPluginChainList(&b_.ple), list);
+    EXPECT_FALSE(ReadVideoPluginPresetInfo(TempFile("missing.vdp"), info));
+}
+
+// Chunk helpers for damaged fixtures.
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+void PutChunk(std::vector<uint8_t>& out, const char* id, const std::vector<uint8_t>& data) {
+    out.insert(out.end(), id, id + 4);
+    Put32(out, static_cast<uint32_t>(data.size()));
+    out.insert(out.end(), data.begin(), data.end());
+    if (data.size() % 2 != 0) out.push_back(0);
+}
+std::vector<uint8_t> Header(const std::string& name, const std::string& path, int32_t size) {
+    std::vector<uint8_t> h(kVideoPluginHeaderSize, 0);
+    std::copy(name.begin(), name.end(), h.begin());
+    std::copy(path.begin(), path.end(), h.begin() + 260);
+    h[520] = 1;
+    for (int b = 0; b < 4; ++b) h[524 + b] = static_cast<uint8_t>(static_cast<uint32_t>(size) >> (8 * b));
+    h[528] = 1;
+    return h;
+}
+std::vector<uint8_t> List(const std::vector<std::pair<std::vector<uint8_t>, std::vector<uint8_t>>>& entries) {
+    std::vector<uint8_t> body{'v', 'p', 'l', 'i'};
+    for (const auto& [header, data] : entries) {
+        PutChunk(body, "vdpf", header);
+        PutChunk(body, "vdpd", data);
+    }
+    std::vector<uint8_t> out;
+    PutChunk(out, "LIST", body);
+    return out;
+}
+
+TEST_F(VideoPluginChainTest, DamagedChainListsSkipEntriesOrAreRefused) {
+    const std::string path = folder_.Add("passthrough");
+    const std::string name = "passthrough.vdf";
+    std::vector<uint8_t> unterminated(kVideoPluginHeaderSize, 'a');
+    const std::vector<uint8_t> good = List({{Header(name, path, 0), {}}});
+    std::vector<uint8_t> truncated = good;
+    truncated.resize(good.size() - 100);
+    std::vector<uint8_t> oversized = good;
+    oversized[4] = 0xFF;   // LIST size past the end
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool ok;
+        int32_t added;
+    };
+    const Case cases[] = {
+        {"good", good, true, 1},
+        {"data size differs", List({{Header(name, path, 4), {1, 2}}, {Header(name, path, 0), {}}}), true, 1},
+        {"negative size", List({{Header(name, path, -2), {}}}), true, 0},
+        {"unterminated name", List({{unterminated, {}}}), true, 0},
+        {"name with separator", List({{Header("../" + name, path, 0), {}}}), true, 0},
+        {"truncated", truncated, false, 0},
+        {"list size past the end", oversized, false, 0},
+        {"empty", {}, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Object o;
+        VideoPluginTuvoConnection conn(&o.ple, &manager_);
+        EXPECT_EQ(ReadVideoPluginChainList(c.bytes.data(), c.bytes.size(), conn, false), c.ok);
+        EXPECT_EQ(o.ple.ple_VideoPluginCount, c.added);
+        conn.ResetChain(nullptr, true);
+    }
+}
+
+TEST_F(VideoPluginChainTest, ABrokenPresetLeavesTheChainAlone) {
+    ASSERT_NE(Add(a_, "passthrough"), nullptr);
+    VideoPluginTuvoConnection c(&a_.ple, &manager_);
+    const std::string broken = TempFile("broken.vdp");
+    std::ofstream(broken, std::ios::binary) << "RIFF\x04\x00\x00\x00WAVE";
+    EXPECT_FALSE(LoadVideoPluginPreset(broken, c));
+    EXPECT_FALSE(LoadVideoPluginPreset(TempFile("missing.vdp"), c));
+    EXPECT_EQ(a_.ple.ple_VideoPluginCount, 1);
+
+    // A form whose first chunk is not "vpbi": the block stays untouched.
+    std::vector<uint8_t> body{'V', 'D', 'F', 'P'};
+    PutChunk(body, "junk", {1, 2, 3, 4});
+    std::vector<uint8_t> file;
+    PutChunk(file, "RIFF", body);
+    const std::string odd = TempFile("odd.vdp");
+    std::ofstream(odd, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
+    int32_t info[3] = {7, 8, 9};
+    EXPECT_TRUE(ReadVideoPluginPresetInfo(odd, info));
+    EXPECT_EQ(info[1], 8);
+}
+
+class RecordingRunner final : public IVideoPluginManagerDialogRunner {
+public:
+    void OpenForObject(PlayListEntry* object, VideoPluginManager&) override { opened.push_back(object); }
+    std::vector<PlayListEntry*> opened;
+};
+
+TEST_F(VideoPluginChainTest, ManagerEntryCommands) {
+    SampleInfo audio{}, video{};
+    video.si_Flags = SI_FLAG_VIDEO;
+    a_.ple.ple_SampleInfo = &audio;
+    b_.ple.ple_SampleInfo = &video;
+    VideoPluginManagerExecuteParams p;
+
+    // Command 0: an audio object explains itself; without a dialog nothing opens.
+    p.object = &a_.ple;
+    EXPECT_TRUE(ExecuteVideoPluginManager(0, &p));
+    EXPECT_TRUE(boxes_.Contains("an object has not been selected yet"));
+    p.object = &b_.ple;
+    EXPECT_TRUE(ExecuteVideoPluginManager(0, &p));
+    RecordingRunner runner;
+    SetVideoPluginManagerDialogRunner(&runner);
+    EXPECT_TRUE(ExecuteVideoPluginManager(0, &p));
+    SetVideoPluginManagerDialogRunner(nullptr);
+    EXPECT_EQ(runner.opened, std::vector<PlayListEntry*>{&b_.ple});
+
+    // Command 1 needs the data and size pointers.
+    p.Reset();
+    p.object = &a_.ple;
+    p.fileName = "passthrough.vdf";
+    p.path = folder_.Add("passthrough");
+    p.type = kVideoPluginVirtualDub;
+    EXPECT_FALSE(ExecuteVideoPluginManager(1, &p));
+    EXPECT_EQ(a_.ple.ple_VideoPluginCount, 0);
+    void* data = nullptr;
+    int32_t size = 0;
+    EXPECT_TRUE(AddVideoPluginFromChunk(nullptr, &a_.ple, p.fileName, p.path, 1, &data, &size, 1));
+    EXPECT_EQ(a_.ple.ple_VideoPluginCount, 1);
+
+    // Commands 6 and 7: the registered window.
+    EXPECT_FALSE(IsVideoPluginManagerOpen());
+    int window = 0;
+    SetVideoPluginManagerWindow(&window);
+    EXPECT_TRUE(ExecuteVideoPluginManager(6, nullptr));
+    void* written = nullptr;
+    p.Reset();
+    p.windowOut = &written;
+    EXPECT_TRUE(ExecuteVideoPluginManager(7, &p));
+    EXPECT_EQ(written, &window);
+    SetVideoPluginManagerWindow(nullptr);
+    EXPECT_FALSE(IsVideoPluginManagerOpen());
+
+    // Command 8 with no object still gives a connection, whose operations do nothing.
+    EXPECT_TRUE(ExecuteVideoPluginManager(8, &p));
+    ASSERT_NE(p.connection, nullptr);
+    EXPECT_TRUE(p.connection->GetChainEntries().empty());
+    EXPECT_EQ(p.connection->GetPluginStateText("x", nullptr), "Error");
+    delete p.connection;
+
+    // Missing objects give false; unknown commands true.
+    p.Reset();
+    for (int32_t command : {1, 2, 3, 4, 5}) EXPECT_FALSE(ExecuteVideoPluginManager(command, &p)) << command;
+    EXPECT_TRUE(ExecuteVideoPluginManager(42, &p));
+    EXPECT_TRUE(ReleaseObjectVideoPluginChain(&a_.ple, 1));
+    EXPECT_EQ(a_.ple.ple_VideoPluginCount, 0);
+}
+
+TEST_F(VideoPluginChainTest, ModelCopiesAndFreesChainsThroughTheHooks) {
+    ASSERT_NE(Add(a_, "invert"), nullptr);
+    DuplicateVideoPluginChain(&a_.ple, &b_.ple);   // no hooks: nothing happens
+    EXPECT_EQ(b_.ple.ple_VideoPluginCount, 0);
+    RegisterVideoPluginChainHooks();
+    DuplicateVideoPluginChain(&a_.ple, &b_.ple);
+    EXPECT_EQ(b_.ple.ple_VideoPluginCount, 1);
+    EXPECT_EQ(manager_.GetPluginUsers("invert.vdf"), 2u);
+    ReleaseObjectVideoPlugins(&b_.ple, 1);
+    UnregisterVideoPluginChainHooks();
+    EXPECT_EQ(b_.ple.ple_VideoPluginCount, 0);
+    EXPECT_EQ(manager_.GetPluginUsers("invert.vdf"), 1u);
+}
+
+TEST(VideoPluginTextTest, FieldsHoldWholeTextsOnly) {
+    char field[kVideoPluginTextSize];
+    EXPECT_TRUE(CopyVideoPluginText(field, std::string(259, 'x')));
+    EXPECT_FALSE(CopyVideoPluginText(field, std::string(260, 'x')));
+    EXPECT_EQ(field[0], 0);
+}
+
+}  // namespace video_plugin_chain_test

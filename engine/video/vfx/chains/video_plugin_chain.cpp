@@ -1,0 +1,302 @@
+// The chain connection of one object (see video_plugin_chain.h).
+#include "engine/video/vfx/chains/video_plugin_chain.h"
+
+#include <strings.h>
+
+#include <cstring>
+#include <filesystem>
+#include <new>
+
+#include "engine/video/cache/frame_cache.h"
+#include "engine/video/vfx/chains/video_plugin_search_settings.h"
+#include "model/arrangement/play_list_entry.h"
+
+namespace {
+
+constexpr uint32_t kObjectRedrawFlag = 0x800;
+
+NodeList* ChainOf(PlayListEntry* object) { return &object->ple_VideoPlugins; }
+
+VideoPluginChainEntry* FirstEntry(PlayListEntry* object) {
+    return ListFirstAs<VideoPluginChainEntry>(ChainOf(object));
+}
+
+bool IsFile(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+// A name read from outside is a bare file name.
+bool IsBareFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos;
+}
+
+void FreeEntry(VideoPluginChainEntry* entry) {
+    // The plug-in released the data block already; the VFX instance belongs to
+    // the maker's family, which frees it through its own release.
+    delete entry;
+}
+
+}  // namespace
+
+std::recursive_mutex& VideoPluginChainLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+bool CopyVideoPluginText(char (&field)[kVideoPluginTextSize], const std::string& text) {
+    std::memset(field, 0, sizeof field);
+    if (text.size() >= kVideoPluginTextSize) return false;
+    std::memcpy(field, text.data(), text.size());
+    return true;
+}
+
+void UpdateVideoPluginStages(PlayListEntry* object) {
+    if (object == nullptr) return;
+    uint32_t any = 0;
+    uint32_t every = kStageProperty22 | kStageProperty29 | kStageProperty30;
+    for (VideoPluginChainEntry* e = FirstEntry(object); e != nullptr; e = ListNextAs(e)) {
+        // VirtualDub filters work on the source picture; the maker's kinds
+        // report their own stage through their instance, which sets its bits.
+        if (e->type == kVideoPluginVirtualDub) e->stageFlags |= kStageSource;
+        any |= e->stageFlags & (kStageObjectTime | kStageSource | kStageRaw);
+        every &= e->stageFlags;
+    }
+    object->ple_VideoPluginStages = any | every;
+}
+
+VideoPluginTuvoConnection::VideoPluginTuvoConnection(PlayListEntry* object, VideoPluginManager* registry)
+    : object_(object), registry_(registry) {}
+
+VideoPluginChainEntry* VideoPluginTuvoConnection::Find(const std::string& fileName, VideoPluginChainEntry* entry,
+                                                       bool ignoreCase) {
+    if (object_ == nullptr) return nullptr;
+    for (VideoPluginChainEntry* e = FirstEntry(object_); e != nullptr; e = ListNextAs(e)) {
+        if (e != entry) continue;
+        const bool same = ignoreCase ? strcasecmp(e->name, fileName.c_str()) == 0 : fileName == e->name;
+        if (same) return e;
+    }
+    return nullptr;
+}
+
+std::string VideoPluginTuvoConnection::ResolvePath(const std::string& fileName, const std::string& storedPath) {
+    // A stored path is data: only a file inside the plug-in folders is taken.
+    if (IsFile(storedPath) && IsInVideoPluginFolder(storedPath)) return storedPath;
+    if (!IsBareFileName(fileName)) return {};
+    for (const std::string& folder : VideoPluginFolders()) {
+        if (folder.empty()) continue;
+        const std::string candidate = folder + (folder.back() == '/' ? "" : "/") + fileName;
+        if (IsFile(candidate) && IsInVideoPluginFolder(candidate)) return candidate;
+    }
+    return {};
+}
+
+VideoPluginChainEntry* VideoPluginTuvoConnection::AddPlugin(const std::string& fileName, const std::string& path,
+                                                            int32_t type, void** data, int32_t* size, HWND owner,
+                                                            uint8_t enabled) {
+    if (object_ == nullptr || type == 0 || registry_ == nullptr) return nullptr;
+    auto* entry = new (std::nothrow) VideoPluginChainEntry{};
+    if (entry == nullptr) return nullptr;
+    entry->type = type;
+    entry->enabled = enabled;
+    if (!IsBareFileName(fileName) || !CopyVideoPluginText(entry->name, fileName)) {
+        FreeEntry(entry);
+        return nullptr;
+    }
+    const std::string found = ResolvePath(fileName, path);
+    if (found.empty() || !CopyVideoPluginText(entry->path, found)) {
+        FreeEntry(entry);
+        return nullptr;
+    }
+    const bool fromCaller = data != nullptr && size != nullptr;
+    if (fromCaller && *size > 0 && *data != nullptr) {
+        entry->data = *data;
+        entry->dataSize = *size;
+        *data = nullptr;
+    }
+    if (!registry_->AcquirePlugin(type, fileName, found, &entry->data, &entry->dataSize, 800, 600,
+                                  entry->vfxInstance)) {
+        FreeEntry(entry);
+        return nullptr;
+    }
+    {
+        std::lock_guard<std::recursive_mutex> hold(VideoPluginChainLock());
+        if (type == kVideoPluginColourCorrection) {
+            ListAddHead(ChainOf(object_), &entry->node, &object_->ple_VideoPluginCount, kListLockGlobal);
+        } else {
+            ListAddTail(ChainOf(object_), &entry->node, &object_->ple_VideoPluginCount, kListLockGlobal);
+        }
+    }
+    if (!fromCaller && !registry_->ShowPluginSettings(fileName, &entry->data, owner, entry->vfxInstance)) {
+        RemovePlugin(fileName, entry);
+        return nullptr;
+    }
+    if (owner != nullptr) MarkObjectForRedraw();
+    UpdateVideoPluginStages(object_);
+    return entry;
+}
+
+void VideoPluginTuvoConnection::ReleaseEntry(PlayListEntry* object, VideoPluginChainEntry* entry) {
+    registry_->ReleasePlugin(entry->name, &entry->data);
+    ListRemove(&entry->node, &object->ple_VideoPluginCount, kListLockGlobal);
+    FreeEntry(entry);
+}
+
+bool VideoPluginTuvoConnection::RemovePlugin(const std::string& fileName, VideoPluginChainEntry* entry) {
+    if (object_ == nullptr) return false;
+    std::lock_guard<std::recursive_mutex> hold(VideoPluginChainLock());
+    if (VideoPluginChainEntry* found = Find(fileName, entry, true)) ReleaseEntry(object_, found);
+    MarkObjectForRedraw();
+    UpdateVideoPluginStages(object_);
+    return true;
+}
+
+bool VideoPluginTuvoConnection::RemovePluginsOfType(PlayListEntry* object, int32_t type) {
+    PlayListEntry* target = object != nullptr ? object : object_;
+    if (target == nullptr) return true;
+    std::lock_guard<std::recursive_mutex> hold(VideoPluginChainLock());
+    for (VideoPluginChainEntry* e = FirstEntry(target); e != nullptr;) {
+        VideoPluginChainEntry* next = ListNextAs(e);
+        if (e->type == type) ReleaseEntry(target, e);
+        e = next;
+    }
+    UpdateVideoPluginStages(target);
+    target->ple_Flags |= kObjectRedrawFlag;
+    return true;
+}
+
+bool VideoPluginTuvoConnection::ResetChain(PlayListEntry* object, bool releaseAll) {
+    PlayListEntry* target = object != nullptr ? object : object_;
+    if (target == nullptr) return false;
+    std::lock_guard<std::recursive_mutex> hold(VideoPluginChainLock());
+    for (VideoPluginChainEntry* e = FirstEntry(target); e != nullptr;) {
+        VideoPluginChainEntry* next = ListNextAs(e);
+        // The colour-correction entry stays for a plain reset while its page
+        // is open; that page does not exist yet, so every entry goes.
+        (void)releaseAll;
+        ReleaseEntry(target, e);
+        e = next;
+    }
+    UpdateVideoPluginStages(target);
+    target->ple_Flags |= kObjectRedrawFlag;
+    return true;
+}
+
+bool VideoPluginTuvoConnection::RenderChain(IQZVideoFrame* frame, IQZVideoFrame* destination, int32_t position,
+                                            uint32_t mask) {
+    if (frame == nullptr || object_ == nullptr) return false;
+    int64_t from = position;
+    if ((mask & kStageObjectTime) != 0) from -= object_->ple_StartZeit;
+    const int32_t frameNumber = CachePositionToFrameTruncated(project_, from);
+    std::lock_guard<std::recursive_mutex> hold(VideoPluginChainLock());
+    for (VideoPluginChainEntry* e = FirstEntry(object_); e != nullptr; e = ListNextAs(e)) {
+        if (e->enabled == 0 || (e->stageFlags & mask) == 0) continue;
+        if (!registry_->RunPlugin(frame, destination, e->name, &e->data, frameNumber, e->vfxInstance)) {
+            registry_->SetPluginActive(e->name, 0);
+            break;
+        }
+    }
+    return true;
+}
+
+bool VideoPluginTuvoConnection::CopyChain(PlayListEntry* source, PlayListEntry* target) {
+    if (source == nullptr || target == nullptr || source == target) return false;
+    std::lock_guard<std::recursive_mutex> hold(VideoPluginChainLock());
+    ResetChain(target, true);
+    for (VideoPluginChainEntry* s = FirstEntry(source); s != nullptr; s = ListNextAs(s)) {
+        auto* entry = new (std::nothrow) VideoPluginChainEntry{};
+        if (entry == nullptr) break;
+        entry->type = s->type;
+        std::memcpy(entry->name, s->name, sizeof entry->name);
+        std::memcpy(entry->path, s->path, sizeof entry->path);
+        entry->enabled = s->enabled;
+        entry->stageFlags = s->stageFlags;
+        if (s->data != nullptr && s->dataSize > 0) {
+            entry->data = AllocateVideoPluginBlock(s->dataSize);
+            if (entry->data != nullptr) {
+                std::memcpy(entry->data, s->data, static_cast<size_t>(s->dataSize));
+                entry->dataSize = s->dataSize;
+            }
+        }
+        // The plug-in is acquired for the copy; the entry joins the chain
+        // whatever the acquisition's result, as its original did.
+        registry_->AcquirePlugin(entry->type, entry->name, entry->path, &entry->data, &entry->dataSize, 800, 600,
+                                 entry->vfxInstance);
+        ListAddTail(ChainOf(target), &entry->node, &target->ple_VideoPluginCount, kListLockGlobal);
+    }
+    UpdateVideoPluginStages(target);
+    return true;
+}
+
+bool VideoPluginTuvoConnection::CopyChainFrom(PlayListEntry* source) {
+    CopyChain(source, object_);
+    return true;
+}
+
+bool VideoPluginTuvoConnection::CopyChainTo(PlayListEntry* target) { return CopyChain(object_, target); }
+
+bool VideoPluginTuvoConnection::ReorderChain(const std::vector<std::pair<std::string, VideoPluginChainEntry*>>& pairs) {
+    if (object_ == nullptr) return true;
+    std::lock_guard<std::recursive_mutex> hold(VideoPluginChainLock());
+    std::vector<VideoPluginChainEntry*> found;
+    for (const auto& [name, entry] : pairs) {
+        VideoPluginChainEntry* e = Find(name, entry, false);
+        if (e != nullptr && e->type != kVideoPluginColourCorrection) found.push_back(e);
+    }
+    std::vector<VideoPluginChainEntry*> dropped;
+    for (VideoPluginChainEntry* e = FirstEntry(object_); e != nullptr;) {
+        VideoPluginChainEntry* next = ListNextAs(e);
+        if (e->type != kVideoPluginColourCorrection) {
+            ListRemove(&e->node, &object_->ple_VideoPluginCount, kListLockGlobal);
+            bool named = false;
+            for (VideoPluginChainEntry* f : found) named = named || f == e;
+            if (!named) dropped.push_back(e);
+        }
+        e = next;
+    }
+    for (VideoPluginChainEntry* e : found) {
+        ListAddTail(ChainOf(object_), &e->node, &object_->ple_VideoPluginCount, kListLockGlobal);
+    }
+    // An entry no pair names would otherwise leak with its plug-in user.
+    for (VideoPluginChainEntry* e : dropped) {
+        registry_->ReleasePlugin(e->name, &e->data);
+        FreeEntry(e);
+    }
+    return true;
+}
+
+const std::vector<VideoPluginChainEntry*>& VideoPluginTuvoConnection::GetChainEntries() {
+    entries_.clear();
+    if (object_ != nullptr) {
+        for (VideoPluginChainEntry* e = FirstEntry(object_); e != nullptr; e = ListNextAs(e)) entries_.push_back(e);
+    }
+    return entries_;
+}
+
+std::string VideoPluginTuvoConnection::GetPluginStateText(const std::string& fileName, VideoPluginChainEntry* entry) {
+    if (object_ == nullptr) return "Error";
+    VideoPluginChainEntry* e = Find(fileName, entry, true);
+    return e != nullptr ? registry_->GetPluginStateText(e->name, &e->data) : "Not Found";
+}
+
+void VideoPluginTuvoConnection::SetPluginEnabled(const std::string& fileName, VideoPluginChainEntry* entry,
+                                                 uint8_t enabled) {
+    VideoPluginChainEntry* e = Find(fileName, entry, true);
+    if (e == nullptr) return;
+    e->enabled = enabled;
+    if (enabled != 0) {
+        registry_->SetPluginActive(e->name, 1);
+        if (e->data != nullptr) registry_->RefreshPluginFormat(e->name, &e->data);
+    }
+    MarkObjectForRedraw();
+}
+
+bool VideoPluginTuvoConnection::IsPluginEnabled(const std::string& fileName, VideoPluginChainEntry* entry) {
+    VideoPluginChainEntry* e = Find(fileName, entry, true);
+    return e != nullptr && e->enabled != 0 && registry_->IsPluginActive(e->name);
+}
+
+void VideoPluginTuvoConnection::MarkObjectForRedraw() {
+    if (object_ != nullptr) object_->ple_Flags |= kObjectRedrawFlag;
+}
