@@ -136,7 +136,10 @@ PlayListEntry* LoadAsObjectFile(LoadRequest& r, bool openEditor) {
         SFXSetPassive(title, kTitleEffectId);
     if (openEditor && !services.EditNewTitle(r.pi, title)) return nullptr;
 
-    if (ObjectMatches(audio, kMaterialAudio) && (r.flags & kLoadKeepVolume) == 0 &&
+    // Only sound is lowered: a video's media carries a storage bit of the audio
+    // mask too, but its object's volume is its picture's level.
+    if (ObjectMatches(audio, kMaterialAudio) && !ObjectMatches(audio, kMaterialVisual) &&
+        (r.flags & kLoadKeepVolume) == 0 &&
         IsMakerContentProject(audio->ple_Projekt))
         SetObjectVolumeDb(audio, -6.0, 0, 1);
 

@@ -388,6 +388,17 @@ TEST_F(LoadFileAsObjectTest, ObjectFileOfTheMakersContentIsLowered) {
     EXPECT_EQ(kept->ple_Volume, 0xFFFF);
     EXPECT_GT(GetChangeCount(movie_), changes);
     EXPECT_EQ(Events(), std::vector<int>{kObjectEventAdded});
+
+    // A video of the maker's content keeps its picture's full level.
+    ProjektParams v = WaveParams("Intro.avi", folder.c_str(), kMaterialVideoFile | SI_FLAG_RAM, 1, 1000);
+    reader.media = CreateProjekt(&v, CPO_NO_OVERVIEWS);
+    ASSERT_NE(reader.media, nullptr);
+    std::snprintf(reader.media->pi_ExtraText, sizeof reader.media->pi_ExtraText, "Intro (c) TOVEK");
+    SetMediaLoaderServices(&reader);
+    PlayListEntry* video = LoadFileAsObject(path.c_str(), path.c_str(), 3, 40000, movie_, 2, 1, 0, 0, -1);
+    SetMediaLoaderServices(nullptr);
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->ple_Volume, 0xFFFF);
 }
 
 // Files that cannot be loaded: the loader's message, nothing changed, no file left open.
