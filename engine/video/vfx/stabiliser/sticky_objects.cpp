@@ -149,7 +149,10 @@ bool CStickyObjects::StartStickyObjects(ProjektInfo* arrangement, PlayListEntry*
     }
     host_.SetPreviewTrackingMode(kMonitorMarkSection);
     host_.EnableEffectPages(false);
-    host_.ShowArrangementFrame(arrangement, start);
+    // The section is marked on the reference's own picture: its media frame
+    // at the common start, without the reference's effects. The object's
+    // effects are never touched for this.
+    ShowReferenceFrame(firstFrame_, false, 0, 0, 0, 0);
     return true;
 }
 
@@ -272,14 +275,15 @@ int32_t CStickyObjects::OnFrame(int32_t frame, uint8_t* buffer, int32_t left, in
         }
         WriteKeys(TruncateToInt(p), left, top);
         if (frame == lastFrame_) WriteKeys(TruncateToInt(p + length), left, top);
-        ShowTrackedSection(frame - 1, left, top, right, bottom);
+        ShowReferenceFrame(frame - 1, true, left, top, right, bottom);
     }
     // The progress lets pending paint messages through; nothing else is dispatched.
     SetStatusProgress(frame, true);
     return 1;
 }
 
-void CStickyObjects::ShowTrackedSection(int32_t frame, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+void CStickyObjects::ShowReferenceFrame(int32_t frame, bool outline, int32_t left, int32_t top, int32_t right,
+                                        int32_t bottom) {
     IQZVideoFrame* picture = media_->ReadFrame(TruncateToInt(frame * 1000.0 / frameRate_));
     if (picture == nullptr) return;
     const BitmapInfoHeader* header = picture->GetBitmapInfoHeader();
@@ -292,6 +296,11 @@ void CStickyObjects::ShowTrackedSection(int32_t frame, int32_t left, int32_t top
         if (picture->GetSize() >= static_cast<int64_t>(bytes)) {
             // Drawn into a copy: the reader's frame may be shared with its cache.
             outlined_.assign(bits, bits + bytes);
+            if (!outline) {
+                host_.ShowReferenceFrame(arrangement_, *header, outlined_.data(), rowLength);
+                picture->Release();
+                return;
+            }
             // The edges are limited to the media size the reference caches.
             const int32_t mediaWidth = reference_->ple_SourceWidth > 0 ? reference_->ple_SourceWidth : record_.sp_Width;
             const int32_t mediaHeight =
@@ -300,7 +309,7 @@ void CStickyObjects::ShowTrackedSection(int32_t frame, int32_t left, int32_t top
             if (mediaHeight > 0) bottom = std::min(bottom, mediaHeight);
             DrawSectionOutline(outlined_.data(), header->biWidth, height, rowLength, header->biHeight > 0, left, top,
                                right, bottom);
-            host_.ShowTrackedFrame(arrangement_, *header, outlined_.data(), rowLength);
+            host_.ShowReferenceFrame(arrangement_, *header, outlined_.data(), rowLength);
         }
     }
     picture->Release();

@@ -32,9 +32,11 @@ public:
     virtual void EnableEffectPages(bool enabled) = 0;
     // The arrangement's frame at the position in the preview.
     virtual void ShowArrangementFrame(ProjektInfo* /*arrangement*/, int32_t /*position*/) {}
-    // The reference's frame with the tracked section outlined, in the
-    // arrangement's preview output (a bottom-up or top-down 24-bit picture).
-    virtual void ShowTrackedFrame(ProjektInfo* /*arrangement*/, const BitmapInfoHeader& /*header*/,
+    // A frame of the reference's media, without the reference's effects (the
+    // section is marked and tracked in media pixels), while tracking with the
+    // tracked section outlined; in the arrangement's preview output (a
+    // bottom-up or top-down 24-bit picture).
+    virtual void ShowReferenceFrame(ProjektInfo* /*arrangement*/, const BitmapInfoHeader& /*header*/,
                                   const uint8_t* /*bits*/, int32_t /*rowLength*/) {}
     virtual bool IsEscapeDown() { return false; }
     // The media of the reference video (default: its project's reader).
@@ -77,7 +79,8 @@ private:
                                     int32_t left, int32_t top, int32_t right, int32_t bottom);
     static void FrameNotify(int32_t frame);
     int32_t OnFrame(int32_t frame, uint8_t* buffer, int32_t left, int32_t top, int32_t right, int32_t bottom);
-    void ShowTrackedSection(int32_t frame, int32_t left, int32_t top, int32_t right, int32_t bottom);
+    // The reference's media frame; with `outline`, the section drawn into it.
+    void ShowReferenceFrame(int32_t frame, bool outline, int32_t left, int32_t top, int32_t right, int32_t bottom);
     void WriteKeys(int32_t position, int32_t left, int32_t top);
     void Finish(ProjektInfo* arrangement);
 

@@ -101,7 +101,7 @@ class Host : public IStickyObjectsHost {
 public:
     void SetPreviewTrackingMode(int32_t mode) override { log.push_back("mode " + std::to_string(mode)); }
     void EnableEffectPages(bool enabled) override { log.push_back(enabled ? "pages on" : "pages off"); }
-    void ShowTrackedFrame(ProjektInfo*, const BitmapInfoHeader& header, const uint8_t* bits,
+    void ShowReferenceFrame(ProjektInfo*, const BitmapInfoHeader& header, const uint8_t* bits,
                           int32_t rowLength) override {
         // Of a bottom-up picture: the outline's two corners, and the pixels
         // just right of and below it (right and bottom are exclusive).
@@ -253,8 +253,11 @@ TEST_F(StickyObjects, TheOverlayGetsPositionKeysForEveryTrackedFrame) {
         }
         EXPECT_FALSE(ORFXIsActive(overlay, 9));
         EXPECT_EQ(host_.log.back(), "pages on");
-        // Frames 0..9 shown with the tracked section (1, 2, 3, 4) outlined in white.
-        EXPECT_EQ(host_.tracked, std::vector<std::vector<int>>(10, {255, 255, 7, 7}));
+        // The reference's own frame shown for marking, then frames 0..9 with
+        // the tracked section (1, 2, 3, 4) outlined in white.
+        std::vector<std::vector<int>> shown{{7, 7, 7, 7}};
+        shown.insert(shown.end(), 10, {255, 255, 7, 7});
+        EXPECT_EQ(host_.tracked, shown);
         host_.tracked.clear();
     }
 }
