@@ -83,6 +83,7 @@
 #include "engine/video/vfx/chains/video_plugin_log.h"
 #include "engine/video/vfx/chains/video_plugin_manager.h"
 #include "engine/video/vfx/chains/video_plugin_search_settings.h"
+#include "engine/video/vfx/ui/video_plugin_probe.h"
 #include "model/arrangement/sample_base.h"
 #include "model/edl/edl_commands.h"
 #include "model/insert/album/album_import.h"
@@ -375,6 +376,8 @@ bool StartProgram(std::ostream& err) {
     LoadVEFlags();
     VideoPluginLogCategory();        // the video plug-in hosts' log category
     LoadVideoPluginSearchSettings();  // where video plug-ins are looked for
+    // Plug-in scans probe candidate files through the registry.
+    vidcraft::video::vfx::SetVideoPluginProbe(&vidcraft::video::vfx::ProgramVideoPluginProbe());
     // The cache level decides the frame cache's settings over what the INI file said.
     ConfigureFrameCache(ProgramSettingsSnapshot().DynamicFrameCacheSize);
     // The frame cache drops pictures and reads the threading settings through the frame workers.
@@ -408,6 +411,7 @@ void ShutDownProgram() {
     if (!SaveCurveColors()) TraceLevel(5, "ShutDownProgram: the curve colours could not be saved\n");
     SaveVEFlags();
     SaveVideoPluginSearchSettings();
+    vidcraft::video::vfx::SetVideoPluginProbe(nullptr);
     vidcraft::video::effects::DeleteCurveClipboardFiles();
     ReleaseCurrentInsertMode();
     StopMainFrameTimer();

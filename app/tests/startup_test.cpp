@@ -28,6 +28,7 @@
 #include "engine/video/options/video_engine_options.h"
 #include "engine/video/streams/vfx_scan_services.h"
 #include "engine/video/titles/title_data.h"
+#include "engine/video/vfx/ui/video_plugin_probe.h"
 #include "engine/video/titles/title_placement.h"
 #include "engine/video/titles/title_presets.h"
 #include "engine/video/vfx/chains/video_plugin_search_settings.h"
@@ -226,7 +227,10 @@ TEST(Startup, VideoPluginSearchFoldersAreLoadedAtStartAndSavedAtShutDown) {
     ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
     const std::string file = GetConfigurationManager()->GetUserIniPath();
     SetVideoPluginSearchSettings({"/plugins/a", "/plugins/b"}, false, true);
+    // Plug-in scans probe files through the program's registry.
+    EXPECT_EQ(vidcraft::video::vfx::GetVideoPluginProbe(), &vidcraft::video::vfx::ProgramVideoPluginProbe());
     vidcraft::ShutDownProgram();
+    EXPECT_EQ(vidcraft::video::vfx::GetVideoPluginProbe(), nullptr);
     EXPECT_EQ(plat::ProfileGetString(file, "VideoPlugins", "SearchPath2", ""), "/plugins/b");
     EXPECT_EQ(plat::ProfileGetInt(file, "VideoPlugins", "SearchRecursive", -1), 0);
     EXPECT_EQ(plat::ProfileGetInt(file, "VideoPlugins", "ScanFileExtOnly", -1), 1);

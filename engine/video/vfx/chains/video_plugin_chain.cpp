@@ -8,6 +8,7 @@
 #include <new>
 
 #include "engine/video/cache/frame_cache.h"
+#include "engine/video/geometry/object_geometry.h"
 #include "engine/video/vfx/chains/video_plugin_search_settings.h"
 #include "model/arrangement/play_list_entry.h"
 
@@ -141,6 +142,20 @@ void VideoPluginTuvoConnection::ReleaseEntry(PlayListEntry* object, VideoPluginC
     registry_->ReleasePlugin(entry->name, &entry->data);
     ListRemove(&entry->node, &object->ple_VideoPluginCount, kListLockGlobal);
     FreeEntry(entry);
+}
+
+bool VideoPluginTuvoConnection::ProbePluginFile(const std::string& path, int32_t type, std::string* displayName,
+                                                std::string* description) {
+    if (registry_ == nullptr || !IsInVideoPluginFolder(path)) return false;
+    int32_t width = 800, height = 600;
+    if (object_ != nullptr) {
+        const FrameSize size = GetObjectSourceSize(object_);
+        if (size.width > 0 && size.height > 0) {
+            width = size.width;
+            height = size.height;
+        }
+    }
+    return registry_->ProbePlugin(path, type, displayName, description, width, height);
 }
 
 bool VideoPluginTuvoConnection::RemovePlugin(const std::string& fileName, VideoPluginChainEntry* entry) {

@@ -64,6 +64,11 @@ public:
     virtual VideoPluginChainEntry* AddPlugin(const std::string& fileName, const std::string& path, int32_t type,
                                              void** data, int32_t* size, HWND owner, uint8_t enabled);
     virtual bool RemovePlugin(const std::string& fileName, VideoPluginChainEntry* entry);
+    // Asks the registry whether the file is a plug-in of the type, at the
+    // bound object's source size (800 x 600 without one). Only files inside
+    // the plug-in folders are ever loaded; others are refused unread.
+    virtual bool ProbePluginFile(const std::string& path, int32_t type, std::string* displayName,
+                                 std::string* description);
     virtual bool RemovePluginsOfType(PlayListEntry* object, int32_t type);
     virtual bool ResetChain(PlayListEntry* object, bool releaseAll);
     // `position` in samples of the project; mask 0x01 counts from the object's start.

@@ -143,6 +143,11 @@ bool CStabiliserDriver::FillRecord() {
     record_.sp_Size = static_cast<int32_t>(sizeof(StabilizerParams));
     record_.sp_Width = facts.smf_Width;
     record_.sp_Height = facts.smf_Height;
+    // The object caches its media's size (the analysis area is scaled by it).
+    if (object_ != nullptr && facts.smf_Width > 0 && facts.smf_Height > 0) {
+        object_->ple_SourceWidth = facts.smf_Width;
+        object_->ple_SourceHeight = facts.smf_Height;
+    }
     const int32_t clipX = TruncateToInt(facts.smf_Width * settings_.maxDisplacement * 0.01);
     const int32_t clipY = TruncateToInt(facts.smf_Height * settings_.maxDisplacement * 0.01);
     record_.sp_MaxClipLeft = clipX;

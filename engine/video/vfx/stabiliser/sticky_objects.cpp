@@ -57,6 +57,29 @@ FrameSize FrameOf(ProjektInfo* arrangement) {
 
 }  // namespace
 
+void DrawSectionOutline(uint8_t* bits, int32_t width, int32_t height, int32_t rowLength, bool bottomUp, int32_t left,
+                        int32_t top, int32_t right, int32_t bottom) {
+    if (bits == nullptr || width <= 0 || height <= 0 || rowLength < static_cast<int64_t>(width) * 3) return;
+    left = std::clamp(left, 0, width);
+    right = std::clamp(right, 0, width);
+    top = std::clamp(top, 0, height);
+    bottom = std::clamp(bottom, 0, height);
+    if (right <= left || bottom <= top) return;
+    auto pixel = [&](int32_t x, int32_t y) {
+        const int32_t row = bottomUp ? height - 1 - y : y;
+        uint8_t* p = bits + static_cast<size_t>(row) * static_cast<size_t>(rowLength) + static_cast<size_t>(x) * 3;
+        p[0] = p[1] = p[2] = 255;
+    };
+    for (int32_t x = left; x < right; ++x) {
+        pixel(x, top);
+        pixel(x, bottom - 1);
+    }
+    for (int32_t y = top; y < bottom; ++y) {
+        pixel(left, y);
+        pixel(right - 1, y);
+    }
+}
+
 std::unique_ptr<IStabiliserMedia> IStickyObjectsHost::MediaOf(ProjektInfo* arrangement, PlayListEntry* reference) {
     return std::make_unique<CObjectStabiliserMedia>(arrangement, reference);
 }
@@ -126,7 +149,10 @@ bool CStickyObjects::StartStickyObjects(ProjektInfo* arrangement, PlayListEntry*
     }
     host_.SetPreviewTrackingMode(kMonitorMarkSection);
     host_.EnableEffectPages(false);
-    host_.ShowArrangementFrame(arrangement, start);
+    // The section is marked on the reference's own picture: its media frame
+    // at the common start, without the reference's effects. The object's
+    // effects are never touched for this.
+    ShowReferenceFrame(firstFrame_, false, 0, 0, 0, 0);
     return true;
 }
 
@@ -218,15 +244,16 @@ void CStickyObjects::Finish(ProjektInfo* arrangement) {
 }
 
 int32_t CStickyObjects::TrackingCallback(int32_t frame, uint8_t* buffer, StabilizerHost* host, double, double,
-                                         int32_t left, int32_t top, int32_t, int32_t) {
+                                         int32_t left, int32_t top, int32_t right, int32_t bottom) {
     if (host == nullptr) return 0;
     // The host record is the first member of its block.
-    return reinterpret_cast<HostBlock*>(host)->owner->OnFrame(frame, buffer, left, top);
+    return reinterpret_cast<HostBlock*>(host)->owner->OnFrame(frame, buffer, left, top, right, bottom);
 }
 
 void CStickyObjects::FrameNotify(int32_t) {}
 
-int32_t CStickyObjects::OnFrame(int32_t frame, uint8_t* buffer, int32_t left, int32_t top) {
+int32_t CStickyObjects::OnFrame(int32_t frame, uint8_t* buffer, int32_t left, int32_t top, int32_t right,
+                                int32_t bottom) {
     if (host_.IsEscapeDown()) block_.host.sh_Cancel = 1;
     if (block_.host.sh_Cancel != 0 || media_ == nullptr || reference_ == nullptr) return 0;
     IQZVideoFrame* picture = media_->ReadFrame(TruncateToInt(1000.0 / frameRate_ * frame));
@@ -248,10 +275,44 @@ int32_t CStickyObjects::OnFrame(int32_t frame, uint8_t* buffer, int32_t left, in
         }
         WriteKeys(TruncateToInt(p), left, top);
         if (frame == lastFrame_) WriteKeys(TruncateToInt(p + length), left, top);
+        ShowReferenceFrame(frame - 1, true, left, top, right, bottom);
     }
     // The progress lets pending paint messages through; nothing else is dispatched.
     SetStatusProgress(frame, true);
     return 1;
+}
+
+void CStickyObjects::ShowReferenceFrame(int32_t frame, bool outline, int32_t left, int32_t top, int32_t right,
+                                        int32_t bottom) {
+    IQZVideoFrame* picture = media_->ReadFrame(TruncateToInt(frame * 1000.0 / frameRate_));
+    if (picture == nullptr) return;
+    const BitmapInfoHeader* header = picture->GetBitmapInfoHeader();
+    const uint8_t* bits = picture->GetBits();
+    const int32_t rowLength = picture->GetRowLength();
+    if (header != nullptr && bits != nullptr && header->biBitCount == 24 && header->biWidth > 0 &&
+        header->biHeight != 0 && rowLength >= static_cast<int64_t>(header->biWidth) * 3) {
+        const int32_t height = header->biHeight > 0 ? header->biHeight : -header->biHeight;
+        const size_t bytes = static_cast<size_t>(rowLength) * static_cast<size_t>(height);
+        if (picture->GetSize() >= static_cast<int64_t>(bytes)) {
+            // Drawn into a copy: the reader's frame may be shared with its cache.
+            outlined_.assign(bits, bits + bytes);
+            if (!outline) {
+                host_.ShowReferenceFrame(arrangement_, *header, outlined_.data(), rowLength);
+                picture->Release();
+                return;
+            }
+            // The edges are limited to the media size the reference caches.
+            const int32_t mediaWidth = reference_->ple_SourceWidth > 0 ? reference_->ple_SourceWidth : record_.sp_Width;
+            const int32_t mediaHeight =
+                reference_->ple_SourceHeight > 0 ? reference_->ple_SourceHeight : record_.sp_Height;
+            if (mediaWidth > 0) right = std::min(right, mediaWidth);
+            if (mediaHeight > 0) bottom = std::min(bottom, mediaHeight);
+            DrawSectionOutline(outlined_.data(), header->biWidth, height, rowLength, header->biHeight > 0, left, top,
+                               right, bottom);
+            host_.ShowReferenceFrame(arrangement_, *header, outlined_.data(), rowLength);
+        }
+    }
+    picture->Release();
 }
 
 void CStickyObjects::WriteKeys(int32_t position, int32_t left, int32_t top) {

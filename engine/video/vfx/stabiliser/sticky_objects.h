@@ -32,10 +32,22 @@ public:
     virtual void EnableEffectPages(bool enabled) = 0;
     // The arrangement's frame at the position in the preview.
     virtual void ShowArrangementFrame(ProjektInfo* /*arrangement*/, int32_t /*position*/) {}
+    // A frame of the reference's media, without the reference's effects (the
+    // section is marked and tracked in media pixels), while tracking with the
+    // tracked section outlined; in the arrangement's preview output (a
+    // bottom-up or top-down 24-bit picture).
+    virtual void ShowReferenceFrame(ProjektInfo* /*arrangement*/, const BitmapInfoHeader& /*header*/,
+                                  const uint8_t* /*bits*/, int32_t /*rowLength*/) {}
     virtual bool IsEscapeDown() { return false; }
     // The media of the reference video (default: its project's reader).
     virtual std::unique_ptr<IStabiliserMedia> MediaOf(ProjektInfo* arrangement, PlayListEntry* reference);
 };
+
+// Draws a 1-pixel white outline of the section (right and bottom exclusive,
+// each edge limited to the picture) into a 24-bit picture of rows of
+// `rowLength` bytes, bottom-up when `bottomUp`. Nothing for an empty section.
+void DrawSectionOutline(uint8_t* bits, int32_t width, int32_t height, int32_t rowLength, bool bottomUp, int32_t left,
+                        int32_t top, int32_t right, int32_t bottom);
 
 class CStickyObjects {
 public:
@@ -66,7 +78,9 @@ private:
     static int32_t TrackingCallback(int32_t frame, uint8_t* buffer, StabilizerHost* host, double dx, double dy,
                                     int32_t left, int32_t top, int32_t right, int32_t bottom);
     static void FrameNotify(int32_t frame);
-    int32_t OnFrame(int32_t frame, uint8_t* buffer, int32_t left, int32_t top);
+    int32_t OnFrame(int32_t frame, uint8_t* buffer, int32_t left, int32_t top, int32_t right, int32_t bottom);
+    // The reference's media frame; with `outline`, the section drawn into it.
+    void ShowReferenceFrame(int32_t frame, bool outline, int32_t left, int32_t top, int32_t right, int32_t bottom);
     void WriteKeys(int32_t position, int32_t left, int32_t top);
     void Finish(ProjektInfo* arrangement);
 
@@ -89,6 +103,8 @@ private:
     ProjektInfo* arrangement_ = nullptr;
     StabilizerParams record_{};
     HostBlock block_;
+    // The outlined copy of the reference's frame (kept between frames).
+    std::vector<uint8_t> outlined_;
 };
 
 }  // namespace vidcraft::video::stabiliser

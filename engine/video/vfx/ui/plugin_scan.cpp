@@ -1,5 +1,6 @@
 #include "engine/video/vfx/ui/plugin_scan.h"
 
+#include <atomic>
 #include <climits>
 #include <filesystem>
 #include <vector>
@@ -33,7 +34,12 @@ bool IsProgramPluginFolder(const std::string& folder) {
     return EqualNoCase(WithoutTrailingSlash(folder), WithoutTrailingSlash(buffer));
 }
 
+std::atomic<IVideoPluginProbe*> installedProbe{nullptr};
+
 }  // namespace
+
+void SetVideoPluginProbe(IVideoPluginProbe* probe) { installedProbe.store(probe); }
+IVideoPluginProbe* GetVideoPluginProbe() { return installedProbe.load(); }
 
 std::vector<PluginExtension> DefaultPluginExtensions() { return {{1, ".vdf"}, {2, ".vsx"}}; }
 

@@ -34,6 +34,11 @@ public:
     virtual bool ProbePluginFile(const std::string& path, int32_t type, std::string& displayName) = 0;
 };
 
+// The probe scans use when their caller names none; the program installs the
+// registry's at start-up. Without one, only extension-only scans accept files.
+void SetVideoPluginProbe(IVideoPluginProbe* probe);
+IVideoPluginProbe* GetVideoPluginProbe();
+
 // Takes one message of the calling thread's queue and dispatches it when one
 // is waiting: 1 then, 0 when none was. A quit request stays for the message
 // loop (it is posted again) and counts as none.

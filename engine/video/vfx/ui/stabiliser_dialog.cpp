@@ -8,7 +8,9 @@
 #include "core/dialogs/requester_questions.h"
 #include "core/text/string_table.h"
 #include "core/text/text_helpers.h"
+#include "core/usage/feature_use.h"
 #include "engine/video/geometry/size_position_effects.h"
+#include "engine/video/vfx/stabiliser/stabiliser_media.h"
 #include "engine/video/vfx/ui/plugin_scan.h"
 #include "engine/video/video_frame.h"
 #include "model/arrangement/object_curves.h"
@@ -16,6 +18,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/thumbnails/thumbnails_dib.h"
 #include "model/undo/undo_history.h"
+#include "platform/base/dialog_results.h"
 #include "platform/ui/message_queue.h"
 
 namespace vidcraft::video::vfx {
@@ -86,6 +89,8 @@ void IStabiliserDialogHost::ShowCalculationNotice() {
                                                  "calculation and may require several minutes for longer video files.",
                                kButtonOk, true, "NoWaggle", 761, nullptr, 0);
 }
+
+int IStabiliserDialogHost::RunModal(CNoWaggle&) { return IDCANCEL; }
 
 void DrawMotionDisplay(std::vector<uint8_t>& pixels, int32_t width, int32_t height, double offsetX, double offsetY,
                        uint8_t pen) {
@@ -263,8 +268,12 @@ void CNoWaggle::OnLButtonUp() {
 
 void CNoWaggle::SetAreaFromDrag() {
     if (monitor_.Width() <= 0 || monitor_.Height() <= 0) return;
-    const double sx = static_cast<double>(mediaWidth_) / monitor_.Width();
-    const double sy = static_cast<double>(mediaHeight_) / monitor_.Height();
+    // The media size the object caches (the library's initialisation stores it).
+    const int32_t mediaWidth = object_ != nullptr && object_->ple_SourceWidth > 0 ? object_->ple_SourceWidth : mediaWidth_;
+    const int32_t mediaHeight =
+        object_ != nullptr && object_->ple_SourceHeight > 0 ? object_->ple_SourceHeight : mediaHeight_;
+    const double sx = static_cast<double>(mediaWidth) / monitor_.Width();
+    const double sy = static_cast<double>(mediaHeight) / monitor_.Height();
     stabiliser::StabiliserSettings& s = driver_.Settings();
     s.areaLeft = TruncateToInt((std::min(dragX0_, dragX1_) - monitor_.left) * sx);
     s.areaRight = TruncateToInt((std::max(dragX0_, dragX1_) - monitor_.left) * sx);
@@ -437,6 +446,17 @@ void CNoWaggle::OnCancel() {
     driver_.Free();
     if (snapshot_ != nullptr) SelectUndoSnapshotRestore(arrangement_, snapshot_);
     snapshot_ = nullptr;
+}
+
+int OpenImageStabiliser(ProjektInfo* arrangement, PlayListEntry* object, IStabiliserDialogHost& host,
+                        const std::string& libraryPath) {
+    if (arrangement == nullptr || object == nullptr) return 0;
+    RecordFeatureUse("OpenNoWaggle", "MODULES");
+    stabiliser::CObjectStabiliserMedia media(arrangement, object);
+    stabiliser::CStabiliserDriver driver(arrangement, object, media,
+                                         libraryPath.empty() ? stabiliser::StabiliserLibraryPath() : libraryPath);
+    CNoWaggle dialog(arrangement, object, driver, media, host);
+    return host.RunModal(dialog);
 }
 
 }  // namespace vidcraft::video::vfx

@@ -55,6 +55,10 @@ public:
     virtual void ShowMonitorPicture(const std::vector<uint8_t>& /*pixels*/, int32_t /*width*/, int32_t /*height*/) {}
     // The notice that measuring takes long (remembered when the user says so).
     virtual void ShowCalculationNotice();
+    // Runs the dialog modally (initialisation, the user's work, OK or
+    // Cancel): IDOK or IDCANCEL. Without a window layer it is not shown and
+    // the answer is IDCANCEL.
+    virtual int RunModal(class CNoWaggle& dialog);
 };
 
 struct FaderState {
@@ -190,5 +194,13 @@ private:
     std::set<int32_t> disabled_;
     std::vector<uint8_t> monitorPicture_;
 };
+
+// "Image stabilization..." for an object: counts one use of the feature
+// ("MODULES", "OpenNoWaggle"), builds the dialog over the object's media and
+// the stabiliser library of the program's plug-in folder and runs it through
+// the host. Nothing without an arrangement or an object (answer 0); else the
+// dialog's answer. `libraryPath` empty: the program's library.
+int OpenImageStabiliser(ProjektInfo* arrangement, PlayListEntry* object, IStabiliserDialogHost& host,
+                        const std::string& libraryPath = {});
 
 }  // namespace vidcraft::video::vfx

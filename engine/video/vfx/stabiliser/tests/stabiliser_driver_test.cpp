@@ -162,7 +162,11 @@ protected:
 
 TEST_F(StabiliserDriver, MeasuresEveryFrameAndWritesKeysUpToTheLastFrame) {
     CStabiliserDriver driver(movie_, object_, media_, library_);
+    object_->ple_SourceWidth = object_->ple_SourceHeight = 0;
     driver.Perform();
+    // The object caches its media's size.
+    EXPECT_EQ(object_->ple_SourceWidth, 720);
+    EXPECT_EQ(object_->ple_SourceHeight, 576);
     EXPECT_EQ(Log(), "init;calculate;maxerr;");
     // Every frame of the range arrived, unpadded, with its own picture.
     EXPECT_EQ(FrameBytes(), (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));

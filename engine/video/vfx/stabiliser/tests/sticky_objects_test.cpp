@@ -101,6 +101,14 @@ class Host : public IStickyObjectsHost {
 public:
     void SetPreviewTrackingMode(int32_t mode) override { log.push_back("mode " + std::to_string(mode)); }
     void EnableEffectPages(bool enabled) override { log.push_back(enabled ? "pages on" : "pages off"); }
+    void ShowReferenceFrame(ProjektInfo*, const BitmapInfoHeader& header, const uint8_t* bits,
+                          int32_t rowLength) override {
+        // Of a bottom-up picture: the outline's two corners, and the pixels
+        // just right of and below it (right and bottom are exclusive).
+        auto at = [&](int32_t x, int32_t y) { return bits[(header.biHeight - 1 - y) * rowLength + x * 3]; };
+        tracked.push_back({at(1, 2), at(2, 3), at(3, 3), at(2, 4)});
+    }
+    std::vector<std::vector<int>> tracked;
     std::unique_ptr<IStabiliserMedia> MediaOf(ProjektInfo*, PlayListEntry*) override {
         return std::make_unique<Media>(&log, aspect);
     }
@@ -245,6 +253,41 @@ TEST_F(StickyObjects, TheOverlayGetsPositionKeysForEveryTrackedFrame) {
         }
         EXPECT_FALSE(ORFXIsActive(overlay, 9));
         EXPECT_EQ(host_.log.back(), "pages on");
+        // The reference's own frame shown for marking, then frames 0..9 with
+        // the tracked section (1, 2, 3, 4) outlined in white.
+        std::vector<std::vector<int>> shown{{7, 7, 7, 7}};
+        shown.insert(shown.end(), 10, {255, 255, 7, 7});
+        EXPECT_EQ(host_.tracked, shown);
+        host_.tracked.clear();
+    }
+}
+
+TEST(StickySectionOutline, DrawsTheEdgesLimitedToThePicture) {
+    // A 6 x 4 picture; rows of 20 bytes (padded), top-down and bottom-up.
+    const struct {
+        int32_t left, top, right, bottom;
+        std::vector<std::string> rows;  // top row first; '#' white
+    } cases[] = {
+        {1, 1, 5, 4, {"......", ".####.", ".#..#.", ".####."}},
+        {-3, -2, 99, 99, {"######", "#....#", "#....#", "######"}},  // limited to the picture
+        {2, 0, 3, 2, {"..#...", "..#...", "......", "......"}},        // one column wide
+        {3, 1, 3, 3, {"......", "......", "......", "......"}},        // empty
+        {7, 1, 9, 3, {"......", "......", "......", "......"}},        // outside
+    };
+    for (const auto& c : cases) {
+        for (bool bottomUp : {false, true}) {
+            std::vector<uint8_t> bits(20 * 4, 0);
+            DrawSectionOutline(bits.data(), 6, 4, 20, bottomUp, c.left, c.top, c.right, c.bottom);
+            std::vector<std::string> rows;
+            for (int32_t y = 0; y < 4; ++y) {
+                const uint8_t* row = bits.data() + (bottomUp ? 3 - y : y) * 20;
+                std::string text;
+                for (int32_t x = 0; x < 6; ++x) text += row[x * 3] == 255 && row[x * 3 + 2] == 255 ? '#' : '.';
+                for (int32_t pad = 18; pad < 20; ++pad) EXPECT_EQ(row[pad], 0);
+                rows.push_back(text);
+            }
+            EXPECT_EQ(rows, c.rows) << c.left << "," << c.top << " bottom-up " << bottomUp;
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/usage/feature_use.h"
 #include "engine/video/geometry/size_position_effects.h"
 #include "engine/video/video_frame.h"
 #include "model/arrangement/object_curves.h"
@@ -19,6 +20,7 @@
 #include "model/arrangement/tests/play_list_entry_test_support.h"
 #include "model/thumbnails/thumbnails_dib.h"
 #include "model/undo/undo_history.h"
+#include "platform/base/dialog_results.h"
 #include "platform/module/module.h"
 
 namespace stabiliser_dialog_test {
@@ -358,6 +360,37 @@ TEST(StabiliserTime, HoursMinutesSecondsFrames) {
     EXPECT_EQ(FormatStabiliserTime(3723.5, 25), "01:02:03:12");
     EXPECT_EQ(FormatStabiliserTime(1.0, 0), "00:00:01:00");
     EXPECT_EQ(FormatStabiliserTime(-5, 30), "00:00:00:00");
+}
+
+// The host's modal run: the dialog for the object, initialised and closed with OK.
+class ModalHost : public Host {
+public:
+    int RunModal(CNoWaggle& dialog) override {
+        ++runs;
+        initialised = dialog.OnInitDialog({0, 0, 400, 300});
+        dialog.OnOK();
+        return IDOK;
+    }
+    int runs = 0;
+    bool initialised = false;
+};
+
+TEST_F(StabiliserDialog, OpeningCountsTheUseAndRunsTheDialogModally) {
+    vidcraft::ResetFeatureUseStatistics();
+    ModalHost modal;
+    EXPECT_EQ(OpenImageStabiliser(nullptr, object_, modal, library_), 0);
+    EXPECT_EQ(OpenImageStabiliser(movie_, nullptr, modal, library_), 0);
+    EXPECT_EQ(modal.runs, 0);
+    EXPECT_EQ(vidcraft::FeatureUseCount("MODULES", "OpenNoWaggle_BUTTON"), 0);
+
+    EXPECT_EQ(OpenImageStabiliser(movie_, object_, modal, library_), IDOK);
+    EXPECT_EQ(modal.runs, 1);
+    EXPECT_TRUE(modal.initialised);
+    // Without a window layer the dialog is not shown: Cancel, still counted.
+    Host plain;
+    EXPECT_EQ(OpenImageStabiliser(movie_, object_, plain, library_), IDCANCEL);
+    EXPECT_EQ(vidcraft::FeatureUseCount("MODULES", "OpenNoWaggle_BUTTON"), 2);
+    vidcraft::ResetFeatureUseStatistics();
 }
 
 }  // namespace stabiliser_dialog_test
