@@ -158,6 +158,7 @@ bool VideoPluginManagerDlg::OnInitDialog() {
     }
     for (int32_t id : {kIdVpmInsert, kIdVpmDelete, kIdVpmSettings, kIdVpmDeletePreset}) Enable(id, false);
     GetVideoPluginSearchSettings(&folders_, &subFolders_, &extensionOnly_);
+    settingsRead_ = true;
     AddStandardFolders();
     objectName_ = object != nullptr ? ObjectNameOf(object) : std::string();
     FillChainList();
@@ -276,7 +277,8 @@ void VideoPluginManagerDlg::OnCancel() {
 void VideoPluginManagerDlg::OnDestroy() {
     registry_->SetManagerWindow(nullptr);
     SetVideoPluginManagerWindow(nullptr);
-    SetVideoPluginSearchSettings(folders_, subFolders_, extensionOnly_);
+    // Only folders read from the settings go back (a failed opening read none).
+    if (settingsRead_) SetVideoPluginSearchSettings(folders_, subFolders_, extensionOnly_);
     RedrawObject();
     // The lists live as long as the window.
     ReleaseListControl("IDC_VPM_QZTLC");

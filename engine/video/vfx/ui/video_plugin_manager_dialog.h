@@ -191,6 +191,7 @@ private:
     std::vector<std::string> folders_;
     bool subFolders_ = true;
     bool extensionOnly_ = false;
+    bool settingsRead_ = false;
     std::vector<FoundVideoPluginRecord> found_;
     VideoPluginPresetList presets_;
     std::vector<std::string> combo_;
