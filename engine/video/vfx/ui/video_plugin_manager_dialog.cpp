@@ -144,17 +144,18 @@ int VideoPluginManagerDlg::OpenForObject(PlayListEntry* object, VideoPluginManag
 }
 
 bool VideoPluginManagerDlg::OnInitDialog() {
+    snapshot_ = nullptr;
+    if (!BindLayoutControls()) {
+        EndDialog(kVpmCancel);
+        return false;
+    }
+    // The undo step OK keeps and Cancel returns to (none when nothing is shown).
     PlayListEntry* object = Object();
     arrangement_ = object != nullptr ? FindVirtualProjektOfObject(object) : nullptr;
-    snapshot_ = nullptr;
     if (arrangement_ != nullptr) {
         snapshot_ = TakeCurrentUndoSnapshot(arrangement_);
         if (snapshot_ == nullptr && CreateUndoSnapshot(arrangement_) != nullptr)
             snapshot_ = TakeCurrentUndoSnapshot(arrangement_);
-    }
-    if (!BindLayoutControls()) {
-        EndDialog(kVpmCancel);
-        return false;
     }
     for (int32_t id : {kIdVpmInsert, kIdVpmDelete, kIdVpmSettings, kIdVpmDeletePreset}) Enable(id, false);
     GetVideoPluginSearchSettings(&folders_, &subFolders_, &extensionOnly_);
@@ -202,7 +203,7 @@ void VideoPluginManagerDlg::AddStandardFolders() {
 }
 
 void VideoPluginManagerDlg::OnTimer(uintptr_t id) {
-    if (id != kVpmStartTimer) return;
+    if (id != kVpmStartTimer || scanning_) return;
     if (window_ != nullptr) KillTimer(window_, kVpmStartTimer);
     if (found_.empty() && !folders_.empty()) RunScan();
     if (found_.empty()) RunPluginSearchRequester();
@@ -210,9 +211,13 @@ void VideoPluginManagerDlg::OnTimer(uintptr_t id) {
 }
 
 void VideoPluginManagerDlg::RunScan() {
+    // The scan dispatches messages: a timer arriving meanwhile must not scan again.
+    if (scanning_) return;
+    scanning_ = true;
     RegistryProbe probe(*registry_);
     VideoPluginScanProgressDlg scan(found_, folders_, subFolders_, extensionOnly_, DefaultPluginExtensions(), &probe);
     scan.RunScan();
+    scanning_ = false;
     ++scans_;
 }
 

@@ -192,6 +192,7 @@ private:
     bool subFolders_ = true;
     bool extensionOnly_ = false;
     bool settingsRead_ = false;
+    bool scanning_ = false;
     std::vector<FoundVideoPluginRecord> found_;
     VideoPluginPresetList presets_;
     std::vector<std::string> combo_;

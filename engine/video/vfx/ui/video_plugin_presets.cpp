@@ -1,5 +1,7 @@
 #include "engine/video/vfx/ui/video_plugin_presets.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <system_error>
 
@@ -34,6 +36,16 @@ constexpr int kAnswerNo = 1;
 std::string WithSlash(std::string folder) {
     if (!folder.empty() && folder.back() != '/') folder += '/';
     return folder;
+}
+
+// Makes the missing folders of a path, each readable by the user alone.
+void MakePrivateFolders(const std::string& folder) {
+    fs::path made;
+    for (const fs::path& part : fs::path(folder)) {
+        made /= part;
+        std::error_code ec;
+        if (!part.empty() && !fs::exists(made, ec)) ::mkdir(made.c_str(), 0700);
+    }
 }
 
 bool HasPresetExtension(const fs::path& file) {
@@ -100,8 +112,7 @@ void VideoPluginManagerDlg::ScanPresetFolder() {
 
 void VideoPluginManagerDlg::OnSavePreset() {
     const std::string folder = UserVideoPluginPresetFolder();
-    std::error_code ec;
-    fs::create_directories(folder, ec);
+    MakePrivateFolders(folder);
     std::string path;
     if (!VideoPluginManagerDialogUi().ChooseSaveFile(folder, std::string("(") + kPresetExtension + ")|*" +
                                                                  kPresetExtension + "||",

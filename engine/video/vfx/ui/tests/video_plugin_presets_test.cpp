@@ -82,10 +82,13 @@ TEST_F(Presets, TheUsersAndTheProgramsPresetsAreListedByNameWithoutUnreadableOne
 }
 
 TEST_F(Presets, SavingWritesTheChainAndSelectsItDeletingRemovesTheUsersFile) {
+    fs::remove_all(TempPath("data/Tovek/vidcraft/Default"));
     Run([&](VideoPluginManagerDlg& d) {
         d.OnTimer(kVpmStartTimer);
         ui_.saveAs = "Mine";
         d.OnCommand(kIdVpmSavePreset);
+        // The folder is made for the user alone.
+        EXPECT_EQ(fs::status(user_).permissions() & fs::perms::all, fs::perms::owner_all);
         EXPECT_EQ(ui_.saveFolder, user_);
         EXPECT_EQ(ui_.filters, std::vector<std::string>{"(.vdp)|*.vdp||"});
         EXPECT_TRUE(fs::exists(user_ + "Mine.vdp"));
