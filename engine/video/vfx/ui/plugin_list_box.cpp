@@ -1,6 +1,7 @@
 #include "engine/video/vfx/ui/plugin_list_box.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "core/usage/feature_use.h"
 #include "engine/video/vfx/chains/video_plugin_chain.h"
@@ -14,7 +15,158 @@ constexpr size_t kToolTipTake = 1024;
 constexpr size_t kToolTipMax = 1023;
 constexpr int32_t kControlToolTipColumns = 40;
 
+// Integers separated by commas and blanks; exactly `count` of them.
+std::optional<std::vector<int32_t>> ParseIntegers(const std::string& text, size_t count) {
+    std::vector<int32_t> values;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p != end) {
+        while (p != end && (*p == ' ' || *p == '\t' || *p == ',')) ++p;
+        if (p == end) break;
+        int32_t value = 0;
+        const auto result = std::from_chars(p, end, value);
+        if (result.ec != std::errc()) return std::nullopt;
+        values.push_back(value);
+        p = result.ptr;
+    }
+    if (values.size() != count) return std::nullopt;
+    return values;
+}
+
+uint32_t Pack(const std::vector<int32_t>& v) {
+    uint32_t packed = 0;
+    for (size_t i = 0; i < v.size(); ++i) packed |= (static_cast<uint32_t>(v[i]) & 0xFF) << (8 * i);
+    return packed;
+}
+
+// Font quality names of the layout files.
+constexpr struct {
+    const char* name;
+    uint32_t value;
+} kQualityNames[] = {{"DEFAULT_QUALITY", 0},        {"DRAFT_QUALITY", 1},       {"PROOF_QUALITY", 2},
+                     {"NONANTIALIASED_QUALITY", 3}, {"ANTIALIASED_QUALITY", 4}, {"CLEARTYPE_QUALITY", 5}};
+
+uint32_t ParseQualityFlags(const std::string& text) {
+    uint32_t flags = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t bar = text.find('|', start);
+        if (bar == std::string::npos) bar = text.size();
+        std::string name = text.substr(start, bar - start);
+        name.erase(0, name.find_first_not_of(" \t"));
+        name.erase(name.find_last_not_of(" \t") + 1);
+        for (const auto& q : kQualityNames) {
+            if (name == q.name) flags |= q.value;
+        }
+        start = bar + 1;
+    }
+    return flags;
+}
+
+std::optional<int32_t> ParseInteger(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    const auto values = ParseIntegers(*text, 1);
+    return values ? std::optional<int32_t>((*values)[0]) : std::nullopt;
+}
+
+ListFontTemplate ReadFont(const LayoutKeyReader& keys, const std::string& prefix) {
+    ListFontTemplate font;
+    if (auto name = keys(prefix + ".name")) font.name = name->substr(0, 31);
+    font.height = ParseInteger(keys(prefix + ".height"));
+    font.weight = ParseInteger(keys(prefix + ".weight"));
+    if (auto quality = keys(prefix + ".quality")) font.quality = ParseQualityFlags(*quality);
+    return font;
+}
+
+std::optional<uint32_t> ColourKey(const LayoutKeyReader& keys, const char* key) {
+    auto text = keys(key);
+    return text ? ParseColorText(*text) : std::nullopt;
+}
+
+std::optional<RECT> RectKey(const LayoutKeyReader& keys, const char* key) {
+    auto text = keys(key);
+    return text ? ParseRectText(*text) : std::nullopt;
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The view template.
+
+std::optional<uint32_t> ParseColorText(const std::string& text) {
+    const auto v = ParseIntegers(text, 3);
+    return v ? std::optional<uint32_t>(Pack(*v)) : std::nullopt;
+}
+
+std::optional<uint32_t> ParseRgbaText(const std::string& text) {
+    const auto v = ParseIntegers(text, 4);
+    return v ? std::optional<uint32_t>(Pack(*v)) : std::nullopt;
+}
+
+std::optional<RECT> ParseRectText(const std::string& text) {
+    const auto v = ParseIntegers(text, 4);
+    if (!v) return std::nullopt;
+    return RECT{(*v)[0], (*v)[1], (*v)[2], (*v)[3]};
+}
+
+ListViewTemplate ReadListViewTemplate(const LayoutKeyReader& keys, bool checkBoxImages) {
+    ListViewTemplate view;
+    view.textColour = ColourKey(keys, "textColor");
+    view.backgroundColour = ColourKey(keys, "backgroundColor");
+    view.commentColour = ColourKey(keys, "cmtColor");
+    view.selectedTextColour = ColourKey(keys, "selectedTextColor");
+    if (auto text = keys("selectedBkgColor")) view.selectedBackground = ParseRgbaText(*text);
+    if (auto text = keys("selectedPassiveColor")) view.selectedPassiveBackground = ParseRgbaText(*text);
+    view.lineColour = ColourKey(keys, "lineColor");
+    view.frameColour = ColourKey(keys, "frameColor");
+    view.frameShadowColour = ColourKey(keys, "frameShadowColor");
+    view.font = ReadFont(keys, "font");
+
+    view.placement = RectKey(keys, "placement");
+    view.borders = RectKey(keys, "borders");
+    view.parentClosed = RectKey(keys, "placementParentClosed");
+    view.parentOpened = RectKey(keys, "placementParentOpened");
+
+    if (const std::optional<RECT> offset = RectKey(keys, "offset")) {
+        if (view.placement) {
+            view.mainArea = RECT{0, 0, view.placement->right - view.placement->left,
+                                 view.placement->bottom - view.placement->top};
+        }
+        const auto shifted = [&](const char* key) -> std::optional<RECT> {
+            std::optional<RECT> r = RectKey(keys, key);
+            if (!r || (r->left == 0 && r->top == 0 && r->right == 0 && r->bottom == 0)) return std::nullopt;
+            return RECT{r->left - offset->left, r->top - offset->top, r->right - offset->left,
+                        r->bottom - offset->top};
+        };
+        view.header = shifted("headctrl");
+        view.vscroll = shifted("vscroll");
+        view.faderUp = shifted("faderup");
+        view.faderDown = shifted("faderdown");
+        view.hscroll = shifted("hscroll");
+        view.faderLeft = shifted("faderleft");
+        view.faderRight = shifted("faderright");
+        view.tree = shifted("treelist");
+    }
+    if (auto text = keys("minimumMainSize")) {
+        if (const auto v = ParseIntegers(*text, 2)) view.minimumMainSize = POINT{(*v)[0], (*v)[1]};
+    }
+
+    view.headerPlacement = RectKey(keys, "headerPlacement");
+    view.headerBorders = RectKey(keys, "headerBorders");
+    view.headerTextColour = ColourKey(keys, "headerTextColor");
+    view.headerDividerColour = ColourKey(keys, "headerDividerColor");
+    view.headerFont = ReadFont(keys, "headerFont");
+
+    if (checkBoxImages) {
+        view.checkBoxes = true;
+        if (const std::optional<RECT> box = RectKey(keys, "placementCheckbox")) {
+            const std::optional<RECT> indeterminate = RectKey(keys, "placementCheckboxIndeterminate");
+            view.checkBoxImageSize = POINT{box->right - box->left, box->bottom - box->top};
+            view.checkBoxImages = {{2, *box}, {1, *box}, {2, indeterminate.value_or(*box)}};
+        }
+    }
+    return view;
+}
 
 // ---------------------------------------------------------------------------
 // Rows.

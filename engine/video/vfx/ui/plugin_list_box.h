@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,66 @@ private:
 };
 
 using PluginRow = VideoPluginQZTLCViewItem;
+
+// ---------------------------------------------------------------------------
+// The view template of a list, read from its section of the dialog's layout.
+
+// Reads one key of the list's layout section; nullopt when the key is missing.
+using LayoutKeyReader = std::function<std::optional<std::string>(const std::string& key)>;
+
+// A rectangle cut from one of the control template's two state bitmaps
+// (1 "dibStandard", 2 "dibPressed").
+struct BitmapCut {
+    int32_t bitmap = 1;
+    RECT rect{0, 0, 0, 0};
+};
+
+struct ListFontTemplate {
+    std::optional<std::string> name;  // at most 31 characters
+    std::optional<int32_t> height;
+    std::optional<int32_t> weight;
+    std::optional<uint32_t> quality;  // flag names joined by '|'
+};
+
+struct ListViewTemplate {
+    // Style bits of the tree-list control, whatever the keys.
+    uint32_t styleAdd = 0x1000;
+    uint32_t styleRemove = 0x10000 | 0x100000;
+    uint32_t exStyleAdd = 0x20;
+
+    std::optional<uint32_t> textColour, backgroundColour, commentColour, selectedTextColour;
+    std::optional<uint32_t> selectedBackground, selectedPassiveBackground;  // r, g, b, a
+    std::optional<uint32_t> lineColour, frameColour, frameShadowColour;
+    ListFontTemplate font;
+
+    // The row background (normal from bitmap 1, selected from bitmap 2) and its borders.
+    std::optional<RECT> placement, borders;
+    RECT backgroundDrawRect{4, 2, 4, 2};  // fixed drawing values of the background
+    uint8_t backgroundAlpha = 255;
+    std::optional<RECT> parentClosed, parentOpened;
+
+    // Positions inside the control; only with "offset", shifted by it.
+    std::optional<RECT> mainArea, header, vscroll, faderUp, faderDown, hscroll, faderLeft, faderRight, tree;
+    std::optional<POINT> minimumMainSize;  // width, height
+
+    std::optional<RECT> headerPlacement, headerBorders;  // five state images in the cut
+    std::optional<uint32_t> headerTextColour, headerDividerColour;
+    ListFontTemplate headerFont;
+
+    // With check boxes: three state images side by side, each of this size.
+    bool checkBoxes = false;
+    std::optional<POINT> checkBoxImageSize;  // width, height
+    std::vector<BitmapCut> checkBoxImages;
+};
+
+// "r, g, b" packed as r + g·256 + b·65536 (each to its low 8 bits).
+std::optional<uint32_t> ParseColorText(const std::string& text);
+// "r, g, b, a" packed as r + g·256 + b·65536 + a·16777216.
+std::optional<uint32_t> ParseRgbaText(const std::string& text);
+// "left, top, right, bottom".
+std::optional<RECT> ParseRectText(const std::string& text);
+// Fills the template from the section's keys; a missing key leaves its part unset.
+ListViewTemplate ReadListViewTemplate(const LayoutKeyReader& keys, bool checkBoxImages);
 
 class PluginListBoxBase;
 
@@ -154,6 +215,10 @@ public:
     int32_t CursorId() const { return cursorId_; }
     const InsertMark& Mark() const { return mark_; }
 
+    // The view template the window layer draws the list with.
+    void ApplyViewTemplate(const ListViewTemplate& view) { view_ = view; }
+    const ListViewTemplate& ViewTemplate() const { return view_; }
+
     VideoPluginTuvoConnection& Connection() { return connection_; }
     // (file name, chain entry) of every top-level row, top to bottom.
     std::vector<std::pair<std::string, VideoPluginChainEntry*>> ChainOrder() const;
@@ -194,6 +259,7 @@ private:
     std::vector<PluginRow*> dragged_;
     int32_t cursorId_ = 0;
     InsertMark mark_;
+    ListViewTemplate view_;
 };
 
 class VideoPluginFilterChainListBox : public PluginListBoxBase {

@@ -343,6 +343,12 @@ void VideoPluginManagerDlg::ReleaseListControl(const std::string& name) {
     }
 }
 
+void VideoPluginManagerDlg::ApplyListViewTemplate(PluginListBoxBase& list, const LayoutKeyReader& keys,
+                                                  bool checkBoxImages) {
+    list.ApplyViewTemplate(ReadListViewTemplate(keys, checkBoxImages));
+    if (checkBoxImages) list.SetCheckBoxes(true);
+}
+
 bool VideoPluginManagerDlg::AddGroupRows() {
     if (pluginList_ == nullptr) return false;
     for (int32_t type : {kVideoPluginVirtualDub, 2}) {

@@ -114,6 +114,9 @@ public:
     // the chain list; null (and a trace line) for any other name.
     PluginListBoxBase* InstantiateUnknownControl(const std::string& name);
     void ReleaseListControl(const std::string& name);
+    // The window layer hands each list its layout section: the view template
+    // (check-box images for the chain list only, whose check boxes are on).
+    void ApplyListViewTemplate(PluginListBoxBase& list, const LayoutKeyReader& keys, bool checkBoxImages);
     VideoPluginManagerListBox* PluginList() { return pluginList_.get(); }
     VideoPluginFilterChainListBox* ChainList() { return chainList_.get(); }
 

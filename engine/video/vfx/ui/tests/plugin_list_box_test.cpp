@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <map>
 
 #include "engine/video/vfx/chains/video_plugin_chain.h"
 
@@ -245,6 +246,79 @@ TEST_F(Lists, RowsOfCollapsedGroupsAreNotUnderThePoint) {
     // Only group rows hold rows.
     PluginRow* leaf = group_->Rows()[0].get();
     EXPECT_EQ(plugins_.AppendItem(std::make_unique<PluginRow>(), leaf), nullptr);
+}
+
+// A layout section as the window layer reads it.
+LayoutKeyReader Section(std::map<std::string, std::string> keys) {
+    return [keys = std::move(keys)](const std::string& key) -> std::optional<std::string> {
+        auto it = keys.find(key);
+        return it != keys.end() ? std::optional<std::string>(it->second) : std::nullopt;
+    };
+}
+
+bool SameRect(const std::optional<RECT>& r, RECT expected) {
+    return r && r->left == expected.left && r->top == expected.top && r->right == expected.right &&
+           r->bottom == expected.bottom;
+}
+
+TEST(ListViewTemplates, KeysFillTheirPartsAndMissingOnesStayUnset) {
+    const ListViewTemplate view = ReadListViewTemplate(
+        Section({{"textColor", "10, 20, 30"},
+                 {"selectedBkgColor", "1,2,3,300"},
+                 {"lineColor", "1, 2"},  // not a colour
+                 {"font.name", std::string(40, 'F')},
+                 {"font.height", "-12"},
+                 {"font.quality", "ANTIALIASED_QUALITY | DRAFT_QUALITY"},
+                 {"placement", "10, 20, 110, 40"},
+                 {"offset", "5, 6, 0, 0"},
+                 {"vscroll", "95, 6, 105, 36"},
+                 {"hscroll", "0, 0, 0, 0"},
+                 {"minimumMainSize", "50 60"},
+                 {"headerFont.weight", "700"}}),
+        false);
+    EXPECT_EQ(view.textColour, 10u + 20u * 256 + 30u * 65536);
+    EXPECT_EQ(view.selectedBackground, 1u + 2u * 256 + 3u * 65536 + (300u & 0xFF) * 16777216);
+    EXPECT_FALSE(view.lineColour.has_value());
+    EXPECT_FALSE(view.backgroundColour.has_value());
+    EXPECT_EQ(view.font.name, std::string(31, 'F'));
+    EXPECT_EQ(view.font.height, -12);
+    EXPECT_EQ(view.font.quality, 4u | 1u);
+    EXPECT_TRUE(SameRect(view.mainArea, {0, 0, 100, 20}));
+    EXPECT_TRUE(SameRect(view.vscroll, {90, 0, 100, 30}));
+    EXPECT_FALSE(view.hscroll.has_value());  // all zero
+    EXPECT_FALSE(view.header.has_value());   // missing
+    ASSERT_TRUE(view.minimumMainSize.has_value());
+    EXPECT_EQ(view.minimumMainSize->x, 50);
+    EXPECT_EQ(view.headerFont.weight, 700);
+    EXPECT_EQ(view.styleAdd, 0x1000u);
+    EXPECT_EQ(view.styleRemove, 0x110000u);
+    EXPECT_EQ(view.exStyleAdd, 0x20u);
+    EXPECT_FALSE(view.checkBoxes);
+
+    // Without "offset" every position keeps the control's default.
+    const ListViewTemplate plain =
+        ReadListViewTemplate(Section({{"placement", "0, 0, 10, 10"}, {"vscroll", "1, 2, 3, 4"}}), false);
+    EXPECT_FALSE(plain.mainArea.has_value());
+    EXPECT_FALSE(plain.vscroll.has_value());
+}
+
+TEST(ListViewTemplates, CheckBoxImagesAreCutFromBothBitmaps) {
+    const ListViewTemplate view = ReadListViewTemplate(
+        Section({{"placementCheckbox", "0, 0, 13, 13"}, {"placementCheckboxIndeterminate", "20, 0, 33, 13"}}), true);
+    EXPECT_TRUE(view.checkBoxes);
+    ASSERT_TRUE(view.checkBoxImageSize.has_value());
+    EXPECT_EQ(view.checkBoxImageSize->x, 13);
+    ASSERT_EQ(view.checkBoxImages.size(), 3u);
+    EXPECT_EQ(view.checkBoxImages[0].bitmap, 2);
+    EXPECT_EQ(view.checkBoxImages[1].bitmap, 1);
+    EXPECT_EQ(view.checkBoxImages[2].rect.left, 20);
+    const ListViewTemplate fallback = ReadListViewTemplate(Section({{"placementCheckbox", "0, 0, 13, 13"}}), true);
+    ASSERT_EQ(fallback.checkBoxImages.size(), 3u);
+    EXPECT_EQ(fallback.checkBoxImages[2].rect.left, 0);
+    // The check boxes are on even without images.
+    const ListViewTemplate none = ReadListViewTemplate(Section({}), true);
+    EXPECT_TRUE(none.checkBoxes);
+    EXPECT_TRUE(none.checkBoxImages.empty());
 }
 
 TEST(PluginToolTips, ControlTextsBreakAtASpaceAfterFortyCharacters) {
