@@ -6,6 +6,7 @@
 // dropped into the chain, chain rows reordered). The window layer places a
 // list on the screen (its rectangle and row height) and passes the user's
 // clicks, keys and pointer moves on; rows are found by point from those.
+// Each list keeps the view template read from its layout section.
 
 #include <cstdint>
 #include <functional>
@@ -135,7 +136,7 @@ ListViewTemplate ReadListViewTemplate(const LayoutKeyReader& keys, bool checkBox
 class PluginListBoxBase;
 
 // What a list tells its dialog (selection, double click, keys, the pointer
-// resting over a row, a check mark the user changed, a row expanded).
+// resting over a row, a check mark the user changed).
 class IPluginListListener {
 public:
     virtual ~IPluginListListener() = default;
@@ -144,7 +145,6 @@ public:
     virtual void OnListKey(PluginListBoxBase& list, int32_t key) = 0;
     virtual void OnListPointerRest(PluginListBoxBase& /*list*/, PluginRow* /*row*/) {}
     virtual void OnListCheckChanged(PluginListBoxBase& /*list*/, PluginRow* /*row*/, bool /*checked*/) {}
-    virtual void OnListRowExpanded(PluginListBoxBase& /*list*/, PluginRow* /*row*/) {}
 };
 
 // Where the insertion mark of a list stands: before a row, or after the last.
