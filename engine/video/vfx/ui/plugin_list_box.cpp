@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 
 #include "core/usage/feature_use.h"
 #include "engine/video/vfx/chains/video_plugin_chain.h"
@@ -31,6 +32,12 @@ std::optional<std::vector<int32_t>> ParseIntegers(const std::string& text, size_
     }
     if (values.size() != count) return std::nullopt;
     return values;
+}
+
+// a − b, held to the 32-bit range (layout values may be anything).
+int32_t Minus(int32_t a, int32_t b) {
+    const int64_t d = static_cast<int64_t>(a) - b;
+    return static_cast<int32_t>(std::clamp<int64_t>(d, INT32_MIN, INT32_MAX));
 }
 
 uint32_t Pack(const std::vector<int32_t>& v) {
@@ -129,14 +136,14 @@ ListViewTemplate ReadListViewTemplate(const LayoutKeyReader& keys, bool checkBox
 
     if (const std::optional<RECT> offset = RectKey(keys, "offset")) {
         if (view.placement) {
-            view.mainArea = RECT{0, 0, view.placement->right - view.placement->left,
-                                 view.placement->bottom - view.placement->top};
+            view.mainArea = RECT{0, 0, Minus(view.placement->right, view.placement->left),
+                                 Minus(view.placement->bottom, view.placement->top)};
         }
         const auto shifted = [&](const char* key) -> std::optional<RECT> {
             std::optional<RECT> r = RectKey(keys, key);
             if (!r || (r->left == 0 && r->top == 0 && r->right == 0 && r->bottom == 0)) return std::nullopt;
-            return RECT{r->left - offset->left, r->top - offset->top, r->right - offset->left,
-                        r->bottom - offset->top};
+            return RECT{Minus(r->left, offset->left), Minus(r->top, offset->top), Minus(r->right, offset->left),
+                        Minus(r->bottom, offset->top)};
         };
         view.header = shifted("headctrl");
         view.vscroll = shifted("vscroll");
@@ -161,7 +168,7 @@ ListViewTemplate ReadListViewTemplate(const LayoutKeyReader& keys, bool checkBox
         view.checkBoxes = true;
         if (const std::optional<RECT> box = RectKey(keys, "placementCheckbox")) {
             const std::optional<RECT> indeterminate = RectKey(keys, "placementCheckboxIndeterminate");
-            view.checkBoxImageSize = POINT{box->right - box->left, box->bottom - box->top};
+            view.checkBoxImageSize = POINT{Minus(box->right, box->left), Minus(box->bottom, box->top)};
             view.checkBoxImages = {{2, *box}, {1, *box}, {2, indeterminate.value_or(*box)}};
         }
     }
