@@ -121,6 +121,8 @@ PlayListEntry* VideoPluginManagerDlg::Object() {
 }
 
 int VideoPluginManagerDlg::OpenForObject(PlayListEntry* object, VideoPluginManager& registry) {
+    // The dialog is modal: an opening asked for while it is open is refused.
+    if (window_ != nullptr) return kVpmCancel;
     if (&registry != registry_) {
         // The connection works with one registry for the dialog's whole life.
         registry_ = &registry;
@@ -157,6 +159,7 @@ bool VideoPluginManagerDlg::OnInitDialog() {
         if (snapshot_ == nullptr && CreateUndoSnapshot(arrangement_) != nullptr)
             snapshot_ = TakeCurrentUndoSnapshot(arrangement_);
     }
+    disabled_.clear();
     for (int32_t id : {kIdVpmInsert, kIdVpmDelete, kIdVpmSettings, kIdVpmDeletePreset}) Enable(id, false);
     GetVideoPluginSearchSettings(&folders_, &subFolders_, &extensionOnly_);
     settingsRead_ = true;

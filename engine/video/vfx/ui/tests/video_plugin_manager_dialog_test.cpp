@@ -63,6 +63,10 @@ TEST_F(ManagerDialog, CancelReturnsTheArrangementAndALayoutThatDoesNotLoadShowsN
         d.OnTimer(kVpmStartTimer);
         Insert(d, "passthrough.vdf");
         EXPECT_EQ(ChainOf(d.Object()), std::vector<std::string>{"passthrough.vdf"});
+        // While it is open, another opening is refused.
+        EXPECT_EQ(d.OpenForObject(d.Object(), manager_), kVpmCancel);
+        EXPECT_FALSE(d.Ended());
+        EXPECT_EQ(ui_.runs, 1);
         d.OnCommand(kVpmCancel);
     };
     EXPECT_EQ(dialog.OpenForObject(object_, manager_), kVpmCancel);
