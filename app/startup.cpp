@@ -83,6 +83,7 @@
 #include "engine/video/vfx/chains/video_plugin_log.h"
 #include "engine/video/vfx/chains/video_plugin_manager.h"
 #include "engine/video/vfx/chains/video_plugin_search_settings.h"
+#include "engine/video/vfx/ui/video_plugin_manager_dialog.h"
 #include "engine/video/vfx/ui/video_plugin_probe.h"
 #include "model/arrangement/sample_base.h"
 #include "model/edl/edl_commands.h"
@@ -272,6 +273,8 @@ bool StartProgram(std::ostream& err) {
     SetEffectObjectSetUp(&SetUpVfxObjectData);
     // Objects' chains of video plug-ins are copied and released with them.
     RegisterVideoPluginChainHooks();
+    // The manager entry opens the video plug-in manager dialog for an object.
+    SetVideoPluginManagerDialogRunner(&vidcraft::video::vfx::VideoPluginManagerDialogRunner());
     // The 3D effect manager: absent in this build, which one log line notes.
     Start3dManager();
     // A copied title gets a media project of its own for its rendered pictures.
@@ -410,6 +413,9 @@ void ShutDownProgram() {
     if (!SaveFolderSettings()) TraceLevel(5, "ShutDownProgram: the folder settings could not be saved\n");
     if (!SaveCurveColors()) TraceLevel(5, "ShutDownProgram: the curve colours could not be saved\n");
     SaveVEFlags();
+    // The manager dialog keeps its search folders in the settings when it goes.
+    SetVideoPluginManagerDialogRunner(nullptr);
+    vidcraft::video::vfx::ReleaseVideoPluginManagerDialog();
     SaveVideoPluginSearchSettings();
     vidcraft::video::vfx::SetVideoPluginProbe(nullptr);
     vidcraft::video::effects::DeleteCurveClipboardFiles();

@@ -31,7 +31,11 @@
 #include "engine/video/vfx/ui/video_plugin_probe.h"
 #include "engine/video/titles/title_placement.h"
 #include "engine/video/titles/title_presets.h"
+#include "engine/video/vfx/chains/video_plugin_manager_entry.h"
 #include "engine/video/vfx/chains/video_plugin_search_settings.h"
+#include "engine/video/vfx/ui/video_plugin_manager_dialog.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/sample_info.h"
 #include "engine/video/vfx/palette_effect.h"
 #include "model/loading/kind_loaders.h"
 #include "model/loading/program_loader_services.h"
@@ -248,6 +252,41 @@ TEST(Startup, VideoPluginSearchFoldersAreLoadedAtStartAndSavedAtShutDown) {
     SetVideoPluginSearchSettings({}, true, false);
     vidcraft::ShutDownProgram();
     EXPECT_EQ(plat::ProfileGetString(file, "VideoPlugins", "SearchPath1", "<none>"), "");
+    ResetVideoPluginSearchSettings();
+}
+
+namespace startup_plugin_manager {
+// A window layer whose layout never loads: it only notes the opening.
+class NotedLayout final : public vidcraft::video::vfx::IVideoPluginManagerDialogUi {
+public:
+    bool LoadDialogLayout(vidcraft::video::vfx::VideoPluginManagerDlg&, const std::string& file) override {
+        layouts.push_back(file);
+        return false;
+    }
+    std::vector<std::string> layouts;
+};
+}  // namespace startup_plugin_manager
+
+TEST(Startup, TheManagerEntryOpensThePluginManagerDialog) {
+    std::ostringstream err;
+    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+    SetVideoPluginSearchSettings({"/plugins/a"}, true, false);
+    startup_plugin_manager::NotedLayout layout;
+    vidcraft::video::vfx::SetVideoPluginManagerDialogUi(&layout);
+    SampleInfo track{};
+    track.si_Flags = SI_FLAG_VIDEO;
+    PlayListEntry object{};
+    object.ple_SampleInfo = &track;
+    OpenVideoPluginManager(&object);
+    EXPECT_EQ(layout.layouts, std::vector<std::string>{"VideoPluginManagerDlg.ini"});
+    // The opening that could not be shown leaves the search folders alone.
+    std::vector<std::string> folders;
+    bool recursive = false, extensionOnly = true;
+    GetVideoPluginSearchSettings(&folders, &recursive, &extensionOnly);
+    EXPECT_EQ(folders, std::vector<std::string>{"/plugins/a"});
+    vidcraft::video::vfx::SetVideoPluginManagerDialogUi(nullptr);
+    SetVideoPluginSearchSettings({}, true, false);
+    vidcraft::ShutDownProgram();
     ResetVideoPluginSearchSettings();
 }
 
