@@ -10,11 +10,13 @@
 #include "engine/video/vfx/chains/video_plugin_log.h"
 #include "engine/video/vfx/chains/video_plugin_search_settings.h"
 #include "engine/video/vfx/modules/vfx_host_services.h"
+#include "engine/video/vfx/ui/video_plugin_probe.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
 #include "model/undo/undo_history.h"
+#include "platform/base/dialog_results.h"
 #include "platform/text/nocase.h"
 #include "platform/ui/timers.h"
 #include "platform/ui/window.h"
@@ -57,16 +59,20 @@ IVideoPluginManagerDialogUi g_defaultUi;
 IVideoPluginManagerDialogUi* g_ui = nullptr;
 
 // The registry's probe of a plug-in file for the scan.
-class RegistryProbe final : public IVideoPluginProbe {
+// The search set-up's host: the dialog's window layer shows it; the plug-in
+// list is rebuilt by the dialog once the set-up has returned.
+class ManagerSetupHost final : public IVideoPluginSetupHost {
 public:
-    explicit RegistryProbe(VideoPluginManager& registry) : registry_(registry) {}
-    bool ProbePluginFile(const std::string& path, int32_t type, std::string& displayName) override {
-        std::string description;
-        return registry_.ProbePlugin(path, type, &displayName, &description, 0, 0);
+    explicit ManagerSetupHost(IVideoPluginManagerDialogUi& ui) : ui_(ui) {}
+    bool ChooseFolder(const std::string& title, std::string& folder) override {
+        return ui_.BrowseForFolder(title, folder);
     }
+    int RunSetupDialog(VideoPluginAdvancedSetupDlg& dialog) override { return ui_.RunSetupDialog(dialog); }
+    void RebuildPluginList(bool /*showFileNames*/) override { rebuild = true; }
+    bool rebuild = false;
 
 private:
-    VideoPluginManager& registry_;
+    IVideoPluginManagerDialogUi& ui_;
 };
 
 const char* GroupText(int32_t type) {
@@ -81,6 +87,8 @@ std::string ObjectNameOf(const PlayListEntry* object) {
 
 // ---------------------------------------------------------------------------
 // The window layer's defaults: nothing can be shown.
+
+int IVideoPluginManagerDialogUi::RunSetupDialog(VideoPluginAdvancedSetupDlg&) { return IDCANCEL; }
 
 bool IVideoPluginManagerDialogUi::LoadDialogLayout(VideoPluginManagerDlg&, const std::string& file) {
     VideoPluginLogText("The layout " + file + " cannot be shown: no window layer");
@@ -217,11 +225,33 @@ void VideoPluginManagerDlg::RunScan() {
     // The scan dispatches messages: a timer arriving meanwhile must not scan again.
     if (scanning_) return;
     scanning_ = true;
-    RegistryProbe probe(*registry_);
+    RegistryVideoPluginProbe probe(*connection_);
     VideoPluginScanProgressDlg scan(found_, folders_, subFolders_, extensionOnly_, DefaultPluginExtensions(), &probe);
     scan.RunScan();
     scanning_ = false;
     ++scans_;
+}
+
+void VideoPluginManagerDlg::OnAdvancedSetup() {
+    if (scanning_) return;
+    PlayListEntry* object = Object();
+    VideoPluginSearchState state;
+    state.folders = folders_;
+    state.subFolders = subFolders_;
+    state.extensionOnly = extensionOnly_;
+    state.perFrame = object != nullptr && object->ple_VideoPluginPerFrame != 0;
+    state.found = found_;
+    ManagerSetupHost host(VideoPluginManagerDialogUi());
+    RegistryVideoPluginProbe probe(*connection_);
+    scanning_ = true;
+    const bool scanned = OnAdvanced(state, object, host, &probe);
+    scanning_ = false;
+    if (scanned) ++scans_;
+    folders_ = std::move(state.folders);
+    subFolders_ = state.subFolders;
+    extensionOnly_ = state.extensionOnly;
+    found_ = std::move(state.found);
+    if (host.rebuild) RebuildPluginList();
 }
 
 void VideoPluginManagerDlg::RebuildPluginList() {
@@ -450,6 +480,9 @@ void VideoPluginManagerDlg::OnCommand(int32_t id) {
         break;
     case kIdVpmApplyToAll:
         OnApplyToAll();
+        break;
+    case kIdVpmAdvanced:
+        OnAdvancedSetup();
         break;
     case kIdVpmSavePreset:
         OnSavePreset();

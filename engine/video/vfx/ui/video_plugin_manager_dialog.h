@@ -25,6 +25,7 @@
 #include "engine/video/vfx/chains/video_plugin_manager_entry.h"
 #include "engine/video/vfx/ui/plugin_list_box.h"
 #include "engine/video/vfx/ui/plugin_scan.h"
+#include "engine/video/vfx/ui/video_plugin_search_dialog.h"
 #include "engine/video/vfx/ui/video_plugin_presets.h"
 #include "platform/ui/ui_types.h"
 
@@ -73,6 +74,8 @@ public:
     virtual bool ChooseSaveFile(const std::string& folder, const std::string& filter, std::string& path);
     // Opens the maker's page of plug-ins on the internet.
     virtual void OpenOnlineVideoPlugins();
+    // Runs the search set-up ("Advanced...") modally: IDOK or IDCANCEL.
+    virtual int RunSetupDialog(VideoPluginAdvancedSetupDlg& dialog);
     // Shows the rich tooltip with a text (over the control, or at the pointer).
     virtual void ShowToolTip(const std::string& /*text*/) {}
 };
@@ -96,6 +99,9 @@ public:
     bool OnInitDialog();
     void OnTimer(uintptr_t id);
     void OnCommand(int32_t id);
+    // "Advanced...": the search set-up on the dialog's search folders and
+    // flags; a changed search scans again and rebuilds the plug-in list.
+    void OnAdvancedSetup();
     // Selection change of the preset combo box (-1: none).
     void OnPresetSelected(int32_t index);
     void OnOK();

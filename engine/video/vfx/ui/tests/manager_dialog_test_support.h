@@ -50,10 +50,16 @@ public:
         folder = browseTo;
         return !browseTo.empty();
     }
+    int RunSetupDialog(VideoPluginAdvancedSetupDlg& dialog) override {
+        ++setups;
+        return setup ? setup(dialog) : IDCANCEL;
+    }
     void OpenOnlineVideoPlugins() override { ++online; }
     void ShowToolTip(const std::string& text) override { tips.push_back(text); }
 
     std::function<void(VideoPluginManagerDlg&)> act;
+    std::function<int(VideoPluginAdvancedSetupDlg&)> setup;
+    int setups = 0;
     bool layoutLoads = true;
     std::vector<std::string> layouts;
     std::vector<std::string> tips;

@@ -271,6 +271,45 @@ TEST_F(ManagerDialog, StandardFoldersAreAddedOnceAndPluginsAreScannedOncePerRun)
     EXPECT_EQ(ui_.runs, 2);
 }
 
+// "Advanced...": Cancel keeps the search as it was; a new folder with a plug-in
+// scanned again on OK shows its plug-in, and the search settings keep it.
+TEST_F(ManagerDialog, AdvancedSetupScansAgainOnlyWhenTheSearchChanged) {
+    chain_test_support::PluginFolder second;
+    second.Add("swap");
+    VideoPluginManagerDlg dialog(manager_);
+    ui_.act = [&](VideoPluginManagerDlg& d) {
+        d.OnTimer(kVpmStartTimer);
+        const int32_t scans = d.ScanCount();
+        const size_t folders = d.SearchFolders().size();
+        d.OnCommand(kIdVpmAdvanced);
+        EXPECT_EQ(ui_.setups, 1);
+        EXPECT_EQ(d.ScanCount(), scans);
+        EXPECT_EQ(d.SearchFolders().size(), folders);
+
+        ui_.browseTo = second.Path();
+        ui_.setup = [&](VideoPluginAdvancedSetupDlg& setup) {
+            setup.OnInitDialog();
+            EXPECT_TRUE(setup.OnAddSearchPath());
+            setup.OnCheckBox(kIdRecalculatePerFrame, true);
+            return IDOK;
+        };
+        d.OnCommand(kIdVpmAdvanced);
+        EXPECT_EQ(d.ScanCount(), scans + 1);
+        EXPECT_EQ(d.SearchFolders().back(), second.Path());
+        bool found = false;
+        for (const FoundVideoPluginRecord& r : d.FoundPlugins()) found = found || r.fileName == "swap.vdf";
+        EXPECT_TRUE(found);
+        d.OnCommand(kVpmOK);
+    };
+    dialog.OpenForObject(object_, manager_);
+    std::vector<std::string> stored;
+    bool sub = false;
+    bool extensionOnly = false;
+    GetVideoPluginSearchSettings(&stored, &sub, &extensionOnly);
+    EXPECT_NE(std::find(stored.begin(), stored.end(), second.Path()), stored.end());
+    EXPECT_EQ(object_->ple_VideoPluginPerFrame, 1);
+}
+
 TEST_F(ManagerDialog, NavigationApplyToAllAndTooltips) {
     PlayListEntry* other = AddObject(2000, 3000, 0);
     ASSERT_NE(other, nullptr);
