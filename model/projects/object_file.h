@@ -7,10 +7,12 @@
 // Written and read here: "objc", "oeff" (object_effect_record.h), "oefa", "oefc", "otrn", the key-frame
 // curves ("orul"/"orup"), "recs", "ocmc", "sfnm", "ospi", "hcin", "tnf1".."tnf3",
 // "usgr", "ocom", LIST "comp" and "phoi" (placeholder_file.h); the preset slot lists ("cfxu", "ifxu",
-// "pfxu") through the effect set code below. The chunks of parts that read
-// and write them themselves (LIST "gfxl", "vfx ", LIST "vpli", "synt", "exta", "titl", "ttxt", "AUFX", "nodx"/"obdx", "omid") are
-// kept with the object as read and written back unchanged at their place in
-// the order.
+// "pfxu") through the effect set code below; LIST "AUFX" and LIST "vpli"
+// through the engines' chain code when it is installed (effect_chain_bytes.h,
+// video_plugin_chain_bytes.h). The chunks of parts that read and write them
+// themselves (LIST "gfxl", "vfx ", "synt", "exta", "titl", "ttxt", "nodx"/"obdx", "omid", and the two chain
+// lists without their code) are kept with the object as read and written back
+// unchanged at their place in the order.
 
 #include <cstdint>
 #include <string>
