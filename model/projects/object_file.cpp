@@ -479,15 +479,13 @@ private:
         if (!VideoPluginChainBytes().Available()) return Keep(ck);
         OpaqueChunk c;
         if (!ReadOpaqueChunk(file_, ck, c)) return false;
-        if (VideoPluginChainBytes().ReadObjectChain(c.data, vip_, ple_, false)) return true;
-        ObjectFileChunks* kept = GetObjectFileChunks(ple_, true);
-        if (kept == nullptr) return false;
-        kept->chunks.push_back(std::move(c));
-        return true;
+        return VideoPluginChainBytes().ReadObjectChain(c.data, vip_, ple_, false) || Keep(std::move(c));
     }
     bool Keep(const MMCKINFO& ck) {
         OpaqueChunk c;
-        if (!ReadOpaqueChunk(file_, ck, c)) return false;
+        return ReadOpaqueChunk(file_, ck, c) && Keep(std::move(c));
+    }
+    bool Keep(OpaqueChunk&& c) {
         ObjectFileChunks* kept = GetObjectFileChunks(ple_, true);
         if (kept == nullptr) return false;
         kept->chunks.push_back(std::move(c));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,14 +13,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/video/vfx/chains/qz_plugin.h"
 #include "engine/video/vfx/chains/tests/chain_test_support.h"
 #include "engine/video/vfx/chains/video_plugin_chain.h"
 #include "engine/video/vfx/chains/video_plugin_manager_entry.h"
+#include "engine/video/vfx/modules/module_pool.h"
+#include "engine/video/vfx/modules/tests/vfx_test_support.h"
+#include "engine/video/vfx/modules/vfx_instance.h"
 #include "model/arrangement/object_file_chunks.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/tests/play_list_entry_test_support.h"
 #include "model/projects/object_file.h"
 #include "model/projects/video_plugin_chain_bytes.h"
+#include "model/records/effect_parameter_table.h"
 #include "model/records/file_fields.h"
 #include "model/records/project_clock.h"
 
@@ -56,6 +62,7 @@ class ChainsInProjectFiles : public ple_test::ObjectFixture {
 protected:
     void SetUp() override {
         SetVideoPluginManagerEntryRegistry(&manager_);
+        SetSingleEffectPluginMaker(&MakeSingleEffectPlugin);
         RegisterVideoPluginChainHooks();
         SetVideoPluginChainBytes(&PluginChainProjectBytes());
         SetProjectClock(&FixedClock);
@@ -73,7 +80,10 @@ protected:
         SetProjectClock(nullptr);
         SetVideoPluginChainBytes(nullptr);
         UnregisterVideoPluginChainHooks();
+        SetSingleEffectPluginMaker(nullptr);
         SetVideoPluginManagerEntryRegistry(nullptr);
+        ClearPluginParams();
+        EmptyModulePool();
     }
 
     bool AddFilter(PlayListEntry* ple, const std::string& kind) {
@@ -120,6 +130,7 @@ protected:
     }
 
     VideoPluginManager manager_;
+    VfxTestFolders vfx_;
     PluginFolder plugins_;
     PhysicalProjectTable sources_;
     ProjektInfo* back_ = nullptr;
@@ -159,6 +170,42 @@ TEST_F(ChainsInProjectFiles, ChainsLoadAsLiveChainsAndSaveToTheSameBytes) {
     ReleaseObjectVideoPluginChain(changed, 1);
     SaveObject(Path("empty.obj"), back_, backTrack_, changed);
     EXPECT_TRUE(ChainLists(ReadAll(Path("empty.obj"))).empty());
+}
+
+// A colour-correction entry stores its instance's settings block and gets
+// them back in a new instance.
+TEST_F(ChainsInProjectFiles, InstanceSettingsTravelInTheDataChunk) {
+    VfxTestFolders::Install(TEST_VFX_PLUGIN_MODULE, vfx_.Plugins() + "/glow.so");
+    const std::string description = VfxTestFolders::Write(
+        plugins_.Path() + "/glow.vsx",
+        "[Tovek VFX Plugin]\nVersion=3\nInterface=IQZVFXPlugin\nCreation=ComDll\nComDll=glow.dll\n"
+        "DisplayName=Soft Glow\nCompatibleVersion=1\nPluginType=SingleFx\n");
+    const char settings[] = "settings of the glow";
+    void* block = AllocateVideoPluginBlock(sizeof settings);
+    ASSERT_NE(block, nullptr);
+    std::memcpy(block, settings, sizeof settings);
+    int32_t size = sizeof settings;
+    ASSERT_TRUE(AddVideoPluginFromChunk(movie_, object_, "glow.vsx", description, kVideoPluginColourCorrection,
+                                        &block, &size, 1));
+    if (block != nullptr) FreeVideoPluginBlock(block, sizeof settings);  // the instance took a copy
+    ASSERT_EQ(object_->ple_VideoPluginCount, 1);
+    SaveObject(Path("first.obj"), movie_, track_, object_);
+    const std::vector<std::string> first = ChainLists(ReadAll(Path("first.obj")));
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_NE(first[0].find(settings), std::string::npos);
+
+    PlayListEntry* loaded = LoadObject(Path("first.obj"));
+    ASSERT_NE(loaded, nullptr);
+    auto* entry = ListFirstAs<VideoPluginChainEntry>(&loaded->ple_VideoPlugins);
+    ASSERT_NE(entry, nullptr);
+    auto* instance = static_cast<VfxInstance*>(entry->vfxInstance);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->Object(), loaded);
+    ASSERT_EQ(instance->GetPrivateDataSize(), static_cast<int32_t>(sizeof settings));
+    EXPECT_EQ(std::memcmp(instance->GetPrivateDataPointer(), settings, sizeof settings), 0);
+    EXPECT_EQ(entry->data, nullptr);
+    SaveObject(Path("again.obj"), back_, backTrack_, loaded);
+    EXPECT_EQ(ChainLists(ReadAll(Path("again.obj"))), first);
 }
 
 TEST_F(ChainsInProjectFiles, EntriesOfMissingPluginsAreSkippedAndTheRestLoads) {

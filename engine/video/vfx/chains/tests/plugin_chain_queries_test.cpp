@@ -101,6 +101,17 @@ TEST_F(PluginChainQueries, ColourCorrectionEntriesGiveTheirInstanceAndParameters
         EXPECT_EQ(std::memcmp(parameters[i].parameter.data(), &instance->GetParameterIds()[i], 16), 0) << i;
     }
 
+    // A copied chain gets an instance of its own for the copy's object.
+    PlayListEntry copy{};
+    CopyVideoPluginChain(&object_, &copy);
+    ASSERT_EQ(copy.ple_VideoPluginCount, 2);
+    auto* copied = static_cast<VfxInstance*>(ListFirstAs<VideoPluginChainEntry>(&copy.ple_VideoPlugins)->vfxInstance);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NE(copied, instance);
+    EXPECT_EQ(copied->Object(), &copy);
+    ReleaseObjectVideoPluginChain(&copy, 1);
+    EXPECT_EQ(copy.ple_VideoPluginCount, 0);
+
     UnregisterPluginChainQueries();
     EXPECT_EQ(EffectUiServices().FindColourCorrectionInstance(&object_), nullptr);
     EXPECT_TRUE(EffectViewUi().ColourCorrectionParameters(&object_).empty());
