@@ -23,11 +23,15 @@
 #include "model/arrangement/object_file_chunks.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/tests/play_list_entry_test_support.h"
+#include "model/media/media_loader.h"
+#include "model/media/project_file_load.h"
 #include "model/projects/object_file.h"
+#include "model/projects/project_file.h"
 #include "model/projects/video_plugin_chain_bytes.h"
 #include "model/records/effect_parameter_table.h"
 #include "model/records/file_fields.h"
 #include "model/records/project_clock.h"
+#include "model/records/tests/support/riff_fixture.h"
 
 namespace plugin_chain_project_bytes_test {
 
@@ -170,6 +174,46 @@ TEST_F(ChainsInProjectFiles, ChainsLoadAsLiveChainsAndSaveToTheSameBytes) {
     ReleaseObjectVideoPluginChain(changed, 1);
     SaveObject(Path("empty.obj"), back_, backTrack_, changed);
     EXPECT_TRUE(ChainLists(ReadAll(Path("empty.obj"))).empty());
+}
+
+// The whole project file: the movie's object comes back with its chain, and
+// the file saved again is the same file.
+TEST_F(ChainsInProjectFiles, AMovieWithAChainLoadsItAndSavesTheSameFile) {
+    std::string fmt(16, '\0');
+    auto* f = reinterpret_cast<uint8_t*>(fmt.data());
+    file_fields::PutI16(f, 1);
+    file_fields::PutI16(f + 2, 1);
+    file_fields::PutI32(f + 4, 8000);
+    file_fields::PutI32(f + 8, 16000);
+    file_fields::PutI16(f + 12, 2);
+    file_fields::PutI16(f + 14, 16);
+    const std::string wave = Path("clip.wav");
+    ASSERT_TRUE(riff_fixture::WriteBytes(
+        wave, riff_fixture::Form("WAVE", riff_fixture::Chunk("fmt ", fmt) +
+                                             riff_fixture::Chunk("data", std::string(16000, '\x11')))));
+    ProjektParams p = VirtualParams("Chain.ZUZ");
+    const std::string folder = TempFolder();
+    p.pp_DirName = folder.c_str();
+    ProjektInfo* vip = CreateProjekt(&p, 0);
+    ASSERT_NE(vip, nullptr);
+    ProjektInfo* media = LoadProject(wave.c_str(), 2, nullptr, 0, 0, -1, 120.0f, nullptr);
+    ASSERT_NE(media, nullptr);
+    PlayListEntry* object =
+        projekt_test::PlaceObject(media, ListFirstAs<SampleInfo>(&vip->pi_SampleInfoList), 0, 4000, 100);
+    ASSERT_NE(object, nullptr);
+    ASSERT_TRUE(AddFilter(object, "invert"));
+    ASSERT_TRUE(AddFilter(object, "passthrough"));
+
+    std::string error;
+    ASSERT_TRUE(SaveProjectFile(vip, Path("Chain.ZUZ"), 0, &error)) << error;
+    ProjektInfo* back = LoadVirtualProjectFile(Path("Chain.ZUZ"), 0, &error);
+    ASSERT_NE(back, nullptr) << error;
+    PlayListEntry* loaded =
+        ListFirstAs<PlayListEntry>(&ListFirstAs<SampleInfo>(&back->pi_SampleInfoList)->si_PlayListEntryList);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(NamesOf(loaded), (std::vector<std::string>{"invert.vdf", "passthrough.vdf"}));
+    ASSERT_TRUE(SaveProjectFile(back, Path("Again.ZUZ"), 0, &error)) << error;
+    EXPECT_EQ(ReadAll(Path("Chain.ZUZ")), ReadAll(Path("Again.ZUZ")));
 }
 
 // A colour-correction entry stores its instance's settings block and gets
