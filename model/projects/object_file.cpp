@@ -479,7 +479,8 @@ private:
         if (!VideoPluginChainBytes().Available()) return Keep(ck);
         OpaqueChunk c;
         if (!ReadOpaqueChunk(file_, ck, c)) return false;
-        return VideoPluginChainBytes().ReadObjectChain(c.data, vip_, ple_, false) || Keep(std::move(c));
+        return VideoPluginChainBytes().ReadObjectChain(c.data, vip_, ple_, context_.makerPluginsOnly) ||
+               Keep(std::move(c));
     }
     bool Keep(const MMCKINFO& ck) {
         OpaqueChunk c;

@@ -100,6 +100,9 @@ struct ObjectLoadContext {
     // The effects pasted with it carry no mix effect: a pasted link-group
     // leader drops its own mix and keying bits.
     bool pastedWithoutMix = false;
+    // Only the program's own plug-in kinds of the video plug-in chain are
+    // read (effect files).
+    bool makerPluginsOnly = false;
 };
 
 // Writes the object as LIST "objs" at the file's position. `track` (may be

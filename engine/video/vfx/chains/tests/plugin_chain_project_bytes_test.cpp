@@ -112,7 +112,7 @@ protected:
     }
 
     // The first object of the file, read onto the back project's track.
-    PlayListEntry* LoadObject(const std::string& path) {
+    PlayListEntry* LoadObject(const std::string& path, bool makerOnly = false) {
         std::unique_ptr<plat::MmioFile> file = plat::MmioFile::Open(path, MMIO_READ);
         if (file == nullptr) return nullptr;
         MMCKINFO form{}, list{};
@@ -120,6 +120,7 @@ protected:
         ObjectLoadContext context;
         context.sources = &sources_;
         context.fileKind = mmioFOURCC('S', 'V', 'I', 'P');
+        context.makerPluginsOnly = makerOnly;
         while (file->Descend(&list, &form, 0) == MMSYSERR_NOERROR) {
             if (list.ckid == FOURCC_LIST && list.fccType == kObjectListType)
                 return LoadObjectFromFile(path, *file, list, backTrack_, back_, -1, context);
@@ -250,6 +251,14 @@ TEST_F(ChainsInProjectFiles, InstanceSettingsTravelInTheDataChunk) {
     EXPECT_EQ(entry->data, nullptr);
     SaveObject(Path("again.obj"), back_, backTrack_, loaded);
     EXPECT_EQ(ChainLists(ReadAll(Path("again.obj"))), first);
+
+    // Effect files read only the program's own kinds: a filter beside it stays out.
+    ASSERT_TRUE(AddFilter(loaded, "invert"));
+    SaveObject(Path("mixed.obj"), back_, backTrack_, loaded);
+    PlayListEntry* own = LoadObject(Path("mixed.obj"), true);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(NamesOf(own), (std::vector<std::string>{"glow.vsx"}));
+    EXPECT_EQ(NamesOf(LoadObject(Path("mixed.obj"))), (std::vector<std::string>{"glow.vsx", "invert.vdf"}));
 }
 
 TEST_F(ChainsInProjectFiles, EntriesOfMissingPluginsAreSkippedAndTheRestLoads) {
