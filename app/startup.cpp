@@ -52,6 +52,8 @@
 #include "engine/video/options/video_engine_options.h"
 #include "engine/video/pictures/picture_cache.h"
 #include "engine/video/pictures/picture_objects.h"
+#include "engine/video/vfx/chains/plugin_chain_project_bytes.h"
+#include "engine/video/vfx/chains/plugin_chain_queries.h"
 #include "engine/video/vfx/chains/video_plugin_manager_entry.h"
 #include "engine/video/vfx/modules/legacy_effects.h"
 #include "engine/video/vfx/modules/module_pool.h"
@@ -78,6 +80,7 @@
 #include "engine/video/effectvalues/engine_resize_geometry.h"
 #include "engine/video/vfx/palette_effect.h"
 #include "engine/video/vfx/render_effects.h"
+#include "engine/video/vfx/source_corrections.h"
 #include "engine/video/effects/ui/curve_clipboard.h"
 #include "engine/video/vfx/chains/qz_plugin.h"
 #include "engine/video/vfx/chains/video_plugin_log.h"
@@ -105,6 +108,7 @@
 #include "model/media/project_file_load.h"
 #include "model/import/conversion/project_converter.h"
 #include "model/projects/effect_chain_bytes.h"
+#include "model/projects/video_plugin_chain_bytes.h"
 #include "model/projects/saving/autosave.h"
 #include "model/projects/saving/saver_services.h"
 #include "platform/base/clock.h"
@@ -275,6 +279,12 @@ bool StartProgram(std::ostream& err) {
     RegisterVideoPluginChainHooks();
     // The manager entry opens the video plug-in manager dialog for an object.
     SetVideoPluginManagerDialogRunner(&vidcraft::video::vfx::VideoPluginManagerDialogRunner());
+    // Project files read those chains into the objects and write them back.
+    SetVideoPluginChainBytes(&PluginChainProjectBytes());
+    // Effect lists, effect items and the effect view read the chains.
+    RegisterPluginChainQueries();
+    // Objects' source frames run through the chains' source stages.
+    vidcraft::video::vfx::SetObjectPluginRenderer(&RenderObjectVideoPlugins);
     // The 3D effect manager: absent in this build, which one log line notes.
     Start3dManager();
     // A copied title gets a media project of its own for its rendered pictures.
@@ -438,6 +448,9 @@ void ShutDownProgram() {
     // After the last effect object and effect media project went.
     SetEffectObjectSetUp(nullptr);
     UnregisterVfxObjectHooks();
+    vidcraft::video::vfx::SetObjectPluginRenderer(nullptr);
+    UnregisterPluginChainQueries();
+    SetVideoPluginChainBytes(nullptr);
     UnregisterVideoPluginChainHooks();
     FreeLegacyHostTables();
     EmptyModulePool();

@@ -31,9 +31,13 @@
 #include "engine/video/vfx/ui/video_plugin_probe.h"
 #include "engine/video/titles/title_placement.h"
 #include "engine/video/titles/title_presets.h"
+#include "engine/video/effects/plugin_chain_access.h"
+#include "engine/video/vfx/chains/plugin_chain_project_bytes.h"
 #include "engine/video/vfx/chains/video_plugin_manager_entry.h"
 #include "engine/video/vfx/chains/video_plugin_search_settings.h"
+#include "engine/video/vfx/source_corrections.h"
 #include "engine/video/vfx/ui/video_plugin_manager_dialog.h"
+#include "engine/video/video_frame.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/sample_info.h"
 #include "engine/video/vfx/palette_effect.h"
@@ -44,6 +48,7 @@
 #include "model/import/conversion/conversion_services.h"
 #include "model/import/conversion/project_converter.h"
 #include "model/projects/effect_chain_bytes.h"
+#include "model/projects/video_plugin_chain_bytes.h"
 #include "model/projects/saving/saver_services.h"
 #include "model/import/load_file_as_object_services.h"
 #include "model/arrangement/arranger_services.h"
@@ -613,6 +618,28 @@ TEST(Startup, ArrangementsCarryTheirEffectChains) {
     vidcraft::ShutDownProgram();
     EXPECT_EQ(GetObjectRecordHooks(ObjectRecordKind::kObjectAudioFxChains).free, nullptr);
     EXPECT_FALSE(EffectChainBytes().Available());
+}
+
+// Objects' video plug-in chains are read and written by project files, run on
+// source frames and read by the effect code only while the program runs.
+TEST(Startup, VideoPluginChainsReachProjectsRenderAndEffects) {
+    std::ostringstream err;
+    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+    EXPECT_EQ(&VideoPluginChainBytes(), &PluginChainProjectBytes());
+    EXPECT_NE(vidcraft::video::effects::PluginChainAccess(), nullptr);
+    PlayListEntry object{};
+    ListInit(&object.ple_VideoPlugins, &object.ple_VideoPluginCount);
+    VideoFrameFormat format;
+    format.Set(MEDIASUBTYPE_RGB24, 8, 8, 1.0);
+    IQZVideoFrame* frame = CreateVideoFrame(&format, VIDEOFRAME_CREATE_BLACK, 18, __FILE__, __LINE__);
+    ASSERT_NE(frame, nullptr);
+    // The source stage reaches the object's (empty) chain.
+    EXPECT_TRUE(vidcraft::video::vfx::RenderObjectPluginStage(frame, &object, 0, 0x02));
+    vidcraft::ShutDownProgram();
+    EXPECT_FALSE(vidcraft::video::vfx::RenderObjectPluginStage(frame, &object, 0, 0x02));
+    frame->Release();
+    EXPECT_FALSE(VideoPluginChainBytes().Available());
+    EXPECT_EQ(vidcraft::video::effects::PluginChainAccess(), nullptr);
 }
 
 }  // namespace

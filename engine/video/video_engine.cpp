@@ -15,6 +15,7 @@
 
 #include "core/memory/node_list.h"
 #include "engine/video/counters/performance_counters.h"
+#include "engine/video/frames/frame_copies.h"
 #include "engine/video/readers/file_import_controller.h"
 #include "engine/video/media/media_properties.h"
 #include "engine/video/readers/media_info.h"
@@ -32,6 +33,7 @@
 #include "engine/video/vfx/frame_effects.h"
 #include "engine/video/vfx/frame_effects_vector.h"
 #include "engine/video/vfx/render_effects.h"
+#include "engine/video/vfx/source_corrections.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -271,13 +273,29 @@ bool CanHandOver(IQZVideoFrame* source, const VideoFrameFormat& wanted) {
     return HasShape(source, wanted) && source->GetAlphaBitmapInfoHeader() == nullptr;
 }
 
-IQZVideoFrame* EntryFrame(const Entry& entry, int32_t position, VideoFrameFormat* format) {
+// The object's source pass (its plug-in chain's source stages, red eye, field
+// interpolation) on a frame this render may write: the reader's frame is
+// cloned from the pool first, never written. Video files have no source options.
+IQZVideoFrame* WithSourceCorrections(IQZVideoFrame* source, PlayListEntry* o, int32_t position,
+                                     IQZVideoAllocator* allocator) {
+    namespace vfx = vidcraft::video::vfx;
+    if (source == nullptr || !vfx::NeedsSourceFrameFX(o, o->ple_ActiveFXFlags, 0, 0)) return source;
+    IQZVideoFrame* own = GetWriteableVideoFrame(source, allocator, __FILE__, __LINE__);
+    if (own == nullptr) return source;  // the frame as read, uncorrected
+    source->Release();
+    vfx::DoSourceFrameFX(own, o, o->ple_ActiveFXFlags, 0, 0, position, {});
+    return own;
+}
+
+IQZVideoFrame* EntryFrame(const Entry& entry, int32_t position, VideoFrameFormat* format,
+                          IQZVideoAllocator* allocator) {
     PlayListEntry* o = entry.object;
     if (!ObjectMatches(o, kMaterialVideoFile)) return nullptr;  // pictures and titles: no picture cache yet
     const int32_t local = CalcLocalPosition(o, position, 1);
     const int64_t ms = SamplesToMilliSecondsForGetVideoFrame(o, local);
     if (ms < 0) return nullptr;
-    return GetVideoFrameFromPhysicalPI(o->ple_Projekt, ms, position, format, 0, o);
+    return WithSourceCorrections(GetVideoFrameFromPhysicalPI(o->ple_Projekt, ms, position, format, 0, o), o,
+                                 position, allocator);
 }
 
 // The object's effects on a frame of this render's own.
@@ -550,7 +568,7 @@ IQZVideoFrame* TransitionSideFrame(const TransitionEntry& side, int32_t position
     Entry layer{side.object, side.track, side.mixLevel};
     layer.coversFrame = LayerCoversFrame(layer, position, format);
     VideoFrameFormat read = format;
-    IQZVideoFrame* source = EntryFrame(layer, position, &read);
+    IQZVideoFrame* source = EntryFrame(layer, position, &read, allocator);
     RunEntryHook(layer.object);
     source = WithObjectEffects(source, layer, position, format, allocator);
     source = PlaceLayer(source, layer, position, format, allocator);
@@ -717,7 +735,7 @@ IQZVideoFrame* RenderEntries(std::vector<Entry>& list, int32_t position, const V
     list.clear();
     if (count == 1 && IsOpaqueLayer(layers[0]) && layers[0].frame == nullptr) {
         VideoFrameFormat read = format;
-        IQZVideoFrame* source = EntryFrame(layers[0], position, &read);
+        IQZVideoFrame* source = EntryFrame(layers[0], position, &read, allocator);
         RunEntryHook(layers[0].object);
         const bool effects = vidcraft::video::vfx::NeedsRenderEffects(layers[0].object, layers[0].track, position, 0);
         if (source != nullptr && !effects && CanHandOver(source, format)) {
@@ -747,7 +765,7 @@ IQZVideoFrame* RenderEntries(std::vector<Entry>& list, int32_t position, const V
         bool movesOnly = false;  // mixed straight from its frame at its rectangle
         if (source == nullptr) {
             VideoFrameFormat read = format;
-            source = EntryFrame(layers[i], position, &read);
+            source = EntryFrame(layers[i], position, &read, allocator);
             RunEntryHook(layers[i].object);
             source = WithObjectEffects(source, layers[i], position, format, allocator);
             movesOnly = source != nullptr && IsWholePixelMove(source, layers[i], position, format, &moved);
@@ -1004,11 +1022,11 @@ IQZVideoFrame* RenderSingleObjectFrame(PlayListEntry* object, SampleInfo* track,
 }
 
 IQZVideoFrame* GetObjectEntryFrame(PlayListEntry* object, ProjektInfo* project, int32_t position,
-                                   const VideoFrameFormat* format, uint32_t, IQZVideoAllocator*) {
+                                   const VideoFrameFormat* format, uint32_t, IQZVideoAllocator* allocator) {
     if (object == nullptr || project == nullptr || !IsValidFormat(format)) return nullptr;
     if (!ObjectMatches(object, kMaterialVisual) || !IsObjectActiveAt(object, position)) return nullptr;
     VideoFrameFormat read = *format;
-    return EntryFrame({object, nullptr}, position, &read);
+    return EntryFrame({object, nullptr}, position, &read, allocator);
 }
 
 PlayListEntry* FindVisualObjectByLinkId(int32_t linkId) {

@@ -68,7 +68,8 @@ IQZVideoFrame* RenderSingleObjectFrame(PlayListEntry* object, SampleInfo* track,
 IQZVideoFrame* GetObjectVideoFrame(PlayListEntry* object, int32_t position, const VideoFrameFormat* format,
                                    uint32_t requestFlags, IQZVideoAllocator* allocator);
 // The object's own picture as it enters the mix at the position (for
-// transition plug-ins): its source frame, not placed; null when the object
+// transition plug-ins): its source frame after the source corrections (in a
+// frame of the pool when they change it), not placed; null when the object
 // is not active there or gives no picture. No guard.
 IQZVideoFrame* GetObjectEntryFrame(PlayListEntry* object, ProjektInfo* project, int32_t position,
                                    const VideoFrameFormat* format, uint32_t requestFlags,

@@ -352,6 +352,7 @@ std::string DescribeObjectEffects(const PlayListEntry* ple) {
         if (SFXGetDisplayStringId(id) < 1 || !SFXIsListed(id)) continue;
         text += "  " + GetEffectDisplayName(id, false);
     }
+    for (const std::string& name : VideoPluginChainNames(ple)) text += "  " + name;
     return text;
 }
 

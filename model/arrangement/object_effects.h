@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/memory/eff_flags.h"
 #include "model/arrangement/object_curves.h"
@@ -120,8 +121,8 @@ bool NeedsPointColourProcessing(const PlayListEntry* ple, const SampleInfo* trac
 
 // The effects of an object as a text, each entry after two spaces: the long
 // name of every listed effect that is on for the object (auto lighting not
-// beside auto colour) or whose curve is on. The object's video plug-in chain
-// adds no entries in this build (plug-in chains are not made yet).
+// beside auto colour) or whose curve is on, then the names of its video
+// plug-in chain (VideoPluginChainNames).
 std::string DescribeObjectEffects(const PlayListEntry* ple);
 
 // The fixed effect classes, built once.
@@ -234,6 +235,11 @@ void ReleaseObjectVideoPlugins(PlayListEntry* ple, int flag);
 using VideoPluginChainDuplicator = void (*)(const PlayListEntry* source, PlayListEntry* target);
 using VideoPluginChainReleaser = void (*)(PlayListEntry* ple, int flag);
 void SetVideoPluginChainHooks(VideoPluginChainDuplicator duplicate, VideoPluginChainReleaser release);
+// The names the object's chain shows in effect lists, in chain order (the
+// video plug-in code installs it; without it none).
+using VideoPluginChainNamer = std::vector<std::string> (*)(const PlayListEntry* ple);
+void SetVideoPluginChainNamer(VideoPluginChainNamer namer);
+std::vector<std::string> VideoPluginChainNames(const PlayListEntry* ple);
 // The plug-in curve switches (plugin_curve_map.h), copied deeply and freed.
 void DuplicatePluginCurveKeys(const PlayListEntry* source, PlayListEntry* target);
 void FreePluginCurveKeys(void** keys);

@@ -5,6 +5,8 @@
 
 #include "model/arrangement/object_effects.h"
 
+#include <atomic>
+
 #include "model/arrangement/play_list_entry.h"
 
 void* DuplicateBeatMarkers(const void* /*markers*/, int32_t /*count*/, uint32_t /*copyFlags*/) { return nullptr; }
@@ -23,6 +25,16 @@ void DuplicateVideoPluginChain(const PlayListEntry* source, PlayListEntry* targe
 }
 void ReleaseObjectVideoPlugins(PlayListEntry* ple, int flag) {
     if (g_chainReleaser != nullptr) g_chainReleaser(ple, flag);
+}
+
+namespace {
+std::atomic<VideoPluginChainNamer> g_chainNamer{nullptr};
+}  // namespace
+void SetVideoPluginChainNamer(VideoPluginChainNamer namer) { g_chainNamer.store(namer); }
+std::vector<std::string> VideoPluginChainNames(const PlayListEntry* ple) {
+    const VideoPluginChainNamer namer = g_chainNamer.load();
+    if (namer == nullptr || ple == nullptr || ple->ple_VideoPluginCount <= 0) return {};
+    return namer(ple);
 }
 
 namespace {

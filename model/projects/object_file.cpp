@@ -25,6 +25,7 @@
 #include "model/projects/object_picture_services.h"
 #include "model/projects/older_object_conversions.h"
 #include "model/projects/placeholder_file.h"
+#include "model/projects/video_plugin_chain_bytes.h"
 #include "model/records/effect_parameter_table.h"
 #include "model/records/file_fields.h"
 #include "model/records/file_project_header.h"
@@ -91,6 +92,14 @@ bool WriteEffectChains(plat::MmioFile& file, PlayListEntry* ple) {
     const bool kept = ple->ple_FileChunks != nullptr && !FindObjectFileChunks(ple, FOURCC_LIST, Id("AUFX")).empty();
     if (kept || !EffectChainBytes().Available()) return WriteKept(file, ple, FOURCC_LIST, Id("AUFX"));
     return EffectChainBytes().WriteObjectChains(file, ple);
+}
+
+// LIST "vpli": kept bytes the plug-in code could not read go back as they
+// were; otherwise the plug-in code writes the live chain.
+bool WriteVideoPluginChain(plat::MmioFile& file, PlayListEntry* ple) {
+    const bool kept = ple->ple_FileChunks != nullptr && !FindObjectFileChunks(ple, FOURCC_LIST, Id("vpli")).empty();
+    if (kept || !VideoPluginChainBytes().Available()) return WriteKept(file, ple, FOURCC_LIST, Id("vpli"));
+    return VideoPluginChainBytes().WriteObjectChain(file, ple);
 }
 
 // LIST "gfxl": one "gfxd" per plug-in curve switch, in the map's order; none
@@ -220,7 +229,7 @@ bool WriteObjectChunks(plat::MmioFile& file, PlayListEntry* ple, uint32_t flags,
         if (!WritePluginCurveSwitches(file, ple)) return false;
     }
     if (!(flags & SOF_NO_VFX) && !WriteKept(file, ple, Id("vfx "))) return false;
-    if (!WriteKept(file, ple, FOURCC_LIST, Id("vpli"))) return false;
+    if (!WriteVideoPluginChain(file, ple)) return false;
     for (uint32_t slotFlags : {0u, 1u, 2u}) {
         if (WritePresetSlot(ple, file, slotFlags) != 1) return false;
     }
@@ -464,9 +473,20 @@ private:
         if (EffectChainBytes().ReadObjectChains(file_, ck, vip_, ple_)) return true;
         return file_.Seek(data, SEEK_SET) == data && Keep(ck);
     }
-    bool Keep(const MMCKINFO& ck) {
+    // Entries go into the object's live chain; a list the plug-in code cannot
+    // read (or no plug-in code) stays kept bytes, written back as read.
+    bool ReadVideoPluginChain(const MMCKINFO& ck) {
+        if (!VideoPluginChainBytes().Available()) return Keep(ck);
         OpaqueChunk c;
         if (!ReadOpaqueChunk(file_, ck, c)) return false;
+        return VideoPluginChainBytes().ReadObjectChain(c.data, vip_, ple_, context_.makerPluginsOnly) ||
+               Keep(std::move(c));
+    }
+    bool Keep(const MMCKINFO& ck) {
+        OpaqueChunk c;
+        return ReadOpaqueChunk(file_, ck, c) && Keep(std::move(c));
+    }
+    bool Keep(OpaqueChunk&& c) {
         ObjectFileChunks* kept = GetObjectFileChunks(ple_, true);
         if (kept == nullptr) return false;
         kept->chunks.push_back(std::move(c));
@@ -634,7 +654,7 @@ bool ObjectReader::Chunk(const MMCKINFO& ck) {
         if (type == Id("pfxu")) return ReadPresetSlots(ple_, file_, ck, 2) == 1;
         if (type == Id("gfxl")) return ReadPluginCurveSwitches(ck);
         if (type == Id("AUFX")) return ReadEffectChains(ck);
-        if (type == Id("vpli")) return Keep(ck);
+        if (type == Id("vpli")) return ReadVideoPluginChain(ck);
         return true;
     }
     if (id == Id("oeff")) {

@@ -7,10 +7,12 @@
 // Written and read here: "objc", "oeff" (object_effect_record.h), "oefa", "oefc", "otrn", the key-frame
 // curves ("orul"/"orup"), "recs", "ocmc", "sfnm", "ospi", "hcin", "tnf1".."tnf3",
 // "usgr", "ocom", LIST "comp" and "phoi" (placeholder_file.h); the preset slot lists ("cfxu", "ifxu",
-// "pfxu") through the effect set code below. The chunks of parts that read
-// and write them themselves (LIST "gfxl", "vfx ", LIST "vpli", "synt", "exta", "titl", "ttxt", "AUFX", "nodx"/"obdx", "omid") are
-// kept with the object as read and written back unchanged at their place in
-// the order.
+// "pfxu") through the effect set code below; LIST "AUFX" and LIST "vpli"
+// through the engines' chain code when it is installed (effect_chain_bytes.h,
+// video_plugin_chain_bytes.h). The chunks of parts that read and write them
+// themselves (LIST "gfxl", "vfx ", "synt", "exta", "titl", "ttxt", "nodx"/"obdx", "omid", and the two chain
+// lists without their code) are kept with the object as read and written back
+// unchanged at their place in the order.
 
 #include <cstdint>
 #include <string>
@@ -98,6 +100,9 @@ struct ObjectLoadContext {
     // The effects pasted with it carry no mix effect: a pasted link-group
     // leader drops its own mix and keying bits.
     bool pastedWithoutMix = false;
+    // Only the program's own plug-in kinds of the video plug-in chain are
+    // read (effect files).
+    bool makerPluginsOnly = false;
 };
 
 // Writes the object as LIST "objs" at the file's position. `track` (may be

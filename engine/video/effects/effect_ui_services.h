@@ -3,8 +3,9 @@
 // subsystems above the engine: redrawing an object in the arranger, the
 // colour-correction plug-in of an object's video plug-in chain, the two
 // kinds of decoration of an object and the mouse cursor. The defaults answer
-// as this build is: an object is only marked for redraw, no object has a
-// plug-in chain or a decoration, and the cursor is not changed.
+// as this build is: an object is only marked for redraw, its plug-in chain
+// is read through the chain code's access (plugin_chain_access.h), no object
+// has a decoration, and the cursor is not changed.
 
 #include <cstdint>
 
@@ -24,7 +25,7 @@ public:
     // The effect instance of the first colour-correction entry (kind 6) of the
     // object's video plug-in chain, with one reference added; null when the
     // object has none ("no plug-in instance").
-    virtual IUnknown* FindColourCorrectionInstance(PlayListEntry* /*object*/) { return nullptr; }
+    virtual IUnknown* FindColourCorrectionInstance(PlayListEntry* object);
     // Decorations: a named group (kind 1) or attached members (kind 2), their
     // span as fractions of the object's span (-1 when there is none).
     virtual bool IsDecorationGroup(PlayListEntry*, ProjektInfo*) { return false; }

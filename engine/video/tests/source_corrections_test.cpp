@@ -8,9 +8,10 @@
 
 #include "engine/video/tests/vfx_test_frame.h"
 #include "engine/video/vfx/source_corrections.h"
+#include "engine/video/video_frame.h"
 #include "model/arrangement/play_list_entry.h"
 
-namespace {
+namespace source_corrections_test {
 
 using namespace vidcraft::video::vfx;
 using vfx_test::VfxFrame;
@@ -193,4 +194,85 @@ TEST(SourceCorrections, WhatTheSourcePassNeeds) {
     EXPECT_EQ(f.At(15, 14)[2], 51);
 }
 
-}  // namespace
+// The chain summary's source stages (0x02, 0x20) start the source pass; the
+// object-time stages do not, and switching the feature off counts only with
+// mode bit 0.
+TEST(SourceCorrections, SourceStagesOfTheChainSummary) {
+    struct Case {
+        int32_t count;
+        uint32_t stages;
+        uint32_t disabledFeatures;
+        uint32_t mode;
+        bool expected;
+    };
+    const Case cases[] = {
+        {0, kPluginStageSource, 0, 0, false},
+        {1, kPluginStageSource, 0, 0, true},
+        {2, kPluginStageRaw, 0, 0, true},
+        {1, 0x01 | 0x04, 0, 0, false},
+        {1, kPluginStageSource, kSourcePluginsOff, 1, false},
+        {1, kPluginStageSource, kSourcePluginsOff, 0, true},
+        {1, kPluginStageSource, 0x80000000u, 1, true},
+    };
+    for (const Case& c : cases) {
+        PlayListEntry ple{};
+        ple.ple_VideoPluginCount = c.count;
+        ple.ple_VideoPluginStages = c.stages;
+        ple.ple_FXDisabledFeatures = c.disabledFeatures;
+        EXPECT_EQ(HasPluginChainFlag22Entries(&ple, c.mode), c.expected) << c.count << " " << c.stages;
+        EXPECT_EQ(NeedsSourceFrameFX(&ple, kEmptyEffFlags, 0, c.mode), c.expected) << c.count << " " << c.stages;
+    }
+    EXPECT_FALSE(HasPluginChainFlag22Entries(nullptr, 0));
+    PlayListEntry all4{};
+    all4.ple_VideoPluginCount = 1;
+    all4.ple_VideoPluginStages = 0x01 | 0x04;
+    EXPECT_TRUE(HasActiveVideoPluginChainAllFlag4(&all4, 0));
+    all4.ple_VideoPluginStages = 0x01;
+    EXPECT_FALSE(HasActiveVideoPluginChainAllFlag4(&all4, 0));
+}
+
+std::vector<uint32_t> g_masks;
+IQZVideoFrame* g_renderedFrame = nullptr;
+// Records the masks; stage 0x20 sets the first byte to 200, stage 0x02 inverts it.
+bool RecordingRenderer(IQZVideoFrame* frame, IQZVideoFrame* destination, PlayListEntry*, int32_t, uint32_t mask) {
+    g_masks.push_back(mask);
+    g_renderedFrame = destination;
+    if (mask == kPluginStageRaw) frame->GetBits()[0] = 200;
+    if (mask == kPluginStageSource) frame->GetBits()[0] = static_cast<uint8_t>(255 - frame->GetBits()[0]);
+    return true;
+}
+
+// The raw stage runs before the red-eye correction and the source stage after
+// it, both in place on the frame; without a renderer nothing runs.
+TEST(SourceCorrections, PassRendersTheChainAroundTheCorrections) {
+    VideoFrameFormat format;
+    format.Set(MEDIASUBTYPE_RGB24, 30, 30, 1.0);
+    IQZVideoFrame* frame = CreateVideoFrame(&format, VIDEOFRAME_CREATE_BLACK, 18, __FILE__, __LINE__);
+    ASSERT_NE(frame, nullptr);
+    const size_t stride = FrameStride(30, 24);
+    for (int32_t y = 0; y < 30; ++y)
+        for (int32_t x = 0; x < 30; ++x) frame->GetBits()[static_cast<size_t>(y) * stride + x * 3 + 2] = 255;
+    PlayListEntry ple{};
+    ple.ple_VideoPluginCount = 1;
+    ple.ple_VideoPluginStages = kPluginStageSource;
+    const RedEyeRegion region{10.0 / 30, 10.0 / 30, 20.0 / 30, 20.0 / 30};
+    const CEffFlags redEye = CEffFlags::FromFlagNumber(90);
+
+    DoSourceFrameFX(frame, &ple, kEmptyEffFlags, 0, 0, 0, {&region, 1});
+    EXPECT_TRUE(g_masks.empty());
+    EXPECT_EQ(frame->GetBits()[0], 0);
+
+    SetObjectPluginRenderer(&RecordingRenderer);
+    DoSourceFrameFX(frame, &ple, redEye, 0, 0, 0, {&region, 1});
+    SetObjectPluginRenderer(nullptr);
+    EXPECT_EQ(g_masks, (std::vector<uint32_t>{kPluginStageRaw, kPluginStageSource}));
+    EXPECT_EQ(g_renderedFrame, frame);
+    EXPECT_EQ(frame->GetBits()[0], 55);  // 200, then inverted
+    // Red eye ran too: its ellipse's centre lost its red.
+    EXPECT_EQ(frame->GetBits()[(29 - 14) * stride + 15 * 3 + 2], 51);
+    g_masks.clear();
+    g_renderedFrame = nullptr;
+    frame->Release();
+}
+
+}  // namespace source_corrections_test

@@ -23,6 +23,7 @@
 #include "engine/video/mixing/engine_transitions.h"
 #include "engine/video/mixing/mix_modes.h"
 #include "engine/video/video_engine.h"
+#include "engine/video/vfx/source_corrections.h"
 #include "engine/video/readers/reader_wrapper.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/object_effects.h"
@@ -748,6 +749,45 @@ TEST_F(VideoEngine, ObjectsShowTheirEffects) {
     EXPECT_EQ(At(0.5), (Pixel{6, 1, 0x40}));
     clip->ple_Volume = 0xFFFF;
     EXPECT_EQ(At(0.5), (Pixel{12, 1, 0x80}));
+}
+
+std::atomic<int> g_sourceStageCalls{0};
+// Inverts the frame's bytes for the source stage; the raw stage only counts.
+bool InvertingChain(IQZVideoFrame* frame, IQZVideoFrame*, PlayListEntry*, int32_t, uint32_t mask) {
+    ++g_sourceStageCalls;
+    if (mask != vidcraft::video::vfx::kPluginStageSource) return true;
+    BitmapInfoHeader* h = frame->GetBitmapInfoHeader();
+    uint8_t* p = frame->GetBits();
+    for (uint32_t i = 0; i < h->biSizeImage; ++i) p[i] = static_cast<uint8_t>(255 - p[i]);
+    return true;
+}
+
+// An object whose chain has source-stage entries shows its frame as the chain
+// left it, alone and as a layer over another clip; the reader's own frame is
+// never written, so the chain does not run twice on a picture.
+TEST_F(VideoEngine, SourceStagesOfTheObjectsChainChangeItsFrame) {
+    PlayListEntry* below = Clip(0, 0, 4);
+    PlayListEntry* clip = Clip(1, 2, 4);
+    ASSERT_NE(below, nullptr);
+    ASSERT_NE(clip, nullptr);
+    vidcraft::video::vfx::SetObjectPluginRenderer(&InvertingChain);
+    below->ple_VideoPluginCount = 1;
+    below->ple_VideoPluginStages = vidcraft::video::vfx::kPluginStageSource;
+    EXPECT_EQ(At(0.5), (Pixel{255 - 12, 255 - 1, 255 - 0x80}));
+    EXPECT_EQ(g_sourceStageCalls.load(), 2);
+    EXPECT_EQ(At(0.5), (Pixel{255 - 12, 255 - 1, 255 - 0x80}));
+    // The upper clip covers the one below with its own inverted picture.
+    below->ple_VideoPluginCount = 0;
+    const Pixel plain = At(2.5);
+    EXPECT_EQ(plain.clip, 2);
+    clip->ple_VideoPluginCount = 1;
+    clip->ple_VideoPluginStages = vidcraft::video::vfx::kPluginStageSource;
+    EXPECT_EQ(At(2.5), (Pixel{255 - plain.frame, 255 - plain.clip, 255 - plain.red}));
+    // Without the plug-in code the chain does not run.
+    vidcraft::video::vfx::SetObjectPluginRenderer(nullptr);
+    EXPECT_EQ(At(2.5), plain);
+    clip->ple_VideoPluginCount = 0;
+    g_sourceStageCalls = 0;
 }
 
 // The composition of a full-frame clip and two smaller clips placed at their

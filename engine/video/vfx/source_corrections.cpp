@@ -9,6 +9,7 @@
 #include "core/text/round_to_int.h"
 #include "engine/video/vfx/frame_effects.h"
 #include "model/arrangement/object_effects.h"
+#include "engine/video/video_frame.h"
 #include "model/arrangement/play_list_entry.h"
 
 namespace vidcraft::video::vfx {
@@ -154,9 +155,23 @@ bool HasActiveVideoPluginChain(const PlayListEntry* ple, uint32_t mode) {
     if ((mode & 1) != 0 && (ple->ple_FXDisabledFeatures & 0x80000000u) != 0) return false;
     return ple->ple_VideoPluginCount > 0 && (ple->ple_VideoPluginStages & 0x01) != 0;
 }
-// Every entry of the chain asks for stage 0x04.
-bool HasPluginChainFlag22Entries(const PlayListEntry* ple, uint32_t mode) {
+bool HasActiveVideoPluginChainAllFlag4(const PlayListEntry* ple, uint32_t mode) {
     return HasActiveVideoPluginChain(ple, mode) && (ple->ple_VideoPluginStages & 0x04) != 0;
+}
+bool HasPluginChainFlag22Entries(const PlayListEntry* ple, uint32_t mode) {
+    if (ple == nullptr || PLEHasOptionBits(ple, kSourcePluginsOff, mode)) return false;
+    return ple->ple_VideoPluginCount > 0 && (ple->ple_VideoPluginStages & (kPluginStageSource | kPluginStageRaw)) != 0;
+}
+
+namespace {
+std::atomic<ObjectPluginRenderer> g_pluginRenderer{nullptr};
+}  // namespace
+
+void SetObjectPluginRenderer(ObjectPluginRenderer renderer) { g_pluginRenderer.store(renderer); }
+
+bool RenderObjectPluginStage(IQZVideoFrame* frame, PlayListEntry* ple, int32_t position, uint32_t stageMask) {
+    const ObjectPluginRenderer renderer = g_pluginRenderer.load();
+    return renderer != nullptr && renderer(frame, frame, ple, position, stageMask);
 }
 namespace {
 std::atomic<IJpxCorrections*> g_jpxCorrections{nullptr};
@@ -182,6 +197,16 @@ void DoSourceFrameFX(const BitmapInfoHeader* h, uint8_t* bits, const PlayListEnt
         DoRedEyeFX(h, bits, regions);
     if ((sourceOptions & kSourceInterpolateField) != 0 && !PLEHasOptionBits(ple, 0x10, mode))
         InterpolateField(h, bits, 0);
+}
+
+void DoSourceFrameFX(IQZVideoFrame* frame, PlayListEntry* ple, const CEffFlags& active, uint32_t sourceOptions,
+                     uint32_t mode, int32_t position, std::span<const RedEyeRegion> regions) {
+    if (frame == nullptr) return;
+    const bool plugins = HasPluginChainFlag22Entries(ple, mode);
+    if (plugins) RenderObjectPluginStage(frame, ple, position, kPluginStageRaw);
+    // The header and bits are read again: a filter may have replaced the picture.
+    DoSourceFrameFX(frame->GetBitmapInfoHeader(), frame->GetBits(), ple, active, sourceOptions, mode, regions);
+    if (plugins) RenderObjectPluginStage(frame, ple, position, kPluginStageSource);
 }
 
 }  // namespace vidcraft::video::vfx

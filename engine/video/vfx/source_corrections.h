@@ -3,8 +3,8 @@
 // filter, field interpolation, and the quarter-turn rotations of bitmaps.
 // Frames are packed bottom-up bitmaps; rectangles and rows count from the
 // top. Not built yet, and answering so: the YUY2 restoration (no
-// de-interlacer) and the object's video plug-in chain stages (no chain runs).
-// The picture-edit engine's correction is asked of its session code.
+// de-interlacer). The picture-edit engine's correction is asked of its
+// session code, and the object's video plug-in chain of the plug-in code.
 
 #include <cstdint>
 #include <optional>
@@ -14,6 +14,7 @@
 #include "core/memory/eff_flags.h"
 #include "model/thumbnails/thumbnails_dib.h"
 
+struct IQZVideoFrame;
 struct PlayListEntry;
 
 namespace vidcraft::video::vfx {
@@ -48,9 +49,25 @@ std::optional<PackedBitmap> RotateBitmapQuarter(const BitmapInfoHeader* h, const
 inline constexpr uint32_t kSourceInterpolateField = 0x10;
 // The object's plug-in chain is active when it has entries and its summary
 // asks for the object-time stage 0x01 (mode bit 0: unless plug-ins are
-// switched off for the object).
+// switched off for the object); "all flag 4" when every entry also has 0x04.
 bool HasActiveVideoPluginChain(const PlayListEntry* ple, uint32_t mode);
+bool HasActiveVideoPluginChainAllFlag4(const PlayListEntry* ple, uint32_t mode);
+// Stages of the chain summary the source pass renders: 0x20 before the
+// corrections, 0x02 after them.
+inline constexpr uint32_t kPluginStageSource = 0x02;
+inline constexpr uint32_t kPluginStageRaw = 0x20;
+// Feature bit of `ple_FXDisabledFeatures` that switches the source stages off
+// (counted with mode bit 0).
+inline constexpr uint32_t kSourcePluginsOff = 0x40000000;
+// The chain has entries for a source stage (0x02 or 0x20) and they are not
+// switched off for the object.
 bool HasPluginChainFlag22Entries(const PlayListEntry* ple, uint32_t mode);
+// Renders the object's chain on a frame in place for a stage mask; the plug-in
+// code installs it at start-up. Without it no chain runs (false).
+using ObjectPluginRenderer = bool (*)(IQZVideoFrame* frame, IQZVideoFrame* destination, PlayListEntry* ple,
+                                      int32_t position, uint32_t stageMask);
+void SetObjectPluginRenderer(ObjectPluginRenderer renderer);
+bool RenderObjectPluginStage(IQZVideoFrame* frame, PlayListEntry* ple, int32_t position, uint32_t stageMask);
 // The picture-edit engine's question, answered by its session code (above
 // the video engine), installed at start-up. Without one no picture needs it.
 class IJpxCorrections {
@@ -67,5 +84,10 @@ bool NeedsSourceFrameFX(const PlayListEntry* ple, const CEffFlags& active, uint3
 // interpolation (source option 0x10 unless feature 0x10 is off).
 void DoSourceFrameFX(const BitmapInfoHeader* h, uint8_t* bits, const PlayListEntry* ple, const CEffFlags& active,
                      uint32_t sourceOptions, uint32_t mode, std::span<const RedEyeRegion> regions);
+// The whole pass on a frame the caller made writable: the chain's stage 0x20,
+// the corrections above, then the chain's stage 0x02 (`position` in samples
+// of the arrangement).
+void DoSourceFrameFX(IQZVideoFrame* frame, PlayListEntry* ple, const CEffFlags& active, uint32_t sourceOptions,
+                     uint32_t mode, int32_t position, std::span<const RedEyeRegion> regions);
 
 }  // namespace vidcraft::video::vfx

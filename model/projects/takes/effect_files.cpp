@@ -300,6 +300,7 @@ bool LoadObjectEffectsFromFile(const std::string& path, plat::MmioFile& file, Pl
             context.sources = &sources;
             context.version = kind != 0 ? &version : nullptr;
             context.fileKind = kind;
+            context.makerPluginsOnly = true;
             read.reset(LoadObjectFromFile(path, file, child, nullptr, vip, -1, context, error));
             ok = read != nullptr;
         }

@@ -14,6 +14,12 @@ void IEffectViewUi::CommitObjectChange(PlayListEntry* object, ProjektInfo* proje
     EffectUiServices().RedrawObject(object, project);
 }
 
+std::vector<IEffectViewUi::PluginParameter> IEffectViewUi::ColourCorrectionParameters(PlayListEntry* object) {
+    IPluginChainAccess* chains = PluginChainAccess();
+    if (chains == nullptr || object == nullptr) return {};
+    return chains->ColourCorrectionParameters(object);
+}
+
 void SetEffectViewUi(IEffectViewUi* ui) { g_viewUi = ui; }
 IEffectViewUi& EffectViewUi() { return g_viewUi != nullptr ? *g_viewUi : g_defaultViewUi; }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/video/effects/plugin_chain_access.h"
 #include "model/effects/upright_format_menu.h"
 
 struct PlayListEntry;
@@ -30,14 +31,11 @@ public:
     // The dialog's change of its target object: marks the arrangement changed
     // (with an undo step when asked) and redraws the object and the preview.
     virtual void CommitObjectChange(PlayListEntry* object, ProjektInfo* project, bool undo);
-    // The parameters of the colour-correction plug-in of the object's video
-    // plug-in chain: the plug-in's class id and each parameter's id. None
-    // while objects have no plug-in chains.
-    struct PluginParameter {
-        std::array<uint8_t, 16> plugin{};
-        std::array<uint8_t, 16> parameter{};
-    };
-    virtual std::vector<PluginParameter> ColourCorrectionParameters(PlayListEntry* /*object*/) { return {}; }
+    // The parameters of the colour-correction plug-ins of the object's video
+    // plug-in chain: the plug-in's class id and each parameter's id, read
+    // through the chain code's access (none without it).
+    using PluginParameter = PluginParameterKeys;
+    virtual std::vector<PluginParameter> ColourCorrectionParameters(PlayListEntry* object);
     // The preview shows the arrangement at the position.
     virtual void RedrawPreview(ProjektInfo* /*project*/, int32_t /*position*/) {}
 };

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "engine/video/vfx/chains/video_plugin_chain.h"
+#include "engine/video/vfx/modules/vfx_instance.h"
 #include "model/arrangement/play_list_entry.h"
 
 namespace {
@@ -79,7 +80,11 @@ std::vector<uint8_t> WriteVideoPluginChainList(PlayListEntry* object) {
         std::lock_guard<std::recursive_mutex> hold(VideoPluginChainLock());
         for (auto* e = ListFirstAs<VideoPluginChainEntry>(&object->ple_VideoPlugins); e != nullptr;
              e = ListNextAs(e)) {
-            const int32_t size = e->data != nullptr && e->dataSize > 0 ? e->dataSize : 0;
+            // An entry with a VFX instance stores the instance's settings block.
+            const auto* instance = static_cast<const VfxInstance*>(e->vfxInstance);
+            const void* block = instance != nullptr ? instance->GetPrivateDataPointer() : e->data;
+            const int32_t blockSize = instance != nullptr ? instance->GetPrivateDataSize() : e->dataSize;
+            const int32_t size = block != nullptr && blockSize > 0 ? blockSize : 0;
             uint8_t header[kVideoPluginHeaderSize] = {};
             std::memcpy(header, e->name, kVideoPluginTextSize);
             std::memcpy(header + 260, e->path, kVideoPluginTextSize);
@@ -91,7 +96,7 @@ std::vector<uint8_t> WriteVideoPluginChainList(PlayListEntry* object) {
                 for (int b = 0; b < 4; ++b) header[520 + 4 * i + b] = static_cast<uint8_t>(fields[i] >> (8 * b));
             }
             PutChunk(body, "vdpf", header, sizeof header);
-            PutChunk(body, "vdpd", static_cast<const uint8_t*>(e->data), static_cast<size_t>(size));
+            PutChunk(body, "vdpd", static_cast<const uint8_t*>(block), static_cast<size_t>(size));
         }
     }
     std::vector<uint8_t> out;

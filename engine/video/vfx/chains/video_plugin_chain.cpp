@@ -10,6 +10,7 @@
 #include "engine/video/cache/frame_cache.h"
 #include "engine/video/geometry/object_geometry.h"
 #include "engine/video/vfx/chains/video_plugin_search_settings.h"
+#include "engine/video/vfx/modules/vfx_instance.h"
 #include "model/arrangement/play_list_entry.h"
 
 namespace {
@@ -34,10 +35,12 @@ bool IsBareFileName(const std::string& name) {
 }
 
 void FreeEntry(VideoPluginChainEntry* entry) {
-    // The plug-in released the data block already; the VFX instance belongs to
-    // the maker's family, which frees it through its own release.
+    // The plug-in released the data block already; the entry owns its VFX instance.
+    delete static_cast<VfxInstance*>(entry->vfxInstance);
     delete entry;
 }
+
+bool HasVfxInstance(int32_t type) { return type == kVideoPluginSingleEffect || type == kVideoPluginColourCorrection; }
 
 }  // namespace
 
@@ -111,10 +114,22 @@ VideoPluginChainEntry* VideoPluginTuvoConnection::AddPlugin(const std::string& f
         return nullptr;
     }
     const bool fromCaller = data != nullptr && size != nullptr;
+    if (HasVfxInstance(type)) {
+        entry->vfxInstance = new (std::nothrow) VfxInstance(object_);
+        if (entry->vfxInstance == nullptr) {
+            FreeEntry(entry);
+            return nullptr;
+        }
+    }
     if (fromCaller && *size > 0 && *data != nullptr) {
-        entry->data = *data;
-        entry->dataSize = *size;
-        *data = nullptr;
+        if (auto* instance = static_cast<VfxInstance*>(entry->vfxInstance)) {
+            // The instance copies the block as the plug-in's settings; the caller keeps it.
+            instance->LoadPrivateData(*data, *size);
+        } else {
+            entry->data = *data;
+            entry->dataSize = *size;
+            *data = nullptr;
+        }
     }
     if (!registry_->AcquirePlugin(type, fileName, found, &entry->data, &entry->dataSize, 800, 600,
                                   entry->vfxInstance)) {
@@ -227,6 +242,13 @@ bool VideoPluginTuvoConnection::CopyChain(PlayListEntry* source, PlayListEntry* 
         std::memcpy(entry->path, s->path, sizeof entry->path);
         entry->enabled = s->enabled;
         entry->stageFlags = s->stageFlags;
+        if (const auto* instance = static_cast<const VfxInstance*>(s->vfxInstance)) {
+            entry->vfxInstance = new (std::nothrow) VfxInstance(target, *instance);
+            if (entry->vfxInstance == nullptr) {
+                FreeEntry(entry);
+                break;
+            }
+        }
         if (s->data != nullptr && s->dataSize > 0) {
             entry->data = AllocateVideoPluginBlock(s->dataSize);
             if (entry->data != nullptr) {

@@ -53,6 +53,8 @@ public:
     bool AnswersProperty32();
     PlayListEntry* Object() const { return object_; }
     CVFXPluginConnector* Connector() const { return connector_; }
+    // The loaded plug-in object (null before a load); no reference added.
+    IQZVFXPlugin* Plugin() const { return plugin_; }
 
 private:
     bool CreatePlugin();
