@@ -411,8 +411,19 @@ bool HasOldFormSizeCurve(const PlayListEntry* ple) {
     return false;
 }
 
+bool HasActiveVideoPluginChain(const PlayListEntry* ple, uint32_t flags) {
+    if (ple == nullptr) return false;
+    if ((flags & 1) != 0 && (ple->ple_FXDisabledFeatures & 0x80000000u) != 0) return false;
+    return ple->ple_VideoPluginCount > 0 && (ple->ple_VideoPluginStages & 0x01) != 0;
+}
+
+bool HasActiveVideoPluginChainAllFlag4(const PlayListEntry* ple, uint32_t flags) {
+    return HasActiveVideoPluginChain(ple, flags) && (ple->ple_VideoPluginStages & 0x04) != 0;
+}
+
 bool NeedsDistortionProcessing(const PlayListEntry* ple, const SampleInfo* track, uint32_t flags) {
-    return IsAnyEffectOfSetOn(ple, track, EffectClassDistortion(), flags);
+    if (IsAnyEffectOfSetOn(ple, track, EffectClassDistortion(), flags)) return true;
+    return HasActiveVideoPluginChain(ple, flags) && (ple->ple_VideoPluginStages & 0x10) == 0;
 }
 
 bool NeedsPointColourProcessing(const PlayListEntry* ple, const SampleInfo* track) {

@@ -113,9 +113,14 @@ bool IsSizeAnimated(const PlayListEntry* ple, const SampleInfo* track, uint32_t 
 bool IsGeometryAnimated(const PlayListEntry* ple, const SampleInfo* track, uint32_t flags);
 // An object curve of a size effect (9, 10, 8, 82, 83, 84) in the older form (curve flag 4).
 bool HasOldFormSizeCurve(const PlayListEntry* ple);
-// The render's gates: a distortion-class effect on (video plug-in chains,
-// which would also count, are not made in this build) and a point-colour-class
-// effect on (disabled ones still count).
+// The object's plug-in chain is active when it has entries and its summary
+// asks for the object-time stage 0x01 (flags bit 0: unless plug-ins are
+// switched off for the object); "all flag 4" when every entry also has 0x04.
+bool HasActiveVideoPluginChain(const PlayListEntry* ple, uint32_t flags);
+bool HasActiveVideoPluginChainAllFlag4(const PlayListEntry* ple, uint32_t flags);
+// The render's gates: a distortion-class effect on, or an active plug-in
+// chain whose summary has 0x10 clear; and a point-colour-class effect on
+// (disabled ones still count).
 bool NeedsDistortionProcessing(const PlayListEntry* ple, const SampleInfo* track, uint32_t flags);
 bool NeedsPointColourProcessing(const PlayListEntry* ple, const SampleInfo* track);
 

@@ -150,14 +150,6 @@ std::optional<PackedBitmap> RotateBitmapQuarter(const BitmapInfoHeader* h, const
     return out;
 }
 
-bool HasActiveVideoPluginChain(const PlayListEntry* ple, uint32_t mode) {
-    if (ple == nullptr) return false;
-    if ((mode & 1) != 0 && (ple->ple_FXDisabledFeatures & 0x80000000u) != 0) return false;
-    return ple->ple_VideoPluginCount > 0 && (ple->ple_VideoPluginStages & 0x01) != 0;
-}
-bool HasActiveVideoPluginChainAllFlag4(const PlayListEntry* ple, uint32_t mode) {
-    return HasActiveVideoPluginChain(ple, mode) && (ple->ple_VideoPluginStages & 0x04) != 0;
-}
 bool HasPluginChainFlag22Entries(const PlayListEntry* ple, uint32_t mode) {
     if (ple == nullptr || PLEHasOptionBits(ple, kSourcePluginsOff, mode)) return false;
     return ple->ple_VideoPluginCount > 0 && (ple->ple_VideoPluginStages & (kPluginStageSource | kPluginStageRaw)) != 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/memory/eff_flags.h"
+#include "model/arrangement/object_effects.h"
 #include "model/thumbnails/thumbnails_dib.h"
 
 struct IQZVideoFrame;
@@ -47,11 +48,9 @@ std::optional<PackedBitmap> RotateBitmapQuarter(const BitmapInfoHeader* h, const
 
 // Source options: bits 0-1 quarter turns, 0x10 field interpolation.
 inline constexpr uint32_t kSourceInterpolateField = 0x10;
-// The object's plug-in chain is active when it has entries and its summary
-// asks for the object-time stage 0x01 (mode bit 0: unless plug-ins are
-// switched off for the object); "all flag 4" when every entry also has 0x04.
-bool HasActiveVideoPluginChain(const PlayListEntry* ple, uint32_t mode);
-bool HasActiveVideoPluginChainAllFlag4(const PlayListEntry* ple, uint32_t mode);
+// The object's plug-in chain tests live with the object's effects (model).
+using ::HasActiveVideoPluginChain;
+using ::HasActiveVideoPluginChainAllFlag4;
 // Stages of the chain summary the source pass renders: 0x20 before the
 // corrections, 0x02 after them.
 inline constexpr uint32_t kPluginStageSource = 0x02;

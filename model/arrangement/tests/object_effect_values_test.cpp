@@ -278,6 +278,33 @@ TEST_F(ObjectEffectValuesTest, EffectQueriesSeeTheObjectItsCurvesAndItsTrack) {
     EXPECT_TRUE(HasOldFormSizeCurve(ple_));
     EXPECT_FALSE(HasOldFormSizeCurve(nullptr));
     track_->si_EffectFlags = kEmptyEffFlags;
+
+    // An active plug-in chain asks for the geometry group unless its summary
+    // has 0x10; plug-ins switched off for the object count with flags bit 0.
+    reset();
+    struct ChainCase {
+        int32_t count;
+        uint32_t stages;
+        uint32_t disabled;
+        uint32_t flags;
+        bool distortion;
+    } chains[] = {
+        {0, 0x01, 0, 0, false},
+        {1, 0x00, 0, 0, false},
+        {2, 0x01, 0, 0, true},
+        {2, 0x11, 0, 0, false},
+        {1, 0x01, 0x80000000u, 0, true},
+        {1, 0x01, 0x80000000u, kSfxCountDisabled, false},
+    };
+    for (const ChainCase& c : chains) {
+        ple_->ple_VideoPluginCount = c.count;
+        ple_->ple_VideoPluginStages = c.stages;
+        ple_->ple_FXDisabledFeatures = c.disabled;
+        EXPECT_EQ(NeedsDistortionProcessing(ple_, track_, c.flags), c.distortion) << c.count << " " << c.stages;
+    }
+    ple_->ple_VideoPluginCount = 0;
+    ple_->ple_VideoPluginStages = 0;
+    ple_->ple_FXDisabledFeatures = 0;
 }
 
 TEST_F(ObjectEffectValuesTest, DescribingTheObjectsEffects) {
