@@ -8,7 +8,11 @@
 #include <new>
 
 #include "engine/video/cache/frame_cache.h"
+#include "engine/video/cache/frame_cache_services.h"
+#include "engine/video/vfx/chains/missing_video_plugin_search.h"
+#include "engine/video/vfx/chains/video_plugin_log.h"
 #include "engine/video/vfx/chains/video_plugin_search_settings.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/arrangement/play_list_entry.h"
 
 namespace {
@@ -30,6 +34,12 @@ bool IsFile(const std::string& path) {
 bool IsBareFileName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
            name.find('\\') == std::string::npos;
+}
+
+// A chain edit stops playback, as other edits of what plays do.
+void StopPlaybackForChainEdit() {
+    IFrameCachePlayback& playback = FrameCachePlayback();
+    if (playback.IsPlaying()) playback.StopPlaybackForEdit();
 }
 
 void FreeEntry(VideoPluginChainEntry* entry) {
@@ -80,44 +90,48 @@ VideoPluginChainEntry* VideoPluginTuvoConnection::Find(const std::string& fileNa
     return nullptr;
 }
 
-std::string VideoPluginTuvoConnection::ResolvePath(const std::string& fileName, const std::string& storedPath) {
-    // A stored path is data: only a file inside the plug-in folders is taken.
-    if (IsFile(storedPath) && IsInVideoPluginFolder(storedPath)) return storedPath;
-    if (!IsBareFileName(fileName)) return {};
-    for (const std::string& folder : VideoPluginFolders()) {
-        if (folder.empty()) continue;
-        const std::string candidate = folder + (folder.back() == '/' ? "" : "/") + fileName;
-        if (IsFile(candidate) && IsInVideoPluginFolder(candidate)) return candidate;
-    }
-    return {};
-}
-
 VideoPluginChainEntry* VideoPluginTuvoConnection::AddPlugin(const std::string& fileName, const std::string& path,
                                                             int32_t type, void** data, int32_t* size, HWND owner,
-                                                            uint8_t enabled) {
+                                                            uint8_t enabled, const ProjektInfo* project) {
     if (object_ == nullptr || type == 0 || registry_ == nullptr) return nullptr;
     auto* entry = new (std::nothrow) VideoPluginChainEntry{};
-    if (entry == nullptr) return nullptr;
+    if (entry == nullptr) {
+        ShowVideoPluginError(fileName, kVpeMemory);
+        return nullptr;
+    }
     entry->type = type;
     entry->enabled = enabled;
     if (!IsBareFileName(fileName) || !CopyVideoPluginText(entry->name, fileName)) {
         FreeEntry(entry);
         return nullptr;
     }
-    const std::string found = ResolvePath(fileName, path);
-    if (found.empty() || !CopyVideoPluginText(entry->path, found)) {
+    if (project == nullptr) project = project_;
+    if (project == nullptr) project = ArrangerServices().GetCurrentPI();
+    // A stored path is data: only a file inside the plug-in folders is taken
+    // as it is; any other is looked for by name.
+    MissingVideoPluginResult found;
+    if (IsFile(path) && IsInVideoPluginFolder(path)) {
+        found.path = path;
+    } else {
+        found = FindMissingVideoPlugin(fileName, path, project);
+    }
+    if (found.path.empty() || !CopyVideoPluginText(entry->path, found.path)) {
         FreeEntry(entry);
         return nullptr;
     }
-    const bool fromCaller = data != nullptr && size != nullptr;
-    if (fromCaller && *size > 0 && *data != nullptr) {
+    const bool newlyChosen = data == nullptr;
+    if (!newlyChosen && size != nullptr && *size > 0 && *data != nullptr) {
         entry->data = *data;
         entry->dataSize = *size;
         *data = nullptr;
     }
-    if (!registry_->AcquirePlugin(type, fileName, found, &entry->data, &entry->dataSize, 800, 600,
+    // The folder of a file the user picked becomes a plug-in folder first:
+    // modules are loaded from plug-in folders only.
+    if (found.manualSearch) RememberManualSearchFolder(found.path);
+    if (!registry_->AcquirePlugin(type, fileName, found.path, &entry->data, &entry->dataSize, 800, 600,
                                   entry->vfxInstance)) {
         FreeEntry(entry);
+        MarkObjectForRedraw();
         return nullptr;
     }
     {
@@ -128,11 +142,13 @@ VideoPluginChainEntry* VideoPluginTuvoConnection::AddPlugin(const std::string& f
             ListAddTail(ChainOf(object_), &entry->node, &object_->ple_VideoPluginCount, kListLockGlobal);
         }
     }
-    if (!fromCaller && !registry_->ShowPluginSettings(fileName, &entry->data, owner, entry->vfxInstance)) {
+    if (newlyChosen && !registry_->ShowPluginSettings(fileName, &entry->data, owner, entry->vfxInstance)) {
+        StopPlaybackForChainEdit();
         RemovePlugin(fileName, entry);
         return nullptr;
     }
     if (owner != nullptr) MarkObjectForRedraw();
+    StopPlaybackForChainEdit();
     UpdateVideoPluginStages(object_);
     return entry;
 }

@@ -59,10 +59,13 @@ public:
     void SetProject(const ProjektInfo* project) { project_ = project; }
 
     // `data`/`size` null: a plug-in newly chosen by the user, whose settings
-    // open at once. The stored path is used only when it lies inside a
-    // plug-in folder; otherwise the file is searched by name in those folders.
+    // open at once (cancelled: nothing is added). The stored path is used
+    // only when it lies inside a plug-in folder; otherwise the file is
+    // searched for (missing_video_plugin_search.h) with `project`, else the
+    // connection's project, else the current one.
     virtual VideoPluginChainEntry* AddPlugin(const std::string& fileName, const std::string& path, int32_t type,
-                                             void** data, int32_t* size, HWND owner, uint8_t enabled);
+                                             void** data, int32_t* size, HWND owner, uint8_t enabled,
+                                             const ProjektInfo* project = nullptr);
     virtual bool RemovePlugin(const std::string& fileName, VideoPluginChainEntry* entry);
     virtual bool RemovePluginsOfType(PlayListEntry* object, int32_t type);
     virtual bool ResetChain(PlayListEntry* object, bool releaseAll);
@@ -81,7 +84,6 @@ public:
 
 private:
     VideoPluginChainEntry* Find(const std::string& fileName, VideoPluginChainEntry* entry, bool ignoreCase);
-    std::string ResolvePath(const std::string& fileName, const std::string& storedPath);
     void ReleaseEntry(PlayListEntry* object, VideoPluginChainEntry* entry);
     bool CopyChain(PlayListEntry* source, PlayListEntry* target);
 

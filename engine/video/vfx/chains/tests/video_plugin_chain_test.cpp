@@ -344,6 +344,195 @@ TEST_F(VideoPluginChainTest, ModelCopiesAndFreesChainsThroughTheHooks) {
     EXPECT_EQ(manager_.GetPluginUsers("invert.vdf"), 1u);
 }
 
+// Stand-in plug-ins for what the test filters cannot do (failing by name,
+// cancelling their settings, carrying no instance block).
+struct StubLog {
+    std::vector<std::string> runs;
+    std::vector<int32_t> frames;
+    bool cancelSettings = false;
+    int settingsShown = 0;
+};
+StubLog* g_stubs = nullptr;
+
+class StubPlugin final : public VideoPlugin {
+public:
+    bool calculate(IQZVideoFrame*, IQZVideoFrame*, void**, int32_t frameNumber, void*) override {
+        g_stubs->runs.push_back(name);
+        g_stubs->frames.push_back(frameNumber);
+        return name != "fails.vdf";
+    }
+    bool ShowPropertiesDialog(void**, HWND, void*) override {
+        ++g_stubs->settingsShown;
+        return !g_stubs->cancelSettings;
+    }
+    bool VideoResolutionChanged(const BitmapInfoHeader*, const BitmapInfoHeader*, const uint8_t*, void**,
+                                void*) override {
+        return true;
+    }
+    bool LoadPlugin(void**, int32_t*, void*, int32_t, int32_t, int32_t, void*, void*) override { return true; }
+    bool freeEverything(void**) override { return true; }
+    bool CreateNewDataInstance(void**, int32_t*, void*) override { return true; }
+    bool DestroyDataInstance(void**) override { return true; }
+    bool ProbeFile(const std::string&, std::string*, std::string*, int32_t, int32_t, void*) override { return true; }
+};
+VideoPlugin* MakeStub(int32_t) { return new StubPlugin(); }
+
+class StubChainTest : public ::testing::Test {
+protected:
+    StubChainTest() { g_stubs = &log_; }
+    ~StubChainTest() override {
+        VideoPluginTuvoConnection(&a_.ple, &manager_).ResetChain(nullptr, true);
+        g_stubs = nullptr;
+    }
+    // A plug-in file of that name in the plug-in folder, added as stored data would be.
+    VideoPluginChainEntry* Add(const std::string& name, int32_t type = kVideoPluginVirtualDub) {
+        const std::string path = folder_.Path() + "/" + name;
+        std::ofstream(path) << "plug-in";
+        void* data = nullptr;
+        int32_t size = 0;
+        return VideoPluginTuvoConnection(&a_.ple, &manager_).AddPlugin(name, path, type, &data, &size, nullptr, 1);
+    }
+
+    StubLog log_;
+    PluginFolder folder_;
+    VideoPluginManager manager_{MakeStub};
+    Object a_;
+};
+
+TEST_F(StubChainTest, TheColourCorrectionEntryGoesFirstAndReorderingKeepsItThere) {
+    VideoPluginChainEntry* one = Add("one.vdf");
+    VideoPluginChainEntry* two = Add("two.vdf");
+    VideoPluginChainEntry* colour = Add("color correction.vsx", kVideoPluginColourCorrection);
+    ASSERT_TRUE(one != nullptr && two != nullptr && colour != nullptr);
+    VideoPluginTuvoConnection c(&a_.ple, &manager_);
+    EXPECT_EQ(NamesOf(c), (std::vector<std::string>{"color correction.vsx", "one.vdf", "two.vdf"}));
+    // Callers pass the other entries; naming the colour entry too does not move or double it.
+    EXPECT_TRUE(c.ReorderChain({{"two.vdf", two}, {"one.vdf", one}}));
+    EXPECT_EQ(NamesOf(c), (std::vector<std::string>{"color correction.vsx", "two.vdf", "one.vdf"}));
+    EXPECT_TRUE(c.ReorderChain({{"one.vdf", one}, {"color correction.vsx", colour}, {"two.vdf", two}}));
+    EXPECT_EQ(NamesOf(c), (std::vector<std::string>{"color correction.vsx", "one.vdf", "two.vdf"}));
+    EXPECT_EQ(a_.ple.ple_VideoPluginCount, 3);
+}
+
+TEST_F(StubChainTest, StageMaskChoosesWhereFramesAreCountedFrom) {
+    VideoPluginChainEntry* e = Add("one.vdf");
+    ASSERT_NE(e, nullptr);
+    e->stageFlags = kStageObjectTime | kStageSource | kStageRaw;
+    a_.ple.ple_StartZeit = 2 * 44100;   // 2 s: frame 50 at the default 25 frames a second
+    struct Case {
+        uint32_t mask;
+        int32_t position;
+        int32_t frame;
+    };
+    const Case cases[] = {
+        {kStageObjectTime, 3 * 44100, 25},
+        {kStageObjectTime | kStageProperty22, 3 * 44100, 25},
+        {kStageSource, 3 * 44100, 75},
+        {kStageRaw, 3 * 44100, 75},
+        {kStageObjectTime, 2 * 44100 + 1763, 0},   // just short of the object's first full frame
+    };
+    TestFrame frame(8, 2);
+    VideoPluginTuvoConnection c(&a_.ple, &manager_);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.mask);
+        log_.frames.clear();
+        EXPECT_TRUE(c.RenderChain(&frame, nullptr, k.position, k.mask));
+        EXPECT_EQ(log_.frames, std::vector<int32_t>{k.frame});
+    }
+}
+
+TEST_F(StubChainTest, TheSecondOfThreeFailingStopsTheFrameThere) {
+    ASSERT_NE(Add("first.vdf"), nullptr);
+    ASSERT_NE(Add("fails.vdf"), nullptr);
+    ASSERT_NE(Add("third.vdf"), nullptr);
+    SetVideoPluginManagerEntryRegistry(&manager_);
+    TestFrame frame(8, 2);
+    EXPECT_TRUE(RenderObjectVideoPlugins(&frame, nullptr, &a_.ple, 0, kStageSource));   // command 4
+    SetVideoPluginManagerEntryRegistry(nullptr);
+    EXPECT_EQ(log_.runs, (std::vector<std::string>{"first.vdf", "fails.vdf"}));
+    EXPECT_FALSE(manager_.IsPluginActive("fails.vdf"));
+    EXPECT_TRUE(manager_.IsPluginActive("third.vdf"));
+    VideoPluginTuvoConnection c(&a_.ple, &manager_);
+    EXPECT_FALSE(c.IsPluginEnabled("fails.vdf", c.GetChainEntries()[1]));
+}
+
+TEST_F(StubChainTest, CancelledSettingsOfANewlyChosenPluginAddNothing) {
+    ASSERT_NE(Add("kept.vdf"), nullptr);
+    const std::string path = folder_.Path() + "/new.vdf";
+    std::ofstream(path) << "plug-in";
+    VideoPluginTuvoConnection c(&a_.ple, &manager_);
+    int window = 0;
+    const HWND owner = reinterpret_cast<HWND>(&window);
+    log_.cancelSettings = true;
+    EXPECT_EQ(c.AddPlugin("new.vdf", path, kVideoPluginVirtualDub, nullptr, nullptr, owner, 1), nullptr);
+    EXPECT_EQ(log_.settingsShown, 1);
+    EXPECT_EQ(NamesOf(c), std::vector<std::string>{"kept.vdf"});
+    EXPECT_EQ(manager_.GetPluginUsers("new.vdf"), 0u);
+    // Accepted settings keep it; stored entries never open them.
+    log_.cancelSettings = false;
+    EXPECT_NE(c.AddPlugin("new.vdf", path, kVideoPluginVirtualDub, nullptr, nullptr, owner, 1), nullptr);
+    EXPECT_EQ(log_.settingsShown, 2);
+    EXPECT_EQ(NamesOf(c), (std::vector<std::string>{"kept.vdf", "new.vdf"}));
+}
+
+// The chunk ids of a list's entries, in order.
+std::vector<std::string> ChunkIds(const std::vector<uint8_t>& list) {
+    std::vector<std::string> ids;
+    for (size_t at = 12; at + 8 <= list.size();) {
+        ids.emplace_back(reinterpret_cast<const char*>(list.data()) + at, 4);
+        const uint32_t size = list[at + 4] | list[at + 5] << 8 | list[at + 6] << 16 | static_cast<uint32_t>(list[at + 7]) << 24;
+        at += 8 + size + (size & 1);
+    }
+    return ids;
+}
+
+TEST_F(VideoPluginChainTest, EveryEntryIsStoredWithItsDataChunkAndPresetsStartWithTheirHeader) {
+    ASSERT_NE(Add(a_, "passthrough"), nullptr);
+    VideoPluginChainEntry* second = Add(a_, "invert");
+    ASSERT_NE(second, nullptr);
+    // An entry without a block still gets its (empty) data chunk.
+    VideoPluginTuvoConnection c(&a_.ple, &manager_);
+    const std::vector<uint8_t> withBlocks = WriteVideoPluginChainList(&a_.ple);
+    EXPECT_EQ(ChunkIds(withBlocks), (std::vector<std::string>{"vdpf", "vdpd", "vdpf", "vdpd"}));
+    void* block = second->data;
+    const int32_t blockSize = second->dataSize;
+    second->data = nullptr;
+    second->dataSize = 0;
+    const std::vector<uint8_t> list = WriteVideoPluginChainList(&a_.ple);
+    second->data = block;
+    second->dataSize = blockSize;
+    ASSERT_EQ(ChunkIds(list), (std::vector<std::string>{"vdpf", "vdpd", "vdpf", "vdpd"}));
+    const size_t lastData = list.size() - 8;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(list.data()) + lastData, 4), "vdpd");
+    EXPECT_EQ(list[lastData + 4], 0);
+    // The header fields at their offsets.
+    const uint8_t* header = list.data() + 12 + 8;
+    EXPECT_STREQ(reinterpret_cast<const char*>(header), "passthrough.vdf");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(header) + 260), folder_.Path() + "/passthrough.vdf");
+    EXPECT_EQ(header[520], 1);
+    EXPECT_EQ(header[524], blockSize);
+    EXPECT_EQ(header[528], 1);
+
+    const std::string preset = TempFile("header.vdp");
+    ASSERT_TRUE(SaveVideoPluginPreset(preset, &a_.ple, 1920, 1080));
+    std::ifstream in(preset, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(bytes.size(), 32u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
+    EXPECT_EQ(std::string(bytes.begin() + 8, bytes.begin() + 24), std::string("VDFPvpbi\x0c\0\0\0\0\0\0\0", 16));
+    const uint8_t size[8] = {0x80, 0x07, 0, 0, 0x38, 0x04, 0, 0};
+    EXPECT_TRUE(std::equal(size, size + 8, bytes.begin() + 24));
+    EXPECT_EQ(std::string(bytes.begin() + 32, bytes.begin() + 36), "LIST");
+
+    // A folder that cannot be written to: false, nothing made.
+    const std::string blocked = TempFile("not-a-folder");
+    std::ofstream(blocked) << "a file";
+    EXPECT_FALSE(SaveVideoPluginPreset(blocked + "/look.vdp", &a_.ple, 720, 576));
+    EXPECT_FALSE(SaveVideoPluginPreset(TempFile("missing/look.vdp"), &a_.ple, 720, 576));
+    EXPECT_FALSE(std::filesystem::exists(TempFile("missing")));
+    EXPECT_FALSE(SaveVideoPluginPreset(TempFile("none.vdp"), nullptr, 720, 576));
+}
+
 TEST(VideoPluginTextTest, FieldsHoldWholeTextsOnly) {
     char field[kVideoPluginTextSize];
     EXPECT_TRUE(CopyVideoPluginText(field, std::string(259, 'x')));
