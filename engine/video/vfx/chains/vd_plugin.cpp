@@ -366,6 +366,10 @@ bool VD_Plugin::CreateNewDataInstance(void** instanceData, int32_t* size, void*)
         VideoPluginLog(" ## ! CreateNewDataInstance Error: private_data_size (%d) != "
                        "m_FilterDefinition.inst_data_size (%d) [%s]",
                        *size, static_cast<int>(wanted), name.c_str());
+        // The refused block goes with the size it was made for, not the filter's.
+        FreeVideoPluginBlock(*instanceData, *size);
+        *instanceData = nullptr;
+        *size = 0;
         return false;
     }
     return true;

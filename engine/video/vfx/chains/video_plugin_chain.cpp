@@ -43,8 +43,11 @@ void StopPlaybackForChainEdit() {
 }
 
 void FreeEntry(VideoPluginChainEntry* entry) {
-    // The plug-in released the data block already; the VFX instance belongs to
-    // the maker's family, which frees it through its own release.
+    // A VirtualDub filter frees the block when its user is released; the
+    // maker's kinds keep their settings in their instance and leave a block
+    // the entry took over to the entry. The VFX instance belongs to the
+    // maker's family, which frees it through its own release.
+    if (entry->data != nullptr) FreeVideoPluginBlock(entry->data, entry->dataSize);
     delete entry;
 }
 

@@ -7,6 +7,7 @@
 
 #include <fstream>
 
+#include "core/memory/tracked_alloc.h"
 #include "engine/video/vfx/chains/plugin_chain_storage.h"
 #include "engine/video/vfx/chains/tests/chain_test_support.h"
 #include "engine/video/vfx/chains/video_plugin_manager_entry.h"
@@ -243,6 +244,32 @@ TEST_F(VideoPluginChainTest, DamagedChainListsSkipEntriesOrAreRefused) {
     }
 }
 
+TEST_F(VideoPluginChainTest, StoredBlocksAreFreedWhateverBecomesOfTheirEntry) {
+    const int64_t before = MemTypeBytes[kVideoPluginMemType].load();
+    const std::string passthrough = folder_.Add("passthrough");
+    const std::string version9 = folder_.Add("version9");
+    const std::vector<uint8_t> block8(8, 0), block100(100, 0);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> list;
+        int32_t added;
+    };
+    const Case cases[] = {
+        {"block of another size than the filter's", List({{Header("passthrough.vdf", passthrough, 100), block100}}),
+         0},
+        {"filter that does not load", List({{Header("version9.vdf", version9, 8), block8}}), 0},
+        {"block taken over", List({{Header("passthrough.vdf", passthrough, 8), block8}}), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VideoPluginTuvoConnection conn(&a_.ple, &manager_);
+        EXPECT_TRUE(ReadVideoPluginChainList(c.list.data(), c.list.size(), conn, false));
+        EXPECT_EQ(a_.ple.ple_VideoPluginCount, c.added);
+        conn.ResetChain(nullptr, true);
+        EXPECT_EQ(MemTypeBytes[kVideoPluginMemType].load(), before);
+    }
+}
+
 TEST_F(VideoPluginChainTest, ABrokenPresetLeavesTheChainAlone) {
     ASSERT_NE(Add(a_, "passthrough"), nullptr);
     VideoPluginTuvoConnection c(&a_.ple, &manager_);
@@ -473,6 +500,24 @@ TEST_F(StubChainTest, CancelledSettingsOfANewlyChosenPluginAddNothing) {
     EXPECT_NE(c.AddPlugin("new.vdf", path, kVideoPluginVirtualDub, nullptr, nullptr, owner, 1), nullptr);
     EXPECT_EQ(log_.settingsShown, 2);
     EXPECT_EQ(NamesOf(c), (std::vector<std::string>{"kept.vdf", "new.vdf"}));
+}
+
+TEST_F(StubChainTest, BlocksThePluginLeavesAreFreedWithTheirEntries) {
+    // The maker's kinds keep no blocks of their own: a stored one stays with the entry.
+    const int64_t before = MemTypeBytes[kVideoPluginMemType].load();
+    const std::string path = folder_.Path() + "/look.vsx";
+    std::ofstream(path) << "plug-in";
+    VideoPluginTuvoConnection c(&a_.ple, &manager_);
+    for (int i = 0; i < 2; ++i) {
+        void* block = AllocateVideoPluginBlock(40);
+        int32_t size = 40;
+        ASSERT_NE(c.AddPlugin("look.vsx", path, kVideoPluginSingleEffect, &block, &size, nullptr, 1), nullptr);
+        EXPECT_EQ(block, nullptr);
+    }
+    EXPECT_GT(MemTypeBytes[kVideoPluginMemType].load(), before);
+    EXPECT_TRUE(c.RemovePlugin("look.vsx", c.GetChainEntries()[0]));
+    EXPECT_TRUE(c.ResetChain(nullptr, true));
+    EXPECT_EQ(MemTypeBytes[kVideoPluginMemType].load(), before);
 }
 
 // The chunk ids of a list's entries, in order.
