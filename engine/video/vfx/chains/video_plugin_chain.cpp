@@ -10,6 +10,7 @@
 #include "engine/video/cache/frame_cache.h"
 #include "engine/video/cache/frame_cache_services.h"
 #include "engine/video/vfx/chains/missing_video_plugin_search.h"
+#include "engine/video/vfx/chains/vd_plugin.h"
 #include "engine/video/vfx/chains/video_plugin_log.h"
 #include "engine/video/vfx/chains/video_plugin_search_settings.h"
 #include "model/arrangement/arranger_services.h"
@@ -208,14 +209,24 @@ bool VideoPluginTuvoConnection::RenderChain(IQZVideoFrame* frame, IQZVideoFrame*
     int64_t from = position;
     if ((mask & kStageObjectTime) != 0) from -= object_->ple_StartZeit;
     const int32_t frameNumber = CachePositionToFrameTruncated(project_, from);
+    // Lock order: the chain lock, then the registry's. Holding the registry's
+    // across the walk lets consecutive VirtualDub filters hand their 32-bit
+    // picture on instead of converting the frame for each one.
     std::lock_guard<std::recursive_mutex> hold(VideoPluginChainLock());
+    std::lock_guard<std::recursive_mutex> plugins(registry_->Lock());
+    BeginVdChainRun();
     for (VideoPluginChainEntry* e = FirstEntry(object_); e != nullptr; e = ListNextAs(e)) {
         if (e->enabled == 0 || (e->stageFlags & mask) == 0) continue;
-        if (!registry_->RunPlugin(frame, destination, e->name, &e->data, frameNumber, e->vfxInstance)) {
+        const bool virtualDub = e->type == kVideoPluginVirtualDub;
+        if (!virtualDub) ForgetVdChainPicture();
+        const bool ran = registry_->RunPlugin(frame, destination, e->name, &e->data, frameNumber, e->vfxInstance);
+        if (!virtualDub) ForgetVdChainPicture();
+        if (!ran) {
             registry_->SetPluginActive(e->name, 0);
             break;
         }
     }
+    EndVdChainRun();
     return true;
 }
 

@@ -142,7 +142,7 @@ bool VideoPluginManager::ProbePlugin(const std::string& path, int32_t type, std:
     return plugin->ProbeFile(path, displayName, description, width, height, nullptr);
 }
 
-bool VideoPluginManager::RunPlugin(IQZVideoFrame* frame, IQZVideoFrame* destination, const std::string& fileName,
+bool VideoPluginManager::RunPlugin(IQZVideoFrame* frame, IQZVideoFrame* destination, std::string_view fileName,
                                    void** instanceData, int32_t frameNumber, void* vfxInstance) {
     if (frame == nullptr) return false;
     const BitmapInfoHeader* header = frame->GetBitmapInfoHeader();
@@ -150,7 +150,9 @@ bool VideoPluginManager::RunPlugin(IQZVideoFrame* frame, IQZVideoFrame* destinat
     void* current = instanceData != nullptr ? *instanceData : nullptr;
 
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    VideoPluginRegistryEntry& entry = registry_[fileName];
+    auto it = registry_.find(fileName);
+    if (it == registry_.end()) it = registry_.emplace(std::string(fileName), VideoPluginRegistryEntry{}).first;
+    VideoPluginRegistryEntry& entry = it->second;
     if (entry.plugin == nullptr) {
         BitmapInfoHeader h{};
         h.biSize = sizeof h;

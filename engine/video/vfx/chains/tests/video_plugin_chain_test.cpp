@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "core/memory/tracked_alloc.h"
+#include "platform/base/tests/allocation_counter.h"
 #include "engine/video/vfx/chains/plugin_chain_storage.h"
 #include "engine/video/vfx/chains/tests/chain_test_support.h"
 #include "engine/video/vfx/chains/video_plugin_manager_entry.h"
@@ -117,6 +118,61 @@ TEST_F(VideoPluginChainTest, AFailingEntryStopsTheWalkAndStaysInactive) {
     EXPECT_TRUE(RenderObjectVideoPlugins(&untouched, nullptr, &a_.ple, 0, kStageRaw));
     EXPECT_EQ(untouched.Pixels(), original.Pixels());
     EXPECT_FALSE(RenderObjectVideoPlugins(nullptr, nullptr, &a_.ple, 0, kStageSource));
+}
+
+TEST_F(VideoPluginChainTest, FiltersInARowHandTheirPictureOnAsIfEachConvertedTheFrame) {
+    // In place, separate destination (+1 a channel), in place needing the
+    // previous frame (inverts): each kind next to the others, some filters
+    // twice (one plug-in, two instance blocks).
+    const std::pair<const char*, const char*> members[] = {
+        {"passthrough", "one.vdf"}, {"swap", "swap.vdf"},     {"passthrough", "two.vdf"}, {"passthrough", "one.vdf"},
+        {"invert", "invert.vdf"},   {"swap", "swap.vdf"},     {"passthrough", "three.vdf"}, {"passthrough", "two.vdf"}};
+    for (const auto& [kind, name] : members) {
+        const std::string path = folder_.Path() + "/" + name;
+        if (!std::filesystem::exists(path)) folder_.Add(kind, name);   // never over a loaded module
+        void* data = nullptr;
+        int32_t size = 0;
+        ASSERT_NE(VideoPluginTuvoConnection(&a_.ple, &manager_).AddPlugin(name, path, 1, &data, &size, nullptr, 1),
+                  nullptr);
+    }
+    VideoPluginTuvoConnection c(&a_.ple, &manager_);
+    // 7 pixels: rows padded to a multiple of 4 bytes.
+    for (int32_t width : {8, 7}) {
+        SCOPED_TRACE(width);
+        TestFrame frame(width, 3);
+        for (int round = 0; round < 3; ++round) {
+            // Changed between renders: no picture of the last render may be reused.
+            for (uint8_t& b : frame.Pixels()) b = static_cast<uint8_t>(b * 3 + round);
+            std::vector<uint8_t> expected = frame.Pixels();
+            for (int y = 0; y < 3; ++y) {
+                for (int x = 0; x < width * 3; ++x) {
+                    uint8_t& b = expected[static_cast<size_t>(y * frame.Stride() + x)];
+                    b = static_cast<uint8_t>(255 - static_cast<uint8_t>(b + 1) + 1);
+                }
+            }
+            EXPECT_TRUE(c.RenderChain(&frame, nullptr, round * 1764, kStageSource));
+            EXPECT_EQ(frame.Pixels(), expected) << "round " << round;
+        }
+    }
+    for (VideoPluginChainEntry* e : c.GetChainEntries()) EXPECT_TRUE(manager_.IsPluginActive(e->name));
+}
+
+TEST_F(VideoPluginChainTest, RenderingAChainAllocatesNothingPerFrame) {
+    for (const char* name : {"a-rather-long-filter-name.vdf", "another-long-filter-name.vdf"}) {
+        const std::string path = folder_.Add("passthrough", name);
+        void* data = nullptr;
+        int32_t size = 0;
+        ASSERT_NE(VideoPluginTuvoConnection(&a_.ple, &manager_).AddPlugin(name, path, 1, &data, &size, nullptr, 1),
+                  nullptr);
+    }
+    VideoPluginTuvoConnection c(&a_.ple, &manager_);
+    TestFrame frame(64, 36);
+    ASSERT_TRUE(c.RenderChain(&frame, nullptr, 0, kStageSource));   // buffers made on the first frame
+    allocation_test::ResetCountedAllocations();
+    allocation_test::CountAllocations(true);
+    for (int i = 1; i <= 5; ++i) c.RenderChain(&frame, nullptr, i * 1764, kStageSource);
+    allocation_test::CountAllocations(false);
+    EXPECT_EQ(allocation_test::CountedAllocations(), 0);
 }
 
 TEST_F(VideoPluginChainTest, CopiesHaveTheirOwnEntriesAndUsers) {
