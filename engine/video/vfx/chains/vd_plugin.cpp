@@ -37,6 +37,20 @@ void FreeVideoPluginBlock(void* block, int64_t size) {
     if (block != nullptr) TrackedFree(block, size * 2, kVideoPluginMemType);
 }
 
+void* AllocateVideoPluginObject(std::size_t size, const std::nothrow_t&) noexcept {
+    return TrackedAlloc(static_cast<int64_t>(size), kVideoPluginMemType);
+}
+
+void* AllocateVideoPluginObject(std::size_t size) {
+    void* object = AllocateVideoPluginObject(size, std::nothrow);
+    if (object == nullptr) throw std::bad_alloc();
+    return object;
+}
+
+void FreeVideoPluginObject(void* object, std::size_t size) noexcept {
+    if (object != nullptr) TrackedFree(object, static_cast<int64_t>(size), kVideoPluginMemType);
+}
+
 bool VideoPluginPixels::Reserve(int64_t needed) {
     if (needed <= bytes) return true;
     if (needed <= 0 || needed > kMaxHostBytes) return false;

@@ -30,6 +30,8 @@ inline constexpr uint32_t kStageProperty30 = 0x10;
 inline constexpr uint32_t kStageRaw = 0x20;
 
 struct VideoPluginChainEntry {
+    VIDEO_PLUGIN_COUNTED_MEMORY
+
     ListNode node;
     int32_t type = 0;
     char name[kVideoPluginTextSize] = {};

@@ -85,8 +85,10 @@ bool VideoPluginManager::AcquirePlugin(int32_t type, const std::string& fileName
     VideoPlugin* plugin = it->second.plugin.get();
     ++plugin->users;
     if (plugin->users >= 2) {
-        plugin->CreateNewDataInstance(instanceData, size, vfxInstance);
-        return true;
+        // A refused block (another size than the plug-in's) is not run with.
+        if (plugin->CreateNewDataInstance(instanceData, size, vfxInstance)) return true;
+        --plugin->users;
+        return false;
     }
     plugin->name = fileName;
     plugin->path = path;

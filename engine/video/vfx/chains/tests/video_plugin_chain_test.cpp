@@ -300,30 +300,38 @@ TEST_F(VideoPluginChainTest, DamagedChainListsSkipEntriesOrAreRefused) {
     }
 }
 
-TEST_F(VideoPluginChainTest, StoredBlocksAreFreedWhateverBecomesOfTheirEntry) {
-    const int64_t before = MemTypeBytes[kVideoPluginMemType].load();
+TEST_F(VideoPluginChainTest, StoredBlocksAndEntriesAreCountedAndFreedWhateverBecomesOfThem) {
     const std::string passthrough = folder_.Add("passthrough");
     const std::string version9 = folder_.Add("version9");
     const std::vector<uint8_t> block8(8, 0), block100(100, 0);
-    struct Case {
-        const char* what;
-        std::vector<uint8_t> list;
-        int32_t added;
-    };
-    const Case cases[] = {
-        {"block of another size than the filter's", List({{Header("passthrough.vdf", passthrough, 100), block100}}),
-         0},
-        {"filter that does not load", List({{Header("version9.vdf", version9, 8), block8}}), 0},
-        {"block taken over", List({{Header("passthrough.vdf", passthrough, 8), block8}}), 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    const std::vector<uint8_t> otherSize = List({{Header("passthrough.vdf", passthrough, 100), block100}});
+    auto read = [&](const std::vector<uint8_t>& list) {
         VideoPluginTuvoConnection conn(&a_.ple, &manager_);
-        EXPECT_TRUE(ReadVideoPluginChainList(c.list.data(), c.list.size(), conn, false));
-        EXPECT_EQ(a_.ple.ple_VideoPluginCount, c.added);
+        EXPECT_TRUE(ReadVideoPluginChainList(list.data(), list.size(), conn, false));
+        const int32_t added = a_.ple.ple_VideoPluginCount;
         conn.ResetChain(nullptr, true);
-        EXPECT_EQ(MemTypeBytes[kVideoPluginMemType].load(), before);
-    }
+        return added;
+    };
+    // The first user of a filter: refused, and nothing stays counted.
+    int64_t before = MemTypeBytes[kVideoPluginMemType].load();
+    EXPECT_EQ(read(otherSize), 0);
+    EXPECT_EQ(read(List({{Header("version9.vdf", version9, 8), block8}})), 0);
+    EXPECT_EQ(MemTypeBytes[kVideoPluginMemType].load(), before);
+
+    // With the filter held by another entry (its object stays registered).
+    ASSERT_NE(Add(b_, "passthrough"), nullptr);
+    before = MemTypeBytes[kVideoPluginMemType].load();
+    EXPECT_EQ(read(otherSize), 0) << "a second entry's block of another size is refused too";
+    EXPECT_EQ(manager_.GetPluginUsers("passthrough.vdf"), 1u);
+    EXPECT_EQ(MemTypeBytes[kVideoPluginMemType].load(), before);
+    // An entry and its block are counted while they live.
+    VideoPluginTuvoConnection conn(&a_.ple, &manager_);
+    const std::vector<uint8_t> good = List({{Header("passthrough.vdf", passthrough, 8), block8}});
+    ASSERT_TRUE(ReadVideoPluginChainList(good.data(), good.size(), conn, false));
+    EXPECT_EQ(MemTypeBytes[kVideoPluginMemType].load(),
+              before + static_cast<int64_t>(sizeof(VideoPluginChainEntry)) + 2 * 8);
+    conn.ResetChain(nullptr, true);
+    EXPECT_EQ(MemTypeBytes[kVideoPluginMemType].load(), before);
 }
 
 TEST_F(VideoPluginChainTest, ABrokenPresetLeavesTheChainAlone) {
@@ -560,10 +568,11 @@ TEST_F(StubChainTest, CancelledSettingsOfANewlyChosenPluginAddNothing) {
 
 TEST_F(StubChainTest, BlocksThePluginLeavesAreFreedWithTheirEntries) {
     // The maker's kinds keep no blocks of their own: a stored one stays with the entry.
-    const int64_t before = MemTypeBytes[kVideoPluginMemType].load();
     const std::string path = folder_.Path() + "/look.vsx";
     std::ofstream(path) << "plug-in";
     VideoPluginTuvoConnection c(&a_.ple, &manager_);
+    ASSERT_TRUE(c.RemovePlugin("look.vsx", Add("look.vsx", kVideoPluginSingleEffect)));   // registers the plug-in
+    const int64_t before = MemTypeBytes[kVideoPluginMemType].load();
     for (int i = 0; i < 2; ++i) {
         void* block = AllocateVideoPluginBlock(40);
         int32_t size = 40;
