@@ -429,6 +429,7 @@ void ShutDownProgram() {
     SetEffectObjectSetUp(nullptr);
     UnregisterVfxObjectHooks();
     UnregisterVideoPluginChainHooks();
+    SetSingleEffectPluginMaker(nullptr);
     FreeLegacyHostTables();
     EmptyModulePool();
     InstallModelServices({});

@@ -96,9 +96,9 @@ std::string PickFile(const std::string& fileName, const std::string& storedPath)
 
 bool IMissingVideoPluginServices::FindWithProjectFinder(const std::string& storedPath,
                                                         const std::string& inProjectFolder, std::string* found) {
+    // No flags: nothing is decoded or offered for recapture on the way.
     CProjectFinder finder(storedPath, inProjectFolder);
-    uint32_t flags = 0;
-    return finder.FindMissingFile(found, &flags, 0, nullptr) == S_OK;
+    return finder.FindMissingFile(found, nullptr, 0, nullptr) == S_OK;
 }
 
 bool IMissingVideoPluginServices::OpenOnlineVideoPlugins() {

@@ -7,7 +7,7 @@
 //
 // A stored path is data: it is taken only when it lies inside a plug-in
 // folder, and the project's finder counts only when its answer lies inside
-// one too. A file the user picks himself is taken, and its folder joins the
+// one too. A file the user picks is taken, and its folder joins the
 // search folders.
 #pragma once
 

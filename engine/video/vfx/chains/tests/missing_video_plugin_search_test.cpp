@@ -261,4 +261,14 @@ TEST_F(MissingPluginSearchTest, AnUnattendedRequesterAnsweringTheSameIsGivenUpAf
     EXPECT_EQ(HeadlessRequesters().Shown().size(), static_cast<size_t>(kMissingPluginMaxRounds));
 }
 
+TEST(MissingPluginServicesTest, TheDefaultsAskTheProjectFinderAndOfferNothingOnline) {
+    LooseFolder loose;
+    const std::string inProject = loose.Add("passthrough");
+    IMissingVideoPluginServices defaults;
+    std::string found;
+    EXPECT_TRUE(defaults.FindWithProjectFinder("/gone/VideoPlugins/passthrough.vdf", inProject, &found));
+    EXPECT_EQ(found, inProject);
+    EXPECT_FALSE(defaults.OpenOnlineVideoPlugins());
+}
+
 }  // namespace missing_video_plugin_search_test
