@@ -343,6 +343,24 @@ TEST_F(VideoPluginChainTest, ABrokenPresetLeavesTheChainAlone) {
     EXPECT_FALSE(LoadVideoPluginPreset(TempFile("missing.vdp"), c));
     EXPECT_EQ(a_.ple.ple_VideoPluginCount, 1);
 
+    // A list whose good entry is followed by a chunk running past the list's end.
+    {
+        const std::string path = folder_.Add("invert");
+        std::vector<uint8_t> list{'v', 'p', 'l', 'i'};
+        PutChunk(list, "vdpf", Header("invert.vdf", path, 0));
+        PutChunk(list, "vdpd", {});
+        list.insert(list.end(), {'v', 'd', 'p', 'f', 0xE8, 0x03, 0, 0, 1, 2, 3, 4});
+        std::vector<uint8_t> body{'V', 'D', 'F', 'P'};
+        PutChunk(body, "vpbi", std::vector<uint8_t>(12, 0));
+        PutChunk(body, "LIST", list);
+        std::vector<uint8_t> file;
+        PutChunk(file, "RIFF", body);
+        const std::string cut = TempFile("cut.vdp");
+        std::ofstream(cut, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
+        EXPECT_FALSE(LoadVideoPluginPreset(cut, c));
+        EXPECT_EQ(NamesOf(c), std::vector<std::string>{"passthrough.vdf"});
+    }
+
     // A form whose first chunk is not "vpbi": the block stays untouched.
     std::vector<uint8_t> body{'V', 'D', 'F', 'P'};
     PutChunk(body, "junk", {1, 2, 3, 4});
