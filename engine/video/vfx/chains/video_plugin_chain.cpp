@@ -9,7 +9,9 @@
 
 #include "engine/video/cache/frame_cache.h"
 #include "engine/video/cache/frame_cache_services.h"
+#include "engine/video/geometry/object_geometry.h"
 #include "engine/video/vfx/chains/missing_video_plugin_search.h"
+#include "engine/video/vfx/chains/plugin_chain_storage.h"
 #include "engine/video/vfx/chains/vd_plugin.h"
 #include "engine/video/vfx/chains/video_plugin_log.h"
 #include "engine/video/vfx/chains/video_plugin_search_settings.h"
@@ -132,8 +134,9 @@ VideoPluginChainEntry* VideoPluginTuvoConnection::AddPlugin(const std::string& f
     // The folder of a file the user picked becomes a plug-in folder first:
     // modules are loaded from plug-in folders only.
     if (found.manualSearch) RememberManualSearchFolder(found.path);
-    if (!registry_->AcquirePlugin(type, fileName, found.path, &entry->data, &entry->dataSize, 800, 600,
-                                  entry->vfxInstance)) {
+    const FrameSize source = GetObjectSourceSize(object_);
+    if (!registry_->AcquirePlugin(type, fileName, found.path, &entry->data, &entry->dataSize, source.width,
+                                  source.height, entry->vfxInstance)) {
         FreeEntry(entry);
         MarkObjectForRedraw();
         return nullptr;
@@ -232,6 +235,8 @@ bool VideoPluginTuvoConnection::RenderChain(IQZVideoFrame* frame, IQZVideoFrame*
 
 bool VideoPluginTuvoConnection::CopyChain(PlayListEntry* source, PlayListEntry* target) {
     if (source == nullptr || target == nullptr || source == target) return false;
+    // Measured before the chain lock: measuring may open the object's media.
+    const FrameSize size = GetObjectSourceSize(object_);
     std::lock_guard<std::recursive_mutex> hold(VideoPluginChainLock());
     ResetChain(target, true);
     for (VideoPluginChainEntry* s = FirstEntry(source); s != nullptr; s = ListNextAs(s)) {
@@ -251,8 +256,8 @@ bool VideoPluginTuvoConnection::CopyChain(PlayListEntry* source, PlayListEntry* 
         }
         // The plug-in is acquired for the copy; the entry joins the chain
         // whatever the acquisition's result, as its original did.
-        registry_->AcquirePlugin(entry->type, entry->name, entry->path, &entry->data, &entry->dataSize, 800, 600,
-                                 entry->vfxInstance);
+        registry_->AcquirePlugin(entry->type, entry->name, entry->path, &entry->data, &entry->dataSize, size.width,
+                                 size.height, entry->vfxInstance);
         ListAddTail(ChainOf(target), &entry->node, &target->ple_VideoPluginCount, kListLockGlobal);
     }
     UpdateVideoPluginStages(target);
@@ -329,4 +334,18 @@ bool VideoPluginTuvoConnection::IsPluginEnabled(const std::string& fileName, Vid
 
 void VideoPluginTuvoConnection::MarkObjectForRedraw() {
     if (object_ != nullptr) object_->ple_Flags |= kObjectRedrawFlag;
+}
+
+bool VideoPluginTuvoConnection::SavePresetFile(const std::string& path) {
+    if (object_ == nullptr) return false;
+    const FrameSize source = GetObjectSourceSize(object_);
+    return SaveVideoPluginPreset(path, object_, source.width, source.height);
+}
+
+bool VideoPluginTuvoConnection::LoadPresetFile(const std::string& path) {
+    return object_ != nullptr && LoadVideoPluginPreset(path, *this);
+}
+
+bool VideoPluginTuvoConnection::ReadPresetInfo(const std::string& path, int32_t info[3]) {
+    return ReadVideoPluginPresetInfo(path, info);
 }

@@ -76,6 +76,12 @@ public:
     virtual bool CopyChainFrom(PlayListEntry* source);
     virtual bool CopyChainTo(PlayListEntry* target);
     virtual bool ReorderChain(const std::vector<std::pair<std::string, VideoPluginChainEntry*>>& pairs);
+    // ".vdp" presets of the bound object's chain (plugin_chain_storage.h):
+    // false without an object, or when the file cannot be written, opened
+    // or read; the chain is replaced only by a preset checked whole.
+    virtual bool SavePresetFile(const std::string& path);
+    virtual bool LoadPresetFile(const std::string& path);
+    virtual bool ReadPresetInfo(const std::string& path, int32_t info[3]);
     virtual const std::vector<VideoPluginChainEntry*>& GetChainEntries();
     virtual std::string GetPluginStateText(const std::string& fileName, VideoPluginChainEntry* entry);
     virtual void SetPluginEnabled(const std::string& fileName, VideoPluginChainEntry* entry, uint8_t enabled);

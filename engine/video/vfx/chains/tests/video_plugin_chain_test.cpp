@@ -460,6 +460,7 @@ struct StubLog {
     std::vector<int32_t> frames;
     bool cancelSettings = false;
     int settingsShown = 0;
+    std::vector<std::pair<int32_t, int32_t>> loadSizes;
 };
 StubLog* g_stubs = nullptr;
 
@@ -478,7 +479,10 @@ public:
                                 void*) override {
         return true;
     }
-    bool LoadPlugin(void**, int32_t*, void*, int32_t, int32_t, int32_t, void*, void*) override { return true; }
+    bool LoadPlugin(void**, int32_t*, void*, int32_t, int32_t width, int32_t height, void*, void*) override {
+        g_stubs->loadSizes.emplace_back(width, height);
+        return true;
+    }
     bool freeEverything(void**) override { return true; }
     bool CreateNewDataInstance(void**, int32_t*, void*) override { return true; }
     bool DestroyDataInstance(void**) override { return true; }
@@ -521,6 +525,21 @@ TEST_F(StubChainTest, TheColourCorrectionEntryGoesFirstAndReorderingKeepsItThere
     EXPECT_TRUE(c.ReorderChain({{"one.vdf", one}, {"color correction.vsx", colour}, {"two.vdf", two}}));
     EXPECT_EQ(NamesOf(c), (std::vector<std::string>{"color correction.vsx", "one.vdf", "two.vdf"}));
     EXPECT_EQ(a_.ple.ple_VideoPluginCount, 3);
+}
+
+TEST_F(StubChainTest, PluginsAreLoadedForTheObjectsSourceSizeAndPresetsRecordIt) {
+    a_.ple.ple_SourceWidth = 1280;
+    a_.ple.ple_SourceHeight = 720;
+    ASSERT_NE(Add("one.vdf"), nullptr);
+    EXPECT_EQ(log_.loadSizes, (std::vector<std::pair<int32_t, int32_t>>{{1280, 720}}));
+    VideoPluginTuvoConnection c(&a_.ple, &manager_);
+    const std::string preset = folder_.Path() + "/sized.vdp";
+    ASSERT_TRUE(c.SavePresetFile(preset));
+    int32_t info[3] = {-1, -1, -1};
+    ASSERT_TRUE(c.ReadPresetInfo(preset, info));
+    EXPECT_EQ(info[0], 0);
+    EXPECT_EQ(info[1], 1280);
+    EXPECT_EQ(info[2], 720);
 }
 
 TEST_F(StubChainTest, StageMaskChoosesWhereFramesAreCountedFrom) {
@@ -655,10 +674,23 @@ TEST_F(VideoPluginChainTest, EveryEntryIsStoredWithItsDataChunkAndPresetsStartWi
     // A folder that cannot be written to: false, nothing made.
     const std::string blocked = TempFile("not-a-folder");
     std::ofstream(blocked) << "a file";
-    EXPECT_FALSE(SaveVideoPluginPreset(blocked + "/look.vdp", &a_.ple, 720, 576));
-    EXPECT_FALSE(SaveVideoPluginPreset(TempFile("missing/look.vdp"), &a_.ple, 720, 576));
+    EXPECT_FALSE(c.SavePresetFile(blocked + "/look.vdp"));
+    EXPECT_FALSE(c.SavePresetFile(TempFile("missing/look.vdp")));
     EXPECT_FALSE(std::filesystem::exists(TempFile("missing")));
-    EXPECT_FALSE(SaveVideoPluginPreset(TempFile("none.vdp"), nullptr, 720, 576));
+    EXPECT_FALSE(c.LoadPresetFile(TempFile("missing/look.vdp")));
+    EXPECT_EQ(a_.ple.ple_VideoPluginCount, 2);
+    EXPECT_FALSE(VideoPluginTuvoConnection(nullptr, &manager_).SavePresetFile(TempFile("none.vdp")));
+    EXPECT_FALSE(std::filesystem::exists(TempFile("none.vdp")));
+
+    // Through the connection: the object's chain with its source size (none known here: 0 × 0).
+    const std::string own = TempFile("own.vdp");
+    ASSERT_TRUE(c.SavePresetFile(own));
+    int32_t info[3] = {-1, -1, -1};
+    ASSERT_TRUE(c.ReadPresetInfo(own, info));
+    EXPECT_EQ(info[1], 0);
+    VideoPluginTuvoConnection cb(&b_.ple, &manager_);
+    ASSERT_TRUE(cb.LoadPresetFile(own));
+    EXPECT_EQ(WriteVideoPluginChainList(&b_.ple), withBlocks);
 }
 
 TEST(VideoPluginTextTest, FieldsHoldWholeTextsOnly) {
