@@ -170,7 +170,10 @@ TEST_F(VideoPluginChainTest, RenderingAChainAllocatesNothingPerFrame) {
     ASSERT_TRUE(c.RenderChain(&frame, nullptr, 0, kStageSource));   // buffers made on the first frame
     allocation_test::ResetCountedAllocations();
     allocation_test::CountAllocations(true);
-    for (int i = 1; i <= 5; ++i) c.RenderChain(&frame, nullptr, i * 1764, kStageSource);
+    for (int i = 1; i <= 5; ++i) {
+        c.RenderChain(&frame, nullptr, i * 1764, kStageSource);
+        RenderObjectVideoPlugins(&frame, nullptr, &a_.ple, i * 1764, kStageSource);   // as the engine does
+    }
     allocation_test::CountAllocations(false);
     EXPECT_EQ(allocation_test::CountedAllocations(), 0);
 }
