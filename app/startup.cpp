@@ -452,6 +452,7 @@ void ShutDownProgram() {
     UnregisterPluginChainQueries();
     SetVideoPluginChainBytes(nullptr);
     UnregisterVideoPluginChainHooks();
+    SetSingleEffectPluginMaker(nullptr);
     FreeLegacyHostTables();
     EmptyModulePool();
     InstallModelServices({});

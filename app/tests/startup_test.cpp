@@ -17,6 +17,7 @@
 #include "engine/audio/offline/wave_processing.h"
 #include "engine/audio/play/conversion_mixdown.h"
 #include "engine/video/counters/performance_counters.h"
+#include "engine/video/vfx/chains/video_plugin_manager.h"
 #include "engine/video/effects/ui/curve_clipboard.h"
 #include "engine/video/cache/frame_cache_debug.h"
 #include "engine/video/qzv/qzv_writer.h"
@@ -293,6 +294,23 @@ TEST(Startup, TheManagerEntryOpensThePluginManagerDialog) {
     SetVideoPluginSearchSettings({}, true, false);
     vidcraft::ShutDownProgram();
     ResetVideoPluginSearchSettings();
+}
+
+TEST(Startup, ChainsMakeTheProgramsOwnSingleEffectPluginsOnlyWhileItRuns) {
+    auto acquired = [] {
+        VideoPluginManager registry;
+        void* block = nullptr;
+        int32_t size = 0;
+        const bool made = registry.AcquirePlugin(kVideoPluginSingleEffect, "glow.vsx", "/plugins/glow.vsx", &block,
+                                                 &size, 16, 16, nullptr);
+        registry.ReleasePlugin("glow.vsx", &block);
+        return made;
+    };
+    std::ostringstream err;
+    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+    EXPECT_TRUE(acquired());
+    vidcraft::ShutDownProgram();
+    EXPECT_FALSE(acquired());
 }
 
 TEST(Startup, TheCurveClipboardFolderGoesAtShutDown) {

@@ -1,6 +1,6 @@
 // The VirtualDub filter host's cost per 1080p frame with a pass-through
 // filter (copy to 32 bits, call, copy back) against a memcpy of the frame,
-// a chain of three such filters, and the fault guard's cost per call.
+// an object's chain of three such filters, and the fault guard's cost per call.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/video/vfx/chains/video_plugin_chain.h"
 #include "engine/video/vfx/chains/video_plugin_manager.h"
 #include "engine/video/vfx/chains/video_plugin_search_settings.h"
 #include "engine/video/video_frame.h"
+#include "model/arrangement/play_list_entry.h"
 #include "platform/module/fault_guard.h"
 
 namespace {
@@ -56,43 +58,46 @@ private:
     std::vector<uint8_t> pixels_;
 };
 
-// A plug-in folder with `count` copies of the pass-through filter, each
-// acquired under its own name.
+// An object whose chain holds `count` copies of the pass-through filter,
+// each under its own name in a plug-in folder, rendered as the video engine
+// renders an object's chain.
 class Chain {
 public:
     explicit Chain(int count) {
         std::string pattern = (std::filesystem::temp_directory_path() / "vidcraft-bench-XXXXXX").string();
         if (mkdtemp(pattern.data()) != nullptr) folder_ = pattern;
         SetVideoPluginSearchSettings({folder_}, true, false);
+        ListInit(&object_.ple_VideoPlugins, &object_.ple_VideoPluginCount);
         for (int i = 0; i < count; ++i) {
             const std::string name = "pass" + std::to_string(i) + ".vdf";
             std::filesystem::copy_file(BENCH_FILTER_FILE, folder_ + "/" + name);
-            names_.push_back(name);
-            blocks_.push_back(nullptr);
+            void* data = nullptr;
             int32_t size = 0;
-            ok_ = manager_.AcquirePlugin(kVideoPluginVirtualDub, name, folder_ + "/" + name, &blocks_.back(), &size,
-                                         kWidth, kHeight, nullptr) && ok_;
+            ok_ = connection_.AddPlugin(name, folder_ + "/" + name, kVideoPluginVirtualDub, &data, &size, nullptr, 1) !=
+                      nullptr &&
+                  ok_;
         }
     }
     ~Chain() {
-        for (size_t i = 0; i < names_.size(); ++i) manager_.ReleasePlugin(names_[i], &blocks_[i]);
+        connection_.ResetChain(nullptr, true);
         std::error_code ec;
         std::filesystem::remove_all(folder_, ec);
     }
     bool Run(BenchFrame& frame, int32_t number) {
-        bool ok = true;
-        for (size_t i = 0; i < names_.size(); ++i) {
-            ok = manager_.RunPlugin(&frame, nullptr, names_[i], &blocks_[i], number, nullptr) && ok;
+        connection_.RenderChain(&frame, nullptr, number * 1764, kStageSource);
+        // A failing filter is made inactive.
+        for (VideoPluginChainEntry* e : connection_.GetChainEntries()) {
+            if (!manager_.IsPluginActive(e->name)) return false;
         }
-        return ok;
+        return true;
     }
     bool Ok() const { return ok_; }
 
 private:
     std::string folder_;
     VideoPluginManager manager_;
-    std::vector<std::string> names_;
-    std::vector<void*> blocks_;
+    PlayListEntry object_{};
+    VideoPluginTuvoConnection connection_{&object_, &manager_};
     bool ok_ = true;
 };
 

@@ -104,8 +104,11 @@ std::vector<uint8_t> WriteVideoPluginChainList(PlayListEntry* object) {
     return out;
 }
 
-bool ReadVideoPluginChainList(const uint8_t* bytes, size_t size, VideoPluginTuvoConnection& connection,
-                              bool makerOnly) {
+namespace {
+
+// Walks a chain list; with a connection, adds its usable entries to it.
+// False when the bytes are not a well-formed chain list.
+bool WalkChainList(const uint8_t* bytes, size_t size, VideoPluginTuvoConnection* connection, bool makerOnly) {
     if (bytes == nullptr) return false;
     const uint8_t* p = bytes;
     Chunk list{};
@@ -135,6 +138,7 @@ bool ReadVideoPluginChainList(const uint8_t* bytes, size_t size, VideoPluginTuvo
         const std::string path = FieldText(header + 260, &pathEnds);
         if (!nameEnds || !pathEnds || name.empty()) continue;
         if (makerOnly && type != 2 && type != 6) continue;
+        if (connection == nullptr) continue;
         void* block = nullptr;
         int32_t blockSize = announced;
         if (announced > 0) {
@@ -142,11 +146,18 @@ bool ReadVideoPluginChainList(const uint8_t* bytes, size_t size, VideoPluginTuvo
             if (block == nullptr) continue;
             std::memcpy(block, data.data, static_cast<size_t>(announced));
         }
-        connection.AddPlugin(name, path, type, &block, &blockSize, nullptr, enabled);
+        connection->AddPlugin(name, path, type, &block, &blockSize, nullptr, enabled);
         // A block the new entry did not take over is ours to free.
         if (block != nullptr) FreeVideoPluginBlock(block, announced);
     }
     return true;
+}
+
+}  // namespace
+
+bool ReadVideoPluginChainList(const uint8_t* bytes, size_t size, VideoPluginTuvoConnection& connection,
+                              bool makerOnly) {
+    return WalkChainList(bytes, size, &connection, makerOnly);
 }
 
 bool SaveVideoPluginPreset(const std::string& path, PlayListEntry* object, int32_t width, int32_t height) {
@@ -180,8 +191,11 @@ bool LoadVideoPluginPreset(const std::string& path, VideoPluginTuvoConnection& c
         const uint8_t* at = p;
         if (!NextChunk(p, end, &chunk)) return false;
         if (IdIs(chunk.id, "LIST") && chunk.size >= 4 && IdIs(chunk.data, "vpli")) {
+            // The whole list is checked before the chain it replaces goes.
+            const size_t listSize = static_cast<size_t>(p - at);
+            if (!WalkChainList(at, listSize, nullptr, false)) return false;
             connection.ResetChain(nullptr, true);
-            return ReadVideoPluginChainList(at, static_cast<size_t>(p - at), connection, false);
+            return WalkChainList(at, listSize, &connection, false);
         }
     }
     return false;

@@ -37,6 +37,20 @@ void FreeVideoPluginBlock(void* block, int64_t size) {
     if (block != nullptr) TrackedFree(block, size * 2, kVideoPluginMemType);
 }
 
+void* AllocateVideoPluginObject(std::size_t size, const std::nothrow_t&) noexcept {
+    return TrackedAlloc(static_cast<int64_t>(size), kVideoPluginMemType);
+}
+
+void* AllocateVideoPluginObject(std::size_t size) {
+    void* object = AllocateVideoPluginObject(size, std::nothrow);
+    if (object == nullptr) throw std::bad_alloc();
+    return object;
+}
+
+void FreeVideoPluginObject(void* object, std::size_t size) noexcept {
+    if (object != nullptr) TrackedFree(object, static_cast<int64_t>(size), kVideoPluginMemType);
+}
+
 bool VideoPluginPixels::Reserve(int64_t needed) {
     if (needed <= bytes) return true;
     if (needed <= 0 || needed > kMaxHostBytes) return false;
@@ -127,7 +141,38 @@ VideoPluginPixels& SharedDestinationPixels() {
     return *pixels;
 }
 
+// What the source work buffer holds after an in-place filter wrote its
+// picture back during a chain run: the frame's picture, as converted for a
+// filter (the frame's bits, rows and columns, and the buffer's geometry).
+// Guarded like the work buffers by the registry's lock.
+struct ChainPicture {
+    const uint8_t* buffer = nullptr;
+    const uint8_t* bits = nullptr;
+    int64_t frameStride = 0;
+    int32_t columns = 0, rows = 0;
+    ptrdiff_t pitch = 0;
+};
+int g_chainRuns = 0;
+ChainPicture g_chainPicture;
+
+bool SamePicture(const ChainPicture& a, const ChainPicture& b) {
+    return a.buffer != nullptr && a.buffer == b.buffer && a.bits == b.bits && a.frameStride == b.frameStride &&
+           a.columns == b.columns && a.rows == b.rows && a.pitch == b.pitch;
+}
+
 }  // namespace
+
+void BeginVdChainRun() {
+    ++g_chainRuns;
+    g_chainPicture = ChainPicture();
+}
+
+void EndVdChainRun() {
+    if (g_chainRuns > 0) --g_chainRuns;
+    g_chainPicture = ChainPicture();
+}
+
+void ForgetVdChainPicture() { g_chainPicture = ChainPicture(); }
 
 const FilterFunctions& VideoPluginHostFunctions() {
     std::call_once(g_functionsOnce, FillHostFunctions);
@@ -366,6 +411,10 @@ bool VD_Plugin::CreateNewDataInstance(void** instanceData, int32_t* size, void*)
         VideoPluginLog(" ## ! CreateNewDataInstance Error: private_data_size (%d) != "
                        "m_FilterDefinition.inst_data_size (%d) [%s]",
                        *size, static_cast<int>(wanted), name.c_str());
+        // The refused block goes with the size it was made for, not the filter's.
+        FreeVideoPluginBlock(*instanceData, *size);
+        *instanceData = nullptr;
+        *size = 0;
         return false;
     }
     return true;
@@ -461,13 +510,18 @@ bool VD_Plugin::calculate(IQZVideoFrame* frame, IQZVideoFrame*, void** instanceD
     uint8_t* source = sourcePixels.data;
     const int32_t inColumns = static_cast<int32_t>(std::min<int64_t>(frameWidth, srcPitch_ / 4));
     const int32_t inRows = std::min(frameHeight, srcHeight_);
-    if (static_cast<ptrdiff_t>(inColumns) * 4 < srcPitch_ || inRows < srcHeight_) {
-        std::memset(source, 0xFF, static_cast<size_t>(static_cast<int64_t>(srcPitch_) * srcHeight_));
-    }
-    // Three bytes of each 24-bit pixel and 0xFF: never a byte past the frame.
-    if (inColumns > 0 && inRows > 0) {
-        libyuv::RGB24ToARGB(bits, static_cast<int>(frameStride), source, static_cast<int>(srcPitch_), inColumns,
-                            inRows);
+    const bool wholeBuffer = static_cast<ptrdiff_t>(inColumns) * 4 == srcPitch_ && inRows == srcHeight_;
+    const ChainPicture wanted{source, bits, frameStride, inColumns, inRows, srcPitch_};
+    // The previous filter of this chain run left exactly this picture here.
+    const bool handedOn = g_chainRuns > 0 && wholeBuffer && SamePicture(g_chainPicture, wanted);
+    g_chainPicture = ChainPicture();
+    if (!handedOn) {
+        if (!wholeBuffer) std::memset(source, 0xFF, static_cast<size_t>(static_cast<int64_t>(srcPitch_) * srcHeight_));
+        // Three bytes of each 24-bit pixel and 0xFF: never a byte past the frame.
+        if (inColumns > 0 && inRows > 0) {
+            libyuv::RGB24ToARGB(bits, static_cast<int>(frameStride), source, static_cast<int>(srcPitch_), inColumns,
+                                inRows);
+        }
     }
     uint8_t* destination = source;
     if (swapBuffers_) {
@@ -551,6 +605,7 @@ bool VD_Plugin::calculate(IQZVideoFrame* frame, IQZVideoFrame*, void** instanceD
         libyuv::ARGBToRGB24(destination, static_cast<int>(dstPitch_), bits, static_cast<int>(frameStride),
                             outColumns, outRows);
     }
+    if (g_chainRuns > 0 && !swapBuffers_ && wholeBuffer) g_chainPicture = wanted;
     return KeepPreviousFrame(srcWidth_, srcHeight_, srcPitch_);
 }
 

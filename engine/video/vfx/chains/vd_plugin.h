@@ -127,5 +127,15 @@ private:
     bool skipNextRun_ = false;
 };
 
+// A chain run: while one lasts (its caller holds the registry's lock across
+// the walk, so nothing else runs a filter or changes the frame in between), a
+// filter working in place leaves its 32-bit picture in the host's work
+// buffer after writing it back, and the next filter run on the same frame
+// starts from that picture instead of converting the frame again.
+void BeginVdChainRun();
+void EndVdChainRun();
+// The frame may change by other means (another kind of plug-in runs next).
+void ForgetVdChainPicture();
+
 // The host function table every module gets (filled by the first VD_Plugin).
 const FilterFunctions& VideoPluginHostFunctions();

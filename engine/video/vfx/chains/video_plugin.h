@@ -4,7 +4,9 @@
 // which the plug-in makes and interprets.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 
 #include "model/thumbnails/thumbnails_dib.h"
@@ -27,8 +29,23 @@ inline constexpr int32_t kVideoPluginMemType = 50;
 void* AllocateVideoPluginBlock(int64_t size);
 void FreeVideoPluginBlock(void* block, int64_t size);
 
+// Program memory counted under the plug-in type (kVideoPluginMemType): the
+// class allocation functions of plug-in objects and chain entries.
+void* AllocateVideoPluginObject(std::size_t size);
+void* AllocateVideoPluginObject(std::size_t size, const std::nothrow_t&) noexcept;
+void FreeVideoPluginObject(void* object, std::size_t size) noexcept;
+
+#define VIDEO_PLUGIN_COUNTED_MEMORY                                                                      \
+    static void* operator new(std::size_t size) { return AllocateVideoPluginObject(size); }              \
+    static void* operator new(std::size_t size, const std::nothrow_t& n) noexcept {                      \
+        return AllocateVideoPluginObject(size, n);                                                       \
+    }                                                                                                    \
+    static void operator delete(void* object, std::size_t size) noexcept { FreeVideoPluginObject(object, size); }
+
 class VideoPlugin {
 public:
+    VIDEO_PLUGIN_COUNTED_MEMORY
+
     VideoPlugin() = default;
     virtual ~VideoPlugin() = default;
     VideoPlugin(const VideoPlugin&) = delete;

@@ -8,9 +8,15 @@
 #include <new>
 
 #include "engine/video/cache/frame_cache.h"
+#include "engine/video/cache/frame_cache_services.h"
 #include "engine/video/geometry/object_geometry.h"
+#include "engine/video/vfx/chains/missing_video_plugin_search.h"
+#include "engine/video/vfx/chains/plugin_chain_storage.h"
+#include "engine/video/vfx/chains/vd_plugin.h"
+#include "engine/video/vfx/chains/video_plugin_log.h"
 #include "engine/video/vfx/chains/video_plugin_search_settings.h"
 #include "engine/video/vfx/modules/vfx_instance.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/arrangement/play_list_entry.h"
 
 namespace {
@@ -34,8 +40,17 @@ bool IsBareFileName(const std::string& name) {
            name.find('\\') == std::string::npos;
 }
 
+// A chain edit stops playback, as other edits of what plays do.
+void StopPlaybackForChainEdit() {
+    IFrameCachePlayback& playback = FrameCachePlayback();
+    if (playback.IsPlaying()) playback.StopPlaybackForEdit();
+}
+
 void FreeEntry(VideoPluginChainEntry* entry) {
-    // The plug-in released the data block already; the entry owns its VFX instance.
+    // A VirtualDub filter frees the block when its user is released; the
+    // maker's kinds keep their settings in their instance and leave a block
+    // the entry took over to the entry. The entry owns its VFX instance.
+    if (entry->data != nullptr) FreeVideoPluginBlock(entry->data, entry->dataSize);
     delete static_cast<VfxInstance*>(entry->vfxInstance);
     delete entry;
 }
@@ -84,36 +99,36 @@ VideoPluginChainEntry* VideoPluginTuvoConnection::Find(const std::string& fileNa
     return nullptr;
 }
 
-std::string VideoPluginTuvoConnection::ResolvePath(const std::string& fileName, const std::string& storedPath) {
-    // A stored path is data: only a file inside the plug-in folders is taken.
-    if (IsFile(storedPath) && IsInVideoPluginFolder(storedPath)) return storedPath;
-    if (!IsBareFileName(fileName)) return {};
-    for (const std::string& folder : VideoPluginFolders()) {
-        if (folder.empty()) continue;
-        const std::string candidate = folder + (folder.back() == '/' ? "" : "/") + fileName;
-        if (IsFile(candidate) && IsInVideoPluginFolder(candidate)) return candidate;
-    }
-    return {};
-}
-
 VideoPluginChainEntry* VideoPluginTuvoConnection::AddPlugin(const std::string& fileName, const std::string& path,
                                                             int32_t type, void** data, int32_t* size, HWND owner,
-                                                            uint8_t enabled) {
+                                                            uint8_t enabled, const ProjektInfo* project) {
     if (object_ == nullptr || type == 0 || registry_ == nullptr) return nullptr;
     auto* entry = new (std::nothrow) VideoPluginChainEntry{};
-    if (entry == nullptr) return nullptr;
+    if (entry == nullptr) {
+        ShowVideoPluginError(fileName, kVpeMemory);
+        return nullptr;
+    }
     entry->type = type;
     entry->enabled = enabled;
     if (!IsBareFileName(fileName) || !CopyVideoPluginText(entry->name, fileName)) {
         FreeEntry(entry);
         return nullptr;
     }
-    const std::string found = ResolvePath(fileName, path);
-    if (found.empty() || !CopyVideoPluginText(entry->path, found)) {
+    if (project == nullptr) project = project_;
+    if (project == nullptr) project = ArrangerServices().GetCurrentPI();
+    // A stored path is data: only a file inside the plug-in folders is taken
+    // as it is; any other is looked for by name.
+    MissingVideoPluginResult found;
+    if (IsFile(path) && IsInVideoPluginFolder(path)) {
+        found.path = path;
+    } else {
+        found = FindMissingVideoPlugin(fileName, path, project);
+    }
+    if (found.path.empty() || !CopyVideoPluginText(entry->path, found.path)) {
         FreeEntry(entry);
         return nullptr;
     }
-    const bool fromCaller = data != nullptr && size != nullptr;
+    const bool newlyChosen = data == nullptr;
     if (HasVfxInstance(type)) {
         entry->vfxInstance = new (std::nothrow) VfxInstance(object_);
         if (entry->vfxInstance == nullptr) {
@@ -121,19 +136,26 @@ VideoPluginChainEntry* VideoPluginTuvoConnection::AddPlugin(const std::string& f
             return nullptr;
         }
     }
-    if (fromCaller && *size > 0 && *data != nullptr) {
+    if (!newlyChosen && size != nullptr && *size > 0 && *data != nullptr) {
+        // The block is taken: an effect instance keeps a copy as its
+        // settings and the block goes at once; otherwise the entry keeps it.
         if (auto* instance = static_cast<VfxInstance*>(entry->vfxInstance)) {
-            // The instance copies the block as the plug-in's settings; the caller keeps it.
             instance->LoadPrivateData(*data, *size);
+            FreeVideoPluginBlock(*data, *size);
         } else {
             entry->data = *data;
             entry->dataSize = *size;
-            *data = nullptr;
         }
+        *data = nullptr;
     }
-    if (!registry_->AcquirePlugin(type, fileName, found, &entry->data, &entry->dataSize, 800, 600,
-                                  entry->vfxInstance)) {
+    // The folder of a file the user picked becomes a plug-in folder first:
+    // modules are loaded from plug-in folders only.
+    if (found.manualSearch) RememberManualSearchFolder(found.path);
+    const FrameSize source = GetObjectSourceSize(object_);
+    if (!registry_->AcquirePlugin(type, fileName, found.path, &entry->data, &entry->dataSize, source.width,
+                                  source.height, entry->vfxInstance)) {
         FreeEntry(entry);
+        MarkObjectForRedraw();
         return nullptr;
     }
     {
@@ -144,11 +166,13 @@ VideoPluginChainEntry* VideoPluginTuvoConnection::AddPlugin(const std::string& f
             ListAddTail(ChainOf(object_), &entry->node, &object_->ple_VideoPluginCount, kListLockGlobal);
         }
     }
-    if (!fromCaller && !registry_->ShowPluginSettings(fileName, &entry->data, owner, entry->vfxInstance)) {
+    if (newlyChosen && !registry_->ShowPluginSettings(fileName, &entry->data, owner, entry->vfxInstance)) {
+        StopPlaybackForChainEdit();
         RemovePlugin(fileName, entry);
         return nullptr;
     }
     if (owner != nullptr) MarkObjectForRedraw();
+    StopPlaybackForChainEdit();
     UpdateVideoPluginStages(object_);
     return entry;
 }
@@ -219,19 +243,31 @@ bool VideoPluginTuvoConnection::RenderChain(IQZVideoFrame* frame, IQZVideoFrame*
     int64_t from = position;
     if ((mask & kStageObjectTime) != 0) from -= object_->ple_StartZeit;
     const int32_t frameNumber = CachePositionToFrameTruncated(project_, from);
+    // Lock order: the chain lock, then the registry's. Holding the registry's
+    // across the walk lets consecutive VirtualDub filters hand their 32-bit
+    // picture on instead of converting the frame for each one.
     std::lock_guard<std::recursive_mutex> hold(VideoPluginChainLock());
+    std::lock_guard<std::recursive_mutex> plugins(registry_->Lock());
+    BeginVdChainRun();
     for (VideoPluginChainEntry* e = FirstEntry(object_); e != nullptr; e = ListNextAs(e)) {
         if (e->enabled == 0 || (e->stageFlags & mask) == 0) continue;
-        if (!registry_->RunPlugin(frame, destination, e->name, &e->data, frameNumber, e->vfxInstance)) {
+        const bool virtualDub = e->type == kVideoPluginVirtualDub;
+        if (!virtualDub) ForgetVdChainPicture();
+        const bool ran = registry_->RunPlugin(frame, destination, e->name, &e->data, frameNumber, e->vfxInstance);
+        if (!virtualDub) ForgetVdChainPicture();
+        if (!ran) {
             registry_->SetPluginActive(e->name, 0);
             break;
         }
     }
+    EndVdChainRun();
     return true;
 }
 
 bool VideoPluginTuvoConnection::CopyChain(PlayListEntry* source, PlayListEntry* target) {
     if (source == nullptr || target == nullptr || source == target) return false;
+    // Measured before the chain lock: measuring may open the object's media.
+    const FrameSize size = GetObjectSourceSize(object_);
     std::lock_guard<std::recursive_mutex> hold(VideoPluginChainLock());
     ResetChain(target, true);
     for (VideoPluginChainEntry* s = FirstEntry(source); s != nullptr; s = ListNextAs(s)) {
@@ -258,8 +294,8 @@ bool VideoPluginTuvoConnection::CopyChain(PlayListEntry* source, PlayListEntry* 
         }
         // The plug-in is acquired for the copy; the entry joins the chain
         // whatever the acquisition's result, as its original did.
-        registry_->AcquirePlugin(entry->type, entry->name, entry->path, &entry->data, &entry->dataSize, 800, 600,
-                                 entry->vfxInstance);
+        registry_->AcquirePlugin(entry->type, entry->name, entry->path, &entry->data, &entry->dataSize, size.width,
+                                 size.height, entry->vfxInstance);
         ListAddTail(ChainOf(target), &entry->node, &target->ple_VideoPluginCount, kListLockGlobal);
     }
     UpdateVideoPluginStages(target);
@@ -336,4 +372,18 @@ bool VideoPluginTuvoConnection::IsPluginEnabled(const std::string& fileName, Vid
 
 void VideoPluginTuvoConnection::MarkObjectForRedraw() {
     if (object_ != nullptr) object_->ple_Flags |= kObjectRedrawFlag;
+}
+
+bool VideoPluginTuvoConnection::SavePresetFile(const std::string& path) {
+    if (object_ == nullptr) return false;
+    const FrameSize source = GetObjectSourceSize(object_);
+    return SaveVideoPluginPreset(path, object_, source.width, source.height);
+}
+
+bool VideoPluginTuvoConnection::LoadPresetFile(const std::string& path) {
+    return object_ != nullptr && LoadVideoPluginPreset(path, *this);
+}
+
+bool VideoPluginTuvoConnection::ReadPresetInfo(const std::string& path, int32_t info[3]) {
+    return ReadVideoPluginPresetInfo(path, info);
 }

@@ -30,6 +30,8 @@ inline constexpr uint32_t kStageProperty30 = 0x10;
 inline constexpr uint32_t kStageRaw = 0x20;
 
 struct VideoPluginChainEntry {
+    VIDEO_PLUGIN_COUNTED_MEMORY
+
     ListNode node;
     int32_t type = 0;
     char name[kVideoPluginTextSize] = {};
@@ -59,10 +61,13 @@ public:
     void SetProject(const ProjektInfo* project) { project_ = project; }
 
     // `data`/`size` null: a plug-in newly chosen by the user, whose settings
-    // open at once. The stored path is used only when it lies inside a
-    // plug-in folder; otherwise the file is searched by name in those folders.
+    // open at once (cancelled: nothing is added). The stored path is used
+    // only when it lies inside a plug-in folder; otherwise the file is
+    // searched for (missing_video_plugin_search.h) with `project`, else the
+    // connection's project, else the current one.
     virtual VideoPluginChainEntry* AddPlugin(const std::string& fileName, const std::string& path, int32_t type,
-                                             void** data, int32_t* size, HWND owner, uint8_t enabled);
+                                             void** data, int32_t* size, HWND owner, uint8_t enabled,
+                                             const ProjektInfo* project = nullptr);
     virtual bool RemovePlugin(const std::string& fileName, VideoPluginChainEntry* entry);
     // Asks the registry whether the file is a plug-in of the type, at the
     // bound object's source size (800 x 600 without one). Only files inside
@@ -76,6 +81,12 @@ public:
     virtual bool CopyChainFrom(PlayListEntry* source);
     virtual bool CopyChainTo(PlayListEntry* target);
     virtual bool ReorderChain(const std::vector<std::pair<std::string, VideoPluginChainEntry*>>& pairs);
+    // ".vdp" presets of the bound object's chain (plugin_chain_storage.h):
+    // false without an object, or when the file cannot be written, opened
+    // or read; the chain is replaced only by a preset checked whole.
+    virtual bool SavePresetFile(const std::string& path);
+    virtual bool LoadPresetFile(const std::string& path);
+    virtual bool ReadPresetInfo(const std::string& path, int32_t info[3]);
     virtual const std::vector<VideoPluginChainEntry*>& GetChainEntries();
     virtual std::string GetPluginStateText(const std::string& fileName, VideoPluginChainEntry* entry);
     virtual void SetPluginEnabled(const std::string& fileName, VideoPluginChainEntry* entry, uint8_t enabled);
@@ -86,7 +97,6 @@ public:
 
 private:
     VideoPluginChainEntry* Find(const std::string& fileName, VideoPluginChainEntry* entry, bool ignoreCase);
-    std::string ResolvePath(const std::string& fileName, const std::string& storedPath);
     void ReleaseEntry(PlayListEntry* object, VideoPluginChainEntry* entry);
     bool CopyChain(PlayListEntry* source, PlayListEntry* target);
 

@@ -85,8 +85,10 @@ bool VideoPluginManager::AcquirePlugin(int32_t type, const std::string& fileName
     VideoPlugin* plugin = it->second.plugin.get();
     ++plugin->users;
     if (plugin->users >= 2) {
-        plugin->CreateNewDataInstance(instanceData, size, vfxInstance);
-        return true;
+        // A refused block (another size than the plug-in's) is not run with.
+        if (plugin->CreateNewDataInstance(instanceData, size, vfxInstance)) return true;
+        --plugin->users;
+        return false;
     }
     plugin->name = fileName;
     plugin->path = path;
@@ -142,7 +144,7 @@ bool VideoPluginManager::ProbePlugin(const std::string& path, int32_t type, std:
     return plugin->ProbeFile(path, displayName, description, width, height, nullptr);
 }
 
-bool VideoPluginManager::RunPlugin(IQZVideoFrame* frame, IQZVideoFrame* destination, const std::string& fileName,
+bool VideoPluginManager::RunPlugin(IQZVideoFrame* frame, IQZVideoFrame* destination, std::string_view fileName,
                                    void** instanceData, int32_t frameNumber, void* vfxInstance) {
     if (frame == nullptr) return false;
     const BitmapInfoHeader* header = frame->GetBitmapInfoHeader();
@@ -150,7 +152,9 @@ bool VideoPluginManager::RunPlugin(IQZVideoFrame* frame, IQZVideoFrame* destinat
     void* current = instanceData != nullptr ? *instanceData : nullptr;
 
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    VideoPluginRegistryEntry& entry = registry_[fileName];
+    auto it = registry_.find(fileName);
+    if (it == registry_.end()) it = registry_.emplace(std::string(fileName), VideoPluginRegistryEntry{}).first;
+    VideoPluginRegistryEntry& entry = it->second;
     if (entry.plugin == nullptr) {
         BitmapInfoHeader h{};
         h.biSize = sizeof h;

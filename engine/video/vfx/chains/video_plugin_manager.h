@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "engine/video/vfx/chains/video_plugin.h"
 
@@ -44,7 +45,8 @@ public:
     bool ReleasePlugin(const std::string& fileName, void** instanceData);
     bool ProbePlugin(const std::string& path, int32_t type, std::string* displayName, std::string* description,
                      int32_t width, int32_t height);
-    bool RunPlugin(IQZVideoFrame* frame, IQZVideoFrame* destination, const std::string& fileName,
+    // Per frame: allocates nothing for a registered name.
+    bool RunPlugin(IQZVideoFrame* frame, IQZVideoFrame* destination, std::string_view fileName,
                    void** instanceData, int32_t frameNumber, void* vfxInstance);
     bool RefreshPluginFormat(const std::string& fileName, void** instanceData);
     bool ShowPluginSettings(const std::string& fileName, void** instanceData, HWND owner, void* vfxInstance);
@@ -74,7 +76,7 @@ private:
     void NotifyFailure();
 
     std::recursive_mutex lock_;
-    std::map<std::string, VideoPluginRegistryEntry> registry_;
+    std::map<std::string, VideoPluginRegistryEntry, std::less<>> registry_;
     HWND managerWindow_ = nullptr;
     VideoPluginMaker maker_;
 };

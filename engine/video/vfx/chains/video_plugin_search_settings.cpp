@@ -116,7 +116,7 @@ void ResetVideoPluginSearchSettings() {
     s.manualFolders.clear();
 }
 
-std::vector<std::string> VideoPluginFolders() {
+std::vector<std::string> VideoPluginStandardFolders() {
     std::vector<std::string> result;
     char program[4096];
     if (GetProgramFolderPath(program, sizeof program, "VideoPlugins", nullptr, false) >= 0 && program[0] != 0) {
@@ -128,6 +128,11 @@ std::vector<std::string> VideoPluginFolders() {
         result.push_back(base + "Tovek/vidcraft/VideoPlugins/");
         result.push_back(base + "Tovek/Common/VfxPlugins/");
     }
+    return result;
+}
+
+std::vector<std::string> VideoPluginFolders() {
+    std::vector<std::string> result = VideoPluginStandardFolders();
     SearchSettings& s = Settings();
     std::lock_guard<std::mutex> guard(s.lock);
     result.insert(result.end(), s.folders.begin(), s.folders.end());

@@ -24,6 +24,9 @@ std::vector<std::string> GetVideoPluginManualSearchFolders();
 // Back to the values before any load (tests).
 void ResetVideoPluginSearchSettings();
 
+// The program's "VideoPlugins" folder, the user's and the common plug-in
+// folders, in that order (those that can be named).
+std::vector<std::string> VideoPluginStandardFolders();
 // Every folder plug-in files may come from: the program's "VideoPlugins"
 // folder, the user's and the common plug-in folders, the search folders and
 // the manual-search folders.

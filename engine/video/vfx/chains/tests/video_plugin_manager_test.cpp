@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "core/memory/tracked_alloc.h"
 #include "engine/video/vfx/chains/tests/chain_test_support.h"
 #include "engine/video/vfx/chains/video_plugin_log.h"
 
@@ -152,6 +153,19 @@ TEST_F(VideoPluginManagerTest, UnknownTypesAndFailedLoadsLeaveNothingRegistered)
     EXPECT_FALSE(program.AcquirePlugin(kVideoPluginColourCorrection, "color correction.vsx", "/p/c.vsx", &block,
                                        nullptr, 16, 16, nullptr));
     EXPECT_FALSE(program.IsRegistered("glow.vsx"));
+}
+
+TEST_F(VideoPluginManagerTest, PluginObjectsAreCountedAsPluginMemory) {
+    const int64_t before = MemTypeBytes[kVideoPluginMemType].load();
+    {
+        VideoPluginManager registry(MakeRecording);
+        void* block = nullptr;
+        int32_t size = 0;
+        ASSERT_TRUE(registry.AcquirePlugin(kVideoPluginVirtualDub, "a.vdf", "/p/a.vdf", &block, &size, 8, 8, nullptr));
+        EXPECT_EQ(MemTypeBytes[kVideoPluginMemType].load(), before + static_cast<int64_t>(sizeof(RecordingPlugin)));
+        registry.ReleasePlugin("a.vdf", &block);
+    }
+    EXPECT_EQ(MemTypeBytes[kVideoPluginMemType].load(), before);
 }
 
 TEST_F(VideoPluginManagerTest, TextQueriesForUnknownNames) {

@@ -18,7 +18,7 @@ class RecordingConnection final : public VideoPluginTuvoConnection {
 public:
     RecordingConnection() : VideoPluginTuvoConnection(nullptr, nullptr) {}
     VideoPluginChainEntry* AddPlugin(const std::string& fileName, const std::string&, int32_t, void**, int32_t*, HWND,
-                                     uint8_t) override {
+                                     uint8_t, const ProjektInfo*) override {
         added.push_back(fileName);
         if (fileName.rfind("refused", 0) == 0) return nullptr;
         entries.emplace_back();
