@@ -169,9 +169,13 @@ bool VideoPluginManager::RunPlugin(IQZVideoFrame* frame, IQZVideoFrame* destinat
     VideoPlugin* plugin = entry.plugin.get();
     if (!SameFormat(entry.lastFormat, *header) || entry.lastInstance != current) {
         void* announced = entry.lastInstance != nullptr ? entry.lastInstance : current;
+        const bool wasActive = plugin->IsActive() != 0;
         plugin->VideoResolutionChanged(&entry.lastFormat, header, frame->GetBits(), &announced, nullptr);
         entry.lastFormat = *header;
         entry.lastInstance = current;
+        // A filter that refused the new format is switched off: the open
+        // manager dialog hears of it as of a failed run.
+        if (wasActive && plugin->IsActive() == 0) NotifyFailure();
     }
     if (plugin->calculate(frame, destination, instanceData, frameNumber, vfxInstance)) return true;
     plugin->SetActive(0);

@@ -12,7 +12,10 @@
 #include "core/log/logger.h"
 #include "engine/video/vfx/chains/tests/chain_test_support.h"
 #include "engine/video/vfx/chains/tests/filters/test_filter.h"
+#include "engine/video/vfx/chains/video_plugin_log.h"
 #include "engine/video/vfx/chains/video_plugin_manager.h"
+#include "platform/ui/message_queue.h"
+#include "platform/ui/window.h"
 
 namespace vd_plugin_test {
 
@@ -175,11 +178,21 @@ TEST_F(VdPluginTest, SwapBufferFilterWritesASeparateDestination) {
 
 TEST_F(VdPluginTest, FilterAskingForAnotherOutputSizeIsDeactivated) {
     ASSERT_TRUE(Acquire("othersize", 8, 4));
+    // The open manager dialog is told once that the filter was switched off.
+    HWND dialog = plat::ui::CreateMessageWindow(
+        [](HWND hwnd, UINT message, WPARAM w, LPARAM l) { return DefWindowProc(hwnd, message, w, l); });
+    manager_.SetManagerWindow(dialog);
     TestFrame frame(8, 4);
     const std::vector<uint8_t> before = frame.Pixels();
     EXPECT_TRUE(Run(frame));   // the announcement fails, the inactive plug-in passes the frame
     EXPECT_TRUE(boxes_.Contains("change the current movie's resolution"));
     EXPECT_FALSE(manager_.IsPluginActive(name_));
+    int notices = 0;
+    MSG msg;
+    while (PeekMessage(&msg, dialog, 0, 0, PM_REMOVE)) notices += msg.message == kVideoPluginDeactivatedMessage ? 1 : 0;
+    EXPECT_EQ(notices, 1);
+    manager_.SetManagerWindow(nullptr);
+    DestroyWindow(dialog);
     EXPECT_EQ(frame.Pixels(), before);
     EXPECT_TRUE(Run(frame, 1));
     EXPECT_EQ(frame.Pixels(), before);
