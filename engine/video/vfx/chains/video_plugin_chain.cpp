@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <new>
 
-#include "engine/video/cache/frame_cache.h"
 #include "engine/video/cache/frame_cache_services.h"
 #include "engine/video/geometry/object_geometry.h"
 #include "engine/video/vfx/chains/missing_video_plugin_search.h"
