@@ -687,9 +687,13 @@ bool VD_Plugin::VideoResolutionChanged(const BitmapInfoHeader* oldHeader, const 
         dstWidth_ = dst.w;
         dstHeight_ = dst.h;
         dstPitch_ = std::max<ptrdiff_t>(dst.pitch, static_cast<ptrdiff_t>(dst.w) * 4);
-        if (!(result & FILTERPARAM_SWAP_BUFFERS)) swapBuffers_ = false;
-        if (result & FILTERPARAM_NEEDS_LAST) needsLast_ = true;
+        // The filter answers for the new format: what it asked for before
+        // does not hold any more.
+        swapBuffers_ = (result & FILTERPARAM_SWAP_BUFFERS) != 0;
+        needsLast_ = (result & FILTERPARAM_NEEDS_LAST) != 0;
     } else {
+        swapBuffers_ = true;
+        needsLast_ = false;
         srcWidth_ = dstWidth_ = newWidth;
         srcHeight_ = dstHeight_ = newHeight;
         srcPitch_ = dstPitch_ = static_cast<ptrdiff_t>(newWidth) * 4;

@@ -3,11 +3,13 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <new>
 
-#include "engine/video/cache/frame_cache.h"
 #include "engine/video/cache/frame_cache_services.h"
 #include "engine/video/geometry/object_geometry.h"
 #include "engine/video/vfx/chains/missing_video_plugin_search.h"
@@ -18,6 +20,7 @@
 #include "engine/video/vfx/modules/vfx_instance.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
 
 namespace {
 
@@ -55,14 +58,20 @@ void FreeEntry(VideoPluginChainEntry* entry) {
     delete entry;
 }
 
+// A position in samples as a frame of the project, rounded down: a position
+// before the object's start belongs to the frame before it, not to frame 0.
+int32_t FrameAtOrBefore(const ProjektInfo* project, int64_t position) {
+    const double rate = project != nullptr && project->pi_Periods > 0 ? project->pi_Periods : 44100.0;
+    const double fps = project != nullptr && project->pi_FrameRate > 0.0 ? project->pi_FrameRate : 25.0;
+    const double frame = std::floor(static_cast<double>(position) * fps / rate);
+    if (frame <= static_cast<double>(INT32_MIN)) return INT32_MIN;
+    if (frame >= static_cast<double>(INT32_MAX)) return INT32_MAX;
+    return static_cast<int32_t>(frame);
+}
+
 bool HasVfxInstance(int32_t type) { return type == kVideoPluginSingleEffect || type == kVideoPluginColourCorrection; }
 
 }  // namespace
-
-std::recursive_mutex& VideoPluginChainLock() {
-    static std::recursive_mutex lock;
-    return lock;
-}
 
 bool CopyVideoPluginText(char (&field)[kVideoPluginTextSize], const std::string& text) {
     std::memset(field, 0, sizeof field);
@@ -242,7 +251,7 @@ bool VideoPluginTuvoConnection::RenderChain(IQZVideoFrame* frame, IQZVideoFrame*
     if (frame == nullptr || object_ == nullptr) return false;
     int64_t from = position;
     if ((mask & kStageObjectTime) != 0) from -= object_->ple_StartZeit;
-    const int32_t frameNumber = CachePositionToFrameTruncated(project_, from);
+    const int32_t frameNumber = FrameAtOrBefore(project_, from);
     // Lock order: the chain lock, then the registry's. Holding the registry's
     // across the walk lets consecutive VirtualDub filters hand their 32-bit
     // picture on instead of converting the frame for each one.
@@ -312,29 +321,28 @@ bool VideoPluginTuvoConnection::CopyChainTo(PlayListEntry* target) { return Copy
 bool VideoPluginTuvoConnection::ReorderChain(const std::vector<std::pair<std::string, VideoPluginChainEntry*>>& pairs) {
     if (object_ == nullptr) return true;
     std::lock_guard<std::recursive_mutex> hold(VideoPluginChainLock());
-    std::vector<VideoPluginChainEntry*> found;
+    // The named entries in pair order, each once (linking one entry twice
+    // would break the list).
+    std::vector<VideoPluginChainEntry*> order;
     for (const auto& [name, entry] : pairs) {
         VideoPluginChainEntry* e = Find(name, entry, false);
-        if (e != nullptr && e->type != kVideoPluginColourCorrection) found.push_back(e);
+        if (e == nullptr || e->type == kVideoPluginColourCorrection) continue;
+        if (std::find(order.begin(), order.end(), e) == order.end()) order.push_back(e);
     }
-    std::vector<VideoPluginChainEntry*> dropped;
+    // Entries no pair names follow in their old order: a reorder never
+    // loses a plug-in of the user's.
+    std::vector<VideoPluginChainEntry*> unnamed;
     for (VideoPluginChainEntry* e = FirstEntry(object_); e != nullptr;) {
         VideoPluginChainEntry* next = ListNextAs(e);
         if (e->type != kVideoPluginColourCorrection) {
             ListRemove(&e->node, &object_->ple_VideoPluginCount, kListLockGlobal);
-            bool named = false;
-            for (VideoPluginChainEntry* f : found) named = named || f == e;
-            if (!named) dropped.push_back(e);
+            if (std::find(order.begin(), order.end(), e) == order.end()) unnamed.push_back(e);
         }
         e = next;
     }
-    for (VideoPluginChainEntry* e : found) {
+    order.insert(order.end(), unnamed.begin(), unnamed.end());
+    for (VideoPluginChainEntry* e : order) {
         ListAddTail(ChainOf(object_), &e->node, &object_->ple_VideoPluginCount, kListLockGlobal);
-    }
-    // An entry no pair names would otherwise leak with its plug-in user.
-    for (VideoPluginChainEntry* e : dropped) {
-        registry_->ReleasePlugin(e->name, &e->data);
-        FreeEntry(e);
     }
     return true;
 }

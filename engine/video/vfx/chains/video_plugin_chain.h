@@ -43,9 +43,6 @@ struct VideoPluginChainEntry {
     void* vfxInstance = nullptr;
 };
 
-// Serialises chain edits against renders (re-entrant).
-std::recursive_mutex& VideoPluginChainLock();
-
 // Copies `text` into a 260-byte field, cut back to a whole UTF-8 character;
 // false (field left empty) when it does not fit whole.
 bool CopyVideoPluginText(char (&field)[kVideoPluginTextSize], const std::string& text);

@@ -25,7 +25,22 @@ std::string FileNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The registry's lock, taken after the chain lock (one order everywhere).
+class RegistryGuard {
+public:
+    explicit RegistryGuard(std::recursive_mutex& registry) : chain_(VideoPluginChainLock()), registry_(registry) {}
+
+private:
+    std::lock_guard<std::recursive_mutex> chain_;
+    std::lock_guard<std::recursive_mutex> registry_;
+};
+
 }  // namespace
+
+std::recursive_mutex& VideoPluginChainLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
 
 void SetSingleEffectPluginMaker(VideoPluginMaker maker) { g_singleEffectMaker.store(maker); }
 
@@ -42,7 +57,7 @@ BitmapInfoHeader VideoPluginResetFormat() {
 VideoPluginManager::VideoPluginManager(VideoPluginMaker maker) : maker_(maker) {}
 
 VideoPluginManager::~VideoPluginManager() {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    RegistryGuard guard(lock_);
     for (auto& [name, entry] : registry_) entry.plugin.reset();
     registry_.clear();
 }
@@ -73,7 +88,7 @@ void VideoPluginManager::NotifyFailure() {
 bool VideoPluginManager::AcquirePlugin(int32_t type, const std::string& fileName, const std::string& path,
                                        void** instanceData, int32_t* size, int32_t width, int32_t height,
                                        void* vfxInstance) {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    RegistryGuard guard(lock_);
     auto it = registry_.find(fileName);
     if (it == registry_.end() || it->second.plugin == nullptr) {
         VideoPlugin* plugin = MakePlugin(type, fileName);
@@ -104,7 +119,7 @@ bool VideoPluginManager::AcquirePlugin(int32_t type, const std::string& fileName
 }
 
 bool VideoPluginManager::ReleasePlugin(const std::string& fileName, void** instanceData) {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    RegistryGuard guard(lock_);
     auto it = registry_.find(fileName);
     if (it == registry_.end() || it->second.plugin == nullptr) return true;
     VideoPluginRegistryEntry& entry = it->second;
@@ -125,7 +140,7 @@ bool VideoPluginManager::ReleasePlugin(const std::string& fileName, void** insta
 
 bool VideoPluginManager::ProbePlugin(const std::string& path, int32_t type, std::string* displayName,
                                      std::string* description, int32_t width, int32_t height) {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    RegistryGuard guard(lock_);
     const std::string key = FileNameOf(path);
     auto it = registry_.find(key);
     if (it == registry_.end() || it->second.plugin == nullptr) {
@@ -151,7 +166,7 @@ bool VideoPluginManager::RunPlugin(IQZVideoFrame* frame, IQZVideoFrame* destinat
     if (header == nullptr) return false;
     void* current = instanceData != nullptr ? *instanceData : nullptr;
 
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    RegistryGuard guard(lock_);
     auto it = registry_.find(fileName);
     if (it == registry_.end()) it = registry_.emplace(std::string(fileName), VideoPluginRegistryEntry{}).first;
     VideoPluginRegistryEntry& entry = it->second;
@@ -184,7 +199,7 @@ bool VideoPluginManager::RunPlugin(IQZVideoFrame* frame, IQZVideoFrame* destinat
 }
 
 bool VideoPluginManager::RefreshPluginFormat(const std::string& fileName, void** instanceData) {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    RegistryGuard guard(lock_);
     auto it = registry_.find(fileName);
     if (it == registry_.end() || it->second.plugin == nullptr) return false;
     VideoPluginRegistryEntry& entry = it->second;
@@ -200,70 +215,70 @@ bool VideoPluginManager::RefreshPluginFormat(const std::string& fileName, void**
 
 bool VideoPluginManager::ShowPluginSettings(const std::string& fileName, void** instanceData, HWND owner,
                                             void* vfxInstance) {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    RegistryGuard guard(lock_);
     VideoPlugin* plugin = FindPlugin(fileName);
     return plugin != nullptr && plugin->ShowPropertiesDialog(instanceData, owner, vfxInstance);
 }
 
 void VideoPluginManager::SetPluginActive(const std::string& fileName, uint8_t active) {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    RegistryGuard guard(lock_);
     if (VideoPlugin* plugin = FindPlugin(fileName)) plugin->SetActive(active);
 }
 
 bool VideoPluginManager::IsPluginActive(const std::string& fileName) {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    RegistryGuard guard(lock_);
     VideoPlugin* plugin = FindPlugin(fileName);
     return plugin != nullptr && plugin->IsActive() != 0;
 }
 
 std::string VideoPluginManager::GetPluginName(const std::string& fileName) {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    RegistryGuard guard(lock_);
     VideoPlugin* plugin = FindPlugin(fileName);
     return plugin != nullptr ? plugin->GetName() : "Not Found";
 }
 
 std::string VideoPluginManager::GetPluginDescription(const std::string& fileName) {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    RegistryGuard guard(lock_);
     VideoPlugin* plugin = FindPlugin(fileName);
     return plugin != nullptr ? plugin->GetDescription() : "Not Found";
 }
 
 std::string VideoPluginManager::GetPluginAuthor(const std::string& fileName) {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    RegistryGuard guard(lock_);
     VideoPlugin* plugin = FindPlugin(fileName);
     return plugin != nullptr ? plugin->GetAuthor() : "Not Found";
 }
 
 std::string VideoPluginManager::GetPluginStateText(const std::string& fileName, void** instanceData) {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    RegistryGuard guard(lock_);
     auto it = registry_.find(fileName);
     if (it == registry_.end() || it->second.plugin == nullptr) return "Not Found";
     return it->second.plugin->getCurrentPropertyStateDescription(instanceData, &it->second.lastFormat);
 }
 
 void VideoPluginManager::SetManagerWindow(HWND window) {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    RegistryGuard guard(lock_);
     managerWindow_ = window;
 }
 
 HWND VideoPluginManager::GetManagerWindow() {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    RegistryGuard guard(lock_);
     return managerWindow_;
 }
 
 bool VideoPluginManager::IsRegistered(const std::string& fileName) {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    RegistryGuard guard(lock_);
     return registry_.count(fileName) != 0;
 }
 
 uint32_t VideoPluginManager::GetPluginUsers(const std::string& fileName) {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    RegistryGuard guard(lock_);
     VideoPlugin* plugin = FindPlugin(fileName);
     return plugin != nullptr ? plugin->users : 0;
 }
 
 bool VideoPluginManager::GetLastFormat(const std::string& fileName, BitmapInfoHeader* format, void** lastInstance) {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    RegistryGuard guard(lock_);
     auto it = registry_.find(fileName);
     if (it == registry_.end()) return false;
     if (format != nullptr) *format = it->second.lastFormat;
@@ -272,7 +287,7 @@ bool VideoPluginManager::GetLastFormat(const std::string& fileName, BitmapInfoHe
 }
 
 VideoPlugin* VideoPluginManager::FindPlugin(const std::string& fileName) {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    RegistryGuard guard(lock_);
     auto it = registry_.find(fileName);
     return it != registry_.end() ? it->second.plugin.get() : nullptr;
 }

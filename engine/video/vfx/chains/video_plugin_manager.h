@@ -17,6 +17,13 @@
 
 struct IQZVideoFrame;
 
+// Serialises chain edits against renders (re-entrant). The two locks are
+// always taken in one order, this one first, then the registry's: every
+// registry operation takes both. A filter's settings dialog that renders its
+// preview on the same thread, while another thread renders a chain, cannot
+// then deadlock.
+std::recursive_mutex& VideoPluginChainLock();
+
 // Makes the plug-in objects of the maker's family (types 2 and 6). Until the
 // program installs one, those types are not available.
 using VideoPluginMaker = VideoPlugin* (*)(int32_t type);
@@ -68,7 +75,8 @@ public:
     VideoPlugin* FindPlugin(const std::string& fileName);
 
     // The one lock of the registry and its plug-ins (re-entrant: a filter's
-    // configuration may ask for a frame to be shown again).
+    // configuration may ask for a frame to be shown again). Whoever takes it
+    // holds the chain lock first (see VideoPluginChainLock).
     std::recursive_mutex& Lock() { return lock_; }
 
 private:

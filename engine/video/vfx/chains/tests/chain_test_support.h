@@ -3,6 +3,7 @@
 // boxes, and a temporary plug-in folder holding copies of the test filters.
 #pragma once
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "core/messages/message_box_ui.h"
+#include "engine/video/vfx/chains/tests/filters/test_filter.h"
 #include "engine/video/vfx/chains/video_plugin_search_settings.h"
 #include "engine/video/video_frame.h"
 
@@ -112,5 +114,15 @@ public:
 private:
     std::string path_;
 };
+
+// The report of a loaded test filter (the module stays loaded by its host);
+// null when the module at `path` is not loaded.
+inline TestFilterReport* ReportOf(const std::string& path) {
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle == nullptr) return nullptr;
+    auto proc = reinterpret_cast<TestFilterReportProc>(dlsym(handle, "GetTestFilterReport"));
+    dlclose(handle);
+    return proc != nullptr ? proc() : nullptr;
+}
 
 }  // namespace chain_test_support

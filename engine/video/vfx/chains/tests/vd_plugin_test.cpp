@@ -1,7 +1,6 @@
 // The VirtualDub filter host with real filter modules built for the tests.
 #include "engine/video/vfx/chains/vd_plugin.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -23,14 +22,7 @@ using chain_test_support::PluginFolder;
 using chain_test_support::RecordedBoxes;
 using chain_test_support::TestFrame;
 
-// The report of a loaded test filter (the module stays loaded by its host).
-TestFilterReport* ReportOf(const std::string& path) {
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (handle == nullptr) return nullptr;
-    auto proc = reinterpret_cast<TestFilterReportProc>(dlsym(handle, "GetTestFilterReport"));
-    dlclose(handle);
-    return proc != nullptr ? proc() : nullptr;
-}
+using chain_test_support::ReportOf;
 
 class VdPluginTest : public ::testing::Test {
 protected:
@@ -160,6 +152,43 @@ TEST_F(VdPluginTest, InPlaceFilterOutputBecomesThePreviousFrame) {
     ASSERT_TRUE(Run(frame, 1));
     EXPECT_EQ(report->lastHadPrevious, 1);
     EXPECT_EQ(frame.Pixels(), before);
+}
+
+TEST_F(VdPluginTest, ANewFormatTakesTheFiltersNewAnswerOnBuffers) {
+    // The in-place filter that needs the previous frame answers otherwise
+    // for each new format; each run is on a new width, so each announces one.
+    ASSERT_TRUE(Acquire("invert", 4, 3));
+    TestFrame first(4, 3);
+    ASSERT_TRUE(Run(first));
+    TestFilterReport* report = ReportOf(path_);
+    ASSERT_NE(report, nullptr);
+    ASSERT_FALSE(Plugin()->SwapBuffers());
+    ASSERT_TRUE(Plugin()->NeedsLast());
+    struct Case {
+        long answer;
+        bool swap, needsLast;
+    };
+    const Case cases[] = {
+        {FILTERPARAM_SWAP_BUFFERS, true, false},
+        {0, false, false},
+        {FILTERPARAM_NEEDS_LAST, false, true},
+        {FILTERPARAM_SWAP_BUFFERS | FILTERPARAM_NEEDS_LAST, true, true},
+        {FILTERPARAM_SWAP_BUFFERS, true, false},
+    };
+    report->answerParam = 1;
+    int32_t width = 5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        report->paramAnswer = static_cast<int32_t>(c.answer);
+        TestFrame frame(width++, 3);
+        ASSERT_TRUE(Run(frame));
+        EXPECT_EQ(Plugin()->SwapBuffers(), c.swap);
+        EXPECT_EQ(Plugin()->NeedsLast(), c.needsLast);
+        // The run follows the answer: one buffer or two, a last frame or none.
+        EXPECT_EQ(report->sameBuffer, c.swap ? 0 : 1);
+        ASSERT_TRUE(Run(frame, 1));
+        EXPECT_EQ(report->lastHadPrevious, c.needsLast ? 1 : 0);
+    }
 }
 
 TEST_F(VdPluginTest, SwapBufferFilterWritesASeparateDestination) {

@@ -5,12 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include "core/memory/tracked_alloc.h"
 #include "platform/base/tests/allocation_counter.h"
 #include "engine/video/vfx/chains/plugin_chain_storage.h"
 #include "engine/video/vfx/chains/tests/chain_test_support.h"
+#include "engine/video/vfx/chains/vd_plugin.h"
 #include "engine/video/vfx/chains/video_plugin_manager_entry.h"
 #include "engine/video/vfx/source_corrections.h"
 #include "model/arrangement/object_effects.h"
@@ -157,6 +164,78 @@ TEST_F(VideoPluginChainTest, FiltersInARowHandTheirPictureOnAsIfEachConvertedThe
     for (VideoPluginChainEntry* e : c.GetChainEntries()) EXPECT_TRUE(manager_.IsPluginActive(e->name));
 }
 
+// The preview of a filter's settings, shown again on the dialog's thread by
+// rendering the object's chain there.
+class RenderingPreview final : public IVideoPluginPreviewActions {
+public:
+    explicit RenderingPreview(VideoPluginTuvoConnection& connection) : connection_(connection) {
+        SetVideoPluginPreviewActions(this);
+    }
+    ~RenderingPreview() override { SetVideoPluginPreviewActions(nullptr); }
+    bool TogglePlayback() override { return false; }
+    bool RedrawCurrentFrame() override {
+        ++redraws;
+        return connection_.RenderChain(&frame_, nullptr, 0, kStageSource);
+    }
+    std::atomic<int> redraws{0};
+
+private:
+    VideoPluginTuvoConnection& connection_;
+    TestFrame frame_{8, 4};
+};
+
+TEST_F(VideoPluginChainTest, ASettingsPreviewRenderingWhileAnotherThreadRendersDoesNotDeadlock) {
+    VideoPluginChainEntry* entry = Add(a_, "passthrough");
+    ASSERT_NE(entry, nullptr);
+    TestFilterReport* report = chain_test_support::ReportOf(folder_.Path() + "/passthrough.vdf");
+    ASSERT_NE(report, nullptr);
+    report->redoFrameInConfig = 1;
+    VideoPluginTuvoConnection dialog(&a_.ple, &manager_);
+    RenderingPreview preview(dialog);
+
+    // Another thread renders the chain all the while, as playback does.
+    std::atomic<bool> stop{false};
+    std::atomic<int> renders{0};
+    std::thread player([&] {
+        VideoPluginTuvoConnection engine(&a_.ple, &manager_);
+        TestFrame frame(8, 4);
+        while (!stop.load()) {
+            engine.RenderChain(&frame, nullptr, 0, kStageSource);
+            ++renders;
+        }
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (renders.load() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    if (renders.load() == 0) {
+        stop.store(true);
+        player.join();
+        FAIL() << "the render thread never ran";
+    }
+    // The dialog opens the settings (whose preview renders) again and again.
+    constexpr int kOpenings = 20;
+    std::packaged_task<int()> openings([&] {
+        int shown = 0;
+        for (int i = 0; i < kOpenings; ++i) {
+            shown += manager_.ShowPluginSettings(entry->name, &entry->data, reinterpret_cast<HWND>(1), nullptr) ? 1 : 0;
+        }
+        return shown;
+    });
+    std::future<int> shown = openings.get_future();
+    std::thread settings(std::move(openings));
+    if (shown.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        // Both threads wait on each other for good: nothing can be cleaned up.
+        ADD_FAILURE() << "the settings preview and the render deadlocked";
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
+    settings.join();
+    stop.store(true);
+    player.join();
+    EXPECT_EQ(shown.get(), kOpenings);
+    EXPECT_EQ(preview.redraws.load(), kOpenings);
+    EXPECT_TRUE(manager_.IsPluginActive("passthrough.vdf"));
+}
+
 TEST_F(VideoPluginChainTest, RenderingAChainAllocatesNothingPerFrame) {
     for (const char* name : {"a-rather-long-filter-name.vdf", "another-long-filter-name.vdf"}) {
         const std::string path = folder_.Add("passthrough", name);
@@ -194,17 +273,28 @@ TEST_F(VideoPluginChainTest, CopiesHaveTheirOwnEntriesAndUsers) {
     EXPECT_EQ(manager_.GetPluginUsers("invert.vdf"), 1u);
 }
 
-TEST_F(VideoPluginChainTest, ReorderingFollowsThePairsCaseSensitively) {
+TEST_F(VideoPluginChainTest, ReorderingFollowsThePairsAndKeepsEntriesNoPairNames) {
     VideoPluginChainEntry* first = Add(a_, "passthrough");
     VideoPluginChainEntry* second = Add(a_, "invert");
-    ASSERT_TRUE(first != nullptr && second != nullptr);
+    VideoPluginChainEntry* third = Add(a_, "swap");
+    ASSERT_TRUE(first != nullptr && second != nullptr && third != nullptr);
     VideoPluginTuvoConnection c(&a_.ple, &manager_);
-    EXPECT_TRUE(c.ReorderChain({{"invert.vdf", second}, {"passthrough.vdf", first}}));
-    EXPECT_EQ(NamesOf(c), (std::vector<std::string>{"invert.vdf", "passthrough.vdf"}));
-    // A pair whose text differs in case names nothing: that entry leaves and is released.
-    EXPECT_TRUE(c.ReorderChain({{"INVERT.vdf", second}, {"passthrough.vdf", first}}));
-    EXPECT_EQ(NamesOf(c), (std::vector<std::string>{"passthrough.vdf"}));
-    EXPECT_EQ(manager_.GetPluginUsers("invert.vdf"), 0u);
+    EXPECT_TRUE(c.ReorderChain({{"swap.vdf", third}, {"invert.vdf", second}, {"passthrough.vdf", first}}));
+    EXPECT_EQ(NamesOf(c), (std::vector<std::string>{"swap.vdf", "invert.vdf", "passthrough.vdf"}));
+    // A pair whose text differs in case names nothing; entries no pair names
+    // follow the named ones in their old order, still loaded.
+    EXPECT_TRUE(c.ReorderChain({{"PASSTHROUGH.vdf", first}, {"invert.vdf", second}}));
+    EXPECT_EQ(NamesOf(c), (std::vector<std::string>{"invert.vdf", "swap.vdf", "passthrough.vdf"}));
+    EXPECT_EQ(manager_.GetPluginUsers("passthrough.vdf"), 1u);
+    EXPECT_EQ(manager_.GetPluginUsers("swap.vdf"), 1u);
+    // An entry named twice, or by a pointer of no entry, is linked once.
+    VideoPluginChainEntry stranger{};
+    EXPECT_TRUE(c.ReorderChain({{"passthrough.vdf", first}, {"passthrough.vdf", first}, {"swap.vdf", &stranger}}));
+    EXPECT_EQ(NamesOf(c), (std::vector<std::string>{"passthrough.vdf", "invert.vdf", "swap.vdf"}));
+    EXPECT_EQ(a_.ple.ple_VideoPluginCount, 3);
+    // Nothing named: the order stays.
+    EXPECT_TRUE(c.ReorderChain({}));
+    EXPECT_EQ(NamesOf(c), (std::vector<std::string>{"passthrough.vdf", "invert.vdf", "swap.vdf"}));
 }
 
 TEST_F(VideoPluginChainTest, ChainListsAndPresetsReadBackByteIdentical) {
@@ -561,11 +651,17 @@ TEST_F(StubChainTest, StageMaskChoosesWhereFramesAreCountedFrom) {
         {kStageSource, 3 * 44100, 75},
         {kStageRaw, 3 * 44100, 75},
         {kStageObjectTime, 2 * 44100 + 1763, 0},   // just short of the object's first full frame
+        {kStageObjectTime, 2 * 44100, 0},
+        // Before the object's start frames count down from -1, not toward 0.
+        {kStageObjectTime, 2 * 44100 - 1, -1},
+        {kStageObjectTime, 2 * 44100 - 1764, -1},
+        {kStageObjectTime, 2 * 44100 - 1765, -2},
+        {kStageObjectTime, 0, -50},
     };
     TestFrame frame(8, 2);
     VideoPluginTuvoConnection c(&a_.ple, &manager_);
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.mask);
+        SCOPED_TRACE(testing::Message() << k.mask << " at " << k.position);
         log_.frames.clear();
         EXPECT_TRUE(c.RenderChain(&frame, nullptr, k.position, k.mask));
         EXPECT_EQ(log_.frames, std::vector<int32_t>{k.frame});

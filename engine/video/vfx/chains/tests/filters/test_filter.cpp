@@ -30,6 +30,7 @@ void Deinit(FilterActivation*, const FilterFunctions*) { ++g_report.deinitCalls;
 long Param(FilterActivation* fa, const FilterFunctions*) {
     ++g_report.paramCalls;
     (void)fa;
+    if (g_report.answerParam != 0) return g_report.paramAnswer;
 #if TEST_FILTER_KIND == 1
     return FILTERPARAM_NEEDS_LAST;
 #elif TEST_FILTER_KIND == 2
@@ -93,6 +94,7 @@ int Run(const FilterActivation* fa, const FilterFunctions*) {
 
 int Configure(FilterActivation* fa, const FilterFunctions*, void*) {
     ++g_report.configCalls;
+    if (g_report.redoFrameInConfig != 0 && fa->ifp != nullptr) fa->ifp->RedoFrame();
     const auto* instance = static_cast<const TestFilterInstance*>(fa->filter_data);
     return instance != nullptr && instance->cancelConfig != 0 ? 1 : 0;
 }
