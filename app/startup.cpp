@@ -52,6 +52,7 @@
 #include "engine/video/options/video_engine_options.h"
 #include "engine/video/pictures/picture_cache.h"
 #include "engine/video/pictures/picture_objects.h"
+#include "engine/video/vfx/chains/plugin_chain_effect_transfer.h"
 #include "engine/video/vfx/chains/plugin_chain_project_bytes.h"
 #include "engine/video/vfx/chains/plugin_chain_queries.h"
 #include "engine/video/vfx/chains/video_plugin_manager_entry.h"
@@ -350,6 +351,8 @@ bool StartProgram(std::ostream& err) {
     model.waveProcessingServices = &OfflineWaveProcessing();
     // A transition template dropped on a cut applies its transition there.
     model.mediaLoaderServices = &TransitionFileLoader();
+    // Copied and pasted effect sets carry the objects' plug-in chains.
+    model.effectTransferServices = &PluginChainEffectTransfer();
     InstallModelServices(model);  // after the root record: broadcasts see its listeners and projects
     // Objects and the media browser take their names from Ogg Vorbis comments and ID3 tags.
     SetMediaTagServices(&MediaTagReaders());

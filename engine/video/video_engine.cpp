@@ -283,7 +283,7 @@ IQZVideoFrame* WithSourceCorrections(IQZVideoFrame* source, PlayListEntry* o, in
     IQZVideoFrame* own = GetWriteableVideoFrame(source, allocator, __FILE__, __LINE__);
     if (own == nullptr) return source;  // the frame as read, uncorrected
     source->Release();
-    vfx::DoSourceFrameFX(own, o, o->ple_ActiveFXFlags, 0, 0, position, {});
+    vfx::DoSourceFrameFX(own, o, o->ple_ActiveFXFlags, 0, 0, position);  // with the object's red-eye regions
     return own;
 }
 

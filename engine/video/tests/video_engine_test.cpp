@@ -27,6 +27,7 @@
 #include "engine/video/readers/reader_wrapper.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/object_effects.h"
+#include "model/arrangement/object_range_records.h"
 #include "model/objects/tests/object_queries_test_support.h"
 #include "model/records/sample_memory_playback.h"
 
@@ -788,6 +789,41 @@ TEST_F(VideoEngine, SourceStagesOfTheObjectsChainChangeItsFrame) {
     EXPECT_EQ(At(2.5), plain);
     clip->ple_VideoPluginCount = 0;
     g_sourceStageCalls = 0;
+}
+
+// The pixel (x, y counted from the top) of the movie's frame at the time.
+Pixel PixelOf(IQZVideoFrame* frame, int32_t x, int32_t y) {
+    const BitmapInfoHeader* h = frame->GetBitmapInfoHeader();
+    const size_t row = ((size_t(h->biWidth) * 24 + 31) / 32) * 4;
+    const uint8_t* p = frame->GetBits() + row * size_t(h->biHeight - 1 - y) + size_t(x) * 3;
+    return {p[0], p[1], p[2]};
+}
+
+// A red-eye region the object keeps is corrected when its frame is read:
+// the middle of the region keeps only part of each byte's excess over the
+// pixel's smallest (blue 0.4, green 0.5, red 0.2), the picture around the
+// region is untouched, and without the red-eye effect switched on the
+// region does nothing.
+TEST_F(VideoEngine, RedEyeRegionsOfTheObjectAreCorrectedOnItsFrames) {
+    PlayListEntry* clip = Clip(0, 0, 4);
+    ASSERT_NE(clip, nullptr);
+    ASSERT_TRUE(vidcraft::video::vfx::AppendObjectRedEyeRegion(clip, {0.25, 0.25, 0.75, 0.75}));
+    auto render = [this](int32_t x, int32_t y) {
+        IQZVideoFrame* frame = GetVIPVideoFrame(movie_, Samples(0.5), &format_, 0, pool_);
+        if (frame == nullptr) return Pixel{-1, -1, -1};
+        const Pixel px = PixelOf(frame, x, y);
+        frame->Release();
+        return px;
+    };
+    const Pixel plain = render(32, 17);  // the region's middle on 64 x 36
+    ASSERT_EQ(plain, (Pixel{12, 1, 0x80}));
+    clip->ple_ActiveFXFlags.Include(CEffFlags::FromFlagNumber(90));
+    EXPECT_EQ(render(32, 17), (Pixel{5, 1, 26}));
+    EXPECT_EQ(render(2, 2), plain);
+    EXPECT_EQ(render(60, 33), plain);
+    // The regions go with the object's range records.
+    FreeObjectRangeRecords(clip);
+    EXPECT_EQ(render(32, 17), plain);
 }
 
 // The composition of a full-frame clip and two smaller clips placed at their

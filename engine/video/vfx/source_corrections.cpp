@@ -8,8 +8,9 @@
 
 #include "core/text/round_to_int.h"
 #include "engine/video/vfx/frame_effects.h"
-#include "model/arrangement/object_effects.h"
 #include "engine/video/video_frame.h"
+#include "model/arrangement/object_effects.h"
+#include "model/arrangement/object_range_records.h"
 #include "model/arrangement/play_list_entry.h"
 
 namespace vidcraft::video::vfx {
@@ -68,6 +69,53 @@ void DoRedEyeFX(const BitmapInfoHeader* h, uint8_t* bits, std::span<const RedEye
     for (const RedEyeRegion& r : regions)
         CorrectRedEyeEllipse(h, bits, Scaled(r.left, h->biWidth), Scaled(r.top, h->biHeight),
                              Scaled(r.right, h->biWidth), Scaled(r.bottom, h->biHeight));
+}
+
+namespace {
+static_assert(sizeof(RedEyeRegion) == sizeof(ObjectRangeRecord::orr_Values) && std::is_trivially_copyable_v<RedEyeRegion>);
+
+ObjectRangeRecord* FirstRangeRecord(const PlayListEntry* ple) {
+    return ListFirstAs<ObjectRangeRecord>(const_cast<NodeList*>(&ple->ple_RangeRecords));
+}
+RedEyeRegion RegionOf(const ObjectRangeRecord* record) {
+    RedEyeRegion region;
+    std::memcpy(&region, record->orr_Values, sizeof region);
+    return region;
+}
+}  // namespace
+
+bool AppendObjectRedEyeRegion(PlayListEntry* ple, const RedEyeRegion& region) {
+    if (ple == nullptr) return false;
+    int32_t values[kObjectRangeRecordValues];
+    std::memcpy(values, &region, sizeof values);
+    return AppendRangeRecord(ple, values) != nullptr;
+}
+
+int32_t ObjectRedEyeRegionCount(const PlayListEntry* ple) {
+    if (ple == nullptr) return 0;
+    int32_t count = 0;
+    for (auto* r = FirstRangeRecord(ple); r != nullptr; r = ListNextAs(r)) ++count;
+    return count;
+}
+
+bool GetObjectRedEyeRegion(const PlayListEntry* ple, int32_t index, RedEyeRegion* region) {
+    if (ple == nullptr || region == nullptr || index < 0) return false;
+    int32_t i = 0;
+    for (auto* r = FirstRangeRecord(ple); r != nullptr; r = ListNextAs(r), ++i) {
+        if (i == index) {
+            *region = RegionOf(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+void DoObjectRedEyeFX(const BitmapInfoHeader* h, uint8_t* bits, const PlayListEntry* ple) {
+    if (ple == nullptr || !IsEffectFrame(h, bits)) return;
+    for (auto* r = FirstRangeRecord(ple); r != nullptr; r = ListNextAs(r)) {
+        const RedEyeRegion region = RegionOf(r);
+        DoRedEyeFX(h, bits, {&region, 1});
+    }
 }
 
 void InterpolateField(const BitmapInfoHeader* h, uint8_t* bits, int mode) {
@@ -182,23 +230,48 @@ bool NeedsSourceFrameFX(const PlayListEntry* ple, const CEffFlags& active, uint3
     return HasPluginChainFlag22Entries(ple, mode) || NeedsJPXCorrection(ple, mode);
 }
 
-void DoSourceFrameFX(const BitmapInfoHeader* h, uint8_t* bits, const PlayListEntry* ple, const CEffFlags& active,
-                     uint32_t sourceOptions, uint32_t mode, std::span<const RedEyeRegion> regions) {
+namespace {
+
+// The corrections and the pass; `regions` null: the object's own.
+void Corrections(const BitmapInfoHeader* h, uint8_t* bits, const PlayListEntry* ple, const CEffFlags& active,
+                 uint32_t sourceOptions, uint32_t mode, const std::span<const RedEyeRegion>* regions) {
     if (!IsEffectFrame(h, bits) || !NeedsSourceFrameFX(ple, active, sourceOptions, mode)) return;
-    if (active.Intersects(CEffFlags::FromFlagNumber(kRedEye)) && !SFXIsDisabled(ple, kRedEye, mode))
-        DoRedEyeFX(h, bits, regions);
+    if (active.Intersects(CEffFlags::FromFlagNumber(kRedEye)) && !SFXIsDisabled(ple, kRedEye, mode)) {
+        if (regions != nullptr) {
+            DoRedEyeFX(h, bits, *regions);
+        } else {
+            DoObjectRedEyeFX(h, bits, ple);
+        }
+    }
     if ((sourceOptions & kSourceInterpolateField) != 0 && !PLEHasOptionBits(ple, 0x10, mode))
         InterpolateField(h, bits, 0);
 }
 
-void DoSourceFrameFX(IQZVideoFrame* frame, PlayListEntry* ple, const CEffFlags& active, uint32_t sourceOptions,
-                     uint32_t mode, int32_t position, std::span<const RedEyeRegion> regions) {
+void Pass(IQZVideoFrame* frame, PlayListEntry* ple, const CEffFlags& active, uint32_t sourceOptions, uint32_t mode,
+          int32_t position, const std::span<const RedEyeRegion>* regions) {
     if (frame == nullptr) return;
     const bool plugins = HasPluginChainFlag22Entries(ple, mode);
     if (plugins) RenderObjectPluginStage(frame, ple, position, kPluginStageRaw);
     // The header and bits are read again: a filter may have replaced the picture.
-    DoSourceFrameFX(frame->GetBitmapInfoHeader(), frame->GetBits(), ple, active, sourceOptions, mode, regions);
+    Corrections(frame->GetBitmapInfoHeader(), frame->GetBits(), ple, active, sourceOptions, mode, regions);
     if (plugins) RenderObjectPluginStage(frame, ple, position, kPluginStageSource);
+}
+
+}  // namespace
+
+void DoSourceFrameFX(const BitmapInfoHeader* h, uint8_t* bits, const PlayListEntry* ple, const CEffFlags& active,
+                     uint32_t sourceOptions, uint32_t mode, std::span<const RedEyeRegion> regions) {
+    Corrections(h, bits, ple, active, sourceOptions, mode, &regions);
+}
+
+void DoSourceFrameFX(IQZVideoFrame* frame, PlayListEntry* ple, const CEffFlags& active, uint32_t sourceOptions,
+                     uint32_t mode, int32_t position, std::span<const RedEyeRegion> regions) {
+    Pass(frame, ple, active, sourceOptions, mode, position, &regions);
+}
+
+void DoSourceFrameFX(IQZVideoFrame* frame, PlayListEntry* ple, const CEffFlags& active, uint32_t sourceOptions,
+                     uint32_t mode, int32_t position) {
+    Pass(frame, ple, active, sourceOptions, mode, position, nullptr);
 }
 
 }  // namespace vidcraft::video::vfx

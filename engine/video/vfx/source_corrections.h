@@ -29,6 +29,15 @@ struct RedEyeRegion {
 // corrected), else 0 and nothing changes.
 int CorrectRedEyeEllipse(const BitmapInfoHeader* h, uint8_t* bits, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 void DoRedEyeFX(const BitmapInfoHeader* h, uint8_t* bits, std::span<const RedEyeRegion> regions);
+
+// The red-eye regions an object keeps, in the order they were added: one
+// range record each (ple_RangeRecords), its values holding the four
+// fractions as doubles.
+bool AppendObjectRedEyeRegion(PlayListEntry* ple, const RedEyeRegion& region);
+int32_t ObjectRedEyeRegionCount(const PlayListEntry* ple);
+bool GetObjectRedEyeRegion(const PlayListEntry* ple, int32_t index, RedEyeRegion* region);
+// DoRedEyeFX over the object's own regions (nothing is allocated).
+void DoObjectRedEyeFX(const BitmapInfoHeader* h, uint8_t* bits, const PlayListEntry* ple);
 // Keeps one field (mode 0 the picture lines 0, 2, ... from the top; mode 1
 // the others) and rebuilds the other from its neighbours. Heights below 2 do nothing.
 void InterpolateField(const BitmapInfoHeader* h, uint8_t* bits, int mode);
@@ -88,5 +97,8 @@ void DoSourceFrameFX(const BitmapInfoHeader* h, uint8_t* bits, const PlayListEnt
 // of the arrangement).
 void DoSourceFrameFX(IQZVideoFrame* frame, PlayListEntry* ple, const CEffFlags& active, uint32_t sourceOptions,
                      uint32_t mode, int32_t position, std::span<const RedEyeRegion> regions);
+// The same with the object's own red-eye regions: the engine's frame read.
+void DoSourceFrameFX(IQZVideoFrame* frame, PlayListEntry* ple, const CEffFlags& active, uint32_t sourceOptions,
+                     uint32_t mode, int32_t position);
 
 }  // namespace vidcraft::video::vfx

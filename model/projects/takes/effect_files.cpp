@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/arrangement/arranger_services.h"
+#include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
@@ -317,6 +318,9 @@ bool LoadObjectEffectsFromFile(const std::string& path, plat::MmioFile& file, Pl
     CVideoEffects effects;
     effects.ReadFromObject(read.get(), 0);
     if (apply && titleFlag) RecordPresetSlot(target, effects, path.c_str(), kCombinedSlot);
+    // A plug-in chain the file brings replaces the target's: the set's
+    // entries are added after whatever the target still has.
+    if (read->ple_VideoPluginCount > 0) ReleaseObjectVideoPlugins(target, 1);
     effects.AddToPLEVideoEffects(target);
     if (vip != nullptr) MarkProjektChanged(vip);
     return true;

@@ -12,6 +12,7 @@
 #include "engine/video/geometry/rect_rounding.h"
 #include "engine/video/mixing/mix_modes.h"
 #include "engine/video/pictures/picture_objects.h"
+#include "engine/video/vfx/source_corrections.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/object_range_records.h"
@@ -217,11 +218,8 @@ RedEyeRect RedEyeRegionToRect(int32_t width, int32_t height, const RedEyeRegion&
 }
 
 bool AddRedEyeRegion(PlayListEntry* ple, const RedEyeRegion& region) {
-    if (ple == nullptr) return false;
-    int32_t values[kObjectRangeRecordValues];
-    static_assert(sizeof values == sizeof(RedEyeRegion));
-    std::memcpy(values, region.data(), sizeof values);
-    if (AppendRangeRecord(ple, values) == nullptr) return false;
+    if (!vidcraft::video::vfx::AppendObjectRedEyeRegion(ple, {region[0], region[1], region[2], region[3]}))
+        return false;
     SFXSetActive(ple, FX_RED_EYE_FILTER);
     MarkForRedraw(ple);
     return true;
@@ -234,25 +232,13 @@ void ClearRedEyeRegions(PlayListEntry* ple) {
     MarkForRedraw(ple);
 }
 
-int32_t RedEyeRegionCount(const PlayListEntry* ple) {
-    if (ple == nullptr) return 0;
-    int32_t count = 0;
-    auto* list = const_cast<NodeList*>(&ple->ple_RangeRecords);
-    for (auto* r = ListFirstAs<ObjectRangeRecord>(list); r != nullptr; r = ListNextAs<ObjectRangeRecord>(r)) ++count;
-    return count;
-}
+int32_t RedEyeRegionCount(const PlayListEntry* ple) { return vidcraft::video::vfx::ObjectRedEyeRegionCount(ple); }
 
 bool GetRedEyeRegion(const PlayListEntry* ple, int32_t index, RedEyeRegion* region) {
-    if (ple == nullptr || region == nullptr || index < 0) return false;
-    int32_t i = 0;
-    for (auto* r = ListFirstAs<ObjectRangeRecord>(const_cast<NodeList*>(&ple->ple_RangeRecords)); r != nullptr;
-         r = ListNextAs<ObjectRangeRecord>(r), ++i) {
-        if (i == index) {
-            std::memcpy(region->data(), r->orr_Values, sizeof(RedEyeRegion));
-            return true;
-        }
-    }
-    return false;
+    vidcraft::video::vfx::RedEyeRegion stored{};
+    if (region == nullptr || !vidcraft::video::vfx::GetObjectRedEyeRegion(ple, index, &stored)) return false;
+    *region = {stored.left, stored.top, stored.right, stored.bottom};
+    return true;
 }
 
 void RefreshObjectPicture(PlayListEntry* ple) {

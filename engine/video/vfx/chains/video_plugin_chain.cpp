@@ -273,12 +273,12 @@ bool VideoPluginTuvoConnection::RenderChain(IQZVideoFrame* frame, IQZVideoFrame*
     return true;
 }
 
-bool VideoPluginTuvoConnection::CopyChain(PlayListEntry* source, PlayListEntry* target) {
+bool VideoPluginTuvoConnection::CopyChain(PlayListEntry* source, PlayListEntry* target, bool replace) {
     if (source == nullptr || target == nullptr || source == target) return false;
     // Measured before the chain lock: measuring may open the object's media.
     const FrameSize size = GetObjectSourceSize(object_);
     std::lock_guard<std::recursive_mutex> hold(VideoPluginChainLock());
-    ResetChain(target, true);
+    if (replace) ResetChain(target, true);
     for (VideoPluginChainEntry* s = FirstEntry(source); s != nullptr; s = ListNextAs(s)) {
         auto* entry = new (std::nothrow) VideoPluginChainEntry{};
         if (entry == nullptr) break;
@@ -317,6 +317,8 @@ bool VideoPluginTuvoConnection::CopyChainFrom(PlayListEntry* source) {
 }
 
 bool VideoPluginTuvoConnection::CopyChainTo(PlayListEntry* target) { return CopyChain(object_, target); }
+
+bool VideoPluginTuvoConnection::AppendChainFrom(PlayListEntry* source) { return CopyChain(source, object_, false); }
 
 bool VideoPluginTuvoConnection::ReorderChain(const std::vector<std::pair<std::string, VideoPluginChainEntry*>>& pairs) {
     if (object_ == nullptr) return true;

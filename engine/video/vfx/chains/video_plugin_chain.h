@@ -77,6 +77,8 @@ public:
     virtual bool RenderChain(IQZVideoFrame* frame, IQZVideoFrame* destination, int32_t position, uint32_t mask);
     virtual bool CopyChainFrom(PlayListEntry* source);
     virtual bool CopyChainTo(PlayListEntry* target);
+    // Copies of the source's entries go after the bound object's own.
+    virtual bool AppendChainFrom(PlayListEntry* source);
     virtual bool ReorderChain(const std::vector<std::pair<std::string, VideoPluginChainEntry*>>& pairs);
     // ".vdp" presets of the bound object's chain (plugin_chain_storage.h):
     // false without an object, or when the file cannot be written, opened
@@ -95,7 +97,7 @@ public:
 private:
     VideoPluginChainEntry* Find(const std::string& fileName, VideoPluginChainEntry* entry, bool ignoreCase);
     void ReleaseEntry(PlayListEntry* object, VideoPluginChainEntry* entry);
-    bool CopyChain(PlayListEntry* source, PlayListEntry* target);
+    bool CopyChain(PlayListEntry* source, PlayListEntry* target, bool replace = true);
 
     PlayListEntry* object_;
     VideoPluginManager* registry_;
