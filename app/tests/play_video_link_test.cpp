@@ -445,6 +445,10 @@ TEST_F(PlayVideoLink, TheCacheSeesTheUnitsLoopAndStopsItForAnEdit) {
     FrameCachePlayback().StopPlaybackForEdit();  // what a cache level change asks first
     EXPECT_FALSE(IsPlayingNow(nullptr, 0));
     EXPECT_EQ(CachedEntries(), 0);
+    // A closed unit is free: it no longer answers for the project.
+    CloseAllWaveOut();
+    EXPECT_EQ(PlayUnitOf(pi), nullptr);
+    EXPECT_EQ(FrameCachePlayback().CurrentPlayFrame(pi), -1);
 }
 
 // Playback numbers frames by flooring and hands the cache a frame's first

@@ -372,6 +372,9 @@ bool CloseWaveOut(PlayUnit* pu) {
     pu->pu_Queued = 0;
     pu->pu_State = 0;
     pu->pu_OnNullDevice = false;
+    // A free unit names no project: the project may be deleted, and a new one
+    // made at its address must not find this unit as its own.
+    pu->pu_Project = nullptr;
     return ok;
 }
 
