@@ -23,9 +23,6 @@ void CopyMemoryAmd(void* destination, const void* source, size_t size);
 // 64-byte chunks, aligned non-temporal 16-byte stores.
 void CopyMemorySse(void* destination, const void* source, size_t size);
 
-// Sizes from which CopyMemoryFast and ZeroMemoryFast take the streaming path.
-inline constexpr size_t kStreamingThreshold = 262144;
-
 // The program-wide copy routine code, the setting "Special"/"MemCpyIndex":
 // 1 CopyMemoryAmd, 2 CopyMemoryWords, 3 CopyBlocks16Streaming,
 // 4 CopyBlocks16StreamingPrefetch, 5 CopyMemorySse, any other (0, -1) CopyMemoryFast.

@@ -7,19 +7,13 @@
 #include <cstring>
 
 #include "model/media/wave_split.h"
+#include "platform/base/byte_order.h"
 
 namespace {
 
 constexpr FOURCC kData = mmioFOURCC('d', 'a', 't', 'a');
 constexpr uint32_t kSizeInDs64 = 0xFFFFFFFFu;
 constexpr int32_t kDs64Bytes = 28;
-
-uint32_t Le32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-
-uint64_t Le64(const uint8_t* p) { return static_cast<uint64_t>(Le32(p)) | static_cast<uint64_t>(Le32(p + 4)) << 32; }
 
 // The "ds64" data size at the chunk's data, the position left at the data.
 // False when the chunk holds fewer than 28 bytes.
@@ -30,7 +24,7 @@ bool ReadDs64DataSize(HMMIO file, uint32_t chunkSize, int64_t& dataSize) {
     const LONG got = mmioRead(file, ds64, want);
     mmioSeek(file, at, SEEK_SET);
     if (got < kDs64Bytes) return false;
-    const uint64_t size = Le64(ds64 + 8);  // behind the 64-bit RIFF size
+    const uint64_t size = plat::LoadLe64(ds64 + 8);  // behind the 64-bit RIFF size
     // A size no file can have is no size.
     dataSize = size > static_cast<uint64_t>(INT64_MAX) ? -1 : static_cast<int64_t>(size);
     return true;
@@ -48,8 +42,8 @@ bool FindRiffChunk(HMMIO file, FOURCC id, int64_t* size, bool stopAtData) {
     for (int32_t n = 0; n < kRiffChunkSearchLimit; ++n) {
         uint8_t chunk[8];
         if (mmioRead(file, chunk, sizeof chunk) != static_cast<LONG>(sizeof chunk)) return false;
-        const FOURCC chunkId = Le32(chunk);
-        const uint32_t chunkSize = Le32(chunk + 4);
+        const FOURCC chunkId = plat::LoadLe32(chunk);
+        const uint32_t chunkSize = plat::LoadLe32(chunk + 4);
         if (chunkId == id) {
             if (size != nullptr) *size = rf64 && id == kData ? ds64DataSize : static_cast<int64_t>(chunkSize);
             return true;

@@ -8,6 +8,7 @@
 #include "core/messages/message_box.h"
 #include "model/arrangement/wave_data_file.h"
 #include "model/media/wave_split.h"
+#include "platform/base/byte_order.h"
 
 namespace {
 
@@ -28,8 +29,6 @@ constexpr int32_t kMaxChannels = 99;
 constexpr int32_t kExtensibleFormatBytes = kWaveExtensibleFormatBytes;
 constexpr int64_t kStreamedDataSize = 0xFFFFFFFF;
 
-uint32_t Le16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8; }
-uint32_t Le32(const uint8_t* p) { return Le16(p) | Le16(p + 2) << 16; }
 
 // The plain format tag: the sub-format's for the extensible format, 0 when
 // that cannot be read.
@@ -37,7 +36,7 @@ int32_t PlainFormatTag(int32_t tag, const uint8_t* format, int64_t formatBytes) 
     if (tag != kFormatExtensible) return tag;
     if (formatBytes < kExtensibleFormatBytes || std::memcmp(format + 26, kWaveSubFormatTail, sizeof kWaveSubFormatTail) != 0)
         return 0;
-    return static_cast<int32_t>(Le16(format + 24));
+    return static_cast<int32_t>(plat::LoadLe16(format + 24));
 }
 
 }  // namespace
@@ -48,21 +47,21 @@ long ReadWaveFileLayout(HMMIO file, WaveFileLayout& out) {
     if (file == nullptr || mmioSeek(file, 0, SEEK_SET) != 0 ||
         mmioRead(file, header, sizeof header) != static_cast<LONG>(sizeof header))
         return kStringWaveCorrupt;
-    const FOURCC form = Le32(header);
-    if ((form != FOURCC_RIFF && form != FOURCC_RF64) || Le32(header + 8) != kWave) return kStringWaveCorrupt;
+    const FOURCC form = plat::LoadLe32(header);
+    if ((form != FOURCC_RIFF && form != FOURCC_RF64) || plat::LoadLe32(header + 8) != kWave) return kStringWaveCorrupt;
 
     int64_t formatBytes = 0;
     if (!FindRiffChunk(file, kFmt, &formatBytes, false) || formatBytes < 16) return kStringFormatUnreadable;
     uint8_t format[kExtensibleFormatBytes] = {};
     if (mmioRead(file, format, 16) != 16) return kStringFormatUnreadable;
-    const int32_t tag = static_cast<int32_t>(Le16(format));
+    const int32_t tag = static_cast<int32_t>(plat::LoadLe16(format));
     if (tag == kFormatExtensible && formatBytes >= kExtensibleFormatBytes &&
         mmioRead(file, format + 16, kExtensibleFormatBytes - 16) != kExtensibleFormatBytes - 16)
         return kStringFormatUnreadable;
-    const int32_t channels = static_cast<int32_t>(Le16(format + 2));
-    const uint32_t rate = Le32(format + 4);
-    const int32_t blockAlign = static_cast<int32_t>(Le16(format + 12));
-    const int32_t bits = static_cast<int32_t>(Le16(format + 14));
+    const int32_t channels = static_cast<int32_t>(plat::LoadLe16(format + 2));
+    const uint32_t rate = plat::LoadLe32(format + 4);
+    const int32_t blockAlign = static_cast<int32_t>(plat::LoadLe16(format + 12));
+    const int32_t bits = static_cast<int32_t>(plat::LoadLe16(format + 14));
     // Integer samples of 8, 16, 24 or 32 bits, or 32-bit float.
     const int32_t plain = PlainFormatTag(tag, format, formatBytes);
     const bool integers = plain == kFormatPcm && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
@@ -102,8 +101,8 @@ long ReadWaveFileLayout(HMMIO file, WaveFileLayout& out) {
     out.frames = frames;
     out.streamed = streamed;
     if (tag == kFormatExtensible && formatBytes >= kExtensibleFormatBytes) {
-        out.validBits = static_cast<int32_t>(Le16(format + 18));
-        out.channelMask = Le32(format + 20);
+        out.validBits = static_cast<int32_t>(plat::LoadLe16(format + 18));
+        out.channelMask = plat::LoadLe32(format + 20);
     }
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "platform/devices/sane_twain.h"
+#include "platform/base/byte_order.h"
 
 #include <dlfcn.h>
 #include <sane/sane.h>
@@ -15,9 +16,6 @@ std::atomic<const char*> g_libraryName{"libsane.so.1"};
 
 constexpr int64_t kLargestFrameBytes = int64_t{1} << 30;
 
-void PutLe32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 }  // namespace
 
@@ -153,12 +151,12 @@ bool SaneTwain::NativeTransfer(std::vector<uint8_t>& dib) {
     const size_t row = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
     dib.assign(40 + row * height, 0);
     uint8_t* h = dib.data();
-    PutLe32(h, 40);
-    PutLe32(h + 4, width);
-    PutLe32(h + 8, height);  // bottom-up
+    plat::StoreLe32(h, 40);
+    plat::StoreLe32(h + 4, width);
+    plat::StoreLe32(h + 8, height);  // bottom-up
     h[12] = 1;
     h[14] = 24;
-    PutLe32(h + 20, static_cast<uint32_t>(row * height));
+    plat::StoreLe32(h + 20, static_cast<uint32_t>(row * height));
     const int step = p.depth / 8;
     // 16-bit samples are in the machine's byte order: take their high byte.
     const int high = step == 2 && std::endian::native == std::endian::little ? 1 : 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/base/byte_order.h"
 #include "platform/riff/mmio_file.h"
 
 namespace plat {
@@ -9,19 +10,6 @@ namespace {
 
 constexpr FOURCC kData = mmioFOURCC('d', 'a', 't', 'a');
 constexpr int64_t kMax32 = 0xFFFFFFFF;
-
-uint32_t Le32(const unsigned char* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-uint64_t Le64(const unsigned char* p) {
-    return Le32(p) | (static_cast<uint64_t>(Le32(p + 4)) << 32);
-}
-
-void PutLe32(unsigned char* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
 
 // Chunks whose data starts with a form type. "RF64" only heads a file.
 bool IsForm(FOURCC id, int64_t at) {
@@ -43,9 +31,9 @@ UINT MmioFile::CreateChunk(MMCKINFO* ck, UINT flags) {
     const int64_t dataOffset = pos_ + 8;
     if (dataOffset > kMax32) return MMIOERR_CANNOTEXPAND;  // beyond what a 32-bit RIFF can address
     unsigned char header[12];
-    PutLe32(header, ck->ckid);
-    PutLe32(header + 4, ck->cksize);
-    PutLe32(header + 8, ck->fccType);
+    StoreLe32(header, ck->ckid);
+    StoreLe32(header + 4, ck->cksize);
+    StoreLe32(header + 8, ck->fccType);
     if (WriteLocked(header, form ? 12 : 8) < 0) return MMIOERR_CANNOTWRITE;
     ck->dwDataOffset = static_cast<DWORD>(dataOffset);
     ck->dwFlags = MMIO_DIRTY;
@@ -60,8 +48,8 @@ UINT MmioFile::WriteChunk(FOURCC id, const void* data, int64_t size) {
     if (pos_ + 8 > kMax32) return MMIOERR_CANNOTEXPAND;  // beyond what a 32-bit RIFF can address
     const int64_t start = pos_;
     unsigned char header[8];
-    PutLe32(header, id);
-    PutLe32(header + 4, static_cast<uint32_t>(size));
+    StoreLe32(header, id);
+    StoreLe32(header + 4, static_cast<uint32_t>(size));
     const unsigned char pad = 0;
     if (WriteLocked(header, 8) < 0 || WriteLocked(data, size) < 0 || ((size & 1) && WriteLocked(&pad, 1) < 0)) {
         pos_ = start;
@@ -88,7 +76,7 @@ UINT MmioFile::Descend(MMCKINFO* ck, const MMCKINFO* parent, UINT flags) {
     while (at >= 0 && end - at >= 8) {
         unsigned char header[12];
         if (!ReadAtLocked(at, header, 8)) break;
-        const FOURCC id = Le32(header);
+        const FOURCC id = LoadLe32(header);
         const int64_t dataOffset = at + 8;
         FOURCC type = 0;
         // A form whose size leaves no room for its type has none: its type
@@ -96,15 +84,15 @@ UINT MmioFile::Descend(MMCKINFO* ck, const MMCKINFO* parent, UINT flags) {
         // The file's own form at offset 0 keeps its type: a recorder that
         // stopped before writing the sizes leaves 0 there, and the readers
         // take such a file's size from the file itself.
-        const bool form = IsForm(id, at) && (Le32(header + 4) >= 4 || at == 0);
+        const bool form = IsForm(id, at) && (LoadLe32(header + 4) >= 4 || at == 0);
         if (form) {
             if (end - dataOffset < 4 || !ReadAtLocked(dataOffset, header + 8, 4)) break;
-            type = Le32(header + 8);
+            type = LoadLe32(header + 8);
         }
         if (id == FOURCC_RF64 && at == 0) NoteRf64Locked(dataOffset, fileSize);
         MMCKINFO found;
         found.ckid = id;
-        found.cksize = Le32(header + 4);
+        found.cksize = LoadLe32(header + 4);
         found.fccType = type;
         found.dwDataOffset = static_cast<DWORD>(std::min(dataOffset, kMax32));
         // A size beyond the parent or the file (truncated or hostile files) is
@@ -151,7 +139,7 @@ UINT MmioFile::Ascend(MMCKINFO* ck, UINT /*flags*/) {
         if (size > kMax32) return MMIOERR_CANNOTEXPAND;
         if (size != ck->cksize) {
             unsigned char field[4];
-            PutLe32(field, static_cast<uint32_t>(size));
+            StoreLe32(field, static_cast<uint32_t>(size));
             if (!WriteAtLocked(dataOffset - 4, field, 4)) return MMIOERR_CANNOTWRITE;
             ck->cksize = static_cast<DWORD>(size);
         }
@@ -178,7 +166,7 @@ bool MmioFile::IsRf64() {
     if (!rf64_ && fd_ >= 0) {
         unsigned char header[4];
         const int64_t saved = pos_;
-        if (ReadAtLocked(0, header, 4) && Le32(header) == FOURCC_RF64)
+        if (ReadAtLocked(0, header, 4) && LoadLe32(header) == FOURCC_RF64)
             NoteRf64Locked(8, SizeLocked());
         pos_ = saved;
     }
@@ -206,10 +194,10 @@ void MmioFile::NoteRf64Locked(int64_t formDataOffset, int64_t fileSize) {
     const int64_t saved = pos_;
     const bool read = ReadAtLocked(at, ds64, sizeof ds64);
     pos_ = saved;
-    if (!read || Le32(ds64) != FOURCC_DS64 || Le32(ds64 + 4) < 28) return;
+    if (!read || LoadLe32(ds64) != FOURCC_DS64 || LoadLe32(ds64 + 4) < 28) return;
     rf64_ = true;
-    rf64RiffSize_ = Le64(ds64 + 8);
-    rf64DataSize_ = Le64(ds64 + 16);
+    rf64RiffSize_ = LoadLe64(ds64 + 8);
+    rf64DataSize_ = LoadLe64(ds64 + 16);
 }
 
 }  // namespace plat

@@ -15,6 +15,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/soundtracks/surround_services.h"
+#include "platform/base/byte_order.h"
 
 namespace {
 
@@ -30,10 +31,6 @@ constexpr long kSurroundQuestion = 5531, kSurroundButton = 5530, kStereoButton =
 std::atomic<int32_t> g_lastPeakLeft{-1};
 std::atomic<int32_t> g_lastPeakRight{-1};
 
-void Put16(uint8_t* p, uint16_t v) { p[0] = static_cast<uint8_t>(v), p[1] = static_cast<uint8_t>(v >> 8); }
-void Put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 // "song.wav" → "song_2.wav"; a name without ".wav" gets the number and ".wav" appended.
 std::string ChannelFileName(const std::string& name, uint32_t channel) {
@@ -147,17 +144,17 @@ HRESULT CWAVExport::OpenFile(const std::string& name, uint32_t channels, uint32_
     format.ckid = mmioFOURCC('f', 'm', 't', ' ');
     uint8_t bytes[40] = {};
     const uint16_t align = static_cast<uint16_t>(channels * 2);
-    Put16(bytes + 0, channels == 6 ? kFormatExtensible : kFormatPcm);
-    Put16(bytes + 2, static_cast<uint16_t>(channels));
-    Put32(bytes + 4, rate);
-    Put32(bytes + 8, rate * align);
-    Put16(bytes + 12, align);
-    Put16(bytes + 14, 16);
+    plat::StoreLe16(bytes + 0, channels == 6 ? kFormatExtensible : kFormatPcm);
+    plat::StoreLe16(bytes + 2, static_cast<uint16_t>(channels));
+    plat::StoreLe32(bytes + 4, rate);
+    plat::StoreLe32(bytes + 8, rate * align);
+    plat::StoreLe16(bytes + 12, align);
+    plat::StoreLe16(bytes + 14, 16);
     LONG formatBytes = 16;
     if (channels == 6) {
-        Put16(bytes + 16, 22);
-        Put16(bytes + 18, 16);
-        Put32(bytes + 20, kSurroundChannelMask);
+        plat::StoreLe16(bytes + 16, 22);
+        plat::StoreLe16(bytes + 18, 16);
+        plat::StoreLe32(bytes + 20, kSurroundChannelMask);
         std::memcpy(bytes + 24, kSubtypePcm, sizeof kSubtypePcm);
         formatBytes = 40;
     }

@@ -13,6 +13,7 @@
 #include "model/records/marker_list_entry.h"
 #include "model/records/mmio_error_text.h"
 #include "platform/text/utf8.h"
+#include "platform/base/byte_order.h"
 
 namespace {
 
@@ -25,15 +26,6 @@ constexpr FOURCC kInfoIds[kProjectInfoTextCount] = {
     mmioFOURCC('I', 'N', 'A', 'M'), mmioFOURCC('I', 'C', 'M', 'T'), mmioFOURCC('I', 'S', 'B', 'J'),
     mmioFOURCC('I', 'K', 'E', 'Y'), mmioFOURCC('I', 'S', 'F', 'T'), mmioFOURCC('I', 'E', 'N', 'G'),
     mmioFOURCC('I', 'T', 'C', 'H'), mmioFOURCC('I', 'C', 'O', 'P'), mmioFOURCC('I', 'A', 'R', 'T')};
-
-void Put16(std::vector<uint8_t>& out, uint16_t value) {
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t value) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
 
 // Cursors that are not markers of the user: the range bounds travel in the
 // loop of "smpl", the play cursor is the program's own.
@@ -72,23 +64,23 @@ UINT WriteList(HMMIO file, FOURCC type, Body body) {
 
 UINT WriteLoop(ProjektInfo* pi, HMMIO file) {
     std::vector<uint8_t> smpl;
-    Put32(smpl, 0);  // manufacturer
-    Put32(smpl, 0);  // product
-    Put32(smpl, pi->pi_Periods > 0 ? static_cast<uint32_t>(1000000000 / pi->pi_Periods) : 0);  // ns per sample
-    Put32(smpl, kMidiUnityNote);
-    Put32(smpl, 0);  // pitch fraction
-    Put32(smpl, 0);  // SMPTE format
-    Put32(smpl, 0);  // SMPTE offset
-    Put32(smpl, 1);  // one loop
-    Put32(smpl, 0);  // sampler data
+    plat::AppendLe32(smpl, 0);  // manufacturer
+    plat::AppendLe32(smpl, 0);  // product
+    plat::AppendLe32(smpl, pi->pi_Periods > 0 ? static_cast<uint32_t>(1000000000 / pi->pi_Periods) : 0);  // ns per sample
+    plat::AppendLe32(smpl, kMidiUnityNote);
+    plat::AppendLe32(smpl, 0);  // pitch fraction
+    plat::AppendLe32(smpl, 0);  // SMPTE format
+    plat::AppendLe32(smpl, 0);  // SMPTE offset
+    plat::AppendLe32(smpl, 1);  // one loop
+    plat::AppendLe32(smpl, 0);  // sampler data
     const RangeInfo& range = pi->pi_RangeInfo;
     const int32_t loopEnd = range.ri_Right > 0 && range.ri_Right != INT_MAX ? range.ri_Right : pi->pi_Size;
-    Put32(smpl, 0);  // cue id
-    Put32(smpl, 0);  // loop type: forward
-    Put32(smpl, static_cast<uint32_t>(range.ri_Left));
-    Put32(smpl, static_cast<uint32_t>(loopEnd));
-    Put32(smpl, 0);  // fraction
-    Put32(smpl, 0);  // play count: endless
+    plat::AppendLe32(smpl, 0);  // cue id
+    plat::AppendLe32(smpl, 0);  // loop type: forward
+    plat::AppendLe32(smpl, static_cast<uint32_t>(range.ri_Left));
+    plat::AppendLe32(smpl, static_cast<uint32_t>(loopEnd));
+    plat::AppendLe32(smpl, 0);  // fraction
+    plat::AppendLe32(smpl, 0);  // play count: endless
     return WriteChunk(file, kSmpl, smpl);
 }
 
@@ -96,17 +88,17 @@ UINT WriteLoop(ProjektInfo* pi, HMMIO file) {
 // labels name them by it.
 UINT WriteMarkers(ProjektInfo* pi, HMMIO file) {
     std::vector<uint8_t> cue;
-    Put32(cue, 0);  // count, filled in below
+    plat::AppendLe32(cue, 0);  // count, filled in below
     uint32_t count = 0;
     for (auto* m = ListFirstAs<MarkerListEntry>(&pi->pi_CursorList); m != nullptr; m = ListNextAs(m)) {
         if (!IsExportedMarker(m)) continue;
         const auto position = static_cast<uint32_t>(m->mle_StartSample);
-        Put32(cue, count);     // cue id
-        Put32(cue, position);  // play order position
-        Put32(cue, 0);         // chunk
-        Put32(cue, 0);         // chunk start
-        Put32(cue, 0);         // block start
-        Put32(cue, position);  // sample offset
+        plat::AppendLe32(cue, count);     // cue id
+        plat::AppendLe32(cue, position);  // play order position
+        plat::AppendLe32(cue, 0);         // chunk
+        plat::AppendLe32(cue, 0);         // chunk start
+        plat::AppendLe32(cue, 0);         // block start
+        plat::AppendLe32(cue, position);  // sample offset
         ++count;
     }
     for (int i = 0; i < 4; ++i) cue[i] = static_cast<uint8_t>(count >> (8 * i));
@@ -118,7 +110,7 @@ UINT WriteMarkers(ProjektInfo* pi, HMMIO file) {
         for (auto* m = ListFirstAs<MarkerListEntry>(&pi->pi_CursorList); m != nullptr; m = ListNextAs(m)) {
             if (!IsExportedMarker(m)) continue;
             label.clear();
-            Put32(label, id++);
+            plat::AppendLe32(label, id++);
             const size_t n = strnlen(m->mle_Name, sizeof m->mle_Name - 1);
             label.insert(label.end(), m->mle_Name, m->mle_Name + n);
             label.push_back(0);
@@ -148,14 +140,14 @@ UINT WriteTempo(const ProjektInfo* pi, HMMIO file) {
 
 UINT WriteDspMarkers(ProjektInfo* pi, HMMIO file) {
     std::vector<uint8_t> dspm;
-    Put16(dspm, kDspmVersion);
-    Put16(dspm, kDspmEntryBytes);
-    Put32(dspm, 0);  // count, filled in below
+    plat::AppendLe16(dspm, kDspmVersion);
+    plat::AppendLe16(dspm, kDspmEntryBytes);
+    plat::AppendLe32(dspm, 0);  // count, filled in below
     uint32_t count = 0;
     for (auto* d = ListFirstAs<DspMarkerEntry>(&pi->pi_DspMarkerList); d != nullptr; d = ListNextAs(d)) {
         if (static_cast<int32_t>(d->dme_Position) < 0) continue;
-        Put32(dspm, d->dme_Position);
-        Put32(dspm, d->dme_KindBits);
+        plat::AppendLe32(dspm, d->dme_Position);
+        plat::AppendLe32(dspm, d->dme_KindBits);
         ++count;
     }
     for (int i = 0; i < 4; ++i) dspm[4 + i] = static_cast<uint8_t>(count >> (8 * i));

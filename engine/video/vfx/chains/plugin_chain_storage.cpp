@@ -8,20 +8,14 @@
 #include "engine/video/vfx/chains/video_plugin_chain.h"
 #include "engine/video/vfx/modules/vfx_instance.h"
 #include "model/arrangement/play_list_entry.h"
+#include "platform/base/byte_order.h"
 
 namespace {
 
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 void PutId(std::vector<uint8_t>& out, const char* id) { out.insert(out.end(), id, id + 4); }
-uint32_t Get32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
 void PutChunk(std::vector<uint8_t>& out, const char* id, const uint8_t* data, size_t size) {
     PutId(out, id);
-    Put32(out, static_cast<uint32_t>(size));
+    plat::AppendLe32(out, static_cast<uint32_t>(size));
     if (size > 0) out.insert(out.end(), data, data + size);
     if ((size & 1) != 0) out.push_back(0);
 }
@@ -35,7 +29,7 @@ struct Chunk {
 bool NextChunk(const uint8_t*& p, const uint8_t* end, Chunk* chunk) {
     if (end - p < 8) return false;
     chunk->id = p;
-    chunk->size = Get32(p + 4);
+    chunk->size = plat::LoadLe32(p + 4);
     chunk->data = p + 8;
     const uint64_t padded = chunk->size + (chunk->size & 1);
     if (chunk->size > static_cast<uint64_t>(end - chunk->data)) return false;
@@ -127,9 +121,9 @@ bool WalkChainList(const uint8_t* bytes, size_t size, VideoPluginTuvoConnection*
         std::memcpy(header, chunk.data, chunk.size < sizeof header ? chunk.size : sizeof header);
         int32_t type = 1, announced = 0;
         uint8_t enabled = 1;
-        if (chunk.size >= 524) type = static_cast<int32_t>(Get32(header + 520));
-        if (chunk.size >= 528) announced = static_cast<int32_t>(Get32(header + 524));
-        if (chunk.size >= 532) enabled = Get32(header + 528) != 0 ? 1 : 0;
+        if (chunk.size >= 524) type = static_cast<int32_t>(plat::LoadLe32(header + 520));
+        if (chunk.size >= 528) announced = static_cast<int32_t>(plat::LoadLe32(header + 524));
+        if (chunk.size >= 532) enabled = plat::LoadLe32(header + 528) != 0 ? 1 : 0;
         Chunk data{};
         if (q >= end || !NextChunk(q, end, &data)) return false;
         if (!IdIs(data.id, "vdpd") || announced < 0 || data.size != static_cast<uint64_t>(announced)) continue;
@@ -165,9 +159,9 @@ bool SaveVideoPluginPreset(const std::string& path, PlayListEntry* object, int32
     std::vector<uint8_t> body;
     PutId(body, "VDFP");
     std::vector<uint8_t> info;
-    Put32(info, 0);
-    Put32(info, static_cast<uint32_t>(width));
-    Put32(info, static_cast<uint32_t>(height));
+    plat::AppendLe32(info, 0);
+    plat::AppendLe32(info, static_cast<uint32_t>(width));
+    plat::AppendLe32(info, static_cast<uint32_t>(height));
     PutChunk(body, "vpbi", info.data(), info.size());
     const std::vector<uint8_t> list = WriteVideoPluginChainList(object);
     body.insert(body.end(), list.begin(), list.end());
@@ -211,7 +205,7 @@ bool ReadVideoPluginPresetInfo(const std::string& path, int32_t info[3]) {
     if (NextChunk(p, end, &chunk) && IdIs(chunk.id, "vpbi")) {
         uint8_t block[12] = {};
         std::memcpy(block, chunk.data, chunk.size < 12 ? chunk.size : 12);
-        for (int i = 0; i < 3; ++i) info[i] = static_cast<int32_t>(Get32(block + 4 * i));
+        for (int i = 0; i < 3; ++i) info[i] = static_cast<int32_t>(plat::LoadLe32(block + 4 * i));
     }
     return true;
 }

@@ -1,0 +1,109 @@
+#pragma once
+// Fixed-width fields of files and records: loads and stores of 16-, 32- and 64-bit
+// little- and big-endian values, and a reader that never reads past its span.
+// Every file format of the program goes through these, whatever the host's order.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <vector>
+
+namespace plat {
+
+inline uint16_t LoadLe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+inline uint32_t LoadLe32(const uint8_t* p) {
+  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+inline uint64_t LoadLe64(const uint8_t* p) {
+  return LoadLe32(p) | static_cast<uint64_t>(LoadLe32(p + 4)) << 32;
+}
+inline uint16_t LoadBe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
+inline uint32_t LoadBe32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+}
+inline uint64_t LoadBe64(const uint8_t* p) {
+  return static_cast<uint64_t>(LoadBe32(p)) << 32 | LoadBe32(p + 4);
+}
+
+inline void StoreLe16(uint8_t* p, uint16_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+inline void StoreLe32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+inline void StoreLe64(uint8_t* p, uint64_t v) {
+  for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+inline void StoreBe16(uint8_t* p, uint16_t v) {
+  p[0] = static_cast<uint8_t>(v >> 8);
+  p[1] = static_cast<uint8_t>(v);
+}
+inline void StoreBe32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+}
+
+// Appending stores, for writers that build a record in a byte vector.
+inline void AppendLe16(std::vector<uint8_t>& out, uint16_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+inline void AppendLe32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+inline void AppendLe64(std::vector<uint8_t>& out, uint64_t v) {
+  for (int i = 0; i < 8; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+// Whether `n` bytes from `at` lie inside a span of `size` bytes, without overflow.
+inline bool FitsIn(size_t size, uint64_t at, uint64_t n) { return at <= size && n <= size - at; }
+
+// Reads fields in order from a span. A read past the end fails, leaves the value
+// untouched and makes every later read fail too, so a parser may read a whole record
+// and check `ok()` once.
+class ByteReader {
+ public:
+  explicit ByteReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  ByteReader(const void* data, size_t size)
+      : bytes_(static_cast<const uint8_t*>(data), size) {}
+
+  bool ok() const { return ok_; }
+  size_t position() const { return at_; }
+  size_t remaining() const { return ok_ ? bytes_.size() - at_ : 0; }
+
+  bool Le16(uint16_t& v) { return Take(2, [&](const uint8_t* p) { v = LoadLe16(p); }); }
+  bool Le32(uint32_t& v) { return Take(4, [&](const uint8_t* p) { v = LoadLe32(p); }); }
+  bool Le64(uint64_t& v) { return Take(8, [&](const uint8_t* p) { v = LoadLe64(p); }); }
+  bool Be16(uint16_t& v) { return Take(2, [&](const uint8_t* p) { v = LoadBe16(p); }); }
+  bool Be32(uint32_t& v) { return Take(4, [&](const uint8_t* p) { v = LoadBe32(p); }); }
+  bool U8(uint8_t& v) { return Take(1, [&](const uint8_t* p) { v = *p; }); }
+  bool Bytes(void* out, size_t n) {
+    return Take(n, [&](const uint8_t* p) { if (n) std::memcpy(out, p, n); });
+  }
+  bool Skip(size_t n) { return Take(n, [](const uint8_t*) {}); }
+  // The next `n` bytes as a span (empty and failing when they are not all there).
+  std::span<const uint8_t> Span(size_t n) {
+    std::span<const uint8_t> s;
+    Take(n, [&](const uint8_t* p) { s = {p, n}; });
+    return s;
+  }
+
+ private:
+  template <class F>
+  bool Take(size_t n, F&& read) {
+    if (!ok_ || !FitsIn(bytes_.size(), at_, n)) {
+      ok_ = false;
+      return false;
+    }
+    read(bytes_.data() + at_);
+    at_ += n;
+    return true;
+  }
+
+  std::span<const uint8_t> bytes_;
+  size_t at_ = 0;
+  bool ok_ = true;
+};
+
+}  // namespace plat
