@@ -191,7 +191,7 @@ function(vidcraft_tests label)
   target_link_libraries(${exe} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   vidcraft_warnings(${exe})
   vidcraft_batch_check(${exe})
-  target_compile_options(${exe} PRIVATE "$<$<CONFIG:Debug>:-O0;-g>")
+  target_compile_options(${exe} PRIVATE "$<$<CONFIG:Debug>:-O0>")
   # A test fixture in an anonymous namespace is fine in a test file; GCC only
   # warns because in a batch the file is no longer the main file.
   # (A GCC warning: clang knows no such option.)
@@ -212,14 +212,51 @@ function(vidcraft_tests label)
     set_property(GLOBAL PROPERTY VIDCRAFT_TEST_PCH_OWNER ${exe})
   endif()
 
+  vidcraft_register_tests(${exe} "${label}" ${ARG_SOURCES})
+endfunction()
+
+# vidcraft_register_tests(<exe> <label> <sources>...)
+# The three ways scripts/test runs a test program:
+#  - in shards (label "shards"), the default first pass: the program runs whole in
+#    GTEST_TOTAL_SHARDS processes, each taking every n-th test in declared order, so
+#    that the cores stay busy without a process per test;
+#  - whole in random order (configuration "Shuffled"), the second pass: what one test
+#    leaves behind (in a table, or at the address of a record it freed) reaches the
+#    tests after it, as it would in the program. GTEST_RANDOM_SEED repeats an order;
+#  - each test alone (label "isolated"): `scripts/test -R <name>` and
+#    `scripts/test --isolated`.
+# The shard count follows the number of tests the sources declare (about 25 a shard),
+# or SHARDS n where the sources' count says little (parameterised tests).
+function(vidcraft_register_tests exe label)
+  cmake_parse_arguments(ARG "" "SHARDS" "" ${ARGN})
+  set(count 0)
+  foreach(source IN LISTS ARG_UNPARSED_ARGUMENTS)
+    get_filename_component(path ${source} ABSOLUTE)
+    if(EXISTS ${path})
+      file(STRINGS ${path} declared REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\(")
+      list(LENGTH declared n)
+      math(EXPR count "${count} + ${n}")
+    endif()
+  endforeach()
+  math(EXPR shards "(${count} + 24) / 25")
+  if(ARG_SHARDS)
+    set(shards ${ARG_SHARDS})
+    math(EXPR count "${shards} * 25")
+  elseif(shards LESS 1)
+    set(shards 1)
+  elseif(shards GREATER 16)
+    set(shards 16)
+  endif()
   gtest_discover_tests(${exe}
-    PROPERTIES LABELS "${label}" TIMEOUT 300
+    PROPERTIES LABELS "${label};isolated" TIMEOUT 300
     DISCOVERY_TIMEOUT 60)
-  # The whole binary in one process and in random order, for the second pass
-  # of scripts/test: what one test leaves behind (in a table, or at the
-  # address of a record it freed) reaches the tests after it, as it would in
-  # the program. Only `ctest -C Shuffled` runs it; plain ctest runs each test
-  # alone. GTEST_RANDOM_SEED repeats an order that failed.
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    add_test(NAME ${exe}.shard${index} COMMAND ${exe})
+    set_tests_properties(${exe}.shard${index} PROPERTIES LABELS "${label};shards" TIMEOUT 900
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}" COST ${count})
+  endforeach()
   add_test(NAME ${exe}_shuffled COMMAND ${exe} --gtest_shuffle CONFIGURATIONS Shuffled)
-  set_tests_properties(${exe}_shuffled PROPERTIES LABELS "${label};shuffled" TIMEOUT 900)
+  set_tests_properties(${exe}_shuffled PROPERTIES LABELS "${label};shuffled" TIMEOUT 900
+    COST ${count})
 endfunction()
