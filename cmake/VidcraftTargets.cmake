@@ -224,7 +224,7 @@ endfunction()
 #    leaves behind (in a table, or at the address of a record it freed) reaches the
 #    tests after it, as it would in the program. GTEST_RANDOM_SEED repeats an order;
 #  - each test alone (label "isolated"): `scripts/test -R <name>` and
-#    `scripts/test --isolated`.
+#    `scripts/test --isolated`. `scripts/test -L <folder>` runs the folder's shards.
 # The shard count follows the number of tests the sources declare (about 25 a shard),
 # or SHARDS n where the sources' count says little (parameterised tests).
 function(vidcraft_register_tests exe label)
@@ -247,8 +247,9 @@ function(vidcraft_register_tests exe label)
   elseif(shards GREATER 16)
     set(shards 16)
   endif()
+  # One label only: gtest_discover_tests cannot pass a list through to its tests.
   gtest_discover_tests(${exe}
-    PROPERTIES LABELS "${label};isolated" TIMEOUT 300
+    PROPERTIES LABELS isolated TIMEOUT 300
     DISCOVERY_TIMEOUT 60)
   math(EXPR last "${shards} - 1")
   foreach(index RANGE ${last})
