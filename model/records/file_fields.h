@@ -1,6 +1,7 @@
 #pragma once
 // Fixed-width little-endian fields and zero-terminated 8-bit texts of the
-// project family's records, and reading one record from a chunk.
+// project family's records (over the program's byte-order helper), and reading one
+// record from a chunk.
 
 #include <bit>
 #include <cstddef>
@@ -9,43 +10,19 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/byte_order.h"
 #include "platform/riff/mmio_file.h"
 #include "platform/text/cp1252.h"
 #include "platform/text/utf8.h"
 
 namespace file_fields {
 
-// Writers fill hundreds of fields per object: on a little-endian machine a
-// field is one store, not a loop over its bytes.
-inline void PutU32(uint8_t* p, uint32_t v) {
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(p, &v, sizeof v);
-    } else {
-        for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-    }
-}
-inline void PutU64(uint8_t* p, uint64_t v) {
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(p, &v, sizeof v);
-    } else {
-        for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-    }
-}
-inline uint32_t GetU32(const uint8_t* p) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | p[i];
-    return v;
-}
-inline uint64_t GetU64(const uint8_t* p) {
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
-    return v;
-}
-inline void PutI16(uint8_t* p, int16_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8);
-}
-inline int16_t GetI16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
+inline void PutU32(uint8_t* p, uint32_t v) { plat::StoreLe32(p, v); }
+inline void PutU64(uint8_t* p, uint64_t v) { plat::StoreLe64(p, v); }
+inline uint32_t GetU32(const uint8_t* p) { return plat::LoadLe32(p); }
+inline uint64_t GetU64(const uint8_t* p) { return plat::LoadLe64(p); }
+inline void PutI16(uint8_t* p, int16_t v) { plat::StoreLe16(p, static_cast<uint16_t>(v)); }
+inline int16_t GetI16(const uint8_t* p) { return static_cast<int16_t>(plat::LoadLe16(p)); }
 inline void PutI64(uint8_t* p, int64_t v) { PutU64(p, static_cast<uint64_t>(v)); }
 inline int64_t GetI64(const uint8_t* p) { return static_cast<int64_t>(GetU64(p)); }
 inline void PutI32(uint8_t* p, int32_t v) { PutU32(p, static_cast<uint32_t>(v)); }

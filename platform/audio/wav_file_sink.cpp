@@ -3,14 +3,11 @@
 #include <cstdio>
 
 #include "platform/audio/pcm_sink.h"
+#include "platform/base/byte_order.h"
 
 namespace plat::audio {
 
 namespace {
-
-void PutLe32(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
 
 class WavFileSink final : public PcmSink {
 public:
@@ -65,12 +62,12 @@ private:
     std::string Header(uint32_t dataBytes) const {
         const std::string fmt = FormatChunk(format_);
         std::string h = "RIFF";
-        PutLe32(h, static_cast<uint32_t>(4 + 8 + fmt.size() + 8 + dataBytes + (dataBytes & 1)));
+        AppendLe32(h, static_cast<uint32_t>(4 + 8 + fmt.size() + 8 + dataBytes + (dataBytes & 1)));
         h += "WAVEfmt ";
-        PutLe32(h, static_cast<uint32_t>(fmt.size()));
+        AppendLe32(h, static_cast<uint32_t>(fmt.size()));
         h += fmt;
         h += "data";
-        PutLe32(h, dataBytes);
+        AppendLe32(h, dataBytes);
         return h;
     }
 

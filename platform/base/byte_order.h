@@ -3,6 +3,7 @@
 // little- and big-endian values, and a reader that never reads past its span.
 // Every file format of the program goes through these, whatever the host's order.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -11,11 +12,25 @@
 
 namespace plat {
 
+// On a little-endian host a field is one load or store, not a loop over its bytes:
+// record writers fill hundreds of fields per object.
+inline constexpr bool kHostLittle = std::endian::native == std::endian::little;
+
 inline uint16_t LoadLe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 inline uint32_t LoadLe32(const uint8_t* p) {
+  if constexpr (kHostLittle) {
+    uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  }
   return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 inline uint64_t LoadLe64(const uint8_t* p) {
+  if constexpr (kHostLittle) {
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  }
   return LoadLe32(p) | static_cast<uint64_t>(LoadLe32(p + 4)) << 32;
 }
 inline uint16_t LoadBe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
@@ -31,10 +46,18 @@ inline void StoreLe16(uint8_t* p, uint16_t v) {
   p[1] = static_cast<uint8_t>(v >> 8);
 }
 inline void StoreLe32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+  if constexpr (kHostLittle) {
+    std::memcpy(p, &v, sizeof v);
+  } else {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+  }
 }
 inline void StoreLe64(uint8_t* p, uint64_t v) {
-  for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+  if constexpr (kHostLittle) {
+    std::memcpy(p, &v, sizeof v);
+  } else {
+    for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+  }
 }
 inline void StoreBe16(uint8_t* p, uint16_t v) {
   p[0] = static_cast<uint8_t>(v >> 8);
@@ -44,16 +67,22 @@ inline void StoreBe32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (24 - 8 * i));
 }
 
-// Appending stores, for writers that build a record in a byte vector.
-inline void AppendLe16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
+// Appending stores, for writers that build a record in a byte vector or string.
+template <class Bytes>
+inline void AppendLe16(Bytes& out, uint16_t v) {
+  using T = typename Bytes::value_type;
+  out.push_back(static_cast<T>(v & 0xFF));
+  out.push_back(static_cast<T>(v >> 8));
 }
-inline void AppendLe32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+template <class Bytes>
+inline void AppendLe32(Bytes& out, uint32_t v) {
+  using T = typename Bytes::value_type;
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<T>((v >> (8 * i)) & 0xFF));
 }
-inline void AppendLe64(std::vector<uint8_t>& out, uint64_t v) {
-  for (int i = 0; i < 8; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+template <class Bytes>
+inline void AppendLe64(Bytes& out, uint64_t v) {
+  using T = typename Bytes::value_type;
+  for (int i = 0; i < 8; ++i) out.push_back(static_cast<T>((v >> (8 * i)) & 0xFF));
 }
 
 // Whether `n` bytes from `at` lie inside a span of `size` bytes, without overflow.

@@ -19,6 +19,7 @@
 #include "model/records/arrangement_mixdown.h"
 #include "model/records/program_settings.h"
 #include "platform/audio/wave_format.h"
+#include "platform/base/byte_order.h"
 
 namespace {
 
@@ -44,9 +45,7 @@ bool WriteAll(int fd, const void* data, int64_t n) {
     return true;
 }
 
-void PutLe32(std::string& s, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>(v >> (8 * i));
-}
+void PutLe32(std::string& s, size_t at, uint32_t v) { plat::StoreLe32(reinterpret_cast<uint8_t*>(s.data() + at), v); }
 
 // "RIFF" size "WAVE" "fmt " ... "data" size, with the sizes for dataBytes.
 std::string WaveHeaderBytes(int32_t rate, int32_t channels, int32_t bits, int64_t dataBytes) {

@@ -6,13 +6,9 @@
 #include <fstream>
 
 #include "core/log/logger.h"
+#include "platform/base/byte_order.h"
 
 namespace {
-
-uint32_t U32(const unsigned char* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
 
 // A track file: "RIFF" size "CDDA", then "fmt " with at least 8 bytes:
 // version (16 bits), track (16 bits), disc identifier (32 bits).
@@ -21,10 +17,10 @@ bool ReadTrackFile(const std::string& path, uint32_t& disc, int& track) {
     unsigned char head[12 + 8 + 8];
     if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
     if (std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "CDDA", 4) != 0 ||
-        std::memcmp(head + 12, "fmt ", 4) != 0 || U32(head + 16) < 8)
+        std::memcmp(head + 12, "fmt ", 4) != 0 || plat::LoadLe32(head + 16) < 8)
         return false;
     track = head[22] | head[23] << 8;
-    disc = U32(head + 24);
+    disc = plat::LoadLe32(head + 24);
     return true;
 }
 

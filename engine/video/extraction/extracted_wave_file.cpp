@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/files/path_helpers.h"
+#include "platform/base/byte_order.h"
 #include "platform/fs/file_info.h"
 
 namespace extraction {
@@ -17,28 +18,13 @@ constexpr char kSourceChunk[4] = {'x', 's', 'r', 'c'};
 constexpr uint32_t kSourceFixedBytes = 20;  // size (8), modification time (8), path length (4)
 constexpr uint32_t kMaxSourcePath = 4096;
 
-void Put16(std::vector<uint8_t>& out, uint16_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-void Put64(std::vector<uint8_t>& out, uint64_t v) {
-    for (int i = 0; i < 8; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 void PutId(std::vector<uint8_t>& out, const char* id) { out.insert(out.end(), id, id + 4); }
-
-uint32_t Get32(const uint8_t* p) {
-    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-uint64_t Get64(const uint8_t* p) { return uint64_t{Get32(p)} | uint64_t{Get32(p + 4)} << 32; }
 
 std::vector<uint8_t> SourceChunkBody(const MediaIdentity& source) {
     std::vector<uint8_t> body;
-    Put64(body, static_cast<uint64_t>(source.size));
-    Put64(body, static_cast<uint64_t>(source.modifiedNs));
-    Put32(body, static_cast<uint32_t>(source.path.size()));
+    plat::AppendLe64(body, static_cast<uint64_t>(source.size));
+    plat::AppendLe64(body, static_cast<uint64_t>(source.modifiedNs));
+    plat::AppendLe32(body, static_cast<uint32_t>(source.path.size()));
     body.insert(body.end(), source.path.begin(), source.path.end());
     return body;
 }
@@ -73,33 +59,33 @@ std::vector<uint8_t> MakeExtractedWaveHeader(int channels, int sampleRate, const
 
     std::vector<uint8_t> out;
     PutId(out, "RIFF");
-    Put32(out, static_cast<uint32_t>(riffBytes));
+    plat::AppendLe32(out, static_cast<uint32_t>(riffBytes));
     PutId(out, "WAVE");
     PutId(out, "fmt ");
-    Put32(out, fmtBytes);
-    Put16(out, extensible ? 0xFFFE : 1);
-    Put16(out, static_cast<uint16_t>(channels));
-    Put32(out, static_cast<uint32_t>(sampleRate));
-    Put32(out, static_cast<uint32_t>(sampleRate) * blockAlign);
-    Put16(out, blockAlign);
-    Put16(out, 16);
+    plat::AppendLe32(out, fmtBytes);
+    plat::AppendLe16(out, extensible ? 0xFFFE : 1);
+    plat::AppendLe16(out, static_cast<uint16_t>(channels));
+    plat::AppendLe32(out, static_cast<uint32_t>(sampleRate));
+    plat::AppendLe32(out, static_cast<uint32_t>(sampleRate) * blockAlign);
+    plat::AppendLe16(out, blockAlign);
+    plat::AppendLe16(out, 16);
     if (extensible) {
-        Put16(out, 22);
-        Put16(out, 16);  // valid bits
+        plat::AppendLe16(out, 22);
+        plat::AppendLe16(out, 16);  // valid bits
         // The usual speaker order for the count (front left, right, centre, LFE, ...).
         const uint32_t mask = channels == 6 ? 0x3F : channels == 8 ? 0x63F : (1u << channels) - 1;
-        Put32(out, mask);
+        plat::AppendLe32(out, mask);
         // The PCM sub-format identifier.
         static constexpr uint8_t kPcm[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
                                              0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
         out.insert(out.end(), kPcm, kPcm + 16);
     }
     out.insert(out.end(), kSourceChunk, kSourceChunk + 4);
-    Put32(out, sourceBytes);
+    plat::AppendLe32(out, sourceBytes);
     out.insert(out.end(), body.begin(), body.end());
     if ((sourceBytes & 1) != 0) out.push_back(0);
     PutId(out, "data");
-    Put32(out, static_cast<uint32_t>(dataBytes));
+    plat::AppendLe32(out, static_cast<uint32_t>(dataBytes));
     return out;
 }
 
@@ -113,7 +99,7 @@ bool IsFinishedExtractionOf(const std::string& wavePath, const MediaIdentity& me
     if (length < 12 || std::fread(head, 1, 12, file.get()) != 12) return false;
     if (std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) return false;
     // A finished file was renamed after its sizes were written: they agree with its length.
-    if (uint64_t{Get32(head + 4)} + 8 != length) return false;
+    if (uint64_t{plat::LoadLe32(head + 4)} + 8 != length) return false;
 
     bool namesMedia = false;
     uint64_t at = 12;
@@ -121,7 +107,7 @@ bool IsFinishedExtractionOf(const std::string& wavePath, const MediaIdentity& me
         uint8_t chunk[8];
         if (std::fseek(file.get(), static_cast<long>(at), SEEK_SET) != 0 || std::fread(chunk, 1, 8, file.get()) != 8)
             return false;
-        const uint64_t size = Get32(chunk + 4);
+        const uint64_t size = plat::LoadLe32(chunk + 4);
         const uint64_t end = at + 8 + size + (size & 1);
         // The wave project of the file may have added its chunks ("smpl") behind the sound.
         if (std::memcmp(chunk, "data", 4) == 0) return namesMedia && at + 8 + size <= length;
@@ -130,11 +116,11 @@ bool IsFinishedExtractionOf(const std::string& wavePath, const MediaIdentity& me
             if (size < kSourceFixedBytes || size > kSourceFixedBytes + kMaxSourcePath) return false;
             std::vector<uint8_t> body(static_cast<size_t>(size));
             if (std::fread(body.data(), 1, body.size(), file.get()) != body.size()) return false;
-            const uint32_t pathBytes = Get32(body.data() + 16);
+            const uint32_t pathBytes = plat::LoadLe32(body.data() + 16);
             if (uint64_t{pathBytes} + kSourceFixedBytes != size) return false;
             const std::string path(reinterpret_cast<const char*>(body.data()) + kSourceFixedBytes, pathBytes);
-            namesMedia = path == media.path && static_cast<int64_t>(Get64(body.data())) == media.size &&
-                         static_cast<int64_t>(Get64(body.data() + 8)) == media.modifiedNs;
+            namesMedia = path == media.path && static_cast<int64_t>(plat::LoadLe64(body.data())) == media.size &&
+                         static_cast<int64_t>(plat::LoadLe64(body.data() + 8)) == media.modifiedNs;
         }
         at = end;
     }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/base/byte_order.h"
 #include "platform/config/profile.h"
 #include "platform/fs/special_folders.h"
 
@@ -67,14 +68,6 @@ constexpr SkinRect kLayout[] = {
     {"close", 628, 240, 698, 260, nullptr},
 };
 
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
 
 // A 24-bit bottom-up bitmap file; `pixel` gives 0xRRGGBB for (x, y from the top).
 template <class Pixel>
@@ -85,20 +78,20 @@ bool WriteBitmap(const std::filesystem::path& path, int width, int height, Pixel
     out.reserve(54 + image);
     out.push_back('B');
     out.push_back('M');
-    Put32(out, 54 + image);
-    Put32(out, 0);
-    Put32(out, 54);
-    Put32(out, 40);
-    Put32(out, static_cast<uint32_t>(width));
-    Put32(out, static_cast<uint32_t>(height));
-    Put16(out, 1);
-    Put16(out, 24);
-    Put32(out, 0);
-    Put32(out, image);
-    Put32(out, 2835);
-    Put32(out, 2835);
-    Put32(out, 0);
-    Put32(out, 0);
+    plat::AppendLe32(out, 54 + image);
+    plat::AppendLe32(out, 0);
+    plat::AppendLe32(out, 54);
+    plat::AppendLe32(out, 40);
+    plat::AppendLe32(out, static_cast<uint32_t>(width));
+    plat::AppendLe32(out, static_cast<uint32_t>(height));
+    plat::AppendLe16(out, 1);
+    plat::AppendLe16(out, 24);
+    plat::AppendLe32(out, 0);
+    plat::AppendLe32(out, image);
+    plat::AppendLe32(out, 2835);
+    plat::AppendLe32(out, 2835);
+    plat::AppendLe32(out, 0);
+    plat::AppendLe32(out, 0);
     for (int y = height - 1; y >= 0; --y) {
         const size_t start = out.size();
         for (int x = 0; x < width; ++x) {
