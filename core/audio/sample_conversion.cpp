@@ -9,6 +9,7 @@
 #endif
 
 #include "core/memory/memory_copy.h"
+#include "platform/dsp/sample_kernels.h"
 
 // Narrowing works front to back, reading each group of input samples before
 // it writes the output that covers them; the output is smaller, so it may be
@@ -38,16 +39,8 @@ inline double Clamp(double v, double lo, double hi) {
     return v < hi ? v : hi;
 }
 
-// One sample each, rounded to nearest with halves to even (the default
-// rounding mode, as the SSE conversions use it).
-inline void ShortSample(int16_t* out, const float* in, const float* noise) {
-    float x;
-    std::memcpy(&x, in, sizeof x);
-    const float v = noise == nullptr ? x * kShortScale : (x * k24Scale + *noise) * kNoiseStep;
-    const int16_t y = static_cast<int16_t>(std::nearbyint(Clamp(v, -32768.0f, 32767.0f)));
-    std::memcpy(out, &y, sizeof y);
-}
-
+// One sample, rounded to nearest with halves to even (the default rounding mode, as
+// the SSE conversions use it).
 inline void Packed24Sample(uint8_t* out, const float* in, const float* noise) {
     float x;
     std::memcpy(&x, in, sizeof x);
@@ -56,31 +49,6 @@ inline void Packed24Sample(uint8_t* out, const float* in, const float* noise) {
     const uint32_t y = static_cast<uint32_t>(static_cast<int32_t>(std::nearbyint(Clamp(v, kMin24, kMax24))));
     const uint8_t bytes[3] = {static_cast<uint8_t>(y), static_cast<uint8_t>(y >> 8), static_cast<uint8_t>(y >> 16)};
     std::memcpy(out, bytes, 3);
-}
-
-// Float to 16-bit for n samples; `noise` null means no dither.
-template <bool kDither>
-void ToShort(int16_t* out, const float* in, int n, const float* noise) {
-    int k = 0;
-#if defined(__SSE2__)
-    const __m128 lo = _mm_set1_ps(-32768.0f);
-    const __m128 hi = _mm_set1_ps(32767.0f);
-    const __m128 scale = _mm_set1_ps(kDither ? k24Scale : kShortScale);
-    const __m128 step = _mm_set1_ps(kNoiseStep);
-    for (; k + 8 <= n; k += 8) {
-        __m128 a = _mm_mul_ps(_mm_loadu_ps(in + k), scale);
-        __m128 b = _mm_mul_ps(_mm_loadu_ps(in + k + 4), scale);
-        if constexpr (kDither) {
-            a = _mm_mul_ps(_mm_add_ps(a, _mm_loadu_ps(noise + k)), step);
-            b = _mm_mul_ps(_mm_add_ps(b, _mm_loadu_ps(noise + k + 4)), step);
-        }
-        a = _mm_min_ps(_mm_max_ps(a, lo), hi);
-        b = _mm_min_ps(_mm_max_ps(b, lo), hi);
-        const __m128i y = _mm_packs_epi32(_mm_cvtps_epi32(a), _mm_cvtps_epi32(b));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), y);
-    }
-#endif
-    for (; k < n; ++k) ShortSample(out + k, in + k, kDither ? noise + k : nullptr);
 }
 
 // Float to packed 24-bit for n samples; `noise` null means no dither.
@@ -133,13 +101,15 @@ inline int32_t Read24(const uint8_t* p) {
 void FloatToShortSamplesDither(int16_t* out, const float* in, int count, const ConversionDither& dither) {
     if (out == nullptr || in == nullptr || count <= 0) return;
     if (dither.mode <= 1 || dither.noise == nullptr) {
-        ToShort<false>(out, in, count, nullptr);
+        plat::dsp::FloatToInt16Row(out, in, static_cast<size_t>(count), kShortScale);
         return;
     }
     for (int chunk = 0; chunk < count; chunk += kDitherChunkSamples) {
         // Start + chunk length stays below 80,000: 40,000 + 39,999.
         const float* noise = dither.noise + ConversionRandom() * 40000 / 32767;
-        ToShort<true>(out + chunk, in + chunk, std::min(kDitherChunkSamples, count - chunk), noise);
+        plat::dsp::FloatToInt16DitherRow(out + chunk, in + chunk, noise,
+                                         static_cast<size_t>(std::min(kDitherChunkSamples, count - chunk)),
+                                         k24Scale, kNoiseStep);
     }
 }
 

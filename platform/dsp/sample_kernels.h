@@ -1,0 +1,25 @@
+#pragma once
+// Sample-block kernels written once with Highway and compiled for every instruction set
+// the processor may offer (SSE2 up to AVX-512); the best one is chosen at run time. Each
+// computes exactly what its scalar form in the comment does.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+namespace plat::dsp {
+
+// out[i] = round_half_even(clamp(in[i] × scale, -32768, 32767)) for i < count; NaN gives
+// -32768. `out` may be the same memory as `in` (the output is narrower and goes first).
+void FloatToInt16Row(int16_t* out, const float* in, size_t count, float scale);
+
+// The same with a dither: v = (in[i] × scale + noise[i]) × step, then as above.
+void FloatToInt16DitherRow(int16_t* out, const float* in, const float* noise, size_t count, float scale,
+                           float step);
+
+// Runs `body` once for each instruction set compiled in and offered by this processor,
+// with the kernels above pinned to it; then lifts the pin. For tests that hold every
+// variant against the scalar form.
+void ForEachSampleInstructionSet(const std::function<void(const char* name)>& body);
+
+}  // namespace plat::dsp

@@ -1,0 +1,73 @@
+#include "platform/dsp/sample_kernels.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace {
+
+// The scalar form the kernels promise.
+int16_t ReferenceShort(float x, const float* noise, float scale, float step) {
+  float v = x * scale;
+  if (noise != nullptr) v = (v + *noise) * step;
+  v = v > -32768.0f ? v : -32768.0f;
+  v = v < 32767.0f ? v : 32767.0f;
+  return static_cast<int16_t>(std::nearbyint(v));
+}
+
+// Full-scale values, halves, values past full scale, NaN and infinities, random values.
+std::vector<float> Samples(size_t count) {
+  std::vector<float> in(count);
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> spread(-1.3f, 1.3f);
+  const float specials[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f / 32767.99609375f, 1.5f / 32767.99609375f,
+                            2.5f / 32767.99609375f, -2.5f / 32767.99609375f, 7.0f, -7.0f,
+                            std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::denorm_min()};
+  for (size_t i = 0; i < count; ++i) in[i] = i < std::size(specials) ? specials[i] : spread(random);
+  return in;
+}
+
+TEST(SampleKernels, EveryInstructionSetGivesTheScalarFormAtEverySizeAndOffset) {
+  constexpr float kScale = 32767.99609375f;
+  const std::vector<float> in = Samples(1000);
+  std::vector<float> noise(1000);
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<float>(static_cast<int>(i * 7919 % 511) - 255);
+  int sets = 0;
+  plat::dsp::ForEachSampleInstructionSet([&](const char* name) {
+    ++sets;
+    for (size_t offset : {0u, 1u, 3u}) {
+      for (size_t count : {0u, 1u, 7u, 15u, 16u, 17u, 33u, 64u, 997u - 3u}) {
+        std::vector<int16_t> out(count + 1, 0x5A5A);
+        plat::dsp::FloatToInt16Row(out.data(), in.data() + offset, count, kScale);
+        std::vector<int16_t> dithered(count + 1, 0x5A5A);
+        plat::dsp::FloatToInt16DitherRow(dithered.data(), in.data() + offset, noise.data() + offset, count,
+                                         8388607.0f, 1.0f / 256.0f);
+        for (size_t i = 0; i < count; ++i) {
+          ASSERT_EQ(out[i], ReferenceShort(in[offset + i], nullptr, kScale, 1.0f))
+              << name << " offset " << offset << " count " << count << " at " << i;
+          ASSERT_EQ(dithered[i], ReferenceShort(in[offset + i], &noise[offset + i], 8388607.0f, 1.0f / 256.0f))
+              << name << " dithered, offset " << offset << " count " << count << " at " << i;
+        }
+        EXPECT_EQ(out[count], 0x5A5A) << name << ": wrote past the end";
+        EXPECT_EQ(dithered[count], 0x5A5A) << name << ": wrote past the end";
+      }
+    }
+  });
+  EXPECT_GE(sets, 1);
+}
+
+TEST(SampleKernels, ConvertsInPlace) {
+  const std::vector<float> in = Samples(301);
+  std::vector<float> buffer = in;
+  plat::dsp::FloatToInt16Row(reinterpret_cast<int16_t*>(buffer.data()), buffer.data(), buffer.size(), 32767.99609375f);
+  std::vector<int16_t> out(in.size());
+  std::memcpy(out.data(), buffer.data(), out.size() * sizeof(int16_t));
+  for (size_t i = 0; i < in.size(); ++i) ASSERT_EQ(out[i], ReferenceShort(in[i], nullptr, 32767.99609375f, 1.0f)) << i;
+}
+
+}  // namespace
