@@ -30,16 +30,24 @@ void ToInt16(int16_t* out, const float* in, const float* noise, size_t count, fl
   size_t k = 0;
 #if HWY_TARGET != HWY_SCALAR
   const hn::ScalableTag<float> df;
+  const hn::Rebind<int32_t, decltype(df)> di;
   const hn::Rebind<int16_t, decltype(df)> d16;
   const size_t lanes = hn::Lanes(df);
   const auto lo = hn::Set(df, -32768.0f), hi = hn::Set(df, 32767.0f);
   const auto vscale = hn::Set(df, scale), vstep = hn::Set(df, step);
+  // Rounding without a conversion: below 2^22, adding 1.5 × 2^23 leaves the value rounded
+  // to an integer (halves to even, the default rounding) in the low bits of the sum.
+  const auto magic = hn::Set(df, 12582912.0f);
+  const auto magic_bits = hn::Set(di, 0x4B400000);
   auto convert = [&](size_t at) {
     auto v = hn::Mul(hn::LoadU(df, in + at), vscale);
     if constexpr (kDither) v = hn::Mul(hn::Add(v, hn::LoadU(df, noise + at)), vstep);
-    // NaN goes to the lower bound, as in the scalar form, whatever the target's Max does.
+#if !HWY_ARCH_X86
+    // x86's Max gives its second operand for NaN; elsewhere NaN is sent to the bound here.
     v = hn::IfThenElse(hn::IsNaN(v), lo, v);
-    return hn::NearestInt(hn::Min(hn::Max(v, lo), hi));
+#endif
+    v = hn::Min(hn::Max(v, lo), hi);
+    return hn::Sub(hn::BitCast(di, hn::Add(v, magic)), magic_bits);
   };
   // Both halves are read before the narrower result is stored, so `out` may be `in`.
   for (; k + 2 * lanes <= count; k += 2 * lanes) {
