@@ -36,30 +36,31 @@ void StorePixels([[maybe_unused]] D du, hn::VFromD<D> v, uint8_t* p) {
 }
 
 // Colour c of alpha a back to q = (c × 255 + a / 2) / a, at most 255. The
-// quotient comes from the processor's approximate reciprocal (at least 12
-// bits), which is within one of q while q ≤ 256; one step each way against
-// the exact products then gives the integer quotient.
+// numerator n is below 2^17 and exact in float. One reciprocal per pixel, raised
+// by 10^-6, makes n × r at least n / a (three roundings lose under 2 × 10^-7)
+// and less than n / a + 0.08 / a; below the next integer the quotient is at
+// least 1 / a away, so truncating n × r gives the integer quotient.
 void UnpremultiplyRowImpl(uint8_t* pixels, size_t count) {
   const hn::ScalableTag<uint32_t> du;
   const hn::ScalableTag<int32_t> di;
   const hn::ScalableTag<float> df;
   const size_t lanes = hn::Lanes(du);
   const auto byte = hn::Set(du, 0xFF);
-  const auto limit = hn::Set(di, 255), cap = hn::Set(di, 256), one = hn::Set(di, 1);
+  const auto limit = hn::Set(di, 255);
+  const auto scale = hn::Set(df, 255.0f);
+  const auto raise = hn::Set(df, 1.000001f);
   auto convert = [&](const auto px) {
     const auto alpha_u = hn::ShiftRight<24>(px);
-    const auto alpha = hn::BitCast(di, alpha_u);
-    const auto reciprocal = hn::ApproximateReciprocal(hn::ConvertTo(df, alpha));
-    const auto half = hn::ShiftRight<1>(alpha);
+    const auto alpha = hn::ConvertTo(df, hn::BitCast(di, alpha_u));
+    const auto half = hn::ConvertTo(df, hn::BitCast(di, hn::ShiftRight<25>(px)));
+    const auto reciprocal = hn::Mul(hn::Div(hn::Set(df, 1.0f), alpha), raise);
     auto result = hn::And(px, hn::Set(du, 0xFF000000u));
     for (int shift = 0; shift < 24; shift += 8) {
-      const auto colour = hn::BitCast(di, hn::And(hn::ShiftRightSame(px, shift), byte));
-      const auto numerator = hn::Add(hn::Mul(colour, limit), half);
-      auto q = hn::Min(hn::ConvertTo(di, hn::Mul(hn::ConvertTo(df, numerator), reciprocal)), cap);
-      q = hn::IfThenElse(hn::Gt(hn::Mul(q, alpha), numerator), hn::Sub(q, one), q);
-      q = hn::IfThenElse(hn::Gt(hn::Add(numerator, one), hn::Mul(hn::Add(q, one), alpha)), hn::Add(q, one), q);
+      const auto colour = hn::ConvertTo(df, hn::BitCast(di, hn::And(hn::ShiftRightSame(px, shift), byte)));
+      const auto q = hn::ConvertTo(di, hn::Mul(hn::MulAdd(colour, scale, half), reciprocal));
       result = hn::Or(result, hn::ShiftLeftSame(hn::BitCast(du, hn::Min(q, limit)), shift));
     }
+    // Alpha 0 divided by zero above; those pixels become 0.
     return hn::IfThenZeroElse(hn::Eq(alpha_u, hn::Zero(du)), result);
   };
   // Whole vectors are read as bytes (pixels need not be aligned to four);
