@@ -212,6 +212,62 @@ void Rgb24RowPairToPlanarImpl(const uint8_t* top, const uint8_t* bottom, uint8_t
     }
 }
 
+
+// BT.601 video range in 16.16 fixed point, as the readers' plain conversion has it.
+constexpr int32_t kYuvY = 76284, kYuvRV = 104595, kYuvGV = 53281, kYuvGU = 25625, kYuvBU = 132252, kYuvHalf = 32768;
+
+inline uint8_t Yuy2Clamp8(int32_t v) {
+    v >>= 16;
+    return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+
+void Yuy2RowToRgb24Impl(const uint8_t* yuy2, uint8_t* rgb, size_t pairs) {
+    size_t i = 0;
+#if HWY_TARGET != HWY_SCALAR
+    // A 32-bit lane per pixel pair (Y0 U Y1 V); the six result bytes of a pair go out as
+    // three 16-bit words: blue0 | green0 << 8, red0 | blue1 << 8, green1 | red1 << 8.
+    const hn::ScalableTag<int32_t> d32;
+    const hn::Rebind<uint16_t, decltype(d32)> d16;
+    const hn::Repartition<uint8_t, decltype(d32)> d8;
+    const size_t lanes = hn::Lanes(d32);
+    const auto byte = hn::Set(d32, 0xFF);
+    const auto c128 = hn::Set(d32, 128), c16 = hn::Set(d32, 16);
+    const auto y = hn::Set(d32, kYuvY), rv = hn::Set(d32, kYuvRV), gv = hn::Set(d32, kYuvGV);
+    const auto gu = hn::Set(d32, kYuvGU), bu = hn::Set(d32, kYuvBU), half = hn::Set(d32, kYuvHalf);
+    const auto zero = hn::Zero(d32), top = hn::Set(d32, 255);
+    auto clamp = [&](auto v) { return hn::Min(hn::Max(hn::ShiftRight<16>(v), zero), top); };
+    for (; i + lanes <= pairs; i += lanes) {
+        const auto w = hn::BitCast(d32, hn::LoadU(d8, yuy2 + 4 * i));
+        const auto y0 = hn::Mul(hn::Sub(hn::And(w, byte), c16), y);
+        const auto u = hn::Sub(hn::And(hn::ShiftRight<8>(w), byte), c128);
+        const auto y1 = hn::Mul(hn::Sub(hn::And(hn::ShiftRight<16>(w), byte), c16), y);
+        const auto v = hn::Sub(hn::BitCast(d32, hn::ShiftRight<24>(hn::BitCast(hn::RebindToUnsigned<decltype(d32)>(), w))), c128);
+        const auto r = hn::Add(hn::Mul(rv, v), half);
+        const auto g = hn::Sub(hn::Sub(half, hn::Mul(gv, v)), hn::Mul(gu, u));
+        const auto b = hn::Add(hn::Mul(bu, u), half);
+        const auto b0 = clamp(hn::Add(y0, b)), g0 = clamp(hn::Add(y0, g)), r0 = clamp(hn::Add(y0, r));
+        const auto b1 = clamp(hn::Add(y1, b)), g1 = clamp(hn::Add(y1, g)), r1 = clamp(hn::Add(y1, r));
+        const auto w0 = hn::DemoteTo(d16, hn::Or(b0, hn::ShiftLeft<8>(g0)));
+        const auto w1 = hn::DemoteTo(d16, hn::Or(r0, hn::ShiftLeft<8>(b1)));
+        const auto w2 = hn::DemoteTo(d16, hn::Or(g1, hn::ShiftLeft<8>(r1)));
+        hn::StoreInterleaved3(w0, w1, w2, d16, reinterpret_cast<uint16_t*>(rgb + 6 * i));
+    }
+#endif
+    for (; i < pairs; ++i) {
+        const uint8_t* s = yuy2 + 4 * i;
+        uint8_t* d = rgb + 6 * i;
+        const int32_t u = s[1] - 128, v = s[3] - 128;
+        const int32_t r = kYuvRV * v + kYuvHalf, g = kYuvHalf - kYuvGV * v - kYuvGU * u, b = kYuvBU * u + kYuvHalf;
+        const int32_t y0 = kYuvY * (s[0] - 16), y1 = kYuvY * (s[2] - 16);
+        d[0] = Yuy2Clamp8(y0 + b);
+        d[1] = Yuy2Clamp8(y0 + g);
+        d[2] = Yuy2Clamp8(y0 + r);
+        d[3] = Yuy2Clamp8(y1 + b);
+        d[4] = Yuy2Clamp8(y1 + g);
+        d[5] = Yuy2Clamp8(y1 + r);
+    }
+}
+
 }  // namespace vidcraft::video::kernels::vector::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
@@ -223,6 +279,7 @@ HWY_EXPORT(BlendChromaRowImpl);
 HWY_EXPORT(PlanarRowToYuy2Impl);
 HWY_EXPORT(Rgb24RowToYuy2Impl);
 HWY_EXPORT(Rgb24RowPairToPlanarImpl);
+HWY_EXPORT(Yuy2RowToRgb24Impl);
 
 void Yuy2RowPairToPlanar(const uint8_t* top, const uint8_t* bottom, uint8_t* lumaTop, uint8_t* lumaBottom,
                          uint8_t* u, uint8_t* v, size_t pairs) {
@@ -235,6 +292,9 @@ void PlanarRowToYuy2(const uint8_t* luma, const uint8_t* u, const uint8_t* v, ui
     HWY_DYNAMIC_DISPATCH(PlanarRowToYuy2Impl)(luma, u, v, out, pairs);
 }
 
+void Yuy2RowToRgb24(const uint8_t* yuy2, uint8_t* rgb, size_t pairs) {
+    HWY_DYNAMIC_DISPATCH(Yuy2RowToRgb24Impl)(yuy2, rgb, pairs);
+}
 void Rgb24RowToYuy2(const uint8_t* rgb, uint8_t* out, size_t pairs) {
     HWY_DYNAMIC_DISPATCH(Rgb24RowToYuy2Impl)(rgb, out, pairs);
 }

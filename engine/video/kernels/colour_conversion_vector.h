@@ -20,6 +20,12 @@ void BlendChromaRow(const uint8_t* nearer, const uint8_t* farther, uint8_t* out,
 // `pairs` YUY2 pixel pairs from 2 × pairs luma bytes and `pairs` u and v bytes.
 void PlanarRowToYuy2(const uint8_t* luma, const uint8_t* u, const uint8_t* v, uint8_t* out, size_t pairs);
 
+// One row of `pairs` YUY2 pixel pairs into RGB24 (blue, green, red), BT.601 video range in
+// 16.16 fixed point: c = (kY × (Y − 16) + term + 32768) >> 16 kept to 0..255, with the
+// terms 104595 V' (red), −53281 V' − 25625 U' (green), 132252 U' (blue), U' = U − 128 and
+// V' = V − 128; kY = 76284.
+void Yuy2RowToRgb24(const uint8_t* yuy2, uint8_t* rgb, size_t pairs);
+
 // One row of `pairs` RGB24 pixel pairs (blue, green, red) into YUY2 in 15-bit
 // fixed point: Y = (3208 B + 16519 G + 8414 R + 16.5 × 32768) >> 15,
 // s = (Y0 + Y1 − 32) × 19077, t = ((C0 + C1) << 14 − s) >> 9 for the pair's

@@ -8,6 +8,7 @@
 
 #include "core/config/config_manager.h"
 #include "core/memory/node_list.h"
+#include "engine/video/kernels/colour_conversion_vector.h"
 #include "engine/video/media/media_properties.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -134,38 +135,13 @@ void DoubleFieldLines(BitmapInfoHeader* bitmap, int field) {
     }
 }
 
-namespace {
-// BT.601 video range in 16.16 fixed point, each coefficient rounded.
-constexpr int32_t kY = 76284;   // 1.164
-constexpr int32_t kRV = 104595; // 1.596
-constexpr int32_t kGV = 53281;  // 0.813
-constexpr int32_t kGU = 25625;  // 0.391
-constexpr int32_t kBU = 132252; // 2.018
-constexpr int32_t kHalf = 32768;
-
-inline uint8_t Clamp8(int32_t v) {
-    v >>= 16;
-    return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
-}
-}  // namespace
-
 void ConvertYUY2ToRGB24(uint8_t* dest, const uint8_t* source, int32_t pairs, int32_t rows, int64_t destStep,
                         int32_t sourcePadding) {
     if (dest == nullptr || source == nullptr || pairs <= 0 || rows <= 0) return;
     for (int32_t row = 0; row < rows; ++row) {
         uint8_t* d = dest + row * destStep;
         const uint8_t* s = source + int64_t{row} * (int64_t{pairs} * 4 + sourcePadding);
-        for (int32_t p = 0; p < pairs; ++p, s += 4, d += 6) {
-            const int32_t u = s[1] - 128, v = s[3] - 128;
-            const int32_t r = kRV * v + kHalf, g = kHalf - kGV * v - kGU * u, b = kBU * u + kHalf;
-            const int32_t y0 = kY * (s[0] - 16), y1 = kY * (s[2] - 16);
-            d[0] = Clamp8(y0 + b);
-            d[1] = Clamp8(y0 + g);
-            d[2] = Clamp8(y0 + r);
-            d[3] = Clamp8(y1 + b);
-            d[4] = Clamp8(y1 + g);
-            d[5] = Clamp8(y1 + r);
-        }
+        vidcraft::video::kernels::vector::Yuy2RowToRgb24(s, d, static_cast<size_t>(pairs));
     }
 }
 

@@ -485,3 +485,43 @@ TEST(ColourConversion, Rgb24DispatchersFollowTheForcedVariant) {
 }
 
 }  // namespace colour_conversion_test
+
+namespace colour_conversion_test {
+
+// The readers' YUY2 to RGB24 row in its plain form, byte for byte.
+std::vector<uint8_t> Yuy2ToRgb24Reference(const std::vector<uint8_t>& yuy2) {
+    auto clamp8 = [](int32_t v) {
+        v >>= 16;
+        return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+    };
+    std::vector<uint8_t> rgb(yuy2.size() / 4 * 6);
+    for (size_t p = 0; p < yuy2.size() / 4; ++p) {
+        const uint8_t* s = &yuy2[4 * p];
+        const int32_t u = s[1] - 128, v = s[3] - 128;
+        const int32_t r = 104595 * v + 32768, g = 32768 - 53281 * v - 25625 * u, b = 132252 * u + 32768;
+        const int32_t y0 = 76284 * (s[0] - 16), y1 = 76284 * (s[2] - 16);
+        const uint8_t out[6] = {clamp8(y0 + b), clamp8(y0 + g), clamp8(y0 + r),
+                                clamp8(y1 + b), clamp8(y1 + g), clamp8(y1 + r)};
+        std::copy(out, out + 6, rgb.begin() + 6 * p);
+    }
+    return rgb;
+}
+
+TEST(ColourConversion, Yuy2ToRgb24RowsMatchThePlainFormInEveryVariant) {
+    // Random bytes (every extreme of Y, U and V appears) at widths below, at and past a vector.
+    std::mt19937 random(11);
+    for (size_t pairs : {1u, 3u, 8u, 15u, 16u, 17u, 33u, 360u}) {
+        std::vector<uint8_t> yuy2(4 * pairs);
+        for (uint8_t& b : yuy2) b = static_cast<uint8_t>(random());
+        yuy2[0] = 0, yuy2[1] = 0, yuy2[2] = 255, yuy2[3] = 255;
+        const std::vector<uint8_t> expected = Yuy2ToRgb24Reference(yuy2);
+        ForEachInstructionSet([&](const char* set) {
+            std::vector<uint8_t> rgb(expected.size() + 1, 0xEE);
+            vector::Yuy2RowToRgb24(yuy2.data(), rgb.data(), pairs);
+            EXPECT_TRUE(std::equal(expected.begin(), expected.end(), rgb.begin())) << set << ", " << pairs << " pairs";
+            EXPECT_EQ(rgb.back(), 0xEE) << set << ": wrote past the row";
+        });
+    }
+}
+
+}  // namespace colour_conversion_test
