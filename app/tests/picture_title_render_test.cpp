@@ -271,3 +271,39 @@ TEST_F(PictureTitleRender, VideoPictureAndTitleAllReachTheFrame) {
 }
 
 }  // namespace picture_title_render_test
+
+namespace picture_title_render_test {
+
+// A picture whose file is cut short or gone by the time it is drawn shows
+// nothing, and the frame is the video's alone; the object stays, and once
+// the file is whole again its picture is drawn.
+TEST_F(PictureTitleRender, DamagedOrMissingPictureFileShowsNothingAndLosesNothing) {
+    if (!haveVideo_) GTEST_SKIP() << "ffmpeg cannot make the test video here";
+    ASSERT_NE(LoadFileAsObject(video_.c_str(), video_.c_str(), 0, 0, movie_, 2, 1, 0, 0, -1), nullptr);
+    PlayListEntry* picture = LoadFileAsObject(png_.c_str(), png_.c_str(), 1, 0, movie_, 2, 1, 0, 0, -1);
+    ASSERT_NE(picture, nullptr);
+    const std::string whole = png_ + ".whole";
+    fs::copy_file(png_, whole);
+    const int32_t at = Samples(0.5);
+    const Pixels video = Render(at, 1);
+    const auto sameAsVideo = [&](const Pixels& frame) {
+        return CountWrong("without its picture", at, [&](int x, int y, int c, int* want) {
+            *want = video.At(x, y, c);
+            return true;
+        }, frame);
+    };
+    fs::resize_file(png_, fs::file_size(png_) / 2);
+    EXPECT_EQ(sameAsVideo(Render(at)), 0);
+    fs::remove(png_);
+    EXPECT_EQ(sameAsVideo(Render(at)), 0);
+    EXPECT_EQ(ListFirstAs<PlayListEntry>(&GetTrack(movie_, 1)->si_PlayListEntryList), picture);
+    fs::copy_file(whole, png_);
+    // The picture fills the frame (x 1.5): block (5, 3) covers 60..72 x 36..48.
+    const Pixels drawn = Render(at);
+    const Bgr block = BlockColour(5, 3);
+    EXPECT_NEAR(drawn.At(66, 42, 0), block.b, 1);
+    EXPECT_NEAR(drawn.At(66, 42, 1), block.g, 1);
+    EXPECT_NEAR(drawn.At(66, 42, 2), block.r, 1);
+}
+
+}  // namespace picture_title_render_test

@@ -202,13 +202,23 @@ std::vector<ListedObject> ListRenderedObjects(ProjektInfo* project, int32_t posi
 
 namespace {
 
-// A video object, or a picture without alpha, drawn with the plain stamp
-// covers the whole frame: every layer below it goes before any read. Titles
+// A picture that will be drawn: its file is there and its cache holds it.
+bool PictureWillShow(PlayListEntry* o) {
+    ProjektInfo* media = o->ple_Projekt;
+    return media != nullptr && plat::IsRegularFile(std::string(media->pi_DirName) + media->pi_FileName) &&
+           EnsureProjektPictureCache(media) != nullptr;
+}
+
+// A video object, or a picture without alpha that will be drawn, drawn with
+// the plain stamp covers the whole frame: every layer below it goes before
+// any read (a picture whose file is gone or damaged hides nothing). Titles
 // (their own alpha) and 3D objects take no part.
 bool IsOpaqueLayer(const Entry& entry) {
+    if (!entry.coversFrame || entry.throughAlpha || entry.level < 256) return false;
     const bool solid = ObjectMatches(entry.object, kMaterialVideoFile) ||
-                       (ObjectMatches(entry.object, kMaterialPicture) && !PictureObjectHasAlpha(entry.object));
-    return entry.coversFrame && !entry.throughAlpha && solid && entry.level >= 256 &&
+                       (ObjectMatches(entry.object, kMaterialPicture) && PictureWillShow(entry.object) &&
+                        !PictureObjectHasAlpha(entry.object));
+    return solid &&
            GetVideoMixType(entry.object) == kMixTypeOver &&
            (VideoMixFlagWord(entry.object, 0) & GRAPHIC_ALPHA_KEYING) == 0 && !ObjectHasOwnAlpha(entry.object);
 }
