@@ -43,6 +43,7 @@
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
 #include "model/import/load_file_as_object.h"
+#include "model/import/media_project_insert.h"
 #include "model/records/arrangement_mixdown.h"
 #include "platform/base/media_subtypes.h"
 #include "platform/image/picture.h"
@@ -158,16 +159,16 @@ bool AddPictureAndTitle(ProjektInfo* movie, const fs::path& work) {
     if (picture == nullptr) return false;
     SetResizePosRect(picture, GetTrack(movie, 2), 0, FrameSize{kWidth, kHeight}, 16.0 / 9.0, 48, 54, 960, 540);
     picture->ple_Volume = kLevel70;
-    TitleData* typed = NewTitleData();
+    // The title as the title editor inserts one: its media put on the track
+    // as the loader puts media, its text typed.
+    ProjektInfo* media = CreateTitleProject(nullptr, movie);
+    if (media == nullptr) return false;
+    GetSampleBase()->sb_CurrentWaveProjekt = media;
+    PlayListEntry* title = InsertMediaAtTrack(movie, 0, 4, 0, 0, 0, "Caption", false);
+    GetSampleBase()->sb_CurrentWaveProjekt = nullptr;
     const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}{\\colortbl;\\red250\\green200\\blue40;}"
                             "\\f0\\cf1\\b\\fs44 Three tracks: a video, a picture and a title}";
-    const std::string file = (work / "caption.tfx").string();
-    const bool written = typed != nullptr && SetTitleRtf(*typed, rtf) && WriteTitleFile(file, *typed);
-    DeleteTitleData(typed);
-    if (!written) return false;
-    PlayListEntry* title = LoadFileAsObject(file.c_str(), file.c_str(), 4, 0, movie, 2, 1, 0, kLoadNoTitleEditor, -1);
-    if (title == nullptr || GetTitleData(title) == nullptr) return false;
-    return !GetTitleData(title)->Text().empty() || SetTitleRtf(*GetTitleData(title), rtf);
+    return title != nullptr && GetTitleData(title) != nullptr && SetTitleRtf(*GetTitleData(title), rtf);
 }
 
 int Run(const std::string& source, int seconds, bool separate, bool pictures) {
