@@ -27,10 +27,13 @@
 #include "engine/video/mixing/mix_modes.h"
 #include "engine/video/titles/title_data.h"
 #include "engine/video/titles/title_render.h"
+#include "engine/video/vfx/render_effects.h"
 #include "engine/video/video_allocator.h"
 #include "engine/video/video_engine.h"
 #include "engine/video/video_frame_format.h"
+#include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
+#include "model/records/effect_parameter_table.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_base.h"
@@ -81,6 +84,42 @@ private:
     std::vector<uint8_t> bytes_;
 };
 
+// A title rendered on its own for the output, where the engine centres it
+// at its own size, read top row first.
+struct AloneTitle {
+    explicit AloneTitle(PlayListEntry* title) : frame(CreateBitmapFromRTF(title, kWidth, kHeight, 16.0 / 9.0)) {
+        if (frame == nullptr) return;
+        width = frame->GetBitmapInfoHeader()->biWidth;
+        height = std::abs(frame->GetBitmapInfoHeader()->biHeight);
+        left = static_cast<int>(std::lround((kWidth - width) * 0.5));
+        top = static_cast<int>(std::lround((kHeight - height) * 0.5));
+    }
+    ~AloneTitle() {
+        if (frame != nullptr) frame->Release();
+    }
+    AloneTitle(const AloneTitle&) = delete;
+    AloneTitle& operator=(const AloneTitle&) = delete;
+    // At a pixel of the output frame; 0 outside the title.
+    int Alpha(int x, int y) const {
+        x -= left, y -= top;
+        if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+        return frame->GetAlphaBits()[size_t(height - 1 - y) * ((size_t(width) + 3) & ~size_t{3}) + size_t(x)];
+    }
+    int Colour(int x, int y, int c) const {
+        x -= left, y -= top;
+        return frame->GetBits()[size_t(height - 1 - y) * ((size_t(width) * 3 + 3) & ~size_t{3}) + size_t(x) * 3 + c];
+    }
+    int Inked() const {
+        int n = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) n += Alpha(x, y) == 255;
+        return n;
+    }
+
+    IQZVideoFrame* frame;
+    int width = 0, height = 0, left = 0, top = 0;
+};
+
 class PictureTitleRender : public program_test::ProgramFixture {
 protected:
     void SetUp() override {
@@ -117,6 +156,21 @@ protected:
     }
 
     int32_t Samples(double seconds) const { return static_cast<int32_t>(seconds * movie_->pi_Periods); }
+    // A title as the title editor inserts one (its media made by the
+    // program's title kind owner, put on the track as the loader puts media),
+    // its text typed; null when any step fails.
+    PlayListEntry* AddTitle(int32_t track) {
+        ProjektInfo* media = CreateTitleProject(nullptr, movie_);
+        if (media == nullptr) return nullptr;
+        GetSampleBase()->sb_CurrentWaveProjekt = media;
+        PlayListEntry* title = InsertMediaAtTrack(movie_, 0, track, 0, 0, 0, "Caption", false);
+        GetSampleBase()->sb_CurrentWaveProjekt = nullptr;
+        if (title == nullptr || !ObjectMatches(title, kMaterialTitle) || GetTitleData(title) == nullptr) return nullptr;
+        const bool typed =
+            SetTitleRtf(*GetTitleData(title), "{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}{\\colortbl;"
+                                              "\\red250\\green200\\blue40;}\\f0\\cf1\\b\\fs40 Vidcraft}");
+        return typed ? title : nullptr;
+    }
     // The arrangement's frame with the tracks from `hiddenFrom` on left out.
     Pixels Render(int32_t at, int hiddenFrom = 3) {
         for (int t = 0; t < 3; ++t) {
@@ -159,20 +213,8 @@ TEST_F(PictureTitleRender, VideoPictureAndTitleAllReachTheFrame) {
     PlayListEntry* picture = LoadFileAsObject(png_.c_str(), png_.c_str(), 1, 0, movie_, 2, 1, 0, 0, -1);
     ASSERT_NE(picture, nullptr);
     ASSERT_TRUE(ObjectMatches(picture, kMaterialPicture));
-    // A title as the title editor inserts one (its media made by the
-    // program's title kind owner, put on the track as the loader puts media),
-    // its text typed.
-    ProjektInfo* titleMedia = CreateTitleProject(nullptr, movie_);
-    ASSERT_NE(titleMedia, nullptr);
-    GetSampleBase()->sb_CurrentWaveProjekt = titleMedia;
-    PlayListEntry* title = InsertMediaAtTrack(movie_, 0, 2, 0, 0, 0, "Caption", false);
-    GetSampleBase()->sb_CurrentWaveProjekt = nullptr;
+    PlayListEntry* title = AddTitle(2);
     ASSERT_NE(title, nullptr);
-    ASSERT_TRUE(ObjectMatches(title, kMaterialTitle));
-    ASSERT_NE(GetTitleData(title), nullptr);
-    ASSERT_TRUE(SetTitleRtf(*GetTitleData(title),
-                            "{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}{\\colortbl;\\red250\\green200\\blue40;}"
-                            "\\f0\\cf1\\b\\fs40 Vidcraft}"));
     ASSERT_GT(picture->ple_EndZeit, Samples(1.8));
     ASSERT_GT(title->ple_EndZeit, Samples(1.8));
 
@@ -185,22 +227,9 @@ TEST_F(PictureTitleRender, VideoPictureAndTitleAllReachTheFrame) {
     ASSERT_GT(level, 170);
     ASSERT_LT(level, 190);
 
-    // The title rendered on its own for the output, centred at its own size.
-    IQZVideoFrame* alone = CreateBitmapFromRTF(title, kWidth, kHeight, aspect);
-    ASSERT_NE(alone, nullptr);
-    const BitmapInfoHeader* th = alone->GetBitmapInfoHeader();
-    const int tw = th->biWidth, tht = std::abs(th->biHeight);
-    const int tx = static_cast<int>(std::lround((kWidth - tw) * 0.5)), ty = static_cast<int>(std::lround((kHeight - tht) * 0.5));
-    const auto titleColour = [&](int x, int y, int c) {
-        return alone->GetBits()[size_t(tht - 1 - y) * ((size_t(tw) * 3 + 3) & ~size_t{3}) + size_t(x) * 3 + c];
-    };
-    const auto titleAlpha = [&](int x, int y) {
-        return alone->GetAlphaBits()[size_t(tht - 1 - y) * ((size_t(tw) + 3) & ~size_t{3}) + size_t(x)];
-    };
-    int inked = 0;
-    for (int y = 0; y < tht; ++y)
-        for (int x = 0; x < tw; ++x) inked += titleAlpha(x, y) == 255;
-    ASSERT_GT(inked, 50);
+    const AloneTitle alone(title);
+    ASSERT_NE(alone.frame, nullptr);
+    ASSERT_GT(alone.Inked(), 50);
 
     struct Case {
         const char* name;
@@ -255,19 +284,17 @@ TEST_F(PictureTitleRender, VideoPictureAndTitleAllReachTheFrame) {
 
         // The title: its own picture where it lands, added through its alpha.
         const DibRect placed = GetResizePosRect(title, GetTrack(movie_, 2), at, frame, aspect);
-        EXPECT_EQ(placed.right - placed.left, tw) << c.name;
-        EXPECT_EQ(placed.bottom - placed.top, tht) << c.name;
-        EXPECT_EQ(placed.left, tx) << c.name;
-        EXPECT_EQ(placed.top, ty) << c.name;
+        EXPECT_EQ(placed.right - placed.left, alone.width) << c.name;
+        EXPECT_EQ(placed.bottom - placed.top, alone.height) << c.name;
+        EXPECT_EQ(placed.left, alone.left) << c.name;
+        EXPECT_EQ(placed.top, alone.top) << c.name;
         const auto titleExpected = [&](int x, int y, int ch, int* want) {
-            const int lx = x - tx, ly = y - ty;
-            const int a = lx >= 0 && ly >= 0 && lx < tw && ly < tht ? titleAlpha(lx, ly) : 0;
-            *want = std::min(255, withPicture.At(x, y, ch) + a * (a > 0 ? titleColour(lx, ly, ch) : 0) / 255);
+            const int a = alone.Alpha(x, y);
+            *want = std::min(255, withPicture.At(x, y, ch) + a * (a > 0 ? alone.Colour(x, y, ch) : 0) / 255);
             return true;
         };
         EXPECT_EQ(CountWrong(c.name, at, titleExpected, all), 0) << c.name;
     }
-    alone->Release();
 }
 
 }  // namespace picture_title_render_test
@@ -304,6 +331,53 @@ TEST_F(PictureTitleRender, DamagedOrMissingPictureFileShowsNothingAndLosesNothin
     EXPECT_NEAR(drawn.At(66, 42, 0), block.b, 1);
     EXPECT_NEAR(drawn.At(66, 42, 1), block.g, 1);
     EXPECT_NEAR(drawn.At(66, 42, 2), block.r, 1);
+}
+
+}  // namespace picture_title_render_test
+
+namespace picture_title_render_test {
+
+// A title stamped over the video with an effect (brightness) keeps its
+// alpha through the effect: between and around its letters the video below
+// shows (no box of the title's background), on them the title shows.
+TEST_F(PictureTitleRender, TitleWithAnEffectStillMixesThroughItsAlpha) {
+    if (!haveVideo_) GTEST_SKIP() << "ffmpeg cannot make the test video here";
+    ASSERT_NE(LoadFileAsObject(video_.c_str(), video_.c_str(), 0, 0, movie_, 2, 1, 0, 0, -1), nullptr);
+    PlayListEntry* title = AddTitle(2);
+    ASSERT_NE(title, nullptr);
+    const AloneTitle alone(title);
+    ASSERT_NE(alone.frame, nullptr);
+    title->ple_KeyingFlags |= GRAPHIC_SOLID;
+    ASSERT_EQ(GetVideoMixType(title), kMixTypeOver);
+    SFXSetValue(title, RFX_BRIGHTNESS, 16384, 1);
+    const int32_t at = Samples(0.5);
+    ASSERT_TRUE(vidcraft::video::vfx::NeedsRenderEffects(title, GetTrack(movie_, 2), at, 0));
+    const Pixels video = Render(at, 1);
+    const Pixels frame = Render(at);
+    int open = 0, boxed = 0;
+    for (int y = alone.top; y < alone.top + alone.height; ++y)
+        for (int x = alone.left; x < alone.left + alone.width; ++x) {
+            if (alone.Alpha(x, y) != 0) continue;
+            ++open;
+            int d = 0;
+            for (int c = 0; c < 3; ++c) d += std::abs(frame.At(x, y, c) - video.At(x, y, c));
+            boxed += d > 60;
+        }
+    // Between and around the letters the video shows (its edges blurred a
+    // little by the effect's stretch to the frame and back); a title that lost
+    // its alpha would cover all of them with its background.
+    ASSERT_GT(open, 100);
+    EXPECT_LT(boxed, open / 3);
+    const auto outside = [&](int x, int y, int c, int* want) {
+        *want = video.At(x, y, c);
+        return x < alone.left - 1 || x > alone.left + alone.width || y < alone.top - 1 || y > alone.top + alone.height;
+    };
+    EXPECT_EQ(CountWrong("around the title", at, outside, frame), 0);
+    int shown = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (alone.Alpha(x, y) == 255 && std::abs(frame.At(x, y, 2) - video.At(x, y, 2)) > 20) ++shown;
+    EXPECT_GT(shown, alone.Inked() / 2);
 }
 
 }  // namespace picture_title_render_test

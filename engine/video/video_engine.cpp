@@ -46,6 +46,7 @@
 #include "model/editing/object_stretch_frame_snap.h"
 #include "model/objects/object_queries.h"
 #include "model/records/sample_memory_playback.h"
+#include "model/thumbnails/thumbnails_stretch.h"
 #include "platform/fs/file_info.h"
 #include "platform/pixels/resize.h"
 
@@ -406,9 +407,24 @@ IQZVideoFrame* WithObjectEffects(IQZVideoFrame* source, const Entry& layer, int3
     constexpr uint32_t kLevelInTheMix = vidcraft::video::vfx::kRunNoVideoLevel;
     if (source == nullptr || !vidcraft::video::vfx::NeedsRenderEffects(layer.object, layer.track, position, kLevelInTheMix))
         return source;
+    // A picture with an alpha plane of its own (a title, a picture with
+    // transparency) keeps it: colour and alpha are stretched together.
+    const bool alpha = source->GetAlphaBitmapInfoHeader() != nullptr;
     IQZVideoFrame* copy = nullptr;
-    if (FAILED(allocator->AllocateFrame(&copy, &format, VA_FLAG_REUSABLE, __FILE__, __LINE__))) return source;
-    if (!PlaceFrame(source, copy)) {
+    if (FAILED(allocator->AllocateFrame(&copy, &format, VA_FLAG_REUSABLE | (alpha ? VA_FLAG_ALPHA : 0), __FILE__,
+                                        __LINE__)))
+        return source;
+    bool done = PlaceFrame(source, copy);
+    if (done && alpha) {
+        int32_t size[2] = {0, 0};
+        source->GetDimensions(size);
+        done = copy->GetAlphaBitmapInfoHeader() != nullptr && copy->GetAlphaBits() != nullptr &&
+               source->GetAlphaBits() != nullptr &&
+               StretchBilinearGrey8(copy->GetAlphaBitmapInfoHeader(), copy->GetAlphaBits(),
+                                    DibRect{0, 0, format.width, format.height}, source->GetAlphaBitmapInfoHeader(),
+                                    source->GetAlphaBits(), DibRect{0, 0, size[0], size[1]});
+    }
+    if (!done) {
         copy->Release();
         return source;
     }
