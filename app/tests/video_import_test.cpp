@@ -16,7 +16,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/startup.h"
+#include "app/tests/program_fixture.h"
 #include "engine/video/video_allocator.h"
 #include "engine/video/video_engine.h"
 #include "engine/video/video_frame_format.h"
@@ -37,14 +37,10 @@ constexpr int kHeight = 120;
 constexpr int kFrames = 50;
 constexpr size_t kFrameBytes = size_t(kWidth) * kHeight * 3;
 
-class VideoImport : public ::testing::Test {
+class VideoImport : public program_test::ProgramFixture {
 protected:
     void SetUp() override {
-        std::ostringstream err;
-        ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
-        started_ = true;
-        root_ = std::string(std::getenv("XDG_CONFIG_HOME")) + "/../videoimport" + std::to_string(getpid());
-        fs::create_directories(root_);
+        ASSERT_NO_FATAL_FAILURE(StartProgramWithMovie("videoimport", "Import.ZUZ", 3));
         video_ = root_ + "/holiday.mp4";
         const std::string make =
             "ffmpeg -v error -nostdin -y -f lavfi -i testsrc2=size=160x120:rate=25 -f lavfi -i sine=frequency=440 "
@@ -58,26 +54,10 @@ protected:
             std::ifstream in(root_ + "/frames.raw", std::ios::binary);
             reference_.assign(std::istreambuf_iterator<char>(in), {});
         }
-        ProjektParams p;
-        p.Init();
-        p.pp_FileName = "Import.ZUZ";
-        p.pp_DirName = root_.c_str();
-        p.pp_TrackCount = 3;
-        movie_ = CreateProjekt(&p, 0);
-    }
-    void TearDown() override {
-        if (!started_) return;
-        SampleBase* root = GetSampleBase();
-        while (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_PLProjektList)) DeleteProjekt(pi);
-        while (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_ProjektList)) DeleteProjekt(pi);
-        vidcraft::ShutDownProgram();
-        std::error_code ec;
-        fs::remove_all(root_, ec);
     }
 
-    bool started_ = false, haveVideo_ = false;
-    std::string root_, video_, reference_;
-    ProjektInfo* movie_ = nullptr;
+    bool haveVideo_ = false;
+    std::string video_, reference_;
 };
 
 TEST_F(VideoImport, DroppedVideoBecomesAnObjectWithItsSoundtrackAndShowsItsFrames) {

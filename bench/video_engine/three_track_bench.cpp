@@ -112,8 +112,10 @@ std::map<std::string, double> Figures(const std::string& line) {
 // The program's render of the source; peak RSS kept per source length.
 std::map<int, double> g_programPeakRss;
 
-// `span` seconds of the source of `seconds`; `separate`: the objects read it under three names.
-bool RenderWithProgram(benchmark::State& state, int seconds, int span = 0, bool separate = false) {
+// `span` seconds of the source of `seconds`; `mode`: "separate" (the objects
+// read it under three names), "pictures" (a picture and a title above one video).
+bool RenderWithProgram(benchmark::State& state, int seconds, int span = 0, const char* mode = nullptr) {
+    const bool plain = mode == nullptr;
     const std::string source = Source(seconds);
     if (source.empty()) {
         state.SkipWithError("the ffmpeg program could not make the source");
@@ -121,7 +123,7 @@ bool RenderWithProgram(benchmark::State& state, int seconds, int span = 0, bool 
     }
     std::vector<std::string> args{(ProgramFolder() / "three_track_render").string(), source,
                                   std::to_string(span > 0 ? span : seconds)};
-    if (separate) args.push_back("separate");
+    if (mode != nullptr) args.push_back(mode);
     const ProcessRun run = Spawn(args);
     if (!run.ok) {
         state.SkipWithError("the render failed");
@@ -140,7 +142,7 @@ bool RenderWithProgram(benchmark::State& state, int seconds, int span = 0, bool 
     state.counters["queue_MB"] = f["queue_bytes"] / 1e6;
     state.counters["peak_rss_MiB"] = run.peakRssMiB;
     state.counters["objects_end_s"] = f["objects_end_s"];
-    if (!separate && span == 0) g_programPeakRss[seconds] = run.peakRssMiB;
+    if (plain && span == 0) g_programPeakRss[seconds] = run.peakRssMiB;
     return true;
 }
 
@@ -157,10 +159,26 @@ BENCHMARK(BM_ProgramThreeTracks)->Iterations(1)->UseManualTime()->Unit(benchmark
 // the key frame), about a second a frame.
 void BM_ProgramThreeTracksThreeNames(benchmark::State& state) {
     for (auto _ : state) {
-        if (!RenderWithProgram(state, 10, 2, true)) return;
+        if (!RenderWithProgram(state, 10, 2, "separate")) return;
     }
 }
 BENCHMARK(BM_ProgramThreeTracksThreeNames)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// The upper two tracks with a still picture (960x540 at 70 % in a corner)
+// and a title instead of the two videos, against the three videos over the
+// same 4 s (the picture's and the title's default length) of the 10 s source.
+void BM_ProgramThreeTracksPictureAndTitle(benchmark::State& state) {
+    for (auto _ : state) {
+        if (!RenderWithProgram(state, 10, 4, state.range(0) != 0 ? "pictures" : nullptr)) return;
+    }
+}
+BENCHMARK(BM_ProgramThreeTracksPictureAndTitle)
+    ->ArgName("pictures")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 // The 10 s source against the 60 s one: the peak RSS should not grow with the length.
 void BM_ProgramPeakRss10sVs60s(benchmark::State& state) {

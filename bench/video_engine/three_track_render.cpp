@@ -9,8 +9,10 @@
 //   frames= video_s= audio_s= video_cpu_s= audio_cpu_s= copied_per_frame=
 //   pool_bytes= queue_bytes= objects_end_s=
 //
-// Usage: three_track_render <source> <seconds> [separate]
-// ("separate": the three objects read the file under three names)
+// Usage: three_track_render <source> <seconds> [separate|pictures]
+// ("separate": the three objects read the file under three names;
+// "pictures": the upper two tracks hold a 1920x1080 PNG picture, 960x540 at
+// 70 % level in the first corner, and a title instead of the two videos)
 
 #include <dlfcn.h>
 #include <sys/resource.h>
@@ -31,6 +33,7 @@
 #include "core/memory/node_list.h"
 #include "engine/video/geometry/object_geometry.h"
 #include "engine/video/geometry/size_position_effects.h"
+#include "engine/video/titles/title_data.h"
 #include "engine/video/video_allocator.h"
 #include "engine/video/video_engine.h"
 #include "engine/video/video_frame_format.h"
@@ -40,8 +43,11 @@
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
 #include "model/import/load_file_as_object.h"
+#include "model/import/media_project_insert.h"
 #include "model/records/arrangement_mixdown.h"
 #include "platform/base/media_subtypes.h"
+#include "platform/image/picture.h"
+#include "platform/image/picture_file.h"
 
 // -- bytes copied: every memcpy/memmove of the process while the render runs --
 // The program's libraries are linked in statically and FFmpeg's shared
@@ -131,7 +137,41 @@ PlayListEntry* FirstObject(ProjektInfo* movie, int track) {
     return t != nullptr ? ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList) : nullptr;
 }
 
-int Run(const std::string& source, int seconds, bool separate) {
+// A 1920x1080 picture of soft gradients, written as PNG.
+bool WritePicture(const std::string& path) {
+    namespace im = vidcraft::image;
+    im::Picture picture;
+    if (im::AllocatePicture(picture, kWidth, kHeight, im::Layout::Bgr24, im::kDefaultMaxPixels) != im::Status::Ok)
+        return false;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            uint8_t* p = picture.Row(y) + x * 3;
+            p[0] = uint8_t(x * 255 / kWidth), p[1] = uint8_t(y * 255 / kHeight), p[2] = uint8_t((x + y) / 12);
+        }
+    return im::SavePngFile(path, picture) == im::Status::Ok;
+}
+
+// The picture on track 2 in the first corner at 70 %, a title on track 4.
+bool AddPictureAndTitle(ProjektInfo* movie, const fs::path& work) {
+    const std::string png = (work / "still.png").string();
+    if (!WritePicture(png)) return false;
+    PlayListEntry* picture = LoadFileAsObject(png.c_str(), png.c_str(), 2, 0, movie, 2, 1, 0, 0, -1);
+    if (picture == nullptr) return false;
+    SetResizePosRect(picture, GetTrack(movie, 2), 0, FrameSize{kWidth, kHeight}, 16.0 / 9.0, 48, 54, 960, 540);
+    picture->ple_Volume = kLevel70;
+    // The title as the title editor inserts one: its media put on the track
+    // as the loader puts media, its text typed.
+    ProjektInfo* media = CreateTitleProject(nullptr, movie);
+    if (media == nullptr) return false;
+    GetSampleBase()->sb_CurrentWaveProjekt = media;
+    PlayListEntry* title = InsertMediaAtTrack(movie, 0, 4, 0, 0, 0, "Caption", false);
+    GetSampleBase()->sb_CurrentWaveProjekt = nullptr;
+    const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}{\\colortbl;\\red250\\green200\\blue40;}"
+                            "\\f0\\cf1\\b\\fs44 Three tracks: a video, a picture and a title}";
+    return title != nullptr && GetTitleData(title) != nullptr && SetTitleRtf(*GetTitleData(title), rtf);
+}
+
+int Run(const std::string& source, int seconds, bool separate, bool pictures) {
     const Sandbox sandbox;
     std::ostringstream err;
     if (!vidcraft::StartProgram(err)) {
@@ -160,7 +200,8 @@ int Run(const std::string& source, int seconds, bool separate) {
             // clips of a film would be) each object has a reader of its own and
             // the file is decoded three times, as the ffmpeg program does.
             std::vector<PlayListEntry*> videos;
-            for (int i = 0; i < 3; ++i) {
+            const int videoCount = pictures ? 1 : 3;
+            for (int i = 0; i < videoCount; ++i) {
                 std::string clip = source;
                 std::error_code ec;
                 if (separate) {
@@ -179,11 +220,15 @@ int Run(const std::string& source, int seconds, bool separate) {
                 }
                 videos.push_back(v);
             }
-            if (videos.size() == 3) {
+            if (pictures && videos.size() == 1 && !AddPictureAndTitle(movie, sandbox.root / "work")) {
+                std::fprintf(stderr, "the picture or the title did not load\n");
+                videos.clear();
+            }
+            if (videos.size() == size_t(videoCount)) {
                 const FrameSize frame{kWidth, kHeight};
                 videos[0]->ple_Volume = 0xFFFF;
                 const double corners[2][2] = {{48, 54}, {kWidth - 960 - 48, kHeight - 540 - 54}};
-                for (int i = 1; i < 3; ++i) {
+                for (int i = 1; i < videoCount; ++i) {
                     SetResizePosRect(videos[size_t(i)], GetTrack(movie, 2 * i), 0, frame, 16.0 / 9.0,
                                      corners[i - 1][0], corners[i - 1][1], 960, 540);
                     videos[size_t(i)]->ple_Volume = kLevel70;
@@ -233,7 +278,7 @@ int Run(const std::string& source, int seconds, bool separate) {
                 } else if (!mixOk) {
                     std::fprintf(stderr, "the sound was not mixed: %s\n", mixError.c_str());
                 } else {
-                    const int64_t queue = 3 * kPicturesPerStream * int64_t((kWidth * 3 + 3) / 4 * 4) * kHeight;
+                    const int64_t queue = videoCount * kPicturesPerStream * int64_t((kWidth * 3 + 3) / 4 * 4) * kHeight;
                     std::printf("frames=%d video_s=%.4f audio_s=%.4f video_cpu_s=%.4f audio_cpu_s=%.4f "
                                 "copied_per_frame=%.0f pool_bytes=%" PRId64 " queue_bytes=%" PRId64
                                 " objects_end_s=%.3f mixed_frames=%" PRId64 "\n",
@@ -255,10 +300,11 @@ int Run(const std::string& source, int seconds, bool separate) {
 
 int main(int argc, char** argv) {
     const bool separate = argc == 4 && std::string(argv[3]) == "separate";
-    if ((argc != 3 && !separate) || std::atoi(argv[2]) <= 0) {
-        std::fprintf(stderr, "usage: %s <video file with sound> <seconds> [separate]\n", argv[0]);
+    const bool pictures = argc == 4 && std::string(argv[3]) == "pictures";
+    if ((argc != 3 && !separate && !pictures) || std::atoi(argv[2]) <= 0) {
+        std::fprintf(stderr, "usage: %s <video file with sound> <seconds> [separate|pictures]\n", argv[0]);
         return 2;
     }
     // The soundtrack is looked for beside the file: the path must be whole.
-    return Run(std::filesystem::absolute(argv[1]).string(), std::atoi(argv[2]), separate);
+    return Run(std::filesystem::absolute(argv[1]).string(), std::atoi(argv[2]), separate, pictures);
 }

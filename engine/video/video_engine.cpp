@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <climits>
+#include <deque>
 #include <cmath>
 #include <mutex>
 #include <utility>
@@ -25,6 +26,8 @@
 #include "engine/video/mixing/mix_modes.h"
 #include "engine/video/mixing/mix_primitives.h"
 #include "engine/video/mixing/mix_rows.h"
+#include "engine/video/pictures/picture_objects.h"
+#include "engine/video/pictures/picture_pipeline.h"
 #include "engine/video/placing/resize_pos_rotate.h"
 #include "engine/video/readers/reader_frames.h"
 #include "engine/video/readers/reader_pool.h"
@@ -43,6 +46,8 @@
 #include "model/editing/object_stretch_frame_snap.h"
 #include "model/objects/object_queries.h"
 #include "model/records/sample_memory_playback.h"
+#include "model/thumbnails/thumbnails_stretch.h"
+#include "platform/fs/file_info.h"
 #include "platform/pixels/resize.h"
 
 namespace {
@@ -198,11 +203,23 @@ std::vector<ListedObject> ListRenderedObjects(ProjektInfo* project, int32_t posi
 
 namespace {
 
-// A video object drawn with the plain stamp covers the whole frame: every
-// layer below it goes before any read. Objects that give no picture yet
-// (pictures, titles, 3D objects) take no part.
+// A picture that will be drawn: its file is there and its cache holds it.
+bool PictureWillShow(PlayListEntry* o) {
+    ProjektInfo* media = o->ple_Projekt;
+    return media != nullptr && plat::IsRegularFile(std::string(media->pi_DirName) + media->pi_FileName) &&
+           EnsureProjektPictureCache(media) != nullptr;
+}
+
+// A video object, or a picture without alpha that will be drawn, drawn with
+// the plain stamp covers the whole frame: every layer below it goes before
+// any read (a picture whose file is gone or damaged hides nothing). Titles
+// (their own alpha) and 3D objects take no part.
 bool IsOpaqueLayer(const Entry& entry) {
-    return entry.coversFrame && !entry.throughAlpha && ObjectMatches(entry.object, kMaterialVideoFile) && entry.level >= 256 &&
+    if (!entry.coversFrame || entry.throughAlpha || entry.level < 256) return false;
+    const bool solid = ObjectMatches(entry.object, kMaterialVideoFile) ||
+                       (ObjectMatches(entry.object, kMaterialPicture) && PictureWillShow(entry.object) &&
+                        !PictureObjectHasAlpha(entry.object));
+    return solid &&
            GetVideoMixType(entry.object) == kMixTypeOver &&
            (VideoMixFlagWord(entry.object, 0) & GRAPHIC_ALPHA_KEYING) == 0 && !ObjectHasOwnAlpha(entry.object);
 }
@@ -214,9 +231,9 @@ void DropHiddenLayers(std::vector<Entry>* list) {
         list->erase(list->begin(), list->begin() + static_cast<std::ptrdiff_t>(i));
         break;
     }
+    // What gives no picture of its own (a transition object left over) goes.
     std::erase_if(*list, [](Entry& e) {
-        if (e.frame != nullptr || ObjectMatches(e.object, kMaterialVideoFile)) return false;
-        return true;
+        return e.frame == nullptr && !ObjectMatches(e.object, kMaterialVideoFile | kMaterialPicture | kMaterialTitle);
     });
 }
 
@@ -273,6 +290,73 @@ bool CanHandOver(IQZVideoFrame* source, const VideoFrameFormat& wanted) {
     return HasShape(source, wanted) && source->GetAlphaBitmapInfoHeader() == nullptr;
 }
 
+// The display aspect a picture is rendered for: the format's, or its
+// size's when the format leaves it open.
+double RenderAspect(const VideoFrameFormat& format) {
+    const double aspect = format.GetAspectRatio();
+    if (aspect > 0) return aspect;
+    return format.height > 0 ? static_cast<double>(format.width) / format.height : 1.0;
+}
+
+// A title's picture rendered for the output size and aspect, once: the
+// cache keeps it until the title is rendered for another output.
+void PrepareTitlePicture(PlayListEntry* title, const VideoFrameFormat& format) {
+    SetTitleObjectSourceState(title, format.width, format.height, RenderAspect(format));
+}
+
+// The render entry the picture cache asks for a picture or title object:
+// the state the object is rendered in (its output size and aspect, the
+// position). The engine asks the cache for the picture as loaded (a title
+// rendered for the output) and runs the source pass, the effects, the
+// geometry and the mix itself, as for a video's frame; so the entry takes
+// no further stage (its answers stay "no").
+class ObjectPictureEntry final : public IPictureRenderEntry {
+public:
+    ObjectPictureEntry(PlayListEntry* object, int32_t position, const VideoFrameFormat& format)
+        : object_(object), position_(position), width_(format.width), height_(format.height),
+          aspect_(RenderAspect(format)) {}
+    int32_t RenderPosition() override { return position_; }
+    void OutputState(int32_t* width, int32_t* height, double* aspect) override {
+        *width = width_;
+        *height = height_;
+        *aspect = aspect_;
+    }
+    PlayListEntry* Object() override { return object_; }
+
+private:
+    PlayListEntry* object_;
+    int32_t position_, width_, height_;
+    double aspect_;
+};
+
+// A picture's or a title's frame from its media's picture cache (one
+// reference, shared with the cache: never written) or null: a picture whose
+// file is missing or cannot be read, a title without its object.
+IQZVideoFrame* PictureFrameFromMedia(ProjektInfo* media, bool title, int32_t position, VideoFrameFormat* format,
+                                     const PlayListEntry* object) {
+    BMProject* cache = nullptr;
+    if (title) {
+        if (object == nullptr) return nullptr;
+        cache = GetProjektPictureCache(media);
+    } else {
+        if (!plat::IsRegularFile(std::string(media->pi_DirName) + media->pi_FileName)) return nullptr;
+        cache = EnsureProjektPictureCache(media);
+    }
+    if (cache == nullptr) return nullptr;
+    auto* o = const_cast<PlayListEntry*>(object);
+    if (title) PrepareTitlePicture(o, *format);
+    ObjectPictureEntry entry(o, position, *format);
+    IQZVideoFrame* frame = nullptr;
+    uint32_t key = BMKEY_BASE;
+    BMFrameRequest request;
+    request.frame = &frame;
+    request.key = &key;
+    request.entry = o != nullptr ? &entry : nullptr;
+    if (FAILED(GetPictureFrame(cache, request)) || frame == nullptr) return nullptr;
+    if (format->subtype == MEDIASUBTYPE_RGB24) format->rowLength = 0;
+    return frame;
+}
+
 // The object's source pass (its plug-in chain's source stages, red eye, field
 // interpolation) on a frame this render may write: the reader's frame is
 // cloned from the pool first, never written. Video files have no source options.
@@ -290,10 +374,13 @@ IQZVideoFrame* WithSourceCorrections(IQZVideoFrame* source, PlayListEntry* o, in
 IQZVideoFrame* EntryFrame(const Entry& entry, int32_t position, VideoFrameFormat* format,
                           IQZVideoAllocator* allocator) {
     PlayListEntry* o = entry.object;
-    if (!ObjectMatches(o, kMaterialVideoFile)) return nullptr;  // pictures and titles: no picture cache yet
-    const int32_t local = CalcLocalPosition(o, position, 1);
-    const int64_t ms = SamplesToMilliSecondsForGetVideoFrame(o, local);
-    if (ms < 0) return nullptr;
+    int64_t ms = 0;  // a still picture or a title shows the same picture at every position
+    if (ObjectMatches(o, kMaterialVideoFile)) {
+        ms = SamplesToMilliSecondsForGetVideoFrame(o, CalcLocalPosition(o, position, 1));
+        if (ms < 0) return nullptr;
+    } else if (!ObjectMatches(o, kMaterialPicture | kMaterialTitle)) {
+        return nullptr;
+    }
     return WithSourceCorrections(GetVideoFrameFromPhysicalPI(o->ple_Projekt, ms, position, format, 0, o), o,
                                  position, allocator);
 }
@@ -320,9 +407,24 @@ IQZVideoFrame* WithObjectEffects(IQZVideoFrame* source, const Entry& layer, int3
     constexpr uint32_t kLevelInTheMix = vidcraft::video::vfx::kRunNoVideoLevel;
     if (source == nullptr || !vidcraft::video::vfx::NeedsRenderEffects(layer.object, layer.track, position, kLevelInTheMix))
         return source;
+    // A picture with an alpha plane of its own (a title, a picture with
+    // transparency) keeps it: colour and alpha are stretched together.
+    const bool alpha = source->GetAlphaBitmapInfoHeader() != nullptr;
     IQZVideoFrame* copy = nullptr;
-    if (FAILED(allocator->AllocateFrame(&copy, &format, VA_FLAG_REUSABLE, __FILE__, __LINE__))) return source;
-    if (!PlaceFrame(source, copy)) {
+    if (FAILED(allocator->AllocateFrame(&copy, &format, VA_FLAG_REUSABLE | (alpha ? VA_FLAG_ALPHA : 0), __FILE__,
+                                        __LINE__)))
+        return source;
+    bool done = PlaceFrame(source, copy);
+    if (done && alpha) {
+        int32_t size[2] = {0, 0};
+        source->GetDimensions(size);
+        done = copy->GetAlphaBitmapInfoHeader() != nullptr && copy->GetAlphaBits() != nullptr &&
+               source->GetAlphaBits() != nullptr &&
+               StretchBilinearGrey8(copy->GetAlphaBitmapInfoHeader(), copy->GetAlphaBits(),
+                                    DibRect{0, 0, format.width, format.height}, source->GetAlphaBitmapInfoHeader(),
+                                    source->GetAlphaBits(), DibRect{0, 0, size[0], size[1]});
+    }
+    if (!done) {
         copy->Release();
         return source;
     }
@@ -473,6 +575,9 @@ IQZVideoFrame* PlaceLayer(IQZVideoFrame* source, const Entry& layer, int32_t pos
         placing.allocFlags |= VA_FLAG_ALPHA;
         placing.alphaMode |= kAlphaModeWriteDest;
     }
+    // A picture with an alpha plane of its own (a title, a picture with
+    // transparency) keeps it through the placing: the mix reads it there.
+    if (source->GetAlphaBitmapInfoHeader() != nullptr) placing.allocFlags |= VA_FLAG_ALPHA;
     IQZVideoFrame* placed = source;
     if (ResizePosRotate(placing, &placed) != S_OK) return source;  // another format: mixed as it is
     return placed;
@@ -713,8 +818,31 @@ void ResolveTransitions(std::vector<Entry>* list, int32_t position, const VideoF
     }
 }
 
-// At most this many layers are mixed into one frame (the top ones).
-constexpr size_t kMaxLayers = 16;
+// The layer lists of the renders running on this thread, one per nesting
+// depth (an effect may render on this thread again while an outer render
+// holds its list). Each list grows to the most layers it met and is reused,
+// so a steady render allocates nothing; a deque keeps the outer lists in
+// place when a deeper one is added.
+thread_local std::deque<std::vector<Entry>> t_layerLists;
+thread_local size_t t_layerDepth = 0;
+
+class LayerListLease {
+public:
+    LayerListLease() {
+        if (t_layerLists.size() <= t_layerDepth) t_layerLists.emplace_back();
+        list_ = &t_layerLists[t_layerDepth++];
+    }
+    ~LayerListLease() {
+        list_->clear();
+        --t_layerDepth;
+    }
+    LayerListLease(const LayerListLease&) = delete;
+    LayerListLease& operator=(const LayerListLease&) = delete;
+    std::vector<Entry>& List() { return *list_; }
+
+private:
+    std::vector<Entry>* list_;
+};
 
 // Renders the listed entries into one frame of the pool; black where nothing shows.
 IQZVideoFrame* RenderEntries(std::vector<Entry>& list, int32_t position, const VideoFrameFormat& asked,
@@ -723,22 +851,27 @@ IQZVideoFrame* RenderEntries(std::vector<Entry>& list, int32_t position, const V
     format.Set(MEDIASUBTYPE_RGB24, asked.width, asked.height, asked.GetAspectRatio(), asked.rowLength);
     for (Entry& e : list) {
         e.level = ObjectMixLevel(e.object, e.track, position);
+        // A title's picture is rendered for the output first: its size places it.
+        if (ObjectMatches(e.object, kMaterialTitle)) PrepareTitlePicture(e.object, format);
         e.coversFrame = LayerCoversFrame(e, position, format);
     }
     ResolveTransitions(&list, position, format, allocator);
     DropHiddenLayers(&list);
-    // A copy: effects run inside the render and may render on this thread again.
-    Entry layers[kMaxLayers];
-    const size_t count = std::min(list.size(), kMaxLayers);
-    ReleaseFrames(list.data(), list.data() + (list.size() - count));
-    std::copy(list.end() - static_cast<std::ptrdiff_t>(count), list.end(), layers);
+    // A copy of every visible layer: effects run inside the render and may
+    // render on this thread again, which reuses the list given.
+    LayerListLease lease;
+    std::vector<Entry>& kept = lease.List();
+    kept.assign(list.begin(), list.end());
     list.clear();
+    Entry* const layers = kept.data();
+    const size_t count = kept.size();
     if (count == 1 && IsOpaqueLayer(layers[0]) && layers[0].frame == nullptr) {
         VideoFrameFormat read = format;
         IQZVideoFrame* source = EntryFrame(layers[0], position, &read, allocator);
         RunEntryHook(layers[0].object);
         const bool effects = vidcraft::video::vfx::NeedsRenderEffects(layers[0].object, layers[0].track, position, 0);
-        if (source != nullptr && !effects && CanHandOver(source, format)) {
+        if (source != nullptr && !effects && CanHandOver(source, format) &&
+            (source->GetFlags() & FRAME_FLAG_CACHED) == 0) {
             // The only layer needs nothing below it: its frame is the result, without a copy.
             SetAllocatorFrameAspect(source, asked.GetAspectRatio());
             return source;
@@ -929,10 +1062,12 @@ int64_t SamplesToMilliSecondsForGetVideoFrame(const PlayListEntry* o, int64_t po
 }
 
 IQZVideoFrame* GetVideoFrameFromPhysicalPI(ProjektInfo* media, int64_t positionMs, int32_t arrangementPosition,
-                                           VideoFrameFormat* format, uint32_t readFlags, const PlayListEntry*) {
+                                           VideoFrameFormat* format, uint32_t readFlags, const PlayListEntry* object) {
     const uint32_t material = MediaMaterial(media);
     if (material == 0 || format == nullptr) return nullptr;
-    if ((material & kMaterialVideoFile) == 0) return nullptr;  // pictures and titles wait for the picture cache
+    if ((material & (kMaterialPicture | kMaterialTitle)) != 0)
+        return PictureFrameFromMedia(media, (material & kMaterialTitle) != 0, arrangementPosition, format, object);
+    if ((material & kMaterialVideoFile) == 0) return nullptr;
     IUnknown* reader = GetProjektReader(media);
     if (reader == nullptr) return nullptr;  // missing media: no reader, no picture
     // Before the video stream starts there is no frame; the reader is not asked.

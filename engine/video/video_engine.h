@@ -2,22 +2,28 @@
 // The video engine's entry points: the frame of an arrangement, or of one
 // object of it, at a sample position. Each call lists the visual objects
 // active at the position (bottom layer first: background objects, then the
-// others, tracks in order), drops the
-// layers an opaque full-frame layer above hides before their readers are
-// asked, maps the position into each remaining object's media, reads the
-// source frame and places it into a frame from the frame pool.
+// others, tracks in order), hands the transitions among them to the engine's
+// transitions (cross-fades of joined objects, alpha mattes, 3D transitions),
+// drops the layers an opaque full-frame layer above hides before their
+// sources are asked, and for every remaining layer, however many there are,
+// takes its source picture (a video's frame at the object's media position
+// from its reader; a picture's or a title's from its media's picture cache,
+// a title rendered for the output's size and aspect), runs the object's
+// source pass and effects, places it at the object's rectangle (size,
+// position, zoom, rotation, corner and 3D effects with their key-frame
+// curves) and mixes it into a frame from the frame pool.
 //
 // Layers mix into the frame with their objects' mix modes at their mix
-// levels (object and track opacity, the video level effect); an object drawn
-// with the plain stamp at full level hides what lies below it. Video whose
-// reader delivers 32-bit frames mixes through its own alpha.
+// levels (object and track opacity, the video level effect and its curve);
+// a video or a picture without alpha drawn with the plain stamp at full
+// level over the whole frame hides what lies below it. Video whose reader
+// delivers 32-bit frames, titles and pictures with an alpha plane mix through
+// their own alpha.
 //
-// Not built yet, and answered honestly: object geometry (every object fills
-// the output frame), fade ramps (the records hold none yet), transitions (a
-// cut: the later object wins, traced "transition not built yet"), effects, pictures and titles (no picture cache
-// yet: such objects show nothing), the hardware mixer and the output-frame
-// cache. The arrangement render is guarded: a second caller (another thread
-// or a re-entry from inside a render) gets null at once and must try again.
+// Not built yet, and answered honestly: fade ramps (the records hold none
+// yet), the hardware mixer and the output-frame cache (every call renders).
+// The arrangement render is guarded: a second caller (another thread or a
+// re-entry from inside a render) gets null at once and must try again.
 
 #include <cstdint>
 #include <functional>
@@ -98,8 +104,12 @@ int32_t CalcLocalPosition(const PlayListEntry* object, int32_t position, uint32_
 int64_t SamplesToMilliSecondsForGetVideoFrame(const PlayListEntry* object, int64_t position);
 // The media's frame at a millisecond position (one reference) or null:
 // media without a reader, a reader without stream facts, a position before
-// the stream start (the reader is not asked) or a failing read (traced). The format's subtype turns RGB24 when the reader delivered
-// another layout.
+// the stream start (the reader is not asked) or a failing read (traced). The
+// format's subtype turns RGB24 when the reader delivered another layout.
+// Pictures and titles come from their media's picture cache (shared with it:
+// never written) as loaded, a title rendered for the format's size and
+// aspect for the object given (none: null); a picture whose file is missing
+// or unreadable gives null.
 IQZVideoFrame* GetVideoFrameFromPhysicalPI(ProjektInfo* media, int64_t positionMs, int32_t arrangementPosition,
                                            VideoFrameFormat* format, uint32_t readFlags, const PlayListEntry* object);
 

@@ -8,6 +8,7 @@
 #include "core/messages/app_services.h"
 #include "core/text/round_to_int.h"
 #include "engine/video/media/media_properties.h"
+#include "engine/video/pictures/picture_objects.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -84,10 +85,25 @@ bool EnsureObjectSourceSize(PlayListEntry* object) {
     return true;
 }
 
+namespace {
+
+// A title's picture as its picture cache last rendered it (for the output
+// the engine renders); 0 x 0 before the first render.
+FrameSize TitlePictureSize(const PlayListEntry* object) {
+    BMProject* cache = GetObjectPictureCache(object);
+    IQZVideoFrame* base = cache != nullptr ? cache->GetBaseFrame() : nullptr;
+    if (base == nullptr) return {};
+    int32_t size[2] = {0, 0};
+    base->GetDimensions(size);
+    base->Release();
+    return {size[0], size[1]};
+}
+
+}  // namespace
+
 FrameSize GetObjectSourceSize(PlayListEntry* object) {
     if (object == nullptr) return {};
-    // Titles are measured by the picture cache, which is not built yet.
-    if (ObjectMatches(object, kMaterialTitle)) return {};
+    if (ObjectMatches(object, kMaterialTitle)) return TitlePictureSize(object);
     if (!EnsureObjectSourceSize(object)) return {};
     return {object->ple_SourceWidth, object->ple_SourceHeight};
 }
@@ -104,6 +120,7 @@ FrameSize GetObjectMediaSize(PlayListEntry* object) {
         if (media->pi_Res[0] > 0 && media->pi_Res[1] > 0) return {media->pi_Res[0], media->pi_Res[1]};
         return {};
     }
+    if (ObjectMatches(object, kMaterialTitle)) return TitlePictureSize(object);
     return {};
 }
 

@@ -102,6 +102,18 @@ BMProject* GetObjectPictureCache(const PlayListEntry* ple) {
     return GetProjektPictureCache(ple->ple_Projekt);
 }
 
+BMProject* EnsureProjektPictureCache(ProjektInfo* pi) {
+    if (BMProject* cache = GetProjektPictureCache(pi); cache != nullptr) return cache;
+    if (pi == nullptr || (GetProjektSampleFlags(pi) & SI_FLAG_PICTURE) == 0) return nullptr;
+    // One maker at a time, so that two renders never make two caches for one project.
+    static std::mutex making;
+    std::lock_guard hold(making);
+    if (BMProject* cache = GetProjektPictureCache(pi); cache != nullptr) return cache;
+    BMProject* cache = CreateBMProjectFromFile(std::string(pi->pi_DirName) + pi->pi_FileName, 0);
+    if (cache != nullptr) Attach(pi, cache);  // registered for eviction by its maker
+    return cache;
+}
+
 ProjektInfo* CreatePictureProjekt(const std::string& path, ProjektInfo* reference, uint32_t loaderFlags) {
     char folder[kProjektPathSize];
     char name[kProjektPathSize];

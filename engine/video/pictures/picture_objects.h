@@ -22,6 +22,10 @@ struct SampleInfo;
 BMProject* GetProjektPictureCache(const ProjektInfo* pi);
 // The cache of the object's media project, for picture and title objects only.
 BMProject* GetObjectPictureCache(const PlayListEntry* ple);
+// The cache of a picture's media project, made from its file (folder and
+// name of the project) on first use when the project was opened without
+// one; null for other media and for a file the picture loader cannot read.
+BMProject* EnsureProjektPictureCache(ProjektInfo* pi);
 
 // A media project record of the type with one track of the material
 // (picture or title), its channel data not loaded; no cache yet.

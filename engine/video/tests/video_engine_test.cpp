@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -30,6 +31,7 @@
 #include "model/arrangement/object_range_records.h"
 #include "model/objects/tests/object_queries_test_support.h"
 #include "model/records/sample_memory_playback.h"
+#include "platform/base/tests/allocation_counter.h"
 
 namespace {
 
@@ -901,4 +903,58 @@ TEST_F(VideoEngine, PlacedClipsBelowFullLevelComposeByteForByte) {
             frame->Release();
         }
     }
+}
+
+// Every visible layer mixes into the frame, however many there are: twenty
+// full-frame clips stamped at level 32 each let the ones below show through,
+// so the bottom clips still count in the result (with only the top sixteen
+// the red byte would be 110, not 116). Once the layer list has grown, a
+// further render allocates no list.
+TEST_F(VideoEngine, TwentyLayersAtPartialOpacityAllMix) {
+    constexpr int kClips = 20;
+    std::map<const PlayListEntry*, int> clipOf;
+    for (int i = 0; i < kClips; ++i) {
+        PlayListEntry* clip = Clip(0, 0, 2);
+        ASSERT_NE(clip, nullptr);
+        clip->ple_Volume = 0x2000;
+        clipOf[clip] = i + 1;
+    }
+    const int32_t at = Samples(1.0);
+    const std::vector<ListedObject> listed = ListRenderedObjects(movie_, at, 0, nullptr);
+    ASSERT_EQ(listed.size(), size_t{kClips});
+    ASSERT_EQ(ObjectMixLevel(listed[0].object, listed[0].track, at), 32);
+    const auto render = [&] { return GetVIPVideoFrame(movie_, at, &format_, 0, pool_); };
+    IQZVideoFrame* frame = render();
+    ASSERT_NE(frame, nullptr);
+    const auto mix = [&](size_t layers) {  // the top `layers` clips stamped onto black
+        int e[3] = {0, 0, 0};
+        for (size_t i = listed.size() - layers; i < listed.size(); ++i) {
+            const int clip = clipOf[listed[i].object];
+            const int c[3] = {static_cast<int>(Reader(clip)->lastMs / 40), clip, 0x80};
+            for (int k = 0; k < 3; ++k) e[k] = ((32 * c[k] + 128) >> 8) + ((e[k] * (256 - 32)) >> 8);
+        }
+        return Pixel{e[0], e[1], e[2]};
+    };
+    const Pixel all = mix(kClips);
+    EXPECT_NE(all, mix(16));
+    EXPECT_EQ(all.red, 116);
+    const uint8_t* p = frame->GetBits();
+    EXPECT_EQ((Pixel{p[0], p[1], p[2]}), all);
+    frame->Release();
+    for (int clip = 1; clip <= kClips; ++clip) EXPECT_EQ(Reader(clip)->reads, 1) << clip;
+
+    frame = render();  // warm
+    ASSERT_NE(frame, nullptr);
+    frame->Release();
+    allocation_test::ResetCountedAllocations();
+    allocation_test::CountAllocations(true);
+    frame = render();
+    allocation_test::CountAllocations(false);
+    ASSERT_NE(frame, nullptr);
+    p = frame->GetBits();
+    EXPECT_EQ((Pixel{p[0], p[1], p[2]}), all);
+    frame->Release();
+    // What it allocates is the frame object each read wraps (one a layer) and
+    // the pool's note of the frame it hands out: the layer lists add nothing.
+    EXPECT_LE(allocation_test::CountedAllocations(), kClips + 2);
 }
