@@ -3,7 +3,8 @@
 // alpha video transition applied on the cut of two videos is rendered at
 // its middle and compared with the matte blend computed here. Effect
 // description and 3D transition files open with LoadProject by their kind,
-// and a 3D transition dropped on a cut becomes the cut's transition object.
+// a 3D transition dropped on a cut becomes the cut's transition object and an
+// effect description dropped elsewhere an effect object.
 
 #include <gtest/gtest.h>
 
@@ -233,7 +234,7 @@ TEST_F(TransitionMedia, EffectFilesOpenByTheirKind) {
     EXPECT_NE(err.str().find("0x80004F01"), std::string::npos) << err.str();
 }
 
-TEST_F(TransitionMedia, ThreeDTransitionDroppedOnACutBecomesItsTransition) {
+TEST_F(TransitionMedia, DroppedEffectFilesBecomeTheCutsTransitionOrAnEffectObject) {
     if (!haveVideo_) GTEST_SKIP() << "ffmpeg cannot make the test videos here";
     ASSERT_NO_FATAL_FAILURE(MakeCut());
     PlayListEntry* a = first_;
@@ -249,6 +250,16 @@ TEST_F(TransitionMedia, ThreeDTransitionDroppedOnACutBecomesItsTransition) {
     ASSERT_NE(t->ple_Projekt, nullptr);
     EXPECT_STREQ(t->ple_Projekt->pi_FileName, "Cube.T3D");
     EXPECT_LT(b->ple_StartZeit, a->ple_EndZeit);  // the videos overlap under it
+
+    // Away from any cut an effect description becomes an effect object of
+    // its default length.
+    const std::string fold = root_ + "/Fold.vxx";
+    WriteText(fold, "[Tovek VFX Plugin]\nVersion=2\nCompatibleVersion=1\nInterface=IQZVFXPlugin\n"
+                    "PluginType=Transition\nDisplayName=Fold\nCreation=ComDll\nComDll=fold.dll\nDefaultLength=2000\n");
+    PlayListEntry* effect = LoadFileAsObject(fold.c_str(), fold.c_str(), 2, 0, movie_, 2, 1, 0, 0, -1);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_TRUE(ObjectMatches(effect, kMaterial3DEffect));
+    EXPECT_EQ(effect->ple_EndZeit - effect->ple_StartZeit, 2 * movie_->pi_Periods);
 }
 
 }  // namespace transition_media_test
