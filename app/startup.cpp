@@ -49,6 +49,7 @@
 #include "engine/video/media/finder_media_services.h"
 #include "engine/video/media/l3codec_loader.h"
 #include "engine/video/media/media_format_services.h"
+#include "engine/video/media/media_properties.h"
 #include "engine/video/options/video_engine_options.h"
 #include "engine/video/pictures/picture_cache.h"
 #include "engine/video/pictures/picture_objects.h"
@@ -59,6 +60,9 @@
 #include "engine/video/vfx/modules/legacy_effects.h"
 #include "engine/video/vfx/modules/module_pool.h"
 #include "engine/video/vfx/modules/vfx3d_manager.h"
+#include "engine/video/vfx/modules/vfx_description.h"
+#include "engine/video/vfx/modules/vfx_host_services.h"
+#include "engine/video/vfx/modules/vfx_kind_loaders.h"
 #include "engine/video/vfx/modules/vfx_object_hooks.h"
 #include "model/import/load_file_as_object_services.h"
 #include "engine/video/streams/vfx_scan_services.h"
@@ -74,6 +78,7 @@
 #include "app/play_video_link.h"
 #include "app/transition_arranger.h"
 #include "engine/video/transitions/transition_apply.h"
+#include "engine/video/transitions/transition_media_loader.h"
 #include "engine/video/transitions/transition_services.h"
 #include "model/import/conversion/conversion_services.h"
 #include "model/import/copy_in/media_copy_in.h"
@@ -93,9 +98,11 @@
 #include "model/edl/edl_commands.h"
 #include "model/insert/album/album_import.h"
 #include "model/insert/insert_mode.h"
+#include "model/templates/collage_services.h"
 #include "model/records/effect_parameter_table.h"
 #include "model/records/arrangement_mixdown.h"
 #include "model/records/program_settings.h"
+#include "model/records/sample_memory_playback.h"
 #include "model/model_services.h"
 #include "platform/base/trace.h"
 #include "platform/x11/screen.h"
@@ -142,8 +149,9 @@ void ReleaseSettingsFile() {
 }
 
 // The owners of the file kinds the project loader hands on that this
-// program has: titles (the other owners answer that they are missing).
-class ProgramKindLoaderOwners final : public ObjectFileKindOwners {
+// program has: object and preset files, effect files and 3D transitions,
+// titles (the other owners answer that they are missing).
+class ProgramKindLoaderOwners final : public VfxKindLoaderOwners {
 public:
     ProjektInfo* CreateTitleProject(const std::string& path, ProjektInfo* parent, double /*length*/) override {
         return ::CreateTitleProject(path.c_str(), parent);
@@ -182,6 +190,35 @@ public:
         return transition.SetType(kTransitionCrossfade, nullptr) && transition.ApplyToObject(ple, length, true);
     }
 };
+
+// Collages give their decorations the movie's aspect ratio through the
+// media's own (the other steps keep the model's defaults until the
+// arranger's views and the collage preview window exist).
+class MediaCollageServices final : public ICollageServices {
+public:
+    HRESULT SetObjectAspectRatio(PlayListEntry* ple, double ratio) override {
+        return ::SetObjectAspectRatio(ple, ratio);
+    }
+};
+
+// Effect hosts stop a running playback (before an effect's settings show)
+// through the play units; the video modes, the main frame and the sound
+// pool they also ask about are not built.
+class PlayUnitVfxHost final : public IVfxHostServices {
+public:
+    bool IsPlaying() override { return ::IsPlaying(nullptr, 0); }
+    void StopPlayback() override { ::StopPlayback(0); }
+};
+
+PlayUnitVfxHost& VfxHost() {
+    static PlayUnitVfxHost services;
+    return services;
+}
+
+MediaCollageServices& CollageAspects() {
+    static MediaCollageServices services;
+    return services;
+}
 
 AlbumCrossfades& AlbumTransitions() {
     static AlbumCrossfades services;
@@ -286,6 +323,7 @@ bool StartProgram(std::ostream& err) {
     RegisterPluginChainQueries();
     // Objects' source frames run through the chains' source stages.
     vidcraft::video::vfx::SetObjectPluginRenderer(&RenderObjectVideoPlugins);
+    SetVfxHostServices(&VfxHost());
     // The 3D effect manager: absent in this build, which one log line notes.
     Start3dManager();
     // A copied title gets a media project of its own for its rendered pictures.
@@ -299,8 +337,10 @@ bool StartProgram(std::ostream& err) {
     SetTitleEditor(&ProgramTitleEditorRunner());
     // Copied CD tracks are saved through the CD import's format dialog.
     SetCdImportSaveDialog(&CdImportFormatSaveDialog());
-    // The import module table answers the model's file kind queries.
+    // The import module table answers the model's file kind queries; the
+    // effect host says which files are effects.
     CreateFileImportController();
+    SetVideoEffectFileProbe(&IsVfxEffectFile);
     InstallAudioEffectFactory();  // effects clone by type through the factory
     InstallArrangementMixer();    // arrangements play through the play units
     // Arrangements, tracks and objects own their effect chains: built from the
@@ -353,6 +393,7 @@ bool StartProgram(std::ostream& err) {
     model.mediaLoaderServices = &TransitionFileLoader();
     // Copied and pasted effect sets carry the objects' plug-in chains.
     model.effectTransferServices = &PluginChainEffectTransfer();
+    model.collageServices = &CollageAspects();
     InstallModelServices(model);  // after the root record: broadcasts see its listeners and projects
     // Objects and the media browser take their names from Ogg Vorbis comments and ID3 tags.
     SetMediaTagServices(&MediaTagReaders());
@@ -363,6 +404,9 @@ bool StartProgram(std::ostream& err) {
     // alpha video of the transition lists treats it as a transition.
     SetTransitionArranger(&ProgramTransitionArranger());
     SetOpenFileServices(&TransitionOpenFiles());
+    // Plug-in, alpha video and 3D transitions open their files as media
+    // through the project loader.
+    SetTransitionServices(&TransitionMediaLoader());
     // Media not where a project expects them are searched for, then asked about.
     SetProjectLoaderServices(&ProgramLoaderServices());
     SetProjectFinderServices(&MediaFinder());  // compressed originals are decoded for the search
@@ -457,6 +501,7 @@ void ShutDownProgram() {
     UnregisterVideoPluginChainHooks();
     SetSingleEffectPluginMaker(nullptr);
     FreeLegacyHostTables();
+    SetVfxHostServices(nullptr);
     EmptyModulePool();
     InstallModelServices({});
     SetProjectLoaderServices(nullptr);
@@ -473,9 +518,11 @@ void ShutDownProgram() {
     SetArrangementMixdown(nullptr);
     SetSaverServices(nullptr);
     SetOpenFileServices(nullptr);
+    SetTransitionServices(nullptr);
     SetTransitionArranger(nullptr);
     ReleaseAllReaders();  // the pool's readers go before the table that made them
     ReleaseFileImportController();
+    SetVideoEffectFileProbe(nullptr);
     UnloadDspPlugins();
     ReleasePerformanceCounters();  // no thread measures any more
     DestroyPaletteEffect();

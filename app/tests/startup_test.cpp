@@ -58,6 +58,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/sample_pointer.h"
+#include "model/templates/collage_services.h"
 #include "model/editing/wave_processing_services.h"
 #include "model/media/media_loader.h"
 #include "model/projects/project_save.h"
@@ -426,6 +427,31 @@ TEST(Startup, TheLoaderGetsItsFinderQuestionAndKindLoaders) {
     EXPECT_NE(&KindLoaderOwners(), &owners);
     EXPECT_NE(&ProjectLoaderServices(), &ProgramLoaderServices());
     EXPECT_NE(&ProjectFileLoadServices(), &ProgramFileLoadServices());
+}
+
+// Collage templates set their decorations' aspect ratio through the media
+// while the program runs; afterwards the model's default answers again.
+TEST(Startup, CollagesSetAspectRatiosThroughTheMedia) {
+    std::ostringstream err;
+    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+    ProjektParams p;
+    p.Init();
+    p.pp_FileName = "Media.ZUZ";
+    p.pp_TrackCount = 1;
+    ProjektInfo* media = CreateProjekt(&p, 0);
+    ASSERT_NE(media, nullptr);
+    PlayListEntry* o = CreatePlayListEntry(__FILE__, __LINE__, false);
+    ASSERT_NE(o, nullptr);
+    o->ple_Projekt = media;
+    EXPECT_EQ(CollageServices().SetObjectAspectRatio(o, 16.0 / 9.0), S_OK);
+    EXPECT_NEAR(media->pi_AspectRatio, 16.0 / 9.0, 1e-9);
+    EXPECT_EQ(CollageServices().SetObjectAspectRatio(o, 16.0 / 9.0), S_FALSE);
+    EXPECT_EQ(CollageServices().SetObjectAspectRatio(o, 20.0), E_INVALIDARG);
+    o->ple_Projekt = nullptr;
+    FreePlayListEntry(o);
+    DeleteProjekt(media);
+    vidcraft::ShutDownProgram();
+    EXPECT_EQ(CollageServices().SetObjectAspectRatio(nullptr, 1.0), E_NOTIMPL);
 }
 
 // The program's 20 ms timer drives the autosave while the program runs:

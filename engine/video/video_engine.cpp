@@ -108,8 +108,15 @@ private:
 
 bool IsValidFormat(const VideoFrameFormat* format) { return format != nullptr && format->IsValid(); }
 
+// Before its working end; a transition object and an object joined to its
+// successor also up to their own end, as far as the next object reaches.
 bool IsObjectActiveAt(const PlayListEntry* ple, int32_t position) {
-    return ple->ple_StartZeit <= position && position < ple->ple_TempEndZeit;
+    if (position < ple->ple_StartZeit) return false;
+    if (position < ple->ple_TempEndZeit) return true;
+    if ((ple->ple_Flags2 & PLE2_LINKED_PART) == 0 && (ple->ple_Flags & PLE_JOINED_NEXT) == 0) return false;
+    int32_t end = ple->ple_EndZeit;
+    if (const PlayListEntry* next = ListNextAs(const_cast<PlayListEntry*>(ple))) end = std::min(end, next->ple_EndZeit);
+    return position < end;
 }
 
 uint32_t MediaMaterial(ProjektInfo* media) { return MediaProjectMaterial(media); }

@@ -160,9 +160,3 @@ void FreeMarkerSubRecord(ProjektInfo* pi);
 void ResetProjectViews(ProjektInfo* pi);
 double GetBeatLengthSamples(const ProjektInfo* pi, int32_t which);
 
-// The arranger's clear of a track range: splits the objects straddling from
-// or to, removes the objects starting in [from, to) and, with closeGap,
-// moves the later ones left by the gap. STAND-IN until the arranger's own
-// arrives (weak, in project_stand_ins.cpp): it works on the track's list
-// alone, rippling no neighbours and drawing nothing.
-void ClearTrackRange(SampleInfo* track, int32_t from, int32_t to, int closeGap);

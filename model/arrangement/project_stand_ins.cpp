@@ -9,7 +9,6 @@
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <vector>
 
 #include "core/events/program_listener.h"
 #include "core/memory/entry_pool.h"
@@ -63,31 +62,4 @@ double GetBeatLengthSamples(const ProjektInfo* pi, int32_t /*which*/) {
     const int32_t denominator = pi->pi_BarMeasures[1] > 0 ? pi->pi_BarMeasures[1] : 4;
     const double beat = pi->pi_Periods * 60.0 / pi->pi_BPM;
     return beat * numerator * 4.0 / denominator / division;
-}
-
-// The arranger's clear of a track range (declared with the arranger services).
-__attribute__((weak)) void ClearTrackRange(SampleInfo* track, int32_t from, int32_t to, int closeGap) {
-    if (track == nullptr || to <= from) return;
-    const auto objects = [track] {
-        std::vector<PlayListEntry*> list;
-        for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
-            list.push_back(o);
-        return list;
-    };
-    for (int32_t cut : {from, to}) {
-        for (PlayListEntry* o : objects()) {
-            if (o->ple_StartZeit < cut && o->ple_EndZeit > cut) SplitPlayListEntry(track, o, cut);
-        }
-    }
-    for (PlayListEntry* o : objects()) {
-        if (o->ple_StartZeit >= from && o->ple_StartZeit < to) DeleteTrackObject(track, o);
-    }
-    if (closeGap == 0) return;
-    const int32_t gap = to - from;
-    for (PlayListEntry* o : objects()) {
-        if (o->ple_StartZeit < to) continue;
-        o->ple_StartZeit -= gap;
-        o->ple_EndZeit -= gap;
-        o->ple_TempEndZeit -= gap;
-    }
 }

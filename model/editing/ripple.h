@@ -74,6 +74,14 @@ HRESULT SplitTracksAndMark(ProjektInfo* pi, int32_t position, int32_t first, int
 // length: E_FAIL when either fails, else 0.
 HRESULT MakeRoomAt(ProjektInfo* pi, int32_t position, int32_t length, int32_t first, int32_t last,
                    bool withNeighbours);
+// The arranger's clear of a track range: splits the objects straddling from
+// or to, removes the objects starting in [from, to) and, with closeGap,
+// moves the objects behind the range left by its length through the move
+// engine, so that their groups and linked partners on other tracks move
+// with them. E_INVALIDARG for no track or an empty range; E_FAIL when the
+// track belongs to no arrangement or the move engine refuses part of the
+// move (the material is removed, the gap stays, nothing overlaps); else 0.
+HRESULT ClearTrackRange(SampleInfo* track, int32_t from, int32_t to, int closeGap);
 // Removes the material in [position, position + length) from the range's
 // tracks without closing the gap (the end saturates at INT_MAX).
 HRESULT ClearRange(ProjektInfo* pi, int32_t position, int32_t length, int32_t first, int32_t last);

@@ -10,6 +10,7 @@
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
 #include "model/editing/ripple.h"
 #include "model/editing/ripple_internal.h"
@@ -123,6 +124,22 @@ HRESULT MakeRoomAt(ProjektInfo* pi, int32_t position, int32_t length, int32_t fi
     if (FAILED(SplitTracksAndMark(pi, position, first, last))) return E_FAIL;
     if (FAILED(RippleObjectsFromPosition(pi, position, length, withNeighbours, first, last))) return E_FAIL;
     return S_OK;
+}
+
+HRESULT ClearTrackRange(SampleInfo* track, int32_t from, int32_t to, int closeGap) {
+    if (track == nullptr || to <= from) return E_INVALIDARG;
+    for (int32_t cut : {from, to}) {
+        for (PlayListEntry* o : ObjectsOf(track))
+            if (o->ple_StartZeit < cut && o->ple_EndZeit > cut) SplitPlayListEntry(track, o, cut);
+    }
+    for (PlayListEntry* o : ObjectsOf(track))
+        if (o->ple_StartZeit >= from && o->ple_StartZeit < to) DeleteTrackObject(track, o);
+    if (closeGap == 0) return S_OK;
+    ProjektInfo* pi = FindVirtualProjektOfTrack(track);
+    if (pi == nullptr) return E_FAIL;
+    const int32_t index = FindTrackIndex(pi, track);
+    const HRESULT moved = RippleObjectsFromPosition(pi, to, from - to, false, index, index);
+    return FAILED(moved) ? moved : S_OK;
 }
 
 HRESULT ClearRange(ProjektInfo* pi, int32_t position, int32_t length, int32_t first, int32_t last) {

@@ -45,3 +45,8 @@ inline constexpr int kObjectEventAdded = 42;
 PlayListEntry* LoadFileAsObject(const char* path, const char* tempoPath, int32_t track, int32_t position,
                                 ProjektInfo* pi, int32_t creationMode, int loaderDefaults, uint32_t objectFlags,
                                 uint32_t flags, int32_t frameRange);
+
+// Closes a media project that the caller loaded when no object, view or
+// arrangement uses it and it was not loaded before (`loadedBefore`): a
+// failed load leaves the program as it was, with its file closed.
+void CloseUnusedMedia(ProjektInfo* media, ProjektInfo* loadedBefore);

@@ -1,6 +1,7 @@
 // The branches of LoadFileAsObject that apply a file to an object already in
 // the arrangement: transitions, effect settings and titles.
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -51,7 +52,9 @@ PlayListEntry* FindLeftOfPair(const LoadRequest& r, int32_t fileLength) {
     if (left->ple_TempEndZeit < r.start) return nullptr;
     PlayListEntry* next = NextObjectSkipLinked(left);
     const int64_t reach = next != nullptr ? next->ple_StartZeit : left->ple_TempEndZeit;
-    if (static_cast<int64_t>(r.start) + fileLength < reach) return nullptr;
+    // A length the sound pool does not know (-1) spans nothing: the drop
+    // itself must reach the next object.
+    if (static_cast<int64_t>(r.start) + std::max(0, fileLength) < reach) return nullptr;
     return left;
 }
 

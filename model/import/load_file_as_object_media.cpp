@@ -26,6 +26,7 @@
 #include "model/objects/object_queries.h"
 #include "model/records/file_access.h"
 #include "model/soundtracks/surround_objects.h"
+#include "model/import/object_length.h"
 
 namespace {
 
@@ -115,8 +116,8 @@ void TakeOverTempoAndPitch(PlayListEntry* ple) {
                                       nullptr);
 }
 
-// A media project this call loaded and no object uses is closed again: a
-// failed load leaves the program as it was, with its file closed.
+}  // namespace
+
 void CloseUnusedMedia(ProjektInfo* media, ProjektInfo* loadedBefore) {
     if (media == nullptr || media == loadedBefore || !IsWaveProjekt(media) || media->pi_View != nullptr) return;
     for (auto* si = ListFirstAs<SampleInfo>(&media->pi_SampleInfoList); si != nullptr; si = ListNextAs(si)) {
@@ -128,8 +129,6 @@ void CloseUnusedMedia(ProjektInfo* media, ProjektInfo* loadedBefore) {
     ForgetLoaderState(media);
     DeleteProjekt(media);
 }
-
-}  // namespace
 
 PlayListEntry* LoadAsMedia(LoadRequest& r) {
     ILoadFileServices& services = LoadFileServices();

@@ -34,7 +34,6 @@
 
 namespace {
 
-constexpr int kObjectEventMoved = 3;
 // Tempos the sound pool and the projects hold (beats per minute).
 constexpr double kMinTempo = 2.0;
 constexpr double kMaxTempo = 480.0;
@@ -52,17 +51,6 @@ STANDIN int32_t ScalePositionToFileTempo(ProjektInfo* pi, const char* tempoPath,
     const double scaled = position * projectTempo / fileTempo;
     if (!(scaled >= 0.0 && scaled < INT_MAX)) return position;
     return RoundToInt(scaled, 0.5);
-}
-
-STANDIN bool SetObjectLength(ProjektInfo* pi, PlayListEntry* ple, int32_t length, int /*redraw*/,
-                             int force) {
-    if (pi == nullptr || ple == nullptr || length <= 0) return false;
-    if ((ObjectMaterial(ple) & kMaterialVideoFile) != 0 && force == 0) return false;
-    if (static_cast<int64_t>(GetEndOfLastObject(pi, 0)) + length >= INT_MAX) return false;
-    if (ple->ple_EndZeit - ple->ple_StartZeit == length) return true;
-    ple->ple_EndZeit = ple->ple_TempEndZeit = ple->ple_StartZeit + length;
-    LoadFileServices().BroadcastObjectEvent(pi, ple, kObjectEventMoved);
-    return true;
 }
 
 STANDIN bool InsertIntoStoryboardSlot(PlayListEntry* main, PlayListEntry* partner,

@@ -2,7 +2,7 @@
 // Functions of neighbouring parts that loading a file as an object calls.
 // Creating the object of a loaded media project (import_project_object.cpp)
 // and the 3D title replacement (title_3d_replace.cpp) are real; the rest are
-// STAND-INS (the arranger's tempo, length, storyboard slot and
+// STAND-INS (the arranger's tempo, storyboard slot and
 // grouping operations) not in the tree yet. Their definitions in
 // load_file_as_object_stand_ins.cpp are weak: the real definitions replace them
 // at link time. Remove each one as its real counterpart arrives.
@@ -37,12 +37,6 @@ bool ReplaceTitleWith3DFile(ProjektInfo* pi, PlayListEntry* title, const char* p
 // The position scaled from the file's tempo to the project's (musical time
 // mode, both tempos valid and different, no audible object yet); else unchanged.
 int32_t ScalePositionToFileTempo(ProjektInfo* pi, const char* tempoPath, int32_t position);
-// (Replaced by the video engine's transition commands, which also move what
-// follows on the track and END.)
-// The object's end becomes its start plus the length; false for a null
-// argument, a length of 0 or less, a video object without force, or a
-// length that would run past INT_MAX. Broadcasts object event 3.
-bool SetObjectLength(ProjektInfo* pi, PlayListEntry* ple, int32_t length, int redraw, int force);
 // Inserts the object (and its partner, which goes to partnerTrack or the
 // track below the sequence) at slot n of the storyboard sequence of the
 // track: they take the slot's start and everything from there on moves

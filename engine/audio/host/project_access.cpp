@@ -477,6 +477,7 @@ void CProjectAccess::LockTrackSample(const DspTrackHandle* track, bool lock) {
 // ---- finding, making and closing projects
 
 void SetDspPlaybackStarter(DspPlaybackStarter starter) { g_playbackStarter.store(starter); }
+DspPlaybackStarter GetDspPlaybackStarter() { return g_playbackStarter.load(); }
 
 void BeginDspProjectTracking() {
     NodeList* list = WaveProjects();

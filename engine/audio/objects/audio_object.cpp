@@ -23,6 +23,7 @@
 #include "engine/audio/effect_parameter.h"
 #include "engine/audio/files/afx_chain_file.h"
 #include "engine/audio/grouping/channel_grouper.h"
+#include "engine/audio/host/project_access.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -30,6 +31,7 @@
 #include "model/arrangement/sample_info.h"
 #include "model/editing/object_stretch.h"
 #include "model/objects/object_queries_services.h"
+#include "model/records/sample_memory_playback.h"
 #include "model/undo/undo_history.h"
 
 namespace {
@@ -411,10 +413,20 @@ public:
         default: return kAudioObjectNoValue;
         }
     }
-    // Playback of the project from here is not available yet.
+    // The play/stop toggle of the project: a running playback stops,
+    // otherwise the project plays through the play engine.
     bool Play() override {
-        AudioTrace("CAudioObject::Play: project playback is not available\n");
-        return false;
+        if (pi_ == nullptr) return false;
+        if (IsPlaying(nullptr, 0)) {
+            StopPlayback(0);
+            return true;
+        }
+        const DspPlaybackStarter start = GetDspPlaybackStarter();
+        if (start == nullptr || !start(pi_)) {
+            AudioTrace("CAudioObject::Play: project playback is not available\n");
+            return false;
+        }
+        return true;
     }
     ProjektInfo* GetProject() override { return pi_; }
     void OnParameterChanged(int32_t index, int32_t parameter) override {

@@ -11,6 +11,7 @@
 #include "core/text/numeric_helpers.h"
 #include "engine/video/counters/performance_counters.h"
 #include "engine/video/geometry/object_geometry.h"
+#include "engine/video/pictures/picture_objects.h"
 #include "engine/video/readers/media_info.h"
 #include "engine/video/readers/reader_wrapper.h"
 #include "model/arrangement/play_list_entry.h"
@@ -135,7 +136,8 @@ int32_t SetObjectAspectRatio(PlayListEntry* object, double aspect) {
     ProjektInfo* media = object->ple_Projekt;
     if (IsNearlyEqual(aspect, LoadStored(media->pi_AspectRatio), 0.01)) return 1;
     Store(media->pi_AspectRatio, aspect);
-    // The picture cache keeps no pictures of objects yet: nothing to flush.
+    // The object's pictures fitted at the old aspect go.
+    FlushObjectPictureCache(object, 4);
     MarkProjektChanged(media);
     return 0;
 }

@@ -180,7 +180,12 @@ int32_t CheckPicture(const char* path) {
 int32_t CheckAiff(const char* path) { return HasExtension(path, {"AIF", "AIFF"}) ? kFileKindMpegAudio : 0; }
 // Plug-ins and synthesizers are shared objects exporting their entry point;
 // the file is read, never loaded, to find out.
-int32_t CheckVideoEffectPlugIn(const char* path) { return SharedObjectExports(path, "xEffect") ? kFileKindPluginDescription : 0; }
+std::atomic<VideoEffectFileProbe> g_effectFileProbe{nullptr};
+int32_t CheckVideoEffectPlugIn(const char* path) {
+    const VideoEffectFileProbe probe = g_effectFileProbe.load();
+    const bool effect = probe != nullptr ? probe(path) : SharedObjectExports(path, "xEffect");
+    return effect ? kFileKindPluginDescription : 0;
+}
 int32_t CheckSynthesizer(const char* path) { return SharedObjectExports(path, "TuvolinSynthesizer") ? kFileKindSynthObject : 0; }
 // A file an audio reader can read with at least one channel. Choosing the
 // reader asks this table again, so the check does not answer from inside itself.
@@ -504,6 +509,8 @@ void ReleaseFileImportController() {
 }
 
 FileImportController* GetFileImportController() { return g_controller; }
+
+void SetVideoEffectFileProbe(VideoEffectFileProbe probe) { g_effectFileProbe.store(probe); }
 
 IFileKindServices& ImportControllerFileKinds() {
     static ControllerFileKinds services;

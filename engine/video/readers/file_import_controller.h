@@ -191,6 +191,13 @@ FileImportController* CreateFileImportController();
 void ReleaseFileImportController();
 FileImportController* GetFileImportController();
 
+// The effect host's probe for the internal VFX row (kind 104): whether a file
+// is a usable effect description or an effect module of the plug-in folders.
+// Without one (null), a shared object exporting "xEffect" counts, read and
+// never loaded.
+using VideoEffectFileProbe = bool (*)(const std::string& path);
+void SetVideoEffectFileProbe(VideoEffectFileProbe probe);
+
 class IFileKindServices;
 // The model's file kind queries answered through the controller. While no
 // reader module rows exist, a file no module takes is still recognised by

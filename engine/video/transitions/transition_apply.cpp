@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/video/transitions/transition_apply.h"
 #include "engine/video/transitions/transition_entries.h"
@@ -11,17 +12,20 @@
 #include "engine/video/transitions/transition_info.h"
 #include "engine/video/transitions/transition_services.h"
 #include "core/events/program_events.h"
+#include "engine/video/mixing/mix_modes.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
 #include "model/editing/object_moves.h"
+#include "model/import/load_file_as_object.h"
 #include "model/editing/object_stretch_frame_snap.h"
 #include "model/editing/object_stretch_services.h"
 #include "model/markers/cursor_entries.h"
 #include "model/records/marker_list_entry.h"
 #include "model/objects/object_queries.h"
+#include "model/objects/object_transition_bounds.h"
 #include "model/objects/partner_objects.h"
 #include "model/projects/virtual_project_file.h"
 
@@ -84,6 +88,44 @@ int32_t OutgoingLength(ProjektInfo* pi, PlayListEntry* x) {
     return len;
 }
 
+// The media an apply loaded before it changed anything, for the transition
+// object it inserts (one apply at a time per thread).
+struct CheckedMediaSlot {
+    std::string path;
+    ProjektInfo* media = nullptr;
+};
+thread_local CheckedMediaSlot t_checked;
+
+class CheckedMedia {
+public:
+    CheckedMedia() = default;
+    CheckedMedia(const CheckedMedia&) = delete;
+    CheckedMedia& operator=(const CheckedMedia&) = delete;
+    ~CheckedMedia() {
+        if (set_) t_checked = {};
+    }
+    bool Load(const std::string& path, ProjektInfo* pi) {
+        ProjektInfo* media = TransitionServices().LoadTransitionMedia(path.c_str(), pi);
+        if (media == nullptr) return false;
+        t_checked = {path, media};
+        set_ = true;
+        return true;
+    }
+
+private:
+    bool set_ = false;
+};
+
+// The checked media of the apply for this file (handed over once), else a load.
+ProjektInfo* TakeTransitionMedia(const char* path, ProjektInfo* pi) {
+    if (t_checked.media != nullptr && t_checked.path == path) {
+        ProjektInfo* media = t_checked.media;
+        t_checked.media = nullptr;
+        return media;
+    }
+    return TransitionServices().LoadTransitionMedia(path, pi);
+}
+
 }  // namespace
 
 void CopyFadesToGroup(ProjektInfo* pi, PlayListEntry* ple) {
@@ -111,13 +153,17 @@ void CopyFadesToGroup(ProjektInfo* pi, PlayListEntry* ple) {
 PlayListEntry* CreateTransitionObject(ProjektInfo* pi, int32_t start, int32_t length, int32_t trackIndex,
                                       uint32_t flags, const char* path) {
     if (pi == nullptr || path == nullptr || length < 1) return nullptr;
-    ProjektInfo* media = TransitionServices().LoadTransitionMedia(path);
+    ProjektInfo* before = FindWaveProjektBySource(path, nullptr);
+    ProjektInfo* media = TakeTransitionMedia(path, pi);
     if (media == nullptr) return nullptr;
     SampleInfo* track = GetTrack(pi, std::max(0, trackIndex));
     SampleInfo* source = ListFirstAs<SampleInfo>(&media->pi_SampleInfoList);
-    if (track == nullptr || source == nullptr) return nullptr;
-    PlayListEntry* ple = CreatePlayListEntry(__FILE__, __LINE__, false);
-    if (ple == nullptr) return nullptr;
+    PlayListEntry* ple = track != nullptr && source != nullptr ? CreatePlayListEntry(__FILE__, __LINE__, false) : nullptr;
+    if (ple == nullptr) {
+        // A file that gives no object leaves nothing loaded behind.
+        CloseUnusedMedia(media, before);
+        return nullptr;
+    }
     ple->ple_SampleInfo = LockSample(source);
     ple->ple_Projekt = media;
     ple->ple_Flags2 |= flags;
@@ -127,6 +173,12 @@ PlayListEntry* CreateTransitionObject(ProjektInfo* pi, int32_t start, int32_t le
         // The whole alpha video plays over the length.
         ple->ple_Flags4 |= kPleAlphaTransition;
         ple->ple_Flags |= PLE_FOLLOWS_STRETCH;
+        // The video is the transition's matte: its brightness from black to
+        // white lets the incoming object through, which the engine mixes
+        // only for an object in the alpha mix mode.
+        VideoMixFlagWord(ple, 0) = (VideoMixFlagWord(ple, 0) & ~kVideoMixModeMask) | GRAPHIC_ALPHA_KEYING;
+        ple->ple_KeyingParams[kMixAlphaLower] = 0;
+        ple->ple_KeyingParams[kMixAlphaUpper] = 100;
         ple->ple_EndZeit = SnapToFrame(pi, start + length, 0.5);
     } else {
         ple->ple_StartSample = ple->ple_OrigStartSample = 0;
@@ -208,6 +260,13 @@ bool CTransitionInfo::ApplyToObject(PlayListEntry* ple, int32_t length, bool red
     }
     bool own = false;
     const int32_t len = GetApplyLength(pi, ple, length, &own);
+    // A transition file that gives no media changes nothing: it is loaded
+    // before any object moves, and the object the apply inserts takes it.
+    CheckedMedia checked;
+    if (IsFileKind(m_nKind) && !checked.Load(m_szPath, pi)) {
+        ple->ple_ViewFlags &= ~kViewTransitionEdit;
+        return false;
+    }
     PlayListEntry* b = NextObjectSkipLinked(ple);
     const int32_t end = GetEndCursorPos(pi);
     const bool endAtLast = end >= 0 && end == GetEndOfLastObject(pi, 0);
@@ -236,6 +295,9 @@ bool CTransitionInfo::ApplyToObject(PlayListEntry* ple, int32_t length, bool red
     }
     if (result) {
         ObjectStretchServices().UpdateProjectTransitions(pi, 0);
+        // The objects' working ends follow the new overlap and transition
+        // object: the outgoing object plays on under a file transition.
+        UpdateObjectTransitionBounds(pi, track);
         if (endAtLast)
             if (MarkerListEntry* e = FindCursorEntry(pi, MARKER_END, nullptr))
                 MoveCursorEntry(pi, e, GetEndOfLastObject(pi, 0), -1, kCursorMoveFlags, nullptr);

@@ -32,9 +32,6 @@
 namespace {
 
 constexpr int kObjectEventChanged = 3;
-// Move flags of END after a length change: while the style wizard is visible and else.
-constexpr uint32_t kEndMoveWizard = 22;
-constexpr uint32_t kEndMove = 6;
 // Menu indexes the transitions menu hands out stay below this.
 constexpr int32_t kMenuIndexLimit = 10000;
 
@@ -285,36 +282,6 @@ void SetAllTransitionLengths(ProjektInfo* pi, int32_t length) {
 }
 
 // ---- Object lengths ----------------------------------------------------------------
-
-bool SetObjectLength(ProjektInfo* pi, PlayListEntry* ple, int32_t length, int redraw, int force) {
-    if (pi == nullptr || ple == nullptr || length <= 0) return false;
-    if (ObjectMatches(ple, kMaterialVideoFile) && force == 0) return false;
-    if (ObjectLength(ple) == length) return true;
-    const int32_t delta = length - ObjectLength(ple);
-    const int32_t contentEnd = GetEndOfLastObject(pi, 0);
-    if (static_cast<int64_t>(contentEnd) + delta > INT_MAX - 1) return false;
-    SampleInfo* track = FindTrackOfObjectIn(pi, ple);
-    const bool endAtEnd = GetEndCursorPos(pi) >= 0 && GetEndCursorPos(pi) == contentEnd;
-    // What follows on the track keeps its distance to the object's end.
-    PlayListEntry* next = ListNextAs(ple);
-    const int32_t oldEnd = ple->ple_EndZeit;
-    int32_t allowed = delta;
-    ClampObjectEndDelta(ple, &allowed);
-    ShiftObjectEnd(ple, allowed, pi);
-    const int32_t moved = ple->ple_EndZeit - oldEnd;
-    if (next != nullptr && moved != 0) ReinsertObjectWrap(pi, next, moved);
-    if (track != nullptr) UpdateObjectTransitionBounds(pi, track);
-    if (endAtEnd)
-        if (MarkerListEntry* e = FindCursorEntry(pi, MARKER_END, nullptr))
-            MoveCursorEntry(pi, e, GetEndOfLastObject(pi, 0), -1,
-                            TransitionCommandServices().IsStyleWizardVisible() ? kEndMoveWizard : kEndMove, nullptr);
-    if (redraw != 0) {
-        if (IsSlotDrawMode(pi)) TransitionCommandServices().FitViewsToProjectLength(pi);
-        TransitionCommandServices().RedrawArrangement(pi);
-    }
-    BroadcastObjectEvent(pi, ple, kObjectEventChanged);
-    return true;
-}
 
 bool SetObjectLengthForAll(ProjektInfo* pi, int32_t length, int32_t from, int32_t to) {
     if (pi == nullptr) return false;

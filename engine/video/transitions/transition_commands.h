@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "engine/video/transitions/transition_info.h"
+#include "model/import/object_length.h"
 
 struct PlayListEntry;
 struct ProjektInfo;
@@ -82,11 +83,7 @@ bool SetIncomingTransitionLength(ProjektInfo* pi, PlayListEntry* ple, int32_t le
 bool SetTransitionLengthForAll(ProjektInfo* pi, int32_t length, int32_t from, int32_t to);
 void SetAllTransitionLengths(ProjektInfo* pi, int32_t length);
 
-// The object's end moves to start + length and what follows on its track
-// moves with it; END follows when it stood at the end. False without object
-// or project, for a length <= 0, a video object without force, or a content
-// end past INT_MAX - 1.
-bool SetObjectLength(ProjektInfo* pi, PlayListEntry* ple, int32_t length, int redraw, int force);
+// SetObjectLength (model/import/object_length.h) for the objects of the range.
 bool SetObjectLengthForAll(ProjektInfo* pi, int32_t length, int32_t from, int32_t to);
 void SetAllObjectLengths(ProjektInfo* pi, int32_t length);
 // Scales the part of the object not covered by the next transition; at

@@ -45,9 +45,10 @@ void SetTransitionArranger(ITransitionArranger* arranger);
 class ITransitionServices {
 public:
     virtual ~ITransitionServices() = default;
-    // The transition file loaded as a media project for a transition object;
-    // null when it cannot be loaded (the default: no loader installed).
-    virtual ProjektInfo* LoadTransitionMedia(const char* /*path*/) { return nullptr; }
+    // The transition file loaded as a media project for a transition object
+    // of the arrangement `parent`; null when it cannot be loaded (the
+    // default: no loader installed).
+    virtual ProjektInfo* LoadTransitionMedia(const char* /*path*/, ProjektInfo* /*parent*/) { return nullptr; }
     // Length of an alpha video in samples at the project's rate; -1 unknown.
     virtual int32_t GetVideoFileLength(ProjektInfo* /*pi*/, const char* /*path*/) { return -1; }
     // The active view's grid (mode 1 up, 2 nearest); without a grid the position.

@@ -79,6 +79,32 @@ TEST_F(RippleSplitTest, ClearRangeLeavesTheGap) {
     EXPECT_EQ(ClearRange(movie_, 0, 1, kTrackCount, -1), E_INVALIDARG);
 }
 
+// Closing the gap moves what follows through the move engine: the sound
+// grouped with a video on another track stays in step with it.
+TEST_F(RippleSplitTest, ClearingATrackRangeClosesTheGapWithTheGroupsOnOtherTracks) {
+    PlayListEntry* first = Add(1, 0, 2000);
+    PlayListEntry* video = Add(1, 2500, 4000, SI_FLAG_VIDEO, 9);
+    PlayListEntry* sound = Add(4, 2500, 4000, SI_FLAG_RAM, 9);
+    PlayListEntry* before = Add(4, 0, 500);
+    EXPECT_EQ(ClearTrackRange(Track(1), 1000, 2500, 1), S_OK);
+    ASSERT_EQ(Count(1), 2);
+    EXPECT_EQ(first->ple_EndZeit, 1000);
+    EXPECT_EQ(video->ple_StartZeit, 1000);
+    EXPECT_EQ(video->ple_EndZeit, 2500);
+    EXPECT_EQ(sound->ple_StartZeit, 1000);
+    EXPECT_EQ(sound->ple_EndZeit, 2500);
+    EXPECT_EQ(before->ple_StartZeit, 0);
+    EXPECT_EQ(video->ple_Flags & PLE_SELECTED, 0u);  // the selection is as it was
+    // An object straddling both ends is cut twice; without closing the gap stays.
+    PlayListEntry* wide = Add(2, 0, 3000);
+    EXPECT_EQ(ClearTrackRange(Track(2), 1000, 2000, 0), S_OK);
+    ASSERT_EQ(Count(2), 2);
+    EXPECT_EQ(wide->ple_EndZeit, 1000);
+    EXPECT_EQ(Last(2)->ple_StartZeit, 2000);
+    EXPECT_EQ(ClearTrackRange(nullptr, 0, 10, 1), E_INVALIDARG);
+    EXPECT_EQ(ClearTrackRange(Track(2), 10, 10, 1), E_INVALIDARG);
+}
+
 TEST_F(RippleSplitTest, TrackObjectsMoveToAnotherTrackSorted) {
     Add(0, 1000, 2000);
     Add(0, 3000, 4000);

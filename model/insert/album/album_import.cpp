@@ -22,6 +22,7 @@
 #include "model/objects/partner_objects.h"
 #include "model/records/file_access.h"
 #include "model/records/program_settings.h"
+#include "model/import/object_length.h"
 #include "platform/text/nocase.h"
 
 namespace {

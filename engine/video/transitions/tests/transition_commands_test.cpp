@@ -203,7 +203,7 @@ TEST_F(TransitionCommandsTest, MenuChoiceReplacesTheTransitionAndKeepsItsLength)
 // Alpha video transitions come as objects of a video file 40 frames long.
 class AlphaVideoLoader : public ITransitionServices {
 public:
-    ProjektInfo* LoadTransitionMedia(const char* path) override {
+    ProjektInfo* LoadTransitionMedia(const char* path, ProjektInfo*) override {
         if (media != nullptr) std::snprintf(media->pi_FileName, sizeof media->pi_FileName, "%s", path);
         return media;
     }

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 // 3D transition files load as 3D effect media; every path asked is kept in order.
 class RecordingLoader : public ITransitionServices {
 public:
-    ProjektInfo* LoadTransitionMedia(const char* path) override {
+    ProjektInfo* LoadTransitionMedia(const char* path, ProjektInfo*) override {
         loaded.push_back(fs::path(path).filename().string());
         if (media != nullptr) std::snprintf(media->pi_FileName, sizeof media->pi_FileName, "%s", path);
         return media;

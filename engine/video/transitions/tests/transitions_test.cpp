@@ -390,6 +390,7 @@ TEST_F(TransitionFixture, FileTransitionThatCannotBeLoadedReportsFailure) {
     EXPECT_FALSE(info.ApplyToObject(a, 10 * frame_, false));
     EXPECT_EQ(a->ple_Flags & kPleTransitionBehind, 0u);
     EXPECT_EQ(b->ple_Flags & kPleTransitionInFront, 0u);
+    EXPECT_EQ(b->ple_StartZeit, 200 * frame_);  // the incoming object did not move
 
     a->ple_EndOffset = 3;
     b->ple_StartOffset = 4;
@@ -438,7 +439,7 @@ namespace {
 // Transition files load as the given media project.
 class FakeMediaLoader : public ITransitionServices {
 public:
-    ProjektInfo* LoadTransitionMedia(const char* path) override {
+    ProjektInfo* LoadTransitionMedia(const char* path, ProjektInfo*) override {
         loaded.push_back(path);
         if (media != nullptr) std::strcpy(media->pi_FileName, path);
         return media;

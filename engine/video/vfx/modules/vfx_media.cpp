@@ -7,8 +7,10 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "core/config/program_folders.h"
 #include "core/files/path_helpers.h"
 #include "engine/video/pictures/picture_objects.h"
+#include "engine/video/transitions/transition_files.h"
 #include "engine/video/vfx/modules/legacy_effects.h"
 #include "engine/video/vfx/modules/module_pool.h"
 #include "engine/video/vfx/modules/vfx_host_services.h"
@@ -83,8 +85,9 @@ std::string VfxMediaPath(const ProjektInfo* pi) {
     return folder + pi->pi_FileName;
 }
 
-ProjektInfo* CreateVfxMediaProject(const std::string& path, PlayListEntry* ple) {
-    const int32_t rate = RateFor(ple);
+namespace {
+
+ProjektInfo* CreateAtRate(const std::string& path, PlayListEntry* ple, int32_t rate) {
     if (rate <= 0 || path.empty()) return nullptr;
     // Nothing outside the plug-in folders is ever loaded; other files can
     // only be descriptions.
@@ -94,7 +97,12 @@ ProjektInfo* CreateVfxMediaProject(const std::string& path, PlayListEntry* ple) 
     char folder[kProjektPathSize] = "";
     char name[kProjektPathSize] = "";
     if (SplitPath(path.c_str(), folder, sizeof folder, name, sizeof name) == nullptr) return nullptr;
-    const int32_t length = std::max(0, VfxHostServices().GetAdaptedSoundFileLength(nullptr, path, ple));
+    // The sound pool's length of the file when it knows one, else the
+    // description's default length (three seconds without one): the loader
+    // takes no media project without length.
+    int32_t length = VfxHostServices().GetAdaptedSoundFileLength(nullptr, path, ple);
+    if (length <= 0 && !module) length = DefaultLengthInSamples(path, rate);
+    if (length <= 0) length = DefaultLengthInSamples(std::string(), rate);
     ProjektInfo* pi = CreateMediaProjektRecord(folder, name, rate, length, PI_TYPE_WAVE, SI_FLAG_3D_EFFECT);
     if (pi == nullptr) return nullptr;
     if (!EnsureLegacyWorkBlocks()) {
@@ -120,4 +128,29 @@ ProjektInfo* CreateVfxMediaProject(const std::string& path, PlayListEntry* ple) 
     }
     pi->tuvo_FG = -1;
     return pi;
+}
+
+}  // namespace
+
+ProjektInfo* CreateVfxMediaProject(const std::string& path, PlayListEntry* ple) {
+    return CreateAtRate(path, ple, RateFor(ple));
+}
+
+ProjektInfo* CreateVfxMediaProjectFor(const std::string& path, ProjektInfo* parent) {
+    int32_t rate = parent != nullptr && parent->pi_Periods > 0 ? parent->pi_Periods : RateFor(nullptr);
+    if (rate <= 0) rate = kVfxMediaDefaultRate;
+    return CreateAtRate(path, nullptr, rate);
+}
+
+std::string VfxTransitionModulePath(int32_t kind) {
+    static const std::string morph = ReadInstallSetting(3, "3DTransitions", "MorphName", "morph.dll");
+    static const std::string tiles = ReadInstallSetting(3, "3DTransitions", "TilesName", "tiles.dll");
+    const std::string* name = kind == 206 ? &morph : kind == 207 ? &tiles : nullptr;
+    const std::string folder = VfxRegModuleFolder();
+    if (name == nullptr || name->empty() || folder.empty()) return std::string();
+    const fs::path base = fs::path(folder) / *name;
+    // A module the settings name "X.dll" is the shared object "X.so" here.
+    for (const fs::path& candidate : {base, fs::path(base).replace_extension(".so")})
+        if (IsVfxModuleFile(candidate.string())) return candidate.string();
+    return std::string();
 }

@@ -31,6 +31,17 @@ VfxMediaRecord* VfxMediaOfObject(const PlayListEntry* ple);
 // ".T3D", ".M3D") for host version 1 or below. Files outside the plug-in
 // folders are never loaded. A refused file leaves no project behind.
 ProjektInfo* CreateVfxMediaProject(const std::string& path, PlayListEntry* ple);
+// The same for a file the project loader opens for the project `parent`: at
+// its rate (no parent: the current project's, else kVfxMediaDefaultRate).
+inline constexpr int32_t kVfxMediaDefaultRate = 48000;
+ProjektInfo* CreateVfxMediaProjectFor(const std::string& path, ProjektInfo* parent);
+
+// The module that draws a 3D transition file of kind 206 (morph) or 207
+// (tiles) when the file's own description cannot be read: the installation
+// settings' "3DTransitions" "MorphName" / "TilesName" (default "morph.dll" /
+// "tiles.dll", read once), in the "RegModule" folder, as the shared object
+// of that name or with ".so" for ".dll". Empty when no such module is there.
+std::string VfxTransitionModulePath(int32_t kind);
 
 // The effect-file path of a media project (folder and file name).
 std::string VfxMediaPath(const ProjektInfo* pi);

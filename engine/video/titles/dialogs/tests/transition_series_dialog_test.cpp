@@ -58,7 +58,7 @@ public:
 
 class MediaLoader : public ITransitionServices {
 public:
-    ProjektInfo* LoadTransitionMedia(const char* path) override {
+    ProjektInfo* LoadTransitionMedia(const char* path, ProjektInfo*) override {
         if (media != nullptr) std::snprintf(media->pi_FileName, sizeof media->pi_FileName, "%s", path);
         return media;
     }
