@@ -131,6 +131,19 @@ MediaError Input::Finish(AVFormatContext* f, int err) {
         return MakeMediaError(code, path, AvErrorText(err));
     }
     format_.reset(f);
+    // A picture size the header claims beyond the bound is refused before any
+    // decoder makes such a picture (a few bytes may claim any size).
+    for (unsigned i = 0; i < f->nb_streams; ++i) {
+        const AVCodecParameters* p = f->streams[i]->codecpar;
+        if (p->codec_type == AVMEDIA_TYPE_VIDEO && p->width > 0 && p->height > 0 &&
+            int64_t{p->width} * p->height > maxPixels_) {
+            const std::string size = std::to_string(p->width) + "x" + std::to_string(p->height);
+            format_.reset();
+            return MakeMediaError(MediaErrc::Damaged, path,
+                                  "picture size " + size + " is beyond the bound of " + std::to_string(maxPixels_) +
+                                      " pixels");
+        }
+    }
     deadline_.Arm(timeoutMs_);
     // The decoders the stream search opens are held to the picture bound too.
     std::vector<AVDictionary*> decoderOptions(f->nb_streams, nullptr);
