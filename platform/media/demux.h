@@ -115,6 +115,7 @@ private:
     bool video_ = false;
     bool containerTimesPictures_ = false;  // packet times are picture times (not AVI's chunk times)
     bool waitForKey_ = false;              // a seek into the stream: packets before a key one are skipped
+    int skippedForKey_ = 0;
     int64_t keyPts_ = AV_NOPTS_VALUE;      // the picture time of the first key packet since that seek
 };
 

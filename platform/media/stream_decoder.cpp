@@ -71,16 +71,15 @@ MediaError StreamDecoder::Receive(AVFrame* frame) {
             continue;
         }
         if (waitForKey_) {
-            if ((packet_->flags & AV_PKT_FLAG_KEY) == 0) {
+            // A stream that marks no key packets within the bound is decoded
+            // as it comes (the decoder's own checks then hold back what it
+            // cannot rebuild).
+            if ((packet_->flags & AV_PKT_FLAG_KEY) == 0 && ++skippedForKey_ <= maxPackets_) {
                 av_packet_unref(packet_.get());
-                if (++packetsWithoutFrame_ > maxPackets_) {
-                    return MakeMediaError(MediaErrc::NoProgress, Path(),
-                                          std::to_string(maxPackets_) + " packets without a key frame");
-                }
                 continue;
             }
             waitForKey_ = false;
-            keyPts_ = packet_->pts;
+            if ((packet_->flags & AV_PKT_FLAG_KEY) != 0) keyPts_ = packet_->pts;
         }
         err = avcodec_send_packet(codec_.get(), packet_.get());
         av_packet_unref(packet_.get());
@@ -105,6 +104,7 @@ MediaError StreamDecoder::SeekBefore(int64_t ts) {
     avcodec_flush_buffers(codec_.get());
     draining_ = false;
     waitForKey_ = video_ && ts != INT64_MIN;
+    skippedForKey_ = 0;
     keyPts_ = AV_NOPTS_VALUE;
     packetsWithoutFrame_ = 0;
     if (err < 0) return MakeMediaError(MediaErrc::Damaged, Path(), "cannot seek: " + AvErrorText(err));
