@@ -154,7 +154,10 @@ static Status ComposeFirstFrame(std::span<const uint8_t> gif, const LoadOptions&
     if (y < f.top || y >= f.top + f.height) continue;
     const uint8_t* index = f.indices.data() + static_cast<size_t>(y - f.top) * f.width;
     uint8_t* p = d + static_cast<size_t>(f.left) * bpp;
-    for (int x = 0; x < f.width; ++x, p += bpp) std::memcpy(p, table[index[x]], bpp);
+    for (int x = 0; x < f.width; ++x, p += bpp) {
+      const uint8_t* t = table[index[x]];
+      for (int c = 0; c < bpp; ++c) p[c] = t[c];
+    }
   }
   return Status::Ok;
 }

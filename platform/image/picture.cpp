@@ -173,18 +173,20 @@ bool SplitAlphaPlane(const Picture& bgra, Picture& colour, Picture& alpha) {
     const uint8_t* s = bgra.Row(y);
     uint8_t* d = colour.Row(y);
     uint8_t* a = planed ? alpha.Row(y) : nullptr;
-    for (int x = 0; x < bgra.width; ++x, s += 4, d += 3) {
-      if (premultiplied) {
+    if (premultiplied) {
+      for (int x = 0; x < bgra.width; ++x, s += 4, d += 3) {
         uint8_t straight[4];
         ReadBgra(bgra, s, straight);
-        std::memcpy(d, straight, 3);
-      } else {
-        std::memcpy(d, s, 3);
+        d[0] = straight[0], d[1] = straight[1], d[2] = straight[2];
       }
-      if (a) {
-        a[x] = s[3];
-        any = any || s[3] != 0;
-      }
+    } else {
+      for (int x = 0; x < bgra.width; ++x, s += 4, d += 3) d[0] = s[0], d[1] = s[1], d[2] = s[2];
+    }
+    if (a) {
+      const uint8_t* sa = bgra.Row(y) + 3;
+      uint8_t seen = 0;
+      for (int x = 0; x < bgra.width; ++x, sa += 4) seen |= a[x] = *sa;
+      any = any || seen != 0;
     }
   }
   if (!any) alpha = Picture{};
