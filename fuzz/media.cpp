@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "fuzz/fuzz_target.h"
+#include "platform/image/gif.h"
 #include "platform/media/acm_stream.h"
 #include "platform/media/audio_decoder.h"
 #include "platform/media/audio_writer.h"
@@ -58,6 +59,12 @@ void Pictures(const std::string& path) {
     }
     frame.Reset();
     if (!decoder.SeekToFrame(2)) (void)decoder.NextFrame(frame);
+    // By time, as variable-rate files are read: the picture shown at a time
+    // in the middle, the time of the one after it.
+    frame.Reset();
+    const StreamInfo& s = decoder.Stream();
+    int64_t next = 0;
+    if (!decoder.SeekToTime(s.startTime + s.duration / 2) && !decoder.NextFrame(frame)) (void)decoder.PeekTime(next);
 }
 
 void Sound(const std::string& path) {
@@ -207,6 +214,54 @@ std::string SoundFile(const char* container, const char* codec) {
     return bytes;
 }
 
+// Eight tiny pictures with B-frames at uneven times (a variable-rate file).
+std::string UnevenClip() {
+    if (!HasEncoder("libx264")) return {};
+    VideoWriteOptions o;
+    o.container = "mp4";
+    o.codec = "libx264";
+    o.width = kSide;
+    o.height = kSide;
+    o.threads = 1;
+    o.variableRate = true;
+    o.input = PixelLayout::Bgra;
+    const std::string path = fuzz::TempFolder() + "/seed-uneven";
+    VideoWriter writer;
+    if (writer.Open(path, o)) return {};
+    std::vector<uint8_t> bgra(kSide * kSide * 4);
+    const int64_t times[] = {0, 15000, 95000, 110000, 165000, 200000, 220000, 295000};
+    for (int n = 0; n < 8; ++n) {
+        for (size_t i = 0; i < bgra.size(); ++i) bgra[i] = static_cast<uint8_t>(i * (n + 3));
+        VideoWriter::Picture picture;
+        picture.planes[0] = bgra.data();
+        picture.strides[0] = kSide * 4;
+        picture.timeMicros = times[n];
+        if (writer.WritePicture(picture)) return {};
+    }
+    if (writer.Finish()) return {};
+    const std::string bytes = fuzz::ReadWholeFile(path);
+    unlink(path.c_str());
+    return bytes;
+}
+
+// A GIF of a few bytes whose canvas claims `side` × `side` pixels around a
+// picture of one pixel.
+std::string CanvasGif(uint16_t side) {
+    namespace image = vidcraft::image;
+    image::GifAnimation a;
+    a.screen_width = a.screen_height = side;
+    image::GifFrame f;
+    f.width = f.height = 1;
+    f.indices = {1};
+    f.palette_size = 2;
+    f.palette[4] = f.palette[5] = f.palette[6] = 255;
+    f.delay_ms = 100;
+    a.frames = {f, f};
+    std::vector<uint8_t> bytes;
+    if (image::EncodeGif(a, bytes) != image::Status::Ok) return {};
+    return std::string(bytes.begin(), bytes.end());
+}
+
 // A WAV file of 0.1 s of PCM encoded by the converter to `tag`.
 std::string EncodedWave(uint16_t tag) {
     WaveFormat pcm;
@@ -251,6 +306,9 @@ static std::vector<std::string> FuzzSeeds() {
         SoundFile("wav", "pcm_s16le"),
         SoundFile("flac", "flac"),
         SoundFile("mp3", "libmp3lame"),
+        UnevenClip(),
+        CanvasGif(64),
+        CanvasGif(16000),  // beyond the picture bound
     };
     for (uint16_t tag : {kWaveFormatMsAdpcm, kWaveFormatImaAdpcm, kWaveFormatALaw, kWaveFormatMuLaw,
                          kWaveFormatGsm610, kWaveFormatMpegLayer3})

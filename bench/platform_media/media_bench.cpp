@@ -1,17 +1,22 @@
 // Decoding a generated 1080p H.264 clip to BGRA through the media layer, next
 // to the ffmpeg program doing the same with the same thread count; random
 // frame-exact seeks next to decoding one GOP; sound decoded and resampled to
-// 48 kHz stereo float next to ffmpeg.
+// 48 kHz stereo float next to ffmpeg; a GIF under a movie's name that claims
+// a huge canvas opened as a picture source (and refused, or left without a
+// picture) next to the same few bytes claiming a small canvas.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "platform/image/tests/canvas_gif.h"
 #include "platform/media/audio_decoder.h"
+#include "platform/media/sample_source.h"
 #include "platform/media/tests/clip_writer.h"
 #include "platform/media/video_decoder.h"
 
@@ -159,5 +164,22 @@ void BM_FfmpegProgramAudio(benchmark::State& state) {
     state.counters["samples_per_s"] = benchmark::Counter(double(samples), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FfmpegProgramAudio)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// What a content check or a drop asks of a file named ".avi": the probe and
+// a picture source over it. Argument: the canvas side the GIF claims (64 is
+// the peer; 8000 lies within the picture bound, 16000 beyond it).
+void BM_OpenClaimedCanvas(benchmark::State& state) {
+    const uint16_t side = static_cast<uint16_t>(state.range(0));
+    const std::string path = Folder() + "/canvas" + std::to_string(side) + ".avi";
+    const std::vector<uint8_t> gif = testing_gif::CanvasGif(side, side, 3);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(gif.data()), std::streamsize(gif.size()));
+    for (auto _ : state) {
+        MediaInfo info;
+        benchmark::DoNotOptimize(Probe(path, info));
+        SampleSource source;
+        benchmark::DoNotOptimize(source.Open(path, StreamKind::Video, SampleSubtype::Rgb24));
+    }
+}
+BENCHMARK(BM_OpenClaimedCanvas)->Arg(64)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

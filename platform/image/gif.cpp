@@ -135,19 +135,28 @@ static Status ComposeFirstFrame(std::span<const uint8_t> gif, const LoadOptions&
   const bool alpha_layout = options.layout == Layout::Bgra32 || options.layout == Layout::Bgra32Premul;
   out.has_alpha = f.transparent && alpha_layout;
   const int bpp = out.BytesPerPixel();
+  // Every palette entry and the background once in the picture's layout, then
+  // each row in one pass: the background row where the frame does not reach,
+  // the frame's pixels by table.
+  uint8_t background[4] = {0, 0, 0, 255};
+  if (alpha_layout) background[3] = 0;
+  else std::memcpy(background, &f.palette[4 * (f.background_index & 0xFF)], 3);
+  uint8_t table[256][4];
+  for (int i = 0; i < 256; ++i) {
+    uint8_t bgra[4] = {f.palette[4 * i], f.palette[4 * i + 1], f.palette[4 * i + 2], 255};
+    StoreBgra(options.layout, f.transparent && i == f.transparent_index ? background : bgra, table[i]);
+  }
+  std::vector<uint8_t> empty(static_cast<size_t>(w) * bpp);
+  for (int x = 0; x < w; ++x) StoreBgra(options.layout, background, empty.data() + static_cast<size_t>(x) * bpp);
   for (int y = 0; y < h; ++y) {
     uint8_t* d = out.Row(y);
-    for (int x = 0; x < w; ++x, d += bpp) {
-      const bool inside = x >= f.left && x < f.left + f.width && y >= f.top && y < f.top + f.height;
-      const int index = inside ? f.indices[static_cast<size_t>(y - f.top) * f.width + (x - f.left)] : -1;
-      uint8_t bgra[4] = {0, 0, 0, 255};
-      if (index < 0 || (f.transparent && index == f.transparent_index)) {
-        if (alpha_layout) bgra[3] = 0;
-        else std::memcpy(bgra, &f.palette[4 * (f.background_index & 0xFF)], 3);
-      } else {
-        std::memcpy(bgra, &f.palette[4 * index], 3);
-      }
-      StoreBgra(options.layout, bgra, d);
+    std::memcpy(d, empty.data(), empty.size());
+    if (y < f.top || y >= f.top + f.height) continue;
+    const uint8_t* index = f.indices.data() + static_cast<size_t>(y - f.top) * f.width;
+    uint8_t* p = d + static_cast<size_t>(f.left) * bpp;
+    for (int x = 0; x < f.width; ++x, p += bpp) {
+      const uint8_t* t = table[index[x]];
+      for (int c = 0; c < bpp; ++c) p[c] = t[c];
     }
   }
   return Status::Ok;

@@ -156,20 +156,41 @@ Picture ConvertLayout(const Picture& in, Layout layout) {
 }
 
 bool SplitAlphaPlane(const Picture& bgra, Picture& colour, Picture& alpha) {
-  const Picture straight = bgra.layout == Layout::Bgra32Premul ? ConvertLayout(bgra, Layout::Bgra32) : bgra;
-  colour = ConvertLayout(straight, Layout::Bgr24);
   alpha = Picture{};
-  if (straight.layout != Layout::Bgra32 || !straight.has_alpha) return false;
-  bool any = false;
-  for (int y = 0; y < straight.height && !any; ++y)
-    for (int x = 0; x < straight.width && !any; ++x) any = straight.Row(y)[4 * x + 3] != 0;
-  if (!any || AllocatePicture(alpha, straight.width, straight.height, Layout::Grey8, UINT64_MAX) != Status::Ok) {
-    alpha = Picture{};
+  if (bgra.layout != Layout::Bgra32 && bgra.layout != Layout::Bgra32Premul) {
+    colour = ConvertLayout(bgra, Layout::Bgr24);
     return false;
   }
-  for (int y = 0; y < straight.height; ++y)
-    for (int x = 0; x < straight.width; ++x) alpha.Row(y)[x] = straight.Row(y)[4 * x + 3];
-  return true;
+  // One pass over the picture into both planes: a large canvas is never
+  // copied whole on the way.
+  colour = Picture{};
+  if (AllocatePicture(colour, bgra.width, bgra.height, Layout::Bgr24, UINT64_MAX) != Status::Ok) return false;
+  const bool planed =
+      bgra.has_alpha && AllocatePicture(alpha, bgra.width, bgra.height, Layout::Grey8, UINT64_MAX) == Status::Ok;
+  const bool premultiplied = bgra.layout == Layout::Bgra32Premul;
+  bool any = false;
+  for (int y = 0; y < bgra.height; ++y) {
+    const uint8_t* s = bgra.Row(y);
+    uint8_t* d = colour.Row(y);
+    uint8_t* a = planed ? alpha.Row(y) : nullptr;
+    if (premultiplied) {
+      for (int x = 0; x < bgra.width; ++x, s += 4, d += 3) {
+        uint8_t straight[4];
+        ReadBgra(bgra, s, straight);
+        d[0] = straight[0], d[1] = straight[1], d[2] = straight[2];
+      }
+    } else {
+      for (int x = 0; x < bgra.width; ++x, s += 4, d += 3) d[0] = s[0], d[1] = s[1], d[2] = s[2];
+    }
+    if (a) {
+      const uint8_t* sa = bgra.Row(y) + 3;
+      uint8_t seen = 0;
+      for (int x = 0; x < bgra.width; ++x, sa += 4) seen |= a[x] = *sa;
+      any = any || seen != 0;
+    }
+  }
+  if (!any) alpha = Picture{};
+  return any;
 }
 
 Picture Orient(const Picture& in, int orientation) {

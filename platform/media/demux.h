@@ -49,6 +49,8 @@ public:
     const std::string& Path() const { return path_; }
     // Restarts the per-read wall-clock bound.
     void Rearm() { deadline_.Arm(timeoutMs_); }
+    // The largest picture (width × height) a decoder of this input may make.
+    int64_t MaxPixels() const { return maxPixels_; }
 
 private:
     MediaError OpenAddress(const std::string& address, const OpenOptions& options);
@@ -57,6 +59,7 @@ private:
 
     Deadline deadline_;
     int timeoutMs_ = 0;
+    int64_t maxPixels_ = 0;
     std::string path_;
     std::unique_ptr<AVFormatContext, FormatCloser> format_;
 };
@@ -84,6 +87,11 @@ public:
     // The next decoded frame. OutOfRange at the end of the stream, NoProgress
     // when the stream gave many packets and no frame, Damaged when reading fails.
     // Packets the decoder rejects count as packets without a frame.
+    // Video after a seek into the stream starts at its first key packet, and
+    // pictures that cannot be whole are never handed out: those shown before
+    // that key packet's picture (an open GOP's leading pictures, which refer
+    // to pictures before the seek) and those the decoder marks as built
+    // without their references.
     MediaError Receive(AVFrame* frame);
     // Moves the demuxer to the last key point at or before `ts` (stream time
     // base; INT64_MIN: the start) and empties the decoder.
@@ -104,6 +112,11 @@ private:
     int maxPackets_ = 0;
     int packetsWithoutFrame_ = 0;
     bool draining_ = false;
+    bool video_ = false;
+    bool containerTimesPictures_ = false;  // packet times are picture times (not AVI's chunk times)
+    bool waitForKey_ = false;              // a seek into the stream: packets before a key one are skipped
+    int skippedForKey_ = 0;
+    int64_t keyPts_ = AV_NOPTS_VALUE;      // the picture time of the first key packet since that seek
 };
 
 }  // namespace plat::media::detail

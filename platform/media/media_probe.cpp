@@ -2,9 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <mutex>
+#include <vector>
 
 #include "platform/media/demux.h"
 
@@ -73,6 +76,7 @@ MediaError Input::Open(const std::string& path, const OpenOptions& options) {
     AVFormatContext* f = avformat_alloc_context();
     if (!f) return MakeMediaError(MediaErrc::CannotRead, path, "out of memory");
     timeoutMs_ = options.timeoutMs;
+    maxPixels_ = std::max<int64_t>(options.maxPixels, 1);
     deadline_.Arm(timeoutMs_);
     f->interrupt_callback = {&InterruptWhenLate, &deadline_};
 
@@ -94,6 +98,7 @@ MediaError Input::OpenAddress(const std::string& address, const OpenOptions& opt
     AVFormatContext* f = avformat_alloc_context();
     if (!f) return MakeMediaError(MediaErrc::CannotRead, address, "out of memory");
     timeoutMs_ = options.timeoutMs;
+    maxPixels_ = std::max<int64_t>(options.maxPixels, 1);
     deadline_.Arm(timeoutMs_);
     f->interrupt_callback = {&InterruptWhenLate, &deadline_};
     AVDictionary* opts = nullptr;
@@ -126,8 +131,25 @@ MediaError Input::Finish(AVFormatContext* f, int err) {
         return MakeMediaError(code, path, AvErrorText(err));
     }
     format_.reset(f);
+    // A picture size the header claims beyond the bound is refused before any
+    // decoder makes such a picture (a few bytes may claim any size).
+    for (unsigned i = 0; i < f->nb_streams; ++i) {
+        const AVCodecParameters* p = f->streams[i]->codecpar;
+        if (p->codec_type == AVMEDIA_TYPE_VIDEO && p->width > 0 && p->height > 0 &&
+            int64_t{p->width} * p->height > maxPixels_) {
+            const std::string size = std::to_string(p->width) + "x" + std::to_string(p->height);
+            format_.reset();
+            return MakeMediaError(MediaErrc::Damaged, path,
+                                  "picture size " + size + " is beyond the bound of " + std::to_string(maxPixels_) +
+                                      " pixels");
+        }
+    }
     deadline_.Arm(timeoutMs_);
-    err = avformat_find_stream_info(f, nullptr);
+    // The decoders the stream search opens are held to the picture bound too.
+    std::vector<AVDictionary*> decoderOptions(f->nb_streams, nullptr);
+    for (AVDictionary*& d : decoderOptions) av_dict_set_int(&d, "max_pixels", std::min<int64_t>(maxPixels_, INT_MAX), 0);
+    err = avformat_find_stream_info(f, decoderOptions.empty() ? nullptr : decoderOptions.data());
+    for (AVDictionary*& d : decoderOptions) av_dict_free(&d);
     if (err < 0) {
         format_.reset();
         return MakeMediaError(MediaErrc::Damaged, path, AvErrorText(err));
@@ -244,6 +266,12 @@ MediaError OpenDecoder(const Input& in, int index, int threads,
     c->pkt_timebase = st->time_base;
     c->thread_count = std::max(threads, 0);
     c->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    if (c->codec_type == AVMEDIA_TYPE_VIDEO) c->max_pixels = std::min<int64_t>(in.MaxPixels(), INT_MAX);
+    // FFmpeg's H.264 decoder drops the last pictures after a seek to an open
+    // GOP's key frame (those it holds back when the stream ends): it hands
+    // them out with this flag, which marks the pictures that truly lack
+    // their references instead of dropping them; the stream decoder drops those.
+    if (c->codec_id == AV_CODEC_ID_H264) c->flags |= AV_CODEC_FLAG_OUTPUT_CORRUPT;
     err = avcodec_open2(c.get(), codec, nullptr);
     if (err < 0) return MakeMediaError(MediaErrc::Damaged, in.Path(), AvErrorText(err));
     out = std::move(c);

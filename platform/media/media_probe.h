@@ -24,6 +24,10 @@ struct OpenOptions {
     int64_t probeBytes = 5 * 1024 * 1024;   // bytes read to find the streams
     int64_t analyzeMicros = 5'000'000;      // stream time read to find the streams
     int timeoutMs = 10'000;                 // wall clock for opening, then per read
+    // The largest picture (width × height) accepted: a file that claims more
+    // is refused before any picture memory is taken (a few bytes may claim
+    // any size). 8192 × 8192 holds every recording format with room.
+    int64_t maxPixels = int64_t{8192} * 8192;
     // A stream address ("http://...", "mmsh://...", "file:...") rather than a
     // file name: only the network protocols a web stream uses and the sound
     // and movie containers are accepted, and the wall-clock bound covers

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 extern "C" {
 #include <libavutil/avutil.h>
@@ -17,6 +18,7 @@ namespace {
 
 constexpr int64_t kUnitsPerSecond = 10'000'000;  // 100-ns units
 constexpr int kAudioChunk = 4096;                // sample frames per audio sample
+constexpr int64_t kUnitsLimit = int64_t{1} << 60;  // beyond any file's times (3650 years)
 
 void PutLe(std::vector<uint8_t>& b, uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) b.push_back(uint8_t(v >> (8 * i)));
@@ -61,6 +63,27 @@ struct SampleSource::Impl {
     int64_t FrameTime(int64_t n) const {
         const Rational r = Rate();
         return av_rescale(n, kUnitsPerSecond * r.den, r.num);
+    }
+    // Whether pictures are placed by their own times: a variable-rate stream.
+    bool OwnTimes() const { return video && Facts().variableFrameRate && Facts().timeBase.Valid(); }
+    // 100-ns units from the stream's start of a time in the stream's time
+    // base; false for a time no file of sane length holds.
+    bool UnitsOf(int64_t pts, int64_t& units) const {
+        const StreamInfo& s = Facts();
+        int64_t ticks = 0;
+        if (pts == AV_NOPTS_VALUE || __builtin_sub_overflow(pts, s.startTime, &ticks)) return false;
+        units = av_rescale(ticks, kUnitsPerSecond * s.timeBase.num, s.timeBase.den);
+        return units > -kUnitsLimit && units < kUnitsLimit;
+    }
+    bool MakeBuffer() {
+        if (!buffer.empty()) return true;
+        try {
+            buffer.resize(headerBytes + format.sampleSize);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        std::copy(format.bitmapHeader.begin(), format.bitmapHeader.end(), buffer.begin());
+        return true;
     }
 };
 
@@ -120,13 +143,11 @@ MediaError SampleSource::Open(const std::string& path, StreamKind kind, SampleSu
         f.wave = {kWaveFormatPcm, uint16_t(ch), uint32_t(rate), uint32_t(rate * ch * 2), uint16_t(ch * 2), 16, {}};
         f.sampleSize = size_t(kAudioChunk) * ch * 2;
     }
-    // Once: no allocation per sample. Pictures keep their header in front.
+    // The sample buffer is made with the first sample (a file that claims a
+    // large picture and holds none costs nothing), then kept: no allocation
+    // per sample. Pictures keep their header in front.
     m->info = video ? m->videoDec.Info() : MediaInfo{};
-    if (video) {
-        m->buffer = f.bitmapHeader;
-        m->headerBytes = f.bitmapHeader.size();
-    }
-    m->buffer.resize(m->headerBytes + f.sampleSize);
+    if (video) m->headerBytes = f.bitmapHeader.size();
     impl_ = std::move(m);
     return {};
 }
@@ -161,6 +182,17 @@ MediaError SampleSource::Seek(int64_t position) {
     if (!impl_) return MakeMediaError(MediaErrc::InvalidArgument, "", "no file open");
     Impl& m = *impl_;
     if (position < 0) return MakeMediaError(MediaErrc::OutOfRange, "", "position " + std::to_string(position));
+    if (m.video && m.timeFormat == TimeFormat::MediaTime && m.OwnTimes()) {
+        // The picture whose display time covers the position.
+        const StreamInfo& s = m.Facts();
+        int64_t pts = 0;
+        if (__builtin_add_overflow(s.startTime, av_rescale(position, s.timeBase.den, kUnitsPerSecond * s.timeBase.num),
+                                   &pts))
+            return MakeMediaError(MediaErrc::OutOfRange, "", "position " + std::to_string(position));
+        if (MediaError e = m.videoDec.SeekToTime(pts)) return e;
+        m.base = position;
+        return {};
+    }
     if (m.video) {
         const int64_t frame = m.timeFormat == TimeFormat::Frame
                                   ? position
@@ -180,6 +212,7 @@ MediaError SampleSource::NextSample(MediaSample& out) {
     out = {};
     if (!impl_) return MakeMediaError(MediaErrc::InvalidArgument, "", "no file open");
     Impl& m = *impl_;
+    if (!m.MakeBuffer()) return MakeMediaError(MediaErrc::CannotRead, "", "out of memory");
     if (!m.video) {
         const int rate = m.audioDec.SampleRate();
         const int64_t first = m.audioDec.Position();
@@ -226,17 +259,25 @@ MediaError SampleSource::NextPictureInto(uint8_t* packed, MediaSample& out) {
     }
     if (packed != m.buffer.data()) std::copy(m.format.bitmapHeader.begin(), m.format.bitmapHeader.end(), packed);
     // By its number at a constant rate (AVI's chunk times are not picture
-    // times), by its own time in a variable-rate file.
+    // times), by its own time in a variable-rate file, where it lasts until
+    // the next picture starts (or the stream ends).
     const StreamInfo& s = m.Facts();
-    int64_t ticks = 0;
-    const bool ownTime =
-        s.variableFrameRate && pts != AV_NOPTS_VALUE && !__builtin_sub_overflow(pts, s.startTime, &ticks);
-    const int64_t time = ownTime ? av_rescale(ticks, kUnitsPerSecond * s.timeBase.num, s.timeBase.den)
-                                 : m.FrameTime(number);
+    const int64_t frameTime = m.format.avgTimePerFrame ? m.format.avgTimePerFrame : m.FrameTime(1);
+    int64_t start = m.FrameTime(number), end = start + frameTime, own = 0;
+    if (m.OwnTimes() && m.UnitsOf(pts, own)) {
+        start = own;
+        end = start + frameTime;
+        int64_t next = 0, units = 0;
+        if (!m.videoDec.PeekTime(next)) {
+            if (next > pts && m.UnitsOf(next, units)) end = units;
+        } else if (s.duration > 0 && m.UnitsOf(s.startTime + s.duration, units) && units > start) {
+            end = units;  // the last picture shows to the stream's end
+        }
+    }
     out.data = dst;
     out.size = m.format.sampleSize;
-    out.start = time - m.base;
-    out.end = out.start + (m.format.avgTimePerFrame ? m.format.avgTimePerFrame : m.FrameTime(1));
+    out.start = start - m.base;
+    out.end = end - m.base;
     return {};
 }
 

@@ -82,6 +82,9 @@ public:
 
     // Moves to `position` in the current time format; the next sample starts
     // at or after it and sample times count from it. OutOfRange past the end.
+    // In media time over a variable-rate stream the next picture is the one
+    // shown at the position (it may start before it, at a negative time), and
+    // every picture lasts until the next one starts.
     MediaError Seek(int64_t position);
     // The next sample; OutOfRange after the last one.
     MediaError NextSample(MediaSample& out);

@@ -17,6 +17,8 @@ MediaError StreamDecoder::Open(const std::string& path, const OpenOptions& optio
         f->streams[i]->discard = static_cast<int>(i) == index ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     }
     if (MediaError e = OpenDecoder(input_, index, threads, codec_)) return e;
+    video_ = kind == AVMEDIA_TYPE_VIDEO;
+    containerTimesPictures_ = info_.format != "avi";
     packet_.reset(av_packet_alloc());
     if (!packet_) return MakeMediaError(MediaErrc::CannotRead, path, "out of memory");
     maxPackets_ = std::max(maxPacketsWithoutFrame, 1);
@@ -28,6 +30,12 @@ MediaError StreamDecoder::Receive(AVFrame* frame) {
     for (;;) {
         int err = avcodec_receive_frame(codec_.get(), frame);
         if (err == 0) {
+            const bool leading = containerTimesPictures_ && keyPts_ != AV_NOPTS_VALUE &&
+                                 frame->pts != AV_NOPTS_VALUE && frame->pts < keyPts_;
+            if (video_ && (leading || (frame->flags & AV_FRAME_FLAG_CORRUPT) != 0)) {
+                av_frame_unref(frame);
+                continue;
+            }
             packetsWithoutFrame_ = 0;
             return {};
         }
@@ -62,6 +70,17 @@ MediaError StreamDecoder::Receive(AVFrame* frame) {
             av_packet_unref(packet_.get());
             continue;
         }
+        if (waitForKey_) {
+            // A stream that marks no key packets within the bound is decoded
+            // as it comes (the decoder's own checks then hold back what it
+            // cannot rebuild).
+            if ((packet_->flags & AV_PKT_FLAG_KEY) == 0 && ++skippedForKey_ <= maxPackets_) {
+                av_packet_unref(packet_.get());
+                continue;
+            }
+            waitForKey_ = false;
+            if ((packet_->flags & AV_PKT_FLAG_KEY) != 0) keyPts_ = packet_->pts;
+        }
         err = avcodec_send_packet(codec_.get(), packet_.get());
         av_packet_unref(packet_.get());
         if (++packetsWithoutFrame_ > maxPackets_) {
@@ -84,6 +103,9 @@ MediaError StreamDecoder::SeekBefore(int64_t ts) {
     }
     avcodec_flush_buffers(codec_.get());
     draining_ = false;
+    waitForKey_ = video_ && ts != INT64_MIN;
+    skippedForKey_ = 0;
+    keyPts_ = AV_NOPTS_VALUE;
     packetsWithoutFrame_ = 0;
     if (err < 0) return MakeMediaError(MediaErrc::Damaged, Path(), "cannot seek: " + AvErrorText(err));
     return {};

@@ -12,8 +12,10 @@ extern "C" {
 namespace plat::media {
 namespace detail {
 
-// Fixed picture buffers, allocated once; a slot is taken by a VideoFrame
-// and given back when the frame is dropped (possibly on another thread).
+// Fixed picture buffers, each allocated the first time a decoded picture
+// needs it; a slot is taken by a VideoFrame and given back when the frame is
+// dropped (possibly on another thread). Only the decoding thread takes slots
+// and allocates.
 struct FramePool {
     struct Slot {
         std::unique_ptr<uint8_t, void (*)(void*)> memory{nullptr, av_free};
@@ -22,11 +24,13 @@ struct FramePool {
         std::atomic<bool> used{false};
     };
     std::vector<Slot> slots;
+    int strides[3] = {};
+    int heights[3] = {};
+    size_t total = 0;
+    std::atomic<size_t> bytes{0};
 
     FramePool(int count, int width, int height, PixelLayout layout) : slots(std::max(count, 1)) {
         auto align = [](int n) { return (n + 63) & ~63; };
-        int strides[3] = {};
-        int heights[3] = {};
         if (layout == PixelLayout::Bgra || layout == PixelLayout::Bgr24) {
             strides[0] = align(width * (layout == PixelLayout::Bgra ? 4 : 3));
             heights[0] = height;
@@ -36,29 +40,31 @@ struct FramePool {
             heights[0] = height;
             heights[1] = heights[2] = (height + 1) / 2;
         }
-        size_t total = 0;
         for (int i = 0; i < 3; ++i) total += size_t(strides[i]) * heights[i];
-        for (Slot& s : slots) {
-            // Room for the scaler's vector writes past the last row.
-            s.memory.reset(static_cast<uint8_t*>(av_mallocz(total + 64)));
-            uint8_t* p = s.memory.get();
-            for (int i = 0; i < 3; ++i) {
-                s.planes[i] = strides[i] ? p : nullptr;
-                s.strides[i] = strides[i];
-                p += size_t(strides[i]) * heights[i];
-            }
-        }
     }
-    bool Valid() const {
-        for (const Slot& s : slots) {
-            if (!s.memory) return false;
-        }
-        return true;
-    }
+    // A free slot with its buffer; -1 while every slot is held, -2 when its
+    // buffer cannot be had.
     int Take() {
         for (size_t i = 0; i < slots.size(); ++i) {
             bool expected = false;
-            if (slots[i].used.compare_exchange_strong(expected, true)) return static_cast<int>(i);
+            if (!slots[i].used.compare_exchange_strong(expected, true)) continue;
+            Slot& s = slots[i];
+            if (!s.memory) {
+                // Room for the scaler's vector writes past the last row.
+                s.memory.reset(static_cast<uint8_t*>(av_mallocz(total + 64)));
+                if (!s.memory) {
+                    Give(static_cast<int>(i));
+                    return -2;
+                }
+                bytes += total + 64;
+                uint8_t* p = s.memory.get();
+                for (int k = 0; k < 3; ++k) {
+                    s.planes[k] = strides[k] ? p : nullptr;
+                    s.strides[k] = strides[k];
+                    p += size_t(strides[k]) * heights[k];
+                }
+            }
+            return static_cast<int>(i);
         }
         return -1;
     }
@@ -99,8 +105,10 @@ struct VideoDecoder::Impl {
     VideoOptions options;
     std::shared_ptr<detail::FramePool> pool;
     std::unique_ptr<AVFrame, detail::FrameFree> frame{av_frame_alloc()};
+    std::unique_ptr<AVFrame, detail::FrameFree> queued{av_frame_alloc()};
     SwsContext* sws = nullptr;
     bool pending = false;      // `frame` holds the next frame to deliver
+    bool hasQueued = false;    // `queued` holds the one after it (decoded by a seek by time)
     int64_t lastNumber = -1;
     AVRational frameDuration{1, 25};  // one frame in the stream's time base units
     int64_t start = 0;
@@ -145,11 +153,23 @@ struct VideoDecoder::Impl {
     // Decodes the next frame into `frame` and numbers it (once: a frame
     // without a time is numbered from the one before).
     MediaError Decode() {
-        if (MediaError e = dec.Receive(frame.get())) return e;
+        if (hasQueued) {
+            av_frame_move_ref(frame.get(), queued.get());
+            hasQueued = false;
+        } else if (MediaError e = dec.Receive(frame.get())) {
+            return e;
+        }
         pending = true;
         lastNumber = NumberOf(frame.get());
         return {};
     }
+    // Forgets every decoded frame (before a seek).
+    void Drop() {
+        av_frame_unref(frame.get());
+        av_frame_unref(queued.get());
+        pending = hasQueued = false;
+    }
+    static int64_t TimeOf(const AVFrame* f) { return f->pts != AV_NOPTS_VALUE ? f->pts : f->best_effort_timestamp; }
 };
 
 VideoDecoder::VideoDecoder() = default;
@@ -158,14 +178,15 @@ VideoDecoder::~VideoDecoder() = default;
 MediaError VideoDecoder::Open(const std::string& path, const VideoOptions& options) {
     impl_.reset();
     auto impl = std::make_unique<Impl>();
-    if (!impl->frame) return MakeMediaError(MediaErrc::CannotRead, path, "out of memory");
+    if (!impl->frame || !impl->queued) return MakeMediaError(MediaErrc::CannotRead, path, "out of memory");
     impl->options = options;
     if (MediaError e = impl->dec.Open(path, options.open, AVMEDIA_TYPE_VIDEO, options.stream, options.threads,
                                       options.maxPacketsWithoutFrame)) {
         return e;
     }
     const StreamInfo& s = impl->dec.Facts();
-    if (s.width <= 0 || s.height <= 0 || s.width > 16384 || s.height > 16384) {
+    if (s.width <= 0 || s.height <= 0 || s.width > 16384 || s.height > 16384 ||
+        int64_t{s.width} * s.height > options.open.maxPixels) {
         return MakeMediaError(MediaErrc::Damaged, path,
                               "picture size " + std::to_string(s.width) + "x" + std::to_string(s.height));
     }
@@ -174,12 +195,12 @@ MediaError VideoDecoder::Open(const std::string& path, const VideoOptions& optio
     impl->start = s.startTime;
     impl->chunkTimes = impl->dec.Info().format == "avi";
     impl->pool = std::make_shared<detail::FramePool>(options.poolFrames, s.width, s.height, options.layout);
-    if (!impl->pool->Valid()) return MakeMediaError(MediaErrc::CannotRead, path, "out of memory");
     impl_ = std::move(impl);
     return {};
 }
 
 const StreamInfo& VideoDecoder::Stream() const { return impl_->dec.Facts(); }
+size_t VideoDecoder::PoolBytes() const { return impl_ ? impl_->pool->bytes.load() : 0; }
 const MediaInfo& VideoDecoder::Info() const { return impl_->dec.Info(); }
 
 MediaError VideoDecoder::SeekToFrame(int64_t n) {
@@ -197,7 +218,7 @@ MediaError VideoDecoder::SeekToFrame(int64_t n) {
             if (back >= 0) continue;
             return e;
         }
-        m.pending = false;
+        m.Drop();
         m.anchored = back < 0;  // from the start frames count from 0
         if (back < 0) m.lastNumber = -1;
         bool first = true;
@@ -227,11 +248,76 @@ MediaError VideoDecoder::SeekToFrame(int64_t n) {
     return MakeMediaError(MediaErrc::Damaged, m.dec.Path(), "cannot reach frame " + std::to_string(n));
 }
 
+MediaError VideoDecoder::SeekToTime(int64_t pts) {
+    if (!impl_) return MakeMediaError(MediaErrc::InvalidArgument, "", "no file open");
+    Impl& m = *impl_;
+    const StreamInfo& s = m.dec.Facts();
+    const std::string at = "time " + std::to_string(pts);
+    if (s.duration > 0 && pts >= m.start + s.duration) return MakeMediaError(MediaErrc::OutOfRange, m.dec.Path(), at);
+    const AVRational tb = m.dec.Stream()->time_base;
+    AVFrame* candidate = m.frame.get();
+    AVFrame* next = m.queued.get();
+    // The key point found by the time may come too late (leading pictures
+    // shown before it, coarse indexes): then start further back.
+    const int64_t backSeconds[] = {0, 1, 5, 30, -1};
+    for (int64_t back : backSeconds) {
+        const int64_t ts = back < 0 ? INT64_MIN : pts - av_rescale_q(back, {1, 1}, tb);
+        if (MediaError e = m.dec.SeekBefore(ts)) {
+            if (back >= 0) continue;
+            return e;
+        }
+        m.Drop();
+        m.anchored = back < 0;
+        if (back < 0) m.lastNumber = -1;
+        // The first picture with a time: at or before the wanted time, or the
+        // stream's first one.
+        MediaError e;
+        while (!(e = m.dec.Receive(candidate)) && Impl::TimeOf(candidate) == AV_NOPTS_VALUE) av_frame_unref(candidate);
+        if (e.code == MediaErrc::OutOfRange && back >= 0) continue;
+        if (e) return e;
+        if (Impl::TimeOf(candidate) > pts && back >= 0) {
+            av_frame_unref(candidate);
+            continue;  // landed too late
+        }
+        // Later pictures take its place while they start at or before the time.
+        for (;;) {
+            e = m.dec.Receive(next);
+            if (e.code == MediaErrc::OutOfRange) break;  // the last picture shows on to the end
+            if (e) {
+                m.Drop();
+                return e;
+            }
+            const int64_t t = Impl::TimeOf(next);
+            if (t != AV_NOPTS_VALUE && t > pts) {
+                m.hasQueued = true;
+                break;
+            }
+            av_frame_unref(candidate);
+            av_frame_move_ref(candidate, next);
+        }
+        m.pending = true;
+        m.lastNumber = m.NumberOf(candidate);
+        return {};
+    }
+    return MakeMediaError(MediaErrc::Damaged, m.dec.Path(), "cannot reach " + at);
+}
+
+MediaError VideoDecoder::PeekTime(int64_t& pts) {
+    if (!impl_) return MakeMediaError(MediaErrc::InvalidArgument, "", "no file open");
+    Impl& m = *impl_;
+    if (!m.pending) {
+        if (MediaError e = m.Decode()) return e;
+    }
+    pts = Impl::TimeOf(m.frame.get());
+    return {};
+}
+
 MediaError VideoDecoder::NextFrame(VideoFrame& out) {
     out.Reset();
     if (!impl_) return MakeMediaError(MediaErrc::InvalidArgument, "", "no file open");
     Impl& m = *impl_;
     const int slot = m.pool->Take();
+    if (slot == -2) return MakeMediaError(MediaErrc::CannotRead, m.dec.Path(), "out of memory");
     if (slot < 0) return MakeMediaError(MediaErrc::PoolExhausted, m.dec.Path());
     if (!m.pending) {
         if (MediaError e = m.Decode()) {

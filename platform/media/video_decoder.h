@@ -1,14 +1,21 @@
 #pragma once
 // Decoded pictures of one video stream, by frame number, as 32-bit BGRA,
-// 24-bit BGR or planar YUV 4:2:0. Frames come from a pool of fixed size that is allocated
-// when the stream is opened; a frame goes back to the pool when its handle
-// is dropped. Decoding blocks: call it from a worker that holds no model lock.
+// 24-bit BGR or planar YUV 4:2:0. Frames come from a pool of fixed size whose
+// buffers are allocated as decoded pictures first need them (a file that
+// claims a large picture and holds none costs nothing); a frame goes back to
+// the pool when its handle is dropped. Decoding blocks: call it from a worker
+// that holds no model lock.
 //
 // Frame numbers follow from the presentation time: frame n is the frame
 // whose time, from the stream's start, rounds to n at the stream's frame
 // rate. In a variable-rate file a seek to n gives the first frame at or
 // after time n / rate; later frames are numbered by their own times, so
-// numbers may skip or repeat there.
+// numbers may skip or repeat there. Such files are better read by time
+// (SeekToTime, PeekTime).
+//
+// After a seek the pictures shown before the key frame it landed on (the
+// leading pictures of an open GOP, which refer to the GOP before) are never
+// delivered: their reference is missing.
 
 #include <cstdint>
 #include <memory>
@@ -86,6 +93,15 @@ public:
     // Positions so that the next frame delivered is frame `n` (the first one
     // after it in a variable-rate file). OutOfRange when the stream ends first.
     MediaError SeekToFrame(int64_t n);
+    // Positions so that the next frame delivered is the one shown at `pts`
+    // (stream time base): the last frame whose time is at or before it, or
+    // the first frame for a time before it. OutOfRange past the stream's end.
+    MediaError SeekToTime(int64_t pts);
+    // The presentation time of the frame the next call delivers, decoding it
+    // if need be (it stays the next frame). OutOfRange after the last frame.
+    MediaError PeekTime(int64_t& pts);
+    // Bytes of picture memory the pool holds now.
+    size_t PoolBytes() const;
     // The next frame in presentation order; OutOfRange after the last one,
     // PoolExhausted while every pool frame is still held.
     MediaError NextFrame(VideoFrame& out);

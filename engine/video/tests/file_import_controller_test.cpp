@@ -12,8 +12,12 @@
 #include "engine/video/readers/file_import_controller.h"
 #include "engine/video/readers/reader_pool.h"
 #include "engine/video/readers/reader_wrapper.h"
+#include "engine/video/readers/video/dshow_stream.h"
 #include "model/media/file_kinds_services.h"
+#include "platform/base/media_subtypes.h"
+#include "platform/base/tests/largest_allocation.h"
 #include "platform/com/com_runtime.h"
+#include "platform/image/tests/canvas_gif.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -243,4 +247,32 @@ TEST_F(ImportTable, ModelFileKindQueriesAskTheProgramsController) {
     EXPECT_EQ(ImportControllerFileKinds().QueryFileKind((dir_ / "gone.jpg").string(), &id, 0), -3);
     ReleaseFileImportController();
     EXPECT_EQ(GetFileImportController(), nullptr);
+}
+
+// A GIF of a few bytes under a movie's name that claims a huge canvas: the
+// content checks and the movie reader's open (as a drop or a folder scan
+// asks them) answer without taking memory for a picture of that size, and
+// the reader refuses the file.
+TEST_F(ImportTable, ClaimedCanvasUnderAMovieNameTakesNoPictureMemory) {
+    for (const char* name : {"canvas.avi", "canvas.mp4"}) {
+        for (uint16_t side : {16000, 8000}) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(side));
+            const std::vector<uint8_t> gif = testing_gif::CanvasGif(side, side, 3);
+            const std::string path = Write(name, std::string(gif.begin(), gif.end()));
+            testing_alloc::LargestAllocation watch;
+            GUID id = GUID_NULL;
+            controller_.FindImportModule(path, &id, 0);
+            IUnknown* reader = CreateAviDsStreamReader();
+            auto* stream = QueryFace<IQZVideoStream>(reader, IID_IQZVideoStream);
+            const bool opened = stream->ProbeFile(path.c_str(), nullptr, nullptr) == S_OK &&
+                                stream->OpenStream(path.c_str(), MEDIASUBTYPE_RGB24, 0) == S_OK;
+            EXPECT_FALSE(opened);
+            stream->CloseStream();
+            stream->Release();
+            reader->Release();
+            if (testing_alloc::LargestAllocation::Available()) {
+                EXPECT_LT(watch.Bytes(), size_t{16} << 20);
+            }
+        }
+    }
 }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
+#include "platform/base/tests/largest_allocation.h"
 #include "platform/image/gif.h"
 #include "platform/image/picture_file.h"
+#include "platform/image/tests/canvas_gif.h"
 #include "platform/image/tests/image_fixtures.h"
 #include "platform/image/tiff.h"
 
@@ -128,6 +131,73 @@ TEST(HostilePictures, GifIndicesBeyondThePaletteReadAsBlack) {
   EXPECT_EQ(4, a.frames[0].palette_size);
   EXPECT_EQ(256u * 4, a.frames[0].palette.size());
   EXPECT_EQ(0, a.frames[0].palette[4 * 200 + 2]);
+}
+
+// A GIF of a few bytes with a canvas of 12 megapixels (one white pixel on a
+// black background) composed in every layout and split into colour and alpha: each step
+// makes its own picture once, in one pass, and never a whole copy of the
+// canvas on the way (the largest allocation is the step's own result).
+TEST(HostilePictures, LargeGifCanvasIsComposedAndSplitInOnePass) {
+  constexpr int kW = 4000, kH = 3000;
+  const std::vector<uint8_t> gif = testing_gif::CanvasGif(kW, kH);
+  const bool watched = testing_alloc::LargestAllocation::Available();
+  for (Layout layout : {Layout::Bgr24, Layout::Grey8, Layout::Bgra32, Layout::Bgra32Premul}) {
+    SCOPED_TRACE(static_cast<int>(layout));
+    LoadOptions options;
+    options.layout = layout;
+    Picture p;
+    {
+      testing_alloc::LargestAllocation watch;
+      ASSERT_EQ(Status::Ok, DecodePicture(gif, options, p));
+      if (watched) {
+        EXPECT_LE(watch.Bytes(), p.pixels.size());
+      }
+    }
+    ASSERT_EQ(kW, p.width);
+    ASSERT_EQ(kH, p.height);
+    const int bpp = p.BytesPerPixel();
+    // Beyond the frame the canvas shows the background colour, or nothing in the Bgra layouts.
+    std::vector<uint8_t> white(4), black(4);
+    const bool alphaLayout = layout == Layout::Bgra32 || layout == Layout::Bgra32Premul;
+    const uint8_t w[4] = {255, 255, 255, 255}, k[4] = {0, 0, 0, uint8_t(alphaLayout ? 0 : 255)};
+    StoreBgra(layout, w, white.data());
+    StoreBgra(layout, k, black.data());
+    EXPECT_EQ(0, std::memcmp(p.Row(0), white.data(), bpp));
+    for (auto [x, y] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{kW - 1, kH - 1}, std::pair{kW / 2, kH / 3}})
+      EXPECT_EQ(0, std::memcmp(p.Row(y) + static_cast<size_t>(x) * bpp, black.data(), bpp)) << x << "," << y;
+    if (bpp != 4) continue;
+    Picture colour, alpha;
+    {
+      testing_alloc::LargestAllocation watch;
+      EXPECT_FALSE(SplitAlphaPlane(p, colour, alpha));  // opaque: no plane
+      if (watched) {
+        EXPECT_LE(watch.Bytes(), colour.pixels.size());
+      }
+    }
+    EXPECT_TRUE(alpha.pixels.empty());
+    const uint8_t expected[6] = {255, 255, 255, 0, 0, 0};
+    EXPECT_EQ(0, std::memcmp(colour.Row(0), expected, 6));
+    EXPECT_EQ(0, std::memcmp(colour.Row(kH - 1) + 3 * (kW - 1), expected + 3, 3));
+  }
+}
+
+// Splitting keeps straight colour (also from premultiplied pixels) and the
+// alpha where it says something.
+TEST(HostilePictures, SplitTakesStraightColourAndTheAlphaPlane) {
+  Picture p;
+  ASSERT_EQ(Status::Ok, AllocatePicture(p, 3, 2, Layout::Bgra32Premul, kDefaultMaxPixels));
+  p.has_alpha = true;
+  const uint8_t straight[4] = {200, 100, 50, 128};
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) StoreBgra(Layout::Bgra32Premul, straight, p.Row(y) + 4 * x);
+  Picture colour, alpha;
+  ASSERT_TRUE(SplitAlphaPlane(p, colour, alpha));
+  ASSERT_EQ(Layout::Grey8, alpha.layout);
+  EXPECT_EQ(128, alpha.Row(1)[2]);
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(straight[c], colour.Row(1)[3 * 2 + c], 1) << c;
+  p.has_alpha = false;  // the source says it has none: colour only
+  EXPECT_FALSE(SplitAlphaPlane(p, colour, alpha));
+  EXPECT_TRUE(alpha.pixels.empty());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "platform/base/tests/largest_allocation.h"
 #include "platform/fs/tests/test_folder.h"
+#include "platform/image/tests/canvas_gif.h"
 #include "platform/media/audio_decoder.h"
 #include "platform/media/media_probe.h"
 #include "platform/media/sample_source.h"
@@ -207,6 +208,70 @@ TEST(MediaHostile, MutatedHeadersNeverCrash) {
             ProbeAndDecode(bad);
         }
     }
+}
+
+// A GIF of a few bytes under a movie's name that claims a huge canvas: a
+// canvas beyond the picture bound is refused before any picture memory is
+// taken, one within it costs nothing until a picture is decoded, and then
+// one picture's memory, once.
+TEST(MediaHostile, ClaimedCanvasCostsNothingUntilAPictureIsDecoded) {
+    TestFolder dir;
+    const struct {
+        const char* name;
+        uint16_t width, height;
+        bool refused;
+    } cases[] = {
+        {"square.avi", 16000, 16000, true},
+        {"square.mp4", 16000, 16000, true},
+        {"wide.mp4", 16384, 4097, true},  // one row over 8192 × 8192 pixels
+        {"wide.avi", 16384, 4096, false},
+        {"large.mp4", 8000, 8000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.Path() + "/" + c.name;
+        const std::vector<uint8_t> gif = testing_gif::CanvasGif(c.width, c.height, 3);
+        WriteAll(path, std::string(gif.begin(), gif.end()));
+        testing_alloc::LargestAllocation watch;
+        MediaInfo info;
+        const MediaError probed = Probe(path, info);
+        VideoDecoder decoder;
+        const MediaError opened = decoder.Open(path);
+        SampleSource source;
+        const MediaError sourced = source.Open(path, StreamKind::Video, SampleSubtype::Rgb24);
+        const std::string size = "picture size " + std::to_string(c.width) + "x" + std::to_string(c.height);
+        if (c.refused) {
+            for (const MediaError& e : {probed, opened, sourced}) {
+                EXPECT_EQ(e.code, MediaErrc::Damaged);
+                EXPECT_NE(e.text.find(size + " is beyond the bound"), std::string::npos) << e.text;
+            }
+        } else {
+            ASSERT_FALSE(probed) << probed.text;
+            ASSERT_GE(info.bestVideo, 0);
+            EXPECT_EQ(info.streams[size_t(info.bestVideo)].width, c.width);
+            EXPECT_FALSE(opened) << opened.text;
+            EXPECT_FALSE(sourced) << sourced.text;
+            EXPECT_EQ(decoder.PoolBytes(), 0u);
+        }
+        if (testing_alloc::LargestAllocation::Available()) {
+            EXPECT_LT(watch.Bytes(), size_t{16} << 20);
+        }
+    }
+
+    const std::string path = dir.Path() + "/small.mp4";
+    const std::vector<uint8_t> gif = testing_gif::CanvasGif(1000, 600, 3);
+    WriteAll(path, std::string(gif.begin(), gif.end()));
+    VideoDecoder decoder;
+    ASSERT_FALSE(decoder.Open(path));
+    EXPECT_EQ(decoder.PoolBytes(), 0u);
+    VideoFrame frame;
+    ASSERT_FALSE(decoder.NextFrame(frame));
+    const size_t one = decoder.PoolBytes();
+    EXPECT_GE(one, size_t{1000} * 4 * 600);
+    EXPECT_LT(one, size_t{1100} * 4 * 600);
+    frame.Reset();
+    ASSERT_FALSE(decoder.NextFrame(frame));
+    EXPECT_EQ(decoder.PoolBytes(), one);  // the given-back buffer serves again
 }
 
 TEST(MediaHostile, StreamWithoutFramesStopsAfterTheBound) {

@@ -169,6 +169,50 @@ TEST(VideoDecode, VariableRateFramesAreNumberedByTheirTime) {
     EXPECT_EQ(ShownNumber(f), 3);
 }
 
+// Uneven steps with B-frames, read by time: a seek gives the picture whose
+// display time covers the time (the first before its start, the last to the
+// stream's end, nothing past it) and the time of the picture after it.
+TEST(VideoDecode, VariableRateSeekByTimeGivesThePictureShownThen) {
+    TestFolder dir;
+    mediatest::ClipSpec s;
+    s.container = "mp4";
+    s.videoCodec = "libx264";
+    s.bFrames = 3;
+    s.frames = 8;
+    s.rate = {25, 1};
+    s.vfrMillis = {0, 20, 95, 110, 165, 200, 220, 295};
+    const std::string path = dir.Path() + "/uneven.mp4";
+    std::string why;
+    ASSERT_TRUE(mediatest::WriteClip(path, s, &why)) << why;
+    VideoDecoder d;
+    ASSERT_FALSE(d.Open(path));
+    const StreamInfo& st = d.Stream();
+    ASSERT_TRUE(st.variableFrameRate);
+    const auto pts = [&](int64_t ms) { return st.startTime + ms * st.timeBase.den / (1000 * st.timeBase.num); };
+    const struct {
+        int64_t ms;
+        int shown;
+    } table[] = {{95, 2}, {0, 0}, {294, 6}, {19, 0}, {20, 1}, {165, 4}, {110, 3}, {94, 1}, {300, 7}, {199, 4}};
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.ms);
+        ASSERT_FALSE(d.SeekToTime(pts(c.ms)));
+        int64_t next = 0;
+        ASSERT_FALSE(d.PeekTime(next));  // the picture itself, still to come
+        VideoFrame f;
+        ASSERT_FALSE(d.NextFrame(f));
+        EXPECT_EQ(ShownNumber(f), c.shown);
+        EXPECT_EQ(f.Pts(), next);
+        const MediaError after = d.PeekTime(next);
+        if (c.shown + 1 < s.frames) {
+            ASSERT_FALSE(after) << after.text;
+            EXPECT_EQ(next, pts(s.vfrMillis[size_t(c.shown) + 1]));
+        } else {
+            EXPECT_EQ(after.code, MediaErrc::OutOfRange);
+        }
+    }
+    EXPECT_EQ(d.SeekToTime(pts(60'000)).code, MediaErrc::OutOfRange);
+}
+
 TEST(VideoDecode, AudioOnlyFileHasNoVideoStream) {
     TestFolder dir;
     mediatest::ClipSpec s;

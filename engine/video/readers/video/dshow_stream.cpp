@@ -132,8 +132,9 @@ public:
             if (f.upstreamRate > 0 &&
                 std::llround(static_cast<double>(kUnitsPerSecond) / f.upstreamRate) == f.avgTimePerFrame)
                 frameRate_ = f.upstreamRate;
-            window_.SetFrameDuration(f.avgTimePerFrame);
         }
+        ownTimes_ = f.ownTimes && timeFormat_ == TimeFormat::MediaTime;
+        SetWindowFrameDuration(f.avgTimePerFrame);
         if (f.aspectX > 0 && f.aspectY > 0) aspect_ = static_cast<double>(f.aspectX) / f.aspectY;
         if (f.interlaceFlags >= 0)
             interlaceMode_ = (f.interlaceFlags & 1) == 0 ? 0 : (f.interlaceFlags & 4) != 0 ? 1 : 2;
@@ -253,10 +254,27 @@ private:
         }
     }
 
+    // Pictures with their own display times are placed exactly: the window
+    // is not quantised to a frame duration that varies from picture to picture.
+    void SetWindowFrameDuration(int64_t duration) {
+        if (ownTimes_) duration = 1;
+        if (duration > 0) window_.SetFrameDuration(duration);
+    }
+
     // A position past the end shows the last frame: object lengths are
     // rounded up to whole samples and their ends still ask for a picture.
     int64_t LastFrameAtMost(int64_t frame) const { return frameCount_ > 0 ? std::min(frame, frameCount_ - 1) : frame; }
     int64_t LastTimeAtMost(int64_t time) const { return duration_ > 0 ? std::min(time, duration_ - 1) : time; }
+
+    // A seek the chain refused (a damaged stretch of the file): the next
+    // picture would be the one after the last read, not the one asked for,
+    // so the read fails and nothing of the old position is kept.
+    HRESULT SeekFailed(BitmapInfoHeader** bitmap) {
+        *bitmap = nullptr;
+        lastPicture_ = nullptr;
+        lastFrame_ = -1;
+        return E_FAIL;
+    }
 
     // The picture-reading rules of the chain reader.
     HRESULT ReadBase(int64_t* position, int64_t* duration, BitmapInfoHeader** bitmap, int32_t /*value*/,
@@ -299,8 +317,12 @@ private:
                 const bool moved = window_.Advance(sampleStart, sampleEnd);
                 lastPicture_ = picture;
                 if (window_.Start() <= x && x < window_.End()) return true;
-                if (!moved) return false;
+                if (!moved) break;
             }
+            // Reads by a budget of whole windows always reach a target at a
+            // constant rate; pictures of their own lengths may not, and then
+            // the next one is not the target's: a seek finds it.
+            if (ownTimes_) seekNeeded = true;
             return false;
         };
 
@@ -333,7 +355,8 @@ private:
             if (found) {
                 result = lastPicture_;
             } else if (flags != kReadKeepPosition && seekNeeded) {
-                if (seekTo(target)) window_.Reset(target);
+                if (!seekTo(target)) return SeekFailed(bitmap);
+                window_.Reset(target);
                 BitmapInfoHeader* picture = nullptr;
                 if (readSample(&picture)) {
                     window_.Advance(sampleStart, sampleEnd);
@@ -372,7 +395,8 @@ private:
                 return E_FAIL;
             }
             if (flags != kReadKeepPosition && seekNeeded) {
-                if (seekTo(target)) window_.Reset(target);
+                if (!seekTo(target)) return SeekFailed(bitmap);
+                window_.Reset(target);
             }
             BitmapInfoHeader* picture = nullptr;
             // Every wait ends: a chain that gives nothing twice fails the read.
@@ -401,7 +425,7 @@ private:
         if (std::fabs(upstream - frameRate_) >= 0.01) {
             if (const std::optional<double> standard = SnapFrameRate(upstream)) {
                 frameRate_ = *standard;
-                window_.SetFrameDuration(static_cast<int64_t>(kUnitsPerSecond / *standard));
+                SetWindowFrameDuration(static_cast<int64_t>(kUnitsPerSecond / *standard));
                 if (std::fabs(*standard - rateAtOpen_) < 1e-6) return;
             }
         }
@@ -420,7 +444,7 @@ private:
             if (d2 > 0 && d2 < d1) frame = d2;
             if (frame > 0) {
                 measuredRate_ = std::trunc(static_cast<double>(kUnitsPerSecond) / static_cast<double>(frame) * 100) / 100;
-                window_.SetFrameDuration(frame);
+                SetWindowFrameDuration(frame);
             }
         }
         // The measuring leaves the chain where a fresh one starts.
@@ -453,6 +477,7 @@ private:
         interlaceMode_ = -1;
         graphFlags_ = 0;
         mp4Family_ = false;
+        ownTimes_ = false;
         timeFormat_ = TimeFormat::None;
         fieldProcessing_ = false;
         openFlags_ = 0;
@@ -482,6 +507,7 @@ private:
     int32_t interlaceMode_ = -1;
     uint32_t graphFlags_ = 0;
     bool mp4Family_ = false;
+    bool ownTimes_ = false;  // media time over pictures with their own display times
     bool fieldProcessing_ = false;
     uint32_t openFlags_ = 0;
     bool rawYuy2_ = false;

@@ -27,6 +27,9 @@ struct GraphFormat {
     double upstreamRate = 0;      // the decoder's input rate; 0: unknown
     uint32_t graphFlags = 0;
     bool hasAudio = false;        // the file carries a sound stream too
+    // Pictures come with their own display times (a variable-rate file):
+    // each starts at its time stamp and lasts until the next one starts.
+    bool ownTimes = false;
 };
 
 class GraphSource {

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -87,7 +88,8 @@ public:
             // Media-time pictures count from the start of the frame that shows
             // at the position, so that whole frame durations stay aligned.
             shift_ = 0;
-            if (mediaTime_ && frameTime_ > 0) shift_ = position - position / frameTime_ * frameTime_;
+            if (mediaTime_ && frameTime_ > 0 && !format_.ownTimes)
+                shift_ = position - position / frameTime_ * frameTime_;
         }
         if (running_) StartWorker();
         return ok ? S_OK : E_FAIL;
@@ -171,8 +173,17 @@ private:
         ahead_ = 0;
         takenSinceSeek_ = 0;
     }
-    // The next picture into a slot (by whichever thread holds `decoding_`).
+    // The next picture into a slot (by whichever thread holds `decoding_`);
+    // a slot's memory is made with its first picture.
     bool Decode(Slot& slot) {
+        if (slot.packed.empty()) {
+            const media::SampleFormat& f = source_.Format();
+            try {
+                slot.packed.resize(f.bitmapHeader.size() + f.sampleSize);
+            } catch (const std::bad_alloc&) {
+                return false;
+            }
+        }
         media::MediaSample sample;
         if (source_.NextPictureInto(slot.packed.data(), sample)) return false;
         slot.start = sample.start;
@@ -232,6 +243,7 @@ private:
         format_.interlaceFlags = f.interlaceFlags;
         format_.hasAudio = source_.Info().bestAudio >= 0;
         format_.upstreamRate = s.frameRate.Valid() ? s.frameRate.Value() : 0.0;
+        format_.ownTimes = s.variableFrameRate;
         const bool avc = s.codec == "h264";
         if (!avi && (avc || s.codec == "mpeg4")) format_.graphFlags |= kGraphDecodedMpeg4OrAvc;
         if (avc && transport) format_.graphFlags |= kGraphAvcTransportFile;
@@ -244,7 +256,6 @@ private:
         position_ = 0;
         running_ = false;
         slots_.assign(kQueuedPictures + 1, Slot{});
-        for (Slot& slot : slots_) slot.packed.resize(f.bitmapHeader.size() + f.sampleSize);
         free_.clear();
         ready_.clear();
         held_ = -1;
