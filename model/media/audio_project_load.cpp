@@ -3,6 +3,7 @@
 #include "model/media/audio_project_load.h"
 
 #include <stdio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -188,16 +189,23 @@ bool FingerprintIs(const std::string& kept, const std::string& path) {
 }
 
 // A save of the pair stopped after the new wave file was in place and before
-// its ".HDP" was: this (older) ".HDP" names a wave file that is not its own,
-// while its own lies beside it under the backup name. The older pair is put
-// back together and loaded; a wave file that matches is kept as it is.
-std::string TakeOlderPair(const AudioProjectChunks& c, const std::string& data) {
+// its ".HDP" was: this (older) ".HDP" at path names a wave file that is not
+// its own, while its own lies beside it under the backup name. The older
+// pair is put back together and loaded; a wave file that matches is kept as
+// it is.
+std::string TakeOlderPair(const std::string& path, const AudioProjectChunks& c, const std::string& data) {
     const std::string wave = RecordNameAt(*c.header, kHeaderFirstDataFileAt);
-    if (wave.empty()) return data;
+    // Only the pair's own wave file beside the ".HDP" is ever put back.
+    if (wave.empty() || SplitPathParts(wave).folder != SplitPathParts(path).folder) return data;
     const std::string backup = HdpWaveBackupPath(wave);
     const std::optional<std::string> kept = KeptWaveFingerprint(c, wave);
-    if (!kept || !IsFile(backup) || (data == wave && FingerprintIs(*kept, wave)) || !FingerprintIs(*kept, backup))
+    if (!kept || !IsFile(backup)) return data;
+    if (data == wave && FingerprintIs(*kept, wave)) {
+        // The pair is whole: the backup is a leftover of a save killed before it removed it.
+        ::unlink(backup.c_str());
         return data;
+    }
+    if (!FingerprintIs(*kept, backup)) return data;
     if (::rename(backup.c_str(), wave.c_str()) == 0) {
         TraceLevel(4, "LoadAudioProjectFile: %s taken back from an unfinished save\n", wave.c_str());
         return wave;
@@ -208,7 +216,7 @@ std::string TakeOlderPair(const AudioProjectChunks& c, const std::string& data) 
 ProjektInfo* LoadHdp(const std::string& path, const AudioProjectChunks& c, std::string* error) {
     const std::optional<HeaderValues> v = CheckHeader(*c.header);
     if (!v) return (Fail(error, path, "impossible audio project header"), nullptr);
-    const std::string data = TakeOlderPair(c, FindHdpData(*c.header));
+    const std::string data = TakeOlderPair(path, c, FindHdpData(*c.header));
     if (data.empty()) return (Fail(error, path, "the audio project's wave file is missing"), nullptr);
     ProjektInfo* pi = OpenWaveFileAsProjekt(data);
     if (pi == nullptr) return (Fail(error, path, "the audio project's wave file cannot be read"), nullptr);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -354,33 +355,47 @@ TEST_F(AudioProjectFileTest, AFailedSaveLeavesThePairAsItWas) {
 }
 
 // A child process saves the project over and over, each save with samples
-// of its own value, and is killed at a random moment; a bounded number of
-// rounds. Whatever moment the kill hits, the pair on disk loads, its ".HDP"
-// matches its wave file, and the samples are those of one whole save.
+// of its own value, and is killed at a random moment of a later save (after
+// it told of its first one), for a bounded number of rounds. Wherever the
+// kill lands, the pair on disk loads, its ".HDP" matches its wave file, and
+// the samples are those of one whole save.
 TEST_F(AudioProjectFileTest, APairKilledAtAnyMomentOfItsSaveLoadsAndMatches) {
     ProjektInfo* pi = MakeRecording("Killed.HDP", 1, false, 20000);
     ASSERT_NE(pi, nullptr);
     const std::string path = TempPath("Killed.HDP");
     Fill(pi, 0);
+    const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(SaveHdpProject(pi, path, false));
+    // Kills land anywhere within about two saves.
+    const auto span = std::max<int64_t>(
+        200, 2 * std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count());
     std::mt19937 random(82);
     int16_t latest = 0;
     constexpr int kRounds = 25;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
+        int saved[2];
+        ASSERT_EQ(::pipe(saved), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            ::close(saved[0]);
             for (int16_t g = static_cast<int16_t>(latest + 1); g < 30000; ++g) {
                 Fill(pi, g);
-                SaveHdpProject(pi, path, false);
+                if (SaveHdpProject(pi, path, false) && ::write(saved[1], "s", 1) != 1) break;
             }
             ::_exit(0);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(200, 20000)(random)));
+        ::close(saved[1]);
+        pollfd first{saved[0], POLLIN, 0};
+        char byte = 0;
+        const bool told = ::poll(&first, 1, 30000) == 1 && ::read(saved[0], &byte, 1) == 1;
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int64_t>(0, span)(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ::close(saved[0]);
+        ASSERT_TRUE(told) << "the child never finished a save";
         std::string error;
         ProjektInfo* back = LoadAudioProjectFile(path, &error);
         ASSERT_NE(back, nullptr) << error;
@@ -388,13 +403,11 @@ TEST_F(AudioProjectFileTest, APairKilledAtAnyMomentOfItsSaveLoadsAndMatches) {
         const std::vector<int16_t> frames = Frames16(back);
         ASSERT_EQ(frames.size(), 20000u);
         EXPECT_EQ(std::count(frames.begin(), frames.end(), frames[0]), 20000) << "samples of two saves";
-        EXPECT_GE(frames[0], latest);
+        EXPECT_GT(frames[0], latest);
         latest = frames[0];
         back->pi_Flags |= PI_FLAG_KEEP_FILES;
         DeleteProjekt(back);
     }
-    // The children saved (the kills did not all land before the first save).
-    EXPECT_GT(latest, 0);
 }
 
 TEST_F(AudioProjectFileTest, AnHdpWithoutParentVideoOrSourceWritesNeitherAndAForeignWaveFileIsNeverOverwritten) {
