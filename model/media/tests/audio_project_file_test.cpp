@@ -354,6 +354,46 @@ TEST_F(AudioProjectFileTest, AFailedSaveLeavesThePairAsItWas) {
     DeleteProjekt(back);
 }
 
+// The moment a kill leaves behind when it lands between the two renames:
+// the old ".HDP", the new wave file in its place and the old one under its
+// second name. The loader takes the older pair, whole, and nothing else.
+TEST_F(AudioProjectFileTest, ASaveCutOffBetweenItsRenamesLoadsTheOlderPair) {
+    ProjektInfo* pi = MakeRecording("Cut.HDP", 1, false, 3000);
+    ProjektInfo* other = MakeRecording("Newer.HDP", 1, false, 3000);
+    ASSERT_NE(pi, nullptr);
+    ASSERT_NE(other, nullptr);
+    const std::string path = TempPath("Cut.HDP"), wave = TempPath("Cut.WAV");
+    Fill(pi, 5);
+    Fill(other, 6);
+    ASSERT_TRUE(SaveHdpProject(pi, path, false));
+    ASSERT_TRUE(SaveHdpProject(other, TempPath("Newer.HDP"), false));
+    const std::string backup = HdpWaveBackupPath(wave);
+    EXPECT_EQ(backup, TempPath(".Cut.WAV.vcprev"));
+    std::filesystem::rename(wave, backup);
+    std::filesystem::copy_file(TempPath("Newer.WAV"), wave);
+    EXPECT_FALSE(PairMatches(path));
+    ProjektInfo* back = LoadAudioProjectFile(path);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(Frames16(back), std::vector<int16_t>(3000, 5));
+    EXPECT_TRUE(PairMatches(path));
+    EXPECT_FALSE(std::filesystem::exists(backup));
+    back->pi_Flags |= PI_FLAG_KEEP_FILES;
+    DeleteProjekt(back);
+
+    // A backup that is not the older pair's own wave file is no older pair:
+    // it and the wave file the ".HDP" names are left as they are.
+    const std::string newer = ReadAll(TempPath("Newer.WAV"));
+    WriteAll(backup, newer);
+    WriteAll(wave, newer);
+    back = LoadAudioProjectFile(path);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(Frames16(back), std::vector<int16_t>(3000, 6));
+    EXPECT_TRUE(ReadAll(backup) == newer);
+    EXPECT_TRUE(ReadAll(wave) == newer);
+    back->pi_Flags |= PI_FLAG_KEEP_FILES;
+    DeleteProjekt(back);
+}
+
 // A child process saves the project over and over, each save with samples
 // of its own value, and is killed at a random moment of a later save (after
 // it told of its first one), for a bounded number of rounds. Wherever the
