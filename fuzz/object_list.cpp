@@ -1,5 +1,5 @@
 // Object lists (LIST "objs") of project-family files, with their effect
-// record, preset slot lists and place-holder record: every object list of a
+// record, preset slot lists, place-holder record and mixing chunk: every object list of a
 // "KTRV" form read onto a track, with a RAM wave project as the media the
 // objects name, under the current and an older program kind.
 
@@ -96,6 +96,10 @@ static std::vector<std::string> FuzzSeeds() {
         SetObjectComment(ple, "comment");
         SetObjectExtraText2(ple, "log");
         ple->ple_InstanceNumber = 9;
+        // How the mixer plays it: the optional "omix" chunk.
+        ple->ple_Balance = -0.5f;
+        ple->ple_StartFadeShape = 40;
+        ple->ple_MixFlags |= PLE_MIX_COSINE_START_FADE;
         GetObjectFileChunks(ple, true)->chunks.push_back(OpaqueChunk{mmioFOURCC('t', 't', 'x', 't'), 0, {'a', 0}});
         // A place holder and a preset slot whose effect sets carry the curve.
         ple->ple_PlaceHolder = NewPlaceHolderInfo(3, "place", PLACE_HOLDER_MATERIAL_TO_PLACE_HOLDER);

@@ -365,6 +365,8 @@ void DeleteProjekt(ProjektInfo* pi) {
     if (virt) FreeProjectMixer(pi);
     BroadcastProjectEvent(pi, nullptr, 1, 0);
 
+    // What others hold in the tracks goes back before the tracks do.
+    RunProjektTracksReleaseHooks(pi);
     // Channels and tracks. The files that this project created are noted
     // before their records go, so that only those can be deleted below.
     ProjektFileNotes files = NoteProjektFilesBeforeDelete(pi);

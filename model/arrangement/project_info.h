@@ -196,6 +196,7 @@ struct ProjektInfo {
     char pi_RecordedAudioFilePath[kProjektPathSize];
     int32_t pi_WindowNumber;            // 1..99 among projects with one pi_OrigFileName
     int32_t pi_EngineValue;
+    uint32_t pi_AudioNotes;             // what the audio engine told the log once for this project (kAudioNote*)
     NodeList pi_DspMarkerList;
     int32_t pi_DspMarkerCount;
     int32_t pi_DspValue;                // -1 at creation

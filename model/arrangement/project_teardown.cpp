@@ -15,8 +15,9 @@ std::atomic<RootReleaser> g_rootReleasers[static_cast<size_t>(RootPart::kCount)]
 
 // Made on first use: hooks are added from other files' static initialisers.
 struct ReleaseHooks {
-    std::mutex lock;  // guards hooks; never held while a hook runs
+    std::mutex lock;  // guards hooks and trackHooks; never held while a hook runs
     std::vector<ProjektReleaseHook> hooks;
+    std::vector<ProjektTracksReleaseHook> trackHooks;
 };
 
 ReleaseHooks& Hooks() {
@@ -63,4 +64,23 @@ void RunProjektReleaseHooks(const ProjektInfo* pi) {
         hooks = h.hooks;
     }
     for (ProjektReleaseHook hook : hooks) hook(pi);
+}
+
+bool AddProjektTracksReleaseHook(ProjektTracksReleaseHook hook) {
+    if (hook == nullptr) return true;
+    ReleaseHooks& h = Hooks();
+    std::lock_guard<std::mutex> hold(h.lock);
+    if (std::find(h.trackHooks.begin(), h.trackHooks.end(), hook) == h.trackHooks.end()) h.trackHooks.push_back(hook);
+    return true;
+}
+
+void RunProjektTracksReleaseHooks(ProjektInfo* pi) {
+    if (pi == nullptr) return;
+    std::vector<ProjektTracksReleaseHook> hooks;
+    {
+        ReleaseHooks& h = Hooks();
+        std::lock_guard<std::mutex> hold(h.lock);
+        hooks = h.trackHooks;
+    }
+    for (ProjektTracksReleaseHook hook : hooks) hook(pi);
 }

@@ -50,3 +50,11 @@ using ProjektReleaseHook = void (*)(const ProjektInfo* pi);
 bool AddProjektReleaseHook(ProjektReleaseHook hook);
 // Runs every hook for a record that is about to be freed. Nothing for null.
 void RunProjektReleaseHooks(const ProjektInfo* pi);
+
+// Holders of what points into a project's tracks (sample pointers that a
+// plug-in reads through) give it back while the tracks still exist: the code
+// that frees project records runs these hooks before the tracks go. Added
+// and run as the release hooks above.
+using ProjektTracksReleaseHook = void (*)(ProjektInfo* pi);
+bool AddProjektTracksReleaseHook(ProjektTracksReleaseHook hook);
+void RunProjektTracksReleaseHooks(ProjektInfo* pi);

@@ -48,9 +48,20 @@ void SelectOptionPartners(SampleInfo* track, PlayListEntry* ple) {
         next->ple_Flags |= PLE_SELECTED;
 }
 
-// Set only for MoveObjectWithNextLinkedPart: the following linked part is
-// taken along by a whole move instead of an end trim.
-bool g_wholeMoveWithNextLink = false;
+// Set only for MoveObjectWithPrevLinkedPart and MoveObjectWithNextLinkedPart:
+// the linked part is taken along by a whole move instead of a trim.
+bool g_wholeMoveWithLink = false;
+
+int32_t MoveWholeWithLink(int word, ProjektInfo* pi, int32_t delta, PlayListEntry* ple, void* transitions,
+                          uint32_t flags) {
+    ResetMoveState();
+    g_moveOptions[word].store(1);
+    g_wholeMoveWithLink = true;
+    int32_t trackDelta = 0;
+    const int32_t applied = MoveObjectCore(pi, &delta, &trackDelta, ple, transitions, flags);
+    g_wholeMoveWithLink = false;
+    return applied;
+}
 
 int32_t MoveWithOption(int word, ProjektInfo* pi, int32_t delta, PlayListEntry* ple, void* transitions,
                        uint32_t flags) {
@@ -64,7 +75,7 @@ int32_t MoveWithOption(int word, ProjektInfo* pi, int32_t delta, PlayListEntry* 
 
 void ResetMoveState() {
     for (std::atomic<int32_t>& word : g_moveOptions) word.store(0);
-    g_wholeMoveWithNextLink = false;
+    g_wholeMoveWithLink = false;
 }
 
 int32_t GetMoveOptionWord(int index) {
@@ -86,7 +97,9 @@ int32_t MoveObjectCore(ProjektInfo* pi, int32_t* timeDelta, int32_t* trackDelta,
     int32_t applied = 0;
     if (g_moveOptions[kMoveMediaStart].load() != 0 || g_moveOptions[kMoveMediaEnd].load() != 0) {
         applied = DragSelectedMedia(pi, *timeDelta);
-    } else if (g_moveOptions[kMoveWithNextLink].load() != 0 && !g_wholeMoveWithNextLink) {
+    } else if (g_moveOptions[kMoveWithPrevLink].load() != 0 && !g_wholeMoveWithLink) {
+        applied = TrimSelectedStarts(pi, ple, *timeDelta);
+    } else if (g_moveOptions[kMoveWithNextLink].load() != 0 && !g_wholeMoveWithLink) {
         applied = TrimSelectedEnds(pi, ple, *timeDelta);
     } else {
         PrepareMove(pi);
@@ -135,15 +148,13 @@ int32_t ShiftObjectWithNextLinkEx(ProjektInfo* pi, int32_t delta, PlayListEntry*
                                   uint32_t flags) {
     return MoveWithOption(kMoveWithNextLink, pi, delta, ple, transitions, flags);
 }
+int32_t MoveObjectWithPrevLinkedPart(ProjektInfo* pi, int32_t delta, PlayListEntry* ple, void* transitions,
+                                     uint32_t flags) {
+    return MoveWholeWithLink(kMoveWithPrevLink, pi, delta, ple, transitions, flags);
+}
 int32_t MoveObjectWithNextLinkedPart(ProjektInfo* pi, int32_t delta, PlayListEntry* ple, void* transitions,
                                      uint32_t flags) {
-    ResetMoveState();
-    g_moveOptions[kMoveWithNextLink].store(1);
-    g_wholeMoveWithNextLink = true;
-    int32_t trackDelta = 0;
-    const int32_t applied = MoveObjectCore(pi, &delta, &trackDelta, ple, transitions, flags);
-    g_wholeMoveWithNextLink = false;
-    return applied;
+    return MoveWholeWithLink(kMoveWithNextLink, pi, delta, ple, transitions, flags);
 }
 int32_t MoveObjectStartEdge(ProjektInfo* pi, int32_t delta, PlayListEntry* ple, void* transitions, uint32_t flags) {
     return MoveWithOption(kMoveStartEdge, pi, delta, ple, transitions, flags);

@@ -47,10 +47,11 @@ int32_t MoveObjectEx(ProjektInfo* pi, int32_t timeDelta, int32_t trackDelta, Pla
 int32_t MoveObject(ProjektInfo* pi, int32_t timeDelta, int32_t trackDelta, PlayListEntry* ple, uint32_t flags);
 
 // Moves in time only with one option word set. With the preceding linked
-// part the object moves whole and that part along. With the following one
-// the object's end edge moves (a trim: its length and, for a stretched
-// object at its own rate, its media end change), together with the ends of
-// the selected group members that end with it, and that part moves along.
+// part the object's start edge moves (a trim: its length and, for a
+// stretched object at its own rate, its media start change; its end stays),
+// together with the starts of the selected group members that start with
+// it, and that part moves along. With the following one the end edge moves
+// in the same way.
 // The start / end edge variants work at a join. The media variants drag the
 // media of the object and its group against their unchanged positions.
 int32_t ShiftObjectWithPrevLinkEx(ProjektInfo* pi, int32_t delta, PlayListEntry* ple, void* transitions,
@@ -61,8 +62,11 @@ int32_t MoveObjectStartEdge(ProjektInfo* pi, int32_t delta, PlayListEntry* ple, 
 int32_t MoveObjectEndEdge(ProjektInfo* pi, int32_t delta, PlayListEntry* ple, void* transitions, uint32_t flags);
 int32_t MoveMediaStartEx(ProjektInfo* pi, int32_t delta, PlayListEntry* ple, void* transitions, uint32_t flags);
 int32_t MoveMediaEnd(ProjektInfo* pi, int32_t delta, PlayListEntry* ple, void* transitions, uint32_t flags);
-// A whole move of the object with the linked part directly behind it (word
-// 1 set as for ShiftObjectWithNextLinkEx, but nothing is trimmed).
+// A whole move of the object with the linked part directly before (behind)
+// it: word 0 (1) set as for ShiftObjectWithPrevLinkEx (NextLinkEx), but
+// nothing is trimmed.
+int32_t MoveObjectWithPrevLinkedPart(ProjektInfo* pi, int32_t delta, PlayListEntry* ple, void* transitions,
+                                     uint32_t flags);
 int32_t MoveObjectWithNextLinkedPart(ProjektInfo* pi, int32_t delta, PlayListEntry* ple, void* transitions,
                                      uint32_t flags);
 int32_t ShiftObjectWithPrevLink(ProjektInfo* pi, int32_t delta, PlayListEntry* ple, uint32_t flags);

@@ -106,6 +106,39 @@ int32_t TrimSelectedEnds(ProjektInfo* pi, PlayListEntry* reference, int32_t delt
     return applied;
 }
 
+int32_t TrimSelectedStarts(ProjektInfo* pi, PlayListEntry* reference, int32_t delta) {
+    if (pi == nullptr || reference == nullptr || delta == 0) return 0;
+    const int32_t anchor = reference->ple_StartZeit;
+    std::vector<Selected> trimmed;
+    std::vector<Selected> along;
+    for (const Selected& s : CollectSelection(pi)) {
+        if (s.ple != reference && IsLinkedPartObject(s.ple)) {
+            if (EndsAt(s.ple, anchor)) along.push_back(s);
+        } else if (StartsAt(s.ple, anchor)) {
+            trimmed.push_back(s);
+        }
+    }
+    int64_t d = delta;
+    for (const Selected& s : trimmed) {
+        int32_t limited = static_cast<int32_t>(d);
+        ClampObjectStartTrimDelta(s.ple, &limited);
+        // Every object takes the same delta: a limit in the other direction means none.
+        d = (delta > 0) ? std::min<int64_t>(d, std::max(limited, 0)) : std::max<int64_t>(d, std::min(limited, 0));
+    }
+    for (const Selected& s : along) d = LimitWholeMove(s.ple, d);
+    const auto applied = static_cast<int32_t>(d);
+    if (applied == 0) return 0;
+    for (const Selected& s : trimmed) ShiftObjectStart(s.ple, applied, pi);
+    for (const Selected& s : along) {
+        // Moved whole it stays joined to the new start; its track stays sorted.
+        MoveObjectToTrack(s.track, s.track, s.ple, -applied);
+        s.ple->ple_Flags |= PLE_NEEDS_REDRAW;
+    }
+    trimmed.insert(trimmed.end(), along.begin(), along.end());
+    UpdateTouchedTracks(pi, trimmed);
+    return applied;
+}
+
 int32_t DragSelectedMedia(ProjektInfo* pi, int32_t delta) {
     if (pi == nullptr || delta == 0) return 0;
     std::vector<Selected> targets;

@@ -45,6 +45,14 @@ bool MoveSelectedObjects(ProjektInfo* pi, ProjektInfo* target, int32_t* timeDelt
 // keeps its material and at least one sample. Returns the applied delta.
 int32_t TrimSelectedEnds(ProjektInfo* pi, PlayListEntry* reference, int32_t delta);
 
+// The mirror for start edges: every selected object that starts within one
+// sample of the reference object's start is trimmed there by delta (its end
+// stays; a stretched object's media start follows at its own rate), and
+// selected linked parts that end there move along whole. The delta is first
+// limited so that every trimmed object keeps its material and at least one
+// sample. Returns the applied delta.
+int32_t TrimSelectedStarts(ProjektInfo* pi, PlayListEntry* reference, int32_t delta);
+
 // Drags the media inside every selected fixed-length object: both media
 // edges move by -delta while positions and lengths stay (an object whose
 // media runs out is shortened). The delta is limited so that no media starts

@@ -62,7 +62,7 @@ void OffsetObjectMedia(ProjektInfo* pi, int32_t d, PlayListEntry* ple) {
     // the grid instead of the media sliding under it.
     if (JoinedPrevLinkedPart(ple) != nullptr) {
         const int32_t delta = GridDelta(pi, ple->ple_StartZeit, d, kRoundUp, kGridRetryOffset);
-        ShiftObjectWithPrevLinkEx(pi, delta, ple, nullptr, kOffsetMoveFlags);
+        MoveObjectWithPrevLinkedPart(pi, delta, ple, nullptr, kOffsetMoveFlags);
         return;
     }
     if (JoinedNextLinkedPart(ple) != nullptr) {

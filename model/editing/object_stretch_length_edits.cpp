@@ -34,15 +34,34 @@ void FollowStretched(PlayListEntry* ple, ProjektInfo* pi) {
     if (!IsUnstretchedConsistent(ple->ple_OrigEndSample, ple->ple_EndSample, f)) RecomputeOrigEndSample(ple, f, pi);
 }
 
+// The media limits the object's edges: it neither loops nor follows a
+// play-speed change, and its material has a length of its own.
+bool IsMediaBound(const PlayListEntry* ple) {
+    return (ple->ple_Flags & (PLE_LOOP_ON | PLE_FOLLOWS_STRETCH)) == 0 && ple->ple_SampleInfo != nullptr &&
+           !IsFreeLengthObject(ple);
+}
+
+// A play-speed change: the media span stays, the factor takes the new length.
+void FitPlaySpeedToLength(PlayListEntry* ple, ProjektInfo* pi) {
+    const int64_t length = static_cast<int64_t>(ple->ple_EndZeit) - ple->ple_StartZeit;
+    const int64_t media = static_cast<int64_t>(ple->ple_OrigEndSample) - ple->ple_OrigStartSample;
+    const double rate = GetPlayListEntryTempoFactor(ple, TSPS_RES_FLAG_SAMPLE_RATE_ADAPTION, pi);
+    if (length > 0 && media > 0 && rate > 0.0) {
+        double pitch = 0.0;
+        GetPlayListEntryTSPSResParams(ple, nullptr, &pitch);
+        SetPlayListEntryTSPSResParams(ple, static_cast<double>(media) / static_cast<double>(length) / rate, pitch,
+                                      TSPS_RES_FLAG_USER_DEFINED_EFFECT | 0x5, pi);
+        ApplyObjectStretch(pi, ple, 0);
+    }
+}
+
 }  // namespace
 
 void ClampObjectEndDelta(const PlayListEntry* ple, int32_t* delta) {
     if (ple == nullptr || delta == nullptr) return;
     const int64_t minDelta = static_cast<int64_t>(ple->ple_StartZeit) + 1 - ple->ple_EndZeit;
     int64_t maxDelta = static_cast<int64_t>(INT_MAX - 1) - ple->ple_EndZeit;
-    const bool mediaBound = (ple->ple_Flags & (PLE_LOOP_ON | PLE_FOLLOWS_STRETCH)) == 0 &&
-                            ple->ple_SampleInfo != nullptr && !IsFreeLengthObject(ple);
-    if (mediaBound) {
+    if (IsMediaBound(ple)) {
         if (SFXIsActive(ple, kFxIdReverse)) {
             maxDelta = std::min<int64_t>(maxDelta, ple->ple_StartSample);
         } else {
@@ -60,23 +79,46 @@ void ShiftObjectEnd(PlayListEntry* ple, int32_t delta, ProjektInfo* pi) {
     if (ple == nullptr || delta == 0) return;
     ple->ple_EndZeit = Saturate(static_cast<int64_t>(ple->ple_EndZeit) + delta);
     if ((ple->ple_Flags & PLE_FOLLOWS_STRETCH) != 0) {
-        // A play-speed change: the media span stays, the factor takes the new length.
-        const int64_t length = static_cast<int64_t>(ple->ple_EndZeit) - ple->ple_StartZeit;
-        const int64_t media = static_cast<int64_t>(ple->ple_OrigEndSample) - ple->ple_OrigStartSample;
-        const double rate = GetPlayListEntryTempoFactor(ple, TSPS_RES_FLAG_SAMPLE_RATE_ADAPTION, pi);
-        if (length > 0 && media > 0 && rate > 0.0) {
-            double pitch = 0.0;
-            GetPlayListEntryTSPSResParams(ple, nullptr, &pitch);
-            SetPlayListEntryTSPSResParams(ple, static_cast<double>(media) / static_cast<double>(length) / rate, pitch,
-                                          TSPS_RES_FLAG_USER_DEFINED_EFFECT | 0x5, pi);
-            ApplyObjectStretch(pi, ple, 0);
-        }
+        FitPlaySpeedToLength(ple, pi);
     } else {
         if (SFXIsActive(ple, kFxIdReverse)) {
             ple->ple_StartSample = Saturate(static_cast<int64_t>(ple->ple_StartSample) - delta);
         } else {
             ple->ple_EndSample = Saturate(static_cast<int64_t>(ple->ple_EndSample) + delta);
         }
+        CorrectStartAndEndSample(pi, ple);
+    }
+    ple->ple_Flags |= PLE_NEEDS_REDRAW;
+}
+
+void ClampObjectStartTrimDelta(const PlayListEntry* ple, int32_t* delta) {
+    if (ple == nullptr || delta == nullptr) return;
+    const int64_t maxDelta = static_cast<int64_t>(ple->ple_EndZeit) - 1 - ple->ple_StartZeit;
+    int64_t minDelta = -static_cast<int64_t>(ple->ple_StartZeit);
+    if (IsMediaBound(ple)) {
+        if (SFXIsActive(ple, kFxIdReverse)) {
+            minDelta = std::max(minDelta, static_cast<int64_t>(ple->ple_EndSample) - StretchedMediaLength(ple, nullptr));
+        } else {
+            minDelta = std::max<int64_t>(minDelta, -static_cast<int64_t>(ple->ple_StartSample));
+        }
+    }
+    int64_t d = *delta;
+    // An object already beyond its bounds may only shrink.
+    d = std::max(d, std::min<int64_t>(minDelta, std::max<int64_t>(d, 0)));
+    d = std::min(d, maxDelta);
+    *delta = Saturate(d);
+}
+
+void ShiftObjectStart(PlayListEntry* ple, int32_t delta, ProjektInfo* pi) {
+    if (ple == nullptr || delta == 0) return;
+    ple->ple_StartZeit = Saturate(static_cast<int64_t>(ple->ple_StartZeit) + delta);
+    if ((ple->ple_Flags & PLE_FOLLOWS_STRETCH) != 0) {
+        FitPlaySpeedToLength(ple, pi);
+    } else {
+        // A reversed object shows its media end at its start: the end sample
+        // follows from the shorter span.
+        if (!SFXIsActive(ple, kFxIdReverse))
+            ple->ple_StartSample = Saturate(static_cast<int64_t>(ple->ple_StartSample) + delta);
         CorrectStartAndEndSample(pi, ple);
     }
     ple->ple_Flags |= PLE_NEEDS_REDRAW;

@@ -21,6 +21,15 @@ void ClampObjectEndDelta(const PlayListEntry* ple, int32_t* delta);
 // 24) the media span stays and the stretch factor follows the new length;
 // otherwise the media end (start, when reversed) moves with it.
 void ShiftObjectEnd(PlayListEntry* ple, int32_t delta, ProjektInfo* pi);
+// The mirror for the start edge: the object keeps at least one sample, the
+// start stays at 0 or later, and, unless the object loops or a play-speed
+// change is under way, the media does not run out at its start (at its end
+// for a reversed object).
+void ClampObjectStartTrimDelta(const PlayListEntry* ple, int32_t* delta);
+// Moves the object's start by delta while its end stays (a trim). During a
+// play-speed change the media span stays and the stretch factor follows the
+// new length; otherwise the media start (end, when reversed) moves with it.
+void ShiftObjectStart(PlayListEntry* ple, int32_t delta, ProjektInfo* pi);
 // Keeps the object's stretched media samples inside the media and equal in
 // length to its span in the arrangement (shortening the span when the media
 // runs out); with PLE3_END_AT_MEDIA_END the end stays on the media's end and

@@ -30,6 +30,8 @@ namespace {
 constexpr uint32_t kTrackTakesNoPaste = 0x40;
 constexpr int kProjectEventPasted = 22;
 
+PasteObjectCopy g_copyObject = &DuplicatePlayListEntry;
+
 std::vector<PlayListEntry*> ObjectsOf(SampleInfo* track) {
     std::vector<PlayListEntry*> list;
     for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
@@ -105,24 +107,29 @@ STANDIN bool PasteProjectIntoTracks(ProjektInfo* target, int32_t position, int32
         }
     }
     RenewGroupNumbers(source);
-    bool complete = true;
+    // Every copy is made before the first one goes in: one that cannot be
+    // made leaves the target as it was.
+    std::vector<std::pair<SampleInfo*, PlayListEntry*>> copies;
     for (size_t i = 0; i < sources.size() && firstTrack + i < targets.size(); ++i) {
         SampleInfo* track = targets[firstTrack + i];
         if ((track->si_TrackFlags & kTrackTakesNoPaste) != 0) continue;
         for (PlayListEntry* o : ObjectsOf(sources[i])) {
-            PlayListEntry* copy = DuplicatePlayListEntry(o);
+            PlayListEntry* copy = g_copyObject(o);
             if (copy == nullptr) {
-                complete = false;
-                continue;
+                for (auto& made : copies) DeleteUnlinkedPlayListEntry(made.second);
+                return false;
             }
             copy->ple_StartZeit = static_cast<int32_t>(copy->ple_StartZeit + shift);
             copy->ple_EndZeit = static_cast<int32_t>(copy->ple_EndZeit + shift);
             copy->ple_TempEndZeit = static_cast<int32_t>(copy->ple_TempEndZeit + shift);
-            InsertObjectSorted(copy, track, true);
+            copies.emplace_back(track, copy);
         }
     }
+    for (auto& [track, copy] : copies) InsertObjectSorted(copy, track, true);
     UpdateProjektSize(target, false, true, true);
     MarkProjektChanged(target);
     BroadcastProjectEvent(target, source, kProjectEventPasted, 0);
-    return complete;
+    return true;
 }
+
+void SetPasteObjectCopyForTests(PasteObjectCopy copy) { g_copyObject = copy != nullptr ? copy : &DuplicatePlayListEntry; }

@@ -22,8 +22,13 @@ struct SampleInfo;
 // length, change mark and project event 22. False, with nothing pasted, for
 // no virtual target, an index outside, a source track with objects beyond
 // the target's last track, or positions past INT_MAX; false as well when an
-// object could not be copied (the others are pasted).
+// object could not be copied: all or nothing.
 bool PasteProjectIntoTracks(ProjektInfo* target, int32_t position, int32_t firstTrack, ProjektInfo* source);
+// For tests: how PasteProjectIntoTracks copies an object (null: the model's
+// own copy), so that a copy can be made to fail.
+struct PlayListEntry;
+using PasteObjectCopy = PlayListEntry* (*)(const PlayListEntry* ple);
+void SetPasteObjectCopyForTests(PasteObjectCopy copy);
 // Every group of the project that an object of another loaded virtual
 // project uses gets a new number (both group fields).
 void RenewGroupNumbers(ProjektInfo* pi);

@@ -2,6 +2,9 @@
 
 #include "model/media/audio_project_load.h"
 
+#include <stdio.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -20,8 +23,10 @@
 #include "model/projects/track_chunks.h"
 #include "model/projects/wave/audio_project_chunks.h"
 #include "model/projects/wave/audio_project_file.h"
+#include "model/projects/wave/file_checksum.h"
 #include "model/projects/wave/overview_building.h"
 #include "platform/riff/mmio_file.h"
+#include "platform/text/nocase.h"
 
 namespace {
 
@@ -167,10 +172,51 @@ std::string FindHdpData(const std::string& header) {
     return !there.empty() && IsFile(there) ? there : std::string();
 }
 
+// The fingerprint the ".HDP" keeps of its wave file: "mcso" when the file it
+// fingerprints is the wave file, else "mcao" when the original is.
+std::optional<std::string> KeptWaveFingerprint(const AudioProjectChunks& c, const std::string& wave) {
+    const std::string source = RecordNameAt(*c.header, kHeaderSourceNameAt);
+    const std::string original = RecordNameAt(*c.header, kHeaderOriginalNameAt);
+    if (c.mcso && plat::EqualsNoCase(source.empty() ? original : source, wave)) return c.mcso;
+    if (c.mcao && !source.empty() && plat::EqualsNoCase(original, wave)) return c.mcao;
+    return std::nullopt;
+}
+
+bool FingerprintIs(const std::string& kept, const std::string& path) {
+    CFileChecksum sum;
+    return kept.size() == kKeptFingerprintBytes && IsFile(path) && SUCCEEDED(sum.Compute(path)) &&
+           std::memcmp(sum.Bytes().data(), kept.data(), kKeptFingerprintBytes) == 0;
+}
+
+// A save of the pair stopped after the new wave file was in place and before
+// its ".HDP" was: this (older) ".HDP" at path names a wave file that is not
+// its own, while its own lies beside it under the backup name. The older
+// pair is put back together and loaded; a wave file that matches is kept as
+// it is.
+std::string TakeOlderPair(const std::string& path, const AudioProjectChunks& c, const std::string& data) {
+    const std::string wave = RecordNameAt(*c.header, kHeaderFirstDataFileAt);
+    // Only the pair's own wave file beside the ".HDP" is ever put back.
+    if (wave.empty() || SplitPathParts(wave).folder != SplitPathParts(path).folder) return data;
+    const std::string backup = HdpWaveBackupPath(wave);
+    const std::optional<std::string> kept = KeptWaveFingerprint(c, wave);
+    if (!kept || !IsFile(backup)) return data;
+    if (data == wave && FingerprintIs(*kept, wave)) {
+        // The pair is whole: the backup is a leftover of a save killed before it removed it.
+        ::unlink(backup.c_str());
+        return data;
+    }
+    if (!FingerprintIs(*kept, backup)) return data;
+    if (::rename(backup.c_str(), wave.c_str()) == 0) {
+        TraceLevel(4, "LoadAudioProjectFile: %s taken back from an unfinished save\n", wave.c_str());
+        return wave;
+    }
+    return backup;
+}
+
 ProjektInfo* LoadHdp(const std::string& path, const AudioProjectChunks& c, std::string* error) {
     const std::optional<HeaderValues> v = CheckHeader(*c.header);
     if (!v) return (Fail(error, path, "impossible audio project header"), nullptr);
-    const std::string data = FindHdpData(*c.header);
+    const std::string data = TakeOlderPair(path, c, FindHdpData(*c.header));
     if (data.empty()) return (Fail(error, path, "the audio project's wave file is missing"), nullptr);
     ProjektInfo* pi = OpenWaveFileAsProjekt(data);
     if (pi == nullptr) return (Fail(error, path, "the audio project's wave file cannot be read"), nullptr);

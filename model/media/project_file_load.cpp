@@ -17,8 +17,10 @@
 #include "core/messages/message_box.h"
 #include "core/text/string_table.h"
 #include "core/text/text_format.h"
+#include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
+#include "model/arrangement/sample_info.h"
 #include "model/media/media_loader.h"
 #include "model/media/riff_info/wave_extra_chunks_read.h"
 #include "model/projects/movie_project_file.h"
@@ -58,6 +60,18 @@ std::set<ProjektInfo*> WaveProjects() {
         for (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_ProjektList); pi != nullptr; pi = ListNextAs(pi))
             out.insert(pi);
     return out;
+}
+
+// The media projects the movie's objects (on its tracks, among its place
+// holders and in its sub-projects) play from.
+void NoteUsedMedia(ProjektInfo* vip, std::set<ProjektInfo*>& used) {
+    for (ListNode* n = ListFirst(&vip->pi_MidiProjects); n != nullptr; n = ListNext(n))
+        if (n != &vip->pi_Node) NoteUsedMedia(reinterpret_cast<ProjektInfo*>(n), used);
+    for (auto* si = ListFirstAs<SampleInfo>(&vip->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
+        for (auto* ple = ListFirstAs<PlayListEntry>(&si->si_PlayListEntryList); ple != nullptr; ple = ListNextAs(ple))
+            used.insert(ple->ple_Projekt);
+    for (auto* ple = ListFirstAs<PlayListEntry>(&vip->pi_TemplateList); ple != nullptr; ple = ListNextAs(ple))
+        used.insert(ple->ple_Projekt);
 }
 
 std::string Join(const std::string& folder, const std::string& name) {
@@ -255,6 +269,8 @@ ProjektInfo* LoadWholeFile(const std::string& path, uint32_t loadFlags, std::str
 namespace {
 
 constexpr long kStringMovieNameExists = 2596;
+// The header fields up to the sample rate (offsets 0 to 19).
+constexpr uint32_t kMinProjectHeaderBytes = 20;
 
 // An open movie of that folder and name (paths compare exactly).
 bool IsOpenMovie(const std::string& path) {
@@ -334,9 +350,21 @@ std::vector<ProjektInfo*> LoadMovieProjectFile(const std::string& path, uint32_t
     MovieFileContents own;
     if (!ReadMovieFileSettings(path, settings != nullptr ? *settings : own, loadFlags, error)) return failed();
     std::vector<ProjektInfo*> kept;
+    bool closed = false;
     for (ProjektInfo* vip : loaded) {
-        if (KeepUnderOwnName(vip, loadFlags)) kept.push_back(vip);
-        else DeleteProjekt(vip);
+        if (KeepUnderOwnName(vip, loadFlags)) {
+            kept.push_back(vip);
+        } else {
+            DeleteProjekt(vip);
+            closed = true;
+        }
+    }
+    // The media that only a closed movie opened go with it.
+    if (closed) {
+        std::set<ProjektInfo*> used;
+        for (ProjektInfo* vip : kept) NoteUsedMedia(vip, used);
+        for (ProjektInfo* media : WaveProjects())
+            if (mediaBefore.count(media) == 0 && used.count(media) == 0) DeleteProjekt(media);
     }
     if (kept.empty() && error != nullptr && error->empty()) *error = "No movie was loaded from\n" + path + "\n";
     return kept;
@@ -402,6 +430,12 @@ ProjektInfo* LoadProjectFromList(const std::string& path, plat::MmioFile& file, 
     while (!haveHeader && file.Descend(&child, &form, 0) == MMSYSERR_NOERROR) {
         if (child.ckid == FOURCC_LIST) break;
         if (child.ckid == Id("SVIP")) {
+            // A record too short for the fields a project is made from (length,
+            // tracks, preset, rate) was cut: it would load as a project of defaults.
+            if (child.cksize < kMinProjectHeaderBytes) {
+                Fail(error, "The file is cut short:\n" + path + "\n");
+                return nullptr;
+            }
             if (!ReadFileProjectHeaderChunk(file, child, header)) {
                 Fail(error, ReadError(path));
                 return nullptr;

@@ -44,7 +44,16 @@ constexpr int32_t kEffectRecordVersion = 9;
 constexpr size_t kSourceNameMax = 259;
 constexpr uint32_t kFlagsBOlderEffects = 0x8000000;  // the effects came from a record before version 5
 constexpr uint32_t kVisualMaterial = 0x32010;
-constexpr uint32_t kFileFadeOutCurve2 = 0x4000000;  // "fo_Flags": fade-out curve "*default2"
+// "fo_Flags" carries the two fade curves "*default2" (cosine) in the bits
+// the edit decision lists give them. The disabled mark of temporary objects
+// (ple_Flags 0x2000000) is not saved: a saved object is a real one.
+constexpr uint32_t kFileFadeInCurve2 = 0x2000000;
+constexpr uint32_t kFileFadeOutCurve2 = 0x4000000;
+// "omix": how the mixer plays an audio object beyond "objc" (stereo
+// balance, fade shapes, the tail word), written only when one differs from
+// its default; readers that do not know the chunk pass over it.
+constexpr size_t kObjectMixSize = 16;
+constexpr int32_t kFadeShapeLimit = 100;
 constexpr size_t kPluginCurveSwitchSize = 40;
 [[maybe_unused]] constexpr uint32_t kAudioMaterial = 0x8003;  // the sound objects' kind, for the reader to come
 
@@ -131,10 +140,8 @@ void FillFileObject(uint8_t* r, PlayListEntry* ple, int32_t sourceNum, int32_t s
     PutI64(r + 24, ple->ple_EndZeit);
     PutU32(r + 36, (Material(ple) & SI_FLAG_DISK) ? 0x80 : 0);
     PutI64(r + 40, ple->ple_HotOffset);
-    // The disabled bit 0x02000000 is kept. Bit 0x04000000 carries the
-    // fade-out curve "*default2", as files of the format have it; the
-    // fade-in curve has no bit of its own here (0x02000000 is taken).
-    PutU32(r + 48, (ple->ple_Flags & ~kFileFadeOutCurve2) |
+    PutU32(r + 48, (ple->ple_Flags & ~(PLE_DISABLED | kFileFadeInCurve2 | kFileFadeOutCurve2)) |
+                       ((ple->ple_MixFlags & PLE_MIX_COSINE_START_FADE) != 0 ? kFileFadeInCurve2 : 0) |
                        ((ple->ple_MixFlags & PLE_MIX_COSINE_END_FADE) != 0 ? kFileFadeOutCurve2 : 0));
     PutU32(r + 52, ple->ple_ForeColor);
     PutU32(r + 56, ple->ple_BackColor);
@@ -256,6 +263,15 @@ bool WriteObjectChunks(plat::MmioFile& file, PlayListEntry* ple, uint32_t flags,
     if (!(flags & SOF_NO_DX_PLUGINS) && (!WriteKept(file, ple, Id("nodx")) || !WriteKept(file, ple, Id("obdx"))))
         return false;
     if (!WriteKept(file, ple, Id("omid"))) return false;
+    if (ple->ple_Balance != 0.0f || ple->ple_StartFadeShape != 0 || ple->ple_EndFadeShape != 0 ||
+        ple->ple_TailWord != 0) {
+        uint8_t mix[kObjectMixSize];
+        PutF32(mix, ple->ple_Balance);
+        PutI32(mix + 4, ple->ple_StartFadeShape);
+        PutI32(mix + 8, ple->ple_EndFadeShape);
+        PutU32(mix + 12, ple->ple_TailWord);
+        if (!WriteChunk(file, Id("omix"), mix, sizeof mix)) return false;
+    }
     if (!(flags & SOF_NO_CURVES)) {
         for (ListNode* n = ListFirst(&ple->ple_CurveList); n != nullptr; n = ListNext(n)) {
             if (!WriteObjectCurve(*reinterpret_cast<ObjectCurve*>(n), file)) return false;
@@ -551,8 +567,10 @@ bool ObjectReader::ReadObjc(const MMCKINFO& ck) {
     ple->ple_StartZeit = static_cast<int32_t>(startZeit);
     ple->ple_EndZeit = static_cast<int32_t>(endZeit);
     ple->ple_HotOffset = static_cast<int32_t>(GetI64(r + 40));
-    ple->ple_Flags = GetU32(r + 48) & ~kFileFadeOutCurve2;
-    if ((GetU32(r + 48) & kFileFadeOutCurve2) != 0) ple->ple_MixFlags |= PLE_MIX_COSINE_END_FADE;
+    const uint32_t fileFlags = GetU32(r + 48);
+    ple->ple_Flags = fileFlags & ~(kFileFadeInCurve2 | kFileFadeOutCurve2);
+    if ((fileFlags & kFileFadeInCurve2) != 0) ple->ple_MixFlags |= PLE_MIX_COSINE_START_FADE;
+    if ((fileFlags & kFileFadeOutCurve2) != 0) ple->ple_MixFlags |= PLE_MIX_COSINE_END_FADE;
     ple->ple_ForeColor = GetU32(r + 52);
     ple->ple_BackColor = GetU32(r + 56);
     ple->ple_GroupNumber = GetI32(r + 60);
@@ -698,6 +716,17 @@ bool ObjectReader::Chunk(const MMCKINFO& ck) {
         const uint32_t word3 = GetI32(set + 16) != 0 ? GetU32(set + 12) : 0;
         ple_->ple_ActiveFXFlags = CEffFlags(GetU32(set), GetU32(set + 4), GetU32(set + 8), word3);
         ple_->ple_Flags |= PLE_NEEDS_REDRAW;
+        return true;
+    }
+    if (id == Id("omix")) {
+        uint8_t mix[kObjectMixSize] = {};
+        if (!Record(ck, mix, sizeof mix)) return false;
+        // Values out of their ranges are brought into them (a balance that is no number is centred).
+        const float balance = GetF32(mix);
+        ple_->ple_Balance = std::isfinite(balance) ? std::clamp(balance, -1.0f, 1.0f) : 0.0f;
+        ple_->ple_StartFadeShape = std::clamp(GetI32(mix + 4), -kFadeShapeLimit, kFadeShapeLimit);
+        ple_->ple_EndFadeShape = std::clamp(GetI32(mix + 8), -kFadeShapeLimit, kFadeShapeLimit);
+        ple_->ple_TailWord = GetU32(mix + 12);
         return true;
     }
     if (id == Id("otrn")) {

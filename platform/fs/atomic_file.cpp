@@ -23,6 +23,17 @@ constexpr std::string_view kTag = ".vcsave-";
 
 std::atomic<uint64_t> gTempCounter{0};
 std::atomic<int> gFailNextRename{0};
+std::atomic<int> gRenamesBeforeFailure{0};
+
+// The injected failure of this commit's rename, or 0.
+int TakeInjectedRenameFailure() {
+    if (gFailNextRename.load() == 0) return 0;
+    if (gRenamesBeforeFailure.load() > 0) {
+        gRenamesBeforeFailure.fetch_sub(1);
+        return 0;
+    }
+    return gFailNextRename.exchange(0);
+}
 
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -86,7 +97,12 @@ bool SetErr(int* err, int e) {
 
 }  // namespace
 
-void FailNextAtomicRenameForTests(int err) { gFailNextRename.store(err); }
+void FailNextAtomicRenameForTests(int err) { FailAtomicRenameAfterForTests(0, err); }
+
+void FailAtomicRenameAfterForTests(int passing, int err) {
+    gRenamesBeforeFailure.store(passing > 0 ? passing : 0);
+    gFailNextRename.store(err);
+}
 
 bool IsAtomicWriteTempName(std::string_view name) { return PidOfTempName(name) != 0; }
 
@@ -187,7 +203,7 @@ bool AtomicFileWriter::Commit(int* err) {
     if (e == 0 && ::fdatasync(fd_) != 0) e = errno;
     if (::close(fd_) != 0 && e == 0) e = errno;
     fd_ = -1;
-    if (e == 0) e = gFailNextRename.exchange(0);
+    if (e == 0) e = TakeInjectedRenameFailure();
     if (e == 0 && !RenamePath(temp_, target_, replace_, &e) && e == 0) e = EIO;
     if (e != 0) {
         ::unlink(temp_.c_str());

@@ -75,6 +75,9 @@ bool WriteFileAtomically(const std::string& target, std::string_view bytes,
 // For tests: the next Commit in this process fails at its rename with `err`
 // (0 withdraws it), as a full or failing disk would make it fail.
 void FailNextAtomicRenameForTests(int err);
+// The same for the commit after `passing` more that succeed (a save of two
+// files whose second rename fails).
+void FailAtomicRenameAfterForTests(int passing, int err);
 
 // True for a name this writer gives its temporary files.
 bool IsAtomicWriteTempName(std::string_view name);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <iterator>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 #include <cmath>
@@ -35,6 +36,7 @@
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/project_lookup_services.h"
+#include "model/arrangement/project_teardown.h"
 #include "model/arrangement/sample_base.h"
 #include "model/projects/clips/clip_projects.h"
 #include "model/projects/project_save.h"
@@ -224,7 +226,34 @@ DspObjectHandle MakeDspObjectHandle(PlayListEntry* ple) {
 
 // ---- samples
 
+namespace {
+
+// The sample accesses alive; lock order: g_accessesLock, then an access's own lock.
+std::mutex g_accessesLock;
+std::vector<CSampleAccess*>& Accesses() {
+    static auto* accesses = new std::vector<CSampleAccess*>();  // never destroyed: projects may be freed during exit
+    return *accesses;
+}
+
+void FreePointersOfFreedProject(ProjektInfo* pi) {
+    std::lock_guard<std::mutex> guard(g_accessesLock);
+    for (CSampleAccess* access : Accesses()) access->FreePointersOf(pi);
+}
+
+[[maybe_unused]] const bool g_pointersReleased = AddProjektTracksReleaseHook(FreePointersOfFreedProject);
+
+}  // namespace
+
+CSampleAccess::CSampleAccess() {
+    std::lock_guard<std::mutex> guard(g_accessesLock);
+    Accesses().push_back(this);
+}
+
 CSampleAccess::~CSampleAccess() {
+    std::lock_guard<std::mutex> guard(g_accessesLock);
+    std::vector<CSampleAccess*>& accesses = Accesses();
+    accesses.erase(std::remove(accesses.begin(), accesses.end(), this), accesses.end());
+    // What is left points into projects that still exist.
     for (const Opened& o : opened_) FreeVPointer(o.pointer);
 }
 

@@ -175,9 +175,15 @@ DspProjectHandle MakeDspProjectHandle(ProjektInfo* project);
 DspTrackHandle MakeDspTrackHandle(SampleInfo* track);
 DspObjectHandle MakeDspObjectHandle(PlayListEntry* object);
 
+// Keeps the pointers it opened until the host goes, or until their project
+// is freed (through whichever path): then they are freed while its tracks
+// still exist, so the host never frees a pointer into a freed track.
 class CSampleAccess final : public ISampleAccess {
 public:
+    CSampleAccess();
     ~CSampleAccess() override;
+    CSampleAccess(const CSampleAccess&) = delete;
+    CSampleAccess& operator=(const CSampleAccess&) = delete;
     VPointer* OpenSamplePointer(const DspTrackHandle* track, int64_t start, int64_t end, const char* mode,
                                 int32_t a, int32_t b) override;
     float ReadFloat(VPointer* pointer) override;

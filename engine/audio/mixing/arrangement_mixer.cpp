@@ -106,12 +106,13 @@ bool TrackNeedsMix(const ProjektInfo* pi, const SampleInfo* track) {
 
 // A multichannel track plays into the channel set that the surround panner
 // mixes down to the output; without the panner it is not heard. Said once per
-// project, not per buffer.
-const ProjektInfo* g_multichannelNoted = nullptr;
+// project, not per buffer: the mark lives in the project's record, so a
+// project made later (at whatever address) is told again.
+constexpr uint32_t kAudioNoteMultichannel = 0x1;
 
 void NoteMultichannelTrack(const Piece& p, int32_t index) {
-    if (p.channels <= 2 || g_multichannelNoted == p.pi) return;
-    g_multichannelNoted = p.pi;
+    if (p.channels <= 2 || (p.pi->pi_AudioNotes & kAudioNoteMultichannel) != 0) return;
+    p.pi->pi_AudioNotes |= kAudioNoteMultichannel;
     AudioTrace("MixTracks: multichannel track %d not heard: the surround panner is not available", index);
 }
 

@@ -59,13 +59,57 @@ TEST_F(ObjectMovesTest, LinkedPartsMoveByTheirOptionWord) {
     EXPECT_EQ(a->ple_EndZeit, 3100);
     EXPECT_EQ(tail->ple_StartZeit, 3100);
     EXPECT_EQ(tail->ple_EndZeit, 3600);
-    // The preceding part: the object moves whole and the part with it.
+    // The preceding part: the start edge moves (the end stays) and the part with it.
     EXPECT_EQ(ShiftObjectWithPrevLink(movie_, 100, a, 20), 100);
     EXPECT_EQ(GetMoveOptionWord(kMoveWithNextLink), 0);
+    EXPECT_EQ(GetMoveOptionWord(kMoveWithPrevLink), 1);
     EXPECT_EQ(head->ple_StartZeit, 1100);
+    EXPECT_EQ(head->ple_EndZeit, 2100);
     EXPECT_EQ(a->ple_StartZeit, 2100);
-    EXPECT_EQ(a->ple_EndZeit, 3200);
+    EXPECT_EQ(a->ple_StartSample, 100);
+    EXPECT_EQ(a->ple_EndZeit, 3100);
     EXPECT_EQ(tail->ple_StartZeit, 3100);
+    // The whole move that the audio/video offset uses keeps the length.
+    EXPECT_EQ(MoveObjectWithPrevLinkedPart(movie_, 100, a, nullptr, 16), 100);
+    EXPECT_EQ(head->ple_StartZeit, 1200);
+    EXPECT_EQ(a->ple_StartZeit, 2200);
+    EXPECT_EQ(a->ple_EndZeit, 3200);
+    EXPECT_EQ(a->ple_StartSample, 100);
+}
+
+// A video with its sound grouped below, the sound playing at twice its
+// speed: trimming the video's start trims the sound's with it, each media
+// start at its own rate, and both ends stay.
+TEST_F(ObjectMovesTest, StartTrimTakesTheGroupAtItsOwnRate) {
+    PlayListEntry* video = Add(1, 1000, 5000, SI_FLAG_VIDEO, 7);
+    PlayListEntry* audio = Add(4, 1000, 5000, SI_FLAG_RAM, 7);
+    PlayListEntry* later = Add(4, 6000, 7000, SI_FLAG_RAM, 7);
+    SetPlayListEntryTSPSResParams(audio, 2.0, 0.0, TSPS_RES_FLAG_USER_DEFINED_EFFECT, movie_);
+    audio->ple_OrigStartSample = 0;
+    audio->ple_OrigEndSample = 8000;
+    ApplyObjectStretch(movie_, audio, 0);
+    ASSERT_EQ(audio->ple_EndSample, 4000);
+
+    EXPECT_EQ(ShiftObjectWithPrevLink(movie_, 1000, video, 16), 1000);
+    for (PlayListEntry* o : {video, audio}) {
+        EXPECT_EQ(o->ple_StartZeit, 2000);
+        EXPECT_EQ(o->ple_EndZeit, 5000);
+        EXPECT_EQ(o->ple_StartSample, 1000);
+        EXPECT_EQ(o->ple_EndSample, 4000);
+    }
+    EXPECT_NEAR(audio->ple_OrigStartSample, 2000, 1);
+    EXPECT_NEAR(audio->ple_OrigEndSample, 8000, 1);
+    EXPECT_EQ(later->ple_StartZeit, 6000);
+    EXPECT_TRUE(CheckObjectStretchConsistency(audio, 2.0, __FILE__, __LINE__, "test"));
+    // Back past the media's first sample: limited to it, for both.
+    EXPECT_EQ(ShiftObjectWithPrevLink(movie_, -1500, video, 16), -1000);
+    EXPECT_EQ(video->ple_StartZeit, 1000);
+    EXPECT_EQ(audio->ple_StartSample, 0);
+    EXPECT_NEAR(audio->ple_OrigStartSample, 0, 1);
+    // Never to nothing: one sample stays.
+    EXPECT_EQ(ShiftObjectWithPrevLink(movie_, 9000, video, 16), 3999);
+    EXPECT_EQ(video->ple_EndZeit - video->ple_StartZeit, 1);
+    EXPECT_EQ(audio->ple_EndZeit - audio->ple_StartZeit, 1);
 }
 
 TEST_F(ObjectMovesTest, MediaMovesAgainstThePosition) {

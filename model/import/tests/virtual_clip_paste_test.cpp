@@ -51,4 +51,32 @@ TEST_F(PasteIntoTracksTest, EmptyClipTracksBeyondTheLastTrackLoseNothing) {
     EXPECT_EQ(ObjectsOn(kTrackCount - 1), (Spans{{1000, 1300}}));
 }
 
+// The third copy cannot be made: nothing is pasted, nothing is left over
+// (the objects made so far are freed with their media lock), the movie's
+// change count stays; with copies working again the paste is whole.
+TEST_F(PasteIntoTracksTest, ACopyThatFailsPastesNothing) {
+    ProjektInfo* clip = CreateMovie("Clip", 2);
+    ASSERT_NE(clip, nullptr);
+    PlayListEntry* first = Add(0, 100, 600, SI_FLAG_RAM, 0, clip);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(Add(0, 700, 900, SI_FLAG_RAM, 0, clip), nullptr);
+    ASSERT_NE(Add(1, 100, 400, SI_FLAG_RAM, 0, clip), nullptr);
+    const int32_t users = first->ple_SampleInfo->si_Users;
+    const int32_t changes = GetChangeCount(movie_);
+    static int copies;
+    copies = 0;
+    SetPasteObjectCopyForTests([](const PlayListEntry* o) { return ++copies == 3 ? nullptr : DuplicatePlayListEntry(o); });
+    EXPECT_FALSE(PasteProjectIntoTracks(movie_, 5000, 0, clip));
+    SetPasteObjectCopyForTests(nullptr);
+    EXPECT_EQ(copies, 3);
+    EXPECT_TRUE(ObjectsOn(0).empty());
+    EXPECT_TRUE(ObjectsOn(1).empty());
+    EXPECT_EQ(first->ple_SampleInfo->si_Users, users);
+    EXPECT_EQ(GetChangeCount(movie_), changes);
+
+    EXPECT_TRUE(PasteProjectIntoTracks(movie_, 5000, 0, clip));
+    EXPECT_EQ(ObjectsOn(0), (Spans{{5000, 5500}, {5600, 5800}}));
+    EXPECT_EQ(ObjectsOn(1), (Spans{{5000, 5300}}));
+}
+
 }  // namespace

@@ -13,6 +13,16 @@
 #include <string>
 #include <vector>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <optional>
+#include <random>
+#include <thread>
+
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/sample_memory.h"
@@ -26,6 +36,7 @@
 #include "model/projects/wave/file_checksum.h"
 #include "model/projects/wave/tests/audio_project_test_support.h"
 #include "model/projects/wave/wave_project_writer.h"
+#include "platform/fs/atomic_file.h"
 
 namespace audio_project_file_test {
 
@@ -283,6 +294,160 @@ TEST_F(AudioProjectFileTest, ALoadedHdpSavedAgainWritesItsChangedPagesIntoItsOwn
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(Frames16(again), want);
     DeleteProjekt(again);
+}
+
+// Every sample of the project's channels set to v.
+void Fill(ProjektInfo* pi, int16_t v) {
+    for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
+        for (auto* be = ListFirstAs<BlockEntry>(&si->si_Blocks); be != nullptr; be = ListNextAs(be)) {
+            auto* values = reinterpret_cast<int16_t*>(be->be_Memory);
+            std::fill(values, values + be->be_ByteCount / 2, v);
+        }
+}
+
+// The ".HDP" and the wave file it names agree: its kept fingerprint is the wave file's.
+bool PairMatches(const std::string& hdp) {
+    const std::optional<AudioProjectChunks> c = ReadAudioProjectChunks(hdp);
+    if (!c || !c->header || !c->mcso) return false;
+    CFileChecksum sum;
+    return SUCCEEDED(sum.Compute(RecordNameAt(*c->header, kHeaderFirstDataFileAt))) &&
+           *c->mcso == std::string(sum.Bytes().begin(), sum.Bytes().end());
+}
+
+// A save whose wave file or ".HDP" cannot be put in place (a full disk at
+// either rename) leaves both files byte for byte as they were and nothing
+// beside them; the older pair loads with its own samples.
+TEST_F(AudioProjectFileTest, AFailedSaveLeavesThePairAsItWas) {
+    ProjektInfo* pi = MakeRecording("Pair.HDP", 1, false, 3000);
+    ASSERT_NE(pi, nullptr);
+    const std::string path = TempPath("Pair.HDP"), wave = TempPath("Pair.WAV");
+    Fill(pi, 11);
+    ASSERT_TRUE(SaveHdpProject(pi, path, false));
+    const std::string hdpBefore = ReadAll(path), waveBefore = ReadAll(wave);
+    const std::vector<std::string> files = FilesInTempFolder();
+    Fill(pi, 22);
+    struct Case {
+        const char* what;
+        int passing;  // renames that still succeed
+    } cases[] = {{"the wave file's rename fails", 0}, {"the .HDP's rename fails", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plat::FailAtomicRenameAfterForTests(c.passing, ENOSPC);
+        EXPECT_FALSE(SaveHdpProject(pi, path, false));
+        plat::FailNextAtomicRenameForTests(0);
+        EXPECT_TRUE(ReadAll(path) == hdpBefore);
+        EXPECT_TRUE(ReadAll(wave) == waveBefore);
+        EXPECT_EQ(FilesInTempFolder(), files);
+        ProjektInfo* back = LoadAudioProjectFile(path);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(Frames16(back), std::vector<int16_t>(3000, 11));
+        back->pi_Flags |= PI_FLAG_KEEP_FILES;
+        DeleteProjekt(back);
+    }
+    ASSERT_TRUE(SaveHdpProject(pi, path, false));
+    EXPECT_TRUE(PairMatches(path));
+    EXPECT_EQ(FilesInTempFolder(), files);
+    ProjektInfo* back = LoadAudioProjectFile(path);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(Frames16(back), std::vector<int16_t>(3000, 22));
+    back->pi_Flags |= PI_FLAG_KEEP_FILES;
+    DeleteProjekt(back);
+}
+
+// The moment a kill leaves behind when it lands between the two renames:
+// the old ".HDP", the new wave file in its place and the old one under its
+// second name. The loader takes the older pair, whole, and nothing else.
+TEST_F(AudioProjectFileTest, ASaveCutOffBetweenItsRenamesLoadsTheOlderPair) {
+    ProjektInfo* pi = MakeRecording("Cut.HDP", 1, false, 3000);
+    ProjektInfo* other = MakeRecording("Newer.HDP", 1, false, 3000);
+    ASSERT_NE(pi, nullptr);
+    ASSERT_NE(other, nullptr);
+    const std::string path = TempPath("Cut.HDP"), wave = TempPath("Cut.WAV");
+    Fill(pi, 5);
+    Fill(other, 6);
+    ASSERT_TRUE(SaveHdpProject(pi, path, false));
+    ASSERT_TRUE(SaveHdpProject(other, TempPath("Newer.HDP"), false));
+    const std::string backup = HdpWaveBackupPath(wave);
+    EXPECT_EQ(backup, TempPath(".Cut.WAV.vcprev"));
+    std::filesystem::rename(wave, backup);
+    std::filesystem::copy_file(TempPath("Newer.WAV"), wave);
+    EXPECT_FALSE(PairMatches(path));
+    ProjektInfo* back = LoadAudioProjectFile(path);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(Frames16(back), std::vector<int16_t>(3000, 5));
+    EXPECT_TRUE(PairMatches(path));
+    EXPECT_FALSE(std::filesystem::exists(backup));
+    back->pi_Flags |= PI_FLAG_KEEP_FILES;
+    DeleteProjekt(back);
+
+    // A backup that is not the older pair's own wave file is no older pair:
+    // it and the wave file the ".HDP" names are left as they are.
+    const std::string newer = ReadAll(TempPath("Newer.WAV"));
+    WriteAll(backup, newer);
+    WriteAll(wave, newer);
+    back = LoadAudioProjectFile(path);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(Frames16(back), std::vector<int16_t>(3000, 6));
+    EXPECT_TRUE(ReadAll(backup) == newer);
+    EXPECT_TRUE(ReadAll(wave) == newer);
+    back->pi_Flags |= PI_FLAG_KEEP_FILES;
+    DeleteProjekt(back);
+}
+
+// A child process saves the project over and over, each save with samples
+// of its own value, and is killed at a random moment of a later save (after
+// it told of its first one), for a bounded number of rounds. Wherever the
+// kill lands, the pair on disk loads, its ".HDP" matches its wave file, and
+// the samples are those of one whole save.
+TEST_F(AudioProjectFileTest, APairKilledAtAnyMomentOfItsSaveLoadsAndMatches) {
+    ProjektInfo* pi = MakeRecording("Killed.HDP", 1, false, 20000);
+    ASSERT_NE(pi, nullptr);
+    const std::string path = TempPath("Killed.HDP");
+    Fill(pi, 0);
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(SaveHdpProject(pi, path, false));
+    // Kills land anywhere within about two saves.
+    const auto span = std::max<int64_t>(
+        200, 2 * std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count());
+    std::mt19937 random(82);
+    int16_t latest = 0;
+    constexpr int kRounds = 25;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        int saved[2];
+        ASSERT_EQ(::pipe(saved), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(saved[0]);
+            for (int16_t g = static_cast<int16_t>(latest + 1); g < 30000; ++g) {
+                Fill(pi, g);
+                if (SaveHdpProject(pi, path, false) && ::write(saved[1], "s", 1) != 1) break;
+            }
+            ::_exit(0);
+        }
+        ::close(saved[1]);
+        pollfd first{saved[0], POLLIN, 0};
+        char byte = 0;
+        const bool told = ::poll(&first, 1, 30000) == 1 && ::read(saved[0], &byte, 1) == 1;
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int64_t>(0, span)(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ::close(saved[0]);
+        ASSERT_TRUE(told) << "the child never finished a save";
+        std::string error;
+        ProjektInfo* back = LoadAudioProjectFile(path, &error);
+        ASSERT_NE(back, nullptr) << error;
+        EXPECT_TRUE(PairMatches(path));
+        const std::vector<int16_t> frames = Frames16(back);
+        ASSERT_EQ(frames.size(), 20000u);
+        EXPECT_EQ(std::count(frames.begin(), frames.end(), frames[0]), 20000) << "samples of two saves";
+        EXPECT_GT(frames[0], latest);
+        latest = frames[0];
+        back->pi_Flags |= PI_FLAG_KEEP_FILES;
+        DeleteProjekt(back);
+    }
 }
 
 TEST_F(AudioProjectFileTest, AnHdpWithoutParentVideoOrSourceWritesNeitherAndAForeignWaveFileIsNeverOverwritten) {

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 
@@ -39,6 +41,7 @@
 #include "model/records/placeholder_info.h"
 #include "model/records/project_clock.h"
 #include "model/records/range_list_entry.h"
+#include "model/records/track_mix_state.h"
 #include "model/records/tests/support/riff_fixture.h"
 #include "model/undo/range_list.h"
 
@@ -260,6 +263,108 @@ TEST_F(ProjectFileTest, ArrangementComesBackEqualAndSavesToTheSameBytes) {
     const std::string again = TempPath("Again.ZUZ");
     ASSERT_TRUE(SaveProjectFile(back, again, 0, &error)) << error;
     EXPECT_EQ(FirstDifference(first, riff_fixture::ReadBytes(again)), std::string::npos);
+}
+
+// What the mixer hears of an object (and of its track's phase switch), as
+// one text: a setting lost or taken for another shows by name.
+std::string AudibleSettings(const PlayListEntry* o, const SampleInfo* track) {
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "fade in %d cosine %d shape %d | fade out %d cosine %d shape %d | balance %.4f | volume %d | "
+                  "muted %d | tail %u | invert %d | curve switches %08x %08x %08x %08x",
+                  o->ple_StartOffset, (o->ple_MixFlags & PLE_MIX_COSINE_START_FADE) != 0, o->ple_StartFadeShape,
+                  o->ple_EndOffset, (o->ple_MixFlags & PLE_MIX_COSINE_END_FADE) != 0, o->ple_EndFadeShape,
+                  static_cast<double>(o->ple_Balance), o->ple_Volume, (o->ple_Flags & PLE_MUTED) != 0, o->ple_TailWord,
+                  (track->si_TrackFlags & kTrackInvertLeft) != 0, o->ple_CurveFXFlags.GetDWord(0),
+                  o->ple_CurveFXFlags.GetDWord(1), o->ple_CurveFXFlags.GetDWord(2), o->ple_CurveFXFlags.GetDWord(3));
+    std::string text = line;
+    for (auto* c = ListFirstAs<ObjectCurve>(const_cast<NodeList*>(&o->ple_CurveList)); c != nullptr; c = ListNextAs(c)) {
+        text += " | curve " + std::to_string(c->oc_EffectId) + ":";
+        for (const CurvePoint& point : c->oc_Points)
+            text += " " + std::to_string(point.Position) + "/" + std::to_string(point.Level) + "/" +
+                    std::to_string(point.Second);
+    }
+    return text;
+}
+
+// Every audible setting of an audio object survives the movie's save and
+// load: one setting per row over the defaults, and every row compares all of
+// them, so a setting lost, or read back as another, fails its row.
+TEST_F(ProjectFileTest, EveryAudibleSettingOfAnObjectComesBack) {
+    ProjektInfo* vip = KitchenSink();
+    SampleInfo* track = ListFirstAs<SampleInfo>(&vip->pi_SampleInfoList);
+    PlayListEntry* object = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList);
+    ASSERT_NE(object, nullptr);
+    auto cosineIn = [](PlayListEntry* o) { o->ple_MixFlags |= PLE_MIX_COSINE_START_FADE; };
+    auto cosineOut = [](PlayListEntry* o) { o->ple_MixFlags |= PLE_MIX_COSINE_END_FADE; };
+    auto curve = [](PlayListEntry* o, int32_t id, std::vector<CurvePoint> points) {
+        ObjectCurve* c = ORFXFindOrCreateCurve(o, id, nullptr, nullptr);
+        for (const CurvePoint& point : points) AddCurvePoint(c, point);
+        o->ple_CurveFXFlags.Include(CEffFlags::FromFlagNumber(id));
+    };
+    struct Row {
+        const char* name;
+        std::function<void(PlayListEntry*, SampleInfo*)> set;
+    };
+    const std::vector<Row> rows = {
+        {"linear fade in", [](PlayListEntry* o, SampleInfo*) { o->ple_StartOffset = 800; }},
+        {"cosine fade in", [&](PlayListEntry* o, SampleInfo*) { o->ple_StartOffset = 800; cosineIn(o); }},
+        {"fade in shaped -100", [](PlayListEntry* o, SampleInfo*) { o->ple_StartOffset = 800; o->ple_StartFadeShape = -100; }},
+        {"fade in shaped 37", [](PlayListEntry* o, SampleInfo*) { o->ple_StartOffset = 800; o->ple_StartFadeShape = 37; }},
+        {"cosine fade in shaped 100",
+         [&](PlayListEntry* o, SampleInfo*) { o->ple_StartOffset = 800; o->ple_StartFadeShape = 100; cosineIn(o); }},
+        {"linear fade out", [](PlayListEntry* o, SampleInfo*) { o->ple_EndOffset = 600; }},
+        {"cosine fade out", [&](PlayListEntry* o, SampleInfo*) { o->ple_EndOffset = 600; cosineOut(o); }},
+        {"fade out shaped -55", [](PlayListEntry* o, SampleInfo*) { o->ple_EndOffset = 600; o->ple_EndFadeShape = -55; }},
+        {"cosine fades at both ends, shaped",
+         [&](PlayListEntry* o, SampleInfo*) {
+             o->ple_StartOffset = 800;
+             o->ple_EndOffset = 600;
+             o->ple_StartFadeShape = -20;
+             o->ple_EndFadeShape = 80;
+             cosineIn(o);
+             cosineOut(o);
+         }},
+        {"balance left", [](PlayListEntry* o, SampleInfo*) { o->ple_Balance = -1.0f; }},
+        {"balance 0.35 right", [](PlayListEntry* o, SampleInfo*) { o->ple_Balance = 0.35f; }},
+        {"silent", [](PlayListEntry* o, SampleInfo*) { o->ple_Volume = 0; }},
+        {"unity volume", [](PlayListEntry* o, SampleInfo*) { o->ple_Volume = 0xFFFF; }},
+        {"muted", [](PlayListEntry* o, SampleInfo*) { o->ple_Flags |= PLE_MUTED; }},
+        {"effects ring out", [](PlayListEntry* o, SampleInfo*) { o->ple_TailWord = 1; }},
+        {"phase of the track inverted", [](PlayListEntry*, SampleInfo* t) { t->si_TrackFlags |= kTrackInvertLeft; }},
+        {"volume key frames", [&](PlayListEntry* o, SampleInfo*) { curve(o, RFX_VOLUME, {{0, 100, 0, 0.0}, {2000, 30000, 0, 0.5}, {3999, 0, 0, 1.0}}); }},
+        {"panorama key frames", [&](PlayListEntry* o, SampleInfo*) { curve(o, RFX_PANORAMA, {{100, -32768, 0, 0.0}, {3000, 32767, 0, 1.0}}); }},
+    };
+    const std::string defaults = AudibleSettings(object, track);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Back to the defaults, then this row's setting.
+        object->ple_StartOffset = object->ple_EndOffset = 0;
+        object->ple_MixFlags &= ~(PLE_MIX_COSINE_START_FADE | PLE_MIX_COSINE_END_FADE);
+        object->ple_StartFadeShape = object->ple_EndFadeShape = 0;
+        object->ple_Balance = 0.0f;
+        object->ple_Volume = 0x7000;
+        object->ple_Flags &= ~PLE_MUTED;
+        object->ple_TailWord = 0;
+        track->si_TrackFlags &= ~kTrackInvertLeft;
+        for (int32_t id : {RFX_VOLUME, RFX_PANORAMA}) {
+            if (ObjectCurve* c = ORFXFindCurve(object, id)) ORFXDeleteCurve(object, c);
+            object->ple_CurveFXFlags.Exclude(CEffFlags::FromFlagNumber(id));
+        }
+        ASSERT_EQ(AudibleSettings(object, track), defaults);
+        row.set(object, track);
+        const std::string expected = AudibleSettings(object, track);
+        ASSERT_NE(expected, defaults);
+        std::string error;
+        ASSERT_TRUE(SaveProjectFile(vip, path_, 0, &error)) << error;
+        ProjektInfo* back = LoadVirtualProjectFile(path_, kLoadAllowOpenDuplicate, &error);
+        ASSERT_NE(back, nullptr) << error;
+        SampleInfo* backTrack = ListFirstAs<SampleInfo>(&back->pi_SampleInfoList);
+        const PlayListEntry* backObject = ListFirstAs<PlayListEntry>(&backTrack->si_PlayListEntryList);
+        ASSERT_NE(backObject, nullptr);
+        EXPECT_EQ(AudibleSettings(backObject, backTrack), expected);
+        DeleteProjekt(back);
+    }
 }
 
 TEST_F(ProjectFileTest, MediaAreOpenedFromTheirFilesWhenNotOpen) {
@@ -574,6 +679,56 @@ TEST_F(ProjectFileTest, OpeningAMovieFileLoadsAllItsMovies) {
     EXPECT_EQ(LoadVirtualProjectFile(damaged, kLoadAllowOpenDuplicate), nullptr);
     EXPECT_TRUE(Counts() == counts);
     EXPECT_TRUE(ple_test::TakeObjectMemory() == memory);
+}
+
+// A movie closed after "Cancel" takes the media only it opened with it; the
+// movie kept holds none of them.
+TEST_F(ProjectFileTest, AMovieClosedAfterCancelReleasesTheMediaOnlyItOpened) {
+    MovieFileContents contents = TwoMoviesAndAMenu();
+    const std::string mvp = TempPath("Cancelled.MVP");
+    ASSERT_TRUE(SaveMovieProjectFile(contents, mvp));
+    // The kitchen sink and its media go; an empty movie of its name and folder stays open.
+    std::vector<ProjektInfo*> media;
+    for (auto* pi = ListFirstAs<ProjektInfo>(&GetSampleBase()->sb_ProjektList); pi != nullptr; pi = ListNextAs(pi))
+        media.push_back(pi);
+    DeleteProjekt(contents.movies[0]);
+    for (ProjektInfo* pi : media) DeleteProjekt(pi);
+    ProjektParams p = VirtualParams("Sink.ZUZ");
+    const std::string folder = TempFolder();
+    p.pp_DirName = folder.c_str();
+    ASSERT_NE(CreateProjekt(&p, 0), nullptr);
+    const ProjectCounts before = Counts();
+    const ple_test::ObjectMemory memory = ple_test::TakeObjectMemory();
+
+    requesters_.Reset();
+    requesters_.Script(RequesterAction::Press(2));
+    std::vector<ProjektInfo*> movies = LoadMovieProjectFile(mvp);
+    ASSERT_EQ(movies.size(), 1u);
+    EXPECT_STREQ(movies[0]->pi_FileName, "Zweiter.ZUZ");
+    EXPECT_EQ(Counts().virtualProjects, before.virtualProjects + 1);
+    EXPECT_EQ(Counts().wave, before.wave);
+    DeleteProjekt(movies[0]);
+    EXPECT_TRUE(ple_test::TakeObjectMemory() == memory);
+
+    // With "New name" the movie stays, and so do its media.
+    requesters_.Script(RequesterAction::Press(1));
+    movies = LoadMovieProjectFile(mvp);
+    ASSERT_EQ(movies.size(), 2u);
+    EXPECT_EQ(Counts().wave, before.wave + 2);
+}
+
+// A header record too short for the fields a project is made from is a cut
+// file, not a project of defaults.
+TEST_F(ProjectFileTest, AHeaderRecordCutShortLoadsNothing) {
+    const ProjectCounts counts = Counts();
+    const std::string cut = TempPath("Short.ZUZ");
+    for (size_t size : {5u, 19u}) {
+        riff_fixture::WriteBytes(cut, riff_fixture::Form("KTRV", riff_fixture::Chunk("SVIP", std::string(size, '\x01'))));
+        std::string error;
+        EXPECT_EQ(LoadVirtualProjectFile(cut, 0, &error), nullptr) << size;
+        EXPECT_NE(error.find("cut short"), std::string::npos) << size << ": " << error;
+        EXPECT_TRUE(Counts() == counts) << size;
+    }
 }
 
 // A movie that is open already is not loaded a second time under its name

@@ -53,7 +53,7 @@ protected:
     PlayListEntry* KitchenSink() {
         PlayListEntry* p = AddObject(1000, 5000, 200);
         p->ple_HotOffset = 77;
-        p->ple_Flags = 0x02000000 | PLE_LOOP_ON | PLE_NEEDS_REDRAW;  // the disabled bit survives
+        p->ple_Flags = PLE_MUTED | PLE_LOOP_ON | PLE_NEEDS_REDRAW;
         p->ple_ForeColor = 0x112233;
         p->ple_BackColor = 0x445566;
         p->ple_GroupNumber = 12;
@@ -275,30 +275,35 @@ TEST_F(ObjectFileTest, KitchenSinkObjectComesBackEqualAndRewritesTheSameBytes) {
     EXPECT_NE(first.find(std::string("tnf2\x04\0\0\0abc\0", 12)), std::string::npos);
 }
 
-// The flag word carries the fade-out curve "*default2" in bit 0x04000000 (as
-// files of the format do) next to the disabled bit 0x02000000; the fade-in
-// curve has no place in the record.
-TEST_F(ObjectFileTest, FadeOutCurveTravelsInTheFlagWord) {
+// The flag word carries the fade curves "*default2" in bits 0x02000000 (in)
+// and 0x04000000 (out), the bits edit decision lists give them; the disabled
+// mark of a temporary object shares the in-memory bit 0x02000000 of
+// ple_Flags and is not saved, so it never reads back as a fade curve.
+TEST_F(ObjectFileTest, FadeCurvesTravelInTheFlagWord) {
     PlayListEntry* sink = KitchenSink();
-    sink->ple_Flags |= PLE_DISABLED;
-    sink->ple_MixFlags |= PLE_MIX_COSINE_START_FADE | PLE_MIX_COSINE_END_FADE;
     const std::string path = TempPath("fades.vip");
-    Write(path, {sink}, track_, movie_);
-    const std::string bytes = riff_fixture::ReadBytes(path);
-    const size_t objc = bytes.find("objc");
-    ASSERT_NE(objc, std::string::npos);
-    const auto flagByte3 = static_cast<uint8_t>(bytes[objc + 8 + 48 + 3]);
-    EXPECT_EQ(flagByte3 & 0x06, 0x06);  // disabled and fade-out curve
-    std::vector<PlayListEntry*> back = Read(path, backTrack_, Context());
-    ASSERT_EQ(back.size(), 1u);
-    ASSERT_NE(back[0], nullptr);
-    EXPECT_EQ(back[0]->ple_Flags, sink->ple_Flags);
-    EXPECT_NE(back[0]->ple_MixFlags & PLE_MIX_COSINE_END_FADE, 0u);
-    EXPECT_EQ(back[0]->ple_MixFlags & PLE_MIX_COSINE_START_FADE, 0u);
-    // Without the curve the bit stays clear.
-    sink->ple_MixFlags &= ~PLE_MIX_COSINE_END_FADE;
-    Write(path, {sink}, track_, movie_);
-    EXPECT_EQ(static_cast<uint8_t>(riff_fixture::ReadBytes(path)[objc + 8 + 48 + 3]) & 0x04, 0);
+    struct Case {
+        uint32_t mix;
+        uint32_t disabled;
+        uint8_t byte3;
+    };
+    for (const Case& c : {Case{PLE_MIX_COSINE_START_FADE | PLE_MIX_COSINE_END_FADE, 0, 0x06},
+                          Case{PLE_MIX_COSINE_START_FADE, 0, 0x02}, Case{PLE_MIX_COSINE_END_FADE, 0, 0x04},
+                          Case{0, PLE_DISABLED, 0x00}, Case{PLE_MIX_COSINE_END_FADE, PLE_DISABLED, 0x04}}) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.mix << " " << c.disabled);
+        sink->ple_MixFlags = (sink->ple_MixFlags & ~(PLE_MIX_COSINE_START_FADE | PLE_MIX_COSINE_END_FADE)) | c.mix;
+        sink->ple_Flags = (sink->ple_Flags & ~PLE_DISABLED) | c.disabled;
+        Write(path, {sink}, track_, movie_);
+        const std::string bytes = riff_fixture::ReadBytes(path);
+        const size_t objc = bytes.find("objc");
+        ASSERT_NE(objc, std::string::npos);
+        EXPECT_EQ(static_cast<uint8_t>(bytes[objc + 8 + 48 + 3]) & 0x06, c.byte3);
+        std::vector<PlayListEntry*> back = Read(path, backTrack_, Context());
+        ASSERT_EQ(back.size(), 1u);
+        ASSERT_NE(back[0], nullptr);
+        EXPECT_EQ(back[0]->ple_Flags, sink->ple_Flags & ~PLE_DISABLED);
+        EXPECT_EQ(back[0]->ple_MixFlags & (PLE_MIX_COSINE_START_FADE | PLE_MIX_COSINE_END_FADE), c.mix);
+    }
 }
 
 TEST_F(ObjectFileTest, WriterLeavesOutWhatItsFlagsSay) {

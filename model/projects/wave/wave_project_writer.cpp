@@ -187,6 +187,16 @@ bool WriteWaveChunks(ProjektInfo* pi, plat::MmioFile& file, const std::string& p
 }
 
 bool WriteWaveProjectFile(const std::string& path, ProjektInfo* pi) {
+    plat::AtomicFileWriter writer;
+    if (!PrepareWaveProjectFile(writer, path, pi)) return false;
+    if (!writer.Commit()) {
+        TraceLevel(4, "WriteWaveProjectFile: %s not written\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool PrepareWaveProjectFile(plat::AtomicFileWriter& writer, const std::string& path, ProjektInfo* pi) {
     if (pi == nullptr || path.empty()) return false;
     if (WaveLayoutCode(pi) == kWaveLayoutNone) {
         // Refused before the file is touched: an older file of the name stays whole.
@@ -194,7 +204,6 @@ bool WriteWaveProjectFile(const std::string& path, ProjektInfo* pi) {
         return false;
     }
     if (!WriteAllPagesForPI(pi)) return false;
-    plat::AtomicFileWriter writer;
     if (!writer.Open(path)) {
         TraceLevel(4, "WriteWaveProjectFile: cannot create %s\n", path.c_str());
         ShowMessageID(kWriteErrorText, 0);
@@ -206,12 +215,11 @@ bool WriteWaveProjectFile(const std::string& path, ProjektInfo* pi) {
         ok = file != nullptr && WriteWaveChunks(pi, *file, path);
         if (file != nullptr && Failed(file->Close())) ok = false;
     }
-    if (!ok || !writer.Commit()) {
+    if (!ok) {
         writer.Abandon();
         TraceLevel(4, "WriteWaveProjectFile: %s not written\n", path.c_str());
-        return false;
     }
-    return true;
+    return ok;
 }
 
 bool WriteProjectPagesBack(ProjektInfo* pi) {

@@ -9,6 +9,7 @@
 #include <string>
 
 namespace plat {
+class AtomicFileWriter;
 class MmioFile;
 }
 struct ProjektInfo;
@@ -36,6 +37,10 @@ int WaveLayoutCode(const ProjektInfo* pi);
 // nothing written), a page that cannot be read or a failed write (the older
 // file stays).
 bool WriteWaveProjectFile(const std::string& path, ProjektInfo* pi);
+// The same up to the rename: the file is written under the writer's
+// temporary name, and the caller commits (or abandons) it. False as above,
+// with the writer abandoned.
+bool PrepareWaveProjectFile(plat::AtomicFileWriter& writer, const std::string& path, ProjektInfo* pi);
 // The chunks into an open file at its position. A multimedia I/O error
 // shows its text; false on any failure.
 bool WriteWaveChunks(ProjektInfo* pi, plat::MmioFile& file, const std::string& path);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/memory/tracked_alloc.h"
 #include "engine/audio/audio_host.h"
 #include "engine/audio/chains/tests/chains_test_support.h"
 #include "engine/audio/host/project_access.h"
@@ -15,6 +16,7 @@
 #include "engine/audio/tests/fake_audio_effect.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
+#include "model/arrangement/sample_pointer.h"
 #include "model/markers/cursor_entries.h"
 #include "model/records/tests/support/riff_fixture.h"
 
@@ -50,6 +52,36 @@ TEST(DspHandles, FieldOrderAndEmptyHandles) {
     EXPECT_EQ(noTrack.track, nullptr);
     EXPECT_EQ(noTrack.length, 0);
     EXPECT_EQ(MakeDspObjectHandle(nullptr).object, nullptr);
+}
+
+// A project freed elsewhere (not through the project access) takes the
+// pointers a plug-in opened over its tracks with it, while its tracks still
+// exist: the host freed later touches none of them, and none is left over.
+TEST_F(ProjectAccessTest, PointersOfAProjectFreedElsewhereGoWithIt) {
+    const int64_t pointerBytes = MemTypeBytes[kVPointerMemType].load();
+    const std::string path = TempFolder() + "/freed" + std::to_string(getpid()) + ".wav";
+    ASSERT_TRUE(riff_fixture::WriteBytes(path, riff_fixture::MonoRampWave(8000, 400, 3)));
+    DspProjectHandle wave{};
+    ASSERT_NE(projects()->OpenWaveProject(&wave, path.c_str(), 0, 1, 0, 0)->project, nullptr);
+    DspTrackHandle track{};
+    projects()->GetFirstTrack(&track, &wave);
+    ASSERT_NE(samples()->OpenSamplePointer(&track, 10, 400, "r", 0, 0), nullptr);
+    ASSERT_NE(samples()->OpenSamplePointer(&track, 0, 400, "r", 0, 0), nullptr);
+    // A pointer into another project stays readable until the host goes.
+    const std::string otherPath = TempFolder() + "/kept" + std::to_string(getpid()) + ".wav";
+    ASSERT_TRUE(riff_fixture::WriteBytes(otherPath, riff_fixture::MonoRampWave(8000, 400, 5)));
+    DspProjectHandle other{};
+    ASSERT_NE(projects()->OpenWaveProject(&other, otherPath.c_str(), 0, 1, 0, 0)->project, nullptr);
+    DspTrackHandle otherTrack{};
+    projects()->GetFirstTrack(&otherTrack, &other);
+    VPointer* kept = samples()->OpenSamplePointer(&otherTrack, 2, 400, "r", 0, 0);
+    ASSERT_NE(kept, nullptr);
+
+    DeleteProjekt(wave.project);
+    EXPECT_FLOAT_EQ(samples()->ReadFloat(kept), 10.0f);
+    EXPECT_GT(MemTypeBytes[kVPointerMemType].load(), pointerBytes);
+    host_.reset();  // under the address sanitizer a pointer into the freed tracks would be caught here
+    EXPECT_EQ(MemTypeBytes[kVPointerMemType].load(), pointerBytes);
 }
 
 TEST_F(ProjectAccessTest, HandlesDescribeTheModel) {

@@ -175,6 +175,32 @@ TEST_F(OutputRoutingTest, AMultichannelTrackIsNotHeardAndSaysWhyOnce) {
     EXPECT_TRUE(mixing_test::LogWatch::Logged("multichannel track 1 not heard"));
 }
 
+// The note is kept per project: two arrangements played in turn are each
+// told once, however often they take turns.
+TEST_F(OutputRoutingTest, EveryProjectHearsOfItsMultichannelTrackOnce) {
+    SetInternalSampleFormat(kInternalFormat16Bit);
+    ProjektInfo* first = MakeArrangement(2, 4000);
+    ProjektInfo* second = MakeArrangement(2, 4000);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    for (ProjektInfo* pi : {first, second})
+        ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList)->si_Mix.tms_BusFlags |= kTrackIsMultichannel;
+    mixing_test::LogWatch log;
+    for (ProjektInfo* pi : {first, second, first, second}) {
+        PlayUnit pu;
+        pu.pu_Project = pi;
+        pu.pu_Kind = PU_KIND_PROJECT;
+        pu.pu_Channels = 4;
+        pu.pu_BufferSamples = 256;
+        pu.pu_LoopEnd = 4000;
+        pu.pu_TrackMix.assign(256 * 4, 0);
+        ASSERT_EQ(FillArrangementBuffer(&pu, -1), 1);
+    }
+    const auto notes = std::count_if(mixing_test::LoggedLines().begin(), mixing_test::LoggedLines().end(),
+                                     [](const std::string& l) { return l.find("surround panner") != std::string::npos; });
+    EXPECT_EQ(notes, 2);
+}
+
 // A six-channel unit mixed while playing, forwards and backwards: each pair
 // carries its track, the master slots of the six channels take each
 // channel's peak (the master strip with its gains stays out), nothing is
