@@ -1,0 +1,301 @@
+// Files that other programs write, dropped on an arrangement through the
+// program's loader: MP3 files and compressed WAV files become sound objects
+// whose samples are FFmpeg's decode of the file, value for value; a file
+// that cannot be read is refused with a message and leaves no project and
+// no file behind.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/startup.h"
+#include "app/tests/test_arrangement.h"
+#include "core/messages/message_box.h"
+#include "core/messages/message_box_ui.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/project_lookup_services.h"
+#include "model/arrangement/sample_base.h"
+#include "model/arrangement/sample_info.h"
+#include "model/arrangement/sample_memory.h"
+#include "model/import/load_file_as_object.h"
+#include "platform/base/byte_order.h"
+
+namespace dropped_media_test {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every box the program shows, answered with its default button.
+class RecordedMessages final : public IMessageBoxUi {
+public:
+    int ShowPlainMessageBox(const std::string& text, const std::string&, unsigned type) override {
+        texts.push_back(text);
+        return DefaultMessageBoxAnswer(type);
+    }
+    int ShowSkinnedMessageBox(const std::string& text, unsigned type, unsigned) override {
+        texts.push_back(text);
+        return DefaultMessageBoxAnswer(type);
+    }
+    std::vector<std::string> texts;
+};
+
+class DroppedMedia : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ffmpeg program";
+        std::ostringstream err;
+        ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+        started_ = true;
+        SetMessageBoxUi(&messages_);
+        root_ = std::string(std::getenv("XDG_CONFIG_HOME")) + "/../droppedmedia" + std::to_string(getpid());
+        fs::create_directories(root_);
+        movie_ = app_test::CreateTestArrangement(root_, "Drops.ZUZ", 3);
+        ASSERT_NE(movie_, nullptr);
+    }
+    void TearDown() override {
+        if (!started_) return;
+        SetMessageBoxUi(nullptr);
+        app_test::DeleteAllProjects();
+        vidcraft::ShutDownProgram();
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+
+    std::string PathOf(const std::string& name) const { return root_ + "/" + name; }
+    // Runs a shell command whose output file is `name`; its path, or empty.
+    std::string Make(const std::string& name, const std::string& command) {
+        const std::string path = PathOf(name);
+        const std::string line = command + " '" + path + "' >/dev/null 2>&1";
+        return std::system(line.c_str()) == 0 && fs::exists(path) ? path : std::string();
+    }
+    std::string MakeFfmpeg(const std::string& name, const std::string& args) {
+        return Make(name, "ffmpeg -v error -nostdin -y " + args);
+    }
+    std::string Write(const std::string& name, const std::string& bytes) {
+        const std::string path = PathOf(name);
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    // What the ffmpeg program decodes the file to, as 16-bit samples.
+    std::vector<int16_t> FfmpegSamples(const std::string& media) {
+        const std::string raw = PathOf("reference.raw");
+        const std::string line =
+            "ffmpeg -v error -nostdin -y -i '" + media + "' -f s16le -acodec pcm_s16le '" + raw + "'";
+        if (std::system(line.c_str()) != 0) return {};
+        const std::string bytes = ReadBytes(raw);
+        std::vector<int16_t> samples(bytes.size() / 2);
+        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+        return samples;
+    }
+    // The frame count of a wave file's "fact" chunk; -1 without one.
+    static int64_t FactFrames(const std::string& path) {
+        const std::string b = ReadBytes(path);
+        const auto* p = reinterpret_cast<const uint8_t*>(b.data());
+        if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0) return -1;
+        for (size_t at = 12; at + 8 <= b.size();) {
+            const uint32_t size = plat::LoadLe32(p + at + 4);
+            if (b.compare(at, 4, "fact") == 0 && size >= 4 && at + 12 <= b.size()) return plat::LoadLe32(p + at + 8);
+            at += 8 + size + (size & 1);
+        }
+        return -1;
+    }
+    PlayListEntry* Drop(const std::string& path) {
+        return LoadFileAsObject(path.c_str(), path.c_str(), 0, 0, movie_, 2, 1, 0, 0, -1);
+    }
+    // The object's samples as the model reads them from its wave project.
+    static std::vector<int16_t> ObjectSamples(const PlayListEntry* ple) {
+        auto* si = ListFirstAs<SampleInfo>(&ple->ple_Projekt->pi_SampleInfoList);
+        if (si == nullptr || si->si_Bits != 16) return {};
+        std::vector<int16_t> samples(static_cast<size_t>(si->si_Size));
+        const int64_t bytes = static_cast<int64_t>(samples.size()) * 2;
+        if (ReadSampleFileData(si, samples.data(), 0, bytes, 0) != bytes) return {};
+        return samples;
+    }
+    static int Channels(const PlayListEntry* ple) {
+        auto* si = ListFirstAs<SampleInfo>(&ple->ple_Projekt->pi_SampleInfoList);
+        return si != nullptr ? si->si_Channels : 0;
+    }
+    std::set<ProjektInfo*> Projects() const {
+        std::set<ProjektInfo*> all;
+        for (auto* pi = ListFirstAs<ProjektInfo>(&GetSampleBase()->sb_ProjektList); pi != nullptr; pi = ListNextAs(pi))
+            all.insert(pi);
+        return all;
+    }
+    std::set<std::string> AudioFolderFiles() const {
+        std::set<std::string> names;
+        const std::string folder = ProjectLookupServices().GetFolderByType(6, movie_);
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(folder, ec)) names.insert(entry.path().filename());
+        return names;
+    }
+    // The drop makes a sound object whose samples are ffmpeg's, count and
+    // values. A wave file's "fact" chunk names its length in sample frames:
+    // the rest of its last block (which ffmpeg decodes too) is not sound.
+    void ExpectFfmpegsSamples(const std::string& media, int channels) {
+        ASSERT_FALSE(media.empty());
+        messages_.texts.clear();
+        PlayListEntry* ple = Drop(media);
+        ASSERT_NE(ple, nullptr) << (messages_.texts.empty() ? "no message" : messages_.texts.back());
+        ASSERT_NE(ple->ple_Projekt, nullptr);
+        EXPECT_EQ(Channels(ple), channels);
+        const std::vector<int16_t> ours = ObjectSamples(ple);
+        std::vector<int16_t> theirs = FfmpegSamples(media);
+        ASSERT_FALSE(theirs.empty());
+        if (const int64_t fact = FactFrames(media); fact >= 0) {
+            ASSERT_LE(fact * channels, static_cast<int64_t>(theirs.size()));
+            theirs.resize(static_cast<size_t>(fact * channels));
+        }
+        EXPECT_EQ(ours.size(), theirs.size());
+        size_t differ = 0;
+        for (size_t i = 0; i < std::min(ours.size(), theirs.size()); ++i) differ += ours[i] != theirs[i];
+        EXPECT_EQ(differ, 0u) << "of " << theirs.size();
+        EXPECT_TRUE(messages_.texts.empty()) << messages_.texts.front();
+    }
+
+    bool started_ = false;
+    RecordedMessages messages_;
+    std::string root_;
+    ProjektInfo* movie_ = nullptr;
+};
+
+TEST_F(DroppedMedia, Mp3FilesGiveFfmpegsSamples) {
+    const std::string noise = "-f lavfi -i anoisesrc=d=2:c=pink:a=0.3:seed=5 ";
+    struct Case {
+        const char* name;
+        std::string args;
+        int channels;
+    } cases[] = {
+        {"stereo.mp3", noise + "-ar 44100 -ac 2 -c:a libmp3lame -b:a 128k", 2},
+        {"mono.mp3", noise + "-ar 22050 -ac 1 -c:a libmp3lame -b:a 32k", 1},  // 576 samples a frame
+        {"vbr.mp3", noise + "-ar 48000 -ac 2 -c:a libmp3lame -q:a 4", 2},
+        {"no info frame.mp3", noise + "-ar 44100 -ac 1 -c:a libmp3lame -b:a 64k -write_xing 0", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectFfmpegsSamples(MakeFfmpeg(c.name, c.args), c.channels);
+    }
+    // Cut in the middle of a frame: the frames that remain, as ffmpeg gives them.
+    const std::string whole = ReadBytes(PathOf("stereo.mp3"));
+    SCOPED_TRACE("cut");
+    ExpectFfmpegsSamples(Write("cut.mp3", whole.substr(0, whole.size() / 2 + 77)), 2);
+}
+
+TEST_F(DroppedMedia, CompressedWaveFilesGiveFfmpegsSamples) {
+    const std::string tone = MakeFfmpeg("tone.wav", "-f lavfi -i anoisesrc=d=2:c=pink:a=0.3:seed=9 -ar 22050 -ac 2");
+    const std::string speech = MakeFfmpeg("speech.wav", "-f lavfi -i anoisesrc=d=2:c=pink:a=0.3:seed=4 -ar 8000 -ac 1");
+    ASSERT_FALSE(tone.empty());
+    ASSERT_FALSE(speech.empty());
+    struct Case {
+        const char* name;
+        std::string command;  // writes the file named last
+        int channels;
+    } cases[] = {
+        {"ffmpeg ima.wav", "ffmpeg -v error -nostdin -y -i '" + tone + "' -c:a adpcm_ima_wav", 2},
+        {"ffmpeg ms.wav", "ffmpeg -v error -nostdin -y -i '" + tone + "' -c:a adpcm_ms", 2},
+        {"ffmpeg alaw.wav", "ffmpeg -v error -nostdin -y -i '" + tone + "' -c:a pcm_alaw", 2},
+        {"ffmpeg mulaw.wav", "ffmpeg -v error -nostdin -y -i '" + speech + "' -c:a pcm_mulaw", 1},
+        {"ffmpeg gsm.wav", "ffmpeg -v error -nostdin -y -i '" + speech + "' -c:a libgsm_ms", 1},
+        {"ffmpeg mp3.wav", "ffmpeg -v error -nostdin -y -i '" + tone + "' -c:a libmp3lame -b:a 96k", 2},
+        {"sox ima.wav", "sox '" + tone + "' -e ima-adpcm", 2},
+        {"sox ms.wav", "sox '" + tone + "' -e ms-adpcm", 2},
+        {"sox alaw.wav", "sox '" + speech + "' -e a-law", 1},
+        {"sox mulaw.wav", "sox '" + tone + "' -e u-law", 2},
+        {"sox gsm.wav", "sox '" + speech + "' -e gsm-full-rate", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectFfmpegsSamples(Make(c.name, c.command), c.channels);
+    }
+}
+
+// A wave file with the given format record and sound bytes (and a "fact"
+// chunk when facts >= 0).
+std::string WaveFile(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t blockAlign, uint16_t bits,
+                     const std::vector<uint8_t>& extra, const std::string& data, int64_t facts = -1) {
+    std::vector<uint8_t> fmt;
+    plat::AppendLe16(fmt, tag);
+    plat::AppendLe16(fmt, channels);
+    plat::AppendLe32(fmt, rate);
+    plat::AppendLe32(fmt, rate * blockAlign);
+    plat::AppendLe16(fmt, blockAlign);
+    plat::AppendLe16(fmt, bits);
+    plat::AppendLe16(fmt, static_cast<uint16_t>(extra.size()));
+    fmt.insert(fmt.end(), extra.begin(), extra.end());
+    std::vector<uint8_t> body = {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
+    plat::AppendLe32(body, static_cast<uint32_t>(fmt.size()));
+    body.insert(body.end(), fmt.begin(), fmt.end());
+    if (facts >= 0) {
+        for (char c : std::string("fact")) body.push_back(static_cast<uint8_t>(c));
+        plat::AppendLe32(body, 4);
+        plat::AppendLe32(body, static_cast<uint32_t>(facts));
+    }
+    for (char c : std::string("data")) body.push_back(static_cast<uint8_t>(c));
+    plat::AppendLe32(body, static_cast<uint32_t>(data.size()));
+    body.insert(body.end(), data.begin(), data.end());
+    std::vector<uint8_t> file = {'R', 'I', 'F', 'F'};
+    plat::AppendLe32(file, static_cast<uint32_t>(body.size()));
+    file.insert(file.end(), body.begin(), body.end());
+    return std::string(file.begin(), file.end());
+}
+
+// Files that are cut short or lie about themselves are refused with a
+// message that names them; no project stays loaded and no decoded file is
+// left in the audio working folder.
+TEST_F(DroppedMedia, UnreadableSoundFilesAreRefusedWithAMessage) {
+    const std::string mp3 = ReadBytes(MakeFfmpeg(
+        "good.mp3", "-f lavfi -i anoisesrc=d=1:c=pink:a=0.3:seed=2 -ar 44100 -ac 2 -c:a libmp3lame -b:a 128k"));
+    const std::string ima = ReadBytes(
+        MakeFfmpeg("good.wav", "-f lavfi -i anoisesrc=d=1:c=pink:a=0.3:seed=2 -ar 22050 -ac 1 -c:a adpcm_ima_wav"));
+    ASSERT_GT(mp3.size(), 4000u);
+    ASSERT_GT(ima.size(), 4000u);
+    std::string frames;  // headers of MPEG-1 layer III frames over bytes that decode to nothing
+    for (int i = 0; i < 60; ++i) frames += std::string("\xFF\xFB\x90\x64", 4) + std::string(413, '\xFF');
+    const std::vector<uint8_t> imaExtra = {0xF9, 0x01};  // 505 samples a block
+    const std::string blocks(256 * 8, '\x11');
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"two frames.mp3", mp3.substr(0, 700)},
+        {"noise.mp3", std::string(5000, 'x')},
+        {"undecodable.mp3", frames},
+        {"cut in its format.wav", ima.substr(0, 30)},
+        {"no sound chunk.wav", WaveFile(0x11, 1, 22050, 256, 4, imaExtra, "").substr(0, 48)},
+        {"unknown codec.wav", WaveFile(0x1234, 2, 22050, 512, 4, {}, blocks)},
+        {"no channels.wav", WaveFile(0x11, 0, 22050, 256, 4, imaExtra, blocks)},
+        {"no rate.wav", WaveFile(0x02, 1, 0, 256, 4, {}, blocks)},
+        {"no length.wav", WaveFile(0x11, 1, 22050, 256, 4, imaExtra, blocks, 0)},
+    };
+    const std::set<ProjektInfo*> projects = Projects();
+    const std::set<std::string> files = AudioFolderFiles();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages_.texts.clear();
+        const std::string path = Write(c.name, c.bytes);
+        EXPECT_EQ(Drop(path), nullptr);
+        ASSERT_FALSE(messages_.texts.empty()) << "refused without a word";
+        EXPECT_NE(messages_.texts.front().find(c.name), std::string::npos) << messages_.texts.front();
+        EXPECT_EQ(Projects(), projects);
+        EXPECT_EQ(AudioFolderFiles(), files);
+        EXPECT_EQ(ListFirstAs<PlayListEntry>(&GetTrack(movie_, 0)->si_PlayListEntryList), nullptr);
+    }
+}
+
+}  // namespace dropped_media_test
