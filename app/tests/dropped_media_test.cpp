@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "app/tests/frame_match.h"
 #include "app/tests/test_arrangement.h"
 #include "core/messages/message_box.h"
 #include "core/messages/message_box_ui.h"
@@ -30,7 +31,11 @@
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/sample_memory.h"
+#include "engine/video/video_allocator.h"
+#include "engine/video/video_engine.h"
+#include "engine/video/video_frame_format.h"
 #include "model/import/load_file_as_object.h"
+#include "platform/base/media_subtypes.h"
 #include "platform/base/byte_order.h"
 
 namespace dropped_media_test {
@@ -295,6 +300,68 @@ TEST_F(DroppedMedia, UnreadableSoundFilesAreRefusedWithAMessage) {
         EXPECT_EQ(Projects(), projects);
         EXPECT_EQ(AudioFolderFiles(), files);
         EXPECT_EQ(ListFirstAs<PlayListEntry>(&GetTrack(movie_, 0)->si_PlayListEntryList), nullptr);
+    }
+}
+
+// MPEG-2 video in program streams (as DVD and camera files carry it) and in
+// transport streams becomes a video object whose frames are ffmpeg's; a file
+// of those names that is none is refused with a message.
+TEST_F(DroppedMedia, MpegStreamsShowFfmpegsFrames) {
+    constexpr int kWidth = 160, kHeight = 120, kFrames = 25;
+    constexpr size_t kFrameBytes = size_t(kWidth) * kHeight * 3;
+    const std::string video = "-f lavfi -i testsrc2=size=160x120:rate=25 -frames:v 25 -c:v mpeg2video -q:v 2 -g 12 "
+                              "-bf 2 -pix_fmt yuv420p ";
+    const struct Case {
+        const char* name;
+        const char* container;
+    } cases[] = {{"dvd.mpg", "-f vob"}, {"program.mpeg", "-f mpeg"}, {"broadcast.ts", "-f mpegts"}};
+    app_test::SetArrangementVideo(movie_, 25, kWidth, kHeight);
+    VideoFrameFormat format{};
+    format.Set(MEDIASUBTYPE_RGB24, kWidth, kHeight, 4.0 / 3.0);
+    IQZVideoAllocator* pool = CreateVideoAllocator("dropped media test");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string media = MakeFfmpeg(c.name, video + c.container);
+        ASSERT_FALSE(media.empty());
+        const std::string raw = PathOf("frames.raw");
+        ASSERT_EQ(std::system(("ffmpeg -v error -nostdin -y -i '" + media + "' -map 0:v:0 -vsync passthrough "
+                               "-sws_flags bicubic -pix_fmt bgr24 -f rawvideo '" + raw + "'").c_str()),
+                  0);
+        const std::string reference = ReadBytes(raw);
+        ASSERT_EQ(reference.size(), kFrames * kFrameBytes);
+        messages_.texts.clear();
+        PlayListEntry* ple = Drop(media);
+        ASSERT_NE(ple, nullptr) << (messages_.texts.empty() ? "no message" : messages_.texts.back());
+        EXPECT_EQ(ple->ple_Projekt->pi_Res[0], kWidth);
+        EXPECT_EQ(ple->ple_Projekt->pi_Res[1], kHeight);
+        const double rate = movie_->pi_Periods;
+        for (int n : {0, 7, 13, 24}) {
+            const auto at = static_cast<int32_t>(ple->ple_StartZeit + (n + 0.5) * rate / 25.0);
+            ASSERT_LT(at, ple->ple_EndZeit) << n;
+            IQZVideoFrame* frame = GetVIPVideoFrame(movie_, at, &format, 0, pool);
+            ASSERT_NE(frame, nullptr) << n;
+            // The frame of the file closest to the picture shown is frame n, exactly.
+            const app_test::FrameMatch match = app_test::ClosestFrame(frame->GetBits(), reference, kWidth, kHeight, kFrames);
+            EXPECT_EQ(match.frame, n);
+            EXPECT_EQ(match.difference, 0u) << n;
+            frame->Release();
+        }
+        app_test::DeleteAllProjects();
+        movie_ = app_test::CreateTestArrangement(root_, "Drops.ZUZ", 3);
+        app_test::SetArrangementVideo(movie_, 25, kWidth, kHeight);
+    }
+    pool->Release();
+
+    const std::set<ProjektInfo*> projects = Projects();
+    // 'G' is the transport stream's sync byte: the head looks right, the rest does not.
+    for (const auto& [name, fill] : {std::pair{"sync bytes.ts", 'G'}, std::pair{"text.ts", 'x'},
+                                     std::pair{"text.mpg", 'x'}}) {
+        SCOPED_TRACE(name);
+        messages_.texts.clear();
+        EXPECT_EQ(Drop(Write(name, std::string(4000, fill))), nullptr);
+        ASSERT_FALSE(messages_.texts.empty()) << "refused without a word";
+        EXPECT_NE(messages_.texts.front().find(name), std::string::npos) << messages_.texts.front();
+        EXPECT_EQ(Projects(), projects);
     }
 }
 

@@ -20,6 +20,13 @@ inline ProjektInfo* CreateTestArrangement(const std::string& folder, const char*
     return CreateProjekt(&p, 0);
 }
 
+// The arrangement's frame rate and picture size.
+inline void SetArrangementVideo(ProjektInfo* pi, int rate, int width, int height) {
+    pi->pi_FrameRate = rate;
+    pi->pi_Res[0] = width;
+    pi->pi_Res[1] = height;
+}
+
 // Arrangements first: their objects hold the media.
 inline void DeleteAllProjects() {
     SampleBase* root = GetSampleBase();
