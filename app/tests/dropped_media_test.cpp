@@ -31,11 +31,13 @@
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/sample_memory.h"
+#include "engine/video/bitmaps/picture_files.h"
 #include "engine/video/video_allocator.h"
 #include "engine/video/video_engine.h"
 #include "engine/video/video_frame_format.h"
 #include "model/import/load_file_as_object.h"
 #include "platform/base/media_subtypes.h"
+#include "platform/image/tests/image_fixtures.h"
 #include "platform/base/byte_order.h"
 
 namespace dropped_media_test {
@@ -361,6 +363,148 @@ TEST_F(DroppedMedia, MpegStreamsShowFfmpegsFrames) {
         EXPECT_EQ(Drop(Write(name, std::string(4000, fill))), nullptr);
         ASSERT_FALSE(messages_.texts.empty()) << "refused without a word";
         EXPECT_NE(messages_.texts.front().find(name), std::string::npos) << messages_.texts.front();
+        EXPECT_EQ(Projects(), projects);
+    }
+}
+
+// A BMP file with a 108-byte (fourth version) or 124-byte (fifth version)
+// information header: BI_RGB for 24 bits, else bit fields with the masks
+// given (red, green, blue, alpha). Pixel (x, y) from the top is pixel(x, y).
+template <class Pixel>
+std::string BmpWithLaterHeader(uint32_t headerSize, int width, int height, uint16_t bits, const uint32_t (&masks)[4],
+                               Pixel pixel) {
+    const uint32_t row = (uint32_t(width) * bits / 8 + 3) & ~3u;
+    const uint32_t offset = 14 + headerSize;
+    std::vector<uint8_t> f;
+    f.push_back('B');
+    f.push_back('M');
+    plat::AppendLe32(f, offset + row * uint32_t(height));
+    plat::AppendLe32(f, 0);
+    plat::AppendLe32(f, offset);
+    plat::AppendLe32(f, headerSize);
+    plat::AppendLe32(f, static_cast<uint32_t>(width));
+    plat::AppendLe32(f, static_cast<uint32_t>(height));  // bottom row first
+    plat::AppendLe16(f, 1);
+    plat::AppendLe16(f, bits);
+    plat::AppendLe32(f, bits == 24 ? 0 : 3);
+    plat::AppendLe32(f, row * uint32_t(height));
+    plat::AppendLe32(f, 2835);
+    plat::AppendLe32(f, 2835);
+    plat::AppendLe32(f, 0);
+    plat::AppendLe32(f, 0);
+    for (uint32_t mask : masks) plat::AppendLe32(f, mask);
+    plat::AppendLe32(f, 0x73524742);  // 'sRGB'
+    f.resize(14 + headerSize, 0);      // end points, gamma, and the fifth version's intent and profile
+    for (int y = height - 1; y >= 0; --y) {
+        const size_t start = f.size();
+        for (int x = 0; x < width; ++x) {
+            const uint32_t v = pixel(x, y);
+            for (int b = 0; b < bits / 8; ++b) f.push_back(static_cast<uint8_t>(v >> (8 * b)));
+        }
+        f.resize(start + row, 0);
+    }
+    return std::string(f.begin(), f.end());
+}
+
+// Pictures of every BMP header kind and a CMYK JPEG become picture objects
+// sized by the picture, whose pixels (and alpha, where the file has it) are
+// the reference decode's; broken pictures are refused with a message.
+TEST_F(DroppedMedia, PicturesOfEveryBmpHeaderAndCmykJpeg) {
+    constexpr int kWidth = 64, kHeight = 48;  // rows without padding at 8, 24 and 32 bits
+    const auto colour = [](int x, int y) { return uint32_t(x * 4) << 16 | uint32_t(y * 5) << 8 | uint32_t((x ^ y) * 3); };
+    const auto rgb565 = [](int x, int y) { return uint32_t(x / 2) << 11 | uint32_t(y) << 5 | uint32_t((x + y) & 31); };
+    const auto rgb555 = [](int x, int y) { return uint32_t(x / 2) << 10 | uint32_t(y / 2) << 5 | uint32_t((x + y) & 31); };
+    const auto rgba = [&](int x, int y) { return colour(x, y) | uint32_t(255 - x * 3) << 24; };
+    const std::string testsrc = "-f lavfi -i testsrc2=size=64x48 -frames:v 1 ";
+    std::vector<uint8_t> ink;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            for (const int v : {255 - x * 3, 255 - y * 4, 200 - (x ^ y), 255 - (x + y)}) ink.push_back(uint8_t(v));
+    const std::vector<uint8_t> cmykBytes = vidcraft::image::fixtures::CmykJpegBytes(kWidth, kHeight, ink, false);
+    const std::string cmyk(cmykBytes.begin(), cmykBytes.end());
+    struct Case {
+        const char* name;
+        std::string file;  // the ffmpeg arguments (ffmpeg true) or the bytes
+        bool ffmpeg;
+        bool hasAlpha;
+    } cases[] = {
+        {"ffmpeg 565.bmp", testsrc + "-pix_fmt rgb565", true, false},
+        {"ffmpeg 555.bmp", testsrc + "-pix_fmt rgb555", true, false},
+        {"ffmpeg 32.bmp", testsrc + "-pix_fmt bgra", true, false},
+        {"v4 24.bmp", BmpWithLaterHeader(108, kWidth, kHeight, 24, {0, 0, 0, 0}, colour), false, false},
+        {"v4 565.bmp", BmpWithLaterHeader(108, kWidth, kHeight, 16, {0xF800, 0x7E0, 0x1F, 0}, rgb565), false, false},
+        {"v5 555.bmp", BmpWithLaterHeader(124, kWidth, kHeight, 16, {0x7C00, 0x3E0, 0x1F, 0}, rgb555), false, false},
+        {"v5 alpha.bmp", BmpWithLaterHeader(124, kWidth, kHeight, 32, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, rgba), false,
+         true},
+        {"v4 alpha.bmp", BmpWithLaterHeader(108, kWidth, kHeight, 32, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, rgba), false,
+         true},
+        {"cmyk.jpg", cmyk, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = c.ffmpeg ? MakeFfmpeg(c.name, c.file) : Write(c.name, c.file);
+        ASSERT_FALSE(path.empty());
+        // The reference: ffmpeg's decode of a BMP, libjpeg-turbo's of the JPEG.
+        std::string bgr, bgra;
+        if (std::string(c.name).ends_with(".jpg")) {
+            const std::vector<uint8_t> decoded = vidcraft::image::fixtures::LibjpegCmykAsBgr(cmykBytes);
+            bgr.assign(decoded.begin(), decoded.end());
+        } else {
+            const std::string raw = PathOf("picture.raw");
+            for (auto [format, out] : {std::pair{"bgr24", &bgr}, std::pair{"bgra", &bgra}}) {
+                ASSERT_EQ(std::system(("ffmpeg -v error -nostdin -y -i '" + path + "' -pix_fmt " + format +
+                                       " -f rawvideo '" + raw + "'").c_str()),
+                          0);
+                *out = ReadBytes(raw);
+            }
+        }
+        ASSERT_EQ(bgr.size(), size_t(kWidth) * kHeight * 3);
+        messages_.texts.clear();
+        PlayListEntry* ple = Drop(path);
+        ASSERT_NE(ple, nullptr) << (messages_.texts.empty() ? "no message" : messages_.texts.back());
+        EXPECT_EQ(ple->ple_Projekt->pi_Res[0], kWidth);
+        EXPECT_EQ(ple->ple_Projekt->pi_Res[1], kHeight);
+        EXPECT_TRUE(messages_.texts.empty()) << messages_.texts.front();
+        IQZVideoFrame* frame = vidcraft::video::LoadPictureAsVideoFrame(path, nullptr);
+        ASSERT_NE(frame, nullptr);
+        size_t differ = 0, alphaDiffer = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            const uint8_t* mine = frame->GetBits() + size_t(kHeight - 1 - y) * kWidth * 3;  // bottom row first
+            for (int i = 0; i < kWidth * 3; ++i) differ += mine[i] != uint8_t(bgr[size_t(y) * kWidth * 3 + i]);
+            if (!c.hasAlpha) continue;
+            ASSERT_NE(frame->GetAlphaBits(), nullptr);
+            const uint8_t* plane = frame->GetAlphaBits() + size_t(kHeight - 1 - y) * kWidth;
+            for (int x = 0; x < kWidth; ++x) alphaDiffer += plane[x] != uint8_t(bgra[(size_t(y) * kWidth + x) * 4 + 3]);
+        }
+        EXPECT_EQ(differ, 0u);
+        EXPECT_EQ(alphaDiffer, 0u);
+        if (!c.hasAlpha) EXPECT_EQ(frame->GetAlphaBits(), nullptr);
+        frame->Release();
+    }
+
+    // What is truly broken stays refused, with a message, leaving nothing.
+    std::string unknownHeader = BmpWithLaterHeader(124, kWidth, kHeight, 24, {0, 0, 0, 0}, colour);
+    unknownHeader[14] = 100;
+    std::string fieldsOn24 = BmpWithLaterHeader(108, kWidth, kHeight, 24, {0xFF0000, 0xFF00, 0xFF, 0}, colour);
+    fieldsOn24[30] = 3;  // bit fields named for 24 bits
+    const std::string v5 = BmpWithLaterHeader(124, kWidth, kHeight, 32, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, rgba);
+    const struct Broken {
+        const char* name;
+        std::string bytes;
+    } broken[] = {
+        {"unknown header.bmp", unknownHeader},
+        {"fields on 24 bits.bmp", fieldsOn24},
+        {"cut rows.bmp", v5.substr(0, v5.size() / 2)},
+        {"cut header.bmp", v5.substr(0, 60)},
+        {"cmyk header only.jpg", cmyk.substr(0, 20)},
+    };
+    const std::set<ProjektInfo*> projects = Projects();
+    for (const Broken& b : broken) {
+        SCOPED_TRACE(b.name);
+        messages_.texts.clear();
+        EXPECT_EQ(Drop(Write(b.name, b.bytes)), nullptr);
+        ASSERT_FALSE(messages_.texts.empty()) << "refused without a word";
+        EXPECT_NE(messages_.texts.back().find(b.name), std::string::npos) << messages_.texts.back();
         EXPECT_EQ(Projects(), projects);
     }
 }
