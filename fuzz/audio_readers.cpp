@@ -2,16 +2,22 @@
 // (every coding it decodes), the Ogg Vorbis reader and the MP3 reader with
 // its frame walk, a stored frame table taken from the bytes and reads that
 // follow each other; the media reader of any container with its chosen audio
-// stream.
+// stream; the drop's decoding of compressed wave and MP3 files into wave
+// projects.
 
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
+#include "engine/video/import/compressed_audio_import.h"
 #include "engine/video/readers/acm_reader.h"
 #include "engine/video/readers/media_audio_reader.h"
+#include "engine/video/readers/mp3_info_frame.h"
 #include "engine/video/readers/mp3_reader.h"
 #include "engine/video/readers/ogg_reader.h"
 #include "fuzz/fuzz_target.h"
+#include "fuzz/model_setup.h"
+#include "model/arrangement/project_lookup_services.h"
 #include "platform/media/audio_writer.h"
 
 VIDCRAFT_FUZZ_TARGET(audio_readers)
@@ -43,6 +49,21 @@ void Exercise(IQZBasicAudioReader* reader, const std::string& path, const AudioO
     reader->Release();
 }
 
+// The drop's routes: a compressed wave file and an MP3 file decoded into wave
+// projects in the audio working folder (the MP3's information frame read for
+// its delay and padding); what they wrote is removed again.
+void Import(const std::string& wav, const std::string& mp3, const uint8_t* data, size_t size) {
+    fuzz::EnsureModel();
+    (void)ParseMp3InfoFrame(data, size);
+    if (IsCompressedWaveFile(wav)) (void)ImportCompressedWaveFile(wav, 1);
+    (void)ImportMp3AsWave(mp3, 1);
+    fuzz::DeleteAllProjects();
+    const std::string folder = ProjectLookupServices().GetFolderByType(6, nullptr);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.path().filename().string().starts_with("audio")) std::filesystem::remove(entry.path(), ec);
+}
+
 }  // namespace
 
 static int FuzzOne(const uint8_t* data, size_t size) {
@@ -52,6 +73,7 @@ static int FuzzOne(const uint8_t* data, size_t size) {
     Exercise(CreateOGGReader(), ogg, nullptr);
     const std::string mp3 = fuzz::WriteTempFile("audio.mp3", data, size);
     Exercise(CreateMP3Reader(), mp3, nullptr);
+    Import(wav, mp3, data, size);
     // The first bytes as a stored frame table of the same file.
     const AudioOpenParams stored{1, static_cast<uint32_t>(std::min<size_t>(size, 256)), data};
     Exercise(CreateMP3Reader(), mp3, &stored);
@@ -80,6 +102,7 @@ static std::vector<std::string> FuzzSeeds() {
         {"pcm.wav", "pcm_s16le", 8000, 1},       {"ima.wav", "adpcm_ima_wav", 8000, 2},
         {"ms.wav", "adpcm_ms", 8000, 1},         {"alaw.wav", "pcm_alaw", 8000, 1},
         {"tone.ogg", "libvorbis", 22050, 1},     {"tone.mp3", "libmp3lame", 22050, 1},
+        {"gsm.wav", "libgsm_ms", 8000, 1},       {"mulaw.wav", "pcm_mulaw", 8000, 2},
     };
     std::vector<float> samples(2 * 4000);
     for (size_t i = 0; i < samples.size(); ++i) samples[i] = 0.4f * static_cast<float>(std::sin(0.05 * double(i / 2)));

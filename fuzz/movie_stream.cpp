@@ -1,5 +1,6 @@
 // The program's movie and AVI readers over one file under the names of the
-// formats they take: open, stream facts, pictures at the start, the middle,
+// formats they take (MPEG-2 transport and program streams checked by their
+// head first): open, stream facts, pictures at the start, the middle,
 // a step back, a key frame and far past the end (plain and export reads),
 // and what they report of a file they refuse.
 
@@ -19,11 +20,14 @@ static int FuzzOne(const uint8_t* data, size_t size) {
         const char* name;
         IUnknown* (*make)();
     } cases[] = {{"in.mp4", CreateAviDsStreamReader}, {"in.m2ts", CreateAviDsStreamReader},
+                 {"in.ts", CreateAviDsStreamReader},  {"in.mpg", CreateAviDsStreamReader},
                  {"in.avi", CreateAviDsStreamReader}, {"in.avi", CreateAviStreamReader}};
     for (const Case& c : cases) {
         const std::string path = fuzz::WriteTempFile(c.name, data, size);
         IUnknown* object = c.make();
         auto* stream = QueryFace<IQZVideoStream>(object, IID_IQZVideoStream);
+        int32_t reserved = 0, kind = 0;
+        (void)stream->ProbeFile(path.c_str(), &reserved, &kind);  // the streams' head checks
         if (SUCCEEDED(stream->OpenStream(path.c_str(), MEDIASUBTYPE_RGB24, 0))) {
             StreamInfo info{};
             info.cbSize = sizeof info;
@@ -73,7 +77,7 @@ static std::string SeedClip(const char* container) {
 
 static std::vector<std::string> FuzzSeeds() {
     std::vector<std::string> seeds;
-    for (const char* container : {"mp4", "avi"}) {
+    for (const char* container : {"mp4", "avi", "mpegts", "vob"}) {
         const std::string clip = SeedClip(container);
         if (clip.empty()) continue;
         seeds.push_back(clip);

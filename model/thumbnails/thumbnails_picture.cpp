@@ -11,6 +11,7 @@
 #include "core/messages/message_box.h"
 #include "core/memory/tracked_alloc.h"
 #include "model/thumbnails/thumbnails_dib.h"
+#include "platform/base/byte_order.h"
 #include "platform/image/bmp.h"
 #include "platform/image/exif.h"
 #include "platform/image/jpeg.h"
@@ -32,29 +33,56 @@ FileRead ReadWholeFile(const char* path, std::vector<uint8_t>& data) {
     return in.read(reinterpret_cast<char*>(data.data()), length) ? FileRead::Ok : FileRead::CannotOpen;
 }
 
+// A straight BGRA picture as a 24-bit packed bitmap, and, where `alpha` is
+// given and the picture has real transparency, an 8-bit one of its alpha.
+// The colour bitmap, or null when memory runs out. `bgra` is emptied.
+void* SplitIntoPackedDibs(vidcraft::image::Picture& bgra, int64_t* colourSize, void** alpha, int64_t* alphaSize) {
+    namespace image = vidcraft::image;
+    image::Picture rgb, plane;
+    const bool hasAlpha = image::SplitAlphaPlane(bgra, rgb, plane);
+    bgra = image::Picture{};
+    void* colour = PictureToPackedDib(rgb, colourSize);
+    if (colour == nullptr || !hasAlpha || alpha == nullptr || alphaSize == nullptr) return colour;
+    int64_t total = 0;
+    void* block = CreatePackedDIBOfFormat(plane.width, plane.height, 8, kBiRgb, kThumbnailMemType, &total);
+    if (block == nullptr) {
+        TraceLine("Couldn't get alpha channel\n");
+        return colour;
+    }
+    const size_t row = static_cast<size_t>(DibRowBytes(plane.width, 8));
+    for (int y = 0; y < plane.height; ++y)  // both bottom-up, rows padded to four bytes
+        std::memcpy(DibPixels(block) + static_cast<size_t>(y) * row,
+                    plane.pixels.data() + static_cast<size_t>(y) * plane.stride, std::min(row, plane.stride));
+    *alpha = block;
+    *alphaSize = total;
+    return colour;
+}
+
 // --- BMP -------------------------------------------------------------------
 
-// Every depth, RLE and the core header through the one BMP reader of
-// platform/image; the picture comes back as 24 bits.
-void* BmpToPackedDib(const uint8_t* data, size_t length, int64_t* size,
-                     vidcraft::image::Status* status = nullptr) {
+// Every depth, RLE, bit fields and every header kind (the core header, the
+// 40-byte one and the later ones of 52 to 124 bytes, which carry the masks
+// and alpha) through the one BMP reader of platform/image; the colour comes
+// back as 24 bits, and an alpha plane when the masks name alpha that is not
+// opaque everywhere.
+void* BmpToPackedDib(const uint8_t* data, size_t length, int64_t* size, vidcraft::image::Status* status = nullptr,
+                     void** alpha = nullptr, int64_t* alphaSize = nullptr) {
     namespace image = vidcraft::image;
     if (status != nullptr) *status = image::Status::TooLarge;
     // Sides beyond a packed bitmap's are refused before the reader takes memory.
-    if (length >= 26) {
-        int32_t width = 0, height = 0;
-        std::memcpy(&width, data + 18, 4);
-        std::memcpy(&height, data + 22, 4);
-        if (data[14] == 40 && (width > kMaxDibSide || height > kMaxDibSide || height < -kMaxDibSide))
-            return nullptr;
+    if (length >= 26 && plat::LoadLe32(data + 14) >= 40) {
+        const auto width = static_cast<int32_t>(plat::LoadLe32(data + 18));
+        const auto height = static_cast<int32_t>(plat::LoadLe32(data + 22));
+        if (width > kMaxDibSide || height > kMaxDibSide || height < -kMaxDibSide) return nullptr;
     }
+    // Alpha only when it is asked for: colour alone decodes straight to 24 bits.
     image::BmpOptions options;
-    options.later_headers = false;
+    options.load.layout = alpha != nullptr ? image::Layout::Bgra32 : image::Layout::Bgr24;
     image::Picture picture;
     const image::Status decoded = image::DecodeBmp({data, length}, options, picture);
     if (status != nullptr) *status = decoded;
     if (decoded != image::Status::Ok) return nullptr;
-    void* dib = PictureToPackedDib(picture, size);
+    void* dib = alpha != nullptr ? SplitIntoPackedDibs(picture, size, alpha, alphaSize) : PictureToPackedDib(picture, size);
     if (dib == nullptr && status != nullptr) *status = image::Status::NoMemory;
     return dib;
 }
@@ -233,25 +261,8 @@ bool LibraryPicture(const std::vector<uint8_t>& data, void** colour, int64_t* co
         return false;
     }
     if (bgra.width > kMaxDibSide || bgra.height > kMaxDibSide) return false;
-    image::Picture rgb, plane;
-    const bool hasAlpha = image::SplitAlphaPlane(bgra, rgb, plane);
-    bgra = image::Picture{};
-    *colour = PictureToPackedDib(rgb, colourSize);
-    if (*colour == nullptr) return false;
-    if (!hasAlpha) return true;
-    int64_t total = 0;
-    void* block = CreatePackedDIBOfFormat(plane.width, plane.height, 8, kBiRgb, kThumbnailMemType, &total);
-    if (block == nullptr) {
-        TraceLine("Couldn't get alpha channel\n");
-        return true;
-    }
-    const size_t row = static_cast<size_t>(DibRowBytes(plane.width, 8));
-    for (int y = 0; y < plane.height; ++y)  // both bottom-up, rows padded to four bytes
-        std::memcpy(DibPixels(block) + static_cast<size_t>(y) * row,
-                    plane.pixels.data() + static_cast<size_t>(y) * plane.stride, std::min(row, plane.stride));
-    *alpha = block;
-    *alphaSize = total;
-    return true;
+    *colour = SplitIntoPackedDibs(bgra, colourSize, alpha, alphaSize);
+    return *colour != nullptr;
 }
 }  // namespace
 
@@ -297,7 +308,7 @@ bool LoadPictureAsDIB(void** colour, int64_t* colourSize, void** alpha, int64_t*
         f &= ~LOADPIC_THUMBNAIL;
         if (format == image::Format::Bmp) {
             image::Status status = image::Status::Ok;
-            colourDib = BmpToPackedDib(data.data(), data.size(), &colourBytes, &status);
+            colourDib = BmpToPackedDib(data.data(), data.size(), &colourBytes, &status, &alphaDib, &alphaBytes);
             const int code = static_cast<int>(status);
             if (colourDib == nullptr) {
                 TraceLine("Cannot read BMP file: %s\n", image::StatusText(status));

@@ -12,8 +12,9 @@ namespace vidcraft::image {
 
 struct BmpOptions {
   LoadOptions load;
-  // The picture file reader takes only the 40-byte and the 12-byte core
-  // header; the DIB conversions also take the later 52- to 124-byte headers.
+  // The later 52- to 124-byte headers (bit-field masks with alpha, colour
+  // space) besides the 40-byte and the 12-byte core header; false takes
+  // only those two.
   bool later_headers = true;
 };
 

@@ -73,6 +73,20 @@ void SetSampling(jpeg_compress_struct& cinfo, int h, int v) {
   for (int c = 1; c < 3; ++c) cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
 }
 
+// A row of CMYK samples as libjpeg-turbo's tools turn them into RGB: the
+// samples are stored inverted (as Adobe's programs write them), so each
+// colour is its sample times the black sample, rounded.
+void InkRowToLayout(const JSAMPLE* ink, JDIMENSION width, Layout layout, uint8_t* out) {
+  const int step = layout == Layout::Bgr24 ? 3 : layout == Layout::Grey8 ? 1 : 4;
+  for (JDIMENSION x = 0; x < width; ++x, ink += 4, out += step) {
+    const unsigned k = ink[3];
+    const uint8_t bgra[4] = {static_cast<uint8_t>((2 * ink[2] * k + 255) / 510),
+                             static_cast<uint8_t>((2 * ink[1] * k + 255) / 510),
+                             static_cast<uint8_t>((2 * ink[0] * k + 255) / 510), 255};
+    StoreBgra(layout, bgra, out);
+  }
+}
+
 // The decoder keeps no pointer into a C++ object with a destructor across the
 // jump; everything it owns is released by jpeg_destroy_decompress.
 Status DecodeInto(std::span<const uint8_t> jpeg, const LoadOptions& options, Picture& out, JpegInfo* header_only,
@@ -134,15 +148,25 @@ Status DecodeInto(std::span<const uint8_t> jpeg, const LoadOptions& options, Pic
     cinfo.dct_method = JDCT_IFAST;
     cinfo.do_fancy_upsampling = FALSE;
   }
-  if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK) {
-    jpeg_destroy_decompress(&cinfo);
-    return Status::Unsupported;
-  }
+  // CMYK (and YCCK, which the library turns into CMYK) is read as ink and
+  // shown as libjpeg-turbo's own tools show it. The ink row belongs to the
+  // decoder, so a failure's jump leaves nothing behind.
+  const bool ink = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+  if (ink) cinfo.out_color_space = JCS_CMYK;
   jpeg_start_decompress(&cinfo);
+  JSAMPARRAY inkRow = ink ? (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                                       cinfo.output_width * 4, 1)
+                          : nullptr;
+  const Layout layout = rows != nullptr ? Layout::Bgr24 : options.layout;
   while (cinfo.output_scanline < cinfo.output_height) {
     JSAMPROW row = rows != nullptr ? rows + (cinfo.output_height - 1 - cinfo.output_scanline) * stride
                                    : out.Row(static_cast<int>(cinfo.output_scanline));
-    jpeg_read_scanlines(&cinfo, &row, 1);
+    if (ink) {
+      jpeg_read_scanlines(&cinfo, inkRow, 1);
+      InkRowToLayout(inkRow[0], cinfo.output_width, layout, row);
+    } else {
+      jpeg_read_scanlines(&cinfo, &row, 1);
+    }
     if (err.ran_out && !options.fill_truncated) break;
   }
   const bool ran_out = err.ran_out && !options.fill_truncated;

@@ -494,18 +494,24 @@ MediaError AcmStream::Convert(const uint8_t* src, size_t srcBytes, uint8_t* dst,
     }
 
     if (m.parser) {
+        // At the end the parser is asked with no bytes until it gives out
+        // nothing more: a frame cut short by the end of the data is only
+        // handed over then (the decoder takes what it holds of it).
         while (used < srcBytes || end) {
+            const bool flush = used >= srcBytes;
             uint8_t* out = nullptr;
             int outSize = 0;
-            const int n = av_parser_parse2(m.parser, m.codec.get(), &out, &outSize, src ? src + used : nullptr,
+            const int n = av_parser_parse2(m.parser, m.codec.get(), &out, &outSize,
+                                           src != nullptr && !flush ? src + used : nullptr,
                                            static_cast<int>(srcBytes - used), AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
             if (n < 0) break;
             used += size_t(n);
             if (outSize > 0) {
                 if (MediaError e = m.Send(out, size_t(outSize), dst, room, produced)) return e;
-            } else if (used >= srcBytes) {
-                if (!end) break;
-                end = false;  // the parser gave out what it held
+            } else if (flush) {
+                break;  // the parser gave out what it held
+            } else if (used >= srcBytes && !end) {
+                break;
             }
         }
     } else {

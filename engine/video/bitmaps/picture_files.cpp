@@ -52,6 +52,10 @@ PictureFormat DetectPictureFormat(const std::string& path) {
         const uint32_t infoSize = Le32At(bytes, 14);
         if (infoSize == 40 && bytes.size() >= 14 + 40) return PictureFormat::Bmp;
         if (infoSize == 12) return PictureFormat::Bmp;
+        // The later headers, which carry masks, alpha and colour space, are
+        // the picture library's.
+        for (const uint32_t later : {52u, 56u, 64u, 108u, 124u})
+            if (infoSize == later && bytes.size() >= 14 + later) return PictureFormat::Library;
         TraceLine("Datei hat kein Windows oder PM DIB-Format\n");
         return PictureFormat::None;
     }

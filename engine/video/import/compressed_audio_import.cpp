@@ -1,9 +1,12 @@
 #include "engine/video/import/compressed_audio_import.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -18,7 +21,9 @@
 #include "engine/video/media/audio_file_checks.h"
 #include "engine/video/projects/media_file_project.h"
 #include "engine/video/readers/audio/id3_tags.h"
+#include "engine/video/readers/acm_reader.h"
 #include "engine/video/readers/file_import_controller.h"
+#include "engine/video/readers/mp3_info_frame.h"
 #include "engine/video/readers/mp3_reader.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup_services.h"
@@ -26,6 +31,8 @@
 #include "model/media/wave_file_open.h"
 #include "platform/fs/atomic_file.h"
 #include "platform/fs/file_info.h"
+#include "platform/base/byte_order.h"
+#include "platform/media/acm_stream.h"
 #include "platform/media/media_probe.h"
 #include "platform/text/nocase.h"
 
@@ -112,6 +119,29 @@ struct ReaderRelease {
     }
 };
 
+// The sound the encoder was given, within the reader's decode of the whole
+// file: behind the information frame and the delays, without the padding.
+// The whole decode when the file says nothing of them.
+Mp3SoundSpan EncodedSoundOf(IQZBasicAudioReader& reader, const std::string& path) {
+    AudioInfoRecord info{};
+    info.cbSize = sizeof info;
+    Mp3SoundSpan whole;
+    if (reader.GetInfo(&info, 0) != S_OK || info.lengthFrames <= 0) return whole;
+    whole.frames = info.lengthFrames;
+    const auto* table = static_cast<const uint32_t*>(info.extraData);
+    const size_t entries = info.extraDataBytes / sizeof(uint32_t);
+    if (table == nullptr || entries == 0) return whole;
+    const int64_t perFrame = info.lengthFrames / static_cast<int64_t>(entries);
+    std::vector<uint8_t> head(2048);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return whole;
+    const ssize_t got = ::pread(fd, head.data(), head.size(), table[0]);
+    ::close(fd);
+    if (got < 4 || perFrame <= 0) return whole;
+    return Mp3SoundSpanOf(ParseMp3InfoFrame(head.data(), static_cast<size_t>(got)), static_cast<uint32_t>(perFrame),
+                          info.lengthFrames);
+}
+
 // The media's sound through the program's MPEG audio reader, or null when
 // the reader does not take the file. The wave file goes where `target` says
 // (the audio working folder when empty).
@@ -122,7 +152,10 @@ ProjektInfo* ImportThroughMpegAudioReader(const std::string& path, uint32_t flag
     for (int attempt = 0;; ++attempt) {
         std::unique_ptr<IQZBasicAudioReader, ReaderRelease> reader(CreateMP3Reader());
         if (reader && reader->Open(path.c_str(), nullptr, 0, nullptr) == S_OK) {
-            if (ProjektInfo* pi = ImportAudioThroughReader(reader.get(), path, wave, flags != 0)) return pi;
+            const Mp3SoundSpan sound = EncodedSoundOf(*reader, path);
+            if (ProjektInfo* pi =
+                    ImportAudioThroughReader(reader.get(), path, wave, flags != 0, sound.first, sound.frames))
+                return pi;
         }
         // A head the reader stumbles over (an ID3 tag that does not end at
         // the audio) is repaired once with the user's consent, then read again.
@@ -133,13 +166,16 @@ ProjektInfo* ImportThroughMpegAudioReader(const std::string& path, uint32_t flag
 }  // namespace
 
 ProjektInfo* ImportAudioThroughReader(IQZBasicAudioReader* reader, const std::string& mediaPath,
-                                      const std::string& wavePath, bool restore) {
+                                      const std::string& wavePath, bool restore, int64_t first, int64_t frames) {
     AudioInfoRecord info{};
     info.cbSize = sizeof info;
     if (reader == nullptr || reader->GetInfo(&info, 0) != S_OK || (info.validMask & kInfoLengthValid) == 0 ||
         info.lengthFrames <= 0 || info.format.bitsPerSample != 16 || info.format.channels == 0 ||
         info.format.blockAlign != info.format.channels * 2)
         return nullptr;
+    if (first < 0 || first >= info.lengthFrames) return nullptr;
+    const int64_t length = frames < 0 ? info.lengthFrames - first : std::min(frames, info.lengthFrames - first);
+    if (length <= 0) return nullptr;
     extraction::MediaIdentity media;
     if (!extraction::IdentifyMediaFile(mediaPath, media)) return nullptr;
     // Only a finished import of this media is taken again or replaced; any
@@ -151,7 +187,7 @@ ProjektInfo* ImportAudioThroughReader(IQZBasicAudioReader* reader, const std::st
         const uint32_t blockAlign = info.format.blockAlign;
         const std::vector<uint8_t> head = extraction::MakeExtractedWaveHeader(
             info.format.channels, static_cast<int>(info.format.samplesPerSecond), media,
-            static_cast<uint64_t>(info.lengthFrames) * blockAlign);
+            static_cast<uint64_t>(length) * blockAlign);
         if (head.empty()) return nullptr;  // too long for a wave file
         plat::AtomicWriteOptions options;
         options.replace = earlier;  // a file that appeared meanwhile is never overwritten
@@ -159,9 +195,9 @@ ProjektInfo* ImportAudioThroughReader(IQZBasicAudioReader* reader, const std::st
         if (!writer.Open(output, options) || !writer.Write(head.data(), head.size())) return nullptr;
         constexpr int64_t kBlockFrames = 16384;
         std::vector<uint8_t> block(static_cast<size_t>(kBlockFrames) * blockAlign);
-        for (int64_t at = 0; at < info.lengthFrames; at += kBlockFrames) {
-            const int64_t frames = std::min(kBlockFrames, info.lengthFrames - at);
-            const auto bytes = static_cast<uint32_t>(frames * blockAlign);
+        for (int64_t done = 0; done < length; done += kBlockFrames) {
+            const int64_t at = first + done;
+            const auto bytes = static_cast<uint32_t>(std::min(kBlockFrames, length - done) * blockAlign);
             if (reader->Read(static_cast<uint32_t>(at), static_cast<uint32_t>(static_cast<uint64_t>(at) >> 32),
                              block.data(), bytes, 0) != S_OK ||
                 !writer.Write(block.data(), bytes))
@@ -180,6 +216,47 @@ ProjektInfo* ImportMp3AsWave(const std::string& path, uint32_t flags) {
 // program's own reader takes MPEG audio (".mpa"); AC3 files are extracted.
 ProjektInfo* ImportMpegAudioAsWave(const std::string& path, uint32_t flags) {
     return HasExtension(path, {"mpa"}) ? ImportThroughMpegAudioReader(path, flags, std::string()) : nullptr;
+}
+
+bool IsCompressedWaveFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat st {};
+    uint8_t head[12];
+    bool compressed = false;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::pread(fd, head, 12, 0) == 12 &&
+        std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0) {
+        // The chunks up to "fmt ": its format tag, and an extensible
+        // format's sub-format (whose first two bytes are a plain tag).
+        int64_t at = 12;
+        uint8_t chunk[8 + 26];
+        for (int walked = 0; walked < 1024 && at + 8 <= st.st_size; ++walked) {
+            const ssize_t got = ::pread(fd, chunk, sizeof chunk, at);
+            if (got < 8) break;
+            const uint32_t size = plat::LoadLe32(chunk + 4);
+            if (std::memcmp(chunk, "fmt ", 4) == 0) {
+                if (got < 8 + 2) break;
+                uint16_t tag = plat::LoadLe16(chunk + 8);
+                if (tag == 0xFFFE && got >= 8 + 26 && size >= 26) tag = plat::LoadLe16(chunk + 8 + 24);
+                compressed = tag != plat::media::kWaveFormatPcm && tag != plat::media::kWaveFormatIeeeFloat;
+                break;
+            }
+            at += 8 + int64_t{size} + (size & 1);
+        }
+    }
+    ::close(fd);
+    return compressed;
+}
+
+ProjektInfo* ImportCompressedWaveFile(const std::string& path, uint32_t flags) {
+    const std::string named = ImportedWavePath(path, std::string());
+    if (named.empty() || !IsCompressedWaveFile(path)) return nullptr;
+    // The decoded file keeps the name; a free one is taken beside the
+    // user's own file of that name in the folder.
+    const std::string wave = ChangeExtensionStr(named, ".WAV");
+    std::unique_ptr<IQZBasicAudioReader, ReaderRelease> reader(CreateACMReader());
+    if (!reader || reader->Open(path.c_str(), nullptr, 0, nullptr) != S_OK) return nullptr;
+    return ImportAudioThroughReader(reader.get(), path, wave, flags != 0);
 }
 
 ProjektInfo* ImportCompressedAudioFile(const std::string& path, int64_t* length, int32_t* tracks,

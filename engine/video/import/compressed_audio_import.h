@@ -23,19 +23,32 @@ bool IsAc3OrMpaFile(const std::string& path);
 // CanDecodeAudioFile.
 bool CanPreviewMediaFile(const std::string& path);
 
-// The whole sound of an open reader (16-bit PCM) written into a wave file
-// of the given path (the first free one, or a finished import of this media,
-// see ChooseExtractionPath) and opened as a wave project that keeps the
-// media as its source. An earlier finished import is taken again unless
-// `restore`. The file appears only when complete. Null on any failure.
+// The sound of an open reader (16-bit PCM) from sample frame `first`, `frames`
+// long (-1: to its end), written into a wave file of the given path (the
+// first free one, or a finished import of this media, see
+// ChooseExtractionPath) and opened as a wave project that keeps the media as
+// its source. An earlier finished import is taken again unless `restore`.
+// The file appears only when complete. Null on any failure.
 ProjektInfo* ImportAudioThroughReader(IQZBasicAudioReader* reader, const std::string& mediaPath,
-                                      const std::string& wavePath, bool restore);
+                                      const std::string& wavePath, bool restore, int64_t first = 0,
+                                      int64_t frames = -1);
 // MP3 files (and ".mpa" MPEG audio) decoded by the program's MPEG audio
-// reader into a wave file in the audio working folder; non-zero flags decode
+// reader into a wave file in the audio working folder: the sound the encoder
+// was given, without the information frame, the delays and the padding that
+// the file's LAME tag names (as FFmpeg decodes it); non-zero flags decode
 // again. Null when the reader does not take the file (the caller then
 // extracts); AC3 files always answer null, as no reader of theirs exists.
 ProjektInfo* ImportMp3AsWave(const std::string& path, uint32_t flags);
 ProjektInfo* ImportMpegAudioAsWave(const std::string& path, uint32_t flags);
+
+// A RIFF WAVE file whose sound is not plain PCM or float samples (ADPCM,
+// A-law, u-law, GSM 6.10, MP3 in WAV, any other format tag).
+bool IsCompressedWaveFile(const std::string& path);
+// Such a file decoded by the wave reader (acm_reader.h) into a 16-bit wave
+// file in the audio working folder and opened as a wave project that keeps
+// the file as its source; non-zero flags decode again. Null when the reader
+// cannot decode it (nothing is written then).
+ProjektInfo* ImportCompressedWaveFile(const std::string& path, uint32_t flags);
 
 // The media's sound extracted (CAudioExtracter) into the wave file `wave`
 // (its path used is written back) and opened as a wave project that keeps

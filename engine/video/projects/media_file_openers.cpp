@@ -43,9 +43,10 @@ ProjektInfo* OpenPictureProject(const std::string& path, ProjektInfo* target) {
     return pi;
 }
 
-// Compressed audio that becomes a wave project by extraction: AAC/MP4,
-// Windows Media, AC3 and MPEG audio. Wave files open directly, MP3 files
-// through their reader, video files as media projects.
+// Compressed audio that becomes a wave project by decoding: MP3 and MPEG
+// audio through their reader, AAC/MP4, Windows Media and AC3 by extraction.
+// Wave files open directly (compressed ones through the wave reader), video
+// files as media projects.
 bool IsExtractedAudioFile(const std::string& path) {
     const int32_t kind = GetFileKind(path.c_str(), __FILE__, __LINE__);
     if (kind == kFileKindWave || kind == kFileKindAudioProject || kind == kFileKindRapProject ||
@@ -53,9 +54,11 @@ bool IsExtractedAudioFile(const std::string& path) {
         kind == kFileKindEmpty)
         return false;
     const std::string ext = SplitPathParts(path).extension;
-    if (IsDirectShowVideoFile(path) || IsMp3File(path) || plat::EqualsNoCase(ext, ".wav")) return false;
+    if (IsDirectShowVideoFile(path) || plat::EqualsNoCase(ext, ".wav")) return false;
     return CanDecodeAudioFile(path);
 }
+
+constexpr const char* kSoundUndecodable = "Its sound is damaged, cut short or in a format no decoder here knows.";
 
 class MediaFileOpenerServices final : public IWaveImportServices {
 public:
@@ -73,9 +76,17 @@ public:
             RestoreOggCommentInfo(pi, path.c_str());
             return pi;
         }
+        if (type == kOpenProjectTypeWave && IsCompressedWaveFile(path)) {
+            // ADPCM, A-law, u-law, GSM, MP3 in WAV: decoded into a PCM wave file.
+            ProjektInfo* pi = ImportCompressedWaveFile(path, 0);
+            if (pi == nullptr) ShowOpenFailure(path, kSoundUndecodable);
+            return pi;
+        }
         if (type == kOpenProjectTypeWave && IsExtractedAudioFile(path)) {
             std::string target;
-            return ImportCompressedAudioFile(path, nullptr, nullptr, 0, target, 0);
+            ProjektInfo* pi = ImportCompressedAudioFile(path, nullptr, nullptr, 0, target, 0);
+            if (pi == nullptr) ShowOpenFailure(path, kSoundUndecodable);
+            return pi;
         }
         return IWaveImportServices::OpenProjectFile(path, mode, type, openFlags, projectFlags);
     }
@@ -86,9 +97,12 @@ public:
         const int32_t kind = controller != nullptr ? controller->FindImportModule(path, &readerClass, 0) : 0;
         if (kind == kFileKindCodecAudio && IsOggImportFile(-1, path.c_str()) != 0)
             return OpenProjectFile(path, 0, kOpenProjectTypeWave, 0, 0);
+        if (IsCompressedWaveFile(path)) return OpenProjectFile(path, 0, kOpenProjectTypeWave, 0, 0);
         if (IsExtractedAudioFile(path)) {
             std::string wave;
-            return ImportMediaFileAudio(path, nullptr, nullptr, target, 0, wave);
+            ProjektInfo* pi = ImportMediaFileAudio(path, nullptr, nullptr, target, 0, wave);
+            if (pi == nullptr) ShowOpenFailure(path, kSoundUndecodable);
+            return pi;
         }
         if (kind == kFileKindPicture) {
             ProjektInfo* picture = OpenPictureProject(path, target);

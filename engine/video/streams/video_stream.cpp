@@ -89,7 +89,7 @@ const VideoReaderDescription kVideoReaderDescriptions[kVideoReaderDescriptionCou
     {"CAviDSStream",
      {0xBF8FE8F0, 0x69C0, 0x4DCD, {0xA3, 0x8C, 0xE6, 0xCF, 0x9B, 0x3C, 0x63, 0xCE}},
      1,
-     "MP4|MPEG4|MPEG-4|M4V|3GP|3G2|AVI|M2TS|MTS",
+     "MP4|MPEG4|MPEG-4|M4V|3GP|3G2|AVI|M2TS|MTS|TS|MPG|MPEG",
      "Internal DirectShow AVI Import"},
     {"CWebStream", GUID_NULL, 21, "ASX|XML|URL", "Internal WEB Stream Import"},
     {"CVisualsVideoStream", GUID_NULL, 1, nullptr, nullptr},

@@ -18,6 +18,7 @@
 
 #include "engine/video/readers/acm_reader.h"
 #include "engine/video/readers/file_import_controller.h"
+#include "engine/video/readers/mp3_info_frame.h"
 #include "engine/video/readers/mp3_reader.h"
 #include "engine/video/readers/ogg_reader.h"
 #include "engine/video/readers/reader_wrapper.h"
@@ -675,6 +676,64 @@ TEST_F(AudioReaders, DamagedMp3Files) {
     std::vector<int16_t> out(4096);
     for (int64_t at = 0; at < info.lengthFrames + 5000; at += 3000)
         EXPECT_EQ(reader->Read(static_cast<uint32_t>(at), 0, out.data(), 8192, 0), S_OK);
+}
+
+// The encoder's information frame in front of an MP3's sound: where the
+// sound lies in a decode of the whole file, for the tags encoders write and
+// for tags that are cut, empty or lie about the file.
+TEST(Mp3InfoFrames, SoundSpanOfEveryTag) {
+    // An MPEG-1 layer III stereo frame of 417 bytes (128 kbit/s, 44.1 kHz);
+    // the tag sits behind 32 bytes of side information.
+    const auto frame = [](const std::string& tag) {
+        std::string f("\xFF\xFB\x90\x64", 4);
+        f += std::string(32, '\0') + tag;
+        f.resize(417, '\0');
+        return f;
+    };
+    const auto be32 = [](uint32_t v) {
+        return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    };
+    const auto lame = [](uint32_t delay, uint32_t padding) {
+        std::string t = "LAME3.100" + std::string(12, '\0');
+        const uint32_t v = delay << 12 | padding;
+        return t + std::string{char(v >> 16), char(v >> 8), char(v)};
+    };
+    const std::string xing = "Xing" + be32(0xF) + be32(100) + be32(41700) + std::string(100, '\0') + be32(50);
+    const std::string vbri = std::string("VBRI\0\x01", 6) + std::string(4, '\0') + be32(41700) + be32(100);
+    constexpr int64_t kDecoded = 101 * 1152;  // the information frame and 100 frames of sound
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int64_t first, frames;
+    } cases[] = {
+        {"Info with the LAME tag", frame("Info" + be32(0x3) + be32(100) + be32(41700) + lame(576, 1000)),
+         1152 + 576 + 529, 100 * 1152 - 576 - 1000},
+        // Padding shorter than the decoder's delay: the decode ends before the padding would.
+        {"Xing, TOC and quality, with LAME", frame(xing + lame(576, 300)), 1152 + 576 + 529, kDecoded - 1152 - 1105},
+        {"Xing without LAME", frame(xing), 1152, 100 * 1152},
+        {"VBRI", frame(vbri), 1152, 100 * 1152},
+        {"a tag that says nothing is sound", frame("Xing" + be32(0)), 0, kDecoded},
+        {"no tag", frame(""), 0, kDecoded},
+        {"padding beyond the sound", frame("Info" + be32(0x1) + be32(100) + lame(576, 4095)), 1152 + 1105,
+         100 * 1152 - 576 - 4095},
+        {"frames beyond the file", frame("Info" + be32(0x1) + be32(5000) + lame(576, 0)), 1152 + 1105,
+         kDecoded - 1152 - 1105},
+        {"a delay longer than the frames named", frame("Info" + be32(0x1) + be32(1) + lame(4095, 0)), 1152 + 4095 + 529,
+         0},
+    };
+    for (const Case& c : cases) {
+        const Mp3InfoFrame info = ParseMp3InfoFrame(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size());
+        const Mp3SoundSpan span = Mp3SoundSpanOf(info, 1152, kDecoded);
+        EXPECT_EQ(span.first, c.first) << c.what;
+        EXPECT_EQ(span.frames, c.frames) << c.what;
+    }
+    // Cut inside the tag: the frame is read as far as it goes, never beyond.
+    const std::string whole = frame("Info" + be32(0x3) + be32(100) + be32(41700) + lame(576, 1000));
+    for (size_t n : {size_t(0), size_t(3), size_t(40), size_t(48), size_t(60), size_t(75)}) {
+        const std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(n));
+        const Mp3InfoFrame info = ParseMp3InfoFrame(cut.data(), cut.size());
+        EXPECT_EQ(info.delay, -1) << n;
+    }
 }
 
 // Files made by the ffmpeg program read as the program decodes them, behind

@@ -133,19 +133,66 @@ TEST_F(ImportTable, KindsOfRealFiles) {
     EXPECT_EQ(controller_.FindImportModule(fifo, nullptr, 0), 0);  // never blocks on it
 }
 
+// MPEG-2 program and transport streams go to the program's movie reader by
+// their head: packets of 188 bytes, or of 192 with a time code in front,
+// each starting with the sync byte; a pack header. Other files of those
+// names are no movie.
+TEST_F(ImportTable, MpegStreamsAreTakenByTheirHead) {
+    ASSERT_EQ(controller_.SetModuleFlags(kFakeReaderId, 1), S_OK);  // the outside module is absent
+    const auto packets = [](size_t size, int count, size_t sync) {
+        std::string bytes;
+        for (int i = 0; i < count; ++i) {
+            std::string packet(size, '\0');
+            packet[sync] = '\x47';
+            bytes += packet;
+        }
+        return bytes;
+    };
+    std::string wrongSecond = packets(188, 3, 0);
+    wrongSecond[188] = 0;
+    const struct Case {
+        const char* name;
+        std::string bytes;
+        bool movie;
+    } cases[] = {
+        {"a.ts", packets(188, 3, 0), true},
+        {"b.TS", packets(192, 3, 4), true},
+        {"c.ts", packets(188, 2, 0), true},
+        {"d.ts", packets(188, 1, 0), false},  // one packet says nothing
+        {"e.ts", wrongSecond, false},
+        {"f.ts", "Qt translation source, not a stream", false},
+        {"g.mpg", std::string("\0\0\1\xBA", 4) + std::string(100, '\0'), true},
+        {"h.MPEG", std::string("\0\0\1\xBA", 4), true},
+        {"i.mpg", std::string("\0\0\1\xB3", 4), false},  // video alone, no program stream
+        {"j.mpeg", "text", false},
+    };
+    constexpr GUID kMovieReaderId = {0xBF8FE8F0, 0x69C0, 0x4DCD, {0xA3, 0x8C, 0xE6, 0xCF, 0x9B, 0x3C, 0x63, 0xCE}};
+    for (const Case& c : cases) {
+        GUID id = GUID_NULL;
+        const int32_t kind = controller_.FindImportModule(Write(c.name, c.bytes), &id, 0);
+        EXPECT_EQ(kind == 45 && id == kMovieReaderId, c.movie) << c.name << " kind " << kind;
+    }
+}
+
 TEST_F(ImportTable, ReaderModuleDecidesAfterTheInternalRows) {
     GUID id = GUID_NULL;
     const std::string mpg = Write("a.mpg", std::string("\0\0\1\xBA", 4));
     EXPECT_EQ(controller_.FindImportModule(mpg, &id, 0), 45);
     EXPECT_EQ(id, kFakeReaderId);
     EXPECT_EQ(g_fakeProbes, 1);
-    // Mode 4 continues after the given module; an unknown id gives 0.
+    // Mode 4 continues after the given module: the program's movie reader
+    // takes a program stream too. An unknown id gives 0.
+    constexpr GUID kMovieReaderId = {0xBF8FE8F0, 0x69C0, 0x4DCD, {0xA3, 0x8C, 0xE6, 0xCF, 0x9B, 0x3C, 0x63, 0xCE}};
+    EXPECT_EQ(controller_.FindImportModule(mpg, &id, 4), 45);
+    EXPECT_EQ(id, kMovieReaderId);
     EXPECT_EQ(controller_.FindImportModule(mpg, &id, 4), 0);
     GUID unknown = GUID_NULL;
     EXPECT_EQ(controller_.FindImportModule(mpg, &unknown, 4), 0);
     // A disabled row is passed over.
     ASSERT_EQ(controller_.SetModuleFlags(kFakeReaderId, 1), S_OK);
-    EXPECT_EQ(controller_.FindImportModule(mpg, nullptr, 0), 0);
+    id = GUID_NULL;
+    EXPECT_EQ(controller_.FindImportModule(mpg, &id, 0), 45);
+    EXPECT_EQ(id, kMovieReaderId);
     int32_t flags = 0, kind = 0;
     EXPECT_EQ(controller_.GetModuleFlags(kFakeReaderId, &flags, &kind), S_OK);
     EXPECT_EQ(flags, 1);

@@ -155,8 +155,10 @@ TEST_F(PictureFilesTest, DetectionByContentAndExtension) {
 
     auto core = bmp;  // a 12-byte core header is a bitmap too
     core[14] = 12;
-    auto strange = bmp;  // a 64-byte header is not
-    strange[14] = 64;
+    auto strange = bmp;  // a header of a size no version has is not
+    strange[14] = 100;
+    auto later = bmp;  // the later headers (52 to 124 bytes) are the picture library's
+    later[14] = 64;
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -172,6 +174,7 @@ TEST_F(PictureFilesTest, DetectionByContentAndExtension) {
         {"cut.jpg", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + 20), PictureFormat::None},
         {"core.bmp", core, PictureFormat::Bmp},
         {"strange.bmp", strange, PictureFormat::None},
+        {"later.bmp", later, PictureFormat::Library},
         {"short.bmp", std::vector<uint8_t>(bmp.begin(), bmp.begin() + 20), PictureFormat::None},
         {"p2.png", Bytes(PathOf("p.png")), PictureFormat::Library},
         {"noise.jpg", std::vector<uint8_t>(300, 0x5A), PictureFormat::None},
@@ -357,7 +360,7 @@ TEST_F(PictureFilesTest, BmpErrorsShowTheirGraphicErrorNumber) {
         const char* shown;  // null: refused quietly (trace only)
     } cases[] = {
         {"header cut in the info header", {good.begin(), good.begin() + 30}, "Graphic Error # 14 !"},
-        {"header size 64", withField(14, 64), "Graphic Error # 15 !"},
+        {"header size 100", withField(14, 100), "Graphic Error # 15 !"},
         {"width 0", withField(18, 0), nullptr},
         {"pixels cut short", {good.begin(), good.end() - 40}, nullptr},
         {"wider than the file holds", withField(18, 65000), nullptr},

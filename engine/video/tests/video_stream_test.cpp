@@ -99,7 +99,7 @@ TEST(VideoStreamBase, TheReaderWrapperPassesStreamTimesOn) {
 TEST(VideoStreamBase, ReaderDescriptions) {
     const VideoReaderDescription* ds = FindVideoReaderDescription("CAviDSStream");
     ASSERT_NE(ds, nullptr);
-    EXPECT_STREQ(ds->extensions, "MP4|MPEG4|MPEG-4|M4V|3GP|3G2|AVI|M2TS|MTS");
+    EXPECT_STREQ(ds->extensions, "MP4|MPEG4|MPEG-4|M4V|3GP|3G2|AVI|M2TS|MTS|TS|MPG|MPEG");
     EXPECT_STREQ(FindVideoReaderDescription("CWebStream")->displayName, "Internal WEB Stream Import");
     EXPECT_EQ(FindVideoReaderDescription("CWebStream")->kind, 21u);
     EXPECT_EQ(FindVideoReaderDescription("CGIFAnimatedImport")->classId.Data1, 0x095F4B63u);

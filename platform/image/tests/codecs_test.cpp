@@ -178,6 +178,51 @@ TEST(JpegCodec, DecodesIntoTheCallersBottomUpRows) {
   EXPECT_EQ(Status::Truncated, DecodeJpegIntoRows(cut, LoadOptions{}, target));
 }
 
+// CMYK and YCCK pictures (as print programs write them) are shown as
+// libjpeg-turbo's tools show them, in every layout and into the caller's
+// rows; a cut one is refused unless filling was asked for.
+TEST(JpegCodec, CmykAndYcckAsLibjpegTurboShowsThem) {
+  constexpr int kW = 64, kH = 40;
+  std::vector<uint8_t> ink;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      for (const int v : {255 - x * 3, 255 - y * 6, 180 + x - y, 255 - (x + y)}) ink.push_back(uint8_t(v));
+  for (const bool ycck : {false, true}) {
+    SCOPED_TRACE(ycck ? "YCCK" : "CMYK");
+    const std::vector<uint8_t> jpeg = fixtures::CmykJpegBytes(kW, kH, ink, ycck);
+    const std::vector<uint8_t> want = fixtures::LibjpegCmykAsBgr(jpeg);
+    JpegInfo info;
+    ASSERT_EQ(Status::Ok, ReadJpegInfo(jpeg, info));
+    EXPECT_EQ(info.components, 4);
+    for (const Layout layout : {Layout::Bgr24, Layout::Bgra32, Layout::Grey8}) {
+      LoadOptions options;
+      options.layout = layout;
+      Picture got;
+      ASSERT_EQ(Status::Ok, DecodeJpeg(jpeg, options, got));
+      if (layout == Layout::Grey8) continue;  // grey of the same colours, by the layout's weights
+      Picture bgr = ConvertLayout(got, Layout::Bgr24);
+      for (int y = 0; y < kH; ++y)
+        EXPECT_EQ(0, std::memcmp(bgr.Row(y), want.data() + size_t(y) * kW * 3, kW * 3)) << int(layout) << " row " << y;
+    }
+    constexpr size_t kStride = kW * 3 + 8;  // bottom-up rows with room behind
+    std::vector<uint8_t> rows(size_t(kH) * kStride, 0xEE);
+    const BgrRowsTarget target = [&](int w, int h, size_t& stride) -> uint8_t* {
+      stride = kStride;
+      return w == kW && h == kH ? rows.data() : nullptr;
+    };
+    ASSERT_EQ(Status::Ok, DecodeJpegIntoRows(jpeg, LoadOptions{}, target));
+    for (int y = 0; y < kH; ++y)
+      EXPECT_EQ(0, std::memcmp(rows.data() + size_t(kH - 1 - y) * kStride, want.data() + size_t(y) * kW * 3, kW * 3));
+    // Cut inside the scan.
+    const std::vector<uint8_t> cut(jpeg.begin(), jpeg.end() - static_cast<ptrdiff_t>(jpeg.size() / 8));
+    Picture none;
+    EXPECT_EQ(Status::Truncated, DecodeJpeg(cut, LoadOptions{}, none));
+    LoadOptions filling;
+    filling.fill_truncated = true;
+    EXPECT_EQ(Status::Ok, DecodeJpeg(cut, filling, none));
+  }
+}
+
 TEST(JpegCodec, SamplingAndQualityAsPassed) {
   const Picture original = fixtures::Gradient(64, 48);
   struct Case {

@@ -2,11 +2,13 @@
 // Small pictures and files of every format, made by the tests themselves.
 
 #include <gif_lib.h>
+#include <jpeglib.h>
 #include <tiffio.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 #include <filesystem>
@@ -66,6 +68,62 @@ inline std::vector<uint8_t> JpegBytes(int w, int h, int quality = 90) {
   std::vector<uint8_t> out;
   EncodeJpeg(Gradient(w, h), JpegSaveOptions{quality, ChromaSampling::S420, true}, out);
   return out;
+}
+
+// A CMYK JPEG as libjpeg-turbo writes one (with the Adobe marker it writes
+// for CMYK; stored as YCCK when asked): `ink` holds four bytes a pixel, top
+// row first.
+inline std::vector<uint8_t> CmykJpegBytes(int width, int height, const std::vector<uint8_t>& ink, bool ycck) {
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = static_cast<JDIMENSION>(width);
+  cinfo.image_height = static_cast<JDIMENSION>(height);
+  cinfo.input_components = 4;
+  cinfo.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&cinfo);
+  if (ycck) jpeg_set_colorspace(&cinfo, JCS_YCCK);
+  jpeg_set_quality(&cinfo, 95, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW row = const_cast<JSAMPROW>(ink.data() + size_t(cinfo.next_scanline) * width * 4);
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  std::vector<uint8_t> bytes(buffer, buffer + size);
+  std::free(buffer);
+  return bytes;
+}
+
+// What libjpeg-turbo shows a CMYK JPEG as, blue, green and red top row first:
+// its CMYK samples (stored inverted, as Adobe's programs write them) taken to
+// RGB the way libjpeg-turbo's own tools do, each colour times black.
+inline std::vector<uint8_t> LibjpegCmykAsBgr(const std::vector<uint8_t>& jpeg) {
+  jpeg_decompress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, jpeg.data(), jpeg.size());
+  jpeg_read_header(&cinfo, TRUE);
+  cinfo.out_color_space = JCS_CMYK;
+  jpeg_start_decompress(&cinfo);
+  std::vector<uint8_t> ink(size_t(cinfo.output_width) * 4), bgr;
+  while (cinfo.output_scanline < cinfo.output_height) {
+    JSAMPROW row = ink.data();
+    jpeg_read_scanlines(&cinfo, &row, 1);
+    for (size_t x = 0; x < cinfo.output_width; ++x) {
+      const uint8_t* p = ink.data() + x * 4;
+      for (int c : {2, 1, 0}) bgr.push_back(static_cast<uint8_t>(p[c] * p[3] / 255.0 + 0.5));
+    }
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  return bgr;
 }
 
 inline std::vector<uint8_t> PngBytes(int w, int h, Layout layout) {

@@ -181,19 +181,21 @@ TEST_F(CompressedAudioImportTest, AVideosSoundIsExtractedForItsSoundtrack) {
 }
 
 // MPEG audio goes through the program's own reader, not extraction: the
-// wave file holds the reader's whole decode (the encoder's delay and padding
-// kept, so positions agree with projects that read the file through the
-// reader), which behind that delay is FFmpeg's decode within rounding.
+// wave file holds the sound the encoder was given (without the information
+// frame, the delays and the padding that its LAME tag names), which is
+// FFmpeg's decode sample for sample (layer II, which the program's reader
+// decodes with the layer III decoder, within rounding).
 TEST_F(CompressedAudioImportTest, MpegAudioIsDecodedByItsReader) {
     struct Case {
         const char* name;
         const char* codec;
         int channels;
         int rate;
+        int tolerance;
     } cases[] = {
-        {"tone.mp3", "-c:a libmp3lame -b:a 128k", 2, 44100},
-        {"mono.mp3", "-c:a libmp3lame -b:a 32k", 1, 22050},
-        {"layer two.mpa", "-c:a mp2 -b:a 192k -f mp2", 2, 48000},
+        {"tone.mp3", "-c:a libmp3lame -b:a 128k", 2, 44100, 0},
+        {"mono.mp3", "-c:a libmp3lame -b:a 32k", 1, 22050, 0},
+        {"layer two.mpa", "-c:a mp2 -b:a 192k -f mp2", 2, 48000, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,19 +221,12 @@ TEST_F(CompressedAudioImportTest, MpegAudioIsDecodedByItsReader) {
         const size_t frameBytes = 2 * size_t(c.channels);
         EXPECT_EQ(length, int64_t(ours.size() / frameBytes));
         EXPECT_EQ(length, int64_t{pi->pi_Size});
-        ASSERT_GE(ours.size(), theirs.size());  // an MP3's delay and padding stay
+        ASSERT_EQ(ours.size(), theirs.size());
         const auto* a = reinterpret_cast<const int16_t*>(ours.data());
         const auto* b = reinterpret_cast<const int16_t*>(theirs.data());
-        const size_t theirFrames = theirs.size() / frameBytes;
-        const auto worstAt = [&](size_t delay) {
-            int worst = 0;
-            for (size_t i = 0; i < theirFrames * c.channels; ++i) worst = std::max(worst, std::abs(a[delay * c.channels + i] - b[i]));
-            return worst;
-        };
-        int best = 1 << 30;
-        for (size_t delay = 0; delay <= (ours.size() - theirs.size()) / frameBytes && best > 2; ++delay)
-            best = std::min(best, worstAt(delay));
-        EXPECT_LE(best, 2);
+        int worst = 0;
+        for (size_t i = 0; i < ours.size() / 2; ++i) worst = std::max(worst, std::abs(a[i] - b[i]));
+        EXPECT_LE(worst, c.tolerance);
         CloseProjekt(pi);
 
         // Imported again: the finished file is taken as it is (no new name);

@@ -87,7 +87,11 @@ public:
 
     HRESULT ProbeFile(const char* path, int32_t* reserved, int32_t* kind) override {
         if (path == nullptr) return E_FAIL;
-        if (IsMp4FamilyExtension(path) || IsTransportExtension(path)) {
+        if (IsMp4FamilyExtension(path) || IsTransportExtension(path) || IsProgramStreamExtension(path)) {
+            // ".ts", ".mpg" and ".mpeg" name files of every kind: the head of
+            // the file must be a stream's.
+            if (IsShortTransportExtension(path) && !HasTransportStreamHead(path)) return S_FALSE;
+            if (IsProgramStreamExtension(path) && !HasProgramStreamHead(path)) return S_FALSE;
             if (reserved != nullptr) *reserved = 0;
             if (kind != nullptr) *kind = 0;
             return S_OK;
@@ -106,7 +110,7 @@ public:
         CloseStream();
         missing_ = 0;
         fourCC_ = 0;
-        mp4Family_ = IsMp4FamilyExtension(path) || IsTransportExtension(path);
+        mp4Family_ = IsMp4FamilyExtension(path) || IsTransportExtension(path) || IsProgramStreamExtension(path);
         source_ = factory_ ? factory_() : nullptr;
         if (!source_) return E_FAIL;
         const bool yuy2 = subtype == MEDIASUBTYPE_YUY2;

@@ -58,11 +58,17 @@ public:
     virtual HRESULT NextSample(BitmapInfoHeader** picture, int64_t* start, int64_t* end) = 0;
 };
 
-// The chain over FFmpeg: MPEG-4 family, MPEG-2 transport and AVI files, by
-// their extension and their real container.
+// The chain over FFmpeg: MPEG-4 family, MPEG-2 transport and program
+// stream and AVI files, by their extension and their real container.
 std::unique_ptr<GraphSource> MakeMediaGraphSource();
 
 // Extension groups of the movie reader (compared without regard to case).
 bool IsMp4FamilyExtension(const std::string& path);
-bool IsTransportExtension(const std::string& path);
+bool IsTransportExtension(const std::string& path);     // M2TS, MTS, TS
+bool IsShortTransportExtension(const std::string& path);  // TS, whose name other files share
+bool IsProgramStreamExtension(const std::string& path); // MPG, MPEG
+// The start of an MPEG-2 transport stream (188-byte packets, or 192 with a
+// time code in front) or of an MPEG program stream (a pack header).
+bool HasTransportStreamHead(const std::string& path);
+bool HasProgramStreamHead(const std::string& path);
 bool IsAviExtension(const std::string& path);

@@ -8,7 +8,10 @@
 // the reader asks for, and reads ahead once the reader has taken two pictures
 // in a row: a reader jumping about pays for no picture it never sees.
 
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <condition_variable>
@@ -223,15 +226,16 @@ private:
         built_ = false;
         const bool mp4 = IsMp4FamilyExtension(path);
         const bool transport = IsTransportExtension(path);
+        const bool program = IsProgramStreamExtension(path);
         const bool avi = IsAviExtension(path);
-        if (!mp4 && !transport && !avi) return E_FAIL;
+        if (!mp4 && !transport && !program && !avi) return E_FAIL;
         if (source_.Open(path, media::StreamKind::Video, yuy2 ? media::SampleSubtype::Yuy2 : media::SampleSubtype::Rgb24))
             return E_FAIL;
         // The demultiplexer of the extension must take the file: a picture or
         // another container under a movie's name never reaches a decoder.
         const std::string& container = source_.Info().format;
         if ((mp4 && container != "mov,mp4,m4a,3gp,3g2,mj2") || (transport && container != "mpegts") ||
-            (avi && container != "avi"))
+            (program && container != "mpeg") || (avi && container != "avi"))
             return E_FAIL;
         const media::SampleFormat& f = source_.Format();
         const media::StreamInfo& s = source_.Stream();
@@ -300,5 +304,43 @@ std::unique_ptr<GraphSource> MakeMediaGraphSource() { return std::make_unique<Me
 bool IsMp4FamilyExtension(const std::string& path) {
     return ExtensionIn(path, {"MP4", "MPEG4", "MPEG-4", "M4V", "3GP", "3G2"});
 }
-bool IsTransportExtension(const std::string& path) { return ExtensionIn(path, {"M2TS", "MTS"}); }
+bool IsTransportExtension(const std::string& path) { return ExtensionIn(path, {"M2TS", "MTS", "TS"}); }
+bool IsShortTransportExtension(const std::string& path) { return ExtensionIn(path, {"TS"}); }
+bool IsProgramStreamExtension(const std::string& path) { return ExtensionIn(path, {"MPG", "MPEG"}); }
 bool IsAviExtension(const std::string& path) { return ExtensionIn(path, {"AVI"}); }
+
+namespace {
+
+// The first bytes of a regular file (fewer when it is shorter).
+std::vector<uint8_t> FileHead(const std::string& path, size_t n) {
+    std::vector<uint8_t> head;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return head;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        head.resize(n);
+        const ssize_t got = ::pread(fd, head.data(), n, 0);
+        head.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    }
+    ::close(fd);
+    return head;
+}
+
+}  // namespace
+
+bool HasTransportStreamHead(const std::string& path) {
+    const std::vector<uint8_t> head = FileHead(path, 3 * 192);
+    // Every packet of the head starts with the sync byte; two at least.
+    for (const size_t packet : {size_t{188}, size_t{192}}) {
+        size_t found = 0;
+        size_t at = packet - 188;
+        for (; at < head.size() && head[at] == 0x47; at += packet) ++found;
+        if (at >= head.size() && found >= 2) return true;
+    }
+    return false;
+}
+
+bool HasProgramStreamHead(const std::string& path) {
+    const std::vector<uint8_t> head = FileHead(path, 4);
+    return head.size() == 4 && head[0] == 0 && head[1] == 0 && head[2] == 1 && head[3] == 0xBA;
+}
