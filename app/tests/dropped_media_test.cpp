@@ -478,7 +478,9 @@ TEST_F(DroppedMedia, PicturesOfEveryBmpHeaderAndCmykJpeg) {
         }
         EXPECT_EQ(differ, 0u);
         EXPECT_EQ(alphaDiffer, 0u);
-        if (!c.hasAlpha) EXPECT_EQ(frame->GetAlphaBits(), nullptr);
+        if (!c.hasAlpha) {
+            EXPECT_EQ(frame->GetAlphaBits(), nullptr);
+        }
         frame->Release();
     }
 

@@ -16,7 +16,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +28,8 @@
 #include "engine/video/geometry/size_position_effects.h"
 #include "engine/video/mixing/mix_modes.h"
 #include "engine/video/titles/title_data.h"
+#include "engine/video/transitions/transition_files.h"
+#include "engine/video/transitions/transition_info.h"
 #include "engine/video/titles/title_render.h"
 #include "engine/video/vfx/render_effects.h"
 #include "engine/video/video_allocator.h"
@@ -378,6 +382,126 @@ TEST_F(PictureTitleRender, TitleWithAnEffectStillMixesThroughItsAlpha) {
         for (int x = 0; x < kWidth; ++x)
             if (alone.Alpha(x, y) == 255 && std::abs(frame.At(x, y, 2) - video.At(x, y, 2)) > 20) ++shown;
     EXPECT_GT(shown, alone.Inked() / 2);
+}
+
+}  // namespace picture_title_render_test
+
+namespace picture_title_render_test {
+
+const std::string kRawSize = ":s=" + std::to_string(kWidth) + "x" + std::to_string(kHeight) + ":r=25";
+
+// An uncompressed AVI of the lavfi graph's frames, and its first frame as
+// ffmpeg decodes it (bgr24, top row first); empty when ffmpeg fails.
+std::string MakeRawVideo(const std::string& graph, int frames, const std::string& path) {
+    const std::string make = "ffmpeg -v error -nostdin -y -f lavfi -i '" + graph + "' -frames:v " +
+                             std::to_string(frames) + " -c:v rawvideo -pix_fmt bgr24 '" + path + "'";
+    const std::string decode = "ffmpeg -v error -nostdin -y -i '" + path +
+                               "' -frames:v 1 -pix_fmt bgr24 -f rawvideo '" + path + ".raw'";
+    if (std::system(make.c_str()) != 0 || std::system(decode.c_str()) != 0) return {};
+    std::ifstream in(path + ".raw", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    return bytes.size() == size_t(kWidth) * kHeight * 3 ? bytes : std::string();
+}
+
+// The whole arrangement at once: two videos with an alpha-matte transition
+// on their cut on the first track, the picture at half size and 70 % on the
+// second, the title on the third. At the middle of the transition the frame
+// is the matte blend of the two videos, the picture over it and the title
+// over both.
+TEST_F(PictureTitleRender, TransitionPictureAndTitleAllShowInOneFrame) {
+    const std::string slide = root_ + "/slide";
+    fs::create_directories(slide);
+    TransitionFolders folders;
+    folders.slide = slide;
+    folders.seriesRoot = root_ + "/series";
+    folders.standardPlugins = root_ + "/standard";
+    folders.commonPlugins = root_ + "/common";
+    SetTransitionFolders(&folders);
+    struct ResetFolders {
+        ~ResetFolders() { SetTransitionFolders(nullptr); }
+    } resetFolders;
+    const std::string a = root_ + "/a.avi", b = root_ + "/b.avi", matte = slide + "/Bands.avi";
+    const std::string pa = MakeRawVideo("color=c=0x2050D0" + kRawSize, 50, a);
+    const std::string pb = MakeRawVideo("color=c=0xD08020" + kRawSize, 50, b);
+    // Black, grey and white bands, 64 pixels each: the incoming video shows
+    // through in proportion to their brightness.
+    const std::string pm = MakeRawVideo("color=c=black" + kRawSize +
+                                            ",format=bgr24,drawbox=x=64:y=0:w=64:h=108:color=0x808080:t=fill,"
+                                            "drawbox=x=128:y=0:w=64:h=108:color=white:t=fill",
+                                        20, matte);
+    if (pa.empty() || pb.empty() || pm.empty()) GTEST_SKIP() << "ffmpeg cannot make the test videos here";
+
+    PlayListEntry* first = LoadFileAsObject(a.c_str(), a.c_str(), 0, 0, movie_, 2, 1, 0, 0, -1);
+    ASSERT_NE(first, nullptr);
+    PlayListEntry* second = LoadFileAsObject(b.c_str(), b.c_str(), 0, first->ple_EndZeit, movie_, 2, 1, 0, 0, -1);
+    ASSERT_NE(second, nullptr);
+    CTransitionInfo wipe;
+    ASSERT_TRUE(wipe.SetType(kTransitionNone, matte.c_str()));
+    ASSERT_TRUE(wipe.ApplyToObject(first, -1, false));
+    PlayListEntry* transition = ListNextAs(first);
+    ASSERT_NE(transition, nullptr);
+    ASSERT_TRUE(IsTransitionObject(transition));
+    const int32_t at = transition->ple_StartZeit + (transition->ple_EndZeit - transition->ple_StartZeit) / 2;
+
+    PlayListEntry* picture = LoadFileAsObject(png_.c_str(), png_.c_str(), 1, 0, movie_, 2, 1, 0, 0, -1);
+    ASSERT_NE(picture, nullptr);
+    PlayListEntry* title = AddTitle(2);
+    ASSERT_NE(title, nullptr);
+    ASSERT_GT(picture->ple_EndZeit, at);
+    ASSERT_GT(title->ple_EndZeit, at);
+    const FrameSize frame{kWidth, kHeight};
+    const double aspect = 16.0 / 9.0;
+    SetResizePosRect(picture, GetTrack(movie_, 1), 0, frame, aspect, kWidth / 4.0, kHeight / 4.0, kWidth / 2.0,
+                     kHeight / 2.0);
+    picture->ple_Volume = 0xB333;  // 70 %
+    const int level = ObjectMixLevel(picture, GetTrack(movie_, 1), at);
+    const AloneTitle alone(title);
+    ASSERT_NE(alone.frame, nullptr);
+    ASSERT_GT(alone.Inked(), 50);
+
+    // The first track alone: the matte blend, where the matte's bands meet excepted.
+    const Pixels cut = Render(at, 1);
+    const auto blend = [&](int x, int y, int c, int* want) {
+        const size_t i = (size_t(y) * kWidth + x) * 3;
+        const auto m = [&](int k) { return int(uint8_t(pm[i + k])); };
+        const int alpha = std::min(255, (m(0) + m(1) + m(2)) * 256 / 765);
+        const int from = uint8_t(pa[i + c]), to = uint8_t(pb[i + c]);
+        *want = from + (to - from) * alpha / 255;
+        if (std::abs(x - 64) <= 1 || std::abs(x - 128) <= 1) return false;
+        if (std::abs(cut.At(x, y, c) - *want) <= 2) *want = cut.At(x, y, c);  // the matte's rounding
+        return true;
+    };
+    EXPECT_EQ(CountWrong("the cut's blend", at, blend, cut), 0);
+    // Both videos show: the black band keeps the outgoing one, the white band the incoming one.
+    EXPECT_GT(std::abs(cut.At(32, 54, 0) - cut.At(160, 54, 0)), 100);
+
+    // The picture over the blend, and the title over both.
+    const Pixels withPicture = Render(at, 2);
+    uint32_t animated = 0;
+    const DoubleRect r = GetResizePosDoubleRect(picture, GetTrack(movie_, 1), at, frame, aspect, &animated, 0, 0);
+    const auto pictureExpected = [&](int x, int y, int ch, int* want) {
+        const double sx = (x + 0.5 - r.left) * kPictureWidth / (r.right - r.left);
+        const double sy = (y + 0.5 - r.top) * kPictureHeight / (r.bottom - r.top);
+        if (x + 1.0 < r.left || x > r.right || y + 1.0 < r.top || y > r.bottom) {
+            *want = cut.At(x, y, ch);
+            return true;
+        }
+        if (sx < 0 || sy < 0 || sx >= kPictureWidth || sy >= kPictureHeight) return false;
+        const double inX = std::fmod(sx, kBlock), inY = std::fmod(sy, kBlock);
+        if (inX < 2 || inX > kBlock - 2 || inY < 2 || inY > kBlock - 2) return false;
+        const Bgr bc = BlockColour(static_cast<int>(sx) / kBlock, static_cast<int>(sy) / kBlock);
+        const int s = ch == 0 ? bc.b : ch == 1 ? bc.g : bc.r;
+        *want = std::min(255, ((level * s + 128) >> 8) + ((cut.At(x, y, ch) * (256 - level)) >> 8));
+        return true;
+    };
+    EXPECT_EQ(CountWrong("the picture over the cut", at, pictureExpected, withPicture), 0);
+    const Pixels all = Render(at);
+    const auto titleExpected = [&](int x, int y, int ch, int* want) {
+        const int alpha = alone.Alpha(x, y);
+        *want = std::min(255, withPicture.At(x, y, ch) + alpha * (alpha > 0 ? alone.Colour(x, y, ch) : 0) / 255);
+        return true;
+    };
+    EXPECT_EQ(CountWrong("the title over both", at, titleExpected, all), 0);
 }
 
 }  // namespace picture_title_render_test
