@@ -72,9 +72,13 @@ void* ORFXFindCurveLike(PlayListEntry* ple, const void* likeCurve);
 // Copies flags and points of one curve into another.
 bool ORFXCopyCurve(void* target, const void* source);
 void ORFXFreeAllCurves(PlayListEntry* ple);
-// The curve switch of an effect id (ple_CurveFXFlags).
-bool ORFXIsActive(const PlayListEntry* ple, int32_t effectId);
-void ORFXSetActive(PlayListEntry* ple, int32_t effectId, bool on);
+// The curve switch of an effect id (ple_CurveFXFlags); for the plug-in
+// parameter curves (109) the switch of the key pair in the object's plug-in
+// curve map (null keys are zero), since one bit cannot tell them apart.
+bool ORFXIsActive(const PlayListEntry* ple, int32_t effectId, const uint8_t* key1 = nullptr,
+                  const uint8_t* key2 = nullptr);
+void ORFXSetActive(PlayListEntry* ple, int32_t effectId, bool on, const uint8_t* key1 = nullptr,
+                   const uint8_t* key2 = nullptr);
 // Makes the object's curve of the id (and keys) the one shown for editing and
 // switches it on; -1 (or an id without a curve) leaves none selected.
 // False when no curve was selected.
@@ -83,6 +87,14 @@ bool ORFXSelectCurve(PlayListEntry* ple, int32_t effectId, const uint8_t* key1 =
 // Every point whose parameter is negative gets its relative place between
 // the curve's first and last position (0.0 when they are equal).
 void ComputeCurvePointPlaces(ObjectCurve* curve);
+// Re-spreads the points of the object's curves from their relative places.
+// Mode 2 (`kRescaleToObject`): every curve with CURVE_FIT_TO_OBJECT over the
+// object's media range, position = (start sample + relative place x media
+// length, rounded) x the object's tempo factor; nothing when the media range
+// is empty. False for a null object and for the other modes (mode 8, over
+// the incoming transition, needs the transition lengths of the styles).
+inline constexpr int32_t kRescaleToObject = 2;
+bool RescaleObjectCurves(PlayListEntry* ple, int32_t mode);
 // The value of the object's curve of the id at an arrangement position:
 // linear between the points (binary search, so any order of calls costs the
 // same), the first or last level outside them, the id's default for a
