@@ -75,13 +75,13 @@ void ClearParamCurveFlags(PlayListEntry* object, const ParamKey& key, uint32_t b
 
 bool IsParamCurveShown(PlayListEntry* object, const ParamKey& key) {
     const ObjectCurve* curve = FindParamCurve(object, key);
-    return curve != nullptr && ORFXIsActive(object, key.id) && (curve->oc_Flags & kCurveShown) != 0;
+    return curve != nullptr && ORFXIsActive(object, key.id, key.key1.data(), key.key2.data()) && (curve->oc_Flags & kCurveShown) != 0;
 }
 
 void ShowParamCurve(PlayListEntry* object, const ParamKey& key, bool on) {
     if (object == nullptr) return;
     if (on) {
-        ORFXSetActive(object, key.id, true);
+        ORFXSetActive(object, key.id, true, key.key1.data(), key.key2.data());
         SetParamCurveFlags(object, key, kCurveShown);
     } else {
         ClearParamCurveFlags(object, key, kCurveShown | kCurveEdited);
@@ -90,7 +90,7 @@ void ShowParamCurve(PlayListEntry* object, const ParamKey& key, bool on) {
 
 void SetParamCurvePassive(PlayListEntry* object, const ParamKey& key) {
     if (object == nullptr) return;
-    ORFXSetActive(object, key.id, false);
+    ORFXSetActive(object, key.id, false, key.key1.data(), key.key2.data());
     ClearParamCurveFlags(object, key, kCurveShown | kCurveEdited);
     BroadcastObjectParameterEvent(nullptr, object, 35, key.id);
 }
@@ -107,7 +107,7 @@ void SetParamValueAt(PlayListEntry* object, const ParamKey& key, int32_t positio
     if (curve == nullptr) return;
     SetCurvePointAt(curve, position, value);
     ComputeCurvePointPlaces(curve);
-    if (value != ParamDefault(key)) ORFXSetActive(object, key.id, true);
+    if (value != ParamDefault(key)) ORFXSetActive(object, key.id, true, key.key1.data(), key.key2.data());
     BroadcastObjectParameterEvent(nullptr, object, 34, key.id);
 }
 
@@ -137,7 +137,7 @@ void SetParamValuesAt(PlayListEntry* object, const ParamKey& key, const std::vec
     while (i < curve->oc_Points.size()) merged.push_back(curve->oc_Points[i++]);
     curve->oc_Points = std::move(merged);
     ComputeCurvePointPlaces(curve);
-    if (differs) ORFXSetActive(object, key.id, true);
+    if (differs) ORFXSetActive(object, key.id, true, key.key1.data(), key.key2.data());
     BroadcastObjectParameterEvent(nullptr, object, 34, key.id);
 }
 
