@@ -11,7 +11,6 @@
 
 #include "core/events/program_events.h"
 #include "core/memory/eff_flags.h"
-#include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/plugin_curve_map.h"
 #include "model/records/effect_count.h"
@@ -176,19 +175,28 @@ void ComputeCurvePointPlaces(ObjectCurve* curve) {
     }
 }
 
+void ComputeObjectPointPlaces(const PlayListEntry* ple, ObjectCurve* curve) {
+    if (curve == nullptr) return;
+    const int64_t start = ple != nullptr ? ple->ple_StartZeit : 0;
+    const int64_t length = ple != nullptr ? int64_t{ple->ple_EndZeit} - start : 0;
+    if (length <= 0) {
+        ComputeCurvePointPlaces(curve);
+        return;
+    }
+    for (CurvePoint& p : curve->oc_Points)
+        if (p.Param < 0.0) p.Param = static_cast<double>(p.Position - start) / static_cast<double>(length);
+}
+
 bool RescaleObjectCurves(PlayListEntry* ple, int32_t mode) {
     if (ple == nullptr || mode != kRescaleToObject) return false;
-    const int64_t start = ple->ple_StartSample;
-    const int64_t length = static_cast<int64_t>(ple->ple_EndSample) - start;
+    const int64_t start = ple->ple_StartZeit;
+    const int64_t length = int64_t{ple->ple_EndZeit} - start;
     if (length <= 0) return true;
-    double factor = GetPlayListEntryTempoFactor(ple, TSPS_RES_FLAG_TOTAL_FACTORS, ple->ple_Projekt);
-    if (!(factor > 0.0) || !std::isfinite(factor) || std::fabs(factor - 1.0) < 1e-6) factor = 1.0;
     for (ListNode* n = ListFirst(&ple->ple_CurveList); n != nullptr; n = ListNext(n)) {
         ObjectCurve* curve = reinterpret_cast<ObjectCurve*>(n);
         if ((curve->oc_Flags & CURVE_FIT_TO_OBJECT) == 0) continue;
         for (CurvePoint& p : curve->oc_Points) {
-            const double media = std::round(static_cast<double>(length) * p.Param + static_cast<double>(start));
-            const double at = std::trunc(media * factor);
+            const double at = std::round(static_cast<double>(start) + static_cast<double>(length) * p.Param);
             p.Position = at <= INT32_MIN ? INT32_MIN : at >= INT32_MAX ? INT32_MAX : static_cast<int32_t>(at);
         }
         // Places out of order (a damaged file) keep the list sorted by position.
@@ -222,7 +230,7 @@ void ORFXSetValueAt(PlayListEntry* ple, int32_t effectId, int32_t position, int3
     ObjectCurve* curve = ple != nullptr ? ORFXFindOrCreateCurve(ple, effectId, nullptr, nullptr) : nullptr;
     if (curve == nullptr) return;
     SetCurvePointAt(curve, position, value);
-    ComputeCurvePointPlaces(curve);
+    ComputeObjectPointPlaces(ple, curve);
     if (value != SFXGetDefaultValue(effectId, 0)) ORFXSetActive(ple, effectId, true);
     BroadcastObjectParameterEvent(nullptr, ple, 34, effectId);
 }
@@ -239,7 +247,7 @@ bool ORFXInsertPoint(PlayListEntry* ple, int32_t effectId, int32_t position, int
     ObjectCurve* curve = ORFXFindOrCreateCurve(ple, effectId, nullptr, nullptr);
     if (curve == nullptr) return false;
     AddCurvePoint(curve, {position, value, 0, -1.0});
-    ComputeCurvePointPlaces(curve);
+    ComputeObjectPointPlaces(ple, curve);
     return true;
 }
 

@@ -87,12 +87,17 @@ bool ORFXSelectCurve(PlayListEntry* ple, int32_t effectId, const uint8_t* key1 =
 // Every point whose parameter is negative gets its relative place between
 // the curve's first and last position (0.0 when they are equal).
 void ComputeCurvePointPlaces(ObjectCurve* curve);
+// The same against the object: every point whose parameter is negative gets
+// its place between the object's start and end in the arrangement, which is
+// what stretching to the object reads; the curve's own first and last point
+// when the object has no length.
+void ComputeObjectPointPlaces(const PlayListEntry* ple, ObjectCurve* curve);
 // Re-spreads the points of the object's curves from their relative places.
-// Mode 2 (`kRescaleToObject`): every curve with CURVE_FIT_TO_OBJECT over the
-// object's media range, position = (start sample + relative place x media
-// length, rounded) x the object's tempo factor; nothing when the media range
-// is empty. False for a null object and for the other modes (mode 8, over
-// the incoming transition, needs the transition lengths of the styles).
+// Curve points hold arrangement positions, so mode 2 (`kRescaleToObject`)
+// puts every point of a curve with CURVE_FIT_TO_OBJECT at start + relative
+// place x length of the object in the arrangement, rounded; nothing when the
+// object has no length. False for a null object and for the other modes
+// (mode 8, over the incoming transition, needs the styles' transition lengths).
 inline constexpr int32_t kRescaleToObject = 2;
 bool RescaleObjectCurves(PlayListEntry* ple, int32_t mode);
 // The value of the object's curve of the id at an arrangement position:

@@ -106,7 +106,7 @@ void SetParamValueAt(PlayListEntry* object, const ParamKey& key, int32_t positio
     ObjectCurve* curve = FindOrCreateParamCurve(object, key);
     if (curve == nullptr) return;
     SetCurvePointAt(curve, position, value);
-    ComputeCurvePointPlaces(curve);
+    ComputeObjectPointPlaces(object, curve);
     if (value != ParamDefault(key)) ORFXSetActive(object, key.id, true, key.key1.data(), key.key2.data());
     BroadcastObjectParameterEvent(nullptr, object, 34, key.id);
 }
@@ -136,7 +136,7 @@ void SetParamValuesAt(PlayListEntry* object, const ParamKey& key, const std::vec
     }
     while (i < curve->oc_Points.size()) merged.push_back(curve->oc_Points[i++]);
     curve->oc_Points = std::move(merged);
-    ComputeCurvePointPlaces(curve);
+    ComputeObjectPointPlaces(object, curve);
     if (differs) ORFXSetActive(object, key.id, true, key.key1.data(), key.key2.data());
     BroadcastObjectParameterEvent(nullptr, object, 34, key.id);
 }
@@ -167,7 +167,7 @@ void SmoothParamCurve(PlayListEntry* object, const ParamKey& key) {
         smoothed.push_back(handle);
     }
     curve->oc_Points = std::move(smoothed);
-    ComputeCurvePointPlaces(curve);
+    ComputeObjectPointPlaces(object, curve);
     curve->oc_Flags |= kCurveSmoothed;
     object->ple_Flags |= PLE_NEEDS_REDRAW;
 }

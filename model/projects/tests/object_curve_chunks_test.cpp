@@ -172,9 +172,9 @@ TEST_F(CurveFileTest, ACurveFileLoadsOntoAnotherObjectUnderTheAskedId) {
 }
 
 // A curve saved from a 2 s object and loaded with "fit to object" onto a
-// 5 s object spreads over the new object's media range (at its tempo);
-// loaded without, it keeps its positions. Either way it is the curve shown
-// for editing, and curves already there that do not fit keep their points.
+// 5 s object spreads over the new object (whatever its media start or
+// tempo); loaded without, it keeps its positions. Either way it is the curve
+// shown for editing, and curves already there that do not fit keep their points.
 TEST_F(CurveFileTest, FitToObjectSpreadsTheLoadedCurveOverTheObject) {
     const int32_t second = movie_->pi_Periods;
     PlayListEntry* from = AddObject(0, 2 * second, 0);
@@ -193,8 +193,8 @@ TEST_F(CurveFileTest, FitToObjectSpreadsTheLoadedCurveOverTheObject) {
     };
     const int32_t m = 1000;  // the target's media start
     const Case cases[] = {
-        {"fit", true, 1.0, {m, m + 5 * second / 4, m + 5 * second}},
-        {"fit at tempo 2", true, 2.0, {2 * m, 2 * (m + 5 * second / 4), 2 * (m + 5 * second)}},
+        {"fit", true, 1.0, {4 * second, 4 * second + 5 * second / 4, 9 * second}},
+        {"fit at tempo 2", true, 2.0, {4 * second, 4 * second + 5 * second / 4, 9 * second}},
         {"no fit", false, 1.0, {0, second / 2, 2 * second}},
     };
     for (const Case& k : cases) {
