@@ -25,14 +25,29 @@ static int FuzzOne(const uint8_t* data, size_t size) {
         int32_t samples = 0;
         TransitionMsToSamples(ms, 48000.0, &samples);
     }
-    const std::string written = TransitionTemplateBytes(t);
+    // A template that reads is written whole, or the write says why (a header
+    // path that filled its whole field without an end has no room for one).
+    std::string written;
+    error.clear();
+    if (!TransitionTemplateBytes(t, written, &error)) {
+        if (error.empty() || !written.empty()) std::abort();
+        return 0;
+    }
     TransitionTemplate back;
     if (!ReadTransitionTemplateBytes(written, back, &error)) std::abort();
     if (back.hasInfo != t.hasInfo || back.info.tfi_Path != t.info.tfi_Path || back.info.tfi_Kind != t.info.tfi_Kind ||
-        back.effectData != t.effectData)
+        back.effectData != t.effectData || back.header.fph_DirName != t.header.fph_DirName ||
+        back.header.fph_FileName != t.header.fph_FileName || back.header.fph_TemplateName != t.header.fph_TemplateName)
         std::abort();
-    if (TransitionTemplateBytes(back) != written) std::abort();
+    std::string again;
+    if (!TransitionTemplateBytes(back, again, &error) || again != written) std::abort();
     return 0;
+}
+
+static std::string Written(const TransitionTemplate& t) {
+    std::string bytes;
+    if (!TransitionTemplateBytes(t, bytes)) std::abort();
+    return bytes;
 }
 
 static std::vector<std::string> FuzzSeeds() {
@@ -43,14 +58,14 @@ static std::vector<std::string> FuzzSeeds() {
     t.hasInfo = true;
     t.info.tfi_Kind = 4;
     t.info.tfi_LengthMs = 2000.0;
-    seeds.push_back(TransitionTemplateBytes(t));
+    seeds.push_back(Written(t));
     t.info.tfi_Kind = 5;
     t.info.tfi_Path = "/slides/Wipe.vfx";
     t.info.tfi_FadeInMs = 0.0;
     t.info.tfi_FadeOutMs = 0.0;
     t.effectData = "settings";
     t.hasEffectData = true;
-    seeds.push_back(TransitionTemplateBytes(t));
-    seeds.push_back(TransitionTemplateBytes(TransitionTemplate{}));
+    seeds.push_back(Written(t));
+    seeds.push_back(Written(TransitionTemplate{}));
     return seeds;
 }

@@ -5,12 +5,14 @@
 #include "model/arrangement/curve_values.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 
 #include "core/events/program_events.h"
 #include "core/memory/eff_flags.h"
 #include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/plugin_curve_map.h"
 #include "model/records/effect_count.h"
 #include "model/records/effect_parameter_table.h"
 
@@ -129,13 +131,18 @@ void ORFXFreeAllCurves(PlayListEntry* ple) {
     }
 }
 
-bool ORFXIsActive(const PlayListEntry* ple, int32_t effectId) {
+bool ORFXIsActive(const PlayListEntry* ple, int32_t effectId, const uint8_t* key1, const uint8_t* key2) {
     if (ple == nullptr || effectId < 0 || effectId >= kEffectIdCount) return false;
+    if (effectId == kFxIdGeneralVfxPlugin) return IsPluginCurveActive(ple, KeyOf(key1), KeyOf(key2));
     return ple->ple_CurveFXFlags.Intersects(CEffFlags::FromFlagNumber(effectId));
 }
 
-void ORFXSetActive(PlayListEntry* ple, int32_t effectId, bool on) {
+void ORFXSetActive(PlayListEntry* ple, int32_t effectId, bool on, const uint8_t* key1, const uint8_t* key2) {
     if (ple == nullptr || effectId < 0 || effectId >= kEffectIdCount) return;
+    if (effectId == kFxIdGeneralVfxPlugin) {
+        SetPluginCurveActive(ple, KeyOf(key1), KeyOf(key2), on);
+        return;
+    }
     if (on) {
         ple->ple_CurveFXFlags.Include(CEffFlags::FromFlagNumber(effectId));
     } else {
@@ -150,7 +157,7 @@ bool ORFXSelectCurve(PlayListEntry* ple, int32_t effectId, const uint8_t* key1, 
     ObjectCurve* curve = effectId >= 0 ? ORFXFindCurve(ple, effectId, key1, key2) : nullptr;
     if (curve == nullptr) return false;
     curve->oc_Flags |= CURVE_SELECTED;
-    ORFXSetActive(ple, effectId, true);
+    ORFXSetActive(ple, effectId, true, curve->oc_Key1.data(), curve->oc_Key2.data());
     return true;
 }
 
@@ -166,6 +173,37 @@ void ComputeCurvePointPlaces(ObjectCurve* curve) {
         if (p.Param >= 0.0) continue;
         p.Param = hi > lo ? static_cast<double>(p.Position - lo) / static_cast<double>(hi - lo) : 0.0;
     }
+}
+
+void ComputeObjectPointPlaces(const PlayListEntry* ple, ObjectCurve* curve) {
+    if (curve == nullptr) return;
+    const int64_t start = ple != nullptr ? ple->ple_StartZeit : 0;
+    const int64_t length = ple != nullptr ? int64_t{ple->ple_EndZeit} - start : 0;
+    if (length <= 0) {
+        ComputeCurvePointPlaces(curve);
+        return;
+    }
+    for (CurvePoint& p : curve->oc_Points)
+        if (p.Param < 0.0) p.Param = static_cast<double>(p.Position - start) / static_cast<double>(length);
+}
+
+bool RescaleObjectCurves(PlayListEntry* ple, int32_t mode) {
+    if (ple == nullptr || mode != kRescaleToObject) return false;
+    const int64_t start = ple->ple_StartZeit;
+    const int64_t length = int64_t{ple->ple_EndZeit} - start;
+    if (length <= 0) return true;
+    for (ListNode* n = ListFirst(&ple->ple_CurveList); n != nullptr; n = ListNext(n)) {
+        ObjectCurve* curve = reinterpret_cast<ObjectCurve*>(n);
+        if ((curve->oc_Flags & CURVE_FIT_TO_OBJECT) == 0) continue;
+        for (CurvePoint& p : curve->oc_Points) {
+            const double at = std::round(static_cast<double>(start) + static_cast<double>(length) * p.Param);
+            p.Position = at <= INT32_MIN ? INT32_MIN : at >= INT32_MAX ? INT32_MAX : static_cast<int32_t>(at);
+        }
+        // Places out of order (a damaged file) keep the list sorted by position.
+        std::stable_sort(curve->oc_Points.begin(), curve->oc_Points.end(),
+                         [](const CurvePoint& a, const CurvePoint& b) { return a.Position < b.Position; });
+    }
+    return true;
 }
 
 int32_t ORFXGetValueAt(const PlayListEntry* ple, int32_t position, int32_t effectId) {
@@ -192,7 +230,7 @@ void ORFXSetValueAt(PlayListEntry* ple, int32_t effectId, int32_t position, int3
     ObjectCurve* curve = ple != nullptr ? ORFXFindOrCreateCurve(ple, effectId, nullptr, nullptr) : nullptr;
     if (curve == nullptr) return;
     SetCurvePointAt(curve, position, value);
-    ComputeCurvePointPlaces(curve);
+    ComputeObjectPointPlaces(ple, curve);
     if (value != SFXGetDefaultValue(effectId, 0)) ORFXSetActive(ple, effectId, true);
     BroadcastObjectParameterEvent(nullptr, ple, 34, effectId);
 }
@@ -209,7 +247,7 @@ bool ORFXInsertPoint(PlayListEntry* ple, int32_t effectId, int32_t position, int
     ObjectCurve* curve = ORFXFindOrCreateCurve(ple, effectId, nullptr, nullptr);
     if (curve == nullptr) return false;
     AddCurvePoint(curve, {position, value, 0, -1.0});
-    ComputeCurvePointPlaces(curve);
+    ComputeObjectPointPlaces(ple, curve);
     return true;
 }
 

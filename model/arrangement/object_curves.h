@@ -72,9 +72,13 @@ void* ORFXFindCurveLike(PlayListEntry* ple, const void* likeCurve);
 // Copies flags and points of one curve into another.
 bool ORFXCopyCurve(void* target, const void* source);
 void ORFXFreeAllCurves(PlayListEntry* ple);
-// The curve switch of an effect id (ple_CurveFXFlags).
-bool ORFXIsActive(const PlayListEntry* ple, int32_t effectId);
-void ORFXSetActive(PlayListEntry* ple, int32_t effectId, bool on);
+// The curve switch of an effect id (ple_CurveFXFlags); for the plug-in
+// parameter curves (109) the switch of the key pair in the object's plug-in
+// curve map (null keys are zero), since one bit cannot tell them apart.
+bool ORFXIsActive(const PlayListEntry* ple, int32_t effectId, const uint8_t* key1 = nullptr,
+                  const uint8_t* key2 = nullptr);
+void ORFXSetActive(PlayListEntry* ple, int32_t effectId, bool on, const uint8_t* key1 = nullptr,
+                   const uint8_t* key2 = nullptr);
 // Makes the object's curve of the id (and keys) the one shown for editing and
 // switches it on; -1 (or an id without a curve) leaves none selected.
 // False when no curve was selected.
@@ -83,6 +87,19 @@ bool ORFXSelectCurve(PlayListEntry* ple, int32_t effectId, const uint8_t* key1 =
 // Every point whose parameter is negative gets its relative place between
 // the curve's first and last position (0.0 when they are equal).
 void ComputeCurvePointPlaces(ObjectCurve* curve);
+// The same against the object: every point whose parameter is negative gets
+// its place between the object's start and end in the arrangement, which is
+// what stretching to the object reads; the curve's own first and last point
+// when the object has no length.
+void ComputeObjectPointPlaces(const PlayListEntry* ple, ObjectCurve* curve);
+// Re-spreads the points of the object's curves from their relative places.
+// Curve points hold arrangement positions, so mode 2 (`kRescaleToObject`)
+// puts every point of a curve with CURVE_FIT_TO_OBJECT at start + relative
+// place x length of the object in the arrangement, rounded; nothing when the
+// object has no length. False for a null object and for the other modes
+// (mode 8, over the incoming transition, needs the styles' transition lengths).
+inline constexpr int32_t kRescaleToObject = 2;
+bool RescaleObjectCurves(PlayListEntry* ple, int32_t mode);
 // The value of the object's curve of the id at an arrangement position:
 // linear between the points (binary search, so any order of calls costs the
 // same), the first or last level outside them, the id's default for a

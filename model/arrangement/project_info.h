@@ -134,6 +134,7 @@ struct ProjektInfo {
     int32_t pi_GridDivision;
     int32_t pi_GridMode;                // 6 musical grid
     uint32_t pi_DisplayFlags;
+    uint32_t pi_PlayMode;               // the play unit's play mode word; 0 at creation
     char pi_DirName[kProjektPathSize];
     RangeInfo pi_RangeInfo;
     int32_t pi_ChangeCount;             // unsaved changes; 0 = saved

@@ -9,6 +9,7 @@
 
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/plugin_curve_map.h"
 #include "model/effects/effect_transfer_services.h"
 #include "model/projects/older_object_conversions.h"
 
@@ -28,6 +29,7 @@ void CVideoEffects::ReadFromObject(const PlayListEntry* ple, int /*selection*/) 
     if (!HasMixEffect()) m_flagsA |= kAddMixFlag;
     std::copy(std::begin(ple->ple_KeyingParams), std::end(ple->ple_KeyingParams), m_mix.begin());
     m_curveFlags = ple->ple_CurveFXFlags;
+    if (const PluginCurveMap* map = GetPluginCurveMap(const_cast<PlayListEntry*>(ple), false)) m_pluginCurves = *map;
     for (ListNode* n = ListFirst(const_cast<NodeList*>(&ple->ple_CurveList)); n != nullptr; n = ListNext(n))
         AppendCurve(ORFXDuplicateCurve(reinterpret_cast<const ObjectCurve*>(n)));
     m_startSample = ple->ple_StartSample;
@@ -51,6 +53,7 @@ void CVideoEffects::CopyConstruct(const CVideoEffects& other) {
     m_flagsC = other.m_flagsC;
     m_value6 = other.m_value6;
     m_curveFlags = other.m_curveFlags;
+    m_pluginCurves = other.m_pluginCurves;
     m_selectedCurve = other.m_selectedCurve;
     m_timeStretch = other.m_timeStretch;
     m_resample = other.m_resample;
@@ -75,6 +78,7 @@ void CVideoEffects::Clear() {
     m_flagsA = m_flagsB = m_flagsC = 0;
     m_value6 = 0;
     m_curveFlags = CEffFlags();
+    m_pluginCurves.clear();
     m_selectedCurve = -1;
     m_timeStretch = 1.0f;
     m_resample = 1.0f;
@@ -141,6 +145,7 @@ void CVideoEffects::TakeSnapshotInfo(const EffectSetInfo& info) {
 
 void CVideoEffects::ApplyCurves(PlayListEntry* ple) const {
     ple->ple_CurveFXFlags = m_curveFlags;
+    if (PluginCurveMap* map = GetPluginCurveMap(ple, !m_pluginCurves.empty())) *map = m_pluginCurves;
     ORFXFreeAllCurves(ple);
     // A point keeps its distance from the start of the media range, in
     // arrangement time: the two tempo factors convert it.

@@ -19,6 +19,7 @@
 
 #include "core/memory/eff_flags.h"
 #include "model/arrangement/object_curves.h"
+#include "model/arrangement/plugin_curve_map.h"
 #include "model/records/effect_count.h"
 #include "model/records/effect_set_records.h"
 
@@ -70,6 +71,7 @@ public:
     // The set's curve of that id and keys (null keys are zero), or null.
     ObjectCurve* FindCurve(int32_t effectId, const uint8_t* key1 = nullptr, const uint8_t* key2 = nullptr) const;
     const CEffFlags& CurveFlags() const { return m_curveFlags; }
+    const PluginCurveMap& PluginCurveSwitches() const { return m_pluginCurves; }
 
     // The set's fixed part as its snapshot record ("vdsi"): flag words,
     // switches, fades, mix parameters and values; the curves are written
@@ -109,6 +111,8 @@ private:
     uint32_t m_flagsC = 0;
     int32_t m_value6 = 0;
     CEffFlags m_curveFlags;
+    // The switches of the plug-in parameter curves (109), per key pair.
+    PluginCurveMap m_pluginCurves;
     int32_t m_selectedCurve = -1;
     float m_timeStretch = 1.0f;
     float m_resample = 1.0f;

@@ -119,7 +119,8 @@ void ApplyFilePhysical(ProjektInfo* media, FilePhysical r) {
     media->pi_BPMInitial = r.bpmInitial;
     media->pi_BPMAdaptRealtime = r.bpmAdaptRealtime;
     media->pi_BPMMultipleToVIP = r.bpmMultipleToVip;
-    SetMediaTranspose(media, static_cast<int32_t>(std::clamp(r.pitch, -12.0, 12.0)));
+    // The record is normalised above: the pitch is a finite number of semitones within an octave.
+    SetMediaTranspose(media, static_cast<int32_t>(r.pitch));
 }
 
 constexpr long kStringUnknownProgram = 117;

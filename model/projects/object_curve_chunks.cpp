@@ -86,7 +86,9 @@ bool AddCurvePointFromRecord(ObjectCurve* curve, const CurvePointRecord& record)
     if (curve == nullptr || record.EffectId < 0 || record.EffectId >= kEffectIdCount ||
         record.EffectId != curve->oc_EffectId)
         return false;
-    AddCurvePoint(curve, CurvePoint{record.Position, record.Level, record.Second, record.Param});
+    // A place that is not a number is damage: the point is placed anew.
+    const double place = std::isfinite(record.Param) ? record.Param : -1.0;
+    AddCurvePoint(curve, CurvePoint{record.Position, record.Level, record.Second, place});
     return true;
 }
 
@@ -181,7 +183,12 @@ int LoadCurveFileIntoObject(PlayListEntry* ple, const std::string& path, bool fi
         if (key1 != nullptr) std::memcpy(curve->oc_Key1.data(), key1, 16);
         if (key2 != nullptr) std::memcpy(curve->oc_Key2.data(), key2, 16);
     }
+    const bool fitted = (curve->oc_Flags & CURVE_FIT_TO_OBJECT) != 0;
+    const int32_t id = curve->oc_EffectId;
+    const CurveKey key1Of = curve->oc_Key1, key2Of = curve->oc_Key2;
     ORFXInsertCurve(ple, curve);
-    ORFXSetActive(ple, curve->oc_EffectId, true);
+    // Switched on and shown for editing; a fitted curve spreads over the object.
+    ORFXSelectCurve(ple, id, key1Of.data(), key2Of.data());
+    if (fitted) RescaleObjectCurves(ple, kRescaleToObject);
     return 1;
 }

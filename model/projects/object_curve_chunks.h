@@ -65,6 +65,8 @@ ObjectCurve* LoadObjectRubberBandFromFile(const std::string& path, bool fit,
                                           CurveFileCheck check = CurveFileCheck::Lenient);
 // Loads a curve file onto an object: with effectId other than -1 the curve
 // takes that id and the two keys (null keys are zero). The curve replaces the
-// object's curve of its id and keys and is switched on. 1 when inserted.
+// object's curve of its id and keys, is switched on and selected for
+// editing; with `fit` the object's fitting curves are stretched over its
+// media range (RescaleObjectCurves, mode 2). 1 when inserted.
 int LoadCurveFileIntoObject(PlayListEntry* ple, const std::string& path, bool fit, int32_t effectId,
                             const uint8_t* key1, const uint8_t* key2);

@@ -530,6 +530,19 @@ private:
     PlaceHolderIdMap ownPlaceHolders_;  // when the caller gives no map
 };
 
+namespace {
+
+bool FitsInt32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
+
+// A sample position from a product of a stored position and a tempo, held to 32 bits.
+int32_t SampleCount(double v) {
+    if (std::isnan(v)) return 0;
+    if (v <= INT32_MIN) return INT32_MIN;
+    return v >= INT32_MAX ? INT32_MAX : static_cast<int32_t>(v);
+}
+
+}  // namespace
+
 bool ObjectReader::ReadObjc(const MMCKINFO& ck) {
     uint8_t r[kFileObjectSize];
     DefaultFileObject(r);
@@ -550,12 +563,16 @@ bool ObjectReader::ReadObjc(const MMCKINFO& ck) {
         skip_ = true;
         return true;
     }
+    // Positions are 32-bit on the time line: a record whose times (after the
+    // shift to the insert position) lie outside it is damaged and refused.
     int64_t startZeit = GetI64(r + 16), endZeit = GetI64(r + 24);
-    const int64_t shift = position_ >= 0 ? startZeit - position_ : 0;
-    startZeit -= shift;
-    endZeit -= shift;
+    int64_t shift = 0;
+    if (position_ >= 0 && __builtin_sub_overflow(startZeit, position_, &shift)) return false;
+    if (__builtin_sub_overflow(startZeit, shift, &startZeit) || __builtin_sub_overflow(endZeit, shift, &endZeit) ||
+        !FitsInt32(startZeit) || !FitsInt32(endZeit))
+        return false;
     const float storedTempo = GetF32(r + 188);
-    const double t = storedTempo > 0.0f ? storedTempo : 1.0;
+    const double t = storedTempo > 0.0f && std::isfinite(storedTempo) ? storedTempo : 1.0;
 
     PlayListEntry* ple = CreatePlayListEntry(__FILE__, __LINE__, false);
     if (ple == nullptr) return false;
@@ -576,9 +593,10 @@ bool ObjectReader::ReadObjc(const MMCKINFO& ck) {
     ple->ple_GroupNumber = GetI32(r + 60);
     ple->ple_SavedGroupNumber = GetI32(r + 64);
     const int64_t startOffset = GetI64(r + 72), endOffset = GetI64(r + 80);
-    ple->ple_StartOffset =
-        startOffset < 0 || endZeit < startZeit + startOffset ? 0 : static_cast<int32_t>(startOffset);
-    ple->ple_EndOffset = endOffset < 0 || endZeit - endOffset < startZeit ? 0 : static_cast<int32_t>(endOffset);
+    // Both times are 32-bit here, so the length cannot overflow; a fade longer than it is none.
+    const int64_t length = endZeit - startZeit;
+    ple->ple_StartOffset = startOffset < 0 || startOffset > length ? 0 : static_cast<int32_t>(startOffset);
+    ple->ple_EndOffset = endOffset < 0 || endOffset > length ? 0 : static_cast<int32_t>(endOffset);
     ple->ple_Volume = std::max(GetI32(r + 88), 0);
     ple->ple_OldValue = GetU32(r + 92);
     ple->ple_LoopStart = GetI32(r + 96);
@@ -609,7 +627,7 @@ bool ObjectReader::ReadObjc(const MMCKINFO& ck) {
     }
     ple->ple_Value10 = GetI32(r + 244);
     const double aspect = GetF64(r + 248);
-    if (aspect != 0.0 && !context_.refit) source->pi_AspectRatio = aspect;
+    if (aspect >= 0.1 && aspect <= 10.0 && !context_.refit) source->pi_AspectRatio = aspect;
     ple->ple_Value11 = GetI32(r + 264);
     ple->ple_Switch = GetU32(r + 268) != 0 ? 1 : 0;
     ple->ple_AudioStream = GetI32(r + 296);
@@ -617,8 +635,8 @@ bool ObjectReader::ReadObjc(const MMCKINFO& ck) {
     int32_t origStart = GetI32(r + 316), origEnd = GetI32(r + 320);
     // Older files kept no original positions: they follow from the tempo.
     if (origStart == -1 || origEnd == -1) {
-        origStart = static_cast<int32_t>(ple->ple_StartSample * t);
-        origEnd = static_cast<int32_t>(ple->ple_EndSample * t);
+        origStart = SampleCount(ple->ple_StartSample * t);
+        origEnd = SampleCount(ple->ple_EndSample * t);
     }
     ple->ple_OrigStartSample = origStart;
     ple->ple_OrigEndSample = origEnd;
@@ -732,7 +750,8 @@ bool ObjectReader::Chunk(const MMCKINFO& ck) {
     if (id == Id("otrn")) {
         uint8_t trn[8] = {};
         if (!Record(ck, trn, sizeof trn)) return false;
-        ple_->ple_BPM = GetF32(trn);
+        const float bpm = GetF32(trn);
+        ple_->ple_BPM = std::isfinite(bpm) ? bpm : 0.0f;  // a damaged tempo is none
         SetObjectTranspose(ple_, GetI32(trn + 4));
         return true;
     }

@@ -172,9 +172,13 @@ void NormaliseFilePhysicalTempo(FilePhysical& r) {
         // No adaption: both 0, as a media project has them when first opened.
         r.bpmAdaptRealtime = 0.0;
         r.bpmMultipleToVip = 0.0;
-    } else if (std::abs(r.bpmMultipleToVip) < 0.0001) {
+    } else if (!std::isfinite(r.bpmMultipleToVip) || std::abs(r.bpmMultipleToVip) < 0.0001) {
         r.bpmMultipleToVip = 1.0;
     }
+    // A transpose is whole semitones within an octave each way; a damaged one is none.
+    if (!std::isfinite(r.pitch)) r.pitch = 0.0;
+    r.pitch = std::clamp(r.pitch, -12.0, 12.0);
+    if (!std::isfinite(r.frameRate)) r.frameRate = -1.0;
 }
 
 std::vector<uint8_t> EncodeFilePhysical(const FilePhysical& r) {

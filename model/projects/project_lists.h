@@ -51,6 +51,8 @@ void RestoreFilePhysicalNames(FilePhysical& record);
 // without a valid real-time tempo the multiple is 0 too (no adaption, as a
 // freshly opened media project has it), with one a multiple of 0 becomes 1.
 // The writer stores them so too, so a second save writes what the first did.
+// A pitch that is not a number is 0 and any other is held to -12..12
+// semitones; a frame rate that is not a finite number is "none" (-1).
 void NormaliseFilePhysicalTempo(FilePhysical& record);
 std::vector<uint8_t> EncodeFilePhysical(const FilePhysical& record);
 FilePhysical DecodeFilePhysical(const uint8_t* data, size_t size);

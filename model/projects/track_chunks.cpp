@@ -2,6 +2,7 @@
 
 #include "model/projects/track_chunks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -88,8 +89,11 @@ void ApplyTrackRecord(const uint8_t* p, SampleInfo* track, TrackFileSettings& s,
     }
     track->si_DisplayFlags = (track->si_DisplayFlags & ~0x6u) | ((track->si_TrackFlags & 0x1u) << 1) |
                              (track->si_TrackFlags & 0x4u);
-    s.level1 = GetF32(p + 20);
-    s.level2 = GetF32(p + 24);
+    // Levels are written back also as fixed-point words (x 32768): a damaged
+    // one is the default, and any other is held where the word can hold it.
+    const auto level = [](float v) { return std::isfinite(v) ? std::clamp(v, -65535.0f, 65535.0f) : 1.0f; };
+    s.level1 = level(GetF32(p + 20));
+    s.level2 = level(GetF32(p + 24));
     const float volume = GetF32(p + 100);
     // A float outside the range of the word is damage; keep it in range.
     s.volume = std::isfinite(volume) ? static_cast<int32_t>(std::fmax(-32768.0f, std::fmin(32767.0f, volume))) : 0;

@@ -64,16 +64,20 @@ bool DecodeTransitionFileInfo(const uint8_t* data, size_t size, TransitionFileIn
     return true;
 }
 
-std::string TransitionTemplateBytes(const TransitionTemplate& tmpl) {
+bool TransitionTemplateBytes(const TransitionTemplate& tmpl, std::string& out, std::string* error) {
     std::string body = "KTRV";
     std::array<uint8_t, kFileProjectHeaderSize> header{};
-    if (EncodeFileProjectHeader(tmpl.header, header))
-        AppendRiffChunk(body, "trns", std::string_view(reinterpret_cast<const char*>(header.data()), header.size()));
+    if (!EncodeFileProjectHeader(tmpl.header, header))
+        return Fail(error, "the transition's project header holds a file or folder name longer than its field");
+    AppendRiffChunk(body, "trns", std::string_view(reinterpret_cast<const char*>(header.data()), header.size()));
     uint8_t record[kTransitionFileInfoSize];
-    if (tmpl.hasInfo && EncodeTransitionFileInfo(tmpl.info, record))
+    if (tmpl.hasInfo && !EncodeTransitionFileInfo(tmpl.info, record))
+        return Fail(error, "the transition's file path is longer than a template holds");
+    if (tmpl.hasInfo)
         AppendRiffChunk(body, "trni", std::string_view(reinterpret_cast<const char*>(record), sizeof record));
     if (tmpl.hasEffectData) AppendRiffChunk(body, "vfx ", tmpl.effectData);
-    return WrapRiffForm(body);
+    out = WrapRiffForm(body);
+    return true;
 }
 
 bool ReadTransitionTemplateBytes(std::string_view bytes, TransitionTemplate& out, std::string* error) {
@@ -122,10 +126,11 @@ bool ReadTransitionTemplateFile(const std::string& path, TransitionTemplate& out
 }
 
 bool WriteTransitionTemplateFile(const std::string& path, const TransitionTemplate& tmpl, std::string* error) {
-    if (tmpl.hasInfo && tmpl.info.tfi_Path.size() >= kTransitionFilePathSize)
-        return Fail(error, "the transition's file path is longer than a template holds");
+    std::string bytes;
+    std::string why;
+    if (!TransitionTemplateBytes(tmpl, bytes, &why)) return Fail(error, "cannot write " + path + ": " + why);
     int err = 0;
-    if (!plat::WriteFileAtomically(path, TransitionTemplateBytes(tmpl), {}, &err))
+    if (!plat::WriteFileAtomically(path, bytes, {}, &err))
         return Fail(error, "cannot write " + path + ": " + std::strerror(err));
     return true;
 }

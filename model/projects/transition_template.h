@@ -48,7 +48,9 @@ struct TransitionTemplate {
     bool hasEffectData = false;
 };
 
-std::string TransitionTemplateBytes(const TransitionTemplate& tmpl);
+// The file's bytes; false (with the reason, nothing in `out`) when a field
+// cannot hold its value: a header path or the record's path too long.
+bool TransitionTemplateBytes(const TransitionTemplate& tmpl, std::string& out, std::string* error = nullptr);
 bool ReadTransitionTemplateBytes(std::string_view bytes, TransitionTemplate& out, std::string* error);
 bool ReadTransitionTemplateFile(const std::string& path, TransitionTemplate& out, std::string* error);
 bool WriteTransitionTemplateFile(const std::string& path, const TransitionTemplate& tmpl, std::string* error);

@@ -1,12 +1,14 @@
 #include "model/projects/virtual_project_file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 
+#include "core/text/numeric_helpers.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_teardown.h"
 #include "model/arrangement/riff_info/wave_extra_chunks.h"
@@ -209,28 +211,46 @@ bool ReadChild(plat::MmioFile& file, const MMCKINFO& chunk, LoadedFile& loaded, 
     return true;  // lists of other parts and unknown chunks
 }
 
+// The header's rate, tempo, picture size and aspect, each only within its
+// range: a damaged header leaves the project's value, and a project without a
+// usable picture size gets the TV size of its frame rate.
+void ApplyHeaderTimeAndPicture(ProjektInfo* pi, const FileProjectHeader& h) {
+    if (h.fph_Periods > 0) pi->pi_Periods = h.fph_Periods;
+    if (IsValidBPM(h.fph_BPM)) pi->pi_BPM = h.fph_BPM;
+    if (h.fph_FrameRate >= 0.001 && h.fph_FrameRate <= 1000.0) pi->pi_FrameRate = h.fph_FrameRate;
+    if (pi->pi_Type == PI_TYPE_WAVE) return;
+    if (h.fph_Width > 0 && h.fph_Height > 0 && h.fph_AspectRatio >= 0.1 && h.fph_AspectRatio <= 10.0) {
+        pi->pi_Res[0] = h.fph_Width;
+        pi->pi_Res[1] = h.fph_Height;
+        pi->pi_AspectRatio = h.fph_AspectRatio;
+    } else if (std::fabs(pi->pi_FrameRate - 30000.0 / 1001.0) <= 0.001) {
+        pi->pi_Res[0] = 720;
+        pi->pi_Res[1] = 480;
+        pi->pi_AspectRatio = 4.0 / 3.0;
+    } else if (std::fabs(pi->pi_FrameRate - 25.0) <= 0.001) {
+        pi->pi_Res[0] = 720;
+        pi->pi_Res[1] = 576;
+        pi->pi_AspectRatio = 4.0 / 3.0;
+    }
+}
+
 void ApplyLoadedFile(ProjektInfo* pi, LoadedFile& loaded) {
     const FileProjectHeader& h = loaded.header;
     pi->pi_Size = static_cast<int32_t>(std::clamp<int64_t>(h.fph_Size, 0, INT32_MAX));
-    pi->pi_Periods = h.fph_Periods;
-    pi->pi_FrameRate = h.fph_FrameRate;
-    pi->pi_BPM = h.fph_BPM;
-    pi->pi_Res[0] = h.fph_Width;
-    pi->pi_Res[1] = h.fph_Height;
-    pi->pi_AspectRatio = h.fph_AspectRatio;
+    ApplyHeaderTimeAndPicture(pi, h);
     if (loaded.haveInfo) {
         FileProjectInfo& info = loaded.info;
         CorrectFileProjectInfo(info, TrackCount(pi));
         pi->pi_DrawMode = info.fpi_DrawMode;
-        pi->pi_Periods = info.fpi_Periods;
-        pi->pi_BPM = info.fpi_BPM;
+        if (info.fpi_Periods > 0) pi->pi_Periods = info.fpi_Periods;
+        if (IsValidBPM(info.fpi_BPM)) pi->pi_BPM = info.fpi_BPM;
         pi->pi_RasterOn = info.fpi_RasterOn;
         pi->pi_Flags = info.fpi_Flags;
         pi->pi_BPMRaster = static_cast<float>(info.fpi_BPMRaster);
         pi->pi_ShiftBits = 0;
         if (pi->pi_Type == PI_TYPE_VIRTUAL && info.fpi_FrameRate > 0.0 && info.fpi_FrameRate < 500.0)
             pi->pi_FrameRate = info.fpi_FrameRate;
-        pi->pi_BPMInitial = info.fpi_BPMInitial;
+        pi->pi_BPMInitial = IsValidBPM(info.fpi_BPMInitial) ? info.fpi_BPMInitial : 0.0;
         pi->pi_BarMeasures[0] = info.fpi_BarNumerator;
         pi->pi_BarMeasures[1] = info.fpi_BarDenominator;
         pi->pi_ViewFirstTrack[0] = info.fpi_FirstTrack;

@@ -32,11 +32,27 @@ inline double GetF64(const uint8_t* p) { return std::bit_cast<double>(GetU64(p))
 inline void PutF32(uint8_t* p, float v) { PutU32(p, std::bit_cast<uint32_t>(v)); }
 inline float GetF32(const uint8_t* p) { return std::bit_cast<float>(GetU32(p)); }
 
-// A zero-terminated text field; false when the text does not fit whole.
+// A zero-terminated text field; false when the text does not fit whole (it
+// is then cut between characters). A text read from a terminated field fits
+// again: one whose UTF-8 is too long goes back as the CP1252 bytes it was
+// read from.
 inline bool PutText(uint8_t* p, size_t field, std::string_view text) {
     const size_t n = plat::Utf8CutPoint(text, field - 1);
+    if (n == text.size()) {
+        std::memcpy(p, text.data(), n);
+        return true;
+    }
+    auto readsBack = [&](std::string_view bytes) {
+        return bytes.size() < field && std::memchr(bytes.data(), 0, bytes.size()) == nullptr &&
+               plat::TextFromLegacyBytes(bytes) == text;
+    };
+    const std::string legacy = plat::Utf8ToCp1252(text);
+    if (readsBack(legacy)) {
+        std::memcpy(p, legacy.data(), legacy.size());
+        return true;
+    }
     std::memcpy(p, text.data(), n);
-    return n == text.size();
+    return false;
 }
 inline std::string GetText(const uint8_t* p, size_t field) {
     const void* end = std::memchr(p, 0, field);

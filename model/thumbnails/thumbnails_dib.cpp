@@ -94,7 +94,9 @@ const BitmapInfoHeader* CheckPackedDib(const void* block, int64_t blockSize) {
     return h;
 }
 
-void* CreatePackedDIB(int32_t width, int32_t height, int bitCount, int32_t memType, int64_t* size) {
+namespace {
+
+void* NewPackedDib(int32_t width, int32_t height, int bitCount, int32_t memType, int64_t* size, bool clearPixels) {
     if (size != nullptr) *size = 0;
     if (bitCount <= 0 || bitCount > 32) return nullptr;
     BitmapInfoHeader h{};
@@ -102,12 +104,22 @@ void* CreatePackedDIB(int32_t width, int32_t height, int bitCount, int32_t memTy
     const int64_t total = GetPackedDIBSize(&h);
     auto* block = static_cast<uint8_t*>(TrackedAlloc(total, memType));
     if (block == nullptr) return nullptr;
-    // Pixels are left as the allocation gives them; a palette that the
-    // header counts is made defined (black) so that no reader sees garbage.
+    // A palette that the header counts is made defined (black) so that no reader sees garbage.
     std::memcpy(block, &h, sizeof h);
-    std::memset(block + sizeof h, 0, static_cast<size_t>(DibColourTableBytes(h)));
+    const auto table = static_cast<size_t>(DibColourTableBytes(h));
+    std::memset(block + sizeof h, 0, clearPixels ? static_cast<size_t>(total) - sizeof h : table);
     if (size != nullptr) *size = total;
     return block;
+}
+
+}  // namespace
+
+void* CreatePackedDIB(int32_t width, int32_t height, int bitCount, int32_t memType, int64_t* size) {
+    return NewPackedDib(width, height, bitCount, memType, size, true);
+}
+
+void* CreatePackedDIBUncleared(int32_t width, int32_t height, int bitCount, int32_t memType, int64_t* size) {
+    return NewPackedDib(width, height, bitCount, memType, size, false);
 }
 
 void FreePackedDIB(void* block, int64_t size, int32_t memType) {

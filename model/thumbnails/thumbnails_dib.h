@@ -70,13 +70,17 @@ const BitmapInfoHeader* CheckPackedDib(const void* block, int64_t blockSize);
 
 // A packed bitmap of the memory type with a 40-byte header and padded rows,
 // width x |height| (a negative height kept: top-down); its size in *size.
-// The pixels are not cleared (callers that need a defined content use
-// CreateFilledPackedDIB); a palette of 8 bits and fewer is black. Null for a
+// Pixels and row padding are cleared (black); a palette of 8 bits and fewer
+// is black. Null for a
 // width <= 0, a height or bit count of 0, a side beyond kMaxDibSide or a
 // block beyond kMaxPackedDibBytes (refused before allocating), or when
 // memory is short.
 void* CreatePackedDIB(int32_t width, int32_t height, int bitCount, int32_t memType,
                       int64_t* size = nullptr);
+// The same with the pixels left as the allocation gives them, for a caller
+// that writes every byte of them, row padding included, before anyone reads.
+void* CreatePackedDIBUncleared(int32_t width, int32_t height, int bitCount, int32_t memType,
+                               int64_t* size = nullptr);
 // Frees a packed bitmap of the memory type with the size it was made with.
 void FreePackedDIB(void* block, int64_t size, int32_t memType = kThumbnailMemType);
 

@@ -127,7 +127,8 @@ bool DecodeJpeg(const uint8_t* data, size_t length, bool quick, int32_t maxSide,
     const int64_t row = DibRowBytes(info.width, 24);
     const image::BgrRowsTarget target = [&](int width, int height, size_t& stride) -> uint8_t* {
         if (width != info.width || height != info.height) return nullptr;
-        block = CreatePackedDIB(width, height, 24, kThumbnailMemType, &size);
+        // The decoder writes every row (a cut file's rest filled) and the padding is cleared below.
+        block = CreatePackedDIBUncleared(width, height, 24, kThumbnailMemType, &size);
         stride = static_cast<size_t>(row);
         return block != nullptr ? DibPixels(block) : nullptr;
     };

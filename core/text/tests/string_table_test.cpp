@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/text/text_format.h"
 
 namespace {
@@ -34,6 +36,19 @@ TEST(StringTable, TextsAsTheProgramShowsThem)
     EXPECT_EQ(FindProgramString(999999), nullptr);
     EXPECT_TRUE(HasProgramString(1583));
     EXPECT_FALSE(HasProgramString(-1));
+}
+
+// Every text the panorama tool shows or hands its library is there.
+TEST(StringTable, PanoramaTextsAreThere)
+{
+    for (long id : {8090L, 8091L, 8092L, 8093L, 8097L, 8098L, 8099L, 8100L, 8101L, 8102L, 8103L, 8104L, 8105L, 8107L,
+                    8108L, 8159L}) {
+        EXPECT_TRUE(HasProgramString(id)) << id;
+    }
+    EXPECT_STREQ(FindProgramString(8105), "Save panorama as...");
+    EXPECT_EQ(std::string(FindProgramString(8108)).rfind("The panorama cannot be created; to many images have been selected.", 0),
+              0u);
+    EXPECT_EQ(std::string(FindProgramString(8107)).rfind("You have only selected one image.", 0), 0u);
 }
 
 TEST(StringTable, MissingTextsAreNamedByTheirNumber)

@@ -51,7 +51,6 @@ PlaySinkFactory g_sinkFactory;
 ForceSixteenBitQuestion g_forceQuestion;
 plat::audio::OutputChooser g_chooser;
 std::vector<std::string> g_notices;
-std::map<const ProjektInfo*, uint32_t> g_playModes;
 std::map<int32_t, PreviewFill> g_previewFills;
 PlayedSoundObserver g_soundObserver;
 std::atomic<plat::midi::MidiOut*> g_midiOut{nullptr};
@@ -218,15 +217,15 @@ void ClearPlayEngineNotices() {
 
 // --- Play mode ---------------------------------------------------------------
 
+// The word lives in the project record, so it goes with the project.
 uint32_t GetProjectPlayMode(const ProjektInfo* pi) {
     std::lock_guard lock(g_configMutex);
-    auto it = g_playModes.find(pi);
-    return it == g_playModes.end() ? 0 : it->second;
+    return pi == nullptr ? 0 : pi->pi_PlayMode;
 }
 
 void SetProjectPlayMode(ProjektInfo* pi, uint32_t mode) {
     std::lock_guard lock(g_configMutex);
-    if (pi != nullptr) g_playModes[pi] = mode;
+    if (pi != nullptr) pi->pi_PlayMode = mode;
 }
 
 void SelectDefaultPlayMode(ProjektInfo* pi) { SetProjectPlayMode(pi, GetProjectPlayMode(pi) | 5); }

@@ -78,9 +78,8 @@ bool CQZ_DIB::LoadFile(const std::string& path) {
 
 bool CQZ_DIB::Create(int32_t width, int32_t height) {
     int64_t size = 0;
-    void* block = CreatePackedDIB(width, height, 24, kThumbnailMemType, &size);
+    void* block = CreatePackedDIB(width, height, 24, kThumbnailMemType, &size);  // black
     if (block == nullptr) return false;
-    std::memset(DibPixels(block), 0, static_cast<size_t>(DibRowBytes(width, 24) * std::abs(height)));
     FreePackedDIB(m_block, m_size);
     m_block = block;
     m_size = size;

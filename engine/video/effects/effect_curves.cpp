@@ -75,13 +75,13 @@ void ClearParamCurveFlags(PlayListEntry* object, const ParamKey& key, uint32_t b
 
 bool IsParamCurveShown(PlayListEntry* object, const ParamKey& key) {
     const ObjectCurve* curve = FindParamCurve(object, key);
-    return curve != nullptr && ORFXIsActive(object, key.id) && (curve->oc_Flags & kCurveShown) != 0;
+    return curve != nullptr && ORFXIsActive(object, key.id, key.key1.data(), key.key2.data()) && (curve->oc_Flags & kCurveShown) != 0;
 }
 
 void ShowParamCurve(PlayListEntry* object, const ParamKey& key, bool on) {
     if (object == nullptr) return;
     if (on) {
-        ORFXSetActive(object, key.id, true);
+        ORFXSetActive(object, key.id, true, key.key1.data(), key.key2.data());
         SetParamCurveFlags(object, key, kCurveShown);
     } else {
         ClearParamCurveFlags(object, key, kCurveShown | kCurveEdited);
@@ -90,7 +90,7 @@ void ShowParamCurve(PlayListEntry* object, const ParamKey& key, bool on) {
 
 void SetParamCurvePassive(PlayListEntry* object, const ParamKey& key) {
     if (object == nullptr) return;
-    ORFXSetActive(object, key.id, false);
+    ORFXSetActive(object, key.id, false, key.key1.data(), key.key2.data());
     ClearParamCurveFlags(object, key, kCurveShown | kCurveEdited);
     BroadcastObjectParameterEvent(nullptr, object, 35, key.id);
 }
@@ -106,8 +106,8 @@ void SetParamValueAt(PlayListEntry* object, const ParamKey& key, int32_t positio
     ObjectCurve* curve = FindOrCreateParamCurve(object, key);
     if (curve == nullptr) return;
     SetCurvePointAt(curve, position, value);
-    ComputeCurvePointPlaces(curve);
-    if (value != ParamDefault(key)) ORFXSetActive(object, key.id, true);
+    ComputeObjectPointPlaces(object, curve);
+    if (value != ParamDefault(key)) ORFXSetActive(object, key.id, true, key.key1.data(), key.key2.data());
     BroadcastObjectParameterEvent(nullptr, object, 34, key.id);
 }
 
@@ -136,8 +136,8 @@ void SetParamValuesAt(PlayListEntry* object, const ParamKey& key, const std::vec
     }
     while (i < curve->oc_Points.size()) merged.push_back(curve->oc_Points[i++]);
     curve->oc_Points = std::move(merged);
-    ComputeCurvePointPlaces(curve);
-    if (differs) ORFXSetActive(object, key.id, true);
+    ComputeObjectPointPlaces(object, curve);
+    if (differs) ORFXSetActive(object, key.id, true, key.key1.data(), key.key2.data());
     BroadcastObjectParameterEvent(nullptr, object, 34, key.id);
 }
 
@@ -167,7 +167,7 @@ void SmoothParamCurve(PlayListEntry* object, const ParamKey& key) {
         smoothed.push_back(handle);
     }
     curve->oc_Points = std::move(smoothed);
-    ComputeCurvePointPlaces(curve);
+    ComputeObjectPointPlaces(object, curve);
     curve->oc_Flags |= kCurveSmoothed;
     object->ple_Flags |= PLE_NEEDS_REDRAW;
 }

@@ -119,7 +119,7 @@ bool SimpleFxItem::HasKeyframes() {
 
 bool SimpleFxItem::IsActive() {
     if (object_ == nullptr) return false;
-    return SFXIsActive(object_, effectId_, 0) || ORFXIsActive(object_, effectId_);
+    return SFXIsActive(object_, effectId_, 0) || ORFXIsActive(object_, effectId_, key_.key1.data(), key_.key2.data());
 }
 
 bool SimpleFxItem::IsModified() {
@@ -160,7 +160,7 @@ void SimpleFxItem::SetActive(bool on) {
     if (object_ == nullptr) return;
     if (Curve() != nullptr) {
         if (on) {
-            ORFXSetActive(object_, effectId_, true);
+            ORFXSetActive(object_, effectId_, true, key_.key1.data(), key_.key2.data());
         } else {
             SetParamCurvePassive(object_, key_);
         }
@@ -372,7 +372,8 @@ void SimpleFxItem::CopyFrom(PlayListEntry* source) {
     if (object_ == nullptr || source == nullptr) return;
     if (const ObjectCurve* curve = FindParamCurve(source, key_)) {
         ORFXInsertCurve(object_, ORFXDuplicateCurve(curve));
-        ORFXSetActive(object_, effectId_, ORFXIsActive(source, effectId_));
+        ORFXSetActive(object_, effectId_, ORFXIsActive(source, effectId_, key_.key1.data(), key_.key2.data()),
+                      key_.key1.data(), key_.key2.data());
     }
     SFXSetValue(object_, effectId_, source->ple_FXValues[effectId_], 0);
     if (SFXIsActive(source, effectId_, 0)) {
@@ -431,7 +432,7 @@ bool PluginFxItem::HasKeyframes() { return Curve() != nullptr; }
 
 bool PluginFxItem::IsActive() {
     if (object_ == nullptr) return false;
-    if (HasKeyframes()) return ORFXIsActive(object_, effectId_);
+    if (HasKeyframes()) return ORFXIsActive(object_, effectId_, key_.key1.data(), key_.key2.data());
     // The reader provides 8 bytes for the 32-bit switch.
     int64_t onOff = 1;
     if (!Transfer(kParameterRead, kParameterTypeInt32, kParameterCodeOnOff, 8, &onOff)) return true;
@@ -450,7 +451,7 @@ void PluginFxItem::SetActive(bool on) {
     if (object_ == nullptr) return;
     if (HasKeyframes()) {
         if (on) {
-            ORFXSetActive(object_, effectId_, true);
+            ORFXSetActive(object_, effectId_, true, key_.key1.data(), key_.key2.data());
         } else {
             SetParamCurvePassive(object_, key_);
         }

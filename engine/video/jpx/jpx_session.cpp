@@ -14,6 +14,7 @@
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/project_teardown.h"
 #include "model/arrangement/sample_info.h"
 #include "model/records/project_paths.h"
 
@@ -221,13 +222,11 @@ void CreateProjectJPXSession(ProjektInfo* project) {
     slot = session;
 }
 
-void AddRefProjectJPXSession(ProjektInfo* project) {
-    std::lock_guard<std::mutex> hold(g_sessionsLock);
-    const auto it = g_sessions.find(project);
-    if (it != g_sessions.end()) it->second->AddRef();
-}
+namespace {
 
-void ReleaseProjectJPXSession(ProjektInfo* project) {
+// A project freed without its session released: the session goes with it, so
+// that a project made later at the same address does not find it.
+void ForgetProjectJPXSession(const ProjektInfo* project) {
     CJPXSession* session = nullptr;
     {
         std::lock_guard<std::mutex> hold(g_sessionsLock);
@@ -238,6 +237,18 @@ void ReleaseProjectJPXSession(ProjektInfo* project) {
     }
     session->Release();
 }
+
+[[maybe_unused]] const bool g_sessionsReleased = AddProjektReleaseHook(&ForgetProjectJPXSession);
+
+}  // namespace
+
+void AddRefProjectJPXSession(ProjektInfo* project) {
+    std::lock_guard<std::mutex> hold(g_sessionsLock);
+    const auto it = g_sessions.find(project);
+    if (it != g_sessions.end()) it->second->AddRef();
+}
+
+void ReleaseProjectJPXSession(ProjektInfo* project) { ForgetProjectJPXSession(project); }
 
 CJPXSession* GetObjectJPXSession(const PlayListEntry* object) {
     if (object == nullptr) return nullptr;

@@ -451,12 +451,16 @@ TEST_F(TitleEditing, CancelUndoesTheDialogsChangesUnlessItAskedForRemoval) {
     PlayListEntry* a = Title(2, 0);
     std::snprintf(a->ple_Name, sizeof a->ple_Name, "%s", "Before");
     ASSERT_NE(CreateUndoSnapshot(movie_), nullptr);  // the state before the dialog
+    const int32_t steps = movie_->pi_UndoCount;
     ScriptedTitleEditor editor;
     editor.rename = "Changed in the dialog";
     SetTitleEditor(&editor);
     PlayListEntry* ple = a;
     EXPECT_FALSE(RunTitleEditor(ple, movie_));
     EXPECT_EQ(ple, nullptr);  // restored from the undo step
+    // The history is as before the dialog: no step added, nothing to redo.
+    EXPECT_EQ(movie_->pi_UndoCount, steps);
+    EXPECT_EQ(movie_->pi_UndoPos, 0);
     PlayListEntry* restored = FindObjectAtTrackPosition(movie_, 500, 2);
     ASSERT_NE(restored, nullptr);
     EXPECT_STREQ(restored->ple_Name, "Before");

@@ -117,6 +117,25 @@ TEST_F(TitleUtilities, PlacementWithoutPositionEffectOrRoomStaysCentred) {
     EXPECT_FALSE(SFXIsActive(ple, RFX_X_POSITION));
     EXPECT_DOUBLE_EQ(TitlePlacement(ple).GetRelX(), 0.5);
 
+    // A geometry that finds the title at the left edge of the frame (as a
+    // measured picture may be): without the X position effect the place is
+    // still 0.5; with it switched on, the left end (1).
+    struct LeftEdge : TitleGeometry {
+        bool ObjectRect(PlayListEntry*, FrameSize frame, double, DoubleRect& rect) override {
+            rect = {0, 0, 200, 100};
+            (void)frame;
+            return true;
+        }
+    } leftEdge;
+    SetTitleGeometry(&leftEdge);
+    EXPECT_DOUBLE_EQ(TitlePlacement(ple).GetRelX(), 0.5);
+    EXPECT_DOUBLE_EQ(TitlePlacement(ple).GetRelY(), 0.5);
+    SFXSetActive(ple, RFX_X_POSITION);
+    EXPECT_DOUBLE_EQ(TitlePlacement(ple).GetRelX(), 1.0);
+    EXPECT_DOUBLE_EQ(TitlePlacement(ple).GetRelY(), 0.5);  // Y still off
+    SFXSetPassive(ple, RFX_X_POSITION);
+    SetTitleGeometry(nullptr);
+
     // A frame narrower than the title: nothing moves.
     TitlePlacement narrow(ple, 150, 576, 4.0 / 3.0);
     narrow.SetRelX(0.0f);

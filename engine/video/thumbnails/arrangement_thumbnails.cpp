@@ -14,6 +14,7 @@
 #include "engine/video/video_frame_format.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/project_teardown.h"
 #include "model/objects/object_queries.h"
 #include "model/thumbnails/thumbnails_stretch.h"
 
@@ -151,6 +152,15 @@ void ReleaseVipThumbnail(ProjektInfo* a) {
     ReleaseFrame(&it->second.frame);
     Records().erase(it);
 }
+
+namespace {
+
+// The record goes with its arrangement: one made later at the same address starts without it.
+void ForgetVipThumbnail(const ProjektInfo* a) { ReleaseVipThumbnail(const_cast<ProjektInfo*>(a)); }
+
+[[maybe_unused]] const bool g_recordsReleased = AddProjektReleaseHook(&ForgetVipThumbnail);
+
+}  // namespace
 
 void ReleaseAllVipThumbnails() {
     std::lock_guard<std::mutex> hold(RecordsLock());

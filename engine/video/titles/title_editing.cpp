@@ -158,9 +158,11 @@ bool RunTitleEditor(PlayListEntry*& ple, ProjektInfo* pi) {
     }
     if (ple == nullptr || AsksForRemovalOr3D(ple)) return false;
     // Cancelled: what the dialog changed goes, through a step recorded and
-    // undone at once. Without an earlier step there is nothing to go back to.
+    // undone at once; that step is dropped again, so that no redo step is
+    // left behind. Without an earlier step there is nothing to go back to.
     if (CreateUndoSnapshot(pi) != nullptr && pi->pi_UndoPos + 1 < pi->pi_UndoCount) {
         UndoProjekt(pi);
+        DiscardRedoSnapshots(pi);
         ple = nullptr;  // the objects were restored from the step
     }
     ArrangerServices().RedrawArrangement(pi, 0);

@@ -48,7 +48,9 @@ TEST_F(CurvePointsTest, SettingAValueMakesOrReplacesThePoint) {
     const ObjectCurve* c = ORFXFindCurve(ple_, kWidth);
     ASSERT_EQ(c->oc_Points.size(), 2u);
     EXPECT_EQ(c->oc_Points[0].Level, -500);
-    EXPECT_DOUBLE_EQ(c->oc_Points[1].Param, 1.0);  // places computed
+    // Places computed against the object (1000 to 9000), which stretching reads.
+    EXPECT_DOUBLE_EQ(c->oc_Points[0].Param, 0.125);
+    EXPECT_DOUBLE_EQ(c->oc_Points[1].Param, 0.375);
     EXPECT_EQ(ORFXGetValueAt(ple_, 3000, kWidth), 250);
     EXPECT_EQ(log_.ids, (std::vector<int>{kWidth, kWidth, kWidth}));
     ORFXSetValueAt(nullptr, kWidth, 0, 1);

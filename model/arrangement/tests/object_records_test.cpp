@@ -189,6 +189,10 @@ TEST(ObjectRecordHooks, HolderLockCoversClearingThePointer) {
     hooks.enterHolderLock = &EnterHolder;
     hooks.leaveHolderLock = &LeaveHolder;
     RegisterObjectRecordHooks(ObjectRecordKind::kTrackAudioFxChains, hooks);
+    // Counted from nothing each run (the test may run repeatedly in one process).
+    g_lockDepth = 0;
+    g_lockEntries = 0;
+    g_clearedBeforeFree = false;
     void* record = NewRecord('K');
     g_holder = &record;
     FreeObjectRecord(ObjectRecordKind::kTrackAudioFxChains, &record, 1);

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "core/events/program_listener.h"
+#include "model/arrangement/object_curves.h"
+#include "model/arrangement/plugin_curve_map.h"
 #include "model/arrangement/sample_base.h"
 #include "model/editing/tests/ripple_test_support.h"
 #include "model/effects/effect_transfer_services.h"
@@ -222,6 +224,34 @@ TEST_F(EffectTransferTest, UnsetOffsetsLeaveTheTargetsOwn) {
     CVideoEffects empty;
     empty.AddToPLEVideoEffects(target);
     EXPECT_EQ(MarkOf(target), 7);
+}
+
+// The plug-in parameter curves (109) are switched per key pair: the switch
+// of one pair is not another's, and a copied set carries the pairs' switches.
+TEST_F(EffectTransferTest, PluginCurveSwitchesAreKeptPerPairAndGoWithTheSet) {
+    PlayListEntry* source = Add(1, 0, 1000, SI_FLAG_VIDEO, 7);
+    PlayListEntry* target = Add(1, 2000, 3000, SI_FLAG_VIDEO, 1);
+    const uint8_t plugin[16] = {0x42}, gain[16] = {1}, hue[16] = {2};
+    ORFXInsertPoint(source, kFxIdGeneralVfxPlugin, 0, 100);  // a curve without keys
+    ASSERT_NE(ORFXFindOrCreateCurve(source, kFxIdGeneralVfxPlugin, plugin, gain), nullptr);
+    ASSERT_NE(ORFXFindOrCreateCurve(source, kFxIdGeneralVfxPlugin, plugin, hue), nullptr);
+    ORFXSetActive(source, kFxIdGeneralVfxPlugin, true, plugin, gain);
+    ORFXSetActive(source, kFxIdGeneralVfxPlugin, false, plugin, hue);
+    EXPECT_TRUE(ORFXIsActive(source, kFxIdGeneralVfxPlugin, plugin, gain));
+    EXPECT_FALSE(ORFXIsActive(source, kFxIdGeneralVfxPlugin, plugin, hue));
+    EXPECT_FALSE(ORFXIsActive(source, kFxIdGeneralVfxPlugin));
+    EXPECT_TRUE(ORFXSelectCurve(source, kFxIdGeneralVfxPlugin, plugin, hue));  // selecting switches that pair on
+    EXPECT_TRUE(ORFXIsActive(source, kFxIdGeneralVfxPlugin, plugin, hue));
+    ORFXSetActive(source, kFxIdGeneralVfxPlugin, false, plugin, hue);
+
+    ORFXSetActive(target, kFxIdGeneralVfxPlugin, true, plugin, hue);  // the target's own goes
+    CVideoEffects read;
+    read.ReadFromObject(source, 0);
+    const CVideoEffects set(read);
+    set.AddToPLEVideoEffects(target);
+    EXPECT_TRUE(ORFXIsActive(target, kFxIdGeneralVfxPlugin, plugin, gain));
+    EXPECT_FALSE(ORFXIsActive(target, kFxIdGeneralVfxPlugin, plugin, hue));
+    EXPECT_NE(ORFXFindCurve(target, kFxIdGeneralVfxPlugin, plugin, gain), nullptr);
 }
 
 TEST_F(EffectTransferTest, ApplyToAllAndToFollowingNeedAVisualCurrentObject) {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-
+#include "model/arrangement/object_effects.h"
 #include "model/arrangement/tests/play_list_entry_test_support.h"
 #include "model/records/effect_parameter_table.h"
 #include "model/records/file_fields.h"
@@ -169,6 +169,65 @@ TEST_F(CurveFileTest, ACurveFileLoadsOntoAnotherObjectUnderTheAskedId) {
     EXPECT_NE(copied, same);
     EXPECT_EQ(copied->oc_Points, same->oc_Points);
     DeleteUnlinkedPlayListEntry(copy);
+}
+
+// A curve saved from a 2 s object and loaded with "fit to object" onto a
+// 5 s object spreads over the new object (whatever its media start or
+// tempo); loaded without, it keeps its positions. Either way it is the curve
+// shown for editing, and curves already there that do not fit keep their points.
+TEST_F(CurveFileTest, FitToObjectSpreadsTheLoadedCurveOverTheObject) {
+    const int32_t second = movie_->pi_Periods;
+    PlayListEntry* from = AddObject(0, 2 * second, 0);
+    ObjectCurve* c = ORFXFindOrCreateCurve(from, 12, nullptr, nullptr);
+    AddCurvePoint(c, {0, 100, 0, 0.0});
+    AddCurvePoint(c, {second / 2, 300, 0, 0.25});
+    AddCurvePoint(c, {2 * second, 200, 0, 1.0});
+    const std::string path = TempPath("two-seconds.MOK");
+    ASSERT_TRUE(SaveCurveFile(c, path));
+
+    struct Case {
+        const char* what;
+        bool fit;
+        double tempo;
+        std::vector<int32_t> positions;
+    };
+    const int32_t m = 1000;  // the target's media start
+    const Case cases[] = {
+        {"fit", true, 1.0, {4 * second, 4 * second + 5 * second / 4, 9 * second}},
+        {"fit at tempo 2", true, 2.0, {4 * second, 4 * second + 5 * second / 4, 9 * second}},
+        {"no fit", false, 1.0, {0, second / 2, 2 * second}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        PlayListEntry* to = AddObject(4 * second, 9 * second, m);
+        ASSERT_EQ(to->ple_EndSample - to->ple_StartSample, 5 * second);
+        if (k.tempo != 1.0) SetPlayListEntryTSPSResParams(to, k.tempo, 0.0, TSPS_RES_FLAG_USER_DEFINED_EFFECT, media_);
+        ObjectCurve* other = ORFXFindOrCreateCurve(to, 15, nullptr, nullptr);
+        AddCurvePoint(other, {7, 1, 0, 0.5});
+        other->oc_Flags |= CURVE_SELECTED;
+        ASSERT_EQ(LoadCurveFileIntoObject(to, path, k.fit, -1, nullptr, nullptr), 1);
+        ObjectCurve* loaded = ORFXFindCurve(to, 12);
+        ASSERT_NE(loaded, nullptr);
+        std::vector<int32_t> positions, levels;
+        for (const CurvePoint& p : loaded->oc_Points) {
+            positions.push_back(p.Position);
+            levels.push_back(p.Level);
+        }
+        EXPECT_EQ(positions, k.positions);
+        EXPECT_EQ(levels, (std::vector<int32_t>{100, 300, 200}));
+        EXPECT_EQ((loaded->oc_Flags & CURVE_FIT_TO_OBJECT) != 0, k.fit);
+        EXPECT_EQ(loaded->oc_Flags & CURVE_SELECTED, CURVE_SELECTED);
+        EXPECT_EQ(other->oc_Flags & CURVE_SELECTED, 0u);
+        EXPECT_TRUE(ORFXIsActive(to, 12));
+        ASSERT_EQ(other->oc_Points.size(), 1u);
+        EXPECT_EQ(other->oc_Points[0].Position, 7);
+    }
+    // Nothing to spread over: an empty media range leaves the points; no mode but 2 is known here.
+    PlayListEntry* empty = AddObject(20 * second, 20 * second, 0);
+    ASSERT_EQ(LoadCurveFileIntoObject(empty, path, true, -1, nullptr, nullptr), 1);
+    EXPECT_EQ(ORFXFindCurve(empty, 12)->oc_Points, c->oc_Points);
+    EXPECT_FALSE(RescaleObjectCurves(empty, 8));
+    EXPECT_FALSE(RescaleObjectCurves(nullptr, kRescaleToObject));
 }
 
 TEST(CurveChunks, OldNumberingConvertsOnlyTheThreeDPositions) {

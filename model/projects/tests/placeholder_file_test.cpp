@@ -24,7 +24,7 @@ using file_fields::GetU32;
 TEST(PlaceHolderRecord, FieldsAtTheirOffsetsAndTextsCutAtACharacter) {
     PlaceHolderFileRecord r;
     r.id = 0xA1B2C3D4;
-    r.description = std::string(510, 'x') + "ü";  // 512 bytes: the ü does not fit whole
+    r.description = std::string(510, 'x') + "\xC5\x82";  // 512 bytes: the ł (not in CP1252) does not fit whole
     r.kind = 2;
     r.values[0] = -5;
     r.values[1] = 0x123456789LL;
@@ -49,6 +49,12 @@ TEST(PlaceHolderRecord, FieldsAtTheirOffsetsAndTextsCutAtACharacter) {
     EXPECT_EQ(back.description, std::string(510, 'x'));
     back.description = r.description;
     EXPECT_EQ(back, r);
+    // A character CP1252 holds goes as that byte and reads back the same.
+    PlaceHolderFileRecord legacy = r;
+    legacy.description = std::string(510, 'x') + "\xC3\xBC";
+    const auto lb = EncodePlaceHolderRecord(legacy);
+    EXPECT_EQ(lb[4 + 510], 0xFC);
+    EXPECT_EQ(DecodePlaceHolderRecord(lb.data(), lb.size()).description, legacy.description);
     // A short record keeps the defaults for what it lacks.
     const PlaceHolderFileRecord head = DecodePlaceHolderRecord(b.data(), 520);
     EXPECT_EQ(head.kind, 2u);

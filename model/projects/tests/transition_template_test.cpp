@@ -12,6 +12,13 @@
 
 namespace {
 
+std::string Bytes(const TransitionTemplate& t) {
+    std::string out;
+    std::string error;
+    EXPECT_TRUE(TransitionTemplateBytes(t, out, &error)) << error;
+    return out;
+}
+
 TransitionTemplate SampleTemplate() {
     TransitionTemplate t;
     t.header = DefaultFileProjectHeader(false);
@@ -47,23 +54,57 @@ TEST(TransitionTemplate, RoundTripsThroughAFile) {
     EXPECT_EQ(back.info.tfi_Path, t.info.tfi_Path);
     EXPECT_EQ(back.info.tfi_Options, 9);
     EXPECT_EQ(back.effectData, t.effectData);
-    EXPECT_EQ(TransitionTemplateBytes(back), TransitionTemplateBytes(t));
+    EXPECT_EQ(Bytes(back), Bytes(t));
 
     EXPECT_FALSE(ReadTransitionTemplateFile(path, back, &error));
     EXPECT_NE(error.find("cannot open"), std::string::npos);
+}
+
+// A header written by an older program holds 8-bit names: a folder of 255
+// CP1252 bytes reads as longer UTF-8 and is written back as the same bytes.
+// A name no field can hold fails the write with a reason and writes nothing.
+TEST(TransitionTemplate, HeaderNamesRoundTripOrTheWriteFails) {
+    const std::string good = Bytes(SampleTemplate());
+    const size_t header = good.find("trns") + 8;
+    constexpr size_t kDirName = 1548, kFileName = 1292;
+    std::string older = good;
+    for (size_t i = 0; i < 255; ++i) older[header + kDirName + i] = static_cast<char>(i % 2 ? 0xE9 : 0x80);
+    older.replace(header + kFileName, 5, "\xC4rger", 5);
+    TransitionTemplate read;
+    std::string error;
+    ASSERT_TRUE(ReadTransitionTemplateBytes(older, read, &error)) << error;
+    EXPECT_GT(read.header.fph_DirName.size(), 256u);
+    EXPECT_EQ(read.header.fph_FileName.substr(0, 6), "\xC3\x84rger");
+    std::string again;
+    ASSERT_TRUE(TransitionTemplateBytes(read, again, &error)) << error;
+    EXPECT_EQ(again.substr(header + kDirName, 256), older.substr(header + kDirName, 256));
+    TransitionTemplate back;
+    ASSERT_TRUE(ReadTransitionTemplateBytes(again, back, &error)) << error;
+    EXPECT_TRUE(back.header == read.header);
+
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("long-" + std::to_string(getpid()) + ".TRP")).string();
+    TransitionTemplate tooLong = SampleTemplate();
+    for (int i = 0; i < 150; ++i) tooLong.header.fph_DirName += "\xC5\x82";  // not in CP1252
+    std::string out = "untouched";
+    EXPECT_FALSE(TransitionTemplateBytes(tooLong, out, &error));
+    EXPECT_EQ(out, "untouched");
+    EXPECT_FALSE(WriteTransitionTemplateFile(path, tooLong, &error));
+    EXPECT_NE(error.find("folder name"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST(TransitionTemplate, MissingValuesKeepTheNotStoredMarker) {
     TransitionTemplate t;
     t.hasInfo = true;
     TransitionTemplate back;
-    ASSERT_TRUE(ReadTransitionTemplateBytes(TransitionTemplateBytes(t), back, nullptr));
+    ASSERT_TRUE(ReadTransitionTemplateBytes(Bytes(t), back, nullptr));
     EXPECT_TRUE(IsTransitionMsNotStored(back.info.tfi_FadeInMs));
     EXPECT_TRUE(IsTransitionMsNotStored(back.info.tfi_LengthMs));
     EXPECT_FALSE(IsTransitionMsNotStored(1.7976931348623155e308));
     // No "trni": kind 9.
     TransitionTemplate empty;
-    ASSERT_TRUE(ReadTransitionTemplateBytes(TransitionTemplateBytes(TransitionTemplate{}), empty, nullptr));
+    ASSERT_TRUE(ReadTransitionTemplateBytes(Bytes(TransitionTemplate{}), empty, nullptr));
     EXPECT_FALSE(empty.hasInfo);
     EXPECT_EQ(empty.info.tfi_Kind, 9);
 }
@@ -71,7 +112,7 @@ TEST(TransitionTemplate, MissingValuesKeepTheNotStoredMarker) {
 // Every truncation and every claimed chunk size either reads or reports; no
 // read goes past the bytes given (ASan).
 TEST(TransitionTemplate, DamagedFilesAreReportedNotOverread) {
-    const std::string good = TransitionTemplateBytes(SampleTemplate());
+    const std::string good = Bytes(SampleTemplate());
     const size_t record = good.find("trni");
     ASSERT_NE(record, std::string::npos);
     for (size_t n = 0; n < good.size(); ++n) {

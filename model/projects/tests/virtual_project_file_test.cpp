@@ -252,7 +252,7 @@ TEST_F(VirtualProjectFileTest, ShortAndLongRecordsKeepDefaultsAndSkipTheirTails)
             if (std::string(id) == "SVIP" && n == 20) {
                 EXPECT_EQ(fresh->pi_Periods, sink->pi_Periods);  // bytes 16..19 are there
                 EXPECT_DOUBLE_EQ(fresh->pi_FrameRate, 25.0);     // the TV system's default
-                EXPECT_DOUBLE_EQ(fresh->pi_BPM, -1.0);
+                EXPECT_DOUBLE_EQ(fresh->pi_BPM, 120.0);  // the header's -1 is no tempo: the project keeps its own
                 EXPECT_EQ(GetProjectFileSettings(fresh).header.fph_TemplateChoice1, -1);
             }
             if (std::string(id) == "PROI" && n == 20) {

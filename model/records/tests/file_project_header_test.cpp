@@ -104,9 +104,13 @@ TEST(FileProjectHeader, ShortAndLongChunksKeepLaterDefaults) {
 
 TEST(FileProjectHeader, TextsAreCutBetweenCharactersAndOldBytesReadAsCp1252) {
     FileProjectHeader h = Sample();
-    h.fph_TemplateName = std::string(126, 'a') + "\xC3\xA4";  // the 2-byte character does not fit
+    h.fph_TemplateName = std::string(126, 'a') + "\xC5\x82";  // the 2-byte character does not fit
     std::string b = Bytes(h);
     EXPECT_EQ(b.substr(128, 128), std::string(126, 'a') + std::string(2, '\0'));
+    // One that CP1252 holds goes as its byte, and reads back the same.
+    h.fph_TemplateName = std::string(126, 'a') + "\xC3\xA4";
+    b = Bytes(h);
+    EXPECT_EQ(b.substr(128, 128), std::string(126, 'a') + "\xE4" + std::string(1, '\0'));
 
     h.fph_FileName = std::string(256, 'x');  // a cut path would name another file
     std::array<uint8_t, kFileProjectHeaderSize> out{};

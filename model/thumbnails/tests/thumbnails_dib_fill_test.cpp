@@ -216,9 +216,31 @@ TEST(PackedDibFills, FullWidthBandsFillExactlyTheirRows) {
     for (int y = 0; y < 3; ++y) EXPECT_EQ(std::memcmp(yuv.bits() + 8 * y, row, 8), 0);
 }
 
-// The plain creation: the sizes and signs of the format, pixels left to the
-// caller, a black palette; refusals as for every format.
-TEST(PackedDibFormats, PlainCreationLeavesPixelsToTheCaller) {
+// The plain creation: the sizes and signs of the format, black pixels and
+// padding (also where the memory held a picture before), a black palette;
+// refusals as for every format.
+TEST(PackedDibFormats, PlainCreationGivesBlackPixels) {
+    for (int round = 0; round < 3; ++round) {
+        int64_t size = 0;
+        void* block = CreatePackedDIB(5, 7, 24, kThumbnailMemType, &size);  // rows of 15 + 1 bytes
+        ASSERT_NE(block, nullptr);
+        ASSERT_EQ(size, 40 + 16 * 7);
+        const uint8_t* pixels = DibPixels(block);
+        EXPECT_EQ(std::count(pixels, pixels + 16 * 7, 0), 16 * 7) << round;
+        std::memset(DibPixels(block), 0xAB, 16 * 7);  // what the next block must not show
+        FreePackedDIB(block, size, kThumbnailMemType);
+    }
+    // A caller that writes every byte may skip the clearing.
+    int64_t size = 0;
+    void* raw = CreatePackedDIBUncleared(5, 7, 8, kThumbnailMemType, &size);
+    ASSERT_NE(raw, nullptr);
+    EXPECT_EQ(size, 40 + 1024 + 8 * 7);
+    const auto* rawTable = static_cast<const uint8_t*>(raw) + 40;
+    EXPECT_EQ(std::count(rawTable, rawTable + 1024, 0), 1024);
+    FreePackedDIB(raw, size, kThumbnailMemType);
+}
+
+TEST(PackedDibFormats, PlainCreationSizesAndRefusals) {
     int64_t size = 1;
     EXPECT_EQ(CreatePackedDIB(0, 10, 24, kThumbnailMemType, &size), nullptr);
     EXPECT_EQ(CreatePackedDIB(10, 0, 24, kThumbnailMemType, &size), nullptr);

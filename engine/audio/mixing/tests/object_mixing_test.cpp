@@ -348,15 +348,29 @@ TEST_F(ObjectMixing, SixteenBitSumsSaturateAndCountTheirClips) {
     EXPECT_EQ(SampleKernels16::GetClipCounts().right, 0u);
 }
 
+// Only an object strictly shorter than its two fades is skipped: fades that
+// exactly fill it still sound.
 TEST_F(ObjectMixing, AnObjectShorterThanItsFadesIsSkipped) {
-    PlayListEntry* ple = AddObjectOn(Constant(32, 0.5f, 0.5f), 0, 100);
-    ple->ple_TempStartOffset = 60;
-    ple->ple_TempEndOffset = 50;
+    {
+        PlayListEntry* ple = AddObjectOn(Constant(32, 0.5f, 0.5f), 0, 100);
+        ple->ple_TempStartOffset = 60;
+        ple->ple_TempEndOffset = 50;
+        audio_test::TraceLines trace;
+        EXPECT_EQ(MixFloat(ple, ObjectMixTrack{}, 0, 64), std::vector<float>(128, 0.0f));
+        EXPECT_EQ(trace.Get(), (std::vector<std::string>{"***************************** PLE->ple_TempStartOffset+PLE->"
+                                                         "ple_TempEndOffset) > (PLE->ple_TempEndZeit-PLE->ple_StartZeit)"
+                                                         "***\n"}));
+    }
+    PlayListEntry* filled = AddObjectOn(Constant(32, 0.5f, 0.5f), 200, 300);
+    filled->ple_TempStartOffset = 60;
+    filled->ple_TempEndOffset = 40;
     audio_test::TraceLines trace;
-    EXPECT_EQ(MixFloat(ple, ObjectMixTrack{}, 0, 64), std::vector<float>(128, 0.0f));
-    EXPECT_EQ(trace.Get(), (std::vector<std::string>{"***************************** PLE->ple_TempStartOffset+PLE->"
-                                                     "ple_TempEndOffset) > (PLE->ple_TempEndZeit-PLE->ple_StartZeit)"
-                                                     "***\n"}));
+    const std::vector<float> out = MixFloat(filled, ObjectMixTrack{}, 200, 100);
+    EXPECT_TRUE(trace.Get().empty());
+    ASSERT_EQ(out.size(), 200u);
+    EXPECT_GT(out[2 * 59], 0.25f);  // the top of the fade-in
+    EXPECT_GT(out[2 * 61 + 1], 0.25f);  // the start of the fade-out
+    EXPECT_LT(out[2 * 5], out[2 * 59]);  // rising
 }
 
 // The next object cuts the one before it unless it is joined to it; a window

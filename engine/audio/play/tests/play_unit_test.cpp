@@ -4,6 +4,7 @@
 // virtual clock, refused starts and the device fallback.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "engine/audio/play/tests/play_test_support.h"
@@ -98,6 +99,23 @@ TEST_F(PlayUnitTest, TwentyFourBitOutputKeepsTheSampleInTheHighBytes) {
     }
 }
 
+// The play mode is a word of the project record: a record made later at the
+// address of a freed one starts without a mode.
+TEST(PlayModeTest, TheModeGoesWithTheProjectRecord) {
+    // Zero-filled, as the project allocator hands records out.
+    alignas(ProjektInfo) static unsigned char storage[sizeof(ProjektInfo)];
+    std::memset(storage, 0, sizeof storage);
+    auto* first = reinterpret_cast<ProjektInfo*>(storage);
+    SetProjectPlayMode(first, 0x48);
+    SelectDefaultPlayMode(first);
+    EXPECT_EQ(GetProjectPlayMode(first), 0x4Du);
+    // Freed, and a new record made at the same address.
+    std::memset(storage, 0, sizeof storage);
+    EXPECT_EQ(GetProjectPlayMode(first), 0u);
+    EXPECT_EQ(GetProjectPlayMode(nullptr), 0u);
+    SetProjectPlayMode(nullptr, 5);  // nothing to keep it in
+}
+
 TEST(PlayRangeTest, RangesByMode) {
     SetPreListenFrames(88200);
     ProjektInfo pi{};
@@ -168,10 +186,20 @@ TEST_F(PlayUnitTest, ASecondStartChangesNothingAndAStopKeepsOnlyBitEight) {
     plat::clock::UseVirtual(true);
     SetPlaySinkFactory([] { return plat::audio::MakeNullSink(); });
     ASSERT_EQ(StartPlayback(pi, 0, 0), 1);
+    EXPECT_EQ(PlayUnits()[0].pu_SentFrames, 4 * 4096);
+    // Played on a while: a start that began again would send the first buffers anew and
+    // put the play position back to the start.
+    for (int i = 0; i < 100 && PlayUnits()[0].pu_SentFrames == 4 * 4096; ++i) {
+        plat::clock::Advance(100);
+        PumpWaveOutDone(20);
+    }
     const int64_t sent = PlayUnits()[0].pu_SentFrames;
-    EXPECT_EQ(sent, 4 * 4096);
+    const int64_t position = GetPlayPosition();
+    ASSERT_GT(sent, 4 * 4096);
+    ASSERT_GT(position, 0);
     EXPECT_EQ(StartPlayback(pi, 0, 0), 1);
     EXPECT_EQ(PlayUnits()[0].pu_SentFrames, sent);
+    EXPECT_GE(GetPlayPosition(), position);
     EXPECT_EQ(PlayUnits()[0].pu_State, PU_STATE_PLAYING);
     StopPlaybackNow(0);
     EXPECT_FALSE(IsPlayingNow(pi, 0));

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -20,6 +21,7 @@
 #include "engine/video/video_engine.h"
 #include "engine/video/video_frame.h"
 #include "core/events/program_events.h"
+#include "model/arrangement/project_teardown.h"
 #include "model/arrangement/sample_base.h"
 #include "model/objects/object_queries.h"
 #include "model/undo/program_event_model.h"
@@ -193,6 +195,22 @@ TEST_F(ArrangementThumbnails, BlackArrangementsEndWithTheLastFrame) {
     EXPECT_EQ(reader->Reads().size(), 6u + 4u);  // 0, 1, 3 and 7 s after the start
     EXPECT_TRUE(traces_.empty());
     thumb->Release();
+}
+
+// The record goes when its arrangement is freed: one made later at the same
+// address starts automatic, not with the picture of the one before.
+TEST_F(ArrangementThumbnails, TheRecordGoesWithItsArrangement) {
+    alignas(ProjektInfo) static unsigned char storage[sizeof(ProjektInfo)];
+    std::memset(storage, 0, sizeof storage);
+    auto* freed = reinterpret_cast<ProjektInfo*>(storage);
+    VipThumbnail* record = GetVipThumbnailRecord(freed);
+    record->kind = kVipThumbnailPictureFile;
+    record->path = "/pictures/cover.bmp";
+    RunProjektReleaseHooks(freed);  // as freeing the record does
+    const VipThumbnail* fresh = GetVipThumbnailRecord(freed);
+    EXPECT_EQ(fresh->kind, kVipThumbnailAutomatic);
+    EXPECT_TRUE(fresh->path.empty());
+    ReleaseVipThumbnail(freed);
 }
 
 TEST_F(ArrangementThumbnails, PictureFilesAndPositions) {

@@ -17,6 +17,7 @@
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/object_range_records.h"
 #include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/plugin_curve_map.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
@@ -109,7 +110,9 @@ void ResetObjectEffects(PlayListEntry* ple, bool keepMixMode) {
         SFXReset(ple, id);
         ORFXSetActive(ple, id, false);
     }
-    ORFXSetActive(ple, FX_GENERAL_VFX_PLUGIN_EFFECT, false);
+    // The plug-in's parameter curves are switched per key pair: every pair goes off.
+    if (PluginCurveMap* map = GetPluginCurveMap(ple, false))
+        for (PluginCurveSwitch& pair : *map) pair.On = false;
     // Every curve is an effect's curve: the plug-in's parameter curves go too.
     ORFXFreeAllCurves(ple);
     ORFXSelectCurve(ple, -1);
