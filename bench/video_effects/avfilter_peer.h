@@ -64,6 +64,8 @@ public:
     AvFilterPeer& operator=(const AvFilterPeer&) = delete;
 
     bool Ok() const { return ok_; }
+    // The frame the last Run gave out (valid until the next Run).
+    const AVFrame* Result() const { return result_; }
     // One frame through the graph; false when none came out.
     // A one-input graph gets the frame it gave back last time, the only
     // reference to it, so a filter that can works in place as the effects do.

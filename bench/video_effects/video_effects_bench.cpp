@@ -3,7 +3,8 @@
 // table effects within 2x), the strength blend next to libyuv's
 // InterpolatePlane computing the same bytes, each effect that libavfilter
 // has a peer for next to that filter on one thread and a frame of the same
-// size (BM_AvFilter_*), and the curve values at 10 .. 10,000 key-frames in
+// size (BM_AvFilter_*; vflip followed by the copy that puts its answer into
+// top-down rows, as the mirror leaves its frame), and the curve values at 10 .. 10,000 key-frames in
 // frame order and at random positions: value + object curve, and the whole
 // combined value with the track's curve.
 #include <benchmark/benchmark.h>
@@ -382,7 +383,32 @@ void BM_AvFilter_Saturation(benchmark::State& s) { AvFilter(s, AV_PIX_FMT_YUV444
 void BM_AvFilter_Tmix(benchmark::State& s) { AvFilter(s, AV_PIX_FMT_GBRP, "tmix=frames=2:weights='1 1'"); }
 void BM_AvFilter_Negate(benchmark::State& s) { AvFilter(s, AV_PIX_FMT_BGR24, "negate"); }
 void BM_AvFilter_Hflip(benchmark::State& s) { AvFilter(s, AV_PIX_FMT_BGR24, "hflip"); }
-void BM_AvFilter_Vflip(benchmark::State& s) { AvFilter(s, AV_PIX_FMT_BGR24, "vflip"); }
+// vflip alone moves no pixel: it hands out the frame with its first row
+// pointer at the bottom and a negative line size. The mirror turns the rows
+// of its frame over in place, so the peer writes vflip's answer into a frame
+// of its own with the usual top-down rows (av_frame_copy): every byte of the
+// picture read and written once on each side, the same bytes out.
+void BM_AvFilter_VflipCopied(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    AvFilterPeer peer(w, h, AV_PIX_FMT_BGR24, "vflip");
+    AVFrame* out = av_frame_alloc();
+    out->width = w;
+    out->height = h;
+    out->format = AV_PIX_FMT_BGR24;
+    if (!peer.Ok() || av_frame_get_buffer(out, 64) < 0) {
+        state.SkipWithError("no graph for vflip");
+        av_frame_free(&out);
+        return;
+    }
+    int64_t frames = 0;
+    for (auto _ : state) {
+        if (peer.Run() && av_frame_copy(out, peer.Result()) >= 0) ++frames;
+        benchmark::ClobberMemory();
+    }
+    av_frame_free(&out);
+    if (frames == 0) state.SkipWithError("no frame came out");
+    state.SetBytesProcessed(frames * 3 * state.range(0) * state.range(1));
+}
 BENCHMARK(BM_Blur3) FULL_HD;
 BENCHMARK(BM_AvFilter_Convolution3) FULL_HD;
 BENCHMARK(BM_Blur5) FULL_HD;
@@ -415,7 +441,7 @@ BENCHMARK(BM_AvFilter_Negate) FULL_HD;
 BENCHMARK(BM_MirrorHoriz) FULL_HD;
 BENCHMARK(BM_AvFilter_Hflip) FULL_HD;
 BENCHMARK(BM_MirrorVert) FULL_HD;
-BENCHMARK(BM_AvFilter_Vflip) FULL_HD;
+BENCHMARK(BM_AvFilter_VflipCopied) FULL_HD;
 BENCHMARK(BM_Mosaic) FULL_HD;
 BENCHMARK(BM_Posterize) FULL_HD;
 BENCHMARK(BM_Solarize) FULL_HD;
