@@ -1,9 +1,13 @@
 // Exporting an arrangement of 16 stereo tracks (one object of RAM media
-// each, 10 s at 48 kHz) to a stereo wave file through the export driver and
-// the built-in wave exporter, against the same mixdown through the engine
-// into memory buffers followed by libsndfile writing the result, in the
-// same run. The ratio of the two is the export's own cost; the driver with
-// an exporter that keeps nothing shows what the file writing adds. Run with
+// each, 10 s at 48 kHz, the media as long as the span, so no silence is
+// mixed) to a stereo wave file through the export driver and the built-in
+// wave exporter, against the same mixdown through the engine into memory
+// buffers followed by libsndfile writing the result, in the same run.
+// Each side counts the sample bytes its file holds after the pass (the
+// file's size less its header), and a pass whose file is short fails: both
+// mix and write the same 10 s. The ratio of the two is the export's own
+// cost; the driver with an exporter that keeps nothing (counted by the
+// bytes it is handed) shows what the file writing adds. Run with
 // --benchmark_enable_random_interleaving=true: the first benchmark of a run
 // otherwise pays for the scene's pages warming up.
 
@@ -80,6 +84,8 @@ struct Scene {
                 AdvanceVPointer(vp);
             }
             FreeVPointer(vp);
+            // The object plays the whole span from media at least as long.
+            if (si->si_Channels != 2 || si->si_Size / si->si_Channels < kLength) std::abort();
             PlayListEntry* ple = CreatePlayListEntry(__FILE__, __LINE__, false);
             ple->ple_SampleInfo = LockSample(si);
             ple->ple_EndZeit = ple->ple_TempEndZeit = kLength;
@@ -96,14 +102,24 @@ Scene& TheScene() {
     return scene;
 }
 
-void Finish(benchmark::State& state, const std::string& path) {
-    state.SetBytesProcessed(state.iterations() * int64_t{kLength} * 4);
+constexpr int64_t kSpanBytes = int64_t{kLength} * 4;
+
+// The sample bytes of the wave file a pass wrote (its size less the header
+// of 44 bytes both writers give a 16-bit PCM file), removed afterwards;
+// the pass fails when they fall short of the span.
+int64_t WrittenSampleBytes(benchmark::State& state, const std::string& path) {
+    std::error_code ec;
+    const auto size = static_cast<int64_t>(std::filesystem::file_size(path, ec));
     std::remove(path.c_str());
+    const int64_t bytes = ec ? 0 : size - 44;
+    if (bytes < kSpanBytes) state.SkipWithError("the file holds less than the span");
+    return bytes;
 }
 
 void BM_ExportArrangementToWav(benchmark::State& state) {
     Scene& scene = TheScene();
     const std::string path = Target("-export.wav");
+    int64_t bytes = 0;
     for (auto _ : state) {
         CWAVExport* wav = CWAVExport::Create();
         ExportParams params;
@@ -114,9 +130,9 @@ void BM_ExportArrangementToWav(benchmark::State& state) {
         params.channels = 2;
         if (CExport().Export(params) != S_OK) state.SkipWithError("export failed");
         wav->Release();
-        std::remove(path.c_str());  // each pass writes a new file
+        bytes += WrittenSampleBytes(state, path);  // each pass writes a new file
     }
-    Finish(state, path);
+    state.SetBytesProcessed(bytes);
 }
 BENCHMARK(BM_ExportArrangementToWav)->Unit(benchmark::kMillisecond);
 
@@ -129,10 +145,12 @@ public:
     HRESULT InitWriter(const char*, const AudioWaveFormat*, uint32_t) override { return S_OK; }
     HRESULT CloseWriter() override { return S_OK; }
     HRESULT WriteVideoFrame(const void*, uint32_t) override { return S_OK; }
-    HRESULT WriteAudioBuffer(const void* data, uint32_t, int64_t, uint32_t*, uint32_t) override {
+    HRESULT WriteAudioBuffer(const void* data, uint32_t frames, int64_t, uint32_t*, uint32_t) override {
         benchmark::DoNotOptimize(data);
+        handed += int64_t{frames} * 4;  // 16-bit stereo
         return S_OK;
     }
+    int64_t handed = 0;
 };
 
 void BM_ExportArrangementDiscarded(benchmark::State& state) {
@@ -147,8 +165,9 @@ void BM_ExportArrangementDiscarded(benchmark::State& state) {
         params.channels = 2;
         if (CExport().Export(params) != S_OK) state.SkipWithError("export failed");
     }
+    if (discard->handed < state.iterations() * kSpanBytes) state.SkipWithError("less than the span handed over");
+    state.SetBytesProcessed(discard->handed);
     discard->Release();
-    state.SetBytesProcessed(state.iterations() * int64_t{kLength} * 4);
 }
 BENCHMARK(BM_ExportArrangementDiscarded)->Unit(benchmark::kMillisecond);
 
@@ -156,6 +175,7 @@ void BM_MixdownToMemoryThenSndfile(benchmark::State& state) {
     Scene& scene = TheScene();
     const std::string path = Target("-sndfile.wav");
     std::vector<int16_t> mix(static_cast<size_t>(kLength) * 2);
+    int64_t bytes = 0;
     for (auto _ : state) {
         size_t at = 0;
         const bool ok = MixRangeIntoBuffers(scene.pi, 0, kLength, kExportMixFrames, [&](const int16_t* s, int64_t n) {
@@ -171,9 +191,9 @@ void BM_MixdownToMemoryThenSndfile(benchmark::State& state) {
         SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
         sf_writef_short(file, mix.data(), kLength);
         sf_close(file);
-        std::remove(path.c_str());
+        bytes += WrittenSampleBytes(state, path);
     }
-    Finish(state, path);
+    state.SetBytesProcessed(bytes);
 }
 BENCHMARK(BM_MixdownToMemoryThenSndfile)->Unit(benchmark::kMillisecond);
 
