@@ -1,5 +1,9 @@
 // Decoding a generated 1080p H.264 clip to BGRA through the media layer, next
-// to the ffmpeg program doing the same with the same thread count; random
+// to libavformat + libavcodec + libswscale in this process doing the same:
+// each pass opens the file, decodes every frame with the same thread count
+// and thread kinds (frame and slice threads) and converts each picture to
+// BGRA with the same swscale filter, neither side paying a process start-up
+// (the ffmpeg program, start-up included, stays beside them for reference); random
 // frame-exact seeks next to decoding one GOP; sound decoded and resampled to
 // 48 kHz stereo float next to ffmpeg; a GIF under a movie's name that claims
 // a huge canvas opened as a picture source (and refused, or left without a
@@ -13,6 +17,13 @@
 #include <random>
 #include <string>
 #include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
 
 #include "platform/image/tests/canvas_gif.h"
 #include "platform/media/audio_decoder.h"
@@ -88,6 +99,64 @@ void BM_DecodeBgra(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeBgra)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
+// The peer in this process: the decoder set up as the media layer sets up
+// its own, every picture converted into one BGRA buffer.
+void BM_LibavDecodeBgra(benchmark::State& state) {
+    const std::string& clip = VideoClip();
+    int64_t frames = 0;
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    for (auto _ : state) {
+        AVFormatContext* format = nullptr;
+        if (avformat_open_input(&format, clip.c_str(), nullptr, nullptr) < 0 ||
+            avformat_find_stream_info(format, nullptr) < 0) {
+            state.SkipWithError("open failed");
+            break;
+        }
+        const AVCodec* codec = nullptr;
+        const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+        AVCodecContext* c = avcodec_alloc_context3(codec);
+        avcodec_parameters_to_context(c, format->streams[index]->codecpar);
+        c->pkt_timebase = format->streams[index]->time_base;
+        c->thread_count = static_cast<int>(state.range(0));
+        c->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+        if (avcodec_open2(c, codec, nullptr) < 0) {
+            state.SkipWithError("no decoder");
+            break;
+        }
+        SwsContext* sws = nullptr;
+        uint8_t* planes[4] = {};
+        int strides[4] = {};
+        av_image_alloc(planes, strides, c->width, c->height, AV_PIX_FMT_BGRA, 64);
+        auto drain = [&] {
+            while (avcodec_receive_frame(c, frame) >= 0) {
+                sws = sws_getCachedContext(sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                                           frame->width, frame->height, AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr,
+                                           nullptr);
+                sws_scale(sws, frame->data, frame->linesize, 0, frame->height, planes, strides);
+                benchmark::DoNotOptimize(planes[0][0]);
+                av_frame_unref(frame);
+                ++frames;
+            }
+        };
+        while (av_read_frame(format, packet) >= 0) {
+            if (packet->stream_index == index && avcodec_send_packet(c, packet) >= 0) drain();
+            av_packet_unref(packet);
+        }
+        avcodec_send_packet(c, nullptr);
+        drain();
+        av_freep(&planes[0]);
+        sws_freeContext(sws);
+        avcodec_free_context(&c);
+        avformat_close_input(&format);
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LibavDecodeBgra)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// For reference: the ffmpeg program, its start-up and probing included.
 void BM_FfmpegProgramBgra(benchmark::State& state) {
     const std::string cmd = "ffmpeg -nostdin -hide_banner -loglevel error -threads " +
                             std::to_string(state.range(0)) + " -i '" + VideoClip() +
