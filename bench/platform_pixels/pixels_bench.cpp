@@ -1,5 +1,12 @@
 // The hot pixel primitives on full-HD frames next to FFmpeg's swscale doing
 // the same job with the same filter, and a plain copy of the output bytes.
+// Bilinear 1920 x 1080 -> 1280 x 720: ours blends the 2 x 2 source pixels
+// around each target centre; swscale runs SWS_FAST_BILINEAR, its two-tap
+// filter in each direction (SWS_BILINEAR widens its filter to about three
+// taps when shrinking by 1.5, more work than ours; the fast one places its
+// horizontal taps from the left edge, so its bytes differ from ours).
+// Area 1920 x 1080 -> 1280 x 720: both average the source area each target
+// pixel covers (ours exactly, swscale's SWS_AREA with its integer taps).
 
 #include <benchmark/benchmark.h>
 
@@ -61,7 +68,7 @@ void Swscale(benchmark::State& state, int flags) {
 
 void BM_ScaleBilinear_Vector(benchmark::State& s) { Ours(s, Interpolation::Linear, KernelPath::Vector); }
 void BM_ScaleBilinear_Scalar(benchmark::State& s) { Ours(s, Interpolation::Linear, KernelPath::Scalar); }
-void BM_ScaleBilinear_Swscale(benchmark::State& s) { Swscale(s, SWS_BILINEAR); }
+void BM_ScaleBilinear_Swscale(benchmark::State& s) { Swscale(s, SWS_FAST_BILINEAR); }
 void BM_ScaleArea_Vector(benchmark::State& s) { Ours(s, Interpolation::Super, KernelPath::Vector); }
 void BM_ScaleArea_Scalar(benchmark::State& s) { Ours(s, Interpolation::Super, KernelPath::Scalar); }
 void BM_ScaleArea_Swscale(benchmark::State& s) { Swscale(s, SWS_AREA); }

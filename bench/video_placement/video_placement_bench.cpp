@@ -1,6 +1,9 @@
 // The palette effect and the mirrors at 1080p against a memcpy of the frame.
 // The placement of a 1920 x 1080 picture into 1280.5 x 720.25 pixels against
-// swscale's bilinear scaling of the same picture to 1280 x 720. The work
+// swscale scaling the same picture to 1280 x 720 with the same filter: the
+// placement averages the source area under each target pixel when reducing,
+// so the peer runs SWS_AREA (SWS_BILINEAR would widen its filter to the
+// reduction, a different filter). The work
 // buffer's size is reported to show that frames after the first allocate nothing.
 #include <benchmark/benchmark.h>
 
@@ -46,10 +49,10 @@ void BM_PlaceFractional1080p(benchmark::State& state) {
 }
 BENCHMARK(BM_PlaceFractional1080p)->Unit(benchmark::kMillisecond);
 
-void BM_SwscaleBilinear1080pTo720p(benchmark::State& state) {
+void BM_SwscaleArea1080pTo720p(benchmark::State& state) {
     std::vector<uint8_t> in = Picture(kSrcW, kSrcH), out = Picture(1280, 720);
     SwsContext* context =
-        sws_getContext(kSrcW, kSrcH, AV_PIX_FMT_BGR24, 1280, 720, AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        sws_getContext(kSrcW, kSrcH, AV_PIX_FMT_BGR24, 1280, 720, AV_PIX_FMT_BGR24, SWS_AREA, nullptr, nullptr, nullptr);
     const uint8_t* src[1] = {in.data()};
     const int srcStride[1] = {kSrcW * 3};
     uint8_t* dst[1] = {out.data()};
@@ -60,7 +63,7 @@ void BM_SwscaleBilinear1080pTo720p(benchmark::State& state) {
     }
     sws_freeContext(context);
 }
-BENCHMARK(BM_SwscaleBilinear1080pTo720p)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwscaleArea1080pTo720p)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
