@@ -1,20 +1,30 @@
 // Normalising and reversing a 10-minute, 44.1 kHz, 16-bit stereo wave file
-// (about 106 MB) as a file-backed wave project, next to the `sox` program
-// doing the same to the same file ("norm" and "reverse" into a new file).
-// Both read every sample and write every sample; the project is opened and
-// closed inside the timing, its file restored outside it. Warm page cache.
-// Measured: normalise about 0.2 of sox's time, reverse about 0.45.
+// (about 106 MB) as a file-backed wave project, next to peers doing the same
+// work on the same file. The project is opened and closed inside the
+// timing, its file restored outside it. Warm page cache.
+//   Normalise, ours: one pass reading every sample for the peak, one pass
+//   reading and writing every sample scaled in place. Peer: the same two
+//   passes as two `sox` runs, `stat -v` reading every sample for the peak
+//   (it gathers its other statistics on the way) and `vol` reading every
+//   sample and writing it scaled into a new file. (sox's own `norm` stages
+//   the whole file through a temporary file, a third and fourth pass.)
+//   Reverse, ours: one pass reading every sample and writing it at its
+//   mirrored place in the file. Peer: libsndfile reading the whole file into
+//   memory, turning the frames around there and writing them into a new
+//   file, one read and one write of every sample. (sox's `reverse` also
+//   writes every sample into a temporary file and reads it back.)
 
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <sndfile.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/messages/app_services_memory.h"
@@ -25,8 +35,6 @@
 #include "model/media/wave_file_open.h"
 #include "model/projects/project_save_services.h"
 #include "model/projects/wave/wave_project_save_services.h"
-
-extern char** environ;
 
 namespace {
 
@@ -125,26 +133,66 @@ void RunProjectEdit(benchmark::State& state, Edit edit) {
     state.SetBytesProcessed(state.iterations() * kFrames * kChannels * 2);
 }
 
-void RunSox(benchmark::State& state, const char* effect) {
+// One run of sox with these arguments; its standard error in `err` when given.
+bool Sox(std::vector<std::string> args, std::string* err = nullptr) {
+    std::string cmd = "sox";
+    for (const std::string& a : args) cmd += " '" + a + "'";
+    cmd += err != nullptr ? " 2>&1" : "";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (p == nullptr) return false;
+    char buffer[256];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
+        if (err != nullptr) err->append(buffer, n);
+    return pclose(p) == 0;
+}
+
+// The peak pass (`stat -v` gives full scale over the peak) and the scaling
+// pass, to the share of full scale ours gives the peak (32512 of 32768).
+void BM_SoxPeakThenVol(benchmark::State& state) {
     Scratch& scratch = TheScratch();
     for (auto _ : state) {
-        char sox[] = "sox";
-        char noDither[] = "-D";  // the same arithmetic as ours: no dither noise added
-        std::string from = scratch.work;
-        std::string to = scratch.out;
-        std::string fx = effect;
-        char* argv[] = {sox, noDither, from.data(), to.data(), fx.data(), nullptr};
-        pid_t pid = 0;
-        if (posix_spawnp(&pid, "sox", nullptr, nullptr, argv, environ) != 0) {
-            state.SkipWithError("cannot run sox");
+        std::string factor;
+        if (!Sox({"-D", scratch.work, "-n", "stat", "-v"}, &factor) || std::atof(factor.c_str()) <= 0.0) {
+            state.SkipWithError("sox stat failed");
             break;
         }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("sox failed");
+        const std::string vol = std::to_string(std::atof(factor.c_str()) * 32512.0 / 32768.0);
+        if (!Sox({"-D", scratch.work, scratch.out, "vol", vol})) {
+            state.SkipWithError("sox vol failed");
             break;
         }
+        state.PauseTiming();
+        fs::remove(scratch.out);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * kFrames * kChannels * 2);
+}
+
+void BM_SndfileReverse(benchmark::State& state) {
+    Scratch& scratch = TheScratch();
+    std::vector<int16_t> samples;
+    for (auto _ : state) {
+        SF_INFO info{};
+        SNDFILE* in = sf_open(scratch.work.c_str(), SFM_READ, &info);
+        if (in == nullptr) {
+            state.SkipWithError("cannot open the file");
+            break;
+        }
+        samples.resize(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
+        const sf_count_t frames = sf_readf_short(in, samples.data(), info.frames);
+        sf_close(in);
+        for (sf_count_t a = 0, b = frames - 1; a < b; ++a, --b) {  // frames of two samples
+            std::swap(samples[size_t(a) * 2], samples[size_t(b) * 2]);
+            std::swap(samples[size_t(a) * 2 + 1], samples[size_t(b) * 2 + 1]);
+        }
+        SNDFILE* out = sf_open(scratch.out.c_str(), SFM_WRITE, &info);
+        if (out == nullptr || frames != kFrames || sf_writef_short(out, samples.data(), frames) != frames) {
+            state.SkipWithError("the reverse failed");
+            if (out != nullptr) sf_close(out);
+            break;
+        }
+        sf_close(out);
         state.PauseTiming();
         fs::remove(scratch.out);
         state.ResumeTiming();
@@ -155,8 +203,7 @@ void RunSox(benchmark::State& state, const char* effect) {
 void BM_NormaliseProject(benchmark::State& state) { RunProjectEdit(state, [](ProjektInfo* pi) { return NormaliseProject(pi); }); }
 BENCHMARK(BM_NormaliseProject)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
 
-void BM_SoxNorm(benchmark::State& state) { RunSox(state, "norm"); }
-BENCHMARK(BM_SoxNorm)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
+BENCHMARK(BM_SoxPeakThenVol)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
 
 void BM_ReverseProject(benchmark::State& state) {
     RunProjectEdit(state, [](ProjektInfo* pi) {
@@ -167,7 +214,6 @@ void BM_ReverseProject(benchmark::State& state) {
 }
 BENCHMARK(BM_ReverseProject)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
 
-void BM_SoxReverse(benchmark::State& state) { RunSox(state, "reverse"); }
-BENCHMARK(BM_SoxReverse)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
+BENCHMARK(BM_SndfileReverse)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
 
 }  // namespace
