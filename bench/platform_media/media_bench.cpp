@@ -5,7 +5,8 @@
 // BGRA with the same swscale filter, neither side paying a process start-up
 // (the ffmpeg program, start-up included, stays beside them for reference); random
 // frame-exact seeks next to decoding one GOP; sound decoded and resampled to
-// 48 kHz stereo float next to ffmpeg; a GIF under a movie's name that claims
+// 48 kHz stereo float next to libavcodec + libswresample in this process
+// doing the same on one thread (and the ffmpeg program for reference); a GIF under a movie's name that claims
 // a huge canvas opened as a picture source (and refused, or left without a
 // picture) next to the same few bytes claiming a small canvas.
 
@@ -21,7 +22,9 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
@@ -222,6 +225,68 @@ void BM_AudioTo48kFloat(benchmark::State& state) {
 }
 BENCHMARK(BM_AudioTo48kFloat)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
+// The peer in this process: the file opened, every packet decoded on one
+// thread and resampled to 48 kHz stereo float, 8192 frames at most a call.
+void BM_LibavAudioTo48kFloat(benchmark::State& state) {
+    const std::string& clip = AudioClip();
+    std::vector<float> buf(2 * 8192);
+    int64_t samples = 0;
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+    for (auto _ : state) {
+        AVFormatContext* format = nullptr;
+        if (avformat_open_input(&format, clip.c_str(), nullptr, nullptr) < 0 ||
+            avformat_find_stream_info(format, nullptr) < 0) {
+            state.SkipWithError("open failed");
+            break;
+        }
+        const AVCodec* codec = nullptr;
+        const int index = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+        AVCodecContext* c = avcodec_alloc_context3(codec);
+        avcodec_parameters_to_context(c, format->streams[index]->codecpar);
+        c->pkt_timebase = format->streams[index]->time_base;
+        c->thread_count = 1;
+        if (avcodec_open2(c, codec, nullptr) < 0) {
+            state.SkipWithError("no decoder");
+            break;
+        }
+        SwrContext* swr = nullptr;
+        uint8_t* out[1] = {reinterpret_cast<uint8_t*>(buf.data())};
+        auto drain = [&] {
+            while (avcodec_receive_frame(c, frame) >= 0) {
+                if (swr == nullptr) {
+                    swr_alloc_set_opts2(&swr, &stereo, AV_SAMPLE_FMT_FLT, 48000, &frame->ch_layout,
+                                        static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
+                    swr_init(swr);
+                }
+                const uint8_t** in = const_cast<const uint8_t**>(frame->extended_data);
+                for (int n = frame->nb_samples; ; n = 0, in = nullptr) {
+                    const int got = swr_convert(swr, out, 8192, in, n);
+                    if (got <= 0) break;
+                    samples += got;
+                }
+                av_frame_unref(frame);
+            }
+        };
+        while (av_read_frame(format, packet) >= 0) {
+            if (packet->stream_index == index && avcodec_send_packet(c, packet) >= 0) drain();
+            av_packet_unref(packet);
+        }
+        avcodec_send_packet(c, nullptr);
+        drain();
+        for (int got = 0; swr != nullptr && (got = swr_convert(swr, out, 8192, nullptr, 0)) > 0;) samples += got;
+        swr_free(&swr);
+        avcodec_free_context(&c);
+        avformat_close_input(&format);
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    state.counters["samples_per_s"] = benchmark::Counter(double(samples), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LibavAudioTo48kFloat)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// For reference: the ffmpeg program, its start-up and probing included.
 void BM_FfmpegProgramAudio(benchmark::State& state) {
     const std::string cmd = "ffmpeg -nostdin -hide_banner -loglevel error -i '" + AudioClip() +
                             "' -ar 48000 -ac 2 -c:a pcm_f32le -f null - 2>/dev/null";
