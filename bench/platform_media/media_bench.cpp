@@ -102,59 +102,72 @@ void BM_DecodeBgra(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeBgra)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
-// The peer in this process: the decoder set up as the media layer sets up
-// its own, every picture converted into one BGRA buffer.
-void BM_LibavDecodeBgra(benchmark::State& state) {
-    const std::string& clip = VideoClip();
-    int64_t frames = 0;
+// The peers in this process: one stream of a file decoded to its end, each
+// decoder set up as the media layer sets up its own (the same thread count,
+// frame and slice threads), every frame handed to `use`. False when the file
+// or its decoder does not open.
+template <class Use>
+bool DecodeWithLibav(const std::string& path, AVMediaType type, int threads, Use use) {
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return false;
+    const AVCodec* codec = nullptr;
+    const int index = avformat_find_stream_info(format, nullptr) < 0
+                          ? -1
+                          : av_find_best_stream(format, type, -1, -1, &codec, 0);
+    AVCodecContext* c = index < 0 ? nullptr : avcodec_alloc_context3(codec);
+    bool ok = c != nullptr && avcodec_parameters_to_context(c, format->streams[index]->codecpar) >= 0;
+    if (ok) {
+        c->pkt_timebase = format->streams[index]->time_base;
+        c->thread_count = threads;
+        c->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+        ok = avcodec_open2(c, codec, nullptr) >= 0;
+    }
     AVPacket* packet = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
-    for (auto _ : state) {
-        AVFormatContext* format = nullptr;
-        if (avformat_open_input(&format, clip.c_str(), nullptr, nullptr) < 0 ||
-            avformat_find_stream_info(format, nullptr) < 0) {
-            state.SkipWithError("open failed");
-            break;
+    auto drain = [&] {
+        while (avcodec_receive_frame(c, frame) >= 0) {
+            use(frame);
+            av_frame_unref(frame);
         }
-        const AVCodec* codec = nullptr;
-        const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
-        AVCodecContext* c = avcodec_alloc_context3(codec);
-        avcodec_parameters_to_context(c, format->streams[index]->codecpar);
-        c->pkt_timebase = format->streams[index]->time_base;
-        c->thread_count = static_cast<int>(state.range(0));
-        c->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
-        if (avcodec_open2(c, codec, nullptr) < 0) {
-            state.SkipWithError("no decoder");
-            break;
-        }
-        SwsContext* sws = nullptr;
-        uint8_t* planes[4] = {};
-        int strides[4] = {};
-        av_image_alloc(planes, strides, c->width, c->height, AV_PIX_FMT_BGRA, 64);
-        auto drain = [&] {
-            while (avcodec_receive_frame(c, frame) >= 0) {
-                sws = sws_getCachedContext(sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                           frame->width, frame->height, AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr,
-                                           nullptr);
-                sws_scale(sws, frame->data, frame->linesize, 0, frame->height, planes, strides);
-                benchmark::DoNotOptimize(planes[0][0]);
-                av_frame_unref(frame);
-                ++frames;
-            }
-        };
-        while (av_read_frame(format, packet) >= 0) {
-            if (packet->stream_index == index && avcodec_send_packet(c, packet) >= 0) drain();
-            av_packet_unref(packet);
-        }
+    };
+    while (ok && av_read_frame(format, packet) >= 0) {
+        if (packet->stream_index == index && avcodec_send_packet(c, packet) >= 0) drain();
+        av_packet_unref(packet);
+    }
+    if (ok) {
         avcodec_send_packet(c, nullptr);
         drain();
-        av_freep(&planes[0]);
-        sws_freeContext(sws);
-        avcodec_free_context(&c);
-        avformat_close_input(&format);
     }
     av_frame_free(&frame);
     av_packet_free(&packet);
+    avcodec_free_context(&c);
+    avformat_close_input(&format);
+    return ok;
+}
+
+// Every picture converted into one BGRA buffer with the media layer's filter.
+void BM_LibavDecodeBgra(benchmark::State& state) {
+    const std::string& clip = VideoClip();
+    int64_t frames = 0;
+    uint8_t* planes[4] = {};
+    int strides[4] = {};
+    av_image_alloc(planes, strides, 1920, 1080, AV_PIX_FMT_BGRA, 64);
+    for (auto _ : state) {
+        SwsContext* sws = nullptr;
+        const bool ok = DecodeWithLibav(clip, AVMEDIA_TYPE_VIDEO, static_cast<int>(state.range(0)), [&](AVFrame* f) {
+            sws = sws_getCachedContext(sws, f->width, f->height, static_cast<AVPixelFormat>(f->format), f->width,
+                                       f->height, AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
+            sws_scale(sws, f->data, f->linesize, 0, f->height, planes, strides);
+            benchmark::DoNotOptimize(planes[0][0]);
+            ++frames;
+        });
+        sws_freeContext(sws);
+        if (!ok) {
+            state.SkipWithError("open failed");
+            break;
+        }
+    }
+    av_freep(&planes[0]);
     state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_LibavDecodeBgra)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
@@ -225,63 +238,33 @@ void BM_AudioTo48kFloat(benchmark::State& state) {
 }
 BENCHMARK(BM_AudioTo48kFloat)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
-// The peer in this process: the file opened, every packet decoded on one
-// thread and resampled to 48 kHz stereo float, 8192 frames at most a call.
+// Decoded on one thread and resampled to 48 kHz stereo float, 8192 frames
+// at most a call, as the media layer does.
 void BM_LibavAudioTo48kFloat(benchmark::State& state) {
     const std::string& clip = AudioClip();
     std::vector<float> buf(2 * 8192);
-    int64_t samples = 0;
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
+    uint8_t* out[1] = {reinterpret_cast<uint8_t*>(buf.data())};
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+    int64_t samples = 0;
     for (auto _ : state) {
-        AVFormatContext* format = nullptr;
-        if (avformat_open_input(&format, clip.c_str(), nullptr, nullptr) < 0 ||
-            avformat_find_stream_info(format, nullptr) < 0) {
+        SwrContext* swr = nullptr;
+        const bool ok = DecodeWithLibav(clip, AVMEDIA_TYPE_AUDIO, 1, [&](AVFrame* f) {
+            if (swr == nullptr) {
+                swr_alloc_set_opts2(&swr, &stereo, AV_SAMPLE_FMT_FLT, 48000, &f->ch_layout,
+                                    static_cast<AVSampleFormat>(f->format), f->sample_rate, 0, nullptr);
+                swr_init(swr);
+            }
+            const uint8_t** in = const_cast<const uint8_t**>(f->extended_data);
+            for (int n = f->nb_samples, got = 0; (got = swr_convert(swr, out, 8192, in, n)) > 0; n = 0, in = nullptr)
+                samples += got;
+        });
+        for (int got = 0; swr != nullptr && (got = swr_convert(swr, out, 8192, nullptr, 0)) > 0;) samples += got;
+        swr_free(&swr);
+        if (!ok) {
             state.SkipWithError("open failed");
             break;
         }
-        const AVCodec* codec = nullptr;
-        const int index = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
-        AVCodecContext* c = avcodec_alloc_context3(codec);
-        avcodec_parameters_to_context(c, format->streams[index]->codecpar);
-        c->pkt_timebase = format->streams[index]->time_base;
-        c->thread_count = 1;
-        if (avcodec_open2(c, codec, nullptr) < 0) {
-            state.SkipWithError("no decoder");
-            break;
-        }
-        SwrContext* swr = nullptr;
-        uint8_t* out[1] = {reinterpret_cast<uint8_t*>(buf.data())};
-        auto drain = [&] {
-            while (avcodec_receive_frame(c, frame) >= 0) {
-                if (swr == nullptr) {
-                    swr_alloc_set_opts2(&swr, &stereo, AV_SAMPLE_FMT_FLT, 48000, &frame->ch_layout,
-                                        static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
-                    swr_init(swr);
-                }
-                const uint8_t** in = const_cast<const uint8_t**>(frame->extended_data);
-                for (int n = frame->nb_samples; ; n = 0, in = nullptr) {
-                    const int got = swr_convert(swr, out, 8192, in, n);
-                    if (got <= 0) break;
-                    samples += got;
-                }
-                av_frame_unref(frame);
-            }
-        };
-        while (av_read_frame(format, packet) >= 0) {
-            if (packet->stream_index == index && avcodec_send_packet(c, packet) >= 0) drain();
-            av_packet_unref(packet);
-        }
-        avcodec_send_packet(c, nullptr);
-        drain();
-        for (int got = 0; swr != nullptr && (got = swr_convert(swr, out, 8192, nullptr, 0)) > 0;) samples += got;
-        swr_free(&swr);
-        avcodec_free_context(&c);
-        avformat_close_input(&format);
     }
-    av_frame_free(&frame);
-    av_packet_free(&packet);
     state.counters["samples_per_s"] = benchmark::Counter(double(samples), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_LibavAudioTo48kFloat)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
