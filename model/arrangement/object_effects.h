@@ -271,10 +271,5 @@ void* DuplicateSynthData(const void* data, int mode);
 void FreeSynthData(void* data);
 void RetimeMidiData(ProjektInfo* midiProjekt, double oldTempo, double newTempo);
 
-// Project files: the object's attached records 0..2, its effect preset slots
-// (model/effects/preset_slots.h), copied deeply.
-void* DuplicateObjectAttachment(const void* attachment, int index);
-void FreeObjectAttachment(void* attachment, int index);
-
 // Pictures: a copy of a picture object is registered with the picture code.
 void RegisterPictureObjectCopy(PlayListEntry* ple);

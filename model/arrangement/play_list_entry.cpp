@@ -14,6 +14,7 @@
 #include "core/memory/tracked_alloc.h"
 #include "core/messages/internal_error.h"
 #include "model/arrangement/arranger_services.h"
+#include "model/arrangement/object_attachment.h"
 #include "model/arrangement/object_file_chunks.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/object_range_records.h"
@@ -201,7 +202,7 @@ void FreePlayListEntryHeldBy(PlayListEntry* ple, ProjektInfo* holder) {
     }
     ORFXFreeAllCurves(ple);
     for (int i = 0; i < 3; ++i) {
-        FreeObjectAttachment(ple->ple_Attachments[i], i);
+        delete ple->ple_Attachments[i];
         ple->ple_Attachments[i] = nullptr;
     }
     ReleaseObjectVideoPlugins(ple, 1);
@@ -308,7 +309,7 @@ void CopyPlayListEntry(PlayListEntry* target, const PlayListEntry* source, uint3
     target->ple_FileChunks = DuplicateObjectFileChunks(source->ple_FileChunks);
     for (int i = 0; i < 3; ++i) {
         target->ple_Attachments[i] =
-            source->ple_Attachments[i] != nullptr ? DuplicateObjectAttachment(source->ple_Attachments[i], i) : nullptr;
+            source->ple_Attachments[i] != nullptr ? source->ple_Attachments[i]->Clone() : nullptr;
     }
     target->ple_InterfaceRef = nullptr;
     target->ple_ColorTable = nullptr;

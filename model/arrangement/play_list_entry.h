@@ -14,6 +14,7 @@ struct SampleInfo;
 struct ProjektInfo;
 struct PlaceHolderInfo;
 struct ObjectFileChunks;
+struct ObjectAttachment;
 
 inline constexpr int32_t kPlayListEntryPoolClass = 1;
 inline constexpr int32_t kPleNameSize = 32;
@@ -142,7 +143,7 @@ struct PlayListEntry {
     int32_t ple_Reserved7[5];
     NodeList ple_RangeRecords;
     int32_t ple_RangeRecordCount;
-    void* ple_Attachments[3];           // attached records of the project files; [2] portrait effect
+    ObjectAttachment* ple_Attachments[3];  // attached records of the project files; [2] portrait effect
     int32_t ple_StoredValues4[2];
     void* ple_pEffectData;              // 3D/VFX effect data
     void* ple_VfxPluginInstance;

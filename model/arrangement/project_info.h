@@ -338,8 +338,3 @@ PlayListEntry* GetFirstMasterObject(ProjektInfo* pi);
 bool GetProjektFullPath(const ProjektInfo* pi, char* buffer, size_t bufferSize);
 int32_t FindFreeWindowNumber(const char* origFileName);
 
-// Tempo and grid.
-bool SetProjektTempo(ProjektInfo* pi, double tempo, bool onlyWhenEmpty, bool redraw);
-int32_t GetGridUnitIndex(const ProjektInfo* pi);
-int32_t GetGridUnitCode(const ProjektInfo* pi);
-void RefreshGridUnit(ProjektInfo* pi);

@@ -58,8 +58,8 @@ int ReadPresetSlots(PlayListEntry* ple, plat::MmioFile& file, const MMCKINFO& li
             auto* slot = new (std::nothrow) PresetSlot{};
             if (slot == nullptr) return 0;
             slot->path = DecodePresetSlotPath(record.data(), static_cast<size_t>(got));
-            void*& place = ple->ple_Attachments[recordSlot];
-            FreeObjectAttachment(place, recordSlot);
+            ObjectAttachment*& place = ple->ple_Attachments[recordSlot];
+            delete place;
             place = slot;
         } else if (child.ckid == FOURCC_LIST && child.fccType == kEffectSetListType) {
             PresetSlot* slot = GetPresetSlot(ple, flags);
@@ -74,8 +74,8 @@ int ReadPresetSlots(PlayListEntry* ple, plat::MmioFile& file, const MMCKINFO& li
     }
     // A slot always has both sets: the defaults where the file had none, so
     // that the slot is written again as it was read.
-    for (void* place : ple->ple_Attachments) {
-        auto* slot = static_cast<PresetSlot*>(place);
+    for (ObjectAttachment* place : ple->ple_Attachments) {
+        auto* slot = dynamic_cast<PresetSlot*>(place);
         if (slot == nullptr) continue;
         for (std::unique_ptr<CVideoEffects>* set : {&slot->preset, &slot->previous}) {
             if (*set != nullptr) continue;

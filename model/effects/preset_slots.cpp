@@ -10,26 +10,22 @@
 int32_t PresetSlotIndex(uint32_t flags) { return (flags & 0x1) ? 1 : (flags & 0x2) ? 2 : 0; }
 
 PresetSlot* GetPresetSlot(const PlayListEntry* ple, uint32_t flags) {
-    return ple != nullptr ? static_cast<PresetSlot*>(ple->ple_Attachments[PresetSlotIndex(flags)]) : nullptr;
+    return ple != nullptr ? dynamic_cast<PresetSlot*>(ple->ple_Attachments[PresetSlotIndex(flags)]) : nullptr;
 }
 
-void* DuplicateObjectAttachment(const void* attachment, int /*index*/) {
-    const auto* from = static_cast<const PresetSlot*>(attachment);
-    if (from == nullptr) return nullptr;
+ObjectAttachment* PresetSlot::Clone() const {
     auto* copy = new (std::nothrow) PresetSlot{};
     if (copy == nullptr) return nullptr;
-    copy->path = from->path;
-    if (from->preset != nullptr) copy->preset = std::make_unique<CVideoEffects>(*from->preset);
-    if (from->previous != nullptr) copy->previous = std::make_unique<CVideoEffects>(*from->previous);
+    copy->path = path;
+    if (preset != nullptr) copy->preset = std::make_unique<CVideoEffects>(*preset);
+    if (previous != nullptr) copy->previous = std::make_unique<CVideoEffects>(*previous);
     return copy;
 }
 
-void FreeObjectAttachment(void* attachment, int /*index*/) { delete static_cast<PresetSlot*>(attachment); }
-
 void FreePresetSlot(PlayListEntry* ple, uint32_t flags) {
     if (ple == nullptr) return;
-    void*& slot = ple->ple_Attachments[PresetSlotIndex(flags)];
-    FreeObjectAttachment(slot, PresetSlotIndex(flags));
+    ObjectAttachment*& slot = ple->ple_Attachments[PresetSlotIndex(flags)];
+    delete slot;
     slot = nullptr;
 }
 
@@ -71,7 +67,7 @@ void UndoPresetSlot(PlayListEntry* ple, uint32_t flags) {
 bool CopyPresetSlot(PlayListEntry* target, const PlayListEntry* source, uint32_t flags) {
     const PresetSlot* from = GetPresetSlot(source, flags);
     if (target == nullptr || from == nullptr) return false;
-    void* copy = DuplicateObjectAttachment(from, PresetSlotIndex(flags));
+    ObjectAttachment* copy = from->Clone();
     if (copy == nullptr) return false;
     FreePresetSlot(target, flags);
     target->ple_Attachments[PresetSlotIndex(flags)] = copy;

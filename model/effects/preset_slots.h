@@ -9,12 +9,21 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "model/arrangement/object_attachment.h"
 #include "model/effects/effect_transfer_set.h"
 
 struct PlayListEntry;
 
-struct PresetSlot {
+struct PresetSlot final : ObjectAttachment {
+    PresetSlot() = default;
+    PresetSlot(std::string slotPath, std::unique_ptr<CVideoEffects> slotPreset,
+               std::unique_ptr<CVideoEffects> slotPrevious)
+        : path(std::move(slotPath)), preset(std::move(slotPreset)), previous(std::move(slotPrevious)) {}
+    // A deep copy of the path and both sets.
+    ObjectAttachment* Clone() const override;
+
     std::string path;
     std::unique_ptr<CVideoEffects> preset;
     std::unique_ptr<CVideoEffects> previous;

@@ -10,6 +10,7 @@
 
 #include "core/memory/node_list.h"
 #include "model/arrangement/arranger_services.h"
+#include "model/arrangement/object_attachment.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -105,7 +106,7 @@ bool IUprightFormatServices::GetObjectDestSize(ProjektInfo* pi, const PlayListEn
 
 int IUprightFormatServices::RemoveObjectEffectFile(PlayListEntry* ple, int /*mode*/) {
     if (ple == nullptr || ple->ple_Attachments[kPortraitAttachment] == nullptr) return 0;
-    FreeObjectAttachment(ple->ple_Attachments[kPortraitAttachment], kPortraitAttachment);
+    delete ple->ple_Attachments[kPortraitAttachment];
     ple->ple_Attachments[kPortraitAttachment] = nullptr;
     return 1;
 }

@@ -25,6 +25,7 @@
 #include "model/import/video_soundtrack_services.h"
 #include "model/markers/cursor_entries.h"
 #include "model/objects/object_queries.h"
+#include "model/objects/project_tempo.h"
 #include "model/placement/insert_position.h"
 #include "model/placement/insert_position_services.h"
 #include "model/placement/target_track.h"

@@ -14,6 +14,7 @@
 #include "core/events/program_events.h"
 #include "core/files/path_helpers.h"
 #include "model/arrangement/project_info.h"
+#include "model/objects/project_tempo.h"
 #include "platform/text/nocase.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "model/arrangement/sample_info.h"
 #include "model/markers/cursor_entries.h"
 #include "model/markers/envelope_points.h"
+#include "model/objects/project_tempo.h"
 #include "model/records/playback_lock.h"
 #include "model/records/project_services.h"
 #include "model/records/range_list_entry.h"

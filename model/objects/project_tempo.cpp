@@ -4,6 +4,7 @@
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/project_info.h"
 #include "model/objects/object_queries.h"
+#include "model/objects/project_tempo.h"
 #include "model/records/project_services.h"
 
 namespace {
