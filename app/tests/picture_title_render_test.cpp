@@ -210,6 +210,37 @@ int CountWrong(const char* what, int32_t at, const std::function<bool(int, int, 
     return wrong;
 }
 
+using Expected = std::function<bool(int, int, int, int*)>;
+
+// The picture placed in `r` at `level` over `below`: outside its rectangle the layer below,
+// inside its colours where a pixel's source lies well inside one block (elsewhere unchecked).
+Expected PictureOver(const Pixels& below, const DoubleRect& r, int level) {
+    return [&below, r, level](int x, int y, int ch, int* want) {
+        const double sx = (x + 0.5 - r.left) * kPictureWidth / (r.right - r.left);
+        const double sy = (y + 0.5 - r.top) * kPictureHeight / (r.bottom - r.top);
+        if (x + 1.0 < r.left || x > r.right || y + 1.0 < r.top || y > r.bottom) {
+            *want = below.At(x, y, ch);
+            return true;
+        }
+        if (sx < 0 || sy < 0 || sx >= kPictureWidth || sy >= kPictureHeight) return false;
+        const double inX = std::fmod(sx, kBlock), inY = std::fmod(sy, kBlock);
+        if (inX < 2 || inX > kBlock - 2 || inY < 2 || inY > kBlock - 2) return false;
+        const Bgr b = BlockColour(static_cast<int>(sx) / kBlock, static_cast<int>(sy) / kBlock);
+        const int s = ch == 0 ? b.b : ch == 1 ? b.g : b.r;
+        *want = std::min(255, ((level * s + 128) >> 8) + ((below.At(x, y, ch) * (256 - level)) >> 8));
+        return true;
+    };
+}
+
+// The title rendered alone, added through its alpha over `below`.
+Expected TitleOver(const Pixels& below, const AloneTitle& alone) {
+    return [&below, &alone](int x, int y, int ch, int* want) {
+        const int a = alone.Alpha(x, y);
+        *want = std::min(255, below.At(x, y, ch) + a * (a > 0 ? alone.Colour(x, y, ch) : 0) / 255);
+        return true;
+    };
+}
+
 TEST_F(PictureTitleRender, VideoPictureAndTitleAllReachTheFrame) {
     if (!haveVideo_) GTEST_SKIP() << "ffmpeg cannot make the test video here";
     PlayListEntry* video = LoadFileAsObject(video_.c_str(), video_.c_str(), 0, 0, movie_, 2, 1, 0, 0, -1);
@@ -268,23 +299,7 @@ TEST_F(PictureTitleRender, VideoPictureAndTitleAllReachTheFrame) {
         uint32_t animated = 0;
         const DoubleRect r = GetResizePosDoubleRect(picture, GetTrack(movie_, 1), at, frame, aspect, &animated, 0, 0);
         ASSERT_GT(r.right - r.left, 10) << c.name;
-        const auto pictureExpected = [&](int x, int y, int ch, int* want) {
-            const double sx = (x + 0.5 - r.left) * kPictureWidth / (r.right - r.left);
-            const double sy = (y + 0.5 - r.top) * kPictureHeight / (r.bottom - r.top);
-            const bool outside = x + 1.0 < r.left || x > r.right || y + 1.0 < r.top || y > r.bottom;
-            if (outside) {
-                *want = below.At(x, y, ch);
-                return true;
-            }
-            if (sx < 0 || sy < 0 || sx >= kPictureWidth || sy >= kPictureHeight) return false;
-            const double inX = std::fmod(sx, kBlock), inY = std::fmod(sy, kBlock);
-            if (inX < 2 || inX > kBlock - 2 || inY < 2 || inY > kBlock - 2) return false;
-            const Bgr b = BlockColour(static_cast<int>(sx) / kBlock, static_cast<int>(sy) / kBlock);
-            const int s = ch == 0 ? b.b : ch == 1 ? b.g : b.r;
-            *want = std::min(255, ((level * s + 128) >> 8) + ((below.At(x, y, ch) * (256 - level)) >> 8));
-            return true;
-        };
-        EXPECT_EQ(CountWrong(c.name, at, pictureExpected, withPicture), 0) << c.name;
+        EXPECT_EQ(CountWrong(c.name, at, PictureOver(below, r, level), withPicture), 0) << c.name;
 
         // The title: its own picture where it lands, added through its alpha.
         const DibRect placed = GetResizePosRect(title, GetTrack(movie_, 2), at, frame, aspect);
@@ -292,12 +307,7 @@ TEST_F(PictureTitleRender, VideoPictureAndTitleAllReachTheFrame) {
         EXPECT_EQ(placed.bottom - placed.top, alone.height) << c.name;
         EXPECT_EQ(placed.left, alone.left) << c.name;
         EXPECT_EQ(placed.top, alone.top) << c.name;
-        const auto titleExpected = [&](int x, int y, int ch, int* want) {
-            const int a = alone.Alpha(x, y);
-            *want = std::min(255, withPicture.At(x, y, ch) + a * (a > 0 ? alone.Colour(x, y, ch) : 0) / 255);
-            return true;
-        };
-        EXPECT_EQ(CountWrong(c.name, at, titleExpected, all), 0) << c.name;
+        EXPECT_EQ(CountWrong(c.name, at, TitleOver(withPicture, alone), all), 0) << c.name;
     }
 }
 
@@ -479,29 +489,9 @@ TEST_F(PictureTitleRender, TransitionPictureAndTitleAllShowInOneFrame) {
     const Pixels withPicture = Render(at, 2);
     uint32_t animated = 0;
     const DoubleRect r = GetResizePosDoubleRect(picture, GetTrack(movie_, 1), at, frame, aspect, &animated, 0, 0);
-    const auto pictureExpected = [&](int x, int y, int ch, int* want) {
-        const double sx = (x + 0.5 - r.left) * kPictureWidth / (r.right - r.left);
-        const double sy = (y + 0.5 - r.top) * kPictureHeight / (r.bottom - r.top);
-        if (x + 1.0 < r.left || x > r.right || y + 1.0 < r.top || y > r.bottom) {
-            *want = cut.At(x, y, ch);
-            return true;
-        }
-        if (sx < 0 || sy < 0 || sx >= kPictureWidth || sy >= kPictureHeight) return false;
-        const double inX = std::fmod(sx, kBlock), inY = std::fmod(sy, kBlock);
-        if (inX < 2 || inX > kBlock - 2 || inY < 2 || inY > kBlock - 2) return false;
-        const Bgr bc = BlockColour(static_cast<int>(sx) / kBlock, static_cast<int>(sy) / kBlock);
-        const int s = ch == 0 ? bc.b : ch == 1 ? bc.g : bc.r;
-        *want = std::min(255, ((level * s + 128) >> 8) + ((cut.At(x, y, ch) * (256 - level)) >> 8));
-        return true;
-    };
-    EXPECT_EQ(CountWrong("the picture over the cut", at, pictureExpected, withPicture), 0);
+    EXPECT_EQ(CountWrong("the picture over the cut", at, PictureOver(cut, r, level), withPicture), 0);
     const Pixels all = Render(at);
-    const auto titleExpected = [&](int x, int y, int ch, int* want) {
-        const int alpha = alone.Alpha(x, y);
-        *want = std::min(255, withPicture.At(x, y, ch) + alpha * (alpha > 0 ? alone.Colour(x, y, ch) : 0) / 255);
-        return true;
-    };
-    EXPECT_EQ(CountWrong("the title over both", at, titleExpected, all), 0);
+    EXPECT_EQ(CountWrong("the title over both", at, TitleOver(withPicture, alone), all), 0);
 }
 
 }  // namespace picture_title_render_test
