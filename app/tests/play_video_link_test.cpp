@@ -42,7 +42,7 @@
 #include "engine/video/readers/reader_wrapper.h"
 #include "engine/video/streams/visualisation.h"
 #include "engine/video/video_engine.h"
-#include "engine/video/video_frame_format.h"
+#include "engine/video/frames/video_frame_format.h"
 #include "platform/base/media_subtypes.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"

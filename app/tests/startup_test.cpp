@@ -38,7 +38,7 @@
 #include "engine/video/vfx/chains/video_plugin_search_settings.h"
 #include "engine/video/vfx/source_corrections.h"
 #include "engine/video/vfx/ui/video_plugin_manager_dialog.h"
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/video_frame.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/sample_info.h"
 #include "engine/video/vfx/palette_effect.h"

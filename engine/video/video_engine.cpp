@@ -53,7 +53,6 @@
 namespace {
 
 std::mutex g_hooksLock;
-std::function<void(const std::string&)> g_traceSink;
 std::function<void(PlayListEntry*)> g_entryHook;
 
 void EngineTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -63,15 +62,7 @@ void EngineTrace(const char* format, ...) {
     va_start(args, format);
     vsnprintf(line, sizeof line, format, args);
     va_end(args);
-    std::function<void(const std::string&)> sink;
-    {
-        std::lock_guard<std::mutex> hold(g_hooksLock);
-        sink = g_traceSink;
-    }
-    if (sink)
-        sink(line);
-    else
-        ReaderTrace("%s", line);
+    VideoEngineTrace("%s", line);
 }
 
 void RunEntryHook(PlayListEntry* ple) {
@@ -952,20 +943,6 @@ IQZVideoAllocator* TakeAllocator(IQZVideoAllocator* given) {
 }
 
 }  // namespace
-
-void VideoEngineTrace(const char* format, ...) {
-    char line[512];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    EngineTrace("%s", line);
-}
-
-void SetVideoEngineTraceSink(std::function<void(const std::string&)> sink) {
-    std::lock_guard<std::mutex> hold(g_hooksLock);
-    g_traceSink = std::move(sink);
-}
 
 void SetVideoEngineEntryHook(std::function<void(PlayListEntry*)> hook) {
     std::lock_guard<std::mutex> hold(g_hooksLock);

@@ -30,8 +30,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/video/video_allocator.h"
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/engine_traces.h"
+#include "engine/video/frames/video_allocator.h"
+#include "engine/video/frames/video_frame.h"
 
 struct PlayListEntry;
 struct ProjektInfo;
@@ -138,10 +139,6 @@ private:
 std::vector<ListedObject> ListRenderedObjects(ProjektInfo* project, int32_t position, uint32_t requestFlags,
                                               TrackHiddenTest alsoHidden);
 
-// Where the engine's trace lines go (the reader trace by default).
-void SetVideoEngineTraceSink(std::function<void(const std::string&)> sink);
-// One line to that sink.
-void VideoEngineTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Called once per entry after its source frame was read, inside the render
 // (for effects and tests); null to remove.
 void SetVideoEngineEntryHook(std::function<void(PlayListEntry*)> hook);

@@ -10,7 +10,7 @@
 #include "engine/video/cache/frame_cache_debug.h"
 #include "engine/video/cache/frame_cache_services.h"
 #include "engine/video/video_engine.h"
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/video_frame.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/records/playback_lock.h"

@@ -11,7 +11,7 @@
 #include "engine/video/readers/file_import_controller.h"
 #include "engine/video/readers/media_info.h"
 #include "engine/video/readers/reader_frames.h"
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/video_frame.h"
 #include "engine/video/video_engine.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"

@@ -12,7 +12,7 @@
 #include "engine/video/media/media_properties.h"
 #include "engine/video/output/output_paint.h"
 #include "engine/video/video_engine.h"
-#include "engine/video/video_frame_format.h"
+#include "engine/video/frames/video_frame_format.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"

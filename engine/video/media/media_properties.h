@@ -3,9 +3,8 @@
 // the frame rate, read from the reader's stream information once, corrected
 // for well-known frame sizes whose pixels are not square, and kept in the
 // project (pi_AspectRatio, pi_FrameRate; render threads read and write them
-// without a lock, so every access here is atomic). Also the measures of a
-// packed bitmap (header, palette, pixels) and the painting of one into a
-// device context.
+// without a lock, so every access here is atomic). Also the painting of a
+// packed bitmap into a device context.
 //
 // Readers mark the aspect ratio and frame rate valid with their flag
 // (kStreamInfoAspect, kStreamInfoFrameRate); a positive value without the
@@ -15,6 +14,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "engine/video/frames/dib_measures.h"
 #include "engine/video/readers/file_import_controller.h"
 #include "model/thumbnails/thumbnails_dib.h"
 #include "platform/gdi/drawdib.h"
@@ -60,16 +60,3 @@ std::recursive_mutex& BitmapDrawingLock();
 void PaintVideo(HDRAWDIB drawDib, HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom,
                 BitmapInfoHeader* header, const void* bits, int32_t srcLeft, int32_t srcTop, int32_t srcRight,
                 int32_t srcBottom, bool waitForVerticalBlank);
-
-// Packed-bitmap measures; 0 for a null header.
-int32_t GetDibWidth(const BitmapInfoHeader* header);
-int32_t GetDibAbsHeight(const BitmapInfoHeader* header);
-// biSize; a 0 is set to 40 in the header.
-uint32_t GetDibHeaderSize(BitmapInfoHeader* header);
-// Where the pixels start: after the header and the palette (12 bytes of
-// masks for bit fields; biClrUsed entries, or 2^bits for 1-, 4- and 8-bit
-// pictures when biClrUsed is 0).
-uint8_t* GetDibBits(BitmapInfoHeader* header);
-// biSizeImage, or computed (and written back) for the uncompressed and raw
-// YUV codes; 0 for compressed pictures.
-uint32_t GetDibImageSize(BitmapInfoHeader* header);

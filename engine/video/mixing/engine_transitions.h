@@ -15,8 +15,8 @@
 #include <list>
 
 #include "engine/video/hardware/hardware_mixer.h"
-#include "engine/video/video_allocator.h"
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/video_allocator.h"
+#include "engine/video/frames/video_frame.h"
 
 struct PlayListEntry;
 struct SampleInfo;

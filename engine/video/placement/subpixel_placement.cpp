@@ -7,7 +7,7 @@
 
 #include "core/text/round_to_int.h"
 #include "engine/video/geometry/rect_rounding.h"
-#include "engine/video/video_frame_format.h"
+#include "engine/video/frames/video_frame_format.h"
 #include "platform/base/hresult.h"
 
 namespace {

@@ -12,8 +12,8 @@
 
 #include "engine/video/geometry/object_geometry.h"
 #include "engine/video/placing/stretch_warps.h"
-#include "engine/video/video_allocator.h"
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/video_allocator.h"
+#include "engine/video/frames/video_frame.h"
 
 struct SampleInfo;
 

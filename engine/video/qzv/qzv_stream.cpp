@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/log/logger.h"
-#include "engine/video/export/frame_format_converter.h"
+#include "engine/video/frames/frame_format_converter.h"
 #include "engine/video/qzv/qzv_frame_table.h"
 #include "engine/video/readers/audio_reader.h"
 #include "engine/video/readers/reader_wrapper.h"

@@ -8,7 +8,6 @@
 
 #include "core/config/config_manager.h"
 #include "core/memory/node_list.h"
-#include "engine/video/kernels/colour_conversion_vector.h"
 #include "engine/video/media/media_properties.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -119,30 +118,6 @@ uint32_t GetFieldConversionFlags(uint32_t openFlags, int32_t unit, int64_t posit
     const bool firstHalf = std::fmod(static_cast<double>(positionMs), duration) < duration * 0.5;
     const bool firstLineFirst = (openFlags & VS_OPEN_FIRST_LINE_FIRST) != 0;
     return firstHalf == firstLineFirst ? VS_FIELD_DOUBLE_FIRST : VS_FIELD_DOUBLE_SECOND;
-}
-
-void DoubleFieldLines(BitmapInfoHeader* bitmap, int field) {
-    if (bitmap == nullptr || bitmap->biWidth < 1 || bitmap->biHeight < 1) return;
-    const int64_t rowBytes = ((int64_t{bitmap->biWidth} * bitmap->biBitCount + 31) / 32) * 4;
-    const int32_t lines = bitmap->biHeight;
-    uint8_t* bits = GetDibBits(bitmap);
-    // Line i from the top is memory row lines - 1 - i.
-    auto line = [&](int32_t i) { return bits + (lines - 1 - i) * rowBytes; };
-    for (int32_t i = field == 0 ? 1 : 0; i < lines; i += 2) {
-        const int32_t from = i + 1 < lines ? i + 1 : i - 1;
-        if (from < 0) continue;  // a one-line picture keeps its line
-        std::memcpy(line(i), line(from), static_cast<size_t>(rowBytes));
-    }
-}
-
-void ConvertYUY2ToRGB24(uint8_t* dest, const uint8_t* source, int32_t pairs, int32_t rows, int64_t destStep,
-                        int32_t sourcePadding) {
-    if (dest == nullptr || source == nullptr || pairs <= 0 || rows <= 0) return;
-    for (int32_t row = 0; row < rows; ++row) {
-        uint8_t* d = dest + row * destStep;
-        const uint8_t* s = source + int64_t{row} * (int64_t{pairs} * 4 + sourcePadding);
-        vidcraft::video::kernels::vector::Yuy2RowToRgb24(s, d, static_cast<size_t>(pairs));
-    }
 }
 
 // ---------------------------------------------------------------------------

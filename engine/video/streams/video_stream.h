@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/video/frames/frame_conversions.h"
 #include "engine/video/readers/file_import_controller.h"
 
 struct ProjektInfo;
@@ -98,17 +99,6 @@ const VideoReaderDescription* FindVideoReaderDescription(const char* className);
 // frame holds the position (16 first when 0x200 is set, else 32 first). 0
 // for another time unit or a rate below 1.
 uint32_t GetFieldConversionFlags(uint32_t openFlags, int32_t unit, int64_t positionMs, double frameRate);
-// Replaces the lines of the other field of a bottom-up packed bitmap by the
-// kept field's lines: each dropped line takes the line below it in the
-// picture, a dropped bottom line the one above. Field 0 holds the top line.
-void DoubleFieldLines(BitmapInfoHeader* bitmap, int field);
-// Packed YUY2 rows into 24-bit rows with the BT.601 video-range equations,
-// rounded to nearest and clamped. `dest` receives the source's first row,
-// and `destStep` bytes lead from each destination row to the next (negative
-// to turn a top-down picture into a bottom-up bitmap); `sourcePadding`
-// bytes follow each source row.
-void ConvertYUY2ToRGB24(uint8_t* dest, const uint8_t* source, int32_t pairsPerRow, int32_t rows, int64_t destStep,
-                        int32_t sourcePadding);
 
 // The highest frame rate of an arrangement: the loading project's when one
 // is being loaded; 29.97 or 25 (by the user's country) without a project or

@@ -8,7 +8,7 @@
 #include "engine/video/geometry/object_geometry.h"
 #include "engine/video/mixing/engine_transitions.h"
 #include "engine/video/mixing/mix_modes.h"
-#include "engine/video/video_allocator.h"
+#include "engine/video/frames/video_allocator.h"
 #include "engine/video/video_engine.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/sample_info.h"

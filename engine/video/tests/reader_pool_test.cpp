@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/video/frame_allocator.h"
+#include "engine/video/frames/frame_allocator.h"
 #include "engine/video/readers/media_info.h"
 #include "engine/video/readers/reader_frames.h"
 #include "engine/video/readers/reader_pool.h"

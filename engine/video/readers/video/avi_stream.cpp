@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/video/export/frame_format_converter.h"
+#include "engine/video/frames/frame_format_converter.h"
 #include "engine/video/readers/file_answers.h"
 #include "engine/video/readers/reader_pool.h"
 #include "engine/video/readers/reader_wrapper.h"

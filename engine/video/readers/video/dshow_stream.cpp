@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/video/counters/performance_counters.h"
-#include "engine/video/export/frame_format_converter.h"
+#include "engine/video/frames/frame_format_converter.h"
 #include "engine/video/readers/reader_wrapper.h"
 #include "engine/video/readers/video/stateless_reader.h"
 #include "engine/video/readers/video/sample_window.h"

@@ -19,7 +19,7 @@
 #include "engine/video/readers/media_info.h"
 #include "engine/video/thumbnails/arrangement_thumbnails.h"
 #include "engine/video/video_engine.h"
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/video_frame.h"
 #include "core/events/program_events.h"
 #include "model/arrangement/project_teardown.h"
 #include "model/arrangement/sample_base.h"

@@ -11,7 +11,7 @@
 #include "engine/video/media/media_properties.h"
 #include "engine/video/vfx/stabiliser/stabiliser_media.h"
 #include "engine/video/video_engine.h"
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/video_frame.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"

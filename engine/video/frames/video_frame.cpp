@@ -1,4 +1,4 @@
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/video_frame.h"
 
 #include <algorithm>
 #include <cstring>

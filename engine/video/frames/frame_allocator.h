@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/video_frame.h"
 
 // A frame with one reference; VIDEOFRAME_CREATE_* flags; null for a subtype
 // the allocator does not make, a bad size or no memory.

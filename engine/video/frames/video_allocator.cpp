@@ -1,4 +1,4 @@
-#include "engine/video/video_allocator.h"
+#include "engine/video/frames/video_allocator.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,7 +8,7 @@
 #include <mutex>
 #include <strings.h>
 
-#include "engine/video/readers/reader_pool.h"
+#include "engine/video/frames/engine_traces.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/video/trace_sink.h"
+#include "engine/video/frames/trace_sink.h"
 
 #include <cstdio>
 

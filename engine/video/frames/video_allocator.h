@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/video_frame.h"
 
 // {EAF9B9D2-58AE-42E9-A63C-15A0D250BFC3}
 inline constexpr IID IID_IQZVideoAllocator = {

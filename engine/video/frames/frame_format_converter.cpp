@@ -1,10 +1,9 @@
-#include "engine/video/export/frame_format_converter.h"
+#include "engine/video/frames/frame_format_converter.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/video/streams/video_stream.h"
-#include "engine/video/vfx/source_corrections.h"
+#include "engine/video/frames/frame_conversions.h"
 
 namespace video_export {
 

@@ -1,4 +1,4 @@
-#include "engine/video/frame_allocator.h"
+#include "engine/video/frames/frame_allocator.h"
 
 #include <cstring>
 #include <map>

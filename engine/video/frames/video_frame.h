@@ -9,7 +9,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "engine/video/video_frame_format.h"
+#include "engine/video/frames/video_frame_format.h"
 #include "platform/com/unknown.h"
 
 // {D11A897B-9D82-4F92-A415-755A964907D7}

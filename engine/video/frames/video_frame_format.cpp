@@ -1,4 +1,4 @@
-#include "engine/video/video_frame_format.h"
+#include "engine/video/frames/video_frame_format.h"
 
 #include <cfloat>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <new>
 
 #include "core/memory/tracked_alloc.h"
-#include "engine/video/readers/reader_pool.h"
+#include "engine/video/frames/engine_traces.h"
 
 namespace {
 constexpr uint8_t kFourccTail[8] = {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};

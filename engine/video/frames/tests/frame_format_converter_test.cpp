@@ -1,7 +1,7 @@
 // Frames converted for a reader's caller: YUY2 into upright RGB, RGB scaled,
 // private copies with one field doubled or interpolated, refused pairs.
 
-#include "engine/video/export/frame_format_converter.h"
+#include "engine/video/frames/frame_format_converter.h"
 
 #include <gtest/gtest.h>
 
