@@ -40,7 +40,7 @@
 #include "engine/video/mixing/mix_modes.h"
 #include "engine/video/readers/media_info.h"
 #include "engine/video/readers/reader_wrapper.h"
-#include "engine/video/streams/visualisation.h"
+#include "engine/video/readers/streams/visualisation.h"
 #include "engine/video/video_engine.h"
 #include "engine/video/frames/video_frame_format.h"
 #include "platform/base/media_subtypes.h"

@@ -20,7 +20,7 @@
 #include "core/memory/node_list.h"
 #include "core/memory/tracked_alloc.h"
 #include "engine/video/geometry/size_position_effects.h"
-#include "engine/video/readers/file_import_controller.h"
+#include "engine/video/readers/import_module_interfaces.h"
 #include "engine/video/readers/media_info.h"
 #include "engine/video/video_engine.h"
 #include "model/arrangement/arranger_services.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/video/gif/gif_frame_decoder.h"
+#include "engine/video/readers/gif/gif_frame_decoder.h"
 #include "engine/video/output/time_display.h"
 #include "engine/video/frames/video_allocator.h"
 #include "engine/video/frames/video_frame.h"

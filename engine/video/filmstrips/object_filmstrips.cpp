@@ -8,7 +8,7 @@
 #include "engine/video/cache/picture_cache_list.h"
 #include "engine/video/cache/threading_settings.h"
 #include "engine/video/media/media_properties.h"
-#include "engine/video/readers/file_import_controller.h"
+#include "engine/video/readers/import_module_interfaces.h"
 #include "engine/video/readers/media_info.h"
 #include "engine/video/readers/reader_frames.h"
 #include "engine/video/frames/video_frame.h"

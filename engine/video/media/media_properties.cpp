@@ -37,17 +37,6 @@ double AspectOfSize(int32_t width, int32_t height) {
 bool InRange(double aspect) { return aspect >= 0.1 && aspect <= 10.0; }
 
 bool HasAspect(const StreamInfo& info) { return (info.flags & kStreamInfoAspect) != 0 || info.aspectRatio > 0; }
-bool HasFrameRate(const StreamInfo& info) { return (info.flags & kStreamInfoFrameRate) != 0 || info.frameRate > 0; }
-
-bool QueryStreamInfo(IUnknown* reader, StreamInfo* info) {
-    auto* stream = QueryFace<IQZVideoStream>(reader, IID_IQZVideoStream);
-    if (stream == nullptr) return false;
-    *info = StreamInfo{};
-    info->cbSize = sizeof(StreamInfo);
-    const HRESULT hr = stream->GetStreamInfo(info);
-    stream->Release();
-    return SUCCEEDED(hr);
-}
 
 constexpr int kVbiWaitRow = PerformanceCounterRow("VBI Wait");
 
@@ -65,17 +54,6 @@ PlayListEntry* FirstObjectShowing(ProjektInfo* media) {
 }
 
 }  // namespace
-
-uint32_t MediaProjectMaterial(ProjektInfo* media) {
-    if (media == nullptr) return 0;
-    auto* first = ListFirstAs<SampleInfo>(&media->pi_SampleInfoList);
-    return first != nullptr ? first->si_Flags : 0;
-}
-
-bool ReadMediaStreamInfo(ProjektInfo* media, StreamInfo* info) {
-    if ((MediaProjectMaterial(media) & kMaterialVideoFile) == 0) return false;
-    return QueryStreamInfo(GetProjektReader(media), info);
-}
 
 bool StreamFrameRect(const StreamInfo& info, DibRect* rect) {
     if ((info.flags & kStreamInfoDisplayRect) != 0)
@@ -140,25 +118,6 @@ int32_t SetObjectAspectRatio(PlayListEntry* object, double aspect) {
     FlushObjectPictureCache(object, 4);
     MarkProjektChanged(media);
     return 0;
-}
-
-double GetFrameRate(ProjektInfo* project) {
-    if (project != nullptr) {
-        const double stored = LoadStored(project->pi_FrameRate);
-        if (stored != 0.0 || project->pi_Type != PI_TYPE_WAVE) return stored;
-    }
-    return ReadMediaFrameRate(project);
-}
-
-double ReadMediaFrameRate(ProjektInfo* media) {
-    // Video alone: the storage bits of the media (disk, wave file, reader) do not count.
-    constexpr uint32_t kKinds = kMaterialVideoFile | kMaterialPicture | kMaterial3DEffect | kMaterialSynth |
-                                kMaterialTitle | kMaterialMidi;
-    if ((MediaProjectMaterial(media) & kKinds) != kMaterialVideoFile) return 0.0;
-    StreamInfo info{};
-    if (!ReadMediaStreamInfo(media, &info) || !HasFrameRate(info)) return 0.0;
-    Store(media->pi_FrameRate, info.frameRate);
-    return info.frameRate;
 }
 
 HDRAWDIB GetDrawDib(ProjektInfo* project) {

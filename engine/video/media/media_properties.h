@@ -15,18 +15,14 @@
 #include <mutex>
 
 #include "engine/video/frames/dib_measures.h"
-#include "engine/video/readers/file_import_controller.h"
+#include "engine/video/readers/media_frame_rates.h"
+#include "engine/video/readers/import_module_interfaces.h"
 #include "model/thumbnails/thumbnails_dib.h"
 #include "platform/gdi/drawdib.h"
 
 struct PlayListEntry;
 struct ProjektInfo;
 
-// The material flags of a media project's media (0x10 video, 0x2000 picture, 0x10000 title).
-uint32_t MediaProjectMaterial(ProjektInfo* media);
-// The stream information of a video media's reader; false for other media,
-// without a reader or when the reader does not answer.
-bool ReadMediaStreamInfo(ProjektInfo* media, StreamInfo* info);
 
 // Frame sizes with non-square pixels: LookUpFrameAspect (model/projects/movie_format_aspect.h).
 // The shown rectangle of the pictures (the display rectangle, else the
@@ -44,10 +40,6 @@ double GetObjectAspectRatio(PlayListEntry* object);
 // 0 changed, 1 equal within 0.01 (nothing changed), E_INVALIDARG for no
 // object or an aspect outside 0.1..10.
 int32_t SetObjectAspectRatio(PlayListEntry* object, double aspect);
-// The stored rate when not 0 (any stored value of a project that is not
-// media), else read and stored; 0 when unknown (nothing stored).
-double GetFrameRate(ProjektInfo* project);
-double ReadMediaFrameRate(ProjektInfo* media);
 
 // The drawing handle for a media project (null for none). DIB drawing keeps
 // no state between calls, so every media project shares the program's one.

@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "core/files/path_helpers.h"
-#include "engine/video/gif/gif_frame_decoder.h"
-#include "engine/video/streams/video_stream.h"
+#include "engine/video/readers/media_frame_rates.h"
+#include "engine/video/readers/gif/gif_frame_decoder.h"
+#include "engine/video/readers/video_stream.h"
 #include "engine/video/transitions/transition_commands.h"
 #include "engine/video/transitions/transition_files.h"
 #include "engine/video/transitions/transition_info.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/video/projects/media_file_openers.h"
-#include "engine/video/readers/file_import_controller.h"
+#include "engine/video/readers/controller/file_import_controller.h"
 #include "engine/video/readers/reader_pool.h"
 #include "engine/video/titles/title_data.h"
 #include "model/arrangement/arranger_services.h"

@@ -12,7 +12,7 @@
 #include "engine/video/geometry/object_geometry.h"
 #include "engine/video/pictures/picture_cache.h"
 #include "engine/video/pictures/picture_objects.h"
-#include "engine/video/streams/video_stream.h"
+#include "engine/video/readers/video_stream.h"
 #include "engine/video/frames/video_allocator.h"
 #include "engine/video/frames/video_frame.h"
 #include "engine/video/frames/video_frame_format.h"

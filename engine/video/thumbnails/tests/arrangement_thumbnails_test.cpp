@@ -15,7 +15,7 @@
 
 #include "engine/video/bitmaps/picture_files.h"
 #include "engine/video/mixing/mix_modes.h"
-#include "engine/video/readers/file_import_controller.h"
+#include "engine/video/readers/import_module_interfaces.h"
 #include "engine/video/readers/media_info.h"
 #include "engine/video/thumbnails/arrangement_thumbnails.h"
 #include "engine/video/video_engine.h"
