@@ -33,7 +33,7 @@
 #include "model/arrangement/sample_memory.h"
 #include "engine/video/bitmaps/picture_files.h"
 #include "engine/video/frames/video_allocator.h"
-#include "engine/video/video_engine.h"
+#include "engine/video/render/video_engine.h"
 #include "engine/video/frames/video_frame_format.h"
 #include "model/import/load_file_as_object.h"
 #include "platform/base/media_subtypes.h"

@@ -33,7 +33,7 @@
 #include "engine/video/titles/title_render.h"
 #include "engine/video/vfx/render_effects.h"
 #include "engine/video/frames/video_allocator.h"
-#include "engine/video/video_engine.h"
+#include "engine/video/render/video_engine.h"
 #include "engine/video/frames/video_frame_format.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"

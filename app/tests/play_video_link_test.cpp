@@ -41,7 +41,7 @@
 #include "engine/video/readers/media_info.h"
 #include "engine/video/readers/reader_wrapper.h"
 #include "engine/video/readers/streams/visualisation.h"
-#include "engine/video/video_engine.h"
+#include "engine/video/render/video_engine.h"
 #include "engine/video/frames/video_frame_format.h"
 #include "platform/base/media_subtypes.h"
 #include "model/arrangement/project_lookup.h"

@@ -21,7 +21,7 @@
 #include "engine/video/transitions/transition_files.h"
 #include "engine/video/transitions/transition_info.h"
 #include "engine/video/frames/video_allocator.h"
-#include "engine/video/video_engine.h"
+#include "engine/video/render/video_engine.h"
 #include "engine/video/frames/video_frame_format.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"

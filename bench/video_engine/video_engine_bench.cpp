@@ -22,7 +22,7 @@
 #include "engine/video/geometry/size_position_effects.h"
 #include "engine/video/readers/import_module_interfaces.h"
 #include "engine/video/readers/media_info.h"
-#include "engine/video/video_engine.h"
+#include "engine/video/render/video_engine.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"

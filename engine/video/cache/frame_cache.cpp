@@ -9,7 +9,7 @@
 #include "core/memory/tracked_alloc.h"
 #include "engine/video/cache/frame_cache_debug.h"
 #include "engine/video/cache/frame_cache_services.h"
-#include "engine/video/video_engine.h"
+#include "engine/video/render/video_engine.h"
 #include "engine/video/frames/video_frame.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"

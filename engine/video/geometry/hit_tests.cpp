@@ -9,7 +9,7 @@
 #include "engine/video/frames/frame_copies.h"
 #include "engine/video/mixing/mix_modes.h"
 #include "engine/video/vfx/source_corrections.h"
-#include "engine/video/video_engine.h"
+#include "engine/video/render/video_engine.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/sample_info.h"

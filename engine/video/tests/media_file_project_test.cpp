@@ -27,7 +27,7 @@
 #include "engine/video/readers/reader_wrapper.h"
 #include "engine/video/tests/test_video_stream.h"
 #include "engine/video/frames/video_allocator.h"
-#include "engine/video/video_engine.h"
+#include "engine/video/render/video_engine.h"
 #include "engine/video/frames/video_frame.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"

@@ -21,7 +21,7 @@
 #include "engine/video/readers/controller/file_import_controller.h"
 #include "engine/video/readers/reader_frames.h"
 #include "engine/video/readers/reader_pool.h"
-#include "engine/video/video_engine.h"
+#include "engine/video/render/video_engine.h"
 #include "engine/video/frames/video_frame.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"

@@ -9,7 +9,7 @@
 #include "engine/video/media/media_properties.h"
 #include "engine/video/scenes/image_info.h"
 #include "engine/video/frames/video_allocator.h"
-#include "engine/video/video_engine.h"
+#include "engine/video/render/video_engine.h"
 #include "engine/video/frames/video_frame.h"
 #include "engine/video/frames/video_frame_format.h"
 #include "model/arrangement/play_list_entry.h"

@@ -10,7 +10,7 @@
 #include "engine/video/geometry/size_position_effects.h"
 #include "engine/video/media/media_properties.h"
 #include "engine/video/vfx/stabiliser/stabiliser_media.h"
-#include "engine/video/video_engine.h"
+#include "engine/video/render/video_engine.h"
 #include "engine/video/frames/video_frame.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/play_list_entry.h"

@@ -1,4 +1,4 @@
-#include "engine/video/placing/resize_pos_rotate.h"
+#include "engine/video/render/resize_pos_rotate.h"
 
 #include <algorithm>
 #include <climits>
@@ -14,7 +14,7 @@
 #include "engine/video/mixing/key_fill_colour.h"
 #include "engine/video/mixing/mix_modes.h"
 #include "engine/video/titles/title_data.h"
-#include "engine/video/video_engine.h"
+#include "engine/video/render/video_engine.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/objects/object_queries.h"

@@ -1,4 +1,4 @@
-#include "engine/video/mixing/engine_transitions.h"
+#include "engine/video/render/engine_transitions.h"
 
 #include <algorithm>
 #include <atomic>
@@ -11,7 +11,7 @@
 #include "engine/video/mixing/mix_modes.h"
 #include "engine/video/mixing/mix_primitives.h"
 #include "engine/video/placing/stretch_warps.h"
-#include "engine/video/video_engine.h"
+#include "engine/video/render/video_engine.h"
 #include "engine/video/vfx/frame_effects.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"

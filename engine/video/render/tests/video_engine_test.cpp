@@ -6,7 +6,7 @@
 
 #include "engine/video/geometry/rotation_units.h"
 #include "engine/video/geometry/size_position_effects.h"
-#include "engine/video/mixing/engine_transitions.h"
+#include "engine/video/render/engine_transitions.h"
 
 #include <algorithm>
 #include <atomic>
@@ -21,9 +21,9 @@
 
 #include "engine/video/readers/import_module_interfaces.h"
 #include "engine/video/readers/media_info.h"
-#include "engine/video/mixing/engine_transitions.h"
+#include "engine/video/render/engine_transitions.h"
 #include "engine/video/mixing/mix_modes.h"
-#include "engine/video/video_engine.h"
+#include "engine/video/render/video_engine.h"
 #include "engine/video/vfx/source_corrections.h"
 #include "engine/video/readers/reader_wrapper.h"
 #include "model/arrangement/object_curves.h"

@@ -20,9 +20,12 @@
 // delivers 32-bit frames, titles and pictures with an alpha plane mix through
 // their own alpha.
 //
-// Not built yet, and answered honestly: fade ramps (the records hold none
-// yet), the hardware mixer and the output-frame cache (every call renders).
-// The arrangement render is guarded: a second caller (another thread or a
+// Fade ramps are not built yet (the records hold none) and count as
+// neutral. Entries negotiate with the hardware mixer (render/engine_transitions.h,
+// hardware/hardware_mixer.h), but no mixer module exists, so every entry
+// takes the software path. Frames rendered ahead of playback are kept by the
+// dynamic frame cache (cache/frame_cache.h) through the preview output; the
+// calls here render every time. The arrangement render is guarded: a second caller (another thread or a
 // re-entry from inside a render) gets null at once and must try again.
 
 #include <cstdint>

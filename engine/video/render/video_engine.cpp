@@ -1,4 +1,4 @@
-#include "engine/video/video_engine.h"
+#include "engine/video/render/video_engine.h"
 
 #include <algorithm>
 #include <optional>
@@ -22,13 +22,13 @@
 #include "engine/video/readers/media_info.h"
 #include "engine/video/kernels/pixel_kernels.h"
 #include "engine/video/mixing/band_workers.h"
-#include "engine/video/mixing/engine_transitions.h"
+#include "engine/video/render/engine_transitions.h"
 #include "engine/video/mixing/mix_modes.h"
 #include "engine/video/mixing/mix_primitives.h"
 #include "engine/video/mixing/mix_rows.h"
 #include "engine/video/pictures/picture_objects.h"
 #include "engine/video/pictures/picture_pipeline.h"
-#include "engine/video/placing/resize_pos_rotate.h"
+#include "engine/video/render/resize_pos_rotate.h"
 #include "engine/video/readers/reader_frames.h"
 #include "engine/video/readers/reader_pool.h"
 #include "engine/video/readers/reader_wrapper.h"

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "engine/video/geometry/object_geometry.h"
-#include "engine/video/mixing/engine_transitions.h"
+#include "engine/video/render/engine_transitions.h"
 #include "engine/video/mixing/mix_modes.h"
 #include "engine/video/frames/video_allocator.h"
-#include "engine/video/video_engine.h"
+#include "engine/video/render/video_engine.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/sample_info.h"
 #include "model/objects/object_queries.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/video/mixing/mix_modes.h"
-#include "engine/video/placing/resize_pos_rotate.h"
+#include "engine/video/render/resize_pos_rotate.h"
 #include "engine/video/titles/title_data.h"
-#include "engine/video/video_engine.h"
+#include "engine/video/render/video_engine.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/sample_info.h"
 #include "model/objects/object_queries.h"
