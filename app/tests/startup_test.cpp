@@ -27,7 +27,7 @@
 #include "engine/video/effectvalues/resize_values.h"
 #include "engine/video/media/media_format_services.h"
 #include "engine/video/options/video_engine_options.h"
-#include "engine/video/streams/vfx_scan_services.h"
+#include "engine/video/loading/vfx_scan_services.h"
 #include "engine/video/titles/title_data.h"
 #include "engine/video/vfx/ui/video_plugin_probe.h"
 #include "engine/video/titles/title_placement.h"

@@ -19,7 +19,7 @@
 #include "platform/base/hresult.h"
 #include "platform/base/media_subtypes.h"
 #include "platform/image/gif.h"
-#include "engine/video/streams/vfx_scan_services.h"
+#include "engine/video/loading/vfx_scan_services.h"
 #include "model/arrangement/project_info.h"
 
 namespace gif_reader_test {

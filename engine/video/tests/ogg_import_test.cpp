@@ -17,7 +17,7 @@
 
 #include <vorbis/vorbisenc.h>
 
-#include "engine/video/projects/media_file_openers.h"
+#include "engine/video/import/media_file_openers.h"
 #include "engine/video/readers/audio/ogg_import.h"
 #include "engine/video/readers/audio/ogg_preview.h"
 #include "engine/video/readers/controller/file_import_controller.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/video/import/compressed_audio_import.h"
-#include "engine/video/projects/media_file_openers.h"
+#include "engine/video/import/media_file_openers.h"
 #include "engine/video/readers/controller/file_import_controller.h"
 #include "engine/video/readers/reader_pool.h"
 #include "engine/video/import/reader_services.h"

@@ -1,4 +1,4 @@
-#include "engine/video/projects/media_file_openers.h"
+#include "engine/video/import/media_file_openers.h"
 
 #include <string>
 

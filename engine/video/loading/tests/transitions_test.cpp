@@ -12,7 +12,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "engine/video/streams/vfx_scan_services.h"
+#include "engine/video/loading/vfx_scan_services.h"
 #include "engine/video/transitions/transition_apply.h"
 #include "engine/video/transitions/transition_files.h"
 #include "engine/video/transitions/transition_info.h"

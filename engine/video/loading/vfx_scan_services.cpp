@@ -1,4 +1,4 @@
-#include "engine/video/streams/vfx_scan_services.h"
+#include "engine/video/loading/vfx_scan_services.h"
 
 #include <algorithm>
 

@@ -16,7 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "engine/video/streams/vfx_scan_services.h"
+#include "engine/video/loading/vfx_scan_services.h"
 #include "engine/video/transitions/transition_commands.h"
 #include "engine/video/transitions/transition_files.h"
 #include "engine/video/transitions/transition_info.h"
