@@ -1,4 +1,4 @@
-#include "engine/video/placement/subpixel_placement.h"
+#include "engine/video/placing/subpixel_placement.h"
 
 #include <algorithm>
 #include <cmath>

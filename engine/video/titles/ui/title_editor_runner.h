@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "engine/video/titles/dialogs/title_editor_dialog.h"
+#include "engine/video/titles/ui/title_editor_dialog.h"
 #include "engine/video/titles/title_editing.h"
 
 // Drives a started dialog until it ends (OK, Cancel, removal); a session
