@@ -8,7 +8,7 @@
 #include "core/text/numeric_helpers.h"
 #include "core/text/round_to_int.h"
 #include "engine/audio/audio_memory.h"
-#include "engine/audio/audio_trace.h"
+#include "engine/audio/trace/audio_trace.h"
 
 namespace {
 constexpr double kNear = 1e-6;

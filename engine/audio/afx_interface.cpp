@@ -5,7 +5,7 @@
 
 #include "engine/audio/audio_effect.h"
 #include "engine/audio/audio_memory.h"
-#include "engine/audio/audio_trace.h"
+#include "engine/audio/trace/audio_trace.h"
 
 namespace {
 CMRList<CAFXInterface>& Registry() {

@@ -9,7 +9,7 @@
 #include "engine/audio/audio_effect_factory.h"
 #include "engine/audio/audio_effect_services.h"
 #include "engine/audio/audio_formats.h"
-#include "engine/audio/audio_trace.h"
+#include "engine/audio/trace/audio_trace.h"
 #include "engine/audio/effect_type_family.h"
 #include "engine/audio/effect_type_names.h"
 #include "engine/audio/fill_context.h"

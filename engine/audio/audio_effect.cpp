@@ -10,7 +10,7 @@
 #include "engine/audio/audio_effect_services.h"
 #include "engine/audio/audio_formats.h"
 #include "engine/audio/audio_host.h"
-#include "engine/audio/audio_trace.h"
+#include "engine/audio/trace/audio_trace.h"
 #include "engine/audio/effect_type_names.h"
 #include "model/arrangement/project_info.h"
 

@@ -5,7 +5,7 @@
 
 #include "engine/audio/audio_effect.h"
 #include "engine/audio/audio_engine_services.h"
-#include "engine/audio/audio_trace.h"
+#include "engine/audio/trace/audio_trace.h"
 
 namespace {
 constexpr int32_t kLockOwnerChain = 10;

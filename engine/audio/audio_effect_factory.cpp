@@ -10,7 +10,7 @@
 
 #include "engine/audio/audio_eff_chain.h"
 #include "engine/audio/audio_effect_services.h"
-#include "engine/audio/audio_trace.h"
+#include "engine/audio/trace/audio_trace.h"
 #include "engine/audio/compound_eff_chain.h"
 #include "engine/audio/dsp_plugin_loader.h"
 #include "engine/audio/effect_type_family.h"

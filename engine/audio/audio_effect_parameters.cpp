@@ -7,7 +7,7 @@
 #include "core/text/text_helpers.h"
 #include "engine/audio/audio_effect.h"
 #include "engine/audio/audio_effect_services.h"
-#include "engine/audio/audio_trace.h"
+#include "engine/audio/trace/audio_trace.h"
 
 namespace {
 constexpr int32_t kLockParameters = 0;

@@ -15,7 +15,7 @@
 #include "engine/audio/audio_engine_services.h"
 #include "engine/audio/audio_formats.h"
 #include "engine/audio/audio_memory.h"
-#include "engine/audio/audio_trace.h"
+#include "engine/audio/trace/audio_trace.h"
 #include "model/markers/cursor_entries.h"
 
 namespace {

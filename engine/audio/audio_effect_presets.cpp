@@ -5,7 +5,7 @@
 
 #include "core/text/text_helpers.h"
 #include "engine/audio/audio_effect.h"
-#include "engine/audio/audio_trace.h"
+#include "engine/audio/trace/audio_trace.h"
 #include "engine/audio/preset_file_name.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "core/messages/message_box.h"
 #include "core/system/version_info.h"
 #include "core/text/text_helpers.h"
-#include "engine/audio/audio_trace.h"
+#include "engine/audio/trace/audio_trace.h"
 #include "engine/audio/host/audio_object_access.h"
 #include "engine/audio/host/beat_marker_access.h"
 #include "engine/audio/host/multi_select_access.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/audio/audio_memory.h"
-#include "engine/audio/audio_trace.h"
+#include "engine/audio/trace/audio_trace.h"
 
 CAudioParameter::CAudioParameter(int32_t effectType, int32_t id, const char* name, uint32_t flags)
     : name_(name != nullptr ? name : ""), hasName_(name != nullptr), id_(id), effectType_(effectType),

@@ -13,7 +13,7 @@
 #include <memory>
 #include <mutex>
 
-#include "engine/audio/audio_trace.h"
+#include "engine/audio/trace/audio_trace.h"
 #include "core/messages/message_box.h"
 #include "engine/audio/effect_type_names.h"
 #include "platform/module/module.h"

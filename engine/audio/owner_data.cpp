@@ -4,7 +4,7 @@
 #include <new>
 
 #include "engine/audio/audio_memory.h"
-#include "engine/audio/audio_trace.h"
+#include "engine/audio/trace/audio_trace.h"
 
 AudioOwnerData* CopyOwnerData(const AudioOwnerData* record) {
     if (record == nullptr) return nullptr;

@@ -13,7 +13,7 @@
 #include "engine/audio/audio_effect_factory.h"
 #include "engine/audio/audio_effect_interface.h"
 #include "engine/audio/audio_engine_services.h"
-#include "engine/audio/audio_trace.h"
+#include "engine/audio/trace/audio_trace.h"
 #include "engine/audio/chains/chain_walk.h"
 #include "engine/audio/chains/linked_editing.h"
 #include "engine/audio/chains/object_render.h"

@@ -5,7 +5,7 @@
 
 #include "engine/audio/audio_effect_defs.h"
 #include "engine/audio/audio_effect_interface.h"
-#include "engine/audio/audio_trace.h"
+#include "engine/audio/trace/audio_trace.h"
 
 namespace {
 

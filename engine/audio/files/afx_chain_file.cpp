@@ -10,7 +10,7 @@
 #include "engine/audio/audio_effect_services.h"
 #include "engine/audio/audio_engine_services.h"
 #include "engine/audio/audio_parameter_buffer.h"
-#include "engine/audio/audio_trace.h"
+#include "engine/audio/trace/audio_trace.h"
 #include "engine/audio/chains/tempo_pitch.h"
 #include "engine/audio/effect_parameter.h"
 #include "engine/audio/effect_type_family.h"

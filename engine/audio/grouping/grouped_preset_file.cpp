@@ -13,7 +13,7 @@
 #include "core/text/text_helpers.h"
 #include "engine/audio/audio_effect_services.h"
 #include "engine/audio/audio_host.h"
-#include "engine/audio/audio_trace.h"
+#include "engine/audio/trace/audio_trace.h"
 #include "engine/audio/effect_type_names.h"
 #include "engine/audio/grouping/channel_grouper.h"
 #include "engine/audio/host/surround_access.h"

@@ -14,7 +14,7 @@
 
 #include "core/memory/node_list.h"
 #include "core/messages/message_box.h"
-#include "engine/audio/audio_trace.h"
+#include "engine/audio/trace/audio_trace.h"
 #include "core/text/text_helpers.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/services/mixer_services.h"

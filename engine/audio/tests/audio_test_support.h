@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/audio/audio_memory.h"
-#include "engine/audio/audio_trace.h"
+#include "engine/audio/trace/audio_trace.h"
 
 namespace audio_test {
 

@@ -15,7 +15,7 @@
 #include "engine/audio/audio_eff_chain.h"
 #include "engine/audio/audio_effect_factory.h"
 #include "engine/audio/audio_effect_services.h"
-#include "engine/audio/audio_trace.h"
+#include "engine/audio/trace/audio_trace.h"
 #include "engine/audio/chains/tempo_pitch.h"
 #include "engine/audio/dsp_plugin_loader.h"
 #include "engine/audio/files/afx_chain_file.h"

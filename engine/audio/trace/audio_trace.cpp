@@ -1,4 +1,4 @@
-#include "engine/audio/audio_trace.h"
+#include "engine/audio/trace/audio_trace.h"
 
 #include <atomic>
 #include <cstdarg>
