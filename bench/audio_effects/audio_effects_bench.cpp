@@ -16,14 +16,14 @@
 #include <vector>
 
 #include "core/system/program_lock.h"
-#include "engine/audio/ae_data_buffer.h"
+#include "engine/audio/memory/ae_data_buffer.h"
 #include "engine/audio/audio_eff_chain.h"
 #include "engine/audio/audio_effect.h"
 #include "engine/audio/audio_effect_factory.h"
-#include "engine/audio/audio_memory.h"
+#include "engine/audio/memory/audio_memory.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/dsp_plugin_loader.h"
-#include "engine/audio/mr_list.h"
+#include "engine/audio/memory/mr_list.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"

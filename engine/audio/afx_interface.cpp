@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/audio/audio_effect.h"
-#include "engine/audio/audio_memory.h"
+#include "engine/audio/memory/audio_memory.h"
 #include "engine/audio/trace/audio_trace.h"
 
 namespace {

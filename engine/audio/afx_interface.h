@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "engine/audio/mr_list.h"
+#include "engine/audio/memory/mr_list.h"
 
 // Interface types (single bits); 4 is the graphic context.
 inline constexpr int32_t kAfxInterfaceGraphicContext = 4;

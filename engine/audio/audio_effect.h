@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/ae_data_buffer.h"
+#include "engine/audio/memory/ae_data_buffer.h"
 #include "engine/audio/afx_interface.h"
 #include "engine/audio/audio_effect_defs.h"
 #include "engine/audio/audio_effect_interface.h"
@@ -34,7 +34,7 @@
 #include "engine/audio/fill_context.h"
 #include "engine/audio/owner_data.h"
 #include "engine/audio/effect_parameter.h"
-#include "engine/audio/mr_list.h"
+#include "engine/audio/memory/mr_list.h"
 #include "platform/base/lock.h"
 
 class CAudioHost;

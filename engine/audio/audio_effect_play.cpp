@@ -14,7 +14,7 @@
 #include "engine/audio/audio_effect.h"
 #include "engine/audio/audio_engine_services.h"
 #include "engine/audio/audio_formats.h"
-#include "engine/audio/audio_memory.h"
+#include "engine/audio/memory/audio_memory.h"
 #include "engine/audio/trace/audio_trace.h"
 #include "model/markers/cursor_entries.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/audio/audio_memory.h"
+#include "engine/audio/memory/audio_memory.h"
 #include "engine/audio/trace/audio_trace.h"
 
 CAudioParameter::CAudioParameter(int32_t effectType, int32_t id, const char* name, uint32_t flags)

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "engine/audio/audio_effect_interface.h"
-#include "engine/audio/audio_memory.h"
+#include "engine/audio/memory/audio_memory.h"
 #include "engine/audio/owner_data.h"
 #include "model/markers/cursor_entries.h"
 

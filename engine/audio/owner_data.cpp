@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "engine/audio/audio_memory.h"
+#include "engine/audio/memory/audio_memory.h"
 #include "engine/audio/trace/audio_trace.h"
 
 AudioOwnerData* CopyOwnerData(const AudioOwnerData* record) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio_memory.h"
+#include "engine/audio/memory/audio_memory.h"
 #include "engine/audio/trace/audio_trace.h"
 
 namespace audio_test {

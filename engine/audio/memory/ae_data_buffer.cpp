@@ -1,4 +1,4 @@
-#include "engine/audio/ae_data_buffer.h"
+#include "engine/audio/memory/ae_data_buffer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include "core/text/numeric_helpers.h"
 #include "core/text/round_to_int.h"
-#include "engine/audio/audio_memory.h"
+#include "engine/audio/memory/audio_memory.h"
 #include "engine/audio/trace/audio_trace.h"
 
 namespace {

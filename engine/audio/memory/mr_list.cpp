@@ -1,4 +1,4 @@
-#include "engine/audio/mr_list.h"
+#include "engine/audio/memory/mr_list.h"
 
 #include "core/system/program_lock.h"
 

@@ -1,4 +1,4 @@
-#include "engine/audio/audio_memory.h"
+#include "engine/audio/memory/audio_memory.h"
 
 #include <atomic>
 

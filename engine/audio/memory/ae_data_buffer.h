@@ -19,7 +19,7 @@
 
 #include <cstdint>
 
-#include "engine/audio/mr_list.h"
+#include "engine/audio/memory/mr_list.h"
 
 // One stream marker, 160 bytes, passed in arrays.
 struct TAEMarker {
