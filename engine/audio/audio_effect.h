@@ -29,11 +29,11 @@
 #include "engine/audio/afx_interface.h"
 #include "engine/audio/audio_effect_defs.h"
 #include "engine/audio/audio_effect_interface.h"
-#include "engine/audio/audio_parameter_buffer.h"
+#include "engine/audio/parameters/audio_parameter_buffer.h"
 #include "engine/audio/channel_buffer_set.h"
 #include "engine/audio/fill_context.h"
 #include "engine/audio/owner_data.h"
-#include "engine/audio/effect_parameter.h"
+#include "engine/audio/parameters/effect_parameter.h"
 #include "engine/audio/memory/mr_list.h"
 #include "platform/base/lock.h"
 

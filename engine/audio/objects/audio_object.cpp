@@ -20,7 +20,7 @@
 #include "engine/audio/chains/chain_walk.h"
 #include "engine/audio/chains/linked_editing.h"
 #include "engine/audio/chains/tempo_pitch.h"
-#include "engine/audio/effect_parameter.h"
+#include "engine/audio/parameters/effect_parameter.h"
 #include "engine/audio/files/afx_chain_file.h"
 #include "engine/audio/grouping/channel_grouper.h"
 #include "engine/audio/host/project_access.h"

@@ -12,7 +12,7 @@
 
 #include "engine/audio/audio_effect.h"
 #include "engine/audio/audio_effect_factory.h"
-#include "engine/audio/audio_parameter_buffer.h"
+#include "engine/audio/parameters/audio_parameter_buffer.h"
 
 namespace settings_test {
 

@@ -1,4 +1,4 @@
-#include "engine/audio/audio_parameter_buffer.h"
+#include "engine/audio/parameters/audio_parameter_buffer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "engine/audio/effect_parameter.h"
+#include "engine/audio/parameters/effect_parameter.h"
 
 #include <algorithm>
 

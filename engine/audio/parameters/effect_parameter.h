@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "engine/audio/audio_parameter_buffer.h"
+#include "engine/audio/parameters/audio_parameter_buffer.h"
 
 inline constexpr uint32_t kParamNotStored = 0x1;
 inline constexpr uint32_t kParamAnnounceWhenOff = 0x4;
