@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "engine/audio/audio_effect.h"
+#include "engine/audio/effect/audio_effect.h"
 #include "engine/audio/audio_effect_factory.h"
 #include "engine/audio/dsp_plugin_loader.h"
 #include "engine/audio/grouping/channel_grouper.h"

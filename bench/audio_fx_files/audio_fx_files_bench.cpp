@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio_effect.h"
+#include "engine/audio/effect/audio_effect.h"
 #include "engine/audio/audio_effect_factory.h"
-#include "engine/audio/audio_effect_services.h"
+#include "engine/audio/effect/audio_effect_services.h"
 #include "engine/audio/dsp_plugin_loader.h"
 #include "engine/audio/files/afx_chain_file.h"
 #include "platform/config/profile.h"

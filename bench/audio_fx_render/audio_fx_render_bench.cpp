@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/messages/app_services_memory.h"
-#include "engine/audio/audio_effect.h"
+#include "engine/audio/effect/audio_effect.h"
 #include "engine/audio/audio_effect_factory.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/chains/object_render.h"

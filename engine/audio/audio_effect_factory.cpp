@@ -8,13 +8,13 @@
 #include <initializer_list>
 #include <vector>
 
-#include "engine/audio/audio_eff_chain.h"
-#include "engine/audio/audio_effect_services.h"
+#include "engine/audio/effect/audio_eff_chain.h"
+#include "engine/audio/effect/audio_effect_services.h"
 #include "engine/audio/trace/audio_trace.h"
-#include "engine/audio/compound_eff_chain.h"
+#include "engine/audio/effect/compound_eff_chain.h"
 #include "engine/audio/dsp_plugin_loader.h"
-#include "engine/audio/effect_type_family.h"
-#include "engine/audio/effect_type_names.h"
+#include "engine/audio/effect/effect_type_family.h"
+#include "engine/audio/effect/effect_type_names.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/audio/audio_effect.h"
+#include "engine/audio/effect/audio_effect.h"
 
 class CAudioHost;
 

@@ -15,7 +15,7 @@
 
 #include "engine/audio/trace/audio_trace.h"
 #include "core/messages/message_box.h"
-#include "engine/audio/effect_type_names.h"
+#include "engine/audio/effect/effect_type_names.h"
 #include "platform/module/module.h"
 
 namespace {

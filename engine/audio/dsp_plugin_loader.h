@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/audio/audio_effect_interface.h"
+#include "engine/audio/effect/audio_effect_interface.h"
 
 struct AudioEffectInitData;
 

@@ -7,14 +7,14 @@
 #include <cmath>
 
 #include "core/text/numeric_helpers.h"
-#include "engine/audio/audio_eff_chain.h"
-#include "engine/audio/audio_effect_defs.h"
+#include "engine/audio/effect/audio_eff_chain.h"
+#include "engine/audio/effect/audio_effect_defs.h"
 #include "engine/audio/audio_effect_factory.h"
-#include "engine/audio/audio_engine_services.h"
+#include "engine/audio/effect/audio_engine_services.h"
 #include "engine/audio/trace/audio_trace.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/chains/chain_walk.h"
-#include "engine/audio/effect_type_family.h"
+#include "engine/audio/effect/effect_type_family.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"

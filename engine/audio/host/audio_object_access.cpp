@@ -1,6 +1,6 @@
 #include "engine/audio/host/audio_object_access.h"
 
-#include "engine/audio/audio_effect_interface.h"
+#include "engine/audio/effect/audio_effect_interface.h"
 #include "engine/audio/objects/audio_object.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "core/memory/node_list.h"
 #include "core/text/text_helpers.h"
-#include "engine/audio/fill_context.h"
+#include "engine/audio/effect/fill_context.h"
 #include "model/markers/cursor_entries.h"
 #include "model/records/marker_list_entry.h"
 

@@ -1,7 +1,7 @@
 #include "engine/audio/host/multi_select_access.h"
 
-#include "engine/audio/audio_effect.h"
-#include "engine/audio/audio_effect_services.h"
+#include "engine/audio/effect/audio_effect.h"
+#include "engine/audio/effect/audio_effect_services.h"
 
 namespace {
 CAudioEffect* AsEffect(IAudioEffect* effect) { return dynamic_cast<CAudioEffect*>(effect); }

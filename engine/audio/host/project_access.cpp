@@ -28,7 +28,7 @@
 #include "model/projects/project_close.h"
 #include "model/records/sample_memory_playback.h"
 #include "core/events/program_event_services.h"
-#include "engine/audio/audio_effect_interface.h"
+#include "engine/audio/effect/audio_effect_interface.h"
 #include "engine/audio/audio_host.h"
 #include "engine/audio/chains/object_render.h"
 #include "engine/audio/chains/project_rate.h"

@@ -2,10 +2,10 @@
 
 #include <new>
 
-#include "engine/audio/audio_effect_interface.h"
+#include "engine/audio/effect/audio_effect_interface.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/chains/tempo_pitch.h"
-#include "engine/audio/fill_context.h"
+#include "engine/audio/effect/fill_context.h"
 
 uint32_t CTimeStretchAccess::SetMasterChainFlags(ProjektInfo* project, uint32_t flags) {
     if (project == nullptr) return 0;

@@ -7,10 +7,10 @@
 #include <limits>
 #include <string>
 
-#include "engine/audio/audio_eff_chain.h"
+#include "engine/audio/effect/audio_eff_chain.h"
 #include "engine/audio/audio_effect_factory.h"
-#include "engine/audio/audio_effect_services.h"
-#include "engine/audio/audio_engine_services.h"
+#include "engine/audio/effect/audio_effect_services.h"
+#include "engine/audio/effect/audio_engine_services.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/chains/chain_services.h"
 #include "engine/audio/chains/tempo_pitch.h"

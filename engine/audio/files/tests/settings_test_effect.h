@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "engine/audio/audio_effect.h"
+#include "engine/audio/effect/audio_effect.h"
 #include "engine/audio/audio_effect_factory.h"
 #include "engine/audio/parameters/audio_parameter_buffer.h"
 

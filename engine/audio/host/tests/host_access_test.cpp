@@ -12,13 +12,13 @@
 #include <memory>
 #include <string>
 
-#include "engine/audio/audio_effect_interface.h"
+#include "engine/audio/effect/audio_effect_interface.h"
 #include "engine/audio/audio_host.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/chains/surround_setup.h"
 #include "engine/audio/chains/tests/chains_test_support.h"
 #include "engine/audio/dsp_plugin_loader.h"
-#include "engine/audio/fill_context.h"
+#include "engine/audio/effect/fill_context.h"
 #include "engine/audio/host/audio_object_access.h"
 #include "engine/audio/host/beat_marker_access.h"
 #include "engine/audio/host/project_access.h"

@@ -1,4 +1,4 @@
-#include "engine/audio/compound_eff_chain.h"
+#include "engine/audio/effect/compound_eff_chain.h"
 
 #include <algorithm>
 

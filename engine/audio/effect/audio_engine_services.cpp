@@ -1,8 +1,8 @@
-#include "engine/audio/audio_engine_services.h"
+#include "engine/audio/effect/audio_engine_services.h"
 
 #include <atomic>
 
-#include "engine/audio/audio_effect_defs.h"
+#include "engine/audio/effect/audio_effect_defs.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "platform/base/lock.h"

@@ -5,8 +5,8 @@
 
 #include "core/system/program_lock.h"
 #include "core/text/text_helpers.h"
-#include "engine/audio/audio_effect.h"
-#include "engine/audio/audio_effect_services.h"
+#include "engine/audio/effect/audio_effect.h"
+#include "engine/audio/effect/audio_effect_services.h"
 #include "engine/audio/trace/audio_trace.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Operations of the effect base whose parts are not built yet: the marker
 // copy. It answers that nothing was done (-1) and changes nothing.
-#include "engine/audio/audio_effect.h"
+#include "engine/audio/effect/audio_effect.h"
 
 int32_t CAudioEffect::CopyMarkers(TAEMarker*, int32_t) { return -1; }
 

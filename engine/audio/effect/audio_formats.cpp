@@ -1,8 +1,8 @@
-#include "engine/audio/audio_formats.h"
+#include "engine/audio/effect/audio_formats.h"
 
 #include <cstring>
 
-#include "engine/audio/audio_effect_defs.h"
+#include "engine/audio/effect/audio_effect_defs.h"
 
 int32_t FormatFrameBytes(int32_t format) {
     switch (format) {

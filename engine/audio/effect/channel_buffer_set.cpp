@@ -1,4 +1,4 @@
-#include "engine/audio/channel_buffer_set.h"
+#include "engine/audio/effect/channel_buffer_set.h"
 
 #include <algorithm>
 #include <cstring>

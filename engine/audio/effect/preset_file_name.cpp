@@ -1,7 +1,7 @@
-#include "engine/audio/preset_file_name.h"
+#include "engine/audio/effect/preset_file_name.h"
 
 #include "core/text/text_helpers.h"
-#include "engine/audio/audio_effect_services.h"
+#include "engine/audio/effect/audio_effect_services.h"
 
 void TranslatePresetFileName(const char* name, char* result, int32_t size, bool noneFlag, bool /*folderFlag*/) {
     if (result == nullptr || size <= 0) return;

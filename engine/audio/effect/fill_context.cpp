@@ -1,4 +1,4 @@
-#include "engine/audio/fill_context.h"
+#include "engine/audio/effect/fill_context.h"
 
 #include <strings.h>
 
@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/audio/audio_effect_interface.h"
+#include "engine/audio/effect/audio_effect_interface.h"
 #include "engine/audio/memory/audio_memory.h"
-#include "engine/audio/owner_data.h"
+#include "engine/audio/effect/owner_data.h"
 #include "model/markers/cursor_entries.h"
 
 namespace {

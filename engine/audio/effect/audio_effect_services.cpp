@@ -1,8 +1,8 @@
-#include "engine/audio/audio_effect_services.h"
+#include "engine/audio/effect/audio_effect_services.h"
 
 #include <atomic>
 
-#include "engine/audio/audio_effect.h"
+#include "engine/audio/effect/audio_effect.h"
 
 namespace {
 std::atomic<CreateAudioEffectFn> g_factory{nullptr};

@@ -1,4 +1,4 @@
-#include "engine/audio/audio_effect.h"
+#include "engine/audio/effect/audio_effect.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,11 +7,11 @@
 #include "core/system/program_lock.h"
 #include "core/text/text_helpers.h"
 #include "engine/audio/audio_effect_factory.h"
-#include "engine/audio/audio_effect_services.h"
-#include "engine/audio/audio_formats.h"
+#include "engine/audio/effect/audio_effect_services.h"
+#include "engine/audio/effect/audio_formats.h"
 #include "engine/audio/audio_host.h"
 #include "engine/audio/trace/audio_trace.h"
-#include "engine/audio/effect_type_names.h"
+#include "engine/audio/effect/effect_type_names.h"
 #include "model/arrangement/project_info.h"
 
 namespace {

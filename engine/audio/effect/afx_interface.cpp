@@ -1,9 +1,9 @@
-#include "engine/audio/afx_interface.h"
+#include "engine/audio/effect/afx_interface.h"
 
 #include <new>
 #include <vector>
 
-#include "engine/audio/audio_effect.h"
+#include "engine/audio/effect/audio_effect.h"
 #include "engine/audio/memory/audio_memory.h"
 #include "engine/audio/trace/audio_trace.h"
 

@@ -1,4 +1,4 @@
-#include "engine/audio/effect_type_names.h"
+#include "engine/audio/effect/effect_type_names.h"
 
 namespace {
 struct TypeName {

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/audio/audio_effect.h"
+#include "engine/audio/effect/audio_effect.h"
 
 // An effect set: entries of (number below the count, effect menu index,
 // switches, pair count, pairs of parameter reference and 32-bit fraction of

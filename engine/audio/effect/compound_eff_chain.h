@@ -5,7 +5,7 @@
 // (203, 353 or 363 for the three denoiser/dehisser/FFT filter instances) moves
 // its members along when it changes.
 
-#include "engine/audio/audio_eff_chain.h"
+#include "engine/audio/effect/audio_eff_chain.h"
 
 inline constexpr uint32_t kCopySettingsChanged = 0x01;
 inline constexpr uint32_t kCopySettingsAlways = 0x02;

@@ -11,9 +11,9 @@
 #include <cstring>
 
 #include "core/system/program_lock.h"
-#include "engine/audio/audio_effect.h"
-#include "engine/audio/audio_engine_services.h"
-#include "engine/audio/audio_formats.h"
+#include "engine/audio/effect/audio_effect.h"
+#include "engine/audio/effect/audio_engine_services.h"
+#include "engine/audio/effect/audio_formats.h"
 #include "engine/audio/memory/audio_memory.h"
 #include "engine/audio/trace/audio_trace.h"
 #include "model/markers/cursor_entries.h"

@@ -1,4 +1,4 @@
-#include "engine/audio/effect_type_family.h"
+#include "engine/audio/effect/effect_type_family.h"
 
 int32_t CompoundOfPart(int32_t type) {
     if (type >= 200 && type <= 202) return 203;

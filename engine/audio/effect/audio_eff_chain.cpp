@@ -1,19 +1,19 @@
 // The effect chain: list operations, the play cycle carried to the members,
 // and the synchronous and asynchronous calculation.
-#include "engine/audio/audio_eff_chain.h"
+#include "engine/audio/effect/audio_eff_chain.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "engine/audio/audio_effect_factory.h"
-#include "engine/audio/audio_effect_services.h"
-#include "engine/audio/audio_formats.h"
+#include "engine/audio/effect/audio_effect_services.h"
+#include "engine/audio/effect/audio_formats.h"
 #include "engine/audio/trace/audio_trace.h"
-#include "engine/audio/effect_type_family.h"
-#include "engine/audio/effect_type_names.h"
-#include "engine/audio/fill_context.h"
-#include "engine/audio/owner_data.h"
+#include "engine/audio/effect/effect_type_family.h"
+#include "engine/audio/effect/effect_type_names.h"
+#include "engine/audio/effect/fill_context.h"
+#include "engine/audio/effect/owner_data.h"
 
 namespace {
 // Effect lock ids of the chain's callers (diagnostics only).

@@ -3,8 +3,8 @@
 // and the copy of every setting from a matching effect.
 #include <cstdio>
 
-#include "engine/audio/audio_effect.h"
-#include "engine/audio/audio_engine_services.h"
+#include "engine/audio/effect/audio_effect.h"
+#include "engine/audio/effect/audio_engine_services.h"
 #include "engine/audio/trace/audio_trace.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/audio/owner_data.h"
+#include "engine/audio/effect/owner_data.h"
 
 #include <cstring>
 #include <new>

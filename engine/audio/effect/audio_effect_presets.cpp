@@ -4,9 +4,9 @@
 #include <strings.h>
 
 #include "core/text/text_helpers.h"
-#include "engine/audio/audio_effect.h"
+#include "engine/audio/effect/audio_effect.h"
 #include "engine/audio/trace/audio_trace.h"
-#include "engine/audio/preset_file_name.h"
+#include "engine/audio/effect/preset_file_name.h"
 
 namespace {
 constexpr size_t kPresetNameMax = 64;
