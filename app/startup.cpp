@@ -13,7 +13,7 @@
 #include "core/core_services.h"
 #include "engine/audio/audio_effect_factory.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
-#include "engine/audio/dsp_plugin_loader.h"
+#include "engine/audio/plugins/dsp_plugin_loader.h"
 #include "engine/audio/files/project_chain_bytes.h"
 #include "engine/audio/mixing/arrangement_mixer.h"
 #include "engine/audio/offline/wave_processing.h"

@@ -24,7 +24,7 @@
 #include "engine/audio/effect/audio_effect_defs.h"
 #include "engine/audio/audio_effect_factory.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
-#include "engine/audio/dsp_plugin_loader.h"
+#include "engine/audio/plugins/dsp_plugin_loader.h"
 #include "engine/audio/mixing/arrangement_mixer.h"
 #include "engine/audio/mixing/peak_meter.h"
 #include "engine/audio/mixing/track_channels.h"

@@ -12,7 +12,7 @@
 #include "engine/audio/effect/audio_effect_services.h"
 #include "engine/audio/trace/audio_trace.h"
 #include "engine/audio/effect/compound_eff_chain.h"
-#include "engine/audio/dsp_plugin_loader.h"
+#include "engine/audio/plugins/dsp_plugin_loader.h"
 #include "engine/audio/effect/effect_type_family.h"
 #include "engine/audio/effect/effect_type_names.h"
 

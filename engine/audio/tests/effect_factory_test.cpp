@@ -11,7 +11,7 @@
 #include "engine/audio/audio_effect_factory.h"
 #include "engine/audio/effect/audio_effect_services.h"
 #include "engine/audio/effect/compound_eff_chain.h"
-#include "engine/audio/dsp_plugin_loader.h"
+#include "engine/audio/plugins/dsp_plugin_loader.h"
 #include "engine/audio/effect/effect_type_names.h"
 #include "engine/audio/tests/audio_test_support.h"
 #include "engine/audio/tests/fake_audio_effect.h"

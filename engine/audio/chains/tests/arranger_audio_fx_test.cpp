@@ -15,7 +15,7 @@
 #include "engine/audio/effect/audio_effect_services.h"
 #include "engine/audio/effect/audio_engine_services.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
-#include "engine/audio/dsp_plugin_loader.h"
+#include "engine/audio/plugins/dsp_plugin_loader.h"
 #include "engine/audio/effect/effect_type_family.h"
 #include "engine/audio/tests/audio_test_support.h"
 #include "engine/audio/tests/fake_audio_effect.h"

@@ -18,7 +18,7 @@
 #include "engine/audio/effect/audio_engine_services.h"
 #include "engine/audio/chains/object_render.h"
 #include "engine/audio/chains/tempo_pitch.h"
-#include "engine/audio/dsp_plugin_loader.h"
+#include "engine/audio/plugins/dsp_plugin_loader.h"
 #include "engine/audio/tests/audio_test_support.h"
 #include "engine/audio/tests/fake_audio_effect.h"
 #include "model/arrangement/object_effects.h"

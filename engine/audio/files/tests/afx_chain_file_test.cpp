@@ -17,7 +17,7 @@
 #include "engine/audio/effect/audio_effect_services.h"
 #include "engine/audio/trace/audio_trace.h"
 #include "engine/audio/chains/tempo_pitch.h"
-#include "engine/audio/dsp_plugin_loader.h"
+#include "engine/audio/plugins/dsp_plugin_loader.h"
 #include "engine/audio/files/afx_chain_file.h"
 #include "engine/audio/files/effect_type_filter.h"
 #include "engine/audio/files/tests/settings_test_effect.h"

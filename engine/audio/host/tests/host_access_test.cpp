@@ -17,7 +17,7 @@
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/chains/surround_setup.h"
 #include "engine/audio/chains/tests/chains_test_support.h"
-#include "engine/audio/dsp_plugin_loader.h"
+#include "engine/audio/plugins/dsp_plugin_loader.h"
 #include "engine/audio/effect/fill_context.h"
 #include "engine/audio/host/audio_object_access.h"
 #include "engine/audio/host/beat_marker_access.h"

@@ -1,4 +1,4 @@
-#include "engine/audio/dsp_plugin_loader.h"
+#include "engine/audio/plugins/dsp_plugin_loader.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
