@@ -11,7 +11,7 @@
 #include "core/events/program_listener.h"
 #include "core/log/logger.h"
 #include "core/core_services.h"
-#include "engine/audio/audio_effect_factory.h"
+#include "engine/audio/factory/audio_effect_factory.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/plugins/dsp_plugin_loader.h"
 #include "engine/audio/files/project_chain_bytes.h"

@@ -19,7 +19,7 @@
 #include "engine/audio/memory/ae_data_buffer.h"
 #include "engine/audio/effect/audio_eff_chain.h"
 #include "engine/audio/effect/audio_effect.h"
-#include "engine/audio/audio_effect_factory.h"
+#include "engine/audio/factory/audio_effect_factory.h"
 #include "engine/audio/memory/audio_memory.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/plugins/dsp_plugin_loader.h"

@@ -22,7 +22,7 @@
 #include "core/messages/app_services_memory.h"
 #include "engine/audio/effect/audio_effect.h"
 #include "engine/audio/effect/audio_effect_defs.h"
-#include "engine/audio/audio_effect_factory.h"
+#include "engine/audio/factory/audio_effect_factory.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/plugins/dsp_plugin_loader.h"
 #include "engine/audio/mixing/arrangement_mixer.h"

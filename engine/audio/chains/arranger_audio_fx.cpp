@@ -10,7 +10,7 @@
 #include "core/messages/message_box.h"
 #include "core/text/string_table.h"
 #include "engine/audio/effect/audio_effect_defs.h"
-#include "engine/audio/audio_effect_factory.h"
+#include "engine/audio/factory/audio_effect_factory.h"
 #include "engine/audio/effect/audio_effect_interface.h"
 #include "engine/audio/effect/audio_engine_services.h"
 #include "engine/audio/trace/audio_trace.h"

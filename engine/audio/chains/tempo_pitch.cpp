@@ -9,7 +9,7 @@
 #include "core/text/numeric_helpers.h"
 #include "engine/audio/effect/audio_eff_chain.h"
 #include "engine/audio/effect/audio_effect_defs.h"
-#include "engine/audio/audio_effect_factory.h"
+#include "engine/audio/factory/audio_effect_factory.h"
 #include "engine/audio/effect/audio_engine_services.h"
 #include "engine/audio/trace/audio_trace.h"
 #include "engine/audio/chains/arranger_audio_fx.h"

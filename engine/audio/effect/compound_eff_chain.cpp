@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/audio/audio_effect_factory.h"
+#include "engine/audio/factory/audio_effect_factory.h"
 
 namespace {
 constexpr uint32_t kGiveCompound = 0x80;

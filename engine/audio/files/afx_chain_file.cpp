@@ -6,7 +6,7 @@
 
 #include "engine/audio/effect/audio_eff_chain.h"
 #include "engine/audio/effect/audio_effect.h"
-#include "engine/audio/audio_effect_factory.h"
+#include "engine/audio/factory/audio_effect_factory.h"
 #include "engine/audio/effect/audio_effect_services.h"
 #include "engine/audio/effect/audio_engine_services.h"
 #include "engine/audio/parameters/audio_parameter_buffer.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/audio/audio_effect_factory.h"
+#include "engine/audio/factory/audio_effect_factory.h"
 #include "engine/audio/trace/audio_trace.h"
 #include "engine/audio/effect/effect_type_names.h"
 #include "engine/audio/grouping/grouped_preset_file.h"

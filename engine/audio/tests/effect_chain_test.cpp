@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/audio/effect/audio_eff_chain.h"
-#include "engine/audio/audio_effect_factory.h"
+#include "engine/audio/factory/audio_effect_factory.h"
 #include "engine/audio/effect/audio_effect_services.h"
 #include "engine/audio/effect/audio_formats.h"
 #include "engine/audio/effect/fill_context.h"

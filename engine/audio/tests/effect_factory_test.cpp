@@ -8,7 +8,7 @@
 
 #include "core/messages/tests/message_box_test_support.h"
 #include "engine/audio/effect/audio_eff_chain.h"
-#include "engine/audio/audio_effect_factory.h"
+#include "engine/audio/factory/audio_effect_factory.h"
 #include "engine/audio/effect/audio_effect_services.h"
 #include "engine/audio/effect/compound_eff_chain.h"
 #include "engine/audio/plugins/dsp_plugin_loader.h"

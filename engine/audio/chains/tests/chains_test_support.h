@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/audio/audio_effect_factory.h"
+#include "engine/audio/factory/audio_effect_factory.h"
 #include "engine/audio/effect/audio_effect_interface.h"
 #include "engine/audio/effect/audio_engine_services.h"
 #include "engine/audio/effect/audio_effect_services.h"

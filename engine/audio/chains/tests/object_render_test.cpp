@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/audio/effect/audio_eff_chain.h"
-#include "engine/audio/audio_effect_factory.h"
+#include "engine/audio/factory/audio_effect_factory.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/effect/audio_engine_services.h"
 #include "engine/audio/chains/object_render.h"

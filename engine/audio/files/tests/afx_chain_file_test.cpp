@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "engine/audio/effect/audio_eff_chain.h"
-#include "engine/audio/audio_effect_factory.h"
+#include "engine/audio/factory/audio_effect_factory.h"
 #include "engine/audio/effect/audio_effect_services.h"
 #include "engine/audio/trace/audio_trace.h"
 #include "engine/audio/chains/tempo_pitch.h"

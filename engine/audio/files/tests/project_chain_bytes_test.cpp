@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio_effect_factory.h"
+#include "engine/audio/factory/audio_effect_factory.h"
 #include "engine/audio/effect/audio_effect_interface.h"
 #include "engine/audio/effect/audio_effect_services.h"
 #include "engine/audio/chains/arranger_audio_fx.h"

@@ -1,5 +1,5 @@
 // The effect type table, the built-in stand-ins and CreateAudioEffect.
-#include "engine/audio/audio_effect_factory.h"
+#include "engine/audio/factory/audio_effect_factory.h"
 #include "engine/audio/grouping/channel_grouper.h"
 
 #include <array>
