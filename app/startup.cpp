@@ -20,7 +20,7 @@
 #include "engine/audio/play/play_display.h"
 #include "engine/audio/play/conversion_mixdown.h"
 #include "engine/audio/play/mixdown.h"
-#include "engine/audio/host/project_access.h"
+#include "engine/audio/host/access/project_access.h"
 #include "engine/audio/play/play_unit.h"
 #include "engine/video/jpx/jpx_session.h"
 #include "engine/video/titles/dialogs/title_editor_runner.h"

@@ -9,7 +9,7 @@
 #include "engine/audio/factory/audio_effect_factory.h"
 #include "engine/audio/effect/audio_effect_services.h"
 #include "engine/audio/effect/audio_formats.h"
-#include "engine/audio/audio_host.h"
+#include "engine/audio/host/audio_host.h"
 #include "engine/audio/trace/audio_trace.h"
 #include "engine/audio/effect/effect_type_names.h"
 #include "model/arrangement/project_info.h"

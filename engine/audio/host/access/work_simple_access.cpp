@@ -1,4 +1,4 @@
-#include "engine/audio/host/work_simple_access.h"
+#include "engine/audio/host/access/work_simple_access.h"
 
 #include "model/records/status_progress.h"
 

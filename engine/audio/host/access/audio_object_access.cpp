@@ -1,4 +1,4 @@
-#include "engine/audio/host/audio_object_access.h"
+#include "engine/audio/host/access/audio_object_access.h"
 
 #include "engine/audio/effect/audio_effect_interface.h"
 #include "engine/audio/objects/audio_object.h"

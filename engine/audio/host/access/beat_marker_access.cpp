@@ -1,4 +1,4 @@
-#include "engine/audio/host/beat_marker_access.h"
+#include "engine/audio/host/access/beat_marker_access.h"
 
 #include <cstring>
 #include <new>

@@ -1,4 +1,4 @@
-#include "engine/audio/audio_host.h"
+#include "engine/audio/host/audio_host.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -12,14 +12,14 @@
 #include "core/system/version_info.h"
 #include "core/text/text_helpers.h"
 #include "engine/audio/trace/audio_trace.h"
-#include "engine/audio/host/audio_object_access.h"
-#include "engine/audio/host/beat_marker_access.h"
-#include "engine/audio/host/multi_select_access.h"
-#include "engine/audio/host/project_access.h"
-#include "engine/audio/host/stand_by_access.h"
-#include "engine/audio/host/surround_access.h"
-#include "engine/audio/host/time_stretch_access.h"
-#include "engine/audio/host/work_simple_access.h"
+#include "engine/audio/host/access/audio_object_access.h"
+#include "engine/audio/host/access/beat_marker_access.h"
+#include "engine/audio/host/access/multi_select_access.h"
+#include "engine/audio/host/access/project_access.h"
+#include "engine/audio/host/access/stand_by_access.h"
+#include "engine/audio/host/access/surround_access.h"
+#include "engine/audio/host/access/time_stretch_access.h"
+#include "engine/audio/host/access/work_simple_access.h"
 #include "engine/audio/services/mixer_services.h"
 #include "engine/audio/windows/dsp_fx_window.h"
 #include "engine/audio/windows/host_popup_menu.h"

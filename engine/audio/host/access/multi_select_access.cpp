@@ -1,4 +1,4 @@
-#include "engine/audio/host/multi_select_access.h"
+#include "engine/audio/host/access/multi_select_access.h"
 
 #include "engine/audio/effect/audio_effect.h"
 #include "engine/audio/effect/audio_effect_services.h"

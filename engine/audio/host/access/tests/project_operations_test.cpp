@@ -12,12 +12,12 @@
 #include <unistd.h>
 #include <vector>
 
-#include "engine/audio/audio_host.h"
+#include "engine/audio/host/audio_host.h"
 #include "engine/audio/chains/tests/chains_test_support.h"
-#include "engine/audio/host/multi_select_access.h"
-#include "engine/audio/host/project_access.h"
-#include "engine/audio/host/stand_by_access.h"
-#include "engine/audio/host/work_simple_access.h"
+#include "engine/audio/host/access/multi_select_access.h"
+#include "engine/audio/host/access/project_access.h"
+#include "engine/audio/host/access/stand_by_access.h"
+#include "engine/audio/host/access/work_simple_access.h"
 #include "engine/audio/services/mixer_services.h"
 #include "engine/audio/tests/audio_test_support.h"
 #include "engine/audio/tests/fake_audio_effect.h"

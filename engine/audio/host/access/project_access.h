@@ -11,7 +11,7 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/audio/host/dsp_host_handles.h"
+#include "engine/audio/host/access/dsp_host_handles.h"
 
 struct VPointer;
 class IAudioEffect;

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/memory/tracked_alloc.h"
-#include "engine/audio/audio_host.h"
+#include "engine/audio/host/audio_host.h"
 #include "engine/audio/chains/tests/chains_test_support.h"
-#include "engine/audio/host/project_access.h"
+#include "engine/audio/host/access/project_access.h"
 #include "engine/audio/tests/audio_test_support.h"
 #include "engine/audio/tests/fake_audio_effect.h"
 #include "model/arrangement/project_lookup.h"

@@ -1,4 +1,4 @@
-#include "engine/audio/host/stand_by_access.h"
+#include "engine/audio/host/access/stand_by_access.h"
 
 #include "engine/audio/services/mixer_services.h"
 

@@ -1,4 +1,4 @@
-#include "engine/audio/host/surround_access.h"
+#include "engine/audio/host/access/surround_access.h"
 
 #include <cctype>
 

@@ -1,4 +1,4 @@
-#include "engine/audio/host/project_access.h"
+#include "engine/audio/host/access/project_access.h"
 
 #include <algorithm>
 #include <atomic>
@@ -29,7 +29,7 @@
 #include "model/records/sample_memory_playback.h"
 #include "core/events/program_event_services.h"
 #include "engine/audio/effect/audio_effect_interface.h"
-#include "engine/audio/audio_host.h"
+#include "engine/audio/host/audio_host.h"
 #include "engine/audio/chains/object_render.h"
 #include "engine/audio/chains/project_rate.h"
 #include "engine/audio/chains/tempo_pitch.h"

@@ -1,4 +1,4 @@
-#include "engine/audio/host/time_stretch_access.h"
+#include "engine/audio/host/access/time_stretch_access.h"
 
 #include <new>
 

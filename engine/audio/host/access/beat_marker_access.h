@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/audio/host/dsp_host_handles.h"
+#include "engine/audio/host/access/dsp_host_handles.h"
 
 struct AudioFillContext;
 struct MarkerListEntry;
