@@ -18,6 +18,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
+#include "model/arrangement/track_object_index.h"
 #include "model/records/marker_list_entry.h"
 
 namespace {
@@ -173,26 +174,12 @@ void SetChapterIdCounterForTesting(int32_t next) {
 
 void InsertObjectSorted(PlayListEntry* ple, SampleInfo* track, bool fromEnd) {
     if (ple == nullptr || track == nullptr) return;
-    NodeList* list = &track->si_PlayListEntryList;
-    CListAccess hold;
-    if (fromEnd) {
-        auto* after = reinterpret_cast<PlayListEntry*>(ListLast(list));
-        while (after != nullptr && after->ple_StartZeit > ple->ple_StartZeit) {
-            after = reinterpret_cast<PlayListEntry*>(ListPrev(&after->ple_Node));
-        }
-        ListInsertAfter(list, &ple->ple_Node, after != nullptr ? &after->ple_Node : nullptr,
-                        &track->si_PlayListEntryCount);
-    } else {
-        auto* before = ListFirstAs<PlayListEntry>(list);
-        while (before != nullptr && before->ple_StartZeit < ple->ple_StartZeit) before = ListNextAs(before);
-        ListInsertBefore(list, &ple->ple_Node, before != nullptr ? &before->ple_Node : nullptr,
-                         &track->si_PlayListEntryCount);
-    }
+    LinkTrackObjectSorted(track, ple, fromEnd);
 }
 
 void DeleteTrackObject(SampleInfo* track, PlayListEntry* ple) {
     if (track == nullptr || ple == nullptr) return;
-    ListRemove(&ple->ple_Node, &track->si_PlayListEntryCount, kListLockGlobal);
+    UnlinkTrackObject(track, ple);
     DeleteUnlinkedPlayListEntry(ple);
 }
 

@@ -13,6 +13,7 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
+#include "model/arrangement/track_object_index.h"
 #include "model/objects/object_queries_services.h"
 #include "model/objects/object_transition_bounds.h"
 #include "model/objects/partner_objects.h"
@@ -289,14 +290,7 @@ PlayListEntry* FindObjectByNameIn(ProjektInfo* pi, const char* name) {
 PlayListEntry* FindObjectAtTrackPosition(ProjektInfo* pi, int32_t position, int32_t trackNumber) {
     SampleInfo* track = GetTrack(pi, trackNumber);
     if (track == nullptr) return nullptr;
-    // Sorted by start: nothing from the first object starting behind the
-    // position on. A working end never lies behind the end, and the end sits
-    // in the same cache line as the start: the working end, at the far end of
-    // the large record, is read only for an object that may hold the position.
-    for (PlayListEntry* o = FirstOn(track); o != nullptr && o->ple_StartZeit <= position; o = ListNextAs(o)) {
-        if (position < o->ple_EndZeit && position < o->ple_TempEndZeit) return o;
-    }
-    return nullptr;
+    return TrackObjectHolding(track, position);
 }
 
 ProjektInfo* FindProjektReferringTo(ProjektInfo* wavePi, int* kind) {
