@@ -85,8 +85,8 @@ bool ChapterIdInUse(int32_t id) {
     return used;
 }
 
-// Every chapter id in use, sorted: of the objects and the cursor entries of
-// every loaded virtual project.
+// Every chapter id in use, in no order: of the objects and the cursor
+// entries of every loaded virtual project.
 std::vector<int32_t> UsedChapterIds() {
     std::vector<int32_t> used;
     ForEachVirtualObject([&](const PlayListEntry& o) { used.push_back(o.ple_ChapterId); });
@@ -97,7 +97,6 @@ std::vector<int32_t> UsedChapterIds() {
             }
         }
     }
-    std::sort(used.begin(), used.end());
     return used;
 }
 
@@ -113,7 +112,22 @@ int32_t FirstFreeChapterIdFrom(int32_t from) {
         RaiseChapterIdBound(from);
         return from;
     }
-    const std::vector<int32_t> used = UsedChapterIds();
+    std::vector<int32_t> used = UsedChapterIds();
+    // Of the n + 1 ids from `from` on, n ids in use leave one free: marking
+    // those that are taken finds it without a search per candidate.
+    const int64_t window = static_cast<int64_t>(used.size()) + 1;
+    if (from >= 1 && static_cast<int64_t>(from) + window < INT_MAX - 1) {
+        std::vector<bool> taken(static_cast<size_t>(window), false);
+        for (int32_t u : used) {
+            const int64_t at = static_cast<int64_t>(u) - from;
+            if (at >= 0 && at < window) taken[static_cast<size_t>(at)] = true;
+        }
+        const auto free = std::find(taken.begin(), taken.end(), false);
+        const int32_t id = from + static_cast<int32_t>(free - taken.begin());
+        RaiseChapterIdBound(id);
+        return id;
+    }
+    std::sort(used.begin(), used.end());
     int32_t id = NextCandidate(from);
     while (std::binary_search(used.begin(), used.end(), id)) id = NextCandidate(id);
     RaiseChapterIdBound(id);
@@ -185,8 +199,8 @@ void DeleteTrackObject(SampleInfo* track, PlayListEntry* ple) {
 
 bool CopyTrackObjectsInRange(SampleInfo* source, SampleInfo* target, int32_t from, int32_t to, uint32_t options) {
     if (source == nullptr || target == nullptr || source == target) return false;
-    for (auto* o = ListFirstAs<PlayListEntry>(&source->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
-        if (o->ple_EndZeit < from || o->ple_StartZeit > to) continue;
+    for (auto* o = FirstTrackObjectReaching(source, from); o != nullptr && o->ple_StartZeit <= to; o = ListNextAs(o)) {
+        if (o->ple_EndZeit < from) continue;
         PlayListEntry* copy = DuplicatePlayListEntryWithFlags(o, options);
         if (copy == nullptr) return false;
         InsertObjectSorted(copy, target, true);

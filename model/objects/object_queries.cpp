@@ -215,7 +215,7 @@ PlayListEntry* FindNearestObjectOnTrack(SampleInfo* track, int32_t position, boo
 
 PlayListEntry* FindObjectInSpan(ProjektInfo* /*pi*/, SampleInfo* track, int32_t from, int32_t to) {
     if (track == nullptr) return nullptr;
-    for (PlayListEntry* o = FirstOn(track); o != nullptr; o = ListNextAs(o)) {
+    for (PlayListEntry* o = FirstTrackObjectReaching(track, from); o != nullptr; o = ListNextAs(o)) {
         if (o->ple_StartZeit >= to) break;
         if (o->ple_EndZeit > from && !IsDisabledObject(o) && !IsLinkedPartObject(o)) return o;
     }
@@ -226,7 +226,8 @@ PlayListEntry* FindLargestOverlapInSpan(SampleInfo* track, int32_t from, int32_t
     if (track == nullptr) return nullptr;
     PlayListEntry* best = nullptr;
     int64_t bestOverlap = 0;
-    for (PlayListEntry* o = FirstOn(track); o != nullptr; o = ListNextAs(o)) {
+    // Objects ending before the span overlap it by nothing.
+    for (PlayListEntry* o = FirstTrackObjectReaching(track, from); o != nullptr; o = ListNextAs(o)) {
         if (o->ple_StartZeit > to) break;
         if (!ObjectMatches(o, mask) || IsDisabledObject(o) || IsLinkedPartObject(o)) continue;
         const int64_t overlap = int64_t{std::min(o->ple_EndZeit, to)} - int64_t{std::max(o->ple_StartZeit, from)};
