@@ -8,6 +8,8 @@
 #include <libyuv/scale_argb.h>
 #include <libyuv/scale_rgb.h>
 
+#include "platform/pixels/vector_kernels.h"
+
 namespace vidcraft::pixels {
 
 namespace {
@@ -270,6 +272,13 @@ void SuperRows(const ConstView& s, const View& d, int firstRow, int endRow) {
 
 template <int c>
 void SuperRows(const ConstView& s, const View& d, int firstRow, int endRow) {
+  // Halved both ways every target pixel averages the 2 x 2 under it with
+  // equal weights: (sum + 2) / 4 is the general formula's quotient.
+  if (c == 3 && s.width == 2 * d.width && s.height == 2 * d.height) {
+    for (int y = firstRow; y < endRow; ++y)
+      vector::HalveRgbRow(s.Row(2 * y), s.Row(2 * y + 1), d.Row(y), static_cast<size_t>(d.width));
+    return;
+  }
   const uint64_t total = static_cast<uint64_t>(s.width) * static_cast<uint64_t>(s.height);
   if (total * 255 + total / 2 <= UINT32_MAX)
     SuperRows<c, uint32_t>(s, d, firstRow, endRow);
