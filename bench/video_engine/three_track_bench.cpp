@@ -259,16 +259,15 @@ std::vector<std::string> OneFileGraph(bool bgr24) {
             "-map", "[v]", "-map", "[s]", "-f", "null", "-"};
 }
 
+// A graph run with and without the final bgr24 conversion.
+void WithAndWithoutBgr24(benchmark::internal::Benchmark* b) {
+    b->ArgName("bgr24")->Arg(1)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+}
+
 void BM_FfmpegGraphThreeFiles(benchmark::State& state) {
     RunFfmpeg(state, ThreeFileGraph(state.range(0) != 0), ThreeSources(), 60 * kFramesPerSecond);
 }
-BENCHMARK(BM_FfmpegGraphThreeFiles)
-    ->ArgName("bgr24")
-    ->Arg(1)
-    ->Arg(0)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_FfmpegGraphThreeFiles)->Apply(WithAndWithoutBgr24);
 
 // The three files' video decoded in one process, nothing else.
 void BM_FfmpegThreeBareDecodes(benchmark::State& state) {
@@ -282,12 +281,6 @@ BENCHMARK(BM_FfmpegThreeBareDecodes)->Iterations(1)->UseManualTime()->Unit(bench
 void BM_FfmpegGraphOneFileSplit(benchmark::State& state) {
     RunFfmpeg(state, OneFileGraph(state.range(0) != 0), {Source(60)}, 60 * kFramesPerSecond);
 }
-BENCHMARK(BM_FfmpegGraphOneFileSplit)
-    ->ArgName("bgr24")
-    ->Arg(1)
-    ->Arg(0)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_FfmpegGraphOneFileSplit)->Apply(WithAndWithoutBgr24);
 
 }  // namespace three_track_bench
