@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/memory/tracked_alloc.h"
-#include "engine/video/readers/reader_pool.h"
+#include "engine/video/frames/engine_traces.h"
 #include "engine/video/frames/video_frame.h"
 
 namespace {
