@@ -15,7 +15,7 @@
 #include "engine/video/bitmaps/picture_files.h"
 #include "engine/video/import/reader_services.h"
 #include "model/thumbnails/thumbnails_services.h"
-#include "engine/video/tests/gdi_test_surface.h"
+#include "engine/video/bitmaps/tests/gdi_test_surface.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/video/tests/gdi_test_surface.h"
+#include "engine/video/bitmaps/tests/gdi_test_surface.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/video/tests/gdi_test_surface.h"
+#include "engine/video/bitmaps/tests/gdi_test_surface.h"
 
 namespace {
 
