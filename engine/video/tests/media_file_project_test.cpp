@@ -25,7 +25,7 @@
 #include "engine/video/readers/reader_frames.h"
 #include "engine/video/readers/reader_pool.h"
 #include "engine/video/readers/reader_wrapper.h"
-#include "engine/video/tests/test_video_stream.h"
+#include "engine/video/readers/tests/test_video_stream.h"
 #include "engine/video/frames/video_allocator.h"
 #include "engine/video/render/video_engine.h"
 #include "engine/video/frames/video_frame.h"

@@ -12,7 +12,7 @@
 #include "engine/video/output/video_painting.h"
 #include "engine/video/readers/media_info.h"
 #include "engine/video/bitmaps/tests/gdi_test_surface.h"
-#include "engine/video/tests/test_video_stream.h"
+#include "engine/video/readers/tests/test_video_stream.h"
 #include "model/objects/tests/object_queries_test_support.h"
 #include "model/projects/movie_format_aspect.h"
 

@@ -20,7 +20,7 @@
 #include "engine/video/readers/reader_wrapper.h"
 #include "engine/video/loading/vfx_scan_services.h"
 #include "engine/video/readers/video_stream.h"
-#include "engine/video/tests/test_video_stream.h"
+#include "engine/video/readers/tests/test_video_stream.h"
 #include "model/objects/tests/object_queries_test_support.h"
 #include "model/records/frame_rate_override.h"
 #include "model/records/ntsc_country.h"
