@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/video/placing/smooth_moves.h"
-#include "engine/video/tests/vfx_test_frame.h"
+#include "engine/video/vfx/tests/vfx_test_frame.h"
 #include "engine/video/frames/engine_traces.h"
 #include "engine/video/frames/video_allocator.h"
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/video/tests/vfx_test_frame.h"
+#include "engine/video/vfx/tests/vfx_test_frame.h"
 #include "engine/video/vfx/colour_adjust.h"
 #include "platform/base/tests/allocation_counter.h"
 #include "model/arrangement/play_list_entry.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/system/program_lock.h"
-#include "engine/video/tests/vfx_test_frame.h"
+#include "engine/video/vfx/tests/vfx_test_frame.h"
 #include "engine/video/vfx/classic_effects.h"
 #include "engine/video/vfx/mirror_operations.h"
 #include "engine/video/vfx/palette_effect.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/video/tests/vfx_test_frame.h"
+#include "engine/video/vfx/tests/vfx_test_frame.h"
 #include "engine/video/vfx/frame_effects.h"
 #include "platform/pixels/vector_kernels.h"
 

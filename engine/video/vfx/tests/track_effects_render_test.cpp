@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/video/tests/vfx_test_frame.h"
+#include "engine/video/vfx/tests/vfx_test_frame.h"
 #include "core/system/program_lock.h"
 #include "engine/video/vfx/classic_effects.h"
 #include "engine/video/vfx/render_effects.h"

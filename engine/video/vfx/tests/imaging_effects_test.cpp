@@ -10,7 +10,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/video/tests/vfx_test_frame.h"
+#include "engine/video/vfx/tests/vfx_test_frame.h"
 #include "engine/video/vfx/blur_sharpen.h"
 #include "engine/video/vfx/imaging_effects.h"
 #include "engine/video/vfx/render_effects.h"

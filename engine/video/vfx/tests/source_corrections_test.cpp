@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/video/tests/vfx_test_frame.h"
+#include "engine/video/vfx/tests/vfx_test_frame.h"
 #include "engine/video/vfx/source_corrections.h"
 #include "engine/video/frames/video_frame.h"
 #include "model/arrangement/play_list_entry.h"

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <thread>
 
-#include "engine/video/tests/vfx_test_frame.h"
+#include "engine/video/vfx/tests/vfx_test_frame.h"
 #include "engine/video/vfx/render_effects.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/object_effects.h"
