@@ -15,7 +15,7 @@
 #include "engine/video/titles/title_text.h"
 #include "core/messages/message_box.h"
 #include "core/messages/message_box_ui.h"
-#include "engine/video/tests/title_message_boxes.h"
+#include "engine/video/titles/tests/title_message_boxes.h"
 #include "platform/richtext/richedit.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/object_records.h"

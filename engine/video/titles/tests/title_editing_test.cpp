@@ -35,7 +35,7 @@
 #include "engine/video/titles/title_text.h"
 #include "platform/richtext/richedit.h"
 #include "engine/video/geometry/size_position_effects.h"
-#include "engine/video/tests/title_message_boxes.h"
+#include "engine/video/titles/tests/title_message_boxes.h"
 #include "model/arrangement/arranger_services.h"
 
 namespace {
