@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/video/media/media_format_services.h"
-#include "engine/video/media/media_properties.h"
+#include "engine/video/geometry/media_properties.h"
 #include "engine/video/output/video_painting.h"
 #include "engine/video/readers/media_info.h"
 #include "engine/video/bitmaps/tests/gdi_test_surface.h"

@@ -1,4 +1,4 @@
-#include "engine/video/titles/title_placement.h"
+#include "engine/video/titles/editing/title_placement.h"
 
 #include <algorithm>
 #include <cmath>

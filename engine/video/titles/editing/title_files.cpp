@@ -1,4 +1,4 @@
-#include "engine/video/titles/title_files.h"
+#include "engine/video/titles/editing/title_files.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "engine/video/titles/title_presets.h"
+#include "engine/video/titles/editing/title_presets.h"
 
 #include <cstring>
 #include <new>

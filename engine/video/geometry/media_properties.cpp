@@ -1,4 +1,4 @@
-#include "engine/video/media/media_properties.h"
+#include "engine/video/geometry/media_properties.h"
 
 #include <atomic>
 #include <cmath>

@@ -18,6 +18,7 @@
 #include "engine/video/import/media_file_openers.h"
 #include "engine/video/readers/controller/file_import_controller.h"
 #include "engine/video/readers/reader_pool.h"
+#include "engine/video/pictures/picture_objects.h"
 #include "engine/video/titles/title_data.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/object_curves.h"

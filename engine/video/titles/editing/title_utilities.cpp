@@ -1,4 +1,4 @@
-#include "engine/video/titles/title_utilities.h"
+#include "engine/video/titles/editing/title_utilities.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "engine/video/titles/title_preset_apply.h"
+#include "engine/video/titles/editing/title_preset_apply.h"
 
 #include "core/memory/node_list.h"
 #include "core/messages/app_services.h"
