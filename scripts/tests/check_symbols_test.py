@@ -43,7 +43,7 @@ class CheckSymbols(unittest.TestCase):
     def test_call_to_a_higher_folder_is_named_with_both_files(self):
         rc, out = run(keep_lower_source=True)
         self.assertNotEqual(rc, 0, out)
-        self.assertIn("core/a/a.cpp: calls Higher()", out)
+        self.assertRegex(out, r"core/a/a\.cpp(:\d+)?: calls Higher\(\)")
         self.assertIn("model/d/d.cpp", out)
 
     def test_object_of_a_source_that_moved_away_is_passed_over(self):

@@ -28,12 +28,12 @@ constexpr int32_t kSizePosCurveIds[12] = {6, 7, 9, 10, 8, 11, 101, 102, 103, 104
 // The page's trace lines carry its own source name and line.
 constexpr const char* kPageSource = "VideoEffectPage";
 
-int32_t Width(const DibRect& r) { return r.right - r.left; }
-int32_t Height(const DibRect& r) { return r.bottom - r.top; }
+int32_t RectWidth(const DibRect& r) { return r.right - r.left; }
+int32_t RectHeight(const DibRect& r) { return r.bottom - r.top; }
 bool IsEmpty(const DibRect& r) { return r.right <= r.left || r.bottom <= r.top; }
 int32_t Round(double v) { return RoundToInt(v, kRoundNearest); }
 
-DibRect Intersect(const DibRect& a, const DibRect& b) {
+DibRect RectIntersect(const DibRect& a, const DibRect& b) {
     DibRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
               std::min(a.bottom, b.bottom)};
     if (IsEmpty(r)) r = {0, 0, 0, 0};
@@ -106,10 +106,10 @@ uint32_t HandleToFitFlags(const DibRect& n, const DibRect& p, int32_t h) {
         case 1: return 0x90;
         case 2: return 0x50;
         case 3: return 0x60;
-        case 4: return Height(p) >= Height(n) ? 0x80 : 0x81;
-        case 5: return Width(p) >= Width(n) ? 0x10 : 0x11;
-        case 6: return Height(p) >= Height(n) ? 0x40 : 0x41;
-        case 7: return Width(p) >= Width(n) ? 0x20 : 0x21;
+        case 4: return RectHeight(p) >= RectHeight(n) ? 0x80 : 0x81;
+        case 5: return RectWidth(p) >= RectWidth(n) ? 0x10 : 0x11;
+        case 6: return RectHeight(p) >= RectHeight(n) ? 0x40 : 0x41;
+        case 7: return RectWidth(p) >= RectWidth(n) ? 0x20 : 0x21;
         default: return 0;
     }
 }
@@ -163,7 +163,7 @@ void ConstrainDrag(DibRect* r, const DibRect& p, int32_t h, FrameSize s) {
             break;
         case 8:
             r->right = p.right + (r->left - p.left);
-            r->bottom = r->top + Height(p);
+            r->bottom = r->top + RectHeight(p);
             break;
         default: break;
     }
@@ -182,8 +182,8 @@ DibRect PercentToFrame(const DibRect& p, FrameSize z, const DibRect& r0) {
     if (p.top != c.top) r.top = Round(p.top * 0.01 * z.height);
     if (p.right != c.right) r.right = r.left + Round((double(p.right) - p.left) * 0.01 * z.width);
     if (p.bottom != c.bottom) r.bottom = r.top + Round((double(p.bottom) - p.top) * 0.01 * z.height);
-    if (Width(p) == Width(c)) r.right = r.left + Width(r0);
-    if (Height(p) == Height(c)) r.bottom = r.top + Height(r0);
+    if (RectWidth(p) == RectWidth(c)) r.right = r.left + RectWidth(r0);
+    if (RectHeight(p) == RectHeight(c)) r.bottom = r.top + RectHeight(r0);
     return r;
 }
 
@@ -239,7 +239,7 @@ DibRect CSizePos::FrameToView(const DibRect& r) const {
 DibRect CSizePos::ViewToFrame(const DibRect& r) const {
     const FrameSize z = GetFrameSize();
     if (IsEmpty(viewRect) || z.width <= 0 || z.height <= 0) return destRect;
-    const double sx = double(z.width) / Width(viewRect), sy = double(z.height) / Height(viewRect);
+    const double sx = double(z.width) / RectWidth(viewRect), sy = double(z.height) / RectHeight(viewRect);
     const DibRect c = FrameToView(destRect);
     DibRect out = destRect;
     // Only edges moved in the view are converted, so a rectangle moved there keeps its frame size.
@@ -247,8 +247,8 @@ DibRect CSizePos::ViewToFrame(const DibRect& r) const {
     if (r.top != c.top) out.top = Round((double(r.top) - viewRect.top) * sy);
     if (r.right != c.right) out.right = Round((double(r.right) - viewRect.left) * sx);
     if (r.bottom != c.bottom) out.bottom = Round((double(r.bottom) - viewRect.top) * sy);
-    if (Width(r) == Width(c)) out.right = out.left + Width(destRect);
-    if (Height(r) == Height(c)) out.bottom = out.top + Height(destRect);
+    if (RectWidth(r) == RectWidth(c)) out.right = out.left + RectWidth(destRect);
+    if (RectHeight(r) == RectHeight(c)) out.bottom = out.top + RectHeight(destRect);
     return out;
 }
 
@@ -278,17 +278,17 @@ DibRect CSizePos::GetDestRectInUnits(int32_t pu, int32_t su) const {
         r.top = p.top;
     }
     if (sizeOk) {
-        r.right = static_cast<int32_t>(int64_t{r.left} + Width(s));
-        r.bottom = static_cast<int32_t>(int64_t{r.top} + Height(s));
+        r.right = static_cast<int32_t>(int64_t{r.left} + RectWidth(s));
+        r.bottom = static_cast<int32_t>(int64_t{r.top} + RectHeight(s));
     }
     return r;
 }
 
 double CSizePos::GetAspect() {
-    if (aspectDirty && Height(destRect) > 0) {
+    if (aspectDirty && RectHeight(destRect) > 0) {
         const double p = PixelAspect();
-        if (!IsAspectOfSize(aspect / p, Width(destRect), Height(destRect))) {
-            aspect = double(Width(destRect)) / Height(destRect) * p;
+        if (!IsAspectOfSize(aspect / p, RectWidth(destRect), RectHeight(destRect))) {
+            aspect = double(RectWidth(destRect)) / RectHeight(destRect) * p;
         }
         aspectDirty = false;
     }
@@ -308,17 +308,17 @@ DibRect CSizePos::ComputeDestRect(const DibRect& r, int32_t pu, int32_t su, uint
         out.top = q.top;
     }
     if (su == kSizePosFrameUnits) {
-        out.right = out.left + Width(r);
-        out.bottom = out.top + Height(r);
+        out.right = out.left + RectWidth(r);
+        out.bottom = out.top + RectHeight(r);
     } else if (su == kSizePosPercentUnits) {
-        out.right = out.left + Width(q);
-        out.bottom = out.top + Height(q);
+        out.right = out.left + RectWidth(q);
+        out.bottom = out.top + RectHeight(q);
     }
-    const bool resized = Width(out) != Width(destRect) || Height(out) != Height(destRect);
+    const bool resized = RectWidth(out) != RectWidth(destRect) || RectHeight(out) != RectHeight(destRect);
     if (keepAspect && resized) {
         out = FitRectToAspect(out, GetAspect() / PixelAspect(), fit);
     } else if (!keepAspect && !aspectDirty) {
-        aspectDirty = !DoSizeAspectsOverlap(Width(out), Height(out), Width(destRect), Height(destRect));
+        aspectDirty = !DoSizeAspectsOverlap(RectWidth(out), RectHeight(out), RectWidth(destRect), RectHeight(destRect));
     }
     return out;
 }
@@ -327,7 +327,7 @@ void CSizePos::ApplyDestRect() {
     if (!CanWrite()) return;
     const FrameSize z = GetFrameSize();
     const DibRect m = MirrorRect(object, z.width, z.height, destRect);
-    SetResizePosRect(object, track, position, z, ProjectAspect(), m.left, m.top, Width(m), Height(m));
+    SetResizePosRect(object, track, position, z, ProjectAspect(), m.left, m.top, RectWidth(m), RectHeight(m));
     destRect = GetDestRect();
 }
 
@@ -390,15 +390,15 @@ void CSizePos::FitSrcRectToSrcImage(DibRect* r, double a, int32_t h) const {
     DibRect f = whole;
     if (a >= 0.1 && a <= 10) f = FitRectToAspect(whole, a, 0);
     if (h >= -1 && h <= 3) {
-        *r = Intersect(*r, whole);
+        *r = RectIntersect(*r, whole);
     } else if (h >= 4 && h <= 7) {
-        if (Width(*r) > Width(f) || Height(*r) > Height(f)) {
+        if (RectWidth(*r) > RectWidth(f) || RectHeight(*r) > RectHeight(f)) {
             // The edge the handle does not move stays; the other axis starts at 0.
             switch (h) {
-                case 4: *r = {0, r->bottom - Height(f), Width(f), r->bottom}; break;
-                case 5: *r = {r->left, 0, r->left + Width(f), Height(f)}; break;
-                case 6: *r = {0, r->top, Width(f), r->top + Height(f)}; break;
-                default: *r = {r->right - Width(f), 0, r->right, Height(f)}; break;
+                case 4: *r = {0, r->bottom - RectHeight(f), RectWidth(f), r->bottom}; break;
+                case 5: *r = {r->left, 0, r->left + RectWidth(f), RectHeight(f)}; break;
+                case 6: *r = {0, r->top, RectWidth(f), r->top + RectHeight(f)}; break;
+                default: *r = {r->right - RectWidth(f), 0, r->right, RectHeight(f)}; break;
             }
         }
         if (r->right > s.width) *r = Offset(*r, s.width - r->right, 0);
@@ -406,7 +406,7 @@ void CSizePos::FitSrcRectToSrcImage(DibRect* r, double a, int32_t h) const {
         if (r->bottom > s.height) *r = Offset(*r, 0, s.height - r->bottom);
         if (r->top < 0) *r = Offset(*r, 0, -r->top);
     } else if (h == kCropHandleMove) {
-        if (Width(*r) <= s.width && Height(*r) <= s.height) {
+        if (RectWidth(*r) <= s.width && RectHeight(*r) <= s.height) {
             if (r->left < 0)
                 *r = Offset(*r, -r->left, 0);
             else if (r->right > s.width)
@@ -419,7 +419,7 @@ void CSizePos::FitSrcRectToSrcImage(DibRect* r, double a, int32_t h) const {
             VideoEngineTrace("%s(%ld) CSizePos::FitSrcRectToSrcImage - ERROR: rect gotten bigger instead of just "
                              "moving\n",
                              kPageSource, 1343L);
-            *r = Intersect(*r, whole);
+            *r = RectIntersect(*r, whole);
         }
     }
 }
@@ -475,7 +475,7 @@ void CSizePos::SetCropRect(const DibRect& r, uint32_t flags) {
     SetObjectCrop(object, cropRect);
     cropRect = GetObjectCropRect(object, 0, {}, 0);
     if (!(cropRect == old)) {
-        aspectDirty = !DoSizeAspectsOverlap(Width(old), Height(old), Width(cropRect), Height(cropRect));
+        aspectDirty = !DoSizeAspectsOverlap(RectWidth(old), RectHeight(old), RectWidth(cropRect), RectHeight(cropRect));
         if ((flags & kCropFollow) != 0) FollowCrop(cropRect, old);
     }
     destRect = GetDestRect();
@@ -486,9 +486,9 @@ void CSizePos::FollowCrop(const DibRect& n, const DibRect& o) {
     const FrameSize s = SourceSize();
     const uint32_t t = Turns();
     const DibRect n2 = RotateRectInSize(n, s, t), o2 = RotateRectInSize(o, s, t);
-    if (Width(o2) <= 0 || Height(o2) <= 0) return;
+    if (RectWidth(o2) <= 0 || RectHeight(o2) <= 0) return;
     DibRect d = destRect;
-    const double sx = double(Width(d)) / Width(o2), sy = double(Height(d)) / Height(o2);
+    const double sx = double(RectWidth(d)) / RectWidth(o2), sy = double(RectHeight(d)) / RectHeight(o2);
     d.left += Round((n2.left - o2.left) * sx);
     d.top += Round((n2.top - o2.top) * sy);
     d.right += Round((n2.right - o2.right) * sx);
@@ -531,7 +531,7 @@ DibRect CSizePos::GetFullSourceRectForCrop(const DibRect& k) const {
     const uint32_t t = Turns();
     const FrameSize s2 = RotateSizeForFlags(s, t);
     const DibRect k2 = RotateRectInSize(k, s, t);
-    const double a = GetDisplayAspectOfSize(object, {Width(k2), Height(k2)});
+    const double a = GetDisplayAspectOfSize(object, {RectWidth(k2), RectHeight(k2)});
     const DibRect b = GetObjectBaseRect(object, project, z, 0);
     const DibRect e = FitObjectIntoRect(object, a, b, PixelAspect());
     return MapRectBetweenRects({0, 0, s2.width, s2.height}, k2, e);
@@ -619,7 +619,7 @@ IntQuad CSizePos::ConvertToDstQuad(const IntQuad& q, int32_t u, const IntQuad& r
         case kSizePosViewUnits: {
             IntQuad out = GetQuadInUnits(kSizePosFrameUnits);
             if (IsEmpty(viewRect) || z.width <= 0 || z.height <= 0) return out;
-            const double sx = double(z.width) / Width(viewRect), sy = double(z.height) / Height(viewRect);
+            const double sx = double(z.width) / RectWidth(viewRect), sy = double(z.height) / RectHeight(viewRect);
             const IntQuad c = GetQuadInUnits(kSizePosViewUnits);
             if (QuadEdges(q) == QuadEdges(c)) {
                 // Moved only: the frame quadrangle moves as a whole and keeps its shape.
@@ -651,7 +651,7 @@ IntQuad CSizePos::ConvertFromDstQuad(int32_t u, const IntQuad& q) const {
         }
         case kSizePosViewUnits: {
             if (IsEmpty(viewRect) || z.width <= 0 || z.height <= 0) return q;
-            const double sx = double(Width(viewRect)) / z.width, sy = double(Height(viewRect)) / z.height;
+            const double sx = double(RectWidth(viewRect)) / z.width, sy = double(RectHeight(viewRect)) / z.height;
             IntQuad out;
             for (int i = 0; i < 4; ++i) {
                 out.pt[i] = {viewRect.left + Round(q.pt[i].x * sx), viewRect.top + Round(q.pt[i].y * sy)};
@@ -701,10 +701,10 @@ HandleDrag CSizePos::PrepareDrag(const IntQuad& q, int32_t u, uint32_t m) const 
 
 void CSizePos::FollowDraggedAspect(uint32_t m) {
     destRect = GetDestRect();
-    if ((m & kHandleKeepAspect) == 0 && Height(destRect) > 0) {
+    if ((m & kHandleKeepAspect) == 0 && RectHeight(destRect) > 0) {
         const double p = PixelAspect();
-        if (!IsAspectOfSize(aspect / p, Width(destRect), Height(destRect))) {
-            aspect = double(Width(destRect)) / Height(destRect) * p;
+        if (!IsAspectOfSize(aspect / p, RectWidth(destRect), RectHeight(destRect))) {
+            aspect = double(RectWidth(destRect)) / RectHeight(destRect) * p;
         }
     }
 }

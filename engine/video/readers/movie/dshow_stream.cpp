@@ -18,9 +18,9 @@ namespace {
 
 constexpr int64_t kUnitsPerSecond = 10'000'000;
 constexpr int64_t kUnitsPerMs = 10'000;
-constexpr uint32_t kStateOpen = 1;
-constexpr uint32_t kStateReading = 2;
-constexpr uint32_t kFieldOpenFlags = VS_OPEN_FIELD | VS_OPEN_DEINTERLACE_SECOND | VS_OPEN_DEINTERLACE_FIRST;
+constexpr uint32_t kStreamStateOpen = 1;
+constexpr uint32_t kStreamStateReading = 2;
+constexpr uint32_t kStreamOpenFlags = VS_OPEN_FIELD | VS_OPEN_DEINTERLACE_SECOND | VS_OPEN_DEINTERLACE_FIRST;
 
 enum class TimeFormat { None, Frame, MediaTime };
 
@@ -144,7 +144,7 @@ public:
             interlaceMode_ = (f.interlaceFlags & 1) == 0 ? 0 : (f.interlaceFlags & 4) != 0 ? 1 : 2;
         rateAtOpen_ = frameRate_;
         graphFlags_ = f.graphFlags;
-        fieldProcessing_ = (flags & kFieldOpenFlags) != 0;
+        fieldProcessing_ = (flags & kStreamOpenFlags) != 0;
         sourceHeader_ = f.header;
         targetHeader_ = f.header;
         rawYuy2_ = yuy2;
@@ -155,7 +155,7 @@ public:
         }
         openFlags_ = flags;
         mediaKind_ = 1;
-        state_ = kStateOpen;
+        state_ = kStreamStateOpen;
         window_.Reset(0);
         if (mp4Family_) CheckFrameRate();
         return S_OK;
@@ -168,33 +168,33 @@ public:
     }
 
     HRESULT PrepareReading(int32_t, int32_t, int32_t) override {
-        if ((state_ & kStateOpen) == 0) return VS_E_WRONG_STATE;
-        if ((state_ & kStateReading) != 0) return S_OK;
+        if ((state_ & kStreamStateOpen) == 0) return VS_E_WRONG_STATE;
+        if ((state_ & kStreamStateReading) != 0) return S_OK;
         if (!source_) return E_FAIL;
         const HRESULT hr = source_->Run();
-        if (hr == S_OK) state_ |= kStateReading;
+        if (hr == S_OK) state_ |= kStreamStateReading;
         return hr;
     }
     HRESULT EndReading() override {
-        if ((state_ & kStateReading) == 0) return VS_E_WRONG_STATE;
+        if ((state_ & kStreamStateReading) == 0) return VS_E_WRONG_STATE;
         source_->Stop();
-        state_ &= ~kStateReading;
+        state_ &= ~kStreamStateReading;
         return S_OK;
     }
     // Whether the file carries sound the program can take.
     HRESULT QueryAudio() override {
-        if ((state_ & kStateOpen) == 0) return VS_E_WRONG_STATE;
+        if ((state_ & kStreamStateOpen) == 0) return VS_E_WRONG_STATE;
         return source_->Format().hasAudio ? S_OK : S_FALSE;
     }
 
 protected:
     ~AviDsStream() override {
-        if ((state_ & kStateReading) != 0) EndReading();
+        if ((state_ & kStreamStateReading) != 0) EndReading();
         Reset();
     }
 
     HRESULT StreamInfoOf(StreamInfo* info) override {
-        if ((state_ & kStateOpen) == 0) return VS_E_WRONG_STATE;
+        if ((state_ & kStreamStateOpen) == 0) return VS_E_WRONG_STATE;
         ClearStreamInfo(info);
         info->flags = 0x40F;
         if (aspect_ > 0) {
@@ -217,7 +217,7 @@ protected:
     }
 
     HRESULT StreamTimeMs(int32_t kind, int64_t* time) override {
-        if ((state_ & kStateOpen) == 0) return VS_E_WRONG_STATE;
+        if ((state_ & kStreamStateOpen) == 0) return VS_E_WRONG_STATE;
         if (kind == 1) *time = 0;
         if (kind == 2) *time = duration_ / kUnitsPerMs;
         return S_OK;
@@ -283,7 +283,7 @@ private:
     // The picture-reading rules of the chain reader.
     HRESULT ReadBase(int64_t* position, int64_t* duration, BitmapInfoHeader** bitmap, int32_t /*value*/,
                      uint32_t flags) {
-        if ((state_ & kStateReading) == 0) return VS_E_WRONG_STATE;
+        if ((state_ & kStreamStateReading) == 0) return VS_E_WRONG_STATE;
         if (!source_) return E_FAIL;
         const int64_t p = *position;
         const int64_t current = source_->CurrentPosition();
@@ -460,7 +460,7 @@ private:
     }
 
     void Reset() {
-        if (source_ && (state_ & kStateReading) != 0) source_->Stop();
+        if (source_ && (state_ & kStreamStateReading) != 0) source_->Stop();
         source_.reset();
         state_ = 0;
         mediaKind_ = 0;

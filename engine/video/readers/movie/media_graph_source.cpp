@@ -30,7 +30,7 @@ namespace {
 
 namespace media = plat::media;
 
-constexpr int64_t kUnitsPerSecond = 10'000'000;
+constexpr int64_t kGraphUnitsPerSecond = 10'000'000;
 // Pictures decoded ahead of the reader (plus the one it holds).
 constexpr int kQueuedPictures = 3;
 

@@ -31,13 +31,13 @@ using namespace plat::richtext;
 
 namespace {
 
-TraceSink g_trace;
+TraceSink g_titleTrace;
 
 void UtilityTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void UtilityTrace(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    g_trace.Print(format, args);
+    g_titleTrace.Print(format, args);
     va_end(args);
 }
 
@@ -66,7 +66,7 @@ COLORREF EditBackground(const PlayListEntry* ple) {
 
 }  // namespace
 
-void SetTitleUtilityTraceSink(std::function<void(const std::string&)> sink) { g_trace.Set(std::move(sink)); }
+void SetTitleUtilityTraceSink(std::function<void(const std::string&)> sink) { g_titleTrace.Set(std::move(sink)); }
 
 uint16_t TTL_GetAlignment(const PlayListEntry* ple) {
     if (!IsTitle(ple)) return 0;

@@ -28,11 +28,11 @@ namespace {
 
 constexpr uint32_t kListStyle = 0x811144;
 constexpr UINT kListNotifyMessage = 1798;
-constexpr uint32_t kMoveFlagsLength = 20;
+constexpr uint32_t kTemplateMoveFlagsLength = 20;
 constexpr long kTextTooShort = 6111;
 constexpr long kButtonYes = 1638;
 constexpr long kButtonIgnore = 1089;
-constexpr int32_t kIconExclamationStyle = 0x30;
+constexpr int32_t kTemplateIconExclamation = 0x30;
 // A subject text longer than this is not a caption.
 constexpr int64_t kMaxSubjectBytes = 4096;
 
@@ -315,11 +315,11 @@ bool TitleTemplateList::CheckMinimumLength(const std::string& templatePath, Play
         if (state.remembered < needed) {
             const std::string text = LoadStringLogged(kTextTooShort);
             if (AskTwoButtonsRemembered(text.c_str(), kButtonYes, kButtonIgnore, "TtlLengthHint", nullptr,
-                                        kIconExclamationStyle) != 1)
+                                        kTemplateIconExclamation) != 1)
                 return false;
             // The title gets the template's length, also after an earlier template lengthened it.
             const int64_t delta = std::min<int64_t>(needed, INT32_MAX) - length;
-            if (delta != 0) ShiftObjectWithNextLinkEx(pi, static_cast<int32_t>(delta), ple, nullptr, kMoveFlagsLength);
+            if (delta != 0) ShiftObjectWithNextLinkEx(pi, static_cast<int32_t>(delta), ple, nullptr, kTemplateMoveFlagsLength);
             state.lengthened = true;
             return true;
         }
@@ -333,7 +333,7 @@ bool TitleTemplateList::CheckMinimumLength(const std::string& templatePath, Play
             }
         }
         const int32_t delta = state.remembered - (ple->ple_EndZeit - ple->ple_StartZeit);
-        if (delta != 0) ShiftObjectWithNextLinkEx(pi, delta, ple, nullptr, kMoveFlagsLength);
+        if (delta != 0) ShiftObjectWithNextLinkEx(pi, delta, ple, nullptr, kTemplateMoveFlagsLength);
         state.lengthened = false;
     }
     return true;
