@@ -235,6 +235,16 @@ void NoteTrackObjectReach(const PlayListEntry* ple) {
     }
 }
 
+void RefreshTrackObjectReach(SampleInfo* track) {
+    if (track == nullptr) return;
+    CListAccess hold;
+    TrackObjectIndex* index = Use(track);
+    index->longest = 0;
+    for (const auto& run : index->runs) {
+        for (const PlayListEntry* o : run) Note(index, o);
+    }
+}
+
 void FreeTrackObjectIndex(SampleInfo* track) {
     if (track == nullptr) return;
     CListAccess hold;
