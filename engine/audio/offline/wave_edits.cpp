@@ -17,7 +17,7 @@
 namespace {
 
 constexpr long kReversing = 1566;
-constexpr int64_t kOverviewGroup = 128;
+constexpr int64_t kWaveEditOverviewGroup = 128;
 
 void SwapElements(VPointer* a, VPointer* b) {
     uint8_t t[4];
@@ -143,8 +143,8 @@ void ReverseSample(SampleInfo* si, int64_t first, int64_t count, int32_t index, 
     if (si == nullptr || si->si_Size <= 0) return;
     ReverseLevel(si, first, count, true, index, total);
     for (SampleInfo* level = si->si_Overview; level != nullptr && level->si_Size > 0; level = level->si_Overview) {
-        first /= kOverviewGroup;
-        count /= kOverviewGroup;
+        first /= kWaveEditOverviewGroup;
+        count /= kWaveEditOverviewGroup;
         ReverseLevel(level, first, count, false, index, total);
     }
 }
