@@ -176,28 +176,47 @@ Region RoundRectRegion(int left, int top, int right, int bottom, int width, int 
 }
 
 Region FiguresRegion(const std::vector<Figure>& figures, int fillMode, LONG firstRow, LONG endRow) {
+    // The edges sorted by their top; a row looks only at the edges it crosses,
+    // so many small figures far apart cost what each costs alone.
+    struct Edge {
+        double top, bottom;  // y range: a row centre crosses when top <= cy < bottom
+        PointF a, b;
+        int direction;
+    };
+    std::vector<Edge> edges;
     double top = HUGE_VAL;
     double bottom = -HUGE_VAL;
-    for (const Figure& f : figures)
-        for (const PointF& p : f) top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+    for (const Figure& f : figures) {
+        for (size_t i = 0; i < f.size(); ++i) {
+            const PointF& a = f[i];
+            const PointF& b = f[(i + 1) % f.size()];
+            top = std::min(top, a.y), bottom = std::max(bottom, a.y);
+            if (a.y == b.y) continue;
+            edges.push_back(Edge{std::min(a.y, b.y), std::max(a.y, b.y), a, b, b.y > a.y ? 1 : -1});
+        }
+    }
     Region region;
     if (top > bottom) return region;
+    std::sort(edges.begin(), edges.end(), [](const Edge& x, const Edge& y) { return x.top < y.top; });
     const LONG first = static_cast<LONG>(std::max<double>(std::floor(top - 0.5), firstRow));
     const LONG end = static_cast<LONG>(std::min<double>(std::ceil(bottom + 0.5), endRow));
+    std::vector<const Edge*> active;
+    size_t next = 0;
     std::vector<std::pair<double, int>> crossings;  // x and winding direction
+    std::vector<RECT> row;
     for (LONG y = first; y < end; ++y) {
         const double cy = y + 0.5;
+        while (next < edges.size() && edges[next].top <= cy) active.push_back(&edges[next++]);
+        std::erase_if(active, [cy](const Edge* e) { return e->bottom <= cy; });
         crossings.clear();
-        for (const Figure& f : figures) {
-            for (size_t i = 0; i < f.size(); ++i) {
-                const PointF& a = f[i];
-                const PointF& b = f[(i + 1) % f.size()];
-                if ((a.y <= cy) == (b.y <= cy)) continue;
-                const double x = a.x + (cy - a.y) * (b.x - a.x) / (b.y - a.y);
-                crossings.emplace_back(x, b.y > a.y ? 1 : -1);
-            }
+        for (const Edge* e : active) {
+            const double x = e->a.x + (cy - e->a.y) * (e->b.x - e->a.x) / (e->b.y - e->a.y);
+            crossings.emplace_back(x, e->direction);
         }
         std::sort(crossings.begin(), crossings.end());
+        // The row's spans, left to right, touching ones joined; appended as a
+        // band at once (one merge with the band above per row).
+        row.clear();
         int winding = 0;
         for (size_t i = 0; i + 1 < crossings.size(); ++i) {
             winding += fillMode == WINDING ? crossings[i].second : 1;
@@ -209,8 +228,18 @@ Region FiguresRegion(const std::vector<Figure>& figures, int fillMode, LONG firs
             const int l = static_cast<int>(lx);
             const int r = static_cast<int>(rx);
             if (l >= r) continue;
-            if (!AppendInScanOrder(region, RECT{l, y, r, y + 1}))
-                region = Combine(region, Region::FromRect(l, y, r, y + 1), RGN_OR);
+            if (!row.empty() && l <= row.back().right) {
+                row.back().right = std::max<LONG>(row.back().right, r);
+            } else {
+                row.push_back(RECT{l, y, r, y + 1});
+            }
+        }
+        if (row.empty()) continue;
+        if (region.rects.empty() || y >= region.rects.back().bottom) {
+            region.rects.insert(region.rects.end(), row.begin(), row.end());
+            MergeLastBand(region);
+        } else {
+            for (const RECT& span : row) region = Combine(region, Region::FromRect(span.left, y, span.right, y + 1), RGN_OR);
         }
     }
     return region;
