@@ -165,6 +165,8 @@ bool RenderWithProgram(benchmark::State& state, const std::vector<std::string>& 
     state.counters["cpu_s"] = f["load_cpu_s"] + f["video_cpu_s"] + f["audio_cpu_s"];
     state.counters["load_s"] = f["load_s"];
     state.counters["audio_s"] = f["audio_s"];
+    // The mixdown of the three soundtracks (extracted to wave files at load) per track-minute.
+    state.counters["mix_ms/track-minute"] = f["audio_s"] * 1000.0 / (3.0 * span / 60.0);
     state.counters["process_s"] = run.wallSeconds;
     state.counters["copied_MB/frame"] = f["copied_per_frame"] / 1e6;
     state.counters["allocs/frame"] = f["allocs_per_frame"];

@@ -6,6 +6,8 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 #include <strings.h>
 
 #include "engine/video/frames/engine_traces.h"
@@ -35,8 +37,11 @@ struct PoolCore {
         CQZVideoFrame* frame;  // owns one reference
         uint64_t stamp;
     };
-    std::list<FreeFrame> free;             // oldest first
-    std::list<AllocatedFrame*> used;       // handed out, not owning
+    // Vectors that keep their capacity, and wrappers kept for reuse: once a
+    // pool has handed out its most frames at once it allocates nothing more.
+    std::vector<FreeFrame> free;           // oldest first
+    std::vector<AllocatedFrame*> used;     // handed out, not owning
+    std::vector<AllocatedFrame*> spare;    // wrappers given back, owned
     uint64_t clock = 0;                    // stamps in allocation order
     int64_t newFrames = 0;
 };
@@ -55,6 +60,14 @@ class AllocatedFrame final : public IQZVideoFrame {
 public:
     AllocatedFrame(CQZVideoFrame* inner, std::shared_ptr<PoolCore> core, bool reusable)
         : inner_(inner), core_(std::move(core)), reusable_(reusable) {}
+    // A spare wrapper made the frame's again (the core's lock is held).
+    void Reuse(CQZVideoFrame* inner, const std::shared_ptr<PoolCore>& core, bool reusable) {
+        inner_ = inner;
+        core_ = core;
+        reusable_ = reusable;
+        refs_.store(1, std::memory_order_relaxed);
+    }
+    static void Destroy(AllocatedFrame* frame) { delete frame; }
 
     HRESULT QueryInterface(REFIID iid, void** out) override {
         if (out == nullptr) return E_POINTER;
@@ -68,26 +81,32 @@ public:
     ULONG Release() override {
         const int32_t left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
         if (left != 0) return static_cast<ULONG>(left);
-        bool returned = false;
+        // The wrapper lets go of the core (a spare one must not keep it alive);
+        // this reference keeps it until the end of the call.
+        const std::shared_ptr<PoolCore> core = std::move(core_);
+        CQZVideoFrame* drop = std::exchange(inner_, nullptr);
+        bool kept = false;
         {
-            std::lock_guard<std::recursive_mutex> hold(core_->lock);
-            if (core_->open) {
-                auto it = std::find(core_->used.begin(), core_->used.end(), this);
-                if (it != core_->used.end()) {
-                    core_->used.erase(it);
-                    if (reusable_ && inner_ != nullptr) {
-                        g_allocatedBytes -= inner_->GetSize();
-                        inner_->SetFlags(inner_->GetFlags() & ~FRAME_FLAG_ALPHA_HIDDEN);
-                        inner_->ChangeMemoryType(kVideoMemType);
-                        core_->free.push_back({inner_, ++core_->clock});
-                        inner_ = nullptr;
-                        returned = true;
+            std::lock_guard<std::recursive_mutex> hold(core->lock);
+            if (core->open) {
+                auto it = std::find(core->used.begin(), core->used.end(), this);
+                if (it != core->used.end()) {
+                    *it = core->used.back();
+                    core->used.pop_back();
+                    if (reusable_ && drop != nullptr) {
+                        g_allocatedBytes -= drop->GetSize();
+                        drop->SetFlags(drop->GetFlags() & ~FRAME_FLAG_ALPHA_HIDDEN);
+                        drop->ChangeMemoryType(kVideoMemType);
+                        core->free.push_back({drop, ++core->clock});
+                        drop = nullptr;
                     }
                 }
+                core->spare.push_back(this);
+                kept = true;
             }
         }
-        if (!returned && inner_ != nullptr) DropFrame(inner_, true);
-        delete this;
+        if (drop != nullptr) DropFrame(drop, true);
+        if (!kept) delete this;
         return 0;
     }
     BitmapInfoHeader* GetBitmapInfoHeader() override { return inner_->GetBitmapInfoHeader(); }
@@ -182,7 +201,15 @@ public:
             }
             ++core_->newFrames;
         }
-        auto* wrapper = new AllocatedFrame(frame, core_, (flags & VA_FLAG_REUSABLE) != 0);
+        const bool reusable = (flags & VA_FLAG_REUSABLE) != 0;
+        AllocatedFrame* wrapper = nullptr;
+        if (!core_->spare.empty()) {
+            wrapper = core_->spare.back();
+            core_->spare.pop_back();
+            wrapper->Reuse(frame, core_, reusable);
+        } else {
+            wrapper = new AllocatedFrame(frame, core_, reusable);
+        }
         if (!fresh) Prepare(frame, flags);
         core_->used.push_back(wrapper);
         if (fresh) g_totalBytes += frame->GetSize();
@@ -220,14 +247,17 @@ private:
             std::lock_guard<std::mutex> hold(r.lock);
             r.pools.remove_if([this](const auto& entry) { return entry.first == this; });
         }
-        std::list<PoolCore::FreeFrame> free;
+        std::vector<PoolCore::FreeFrame> free;
+        std::vector<AllocatedFrame*> spare;
         {
             std::lock_guard<std::recursive_mutex> hold(core_->lock);
             core_->open = false;  // handed-out frames now free their pictures themselves
             core_->used.clear();
             free.swap(core_->free);
+            spare.swap(core_->spare);
         }
         for (auto& entry : free) DropFrame(entry.frame, false);
+        for (AllocatedFrame* wrapper : spare) AllocatedFrame::Destroy(wrapper);
     }
 
     // A reused frame is made as a new one would be: black, alpha opaque.

@@ -115,6 +115,8 @@ HRESULT VideoReader_GetFrame(IUnknown* reader, int32_t stream, int64_t* position
                              int32_t rowLength, const char* file, int line, double aspect) {
     if (reader == nullptr || position == nullptr || frame == nullptr) return E_POINTER;
     const int64_t asked = *position;
+    const bool lend = (flags & kGetFrameLend) != 0;
+    flags &= ~kGetFrameLend;
     bool own = false;
     HRESULT hr = GetFrameSteps(reader, stream, position, second, frame, value, flags, subtype, rowLength, &own);
     if (FAILED(hr)) {
@@ -131,6 +133,7 @@ HRESULT VideoReader_GetFrame(IUnknown* reader, int32_t stream, int64_t* position
         SetAllocatorFrameAspect(*frame, aspect);
         return hr;
     }
+    if (lend) return hr;
     IQZVideoFrame* copy = CopyFrameToAllocator(*frame, aspect, "ImportInterfaces");
     (*frame)->Release();
     *frame = copy;

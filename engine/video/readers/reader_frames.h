@@ -17,6 +17,11 @@ struct ProjektInfo;
 // 32-bit frames as they are. The other bits go to the reader.
 inline constexpr uint32_t kGetFrameHardware = 16;
 inline constexpr uint32_t kGetFrameKeep32 = 32;
+// VideoReader_GetFrame lends the reader's own frame instead of a copy (a
+// 32-bit split still makes one): never written (it carries FRAME_FLAG_CACHED
+// and FRAME_FLAG_READER), and released by the caller before it reads any
+// other frame, since it holds its reader's wrapper until then.
+inline constexpr uint32_t kGetFrameLend = 64;
 
 // Step by step, without the copy: the frame may still be the reader's.
 HRESULT VideoReader_GetFrame_internal(IUnknown* reader, int32_t stream, int64_t* position, int64_t* second,

@@ -259,7 +259,9 @@ void NotifyRenderPass(bool begin) {
     std::lock_guard<std::recursive_mutex> lock(GetReaderLock());
     Pool& pool = ThePool();
     if (begin && !pool.passRunning) {
-        pool.demand.clear();
+        // Counted from zero again; the modules' entries stay, so a steady
+        // render inserts nothing (an entry of zero asks for what no entry asks).
+        for (auto& [module, asked] : pool.demand) asked = 0;
         pool.passThread = std::this_thread::get_id();
     }
     if (!begin && pool.passRunning) {

@@ -369,8 +369,10 @@ IQZVideoFrame* WithSourceCorrections(IQZVideoFrame* source, PlayListEntry* o, in
     return own;
 }
 
+// `readFlags` kGetFrameLend: a video's frame may be its reader's own, lent
+// until the caller releases it (before it reads another layer's frame).
 IQZVideoFrame* EntryFrame(const Entry& entry, int32_t position, VideoFrameFormat* format,
-                          IQZVideoAllocator* allocator) {
+                          IQZVideoAllocator* allocator, uint32_t readFlags = 0) {
     PlayListEntry* o = entry.object;
     int64_t ms = 0;  // a still picture or a title shows the same picture at every position
     if (ObjectMatches(o, kMaterialVideoFile)) {
@@ -379,7 +381,7 @@ IQZVideoFrame* EntryFrame(const Entry& entry, int32_t position, VideoFrameFormat
     } else if (!ObjectMatches(o, kMaterialPicture | kMaterialTitle)) {
         return nullptr;
     }
-    return WithSourceCorrections(GetVideoFrameFromPhysicalPI(o->ple_Projekt, ms, position, format, 0, o), o,
+    return WithSourceCorrections(GetVideoFrameFromPhysicalPI(o->ple_Projekt, ms, position, format, readFlags, o), o,
                                  position, allocator);
 }
 
@@ -895,8 +897,12 @@ IQZVideoFrame* RenderEntries(std::vector<Entry>& list, int32_t position, const V
         PlacingEntry moved;
         bool movesOnly = false;  // mixed straight from its frame at its rectangle
         if (source == nullptr) {
+            // A layer placed at a rectangle of its own is drawn from its
+            // reader's frame, lent (no copy) and released before the next layer
+            // is read; a layer covering the frame takes a copy, which can
+            // become the result or take its level in place.
             VideoFrameFormat read = format;
-            source = EntryFrame(layers[i], position, &read, allocator);
+            source = EntryFrame(layers[i], position, &read, allocator, layers[i].coversFrame ? 0 : kGetFrameLend);
             RunEntryHook(layers[i].object);
             source = WithObjectEffects(source, layers[i], position, format, allocator);
             movesOnly = source != nullptr && IsWholePixelMove(source, layers[i], position, format, &moved);

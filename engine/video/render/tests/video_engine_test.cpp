@@ -954,7 +954,27 @@ TEST_F(VideoEngine, TwentyLayersAtPartialOpacityAllMix) {
     p = frame->GetBits();
     EXPECT_EQ((Pixel{p[0], p[1], p[2]}), all);
     frame->Release();
-    // What it allocates is the frame object each read wraps (one a layer) and
-    // the pool's note of the frame it hands out: the layer lists add nothing.
-    EXPECT_LE(allocation_test::CountedAllocations(), kClips + 2);
+    // What it allocates is the frame object each bare read wraps (one a
+    // layer): the pool's wrappers and the layer lists add nothing.
+    EXPECT_LE(allocation_test::CountedAllocations(), kClips);
+}
+
+// The three-track shape: a full frame below, two half-size pictures at 70 %
+// in two corners. Once warm a render allocates only the frame object each
+// bare read wraps: the placed frames, the pool's wrappers and lists, the
+// readers' demand of the pass are all reused.
+TEST_F(VideoEngine, PlacedLayersAllocateNothingOnceWarm) {
+    ASSERT_NE(Clip(0, 0, 4), nullptr);
+    for (int i = 1; i <= 2; ++i) {
+        PlayListEntry* corner = Clip(i, 0, 4);
+        ASSERT_NE(corner, nullptr);
+        SetResizePosRect(corner, Track(i), 0, FrameSize{64, 36}, 16.0 / 9.0, i == 1 ? 2 : 30, i == 1 ? 2 : 16, 32, 18);
+        corner->ple_Volume = 45875;
+    }
+    for (int i = 0; i < 3; ++i) At(i * 0.04);  // warm
+    allocation_test::ResetCountedAllocations();
+    allocation_test::CountAllocations(true);
+    for (int i = 3; i < 13; ++i) At(i * 0.04);
+    allocation_test::CountAllocations(false);
+    EXPECT_LE(allocation_test::CountedAllocations(), 3 * 10);
 }
