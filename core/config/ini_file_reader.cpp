@@ -33,7 +33,7 @@ int CompareNoCase(std::string_view a, std::string_view b)
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-std::string_view TrimBlanks(std::string_view s)
+std::string_view TrimReaderBlanks(std::string_view s)
 {
     while (!s.empty() && IsBlank(s.front())) {
         s.remove_prefix(1);
@@ -150,14 +150,14 @@ bool SplitKeyLine(std::string_view line, std::string& key, std::string& value)
         if (line.size() >= CQZIniFileReader::kMaxLine) {
             return false;
         }
-        key = value = std::string(TrimBlanks(body));
+        key = value = std::string(TrimReaderBlanks(body));
         return true;
     }
     if (eq + 1 >= CQZIniFileReader::kMaxLine) {
         return false;
     }
-    key = std::string(TrimBlanks(body.substr(0, eq)));
-    value = std::string(TrimBlanks(body.substr(eq + 1)));
+    key = std::string(TrimReaderBlanks(body.substr(0, eq)));
+    value = std::string(TrimReaderBlanks(body.substr(eq + 1)));
     return true;
 }
 
@@ -473,7 +473,7 @@ BOOL CQZIniFileReader::SetStringHere(const char* section, const char* key, const
         // A key that would read back as something else (another key, a
         // header), or a value that would start a line of its own, would let
         // the saved file say what nobody set.
-        const std::string_view k = TrimBlanks(key);
+        const std::string_view k = TrimReaderBlanks(key);
         if (HasLineBreak(key) || std::strchr(key, '=') != nullptr || (!k.empty() && k.front() == '[')) {
             return FALSE;
         }
