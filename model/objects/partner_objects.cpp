@@ -14,6 +14,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
+#include "model/arrangement/track_object_index.h"
 #include "model/objects/object_queries.h"
 #include "model/objects/object_queries_services.h"
 
@@ -49,7 +50,11 @@ PlayListEntry* FindPartner(PlayListEntry* object, SampleInfo* candidates, uint32
     if (candidates == nullptr) return nullptr;
     PlayListEntry* best = nullptr;
     int64_t bestOverlap = 0;
-    for (PlayListEntry* c = FirstPartnerOn(candidates); c != nullptr; c = ListNextAs(c)) {
+    // A candidate ending before the object's start (less the tolerance) and
+    // before the position neither overlaps nor matches.
+    int64_t reach = int64_t{object->ple_StartZeit} - kPartnerPositionTolerance;
+    if ((rules & kPartnerAtPosition) != 0 && position >= 0) reach = std::min<int64_t>(reach, position);
+    for (PlayListEntry* c = FirstTrackObjectReaching(candidates, reach); c != nullptr; c = ListNextAs(c)) {
         if (c->ple_StartZeit > object->ple_EndZeit) break;
         if (!ObjectMatches(c, candidateMask)) continue;
         const bool inGroup = SameGroup(object, c);

@@ -8,10 +8,10 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/audio/audio_effect_defs.h"
-#include "engine/audio/audio_effect_interface.h"
-#include "engine/audio/audio_engine_services.h"
-#include "engine/audio/audio_trace.h"
+#include "engine/audio/effect/audio_effect_defs.h"
+#include "engine/audio/effect/audio_effect_interface.h"
+#include "engine/audio/effect/audio_engine_services.h"
+#include "engine/audio/trace/audio_trace.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/chains/chain_walk.h"
 #include "model/arrangement/play_list_entry.h"

@@ -7,7 +7,7 @@
 #include "core/files/path_helpers.h"
 #include "core/log/logger.h"
 #include "engine/video/import/wave_project_decoding.h"
-#include "engine/video/readers/media_audio_reader.h"
+#include "engine/video/readers/audio/media_audio_reader.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"

@@ -12,7 +12,8 @@
 #include "engine/video/geometry/object_geometry.h"
 #include "engine/video/geometry/object_quads.h"
 #include "engine/video/mixing/band_workers.h"
-#include "engine/video/video_engine.h"
+#include "engine/video/frames/engine_traces.h"
+#include "engine/video/frames/video_allocator.h"
 #include "platform/pixels/resize.h"
 #include "platform/pixels/warp.h"
 

@@ -5,7 +5,8 @@
 #include <new>
 
 #include "core/system/program_lock.h"
-#include "engine/video/video_engine.h"
+#include "engine/video/frames/engine_traces.h"
+#include "engine/video/frames/video_allocator.h"
 #include "engine/video/vfx/frame_effects.h"
 #include "engine/video/vfx/mirror_operations.h"
 #include "engine/video/vfx/palette_effect.h"

@@ -109,15 +109,6 @@ int32_t GetBlendAmount(SampleInfo* track, const PlayListEntry* object, int32_t p
     return RoundToInt(amount, kRoundNearest);
 }
 
-int32_t GetObjectMixLevel(const PlayListEntry* object, const SampleInfo* track, int32_t position, uint32_t runFlags,
-                          uint32_t activityMode) {
-    int32_t curve = 0;
-    const bool trackLevel = MasterFXIsActive(track, RFX_VIDEO_LEVEL);
-    // The curve store only reads the track (under its list lock).
-    if (trackLevel) curve = GetTrackCurveValue(const_cast<SampleInfo*>(track), position, RFX_VIDEO_LEVEL);
-    return GetObjectMixVolume(object, track, position, runFlags, activityMode, trackLevel ? &curve : nullptr, nullptr);
-}
-
 bool NeedsRenderEffects(const PlayListEntry* object, int32_t position, uint32_t runFlags, bool alphaPending) {
     return NeedsRenderEffects(object, nullptr, position, runFlags, alphaPending);
 }
