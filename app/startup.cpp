@@ -29,7 +29,7 @@
 #include "engine/audio/play/play_display.h"
 #include "engine/audio/play/conversion_mixdown.h"
 #include "engine/audio/play/mixdown.h"
-#include "engine/audio/host/project_access.h"
+#include "engine/audio/host/dsp_playback_services.h"
 #include "engine/audio/play/play_unit.h"
 #include "engine/video/jpx/jpx_session.h"
 #include "engine/video/titles/dialogs/title_editor_runner.h"
@@ -218,6 +218,17 @@ public:
     bool IsPlaying() override { return ::IsPlaying(nullptr, 0); }
     void StopPlayback() override { ::StopPlayback(0); }
 };
+
+// DSP plug-ins and audio objects start a project's playback through the play units.
+class PlayUnitDspPlayback final : public IDspPlaybackServices {
+public:
+    bool StartProjectPlayback(ProjektInfo* pi) override { return StartPlayback(pi, 0, 0) != 0; }
+};
+
+PlayUnitDspPlayback& DspPlayback() {
+    static PlayUnitDspPlayback services;
+    return services;
+}
 
 PlayUnitVfxHost& VfxHost() {
     static PlayUnitVfxHost services;
@@ -446,8 +457,7 @@ bool StartProgram(std::ostream& err) {
     // One index per library, lowest first.
     wiring.Install(ProgramModelServices(), &InstallModelServices);
     AudioServices audio;
-    // DSP plug-ins start a project's playback through the play units.
-    audio.dspPlaybackStarter = [](ProjektInfo* pi) { return StartPlayback(pi, 0, 0) != 0; };
+    audio.dspPlaybackServices = &DspPlayback();
     wiring.Install(audio, &InstallAudioServices);
     PlayServices play;
     // Until the main frame exists: its 20 ms timer on this thread keeps the

@@ -3,8 +3,7 @@
 // of the windows and the playback around it. The program's start-up installs
 // them all through InstallAudioServices.
 
-#include "engine/audio/host/project_access.h"  // DspPlaybackStarter
-
+class IDspPlaybackServices;
 class IDspWindowSystem;
 class IGroupedPresetUi;
 class IMixerDisplay;
@@ -14,7 +13,7 @@ class IPopupMenuTracker;
 // One member per seam of the library; null leaves the head-less default.
 struct AudioServices {
     IGroupedPresetUi* groupedPresetUi = nullptr;  // engine/audio/grouping/grouped_preset_file.h
-    DspPlaybackStarter dspPlaybackStarter = nullptr;  // engine/audio/host/project_access.h
+    IDspPlaybackServices* dspPlaybackServices = nullptr;  // engine/audio/host/dsp_playback_services.h
     IMixerDisplay* mixerDisplay = nullptr;  // engine/audio/services/mixer_services.h
     IOfflineProcessingServices* offlineProcessing = nullptr;  // engine/audio/services/offline_dsp_services.h
     IDspWindowSystem* dspWindowSystem = nullptr;  // engine/audio/windows/dsp_fx_window.h

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_services.h"
-#include "engine/audio/host/project_access.h"
+#include "engine/audio/host/dsp_playback_services.h"
 #include "engine/audio/services/mixer_services.h"
 #include "engine/audio/services/offline_dsp_services.h"
 
@@ -15,27 +15,31 @@ public:
 
 class NamedOfflineProcessing final : public IOfflineProcessingServices {};
 
-bool StartNothing(ProjektInfo* /*project*/) { return true; }
+class AlwaysPlaying final : public IDspPlaybackServices {
+public:
+    bool StartProjectPlayback(ProjektInfo* /*project*/) override { return true; }
+};
 
 TEST(AudioServicesIndex, InstallsTheRecordAndAnEmptyOneRestoresTheDefaults) {
     CountingMixerDisplay display;
     NamedOfflineProcessing offline;
+    AlwaysPlaying playback;
     IOfflineProcessingServices* const headless = &OfflineProcessing();
     AudioServices services;
     services.mixerDisplay = &display;
     services.offlineProcessing = &offline;
-    services.dspPlaybackStarter = &StartNothing;
+    services.dspPlaybackServices = &playback;
     InstallAudioServices(services);
     RefreshMixerTrackEffectDisplay(nullptr, nullptr);
     EXPECT_EQ(display.refreshes, 1);
     EXPECT_EQ(&OfflineProcessing(), &offline);
-    EXPECT_EQ(GetDspPlaybackStarter(), &StartNothing);
+    EXPECT_TRUE(DspPlaybackServices().StartProjectPlayback(nullptr));
 
     InstallAudioServices({});
     RefreshMixerTrackEffectDisplay(nullptr, nullptr);
     EXPECT_EQ(display.refreshes, 1);
     EXPECT_EQ(&OfflineProcessing(), headless);
-    EXPECT_EQ(GetDspPlaybackStarter(), nullptr);
+    EXPECT_FALSE(DspPlaybackServices().StartProjectPlayback(nullptr)) << "head-less: nothing plays";
 }
 
 }  // namespace
