@@ -211,7 +211,7 @@ void EffectViewDlg::ForgetRows() {
     sizePosRow_ = nullptr;
 }
 
-bool EffectViewDlg::AddItemRow(const SmartPointer<IEffectItem>& item, bool withControls) {
+bool EffectViewDlg::AddItemRow(const std::shared_ptr<IEffectItem>& item, bool withControls) {
     if (!item || !list_ || !timeline_) return false;
     if (list_->FindByText(item->GetName()) != nullptr) return true;
     EffectListViewItem* parent = nullptr;
