@@ -118,6 +118,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/loading/kind_loaders.h"
+#include "model/loading/loader_import_services.h"
 #include "model/projects/takes/object_file_services.h"
 #include "model/loading/program_loader_services.h"
 #include "model/loading/project_loader_services.h"
@@ -182,6 +183,27 @@ public:
 
 ProgramSaverServices& SaverConverter() {
     static ProgramSaverServices services;
+    return services;
+}
+
+// What the project loader hands on: album and play-list files open as new
+// arrangements, edit decision lists through the EDL import, and media imported
+// from discs and sticks are copied onto the hard disk first.
+class ProgramLoaderImports final : public ILoaderImportServices {
+public:
+    ProjektInfo* ImportForeignProjectList(const std::string& path, std::string* error) override {
+        return ImportAlbumFile(path, error);
+    }
+    ProjektInfo* ImportEdlList(const std::string& path, std::string* error) override {
+        return ImportEdlDocumentFile(path, error);
+    }
+    HRESULT CopyMediaIntoProject(int mode, ProjektInfo* parent, MediaCopyInRequest& request) override {
+        return RunMediaCopyInForLoader(mode, parent, request);
+    }
+};
+
+ProgramLoaderImports& LoaderImports() {
+    static ProgramLoaderImports services;
     return services;
 }
 
@@ -347,7 +369,7 @@ ModelServices ProgramModelServices() {
     // Project files found by a lookup are loaded through the project loader.
     model.projectLookupServices = &LoaderProjectLookup();
     // Analysed media keep what was learnt in their video description files.
-    model.videoDescriptionWriter = &SaveMediaVideoDescription;
+    model.videoDescriptionServices = &MediaVideoDescriptions();
     // Wave projects are saved as WAVE files.
     model.projektSaveServices = &WaveProjectSaveServices();
     // Overviews of imported, processed and grown samples are rebuilt; the
@@ -375,15 +397,12 @@ ModelServices ProgramModelServices() {
     // Media not where a project expects them are searched for, then asked about;
     // compressed originals are decoded for the search.
     model.projectLoaderServices = &ProgramLoaderServices();
+    model.loaderImportServices = &LoaderImports();
     model.projectFinderServices = &MediaFinder();
     model.projectFileLoadServices = &ProgramFileLoadServices();
     model.kindLoaderOwners = &KindOwners();
-    // Album files open as new arrangements, with cross-fades between their pictures.
-    model.foreignListImporter = &ImportAlbumFile;
-    model.edlFileImporter = &ImportEdlDocumentFile;
+    // Albums get cross-fades between their pictures.
     model.albumImportServices = &AlbumTransitions();
-    // Media imported from discs and sticks are copied onto the hard disk first.
-    model.mediaCopyInStep = &RunMediaCopyInForLoader;
     // Media converted to WAV are mixed down by the audio engine, and so are exports.
     model.conversionServices = &MixdownConversionServices();
     model.arrangementMixdown = EngineArrangementMixdown();

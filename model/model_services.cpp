@@ -5,10 +5,13 @@
 #include "model/insert/album/album_import.h"
 #include "model/insert/open_file_services.h"
 #include "model/loading/kind_loaders.h"
+#include "model/loading/loader_import_services.h"
+#include "model/loading/project_loader_services.h"
 #include "model/loading/project_finder.h"
 #include "model/media/media_loader.h"
 #include "model/media/media_tag_services.h"
 #include "model/media/project_file_load.h"
+#include "model/media/video_description_services.h"
 #include "model/projects/effect_chain_bytes.h"
 #include "model/projects/saving/saver_services.h"
 #include "model/projects/video_plugin_chain_bytes.h"
@@ -95,13 +98,11 @@ void InstallModelServices(const ModelServices& services) {
     SetRoot3dManagerFactory(services.root3dManagerFactory);
     SetMediaTagServices(services.mediaTagServices);
     SetProjectFileLoadServices(services.projectFileLoadServices);
-    SetVideoDescriptionWriter(services.videoDescriptionWriter);
+    SetVideoDescriptionServices(services.videoDescriptionServices);
     SetEffectChainBytes(services.effectChainBytes);
     SetVideoPluginChainBytes(services.videoPluginChainBytes);
     SetProjectLoaderServices(services.projectLoaderServices);
-    SetForeignListImporter(services.foreignListImporter);
-    SetEdlFileImporter(services.edlFileImporter);
-    SetMediaCopyInStep(services.mediaCopyInStep);
+    SetLoaderImportServices(services.loaderImportServices);
     SetProjectFinderServices(services.projectFinderServices);
     SetKindLoaderOwners(services.kindLoaderOwners);
     SetEffectObjectSetUp(services.effectObjectSetUp);

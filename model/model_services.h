@@ -3,8 +3,6 @@
 // engines, the windows and the program around it. The program's start-up installs
 // them all through InstallModelServices.
 
-#include "model/loading/project_loader_services.h"  // the importer and copy-in step types
-
 class IAlbumImportServices;
 class IArrangementMixdown;
 class IArrangerServices;
@@ -17,6 +15,7 @@ class IFileKindServices;
 class IFileTraitsServices;
 class IInsertCommandServices;
 class IKindLoaderOwners;
+class ILoaderImportServices;
 class IInsertPositionServices;
 class ILoadFileServices;
 class IMasterEffectServices;
@@ -50,6 +49,7 @@ class IThumbnailServices;
 class IUiUtilityServices;
 class IUndoServices;
 class IUprightFormatServices;
+class IVideoDescriptionServices;
 class IVideoPluginChainBytes;
 class IVideoSoundtrackServices;
 class IWaveImportServices;
@@ -100,13 +100,11 @@ struct ModelServices {
     QZ3dManagerCommunicator* (*root3dManagerFactory)() = nullptr;  // model/records/root_objects.h
     IMediaTagServices* mediaTagServices = nullptr;  // model/media/media_tag_services.h
     IProjectFileLoadServices* projectFileLoadServices = nullptr;  // model/media/project_file_load.h
-    bool (*videoDescriptionWriter)(ProjektInfo*) = nullptr;  // model/media/media_loader.h
+    IVideoDescriptionServices* videoDescriptionServices = nullptr;  // model/media/video_description_services.h
     IEffectChainBytes* effectChainBytes = nullptr;  // model/projects/effect_chain_bytes.h
     IVideoPluginChainBytes* videoPluginChainBytes = nullptr;  // model/projects/video_plugin_chain_bytes.h
     IProjectLoaderServices* projectLoaderServices = nullptr;  // model/loading/project_loader_services.h
-    ForeignListImporter foreignListImporter = nullptr;  // model/loading/project_loader_services.h
-    ForeignListImporter edlFileImporter = nullptr;  // model/loading/project_loader_services.h
-    MediaCopyInStep mediaCopyInStep = nullptr;  // model/loading/project_loader_services.h
+    ILoaderImportServices* loaderImportServices = nullptr;  // model/loading/loader_import_services.h
     IProjectFinderServices* projectFinderServices = nullptr;  // model/loading/project_finder.h
     IKindLoaderOwners* kindLoaderOwners = nullptr;  // model/loading/kind_loaders.h
     void (*effectObjectSetUp)(PlayListEntry*) = nullptr;  // model/import/load_file_as_object_services.h
