@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <climits>
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/fs/atomic_file.h"
 #include "platform/text/cp1252.h"
@@ -33,7 +35,7 @@ int CompareNoCase(std::string_view a, std::string_view b)
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-std::string_view TrimBlanks(std::string_view s)
+std::string_view TrimLineBlanks(std::string_view s)
 {
     while (!s.empty() && IsBlank(s.front())) {
         s.remove_prefix(1);
@@ -87,7 +89,7 @@ std::string_view Unquoted(std::string_view value)
 // Splits text into lines the way a line-by-line read of kMaxLine characters
 // delivers them: each with its LF, a longer line in pieces, and one more empty
 // line when the last read did not reach the end of the file.
-void SplitFileLines(std::string_view text, std::vector<std::string>& out)
+void SplitFileLines(std::string_view text, std::vector<std::string_view>& out)
 {
     size_t pos = 0;
     bool atEnd = text.empty();
@@ -100,12 +102,12 @@ void SplitFileLines(std::string_view text, std::vector<std::string>& out)
             piece = CQZIniFileReader::kMaxLine;
             hitEnd = false;
         }
-        out.emplace_back(text.substr(pos, piece));
+        out.push_back(text.substr(pos, piece));
         pos += piece;
         if (hitEnd) {
             atEnd = true;  // the read ran into the end of the file
         } else if (pos == text.size()) {
-            out.emplace_back();  // the next read finds nothing
+            out.push_back(std::string_view());  // the next read finds nothing
             atEnd = true;
         }
     }
@@ -114,6 +116,11 @@ void SplitFileLines(std::string_view text, std::vector<std::string>& out)
 // The file name of an include line, or false for an ordinary line.
 bool IncludeName(std::string_view line, std::string& name)
 {
+    // Blanks do not count: a directive's first other character is "$".
+    const size_t first = line.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos || line[first] != '$') {
+        return false;
+    }
     std::string packed;
     for (char c : line) {
         if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
@@ -150,14 +157,14 @@ bool SplitKeyLine(std::string_view line, std::string& key, std::string& value)
         if (line.size() >= CQZIniFileReader::kMaxLine) {
             return false;
         }
-        key = value = std::string(TrimBlanks(body));
+        key = value = std::string(TrimLineBlanks(body));
         return true;
     }
     if (eq + 1 >= CQZIniFileReader::kMaxLine) {
         return false;
     }
-    key = std::string(TrimBlanks(body.substr(0, eq)));
-    value = std::string(TrimBlanks(body.substr(eq + 1)));
+    key = std::string(TrimLineBlanks(body.substr(0, eq)));
+    value = std::string(TrimLineBlanks(body.substr(eq + 1)));
     return true;
 }
 
@@ -190,40 +197,41 @@ void CQZIniFileReader::Reset()
     ResetCurrentSection();
 }
 
-void CQZIniFileReader::ReadFileLines(const std::string& path, int level, std::vector<std::string>& lines) const
+void CQZIniFileReader::ReadFileLines(const std::string& path, int level, LineSource& source) const
 {
     std::string bytes;
     if (plat::ReadFileWhole(path, kMaxFileBytes, bytes)) {
-        AddFileLines(bytes, level, lines);
+        AddFileLines(bytes, level, source);
     }
 }
 
-void CQZIniFileReader::AddFileLines(const std::string& bytes, int level, std::vector<std::string>& lines) const
+void CQZIniFileReader::AddFileLines(const std::string& bytes, int level, LineSource& source) const
 {
     // Linux reads no text mode: a CR before a LF goes here.
     std::string text;
     text.reserve(bytes.size());
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-            continue;
-        }
-        text.push_back(bytes[i]);
+    for (size_t at = 0; at < bytes.size();) {
+        const size_t cr = bytes.find("\r\n", at);
+        const size_t stop = cr == std::string::npos ? bytes.size() : cr;
+        text.append(bytes, at, stop - at);
+        at = cr == std::string::npos ? bytes.size() : cr + 1;
     }
-    text = plat::TextFromLegacyBytes(text);
-    std::vector<std::string> own;
-    SplitFileLines(text, own);
+    // The lines point into the text, which lives as long as the load.
+    const std::string& kept = source.texts.emplace_back(plat::TextFromLegacyBytes(text));
+    std::vector<std::string_view> own;
+    SplitFileLines(kept, own);
     // A file at the deepest level drops its include lines unread.
-    bool dropIncludes = level >= kMaxIncludeLevel;
-    for (std::string& line : own) {
+    const bool dropIncludes = level >= kMaxIncludeLevel;
+    for (std::string_view line : own) {
         std::string name;
         if (!IncludeName(line, name)) {
-            lines.push_back(std::move(line));
+            source.lines.push_back(line);
             continue;
         }
         if (dropIncludes || name.empty()) {
             continue;
         }
-        ReadFileLines(FolderOf(path_) + name, level + 1, lines);
+        ReadFileLines(FolderOf(path_) + name, level + 1, source);
     }
 }
 
@@ -240,9 +248,9 @@ bool CQZIniFileReader::Load(const char* path)
         loaded_ = true;
         return true;
     }
-    std::vector<std::string> lines;
-    AddFileLines(bytes, 0, lines);
-    ParseLines(lines);
+    LineSource source;
+    AddFileLines(bytes, 0, source);
+    ParseLines(source.lines);
     return true;
 }
 
@@ -254,29 +262,26 @@ bool CQZIniFileReader::LoadFromMemory(const char* text, size_t length)
     }
     path_.clear();
     const std::string_view all(text, strnlen(text, length));
-    std::vector<std::string> lines;
-    std::string line;
-    auto push = [&](std::string piece) {
+    std::vector<std::string_view> lines;
+    auto push = [&](std::string_view piece) {
         // Lines longer than a read are split as a file's would be.
         while (piece.size() > kMaxLine) {
             lines.push_back(piece.substr(0, kMaxLine));
-            piece.erase(0, kMaxLine);
+            piece.remove_prefix(kMaxLine);
         }
-        lines.push_back(std::move(piece));
+        lines.push_back(piece);
     };
-    for (char c : all) {
-        if (c == '\n') {
-            line.push_back('\n');
-            push(std::move(line));
-            line.clear();
-        } else if (c == '\r') {
-            push(std::move(line));
-            line.clear();
-        } else {
-            line.push_back(c);
+    size_t start = 0;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i] == '\n') {
+            push(all.substr(start, i + 1 - start));
+            start = i + 1;
+        } else if (all[i] == '\r') {
+            push(all.substr(start, i - start));
+            start = i + 1;
         }
     }
-    push(std::move(line));
+    push(all.substr(start));
     ParseLines(lines);
     return true;
 }
@@ -291,11 +296,13 @@ int CQZIniFileReader::FindSectionExact(std::string_view headerName) const
     return -1;
 }
 
-void CQZIniFileReader::ParseLines(const std::vector<std::string>& lines)
+void CQZIniFileReader::ParseLines(const std::vector<std::string_view>& lines)
 {
+    // Headers continue the section of exactly their name.
+    std::unordered_map<std::string, int> byName;
     int current = -1;
     int32_t number = 0;
-    for (const std::string& line : lines) {
+    for (std::string_view line : lines) {
         ++number;
         size_t first = 0;
         while (first < line.size() && IsBlank(line[first])) {
@@ -308,10 +315,12 @@ void CQZIniFileReader::ParseLines(const std::vector<std::string>& lines)
             (line[first] == '#' || line[first] == ';' || line.compare(first, 2, "//") == 0)) {
             continue;
         }
-        if (first < line.size() && line[first] == '[' && line.find(']', first + 1) != std::string::npos) {
+        if (first < line.size() && line[first] == '[' && line.find(']', first + 1) != std::string_view::npos) {
             std::string name = HeaderName(line);
-            current = FindSectionExact(name);
+            const auto known = byName.find(name);
+            current = known != byName.end() ? known->second : -1;
             if (current < 0) {
+                byName.emplace(name, static_cast<int>(sections_.size()));
                 Section section;
                 section.keys.reserve(20);
                 section.name = std::move(name);
@@ -473,7 +482,7 @@ BOOL CQZIniFileReader::SetStringHere(const char* section, const char* key, const
         // A key that would read back as something else (another key, a
         // header), or a value that would start a line of its own, would let
         // the saved file say what nobody set.
-        const std::string_view k = TrimBlanks(key);
+        const std::string_view k = TrimLineBlanks(key);
         if (HasLineBreak(key) || std::strchr(key, '=') != nullptr || (!k.empty() && k.front() == '[')) {
             return FALSE;
         }

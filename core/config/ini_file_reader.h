@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -100,9 +101,14 @@ private:
 
     void Reset();
     void ResetCurrentSection();
-    void ReadFileLines(const std::string& path, int level, std::vector<std::string>& lines) const;
-    void AddFileLines(const std::string& bytes, int level, std::vector<std::string>& lines) const;
-    void ParseLines(const std::vector<std::string>& lines);
+    // The lines of a load, pointing into the texts of its files.
+    struct LineSource {
+        std::deque<std::string> texts;
+        std::vector<std::string_view> lines;
+    };
+    void ReadFileLines(const std::string& path, int level, LineSource& source) const;
+    void AddFileLines(const std::string& bytes, int level, LineSource& source) const;
+    void ParseLines(const std::vector<std::string_view>& lines);
     int FindSection(std::string_view name) const;
     int FindSectionExact(std::string_view headerName) const;
     Section* LookUpSection(const char* name);

@@ -3,7 +3,7 @@
 void CQZ_BeautyDialogDesignerListenerAccu::NotifyDialogSectionRead(CQZ_Sender* sender, const char* dialogName,
                                                                    void* layoutReader)
 {
-    NotifyEach<CQZ_BeautyDialogDesignerListener>(
+    NotifyEach(
         kDesignerEventDialogSectionRead, [&](CQZ_BeautyDialogDesignerListener& listener) {
             listener.qzbddDialogSectionRead(sender, dialogName, layoutReader);
         });
@@ -13,7 +13,7 @@ void CQZ_BeautyDialogDesignerListenerAccu::NotifyTemplateFilesLoaded(CQZ_Sender*
                                                                      void* controlTemplateFile,
                                                                      void* dialogControlTemplateFile)
 {
-    NotifyEach<CQZ_BeautyDialogDesignerListener>(
+    NotifyEach(
         kDesignerEventTemplateFilesLoaded, [&](CQZ_BeautyDialogDesignerListener& listener) {
             listener.qzbddTemplateFilesLoaded(sender, layoutReader, controlTemplateFile, dialogControlTemplateFile);
         });

@@ -22,7 +22,7 @@ public:
 inline constexpr uint32_t kDesignerEventDialogSectionRead = 0x4000;
 inline constexpr uint32_t kDesignerEventTemplateFilesLoaded = 0x80;
 
-class CQZ_BeautyDialogDesignerListenerAccu : public CQZ_ListenerAccu {
+class CQZ_BeautyDialogDesignerListenerAccu : public CQZ_TypedListenerAccu<CQZ_BeautyDialogDesignerListener> {
 public:
     void NotifyDialogSectionRead(CQZ_Sender* sender, const char* dialogName, void* layoutReader);
     void NotifyTemplateFilesLoaded(CQZ_Sender* sender, void* layoutReader, void* controlTemplateFile,

@@ -58,6 +58,6 @@ void CQZ_ListenerAccu::RemoveListenerIfSet(CQZ_Listener* listener)
 
 void CQZPropertyChangedListenerAccu::NotifyPropertyChanged(CQZ_Sender* sender, int32_t event)
 {
-    NotifyEach<CQZPropertyChangedListener>(
+    NotifyEach(
         kPropertyChanged, [&](CQZPropertyChangedListener& listener) { listener.OnPropertyChanged(sender, event); });
 }

@@ -11,6 +11,7 @@
 // notification walks the list: removed listeners are not called any more by
 // that walk. A listener added during a walk is called by it.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -68,7 +69,7 @@ public:
                 return;
             }
         }
-        nodes_.push_back(Node{listener, ++serial_, MaskOf(listener)});
+        nodes_.push_back(Node{listener, ++serial_, MaskOf(listener), Typed(listener)});
     }
 
     // Removes every registration of the listener.
@@ -95,7 +96,7 @@ public:
         PLAT_LOCK_GUARD(holdOther, other.lock_);
         nodes_.clear();
         for (const Node& node : other.nodes_) {
-            nodes_.push_back(Node{node.listener, ++serial_, MaskOf(node.listener)});
+            nodes_.push_back(Node{node.listener, ++serial_, MaskOf(node.listener), Typed(node.listener)});
         }
         ++removals_;
         return *this;
@@ -112,12 +113,16 @@ protected:
         T* listener = nullptr;
         uint64_t serial = 0;  // grows with every registration: the list is in serial order
         uint32_t mask = 0;    // the listener's event mask when the list has masks
+        void* typed = nullptr;  // the listener as the list's interface, null when it is not one
     };
 
     // The mask a newly registered listener gets (lists with masks say).
     virtual uint32_t MaskOf(T* /*listener*/) const { return 0; }
+    // The listener as the interface the list notifies (typed lists say),
+    // found once when it is registered.
+    virtual void* Typed(T* listener) const { return listener; }
 
-    // Calls visit(listener, mask) for every listener in order, also for those
+    // Calls visit(node) for every listener in order, also for those
     // added meanwhile, skipping those removed meanwhile; visit returns false
     // to end the walk. Holds the lock only between calls, unless the caller
     // holds it itself.
@@ -135,7 +140,7 @@ protected:
             uint64_t removalsAtSnapshot = 0;
             {
                 PLAT_LOCK_GUARD(hold, lock_);
-                removalsAtSnapshot = removals_;
+                removalsAtSnapshot = removals_.load(std::memory_order_relaxed);
                 size_t first = 0;
                 while (first < nodes_.size() && nodes_[first].serial <= seen) {
                     ++first;
@@ -157,9 +162,12 @@ protected:
                 if (Removed(node, removalsAtSnapshot)) {
                     continue;
                 }
-                if (!visit(node.listener, node.mask)) {
+                if (!visit(node)) {
                     return;
                 }
+            }
+            if (serial_.load(std::memory_order_acquire) == seen) {
+                return;  // nobody was added meanwhile
             }
         }
     }
@@ -171,10 +179,10 @@ private:
     // Whether a node of a snapshot is no longer registered.
     bool Removed(const Node& node, uint64_t removalsAtSnapshot) const
     {
-        PLAT_LOCK_GUARD(hold, lock_);
-        if (removals_ == removalsAtSnapshot) {
-            return false;
+        if (removals_.load(std::memory_order_acquire) == removalsAtSnapshot) {
+            return false;  // nothing was removed since the snapshot
         }
+        PLAT_LOCK_GUARD(hold, lock_);
         for (const Node& current : nodes_) {
             if (current.serial == node.serial) {
                 return false;
@@ -183,13 +191,12 @@ private:
         return true;
     }
 
-    uint64_t serial_ = 0;
-    uint64_t removals_ = 0;
+    std::atomic<uint64_t> serial_{0};
+    std::atomic<uint64_t> removals_{0};
 };
 
 // A list of listeners of any interface of the library, with an event mask per
-// listener. Concrete lists derive from it and add one notify operation per
-// event, built on the Notify… helpers.
+// listener.
 class CQZ_ListenerAccu : public CListenerAccu<CQZ_Listener> {
 public:
     // Records the mask, then registers the listener: the usual subscription.
@@ -203,87 +210,101 @@ public:
 
 protected:
     uint32_t MaskOf(CQZ_Listener* listener) const override { return GetListenerEventMask(listener); }
+    void* Typed(CQZ_Listener* /*listener*/) const override { return nullptr; }
 
-    // Calls call(L&) on every listener of interface L whose mask admits the
-    // event bit; false when the list is empty or the event is being notified
-    // already (then nothing is called).
-    template <typename L, typename Call>
+    // One bit per event of the list while it is being notified.
+    uint32_t notifying_ = 0;
+
+private:
+    std::vector<std::pair<CQZ_Listener*, uint32_t>> eventMasks_;
+};
+
+// A masked list whose notifications go to listeners of interface X; a
+// registered listener of another interface is skipped. Concrete lists derive
+// from it and add one notify operation per event, built on the Notify…
+// helpers, each for one event bit.
+template <typename X>
+class CQZ_TypedListenerAccu : public CQZ_ListenerAccu {
+protected:
+    void* Typed(CQZ_Listener* listener) const override { return dynamic_cast<X*>(listener); }
+
+    // Calls call(X&) on every listener whose mask admits the event bit; false
+    // when the list is empty or the event is being notified already (then
+    // nothing is called).
+    template <typename Call>
     bool NotifyEach(uint32_t bit, Call&& call)
     {
-        return Notify<L>(bit, [&](L& listener) {
+        return Notify(bit, [&](X& listener) {
             call(listener);
             return true;
         });
     }
     // True unless a listener answers false; after the first false no further
     // listener is asked. True also when nobody is asked.
-    template <typename L, typename Call>
+    template <typename Call>
     bool NotifyAllAgree(uint32_t bit, Call&& call)
     {
         bool agreed = true;
-        Notify<L>(bit, [&](L& listener) {
+        Notify(bit, [&](X& listener) {
             agreed = call(listener);
             return agreed;
         });
         return agreed;
     }
     // True at the first listener that answers true; the walk stops there.
-    template <typename L, typename Call>
+    template <typename Call>
     bool NotifyFirstTrue(uint32_t bit, Call&& call)
     {
         bool answered = false;
-        Notify<L>(bit, [&](L& listener) {
+        Notify(bit, [&](X& listener) {
             answered = call(listener);
             return !answered;
         });
         return answered;
     }
     // Every listener is asked; true when at least one answered true.
-    template <typename L, typename Call>
+    template <typename Call>
     bool NotifyAnyTrue(uint32_t bit, Call&& call)
     {
         bool any = false;
-        Notify<L>(bit, [&](L& listener) {
+        Notify(bit, [&](X& listener) {
             any = call(listener) || any;
             return true;
         });
         return any;
     }
     // The first non-empty text a listener gives; the walk stops there.
-    template <typename L, typename Call>
+    template <typename Call>
     std::string NotifyFirstText(uint32_t bit, Call&& call)
     {
         std::string text;
-        Notify<L>(bit, [&](L& listener) {
+        Notify(bit, [&](X& listener) {
             text = call(listener);
             return text.empty();
         });
         return text;
     }
 
-    // One bit per event of the list while it is being notified.
-    uint32_t notifying_ = 0;
-
 private:
-    template <typename L, typename Step>
+    template <typename Step>
     bool Notify(uint32_t bit, Step&& step)
     {
         if (IsEmpty() || (notifying_ & bit) != 0) {
             return false;
         }
         notifying_ |= bit;
-        Walk([&](CQZ_Listener* listener, uint32_t mask) {
-            if (mask != 0 && (mask & bit) == 0) {
+        Walk([&](const Node& node) {
+            if (node.mask != 0 && (node.mask & bit) == 0) {
                 return true;
             }
-            L* typed = dynamic_cast<L*>(listener);
+            // Found when it was registered; asked again for one that was
+            // not one then (registered while it was still being made).
+            X* typed = node.typed != nullptr ? static_cast<X*>(node.typed) : dynamic_cast<X*>(node.listener);
             return typed == nullptr || step(*typed);
         });
         notifying_ &= ~bit;
         return true;
     }
-
-    std::vector<std::pair<CQZ_Listener*, uint32_t>> eventMasks_;
 };
 
 // Listeners of property changes: every control and dialog reports them.
@@ -294,7 +315,7 @@ public:
     virtual void OnPropertyChangedExtra(int32_t /*first*/, int32_t /*second*/) {}
 };
 
-class CQZPropertyChangedListenerAccu : public CQZ_ListenerAccu {
+class CQZPropertyChangedListenerAccu : public CQZ_TypedListenerAccu<CQZPropertyChangedListener> {
 public:
     static constexpr uint32_t kPropertyChanged = 0x1;
 

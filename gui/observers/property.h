@@ -60,8 +60,8 @@ public:
     void NotifyOwnerDestroyed()
     {
         PLAT_LOCK_GUARD(hold, lock_);
-        Walk([](IPropertyListener* listener, uint32_t) {
-            listener->OnPropertyDestroyed();
+        Walk([](const Node& node) {
+            node.listener->OnPropertyDestroyed();
             return true;
         });
     }

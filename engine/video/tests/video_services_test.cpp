@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/video/transitions/transition_services.h"
-#include "engine/video/video_services.h"
+#include "engine/video/index/video_services.h"
 
 namespace {
 

@@ -17,19 +17,19 @@ public:
     virtual std::string Text() { return {}; }
 };
 
-class SampleListenerAccu : public CQZ_ListenerAccu {
+class SampleListenerAccu : public CQZ_TypedListenerAccu<SampleListener> {
 public:
     static constexpr uint32_t kA = 0x1;
     static constexpr uint32_t kB = 0x4;
     static constexpr uint32_t kAgree = 0x8;
     static constexpr uint32_t kText = 0x10;
 
-    void NotifyA(CQZ_Sender* s) { NotifyEach<SampleListener>(kA, [&](SampleListener& l) { l.OnA(s); }); }
-    void NotifyB(CQZ_Sender* s) { NotifyEach<SampleListener>(kB, [&](SampleListener& l) { l.OnB(s); }); }
-    bool AllAgree() { return NotifyAllAgree<SampleListener>(kAgree, [](SampleListener& l) { return l.Agree(); }); }
-    bool FirstTrue() { return NotifyFirstTrue<SampleListener>(kAgree, [](SampleListener& l) { return l.Agree(); }); }
-    bool AnyTrue() { return NotifyAnyTrue<SampleListener>(kAgree, [](SampleListener& l) { return l.Agree(); }); }
-    std::string FirstText() { return NotifyFirstText<SampleListener>(kText, [](SampleListener& l) { return l.Text(); }); }
+    void NotifyA(CQZ_Sender* s) { NotifyEach(kA, [&](SampleListener& l) { l.OnA(s); }); }
+    void NotifyB(CQZ_Sender* s) { NotifyEach(kB, [&](SampleListener& l) { l.OnB(s); }); }
+    bool AllAgree() { return NotifyAllAgree(kAgree, [](SampleListener& l) { return l.Agree(); }); }
+    bool FirstTrue() { return NotifyFirstTrue(kAgree, [](SampleListener& l) { return l.Agree(); }); }
+    bool AnyTrue() { return NotifyAnyTrue(kAgree, [](SampleListener& l) { return l.Agree(); }); }
+    std::string FirstText() { return NotifyFirstText(kText, [](SampleListener& l) { return l.Text(); }); }
     uint32_t Notifying() const { return notifying_; }
 };
 

@@ -19,19 +19,19 @@ bool g_rebuilding = false;
 bool g_syncing = false;
 bool g_lastExpand = false;
 
-EffectPageMessagingCenter* PageCenter() {
+EffectPageMessagingCenter* ListPageCenter() {
     SampleBase* base = GetSampleBase();
     return base != nullptr ? base->sb_EffectPageCenter : nullptr;
 }
 
-IEffectOverviewPage* OverviewPage() {
-    EffectPageMessagingCenter* center = PageCenter();
+IEffectOverviewPage* ListOverviewPage() {
+    EffectPageMessagingCenter* center = ListPageCenter();
     return center != nullptr ? center->GetOverviewPage() : nullptr;
 }
 
 template <class F>
 void ForEachPage(F&& f) {
-    EffectPageMessagingCenter* center = PageCenter();
+    EffectPageMessagingCenter* center = ListPageCenter();
     if (center == nullptr) return;
     for (IEffectPage* page = center->GetFirstRegistered(); page != nullptr; page = center->GetNextRegistered(page)) {
         f(*page);
@@ -116,7 +116,7 @@ bool EffectListViewItem::OnCommand(int id) {
         return true;
     }
     if (id == menuButton_.id) {
-        IEffectOverviewPage* page = OverviewPage();
+        IEffectOverviewPage* page = ListOverviewPage();
         if (page == nullptr || owner_ == nullptr) return false;
         page->RevealItem(item_.get());
         owner_->ShowCurveMenu(this, menuButton_.rect.right, menuButton_.rect.bottom);
@@ -267,7 +267,7 @@ void EffectListBox::Expand(EffectListViewItem* row) {
     if (row == nullptr || !row->CanHoldRows()) return;
     row->expanded_ = true;
     SetChildRowsVisible(row, true);
-    if (IEffectOverviewPage* page = OverviewPage()) {
+    if (IEffectOverviewPage* page = ListOverviewPage()) {
         page->RelayoutRows();
         page->RefreshTimeline();
     }
@@ -280,7 +280,7 @@ void EffectListBox::Collapse(EffectListViewItem* row) {
     // Hidden rows are no longer selected.
     for (const auto& child : row->children_) child->selected_ = false;
     SetChildRowsVisible(row, false);
-    if (IEffectOverviewPage* page = OverviewPage()) {
+    if (IEffectOverviewPage* page = ListOverviewPage()) {
         page->RelayoutRows();
         page->RefreshTimeline();
     }
@@ -325,7 +325,7 @@ void EffectListBox::ShowCurveMenu(EffectListViewItem* row, int x, int y) {
 }
 
 void EffectListBox::Refresh() {
-    if (IEffectOverviewPage* page = OverviewPage()) {
+    if (IEffectOverviewPage* page = ListOverviewPage()) {
         page->RefreshTimeline();
         page->RefreshAllRows();
     }
