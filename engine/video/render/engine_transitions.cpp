@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr uint32_t kFrameAlphaHidden = 0x4;
 
 // ---- The alpha-mix cache ----------------------------------------------------
 
@@ -189,7 +188,7 @@ IQZVideoFrame* EngineTransitions::GetFrameForCrossFade(TransitionEntry& entry, u
     if ((flags & kTransitionFrameWriteable) != 0 && frame->GetFlags() != 0 && !writeableCopy("GetFrameForCrossFade"))
         return nullptr;
     if ((flags & kTransitionFrameAlpha) != 0 && !HasVisibleAlpha(frame)) {
-        if (frame->GetFlags() == kFrameAlphaHidden || frame->GetFlags() == 0) frame->SetFlags(0);
+        if (frame->GetFlags() == FRAME_FLAG_ALPHA_HIDDEN || frame->GetFlags() == 0) frame->SetFlags(0);
         if (HasVisibleAlpha(frame)) {
             entry.flags |= kEntryMixesThroughAlpha;
             entry.mixType = kMixTypeOver;
@@ -497,7 +496,7 @@ EngineTransitions::It EngineTransitions::MixAlphaTransition(It left, It transiti
             q = EmptyFrame(VA_FLAG_ALPHA | VA_FLAG_REUSABLE);
             if (q != nullptr) {
                 const uint32_t flags = fetched->GetFlags();
-                if ((flags & kFrameAlphaHidden) != 0) fetched->SetFlags(flags & ~kFrameAlphaHidden);
+                if ((flags & FRAME_FLAG_ALPHA_HIDDEN) != 0) fetched->SetFlags(flags & ~FRAME_FLAG_ALPHA_HIDDEN);
                 const bool hadAlpha = HasVisibleAlpha(fetched);
                 if (FAILED(CopyVideoFrame(q, fetched))) {
                     q->Release();
@@ -507,7 +506,7 @@ EngineTransitions::It EngineTransitions::MixAlphaTransition(It left, It transiti
                     const DibRect all{0, 0, s_.format.width, s_.format.height};
                     FillDIBRectWithByte(q->GetAlphaBitmapInfoHeader(), q->GetAlphaBits(), 255, &all);
                 }
-                if ((flags & kFrameAlphaHidden) != 0) fetched->SetFlags(flags);
+                if ((flags & FRAME_FLAG_ALPHA_HIDDEN) != 0) fetched->SetFlags(flags);
             }
         }
         if (q == nullptr || !HasVisibleAlpha(q)) {

@@ -21,10 +21,7 @@
 
 namespace {
 
-constexpr uint32_t kFrameAlphaHidden = 0x4;
 constexpr int32_t kTitleScratchMemType = 18;
-
-DibRect Clip(const DibRect& a, const DibRect& b) { return IntersectDibRect(a, b); }
 
 bool Empty(const DibRect& r) { return r.right <= r.left || r.bottom <= r.top; }
 
@@ -53,7 +50,7 @@ void InitHeader(BitmapInfoHeader* h, int32_t width, int32_t height, int bitCount
     if (bitCount == 8) h->biClrUsed = 256;
 }
 
-DibRect QuadCover(const CDblQuad& q, const DibRect& frame) { return Clip(GetQuadBoundsRect(q), frame); }
+DibRect QuadCover(const CDblQuad& q, const DibRect& frame) { return IntersectDibRect(GetQuadBoundsRect(q), frame); }
 
 }  // namespace
 
@@ -77,7 +74,7 @@ void PrepareEntryGeometry(PlacingEntry& e, int32_t sourceWidth, int32_t sourceHe
     } else if (rotates) {
         e.mixRect = frame;  // the turned rectangle's cover is known after the warp
     } else {
-        e.mixRect = Clip(e.destRect, frame);
+        e.mixRect = IntersectDibRect(e.destRect, frame);
         if (e.destRect.left <= 0 && e.destRect.top <= 0 && e.destRect.right >= frame.right &&
             e.destRect.bottom >= frame.bottom)
             e.flags |= kPlacingCoversFrame;
@@ -180,7 +177,7 @@ HRESULT ResizePosRotateCPU(PlacingEntry& e, IQZVideoFrame* dst, IQZVideoFrame* s
         e.flags |= kPlacingMixesThroughAlpha;
         if (s.alphaHeader == nullptr) {
             // Opaque where the picture lands: the source gives no alpha of its own.
-            const DibRect inside = Clip(e.destRect, {0, 0, e.output.width, e.output.height});
+            const DibRect inside = IntersectDibRect(e.destRect, {0, 0, e.output.width, e.output.height});
             if (!Empty(inside) && (e.flags & kPlacingRotates) == 0 && !e.perspective)
                 FillDIBRectWithByte(d.alphaHeader, d.alphaBits, 255, &inside);
         }
@@ -189,7 +186,7 @@ HRESULT ResizePosRotateCPU(PlacingEntry& e, IQZVideoFrame* dst, IQZVideoFrame* s
         d.alphaBits = nullptr;
         s.alphaHeader = nullptr;
         s.alphaBits = nullptr;
-        dst->SetFlags(dst->GetFlags() | kFrameAlphaHidden);
+        dst->SetFlags(dst->GetFlags() | FRAME_FLAG_ALPHA_HIDDEN);
     }
     // A turned or warped picture without an alpha of its own: an opaque one,
     // so that the destination alpha follows the turned outline.
@@ -242,7 +239,7 @@ HRESULT ResizePosRotateCPU(PlacingEntry& e, IQZVideoFrame* dst, IQZVideoFrame* s
     DibRect valid{};
     dst->GetValidRect(&valid);
     if (Empty(valid)) valid = {0, 0, e.output.width, e.output.height};
-    const DibRect clipped = Clip(valid, e.mixRect);
+    const DibRect clipped = IntersectDibRect(valid, e.mixRect);
     dst->SetValidRect(&clipped);
     return S_OK;
 }
