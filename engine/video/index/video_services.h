@@ -5,8 +5,8 @@
 
 #include "engine/video/qzv/qzv_writer.h"                 // qzv::QzvSettingsDialogRunner
 #include "engine/video/readers/controller/file_import_controller.h"  // VideoEffectFileProbe
-#include "engine/video/titles/title_preset_apply.h"       // TitlePresetHooks
-#include "engine/video/titles/title_utilities.h"          // TitlePresetFileHandler
+#include "engine/video/titles/editing/title_preset_apply.h"       // TitlePresetHooks
+#include "engine/video/titles/editing/title_utilities.h"          // TitlePresetFileHandler
 #include "engine/video/vfx/source_corrections.h"          // ObjectPluginRenderer
 
 class IAudioExportServices;
@@ -66,9 +66,9 @@ struct VideoServices {
     ISceneTakeServices* sceneTakeServices = nullptr;  // engine/video/scenes/scene_operations.h
     ISceneFrameSource* sceneFrameSource = nullptr;  // engine/video/scenes/scene_recognition.h
     IModalDialogUi* modalDialogUi = nullptr;  // engine/video/titles/ui/modal_dialog.h
-    TitleEditor* titleEditor = nullptr;  // engine/video/titles/title_editing.h
-    TitlePresetHooks titlePresetHooks;  // engine/video/titles/title_preset_apply.h
-    TitlePresetFileHandler titlePresetFileHandler;  // engine/video/titles/title_utilities.h
+    TitleEditor* titleEditor = nullptr;  // engine/video/titles/editing/title_editing.h
+    TitlePresetHooks titlePresetHooks;  // engine/video/titles/editing/title_preset_apply.h
+    TitlePresetFileHandler titlePresetFileHandler;  // engine/video/titles/editing/title_utilities.h
     ITransitionCommandServices* transitionCommandServices = nullptr;  // engine/video/transitions/transition_commands.h
     ITransitionPluginData* transitionPluginData = nullptr;  // engine/video/transitions/transition_info.h
     ITransitionSeriesDialog* transitionSeriesDialog = nullptr;  // engine/video/transitions/transition_series.h
