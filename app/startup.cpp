@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include "app/program_wiring.h"
+
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -12,6 +14,13 @@
 #include "core/log/logger.h"
 #include "core/core_services.h"
 #include "engine/audio/factory/audio_effect_factory.h"
+#include "engine/audio/audio_services.h"
+#include "engine/audio/play/play_services.h"
+#include "engine/video/cd/cd_services.h"
+#include "engine/video/vfx/chains/vfx_chains_services.h"
+#include "engine/video/vfx/modules/vfx_modules_services.h"
+#include "engine/video/vfx/ui/vfx_ui_services.h"
+#include "engine/video/index/video_services.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/plugins/dsp_plugin_loader.h"
 #include "engine/audio/files/project_chain_bytes.h"
@@ -20,7 +29,7 @@
 #include "engine/audio/play/play_display.h"
 #include "engine/audio/play/conversion_mixdown.h"
 #include "engine/audio/play/mixdown.h"
-#include "engine/audio/host/access/project_access.h"
+#include "engine/audio/host/access/dsp_playback_services.h"
 #include "engine/audio/play/play_unit.h"
 #include "engine/video/jpx/jpx_session.h"
 #include "engine/video/titles/ui/title_editor_runner.h"
@@ -109,6 +118,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/loading/kind_loaders.h"
+#include "model/loading/loader_import_services.h"
 #include "model/projects/takes/object_file_services.h"
 #include "model/loading/program_loader_services.h"
 #include "model/loading/project_loader_services.h"
@@ -176,6 +186,27 @@ ProgramSaverServices& SaverConverter() {
     return services;
 }
 
+// What the project loader hands on: album and play-list files open as new
+// arrangements, edit decision lists through the EDL import, and media imported
+// from discs and sticks are copied onto the hard disk first.
+class ProgramLoaderImports final : public ILoaderImportServices {
+public:
+    ProjektInfo* ImportForeignProjectList(const std::string& path, std::string* error) override {
+        return ImportAlbumFile(path, error);
+    }
+    ProjektInfo* ImportEdlList(const std::string& path, std::string* error) override {
+        return ImportEdlDocumentFile(path, error);
+    }
+    HRESULT CopyMediaIntoProject(int mode, ProjektInfo* parent, MediaCopyInRequest& request) override {
+        return RunMediaCopyInForLoader(mode, parent, request);
+    }
+};
+
+ProgramLoaderImports& LoaderImports() {
+    static ProgramLoaderImports services;
+    return services;
+}
+
 ProgramKindLoaderOwners& KindOwners() {
     static ProgramKindLoaderOwners owners;
     return owners;
@@ -209,6 +240,17 @@ public:
     bool IsPlaying() override { return ::IsPlaying(nullptr, 0); }
     void StopPlayback() override { ::StopPlayback(0); }
 };
+
+// DSP plug-ins and audio objects start a project's playback through the play units.
+class PlayUnitDspPlayback final : public IDspPlaybackServices {
+public:
+    bool StartProjectPlayback(ProjektInfo* pi) override { return StartPlayback(pi, 0, 0) != 0; }
+};
+
+PlayUnitDspPlayback& DspPlayback() {
+    static PlayUnitDspPlayback services;
+    return services;
+}
 
 PlayUnitVfxHost& VfxHost() {
     static PlayUnitVfxHost services;
@@ -285,77 +327,22 @@ bool LoadStartFile(const std::string& file, std::ostream& out, std::ostream& err
     return true;
 }
 
-bool StartProgram(std::ostream& err) {
-    // Every library's seams in one place: the settings file is the only answer above
-    // core and model so far; the rest keep their head-less defaults.
-    CoreServices core;
-    core.appServices = &ProgramSettingsFile();
-    InstallCoreServices(core);
-    // The platform modules' trace lines (a JPEG library failure, a cut RIFF
-    // header) go to the program's log at the level of its trace lines.
-    plat::SetPlatformTraceSink([](const char* line) { TraceLineText(line); });
-    // The root's 3D effect manager link is the effect hosts' communicator.
-    SetRoot3dManagerFactory(&NewVfx3dManagerCommunicator);
-    if (!CreateSampleBase()) {
-        err << "vidcraft: the program's model could not be created\n";
-        ReleaseSampleBase();
-        InstallCoreServices({});
-        plat::SetPlatformTraceSink(nullptr);
-        ReleaseSettingsFile();
-        ShutdownLogger();
-        return false;
-    }
-    // Title objects own their title data: copies get their own, frees free it.
-    RegisterTitleDataHooks();
-    // Objects of effect modules own their module data the same way, and a
-    // new effect object gets it when it is made.
-    RegisterVfxObjectHooks();
-    // Chains reach our own single-effect plug-ins (types 2 and 6) through it.
-    SetSingleEffectPluginMaker(&MakeSingleEffectPlugin);
-    SetEffectObjectSetUp(&SetUpVfxObjectData);
-    // Objects' chains of video plug-ins are copied and released with them.
-    RegisterVideoPluginChainHooks();
-    // The manager entry opens the video plug-in manager dialog for an object.
-    SetVideoPluginManagerDialogRunner(&vidcraft::video::vfx::VideoPluginManagerDialogRunner());
-    // Project files read those chains into the objects and write them back.
-    SetVideoPluginChainBytes(&PluginChainProjectBytes());
-    // Effect lists, effect items and the effect view read the chains.
-    RegisterPluginChainQueries();
-    // Objects' source frames run through the chains' source stages.
-    vidcraft::video::vfx::SetObjectPluginRenderer(&RenderObjectVideoPlugins);
-    SetVfxHostServices(&VfxHost());
-    // The 3D effect manager: absent in this build, which one log line notes.
-    Start3dManager();
-    // A copied title gets a media project of its own for its rendered pictures.
-    RegisterTitleProjectHooks();
-    // ".tpt" presets dropped on or made into titles, with the titles' place
-    // and the title preview they use.
-    SetTitlePresetFileHandler(&ApplyTitlePresetFile);
-    SetTitlePresetHooks({GetTitleRelX, GetTitleRelY, SetTitleRelX, SetTitleRelY, StopTitleFilePreview});
-    // Title objects open in the title editor's logic, available once a
-    // session (the window layer's modal loop) drives it.
-    SetTitleEditor(&ProgramTitleEditorRunner());
-    // Copied CD tracks are saved through the CD import's format dialog.
-    SetCdImportSaveDialog(&CdImportFormatSaveDialog());
-    // The import module table answers the model's file kind queries; the
-    // effect host says which files are effects.
-    CreateFileImportController();
-    SetVideoEffectFileProbe(&IsVfxEffectFile);
-    InstallAudioEffectFactory();  // effects clone by type through the factory
-    InstallArrangementMixer();    // arrangements play through the play units
-    // Arrangements, tracks and objects own their effect chains: built from the
-    // factory, cloned with copied objects, released with their holders.
-    RegisterArrangerAudioFx();
-    // Project files read and write those chains (LIST "AUFX") through the engine.
-    SetEffectChainBytes(&EngineEffectChainBytes());
-    vidcraft::video::kernels::InstallVideoKernels();
-    // Pictures edited with the picture-edit engine are corrected when it is there.
-    vidcraft::video::vfx::SetJpxCorrections(&vidcraft::video::jpx::SessionJpxCorrections());
+namespace {
+
+// What the running program installed, undone at shut-down.
+ProgramWiring& Wiring() {
+    static ProgramWiring wiring;
+    return wiring;
+}
+
+// The seams of the model library: the engines' answers and the program's own.
+ModelServices ProgramModelServices() {
     ModelServices model;
+    // The root's 3D effect manager link is the effect hosts' communicator.
+    model.root3dManagerFactory = &NewVfx3dManagerCommunicator;
+    // The import module table answers the model's file kind queries.
     model.fileKindServices = &ImportControllerFileKinds();
     model.playbackServices = &PlaybackEngineServices();
-    // DSP plug-ins start a project's playback through the play units.
-    SetDspPlaybackStarter([](ProjektInfo* pi) { return StartPlayback(pi, 0, 0) != 0; });
     // Video thumbnails and the video question go through the reader rows.
     model.thumbnailServices = &ReaderThumbnailServices();
     model.videoSoundtrackServices = &ReaderVideoSoundtrackServices();
@@ -363,8 +350,10 @@ bool StartProgram(std::ostream& err) {
     // Ogg Vorbis files wave projects of their conversion.
     model.waveImportServices = &MediaFileOpeners();
     // Loading a title file gives the object its title data and text; "Plugins"
-    // folders are scanned for effect descriptions.
+    // folders are scanned for effect descriptions; a new effect object gets
+    // its module data when it is made.
     model.loadFileServices = &VideoLoadServices();
+    model.effectObjectSetUp = &SetUpVfxObjectData;
     model.objectColourServices = &VideoObjectColours();
     // Media aspect ratios and frame rates come from the readers.
     model.movieFormatServices = &MediaMovieFormat();
@@ -380,7 +369,7 @@ bool StartProgram(std::ostream& err) {
     // Project files found by a lookup are loaded through the project loader.
     model.projectLookupServices = &LoaderProjectLookup();
     // Analysed media keep what was learnt in their video description files.
-    SetVideoDescriptionWriter(SaveMediaVideoDescription);
+    model.videoDescriptionServices = &MediaVideoDescriptions();
     // Wave projects are saved as WAVE files.
     model.projektSaveServices = &WaveProjectSaveServices();
     // Overviews of imported, processed and grown samples are rebuilt; the
@@ -394,75 +383,202 @@ bool StartProgram(std::ostream& err) {
     // Copied and pasted effect sets carry the objects' plug-in chains.
     model.effectTransferServices = &PluginChainEffectTransfer();
     model.collageServices = &CollageAspects();
-    InstallModelServices(model);  // after the root record: broadcasts see its listeners and projects
+    // Project files read and write the objects' chains of video plug-ins and
+    // (LIST "AUFX") of audio effects through the engines.
+    model.videoPluginChainBytes = &PluginChainProjectBytes();
+    model.effectChainBytes = &EngineEffectChainBytes();
     // Objects and the media browser take their names from Ogg Vorbis comments and ID3 tags.
-    SetMediaTagServices(&MediaTagReaders());
+    model.mediaTagServices = &MediaTagReaders();
     // The 5.1 sound of a video is extracted into three stereo wave projects.
     static SoundChannelExtraction soundChannels;
-    SetSurroundServices(&soundChannels);
-    // Transitions find their neighbours through the arranger; opening an
-    // alpha video of the transition lists treats it as a transition.
-    SetTransitionArranger(&ProgramTransitionArranger());
-    SetOpenFileServices(&TransitionOpenFiles());
-    // Plug-in, alpha video and 3D transitions open their files as media
-    // through the project loader.
-    SetTransitionServices(&TransitionMediaLoader());
-    // Media not where a project expects them are searched for, then asked about.
-    SetProjectLoaderServices(&ProgramLoaderServices());
-    SetProjectFinderServices(&MediaFinder());  // compressed originals are decoded for the search
-    SetProjectFileLoadServices(&ProgramFileLoadServices());
+    model.surroundServices = &soundChannels;
+    // Opening an alpha video of the transition lists treats it as a transition.
+    model.openFileServices = &TransitionOpenFiles();
+    // Media not where a project expects them are searched for, then asked about;
+    // compressed originals are decoded for the search.
+    model.projectLoaderServices = &ProgramLoaderServices();
+    model.loaderImportServices = &LoaderImports();
+    model.projectFinderServices = &MediaFinder();
+    model.projectFileLoadServices = &ProgramFileLoadServices();
+    model.kindLoaderOwners = &KindOwners();
+    // Albums get cross-fades between their pictures.
+    model.albumImportServices = &AlbumTransitions();
+    // Media converted to WAV are mixed down by the audio engine, and so are exports.
+    model.conversionServices = &MixdownConversionServices();
+    model.arrangementMixdown = EngineArrangementMixdown();
+    model.saverServices = &SaverConverter();
+    return model;
+}
+
+// The seams of the video engine library.
+VideoServices ProgramVideoServices() {
+    VideoServices video;
+    // ".tpt" presets dropped on or made into titles, with the titles' place
+    // and the title preview they use.
+    video.titlePresetFileHandler = &ApplyTitlePresetFile;
+    video.titlePresetHooks = {GetTitleRelX, GetTitleRelY, SetTitleRelX, SetTitleRelY, StopTitleFilePreview};
+    // Title objects open in the title editor's logic, available once a
+    // session (the window layer's modal loop) drives it.
+    video.titleEditor = &ProgramTitleEditorRunner();
+    // Objects' source frames run through the chains' source stages.
+    video.objectPluginRenderer = &RenderObjectVideoPlugins;
+    // Pictures edited with the picture-edit engine are corrected when it is there.
+    video.jpxCorrections = &vidcraft::video::jpx::SessionJpxCorrections();
+    // The effect host says which files are effects.
+    video.videoEffectFileProbe = &IsVfxEffectFile;
+    // Transitions find their neighbours through the arranger; plug-in, alpha
+    // video and 3D transitions open their files as media through the project loader.
+    video.transitionArranger = &ProgramTransitionArranger();
+    video.transitionServices = &TransitionMediaLoader();
+    video.transitionSeriesDialog = &SeriesDialogRunner();
     // A thumbnail that arrives marks the objects whose filmstrip shows it.
-    SetFilmstripRedrawServices(&ObjectFilmstripRedraw());
-    SetKindLoaderOwners(&KindOwners());
-    // Album files open as new arrangements.
-    SetForeignListImporter(&ImportAlbumFile);
-    SetEdlFileImporter(&ImportEdlDocumentFile);
-    // Media imported from discs and sticks are copied onto the hard disk first.
-    SetMediaCopyInStep(&RunMediaCopyInForLoader);
-    SetAlbumImportServices(&AlbumTransitions());
-    SetTransitionSeriesDialog(&SeriesDialogRunner());
-    // Media converted to WAV are mixed down by the audio engine.
-    SetConversionServices(&MixdownConversionServices());
-    SetArrangementMixdown(EngineArrangementMixdown());  // exports mix the arrangement through the engine
-    SetSaverServices(&SaverConverter());
-    // Playback stopping lifts the preloaded mark of every picture cache.
-    if (GetSampleBase()->sb_ListenerAccu != nullptr)
+    video.filmstripRedrawServices = &ObjectFilmstripRedraw();
+    // The frame cache drops pictures and reads the threading settings through the frame workers.
+    video.frameCacheWorkers = &ProgramPictureCacheWorkers();
+    // The resize arithmetic of older projects measures objects with the engine's geometry.
+    video.resizeGeometryServices = &bwds_compat::EngineResizeGeometry();
+    // QZV exports show their settings dialog.
+    video.qzvSettingsDialogRunner = RunQzvWriterSettingsDialog;
+    return video;
+}
+
+}  // namespace
+
+bool StartProgram(std::ostream& err) {
+    // Each step below is undone at shut-down, in the reverse order: what comes
+    // first here goes last there.
+    ProgramWiring& wiring = Wiring();
+    wiring.AtTearDown([] {
+        ReleaseSettingsFile();
+        ShutdownLogger();
+    });
+    // The settings file is core's only answer above it so far; the rest keep
+    // their head-less defaults.
+    CoreServices core;
+    core.appServices = &ProgramSettingsFile();
+    wiring.Install(core, &InstallCoreServices);
+    // The platform modules' trace lines (a JPEG library failure, a cut RIFF
+    // header) go to the program's log at the level of its trace lines, until the log goes.
+    wiring.Step([] { plat::SetPlatformTraceSink([](const char* line) { TraceLineText(line); }); },
+                [] { plat::SetPlatformTraceSink(nullptr); });
+    // The engines' parts that outlive every seam installed below them.
+    wiring.AtTearDown(&vidcraft::video::jpx::UnloadJPXModule);
+    wiring.Step(&CreatePaletteEffect, &DestroyPaletteEffect);  // the palette effect's table from the program's data
+    // Released once no thread measures any more.
+    wiring.Step(&RegisterPermanentPerformanceCounters, &ReleasePerformanceCounters);
+    wiring.AtTearDown(&UnloadDspPlugins);
+    // The import module table; the pool's readers go before the table that made them.
+    wiring.Step([] { CreateFileImportController(); },
+                [] {
+                    ReleaseAllReaders();
+                    ReleaseFileImportController();
+                });
+    // One index per library, lowest first.
+    wiring.Install(ProgramModelServices(), &InstallModelServices);
+    AudioServices audio;
+    audio.dspPlaybackServices = &DspPlayback();
+    wiring.Install(audio, &InstallAudioServices);
+    PlayServices play;
+    // Until the main frame exists: its 20 ms timer on this thread keeps the
+    // play cursor and the frame cache in step while sound plays, and runs the autosave.
+    play.mainFrameTimerWork = [] { AutosaveTimerTick(plat::clock::TickCount()); };
+    wiring.Install(play, &InstallPlayServices);
+    wiring.Install(ProgramVideoServices(), &InstallVideoServices);
+    wiring.AtTearDown(&EmptyModulePool);
+    // Effect hosts stop a running playback (before an effect's settings show) through the play units.
+    VfxModulesServices modules;
+    modules.vfxHostServices = &VfxHost();
+    wiring.Install(modules, &InstallVfxModulesServices);
+    wiring.AtTearDown(&FreeLegacyHostTables);
+    // Chains reach our own single-effect plug-ins (types 2 and 6); the manager
+    // entry opens the video plug-in manager dialog for an object.
+    VfxChainsServices chains;
+    chains.singleEffectPluginMaker = &MakeSingleEffectPlugin;
+    chains.videoPluginManagerDialogRunner = &vidcraft::video::vfx::VideoPluginManagerDialogRunner();
+    wiring.Install(chains, &InstallVfxChainsServices);
+    // Copied CD tracks are saved through the CD import's format dialog.
+    CdServices cd;
+    cd.cdImportSaveDialog = &CdImportFormatSaveDialog();
+    wiring.Install(cd, &InstallCdServices);
+    // What the engines keep with the model's records, registered before the
+    // root exists and unregistered after it and the last project released them:
+    // objects' chains of video plug-ins are copied and released with them;
+    // effect lists, effect items and the effect view read the chains; objects
+    // of effect modules own their module data.
+    wiring.Step(&RegisterVideoPluginChainHooks, &UnregisterVideoPluginChainHooks);
+    wiring.Step(&RegisterPluginChainQueries, &UnregisterPluginChainQueries);
+    wiring.Step(&RegisterVfxObjectHooks, &UnregisterVfxObjectHooks);
+    // Arrangements, tracks and objects own their effect chains: built from the
+    // factory, cloned with copied objects, released with their holders.
+    wiring.Step(&RegisterArrangerAudioFx, &UnregisterArrangerAudioFx);
+    // The engines' answers that stay for the life of the process: title objects
+    // own their title data (copies get their own, frees free it), a copied title
+    // gets a media project of its own for its rendered pictures, effects clone
+    // by type through the factory, arrangements play through the play units.
+    RegisterTitleDataHooks();
+    RegisterTitleProjectHooks();
+    InstallAudioEffectFactory();
+    InstallArrangementMixer();
+    vidcraft::video::kernels::InstallVideoKernels();
+    if (!CreateSampleBase()) {
+        err << "vidcraft: the program's model could not be created\n";
+        ReleaseSampleBase();
+        wiring.TearDown();
+        return false;
+    }
+    wiring.AtTearDown(&ReleaseSampleBase);
+    // The 3D effect manager: absent in this build, which one log line notes.
+    wiring.Step(&Start3dManager, &Stop3dManager);
+    // Playback stopping lifts the preloaded mark of every picture cache; an
+    // arrangement's thumbnail goes with the arrangement. Both go with the root.
+    if (GetSampleBase()->sb_ListenerAccu != nullptr) {
         GetSampleBase()->sb_ListenerAccu->AddPlayStateListener(&PictureCachePlaybackListener());
-    // An arrangement's thumbnail goes with the arrangement.
-    if (GetSampleBase()->sb_ListenerAccu != nullptr)
         GetSampleBase()->sb_ListenerAccu->AddProjectListener(&ArrangementThumbnailListener());
+    }
     LoadFolderSettings(ProgramSettingsSnapshot().ssb_HDDirectory);
     LoadCurveColors();
     LoadVEFlags();
-    VideoPluginLogCategory();        // the video plug-in hosts' log category
+    VideoPluginLogCategory();         // the video plug-in hosts' log category
     LoadVideoPluginSearchSettings();  // where video plug-ins are looked for
-    // Plug-in scans probe candidate files through the registry.
-    vidcraft::video::vfx::SetVideoPluginProbe(&vidcraft::video::vfx::ProgramVideoPluginProbe());
     // The cache level decides the frame cache's settings over what the INI file said.
     ConfigureFrameCache(ProgramSettingsSnapshot().DynamicFrameCacheSize);
-    // The frame cache drops pictures and reads the threading settings through the frame workers.
-    SetFrameCacheWorkers(&ProgramPictureCacheWorkers());
-    LinkOutputAndFrameCache(true);  // the preview stores into and paints from the frame cache
-    // Playback renders ahead into the frame cache and shows its frames in step with the sound.
-    LinkPlaybackAndFrameCache(true);
-    // Played sound feeds the visualisations; web streams play through their pump.
-    LinkPlayedSoundToStreams(true);
-    RegisterPermanentPerformanceCounters();
-    CreatePaletteEffect();  // the palette effect's table from the program's data
+    // The preview stores into and paints from the frame cache; played sound
+    // feeds the visualisations and web streams play through their pump;
+    // playback renders ahead into the frame cache and shows its frames in step
+    // with the sound.
+    wiring.Step([] { LinkOutputAndFrameCache(true); }, [] { LinkOutputAndFrameCache(false); });
+    wiring.Step([] { LinkPlayedSoundToStreams(true); }, [] { LinkPlayedSoundToStreams(false); });
+    wiring.Step([] { LinkPlaybackAndFrameCache(true); }, [] { LinkPlaybackAndFrameCache(false); });
+    // Playback ends and the frame workers are joined before the links go and
+    // before the pictures and projects they read go.
+    wiring.AtTearDown([] {
+        AbortPlaybackNow();
+        CloseAllWaveOut();
+        ShutdownFrameWorkers();
+    });
     // The outside Layer-3 codec, when a module folder holds it (absent: logged only).
     ProgramL3CodecLoader();
-    // The resize arithmetic of older projects measures objects with the engine's geometry.
-    bwds_compat::SetResizeGeometryServices(&bwds_compat::EngineResizeGeometry());
-    // Until the main frame exists: its 20 ms timer on this thread keeps the
-    // play cursor and the frame cache in step while sound plays, and runs
-    // the autosave.
-    ResetAutosaveClock();
-    SetMainFrameTimerWork([] { AutosaveTimerTick(plat::clock::TickCount()); });
-    StartMainFrameTimer(nullptr);
-    // QZV exports show their settings dialog.
-    qzv::SetQzvSettingsDialogRunner(RunQzvWriterSettingsDialog);
     // The debug dialogs open at the last end come back where they were.
-    ReopenDebugDialogs();
+    wiring.Step([] { ReopenDebugDialogs(); }, &CloseDebugDialogsAtExit);
+    wiring.Step(
+        [] {
+            ResetAutosaveClock();
+            StartMainFrameTimer(nullptr);
+        },
+        &StopMainFrameTimer);
+    wiring.AtTearDown([] {
+        vidcraft::video::effects::DeleteCurveClipboardFiles();
+        ReleaseCurrentInsertMode();
+    });
+    // Plug-in scans probe candidate files through the registry.
+    vidcraft::video::vfx::VfxUiServices vfxUi;
+    vfxUi.videoPluginProbe = &vidcraft::video::vfx::ProgramVideoPluginProbe();
+    wiring.Install(vfxUi, &vidcraft::video::vfx::InstallVfxUiServices);
+    // The manager dialog keeps its search folders in the settings when it goes.
+    wiring.AtTearDown([] {
+        vidcraft::video::vfx::ReleaseVideoPluginManagerDialog();
+        SaveVideoPluginSearchSettings();
+    });
     return true;
 }
 
@@ -470,69 +586,7 @@ void ShutDownProgram() {
     if (!SaveFolderSettings()) TraceLevel(5, "ShutDownProgram: the folder settings could not be saved\n");
     if (!SaveCurveColors()) TraceLevel(5, "ShutDownProgram: the curve colours could not be saved\n");
     SaveVEFlags();
-    // The manager dialog keeps its search folders in the settings when it goes.
-    SetVideoPluginManagerDialogRunner(nullptr);
-    vidcraft::video::vfx::ReleaseVideoPluginManagerDialog();
-    SaveVideoPluginSearchSettings();
-    vidcraft::video::vfx::SetVideoPluginProbe(nullptr);
-    vidcraft::video::effects::DeleteCurveClipboardFiles();
-    ReleaseCurrentInsertMode();
-    StopMainFrameTimer();
-    SetMainFrameTimerWork(nullptr);
-    CloseDebugDialogsAtExit();
-    qzv::SetQzvSettingsDialogRunner(nullptr);
-    AbortPlaybackNow();
-    CloseAllWaveOut();
-    ShutdownFrameWorkers();  // joined before the pictures and projects they read go
-    SetFrameCacheWorkers(nullptr);
-    LinkPlaybackAndFrameCache(false);
-    LinkPlayedSoundToStreams(false);
-    LinkOutputAndFrameCache(false);
-    Stop3dManager();
-    ReleaseSampleBase();
-    SetEffectChainBytes(nullptr);
-    UnregisterArrangerAudioFx();  // after the last project released its chains
-    // After the last effect object and effect media project went.
-    SetEffectObjectSetUp(nullptr);
-    UnregisterVfxObjectHooks();
-    vidcraft::video::vfx::SetObjectPluginRenderer(nullptr);
-    UnregisterPluginChainQueries();
-    SetVideoPluginChainBytes(nullptr);
-    UnregisterVideoPluginChainHooks();
-    SetSingleEffectPluginMaker(nullptr);
-    FreeLegacyHostTables();
-    SetVfxHostServices(nullptr);
-    EmptyModulePool();
-    InstallModelServices({});
-    SetProjectLoaderServices(nullptr);
-    SetProjectFinderServices(nullptr);
-    SetProjectFileLoadServices(nullptr);
-    SetFilmstripRedrawServices(nullptr);
-    SetKindLoaderOwners(nullptr);
-    SetForeignListImporter(nullptr);
-    SetEdlFileImporter(nullptr);
-    SetMediaCopyInStep(nullptr);
-    SetAlbumImportServices(nullptr);
-    SetTransitionSeriesDialog(nullptr);
-    SetConversionServices(nullptr);
-    SetArrangementMixdown(nullptr);
-    SetSaverServices(nullptr);
-    SetOpenFileServices(nullptr);
-    SetTransitionServices(nullptr);
-    SetTransitionArranger(nullptr);
-    ReleaseAllReaders();  // the pool's readers go before the table that made them
-    ReleaseFileImportController();
-    SetVideoEffectFileProbe(nullptr);
-    UnloadDspPlugins();
-    ReleasePerformanceCounters();  // no thread measures any more
-    DestroyPaletteEffect();
-    vidcraft::video::vfx::SetJpxCorrections(nullptr);
-    vidcraft::video::jpx::UnloadJPXModule();
-    bwds_compat::SetResizeGeometryServices(nullptr);
-    InstallCoreServices({});
-    plat::SetPlatformTraceSink(nullptr);  // before the log goes
-    ReleaseSettingsFile();
-    ShutdownLogger();
+    Wiring().TearDown();
 }
 
 }  // namespace vidcraft

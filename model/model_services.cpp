@@ -1,6 +1,22 @@
 #include "model/model_services.h"
 
 #include "model/arrangement/arranger_services.h"
+#include "model/import/conversion/conversion_services.h"
+#include "model/insert/album/album_import.h"
+#include "model/insert/open_file_services.h"
+#include "model/loading/kind_loaders.h"
+#include "model/loading/loader_import_services.h"
+#include "model/loading/project_loader_services.h"
+#include "model/loading/project_finder.h"
+#include "model/media/media_loader.h"
+#include "model/media/media_tag_services.h"
+#include "model/media/project_file_load.h"
+#include "model/media/video_description_services.h"
+#include "model/projects/effect_chain_bytes.h"
+#include "model/projects/saving/saver_services.h"
+#include "model/projects/video_plugin_chain_bytes.h"
+#include "model/records/arrangement_mixdown.h"
+#include "model/records/root_objects.h"
 #include "model/arrangement/project_lookup_services.h"
 #include "model/editing/object_moves_services.h"
 #include "model/editing/object_stretch_services.h"
@@ -78,6 +94,22 @@ void InstallModelServices(const ModelServices& services) {
     SetUndoServices(services.undoServices);
     SetStructureViewServices(services.structureViewServices);
     SetUiUtilityServices(services.uiUtilityServices);
+    SetArrangementMixdown(services.arrangementMixdown);
+    SetRoot3dManagerFactory(services.root3dManagerFactory);
+    SetMediaTagServices(services.mediaTagServices);
+    SetProjectFileLoadServices(services.projectFileLoadServices);
+    SetVideoDescriptionServices(services.videoDescriptionServices);
+    SetEffectChainBytes(services.effectChainBytes);
+    SetVideoPluginChainBytes(services.videoPluginChainBytes);
+    SetProjectLoaderServices(services.projectLoaderServices);
+    SetLoaderImportServices(services.loaderImportServices);
+    SetProjectFinderServices(services.projectFinderServices);
+    SetKindLoaderOwners(services.kindLoaderOwners);
+    SetEffectObjectSetUp(services.effectObjectSetUp);
+    SetConversionServices(services.conversionServices);
+    SetSaverServices(services.saverServices);
+    SetOpenFileServices(services.openFileServices);
+    SetAlbumImportServices(services.albumImportServices);
     // Media projects read their video descriptions when they are made.
     InstallVideoDescriptionLoader();
     // The core broadcasts answer from the model's root record and loaded projects.

@@ -3,17 +3,24 @@
 // engines, the windows and the program around it. The program's start-up installs
 // them all through InstallModelServices.
 
+class IAlbumImportServices;
+class IArrangementMixdown;
 class IArrangerServices;
 class ICollageServices;
 class IDiscProjectServices;
+class IConversionServices;
+class IEffectChainBytes;
 class IEffectTransferServices;
 class IFileKindServices;
 class IFileTraitsServices;
 class IInsertCommandServices;
+class IKindLoaderOwners;
+class ILoaderImportServices;
 class IInsertPositionServices;
 class ILoadFileServices;
 class IMasterEffectServices;
 class IMediaLoaderServices;
+class IMediaTagServices;
 class IMovieFormatServices;
 class IMultiTrackImportServices;
 class IObjectColourServices;
@@ -22,13 +29,18 @@ class IObjectMoveServices;
 class IObjectPictureServices;
 class IObjectQueryServices;
 class IObjectStretchServices;
+class IOpenFileServices;
 class IPlaybackServices;
+class IProjectFileLoadServices;
+class IProjectFinderServices;
 class IProjectLengthServices;
+class IProjectLoaderServices;
 class IProjectLookupServices;
 class IProjectServices;
 class IProjektCloseServices;
 class IProjektSaveServices;
 class ISampleInfoServices;
+class ISaverServices;
 class IStatusProgressUi;
 class IStructureViewServices;
 class ISurroundServices;
@@ -37,9 +49,13 @@ class IThumbnailServices;
 class IUiUtilityServices;
 class IUndoServices;
 class IUprightFormatServices;
+class IVideoDescriptionServices;
+class IVideoPluginChainBytes;
 class IVideoSoundtrackServices;
 class IWaveImportServices;
 class IWaveProcessingServices;
+class QZ3dManagerCommunicator;
+struct PlayListEntry;
 
 // One member per seam of the model library; null leaves the head-less default.
 struct ModelServices {
@@ -80,6 +96,22 @@ struct ModelServices {
     IUndoServices* undoServices = nullptr;  // model/undo/undo_services.h
     IStructureViewServices* structureViewServices = nullptr;  // model/views/structure_view_services.h
     IUiUtilityServices* uiUtilityServices = nullptr;  // model/views/ui_utilities_services.h
+    IArrangementMixdown* arrangementMixdown = nullptr;  // model/records/arrangement_mixdown.h
+    QZ3dManagerCommunicator* (*root3dManagerFactory)() = nullptr;  // model/records/root_objects.h
+    IMediaTagServices* mediaTagServices = nullptr;  // model/media/media_tag_services.h
+    IProjectFileLoadServices* projectFileLoadServices = nullptr;  // model/media/project_file_load.h
+    IVideoDescriptionServices* videoDescriptionServices = nullptr;  // model/media/video_description_services.h
+    IEffectChainBytes* effectChainBytes = nullptr;  // model/projects/effect_chain_bytes.h
+    IVideoPluginChainBytes* videoPluginChainBytes = nullptr;  // model/projects/video_plugin_chain_bytes.h
+    IProjectLoaderServices* projectLoaderServices = nullptr;  // model/loading/project_loader_services.h
+    ILoaderImportServices* loaderImportServices = nullptr;  // model/loading/loader_import_services.h
+    IProjectFinderServices* projectFinderServices = nullptr;  // model/loading/project_finder.h
+    IKindLoaderOwners* kindLoaderOwners = nullptr;  // model/loading/kind_loaders.h
+    void (*effectObjectSetUp)(PlayListEntry*) = nullptr;  // model/import/load_file_as_object_services.h
+    IConversionServices* conversionServices = nullptr;  // model/import/conversion/conversion_services.h
+    ISaverServices* saverServices = nullptr;  // model/projects/saving/saver_services.h
+    IOpenFileServices* openFileServices = nullptr;  // model/insert/open_file_services.h
+    IAlbumImportServices* albumImportServices = nullptr;  // model/insert/album/album_import.h
 };
 
 // Installs every seam of the model library at once: the given answers, and the

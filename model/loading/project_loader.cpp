@@ -22,6 +22,7 @@
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
 #include "model/loading/audio_project_match.h"
+#include "model/loading/loader_import_services.h"
 #include "model/loading/project_loader_services.h"
 #include "model/media/project_file_load.h"
 #include "model/media/wave_file_open.h"
@@ -255,9 +256,9 @@ HRESULT CProjectLoader::LoadVirtual(ProjektInfo** out, int mode, uint32_t flags,
     try {
         // An EDL in the program's RIFF form is read as a project file; a text one is imported.
         if (kind == kFileKindForeignProject)
-            vip = ProjectLoaderServices().ImportForeignProjectList(path, &error);
+            vip = LoaderImportServices().ImportForeignProjectList(path, &error);
         else if (kind == kFileKindEdl && !IsRiffFile(path))
-            vip = ProjectLoaderServices().ImportEdlList(path, &error);
+            vip = LoaderImportServices().ImportEdlList(path, &error);
         else
             vip = LoadVirtualProjectFile(path, MakeReaderOpenFlags(flags & 0x19, flags2 & 0x103000), &error);
     } catch (...) {
@@ -296,7 +297,7 @@ HRESULT CProjectLoader::LoadPhysical(ProjektInfo** out, int mode, ProjektInfo* p
         // Media on a disc or a stick, or outside the disc project's folder,
         // may be copied first; the load then reads the copy.
         MediaCopyInRequest copy{loadName.Path(), requestedName.Path(), flags, flags2, false};
-        const HRESULT hr = ProjectLoaderServices().CopyMediaIntoProject(mode, parent, copy);
+        const HRESULT hr = LoaderImportServices().CopyMediaIntoProject(mode, parent, copy);
         if (FAILED(hr)) {
             // The copy told the user what went wrong, or the user cancelled it.
             reported = true;

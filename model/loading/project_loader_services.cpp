@@ -2,8 +2,6 @@
 
 #include "model/loading/project_loader_services.h"
 
-#include <atomic>
-
 #include "core/log/logger.h"
 #include "core/messages/message_box.h"
 #include "model/loading/project_loader.h"
@@ -14,9 +12,6 @@ namespace {
 
 IProjectLoaderServices g_defaultLoaderServices;
 IProjectLoaderServices* g_loaderServices = nullptr;
-std::atomic<ForeignListImporter> g_foreignListImporter{nullptr};
-std::atomic<ForeignListImporter> g_edlFileImporter{nullptr};
-std::atomic<MediaCopyInStep> g_mediaCopyInStep{nullptr};
 
 }  // namespace
 
@@ -49,29 +44,6 @@ HRESULT IProjectLoaderServices::FindFile(const CProjectFileName& requested,
     }
     return kLoadProjectMissing;
 }
-
-ProjektInfo* IProjectLoaderServices::ImportForeignProjectList(const std::string& path, std::string* error) {
-    if (ForeignListImporter importer = g_foreignListImporter.load()) return importer(path, error);
-    if (error != nullptr) *error = "Album and play-list files cannot be imported by this program:\n" + path + "\n";
-    return nullptr;
-}
-
-void SetForeignListImporter(ForeignListImporter importer) { g_foreignListImporter.store(importer); }
-
-ProjektInfo* IProjectLoaderServices::ImportEdlList(const std::string& path, std::string* error) {
-    if (ForeignListImporter importer = g_edlFileImporter.load()) return importer(path, error);
-    if (error != nullptr) *error = "Edit decision lists cannot be imported by this program:\n" + path + "\n";
-    return nullptr;
-}
-
-void SetEdlFileImporter(ForeignListImporter importer) { g_edlFileImporter.store(importer); }
-
-HRESULT IProjectLoaderServices::CopyMediaIntoProject(int mode, ProjektInfo* parent, MediaCopyInRequest& request) {
-    if (MediaCopyInStep step = g_mediaCopyInStep.load()) return step(mode, parent, request);
-    return S_OK;
-}
-
-void SetMediaCopyInStep(MediaCopyInStep step) { g_mediaCopyInStep.store(step); }
 
 IProjectLoaderServices& ProjectLoaderServices() {
     return g_loaderServices != nullptr ? *g_loaderServices : g_defaultLoaderServices;

@@ -28,16 +28,6 @@ struct KindLoadRequest {
     uint32_t surround = 0;  // the file kind's surround mark
 };
 
-// The file a load of mode 1 is about to read, as the copy into the project
-// sees and changes it.
-struct MediaCopyInRequest {
-    std::string path;           // the file to load; the copy's path once copied
-    std::string requestedName;  // the name the caller asked for
-    uint32_t flags = 0;
-    uint32_t flags2 = 0;
-    bool replaced = false;      // path now names a copy
-};
-
 class IProjectLoaderServices {
 public:
     virtual ~IProjectLoaderServices() = default;
@@ -69,38 +59,9 @@ public:
     // (its reader answers 1 to parameter 0xA00); the default reuses it.
     virtual bool ReaderRefusesReuse(ProjektInfo* /*pi*/) { return false; }
 
-    // A list file of another program (kind 126: albums, play-lists) read
-    // into a new arrangement; null with the reason in *error. The default
-    // hands it to the importer installed with SetForeignListImporter and,
-    // without one, answers that such files cannot be imported.
-    virtual ProjektInfo* ImportForeignProjectList(const std::string& path, std::string* error);
-    // A text edit decision list (kind 109) rebuilt as an arrangement; the
-    // importer installed with SetEdlFileImporter, or the answer that such
-    // files cannot be imported.
-    virtual ProjektInfo* ImportEdlList(const std::string& path, std::string* error);
-
-    // The copy of media into the project that mode 1 runs before it loads a
-    // file (media on CDs, DVDs and sticks, media outside the disc project's
-    // folder). It may replace request.path with the copy (setting
-    // request.replaced); an error ends the load. The default runs the step
-    // installed with SetMediaCopyInStep and, without one, leaves the file
-    // where it is.
-    virtual HRESULT CopyMediaIntoProject(int mode, ProjektInfo* parent, MediaCopyInRequest& request);
-
     // Counts one use of a feature in the usage statistics.
     virtual void RecordFeatureUse(const char* /*section*/, const char* /*key*/) {}
 };
-
-// The importer of kind-126 list files (the album import sits above the
-// loader); null removes it.
-using ForeignListImporter = ProjektInfo* (*)(const std::string& path, std::string* error);
-void SetForeignListImporter(ForeignListImporter importer);
-// The importer of EDL files (the EDL import sits above the loader); null removes it.
-void SetEdlFileImporter(ForeignListImporter importer);
-
-// The copy of media into the project (it sits above the loader); null removes it.
-using MediaCopyInStep = HRESULT (*)(int mode, ProjektInfo* parent, MediaCopyInRequest& request);
-void SetMediaCopyInStep(MediaCopyInStep step);
 
 // The installed services, or the process-wide defaults.
 IProjectLoaderServices& ProjectLoaderServices();

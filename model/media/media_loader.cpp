@@ -7,10 +7,9 @@
 
 #include "model/arrangement/project_lookup_services.h"
 #include "model/projects/wave/audio_project_files.h"
+#include "model/media/video_description_services.h"
 
 namespace {
-
-bool (*g_descriptionWriter)(ProjektInfo*) = nullptr;
 
 class LoaderLookup : public IProjectLookupServices {
 public:
@@ -23,13 +22,11 @@ public:
         return ::DeleteAudioProjectFiles(path, dataFiles, nullptr);
     }
     void SaveVideoDescriptionFile(ProjektInfo* pi) override {
-        if (g_descriptionWriter != nullptr) g_descriptionWriter(pi);
+        VideoDescriptionServices().WriteVideoDescription(pi);
     }
 };
 
 }  // namespace
-
-void SetVideoDescriptionWriter(bool (*writer)(ProjektInfo*)) { g_descriptionWriter = writer; }
 
 IProjectLookupServices& LoaderProjectLookup() {
     static LoaderLookup lookup;

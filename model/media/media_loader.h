@@ -36,9 +36,8 @@ ProjektInfo* LoadProject(const char* path, int mode, ProjektInfo* parent, uint32
 // the rest are the lookup's own defaults).
 class IProjectLookupServices;
 IProjectLookupServices& LoaderProjectLookup();
-// The video engine's writer of a media project's ".AVD", which the lookup's
-// SaveVideoDescriptionFile calls (null: nothing is written).
-void SetVideoDescriptionWriter(bool (*writer)(ProjektInfo*));
+// The lookup's SaveVideoDescriptionFile writes through the video description
+// services (model/media/video_description_services.h).
 
 // The result code of the last LoadProject on this thread: 0, or
 // kLoadProjectFailed (the load failed), 0x80004F03 (media for an object

@@ -23,6 +23,7 @@
 #include "engine/audio/parameters/effect_parameter.h"
 #include "engine/audio/files/afx_chain_file.h"
 #include "engine/audio/grouping/channel_grouper.h"
+#include "engine/audio/host/access/dsp_playback_services.h"
 #include "engine/audio/host/access/project_access.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
@@ -421,8 +422,7 @@ public:
             StopPlayback(0);
             return true;
         }
-        const DspPlaybackStarter start = GetDspPlaybackStarter();
-        if (start == nullptr || !start(pi_)) {
+        if (!DspPlaybackServices().StartProjectPlayback(pi_)) {
             AudioTrace("CAudioObject::Play: project playback is not available\n");
             return false;
         }

@@ -7,7 +7,7 @@
 
 namespace {
 
-class OfflineServices final : public IWaveProcessingServices {
+class OfflineWaveProcessingServices final : public IWaveProcessingServices {
 public:
     bool NormaliseProject(ProjektInfo* pi) override { return ::NormaliseProject(pi); }
     bool NormaliseObjectVolume(ProjektInfo* wave) override { return ::NormaliseObjectVolume(wave); }
@@ -19,6 +19,6 @@ public:
 }  // namespace
 
 IWaveProcessingServices& OfflineWaveProcessing() {
-    static OfflineServices services;
+    static OfflineWaveProcessingServices services;
     return services;
 }

@@ -6,6 +6,7 @@
 #include "core/memory/tracked_alloc.h"
 #include "engine/video/readers/media_info.h"
 #include "model/arrangement/project_info.h"
+#include "model/media/video_description_services.h"
 #include "model/projects/companions/video_description_file.h"
 #include "model/records/file_fields.h"
 
@@ -38,6 +39,20 @@ bool SaveMediaVideoDescription(ProjektInfo* media) {
         return false;
     }
     return true;
+}
+
+namespace {
+
+class MediaDescriptionWriter final : public IVideoDescriptionServices {
+public:
+    bool WriteVideoDescription(ProjektInfo* media) override { return SaveMediaVideoDescription(media); }
+};
+
+}  // namespace
+
+IVideoDescriptionServices& MediaVideoDescriptions() {
+    static MediaDescriptionWriter writer;
+    return writer;
 }
 
 bool TakeKeptVideoDescription(ProjektInfo* media) {

@@ -16,6 +16,7 @@
 #include "model/edl/edl_project.h"
 #include "model/import/conversion/conversion_services.h"
 #include "model/insert/tests/load_file_test_support.h"
+#include "model/loading/loader_import_services.h"
 #include "model/loading/project_loader_services.h"
 #include "model/media/media_loader.h"
 #include "model/projects/project_save_services.h"
@@ -238,9 +239,16 @@ TEST_F(EdlCommandsTest, AnEdlOpenedAsADocumentIsImported) {
     host_.current = MakeMovie("Empty.VIP", 4);
     EXPECT_EQ(LoadProject(path.c_str(), 5, nullptr, 0, 0, -1, 120.0f, nullptr), nullptr);
     EXPECT_NE(boxes_.texts.back().find("cannot be imported"), std::string::npos);
-    SetEdlFileImporter(&ImportEdlDocumentFile);
+    // The program's loader services hand EDLs to the import.
+    class EdlImport final : public ILoaderImportServices {
+    public:
+        ProjektInfo* ImportEdlList(const std::string& edl, std::string* error) override {
+            return ImportEdlDocumentFile(edl, error);
+        }
+    } imports;
+    SetLoaderImportServices(&imports);
     ProjektInfo* pi = LoadProject(path.c_str(), 5, nullptr, 0, 0, -1, 120.0f, nullptr);
-    SetEdlFileImporter(nullptr);
+    SetLoaderImportServices(nullptr);
     ASSERT_EQ(pi, host_.current);
     EXPECT_EQ(Spans(pi, 0), Spans(movie_, 0));
 }

@@ -20,6 +20,7 @@
 #include "core/text/text_format.h"
 #include "model/import/copy_in/dvd_segment_names.h"
 #include "model/arrangement/project_lookup_services.h"
+#include "model/loading/loader_import_services.h"
 #include "model/loading/project_loader_services.h"
 #include "model/media/file_kinds.h"
 #include "model/media/wave_import_services.h"

@@ -120,6 +120,6 @@ std::string AddTimeStampToName(const std::string& target, const std::string& sou
 // target's file system cannot hold a file of its size (nothing is written).
 HRESULT CopyMediaFile(const std::string& source, const std::string& target);
 
-// The loader's copy step (installed with SetMediaCopyInStep): runs
+// The loader's copy step (the program's loader imports run it): runs
 // CopyMediaIntoProject on the loader's file and hands the copy's path back.
 HRESULT RunMediaCopyInForLoader(int mode, ProjektInfo* parent, MediaCopyInRequest& request);

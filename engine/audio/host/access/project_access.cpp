@@ -14,6 +14,7 @@
 
 #include "core/memory/node_list.h"
 #include "core/messages/message_box.h"
+#include "engine/audio/host/access/dsp_playback_services.h"
 #include "engine/audio/trace/audio_trace.h"
 #include "core/text/text_helpers.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
@@ -138,7 +139,6 @@ void SetPluginText(const ProjektInfo* pi, const char* text) {
     entry.text.assign(text, strnlen(text, 100));
 }
 
-std::atomic<DspPlaybackStarter> g_playbackStarter{nullptr};
 
 constexpr uint32_t kStateFlag6 = 0x20000000;
 constexpr uint32_t kStateFlag7 = 0x2000000;
@@ -505,9 +505,6 @@ void CProjectAccess::LockTrackSample(const DspTrackHandle* track, bool lock) {
 
 // ---- finding, making and closing projects
 
-void SetDspPlaybackStarter(DspPlaybackStarter starter) { g_playbackStarter.store(starter); }
-DspPlaybackStarter GetDspPlaybackStarter() { return g_playbackStarter.load(); }
-
 void BeginDspProjectTracking() {
     NodeList* list = WaveProjects();
     if (list == nullptr) return;
@@ -678,8 +675,7 @@ void CProjectAccess::PlayProjectHandle(const DspProjectHandle* project, int32_t 
     ProjektInfo* pi = ProjectOf(project);
     const bool heldBack = host_ != nullptr && host_->GetHostSwitch(3) != 0;
     if (pi != nullptr && !IsPlaying(nullptr, 0) && !heldBack) {
-        DspPlaybackStarter start = g_playbackStarter.load();
-        if (start == nullptr || !start(pi)) AudioTrace("CProjectAccess::PlayProjectHandle: playback is not available\n");
+        if (!DspPlaybackServices().StartProjectPlayback(pi)) AudioTrace("CProjectAccess::PlayProjectHandle: playback is not available\n");
         return;
     }
     StopPlayback(0);

@@ -42,6 +42,7 @@
 #include "model/media/file_kinds_services.h"
 #include "model/objects/object_queries.h"
 #include "model/media/media_loader.h"
+#include "model/media/video_description_services.h"
 #include "model/media/project_file_load.h"
 #include "model/media/wave_import_services.h"
 #include "model/projects/project_close.h"
@@ -190,7 +191,7 @@ TEST_F(MediaFileProjectTest, AnalysedMoviesAreDescribedAndNotAnalysedAgain) {
     if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is needed";
     InstallVideoDescriptionLoader();
     SetProjectLookupServices(&LoaderProjectLookup());
-    SetVideoDescriptionWriter(SaveMediaVideoDescription);
+    SetVideoDescriptionServices(&MediaVideoDescriptions());
     struct Facts {
         GUID module;
         uint32_t fieldOrder, frameStructure;
@@ -244,7 +245,7 @@ TEST_F(MediaFileProjectTest, AnalysedMoviesAreDescribedAndNotAnalysedAgain) {
     EXPECT_EQ(MediaInfoAnalysisCount(), analyses);
     CloseProjekt(media);
 
-    SetVideoDescriptionWriter(nullptr);
+    SetVideoDescriptionServices(nullptr);
     SetProjectLookupServices(nullptr);
 }
 

@@ -16,6 +16,7 @@
 #include "model/insert/album/album_import.h"
 #include "model/insert/tests/load_file_test_support.h"
 #include "model/loading/project_loader.h"
+#include "model/loading/loader_import_services.h"
 #include "model/loading/project_loader_services.h"
 #include "model/media/file_kinds.h"
 #include "model/media/project_file_name.h"
@@ -69,7 +70,7 @@ protected:
     }
     void TearDown() override {
         SetAlbumImportServices(nullptr);
-        SetForeignListImporter(nullptr);
+        SetLoaderImportServices(nullptr);
         LoadFileFixture::TearDown();
     }
     std::string Picture(const std::string& relative) {
@@ -255,7 +256,15 @@ TEST_F(AlbumImportTest, TheLoaderOpensAlbumsAsNewArrangements) {
 
     // Without an importer the loader says what it cannot do.
     EXPECT_EQ(LoadProjectDefault(album.c_str(), nullptr, 0, 0), nullptr);
-    SetForeignListImporter(&ImportAlbumFile);
+    // The program's loader services hand album files to the import.
+    class AlbumImport final : public ILoaderImportServices {
+    public:
+        ProjektInfo* ImportForeignProjectList(const std::string& file, std::string* error) override {
+            return ImportAlbumFile(file, error);
+        }
+    };
+    static AlbumImport imports;
+    SetLoaderImportServices(&imports);
     ProjektInfo* pi = LoadProjectDefault(album.c_str(), nullptr, 0, 0);
     ASSERT_NE(pi, nullptr);
     EXPECT_STREQ(pi->pi_FileName, "Holiday.ZUZ");

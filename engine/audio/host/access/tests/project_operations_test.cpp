@@ -14,6 +14,7 @@
 
 #include "engine/audio/host/audio_host.h"
 #include "engine/audio/chains/tests/chains_test_support.h"
+#include "engine/audio/host/access/dsp_playback_services.h"
 #include "engine/audio/host/access/multi_select_access.h"
 #include "engine/audio/host/access/project_access.h"
 #include "engine/audio/host/access/stand_by_access.h"
@@ -51,7 +52,7 @@ protected:
             settings->ssb_HDDirectory = savedWork_;
         }
         SetProjektSaveServices(nullptr);
-        SetDspPlaybackStarter(nullptr);
+        SetDspPlaybackServices(nullptr);
         SetMixerProject(nullptr);
         dspHost_.reset();
         ChainsObjectFixture::TearDown();
@@ -192,21 +193,25 @@ TEST_F(ProjectOperationsTest, NoiseSampleProjects) {
 // Playback starts through the installed starter only while nothing plays and
 // host switch 3 is clear; the mixer's project is set and marked changed.
 TEST_F(ProjectOperationsTest, PlaybackAndTheMixersProject) {
-    static std::vector<ProjektInfo*> started;
-    started.clear();
+    // The play engine's answer, noting the projects it was asked to play.
+    class NotingPlayback final : public IDspPlaybackServices {
+    public:
+        bool StartProjectPlayback(ProjektInfo* pi) override {
+            started.push_back(pi);
+            return true;
+        }
+        std::vector<ProjektInfo*> started;
+    } playback;
     const DspProjectHandle movie = MakeDspProjectHandle(movie_);
     audio_test::TraceLines trace;
     projects()->PlayProjectHandle(&movie, 0, 0);  // no starter: says so
     ASSERT_FALSE(trace.Get().empty());
     EXPECT_NE(trace.Get().back().find("not available"), std::string::npos);
-    SetDspPlaybackStarter([](ProjektInfo* pi) {
-        started.push_back(pi);
-        return true;
-    });
+    SetDspPlaybackServices(&playback);
     projects()->PlayProjectHandle(&movie, 0, 0);
     dspHost_->SetHostSwitch(3, 1);
     projects()->PlayProjectHandle(&movie, 0, 0);
-    EXPECT_EQ(started, std::vector<ProjektInfo*>{movie_});
+    EXPECT_EQ(playback.started, std::vector<ProjektInfo*>{movie_});
     EXPECT_TRUE(projects()->AbortPlaybackUnlessPlaying(&movie));  // not the one playing
 
     DspProjectHandle mixer{};

@@ -12,6 +12,7 @@
 #include "engine/video/media/file_type_filters.h"
 #include "engine/video/vfx/chains/tests/chain_test_support.h"
 #include "engine/video/vfx/chains/video_plugin_chain.h"
+#include "engine/video/vfx/chains/vfx_chains_services.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/play_list_entry.h"
 
@@ -51,8 +52,8 @@ private:
 // The project's finder and the online offer, scripted.
 class ScriptedServices final : public IMissingVideoPluginServices {
 public:
-    ScriptedServices() { SetMissingVideoPluginServices(this); }
-    ~ScriptedServices() override { SetMissingVideoPluginServices(nullptr); }
+    ScriptedServices() { InstallVfxChainsServices({.missingVideoPluginServices = this}); }
+    ~ScriptedServices() override { InstallVfxChainsServices({}); }
     bool FindWithProjectFinder(const std::string& storedPath, const std::string& inProjectFolder,
                                std::string* found) override {
         finderAsked.emplace_back(storedPath, inProjectFolder);

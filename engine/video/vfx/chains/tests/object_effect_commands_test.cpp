@@ -1,4 +1,5 @@
 #include "engine/video/vfx/chains/object_effect_commands.h"
+#include "engine/video/vfx/chains/vfx_chains_services.h"
 
 #include <gtest/gtest.h>
 
@@ -279,7 +280,7 @@ public:
 class ResetCommandsTest : public ObjectEffectCommandsTest {
 protected:
     void TearDown() override {
-        SetObjectEffectCommandServices(nullptr);
+        InstallVfxChainsServices({});
         ObjectEffectCommandsTest::TearDown();
     }
     ScriptedServices services_;
@@ -294,7 +295,7 @@ TEST_F(ResetCommandsTest, SelectedObjectsAreResetExceptTheBackground) {
     EXPECT_FALSE(ResetSelectedObjectsEffects(movie_, false));
     EXPECT_TRUE(SFXIsActive(chosen, FX_SYM_VERT));
 
-    SetObjectEffectCommandServices(&services_);
+    InstallVfxChainsServices({.objectEffectCommandServices = &services_});
     services_.background = background;
     EXPECT_FALSE(ResetSelectedObjectsEffects(nullptr, false));
     ASSERT_TRUE(ResetSelectedObjectsEffects(movie_, false));
@@ -313,7 +314,7 @@ TEST_F(ResetCommandsTest, CompleteResetRunsTheModelResetsFirst) {
     video->ple_KeyingFlags = GRAPHIC_ADD_MIX;
     EXPECT_FALSE(ResetObjectCompletely(movie_, video));
     EXPECT_EQ(video->ple_KeyingFlags, GRAPHIC_ADD_MIX);
-    SetObjectEffectCommandServices(&services_);
+    InstallVfxChainsServices({.objectEffectCommandServices = &services_});
     services_.modelResetWorks = false;
     EXPECT_FALSE(ResetObjectCompletely(movie_, video));
     EXPECT_EQ(video->ple_KeyingFlags, GRAPHIC_ADD_MIX);
@@ -327,7 +328,7 @@ TEST_F(ResetCommandsTest, ExplicitlySizedPictureTurnsItsPlacementToo) {
     PlayListEntry* picture = Add(0, 0, 1000, SI_FLAG_PICTURE);
     SFXSetValue(picture, RFX_WIDTH, 500, 1);
     SFXSetValue(picture, RFX_HEIGHT, 300, 1);
-    SetObjectEffectCommandServices(&services_);
+    InstallVfxChainsServices({.objectEffectCommandServices = &services_});
     ASSERT_TRUE(RotatePictureObject(picture, movie_, 1));
     EXPECT_EQ(GetObjectRotationCode(picture), 1);
     EXPECT_EQ(services_.turnsAsked, 1);

@@ -11,6 +11,7 @@
 #include "engine/video/vfx/chains/tests/chain_test_support.h"
 #include "engine/video/vfx/chains/video_plugin_chain.h"
 #include "engine/video/vfx/chains/video_plugin_manager_entry.h"
+#include "engine/video/vfx/chains/vfx_chains_services.h"
 #include "engine/video/vfx/modules/module_pool.h"
 #include "engine/video/vfx/modules/tests/vfx_test_support.h"
 
@@ -23,7 +24,7 @@ class ChainEffectRows : public effect_view_test_support::ViewFixture {
 protected:
     void SetUp() override {
         SetVideoPluginManagerEntryRegistry(&manager_);
-        SetSingleEffectPluginMaker(&MakeSingleEffectPlugin);
+        InstallVfxChainsServices({.singleEffectPluginMaker = &MakeSingleEffectPlugin});
         RegisterVideoPluginChainHooks();
         RegisterPluginChainQueries();
         ViewFixture::SetUp();
@@ -32,7 +33,7 @@ protected:
         ViewFixture::TearDown();  // frees the object and its chain
         UnregisterPluginChainQueries();
         UnregisterVideoPluginChainHooks();
-        SetSingleEffectPluginMaker(nullptr);
+        InstallVfxChainsServices({});
         SetVideoPluginManagerEntryRegistry(nullptr);
         ClearPluginParams();
         EmptyModulePool();

@@ -16,6 +16,7 @@
 #include "engine/video/vfx/chains/tests/chain_test_support.h"
 #include "engine/video/vfx/chains/video_plugin_chain.h"
 #include "engine/video/vfx/chains/video_plugin_manager_entry.h"
+#include "engine/video/vfx/chains/vfx_chains_services.h"
 #include "engine/video/vfx/modules/module_pool.h"
 #include "engine/video/vfx/modules/tests/vfx_test_support.h"
 #include "model/arrangement/tests/play_list_entry_test_support.h"
@@ -41,7 +42,7 @@ class ChainsTravelWithEffects : public ple_test::ObjectFixture {
 protected:
     void SetUp() override {
         SetVideoPluginManagerEntryRegistry(&manager_);
-        SetSingleEffectPluginMaker(&MakeSingleEffectPlugin);
+        InstallVfxChainsServices({.singleEffectPluginMaker = &MakeSingleEffectPlugin});
         RegisterVideoPluginChainHooks();
         SetVideoPluginChainBytes(&PluginChainProjectBytes());
         SetEffectTransferServices(&PluginChainEffectTransfer());
@@ -60,7 +61,7 @@ protected:
         SetEffectTransferServices(nullptr);
         SetVideoPluginChainBytes(nullptr);
         UnregisterVideoPluginChainHooks();
-        SetSingleEffectPluginMaker(nullptr);
+        InstallVfxChainsServices({});
         SetVideoPluginManagerEntryRegistry(nullptr);
         ClearPluginParams();
         EmptyModulePool();

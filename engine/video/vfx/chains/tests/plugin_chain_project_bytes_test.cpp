@@ -17,6 +17,7 @@
 #include "engine/video/vfx/chains/tests/chain_test_support.h"
 #include "engine/video/vfx/chains/video_plugin_chain.h"
 #include "engine/video/vfx/chains/video_plugin_manager_entry.h"
+#include "engine/video/vfx/chains/vfx_chains_services.h"
 #include "engine/video/vfx/modules/module_pool.h"
 #include "engine/video/vfx/modules/tests/vfx_test_support.h"
 #include "engine/video/vfx/modules/vfx_instance.h"
@@ -66,7 +67,7 @@ class ChainsInProjectFiles : public ple_test::ObjectFixture {
 protected:
     void SetUp() override {
         SetVideoPluginManagerEntryRegistry(&manager_);
-        SetSingleEffectPluginMaker(&MakeSingleEffectPlugin);
+        InstallVfxChainsServices({.singleEffectPluginMaker = &MakeSingleEffectPlugin});
         RegisterVideoPluginChainHooks();
         SetVideoPluginChainBytes(&PluginChainProjectBytes());
         SetProjectClock(&FixedClock);
@@ -84,7 +85,7 @@ protected:
         SetProjectClock(nullptr);
         SetVideoPluginChainBytes(nullptr);
         UnregisterVideoPluginChainHooks();
-        SetSingleEffectPluginMaker(nullptr);
+        InstallVfxChainsServices({});
         SetVideoPluginManagerEntryRegistry(nullptr);
         ClearPluginParams();
         EmptyModulePool();

@@ -14,6 +14,7 @@
 #include "engine/video/vfx/chains/tests/chain_test_support.h"
 #include "engine/video/vfx/chains/video_plugin_chain.h"
 #include "engine/video/vfx/chains/video_plugin_manager_entry.h"
+#include "engine/video/vfx/chains/vfx_chains_services.h"
 #include "engine/video/vfx/modules/module_pool.h"
 #include "engine/video/vfx/modules/tests/vfx_test_support.h"
 #include "engine/video/vfx/modules/vfx_instance.h"
@@ -31,13 +32,13 @@ protected:
     void SetUp() override {
         ListInit(&object_.ple_VideoPlugins, &object_.ple_VideoPluginCount);
         SetVideoPluginManagerEntryRegistry(&manager_);
-        SetSingleEffectPluginMaker(&MakeSingleEffectPlugin);
+        InstallVfxChainsServices({.singleEffectPluginMaker = &MakeSingleEffectPlugin});
         RegisterPluginChainQueries();
     }
     void TearDown() override {
         VideoPluginTuvoConnection(&object_, &manager_).ResetChain(nullptr, true);
         UnregisterPluginChainQueries();
-        SetSingleEffectPluginMaker(nullptr);
+        InstallVfxChainsServices({});
         SetVideoPluginManagerEntryRegistry(nullptr);
         ClearPluginParams();
         EmptyModulePool();

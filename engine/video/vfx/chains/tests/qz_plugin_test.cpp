@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/video/vfx/chains/video_plugin_manager.h"
+#include "engine/video/vfx/chains/vfx_chains_services.h"
 #include "engine/video/vfx/modules/module_pool.h"
 #include "engine/video/vfx/modules/vfx_instance.h"
 #include "model/arrangement/play_list_entry.h"
@@ -21,9 +22,9 @@ const std::string kSingle =
 // The program's registry, making types 2 and 6 through the installed maker.
 class QzPluginTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetSingleEffectPluginMaker(&MakeSingleEffectPlugin); }
+    void SetUp() override { InstallVfxChainsServices({.singleEffectPluginMaker = &MakeSingleEffectPlugin}); }
     void TearDown() override {
-        SetSingleEffectPluginMaker(nullptr);
+        InstallVfxChainsServices({});
         ClearPluginParams();
         EmptyModulePool();
     }

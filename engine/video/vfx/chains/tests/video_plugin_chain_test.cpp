@@ -19,6 +19,7 @@
 #include "engine/video/vfx/chains/tests/chain_test_support.h"
 #include "engine/video/vfx/chains/vd_plugin.h"
 #include "engine/video/vfx/chains/video_plugin_manager_entry.h"
+#include "engine/video/vfx/chains/vfx_chains_services.h"
 #include "engine/video/vfx/source_corrections.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
@@ -169,9 +170,9 @@ TEST_F(VideoPluginChainTest, FiltersInARowHandTheirPictureOnAsIfEachConvertedThe
 class RenderingPreview final : public IVideoPluginPreviewActions {
 public:
     explicit RenderingPreview(VideoPluginTuvoConnection& connection) : connection_(connection) {
-        SetVideoPluginPreviewActions(this);
+        InstallVfxChainsServices({.videoPluginPreviewActions = this});
     }
-    ~RenderingPreview() override { SetVideoPluginPreviewActions(nullptr); }
+    ~RenderingPreview() override { InstallVfxChainsServices({}); }
     bool TogglePlayback() override { return false; }
     bool RedrawCurrentFrame() override {
         ++redraws;
@@ -486,9 +487,9 @@ TEST_F(VideoPluginChainTest, ManagerEntryCommands) {
     p.object = &b_.ple;
     EXPECT_TRUE(ExecuteVideoPluginManager(0, &p));
     RecordingRunner runner;
-    SetVideoPluginManagerDialogRunner(&runner);
+    InstallVfxChainsServices({.videoPluginManagerDialogRunner = &runner});
     EXPECT_TRUE(ExecuteVideoPluginManager(0, &p));
-    SetVideoPluginManagerDialogRunner(nullptr);
+    InstallVfxChainsServices({});
     EXPECT_EQ(runner.opened, std::vector<PlayListEntry*>{&b_.ple});
 
     // Command 1 needs the data and size pointers.

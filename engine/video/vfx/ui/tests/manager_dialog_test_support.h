@@ -18,6 +18,8 @@
 #include "engine/video/vfx/chains/tests/chain_test_support.h"
 #include "engine/video/vfx/chains/video_plugin_manager_entry.h"
 #include "engine/video/vfx/chains/video_plugin_search_settings.h"
+#include "engine/video/vfx/chains/vfx_chains_services.h"
+#include "engine/video/vfx/ui/vfx_ui_services.h"
 #include "engine/video/vfx/ui/video_plugin_manager_dialog.h"
 #include "model/arrangement/tests/play_list_entry_test_support.h"
 #include "model/projects/tests/app_main_frame_test_support.h"
@@ -86,7 +88,7 @@ protected:
         SetAppServices(&app_);  // requesters go through the main window
         SetVideoPluginManagerEntryRegistry(&manager_);
         RegisterVideoPluginChainHooks();
-        SetVideoPluginManagerDialogUi(&ui_);
+        InstallVfxUiServices({.videoPluginManagerDialogUi = &ui_});
         folder_ = std::make_unique<chain_test_support::PluginFolder>();
         folder_->Add("passthrough");
         folder_->Add("invert");
@@ -101,8 +103,8 @@ protected:
     }
     void TearDown() override {
         ReleaseVideoPluginManagerDialog();
-        SetVideoPluginManagerDialogRunner(nullptr);
-        SetVideoPluginManagerDialogUi(nullptr);
+        InstallVfxChainsServices({});
+        InstallVfxUiServices({});
         ObjectFixture::TearDown();
         SetAppServices(nullptr);
         UnregisterVideoPluginChainHooks();

@@ -25,7 +25,7 @@ using manager_dialog_test::ScriptedUi;
 class ManagerDialog : public manager_dialog_test::ManagerDialogFixture {};
 
 TEST_F(ManagerDialog, TheEntryOpensTheDialogAndTheUsersChainReachesTheObject) {
-    SetVideoPluginManagerDialogRunner(&VideoPluginManagerDialogRunner());
+    InstallVfxChainsServices({.videoPluginManagerDialogRunner = &VideoPluginManagerDialogRunner()});
     bool openInside = false;
     void* windowInside = nullptr;
     ui_.act = [&](VideoPluginManagerDlg& d) {

@@ -20,6 +20,7 @@
 #include "engine/video/vfx/chains/video_plugin_chain.h"
 #include "engine/video/vfx/chains/video_plugin_manager.h"
 #include "engine/video/vfx/chains/video_plugin_search_settings.h"
+#include "engine/video/vfx/ui/vfx_ui_services.h"
 #include "engine/video/vfx/ui/video_plugin_probe.h"
 #include "model/arrangement/play_list_entry.h"
 #include "platform/base/dialog_results.h"
@@ -305,10 +306,10 @@ TEST_F(SearchSetup, ProbedScanListsOnlyFilesThatLoadAsFilters) {
     EXPECT_FALSE(registry.IsRegistered("stray.vdf"));
 
     // The installed probe is the one a scan takes when its caller names none.
-    SetVideoPluginProbe(&probe);
+    InstallVfxUiServices({.videoPluginProbe = &probe});
     host.script = [](VideoPluginAdvancedSetupDlg& d) { d.OnCheckBox(kIdSearchSubFolders, false); };
     EXPECT_TRUE(OnAdvanced(state, nullptr, host));
-    SetVideoPluginProbe(nullptr);
+    InstallVfxUiServices({});
     EXPECT_EQ(state.found.size(), 2u);
 }
 

@@ -1,0 +1,13 @@
+#include "engine/audio/play/play_services.h"
+
+#include "engine/audio/play/frame_cache_seam.h"
+#include "engine/audio/play/play_display.h"
+
+void InstallPlayServices(const PlayServices& services) {
+    SetPlayFrameCache(services.playFrameCache);
+    SetSessionDecision(services.sessionDecision);
+    SetMainFrameTimerWork(services.mainFrameTimerWork);
+    SetPlaySinkFactory(services.playSinkFactory);
+    SetForceSixteenBitQuestion(services.forceSixteenBitQuestion);
+    SetFreezeWarningQuestion(services.freezeWarningQuestion);
+}

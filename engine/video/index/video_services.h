@@ -1,0 +1,84 @@
+#pragma once
+// The index of the video engine library's seams: what the engine asks of the
+// windows, the arranger, the effect hosts and the playback above it. The
+// program's start-up installs them all through InstallVideoServices.
+
+#include "engine/video/qzv/qzv_writer.h"                 // qzv::QzvSettingsDialogRunner
+#include "engine/video/readers/controller/file_import_controller.h"  // VideoEffectFileProbe
+#include "engine/video/titles/editing/title_preset_apply.h"       // TitlePresetHooks
+#include "engine/video/titles/editing/title_utilities.h"          // TitlePresetFileHandler
+#include "engine/video/vfx/source_corrections.h"          // ObjectPluginRenderer
+
+class IAudioExportServices;
+class IAudioExportUi;
+class IAudioExtractionServices;
+class ICutsToBeatsServices;
+class IFileDialogHost;
+class IFilmstripRedrawServices;
+class IFrameCacheHost;
+class IFrameCachePlayback;
+class IFrameCacheWorkers;
+class IFrameWorkProgress;
+class IMediaAudioQueryServices;
+class IMediaProjectServices;
+class IModalDialogUi;
+class IOutputFrameCache;
+class IOutputWindowServices;
+class IPictureCacheServices;
+class ISceneFrameSource;
+class ISceneTakeServices;
+class ITransitionArranger;
+class ITransitionCommandServices;
+class ITransitionPluginData;
+class ITransitionSeriesDialog;
+class ITransitionServices;
+class IVfxTransitionRenderer;
+class IWaveInfoUi;
+class TitleEditor;
+namespace bwds_compat {
+class IResizeGeometryServices;
+}
+
+// One member per seam of the library; null (or empty) leaves the head-less default.
+// The links between playback, preview and frame cache (LinkOutputAndFrameCache and
+// the program's play links) set the frame cache's and the output's seams themselves.
+struct VideoServices {
+    ICutsToBeatsServices* cutsToBeatsServices = nullptr;  // engine/video/beats/cuts_to_beats.h
+    IFrameCachePlayback* frameCachePlayback = nullptr;  // engine/video/cache/frame_cache_services.h
+    IFrameCacheHost* frameCacheHost = nullptr;  // engine/video/cache/frame_cache_services.h
+    IFrameCacheWorkers* frameCacheWorkers = nullptr;  // engine/video/cache/frame_cache_services.h
+    IFrameWorkProgress* frameWorkProgress = nullptr;  // engine/video/cache/frame_worker.h
+    IFilmstripRedrawServices* filmstripRedrawServices = nullptr;  // engine/video/cache/reader_params.h
+    bwds_compat::IResizeGeometryServices* resizeGeometryServices = nullptr;  // engine/video/effectvalues/resize_values.h
+    IAudioExportServices* audioExportServices = nullptr;  // engine/video/export/audio_export_dialog.h
+    IAudioExportUi* audioExportUi = nullptr;  // engine/video/export/audio_export_dialog.h
+    IAudioExtractionServices* audioExtractionServices = nullptr;  // engine/video/extraction/extraction_services.h
+    IFileDialogHost* fileDialogHost = nullptr;  // engine/video/media/file_type_filters.h
+    IWaveInfoUi* waveInfoUi = nullptr;  // engine/video/media/wave_info_dialog.h
+    IVfxTransitionRenderer* vfxTransitionRenderer = nullptr;  // engine/video/render/engine_transitions.h
+    IOutputWindowServices* outputWindowServices = nullptr;  // engine/video/output/output_services.h
+    IOutputFrameCache* outputFrameCache = nullptr;  // engine/video/output/output_services.h
+    IPictureCacheServices* pictureCacheServices = nullptr;  // engine/video/pictures/picture_cache.h
+    IMediaProjectServices* mediaProjectServices = nullptr;  // engine/video/projects/media_file_project.h
+    qzv::QzvSettingsDialogRunner qzvSettingsDialogRunner = nullptr;  // engine/video/qzv/qzv_writer.h
+    VideoEffectFileProbe videoEffectFileProbe = nullptr;  // engine/video/readers/controller/file_import_controller.h
+    IMediaAudioQueryServices* mediaAudioQueryServices = nullptr;  // engine/video/samples/media_audio_queries.h
+    ISceneTakeServices* sceneTakeServices = nullptr;  // engine/video/scenes/scene_operations.h
+    ISceneFrameSource* sceneFrameSource = nullptr;  // engine/video/scenes/scene_recognition.h
+    IModalDialogUi* modalDialogUi = nullptr;  // engine/video/titles/ui/modal_dialog.h
+    TitleEditor* titleEditor = nullptr;  // engine/video/titles/editing/title_editing.h
+    TitlePresetHooks titlePresetHooks;  // engine/video/titles/editing/title_preset_apply.h
+    TitlePresetFileHandler titlePresetFileHandler;  // engine/video/titles/editing/title_utilities.h
+    ITransitionCommandServices* transitionCommandServices = nullptr;  // engine/video/transitions/transition_commands.h
+    ITransitionPluginData* transitionPluginData = nullptr;  // engine/video/transitions/transition_info.h
+    ITransitionSeriesDialog* transitionSeriesDialog = nullptr;  // engine/video/transitions/transition_series.h
+    ITransitionArranger* transitionArranger = nullptr;  // engine/video/transitions/transition_services.h
+    ITransitionServices* transitionServices = nullptr;  // engine/video/transitions/transition_services.h
+    vidcraft::video::vfx::ObjectPluginRenderer objectPluginRenderer = nullptr;  // engine/video/vfx/source_corrections.h
+    vidcraft::video::vfx::IJpxCorrections* jpxCorrections = nullptr;  // engine/video/vfx/source_corrections.h
+};
+
+// Installs every seam of the library at once: the given answers, and the
+// head-less defaults for the null members. The caller keeps ownership and
+// installs an empty record again before destroying them.
+void InstallVideoServices(const VideoServices& services);
