@@ -20,7 +20,8 @@
 #include "engine/audio/play/play_display.h"
 #include "engine/audio/play/conversion_mixdown.h"
 #include "engine/audio/play/mixdown.h"
-#include "engine/audio/host/access/project_access.h"
+#include "engine/audio/host/access/host_access.h"
+#include "engine/audio/services/playback_services.h"
 #include "engine/audio/play/play_unit.h"
 #include "engine/video/jpx/jpx_session.h"
 #include "engine/video/titles/dialogs/title_editor_runner.h"
@@ -342,6 +343,7 @@ bool StartProgram(std::ostream& err) {
     CreateFileImportController();
     SetVideoEffectFileProbe(&IsVfxEffectFile);
     InstallAudioEffectFactory();  // effects clone by type through the factory
+    InstallHostAccess();  // the hosts' directories hold the accessors
     InstallArrangementMixer();    // arrangements play through the play units
     // Arrangements, tracks and objects own their effect chains: built from the
     // factory, cloned with copied objects, released with their holders.

@@ -23,7 +23,7 @@
 #include "engine/audio/parameters/effect_parameter.h"
 #include "engine/audio/files/afx_chain_file.h"
 #include "engine/audio/grouping/channel_grouper.h"
-#include "engine/audio/host/access/project_access.h"
+#include "engine/audio/services/playback_services.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"

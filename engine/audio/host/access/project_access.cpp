@@ -138,8 +138,6 @@ void SetPluginText(const ProjektInfo* pi, const char* text) {
     entry.text.assign(text, strnlen(text, 100));
 }
 
-std::atomic<DspPlaybackStarter> g_playbackStarter{nullptr};
-
 constexpr uint32_t kStateFlag6 = 0x20000000;
 constexpr uint32_t kStateFlag7 = 0x2000000;
 constexpr uint32_t kStateFlag21 = 0x800000;
@@ -505,9 +503,6 @@ void CProjectAccess::LockTrackSample(const DspTrackHandle* track, bool lock) {
 
 // ---- finding, making and closing projects
 
-void SetDspPlaybackStarter(DspPlaybackStarter starter) { g_playbackStarter.store(starter); }
-DspPlaybackStarter GetDspPlaybackStarter() { return g_playbackStarter.load(); }
-
 void BeginDspProjectTracking() {
     NodeList* list = WaveProjects();
     if (list == nullptr) return;
@@ -678,7 +673,7 @@ void CProjectAccess::PlayProjectHandle(const DspProjectHandle* project, int32_t 
     ProjektInfo* pi = ProjectOf(project);
     const bool heldBack = host_ != nullptr && host_->GetHostSwitch(3) != 0;
     if (pi != nullptr && !IsPlaying(nullptr, 0) && !heldBack) {
-        DspPlaybackStarter start = g_playbackStarter.load();
+        DspPlaybackStarter start = GetDspPlaybackStarter();
         if (start == nullptr || !start(pi)) AudioTrace("CProjectAccess::PlayProjectHandle: playback is not available\n");
         return;
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/audio/host/access/dsp_host_handles.h"
+#include "engine/audio/services/playback_services.h"
 
 struct VPointer;
 class IAudioEffect;
@@ -155,15 +156,6 @@ public:
                                     const char* text, int32_t length) = 0;
     virtual void LockTrackSample(const DspTrackHandle* track, bool lock) = 0;
 };
-
-// Starts arrangement playback of the project (installed by the play
-// engine); without one PlayProjectHandle and the master and track audio
-// objects only stop playback.
-using DspPlaybackStarter = bool (*)(ProjektInfo* project);
-void SetDspPlaybackStarter(DspPlaybackStarter starter);
-// The installed starter (null: none); the audio objects start their
-// project's playback through it as well.
-DspPlaybackStarter GetDspPlaybackStarter();
 
 // Gives every loaded wave project the neutral plug-in mark -1: projects
 // opened afterwards are the ones CloseTrackedProjects closes.
