@@ -721,6 +721,12 @@ TEST(EffectChain, ReduceAndRemoveIdleMembers) {
 }
 
 TEST(EffectChain, EffectSetRebuildsTheMembers) {
+    // The members are made through the factory, as in the program.
+    struct RealFactory {
+        CreateAudioEffectFn previous = GetAudioEffectFactory();
+        RealFactory() { InstallAudioEffectFactory(); }
+        ~RealFactory() { SetAudioEffectFactory(previous); }
+    } factory;
     TraceLines trace;
     CAudioEffChain chain(0, 3, nullptr);
     chain.AddEffect(Member(81));
