@@ -31,7 +31,7 @@
 #include "engine/audio/effect/audio_effect_interface.h"
 #include "engine/audio/host/audio_host.h"
 #include "engine/audio/chains/object_render.h"
-#include "engine/audio/chains/project_rate.h"
+#include "engine/audio/projects/project_rate.h"
 #include "engine/audio/chains/tempo_pitch.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/object_effects.h"
