@@ -15,7 +15,7 @@
 #include "engine/audio/effect/audio_effect_interface.h"
 #include "engine/audio/host/audio_host.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
-#include "engine/audio/chains/surround_setup.h"
+#include "engine/audio/host/surround_setup.h"
 #include "engine/audio/chains/tests/chains_test_support.h"
 #include "engine/audio/plugins/dsp_plugin_loader.h"
 #include "engine/audio/effect/fill_context.h"
