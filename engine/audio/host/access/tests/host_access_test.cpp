@@ -26,7 +26,7 @@
 #include "engine/audio/host/access/time_stretch_access.h"
 #include "engine/audio/objects/audio_object.h"
 #include "engine/audio/services/mixer_services.h"
-#include "engine/audio/tests/plugins/host_calls.h"
+#include "engine/audio/host/access/tests/plugins/host_calls.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
 #include "model/records/tests/support/riff_fixture.h"
