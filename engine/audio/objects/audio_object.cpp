@@ -22,6 +22,7 @@
 #include "engine/audio/chains/tempo_pitch.h"
 #include "engine/audio/parameters/effect_parameter.h"
 #include "engine/audio/files/afx_chain_file.h"
+#include "engine/audio/objects/effect_tables.h"
 #include "engine/audio/grouping/channel_grouper.h"
 #include "engine/audio/services/playback_services.h"
 #include "model/arrangement/object_effects.h"

@@ -21,6 +21,7 @@
 #include "engine/audio/files/afx_chain_file.h"
 #include "engine/audio/grouping/channel_grouper.h"
 #include "engine/audio/objects/audio_object.h"
+#include "engine/audio/objects/effect_tables.h"
 #include "engine/audio/memory/tests/audio_test_support.h"
 #include "model/arrangement/object_effects.h"
 
