@@ -15,9 +15,9 @@
 
 namespace {
 // Lock ids of the callers (diagnostics only).
-constexpr int32_t kLockRelease = 2;
+constexpr int32_t kEffectLockRelease = 2;
 constexpr int32_t kLockClone = 3;
-constexpr int32_t kLockSwitches = 25;
+constexpr int32_t kEffectLockSwitches = 25;
 constexpr int32_t kLockOnOff = 26;
 constexpr int32_t kLockBypass = 27;
 constexpr int32_t kLockBuffers = 12;
@@ -159,7 +159,7 @@ int32_t CAudioEffect::Release(bool force) {
     }
     if (kept && count <= 0 && !force) return 0;
     {
-        ScopedLock hold(this, kLockRelease);
+        ScopedLock hold(this, kEffectLockRelease);
         SetStateFlags(EFFECT_RELEASING);
         if (!(kept && !force) && (GetStateFlags() & (EFFECT_LOCAL_PLAYING | EFFECT_GLOBAL_PLAYING)) != 0) {
             GlobalPlayStop();
@@ -255,7 +255,7 @@ bool CAudioEffect::TestAndClearReset(bool clear) {
 // --- Switches and capabilities
 
 uint32_t CAudioEffect::SetSwitches(uint32_t bits, bool notify) {
-    ScopedLock hold(this, kLockSwitches);
+    ScopedLock hold(this, kEffectLockSwitches);
     const uint32_t caps = GetCapabilities();
     if ((caps & kCapNoBypass) != 0) bits &= ~kSwitchBypass;
     if ((caps & kCapNoOff) != 0) bits &= ~kSwitchOff;

@@ -14,7 +14,7 @@ constexpr int32_t kLockDiscard = 13;
 constexpr int32_t kLockNested = 14;
 constexpr int32_t kLockRestore = 17;
 constexpr int32_t kLockCopySettings = 28;
-constexpr uint32_t kNoCreation = 0x40;
+constexpr uint32_t kBackupNoCreation = 0x40;
 }  // namespace
 
 struct CAudioEffect::BackupRecord {
@@ -28,8 +28,8 @@ IAudioEffect* CAudioEffect::BackupInChain(IAudioEffect* chain) {
     chain->Lock(0, true);
     chain->LockChain();
     bool found = false;
-    for (IAudioEffect* m = chain->FindFirstEff(GetEffectType(), kNoCreation); m != nullptr;
-         m = chain->FindNextEff(GetEffectType(), kNoCreation)) {
+    for (IAudioEffect* m = chain->FindFirstEff(GetEffectType(), kBackupNoCreation); m != nullptr;
+         m = chain->FindNextEff(GetEffectType(), kBackupNoCreation)) {
         if (m == this) {
             found = true;
             break;
@@ -185,7 +185,7 @@ int32_t CAudioEffect::RestoreAudioEffectBackup(void* where) {
 int32_t CAudioEffect::CopyEffectSettings(IAudioEffect* source) {
     if (source == nullptr) return -3;
     source->LockChain();
-    IAudioEffect* found = source->FindFirstEff(GetEffectType(), kNoCreation);
+    IAudioEffect* found = source->FindFirstEff(GetEffectType(), kBackupNoCreation);
     source->UnlockChain();
     if (found == nullptr) return -7;
     ScopedLock hold(this, kLockCopySettings);

@@ -21,10 +21,10 @@
 namespace {
 // Lock ids of the callers (diagnostics only).
 constexpr int32_t kLockNotify = 0;
-constexpr int32_t kLockGlobalStart = 4;
-constexpr int32_t kLockGlobalStop = 5;
-constexpr int32_t kLockLocalStart = 6;
-constexpr int32_t kLockLocalStop = 7;
+constexpr int32_t kPlayLockGlobalStart = 4;
+constexpr int32_t kPlayLockGlobalStop = 5;
+constexpr int32_t kPlayLockLocalStart = 6;
+constexpr int32_t kPlayLockLocalStop = 7;
 constexpr int32_t kLockDoEffect = 8;
 constexpr int32_t kLockAsynchron = 9;
 constexpr int32_t kLockFillAsynchron = 19;
@@ -84,7 +84,7 @@ const CAudioEffect::BufferArray& CAudioEffect::DataBuffers() {
 // --- Starts and stops
 
 int32_t CAudioEffect::GlobalPlayStart(const AudioEffectInitData* initData) {
-    ScopedLock hold(this, kLockGlobalStart);
+    ScopedLock hold(this, kPlayLockGlobalStart);
     char context[160];
     std::snprintf(context, sizeof context, "CAudioEffect::GlobalPlayStart (%s)", GetName());
     if (!CheckState(EFFECT_OPENED, 3, false, context)) return -6;
@@ -126,7 +126,7 @@ int32_t CAudioEffect::StopUserGlobal() {
 }
 
 int32_t CAudioEffect::GlobalPlayStop() {
-    ScopedLock hold(this, kLockGlobalStop);
+    ScopedLock hold(this, kPlayLockGlobalStop);
     char context[160];
     std::snprintf(context, sizeof context, "CAudioEffect::GlobalPlayStop (%s)", GetName());
     CheckState(EFFECT_OPENED, 3, false, context);
@@ -145,7 +145,7 @@ int32_t CAudioEffect::GlobalPlayStop() {
 }
 
 int32_t CAudioEffect::LocalPlayStart(uint32_t flags) {
-    ScopedLock hold(this, kLockLocalStart);
+    ScopedLock hold(this, kPlayLockLocalStart);
     // Every path, the early ones too, starts the positions afresh.
     struct Restart {
         CAudioEffect* e;
@@ -202,7 +202,7 @@ int32_t CAudioEffect::StopUserLocal() {
 }
 
 int32_t CAudioEffect::LocalPlayStop() {
-    ScopedLock hold(this, kLockLocalStop);
+    ScopedLock hold(this, kPlayLockLocalStop);
     DeactivateGraphicContexts();
     char context[160];
     std::snprintf(context, sizeof context, "CAudioEffect::LocalPlayStop (%s)", GetName());

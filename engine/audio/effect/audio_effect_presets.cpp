@@ -191,7 +191,7 @@ void CAudioEffect::ApplyPreset(int32_t index, int32_t /*reserved*/, int32_t list
 
 namespace {
 enum class Compare { All, Except, Among };
-bool Listed(int32_t id, const int32_t* ids, int32_t count) {
+bool IsListedPreset(int32_t id, const int32_t* ids, int32_t count) {
     for (int32_t i = 0; ids != nullptr && i < count; ++i) {
         if (ids[i] == id) return true;
     }
@@ -210,7 +210,7 @@ static int32_t FindMatching(CAudioEffect* e, CMRList<AudioEffectPreset>* l, floa
         bool match = true;
         for (size_t i = 0; match && i < p->ids.size() && i < p->values.size(); ++i) {
             const int32_t id = p->ids[i];
-            if ((how == Compare::Except && Listed(id, ids, count)) || (how == Compare::Among && !Listed(id, ids, count))) {
+            if ((how == Compare::Except && IsListedPreset(id, ids, count)) || (how == Compare::Among && !IsListedPreset(id, ids, count))) {
                 continue;
             }
             match = ValueMatches(p->values[i], e->GetParameterValue(id), tolerance);
