@@ -14,16 +14,33 @@
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/sample_info.h"
 
+namespace {
+
+// Objects are kept in runs of at most this many, so that linking or
+// unlinking one moves no more than a run's pointers.
+constexpr size_t kRunMost = 256;
+
+}  // namespace
+
 struct TrackObjectIndex {
-    std::vector<PlayListEntry*> objects;  // the list's objects in list order
-    std::unordered_set<const PlayListEntry*>
-        members;  // the same objects, to ask whether the track holds one
-    // No indexed object reaches further than this behind its start (end or
-    // working end): a lookup by position looks no further back.
+    // The list's objects in list order, in runs (none empty).
+    std::vector<std::vector<PlayListEntry*>> runs;
+    size_t count = 0;
+    // The same objects, to ask whether the track holds one.
+    std::unordered_set<const PlayListEntry*> members;
+    // No indexed object reaches further than this behind its start: a lookup
+    // by position looks no further back.
     int64_t longest = 0;
 };
 
 namespace {
+
+// A place in the index: run and place in the run; {runs.size(), 0} is the end.
+struct Place {
+    size_t run = 0;
+    size_t at = 0;
+    bool operator==(const Place&) const = default;
+};
 
 // The longest reach noted by code that lengthens an object in place (without
 // relinking it): a lookup of any track looks at least this far back.
@@ -31,56 +48,70 @@ std::atomic<int64_t> g_notedReach{0};
 
 // The indexes of the tracks, by track; under the list lock.
 std::unordered_map<const SampleInfo*, std::unique_ptr<TrackObjectIndex>>& Indexes() {
-    static auto* indexes =
-        new std::unordered_map<const SampleInfo*, std::unique_ptr<TrackObjectIndex>>;
+    static auto* indexes = new std::unordered_map<const SampleInfo*, std::unique_ptr<TrackObjectIndex>>;
     return *indexes;
 }
 
 // A working end never lies behind the end.
-int64_t Reach(const PlayListEntry* o) {
-    return static_cast<int64_t>(o->ple_EndZeit) - o->ple_StartZeit;
+int64_t Reach(const PlayListEntry* o) { return static_cast<int64_t>(o->ple_EndZeit) - o->ple_StartZeit; }
+
+void Note(TrackObjectIndex* index, const PlayListEntry* o) { index->longest = std::max(index->longest, Reach(o)); }
+
+int64_t LookBack(const TrackObjectIndex* index) { return std::max(index->longest, g_notedReach.load()); }
+
+Place End(const TrackObjectIndex* index) { return {index->runs.size(), 0}; }
+
+PlayListEntry* At(const TrackObjectIndex* index, Place p) {
+    return p.run < index->runs.size() ? index->runs[p.run][p.at] : nullptr;
 }
 
-void Note(TrackObjectIndex* index, const PlayListEntry* o) {
-    index->longest = std::max(index->longest, Reach(o));
+Place Next(const TrackObjectIndex* index, Place p) {
+    if (++p.at < index->runs[p.run].size()) return p;
+    return {p.run + 1, 0};
+}
+
+// The place before p; p must not be the first.
+Place Before(const TrackObjectIndex* index, Place p) {
+    if (p.at > 0) return {p.run, p.at - 1};
+    return {p.run - 1, index->runs[p.run - 1].size() - 1};
 }
 
 void Rebuild(SampleInfo* track, TrackObjectIndex* index) {
-    index->objects.clear();
+    index->runs.clear();
     index->members.clear();
-    index->objects.reserve(static_cast<size_t>(std::max(track->si_PlayListEntryCount, 0)));
+    index->count = 0;
     index->longest = 0;
-    for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr;
-         o = ListNextAs(o)) {
-        index->objects.push_back(o);
+    for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
+        if (index->runs.empty() || index->runs.back().size() >= kRunMost / 2) index->runs.emplace_back();
+        index->runs.back().push_back(o);
         index->members.insert(o);
         Note(index, o);
+        ++index->count;
     }
 }
 
 bool MatchesWalk(SampleInfo* track, const TrackObjectIndex* index) {
-    size_t i = 0;
-    for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr;
-         o = ListNextAs(o), ++i) {
-        if (i >= index->objects.size() || index->objects[i] != o) return false;
+    Place p{};
+    size_t seen = 0;
+    for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
+        if (At(index, p) != o) return false;
+        p = Next(index, p);
+        ++seen;
     }
-    return i == index->objects.size() && index->members.size() == i;
+    return p == End(index) && seen == index->count && index->members.size() == seen;
 }
 
 // The track's index, made or brought up to date when the list's count
 // differs from it. The caller holds the list lock.
 TrackObjectIndex* UseUnchecked(SampleInfo* track) {
     std::unique_ptr<TrackObjectIndex>& slot = Indexes()[track];
-    TrackObjectIndex* index = slot.get();
-    if (index == nullptr) {
+    if (slot == nullptr) {
         slot = std::make_unique<TrackObjectIndex>();
-        index = slot.get();
-        Rebuild(track, index);
-    } else if (index->objects.size() !=
-               static_cast<size_t>(std::max(track->si_PlayListEntryCount, 0))) {
-        Rebuild(track, index);
+        Rebuild(track, slot.get());
+    } else if (slot->count != static_cast<size_t>(std::max(track->si_PlayListEntryCount, 0))) {
+        Rebuild(track, slot.get());
     }
-    return index;
+    return slot.get();
 }
 
 TrackObjectIndex* Use(SampleInfo* track) {
@@ -91,59 +122,63 @@ TrackObjectIndex* Use(SampleInfo* track) {
 
 // The first object of the list holding the position, by a walk.
 PlayListEntry* HoldingByWalk(SampleInfo* track, int32_t position) {
-    for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList);
-         o != nullptr && o->ple_StartZeit <= position; o = ListNextAs(o)) {
+    for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr && o->ple_StartZeit <= position;
+         o = ListNextAs(o)) {
         if (position < o->ple_EndZeit && position < o->ple_TempEndZeit) return o;
     }
     return nullptr;
 }
 
-// The object's slot among the objects of its start; the end when none is it.
-size_t SlotByStart(const TrackObjectIndex* index, const PlayListEntry* ple) {
-    const std::vector<PlayListEntry*>& v = index->objects;
-    auto first =
-        std::lower_bound(v.begin(), v.end(), ple->ple_StartZeit,
-                         [](const PlayListEntry* o, int32_t s) { return o->ple_StartZeit < s; });
-    for (auto it = first; it != v.end() && (*it)->ple_StartZeit == ple->ple_StartZeit; ++it) {
-        if (*it == ple) return static_cast<size_t>(it - v.begin());
-    }
-    return v.size();
+// The place of the first object starting behind the position (inclusive) or
+// at or behind it.
+Place FirstStartingAfter(const TrackObjectIndex* index, int64_t position, bool inclusive) {
+    auto behind = [position, inclusive](const PlayListEntry* o) {
+        return inclusive ? o->ple_StartZeit > position : o->ple_StartZeit >= position;
+    };
+    const auto& runs = index->runs;
+    const auto run = std::partition_point(runs.begin(), runs.end(),
+                                          [&](const std::vector<PlayListEntry*>& r) { return !behind(r.back()); });
+    if (run == runs.end()) return End(index);
+    const auto at = std::partition_point(run->begin(), run->end(), [&](const PlayListEntry* o) { return !behind(o); });
+    return {static_cast<size_t>(run - runs.begin()), static_cast<size_t>(at - run->begin())};
 }
 
-// The object's slot, also when its start changed since it was linked (then
+// The object's place, also when its start changed since it was linked (then
 // by a search of the whole index); the end when the track does not hold it.
-size_t SlotOf(const TrackObjectIndex* index, const PlayListEntry* ple) {
-    if (index->members.count(ple) == 0) return index->objects.size();
-    const size_t at = SlotByStart(index, ple);
-    if (at < index->objects.size()) return at;
-    return static_cast<size_t>(std::find(index->objects.begin(), index->objects.end(), ple) -
-                               index->objects.begin());
-}
-
-// The number of objects starting before the position (inclusive: at or before).
-size_t CountStartingBefore(const TrackObjectIndex* index, int32_t position, bool inclusive) {
-    const std::vector<PlayListEntry*>& v = index->objects;
-    if (inclusive) {
-        return static_cast<size_t>(std::upper_bound(v.begin(), v.end(), position,
-                                                    [](int32_t p, const PlayListEntry* o) {
-                                                        return p < o->ple_StartZeit;
-                                                    }) -
-                                   v.begin());
+Place PlaceOf(const TrackObjectIndex* index, const PlayListEntry* ple) {
+    if (index->members.count(ple) == 0) return End(index);
+    for (Place p = FirstStartingAfter(index, ple->ple_StartZeit, false);
+         p != End(index) && At(index, p)->ple_StartZeit == ple->ple_StartZeit; p = Next(index, p)) {
+        if (At(index, p) == ple) return p;
     }
-    return static_cast<size_t>(
-        std::lower_bound(v.begin(), v.end(), position,
-                         [](const PlayListEntry* o, int32_t p) { return o->ple_StartZeit < p; }) -
-        v.begin());
+    for (size_t r = 0; r < index->runs.size(); ++r) {
+        const auto& run = index->runs[r];
+        const auto it = std::find(run.begin(), run.end(), ple);
+        if (it != run.end()) return {r, static_cast<size_t>(it - run.begin())};
+    }
+    return End(index);
 }
 
-void Insert(SampleInfo* track, PlayListEntry* ple, size_t slot) {
-    TrackObjectIndex* index = Use(track);
-    std::vector<PlayListEntry*>& v = index->objects;
-    ListNode* after = slot == 0 ? nullptr : &v[slot - 1]->ple_Node;
-    ListInsertAfter(&track->si_PlayListEntryList, &ple->ple_Node, after,
-                    &track->si_PlayListEntryCount);
-    v.insert(v.begin() + static_cast<std::ptrdiff_t>(slot), ple);
+// Links the object into the list and the index before the object at p (the
+// end: last).
+void Insert(SampleInfo* track, TrackObjectIndex* index, PlayListEntry* ple, Place p) {
+    ListNode* after = p == Place{} ? nullptr : &At(index, Before(index, p))->ple_Node;
+    if (index->runs.empty()) {
+        index->runs.emplace_back();
+        p = {};
+    } else if (p == End(index)) {
+        p = {index->runs.size() - 1, index->runs.back().size()};
+    }
+    ListInsertAfter(&track->si_PlayListEntryList, &ple->ple_Node, after, &track->si_PlayListEntryCount);
+    auto& run = index->runs[p.run];
+    run.insert(run.begin() + static_cast<std::ptrdiff_t>(p.at), ple);
+    if (run.size() > kRunMost) {
+        std::vector<PlayListEntry*> back(run.begin() + kRunMost / 2, run.end());
+        run.resize(kRunMost / 2);
+        index->runs.insert(index->runs.begin() + static_cast<std::ptrdiff_t>(p.run) + 1, std::move(back));
+    }
     index->members.insert(ple);
+    ++index->count;
     Note(index, ple);
     assert(MatchesWalk(track, index) && "track index differs from its list");
 }
@@ -154,32 +189,40 @@ void LinkTrackObjectAfter(SampleInfo* track, PlayListEntry* ple, PlayListEntry* 
     if (track == nullptr || ple == nullptr) return;
     CListAccess hold;
     TrackObjectIndex* index = Use(track);
-    Insert(track, ple,
-           after == nullptr ? 0 : std::min(SlotOf(index, after) + 1, index->objects.size()));
+    Place p{};
+    if (after != nullptr) {
+        p = PlaceOf(index, after);
+        if (p != End(index)) p = Next(index, p);
+    }
+    Insert(track, index, ple, p);
 }
 
 void LinkTrackObjectBefore(SampleInfo* track, PlayListEntry* ple, PlayListEntry* before) {
     if (track == nullptr || ple == nullptr) return;
     CListAccess hold;
     TrackObjectIndex* index = Use(track);
-    Insert(track, ple, before == nullptr ? index->objects.size() : SlotOf(index, before));
+    Insert(track, index, ple, before == nullptr ? End(index) : PlaceOf(index, before));
 }
 
 void LinkTrackObjectSorted(SampleInfo* track, PlayListEntry* ple, bool fromEnd) {
     if (track == nullptr || ple == nullptr) return;
     CListAccess hold;
-    Insert(track, ple, CountStartingBefore(Use(track), ple->ple_StartZeit, fromEnd));
+    TrackObjectIndex* index = Use(track);
+    Insert(track, index, ple, FirstStartingAfter(index, ple->ple_StartZeit, fromEnd));
 }
 
 void UnlinkTrackObject(SampleInfo* track, PlayListEntry* ple) {
     if (track == nullptr || ple == nullptr) return;
     CListAccess hold;
     TrackObjectIndex* index = Use(track);
-    const size_t slot = SlotOf(index, ple);
+    const Place p = PlaceOf(index, ple);
     ListRemove(&ple->ple_Node, &track->si_PlayListEntryCount, kListLockGlobal);
-    if (slot < index->objects.size()) {
-        index->objects.erase(index->objects.begin() + static_cast<std::ptrdiff_t>(slot));
+    if (p != End(index)) {
+        auto& run = index->runs[p.run];
+        run.erase(run.begin() + static_cast<std::ptrdiff_t>(p.at));
+        if (run.empty()) index->runs.erase(index->runs.begin() + static_cast<std::ptrdiff_t>(p.run));
         index->members.erase(ple);
+        --index->count;
     }
     assert(MatchesWalk(track, index) && "track index differs from its list");
 }
@@ -189,6 +232,16 @@ void NoteTrackObjectReach(const PlayListEntry* ple) {
     const int64_t reach = Reach(ple);
     int64_t seen = g_notedReach.load();
     while (reach > seen && !g_notedReach.compare_exchange_weak(seen, reach)) {
+    }
+}
+
+void RefreshTrackObjectReach(SampleInfo* track) {
+    if (track == nullptr) return;
+    CListAccess hold;
+    TrackObjectIndex* index = Use(track);
+    index->longest = 0;
+    for (const auto& run : index->runs) {
+        for (const PlayListEntry* o : run) Note(index, o);
     }
 }
 
@@ -202,17 +255,13 @@ PlayListEntry* TrackObjectHolding(SampleInfo* track, int32_t position) {
     if (track == nullptr) return nullptr;
     CListAccess hold;
     const TrackObjectIndex* index = Use(track);
-    const std::vector<PlayListEntry*>& v = index->objects;
     // Only objects starting within the longest reach before the position can
     // hold it; of those the first in list order that does is the answer.
-    const int64_t from =
-        static_cast<int64_t>(position) - std::max(index->longest, g_notedReach.load());
-    const size_t end = CountStartingBefore(index, position, true);
-    size_t i =
-        from <= INT32_MIN ? 0 : CountStartingBefore(index, static_cast<int32_t>(from), false);
+    const Place end = FirstStartingAfter(index, position, true);
     PlayListEntry* found = nullptr;
-    for (; i < end && found == nullptr; ++i) {
-        PlayListEntry* o = v[i];
+    for (Place p = FirstStartingAfter(index, int64_t{position} - LookBack(index), false); p != end && found == nullptr;
+         p = Next(index, p)) {
+        PlayListEntry* o = At(index, p);
         if (position < o->ple_EndZeit && position < o->ple_TempEndZeit) found = o;
     }
     assert(found == HoldingByWalk(track, position) && "an object grew without its track index");
@@ -223,36 +272,33 @@ PlayListEntry* FirstTrackObjectReaching(SampleInfo* track, int64_t position) {
     if (track == nullptr) return nullptr;
     CListAccess hold;
     const TrackObjectIndex* index = Use(track);
-    const int64_t from = position - std::max(index->longest, g_notedReach.load());
-    const size_t i = from <= INT32_MIN ? 0
-                     : from > INT32_MAX
-                         ? index->objects.size()
-                         : CountStartingBefore(index, static_cast<int32_t>(from), false);
-    return i < index->objects.size() ? index->objects[i] : nullptr;
+    return At(index, FirstStartingAfter(index, position - LookBack(index), false));
 }
 
 PlayListEntry* FirstTrackObjectStartingFrom(SampleInfo* track, int32_t position, bool inclusive) {
     if (track == nullptr) return nullptr;
     CListAccess hold;
     const TrackObjectIndex* index = Use(track);
-    const size_t i = CountStartingBefore(index, position, !inclusive);
-    return i < index->objects.size() ? index->objects[i] : nullptr;
+    return At(index, FirstStartingAfter(index, position, !inclusive));
 }
 
 PlayListEntry* LastTrackObjectStartingBy(SampleInfo* track, int32_t position) {
     if (track == nullptr) return nullptr;
     CListAccess hold;
     const TrackObjectIndex* index = Use(track);
-    const size_t i = CountStartingBefore(index, position, true);
-    return i > 0 ? index->objects[i - 1] : nullptr;
+    const Place p = FirstStartingAfter(index, position, true);
+    return p == Place{} ? nullptr : At(index, Before(index, p));
 }
 
 int32_t TrackObjectPlace(SampleInfo* track, const PlayListEntry* ple) {
     if (track == nullptr || ple == nullptr) return -1;
     CListAccess hold;
     const TrackObjectIndex* index = Use(track);
-    const size_t slot = SlotOf(index, ple);
-    return slot < index->objects.size() ? static_cast<int32_t>(slot) : -1;
+    const Place p = PlaceOf(index, ple);
+    if (p == End(index)) return -1;
+    size_t before = p.at;
+    for (size_t r = 0; r < p.run; ++r) before += index->runs[r].size();
+    return static_cast<int32_t>(before);
 }
 
 bool TrackHoldsObject(SampleInfo* track, const PlayListEntry* ple) {

@@ -29,6 +29,9 @@ void UnlinkTrackObject(SampleInfo* track, PlayListEntry* ple);
 // To be called after an object's end moved out in place (without unlinking
 // and linking it again): lookups by position look back far enough to see it.
 void NoteTrackObjectReach(const PlayListEntry* ple);
+// Learns afresh how far the track's objects reach (after a walk that may
+// have found objects lengthened in place).
+void RefreshTrackObjectReach(SampleInfo* track);
 // Frees the track's index (the track is being freed).
 void FreeTrackObjectIndex(SampleInfo* track);
 

@@ -1,3 +1,4 @@
+#include "model/arrangement/track_object_index.h"
 #include "model/editing/object_stretch_length_edits.h"
 
 #include <algorithm>
@@ -78,6 +79,7 @@ void ClampObjectEndDelta(const PlayListEntry* ple, int32_t* delta) {
 void ShiftObjectEnd(PlayListEntry* ple, int32_t delta, ProjektInfo* pi) {
     if (ple == nullptr || delta == 0) return;
     ple->ple_EndZeit = SaturateLength(static_cast<int64_t>(ple->ple_EndZeit) + delta);
+    NoteTrackObjectReach(ple);
     if ((ple->ple_Flags & PLE_FOLLOWS_STRETCH) != 0) {
         FitPlaySpeedToLength(ple, pi);
     } else {
@@ -144,6 +146,7 @@ void CorrectStartAndEndSample(ProjektInfo* pi, PlayListEntry* ple) {
     ple->ple_StartSample = SaturateLength(start);
     ple->ple_EndSample = SaturateLength(end);
     ple->ple_EndZeit = SaturateLength(static_cast<int64_t>(ple->ple_StartZeit) + (end - start));
+    NoteTrackObjectReach(ple);
     FollowStretched(ple, pi);
 }
 

@@ -11,6 +11,7 @@
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/track_object_index.h"
 #include "model/editing/object_stretch.h"
 #include "model/editing/object_stretch_frame_snap.h"
 #include "model/editing/object_stretch_length_edits.h"
@@ -35,6 +36,7 @@ void CopyOriginalsToStretched(PlayListEntry* ple) {
 
 void SetEndFromSamples(PlayListEntry* ple) {
     ple->ple_EndZeit = SaturateRepair(static_cast<int64_t>(ple->ple_StartZeit) + StretchedLength(ple));
+    NoteTrackObjectReach(ple);
 }
 
 // One line of the consistency report for an inconsistent pair.

@@ -1,5 +1,6 @@
 // Working bounds of the objects of one track under transitions.
 
+#include "model/arrangement/track_object_index.h"
 #include "model/objects/object_transition_bounds.h"
 
 #include <algorithm>
@@ -86,4 +87,6 @@ void UpdateObjectTransitionBounds(ProjektInfo* pi, SampleInfo* track) {
         // once it exists; the bounds themselves are complete here.
         s = r;
     }
+    // Every object was read: the index learns how far the track's objects reach now.
+    RefreshTrackObjectReach(track);
 }

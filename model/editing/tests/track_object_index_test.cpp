@@ -103,6 +103,33 @@ TEST_F(TrackObjectIndexTest, StaysTheListAfterRandomEdits) {
     }
 }
 
+// Enough objects on one track that the index keeps them in several runs,
+// which fill, split and empty again.
+TEST_F(TrackObjectIndexTest, ManyObjectsFillAndEmptyTheIndex) {
+    std::mt19937 random(5);
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(TrackObjectIndexMatchesList(Track(0)));
+        const std::vector<PlayListEntry*> all = Objects(0);
+        for (size_t i = 0; i < all.size(); i += 97) ASSERT_EQ(TrackObjectPlace(Track(0), all[i]), int32_t(i));
+        for (int probe = 0; probe < 50; ++probe) {
+            const auto position = static_cast<int32_t>(random() % 1100000);
+            ASSERT_EQ(FindObjectAtTrackPosition(movie_, position, 0), HoldingByWalk(0, position)) << position;
+        }
+    };
+    for (int i = 0; i < 1500; ++i) {
+        const auto start = static_cast<int32_t>(random() % 1000000);
+        Add(0, start, start + 200 + static_cast<int32_t>(random() % 2000));
+    }
+    check("filled");
+    for (int i = 0; i < 1000; ++i) DeleteTrackObject(Track(0), AnyObject(0, random));
+    check("half emptied");
+    while (PlayListEntry* o = ListFirstAs<PlayListEntry>(&Track(0)->si_PlayListEntryList)) DeleteTrackObject(Track(0), o);
+    check("emptied");
+    Add(0, 10, 20);
+    check("one again");
+}
+
 TEST_F(TrackObjectIndexTest, ListChangedBehindItsBackIsIndexedAfresh) {
     PlayListEntry* a = Add(0, 0, 1000);
     Add(0, 2000, 3000);
