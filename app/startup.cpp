@@ -29,7 +29,8 @@
 #include "engine/audio/play/play_display.h"
 #include "engine/audio/play/conversion_mixdown.h"
 #include "engine/audio/play/mixdown.h"
-#include "engine/audio/host/access/dsp_playback_services.h"
+#include "engine/audio/host/access/host_access.h"
+#include "engine/audio/services/dsp_playback_services.h"
 #include "engine/audio/play/play_unit.h"
 #include "engine/video/jpx/jpx_session.h"
 #include "engine/video/titles/ui/title_editor_runner.h"
@@ -514,10 +515,12 @@ bool StartProgram(std::ostream& err) {
     // The engines' answers that stay for the life of the process: title objects
     // own their title data (copies get their own, frees free it), a copied title
     // gets a media project of its own for its rendered pictures, effects clone
-    // by type through the factory, arrangements play through the play units.
+    // by type through the factory, the audio hosts' directories hold the
+    // accessors, arrangements play through the play units.
     RegisterTitleDataHooks();
     RegisterTitleProjectHooks();
     InstallAudioEffectFactory();
+    InstallHostAccess();
     InstallArrangementMixer();
     vidcraft::video::kernels::InstallVideoKernels();
     if (!CreateSampleBase()) {

@@ -1,7 +1,7 @@
 #include "engine/audio/audio_services.h"
 
 #include "engine/audio/grouping/grouped_preset_file.h"
-#include "engine/audio/host/access/dsp_playback_services.h"
+#include "engine/audio/services/dsp_playback_services.h"
 #include "engine/audio/services/mixer_services.h"
 #include "engine/audio/services/offline_dsp_services.h"
 #include "engine/audio/windows/dsp_fx_window.h"

@@ -13,7 +13,7 @@ class IPopupMenuTracker;
 // One member per seam of the library; null leaves the head-less default.
 struct AudioServices {
     IGroupedPresetUi* groupedPresetUi = nullptr;  // engine/audio/grouping/grouped_preset_file.h
-    IDspPlaybackServices* dspPlaybackServices = nullptr;  // engine/audio/host/access/dsp_playback_services.h
+    IDspPlaybackServices* dspPlaybackServices = nullptr;  // engine/audio/services/dsp_playback_services.h
     IMixerDisplay* mixerDisplay = nullptr;  // engine/audio/services/mixer_services.h
     IOfflineProcessingServices* offlineProcessing = nullptr;  // engine/audio/services/offline_dsp_services.h
     IDspWindowSystem* dspWindowSystem = nullptr;  // engine/audio/windows/dsp_fx_window.h

@@ -42,6 +42,18 @@ def run_symbols(tree):
             if not path.endswith(".cpp"):
                 continue
             library, below = path.split("/", 1)
+            if "/batch_" in path:
+                # A batch of one folder's sources, as the library build compiles them:
+                # build/<lib>/<lib>_batches/<folder>/batch_N.cpp, its object below the target.
+                generated = os.path.join(build, library, library + "_batches", path)
+                os.makedirs(os.path.dirname(generated), exist_ok=True)
+                os.replace(os.path.join(top, path), generated)
+                target = os.path.join(build, library, "CMakeFiles", library + ".dir",
+                                      library + "_batches", path + ".o")
+                os.makedirs(os.path.dirname(target), exist_ok=True)
+                subprocess.run([compiler, "-std=c++20", "-g1", "-O1", "-I" + top, "-c", generated,
+                                "-o", target], check=True, cwd=os.path.join(build, library))
+                continue
             target = os.path.join(build, library, "CMakeFiles", library + ".dir", below + ".o")
             os.makedirs(os.path.dirname(target), exist_ok=True)
             subprocess.run([compiler, "-std=c++20", "-g1", "-O1", "-c", os.path.join(top, path),
@@ -109,6 +121,15 @@ class CheckSymbols(unittest.TestCase):
         self.assertNotEqual(rc, 0, out)
         self.assertIn("core/a/low.cpp:4: calls High(), defined only higher up in model/d/high.cpp", out)
         self.assertIn("core/a (layer 1) -> model/d (layer 2)", out)
+
+    def test_call_from_a_batch_names_the_member_file_and_line(self):
+        tree = dict(SYMBOL_TREE)
+        del tree["core/a/low.cpp"]
+        tree["core/a/low.inc"] = "int High();\n\nint Low() {\n    return High() + 1;\n}\n"
+        tree["core/a/batch_0.cpp"] = '// Generated: sources compiled as one batch.\n#include "core/a/low.inc"\n'
+        rc, out = run_symbols(tree)
+        self.assertNotEqual(rc, 0, out)
+        self.assertIn("core/a/low.inc:4: calls High(), defined only higher up in model/d/high.cpp", out)
 
     def test_weak_stand_in_replaced_from_higher_is_named_with_file_and_line(self):
         tree = dict(SYMBOL_TREE)

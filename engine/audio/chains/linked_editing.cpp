@@ -12,7 +12,6 @@
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/chains/chain_walk.h"
 #include "engine/audio/chains/tempo_pitch.h"
-#include "engine/audio/objects/effect_slider.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -250,21 +249,6 @@ bool PropagateVolumeAndPan(PlayListEntry* ple, ProjektInfo* pi) {
         any = true;
     }
     return any;
-}
-
-bool SetCrossoverSliderLinked(IAudioEffect* effect, int32_t parameter, int32_t position, bool force) {
-    if (effect == nullptr || effect->GetEffectType() != 238 || parameter < 110 || parameter > 112) return false;
-    const int32_t before = GetEffectParamSliderPos(effect, parameter);
-    SetEffectParamFromSlider(effect, parameter, position, true, true);
-    if (force || effect->GetParameterValue(13) > 0.9f) {
-        const int32_t distance = position - before;
-        for (int32_t other = 110; other <= 112; ++other) {
-            if (other == parameter) continue;
-            const int32_t moved = std::clamp(GetEffectParamSliderPos(effect, other) + distance, 0, kSliderSteps);
-            SetEffectParamFromSlider(effect, other, moved, true, true);
-        }
-    }
-    return true;
 }
 
 void RegisterLinkedEditing() { SetLinkedEditHandlers(&kHandlers); }

@@ -43,11 +43,6 @@ void PropagateStretch(ProjektInfo* pi, PlayListEntry* ple);
 // arrangement, which is marked for redraw; true when there was any.
 bool PropagateVolumeAndPan(PlayListEntry* ple, ProjektInfo* pi);
 
-// Multiband dynamics (238) crossovers 110, 111, 112: sets one from a slider
-// position and, when forced or while its parameter 13 is above 0.9, moves the
-// other two by the same slider distance. False for other effects or parameters.
-bool SetCrossoverSliderLinked(IAudioEffect* effect, int32_t parameter, int32_t position, bool force);
-
 // Installs the handlers the effect base calls on a change (called by
 // RegisterArrangerAudioFx) and removes them.
 void RegisterLinkedEditing();

@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/audio/factory/audio_effect_factory.h"
 #include "engine/audio/effect/audio_effect_services.h"
 #include "engine/audio/effect/audio_formats.h"
 #include "engine/audio/trace/audio_trace.h"
 #include "engine/audio/effect/effect_type_family.h"
 #include "engine/audio/effect/effect_type_names.h"
 #include "engine/audio/effect/fill_context.h"
+#include "engine/audio/effect/null_effect.h"
 #include "engine/audio/effect/owner_data.h"
 
 namespace {
@@ -1377,7 +1377,8 @@ int32_t CAudioEffChain::FXSet(const EffectSetRecord* set) {
             AudioTrace("error in FXSet\n");
         } else {
             const int32_t type = MenuIndexToEffectType(static_cast<int32_t>(entry.menuIndex));
-            effect = type != 0 ? CreateAudioEffect(type, nullptr, 0, nullptr) : nullptr;
+            const CreateAudioEffectFn factory = GetAudioEffectFactory();
+            effect = type != 0 && factory != nullptr ? factory(type, nullptr, 0, nullptr) : nullptr;
         }
         if (effect != nullptr) {
             const uint32_t pairs = entry.pairs != nullptr ? entry.pairCount : 0;

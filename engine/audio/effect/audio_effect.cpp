@@ -6,7 +6,6 @@
 
 #include "core/system/program_lock.h"
 #include "core/text/text_helpers.h"
-#include "engine/audio/factory/audio_effect_factory.h"
 #include "engine/audio/effect/audio_effect_services.h"
 #include "engine/audio/effect/audio_formats.h"
 #include "engine/audio/host/audio_host.h"

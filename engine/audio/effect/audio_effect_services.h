@@ -23,6 +23,11 @@ struct AudioEffectInitData;
 using CreateAudioEffectFn = CAudioEffect* (*)(int32_t effectType, AudioEffectInitData* initData, int32_t flags,
                                               CAudioHost* host);
 void SetAudioEffectFactory(CreateAudioEffectFn factory);
+// Flag bits of the factory (CreateAudioEffect, factory/audio_effect_factory.h).
+inline constexpr int32_t kCreatePlaceholders = 0x1;  // build the denoiser family's front ends
+inline constexpr int32_t kCreateNoGrouping = 0x2;
+inline constexpr int32_t kCreateEmptyGrouper = 0x4;
+inline constexpr int32_t kCreateLibraryOnly = 0x8;
 CreateAudioEffectFn GetAudioEffectFactory();
 
 // Objects whose effects follow a change on the current one (0: linked editing off).

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/audio/factory/audio_effect_factory.h"
+#include "engine/audio/effect/audio_effect_services.h"
 
 namespace {
 constexpr uint32_t kGiveCompound = 0x80;
@@ -55,7 +55,8 @@ int32_t CCompoundEffChain::SetProperty(int32_t id, int32_t value) {
 }
 
 int32_t CCompoundEffChain::AddEffectByType(int32_t type, IAudioEffect* position, bool after) {
-    IAudioEffect* effect = CreateAudioEffect(type, nullptr, 0, nullptr);
+    const CreateAudioEffectFn factory = GetAudioEffectFactory();
+    IAudioEffect* effect = factory != nullptr ? factory(type, nullptr, 0, nullptr) : nullptr;
     if (effect == nullptr) return -2;
     // A compound chain takes placeholders only.
     if (effect->GetEffectKind() != kEffectKindPlaceholder) {

@@ -6,3 +6,6 @@
 // The type's display name; with numbered set the numbered name where the type
 // has one ("Denoiser 2"). "unknown Effect ID" for types without a name.
 const char* GetAudioEffectTypeName(int32_t type, bool numbered);
+
+// The effect type of an effect menu index (1..83); 0 for other indexes.
+int32_t MenuIndexToEffectType(int32_t index);

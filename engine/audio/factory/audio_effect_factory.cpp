@@ -308,20 +308,6 @@ EffectCreationReport ReportEffectCreationError(int32_t code, int32_t type) {
     return {r.box, r.log};
 }
 
-int32_t MenuIndexToEffectType(int32_t index) {
-    struct Run {
-        int32_t first, last, type;
-    };
-    static constexpr Run kRuns[] = {
-        {1, 3, 1},     {4, 4, 10},    {5, 5, 20},    {6, 15, 21},   {16, 32, 39},  {33, 41, 59},
-        {42, 58, 79},  {59, 59, 99},  {60, 60, 101}, {61, 68, 120}, {69, 69, 139}, {70, 70, 190},
-        {71, 71, 191}, {72, 79, 140}, {80, 80, 169}, {81, 81, 171}, {82, 82, 172}, {83, 83, 192}};
-    for (const Run& r : kRuns) {
-        if (index >= r.first && index <= r.last) return r.type + (index - r.first);
-    }
-    return 0;
-}
-
 void RegisterBuiltInEffect(int32_t type, BuiltInEffectFn constructor) {
     if (type >= 0 && type < static_cast<int32_t>(g_builtIns.size()))
         g_builtIns[static_cast<size_t>(type)] = constructor;

@@ -18,14 +18,13 @@
 #include <string>
 
 #include "engine/audio/effect/audio_effect.h"
+#include "engine/audio/effect/audio_effect_services.h"
+#include "engine/audio/effect/effect_type_names.h"
+#include "engine/audio/effect/null_effect.h"
 
 class CAudioHost;
 
-// Flag bits of CreateAudioEffect.
-inline constexpr int32_t kCreatePlaceholders = 0x1;  // build the denoiser family's front ends
-inline constexpr int32_t kCreateNoGrouping = 0x2;
-inline constexpr int32_t kCreateEmptyGrouper = 0x4;
-inline constexpr int32_t kCreateLibraryOnly = 0x8;
+// Flag bits of CreateAudioEffect: kCreate* (effect/audio_effect_services.h).
 
 // A new effect with one reference for the caller, or null (reported, see
 // ReportEffectCreationError). initData may be null; its host and keepWord may
@@ -37,27 +36,11 @@ IAudioEffect* CreateAudioEffect(int32_t type, AudioEffectInitData* initData, int
 IAudioEffect* NewAudioEffectChain(const int32_t* types, int32_t count,
                                   AudioEffectInitData* initData, CAudioHost* host);
 
-// The effect type of an effect menu index (1..83); 0 for other indexes.
-int32_t MenuIndexToEffectType(int32_t index);
-
 // A built-in constructor for a type; null removes it (the stand-in answers again).
 using BuiltInEffectFn = CAudioEffect* (*)(int32_t type, AudioEffectInitData* initData);
 void RegisterBuiltInEffect(int32_t type, BuiltInEffectFn constructor);
 // Installs CreateAudioEffect as the effect base's clone-by-type factory.
 void InstallAudioEffectFactory();
-
-// The effect that stands where an effect could not be made: off, passes data
-// through unchanged.
-class CNULLEffect : public CAudioEffect {
-public:
-    CNULLEffect()
-        : CAudioEffect(kSwitchOff, AFX_PROPERTY_SUPPORT_ASYNCHRON | AFX_PROPERTY_SUPPORT_SYNCHRON,
-                       nullptr) {
-        SetEffectType(3, 0);
-    }
-    const char* GetName() override { return "no effect"; }
-    int32_t UserCalc(void*, int32_t, ChannelBufferSet*) override { return 0; }
-};
 
 // Codes 12 (not built), 13 (neither library nor built-in effect made) and 14
 // (library only refused): the user's box text and the log text. Each goes to

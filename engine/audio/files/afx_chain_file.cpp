@@ -15,7 +15,6 @@
 #include "engine/audio/parameters/effect_parameter.h"
 #include "engine/audio/effect/effect_type_family.h"
 #include "engine/audio/files/effect_type_filter.h"
-#include "engine/audio/objects/audio_object.h"
 
 namespace {
 
@@ -594,11 +593,6 @@ namespace {
 
 // One legacy "FXST" table as an effect set; every count is bounded by the
 // chunk. False when the table does not fit its chunk.
-struct EffectTable {
-    std::vector<EffectSetEntry> entries;
-    std::vector<std::vector<uint32_t>> pairs;
-};
-
 bool ReadEffectTable(HMMIO file, const MMCKINFO& ck, EffectTable* table) {
     std::vector<uint32_t> words(ck.cksize / 4);
     if (words.empty() || !ReadExactly(file, words.data(), static_cast<LONG>(words.size() * 4))) return false;
@@ -694,27 +688,17 @@ int32_t LoadChainsFromEffectFile(const char* path, IAudioEffect** chains, int32_
     return result;
 }
 
-namespace {
-
-// The parameter or channel a table pair names.
-int32_t PairTarget(uint32_t reference, uint32_t position) {
-    return static_cast<int32_t>((reference & 0x10000000u) != 0 ? reference & 0x0FFFFFFFu : position);
-}
-
-}  // namespace
-
-bool ApplyEffectTablesToAudioObject(const char* path, CAudioObject* object) {
-    if (path == nullptr || *path == '\0' || object == nullptr) return false;
+bool ReadFirstEffectTable(const char* path, EffectTable* table) {
+    if (path == nullptr || *path == '\0' || table == nullptr) return false;
     HMMIO file = mmioOpen(path, MMIO_READ);
     if (file == nullptr) return false;
-    EffectTable table;
     bool found = false;
     MMCKINFO form{};
     if (mmioDescend(file, &form, nullptr, 0) == 0 && form.ckid == FOURCC_RIFF && form.fccType == kFccAUFX) {
         MMCKINFO ck{};
         while (!found && mmioDescend(file, &ck, &form, 0) == 0) {
             if (ck.ckid == kFccFXST) {
-                found = ReadEffectTable(file, ck, &table);
+                found = ReadEffectTable(file, ck, table);
                 if (!found) break;  // a damaged table: nothing is applied
             }
             if (mmioAscend(file, &ck, 0) != 0) break;
@@ -722,24 +706,5 @@ bool ApplyEffectTablesToAudioObject(const char* path, CAudioObject* object) {
         }
     }
     mmioClose(file);
-    if (!found || table.entries.empty()) return false;
-    constexpr double kFull = 4294967296.0;  // 2^32: a fraction never reaches the maximum
-    const EffectSetEntry& effect = table.entries[0];
-    object->BindEffects(kAudioIndexTempo, false);
-    object->SetEffectExtra(kAudioIndexTempo, effect.menuIndex == 3 ? 169 : static_cast<int32_t>(effect.menuIndex));
-    for (uint32_t j = 0; j < effect.pairCount; ++j) {
-        const int32_t parameter = PairTarget(effect.pairs[2 * j], j);
-        int32_t index = 0;
-        float min = 0, max = 0;
-        if (object->GetEffectParameterRange({kAudioIndexTempo, parameter, &index, &min, &max}) == 0) continue;
-        const double value = min + effect.pairs[2 * j + 1] / kFull * (max - min);
-        object->SetEffectParameter(kAudioIndexTempo, parameter, static_cast<float>(value), 1);
-    }
-    if (table.entries.size() > 1) {
-        const EffectSetEntry& gains = table.entries[1];
-        for (uint32_t j = 0; j < gains.pairCount; ++j)
-            object->SetChannelGain(PairTarget(gains.pairs[2 * j], j),
-                                   static_cast<float>(gains.pairs[2 * j + 1] / kFull * 4.5));
-    }
-    return true;
+    return found;
 }

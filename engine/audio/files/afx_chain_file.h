@@ -10,11 +10,12 @@
 // nesting deeper than kAfxMaxNesting.
 
 #include <cstdint>
+#include <vector>
 
+#include "engine/audio/effect/audio_eff_chain.h"
 #include "platform/riff/mmio.h"
 
 class CAudioEffect;
-class CAudioObject;
 class CAudioHost;
 struct AudioEffectInitData;
 class IAudioEffect;
@@ -80,11 +81,11 @@ int32_t LoadAFXChainsFromRiff(HMMIO file, MMCKINFO* list, IAudioEffect** chains,
 int32_t SaveChainsToEffectFile(const char* path, IAudioEffect** chains, int32_t count, bool master);
 int32_t LoadChainsFromEffectFile(const char* path, IAudioEffect** chains, int32_t count, CAudioHost* host,
                                  const AudioEffectInitData* init = nullptr);
-// Older bare "AUFX" files with settings tables also set up the audio object
-// they are loaded through: the first table's record 0 describes the effect
-// at index 5 (its kind, 3 read as 169; each pair sets a parameter to that
-// fraction of 2^32 of its range) and record 1's pairs set the channel gains
-// (fraction of 2^32 times 4.5). A pair's reference with bit 0x10000000
-// names the parameter or channel in its low 28 bits, else its position
-// does. False when the file holds no readable table (nothing changed).
-bool ApplyEffectTablesToAudioObject(const char* path, CAudioObject* object);
+// The first "FXST" settings table of an older bare "AUFX" file as an effect
+// set (every count bounded by its chunk; the entries point into pairs).
+// False when the file holds no readable table.
+struct EffectTable {
+    std::vector<EffectSetEntry> entries;
+    std::vector<std::vector<uint32_t>> pairs;
+};
+bool ReadFirstEffectTable(const char* path, EffectTable* table);

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/audio/factory/audio_effect_factory.h"
+#include "engine/audio/effect/audio_effect_services.h"
 #include "engine/audio/trace/audio_trace.h"
 #include "engine/audio/effect/effect_type_names.h"
 #include "engine/audio/grouping/grouped_preset_file.h"
@@ -552,7 +552,8 @@ void CAEChannelGrouperChain::UserReset() {
         seed.option = 1;
         while (memberCount_ < Used(record_)) {
             AudioEffectInitData copy = seed;
-            IAudioEffect* m = CreateAudioEffect(type, &copy, kCreateNoGrouping, GetHost());
+            const CreateAudioEffectFn factory = GetAudioEffectFactory();
+            IAudioEffect* m = factory != nullptr ? factory(type, &copy, kCreateNoGrouping, GetHost()) : nullptr;
             if (m == nullptr) {
                 // A type that cannot be made now will not be made by asking
                 // again: run with the members there are.

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "engine/audio/effect/audio_eff_chain.h"
-#include "engine/audio/chains/surround_setup.h"
+#include "engine/audio/host/surround_setup.h"
 
 struct GroupedPresetRequest;
 struct ProjektInfo;

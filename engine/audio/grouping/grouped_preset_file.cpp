@@ -16,7 +16,7 @@
 #include "engine/audio/trace/audio_trace.h"
 #include "engine/audio/effect/effect_type_names.h"
 #include "engine/audio/grouping/channel_grouper.h"
-#include "engine/audio/host/access/surround_access.h"
+#include "engine/audio/host/surround_interface.h"
 #include "model/records/sample_memory_playback.h"
 #include "platform/config/profile.h"
 #include "platform/ui/message_queue.h"

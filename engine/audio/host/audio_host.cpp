@@ -12,14 +12,6 @@
 #include "core/system/version_info.h"
 #include "core/text/text_helpers.h"
 #include "engine/audio/trace/audio_trace.h"
-#include "engine/audio/host/access/audio_object_access.h"
-#include "engine/audio/host/access/beat_marker_access.h"
-#include "engine/audio/host/access/multi_select_access.h"
-#include "engine/audio/host/access/project_access.h"
-#include "engine/audio/host/access/stand_by_access.h"
-#include "engine/audio/host/access/surround_access.h"
-#include "engine/audio/host/access/time_stretch_access.h"
-#include "engine/audio/host/access/work_simple_access.h"
 #include "engine/audio/services/mixer_services.h"
 #include "engine/audio/windows/dsp_fx_window.h"
 #include "engine/audio/windows/host_popup_menu.h"
@@ -86,38 +78,29 @@ CGlobalSsbInterface* GetGlobalSsbInterface() {
     return &global;
 }
 
+namespace {
+std::atomic<const HostAccessMaker*> g_accessMaker{nullptr};
+}  // namespace
+
+void SetHostAccessMaker(const HostAccessMaker* maker) { g_accessMaker.store(maker, std::memory_order_release); }
+
 // Slot 0 is the program-wide object and never the host's to delete.
 CAudioHost::~CAudioHost() {
-    delete static_cast<CMultiSelectAccess*>(directory_[kHostSlotMultiSelectAccess]);
-    delete static_cast<CAudioObjectAccess*>(directory_[kHostSlotAudioObjectAccess]);
-    delete static_cast<CBeatMarkerAccess*>(directory_[kHostSlotBeatMarkerAccess]);
-    delete static_cast<CTimeStretchAccess*>(directory_[kHostSlotTimeStretchAccess]);
-    delete static_cast<CSurroundAccess*>(directory_[kHostSlotSurroundAccess]);
-    delete static_cast<CFxVisuDialog*>(directory_[kHostSlotFxVisuDialog]);
-    delete static_cast<CSideChainSettings*>(directory_[kHostSlotSideChainSettings]);
-    delete static_cast<CWorkSimpleAccess*>(directory_[kHostSlotWorkSimpleAccess]);
-    delete static_cast<CProjectAccess*>(directory_[kHostSlotProjectAccess]);
-    delete static_cast<CSampleAccess*>(directory_[kHostSlotSampleAccess]);
+    if (releaseDirectory_ != nullptr) releaseDirectory_(directory_.data());
 }
 
 void* CAudioHost::GetInterface(int32_t index) const {
     if (index < 0 || index >= kHostSlotCount) return nullptr;
-    std::call_once(directoryOnce_, [this] {
-        directory_[kHostSlotGlobalSsb] = GetGlobalSsbInterface();
-        auto* samples = new CSampleAccess;
-        directory_[kHostSlotSampleAccess] = static_cast<ISampleAccess*>(samples);
-        directory_[kHostSlotProjectAccess] = static_cast<IProjectAccess*>(new CProjectAccess(samples, this));
-        directory_[kHostSlotWorkSimpleAccess] = static_cast<IWorkSimpleAccess*>(new CWorkSimpleAccess);
-        directory_[kHostSlotSideChainSettings] = static_cast<ISideChainSettings*>(new CSideChainSettings);
-        directory_[kHostSlotFxVisuDialog] = static_cast<IFxVisuDialog*>(new CFxVisuDialog);
-        directory_[kHostSlotSurroundAccess] = static_cast<ISurroundAccess*>(new CSurroundAccess);
-        directory_[kHostSlotTimeStretchAccess] = static_cast<ITimeStretchAccess*>(
-            new CTimeStretchAccess(const_cast<CAudioHost*>(this)));
-        directory_[kHostSlotBeatMarkerAccess] = static_cast<IBeatMarkerAccess*>(new CBeatMarkerAccess);
-        directory_[kHostSlotAudioObjectAccess] = static_cast<IAudioObjectAccess*>(new CAudioObjectAccess);
-        directory_[kHostSlotMultiSelectAccess] = static_cast<IMultiSelectAccess*>(new CMultiSelectAccess);
-    });
-    return directory_[static_cast<size_t>(index)];
+    if (index == kHostSlotGlobalSsb) return GetGlobalSsbInterface();
+    if (const HostAccessMaker* maker = g_accessMaker.load(std::memory_order_acquire); maker != nullptr) {
+        std::call_once(directoryOnce_, [this, maker] {
+            directory_[kHostSlotGlobalSsb] = GetGlobalSsbInterface();
+            maker->fill(const_cast<CAudioHost*>(this), directory_.data());
+            releaseDirectory_ = maker->release;
+            directoryMade_.store(true, std::memory_order_release);
+        });
+    }
+    return directoryMade_.load(std::memory_order_acquire) ? directory_[static_cast<size_t>(index)] : nullptr;
 }
 
 bool CAudioHost::IsHostFeature(int32_t feature) {
@@ -219,7 +202,10 @@ bool CAudioHost::ControlLimiterFromAudioFXMultibandDialog() {
     return false;
 }
 
-void CAudioHost::BeginProjectTracking() { BeginDspProjectTracking(); }
+void CAudioHost::BeginProjectTracking() {
+    const HostAccessMaker* maker = g_accessMaker.load(std::memory_order_acquire);
+    if (maker != nullptr && maker->beginProjectTracking != nullptr) maker->beginProjectTracking();
+}
 
 RECT* CAudioHost::GetDesktopRect(RECT* rect) { return GetDesktopWorkRect(rect); }
 

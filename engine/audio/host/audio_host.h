@@ -81,7 +81,8 @@ public:
     // The directory entry of the index; the directory is made on the first
     // request (once, whichever thread asks first); each slot holds the pointer
     // of its interface type (ISampleAccess*, IProjectAccess*, ...). Null
-    // outside 0..12 and for the unused slots 8 and 12.
+    // outside 0..12 and for the unused slots 8 and 12, and for every slot but
+    // 0 while no accessors are installed (SetHostAccessMaker).
     void* GetInterface(int32_t index) const;
 
     // Features plug-ins may ask for: 0, 4, 5, 6, 8 and 9.
@@ -119,6 +120,7 @@ public:
     static RECT* GetDesktopRect(RECT* rect);
     // Gives every loaded wave project the neutral plug-in mark -1: the
     // projects opened afterwards are those CloseTrackedProjects closes.
+    // Nothing is marked while no accessors are installed.
     static void BeginProjectTracking();
     // Whether the effect still exists (true for null). Answered from the
     // registry of live effects, never by calling through the pointer, which
@@ -135,6 +137,8 @@ public:
 private:
     mutable std::once_flag directoryOnce_;
     mutable std::array<void*, kHostSlotCount> directory_{};
+    mutable std::atomic<bool> directoryMade_{false};
+    mutable void (*releaseDirectory_)(void** slots) = nullptr;
     std::array<std::atomic<bool>, 4> switches_{};
 };
 
@@ -145,5 +149,18 @@ void UnregisterLiveEffect(const IAudioEffect* effect);
 
 // Made on the first request, once, whichever thread asks first.
 CAudioHost* GetGlobalAudioHost();
+
+// The directory's further interfaces (every slot but 0) are the accessors over
+// the program's projects, objects and chains (engine/audio/host/access), which
+// install their maker at start-up (InstallHostAccess). fill makes a host's
+// entries in slots 1..12, release deletes them with the host, and
+// beginProjectTracking is BeginProjectTracking's work.
+struct HostAccessMaker {
+    void (*fill)(CAudioHost* host, void** slots);
+    void (*release)(void** slots);
+    void (*beginProjectTracking)();
+};
+// Null removes it; a host whose directory is made keeps its entries.
+void SetHostAccessMaker(const HostAccessMaker* maker);
 // The audio engine's play buffer length (twice its buffer setting).
 void SetPlayBufferBytesSource(int32_t (*source)());

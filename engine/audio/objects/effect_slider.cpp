@@ -118,6 +118,21 @@ int32_t GetEffectAuxValueSliderPos(IAudioEffect* effect, int32_t index) {
 
 double PassThroughValue(double value) { return value; }
 
+bool SetCrossoverSliderLinked(IAudioEffect* effect, int32_t parameter, int32_t position, bool force) {
+    if (effect == nullptr || effect->GetEffectType() != 238 || parameter < 110 || parameter > 112) return false;
+    const int32_t before = GetEffectParamSliderPos(effect, parameter);
+    SetEffectParamFromSlider(effect, parameter, position, true, true);
+    if (force || effect->GetParameterValue(13) > 0.9f) {
+        const int32_t distance = position - before;
+        for (int32_t other = 110; other <= 112; ++other) {
+            if (other == parameter) continue;
+            const int32_t moved = std::clamp(GetEffectParamSliderPos(effect, other) + distance, 0, kSliderSteps);
+            SetEffectParamFromSlider(effect, other, moved, true, true);
+        }
+    }
+    return true;
+}
+
 namespace {
 
 constexpr int32_t kTempoSlot = 5;

@@ -32,6 +32,11 @@ int32_t SetEffectParamFromSlider(IAudioEffect* effect, int32_t parameter, int32_
 // (and set) first. -1 for a null effect or a parameter without a range.
 int32_t GetEffectParamSliderPos(IAudioEffect* effect, int32_t parameter);
 
+// Multiband dynamics (238) crossovers 110, 111, 112: sets one from a slider
+// position and, when forced or while its parameter 13 is above 0.9, moves the
+// other two by the same slider distance. False for other effects or parameters.
+bool SetCrossoverSliderLinked(IAudioEffect* effect, int32_t parameter, int32_t position, bool force);
+
 class CAudioObject;
 
 // The position of the parameter's default over its own range (no tempo

@@ -12,7 +12,7 @@
 #endif
 
 #include "engine/audio/trace/audio_trace.h"
-#include "engine/audio/chains/project_rate.h"
+#include "engine/audio/projects/project_rate.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/media/media_loader.h"

@@ -6,7 +6,7 @@
 
 #include "engine/audio/effect/audio_eff_chain.h"
 #include "engine/audio/chains/chain_services.h"
-#include "engine/audio/tests/fake_audio_effect.h"
+#include "engine/audio/effect/tests/fake_audio_effect.h"
 
 namespace chain_services_test {
 namespace {

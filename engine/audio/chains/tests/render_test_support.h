@@ -7,7 +7,7 @@
 
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/chains/tests/chains_test_support.h"
-#include "engine/audio/tests/fake_audio_effect.h"
+#include "engine/audio/effect/tests/fake_audio_effect.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/sample_pointer.h"
 #include "model/arrangement/tests/play_list_entry_test_support.h"

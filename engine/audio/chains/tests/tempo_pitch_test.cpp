@@ -15,7 +15,7 @@
 #include "engine/audio/chains/chain_services.h"
 #include "engine/audio/chains/tempo_pitch.h"
 #include "engine/audio/plugins/dsp_plugin_loader.h"
-#include "engine/audio/tests/audio_test_support.h"
+#include "engine/audio/memory/tests/audio_test_support.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/sample_info.h"
 #include "engine/audio/chains/tests/chains_test_support.h"

@@ -12,7 +12,7 @@
 #include "engine/audio/files/effect_settings_ini.h"
 #include "engine/audio/files/effect_type_filter.h"
 #include "engine/audio/files/tests/settings_test_effect.h"
-#include "engine/audio/tests/fake_audio_effect.h"
+#include "engine/audio/effect/tests/fake_audio_effect.h"
 #include "platform/config/profile.h"
 
 namespace effect_ini_test {

@@ -14,7 +14,7 @@
 
 #include "core/memory/node_list.h"
 #include "core/messages/message_box.h"
-#include "engine/audio/host/access/dsp_playback_services.h"
+#include "engine/audio/services/dsp_playback_services.h"
 #include "engine/audio/trace/audio_trace.h"
 #include "core/text/text_helpers.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
@@ -32,7 +32,7 @@
 #include "engine/audio/effect/audio_effect_interface.h"
 #include "engine/audio/host/audio_host.h"
 #include "engine/audio/chains/object_render.h"
-#include "engine/audio/chains/project_rate.h"
+#include "engine/audio/projects/project_rate.h"
 #include "engine/audio/chains/tempo_pitch.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/object_effects.h"

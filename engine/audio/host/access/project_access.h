@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/audio/host/access/dsp_host_handles.h"
+#include "engine/audio/services/dsp_playback_services.h"
 
 struct VPointer;
 class IAudioEffect;

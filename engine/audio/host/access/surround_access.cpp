@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "core/text/text_helpers.h"
-#include "engine/audio/chains/surround_setup.h"
+#include "engine/audio/host/surround_setup.h"
 #include "engine/audio/services/mixer_services.h"
 #include "model/records/surround_record.h"
 

@@ -27,7 +27,7 @@
 #include "engine/audio/play/play_range.h"
 #include "engine/audio/play/play_unit.h"
 #include "engine/audio/play/tests/play_test_support.h"
-#include "engine/audio/tests/fake_audio_effect.h"
+#include "engine/audio/effect/tests/fake_audio_effect.h"
 #include "model/arrangement/object_effects.h"
 #include "model/media/wave_file_open.h"
 #include "model/records/program_settings.h"

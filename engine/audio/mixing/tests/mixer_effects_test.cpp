@@ -24,7 +24,7 @@
 #include "engine/audio/mixing/tests/arrangement_mixer_test_support.h"
 #include "engine/audio/play/play_chains.h"
 #include "engine/audio/play/play_range.h"
-#include "engine/audio/tests/fake_audio_effect.h"
+#include "engine/audio/effect/tests/fake_audio_effect.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/project_effect_chains.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/audio/kernels/sample_kernels16.h"
-#include "engine/audio/tests/audio_test_support.h"
+#include "engine/audio/memory/tests/audio_test_support.h"
 #include "engine/audio/mixing/object_mixing.h"
 #include "platform/base/tests/allocation_counter.h"
 #include "engine/audio/mixing/tests/object_mixing_test_support.h"

@@ -15,7 +15,7 @@
 
 #include "engine/audio/mixing/object_reading.h"
 #include "engine/audio/mixing/tests/object_mixing_test_support.h"
-#include "engine/audio/tests/audio_test_support.h"
+#include "engine/audio/memory/tests/audio_test_support.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/sample_memory.h"
 #include "model/media/wave_file_open.h"

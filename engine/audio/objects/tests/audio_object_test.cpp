@@ -21,7 +21,8 @@
 #include "engine/audio/files/afx_chain_file.h"
 #include "engine/audio/grouping/channel_grouper.h"
 #include "engine/audio/objects/audio_object.h"
-#include "engine/audio/tests/audio_test_support.h"
+#include "engine/audio/objects/effect_tables.h"
+#include "engine/audio/memory/tests/audio_test_support.h"
 #include "model/arrangement/object_effects.h"
 
 namespace audio_object_test {

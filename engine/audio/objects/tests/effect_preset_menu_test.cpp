@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/audio/objects/effect_preset_menu.h"
-#include "engine/audio/tests/fake_audio_effect.h"
+#include "engine/audio/effect/tests/fake_audio_effect.h"
 #include "engine/audio/windows/popup_menu_tracker.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/messages.h"

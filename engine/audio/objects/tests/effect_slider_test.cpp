@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/audio/objects/effect_slider.h"
-#include "engine/audio/tests/fake_audio_effect.h"
+#include "engine/audio/effect/tests/fake_audio_effect.h"
 
 namespace effect_slider_test {
 

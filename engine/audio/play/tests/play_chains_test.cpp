@@ -12,7 +12,7 @@
 #include "engine/audio/chains/tests/chains_test_support.h"
 #include "engine/audio/play/play_chains.h"
 #include "engine/audio/play/tests/play_test_support.h"
-#include "engine/audio/tests/fake_audio_effect.h"
+#include "engine/audio/effect/tests/fake_audio_effect.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/soundtracks/surround_services.h"
 

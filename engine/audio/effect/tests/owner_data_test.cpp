@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/audio/effect/owner_data.h"
-#include "engine/audio/tests/audio_test_support.h"
+#include "engine/audio/memory/tests/audio_test_support.h"
 
 TEST(AudioOwnerData, CopiesOwnTheirBlockAndRefuseBadSizes) {
     audio_test::TraceLines trace;

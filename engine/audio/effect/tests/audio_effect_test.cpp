@@ -12,8 +12,8 @@
 #include "engine/audio/host/audio_host.h"
 #include "engine/audio/effect/effect_type_names.h"
 #include "engine/audio/effect/preset_file_name.h"
-#include "engine/audio/tests/audio_test_support.h"
-#include "engine/audio/tests/fake_audio_effect.h"
+#include "engine/audio/memory/tests/audio_test_support.h"
+#include "engine/audio/effect/tests/fake_audio_effect.h"
 
 using audio_test::FakeAudioEffect;
 

@@ -13,8 +13,8 @@
 #include "engine/audio/effect/compound_eff_chain.h"
 #include "engine/audio/plugins/dsp_plugin_loader.h"
 #include "engine/audio/effect/effect_type_names.h"
-#include "engine/audio/tests/audio_test_support.h"
-#include "engine/audio/tests/fake_audio_effect.h"
+#include "engine/audio/memory/tests/audio_test_support.h"
+#include "engine/audio/effect/tests/fake_audio_effect.h"
 
 namespace audio_test {
 namespace {

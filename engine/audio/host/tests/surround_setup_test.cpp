@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/audio/chains/surround_setup.h"
+#include "engine/audio/host/surround_setup.h"
 
 namespace surround_setup_test {
 

@@ -1,6 +1,6 @@
 // Resampled copies of wave projects.
 
-#include "engine/audio/chains/project_rate.h"
+#include "engine/audio/projects/project_rate.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "engine/audio/chains/surround_setup.h"
+#include "engine/audio/host/surround_setup.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "engine/audio/host/access/dsp_playback_services.h"
+#include "engine/audio/services/dsp_playback_services.h"
 
 #include <atomic>
 

@@ -17,7 +17,7 @@
 #include "engine/audio/services/mixer_services.h"
 #include "engine/audio/services/music_services.h"
 #include "engine/audio/services/offline_dsp_services.h"
-#include "engine/audio/tests/audio_test_support.h"
+#include "engine/audio/memory/tests/audio_test_support.h"
 #include "engine/audio/chains/tests/chains_test_support.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/project_lookup.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/chains/project_rate.h"
+#include "engine/audio/projects/project_rate.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/sample_pointer.h"
 #include "model/arrangement/tests/project_test_support.h"

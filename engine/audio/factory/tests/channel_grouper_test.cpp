@@ -10,8 +10,8 @@
 #include "engine/audio/factory/audio_effect_factory.h"
 #include "engine/audio/effect/audio_effect_services.h"
 #include "engine/audio/grouping/channel_grouper.h"
-#include "engine/audio/tests/audio_test_support.h"
-#include "engine/audio/tests/fake_audio_effect.h"
+#include "engine/audio/memory/tests/audio_test_support.h"
+#include "engine/audio/effect/tests/fake_audio_effect.h"
 
 using audio_test::FakeAudioEffect;
 

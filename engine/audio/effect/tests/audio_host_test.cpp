@@ -12,10 +12,12 @@
 #include "core/messages/tests/message_box_test_support.h"
 #include "engine/audio/host/audio_host.h"
 #include "engine/audio/trace/audio_trace.h"
-#include "engine/audio/tests/fake_audio_effect.h"
+#include "engine/audio/effect/tests/fake_audio_effect.h"
 #include "platform/ui/window_tree.h"
 
 namespace audio_host_test {
+
+using audio_test::FakeAudioEffect;
 
 // Slot 0 is the program-wide flag object; every other slot but the unused 8
 // and 12 holds the host's own object, kept for later requests.

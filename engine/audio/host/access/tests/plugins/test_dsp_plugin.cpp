@@ -12,7 +12,7 @@
 #include "engine/audio/host/access/beat_marker_access.h"
 #include "engine/audio/host/access/project_access.h"
 #include "engine/audio/host/access/surround_access.h"
-#include "engine/audio/tests/plugins/host_calls.h"
+#include "engine/audio/host/access/tests/plugins/host_calls.h"
 
 #if TEST_PLUGIN_KIND != 3
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/audio/parameters/audio_parameter_buffer.h"
-#include "engine/audio/tests/audio_test_support.h"
+#include "engine/audio/memory/tests/audio_test_support.h"
 
 TEST(AudioParameterBuffer, InitialDataFillsTheFrontAndResetsRestoreIt) {
     audio_test::PoisonedAudioMemory poison;  // the rest must be zero, not whatever was there

@@ -8,7 +8,7 @@
 
 #include "core/memory/tracked_alloc.h"
 #include "engine/audio/memory/ae_data_buffer.h"
-#include "engine/audio/tests/audio_test_support.h"
+#include "engine/audio/memory/tests/audio_test_support.h"
 
 namespace {
 unsigned char StreamByte(int i) { return static_cast<unsigned char>(i * 7 + 1); }

@@ -15,8 +15,8 @@
 #include "engine/audio/effect/audio_effect_services.h"
 #include "engine/audio/effect/audio_formats.h"
 #include "engine/audio/effect/fill_context.h"
-#include "engine/audio/tests/audio_test_support.h"
-#include "engine/audio/tests/fake_audio_effect.h"
+#include "engine/audio/memory/tests/audio_test_support.h"
+#include "engine/audio/effect/tests/fake_audio_effect.h"
 #include "model/records/marker_list_entry.h"
 
 namespace audio_test {
@@ -721,6 +721,12 @@ TEST(EffectChain, ReduceAndRemoveIdleMembers) {
 }
 
 TEST(EffectChain, EffectSetRebuildsTheMembers) {
+    // The members are made through the factory, as in the program.
+    struct RealFactory {
+        CreateAudioEffectFn previous = GetAudioEffectFactory();
+        RealFactory() { InstallAudioEffectFactory(); }
+        ~RealFactory() { SetAudioEffectFactory(previous); }
+    } factory;
     TraceLines trace;
     CAudioEffChain chain(0, 3, nullptr);
     chain.AddEffect(Member(81));
