@@ -6,6 +6,7 @@
 #include "fuzz/fuzz_target.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
+#include "model/model_services.h"
 #include "model/records/program_settings.h"
 
 namespace fuzz {
@@ -13,6 +14,7 @@ namespace fuzz {
 void EnsureModel() {
     static const bool made = [] {
         if (!CreateSampleBase()) std::abort();
+        InstallModelOwnSeams();
         ProgramSettingsAccess settings;
         settings->ssb_HDDirectory = TempFolder() + "/";
         settings->ssb_ImportDirectory0 = TempFolder() + "/";

@@ -19,7 +19,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
-#include "model/media/media_loader.h"
+#include "model/loading/project_loader.h"
 #include "model/projects/takes/effect_files.h"
 #include "model/projects/takes/object_file_insert.h"
 #include "model/projects/takes/object_files.h"

@@ -9,6 +9,7 @@
 
 #include "core/log/logger.h"
 #include "model/arrangement/object_effects.h"
+#include "model/arrangement/object_split_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/editing/object_stretch.h"
@@ -97,6 +98,16 @@ bool RepairObjectOriginalPositions(ProjektInfo* pi, PlayListEntry* ple, double f
     if (!IsUnstretchedConsistent(ple->ple_OrigEndSample, ple->ple_EndSample, factor))
         RecomputeOrigEndSample(ple, factor, pi);
     return true;
+}
+
+IObjectSplitServices& StretchObjectSplitRepair() {
+    struct Repair : IObjectSplitServices {
+        bool RepairObjectOriginalPositions(ProjektInfo* pi, PlayListEntry* ple, double factor) override {
+            return ::RepairObjectOriginalPositions(pi, ple, factor);
+        }
+    };
+    static Repair repair;
+    return repair;
 }
 
 bool CheckObjectStretchConsistency(const PlayListEntry* ple, double factor, const char* file, long line,

@@ -17,7 +17,7 @@
 #include "model/import/conversion/conversion_services.h"
 #include "model/insert/tests/load_file_test_support.h"
 #include "model/loading/project_loader_services.h"
-#include "model/media/media_loader.h"
+#include "model/loading/project_loader.h"
 #include "model/projects/project_save_services.h"
 #include "model/soundtracks/surround_services.h"
 

@@ -33,7 +33,6 @@
 #include "model/import/load_file_as_object_services.h"
 #include "model/insert/insert_mode.h"
 #include "model/markers/cursor_entries.h"
-#include "model/media/media_loader.h"
 #include "model/media/wave_import_services.h"
 #include "model/placement/insert_position_services.h"
 #include "model/records/file_access.h"

@@ -19,7 +19,6 @@
 #include "model/markers/beat_markers.h"
 #include "model/markers/cursor_entries.h"
 #include "model/loading/project_loader.h"
-#include "model/media/media_loader.h"
 #include "model/records/marker_list_entry.h"
 #include "model/records/tests/support/riff_fixture.h"
 

@@ -28,7 +28,7 @@
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/tests/project_test_support.h"
-#include "model/media/media_loader.h"
+#include "model/loading/project_loader.h"
 #include "model/media/media_tag_services.h"
 #include "model/media/wave_import_services.h"
 #include "model/projects/project_close.h"
