@@ -5,8 +5,8 @@
 #include "engine/audio/play/play_display.h"
 #include "engine/audio/play/play_unit.h"
 #include "engine/video/cache/frame_cache.h"
-#include "engine/video/streams/visualisation.h"
-#include "engine/video/streams/web_stream.h"
+#include "engine/video/readers/streams/visualisation.h"
+#include "engine/video/readers/streams/web_stream.h"
 #include "model/records/sample_memory_playback.h"
 
 // The cache tells play unit states by the play units' own values.

@@ -1,23 +1,28 @@
 # Helpers shared by every folder of the tree.
 
-# Test files per compiled batch (on average; up to twice as many). A batch
-# compiles the GoogleTest and standard headers, and the inline code they bring,
-# once for several test files; that is where most of a test file's build time
-# goes. 0 or 1 compiles each file alone (for tools that want one compile
-# command per file); a very large number puts all of a folder's tests into one
-# batch, which checks that any of them can share a batch.
-set(VIDCRAFT_BATCH_FILES 6 CACHE STRING "Test files compiled together in one batch (0: each alone)")
+# The batch checks (cmake/batch_check.py) run in every configuration.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+# Files per compiled batch (on average; up to twice as many), for test files
+# and for each folder's library sources. A batch compiles the GoogleTest and
+# standard headers, and the inline code they bring, once for several files;
+# that is where most of a file's build time goes. 0 or 1 compiles each file
+# alone (for tools that want one compile command per file); a very large number
+# puts all of a group's files into one batch.
+set(VIDCRAFT_BATCH_FILES 6 CACHE STRING "Files compiled together in one batch (0: each alone)")
 
 # Warnings for our own code only.
 function(vidcraft_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
-# vidcraft_library(<name> SOURCES ... [DEPS ...])
+# vidcraft_library(<name> SOURCES ... [DEPS ...] [SEPARATE ...])
 # One static library per folder; the folder's root is its include root so that
 # callers write #include "platform/base/guid.h" style paths from the tree top.
+# The sources compile in batches, each folder's own (_vidcraft_library_batches);
+# SEPARATE lists sources that compile alone.
 function(vidcraft_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SYSTEM_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SYSTEM_DEPS;SEPARATE" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_SYSTEM_DEPS})
@@ -27,6 +32,14 @@ function(vidcraft_library name)
   # headers, so a source still fails to build when it forgets one of ours.
   target_precompile_headers(${name} PRIVATE
     <algorithm> <atomic> <cstdint> <cstring> <map> <memory> <mutex> <string> <vector>)
+  set(separate "")
+  foreach(source IN LISTS ARG_SEPARATE)
+    get_filename_component(path ${source} ABSOLUTE)
+    list(APPEND separate ${path})
+  endforeach()
+  set_property(TARGET ${name} PROPERTY VIDCRAFT_SEPARATE_SOURCES ${separate})
+  # Batched once the folder's CMakeLists.txt has set every source's properties.
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _vidcraft_library_batches [[${name}]])")
 endfunction()
 
 # vidcraft_resources(<target> <description files>...)
@@ -61,20 +74,26 @@ function(vidcraft_resources target)
   endif()
 endfunction()
 
-# vidcraft_batches(<target> <out-var> <sources>...)
-# Puts the sources into batch files that #include them by their path from the
-# tree top (so a batch file reads the same in every checkout and the compiler
-# cache can share it). A file's batch follows from a hash of its path and the
-# number of batches, a power of two: adding or removing a file leaves every
-# other batch as it was until the count doubles or halves. Files of a batch are
-# one translation unit, so their file-local names must differ (README, Build
-# budget). A batch of one compiles its file directly.
-function(vidcraft_batches target out)
+# _vidcraft_batch_files(<out-var> <folder> <what> <sources>...)
+# Puts the sources into batch files in <folder> that #include them by their path
+# from the tree top (so a batch file reads the same in every checkout and the
+# compiler cache can share it). A file's batch follows from a hash of its path
+# and the number of batches, a power of two: adding or removing a file leaves
+# every other batch as it was until the count doubles or halves. Files of a batch
+# are one translation unit, so their file-local names must differ
+# (docs/building.md). A batch of one compiles its file directly. Sets <out-var>
+# to what is compiled: the batch files and the files alone in their batch. When
+# there is more than one batch, <folder>/all.cpp includes every file, for
+# vidcraft_batch_check.
+function(_vidcraft_batch_files out folder what)
   set(sources ${ARGN})
   list(LENGTH sources count)
-  set(folder ${CMAKE_CURRENT_BINARY_DIR}/${target}_batches)
   if(VIDCRAFT_BATCH_FILES LESS_EQUAL 1 OR count LESS 2)
-    file(REMOVE_RECURSE ${folder})
+    # (Only this group's files: the groups of a library's subfolders lie below.)
+    file(GLOB stale ${folder}/batch_*.cpp ${folder}/all.cpp)
+    if(stale)
+      file(REMOVE ${stale})
+    endif()
     set(${out} ${sources} PARENT_SCOPE)
     return()
   endif()
@@ -111,7 +130,7 @@ function(vidcraft_batches target out)
       continue()
     endif()
     list(SORT members_${batch})
-    set(text "// Generated: test files compiled as one batch.\n")
+    set(text "// Generated: ${what} compiled as one batch.\n")
     foreach(member IN LISTS members_${batch})
       string(APPEND text "#include \"${member}\"\n")
     endforeach()
@@ -123,23 +142,92 @@ function(vidcraft_batches target out)
     set_source_files_properties(${paths_${batch}} PROPERTIES HEADER_FILE_ONLY ON)
   endforeach()
   if(batches GREATER 1)
-    list(REMOVE_ITEM stale ${folder}/all.cpp)
-  endif()
-  if(stale)
-    file(REMOVE ${stale})
-  endif()
-
-  # All of the files in one unit, for vidcraft_batch_check.
-  if(batches GREATER 1)
-    set(text "// Generated: every test file of the target, checked as one unit.\n")
+    set(text "// Generated: every one of the ${what}, checked as one unit.\n")
     list(SORT relatives)
     foreach(member IN LISTS relatives)
       string(APPEND text "#include \"${member}\"\n")
     endforeach()
     file(CONFIGURE OUTPUT ${folder}/all.cpp CONTENT "${text}" @ONLY)
+    list(REMOVE_ITEM stale ${folder}/all.cpp)
   endif()
-  # The test files stay listed (editors, dependency scans) but build through their batch.
-  set(${out} ${compiled} ${sources} PARENT_SCOPE)
+  if(stale)
+    file(REMOVE ${stale})
+  endif()
+  set(${out} ${compiled} PARENT_SCOPE)
+endfunction()
+
+# vidcraft_batches(<target> <out-var> <sources>...)
+# The test files of a target in batches (_vidcraft_batch_files), all of them one
+# group. The test files stay listed (editors, dependency scans) but build through
+# their batch.
+function(vidcraft_batches target out)
+  _vidcraft_batch_files(compiled ${CMAKE_CURRENT_BINARY_DIR}/${target}_batches "test files" ${ARGN})
+  set(${out} ${compiled} ${ARGN} PARENT_SCOPE)
+endfunction()
+
+# _vidcraft_library_batches(<target>)
+# A library's sources in batches, each folder's files a group of their own: files
+# of one folder share a batch, so a file-local name has to be distinct within its
+# folder only. Runs at the end of the library's CMakeLists.txt (vidcraft_library
+# defers it), when every source and its properties are known. A source with
+# options or definitions of its own, a generated one, one that includes itself
+# (Highway's per-target code), or one listed in SEPARATE compiles alone.
+function(_vidcraft_library_batches target)
+  if(VIDCRAFT_BATCH_FILES LESS_EQUAL 1)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(separate ${target} VIDCRAFT_SEPARATE_SOURCES)
+  set(groups "")
+  foreach(source IN LISTS sources)
+    get_filename_component(path ${source} ABSOLUTE)
+    if(NOT path MATCHES "\\.cpp$" OR NOT path MATCHES "^${PROJECT_SOURCE_DIR}/"
+       OR path MATCHES "^${PROJECT_BINARY_DIR}/")
+      continue()
+    endif()
+    if(separate AND path IN_LIST separate)
+      continue()
+    endif()
+    set(own "")
+    foreach(property GENERATED HEADER_FILE_ONLY COMPILE_DEFINITIONS COMPILE_OPTIONS COMPILE_FLAGS
+                     INCLUDE_DIRECTORIES SKIP_PRECOMPILE_HEADERS)
+      get_source_file_property(value ${path} ${property})
+      if(value)
+        set(own ${property})
+      endif()
+    endforeach()
+    if(own)
+      continue()
+    endif()
+    # A source that includes itself once per instruction set (Highway's
+    # foreach_target) has to be its own unit.
+    file(STRINGS ${path} self_including LIMIT_COUNT 1 REGEX "^#define HWY_TARGET_INCLUDE")
+    if(self_including)
+      continue()
+    endif()
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
+    get_filename_component(group ${relative} DIRECTORY)
+    string(MAKE_C_IDENTIFIER "${group}" id)
+    list(APPEND group_${id} ${path})
+    list(APPEND groups ${group})
+  endforeach()
+  list(REMOVE_DUPLICATES groups)
+  set(units "")
+  foreach(group IN LISTS groups)
+    string(MAKE_C_IDENTIFIER "${group}" id)
+    set(folder ${CMAKE_CURRENT_BINARY_DIR}/${target}_batches/${group})
+    _vidcraft_batch_files(compiled ${folder} "sources of ${group}" ${group_${id}})
+    list(REMOVE_ITEM compiled ${group_${id}})
+    if(compiled)
+      target_sources(${target} PRIVATE ${compiled})
+    endif()
+    if(EXISTS ${folder}/all.cpp)
+      list(APPEND units ${folder}/all.cpp)
+    endif()
+  endforeach()
+  if(units)
+    _vidcraft_check_units(${target} "the sources of @" ${units})
+  endif()
 endfunction()
 
 # vidcraft_batch_check(<target>)
@@ -150,10 +238,18 @@ endfunction()
 # compiling them.
 function(vidcraft_batch_check target)
   set(all ${CMAKE_CURRENT_BINARY_DIR}/${target}_batches/all.cpp)
-  if(NOT EXISTS ${all})
-    return()
+  if(EXISTS ${all})
+    _vidcraft_check_units(${target} "the test files of ${target}" ${all})
   endif()
-  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_batches/all.checked)
+endfunction()
+
+# _vidcraft_check_units(<target> <what> <units>...)
+# Checks each unit (an all.cpp of _vidcraft_batch_files) before <target> builds,
+# through cmake/batch_check.py: a passing verdict is kept by a hash of the
+# compile's inputs, so a build with nothing changed (a warm CI run in a fresh
+# clone) does not check again. <what> names a unit's files; "@" in it stands for
+# the unit's group.
+function(_vidcraft_check_units target what)
   # The test builds switch GCC's anonymous-namespace fixture warning off; so does the check.
   set(no_subobject_warning "")
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -161,16 +257,25 @@ function(vidcraft_batch_check target)
   endif()
   set(includes "$<REMOVE_DUPLICATES:$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>>")
   set(defines "$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>")
-  add_custom_command(OUTPUT ${stamp}
-    COMMAND ${CMAKE_CXX_COMPILER} "$<$<BOOL:${includes}>:-I$<JOIN:${includes},;-I>>"
-            "$<$<BOOL:${defines}>:-D$<JOIN:${defines},;-D>>" ${CMAKE_CXX20_STANDARD_COMPILE_OPTION}
-            ${no_subobject_warning}
-            -fsyntax-only -MD -MT ${stamp} -MF ${stamp}.d ${all}
-    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
-    DEPFILE ${stamp}.d
-    COMMENT "Checking that the test files of ${target} can share any batch"
-    COMMAND_EXPAND_LISTS VERBATIM)
-  add_custom_target(${target}_batch_check DEPENDS ${stamp})
+  set(stamps "")
+  foreach(unit IN LISTS ARGN)
+    get_filename_component(folder ${unit} DIRECTORY)
+    file(RELATIVE_PATH group ${CMAKE_CURRENT_BINARY_DIR}/${target}_batches ${folder})
+    string(REPLACE "@" "${group}" comment "${what}")
+    set(stamp ${folder}/all.checked)
+    add_custom_command(OUTPUT ${stamp}
+      COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/batch_check.py ${stamp}
+              ${PROJECT_SOURCE_DIR} ${CMAKE_CXX_COMPILER}
+              "$<$<BOOL:${includes}>:-I$<JOIN:${includes},;-I>>"
+              "$<$<BOOL:${defines}>:-D$<JOIN:${defines},;-D>>" ${CMAKE_CXX20_STANDARD_COMPILE_OPTION}
+              ${no_subobject_warning} ${unit}
+      DEPENDS ${PROJECT_SOURCE_DIR}/cmake/batch_check.py
+      DEPFILE ${stamp}.d
+      COMMENT "Checking that ${comment} can share any batch"
+      COMMAND_EXPAND_LISTS VERBATIM)
+    list(APPEND stamps ${stamp})
+  endforeach()
+  add_custom_target(${target}_batch_check DEPENDS ${stamps})
   add_dependencies(${target} ${target}_batch_check)
 endfunction()
 
@@ -215,6 +320,54 @@ function(vidcraft_tests label)
   vidcraft_register_tests(${exe} "${label}" ${ARG_SOURCES})
 endfunction()
 
+# vidcraft_discover_tests(<exe>)
+# Each test of the program as a CTest entry of its own (label "isolated"), as
+# gtest_discover_tests makes them, but listed only when asked: the target
+# vidcraft_test_discovery runs every rebuilt program with --gtest_list_tests in
+# parallel, and scripts/test builds it before running chosen tests (-R) or every
+# test alone (--isolated). The default passes run the shards and need no list.
+# Until a program's list is made, CTest shows one failing entry in its place.
+function(vidcraft_discover_tests exe)
+  if(NOT TARGET vidcraft_test_discovery)
+    add_custom_target(vidcraft_test_discovery)
+  endif()
+  set(base ${CMAKE_CURRENT_BINARY_DIR}/${exe})
+  set(list_file ${base}_tests.cmake)
+  # One label only: the discovery script cannot pass a list through to its tests.
+  add_custom_command(OUTPUT ${list_file}
+    COMMAND ${CMAKE_COMMAND}
+            -D "TEST_TARGET=${exe}"
+            -D "TEST_EXECUTABLE=$<TARGET_FILE:${exe}>"
+            -D "TEST_EXECUTOR="
+            -D "TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}"
+            -D "TEST_EXTRA_ARGS="
+            -D "TEST_PROPERTIES=LABELS;isolated;TIMEOUT;300"
+            -D "TEST_PREFIX="
+            -D "TEST_SUFFIX="
+            -D "TEST_FILTER="
+            -D "NO_PRETTY_TYPES=FALSE"
+            -D "NO_PRETTY_VALUES=FALSE"
+            -D "TEST_LIST=${exe}_TESTS"
+            -D "CTEST_FILE=${list_file}"
+            -D "TEST_DISCOVERY_TIMEOUT=60"
+            -D "TEST_XML_OUTPUT_DIR="
+            -P ${CMAKE_ROOT}/Modules/GoogleTestAddTests.cmake
+    DEPENDS ${exe}
+    COMMENT "Listing the tests of ${exe}"
+    VERBATIM)
+  add_custom_target(${exe}_discovery DEPENDS ${list_file})
+  add_dependencies(vidcraft_test_discovery ${exe}_discovery)
+  file(WRITE ${base}_include.cmake
+    "if(EXISTS \"${list_file}\")\n"
+    "  include(\"${list_file}\")\n"
+    "else()\n"
+    "  add_test(${exe}_NOT_LISTED ${CMAKE_COMMAND} -E echo \"the tests of ${exe} are not listed: \"\n"
+    "           \"cmake --build . --target vidcraft_test_discovery (scripts/test -R does)\")\n"
+    "  set_tests_properties(${exe}_NOT_LISTED PROPERTIES LABELS isolated WILL_FAIL ON)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}_include.cmake)
+endfunction()
+
 # vidcraft_register_tests(<exe> <label> <sources>...)
 # The three ways scripts/test runs a test program:
 #  - in shards (label "shards"), the default first pass: the program runs whole in
@@ -247,10 +400,7 @@ function(vidcraft_register_tests exe label)
   elseif(shards GREATER 16)
     set(shards 16)
   endif()
-  # One label only: gtest_discover_tests cannot pass a list through to its tests.
-  gtest_discover_tests(${exe}
-    PROPERTIES LABELS isolated TIMEOUT 300
-    DISCOVERY_TIMEOUT 60)
+  vidcraft_discover_tests(${exe})
   math(EXPR last "${shards} - 1")
   foreach(index RANGE ${last})
     add_test(NAME ${exe}.shard${index} COMMAND ${exe})

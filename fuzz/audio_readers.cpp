@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "engine/video/import/compressed_audio_import.h"
-#include "engine/video/readers/acm_reader.h"
-#include "engine/video/readers/media_audio_reader.h"
-#include "engine/video/readers/mp3_info_frame.h"
-#include "engine/video/readers/mp3_reader.h"
-#include "engine/video/readers/ogg_reader.h"
+#include "engine/video/readers/audio/acm_reader.h"
+#include "engine/video/readers/audio/media_audio_reader.h"
+#include "engine/video/readers/audio/mp3_info_frame.h"
+#include "engine/video/readers/audio/mp3_reader.h"
+#include "engine/video/readers/audio/ogg_reader.h"
 #include "fuzz/fuzz_target.h"
 #include "fuzz/model_setup.h"
 #include "model/arrangement/project_lookup_services.h"

@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-#include "engine/audio/audio_effect_factory.h"
-#include "engine/audio/audio_effect_interface.h"
-#include "engine/audio/dsp_plugin_loader.h"
+#include "engine/audio/factory/audio_effect_factory.h"
+#include "engine/audio/effect/audio_effect_interface.h"
+#include "engine/audio/plugins/dsp_plugin_loader.h"
 #include "engine/audio/files/afx_chain_file.h"
 #include "engine/audio/files/effect_type_filter.h"
 #include "fuzz/fuzz_target.h"

@@ -3,8 +3,8 @@
 
 #include <unistd.h>
 
-#include "engine/video/gif/gif_animated_import.h"
-#include "engine/video/gif/gif_frame_decoder.h"
+#include "engine/video/readers/gif/gif_animated_import.h"
+#include "engine/video/readers/gif/gif_frame_decoder.h"
 #include "engine/video/readers/reader_wrapper.h"
 #include "fuzz/fuzz_target.h"
 #include "platform/image/gif.h"

@@ -5,9 +5,9 @@
 
 #include <cstdio>
 
-#include "engine/audio/audio_effect.h"
-#include "engine/audio/audio_effect_factory.h"
-#include "engine/audio/dsp_plugin_loader.h"
+#include "engine/audio/effect/audio_effect.h"
+#include "engine/audio/factory/audio_effect_factory.h"
+#include "engine/audio/plugins/dsp_plugin_loader.h"
 #include "engine/audio/grouping/channel_grouper.h"
 #include "fuzz/fuzz_target.h"
 #include "fuzz/model_setup.h"

@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include "engine/video/readers/reader_wrapper.h"
-#include "engine/video/readers/video/avi_stream.h"
-#include "engine/video/readers/video/dshow_stream.h"
+#include "engine/video/readers/avi/avi_stream.h"
+#include "engine/video/readers/movie/dshow_stream.h"
 #include "fuzz/fuzz_target.h"
 #include "platform/base/media_subtypes.h"
 #include "platform/media/video_writer.h"

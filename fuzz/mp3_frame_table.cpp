@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/video/readers/mp3_reader.h"
+#include "engine/video/readers/audio/mp3_reader.h"
 #include "engine/video/samples/sample_readers.h"
 #include "fuzz/fuzz_target.h"
 #include "fuzz/model_setup.h"

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "engine/video/titles/title_presets.h"
-#include "engine/video/video_engine.h"
+#include "engine/video/frames/engine_traces.h"
+#include "engine/video/frames/video_allocator.h"
 #include "fuzz/fuzz_target.h"
 
 VIDCRAFT_FUZZ_TARGET(title_preset)

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "engine/video/readers/reader_wrapper.h"
-#include "engine/video/streams/web_stream.h"
+#include "engine/video/readers/streams/web_stream.h"
 #include "fuzz/fuzz_target.h"
 #include "platform/xml/xml_document.h"
 

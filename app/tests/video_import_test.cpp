@@ -17,9 +17,9 @@
 #include <string>
 
 #include "app/tests/program_fixture.h"
-#include "engine/video/video_allocator.h"
-#include "engine/video/video_engine.h"
-#include "engine/video/video_frame_format.h"
+#include "engine/video/frames/video_allocator.h"
+#include "engine/video/render/video_engine.h"
+#include "engine/video/frames/video_frame_format.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"

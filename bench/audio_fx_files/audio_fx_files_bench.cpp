@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio_effect.h"
-#include "engine/audio/audio_effect_factory.h"
-#include "engine/audio/audio_effect_services.h"
-#include "engine/audio/dsp_plugin_loader.h"
+#include "engine/audio/effect/audio_effect.h"
+#include "engine/audio/factory/audio_effect_factory.h"
+#include "engine/audio/effect/audio_effect_services.h"
+#include "engine/audio/plugins/dsp_plugin_loader.h"
 #include "engine/audio/files/afx_chain_file.h"
 #include "platform/config/profile.h"
 

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "core/messages/app_services_memory.h"
-#include "engine/audio/audio_effect.h"
-#include "engine/audio/audio_effect_factory.h"
+#include "engine/audio/effect/audio_effect.h"
+#include "engine/audio/factory/audio_effect_factory.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/chains/object_render.h"
-#include "engine/audio/dsp_plugin_loader.h"
+#include "engine/audio/plugins/dsp_plugin_loader.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/audio/audio_effect.h"
-#include "engine/audio/audio_effect_factory.h"
-#include "engine/audio/audio_effect_services.h"
+#include "engine/audio/effect/audio_effect.h"
+#include "engine/audio/factory/audio_effect_factory.h"
+#include "engine/audio/effect/audio_effect_services.h"
 #include "engine/audio/grouping/channel_grouper.h"
 #include "platform/base/tests/allocation_counter.h"
 

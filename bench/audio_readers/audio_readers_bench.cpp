@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "platform/base/tests/allocation_counter.h"
-#include "engine/video/readers/acm_reader.h"
-#include "engine/video/readers/mp3_reader.h"
-#include "engine/video/readers/ogg_reader.h"
+#include "engine/video/readers/audio/acm_reader.h"
+#include "engine/video/readers/audio/mp3_reader.h"
+#include "engine/video/readers/audio/ogg_reader.h"
 #include "platform/media/audio_decoder.h"
 #include "platform/media/audio_writer.h"
 

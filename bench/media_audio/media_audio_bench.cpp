@@ -18,9 +18,9 @@
 
 #include "engine/video/extraction/audio_extracter.h"
 #include "engine/video/import/wave_project_decoding.h"
-#include "engine/video/projects/media_file_openers.h"
+#include "engine/video/import/media_file_openers.h"
 #include "engine/video/readers/audio/id3_tags.h"
-#include "engine/video/readers/media_audio_reader.h"
+#include "engine/video/readers/audio/media_audio_reader.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/media/wave_import_services.h"

@@ -19,7 +19,7 @@
 #include "engine/video/cache/frame_cache.h"
 #include "engine/video/cache/frame_cache_benchmark.h"
 #include "engine/video/pictures/counted_object.h"
-#include "engine/video/readers/file_import_controller.h"
+#include "engine/video/readers/import_module_interfaces.h"
 #include "engine/video/readers/media_info.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/play_list_entry.h"

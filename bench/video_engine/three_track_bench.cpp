@@ -1,17 +1,33 @@
 // The end-to-end composition against the ffmpeg program, each run as its own
-// process in the same run: a 1920x1080 25 frames/s H.264 file with AAC sound
-// (60 s and 10 s, made by the ffmpeg program on the first run and kept beside
-// this program) is put three times into an arrangement (one file name, so one
-// reader; and briefly under three names, three readers) (full frame below, two
-// 960x540 pictures in pictures at 70 % level in two corners, three
-// soundtracks) and every frame rendered to a null sink with the sound mixed
-// for the same span (three_track_render). The ffmpeg program runs the same
-// composition as a filter graph (scale, format=yuva420p,
-// colorchannelmixer=aa=0.7, overlay, amix, null output) with and without a
-// final bgr24 conversion, and three bare decodes of the file. Reported:
-// frames/s, CPU seconds, peak RSS of each process; for the program also the
-// bytes copied per frame, the frame pool's and the readers' queue bytes and
-// the peak RSS of a 10 s source against the 60 s one.
+// process in the same run. Sources: 1920x1080 25 frames/s H.264 files with
+// AAC sound made by the ffmpeg program on the first run and kept beside this
+// program (three 60 s files of one test pattern in three hues, and a 10 s one).
+//
+// The program's side (three_track_render): the files are dropped on an
+// arrangement through the program's loader, which extracts each soundtrack to
+// a wave file (timed as load_s); the bottom video fills the frame, the two
+// above it are 960x540 pictures at 70 % level in two corners, three
+// soundtracks; every frame of the span is rendered to RGB24 and handed to a
+// null sink, then the same span of sound is mixed down. Its frames/s is over
+// the load, the frames and the mixdown; the program's own start-up (its
+// settings and seams) is left out, and the whole process's wall time is given
+// beside it (process_s).
+//
+// The ffmpeg program's side: the same composition as one filter graph (scale,
+// format=yuva420p, colorchannelmixer=aa=0.7, overlay twice, amix of the three
+// decoded soundtracks, null output), with and without a final bgr24
+// conversion (the program's frames are RGB24); its frames/s is over the whole
+// process, start-up included (a few milliseconds of 60 s). Beside it three
+// bare decodes of the three files' video in one ffmpeg process.
+//
+// Main figure: three different files over the whole 60 s, so that both sides
+// decode three streams. Second figure: one file put three times, where the
+// program's objects share one reader that decodes once a frame, against the
+// ffmpeg program decoding once and splitting the picture (split=3) and the
+// sound (asplit=3). Reported: frames/s, CPU seconds, peak RSS of each
+// process; for the program also the bytes copied and the heap allocations per
+// frame once warm, the frame pool's and the readers' queue bytes and the peak
+// RSS of a 10 s source against the 60 s one.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -38,19 +54,31 @@ constexpr int kFramesPerSecond = 25;
 
 fs::path ProgramFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
 
-// The source of `seconds`, made once and kept beside this program.
-std::string Source(int seconds) {
-    const fs::path path = ProgramFolder() / ("three-track-" + std::to_string(seconds) + "s.mp4");
+// The source of `seconds` in the hue given (degrees), made once and kept beside this program.
+std::string Source(int seconds, int hue = 0) {
+    const fs::path path =
+        ProgramFolder() / ("three-track-" + std::to_string(seconds) + "s-hue" + std::to_string(hue) + ".mp4");
     if (fs::exists(path)) return path.string();
     const fs::path partial = path.string() + ".part.mp4";
     const std::string make = "ffmpeg -v error -nostdin -y -f lavfi -i testsrc2=size=1920x1080:rate=25 -f lavfi -i "
                              "sine=frequency=440:sample_rate=48000 -t " + std::to_string(seconds) +
+                             " -vf hue=h=" + std::to_string(hue) +
                              " -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac -b:a 128k '" +
                              partial.string() + "'";
     if (std::system(make.c_str()) != 0) return {};
     std::error_code ec;
     fs::rename(partial, path, ec);
     return ec ? std::string() : path.string();
+}
+
+// The three different 60 s files.
+std::vector<std::string> ThreeSources() {
+    std::vector<std::string> out;
+    for (int hue : {0, 120, 240}) {
+        out.push_back(Source(60, hue));
+        if (out.back().empty()) return {};
+    }
+    return out;
 }
 
 struct ProcessRun {
@@ -109,21 +137,20 @@ std::map<std::string, double> Figures(const std::string& line) {
     return out;
 }
 
-// The program's render of the source; peak RSS kept per source length.
+// The program's render; peak RSS kept per source length.
 std::map<int, double> g_programPeakRss;
 
-// `span` seconds of the source of `seconds`; `mode`: "separate" (the objects
-// read it under three names), "pictures" (a picture and a title above one video).
-bool RenderWithProgram(benchmark::State& state, int seconds, int span = 0, const char* mode = nullptr) {
-    const bool plain = mode == nullptr;
-    const std::string source = Source(seconds);
-    if (source.empty()) {
-        state.SkipWithError("the ffmpeg program could not make the source");
+// `span` seconds of the sources (one: put three times); `pictures`: a picture
+// and a title above one video.
+bool RenderWithProgram(benchmark::State& state, const std::vector<std::string>& sources, int span,
+                       bool pictures = false) {
+    if (sources.empty() || sources.front().empty()) {
+        state.SkipWithError("the ffmpeg program could not make the sources");
         return false;
     }
-    std::vector<std::string> args{(ProgramFolder() / "three_track_render").string(), source,
-                                  std::to_string(span > 0 ? span : seconds)};
-    if (mode != nullptr) args.push_back(mode);
+    std::vector<std::string> args{(ProgramFolder() / "three_track_render").string(), std::to_string(span)};
+    if (pictures) args.push_back("pictures");
+    args.insert(args.end(), sources.begin(), sources.end());
     const ProcessRun run = Spawn(args);
     if (!run.ok) {
         state.SkipWithError("the render failed");
@@ -131,45 +158,46 @@ bool RenderWithProgram(benchmark::State& state, int seconds, int span = 0, const
     }
     auto f = Figures(run.output);
     const double frames = f["frames"];
-    const double total = f["video_s"] + f["audio_s"];
+    const double total = f["load_s"] + f["video_s"] + f["audio_s"];
     state.SetIterationTime(total);
     state.counters["frames/s"] = frames / total;
     state.counters["video_frames/s"] = frames / f["video_s"];
-    state.counters["cpu_s"] = f["video_cpu_s"] + f["audio_cpu_s"];
+    state.counters["cpu_s"] = f["load_cpu_s"] + f["video_cpu_s"] + f["audio_cpu_s"];
+    state.counters["load_s"] = f["load_s"];
     state.counters["audio_s"] = f["audio_s"];
+    state.counters["process_s"] = run.wallSeconds;
     state.counters["copied_MB/frame"] = f["copied_per_frame"] / 1e6;
+    state.counters["allocs/frame"] = f["allocs_per_frame"];
     state.counters["pool_MB"] = f["pool_bytes"] / 1e6;
     state.counters["queue_MB"] = f["queue_bytes"] / 1e6;
     state.counters["peak_rss_MiB"] = run.peakRssMiB;
     state.counters["objects_end_s"] = f["objects_end_s"];
-    if (plain && span == 0) g_programPeakRss[seconds] = run.peakRssMiB;
+    if (!pictures && span >= 10) g_programPeakRss[span] = run.peakRssMiB;
     return true;
 }
 
-void BM_ProgramThreeTracks(benchmark::State& state) {
+// Main figure: three different files, three readers, three decodes a frame.
+void BM_ProgramThreeFiles(benchmark::State& state) {
     for (auto _ : state) {
-        if (!RenderWithProgram(state, 60)) return;
+        if (!RenderWithProgram(state, ThreeSources(), 60)) return;
     }
 }
-BENCHMARK(BM_ProgramThreeTracks)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_ProgramThreeFiles)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
-// The file under three names: three readers, three decodes a frame. Only the
-// first 2 s of the 10 s source: readers of one module still take the pool's
-// reader from each other at every frame (each time seeking and decoding from
-// the key frame), about a second a frame.
-void BM_ProgramThreeTracksThreeNames(benchmark::State& state) {
+// Second figure: one file put three times: one reader decodes once a frame.
+void BM_ProgramOneFileThreeTimes(benchmark::State& state) {
     for (auto _ : state) {
-        if (!RenderWithProgram(state, 10, 2, "separate")) return;
+        if (!RenderWithProgram(state, {Source(60)}, 60)) return;
     }
 }
-BENCHMARK(BM_ProgramThreeTracksThreeNames)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_ProgramOneFileThreeTimes)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 // The upper two tracks with a still picture (960x540 at 70 % in a corner)
 // and a title instead of the two videos, against the three videos over the
 // same 4 s (the picture's and the title's default length) of the 10 s source.
 void BM_ProgramThreeTracksPictureAndTitle(benchmark::State& state) {
     for (auto _ : state) {
-        if (!RenderWithProgram(state, 10, 4, state.range(0) != 0 ? "pictures" : nullptr)) return;
+        if (!RenderWithProgram(state, {Source(10)}, 4, state.range(0) != 0)) return;
     }
 }
 BENCHMARK(BM_ProgramThreeTracksPictureAndTitle)
@@ -180,23 +208,25 @@ BENCHMARK(BM_ProgramThreeTracksPictureAndTitle)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 
-// The 10 s source against the 60 s one: the peak RSS should not grow with the length.
+// The 10 s source against the 60 s one (one file): the peak RSS should not grow with the length.
 void BM_ProgramPeakRss10sVs60s(benchmark::State& state) {
     for (auto _ : state) {
-        if (g_programPeakRss.count(60) == 0 && !RenderWithProgram(state, 60)) return;
+        if (g_programPeakRss.count(60) == 0 && !RenderWithProgram(state, {Source(60)}, 60)) return;
         const double sixty = g_programPeakRss[60];
-        if (!RenderWithProgram(state, 10)) return;
+        if (!RenderWithProgram(state, {Source(10)}, 10)) return;
         state.counters["peak_rss_60s_MiB"] = sixty;
         state.counters["rss_10s/60s"] = g_programPeakRss[10] / sixty;
     }
 }
 BENCHMARK(BM_ProgramPeakRss10sVs60s)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
-void RunFfmpeg(benchmark::State& state, std::vector<std::string> args, int frames) {
-    const std::string source = Source(60);
-    if (source.empty()) return state.SkipWithError("the ffmpeg program could not make the source");
+// `args` with SOURCE0..SOURCE2 standing for the sources.
+void RunFfmpeg(benchmark::State& state, std::vector<std::string> args, const std::vector<std::string>& sources,
+               int frames) {
+    if (sources.empty() || sources.front().empty())
+        return state.SkipWithError("the ffmpeg program could not make the sources");
     for (std::string& a : args) {
-        if (a == "SOURCE") a = source;
+        if (a.rfind("SOURCE", 0) == 0) a = sources[size_t(std::atoi(a.c_str() + 6)) % sources.size()];
     }
     for (auto _ : state) {
         const ProcessRun run = Spawn(args);
@@ -208,25 +238,49 @@ void RunFfmpeg(benchmark::State& state, std::vector<std::string> args, int frame
     }
 }
 
-std::vector<std::string> Graph(bool bgr24) {
-    const std::string pip = "scale=960:540,format=yuva420p,colorchannelmixer=aa=0.7";
-    const std::string graph = "[1:v]" + pip + "[a];[2:v]" + pip + "[b];[0:v][a]overlay=48:54[t];[t][b]overlay=" +
-                              std::to_string(1920 - 960 - 48) + ":" + std::to_string(1080 - 540 - 54) +
-                              (bgr24 ? ",format=bgr24" : "") + "[v];[0:a][1:a][2:a]amix=inputs=3[s]";
-    return {"ffmpeg", "-v", "error", "-nostdin", "-i", "SOURCE", "-i", "SOURCE", "-i", "SOURCE",
+const std::string kPictureInPicture = "scale=960:540,format=yuva420p,colorchannelmixer=aa=0.7";
+const std::string kCorners =
+    "overlay=48:54[t];[t][b]overlay=" + std::to_string(1920 - 960 - 48) + ":" + std::to_string(1080 - 540 - 54);
+
+// Three inputs, three decodes of picture and sound.
+std::vector<std::string> ThreeFileGraph(bool bgr24) {
+    const std::string graph = "[1:v]" + kPictureInPicture + "[a];[2:v]" + kPictureInPicture + "[b];[0:v][a]" +
+                              kCorners + (bgr24 ? ",format=bgr24" : "") + "[v];[0:a][1:a][2:a]amix=inputs=3[s]";
+    return {"ffmpeg", "-v", "error", "-nostdin", "-i", "SOURCE0", "-i", "SOURCE1", "-i", "SOURCE2",
             "-filter_complex", graph, "-map", "[v]", "-map", "[s]", "-f", "null", "-"};
 }
 
-void BM_FfmpegGraph(benchmark::State& state) { RunFfmpeg(state, Graph(state.range(0) != 0), 60 * kFramesPerSecond); }
-BENCHMARK(BM_FfmpegGraph)->ArgName("bgr24")->Arg(1)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+// One input decoded once, its picture and sound split three ways.
+std::vector<std::string> OneFileGraph(bool bgr24) {
+    const std::string graph = "[0:v]split=3[m][p][q];[p]" + kPictureInPicture + "[a];[q]" + kPictureInPicture +
+                              "[b];[m][a]" + kCorners + (bgr24 ? ",format=bgr24" : "") +
+                              "[v];[0:a]asplit=3[x][y][z];[x][y][z]amix=inputs=3[s]";
+    return {"ffmpeg", "-v", "error", "-nostdin", "-i", "SOURCE0", "-filter_complex", graph,
+            "-map", "[v]", "-map", "[s]", "-f", "null", "-"};
+}
 
-// Three decodes of the video in one process, nothing else.
+// A graph run with and without the final bgr24 conversion.
+void WithAndWithoutBgr24(benchmark::internal::Benchmark* b) {
+    b->ArgName("bgr24")->Arg(1)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+}
+
+void BM_FfmpegGraphThreeFiles(benchmark::State& state) {
+    RunFfmpeg(state, ThreeFileGraph(state.range(0) != 0), ThreeSources(), 60 * kFramesPerSecond);
+}
+BENCHMARK(BM_FfmpegGraphThreeFiles)->Apply(WithAndWithoutBgr24);
+
+// The three files' video decoded in one process, nothing else.
 void BM_FfmpegThreeBareDecodes(benchmark::State& state) {
     RunFfmpeg(state,
-              {"ffmpeg", "-v", "error", "-nostdin", "-i", "SOURCE", "-i", "SOURCE", "-i", "SOURCE", "-map", "0:v",
+              {"ffmpeg", "-v", "error", "-nostdin", "-i", "SOURCE0", "-i", "SOURCE1", "-i", "SOURCE2", "-map", "0:v",
                "-map", "1:v", "-map", "2:v", "-f", "null", "-"},
-              60 * kFramesPerSecond);
+              ThreeSources(), 60 * kFramesPerSecond);
 }
 BENCHMARK(BM_FfmpegThreeBareDecodes)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_FfmpegGraphOneFileSplit(benchmark::State& state) {
+    RunFfmpeg(state, OneFileGraph(state.range(0) != 0), {Source(60)}, 60 * kFramesPerSecond);
+}
+BENCHMARK(BM_FfmpegGraphOneFileSplit)->Apply(WithAndWithoutBgr24);
 
 }  // namespace three_track_bench

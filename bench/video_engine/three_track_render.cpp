@@ -1,16 +1,21 @@
 // The program side of the three-track benchmark, run as its own process so
 // that its CPU time and peak memory are measured as the ffmpeg program's are.
-// A video file with sound is dropped three times (under three names) on an
-// arrangement through the program's loader: the bottom one fills the frame, the two above it are
-// 960x540 pictures in two corners at 70 % level, and each brings its
-// soundtrack on the track after it. Every frame of the span is rendered to a
-// null sink, then the same span of sound is mixed through the audio engine's
-// arrangement mixdown. One line of figures goes to standard output:
-//   frames= video_s= audio_s= video_cpu_s= audio_cpu_s= copied_per_frame=
-//   pool_bytes= queue_bytes= objects_end_s=
+// Three video files with sound (or one file three times) are dropped on an
+// arrangement through the program's loader, which also extracts each
+// soundtrack to a wave file (timed: load_s): the bottom one fills the frame,
+// the two above it are 960x540 pictures in two corners at 70 % level, and
+// each brings its soundtrack on the track after it. Every frame of the span
+// is rendered to a null sink, then the same span of sound is mixed through
+// the audio engine's arrangement mixdown. One line of figures goes to
+// standard output:
+//   frames= load_s= load_cpu_s= video_s= audio_s= video_cpu_s= audio_cpu_s=
+//   copied_per_frame= allocs_per_frame= pool_bytes= queue_bytes= objects_end_s=
+// (copies and heap allocations are counted over the frames after the first
+// ten, when the pools are warm).
 //
-// Usage: three_track_render <source> <seconds> [separate|pictures]
-// ("separate": the three objects read the file under three names;
+// Usage: three_track_render <seconds> [pictures] <source> [<source> <source>]
+// (one source: the file is put three times, so the objects share one reader
+// that decodes once a frame; three: three readers, three decodes a frame;
 // "pictures": the upper two tracks hold a 1920x1080 PNG picture, 960x540 at
 // 70 % level in the first corner, and a title instead of the two videos)
 
@@ -24,6 +29,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -34,9 +40,9 @@
 #include "engine/video/geometry/object_geometry.h"
 #include "engine/video/geometry/size_position_effects.h"
 #include "engine/video/titles/title_data.h"
-#include "engine/video/video_allocator.h"
-#include "engine/video/video_engine.h"
-#include "engine/video/video_frame_format.h"
+#include "engine/video/frames/video_allocator.h"
+#include "engine/video/render/video_engine.h"
+#include "engine/video/frames/video_frame_format.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
@@ -93,6 +99,38 @@ extern "C" void* memmove(void* to, const void* from, size_t n) {
     if (c::realMemmove == nullptr) c::Resolve();
     return c::realMemmove != nullptr ? c::realMemmove(to, from, n) : c::ByteMove(to, from, n);
 }
+
+// -- heap allocations: every operator new of the process while counting --
+namespace three_track_allocations {
+std::atomic<bool> counting{false};
+std::atomic<uint64_t> count{0};
+void* Allocate(size_t n) {
+    if (counting.load(std::memory_order_relaxed)) count.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+    throw std::bad_alloc();
+}
+void* AllocateAligned(size_t n, std::align_val_t a) {
+    if (counting.load(std::memory_order_relaxed)) count.fetch_add(1, std::memory_order_relaxed);
+    const size_t align = static_cast<size_t>(a);
+    if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace three_track_allocations
+
+void* operator new(size_t n) { return three_track_allocations::Allocate(n); }
+void* operator new[](size_t n) { return three_track_allocations::Allocate(n); }
+void* operator new(size_t n, std::align_val_t a) { return three_track_allocations::AllocateAligned(n, a); }
+void* operator new[](size_t n, std::align_val_t a) { return three_track_allocations::AllocateAligned(n, a); }
+void* operator new(size_t n, const std::nothrow_t&) noexcept { return std::malloc(n == 0 ? 1 : n); }
+void* operator new[](size_t n, const std::nothrow_t&) noexcept { return std::malloc(n == 0 ? 1 : n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -171,7 +209,7 @@ bool AddPictureAndTitle(ProjektInfo* movie, const fs::path& work) {
     return title != nullptr && GetTitleData(title) != nullptr && SetTitleRtf(*GetTitleData(title), rtf);
 }
 
-int Run(const std::string& source, int seconds, bool separate, bool pictures) {
+int Run(const std::vector<std::string>& sources, int seconds, bool pictures) {
     const Sandbox sandbox;
     std::ostringstream err;
     if (!vidcraft::StartProgram(err)) {
@@ -194,32 +232,27 @@ int Run(const std::string& source, int seconds, bool separate, bool pictures) {
             movie->pi_Res[0] = kWidth;
             movie->pi_Res[1] = kHeight;
             // Video on tracks 0, 2 and 4 (the picture of a later track lies above),
-            // each soundtrack on the track after its video.
-            // Objects of one file name share one media project and its reader,
-            // which then decodes once per frame; under three names (as three
-            // clips of a film would be) each object has a reader of its own and
-            // the file is decoded three times, as the ffmpeg program does.
+            // each soundtrack on the track after its video. Objects of one file
+            // name share one media project and its reader, which then decodes
+            // once per frame; three files (as three clips of a film would be)
+            // have a reader each and are decoded three times, as the ffmpeg
+            // program does. The load extracts each soundtrack to a wave file.
             std::vector<PlayListEntry*> videos;
             const int videoCount = pictures ? 1 : 3;
+            const double loadCpu0 = CpuSeconds();
+            const double load0 = Now();
             for (int i = 0; i < videoCount; ++i) {
-                std::string clip = source;
-                std::error_code ec;
-                if (separate) {
-                    clip = (sandbox.root / "work" / ("clip" + std::to_string(i) + ".mp4")).string();
-                    fs::create_symlink(source, clip, ec);
-                }
-                PlayListEntry* v =
-                    ec ? nullptr : LoadFileAsObject(clip.c_str(), clip.c_str(), 2 * i, 0, movie, 2, 1, 0, 0, -1);
+                const std::string& clip = sources[size_t(i) % sources.size()];
+                PlayListEntry* v = LoadFileAsObject(clip.c_str(), clip.c_str(), 2 * i, 0, movie, 2, 1, 0, 0, -1);
                 if (v == nullptr || FirstObject(movie, 2 * i) != v || FirstObject(movie, 2 * i + 1) == nullptr) {
                     std::fprintf(stderr, "the file did not become a video object with its soundtrack on track %d (%s)\n",
                                  2 * i, v == nullptr ? "nothing loaded" : "other tracks");
-                    for (int t = 0; t < movie->pi_SampleInfoCount; ++t)
-                        std::fprintf(stderr, "track %d: %p\n", t, static_cast<void*>(FirstObject(movie, t)));
-                    std::fprintf(stderr, "video %p\n", static_cast<void*>(v));
                     break;
                 }
                 videos.push_back(v);
             }
+            const double loadSeconds = Now() - load0;
+            const double loadCpu = CpuSeconds() - loadCpu0;
             if (pictures && videos.size() == 1 && !AddPictureAndTitle(movie, sandbox.root / "work")) {
                 std::fprintf(stderr, "the picture or the title did not load\n");
                 videos.clear();
@@ -243,9 +276,13 @@ int Run(const std::string& source, int seconds, bool separate, bool pictures) {
                 IQZVideoAllocator* pool = GetDefaultVideoAllocator();
                 const double cpu0 = CpuSeconds();
                 const double t0 = Now();
-                three_track_copies::counting = true;
+                constexpr int kWarmFrames = 10;  // copies and allocations are counted after these
                 int rendered = 0;
                 for (int f = 0; f < frames; ++f) {
+                    if (f == kWarmFrames) {
+                        three_track_copies::counting = true;
+                        three_track_allocations::counting = true;
+                    }
                     const auto at = static_cast<int32_t>(videos[0]->ple_StartZeit + (f + 0.5) * rate / kFramesPerSecond);
                     IQZVideoFrame* out = GetVIPVideoFrame(movie, at, &format, 0, pool);
                     if (out == nullptr) break;
@@ -255,9 +292,12 @@ int Run(const std::string& source, int seconds, bool separate, bool pictures) {
                     ++rendered;
                 }
                 three_track_copies::counting = false;
+                three_track_allocations::counting = false;
+                const int counted = std::max(rendered - kWarmFrames, 1);
                 const double t1 = Now();
                 const double cpu1 = CpuSeconds();
                 const uint64_t copied = three_track_copies::copied.load();
+                const uint64_t allocations = three_track_allocations::count.load();
                 const int64_t poolBytes = GetVideoAllocatorTotalBytes();
                 pool->Release();
 
@@ -279,11 +319,12 @@ int Run(const std::string& source, int seconds, bool separate, bool pictures) {
                     std::fprintf(stderr, "the sound was not mixed: %s\n", mixError.c_str());
                 } else {
                     const int64_t queue = videoCount * kPicturesPerStream * int64_t((kWidth * 3 + 3) / 4 * 4) * kHeight;
-                    std::printf("frames=%d video_s=%.4f audio_s=%.4f video_cpu_s=%.4f audio_cpu_s=%.4f "
-                                "copied_per_frame=%.0f pool_bytes=%" PRId64 " queue_bytes=%" PRId64
-                                " objects_end_s=%.3f mixed_frames=%" PRId64 "\n",
-                                rendered, t1 - t0, t2 - t1, cpu1 - cpu0, cpu2 - cpu1, double(copied) / rendered,
-                                poolBytes, queue, end, mixed);
+                    std::printf("frames=%d load_s=%.4f load_cpu_s=%.4f video_s=%.4f audio_s=%.4f video_cpu_s=%.4f "
+                                "audio_cpu_s=%.4f copied_per_frame=%.0f allocs_per_frame=%.3f pool_bytes=%" PRId64
+                                " queue_bytes=%" PRId64 " objects_end_s=%.3f mixed_frames=%" PRId64 "\n",
+                                rendered, loadSeconds, loadCpu, t1 - t0, t2 - t1, cpu1 - cpu0, cpu2 - cpu1,
+                                double(copied) / counted, double(allocations) / counted, poolBytes, queue, end,
+                                mixed);
                     result = 0;
                 }
             }
@@ -299,12 +340,14 @@ int Run(const std::string& source, int seconds, bool separate, bool pictures) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool separate = argc == 4 && std::string(argv[3]) == "separate";
-    const bool pictures = argc == 4 && std::string(argv[3]) == "pictures";
-    if ((argc != 3 && !separate && !pictures) || std::atoi(argv[2]) <= 0) {
-        std::fprintf(stderr, "usage: %s <video file with sound> <seconds> [separate|pictures]\n", argv[0]);
+    std::vector<std::string> sources;
+    const int seconds = argc > 1 ? std::atoi(argv[1]) : 0;
+    const bool pictures = argc > 2 && std::string(argv[2]) == "pictures";
+    // The soundtrack is looked for beside the file: the paths must be whole.
+    for (int i = pictures ? 3 : 2; i < argc; ++i) sources.push_back(std::filesystem::absolute(argv[i]).string());
+    if (seconds <= 0 || (sources.size() != 1 && sources.size() != 3)) {
+        std::fprintf(stderr, "usage: %s <seconds> [pictures] <video file with sound> [<second> <third>]\n", argv[0]);
         return 2;
     }
-    // The soundtrack is looked for beside the file: the path must be whole.
-    return Run(std::filesystem::absolute(argv[1]).string(), std::atoi(argv[2]), separate, pictures);
+    return Run(sources, seconds, pictures);
 }

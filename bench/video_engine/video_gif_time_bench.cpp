@@ -10,11 +10,11 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/video/gif/gif_frame_decoder.h"
+#include "engine/video/readers/gif/gif_frame_decoder.h"
 #include "engine/video/output/time_display.h"
-#include "engine/video/video_allocator.h"
-#include "engine/video/video_frame.h"
-#include "engine/video/video_frame_format.h"
+#include "engine/video/frames/video_allocator.h"
+#include "engine/video/frames/video_frame.h"
+#include "engine/video/frames/video_frame_format.h"
 #include "model/arrangement/project_info.h"
 #include "model/records/program_settings.h"
 #include "platform/base/media_subtypes.h"

@@ -16,8 +16,8 @@
 
 #include "engine/video/cache/frame_cache.h"
 #include "engine/video/cache/frame_cache_services.h"
-#include "engine/video/frame_allocator.h"
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/frame_allocator.h"
+#include "engine/video/frames/video_frame.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/records/program_settings.h"

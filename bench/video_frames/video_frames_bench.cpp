@@ -12,7 +12,7 @@ extern "C" {
 }
 
 #include "engine/video/counters/performance_counters.h"
-#include "engine/video/streams/video_stream.h"
+#include "engine/video/readers/video_stream.h"
 #include "platform/base/clock.h"
 
 namespace {

@@ -20,7 +20,7 @@ extern "C" {
 #include <string>
 #include <vector>
 
-#include "engine/video/readers/file_import_controller.h"
+#include "engine/video/readers/import_module_interfaces.h"
 #include "engine/video/bitmaps/picture_files.h"
 #include "engine/video/pictures/picture_cache.h"
 #include "engine/video/pictures/picture_pipeline.h"

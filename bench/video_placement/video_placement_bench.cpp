@@ -20,7 +20,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "engine/video/placement/subpixel_placement.h"
+#include "engine/video/placing/subpixel_placement.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "engine/video/vfx/modules/vfx_description.h"
 #include "engine/video/vfx/modules/vfx_instance.h"
 #include "engine/video/vfx/modules/vfx_plugin_objects.h"
-#include "engine/video/video_allocator.h"
+#include "engine/video/frames/video_allocator.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/play_list_entry.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/video/readers/reader_wrapper.h"
-#include "engine/video/readers/video/avi_stream.h"
-#include "engine/video/readers/video/dshow_stream.h"
+#include "engine/video/readers/avi/avi_stream.h"
+#include "engine/video/readers/movie/dshow_stream.h"
 #include "platform/base/media_subtypes.h"
 #include "platform/media/video_decoder.h"
 #include "platform/media/video_writer.h"

@@ -6,7 +6,7 @@
 
 namespace {
 
-inline size_t At(int i) { return static_cast<size_t>(i); }
+inline size_t AsSize(int i) { return static_cast<size_t>(i); }
 
 inline int Abs16(int v) { return v == -32768 ? 32767 : (v < 0 ? -v : v); }
 
@@ -34,9 +34,9 @@ void ClearChannel(void* buffer, int channel, int frames, int frameBytes) {
     auto* bytes = static_cast<uint8_t*>(buffer);
     const int format = GetInternalSampleFormat();
     if (format == kInternalFormat16Bit) {
-        for (int i = 0; i < frames; ++i) std::memset(bytes + 2 * At(channel) + At(i) * At(frameBytes), 0, 2);
+        for (int i = 0; i < frames; ++i) std::memset(bytes + 2 * AsSize(channel) + AsSize(i) * AsSize(frameBytes), 0, 2);
     } else if (format == kInternalFormatFloat) {
-        for (int i = 0; i < frames; ++i) std::memset(bytes + 4 * At(channel) + At(i) * 2 * At(frameBytes), 0, 4);
+        for (int i = 0; i < frames; ++i) std::memset(bytes + 4 * AsSize(channel) + AsSize(i) * 2 * AsSize(frameBytes), 0, 4);
     }
 }
 
@@ -53,7 +53,7 @@ void GetStereoPeak(const void* buffer, int frames, int* leftPeak, int* rightPeak
 void GetStereoPeak16(const void* buffer, int frames, int* leftPeak, int* rightPeak, int skipBytes) {
     if (buffer == nullptr || leftPeak == nullptr || rightPeak == nullptr || skipBytes < 0) return;
     const auto* bytes = static_cast<const uint8_t*>(buffer);
-    const size_t stride = 4 + At(skipBytes);
+    const size_t stride = 4 + AsSize(skipBytes);
     // Peaks are magnitudes: a negative starting value counts as 0.
     const int startLeft = *leftPeak > 0 ? *leftPeak : 0;
     const int startRight = *rightPeak > 0 ? *rightPeak : 0;
@@ -61,7 +61,7 @@ void GetStereoPeak16(const void* buffer, int frames, int* leftPeak, int* rightPe
     int rightMax = startRight, rightMin = -startRight;
     for (int i = 0; i < frames; ++i) {
         int16_t s[2];
-        std::memcpy(s, bytes + At(i) * stride, sizeof s);  // frames need not be aligned
+        std::memcpy(s, bytes + AsSize(i) * stride, sizeof s);  // frames need not be aligned
         if (s[0] > leftMax) leftMax = s[0];
         if (s[0] < leftMin) leftMin = s[0];
         if (s[1] > rightMax) rightMax = s[1];
@@ -78,8 +78,8 @@ void GetStereoPeakFloat(const float* buffer, int frames, int* leftPeak, int* rig
     float left = static_cast<float>(*leftPeak) / 32768.0f;
     float right = static_cast<float>(*rightPeak) / 32768.0f;
     for (int i = 0; i < frames; ++i) {
-        const float l = buffer[2 * At(i)];
-        const float r = buffer[2 * At(i) + 1];
+        const float l = buffer[2 * AsSize(i)];
+        const float r = buffer[2 * AsSize(i) + 1];
         if (Measurable(l) && (l < 0 ? -l : l) > left) left = l < 0 ? -l : l;
         if (Measurable(r) && (r < 0 ? -r : r) > right) right = r < 0 ? -r : r;
     }
@@ -91,7 +91,7 @@ void GetPeakFloatStrided(const float* buffer, int count, int* peak, int stride) 
     if (buffer == nullptr || peak == nullptr || stride < 1) return;
     float best = static_cast<float>(*peak) / 32768.0f;
     for (int i = 0; i < count; ++i) {
-        const float v = buffer[At(i) * At(stride)];
+        const float v = buffer[AsSize(i) * AsSize(stride)];
         const float a = v < 0 ? -v : v;
         if (a > best) best = a;
     }
@@ -155,8 +155,8 @@ void GetStereoPeak24(const uint8_t* buffer, int halfBytes, int16_t* leftPeak, in
     const int frames = halfBytes / 3;
     if (frames < 1) return;
     for (int i = 0; i < frames; ++i) {
-        const int l = Upper16Of24(buffer + 6 * At(i));
-        const int r = Upper16Of24(buffer + 6 * At(i) + 3);
+        const int l = Upper16Of24(buffer + 6 * AsSize(i));
+        const int r = Upper16Of24(buffer + 6 * AsSize(i) + 3);
         if (l < lMin) lMin = l;
         if (l > lMax) lMax = l;
         if (r < rMin) rMin = r;

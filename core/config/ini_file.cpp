@@ -294,7 +294,7 @@ bool CQZIniFile::LoadFile(const std::string& path, bool owned, const CSecurityAt
     filePath_ = path;
     canonical_ = sf::CanonicalPath(path);
     owned_ = owned;
-    return CQZIniFileReader::Load(path.c_str());
+    return profile_.Load(path.c_str());
 }
 
 void CQZIniFile::DropShared()
@@ -313,7 +313,7 @@ bool CQZIniFile::NamesOtherFile(const char* file) const
     return resolved != filePath_ && sf::CanonicalPath(resolved) != canonical_;
 }
 
-bool CQZIniFile::Route(const char* file, const std::function<bool(CQZIniFileReader& doc)>& docOp,
+bool CQZIniFile::Route(const char* file, const std::function<bool(ProfileIniDocument& doc)>& docOp,
                        const std::function<bool(const std::string& path)>& sysOp)
 {
     if (NamesOtherFile(file)) {
@@ -325,8 +325,8 @@ bool CQZIniFile::Route(const char* file, const std::function<bool(CQZIniFileRead
     }
     if (owned_) {
         PLAT_LOCK_GUARD(hold, SharedIniList::Get().fileLock);
-        if (CQZIniFileReader::IsLoaded()) {
-            return docOp(*this);
+        if (profile_.IsLoaded()) {
+            return docOp(profile_);
         }
     } else if (shared_ != nullptr) {
         return shared_->Route(nullptr, docOp, sysOp);
@@ -338,7 +338,7 @@ bool CQZIniFile::IsLoaded() const
 {
     if (owned_) {
         PLAT_LOCK_GUARD(hold, SharedIniList::Get().fileLock);
-        return CQZIniFileReader::IsLoaded();
+        return profile_.IsLoaded();
     }
     return shared_ != nullptr && shared_->IsLoaded();
 }
@@ -350,22 +350,27 @@ bool CQZIniFile::MergeFrom(const CQZIniFileReader& other)
     if (!owned_) {
         return shared_ != nullptr && shared_->MergeFrom(other);
     }
-    const CQZIniFileReader* source = &other;
-    if (const auto* ini = dynamic_cast<const CQZIniFile*>(&other); ini != nullptr && !ini->owned_) {
-        if (ini->shared_ == nullptr) {
+    if (const auto* ini = dynamic_cast<const CQZIniFile*>(&other); ini != nullptr) {
+        const CQZIniFile* source = ini->owned_ ? ini : ini->shared_;
+        if (source == nullptr) {
             return false;
         }
-        source = ini->shared_;
+        PLAT_LOCK_GUARD(hold, SharedIniList::Get().fileLock);
+        return profile_.MergeFrom(source->profile_);
     }
+    // A skin reader's keys, as stored.
     PLAT_LOCK_GUARD(hold, SharedIniList::Get().fileLock);
-    return CQZIniFileReader::MergeFrom(*source);
+    other.VisitKeys([&](const std::string& section, const std::string& key, const std::string& value) {
+        profile_.SetString(section.c_str(), key.c_str(), value.c_str());
+    });
+    return true;
 }
 
 bool CQZIniFile::SaveCopy()
 {
     IniProcessingHold cross;
     PLAT_LOCK_GUARD(hold, SharedIniList::Get().fileLock);
-    return CQZIniFileReader::Save();
+    return profile_.Save();
 }
 
 bool CQZIniFile::Save()
@@ -442,7 +447,7 @@ bool CQZIniFile::Open(const char* path, const CSecurityAttributes* attributes)
     substitute->noWriteBack_ = true;
     substitute->filePath_ = filePath_;
     substitute->canonical_ = canonical_;
-    substitute->SetPathOnly(filePath_);
+    substitute->profile_.SetPathOnly(filePath_);
     shared_ = substitute;
     noWriteBack_ = true;
     return true;
@@ -456,7 +461,7 @@ DWORD CQZIniFile::GetString(const char* section, const char* key, const char* de
     DWORD result = 0;
     Route(
         file,
-        [&](CQZIniFileReader& doc) {
+        [&](ProfileIniDocument& doc) {
             result = doc.GetString(section, key, def, buffer, size);
             return true;
         },
@@ -472,7 +477,7 @@ int CQZIniFile::GetInt(const char* section, const char* key, int def, const char
     int result = def;
     Route(
         file,
-        [&](CQZIniFileReader& doc) {
+        [&](ProfileIniDocument& doc) {
             result = doc.GetInt(section, key, def);
             return true;
         },
@@ -483,10 +488,10 @@ int CQZIniFile::GetInt(const char* section, const char* key, int def, const char
     return result;
 }
 
-bool CQZIniFile::SetString(const char* section, const char* key, const char* value, const char* file)
+BOOL CQZIniFile::SetString(const char* section, const char* key, const char* value, const char* file)
 {
     return Route(
-        file, [&](CQZIniFileReader& doc) { return doc.SetString(section, key, value); },
+        file, [&](ProfileIniDocument& doc) { return doc.SetString(section, key, value); },
         [&](const std::string& path) {
             return WritePrivateProfileStringA(section, key, value, path.c_str()) != FALSE;
         });
@@ -497,7 +502,7 @@ DWORD CQZIniFile::GetSectionNames(char* buffer, DWORD size, const char* file)
     DWORD result = 0;
     Route(
         file,
-        [&](CQZIniFileReader& doc) {
+        [&](ProfileIniDocument& doc) {
             result = doc.GetSectionNames(buffer, size);
             return true;
         },
@@ -516,7 +521,7 @@ DWORD CQZIniFile::GetSection(const char* section, char* buffer, DWORD size, cons
     DWORD result = 0;
     Route(
         file,
-        [&](CQZIniFileReader& doc) {
+        [&](ProfileIniDocument& doc) {
             result = doc.GetSection(section, buffer, size);
             return true;
         },
@@ -530,7 +535,7 @@ DWORD CQZIniFile::GetSection(const char* section, char* buffer, DWORD size, cons
 bool CQZIniFile::WriteSection(const char* section, const char* list, const char* file)
 {
     return Route(
-        file, [&](CQZIniFileReader& doc) { return doc.WriteSection(section, list); },
+        file, [&](ProfileIniDocument& doc) { return doc.WriteSection(section, list); },
         [&](const std::string& path) { return WritePrivateProfileSectionA(section, list, path.c_str()) != FALSE; });
 }
 
@@ -540,12 +545,12 @@ std::vector<std::pair<std::string, std::string>> CQZIniFile::GetSectionEntries(c
     std::vector<std::pair<std::string, std::string>> entries;
     Route(
         file,
-        [&](CQZIniFileReader& doc) {
+        [&](ProfileIniDocument& doc) {
             entries = doc.GetSectionEntries(section);
             return true;
         },
         [&](const std::string& path) {
-            CQZIniFileReader reader;
+            ProfileIniDocument reader;
             if (reader.Load(path.c_str())) {
                 entries = reader.GetSectionEntries(section);
             }
@@ -557,7 +562,7 @@ std::vector<std::pair<std::string, std::string>> CQZIniFile::GetSectionEntries(c
 bool CQZIniFile::FindValue(const char* section, const char* key, std::string& value, const char* file)
 {
     return Route(
-        file, [&](CQZIniFileReader& doc) { return doc.FindValue(section, key, value); },
+        file, [&](ProfileIniDocument& doc) { return doc.FindValue(section, key, value); },
         [&](const std::string& path) {
             if (section == nullptr || key == nullptr) {
                 return false;
@@ -570,19 +575,34 @@ bool CQZIniFile::FindValue(const char* section, const char* key, std::string& va
 bool CQZIniFile::GetFirstKeyValue(const char* section, char* key, char* value, DWORD size)
 {
     return Route(
-        nullptr, [&](CQZIniFileReader& doc) { return doc.GetFirstKeyValue(section, key, value, size); },
+        nullptr, [&](ProfileIniDocument& doc) { return doc.GetFirstKeyValue(section, key, value, size); },
         [](const std::string&) { return false; });
 }
 
 bool CQZIniFile::GetNextKeyValue(const char* section, char* key, char* value, DWORD size)
 {
     return Route(
-        nullptr, [&](CQZIniFileReader& doc) { return doc.GetNextKeyValue(section, key, value, size); },
+        nullptr, [&](ProfileIniDocument& doc) { return doc.GetNextKeyValue(section, key, value, size); },
         [](const std::string&) { return false; });
+}
+
+void CQZIniFile::VisitKeys(const std::function<void(const std::string& section, const std::string& key,
+                                                    const std::string& value)>& visit) const
+{
+    const CQZIniFile* copy = owned_ ? this : shared_;
+    if (copy == nullptr) {
+        return;
+    }
+    PLAT_LOCK_GUARD(hold, SharedIniList::Get().fileLock);
+    for (const std::string& section : copy->profile_.SectionNames()) {
+        for (const auto& [key, value] : copy->profile_.GetSectionEntries(section.c_str())) {
+            visit(section, key, value);
+        }
+    }
 }
 
 bool CQZIniFile::IsModified()
 {
     return Route(
-        nullptr, [](CQZIniFileReader& doc) { return doc.IsModified(); }, [](const std::string&) { return false; });
+        nullptr, [](ProfileIniDocument& doc) { return doc.IsModified(); }, [](const std::string&) { return false; });
 }

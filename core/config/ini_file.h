@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "core/config/ini_file_reader.h"
+#include "core/config/profile_ini_document.h"
 #include "core/config/security_attributes.h"
 #include "platform/base/wintypes.h"
 
@@ -48,13 +49,15 @@ public:
     // a document works on it under the file lock; a handle forwards to its
     // copy; anything else uses the private-profile functions on the file.
     DWORD GetString(const char* section, const char* key, const char* def, char* buffer, DWORD size,
-                    const char* file = nullptr);
-    int GetInt(const char* section, const char* key, int def, const char* file = nullptr);
-    bool SetString(const char* section, const char* key, const char* value, const char* file = nullptr);
-    DWORD GetSectionNames(char* buffer, DWORD size, const char* file = nullptr);
+                    const char* file = nullptr) override;
+    int GetInt(const char* section, const char* key, int def, const char* file = nullptr) override;
+    BOOL SetString(const char* section, const char* key, const char* value, const char* file = nullptr) override;
+    DWORD GetSectionNames(char* buffer, DWORD size, const char* file = nullptr) override;
     // Clears the buffer first.
-    DWORD GetSection(const char* section, char* buffer, DWORD size, const char* file = nullptr);
-    bool WriteSection(const char* section, const char* list, const char* file = nullptr);
+    DWORD GetSection(const char* section, char* buffer, DWORD size, const char* file = nullptr) override;
+    bool WriteSection(const char* section, const char* list, const char* file = nullptr) override;
+    void VisitKeys(const std::function<void(const std::string& section, const std::string& key,
+                                            const std::string& value)>& visit) const override;
 
     // Makes this object a handle on the other's copy.
     void AttachShared(CQZIniFile& other);
@@ -109,7 +112,7 @@ private:
     friend class SharedIniList;
     // Runs docOp on the document the access goes to (under the file lock), or
     // sysOp with the path for the profile functions; gives their result.
-    bool Route(const char* file, const std::function<bool(CQZIniFileReader& doc)>& docOp,
+    bool Route(const char* file, const std::function<bool(ProfileIniDocument& doc)>& docOp,
                const std::function<bool(const std::string& path)>& sysOp);
     // Creates a missing file and loads the document; for copies.
     bool LoadFile(const std::string& path, bool owned, const CSecurityAttributes* attributes);
@@ -123,6 +126,8 @@ private:
     std::string canonical_;         // identity of the file
     std::atomic<int32_t> refs_{1};
     bool noWriteBack_ = false;
+    // The document of a copy; the reader's own document stays empty.
+    ProfileIniDocument profile_;
 };
 
 // Counted reference to a CQZIniFile copy; releases it when it goes.

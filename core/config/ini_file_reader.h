@@ -1,98 +1,131 @@
 #pragma once
-// An INI document held in memory: read once, looked up and changed in memory,
-// written back as a whole. It follows the private-profile rules of
-// platform/config (names without regard to ASCII case, first key wins, values
-// trimmed, a value in matching quotes loses them when read), so that a value
-// reads the same whether it comes from here or from the profile functions.
+// The reader of skin, control-template and dialog-layout INI files: the whole
+// file is read into memory (with the files its "$include<name>" lines pull in),
+// looked up without regard to ASCII case, changed in memory and written back
+// with every section header and key on the line where it stood.
 //
-// Writing back merges: the file is read again under its writer lock and only
-// the keys and sections changed through this document are put into it, so a
-// change another process saved in the meantime to other keys is kept.
+// Sections and keys are kept sorted by name without regard to case and found
+// by binary search; the last section found is remembered by its exact name, so
+// a run of lookups in one section searches the sections once. Two headers that
+// differ in case are two sections; a header written twice continues its
+// section. Files are UTF-8; a file that is not valid UTF-8 is read as CP1252.
 //
-// Not locked: an owner that shares a document between threads locks around it.
+// Save writes a temporary file beside the original and renames it over it, so
+// a failed write leaves the old file as it was.
+//
+// Not locked: a reader is used by one thread at a time.
 
 #include <cstddef>
-#include <map>
+#include <cstdint>
+#include <deque>
+#include <functional>
 #include <string>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/wintypes.h"
-#include "platform/config/ini_document.h"
 
 class CQZIniFileReader {
 public:
-    CQZIniFileReader() = default;
-    virtual ~CQZIniFileReader() = default;
+    // Lines are read in pieces of at most this many characters, line end included.
+    static constexpr size_t kMaxLine = 10239;
+    // The deepest include level that is read (the top file is level 0).
+    static constexpr int kMaxIncludeLevel = 5;
+
+    CQZIniFileReader();
+    virtual ~CQZIniFileReader();
     CQZIniFileReader(const CQZIniFileReader&) = delete;
     CQZIniFileReader& operator=(const CQZIniFileReader&) = delete;
 
-    // Takes the text as the document (replacing any); the path stays as it was.
+    // Parses the text (up to length or its first zero) as the document; no
+    // include lines, no path. False for null text.
     virtual bool LoadFromMemory(const char* text, size_t length);
-    // Clears any document and reads the file; true when it was read.
+    // Reads the file with its includes; false (path emptied, not loaded) when
+    // it cannot be opened. An empty file loads as a document without sections.
     virtual bool Load(const char* path);
-    virtual bool IsLoaded() const { return loaded_; }
-    virtual std::string GetPath() const { return path_; }
-    // Copies every section and key of the other reader into this document.
+    virtual bool IsLoaded() const;
+    // The path of the last Load; empty when not loaded or read from memory.
+    virtual std::string GetPath() const;
+    // Sets every key of the other reader here, section by section in stored order.
     virtual bool MergeFrom(const CQZIniFileReader& other);
-    // Writes the changes back when the document is loaded and modified, and
-    // clears the modified flag; false when there was nothing to write or the
-    // write failed (the changes are then kept for the next try).
+    // Writes the document back to its path when loaded and modified.
     virtual bool Save();
 
-    bool IsModified() const { return modified_; }
+    // The value (quotes around it removed) cut to the buffer at a UTF-8
+    // boundary; the stored length, one less for a quoted value; the default
+    // (null: empty) when the reader is not loaded or the key is missing.
+    virtual DWORD GetString(const char* section, const char* key, const char* def, char* buffer, DWORD size,
+                            const char* file = nullptr);
+    // The leading signed decimal number of the value (0 without digits,
+    // clamped to 32 bits); the default when missing or empty.
+    virtual int GetInt(const char* section, const char* key, int def, const char* file = nullptr);
+    // 1 when something changed. A null key removes the section, a null value
+    // the key. Refuses (0) a key with "=" or a line break or one that would
+    // read back as a section header, and a value with a line break.
+    virtual BOOL SetString(const char* section, const char* key, const char* value, const char* file = nullptr);
+    // The section names in file order, each zero-terminated; size - 2 when
+    // they do not fit.
+    virtual DWORD GetSectionNames(char* buffer, DWORD size, const char* file = nullptr);
+    // "key=value" entries of the section, each zero-terminated, then a zero;
+    // 0 when the section is missing, size - 2 when it does not fit (buffer
+    // untouched in both cases).
+    virtual DWORD GetSection(const char* section, char* buffer, DWORD size, const char* file = nullptr);
+    // Sets each "key=value" entry of a zero-terminated list ended by an empty
+    // entry; stops at the first entry refused (no "=", or SetString refuses).
+    virtual bool WriteSection(const char* section, const char* list, const char* file = nullptr);
 
-    // Private-profile semantics: a null section lists the section names, a
-    // null key the key names of the section (double-zero terminated); a value
-    // that does not fit is cut to size-1 characters. The default when the
-    // document is not loaded or the key is missing.
-    DWORD GetString(const char* section, const char* key, const char* def, char* buffer,
-                    DWORD size) const;
-    // Leading sign and digits of the value; the default when missing or empty.
-    int GetInt(const char* section, const char* key, int def) const;
-    // Creates section and key when missing. A null key deletes the section, a
-    // null value the key. Refuses names and values that would break the
-    // file's structure (line breaks, '=' in a key, brackets in a section name).
-    bool SetString(const char* section, const char* key, const char* value);
-    DWORD GetSectionNames(char* buffer, DWORD size) const;
-    // The "key=value" lines of the section, double-zero terminated.
-    DWORD GetSection(const char* section, char* buffer, DWORD size) const;
-    // Replaces the entries of the section by a double-zero-terminated list.
-    bool WriteSection(const char* section, const char* list);
-
-    // Walk over the keys of one section: the first pair (and a fresh cursor),
-    // then the next ones; false when there is none (or the value or key does
-    // not fit the size).
+    bool HasSection(const char* name) const;
+    // Walk over the keys of a section (exact name) in stored order, values as
+    // stored (quotes kept), each cut to size.
     bool GetFirstKeyValue(const char* section, char* key, char* value, DWORD size);
     bool GetNextKeyValue(const char* section, char* key, char* value, DWORD size);
 
-    // The whole value as read (quotes removed); false when absent.
-    bool FindValue(const char* section, const char* key, std::string& value) const;
-    // Every key and value of the section, in file order.
-    std::vector<std::pair<std::string, std::string>> GetSectionEntries(const char* section) const;
-
-protected:
-    void SetPathOnly(std::string path) { path_ = std::move(path); }
+    bool IsModified() const { return modified_; }
+    // Every key with its stored value, section by section in stored order.
+    virtual void VisitKeys(const std::function<void(const std::string& section, const std::string& key,
+                                            const std::string& value)>& visit) const;
+    // How many section searches lookups have made (for measuring).
+    uint64_t SectionSearches() const { return sectionSearches_; }
 
 private:
-    bool CopyKeyValueAt(size_t index, char* key, char* value, DWORD size) const;
-    void MarkKey(std::string_view section, std::string_view key);
-    void MarkSection(std::string_view section);
-    void ClearChanges();
-    void ResetCursor();
-    // The file's current document with this document's changes put into it.
-    plat::IniDocument MergedInto(const std::string* current) const;
+    struct Key {
+        std::string name;
+        std::string value;
+        int32_t line = 0;
+    };
+    struct Section {
+        std::vector<Key> keys;
+        std::string name;
+        int32_t line = 0;
+    };
 
-    plat::IniDocument doc_;
-    bool loaded_ = false;
-    std::string path_;
+    void Reset();
+    void ResetCurrentSection();
+    // The lines of a load, pointing into the texts of its files.
+    struct LineSource {
+        std::deque<std::string> texts;
+        std::vector<std::string_view> lines;
+    };
+    void ReadFileLines(const std::string& path, int level, LineSource& source) const;
+    void AddFileLines(const std::string& bytes, int level, LineSource& source) const;
+    void ParseLines(const std::vector<std::string_view>& lines);
+    int FindSection(std::string_view name) const;
+    int FindSectionExact(std::string_view headerName) const;
+    Section* LookUpSection(const char* name);
+    static int FindKey(const Section& section, std::string_view name);
+    void SortSections();
+    static void SortKeys(Section& section);
+    void ShiftLines(int32_t from, int32_t by, bool sectionsAtFrom);
+    BOOL SetStringHere(const char* section, const char* key, const char* value);
+    bool WriteDocument(std::string& text) const;
+
     bool modified_ = false;
-    // What was changed since the last load or save, by lower-cased name: keys
-    // (with their spelling) and whole sections (deleted or rewritten).
-    std::map<std::pair<std::string, std::string>, std::pair<std::string, std::string>> changedKeys_;
-    std::map<std::string, std::string> changedSections_;
-    // Key cursor of GetFirstKeyValue/GetNextKeyValue.
-    std::string cursorSection_;
-    std::vector<std::string> cursorKeys_;
-    size_t cursorIndex_ = 0;
+    bool loaded_ = false;
+    int32_t currentSection_ = 0;
+    bool haveCurrentSection_ = false;
+    uint32_t keyCursor_ = 0;
+    std::vector<Section> sections_;
+    std::string lastSectionName_;
+    std::string path_;
+    uint64_t sectionSearches_ = 0;
 };

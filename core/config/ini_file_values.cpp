@@ -191,7 +191,7 @@ bool CQZIniFile::GetBlob(const char* section, const char* key, void* buffer, DWO
     bool even = true;
     Route(
         file,
-        [&](CQZIniFileReader& doc) {
+        [&](ProfileIniDocument& doc) {
             present = CollectBlobText(
                 [&](const std::string& k, std::string& v) { return doc.FindValue(section, k.c_str(), v); }, key,
                 text, even);
@@ -253,7 +253,7 @@ bool CQZIniFile::WriteBlob(const char* section, const char* key, const void* dat
     }
     return Route(
         file,
-        [&](CQZIniFileReader& doc) {
+        [&](ProfileIniDocument& doc) {
             // One hold of the file lock: no reader sees half a block.
             return WriteBlobText(
                 [&](const std::string& k, std::string& v) { return doc.FindValue(section, k.c_str(), v); },

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr size_t kMaxPathText = MAX_PATH - 1;
+constexpr size_t kMaxFolderText = MAX_PATH - 1;
 constexpr size_t kSettingCount = static_cast<size_t>(FolderSetting::FolderC) + 1;
 
 struct FolderSettings {
@@ -126,7 +126,7 @@ void LoadFolderSettings(const std::string& audioTempFolder)
 {
     for (const FolderKey& entry : kFolderKeys) {
         std::string folder = LoadedFolder(entry, audioTempFolder);
-        if (folder.size() > kMaxPathText) {
+        if (folder.size() > kMaxFolderText) {
             folder.clear();  // a default too long for its field names no folder
         }
         FolderSettings& s = Settings();
@@ -170,7 +170,7 @@ int SetFolderSetting(FolderSetting which, const char* text)
         return 0;
     }
     const size_t length = std::strlen(text);
-    if (length > kMaxPathText) {
+    if (length > kMaxFolderText) {
         return 0;
     }
     FolderSettings& s = Settings();
@@ -221,14 +221,14 @@ int SetOnlineDownloadFolder(const char* text)
     std::lock_guard<std::mutex> hold(s.lock);
     std::string folder = Slot(s, FolderSetting::OnlineDownload);
     int copied = 0;
-    if (text != nullptr && std::strlen(text) <= kMaxPathText) {
+    if (text != nullptr && std::strlen(text) <= kMaxFolderText) {
         folder = text;
         copied = static_cast<int>(folder.size() + 1);
     }
     if (!folder.empty() && folder.back() != '/') {
         folder += '/';
     }
-    if (folder.size() > kMaxPathText) {
+    if (folder.size() > kMaxFolderText) {
         return 0;  // the separator would not fit: nothing is changed
     }
     Slot(s, FolderSetting::OnlineDownload) = folder;
@@ -241,7 +241,7 @@ std::string GetExportDirectoryDirect() { return AppServices().GetIniText("Paths"
 
 bool SetExportDirectoryDirect(const char* text)
 {
-    if (text == nullptr || std::strlen(text) > kMaxPathText) {
+    if (text == nullptr || std::strlen(text) > kMaxFolderText) {
         return false;
     }
     return AppServices().WriteIniText("Paths", "ExportDirectoryDirect", text, nullptr);

@@ -7,7 +7,7 @@
 
 namespace {
 
-std::atomic<IRequesterUi*> g_installed{nullptr};
+std::atomic<IRequesterUi*> g_installedRequesterUi{nullptr};
 
 // The headless window: Escape is never held and nothing is queued.
 class HeadlessWindow final : public IRequesterWindow {
@@ -40,13 +40,13 @@ int IRequesterUi::SendToMainWindow(CFlexReq& requester)
 
 IRequesterUi& RequesterUi()
 {
-    IRequesterUi* installed = g_installed.load(std::memory_order_acquire);
+    IRequesterUi* installed = g_installedRequesterUi.load(std::memory_order_acquire);
     return installed != nullptr ? *installed : HeadlessRequesters();
 }
 
 void SetRequesterUi(IRequesterUi* ui)
 {
-    g_installed.store(ui, std::memory_order_release);
+    g_installedRequesterUi.store(ui, std::memory_order_release);
 }
 
 RequesterAction RequesterAction::Press(int button, bool tick)

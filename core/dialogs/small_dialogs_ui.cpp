@@ -12,7 +12,7 @@
 
 namespace {
 
-std::atomic<ISmallDialogsUi*> g_installed{nullptr};
+std::atomic<ISmallDialogsUi*> g_installedSmallDialogsUi{nullptr};
 
 // The countdown's window in a headless run: a message window of the running
 // thread whose timers come from the program clock.
@@ -45,12 +45,12 @@ private:
 }  // namespace
 
 ISmallDialogsUi& SmallDialogsUi() {
-    ISmallDialogsUi* installed = g_installed.load();
+    ISmallDialogsUi* installed = g_installedSmallDialogsUi.load();
     if (installed != nullptr) return *installed;
     return HeadlessSmallDialogBoxes();
 }
 
-void SetSmallDialogsUi(ISmallDialogsUi* ui) { g_installed.store(ui); }
+void SetSmallDialogsUi(ISmallDialogsUi* ui) { g_installedSmallDialogsUi.store(ui); }
 
 HeadlessSmallDialogs& HeadlessSmallDialogBoxes() {
     static HeadlessSmallDialogs headless;

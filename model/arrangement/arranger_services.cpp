@@ -18,6 +18,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
+#include "model/arrangement/track_object_index.h"
 #include "model/records/marker_list_entry.h"
 
 namespace {
@@ -84,8 +85,8 @@ bool ChapterIdInUse(int32_t id) {
     return used;
 }
 
-// Every chapter id in use, sorted: of the objects and the cursor entries of
-// every loaded virtual project.
+// Every chapter id in use, in no order: of the objects and the cursor
+// entries of every loaded virtual project.
 std::vector<int32_t> UsedChapterIds() {
     std::vector<int32_t> used;
     ForEachVirtualObject([&](const PlayListEntry& o) { used.push_back(o.ple_ChapterId); });
@@ -96,7 +97,6 @@ std::vector<int32_t> UsedChapterIds() {
             }
         }
     }
-    std::sort(used.begin(), used.end());
     return used;
 }
 
@@ -112,7 +112,22 @@ int32_t FirstFreeChapterIdFrom(int32_t from) {
         RaiseChapterIdBound(from);
         return from;
     }
-    const std::vector<int32_t> used = UsedChapterIds();
+    std::vector<int32_t> used = UsedChapterIds();
+    // Of the n + 1 ids from `from` on, n ids in use leave one free: marking
+    // those that are taken finds it without a search per candidate.
+    const int64_t window = static_cast<int64_t>(used.size()) + 1;
+    if (from >= 1 && static_cast<int64_t>(from) + window < INT_MAX - 1) {
+        std::vector<bool> taken(static_cast<size_t>(window), false);
+        for (int32_t u : used) {
+            const int64_t at = static_cast<int64_t>(u) - from;
+            if (at >= 0 && at < window) taken[static_cast<size_t>(at)] = true;
+        }
+        const auto free = std::find(taken.begin(), taken.end(), false);
+        const int32_t id = from + static_cast<int32_t>(free - taken.begin());
+        RaiseChapterIdBound(id);
+        return id;
+    }
+    std::sort(used.begin(), used.end());
     int32_t id = NextCandidate(from);
     while (std::binary_search(used.begin(), used.end(), id)) id = NextCandidate(id);
     RaiseChapterIdBound(id);
@@ -173,33 +188,19 @@ void SetChapterIdCounterForTesting(int32_t next) {
 
 void InsertObjectSorted(PlayListEntry* ple, SampleInfo* track, bool fromEnd) {
     if (ple == nullptr || track == nullptr) return;
-    NodeList* list = &track->si_PlayListEntryList;
-    CListAccess hold;
-    if (fromEnd) {
-        auto* after = reinterpret_cast<PlayListEntry*>(ListLast(list));
-        while (after != nullptr && after->ple_StartZeit > ple->ple_StartZeit) {
-            after = reinterpret_cast<PlayListEntry*>(ListPrev(&after->ple_Node));
-        }
-        ListInsertAfter(list, &ple->ple_Node, after != nullptr ? &after->ple_Node : nullptr,
-                        &track->si_PlayListEntryCount);
-    } else {
-        auto* before = ListFirstAs<PlayListEntry>(list);
-        while (before != nullptr && before->ple_StartZeit < ple->ple_StartZeit) before = ListNextAs(before);
-        ListInsertBefore(list, &ple->ple_Node, before != nullptr ? &before->ple_Node : nullptr,
-                         &track->si_PlayListEntryCount);
-    }
+    LinkTrackObjectSorted(track, ple, fromEnd);
 }
 
 void DeleteTrackObject(SampleInfo* track, PlayListEntry* ple) {
     if (track == nullptr || ple == nullptr) return;
-    ListRemove(&ple->ple_Node, &track->si_PlayListEntryCount, kListLockGlobal);
+    UnlinkTrackObject(track, ple);
     DeleteUnlinkedPlayListEntry(ple);
 }
 
 bool CopyTrackObjectsInRange(SampleInfo* source, SampleInfo* target, int32_t from, int32_t to, uint32_t options) {
     if (source == nullptr || target == nullptr || source == target) return false;
-    for (auto* o = ListFirstAs<PlayListEntry>(&source->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
-        if (o->ple_EndZeit < from || o->ple_StartZeit > to) continue;
+    for (auto* o = FirstTrackObjectReaching(source, from); o != nullptr && o->ple_StartZeit <= to; o = ListNextAs(o)) {
+        if (o->ple_EndZeit < from) continue;
         PlayListEntry* copy = DuplicatePlayListEntryWithFlags(o, options);
         if (copy == nullptr) return false;
         InsertObjectSorted(copy, target, true);

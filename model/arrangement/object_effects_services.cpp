@@ -4,14 +4,14 @@
 
 namespace {
 IObjectEffectServices g_defaults;
-std::atomic<IObjectEffectServices*> g_installed{nullptr};
+std::atomic<IObjectEffectServices*> g_installedObjectEffectServices{nullptr};
 }  // namespace
 
 IObjectEffectServices& ObjectEffectServices() {
-    IObjectEffectServices* s = g_installed.load(std::memory_order_acquire);
+    IObjectEffectServices* s = g_installedObjectEffectServices.load(std::memory_order_acquire);
     return s != nullptr ? *s : g_defaults;
 }
 
 void SetObjectEffectServices(IObjectEffectServices* services) {
-    g_installed.store(services, std::memory_order_release);
+    g_installedObjectEffectServices.store(services, std::memory_order_release);
 }

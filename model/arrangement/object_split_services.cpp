@@ -4,9 +4,9 @@
 
 namespace {
 
-std::atomic<IObjectSplitServices*> g_installed{nullptr};
+std::atomic<IObjectSplitServices*> g_installedObjectSplitServices{nullptr};
 
-IObjectSplitServices& DefaultServices() {
+IObjectSplitServices& DefaultObjectSplitServices() {
     static IObjectSplitServices services;
     return services;
 }
@@ -14,8 +14,8 @@ IObjectSplitServices& DefaultServices() {
 }  // namespace
 
 IObjectSplitServices& ObjectSplitServices() {
-    IObjectSplitServices* installed = g_installed.load(std::memory_order_acquire);
-    return installed != nullptr ? *installed : DefaultServices();
+    IObjectSplitServices* installed = g_installedObjectSplitServices.load(std::memory_order_acquire);
+    return installed != nullptr ? *installed : DefaultObjectSplitServices();
 }
 
-void SetObjectSplitServices(IObjectSplitServices* services) { g_installed.store(services, std::memory_order_release); }
+void SetObjectSplitServices(IObjectSplitServices* services) { g_installedObjectSplitServices.store(services, std::memory_order_release); }

@@ -8,6 +8,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
+#include "model/arrangement/track_object_index.h"
 
 namespace {
 
@@ -29,12 +30,7 @@ bool ListHolds(NodeList* list, const ProjektInfo* pi) {
     return false;
 }
 
-bool TrackHolds(SampleInfo* track, const PlayListEntry* ple) {
-    for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
-        if (o == ple) return true;
-    }
-    return false;
-}
+bool TrackHolds(SampleInfo* track, const PlayListEntry* ple) { return TrackHoldsObject(track, ple); }
 
 // The track of the project (tracks, then master track) that holds the object.
 SampleInfo* TrackOfObjectIn(ProjektInfo* pi, const PlayListEntry* ple) {

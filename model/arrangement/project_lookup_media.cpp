@@ -61,7 +61,7 @@ void CopyOut(const std::string& text, char* buffer, size_t size) {
     std::memcpy(buffer, text.c_str(), text.size() + 1);
 }
 
-NodeList* WaveList() {
+NodeList* WaveProjectList() {
     SampleBase* root = GetSampleBase();
     return root != nullptr ? &root->sb_ProjektList : nullptr;
 }
@@ -87,7 +87,7 @@ ProjektInfo* FindWaveProjektPartsOfMedia(const char* mediaPath, ProjektFilter fi
             a += suffix;
             b += suffix;
         }
-        for (auto* pi = ListFirstAs<ProjektInfo>(WaveList()); pi != nullptr; pi = ListNextAs(pi)) {
+        for (auto* pi = ListFirstAs<ProjektInfo>(WaveProjectList()); pi != nullptr; pi = ListNextAs(pi)) {
             if (mode != 3 && plat::EndsWithNoCase(pi->pi_FileName, ".PRV")) continue;
             if (FolderWithSlash(pi->pi_DirName) != folder) continue;
             const std::string title = TitleOf(pi->pi_FileName);

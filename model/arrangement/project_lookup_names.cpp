@@ -19,9 +19,9 @@ NodeList* ListOf(int flag) {
     return flag == kLookupWaveProjekte ? &root->sb_ProjektList : &root->sb_PLProjektList;
 }
 
-bool Accepts(ProjektFilter filter, ProjektInfo* pi) { return filter == nullptr || filter(pi) != 0; }
+bool FilterAccepts(ProjektFilter filter, ProjektInfo* pi) { return filter == nullptr || filter(pi) != 0; }
 
-bool IsEmpty(const char* text) { return text == nullptr || text[0] == '\0'; }
+bool IsEmptyName(const char* text) { return text == nullptr || text[0] == '\0'; }
 
 // The same file: '\' and '/' are one separator, names compare exactly.
 bool SamePath(const char* a, const char* b) {
@@ -36,7 +36,7 @@ bool SamePath(const char* a, const char* b) {
 }  // namespace
 
 ProjektInfo* FindLoadedProjektByName(const char* fileName, int lists) {
-    if (IsEmpty(fileName)) return nullptr;
+    if (IsEmptyName(fileName)) return nullptr;
     for (int flag : {kLookupWaveProjekte, kLookupVirtualProjekte}) {
         if ((lists & flag) == 0) continue;
         for (auto* pi = ListFirstAs<ProjektInfo>(ListOf(flag)); pi != nullptr; pi = ListNextAs(pi)) {
@@ -47,21 +47,21 @@ ProjektInfo* FindLoadedProjektByName(const char* fileName, int lists) {
 }
 
 ProjektInfo* FindProjektByName(const char* fileName, const char* folder, int lists, ProjektFilter filter) {
-    if (IsEmpty(fileName)) return nullptr;
+    if (IsEmptyName(fileName)) return nullptr;
     const char* dir = folder != nullptr ? folder : "";
     for (int flag : {kLookupWaveProjekte, kLookupVirtualProjekte}) {
         if ((lists & flag) == 0) continue;
         for (auto* pi = ListFirstAs<ProjektInfo>(ListOf(flag)); pi != nullptr; pi = ListNextAs(pi)) {
-            if (ComparePaths(pi->pi_FileName, pi->pi_DirName, fileName, dir) == 0 && Accepts(filter, pi)) return pi;
+            if (ComparePaths(pi->pi_FileName, pi->pi_DirName, fileName, dir) == 0 && FilterAccepts(filter, pi)) return pi;
         }
     }
     return nullptr;
 }
 
 ProjektInfo* FindWaveProjektBySource(const char* mediaPath, ProjektFilter filter) {
-    if (IsEmpty(mediaPath)) return nullptr;
+    if (IsEmptyName(mediaPath)) return nullptr;
     for (auto* pi = ListFirstAs<ProjektInfo>(ListOf(kLookupWaveProjekte)); pi != nullptr; pi = ListNextAs(pi)) {
-        if (SamePath(pi->pi_OriginalFileNameForHDP, mediaPath) && Accepts(filter, pi)) return pi;
+        if (SamePath(pi->pi_OriginalFileNameForHDP, mediaPath) && FilterAccepts(filter, pi)) return pi;
     }
     return nullptr;
 }

@@ -12,9 +12,9 @@
 
 namespace {
 
-std::atomic<IProjectLookupServices*> g_installed{nullptr};
+std::atomic<IProjectLookupServices*> g_installedProjectLookupServices{nullptr};
 
-IProjectLookupServices& DefaultServices() {
+IProjectLookupServices& DefaultProjectLookupServices() {
     static IProjectLookupServices services;
     return services;
 }
@@ -74,10 +74,10 @@ bool IProjectLookupServices::IsSameMediaPath(const std::string& a, const std::st
 void IProjectLookupServices::CloseProjekt(ProjektInfo* pi) { DeleteProjekt(pi); }
 
 IProjectLookupServices& ProjectLookupServices() {
-    IProjectLookupServices* installed = g_installed.load(std::memory_order_acquire);
-    return installed != nullptr ? *installed : DefaultServices();
+    IProjectLookupServices* installed = g_installedProjectLookupServices.load(std::memory_order_acquire);
+    return installed != nullptr ? *installed : DefaultProjectLookupServices();
 }
 
 void SetProjectLookupServices(IProjectLookupServices* services) {
-    g_installed.store(services, std::memory_order_release);
+    g_installedProjectLookupServices.store(services, std::memory_order_release);
 }

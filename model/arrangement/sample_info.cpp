@@ -8,6 +8,7 @@
 #include "model/arrangement/object_records.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/sample_memory.h"
+#include "model/arrangement/track_object_index.h"
 #include "model/arrangement/track_object_lists.h"
 #include "model/arrangement/wave_data_file.h"
 #include "model/records/rubber_list_entry.h"
@@ -48,6 +49,7 @@ void FreeTrackCurvePoints(SampleInfo* si) {
 
 void FreeSampleRecord(SampleInfo* si) {
     FreeObjectRecord(ObjectRecordKind::kTrackAudioFxChains, &si->si_pTrackAudioFXChains, si->si_TrackAudioFXChainCount);
+    FreeTrackObjectIndex(si);
     TrackedFree(si, sizeof(SampleInfo), kSampleInfoMemType);
 }
 

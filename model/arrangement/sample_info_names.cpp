@@ -26,7 +26,7 @@ std::string_view WithoutExtension(std::string_view path) {
 }
 
 // The file title: the name without folder and extension.
-std::string_view TitleOf(std::string_view fileName) { return WithoutExtension(fileName.substr(NameStart(fileName))); }
+std::string_view TitleOfFile(std::string_view fileName) { return WithoutExtension(fileName.substr(NameStart(fileName))); }
 
 std::string Hex(int32_t n) {
     char digits[16];
@@ -46,7 +46,7 @@ std::string ChosenExtension(int32_t n, uint32_t flags, int32_t channelCount) {
     return "S" + Hex(n) + kTemporaryMark;
 }
 
-bool CopyOut(const std::string& text, char* buffer, size_t bufferSize) {
+bool CopyNameOut(const std::string& text, char* buffer, size_t bufferSize) {
     if (buffer == nullptr || text.size() >= bufferSize) return false;
     text.copy(buffer, text.size());
     buffer[text.size()] = '\0';
@@ -58,10 +58,10 @@ bool CopyOut(const std::string& text, char* buffer, size_t bufferSize) {
 bool MakeChannelFilePath(const char* folder, const char* fileName, int32_t n, char* buffer, size_t bufferSize,
                          bool temporary) {
     if (fileName == nullptr || n < 0) return false;
-    std::string name(TitleOf(fileName));
+    std::string name(TitleOfFile(fileName));
     name += ".H" + Hex(n);
     if (temporary) name += kTemporaryMark;
-    return CopyOut(InFolder(folder, name), buffer, bufferSize);
+    return CopyNameOut(InFolder(folder, name), buffer, bufferSize);
 }
 
 bool MakeChannelFileName(const char* path, int32_t n, char* buffer, size_t bufferSize, bool temporary) {
@@ -69,22 +69,22 @@ bool MakeChannelFileName(const char* path, int32_t n, char* buffer, size_t buffe
     std::string name(WithoutExtension(path));
     name += ".H" + Hex(n);
     if (temporary) name += kTemporaryMark;
-    return CopyOut(name, buffer, bufferSize);
+    return CopyNameOut(name, buffer, bufferSize);
 }
 
 bool MakeSampleFileName(const char* folder, const char* fileName, int32_t n, char* buffer, size_t bufferSize,
                         uint32_t flags, int32_t channelCount, const char* extension, const char* fullName) {
-    if (fullName != nullptr) return CopyOut(fullName, buffer, bufferSize);
+    if (fullName != nullptr) return CopyNameOut(fullName, buffer, bufferSize);
     if (fileName == nullptr || n < 0) return false;
     std::string ext;
     if (extension != nullptr) ext = extension[0] == '.' ? extension + 1 : extension;
     else ext = ChosenExtension(n, flags, channelCount);
-    return CopyOut(InFolder(folder, std::string(TitleOf(fileName)) + "." + ext), buffer, bufferSize);
+    return CopyNameOut(InFolder(folder, std::string(TitleOfFile(fileName)) + "." + ext), buffer, bufferSize);
 }
 
 bool MakeSampleFileNameFromPath(const char* path, int32_t n, char* buffer, size_t bufferSize, uint32_t flags,
                                 int32_t channelCount) {
     if (path == nullptr || n < 0) return false;
-    return CopyOut(std::string(WithoutExtension(path)) + "." + ChosenExtension(n, flags, channelCount), buffer,
+    return CopyNameOut(std::string(WithoutExtension(path)) + "." + ChosenExtension(n, flags, channelCount), buffer,
                    bufferSize);
 }

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char* kSource = "Intern_SI";
+constexpr const char* kSizeSource = "Intern_SI";
 
 bool HasDataFile(const SampleInfo* si) {
     return (si->si_Flags & SI_FLAG_DISK) != 0 && si->si_Extension != nullptr &&
@@ -63,9 +63,9 @@ int64_t FillLastBlock(SampleInfo* si, int64_t bytes) {
     } else if (PageEntry* page = FindthisPage(si, last)) {
         // The page shows the block as it was: write it back and let it go, so
         // that it is read again with the new end.
-        if (page->pe_Users > 0) InternalError("Page used in SetSampleSizeAdd", kSource, 823);
+        if (page->pe_Users > 0) InternalError("Page used in SetSampleSizeAdd", kSizeSource, 823);
         if ((page->pe_Flags & kPageDirty) != 0 && (!WritePage(page) || (page->pe_Flags & kPageDirty) != 0)) {
-            InternalError("Page not written in SetSampleSizeAdd", kSource, 830);
+            InternalError("Page not written in SetSampleSizeAdd", kSizeSource, 830);
             return -1;
         }
         ReleasePage(page);
@@ -86,7 +86,7 @@ int SetSampleSize(ProjektInfo* pi, SampleInfo* si, int64_t newSize) {
     TraceLine("Vor SetSampleSize SI->si_Size %ld NewSize %ld \n", static_cast<long>(si->si_Size),
               static_cast<long>(newSize));
     if (newSize < 0) {
-        InternalError("NewSize<0 in SetSampleSize", kSource, 936);
+        InternalError("NewSize<0 in SetSampleSize", kSizeSource, 936);
         return 0;
     }
     int result = 1;
@@ -113,9 +113,9 @@ int SetSampleSizeAdd(ProjektInfo* /*pi*/, SampleInfo* si, int64_t newSize) {
     bool ok = true;
     switch (AppendSampleBlocks(si, bytes, (si->si_Flags & SI_FLAG_DISK) == 0)) {
     case BlockAppend::Done: break;
-    case BlockAppend::NoEntry: InternalError("No BE in SetSampleSizeAdd", kSource, 897); ok = false; break;
+    case BlockAppend::NoEntry: InternalError("No BE in SetSampleSizeAdd", kSizeSource, 897); ok = false; break;
     case BlockAppend::NoMemory:
-        InternalError("Not enough memory in SetSampleSizeAdd", kSource, 877);
+        InternalError("Not enough memory in SetSampleSizeAdd", kSizeSource, 877);
         ok = false;
         break;
     }
@@ -134,7 +134,7 @@ int SetSampleSizeAdd(ProjektInfo* /*pi*/, SampleInfo* si, int64_t newSize) {
 int SetSampleSizeSub(SampleInfo* si, int64_t newSize) {
     if (si == nullptr || newSize < 0) return 0;
     if (!CutSampleBlocks(si, newSize)) {
-        InternalError("No FindBlockEntry in SetSampleSizeSub", kSource, 787);
+        InternalError("No FindBlockEntry in SetSampleSizeSub", kSizeSource, 787);
         return 0;
     }
     // The blocks are cut either way; a file that stays longer only holds

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kSource = "Intern_SI";
+constexpr const char* kMemorySource = "Intern_SI";
 
 void ReleaseBlockMemory(BlockEntry* be) {
     if (be->be_OwnsMemory != 0 && be->be_Memory != nullptr) {
@@ -57,7 +57,7 @@ BlockEntry* FindBlockEntry(SampleInfo* si, int64_t index) {
 BlockEntry* FindLastBlockEntry(SampleInfo* si) {
     if (si == nullptr) return nullptr;
     if (si->si_BlockCount < 0) {
-        InternalError("Negativ SI->si_Blocks FindLastBlockEntry", kSource, __LINE__);
+        InternalError("Negativ SI->si_Blocks FindLastBlockEntry", kMemorySource, __LINE__);
         return nullptr;
     }
     return reinterpret_cast<BlockEntry*>(ListLast(&si->si_Blocks));
@@ -137,7 +137,7 @@ int AllocSampleMem(ProjektInfo* pi, SampleInfo* si, int64_t values, int32_t bits
     si->si_Size = 0;
     switch (AppendSampleBlocks(si, values * memBytes, true)) {
     case BlockAppend::Done: return 1;
-    case BlockAppend::NoEntry: InternalError("No BE in AllocSampleMem", kSource, 384); break;
+    case BlockAppend::NoEntry: InternalError("No BE in AllocSampleMem", kMemorySource, 384); break;
     case BlockAppend::NoMemory: break;  // counted memory has reported it
     }
     FreeSampleMemory(pi, si);

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr const char* kSource = "Intern_SI";
+constexpr const char* kWaveFileSource = "Intern_SI";
 
 constexpr long kStringWaveCorrupt = 1493;
 constexpr long kStringNotPcm = 1552;
@@ -199,7 +199,7 @@ FileSampleExtension* AttachExtension(SampleInfo* si, const char* name) {
     }
     void* memory = TrackedAlloc(sizeof(FileSampleExtension), kFileSampleExtensionMemType);
     if (memory == nullptr) {
-        InternalError("Error in FileSampleInfo", kSource, 460);
+        InternalError("Error in FileSampleInfo", kWaveFileSource, 460);
         return nullptr;
     }
     auto* ext = new (memory) FileSampleExtension{};

@@ -45,7 +45,7 @@ constexpr long kStringImagesRestored = 3561;
 constexpr int32_t kKindDiscProject = 127;
 constexpr int32_t kKindMovieProject = 208;
 
-std::string WithSlash(std::string folder) {
+std::string WithFolderSlash(std::string folder) {
     if (!folder.empty() && folder.back() != '/') folder += '/';
     return folder;
 }
@@ -164,7 +164,7 @@ int BackupMovie(const char* targetPath, bool zip) {
     if (targetPath == nullptr || targetPath[0] == '\0' || disc == nullptr || !services.SaveDiscProject(disc)) return 0;
     // The backup folder: the target's folder joined with its title.
     const fs::path target(targetPath);
-    const std::string folder = WithSlash((target.parent_path() / target.stem()).string());
+    const std::string folder = WithFolderSlash((target.parent_path() / target.stem()).string());
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (!fs::is_directory(folder, ec)) return 0;
@@ -213,7 +213,7 @@ int BackupOriginalPictures(const std::string& backupFolder) {
     SampleBase* root = GetSampleBase();
     if (root == nullptr || backupFolder.empty()) return 0;
     // Made with the first picture: a backup without pictures has no such folder.
-    const std::string folder = WithSlash(backupFolder) + "OriginalPictures/";
+    const std::string folder = WithFolderSlash(backupFolder) + "OriginalPictures/";
     std::error_code ec;
     int copied = 0;
     for (auto* wave = ListFirstAs<ProjektInfo>(&root->sb_ProjektList); wave != nullptr; wave = ListNextAs(wave)) {
@@ -243,7 +243,7 @@ int DiscModuleBackupCallback(const char* targetPath, int zip) {
 }
 
 int FindFreeBackupFolder(const std::string& base, std::string& out) {
-    const std::string root = WithSlash(base);
+    const std::string root = WithFolderSlash(base);
     for (int i = 0; i < 100; ++i) {
         const std::string name = root + "Backup" + (i < 10 ? "0" : "") + std::to_string(i) + "/";
         std::error_code ec;
@@ -303,7 +303,7 @@ int RestoreFromBackupFolder(const std::string& discBackupFolder, std::string& re
     // Only the media stay: the project files go.
     fs::remove(restoreFolder + discName, ec);
     BackupDescription description;
-    ReadBackupDescription(WithSlash(state.discRoot) + kBackupDescriptionName, description);
+    ReadBackupDescription(WithFolderSlash(state.discRoot) + kBackupDescriptionName, description);
     for (const BackupTrack& track : description.tracks) {
         if (track.origin.empty()) break;
         const std::string title = fs::path(track.file).stem().string();
@@ -326,7 +326,7 @@ int RestoreBackup(const std::string& descriptionPath, std::string& restoreFolder
     const std::string discName = fs::path(description.discName).filename().string();
     IBackupServices& services = BackupServices();
     services.BeginWaitCursor();
-    const std::string discBackup = WithSlash(fs::path(descriptionPath).parent_path().string()) + kBackupFolderName;
+    const std::string discBackup = WithFolderSlash(fs::path(descriptionPath).parent_path().string()) + kBackupFolderName;
     int result = RestoreFromBackupFolder(discBackup, restoreFolder, discName, onDisc);
     if (result == kRestoreDone && !ProgramRestoreState().imageFilesOnly) {
         const std::string project = restoreFolder + discName;
@@ -356,7 +356,7 @@ int RestoreContentEntry(const std::string& restoreFolder, const std::string& ori
     const std::string title = TitleOf(track->file);
     const std::string discPath = OnDiscRoot(track->path, ProgramRestoreState().discRoot);
     const bool titleSet = HasExtension(discPath, ".VOB");
-    const std::string folder = WithSlash(restoreFolder);
+    const std::string folder = WithFolderSlash(restoreFolder);
 
     int result = kRestoreBadDescription;
     SampleBase* root = GetSampleBase();
@@ -369,7 +369,7 @@ int RestoreContentEntry(const std::string& restoreFolder, const std::string& ori
             const std::string target = FreeName(folder + origin);
             placed = !target.empty() && CopyAndPlace(discPath, target, movie);
         } else {
-            const std::string setFolder = WithSlash(fs::path(discPath).parent_path().string());
+            const std::string setFolder = WithFolderSlash(fs::path(discPath).parent_path().string());
             for (int m = 1; m <= kMaxTitleSetFiles; ++m) {
                 char name[32];
                 std::snprintf(name, sizeof name, "VTS_%02d_%d.VOB", n % 100, m);
@@ -423,7 +423,7 @@ void CloseEmptyRestoredProjects() {
 
 namespace {
 
-std::string DiscDescriptionPath() { return WithSlash(ProgramRestoreState().discRoot) + kBackupDescriptionName; }
+std::string DiscDescriptionPath() { return WithFolderSlash(ProgramRestoreState().discRoot) + kBackupDescriptionName; }
 
 }  // namespace
 

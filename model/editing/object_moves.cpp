@@ -36,11 +36,8 @@ void SelectGroupMember(PlayListEntry* o, int32_t group) {
 }
 
 // The linked parts the option words ask to move along are selected.
-void SelectOptionPartners(SampleInfo* track, PlayListEntry* ple) {
-    PlayListEntry* prev = nullptr;
-    for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr && o != ple;
-         o = ListNextAs(o))
-        prev = o;
+void SelectOptionPartners(SampleInfo* /*track*/, PlayListEntry* ple) {
+    auto* prev = reinterpret_cast<PlayListEntry*>(ListPrev(&ple->ple_Node));
     if (g_moveOptions[kMoveWithPrevLink].load() != 0 && prev != nullptr && (prev->ple_Flags2 & PLE2_LINKED_PART) != 0)
         prev->ple_Flags |= PLE_SELECTED;
     PlayListEntry* next = ListNextAs(ple);

@@ -12,6 +12,7 @@
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
+#include "model/arrangement/track_object_index.h"
 #include "model/editing/object_stretch_length_edits.h"
 #include "model/editing/ripple.h"
 #include "model/objects/object_kinds.h"
@@ -190,15 +191,14 @@ bool MoveSelectedObjects(ProjektInfo* pi, ProjektInfo* /*target*/, int32_t* time
     const std::vector<Selected> selection = CollectSelection(pi);
     *timeDelta = PossibleDelta(selection, *timeDelta);
     if ((flags & kMoveSelectedReal) == 0 || *timeDelta == 0) return true;
+    // Re-link the moved objects in the order they are met so that objects of
+    // equal start keep their order; each leaves its track while it still
+    // stands where the track's index has it.
+    for (const Selected& s : selection) UnlinkTrackObject(s.track, s.ple);
     for (const Selected& s : selection) {
         s.ple->ple_StartZeit += *timeDelta;
         s.ple->ple_EndZeit += *timeDelta;
         s.ple->ple_TempEndZeit += *timeDelta;
-    }
-    // Re-link the moved objects in the order they are met so that objects of
-    // equal start keep their order.
-    for (const Selected& s : selection) {
-        ListRemove(&s.ple->ple_Node, &s.track->si_PlayListEntryCount, kListLockGlobal);
     }
     if (*timeDelta > 0) {
         for (auto it = selection.rbegin(); it != selection.rend(); ++it) InsertObjectSorted(it->ple, it->track, false);

@@ -15,9 +15,9 @@ namespace {
 constexpr int32_t kJoinTolerance = 2;
 // Distance from the target from which a short grid step is rounded again.
 constexpr int32_t kGridRetryOffset = 3;
-constexpr double kRoundDown = 0.0;
-constexpr double kRoundUp = 1.0;
-constexpr double kRoundNearest = 0.5;
+constexpr double kGridDown = 0.0;
+constexpr double kGridUp = 1.0;
+constexpr double kGridNearest = 0.5;
 
 bool IsJoined(const PlayListEntry* first, const PlayListEntry* second) {
     return std::abs(static_cast<int64_t>(second->ple_StartZeit) - first->ple_EndZeit) <=
@@ -45,7 +45,7 @@ int32_t GridDelta(ProjektInfo* pi, int32_t edge, int32_t d, double retryRounding
     IArrangerServices& arranger = ArrangerServices();
     const int64_t target = static_cast<int64_t>(edge) + d;
     int64_t snapped =
-        arranger.SnapToGridInActiveView(pi, static_cast<int32_t>(target), kRoundNearest, 0);
+        arranger.SnapToGridInActiveView(pi, static_cast<int32_t>(target), kGridNearest, 0);
     if (std::llabs(snapped - edge) < std::llabs(static_cast<int64_t>(d)))
         snapped = arranger.SnapToGridInActiveView(pi, static_cast<int32_t>(target + retryOffset),
                                                   retryRounding, 0);
@@ -61,12 +61,12 @@ void OffsetObjectMedia(ProjektInfo* pi, int32_t d, PlayListEntry* ple) {
     // An object joined to a linked part keeps the join: the pair moves on
     // the grid instead of the media sliding under it.
     if (JoinedPrevLinkedPart(ple) != nullptr) {
-        const int32_t delta = GridDelta(pi, ple->ple_StartZeit, d, kRoundUp, kGridRetryOffset);
+        const int32_t delta = GridDelta(pi, ple->ple_StartZeit, d, kGridUp, kGridRetryOffset);
         MoveObjectWithPrevLinkedPart(pi, delta, ple, nullptr, kOffsetMoveFlags);
         return;
     }
     if (JoinedNextLinkedPart(ple) != nullptr) {
-        const int32_t delta = GridDelta(pi, ple->ple_EndZeit, d, kRoundDown, -kGridRetryOffset);
+        const int32_t delta = GridDelta(pi, ple->ple_EndZeit, d, kGridDown, -kGridRetryOffset);
         MoveObjectWithNextLinkedPart(pi, delta, ple, nullptr, kOffsetMoveFlags);
         return;
     }

@@ -14,7 +14,7 @@ int64_t Boundary(int64_t k, double samplesPerFrame) {
     return RoundToInt64(static_cast<double>(k) * samplesPerFrame, kRoundNearest);
 }
 
-int32_t Saturate(int64_t v) {
+int32_t SaturateSnap(int64_t v) {
     if (v > INT_MAX) return INT_MAX;
     if (v < INT_MIN) return INT_MIN;
     return static_cast<int32_t>(v);
@@ -35,10 +35,10 @@ int32_t SnapToFrameAtRateRounded(int32_t position, double sampleRate, double fra
     while (Boundary(down + 1, samplesPerFrame) <= p) ++down;
     while (Boundary(down, samplesPerFrame) > p) --down;
     const int64_t below = Boundary(down, samplesPerFrame);
-    if (below == p || IsMode(rounding, kRoundDown)) return Saturate(below);
+    if (below == p || IsMode(rounding, kRoundDown)) return SaturateSnap(below);
     const int64_t above = Boundary(down + 1, samplesPerFrame);
-    if (IsMode(rounding, kRoundUp)) return Saturate(above);
-    return Saturate(above - p <= p - below ? above : below);
+    if (IsMode(rounding, kRoundUp)) return SaturateSnap(above);
+    return SaturateSnap(above - p <= p - below ? above : below);
 }
 
 int32_t SnapToFrame(const ProjektInfo* pi, int32_t position, double rounding) {

@@ -12,7 +12,7 @@
 
 namespace {
 
-int32_t Saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
+int32_t SaturateLength(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
 
 double TotalFactor(const PlayListEntry* ple, ProjektInfo* pi) {
     return GetPlayListEntryTempoFactor(ple, TSPS_RES_FLAG_TOTAL_FACTORS, pi);
@@ -72,19 +72,19 @@ void ClampObjectEndDelta(const PlayListEntry* ple, int32_t* delta) {
     // An object already beyond its bounds may only shrink.
     d = std::min(d, std::max<int64_t>(maxDelta, std::min<int64_t>(d, 0)));
     d = std::max(d, minDelta);
-    *delta = Saturate(d);
+    *delta = SaturateLength(d);
 }
 
 void ShiftObjectEnd(PlayListEntry* ple, int32_t delta, ProjektInfo* pi) {
     if (ple == nullptr || delta == 0) return;
-    ple->ple_EndZeit = Saturate(static_cast<int64_t>(ple->ple_EndZeit) + delta);
+    ple->ple_EndZeit = SaturateLength(static_cast<int64_t>(ple->ple_EndZeit) + delta);
     if ((ple->ple_Flags & PLE_FOLLOWS_STRETCH) != 0) {
         FitPlaySpeedToLength(ple, pi);
     } else {
         if (SFXIsActive(ple, kFxIdReverse)) {
-            ple->ple_StartSample = Saturate(static_cast<int64_t>(ple->ple_StartSample) - delta);
+            ple->ple_StartSample = SaturateLength(static_cast<int64_t>(ple->ple_StartSample) - delta);
         } else {
-            ple->ple_EndSample = Saturate(static_cast<int64_t>(ple->ple_EndSample) + delta);
+            ple->ple_EndSample = SaturateLength(static_cast<int64_t>(ple->ple_EndSample) + delta);
         }
         CorrectStartAndEndSample(pi, ple);
     }
@@ -106,19 +106,19 @@ void ClampObjectStartTrimDelta(const PlayListEntry* ple, int32_t* delta) {
     // An object already beyond its bounds may only shrink.
     d = std::max(d, std::min<int64_t>(minDelta, std::max<int64_t>(d, 0)));
     d = std::min(d, maxDelta);
-    *delta = Saturate(d);
+    *delta = SaturateLength(d);
 }
 
 void ShiftObjectStart(PlayListEntry* ple, int32_t delta, ProjektInfo* pi) {
     if (ple == nullptr || delta == 0) return;
-    ple->ple_StartZeit = Saturate(static_cast<int64_t>(ple->ple_StartZeit) + delta);
+    ple->ple_StartZeit = SaturateLength(static_cast<int64_t>(ple->ple_StartZeit) + delta);
     if ((ple->ple_Flags & PLE_FOLLOWS_STRETCH) != 0) {
         FitPlaySpeedToLength(ple, pi);
     } else {
         // A reversed object shows its media end at its start: the end sample
         // follows from the shorter span.
         if (!SFXIsActive(ple, kFxIdReverse))
-            ple->ple_StartSample = Saturate(static_cast<int64_t>(ple->ple_StartSample) + delta);
+            ple->ple_StartSample = SaturateLength(static_cast<int64_t>(ple->ple_StartSample) + delta);
         CorrectStartAndEndSample(pi, ple);
     }
     ple->ple_Flags |= PLE_NEEDS_REDRAW;
@@ -141,9 +141,9 @@ void CorrectStartAndEndSample(ProjektInfo* pi, PlayListEntry* ple) {
             start = std::min(start, end);
         }
     }
-    ple->ple_StartSample = Saturate(start);
-    ple->ple_EndSample = Saturate(end);
-    ple->ple_EndZeit = Saturate(static_cast<int64_t>(ple->ple_StartZeit) + (end - start));
+    ple->ple_StartSample = SaturateLength(start);
+    ple->ple_EndSample = SaturateLength(end);
+    ple->ple_EndZeit = SaturateLength(static_cast<int64_t>(ple->ple_StartZeit) + (end - start));
     FollowStretched(ple, pi);
 }
 

@@ -20,7 +20,7 @@ namespace {
 
 bool IsNear(double f, double value) { return std::fabs(f - value) <= 1e-6; }
 
-int32_t Saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
+int32_t SaturateRepair(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
 
 // The stretched length of the object (its media span in the arrangement).
 int64_t StretchedLength(const PlayListEntry* ple) {
@@ -35,7 +35,7 @@ void CopyOriginalsToStretched(PlayListEntry* ple) {
 }
 
 void SetEndFromSamples(PlayListEntry* ple) {
-    ple->ple_EndZeit = Saturate(static_cast<int64_t>(ple->ple_StartZeit) + StretchedLength(ple));
+    ple->ple_EndZeit = SaturateRepair(static_cast<int64_t>(ple->ple_StartZeit) + StretchedLength(ple));
 }
 
 // One line of the consistency report for an inconsistent pair.
@@ -127,9 +127,9 @@ bool CheckObjectStretchConsistency(const PlayListEntry* ple, double factor, cons
     if (!end) TracePair("EndSample", ple->ple_OrigEndSample, ple->ple_EndSample, factor);
     if (start && end) return false;  // only the loop was off
 
-    const int32_t arranged = Saturate(static_cast<int64_t>(ple->ple_EndZeit) - ple->ple_StartZeit);
-    const int32_t stretched = Saturate(StretchedLength(ple));
-    const int32_t unstretched = Saturate(static_cast<int64_t>(ple->ple_OrigEndSample) - ple->ple_OrigStartSample);
+    const int32_t arranged = SaturateRepair(static_cast<int64_t>(ple->ple_EndZeit) - ple->ple_StartZeit);
+    const int32_t stretched = SaturateRepair(StretchedLength(ple));
+    const int32_t unstretched = SaturateRepair(static_cast<int64_t>(ple->ple_OrigEndSample) - ple->ple_OrigStartSample);
     const bool lengthFits = IsUnstretchedConsistent(unstretched, arranged, factor);
     const char* verdict = arranged == stretched
                               ? (lengthFits ? " -> originals offset from stretched variables\n"

@@ -13,7 +13,7 @@ IObjectStretchServices& DefaultServices() {
     return *services;
 }
 
-std::atomic<IObjectStretchServices*> g_installed{nullptr};
+std::atomic<IObjectStretchServices*> g_installedObjectStretchServices{nullptr};
 
 }  // namespace
 
@@ -28,10 +28,10 @@ bool IObjectStretchServices::SetMidiBPM(PlayListEntry* ple, double tempo) {
 }
 
 IObjectStretchServices& ObjectStretchServices() {
-    IObjectStretchServices* installed = g_installed.load(std::memory_order_acquire);
+    IObjectStretchServices* installed = g_installedObjectStretchServices.load(std::memory_order_acquire);
     return installed != nullptr ? *installed : DefaultServices();
 }
 
 void SetObjectStretchServices(IObjectStretchServices* services) {
-    g_installed.store(services, std::memory_order_release);
+    g_installedObjectStretchServices.store(services, std::memory_order_release);
 }

@@ -4,20 +4,20 @@
 
 namespace {
 
-IProjectLengthServices& DefaultServices() {
+IProjectLengthServices& DefaultProjectLengthServices() {
     static IProjectLengthServices* const services = new IProjectLengthServices;
     return *services;
 }
 
-std::atomic<IProjectLengthServices*> g_installed{nullptr};
+std::atomic<IProjectLengthServices*> g_installedProjectLengthServices{nullptr};
 
 }  // namespace
 
 IProjectLengthServices& ProjectLengthServices() {
-    IProjectLengthServices* installed = g_installed.load(std::memory_order_acquire);
-    return installed != nullptr ? *installed : DefaultServices();
+    IProjectLengthServices* installed = g_installedProjectLengthServices.load(std::memory_order_acquire);
+    return installed != nullptr ? *installed : DefaultProjectLengthServices();
 }
 
 void SetProjectLengthServices(IProjectLengthServices* services) {
-    g_installed.store(services, std::memory_order_release);
+    g_installedProjectLengthServices.store(services, std::memory_order_release);
 }

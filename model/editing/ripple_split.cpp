@@ -12,6 +12,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
+#include "model/arrangement/track_object_index.h"
 #include "model/editing/ripple.h"
 #include "model/editing/ripple_internal.h"
 #include "platform/base/hresult.h"
@@ -60,8 +61,13 @@ HRESULT SplitObjectOrGroupAt(PlayListEntry* ple, SampleInfo* track, ProjektInfo*
 HRESULT SplitTrackAt(SampleInfo* track, ProjektInfo* pi, int32_t position) {
     if (track == nullptr) return E_INVALIDARG;
     HRESULT result = S_FALSE;
-    for (PlayListEntry* o : ObjectsOf(track)) {
-        if (o->ple_StartZeit > position) break;
+    // Only objects that reach the position can straddle it; taken before any
+    // is split, so that no new right part is met.
+    std::vector<PlayListEntry*> near;
+    for (PlayListEntry* o = FirstTrackObjectReaching(track, position); o != nullptr && o->ple_StartZeit <= position;
+         o = ListNextAs(o))
+        near.push_back(o);
+    for (PlayListEntry* o : near) {
         // A group split earlier on may already have cut this one.
         if (!Straddles(o, position)) continue;
         CombineSplit(result, SplitObjectOrGroupAt(o, track, pi, position));
@@ -152,7 +158,7 @@ HRESULT ClearRange(ProjektInfo* pi, int32_t position, int32_t length, int32_t fi
 
 void MoveObjectToTrack(SampleInfo* from, SampleInfo* to, PlayListEntry* ple, int32_t delta) {
     if (from == nullptr || to == nullptr || ple == nullptr) return;
-    ListRemove(&ple->ple_Node, &from->si_PlayListEntryCount, kListLockGlobal);
+    UnlinkTrackObject(from, ple);
     ple->ple_StartZeit -= delta;
     ple->ple_EndZeit -= delta;
     ple->ple_TempEndZeit -= delta;

@@ -8,13 +8,13 @@
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
+#include "model/arrangement/track_object_index.h"
 #include "model/editing/object_stretch.h"
 
 namespace {
 
 void LinkBehind(SampleInfo* track, PlayListEntry* copy, PlayListEntry* after) {
-    ListInsertAfter(&track->si_PlayListEntryList, &copy->ple_Node,
-                    after != nullptr ? &after->ple_Node : nullptr, &track->si_PlayListEntryCount);
+    LinkTrackObjectAfter(track, copy, after);
 }
 
 }  // namespace

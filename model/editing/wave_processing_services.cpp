@@ -6,8 +6,8 @@
 
 namespace {
 
-IWaveProcessingServices g_defaults;
-std::atomic<IWaveProcessingServices*> g_installed{nullptr};
+IWaveProcessingServices g_defaultWaveProcessingServices;
+std::atomic<IWaveProcessingServices*> g_installedWaveProcessingServices{nullptr};
 
 bool NotAvailable(const char* command) {
     TraceLevel(4, "%s: not available\n", command);
@@ -23,10 +23,10 @@ bool IWaveProcessingServices::ReverseRange(ProjektInfo*) { return NotAvailable("
 bool IWaveProcessingServices::SplitStereo(ProjektInfo*) { return NotAvailable("SplitStereo"); }
 
 IWaveProcessingServices& WaveProcessingServices() {
-    IWaveProcessingServices* s = g_installed.load(std::memory_order_acquire);
-    return s != nullptr ? *s : g_defaults;
+    IWaveProcessingServices* s = g_installedWaveProcessingServices.load(std::memory_order_acquire);
+    return s != nullptr ? *s : g_defaultWaveProcessingServices;
 }
 
 void SetWaveProcessingServices(IWaveProcessingServices* services) {
-    g_installed.store(services, std::memory_order_release);
+    g_installedWaveProcessingServices.store(services, std::memory_order_release);
 }

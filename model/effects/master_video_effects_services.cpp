@@ -12,8 +12,8 @@ constexpr uint32_t kPictureLoadOptions = 0x1000000;
 constexpr int32_t kNoFrameRange = -1;
 constexpr float kDefaultTempo = 120.0f;
 
-IMasterEffectServices g_defaults;
-std::atomic<IMasterEffectServices*> g_installed{nullptr};
+IMasterEffectServices g_defaultMasterEffectServices;
+std::atomic<IMasterEffectServices*> g_installedMasterEffectServices{nullptr};
 
 }  // namespace
 
@@ -29,10 +29,10 @@ void IMasterEffectServices::CopyVideoEffectsBetweenObjects(PlayListEntry* target
 }
 
 IMasterEffectServices& MasterEffectServices() {
-    IMasterEffectServices* s = g_installed.load(std::memory_order_acquire);
-    return s != nullptr ? *s : g_defaults;
+    IMasterEffectServices* s = g_installedMasterEffectServices.load(std::memory_order_acquire);
+    return s != nullptr ? *s : g_defaultMasterEffectServices;
 }
 
 void SetMasterEffectServices(IMasterEffectServices* services) {
-    g_installed.store(services, std::memory_order_release);
+    g_installedMasterEffectServices.store(services, std::memory_order_release);
 }

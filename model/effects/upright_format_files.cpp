@@ -19,7 +19,7 @@ bool LessNoCase(const std::string& a, const std::string& b) {
     });
 }
 
-bool EndsWithNoCase(const std::string& text, const char* suffix) {
+bool HasSuffixNoCase(const std::string& text, const char* suffix) {
     const size_t n = std::strlen(suffix);
     if (text.size() < n) return false;
     return strcasecmp(text.c_str() + text.size() - n, suffix) == 0;
@@ -120,7 +120,7 @@ std::string CFilesList::GroupDisplayName(const std::string& groupPath) const {
 bool CPortraitEffectFilesList::FileFilter(const char* fileName) {
     if (fileName == nullptr) return false;
     const std::string name(fileName);
-    return EndsWithNoCase(name, ".IFX") || EndsWithNoCase(name, ".CFX");
+    return HasSuffixNoCase(name, ".IFX") || HasSuffixNoCase(name, ".CFX");
 }
 
 bool CPortraitEffectFilesList::Folder(char* buffer, size_t size) {

@@ -18,6 +18,7 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
+#include "model/arrangement/track_object_index.h"
 #include "model/editing/object_stretch_services.h"
 #include "model/import/load_file_as_object_internal.h"
 #include "model/import/load_file_as_object_services.h"
@@ -226,7 +227,7 @@ void PutIntoSlot(ProjektInfo* pi, PlayListEntry* ple, const std::vector<PlayList
     }
     MarkerListEntry* end = FindCursorEntry(pi, MARKER_END, nullptr);
     const bool endAtContent = end != nullptr && end->mle_StartSample == ContentEndWithout(pi, made);
-    ListRemove(&ple->ple_Node, &own->si_PlayListEntryCount, kListLockGlobal);
+    UnlinkTrackObject(own, ple);
     if (!InsertIntoStoryboardSlot(ple, nullptr, nullptr, pi, sequence, slotNumber, options)) {
         InsertObjectSorted(ple, own, true);
         return;

@@ -13,6 +13,7 @@
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
+#include "model/arrangement/track_object_index.h"
 #include "model/import/load_file_as_object_internal.h"
 #include "model/import/load_file_as_object_services.h"
 #include "model/import/load_file_as_object_stand_ins.h"
@@ -82,6 +83,7 @@ void SetObjectEndZeit(PlayListEntry* ple, int32_t end) {
     ple->ple_TempEndZeit = end;
     ple->ple_EndSample += delta;
     ple->ple_OrigEndSample += delta;
+    NoteTrackObjectReach(ple);
 }
 
 PlayListEntry* LoadFileAsObject(const char* path, const char* tempoPath, int32_t track, int32_t position,

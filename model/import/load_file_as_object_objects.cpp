@@ -13,6 +13,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
+#include "model/arrangement/track_object_index.h"
 #include "model/editing/object_moves.h"
 #include "model/import/load_file_as_object.h"
 #include "model/import/load_file_as_object_internal.h"
@@ -79,8 +80,8 @@ PlayListEntry* InsertIntoSlot(const LoadRequest& r, PlayListEntry* ple) {
         PlayListEntry* at = FindObjectAtTrackPosition(r.pi, r.position, r.track);
         slot = track == nullptr ? 0 : at != nullptr ? IndexOnTrack(track, at) : track->si_PlayListEntryCount;
     }
-    if (mainTrack != nullptr) ListRemove(&main->ple_Node, &mainTrack->si_PlayListEntryCount, kListLockGlobal);
-    if (partnerTrack != nullptr) ListRemove(&partner->ple_Node, &partnerTrack->si_PlayListEntryCount, kListLockGlobal);
+    if (mainTrack != nullptr) UnlinkTrackObject(mainTrack, main);
+    if (partnerTrack != nullptr) UnlinkTrackObject(partnerTrack, partner);
     if (!InsertIntoStoryboardSlot(main, partner, partnerTrack, r.pi, GetTrack(r.pi, 0), slot, r.flags)) {
         // Without the storyboard the objects go back where the reader put them.
         if (mainTrack != nullptr) InsertObjectSorted(main, mainTrack, true);

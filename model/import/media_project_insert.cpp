@@ -34,9 +34,9 @@
 
 namespace {
 
-constexpr long kStringNoSpaceForSoundtrack = 1730;
-constexpr long kStringOnlyVirtualProjects = 1600;
-constexpr long kStringNoActiveFilm = 1496;
+constexpr long kInsertNoSpaceForSoundtrack = 1730;
+constexpr long kInsertOnlyVirtualProjects = 1600;
+constexpr long kInsertNoActiveFilm = 1496;
 constexpr uint32_t kObjectLoops = 0x40;
 // Names keep the last bytes of the 32-byte field zero.
 constexpr size_t kNameKeep = 29;
@@ -118,17 +118,17 @@ PlayListEntry* InsertVideoSoundtrack(ProjektInfo* pi, int32_t x, int32_t track, 
                                      const char* name, const char* sourceName, uint32_t options) {
     if (pi == nullptr) return nullptr;
     if (track >= pi->pi_SampleInfoCount) {
-        ShowMessageID(kStringNoSpaceForSoundtrack, MB_OK);
+        ShowMessageID(kInsertNoSpaceForSoundtrack, MB_OK);
         return nullptr;
     }
     if (!IsVirtualProjekt(pi)) {
-        ShowMessageID(kStringOnlyVirtualProjects, MB_OK);
+        ShowMessageID(kInsertOnlyVirtualProjects, MB_OK);
         return nullptr;
     }
     SampleBase* root = GetSampleBase();
     ProjektInfo* media = root != nullptr ? root->sb_CurrentWaveProjekt : nullptr;
     if (media == nullptr) {
-        ShowMessageID(kStringNoActiveFilm, MB_OK);
+        ShowMessageID(kInsertNoActiveFilm, MB_OK);
         return nullptr;
     }
     if (background == kInsertMediaDefaultBackground && foreground == kInsertMediaDefaultForeground)

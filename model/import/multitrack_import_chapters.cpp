@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr double kRoundNearest = 0.5;
+constexpr double kSnapNearest = 0.5;
 constexpr int kSnapMode = 6;
 // Limits every caller of NewCursorEntry passes.
 constexpr int32_t kCursorUpper = 0x7FFF;
@@ -33,7 +33,7 @@ int32_t FirstObjectChapterId(ProjektInfo* pi) {
 
 MarkerListEntry* CreateChapterMarker(ProjektInfo* pi, int64_t position, bool takeFirstObjectId, bool /*check*/) {
     if (pi == nullptr || position < 0 || position > INT_MAX) return nullptr;
-    int32_t at = ArrangerServices().SnapToGridInActiveView(pi, static_cast<int32_t>(position), kRoundNearest, kSnapMode);
+    int32_t at = ArrangerServices().SnapToGridInActiveView(pi, static_cast<int32_t>(position), kSnapNearest, kSnapMode);
     if (at < 0) at = 0;
     const CursorDescription description{at, at, kCursorUpper, kCursorLower, ""};
     MarkerListEntry* mle = NewCursorEntry(pi, MARKER_CHAPTER, &description, nullptr);

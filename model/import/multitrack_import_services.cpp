@@ -4,14 +4,14 @@
 
 namespace {
 IMultiTrackImportServices g_defaults;
-std::atomic<IMultiTrackImportServices*> g_installed{nullptr};
+std::atomic<IMultiTrackImportServices*> g_installedMultiTrackImportServices{nullptr};
 }  // namespace
 
 IMultiTrackImportServices& MultiTrackImportServices() {
-    IMultiTrackImportServices* s = g_installed.load(std::memory_order_acquire);
+    IMultiTrackImportServices* s = g_installedMultiTrackImportServices.load(std::memory_order_acquire);
     return s != nullptr ? *s : g_defaults;
 }
 
 void SetMultiTrackImportServices(IMultiTrackImportServices* services) {
-    g_installed.store(services, std::memory_order_release);
+    g_installedMultiTrackImportServices.store(services, std::memory_order_release);
 }

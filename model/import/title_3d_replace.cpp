@@ -10,6 +10,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
+#include "model/arrangement/track_object_index.h"
 #include "model/import/load_file_as_object.h"
 #include "model/import/load_file_as_object_internal.h"
 #include "model/import/load_file_as_object_services.h"
@@ -63,7 +64,7 @@ bool ReplaceTitleWith3DFile(ProjektInfo* pi, PlayListEntry* title, const char* p
 
     // The title leaves its track so that the file takes its place; it is
     // deleted only once the file became an object, and goes back otherwise.
-    ListRemove(&title->ple_Node, &track->si_PlayListEntryCount, kListLockGlobal);
+    UnlinkTrackObject(track, title);
     uint32_t flags = kReplaceLoadFlags;
     if ((static_cast<uint32_t>(ProgramSettingsSnapshot().Flags) & kSettingReaderFlag) != 0)
         flags |= kReplaceReaderFlag;

@@ -3,15 +3,15 @@
 #include <atomic>
 
 namespace {
-IVideoSoundtrackServices g_defaults;
-std::atomic<IVideoSoundtrackServices*> g_installed{nullptr};
+IVideoSoundtrackServices g_defaultVideoSoundtrackServices;
+std::atomic<IVideoSoundtrackServices*> g_installedVideoSoundtrackServices{nullptr};
 }  // namespace
 
 IVideoSoundtrackServices& VideoSoundtrackServices() {
-    IVideoSoundtrackServices* s = g_installed.load(std::memory_order_acquire);
-    return s != nullptr ? *s : g_defaults;
+    IVideoSoundtrackServices* s = g_installedVideoSoundtrackServices.load(std::memory_order_acquire);
+    return s != nullptr ? *s : g_defaultVideoSoundtrackServices;
 }
 
 void SetVideoSoundtrackServices(IVideoSoundtrackServices* services) {
-    g_installed.store(services, std::memory_order_release);
+    g_installedVideoSoundtrackServices.store(services, std::memory_order_release);
 }

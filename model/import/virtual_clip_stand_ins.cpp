@@ -28,7 +28,7 @@
 namespace {
 
 constexpr uint32_t kTrackTakesNoPaste = 0x40;
-constexpr int kProjectEventPasted = 22;
+constexpr int kStandInEventPasted = 22;
 
 PasteObjectCopy g_copyObject = &DuplicatePlayListEntry;
 
@@ -128,7 +128,7 @@ STANDIN bool PasteProjectIntoTracks(ProjektInfo* target, int32_t position, int32
     for (auto& [track, copy] : copies) InsertObjectSorted(copy, track, true);
     UpdateProjektSize(target, false, true, true);
     MarkProjektChanged(target);
-    BroadcastProjectEvent(target, source, kProjectEventPasted, 0);
+    BroadcastProjectEvent(target, source, kStandInEventPasted, 0);
     return true;
 }
 

@@ -39,8 +39,8 @@
 
 namespace {
 
-IOpenFileServices g_defaultServices;
-IOpenFileServices* g_services = &g_defaultServices;
+IOpenFileServices g_defaultOpenFileServices;
+IOpenFileServices* g_installedOpenFileServices = &g_defaultOpenFileServices;
 
 constexpr uint32_t kOpenObjectFlags = 0x20001000;
 // Bits of the application state word cleared before a file is placed.
@@ -67,7 +67,7 @@ bool HandToInsertMode(const std::string& path) {
     if (current == nullptr) return false;
     FileToAdd file;
     file.path = path;
-    current->Add(file, g_services->KeyboardFlags());
+    current->Add(file, g_installedOpenFileServices->KeyboardFlags());
     current->Release();
     return true;
 }
@@ -85,16 +85,16 @@ bool IsSmartPreviewKind(const std::string& path, int32_t kind) {
 // material would be placed.
 std::string SoundPoolFileFor(ProjektInfo* pi, const std::string& path, int32_t track,
                              int32_t position) {
-    IExplorerSoundPool* pool = g_services->GetExplorerSoundPool();
-    if (pool == nullptr || !g_services->IsExplorerSoundPoolShown() ||
+    IExplorerSoundPool* pool = g_installedOpenFileServices->GetExplorerSoundPool();
+    if (pool == nullptr || !g_installedOpenFileServices->IsExplorerSoundPoolShown() ||
         !pool->ClaimsPath(path.c_str()))
         return std::string();
     std::string partSet;
     int32_t part = 0;
     pool->GetChoice(&partSet, &part);
     if (part == 0) {
-        int32_t length = std::max(g_services->GetSoundFileLength(path.c_str()), 0);
-        const int32_t span = g_services->GetSoundFileTrackCount(path.c_str(), true);
+        int32_t length = std::max(g_installedOpenFileServices->GetSoundFileLength(path.c_str()), 0);
+        const int32_t span = g_installedOpenFileServices->GetSoundFileTrackCount(path.c_str(), true);
         const int mode = (LoadFileServices().ProgramOptionWord() & kOptionObjectReaderFlag) != 0
                              ? 0x9000
                              : 0x1000;
@@ -136,12 +136,12 @@ bool IOpenFileServices::AddFilesToTemplate(ProjektInfo* pi, const char* path) {
 }
 
 void SetOpenFileServices(IOpenFileServices* services) {
-    g_services = services ? services : &g_defaultServices;
+    g_installedOpenFileServices = services ? services : &g_defaultOpenFileServices;
 }
 
 uint32_t GetRenderedEffectLoadFlags(const char* path) {
     if (path == nullptr) return 32;
-    return (g_services->IsProgramCfxFile(path) || g_services->HasCompanionFile(path)) ? 160 : 32;
+    return (g_installedOpenFileServices->IsProgramCfxFile(path) || g_installedOpenFileServices->HasCompanionFile(path)) ? 160 : 32;
 }
 
 void OpenFileByType(const char* pathIn, int32_t track, uint32_t flags) {
@@ -155,42 +155,42 @@ void OpenFileByType(const char* pathIn, int32_t track, uint32_t flags) {
     if ((kind == kFileKindVirtualProject || kind == kFileKindForeignProject ||
          kind == kFileKindEdl) &&
         !ctf) {
-        g_services->OpenMovie(path.c_str(), 1);
+        g_installedOpenFileServices->OpenMovie(path.c_str(), 1);
         return;
     }
     if (kind == kFileKindDiscProject || kind == kFileKindMovieProject) {
-        if (g_services->LoadProjectDefault(path.c_str(), 5)) {
-            g_services->BroadcastProjectEvent(ProjectServices().GetCurrentPI(), 24);
+        if (g_installedOpenFileServices->LoadProjectDefault(path.c_str(), 5)) {
+            g_installedOpenFileServices->BroadcastProjectEvent(ProjectServices().GetCurrentPI(), 24);
             if ((flags & kOpenNoUsageCount) == 0)
-                g_services->CountFeatureUse("DIP_ACTIONS", "ExplorerDoubleClick");
+                g_installedOpenFileServices->CountFeatureUse("DIP_ACTIONS", "ExplorerDoubleClick");
         }
         return;
     }
-    if ((kind == kFileKindImportModule && g_services->IsTransitionFile(path.c_str())) ||
+    if ((kind == kFileKindImportModule && g_installedOpenFileServices->IsTransitionFile(path.c_str())) ||
         kind == kFileKindPluginDescription)
         return;
 
     ProjektInfo* pi = ProjectServices().GetCurrentPI();
     if (pi == nullptr) return;
-    g_services->StopAllPreviews();
+    g_installedOpenFileServices->StopAllPreviews();
     if (HandToInsertMode(path)) return;
 
     if (ctf) {
-        g_services->ApplyCollageTemplate(pi, path.c_str());
+        g_installedOpenFileServices->ApplyCollageTemplate(pi, path.c_str());
         return;
     }
-    if (kind == kFileKindPicture && g_services->IsBackgroundPicturePath(path.c_str())) {
-        if (!g_services->ApplyBackgroundPicture(pi, path.c_str()))
-            g_services->ShowMessage(7476, kBackgroundNeedsSelection);
+    if (kind == kFileKindPicture && g_installedOpenFileServices->IsBackgroundPicturePath(path.c_str())) {
+        if (!g_installedOpenFileServices->ApplyBackgroundPicture(pi, path.c_str()))
+            g_installedOpenFileServices->ShowMessage(7476, kBackgroundNeedsSelection);
         return;
     }
-    if (g_services->ApplyEffectFileToSelection(pi, path.c_str())) return;
+    if (g_installedOpenFileServices->ApplyEffectFileToSelection(pi, path.c_str())) return;
 
     int32_t target = TrackIndexForFile(pi, path.c_str());
     if (track >= 0 && track < pi->pi_SampleInfoCount) target = track;
     int32_t position = INT_MAX;
     if (kind == kFileKindTitle || kind == kFileKindTitleEffect)
-        position = g_services->GetPlayCursorPosition(pi);
+        position = g_installedOpenFileServices->GetPlayCursorPosition(pi);
 
     // A part of the explorer's sound pool becomes the pool's file of the
     // part that belongs where it goes.
@@ -202,15 +202,15 @@ void OpenFileByType(const char* pathIn, int32_t track, uint32_t flags) {
 
     PlayListEntry* object = nullptr;
     bool placed = false;
-    if (IsSmartPreviewKind(file, fileKind) && g_services->IsSmartPreviewAvailable())
+    if (IsSmartPreviewKind(file, fileKind) && g_installedOpenFileServices->IsSmartPreviewAvailable())
         object =
-            g_services->SmartPreviewInsertFile(file.c_str(), g_services->GetExplorerPreviewValue());
+            g_installedOpenFileServices->SmartPreviewInsertFile(file.c_str(), g_installedOpenFileServices->GetExplorerPreviewValue());
 
     if (object == nullptr) {
         flags |= GetRenderedEffectLoadFlags(file.c_str()) | kOpenObjectFlags;
         placed = ImportMultiTrackDescription(file.c_str(), 0);
         if (!placed && (fileKind == kFileKindPicture || fileKind == kFileKindImportModule))
-            placed = g_services->AddFilesToTemplate(pi, file.c_str());
+            placed = g_installedOpenFileServices->AddFilesToTemplate(pi, file.c_str());
         if (!placed)
             object = LoadFileAsObject(file.c_str(), path.c_str(), target, position, pi, 2, 1, 0,
                                       flags, -1);
@@ -225,18 +225,18 @@ void OpenFileByType(const char* pathIn, int32_t track, uint32_t flags) {
         // An object file's object is named after the object file, not the
         // media inside it.
         if (kind == kFileKindObjectFile && SetObjectSourceFileName(object, path.c_str()))
-            g_services->DrawTrackHeaderName(FindTrackOfObjectIn(pi, object));
+            g_installedOpenFileServices->DrawTrackHeaderName(FindTrackOfObjectIn(pi, object));
     }
 
     // A file that made nothing leaves the movie as it was: no undo step.
     if (object != nullptr || placed) {
-        g_services->DrawInvalidatedTracks(pi);
+        g_installedOpenFileServices->DrawInvalidatedTracks(pi);
         CreateUndoSnapshot(pi);
         // A video effect shows at once on the object it went to.
-        if (fileKind == kFileKindImageEffect || g_services->IsProgramCfxFile(file.c_str())) {
+        if (fileKind == kFileKindImageEffect || g_installedOpenFileServices->IsProgramCfxFile(file.c_str())) {
             if (PlayListEntry* selected = FindFirstSelectedObject(pi, nullptr))
-                g_services->DrawRealTimeBMPandAvi(pi, g_services->GetObjectInnerStart(selected));
+                g_installedOpenFileServices->DrawRealTimeBMPandAvi(pi, g_installedOpenFileServices->GetObjectInnerStart(selected));
         }
     }
-    g_services->RefreshExplorerUsedMarks();
+    g_installedOpenFileServices->RefreshExplorerUsedMarks();
 }

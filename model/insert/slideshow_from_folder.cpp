@@ -29,8 +29,8 @@ constexpr uint32_t kInsertFlagsReader = 0x9000;
 constexpr uint32_t kOptionObjectReader = 0x10000000;
 constexpr int32_t kCreationModeMedia = 2;
 
-ISlideshowServices g_defaults;
-std::atomic<ISlideshowServices*> g_services{nullptr};
+ISlideshowServices g_defaultSlideshowServices;
+std::atomic<ISlideshowServices*> g_installedSlideshowServices{nullptr};
 
 // The last component of a folder path, without the separators after it.
 std::string LastComponent(std::string folder) {
@@ -49,11 +49,11 @@ bool ISlideshowServices::CreateNewMovie() { return false; }
 void ISlideshowServices::UpdateProjectState(ProjektInfo*) {}
 
 ISlideshowServices& SlideshowServices() {
-    ISlideshowServices* installed = g_services.load(std::memory_order_acquire);
-    return installed != nullptr ? *installed : g_defaults;
+    ISlideshowServices* installed = g_installedSlideshowServices.load(std::memory_order_acquire);
+    return installed != nullptr ? *installed : g_defaultSlideshowServices;
 }
 
-void SetSlideshowServices(ISlideshowServices* services) { g_services.store(services, std::memory_order_release); }
+void SetSlideshowServices(ISlideshowServices* services) { g_installedSlideshowServices.store(services, std::memory_order_release); }
 
 int SlideshowFromFolder() {
     ISlideshowServices& services = SlideshowServices();

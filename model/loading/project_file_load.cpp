@@ -39,7 +39,7 @@
 
 namespace {
 
-constexpr FOURCC Id(const char (&s)[5]) { return mmioFOURCC(s[0], s[1], s[2], s[3]); }
+constexpr FOURCC ProjectChunkId(const char (&s)[5]) { return mmioFOURCC(s[0], s[1], s[2], s[3]); }
 constexpr int kMaxChildren = 100000;
 constexpr int64_t kQuietMediaCount = 5;       // more media files than this show progress
 constexpr uint32_t kLoadNoProgress = 0x8000;
@@ -175,7 +175,7 @@ bool ReadLists(ProjektInfo* vip, plat::MmioFile& file, const MMCKINFO& form, con
     ObjectLoadContext context;
     context.sources = &sources;
     context.version = &version;
-    context.fileKind = Id("SVIP");
+    context.fileKind = ProjectChunkId("SVIP");
     context.placeHolders = &placeHolders;
     const std::string folder = std::filesystem::path(path).parent_path().string();
     MMCKINFO child{};
@@ -183,15 +183,15 @@ bool ReadLists(ProjektInfo* vip, plat::MmioFile& file, const MMCKINFO& form, con
         bool ok = ChunkFitsParent(file, child, form);
         if (child.ckid == FOURCC_LIST) {
             const FOURCC type = child.fccType;
-            if (type == Id("phys")) {
+            if (type == ProjectChunkId("phys")) {
                 std::vector<FilePhysical> records;
                 ok = ReadPhysicalList(file, child, records);
                 if (ok) sources = LoadPhysicalFiles(vip, records, folder, loadFlags);
-            } else if (type == Id("trks")) {
+            } else if (type == ProjectChunkId("trks")) {
                 ok = ReadTrackList(vip, path, file, child, context, loadFlags);
-            } else if (type == Id("brcs")) {
+            } else if (type == ProjectChunkId("brcs")) {
                 ok = ReadRangeList(vip, file, child);
-            } else if (type == Id("crss")) {
+            } else if (type == ProjectChunkId("crss")) {
                 ok = ReadCursorList(vip, file, child);
             } else if (type == kPlaceHolderListType) {
                 ok = ReadPlaceHolderList(vip, file, child, path, context);
@@ -288,9 +288,9 @@ bool IsOpenMovie(const std::string& path) {
 bool HoldsMovieLists(const std::string& path) {
     std::unique_ptr<plat::MmioFile> file = plat::MmioFile::Open(path, MMIO_READ);
     MMCKINFO form{}, lists{};
-    lists.fccType = Id("MVPL");
+    lists.fccType = ProjectChunkId("MVPL");
     return file != nullptr && file->Descend(&form, nullptr, 0) == MMSYSERR_NOERROR && form.ckid == FOURCC_RIFF &&
-           form.fccType == Id("KTRV") && file->Descend(&lists, &form, MMIO_FINDLIST) == MMSYSERR_NOERROR;
+           form.fccType == ProjectChunkId("KTRV") && file->Descend(&lists, &form, MMIO_FINDLIST) == MMSYSERR_NOERROR;
 }
 
 // Another open movie of the project's folder and name.
@@ -332,8 +332,8 @@ std::vector<ProjektInfo*> LoadMovieProjectFile(const std::string& path, uint32_t
     };
     std::unique_ptr<plat::MmioFile> file = plat::MmioFile::Open(path, MMIO_READ);
     MMCKINFO form{}, lists{};
-    lists.fccType = Id("MVPL");
-    if (file == nullptr || file->Descend(&form, nullptr, 0) != MMSYSERR_NOERROR || form.fccType != Id("KTRV") ||
+    lists.fccType = ProjectChunkId("MVPL");
+    if (file == nullptr || file->Descend(&form, nullptr, 0) != MMSYSERR_NOERROR || form.fccType != ProjectChunkId("KTRV") ||
         file->Descend(&lists, &form, MMIO_FINDLIST) != MMSYSERR_NOERROR) {
         Fail(error, "Not a movie project file:\n" + path + "\n");
         return loaded;
@@ -341,7 +341,7 @@ std::vector<ProjektInfo*> LoadMovieProjectFile(const std::string& path, uint32_t
     if (!ChunkFitsParent(*file, lists, form)) return failed();
     MMCKINFO list{};
     for (int walked = 0; walked < kMaxChildren && file->Descend(&list, &lists, 0) == MMSYSERR_NOERROR; ++walked) {
-        if (list.ckid == FOURCC_LIST && list.fccType == Id("VIPL")) {
+        if (list.ckid == FOURCC_LIST && list.fccType == ProjectChunkId("VIPL")) {
             ProjektInfo* vip = LoadProjectFromList(path, *file, list, loadFlags, error);
             if (vip == nullptr) return failed();
             loaded.push_back(vip);
@@ -402,7 +402,7 @@ ProjektInfo* LoadWholeFile(const std::string& path, uint32_t loadFlags, std::str
     }
     MMCKINFO form{};
     if (file->Descend(&form, nullptr, 0) != MMSYSERR_NOERROR || form.ckid != FOURCC_RIFF ||
-        form.fccType != Id("KTRV")) {
+        form.fccType != ProjectChunkId("KTRV")) {
         Fail(error, "Not a project file:\n" + path + "\n");
         return nullptr;
     }
@@ -430,7 +430,7 @@ ProjektInfo* LoadProjectFromList(const std::string& path, plat::MmioFile& file, 
     bool haveHeader = false;
     while (!haveHeader && file.Descend(&child, &form, 0) == MMSYSERR_NOERROR) {
         if (child.ckid == FOURCC_LIST) break;
-        if (child.ckid == Id("SVIP")) {
+        if (child.ckid == ProjectChunkId("SVIP")) {
             // A record too short for the fields a project is made from (length,
             // tracks, preset, rate) was cut: it would load as a project of defaults.
             if (child.cksize < kMinProjectHeaderBytes) {
@@ -487,9 +487,9 @@ ProjektInfo* LoadVirtualProjectFromMovieFile(const std::string& path, int32_t id
                                              uint32_t selection, std::string* error) {
     std::unique_ptr<plat::MmioFile> file = plat::MmioFile::Open(path, MMIO_READ);
     MMCKINFO form{}, lists{};
-    lists.fccType = Id("MVPL");
+    lists.fccType = ProjectChunkId("MVPL");
     if (id < 0 || file == nullptr || file->Descend(&form, nullptr, 0) != MMSYSERR_NOERROR ||
-        form.fccType != Id("KTRV") || file->Descend(&lists, &form, MMIO_FINDLIST) != MMSYSERR_NOERROR) {
+        form.fccType != ProjectChunkId("KTRV") || file->Descend(&lists, &form, MMIO_FINDLIST) != MMSYSERR_NOERROR) {
         Fail(error, "Cannot open file\n" + path + "\n");
         return nullptr;
     }
@@ -497,8 +497,8 @@ ProjektInfo* LoadVirtualProjectFromMovieFile(const std::string& path, int32_t id
     MMCKINFO list{};
     while (file->Descend(&list, &lists, 0) == MMSYSERR_NOERROR) {
         const bool selected = list.ckid == FOURCC_LIST &&
-                              ((list.fccType == Id("VIPL") && (selection & 0x1) != 0) ||
-                               (list.fccType == Id("MENL") && (selection & 0x2) != 0));
+                              ((list.fccType == ProjectChunkId("VIPL") && (selection & 0x1) != 0) ||
+                               (list.fccType == ProjectChunkId("MENL") && (selection & 0x2) != 0));
         if (selected && counted++ == id) return LoadProjectFromList(path, *file, list, loadFlags, error);
         if (file->Ascend(&list, 0) != MMSYSERR_NOERROR) break;
     }

@@ -45,7 +45,7 @@ constexpr long kStringFileMissing = 327;
 constexpr long kStringFileEmpty = 5241;
 constexpr long kStringFormatUnreadable = 2027;
 constexpr long kStringDriveHint = 7450;
-constexpr long kStringWaveCorrupt = 1493;
+constexpr long kLoaderWaveCorrupt = 1493;
 constexpr long kStringMovieLoadedHint = 8448;
 constexpr size_t kFailureTextLimit = 460;
 
@@ -347,7 +347,7 @@ HRESULT CProjectLoader::LoadPhysical(ProjektInfo** out, int mode, ProjektInfo* p
     if (kind <= 0) {
         // A wave file that is not one says so in the wave loader's words.
         if ((kind == kFileKindEmpty || kind == kFileKindUnknown) && loadName.HasExtension(".WAV")) {
-            ShowMessageID(kStringWaveCorrupt, MB_OK);
+            ShowMessageID(kLoaderWaveCorrupt, MB_OK);
             reported = true;
         }
         if (kind == kFileKindMissing) return kLoadProjectMissing;

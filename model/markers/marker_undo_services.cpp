@@ -4,9 +4,9 @@
 
 namespace {
 
-std::atomic<IMarkerUndoServices*> g_installed{nullptr};
+std::atomic<IMarkerUndoServices*> g_installedMarkerUndoServices{nullptr};
 
-IMarkerUndoServices& DefaultServices() {
+IMarkerUndoServices& DefaultMarkerUndoServices() {
     static IMarkerUndoServices services;
     return services;
 }
@@ -14,8 +14,8 @@ IMarkerUndoServices& DefaultServices() {
 }  // namespace
 
 IMarkerUndoServices& MarkerUndoServices() {
-    IMarkerUndoServices* installed = g_installed.load(std::memory_order_acquire);
-    return installed != nullptr ? *installed : DefaultServices();
+    IMarkerUndoServices* installed = g_installedMarkerUndoServices.load(std::memory_order_acquire);
+    return installed != nullptr ? *installed : DefaultMarkerUndoServices();
 }
 
-void SetMarkerUndoServices(IMarkerUndoServices* services) { g_installed.store(services, std::memory_order_release); }
+void SetMarkerUndoServices(IMarkerUndoServices* services) { g_installedMarkerUndoServices.store(services, std::memory_order_release); }

@@ -20,7 +20,7 @@
 namespace {
 
 // No file of the program has more chunks before the one that decides.
-constexpr int kMaxChunksWalked = 10000;
+constexpr int kMaxChunksSniffed = 10000;
 
 constexpr FOURCC Id(const char (&s)[5]) { return mmioFOURCC(s[0], s[1], s[2], s[3]); }
 
@@ -91,7 +91,7 @@ int32_t KindOfSignature(const unsigned char* head, int64_t n) {
 template <class Known>
 FOURCC FirstKnownChunk(plat::MmioFile& file, const MMCKINFO& form, Known known) {
     MMCKINFO child;
-    for (int i = 0; i < kMaxChunksWalked; ++i) {
+    for (int i = 0; i < kMaxChunksSniffed; ++i) {
         if (file.Descend(&child, &form, 0) != MMSYSERR_NOERROR) break;
         if (known(child.ckid)) return child.ckid;
         if (file.Ascend(&child, 0) != MMSYSERR_NOERROR) break;
@@ -110,7 +110,7 @@ int32_t WalkProjectForm(plat::MmioFile& file, const MMCKINFO& form) {
 RecognizedFile WalkWaveForm(plat::MmioFile& file, const MMCKINFO& form) {
     RecognizedFile result{kFileKindWave, 0};
     MMCKINFO child;
-    for (int i = 0; i < kMaxChunksWalked; ++i) {
+    for (int i = 0; i < kMaxChunksSniffed; ++i) {
         if (file.Descend(&child, &form, 0) != MMSYSERR_NOERROR) break;
         if (child.ckid == Id("fmt ")) {
             unsigned char format[16] = {};
@@ -200,7 +200,7 @@ int32_t GetProjectFileKind(plat::MmioFile& file, const std::string& name) {
     if (file.Seek(0, SEEK_SET) == 0 && file.Descend(&form, nullptr, 0) == MMSYSERR_NOERROR &&
         form.ckid == FOURCC_RIFF && form.fccType == Id("KTRV")) {
         MMCKINFO child;
-        for (int i = 0; i < kMaxChunksWalked; ++i) {
+        for (int i = 0; i < kMaxChunksSniffed; ++i) {
             if (file.Descend(&child, &form, 0) != MMSYSERR_NOERROR) break;
             if (const int32_t kind = KindOfProjectChunk(child.ckid)) return kind;
             if (file.Ascend(&child, 0) != MMSYSERR_NOERROR) break;

@@ -7,9 +7,9 @@
 
 namespace {
 
-std::atomic<IMediaLoaderServices*> g_installed{nullptr};
+std::atomic<IMediaLoaderServices*> g_installedMediaLoaderServices{nullptr};
 
-IMediaLoaderServices& DefaultServices() {
+IMediaLoaderServices& DefaultMediaLoaderServices() {
     static IMediaLoaderServices services;
     return services;
 }
@@ -17,12 +17,12 @@ IMediaLoaderServices& DefaultServices() {
 }  // namespace
 
 IMediaLoaderServices& MediaLoaderServices() {
-    IMediaLoaderServices* installed = g_installed.load(std::memory_order_acquire);
-    return installed != nullptr ? *installed : DefaultServices();
+    IMediaLoaderServices* installed = g_installedMediaLoaderServices.load(std::memory_order_acquire);
+    return installed != nullptr ? *installed : DefaultMediaLoaderServices();
 }
 
 void SetMediaLoaderServices(IMediaLoaderServices* services) {
-    g_installed.store(services, std::memory_order_release);
+    g_installedMediaLoaderServices.store(services, std::memory_order_release);
 }
 
 PlayListEntry* ReadObjectFile(const char* path, HMMIO file, ProjektInfo* pi, int32_t track, int32_t position,

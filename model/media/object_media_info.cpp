@@ -13,7 +13,7 @@
 namespace {
 
 IMediaTagServices g_defaults;
-std::atomic<IMediaTagServices*> g_installed{nullptr};
+std::atomic<IMediaTagServices*> g_installedMediaTagServices{nullptr};
 
 // The part behind the last separator (files written on Windows use '\').
 std::string FilePart(const std::string& name) {
@@ -51,12 +51,12 @@ void StoreDefaultsOrId3v1(PlayListEntry* ple, const char* path, const char* albu
 }  // namespace
 
 IMediaTagServices& MediaTagServices() {
-    IMediaTagServices* s = g_installed.load(std::memory_order_acquire);
+    IMediaTagServices* s = g_installedMediaTagServices.load(std::memory_order_acquire);
     return s != nullptr ? *s : g_defaults;
 }
 
 void SetMediaTagServices(IMediaTagServices* services) {
-    g_installed.store(services, std::memory_order_release);
+    g_installedMediaTagServices.store(services, std::memory_order_release);
 }
 
 bool GetObjectMediaInfo(const PlayListEntry* ple, ObjectMediaTexts* out) {

@@ -27,9 +27,9 @@ namespace {
 
 constexpr long kStringCannotOpen = 1485;
 
-std::atomic<IWaveImportServices*> g_installed{nullptr};
+std::atomic<IWaveImportServices*> g_installedWaveImportServices{nullptr};
 
-IWaveImportServices& DefaultServices() {
+IWaveImportServices& DefaultWaveImportServices() {
     static IWaveImportServices services;
     return services;
 }
@@ -121,11 +121,11 @@ bool IWaveImportServices::CopyFileRangeWithProgress(const std::string& source, c
 }
 
 IWaveImportServices& WaveImportServices() {
-    IWaveImportServices* installed = g_installed.load(std::memory_order_acquire);
-    return installed != nullptr ? *installed : DefaultServices();
+    IWaveImportServices* installed = g_installedWaveImportServices.load(std::memory_order_acquire);
+    return installed != nullptr ? *installed : DefaultWaveImportServices();
 }
 
-void SetWaveImportServices(IWaveImportServices* services) { g_installed.store(services, std::memory_order_release); }
+void SetWaveImportServices(IWaveImportServices* services) { g_installedWaveImportServices.store(services, std::memory_order_release); }
 
 void IWaveImportServices::OpenStatusProgress(int64_t range, long captionId) {
     ::OpenStatusProgress(0, range, captionId, 0, 0, kProgressPlainCaption);

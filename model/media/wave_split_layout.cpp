@@ -20,12 +20,12 @@ constexpr long kStringFormatUnreadable = 1602;
 
 constexpr FOURCC kWave = mmioFOURCC('W', 'A', 'V', 'E');
 constexpr FOURCC kFmt = mmioFOURCC('f', 'm', 't', ' ');
-constexpr FOURCC kData = mmioFOURCC('d', 'a', 't', 'a');
+constexpr FOURCC kSplitData = mmioFOURCC('d', 'a', 't', 'a');
 
-constexpr int32_t kFormatPcm = 1;
-constexpr int32_t kFormatFloat = 3;
+constexpr int32_t kSplitFormatPcm = 1;
+constexpr int32_t kSplitFormatFloat = 3;
 constexpr int32_t kFormatExtensible = 0xFFFE;
-constexpr int32_t kMaxChannels = 99;
+constexpr int32_t kSplitMaxChannels = 99;
 constexpr int32_t kExtensibleFormatBytes = kWaveExtensibleFormatBytes;
 constexpr int64_t kStreamedDataSize = 0xFFFFFFFF;
 
@@ -64,17 +64,17 @@ long ReadWaveFileLayout(HMMIO file, WaveFileLayout& out) {
     const int32_t bits = static_cast<int32_t>(plat::LoadLe16(format + 14));
     // Integer samples of 8, 16, 24 or 32 bits, or 32-bit float.
     const int32_t plain = PlainFormatTag(tag, format, formatBytes);
-    const bool integers = plain == kFormatPcm && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
-    const bool floats = plain == kFormatFloat && bits == 32;
+    const bool integers = plain == kSplitFormatPcm && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+    const bool floats = plain == kSplitFormatFloat && bits == 32;
     if (!integers && !floats) return kStringNotPcm;
-    if (channels < 1 || channels > kMaxChannels || rate == 0 || rate > INT32_MAX) return kStringWaveCorrupt;
+    if (channels < 1 || channels > kSplitMaxChannels || rate == 0 || rate > INT32_MAX) return kStringWaveCorrupt;
     // The frame as the bits make it; a block alignment that says otherwise
     // (padded samples) would shift every sample.
     const int32_t frameBytes = bits * channels / 8;
     if (frameBytes <= 0 || blockAlign != frameBytes) return kStringWaveCorrupt;
 
     int64_t dataBytes = 0;
-    if (!FindRiffChunk(file, kData, &dataBytes, false)) return kStringNoDataChunk;
+    if (!FindRiffChunk(file, kSplitData, &dataBytes, false)) return kStringNoDataChunk;
     if (dataBytes < 0) return kStringWaveCorrupt;
     const int64_t dataOffset = mmioSeek(file, 0, SEEK_CUR);
     // A stream (a pipe, a recorder that stopped) never came back to write

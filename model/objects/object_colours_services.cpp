@@ -3,15 +3,15 @@
 #include <atomic>
 
 namespace {
-IObjectColourServices g_defaults;
-std::atomic<IObjectColourServices*> g_installed{nullptr};
+IObjectColourServices g_defaultObjectColourServices;
+std::atomic<IObjectColourServices*> g_installedObjectColourServices{nullptr};
 }  // namespace
 
 IObjectColourServices& ObjectColourServices() {
-    IObjectColourServices* s = g_installed.load(std::memory_order_acquire);
-    return s != nullptr ? *s : g_defaults;
+    IObjectColourServices* s = g_installedObjectColourServices.load(std::memory_order_acquire);
+    return s != nullptr ? *s : g_defaultObjectColourServices;
 }
 
 void SetObjectColourServices(IObjectColourServices* services) {
-    g_installed.store(services, std::memory_order_release);
+    g_installedObjectColourServices.store(services, std::memory_order_release);
 }

@@ -13,6 +13,7 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
+#include "model/arrangement/track_object_index.h"
 #include "model/objects/object_queries_services.h"
 #include "model/objects/object_transition_bounds.h"
 #include "model/objects/partner_objects.h"
@@ -214,7 +215,7 @@ PlayListEntry* FindNearestObjectOnTrack(SampleInfo* track, int32_t position, boo
 
 PlayListEntry* FindObjectInSpan(ProjektInfo* /*pi*/, SampleInfo* track, int32_t from, int32_t to) {
     if (track == nullptr) return nullptr;
-    for (PlayListEntry* o = FirstOn(track); o != nullptr; o = ListNextAs(o)) {
+    for (PlayListEntry* o = FirstTrackObjectReaching(track, from); o != nullptr; o = ListNextAs(o)) {
         if (o->ple_StartZeit >= to) break;
         if (o->ple_EndZeit > from && !IsDisabledObject(o) && !IsLinkedPartObject(o)) return o;
     }
@@ -225,7 +226,8 @@ PlayListEntry* FindLargestOverlapInSpan(SampleInfo* track, int32_t from, int32_t
     if (track == nullptr) return nullptr;
     PlayListEntry* best = nullptr;
     int64_t bestOverlap = 0;
-    for (PlayListEntry* o = FirstOn(track); o != nullptr; o = ListNextAs(o)) {
+    // Objects ending before the span overlap it by nothing.
+    for (PlayListEntry* o = FirstTrackObjectReaching(track, from); o != nullptr; o = ListNextAs(o)) {
         if (o->ple_StartZeit > to) break;
         if (!ObjectMatches(o, mask) || IsDisabledObject(o) || IsLinkedPartObject(o)) continue;
         const int64_t overlap = int64_t{std::min(o->ple_EndZeit, to)} - int64_t{std::max(o->ple_StartZeit, from)};
@@ -289,14 +291,7 @@ PlayListEntry* FindObjectByNameIn(ProjektInfo* pi, const char* name) {
 PlayListEntry* FindObjectAtTrackPosition(ProjektInfo* pi, int32_t position, int32_t trackNumber) {
     SampleInfo* track = GetTrack(pi, trackNumber);
     if (track == nullptr) return nullptr;
-    // Sorted by start: nothing from the first object starting behind the
-    // position on. A working end never lies behind the end, and the end sits
-    // in the same cache line as the start: the working end, at the far end of
-    // the large record, is read only for an object that may hold the position.
-    for (PlayListEntry* o = FirstOn(track); o != nullptr && o->ple_StartZeit <= position; o = ListNextAs(o)) {
-        if (position < o->ple_EndZeit && position < o->ple_TempEndZeit) return o;
-    }
-    return nullptr;
+    return TrackObjectHolding(track, position);
 }
 
 ProjektInfo* FindProjektReferringTo(ProjektInfo* wavePi, int* kind) {

@@ -12,7 +12,7 @@
 
 namespace {
 
-bool IsVirtual(const ProjektInfo* pi) { return pi != nullptr && pi->pi_Type == PI_TYPE_VIRTUAL; }
+bool IsVirtualProject(const ProjektInfo* pi) { return pi != nullptr && pi->pi_Type == PI_TYPE_VIRTUAL; }
 
 // The number of objects of the project's tracks that the test accepts.
 template <class Test>
@@ -44,7 +44,7 @@ int32_t CountVideoObjectsAt(ProjektInfo* pi, int32_t position) {
 }
 
 int32_t CountPlainVideoObjects(ProjektInfo* pi) {
-    if (!IsVirtual(pi)) return 0;
+    if (!IsVirtualProject(pi)) return 0;
     return CountIn(pi, [](const PlayListEntry* o) {
         return ObjectMaterial(o) == kMaterialVideoFile && !IsLinkedPartObject(o) && !IsBackgroundLayer(o) &&
                o->ple_CollageSlot == 0;
@@ -68,7 +68,7 @@ int32_t CountVisibleVisualObjects(ProjektInfo* pi) {
 }
 
 int32_t CountObjectsAtPosition(ProjektInfo* pi, int32_t position) {
-    if (!IsVirtual(pi)) return 0;
+    if (!IsVirtualProject(pi)) return 0;
     return CountIn(pi, [position](const PlayListEntry* o) {
         return o->ple_StartZeit <= position && position <= o->ple_TempEndZeit;
     });
@@ -84,7 +84,7 @@ int32_t CountSelectedObjectsAt(ProjektInfo* pi, int32_t position, uint32_t optio
 }
 
 int32_t CountAudibleObjects(ProjektInfo* pi) {
-    if (!IsVirtual(pi)) return 0;
+    if (!IsVirtualProject(pi)) return 0;
     return CountIn(pi, [](PlayListEntry* o) {
         if (IsDisabledObject(o)) return false;
         if ((ObjectMaterial(o) & (kMaterialSynth | kMaterialMidi)) != 0) return true;
@@ -94,6 +94,6 @@ int32_t CountAudibleObjects(ProjektInfo* pi) {
 
 int32_t CountEnabledObjects(ProjektInfo* pi) {
     if (IsSmartPreviewProject(pi)) return CountIn(pi, [](const PlayListEntry*) { return true; });
-    if (!IsVirtual(pi)) return 0;
+    if (!IsVirtualProject(pi)) return 0;
     return CountIn(pi, [](const PlayListEntry* o) { return !IsDisabledObject(o); });
 }

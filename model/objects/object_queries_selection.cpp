@@ -15,14 +15,14 @@
 
 namespace {
 
-PlayListEntry* FirstOn(SampleInfo* track) { return ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); }
+PlayListEntry* FirstSelectableOn(SampleInfo* track) { return ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); }
 
 // Calls f for every object of the project's tracks.
 template <class F>
-void ForEachObject(ProjektInfo* pi, F f) {
+void ForEachSelectable(ProjektInfo* pi, F f) {
     if (pi == nullptr) return;
     for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si)) {
-        for (PlayListEntry* o = FirstOn(si); o != nullptr; o = ListNextAs(o)) f(o);
+        for (PlayListEntry* o = FirstSelectableOn(si); o != nullptr; o = ListNextAs(o)) f(o);
     }
 }
 
@@ -31,7 +31,7 @@ PlayListEntry* FirstSelected(ProjektInfo* pi, uint32_t mask, SampleInfo** track)
     if (track != nullptr) *track = nullptr;
     if (pi == nullptr) return nullptr;
     for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si)) {
-        for (PlayListEntry* o = FirstOn(si); o != nullptr; o = ListNextAs(o)) {
+        for (PlayListEntry* o = FirstSelectableOn(si); o != nullptr; o = ListNextAs(o)) {
             if (IsSelectedObject(o) && ObjectMatches(o, mask)) {
                 if (track != nullptr) *track = si;
                 return o;
@@ -45,7 +45,7 @@ PlayListEntry* FirstSelected(ProjektInfo* pi, uint32_t mask, SampleInfo** track)
 
 PlayListEntry* FindSelectedObjectOnTrack(SampleInfo* track) {
     if (track == nullptr) return nullptr;
-    for (PlayListEntry* o = FirstOn(track); o != nullptr; o = ListNextAs(o)) {
+    for (PlayListEntry* o = FirstSelectableOn(track); o != nullptr; o = ListNextAs(o)) {
         if (IsSelectedObject(o)) return o;
     }
     return nullptr;
@@ -90,7 +90,7 @@ PlayListEntry* FindAudioObjectBeforeSelected(ProjektInfo* pi) {
     if (selected == nullptr) return nullptr;
     // The first selected audio object of that track is the one found.
     PlayListEntry* before = nullptr;
-    for (PlayListEntry* o = FirstOn(track); o != nullptr && o != selected; o = ListNextAs(o)) {
+    for (PlayListEntry* o = FirstSelectableOn(track); o != nullptr && o != selected; o = ListNextAs(o)) {
         if (ObjectMatches(o, kMaterialAudio)) before = o;
     }
     return before;
@@ -117,7 +117,7 @@ PlayListEntry* StepObjectOfKind(PlayListEntry* ple, uint32_t mask, bool backward
 }
 
 void SaveObjectSelection(ProjektInfo* pi) {
-    ForEachObject(pi, [](PlayListEntry* o) {
+    ForEachSelectable(pi, [](PlayListEntry* o) {
         if (!IsSelectedObject(o)) return;
         if ((o->ple_Flags & PLE_WAS_SELECTED) != 0) TraceLineText("Hey! PLE_WAS_SELECTED is already selected\n");
         o->ple_Flags = (o->ple_Flags & ~PLE_SELECTED) | PLE_WAS_SELECTED;
@@ -125,7 +125,7 @@ void SaveObjectSelection(ProjektInfo* pi) {
 }
 
 void RestoreObjectSelection(ProjektInfo* pi) {
-    ForEachObject(pi, [](PlayListEntry* o) {
+    ForEachSelectable(pi, [](PlayListEntry* o) {
         const bool was = (o->ple_Flags & PLE_WAS_SELECTED) != 0;
         o->ple_Flags &= ~(PLE_SELECTED | PLE_WAS_SELECTED);
         if (was) o->ple_Flags |= PLE_SELECTED;
@@ -135,7 +135,7 @@ void RestoreObjectSelection(ProjektInfo* pi) {
 PlayListEntry* ClearObjectSelection(ProjektInfo* pi, PlayListEntry* select) {
     PlayListEntry* last = nullptr;
     if (pi != nullptr && pi->pi_Type == PI_TYPE_VIRTUAL) {
-        ForEachObject(pi, [&last](PlayListEntry* o) {
+        ForEachSelectable(pi, [&last](PlayListEntry* o) {
             if (IsSelectedObject(o)) last = o;
             o->ple_Flags &= ~PLE_SELECTED;
             o->ple_Flags3 &= ~PLE3_COPY_CLEARED_SELECTION;
@@ -159,7 +159,7 @@ bool MouseClickSave::Save(ProjektInfo* pi) {
 bool MouseClickSave::Restore(ProjektInfo* pi) {
     SampleInfo* track = GetTrack(pi, m_track);
     if (track == nullptr) return false;
-    for (PlayListEntry* o = FirstOn(track); o != nullptr; o = ListNextAs(o)) {
+    for (PlayListEntry* o = FirstSelectableOn(track); o != nullptr; o = ListNextAs(o)) {
         if (o->ple_StartZeit == m_start && o->ple_EndZeit == m_end && plat::EqualsNoCase(o->ple_Name, m_name)) {
             ObjectQueryServices().SetFocusObject(pi, o);
             return true;

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::atomic<IObjectQueryServices*> g_installed{nullptr};
+std::atomic<IObjectQueryServices*> g_installedObjectQueryServices{nullptr};
 
 IObjectQueryServices& DefaultServices() {
     static IObjectQueryServices services;
@@ -18,11 +18,11 @@ IObjectQueryServices& DefaultServices() {
 }  // namespace
 
 IObjectQueryServices& ObjectQueryServices() {
-    IObjectQueryServices* installed = g_installed.load(std::memory_order_acquire);
+    IObjectQueryServices* installed = g_installedObjectQueryServices.load(std::memory_order_acquire);
     return installed != nullptr ? *installed : DefaultServices();
 }
 
-void SetObjectQueryServices(IObjectQueryServices* services) { g_installed.store(services, std::memory_order_release); }
+void SetObjectQueryServices(IObjectQueryServices* services) { g_installedObjectQueryServices.store(services, std::memory_order_release); }
 
 void IObjectQueryServices::GetObjectDisplaySpan(PlayListEntry* ple, int32_t& start, int32_t& end) {
     start = ple->ple_StartZeit;

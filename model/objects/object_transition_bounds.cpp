@@ -20,7 +20,7 @@ void ClearLinkedPart(PlayListEntry* ple) {
     ple->ple_TempEndOffset = 0;
 }
 
-PlayListEntry* Prev(PlayListEntry* ple) {
+PlayListEntry* PrevOnTrack(PlayListEntry* ple) {
     return reinterpret_cast<PlayListEntry*>(ListPrev(reinterpret_cast<ListNode*>(ple)));
 }
 
@@ -33,7 +33,7 @@ void UpdateObjectTransitionBounds(ProjektInfo* pi, SampleInfo* track) {
     // handled on the way included, so a damaged list cannot make it loop.
     int32_t budget = track->si_PlayListEntryCount;
     while (s != nullptr && budget-- > 0) {
-        PlayListEntry* r = Prev(s);
+        PlayListEntry* r = PrevOnTrack(s);
         if (IsLinkedPart(s)) {
             ClearLinkedPart(s);
             s = r;
@@ -43,7 +43,7 @@ void UpdateObjectTransitionBounds(ProjektInfo* pi, SampleInfo* track) {
         if (r != nullptr && IsLinkedPart(r)) {
             ClearLinkedPart(r);
             linkedBefore = true;
-            r = Prev(r);
+            r = PrevOnTrack(r);
             --budget;
         }
         PlayListEntry* n = ListNextAs(s);

@@ -14,6 +14,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
+#include "model/arrangement/track_object_index.h"
 #include "model/objects/object_queries.h"
 #include "model/objects/object_queries_services.h"
 
@@ -25,7 +26,7 @@ SampleInfo* TrackAbove(SampleInfo* track) {
     return track != nullptr ? reinterpret_cast<SampleInfo*>(ListPrev(reinterpret_cast<ListNode*>(track))) : nullptr;
 }
 
-PlayListEntry* FirstOn(SampleInfo* track) { return ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); }
+PlayListEntry* FirstPartnerOn(SampleInfo* track) { return ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); }
 
 int64_t Length(const PlayListEntry* o) { return int64_t{o->ple_EndZeit} - o->ple_StartZeit; }
 
@@ -49,7 +50,11 @@ PlayListEntry* FindPartner(PlayListEntry* object, SampleInfo* candidates, uint32
     if (candidates == nullptr) return nullptr;
     PlayListEntry* best = nullptr;
     int64_t bestOverlap = 0;
-    for (PlayListEntry* c = FirstOn(candidates); c != nullptr; c = ListNextAs(c)) {
+    // A candidate ending before the object's start (less the tolerance) and
+    // before the position neither overlaps nor matches.
+    int64_t reach = int64_t{object->ple_StartZeit} - kPartnerPositionTolerance;
+    if ((rules & kPartnerAtPosition) != 0 && position >= 0) reach = std::min<int64_t>(reach, position);
+    for (PlayListEntry* c = FirstTrackObjectReaching(candidates, reach); c != nullptr; c = ListNextAs(c)) {
         if (c->ple_StartZeit > object->ple_EndZeit) break;
         if (!ObjectMatches(c, candidateMask)) continue;
         const bool inGroup = SameGroup(object, c);
@@ -150,7 +155,7 @@ int32_t CollectPartnerAudioObjects(ProjektInfo* pi, PlayListEntry* video, PlayLi
     if (partner->ple_SampleInfo == nullptr || partner->ple_Projekt == nullptr || !SameGroup(video, partner)) return 0;
     out.push_back(partner);
     for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si)) {
-        for (PlayListEntry* o = FirstOn(si); o != nullptr; o = ListNextAs(o)) {
+        for (PlayListEntry* o = FirstPartnerOn(si); o != nullptr; o = ListNextAs(o)) {
             if (o == partner || !ObjectMatches(o, kMaterialAudio) || !Overlaps(o, video)) continue;
             if (SameGroup(video, o) && HasPartnerSound(partner, o, si)) out.push_back(o);
         }
@@ -197,7 +202,7 @@ PlayListEntry* SearchCovered(PlayListEntry* visual, SampleInfo* track, uint32_t 
     }
     IObjectQueryServices& services = ObjectQueryServices();
     for (int i = 0; i < kCoveredTrackCount && t != nullptr; ++i, t = TrackBelow(t)) {
-        for (PlayListEntry* o = FirstOn(t); o != nullptr && o->ple_StartZeit < windowEnd; o = ListNextAs(o)) {
+        for (PlayListEntry* o = FirstPartnerOn(t); o != nullptr && o->ple_StartZeit < windowEnd; o = ListNextAs(o)) {
             if (o == excluded || o->ple_StartZeit < visual->ple_StartZeit) continue;
             if (ObjectMatches(o, mask) || (o->ple_Projekt != nullptr && services.MediaHasCoverProperty(o->ple_Projekt)))
                 return o;
@@ -222,7 +227,7 @@ PlayListEntry* FindOverlappingVideoObject(ProjektInfo* pi, PlayListEntry* ple) {
     if (pi == nullptr || ple == nullptr) return nullptr;
     PlayListEntry* first = nullptr;
     for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si)) {
-        for (PlayListEntry* o = FirstOn(si); o != nullptr; o = ListNextAs(o)) {
+        for (PlayListEntry* o = FirstPartnerOn(si); o != nullptr; o = ListNextAs(o)) {
             if (o == ple || !ObjectMatches(o, kMaterialVideoFile) || !Overlaps(o, ple)) continue;
             if (IsSelectedObject(o)) return o;
             if (first == nullptr) first = o;
@@ -235,7 +240,7 @@ int CollectSelectedVisualOverlaps(ProjektInfo* pi, PlayListEntry* a, PlayListEnt
                                   std::vector<PlayListEntry*>& out) {
     if (pi == nullptr || a == nullptr || b == nullptr) return 0;
     for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si)) {
-        for (PlayListEntry* o = FirstOn(si); o != nullptr; o = ListNextAs(o)) {
+        for (PlayListEntry* o = FirstPartnerOn(si); o != nullptr; o = ListNextAs(o)) {
             if (o == a || o == b || !IsSelectedObject(o) || !ObjectMatches(o, kMaterialVisual)) continue;
             if (Overlaps(o, a) && Overlaps(o, b)) out.push_back(o);
         }
@@ -251,7 +256,7 @@ PlayListEntry* FindLinkedVideoObject(PlayListEntry* ple) {
     FindVirtualProjektAndTrackOfObject(ple, &track);
     SampleInfo* above = TrackAbove(track);
     if (above == nullptr) return nullptr;
-    for (PlayListEntry* o = FirstOn(above); o != nullptr; o = ListNextAs(o)) {
+    for (PlayListEntry* o = FirstPartnerOn(above); o != nullptr; o = ListNextAs(o)) {
         if (o->ple_GroupNumber == ple->ple_GroupNumber && ObjectMatches(o, kMaterialVideoFile) &&
             o->ple_StartZeit == ple->ple_StartZeit && o->ple_TempEndZeit == ple->ple_TempEndZeit) {
             return o;
@@ -266,7 +271,7 @@ PlayListEntry* FindBestOverlappingPictureBelow(PlayListEntry* ple, SampleInfo* t
     double bestShare = 0.5;
     SampleInfo* t = TrackBelow(track);
     for (int i = 0; i < 3 && t != nullptr; ++i, t = TrackBelow(t)) {
-        for (PlayListEntry* o = FirstOn(t); o != nullptr; o = ListNextAs(o)) {
+        for (PlayListEntry* o = FirstPartnerOn(t); o != nullptr; o = ListNextAs(o)) {
             if (!ObjectMatches(o, kMaterialPicture) || (o->ple_KeyingFlags & kKeyingPictureModes) == 0) continue;
             const int64_t length = Length(o);
             if (length <= 0) continue;

@@ -12,6 +12,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
+#include "model/arrangement/track_object_index.h"
 #include "model/editing/object_moves.h"
 #include "model/media/file_kinds.h"
 #include "model/media/file_kinds_names.h"
@@ -49,9 +50,9 @@ bool IsEmptyTrack(SampleInfo* track) {
 // little into the span (to be moved out of it).
 bool TrackTakesSpan(SampleInfo* track, int32_t start, int32_t end, PlayListEntry** tail) {
     *tail = nullptr;
-    for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
+    for (auto* o = FirstTrackObjectReaching(track, start); o != nullptr && o->ple_StartZeit < end; o = ListNextAs(o)) {
         if ((o->ple_Flags & PLE_DISABLED) != 0) continue;
-        if (o->ple_EndZeit <= start || o->ple_StartZeit >= end) continue;
+        if (o->ple_EndZeit <= start) continue;
         if (static_cast<int64_t>(o->ple_EndZeit) - start <= kGroupSpanTolerance) {
             *tail = o;
         } else if (static_cast<int64_t>(o->ple_StartZeit) < static_cast<int64_t>(end) - kGroupSpanTolerance) {

@@ -12,9 +12,9 @@ namespace {
 
 constexpr uint32_t kFlags4FittedToMovie = 0x40000000;
 
-std::atomic<IMovieFormatServices*> g_installed{nullptr};
+std::atomic<IMovieFormatServices*> g_installedMovieFormatServices{nullptr};
 
-IMovieFormatServices& DefaultServices() {
+IMovieFormatServices& DefaultMovieFormatServices() {
     static IMovieFormatServices services;
     return services;
 }
@@ -78,8 +78,8 @@ bool IMovieFormatServices::GetRememberedPictureAdaption() {
 }
 
 IMovieFormatServices& MovieFormatServices() {
-    IMovieFormatServices* installed = g_installed.load(std::memory_order_acquire);
-    return installed != nullptr ? *installed : DefaultServices();
+    IMovieFormatServices* installed = g_installedMovieFormatServices.load(std::memory_order_acquire);
+    return installed != nullptr ? *installed : DefaultMovieFormatServices();
 }
 
-void SetMovieFormatServices(IMovieFormatServices* services) { g_installed.store(services, std::memory_order_release); }
+void SetMovieFormatServices(IMovieFormatServices* services) { g_installedMovieFormatServices.store(services, std::memory_order_release); }

@@ -37,7 +37,7 @@ using namespace file_fields;
 
 namespace {
 
-constexpr FOURCC Id(const char (&s)[5]) { return mmioFOURCC(s[0], s[1], s[2], s[3]); }
+constexpr FOURCC ObjectChunkId(const char (&s)[5]) { return mmioFOURCC(s[0], s[1], s[2], s[3]); }
 
 constexpr size_t kEffectArraySize = 4 * kEffectIdCount;  // 476
 constexpr size_t kEffectFlagsSize = 20;
@@ -99,16 +99,16 @@ bool WriteKept(plat::MmioFile& file, const PlayListEntry* ple, FOURCC id, FOURCC
 // LIST "AUFX": kept bytes the engine could not read go back as they were;
 // otherwise the engine writes the live chains.
 bool WriteEffectChains(plat::MmioFile& file, PlayListEntry* ple) {
-    const bool kept = ple->ple_FileChunks != nullptr && !FindObjectFileChunks(ple, FOURCC_LIST, Id("AUFX")).empty();
-    if (kept || !EffectChainBytes().Available()) return WriteKept(file, ple, FOURCC_LIST, Id("AUFX"));
+    const bool kept = ple->ple_FileChunks != nullptr && !FindObjectFileChunks(ple, FOURCC_LIST, ObjectChunkId("AUFX")).empty();
+    if (kept || !EffectChainBytes().Available()) return WriteKept(file, ple, FOURCC_LIST, ObjectChunkId("AUFX"));
     return EffectChainBytes().WriteObjectChains(file, ple);
 }
 
 // LIST "vpli": kept bytes the plug-in code could not read go back as they
 // were; otherwise the plug-in code writes the live chain.
 bool WriteVideoPluginChain(plat::MmioFile& file, PlayListEntry* ple) {
-    const bool kept = ple->ple_FileChunks != nullptr && !FindObjectFileChunks(ple, FOURCC_LIST, Id("vpli")).empty();
-    if (kept || !VideoPluginChainBytes().Available()) return WriteKept(file, ple, FOURCC_LIST, Id("vpli"));
+    const bool kept = ple->ple_FileChunks != nullptr && !FindObjectFileChunks(ple, FOURCC_LIST, ObjectChunkId("vpli")).empty();
+    if (kept || !VideoPluginChainBytes().Available()) return WriteKept(file, ple, FOURCC_LIST, ObjectChunkId("vpli"));
     return VideoPluginChainBytes().WriteObjectChain(file, ple);
 }
 
@@ -118,7 +118,7 @@ bool WritePluginCurveSwitches(plat::MmioFile& file, PlayListEntry* ple) {
     const PluginCurveMap* map = GetPluginCurveMap(ple, false);
     if (map == nullptr || map->empty()) return true;
     MMCKINFO list{};
-    list.fccType = Id("gfxl");
+    list.fccType = ObjectChunkId("gfxl");
     if (file.CreateChunk(&list, MMIO_CREATELIST) != MMSYSERR_NOERROR) return false;
     for (const PluginCurveSwitch& s : *map) {
         uint8_t record[kPluginCurveSwitchSize] = {};
@@ -126,7 +126,7 @@ bool WritePluginCurveSwitches(plat::MmioFile& file, PlayListEntry* ple) {
         std::memcpy(record + 16, s.Key2.data(), 16);
         PutU32(record + 32, s.On ? 1 : 0);
         PutU32(record + 36, s.Second ? 1 : 0);
-        if (!WriteChunk(file, Id("gfxd"), record, sizeof record)) return false;
+        if (!WriteChunk(file, ObjectChunkId("gfxd"), record, sizeof record)) return false;
     }
     return file.Ascend(&list, 0) == MMSYSERR_NOERROR;
 }
@@ -196,47 +196,47 @@ void FillFileObject(uint8_t* r, PlayListEntry* ple, int32_t sourceNum, int32_t s
 
 bool WriteCommentLog(plat::MmioFile& file, const PleExtraTexts& texts) {
     MMCKINFO comp{};
-    comp.fccType = Id("comp");
+    comp.fccType = ObjectChunkId("comp");
     if (file.CreateChunk(&comp, MMIO_CREATELIST) != MMSYSERR_NOERROR) return false;
-    if (texts.pet_Text != nullptr && texts.pet_Text[0] != '\0' && !WriteTextChunk(file, Id("comc"), texts.pet_Text, false))
+    if (texts.pet_Text != nullptr && texts.pet_Text[0] != '\0' && !WriteTextChunk(file, ObjectChunkId("comc"), texts.pet_Text, false))
         return false;
     if (const PleExtraTextsPart2* log = texts.pet_Part2) {
         MMCKINFO logp{};
-        logp.fccType = Id("logp");
+        logp.fccType = ObjectChunkId("logp");
         if (file.CreateChunk(&logp, MMIO_CREATELIST) != MMSYSERR_NOERROR) return false;
-        if (log->pet_Text1 != nullptr && log->pet_Text1[0] != '\0' && !WriteTextChunk(file, Id("logs"), log->pet_Text1, false))
+        if (log->pet_Text1 != nullptr && log->pet_Text1[0] != '\0' && !WriteTextChunk(file, ObjectChunkId("logs"), log->pet_Text1, false))
             return false;
-        if (log->pet_Text2 != nullptr && log->pet_Text2[0] != '\0' && !WriteTextChunk(file, Id("logt"), log->pet_Text2, false))
+        if (log->pet_Text2 != nullptr && log->pet_Text2[0] != '\0' && !WriteTextChunk(file, ObjectChunkId("logt"), log->pet_Text2, false))
             return false;
         uint8_t value[4];
         PutI32(value, log->pet_Value);
-        if (!WriteChunk(file, Id("logr"), value, 4) || file.Ascend(&logp, 0) != MMSYSERR_NOERROR) return false;
+        if (!WriteChunk(file, ObjectChunkId("logr"), value, 4) || file.Ascend(&logp, 0) != MMSYSERR_NOERROR) return false;
     }
     return file.Ascend(&comp, 0) == MMSYSERR_NOERROR;
 }
 
 bool WriteObjectChunks(plat::MmioFile& file, PlayListEntry* ple, uint32_t flags, const uint8_t* fileObject) {
     const uint32_t material = Material(ple);
-    if (!WriteChunk(file, Id("objc"), fileObject, kFileObjectSize)) return false;
+    if (!WriteChunk(file, ObjectChunkId("objc"), fileObject, kFileObjectSize)) return false;
     if (material & kVisualMaterial) {
         if (!(flags & SOF_NO_OEFF)) {
             const auto record = EncodeFileEffects(ple, (flags & SOF_STRIP_MIX) != 0);
-            if (!WriteChunk(file, Id("oeff"), record.data(), record.size())) return false;
+            if (!WriteChunk(file, ObjectChunkId("oeff"), record.data(), record.size())) return false;
         }
         if (!(flags & SOF_NO_OEFA)) {
             uint8_t values[kEffectArraySize];
             for (int32_t id = 0; id < kEffectIdCount; ++id) PutI32(values + 4 * id, ple->ple_FXValues[id]);
-            if (!WriteChunk(file, Id("oefa"), values, sizeof values)) return false;
+            if (!WriteChunk(file, ObjectChunkId("oefa"), values, sizeof values)) return false;
         }
         if (!(flags & SOF_NO_OEFC)) {
             uint8_t set[kEffectFlagsSize];
             for (int32_t w = 0; w < 4; ++w) PutU32(set + 4 * w, ple->ple_ActiveFXFlags.GetDWord(w));
             PutI32(set + 16, kEffectRecordVersion);
-            if (!WriteChunk(file, Id("oefc"), set, sizeof set)) return false;
+            if (!WriteChunk(file, ObjectChunkId("oefc"), set, sizeof set)) return false;
         }
         if (!WritePluginCurveSwitches(file, ple)) return false;
     }
-    if (!(flags & SOF_NO_VFX) && !WriteKept(file, ple, Id("vfx "))) return false;
+    if (!(flags & SOF_NO_VFX) && !WriteKept(file, ple, ObjectChunkId("vfx "))) return false;
     if (!WriteVideoPluginChain(file, ple)) return false;
     for (uint32_t slotFlags : {0u, 1u, 2u}) {
         if (PresetSlotFileServices().WritePresetSlot(ple, file, slotFlags) != 1) return false;
@@ -245,25 +245,25 @@ bool WriteObjectChunks(plat::MmioFile& file, PlayListEntry* ple, uint32_t flags,
         const auto record = EncodePlaceHolderRecord(ToFileRecord(*ple->ple_PlaceHolder));
         if (!WriteChunk(file, kPlaceHolderRecordId, record.data(), record.size())) return false;
     }
-    if (!(flags & SOF_NO_SYNTH) && !WriteKept(file, ple, Id("synt"))) return false;
-    if (!WriteKept(file, ple, Id("exta"))) return false;
-    if (!(flags & SOF_NO_TITLE) && !WriteKept(file, ple, Id("titl"))) return false;
-    if (!(flags & SOF_NO_TITLE_TEXT) && !WriteKept(file, ple, Id("ttxt"))) return false;
+    if (!(flags & SOF_NO_SYNTH) && !WriteKept(file, ple, ObjectChunkId("synt"))) return false;
+    if (!WriteKept(file, ple, ObjectChunkId("exta"))) return false;
+    if (!(flags & SOF_NO_TITLE) && !WriteKept(file, ple, ObjectChunkId("titl"))) return false;
+    if (!(flags & SOF_NO_TITLE_TEXT) && !WriteKept(file, ple, ObjectChunkId("ttxt"))) return false;
     if (!(flags & SOF_NO_TEMPO)) {
         uint8_t trn[8];
         PutF32(trn, ple->ple_BPM);
         PutI32(trn + 4, ple->ple_Transpose);
-        if (!WriteChunk(file, Id("otrn"), trn, sizeof trn)) return false;
+        if (!WriteChunk(file, ObjectChunkId("otrn"), trn, sizeof trn)) return false;
     }
     // A failed audio effect chain fails the object: a file without it would
     // lose the user's effects silently.
-    if (!(flags & SOF_NO_AUDIO_FX) && (!WriteEffectChains(file, ple) || !WriteKept(file, ple, Id("AUFX")))) {
+    if (!(flags & SOF_NO_AUDIO_FX) && (!WriteEffectChains(file, ple) || !WriteKept(file, ple, ObjectChunkId("AUFX")))) {
         TraceLevel(2, "SaveObjectInFile: error while writing audio fx chunk\n");
         return false;
     }
-    if (!(flags & SOF_NO_DX_PLUGINS) && (!WriteKept(file, ple, Id("nodx")) || !WriteKept(file, ple, Id("obdx"))))
+    if (!(flags & SOF_NO_DX_PLUGINS) && (!WriteKept(file, ple, ObjectChunkId("nodx")) || !WriteKept(file, ple, ObjectChunkId("obdx"))))
         return false;
-    if (!WriteKept(file, ple, Id("omid"))) return false;
+    if (!WriteKept(file, ple, ObjectChunkId("omid"))) return false;
     if (ple->ple_Balance != 0.0f || ple->ple_StartFadeShape != 0 || ple->ple_EndFadeShape != 0 ||
         ple->ple_TailWord != 0) {
         uint8_t mix[kObjectMixSize];
@@ -271,7 +271,7 @@ bool WriteObjectChunks(plat::MmioFile& file, PlayListEntry* ple, uint32_t flags,
         PutI32(mix + 4, ple->ple_StartFadeShape);
         PutI32(mix + 8, ple->ple_EndFadeShape);
         PutU32(mix + 12, ple->ple_TailWord);
-        if (!WriteChunk(file, Id("omix"), mix, sizeof mix)) return false;
+        if (!WriteChunk(file, ObjectChunkId("omix"), mix, sizeof mix)) return false;
     }
     if (!(flags & SOF_NO_CURVES)) {
         for (ListNode* n = ListFirst(&ple->ple_CurveList); n != nullptr; n = ListNext(n)) {
@@ -282,26 +282,26 @@ bool WriteObjectChunks(plat::MmioFile& file, PlayListEntry* ple, uint32_t flags,
         uint8_t rec[32];
         for (int i = 0; i < kObjectRangeRecordValues; ++i)
             PutI32(rec + 4 * i, reinterpret_cast<ObjectRangeRecord*>(n)->orr_Values[i]);
-        if (!WriteChunk(file, Id("recs"), rec, sizeof rec)) return false;
+        if (!WriteChunk(file, ObjectChunkId("recs"), rec, sizeof rec)) return false;
     }
     if (!(flags & SOF_NO_COLOR_MASK) && (material & 0x2010) && ple->ple_ColorTable != nullptr &&
-        !WriteChunk(file, Id("ocmc"), ple->ple_ColorTable, kPleColorTableBytes))
+        !WriteChunk(file, ObjectChunkId("ocmc"), ple->ple_ColorTable, kPleColorTableBytes))
         return false;
     if ((flags & SOF_WITH_SOURCE_NAME) && ple->ple_SourceFileName[0] != '\0') {
         const std::string_view name(ple->ple_SourceFileName, strnlen(ple->ple_SourceFileName, kPleSourceFileNameSize));
         const size_t n = plat::Utf8CutPoint(name, kSourceNameMax);
-        if (!WriteChunk(file, Id("sfnm"), name.data(), n)) return false;
+        if (!WriteChunk(file, ObjectChunkId("sfnm"), name.data(), n)) return false;
     }
     if (!(flags & SOF_NO_SPECIAL_PARAMS) && ple->ple_Block48 != nullptr &&
-        !WriteChunk(file, Id("ospi"), ple->ple_Block48, kPleBlock48Bytes))
+        !WriteChunk(file, ObjectChunkId("ospi"), ple->ple_Block48, kPleBlock48Bytes))
         return false;
     if (!(flags & SOF_NO_INSTANCE) && ple->ple_InstanceNumber != 0) {
         uint8_t hcin[8] = {};
         PutU32(hcin, ple->ple_InstanceNumber);
-        if (!WriteChunk(file, Id("hcin"), hcin, sizeof hcin)) return false;
+        if (!WriteChunk(file, ObjectChunkId("hcin"), hcin, sizeof hcin)) return false;
     }
     const char* texts[3] = {ple->ple_Album, ple->ple_Artist, ple->ple_Title};
-    const FOURCC textIds[3] = {Id("tnf1"), Id("tnf2"), Id("tnf3")};
+    const FOURCC textIds[3] = {ObjectChunkId("tnf1"), ObjectChunkId("tnf2"), ObjectChunkId("tnf3")};
     for (int i = 0; i < 3; ++i) {
         if (texts[i] != nullptr && !WriteTextChunk(file, textIds[i], texts[i], true)) return false;
     }
@@ -309,8 +309,8 @@ bool WriteObjectChunks(plat::MmioFile& file, PlayListEntry* ple, uint32_t flags,
     PutI32(link, ple->ple_LinkNumber);
     PutI32(link + 4, ple->ple_LinkMaster);
     PutI32(link + 8, ple->ple_ObjectType);
-    if (!WriteChunk(file, Id("usgr"), link, sizeof link)) return false;
-    if (ple->ple_Comment != nullptr && !WriteTextChunk(file, Id("ocom"), ple->ple_Comment, false)) return false;
+    if (!WriteChunk(file, ObjectChunkId("usgr"), link, sizeof link)) return false;
+    if (ple->ple_Comment != nullptr && !WriteTextChunk(file, ObjectChunkId("ocom"), ple->ple_Comment, false)) return false;
     if (ple->ple_ExtraTexts != nullptr && !WriteCommentLog(file, *ple->ple_ExtraTexts)) return false;
     return true;
 }
@@ -469,7 +469,7 @@ private:
     bool ReadPluginCurveSwitches(const MMCKINFO& list) {
         MMCKINFO child{};
         while (file_.Descend(&child, &list, 0) == MMSYSERR_NOERROR) {
-            if (child.ckid == Id("gfxd") && child.cksize > 0) {
+            if (child.ckid == ObjectChunkId("gfxd") && child.cksize > 0) {
                 uint8_t record[kPluginCurveSwitchSize] = {};
                 if (!Record(child, record, sizeof record)) return false;
                 CurveKey key1, key2;
@@ -649,22 +649,22 @@ bool ObjectReader::ReadCommentLog(const MMCKINFO& list) {
     MMCKINFO child{};
     while (file_.Descend(&child, &list, 0) == MMSYSERR_NOERROR) {
         std::string bytes;
-        if (child.ckid == FOURCC_LIST && child.fccType == Id("logp")) {
+        if (child.ckid == FOURCC_LIST && child.fccType == ObjectChunkId("logp")) {
             if (!ReadCommentLog(child)) return false;
-        } else if (child.ckid == Id("comc")) {
+        } else if (child.ckid == ObjectChunkId("comc")) {
             if (!ReadWhole(file_, child, bytes)) return false;
             const std::string text = TextOf(bytes);
             SetObjectComment(ple_, text.c_str());
             SetObjectExtraText(ple_, text.c_str());
-        } else if (child.ckid == Id("logs") || child.ckid == Id("logt")) {
+        } else if (child.ckid == ObjectChunkId("logs") || child.ckid == ObjectChunkId("logt")) {
             if (!ReadWhole(file_, child, bytes)) return false;
             const std::string text = TextOf(bytes);
-            if (child.ckid == Id("logs")) {
+            if (child.ckid == ObjectChunkId("logs")) {
                 SetObjectExtraText2(ple_, text.c_str());
             } else {
                 SetObjectExtraText3(ple_, text.c_str());
             }
-        } else if (child.ckid == Id("logr")) {
+        } else if (child.ckid == ObjectChunkId("logr")) {
             uint8_t v[4] = {};
             if (!Record(child, v, 4)) return false;
             PleExtraTextsPart2* log = GetObjectLogRecord(ple_);
@@ -678,23 +678,23 @@ bool ObjectReader::ReadCommentLog(const MMCKINFO& list) {
 
 bool ObjectReader::Chunk(const MMCKINFO& ck) {
     const FOURCC id = ck.ckid;
-    if (id == Id("objc")) {
+    if (id == ObjectChunkId("objc")) {
         if (ple_ != nullptr || skip_) return true;  // one object per list
         return ReadObjc(ck);
     }
     if (ple_ == nullptr) return true;  // nothing before "objc" has an effect
     if (id == FOURCC_LIST) {
         const FOURCC type = ck.fccType;
-        if (type == Id("comp")) return ReadCommentLog(ck);
-        if (type == Id("cfxu")) return PresetSlotFileServices().ReadPresetSlots(ple_, file_, ck, 0) == 1;
-        if (type == Id("ifxu")) return PresetSlotFileServices().ReadPresetSlots(ple_, file_, ck, 1) == 1;
-        if (type == Id("pfxu")) return PresetSlotFileServices().ReadPresetSlots(ple_, file_, ck, 2) == 1;
-        if (type == Id("gfxl")) return ReadPluginCurveSwitches(ck);
-        if (type == Id("AUFX")) return ReadEffectChains(ck);
-        if (type == Id("vpli")) return ReadVideoPluginChain(ck);
+        if (type == ObjectChunkId("comp")) return ReadCommentLog(ck);
+        if (type == ObjectChunkId("cfxu")) return PresetSlotFileServices().ReadPresetSlots(ple_, file_, ck, 0) == 1;
+        if (type == ObjectChunkId("ifxu")) return PresetSlotFileServices().ReadPresetSlots(ple_, file_, ck, 1) == 1;
+        if (type == ObjectChunkId("pfxu")) return PresetSlotFileServices().ReadPresetSlots(ple_, file_, ck, 2) == 1;
+        if (type == ObjectChunkId("gfxl")) return ReadPluginCurveSwitches(ck);
+        if (type == ObjectChunkId("AUFX")) return ReadEffectChains(ck);
+        if (type == ObjectChunkId("vpli")) return ReadVideoPluginChain(ck);
         return true;
     }
-    if (id == Id("oeff")) {
+    if (id == ObjectChunkId("oeff")) {
         // A shorter record of an older version keeps what the object would write.
         std::array<uint8_t, kFileEffectsSize> record;
         if (ck.cksize < kFileEffectsSize) record = EncodeFileEffects(ple_, false);
@@ -714,11 +714,11 @@ bool ObjectReader::Chunk(const MMCKINFO& ck) {
         ple_->ple_PlaceHolder = map.RecordFor(DecodePlaceHolderRecord(bytes.data(), bytes.size()));
         return ple_->ple_PlaceHolder != nullptr;
     }
-    if (id == Id("vfx ") || id == Id("synt") || id == Id("exta") ||
-        id == Id("titl") || id == Id("ttxt") || id == Id("AUFX") || id == Id("nodx") || id == Id("obdx") ||
-        id == Id("omid"))
+    if (id == ObjectChunkId("vfx ") || id == ObjectChunkId("synt") || id == ObjectChunkId("exta") ||
+        id == ObjectChunkId("titl") || id == ObjectChunkId("ttxt") || id == ObjectChunkId("AUFX") || id == ObjectChunkId("nodx") || id == ObjectChunkId("obdx") ||
+        id == ObjectChunkId("omid"))
         return Keep(ck);
-    if (id == Id("oefa")) {
+    if (id == ObjectChunkId("oefa")) {
         uint8_t values[kEffectArraySize];
         for (int32_t i = 0; i < kEffectIdCount; ++i) PutI32(values + 4 * i, ple_->ple_FXValues[i]);
         if (!Record(ck, values, sizeof values)) return false;
@@ -727,7 +727,7 @@ bool ObjectReader::Chunk(const MMCKINFO& ck) {
         ple_->ple_Flags |= PLE_NEEDS_REDRAW;
         return true;
     }
-    if (id == Id("oefc")) {
+    if (id == ObjectChunkId("oefc")) {
         uint8_t set[kEffectFlagsSize];
         for (int32_t w = 0; w < 4; ++w) PutU32(set + 4 * w, ple_->ple_ActiveFXFlags.GetDWord(w));
         PutI32(set + 16, kEffectRecordVersion);
@@ -737,7 +737,7 @@ bool ObjectReader::Chunk(const MMCKINFO& ck) {
         ple_->ple_Flags |= PLE_NEEDS_REDRAW;
         return true;
     }
-    if (id == Id("omix")) {
+    if (id == ObjectChunkId("omix")) {
         uint8_t mix[kObjectMixSize] = {};
         if (!Record(ck, mix, sizeof mix)) return false;
         // Values out of their ranges are brought into them (a balance that is no number is centred).
@@ -748,7 +748,7 @@ bool ObjectReader::Chunk(const MMCKINFO& ck) {
         ple_->ple_TailWord = GetU32(mix + 12);
         return true;
     }
-    if (id == Id("otrn")) {
+    if (id == ObjectChunkId("otrn")) {
         uint8_t trn[8] = {};
         if (!Record(ck, trn, sizeof trn)) return false;
         const float bpm = GetF32(trn);
@@ -777,19 +777,19 @@ bool ObjectReader::Chunk(const MMCKINFO& ck) {
         if (curve == nullptr || !AddCurvePointFromRecord(curve, rec)) ++droppedPoints;
         return true;
     }
-    if (id == Id("recs")) {
+    if (id == ObjectChunkId("recs")) {
         uint8_t rec[32] = {};
         if (!Record(ck, rec, sizeof rec)) return false;
         int32_t values[kObjectRangeRecordValues];
         for (int i = 0; i < kObjectRangeRecordValues; ++i) values[i] = GetI32(rec + 4 * i);
         return AppendRangeRecord(ple_, values) != nullptr;
     }
-    if (id == Id("ocmc")) {
+    if (id == ObjectChunkId("ocmc")) {
         if (ple_->ple_ColorTable == nullptr) AllocObjectColorTable(ple_, true);
         if (ple_->ple_ColorTable == nullptr) return false;
         return Record(ck, ple_->ple_ColorTable, kPleColorTableBytes);
     }
-    if (id == Id("sfnm")) {
+    if (id == ObjectChunkId("sfnm")) {
         uint8_t name[kSourceNameMax + 1] = {};
         if (!Record(ck, name, kSourceNameMax)) return false;
         std::memset(ple_->ple_SourceFileName, 0, kPleSourceFileNameSize);
@@ -797,7 +797,7 @@ bool ObjectReader::Chunk(const MMCKINFO& ck) {
         std::memcpy(ple_->ple_SourceFileName, text.data(), plat::Utf8CutPoint(text, kSourceNameMax));
         return true;
     }
-    if (id == Id("ospi")) {
+    if (id == ObjectChunkId("ospi")) {
         uint8_t* block = AllocObjectSpecialParams(ple_);
         int64_t got = 0;
         if (block == nullptr || !Record(ck, block, kPleBlock48Bytes, &got) || got == 0) {
@@ -806,20 +806,20 @@ bool ObjectReader::Chunk(const MMCKINFO& ck) {
         }
         return true;
     }
-    if (id == Id("hcin")) {
+    if (id == ObjectChunkId("hcin")) {
         uint8_t hcin[8] = {};
         if (!Record(ck, hcin, sizeof hcin)) return false;
         ple_->ple_InstanceNumber = GetU32(hcin);
         return true;
     }
-    if (id == Id("tnf1") || id == Id("tnf2") || id == Id("tnf3")) {
+    if (id == ObjectChunkId("tnf1") || id == ObjectChunkId("tnf2") || id == ObjectChunkId("tnf3")) {
         std::string bytes;
         if (!ReadWhole(file_, ck, bytes)) return false;
         if (bytes.size() > 1 && bytes[bytes.size() - 2] == '\0') bytes.pop_back();
-        char*& text = id == Id("tnf1") ? ple_->ple_Album : id == Id("tnf2") ? ple_->ple_Artist : ple_->ple_Title;
+        char*& text = id == ObjectChunkId("tnf1") ? ple_->ple_Album : id == ObjectChunkId("tnf2") ? ple_->ple_Artist : ple_->ple_Title;
         return ReplaceModelText(text, TextOf(bytes).c_str());
     }
-    if (id == Id("usgr")) {
+    if (id == ObjectChunkId("usgr")) {
         uint8_t link[12] = {};
         if (!Record(ck, link, sizeof link)) return false;
         ple_->ple_LinkNumber = GetI32(link);
@@ -827,7 +827,7 @@ bool ObjectReader::Chunk(const MMCKINFO& ck) {
         ple_->ple_ObjectType = GetI32(link + 8);
         return true;
     }
-    if (id == Id("ocom")) {
+    if (id == ObjectChunkId("ocom")) {
         std::string bytes;
         if (!ReadWhole(file_, ck, bytes)) return false;
         const std::string text = TextOf(bytes);

@@ -6,9 +6,9 @@
 
 namespace {
 
-std::atomic<IObjectPictureServices*> g_installed{nullptr};
+std::atomic<IObjectPictureServices*> g_installedObjectPictureServices{nullptr};
 
-IObjectPictureServices& DefaultServices() {
+IObjectPictureServices& DefaultObjectPictureServices() {
     static IObjectPictureServices services;
     return services;
 }
@@ -23,10 +23,10 @@ bool IObjectPictureServices::ResetTitleCentre(PlayListEntry*) { return false; }
 bool IObjectPictureServices::ScaleOldTitleFonts(PlayListEntry*) { return false; }
 
 IObjectPictureServices& ObjectPictureServices() {
-    IObjectPictureServices* installed = g_installed.load(std::memory_order_acquire);
-    return installed != nullptr ? *installed : DefaultServices();
+    IObjectPictureServices* installed = g_installedObjectPictureServices.load(std::memory_order_acquire);
+    return installed != nullptr ? *installed : DefaultObjectPictureServices();
 }
 
 void SetObjectPictureServices(IObjectPictureServices* services) {
-    g_installed.store(services, std::memory_order_release);
+    g_installedObjectPictureServices.store(services, std::memory_order_release);
 }

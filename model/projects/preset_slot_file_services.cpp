@@ -6,9 +6,9 @@
 
 namespace {
 
-std::atomic<IPresetSlotFileServices*> g_installed{nullptr};
+std::atomic<IPresetSlotFileServices*> g_installedPresetSlotFileServices{nullptr};
 
-IPresetSlotFileServices& DefaultServices() {
+IPresetSlotFileServices& DefaultPresetSlotFileServices() {
     static IPresetSlotFileServices services;
     return services;
 }
@@ -24,10 +24,10 @@ int IPresetSlotFileServices::WritePresetSlot(const PlayListEntry* ple, plat::Mmi
 }
 
 IPresetSlotFileServices& PresetSlotFileServices() {
-    IPresetSlotFileServices* installed = g_installed.load(std::memory_order_acquire);
-    return installed != nullptr ? *installed : DefaultServices();
+    IPresetSlotFileServices* installed = g_installedPresetSlotFileServices.load(std::memory_order_acquire);
+    return installed != nullptr ? *installed : DefaultPresetSlotFileServices();
 }
 
 void SetPresetSlotFileServices(IPresetSlotFileServices* services) {
-    g_installed.store(services, std::memory_order_release);
+    g_installedPresetSlotFileServices.store(services, std::memory_order_release);
 }

@@ -11,7 +11,7 @@
 namespace {
 
 IProjektCloseServices g_defaults;
-std::atomic<IProjektCloseServices*> g_installed{nullptr};
+std::atomic<IProjektCloseServices*> g_installedProjektCloseServices{nullptr};
 
 constexpr int kAudioTempFolderKind = 6;
 
@@ -29,10 +29,10 @@ void IProjektCloseServices::DeleteTempReplayFiles() {
 }
 
 IProjektCloseServices& ProjektCloseServices() {
-    IProjektCloseServices* s = g_installed.load(std::memory_order_acquire);
+    IProjektCloseServices* s = g_installedProjektCloseServices.load(std::memory_order_acquire);
     return s != nullptr ? *s : g_defaults;
 }
 
 void SetProjektCloseServices(IProjektCloseServices* services) {
-    g_installed.store(services, std::memory_order_release);
+    g_installedProjektCloseServices.store(services, std::memory_order_release);
 }

@@ -26,7 +26,7 @@ namespace {
 
 using namespace file_fields;
 
-constexpr FOURCC Id(const char (&s)[5]) { return mmioFOURCC(s[0], s[1], s[2], s[3]); }
+constexpr FOURCC ListChunkId(const char (&s)[5]) { return mmioFOURCC(s[0], s[1], s[2], s[3]); }
 
 std::string Field(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
 
@@ -37,7 +37,7 @@ void StoreText(char* field, size_t size, const std::string& text) {
     field[n] = '\0';
 }
 
-void Fail(std::string* error, const std::string& fileName) {
+void FailLists(std::string* error, const std::string& fileName) {
     if (error != nullptr && error->empty()) *error = "Write error in file \n" + fileName + "\n";
 }
 
@@ -270,14 +270,14 @@ FilePhysical MakeFilePhysical(const ProjektInfo* media) {
 int WritePhysicalList(const PhysicalProjectTable& sources, const std::string& fileName, plat::MmioFile& file,
                       std::string* error) {
     ListWriter list{file};
-    bool ok = list.Open(Id("phys"));
+    bool ok = list.Open(ListChunkId("phys"));
     for (const ProjektInfo* media : sources) {
         if (!ok) break;
         const std::vector<uint8_t> record = EncodeFilePhysical(MakeFilePhysical(media));
-        ok = WriteRecordChunk(file, Id("file"), record.data(), record.size());
+        ok = WriteRecordChunk(file, ListChunkId("file"), record.data(), record.size());
     }
     if (!ok || !list.Close()) {
-        Fail(error, fileName);
+        FailLists(error, fileName);
         return 0;
     }
     return 1;
@@ -286,17 +286,17 @@ int WritePhysicalList(const PhysicalProjectTable& sources, const std::string& fi
 int WriteTrackList(ProjektInfo* vip, const std::string& fileName, plat::MmioFile& file,
                    const ObjectWriteIndex& index, std::string* error) {
     ListWriter trks{file};
-    bool ok = trks.Open(Id("trks"));
+    bool ok = trks.Open(ListChunkId("trks"));
     auto track = [&](SampleInfo* si, FOURCC type) {
         ListWriter one{file};
         return one.Open(type) && WriteTrackChunks(vip, si, fileName, file, 0, index, error) == 1 && one.Close();
     };
     for (auto* si = ListFirstAs<SampleInfo>(&vip->pi_SampleInfoList); ok && si != nullptr; si = ListNextAs(si))
-        ok = track(si, Id("trck"));
+        ok = track(si, ListChunkId("trck"));
     if (ok && !IsBinProjekt(vip))
-        if (SampleInfo* master = GetMasterTrack(vip)) ok = track(master, Id("mtrc"));
+        if (SampleInfo* master = GetMasterTrack(vip)) ok = track(master, ListChunkId("mtrc"));
     if (!ok || !trks.Close()) {
-        Fail(error, fileName);
+        FailLists(error, fileName);
         return 0;
     }
     return 1;
@@ -315,7 +315,7 @@ int WriteRecordList(NodeList* entries, FOURCC listType, FOURCC id, Encode encode
         ok = WriteRecordChunk(file, id, record.data(), record.size());
     }
     if (!ok || !list.Close()) {
-        Fail(error, fileName);
+        FailLists(error, fileName);
         return 0;
     }
     return 1;
@@ -324,12 +324,12 @@ int WriteRecordList(NodeList* entries, FOURCC listType, FOURCC id, Encode encode
 }  // namespace
 
 int WriteRangeList(ProjektInfo* vip, const std::string& fileName, plat::MmioFile& file, std::string* error) {
-    return WriteRecordList<RangeListEntry>(&vip->pi_RangeList, Id("brcs"), Id("brch"), EncodeRange, fileName, file,
+    return WriteRecordList<RangeListEntry>(&vip->pi_RangeList, ListChunkId("brcs"), ListChunkId("brch"), EncodeRange, fileName, file,
                                            error);
 }
 
 int WriteCursorList(ProjektInfo* vip, const std::string& fileName, plat::MmioFile& file, std::string* error) {
-    return WriteRecordList<MarkerListEntry>(&vip->pi_CursorList, Id("crss"), Id("crsr"), EncodeCursor, fileName,
+    return WriteRecordList<MarkerListEntry>(&vip->pi_CursorList, ListChunkId("crss"), ListChunkId("crsr"), EncodeCursor, fileName,
                                             file, error);
 }
 
@@ -337,7 +337,7 @@ bool ReadPhysicalList(plat::MmioFile& file, const MMCKINFO& list, std::vector<Fi
     MMCKINFO chunk{};
     std::vector<uint8_t> buffer(kFilePhysicalSize);
     while (file.Descend(&chunk, &list, 0) == MMSYSERR_NOERROR) {
-        if (chunk.ckid == Id("file")) {
+        if (chunk.ckid == ListChunkId("file")) {
             std::fill(buffer.begin(), buffer.end(), 0);
             int64_t got = 0;
             if (!ReadChunkRecord(file, chunk, buffer.data(), kFilePhysicalSize, got)) return false;
@@ -354,7 +354,7 @@ bool ReadPhysicalList(plat::MmioFile& file, const MMCKINFO& list, std::vector<Fi
 bool ReadRangeList(ProjektInfo* vip, plat::MmioFile& file, const MMCKINFO& list) {
     MMCKINFO chunk{};
     while (file.Descend(&chunk, &list, 0) == MMSYSERR_NOERROR) {
-        if (chunk.ckid == Id("brch")) {
+        if (chunk.ckid == ListChunkId("brch")) {
             std::array<uint8_t, kFileRangeSize> b{};
             int64_t got = 0;
             if (!ReadChunkRecord(file, chunk, b.data(), kFileRangeSize, got)) return false;
@@ -370,7 +370,7 @@ bool ReadRangeList(ProjektInfo* vip, plat::MmioFile& file, const MMCKINFO& list)
 bool ReadCursorList(ProjektInfo* vip, plat::MmioFile& file, const MMCKINFO& list) {
     MMCKINFO chunk{};
     while (file.Descend(&chunk, &list, 0) == MMSYSERR_NOERROR) {
-        if (chunk.ckid == Id("crsr")) {
+        if (chunk.ckid == ListChunkId("crsr")) {
             std::array<uint8_t, kFileCursorSize> b{};
             int64_t got = 0;
             if (!ReadChunkRecord(file, chunk, b.data(), kFileCursorSize, got) || !ReadCursor(vip, b.data()))
@@ -387,11 +387,11 @@ bool ReadTrackList(ProjektInfo* vip, const std::string& fileName, plat::MmioFile
     MMCKINFO chunk{};
     while (file.Descend(&chunk, &list, 0) == MMSYSERR_NOERROR) {
         if (!ChunkFitsParent(file, chunk, list)) return false;
-        if (chunk.ckid == FOURCC_LIST && chunk.fccType == Id("mtrc")) {
+        if (chunk.ckid == FOURCC_LIST && chunk.fccType == ListChunkId("mtrc")) {
             SampleInfo* master = GetMasterTrack(vip);
             if (master != nullptr && ReadTrackChunks(fileName, file, chunk, master, vip, context, loadFlags) == 0)
                 return false;
-        } else if (chunk.ckid == FOURCC_LIST && chunk.fccType == Id("trck")) {
+        } else if (chunk.ckid == FOURCC_LIST && chunk.fccType == ListChunkId("trck")) {
             // Lists beyond the project's tracks are not read.
             if (track != nullptr) {
                 if (ReadTrackChunks(fileName, file, chunk, track, vip, context, loadFlags) == 0) return false;

@@ -12,8 +12,8 @@
 
 namespace {
 
-IProjektSaveServices g_defaults;
-std::atomic<IProjektSaveServices*> g_installed{nullptr};
+IProjektSaveServices g_defaultProjektSaveServices;
+std::atomic<IProjektSaveServices*> g_installedProjektSaveServices{nullptr};
 
 constexpr long kStringMulticamActive = 8994;
 
@@ -52,10 +52,10 @@ bool IProjektSaveServices::RefuseInMulticamMode(ProjektInfo* pi) {
 }
 
 IProjektSaveServices& ProjektSaveServices() {
-    IProjektSaveServices* s = g_installed.load(std::memory_order_acquire);
-    return s != nullptr ? *s : g_defaults;
+    IProjektSaveServices* s = g_installedProjektSaveServices.load(std::memory_order_acquire);
+    return s != nullptr ? *s : g_defaultProjektSaveServices;
 }
 
 void SetProjektSaveServices(IProjektSaveServices* services) {
-    g_installed.store(services, std::memory_order_release);
+    g_installedProjektSaveServices.store(services, std::memory_order_release);
 }

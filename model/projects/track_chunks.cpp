@@ -20,7 +20,7 @@ namespace {
 
 using namespace file_fields;
 
-constexpr FOURCC Id(const char (&s)[5]) { return mmioFOURCC(s[0], s[1], s[2], s[3]); }
+constexpr FOURCC TrackChunkId(const char (&s)[5]) { return mmioFOURCC(s[0], s[1], s[2], s[3]); }
 
 std::mutex g_tracksLock;  // guards g_tracks
 std::map<const ProjektInfo*, std::map<const SampleInfo*, TrackFileSettings>> g_tracks;
@@ -32,7 +32,7 @@ void ForgetTrackFileSettings(const ProjektInfo* pi) {
 
 [[maybe_unused]] const bool g_tracksReleased = AddProjektReleaseHook(ForgetTrackFileSettings);
 
-void Fail(std::string* error, const std::string& fileName) {
+void FailTrack(std::string* error, const std::string& fileName) {
     if (error != nullptr && error->empty()) *error = "Write error in file \n" + fileName + "\n";
 }
 
@@ -114,7 +114,7 @@ bool WriteCurves(SampleInfo* track, plat::MmioFile& file) {
         uint8_t header[kTrackCurveHeaderSize] = {};
         PutI32(header, id);
         PutI32(header + 12, curve.tec_Value);
-        if (!WriteRecordChunk(file, Id("cntr"), header, sizeof header)) return false;
+        if (!WriteRecordChunk(file, TrackChunkId("cntr"), header, sizeof header)) return false;
         for (auto* point = ListFirstAs<RubberListEntry>(&curve.tec_Points); point != nullptr;
              point = ListNextAs(point)) {
             uint8_t r[kTrackCurvePointSize] = {};
@@ -122,7 +122,7 @@ bool WriteCurves(SampleInfo* track, plat::MmioFile& file) {
             PutI32(r + 8, point->rle_Upper);
             PutI32(r + 12, point->rle_PointFlags);
             PutI32(r + 16, id);
-            if (!WriteRecordChunk(file, Id("rubb"), r, sizeof r)) return false;
+            if (!WriteRecordChunk(file, TrackChunkId("rubb"), r, sizeof r)) return false;
         }
     }
     return true;
@@ -201,7 +201,7 @@ int WriteTrackChunks(ProjektInfo* vip, SampleInfo* track, const std::string& fil
                      uint32_t flags, const ObjectWriteIndex& index, std::string* error) {
     const TrackFileSettings s = GetTrackFileSettings(vip, track);
     const std::array<uint8_t, kTrackRecordSize> record = EncodeTrackRecord(track, s);
-    bool ok = WriteSized(file, Id("trci"), record.data(), kTrackRecordDeclaredSize, kTrackRecordSize);
+    bool ok = WriteSized(file, TrackChunkId("trci"), record.data(), kTrackRecordDeclaredSize, kTrackRecordSize);
     if (ok && !IsBinProjekt(vip))
         for (const OpaqueChunk& chunk : s.effectChain) ok = ok && WriteOpaqueChunk(file, chunk);
     if (ok && s.pluginList) ok = WriteOpaqueChunk(file, *s.pluginList);
@@ -213,18 +213,18 @@ int WriteTrackChunks(ProjektInfo* vip, SampleInfo* track, const std::string& fil
             ok = SaveObjectInFile(vip, track, ple, fileName, file, SOF_WITH_SOURCE_NAME, index, error) == 1;
         }
     }
-    if (ok) ok = WriteRecordChunk(file, Id("tsur"), s.surround.data(), kTrackSurroundSize);
+    if (ok) ok = WriteRecordChunk(file, TrackChunkId("tsur"), s.surround.data(), kTrackSurroundSize);
     uint8_t assignment[4];
     PutI32(assignment, s.audioAssignment);
-    if (ok) ok = WriteRecordChunk(file, Id("maud"), assignment, sizeof assignment);
-    if (!ok) Fail(error, fileName);
+    if (ok) ok = WriteRecordChunk(file, TrackChunkId("maud"), assignment, sizeof assignment);
+    if (!ok) FailTrack(error, fileName);
     return ok ? 1 : 0;
 }
 
 int ReadTrackChunks(const std::string& fileName, plat::MmioFile& file, const MMCKINFO& list, SampleInfo* track,
                     ProjektInfo* vip, const ObjectLoadContext& context, uint32_t loadFlags) {
     TrackFileSettings& s = GetTrackFileSettings(vip, track);
-    static constexpr FOURCC kEq[3] = {Id("teq1"), Id("teq2"), Id("teq3")};
+    static constexpr FOURCC kEq[3] = {TrackChunkId("teq1"), TrackChunkId("teq2"), TrackChunkId("teq3")};
     MMCKINFO chunk{};
     while (file.Descend(&chunk, &list, 0) == MMSYSERR_NOERROR) {
         const FOURCC id = chunk.ckid;
@@ -233,38 +233,38 @@ int ReadTrackChunks(const std::string& fileName, plat::MmioFile& file, const MMC
             TraceLevel(4, "ReadTrackChunks: a chunk runs past its track list in %s\n", fileName.c_str());
             return 0;
         }
-        if (id == Id("trci")) {
+        if (id == TrackChunkId("trci")) {
             std::array<uint8_t, kTrackRecordSize> r{};
             PutF32(r.data() + 100, static_cast<float>(s.volume));
             ok = ReadRecord(file, chunk, r);
             if (ok) ApplyTrackRecord(r.data(), track, s, loadFlags);
         } else if (id == kEq[0] || id == kEq[1] || id == kEq[2]) {
             ok = ReadRecord(file, chunk, s.simpleEq[id == kEq[0] ? 0 : id == kEq[1] ? 1 : 2]);
-        } else if (id == Id("teco")) {
+        } else if (id == TrackChunkId("teco")) {
             ok = ReadRecord(file, chunk, s.echo);
-        } else if (id == Id("tcmp")) {
+        } else if (id == TrackChunkId("tcmp")) {
             ok = ReadRecord(file, chunk, s.compressor);
-        } else if (id == Id("rubb")) {
+        } else if (id == TrackChunkId("rubb")) {
             std::array<uint8_t, kTrackCurvePointSize> r{};
             ok = ReadRecord(file, chunk, r) && AddCurvePoint(track, r.data());
-        } else if (id == Id("cntr")) {
+        } else if (id == TrackChunkId("cntr")) {
             std::array<uint8_t, kTrackCurveHeaderSize> r{};
             ok = ReadRecord(file, chunk, r);
             const int32_t curve = GetI32(r.data());
             if (ok && curve >= 0 && curve < kEffectIdCount) track->si_TrackCurves[curve].tec_Value = GetI32(r.data() + 12);
-        } else if (id == Id("tsur")) {
+        } else if (id == TrackChunkId("tsur")) {
             s.surround = DefaultTrackSurround();
             ok = ReadRecord(file, chunk, s.surround);
-        } else if (id == Id("maud")) {
+        } else if (id == TrackChunkId("maud")) {
             std::array<uint8_t, 4> r{};
             int64_t got = 0;
             ok = ReadChunkRecord(file, chunk, r.data(), 4, got) && got == 4;
             if (ok) s.audioAssignment = GetI32(r.data());
-        } else if (id == Id("tdrx")) {
+        } else if (id == TrackChunkId("tdrx")) {
             OpaqueChunk bytes;
             ok = ReadOpaqueChunk(file, chunk, bytes);
             if (ok) s.pluginList = std::move(bytes);
-        } else if (id == FOURCC_LIST && chunk.fccType == Id("AUFX")) {
+        } else if (id == FOURCC_LIST && chunk.fccType == TrackChunkId("AUFX")) {
             OpaqueChunk bytes;
             ok = ReadOpaqueChunk(file, chunk, bytes);
             if (ok) s.effectChain.push_back(std::move(bytes));

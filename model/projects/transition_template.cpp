@@ -16,7 +16,7 @@ namespace {
 
 constexpr size_t kMaxTemplateFile = 16u << 20;  // far beyond a header, a record and plug-in data
 
-bool Fail(std::string* error, std::string text) {
+bool FailTemplate(std::string* error, std::string text) {
     if (error) *error = std::move(text);
     return false;
 }
@@ -68,11 +68,11 @@ bool TransitionTemplateBytes(const TransitionTemplate& tmpl, std::string& out, s
     std::string body = "KTRV";
     std::array<uint8_t, kFileProjectHeaderSize> header{};
     if (!EncodeFileProjectHeader(tmpl.header, header))
-        return Fail(error, "the transition's project header holds a file or folder name longer than its field");
+        return FailTemplate(error, "the transition's project header holds a file or folder name longer than its field");
     AppendRiffChunk(body, "trns", std::string_view(reinterpret_cast<const char*>(header.data()), header.size()));
     uint8_t record[kTransitionFileInfoSize];
     if (tmpl.hasInfo && !EncodeTransitionFileInfo(tmpl.info, record))
-        return Fail(error, "the transition's file path is longer than a template holds");
+        return FailTemplate(error, "the transition's file path is longer than a template holds");
     if (tmpl.hasInfo)
         AppendRiffChunk(body, "trni", std::string_view(reinterpret_cast<const char*>(record), sizeof record));
     if (tmpl.hasEffectData) AppendRiffChunk(body, "vfx ", tmpl.effectData);
@@ -81,7 +81,7 @@ bool TransitionTemplateBytes(const TransitionTemplate& tmpl, std::string& out, s
 }
 
 bool ReadTransitionTemplateBytes(std::string_view bytes, TransitionTemplate& out, std::string* error) {
-    if (!IsRiffFormOf(bytes, "KTRV")) return Fail(error, "not a transition template (no \"KTRV\" RIFF form)");
+    if (!IsRiffFormOf(bytes, "KTRV")) return FailTemplate(error, "not a transition template (no \"KTRV\" RIFF form)");
     TransitionTemplate result;
     result.header = DefaultFileProjectHeader(false);
     std::string why;
@@ -107,7 +107,7 @@ bool ReadTransitionTemplateBytes(std::string_view bytes, TransitionTemplate& out
             }
         },
         &why);
-    if (!walked || !why.empty()) return Fail(error, why);
+    if (!walked || !why.empty()) return FailTemplate(error, why);
     out = std::move(result);
     return true;
 }
@@ -116,21 +116,21 @@ bool ReadTransitionTemplateFile(const std::string& path, TransitionTemplate& out
     std::string bytes;
     int err = 0;
     if (!plat::ReadFileWhole(path, kMaxTemplateFile, bytes, &err)) {
-        if (err == EFBIG) return Fail(error, path + " is larger than a transition template can be");
-        if (err == EIO) return Fail(error, "cannot read " + path);
-        return Fail(error, "cannot open " + path + ": " + std::strerror(err));
+        if (err == EFBIG) return FailTemplate(error, path + " is larger than a transition template can be");
+        if (err == EIO) return FailTemplate(error, "cannot read " + path);
+        return FailTemplate(error, "cannot open " + path + ": " + std::strerror(err));
     }
     std::string why;
-    if (!ReadTransitionTemplateBytes(bytes, out, &why)) return Fail(error, path + ": " + why);
+    if (!ReadTransitionTemplateBytes(bytes, out, &why)) return FailTemplate(error, path + ": " + why);
     return true;
 }
 
 bool WriteTransitionTemplateFile(const std::string& path, const TransitionTemplate& tmpl, std::string* error) {
     std::string bytes;
     std::string why;
-    if (!TransitionTemplateBytes(tmpl, bytes, &why)) return Fail(error, "cannot write " + path + ": " + why);
+    if (!TransitionTemplateBytes(tmpl, bytes, &why)) return FailTemplate(error, "cannot write " + path + ": " + why);
     int err = 0;
     if (!plat::WriteFileAtomically(path, bytes, {}, &err))
-        return Fail(error, "cannot write " + path + ": " + std::strerror(err));
+        return FailTemplate(error, "cannot write " + path + ": " + std::strerror(err));
     return true;
 }

@@ -6,9 +6,9 @@
 
 namespace {
 
-std::atomic<IVideoPluginChainBytes*> g_installed{nullptr};
+std::atomic<IVideoPluginChainBytes*> g_installedVideoPluginChainBytes{nullptr};
 
-IVideoPluginChainBytes& DefaultServices() {
+IVideoPluginChainBytes& DefaultVideoPluginChainBytes() {
     static IVideoPluginChainBytes services;
     return services;
 }
@@ -22,10 +22,10 @@ bool IVideoPluginChainBytes::WriteObjectChain(plat::MmioFile&, PlayListEntry*) {
 bool IVideoPluginChainBytes::Available() const { return false; }
 
 IVideoPluginChainBytes& VideoPluginChainBytes() {
-    IVideoPluginChainBytes* installed = g_installed.load(std::memory_order_acquire);
-    return installed != nullptr ? *installed : DefaultServices();
+    IVideoPluginChainBytes* installed = g_installedVideoPluginChainBytes.load(std::memory_order_acquire);
+    return installed != nullptr ? *installed : DefaultVideoPluginChainBytes();
 }
 
 void SetVideoPluginChainBytes(IVideoPluginChainBytes* services) {
-    g_installed.store(services, std::memory_order_release);
+    g_installedVideoPluginChainBytes.store(services, std::memory_order_release);
 }

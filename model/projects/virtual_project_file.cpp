@@ -26,15 +26,15 @@ namespace {
 using file_fields::ReadChunkRecord;
 using file_fields::WriteRecordChunk;
 
-constexpr FOURCC Id(const char (&s)[5]) { return mmioFOURCC(s[0], s[1], s[2], s[3]); }
+constexpr FOURCC VirtualChunkId(const char (&s)[5]) { return mmioFOURCC(s[0], s[1], s[2], s[3]); }
 
-constexpr FOURCC kKtrv = Id("KTRV");
-constexpr FOURCC kSvip = Id("SVIP");
-constexpr FOURCC kAufx = Id("AUFX");
-constexpr FOURCC kMidiList = Id("mpli");
-constexpr FOURCC kMidiProject = Id("mprj");
-constexpr FOURCC kSimpleEqIds[] = {Id("teq1"), Id("teq2"), Id("teq3"), Id("teq4"), Id("teq5")};
-constexpr FOURCC kParametricEqIds[] = {Id("tpq1"), Id("tpq2"), Id("tpq3"), Id("tpq4"), Id("tpq5")};
+constexpr FOURCC kKtrv = VirtualChunkId("KTRV");
+constexpr FOURCC kSvip = VirtualChunkId("SVIP");
+constexpr FOURCC kAufx = VirtualChunkId("AUFX");
+constexpr FOURCC kMidiList = VirtualChunkId("mpli");
+constexpr FOURCC kMidiProject = VirtualChunkId("mprj");
+constexpr FOURCC kSimpleEqIds[] = {VirtualChunkId("teq1"), VirtualChunkId("teq2"), VirtualChunkId("teq3"), VirtualChunkId("teq4"), VirtualChunkId("teq5")};
+constexpr FOURCC kParametricEqIds[] = {VirtualChunkId("tpq1"), VirtualChunkId("tpq2"), VirtualChunkId("tpq3"), VirtualChunkId("tpq4"), VirtualChunkId("tpq5")};
 // Track flags of tracks that do not count as used.
 constexpr uint32_t kUnusedTrackFlags = 0x806;
 // No file of the family has more children than this in one list.
@@ -52,20 +52,20 @@ void ForgetProjectFileSettings(const ProjektInfo* pi) {
 
 std::string Text(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 
-void Fail(std::string* error, std::string text) {
+void FailVirtual(std::string* error, std::string text) {
     if (error != nullptr) *error = std::move(text);
 }
 
 std::string WriteError(const std::string& fileName) { return "Write error in file \n" + fileName + "\n"; }
 std::string ReadError(const std::string& fileName) { return "Read error in file \n" + fileName + "\n"; }
 
-bool IsThumbnailChunk(FOURCC id) { return id == Id("tmpd") || id == Id("tmbi") || id == Id("tmbd"); }
+bool IsThumbnailChunk(FOURCC id) { return id == VirtualChunkId("tmpd") || id == VirtualChunkId("tmbi") || id == VirtualChunkId("tmbd"); }
 
 int32_t IndexOf(const FOURCC (&ids)[kMasterEqualiserCount], FOURCC id);
 
 bool IsSettingsChunk(const MMCKINFO& chunk) {
-    static constexpr FOURCC kIds[] = {kMidiList, Id("PROI"), Id("ofnm"), Id("mpri"), Id("atcr"), Id("baup"), Id("comp"),
-                                      Id("surr"), Id("mdrx"), kAufx, Id("dcrt"), Id("maud")};
+    static constexpr FOURCC kIds[] = {kMidiList, VirtualChunkId("PROI"), VirtualChunkId("ofnm"), VirtualChunkId("mpri"), VirtualChunkId("atcr"), VirtualChunkId("baup"), VirtualChunkId("comp"),
+                                      VirtualChunkId("surr"), VirtualChunkId("mdrx"), kAufx, VirtualChunkId("dcrt"), VirtualChunkId("maud")};
     const FOURCC id = chunk.ckid;
     if (id == FOURCC_LIST) return true;  // the project's lists
     return std::find(std::begin(kIds), std::end(kIds), id) != std::end(kIds) || IsThumbnailChunk(id) ||
@@ -168,27 +168,27 @@ bool ReadChild(plat::MmioFile& file, const MMCKINFO& chunk, LoadedFile& loaded, 
     }
     // Settings before the header belong to no project: such a file is damaged.
     if (!loaded.haveHeader) return !IsSettingsChunk(chunk);
-    if (id == Id("PROI")) {
+    if (id == VirtualChunkId("PROI")) {
         loaded.info = DefaultFileProjectInfo(trackCount);
         loaded.haveInfo = ReadFileProjectInfoChunk(file, chunk, loaded.info);
         return loaded.haveInfo;
     }
     if (id == kMidiList) return !virtualProject || ReadMidiList(file, chunk, s.midiProjects);
-    if (id == Id("ofnm")) return loaded.haveOriginalFileName = ReadOriginalFileNameChunk(file, chunk, loaded.originalFileName);
-    if (id == Id("mpri")) return ReadCarriedRecordChunk(file, chunk, s.carried);
-    if (id == Id("atcr")) return loaded.haveTitleArea = ReadTitleAreaChunk(file, chunk, loaded.titleArea);
-    if (id == Id("baup")) return ReadBackupStateChunk(file, chunk, s.backupState);
+    if (id == VirtualChunkId("ofnm")) return loaded.haveOriginalFileName = ReadOriginalFileNameChunk(file, chunk, loaded.originalFileName);
+    if (id == VirtualChunkId("mpri")) return ReadCarriedRecordChunk(file, chunk, s.carried);
+    if (id == VirtualChunkId("atcr")) return loaded.haveTitleArea = ReadTitleAreaChunk(file, chunk, loaded.titleArea);
+    if (id == VirtualChunkId("baup")) return ReadBackupStateChunk(file, chunk, s.backupState);
     if (const int32_t i = IndexOf(kSimpleEqIds, id); i >= 0) return ReadFixed(file, chunk, s.simpleEq[static_cast<size_t>(i)]);
     if (const int32_t i = IndexOf(kParametricEqIds, id); i >= 0)
         return ReadFixed(file, chunk, s.parametricEq[static_cast<size_t>(i)]);
-    if (id == Id("comp")) return ReadFixed(file, chunk, s.compressor);
-    if (id == Id("surr")) {
+    if (id == VirtualChunkId("comp")) return ReadFixed(file, chunk, s.compressor);
+    if (id == VirtualChunkId("surr")) {
         SurroundRecord record;
         if (!ReadSurroundChunk(file, chunk, record)) return false;
         loaded.surround = record;
         return true;
     }
-    if (id == Id("mdrx")) {
+    if (id == VirtualChunkId("mdrx")) {
         OpaqueChunk chain;
         if (!ReadOpaqueChunk(file, chunk, chain)) return false;
         s.pluginChain = std::move(chain);
@@ -206,8 +206,8 @@ bool ReadChild(plat::MmioFile& file, const MMCKINFO& chunk, LoadedFile& loaded, 
         (IsThumbnailChunk(id) ? s.thumbnail : s.masterEffects).push_back(std::move(bytes));
         return true;
     }
-    if (id == Id("dcrt")) return ReadDescriptionChunk(file, chunk, s.description);
-    if (id == Id("maud")) return ReadDvdAudioSlotChunk(file, chunk, s.audioSlots);
+    if (id == VirtualChunkId("dcrt")) return ReadDescriptionChunk(file, chunk, s.description);
+    if (id == VirtualChunkId("maud")) return ReadDvdAudioSlotChunk(file, chunk, s.audioSlots);
     return true;  // lists of other parts and unknown chunks
 }
 
@@ -289,11 +289,11 @@ bool IsSoundMidiSubProject(const std::vector<uint8_t>& mprj) {
     bool haveHeader = false;
     auto entry = [](FOURCC, const uint8_t*, size_t) { return true; };
     auto sysEx = [&](FOURCC id, const uint8_t* p, size_t n) {
-        return id != Id("sxen") || ForEachChild(p, n, entry);
+        return id != VirtualChunkId("sxen") || ForEachChild(p, n, entry);
     };
     return ForEachChild(mprj.data(), mprj.size(), [&](FOURCC id, const uint8_t* p, size_t n) {
-        if (id == Id("sysx")) return ForEachChild(p, n, sysEx);
-        if (id != Id("mphd") || haveHeader) return true;  // the first header counts
+        if (id == VirtualChunkId("sysx")) return ForEachChild(p, n, sysEx);
+        if (id != VirtualChunkId("mphd") || haveHeader) return true;  // the first header counts
         haveHeader = true;
         if (n < kMidiEventCountOffset + 4) return true;  // no count: no events
         const int64_t count = file_fields::GetI32(p + kMidiEventCountOffset);
@@ -368,7 +368,7 @@ int SaveVIPInFile(ProjektInfo* pi, const std::string& fileName, plat::MmioFile& 
                   std::string* error) {
     const ProjectFileSettings& s = GetProjectFileSettings(pi);
     auto failed = [&] {
-        Fail(error, WriteError(fileName));
+        FailVirtual(error, WriteError(fileName));
         return 0;
     };
     if (!WriteFileProjectHeaderChunk(file, kSvip, BuildFileProjectHeader(pi))) return failed();
@@ -399,7 +399,7 @@ int SaveVIPInFile(ProjektInfo* pi, const std::string& fileName, plat::MmioFile& 
         for (size_t i = 0; i < kMasterEqualiserCount; ++i)
             if (!WriteRecordChunk(file, kParametricEqIds[i], s.parametricEq[i].data(), kParametricEqualiserSize))
                 return failed();
-        if (!WriteRecordChunk(file, Id("comp"), s.compressor.data(), kCompressorSize)) return failed();
+        if (!WriteRecordChunk(file, VirtualChunkId("comp"), s.compressor.data(), kCompressorSize)) return failed();
         if (s.pluginChain && !WriteOpaqueChunk(file, *s.pluginChain)) return failed();
         if (s.surround && !WriteSurroundChunk(file, *s.surround)) return failed();
         bool keptChains = false;
@@ -427,7 +427,7 @@ bool SaveVirtualProjectRiff(ProjektInfo* pi, const std::string& path, uint32_t s
     plat::AtomicFileWriter writer;
     int err = 0;
     if (!writer.Open(path, {}, &err)) {
-        Fail(error, "Cannot open file\n" + path + "\n");
+        FailVirtual(error, "Cannot open file\n" + path + "\n");
         return false;
     }
     bool ok = false;
@@ -453,12 +453,12 @@ bool SaveVirtualProjectRiff(ProjektInfo* pi, const std::string& path, uint32_t s
 bool ReadVirtualProjectFile(ProjektInfo* pi, const std::string& path, uint32_t loadFlags, std::string* error) {
     std::unique_ptr<plat::MmioFile> file = plat::MmioFile::Open(path, MMIO_READ);
     if (pi == nullptr || file == nullptr) {
-        Fail(error, "Cannot open file\n" + path + "\n");
+        FailVirtual(error, "Cannot open file\n" + path + "\n");
         return false;
     }
     MMCKINFO form{};
     if (file->Descend(&form, nullptr, 0) != MMSYSERR_NOERROR || form.ckid != FOURCC_RIFF || form.fccType != kKtrv) {
-        Fail(error, "Not a project file:\n" + path + "\n");
+        FailVirtual(error, "Not a project file:\n" + path + "\n");
         return false;
     }
     return ReadVirtualProjectChunks(pi, path, *file, form, loadFlags, error);
@@ -472,20 +472,20 @@ bool ReadVirtualProjectChunks(ProjektInfo* pi, const std::string& path, plat::Mm
     for (int walked = 0; walked < kMaxChunksWalked && file.Descend(&child, &parent, 0) == MMSYSERR_NOERROR;
          ++walked) {
         if (!ReadChild(file, child, loaded, pi)) {
-            Fail(error, ReadError(path));
+            FailVirtual(error, ReadError(path));
             return false;
         }
         if (file.Ascend(&child, 0) != MMSYSERR_NOERROR) {
-            Fail(error, ReadError(path));
+            FailVirtual(error, ReadError(path));
             return false;
         }
     }
     if (!loaded.haveHeader) {
-        Fail(error, "Not a project file:\n" + path + "\n");
+        FailVirtual(error, "Not a project file:\n" + path + "\n");
         return false;
     }
     if (!CheckUsedTrackLimit(loaded.header, loadFlags)) {
-        Fail(error, TooManyTracksMessage());
+        FailVirtual(error, TooManyTracksMessage());
         return false;
     }
     ApplyLoadedFile(pi, loaded);

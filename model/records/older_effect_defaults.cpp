@@ -5,7 +5,7 @@
 namespace {
 
 // -26215: the older size effects' neutral value on their tenfold scale.
-constexpr OlderEffectRow kRows[kOlderEffectRowCount] = {
+constexpr OlderEffectRow kOlderRows[kOlderEffectRowCount] = {
     {-1, 200, 1807, 0},       {-1, 201, 1808, 0},       {-1, 204, 1842, 0},       {-1, 202, 1809, 0},
     {-1, 205, 1856, 0},       {-1, 206, 1863, 0},       {-1, 207, 1883, 0},       {200, 6, 1817, 0},
     {200, 7, 1818, 0},        {200, 8, 1819, -26215},   {200, 9, 1820, -26215},   {200, 10, 1821, -26215},
@@ -32,11 +32,11 @@ constexpr OlderEffectRow kRows[kOlderEffectRowCount] = {
 
 }  // namespace
 
-const OlderEffectRow* OlderEffectRows() { return kRows; }
+const OlderEffectRow* OlderEffectRows() { return kOlderRows; }
 
 int32_t FindOlderEffectRow(int32_t effectId) {
     for (int32_t i = 0; i < kOlderEffectRowCount; ++i) {
-        if (kRows[i].EffectId == effectId) return i;
+        if (kOlderRows[i].EffectId == effectId) return i;
     }
     return -1;
 }
@@ -44,6 +44,6 @@ int32_t FindOlderEffectRow(int32_t effectId) {
 bool GetOldEffectDefault(int32_t effectId, int32_t* value) {
     const int32_t row = FindOlderEffectRow(effectId);
     if (row < 0) return false;
-    *value = kRows[row].DefaultValue;
+    *value = kOlderRows[row].DefaultValue;
     return true;
 }

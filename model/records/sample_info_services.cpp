@@ -3,13 +3,13 @@
 #include <atomic>
 
 namespace {
-ISampleInfoServices g_defaultHost;
-std::atomic<ISampleInfoServices*> g_host{nullptr};
+ISampleInfoServices g_defaultSampleInfoServices;
+std::atomic<ISampleInfoServices*> g_installedSampleInfoServices{nullptr};
 }  // namespace
 
 ISampleInfoServices& SampleInfoServices() {
-    ISampleInfoServices* host = g_host.load(std::memory_order_acquire);
-    return host != nullptr ? *host : g_defaultHost;
+    ISampleInfoServices* host = g_installedSampleInfoServices.load(std::memory_order_acquire);
+    return host != nullptr ? *host : g_defaultSampleInfoServices;
 }
 
-void SetSampleInfoServices(ISampleInfoServices* host) { g_host.store(host, std::memory_order_release); }
+void SetSampleInfoServices(ISampleInfoServices* host) { g_installedSampleInfoServices.store(host, std::memory_order_release); }

@@ -12,6 +12,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
+#include "model/arrangement/track_object_index.h"
 #include "model/editing/object_moves.h"
 #include "model/editing/project_length.h"
 #include "model/objects/object_queries.h"
@@ -150,7 +151,7 @@ bool DissolveCollage(ProjektInfo* pi, PlayListEntry* collage) {
         if (behind != nullptr && behind->ple_StartZeit < position + length)
             ReinsertObject(pi, behind, position + length - behind->ple_StartZeit);
         SampleInfo* from = FindTrackOfObjectIn(pi, m);
-        if (from != nullptr) ListRemove(&m->ple_Node, &from->si_PlayListEntryCount, kListLockGlobal);
+        if (from != nullptr) UnlinkTrackObject(from, m);
         const int32_t delta = position - m->ple_StartZeit;
         m->ple_StartZeit += delta;
         m->ple_EndZeit += delta;

@@ -11,6 +11,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
+#include "model/arrangement/track_object_index.h"
 #include "model/editing/object_moves.h"
 #include "model/markers/cursor_entries.h"
 #include "model/markers/play_cursor.h"
@@ -72,7 +73,7 @@ bool MoveGroupToTrack(ProjektInfo* pi, int32_t trackDelta) {
         moves.emplace_back(o, to);
     }
     for (auto& [o, to] : moves) {
-        ListRemove(&o->ple_Node, &FindTrackOfObjectIn(pi, o)->si_PlayListEntryCount, kListLockGlobal);
+        UnlinkTrackObject(FindTrackOfObjectIn(pi, o), o);
         InsertObjectSorted(o, to, true);
     }
     return true;

@@ -16,6 +16,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
+#include "model/arrangement/track_object_index.h"
 #include "model/editing/ripple.h"
 #include "model/import/replace_objects.h"
 #include "model/import/virtual_clip.h"
@@ -61,7 +62,7 @@ int32_t InnerStart(PlayListEntry* ple) {
 }
 
 void UnlinkFromTrack(SampleInfo* track, PlayListEntry* ple) {
-    ListRemove(&ple->ple_Node, &track->si_PlayListEntryCount, kListLockGlobal);
+    UnlinkTrackObject(track, ple);
 }
 
 void ShiftTimes(PlayListEntry* ple, int64_t delta) {
@@ -103,11 +104,9 @@ void RelinkBeside(SampleInfo* track, PlayListEntry* part, PlayListEntry* neighbo
                   int64_t delta) {
     ShiftTimes(part, delta);
     if (before)
-        ListInsertBefore(&track->si_PlayListEntryList, &part->ple_Node, &neighbour->ple_Node,
-                         &track->si_PlayListEntryCount);
+        LinkTrackObjectBefore(track, part, neighbour);
     else
-        ListInsertAfter(&track->si_PlayListEntryList, &part->ple_Node, &neighbour->ple_Node,
-                        &track->si_PlayListEntryCount);
+        LinkTrackObjectAfter(track, part, neighbour);
 }
 
 // The empty rest of a placeholder goes back behind the material that now
@@ -132,8 +131,7 @@ bool ReinsertRestPlaceholder(SampleInfo* track, PlayListEntry* rest, PlayListEnt
     // The placeholder shows as much more or less of its media.
     rest->ple_EndSample += newLength - oldLength;
     rest->ple_OrigEndSample += newLength - oldLength;
-    ListInsertAfter(&track->si_PlayListEntryList, &rest->ple_Node,
-                    anchor != nullptr ? &anchor->ple_Node : nullptr, &track->si_PlayListEntryCount);
+    LinkTrackObjectAfter(track, rest, anchor);
     return true;
 }
 

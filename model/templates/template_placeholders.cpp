@@ -16,7 +16,7 @@
 namespace {
 
 PlayListEntry* NextOnTrack(PlayListEntry* ple) { return ListNextAs(ple); }
-PlayListEntry* PrevOnTrack(PlayListEntry* ple) {
+PlayListEntry* PrevPlaceholderOnTrack(PlayListEntry* ple) {
     return reinterpret_cast<PlayListEntry*>(ListPrev(reinterpret_cast<ListNode*>(ple)));
 }
 
@@ -34,7 +34,7 @@ PlayListEntry* SameNeighbour(PlayListEntry* ple, PlayListEntry* (*step)(PlayList
     return n != nullptr && SameId(ple, n) ? n : nullptr;
 }
 
-bool HasId(const PlayListEntry* ple, int32_t id) {
+bool HasPlaceholderId(const PlayListEntry* ple, int32_t id) {
     return ple->ple_PlaceHolder != nullptr && ple->ple_PlaceHolder->phi_Id == id;
 }
 
@@ -43,7 +43,7 @@ bool HasId(const PlayListEntry* ple, int32_t id) {
 bool IsTemplateProjekt(const ProjektInfo* pi) { return pi != nullptr && (pi->pi_VideoFlags & PI_VIDEO_TEMPLATE) != 0; }
 
 PlayListEntry* NextSamePlaceholder(PlayListEntry* ple) { return SameNeighbour(ple, NextOnTrack); }
-PlayListEntry* PrevSamePlaceholder(PlayListEntry* ple) { return SameNeighbour(ple, PrevOnTrack); }
+PlayListEntry* PrevSamePlaceholder(PlayListEntry* ple) { return SameNeighbour(ple, PrevPlaceholderOnTrack); }
 
 PlayListEntry* FirstOfPlaceholderChain(PlayListEntry* ple) {
     if (ple == nullptr) return nullptr;
@@ -81,7 +81,7 @@ PlayListEntry* FindFirstObjectWithPlaceholder(ProjektInfo* pi, int32_t id) {
     if (pi == nullptr) return nullptr;
     for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
         for (auto* o = ListFirstAs<PlayListEntry>(&si->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
-            if (HasId(o, id)) return o;
+            if (HasPlaceholderId(o, id)) return o;
     return nullptr;
 }
 
@@ -89,8 +89,8 @@ PlayListEntry* FindLastObjectWithPlaceholder(ProjektInfo* pi, int32_t id) {
     if (pi == nullptr) return nullptr;
     for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si)) {
         auto* o = reinterpret_cast<PlayListEntry*>(ListLast(&si->si_PlayListEntryList));
-        for (; o != nullptr; o = PrevOnTrack(o))
-            if (HasId(o, id)) return o;
+        for (; o != nullptr; o = PrevPlaceholderOnTrack(o))
+            if (HasPlaceholderId(o, id)) return o;
     }
     return nullptr;
 }
@@ -100,7 +100,7 @@ PlayListEntry* FindLastPlaceholderOfTrack(ProjektInfo* pi, int32_t trackNumber) 
     SampleInfo* si = GetTrack(pi, trackNumber);
     if (si == nullptr) return nullptr;
     for (auto* o = reinterpret_cast<PlayListEntry*>(ListLast(&si->si_PlayListEntryList)); o != nullptr;
-         o = PrevOnTrack(o))
+         o = PrevPlaceholderOnTrack(o))
         if (o->ple_PlaceHolder != nullptr) return o;
     return nullptr;
 }
@@ -118,7 +118,7 @@ PlayListEntry* FindFirstSelectedPlaceholder(ProjektInfo* pi) {
 PlayListEntry* FindTemplatePlaceholder(ProjektInfo* pi, int32_t id) {
     if (pi == nullptr || id == -1) return nullptr;
     for (auto* o = ListFirstAs<PlayListEntry>(&pi->pi_TemplateList); o != nullptr; o = ListNextAs(o))
-        if (HasId(o, id)) return o;
+        if (HasPlaceholderId(o, id)) return o;
     return nullptr;
 }
 

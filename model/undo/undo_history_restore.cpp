@@ -34,7 +34,7 @@ namespace {
 constexpr int32_t kEndFollowTolerance = 10;
 constexpr int32_t kPlainTracksShownAtMost = 8;
 
-SampleInfo* FirstTrack(ProjektInfo* pi) { return ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); }
+SampleInfo* FirstRestoredTrack(ProjektInfo* pi) { return ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); }
 
 // Moves an entry to its sorted place after its position changed directly.
 void Resort(ProjektInfo* pi, MarkerListEntry* mle) {
@@ -145,7 +145,7 @@ struct ViewObjectPlace {
 ViewObjectPlace PlaceOf(ProjektInfo* pi, const void* object) {
     ViewObjectPlace place;
     int32_t index = 0;
-    for (SampleInfo* t = FirstTrack(pi); t != nullptr && object != nullptr; t = ListNextAs(t), ++index) {
+    for (SampleInfo* t = FirstRestoredTrack(pi); t != nullptr && object != nullptr; t = ListNextAs(t), ++index) {
         for (auto* ple = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); ple != nullptr; ple = ListNextAs(ple)) {
             if (ple == object) return {index, ple->ple_StartZeit};
         }
@@ -165,7 +165,7 @@ PlayListEntry* ObjectAt(ProjektInfo* pi, const ViewObjectPlace& place) {
 
 // Step 7: every track loses its curves and its objects (each letting go of its media).
 void EmptyTracks(ProjektInfo* pi) {
-    for (SampleInfo* t = FirstTrack(pi); t != nullptr; t = ListNextAs(t)) {
+    for (SampleInfo* t = FirstRestoredTrack(pi); t != nullptr; t = ListNextAs(t)) {
         FreeTrackCurves(t);
         while (auto* ple = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList)) DeleteTrackObject(t, ple);
     }
@@ -200,14 +200,14 @@ bool AdjustTrackCount(ProjektInfo* pi, const ProjektInfo* snap) {
         DeleteOneSample(pi, t);
     }
     while (pi->pi_SampleInfoCount < snap->pi_SampleInfoCount) {
-        SampleInfo* t = NewTrackLike(pi, FirstTrack(pi));
+        SampleInfo* t = NewTrackLike(pi, FirstRestoredTrack(pi));
         if (t == nullptr) break;  // the tracks that could be made are restored
         ListAddTail(&pi->pi_SampleInfoList, &t->si_Node, &pi->pi_SampleInfoCount, kListLockGlobal);
         InitMixTrack(t);
     }
     // Track numbers are positions in the list.
     int32_t n = 0;
-    for (SampleInfo* t = FirstTrack(pi); t != nullptr; t = ListNextAs(t)) SetTrackNumber(t, n++);
+    for (SampleInfo* t = FirstRestoredTrack(pi); t != nullptr; t = ListNextAs(t)) SetTrackNumber(t, n++);
     UndoServices().MixerAfterTrackChange(pi);
     return true;
 }
@@ -230,8 +230,8 @@ void ClampViewWindows(ProjektInfo* pi) {
 
 // Step 10: objects and track state, track by track.
 void RestoreTracks(ProjektInfo* pi, ProjektInfo* snap, bool trackCountChanged) {
-    SampleInfo* to = FirstTrack(pi);
-    for (SampleInfo* from = FirstTrack(snap); from != nullptr && to != nullptr;
+    SampleInfo* to = FirstRestoredTrack(pi);
+    for (SampleInfo* from = FirstRestoredTrack(snap); from != nullptr && to != nullptr;
          from = ListNextAs(from), to = ListNextAs(to)) {
         CopyTrackObjectsInRange(from, to, 0, snap->pi_Size, kRestoreCopyOptions);
         // What the user set on the track since is not undone: the snapshot keeps it too.

@@ -3,15 +3,15 @@
 #include <atomic>
 
 namespace {
-IUiUtilityServices g_defaults;
-std::atomic<IUiUtilityServices*> g_installed{nullptr};
+IUiUtilityServices g_defaultUiUtilityServices;
+std::atomic<IUiUtilityServices*> g_installedUiUtilityServices{nullptr};
 }  // namespace
 
 IUiUtilityServices& UiUtilityServices() {
-    IUiUtilityServices* s = g_installed.load(std::memory_order_acquire);
-    return s != nullptr ? *s : g_defaults;
+    IUiUtilityServices* s = g_installedUiUtilityServices.load(std::memory_order_acquire);
+    return s != nullptr ? *s : g_defaultUiUtilityServices;
 }
 
 void SetUiUtilityServices(IUiUtilityServices* services) {
-    g_installed.store(services, std::memory_order_release);
+    g_installedUiUtilityServices.store(services, std::memory_order_release);
 }

@@ -24,7 +24,7 @@ namespace {
 constexpr UINT kComboPicked = WM_USER + 0x7F0;     // wParam: the row clicked, lParam: twice
 constexpr UINT kComboCancelled = WM_USER + 0x7F1;  // a press outside the list
 
-struct Item {
+struct ListItem {
     std::string text;
     ULONG_PTR data = 0;
     bool selected = false;
@@ -32,7 +32,7 @@ struct Item {
 };
 
 struct ListState {
-    std::vector<Item> items;
+    std::vector<ListItem> items;
     int current = -1;  // the selection of a single-selection list
     int caret = 0;     // the focus row
     int anchor = 0;    // the fixed end of a Shift range
@@ -112,7 +112,7 @@ void NotifyList(HWND hwnd, const ListState& s, WORD code) {
 }
 
 void DeleteNotify(HWND hwnd, const ListState& s, int row) {
-    const Item& item = s.items[static_cast<size_t>(row)];
+    const ListItem& item = s.items[static_cast<size_t>(row)];
     if (!item.data) return;
     const HWND face = Face(hwnd, s);
     DELETEITEMSTRUCT d{OwnerType(s), static_cast<UINT>(GetDlgCtrlID(face)), static_cast<UINT>(row),
@@ -122,8 +122,8 @@ void DeleteNotify(HWND hwnd, const ListState& s, int row) {
 }
 
 // Order of two rows for sorting: text without case, or the owner's answer.
-int Compare(HWND hwnd, const ListState& s, const Item& a, int rowB) {
-    const Item& b = s.items[static_cast<size_t>(rowB)];
+int Compare(HWND hwnd, const ListState& s, const ListItem& a, int rowB) {
+    const ListItem& b = s.items[static_cast<size_t>(rowB)];
     if (Strings(hwnd)) return plat::CompareNoCase(a.text, b.text);
     const HWND face = Face(hwnd, s);
     COMPAREITEMSTRUCT c{OwnerType(s), static_cast<UINT>(GetDlgCtrlID(face)),
@@ -136,8 +136,8 @@ int Compare(HWND hwnd, const ListState& s, const Item& a, int rowB) {
                   : 0;
 }
 
-Item FromParam(HWND hwnd, LPARAM lParam) {
-    Item item;
+ListItem FromParam(HWND hwnd, LPARAM lParam) {
+    ListItem item;
     if (Strings(hwnd)) {
         const auto* text = reinterpret_cast<const char*>(lParam);
         item.text = text ? text : "";
@@ -147,7 +147,7 @@ Item FromParam(HWND hwnd, LPARAM lParam) {
     return item;
 }
 
-int InsertAt(HWND hwnd, ListState& s, int at, Item item) {
+int InsertAt(HWND hwnd, ListState& s, int at, ListItem item) {
     if (Variable(hwnd)) {
         // Each row of a variable list is measured as it comes.
         const HWND face = Face(hwnd, s);
@@ -171,7 +171,7 @@ int InsertAt(HWND hwnd, ListState& s, int at, Item item) {
 }
 
 int Add(HWND hwnd, ListState& s, LPARAM lParam) {
-    Item item = FromParam(hwnd, lParam);
+    ListItem item = FromParam(hwnd, lParam);
     int at = Count(s);
     if (StyleOf(hwnd) & LBS_SORT) {
         // After the rows that sort before or equal to it.
@@ -213,7 +213,7 @@ LRESULT Find(HWND hwnd, const ListState& s, intptr_t start, LPARAM lParam, bool 
     const std::string wanted = Strings(hwnd) && text ? text : "";
     for (int k = 0; k < n; ++k) {
         const int i = (first + k) % n;
-        const Item& item = s.items[static_cast<size_t>(i)];
+        const ListItem& item = s.items[static_cast<size_t>(i)];
         if (!Strings(hwnd)) {
             if (item.data == static_cast<ULONG_PTR>(lParam)) return i;
             continue;
@@ -242,7 +242,7 @@ bool ChooseByMouse(HWND hwnd, ListState& s, int row, WPARAM flags, bool press) {
     if (!MultiSel(hwnd)) return SelectSingle(hwnd, s, row);
     bool changed = false;
     auto set = [&](int i, bool on) {
-        Item& item = s.items[static_cast<size_t>(i)];
+        ListItem& item = s.items[static_cast<size_t>(i)];
         changed |= item.selected != on;
         item.selected = on;
     };
@@ -278,7 +278,7 @@ void PaintList(HWND hwnd, HDC dc, ListState& s) {
         const int top = RowTop(hwnd, s, i);
         const RECT row{0, top, r.right, top + HeightOf(hwnd, s, i)};
         if (row.top >= r.bottom) break;
-        const Item& item = s.items[static_cast<size_t>(i)];
+        const ListItem& item = s.items[static_cast<size_t>(i)];
         const bool selected = MultiSel(hwnd) ? item.selected : i == s.current;
         const bool focus = s.focused && i == s.caret;
         if (owner) {
@@ -382,7 +382,7 @@ LRESULT ListBoxMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // A list box with WS_VSCROLL keeps its vertical bar's values: rows 0 to
 // count - 1, a page of the rows that fit, the top row as the position.
-void SyncScrollInfo(HWND hwnd) {
+void SyncListScrollInfo(HWND hwnd) {
     const ListState* s = StateOf<ListState>(hwnd);
     if (!s || !(StyleOf(hwnd) & WS_VSCROLL)) return;
     SCROLLINFO si{sizeof si,
@@ -406,7 +406,7 @@ void ScrollRows(HWND hwnd, ListState& s, WORD code, int thumb) {
 
 LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     const LRESULT result = ListBoxMessage(hwnd, message, wParam, lParam);
-    if (message != WM_NCDESTROY && message != WM_PAINT) SyncScrollInfo(hwnd);
+    if (message != WM_NCDESTROY && message != WM_PAINT) SyncListScrollInfo(hwnd);
     return result;
 }
 
@@ -444,7 +444,7 @@ LRESULT ListBoxMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case LB_GETTEXT: {
             const auto row = static_cast<intptr_t>(wParam);
             if (!Valid(*s, row) || !lParam) return LB_ERR;
-            const Item& item = s->items[static_cast<size_t>(row)];
+            const ListItem& item = s->items[static_cast<size_t>(row)];
             if (!Strings(hwnd)) {
                 std::memcpy(reinterpret_cast<void*>(lParam), &item.data, sizeof item.data);
                 return sizeof item.data;
@@ -508,7 +508,7 @@ LRESULT ListBoxMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case LB_GETSELCOUNT:
             if (!MultiSel(hwnd)) return LB_ERR;
             return std::count_if(s->items.begin(), s->items.end(),
-                                 [](const Item& i) { return i.selected; });
+                                 [](const ListItem& i) { return i.selected; });
         case LB_GETSELITEMS: {
             if (!MultiSel(hwnd)) return LB_ERR;
             auto* out = reinterpret_cast<int*>(lParam);

@@ -193,7 +193,7 @@ void DefaultPaint(HWND hwnd) {
     if (BeginPaint(hwnd, &ps)) EndPaint(hwnd, &ps);
 }
 
-const bool kInstalled = [] {
+const bool kPaintingInstalled = [] {
     plat::gdi::SetWindowDcProvider({WindowContext, ReleaseWindowContext});
     plat::ui::SetPaintHooks({DefaultPaint, EraseWithClassBrush, DrawStandardFrame, SetScreenSize});
     return true;
@@ -460,7 +460,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
         plat::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
-    (void)kInstalled;
+    (void)kPaintingInstalled;
     const plat::ui::PendingPaint pending = plat::ui::TakeUpdate(hwnd);
     if (pending.frame) SendMessage(hwnd, WM_NCPAINT, 1, 0);
     HDC dc = GetDC(hwnd);

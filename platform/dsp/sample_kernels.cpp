@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "platform/dsp/sample_kernels.cpp"
@@ -69,6 +70,62 @@ void FloatToInt16DitherRowImpl(int16_t* out, const float* in, const float* noise
   ToInt16<true>(out, in, noise, count, scale, step);
 }
 
+#if HWY_TARGET != HWY_SCALAR
+// The lanes of a vector in reverse order; bytes as reversed 16-bit lanes whose two bytes
+// trade places (this Highway reverses no 8-bit lanes).
+template <class D, class V>
+V Reversed(D d, V v) {
+  if constexpr (sizeof(hn::TFromD<D>) == 1) {
+    const hn::Repartition<uint16_t, D> d16;
+    const auto w = hn::Reverse(d16, hn::BitCast(d16, v));
+    return hn::BitCast(d, hn::Or(hn::ShiftLeft<8>(w), hn::ShiftRight<8>(w)));
+  } else {
+    return hn::Reverse(d, v);
+  }
+}
+#endif
+
+// Frames as lanes of T: a vector from the front and the mirrored vector from the back
+// trade places, each with its lanes reversed.
+template <class T>
+void SwapMirrored(uint8_t* frontBytes, uint8_t* backLastBytes, size_t frames) {
+  T* front = reinterpret_cast<T*>(frontBytes);
+  T* back = reinterpret_cast<T*>(backLastBytes);  // the last frame of the back run
+  size_t k = 0;
+#if HWY_TARGET != HWY_SCALAR
+  const hn::ScalableTag<T> d;
+  const size_t lanes = hn::Lanes(d);
+  for (; k + lanes <= frames; k += lanes) {
+    T* b = back - k - (lanes - 1);
+    const auto a = hn::LoadU(d, front + k);
+    const auto z = hn::LoadU(d, b);
+    hn::StoreU(Reversed(d, z), d, front + k);
+    hn::StoreU(Reversed(d, a), d, b);
+  }
+#endif
+  for (; k < frames; ++k) {
+    T t;
+    std::memcpy(&t, front + k, sizeof t);
+    std::memcpy(front + k, back - k, sizeof t);
+    std::memcpy(back - k, &t, sizeof t);
+  }
+}
+
+void SwapMirroredFramesImpl(uint8_t* front, uint8_t* backLast, size_t frames, size_t frameBytes) {
+  switch (frameBytes) {
+    case 1: return SwapMirrored<uint8_t>(front, backLast, frames);
+    case 2: return SwapMirrored<uint16_t>(front, backLast, frames);
+    case 4: return SwapMirrored<uint32_t>(front, backLast, frames);
+    case 8: return SwapMirrored<uint64_t>(front, backLast, frames);
+    default:
+      for (size_t k = 0; k < frames; ++k) {
+        uint8_t* a = front + k * frameBytes;
+        uint8_t* b = backLast - k * frameBytes;
+        for (size_t i = 0; i < frameBytes; ++i) std::swap(a[i], b[i]);
+      }
+  }
+}
+
 }  // namespace plat::dsp::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
@@ -77,6 +134,11 @@ namespace plat::dsp {
 
 HWY_EXPORT(FloatToInt16RowImpl);
 HWY_EXPORT(FloatToInt16DitherRowImpl);
+HWY_EXPORT(SwapMirroredFramesImpl);
+
+void SwapMirroredFrames(uint8_t* front, uint8_t* backLast, size_t frames, size_t frameBytes) {
+  HWY_DYNAMIC_DISPATCH(SwapMirroredFramesImpl)(front, backLast, frames, frameBytes);
+}
 
 void FloatToInt16Row(int16_t* out, const float* in, size_t count, float scale) {
   HWY_DYNAMIC_DISPATCH(FloatToInt16RowImpl)(out, in, count, scale);

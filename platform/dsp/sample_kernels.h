@@ -17,6 +17,12 @@ void FloatToInt16Row(int16_t* out, const float* in, size_t count, float scale);
 void FloatToInt16DitherRow(int16_t* out, const float* in, const float* noise, size_t count, float scale,
                            float step);
 
+// Swaps `frames` frames of `frameBytes` bytes (1, 2, 4 or 8) at `front` with the frames
+// ending at `backLast` in mirrored order: frame k at front + k × frameBytes with frame k at
+// backLast - k × frameBytes, for k < frames. The two runs must not overlap. Other frame
+// sizes are swapped byte by byte.
+void SwapMirroredFrames(uint8_t* front, uint8_t* backLast, size_t frames, size_t frameBytes);
+
 // Runs `body` once for each instruction set compiled in and offered by this processor,
 // with the kernels above pinned to it; then lifts the pin. For tests that hold every
 // variant against the scalar form.

@@ -11,7 +11,7 @@
 namespace plat {
 namespace {
 
-bool Fail(int* err, int e) {
+bool FailFolder(int* err, int e) {
     if (err) *err = e;
     return false;
 }
@@ -60,16 +60,16 @@ bool EmptyFolderAt(int dirFd, TreeDelete mode) {
 }  // namespace
 
 bool CreateFolder(const std::string& path, int* err) {
-    if (path.empty()) return Fail(err, ENOENT);
+    if (path.empty()) return FailFolder(err, ENOENT);
     if (::mkdir(path.c_str(), 0775) == 0) return Succeed(err);
     const int e = errno;
     struct stat st;
     if (e == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return Succeed(err);
-    return Fail(err, e == EEXIST ? ENOTDIR : e);
+    return FailFolder(err, e == EEXIST ? ENOTDIR : e);
 }
 
 bool CreateFolders(const std::string& path, int* err) {
-    if (path.empty()) return Fail(err, ENOENT);
+    if (path.empty()) return FailFolder(err, ENOENT);
     for (size_t i = 1; i < path.size(); ++i) {
         if (path[i] != '/' || path[i - 1] == '/') continue;
         const std::string part = path.substr(0, i);
@@ -81,7 +81,7 @@ bool CreateFolders(const std::string& path, int* err) {
 }
 
 bool RemoveFolder(const std::string& path, int* err) {
-    if (::rmdir(path.c_str()) != 0) return Fail(err, errno);
+    if (::rmdir(path.c_str()) != 0) return FailFolder(err, errno);
     return Succeed(err);
 }
 
@@ -100,12 +100,12 @@ bool DeleteFolderTree(const std::string& path, TreeDelete mode) {
 bool ListFolder(const std::string& path, std::vector<FolderEntry>& out, int* err) {
     out.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return Fail(err, errno);
+    if (fd < 0) return FailFolder(err, errno);
     DIR* dir = ::fdopendir(fd);
     if (!dir) {
         const int e = errno;
         ::close(fd);
-        return Fail(err, e);
+        return FailFolder(err, e);
     }
     while (dirent* e = ::readdir(dir)) {
         FolderEntry entry;
@@ -124,23 +124,23 @@ bool ListFolder(const std::string& path, std::vector<FolderEntry>& out, int* err
 }
 
 bool DeleteFile(const std::string& path, int* err) {
-    if (::unlink(path.c_str()) != 0) return Fail(err, errno);
+    if (::unlink(path.c_str()) != 0) return FailFolder(err, errno);
     return Succeed(err);
 }
 
 bool RenamePath(const std::string& from, const std::string& to, bool replace, int* err) {
     if (replace) {
-        if (::rename(from.c_str(), to.c_str()) != 0) return Fail(err, errno);
+        if (::rename(from.c_str(), to.c_str()) != 0) return FailFolder(err, errno);
         return Succeed(err);
     }
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return Succeed(err);
-    if (errno != EINVAL && errno != ENOSYS) return Fail(err, errno);
+    if (errno != EINVAL && errno != ENOSYS) return FailFolder(err, errno);
     // The file system cannot rename without replacing (FAT, some network
     // file systems): check first, accepting the small race.
     struct stat st;
-    if (::lstat(to.c_str(), &st) == 0) return Fail(err, EEXIST);
-    if (::rename(from.c_str(), to.c_str()) != 0) return Fail(err, errno);
+    if (::lstat(to.c_str(), &st) == 0) return FailFolder(err, EEXIST);
+    if (::rename(from.c_str(), to.c_str()) != 0) return FailFolder(err, errno);
     return Succeed(err);
 }
 

@@ -151,7 +151,7 @@ int DrawDecoded(HDC hdc, Bitmap&& decoded, int x, int y, int width, int height, 
     return ok;
 }
 
-int Rows(const BITMAPINFO* info) {
+int DibRows(const BITMAPINFO* info) {
     if (info == nullptr) return 0;
     const LONG h = info->bmiHeader.biHeight;
     if (h == std::numeric_limits<LONG>::min()) return 0;
@@ -163,7 +163,7 @@ int Rows(const BITMAPINFO* info) {
 int StretchDIBits(HDC hdc, int x, int y, int width, int height, int srcX, int srcY, int srcWidth, int srcHeight,
                   const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
     Bitmap decoded;
-    if (usage != DIB_RGB_COLORS || !DecodeDib(info, bits, Rows(info), decoded)) return 0;
+    if (usage != DIB_RGB_COLORS || !DecodeDib(info, bits, DibRows(info), decoded)) return 0;
     const int rows = decoded.height;
     return DrawDecoded(hdc, std::move(decoded), x, y, width, height, srcX, srcY, srcWidth, srcHeight, rop, true)
                ? rows
@@ -172,7 +172,7 @@ int StretchDIBits(HDC hdc, int x, int y, int width, int height, int srcX, int sr
 
 int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int srcX, int srcY, UINT startScan,
                       UINT lines, const void* bits, const BITMAPINFO* info, UINT usage) {
-    const int total = Rows(info);
+    const int total = DibRows(info);
     if (usage != DIB_RGB_COLORS || total == 0 || lines == 0 || startScan >= static_cast<UINT>(total) ||
         lines > static_cast<UINT>(total) - startScan || width > static_cast<DWORD>(kMaxSide) ||
         height > static_cast<DWORD>(kMaxSide))
@@ -192,7 +192,7 @@ int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int srcX
 int SetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info,
               UINT usage) {
     (void)hdc;
-    const int total = Rows(info);
+    const int total = DibRows(info);
     if (usage != DIB_RGB_COLORS || total == 0 || lines == 0 || startScan >= static_cast<UINT>(total) ||
         lines > static_cast<UINT>(total) - startScan)
         return 0;

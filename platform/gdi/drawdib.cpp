@@ -12,13 +12,13 @@ struct Handles {
     uintptr_t next = 0x10;
 };
 
-Handles& Table() {
+Handles& DrawDibHandles() {
     static Handles handles;
     return handles;
 }
 
 bool IsOpen(HDRAWDIB drawDib) {
-    Handles& t = Table();
+    Handles& t = DrawDibHandles();
     std::lock_guard<std::mutex> lock(t.mutex);
     return t.open.count(reinterpret_cast<uintptr_t>(drawDib)) != 0;
 }
@@ -28,7 +28,7 @@ bool SizeOk(int size) { return size > 0 || size == -1; }
 }  // namespace
 
 HDRAWDIB DrawDibOpen() {
-    Handles& t = Table();
+    Handles& t = DrawDibHandles();
     std::lock_guard<std::mutex> lock(t.mutex);
     const uintptr_t h = t.next;
     t.next += 4;
@@ -37,7 +37,7 @@ HDRAWDIB DrawDibOpen() {
 }
 
 BOOL DrawDibClose(HDRAWDIB drawDib) {
-    Handles& t = Table();
+    Handles& t = DrawDibHandles();
     std::lock_guard<std::mutex> lock(t.mutex);
     return t.open.erase(reinterpret_cast<uintptr_t>(drawDib)) != 0;
 }

@@ -69,7 +69,7 @@ uint32_t BlendStraight(uint32_t s, uint32_t d) {
     return out | ((a + (da * (255 - a) + 127) / 255) << 24);
 }
 
-std::mutex finderMutex;
+std::mutex iconFinderMutex;
 BitmapResourceFinder& IconFinder() {
     static BitmapResourceFinder finder;
     return finder;
@@ -94,7 +94,7 @@ std::string NameKey(const char* name) {
 bool FindIcon(HINSTANCE instance, const char* name, Icon& icon) {
     BitmapResourceFinder finder;
     {
-        std::lock_guard<std::mutex> lock(finderMutex);
+        std::lock_guard<std::mutex> lock(iconFinderMutex);
         finder = IconFinder();
     }
     std::vector<uint8_t> data;
@@ -131,7 +131,7 @@ bool FindIcon(HINSTANCE instance, const char* name, Icon& icon) {
 }  // namespace
 
 void SetIconResourceFinder(BitmapResourceFinder finder) {
-    std::lock_guard<std::mutex> lock(finderMutex);
+    std::lock_guard<std::mutex> lock(iconFinderMutex);
     IconFinder() = std::move(finder);
 }
 

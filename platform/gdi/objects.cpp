@@ -56,10 +56,10 @@ Table& TheTable() {
     return *table;
 }
 
-constexpr int kMaxSide = 1 << 15;
+constexpr int kMaxObjectSide = 1 << 15;
 
 bool SizeOk(int width, int height) {
-    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide;
+    return width > 0 && height > 0 && width <= kMaxObjectSide && height <= kMaxObjectSide;
 }
 
 Bitmap MakeBitmap(int width, int height, int bpp, bool topDown) {

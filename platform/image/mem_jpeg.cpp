@@ -260,7 +260,7 @@ struct Encoder {
   Destination dest;
 };
 
-void SetSampling(jpeg_compress_struct& cinfo, int h, int v) {
+void SetMemSampling(jpeg_compress_struct& cinfo, int h, int v) {
   cinfo.comp_info[0].h_samp_factor = h;
   cinfo.comp_info[0].v_samp_factor = v;
   for (int c = 1; c < 3; ++c) cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
@@ -426,7 +426,7 @@ int CopyDibToJpegBuff(MemJpegContext* context, uint8_t** out, size_t* length, co
   jpeg_set_defaults(&e.cinfo);
   jpeg_set_quality(&e.cinfo, std::clamp(quality, 0, 100), TRUE);
   const bool packed = IsPacked(compression);
-  SetSampling(e.cinfo, 2, packed ? 1 : 2);
+  SetMemSampling(e.cinfo, 2, packed ? 1 : 2);
   if (!rgb) e.cinfo.raw_data_in = TRUE;
   bool grown = true;
   try {

@@ -10,13 +10,13 @@ namespace vidcraft::image {
 
 namespace {
 
-struct Source {
+struct TiffSource {
   std::span<const uint8_t> bytes;
   uint64_t at = 0;
 };
 
 tmsize_t ReadProc(thandle_t h, void* buffer, tmsize_t n) {
-  auto* s = static_cast<Source*>(h);
+  auto* s = static_cast<TiffSource*>(h);
   if (n < 0 || s->at > s->bytes.size()) return 0;
   const uint64_t count = std::min<uint64_t>(static_cast<uint64_t>(n), s->bytes.size() - s->at);
   std::memcpy(buffer, s->bytes.data() + s->at, count);
@@ -25,13 +25,13 @@ tmsize_t ReadProc(thandle_t h, void* buffer, tmsize_t n) {
 }
 tmsize_t WriteProc(thandle_t, void*, tmsize_t) { return 0; }
 toff_t SeekProc(thandle_t h, toff_t offset, int whence) {
-  auto* s = static_cast<Source*>(h);
+  auto* s = static_cast<TiffSource*>(h);
   uint64_t base = whence == SEEK_CUR ? s->at : whence == SEEK_END ? s->bytes.size() : 0;
   s->at = base + offset;
   return s->at;
 }
 int CloseProc(thandle_t) { return 0; }
-toff_t SizeProc(thandle_t h) { return static_cast<Source*>(h)->bytes.size(); }
+toff_t SizeProc(thandle_t h) { return static_cast<TiffSource*>(h)->bytes.size(); }
 int MapProc(thandle_t, void**, toff_t*) { return 0; }
 void UnmapProc(thandle_t, void*, toff_t) {}
 
@@ -101,7 +101,7 @@ static Status DecodeTiffInto(std::span<const uint8_t> bytes, const LoadOptions& 
                              int& orientation) {
   QuietLibtiff();
   if (bytes.size() < 8) return Status::Truncated;
-  Source source{bytes, 0};
+  TiffSource source{bytes, 0};
   TIFF* tif = TIFFClientOpen("memory", "rm", &source, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
                              MapProc, UnmapProc);
   if (!tif) return source.at >= bytes.size() ? Status::Truncated : Status::Corrupt;

@@ -11,6 +11,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include "platform/media/decoder_threads.h"
 #include "platform/media/media_error.h"
 #include "platform/media/media_probe.h"
 
@@ -104,6 +105,7 @@ public:
     const std::string& Path() const { return input_.Path(); }
 
 private:
+    DecoderThreadShare threads_;  // a video decoder's share of the thread budget; outlives codec_
     Input input_;
     MediaInfo info_;
     AVStream* stream_ = nullptr;

@@ -16,7 +16,14 @@ MediaError StreamDecoder::Open(const std::string& path, const OpenOptions& optio
     for (unsigned i = 0; i < f->nb_streams; ++i) {
         f->streams[i]->discard = static_cast<int>(i) == index ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     }
-    if (MediaError e = OpenDecoder(input_, index, threads, codec_)) return e;
+    // Asked for FFmpeg's choice (0), a video decoder takes its share of the
+    // budget that the open video decoders split.
+    threads_.Return();
+    if (threads == 0 && kind == AVMEDIA_TYPE_VIDEO) threads = threads_.Take();
+    if (MediaError e = OpenDecoder(input_, index, threads, codec_)) {
+        threads_.Return();
+        return e;
+    }
     video_ = kind == AVMEDIA_TYPE_VIDEO;
     containerTimesPictures_ = info_.format != "avi";
     packet_.reset(av_packet_alloc());

@@ -8,6 +8,8 @@
 #include <libyuv/scale_argb.h>
 #include <libyuv/scale_rgb.h>
 
+#include "platform/pixels/vector_kernels.h"
+
 namespace vidcraft::pixels {
 
 namespace {
@@ -172,8 +174,22 @@ SeparableScratch& Scratch() {
 // columns (a loop the compiler turns into vector code), then the columns
 // blended across. The sum is the reference's, term for term, so the bytes
 // are the reference's.
+// Halved both ways every target pixel averages the 2 x 2 under it with equal
+// weights: its centre falls half-way between two source pixels each way (the
+// bilinear weights are 1/2), and the area average weighs each of the four by
+// a quarter; both round (sum + 2) / 4, which the halving kernel gives.
+bool IsHalving(const ConstView& s, const View& d) {
+  return s.channels == 3 && s.width == 2 * d.width && s.height == 2 * d.height;
+}
+
+void HalvedRows(const ConstView& s, const View& d, int firstRow, int endRow) {
+  for (int y = firstRow; y < endRow; ++y)
+    vector::HalveRgbRow(s.Row(2 * y), s.Row(2 * y + 1), d.Row(y), static_cast<size_t>(d.width));
+}
+
 template <int c>
 void LinearRows(const ConstView& s, const View& d, int firstRow, int endRow) {
+  if (IsHalving(s, d)) return HalvedRows(s, d, firstRow, endRow);
   SeparableScratch& t = Scratch();
   t.first.resize(static_cast<size_t>(d.width));
   t.last.resize(t.first.size());
@@ -270,6 +286,7 @@ void SuperRows(const ConstView& s, const View& d, int firstRow, int endRow) {
 
 template <int c>
 void SuperRows(const ConstView& s, const View& d, int firstRow, int endRow) {
+  if (IsHalving(s, d)) return HalvedRows(s, d, firstRow, endRow);
   const uint64_t total = static_cast<uint64_t>(s.width) * static_cast<uint64_t>(s.height);
   if (total * 255 + total / 2 <= UINT32_MAX)
     SuperRows<c, uint32_t>(s, d, firstRow, endRow);

@@ -132,6 +132,47 @@ void SplitBgraRowImpl(const uint8_t* bgra, uint8_t* bgr, uint8_t* alpha, size_t 
   }
 }
 
+// One row of a picture halved both ways: each BGR byte of the target is the
+// rounded mean (sum + 2) / 4 of the 2 x 2 source bytes under it. Pairs of
+// neighbouring source pixels sit in one 16-bit lane of each channel's vector,
+// so their sums need no shuffle; the low bytes of two such results make the
+// channel's target vector.
+void HalveRgbRowImpl(const uint8_t* top, const uint8_t* bottom, uint8_t* out, size_t count) {
+  size_t i = 0;
+#if HWY_TARGET != HWY_SCALAR
+  const hn::ScalableTag<uint8_t> d8;
+  const hn::Repartition<uint16_t, decltype(d8)> d16;
+  const size_t lanes = hn::Lanes(d8);
+  const auto low = hn::Set(d16, 0x00FF);
+  const auto two = hn::Set(d16, 2);
+  const auto mean = [&](const auto t, const auto b) {
+    const auto tw = hn::BitCast(d16, t), bw = hn::BitCast(d16, b);
+    const auto sum = hn::Add(hn::Add(hn::And(tw, low), hn::ShiftRight<8>(tw)),
+                             hn::Add(hn::And(bw, low), hn::ShiftRight<8>(bw)));
+    return hn::ShiftRight<2>(hn::Add(sum, two));
+  };
+  for (; i + lanes <= count; i += lanes) {
+    hn::VFromD<decltype(d8)> tb0, tg0, tr0, tb1, tg1, tr1, bb0, bg0, br0, bb1, bg1, br1;
+    const uint8_t* t = top + 6 * i;
+    const uint8_t* b = bottom + 6 * i;
+    hn::LoadInterleaved3(d8, t, tb0, tg0, tr0);
+    hn::LoadInterleaved3(d8, t + 3 * lanes, tb1, tg1, tr1);
+    hn::LoadInterleaved3(d8, b, bb0, bg0, br0);
+    hn::LoadInterleaved3(d8, b + 3 * lanes, bb1, bg1, br1);
+    const auto join = [&](const auto lo, const auto hi) {
+      return hn::ConcatEven(d8, hn::BitCast(d8, hi), hn::BitCast(d8, lo));
+    };
+    hn::StoreInterleaved3(join(mean(tb0, bb0), mean(tb1, bb1)), join(mean(tg0, bg0), mean(tg1, bg1)),
+                          join(mean(tr0, br0), mean(tr1, br1)), d8, out + 3 * i);
+  }
+#endif
+  for (; i < count; ++i)
+    for (size_t k = 0; k < 3; ++k) {
+      const size_t at = 6 * i + k;
+      out[3 * i + k] = static_cast<uint8_t>((top[at] + top[at + 3] + bottom[at] + bottom[at + 3] + 2) >> 2);
+    }
+}
+
 }  // namespace vidcraft::pixels::vector::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
@@ -142,6 +183,7 @@ HWY_EXPORT(UnpremultiplyRowImpl);
 HWY_EXPORT(ConvolveRowImpl);
 HWY_EXPORT(ExtremeRowImpl);
 HWY_EXPORT(SplitBgraRowImpl);
+HWY_EXPORT(HalveRgbRowImpl);
 
 void UnpremultiplyRow(uint8_t* pixels, size_t count) { HWY_DYNAMIC_DISPATCH(UnpremultiplyRowImpl)(pixels, count); }
 
@@ -156,6 +198,10 @@ void ExtremeRow(const uint8_t* const* taps, size_t count_taps, bool largest, uin
 
 void SplitBgraRow(const uint8_t* bgra, uint8_t* bgr, uint8_t* alpha, size_t count) {
   HWY_DYNAMIC_DISPATCH(SplitBgraRowImpl)(bgra, bgr, alpha, count);
+}
+
+void HalveRgbRow(const uint8_t* top, const uint8_t* bottom, uint8_t* out, size_t count) {
+  HWY_DYNAMIC_DISPATCH(HalveRgbRowImpl)(top, bottom, out, count);
 }
 
 void ForEachInstructionSet(const std::function<void(const char* name)>& body) {

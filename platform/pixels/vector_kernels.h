@@ -24,6 +24,10 @@ void ExtremeRow(const uint8_t* const* taps, size_t count_taps, bool largest, uin
 // `count` BGRA pixels into `count` BGR triples and `count` alpha bytes.
 void SplitBgraRow(const uint8_t* bgra, uint8_t* bgr, uint8_t* alpha, size_t count);
 
+// `count` BGR pixels of a row halved both ways from two source rows of
+// 2 x `count` pixels: each byte the rounded mean (sum + 2) / 4 of the four under it.
+void HalveRgbRow(const uint8_t* top, const uint8_t* bottom, uint8_t* out, size_t count);
+
 // Runs `body` once for each instruction set compiled in and offered by this
 // processor, with the kernels above pinned to it; then lifts the pin. For
 // tests that hold every variant against the scalar reference.

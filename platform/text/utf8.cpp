@@ -1,5 +1,8 @@
 #include "platform/text/utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace plat {
 
 namespace {
@@ -65,6 +68,16 @@ size_t DecodeUtf8Char(std::string_view s, size_t pos, char32_t& cp) {
 bool IsValidUtf8(std::string_view s) {
     size_t pos = 0;
     while (pos < s.size()) {
+        // Runs of ASCII, eight bytes at a time.
+        uint64_t word;
+        if (pos + 8 <= s.size() && (std::memcpy(&word, s.data() + pos, 8), (word & 0x8080808080808080ull) == 0)) {
+            pos += 8;
+            continue;
+        }
+        if (static_cast<unsigned char>(s[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
         char32_t cp;
         size_t n;
         if (!Decode(s, pos, cp, n)) return false;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <atomic>
 
-#include "engine/audio/audio_effect_defs.h"
-#include "engine/audio/audio_effect_interface.h"
-#include "engine/audio/audio_trace.h"
+#include "engine/audio/effect/audio_effect_defs.h"
+#include "engine/audio/effect/audio_effect_interface.h"
+#include "engine/audio/trace/audio_trace.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/audio/audio_effect_defs.h"
-#include "engine/audio/audio_effect_interface.h"
+#include "engine/audio/effect/audio_effect_defs.h"
+#include "engine/audio/effect/audio_effect_interface.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"

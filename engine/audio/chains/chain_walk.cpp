@@ -1,9 +1,9 @@
 #include "engine/audio/chains/chain_walk.h"
 
-#include "engine/audio/audio_eff_chain.h"
-#include "engine/audio/audio_effect_defs.h"
-#include "engine/audio/audio_effect_interface.h"
-#include "engine/audio/effect_type_family.h"
+#include "engine/audio/effect/audio_eff_chain.h"
+#include "engine/audio/effect/audio_effect_defs.h"
+#include "engine/audio/effect/audio_effect_interface.h"
+#include "engine/audio/effect/effect_type_family.h"
 
 bool HoldsMembers(const IAudioEffect* effect) {
     if (effect == nullptr) return false;

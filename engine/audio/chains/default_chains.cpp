@@ -1,11 +1,11 @@
 // The default set-ups of master, track and object chains, the default
 // families, and effects added where the default set-up puts them.
 
-#include "engine/audio/audio_effect_defs.h"
-#include "engine/audio/audio_effect_interface.h"
+#include "engine/audio/effect/audio_effect_defs.h"
+#include "engine/audio/effect/audio_effect_interface.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/chains/chain_walk.h"
-#include "engine/audio/effect_type_family.h"
+#include "engine/audio/effect/effect_type_family.h"
 
 namespace {
 

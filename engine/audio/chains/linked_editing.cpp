@@ -6,9 +6,9 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/audio/audio_effect.h"
-#include "engine/audio/audio_effect_defs.h"
-#include "engine/audio/audio_effect_services.h"
+#include "engine/audio/effect/audio_effect.h"
+#include "engine/audio/effect/audio_effect_defs.h"
+#include "engine/audio/effect/audio_effect_services.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/chains/chain_walk.h"
 #include "engine/audio/chains/tempo_pitch.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/audio/audio_effect_interface.h"
+#include "engine/audio/effect/audio_effect_interface.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
 
 namespace linked_effect_pairs {

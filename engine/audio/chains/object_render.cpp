@@ -8,10 +8,10 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/audio/audio_effect_defs.h"
-#include "engine/audio/audio_effect_interface.h"
-#include "engine/audio/audio_engine_services.h"
-#include "engine/audio/audio_trace.h"
+#include "engine/audio/effect/audio_effect_defs.h"
+#include "engine/audio/effect/audio_effect_interface.h"
+#include "engine/audio/effect/audio_engine_services.h"
+#include "engine/audio/trace/audio_trace.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/chains/chain_walk.h"
 #include "model/arrangement/play_list_entry.h"
@@ -28,8 +28,8 @@ namespace {
 std::atomic<bool> g_offlineFx{false};
 
 constexpr int32_t kPropertyRate = 1;
-constexpr int32_t kPropertyInputFormat = 4;
-constexpr int32_t kPropertyOutputFormat = 5;
+constexpr int32_t kRenderInputFormat = 4;
+constexpr int32_t kRenderOutputFormat = 5;
 constexpr uint32_t kStartedAlready = 0x4000000;  // member state: on while playing, restart with the next block
 constexpr int32_t kBlockFrames = 1024;
 
@@ -116,8 +116,8 @@ public:
                 ok_ = false;
                 continue;
             }
-            chain->SetProperty(kPropertyInputFormat, kFormatStereoFloat);
-            chain->SetProperty(kPropertyOutputFormat, kFormatStereoFloat);
+            chain->SetProperty(kRenderInputFormat, kFormatStereoFloat);
+            chain->SetProperty(kRenderOutputFormat, kFormatStereoFloat);
         }
     }
     ~OfflineChains() {
@@ -163,34 +163,34 @@ bool PrepareChainForPlaying(IAudioEffect* chain, const AudioEffectInitData* init
         chain->CopyInitDataByte(initData);
     } else {
         if (format != 0) {
-            chain->SetProperty(kPropertyInputFormat, format);
-            chain->SetProperty(kPropertyOutputFormat, format);
+            chain->SetProperty(kRenderInputFormat, format);
+            chain->SetProperty(kRenderOutputFormat, format);
         }
         chain->GlobalPlayStart(initData);
     }
     if ((chain->GetStateFlags() & EFFECT_LOCAL_PLAYING) == 0 && format != 0) {
-        chain->SetProperty(kPropertyInputFormat, format);
-        chain->SetProperty(kPropertyOutputFormat, format);
+        chain->SetProperty(kRenderInputFormat, format);
+        chain->SetProperty(kRenderOutputFormat, format);
         chain->LocalPlayStart(0);
     }
     chain->PrepareWorkBuffers(initData->reserved > 0 ? initData->reserved : 2, initData->maxBlockBytes);
     int32_t input = 0;
     int32_t output = 0;
-    chain->GetProperty(kPropertyInputFormat, &input);
-    chain->GetProperty(kPropertyOutputFormat, &output);
+    chain->GetProperty(kRenderInputFormat, &input);
+    chain->GetProperty(kRenderOutputFormat, &output);
     for (IAudioEffect* m : ChainMembers(chain)) {
         if ((m->GetStateFlags() & EFFECT_GLOBAL_PLAYING) != 0) {
             m->CopyInitDataByte(initData);
         } else {
-            m->SetProperty(kPropertyInputFormat, input);
-            m->SetProperty(kPropertyOutputFormat, output);
+            m->SetProperty(kRenderInputFormat, input);
+            m->SetProperty(kRenderOutputFormat, output);
             m->GlobalPlayStart(initData);
         }
         if ((m->GetStateFlags() & EFFECT_LOCAL_PLAYING) != 0 && m->IsOn()) {
             if ((initData->formatBytes & 0xFF) == 0) m->SetStateFlags(kStartedAlready);
         } else if ((m->GetStateFlags() & EFFECT_LOCAL_PLAYING) == 0) {
-            m->SetProperty(kPropertyInputFormat, input);
-            m->SetProperty(kPropertyOutputFormat, output);
+            m->SetProperty(kRenderInputFormat, input);
+            m->SetProperty(kRenderOutputFormat, output);
             m->LocalPlayStart(0);
         }
     }

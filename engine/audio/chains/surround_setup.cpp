@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/audio/audio_trace.h"
+#include "engine/audio/trace/audio_trace.h"
 
 bool CopySurroundSetup(const AfxSpeakerEntry* speakers, AfxSurroundInfo* record) {
     if (speakers == nullptr || record == nullptr || record->version != kSurroundInfoVersion) {

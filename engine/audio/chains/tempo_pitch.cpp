@@ -7,14 +7,14 @@
 #include <cmath>
 
 #include "core/text/numeric_helpers.h"
-#include "engine/audio/audio_eff_chain.h"
-#include "engine/audio/audio_effect_defs.h"
-#include "engine/audio/audio_effect_factory.h"
-#include "engine/audio/audio_engine_services.h"
-#include "engine/audio/audio_trace.h"
+#include "engine/audio/effect/audio_eff_chain.h"
+#include "engine/audio/effect/audio_effect_defs.h"
+#include "engine/audio/factory/audio_effect_factory.h"
+#include "engine/audio/effect/audio_engine_services.h"
+#include "engine/audio/trace/audio_trace.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/chains/chain_walk.h"
-#include "engine/audio/effect_type_family.h"
+#include "engine/audio/effect/effect_type_family.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -30,7 +30,7 @@ constexpr int32_t kTempoPitch = 148;
 constexpr int32_t kResample = 149;
 constexpr int32_t kRateAdaption = 156;
 constexpr uint32_t kNoTempoContribution = 0x2000000;  // capability: the effect's tempo does not count
-constexpr uint32_t kRestartInEngine = 0x10000;       // chain state: restart in the playing engine
+constexpr uint32_t kTempoRestartInEngine = 0x10000;       // chain state: restart in the playing engine
 constexpr double kTolerance = 1e-6;
 constexpr uint32_t kNoCreation = 0x40;  // FindFirstEff: never create the member
 
@@ -117,10 +117,10 @@ int32_t TargetType(uint32_t flags) {
                : kContainer;
 }
 
-uint32_t MaterialOf(const PlayListEntry* ple) {
+uint32_t TempoMaterialOf(const PlayListEntry* ple) {
     return ple->ple_SampleInfo != nullptr ? ple->ple_SampleInfo->si_Flags : 0;
 }
-bool IsSynthOrMidi(const PlayListEntry* ple) { return (MaterialOf(ple) & (SI_FLAG_SYNTH | SI_FLAG_MIDI)) != 0; }
+bool IsSynthOrMidi(const PlayListEntry* ple) { return (TempoMaterialOf(ple) & (SI_FLAG_SYNTH | SI_FLAG_MIDI)) != 0; }
 
 IAudioEffect* MainChainOf(const PlayListEntry* ple) {
     return GetObjectAFXChain(const_cast<PlayListEntry*>(ple), 0);
@@ -286,7 +286,7 @@ bool SetAFXChainTSPSResAlgorithm(IAudioEffect** chains, int32_t code, uint32_t f
     const auto switchMode = [&](float mode, int32_t offType, const char* corrected) {
         if ((mode > 0.5f) != (container->GetParameterValue(5) > 0.5f)) {
             container->SetParameterValue(5, mode, false, false);
-            main->SetStateFlags(kRestartInEngine);
+            main->SetStateFlags(kTempoRestartInEngine);
             result = true;
         }
         IAudioEffect* other = ContainerMember(container, offType);
@@ -324,7 +324,7 @@ bool SetAFXChainTSPSResAlgorithm(IAudioEffect** chains, int32_t code, uint32_t f
     }
     if (HasParameter(target, 3) && !Near(target->GetParameterValue(3), value)) {
         target->SetParameterValue(3, value, true, false);
-        main->SetStateFlags(kRestartInEngine);
+        main->SetStateFlags(kTempoRestartInEngine);
         result = true;
     }
     if ((flags & TSPS_RES_FLAG_SWITCH_ON_OFF) != 0 && SwitchByValues(target)) result = true;
@@ -399,7 +399,7 @@ bool GetObjectTSPSResParams(const PlayListEntry* ple, double* tempo, double* pit
         return false;
     }
     bool result = false;
-    const bool synth = (MaterialOf(ple) & SI_FLAG_SYNTH) != 0;
+    const bool synth = (TempoMaterialOf(ple) & SI_FLAG_SYNTH) != 0;
     if (tempo != nullptr) {
         if (pi == nullptr) pi = FindVirtualProjektOfObject(const_cast<PlayListEntry*>(ple));
         const double reference = GetObjectReferenceTempo(ple, pi);
@@ -456,7 +456,7 @@ bool SetObjectTSPSResParams(PlayListEntry* ple, double tempo, double pitch, uint
     bool changed = false;
     if (IsSynthOrMidi(ple)) {
         if (!userOrTotal) return false;
-        const bool synth = (MaterialOf(ple) & SI_FLAG_SYNTH) != 0;
+        const bool synth = (TempoMaterialOf(ple) & SI_FLAG_SYNTH) != 0;
         if ((flags & TSPS_RES_FLAG_PITCH_ONLY) == 0 && !Near(tempo, currentTempo)) {
             if (pi == nullptr) pi = FindVirtualProjektOfObject(ple);
             double reference = -1.0;

@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio_eff_chain.h"
-#include "engine/audio/audio_effect.h"
-#include "engine/audio/audio_effect_factory.h"
-#include "engine/audio/audio_effect_services.h"
-#include "engine/audio/audio_engine_services.h"
-#include "engine/audio/audio_parameter_buffer.h"
-#include "engine/audio/audio_trace.h"
+#include "engine/audio/effect/audio_eff_chain.h"
+#include "engine/audio/effect/audio_effect.h"
+#include "engine/audio/factory/audio_effect_factory.h"
+#include "engine/audio/effect/audio_effect_services.h"
+#include "engine/audio/effect/audio_engine_services.h"
+#include "engine/audio/parameters/audio_parameter_buffer.h"
+#include "engine/audio/trace/audio_trace.h"
 #include "engine/audio/chains/tempo_pitch.h"
-#include "engine/audio/effect_parameter.h"
-#include "engine/audio/effect_type_family.h"
+#include "engine/audio/parameters/effect_parameter.h"
+#include "engine/audio/effect/effect_type_family.h"
 #include "engine/audio/files/effect_type_filter.h"
 #include "engine/audio/objects/audio_object.h"
 

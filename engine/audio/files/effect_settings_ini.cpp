@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio_effect.h"
-#include "engine/audio/audio_effect_services.h"
-#include "engine/audio/audio_parameter_buffer.h"
-#include "engine/audio/effect_parameter.h"
+#include "engine/audio/effect/audio_effect.h"
+#include "engine/audio/effect/audio_effect_services.h"
+#include "engine/audio/parameters/audio_parameter_buffer.h"
+#include "engine/audio/parameters/effect_parameter.h"
 #include "platform/config/profile.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/audio/audio_effect_interface.h"
+#include "engine/audio/effect/audio_effect_interface.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "engine/audio/files/project_chain_bytes.h"
 
-#include "engine/audio/audio_effect.h"
-#include "engine/audio/audio_engine_services.h"
+#include "engine/audio/effect/audio_effect.h"
+#include "engine/audio/effect/audio_engine_services.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/files/afx_chain_file.h"
 #include "model/arrangement/play_list_entry.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/audio/audio_effect_factory.h"
-#include "engine/audio/audio_trace.h"
-#include "engine/audio/effect_type_names.h"
+#include "engine/audio/factory/audio_effect_factory.h"
+#include "engine/audio/trace/audio_trace.h"
+#include "engine/audio/effect/effect_type_names.h"
 #include "engine/audio/grouping/grouped_preset_file.h"
 #include "engine/audio/services/offline_dsp_services.h"
 

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/audio/audio_eff_chain.h"
+#include "engine/audio/effect/audio_eff_chain.h"
 #include "engine/audio/chains/surround_setup.h"
 
 struct GroupedPresetRequest;

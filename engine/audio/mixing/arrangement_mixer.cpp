@@ -6,7 +6,7 @@
 #include "core/audio/sample_conversion.h"
 #include "core/audio/sample_conversion_settings.h"
 #include "core/memory/node_list.h"
-#include "engine/audio/audio_trace.h"
+#include "engine/audio/trace/audio_trace.h"
 #include "engine/audio/kernels/sample_kernels16.h"
 #include "engine/audio/mixing/master_channel.h"
 #include "engine/audio/mixing/mixer_effects.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/audio/sample_conversion_integer.h"
-#include "engine/audio/audio_trace.h"
-#include "engine/audio/audio_effect_defs.h"
-#include "engine/audio/audio_effect_interface.h"
+#include "engine/audio/trace/audio_trace.h"
+#include "engine/audio/effect/audio_effect_defs.h"
+#include "engine/audio/effect/audio_effect_interface.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/chains/chain_at_mixer.h"
 #include "engine/audio/mixing/mixer_effects.h"

@@ -8,7 +8,7 @@
 
 #include "core/audio/sample_conversion.h"
 #include "core/audio/sample_conversion_integer.h"
-#include "engine/audio/audio_trace.h"
+#include "engine/audio/trace/audio_trace.h"
 #include "core/text/round_to_int.h"
 #include "engine/audio/play/play_range.h"
 #include "model/arrangement/object_effects.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "core/audio/sample_conversion_settings.h"
-#include "engine/audio/channel_buffer_set.h"
+#include "engine/audio/effect/channel_buffer_set.h"
 #include "engine/audio/kernels/sample_kernels16.h"
 #include "engine/audio/mixing/master_channel.h"
 #include "engine/audio/mixing/silence.h"

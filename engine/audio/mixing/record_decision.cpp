@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "core/messages/app_services.h"
-#include "engine/audio/audio_trace.h"
+#include "engine/audio/trace/audio_trace.h"
 #include "platform/ui/message_queue.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/audio/audio_trace.h"
+#include "engine/audio/trace/audio_trace.h"
 
 namespace {
 

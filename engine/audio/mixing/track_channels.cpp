@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #include "core/memory/list_access.h"
-#include "engine/audio/audio_trace.h"
+#include "engine/audio/trace/audio_trace.h"
 #include "engine/audio/kernels/sample_kernels16.h"
 #include "core/audio/sample_conversion_settings.h"
 #include "core/audio/resonator.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/audio/audio_effect_interface.h"
+#include "engine/audio/effect/audio_effect_interface.h"
 #include "engine/audio/windows/popup_menu_tracker.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/message_queue.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/audio/audio_effect_interface.h"
+#include "engine/audio/effect/audio_effect_interface.h"
 #include "engine/audio/objects/audio_object.h"
 
 namespace {

@@ -39,12 +39,12 @@ constexpr size_t kObjectNameChars = 30;
 constexpr uint32_t kDroppedFlags = SI_FLAG_RAM | SI_FLAG_DISK | SI_FLAG_STEREO | SI_FLAG_EXTERNAL_READER | 0x100 |
                                    SI_FLAG_EXISTING | SI_FLAG_WAVFILE;
 
-SampleInfo* FirstChannel(ProjektInfo* pi) {
+SampleInfo* FirstSplitChannel(ProjektInfo* pi) {
     return pi != nullptr ? ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList) : nullptr;
 }
 
 bool IsStereoWave(ProjektInfo* pi) {
-    SampleInfo* si = FirstChannel(pi);
+    SampleInfo* si = FirstSplitChannel(pi);
     return pi != nullptr && pi->pi_Type == PI_TYPE_WAVE && si != nullptr && si->si_Channels == 2;
 }
 
@@ -133,7 +133,7 @@ void FinishSplitProject(ProjektInfo* pi, bool ram) {
 
 bool SplitWaveProject(ProjektInfo* pi, int64_t first, int64_t end, bool ask, bool ram, ProjektInfo** outLeft,
                       ProjektInfo** outRight) {
-    SampleInfo* si = FirstChannel(pi);
+    SampleInfo* si = FirstSplitChannel(pi);
     if (si == nullptr) return false;
     if (si->si_Channels != 2) {
         ShowMessage("Cannot split Channels in a mono project!");
@@ -174,7 +174,7 @@ bool SplitWaveProject(ProjektInfo* pi, int64_t first, int64_t end, bool ask, boo
         return false;
     }
     OfflineRunFlag().store(true);
-    const int copied = Deinterleave(si, FirstChannel(left), FirstChannel(right), first, 0, end - first, 1, 1);
+    const int copied = Deinterleave(si, FirstSplitChannel(left), FirstSplitChannel(right), first, 0, end - first, 1, 1);
     if (copied == 0) {
         DeleteProjekt(right);
         DeleteProjekt(left);
@@ -192,7 +192,7 @@ PlayListEntry* SplitCopy(PlayListEntry* ple, ProjektInfo* target, const std::str
     PlayListEntry* copy = DuplicatePlayListEntryWithFlags(ple, kSplitCopyFlags);
     if (copy == nullptr) return nullptr;
     if (copy->ple_SampleInfo != nullptr) UnLockSample(copy->ple_SampleInfo);
-    copy->ple_SampleInfo = LockSample(FirstChannel(target));
+    copy->ple_SampleInfo = LockSample(FirstSplitChannel(target));
     copy->ple_Projekt = target;
     const std::string name = (base + side).substr(0, kObjectNameChars);
     std::memset(copy->ple_Name, 0, sizeof copy->ple_Name);
@@ -209,7 +209,7 @@ bool SplitArrangementObject(ProjektInfo* pi) {
             ProjektInfo* wave = ple->ple_Projekt;
             ProjektInfo* left = nullptr;
             ProjektInfo* right = nullptr;
-            const bool ram = (FirstChannel(wave)->si_Flags & SI_FLAG_RAM) != 0;
+            const bool ram = (FirstSplitChannel(wave)->si_Flags & SI_FLAG_RAM) != 0;
             if (!SplitStereo(wave, 0, wave->pi_Size, true, false, ram, &left, &right)) return false;
             const char* source = ple->ple_SourceFileName[0] != '\0' ? ple->ple_SourceFileName : wave->pi_FileName;
             const std::string base = BaseName(source);
@@ -275,7 +275,7 @@ bool SplitStereoCommand(ProjektInfo* pi) {
         first = 0;
         end = pi->pi_Size;
     }
-    SampleInfo* si = FirstChannel(pi);
+    SampleInfo* si = FirstSplitChannel(pi);
     const bool ram = si != nullptr && (si->si_Flags & SI_FLAG_RAM) != 0;
     return SplitStereo(pi, first, end, false, false, ram, nullptr, nullptr);
 }

@@ -12,11 +12,12 @@
 #include "model/projects/project_save.h"
 #include "model/records/project_services.h"
 #include "model/records/status_progress.h"
+#include "platform/dsp/sample_kernels.h"
 
 namespace {
 
 constexpr long kReversing = 1566;
-constexpr int64_t kOverviewGroup = 128;
+constexpr int64_t kWaveEditOverviewGroup = 128;
 
 void SwapElements(VPointer* a, VPointer* b) {
     uint8_t t[4];
@@ -24,6 +25,24 @@ void SwapElements(VPointer* a, VPointer* b) {
     std::memcpy(t, a->vp_Cur, n);
     std::memcpy(a->vp_Cur, b->vp_Cur, n);
     std::memcpy(b->vp_Cur, t, n);
+}
+
+// Puts the pointer on the element at `position`: within the block it shows
+// or a neighbouring one without a search of the sample's blocks.
+bool Reposition(VPointer* vp, int64_t position) {
+    auto inside = [vp, position] {
+        return position >= vp->vp_Block->be_FirstSample && position < vp->vp_Block->be_EndSample;
+    };
+    if (!inside()) {
+        if (position >= vp->vp_Block->be_EndSample && ListNextAs(vp->vp_Block) != nullptr) {
+            if (!NextPage(vp)) return false;
+        } else if (position < vp->vp_Block->be_FirstSample && ListPrev(&vp->vp_Block->be_Node) != nullptr) {
+            if (!PrevPage(vp)) return false;
+        }
+        if (!inside()) return MovePointer(vp, position);
+    }
+    vp->vp_Cur = vp->vp_Begin + static_cast<int64_t>(vp->vp_ElemSize) * (position - vp->vp_Block->be_FirstSample);
+    return true;
 }
 
 // One level: the frames of [first, first + count) in reverse order.
@@ -42,17 +61,38 @@ void ReverseLevel(SampleInfo* si, int64_t first, int64_t count, bool progress, i
         return;
     }
     if (progress) OpenStatusProgress(first, first + count / 2, kReversing, index, total, kProgressPlainCaption);
-    for (int64_t k = 0; k < swaps; ++k) {
-        SwapElements(front, back);
-        if (channels == 2) {
-            offline::StepForward(front);
-            offline::StepForward(back);
-            SwapElements(front, back);
+    // Whole windows at a time: the frames from the front pointer to the end of
+    // its block trade places with as many frames backwards from the back
+    // pointer to the start of its block. A frame split between two blocks is
+    // swapped element by element.
+    const int64_t frameBytes = channels * width;
+    int64_t frontAt = first;                  // first element of the next front frame
+    int64_t backAt = first + count - channels;  // first element of the next back frame
+    int64_t k = 0;
+    int64_t shown = 0;
+    while (k < swaps) {
+        const int64_t frontFrames = (front->vp_End - front->vp_Cur) / frameBytes;
+        const int64_t backFrames =
+            back->vp_Cur + frameBytes <= back->vp_End ? (back->vp_Cur - back->vp_Begin) / frameBytes + 1 : 0;
+        int64_t n = std::min({frontFrames, backFrames, swaps - k});
+        if (n > 0) {
+            plat::dsp::SwapMirroredFrames(front->vp_Cur, back->vp_Cur, static_cast<size_t>(n),
+                                          static_cast<size_t>(frameBytes));
+        } else {
+            n = 1;
+            for (int64_t c = 0; c < channels; ++c) {
+                if (!Reposition(front, frontAt + c) || !Reposition(back, backAt + c)) break;
+                SwapElements(front, back);
+            }
         }
-        if (k + 1 == swaps) break;
-        offline::StepForward(front);
-        for (int64_t s = 0; s < 2 * channels - 1; ++s) offline::StepBackward(back);
-        if (progress && (k & 0xFFFF) == 0) SetStatusProgress(first + (k + 1) * channels);
+        k += n;
+        frontAt += n * channels;
+        backAt -= n * channels;
+        if (k < swaps && (!Reposition(front, frontAt) || !Reposition(back, backAt))) break;
+        if (progress && k - shown >= 0x10000) {
+            shown = k;
+            SetStatusProgress(first + k * channels);
+        }
     }
     if (progress) CloseStatusProgress();
     FreeVPointer(back);
@@ -103,8 +143,8 @@ void ReverseSample(SampleInfo* si, int64_t first, int64_t count, int32_t index, 
     if (si == nullptr || si->si_Size <= 0) return;
     ReverseLevel(si, first, count, true, index, total);
     for (SampleInfo* level = si->si_Overview; level != nullptr && level->si_Size > 0; level = level->si_Overview) {
-        first /= kOverviewGroup;
-        count /= kOverviewGroup;
+        first /= kWaveEditOverviewGroup;
+        count /= kWaveEditOverviewGroup;
         ReverseLevel(level, first, count, false, index, total);
     }
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/audio/audio_trace.h"
+#include "engine/audio/trace/audio_trace.h"
 
 SixChannelBuffer& SharedSixChannelBuffer() {
     static SixChannelBuffer shared;

@@ -3,9 +3,9 @@
 #include <atomic>
 
 #include "core/memory/node_list.h"
-#include "engine/audio/audio_effect_defs.h"
-#include "engine/audio/audio_effect_interface.h"
-#include "engine/audio/audio_engine_services.h"
+#include "engine/audio/effect/audio_effect_defs.h"
+#include "engine/audio/effect/audio_effect_interface.h"
+#include "engine/audio/effect/audio_engine_services.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/chains/tempo_pitch.h"
 #include "engine/audio/play/channel_pairs.h"

@@ -75,13 +75,13 @@ struct InPump {
 };
 
 std::mutex g_hooksMutex;
-RingOutputHooks g_hooks;
+RingOutputHooks g_ringHooks;
 FreezeWarningQuestion g_freezeQuestion;
 std::atomic<bool> g_ringOn{false};
 
-RingOutputHooks Hooks() {
+RingOutputHooks RingHooks() {
     std::lock_guard lock(g_hooksMutex);
-    return g_hooks;
+    return g_ringHooks;
 }
 
 constexpr const char* kDeviceSection = "DS-Treiber GUID";
@@ -137,13 +137,13 @@ std::unique_ptr<IPlayRing> MakeSoundRing(std::unique_ptr<plat::audio::PcmSink> s
 std::unique_ptr<IPumpTimer> MakePlatformPumpTimer() { return std::make_unique<PlatformPumpTimer>(); }
 
 std::unique_ptr<IPumpTimer> MakeRingPumpTimer() {
-    const RingOutputHooks hooks = Hooks();
+    const RingOutputHooks hooks = RingHooks();
     return hooks.makeTimer ? hooks.makeTimer() : MakePlatformPumpTimer();
 }
 
 void SetRingOutputHooks(RingOutputHooks hooks) {
     std::lock_guard lock(g_hooksMutex);
-    g_hooks = std::move(hooks);
+    g_ringHooks = std::move(hooks);
 }
 
 plat::RecursiveLock& RingLock() {
@@ -239,7 +239,7 @@ bool CreateDirectSoundOutput(PlayUnit* pu) {
     }
     std::unique_ptr<plat::audio::PcmSink> sink = OpenPlaySink(pu, pu->pu_DeviceGuid);
     if (!sink) return false;
-    const RingOutputHooks hooks = Hooks();
+    const RingOutputHooks hooks = RingHooks();
     std::unique_ptr<IPlayRing> ring = hooks.makeRing ? hooks.makeRing(std::move(sink)) : MakeSoundRing(std::move(sink));
     // Six channels go out as 5.1 (mask 0x3F), more than 16 bits in the extensible form.
     const plat::audio::WaveFormat format = plat::audio::MakeFormat(
@@ -361,7 +361,7 @@ void DirectSoundPump() {
             g_pump.reentry = false;
         }
         const bool heard = pu->pu_RingEndFrame >= 0 && pu->pu_RingSamplesPlayed >= pu->pu_RingEndFrame;
-        const RingOutputHooks hooks = Hooks();
+        const RingOutputHooks hooks = RingHooks();
         const bool abort = hooks.escapeDown && hooks.escapeDown() && hooks.inForeground && hooks.inForeground();
         if (overload || abort || heard || g_pump.fillFailed) {
             SetPlaybackEndFlag();

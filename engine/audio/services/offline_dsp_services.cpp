@@ -11,7 +11,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "engine/audio/audio_trace.h"
+#include "engine/audio/trace/audio_trace.h"
 #include "engine/audio/chains/project_rate.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/memory/tracked_alloc.h"
-#include "engine/audio/ae_data_buffer.h"
+#include "engine/audio/memory/ae_data_buffer.h"
 #include "engine/audio/tests/audio_test_support.h"
 
 namespace {

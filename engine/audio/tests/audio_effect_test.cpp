@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/audio/audio_effect_services.h"
-#include "engine/audio/audio_host.h"
-#include "engine/audio/effect_type_names.h"
-#include "engine/audio/preset_file_name.h"
+#include "engine/audio/effect/audio_effect_services.h"
+#include "engine/audio/host/audio_host.h"
+#include "engine/audio/effect/effect_type_names.h"
+#include "engine/audio/effect/preset_file_name.h"
 #include "engine/audio/tests/audio_test_support.h"
 #include "engine/audio/tests/fake_audio_effect.h"
 

@@ -10,8 +10,8 @@
 
 #include "core/config/program_folders.h"
 #include "core/messages/tests/message_box_test_support.h"
-#include "engine/audio/audio_host.h"
-#include "engine/audio/audio_trace.h"
+#include "engine/audio/host/audio_host.h"
+#include "engine/audio/trace/audio_trace.h"
 #include "engine/audio/tests/fake_audio_effect.h"
 #include "platform/ui/window_tree.h"
 

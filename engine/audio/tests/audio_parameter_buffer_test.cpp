@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/audio/audio_parameter_buffer.h"
+#include "engine/audio/parameters/audio_parameter_buffer.h"
 #include "engine/audio/tests/audio_test_support.h"
 
 TEST(AudioParameterBuffer, InitialDataFillsTheFrontAndResetsRestoreIt) {

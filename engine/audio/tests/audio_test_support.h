@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio_memory.h"
-#include "engine/audio/audio_trace.h"
+#include "engine/audio/memory/audio_memory.h"
+#include "engine/audio/trace/audio_trace.h"
 
 namespace audio_test {
 

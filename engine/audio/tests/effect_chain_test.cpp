@@ -10,11 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include "engine/audio/audio_eff_chain.h"
-#include "engine/audio/audio_effect_factory.h"
-#include "engine/audio/audio_effect_services.h"
-#include "engine/audio/audio_formats.h"
-#include "engine/audio/fill_context.h"
+#include "engine/audio/effect/audio_eff_chain.h"
+#include "engine/audio/factory/audio_effect_factory.h"
+#include "engine/audio/effect/audio_effect_services.h"
+#include "engine/audio/effect/audio_formats.h"
+#include "engine/audio/effect/fill_context.h"
 #include "engine/audio/tests/audio_test_support.h"
 #include "engine/audio/tests/fake_audio_effect.h"
 #include "model/records/marker_list_entry.h"

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "core/messages/tests/message_box_test_support.h"
-#include "engine/audio/audio_eff_chain.h"
-#include "engine/audio/audio_effect_factory.h"
-#include "engine/audio/audio_effect_services.h"
-#include "engine/audio/compound_eff_chain.h"
-#include "engine/audio/dsp_plugin_loader.h"
-#include "engine/audio/effect_type_names.h"
+#include "engine/audio/effect/audio_eff_chain.h"
+#include "engine/audio/factory/audio_effect_factory.h"
+#include "engine/audio/effect/audio_effect_services.h"
+#include "engine/audio/effect/compound_eff_chain.h"
+#include "engine/audio/plugins/dsp_plugin_loader.h"
+#include "engine/audio/effect/effect_type_names.h"
 #include "engine/audio/tests/audio_test_support.h"
 #include "engine/audio/tests/fake_audio_effect.h"
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/audio/audio_effect.h"
-#include "engine/audio/audio_formats.h"
+#include "engine/audio/effect/audio_effect.h"
+#include "engine/audio/effect/audio_formats.h"
 #include <cstring>
 
 namespace audio_test {

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/audio/mr_list.h"
+#include "engine/audio/memory/mr_list.h"
 
 namespace {
 struct MrItem {

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "engine/audio/owner_data.h"
+#include "engine/audio/effect/owner_data.h"
 #include "engine/audio/tests/audio_test_support.h"
 
 TEST(AudioOwnerData, CopiesOwnTheirBlockAndRefuseBadSizes) {

@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/audio/audio_engine_services.h"
-#include "engine/audio/audio_formats.h"
-#include "engine/audio/fill_context.h"
+#include "engine/audio/effect/audio_engine_services.h"
+#include "engine/audio/effect/audio_formats.h"
+#include "engine/audio/effect/fill_context.h"
 #include "engine/audio/tests/audio_test_support.h"
 #include "engine/audio/tests/fake_audio_effect.h"
 #include "model/arrangement/project_info.h"

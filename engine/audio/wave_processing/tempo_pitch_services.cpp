@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "engine/audio/audio_trace.h"
+#include "engine/audio/trace/audio_trace.h"
 
 namespace {
 
@@ -14,14 +14,14 @@ public:
     }
 };
 
-TempoPitchNotAvailable g_notAvailable;
-std::atomic<ITempoPitchServices*> g_services{nullptr};
+TempoPitchNotAvailable g_tempoPitchNotAvailable;
+std::atomic<ITempoPitchServices*> g_installedTempoPitchServices{nullptr};
 
 }  // namespace
 
 ITempoPitchServices& TempoPitchServices() {
-    ITempoPitchServices* s = g_services.load();
-    return s != nullptr ? *s : g_notAvailable;
+    ITempoPitchServices* s = g_installedTempoPitchServices.load();
+    return s != nullptr ? *s : g_tempoPitchNotAvailable;
 }
 
-void SetTempoPitchServices(ITempoPitchServices* services) { g_services.store(services); }
+void SetTempoPitchServices(ITempoPitchServices* services) { g_installedTempoPitchServices.store(services); }

@@ -5,7 +5,7 @@
 #include <memory>
 #include <mutex>
 
-#include "engine/audio/audio_memory.h"
+#include "engine/audio/memory/audio_memory.h"
 #include "platform/ui/messages.h"
 
 namespace dsp_fx_window {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/video_frame.h"
 #include "model/thumbnails/thumbnails_dib.h"
 
 struct PlayListEntry;

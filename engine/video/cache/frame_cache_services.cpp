@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "engine/video/cache/frame_cache.h"
-#include "engine/video/video_allocator.h"
-#include "engine/video/video_engine.h"
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/video_allocator.h"
+#include "engine/video/render/video_engine.h"
+#include "engine/video/frames/video_frame.h"
 #include "model/arrangement/project_info.h"
 #include "platform/base/media_subtypes.h"
 

@@ -146,7 +146,7 @@ private:
     int32_t applied_ = 0;  // worker thread only
 };
 
-FrameCacheWorker* g_workers[kFrameWorkerCount] = {};  // user-interface thread only
+FrameCacheWorker* g_frameWorkers[kFrameWorkerCount] = {};  // user-interface thread only
 
 bool FrameCacheWorker::MakeWindow() {
     if (window_ != nullptr) return true;
@@ -353,8 +353,8 @@ void FrameCacheWorker::DropDelivered() {
 
 FrameCacheWorker* Worker(int index, bool create) {
     if (index < 0 || index >= kFrameWorkerCount) return nullptr;
-    if (g_workers[index] == nullptr && create) g_workers[index] = new FrameCacheWorker(index);
-    return g_workers[index];
+    if (g_frameWorkers[index] == nullptr && create) g_frameWorkers[index] = new FrameCacheWorker(index);
+    return g_frameWorkers[index];
 }
 
 int WorkerOfKind(int32_t kind) { return kind == kPictureBitmap ? 1 : 0; }
@@ -503,7 +503,7 @@ void PauseFrameWorker(bool paused, int worker) {
 }
 
 void ShutdownFrameWorkers() {
-    for (FrameCacheWorker*& worker : g_workers) {
+    for (FrameCacheWorker*& worker : g_frameWorkers) {
         delete worker;
         worker = nullptr;
     }

@@ -8,7 +8,7 @@
 #include <map>
 
 #include "core/memory/tracked_alloc.h"
-#include "engine/video/readers/file_import_controller.h"
+#include "engine/video/readers/import_module_interfaces.h"
 #include "engine/video/readers/media_info.h"
 #include "engine/video/readers/reader_frames.h"
 #include "engine/video/readers/reader_wrapper.h"

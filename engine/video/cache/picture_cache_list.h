@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "core/memory/node_list.h"
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/video_frame.h"
 #include "platform/com/unknown.h"
 
 struct ProjektInfo;

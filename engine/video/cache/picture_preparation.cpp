@@ -8,7 +8,7 @@
 #include "engine/video/cache/frame_cache_services.h"
 #include "engine/video/pictures/picture_cache.h"
 #include "engine/video/pictures/picture_objects.h"
-#include "engine/video/video_engine.h"
+#include "engine/video/render/video_engine.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"

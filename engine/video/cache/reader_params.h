@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "engine/video/pictures/counted_object.h"
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/video_frame.h"
 #include "platform/com/unknown.h"
 
 class BMProject;

@@ -24,7 +24,7 @@ constexpr const char* kDatabasePrefix = "db::";
 std::mutex g_recentLock;  // guards g_recent
 std::vector<std::string> g_recent;
 std::atomic<bool> g_eachTrackInOwnFile{false};
-std::atomic<ICdImportFormatUi*> g_ui{nullptr};
+std::atomic<ICdImportFormatUi*> g_installedCdImportFormatUi{nullptr};
 
 // The folder of a path without a trailing '/'; the root stays "/".
 std::string FolderOf(const std::string& path) {
@@ -238,10 +238,10 @@ std::string CFormatCDImportDialog::ControlText(int32_t id) const {
     }
 }
 
-void SetCdImportFormatUi(ICdImportFormatUi* ui) { g_ui.store(ui); }
+void SetCdImportFormatUi(ICdImportFormatUi* ui) { g_installedCdImportFormatUi.store(ui); }
 
 int RunCdImportFormatDialog(CFormatCDImportDialog& dialog) {
-    ICdImportFormatUi* ui = g_ui.load();
+    ICdImportFormatUi* ui = g_installedCdImportFormatUi.load();
     if (ui == nullptr) {
         TraceLine("RunCdImportFormatDialog: no window to show the dialog in\n");
         return IDCANCEL;

@@ -34,7 +34,7 @@ std::string SectorTime(long sectors) {
     return text;
 }
 
-std::string Text(long id) { return LoadMessageText(id); }
+std::string TrackListText(long id) { return LoadMessageText(id); }
 
 }  // namespace
 
@@ -93,7 +93,7 @@ void TrackListDlg::OnInitDialog() {
     }
     applyMarkersChecked = (ProgramOptionFlags.load() & kOptionApplyCdTrackMarkers) != 0;
     RefillTrackList(0);
-    statusText = Text(cd_->GetDriveState().mediumPresent != 0 ? 300 : 301);
+    statusText = TrackListText(cd_->GetDriveState().mediumPresent != 0 ? 300 : 301);
     cd_->HasMediumChanged();  // the state just shown is the known one
     volumeSlider = VolumePositionOfFactor(volume);
     UpdatePositionDisplay();
@@ -132,8 +132,8 @@ void TrackListDlg::FillRow(TrackRow& row) {
     row.texts[0] = number;
     row.texts[1] = SectorTime(t.start);
     row.texts[2] = SectorTime(t.length);
-    row.texts[3] = Text(t.data != 0 ? 8495 : 8496);
-    row.texts[4] = Text(t.copyProtected != 0 ? 1638 : 1940);
+    row.texts[3] = TrackListText(t.data != 0 ? 8495 : 8496);
+    row.texts[4] = TrackListText(t.copyProtected != 0 ? 1638 : 1940);
     const size_t i = static_cast<size_t>(t.number) - 1;
     const bool marks = t.number >= 1 && t.number <= 99;
     row.texts[5] = marks && readStart[i] >= 0 ? SectorTime(readStart[i]) : "";
@@ -208,7 +208,7 @@ long long TrackListDlg::UpdateSelectionInfo(int force) {
     long long estimate = static_cast<long long>(total / 75) * 176400;
     estimate += estimate / 128;
     char text[256];
-    std::snprintf(text, sizeof text, Text(309).c_str(), count, total / 4500, total % 4500 / 75,
+    std::snprintf(text, sizeof text, TrackListText(309).c_str(), count, total / 4500, total % 4500 / 75,
                   FormatThousands64(estimate).c_str());
     summaryText = text;
     driveLabel = std::string(record_->vendor) + " " + record_->name;
@@ -220,11 +220,11 @@ void TrackListDlg::OnTimer() {
     const bool medium = cd_->GetDriveState().mediumPresent != 0;
     const bool changed = cd_->HasMediumChanged() != 0;
     if (medium && changed) {
-        statusText = Text(300);
+        statusText = TrackListText(300);
         cd_->ReReadToc();
         RefillTrackList(0);
     } else if (!medium && changed) {
-        statusText = Text(301);
+        statusText = TrackListText(301);
         {
             PLAYBACK_LOCK_GUARD(guard);
             rows.clear();

@@ -18,10 +18,6 @@
 struct PlayListEntry;
 struct ProjektInfo;
 
-// The reference-counted pointer through which rows are shared.
-template <class T>
-using SmartPointer = std::shared_ptr<T>;
-
 class IEffectItem {
 public:
     virtual ~IEffectItem() = default;
@@ -41,7 +37,7 @@ public:
     virtual bool SelectCurve(bool on) = 0;
     virtual void SetCurveColor(int32_t colour) = 0;
     // The key-frame row, with one more reference.
-    virtual SmartPointer<ITimeLineMarkerData> GetSharedObject() { return row_; }
+    virtual std::shared_ptr<ITimeLineMarkerData> GetSharedObject() { return row_; }
     virtual void SetRowVisible(bool on) {
         if (row_) row_->SetVisible(on);
     }
@@ -66,7 +62,7 @@ protected:
     // Marks the object for redraw and redraws its tracks.
     void Redraw();
 
-    SmartPointer<ITimeLineMarkerData> row_;
+    std::shared_ptr<ITimeLineMarkerData> row_;
     PlayListEntry* object_;
     int32_t effectId_;
 };

@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "core/text/round_to_int.h"
-#include "engine/video/trace_sink.h"
+#include "engine/video/frames/trace_sink.h"
 #include "model/records/effect_parameter_table.h"
 
 namespace bwds_compat {

@@ -19,13 +19,13 @@
 
 namespace {
 
-constexpr uint16_t kFormatPcm = 1;
+constexpr uint16_t kExportFormatPcm = 1;
 constexpr uint16_t kFormatExtensible = 0xFFFE;
 constexpr uint32_t kSurroundChannelMask = 0x3F;  // FL, FR, FC, LFE, BL, BR
 // KSDATAFORMAT_SUBTYPE_PCM {00000001-0000-0010-8000-00AA00389B71}
 constexpr uint8_t kSubtypePcm[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
                                      0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
-constexpr long kSurroundQuestion = 5531, kSurroundButton = 5530, kStereoButton = 5532, kCancelButton = 1506;
+constexpr long kSurroundQuestion = 5531, kSurroundButton = 5530, kStereoButton = 5532, kExportCancelButton = 1506;
 
 // The peaks of the last export that closed.
 std::atomic<int32_t> g_lastPeakLeft{-1};
@@ -98,7 +98,7 @@ HRESULT CWAVExport::SetSource(const void* source, uint32_t size, uint32_t flags)
     channels_ = 2;
     if (!IsSurroundActive(pi)) return S_OK;
     const std::string text = LoadStringLogged(kSurroundQuestion);
-    switch (AskThreeButtonsRemembered(text.c_str(), kSurroundButton, kCancelButton, kStereoButton,
+    switch (AskThreeButtonsRemembered(text.c_str(), kSurroundButton, kExportCancelButton, kStereoButton,
                                       kWaveExportSurroundKey, nullptr, 0)) {
     case 1: channels_ = 6; return S_OK;
     case 5: return S_OK;
@@ -118,7 +118,7 @@ HRESULT CWAVExport::GetModuleInfo(ExportModuleInfo* info) {
     info->frameRate = 25.0;
     std::snprintf(info->name, sizeof info->name, "%s", "WAV Export");
     std::snprintf(info->extension, sizeof info->extension, "%s", "wav");
-    info->audioFormat = AudioWaveFormat{kFormatPcm, static_cast<uint16_t>(channels_), sampleRate_,
+    info->audioFormat = AudioWaveFormat{kExportFormatPcm, static_cast<uint16_t>(channels_), sampleRate_,
                                         sampleRate_ * channels_ * 2, static_cast<uint16_t>(channels_ * 2), 16, 0};
     return S_OK;
 }
@@ -144,7 +144,7 @@ HRESULT CWAVExport::OpenFile(const std::string& name, uint32_t channels, uint32_
     format.ckid = mmioFOURCC('f', 'm', 't', ' ');
     uint8_t bytes[40] = {};
     const uint16_t align = static_cast<uint16_t>(channels * 2);
-    plat::StoreLe16(bytes + 0, channels == 6 ? kFormatExtensible : kFormatPcm);
+    plat::StoreLe16(bytes + 0, channels == 6 ? kFormatExtensible : kExportFormatPcm);
     plat::StoreLe16(bytes + 2, static_cast<uint16_t>(channels));
     plat::StoreLe32(bytes + 4, rate);
     plat::StoreLe32(bytes + 8, rate * align);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/video/media/media_properties.h"
-#include "engine/video/video_engine.h"
+#include "engine/video/frames/dib_measures.h"
+#include "engine/video/frames/engine_traces.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/objects/object_queries.h"

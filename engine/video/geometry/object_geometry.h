@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "engine/video/video_frame_format.h"
+#include "engine/video/frames/video_frame_format.h"
 #include "model/projects/older_object_conversions.h"
 #include "model/records/effect_parameter_table.h"
 

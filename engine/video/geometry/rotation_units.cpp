@@ -6,7 +6,8 @@
 
 #include "core/text/round_to_int.h"
 #include "engine/video/geometry/object_geometry.h"
-#include "engine/video/video_engine.h"
+#include "engine/video/frames/engine_traces.h"
+#include "engine/video/frames/video_allocator.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/object_effects.h"
 #include "model/markers/track_curve_values.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "core/memory/eff_flags.h"
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/video_frame.h"
 #include "platform/base/guid.h"
 
 struct PlayListEntry;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/video/media/audio_file_checks.h"  // CanDecodeAudioFile
+#include "engine/video/readers/audio/audio_file_checks.h"  // CanDecodeAudioFile
 #include "engine/video/readers/audio_reader.h"
 
 struct ProjektInfo;

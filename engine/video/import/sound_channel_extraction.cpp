@@ -7,7 +7,7 @@
 #include "core/files/path_helpers.h"
 #include "core/log/logger.h"
 #include "engine/video/import/wave_project_decoding.h"
-#include "engine/video/readers/media_audio_reader.h"
+#include "engine/video/readers/audio/media_audio_reader.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -22,11 +22,11 @@
 
 namespace {
 
-constexpr int kAudioWorkingFolder = 6;
+constexpr int kExtractionWorkingFolder = 6;
 constexpr uint32_t kExtractedProjectFlags = 0x2004000;
-constexpr uint32_t kInfoLengthValid = 0x08;
+constexpr uint32_t kExtractionLengthValid = 0x08;
 
-struct ReaderRelease {
+struct ExtractionReaderRelease {
     void operator()(IQZBasicAudioReader* reader) const {
         reader->Close();
         reader->Release();
@@ -73,15 +73,15 @@ bool DecodedSetOf(const std::string& media, ProjektInfo** projects) {
     if (FindDecodedSet(media, parts.title, projects)) return true;
     for (int k = 0; k < 3; ++k) projects[k] = nullptr;
 
-    std::unique_ptr<IQZBasicAudioReader, ReaderRelease> reader(CreateMediaAudioReader());
+    std::unique_ptr<IQZBasicAudioReader, ExtractionReaderRelease> reader(CreateMediaAudioReader());
     if (!reader || reader->Open(media.c_str(), nullptr, 0, nullptr) != S_OK) return false;
     AudioInfoRecord info{};
     info.cbSize = sizeof info;
-    if (reader->GetInfo(&info, 0) != S_OK || (info.validMask & kInfoLengthValid) == 0 || info.format.channels != 6) {
+    if (reader->GetInfo(&info, 0) != S_OK || (info.validMask & kExtractionLengthValid) == 0 || info.format.channels != 6) {
         TraceLevel(4, "ExtractSoundChannels: %s has no 6-channel sound\n", media.c_str());
         return false;
     }
-    std::string folder = ProjectLookupServices().GetFolderByType(kAudioWorkingFolder, nullptr);
+    std::string folder = ProjectLookupServices().GetFolderByType(kExtractionWorkingFolder, nullptr);
     if (folder.empty()) folder = parts.folder;
     const std::string target = JoinPathStr(folder.c_str(), (parts.title + ".WAV").c_str());
     return DecodeToWaveProjects(reader.get(), media, projects, 3, target);

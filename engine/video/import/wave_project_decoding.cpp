@@ -20,7 +20,7 @@
 namespace {
 
 constexpr long kStringConverting = 1548;
-constexpr uint32_t kInfoLengthValid = 0x08;
+constexpr uint32_t kDecodingLengthValid = 0x08;
 constexpr int32_t kBlockBytes = 131072;
 
 bool EscapePressed() { return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0 && IsOwnProcessForeground(); }
@@ -44,7 +44,7 @@ private:
 bool QueryInfo(IQZBasicAudioReader* reader, AudioInfoRecord& info) {
     info = AudioInfoRecord{};
     info.cbSize = sizeof info;
-    return reader->GetInfo(&info, 0) == S_OK && (info.validMask & kInfoLengthValid) != 0;
+    return reader->GetInfo(&info, 0) == S_OK && (info.validMask & kDecodingLengthValid) != 0;
 }
 
 // The volume's room as the program learns it (statvfs unless a test says otherwise).

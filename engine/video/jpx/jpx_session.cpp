@@ -9,7 +9,7 @@
 #include <mutex>
 
 #include "core/config/program_folders.h"
-#include "engine/video/frame_allocator.h"
+#include "engine/video/frames/frame_allocator.h"
 #include "engine/video/geometry/object_geometry.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"

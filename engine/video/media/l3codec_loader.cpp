@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "core/config/program_folders.h"
-#include "engine/video/trace_sink.h"
+#include "engine/video/frames/trace_sink.h"
 #include "platform/module/module.h"
 
 namespace {

@@ -5,11 +5,8 @@
 #include <cstddef>
 #include <cstdlib>
 
-#include "core/log/logger.h"
-#include "core/messages/app_services.h"
 #include "core/memory/node_list.h"
 #include "core/text/numeric_helpers.h"
-#include "engine/video/counters/performance_counters.h"
 #include "engine/video/geometry/object_geometry.h"
 #include "engine/video/pictures/picture_objects.h"
 #include "engine/video/readers/media_info.h"
@@ -37,19 +34,6 @@ double AspectOfSize(int32_t width, int32_t height) {
 bool InRange(double aspect) { return aspect >= 0.1 && aspect <= 10.0; }
 
 bool HasAspect(const StreamInfo& info) { return (info.flags & kStreamInfoAspect) != 0 || info.aspectRatio > 0; }
-bool HasFrameRate(const StreamInfo& info) { return (info.flags & kStreamInfoFrameRate) != 0 || info.frameRate > 0; }
-
-bool QueryStreamInfo(IUnknown* reader, StreamInfo* info) {
-    auto* stream = QueryFace<IQZVideoStream>(reader, IID_IQZVideoStream);
-    if (stream == nullptr) return false;
-    *info = StreamInfo{};
-    info->cbSize = sizeof(StreamInfo);
-    const HRESULT hr = stream->GetStreamInfo(info);
-    stream->Release();
-    return SUCCEEDED(hr);
-}
-
-constexpr int kVbiWaitRow = PerformanceCounterRow("VBI Wait");
 
 // The first object of a loaded arrangement whose media is the project.
 PlayListEntry* FirstObjectShowing(ProjektInfo* media) {
@@ -65,17 +49,6 @@ PlayListEntry* FirstObjectShowing(ProjektInfo* media) {
 }
 
 }  // namespace
-
-uint32_t MediaProjectMaterial(ProjektInfo* media) {
-    if (media == nullptr) return 0;
-    auto* first = ListFirstAs<SampleInfo>(&media->pi_SampleInfoList);
-    return first != nullptr ? first->si_Flags : 0;
-}
-
-bool ReadMediaStreamInfo(ProjektInfo* media, StreamInfo* info) {
-    if ((MediaProjectMaterial(media) & kMaterialVideoFile) == 0) return false;
-    return QueryStreamInfo(GetProjektReader(media), info);
-}
 
 bool StreamFrameRect(const StreamInfo& info, DibRect* rect) {
     if ((info.flags & kStreamInfoDisplayRect) != 0)
@@ -140,109 +113,4 @@ int32_t SetObjectAspectRatio(PlayListEntry* object, double aspect) {
     FlushObjectPictureCache(object, 4);
     MarkProjektChanged(media);
     return 0;
-}
-
-double GetFrameRate(ProjektInfo* project) {
-    if (project != nullptr) {
-        const double stored = LoadStored(project->pi_FrameRate);
-        if (stored != 0.0 || project->pi_Type != PI_TYPE_WAVE) return stored;
-    }
-    return ReadMediaFrameRate(project);
-}
-
-double ReadMediaFrameRate(ProjektInfo* media) {
-    // Video alone: the storage bits of the media (disk, wave file, reader) do not count.
-    constexpr uint32_t kKinds = kMaterialVideoFile | kMaterialPicture | kMaterial3DEffect | kMaterialSynth |
-                                kMaterialTitle | kMaterialMidi;
-    if ((MediaProjectMaterial(media) & kKinds) != kMaterialVideoFile) return 0.0;
-    StreamInfo info{};
-    if (!ReadMediaStreamInfo(media, &info) || !HasFrameRate(info)) return 0.0;
-    Store(media->pi_FrameRate, info.frameRate);
-    return info.frameRate;
-}
-
-HDRAWDIB GetDrawDib(ProjektInfo* project) {
-    if (project == nullptr) return nullptr;
-    static HDRAWDIB shared = DrawDibOpen();
-    return shared;
-}
-
-std::recursive_mutex& BitmapDrawingLock() {
-    static std::recursive_mutex lock;
-    return lock;
-}
-
-void PaintVideo(HDRAWDIB drawDib, HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                BitmapInfoHeader* header, const void* bits, int32_t srcLeft, int32_t srcTop, int32_t srcRight,
-                int32_t srcBottom, bool waitForVerticalBlank) {
-    if (drawDib == nullptr || dc == nullptr) return;
-    if (header == nullptr || bits == nullptr) {
-        HGDIOBJ old = SelectObject(dc, GetStockObject(DKGRAY_BRUSH));
-        PatBlt(dc, left, top, right - left, bottom - top, PATCOPY);
-        SelectObject(dc, old);
-        return;
-    }
-    std::lock_guard<std::recursive_mutex> hold(BitmapDrawingLock());
-    if (waitForVerticalBlank && AppServices().GetIniInt("Video", "UseVBIWaitForVideoPlayback", 0) != 0) {
-        // No display here offers a vertical-blank wait; the step is still measured.
-        PerformanceCounterHandle* counter = PerformanceCounterTableHandle(kVbiWaitRow);
-        StartPerformanceCounter(counter, true, false);
-        StopPerformanceCounter(counter, false);
-    }
-    if (!DrawDibDraw(drawDib, dc, left, top, right - left, bottom - top, reinterpret_cast<BITMAPINFOHEADER*>(header),
-                     bits, srcLeft, srcTop, srcRight - srcLeft, srcBottom - srcTop, 0)) {
-        TraceLine("%s(%ld): -  Help me! PaintVideo failed, dest rect: %ld,%ld,%ld,%ld, source rect: "
-                  "%ld,%ld,%ld,%ld, GetLastError returned %ld\n",
-                  __FILE__, static_cast<long>(__LINE__), static_cast<long>(left), static_cast<long>(top),
-                  static_cast<long>(right), static_cast<long>(bottom), static_cast<long>(srcLeft),
-                  static_cast<long>(srcTop), static_cast<long>(srcRight), static_cast<long>(srcBottom),
-                  static_cast<long>(plat::GetLastError()));
-    }
-}
-
-int32_t GetDibWidth(const BitmapInfoHeader* header) {
-    if (header == nullptr || header->biWidth < 0) return 0;
-    return header->biWidth;
-}
-
-int32_t GetDibAbsHeight(const BitmapInfoHeader* header) {
-    if (header == nullptr) return 0;
-    return header->biHeight < 0 ? -header->biHeight : header->biHeight;
-}
-
-uint32_t GetDibHeaderSize(BitmapInfoHeader* header) {
-    if (header == nullptr) return 0;
-    if (header->biSize == 0) header->biSize = sizeof(BitmapInfoHeader);
-    return header->biSize;
-}
-
-uint8_t* GetDibBits(BitmapInfoHeader* header) {
-    if (header == nullptr) return nullptr;
-    uint32_t palette = 0;
-    if (header->biCompression == kBiBitfields)
-        palette = 12;
-    else if (header->biClrUsed != 0)
-        palette = header->biClrUsed * 4;
-    else if (header->biBitCount >= 1 && header->biBitCount <= 8)
-        palette = (1u << header->biBitCount) * 4;  // a full table when the header gives no count
-    return reinterpret_cast<uint8_t*>(header) + GetDibHeaderSize(header) + palette;
-}
-
-uint32_t GetDibImageSize(BitmapInfoHeader* header) {
-    if (header == nullptr) return 0;
-    if (header->biSizeImage != 0) return header->biSizeImage;
-    static constexpr uint32_t kRawCodes[] = {
-        kBiRgb, kBiBitfields, MAKEFOURCC('I', '4', '2', '0'), MAKEFOURCC('Y', '4', '1', '1'),
-        MAKEFOURCC('Y', 'V', '1', '2'), MAKEFOURCC('V', '4', '2', '2'), MAKEFOURCC('Y', 'U', 'Y', '2'),
-        MAKEFOURCC('R', 'G', 'B', 'A'), MAKEFOURCC('Y', 'U', 'N', 'V'), MAKEFOURCC('I', 'Y', 'U', 'V'),
-        MAKEFOURCC('Y', 'U', 'Y', 'V')};
-    bool raw = false;
-    for (uint32_t code : kRawCodes) raw = raw || header->biCompression == code;
-    if (!raw) return 0;
-    const int64_t width = header->biWidth < 0 ? 0 : header->biWidth;
-    const int64_t row = ((width * header->biBitCount + 31) / 8) & ~int64_t{3};
-    const int64_t size = row * GetDibAbsHeight(header);
-    if (size > UINT32_MAX) return 0;
-    header->biSizeImage = static_cast<uint32_t>(size);
-    return header->biSizeImage;
 }

@@ -3,9 +3,7 @@
 // the frame rate, read from the reader's stream information once, corrected
 // for well-known frame sizes whose pixels are not square, and kept in the
 // project (pi_AspectRatio, pi_FrameRate; render threads read and write them
-// without a lock, so every access here is atomic). Also the measures of a
-// packed bitmap (header, palette, pixels) and the painting of one into a
-// device context.
+// without a lock, so every access here is atomic).
 //
 // Readers mark the aspect ratio and frame rate valid with their flag
 // (kStreamInfoAspect, kStreamInfoFrameRate); a positive value without the
@@ -13,20 +11,14 @@
 // the record.
 
 #include <cstdint>
-#include <mutex>
 
-#include "engine/video/readers/file_import_controller.h"
+#include "engine/video/frames/dib_measures.h"
+#include "engine/video/readers/media_frame_rates.h"
+#include "engine/video/readers/import_module_interfaces.h"
 #include "model/thumbnails/thumbnails_dib.h"
-#include "platform/gdi/drawdib.h"
 
 struct PlayListEntry;
 struct ProjektInfo;
-
-// The material flags of a media project's media (0x10 video, 0x2000 picture, 0x10000 title).
-uint32_t MediaProjectMaterial(ProjektInfo* media);
-// The stream information of a video media's reader; false for other media,
-// without a reader or when the reader does not answer.
-bool ReadMediaStreamInfo(ProjektInfo* media, StreamInfo* info);
 
 // Frame sizes with non-square pixels: LookUpFrameAspect (model/projects/movie_format_aspect.h).
 // The shown rectangle of the pictures (the display rectangle, else the
@@ -44,32 +36,4 @@ double GetObjectAspectRatio(PlayListEntry* object);
 // 0 changed, 1 equal within 0.01 (nothing changed), E_INVALIDARG for no
 // object or an aspect outside 0.1..10.
 int32_t SetObjectAspectRatio(PlayListEntry* object, double aspect);
-// The stored rate when not 0 (any stored value of a project that is not
-// media), else read and stored; 0 when unknown (nothing stored).
-double GetFrameRate(ProjektInfo* project);
-double ReadMediaFrameRate(ProjektInfo* media);
 
-// The drawing handle for a media project (null for none). DIB drawing keeps
-// no state between calls, so every media project shares the program's one.
-HDRAWDIB GetDrawDib(ProjektInfo* project);
-// The lock every DIB drawing of the program runs under.
-std::recursive_mutex& BitmapDrawingLock();
-// Paints the source part of the bitmap into the destination rectangle, or
-// dark grey (64, 64, 64) without a bitmap. The vertical-blank wait asked for
-// is timed but does not wait: no display offers one here.
-void PaintVideo(HDRAWDIB drawDib, HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                BitmapInfoHeader* header, const void* bits, int32_t srcLeft, int32_t srcTop, int32_t srcRight,
-                int32_t srcBottom, bool waitForVerticalBlank);
-
-// Packed-bitmap measures; 0 for a null header.
-int32_t GetDibWidth(const BitmapInfoHeader* header);
-int32_t GetDibAbsHeight(const BitmapInfoHeader* header);
-// biSize; a 0 is set to 40 in the header.
-uint32_t GetDibHeaderSize(BitmapInfoHeader* header);
-// Where the pixels start: after the header and the palette (12 bytes of
-// masks for bit fields; biClrUsed entries, or 2^bits for 1-, 4- and 8-bit
-// pictures when biClrUsed is 0).
-uint8_t* GetDibBits(BitmapInfoHeader* header);
-// biSizeImage, or computed (and written back) for the uncompressed and raw
-// YUV codes; 0 for compressed pictures.
-uint32_t GetDibImageSize(BitmapInfoHeader* header);

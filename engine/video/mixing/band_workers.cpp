@@ -6,6 +6,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/base/cpu.h"
+
 namespace vidcraft::video::mixing {
 namespace {
 
@@ -25,7 +27,8 @@ struct Task {
 class Workers {
 public:
     Workers() {
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        // The cores this process may run on (taskset, containers), not the machine's.
+        const unsigned cores = plat::CpuCount();
         const int count = std::min<int>(kMaxBands, static_cast<int>(cores)) - 1;
         for (int i = 0; i < count; ++i) std::thread([this] { Loop(); }).detach();
         threads_ = count;

@@ -5,7 +5,7 @@
 #include "engine/video/readers/media_info.h"
 #include "engine/video/readers/reader_wrapper.h"
 #include "engine/video/samples/media_audio_queries.h"
-#include "engine/video/vfx/render_effects.h"
+#include "model/markers/track_curve_values.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
@@ -111,3 +111,16 @@ bool SetVideoMixMode(PlayListEntry* object, uint32_t mode) {
     object->ple_Flags |= PLE_NEEDS_REDRAW;
     return true;
 }
+
+namespace vidcraft::video::vfx {
+
+int32_t GetObjectMixLevel(const PlayListEntry* object, const SampleInfo* track, int32_t position, uint32_t runFlags,
+                          uint32_t activityMode) {
+    int32_t curve = 0;
+    const bool trackLevel = MasterFXIsActive(track, RFX_VIDEO_LEVEL);
+    // The curve store only reads the track (under its list lock).
+    if (trackLevel) curve = GetTrackCurveValue(const_cast<SampleInfo*>(track), position, RFX_VIDEO_LEVEL);
+    return GetObjectMixVolume(object, track, position, runFlags, activityMode, trackLevel ? &curve : nullptr, nullptr);
+}
+
+}  // namespace vidcraft::video::vfx

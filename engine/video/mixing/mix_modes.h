@@ -77,3 +77,12 @@ int32_t GetVideoMixNameId(const PlayListEntry* object);
 uint32_t GetVideoMixMode(const PlayListEntry* object);
 // True when word 0 changed; the object is then marked for redrawing.
 bool SetVideoMixMode(PlayListEntry* object, uint32_t mode);
+
+namespace vidcraft::video::vfx {
+
+// The object's mix level 0..256 with its track's level and the track's
+// video-level curve (GetObjectMixVolume with the curve read here).
+int32_t GetObjectMixLevel(const PlayListEntry* object, const SampleInfo* track, int32_t position, uint32_t runFlags,
+                          uint32_t activityMode);
+
+}  // namespace vidcraft::video::vfx

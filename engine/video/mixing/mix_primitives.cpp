@@ -8,7 +8,7 @@
 #include "engine/video/mixing/band_workers.h"
 #include "engine/video/mixing/mix_modes.h"
 #include "engine/video/mixing/mix_rows.h"
-#include "engine/video/trace_sink.h"
+#include "engine/video/frames/trace_sink.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/thumbnails/thumbnails_dib.h"
 #include "model/objects/object_queries.h"

@@ -14,7 +14,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/video_frame.h"
 
 struct PlayListEntry;
 

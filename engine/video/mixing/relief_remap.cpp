@@ -20,8 +20,8 @@ namespace mixing = vidcraft::video::mixing;
 
 namespace {
 
-ptrdiff_t RowLength(const BitmapInfoHeader* h) { return (ptrdiff_t{h->biWidth} * h->biBitCount + 31) / 32 * 4; }
-int32_t Rows(const BitmapInfoHeader* h) { return h->biHeight < 0 ? -h->biHeight : h->biHeight; }
+ptrdiff_t ReliefRowLength(const BitmapInfoHeader* h) { return (ptrdiff_t{h->biWidth} * h->biBitCount + 31) / 32 * 4; }
+int32_t ReliefRows(const BitmapInfoHeader* h) { return h->biHeight < 0 ? -h->biHeight : h->biHeight; }
 
 int Sum(const uint8_t* p) { return p[0] + p[1] + p[2]; }
 
@@ -38,8 +38,8 @@ void ReliefMix(const BitmapInfoHeader* dh, uint8_t* d, const uint8_t* s, uint8_t
                int32_t threshold, int32_t colourShift) {
     const int w = r.right - r.left, h = r.bottom - r.top;
     if (w <= 0 || h <= 1) return;
-    const ptrdiff_t row = RowLength(dh);
-    const ptrdiff_t first = (Rows(dh) - r.bottom) * row + ptrdiff_t{r.left} * 3;
+    const ptrdiff_t row = ReliefRowLength(dh);
+    const ptrdiff_t first = (ReliefRows(dh) - r.bottom) * row + ptrdiff_t{r.left} * 3;
     const auto D = [&](int k) { return d + first + k * row; };
     const auto S = [&](int k) { return s + first + k * row; };
     const size_t tRow = static_cast<size_t>(w) * 3;
@@ -94,12 +94,12 @@ void ReliefMix(const BitmapInfoHeader* dh, uint8_t* d, const uint8_t* s, uint8_t
 }
 
 void RemapMix(const BitmapInfoHeader* dh, uint8_t* d, const uint8_t* s, uint32_t word2) {
-    const int w = dh->biWidth, h = Rows(dh);
+    const int w = dh->biWidth, h = ReliefRows(dh);
     if (w <= 0 || h <= 0) return;
     const bool ghost = (word2 & GRAPHIC2_GHOST) != 0;
     const float gain = ghost ? 0.6f : 1.0f, threshold = ghost ? 25.0f : 3.0f;
     const int step = ghost ? 1 : 5;
-    const ptrdiff_t row = RowLength(dh);
+    const ptrdiff_t row = ReliefRowLength(dh);
     const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
     thread_local std::vector<float> planes;
     thread_local std::vector<uint8_t> clone;

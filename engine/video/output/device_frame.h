@@ -7,7 +7,7 @@
 #include <atomic>
 #include <vector>
 
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/video_frame.h"
 
 // {23FBDA04-00B3-471A-9998-023C33EC5B7B}
 inline constexpr IID IID_IQZVideoFrameDeviceAddon = {

@@ -4,7 +4,7 @@
 #include "engine/video/output/draw_lock.h"
 #include "engine/video/output/output_device.h"
 #include "engine/video/output/output_draw.h"
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/video_frame.h"
 
 bool OutputCacheLink::IsActiveFor(ProjektInfo* project) { return IsOutCacheActive(project); }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/video/output/output_services.h"
-#include "engine/video/video_frame_format.h"
+#include "engine/video/frames/video_frame_format.h"
 
 inline constexpr int32_t kDeviceVideoMode = 2;  // a video mode, or a program window
 inline constexpr int32_t kDeviceMainPreview = 3;

@@ -5,7 +5,7 @@
 
 #include "engine/video/output/device_frame.h"
 #include "engine/video/output/draw_lock.h"
-#include "engine/video/video_engine.h"
+#include "engine/video/render/video_engine.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"

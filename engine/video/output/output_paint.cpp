@@ -10,9 +10,11 @@
 #include "engine/video/frames/frame_copies.h"
 #include "engine/video/geometry/object_geometry.h"
 #include "engine/video/media/media_properties.h"
+#include "engine/video/output/video_painting.h"
 #include "engine/video/output/device_frame.h"
 #include "engine/video/output/time_display.h"
-#include "engine/video/video_engine.h"
+#include "engine/video/frames/engine_traces.h"
+#include "engine/video/frames/video_allocator.h"
 #include "model/arrangement/project_info.h"
 #include "model/records/program_settings.h"
 

@@ -8,7 +8,7 @@
 #include <cerrno>
 
 #include "engine/video/output/output_draw.h"
-#include "engine/video/video_engine.h"
+#include "engine/video/render/video_engine.h"
 #include "model/arrangement/project_lookup.h"
 #include "platform/ui/hooks.h"
 #include "platform/ui/messages.h"

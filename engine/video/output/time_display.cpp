@@ -6,9 +6,10 @@
 #include <mutex>
 
 #include "engine/video/frames/frame_copies.h"
-#include "engine/video/video_engine.h"
-#include "engine/video/video_frame.h"
-#include "engine/video/video_frame_format.h"
+#include "engine/video/frames/engine_traces.h"
+#include "engine/video/frames/video_allocator.h"
+#include "engine/video/frames/video_frame.h"
+#include "engine/video/frames/video_frame_format.h"
 #include "model/records/program_settings.h"
 #include "model/thumbnails/thumbnails_dib.h"
 #include "model/views/structure_view_services.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/video/video_allocator.h"
+#include "engine/video/frames/video_allocator.h"
 
 struct ProjektInfo;
 

@@ -15,7 +15,7 @@
 #include "core/log/logger.h"
 #include "engine/video/bitmaps/picture_files.h"
 #include "engine/video/pictures/picture_objects.h"
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/video_frame.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "platform/fs/special_folders.h"

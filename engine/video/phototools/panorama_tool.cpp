@@ -14,7 +14,7 @@
 #include "core/log/logger.h"
 #include "core/memory/node_list.h"
 #include "engine/video/geometry/object_geometry.h"
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/video_frame.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"

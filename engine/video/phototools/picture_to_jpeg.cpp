@@ -4,9 +4,9 @@
 
 #include "engine/video/bitmaps/picture_files.h"
 #include "engine/video/pictures/picture_objects.h"
-#include "engine/video/video_allocator.h"
-#include "engine/video/video_engine.h"
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/video_allocator.h"
+#include "engine/video/render/video_engine.h"
+#include "engine/video/frames/video_frame.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/records/project_paths.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/video/video_frame_format.h"
+#include "engine/video/frames/video_frame_format.h"
 
 struct PlayListEntry;
 struct IQZVideoAllocator;

@@ -10,7 +10,7 @@
 #include "core/memory/tracked_alloc.h"
 #include "engine/video/bitmaps/picture_files.h"
 #include "engine/video/pictures/counted_object.h"
-#include "engine/video/trace_sink.h"
+#include "engine/video/frames/trace_sink.h"
 #include "model/thumbnails/thumbnails_picture.h"
 
 namespace {

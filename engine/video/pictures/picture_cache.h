@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/video_frame.h"
 
 // Stage bits of a cache key, in pipeline order.
 inline constexpr uint32_t BMKEY_BASE = 0x001;       // the picture as decoded (or the title rendered)

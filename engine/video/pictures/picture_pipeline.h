@@ -15,7 +15,7 @@
 struct PlayListEntry;
 
 #include "engine/video/pictures/picture_cache.h"
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/video_frame.h"
 
 // Flags of the disabled single effects word.
 inline constexpr uint32_t DISABLE_SINGLEFX_OPACITY = 1;

@@ -5,7 +5,8 @@
 #include "engine/video/mixing/mix_modes.h"
 #include "engine/video/vfx/frame_effects.h"
 #include "engine/video/vfx/render_effects.h"
-#include "engine/video/video_engine.h"
+#include "engine/video/frames/engine_traces.h"
+#include "engine/video/frames/video_allocator.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/objects/object_queries.h"
@@ -13,7 +14,7 @@
 namespace {
 
 constexpr int32_t kAntiFlickerEffect = 77;
-constexpr uint32_t kFrameAlphaHidden = 0x4;
+constexpr uint32_t kSingleFrameAlphaHidden = 0x4;
 
 bool HasColour(IQZVideoFrame* frame) { return frame != nullptr && frame->GetBitmapInfoHeader() != nullptr; }
 
@@ -62,7 +63,7 @@ HRESULT DoSingleFX(SingleFxEntry& e, IQZVideoFrame** frame, uint32_t request) {
     if (FAILED(MakeVideoFrameWriteable(frame, e.pool))) return 0;  // effects skipped, the frame as it was
     IQZVideoFrame* f = *frame;
     if ((e.flags & 0x800) != 0 && f->GetAlphaBitmapInfoHeader() == nullptr)
-        f->SetFlags(f->GetFlags() & ~kFrameAlphaHidden);
+        f->SetFlags(f->GetFlags() & ~kSingleFrameAlphaHidden);
     vfx::RenderEffectsArgs args;
     args.colourHeader = f->GetBitmapInfoHeader();
     args.colourBits = f->GetBits();

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "engine/video/video_allocator.h"
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/video_allocator.h"
+#include "engine/video/frames/video_frame.h"
 
 struct PlayListEntry;
 struct SampleInfo;

@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "core/text/round_to_int.h"
-#include "engine/video/video_engine.h"
+#include "engine/video/frames/engine_traces.h"
+#include "engine/video/frames/video_allocator.h"
 
 namespace {
 

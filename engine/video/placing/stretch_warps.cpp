@@ -12,7 +12,8 @@
 #include "engine/video/geometry/object_geometry.h"
 #include "engine/video/geometry/object_quads.h"
 #include "engine/video/mixing/band_workers.h"
-#include "engine/video/video_engine.h"
+#include "engine/video/frames/engine_traces.h"
+#include "engine/video/frames/video_allocator.h"
 #include "platform/pixels/resize.h"
 #include "platform/pixels/warp.h"
 
@@ -33,7 +34,7 @@ px::View PlaneOf(const BitmapInfoHeader* h, uint8_t* bits) {
 
 DibRect Intersect(const DibRect& a, const DibRect& b) { return IntersectDibRect(a, b); }
 
-bool Empty(const DibRect& r) { return r.right <= r.left || r.bottom <= r.top; }
+bool IsEmptyRect(const DibRect& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 px::View RegionOf(const px::View& v, const DibRect& r) { return v.Roi(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 
@@ -201,7 +202,7 @@ bool TranslatePlane(const px::View& dv, const px::View& sv, double x, double y, 
 HRESULT SubPixelMove(const WarpBitmaps& d, double x, double y, const WarpBitmaps& s, const DibRect& sourceRect,
                      bool horizontal) {
     const DibRect clipped = Intersect(sourceRect, WholeOf(s.header));
-    if (Empty(clipped)) return E_INVALIDARG;
+    if (IsEmptyRect(clipped)) return E_INVALIDARG;
     const double tx = x + (clipped.left - sourceRect.left), ty = y + (clipped.top - sourceRect.top);
     if (!TranslatePlane(PlaneOf(d.header, d.bits), RegionOf(PlaneOf(s.header, s.bits), clipped), tx, ty, horizontal))
         return E_FAIL;
@@ -222,9 +223,9 @@ bool ResizePlane(const BitmapInfoHeader* dh, uint8_t* d, const DibRect& to, cons
     const px::View dv = PlaneOf(dh, d);
     const DibRect clippedSource = Intersect(sourceRect, WholeOf(sh));
     const px::View sv = RegionOf(PlaneOf(sh, s), clippedSource);
-    if (!dv.Valid() || !sv.Valid() || Empty(to)) return false;
+    if (!dv.Valid() || !sv.Valid() || IsEmptyRect(to)) return false;
     const DibRect inside = Intersect(to, WholeOf(dh));
-    if (Empty(inside)) return true;  // nothing of it shows
+    if (IsEmptyRect(inside)) return true;  // nothing of it shows
     if (inside == to) {
         // In bands of target rows, each band the rows the whole resize gives it.
         const px::View target = RegionOf(dv, to);
@@ -248,7 +249,7 @@ HRESULT HighQualityResize(const WarpBitmaps& d, const DibRectD& destRectF, const
             ResizePlane(d.alphaHeader, d.alphaBits, to, s.alphaHeader, s.alphaBits, sourceRect);
         } else {
             const DibRect inside = Intersect(to, WholeOf(d.alphaHeader));
-            if (!Empty(inside)) FillDIBRectWithByte(d.alphaHeader, d.alphaBits, 255, &inside);
+            if (!IsEmptyRect(inside)) FillDIBRectWithByte(d.alphaHeader, d.alphaBits, 255, &inside);
         }
     }
     return S_OK;
@@ -464,7 +465,7 @@ HRESULT MoveStretchRotateBuffers_HQ(const WarpBitmaps& d, const WarpBitmaps& s, 
     if (flags != nullptr && (*flags & kStretchNoQuarterTurn) == 0) q = QuarterTurnsOf(angle, pi);
     if (q != 0) {
         source = Intersect(sourceRect, WholeOf(s.header));
-        if (Empty(source)) return E_FAIL;
+        if (IsEmptyRect(source)) return E_FAIL;
         const int32_t cw = Even(source.right - source.left), ch = Even(source.bottom - source.top);
         scratchW = q == 2 ? cw : ch;
         scratchH = q == 2 ? ch : cw;
@@ -566,7 +567,7 @@ HRESULT WarpPerspectiveBuffers(const WarpBitmaps& d, const double (&quad)[4][2],
                                const WarpBitmaps& source, const DibRect& sourceRect) {
     if (!HasPixels(d.header, d.bits) || !HasPixels(source.header, source.bits)) return E_POINTER;
     const DibRect region = Intersect(sourceRect, WholeOf(source.header));
-    if (Empty(region)) return E_POINTER;
+    if (IsEmptyRect(region)) return E_POINTER;
     std::lock_guard<std::mutex> hold(g_mirrorScratch.lock);
     double q[4][2];
     std::memcpy(q, quad, sizeof q);

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/video_frame.h"
 #include "model/thumbnails/thumbnails_stretch.h"
 
 // plMoveStretchFlags: the caller's word, read and written back.

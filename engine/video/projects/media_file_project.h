@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/video/readers/file_import_controller.h"
+#include "engine/video/readers/import_module_interfaces.h"
 #include "platform/base/guid.h"
 
 struct ProjektInfo;

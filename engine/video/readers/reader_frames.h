@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "engine/video/frame_allocator.h"
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/frame_allocator.h"
+#include "engine/video/frames/video_frame.h"
 #include "platform/com/unknown.h"
 
 struct ProjektInfo;

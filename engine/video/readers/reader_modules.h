@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/video/readers/file_import_controller.h"
+#include "engine/video/readers/import_module_interfaces.h"
 
 // The folder the modules are loaded from: the program folder's "RegModule"
 // unless set (tests set a folder of their own; "" goes back to the default).

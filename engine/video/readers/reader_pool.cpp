@@ -1,7 +1,6 @@
 #include "engine/video/readers/reader_pool.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -10,7 +9,6 @@
 #include <vector>
 
 #include "core/log/logger.h"
-#include "engine/video/trace_sink.h"
 #include "engine/video/readers/reader_pool_internal.h"
 #include "engine/video/readers/reader_wrapper_object.h"
 #include "platform/base/clock.h"
@@ -46,7 +44,6 @@ Pool& ThePool() {
     return *pool;
 }
 
-TraceSink g_trace;
 
 std::mutex g_hardwareLock;  // the 3D manager table and the counter it feeds
 const Effect3DManagerTable* g_effect3D = nullptr;
@@ -117,15 +114,6 @@ bool IsPooledModule(const GUID& moduleId, uint32_t* colour) {
         }
     }
     return false;
-}
-
-void SetReaderTraceSink(std::function<void(const std::string&)> sink) { g_trace.Set(std::move(sink)); }
-
-void ReaderTrace(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    g_trace.Print(format, args);
-    va_end(args);
 }
 
 void SetEffect3DManagerTable(const Effect3DManagerTable* table) {

@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/video/frames/engine_traces.h"
 #include "platform/base/guid.h"
 #include "platform/com/unknown.h"
 
@@ -73,6 +74,3 @@ bool QueryMpegProps(const char* path, int32_t* width, int32_t* height, bool* isH
 // (and no hardware) when the props are not known.
 bool IsHdMpegFile(const char* path, bool* hardwarePossible);
 
-// Trace lines of the readers go to the log, and to this sink when set (tests).
-void SetReaderTraceSink(std::function<void(const std::string&)> sink);
-void ReaderTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));

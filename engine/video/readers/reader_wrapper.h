@@ -16,8 +16,8 @@
 #include <cstdint>
 #include <mutex>
 
-#include "engine/video/readers/file_import_controller.h"
-#include "engine/video/video_frame.h"
+#include "engine/video/readers/import_module_interfaces.h"
+#include "engine/video/frames/video_frame.h"
 
 // Flag of the wrapper: the creator wished for a hardware-decoding reader.
 inline constexpr uint32_t kReaderWrapperHardwareWish = 4;

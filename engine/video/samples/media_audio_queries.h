@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/video/readers/audio_reader.h"
+#include "engine/video/readers/controller/audio_reader_choice.h"
 
 struct ProjektInfo;
 struct SampleInfo;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/memory/node_list.h"
-#include "engine/video/readers/file_import_controller.h"
+#include "engine/video/readers/import_module_interfaces.h"
 #include "engine/video/readers/media_info.h"
 #include "engine/video/scenes/scene_markers.h"
 #include "engine/video/scenes/scene_recognition.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/video/readers/file_import_controller.h"
+#include "engine/video/readers/import_module_interfaces.h"
 #include "engine/video/media/media_properties.h"
 #include "engine/video/readers/media_info.h"
 #include "engine/video/readers/reader_frames.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/video/scenes/image_info.h"
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/video_frame.h"
 
 struct PlayListEntry;
 struct ProjektInfo;

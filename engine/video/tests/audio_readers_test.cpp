@@ -16,11 +16,12 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/video/readers/acm_reader.h"
-#include "engine/video/readers/file_import_controller.h"
-#include "engine/video/readers/mp3_info_frame.h"
-#include "engine/video/readers/mp3_reader.h"
-#include "engine/video/readers/ogg_reader.h"
+#include "engine/video/readers/audio/acm_reader.h"
+#include "engine/video/readers/controller/audio_reader_choice.h"
+#include "engine/video/readers/controller/file_import_controller.h"
+#include "engine/video/readers/audio/mp3_info_frame.h"
+#include "engine/video/readers/audio/mp3_reader.h"
+#include "engine/video/readers/audio/ogg_reader.h"
 #include "engine/video/readers/reader_wrapper.h"
 #include "platform/media/audio_decoder.h"
 #include "platform/media/audio_writer.h"

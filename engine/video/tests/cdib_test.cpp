@@ -13,7 +13,7 @@
 
 #include "core/messages/tests/message_box_test_support.h"
 #include "engine/video/bitmaps/picture_files.h"
-#include "engine/video/readers/reader_services.h"
+#include "engine/video/import/reader_services.h"
 #include "model/thumbnails/thumbnails_services.h"
 #include "engine/video/tests/gdi_test_surface.h"
 

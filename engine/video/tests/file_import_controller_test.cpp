@@ -9,10 +9,10 @@
 #include <string>
 
 #include "engine/video/readers/audio_reader.h"
-#include "engine/video/readers/file_import_controller.h"
+#include "engine/video/readers/controller/file_import_controller.h"
 #include "engine/video/readers/reader_pool.h"
 #include "engine/video/readers/reader_wrapper.h"
-#include "engine/video/readers/video/dshow_stream.h"
+#include "engine/video/readers/movie/dshow_stream.h"
 #include "model/media/file_kinds_services.h"
 #include "platform/base/media_subtypes.h"
 #include "platform/base/tests/largest_allocation.h"

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "engine/video/frames/frame_copies.h"
-#include "engine/video/video_engine.h"
+#include "engine/video/frames/engine_traces.h"
+#include "engine/video/frames/video_allocator.h"
 #include "model/arrangement/object_effects.h"
 #include "model/objects/tests/object_queries_test_support.h"
 

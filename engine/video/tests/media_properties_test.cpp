@@ -9,6 +9,7 @@
 
 #include "engine/video/media/media_format_services.h"
 #include "engine/video/media/media_properties.h"
+#include "engine/video/output/video_painting.h"
 #include "engine/video/readers/media_info.h"
 #include "engine/video/tests/gdi_test_surface.h"
 #include "engine/video/tests/test_video_stream.h"

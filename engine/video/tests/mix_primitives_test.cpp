@@ -12,7 +12,7 @@
 #include "engine/video/mixing/mix_modes.h"
 #include "engine/video/mixing/mix_primitives.h"
 #include "engine/video/mixing/mix_rows.h"
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/video_frame.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/sample_info.h"
 #include "model/objects/object_queries.h"

@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "engine/video/projects/media_file_project.h"
-#include "engine/video/readers/file_import_controller.h"
+#include "engine/video/readers/controller/file_import_controller.h"
 #include "engine/video/readers/reader_frames.h"
 #include "engine/video/readers/reader_pool.h"
-#include "engine/video/video_engine.h"
-#include "engine/video/video_frame.h"
+#include "engine/video/render/video_engine.h"
+#include "engine/video/frames/video_frame.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/video/projects/media_file_openers.h"
-#include "engine/video/readers/file_import_controller.h"
+#include "engine/video/import/media_file_openers.h"
+#include "engine/video/readers/controller/file_import_controller.h"
 #include "engine/video/readers/reader_pool.h"
 #include "engine/video/titles/title_data.h"
 #include "model/arrangement/arranger_services.h"

@@ -14,7 +14,7 @@
 
 #include "engine/video/phototools/panorama_tool.h"
 #include "engine/video/phototools/photo_start_dialog.h"
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/video_frame.h"
 #include "model/objects/tests/object_queries_test_support.h"
 #include "platform/base/media_subtypes.h"
 #include "platform/image/jpeg.h"

@@ -14,7 +14,7 @@
 #include "engine/video/counters/performance_counters.h"
 #include "engine/video/readers/media_info.h"
 #include "engine/video/tests/test_video_stream.h"
-#include "engine/video/video_engine.h"
+#include "engine/video/render/video_engine.h"
 #include "model/objects/tests/object_queries_test_support.h"
 #include "model/arrangement/project_info.h"
 #include "model/records/project_services.h"

@@ -11,8 +11,8 @@
 
 #include "engine/video/bitmaps/picture_files.h"
 #include "engine/video/phototools/picture_to_jpeg.h"
-#include "engine/video/video_allocator.h"
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/video_allocator.h"
+#include "engine/video/frames/video_frame.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "platform/base/media_subtypes.h"

@@ -15,12 +15,13 @@
 #include <thread>
 #include <vector>
 
-#include "engine/video/frame_allocator.h"
+#include "engine/video/frames/frame_allocator.h"
+#include "engine/video/readers/controller/file_import_controller.h"
 #include "engine/video/readers/media_info.h"
 #include "engine/video/readers/reader_frames.h"
 #include "engine/video/readers/reader_pool.h"
-#include "engine/video/streams/video_stream.h"
-#include "engine/video/readers/reader_services.h"
+#include "engine/video/readers/video_stream.h"
+#include "engine/video/import/reader_services.h"
 #include "engine/video/readers/reader_wrapper.h"
 #include "model/arrangement/project_info.h"
 #include "model/import/video_soundtrack_services.h"

@@ -5,7 +5,7 @@
 #include <numeric>
 #include <vector>
 
-#include "engine/video/streams/ring_buffer_queue.h"
+#include "engine/video/readers/streams/ring_buffer_queue.h"
 
 namespace ring_buffer_queue_test {
 

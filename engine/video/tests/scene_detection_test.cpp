@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/video/readers/file_import_controller.h"
+#include "engine/video/readers/import_module_interfaces.h"
 #include "engine/video/scenes/scene_dialog.h"
 #include "engine/video/scenes/scene_markers.h"
 #include "engine/video/scenes/scene_operations.h"

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "engine/video/placing/single_effects.h"
-#include "engine/video/video_engine.h"
+#include "engine/video/frames/engine_traces.h"
+#include "engine/video/frames/video_allocator.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/sample_info.h"

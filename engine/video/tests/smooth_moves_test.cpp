@@ -11,7 +11,8 @@
 
 #include "engine/video/placing/smooth_moves.h"
 #include "engine/video/tests/vfx_test_frame.h"
-#include "engine/video/video_engine.h"
+#include "engine/video/frames/engine_traces.h"
+#include "engine/video/frames/video_allocator.h"
 
 namespace smooth_moves_test {
 

@@ -8,7 +8,7 @@
 
 #include "engine/video/tests/vfx_test_frame.h"
 #include "engine/video/vfx/source_corrections.h"
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/video_frame.h"
 #include "model/arrangement/play_list_entry.h"
 
 namespace source_corrections_test {

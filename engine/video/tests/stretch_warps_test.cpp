@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/video/geometry/object_geometry.h"
 #include "engine/video/mixing/key_fill_colour.h"
 #include "engine/video/mixing/mix_modes.h"
 #include "engine/video/placing/stretch_warps.h"
-#include "engine/video/video_engine.h"
+#include "engine/video/frames/engine_traces.h"
+#include "engine/video/frames/video_allocator.h"
 #include "platform/pixels/warp.h"
 #include "model/arrangement/play_list_entry.h"
 

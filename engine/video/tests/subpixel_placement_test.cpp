@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/video/geometry/rect_rounding.h"
-#include "engine/video/placement/subpixel_placement.h"
+#include "engine/video/placing/subpixel_placement.h"
 #include "platform/base/hresult.h"
 
 namespace {

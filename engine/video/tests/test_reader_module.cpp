@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/video/readers/file_import_controller.h"
+#include "engine/video/readers/import_module_interfaces.h"
 #include "platform/com/class_factory.h"
 #include "platform/com/com_runtime.h"
 

@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "engine/video/streams/video_stream.h"
+#include "engine/video/readers/video_stream.h"
 
 namespace vstream_test {
 

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/video/video_allocator.h"
+#include "engine/video/frames/video_allocator.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "core/memory/tracked_alloc.h"
 #include "engine/video/readers/reader_pool.h"
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/video_frame.h"
 
 namespace {
 VideoFrameFormat FrameFormatOf(const GUID& subtype, int32_t w, int32_t h, double aspect = -1) {

@@ -16,9 +16,10 @@
 #include <vector>
 
 #include "engine/video/readers/media_info.h"
+#include "engine/video/readers/media_frame_rates.h"
 #include "engine/video/readers/reader_wrapper.h"
-#include "engine/video/streams/vfx_scan_services.h"
-#include "engine/video/streams/video_stream.h"
+#include "engine/video/loading/vfx_scan_services.h"
+#include "engine/video/readers/video_stream.h"
 #include "engine/video/tests/test_video_stream.h"
 #include "model/objects/tests/object_queries_test_support.h"
 #include "model/records/frame_rate_override.h"

@@ -7,7 +7,8 @@
 
 #include "engine/video/titles/title_data.h"
 #include "engine/video/titles/title_text.h"
-#include "engine/video/video_engine.h"
+#include "engine/video/frames/engine_traces.h"
+#include "engine/video/frames/video_allocator.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/objects/object_queries.h"
 #include "platform/config/profile.h"

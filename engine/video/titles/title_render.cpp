@@ -13,7 +13,7 @@
 
 #include "core/dialogs/requester_questions.h"
 #include "core/text/string_table.h"
-#include "engine/video/trace_sink.h"
+#include "engine/video/frames/trace_sink.h"
 #include "core/memory/tracked_alloc.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/video/titles/title_data.h"
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/video_frame.h"
 #include "model/thumbnails/thumbnails_dib.h"
 
 struct PlayListEntry;

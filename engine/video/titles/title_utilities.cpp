@@ -16,7 +16,7 @@
 #include "engine/video/pictures/picture_cache.h"
 #include "engine/video/pictures/picture_objects.h"
 #include "engine/video/titles/title_text.h"
-#include "engine/video/trace_sink.h"
+#include "engine/video/frames/trace_sink.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -31,13 +31,13 @@ using namespace plat::richtext;
 
 namespace {
 
-TraceSink g_trace;
+TraceSink g_titleTrace;
 
 void UtilityTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void UtilityTrace(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    g_trace.Print(format, args);
+    g_titleTrace.Print(format, args);
     va_end(args);
 }
 
@@ -66,7 +66,7 @@ COLORREF EditBackground(const PlayListEntry* ple) {
 
 }  // namespace
 
-void SetTitleUtilityTraceSink(std::function<void(const std::string&)> sink) { g_trace.Set(std::move(sink)); }
+void SetTitleUtilityTraceSink(std::function<void(const std::string&)> sink) { g_titleTrace.Set(std::move(sink)); }
 
 uint16_t TTL_GetAlignment(const PlayListEntry* ple) {
     if (!IsTitle(ple)) return 0;

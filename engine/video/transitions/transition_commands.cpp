@@ -47,7 +47,7 @@ int32_t NextRandom() {
 
 bool IsLinkedPart(const PlayListEntry* ple) { return (ple->ple_Flags2 & PLE2_LINKED_PART) != 0; }
 
-int32_t ObjectLength(const PlayListEntry* ple) { return ple->ple_EndZeit - ple->ple_StartZeit; }
+int32_t ObjectSpan(const PlayListEntry* ple) { return ple->ple_EndZeit - ple->ple_StartZeit; }
 
 int32_t FrameSamplesUp(const ProjektInfo* pi) {
     const double rate = pi->pi_Periods > 0 ? pi->pi_Periods : 44100;
@@ -305,7 +305,7 @@ bool ScaleObjectLength(ProjektInfo* pi, PlayListEntry* ple, double factor, bool 
     if (ObjectMatches(ple, kMaterialVideoFile) && factor > 1.0 && !force) return false;
     if (SampleInfo* track = FindTrackOfObjectIn(pi, ple)) UpdateObjectTransitionBounds(pi, track);
     const int64_t own = std::max<int64_t>(0, static_cast<int64_t>(ple->ple_TempEndZeit) - ple->ple_StartZeit);
-    const int64_t length = ObjectLength(ple) + std::llround(factor * static_cast<double>(own)) - own;
+    const int64_t length = ObjectSpan(ple) + std::llround(factor * static_cast<double>(own)) - own;
     const int64_t wanted = std::max<int64_t>(length, FrameSamplesUp(pi));
     if (wanted > INT_MAX) return false;
     return SetObjectLength(pi, ple, static_cast<int32_t>(wanted), redraw ? 1 : 0, 1);

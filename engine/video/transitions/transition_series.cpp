@@ -67,12 +67,12 @@ int32_t MsToSamples(int32_t ms, int32_t rate) {
     return static_cast<int32_t>(std::llround(std::clamp(samples, 0.0, static_cast<double>(INT32_MAX))));
 }
 
-class WaitCursor {
+class SeriesWaitCursor {
 public:
-    WaitCursor() { TransitionCommandServices().ShowWaitCursor(true); }
-    ~WaitCursor() { TransitionCommandServices().ShowWaitCursor(false); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
+    SeriesWaitCursor() { TransitionCommandServices().ShowWaitCursor(true); }
+    ~SeriesWaitCursor() { TransitionCommandServices().ShowWaitCursor(false); }
+    SeriesWaitCursor(const SeriesWaitCursor&) = delete;
+    SeriesWaitCursor& operator=(const SeriesWaitCursor&) = delete;
 };
 
 // The file of the numbered series member, ".T3D" first; the folder is
@@ -196,7 +196,7 @@ bool InsertTransitionSeries(PlayListEntry* first, PlayListEntry* last, int32_t e
     const int32_t still = MsToSamples(stillMs, rate);
     if (last == nullptr) last = AskSeriesEnd(track, first, files, flags);
     if (last == nullptr || first == last) return false;
-    WaitCursor wait;
+    SeriesWaitCursor wait;
     AdjustObjectLengthsForSeries(pi, first, last, fade, still, every);
     const bool inserted = InsertSeriesFades(pi, first, last, fade, folder, name, files, every);
     if (inserted) TransitionServices().DrawInvalidatedTracks(pi);

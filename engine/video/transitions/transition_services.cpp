@@ -17,7 +17,7 @@ public:
 };
 
 std::atomic<ITransitionArranger*> g_arranger{nullptr};
-std::atomic<ITransitionServices*> g_services{nullptr};
+std::atomic<ITransitionServices*> g_installedTransitionArranger{nullptr};
 
 }  // namespace
 
@@ -31,8 +31,8 @@ void SetTransitionArranger(ITransitionArranger* arranger) { g_arranger.store(arr
 
 ITransitionServices& TransitionServices() {
     static ITransitionServices defaults;
-    ITransitionServices* installed = g_services.load(std::memory_order_acquire);
+    ITransitionServices* installed = g_installedTransitionArranger.load(std::memory_order_acquire);
     return installed != nullptr ? *installed : defaults;
 }
 
-void SetTransitionServices(ITransitionServices* services) { g_services.store(services, std::memory_order_release); }
+void SetTransitionServices(ITransitionServices* services) { g_installedTransitionArranger.store(services, std::memory_order_release); }

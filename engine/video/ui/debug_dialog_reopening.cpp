@@ -3,7 +3,8 @@
 #include "engine/video/ui/debug_dialog.h"
 #include "engine/video/ui/frame_cache_debug_window.h"
 #include "engine/video/ui/performance_dialog.h"
-#include "engine/video/video_engine.h"
+#include "engine/video/frames/engine_traces.h"
+#include "engine/video/frames/video_allocator.h"
 
 std::vector<int32_t> ReopenDebugDialogs() {
     std::vector<int32_t> opened;

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "engine/video/cache/frame_cache_services.h"
-#include "engine/video/video_engine.h"
+#include "engine/video/render/video_engine.h"
 #include "model/records/program_settings.h"
 #include "model/records/project_services.h"
 #include "platform/base/clock.h"

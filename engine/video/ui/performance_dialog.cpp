@@ -25,7 +25,7 @@ namespace {
 constexpr char kSettingsSection[] = "Video Settings";
 constexpr char kPeriodKey[] = "Performance Update Period";
 constexpr int kMaxPeriod = 1000000;
-constexpr uint32_t kVkSpace = 0x20, kVkEscape = 0x1B, kVkF4 = 0x73;
+constexpr uint32_t kPerformanceSpace = 0x20, kPerformanceEscape = 0x1B, kPerformanceF4 = 0x73;
 
 // Counters whose frames are painted outside the measured frame loop while
 // playback runs from the out cache: their figures are shown in brackets.
@@ -62,7 +62,7 @@ std::string Number(double value, bool bracketed) {
     return text;
 }
 
-std::unique_ptr<CPerformanceDialog> g_dialog;
+std::unique_ptr<CPerformanceDialog> g_performanceDialog;
 
 }  // namespace
 
@@ -281,8 +281,8 @@ void CPerformanceDialog::OnTimer() {
 }
 
 CPerformanceDialog::KeyRoute CPerformanceDialog::RouteKeyDown(uint32_t key, bool focusInPeriodEdit) {
-    if (key == kVkSpace) return KeyRoute::MainFrame;
-    if (key != kVkF4 && key != kVkEscape && !focusInPeriodEdit) return KeyRoute::Parent;
+    if (key == kPerformanceSpace) return KeyRoute::MainFrame;
+    if (key != kPerformanceF4 && key != kPerformanceEscape && !focusInPeriodEdit) return KeyRoute::Parent;
     return KeyRoute::Dialog;
 }
 
@@ -336,17 +336,17 @@ void CPerformanceDialog::LayOut(int cx, int cy, std::vector<std::pair<int, RECT>
 }
 
 CPerformanceDialog* OpenPerformanceDialog() {
-    if (g_dialog != nullptr) return g_dialog.get();
-    g_dialog = std::make_unique<CPerformanceDialog>();
+    if (g_performanceDialog != nullptr) return g_performanceDialog.get();
+    g_performanceDialog = std::make_unique<CPerformanceDialog>();
     ForgetAnnouncedCounters();
-    SetPerformanceDialog(g_dialog.get(), &AnnounceCounter);
-    g_dialog->OnInitDialog();
-    return g_dialog.get();
+    SetPerformanceDialog(g_performanceDialog.get(), &AnnounceCounter);
+    g_performanceDialog->OnInitDialog();
+    return g_performanceDialog.get();
 }
 
 CPerformanceDialog* TogglePerformanceDialog() {
-    if (g_dialog != nullptr) {
-        g_dialog->OnClose();
+    if (g_performanceDialog != nullptr) {
+        g_performanceDialog->OnClose();
         DestroyPerformanceDialog();
         return nullptr;
     }
@@ -354,10 +354,10 @@ CPerformanceDialog* TogglePerformanceDialog() {
 }
 
 void DestroyPerformanceDialog() {
-    if (g_dialog == nullptr) return;
-    g_dialog->OnDestroy(g_dialog->WindowRect());
-    g_dialog.reset();
+    if (g_performanceDialog == nullptr) return;
+    g_performanceDialog->OnDestroy(g_performanceDialog->WindowRect());
+    g_performanceDialog.reset();
     ForgetAnnouncedCounters();
 }
 
-CPerformanceDialog* CurrentPerformanceDialog() { return g_dialog.get(); }
+CPerformanceDialog* CurrentPerformanceDialog() { return g_performanceDialog.get(); }

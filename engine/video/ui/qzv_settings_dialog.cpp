@@ -14,7 +14,7 @@ using qzv::QzvSettingsDialogState;
 namespace {
 
 IQzvSettingsUi g_headless;
-std::atomic<IQzvSettingsUi*> g_ui{nullptr};
+std::atomic<IQzvSettingsUi*> g_installedQzvSettingsUi{nullptr};
 
 constexpr const char* kProgramName = "vidcraft";
 constexpr const char* kDriftHelpFallback =
@@ -30,9 +30,9 @@ constexpr int kPageStep = 10;
 
 }  // namespace
 
-void SetQzvSettingsUi(IQzvSettingsUi* ui) { g_ui.store(ui); }
+void SetQzvSettingsUi(IQzvSettingsUi* ui) { g_installedQzvSettingsUi.store(ui); }
 IQzvSettingsUi& QzvSettingsUi() {
-    IQzvSettingsUi* ui = g_ui.load();
+    IQzvSettingsUi* ui = g_installedQzvSettingsUi.load();
     return ui != nullptr ? *ui : g_headless;
 }
 

@@ -5,7 +5,8 @@
 #include <new>
 
 #include "core/system/program_lock.h"
-#include "engine/video/video_engine.h"
+#include "engine/video/frames/engine_traces.h"
+#include "engine/video/frames/video_allocator.h"
 #include "engine/video/vfx/frame_effects.h"
 #include "engine/video/vfx/mirror_operations.h"
 #include "engine/video/vfx/palette_effect.h"
@@ -22,7 +23,7 @@ constexpr int32_t kDigitize1 = 36, kSymVert = 42, kSymHoriz = 43, kSymBoth = 44,
 constexpr int32_t kMirrorHoriz = 46, kEcho = 59, kPalette = 62, kMotion = 64;
 constexpr uint32_t kGreyscaleOption = 0x8000;
 
-int32_t Clamp16(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, -32768, 32767)); }
+int32_t ClampClassic16(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, -32768, 32767)); }
 bool ObjectOn(const ColourRun& run, int32_t id) { return RunObjectActive(run, id) && !RunExcluded(run, id); }
 
 // Entry i of a ramp: the colour it gives a byte sum of i.
@@ -77,8 +78,8 @@ void DropFrameHistories(uint64_t objectId) {
     MotionHistory().Drop(objectId);
 }
 
-int32_t PaletteNumber(int32_t value) { return static_cast<int32_t>((int64_t{Clamp16(value)} + 32768) * 159 / 65535); }
-int32_t MotionDecayLevel(int32_t value) { return (Clamp16(value) + 32768) / 800 + 100; }
+int32_t PaletteNumber(int32_t value) { return static_cast<int32_t>((int64_t{ClampClassic16(value)} + 32768) * 159 / 65535); }
+int32_t MotionDecayLevel(int32_t value) { return (ClampClassic16(value) + 32768) / 800 + 100; }
 
 void DoEchoFX(const BitmapInfoHeader* h, uint8_t* bits, const ColourRun& run) {
     if (!IsEffectFrame(h, bits) || run.object == nullptr || RunExcluded(run, kEcho)) return;

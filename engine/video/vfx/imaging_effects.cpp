@@ -18,11 +18,11 @@ namespace px = vidcraft::pixels;
 
 namespace {
 
-constexpr int32_t kSaturation = 13, kColourAngle = 14, kWhirlpool = 16, kFisheye = 17, kLens = 18, kSand = 20;
+constexpr int32_t kImagingSaturation = 13, kImagingColourAngle = 14, kWhirlpool = 16, kFisheye = 17, kLens = 18, kSand = 20;
 constexpr int32_t kErode = 21, kDilate = 22, kEmboss = 23, kMosaic = 24, kSolarize = 25, kPosterize = 27;
 constexpr int32_t kContour3 = 48, kContour5 = 49, kContourHoriz = 50, kContourVert = 51, kPlaneProjection = 91;
 
-int32_t Clamp16(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, -32768, 32767)); }
+int32_t ClampImaging16(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, -32768, 32767)); }
 
 px::View MemoryView(const BitmapInfoHeader* h, uint8_t* bits, int channels) {
     return {bits, h->biWidth, h->biHeight, static_cast<ptrdiff_t>(FrameStride(h->biWidth, channels * 8)), channels};
@@ -137,24 +137,24 @@ plat::RecursiveLock* GeometryEffectsLock() {
 }
 
 int32_t MorphologyIterations(int32_t value) {
-    const int32_t n = Clamp16(value) / 4096;
+    const int32_t n = ClampImaging16(value) / 4096;
     return n >= -6 ? n + 7 : 0;
 }
-int32_t SandAmount(int32_t value) { return (Clamp16(value) + 32768) / 4369; }
+int32_t SandAmount(int32_t value) { return (ClampImaging16(value) + 32768) / 4369; }
 int32_t LensAmount(int32_t value, int32_t height) {
-    return static_cast<int32_t>((40000 - static_cast<int64_t>(Clamp16(value))) * height / 65536);
+    return static_cast<int32_t>((40000 - static_cast<int64_t>(ClampImaging16(value))) * height / 65536);
 }
-int32_t FisheyeAmount(int32_t value) { return Clamp16(value) / 2048 + 16; }
-int32_t MosaicTileSize(int32_t value) { return static_cast<int32_t>(Clamp16(value) * 25.0 / 32768.0 + 25.0); }
-int32_t SaturationChange(int32_t value) { return Clamp16(value) * 1000 / 32768; }
-int32_t HueDegrees(int32_t value) { return Clamp16(value) * 180 / 32768; }
-int32_t EmbossDepth(int32_t value) { return static_cast<int32_t>(Clamp16(value) * 500.0 / 32768.0 + 500.0); }
+int32_t FisheyeAmount(int32_t value) { return ClampImaging16(value) / 2048 + 16; }
+int32_t MosaicTileSize(int32_t value) { return static_cast<int32_t>(ClampImaging16(value) * 25.0 / 32768.0 + 25.0); }
+int32_t SaturationChange(int32_t value) { return ClampImaging16(value) * 1000 / 32768; }
+int32_t HueDegrees(int32_t value) { return ClampImaging16(value) * 180 / 32768; }
+int32_t EmbossDepth(int32_t value) { return static_cast<int32_t>(ClampImaging16(value) * 500.0 / 32768.0 + 500.0); }
 int32_t SolarizeThreshold(int32_t value) {
-    const auto j = static_cast<int32_t>(Clamp16(value) * 255.0 / 65536.0 + 128.0);
+    const auto j = static_cast<int32_t>(ClampImaging16(value) * 255.0 / 65536.0 + 128.0);
     return j == 0 ? -1 : 255 - j;
 }
 int32_t PosterizeLevels(int32_t value) {
-    const auto j = static_cast<int32_t>(Clamp16(value) * 31.0 / 32768.0 + 32.0);
+    const auto j = static_cast<int32_t>(ClampImaging16(value) * 31.0 / 32768.0 + 32.0);
     return j == 1 ? 0 : 66 - j;
 }
 
@@ -233,11 +233,11 @@ void DoLeadGeomFX(const EffectFrame& f, const ColourRun& run, bool fxExemptObjec
 void DoLeadColorFX(const BitmapInfoHeader* h, uint8_t* bits, const ColourRun& run) {
     if (!IsEffectFrame(h, bits) || run.object == nullptr) return;
     const px::View image = TopDownView(h, bits, 3);
-    if (RunOn(run, kSaturation)) {
-        if (const int32_t s = SaturationChange(RunCombined(run, kSaturation)); s != 0) px::ChangeSaturation(image, s);
+    if (RunOn(run, kImagingSaturation)) {
+        if (const int32_t s = SaturationChange(RunCombined(run, kImagingSaturation)); s != 0) px::ChangeSaturation(image, s);
     }
-    if (RunOn(run, kColourAngle)) {
-        if (const int32_t d = HueDegrees(RunCombined(run, kColourAngle)); d != 0) px::RotateHue(image, d);
+    if (RunOn(run, kImagingColourAngle)) {
+        if (const int32_t d = HueDegrees(RunCombined(run, kImagingColourAngle)); d != 0) px::RotateHue(image, d);
     }
     if (RunOn(run, kEmboss)) {
         if (const int32_t d = EmbossDepth(RunCombined(run, kEmboss)); d != 0) px::Emboss(image, 0, d);

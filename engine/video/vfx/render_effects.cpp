@@ -26,8 +26,8 @@ namespace {
 constexpr int32_t kBlend = 28;
 constexpr int32_t kAntiFlicker = 77;
 constexpr int32_t kBorder = 108;
-constexpr uint32_t kSolid = 0x400, kBlueBox = 0x800, kColourKey = 0x1000, kBlackKey = 0x2000, kWhiteKey = 0x4000;
-constexpr uint32_t kRelief = 0x2000000, kGreenBox = 0x20000000, kAlphaKey = 0x40000000;
+constexpr uint32_t kSolid = 0x400, kRenderBlueBox = 0x800, kColourKey = 0x1000, kBlackKey = 0x2000, kWhiteKey = 0x4000;
+constexpr uint32_t kRelief = 0x2000000, kRenderGreenBox = 0x20000000, kAlphaKey = 0x40000000;
 constexpr uint32_t kGhost = 0x1000, kWater = 0x2000;
 constexpr uint32_t kMaterialEffectObject = 0x4000, kMaterialTitleKind = 0x10000;
 
@@ -68,7 +68,7 @@ bool IsFXExemptObject(const PlayListEntry* o) {
 }
 
 bool IsKeyingObject(const PlayListEntry* o) {
-    return o != nullptr && !IsFXExemptObject(o) && (o->ple_KeyingFlags & (kGreenBox | kWhiteKey | kBlackKey | kBlueBox)) != 0;
+    return o != nullptr && !IsFXExemptObject(o) && (o->ple_KeyingFlags & (kRenderGreenBox | kWhiteKey | kBlackKey | kRenderBlueBox)) != 0;
 }
 
 bool NeedsPointColour(const RunView& v) { return OnIn(v, EffectClassPointColour()); }
@@ -77,7 +77,7 @@ bool WantsEarlyAlpha(const PlayListEntry* o, const RunView& v, bool noEarly) {
     if (IsFXExemptObject(o) || noEarly) return false;
     const uint32_t w0 = o->ple_KeyingFlags;
     if ((w0 & kSolid) != 0) return true;
-    if ((w0 & (kAlphaKey | kGreenBox | kRelief | kWhiteKey | kBlackKey | kColourKey | kBlueBox)) != 0) return false;
+    if ((w0 & (kAlphaKey | kRenderGreenBox | kRelief | kWhiteKey | kBlackKey | kColourKey | kRenderBlueBox)) != 0) return false;
     if ((o->ple_EffectFlagsC & (kGhost | kWater)) != 0) return false;
     return NeedsPointColour(v);
 }
@@ -107,15 +107,6 @@ int32_t GetBlendAmount(SampleInfo* track, const PlayListEntry* object, int32_t p
     if (!(amount > 0.0)) return 0;
     if (amount >= 32768.0) return 32768;
     return RoundToInt(amount, kRoundNearest);
-}
-
-int32_t GetObjectMixLevel(const PlayListEntry* object, const SampleInfo* track, int32_t position, uint32_t runFlags,
-                          uint32_t activityMode) {
-    int32_t curve = 0;
-    const bool trackLevel = MasterFXIsActive(track, RFX_VIDEO_LEVEL);
-    // The curve store only reads the track (under its list lock).
-    if (trackLevel) curve = GetTrackCurveValue(const_cast<SampleInfo*>(track), position, RFX_VIDEO_LEVEL);
-    return GetObjectMixVolume(object, track, position, runFlags, activityMode, trackLevel ? &curve : nullptr, nullptr);
 }
 
 bool NeedsRenderEffects(const PlayListEntry* object, int32_t position, uint32_t runFlags, bool alphaPending) {

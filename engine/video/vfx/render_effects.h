@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "core/memory/eff_flags.h"
+#include "engine/video/mixing/mix_modes.h"
 #include "model/thumbnails/thumbnails_dib.h"
 
 class IMasterEffectServices;
@@ -57,11 +58,6 @@ bool NeedsRenderEffects(const PlayListEntry* object, SampleInfo* track, int32_t 
 int32_t GetBlendAmount(const PlayListEntry* object, int32_t position);
 // The same plus the track's RFX_BLEND curve (read whenever a track is given).
 int32_t GetBlendAmount(SampleInfo* track, const PlayListEntry* object, int32_t position);
-
-// The object's mix level 0..256 with its track's level and the track's
-// video-level curve (GetObjectMixVolume with the curve read here).
-int32_t GetObjectMixLevel(const PlayListEntry* object, const SampleInfo* track, int32_t position, uint32_t runFlags,
-                          uint32_t activityMode);
 
 // Hooks of a run for tests.
 struct RenderEffectSteps {

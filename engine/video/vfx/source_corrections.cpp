@@ -8,7 +8,7 @@
 
 #include "core/text/round_to_int.h"
 #include "engine/video/vfx/frame_effects.h"
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/video_frame.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/object_range_records.h"
 #include "model/arrangement/play_list_entry.h"
@@ -115,27 +115,6 @@ void DoObjectRedEyeFX(const BitmapInfoHeader* h, uint8_t* bits, const PlayListEn
     for (auto* r = FirstRangeRecord(ple); r != nullptr; r = ListNextAs(r)) {
         const RedEyeRegion region = RegionOf(r);
         DoRedEyeFX(h, bits, {&region, 1});
-    }
-}
-
-void InterpolateField(const BitmapInfoHeader* h, uint8_t* bits, int mode) {
-    if (h == nullptr || bits == nullptr || h->biWidth <= 0 || h->biHeight < 2 || h->biBitCount != 24) return;
-    const int32_t height = h->biHeight;
-    const size_t stride = FrameStride(h->biWidth, 24), n = 3 * static_cast<size_t>(h->biWidth);
-    // Memory row r is picture line height - 1 - r; mode 0 rebuilds the odd lines.
-    const int32_t rebuiltParity = mode == 0 ? 1 : 0;
-    for (int32_t r = 0; r < height; ++r) {
-        if (((height - 1 - r) & 1) != rebuiltParity) continue;
-        uint8_t* row = bits + static_cast<size_t>(r) * stride;
-        if (r == 0) {
-            std::memcpy(row, row + stride, n);
-        } else if (r == height - 1) {
-            std::memcpy(row, row - stride, n);
-        } else {
-            const uint8_t* below = row - stride;
-            const uint8_t* above = row + stride;
-            for (size_t i = 0; i < n; ++i) row[i] = static_cast<uint8_t>((above[i] + below[i]) >> 1);
-        }
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "core/memory/eff_flags.h"
 #include "model/arrangement/object_effects.h"
+#include "engine/video/frames/frame_conversions.h"
 #include "model/thumbnails/thumbnails_dib.h"
 
 struct IQZVideoFrame;
@@ -38,9 +39,6 @@ int32_t ObjectRedEyeRegionCount(const PlayListEntry* ple);
 bool GetObjectRedEyeRegion(const PlayListEntry* ple, int32_t index, RedEyeRegion* region);
 // DoRedEyeFX over the object's own regions (nothing is allocated).
 void DoObjectRedEyeFX(const BitmapInfoHeader* h, uint8_t* bits, const PlayListEntry* ple);
-// Keeps one field (mode 0 the picture lines 0, 2, ... from the top; mode 1
-// the others) and rebuilds the other from its neighbours. Heights below 2 do nothing.
-void InterpolateField(const BitmapInfoHeader* h, uint8_t* bits, int mode);
 
 // Rotates `rect` of the source by `turns` quarter turns clockwise into the
 // destination's top-left corner. False (nothing written) for turns 0, other

@@ -26,15 +26,15 @@
 
 namespace {
 
-constexpr FOURCC kKtrvForm = mmioFOURCC('K', 'T', 'R', 'V');
+constexpr FOURCC kInsertKtrvForm = mmioFOURCC('K', 'T', 'R', 'V');
 constexpr FOURCC kPhysList = mmioFOURCC('p', 'h', 'y', 's');
 constexpr FOURCC kObjectRecordId = mmioFOURCC('o', 'b', 'j', 'c');
 constexpr uint32_t kFromObjectFile = 0x1000;  // ple_ExtFlags
 constexpr uint32_t kMediaLoadedFromList = 0x2;
 constexpr size_t kObjectNameLength = 29;
-constexpr int kMaxChildren = 100000;
+constexpr int kInsertMaxChildren = 100000;
 
-void Fail(std::string* error, std::string text) {
+void FailInsert(std::string* error, std::string text) {
     if (error != nullptr && error->empty()) *error = std::move(text);
 }
 
@@ -99,12 +99,12 @@ std::string FileTitle(const std::string& path) {
 PlayListEntry* InsertObjectFileIntoProject(const ObjectInsertRequest& r, std::string* error) {
     ProjektInfo* vip = r.vip;
     if (vip == nullptr) {
-        Fail(error, "No arrangement to insert into.\n");
+        FailInsert(error, "No arrangement to insert into.\n");
         return nullptr;
     }
     std::unique_ptr<plat::MmioFile> file = plat::MmioFile::Open(r.path, MMIO_READ);
     if (file == nullptr) {
-        Fail(error, "Cannot open file\n" + r.path + "\n");
+        FailInsert(error, "Cannot open file\n" + r.path + "\n");
         return nullptr;
     }
     return InsertObjectFileIntoProject(r, *file, error);
@@ -115,12 +115,12 @@ PlayListEntry* InsertObjectFileIntoProject(const ObjectInsertRequest& r, plat::M
     plat::MmioFile* file = &opened;
     MMCKINFO form{};
     if (vip == nullptr) {
-        Fail(error, "No arrangement to insert into.\n");
+        FailInsert(error, "No arrangement to insert into.\n");
         return nullptr;
     }
     if (file->Seek(0, SEEK_SET) != 0 || file->Descend(&form, nullptr, 0) != MMSYSERR_NOERROR ||
-        form.ckid != FOURCC_RIFF || form.fccType != kKtrvForm || !FormIsWhole(*file, form)) {
-        Fail(error, "Not an object file:\n" + r.path + "\n");
+        form.ckid != FOURCC_RIFF || form.fccType != kInsertKtrvForm || !FormIsWhole(*file, form)) {
+        FailInsert(error, "Not an object file:\n" + r.path + "\n");
         return nullptr;
     }
     const std::set<ProjektInfo*> mediaBefore = WaveProjects();
@@ -135,7 +135,7 @@ PlayListEntry* InsertObjectFileIntoProject(const ObjectInsertRequest& r, plat::M
 
     bool ok = true;
     MMCKINFO child{};
-    for (int n = 0; ok && n < kMaxChildren && file->Descend(&child, &form, 0) == MMSYSERR_NOERROR; ++n) {
+    for (int n = 0; ok && n < kInsertMaxChildren && file->Descend(&child, &form, 0) == MMSYSERR_NOERROR; ++n) {
         ok = ChunkFitsParent(*file, child, form);
         if (!ok) break;
         if (child.ckid == kSelectedObjectsInfoId) {
@@ -167,18 +167,18 @@ PlayListEntry* InsertObjectFileIntoProject(const ObjectInsertRequest& r, plat::M
         if (ok && file->Ascend(&child, 0) != MMSYSERR_NOERROR) ok = false;
     }
     if (ok && objects.empty()) {
-        Fail(error, "The file holds no object:\n" + r.path + "\n");
+        FailInsert(error, "The file holds no object:\n" + r.path + "\n");
         ok = false;
     }
     std::vector<SampleInfo*> tracks;
     for (auto* t = ListFirstAs<SampleInfo>(&vip->pi_SampleInfoList); t != nullptr; t = ListNextAs(t))
         tracks.push_back(t);
     if (ok && tracks.empty()) {
-        Fail(error, "The arrangement has no track.\n");
+        FailInsert(error, "The arrangement has no track.\n");
         ok = false;
     }
     if (!ok) {
-        Fail(error, "Read error in file \n" + r.path + "\n");
+        FailInsert(error, "Read error in file \n" + r.path + "\n");
         for (ReadObject& o : objects) DeleteUnlinkedPlayListEntry(o.ple);
         for (ProjektInfo* media : WaveProjects())
             if (mediaBefore.count(media) == 0) DeleteProjekt(media);

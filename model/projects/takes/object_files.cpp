@@ -37,13 +37,13 @@
 
 namespace {
 
-constexpr FOURCC kKtrvForm = mmioFOURCC('K', 'T', 'R', 'V');
-constexpr FOURCC kPhysList = mmioFOURCC('p', 'h', 'y', 's');
+constexpr FOURCC kObjectKtrvForm = mmioFOURCC('K', 'T', 'R', 'V');
+constexpr FOURCC kObjectPhysList = mmioFOURCC('p', 'h', 'y', 's');
 constexpr FOURCC kDescriptionId = mmioFOURCC('I', 'S', 'B', 'J');
 constexpr FOURCC kObjectChunkId = mmioFOURCC('o', 'b', 'j', 'c');
 constexpr int kMaxWalk = 100000;
 
-void Fail(std::string* error, std::string text) {
+void FailObjectFile(std::string* error, std::string text) {
     if (error != nullptr && error->empty()) *error = std::move(text);
 }
 
@@ -59,18 +59,18 @@ bool WriteFileStart(ProjektInfo* vip, plat::MmioFile& file, FOURCC headerId, con
                     const std::optional<SelectedObjectsInfo>& info, const PhysicalProjectTable& sources,
                     const std::string& path, std::string* error) {
     if (!WriteFileProjectHeaderChunk(file, headerId, BuildFileProjectHeader(vip))) {
-        Fail(error, "Write error in file \n" + path + "\n");
+        FailObjectFile(error, "Write error in file \n" + path + "\n");
         return false;
     }
     if (description != nullptr && description[0] != '\0' &&
         !Ok(file.WriteChunk(kDescriptionId, description, static_cast<int64_t>(std::strlen(description)) + 1))) {
-        Fail(error, "Write error in file \n" + path + "\n");
+        FailObjectFile(error, "Write error in file \n" + path + "\n");
         return false;
     }
     if (info) {
         const auto bytes = EncodeSelectedObjectsInfo(*info);
         if (!Ok(file.WriteChunk(kSelectedObjectsInfoId, bytes.data(), static_cast<int64_t>(bytes.size())))) {
-            Fail(error, "Write error in file \n" + path + "\n");
+            FailObjectFile(error, "Write error in file \n" + path + "\n");
             return false;
         }
     }
@@ -99,7 +99,7 @@ struct OpenForm {
     MMCKINFO form{};
     explicit OpenForm(const std::string& path) : file(plat::MmioFile::Open(path, MMIO_READ)) {
         if (file == nullptr) return;
-        if (!Ok(file->Descend(&form, nullptr, 0)) || form.ckid != FOURCC_RIFF || form.fccType != kKtrvForm)
+        if (!Ok(file->Descend(&form, nullptr, 0)) || form.ckid != FOURCC_RIFF || form.fccType != kObjectKtrvForm)
             file.reset();
     }
     explicit operator bool() const { return file != nullptr; }
@@ -153,7 +153,7 @@ std::optional<FirstObject> ReadFirstObject(const std::string& path) {
                 }
                 if (!Ok(f.file->Ascend(&sub, 0))) return false;
             }
-        } else if (child.fccType == kPhysList && !haveMedia) {
+        } else if (child.fccType == kObjectPhysList && !haveMedia) {
             std::vector<FilePhysical> records;
             if (!ReadPhysicalList(*f.file, child, records)) return false;
             if (!records.empty()) {
@@ -195,21 +195,21 @@ int SaveObjectsFile(ProjektInfo* vip, const std::vector<std::pair<PlayListEntry*
     for (const auto& o : objects) AddSource(sources, o.first->ple_Projekt);
     const ObjectWriteIndex index(sources, vip);
     MMCKINFO form{};
-    form.fccType = kKtrvForm;
+    form.fccType = kObjectKtrvForm;
     if (!Ok(file.CreateChunk(&form, MMIO_CREATERIFF))) {
-        Fail(error, "Write error in file \n" + path + "\n");
+        FailObjectFile(error, "Write error in file \n" + path + "\n");
         return 0;
     }
     // A take shows its object's picture in the media browser.
     if (headerId == kObjectFileHeaderId && !WriteTakeThumbnail(file, objects.front().first)) {
-        Fail(error, "Write error in file \n" + path + "\n");
+        FailObjectFile(error, "Write error in file \n" + path + "\n");
         return 0;
     }
     if (!WriteFileStart(vip, file, headerId, description, std::nullopt, sources, path, error)) return 0;
     for (const auto& o : objects)
         if (SaveObjectInFile(vip, o.second, o.first, path, file, writerFlags, index, error) != 1) return 0;
     if (!Ok(file.Ascend(&form, 0))) {
-        Fail(error, "Write error in file \n" + path + "\n");
+        FailObjectFile(error, "Write error in file \n" + path + "\n");
         return 0;
     }
     return 1;
@@ -254,9 +254,9 @@ int SaveSelectedObjectsFile(ProjektInfo* vip, const std::string& path, plat::Mmi
         if (std::find(sources.begin(), sources.end(), pi) != sources.end()) ordered.push_back(pi);
     const ObjectWriteIndex index(ordered, vip);
     MMCKINFO form{};
-    form.fccType = kKtrvForm;
+    form.fccType = kObjectKtrvForm;
     if (!Ok(file.CreateChunk(&form, MMIO_CREATERIFF))) {
-        Fail(error, "Write error in file \n" + path + "\n");
+        FailObjectFile(error, "Write error in file \n" + path + "\n");
         return 0;
     }
     if (!WriteFileStart(vip, file, headerId, description, info, ordered, path, error)) return 0;
@@ -265,7 +265,7 @@ int SaveSelectedObjectsFile(ProjektInfo* vip, const std::string& path, plat::Mmi
         if (SaveObjectInFile(vip, s.track, s.ple, path, file, flags, index, error) != 1) return 0;
     }
     if (!Ok(file.Ascend(&form, 0))) {
-        Fail(error, "Write error in file \n" + path + "\n");
+        FailObjectFile(error, "Write error in file \n" + path + "\n");
         return 0;
     }
     return 1;
@@ -281,7 +281,7 @@ bool WriteObjectFileAt(ProjektInfo* vip, SampleInfo* track, PlayListEntry* ple, 
 bool WriteSelectedObjectsFileAt(ProjektInfo* vip, const std::string& path, FOURCC headerId, uint32_t writerFlags,
                                 const char* description, std::string* error) {
     if (vip == nullptr || CollectSelected(vip).empty()) {
-        Fail(error, "No objects are selected.\n");
+        FailObjectFile(error, "No objects are selected.\n");
         return false;
     }
     return WriteFileThroughTemp(
@@ -460,7 +460,7 @@ bool IsTitleObjectFile(const std::string& path) {
     OpenForm f(path);
     if (f)
         f.Walk([&](const MMCKINFO& child) {
-            if (child.ckid != FOURCC_LIST || child.fccType != kPhysList) return true;
+            if (child.ckid != FOURCC_LIST || child.fccType != kObjectPhysList) return true;
             std::vector<FilePhysical> records;
             if (!ReadPhysicalList(*f.file, child, records)) return false;
             title = std::any_of(records.begin(), records.end(),

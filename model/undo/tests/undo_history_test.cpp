@@ -1,11 +1,13 @@
 // Undo history: the size of the history and which snapshot a full history
 // drops, redo steps, jumps, restoring objects, cursor entries, tracks and
-// tempo, the playback lock around a restore, and memory after many steps.
+// tempo, the playback lock around a restore, memory after many steps, and
+// the restored tracks' index by position.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstring>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "core/events/program_listener.h"
 #include "core/text/string_table.h"
 #include "model/arrangement/tests/play_list_entry_test_support.h"
+#include "model/arrangement/track_object_index.h"
 #include "model/markers/cursor_entries.h"
 #include "model/records/playback_lock.h"
 #include "model/records/range_list_entry.h"
@@ -442,3 +445,60 @@ TEST_F(UndoHistoryTest, MemoryIsBackWhereItWasAfterManySteps) {
 }
 
 }  // namespace
+
+// Edits, snapshots, undo and redo in a seeded random order: the tracks that
+// an undo step copies back are found by position like the ones edited in place.
+TEST_F(UndoHistoryTest, RestoredTracksAreIndexedLikeTheirLists) {
+    std::mt19937 random(86);
+    for (int step = 0; step < 300; ++step) {
+        SampleInfo* track = ListFirstAs<SampleInfo>(&movie_->pi_SampleInfoList);
+        const std::vector<PlayListEntry*> before = projekt_test::ListItems<PlayListEntry>(&track->si_PlayListEntryList);
+        const auto position = static_cast<int32_t>(random() % 40000);
+        switch (random() % 6) {
+        case 0:
+        case 1: {
+            PlayListEntry* ple = CreatePlayListEntry(__FILE__, __LINE__, false);
+            ple->ple_SampleInfo = LockSample(mediaTrack_);
+            ple->ple_Projekt = media_;
+            ple->ple_StartZeit = position;
+            ple->ple_EndZeit = ple->ple_TempEndZeit = position + 500 + static_cast<int32_t>(random() % 4000);
+            ple->ple_EndSample = ple->ple_OrigEndSample = ple->ple_EndZeit - position;
+            InsertObjectSorted(ple, track, (random() & 1) != 0);
+            CreateUndoSnapshot(movie_);
+            break;
+        }
+        case 2:
+            if (!before.empty()) {
+                DeleteTrackObject(track, before[random() % before.size()]);
+                CreateUndoSnapshot(movie_);
+            }
+            break;
+        case 3:
+            if (!before.empty()) {
+                PlayListEntry* ple = before[random() % before.size()];
+                SplitPlayListEntry(track, ple, ple->ple_StartZeit + 100);
+                CreateUndoSnapshot(movie_);
+            }
+            break;
+        case 4:
+            UndoProjekt(movie_);
+            break;
+        default:
+            RedoProjekt(movie_);
+            break;
+        }
+        SCOPED_TRACE("step " + std::to_string(step));
+        for (auto* si = ListFirstAs<SampleInfo>(&movie_->pi_SampleInfoList); si != nullptr; si = ListNextAs(si)) {
+            ASSERT_TRUE(TrackObjectIndexMatchesList(si));
+            const auto probe = static_cast<int32_t>(random() % 45000);
+            PlayListEntry* byWalk = nullptr;
+            for (PlayListEntry* o : projekt_test::ListItems<PlayListEntry>(&si->si_PlayListEntryList)) {
+                if (o->ple_StartZeit <= probe && probe < o->ple_EndZeit && probe < o->ple_TempEndZeit) {
+                    byWalk = o;
+                    break;
+                }
+            }
+            ASSERT_EQ(TrackObjectHolding(si, probe), byWalk) << probe;
+        }
+    }
+}

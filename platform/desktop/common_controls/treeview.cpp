@@ -370,7 +370,7 @@ void SortBranch(Node* n, bool recurse, const std::function<bool(const Node&, con
         for (auto& k : n->kids) SortBranch(k.get(), true, before);
 }
 
-COLORREF Or(COLORREF c, int sys) { return c == CLR_DEFAULT ? GetSysColor(sys) : c; }
+COLORREF OrColour(COLORREF c, int sys) { return c == CLR_DEFAULT ? GetSysColor(sys) : c; }
 
 void PaintTree(HWND hwnd, HDC dc, TreeState& s) {
     RECT c{};
@@ -400,7 +400,7 @@ void PaintTree(HWND hwnd, HDC dc, TreeState& s) {
         const bool marked = ((n->state & TVIS_SELECTED) && (s.focused || (style & TVS_SHOWSELALWAYS))) ||
                             (n->state & TVIS_DROPHILITED);
         if (marked) FillSys(dc, text, s.focused || (n->state & TVIS_DROPHILITED) ? COLOR_HIGHLIGHT : COLOR_BTNFACE);
-        SetTextColor(dc, marked && s.focused ? GetSysColor(COLOR_HIGHLIGHTTEXT) : Or(s.text, COLOR_WINDOWTEXT));
+        SetTextColor(dc, marked && s.focused ? GetSysColor(COLOR_HIGHLIGHTTEXT) : OrColour(s.text, COLOR_WINDOWTEXT));
         const std::string str = ShownText(hwnd, n);
         RECT t{text.left + 2, text.top, text.right, text.bottom};
         DrawText(dc, str.c_str(), static_cast<int>(str.size()), &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);

@@ -71,3 +71,33 @@ TEST(SampleKernels, ConvertsInPlace) {
 }
 
 }  // namespace
+
+// Frame k of the front run trades places with frame k counted back from the last frame of
+// the back run; the bytes around both runs and between them stay as they were.
+TEST(SampleKernels, MirroredFrameSwapIsTheScalarSwapAtEverySizeAndAlignment) {
+  std::vector<uint8_t> start(3 * 1024 + 64);
+  for (size_t i = 0; i < start.size(); ++i) start[i] = static_cast<uint8_t>(i * 131 + 7);
+  plat::dsp::ForEachSampleInstructionSet([&](const char* name) {
+    for (size_t frameBytes : {1u, 2u, 4u, 8u, 3u, 6u}) {
+      for (size_t frames : {0u, 1u, 2u, 7u, 31u, 32u, 33u, 65u, 100u}) {
+        for (size_t offset : {0u, 1u, 2u, 5u}) {
+          for (size_t gap : {0u, 3u}) {
+            std::vector<uint8_t> got = start;
+            uint8_t* front = got.data() + offset;
+            uint8_t* backLast = front + (2 * frames + gap - 1) * frameBytes;
+            if (frames == 0) backLast = front;
+            std::vector<uint8_t> want = start;
+            for (size_t k = 0; k < frames; ++k) {
+              for (size_t i = 0; i < frameBytes; ++i)
+                std::swap(want[offset + k * frameBytes + i],
+                          want[static_cast<size_t>(backLast - got.data()) - k * frameBytes + i]);
+            }
+            plat::dsp::SwapMirroredFrames(front, backLast, frames, frameBytes);
+            ASSERT_EQ(got, want) << name << " frame " << frameBytes << " frames " << frames << " offset " << offset
+                                 << " gap " << gap;
+          }
+        }
+      }
+    }
+  });
+}

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "platform/fs/tests/test_folder.h"
 #include "platform/media/tests/clip_writer.h"
+#include "platform/media/decoder_threads.h"
 #include "platform/media/video_decoder.h"
 
 namespace {
@@ -121,6 +125,45 @@ TEST_F(VideoDecodeTable, SeekGivesExactlyThatFrameAcrossGops) {
             }
         }
     }
+}
+
+// Decoders left to FFmpeg's choice of threads split one budget while open:
+// the first takes the whole, later ones one thread each; a decoder given its
+// own count takes none. Decoded side by side on threads of their own, every
+// frame still comes in order, and closing gives the threads back.
+TEST_F(VideoDecodeTable, ConcurrencyDecodersOpenTogetherShareTheThreadBudget) {
+    const std::string path = Write(kVideoCases[2]);
+    const int budget = DecoderThreadBudget();
+    ASSERT_GE(budget, 1);
+    ASSERT_EQ(LentDecoderThreads(), 0);
+    {
+        std::vector<VideoDecoder> decoders(3);
+        const int lentAfter[3] = {budget, budget + 1, budget + 2};
+        for (size_t i = 0; i < decoders.size(); ++i) {
+            ASSERT_FALSE(decoders[i].Open(path, VideoOptions{}));
+            EXPECT_EQ(LentDecoderThreads(), lentAfter[i]) << i;
+        }
+        VideoDecoder own;
+        VideoOptions two;
+        two.threads = 2;
+        ASSERT_FALSE(own.Open(path, two));
+        EXPECT_EQ(LentDecoderThreads(), budget + 2);
+        // Opened again, a decoder gives back its share before it takes one.
+        ASSERT_FALSE(decoders[0].Open(path, VideoOptions{}));
+        EXPECT_EQ(LentDecoderThreads(), std::max(1, budget - 2) + 2);
+
+        std::vector<int> wrong(decoders.size(), 0);
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < decoders.size(); ++i)
+            threads.emplace_back([&, i] {
+                VideoFrame f;
+                for (int n = 0; n < kFrames; ++n)
+                    if (decoders[i].NextFrame(f) || f.Number() != n || ShownNumber(f) != n) ++wrong[i];
+            });
+        for (std::thread& t : threads) t.join();
+        EXPECT_EQ(wrong, std::vector<int>(decoders.size(), 0));
+    }
+    EXPECT_EQ(LentDecoderThreads(), 0);
 }
 
 TEST_F(VideoDecodeTable, PoolBoundsTheFramesHeldAtOnce) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "platform/pixels/resize.h"
+#include "platform/pixels/vector_kernels.h"
 
 namespace vidcraft::pixels {
 namespace {
@@ -123,6 +125,30 @@ TEST(Resize, VectorPathMatchesTheScalarReference) {
         for (size_t i = 0; i < scalar.size(); ++i) worst = std::max(worst, std::abs(scalar[i] - vector[i]));
         EXPECT_LE(worst, c.tolerance) << "mode " << static_cast<int>(c.mode) << " channels " << channels << " to " << dw;
       }
+}
+
+// A BGR picture halved both ways (area average or bilinear) takes the vector
+// rows' own kernel: on noise (every rounding case), with widths that leave a
+// tail after the last whole vector, bottom-up rows and bands, it gives the
+// reference's bytes on every instruction set.
+TEST(Resize, HalvedPicturesMatchTheReferenceOnEveryInstructionSet) {
+  std::mt19937 random(85);
+  vector::ForEachInstructionSet([&](const char* name) {
+    for (Interpolation mode : {Interpolation::Linear, Interpolation::Super})
+    for (auto [dw, dh] : {std::pair{1, 1}, std::pair{7, 3}, std::pair{64, 4}, std::pair{97, 9}}) {
+      std::vector<uint8_t> source(static_cast<size_t>(2 * dw * 2 * dh * 3));
+      for (uint8_t& b : source) b = static_cast<uint8_t>(random());
+      const ptrdiff_t row = 2 * dw * 3;
+      // Bottom-up: the first row of the view is the buffer's last.
+      const ConstView s{source.data() + row * (2 * dh - 1), 2 * dw, 2 * dh, -row, 3};
+      std::vector<uint8_t> scalar(static_cast<size_t>(dw * dh * 3)), banded(scalar.size(), 7);
+      const View sv{scalar.data(), dw, dh, dw * 3, 3}, bv{banded.data(), dw, dh, dw * 3, 3};
+      ASSERT_EQ(Status::Ok, Resize(s, sv, mode, KernelPath::Scalar));
+      ASSERT_EQ(Status::Ok, ResizeRows(s, bv, mode, dh / 2, dh, KernelPath::Vector));
+      ASSERT_EQ(Status::Ok, ResizeRows(s, bv, mode, 0, dh / 2, KernelPath::Vector));
+      EXPECT_EQ(scalar, banded) << name << " mode " << static_cast<int>(mode) << " " << dw << "x" << dh;
+    }
+  });
 }
 
 // Bands of target rows, resized one by one in any order, give the whole

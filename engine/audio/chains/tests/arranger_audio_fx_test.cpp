@@ -10,13 +10,13 @@
 #include <thread>
 #include <vector>
 
-#include "engine/audio/audio_eff_chain.h"
-#include "engine/audio/audio_effect_factory.h"
-#include "engine/audio/audio_effect_services.h"
-#include "engine/audio/audio_engine_services.h"
+#include "engine/audio/effect/audio_eff_chain.h"
+#include "engine/audio/factory/audio_effect_factory.h"
+#include "engine/audio/effect/audio_effect_services.h"
+#include "engine/audio/effect/audio_engine_services.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
-#include "engine/audio/dsp_plugin_loader.h"
-#include "engine/audio/effect_type_family.h"
+#include "engine/audio/plugins/dsp_plugin_loader.h"
+#include "engine/audio/effect/effect_type_family.h"
 #include "engine/audio/tests/audio_test_support.h"
 #include "engine/audio/tests/fake_audio_effect.h"
 #include "model/arrangement/object_curves.h"

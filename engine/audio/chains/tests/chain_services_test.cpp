@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/audio/audio_eff_chain.h"
+#include "engine/audio/effect/audio_eff_chain.h"
 #include "engine/audio/chains/chain_services.h"
 #include "engine/audio/tests/fake_audio_effect.h"
 

@@ -6,12 +6,12 @@
 #include <thread>
 #include <vector>
 
-#include "engine/audio/audio_effect_factory.h"
-#include "engine/audio/audio_effect_interface.h"
-#include "engine/audio/audio_engine_services.h"
-#include "engine/audio/audio_effect_services.h"
+#include "engine/audio/factory/audio_effect_factory.h"
+#include "engine/audio/effect/audio_effect_interface.h"
+#include "engine/audio/effect/audio_engine_services.h"
+#include "engine/audio/effect/audio_effect_services.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
-#include "engine/audio/dsp_plugin_loader.h"
+#include "engine/audio/plugins/dsp_plugin_loader.h"
 #include "model/arrangement/tests/play_list_entry_test_support.h"
 
 namespace chains_test {

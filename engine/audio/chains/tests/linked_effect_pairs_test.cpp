@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/audio/audio_eff_chain.h"
+#include "engine/audio/effect/audio_eff_chain.h"
 #include "engine/audio/chains/linked_effect_pairs.h"
 #include "engine/audio/tests/fake_audio_effect.h"
 

@@ -12,12 +12,12 @@
 
 #include <unistd.h>
 
-#include "engine/audio/audio_eff_chain.h"
-#include "engine/audio/audio_effect_factory.h"
-#include "engine/audio/audio_effect_services.h"
-#include "engine/audio/audio_trace.h"
+#include "engine/audio/effect/audio_eff_chain.h"
+#include "engine/audio/factory/audio_effect_factory.h"
+#include "engine/audio/effect/audio_effect_services.h"
+#include "engine/audio/trace/audio_trace.h"
 #include "engine/audio/chains/tempo_pitch.h"
-#include "engine/audio/dsp_plugin_loader.h"
+#include "engine/audio/plugins/dsp_plugin_loader.h"
 #include "engine/audio/files/afx_chain_file.h"
 #include "engine/audio/files/effect_type_filter.h"
 #include "engine/audio/files/tests/settings_test_effect.h"

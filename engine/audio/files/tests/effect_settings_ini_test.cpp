@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/audio/audio_effect_services.h"
+#include "engine/audio/effect/audio_effect_services.h"
 #include "engine/audio/files/effect_settings_ini.h"
 #include "engine/audio/files/effect_type_filter.h"
 #include "engine/audio/files/tests/settings_test_effect.h"

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio_effect_factory.h"
-#include "engine/audio/audio_effect_interface.h"
-#include "engine/audio/audio_effect_services.h"
+#include "engine/audio/factory/audio_effect_factory.h"
+#include "engine/audio/effect/audio_effect_interface.h"
+#include "engine/audio/effect/audio_effect_services.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
-#include "engine/audio/dsp_plugin_loader.h"
+#include "engine/audio/plugins/dsp_plugin_loader.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/object_file_chunks.h"
 #include "model/arrangement/project_info.h"

@@ -10,9 +10,9 @@
 
 #include <unistd.h>
 
-#include "engine/audio/audio_effect.h"
-#include "engine/audio/audio_effect_factory.h"
-#include "engine/audio/audio_parameter_buffer.h"
+#include "engine/audio/effect/audio_effect.h"
+#include "engine/audio/factory/audio_effect_factory.h"
+#include "engine/audio/parameters/audio_parameter_buffer.h"
 
 namespace settings_test {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/messages/tests/message_box_test_support.h"
-#include "engine/audio/audio_effect_factory.h"
-#include "engine/audio/audio_effect_services.h"
+#include "engine/audio/factory/audio_effect_factory.h"
+#include "engine/audio/effect/audio_effect_services.h"
 #include "engine/audio/grouping/channel_grouper.h"
 #include "engine/audio/tests/audio_test_support.h"
 #include "engine/audio/tests/fake_audio_effect.h"

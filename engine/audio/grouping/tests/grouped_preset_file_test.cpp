@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/messages/tests/message_box_test_support.h"
-#include "engine/audio/audio_effect_factory.h"
+#include "engine/audio/factory/audio_effect_factory.h"
 #include "engine/audio/chains/tests/chains_test_support.h"
 #include "engine/audio/grouping/channel_grouper.h"
 #include "engine/audio/grouping/grouped_preset_file.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio_effect_defs.h"
+#include "engine/audio/effect/audio_effect_defs.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/chains/chain_at_mixer.h"
 #include "engine/audio/chains/tempo_pitch.h"

@@ -9,7 +9,7 @@
 
 #include "core/audio/sample_conversion_settings.h"
 #include "core/memory/node_list.h"
-#include "engine/audio/audio_trace.h"
+#include "engine/audio/trace/audio_trace.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_mixer.h"

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/audio/channel_buffer_set.h"
+#include "engine/audio/effect/channel_buffer_set.h"
 #include "engine/audio/kernels/sample_kernels16.h"
 #include "engine/audio/mixing/peak_meter.h"
 #include "engine/audio/mixing/tests/mixing_test_support.h"

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/audio/audio_effect_interface.h"
-#include "engine/audio/audio_effect_services.h"
+#include "engine/audio/effect/audio_effect_interface.h"
+#include "engine/audio/effect/audio_effect_services.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/chains/linked_editing.h"
 #include "engine/audio/chains/tests/chains_test_support.h"

@@ -209,6 +209,29 @@ TEST_F(OfflineProcessing, ReversingAcrossPagesOfAFileBackedProject) {
     EXPECT_EQ(statusBar_.captions.back(), "Reversing...");
 }
 
+// Stereo frames across the pages of a file: ranges of odd and even lengths,
+// starting on and off a page, against turning the frames around in memory.
+TEST_F(OfflineProcessing, ReversingStereoRangesAcrossPagesMatchesTurningTheFrames) {
+    const struct {
+        int32_t left, right;
+    } ranges[] = {{0, 40001}, {1, 40001}, {3, 39990}, {16383, 16390}, {0, 2}, {12345, 12346}};
+    for (const auto& range : ranges) {
+        std::vector<int16_t> values(2 * 40001);
+        for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<int16_t>(i * 7 - 30000);
+        const std::string name = "rev" + std::to_string(range.left) + "_" + std::to_string(range.right) + ".wav";
+        ProjektInfo* pi = WaveFile(name.c_str(), values, 2);
+        ASSERT_NE(pi, nullptr);
+        pi->pi_RangeInfo.ri_Left = range.left;
+        pi->pi_RangeInfo.ri_Right = range.right;
+        ASSERT_EQ(ReverseRange(pi), range.right - range.left >= 1) << name;
+        for (int32_t a = range.left, b = range.right - 1; a < b; ++a, --b) {
+            std::swap(values[2 * size_t(a)], values[2 * size_t(b)]);
+            std::swap(values[2 * size_t(a) + 1], values[2 * size_t(b) + 1]);
+        }
+        EXPECT_EQ(WavValues(TempPath(name.c_str())), values) << name;
+    }
+}
+
 TEST_F(OfflineProcessing, SurroundTakesTheMidAndItsNegation) {
     ProjektInfo* split = MakeWave<int16_t>({{1000, -32768}, {3001, -32768}}, 1, 16);
     ProjektInfo* stereo = MakeWave<int16_t>({{500, 9, -32768, 3}}, 2, 16, "st.wav");

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "engine/audio/audio_effect_defs.h"
-#include "engine/audio/audio_engine_services.h"
+#include "engine/audio/effect/audio_effect_defs.h"
+#include "engine/audio/effect/audio_engine_services.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/chains/tempo_pitch.h"
 #include "engine/audio/chains/tests/chains_test_support.h"

@@ -11,8 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "engine/audio/audio_effect_factory.h"
-#include "engine/audio/audio_effect_services.h"
+#include "engine/audio/factory/audio_effect_factory.h"
+#include "engine/audio/effect/audio_effect_services.h"
 #include "engine/audio/chains/tempo_pitch.h"
 #include "engine/audio/services/mixer_services.h"
 #include "engine/audio/services/music_services.h"

@@ -3,7 +3,7 @@
 // host, for the test to check against the model.
 #include <cstdint>
 
-#include "engine/audio/host/dsp_host_handles.h"
+#include "engine/audio/host/access/dsp_host_handles.h"
 
 class CAudioObject;
 class IAudioEffect;

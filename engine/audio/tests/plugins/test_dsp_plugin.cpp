@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/audio/audio_effect.h"
-#include "engine/audio/audio_host.h"
-#include "engine/audio/host/audio_object_access.h"
-#include "engine/audio/host/beat_marker_access.h"
-#include "engine/audio/host/project_access.h"
-#include "engine/audio/host/surround_access.h"
+#include "engine/audio/effect/audio_effect.h"
+#include "engine/audio/host/audio_host.h"
+#include "engine/audio/host/access/audio_object_access.h"
+#include "engine/audio/host/access/beat_marker_access.h"
+#include "engine/audio/host/access/project_access.h"
+#include "engine/audio/host/access/surround_access.h"
 #include "engine/audio/tests/plugins/host_calls.h"
 
 #if TEST_PLUGIN_KIND != 3

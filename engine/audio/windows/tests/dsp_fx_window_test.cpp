@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio_host.h"
-#include "engine/audio/audio_memory.h"
+#include "engine/audio/host/audio_host.h"
+#include "engine/audio/memory/audio_memory.h"
 #include "engine/audio/windows/dsp_fx_window.h"
 #include "platform/ui/messages.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio_host.h"
+#include "engine/audio/host/audio_host.h"
 #include "engine/audio/windows/host_popup_menu.h"
 #include "engine/audio/windows/popup_menu_tracker.h"
 

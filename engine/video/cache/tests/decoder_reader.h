@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/video/pictures/counted_object.h"
-#include "engine/video/readers/file_import_controller.h"
+#include "engine/video/readers/import_module_interfaces.h"
 #include "platform/media/video_decoder.h"
 
 namespace worker_test {

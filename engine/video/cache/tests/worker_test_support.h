@@ -21,7 +21,7 @@
 #include "engine/video/cache/picture_cache_list.h"
 #include "engine/video/cache/threading_settings.h"
 #include "engine/video/pictures/counted_object.h"
-#include "engine/video/readers/file_import_controller.h"
+#include "engine/video/readers/import_module_interfaces.h"
 #include "engine/video/readers/media_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/tests/project_test_support.h"

@@ -237,7 +237,7 @@ TEST_F(EffectItems, SameItemComparesKindObjectAndKeys) {
 }
 
 TEST_F(EffectItems, RowIsSharedAndOutlivesTheItem) {
-    SmartPointer<ITimeLineMarkerData> row;
+    std::shared_ptr<ITimeLineMarkerData> row;
     {
         SimpleFxItem item(object_, kBrightness);
         row = item.GetSharedObject();

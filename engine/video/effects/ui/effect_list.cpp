@@ -19,19 +19,19 @@ bool g_rebuilding = false;
 bool g_syncing = false;
 bool g_lastExpand = false;
 
-EffectPageMessagingCenter* PageCenter() {
+EffectPageMessagingCenter* ListPageCenter() {
     SampleBase* base = GetSampleBase();
     return base != nullptr ? base->sb_EffectPageCenter : nullptr;
 }
 
-IEffectOverviewPage* OverviewPage() {
-    EffectPageMessagingCenter* center = PageCenter();
+IEffectOverviewPage* ListOverviewPage() {
+    EffectPageMessagingCenter* center = ListPageCenter();
     return center != nullptr ? center->GetOverviewPage() : nullptr;
 }
 
 template <class F>
 void ForEachPage(F&& f) {
-    EffectPageMessagingCenter* center = PageCenter();
+    EffectPageMessagingCenter* center = ListPageCenter();
     if (center == nullptr) return;
     for (IEffectPage* page = center->GetFirstRegistered(); page != nullptr; page = center->GetNextRegistered(page)) {
         f(*page);
@@ -53,7 +53,7 @@ void EffectListBox::SetLastExpand(bool expanded) { g_lastExpand = expanded; }
 
 // ---------------------------------------------------------------- rows
 
-EffectListViewItem::EffectListViewItem(SmartPointer<IEffectItem> item, EffectListBox* owner)
+EffectListViewItem::EffectListViewItem(std::shared_ptr<IEffectItem> item, EffectListBox* owner)
     : item_(std::move(item)), owner_(owner) {
     if (item_) text_ = item_->GetName();
 }
@@ -116,7 +116,7 @@ bool EffectListViewItem::OnCommand(int id) {
         return true;
     }
     if (id == menuButton_.id) {
-        IEffectOverviewPage* page = OverviewPage();
+        IEffectOverviewPage* page = ListOverviewPage();
         if (page == nullptr || owner_ == nullptr) return false;
         page->RevealItem(item_.get());
         owner_->ShowCurveMenu(this, menuButton_.rect.right, menuButton_.rect.bottom);
@@ -250,7 +250,7 @@ void EffectListBox::SetItemChecked(EffectListViewItem* row, bool checked, bool n
 }
 
 void EffectListBox::OnRowCheckChanged(EffectListViewItem* row) {
-    SmartPointer<IEffectItem> item = row->GetItem();
+    std::shared_ptr<IEffectItem> item = row->GetItem();
     if (!item || item->IsActive() == row->checked_ || g_syncing) return;
     item->SetActive(row->checked_);
     if (!g_rebuilding && project_ != nullptr) EffectViewUi().RedrawPreview(project_, GetPlayCursorPosition(project_));
@@ -267,7 +267,7 @@ void EffectListBox::Expand(EffectListViewItem* row) {
     if (row == nullptr || !row->CanHoldRows()) return;
     row->expanded_ = true;
     SetChildRowsVisible(row, true);
-    if (IEffectOverviewPage* page = OverviewPage()) {
+    if (IEffectOverviewPage* page = ListOverviewPage()) {
         page->RelayoutRows();
         page->RefreshTimeline();
     }
@@ -280,7 +280,7 @@ void EffectListBox::Collapse(EffectListViewItem* row) {
     // Hidden rows are no longer selected.
     for (const auto& child : row->children_) child->selected_ = false;
     SetChildRowsVisible(row, false);
-    if (IEffectOverviewPage* page = OverviewPage()) {
+    if (IEffectOverviewPage* page = ListOverviewPage()) {
         page->RelayoutRows();
         page->RefreshTimeline();
     }
@@ -291,17 +291,17 @@ void EffectListBox::OnKeyDown(int key) {
     if (key == kVirtualKeyDelete) OnMenuCommand(kCmdDeleteEffects);
 }
 
-std::vector<SmartPointer<IEffectItem>> EffectListBox::SelectedItems() const {
-    std::vector<SmartPointer<IEffectItem>> items;
+std::vector<std::shared_ptr<IEffectItem>> EffectListBox::SelectedItems() const {
+    std::vector<std::shared_ptr<IEffectItem>> items;
     for (EffectListViewItem* r = GetFirstSelectedItem(); r != nullptr; r = GetNextSelectedItem(r)) {
-        if (SmartPointer<IEffectItem> item = r->GetItem()) items.push_back(std::move(item));
+        if (std::shared_ptr<IEffectItem> item = r->GetItem()) items.push_back(std::move(item));
     }
     return items;
 }
 
 MenuModelItem EffectListBox::BuildCurveMenu() const {
     bool bound = false;
-    for (const SmartPointer<IEffectItem>& item : SelectedItems()) bound = bound || item->IsBoundToLength();
+    for (const std::shared_ptr<IEffectItem>& item : SelectedItems()) bound = bound || item->IsBoundToLength();
     return MenuModelItem::Popup(
         "", {MenuModelItem::Command(kCmdDeleteEffects, "Delete effects"),
              MenuModelItem::Command(kCmdDeleteEffectsCurve, "Delete effects curve"),
@@ -325,7 +325,7 @@ void EffectListBox::ShowCurveMenu(EffectListViewItem* row, int x, int y) {
 }
 
 void EffectListBox::Refresh() {
-    if (IEffectOverviewPage* page = OverviewPage()) {
+    if (IEffectOverviewPage* page = ListOverviewPage()) {
         page->RefreshTimeline();
         page->RefreshAllRows();
     }
@@ -336,15 +336,15 @@ void EffectListBox::OnMenuCommand(int command) {
     // effect is no longer changed): its item is held for the command.
     EffectListViewItem* row = menuRow_;
     menuRow_ = nullptr;
-    SmartPointer<IEffectItem> item = row != nullptr ? row->GetItem() : nullptr;
+    std::shared_ptr<IEffectItem> item = row != nullptr ? row->GetItem() : nullptr;
     auto updateRow = [this, row]() {
         if (row != nullptr && Contains(row)) row->UpdateRowControls(true);
     };
     switch (command) {
     case kCmdDeleteEffects:
     case kCmdDeleteEffectsCurve: {
-        const std::vector<SmartPointer<IEffectItem>> items = SelectedItems();
-        for (const SmartPointer<IEffectItem>& i : items) {
+        const std::vector<std::shared_ptr<IEffectItem>> items = SelectedItems();
+        for (const std::shared_ptr<IEffectItem>& i : items) {
             if (command == kCmdDeleteEffects) {
                 i->Reset();
             } else {
@@ -381,9 +381,9 @@ void EffectListBox::OnMenuCommand(int command) {
     case kCmdCombineCurveWithLength: {
         const EffectListViewItem* first = GetFirstSelectedItem();
         if (first == nullptr) break;
-        const SmartPointer<IEffectItem> firstItem = first->GetItem();
+        const std::shared_ptr<IEffectItem> firstItem = first->GetItem();
         const bool state = firstItem ? !firstItem->IsBoundToLength() : true;
-        for (const SmartPointer<IEffectItem>& i : SelectedItems()) i->SetBoundToLength(state);
+        for (const std::shared_ptr<IEffectItem>& i : SelectedItems()) i->SetBoundToLength(state);
         Refresh();
         break;
     }

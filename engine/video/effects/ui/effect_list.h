@@ -60,9 +60,9 @@ bool& EffectViewSyncing();
 
 class EffectListViewItem {
 public:
-    EffectListViewItem(SmartPointer<IEffectItem> item, EffectListBox* owner);
+    EffectListViewItem(std::shared_ptr<IEffectItem> item, EffectListBox* owner);
 
-    SmartPointer<IEffectItem> GetItem() const { return item_; }
+    std::shared_ptr<IEffectItem> GetItem() const { return item_; }
     const std::string& Text() const { return text_; }
     // A row can hold rows when its item is a group.
     bool CanHoldRows() const { return item_ && item_->IsGroup(); }
@@ -99,7 +99,7 @@ private:
     friend class EffectListBox;
     friend class EffectViewDlg;
 
-    SmartPointer<IEffectItem> item_;
+    std::shared_ptr<IEffectItem> item_;
     std::string text_;
     EffectListBox* owner_;
     RowControl curveButton_;
@@ -177,7 +177,7 @@ public:
 
 private:
     void OnRowCheckChanged(EffectListViewItem* row);
-    std::vector<SmartPointer<IEffectItem>> SelectedItems() const;
+    std::vector<std::shared_ptr<IEffectItem>> SelectedItems() const;
     void Refresh();
     void CollectInOrder(const std::vector<std::unique_ptr<EffectListViewItem>>& rows,
                         std::vector<EffectListViewItem*>& out, bool shownOnly) const;

@@ -25,14 +25,14 @@ constexpr int32_t kNoDefault = static_cast<int32_t>(0x80000000u);
 constexpr int32_t kAutoLevels = 92;
 constexpr int32_t kAutoColour = 93;
 
-EffectPageMessagingCenter* PageCenter() {
+EffectPageMessagingCenter* ViewPageCenter() {
     SampleBase* base = GetSampleBase();
     return base != nullptr ? base->sb_EffectPageCenter : nullptr;
 }
 
 template <class F>
-void ForEachPage(F&& f) {
-    EffectPageMessagingCenter* center = PageCenter();
+void ForEachViewPage(F&& f) {
+    EffectPageMessagingCenter* center = ViewPageCenter();
     if (center == nullptr) return;
     for (IEffectPage* page = center->GetFirstRegistered(); page != nullptr; page = center->GetNextRegistered(page)) {
         f(*page);
@@ -40,7 +40,7 @@ void ForEachPage(F&& f) {
 }
 
 IEffectControlToolbar* ControlBar() {
-    EffectPageMessagingCenter* center = PageCenter();
+    EffectPageMessagingCenter* center = ViewPageCenter();
     return center != nullptr ? center->GetControlToolbar() : nullptr;
 }
 
@@ -96,7 +96,7 @@ bool EffectViewDlg::OnInitDialog(bool layoutLoaded) {
         timeline_->AddListener(this);
         timeline_->ShowControls(false);
     }
-    if (EffectPageMessagingCenter* center = PageCenter()) center->SetOverviewPage(this);
+    if (EffectPageMessagingCenter* center = ViewPageCenter()) center->SetOverviewPage(this);
     if (SampleBase* base = GetSampleBase(); base != nullptr && base->sb_ListenerAccu != nullptr) {
         base->sb_ListenerAccu->AddObjectListener(this);
         base->sb_ListenerAccu->AddMarkerListener(this);
@@ -112,7 +112,7 @@ void EffectViewDlg::OnDestroy() {
     list_.reset();
     if (timeline_) timeline_->RemoveListener(this);
     if (started_) {
-        if (EffectPageMessagingCenter* center = PageCenter(); center != nullptr && center->GetOverviewPage() == this) {
+        if (EffectPageMessagingCenter* center = ViewPageCenter(); center != nullptr && center->GetOverviewPage() == this) {
             center->ClearOverviewPage();
         }
         if (SampleBase* base = GetSampleBase(); base != nullptr && base->sb_ListenerAccu != nullptr) {
@@ -211,7 +211,7 @@ void EffectViewDlg::ForgetRows() {
     sizePosRow_ = nullptr;
 }
 
-bool EffectViewDlg::AddItemRow(const SmartPointer<IEffectItem>& item, bool withControls) {
+bool EffectViewDlg::AddItemRow(const std::shared_ptr<IEffectItem>& item, bool withControls) {
     if (!item || !list_ || !timeline_) return false;
     if (list_->FindByText(item->GetName()) != nullptr) return true;
     EffectListViewItem* parent = nullptr;
@@ -400,7 +400,7 @@ void EffectViewDlg::OnFocusChanged(EffectListViewItem* row) {
         }
     }
     auto item = row->GetItem();
-    if (!revealing_) ForEachPage([&item](IEffectPage& page) { page.OfferItem(item.get()); });
+    if (!revealing_) ForEachViewPage([&item](IEffectPage& page) { page.OfferItem(item.get()); });
     if (auto markers = item->GetSharedObject()) markers->SetStepTarget(true);
     if (item->IsCurveShown()) item->SelectCurve(true);
     UpdateControlBar();
@@ -409,16 +409,16 @@ void EffectViewDlg::OnFocusChanged(EffectListViewItem* row) {
 void EffectViewDlg::OnKeyframesDeleted(int32_t cursor) {
     ResizeToRows();
     PositionRowControls();
-    ForEachPage([cursor](IEffectPage& page) { page.OnKeyframesDeleted(cursor); });
+    ForEachViewPage([cursor](IEffectPage& page) { page.OnKeyframesDeleted(cursor); });
 }
 
 void EffectViewDlg::OnDragFinished() {
-    ForEachPage([](IEffectPage& page) { page.OnDragFinished(); });
+    ForEachViewPage([](IEffectPage& page) { page.OnDragFinished(); });
     Commit(true);
 }
 
 void EffectViewDlg::OnMarkerDragged(int32_t a, int32_t b) {
-    ForEachPage([a, b](IEffectPage& page) { page.OnMarkerDragged(a, b); });
+    ForEachViewPage([a, b](IEffectPage& page) { page.OnMarkerDragged(a, b); });
 }
 
 void EffectViewDlg::OnZoomChanged(double zoom, double scroll) {
@@ -466,7 +466,7 @@ bool EffectViewDlg::PreTranslateKeyDown(int key, bool ctrl, KeyTarget target) {
     if (target == KeyTarget::Timeline && timeline_ && timeline_->MarkerControl().PreTranslateKeyDown(key, ctrl, this)) {
         return true;
     }
-    EffectPageMessagingCenter* center = PageCenter();
+    EffectPageMessagingCenter* center = ViewPageCenter();
     IEffectOverviewPage* page = center != nullptr ? center->GetOverviewPage() : nullptr;
     if (ctrl && key == kVirtualKeyC) {
         if (page == nullptr) return false;
@@ -541,7 +541,7 @@ bool EffectViewDlg::HasSelectedRow() { return list_ && list_->GetFirstSelectedIt
 
 bool EffectViewDlg::AnyPageAnimatable() {
     bool any = false;
-    ForEachPage([&any](IEffectPage& page) { any = any || page.IsAnimatable(); });
+    ForEachViewPage([&any](IEffectPage& page) { any = any || page.IsAnimatable(); });
     return any;
 }
 

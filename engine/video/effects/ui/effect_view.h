@@ -144,7 +144,7 @@ private:
     bool AddAnimatedEffectRow(int32_t id);
     bool AddEffectRow(int32_t id);
     bool AddPluginRows();
-    bool AddItemRow(const SmartPointer<IEffectItem>& item, bool withControls);
+    bool AddItemRow(const std::shared_ptr<IEffectItem>& item, bool withControls);
     void RemoveRow(EffectListViewItem* row);
     EffectListViewItem* SizePosRow() const;
     EffectListViewItem* EffectRow(int32_t id) const;

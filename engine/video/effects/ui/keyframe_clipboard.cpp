@@ -46,7 +46,7 @@ int KeyframeClipboard::AddSelectedKeys(IEffectItem& item) {
     auto* simple = dynamic_cast<SimpleFxItem*>(&item);
     if (simple == nullptr) return 0;
     const bool plugin = dynamic_cast<PluginFxItem*>(&item) != nullptr;
-    SmartPointer<ITimeLineMarkerData> row = item.GetSharedObject();
+    std::shared_ptr<ITimeLineMarkerData> row = item.GetSharedObject();
     if (!row) return 0;
     TimeLineMarker marker;
     TimeLineMarker last;

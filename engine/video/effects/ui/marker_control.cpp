@@ -52,7 +52,7 @@ void CTimeLineMarkerCtrl::ResetSpan(Row& row) {
     row.view.last = range_->GetLocalEnd();
 }
 
-void CTimeLineMarkerCtrl::AddRow(const SmartPointer<ITimeLineMarkerData>& data, int height) {
+void CTimeLineMarkerCtrl::AddRow(const std::shared_ptr<ITimeLineMarkerData>& data, int height) {
     if (!data) return;
     layersStale_ = true;
     data->SetRangeObject(range_);

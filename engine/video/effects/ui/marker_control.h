@@ -84,7 +84,7 @@ inline constexpr COLORREF kMarkerInnerLineColour = RGB(100, 100, 100);
 class CTimeLineMarkerCtrl {
 public:
     struct Row {
-        SmartPointer<ITimeLineMarkerData> data;
+        std::shared_ptr<ITimeLineMarkerData> data;
         TimeLineView view;
     };
 
@@ -104,7 +104,7 @@ public:
     void SetSkinSizes(int markerWidth, int positionerHeight, int cursorWidth, int cursorHeight);
     void SetClientSize(int width, int height);
 
-    void AddRow(const SmartPointer<ITimeLineMarkerData>& row, int height);
+    void AddRow(const std::shared_ptr<ITimeLineMarkerData>& row, int height);
     // While a walk over the rows deletes markers the removal waits for its end.
     void RemoveRow(ITimeLineMarkerData* row);
     void RemoveAllRows();

@@ -137,7 +137,7 @@ void CTimeLineCtrl::Refresh() {
     marker_.RefreshRows();
 }
 
-bool CTimeLineCtrl::AddMarkerData(const SmartPointer<ITimeLineMarkerData>& row, int height) {
+bool CTimeLineCtrl::AddMarkerData(const std::shared_ptr<ITimeLineMarkerData>& row, int height) {
     if (!row) return false;
     marker_.AddRow(row, height);
     row->SetRangeObject(range_.get());

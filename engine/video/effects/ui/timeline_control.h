@@ -78,7 +78,7 @@ public:
     IRangeObject* Range() const { return range_.get(); }
     void UpdateRange();
     void Refresh();
-    bool AddMarkerData(const SmartPointer<ITimeLineMarkerData>& row, int height);
+    bool AddMarkerData(const std::shared_ptr<ITimeLineMarkerData>& row, int height);
     bool RemoveMarkerData(ITimeLineMarkerData* row);
     bool RemoveAllMarkerData();
     void SetZoom(double zoom, double scroll) { marker_.SetZoom(static_cast<float>(zoom), static_cast<float>(scroll), true); }

@@ -17,7 +17,7 @@
 #include "engine/video/cache/tests/decoder_reader.h"
 #include "engine/video/cache/tests/worker_test_support.h"
 #include "engine/video/filmstrips/object_filmstrips.h"
-#include "engine/video/video_engine.h"
+#include "engine/video/render/video_engine.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "engine/video/geometry/rotation_units.h"
-#include "engine/video/video_engine.h"
+#include "engine/video/frames/engine_traces.h"
+#include "engine/video/frames/video_allocator.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/object_effects.h"
 #include "model/markers/envelope_points.h"

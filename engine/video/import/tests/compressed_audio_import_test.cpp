@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "engine/video/import/compressed_audio_import.h"
-#include "engine/video/projects/media_file_openers.h"
-#include "engine/video/readers/file_import_controller.h"
+#include "engine/video/import/media_file_openers.h"
+#include "engine/video/readers/controller/file_import_controller.h"
 #include "engine/video/readers/reader_pool.h"
-#include "engine/video/readers/reader_services.h"
+#include "engine/video/import/reader_services.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup_services.h"
 #include "model/arrangement/sample_base.h"

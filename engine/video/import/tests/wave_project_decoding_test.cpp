@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "core/system/system_info.h"
-#include "engine/video/projects/media_file_openers.h"
-#include "engine/video/readers/media_audio_reader.h"
+#include "engine/video/import/media_file_openers.h"
+#include "engine/video/readers/audio/media_audio_reader.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"

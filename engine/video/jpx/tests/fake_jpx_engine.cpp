@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "engine/video/jpx/jpx_engine.h"
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/video_frame.h"
 
 namespace {
 

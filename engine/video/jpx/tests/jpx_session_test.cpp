@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/video/frame_allocator.h"
+#include "engine/video/frames/frame_allocator.h"
 #include "engine/video/jpx/jpx_session.h"
 #include "engine/video/jpx/tests/fake_jpx_engine.h"
 #include "model/arrangement/play_list_entry.h"

@@ -34,7 +34,7 @@ constexpr double kNoFrameStep = 0.004;
 constexpr double kParameterTolerance = 1e-12;
 constexpr int kFeatureUseTemplateFlags = 8;
 
-bool IsEffectId(int32_t id) { return id >= 0 && id < kKfaEffectCount; }
+bool IsCurveEffectId(int32_t id) { return id >= 0 && id < kKfaEffectCount; }
 
 std::string FormatPercent(double value) {
     char text[64];
@@ -121,7 +121,7 @@ double ReadEditNumber(const std::string& text) {
 
 CKfaEditPage::Entry* CKfaEditPage::CurrentEntry() {
     const int32_t id = host_.PagesEffect();
-    return IsEffectId(id) ? &cache_[static_cast<size_t>(id)] : nullptr;
+    return IsCurveEffectId(id) ? &cache_[static_cast<size_t>(id)] : nullptr;
 }
 
 KfaRubberEdit CKfaEditPage::CurrentRecord() {
@@ -271,14 +271,14 @@ void CKfaEditPage::Refresh() {
 }
 
 void CKfaEditPage::ForgetEffect(int32_t effectId) {
-    if (!IsEffectId(effectId)) return;
+    if (!IsCurveEffectId(effectId)) return;
     cache_[static_cast<size_t>(effectId)] = Entry{};
 }
 
 void CKfaEditPage::ForgetAll() { cache_.fill(Entry{}); }
 
 const CKfaRubberPointerUndoObj* CKfaEditPage::SavedPoints(int32_t effectId) const {
-    return IsEffectId(effectId) ? &cache_[static_cast<size_t>(effectId)].saved : nullptr;
+    return IsCurveEffectId(effectId) ? &cache_[static_cast<size_t>(effectId)].saved : nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -286,7 +286,7 @@ const CKfaRubberPointerUndoObj* CKfaEditPage::SavedPoints(int32_t effectId) cons
 
 CKfaCurveFormPage::Entry* CKfaCurveFormPage::CurrentEntry() {
     const int32_t id = host_.PagesEffect();
-    return IsEffectId(id) ? &cache_[static_cast<size_t>(id)] : nullptr;
+    return IsCurveEffectId(id) ? &cache_[static_cast<size_t>(id)] : nullptr;
 }
 
 KfaPresetEffect CKfaCurveFormPage::CurrentRecord() {
@@ -402,7 +402,7 @@ void CKfaCurveFormPage::OnLoad() {
 
 void CKfaCurveFormPage::OnSave() {
     const int32_t effect = host_.PagesEffect();
-    if (host_.PagesObject() == nullptr || !IsEffectId(effect)) return;
+    if (host_.PagesObject() == nullptr || !IsCurveEffectId(effect)) return;
     const std::string path = AskTemplateSavePath();
     if (path.empty()) return;
     errno = 0;
@@ -475,7 +475,7 @@ void CKfaCurveFormPage::Refresh() {
 }
 
 void CKfaCurveFormPage::ForgetEffect(int32_t effectId) {
-    if (!IsEffectId(effectId)) return;
+    if (!IsCurveEffectId(effectId)) return;
     cache_[static_cast<size_t>(effectId)] = Entry{};
 }
 

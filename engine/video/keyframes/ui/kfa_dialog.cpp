@@ -124,7 +124,7 @@ constexpr ControlDef kControls[] = {
 
 const KfaControlState kNoControl{};
 
-bool IsEffectId(int32_t id) { return id >= 0 && id < kKfaEffectCount; }
+bool IsDialogEffectId(int32_t id) { return id >= 0 && id < kKfaEffectCount; }
 
 // The group of a row of the object effect curve table, walked up to its top
 // group (209 audio, 210 video); 0 when the id has no row.
@@ -342,7 +342,7 @@ void CKeyFrameAni::SelectObject(PlayListEntry* object) {
 
 bool CKeyFrameAni::IsEffectActive(int32_t id) {
     PlayListEntry* object = Object();
-    return object != nullptr && IsEffectId(id) && ORFXIsActive(object, id);
+    return object != nullptr && IsDialogEffectId(id) && ORFXIsActive(object, id);
 }
 
 void CKeyFrameAni::SetEffectActive(void* sender, int32_t id, bool on) {
@@ -363,7 +363,7 @@ void CKeyFrameAni::SwitchEffect(void* sender, int32_t id, bool on) {
         if (!name.empty()) KfaHostServices().RecordFeatureUse("KEYFRAME_EFFECTS", name.c_str());
     }
     PlayListEntry* object = Object();
-    if (object == nullptr || !IsEffectId(id)) return;
+    if (object == nullptr || !IsDialogEffectId(id)) return;
     TakeUndoSnapshot();
     if (on) {
         if (!IsEffectInList(id)) SetEffectInList(sender, id, true);
@@ -599,7 +599,7 @@ void CKeyFrameAni::UpdateEnabling() {
     ProjektInfo* project = object != nullptr ? FindVirtualProjektOfObject(object) : nullptr;
     const bool has = project != nullptr;
     const int32_t active = GetActiveCurrentEffect();
-    const bool valid = IsEffectId(active);
+    const bool valid = IsDialogEffectId(active);
     const bool inList = currentEffect_ >= 0 && IsEffectInList(currentEffect_);
     const int state = KfaHostServices().GetPreviewState();
     const bool playing = state == kPreviewArrangerPlayback;

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/video/media/audio_file_checks.h"
-#include "engine/video/readers/file_import_controller.h"
+#include "engine/video/readers/audio/audio_file_checks.h"
+#include "engine/video/readers/controller/file_import_controller.h"
 #include "platform/com/com_runtime.h"
 
 namespace file_type_filters_test {

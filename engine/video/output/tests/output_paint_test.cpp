@@ -16,7 +16,7 @@
 #include "engine/video/output/output_cache_link.h"
 #include "engine/video/output/draw_lock.h"
 #include "engine/video/output/output_draw.h"
-#include "engine/video/video_engine.h"
+#include "engine/video/render/video_engine.h"
 #include "model/objects/tests/object_queries_test_support.h"
 #include "core/messages/app_services.h"
 #include "model/markers/play_cursor.h"

@@ -14,7 +14,7 @@
 
 #include "engine/video/output/output_draw.h"
 #include "engine/video/output/threaded_drawer.h"
-#include "engine/video/video_engine.h"
+#include "engine/video/render/video_engine.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"

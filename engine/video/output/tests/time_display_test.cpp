@@ -7,9 +7,9 @@
 #include <string>
 
 #include "engine/video/output/time_display.h"
-#include "engine/video/video_allocator.h"
-#include "engine/video/video_frame.h"
-#include "engine/video/video_frame_format.h"
+#include "engine/video/frames/video_allocator.h"
+#include "engine/video/frames/video_frame.h"
+#include "engine/video/frames/video_frame_format.h"
 #include "model/arrangement/project_info.h"
 #include "model/records/program_settings.h"
 #include "model/thumbnails/thumbnails_dib.h"

@@ -11,7 +11,7 @@
 #include "core/log/logger.h"
 #include "core/text/string_table.h"
 #include "core/text/text_format.h"
-#include "engine/video/readers/mpeg_audio_frame.h"
+#include "engine/video/readers/audio/mpeg_audio_frame.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/records/model_text.h"
 #include "platform/fs/atomic_file.h"

@@ -17,7 +17,7 @@
 
 #include "core/files/path_helpers_names.h"
 #include "core/log/logger.h"
-#include "engine/video/readers/ogg_reader.h"
+#include "engine/video/readers/audio/ogg_reader.h"
 #include "model/arrangement/dsp_marker_list.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/riff_info/tempo_info.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/log/logger.h"
-#include "engine/video/readers/ogg_reader.h"
+#include "engine/video/readers/audio/ogg_reader.h"
 #include "model/records/sample_memory_playback.h"
 
 namespace {

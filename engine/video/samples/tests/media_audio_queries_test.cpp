@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/video/readers/file_import_controller.h"
-#include "engine/video/readers/media_audio_reader.h"
+#include "engine/video/readers/import_module_interfaces.h"
+#include "engine/video/readers/audio/media_audio_reader.h"
 #include "engine/video/readers/media_info.h"
 #include "engine/video/readers/reader_wrapper.h"
 #include "model/arrangement/tests/project_test_support.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/video/readers/media_audio_reader.h"
+#include "engine/video/readers/audio/media_audio_reader.h"
 #include "engine/video/readers/media_info.h"
 #include "engine/video/readers/reader_wrapper.h"
 #include "engine/video/samples/media_audio_queries.h"

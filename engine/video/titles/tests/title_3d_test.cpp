@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/config/program_folders.h"
-#include "engine/video/readers/file_import_controller.h"
+#include "engine/video/readers/import_module_interfaces.h"
 #include "engine/video/readers/media_info.h"
 #include "engine/video/titles/title_editing.h"
 #include "engine/video/titles/title_load_services.h"

@@ -12,7 +12,7 @@
 #include "engine/video/cache/frame_cache.h"
 #include "engine/video/cache/frame_cache_services.h"
 #include "engine/video/ui/frame_cache_debug_window.h"
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/video_frame.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_base.h"

@@ -8,7 +8,7 @@
 
 #include "core/events/program_events.h"
 #include "core/text/round_to_int.h"
-#include "engine/video/geometry/hit_tests.h"
+#include "engine/video/geometry/editing/hit_tests.h"
 #include "engine/video/geometry/rect_rounding.h"
 #include "engine/video/mixing/mix_modes.h"
 #include "engine/video/pictures/picture_objects.h"
@@ -42,7 +42,7 @@ constexpr int32_t kObjectParametersChanged = 31;
 constexpr int32_t kMirrorGroup[] = {FX_SYM_VERT, FX_SYM_HORIZ, FX_SYM_BOTH, FX_MIRROR_VERT, FX_MIRROR_HORIZ};
 constexpr int32_t kFalseColorGroup[] = {FX_FALSE_COL1, FX_FALSE_COL2, FX_FALSE_COL3};
 
-std::atomic<IObjectEffectCommandServices*> g_services{nullptr};
+std::atomic<IObjectEffectCommandServices*> g_installedObjectEffectCommandServices{nullptr};
 
 void MarkForRedraw(PlayListEntry* ple) { ple->ple_Flags |= PLE_NEEDS_REDRAW; }
 
@@ -128,10 +128,10 @@ void ResetObjectEffects(PlayListEntry* ple, bool keepMixMode) {
     MarkForRedraw(ple);
 }
 
-void SetObjectEffectCommandServices(IObjectEffectCommandServices* services) { g_services.store(services); }
+void SetObjectEffectCommandServices(IObjectEffectCommandServices* services) { g_installedObjectEffectCommandServices.store(services); }
 
 bool ResetSelectedObjectsEffects(ProjektInfo* pi, bool keepMixMode) {
-    IObjectEffectCommandServices* services = g_services.load();
+    IObjectEffectCommandServices* services = g_installedObjectEffectCommandServices.load();
     if (pi == nullptr || services == nullptr) return false;
     services->ClearTrackChangeMarks(pi);
     for (int32_t n = 0;; ++n) {
@@ -154,7 +154,7 @@ bool ResetSelectedObjectsEffects(ProjektInfo* pi, bool keepMixMode) {
 }
 
 bool ResetObjectCompletely(ProjektInfo* pi, PlayListEntry* ple) {
-    IObjectEffectCommandServices* services = g_services.load();
+    IObjectEffectCommandServices* services = g_installedObjectEffectCommandServices.load();
     if (pi == nullptr || ple == nullptr || services == nullptr) return false;
     if (!services->ResetObjectModelState(pi, ple)) return false;
     ResetObjectEffects(ple, false);
@@ -181,7 +181,7 @@ MenuModelItem FalseColorMenu(const PlayListEntry* ple) {
 
 bool RotatePictureObject(PlayListEntry* ple, ProjektInfo* pi, int32_t quarterTurns) {
     if (ple == nullptr || pi == nullptr || (ObjectMaterial(ple) & kMaterialVideoOrPicture) == 0) return false;
-    IObjectEffectCommandServices* services = g_services.load();
+    IObjectEffectCommandServices* services = g_installedObjectEffectCommandServices.load();
     const int32_t code = static_cast<int32_t>((static_cast<uint32_t>(quarterTurns) + (ple->ple_GeometryFlags & 3)) & 3);
     const bool explicitSize = SFXIsActive(ple, RFX_WIDTH) && SFXIsActive(ple, RFX_HEIGHT) &&
                               SFXGetValue(ple, RFX_WIDTH) > 0 && SFXGetValue(ple, RFX_HEIGHT) > 0;

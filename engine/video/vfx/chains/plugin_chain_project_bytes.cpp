@@ -15,7 +15,7 @@ namespace {
 
 constexpr FOURCC kChainListType = mmioFOURCC('v', 'p', 'l', 'i');
 
-std::unique_ptr<VideoPluginTuvoConnection> ConnectionFor(PlayListEntry* ple) {
+std::unique_ptr<VideoPluginTuvoConnection> ProjectConnectionFor(PlayListEntry* ple) {
     VideoPluginManagerExecuteParams params;
     params.object = ple;
     ExecuteVideoPluginManager(8, &params);
@@ -28,7 +28,7 @@ public:
                          bool makerOnly) override {
         if (ple == nullptr) return false;
         ReleaseObjectVideoPluginChain(ple, 0);
-        std::unique_ptr<VideoPluginTuvoConnection> connection = ConnectionFor(ple);
+        std::unique_ptr<VideoPluginTuvoConnection> connection = ProjectConnectionFor(ple);
         if (connection == nullptr) return false;
         connection->SetProject(vip);
         // The storage reads the list with its header, as it stands in a file.

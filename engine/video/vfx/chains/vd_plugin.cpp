@@ -12,7 +12,7 @@
 #include "core/log/logger.h"
 #include "core/memory/processor_features.h"
 #include "core/memory/tracked_alloc.h"
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/video_frame.h"
 #include "engine/video/vfx/chains/video_plugin_log.h"
 #include "engine/video/vfx/chains/video_plugin_search_settings.h"
 #include "platform/module/fault_guard.h"

@@ -32,7 +32,7 @@ VideoPluginChainEntry* FirstEntry(PlayListEntry* object) {
     return ListFirstAs<VideoPluginChainEntry>(ChainOf(object));
 }
 
-bool IsFile(const std::string& path) {
+bool IsChainFile(const std::string& path) {
     std::error_code ec;
     return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }
@@ -128,7 +128,7 @@ VideoPluginChainEntry* VideoPluginTuvoConnection::AddPlugin(const std::string& f
     // A stored path is data: only a file inside the plug-in folders is taken
     // as it is; any other is looked for by name.
     MissingVideoPluginResult found;
-    if (IsFile(path) && IsInVideoPluginFolder(path)) {
+    if (IsChainFile(path) && IsInVideoPluginFolder(path)) {
         found.path = path;
     } else {
         found = FindMissingVideoPlugin(fileName, path, project);

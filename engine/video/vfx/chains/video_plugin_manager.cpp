@@ -3,7 +3,7 @@
 #include <atomic>
 #include <new>
 
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/video_frame.h"
 #include "engine/video/vfx/chains/vd_plugin.h"
 #include "engine/video/vfx/chains/video_plugin_log.h"
 #include "platform/ui/message_queue.h"

@@ -26,14 +26,13 @@ std::vector<std::string> g_pluginFolders;  // empty: the default list
 std::string g_regModuleFolder;
 std::string g_commonFolder;
 
-std::string ReadText(const CQZIniFileReader& ini, const char* key) {
-    std::string value;
-    if (!ini.FindValue(kSection, key, value)) return std::string();
-    if (value.size() >= kTextBuffer) value.resize(kTextBuffer - 1);
-    return value;
+std::string ReadText(CQZIniFileReader& ini, const char* key) {
+    std::vector<char> value(kTextBuffer);
+    ini.GetString(kSection, key, "", value.data(), static_cast<DWORD>(value.size()));
+    return value.data();
 }
 
-int ReadInt(const CQZIniFileReader& ini, const char* key) { return ini.GetInt(kSection, key, 0); }
+int ReadInt(CQZIniFileReader& ini, const char* key) { return ini.GetInt(kSection, key, 0); }
 
 // Copies the text with its terminator when it fits the field.
 bool CopyField(char* field, size_t size, const std::string& text) {

@@ -4,7 +4,7 @@
 #include <cstdarg>
 #include <mutex>
 
-#include "engine/video/trace_sink.h"
+#include "engine/video/frames/trace_sink.h"
 
 namespace {
 

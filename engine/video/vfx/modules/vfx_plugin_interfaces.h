@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "engine/video/video_allocator.h"
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/video_allocator.h"
+#include "engine/video/frames/video_frame.h"
 #include "model/records/vfx_plugin_host.h"
 #include "platform/com/unknown.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/config/program_folders.h"
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/video_frame.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/records/status_progress.h"

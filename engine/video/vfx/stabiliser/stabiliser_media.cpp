@@ -2,7 +2,7 @@
 
 #include "engine/video/media/media_properties.h"
 #include "engine/video/projects/media_file_project.h"
-#include "engine/video/readers/file_import_controller.h"
+#include "engine/video/readers/import_module_interfaces.h"
 #include "engine/video/readers/reader_frames.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"

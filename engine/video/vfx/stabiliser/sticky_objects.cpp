@@ -10,8 +10,8 @@
 #include "engine/video/geometry/size_position_effects.h"
 #include "engine/video/media/media_properties.h"
 #include "engine/video/vfx/stabiliser/stabiliser_media.h"
-#include "engine/video/video_engine.h"
-#include "engine/video/video_frame.h"
+#include "engine/video/render/video_engine.h"
+#include "engine/video/frames/video_frame.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -46,7 +46,7 @@ void ShowNotPossible() {
                           kButtonClose, false, nullptr, nullptr, 0);
 }
 
-int32_t TruncateToInt(double value) {
+int32_t TruncateStickyToInt(double value) {
     if (std::isnan(value)) return 0;
     return static_cast<int32_t>(std::clamp(value, -2147483648.0, 2147483647.0));
 }
@@ -119,8 +119,8 @@ bool CStickyObjects::StartStickyObjects(ProjektInfo* arrangement, PlayListEntry*
     media_->Reopen(false);
     frameRate_ = arrangement->pi_FrameRate > 0.0 ? arrangement->pi_FrameRate : 25.0;
     const double perFrame = arrangement->pi_Periods / frameRate_;
-    firstFrame_ = perFrame > 0.0 ? TruncateToInt(localStart / perFrame) : 0;
-    lastFrame_ = perFrame > 0.0 ? TruncateToInt(localEnd / perFrame) : 0;
+    firstFrame_ = perFrame > 0.0 ? TruncateStickyToInt(localStart / perFrame) : 0;
+    lastFrame_ = perFrame > 0.0 ? TruncateStickyToInt(localEnd / perFrame) : 0;
     commonStart_ = start;
     CollectSelectedVisualOverlaps(arrangement, overlay, reference, overlays_);
     host_.ShowArrangementFrame(arrangement, start);
@@ -256,7 +256,7 @@ int32_t CStickyObjects::OnFrame(int32_t frame, uint8_t* buffer, int32_t left, in
                                 int32_t bottom) {
     if (host_.IsEscapeDown()) block_.host.sh_Cancel = 1;
     if (block_.host.sh_Cancel != 0 || media_ == nullptr || reference_ == nullptr) return 0;
-    IQZVideoFrame* picture = media_->ReadFrame(TruncateToInt(1000.0 / frameRate_ * frame));
+    IQZVideoFrame* picture = media_->ReadFrame(TruncateStickyToInt(1000.0 / frameRate_ * frame));
     if (picture == nullptr) return 0;
     BitmapInfoHeader* header = picture->GetBitmapInfoHeader();
     const bool copied = header != nullptr && CopyFrameForStabiliser(*header, picture->GetBits(), picture->GetRowLength(),
@@ -273,8 +273,8 @@ int32_t CStickyObjects::OnFrame(int32_t frame, uint8_t* buffer, int32_t left, in
             p *= ratio;
             length *= ratio;
         }
-        WriteKeys(TruncateToInt(p), left, top);
-        if (frame == lastFrame_) WriteKeys(TruncateToInt(p + length), left, top);
+        WriteKeys(TruncateStickyToInt(p), left, top);
+        if (frame == lastFrame_) WriteKeys(TruncateStickyToInt(p + length), left, top);
         ShowReferenceFrame(frame - 1, true, left, top, right, bottom);
     }
     // The progress lets pending paint messages through; nothing else is dispatched.
@@ -284,7 +284,7 @@ int32_t CStickyObjects::OnFrame(int32_t frame, uint8_t* buffer, int32_t left, in
 
 void CStickyObjects::ShowReferenceFrame(int32_t frame, bool outline, int32_t left, int32_t top, int32_t right,
                                         int32_t bottom) {
-    IQZVideoFrame* picture = media_->ReadFrame(TruncateToInt(frame * 1000.0 / frameRate_));
+    IQZVideoFrame* picture = media_->ReadFrame(TruncateStickyToInt(frame * 1000.0 / frameRate_));
     if (picture == nullptr) return;
     const BitmapInfoHeader* header = picture->GetBitmapInfoHeader();
     const uint8_t* bits = picture->GetBits();

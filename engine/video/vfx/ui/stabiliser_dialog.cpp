@@ -12,7 +12,7 @@
 #include "engine/video/geometry/size_position_effects.h"
 #include "engine/video/vfx/stabiliser/stabiliser_media.h"
 #include "engine/video/vfx/ui/plugin_scan.h"
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/video_frame.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"

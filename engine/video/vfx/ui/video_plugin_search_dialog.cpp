@@ -22,7 +22,7 @@ struct ToolTipString {
     long id;
     const char* text;
 };
-constexpr ToolTipString kToolTips[] = {
+constexpr ToolTipString kSearchToolTips[] = {
     {kIdAddSearchPath, 6056,
      "Opens a folder selection dialog and adds the path as a new search path for plug-ins."},
     {kIdDeleteSearchPath, 6057, "Deletes the selected search path from the list."},
@@ -36,13 +36,13 @@ constexpr ToolTipString kToolTips[] = {
      "(practical for dynamic plug-ins). However, this will reduce performance when calculating the effect."},
 };
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char SearchLowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The sorted list box's order: without regard to ASCII case, then by bytes.
 bool ListBoxLess(const std::string& a, const std::string& b) {
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
-        const char x = LowerAscii(a[i]), y = LowerAscii(b[i]);
+        const char x = SearchLowerAscii(a[i]), y = SearchLowerAscii(b[i]);
         if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
     }
     if (a.size() != b.size()) return a.size() < b.size();
@@ -140,7 +140,7 @@ int32_t VideoPluginAdvancedSetupDlg::CheckState(int32_t id) const {
 }
 
 std::string VideoPluginAdvancedSetupDlg::ToolTipText(int32_t id) const {
-    for (const ToolTipString& t : kToolTips) {
+    for (const ToolTipString& t : kSearchToolTips) {
         if (t.control == id) return WrapVideoPluginToolTip(LoadStringTempOr(t.id, t.text));
     }
     return {};

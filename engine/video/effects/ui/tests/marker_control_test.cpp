@@ -78,7 +78,7 @@ protected:
     std::unique_ptr<PLERangeObject> range_;
     CTimeLineMarkerCtrl ctrl_{310, 60};
     RecordingParent parent_;
-    SmartPointer<ITimeLineMarkerData> row_;
+    std::shared_ptr<ITimeLineMarkerData> row_;
 };
 
 TEST_F(MarkerControl, RowsShareTheHeightAndZoomShowsPartOfTheSpan) {

@@ -15,7 +15,7 @@
 
 #include "engine/video/readers/audio/media_tag_readers.h"
 #include "engine/video/readers/audio/tests/id3_test_files.h"
-#include "engine/video/readers/mpeg_audio_frame.h"
+#include "engine/video/readers/audio/mpeg_audio_frame.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/media/media_tag_services.h"

@@ -15,7 +15,7 @@
 #include "core/messages/message_box_ui.h"
 #include "engine/video/vfx/chains/tests/filters/test_filter.h"
 #include "engine/video/vfx/chains/video_plugin_search_settings.h"
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/video_frame.h"
 
 namespace chain_test_support {
 

@@ -14,7 +14,7 @@
 #include "engine/video/vfx/modules/vfx_host_services.h"
 #include "engine/video/vfx/modules/vfx_media.h"
 #include "engine/video/vfx/modules/vfx_object_hooks.h"
-#include "engine/video/video_allocator.h"
+#include "engine/video/frames/video_allocator.h"
 #include "platform/base/media_subtypes.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/object_curves.h"

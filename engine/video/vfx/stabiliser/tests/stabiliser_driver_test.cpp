@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/video/geometry/size_position_effects.h"
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/video_frame.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"

@@ -12,7 +12,7 @@
 
 #include "core/dialogs/requester_ui.h"
 #include "core/dialogs/tests/requester_test_support.h"
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/video_frame.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"

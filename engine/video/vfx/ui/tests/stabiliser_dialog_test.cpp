@@ -13,7 +13,7 @@
 
 #include "core/usage/feature_use.h"
 #include "engine/video/geometry/size_position_effects.h"
-#include "engine/video/video_frame.h"
+#include "engine/video/frames/video_frame.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"

@@ -1,0 +1,154 @@
+// Three videos with sound dropped on an arrangement through the program's
+// loader, as the three-track benchmark builds it at a small size: the bottom
+// one fills the frame, the two above it are half-size pictures at 70 % level
+// in two corners. The frames rendered at ten positions (in order, then
+// jumping back and forth) hash to the values pinned here, so a faster render
+// must give the same bytes. Three different files (three readers) and one
+// file put three times (one shared reader) each have a column.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/tests/program_fixture.h"
+#include "engine/video/geometry/object_geometry.h"
+#include "engine/video/geometry/size_position_effects.h"
+#include "engine/video/video_allocator.h"
+#include "engine/video/video_engine.h"
+#include "engine/video/video_frame_format.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/sample_info.h"
+#include "model/import/load_file_as_object.h"
+#include "platform/base/media_subtypes.h"
+
+namespace three_track_render_test {
+
+constexpr int kWidth = 320;  // 16:9
+constexpr int kHeight = 180;
+constexpr int kRate = 25;
+constexpr int kFrames = 40;
+constexpr int32_t kLevel70 = 45875;
+
+// FNV-1a over the frame's rows, top-down, without row padding.
+uint64_t FrameHash(IQZVideoFrame* frame) {
+    const BitmapInfoHeader* h = frame->GetBitmapInfoHeader();
+    const size_t stride = (size_t(h->biWidth) * 3 + 3) / 4 * 4;
+    const int rows = h->biHeight < 0 ? -h->biHeight : h->biHeight;
+    uint64_t hash = 1469598103934665603ull;
+    for (int y = 0; y < rows; ++y) {
+        const uint8_t* row = frame->GetBits() + stride * size_t(h->biHeight < 0 ? y : rows - 1 - y);
+        for (size_t x = 0; x < size_t(h->biWidth) * 3; ++x) hash = (hash ^ row[x]) * 1099511628211ull;
+    }
+    return hash;
+}
+
+class ThreeTrackRender : public program_test::ProgramFixture {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(StartProgramWithMovie("threetrack", "ThreeTracks.ZUZ", 6));
+        // Each file its own colours and tone; single-threaded x264 writes the same bytes every time.
+        const char* hues[3] = {"0", "120", "240"};
+        const int tones[3] = {440, 550, 660};
+        for (int i = 0; i < 3; ++i) {
+            files_[i] = root_ + "/clip" + std::to_string(i) + ".mp4";
+            const std::string make =
+                "ffmpeg -v error -nostdin -y -f lavfi -i testsrc2=size=320x180:rate=25 -f lavfi -i sine=frequency=" +
+                std::to_string(tones[i]) + " -vf hue=h=" + hues[i] + " -frames:v " + std::to_string(kFrames) +
+                " -shortest -c:v libx264 -threads 1 -preset ultrafast -bf 2 -g 12 -pix_fmt yuv420p -c:a aac '" +
+                files_[i] + "'";
+            if (std::system(make.c_str()) != 0) return;
+        }
+        haveVideo_ = true;
+        movie_->pi_FrameRate = kRate;
+        movie_->pi_Res[0] = kWidth;
+        movie_->pi_Res[1] = kHeight;
+    }
+
+    // The three objects on tracks 0, 2 and 4, the upper two placed in corners.
+    bool Arrange(const std::string names[3]) {
+        const FrameSize frame{kWidth, kHeight};
+        const double corners[2][2] = {{8, 9}, {kWidth - 160 - 8, kHeight - 90 - 9}};
+        for (int i = 0; i < 3; ++i) {
+            const char* name = names[i].c_str();
+            videos_[i] = LoadFileAsObject(name, name, 2 * i, 0, movie_, 2, 1, 0, 0, -1);
+            if (videos_[i] == nullptr) return false;
+            if (i == 0) continue;
+            SetResizePosRect(videos_[i], GetTrack(movie_, 2 * i), 0, frame, 16.0 / 9.0, corners[i - 1][0],
+                             corners[i - 1][1], 160, 90);
+            videos_[i]->ple_Volume = kLevel70;
+        }
+        return true;
+    }
+
+    // The frame's hash at each frame number, rendered in the order given.
+    std::vector<uint64_t> Render(const std::vector<int>& numbers) {
+        VideoFrameFormat format{};
+        format.Set(MEDIASUBTYPE_RGB24, kWidth, kHeight, 16.0 / 9.0);
+        IQZVideoAllocator* pool = CreateVideoAllocator("three track test");
+        std::vector<uint64_t> hashes;
+        const double rate = movie_->pi_Periods;
+        for (int n : numbers) {
+            const auto at = static_cast<int32_t>(videos_[0]->ple_StartZeit + (n + 0.5) * rate / kRate);
+            IQZVideoFrame* frame = GetVIPVideoFrame(movie_, at, &format, 0, pool);
+            hashes.push_back(frame != nullptr ? FrameHash(frame) : 0);
+            if (frame != nullptr) frame->Release();
+        }
+        pool->Release();
+        return hashes;
+    }
+
+    bool haveVideo_ = false;
+    std::string files_[3];
+    PlayListEntry* videos_[3] = {};
+};
+
+// Frame number, then the hash with three files and with one file three times.
+struct Pinned {
+    int frame;
+    uint64_t threeFiles;
+    uint64_t oneFile;
+};
+const Pinned kPinned[] = {
+    {0, 0xe1ba059d02b11498ull, 0x1caab195565fcdb0ull},
+    {1, 0x56b31c0283868ce2ull, 0x03ce29669aa2da1bull},
+    {2, 0xab401ddc275dea1full, 0xc6bca4d50087a6e9ull},
+    {11, 0x985abd9dfe02d5efull, 0x5dd3e8e839727e1aull},
+    {12, 0x02581610242fdc35ull, 0xafe977116589a811ull},
+    {13, 0xd46a0c52fe5a4443ull, 0xce3c518dc13788cfull},
+    {39, 0xa41e273479f689b0ull, 0x131c34124d8d596eull},
+    {5, 0x3e94a1234ce7d594ull, 0x89e2d32b34027614ull},
+    {24, 0xf848455fd6e2c21aull, 0x136afffedeef2c60ull},
+    {23, 0xcf02278e2a8db4a0ull, 0x38970cd54b56c01dull},
+};
+
+std::vector<int> PinnedFrames() {
+    std::vector<int> numbers;
+    for (const Pinned& p : kPinned) numbers.push_back(p.frame);
+    return numbers;
+}
+
+TEST_F(ThreeTrackRender, ThreeFilesGiveThePinnedFrames) {
+    if (!haveVideo_) GTEST_SKIP() << "ffmpeg cannot make the test videos here";
+    ASSERT_TRUE(Arrange(files_));
+    const std::vector<uint64_t> hashes = Render(PinnedFrames());
+    for (size_t i = 0; i < hashes.size(); ++i) {
+        EXPECT_EQ(hashes[i], kPinned[i].threeFiles) << "frame " << kPinned[i].frame;
+    }
+}
+
+TEST_F(ThreeTrackRender, OneFileThreeTimesGivesThePinnedFrames) {
+    if (!haveVideo_) GTEST_SKIP() << "ffmpeg cannot make the test videos here";
+    const std::string same[3] = {files_[0], files_[0], files_[0]};
+    ASSERT_TRUE(Arrange(same));
+    const std::vector<uint64_t> hashes = Render(PinnedFrames());
+    for (size_t i = 0; i < hashes.size(); ++i) {
+        EXPECT_EQ(hashes[i], kPinned[i].oneFile) << "frame " << kPinned[i].frame;
+    }
+}
+
+}  // namespace three_track_render_test

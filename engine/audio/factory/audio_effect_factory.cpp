@@ -1,0 +1,431 @@
+// The effect type table, the built-in stand-ins and CreateAudioEffect.
+#include "engine/audio/factory/audio_effect_factory.h"
+#include "engine/audio/grouping/channel_grouper.h"
+
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <initializer_list>
+#include <vector>
+
+#include "engine/audio/effect/audio_eff_chain.h"
+#include "engine/audio/effect/audio_effect_services.h"
+#include "engine/audio/trace/audio_trace.h"
+#include "engine/audio/effect/compound_eff_chain.h"
+#include "engine/audio/plugins/dsp_plugin_loader.h"
+#include "engine/audio/effect/effect_type_family.h"
+#include "engine/audio/effect/effect_type_names.h"
+
+namespace {
+
+enum class Build : uint8_t {
+    NotBuilt,     // reported as not handled (12)
+    BuiltIn,      // a built-in class (stand-in until the rack registers one)
+    LibraryOnly,  // only a plug-in library makes it
+    Chain,
+    Null,
+    Placeholder,  // the denoiser family's front ends, only with kCreatePlaceholders
+};
+
+struct TypeEntry {
+    int32_t type;
+    Build build;
+    int8_t library;   // plug-in library number asked first; -1 none
+    int8_t preset;    // preset applied after creation; -1 none
+    int8_t keepWord;  // written into the caller's record; 0 none
+};
+
+constexpr int8_t kNoPreset = -1;
+
+// One row per type the table knows; types not listed are not built.
+constexpr TypeEntry kTable[] = {
+    {0, Build::NotBuilt, -1, 1, 0},
+    {1, Build::Chain, -1, 1, 0},
+    {3, Build::Null, -1, 1, 0},
+    {5, Build::NotBuilt, -1, 1, 0},
+    {15, Build::BuiltIn, -1, 1, 0},
+    {17, Build::BuiltIn, -1, 1, 0},
+    {22, Build::BuiltIn, -1, 1, 0},
+    {24, Build::BuiltIn, -1, 0, 0},
+    {25, Build::BuiltIn, -1, 1, 0},
+    {26, Build::BuiltIn, -1, 2, 0},
+    {27, Build::BuiltIn, -1, 3, 0},
+    {28, Build::BuiltIn, -1, 4, 0},
+    {29, Build::BuiltIn, -1, 5, 0},
+    {30, Build::BuiltIn, -1, 6, 0},
+    {41, Build::BuiltIn, -1, 0, 0},
+    {42, Build::NotBuilt, -1, 1, 0},
+    {43, Build::BuiltIn, -1, 8, 0},
+    {44, Build::BuiltIn, -1, 9, 0},
+    {45, Build::BuiltIn, -1, 10, 0},
+    {46, Build::BuiltIn, -1, 0, 0},
+    {47, Build::BuiltIn, -1, 3, 0},
+    {48, Build::BuiltIn, -1, 2, 0},
+    {49, Build::BuiltIn, -1, 1, 0},
+    {50, Build::BuiltIn, -1, 4, 0},
+    {51, Build::BuiltIn, -1, 5, 0},
+    {52, Build::NotBuilt, -1, 1, 0},
+    {53, Build::BuiltIn, -1, 6, 0},
+    {54, Build::NotBuilt, -1, 1, 0},
+    {55, Build::BuiltIn, -1, 7, 0},
+    {60, Build::BuiltIn, -1, 1, 0},
+    {61, Build::BuiltIn, -1, 1, 0},
+    {62, Build::BuiltIn, -1, 1, 0},
+    {63, Build::BuiltIn, -1, 1, 0},
+    {64, Build::BuiltIn, -1, 1, 0},
+    {65, Build::BuiltIn, -1, 1, 0},
+    {66, Build::BuiltIn, -1, 1, 0},
+    {67, Build::BuiltIn, -1, 1, 0},
+    {81, Build::BuiltIn, -1, 1, 0},
+    {82, Build::NotBuilt, -1, 1, 0},
+    {83, Build::NotBuilt, -1, 1, 0},
+    {84, Build::BuiltIn, -1, 0, 0},
+    {85, Build::BuiltIn, -1, 1, 0},
+    {86, Build::BuiltIn, -1, 2, 0},
+    {87, Build::BuiltIn, -1, 3, 0},
+    {88, Build::BuiltIn, -1, 4, 0},
+    {101, Build::BuiltIn, 18, kNoPreset, 0},
+    {102, Build::BuiltIn, 14, kNoPreset, 0},
+    {120, Build::BuiltIn, -1, 1, 0},
+    {121, Build::BuiltIn, -1, 1, 0},
+    {122, Build::BuiltIn, -1, 1, 0},
+    {123, Build::BuiltIn, -1, 1, 0},
+    {124, Build::BuiltIn, -1, 1, 0},
+    {125, Build::BuiltIn, -1, 1, 0},
+    {126, Build::BuiltIn, -1, 1, 0},
+    {127, Build::BuiltIn, -1, 1, 0},
+    {141, Build::NotBuilt, -1, 1, 0},
+    {142, Build::BuiltIn, 15, 1, 0},
+    {143, Build::BuiltIn, 15, 1, 0},
+    {144, Build::BuiltIn, 15, 1, 0},
+    {147, Build::BuiltIn, -1, 1, 2},
+    {148, Build::BuiltIn, -1, 1, 1},
+    {149, Build::BuiltIn, -1, 1, 2},
+    {150, Build::BuiltIn, 15, 1, 0},
+    {151, Build::LibraryOnly, 16, 1, 1},
+    {155, Build::NotBuilt, -1, 1, 0},
+    {156, Build::BuiltIn, 15, 1, 4},
+    {157, Build::NotBuilt, -1, 1, 0},
+    {158, Build::NotBuilt, -1, 1, 0},
+    {171, Build::BuiltIn, -1, 1, 0},
+    {172, Build::BuiltIn, -1, 1, 0},
+    {190, Build::BuiltIn, -1, 1, 0},
+    {191, Build::BuiltIn, -1, 1, 0},
+    {192, Build::BuiltIn, -1, 1, 0},
+    {193, Build::BuiltIn, 4, 1, 0},
+    {194, Build::LibraryOnly, 5, 1, 0},
+    {200, Build::Placeholder, -1, 1, 0},
+    {201, Build::Placeholder, -1, 1, 0},
+    {202, Build::Placeholder, -1, 1, 0},
+    {203, Build::BuiltIn, 7, 1, 0},
+    {210, Build::NotBuilt, -1, 1, 0},
+    {212, Build::NotBuilt, -1, 1, 0},
+    {222, Build::NotBuilt, -1, 1, 0},
+    {234, Build::LibraryOnly, 2, 1, 0},
+    {235, Build::LibraryOnly, 3, 1, 0},
+    {236, Build::BuiltIn, 13, 1, 0},
+    {237, Build::BuiltIn, 1, 0, 0},
+    {238, Build::BuiltIn, 2, kNoPreset, 0},
+    {239, Build::LibraryOnly, 9, kNoPreset, 0},
+    {240, Build::LibraryOnly, 11, kNoPreset, 0},
+    {241, Build::LibraryOnly, 12, 0, 0},
+    {242, Build::LibraryOnly, 10, kNoPreset, 0},
+    {243, Build::NotBuilt, -1, 1, 0},
+    {244, Build::NotBuilt, -1, 1, 0},
+    {245, Build::NotBuilt, -1, 1, 0},
+    {300, Build::NotBuilt, -1, 1, 0},
+    {301, Build::BuiltIn, -1, 1, 0},
+    {302, Build::BuiltIn, -1, 1, 0},
+    {303, Build::BuiltIn, -1, 1, 0},
+    {304, Build::BuiltIn, -1, 1, 0},
+    {305, Build::BuiltIn, -1, 1, 0},
+    {306, Build::BuiltIn, -1, 1, 0},
+    {307, Build::BuiltIn, -1, 1, 0},
+    {308, Build::BuiltIn, -1, 1, 0},
+    {309, Build::BuiltIn, -1, 1, 0},
+    {310, Build::BuiltIn, -1, 1, 0},
+    {311, Build::BuiltIn, -1, 1, 0},
+    {312, Build::BuiltIn, -1, 1, 0},
+    {350, Build::Placeholder, -1, 1, 0},
+    {351, Build::Placeholder, -1, 1, 0},
+    {352, Build::Placeholder, -1, 1, 0},
+    {353, Build::BuiltIn, 8, 1, 0},
+    {360, Build::Placeholder, -1, 1, 0},
+    {361, Build::Placeholder, -1, 1, 0},
+    {362, Build::Placeholder, -1, 1, 0},
+    {363, Build::BuiltIn, 6, 1, 0},
+    {400, Build::BuiltIn, 1, 0, 2},
+    {401, Build::BuiltIn, 1, 0, 4},
+};
+
+const TypeEntry* Entry(int32_t type) {
+    for (const TypeEntry& e : kTable) {
+        if (e.type == type) return &e;
+    }
+    return nullptr;
+}
+
+// The parameters each stand-in registers: those its callers read.
+struct StandInParameter {
+    int32_t id;
+    const char* name;
+};
+std::vector<StandInParameter> StandInParameters(int32_t type) {
+    switch (type) {
+        case 148:
+            return {{0, "Tempo"},    {1, "Pitch"},    {3, "Mode"},   {6, "Quality"},
+                    {13, "Formant"}, {17, "Stretch"}, {1013, "Beat"}};
+        case 149: return {{0, "Factor"}, {1, "Pitch"}, {3, "Mode"}};
+        case 150: return {{5, "Active"}};
+        case 156: return {{0, "Factor"}, {22, "Quality"}};
+        case 202:
+        case 352:
+        case 362: return {{54, "Filter"}};
+        case 236:
+        case 237:
+        case 400:
+        case 401: return {{15, "Gain"}, {17, "Ratio"}, {25, "Threshold"}};
+        case 238:
+            return {{13, "Band 1"},  {76, "Band 2"}, {86, "Band 3"}, {96, "Band 4"},
+                    {106, "Band 5"}, {110, "Low"},   {111, "Mid"},   {112, "High"}};
+        case 241: return {{1017, "Drive"}, {1019, "Tone"}};
+        default: return {};
+    }
+}
+
+// The built-in stand-in: an effect of the type that passes audio through
+// unchanged, with the parameters its callers read and the presets the factory
+// applies (0 to 10, all at the defaults).
+class CIdentityEffect : public CAudioEffect {
+public:
+    CIdentityEffect(int32_t type, const AudioEffectInitData* init, float mode = 0.0f)
+        : CAudioEffect(0,
+                       AFX_PROPERTY_SUPPORT_ASYNCHRON | AFX_PROPERTY_SUPPORT_SYNCHRON |
+                           AFX_PROP_SUPPORT_MULTI_CHANNELS,
+                       init) {
+        SetEffectType(type, 0);
+        std::vector<float> values;
+        std::vector<int32_t> ids;
+        for (const StandInParameter& p : StandInParameters(type)) {
+            // A tempo factor is neutral at 1.
+            const bool tempo = p.id == 0 && (type == 148 || type == 149 || type == 156);
+            const float value = p.id == 3 ? mode : tempo ? 1.0f : 0.0f;
+            AddParameter(p.id, p.name, 0.0f, 1000.0f, value, 0);
+            values.push_back(value);
+            ids.push_back(p.id);
+        }
+        for (int32_t n = 0; n <= 10 && !ids.empty(); ++n) {
+            char name[24];
+            std::snprintf(name, sizeof name, "Preset %d", n);
+            AddPreset(name, values.data(), ids.data(), static_cast<int32_t>(ids.size()), 0);
+        }
+        TestAndClearModified(true);
+    }
+    const char* GetName() override { return GetAudioEffectTypeName(GetEffectType(), false); }
+    int32_t UserCalc(void*, int32_t, ChannelBufferSet*) override { return 0; }
+};
+
+// The front end of one part of the compound denoiser: no calculation of its
+// own; it stands for its compound, which it does not hold a reference on.
+class CVirtualPart : public CAudioEffect {
+public:
+    CVirtualPart(int32_t type, const AudioEffectInitData* init, IAudioEffect* compound = nullptr)
+        : CAudioEffect(kSwitchOff, 3, init), compound_(compound) {
+        SetEffectType(type, 0);
+        if (type == 202 || type == 352 || type == 362)
+            AddParameter(54, "Filter", 0.0f, 1000.0f, 0.0f, 0);
+    }
+    int32_t GetEffectKind() override { return kEffectKindPlaceholder; }
+    const char* GetName() override { return GetAudioEffectTypeName(GetEffectType(), false); }
+    IAudioEffect* GetCompoundEffect() override {
+        if (compound_ == nullptr) {
+            AudioTrace("virtual effect %s: can't find corresponding compound effect class!\n",
+                       GetName());
+            return nullptr;
+        }
+        return compound_->AddRefOrClone(0);
+    }
+
+private:
+    IAudioEffect* compound_;
+};
+
+// The compound denoiser/dehisser/FFT filter stand-in: the three front ends as
+// members, audio passed through.
+class CCompoundDenoisDehiss : public CCompoundEffChain {
+public:
+    CCompoundDenoisDehiss(int32_t type, const AudioEffectInitData* init)
+        : CCompoundEffChain(type, 0, AFX_PROPERTY_SUPPORT_ASYNCHRON | AFX_PROPERTY_SUPPORT_SYNCHRON,
+                            init) {
+        AddEffect(new CVirtualPart(DenoiserOfCompound(type), init, this));
+        AddEffect(new CVirtualPart(DehisserOfCompound(type), init, this));
+        AddEffect(new CVirtualPart(FFTFilterOfCompound(type), init, this));
+        TestAndClearModified(true);
+    }
+    const char* GetName() override { return GetAudioEffectTypeName(GetEffectType(), false); }
+    int32_t UserCalc(void*, int32_t, ChannelBufferSet*) override { return 0; }
+};
+
+std::array<std::atomic<BuiltInEffectFn>, 402> g_builtIns{};
+
+CAudioEffect* BuildBuiltIn(int32_t type, AudioEffectInitData* init) {
+    if (type >= 0 && type < static_cast<int32_t>(g_builtIns.size())) {
+        if (BuiltInEffectFn fn = g_builtIns[static_cast<size_t>(type)].load(); fn != nullptr)
+            return fn(type, init);
+    }
+    switch (type) {
+        case 142:
+        case 143:
+        case 144: return new CIdentityEffect(148, init, static_cast<float>(type - 142));
+        case 147: return new CIdentityEffect(149, init);
+        case 203:
+        case 353:
+        case 363: return new CCompoundDenoisDehiss(type, init);
+        default: return new CIdentityEffect(type, init);
+    }
+}
+
+// Applies preset n (else 1) from list 0 and, where the effect has it, list 1.
+void ApplyDefaultPreset(IAudioEffect* effect, int32_t n) {
+    for (int32_t candidate : {n, 1}) {
+        if (!effect->HasPreset(candidate, 0)) continue;
+        effect->ApplyPreset(candidate, 0, 0);
+        if (effect->HasPresetList(1)) effect->ApplyPreset(candidate, 0, 1);
+        effect->TestAndClearModified(true);
+        return;
+    }
+}
+
+CAudioEffect* CloneByType(int32_t type, AudioEffectInitData* init, int32_t flags,
+                          CAudioHost* host) {
+    return dynamic_cast<CAudioEffect*>(CreateAudioEffect(type, init, flags, host));
+}
+
+}  // namespace
+
+EffectCreationReport ReportEffectCreationError(int32_t code, int32_t type) {
+    const DspErrorReport r = ReportDspPluginError(code, nullptr, type, nullptr);
+    return {r.box, r.log};
+}
+
+int32_t MenuIndexToEffectType(int32_t index) {
+    struct Run {
+        int32_t first, last, type;
+    };
+    static constexpr Run kRuns[] = {
+        {1, 3, 1},     {4, 4, 10},    {5, 5, 20},    {6, 15, 21},   {16, 32, 39},  {33, 41, 59},
+        {42, 58, 79},  {59, 59, 99},  {60, 60, 101}, {61, 68, 120}, {69, 69, 139}, {70, 70, 190},
+        {71, 71, 191}, {72, 79, 140}, {80, 80, 169}, {81, 81, 171}, {82, 82, 172}, {83, 83, 192}};
+    for (const Run& r : kRuns) {
+        if (index >= r.first && index <= r.last) return r.type + (index - r.first);
+    }
+    return 0;
+}
+
+void RegisterBuiltInEffect(int32_t type, BuiltInEffectFn constructor) {
+    if (type >= 0 && type < static_cast<int32_t>(g_builtIns.size()))
+        g_builtIns[static_cast<size_t>(type)] = constructor;
+}
+
+void InstallAudioEffectFactory() { SetAudioEffectFactory(&CloneByType); }
+
+IAudioEffect* CreateAudioEffect(int32_t type, AudioEffectInitData* initData, int32_t flags,
+                                CAudioHost* host) {
+    if (initData != nullptr && host != nullptr) initData->host = host;
+    if (type == 40) type = 46;
+    const TypeEntry* entry = Entry(type);
+    if (entry == nullptr || entry->build == Build::NotBuilt) {
+        ReportEffectCreationError(12, type);
+        return nullptr;
+    }
+    if (entry->keepWord != 0 && initData != nullptr) initData->keepWord = entry->keepWord;
+    if (type == 237 && initData != nullptr && initData->ownerValue == 4) initData->keepWord = 8;
+    const bool libraryOnly = (flags & kCreateLibraryOnly) != 0;
+    IAudioEffect* effect = nullptr;
+    if (type == 240 && (initData == nullptr || (initData->playModes & 0x400) == 0)) {
+        if (!DspPluginFailed(type)) ReportEffectCreationError(13, type);
+        return nullptr;
+    }
+    // The type's plug-in library first; a failed load was reported by the loader.
+    if (entry->library >= 0) {
+        effect = LoadDspPlugin(type, initData, flags);
+        if (effect == nullptr && (libraryOnly || entry->build == Build::LibraryOnly)) {
+            if (!DspPluginFailed(type)) ReportEffectCreationError(libraryOnly ? 14 : 13, type);
+            return nullptr;
+        }
+    }
+    if (effect == nullptr) {
+        switch (entry->build) {
+            case Build::Chain: effect = new CAudioEffChain(0, 3, initData); break;
+            case Build::Null: effect = new CNULLEffect(); break;
+            case Build::Placeholder:
+                if ((flags & kCreatePlaceholders) == 0) {
+                    if (libraryOnly) ReportEffectCreationError(14, type);
+                    return nullptr;
+                }
+                effect = new CVirtualPart(type, initData);
+                break;
+            case Build::BuiltIn:
+                if (libraryOnly) {
+                    ReportEffectCreationError(14, type);
+                    return nullptr;
+                }
+                effect = BuildBuiltIn(type, initData);
+                break;
+            case Build::LibraryOnly:
+            case Build::NotBuilt: break;
+        }
+    }
+    if (effect == nullptr) {
+        if (!DspPluginFailed(type)) ReportEffectCreationError(13, type);
+        return nullptr;
+    }
+    if (effect->GetHost() == nullptr && host != nullptr) effect->SetHost(host);
+    if (entry->preset != kNoPreset) ApplyDefaultPreset(effect, entry->preset);
+    if (initData == nullptr) return effect;
+    if (initData->sampleRate > 0) effect->SetProperty(1, initData->sampleRate);
+    if ((initData->playModes & 0x400) != 0) {
+        AudioEffectInitData own = *effect->GetInitData();
+        own.playModes |= 0x400;
+        effect->SetInitData(&own);
+    }
+    if ((initData->ownerValue == 0 || initData->ownerValue == 3) &&
+        effect->GetEffectKind() != kEffectKindChain && !effect->IsOn()) {
+        effect->SetStateFlags(EFFECT_LATENCY_FIXED);
+    }
+    if (type == 1 && initData->option > 0) effect->SetUserValue2(initData->option);
+    if ((initData->playModes & 0x800) == 0) return effect;
+    // Channel grouping: a chain takes the capability; a type that asks for
+    // channel groups runs in a grouper of one member per channel (the members
+    // themselves are made without grouping).
+    if (type == 1) {
+        effect->AddCapabilities(AFX_PROP_SUPPORT_CHANNEL_GROUPS);
+        return effect;
+    }
+    const bool groups = effect->TestCapabilities(AFX_PROP_SUPPORT_CHANNEL_GROUPS) ||
+                        (flags & kCreateEmptyGrouper) != 0;
+    if (groups && (flags & kCreateNoGrouping) != 0) return effect;
+    effect->Release(true);
+    if (!groups) return nullptr;
+    auto* grouper = new CAEChannelGrouperChain(type, initData);
+    if (host != nullptr) grouper->SetHost(host);
+    return grouper;
+}
+
+IAudioEffect* NewAudioEffectChain(const int32_t* types, int32_t count,
+                                  AudioEffectInitData* initData, CAudioHost* host) {
+    if (types == nullptr || count < 1) return nullptr;
+    IAudioEffect* chain = CreateAudioEffect(1, initData, 0, host);
+    if (chain == nullptr) return nullptr;
+    for (int32_t i = 0; i < count; ++i) {
+        if (types[i] == 0) continue;
+        IAudioEffect* effect = CreateAudioEffect(types[i], initData, 0, host);
+        if (effect == nullptr) continue;
+        if (effect->GetEffectKind() == kEffectKindPlaceholder) {
+            effect->Release(true);
+            continue;
+        }
+        chain->AddEffect(effect);
+    }
+    return chain;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The program's default frame allocator ("Default"): frames of the video
+// memory type for every format the frame code makes. Released frames go
+// back into a pool per format (without a cap) and are handed out again, so
+// a steady stream of frames of one size allocates nothing.
+
+#include <cstdint>
+
+#include "engine/video/frames/video_frame.h"
+
+// A frame with one reference; VIDEOFRAME_CREATE_* flags; null for a subtype
+// the allocator does not make, a bad size or no memory.
+IQZVideoFrame* AllocVideoFrame(const VideoFrameFormat& format, uint32_t createFlags, const char* site);
+// A copy of the frame (alpha plane included) with the aspect ratio (-1: the
+// frame's own); null when there is no memory.
+IQZVideoFrame* CopyFrameToAllocator(IQZVideoFrame* frame, double aspect, const char* site);
+// Subtypes the allocator makes frames of.
+bool IsValidVideoSubtype(const GUID& subtype);
+// Sets the aspect ratio of an allocator frame (-1 keeps its own).
+void SetAllocatorFrameAspect(IQZVideoFrame* frame, double aspect);
+// Frees the pooled frames that nobody holds.
+void TrimFrameAllocator();
