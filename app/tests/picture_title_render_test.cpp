@@ -27,6 +27,7 @@
 #include "engine/video/geometry/object_geometry.h"
 #include "engine/video/geometry/size_position_effects.h"
 #include "engine/video/mixing/mix_modes.h"
+#include "engine/video/pictures/picture_objects.h"
 #include "engine/video/titles/title_data.h"
 #include "engine/video/transitions/transition_files.h"
 #include "engine/video/transitions/transition_info.h"

@@ -1,7 +1,9 @@
 // Drawing on full-HD surfaces next to the code they compete with: a SRCCOPY
 // blit against memcpy of the same rows, AlphaBlend against pixman's OVER of
 // the same surfaces and a scalar premultiplied source-over loop, the region of
-// a colour-keyed skin built run by run, and DrawText of many short lines.
+// a colour-keyed skin built run by run, DrawText of many short lines, and
+// random triangles filled one by one with Polygon, as regions with FillRgn,
+// and all at once with PolyPolygon (each side fills the same triangles).
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -207,5 +209,68 @@ void BM_DrawText1000Lines(benchmark::State& state) {
     DeleteObject(font);
 }
 BENCHMARK(BM_DrawText1000Lines)->Unit(benchmark::kMillisecond);
+
+// Triangles of up to 64 pixels a side, at random places of the surface.
+std::vector<POINT> RandomTriangles(int count) {
+    std::vector<POINT> points;
+    uint32_t seed = 12345;
+    auto next = [&seed](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range));
+    };
+    for (int i = 0; i < count; ++i) {
+        const int x = next(kW - 64), y = next(kH - 64);
+        for (int k = 0; k < 3; ++k) points.push_back(POINT{x + next(64), y + next(64)});
+    }
+    return points;
+}
+
+void BM_PolygonTriangles(benchmark::State& state) {
+    Dib dst(kW, kH);
+    const int count = static_cast<int>(state.range(0));
+    const std::vector<POINT> points = RandomTriangles(count);
+    HBRUSH brush = CreateSolidBrush(RGB(10, 200, 30));
+    HGDIOBJ old = SelectObject(dst.dc, brush);
+    SelectObject(dst.dc, GetStockObject(NULL_PEN));
+    for (auto _ : state)
+        for (int i = 0; i < count; ++i) Polygon(dst.dc, points.data() + i * 3, 3);
+    SelectObject(dst.dc, old);
+    DeleteObject(brush);
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_PolygonTriangles)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_FillRgnTriangles(benchmark::State& state) {
+    Dib dst(kW, kH);
+    const int count = static_cast<int>(state.range(0));
+    const std::vector<POINT> points = RandomTriangles(count);
+    HBRUSH brush = CreateSolidBrush(RGB(10, 200, 30));
+    for (auto _ : state) {
+        for (int i = 0; i < count; ++i) {
+            HRGN region = CreatePolygonRgn(points.data() + i * 3, 3, ALTERNATE);
+            FillRgn(dst.dc, region, brush);
+            DeleteObject(region);
+        }
+    }
+    DeleteObject(brush);
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_FillRgnTriangles)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_PolyPolygonTriangles(benchmark::State& state) {
+    Dib dst(kW, kH);
+    const int count = static_cast<int>(state.range(0));
+    const std::vector<POINT> points = RandomTriangles(count);
+    const std::vector<INT> counts(static_cast<size_t>(count), 3);
+    HBRUSH brush = CreateSolidBrush(RGB(10, 200, 30));
+    HGDIOBJ old = SelectObject(dst.dc, brush);
+    SelectObject(dst.dc, GetStockObject(NULL_PEN));
+    SetPolyFillMode(dst.dc, WINDING);
+    for (auto _ : state) PolyPolygon(dst.dc, points.data(), counts.data(), count);
+    SelectObject(dst.dc, old);
+    DeleteObject(brush);
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_PolyPolygonTriangles)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

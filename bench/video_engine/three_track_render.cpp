@@ -39,6 +39,7 @@
 #include "core/memory/node_list.h"
 #include "engine/video/geometry/object_geometry.h"
 #include "engine/video/geometry/size_position_effects.h"
+#include "engine/video/pictures/picture_objects.h"
 #include "engine/video/titles/title_data.h"
 #include "engine/video/frames/video_allocator.h"
 #include "engine/video/render/video_engine.h"

@@ -161,6 +161,30 @@ using DRAWSTATEPROC = BOOL (*)(HDC hdc, LPARAM data, WPARAM extra, int cx, int c
 BOOL DrawState(HDC hdc, HBRUSH fore, DRAWSTATEPROC callback, LPARAM data, WPARAM extra, int x, int y, int cx,
                int cy, UINT flags);
 
+// Three-dimensional edges: an outer and an inner border of one pixel each,
+// raised or sunken, on the chosen sides. Raised: outer light then dark shadow,
+// inner highlight then shadow; sunken the other way round (top and left
+// colour first, bottom and right second). The bottom and right lines run the
+// whole side, the top and left ones stop short of them. BF_MIDDLE fills the
+// inside with the face colour; BF_ADJUST shrinks the rectangle by the borders
+// drawn. An empty or inverted rectangle draws nothing and stays as it is.
+inline constexpr UINT BDR_RAISEDOUTER = 0x0001;
+inline constexpr UINT BDR_SUNKENOUTER = 0x0002;
+inline constexpr UINT BDR_RAISEDINNER = 0x0004;
+inline constexpr UINT BDR_SUNKENINNER = 0x0008;
+inline constexpr UINT EDGE_RAISED = BDR_RAISEDOUTER | BDR_RAISEDINNER;
+inline constexpr UINT EDGE_SUNKEN = BDR_SUNKENOUTER | BDR_SUNKENINNER;
+inline constexpr UINT EDGE_ETCHED = BDR_SUNKENOUTER | BDR_RAISEDINNER;
+inline constexpr UINT EDGE_BUMP = BDR_RAISEDOUTER | BDR_SUNKENINNER;
+inline constexpr UINT BF_LEFT = 0x0001;
+inline constexpr UINT BF_TOP = 0x0002;
+inline constexpr UINT BF_RIGHT = 0x0004;
+inline constexpr UINT BF_BOTTOM = 0x0008;
+inline constexpr UINT BF_RECT = BF_LEFT | BF_TOP | BF_RIGHT | BF_BOTTOM;
+inline constexpr UINT BF_MIDDLE = 0x0800;
+inline constexpr UINT BF_ADJUST = 0x2000;
+BOOL DrawEdge(HDC hdc, RECT* rect, UINT edge, UINT flags);
+
 // "Static": the type in the low five bits of the style.
 inline constexpr DWORD SS_LEFT = 0x00;
 inline constexpr DWORD SS_CENTER = 0x01;

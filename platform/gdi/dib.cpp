@@ -160,10 +160,44 @@ int DibRows(const BITMAPINFO* info) {
 
 }  // namespace
 
+// A DIB whose colour table holds palette indexes, with the table turned into
+// the colours of the context's palette; the DIB itself when its table holds
+// colours already. Null for a usage that is neither, or a context that is not.
+const BITMAPINFO* ColourInfo(HDC hdc, const BITMAPINFO* info, UINT usage, std::vector<uint8_t>& storage) {
+    if (usage == DIB_RGB_COLORS || info == nullptr) return info;
+    if (usage != DIB_PAL_COLORS) return nullptr;
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    if (h.biBitCount > 8) return info;  // no table: the pixels are colours
+    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biSize > 124 || h.biClrUsed > 256 ||
+        (h.biBitCount != 1 && h.biBitCount != 4 && h.biBitCount != 8))
+        return nullptr;
+    const size_t entries = h.biClrUsed != 0 ? h.biClrUsed : (size_t{1} << h.biBitCount);
+    std::vector<PALETTEENTRY> palette;
+    {
+        auto lock = LockTable();
+        const Dc* dc = FindDc(hdc);
+        if (dc == nullptr) return nullptr;
+        if (const Palette* p = Find<Palette>(dc->palette)) palette = p->entries;
+    }
+    storage.assign(h.biSize + entries * sizeof(RGBQUAD), 0);
+    std::memcpy(storage.data(), info, h.biSize);
+    const auto* indexes = reinterpret_cast<const uint8_t*>(info) + h.biSize;
+    for (size_t i = 0; i < entries; ++i) {
+        uint16_t index;
+        std::memcpy(&index, indexes + i * 2, 2);
+        const PALETTEENTRY e = index < palette.size() ? palette[index] : (palette.empty() ? PALETTEENTRY{} : palette[0]);
+        const RGBQUAD q{e.peBlue, e.peGreen, e.peRed, 0};
+        std::memcpy(storage.data() + h.biSize + i * sizeof q, &q, sizeof q);
+    }
+    return reinterpret_cast<const BITMAPINFO*>(storage.data());
+}
+
 int StretchDIBits(HDC hdc, int x, int y, int width, int height, int srcX, int srcY, int srcWidth, int srcHeight,
                   const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
     Bitmap decoded;
-    if (usage != DIB_RGB_COLORS || !DecodeDib(info, bits, DibRows(info), decoded)) return 0;
+    std::vector<uint8_t> colours;
+    info = ColourInfo(hdc, info, usage, colours);
+    if (info == nullptr || !DecodeDib(info, bits, DibRows(info), decoded)) return 0;
     const int rows = decoded.height;
     return DrawDecoded(hdc, std::move(decoded), x, y, width, height, srcX, srcY, srcWidth, srcHeight, rop, true)
                ? rows
@@ -172,8 +206,13 @@ int StretchDIBits(HDC hdc, int x, int y, int width, int height, int srcX, int sr
 
 int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int srcX, int srcY, UINT startScan,
                       UINT lines, const void* bits, const BITMAPINFO* info, UINT usage) {
+    std::vector<uint8_t> colours;
+    info = ColourInfo(hdc, info, usage, colours);
     const int total = DibRows(info);
-    if (usage != DIB_RGB_COLORS || total == 0 || lines == 0 || startScan >= static_cast<UINT>(total) ||
+    // Scan lines of runs cannot be cut into bands: run-length pictures are
+    // decoded whole (StretchDIBits) and drawn from there.
+    const bool runs = info != nullptr && (info->bmiHeader.biCompression == 1 || info->bmiHeader.biCompression == 2);
+    if (info == nullptr || runs || total == 0 || lines == 0 || startScan >= static_cast<UINT>(total) ||
         lines > static_cast<UINT>(total) - startScan || width > static_cast<DWORD>(kMaxSide) ||
         height > static_cast<DWORD>(kMaxSide))
         return 0;
@@ -222,7 +261,9 @@ HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, cons
         return CreateCompatibleBitmap(hdc != nullptr ? hdc : GetScreenDC(), header->biWidth, rows);
     }
     Bitmap decoded;
-    if (usage != DIB_RGB_COLORS || info == nullptr || info->bmiHeader.biWidth != header->biWidth ||
+    std::vector<uint8_t> colours;
+    info = ColourInfo(hdc != nullptr ? hdc : GetScreenDC(), info, usage, colours);
+    if (info == nullptr || info->bmiHeader.biWidth != header->biWidth ||
         std::abs(info->bmiHeader.biHeight) != rows || !DecodeDib(info, bits, rows, decoded))
         return nullptr;
     auto lock = LockTable();

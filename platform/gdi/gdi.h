@@ -191,6 +191,10 @@ struct BITMAPINFO {
 inline constexpr DWORD BI_RGB = 0;
 inline constexpr DWORD BI_BITFIELDS = 3;
 inline constexpr UINT DIB_RGB_COLORS = 0;
+// The colour table holds 16-bit indexes into the palette selected in the
+// drawing context (the default palette when none is); an index beyond the
+// palette's entries takes entry 0.
+inline constexpr UINT DIB_PAL_COLORS = 1;
 
 // Regions.
 inline constexpr int ERROR = 0;
@@ -348,6 +352,9 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int
 // Fills the pixels whose centres lie inside (by the context's fill mode) and
 // outlines the closed figure; at least two points.
 BOOL Polygon(HDC hdc, const POINT* points, int count);
+// Several closed polygons filled as one figure (so the fill mode decides
+// where they overlap) and each outlined; counts[i] points each, at least two.
+BOOL PolyPolygon(HDC hdc, const POINT* points, const INT* counts, int polygons);
 // Joins the points with the pen, leaving out the last point; at least two points.
 BOOL Polyline(HDC hdc, const POINT* points, int count);
 // Cubic Bézier curves: a start point, then three points (two control points
@@ -379,6 +386,7 @@ BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC src, int 
 // top-down, drawn with the blits' clipping. Source coordinates count from the
 // picture's top row. StretchDIBits answers the number of rows, the others the
 // number of scan lines used (bottom-up scan lines count from the bottom row).
+// SetDIBitsToDevice refuses run-length pictures, whose scan lines are no bands.
 int StretchDIBits(HDC hdc, int x, int y, int width, int height, int srcX, int srcY, int srcWidth, int srcHeight,
                   const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
 int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int srcX, int srcY, UINT startScan,

@@ -461,6 +461,44 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
     return TRUE;
 }
 
+BOOL PolyPolygon(HDC hdc, const POINT* points, const INT* counts, int polygons) {
+    if (points == nullptr || counts == nullptr || polygons <= 0 || polygons > 100000) return FALSE;
+    int64_t total = 0;
+    for (int i = 0; i < polygons; ++i) {
+        if (counts[i] < 2) return FALSE;
+        total += counts[i];
+    }
+    if (total > 100000 || !ValidPolygon(points, static_cast<int>(total), 2)) return FALSE;
+    auto lock = LockTable();
+    Dc* dc = FindDc(hdc);
+    if (dc == nullptr) return FALSE;
+    Bitmap* s = Surface(dc);
+    if (s == nullptr) return TRUE;
+    // One figure: the polygons' edges cross each row together, so the fill
+    // mode decides overlaps across polygons as within one.
+    const Brush* brush = Find<Brush>(dc->brush);
+    if (brush != nullptr && !brush->hollow) {
+        std::vector<Figure> figures;
+        figures.reserve(static_cast<size_t>(polygons));
+        const POINT* p = points;
+        for (int i = 0; i < polygons; ++i) {
+            Figure& f = figures.emplace_back();
+            f.reserve(static_cast<size_t>(counts[i]));
+            for (int k = 0; k < counts[i]; ++k) f.push_back(PointF{double(p[k].x), double(p[k].y)});
+            p += counts[i];
+        }
+        const Rows rows = SurfaceRows(s);
+        FillRegion(dc, s, FiguresRegion(figures, dc->polyFillMode, rows.first, rows.end), BrushPaint(dc, s, brush));
+    }
+    const POINT* p = points;
+    for (int i = 0; i < polygons; ++i) {
+        int phase = 0;
+        DrawPath(dc, p, counts[i], true, phase);
+        p += counts[i];
+    }
+    return TRUE;
+}
+
 BOOL Polyline(HDC hdc, const POINT* points, int count) {
     if (!ValidPolygon(points, count, 2)) return FALSE;
     auto lock = LockTable();

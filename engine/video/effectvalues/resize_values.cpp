@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "core/text/round_to_int.h"
-#include "engine/video/media/media_properties.h"
+#include "engine/video/geometry/media_properties.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"

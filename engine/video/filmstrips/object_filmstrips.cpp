@@ -7,7 +7,7 @@
 #include "engine/video/cache/frame_worker.h"
 #include "engine/video/cache/picture_cache_list.h"
 #include "engine/video/cache/threading_settings.h"
-#include "engine/video/media/media_properties.h"
+#include "engine/video/geometry/media_properties.h"
 #include "engine/video/output/video_painting.h"
 #include "engine/video/readers/import_module_interfaces.h"
 #include "engine/video/readers/media_info.h"

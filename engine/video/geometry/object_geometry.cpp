@@ -7,7 +7,7 @@
 
 #include "core/messages/app_services.h"
 #include "core/text/round_to_int.h"
-#include "engine/video/media/media_properties.h"
+#include "engine/video/geometry/media_properties.h"
 #include "engine/video/pictures/picture_objects.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "engine/video/geometry/object_geometry.h"
-#include "engine/video/media/media_properties.h"
+#include "engine/video/geometry/media_properties.h"
 #include "engine/video/pictures/picture_objects.h"
 #include "engine/video/titles/title_data.h"
 #include "model/arrangement/object_file_chunks.h"

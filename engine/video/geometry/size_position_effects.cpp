@@ -8,7 +8,7 @@
 #include "core/text/round_to_int.h"
 #include "engine/video/geometry/object_quads.h"
 #include "engine/video/geometry/rotation_units.h"
-#include "engine/video/media/media_properties.h"
+#include "engine/video/geometry/media_properties.h"
 #include "engine/video/options/video_engine_options.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/object_effects.h"

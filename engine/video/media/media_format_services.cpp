@@ -1,7 +1,7 @@
 #include "engine/video/media/media_format_services.h"
 
 #include "engine/video/geometry/object_geometry.h"
-#include "engine/video/media/media_properties.h"
+#include "engine/video/geometry/media_properties.h"
 
 double MediaMovieFormatServices::GetAspectRatio(ProjektInfo* pi) { return ::GetAspectRatio(pi); }
 

@@ -1,7 +1,7 @@
 #include "engine/video/output/output_device.h"
 
 #include "engine/video/geometry/object_geometry.h"
-#include "engine/video/media/media_properties.h"
+#include "engine/video/geometry/media_properties.h"
 #include "engine/video/render/video_engine.h"
 #include "model/arrangement/project_info.h"
 #include "platform/ui/window_tree.h"

@@ -9,7 +9,7 @@
 #include "engine/video/bitmaps/text_bitmaps.h"
 #include "engine/video/frames/frame_copies.h"
 #include "engine/video/geometry/object_geometry.h"
-#include "engine/video/media/media_properties.h"
+#include "engine/video/geometry/media_properties.h"
 #include "engine/video/output/video_painting.h"
 #include "engine/video/output/device_frame.h"
 #include "engine/video/output/time_display.h"

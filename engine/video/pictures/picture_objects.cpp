@@ -1,9 +1,11 @@
 #include "engine/video/pictures/picture_objects.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 #include <mutex>
+#include <new>
 #include <numbers>
 #include <unordered_map>
 
@@ -366,4 +368,31 @@ HRESULT CPreloadBMPCB::OnFrameReady(IUnknown* result) {
     }
     holder->Release();
     return hr;
+}
+
+ProjektInfo* CreateTitleProject(const char* path, ProjektInfo* templ,
+                                const std::function<BMProject*(const std::string&)>& makeCache) {
+    char folder[kProjektPathSize] = "";
+    char name[kProjektPathSize] = "";
+    const std::string source = path != nullptr ? path : "";
+    if (!source.empty()) {
+        if (SplitPath(source.c_str(), folder, sizeof folder, name, sizeof name) == nullptr) return nullptr;
+    } else if (templ != nullptr) {
+        std::snprintf(folder, sizeof folder, "%s", templ->pi_DirName);
+    }
+    const int32_t rate = templ != nullptr && templ->pi_Periods > 0 ? templ->pi_Periods : 48000;
+    ProjektInfo* pi =
+        CreateMediaProjektRecord(folder, name, rate, GetDefaultTitleLength(templ), PI_TYPE_TITLE, SI_FLAG_TITLE);
+    if (pi == nullptr) return nullptr;
+    pi->pi_WindowNumber = -1;
+    std::snprintf(pi->pi_SourceFileName, sizeof pi->pi_SourceFileName, "%s", source.c_str());
+
+    BMProject* cache = makeCache ? makeCache(source)
+                                 : new (std::nothrow) BMProject(source, 0, 0, BMFLAG_NO_PREVIEW | BMFLAG_TITLE, 5);
+    if (cache == nullptr || !SetProjektPictureCache(pi, cache)) {
+        delete cache;
+        DeleteProjekt(pi);
+        return nullptr;
+    }
+    return pi;
 }

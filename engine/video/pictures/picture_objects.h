@@ -7,6 +7,7 @@
 // result (null, false, 0 x 0, level 5).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -120,3 +121,12 @@ public:
 private:
     std::shared_ptr<const PicturePreloadRequest> request_;
 };
+
+// The media project of a title file: one track of title material, the
+// default title length and the rate of the template project (48000 without
+// one), folder and name from the path (no path: the template's folder), the
+// path as its source file and an empty title picture cache. Null, with
+// nothing left behind, when the project or its cache cannot be made.
+// `makeCache` stands in for making the cache (tests).
+ProjektInfo* CreateTitleProject(const char* path, ProjektInfo* templ,
+                                const std::function<BMProject*(const std::string&)>& makeCache = {});

@@ -18,7 +18,7 @@
 #include "engine/video/counters/performance_counters.h"
 #include "engine/video/frames/frame_copies.h"
 #include "engine/video/readers/import_module_interfaces.h"
-#include "engine/video/media/media_properties.h"
+#include "engine/video/geometry/media_properties.h"
 #include "engine/video/readers/media_info.h"
 #include "engine/video/kernels/pixel_kernels.h"
 #include "engine/video/mixing/band_workers.h"

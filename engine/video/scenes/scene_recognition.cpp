@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "engine/video/readers/import_module_interfaces.h"
-#include "engine/video/media/media_properties.h"
+#include "engine/video/geometry/media_properties.h"
 #include "engine/video/readers/media_info.h"
 #include "engine/video/readers/reader_frames.h"
 #include "engine/video/scenes/scene_markers.h"

@@ -6,7 +6,7 @@
 
 #include "core/messages/app_services.h"
 #include "engine/video/bitmaps/picture_files.h"
-#include "engine/video/media/media_properties.h"
+#include "engine/video/geometry/media_properties.h"
 #include "engine/video/scenes/image_info.h"
 #include "engine/video/frames/video_allocator.h"
 #include "engine/video/render/video_engine.h"

@@ -11,8 +11,6 @@
 #include <type_traits>
 
 #include "core/files/path_helpers.h"
-#include "engine/video/pictures/picture_cache.h"
-#include "engine/video/pictures/picture_objects.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/object_effects.h"
 #include "model/records/effect_parameter_table.h"
@@ -118,33 +116,6 @@ int32_t GetDefaultTitleLength(const ProjektInfo* project) {
     if (project == nullptr) project = ArrangerServices().GetCurrentPI();
     const int64_t rate = project != nullptr && project->pi_Periods > 0 ? project->pi_Periods : 48000;
     return static_cast<int32_t>((rate * 5000 + 500) / 1000);
-}
-
-ProjektInfo* CreateTitleProject(const char* path, ProjektInfo* templ,
-                                const std::function<BMProject*(const std::string&)>& makeCache) {
-    char folder[kProjektPathSize] = "";
-    char name[kProjektPathSize] = "";
-    const std::string source = path != nullptr ? path : "";
-    if (!source.empty()) {
-        if (SplitPath(source.c_str(), folder, sizeof folder, name, sizeof name) == nullptr) return nullptr;
-    } else if (templ != nullptr) {
-        std::snprintf(folder, sizeof folder, "%s", templ->pi_DirName);
-    }
-    const int32_t rate = templ != nullptr && templ->pi_Periods > 0 ? templ->pi_Periods : 48000;
-    ProjektInfo* pi =
-        CreateMediaProjektRecord(folder, name, rate, GetDefaultTitleLength(templ), PI_TYPE_TITLE, SI_FLAG_TITLE);
-    if (pi == nullptr) return nullptr;
-    pi->pi_WindowNumber = -1;
-    std::snprintf(pi->pi_SourceFileName, sizeof pi->pi_SourceFileName, "%s", source.c_str());
-
-    BMProject* cache = makeCache ? makeCache(source)
-                                 : new (std::nothrow) BMProject(source, 0, 0, BMFLAG_NO_PREVIEW | BMFLAG_TITLE, 5);
-    if (cache == nullptr || !SetProjektPictureCache(pi, cache)) {
-        delete cache;
-        DeleteProjekt(pi);
-        return nullptr;
-    }
-    return pi;
 }
 
 // ---- The file record ----------------------------------------------------------

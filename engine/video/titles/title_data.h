@@ -93,16 +93,6 @@ bool CopyObjectTitleData(PlayListEntry* target, const PlayListEntry* source);
 // 48000 without one), rounded.
 int32_t GetDefaultTitleLength(const ProjektInfo* project);
 
-// The media project of a title file: one track of title material, the
-// default title length and the rate of the template project (48000 without
-// one), folder and name from the path (no path: the template's folder), the
-// path as its source file and an empty title picture cache. Null, with
-// nothing left behind, when the project or its cache cannot be made.
-// `makeCache` stands in for making the cache (tests).
-class BMProject;
-ProjektInfo* CreateTitleProject(const char* path, ProjektInfo* templ,
-                                const std::function<BMProject*(const std::string&)>& makeCache = {});
-
 // The 136 bytes of the file record (text pointer 0), and back: min(size, 136)
 // bytes are read over the record as it is; the text is left alone.
 void EncodeTitleRecord(const TitleData& data, uint8_t out[kTitleDataFileSize]);

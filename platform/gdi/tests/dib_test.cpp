@@ -532,5 +532,121 @@ TEST(GdiObjects, DescriptionsOfEveryKind) {
     DeleteObject(hatch);
 }
 
+
+// The same DIB with its colour table as indexes into a palette.
+Dib WithPaletteIndexes(const Dib& dib, const std::vector<uint16_t>& indexes) {
+    Dib d = dib;
+    const size_t size = sizeof(BITMAPINFOHEADER) + std::max<size_t>(indexes.size() * 2, 4);
+    d.header.assign(size, 0);
+    std::memcpy(d.header.data(), dib.header.data(), sizeof(BITMAPINFOHEADER));
+    std::memcpy(d.header.data() + sizeof(BITMAPINFOHEADER), indexes.data(), indexes.size() * 2);
+    return d;
+}
+
+TEST(GdiDib, SetDIBitsToDeviceDrawsAsStretchDIBitsOneToOne) {
+    // Every depth, whole and in parts, against the stretch of the same rows.
+    struct Part {
+        UINT startScan;
+        UINT lines;
+    };
+    const Part parts[] = {{0, kH}, {0, 1}, {1, 1}};
+    for (WORD bpp : {WORD{1}, WORD{4}, WORD{8}, WORD{24}}) {
+        const Dib dib = Make(bpp, BI_RGB, false);
+        const size_t stride = (kW * bpp + 31) / 32 * 4;
+        for (const Part& p : parts) {
+            Surface a(kW, kH), b(kW, kH);
+            a.Fill(0x11111111);
+            b.Fill(0x11111111);
+            // Bottom-up: scan line 0 is the picture's bottom row.
+            const uint8_t* band = dib.bits.data() + p.startScan * stride;
+            ASSERT_EQ(SetDIBitsToDevice(a.dc(), 0, 0, kW, kH, 0, 0, p.startScan, p.lines, band, dib.info(),
+                                        DIB_RGB_COLORS),
+                      static_cast<int>(p.lines));
+            const int firstRow = kH - static_cast<int>(p.startScan + p.lines);
+            ASSERT_EQ(StretchDIBits(b.dc(), 0, firstRow, kW, static_cast<int>(p.lines), 0, firstRow, kW,
+                                    static_cast<int>(p.lines), dib.bits.data(), dib.info(), DIB_RGB_COLORS, SRCCOPY),
+                      kH);
+            EXPECT_EQ(a.Pixels(), b.Pixels()) << bpp << " bits from scan " << p.startScan << ", " << p.lines;
+        }
+    }
+}
+
+TEST(GdiDib, PaletteIndexTablesTakeTheSelectedPalettesColours) {
+    // A palette whose entries 0..4 are the fixture's colours in another order.
+    const uint32_t order[] = {0x00FFFFFF, 0x000000FF, 0x00000000, 0x00FF0000, 0x0000FF00};
+    std::vector<uint8_t> storage(sizeof(LOGPALETTE) + 5 * sizeof(PALETTEENTRY));
+    auto* log = reinterpret_cast<LOGPALETTE*>(storage.data());
+    log->palVersion = 0x300;
+    log->palNumEntries = 5;
+    for (int i = 0; i < 5; ++i)
+        log->palPalEntry[i] = PALETTEENTRY{static_cast<BYTE>(order[i] >> 16), static_cast<BYTE>(order[i] >> 8),
+                                           static_cast<BYTE>(order[i]), 0};
+    HPALETTE palette = CreatePalette(log);
+    ASSERT_NE(palette, nullptr);
+    // The DIB's colour i is kPalette[i]; its index table points at the same colour.
+    std::vector<uint16_t> indexes;
+    for (uint32_t c : kPalette)
+        for (uint16_t k = 0; k < 5; ++k)
+            if (order[k] == c) indexes.push_back(k);
+    for (WORD bpp : {WORD{4}, WORD{8}}) {
+        const Dib byIndex = WithPaletteIndexes(Make(bpp, BI_RGB, true), indexes);
+        Surface d(kW, kH);
+        d.Fill(0x77777777);
+        HPALETTE old = SelectPalette(d.dc(), palette, FALSE);
+        ASSERT_EQ(StretchDIBits(d.dc(), 0, 0, kW, kH, 0, 0, kW, kH, byIndex.bits.data(), byIndex.info(), DIB_PAL_COLORS,
+                                SRCCOPY),
+                  kH);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) EXPECT_EQ(d.at(x, y), kPicture[y][x]) << bpp << " bits at " << x << "," << y;
+        Surface e(kW, kH);
+        SelectPalette(e.dc(), palette, FALSE);
+        ASSERT_EQ(SetDIBitsToDevice(e.dc(), 0, 0, kW, kH, 0, 0, 0, kH, byIndex.bits.data(), byIndex.info(),
+                                    DIB_PAL_COLORS),
+                  kH);
+        EXPECT_EQ(e.Pixels(), d.Pixels());
+        HBITMAP made = CreateDIBitmap(d.dc(), &byIndex.info()->bmiHeader, CBM_INIT, byIndex.bits.data(),
+                                      byIndex.info(), DIB_PAL_COLORS);
+        ASSERT_NE(made, nullptr);
+        DeleteObject(made);
+        SelectPalette(d.dc(), old, FALSE);
+    }
+    // An index past the palette takes entry 0 (white here), never a read beyond it.
+    const Dib far = WithPaletteIndexes(Make(8, BI_RGB, true), {400, 400, 400, 400, 400});
+    Surface f(kW, kH);
+    SelectPalette(f.dc(), palette, FALSE);
+    ASSERT_EQ(StretchDIBits(f.dc(), 0, 0, kW, kH, 0, 0, kW, kH, far.bits.data(), far.info(), DIB_PAL_COLORS, SRCCOPY),
+              kH);
+    for (uint32_t v : f.Pixels()) EXPECT_EQ(v, 0x00FFFFFFu);
+    // Without a palette of its own a context answers with the default one:
+    // its entry 0 is black.
+    Surface g(kW, kH);
+    g.Fill(0x77777777);
+    ASSERT_EQ(StretchDIBits(g.dc(), 0, 0, kW, kH, 0, 0, kW, kH, far.bits.data(), far.info(), DIB_PAL_COLORS, SRCCOPY),
+              kH);
+    EXPECT_EQ(g.at(0, 0), 0u);
+    EXPECT_EQ(StretchDIBits(g.dc(), 0, 0, kW, kH, 0, 0, kW, kH, far.bits.data(), far.info(), 7, SRCCOPY), 0);
+    DeleteObject(palette);
+}
+
+TEST(GdiDib, AndStretchFromATwentyFourBitDib) {
+    const Dib dib = Make(24, BI_RGB, true);
+    Surface d(kW, kH);
+    d.Fill(0x00F0F0F0);
+    ASSERT_EQ(StretchDIBits(d.dc(), 0, 0, kW, kH, 0, 0, kW, kH, dib.bits.data(), dib.info(), DIB_RGB_COLORS, SRCAND),
+              kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) EXPECT_EQ(d.at(x, y) & 0xFFFFFF, kPicture[y][x] & 0x00F0F0F0u);
+}
+
+TEST(GdiDib, RunLengthSourcesAreRefusedByTheDevicePath) {
+    Dib dib = Make(8, BI_RGB, false);
+    auto* h = reinterpret_cast<BITMAPINFOHEADER*>(dib.header.data());
+    h->biCompression = 1;  // RLE8
+    const uint8_t runs[] = {3, 1, 0, 0, 3, 2, 0, 1};
+    h->biSizeImage = sizeof runs;
+    Surface d(kW, kH);
+    EXPECT_EQ(SetDIBitsToDevice(d.dc(), 0, 0, kW, kH, 0, 0, 0, kH, runs, dib.info(), DIB_RGB_COLORS), 0);
+}
+
 }  // namespace
 }  // namespace plat::gdi

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/tests/surface.h"
@@ -556,4 +557,101 @@ TEST(GdiShapes, StyledOutlinesKeepTheirPatternWhenPartlyOffTheSurface) {
         for (int x = 0; x < 8; ++x) EXPECT_EQ(half.at(x, y), whole.at(x + 8, y)) << x << "," << y;
     for (Surface* s : {&whole, &half}) SelectObject(s->dc(), GetStockObject(BLACK_PEN));
     DeleteObject(pen);
+}
+
+namespace {
+
+// The fill of a figure alone: the brush blue, no pen.
+std::string FillMask(int width, int height, const std::function<BOOL(HDC)>& draw) {
+    Surface s(width, height);
+    s.Fill(0);
+    HBRUSH brush = CreateSolidBrush(RGB(0, 0, 255));
+    HGDIOBJ oldBrush = SelectObject(s.dc(), brush);
+    HGDIOBJ oldPen = SelectObject(s.dc(), GetStockObject(NULL_PEN));
+    EXPECT_TRUE(draw(s.dc()));
+    SelectObject(s.dc(), oldPen);
+    SelectObject(s.dc(), oldBrush);
+    DeleteObject(brush);
+    return ShapeMask(s, width, height);
+}
+
+}  // namespace
+
+TEST(GdiShapes, PolyPolygonFillsSeveralPolygonsAsOneFigure) {
+    // Two overlapping squares, both drawn the same way round.
+    const POINT points[] = {{0, 0}, {6, 0}, {6, 6}, {0, 6}, {3, 3}, {9, 3}, {9, 9}, {3, 9}};
+    const INT counts[] = {4, 4};
+    auto draw = [&](int mode) {
+        return [&, mode](HDC dc) {
+            SetPolyFillMode(dc, mode);
+            return PolyPolygon(dc, points, counts, 2);
+        };
+    };
+    EXPECT_EQ(FillMask(9, 9, draw(ALTERNATE)),
+              "BBBBBB...\n"
+              "BBBBBB...\n"
+              "BBBBBB...\n"
+              "BBB...BBB\n"
+              "BBB...BBB\n"
+              "BBB...BBB\n"
+              "...BBBBBB\n"
+              "...BBBBBB\n"
+              "...BBBBBB\n");
+    EXPECT_EQ(FillMask(9, 9, draw(WINDING)),
+              "BBBBBB...\n"
+              "BBBBBB...\n"
+              "BBBBBB...\n"
+              "BBBBBBBBB\n"
+              "BBBBBBBBB\n"
+              "BBBBBBBBB\n"
+              "...BBBBBB\n"
+              "...BBBBBB\n"
+              "...BBBBBB\n");
+}
+
+TEST(GdiShapes, APolygonCoversTheSamePixelsAsItsRegion) {
+    const POINT star[] = {{8, 0}, {11, 15}, {0, 5}, {16, 5}, {4, 15}};
+    for (int mode : {ALTERNATE, WINDING}) {
+        const std::string drawn = FillMask(17, 16, [&](HDC dc) {
+            SetPolyFillMode(dc, mode);
+            return Polygon(dc, star, 5);
+        });
+        const std::string asRegion = FillMask(17, 16, [&](HDC dc) {
+            HRGN region = CreatePolygonRgn(star, 5, mode);
+            HBRUSH brush = CreateSolidBrush(RGB(0, 0, 255));
+            const BOOL ok = FillRgn(dc, region, brush);
+            DeleteObject(brush);
+            DeleteObject(region);
+            return ok;
+        });
+        EXPECT_EQ(drawn, asRegion) << mode;
+        const INT one[] = {5};
+        EXPECT_EQ(FillMask(17, 16, [&](HDC dc) {
+                      SetPolyFillMode(dc, mode);
+                      return PolyPolygon(dc, star, one, 1);
+                  }),
+                  drawn);
+    }
+}
+
+TEST(GdiShapes, PolyPolygonRefusesCountsThatDoNotFit) {
+    Surface s(4, 4);
+    s.Fill(0);
+    const POINT points[] = {{0, 0}, {3, 0}, {3, 3}, {0, 3}};
+    struct Case {
+        std::vector<INT> counts;
+    };
+    // The points are the caller's: only counts that cannot describe polygons
+    // (or sum past any picture) are known to be wrong.
+    const Case cases[] = {{{1, 3}}, {{0}}, {{-4}}, {{}}, {{4, 100000}}};
+    for (const Case& c : cases) {
+        EXPECT_FALSE(PolyPolygon(s.dc(), points, c.counts.data(), static_cast<int>(c.counts.size())));
+    }
+    const INT four[] = {4};
+    EXPECT_FALSE(PolyPolygon(s.dc(), nullptr, four, 1));
+    // Coordinates beyond ±2^27 are refused, as Polygon refuses them.
+    const POINT far[] = {{-(1 << 30), -(1 << 30)}, {1 << 30, -(1 << 30)}, {1 << 30, 1 << 30}};
+    const INT three[] = {3};
+    EXPECT_FALSE(PolyPolygon(s.dc(), far, three, 1));
+    EXPECT_EQ(s.Pixels(), std::vector<uint32_t>(16, 0));
 }

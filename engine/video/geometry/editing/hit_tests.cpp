@@ -5,7 +5,7 @@
 #include <numbers>
 #include <vector>
 
-#include "engine/video/media/media_properties.h"
+#include "engine/video/geometry/media_properties.h"
 #include "engine/video/frames/frame_copies.h"
 #include "engine/video/mixing/mix_modes.h"
 #include "engine/video/vfx/source_corrections.h"

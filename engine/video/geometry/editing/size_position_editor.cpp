@@ -9,7 +9,7 @@
 #include "engine/video/geometry/rect_rounding.h"
 #include "engine/video/geometry/rotation_units.h"
 #include "engine/video/geometry/size_position_effects.h"
-#include "engine/video/media/media_properties.h"
+#include "engine/video/geometry/media_properties.h"
 #include "engine/video/output/output_paint.h"
 #include "engine/video/frames/engine_traces.h"
 #include "engine/video/frames/video_allocator.h"

@@ -1,6 +1,6 @@
 #include "engine/video/vfx/stabiliser/stabiliser_media.h"
 
-#include "engine/video/media/media_properties.h"
+#include "engine/video/geometry/media_properties.h"
 #include "engine/video/projects/media_file_project.h"
 #include "engine/video/readers/import_module_interfaces.h"
 #include "engine/video/readers/reader_frames.h"

@@ -8,7 +8,7 @@
 #include "core/text/string_table.h"
 #include "core/usage/feature_use.h"
 #include "engine/video/geometry/size_position_effects.h"
-#include "engine/video/media/media_properties.h"
+#include "engine/video/geometry/media_properties.h"
 #include "engine/video/vfx/stabiliser/stabiliser_media.h"
 #include "engine/video/render/video_engine.h"
 #include "engine/video/frames/video_frame.h"

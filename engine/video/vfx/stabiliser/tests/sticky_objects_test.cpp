@@ -20,7 +20,7 @@
 #include "model/arrangement/tests/play_list_entry_test_support.h"
 #include "model/thumbnails/thumbnails_dib.h"
 #include "engine/video/geometry/size_position_effects.h"
-#include "engine/video/media/media_properties.h"
+#include "engine/video/geometry/media_properties.h"
 
 namespace sticky_objects_test {
 
