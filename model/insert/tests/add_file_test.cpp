@@ -11,7 +11,7 @@
 
 #include "core/messages/app_services.h"
 #include "model/insert/insert_mode.h"
-#include "model/insert/tests/load_file_test_support.h"
+#include "model/insert/tests/add_file_test_support.h"
 #include "model/loading/project_loader.h"
 #include "model/placement/target_track.h"
 #include "platform/com/cunknown.h"

@@ -13,7 +13,7 @@
 #include "model/arrangement/media_tempo_state.h"
 #include "model/arrangement/object_effects.h"
 #include "model/import/load_file_as_object.h"
-#include "model/insert/tests/load_file_test_support.h"
+#include "model/import/tests/load_file_test_support.h"
 #include "model/markers/play_cursor.h"
 #include "model/media/file_kinds.h"
 #include "model/media/media_loader_services.h"
