@@ -5,6 +5,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/gdi/gdi.h"
+
 namespace {
 
 struct TextTarget {
