@@ -7,6 +7,7 @@
 
 #include "engine/video/import/image_import.h"
 #include "fuzz/fuzz_target.h"
+#include "platform/base/byte_order.h"
 
 VIDCRAFT_FUZZ_TARGET(bmp_import)
 
@@ -40,16 +41,16 @@ namespace {
 // A BMP file with the palette entries and rows given.
 std::string Bmp(int32_t w, int32_t h, uint32_t bits, uint32_t colours, const std::string& rows) {
     std::string f = "BM";
-    fuzz::PutU32(f, uint32_t(54 + colours * 4 + rows.size()));
-    fuzz::PutU32(f, 0);
-    fuzz::PutU32(f, 54 + colours * 4);
-    fuzz::PutU32(f, 40);
-    fuzz::PutU32(f, uint32_t(w));
-    fuzz::PutU32(f, uint32_t(h));
-    fuzz::PutU16(f, 1);
-    fuzz::PutU16(f, bits);
-    for (uint32_t v : {0u, uint32_t(rows.size()), 2835u, 2835u, colours, 0u}) fuzz::PutU32(f, v);
-    for (uint32_t i = 0; i < colours; ++i) fuzz::PutU32(f, i * 0x010203u);
+    plat::AppendLe32(f, uint32_t(54 + colours * 4 + rows.size()));
+    plat::AppendLe32(f, 0);
+    plat::AppendLe32(f, 54 + colours * 4);
+    plat::AppendLe32(f, 40);
+    plat::AppendLe32(f, uint32_t(w));
+    plat::AppendLe32(f, uint32_t(h));
+    plat::AppendLe16(f, 1);
+    plat::AppendLe16(f, bits);
+    for (uint32_t v : {0u, uint32_t(rows.size()), 2835u, 2835u, colours, 0u}) plat::AppendLe32(f, v);
+    for (uint32_t i = 0; i < colours; ++i) plat::AppendLe32(f, i * 0x010203u);
     return f + rows;
 }
 

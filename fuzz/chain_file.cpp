@@ -10,6 +10,7 @@
 #include "engine/audio/files/afx_chain_file.h"
 #include "engine/audio/files/effect_type_filter.h"
 #include "fuzz/fuzz_target.h"
+#include "platform/base/byte_order.h"
 
 VIDCRAFT_FUZZ_TARGET(chain_file)
 
@@ -78,17 +79,17 @@ static std::vector<std::string> FuzzSeeds() {
         const std::string& file = seeds.back();
         const std::string list = file.substr(12 + 8 + 52 + 12);  // after "SAFX" and the LIST header
         std::string bare = "RIFF";
-        fuzz::PutU32(bare, static_cast<uint32_t>(list.size() + 4));
+        plat::AppendLe32(bare, static_cast<uint32_t>(list.size() + 4));
         bare += "AUFX" + list;
         seeds.push_back(bare);
     }
     // The settings table of still older files: two records, one with pairs.
     std::string table;
-    for (uint32_t word : {2u, 0u, 9u, 1u, 1u, 0x1000000Cu, 0xFFFFFFFFu, 1u, 47u, 0u, 0u}) fuzz::PutU32(table, word);
+    for (uint32_t word : {2u, 0u, 9u, 1u, 1u, 0x1000000Cu, 0xFFFFFFFFu, 1u, 47u, 0u, 0u}) plat::AppendLe32(table, word);
     std::string older = "RIFF";
-    fuzz::PutU32(older, static_cast<uint32_t>(4 + 8 + table.size()));
+    plat::AppendLe32(older, static_cast<uint32_t>(4 + 8 + table.size()));
     older += "AUFXFXST";
-    fuzz::PutU32(older, static_cast<uint32_t>(table.size()));
+    plat::AppendLe32(older, static_cast<uint32_t>(table.size()));
     seeds.push_back(older + table);
     return seeds;
 }

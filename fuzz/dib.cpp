@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "fuzz/fuzz_target.h"
+#include "platform/base/byte_order.h"
 #include "platform/gdi/gdi.h"
 #include "platform/image/bmp.h"
 
@@ -109,17 +110,17 @@ std::string Arguments(int8_t srcWidth, int8_t srcHeight) {
 std::string Header(int32_t width, int32_t height, uint32_t bits, uint32_t compression, uint32_t imageBytes,
                    uint32_t colours) {
     std::string out;
-    fuzz::PutU32(out, 40);
-    fuzz::PutU32(out, static_cast<uint32_t>(width));
-    fuzz::PutU32(out, static_cast<uint32_t>(height));
-    fuzz::PutU16(out, 1);
-    fuzz::PutU16(out, bits);
-    fuzz::PutU32(out, compression);
-    fuzz::PutU32(out, imageBytes);
-    fuzz::PutU32(out, 2835);
-    fuzz::PutU32(out, 2835);
-    fuzz::PutU32(out, colours);
-    fuzz::PutU32(out, 0);
+    plat::AppendLe32(out, 40);
+    plat::AppendLe32(out, static_cast<uint32_t>(width));
+    plat::AppendLe32(out, static_cast<uint32_t>(height));
+    plat::AppendLe16(out, 1);
+    plat::AppendLe16(out, bits);
+    plat::AppendLe32(out, compression);
+    plat::AppendLe32(out, imageBytes);
+    plat::AppendLe32(out, 2835);
+    plat::AppendLe32(out, 2835);
+    plat::AppendLe32(out, colours);
+    plat::AppendLe32(out, 0);
     return out;
 }
 
@@ -153,7 +154,7 @@ static std::vector<std::string> FuzzSeeds() {
     seeds.push_back(Arguments(-6, 3) + Header(6, 3, 4, BI_RGB, 0, 16) + Palette(16) +
                     "\x01\x23\x45\0\x67\x89\xAB\0\xCD\xEF\x01\0"s);
     std::string masks;
-    for (uint32_t m : {0xF800u, 0x07E0u, 0x001Fu}) fuzz::PutU32(masks, m);
+    for (uint32_t m : {0xF800u, 0x07E0u, 0x001Fu}) plat::AppendLe32(masks, m);
     seeds.push_back(Arguments(3, -2) + Header(3, 2, 16, BI_BITFIELDS, 0, 0) + masks +
                     "\x00\xF8\xE0\x07\x1F\x00\0\0\xFF\xFF\x00\x00\x10\x84\0\0"s);
     // Run-length data: runs, an absolute run, a delta, line and bitmap ends.

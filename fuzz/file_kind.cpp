@@ -6,6 +6,7 @@
 #include "fuzz/fuzz_target.h"
 #include "model/media/file_kinds.h"
 #include "model/media/file_kinds_services.h"
+#include "platform/base/byte_order.h"
 
 VIDCRAFT_FUZZ_TARGET(file_kind)
 
@@ -23,10 +24,10 @@ namespace {
 
 std::string Form(const char* form, const char* chunk) {
     std::string out = "RIFF";
-    fuzz::PutU32(out, 4 + 8 + 4);
+    plat::AppendLe32(out, 4 + 8 + 4);
     out += form;
     out += chunk;
-    fuzz::PutU32(out, 4);
+    plat::AppendLe32(out, 4);
     return out + "abcd";
 }
 
@@ -35,9 +36,9 @@ std::string Form(const char* form, const char* chunk) {
 static std::vector<std::string> FuzzSeeds() {
     using namespace std::string_literals;
     std::string wave = "RIFF";
-    fuzz::PutU32(wave, 4 + 8 + 16);
+    plat::AppendLe32(wave, 4 + 8 + 16);
     wave += "WAVEfmt ";
-    fuzz::PutU32(wave, 16);
+    plat::AppendLe32(wave, 16);
     wave += fuzz::PcmFormat(6, 48000, 16);
     return {wave, Form("KTRV", "SVIP"), Form("KTRV", "MVPH"), Form("AVI ", "LIST"),
             "MThd\0\0\0\6"s, "OggS", "\xFF\xD8\xFF\xE0", "ID3\3"};

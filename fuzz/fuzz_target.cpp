@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/base/byte_order.h"
+
 namespace fuzz {
 
 std::vector<Target>& Targets() {
@@ -63,25 +65,15 @@ std::string ReadWholeFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void PutU16(std::string& out, uint32_t value) {
-    out.push_back(static_cast<char>(value & 0xFF));
-    out.push_back(static_cast<char>((value >> 8) & 0xFF));
-}
-
-void PutU32(std::string& out, uint32_t value) {
-    PutU16(out, value & 0xFFFF);
-    PutU16(out, value >> 16);
-}
-
 std::string PcmFormat(uint32_t channels, uint32_t rate, uint32_t bits) {
     const uint32_t block = channels * ((bits + 7) / 8);
     std::string out;
-    PutU16(out, 1);
-    PutU16(out, channels);
-    PutU32(out, rate);
-    PutU32(out, rate * block);
-    PutU16(out, block);
-    PutU16(out, bits);
+    plat::AppendLe16(out, 1);
+    plat::AppendLe16(out, channels);
+    plat::AppendLe32(out, rate);
+    plat::AppendLe32(out, rate * block);
+    plat::AppendLe16(out, block);
+    plat::AppendLe16(out, bits);
     return out;
 }
 

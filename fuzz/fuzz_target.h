@@ -45,9 +45,6 @@ std::string WriteTempFile(const std::string& name, const uint8_t* data, size_t s
 std::string WriteTempFile(const std::string& name, std::string_view bytes);
 std::string ReadWholeFile(const std::string& path);
 
-// Little-endian fields for seed builders.
-void PutU16(std::string& out, uint32_t value);
-void PutU32(std::string& out, uint32_t value);
 // The 16-byte "fmt " record of an integer PCM wave format.
 std::string PcmFormat(uint32_t channels, uint32_t rate, uint32_t bits);
 

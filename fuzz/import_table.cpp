@@ -9,6 +9,7 @@
 
 #include "engine/video/readers/controller/file_import_controller.h"
 #include "fuzz/fuzz_target.h"
+#include "platform/base/byte_order.h"
 
 VIDCRAFT_FUZZ_TARGET(import_table)
 
@@ -60,22 +61,22 @@ static std::vector<std::string> FuzzSeeds() {
     elf.append(names, sizeof names);
 
     std::string wave = "RIFF";
-    fuzz::PutU32(wave, 4 + 24 + 12);
+    plat::AppendLe32(wave, 4 + 24 + 12);
     wave += "WAVEfmt ";
-    fuzz::PutU32(wave, 16);
-    fuzz::PutU16(wave, 1);
-    fuzz::PutU16(wave, 1);
-    fuzz::PutU32(wave, 8000);
-    fuzz::PutU32(wave, 16000);
-    fuzz::PutU16(wave, 2);
-    fuzz::PutU16(wave, 16);
+    plat::AppendLe32(wave, 16);
+    plat::AppendLe16(wave, 1);
+    plat::AppendLe16(wave, 1);
+    plat::AppendLe32(wave, 8000);
+    plat::AppendLe32(wave, 16000);
+    plat::AppendLe16(wave, 2);
+    plat::AppendLe16(wave, 16);
     wave += "data";
-    fuzz::PutU32(wave, 4);
+    plat::AppendLe32(wave, 4);
     wave += std::string(4, '\0');
     std::string cdda = "RIFF";
-    fuzz::PutU32(cdda, 36);
+    plat::AppendLe32(cdda, 36);
     cdda += "CDDAfmt ";
-    fuzz::PutU32(cdda, 24);
+    plat::AppendLe32(cdda, 24);
     cdda += std::string(24, '\x01');
     return {elf, wave, cdda, std::string("MThd\0\0\0\x06\0\x01\0\x01\0\x60", 14), std::string("\xFF\xD8\xFF\xE0", 4),
             std::string("\xFF\xFB\x90\x64", 4) + std::string(600, '\x55')};

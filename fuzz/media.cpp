@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "fuzz/fuzz_target.h"
+#include "platform/base/byte_order.h"
 #include "platform/image/gif.h"
 #include "platform/media/acm_stream.h"
 #include "platform/media/audio_decoder.h"
@@ -92,8 +93,6 @@ void Samples(const std::string& path, StreamKind kind, SampleSubtype subtype) {
     if (!source.Seek(source.Duration() / 2)) (void)source.NextSample(sample);
 }
 
-uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
-
 // A RIFF WAVE file's "fmt " and "data" chunks decoded to 16-bit PCM as the
 // wave readers drive the converter: open, size the output, convert in parts.
 void Convert(const uint8_t* data, size_t size) {
@@ -102,7 +101,7 @@ void Convert(const uint8_t* data, size_t size) {
     const uint8_t* sound = nullptr;
     size_t fmtSize = 0, soundSize = 0;
     for (size_t at = 12; at + 8 <= size;) {
-        const size_t length = std::min<size_t>(Le32(data + at + 4), size - at - 8);
+        const size_t length = std::min<size_t>(plat::LoadLe32(data + at + 4), size - at - 8);
         if (std::memcmp(data + at, "fmt ", 4) == 0) fmt = data + at + 8, fmtSize = length;
         if (std::memcmp(data + at, "data", 4) == 0) sound = data + at + 8, soundSize = length;
         at += 8 + length + (length & 1);
@@ -285,12 +284,12 @@ std::string EncodedWave(uint16_t tag) {
         return {};
     const std::vector<uint8_t> fmt = WaveFormatBytes(coded);
     std::string wave = "RIFF";
-    fuzz::PutU32(wave, static_cast<uint32_t>(4 + 8 + fmt.size() + 8 + produced));
+    plat::AppendLe32(wave, static_cast<uint32_t>(4 + 8 + fmt.size() + 8 + produced));
     wave += "WAVEfmt ";
-    fuzz::PutU32(wave, static_cast<uint32_t>(fmt.size()));
+    plat::AppendLe32(wave, static_cast<uint32_t>(fmt.size()));
     wave.append(fmt.begin(), fmt.end());
     wave += "data";
-    fuzz::PutU32(wave, static_cast<uint32_t>(produced));
+    plat::AppendLe32(wave, static_cast<uint32_t>(produced));
     wave.append(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(produced));
     return wave;
 }

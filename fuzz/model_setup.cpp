@@ -6,13 +6,16 @@
 #include "fuzz/fuzz_target.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
+#include "model/model_services.h"
 #include "model/records/program_settings.h"
+#include "platform/base/byte_order.h"
 
 namespace fuzz {
 
 void EnsureModel() {
     static const bool made = [] {
         if (!CreateSampleBase()) std::abort();
+        InstallModelOwnSeams();
         ProgramSettingsAccess settings;
         settings->ssb_HDDirectory = TempFolder() + "/";
         settings->ssb_ImportDirectory0 = TempFolder() + "/";
@@ -33,11 +36,11 @@ std::string StereoWave(uint32_t rate, uint32_t frames, char fill) {
     const std::string fmt = PcmFormat(2, rate, 16);
     const std::string samples(size_t{4} * frames, fill);
     std::string out = "RIFF";
-    PutU32(out, static_cast<uint32_t>(4 + 8 + fmt.size() + 8 + samples.size()));
+    plat::AppendLe32(out, static_cast<uint32_t>(4 + 8 + fmt.size() + 8 + samples.size()));
     out += "WAVEfmt ";
-    PutU32(out, static_cast<uint32_t>(fmt.size()));
+    plat::AppendLe32(out, static_cast<uint32_t>(fmt.size()));
     out += fmt + "data";
-    PutU32(out, static_cast<uint32_t>(samples.size()));
+    plat::AppendLe32(out, static_cast<uint32_t>(samples.size()));
     return out + samples;
 }
 

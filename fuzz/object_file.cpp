@@ -13,10 +13,11 @@
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
-#include "model/media/media_loader.h"
+#include "model/loading/project_loader.h"
 #include "model/projects/takes/object_file_insert.h"
 #include "model/projects/takes/object_files.h"
 #include "model/records/ntsc_country.h"
+#include "platform/base/byte_order.h"
 
 VIDCRAFT_FUZZ_TARGET(object_file)
 
@@ -36,13 +37,13 @@ std::string MediaFile() {
     std::string data(8000, '\0');
     for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 3);
     std::string body = "WAVEfmt ";
-    fuzz::PutU32(body, 16);
+    plat::AppendLe32(body, 16);
     body += fuzz::PcmFormat(1, 8000, 16);
     body += "data";
-    fuzz::PutU32(body, static_cast<uint32_t>(data.size()));
+    plat::AppendLe32(body, static_cast<uint32_t>(data.size()));
     body += data;
     std::string file = "RIFF";
-    fuzz::PutU32(file, static_cast<uint32_t>(body.size()));
+    plat::AppendLe32(file, static_cast<uint32_t>(body.size()));
     return fuzz::WriteTempFile("take_media.wav", file + body);
 }
 

@@ -4,6 +4,7 @@
 #include "fuzz/fuzz_target.h"
 #include "model/thumbnails/thumbnails_dib.h"
 #include "model/thumbnails/thumbnails_picture.h"
+#include "platform/base/byte_order.h"
 
 VIDCRAFT_FUZZ_TARGET(picture)
 
@@ -60,30 +61,30 @@ std::string Bmp(uint32_t headerSize, int bits, uint32_t compression = 0) {
     const uint32_t masks = compression == 3 && headerSize == 40 ? 12 : 0;
     const uint32_t offset = 14 + headerSize + masks + colours * entry;
     std::string out = "BM";
-    fuzz::PutU32(out, offset + row * height);
-    fuzz::PutU32(out, 0);
-    fuzz::PutU32(out, offset);
-    fuzz::PutU32(out, headerSize);
+    plat::AppendLe32(out, offset + row * height);
+    plat::AppendLe32(out, 0);
+    plat::AppendLe32(out, offset);
+    plat::AppendLe32(out, headerSize);
     if (headerSize == 12) {
-        fuzz::PutU16(out, width);
-        fuzz::PutU16(out, height);
-        fuzz::PutU16(out, 1);
-        fuzz::PutU16(out, static_cast<uint32_t>(bits));
+        plat::AppendLe16(out, width);
+        plat::AppendLe16(out, height);
+        plat::AppendLe16(out, 1);
+        plat::AppendLe16(out, static_cast<uint32_t>(bits));
     } else {
-        fuzz::PutU32(out, width);
-        fuzz::PutU32(out, height);
-        fuzz::PutU16(out, 1);
-        fuzz::PutU16(out, static_cast<uint32_t>(bits));
-        fuzz::PutU32(out, compression);
-        fuzz::PutU32(out, row * height);
-        fuzz::PutU32(out, 2835);
-        fuzz::PutU32(out, 2835);
-        fuzz::PutU32(out, 0);
-        fuzz::PutU32(out, 0);
+        plat::AppendLe32(out, width);
+        plat::AppendLe32(out, height);
+        plat::AppendLe16(out, 1);
+        plat::AppendLe16(out, static_cast<uint32_t>(bits));
+        plat::AppendLe32(out, compression);
+        plat::AppendLe32(out, row * height);
+        plat::AppendLe32(out, 2835);
+        plat::AppendLe32(out, 2835);
+        plat::AppendLe32(out, 0);
+        plat::AppendLe32(out, 0);
         if (compression == 3) {
-            fuzz::PutU32(out, 0xF800);
-            fuzz::PutU32(out, 0x07E0);
-            fuzz::PutU32(out, 0x001F);
+            plat::AppendLe32(out, 0xF800);
+            plat::AppendLe32(out, 0x07E0);
+            plat::AppendLe32(out, 0x001F);
         }
         while (out.size() < 14 + headerSize) out.push_back('\0');
     }
@@ -101,15 +102,15 @@ std::string Bmp(uint32_t headerSize, int bits, uint32_t compression = 0) {
 // front of the JPEG's own segments.
 std::string WithExif(const std::string& jpeg, int orientation) {
     std::string tiff = "II";
-    fuzz::PutU16(tiff, 42);
-    fuzz::PutU32(tiff, 8);
-    fuzz::PutU16(tiff, 1);
-    fuzz::PutU16(tiff, 0x0112);
-    fuzz::PutU16(tiff, 3);
-    fuzz::PutU32(tiff, 1);
-    fuzz::PutU16(tiff, static_cast<uint32_t>(orientation));
-    fuzz::PutU16(tiff, 0);
-    fuzz::PutU32(tiff, 0);
+    plat::AppendLe16(tiff, 42);
+    plat::AppendLe32(tiff, 8);
+    plat::AppendLe16(tiff, 1);
+    plat::AppendLe16(tiff, 0x0112);
+    plat::AppendLe16(tiff, 3);
+    plat::AppendLe32(tiff, 1);
+    plat::AppendLe16(tiff, static_cast<uint32_t>(orientation));
+    plat::AppendLe16(tiff, 0);
+    plat::AppendLe32(tiff, 0);
     const std::string body = std::string("Exif\0\0", 6) + tiff;
     std::string out = jpeg.substr(0, 2);
     out += "\xFF\xE1";

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "fuzz/fuzz_target.h"
+#include "platform/base/byte_order.h"
 #include "platform/riff/mmio_file.h"
 
 VIDCRAFT_FUZZ_TARGET(riff)
@@ -104,16 +105,16 @@ static std::vector<std::string> FuzzSeeds() {
     std::string rf64 = seeds[0];
     if (rf64.size() >= 12) {
         std::string out = "RF64";
-        fuzz::PutU32(out, 0xFFFFFFFF);
+        plat::AppendLe32(out, 0xFFFFFFFF);
         out += "WAVEds64";
-        fuzz::PutU32(out, 28);
-        fuzz::PutU32(out, static_cast<uint32_t>(rf64.size() + 36 - 8));
-        fuzz::PutU32(out, 0);
-        fuzz::PutU32(out, 8);
-        fuzz::PutU32(out, 0);
-        fuzz::PutU32(out, 0);
-        fuzz::PutU32(out, 0);
-        fuzz::PutU32(out, 0);  // table entries (read as 0)
+        plat::AppendLe32(out, 28);
+        plat::AppendLe32(out, static_cast<uint32_t>(rf64.size() + 36 - 8));
+        plat::AppendLe32(out, 0);
+        plat::AppendLe32(out, 8);
+        plat::AppendLe32(out, 0);
+        plat::AppendLe32(out, 0);
+        plat::AppendLe32(out, 0);
+        plat::AppendLe32(out, 0);  // table entries (read as 0)
         out += rf64.substr(12);
         const size_t data = out.rfind("data");
         if (data != std::string::npos) out.replace(data + 4, 4, std::string(4, '\xFF'));

@@ -12,6 +12,7 @@
 #include "engine/video/titles/ui/title_template_list.h"
 #include "engine/video/titles/title_data.h"
 #include "fuzz/fuzz_target.h"
+#include "platform/base/byte_order.h"
 
 VIDCRAFT_FUZZ_TARGET(title_templates)
 
@@ -75,13 +76,13 @@ static std::vector<std::string> FuzzSeeds() {
     std::string title = TitleFileBytes(*d);
     DeleteTitleData(d);
     std::string info = "ISBJ";
-    fuzz::PutU32(info, 16);
+    plat::AppendLe32(info, 16);
     info += std::string("Group: Greeting", 15) + '\0';
     std::string list = "LIST";
-    fuzz::PutU32(list, static_cast<uint32_t>(4 + info.size()));
+    plat::AppendLe32(list, static_cast<uint32_t>(4 + info.size()));
     title += list + "INFO" + info;
     std::string size;
-    fuzz::PutU32(size, static_cast<uint32_t>(title.size() - 8));
+    plat::AppendLe32(size, static_cast<uint32_t>(title.size() - 8));
     title.replace(4, 4, size);
     // A 2 x 2 baseline JPEG is beyond a seed's means: an empty picture gives image 0.
     return {title + "|||" + "|||[Intro]\nname=Big - Intro\n[category]\nname=Openers\n|||" +

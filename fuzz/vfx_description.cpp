@@ -9,7 +9,7 @@
 #include "fuzz/model_setup.h"
 #include "model/arrangement/project_info.h"
 #include "model/loading/kind_loaders.h"
-#include "model/media/media_loader.h"
+#include "model/loading/project_loader.h"
 #include "platform/module/elf_check.h"
 
 VIDCRAFT_FUZZ_TARGET(vfx_description)

@@ -15,6 +15,7 @@
 #include "model/loading/file_kind_queries.h"
 #include "model/media/wave_file_open.h"
 #include "model/media/wave_split.h"
+#include "platform/base/byte_order.h"
 #include "platform/riff/mmio_file.h"
 
 VIDCRAFT_FUZZ_TARGET(wav)
@@ -73,17 +74,17 @@ std::string Wave(uint16_t tag, uint16_t channels, uint16_t bits, uint32_t frames
         f->CreateChunk(&riff, MMIO_CREATERIFF);
         std::string format;
         const uint32_t block = channels * ((bits + 7) / 8);
-        fuzz::PutU16(format, extensible ? 0xFFFE : tag);
-        fuzz::PutU16(format, channels);
-        fuzz::PutU32(format, 48000);
-        fuzz::PutU32(format, 48000 * block);
-        fuzz::PutU16(format, block);
-        fuzz::PutU16(format, bits);
+        plat::AppendLe16(format, extensible ? 0xFFFE : tag);
+        plat::AppendLe16(format, channels);
+        plat::AppendLe32(format, 48000);
+        plat::AppendLe32(format, 48000 * block);
+        plat::AppendLe16(format, block);
+        plat::AppendLe16(format, bits);
         if (extensible) {
-            fuzz::PutU16(format, 22);
-            fuzz::PutU16(format, bits);
-            fuzz::PutU32(format, channels == 6 ? 0x3F : 0x3);
-            fuzz::PutU16(format, tag);
+            plat::AppendLe16(format, 22);
+            plat::AppendLe16(format, bits);
+            plat::AppendLe32(format, channels == 6 ? 0x3F : 0x3);
+            plat::AppendLe16(format, tag);
             format += std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
         }
         MMCKINFO ck;

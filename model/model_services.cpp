@@ -8,9 +8,10 @@
 #include "model/loading/loader_import_services.h"
 #include "model/loading/project_loader_services.h"
 #include "model/loading/project_finder.h"
-#include "model/media/media_loader.h"
+#include "model/loading/loader_project_lookup.h"
+#include "model/loading/project_loader.h"
 #include "model/media/media_tag_services.h"
-#include "model/media/project_file_load.h"
+#include "model/loading/project_file_load.h"
 #include "model/media/video_description_services.h"
 #include "model/projects/effect_chain_bytes.h"
 #include "model/projects/saving/saver_services.h"
@@ -18,11 +19,13 @@
 #include "model/records/arrangement_mixdown.h"
 #include "model/records/root_objects.h"
 #include "model/arrangement/project_lookup_services.h"
+#include "model/markers/marker_undo_services.h"
 #include "model/editing/object_moves_services.h"
 #include "model/editing/object_stretch_services.h"
 #include "model/editing/project_length_services.h"
 #include "model/editing/wave_processing_services.h"
 #include "model/effects/effect_transfer_services.h"
+#include "model/effects/preset_slots.h"
 #include "model/effects/master_video_effects_services.h"
 #include "model/effects/upright_format_services.h"
 #include "model/import/load_file_as_object_services.h"
@@ -39,6 +42,7 @@
 #include "model/projects/disc/disc_project_services.h"
 #include "model/projects/movie_format_services.h"
 #include "model/projects/object_picture_services.h"
+#include "model/projects/preset_slot_file_services.h"
 #include "model/projects/project_close_services.h"
 #include "model/projects/project_save_services.h"
 #include "model/records/project_services.h"
@@ -47,14 +51,26 @@
 #include "model/records/status_progress_ui.h"
 #include "model/soundtracks/surround_services.h"
 #include "model/arrangement/object_effects_services.h"
+#include "model/arrangement/object_split_services.h"
+#include "model/editing/object_stretch.h"
 #include "model/templates/collage_services.h"
 #include "model/templates/template_services.h"
 #include "model/thumbnails/thumbnails_services.h"
 #include "model/undo/program_event_model.h"
+#include "model/undo/undo_history.h"
 #include "model/projects/companions/video_description_file.h"
 #include "model/undo/undo_services.h"
 #include "model/views/structure_view_services.h"
 #include "model/views/ui_utilities_services.h"
+
+void InstallModelOwnSeams() {
+    // A split object's parts get their unstretched positions from the stretch code.
+    SetObjectSplitServices(&StretchObjectSplitRepair());
+    // Markers record their undo steps in the undo history.
+    SetMarkerUndoServices(&UndoHistoryMarkerServices());
+    // Object files carry the effect sets' preset slots.
+    SetPresetSlotFileServices(&EffectSetPresetSlotFiles());
+}
 
 void InstallModelServices(const ModelServices& services) {
     SetArrangerServices(services.arrangerServices);
@@ -110,6 +126,7 @@ void InstallModelServices(const ModelServices& services) {
     SetSaverServices(services.saverServices);
     SetOpenFileServices(services.openFileServices);
     SetAlbumImportServices(services.albumImportServices);
+    InstallModelOwnSeams();
     // Media projects read their video descriptions when they are made.
     InstallVideoDescriptionLoader();
     // The core broadcasts answer from the model's root record and loaded projects.

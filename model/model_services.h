@@ -116,5 +116,11 @@ struct ModelServices {
 
 // Installs every seam of the model library at once: the given answers, and the
 // head-less defaults for the null members. The caller keeps ownership and installs
-// an empty record again before destroying them.
+// an empty record again before destroying them. The seams between the model's own
+// folders get the model's own answers every time (InstallModelOwnSeams).
 void InstallModelServices(const ModelServices& services);
+// Only the seams between the model's own folders, which have no head-less
+// default: a split asks the stretch code, markers the undo history, object files
+// the effect sets' preset slots. For programs and tests that build the model
+// without the rest of the start-up.
+void InstallModelOwnSeams();

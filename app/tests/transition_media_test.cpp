@@ -30,7 +30,6 @@
 #include "model/arrangement/sample_info.h"
 #include "model/import/load_file_as_object.h"
 #include "model/loading/project_loader.h"
-#include "model/media/media_loader.h"
 #include "model/objects/object_queries.h"
 #include "platform/base/media_subtypes.h"
 

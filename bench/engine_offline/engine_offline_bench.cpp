@@ -35,6 +35,7 @@
 #include "model/media/wave_file_open.h"
 #include "model/projects/project_save_services.h"
 #include "model/projects/wave/wave_project_save_services.h"
+#include "platform/base/byte_order.h"
 
 namespace {
 
@@ -42,15 +43,6 @@ namespace fs = std::filesystem;
 
 constexpr int kChannels = 2;
 constexpr int64_t kFrames = 44100LL * 60 * 10;
-
-void Put16(std::string& out, uint32_t v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>((v >> 8) & 0xFF);
-}
-void Put32(std::string& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
 
 // A scratch folder with the pristine source and the working copy, removed at exit.
 class Scratch {
@@ -80,17 +72,17 @@ private:
     void WriteSource() const {
         const auto dataBytes = static_cast<uint32_t>(kFrames * kChannels * 2);
         std::string header = "RIFF";
-        Put32(header, 36 + dataBytes);
+        plat::AppendLe32(header, 36 + dataBytes);
         header += "WAVEfmt ";
-        Put32(header, 16);
-        Put16(header, 1);
-        Put16(header, kChannels);
-        Put32(header, 44100);
-        Put32(header, 44100 * kChannels * 2);
-        Put16(header, kChannels * 2);
-        Put16(header, 16);
+        plat::AppendLe32(header, 16);
+        plat::AppendLe16(header, 1);
+        plat::AppendLe16(header, kChannels);
+        plat::AppendLe32(header, 44100);
+        plat::AppendLe32(header, 44100 * kChannels * 2);
+        plat::AppendLe16(header, kChannels * 2);
+        plat::AppendLe16(header, 16);
         header += "data";
-        Put32(header, dataBytes);
+        plat::AppendLe32(header, dataBytes);
         std::ofstream file(pristine, std::ios::binary);
         file.write(header.data(), static_cast<std::streamsize>(header.size()));
         // A peak of 16256: normalising doubles every value.

@@ -21,7 +21,7 @@
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
 #include "model/edl/edl_project.h"
-#include "model/media/media_loader.h"
+#include "model/loading/project_loader.h"
 #include "model/records/file_access.h"
 #include "model/records/project_services.h"
 

@@ -21,8 +21,8 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
-#include "model/media/media_loader.h"
-#include "model/media/project_file_load.h"
+#include "model/loading/project_loader.h"
+#include "model/loading/project_file_load.h"
 #include "model/projects/project_file.h"
 
 namespace {

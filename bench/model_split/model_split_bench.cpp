@@ -20,6 +20,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/media/wave_split.h"
+#include "platform/base/byte_order.h"
 
 extern char** environ;
 
@@ -29,15 +30,6 @@ namespace fs = std::filesystem;
 
 constexpr int kChannels = 6;
 constexpr int64_t kFrames = 48000LL * 60 * 10;
-
-void Put16(std::string& out, uint32_t v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>((v >> 8) & 0xFF);
-}
-void Put32(std::string& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
 
 // A scratch folder with the source file, removed at exit.
 class Scratch {
@@ -67,17 +59,17 @@ private:
     void WriteSource() const {
         const uint32_t dataBytes = static_cast<uint32_t>(kFrames * kChannels * 2);
         std::string header = "RIFF";
-        Put32(header, 36 + dataBytes);
+        plat::AppendLe32(header, 36 + dataBytes);
         header += "WAVEfmt ";
-        Put32(header, 16);
-        Put16(header, 1);
-        Put16(header, kChannels);
-        Put32(header, 48000);
-        Put32(header, 48000 * kChannels * 2);
-        Put16(header, kChannels * 2);
-        Put16(header, 16);
+        plat::AppendLe32(header, 16);
+        plat::AppendLe16(header, 1);
+        plat::AppendLe16(header, kChannels);
+        plat::AppendLe32(header, 48000);
+        plat::AppendLe32(header, 48000 * kChannels * 2);
+        plat::AppendLe16(header, kChannels * 2);
+        plat::AppendLe16(header, 16);
         header += "data";
-        Put32(header, dataBytes);
+        plat::AppendLe32(header, dataBytes);
         std::ofstream file(source, std::ios::binary);
         file.write(header.data(), static_cast<std::streamsize>(header.size()));
         std::vector<int16_t> block(48000 * kChannels);

@@ -19,10 +19,11 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
-#include "model/media/media_loader.h"
+#include "model/loading/project_loader.h"
 #include "model/projects/takes/effect_files.h"
 #include "model/projects/takes/object_file_insert.h"
 #include "model/projects/takes/object_files.h"
+#include "platform/base/byte_order.h"
 
 namespace {
 
@@ -37,22 +38,18 @@ std::string Folder() {
     return folder;
 }
 
-void Put32(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
-}
-
 std::string WaveFile() {
     std::string body = "WAVEfmt ";
-    Put32(body, 16);
-    Put32(body, 1 | (1u << 16));
-    Put32(body, 8000);
-    Put32(body, 16000);
-    Put32(body, 2 | (16u << 16));
+    plat::AppendLe32(body, 16);
+    plat::AppendLe32(body, 1 | (1u << 16));
+    plat::AppendLe32(body, 8000);
+    plat::AppendLe32(body, 16000);
+    plat::AppendLe32(body, 2 | (16u << 16));
     body += "data";
-    Put32(body, 400000);
+    plat::AppendLe32(body, 400000);
     body += std::string(400000, '\0');
     std::string file = "RIFF";
-    Put32(file, static_cast<uint32_t>(body.size()));
+    plat::AppendLe32(file, static_cast<uint32_t>(body.size()));
     const std::string path = Folder() + "/media.wav";
     std::ofstream(path, std::ios::binary) << file << body;
     return path;

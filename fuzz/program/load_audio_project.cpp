@@ -10,7 +10,6 @@
 #include "fuzz/model_setup.h"
 #include "fuzz/program/program_entry.h"
 #include "model/loading/project_loader.h"
-#include "model/media/media_loader.h"
 #include "model/projects/wave/audio_project_file.h"
 
 VIDCRAFT_FUZZ_TARGET(load_audio_project)

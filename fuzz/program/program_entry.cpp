@@ -16,7 +16,6 @@
 #include "model/arrangement/sample_info.h"
 #include "model/insert/open_file_by_type.h"
 #include "model/loading/project_loader.h"
-#include "model/media/media_loader.h"
 #include "model/records/program_settings.h"
 #include "model/records/project_services.h"
 

@@ -18,6 +18,7 @@
 #include "model/arrangement/object_file_chunks.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/object_range_records.h"
+#include "model/arrangement/object_split_services.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_base.h"
@@ -382,7 +383,7 @@ PlayListEntry* SplitPlayListEntry(SampleInfo* track, PlayListEntry* ple, int32_t
     }
     ple->ple_EndOffset = 0;
     ple->ple_StartOffset = std::min(ple->ple_StartOffset, p - ple->ple_StartZeit);
-    RepairObjectOriginalPositions(pi, ple, TempoFactorOf(ple, pi));
+    ObjectSplitServices().RepairObjectOriginalPositions(pi, ple, TempoFactorOf(ple, pi));
     ple->ple_Flags |= PLE_NEEDS_REDRAW;
 
     if (reverse) {
@@ -394,7 +395,7 @@ PlayListEntry* SplitPlayListEntry(SampleInfo* track, PlayListEntry* ple, int32_t
     }
     right->ple_StartZeit = p;
     right->ple_EndZeit = oldEnd;
-    RepairObjectOriginalPositions(pi, right, TempoFactorOf(right, pi));
+    ObjectSplitServices().RepairObjectOriginalPositions(pi, right, TempoFactorOf(right, pi));
 
     // The selection moves to the right part.
     right->ple_Flags = ple->ple_Flags | PLE_SPLIT_PART;

@@ -295,15 +295,12 @@ PlayListEntry* DuplicatePlayListEntryUngrouped(const PlayListEntry* ple);
 // The same with other copy flags (the arranger's copies of track objects).
 PlayListEntry* DuplicatePlayListEntryWithFlags(const PlayListEntry* ple, uint32_t copyFlags);
 // Splits the object on the track at p: it keeps [start, p), the new right
-// part, linked into the track, takes [p, end). Null (nothing changed) unless
+// part, linked into the track, takes [p, end); the stretch code repairs the
+// unstretched positions of both (object_split_services.h). Null (nothing changed) unless
 // start < p < end, or when the copy fails.
 PlayListEntry* SplitPlayListEntry(SampleInfo* track, PlayListEntry* ple, int32_t p);
 // SplitPlayListEntry on the track that holds the object; null when none does.
 PlayListEntry* SplitObjectAt(PlayListEntry* ple, int32_t p);
-// The stretch code's repair of the object's positions before stretching
-// (object_stretch.h), which a split asks for both parts; defined by the
-// stretch code.
-bool RepairObjectOriginalPositions(ProjektInfo* pi, PlayListEntry* ple, double factor);
 // The first object of any track of the project with that id.
 PlayListEntry* FindObjectById(ProjektInfo* pi, uint32_t idLow, uint32_t idHigh);
 void CopyObjectId(PlayListEntry* target, const PlayListEntry* source);

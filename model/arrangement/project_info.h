@@ -312,9 +312,6 @@ int32_t GetChangeCount(const ProjektInfo* pi);
 void SetChangeCount(ProjektInfo* pi, int32_t value);
 void MarkProjektChanged(ProjektInfo* pi);
 void UnmarkProjektChanged(ProjektInfo* pi);
-// Records the project's current state as an undo step (the undo history's,
-// undo_history.h, for the parts below it); defined by the undo history.
-ProjektInfo* CreateUndoSnapshot(ProjektInfo* pi);
 
 // Small tests and accessors.
 bool IsShownProjekt(const ProjektInfo* pi);

@@ -7,7 +7,7 @@
 #include "core/dialogs/requester_questions.h"
 #include "model/arrangement/project_info.h"
 #include "core/log/logger.h"
-#include "model/media/project_file_load.h"
+#include "model/loading/project_file_load.h"
 #include "model/projects/saving/saver_services.h"
 #include "model/records/project_services.h"
 

@@ -8,6 +8,7 @@
 #include "core/files/path_helpers_names.h"
 #include "core/messages/message_box.h"
 #include "core/text/text_format.h"
+#include "platform/base/byte_order.h"
 #include "platform/fs/file_info.h"
 
 namespace {
@@ -16,11 +17,6 @@ std::atomic<IDiscSplitHost*> g_host{nullptr};
 
 // At most this many discs: the part numbers of a disc project run 1 to 99.
 constexpr int kMaxDiscs = 99;
-
-void PutU32(uint8_t* at, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
-}
 
 bool PutText(uint8_t* at, size_t room, const std::string& text)
 {
@@ -142,14 +138,14 @@ int GetDiscSetInfo(uint8_t* record, const std::string& discProjectPath)
     std::string folder = GetFolderOfPath(discProjectPath.c_str());
     if (!folder.empty() && folder.back() != '/') folder += '/';
     const std::string base = title + "_disc";
-    PutU32(record + 4, 0);
+    plat::StoreLe32(record + 4, 0);
     if (title.empty() || !PutText(record + 8, 1024, base) || !PutText(record + 1036, 260, folder) ||
         !PutText(record + 1296, 256, ".MVP"))
         return 0;
-    PutU32(record + 1032, 256);
+    plat::StoreLe32(record + 1032, 256);
     int count = 0;
     while (count < kMaxDiscs && plat::PathExists(folder + DiscName(base, count + 1) + ".MVP")) ++count;
-    PutU32(record + 4, static_cast<uint32_t>(count));
+    plat::StoreLe32(record + 4, static_cast<uint32_t>(count));
     return count > 0 ? 1 : 0;
 }
 

@@ -57,6 +57,10 @@ int32_t RecomputeOrigEndSample(PlayListEntry* ple, double factor, ProjektInfo* p
 // Recomputes every unstretched value that is not consistent (loop start, loop
 // end, start, end in this order). False for a null project or object.
 bool RepairObjectOriginalPositions(ProjektInfo* pi, PlayListEntry* ple, double factor);
+// The same as a split asks for it (model/arrangement/object_split_services.h);
+// the model's index installs it.
+class IObjectSplitServices;
+IObjectSplitServices& StretchObjectSplitRepair();
 // True when all four pairs are consistent; otherwise writes the report of the
 // inconsistent pairs to the trace log (naming file, line and caller) and gives false.
 bool CheckObjectStretchConsistency(const PlayListEntry* ple, double factor, const char* file, long line,

@@ -9,6 +9,7 @@
 
 #include "core/log/logger.h"
 #include "model/arrangement/object_effects.h"
+#include "model/arrangement/object_split_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/track_object_index.h"
@@ -99,6 +100,16 @@ bool RepairObjectOriginalPositions(ProjektInfo* pi, PlayListEntry* ple, double f
     if (!IsUnstretchedConsistent(ple->ple_OrigEndSample, ple->ple_EndSample, factor))
         RecomputeOrigEndSample(ple, factor, pi);
     return true;
+}
+
+IObjectSplitServices& StretchObjectSplitRepair() {
+    struct Repair : IObjectSplitServices {
+        bool RepairObjectOriginalPositions(ProjektInfo* pi, PlayListEntry* ple, double factor) override {
+            return ::RepairObjectOriginalPositions(pi, ple, factor);
+        }
+    };
+    static Repair repair;
+    return repair;
 }
 
 bool CheckObjectStretchConsistency(const PlayListEntry* ple, double factor, const char* file, long line,

@@ -27,7 +27,6 @@
 #include "model/markers/cursor_entries.h"
 #include "model/markers/envelope_points.h"
 #include "model/markers/track_curve_values.h"
-#include "model/media/media_loader.h"
 #include "model/objects/partner_objects.h"
 #include "model/objects/track_insert.h"
 #include "model/projects/track_chunks.h"

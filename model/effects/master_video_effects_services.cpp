@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "model/effects/effect_transfer_set.h"
-#include "model/media/media_loader.h"
+#include "model/loading/project_loader.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "model/arrangement/play_list_entry.h"
 #include "model/effects/effect_set_snapshot.h"
 #include "model/effects/preset_slots.h"
-#include "model/projects/object_file.h"
+#include "model/projects/preset_slot_file_services.h"
 #include "model/records/file_fields.h"
 
 namespace {
@@ -84,4 +84,17 @@ int ReadPresetSlots(PlayListEntry* ple, plat::MmioFile& file, const MMCKINFO& li
         }
     }
     return 1;
+}
+
+IPresetSlotFileServices& EffectSetPresetSlotFiles() {
+    struct Files : IPresetSlotFileServices {
+        int WritePresetSlot(const PlayListEntry* ple, plat::MmioFile& file, uint32_t flags) override {
+            return ::WritePresetSlot(ple, file, flags);
+        }
+        int ReadPresetSlots(PlayListEntry* ple, plat::MmioFile& file, const MMCKINFO& list, uint32_t flags) override {
+            return ::ReadPresetSlots(ple, file, list, flags);
+        }
+    };
+    static Files files;
+    return files;
 }

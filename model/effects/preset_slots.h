@@ -13,6 +13,7 @@
 
 #include "model/arrangement/object_attachment.h"
 #include "model/effects/effect_transfer_set.h"
+#include "platform/riff/mmio_file.h"
 
 struct PlayListEntry;
 
@@ -42,3 +43,18 @@ bool CopyPresetSlot(PlayListEntry* target, const PlayListEntry* source, uint32_t
 void FreePresetSlot(PlayListEntry* ple, uint32_t flags);
 // The slot's preset path, or an empty text when the object or the slot is missing.
 const std::string& GetPresetSlotPath(const PlayListEntry* ple, uint32_t flags);
+
+// The slot lists of an object file (preset_slot_file.cpp), as the object file
+// asks for them (model/projects/preset_slot_file_services.h): flags choose the
+// slot as the slot operations do (0x1 image, 0x2 portrait, else combined).
+// Writes the slot's LIST "cfxu"/"ifxu"/"pfxu": 1 on success or for an empty
+// slot, 0 on a failed write or when the slot lacks one of its sets.
+int WritePresetSlot(const PlayListEntry* ple, plat::MmioFile& file, uint32_t flags);
+// Reads a slot list the file is descended into: its record chunk makes the
+// slot it names, its first LIST "vdfx" the slot's preset set and the second
+// its previous set (of the slot the flags choose, when it exists). Afterwards
+// no slot lacks its sets. 1, or 0 on a short read.
+int ReadPresetSlots(PlayListEntry* ple, plat::MmioFile& file, const MMCKINFO& list, uint32_t flags);
+// Both as the object file's services; the model's index installs them.
+class IPresetSlotFileServices;
+IPresetSlotFileServices& EffectSetPresetSlotFiles();

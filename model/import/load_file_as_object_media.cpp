@@ -21,7 +21,7 @@
 #include "model/import/load_file_as_object_internal.h"
 #include "model/import/load_file_as_object_services.h"
 #include "model/import/load_file_as_object_stand_ins.h"
-#include "model/media/media_loader.h"
+#include "model/loading/project_loader.h"
 #include "model/objects/object_colours.h"
 #include "model/objects/object_queries.h"
 #include "model/records/file_access.h"

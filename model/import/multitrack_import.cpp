@@ -21,7 +21,7 @@
 #include "model/import/virtual_clip_stand_ins.h"
 #include "model/markers/cursor_entries.h"
 #include "model/markers/cursor_entries_internal.h"
-#include "model/media/media_loader.h"
+#include "model/loading/project_loader.h"
 #include "model/objects/object_queries.h"
 #include "model/placement/target_track.h"
 #include "model/records/project_services.h"

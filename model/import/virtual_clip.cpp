@@ -9,6 +9,7 @@
 
 #include "core/memory/node_list.h"
 #include "model/arrangement/arranger_services.h"
+#include "model/arrangement/media_tempo_state.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
@@ -19,7 +20,6 @@
 #include "model/import/load_file_as_object.h"
 #include "model/import/load_file_as_object_stand_ins.h"
 #include "model/import/virtual_clip_stand_ins.h"
-#include "model/media/media_loader.h"
 #include "model/objects/object_queries.h"
 #include "model/placement/add_file_log.h"
 #include "model/records/program_settings.h"

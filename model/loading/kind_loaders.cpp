@@ -6,7 +6,6 @@
 #include "model/arrangement/project_info.h"
 #include "model/loading/project_loader.h"
 #include "model/loading/project_loader_services.h"
-#include "model/media/media_loader.h"
 #include "model/media/project_file_name.h"
 #include "model/media/wave_import_services.h"
 

@@ -7,7 +7,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/loading/import_path_memory.h"
 #include "model/loading/project_finder.h"
-#include "model/media/project_file_load.h"
+#include "model/loading/project_file_load.h"
 
 namespace {
 

@@ -72,7 +72,7 @@ inline constexpr uint32_t kMissingOfMovie = 0x1;          // a file of a movie
 inline constexpr uint32_t kMissingOfProjectFolder = 0x2;  // without 0x1: a file of the project folder (else of an effect)
 inline constexpr uint32_t kMissingSmallForm = 0x4;        // "Cancel" hidden
 
-// Result codes: model/media/project_file_load.h (kLoadRetry ... kLoadSkipAll).
+// Result codes: model/loading/project_file_load.h (kLoadRetry ... kLoadSkipAll).
 class CLoadFileMissingDlg {
 public:
     CLoadFileMissingDlg(std::string* chosenPath, std::string missingPath, int32_t loadedCount, int32_t totalCount,

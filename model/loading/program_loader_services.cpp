@@ -8,8 +8,8 @@
 #include "model/loading/load_file_missing_dialog.h"
 #include "model/loading/project_finder.h"
 #include "model/loading/project_loader_services.h"
-#include "model/media/media_loader.h"
-#include "model/media/project_file_load.h"
+#include "model/loading/project_loader.h"
+#include "model/loading/project_file_load.h"
 #include "model/records/file_access.h"
 #include "model/records/project_services.h"
 

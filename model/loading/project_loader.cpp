@@ -24,7 +24,7 @@
 #include "model/loading/audio_project_match.h"
 #include "model/loading/loader_import_services.h"
 #include "model/loading/project_loader_services.h"
-#include "model/media/project_file_load.h"
+#include "model/loading/project_file_load.h"
 #include "model/media/wave_file_open.h"
 #include "model/objects/object_colours.h"
 #include "model/records/file_access.h"

@@ -5,7 +5,6 @@
 #include "core/log/logger.h"
 #include "core/messages/message_box.h"
 #include "model/loading/project_loader.h"
-#include "model/media/media_loader.h"
 #include "model/records/file_access.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/markers/cursor_entries.h"
 #include "model/markers/cursor_entries_internal.h"
+#include "model/markers/marker_undo_services.h"
 #include "model/markers/play_cursor.h"
 #include "model/objects/object_queries.h"
 
@@ -225,7 +226,7 @@ int MoveCursorEntry(ProjektInfo* pi, MarkerListEntry* mle, int32_t position, int
                 mle->mle_PositionMs = ms;
                 mle->mle_PositionMs2 = ms;
                 MarkProjektChanged(pi);
-                CreateUndoSnapshot(pi);
+                MarkerUndoServices().CreateUndoSnapshot(pi);
             }
         }
         const int32_t playPos = GetPlayCursorPosition(pi);

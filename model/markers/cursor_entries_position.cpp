@@ -16,6 +16,7 @@
 #include "model/arrangement/sample_base.h"
 #include "model/markers/cursor_entries.h"
 #include "model/markers/cursor_entries_internal.h"
+#include "model/markers/marker_undo_services.h"
 #include "model/markers/play_cursor.h"
 #include "model/objects/object_queries.h"
 #include "model/records/legacy_skin.h"
@@ -108,7 +109,7 @@ MarkerListEntry* SetPositionMarker(ProjektInfo* pi, int32_t n, bool whilePlaying
     ui.DrawMarkers(pi);
     if (!playing) {
         MarkProjektChanged(pi);
-        CreateUndoSnapshot(pi);
+        MarkerUndoServices().CreateUndoSnapshot(pi);
     }
     return mle;
 }
@@ -131,7 +132,7 @@ void DeletePositionMarkers(ProjektInfo* pi) {
         DeleteCursorEntry(pi, FindCursorEntry(pi, MARKER_POSITION, PositionMarkerName(n).c_str()));
     }
     MarkProjektChanged(pi);
-    CreateUndoSnapshot(pi);
+    MarkerUndoServices().CreateUndoSnapshot(pi);
     ArrangerServices().DrawMarkers(pi);
 }
 
@@ -152,7 +153,7 @@ void DistributePositionMarkers(ProjektInfo* pi) {
         }
     }
     MarkProjektChanged(pi);
-    CreateUndoSnapshot(pi);
+    MarkerUndoServices().CreateUndoSnapshot(pi);
     ArrangerServices().DrawMarkers(pi);
 }
 

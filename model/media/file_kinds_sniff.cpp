@@ -12,6 +12,7 @@
 #include "core/files/path_helpers.h"
 #include "model/media/file_kinds.h"
 #include "model/media/file_kinds_services.h"
+#include "platform/base/byte_order.h"
 #include "platform/fs/file.h"
 #include "platform/riff/mmio_file.h"
 #include "platform/text/nocase.h"
@@ -86,8 +87,6 @@ int32_t KindOfSignature(const unsigned char* head, int64_t n) {
     return 0;
 }
 
-uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
 // The id of the first child of a form that `known` accepts, or 0.
 template <class Known>
 FOURCC FirstKnownChunk(plat::MmioFile& file, const MMCKINFO& form, Known known) {
@@ -116,8 +115,8 @@ RecognizedFile WalkWaveForm(plat::MmioFile& file, const MMCKINFO& form) {
         if (child.ckid == Id("fmt ")) {
             unsigned char format[16] = {};
             if (child.cksize >= 4 && file.Read(format, 4) == 4) {
-                const uint16_t tag = Le16(format);
-                result.channels = Le16(format + 2);
+                const uint16_t tag = plat::LoadLe16(format);
+                result.channels = plat::LoadLe16(format + 2);
                 if (tag != 1 && tag != 3 && tag != 0xFFFE) result.kind = kFileKindCodecAudio;
             }
             break;

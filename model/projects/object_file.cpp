@@ -25,6 +25,7 @@
 #include "model/projects/object_picture_services.h"
 #include "model/projects/older_object_conversions.h"
 #include "model/projects/placeholder_file.h"
+#include "model/projects/preset_slot_file_services.h"
 #include "model/projects/video_plugin_chain_bytes.h"
 #include "model/records/effect_parameter_table.h"
 #include "model/records/file_fields.h"
@@ -238,7 +239,7 @@ bool WriteObjectChunks(plat::MmioFile& file, PlayListEntry* ple, uint32_t flags,
     if (!(flags & SOF_NO_VFX) && !WriteKept(file, ple, ObjectChunkId("vfx "))) return false;
     if (!WriteVideoPluginChain(file, ple)) return false;
     for (uint32_t slotFlags : {0u, 1u, 2u}) {
-        if (WritePresetSlot(ple, file, slotFlags) != 1) return false;
+        if (PresetSlotFileServices().WritePresetSlot(ple, file, slotFlags) != 1) return false;
     }
     if (ple->ple_PlaceHolder != nullptr) {
         const auto record = EncodePlaceHolderRecord(ToFileRecord(*ple->ple_PlaceHolder));
@@ -685,9 +686,9 @@ bool ObjectReader::Chunk(const MMCKINFO& ck) {
     if (id == FOURCC_LIST) {
         const FOURCC type = ck.fccType;
         if (type == ObjectChunkId("comp")) return ReadCommentLog(ck);
-        if (type == ObjectChunkId("cfxu")) return ReadPresetSlots(ple_, file_, ck, 0) == 1;
-        if (type == ObjectChunkId("ifxu")) return ReadPresetSlots(ple_, file_, ck, 1) == 1;
-        if (type == ObjectChunkId("pfxu")) return ReadPresetSlots(ple_, file_, ck, 2) == 1;
+        if (type == ObjectChunkId("cfxu")) return PresetSlotFileServices().ReadPresetSlots(ple_, file_, ck, 0) == 1;
+        if (type == ObjectChunkId("ifxu")) return PresetSlotFileServices().ReadPresetSlots(ple_, file_, ck, 1) == 1;
+        if (type == ObjectChunkId("pfxu")) return PresetSlotFileServices().ReadPresetSlots(ple_, file_, ck, 2) == 1;
         if (type == ObjectChunkId("gfxl")) return ReadPluginCurveSwitches(ck);
         if (type == ObjectChunkId("AUFX")) return ReadEffectChains(ck);
         if (type == ObjectChunkId("vpli")) return ReadVideoPluginChain(ck);

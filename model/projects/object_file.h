@@ -126,17 +126,8 @@ PlayListEntry* LoadObjectFromFile(const std::string& fileName, plat::MmioFile& f
                                   SampleInfo* track, ProjektInfo* vip, int32_t position,
                                   const ObjectLoadContext& context, std::string* error = nullptr);
 
-// The object's preset slot lists, written and read by the effect set code
-// (model/effects/preset_slot_file.cpp); flags choose the slot as the slot
-// operations do (0x1 image, 0x2 portrait, else combined).
-// Writes the slot's LIST "cfxu"/"ifxu"/"pfxu": 1 on success or for an empty
-// slot, 0 on a failed write or when the slot lacks one of its sets.
-int WritePresetSlot(const PlayListEntry* ple, plat::MmioFile& file, uint32_t flags);
-// Reads a slot list the file is descended into: its record chunk makes the
-// slot it names, its first LIST "vdfx" the slot's preset set and the second
-// its previous set (of the slot the flags choose, when it exists). Afterwards
-// no slot lacks its sets. 1, or 0 on a short read.
-int ReadPresetSlots(PlayListEntry* ple, plat::MmioFile& file, const MMCKINFO& list, uint32_t flags);
+// The object's preset slot lists are written and read by the effect set code
+// (preset_slot_file_services.h).
 
 // What the reader does to an object of an older file once its list is read:
 // `effectVersion` is the version of its older effect record (9 without one).

@@ -2,7 +2,7 @@
 // Saving whole virtual project files (".ZUZ", a "KTRV" form): the project
 // with its tracks, objects, ranges, markers, place holders and physical
 // files, through the crash-safe writer. Loading them is the project
-// loader's (model/media/project_file_load.h), since it opens the media.
+// loader's (model/loading/project_file_load.h), since it opens the media.
 
 #include <cstdint>
 #include <string>

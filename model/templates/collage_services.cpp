@@ -13,7 +13,7 @@
 #include "model/arrangement/sample_info.h"
 #include "model/editing/project_length.h"
 #include "model/media/picture_length.h"
-#include "model/media/media_loader.h"
+#include "model/loading/project_loader.h"
 #include "model/objects/track_insert.h"
 #include "model/projects/project_close.h"
 #include "model/records/placeholder_info.h"

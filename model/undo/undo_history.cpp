@@ -15,6 +15,7 @@
 #include "model/arrangement/project_teardown.h"
 #include "model/arrangement/sample_info.h"
 #include "model/markers/cursor_entries.h"
+#include "model/markers/marker_undo_services.h"
 #include "model/records/program_settings.h"
 #include "model/records/project_services.h"
 #include "model/undo/range_list.h"
@@ -164,6 +165,14 @@ ProjektInfo* CreateUndoSnapshot(ProjektInfo* pi) {
     if (!multicam || UndoServices().IsVideoCacheFlushForced()) UndoServices().FlushVideoFileCache();
     ListInit(&snap->pi_MidiProjects, &snap->pi_MidiProjectCount);
     return snap;
+}
+
+IMarkerUndoServices& UndoHistoryMarkerServices() {
+    struct History : IMarkerUndoServices {
+        ProjektInfo* CreateUndoSnapshot(ProjektInfo* pi) override { return ::CreateUndoSnapshot(pi); }
+    };
+    static History history;
+    return history;
 }
 
 ProjektInfo* GetCurrentUndoSnapshot(ProjektInfo* pi) {

@@ -25,6 +25,10 @@ inline constexpr long kStringRedoNotPossible = 1534;
 // snapshot that no dialog holds. Null for a null or wave project or when
 // memory runs out (nothing is left behind).
 ProjektInfo* CreateUndoSnapshot(ProjektInfo* pi);
+// The same as the markers ask for it (model/markers/marker_undo_services.h);
+// the model's index installs it.
+class IMarkerUndoServices;
+IMarkerUndoServices& UndoHistoryMarkerServices();
 
 // One step back / forward. 0 for a wave project and at the end of the history
 // (with its message), else the restore result.

@@ -4,10 +4,12 @@
 // Every file format of the program goes through these, whatever the host's order.
 
 #include <bit>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -66,6 +68,51 @@ inline void StoreBe16(uint8_t* p, uint16_t v) {
 inline void StoreBe32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (24 - 8 * i));
 }
+
+inline void StoreBe64(uint8_t* p, uint64_t v) {
+  StoreBe32(p, static_cast<uint32_t>(v >> 32));
+  StoreBe32(p + 4, static_cast<uint32_t>(v));
+}
+
+// The same over bytes held as `char` (text buffers, std::string records).
+inline uint16_t LoadLe16(const char* p) { return LoadLe16(reinterpret_cast<const uint8_t*>(p)); }
+inline uint32_t LoadLe32(const char* p) { return LoadLe32(reinterpret_cast<const uint8_t*>(p)); }
+inline uint64_t LoadLe64(const char* p) { return LoadLe64(reinterpret_cast<const uint8_t*>(p)); }
+inline uint16_t LoadBe16(const char* p) { return LoadBe16(reinterpret_cast<const uint8_t*>(p)); }
+inline uint32_t LoadBe32(const char* p) { return LoadBe32(reinterpret_cast<const uint8_t*>(p)); }
+inline void StoreLe16(char* p, uint16_t v) { StoreLe16(reinterpret_cast<uint8_t*>(p), v); }
+inline void StoreLe32(char* p, uint32_t v) { StoreLe32(reinterpret_cast<uint8_t*>(p), v); }
+inline void StoreLe64(char* p, uint64_t v) { StoreLe64(reinterpret_cast<uint8_t*>(p), v); }
+
+// A field at an offset of a container of bytes (std::string, std::vector,
+// std::array, a span), for record builders and tests that lay out a file by
+// hand. The caller has made sure the field lies inside.
+template <class Bytes>
+concept ByteContainer = requires(Bytes& b) {
+  { b.data() };
+  { b.size() } -> std::convertible_to<size_t>;
+} && sizeof(*std::declval<Bytes&>().data()) == 1;
+
+template <ByteContainer Bytes>
+inline const uint8_t* BytesAt(const Bytes& b, size_t at) {
+  return reinterpret_cast<const uint8_t*>(b.data()) + at;
+}
+template <ByteContainer Bytes>
+inline uint16_t LoadLe16(const Bytes& b, size_t at) { return LoadLe16(BytesAt(b, at)); }
+template <ByteContainer Bytes>
+inline uint32_t LoadLe32(const Bytes& b, size_t at) { return LoadLe32(BytesAt(b, at)); }
+template <ByteContainer Bytes>
+inline uint64_t LoadLe64(const Bytes& b, size_t at) { return LoadLe64(BytesAt(b, at)); }
+template <ByteContainer Bytes>
+inline uint16_t LoadBe16(const Bytes& b, size_t at) { return LoadBe16(BytesAt(b, at)); }
+template <ByteContainer Bytes>
+inline uint32_t LoadBe32(const Bytes& b, size_t at) { return LoadBe32(BytesAt(b, at)); }
+template <ByteContainer Bytes>
+inline void StoreLe16(Bytes& b, size_t at, uint16_t v) { StoreLe16(reinterpret_cast<uint8_t*>(b.data()) + at, v); }
+template <ByteContainer Bytes>
+inline void StoreLe32(Bytes& b, size_t at, uint32_t v) { StoreLe32(reinterpret_cast<uint8_t*>(b.data()) + at, v); }
+template <ByteContainer Bytes>
+inline void StoreLe64(Bytes& b, size_t at, uint64_t v) { StoreLe64(reinterpret_cast<uint8_t*>(b.data()) + at, v); }
 
 // Appending stores, for writers that build a record in a byte vector or string.
 template <class Bytes>

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/base/byte_order.h"
 #include "platform/fs/atomic_file.h"
 
 namespace {
@@ -18,15 +19,6 @@ constexpr size_t kHeaderBytes = 12;
 std::mutex g_devicesLock;
 CdDeviceDetector g_detector;
 std::vector<std::string> g_devices;
-
-uint32_t ReadU32(const unsigned char* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-
-void PutU32(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
 
 std::vector<std::string> ScanSystemDevices() {
     std::vector<std::string> found;
@@ -135,8 +127,8 @@ void CMapDrive::Reset() {
 bool ParseDriveMap(const unsigned char* data, size_t size, std::vector<TDriveInfo>& out) {
     out.clear();
     if (data == nullptr || size < kHeaderBytes || std::memcmp(data, kMagic, 4) != 0) return false;
-    if (ReadU32(data + 4) != kVersion) return false;
-    const uint64_t count = ReadU32(data + 8);
+    if (plat::LoadLe32(data + 4) != kVersion) return false;
+    const uint64_t count = plat::LoadLe32(data + 8);
     // The count must match the bytes that are really there.
     if (count > kMaxMapRecords || count * sizeof(TDriveInfo) != static_cast<uint64_t>(size - kHeaderBytes))
         return false;
@@ -161,8 +153,8 @@ int CMapDrive::Read(const char* fileName) {
 int CMapDrive::Store(const char* fileName) const {
     if (fileName == nullptr) return 0;
     std::string bytes(reinterpret_cast<const char*>(kMagic), 4);
-    PutU32(bytes, kVersion);
-    PutU32(bytes, static_cast<uint32_t>(drives_.size()));
+    plat::AppendLe32(bytes, kVersion);
+    plat::AppendLe32(bytes, static_cast<uint32_t>(drives_.size()));
     for (const TDriveInfo& d : drives_) bytes.append(reinterpret_cast<const char*>(&d), sizeof d);
     return plat::WriteFileAtomically(fileName, bytes) ? 1 : 0;
 }

@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstring>
 
-#include "platform/image/byte_order.h"
+#include "platform/base/byte_order.h"
 
 namespace vidcraft::image {
 
@@ -51,39 +51,39 @@ Channel MakeChannel(uint32_t mask) {
 Status ReadHeader(std::span<const uint8_t> f, const BmpOptions& options, BmpHeader& h,
                   uint64_t& palette_at, uint32_t& palette_entry, uint32_t& pixel_offset) {
   if (f.size() < 14) return Status::ShortFileHeader;
-  if (Le16(f.data()) != 0x4D42) return Status::NotBitmap;
-  pixel_offset = Le32(f.data() + 10);
-  if (!Fits(f, 14, 4)) return Status::ShortInfoHeader;
-  const uint32_t size = Le32(f.data() + 14);
+  if (plat::LoadLe16(f.data()) != 0x4D42) return Status::NotBitmap;
+  pixel_offset = plat::LoadLe32(f.data() + 10);
+  if (!plat::FitsIn(f.size(), 14, 4)) return Status::ShortInfoHeader;
+  const uint32_t size = plat::LoadLe32(f.data() + 14);
   const uint8_t* p = f.data() + 14;
   if (size == 12) {
-    if (!Fits(f, 14, 12)) return Status::ShortInfoHeader;
-    h.width = Le16(p + 4);
-    h.height = static_cast<int16_t>(Le16(p + 6));
-    h.bits = Le16(p + 10);
+    if (!plat::FitsIn(f.size(), 14, 12)) return Status::ShortInfoHeader;
+    h.width = plat::LoadLe16(p + 4);
+    h.height = static_cast<int16_t>(plat::LoadLe16(p + 6));
+    h.bits = plat::LoadLe16(p + 10);
     palette_at = 26;
     palette_entry = 3;
     return Status::Ok;
   }
   const bool known = size == 40 || (options.later_headers &&
                                     (size == 52 || size == 56 || size == 64 || size == 108 || size == 124));
-  if (!Fits(f, 14, size < 40 ? 40 : size)) return known ? Status::ShortInfoHeader : Status::BadHeaderSize;
+  if (!plat::FitsIn(f.size(), 14, size < 40 ? 40 : size)) return known ? Status::ShortInfoHeader : Status::BadHeaderSize;
   if (!known) return Status::BadHeaderSize;
-  h.width = static_cast<int32_t>(Le32(p + 4));
-  h.height = static_cast<int32_t>(Le32(p + 8));
-  h.bits = Le16(p + 14);
-  h.compression = Le32(p + 16);
-  h.image_size = Le32(p + 20);
-  h.colours_used = Le32(p + 32);
+  h.width = static_cast<int32_t>(plat::LoadLe32(p + 4));
+  h.height = static_cast<int32_t>(plat::LoadLe32(p + 8));
+  h.bits = plat::LoadLe16(p + 14);
+  h.compression = plat::LoadLe32(p + 16);
+  h.image_size = plat::LoadLe32(p + 20);
+  h.colours_used = plat::LoadLe32(p + 32);
   palette_at = 14 + static_cast<uint64_t>(size);
   palette_entry = 4;
   if (h.compression == kBitFields) {
     if (size >= 52) {
-      for (int i = 0; i < (size >= 56 ? 4 : 3); ++i) h.masks[i] = Le32(p + 40 + 4 * i);
+      for (int i = 0; i < (size >= 56 ? 4 : 3); ++i) h.masks[i] = plat::LoadLe32(p + 40 + 4 * i);
     } else {
       // Three masks follow the 40-byte header, before any palette.
-      if (!Fits(f, palette_at, 12)) return Status::Truncated;
-      for (int i = 0; i < 3; ++i) h.masks[i] = Le32(f.data() + palette_at + 4 * i);
+      if (!plat::FitsIn(f.size(), palette_at, 12)) return Status::Truncated;
+      for (int i = 0; i < 3; ++i) h.masks[i] = plat::LoadLe32(f.data() + palette_at + 4 * i);
       palette_at += 12;
     }
     h.has_masks = true;
@@ -163,7 +163,7 @@ static Status DecodeBmpInto(std::span<const uint8_t> f, const BmpOptions& option
   } else if (entries > 256) {
     return Status::Corrupt;
   }
-  if (!Fits(f, palette_at, entries * entry)) return Status::Truncated;
+  if (!plat::FitsIn(f.size(), palette_at, entries * entry)) return Status::Truncated;
   uint8_t palette[256][4] = {};
   if (h.bits <= 8)
     for (uint64_t k = 0; k < entries; ++k) {
@@ -231,7 +231,7 @@ static Status DecodeBmpInto(std::span<const uint8_t> f, const BmpOptions& option
       } else if (h.bits == 24) {
         std::memcpy(bgra, s + x * 3, 3);
       } else {
-        const uint32_t v = h.bits == 16 ? Le16(s + x * 2) : Le32(s + x * 4);
+        const uint32_t v = h.bits == 16 ? plat::LoadLe16(s + x * 2) : plat::LoadLe32(s + x * 4);
         bgra[2] = channels[0].Get(v);
         bgra[1] = channels[1].Get(v);
         bgra[0] = channels[2].Get(v);
@@ -259,19 +259,19 @@ std::vector<uint8_t> EncodeBmp(const Picture& picture) {
   if (offset + image > UINT32_MAX) return {};
   std::vector<uint8_t> f(static_cast<size_t>(offset + image), 0);
   uint8_t* p = f.data();
-  PutLe16(p, 0x4D42);
-  PutLe32(p + 2, static_cast<uint32_t>(f.size()));
-  PutLe32(p + 10, static_cast<uint32_t>(offset));
-  PutLe32(p + 14, 40);
-  PutLe32(p + 18, static_cast<uint32_t>(source.width));
-  PutLe32(p + 22, static_cast<uint32_t>(source.height));
-  PutLe16(p + 26, 1);
-  PutLe16(p + 28, static_cast<uint16_t>(bits));
-  PutLe32(p + 34, static_cast<uint32_t>(image));
-  PutLe32(p + 38, 2835);  // 72 dpi
-  PutLe32(p + 42, 2835);
+  plat::StoreLe16(p, 0x4D42);
+  plat::StoreLe32(p + 2, static_cast<uint32_t>(f.size()));
+  plat::StoreLe32(p + 10, static_cast<uint32_t>(offset));
+  plat::StoreLe32(p + 14, 40);
+  plat::StoreLe32(p + 18, static_cast<uint32_t>(source.width));
+  plat::StoreLe32(p + 22, static_cast<uint32_t>(source.height));
+  plat::StoreLe16(p + 26, 1);
+  plat::StoreLe16(p + 28, static_cast<uint16_t>(bits));
+  plat::StoreLe32(p + 34, static_cast<uint32_t>(image));
+  plat::StoreLe32(p + 38, 2835);  // 72 dpi
+  plat::StoreLe32(p + 42, 2835);
   if (bits == 8) {
-    PutLe32(p + 46, 256);
+    plat::StoreLe32(p + 46, 256);
     for (uint32_t k = 0; k < 256; ++k) p[54 + 4 * k] = p[55 + 4 * k] = p[56 + 4 * k] = static_cast<uint8_t>(k);
   }
   const size_t bytes = static_cast<size_t>(source.width) * source.BytesPerPixel();

@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstring>
 
-#include "platform/image/byte_order.h"
+#include "platform/base/byte_order.h"
 
 namespace vidcraft::image {
 
@@ -13,8 +13,8 @@ int ExifFormatSize(int format) {
 }
 
 double ExifNumber(const uint8_t* v, int format, bool be) {
-  auto u16 = [&](const uint8_t* p) { return be ? Be16(p) : Le16(p); };
-  auto u32 = [&](const uint8_t* p) { return be ? Be32(p) : Le32(p); };
+  auto u16 = [&](const uint8_t* p) { return be ? plat::LoadBe16(p) : plat::LoadLe16(p); };
+  auto u32 = [&](const uint8_t* p) { return be ? plat::LoadBe32(p) : plat::LoadLe32(p); };
   switch (format) {
     case 1: return v[0];
     case 3: return u16(v);
@@ -44,14 +44,14 @@ struct Walk {
   ExifInfo* info = nullptr;
   uint64_t thumb_offset = 0, thumb_length = 0;
 
-  uint16_t U16(uint64_t at) const { return be ? Be16(tiff.data() + at) : Le16(tiff.data() + at); }
-  uint32_t U32(uint64_t at) const { return be ? Be32(tiff.data() + at) : Le32(tiff.data() + at); }
+  uint16_t U16(uint64_t at) const { return be ? plat::LoadBe16(tiff.data() + at) : plat::LoadLe16(tiff.data() + at); }
+  uint32_t U32(uint64_t at) const { return be ? plat::LoadBe32(tiff.data() + at) : plat::LoadLe32(tiff.data() + at); }
 
   void Directory(uint64_t at, int depth) {
-    if (depth > 5 || !Fits(tiff, at, 2)) return;
+    if (depth > 5 || !plat::FitsIn(tiff.size(), at, 2)) return;
     const uint16_t count = U16(at);
     const uint64_t entries = at + 2;
-    if (!Fits(tiff, entries, uint64_t{count} * 12)) return;
+    if (!plat::FitsIn(tiff.size(), entries, uint64_t{count} * 12)) return;
     for (uint16_t i = 0; i < count; ++i) {
       const uint64_t e = entries + uint64_t{i} * 12;
       const uint16_t tag = U16(e), format = U16(e + 2);
@@ -60,7 +60,7 @@ struct Walk {
       if (!size) continue;
       const uint64_t bytes = uint64_t{components} * size;
       const uint64_t value_at = bytes <= 4 ? e + 8 : U32(e + 8);
-      if (!Fits(tiff, value_at, bytes) || components == 0) continue;
+      if (!plat::FitsIn(tiff.size(), value_at, bytes) || components == 0) continue;
       const double value = ExifNumber(tiff.data() + value_at, format, be);
       switch (tag) {
         case 274:
@@ -74,7 +74,7 @@ struct Walk {
     }
     // A next-directory link missing at the very end of the block is allowed.
     const uint64_t link = entries + uint64_t{count} * 12;
-    if (Fits(tiff, link, 4)) {
+    if (plat::FitsIn(tiff.size(), link, 4)) {
       const uint32_t next = U32(link);
       if (next && next != at) Directory(next, depth + 1);
     }
@@ -89,16 +89,16 @@ ExifInfo ReadExif(std::span<const uint8_t> f) {
   uint64_t at = 2;
   for (int segment = 0; segment < 20; ++segment) {
     int padding = 0;
-    while (Fits(f, at, 1) && f[at] == 0xFF) {
+    while (plat::FitsIn(f.size(), at, 1) && f[at] == 0xFF) {
       ++at;
       if (++padding > 7) return info;  // the marker's own 0xFF and six more
     }
-    if (padding == 0 || !Fits(f, at, 3)) return info;
+    if (padding == 0 || !plat::FitsIn(f.size(), at, 3)) return info;
     const uint8_t marker = f[at];
     const uint64_t length_at = at + 1;
-    const uint16_t length = Be16(f.data() + length_at);
+    const uint16_t length = plat::LoadBe16(f.data() + length_at);
     if (marker == 0xDA || marker == 0xD9 || length < 2) return info;  // pixel data: no more headers
-    if (marker == 0xE1 && Fits(f, length_at, length) && length >= 8 &&
+    if (marker == 0xE1 && plat::FitsIn(f.size(), length_at, length) && length >= 8 &&
         std::memcmp(f.data() + length_at + 2, "Exif\0\0", 6) == 0) {
       Walk w;
       w.tiff = f.subspan(static_cast<size_t>(length_at + 8), length - 8u);
@@ -108,7 +108,7 @@ ExifInfo ReadExif(std::span<const uint8_t> f) {
       if (w.U16(2) != 42) return info;
       info.found = true;
       w.Directory(w.U32(4), 0);
-      if (w.thumb_offset && w.thumb_length && Fits(w.tiff, w.thumb_offset, w.thumb_length)) {
+      if (w.thumb_offset && w.thumb_length && plat::FitsIn(w.tiff.size(), w.thumb_offset, w.thumb_length)) {
         info.thumbnail_offset = length_at + 8 + w.thumb_offset;
         info.thumbnail_length = w.thumb_length;
       }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/base/byte_order.h"
 #include "platform/media/demux.h"
 
 extern "C" {
@@ -15,9 +16,6 @@ extern "C" {
 namespace plat::media {
 
 namespace {
-
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 16) | uint32_t(p[3]) << 24; }
 
 AVCodecID CodecFor(const WaveFormat& f) {
     switch (f.formatTag) {
@@ -175,14 +173,14 @@ MediaError SuggestWaveFormat(const WaveFormat& src, uint16_t tag, WaveFormat& ou
 bool ParseWaveFormat(const uint8_t* data, size_t size, WaveFormat& out) {
     if (!data || size < 16) return false;
     out = {};
-    out.formatTag = Le16(data);
-    out.channels = Le16(data + 2);
-    out.samplesPerSec = Le32(data + 4);
-    out.avgBytesPerSec = Le32(data + 8);
-    out.blockAlign = Le16(data + 12);
-    out.bitsPerSample = Le16(data + 14);
+    out.formatTag = plat::LoadLe16(data);
+    out.channels = plat::LoadLe16(data + 2);
+    out.samplesPerSec = plat::LoadLe32(data + 4);
+    out.avgBytesPerSec = plat::LoadLe32(data + 8);
+    out.blockAlign = plat::LoadLe16(data + 12);
+    out.bitsPerSample = plat::LoadLe16(data + 14);
     if (size >= 18) {
-        const size_t cb = Le16(data + 16);
+        const size_t cb = plat::LoadLe16(data + 16);
         if (18 + cb > size) return false;
         out.extra.assign(data + 18, data + 18 + cb);
     }

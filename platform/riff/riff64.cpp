@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/base/byte_order.h"
 #include "platform/base/hresult.h"
 #include "platform/base/trace.h"
 
@@ -38,23 +39,6 @@ bool IsListId(const char (&id)[8]) {
 }
 
 uint64_t HeaderLength(const char (&id)[8]) { return IsListId(id) ? kListHeader : kPlainHeader; }
-
-void PutU64(uint8_t* p, uint64_t v) {
-    for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-void PutU32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint64_t GetU64(const uint8_t* p) {
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
-    return v;
-}
-uint32_t GetU32(const uint8_t* p) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | p[i];
-    return v;
-}
 
 // a + b + c, false when it wraps.
 bool Sum(uint64_t a, uint64_t b, uint64_t c, uint64_t& out) {
@@ -169,7 +153,7 @@ bool Close(File* file, uint64_t position, uint64_t headerLength, uint8_t* header
     uint64_t headerEnd = 0;
     if (!Sum(position, headerLength, 0, headerEnd) || here <= headerEnd) return false;
     const uint64_t newSize = here - headerEnd;
-    PutU64(header + 8, newSize);
+    plat::StoreLe64(header + 8, newSize);
     if (!WriteAt(file, header, static_cast<size_t>(headerLength), position)) return false;
     size = newSize;
     return true;
@@ -219,7 +203,7 @@ bool R64CreateChunk32(File* file, R32ChunkOut** record, const char* id, uint32_t
     r->size = size;
     uint8_t header[kHeader32];
     std::memcpy(header, r->id, 4);
-    PutU32(header + 4, size);
+    plat::StoreLe32(header + 4, size);
     if (!WriteHere(file, header, sizeof header, r->position)) {
         if (r != *record) std::free(r);
         return false;
@@ -261,7 +245,7 @@ bool R64Descend(File* file, R64ListChunk* child, const R64ListChunk* parent) {
     R64ListChunk next;
     next.position = target;
     std::memcpy(next.id, header, 8);
-    next.size = GetU64(header + 8);
+    next.size = plat::LoadLe64(header + 8);
     const bool list = IsListId(next.id);
     if (list)
         std::memcpy(next.type, header + 16, 8);
@@ -355,7 +339,7 @@ bool R64Descend32(File* file, R32ChunkIn* child, const R64ListChunk* parent) {
     const int64_t data = static_cast<int64_t>(target + kHeader32);
     if (file->Seek(data) != data) return false;
     std::memcpy(child->id, header, 4);
-    child->size = GetU32(header + 4);
+    child->size = plat::LoadLe32(header + 4);
     std::memcpy(child->peek, header + 8, 4);
     child->position = target;
     return true;

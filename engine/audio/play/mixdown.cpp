@@ -45,18 +45,16 @@ bool WriteAll(int fd, const void* data, int64_t n) {
     return true;
 }
 
-void PutLe32(std::string& s, size_t at, uint32_t v) { plat::StoreLe32(reinterpret_cast<uint8_t*>(s.data() + at), v); }
-
 // "RIFF" size "WAVE" "fmt " ... "data" size, with the sizes for dataBytes.
 std::string WaveHeaderBytes(int32_t rate, int32_t channels, int32_t bits, int64_t dataBytes) {
     const std::string fmt = plat::audio::FormatChunk(
         plat::audio::MakeFormat(static_cast<DWORD>(rate), static_cast<WORD>(channels), static_cast<WORD>(bits)));
     std::string h("RIFF\0\0\0\0WAVEfmt \0\0\0\0", 20);
-    PutLe32(h, 16, static_cast<uint32_t>(fmt.size()));
+    plat::StoreLe32(h, 16, static_cast<uint32_t>(fmt.size()));
     h += fmt;
     h += std::string("data\0\0\0\0", 8);
-    PutLe32(h, h.size() - 4, static_cast<uint32_t>(dataBytes));
-    PutLe32(h, 4, static_cast<uint32_t>(h.size() - 8 + dataBytes));
+    plat::StoreLe32(h, h.size() - 4, static_cast<uint32_t>(dataBytes));
+    plat::StoreLe32(h, 4, static_cast<uint32_t>(h.size() - 8 + dataBytes));
     return h;
 }
 

@@ -15,7 +15,7 @@
 #include "engine/audio/projects/project_rate.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
-#include "model/media/media_loader.h"
+#include "model/loading/project_loader.h"
 
 namespace {
 

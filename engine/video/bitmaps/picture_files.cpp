@@ -13,6 +13,7 @@
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/records/project_paths.h"
+#include "platform/base/byte_order.h"
 #include "platform/image/jpeg.h"
 #include "model/thumbnails/thumbnails_picture.h"
 #include "platform/image/picture_file.h"
@@ -35,10 +36,6 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes) {
     return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes.data()), length));
 }
 
-uint32_t Le32At(const std::vector<uint8_t>& b, size_t at) {
-    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
-}
-
 }  // namespace
 
 PictureFormat DetectPictureFormat(const std::string& path) {
@@ -49,7 +46,7 @@ PictureFormat DetectPictureFormat(const std::string& path) {
             TraceLine("Fehler beim Lesen des BITMAPINFOHEADER\n");
             return PictureFormat::None;
         }
-        const uint32_t infoSize = Le32At(bytes, 14);
+        const uint32_t infoSize = plat::LoadLe32(bytes, 14);
         if (infoSize == 40 && bytes.size() >= 14 + 40) return PictureFormat::Bmp;
         if (infoSize == 12) return PictureFormat::Bmp;
         // The later headers, which carry masks, alpha and colour space, are

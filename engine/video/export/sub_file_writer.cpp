@@ -9,6 +9,7 @@
 
 #include "core/files/path_helpers_names.h"
 #include "core/log/logger.h"
+#include "platform/base/byte_order.h"
 
 namespace video_export {
 
@@ -25,17 +26,6 @@ int16_t BlockPeak(int16_t max, int16_t min) {
 void TrackSample(int16_t s, int16_t* max, int16_t* min) {
     *max = std::max(*max, s);
     *min = std::min(*min, s);
-}
-
-uint32_t ReadU32(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-uint16_t ReadU16(const uint8_t* p) {
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
 }
 
 }  // namespace
@@ -157,14 +147,14 @@ int64_t CSubFileWriter::GetFileLengthSamples() const {
         bool haveFormat = false;
         uint8_t chunk[8];
         while (std::fread(chunk, 1, 8, f) == 8) {
-            const uint32_t size = ReadU32(chunk + 4);
+            const uint32_t size = plat::LoadLe32(chunk + 4);
             if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16) {
                 uint8_t fmt[16];
                 if (std::fread(fmt, 1, 16, f) != 16) break;
-                const uint16_t tag = ReadU16(fmt);
+                const uint16_t tag = plat::LoadLe16(fmt);
                 if (tag != 1 && tag != 3) break;
-                channels = ReadU16(fmt + 2);
-                bits = ReadU16(fmt + 14);
+                channels = plat::LoadLe16(fmt + 2);
+                bits = plat::LoadLe16(fmt + 14);
                 haveFormat = true;
                 if (std::fseek(f, static_cast<long>(size - 16 + (size & 1)), SEEK_CUR) != 0) break;
             } else if (std::memcmp(chunk, "data", 4) == 0) {

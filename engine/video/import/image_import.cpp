@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/log/logger.h"
+#include "platform/base/byte_order.h"
 #include "platform/image/jpeg.h"
 #include "platform/image/picture.h"
 
@@ -30,8 +31,6 @@ bool ReadAt(FILE* f, int64_t offset, void* out, int64_t bytes) {
 bool EndsWith3(const std::string& name, const char* ext) {
     return name.size() >= 3 && ::strcasecmp(name.c_str() + name.size() - 3, ext) == 0;
 }
-
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
 // Rows of `bits` per pixel padded to 4 bytes, in 64 bits.
 int64_t StoredRow(int64_t width, int64_t bits) { return (width * bits + 31) / 32 * 4; }
@@ -70,7 +69,7 @@ int32_t ReadBmpHeaders(FILE* f, BmpHeaders* out, int32_t unreadable) {
         return kImportCannotOpen;
     out->colours = h.biClrUsed != 0 ? h.biClrUsed : (h.biBitCount <= 8 ? 1u << h.biBitCount : 0u);
     if (out->colours > 256) return kImportUnsupported;  // only depths of 8 bits and less use a palette
-    out->pixelOffset = Le32(raw + 10);
+    out->pixelOffset = plat::LoadLe32(raw + 10);
     out->sourceBytes = kInfoHeaderBytes + int64_t(out->colours) * 4 + StoredRow(h.biWidth, h.biBitCount) * out->height;
     if (Rgb24Bytes(h.biWidth, out->height) >= kImportMaxSourceBytes) return kImportCannotOpen;
     return 0;

@@ -9,6 +9,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/markers/cursor_entries.h"
+#include "model/undo/undo_history.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/video/phototools/panorama_library.h"
+#include "platform/base/byte_order.h"
 
 namespace {
 
@@ -19,8 +20,6 @@ PanoInterface* g_host = nullptr;
 std::vector<Image> g_images;
 std::vector<std::string> g_texts;
 
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-
 bool ReadBmp(const char* path, Image* out) {
     FILE* f = std::fopen(path, "rb");
     if (f == nullptr) return false;
@@ -30,8 +29,8 @@ bool ReadBmp(const char* path, Image* out) {
     while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
     std::fclose(f);
     if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M' || bytes[28] != 24) return false;
-    const uint32_t offset = Le32(&bytes[10]);
-    const int32_t w = int32_t(Le32(&bytes[18])), h = int32_t(Le32(&bytes[22]));
+    const uint32_t offset = plat::LoadLe32(&bytes[10]);
+    const int32_t w = int32_t(plat::LoadLe32(&bytes[18])), h = int32_t(plat::LoadLe32(&bytes[22]));
     if (w <= 0 || h <= 0) return false;
     const size_t stride = (size_t(w) * 3 + 3) & ~size_t(3);
     if (bytes.size() < offset + stride * size_t(h)) return false;

@@ -8,7 +8,6 @@
 #include "model/arrangement/sample_base.h"
 #include "model/import/load_file_as_object.h"
 #include "model/loading/project_loader.h"
-#include "model/media/media_loader.h"
 
 ProjektInfo* ProjectLoaderTransitionMedia::LoadTransitionMedia(const char* path, ProjektInfo* parent) {
     if (path == nullptr || *path == '\0' || parent == nullptr) return nullptr;

@@ -24,6 +24,7 @@
 #include "core/messages/message_box_ui.h"
 #include "model/arrangement/sample_info.h"
 #include "model/records/file_access.h"
+#include "platform/base/byte_order.h"
 
 namespace sample_test {
 
@@ -98,17 +99,7 @@ inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& byte
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-inline void Put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-inline void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
 inline void PutId(std::vector<uint8_t>& out, const char* id) { out.insert(out.end(), id, id + 4); }
-inline uint32_t Get16(const std::vector<uint8_t>& b, size_t at) { return b[at] | (b[at + 1] << 8); }
-inline uint32_t Get32(const std::vector<uint8_t>& b, size_t at) { return Get16(b, at) | (Get16(b, at + 2) << 16); }
 
 // A wave file described field by field, so that each test can break one thing.
 struct WavFixture {
@@ -135,14 +126,14 @@ struct WavFixture {
         std::vector<uint8_t> fmt;
         if (withFmt) {
             PutId(fmt, "fmt ");
-            Put32(fmt, fmtSize);
+            plat::AppendLe32(fmt, fmtSize);
             std::vector<uint8_t> body;
-            Put16(body, tag);
-            Put16(body, channels);
-            Put32(body, rate);
-            Put32(body, rate * align);
-            Put16(body, align);
-            Put16(body, bits);
+            plat::AppendLe16(body, tag);
+            plat::AppendLe16(body, channels);
+            plat::AppendLe32(body, rate);
+            plat::AppendLe32(body, rate * align);
+            plat::AppendLe16(body, align);
+            plat::AppendLe16(body, bits);
             body.resize(fmtBytesPresent, 0);
             fmt.insert(fmt.end(), body.begin(), body.end());
             if (fmt.size() & 1) fmt.push_back(0);
@@ -150,7 +141,7 @@ struct WavFixture {
         std::vector<uint8_t> dat;
         if (withData) {
             PutId(dat, "data");
-            Put32(dat, dataSizeField >= 0 ? static_cast<uint32_t>(dataSizeField) : static_cast<uint32_t>(data.size()));
+            plat::AppendLe32(dat, dataSizeField >= 0 ? static_cast<uint32_t>(dataSizeField) : static_cast<uint32_t>(data.size()));
             dat.insert(dat.end(), data.begin(), data.end());
             if (dat.size() & 1) dat.push_back(0);
         }
@@ -163,7 +154,7 @@ struct WavFixture {
         body.insert(body.end(), trailing.begin(), trailing.end());
         std::vector<uint8_t> file;
         PutId(file, riffId.c_str());
-        Put32(file, static_cast<uint32_t>(body.size()));
+        plat::AppendLe32(file, static_cast<uint32_t>(body.size()));
         file.insert(file.end(), body.begin(), body.end());
         if (file.size() > cutTo) file.resize(cutTo);
         return file;
@@ -186,23 +177,23 @@ inline ParsedWav ParseWav(const std::vector<uint8_t>& b) {
     ParsedWav w;
     if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) return w;
     w.riff = true;
-    w.riffSize = Get32(b, 4);
+    w.riffSize = plat::LoadLe32(b, 4);
     size_t at = 12;
     const size_t end = std::min<size_t>(b.size(), 8 + static_cast<size_t>(w.riffSize));
     while (at + 8 <= end) {
         const std::string id(reinterpret_cast<const char*>(b.data()) + at, 4);
-        const uint32_t size = Get32(b, at + 4);
+        const uint32_t size = plat::LoadLe32(b, at + 4);
         const size_t data = at + 8;
         w.chunks.push_back(id);
         w.chunkData[id] = std::vector<uint8_t>(b.begin() + static_cast<long>(std::min(data, b.size())),
                                                b.begin() + static_cast<long>(std::min(data + size, b.size())));
         if (id == "fmt " && size >= 16 && data + 16 <= b.size()) {
-            w.tag = static_cast<uint16_t>(Get16(b, data));
-            w.channels = static_cast<uint16_t>(Get16(b, data + 2));
-            w.rate = Get32(b, data + 4);
-            w.avgBytes = Get32(b, data + 8);
-            w.blockAlign = static_cast<uint16_t>(Get16(b, data + 12));
-            w.bits = static_cast<uint16_t>(Get16(b, data + 14));
+            w.tag = static_cast<uint16_t>(plat::LoadLe16(b, data));
+            w.channels = static_cast<uint16_t>(plat::LoadLe16(b, data + 2));
+            w.rate = plat::LoadLe32(b, data + 4);
+            w.avgBytes = plat::LoadLe32(b, data + 8);
+            w.blockAlign = static_cast<uint16_t>(plat::LoadLe16(b, data + 12));
+            w.bits = static_cast<uint16_t>(plat::LoadLe16(b, data + 14));
         } else if (id == "data") {
             w.dataOffset = static_cast<int64_t>(data);
             w.dataSize = size;

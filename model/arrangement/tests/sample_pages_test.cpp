@@ -23,6 +23,7 @@
 #include "model/arrangement/sample_pointer.h"
 #include "model/arrangement/tests/sample_info_test_support.h"
 #include "model/arrangement/wave_data_file.h"
+#include "platform/base/byte_order.h"
 
 namespace sample_test {
 namespace {
@@ -58,7 +59,7 @@ std::vector<uint8_t> FileBytes(int32_t bits, const std::vector<int32_t>& values)
     std::vector<uint8_t> out;
     for (int32_t v : values) {
         if (bits == 8) out.push_back(static_cast<uint8_t>(v + 128));
-        else if (bits == 16) Put16(out, static_cast<uint16_t>(v));
+        else if (bits == 16) plat::AppendLe16(out, static_cast<uint16_t>(v));
         else {
             out.push_back(static_cast<uint8_t>(v));
             out.push_back(static_cast<uint8_t>(v >> 8));
@@ -73,7 +74,7 @@ std::vector<int32_t> ValuesOfFile(int32_t bits, const std::vector<uint8_t>& byte
     const size_t width = bits == 8 ? 1 : bits == 16 ? 2 : 3;
     for (size_t at = 0; at + width <= bytes.size(); at += width) {
         if (bits == 8) out.push_back(bytes[at] - 128);
-        else if (bits == 16) out.push_back(static_cast<int16_t>(Get16(bytes, at)));
+        else if (bits == 16) out.push_back(static_cast<int16_t>(plat::LoadLe16(bytes, at)));
         else {
             int32_t v = bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16);
             out.push_back(v & 0x800000 ? v - 0x1000000 : v);

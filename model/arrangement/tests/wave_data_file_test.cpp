@@ -18,6 +18,7 @@
 #include "model/arrangement/wave_data_file.h"
 #include "model/records/file_access.h"
 #include "model/records/marker_list_entry.h"
+#include "platform/base/byte_order.h"
 
 namespace sample_test {
 namespace {
@@ -53,7 +54,7 @@ protected:
 
 std::vector<uint8_t> Samples16(size_t values) {
     std::vector<uint8_t> bytes;
-    for (size_t i = 0; i < values; ++i) Put16(bytes, static_cast<uint16_t>(i * 7 + 1));
+    for (size_t i = 0; i < values; ++i) plat::AppendLe16(bytes, static_cast<uint16_t>(i * 7 + 1));
     return bytes;
 }
 
@@ -83,8 +84,8 @@ TEST_F(WaveFileTest, StereoWaveFileIsWrittenFixedUpAndReadableByOthers) {
     EXPECT_EQ(std::filesystem::file_size(path), 44u + 4000u);
     const std::vector<uint8_t> header = ReadBytes(path);
     ASSERT_EQ(std::string(header.begin() + 12, header.begin() + 16), "fmt ");
-    EXPECT_EQ(Get16(header, 20 + 2), 2u);      // channels
-    EXPECT_EQ(Get32(header, 20 + 4), 44100u);  // rate
+    EXPECT_EQ(plat::LoadLe16(header, 20 + 2), 2u);      // channels
+    EXPECT_EQ(plat::LoadLe32(header, 20 + 4), 44100u);  // rate
 
     const std::vector<uint8_t> samples = Samples16(2000);
     EXPECT_EQ(WriteSampleFileData(si, samples.data(), 0, static_cast<int64_t>(samples.size()), 0), 4000);
@@ -107,14 +108,14 @@ TEST_F(WaveFileTest, StereoWaveFileIsWrittenFixedUpAndReadableByOthers) {
     EXPECT_EQ(w.chunks, (std::vector<std::string>{"fmt ", "data", "smpl", "cue ", "LIST", "tuvo", "dspm"}));
     const std::vector<uint8_t>& smpl = w.chunkData.at("smpl");
     ASSERT_EQ(smpl.size(), 36u + 24u);
-    EXPECT_EQ(Get32(smpl, 28), 1u);          // one loop
-    EXPECT_EQ(Get32(smpl, 36 + 8), 100u);    // loop start
-    EXPECT_EQ(Get32(smpl, 36 + 12), 1000u);  // loop end: the project length
+    EXPECT_EQ(plat::LoadLe32(smpl, 28), 1u);          // one loop
+    EXPECT_EQ(plat::LoadLe32(smpl, 36 + 8), 100u);    // loop start
+    EXPECT_EQ(plat::LoadLe32(smpl, 36 + 12), 1000u);  // loop end: the project length
     const std::vector<uint8_t>& cue = w.chunkData.at("cue ");
     ASSERT_EQ(cue.size(), 4u + 2 * 24u);
-    EXPECT_EQ(Get32(cue, 0), 2u);  // the markers of the user, not the range bounds
-    EXPECT_EQ(Get32(cue, 4 + 20), 250u);
-    EXPECT_EQ(Get32(cue, 4 + 24 + 20), 700u);
+    EXPECT_EQ(plat::LoadLe32(cue, 0), 2u);  // the markers of the user, not the range bounds
+    EXPECT_EQ(plat::LoadLe32(cue, 4 + 20), 250u);
+    EXPECT_EQ(plat::LoadLe32(cue, 4 + 24 + 20), 700u);
     EXPECT_TRUE(boxes.texts.empty());
 }
 
@@ -124,9 +125,9 @@ TEST_F(WaveFileTest, NewWaveFileWithoutChannelFlagsNamesOneChannel) {
     SampleInfo* si = CreateSample(pi.get(), &p, path.c_str(), 1);
     ASSERT_NE(si, nullptr);
     const std::vector<uint8_t> header = ReadBytes(path);
-    EXPECT_EQ(Get16(header, 20 + 2), 1u);   // channels
-    EXPECT_EQ(Get16(header, 20 + 12), 1u);  // block align
-    EXPECT_EQ(Get16(header, 20 + 14), 8u);  // bits
+    EXPECT_EQ(plat::LoadLe16(header, 20 + 2), 1u);   // channels
+    EXPECT_EQ(plat::LoadLe16(header, 20 + 12), 1u);  // block align
+    EXPECT_EQ(plat::LoadLe16(header, 20 + 14), 8u);  // bits
     DeleteSample(pi.get(), si);
     const ParsedWav w = ParseWav(ReadBytes(path));
     EXPECT_EQ(w.channels, 1);
@@ -342,7 +343,7 @@ TEST_F(WaveFileTest, ChunksBehindTheDataSurviveAnUnchangedSample) {
     f.fmtSize = f.fmtBytesPresent = 18;  // with the extra-size field
     f.data.assign(2001, 0x33);           // odd size: padded
     PutId(f.trailing, "LIST");
-    Put32(f.trailing, 4);
+    plat::AppendLe32(f.trailing, 4);
     PutId(f.trailing, "INFO");
     const std::string path = Path("odd.wav");
     const std::vector<uint8_t> bytes = f.Build();

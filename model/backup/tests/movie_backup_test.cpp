@@ -28,7 +28,6 @@
 #include "model/loading/project_loader.h"
 #include "model/markers/cursor_entries.h"
 #include "model/records/marker_list_entry.h"
-#include "model/media/media_loader.h"
 #include "model/media/tests/wave_split_test_support.h"
 #include "model/objects/object_queries.h"
 #include "model/projects/project_close.h"

@@ -15,10 +15,10 @@
 #include "core/messages/app_services_memory.h"
 #include "model/edl/edl_project.h"
 #include "model/import/conversion/conversion_services.h"
-#include "model/insert/tests/load_file_test_support.h"
+#include "model/insert/tests/add_file_test_support.h"
 #include "model/loading/loader_import_services.h"
 #include "model/loading/project_loader_services.h"
-#include "model/media/media_loader.h"
+#include "model/loading/project_loader.h"
 #include "model/projects/project_save_services.h"
 #include "model/soundtracks/surround_services.h"
 

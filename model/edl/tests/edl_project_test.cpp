@@ -18,7 +18,7 @@
 #include "model/edl/edl_commands.h"
 #include "model/import/media_project_insert.h"
 #include "model/import/multitrack_import_services.h"
-#include "model/insert/tests/load_file_test_support.h"
+#include "model/import/tests/load_file_test_support.h"
 #include "model/arrangement/object_effects.h"
 #include "model/loading/load_file_missing_dialog.h"
 #include "model/loading/program_loader_services.h"

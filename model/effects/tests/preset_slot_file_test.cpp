@@ -12,6 +12,7 @@
 #include "model/effects/effect_set_snapshot.h"
 #include "model/effects/preset_slots.h"
 #include "model/projects/object_file.h"
+#include "model/projects/preset_slot_file_services.h"
 #include "model/records/effect_parameter_table.h"
 #include "model/records/tests/support/effect_set_sentinels.h"
 #include "model/records/tests/support/riff_fixture.h"
@@ -51,6 +52,40 @@ void ExpectSameSet(const CVideoEffects& a, const CVideoEffects& b) {
 
 class PresetSlotFileTest : public ple_test::ObjectFixture {
 protected:
+    // The object file reaches the slots through the model's seam, as the program wires it.
+    void SetUp() override {
+        ObjectFixture::SetUp();
+        SetPresetSlotFileServices(&EffectSetPresetSlotFiles());
+    }
+    void TearDown() override {
+        SetPresetSlotFileServices(nullptr);
+        ObjectFixture::TearDown();
+    }
+
+    // Saves the object as the one object list of RIFF "TEST": SaveObjectInFile's answer.
+    int SaveObject(PlayListEntry* ple, const std::string& path) {
+        const PhysicalProjectTable sources = {media_};
+        auto file = plat::MmioFile::Open(path, MMIO_WRITE | MMIO_CREATE);
+        MMCKINFO form{};
+        form.fccType = kTestForm;
+        if (file == nullptr || file->CreateChunk(&form, MMIO_CREATERIFF) != MMSYSERR_NOERROR) return -1;
+        const int saved = SaveObjectInFile(movie_, track_, ple, path, *file, 0, sources);
+        if (file->Ascend(&form, 0) != MMSYSERR_NOERROR || file->Close() != MMSYSERR_NOERROR) return -1;
+        return saved;
+    }
+    // Reads the file's first list back as an unlinked object; null when refused.
+    PlayListEntry* LoadObject(const std::string& path) {
+        const PhysicalProjectTable sources = {media_};
+        auto file = plat::MmioFile::Open(path, MMIO_READ);
+        MMCKINFO form{}, list{};
+        if (file == nullptr || file->Descend(&form, nullptr, 0) != MMSYSERR_NOERROR ||
+            file->Descend(&list, &form, 0) != MMSYSERR_NOERROR)
+            return nullptr;
+        ObjectLoadContext context;
+        context.sources = &sources;
+        return LoadObjectFromFile(path, *file, list, nullptr, movie_, -1, context);
+    }
+
     // Writes the object's three slot lists into RIFF "TEST".
     std::string WriteSlots(PlayListEntry* o, const char* name) {
         const std::string path = TempPath(name);
@@ -122,27 +157,9 @@ TEST_F(PresetSlotFileTest, ObjectListsCarryTheirSlots) {
     PlayListEntry* o = AddObject(0, 1000, 0);
     PutSlot(o, 0, "c.cfx", 5);
     PutSlot(o, 2, "p.ifx", 6);
-    const PhysicalProjectTable sources = {media_};
-    const auto save = [&](PlayListEntry* ple, const std::string& path) {
-        auto file = plat::MmioFile::Open(path, MMIO_WRITE | MMIO_CREATE);
-        ASSERT_NE(file, nullptr);
-        MMCKINFO form{};
-        form.fccType = kTestForm;
-        ASSERT_EQ(file->CreateChunk(&form, MMIO_CREATERIFF), MMSYSERR_NOERROR);
-        ASSERT_EQ(SaveObjectInFile(movie_, track_, ple, path, *file, 0, sources), 1);
-        ASSERT_EQ(file->Ascend(&form, 0), MMSYSERR_NOERROR);
-        ASSERT_EQ(file->Close(), MMSYSERR_NOERROR);
-    };
     const std::string a = TempPath("obj_a.riff"), b = TempPath("obj_b.riff");
-    save(o, a);
-    auto file = plat::MmioFile::Open(a, MMIO_READ);
-    ASSERT_NE(file, nullptr);
-    MMCKINFO form{}, list{};
-    ASSERT_EQ(file->Descend(&form, nullptr, 0), MMSYSERR_NOERROR);
-    ASSERT_EQ(file->Descend(&list, &form, 0), MMSYSERR_NOERROR);
-    ObjectLoadContext context;
-    context.sources = &sources;
-    PlayListEntry* back = LoadObjectFromFile(a, *file, list, nullptr, movie_, -1, context);
+    ASSERT_EQ(SaveObject(o, a), 1);
+    PlayListEntry* back = LoadObject(a);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(GetPresetSlot(back, 1), nullptr);
     for (uint32_t flags : {0u, 2u}) {
@@ -150,8 +167,29 @@ TEST_F(PresetSlotFileTest, ObjectListsCarryTheirSlots) {
         ExpectSameSet(*GetPresetSlot(o, flags)->preset, *GetPresetSlot(back, flags)->preset);
         ExpectSameSet(*GetPresetSlot(o, flags)->previous, *GetPresetSlot(back, flags)->previous);
     }
-    save(back, b);
+    ASSERT_EQ(SaveObject(back, b), 1);
     EXPECT_EQ(riff_fixture::ReadBytes(a), riff_fixture::ReadBytes(b));
+    DeleteUnlinkedPlayListEntry(back);
+}
+
+// Without the effect sets behind the seam an object's slots are an error both
+// ways, never silently left out of the file or skipped when read; an object
+// without slots needs no effect sets.
+TEST_F(PresetSlotFileTest, WithoutTheEffectSetsSlotsAreRefusedNotDropped) {
+    mediaTrack_->si_Flags |= SI_FLAG_VIDEO;
+    PlayListEntry* o = AddObject(0, 1000, 0);
+    PutSlot(o, 0, "c.cfx", 5);
+    PlayListEntry* plain = AddObject(2000, 3000, 0);
+    const std::string withSlot = TempPath("with_slot.riff"), without = TempPath("without.riff");
+    ASSERT_EQ(SaveObject(o, withSlot), 1);
+
+    SetPresetSlotFileServices(nullptr);
+    EXPECT_EQ(SaveObject(o, TempPath("refused.riff")), 0);
+    EXPECT_EQ(LoadObject(withSlot), nullptr);
+    ASSERT_EQ(SaveObject(plain, without), 1);
+    PlayListEntry* back = LoadObject(without);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->ple_EndZeit - back->ple_StartZeit, 1000);
     DeleteUnlinkedPlayListEntry(back);
 }
 

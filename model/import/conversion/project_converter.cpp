@@ -13,7 +13,7 @@
 #include "model/arrangement/sample_base.h"
 #include "model/import/conversion/conversion_services.h"
 #include "model/import/load_file_as_object.h"
-#include "model/media/media_loader.h"
+#include "model/loading/project_loader.h"
 #include "model/media/project_file_name.h"
 #include "model/objects/object_queries.h"
 #include "model/projects/project_close.h"

@@ -23,6 +23,7 @@
 #include "model/records/file_access.h"
 #include "model/records/program_settings.h"
 #include "model/import/object_length.h"
+#include "model/undo/undo_history.h"
 #include "platform/text/nocase.h"
 
 namespace {

@@ -12,7 +12,8 @@
 #include "model/insert/add_file.h"
 #include "model/insert/add_file_classes.h"
 #include "model/insert/insert_mode.h"
-#include "model/insert/tests/load_file_test_support.h"
+#include "model/insert/tests/add_file_test_support.h"
+#include "model/loading/project_loader.h"
 #include "model/objects/object_queries.h"
 
 namespace {

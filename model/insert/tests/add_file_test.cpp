@@ -11,8 +11,8 @@
 
 #include "core/messages/app_services.h"
 #include "model/insert/insert_mode.h"
-#include "model/insert/tests/load_file_test_support.h"
-#include "model/media/media_loader.h"
+#include "model/insert/tests/add_file_test_support.h"
+#include "model/loading/project_loader.h"
 #include "model/placement/target_track.h"
 #include "platform/com/cunknown.h"
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/arrangement/media_tempo_state.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
@@ -15,7 +16,6 @@
 #include "model/editing/project_length.h"
 #include "model/insert/insert_commands.h"
 #include "model/insert/insert_commands_services.h"
-#include "model/media/media_loader.h"
 #include "model/media/track_speaker_mask.h"
 #include "model/objects/object_colours.h"
 #include "model/soundtracks/sample_surround_marks.h"

@@ -16,7 +16,7 @@
 #include "model/insert/insert_commands_menu.h"
 #include "model/insert/insert_commands_services.h"
 #include "model/insert/insert_mode.h"
-#include "model/insert/tests/load_file_test_support.h"
+#include "model/insert/tests/add_file_test_support.h"
 #include "model/objects/object_queries.h"
 #include "model/projects/movie_format_services.h"
 #include "model/projects/tests/app_main_frame_test_support.h"

@@ -18,7 +18,7 @@
 #include "model/import/multitrack_import.h"
 #include "model/insert/add_file.h"
 #include "model/insert/open_file_services.h"
-#include "model/insert/tests/load_file_test_support.h"
+#include "model/insert/tests/add_file_test_support.h"
 #include "model/insert/tests/template_test_support.h"
 #include "model/media/file_kinds.h"
 #include "model/media/media_loader_services.h"

@@ -11,7 +11,7 @@
 
 #include "model/arrangement/project_lookup_services.h"
 #include "model/insert/slideshow_from_folder.h"
-#include "model/insert/tests/load_file_test_support.h"
+#include "model/import/tests/load_file_test_support.h"
 #include "model/objects/object_queries.h"
 #include "model/records/status_progress.h"
 #include "platform/image/picture_file.h"

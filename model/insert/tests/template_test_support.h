@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "model/insert/add_file.h"
-#include "model/insert/tests/load_file_test_support.h"
+#include "model/insert/tests/add_file_test_support.h"
 #include "model/records/model_text.h"
 #include "model/records/placeholder_info.h"
 #include "model/templates/template_placeholders.h"

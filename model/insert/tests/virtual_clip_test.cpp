@@ -15,7 +15,7 @@
 #include "model/import/virtual_clip.h"
 #include "model/insert/add_file.h"
 #include "model/insert/insert_mode.h"
-#include "model/insert/tests/load_file_test_support.h"
+#include "model/insert/tests/add_file_test_support.h"
 #include "model/media/wave_file_open.h"
 
 namespace {

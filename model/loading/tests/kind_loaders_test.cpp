@@ -13,7 +13,6 @@
 #include "model/loading/program_loader_services.h"
 #include "model/loading/project_loader.h"
 #include "model/loading/project_loader_services.h"
-#include "model/media/media_loader.h"
 #include "model/media/wave_import_services.h"
 
 namespace kind_loaders_test {

@@ -19,9 +19,9 @@
 #include "model/markers/beat_markers.h"
 #include "model/markers/cursor_entries.h"
 #include "model/loading/project_loader.h"
-#include "model/media/media_loader.h"
 #include "model/records/marker_list_entry.h"
 #include "model/records/tests/support/riff_fixture.h"
+#include "platform/base/byte_order.h"
 
 namespace project_file_queries_test {
 
@@ -153,12 +153,12 @@ protected:
     // A mono wave file with cue points, their labels and (bpm > 0) a tempo record.
     std::string Wave(const std::vector<Cue>& cues, double bpm) {
         std::string cue, labels = "adtl";
-        riff_fixture::AppendLe32(cue, uint32_t(cues.size()));
+        plat::AppendLe32(cue, uint32_t(cues.size()));
         for (const Cue& c : cues) {
             for (uint32_t v : {c.id, c.position, 0x61746164u /* "data" */, 0u, 0u, c.position})
-                riff_fixture::AppendLe32(cue, v);
+                plat::AppendLe32(cue, v);
             std::string labl;
-            riff_fixture::AppendLe32(labl, c.id);
+            plat::AppendLe32(labl, c.id);
             labels += Chunk("labl", labl + c.label + std::string(1, '\0'));
         }
         std::string extra = Chunk("cue ", cue) + riff_fixture::List("adtl", labels.substr(4));

@@ -23,7 +23,7 @@
 #include "model/loading/program_loader_services.h"
 #include "model/loading/project_finder.h"
 #include "model/loading/project_loader_services.h"
-#include "model/media/project_file_load.h"
+#include "model/loading/project_file_load.h"
 #include "model/media/wave_import_services.h"
 #include "model/objects/object_colours.h"
 #include "model/media/tests/wave_split_test_support.h"

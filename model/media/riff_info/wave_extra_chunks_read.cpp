@@ -16,6 +16,7 @@
 #include "model/arrangement/riff_info/wave_extra_chunks.h"
 #include "model/markers/cursor_entries.h"
 #include "model/records/file_fields.h"
+#include "platform/base/byte_order.h"
 
 namespace {
 
@@ -32,11 +33,6 @@ constexpr size_t kLongestText = kProjectInfoTextSize - 1;
 constexpr int64_t kLargestChunk = 64 << 20;
 
 using Bytes = std::string_view;
-
-uint16_t GetU16(const char* p) {
-    return static_cast<uint16_t>(static_cast<uint8_t>(p[0]) | static_cast<uint8_t>(p[1]) << 8);
-}
-uint32_t U32(const char* p) { return GetU32(reinterpret_cast<const uint8_t*>(p)); }
 
 // The length of the text without a character its chunk's end cut short.
 size_t WithoutCutCharacter(std::string_view text) {
@@ -65,8 +61,8 @@ template <typename Visit>
 void ForEachSubChunk(Bytes body, Visit visit) {
     size_t at = 0;
     while (body.size() - at >= 8) {
-        const FOURCC id = U32(body.data() + at);
-        const size_t size = std::min<size_t>(U32(body.data() + at + 4), body.size() - at - 8);
+        const FOURCC id = plat::LoadLe32(body.data() + at);
+        const size_t size = std::min<size_t>(plat::LoadLe32(body.data() + at + 4), body.size() - at - 8);
         visit(id, body.substr(at + 8, size));
         at += 8 + size + (size & 1);
         if (at > body.size()) break;
@@ -78,12 +74,12 @@ using CueMarkers = std::unordered_map<uint32_t, MarkerListEntry*>;
 
 void ReadCuePoints(ProjektInfo* pi, Bytes data, CueMarkers& markers) {
     if (data.size() < 4) return;
-    const size_t count = std::min<size_t>(U32(data.data()), (data.size() - 4) / kCuePointBytes);
+    const size_t count = std::min<size_t>(plat::LoadLe32(data.data()), (data.size() - 4) / kCuePointBytes);
     markers.reserve(markers.size() + count);
     for (size_t i = 0; i < count; ++i) {
         const char* point = data.data() + 4 + i * kCuePointBytes;
-        const uint32_t id = U32(point);
-        const uint32_t position = U32(point + 20);  // sample offset
+        const uint32_t id = plat::LoadLe32(point);
+        const uint32_t position = plat::LoadLe32(point + 20);  // sample offset
         if (position > static_cast<uint32_t>(INT32_MAX)) continue;
         char name[16];
         std::snprintf(name, sizeof name, "%lu", static_cast<unsigned long>(id));
@@ -100,7 +96,7 @@ void ReadCuePoints(ProjektInfo* pi, Bytes data, CueMarkers& markers) {
 void ReadLabels(Bytes body, const CueMarkers& markers) {
     ForEachSubChunk(body, [&](FOURCC id, Bytes data) {
         if (id != kLabl || data.size() < 4) return;
-        const auto found = markers.find(U32(data.data()));
+        const auto found = markers.find(plat::LoadLe32(data.data()));
         if (found == markers.end()) return;
         const std::string label(ChunkText(data.substr(4), kLongestText));
         char* name = found->second->mle_Name;
@@ -125,8 +121,8 @@ void ReadLoop(ProjektInfo* pi, Bytes data) {
     const size_t count = (data.size() - kSamplerHeaderBytes) / kSampleLoopBytes;
     for (size_t i = 0; i < count; ++i) {
         const char* loop = data.data() + kSamplerHeaderBytes + i * kSampleLoopBytes;
-        pi->pi_RangeInfo.ri_Left = static_cast<int32_t>(U32(loop + 8));
-        pi->pi_RangeInfo.ri_Right = static_cast<int32_t>(U32(loop + 12));
+        pi->pi_RangeInfo.ri_Left = static_cast<int32_t>(plat::LoadLe32(loop + 8));
+        pi->pi_RangeInfo.ri_Right = static_cast<int32_t>(plat::LoadLe32(loop + 12));
     }
 }
 
@@ -134,8 +130,8 @@ void ReadLoop(ProjektInfo* pi, Bytes data) {
 // the eight bytes it knows. An entry size of 0 reads nothing.
 void ReadDspMarkers(ProjektInfo* pi, Bytes data) {
     if (data.size() < kDspmHeaderBytes) return;
-    const size_t entrySize = GetU16(data.data() + 2);
-    const auto declared = static_cast<int32_t>(U32(data.data() + 4));
+    const size_t entrySize = plat::LoadLe16(data.data() + 2);
+    const auto declared = static_cast<int32_t>(plat::LoadLe32(data.data() + 4));
     if (declared <= 0 || entrySize == 0) return;
     FreeDspMarkerList(&pi->pi_DspMarkerList, &pi->pi_DspMarkerCount);
     const size_t count = std::min<size_t>(static_cast<size_t>(declared), (data.size() - kDspmHeaderBytes) / entrySize);
@@ -144,8 +140,8 @@ void ReadDspMarkers(ProjektInfo* pi, Bytes data) {
         std::memcpy(entry, data.data() + kDspmHeaderBytes + i * entrySize, std::min<size_t>(entrySize, kDspmEntryBytes));
         DspMarkerEntry* marker = CreateDspMarkerEntry(__FILE__, __LINE__);
         if (marker == nullptr) return;
-        marker->dme_Position = U32(entry);
-        marker->dme_KindBits = U32(entry + 4);
+        marker->dme_Position = plat::LoadLe32(entry);
+        marker->dme_KindBits = plat::LoadLe32(entry + 4);
         InsertDspMarkerSorted(pi, marker);
     }
 }
@@ -278,9 +274,9 @@ bool FillWaveInfo(WaveInfoTexts& info, HMMIO file) {
         } else if (ck.ckid == kFmt || ck.ckid == kTuvo || (ck.ckid == FOURCC_LIST && ck.fccType == kInfo)) {
             if (!ReadBody(file, ck, body)) break;
             if (ck.ckid == kFmt && body.size() >= 16) {
-                channels = GetU16(body.data() + 2);
-                rate = U32(body.data() + 4);
-                bits = GetU16(body.data() + 14);
+                channels = plat::LoadLe16(body.data() + 2);
+                rate = plat::LoadLe32(body.data() + 4);
+                bits = plat::LoadLe16(body.data() + 14);
                 std::snprintf(text, sizeof text, "%lu Hz; %lu Bit; %s", static_cast<unsigned long>(rate),
                               static_cast<unsigned long>(bits), channels == 2 ? "Stereo" : "Mono");
                 info.format = text;

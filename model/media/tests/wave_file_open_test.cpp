@@ -27,6 +27,7 @@
 #include "model/media/wave_import_services.h"
 #include "model/records/file_access.h"
 #include "model/records/program_settings.h"
+#include "platform/base/byte_order.h"
 
 namespace wave_test {
 namespace {
@@ -449,7 +450,7 @@ TEST_F(WaveFileOpenTest, VideoOnADiscIsCopiedUnderTheDiscsNameAndImportedOnce) {
     fs::create_directory(disc);
     lookups_.disc = disc;
     std::string avi = "RIFF";
-    Put32(avi, 4);
+    plat::AppendLe32(avi, 4);
     avi += "AVI ";
     WriteFile(disc + "/clip.avi", avi);
     // No name for the copy: nothing is copied.
@@ -531,12 +532,12 @@ TEST_F(WaveFileOpenTest, MarkersTextsAndTempoOfTheFileComeWithIt) {
     spec.frames = 2000;
     std::string bytes = BuildWav(spec);
     std::string cue, labels;
-    Put32(cue, 2);
+    plat::AppendLe32(cue, 2);
     for (const uint32_t position : {300u, 1200u})
-        for (const uint32_t field : {position / 300u, position, 0u, 0u, 0u, position}) Put32(cue, field);
+        for (const uint32_t field : {position / 300u, position, 0u, 0u, 0u, position}) plat::AppendLe32(cue, field);
     for (const auto& [id, name] : {std::pair<uint32_t, std::string>{1, "Intro"}, {4, "Refrain"}}) {
         std::string label;
-        Put32(label, id);
+        plat::AppendLe32(label, id);
         PutChunk(labels, "labl", label + name + std::string(1, '\0'));
     }
     auto record = std::make_unique<ProjektInfo>();
@@ -551,7 +552,7 @@ TEST_F(WaveFileOpenTest, MarkersTextsAndTempoOfTheFileComeWithIt) {
     PutChunk(bytes, "LIST", "INFO" + info);
     PutChunk(bytes, "tuvo", std::string(reinterpret_cast<const char*>(tempo), sizeof tempo));
     std::string size;
-    Put32(size, static_cast<uint32_t>(bytes.size() - 8));
+    plat::AppendLe32(size, static_cast<uint32_t>(bytes.size() - 8));
     bytes.replace(4, 4, size);
     WriteFile(Media("take.wav"), bytes);
 

@@ -18,6 +18,7 @@
 #include "model/media/wave_split.h"
 #include "model/projects/project_save_services.h"
 #include "model/records/file_access.h"
+#include "platform/base/byte_order.h"
 
 namespace wave_test {
 namespace {
@@ -430,14 +431,14 @@ TEST_F(WaveSplitTest, DamagedAndHostileFilesGiveTheirMessageAndLeaveNothing) {
         return s;
     };
     std::string manyChunks = "RIFF";
-    Put32(manyChunks, 0);
+    plat::AppendLe32(manyChunks, 0);
     manyChunks += "WAVE";
     for (int i = 0; i < 10001; ++i) PutChunk(manyChunks, "junk", "");
     manyChunks += BuildWav(spec([](WavSpec&) {})).substr(12);
     std::string hugeChunk = "RIFF";
-    Put32(hugeChunk, 0);
+    plat::AppendLe32(hugeChunk, 0);
     hugeChunk += "WAVEjunk";
-    Put32(hugeChunk, 0xFFFFFFF0u);
+    plat::AppendLe32(hugeChunk, 0xFFFFFFF0u);
     hugeChunk += BuildWav(spec([](WavSpec&) {})).substr(12);
 
     // A streamed size means "to the end" in a RIFF file only: an RF64 file

@@ -16,6 +16,7 @@
 
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
+#include "platform/base/byte_order.h"
 
 namespace wave_test {
 
@@ -27,18 +28,6 @@ inline std::vector<ProjektInfo*> WaveProjects() {
     return list;
 }
 
-inline void Put16(std::string& out, uint32_t v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>((v >> 8) & 0xFF);
-}
-inline void Put32(std::string& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-inline void Put64(std::string& out, uint64_t v) {
-    Put32(out, static_cast<uint32_t>(v));
-    Put32(out, static_cast<uint32_t>(v >> 32));
-}
 inline uint32_t Get16(const std::string& in, size_t at) {
     return static_cast<uint8_t>(in[at]) | static_cast<uint32_t>(static_cast<uint8_t>(in[at + 1])) << 8;
 }
@@ -46,7 +35,7 @@ inline uint32_t Get32(const std::string& in, size_t at) { return Get16(in, at) |
 
 inline void PutChunk(std::string& out, const char* id, const std::string& data) {
     out.append(id, 4);
-    Put32(out, static_cast<uint32_t>(data.size()));
+    plat::AppendLe32(out, static_cast<uint32_t>(data.size()));
     out += data;
     if (data.size() % 2 != 0) out += '\0';
 }
@@ -89,18 +78,18 @@ inline std::string BuildWav(const WavSpec& s) {
     const int bytes = BytesOf(s.bits);
     const int blockAlign = s.blockAlign >= 0 ? s.blockAlign : s.channels * bytes;
     std::string fmt;
-    Put16(fmt, static_cast<uint32_t>(s.tag));
-    Put16(fmt, static_cast<uint32_t>(s.channels));
-    Put32(fmt, s.rate);
-    Put32(fmt, s.rate * static_cast<uint32_t>(blockAlign));
-    Put16(fmt, static_cast<uint32_t>(blockAlign));
-    Put16(fmt, static_cast<uint32_t>(s.bits));
+    plat::AppendLe16(fmt, static_cast<uint32_t>(s.tag));
+    plat::AppendLe16(fmt, static_cast<uint32_t>(s.channels));
+    plat::AppendLe32(fmt, s.rate);
+    plat::AppendLe32(fmt, s.rate * static_cast<uint32_t>(blockAlign));
+    plat::AppendLe16(fmt, static_cast<uint32_t>(blockAlign));
+    plat::AppendLe16(fmt, static_cast<uint32_t>(s.bits));
     if (s.tag == 0xFFFE) {
-        Put16(fmt, 22);
-        Put16(fmt, static_cast<uint32_t>(s.bits));
-        Put32(fmt, 0x3F);
+        plat::AppendLe16(fmt, 22);
+        plat::AppendLe16(fmt, static_cast<uint32_t>(s.bits));
+        plat::AppendLe32(fmt, 0x3F);
         const uint8_t tail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
-        Put16(fmt, static_cast<uint32_t>(s.subTag));
+        plat::AppendLe16(fmt, static_cast<uint32_t>(s.subTag));
         fmt.append(reinterpret_cast<const char*>(tail), sizeof tail);
     }
     const std::string samples = SampleData(s);
@@ -109,26 +98,26 @@ inline std::string BuildWav(const WavSpec& s) {
     std::string body = "WAVE";
     if (s.rf64) {
         std::string ds64;
-        Put64(ds64, 0);  // the RIFF size, filled in below
-        Put64(ds64, s.ds64DataSize != 0 ? s.ds64DataSize : static_cast<uint64_t>(stated));
-        Put64(ds64, static_cast<uint64_t>(s.frames));
-        Put32(ds64, 0);
+        plat::AppendLe64(ds64, 0);  // the RIFF size, filled in below
+        plat::AppendLe64(ds64, s.ds64DataSize != 0 ? s.ds64DataSize : static_cast<uint64_t>(stated));
+        plat::AppendLe64(ds64, static_cast<uint64_t>(s.frames));
+        plat::AppendLe32(ds64, 0);
         PutChunk(body, "ds64", ds64);
     }
     if (s.oddChunkBeforeFormat) PutChunk(body, "LIST", "odd");  // 3 bytes and a pad byte
     if (!s.noFormat) PutChunk(body, "fmt ", fmt);
     if (!s.noData) {
         body += "data";
-        Put32(body, s.dataSizeField != 0 ? s.dataSizeField : s.rf64 ? 0xFFFFFFFFu : static_cast<uint32_t>(stated));
+        plat::AppendLe32(body, s.dataSizeField != 0 ? s.dataSizeField : s.rf64 ? 0xFFFFFFFFu : static_cast<uint32_t>(stated));
         body += samples;
         if (samples.size() % 2 != 0) body += '\0';
     }
     if (s.chunkBehindData) PutChunk(body, "junk", std::string(10, 'j'));
     std::string file = s.rf64 ? "RF64" : "RIFF";
-    Put32(file, s.rf64 ? 0xFFFFFFFFu : static_cast<uint32_t>(body.size()));
+    plat::AppendLe32(file, s.rf64 ? 0xFFFFFFFFu : static_cast<uint32_t>(body.size()));
     if (s.rf64) {
         std::string riffSize;
-        Put64(riffSize, body.size());
+        plat::AppendLe64(riffSize, body.size());
         body.replace(12, 8, riffSize);  // "WAVE", the ds64 header, then its RIFF size
     }
     return file + body;
@@ -209,7 +198,7 @@ inline std::string Streamed(const WavSpec& spec, uint32_t riffSize = 0xFFFFFFFFu
     s.dataSizeField = 0xFFFFFFFFu;
     std::string bytes = BuildWav(s);
     std::string size;
-    Put32(size, riffSize);
+    plat::AppendLe32(size, riffSize);
     bytes.replace(4, 4, size);
     bytes.append(tail, '\x55');
     return bytes;

@@ -13,7 +13,7 @@
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
 #include "model/editing/project_length.h"
-#include "model/media/project_file_load.h"
+#include "model/loading/project_file_load.h"
 #include "model/placement/target_track.h"
 #include "model/projects/movie_format_services.h"
 #include "model/projects/object_file.h"

@@ -11,12 +11,13 @@
 #include "model/records/effect_parameter_table.h"
 #include "model/records/file_fields.h"
 #include "model/records/tests/support/riff_fixture.h"
+#include "platform/base/byte_order.h"
 
 namespace curve_file_test {
 
 std::string Le32(int32_t v) {
     std::string s;
-    riff_fixture::AppendLe32(s, static_cast<uint32_t>(v));
+    plat::AppendLe32(s, static_cast<uint32_t>(v));
     return s;
 }
 

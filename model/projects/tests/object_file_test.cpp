@@ -21,6 +21,7 @@
 #include "model/records/file_version.h"
 #include "model/records/model_text.h"
 #include "model/records/tests/support/riff_fixture.h"
+#include "platform/base/byte_order.h"
 
 namespace object_file_test {
 
@@ -337,7 +338,7 @@ TEST_F(ObjectFileTest, SourceNamesAreCutAtACharacterBoundary) {
 
 TEST_F(ObjectFileTest, ShortRecordsReadAsFarAsTheyGo) {
     std::string oefa;
-    for (int i = 0; i < 100; ++i) riff_fixture::AppendLe32(oefa, static_cast<uint32_t>(i + 1));
+    for (int i = 0; i < 100; ++i) plat::AppendLe32(oefa, static_cast<uint32_t>(i + 1));
     const std::string path = TempPath("short.vip");
     // "objc" cut before the original positions: they follow from the tempo.
     ASSERT_TRUE(riff_fixture::WriteBytes(
@@ -387,8 +388,8 @@ TEST_F(ObjectFileTest, DamagedListsGiveNoObjectAndLeaveTheTrackAsItWas) {
 TEST_F(ObjectFileTest, CurvePointsOfAnotherEffectAreDropped) {
     auto header = [](int32_t id) {
         std::string d;
-        riff_fixture::AppendLe32(d, static_cast<uint32_t>(id));
-        riff_fixture::AppendLe32(d, 0xFFFFFFFF);
+        plat::AppendLe32(d, static_cast<uint32_t>(id));
+        plat::AppendLe32(d, 0xFFFFFFFF);
         d.append(40, '\0');
         return Chunk("orul", d);
     };
@@ -495,7 +496,7 @@ namespace object_file_test {
 TEST_F(ObjectFileTest, OlderProgramsConvertAsTheirKindSays) {
     std::string oefa;
     for (int32_t id = 0; id < kEffectIdCount; ++id)
-        riff_fixture::AppendLe32(oefa, static_cast<uint32_t>(id == RFX_WIDTH ? 32767 : id == RFX_HEIGHT ? -32768 : 0));
+        plat::AppendLe32(oefa, static_cast<uint32_t>(id == RFX_WIDTH ? 32767 : id == RFX_HEIGHT ? -32768 : 0));
     std::string objc = FileObject();
     file_fields::PutI32(reinterpret_cast<uint8_t*>(objc.data()) + 96, 20);   // loop start
     file_fields::PutI32(reinterpret_cast<uint8_t*>(objc.data()) + 100, 80);  // loop end
@@ -549,7 +550,7 @@ TEST_F(ObjectFileTest, OlderEffectRecordsLoseTheRetiredEffects) {
     std::string oeff(236, '\0');
     file_fields::PutI32(reinterpret_cast<uint8_t*>(oeff.data()) + 220, 5);
     std::string oefa;
-    for (int32_t id = 0; id < kEffectIdCount; ++id) riff_fixture::AppendLe32(oefa, static_cast<uint32_t>(1000 + id));
+    for (int32_t id = 0; id < kEffectIdCount; ++id) plat::AppendLe32(oefa, static_cast<uint32_t>(1000 + id));
     std::string oefc(20, '\0');
     file_fields::PutU32(reinterpret_cast<uint8_t*>(oefc.data()), 1u << RFX_PANORAMA);
     file_fields::PutU32(reinterpret_cast<uint8_t*>(oefc.data()) + 8, 1u << (91 - 64));

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <functional>
 
+#include "platform/base/byte_order.h"
+
 namespace {
 
 constexpr size_t kNameSize = 260;
@@ -16,17 +18,12 @@ constexpr int kMaxChunks = 4096;
 
 using ReadAt = std::function<bool(uint64_t at, char* out, size_t n)>;
 
-uint32_t U32(const char* p) {
-    const auto* b = reinterpret_cast<const unsigned char*>(p);
-    return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
-}
-
 std::optional<AudioProjectChunks> Walk(uint64_t fileSize, const ReadAt& read) {
     char head[12];
     if (fileSize < 12 || !read(0, head, 12) || std::memcmp(head, "RIFF", 4) != 0 ||
         std::memcmp(head + 8, "KTRV", 4) != 0)
         return std::nullopt;
-    const uint64_t formEnd = 8ull + U32(head + 4);
+    const uint64_t formEnd = 8ull + plat::LoadLe32(head + 4);
     const uint64_t end = std::min(formEnd, fileSize);
     AudioProjectChunks c;
     c.cut = formEnd > fileSize;
@@ -34,7 +31,7 @@ std::optional<AudioProjectChunks> Walk(uint64_t fileSize, const ReadAt& read) {
     for (int n = 0; n < kMaxChunks && at + 8 <= end; ++n) {
         char ch[8];
         if (!read(at, ch, 8)) break;
-        const uint32_t size = U32(ch + 4);
+        const uint32_t size = plat::LoadLe32(ch + 4);
         if (at + 8 + size > end) {  // a chunk cut short ends the walk
             c.cut = true;
             break;
@@ -108,5 +105,5 @@ std::string RecordNameAt(const std::string& record, size_t at) {
 
 uint32_t RecordU32At(const std::string& record, size_t at) {
     if (record.size() < at + 4) return 0;
-    return U32(record.data() + at);
+    return plat::LoadLe32(record.data() + at);
 }

@@ -23,6 +23,7 @@
 #include "model/projects/wave/file_checksum.h"
 #include "model/projects/wave/wave_project_writer.h"
 #include "model/records/file_project_info.h"
+#include "platform/base/byte_order.h"
 #include "platform/fs/atomic_file.h"
 #include "platform/fs/file_copy.h"
 #include "platform/fs/file_info.h"
@@ -35,10 +36,6 @@ constexpr uint32_t kProjektReadFromForeignFile = 0x10;  // pi_Flags
 
 SampleInfo* FirstSample(ProjektInfo* pi) { return ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); }
 
-void Put32(std::string& record, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) record[at + i] = static_cast<char>(v >> (8 * i));
-}
-
 void PutName(std::string& record, size_t at, const std::string& name) {
     record.replace(at, std::min<size_t>(name.size(), 259), name.substr(0, 259));
 }
@@ -48,14 +45,14 @@ std::string BuildHeader(ProjektInfo* pi, const std::string& dataPath) {
     std::string h(kAudioProjectHeaderBytes, '\0');
     const SampleInfo* first = FirstSample(pi);
     const auto length = static_cast<uint64_t>(static_cast<int64_t>(pi->pi_Size));
-    Put32(h, kHeaderLengthAt, static_cast<uint32_t>(length));
-    Put32(h, kHeaderLengthAt + 4, static_cast<uint32_t>(length >> 32));
-    Put32(h, kHeaderChannelsAt, static_cast<uint32_t>(pi->pi_SampleInfoCount));
-    Put32(h, kHeaderOldBitsAt, static_cast<uint32_t>(first->si_Bits));
-    Put32(h, kHeaderElementAt, static_cast<uint32_t>(first->si_MemBytesPerSample));
-    Put32(h, kHeaderRateAt, static_cast<uint32_t>(pi->pi_Periods));
-    Put32(h, kHeaderFlagsAt, pi->pi_CreateFlags | (first->si_Flags & (SI_FLAG_STEREO | SI_FLAG_MONO_WAV)));
-    Put32(h, kHeaderBitsAt, static_cast<uint32_t>(first->si_Bits));
+    plat::StoreLe32(h, kHeaderLengthAt, static_cast<uint32_t>(length));
+    plat::StoreLe32(h, kHeaderLengthAt + 4, static_cast<uint32_t>(length >> 32));
+    plat::StoreLe32(h, kHeaderChannelsAt, static_cast<uint32_t>(pi->pi_SampleInfoCount));
+    plat::StoreLe32(h, kHeaderOldBitsAt, static_cast<uint32_t>(first->si_Bits));
+    plat::StoreLe32(h, kHeaderElementAt, static_cast<uint32_t>(first->si_MemBytesPerSample));
+    plat::StoreLe32(h, kHeaderRateAt, static_cast<uint32_t>(pi->pi_Periods));
+    plat::StoreLe32(h, kHeaderFlagsAt, pi->pi_CreateFlags | (first->si_Flags & (SI_FLAG_STEREO | SI_FLAG_MONO_WAV)));
+    plat::StoreLe32(h, kHeaderBitsAt, static_cast<uint32_t>(first->si_Bits));
     if (!dataPath.empty()) {
         PutName(h, kHeaderFirstDataFileAt, dataPath);
         PutName(h, kHeaderOriginalNameAt, pi->pi_OriginalFileNameForHDP[0] != '\0' ? pi->pi_OriginalFileNameForHDP : dataPath);

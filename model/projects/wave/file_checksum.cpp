@@ -12,6 +12,7 @@
 #include "core/files/path_helpers.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
+#include "platform/base/byte_order.h"
 #include "platform/fs/file.h"
 
 namespace {
@@ -27,14 +28,10 @@ HRESULT FingerprintOf(const std::string& path, uint8_t out[kMD5DigestSize]) {
     return MD5FileFingerprint(file, out);
 }
 
-void PutU32(uint8_t* at, uint64_t value) {
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
 }  // namespace
 
 CFileChecksum::CFileChecksum() {
-    for (size_t i = 0; i < bytes_.size(); i += 4) PutU32(&bytes_[i], kEmptyPattern);
+    for (size_t i = 0; i < bytes_.size(); i += 4) plat::StoreLe32(&bytes_[i], kEmptyPattern);
 }
 
 void CFileChecksum::SetBytes(const uint8_t bytes[16]) { std::memcpy(bytes_.data(), bytes, bytes_.size()); }
@@ -46,10 +43,10 @@ HRESULT CFileChecksum::Compute(const std::string& path, ProjektInfo* pi) {
         // and time stamps do, and stay the same for one track.
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0) return E_FAIL;
-        PutU32(digest, static_cast<uint64_t>(st.st_dev));
-        PutU32(digest + 4, static_cast<uint64_t>(st.st_size));
-        PutU32(digest + 8, static_cast<uint64_t>(st.st_mtime));
-        PutU32(digest + 12, static_cast<uint64_t>(st.st_ctime));
+        plat::StoreLe32(digest, static_cast<uint64_t>(st.st_dev));
+        plat::StoreLe32(digest + 4, static_cast<uint64_t>(st.st_size));
+        plat::StoreLe32(digest + 8, static_cast<uint64_t>(st.st_mtime));
+        plat::StoreLe32(digest + 12, static_cast<uint64_t>(st.st_ctime));
         SetBytes(digest);
         return S_OK;
     }

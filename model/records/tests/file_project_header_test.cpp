@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "model/records/tests/support/riff_fixture.h"
+#include "platform/base/byte_order.h"
 #include "platform/riff/mmio_file.h"
 
 namespace file_project_header_test {
@@ -42,25 +43,19 @@ std::string Bytes(const FileProjectHeader& h) {
     return std::string(reinterpret_cast<const char*>(b.data()), b.size());
 }
 
-uint32_t Le32At(const std::string& s, size_t off) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(s[off + i]);
-    return v;
-}
-
 TEST(FileProjectHeader, LayoutIsFixedLittleEndianAndRoundTrips) {
     const FileProjectHeader h = Sample();
     const std::string b = Bytes(h);
     ASSERT_EQ(b.size(), 1804u);
-    EXPECT_EQ(Le32At(b, 0), 0u);  // low word of 2^40
-    EXPECT_EQ(Le32At(b, 4), 0x100u);
-    EXPECT_EQ(Le32At(b, 8), 12u);
-    EXPECT_EQ(Le32At(b, 20), 16u);
-    EXPECT_EQ(Le32At(b, 40), 0xFEEF04BDu);
-    EXPECT_GE(Le32At(b, 48), (4u << 16) | 5u);  // file version at least 4.5
-    EXPECT_GE(Le32At(b, 56), (4u << 16) | 5u);  // product version
-    EXPECT_EQ(Le32At(b, 92), 20261217u);
-    EXPECT_EQ(Le32At(b, 112), 10u);
+    EXPECT_EQ(plat::LoadLe32(b, 0), 0u);  // low word of 2^40
+    EXPECT_EQ(plat::LoadLe32(b, 4), 0x100u);
+    EXPECT_EQ(plat::LoadLe32(b, 8), 12u);
+    EXPECT_EQ(plat::LoadLe32(b, 20), 16u);
+    EXPECT_EQ(plat::LoadLe32(b, 40), 0xFEEF04BDu);
+    EXPECT_GE(plat::LoadLe32(b, 48), (4u << 16) | 5u);  // file version at least 4.5
+    EXPECT_GE(plat::LoadLe32(b, 56), (4u << 16) | 5u);  // product version
+    EXPECT_EQ(plat::LoadLe32(b, 92), 20261217u);
+    EXPECT_EQ(plat::LoadLe32(b, 112), 10u);
     EXPECT_EQ(b.substr(128, 12), std::string("Hochzeit \xC3\xA4\0", 12));
     EXPECT_EQ(b.substr(1292, 11), std::string("Urlaub.vpj\0", 11));
     EXPECT_EQ(b.substr(264, 1024), std::string(1024, '\0'));  // reserved stays zero

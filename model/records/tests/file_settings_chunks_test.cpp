@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "model/records/tests/support/riff_fixture.h"
+#include "platform/base/byte_order.h"
 
 namespace file_settings_chunks_test {
 
@@ -43,10 +44,10 @@ protected:
     }
     std::string Maud(int32_t slot, uint32_t length, std::string_view data) {
         std::string h;
-        riff_fixture::AppendLe32(h, static_cast<uint32_t>(slot));
+        plat::AppendLe32(h, static_cast<uint32_t>(slot));
         h += std::string(36, '\0');
-        riff_fixture::AppendLe32(h, length);
-        riff_fixture::AppendLe32(h, 0);
+        plat::AppendLe32(h, length);
+        plat::AppendLe32(h, 0);
         return h + std::string(data);
     }
     std::string dir_, path_;
@@ -152,7 +153,7 @@ TEST_F(SettingsChunkFile, TitleAreaAndBackupState) {
 
     // A shorter chunk leaves the later words zero; one cut by the file's end fails.
     std::string words;
-    for (uint32_t w : {1u, 2u, 3u}) riff_fixture::AppendLe32(words, w);
+    for (uint32_t w : {1u, 2u, 3u}) plat::AppendLe32(words, w);
     ASSERT_TRUE(riff_fixture::WriteBytes(
         path_, riff_fixture::Form("KTRV", riff_fixture::Chunk("atcr", words))));
     EXPECT_TRUE(ReadAll(

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -36,6 +38,36 @@ TEST(ByteOrder, LoadsAndStoresRoundTripInBothOrders) {
   appended.clear();
   plat::AppendLe64(appended, 0x8807060504030201ull);
   EXPECT_TRUE(std::equal(appended.begin(), appended.end(), bytes.begin()));
+}
+
+TEST(ByteOrder, FieldsAtAnOffsetOfStringsAndVectors) {
+  // A record laid out in a std::string, as writers of text-backed records do:
+  // the bytes land at the offset, high bytes above 0x7F survive the char type.
+  std::string record(16, '\0');
+  plat::StoreLe16(record, 1, 0xFE01);
+  plat::StoreLe32(record, 3, 0x80A1B2C3u);
+  plat::StoreLe64(record, 7, 0xF0E0D0C0B0A09080ull);
+  EXPECT_EQ(record[0], '\0');
+  EXPECT_EQ(static_cast<uint8_t>(record[1]), 0x01);
+  EXPECT_EQ(static_cast<uint8_t>(record[2]), 0xFE);
+  EXPECT_EQ(static_cast<uint8_t>(record[6]), 0x80);
+  EXPECT_EQ(record[15], '\0');
+  EXPECT_EQ(plat::LoadLe16(record, 1), 0xFE01u);
+  EXPECT_EQ(plat::LoadLe32(record, 3), 0x80A1B2C3u);
+  EXPECT_EQ(plat::LoadLe64(record, 7), 0xF0E0D0C0B0A09080ull);
+  EXPECT_EQ(plat::LoadLe32(record.data() + 3), 0x80A1B2C3u);  // the char pointer form
+  EXPECT_EQ(plat::LoadBe16(record, 1), 0x01FEu);
+  EXPECT_EQ(plat::LoadBe32(record.data() + 3), 0xC3B2A180u);
+
+  const std::vector<uint8_t> bytes(record.begin(), record.end());
+  EXPECT_EQ(plat::LoadLe64(bytes, 7), 0xF0E0D0C0B0A09080ull);
+  EXPECT_EQ(plat::LoadBe32(bytes, 3), 0xC3B2A180u);
+
+  std::array<uint8_t, 8> be{};
+  plat::StoreBe64(be.data(), 0x0102030405060788ull);
+  EXPECT_EQ(plat::LoadBe64(be.data()), 0x0102030405060788ull);
+  EXPECT_EQ(be[0], 0x01);
+  EXPECT_EQ(be[7], 0x88);
 }
 
 TEST(ByteOrder, ReaderStopsAtTheEndAndStaysFailed) {

@@ -1,5 +1,6 @@
 // Scanning through SANE's "test" backend (SANE_CONFIG_DIR names only it), and
 // a missing libsane.
+#include "platform/base/byte_order.h"
 #include "platform/devices/sane_twain.h"
 
 #include <dlfcn.h>
@@ -20,12 +21,6 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libsane.so\n
 namespace sane_twain_test {
 
 namespace fs = std::filesystem;
-
-uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
-    uint32_t v = 0;
-    std::memcpy(&v, b.data() + at, 4);
-    return v;
-}
 
 class SaneTwainTest : public ::testing::Test {
 protected:
@@ -56,9 +51,9 @@ TEST_F(SaneTwainTest, TheTestBackendDeliversOneFrameAsAPackedBitmap) {
     std::vector<uint8_t> dib;
     ASSERT_TRUE(twain.NativeTransfer(dib)) << twain.LastResult();
     ASSERT_GE(dib.size(), 40u);
-    const uint32_t width = Le32(dib, 4);
-    const uint32_t height = Le32(dib, 8);
-    EXPECT_EQ(Le32(dib, 0), 40u);
+    const uint32_t width = plat::LoadLe32(dib, 4);
+    const uint32_t height = plat::LoadLe32(dib, 8);
+    EXPECT_EQ(plat::LoadLe32(dib, 0), 40u);
     EXPECT_GT(width, 0u);
     EXPECT_GT(height, 0u);
     EXPECT_EQ(dib[14], 24);

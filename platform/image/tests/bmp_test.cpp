@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/base/byte_order.h"
 #include "platform/image/bmp.h"
-#include "platform/image/byte_order.h"
 #include "platform/image/tests/image_fixtures.h"
 
 namespace vidcraft::image {
@@ -62,7 +62,7 @@ TEST(BmpRead, BitFieldsAndCoreHeader) {
 TEST(BmpRead, StoredImageSizeLargerThanRowsIsIgnored) {
   BmpSpec spec;
   std::vector<uint8_t> f = fixtures::BuildBmp(spec);
-  PutLe32(f.data() + 34, 1u << 30);
+  plat::StoreLe32(f.data() + 34, 1u << 30);
   Picture p;
   ASSERT_EQ(Status::Ok, DecodeBmp(f, BmpOptions{}, p));
   ExpectSpecPixels(spec, p);
@@ -76,10 +76,10 @@ std::vector<uint8_t> RleFile(int bits, int width, int height, std::vector<uint8_
   spec.height = height;
   spec.compression = bits == 8 ? 1 : 2;
   std::vector<uint8_t> f = fixtures::BuildBmp(spec);
-  const uint32_t offset = Le32(f.data() + 10);
+  const uint32_t offset = plat::LoadLe32(f.data() + 10);
   f.resize(offset);
   f.insert(f.end(), runs.begin(), runs.end());
-  PutLe32(f.data() + 34, static_cast<uint32_t>(runs.size()));
+  plat::StoreLe32(f.data() + 34, static_cast<uint32_t>(runs.size()));
   return f;
 }
 
@@ -124,9 +124,9 @@ TEST(BmpRead, HeaderErrorsAnswerTheGraphicErrorCodes) {
   std::vector<uint8_t> not_bm = good;
   not_bm[0] = 'X';
   std::vector<uint8_t> odd_header = good;
-  PutLe32(odd_header.data() + 14, 20);
+  plat::StoreLe32(odd_header.data() + 14, 20);
   std::vector<uint8_t> v4 = good;
-  PutLe32(v4.data() + 14, 108);
+  plat::StoreLe32(v4.data() + 14, 108);
   const Case cases[] = {
       {"short file header", {good.begin(), good.begin() + 10}, true, Status::ShortFileHeader},
       {"not BM", not_bm, true, Status::NotBitmap},
@@ -149,7 +149,7 @@ TEST(BmpRead, PalettesLargerThanTheDepthAllowsAreRefused) {
     BmpSpec spec;
     spec.bits = 4;
     std::vector<uint8_t> f = fixtures::BuildBmp(spec);
-    PutLe32(f.data() + 46, used);
+    plat::StoreLe32(f.data() + 46, used);
     Picture p;
     EXPECT_EQ(Status::Corrupt, DecodeBmp(f, BmpOptions{}, p)) << used;
   }
@@ -166,14 +166,14 @@ TEST(BmpRead, AbsurdDimensionsAreRefusedBeforeAnyAllocation) {
   for (int32_t w : {100000, INT32_MAX}) {
     BmpSpec spec;
     std::vector<uint8_t> f = fixtures::BuildBmp(spec);
-    PutLe32(f.data() + 18, static_cast<uint32_t>(w));
-    PutLe32(f.data() + 22, 100000);
+    plat::StoreLe32(f.data() + 18, static_cast<uint32_t>(w));
+    plat::StoreLe32(f.data() + 22, 100000);
     Picture p;
     EXPECT_EQ(Status::TooLarge, DecodeBmp(f, BmpOptions{}, p)) << w;
   }
   BmpSpec spec;
   std::vector<uint8_t> f = fixtures::BuildBmp(spec);
-  PutLe32(f.data() + 22, 0x80000000u);  // the most negative height
+  plat::StoreLe32(f.data() + 22, 0x80000000u);  // the most negative height
   Picture p;
   EXPECT_NE(Status::Ok, DecodeBmp(f, BmpOptions{}, p));
 }

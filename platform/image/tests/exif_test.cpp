@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/base/byte_order.h"
 #include "platform/image/exif.h"
 #include "platform/image/jpeg.h"
 #include "platform/image/tests/image_fixtures.h"
@@ -78,8 +79,8 @@ TEST(ExifWalker, NoThumbnailWhenAbsentOrOutsideTheBlock) {
   // SOI and APP0 take 20 bytes, the APP1 marker (with one fill byte), length
   // and "Exif" 11 more; tag 514 is the second entry of the directory at 26.
   const size_t tiff_at = 31;
-  ASSERT_EQ(514, Le16(file.data() + tiff_at + 40));
-  PutLe32(file.data() + tiff_at + 48, 0x7FFFFFFF);
+  ASSERT_EQ(514, plat::LoadLe16(file.data() + tiff_at + 40));
+  plat::StoreLe32(file.data() + tiff_at + 48, 0x7FFFFFFF);
   const ExifInfo info = ReadExif(file);
   EXPECT_TRUE(info.found);
   EXPECT_EQ(0u, info.thumbnail_length);

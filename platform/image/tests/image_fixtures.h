@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/byte_order.h"
 #include "platform/image/bmp.h"
-#include "platform/image/byte_order.h"
 #include "platform/image/jpeg.h"
 #include "platform/image/picture.h"
 #include "platform/image/png.h"
@@ -259,23 +259,23 @@ inline std::vector<uint8_t> BuildBmp(const BmpSpec& s) {
   const uint32_t offset = 14 + s.header_size + masks_bytes + static_cast<uint32_t>(entries * entry);
   std::vector<uint8_t> f(offset + row * s.height, 0);
   uint8_t* p = f.data();
-  PutLe16(p, 0x4D42);
-  PutLe32(p + 2, static_cast<uint32_t>(f.size()));
-  PutLe32(p + 10, offset);
-  PutLe32(p + 14, s.header_size);
+  plat::StoreLe16(p, 0x4D42);
+  plat::StoreLe32(p + 2, static_cast<uint32_t>(f.size()));
+  plat::StoreLe32(p + 10, offset);
+  plat::StoreLe32(p + 14, s.header_size);
   if (core) {
-    PutLe16(p + 18, static_cast<uint16_t>(s.width));
-    PutLe16(p + 20, static_cast<uint16_t>(s.height));
-    PutLe16(p + 22, 1);
-    PutLe16(p + 24, static_cast<uint16_t>(s.bits));
+    plat::StoreLe16(p + 18, static_cast<uint16_t>(s.width));
+    plat::StoreLe16(p + 20, static_cast<uint16_t>(s.height));
+    plat::StoreLe16(p + 22, 1);
+    plat::StoreLe16(p + 24, static_cast<uint16_t>(s.bits));
   } else {
-    PutLe32(p + 18, static_cast<uint32_t>(s.width));
-    PutLe32(p + 22, static_cast<uint32_t>(s.top_down ? -s.height : s.height));
-    PutLe16(p + 26, 1);
-    PutLe16(p + 28, static_cast<uint16_t>(s.bits));
-    PutLe32(p + 30, s.compression);
-    PutLe32(p + 46, s.colours_used);
-    for (int i = 0; i < 3 && masks_bytes; ++i) PutLe32(p + 54 + 4 * i, s.masks[i]);
+    plat::StoreLe32(p + 18, static_cast<uint32_t>(s.width));
+    plat::StoreLe32(p + 22, static_cast<uint32_t>(s.top_down ? -s.height : s.height));
+    plat::StoreLe16(p + 26, 1);
+    plat::StoreLe16(p + 28, static_cast<uint16_t>(s.bits));
+    plat::StoreLe32(p + 30, s.compression);
+    plat::StoreLe32(p + 46, s.colours_used);
+    for (int i = 0; i < 3 && masks_bytes; ++i) plat::StoreLe32(p + 54 + 4 * i, s.masks[i]);
   }
   uint8_t* palette = p + 14 + s.header_size + masks_bytes;
   for (int i = 0; i < entries; ++i) std::memcpy(palette + i * entry, SpecColour(i), 3);
@@ -297,7 +297,7 @@ inline std::vector<uint8_t> BuildBmp(const BmpSpec& s) {
             v = static_cast<uint16_t>((c[2] >> 3) << 11 | (c[1] >> 2) << 5 | c[0] >> 3);
           else
             v = static_cast<uint16_t>((c[2] >> 3) << 10 | (c[1] >> 3) << 5 | c[0] >> 3);
-          PutLe16(d + 2 * x, v);
+          plat::StoreLe16(d + 2 * x, v);
           break;
         }
         case 24: std::memcpy(d + 3 * x, c, 3); break;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/byte_order.h"
 #include "platform/base/hresult.h"
 #include "platform/base/trace.h"
 #include "platform/fs/tests/test_folder.h"
@@ -29,12 +30,6 @@ struct TraceCapture {
     ~TraceCapture() { SetPlatformTraceSink(nullptr); }
 };
 
-uint64_t Le64(const unsigned char* p) {
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
-    return v;
-}
-
 std::string Id(const char* field, size_t n) { return std::string(field, strnlen(field, n)); }
 
 // Hand-made chunks for broken files.
@@ -45,9 +40,7 @@ struct Builder {
         std::strncpy(field, id, 8);
         bytes.insert(bytes.end(), field, field + 8);
     }
-    void U64(uint64_t v) {
-        for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<unsigned char>(v >> (8 * i)));
-    }
+    void U64(uint64_t v) { plat::AppendLe64(bytes, v); }
     void List(const char* id, uint64_t size, const char* type) {
         Id8(id);
         U64(size);
@@ -130,10 +123,10 @@ TEST_F(Riff64, WrittenFileWalksBackWithListsAndOddSizes) {
     const std::vector<unsigned char> b = rifftest::ReadAll(path);
     ASSERT_EQ(24u + 21 + (24 + 3 * 16 + 27) + (24 + 11 + 14), b.size());
     EXPECT_EQ(0, std::memcmp(b.data(), "QZRIFF64", 8));
-    EXPECT_EQ(b.size() - 24, Le64(&b[8]));
+    EXPECT_EQ(b.size() - 24, plat::LoadLe64(&b[8]));
     EXPECT_EQ(0, std::memcmp(&b[16], "QZJVID64", 8));
     EXPECT_EQ(0, std::memcmp(&b[24], "QZFH\0\0\0\0", 8));
-    EXPECT_EQ(5u, Le64(&b[32]));
+    EXPECT_EQ(5u, plat::LoadLe64(&b[32]));
     EXPECT_EQ(0, std::memcmp(&b[45], "QZLIST64", 8));
     EXPECT_EQ(0, std::memcmp(&b[61], "FRAMES\0\0", 8));
 
@@ -204,8 +197,8 @@ TEST_F(Riff64, ChunksClosedWithoutDataKeepSizeZero) {
     EXPECT_FALSE(R64AscendChunk(&f, chunk));
     const std::vector<unsigned char> b = rifftest::ReadAll(path);
     ASSERT_EQ(40u, b.size());
-    EXPECT_EQ(0u, Le64(&b[8]));
-    EXPECT_EQ(0u, Le64(&b[32]));
+    EXPECT_EQ(0u, plat::LoadLe64(&b[8]));
+    EXPECT_EQ(0u, plat::LoadLe64(&b[32]));
     // An empty list has no children, even with a chunk right behind it.
     R64ListChunk child{};
     EXPECT_FALSE(R64Descend(&f, &child, list));

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/byte_order.h"
+
 namespace rifftest {
 
 inline std::vector<unsigned char> ReadAll(const std::string& path) {
@@ -21,10 +23,6 @@ inline void WriteAll(const std::string& path, const std::vector<unsigned char>& 
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
-}
-
-inline uint32_t Le32(const unsigned char* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 struct Node {
@@ -45,7 +43,7 @@ inline std::vector<Node> ParseChunks(const std::vector<unsigned char>& b, size_t
         if (end - at < 8) throw std::string("stray bytes at ") + std::to_string(at);
         Node n;
         n.id.assign(reinterpret_cast<const char*>(&b[at]), 4);
-        n.size = Le32(&b[at + 4]);
+        n.size = plat::LoadLe32(&b[at + 4]);
         n.dataOffset = at + 8;
         if (n.size > end - n.dataOffset) throw "chunk " + n.id + " runs past its parent";
         const size_t dataEnd = n.dataOffset + n.size;

@@ -17,6 +17,7 @@
 #include "model/arrangement/sample_pointer.h"
 #include "model/arrangement/tests/play_list_entry_test_support.h"
 #include "model/media/tests/wave_split_test_support.h"
+#include "platform/base/byte_order.h"
 
 namespace mixing_test {
 
@@ -79,12 +80,12 @@ protected:
                           const std::vector<double>& values) {
         const auto bytes = static_cast<uint32_t>(bits / 8);
         std::string format, data;
-        wave_test::Put16(format, isFloat ? 3 : 1);
-        wave_test::Put16(format, static_cast<uint32_t>(channels));
-        wave_test::Put32(format, 48000);
-        wave_test::Put32(format, 48000 * static_cast<uint32_t>(channels) * bytes);
-        wave_test::Put16(format, static_cast<uint32_t>(channels) * bytes);
-        wave_test::Put16(format, static_cast<uint32_t>(bits));
+        plat::AppendLe16(format, isFloat ? 3 : 1);
+        plat::AppendLe16(format, static_cast<uint32_t>(channels));
+        plat::AppendLe32(format, 48000);
+        plat::AppendLe32(format, 48000 * static_cast<uint32_t>(channels) * bytes);
+        plat::AppendLe16(format, static_cast<uint32_t>(channels) * bytes);
+        plat::AppendLe16(format, static_cast<uint32_t>(bits));
         for (double v : values) {
             const auto f = static_cast<float>(v);
             uint32_t word = 0;

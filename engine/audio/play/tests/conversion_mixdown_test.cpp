@@ -6,6 +6,7 @@
 #include "engine/audio/play/tests/play_test_support.h"
 #include "model/import/conversion/conversion_services.h"
 #include "model/import/conversion/project_converter.h"
+#include "platform/base/byte_order.h"
 
 namespace play_test {
 namespace {
@@ -33,7 +34,7 @@ TEST_F(ConversionMixdownTest, AWaveFileConvertedToWavKeepsItsSamplesAndRate) {
         const std::string file = ReadWholeFile(target);
         ASSERT_GE(file.size(), 44u);
         EXPECT_EQ(file[22] | file[23] << 8, 2);  // always stereo
-        EXPECT_EQ(Le32(file, 24), 44100u);       // the media's own rate
+        EXPECT_EQ(plat::LoadLe32(file, 24), 44100u);       // the media's own rate
         EXPECT_EQ(file[34] | file[35] << 8, 16);
         // A mono source is heard on both sides.
         std::string want = RampBytes(10001, channels);

@@ -10,6 +10,7 @@
 
 #include "engine/audio/play/tests/play_test_support.h"
 #include "model/arrangement/project_lookup_services.h"
+#include "platform/base/byte_order.h"
 
 namespace play_test {
 namespace {
@@ -101,14 +102,14 @@ TEST_F(MixdownTest, WaveFileHoldsTheMixWithAPcmHeader) {
     const std::string file = ReadWholeFile(path);
     ASSERT_GE(file.size(), 44u);
     EXPECT_EQ(file.substr(0, 16), std::string("RIFF", 4) + file.substr(4, 4) + "WAVEfmt ");
-    EXPECT_EQ(Le32(file, 16), 16u);                 // a plain 16-byte "fmt " record
+    EXPECT_EQ(plat::LoadLe32(file, 16), 16u);                 // a plain 16-byte "fmt " record
     EXPECT_EQ(file[20] | file[21] << 8, 1);          // PCM
     EXPECT_EQ(file[22] | file[23] << 8, 2);          // stereo
-    EXPECT_EQ(Le32(file, 24), 48000u);
-    EXPECT_EQ(Le32(file, 28), 48000u * 4);
+    EXPECT_EQ(plat::LoadLe32(file, 24), 48000u);
+    EXPECT_EQ(plat::LoadLe32(file, 28), 48000u * 4);
     EXPECT_EQ(file[32] | file[33] << 8, 4);
     EXPECT_EQ(file[34] | file[35] << 8, 16);
-    EXPECT_EQ(Le32(file, 4), file.size() - 8);
+    EXPECT_EQ(plat::LoadLe32(file, 4), file.size() - 8);
     EXPECT_TRUE(WavData(file) == RampBytes(30000, 2));
     // The arrangement plays as before.
     EXPECT_EQ(GetProjectPlayMode(arr), 0x45u);

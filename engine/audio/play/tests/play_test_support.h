@@ -21,6 +21,7 @@
 #include "model/media/wave_file_open.h"
 #include "model/records/program_settings.h"
 #include "platform/audio/pcm_sink.h"
+#include "platform/base/byte_order.h"
 #include "platform/base/clock.h"
 #include "platform/ui/message_queue.h"
 
@@ -36,18 +37,12 @@ inline std::string ReadWholeFile(const std::string& path) {
     return s.str();
 }
 
-inline uint32_t Le32(const std::string& s, size_t at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(s[at + i]);
-    return v;
-}
-
 // The bytes of a WAV file's "data" chunk; empty when there is none.
 inline std::string WavData(const std::string& file) {
     if (file.size() < 12 || file.compare(0, 4, "RIFF") != 0 || file.compare(8, 4, "WAVE") != 0) return {};
     size_t at = 12;
     while (at + 8 <= file.size()) {
-        const uint32_t size = Le32(file, at + 4);
+        const uint32_t size = plat::LoadLe32(file, at + 4);
         if (file.compare(at, 4, "data") == 0) return file.substr(at + 8, std::min<size_t>(size, file.size() - at - 8));
         at += 8 + size + (size & 1);
     }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/video/export/tests/wave_file_parser.h"
+#include "platform/base/byte_order.h"
 
 namespace audio_save_formats_test {
 
@@ -91,7 +92,7 @@ TEST_F(FormatSave, WritesPcmWaveAndOnePeakRecordPerBlockWithTheLastOverWhatRemai
     EXPECT_EQ(w.ByteRate(), 176400u);
     EXPECT_EQ(w.BlockAlign(), 4);
     EXPECT_EQ(w.Bits(), 16);
-    EXPECT_EQ(wave_file_parser::U16(w.Find("fmt ")->data.data() + 16), 0);  // no extra bytes
+    EXPECT_EQ(plat::LoadLe16(w.Find("fmt ")->data.data() + 16), 0);  // no extra bytes
     EXPECT_EQ(w.Samples(), frames);
 
     const auto peaks = Peaks(Path("take.H0"));

@@ -18,13 +18,12 @@
 #include "core/dialogs/tests/requester_test_support.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/soundtracks/surround_services.h"
+#include "platform/base/byte_order.h"
 
 namespace wave_exporter_test {
 
 namespace fs = std::filesystem;
 using wave_file_parser::Parse;
-using wave_file_parser::U16;
-using wave_file_parser::U32;
 
 struct ExporterRef {
     CWAVExport* p = CWAVExport::Create();
@@ -96,9 +95,9 @@ TEST_F(WaveExport, WritesMonoStereoAndSixChannelFiles) {
         EXPECT_EQ(w.BlockAlign(), c.channels * 2);
         EXPECT_EQ(w.Bits(), 16);
         if (c.channels == 6) {
-            EXPECT_EQ(U16(fmt.data() + 16), 22);     // extra bytes
-            EXPECT_EQ(U16(fmt.data() + 18), 16);     // valid bits
-            EXPECT_EQ(U32(fmt.data() + 20), 0x3Fu);  // FL FR FC LFE BL BR
+            EXPECT_EQ(plat::LoadLe16(fmt.data() + 16), 22);     // extra bytes
+            EXPECT_EQ(plat::LoadLe16(fmt.data() + 18), 16);     // valid bits
+            EXPECT_EQ(plat::LoadLe32(fmt.data() + 20), 0x3Fu);  // FL FR FC LFE BL BR
             const uint8_t pcm[16] = {1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
             EXPECT_EQ(std::memcmp(fmt.data() + 24, pcm, 16), 0);
         }

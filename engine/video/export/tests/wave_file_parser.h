@@ -10,15 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/byte_order.h"
+
 namespace wave_file_parser {
 
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
 }
-
-inline uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-inline uint32_t U32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
 
 struct Chunk {
     std::string id;
@@ -35,12 +34,12 @@ struct WaveFile {
             if (c.id == id) return &c;
         return nullptr;
     }
-    uint16_t FormatTag() const { return U16(Find("fmt ")->data.data()); }
-    uint16_t Channels() const { return U16(Find("fmt ")->data.data() + 2); }
-    uint32_t Rate() const { return U32(Find("fmt ")->data.data() + 4); }
-    uint32_t ByteRate() const { return U32(Find("fmt ")->data.data() + 8); }
-    uint16_t BlockAlign() const { return U16(Find("fmt ")->data.data() + 12); }
-    uint16_t Bits() const { return U16(Find("fmt ")->data.data() + 14); }
+    uint16_t FormatTag() const { return plat::LoadLe16(Find("fmt ")->data.data()); }
+    uint16_t Channels() const { return plat::LoadLe16(Find("fmt ")->data.data() + 2); }
+    uint32_t Rate() const { return plat::LoadLe32(Find("fmt ")->data.data() + 4); }
+    uint32_t ByteRate() const { return plat::LoadLe32(Find("fmt ")->data.data() + 8); }
+    uint16_t BlockAlign() const { return plat::LoadLe16(Find("fmt ")->data.data() + 12); }
+    uint16_t Bits() const { return plat::LoadLe16(Find("fmt ")->data.data() + 14); }
     std::vector<int16_t> Samples() const {
         const Chunk* d = Find("data");
         std::vector<int16_t> v(d->data.size() / 2);
@@ -56,8 +55,8 @@ inline WaveFile Parse(const std::string& path) {
         w.error = "no RIFF WAVE header";
         return w;
     }
-    if (uint64_t(U32(b.data() + 4)) + 8 != b.size()) {
-        w.error = "RIFF size " + std::to_string(U32(b.data() + 4)) + " for a file of " + std::to_string(b.size());
+    if (uint64_t(plat::LoadLe32(b.data() + 4)) + 8 != b.size()) {
+        w.error = "RIFF size " + std::to_string(plat::LoadLe32(b.data() + 4)) + " for a file of " + std::to_string(b.size());
         return w;
     }
     size_t at = 12;
@@ -66,7 +65,7 @@ inline WaveFile Parse(const std::string& path) {
             w.error = "truncated chunk header";
             return w;
         }
-        const uint32_t size = U32(b.data() + at + 4);
+        const uint32_t size = plat::LoadLe32(b.data() + at + 4);
         if (uint64_t(size) > b.size() - at - 8) {
             w.error = "chunk past the end";
             return w;

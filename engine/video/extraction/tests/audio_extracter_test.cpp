@@ -25,6 +25,7 @@
 #include "engine/video/extraction/extracted_wave_file.h"
 #include "engine/video/extraction/extraction_services.h"
 #include "model/arrangement/tests/project_test_support.h"
+#include "platform/base/byte_order.h"
 
 namespace audio_extracter_test {
 
@@ -42,18 +43,13 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-uint32_t Le32(const std::string& b, size_t at) {
-    return uint32_t{static_cast<uint8_t>(b[at])} | uint32_t{static_cast<uint8_t>(b[at + 1])} << 8 |
-           uint32_t{static_cast<uint8_t>(b[at + 2])} << 16 | uint32_t{static_cast<uint8_t>(b[at + 3])} << 24;
-}
-
 // The "data" chunk's bytes of a wave file, read by walking its chunks.
 std::string WaveData(const std::string& path, int* channels = nullptr) {
     const std::string b = ReadBytes(path);
     if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0) return {};
     size_t at = 12;
     while (at + 8 <= b.size()) {
-        const uint32_t size = Le32(b, at + 4);
+        const uint32_t size = plat::LoadLe32(b, at + 4);
         if (b.compare(at, 4, "fmt ") == 0 && channels != nullptr)
             *channels = static_cast<uint8_t>(b[at + 10]) | static_cast<uint8_t>(b[at + 11]) << 8;
         if (b.compare(at, 4, "data") == 0) return b.substr(at + 8, size);

@@ -26,6 +26,7 @@
 #include "model/media/wave_file_open.h"
 #include "model/media/wave_import_services.h"
 #include "model/projects/project_close.h"
+#include "platform/base/byte_order.h"
 #include "platform/media/media_probe.h"
 
 namespace compressed_audio_import_test {
@@ -39,16 +40,11 @@ std::string ReadBytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-uint32_t Le32(const std::string& b, size_t at) {
-    return uint32_t{static_cast<uint8_t>(b[at])} | uint32_t{static_cast<uint8_t>(b[at + 1])} << 8 |
-           uint32_t{static_cast<uint8_t>(b[at + 2])} << 16 | uint32_t{static_cast<uint8_t>(b[at + 3])} << 24;
-}
-
 std::string WaveData(const std::string& path) {
     const std::string b = ReadBytes(path);
     size_t at = 12;
     while (b.size() >= 12 && at + 8 <= b.size()) {
-        const uint32_t size = Le32(b, at + 4);
+        const uint32_t size = plat::LoadLe32(b, at + 4);
         if (b.compare(at, 4, "data") == 0) return b.substr(at + 8, size);
         at += 8 + size + (size & 1);
     }

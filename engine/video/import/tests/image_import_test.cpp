@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/video/import/image_import.h"
+#include "platform/base/byte_order.h"
 #include "platform/image/jpeg.h"
 
 namespace {
@@ -23,31 +24,27 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-void Put32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
-    for (int i = 0; i < 4; ++i) v[at + i] = uint8_t(x >> (8 * i));
-}
-
 // A BMP file: headers, `colours` palette entries (entry i = (i, 2i, 3i)), then `rows` as given.
 std::vector<uint8_t> MakeBmp(int32_t w, int32_t h, int bits, uint32_t colours, const std::vector<uint8_t>& rows,
                              uint32_t compression = 0) {
     std::vector<uint8_t> f(54 + colours * 4, 0);
     f[0] = 'B';
     f[1] = 'M';
-    Put32(f, 10, uint32_t(54 + colours * 4));
-    Put32(f, 14, 40);
-    Put32(f, 18, uint32_t(w));
-    Put32(f, 22, uint32_t(h));
+    plat::StoreLe32(f, 10, uint32_t(54 + colours * 4));
+    plat::StoreLe32(f, 14, 40);
+    plat::StoreLe32(f, 18, uint32_t(w));
+    plat::StoreLe32(f, 22, uint32_t(h));
     f[26] = 1;
     f[28] = uint8_t(bits);
-    Put32(f, 30, compression);
-    Put32(f, 46, colours);
+    plat::StoreLe32(f, 30, compression);
+    plat::StoreLe32(f, 46, colours);
     for (uint32_t i = 0; i < colours; ++i) {
         f[54 + i * 4] = uint8_t(i);
         f[55 + i * 4] = uint8_t(2 * i);
         f[56 + i * 4] = uint8_t(3 * i);
     }
     f.insert(f.end(), rows.begin(), rows.end());
-    Put32(f, 2, uint32_t(f.size()));
+    plat::StoreLe32(f, 2, uint32_t(f.size()));
     return f;
 }
 

@@ -28,12 +28,13 @@
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/tests/project_test_support.h"
-#include "model/media/media_loader.h"
+#include "model/loading/project_loader.h"
 #include "model/media/media_tag_services.h"
 #include "model/media/wave_import_services.h"
 #include "model/projects/project_close.h"
 #include "model/records/marker_list_entry.h"
 #include "model/records/sample_memory_playback.h"
+#include "platform/base/byte_order.h"
 
 namespace ogg_import_test {
 
@@ -50,12 +51,6 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-uint32_t Le32(const std::string& s, size_t at) {
-    uint32_t v = 0;
-    std::memcpy(&v, s.data() + at, 4);
-    return v;
-}
-
 // The top-level chunks of a RIFF WAVE file and the texts of its INFO list.
 struct WaveChunks {
     bool valid = false;
@@ -67,15 +62,15 @@ WaveChunks WalkWave(const std::string& path) {
     WaveChunks out;
     const std::string b = ReadBytes(path);
     if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0) return out;
-    if (Le32(b, 4) != b.size() - 8) return out;
+    if (plat::LoadLe32(b, 4) != b.size() - 8) return out;
     for (size_t at = 12; at + 8 <= b.size();) {
         const std::string id = b.substr(at, 4);
-        const size_t size = Le32(b, at + 4);
+        const size_t size = plat::LoadLe32(b, at + 4);
         if (at + 8 + size > b.size()) return out;
         const std::string body = b.substr(at + 8, size);
         if (id == "LIST" && body.compare(0, 4, "INFO") == 0) {
             for (size_t i = 4; i + 8 <= body.size();) {
-                const size_t n = Le32(body, i + 4);
+                const size_t n = plat::LoadLe32(body, i + 4);
                 if (i + 8 + n > body.size()) return out;
                 out.info[body.substr(i, 4)] = std::string(body.c_str() + i + 8);
                 i += 8 + n + (n & 1);
@@ -258,9 +253,9 @@ TEST_F(OggImport, ConversionCarriesSamplesTextsAndTempo) {
     EXPECT_EQ(w.info.at("ICOP"), "Tovek AG");
     const std::string& tuvo = w.chunks.at("tuvo");
     ASSERT_EQ(tuvo.size(), 176u);
-    EXPECT_EQ(Le32(tuvo, 0), 1u);
-    EXPECT_EQ(Le32(tuvo, 16), 128u);
-    EXPECT_EQ(Le32(tuvo, 20), 50000000u);
+    EXPECT_EQ(plat::LoadLe32(tuvo, 0), 1u);
+    EXPECT_EQ(plat::LoadLe32(tuvo, 16), 128u);
+    EXPECT_EQ(plat::LoadLe32(tuvo, 20), 50000000u);
 }
 
 // What the comments make of the INFO list and the tempo chunk.
@@ -295,7 +290,7 @@ TEST_F(OggImport, CommentKeysOfTheConversion) {
         EXPECT_EQ(w.info, c.info);
         ASSERT_EQ(w.chunks.count("tuvo") != 0, c.tempoChunk);
         if (c.tempoChunk) {
-            EXPECT_EQ(Le32(w.chunks.at("tuvo"), 16), c.bpm);
+            EXPECT_EQ(plat::LoadLe32(w.chunks.at("tuvo"), 16), c.bpm);
         }
     }
 }

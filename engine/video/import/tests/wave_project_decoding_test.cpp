@@ -26,6 +26,7 @@
 #include "model/media/track_speaker_mask.h"
 #include "model/media/wave_import_services.h"
 #include "model/projects/project_close.h"
+#include "platform/base/byte_order.h"
 #include "platform/ui/input_state.h"
 
 namespace wave_project_decoding_test {
@@ -39,16 +40,10 @@ std::string ReadBytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-uint32_t Le32(const std::string& b, size_t at) {
-    uint32_t v = 0;
-    std::memcpy(&v, b.data() + at, 4);
-    return v;
-}
-
 std::string WaveData(const std::string& path) {
     const std::string b = ReadBytes(path);
     for (size_t at = 12; at + 8 <= b.size();) {
-        const uint32_t size = Le32(b, at + 4);
+        const uint32_t size = plat::LoadLe32(b, at + 4);
         if (b.compare(at, 4, "data") == 0) return b.substr(at + 8, size);
         at += 8 + size + (size & 1);
     }

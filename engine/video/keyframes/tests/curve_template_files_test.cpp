@@ -14,6 +14,7 @@
 
 #include "engine/video/keyframes/curve_edits.h"
 #include "engine/video/keyframes/tests/curve_test_support.h"
+#include "platform/base/byte_order.h"
 
 namespace curve_template_files_test {
 
@@ -24,11 +25,10 @@ struct Chunk {
     std::vector<uint8_t> data;
 };
 
-uint32_t U32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-int32_t I32(const uint8_t* p) { return static_cast<int32_t>(U32(p)); }
-int64_t I64(const uint8_t* p) { return static_cast<int64_t>(U32(p) | (static_cast<uint64_t>(U32(p + 4)) << 32)); }
+int32_t I32(const uint8_t* p) { return static_cast<int32_t>(plat::LoadLe32(p)); }
+int64_t I64(const uint8_t* p) { return static_cast<int64_t>(plat::LoadLe32(p) | (static_cast<uint64_t>(plat::LoadLe32(p + 4)) << 32)); }
 double F64(const uint8_t* p) {
-    const uint64_t bits = U32(p) | (static_cast<uint64_t>(U32(p + 4)) << 32);
+    const uint64_t bits = plat::LoadLe32(p) | (static_cast<uint64_t>(plat::LoadLe32(p + 4)) << 32);
     double d;
     std::memcpy(&d, &bits, sizeof d);
     return d;
@@ -38,11 +38,11 @@ double F64(const uint8_t* p) {
 bool ParseRiff(const std::string& path, std::string& form, std::vector<Chunk>& chunks) {
     std::ifstream in(path, std::ios::binary);
     const std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || U32(b.data() + 4) + 8 != b.size()) return false;
+    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || plat::LoadLe32(b.data() + 4) + 8 != b.size()) return false;
     form.assign(reinterpret_cast<const char*>(b.data() + 8), 4);
     size_t at = 12;
     while (at + 8 <= b.size()) {
-        const uint32_t size = U32(b.data() + at + 4);
+        const uint32_t size = plat::LoadLe32(b.data() + at + 4);
         if (at + 8 + size > b.size()) return false;
         chunks.push_back({std::string(reinterpret_cast<const char*>(b.data() + at), 4),
                           std::vector<uint8_t>(b.begin() + static_cast<std::ptrdiff_t>(at + 8),
@@ -53,29 +53,26 @@ bool ParseRiff(const std::string& path, std::string& form, std::vector<Chunk>& c
 }
 
 // Hand-made files for the damaged cases.
-void Put32(std::vector<uint8_t>& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 std::vector<uint8_t> Header(int32_t effectId, size_t size = 48) {
     std::vector<uint8_t> h;
-    Put32(h, static_cast<uint32_t>(effectId));
-    Put32(h, 0xFFFFFFFFu);
-    Put32(h, 1);
+    plat::AppendLe32(h, static_cast<uint32_t>(effectId));
+    plat::AppendLe32(h, 0xFFFFFFFFu);
+    plat::AppendLe32(h, 1);
     h.resize(size, 0);
     return h;
 }
 std::vector<uint8_t> Point(int64_t position, int32_t level, int32_t effectId, double place, size_t size = 32) {
     std::vector<uint8_t> p;
-    Put32(p, static_cast<uint32_t>(position));
-    Put32(p, static_cast<uint32_t>(position >> 32));
-    Put32(p, static_cast<uint32_t>(level));
-    Put32(p, 0);
-    Put32(p, static_cast<uint32_t>(effectId));
-    Put32(p, 0);
+    plat::AppendLe32(p, static_cast<uint32_t>(position));
+    plat::AppendLe32(p, static_cast<uint32_t>(position >> 32));
+    plat::AppendLe32(p, static_cast<uint32_t>(level));
+    plat::AppendLe32(p, 0);
+    plat::AppendLe32(p, static_cast<uint32_t>(effectId));
+    plat::AppendLe32(p, 0);
     uint64_t bits;
     std::memcpy(&bits, &place, sizeof bits);
-    Put32(p, static_cast<uint32_t>(bits));
-    Put32(p, static_cast<uint32_t>(bits >> 32));
+    plat::AppendLe32(p, static_cast<uint32_t>(bits));
+    plat::AppendLe32(p, static_cast<uint32_t>(bits >> 32));
     p.resize(size, 0);
     return p;
 }
@@ -83,12 +80,12 @@ std::vector<uint8_t> Riff(const char* form, const std::vector<Chunk>& chunks) {
     std::vector<uint8_t> body(form, form + 4);
     for (const Chunk& c : chunks) {
         body.insert(body.end(), c.id.begin(), c.id.end());
-        Put32(body, static_cast<uint32_t>(c.data.size()));
+        plat::AppendLe32(body, static_cast<uint32_t>(c.data.size()));
         body.insert(body.end(), c.data.begin(), c.data.end());
         if (c.data.size() & 1) body.push_back(0);
     }
     std::vector<uint8_t> file = {'R', 'I', 'F', 'F'};
-    Put32(file, static_cast<uint32_t>(body.size()));
+    plat::AppendLe32(file, static_cast<uint32_t>(body.size()));
     file.insert(file.end(), body.begin(), body.end());
     return file;
 }
@@ -115,7 +112,7 @@ TEST_F(TemplateFileTest, TheWrittenFileHoldsTheHeaderAndOnePointChunkPerKey) {
     ASSERT_EQ(chunks[0].data.size(), 48u);
     EXPECT_EQ(I32(&chunks[0].data[0]), 12);
     EXPECT_EQ(I32(&chunks[0].data[4]), -1);
-    EXPECT_EQ(U32(&chunks[0].data[8]), 1u);
+    EXPECT_EQ(plat::LoadLe32(&chunks[0].data[8]), 1u);
     EXPECT_EQ(I32(&chunks[0].data[12]), 0);
     EXPECT_EQ(std::vector<uint8_t>(chunks[0].data.begin() + 16, chunks[0].data.end()), std::vector<uint8_t>(32, 0));
     const int64_t positions[] = {0, 2147483647};
@@ -126,7 +123,7 @@ TEST_F(TemplateFileTest, TheWrittenFileHoldsTheHeaderAndOnePointChunkPerKey) {
         ASSERT_EQ(c.data.size(), 32u);
         EXPECT_EQ(I64(&c.data[0]), positions[i]);
         EXPECT_EQ(I32(&c.data[8]), levels[i]);
-        EXPECT_EQ(U32(&c.data[12]), 0u);
+        EXPECT_EQ(plat::LoadLe32(&c.data[12]), 0u);
         EXPECT_EQ(I32(&c.data[16]), 12);
         EXPECT_EQ(F64(&c.data[24]), i == 0 ? 0.0 : 1.0);
     }

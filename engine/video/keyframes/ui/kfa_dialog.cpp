@@ -21,6 +21,7 @@
 #include "model/objects/object_queries.h"
 #include "model/records/effect_parameter_table.h"
 #include "model/records/project_services.h"
+#include "model/undo/undo_history.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/timers.h"
 #include "platform/ui/window.h"

@@ -11,20 +11,14 @@
 #include "model/arrangement/riff_info/tempo_info.h"
 #include "model/arrangement/riff_info/wave_extra_chunks.h"
 #include "model/arrangement/tests/project_test_support.h"
+#include "platform/base/byte_order.h"
 
 namespace wave_info_dialog_test {
 namespace {
 
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
 void Chunk(std::vector<uint8_t>& out, const char* id, const std::vector<uint8_t>& body) {
     out.insert(out.end(), id, id + 4);
-    Put32(out, static_cast<uint32_t>(body.size()));
+    plat::AppendLe32(out, static_cast<uint32_t>(body.size()));
     out.insert(out.end(), body.begin(), body.end());
     if (body.size() & 1) out.push_back(0);
 }
@@ -33,12 +27,12 @@ std::vector<uint8_t> Text(const char* text) { return std::vector<uint8_t>(text, 
 // Half a second of 16-bit stereo silence at 44100 Hz with INFO texts.
 std::vector<uint8_t> WaveFile() {
     std::vector<uint8_t> fmt;
-    Put16(fmt, 1);
-    Put16(fmt, 2);
-    Put32(fmt, 44100);
-    Put32(fmt, 44100 * 4);
-    Put16(fmt, 4);
-    Put16(fmt, 16);
+    plat::AppendLe16(fmt, 1);
+    plat::AppendLe16(fmt, 2);
+    plat::AppendLe32(fmt, 44100);
+    plat::AppendLe32(fmt, 44100 * 4);
+    plat::AppendLe16(fmt, 4);
+    plat::AppendLe16(fmt, 16);
     std::vector<uint8_t> info = {'I', 'N', 'F', 'O'};
     Chunk(info, "INAM", Text("Morning take"));
     Chunk(info, "ICMT", Text("first try"));

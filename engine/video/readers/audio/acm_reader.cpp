@@ -14,6 +14,7 @@
 
 #include "core/log/logger.h"
 #include "engine/video/readers/audio_reader_object.h"
+#include "platform/base/byte_order.h"
 #include "platform/media/acm_stream.h"
 
 namespace {
@@ -27,9 +28,6 @@ constexpr size_t kSourceBlock = 65536;    // source bytes read per conversion st
 constexpr int kCacheSlots = 8;
 
 std::atomic<uint64_t> g_relocations{0};
-
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
 
 // Where a wave file keeps its sound, found by walking its chunks. Sizes are
 // taken as far as the file really reaches (a recorder that never wrote them
@@ -57,7 +55,7 @@ bool ParseWave(int fd, int64_t fileSize, WaveLayout& out) {
     while (offset + 8 <= fileSize) {
         uint8_t chunk[8];
         if (!ReadAt(fd, offset, chunk, 8)) return false;
-        const int64_t size = Le32(chunk + 4);
+        const int64_t size = plat::LoadLe32(chunk + 4);
         const int64_t body = offset + 8;
         const int64_t available = std::min(size, fileSize - body);
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
@@ -70,7 +68,7 @@ bool ParseWave(int fd, int64_t fileSize, WaveLayout& out) {
             haveFormat = true;
         } else if (std::memcmp(chunk, "fact", 4) == 0 && available >= 4) {
             uint8_t frames[4];
-            if (ReadAt(fd, body, frames, 4)) out.factFrames = Le32(frames);
+            if (ReadAt(fd, body, frames, 4)) out.factFrames = plat::LoadLe32(frames);
         } else if (std::memcmp(chunk, "data", 4) == 0 && out.dataOffset < 0) {
             out.dataOffset = body;
             out.dataSize = available;
@@ -82,7 +80,7 @@ bool ParseWave(int fd, int64_t fileSize, WaveLayout& out) {
     out.decodable = out.format;
     if (out.format.formatTag == kWaveFormatExtensible && out.format.extra.size() >= 22) {
         // The sub-format's first two bytes are the plain format tag.
-        out.decodable.formatTag = Le16(out.format.extra.data() + 6);
+        out.decodable.formatTag = plat::LoadLe16(out.format.extra.data() + 6);
         out.decodable.extra.clear();
     }
     return true;
@@ -109,7 +107,7 @@ int64_t FramesPerBlock(const WaveFormat& f) {
         case plat::media::kWaveFormatMuLaw: return 1;
         case plat::media::kWaveFormatMsAdpcm:
         case plat::media::kWaveFormatImaAdpcm:
-        case plat::media::kWaveFormatGsm610: return f.extra.size() >= 2 ? Le16(f.extra.data()) : 0;
+        case plat::media::kWaveFormatGsm610: return f.extra.size() >= 2 ? plat::LoadLe16(f.extra.data()) : 0;
         default: return 0;
     }
 }

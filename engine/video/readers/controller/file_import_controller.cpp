@@ -25,6 +25,7 @@
 #include "engine/video/readers/streams/web_stream.h"
 #include "model/media/file_kinds.h"
 #include "model/media/file_kinds_services.h"
+#include "platform/base/byte_order.h"
 #include "platform/com/com_runtime.h"
 #include "platform/media/media_probe.h"
 
@@ -125,8 +126,6 @@ bool HasExtension(const char* path, std::initializer_list<const char*> extension
     return false;
 }
 
-uint32_t ImportLe32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
-
 // The content checks of the internal rows: each gives a kind code or 0.
 using Check = int32_t (*)(const char* path);
 
@@ -174,7 +173,7 @@ int32_t CheckPicture(const char* path) {
     const bool jpeg = h[0] == 0xFF && h[1] == 0xD8;
     const bool png = n >= 8 && std::memcmp(h, "\x89PNG\r\n\x1a\n", 8) == 0;
     const bool gif = n >= 6 && (std::memcmp(h, "GIF87a", 6) == 0 || std::memcmp(h, "GIF89a", 6) == 0);
-    const bool tiff = n >= 4 && (ImportLe32(h) == 0x002A4949 || ImportLe32(h) == 0x2A004D4D);
+    const bool tiff = n >= 4 && (plat::LoadLe32(h) == 0x002A4949 || plat::LoadLe32(h) == 0x2A004D4D);
     return bmp || jpeg || png || gif || tiff ? kFileKindPicture : 0;
 }
 int32_t CheckAiff(const char* path) { return HasExtension(path, {"AIF", "AIFF"}) ? kFileKindMpegAudio : 0; }

@@ -8,6 +8,7 @@
 
 #include "engine/video/readers/video_stream.h"
 #include "model/records/ntsc_country.h"
+#include "platform/base/byte_order.h"
 #include "platform/base/hresult.h"
 #include "platform/image/gif.h"
 
@@ -82,16 +83,14 @@ std::vector<uint8_t> PackCanvas(const std::vector<Bgra>& canvas, int32_t width, 
     return dib;
 }
 
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
 }  // namespace
 
 bool ReadGifFileInfo(const uint8_t* d, size_t n, GifFileInfo* info) {
     if (d == nullptr || n < 13 || (std::memcmp(d, "GIF87a", 6) != 0 && std::memcmp(d, "GIF89a", 6) != 0))
         return false;
     GifFileInfo found;
-    found.width = Le16(d + 6);
-    found.height = Le16(d + 8);
+    found.width = plat::LoadLe16(d + 6);
+    found.height = plat::LoadLe16(d + 8);
     size_t at = 13;
     if ((d[10] & 0x80) != 0) at += size_t{3} << ((d[10] & 7) + 1);
     // Data sub-blocks up to their terminator; false when the file ends first.
@@ -115,7 +114,7 @@ bool ReadGifFileInfo(const uint8_t* d, size_t n, GifFileInfo* info) {
             if (label == 0xFF && at + 16 <= n && d[at] == 11 &&
                 (std::memcmp(d + at + 1, "NETSCAPE2.0", 11) == 0 || std::memcmp(d + at + 1, "ANIMEXTS1.0", 11) == 0) &&
                 d[at + 12] >= 3 && d[at + 13] == 1)
-                found.loopCount = Le16(d + at + 14);
+                found.loopCount = plat::LoadLe16(d + at + 14);
             if (!skipBlocks()) return false;
         } else if (block == 0x2C) {
             if (at + 9 > n) return false;

@@ -25,6 +25,7 @@
 #include "model/objects/object_queries.h"
 #include "model/objects/partner_objects.h"
 #include "model/records/effect_parameter_table.h"
+#include "model/undo/undo_history.h"
 #include "platform/config/profile.h"
 
 namespace {

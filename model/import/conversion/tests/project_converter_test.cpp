@@ -14,7 +14,7 @@
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/import/conversion/conversion_services.h"
 #include "model/import/conversion/project_converter.h"
-#include "model/media/media_loader.h"
+#include "model/loading/project_loader.h"
 
 namespace project_converter_test {
 

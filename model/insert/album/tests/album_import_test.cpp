@@ -14,7 +14,7 @@
 
 #include "core/dialogs/requester_ui.h"
 #include "model/insert/album/album_import.h"
-#include "model/insert/tests/load_file_test_support.h"
+#include "model/import/tests/load_file_test_support.h"
 #include "model/loading/project_loader.h"
 #include "model/loading/loader_import_services.h"
 #include "model/loading/project_loader_services.h"

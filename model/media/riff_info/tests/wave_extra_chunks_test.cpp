@@ -22,6 +22,7 @@
 #include "model/markers/cursor_entries.h"
 #include "model/media/riff_info/wave_extra_chunks_read.h"
 #include "model/records/tests/support/riff_fixture.h"
+#include "platform/base/byte_order.h"
 #include "platform/riff/mmio_file.h"
 #include "platform/text/utf8.h"
 
@@ -32,17 +33,9 @@ using riff_fixture::Chunk;
 using riff_fixture::Form;
 using riff_fixture::List;
 
-uint32_t Le32(const std::string& s, size_t at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(s[at + i]);
-    return v;
-}
-uint16_t Le16(const std::string& s, size_t at) {
-    return static_cast<uint16_t>(static_cast<uint8_t>(s[at]) | static_cast<uint8_t>(s[at + 1]) << 8);
-}
 std::string U32(uint32_t v) {
     std::string out;
-    riff_fixture::AppendLe32(out, v);
+    plat::AppendLe32(out, v);
     return out;
 }
 std::string U16(uint16_t v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
@@ -54,7 +47,7 @@ std::multimap<std::string, std::string> ParseChunks(const std::string& file) {
     auto walk = [&](auto&& self, const std::string& prefix, size_t at, size_t end) -> void {
         while (at + 8 <= end) {
             const std::string id = file.substr(at, 4);
-            const size_t size = Le32(file, at + 4);
+            const size_t size = plat::LoadLe32(file, at + 4);
             if (at + 8 + size > end) break;
             if (id == "LIST") {
                 const std::string name = prefix + "LIST/" + file.substr(at + 8, 4);
@@ -159,18 +152,18 @@ TEST_F(WaveExtraChunksTest, WrittenChunksHoldLoopCuePointsLabelsTextsTempoAndDsp
 
     const std::string smpl = chunks.find("smpl")->second;
     ASSERT_EQ(smpl.size(), 36u + 24u);
-    EXPECT_EQ(Le32(smpl, 28), 1u);  // one loop
-    const uint32_t loop[6] = {Le32(smpl, 36), Le32(smpl, 40), Le32(smpl, 44),
-                              Le32(smpl, 48), Le32(smpl, 52), Le32(smpl, 56)};
+    EXPECT_EQ(plat::LoadLe32(smpl, 28), 1u);  // one loop
+    const uint32_t loop[6] = {plat::LoadLe32(smpl, 36), plat::LoadLe32(smpl, 40), plat::LoadLe32(smpl, 44),
+                              plat::LoadLe32(smpl, 48), plat::LoadLe32(smpl, 52), plat::LoadLe32(smpl, 56)};
     EXPECT_EQ(std::vector<uint32_t>(loop, loop + 6), (std::vector<uint32_t>{0, 0, 1000, 5000, 0, 0}));
 
     const std::string cue = chunks.find("cue ")->second;
     ASSERT_EQ(cue.size(), 4u + 2 * 24u);
-    EXPECT_EQ(Le32(cue, 0), 2u);
-    EXPECT_EQ(Le32(cue, 4), 0u);
-    EXPECT_EQ(Le32(cue, 4 + 20), 100u);
-    EXPECT_EQ(Le32(cue, 28), 1u);
-    EXPECT_EQ(Le32(cue, 28 + 4), 200u);
+    EXPECT_EQ(plat::LoadLe32(cue, 0), 2u);
+    EXPECT_EQ(plat::LoadLe32(cue, 4), 0u);
+    EXPECT_EQ(plat::LoadLe32(cue, 4 + 20), 100u);
+    EXPECT_EQ(plat::LoadLe32(cue, 28), 1u);
+    EXPECT_EQ(plat::LoadLe32(cue, 28 + 4), 200u);
 
     std::vector<std::string> labels;
     for (auto [it, end] = chunks.equal_range("LIST/adtl/labl"); it != end; ++it) labels.push_back(it->second);
@@ -181,18 +174,18 @@ TEST_F(WaveExtraChunksTest, WrittenChunksHoldLoopCuePointsLabelsTextsTempoAndDsp
 
     const std::string tuvo = chunks.find("tuvo")->second;
     ASSERT_EQ(tuvo.size(), kTempoInfoBytes);
-    EXPECT_EQ(Le32(tuvo, 16), 120u);
-    EXPECT_EQ(Le32(tuvo, 20), 50000000u);
-    EXPECT_EQ(Le32(tuvo, 24), 3u);  // the project's metre
-    EXPECT_EQ(Le32(tuvo, 28), 4u);
+    EXPECT_EQ(plat::LoadLe32(tuvo, 16), 120u);
+    EXPECT_EQ(plat::LoadLe32(tuvo, 20), 50000000u);
+    EXPECT_EQ(plat::LoadLe32(tuvo, 24), 3u);  // the project's metre
+    EXPECT_EQ(plat::LoadLe32(tuvo, 28), 4u);
 
     const std::string dspm = chunks.find("dspm")->second;
     ASSERT_EQ(dspm.size(), 8u + 8u);
-    EXPECT_EQ(Le16(dspm, 0), 1);
-    EXPECT_EQ(Le16(dspm, 2), 8);
-    EXPECT_EQ(Le32(dspm, 4), 1u);
-    EXPECT_EQ(Le32(dspm, 8), 300u);
-    EXPECT_EQ(Le32(dspm, 12), DSP_MARKER_BEAT);
+    EXPECT_EQ(plat::LoadLe16(dspm, 0), 1);
+    EXPECT_EQ(plat::LoadLe16(dspm, 2), 8);
+    EXPECT_EQ(plat::LoadLe32(dspm, 4), 1u);
+    EXPECT_EQ(plat::LoadLe32(dspm, 8), 300u);
+    EXPECT_EQ(plat::LoadLe32(dspm, 12), DSP_MARKER_BEAT);
 }
 
 TEST_F(WaveExtraChunksTest, WaveAndProjectFilesRestoreWhatWasWritten) {

@@ -18,6 +18,7 @@
 #include "model/media/tests/wave_split_test_support.h"
 #include "model/media/wave_file_open.h"
 #include "model/objects/object_queries.h"
+#include "platform/base/byte_order.h"
 
 namespace tempo_adaption_test {
 
@@ -115,7 +116,7 @@ TEST_F(TempoAdaptionTest, WaveFileWithTempoRecordOpensFittedToTheArrangement) {
     StoreTempoInfo(record.get(), tempo);
     wave_test::PutChunk(bytes, "tuvo", std::string(reinterpret_cast<const char*>(tempo), sizeof tempo));
     std::string size;
-    wave_test::Put32(size, static_cast<uint32_t>(bytes.size() - 8));
+    plat::AppendLe32(size, static_cast<uint32_t>(bytes.size() - 8));
     bytes.replace(4, 4, size);
     std::string path = TempFolder() + "/loop100.wav";
     wave_test::WriteFile(path, bytes);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_lookup_services.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/projects/clips/clip_projects.h"

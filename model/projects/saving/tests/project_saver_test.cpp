@@ -22,7 +22,6 @@
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/loading/project_loader.h"
-#include "model/media/media_loader.h"
 #include "model/media/tests/wave_split_test_support.h"
 #include "model/media/wave_import_services.h"
 #include "model/projects/project_close.h"

@@ -20,7 +20,6 @@
 #include "model/loading/program_loader_services.h"
 #include "model/loading/project_loader.h"
 #include "model/loading/project_loader_services.h"
-#include "model/media/media_loader.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/object_effects.h"
 #include "model/effects/preset_slots.h"

@@ -5,16 +5,13 @@
 #include <string>
 
 #include "model/projects/wave/audio_project_chunks.h"
+#include "platform/base/byte_order.h"
 
 namespace audio_project_test {
 
-inline void Put32(std::string& s, uint32_t v) {
-    for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>(v >> (8 * i)));
-}
-
 inline std::string Chunk(const char* id, const std::string& data, int64_t declared = -1) {
     std::string c(id, 4);
-    Put32(c, static_cast<uint32_t>(declared < 0 ? static_cast<int64_t>(data.size()) : declared));
+    plat::AppendLe32(c, static_cast<uint32_t>(declared < 0 ? static_cast<int64_t>(data.size()) : declared));
     c += data;
     if (data.size() % 2 == 1) c.push_back('\0');
     return c;
@@ -22,7 +19,7 @@ inline std::string Chunk(const char* id, const std::string& data, int64_t declar
 
 inline std::string Form(const std::string& body, const char* type = "KTRV") {
     std::string f("RIFF");
-    Put32(f, static_cast<uint32_t>(4 + body.size()));
+    plat::AppendLe32(f, static_cast<uint32_t>(4 + body.size()));
     return f + type + body;
 }
 

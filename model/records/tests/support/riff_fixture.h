@@ -8,17 +8,15 @@
 #include <string>
 #include <string_view>
 
-namespace riff_fixture {
+#include "platform/base/byte_order.h"
 
-inline void AppendLe32(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
-}
+namespace riff_fixture {
 
 // One chunk: id, size (the data's own unless `claimedSize` says otherwise),
 // data, pad byte 0 for an odd size.
 inline std::string Chunk(std::string_view id, std::string_view data, int64_t claimedSize = -1) {
     std::string out(id.substr(0, 4));
-    AppendLe32(out, claimedSize < 0 ? static_cast<uint32_t>(data.size())
+    plat::AppendLe32(out, claimedSize < 0 ? static_cast<uint32_t>(data.size())
                                     : static_cast<uint32_t>(claimedSize));
     out.append(data);
     if (data.size() % 2) out.push_back('\0');
@@ -44,10 +42,10 @@ inline bool WriteBytes(const std::string& path, std::string_view bytes) {
 // A mono 16-bit PCM "WAVE" file at the rate: frame i holds i * step.
 inline std::string MonoRampWave(uint32_t rate, uint32_t frames, int16_t step = 0) {
     std::string fmt;
-    AppendLe32(fmt, 1 | (1u << 16));  // PCM, one channel
-    AppendLe32(fmt, rate);
-    AppendLe32(fmt, rate * 2);
-    AppendLe32(fmt, 2 | (16u << 16));  // block align, bits
+    plat::AppendLe32(fmt, 1 | (1u << 16));  // PCM, one channel
+    plat::AppendLe32(fmt, rate);
+    plat::AppendLe32(fmt, rate * 2);
+    plat::AppendLe32(fmt, 2 | (16u << 16));  // block align, bits
     std::string data;
     for (uint32_t i = 0; i < frames; ++i) {
         const auto v = static_cast<uint16_t>(static_cast<int16_t>(i * step));

@@ -16,7 +16,7 @@
 #include "engine/video/titles/ui/combined_effect_save_dialog.h"
 #include "engine/video/titles/ui/tests/dialog_script.h"
 #include "model/arrangement/tests/play_list_entry_test_support.h"
-#include "model/media/media_loader.h"
+#include "model/loading/project_loader.h"
 #include "model/projects/project_save_services.h"
 #include "model/projects/takes/effect_files.h"
 #include "model/projects/takes/object_files.h"

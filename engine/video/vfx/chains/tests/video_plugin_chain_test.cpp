@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "core/memory/tracked_alloc.h"
+#include "platform/base/byte_order.h"
 #include "platform/base/tests/allocation_counter.h"
 #include "engine/video/vfx/chains/plugin_chain_storage.h"
 #include "engine/video/vfx/chains/tests/chain_test_support.h"
@@ -330,12 +331,9 @@ TEST_F(VideoPluginChainTest, ChainListsAndPresetsReadBackByteIdentical) {
 }
 
 // Chunk helpers for damaged fixtures.
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 void PutChunk(std::vector<uint8_t>& out, const char* id, const std::vector<uint8_t>& data) {
     out.insert(out.end(), id, id + 4);
-    Put32(out, static_cast<uint32_t>(data.size()));
+    plat::AppendLe32(out, static_cast<uint32_t>(data.size()));
     out.insert(out.end(), data.begin(), data.end());
     if (data.size() % 2 != 0) out.push_back(0);
 }

@@ -3,7 +3,7 @@
 // project equal to it, and saved again to the same bytes; damaged files load
 // nothing and leave the program's projects as they were.
 
-#include "model/media/project_file_load.h"
+#include "model/loading/project_file_load.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -26,7 +26,8 @@
 #include "model/arrangement/dsp_marker_list.h"
 #include "model/arrangement/riff_info/tempo_info.h"
 #include "model/arrangement/riff_info/wave_extra_chunks.h"
-#include "model/media/media_loader.h"
+#include "model/loading/loader_project_lookup.h"
+#include "model/loading/project_loader.h"
 #include "model/projects/movie_project_file.h"
 #include "model/projects/project_close.h"
 #include "model/projects/project_file.h"

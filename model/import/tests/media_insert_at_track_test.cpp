@@ -11,7 +11,7 @@
 #include "model/arrangement/object_effects.h"
 #include "model/editing/object_moves_services.h"
 #include "model/import/media_project_insert.h"
-#include "model/insert/tests/load_file_test_support.h"
+#include "model/import/tests/load_file_test_support.h"
 #include "model/media/wave_file_open.h"
 #include "model/objects/object_queries_services.h"
 #include "model/objects/track_insert.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/insert/tests/load_file_test_support.h"
+#include "model/import/tests/load_file_test_support.h"
 #include "model/media/wave_file_open.h"
 #include "model/objects/object_queries.h"
 

@@ -18,7 +18,7 @@
 #include "model/arrangement/project_lookup_services.h"
 #include "model/import/import_project_object.h"
 #include "model/import/video_soundtrack_services.h"
-#include "model/insert/tests/load_file_test_support.h"
+#include "model/import/tests/load_file_test_support.h"
 #include "model/media/track_speaker_mask.h"
 #include "model/media/wave_file_open.h"
 #include "model/objects/object_queries.h"

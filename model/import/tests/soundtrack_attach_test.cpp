@@ -10,7 +10,7 @@
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/project_lookup_services.h"
 #include "model/import/media_project_insert.h"
-#include "model/insert/tests/load_file_test_support.h"
+#include "model/import/tests/load_file_test_support.h"
 #include "model/media/wave_file_open.h"
 #include "model/soundtracks/soundtrack_attach.h"
 

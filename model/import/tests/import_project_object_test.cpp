@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "model/import/video_soundtrack_services.h"
-#include "model/insert/tests/load_file_test_support.h"
+#include "model/import/tests/load_file_test_support.h"
 #include "model/markers/cursor_entries.h"
 #include "model/media/wave_file_open.h"
 #include "model/objects/object_queries.h"

@@ -1,11 +1,12 @@
 // The project lookup as the program answers it (the loader itself is
 // model/loading/project_loader.cpp).
 
-#include "model/media/media_loader.h"
+#include "model/loading/loader_project_lookup.h"
 
 #include <string>
 
 #include "model/arrangement/project_lookup_services.h"
+#include "model/loading/project_loader.h"
 #include "model/projects/wave/audio_project_files.h"
 #include "model/media/video_description_services.h"
 

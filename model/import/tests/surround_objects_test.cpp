@@ -6,7 +6,7 @@
 #include <string>
 
 #include "model/import/media_project_insert.h"
-#include "model/insert/tests/load_file_test_support.h"
+#include "model/import/tests/load_file_test_support.h"
 #include "model/media/wave_file_open.h"
 #include "model/soundtracks/surround_objects.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-// Shared by the tests of loading files as objects, the add-file operations
-// and the virtual clip: a shown movie with four tracks and a play cursor,
+// Shared by the tests of loading files as objects and of what builds on it
+// (the add-file operations, model/insert/tests/add_file_test_support.h): a shown movie with four tracks and a play cursor,
 // wave file fixtures written into the temporary folder, and recording fakes
 // of the services around the loader (snapping to a grid of 1000 samples,
 // the object broadcasts, the media import).
@@ -31,9 +31,7 @@
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/import/load_file_as_object.h"
 #include "model/import/load_file_as_object_services.h"
-#include "model/insert/insert_mode.h"
 #include "model/markers/cursor_entries.h"
-#include "model/media/media_loader.h"
 #include "model/media/wave_import_services.h"
 #include "model/placement/insert_position_services.h"
 #include "model/records/file_access.h"
@@ -317,26 +315,6 @@ protected:
     ProjektInfo* movie_ = nullptr;
     int viewToken_ = 0;
     int pictures_ = 0;
-};
-
-// The add-file tests: the program-wide insert mode starts afresh, and wave
-// files are placed at explicit places without the volume drop.
-class AddFileFixture : public LoadFileFixture {
-protected:
-    void SetUp() override {
-        LoadFileFixture::SetUp();
-        ResetInsertModeForTests();
-    }
-    void TearDown() override {
-        ResetInsertModeForTests();
-        LoadFileFixture::TearDown();
-    }
-    PlayListEntry* Place(ProjektInfo* pi, const std::string& name, int32_t track, int32_t position,
-                         int32_t frames) {
-        const std::string wav = Wav(name, WavSpec{.frames = frames});
-        return LoadFileAsObject(wav.c_str(), wav.c_str(), track, position, pi, 2, 1, 0,
-                                kLoadKeepVolume, -1);
-    }
 };
 
 // Answers the temporary audio folder (folder kind 6) with `folder`, nothing else.

@@ -22,7 +22,7 @@
 #include "core/text/text_helpers.h"
 #include "model/import/media_project_insert.h"
 #include "model/import/multitrack_import_services.h"
-#include "model/insert/tests/load_file_test_support.h"
+#include "model/import/tests/load_file_test_support.h"
 #include "model/markers/cursor_entries.h"
 #include "model/media/wave_file_open.h"
 #include "model/objects/object_queries.h"

@@ -10,7 +10,7 @@
 
 #include "model/import/load_file_as_object.h"
 #include "model/import/load_file_as_object_stand_ins.h"
-#include "model/insert/tests/load_file_test_support.h"
+#include "model/import/tests/load_file_test_support.h"
 #include "model/objects/object_queries.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "model/arrangement/project_lookup_services.h"
 #include "model/arrangement/tests/project_test_support.h"
-#include "model/media/media_loader.h"
+#include "model/loading/loader_project_lookup.h"
 #include "model/projects/wave/tests/audio_project_test_support.h"
 
 namespace media_loader_lookup_test {

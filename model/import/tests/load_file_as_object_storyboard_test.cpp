@@ -17,7 +17,7 @@
 #include "model/arrangement/play_list_entry.h"
 #include "model/import/import_project_object.h"
 #include "model/import/load_file_as_object.h"
-#include "model/insert/tests/load_file_test_support.h"
+#include "model/import/tests/load_file_test_support.h"
 #include "model/markers/play_cursor.h"
 #include "model/media/media_loader_services.h"
 #include "model/records/program_settings.h"

@@ -1,6 +1,6 @@
 // Loading whole virtual project files.
 
-#include "model/media/project_file_load.h"
+#include "model/loading/project_file_load.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,7 +21,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
-#include "model/media/media_loader.h"
+#include "model/loading/project_loader.h"
 #include "model/media/riff_info/wave_extra_chunks_read.h"
 #include "model/projects/movie_project_file.h"
 #include "model/projects/placeholder_file.h"

@@ -13,7 +13,7 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/effects/master_video_effects.h"
 #include "model/effects/master_video_effects_services.h"
-#include "model/insert/tests/load_file_test_support.h"
+#include "model/import/tests/load_file_test_support.h"
 #include "platform/base/hresult.h"
 
 namespace {
