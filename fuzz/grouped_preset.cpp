@@ -9,6 +9,7 @@
 #include "engine/audio/factory/audio_effect_factory.h"
 #include "engine/audio/plugins/dsp_plugin_loader.h"
 #include "engine/audio/grouping/channel_grouper.h"
+#include "engine/audio/host/access/host_access.h"
 #include "fuzz/fuzz_target.h"
 #include "fuzz/model_setup.h"
 #include "model/arrangement/project_info.h"
@@ -40,6 +41,7 @@ CAudioEffect* MakeMember(int32_t type, AudioEffectInitData* init) { return new F
 void EnsureFactory() {
     static const bool ready = [] {
         InstallAudioEffectFactory();
+        InstallHostAccess();  // the hosts' directories, as the program installs them
         SetDspPluginFolder("/nonexistent/vidcraft/DspDll");
         return true;
     }();

@@ -14,7 +14,8 @@ namespace fuzz {
 
 void EnsureModel() {
     static const bool made = [] {
-        if (!CreateSampleBase()) std::abort();
+        // A root the program made (a target that started it ran first) is kept.
+        if (GetSampleBase() == nullptr && !CreateSampleBase()) std::abort();
         InstallModelOwnSeams();
         ProgramSettingsAccess settings;
         settings->ssb_HDDirectory = TempFolder() + "/";

@@ -8,6 +8,5 @@ struct ProjektInfo;
 class IProjectLookupServices;
 
 IProjectLookupServices& LoaderProjectLookup();
-// The video engine's writer of a media project's ".AVD", which the lookup's
-// SaveVideoDescriptionFile calls (null: nothing is written).
-void SetVideoDescriptionWriter(bool (*writer)(ProjektInfo*));
+// The lookup's SaveVideoDescriptionFile writes through the video description
+// services (model/media/video_description_services.h).
