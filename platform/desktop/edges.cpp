@@ -4,21 +4,20 @@
 
 namespace {
 
-void FillSpan(HDC hdc, int left, int top, int right, int bottom, COLORREF colour)
+// The system colour's shared brush: painting makes no brush of its own.
+void FillSpan(HDC hdc, int left, int top, int right, int bottom, int colour)
 {
     if (left >= right || top >= bottom) {
         return;
     }
-    HBRUSH brush = CreateSolidBrush(colour);
     const RECT r{left, top, right, bottom};
-    FillRect(hdc, &r, brush);
-    DeleteObject(brush);
+    FillRect(hdc, &r, GetSysColorBrush(colour));
 }
 
 // One border of one pixel inside r on the chosen sides: the first colour on
 // the top and left, the second on the bottom and right, which run the whole
 // side. The sides drawn move r's edges in by one.
-void Border(HDC hdc, RECT& r, UINT flags, COLORREF topLeft, COLORREF bottomRight)
+void Border(HDC hdc, RECT& r, UINT flags, int topLeft, int bottomRight)
 {
     const RECT outer = r;
     if ((flags & BF_BOTTOM) != 0) {
@@ -54,16 +53,16 @@ BOOL DrawEdge(HDC hdc, RECT* rect, UINT edge, UINT flags)
     RECT inside = *rect;
     if ((edge & (BDR_RAISEDOUTER | BDR_SUNKENOUTER)) != 0) {
         const bool raised = (edge & BDR_RAISEDOUTER) != 0;
-        Border(hdc, inside, flags, GetSysColor(raised ? COLOR_3DLIGHT : COLOR_BTNSHADOW),
-               GetSysColor(raised ? COLOR_3DDKSHADOW : COLOR_BTNHIGHLIGHT));
+        Border(hdc, inside, flags, raised ? COLOR_3DLIGHT : COLOR_BTNSHADOW,
+               raised ? COLOR_3DDKSHADOW : COLOR_BTNHIGHLIGHT);
     }
     if ((edge & (BDR_RAISEDINNER | BDR_SUNKENINNER)) != 0 && inside.left < inside.right && inside.top < inside.bottom) {
         const bool raised = (edge & BDR_RAISEDINNER) != 0;
-        Border(hdc, inside, flags, GetSysColor(raised ? COLOR_BTNHIGHLIGHT : COLOR_3DDKSHADOW),
-               GetSysColor(raised ? COLOR_BTNSHADOW : COLOR_3DLIGHT));
+        Border(hdc, inside, flags, raised ? COLOR_BTNHIGHLIGHT : COLOR_3DDKSHADOW,
+               raised ? COLOR_BTNSHADOW : COLOR_3DLIGHT);
     }
     if ((flags & BF_MIDDLE) != 0) {
-        FillSpan(hdc, inside.left, inside.top, inside.right, inside.bottom, GetSysColor(COLOR_BTNFACE));
+        FillSpan(hdc, inside.left, inside.top, inside.right, inside.bottom, COLOR_BTNFACE);
     }
     if ((flags & BF_ADJUST) != 0) {
         *rect = inside;
