@@ -617,6 +617,67 @@ HICON LoadIcon(HINSTANCE instance, const char* name);
 // are not loaded here.
 HANDLE LoadImage(HINSTANCE instance, const char* name, UINT type, int cx, int cy, UINT flags);
 
+// Image lists: pictures of one size, each with a mask when the list has one
+// (ILC_MASK), drawn by index. Colour depths below 32 bits keep their colours
+// as given; a 32-bit picture with alpha anywhere is blended with its alpha.
+// A list is no drawing object: ImageList_Destroy frees it, DeleteObject
+// refuses it.
+struct _IMAGELIST;
+using HIMAGELIST = _IMAGELIST*;
+inline constexpr COLORREF CLR_NONE = 0xFFFFFFFFu;
+inline constexpr COLORREF CLR_DEFAULT = 0xFF000000u;
+inline constexpr UINT ILC_MASK = 0x0001;
+inline constexpr UINT ILC_COLOR = 0x0000;
+inline constexpr UINT ILC_COLOR4 = 0x0004;
+inline constexpr UINT ILC_COLOR8 = 0x0008;
+inline constexpr UINT ILC_COLOR16 = 0x0010;
+inline constexpr UINT ILC_COLOR24 = 0x0018;
+inline constexpr UINT ILC_COLOR32 = 0x0020;
+inline constexpr UINT ILD_NORMAL = 0x0000;
+inline constexpr UINT ILD_TRANSPARENT = 0x0001;
+inline constexpr UINT ILD_BLEND25 = 0x0002;
+inline constexpr UINT ILD_FOCUS = ILD_BLEND25;
+inline constexpr UINT ILD_BLEND50 = 0x0004;
+inline constexpr UINT ILD_SELECTED = ILD_BLEND50;
+inline constexpr UINT ILD_BLEND = ILD_BLEND50;
+// The colour ILD_SELECTED and ILD_FOCUS blend with when the caller names
+// none (CLR_DEFAULT): the system colours' highlight.
+inline constexpr COLORREF kImageListBlendColour = RGB(10, 36, 106);
+// Pictures `cx` × `cy` (1 to 4096 a side), room for `initial` of them and
+// `grow` more at a time; null for a bad size or a count that would need more
+// than 256 MB.
+HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow);
+BOOL ImageList_Destroy(HIMAGELIST list);
+int ImageList_GetImageCount(HIMAGELIST list);
+BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy);
+// Adds the pictures side by side in `image` (its width over cx of them, at
+// least one; the bitmap at least cy high), with `mask` (white or 1: the
+// screen shows through) of the image's size or none (all opaque). The index
+// of the first picture added, or -1.
+int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask);
+// The same with the mask made from the pixels of colour `key`, which become
+// black in the picture.
+int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF key);
+// Removes one picture (the later ones move down), or all for -1.
+BOOL ImageList_Remove(HIMAGELIST list, int index);
+// The background masked pixels are drawn in with ILD_NORMAL; CLR_NONE (the
+// default) draws them transparent.
+COLORREF ImageList_SetBkColor(HIMAGELIST list, COLORREF colour);
+COLORREF ImageList_GetBkColor(HIMAGELIST list);
+// Draws picture `index` at (x, y): ILD_TRANSPARENT leaves the screen where
+// the mask is set, ILD_NORMAL fills there with the background colour (when it
+// is not CLR_NONE); ILD_SELECTED and ILD_FOCUS mix the picture's own pixels
+// half and half with the highlight colour. False, drawing nothing, for an
+// index outside the list.
+BOOL ImageList_Draw(HIMAGELIST list, int index, HDC hdc, int x, int y, UINT style);
+// With the part `dx` × `dy` of the picture from its top-left corner (0: the
+// whole width or height), `background` (CLR_DEFAULT: the list's) and
+// `foreground`, the blend colour (CLR_DEFAULT: the highlight; CLR_NONE: no blend).
+BOOL ImageList_DrawEx(HIMAGELIST list, int index, HDC hdc, int x, int y, int dx, int dy, COLORREF background,
+                      COLORREF foreground, UINT style);
+// A new icon of one picture, for the caller to destroy.
+HICON ImageList_GetIcon(HIMAGELIST list, int index, UINT style);
+
 namespace plat::gdi {
 // Finds a bitmap resource (a name or a MAKEINTRESOURCE number) as a packed
 // DIB: the header, its colours or masks, then the rows. The resource layer

@@ -142,7 +142,18 @@ struct Icon {
     std::vector<uint32_t> colour;   // XORed onto the masked screen (BGRX, or BGRA with `alpha`)
 };
 
-using Object = std::variant<Bitmap, Brush, Pen, Region, Dc, Font, Palette, Icon>;
+// An image list: pictures of one size, each an icon-like pair of colour and
+// mask (1: the screen shows through), top-down.
+struct ImageList {
+    int width = 0;
+    int height = 0;
+    UINT flags = 0;
+    int grow = 1;
+    COLORREF background = CLR_NONE;
+    std::vector<Icon> images;
+};
+
+using Object = std::variant<Bitmap, Brush, Pen, Region, Dc, Font, Palette, Icon, ImageList>;
 
 // One lock guards the whole table; every call takes it once.
 std::unique_lock<std::mutex> LockTable();
@@ -172,6 +183,11 @@ inline uint32_t ToPixel(COLORREF c) {
 inline COLORREF ToColor(uint32_t p) {
     return ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
 }
+
+// A mask bitmap's pixel as 0 or 1: colour masks count white as 1.
+uint8_t MaskBit(Bitmap& mask, int x, int y);
+// Straight (not premultiplied) alpha of `s` over `d`, alpha included.
+uint32_t BlendStraight(uint32_t s, uint32_t d);
 
 // The rectangles of `area` a context may draw in: the surface bounds, cut by
 // the clip region.

@@ -41,12 +41,6 @@ Icon ScaledIcon(const Icon& from, int width, int height) {
     return to;
 }
 
-// A mask bitmap's pixel as 0 or 1: colour masks count white as 1.
-uint8_t MaskBit(Bitmap& mask, int x, int y) {
-    const uint32_t v = mask.Get(x, y);
-    return mask.bpp == 1 ? static_cast<uint8_t>(v & 1u) : static_cast<uint8_t>((v & 0xFFFFFFu) == 0xFFFFFFu);
-}
-
 Bitmap MonoBitmap(int width, int height) {
     Bitmap b;
     b.width = width;
@@ -57,17 +51,6 @@ Bitmap MonoBitmap(int width, int height) {
     return b;
 }
 
-uint32_t BlendStraight(uint32_t s, uint32_t d) {
-    const uint32_t a = s >> 24;
-    if (a == 255) return s;
-    uint32_t out = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const uint32_t c = (((s >> shift) & 0xFF) * a + ((d >> shift) & 0xFF) * (255 - a) + 127) / 255;
-        out |= c << shift;
-    }
-    const uint32_t da = d >> 24;
-    return out | ((a + (da * (255 - a) + 127) / 255) << 24);
-}
 
 std::mutex iconFinderMutex;
 BitmapResourceFinder& IconFinder() {
@@ -129,6 +112,23 @@ bool FindIcon(HINSTANCE instance, const char* name, Icon& icon) {
 }
 
 }  // namespace
+
+uint8_t MaskBit(Bitmap& mask, int x, int y) {
+    const uint32_t v = mask.Get(x, y);
+    return mask.bpp == 1 ? static_cast<uint8_t>(v & 1u) : static_cast<uint8_t>((v & 0xFFFFFFu) == 0xFFFFFFu);
+}
+
+uint32_t BlendStraight(uint32_t s, uint32_t d) {
+    const uint32_t a = s >> 24;
+    if (a == 255) return s;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const uint32_t c = (((s >> shift) & 0xFF) * a + ((d >> shift) & 0xFF) * (255 - a) + 127) / 255;
+        out |= c << shift;
+    }
+    const uint32_t da = d >> 24;
+    return out | ((a + (da * (255 - a) + 127) / 255) << 24);
+}
 
 void SetIconResourceFinder(BitmapResourceFinder finder) {
     std::lock_guard<std::mutex> lock(iconFinderMutex);

@@ -378,7 +378,9 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
 BOOL DeleteObject(HGDIOBJ object) {
     auto lock = LockTable();
     Object* o = FindObject(object);
-    if (o == nullptr || std::holds_alternative<Dc>(*o) || std::holds_alternative<Icon>(*o)) return FALSE;
+    if (o == nullptr || std::holds_alternative<Dc>(*o) || std::holds_alternative<Icon>(*o) ||
+        std::holds_alternative<ImageList>(*o))
+        return FALSE;
     if (IsStock(object)) return TRUE;
     if (auto* b = std::get_if<Bitmap>(o); b != nullptr && b->selectedIn != nullptr) return FALSE;
     // Brushes, pens, fonts and palettes may be a context's current object (a

@@ -13,7 +13,6 @@
 #include "platform/desktop/tooltips.h"  // LPSTR_TEXTCALLBACK
 
 inline constexpr UINT CCM_FIRST = 0x2000;
-inline constexpr COLORREF CLR_DEFAULT = 0xFF000000;
 
 // Notification codes common to the controls.
 inline constexpr UINT NM_FIRST = 0U;
@@ -153,8 +152,13 @@ struct NMTCKEYDOWN {
 // display order. A click on an item reports HDN_ITEMCLICK (with HDS_BUTTONS);
 // dragging a divider asks HDN_BEGINTRACK (a non-zero answer refuses), reports
 // HDN_TRACK while it moves and HDN_ENDTRACK, with HDN_ITEMCHANGING (non-zero
-// keeps the width) and HDN_ITEMCHANGED around each width change. Items with
-// HDF_OWNERDRAW are drawn by the parent (WM_DRAWITEM, ODT_HEADER).
+// keeps the width) and HDN_ITEMCHANGED around each width change. With
+// HDS_DRAGDROP an item pressed and moved beyond the drag distance asks
+// HDN_BEGINDRAG, follows the pointer and, released, asks HDN_ENDDRAG with the
+// display place it would take (pitem->iOrder); a non-zero answer to either
+// keeps the order. Losing the capture ends a drag with nothing changed, and
+// so does deleting an item. Items with HDF_OWNERDRAW are drawn by the parent
+// (WM_DRAWITEM, ODT_HEADER); WM_PRINTCLIENT draws all into a given context.
 inline constexpr const char* WC_HEADER = "SysHeader32";
 inline constexpr DWORD HDS_HORZ = 0x0000;
 inline constexpr DWORD HDS_BUTTONS = 0x0002;
@@ -225,6 +229,8 @@ inline constexpr UINT HDN_DIVIDERDBLCLICK = HDN_FIRST - 5;
 inline constexpr UINT HDN_BEGINTRACK = HDN_FIRST - 6;
 inline constexpr UINT HDN_ENDTRACK = HDN_FIRST - 7;
 inline constexpr UINT HDN_TRACK = HDN_FIRST - 8;
+inline constexpr UINT HDN_BEGINDRAG = HDN_FIRST - 10;
+inline constexpr UINT HDN_ENDDRAG = HDN_FIRST - 11;
 struct NMHEADER {
     NMHDR hdr;
     int iItem;

@@ -37,7 +37,8 @@ std::string CodeName(UINT code) {
         {LVN_COLUMNCLICK, "columnclick"}, {LVN_KEYDOWN, "lvkey"},           {NM_DBLCLK, "dblclick"},
         {TVN_SELCHANGING, "tvselchanging"}, {TVN_SELCHANGED, "tvselchanged"}, {TVN_ITEMEXPANDING, "expanding"},
         {TVN_ITEMEXPANDED, "expanded"},   {TVN_DELETEITEM, "tvdelete"},     {TVN_KEYDOWN, "tvkey"},
-        {NM_RCLICK, "rclick"},            {NM_SETFOCUS, "setfocus"},        {NM_KILLFOCUS, "killfocus"}};
+        {NM_RCLICK, "rclick"},            {NM_SETFOCUS, "setfocus"},        {NM_KILLFOCUS, "killfocus"},
+        {HDN_BEGINDRAG, "begindrag"},     {HDN_ENDDRAG, "enddrag"}};
     const auto it = names.find(code);
     return it == names.end() ? std::to_string(static_cast<int>(code)) : it->second;
 }
@@ -75,6 +76,7 @@ INT_PTR CommonControlsDialogProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
                 const auto* nm = reinterpret_cast<const NMHEADER*>(l);
                 entry += " item " + std::to_string(nm->iItem);
                 if (nm->pitem && (nm->pitem->mask & HDI_WIDTH)) entry += " w " + std::to_string(nm->pitem->cxy);
+                if (nm->pitem && (nm->pitem->mask & HDI_ORDER)) entry += " order " + std::to_string(nm->pitem->iOrder);
             }
             const bool list = static_cast<int>(h->code) <= static_cast<int>(LVN_FIRST) &&
                               static_cast<int>(h->code) > static_cast<int>(LVN_FIRST) - 20;
@@ -197,6 +199,40 @@ protected:
         plat::desktop::Key(key, true);
         plat::desktop::Key(key, false);
         Pump();
+    }
+    // Press at one client point of `hwnd`, move in steps to another, release.
+    void Drag(HWND hwnd, int fromX, int toX, int y = 10) {
+        MoveTo(hwnd, fromX, y);
+        plat::desktop::MouseButton(VK_LBUTTON, true);
+        Pump();
+        const int step = toX > fromX ? 20 : -20;
+        for (int x = fromX + step; IsWindow(hwnd) && (step > 0 ? x < toX : x > toX); x += step) {
+            MoveTo(hwnd, x, y);
+            Pump();
+        }
+        if (IsWindow(hwnd)) MoveTo(hwnd, toX, y);
+        plat::desktop::MouseButton(VK_LBUTTON, false);
+        Pump();
+        plat::clock::Advance(1000);
+    }
+    // Columns "A", "B", "C" of 100 pixels that the user may reorder.
+    HWND ThreeColumnHeader(int id) {
+        const HWND header = Child(WC_HEADER, HDS_BUTTONS | HDS_DRAGDROP | HDS_FULLDRAG, 10, 10, 300, 20, id);
+        for (int i = 0; i < 3; ++i) {
+            char text[2] = {static_cast<char>('A' + i), 0};
+            HDITEM item{};
+            item.mask = HDI_TEXT | HDI_WIDTH;
+            item.pszText = text;
+            item.cxy = 100;
+            SendMessage(header, HDM_INSERTITEM, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        }
+        g_ccLog.clear();
+        return header;
+    }
+    static std::vector<int> Order(HWND header) {
+        std::vector<int> order(static_cast<size_t>(SendMessage(header, HDM_GETITEMCOUNT, 0, 0)));
+        SendMessage(header, HDM_GETORDERARRAY, order.size(), reinterpret_cast<LPARAM>(order.data()));
+        return order;
     }
     static COLORREF Pixel(HWND hwnd, int x, int y) {
         HDC dc = GetDC(hwnd);
@@ -698,6 +734,121 @@ TEST_F(CommonControlsTest, HeaderClicksAndDividerDrags) {
     EXPECT_EQ(g_ccDrawn[0].itemID, 1u);
     EXPECT_EQ(g_ccDrawn[0].itemData, 77u);
     EXPECT_EQ(g_ccDrawn[0].rcItem.left, 100);
+}
+
+TEST_F(CommonControlsTest, HeaderColumnsAreReorderedByDragUnlessTheParentRefuses) {
+    struct Case {
+        const char* what;
+        int fromX, toX;
+        std::map<UINT, LRESULT> answers;
+        Log heard;
+        std::vector<int> order;
+    };
+    const Case cases[] = {
+        {"a click stays a click", 150, 150, {}, {"itemclick 68 item 1"}, {0, 1, 2}},
+        {"within the drag distance", 150, 153, {}, {"itemclick 68 item 1"}, {0, 1, 2}},
+        {"last to first", 250, 50, {}, {"begindrag 68 item 2 order 2", "enddrag 68 item 2 order 0"}, {2, 0, 1}},
+        {"first to the middle", 50, 150, {}, {"begindrag 68 item 0 order 0", "enddrag 68 item 0 order 1"}, {1, 0, 2}},
+        {"past the right end", 50, 400, {}, {"begindrag 68 item 0 order 0", "enddrag 68 item 0 order 2"}, {1, 2, 0}},
+        {"past the left end", 250, -40, {}, {"begindrag 68 item 2 order 2", "enddrag 68 item 2 order 0"}, {2, 0, 1}},
+        // The list's first two columns stay where they are: it refuses them.
+        {"column 0 refused", 50, 250, {{HDN_BEGINDRAG, 1}}, {"begindrag 68 item 0 order 0"}, {0, 1, 2}},
+        {"column 1 refused", 150, 250, {{HDN_BEGINDRAG, 1}}, {"begindrag 68 item 1 order 1"}, {0, 1, 2}},
+        {"the drop refused", 250, 50, {{HDN_ENDDRAG, 1}},
+         {"begindrag 68 item 2 order 2", "enddrag 68 item 2 order 0"}, {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HWND header = ThreeColumnHeader(68);
+        g_ccAnswer = c.answers;
+        Drag(header, c.fromX, c.toX);
+        EXPECT_EQ(g_ccLog, c.heard);
+        EXPECT_EQ(Order(header), c.order);
+        EXPECT_EQ(GetCapture(), nullptr);
+        g_ccAnswer.clear();
+        DestroyWindow(header);
+    }
+}
+
+TEST_F(CommonControlsTest, HeaderDragsEndOnceWhenCaptureOrTheItemGoes) {
+    const HWND header = ThreeColumnHeader(69);
+    // The capture taken away mid-drag: no drop, nothing moved, and the
+    // release afterwards is no click.
+    MoveTo(header, 250, 10);
+    plat::desktop::MouseButton(VK_LBUTTON, true);
+    MoveTo(header, 200, 10);
+    Pump();
+    ASSERT_EQ(g_ccLog, (Log{"begindrag 69 item 2 order 2"}));
+    SetCapture(dialog_);
+    ReleaseCapture();
+    MoveTo(header, 50, 10);
+    plat::desktop::MouseButton(VK_LBUTTON, false);
+    Pump();
+    plat::clock::Advance(1000);
+    EXPECT_EQ(g_ccLog, (Log{"begindrag 69 item 2 order 2"}));
+    EXPECT_EQ(Order(header), (std::vector<int>{0, 1, 2}));
+
+    // An item deleted mid-drag ends the drag.
+    g_ccLog.clear();
+    MoveTo(header, 250, 10);
+    plat::desktop::MouseButton(VK_LBUTTON, true);
+    MoveTo(header, 200, 10);
+    Pump();
+    ASSERT_TRUE(SendMessage(header, HDM_DELETEITEM, 2, 0));
+    EXPECT_EQ(GetCapture(), nullptr);
+    MoveTo(header, 50, 10);
+    plat::desktop::MouseButton(VK_LBUTTON, false);
+    Pump();
+    plat::clock::Advance(1000);
+    EXPECT_EQ(g_ccLog, (Log{"begindrag 69 item 2 order 2"}));
+    EXPECT_EQ(Order(header), (std::vector<int>{0, 1}));
+    // And the next drag works again.
+    g_ccLog.clear();
+    Drag(header, 150, 20);
+    EXPECT_EQ(Order(header), (std::vector<int>{1, 0}));
+}
+
+TEST_F(CommonControlsTest, HeadersPrintIntoAGivenContextAsTheyPaint) {
+    const HWND header = ThreeColumnHeader(70);
+    HDITEM owner{};
+    owner.mask = HDI_FORMAT | HDI_LPARAM;
+    owner.fmt = HDF_OWNERDRAW;
+    owner.lParam = 5;
+    SendMessage(header, HDM_SETITEM, 1, reinterpret_cast<LPARAM>(&owner));
+    UpdateWindow(header);
+
+    HDC screen = GetDC(header);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 320, 30);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    const RECT all{0, 0, 320, 30};
+    HBRUSH magenta = CreateSolidBrush(RGB(255, 0, 255));
+    FillRect(memory, &all, magenta);
+    for (UINT message : {WM_PRINT, WM_PRINTCLIENT}) {
+        SCOPED_TRACE(message == WM_PRINT ? "print" : "print client");
+        g_ccDrawn.clear();
+        SendMessage(header, message, reinterpret_cast<WPARAM>(memory), PRF_CLIENT | PRF_NONCLIENT);
+        // The owner-drawn column is asked to draw into the caller's context.
+        ASSERT_EQ(g_ccDrawn.size(), 1u);
+        EXPECT_EQ(g_ccDrawn[0].hDC, memory);
+        EXPECT_EQ(g_ccDrawn[0].itemID, 1u);
+        for (int y = 0; y < 30; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                const COLORREF want = x < 300 && y < 20 ? GetPixel(screen, x, y) : RGB(255, 0, 255);
+                ASSERT_EQ(GetPixel(memory, x, y), want) << x << "," << y;
+            }
+        }
+    }
+    // A hidden header asked to check prints nothing.
+    FillRect(memory, &all, magenta);
+    ShowWindow(header, SW_HIDE);
+    SendMessage(header, WM_PRINT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT | PRF_CHECKVISIBLE);
+    EXPECT_EQ(GetPixel(memory, 10, 10), RGB(255, 0, 255));
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteObject(magenta);
+    DeleteDC(memory);
+    ReleaseDC(header, screen);
 }
 
 // ---- List view ----
@@ -1525,6 +1676,10 @@ TEST_F(CommonControlsTest, AParentDestroyingAControlFromItsNotificationIsSurvive
              return tv;
          },
          [&](HWND h) { click(h, 10, 3); }},
+        {"header reorder asked", HDN_BEGINDRAG, [this] { return ThreeColumnHeader(59); },
+         [&](HWND h) { Drag(h, 250, 50); }},
+        {"header reorder ended", HDN_ENDDRAG, [this] { return ThreeColumnHeader(60); },
+         [&](HWND h) { Drag(h, 250, 50); }},
         {"tree branch", TVN_ITEMEXPANDED,
          [this] {
              const HWND tv = Child(WC_TREEVIEW, TVS_HASBUTTONS | TVS_LINESATROOT, 10, 10, 200, 100, 57);
