@@ -188,9 +188,25 @@ BOOL ImageList_DrawEx(HIMAGELIST list, int index, HDC hdc, int x, int y, int dx,
     const uint32_t backPixel = transparent ? 0u : ToPixel(back & 0xFFFFFFu);
     const bool mix = (style & (ILD_BLEND25 | ILD_BLEND50)) != 0 && foreground != CLR_NONE;
     const uint32_t mixPixel = ToPixel((foreground == CLR_DEFAULT ? kImageListBlendColour : foreground) & 0xFFFFFFu);
+    // Opaque pictures onto 32-bit surfaces: straight through the rows.
+    const bool direct = surface->bpp == 32 && !picture.alpha && !mix;
     for (const RECT& r : VisibleRects(dc, surface, RECT{x, y, x + width, y + height})) {
         for (int py = r.top; py < r.bottom; ++py) {
             const size_t row = static_cast<size_t>(py - y) * static_cast<size_t>(l->width);
+            if (direct) {
+                const size_t first = row + static_cast<size_t>(r.left - x);
+                const uint32_t* colour = picture.colour.data() + first;
+                const uint8_t* masked = picture.andMask.data() + first;
+                uint32_t* d = reinterpret_cast<uint32_t*>(surface->Row(py)) + r.left;
+                const int n = r.right - r.left;
+                if (transparent) {
+                    for (int i = 0; i < n; ++i)
+                        if (masked[i] == 0) d[i] = colour[i];
+                } else {
+                    for (int i = 0; i < n; ++i) d[i] = masked[i] != 0 ? backPixel : colour[i];
+                }
+                continue;
+            }
             for (int px = r.left; px < r.right; ++px) {
                 const size_t k = row + static_cast<size_t>(px - x);
                 uint32_t out;

@@ -296,6 +296,16 @@ inline constexpr DWORD LVS_EX_FULLROWSELECT = 0x0020;
 inline constexpr UINT LVM_FIRST = 0x1000;
 inline constexpr UINT LVM_GETBKCOLOR = LVM_FIRST + 0;
 inline constexpr UINT LVM_SETBKCOLOR = LVM_FIRST + 1;
+// The item pictures: LVSIL_SMALL (the report, list and small-icon views) or
+// LVSIL_NORMAL (the icon view) by the item's image, and LVSIL_STATE by the
+// state image index in the state's top four bits (0 none), drawn left of the
+// text; wParam the kind, lParam the list; answers the list before. The control
+// never destroys a list it was given.
+inline constexpr UINT LVM_GETIMAGELIST = LVM_FIRST + 2;
+inline constexpr UINT LVM_SETIMAGELIST = LVM_FIRST + 3;
+inline constexpr WPARAM LVSIL_NORMAL = 0;
+inline constexpr WPARAM LVSIL_SMALL = 1;
+inline constexpr WPARAM LVSIL_STATE = 2;
 inline constexpr UINT LVM_GETITEMCOUNT = LVM_FIRST + 4;
 inline constexpr UINT LVM_GETITEM = LVM_FIRST + 5;
 inline constexpr UINT LVM_SETITEM = LVM_FIRST + 6;
@@ -340,6 +350,8 @@ inline constexpr UINT LVIS_FOCUSED = 0x0001;
 inline constexpr UINT LVIS_SELECTED = 0x0002;
 inline constexpr UINT LVIS_CUT = 0x0004;
 inline constexpr UINT LVIS_DROPHILITED = 0x0008;
+inline constexpr UINT LVIS_STATEIMAGEMASK = 0xF000;
+constexpr UINT INDEXTOSTATEIMAGEMASK(UINT index) { return index << 12; }
 struct LVITEM {
     UINT mask;
     int iItem;
@@ -468,6 +480,14 @@ inline constexpr UINT TVM_GETITEMRECT = TV_FIRST + 4;  // wParam TRUE the text o
 inline constexpr UINT TVM_GETCOUNT = TV_FIRST + 5;
 inline constexpr UINT TVM_GETINDENT = TV_FIRST + 6;
 inline constexpr UINT TVM_SETINDENT = TV_FIRST + 7;
+// The item pictures: TVSIL_NORMAL (the item's image, or its selected image
+// while selected) and TVSIL_STATE (the state image index in the state's top
+// four bits, 0 none), drawn left of the text; wParam the kind, lParam the
+// list; answers the list before. The control never destroys a list it was given.
+inline constexpr UINT TVM_GETIMAGELIST = TV_FIRST + 8;
+inline constexpr UINT TVM_SETIMAGELIST = TV_FIRST + 9;
+inline constexpr WPARAM TVSIL_NORMAL = 0;
+inline constexpr WPARAM TVSIL_STATE = 2;
 inline constexpr UINT TVM_GETNEXTITEM = TV_FIRST + 10;  // wParam TVGN_ code, lParam the item
 inline constexpr UINT TVM_SELECTITEM = TV_FIRST + 11;   // wParam TVGN_CARET / FIRSTVISIBLE / DROPHILITE
 inline constexpr UINT TVM_GETITEM = TV_FIRST + 12;

@@ -1724,3 +1724,129 @@ TEST_F(CommonControlsTest, AParentDestroyingAControlFromItsNotificationIsSurvive
 }
 
 }  // namespace
+
+// ---- Pictures from image lists ----
+
+namespace {
+
+// Three 16 x 16 pictures: red, green, blue, each with a magenta key pixel
+// at its top-left corner.
+HIMAGELIST ThreeColourList() {
+    HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 3, 1);
+    std::vector<uint32_t> px(48 * 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 48; ++x)
+            px[static_cast<size_t>(y * 48 + x)] = x % 16 == 0 && y == 0 ? 0xFF00FFu : 0xFF0000u >> (8 * (x / 16));
+    HBITMAP strip = CreateBitmap(48, 16, 1, 32, px.data());
+    ImageList_AddMasked(list, strip, RGB(255, 0, 255));
+    DeleteObject(strip);
+    return list;
+}
+
+constexpr COLORREF kPictureColour[] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
+
+}  // namespace
+
+TEST_F(CommonControlsTest, ListRowsShowTheirStateAndItemPictures) {
+    HIMAGELIST pictures = ThreeColourList();
+    HIMAGELIST states = ThreeColourList();
+    const HWND list = Child(WC_LISTVIEW, LVS_REPORT | LVS_SHOWSELALWAYS, 10, 10, 200, 100, 90);
+    LVCOLUMN column{};
+    column.mask = LVCF_WIDTH;
+    column.cx = 150;
+    SendMessage(list, LVM_INSERTCOLUMN, 0, reinterpret_cast<LPARAM>(&column));
+    LVITEM item{};
+    item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_STATE;
+    item.pszText = const_cast<char*>("row");
+    item.iImage = 2;
+    item.state = INDEXTOSTATEIMAGEMASK(1);
+    item.stateMask = LVIS_STATEIMAGEMASK;
+    ASSERT_EQ(SendMessage(list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item)), 0);
+    RECT before{LVIR_LABEL, 0, 0, 0};
+    SendMessage(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&before));
+
+    EXPECT_EQ(SendMessage(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(pictures)), 0);
+    EXPECT_EQ(SendMessage(list, LVM_SETIMAGELIST, LVSIL_STATE, reinterpret_cast<LPARAM>(states)), 0);
+    EXPECT_EQ(SendMessage(list, LVM_GETIMAGELIST, LVSIL_SMALL, 0), reinterpret_cast<LRESULT>(pictures));
+    EXPECT_EQ(SendMessage(list, LVM_SETIMAGELIST, 7, reinterpret_cast<LPARAM>(pictures)), 0);  // no such kind
+    UpdateWindow(list);
+
+    RECT icon{LVIR_ICON, 0, 0, 0};
+    ASSERT_TRUE(SendMessage(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&icon)));
+    RECT label{LVIR_LABEL, 0, 0, 0};
+    ASSERT_TRUE(SendMessage(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&label)));
+    EXPECT_EQ(icon.left, before.left + 16);  // after the state picture
+    EXPECT_EQ(icon.right - icon.left, 16);
+    EXPECT_EQ(label.left, before.left + 32);
+    EXPECT_GE(label.bottom - label.top, 16);  // rows are as high as the pictures
+    const int y = (icon.top + icon.bottom) / 2;
+    EXPECT_EQ(Pixel(list, icon.left - 8, y), kPictureColour[1]);  // state picture 1
+    EXPECT_EQ(Pixel(list, icon.left + 8, y), kPictureColour[2]);  // the item's picture 2
+    // A key pixel shows the row's background.
+    EXPECT_EQ(Pixel(list, icon.left, y - 8), GetSysColor(COLOR_WINDOW));
+
+    struct Hit {
+        int x;
+        UINT flags;
+    };
+    for (const Hit& h : {Hit{icon.left - 8, LVHT_ONITEMSTATEICON}, Hit{icon.left + 8, LVHT_ONITEMICON},
+                         Hit{label.left + 4, LVHT_ONITEMLABEL}}) {
+        LVHITTESTINFO hit{{h.x, y}, 0, 0, 0};
+        EXPECT_EQ(SendMessage(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 0) << h.x;
+        EXPECT_EQ(hit.flags, h.flags) << h.x;
+    }
+
+    // Selected, the item's picture mixes half and half with the highlight.
+    LVITEM select{};
+    select.state = select.stateMask = LVIS_SELECTED;
+    SendMessage(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&select));
+    UpdateWindow(list);
+    const COLORREF hi = GetSysColor(COLOR_HIGHLIGHT);
+    auto channel = [&](int shift) { return static_cast<int>((hi >> shift) & 0xFF); };
+    const COLORREF mixed = RGB(static_cast<uint8_t>((channel(0) + 1) / 2), static_cast<uint8_t>((channel(8) + 1) / 2),
+                               static_cast<uint8_t>((255 + channel(16) + 1) / 2));
+    EXPECT_EQ(Pixel(list, icon.left + 8, y), mixed);
+    EXPECT_EQ(Pixel(list, icon.left - 8, y), kPictureColour[1]);  // the state picture stays
+    EXPECT_EQ(kImageListBlendColour, hi);  // the lists' default blend is the highlight
+
+    // The control never destroys the lists it was given.
+    DestroyWindow(list);
+    EXPECT_EQ(ImageList_GetImageCount(pictures), 3);
+    ImageList_Destroy(pictures);
+    ImageList_Destroy(states);
+}
+
+TEST_F(TreeViewTest, ItemsShowTheirPicturesAndTheSelectedOneWhileSelected) {
+    HIMAGELIST pictures = ThreeColourList();
+    MakeTree(TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS);
+    const HTREEITEM root = Add(TVI_ROOT, TVI_LAST, "root", 1);
+    TVITEM images{};
+    images.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    images.hItem = root;
+    images.iImage = 0;
+    images.iSelectedImage = 1;
+    SendMessage(tree_, TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&images));
+    Add(root, TVI_LAST, "leaf", 2);
+    const RECT plain = LabelRect(root);
+    EXPECT_EQ(SendMessage(tree_, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(pictures)), 0);
+    UpdateWindow(tree_);
+    const RECT label = LabelRect(root);
+    EXPECT_EQ(label.left, plain.left + 16);
+    const int y = (label.top + label.bottom) / 2;
+    EXPECT_EQ(Pixel(tree_, label.left - 8, y), kPictureColour[0]);
+
+    TVHITTESTINFO hit{};
+    hit.pt = POINT{label.left - 8, y};
+    EXPECT_EQ(SendMessage(tree_, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), reinterpret_cast<LRESULT>(root));
+    EXPECT_EQ(hit.flags, TVHT_ONITEMICON);
+    hit.pt = POINT{plain.left - 10, y};  // the button stays left of the pictures
+    SendMessage(tree_, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    EXPECT_EQ(hit.flags, TVHT_ONITEMBUTTON);
+
+    SendMessage(tree_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(root));
+    UpdateWindow(tree_);
+    EXPECT_EQ(Pixel(tree_, label.left - 8, y), kPictureColour[1]);
+    DestroyWindow(tree_);
+    EXPECT_EQ(ImageList_GetImageCount(pictures), 3);
+    ImageList_Destroy(pictures);
+}
