@@ -55,7 +55,6 @@ inline constexpr LRESULT DLGC_BUTTON = 0x2000;
 inline constexpr UINT DM_GETDEFID = WM_USER + 0;
 inline constexpr UINT DM_SETDEFID = WM_USER + 1;
 inline constexpr WORD DC_HASDEFID = 0x534B;
-inline constexpr UINT WM_QUERYDRAGICON = 0x0037;
 // The dialog window's extra values: a handled message's answer, and two for the program.
 inline constexpr int DWLP_MSGRESULT = 0;
 inline constexpr int DWLP_DLGPROC = 8;

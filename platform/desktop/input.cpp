@@ -1,5 +1,6 @@
 #include "platform/desktop/input.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <deque>
@@ -25,6 +26,9 @@ struct Pointer {
     UINT lastPressMessage = 0;
     DWORD lastPressTime = 0;
     POINT lastPressPos{0, 0};
+    // ClipCursor's rectangle, right and bottom excluded.
+    bool confined = false;
+    RECT confine{};
 };
 
 Pointer& ThePointer() {
@@ -112,15 +116,55 @@ BOOL SetCursorPos(int x, int y) {
     return TRUE;
 }
 
+BOOL ClipCursor(const RECT* rect) {
+    Pointer& ptr = ThePointer();
+    POINT now{};
+    {
+        std::lock_guard lk(ptr.lock);
+        ptr.confined = rect != nullptr;
+        if (rect) {
+            ptr.confine = RECT{std::min(rect->left, rect->right), std::min(rect->top, rect->bottom),
+                               std::max(rect->left, rect->right), std::max(rect->top, rect->bottom)};
+            if (ptr.confine.right == ptr.confine.left) ++ptr.confine.right;  // a line still holds a point
+            if (ptr.confine.bottom == ptr.confine.top) ++ptr.confine.bottom;
+        }
+        now = ptr.pos;
+    }
+    // A pointer outside the new rectangle is brought in.
+    if (rect) {
+        RECT in{};
+        GetClipCursor(&in);
+        if (now.x < in.left || now.x >= in.right || now.y < in.top || now.y >= in.bottom) RouteMove(now.x, now.y);
+    }
+    return TRUE;
+}
+
+BOOL GetClipCursor(RECT* rect) {
+    if (!rect) return FALSE;
+    Pointer& ptr = ThePointer();
+    std::lock_guard lk(ptr.lock);
+    if (ptr.confined) {
+        *rect = ptr.confine;
+    } else {
+        const int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
+        *rect = RECT{x, y, x + GetSystemMetrics(SM_CXVIRTUALSCREEN), y + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    }
+    return TRUE;
+}
+
 UINT GetDoubleClickTime() { return 500; }
 
 namespace {
 
 void RouteMove(int x, int y) {
     Pointer& ptr = ThePointer();
-    const POINT p{x, y};
+    POINT p{x, y};
     {
         std::lock_guard lk(ptr.lock);
+        if (ptr.confined) {
+            p.x = std::clamp(p.x, ptr.confine.left, std::max(ptr.confine.left, ptr.confine.right - 1));
+            p.y = std::clamp(p.y, ptr.confine.top, std::max(ptr.confine.top, ptr.confine.bottom - 1));
+        }
         ptr.pos = p;
         ptr.restSince = plat::clock::TickCount();
     }
@@ -302,6 +346,7 @@ void ResetInput() {
         ptr.tracked = nullptr;
         ptr.trackFlags = 0;
         ptr.lastPressWindow = nullptr;
+        ptr.confined = false;
     }
     plat::ui::ResetKeyState();
     if (GetCapture()) ReleaseCapture();

@@ -38,6 +38,11 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* track);
 BOOL GetCursorPos(POINT* point);
 // Moves the pointer as a move of the mouse does (messages included).
 BOOL SetCursorPos(int x, int y);
+// Keeps the pointer inside `rect` (an inverted one is put right; null frees
+// it): scripted and reported moves and SetCursorPos are clamped into it.
+// GetClipCursor answers the rectangle, or the virtual screen when free.
+BOOL ClipCursor(const RECT* rect);
+BOOL GetClipCursor(RECT* rect);
 UINT GetDoubleClickTime();
 
 namespace plat::desktop {

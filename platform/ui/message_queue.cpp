@@ -295,6 +295,11 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return send.result;
 }
 
+namespace {
+// The pointer's place when the thread last took a message (GetMessagePos).
+thread_local DWORD t_messagePos = 0;
+}  // namespace
+
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT min, UINT max) {
     if (!msg) {
         plat::SetLastError(ERROR_INVALID_PARAMETER);
@@ -309,8 +314,10 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT min, UINT max) {
         {
             std::lock_guard lk(q->lock);
             if (!q->sends.empty()) continue;
-            if (RetrieveLocked(*q, msg, hwnd, min, max, true, true))
+            if (RetrieveLocked(*q, msg, hwnd, min, max, true, true)) {
+                t_messagePos = static_cast<DWORD>(MAKELPARAM(msg->pt.x, msg->pt.y));
                 return msg->message == WM_QUIT ? 0 : 1;
+            }
             wait = InRange(min, max, WM_TIMER) ? plat::ui::detail::TimerWaitLocked(*q, hwnd)
                                                : INFINITE;
         }
@@ -328,9 +335,12 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT min, UINT max, UINT removeFlags) {
     ServeSends(*q);
     FeedInput(*q);
     std::lock_guard lk(q->lock);
-    return RetrieveLocked(*q, msg, hwnd, min, max, (removeFlags & PM_REMOVE) != 0, false) ? TRUE
-                                                                                          : FALSE;
+    if (!RetrieveLocked(*q, msg, hwnd, min, max, (removeFlags & PM_REMOVE) != 0, false)) return FALSE;
+    t_messagePos = static_cast<DWORD>(MAKELPARAM(msg->pt.x, msg->pt.y));
+    return TRUE;
 }
+
+DWORD GetMessagePos() { return t_messagePos; }
 
 LRESULT DispatchMessage(const MSG* msg) {
     if (!msg) return 0;

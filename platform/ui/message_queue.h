@@ -45,6 +45,11 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT min, UINT max);
 // PM_REMOVE takes the message out, PM_NOREMOVE leaves it. FALSE when nothing
 // passes the filter.
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT min, UINT max, UINT removeFlags);
+// The pointer's screen position (x in the low word, y in the high word, both
+// signed) when this thread last took a message with GetMessage or PeekMessage.
+// A loop that takes WM_QUIT from the queue inside a handler posts it again
+// and returns, so the outer loop ends too.
+DWORD GetMessagePos();
 // WM_KEYDOWN/WM_SYSKEYDOWN of a key with a character (letters with Shift,
 // digits, space, Enter, Tab, Backspace, Escape; none while Ctrl is down)
 // posts WM_CHAR/WM_SYSCHAR with it; TRUE when a character was posted.

@@ -81,6 +81,25 @@ inline constexpr UINT WM_MOUSEWHEEL = 0x020A;
 inline constexpr UINT WM_MOUSELAST = 0x020E;
 inline constexpr UINT WM_PARENTNOTIFY = 0x0210;
 inline constexpr UINT WM_CAPTURECHANGED = 0x0215;
+// The move and size loop: entered and left once each, and before every
+// step WM_MOVING or WM_SIZING (wParam the WMSZ_ edge) with the new window
+// rectangle in screen coordinates, which the handler may change.
+inline constexpr UINT WM_SIZING = 0x0214;
+inline constexpr UINT WM_MOVING = 0x0216;
+inline constexpr UINT WM_ENTERSIZEMOVE = 0x0231;
+inline constexpr UINT WM_EXITSIZEMOVE = 0x0232;
+inline constexpr WPARAM WMSZ_LEFT = 1;
+inline constexpr WPARAM WMSZ_RIGHT = 2;
+inline constexpr WPARAM WMSZ_TOP = 3;
+inline constexpr WPARAM WMSZ_TOPLEFT = 4;
+inline constexpr WPARAM WMSZ_TOPRIGHT = 5;
+inline constexpr WPARAM WMSZ_BOTTOM = 6;
+inline constexpr WPARAM WMSZ_BOTTOMLEFT = 7;
+inline constexpr WPARAM WMSZ_BOTTOMRIGHT = 8;
+// Obsolete; delivered and ignored by DefWindowProc.
+inline constexpr UINT WM_SETVISIBLE = 0x0009;
+// The icon shown while a minimised window is dragged: the window's icon.
+inline constexpr UINT WM_QUERYDRAGICON = 0x0037;
 // Painting into a caller's context (wParam, an HDC) at its 0, 0: WM_PRINT
 // asks for the parts in lParam (PRF_*), and the default answer sends
 // WM_PRINTCLIENT for PRF_CLIENT.

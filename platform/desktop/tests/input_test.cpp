@@ -260,3 +260,123 @@ TEST_F(InputTest, HooksWatchSentMessagesAndStopActivation) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> g_loop;
+int g_filtered = 0;
+
+LRESULT CountSizeFilter(int code, WPARAM w, LPARAM l) {
+    if (code == MSGF_SIZE) ++g_filtered;
+    return CallNextHookEx(nullptr, code, w, l);
+}
+
+// Logs the move loop's messages and snaps WM_MOVING to a 50-pixel grid.
+LRESULT SnappingProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+    switch (msg) {
+        case WM_ENTERSIZEMOVE: g_loop.push_back("enter"); break;
+        case WM_EXITSIZEMOVE: g_loop.push_back("exit"); break;
+        case WM_MOVING: {
+            auto* r = reinterpret_cast<RECT*>(l);
+            const LONG w0 = r->right - r->left;
+            r->left = (r->left + 25) / 50 * 50;
+            r->right = r->left + w0;
+            g_loop.push_back("moving " + std::to_string(r->left));
+            return TRUE;
+        }
+        case WM_SIZING: g_loop.push_back("sizing " + std::to_string(w)); return TRUE;
+        default: break;
+    }
+    return DefWindowProc(hwnd, msg, w, l);
+}
+
+}  // namespace
+
+TEST_F(InputTest, TheMoveLoopTellsItsStepsAndTakesTheHandlersRectangle) {
+    plat::ui::RegisterWindowClass("SnappingWindow", 0, SnappingProc);
+    const HWND w = CreateWindowEx(0, "SnappingWindow", "snap", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 300, 200, 150,
+                                  nullptr, nullptr, nullptr, nullptr);
+    Pump();
+    g_loop.clear();
+    g_filtered = 0;
+    HHOOK filter = SetWindowsHookEx(WH_MSGFILTER, CountSizeFilter, nullptr, plat::ui::CurrentThreadId());
+    plat::desktop::MouseMove(700, 310);  // on the caption
+    plat::desktop::MouseButton(VK_LBUTTON, true);
+    plat::desktop::MouseMove(720, 320);
+    plat::desktop::MouseMove(742, 330);
+    plat::desktop::MouseButton(VK_LBUTTON, false);
+    Pump();
+    UnhookWindowsHookEx(filter);
+    EXPECT_EQ(g_loop, (std::vector<std::string>{"enter", "moving 600", "moving 650", "moving 650", "exit"}));
+    EXPECT_GT(g_filtered, 0);
+    RECT r{};
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, 650);  // the snapped place, not the pointer's 642
+    EXPECT_EQ(r.top, 320);
+    EXPECT_EQ(r.right - r.left, 200);
+
+    // Sizing at the bottom-right corner with the pointer confined: the
+    // pointer stops at the rectangle's edge, and so does the window.
+    g_loop.clear();
+    const RECT confine{700, 400, 900, 500};
+    ASSERT_TRUE(ClipCursor(&confine));
+    RECT got{};
+    GetClipCursor(&got);
+    EXPECT_EQ(got.right, 900);
+    POINT at{};
+    GetCursorPos(&at);  // brought inside
+    EXPECT_EQ(at.x, 742);
+    EXPECT_EQ(at.y, 400);
+    SetCursorPos(849, 469);  // the window's bottom-right corner
+    Pump();
+    plat::desktop::MouseButton(VK_LBUTTON, true);
+    plat::desktop::MouseMove(2000, 2000);
+    plat::desktop::MouseButton(VK_LBUTTON, false);
+    Pump();
+    GetCursorPos(&at);
+    EXPECT_EQ(at.x, 899);
+    EXPECT_EQ(at.y, 499);
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.right, 900);
+    EXPECT_EQ(r.bottom, 500);
+    EXPECT_EQ(g_loop, (std::vector<std::string>{"enter", "sizing 8", "sizing 8", "exit"}));
+    // An inverted rectangle is put right; null frees the pointer.
+    const RECT inverted{900, 500, 700, 400};
+    ClipCursor(&inverted);
+    GetClipCursor(&got);
+    EXPECT_EQ(got.left, 700);
+    EXPECT_EQ(got.bottom, 500);
+    ClipCursor(nullptr);
+    GetClipCursor(&got);
+    EXPECT_EQ(got.right, GetSystemMetrics(SM_CXVIRTUALSCREEN));
+    DestroyWindow(w);
+    plat::ui::UnregisterWindowClass("SnappingWindow");
+}
+
+TEST_F(InputTest, AHandlersOwnLoopTakesConfinedInputAndHandsBackAQuit) {
+    // The move loop is a loop of its own inside DefWindowProc: it takes the
+    // confined moves, then the quit posted meanwhile, which it posts again.
+    const RECT confine{0, 0, 121, 768};
+    ClipCursor(&confine);
+    plat::desktop::MouseMove(100, 10);  // left_'s caption
+    plat::desktop::MouseButton(VK_LBUTTON, true);
+    plat::desktop::MouseMove(130, 30);  // x held at 120
+    PostQuitMessage(7);
+    MSG m{};
+    int got;
+    while ((got = GetMessage(&m, nullptr, 0, 0)) > 0) DispatchMessage(&m);
+    EXPECT_EQ(got, 0);
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(m.wParam, 7u);
+    RECT r{};
+    GetWindowRect(left_, &r);
+    EXPECT_EQ(r.left, 20);
+    EXPECT_EQ(r.top, 20);
+    // GetMessagePos: where the pointer was when the last message was taken.
+    const DWORD pos = GetMessagePos();
+    EXPECT_EQ(static_cast<short>(LOWORD(pos)), m.pt.x);
+    EXPECT_EQ(static_cast<short>(HIWORD(pos)), m.pt.y);
+    ClipCursor(nullptr);
+    plat::desktop::MouseButton(VK_LBUTTON, false);
+    Pump();
+}
