@@ -529,3 +529,34 @@ TEST(MenuTemplate, CutTemplatesAreRefused) {
 }
 
 }  // namespace
+
+TEST(WindowMenuTest, TheCaptionIconOpensTheWindowMenuWithWhatTheWindowAllows) {
+    plat::desktop::ResetInput();
+    plat::ui::RegisterWindowClass("WindowMenuOwner", 0, DefWindowProc);
+    const HWND w = CreateWindowEx(0, "WindowMenuOwner", "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 400, 300,
+                                  nullptr, nullptr, nullptr, nullptr);
+    // Restore is greyed for a normal window: the first key lands on Move,
+    // the fourth on Maximise.
+    for (int key : {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}) {
+        plat::desktop::Key(key, true);
+        plat::desktop::Key(key, false);
+    }
+    SendMessage(w, WM_SYSCOMMAND, SC_MOUSEMENU + HTSYSMENU, 0);
+    EXPECT_TRUE(IsZoomed(w));
+    // Maximised: Restore is the first item that can be chosen.
+    for (int key : {VK_DOWN, VK_RETURN}) {
+        plat::desktop::Key(key, true);
+        plat::desktop::Key(key, false);
+    }
+    SendMessage(w, WM_SYSCOMMAND, SC_MOUSEMENU + HTSYSMENU, 0);
+    EXPECT_FALSE(IsZoomed(w));
+    // Escape chooses nothing.
+    plat::desktop::Key(VK_ESCAPE, true);
+    plat::desktop::Key(VK_ESCAPE, false);
+    SendMessage(w, WM_SYSCOMMAND, SC_MOUSEMENU + HTSYSMENU, 0);
+    EXPECT_TRUE(IsWindow(w));
+    EXPECT_FALSE(IsZoomed(w));
+    DestroyWindow(w);
+    plat::ui::UnregisterWindowClass("WindowMenuOwner");
+    plat::desktop::ResetInput();
+}
