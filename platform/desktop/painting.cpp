@@ -480,6 +480,33 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
     return TRUE;
 }
 
+HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
+    HDC dc = (flags & DCX_WINDOW) ? GetWindowDC(hwnd) : GetDC(hwnd);
+    if (clip && (flags & (DCX_INTERSECTRGN | DCX_EXCLUDERGN))) {
+        if (dc) {
+            if (flags & DCX_INTERSECTRGN) {
+                SelectClipRgn(dc, clip);
+            } else {
+                RECT area{};
+                if (flags & DCX_WINDOW) {
+                    GetWindowRect(hwnd, &area);
+                    area = RECT{0, 0, area.right - area.left, area.bottom - area.top};
+                } else if (hwnd) {
+                    GetClientRect(hwnd, &area);
+                } else {
+                    area = RECT{0, 0, GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES)};
+                }
+                HRGN rest = CreateRectRgnIndirect(&area);
+                CombineRgn(rest, rest, clip, RGN_DIFF);
+                SelectClipRgn(dc, rest);
+                DeleteObject(rest);
+            }
+        }
+        DeleteObject(clip);
+    }
+    return dc;
+}
+
 int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
     ++g_paintGeneration;
     if (!IsWindow(hwnd)) {
