@@ -363,6 +363,21 @@ BOOL Polyline(HDC hdc, const POINT* points, int count);
 BOOL PolyBezier(HDC hdc, const POINT* points, DWORD count);
 BOOL PolyBezierTo(HDC hdc, const POINT* points, DWORD count);
 
+// Paths: between BeginPath and EndPath, MoveToEx, LineTo, Polyline, Polygon,
+// Rectangle and RoundRect draw nothing and add figures to the context's path
+// (a rounded rectangle as the outline of its pixels). PathToRegion makes the
+// region of the pixels whose centres lie inside (by the context's fill
+// mode), FillPath fills it with the brush, StrokePath draws the figures with
+// the pen; each takes the path away. They fail without an ended path
+// (PathToRegion answers null), EndPath without BeginPath, and a path of more
+// than 100,000 points fails the call that adds them and then EndPath.
+BOOL BeginPath(HDC hdc);
+BOOL EndPath(HDC hdc);
+BOOL AbortPath(HDC hdc);
+HRGN PathToRegion(HDC hdc);
+BOOL FillPath(HDC hdc);
+BOOL StrokePath(HDC hdc);
+
 // Blits. BitBlt leaves destination pixels alone where the source rectangle
 // leaves the source surface; StretchBlt, AlphaBlend and TransparentBlt refuse a
 // source rectangle outside the source surface. Negative widths or heights of

@@ -107,6 +107,23 @@ struct Font {
     std::shared_ptr<FontFace> face;
 };
 
+// A path being recorded between BeginPath and EndPath, then kept until
+// PathToRegion, FillPath or StrokePath takes it: figures in pixel
+// coordinates, each open or closed.
+struct PathFigure {
+    std::vector<POINT> points;
+    bool closed = false;
+};
+struct Path {
+    bool recording = true;      // between BeginPath and EndPath
+    bool broken = false;        // a call failed while recording: EndPath fails
+    size_t points = 0;
+    std::vector<PathFigure> figures;
+    bool figureOpen = false;    // the last figure takes LineTo
+};
+// More points than this make the path fail.
+inline constexpr size_t kMaxPathPoints = 100000;
+
 struct Dc {
     HBITMAP bitmap = nullptr;
     HBRUSH brush = nullptr;
@@ -126,7 +143,14 @@ struct Dc {
     POINT pos{0, 0};
     bool screen = false;
     bool information = false;  // CreateIC: answers questions, holds no bitmap
+    std::shared_ptr<Path> path;
 };
+
+// While the context records a path, the line and shape calls add to it
+// instead of drawing: these answer whether they did (with `ok` the call's
+// answer).
+bool PathTakesMoveTo(Dc* dc, POINT to);
+bool PathTakesLines(Dc* dc, const POINT* points, int count, bool fromCurrent, bool closed, BOOL* ok);
 
 // An icon's pictures, top-down, one value per pixel.
 struct Icon {

@@ -573,7 +573,16 @@ BOOL SetPoint(HDC hdc, POINT Dc::*field, int x, int y, POINT* previous) {
 }  // namespace
 
 BOOL SetBrushOrgEx(HDC hdc, int x, int y, POINT* previous) { return SetPoint(hdc, &Dc::brushOrg, x, y, previous); }
-BOOL MoveToEx(HDC hdc, int x, int y, POINT* previous) { return SetPoint(hdc, &Dc::pos, x, y, previous); }
+BOOL MoveToEx(HDC hdc, int x, int y, POINT* previous) {
+    {
+        auto lock = LockTable();
+        Dc* dc = FindDc(hdc);
+        if (dc == nullptr) return FALSE;
+        if (previous != nullptr) *previous = dc->pos;
+        if (PathTakesMoveTo(dc, POINT{x, y})) return TRUE;
+    }
+    return SetPoint(hdc, &Dc::pos, x, y, nullptr);
+}
 
 HBRUSH CreateSolidBrush(COLORREF color) {
     auto lock = LockTable();
