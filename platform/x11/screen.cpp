@@ -19,6 +19,7 @@
 #include "platform/resources/resources.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/message_queue.h"
+#include "platform/ui/monitors.h"
 #include "platform/ui/window_tree.h"
 #include "platform/x11/x11_internal.h"
 
@@ -677,11 +678,12 @@ RECT WorkAreaProperty() {
     return work;
 }
 
+// The windows' monitor list from the server's monitors (Monitors below).
 void TakeScreenSize() {
-    State& s = S();
-    const RECT work = WorkAreaProperty();
-    plat::ui::SetVirtualScreen(DisplayWidth(s.dpy, s.screen), DisplayHeight(s.dpy, s.screen),
-                               &work);
+    std::vector<plat::ui::Monitor> list;
+    for (const plat::x11::Monitor& m : plat::x11::Monitors())
+        list.push_back(plat::ui::Monitor{m.area, m.workArea, m.primary, ""});
+    plat::ui::SetMonitors(std::move(list));
 }
 
 // ---- Events ---------------------------------------------------------------
@@ -736,8 +738,9 @@ std::u32string TypedCharacters(Shown& shown, XKeyEvent& key) {
 void HandleEvent(XEvent& e) {
     State& s = S();
     if (HandleSelectionEvent(e)) return;
-    if (s.randr && e.type == s.randrEvent + RRScreenChangeNotify) {
-        XRRUpdateConfiguration(&e);
+    if (s.randr && (e.type == s.randrEvent + RRScreenChangeNotify || e.type == s.randrEvent + RRNotify)) {
+        // The screen's size or its monitors changed.
+        if (e.type == s.randrEvent + RRScreenChangeNotify) XRRUpdateConfiguration(&e);
         TakeScreenSize();
         return;
     }
@@ -1013,9 +1016,7 @@ bool Connect(const char* display) {
     s.depth = want.depth;
     for (const auto& m : kModifiers)
         if (GetKeyState(m.vk) & 0x8000) s.modifiers |= m.mask;
-    s.oldWidth = GetSystemMetrics(SM_CXSCREEN);
-    s.oldHeight = GetSystemMetrics(SM_CYSCREEN);
-    SystemParametersInfo(SPI_GETWORKAREA, 0, &s.oldWorkArea, 0);
+    s.oldMonitors = plat::ui::GetMonitors();
     int major = 0, minor = 0, base = 0, error = 0;
     Bool pixmaps = False;
     s.shm = XShmQueryVersion(dpy, &major, &minor, &pixmaps) != 0;
@@ -1077,7 +1078,8 @@ bool Connect(const char* display) {
             s.argbColormap = XCreateColormap(dpy, s.root, argb.visual, AllocNone);
         }
     }
-    if (s.randr) XRRSelectInput(dpy, s.root, RRScreenChangeNotifyMask);
+    if (s.randr)
+        XRRSelectInput(dpy, s.root, RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
     TakeScreenSize();
     s.helper = XCreateSimpleWindow(dpy, s.root, -10, -10, 1, 1, 0, 0, 0);
     XSelectInput(dpy, s.helper, PropertyChangeMask);
@@ -1109,8 +1111,7 @@ void Disconnect() {
         XDestroyWindow(s.dpy, s.helper);
         XCloseDisplay(s.dpy);
     }
-    const RECT work = s.oldWorkArea;
-    plat::ui::SetVirtualScreen(s.oldWidth, s.oldHeight, &work);
+    plat::ui::SetMonitors(s.oldMonitors);
     s = State{};
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/resources/resources.h"
+#include "platform/ui/monitors.h"
 #include "platform/ui/ui_types.h"
 
 namespace plat::x11::detail {
@@ -130,8 +131,7 @@ struct State {
     std::vector<Outgoing> outgoing;
     DragIn drag;
     // The screen as it was before connecting, restored when leaving.
-    int oldWidth = 0, oldHeight = 0;
-    RECT oldWorkArea{};
+    std::vector<plat::ui::Monitor> oldMonitors;  // the headless list, given back on leaving
 };
 
 State& S();

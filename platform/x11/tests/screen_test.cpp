@@ -17,6 +17,7 @@
 #include "platform/resources/resources.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/message_queue.h"
+#include "platform/ui/monitors.h"
 #include "platform/x11/tests/xvfb_server.h"
 
 // Xlib after our headers: its macros (None, Bool, CursorShape) would reach them.
@@ -24,6 +25,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/shape.h>
@@ -702,6 +704,56 @@ TEST_F(X11Screen, ThePointerTakesTheShapeSetCursorGives) {
     ASSERT_TRUE(RunUntil([&] { return Viewable(hwnd) && shownName() == "xterm"; })) << name;
     SetCursor(LoadCursor(nullptr, IDC_SIZEWE));
     ASSERT_TRUE(RunUntil([&] { return shownName() == "sb_h_double_arrow"; })) << name;
+}
+
+TEST_F(X11Screen, TwoServerMonitorsBecomeTheWindowsMonitorList) {
+    // Two monitors side by side on the server's 800 x 600 screen, set the way
+    // `xrandr --setmonitor` does; a server without monitor support is skipped.
+    int major = 0;
+    int minor = 0;
+    if (!XRRQueryVersion(other_, &major, &minor) || major * 100 + minor < 105) GTEST_SKIP() << "no RandR 1.5";
+    const Window root = DefaultRootWindow(other_);
+    // The first monitor takes the server's one output, which replaces the
+    // monitor the server made for it; the second has no output of its own.
+    XRRScreenResources* resources = XRRGetScreenResources(other_, root);
+    const RROutput output = resources && resources->noutput > 0 ? resources->outputs[0] : 0;
+    if (resources) XRRFreeScreenResources(resources);
+    auto set = [&](const char* name, int x, int width, bool primary) {
+        XRRMonitorInfo* m = XRRAllocateMonitor(other_, primary && output ? 1 : 0);
+        if (primary && output) m->outputs[0] = output;
+        m->name = XInternAtom(other_, name, False);
+        m->primary = primary;
+        m->x = x;
+        m->y = 0;
+        m->width = width;
+        m->height = 600;
+        m->mwidth = width / 4;
+        m->mheight = 150;
+        XRRSetMonitor(other_, root, m);
+        XRRFreeMonitors(m);
+    };
+    set("left", 0, 300, true);
+    set("right", 300, 500, false);
+    XSync(other_, False);
+    int count = 0;
+    XRRMonitorInfo* have = XRRGetMonitors(other_, root, False, &count);
+    if (have) XRRFreeMonitors(have);
+    if (count != 2) GTEST_SKIP() << "the server keeps " << count << " monitors, not the two set";
+    plat::x11::Disconnect();
+    ASSERT_TRUE(plat::x11::Connect(server_.display().c_str()));
+    EXPECT_EQ(GetSystemMetrics(SM_CMONITORS), 2);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 300);  // the primary's
+    EXPECT_EQ(GetSystemMetrics(SM_CXVIRTUALSCREEN), 800);
+    const HMONITOR right = MonitorFromPoint(POINT{500, 10}, MONITOR_DEFAULTTONULL);
+    MONITORINFO info{sizeof info, {}, {}, 0};
+    ASSERT_TRUE(GetMonitorInfo(right, &info));
+    EXPECT_EQ(info.rcMonitor.left, 300);
+    EXPECT_EQ(info.dwFlags, 0u);
+    plat::x11::Disconnect();
+    XRRDeleteMonitor(other_, root, XInternAtom(other_, "left", False));
+    XRRDeleteMonitor(other_, root, XInternAtom(other_, "right", False));
+    XSync(other_, False);
+    EXPECT_EQ(GetSystemMetrics(SM_CMONITORS), 1);  // the headless list again
 }
 
 TEST_F(X11Screen, ScreenAndMonitorsComeFromTheServer) {
