@@ -37,6 +37,12 @@ struct _tLayoutAlignInfo {
     int32_t screenResY = 0;
 };
 
+// A width and height (cx, cy).
+struct LayoutSize {
+    int32_t cx = 0;
+    int32_t cy = 0;
+};
+
 struct _tLayoutSizeForRes {
     int32_t cx = 0;
     int32_t cy = 0;
@@ -59,8 +65,8 @@ struct _tLayoutWindowInfo {
     int32_t alignScreenResCount = 0;
     _tLayoutAlignInfo alignScreenRes[kMaxLayoutEntries];
     int32_t flags = 0;
-    SIZE minSize{0, 0};
-    SIZE maxSize{0, 0};
+    LayoutSize minSize;
+    LayoutSize maxSize;
     RECT defaultPosition{};
     int32_t positionFlags = 0;
     RECT position{};
