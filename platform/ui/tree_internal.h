@@ -16,6 +16,9 @@ struct Desktop {
     HWND focus = nullptr;
     HWND active = nullptr;
     HWND capture = nullptr;
+    // The window hearing that it loses the activation: hiding or destroying
+    // it then moves no activation, which is already moving on.
+    HWND deactivating = nullptr;
     int screenWidth = 1024;
     int screenHeight = 768;
     RECT workArea{0, 0, 1024, 768};
