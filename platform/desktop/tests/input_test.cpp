@@ -6,6 +6,7 @@
 #include "platform/base/clock.h"
 #include "platform/desktop/input.h"
 #include "platform/desktop/painting.h"
+#include "platform/desktop/tooltips.h"
 #include "platform/ui/hooks.h"
 #include "platform/ui/message_queue.h"
 
@@ -156,6 +157,23 @@ TEST_F(InputTest, APressOnAnInactiveWindowAsksWhetherToActivateAndWhetherToDeliv
     Click(100, 100);
     Pump();
     EXPECT_TRUE(g_seen.empty());
+}
+
+// The tooltip answers MA_NOACTIVATE: a click on a shown tip leaves the
+// active window active, and the tip stays in the topmost band above it.
+TEST_F(InputTest, AClickOnATooltipKeepsTheActiveWindow) {
+    plat::desktop::RegisterStandardControls();
+    const HWND tip = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TOOLTIPS_CLASS, "", WS_POPUP, 0, 0, 0, 0,
+                                    right_, nullptr, nullptr, nullptr);
+    ASSERT_NE(tip, nullptr);
+    ASSERT_TRUE(SetWindowPos(tip, HWND_TOPMOST, 600, 400, 80, 20, SWP_SHOWWINDOW | SWP_NOACTIVATE));
+    EXPECT_EQ(GetActiveWindow(), right_);
+    SetActiveWindow(left_);
+    EXPECT_EQ(GetTopWindow(nullptr), tip);  // activation raises left_ only to the band's edge
+    Click(610, 405);
+    Pump();
+    EXPECT_EQ(GetActiveWindow(), left_);
+    DestroyWindow(tip);
 }
 
 TEST_F(InputTest, SetCursorPosStaysOnTheVirtualScreen) {

@@ -4,6 +4,8 @@
 #include <linux/input.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -30,6 +32,7 @@ std::vector<uint8_t> Records(std::initializer_list<plat::devices::JoystickEvent>
 struct FakeState {
     std::deque<uint8_t> bytes;
     bool gone = false;
+    size_t goneAfter = SIZE_MAX;  // unplugged once this many more bytes were read
     int reads = 0;
     int32_t x = 128, y = 0;
 };
@@ -41,7 +44,12 @@ public:
     ptrdiff_t Read(void* buffer, size_t size) override {
         ++s_->reads;
         if (s_->gone) return -1;
-        const size_t n = std::min(size, s_->bytes.size());
+        if (s_->goneAfter == 0) {
+            s_->gone = true;
+            return -1;
+        }
+        const size_t n = std::min({size, s_->bytes.size(), s_->goneAfter});
+        if (s_->goneAfter != SIZE_MAX) s_->goneAfter -= n;
         std::copy_n(s_->bytes.begin(), n, static_cast<uint8_t*>(buffer));
         s_->bytes.erase(s_->bytes.begin(), s_->bytes.begin() + static_cast<ptrdiff_t>(n));
         return static_cast<ptrdiff_t>(n);
@@ -122,6 +130,20 @@ TEST_F(JoystickTest, AVanishedDeviceReportsLostInputAndNeverBlocks) {
     EXPECT_EQ(fake_.reads, readsBefore + 1);
     EXPECT_FALSE(stick_.IsStarted());
     EXPECT_EQ(stick_.Poll(&s), plat::devices::JoystickResult::kNotStarted);
+    // Unplugged in the middle of a poll, after one full read: what that read
+    // brought counts, the rest is gone with the device.
+    fake_.gone = false;
+    ASSERT_TRUE(stick_.Start(std::make_unique<FakeDevice>(&fake_)));
+    for (int i = 0; i < 64; ++i) Queue(Records({{EV_ABS, ABS_X, i == 63 ? 255 : i}}));
+    const size_t firstRead = fake_.bytes.size();
+    Queue(Records({{EV_ABS, ABS_Y, 511}}));
+    fake_.goneAfter = firstRead;
+    s = Poll(plat::devices::JoystickResult::kInputLost);
+    EXPECT_EQ(s.x, 640);
+    EXPECT_EQ(s.y, 0);
+    EXPECT_FALSE(stick_.IsStarted());
+    fake_.bytes.clear();
+    fake_.goneAfter = SIZE_MAX;
     // A device that never runs dry still lets Poll answer.
     fake_.gone = false;
     ASSERT_TRUE(stick_.Start(std::make_unique<FakeDevice>(&fake_)));
