@@ -38,16 +38,21 @@ void BM_SendOwnThread(benchmark::State& state) {
 }
 BENCHMARK(BM_SendOwnThread);
 
-// Posts `n` messages, walks the queue once with `match` and takes the rest out.
+// Posts `n` messages (untimed), walks the queue once with `match` (timed)
+// and takes the rest out (untimed).
 void PostWalkDrain(benchmark::State& state, const plat::ui::PostedMessageMatch& match, size_t expectGone) {
   const HWND hwnd = plat::ui::CreateMessageWindow(Answer);
   const int n = static_cast<int>(state.range(0));
   MSG m;
   for (auto _ : state) {
+    state.PauseTiming();
     for (int i = 0; i < n; ++i) PostMessage(hwnd, WM_USER, static_cast<WPARAM>(i), 0);
+    state.ResumeTiming();
     const size_t gone = plat::ui::RemovePostedMessages(hwnd, WM_USER, match);
+    state.PauseTiming();
     if (gone != expectGone * static_cast<size_t>(n) / 1000) state.SkipWithError("wrong count withdrawn");
     while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) benchmark::DoNotOptimize(m.wParam);
+    state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * n);
   state.SetComplexityN(n);
