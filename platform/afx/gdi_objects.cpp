@@ -7,6 +7,7 @@
 #include "platform/afx/wnd.h"
 
 IMPLEMENT_DYNAMIC(CGdiObject, CObject)
+IMPLEMENT_DYNAMIC(CResourceException, CException)
 IMPLEMENT_DYNAMIC(CPen, CGdiObject)
 IMPLEMENT_DYNAMIC(CBrush, CGdiObject)
 IMPLEMENT_DYNAMIC(CFont, CGdiObject)
@@ -55,6 +56,20 @@ bool CGdiObject::DeleteObject() {
     if (!::DeleteObject(m_hObject)) return false;
     m_hObject = nullptr;
     return true;
+}
+
+void AfxThrowResourceException() { throw CResourceException(); }
+
+CBrush::CBrush(COLORREF color) {
+    if (!CreateSolidBrush(color)) AfxThrowResourceException();
+}
+
+CBrush::CBrush(int hatch, COLORREF color) {
+    if (!CreateHatchBrush(hatch, color)) AfxThrowResourceException();
+}
+
+CBrush::CBrush(CBitmap* pattern) {
+    if (!pattern || !Attach(::CreatePatternBrush(*pattern))) AfxThrowResourceException();
 }
 
 CPen* CPen::FromHandle(HPEN h) { return h ? t_temp.pens.Get(h) : nullptr; }

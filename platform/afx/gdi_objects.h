@@ -6,11 +6,20 @@
 
 #include <utility>
 
+#include "platform/afx/archive.h"
 #include "platform/afx/geometry.h"
 #include "platform/afx/object.h"
 #include "platform/desktop/painting.h"
 
 class CWnd;
+
+// Thrown where a drawing object the framework makes cannot be made (the
+// constructors of CBrush that take what to make); the Create members answer
+// false instead.
+class CResourceException : public CException {
+    DECLARE_DYNAMIC(CResourceException)
+};
+[[noreturn]] void AfxThrowResourceException();
 
 class CGdiObject : public CObject {
     DECLARE_DYNAMIC(CGdiObject)
@@ -46,7 +55,10 @@ class CBrush : public CGdiObject {
     DECLARE_DYNAMIC(CBrush)
 public:
     CBrush() = default;
-    explicit CBrush(COLORREF color) { CreateSolidBrush(color); }
+    // These throw CResourceException when the brush cannot be made.
+    explicit CBrush(COLORREF color);
+    CBrush(int hatch, COLORREF color);
+    explicit CBrush(class CBitmap* pattern);
     bool CreateSolidBrush(COLORREF color) { return Attach(::CreateSolidBrush(color)); }
     bool CreateHatchBrush(int hatch, COLORREF color) { return Attach(::CreateHatchBrush(hatch, color)); }
     operator HBRUSH() const { return static_cast<HBRUSH>(m_hObject); }

@@ -151,11 +151,6 @@ void FocusFirst(HWND dialog) {
     if (HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE)) SetFocus(first);
 }
 
-LONG MulDiv(LONG v, LONG num, LONG den) {
-    const int64_t p = static_cast<int64_t>(v) * num;
-    return static_cast<LONG>((p >= 0 ? p + den / 2 : p - den / 2) / den);
-}
-
 // Messages whose answer is the dialog procedure's own return value; for all
 // others a handled message answers what the procedure put in DWLP_MSGRESULT.
 bool AnswersDirectly(UINT message) {

@@ -112,6 +112,10 @@ BOOL GetCursorPos(POINT* point) {
 }
 
 BOOL SetCursorPos(int x, int y) {
+    // The pointer never leaves the virtual screen.
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    x = std::clamp(x, left, left + std::max(1, GetSystemMetrics(SM_CXVIRTUALSCREEN)) - 1);
+    y = std::clamp(y, top, top + std::max(1, GetSystemMetrics(SM_CYVIRTUALSCREEN)) - 1);
     RouteMove(x, y);
     return TRUE;
 }
@@ -192,11 +196,27 @@ void RouteButton(int button, bool down) {
     POINT p;
     GetCursorPos(&p);
     LRESULT hit = HTNOWHERE;
-    HWND target = TargetAt(p, &hit, down, client);
+    HWND target = TargetAt(p, &hit, false, client);
     if (!target) return;
     if (down && !GetCapture()) {
+        // A press on an inactive window asks it first: the tooltip, menu and
+        // drop-down list answer MA_NOACTIVATE and leave the active window be.
         HWND root = GetAncestor(target, GA_ROOT);
-        if (root && root != GetActiveWindow()) plat::ui::ActivateWindow(root, WA_CLICKACTIVE);
+        if (root && root != GetActiveWindow()) {
+            const LRESULT answer = SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(root),
+                                               MAKELPARAM(static_cast<WORD>(hit), client));
+            if (!IsWindow(target)) return;
+            if (answer != MA_NOACTIVATE && answer != MA_NOACTIVATEANDEAT)
+                plat::ui::ActivateWindow(root, WA_CLICKACTIVE);
+            if (!IsWindow(target)) return;
+            if (answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT) {
+                SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(hit, client));
+                return;
+            }
+        }
+    }
+    if (down) {
+        SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(hit, client));
         if (!IsWindow(target)) return;
     }
     if (down && hit == HTCLIENT && (GetClassLongPtr(target, GCL_STYLE) & CS_DBLCLKS)) {

@@ -13,6 +13,7 @@
 
 #include "platform/base/hresult.h"
 #include "platform/desktop/menus.h"
+#include "platform/desktop/system_modules.h"
 #include "platform/ui/message_queue.h"
 
 namespace {
@@ -179,7 +180,7 @@ void DrawStandardFrame(HWND hwnd) {
         const int captionHeight = GetSystemMetrics(
             (GetWindowLongPtr(hwnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
         const RECT caption{border, border, Width(window) - border, border + captionHeight - 1};
-        const bool active = GetActiveWindow() == hwnd;
+        const bool active = plat::ui::IsFrameDrawnActive(hwnd);
         HBRUSH bar = CreateSolidBrush(active ? RGB(10, 36, 106) : RGB(128, 128, 128));
         FillRect(dc, &caption, bar);
         DeleteObject(bar);
@@ -196,6 +197,7 @@ void DefaultPaint(HWND hwnd) {
 const bool kPaintingInstalled = [] {
     plat::gdi::SetWindowDcProvider({WindowContext, ReleaseWindowContext});
     plat::ui::SetPaintHooks({DefaultPaint, EraseWithClassBrush, DrawStandardFrame, SetScreenSize});
+    plat::desktop::EnterSystemModules();
     return true;
 }();
 

@@ -5,7 +5,8 @@
 // each clipped to its parent's client area and to its window region.
 //
 // Linking this layer installs the window contexts of GetDC/GetWindowDC and
-// DefWindowProc's painting (erasing with the class brush, the standard frame).
+// DefWindowProc's painting (erasing with the class brush, the standard frame),
+// and enters the system modules the layer answers (system_modules.h).
 #pragma once
 
 #include <cstdint>

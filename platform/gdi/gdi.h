@@ -15,7 +15,10 @@
 #include "platform/base/wintypes.h"
 #include "platform/ui/ui_types.h"
 
-// 0x00BBGGRR.
+// 0x00BBGGRR. Every surface here is true colour with no palette, so only the
+// low three bytes count: a high byte that is not 0 (0x01 palette index,
+// 0x02 palette-relative, or a sum that carried into it) is ignored, and the
+// colour drawn and read back is the RGB of the low bytes.
 using COLORREF = uint32_t;
 inline constexpr COLORREF RGB(uint8_t r, uint8_t g, uint8_t b) {
     return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) | (static_cast<COLORREF>(b) << 16);
@@ -329,6 +332,11 @@ UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* e
 // Drawing is never queued here, so there is nothing to flush.
 BOOL GdiFlush();
 
+// number × numerator / denominator through 64 bits, rounded to the nearest
+// integer with halves away from zero; -1 when the denominator is 0 or the
+// answer does not fit in 32 bits.
+int MulDiv(int number, int numerator, int denominator);
+
 // Pixels, fills and shapes, all clipped to the surface and the clip region.
 COLORREF GetPixel(HDC hdc, int x, int y);  // CLR_INVALID outside the clip
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);
@@ -424,6 +432,10 @@ HRGN CreateRectRgn(int left, int top, int right, int bottom);
 HRGN CreateRectRgnIndirect(const RECT* rect);
 // Corners are quarter ellipses of the given width and height.
 HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int width, int height);
+// The pixels Ellipse paints with a pen (outline and inside) for the same
+// rectangle. Null for coordinates beyond ±2^27 or more than 65,536 rows.
+HRGN CreateEllipticRgn(int left, int top, int right, int bottom);
+HRGN CreateEllipticRgnIndirect(const RECT* rect);
 // Pixels whose centres lie inside the polygon (ALTERNATE or WINDING).
 HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode);
 // The union of a list of rectangles: RGNDATA's header, then nCount RECTs.
@@ -452,6 +464,12 @@ int GetRgnBox(HRGN region, RECT* box);
 BOOL PtInRegion(HRGN region, int x, int y);
 BOOL EqualRgn(HRGN a, HRGN b);
 BOOL FillRgn(HDC hdc, HRGN region, HBRUSH brush);
+// Paints the region's border with the brush, `width` pixels into it from its
+// left and right edges and `height` from its top and bottom edges (both at
+// least 1).
+BOOL FrameRgn(HDC hdc, HRGN region, HBRUSH brush, int width, int height);
+// Fills the region with the context's selected brush.
+BOOL PaintRgn(HDC hdc, HRGN region);
 // Null clears the clip; the region is copied.
 int SelectClipRgn(HDC hdc, HRGN region);
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom);
@@ -468,7 +486,12 @@ int GetClipBox(HDC hdc, RECT* box);
 // finds for them, preferring the user's language. Text is shaped with
 // HarfBuzz (kerning, ligatures, marks). A negative height is the character
 // (em) height, a positive one the cell height; lfQuality 3 renders
-// monochrome, everything else grey-scale.
+// monochrome, everything else grey-scale. No name with the FF_SWISS family
+// asks fontconfig for "sans-serif". lfEscapement and lfOrientation are kept
+// (GetObject reads them back) but text is always drawn unrotated: no caller
+// here rotates text.
+inline constexpr BYTE FF_DONTCARE = 0x00;
+inline constexpr BYTE FF_SWISS = 0x20;
 struct LOGFONT {
     LONG lfHeight;
     LONG lfWidth;
@@ -625,6 +648,12 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int cx, int cy, UINT step, HB
 // At the system icon size, SM_CXICON x SM_CYICON.
 BOOL DrawIcon(HDC hdc, int x, int y, HICON icon);
 // An icon resource at the system icon size, one handle per module and name.
+// With no module, IDI_APPLICATION is the one shared application icon (our
+// own drawing: no system artwork exists here); other system icons are null.
+#ifndef MAKEINTRESOURCE
+#define MAKEINTRESOURCE(id) (reinterpret_cast<const char*>(static_cast<uintptr_t>(static_cast<WORD>(id))))
+#endif
+#define IDI_APPLICATION MAKEINTRESOURCE(32512)
 HICON LoadIcon(HINSTANCE instance, const char* name);
 // IMAGE_BITMAP or IMAGE_ICON resources at cx x cy (0: the resource's own
 // size, or the system size with LR_DEFAULTSIZE; icons up to 4096 a side);

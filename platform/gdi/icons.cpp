@@ -73,8 +73,32 @@ std::string NameKey(const char* name) {
     return number;
 }
 
+// The system's application icon, of our own drawing: a small window, 32 × 32,
+// with a dark outline, a blue caption and a white inside, see-through
+// around it.
+Icon ApplicationIcon() {
+    constexpr int kSide = 32;
+    Icon icon;
+    icon.width = icon.height = kSide;
+    icon.hotX = icon.hotY = kSide / 2;
+    icon.andMask.assign(kSide * kSide, 1);
+    icon.colour.assign(kSide * kSide, 0);
+    for (int y = 3; y < kSide - 3; ++y)
+        for (int x = 2; x < kSide - 2; ++x) {
+            const bool edge = x == 2 || x == kSide - 3 || y == 3 || y == kSide - 4;
+            const size_t i = static_cast<size_t>(y * kSide + x);
+            icon.andMask[i] = 0;
+            icon.colour[i] = edge ? ToPixel(RGB(64, 64, 64)) : y < 10 ? ToPixel(RGB(10, 36, 106)) : ToPixel(RGB(255, 255, 255));
+        }
+    return icon;
+}
+
 // The icon resource decoded at its own size; false when missing or malformed.
 bool FindIcon(HINSTANCE instance, const char* name, Icon& icon) {
+    if (instance == nullptr && name == IDI_APPLICATION) {
+        icon = ApplicationIcon();
+        return true;
+    }
     BitmapResourceFinder finder;
     {
         std::lock_guard<std::mutex> lock(iconFinderMutex);

@@ -82,15 +82,18 @@ std::atomic<plat::ui::InputSource>& Source() {
 
 // Lets the input source hand over its next event when nothing is posted, so
 // that each event is routed with the state (capture, focus) the messages
-// before it left behind.
+// before it left behind. An event that posted nothing here (a press a window
+// chose to drop, a move over no window) makes way for the next one.
 void FeedInput(ThreadQueue& q) {
     const plat::ui::InputSource source = Source().load();
     if (!source) return;
-    {
-        std::lock_guard lk(q.lock);
-        if (!q.posted.empty()) return;
+    for (;;) {
+        {
+            std::lock_guard lk(q.lock);
+            if (!q.posted.empty()) return;
+        }
+        if (!source()) return;
     }
-    source();
 }
 
 // Handles every message other threads have sent to this one.
@@ -221,6 +224,30 @@ bool WaitDispatchingMessages(plat::Event& event, DWORD timeoutMs) {
         if (r == WAIT_TIMEOUT) return false;
         ServeSends(*CurrentQueue());
     }
+}
+
+size_t RemovePostedMessages(HWND hwnd, UINT message, const PostedMessageMatch& match) {
+    std::shared_ptr<ThreadQueue> q;
+    std::shared_ptr<Window> w;
+    if (hwnd) {
+        w = detail::LookupWindow(hwnd);
+        if (!w) {
+            plat::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return 0;
+        }
+        q = w->queue;
+    } else {
+        q = CurrentQueue();
+    }
+    std::lock_guard lk(q->lock);
+    // A window that died after the look-up took its posts with it.
+    if (w && w->state == Window::kDead) {
+        plat::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    return std::erase_if(q->posted, [&](const MSG& m) {
+        return m.hwnd == hwnd && m.message == message && (!match || match(m.wParam, m.lParam));
+    });
 }
 
 }  // namespace plat::ui

@@ -24,6 +24,15 @@ inline constexpr UINT WM_SHOWWINDOW = 0x0018;
 inline constexpr UINT WM_ACTIVATEAPP = 0x001C;
 inline constexpr UINT WM_CANCELMODE = 0x001F;
 inline constexpr UINT WM_SETCURSOR = 0x0020;
+// Asks a window pressed while its top-level window is inactive (wParam: that
+// top-level window; lParam: the hit code and the mouse message) whether to
+// activate, and whether the press still goes to it. DefWindowProc passes a
+// child's question to its parent and otherwise answers MA_ACTIVATE.
+inline constexpr UINT WM_MOUSEACTIVATE = 0x0021;
+inline constexpr LRESULT MA_ACTIVATE = 1;
+inline constexpr LRESULT MA_ACTIVATEANDEAT = 2;
+inline constexpr LRESULT MA_NOACTIVATE = 3;
+inline constexpr LRESULT MA_NOACTIVATEANDEAT = 4;
 inline constexpr UINT WM_GETMINMAXINFO = 0x0024;
 inline constexpr UINT WM_DRAWITEM = 0x002B;
 inline constexpr UINT WM_MEASUREITEM = 0x002C;

@@ -17,6 +17,9 @@ struct Desktop {
     HWND focus = nullptr;
     HWND active = nullptr;
     HWND capture = nullptr;
+    // The window hearing that it loses the activation: hiding or destroying
+    // it then moves no activation, which is already moving on.
+    HWND deactivating = nullptr;
 };
 Desktop& Desk();
 // The monitor list keeps its own lock, taken after TreeLock() when both are.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <utility>
 
 #include "platform/base/hresult.h"
 #include "platform/ui/hooks.h"
@@ -114,18 +115,49 @@ bool IsAncestorOrSelfLocked(HWND ancestor, HWND hwnd) {
     return false;
 }
 
+bool TopmostLocked(HWND hwnd) {
+    WindowPtr w = LookupWindow(hwnd);
+    return w && (w->exStyle.load() & WS_EX_TOPMOST);
+}
+
+// Where the band of topmost top-level windows ends in `list`.
+std::vector<HWND>::iterator BandEndLocked(std::vector<HWND>& list) {
+    if (&list != &plat::ui::detail::Desk().topLevel) return list.begin();
+    return std::find_if(list.begin(), list.end(), [](HWND h) { return !TopmostLocked(h); });
+}
+
+// Moves `hwnd` in its siblings' z-order. Among top-level windows the topmost
+// ones (WS_EX_TOPMOST) stay above the others: HWND_TOPMOST enters the band,
+// HWND_NOTOPMOST and HWND_BOTTOM leave it, and every other place is kept
+// inside the window's own band.
 void PlaceInZOrderLocked(std::vector<HWND>& list, HWND hwnd, HWND after) {
+    const bool topLevel = &list == &plat::ui::detail::Desk().topLevel;
+    WindowPtr w = topLevel ? LookupWindow(hwnd) : nullptr;
+    if (w) {
+        const bool wasTopmost = (w->exStyle.load() & WS_EX_TOPMOST) != 0;
+        // A window already outside the band stays where it is.
+        if (after == HWND_NOTOPMOST && !wasTopmost && std::find(list.begin(), list.end(), hwnd) != list.end())
+            return;
+        if (after == HWND_TOPMOST)
+            w->exStyle |= WS_EX_TOPMOST;
+        else if (after == HWND_NOTOPMOST || after == HWND_BOTTOM)
+            w->exStyle &= ~WS_EX_TOPMOST;
+    }
     std::erase(list, hwnd);
+    const bool topmost = w && (w->exStyle.load() & WS_EX_TOPMOST);
+    const auto bandEnd = BandEndLocked(list);
     if (after == HWND_BOTTOM) {
         list.push_back(hwnd);
         return;
     }
     if (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST) {
-        list.insert(list.begin(), hwnd);
+        list.insert(topmost ? list.begin() : bandEnd, hwnd);
         return;
     }
     auto it = std::find(list.begin(), list.end(), after);
-    list.insert(it == list.end() ? list.begin() : it + 1, hwnd);
+    auto at = it == list.end() ? (topmost ? list.begin() : bandEnd) : it + 1;
+    if (topLevel) at = topmost ? std::min(at, bandEnd) : std::max(at, bandEnd);
+    list.insert(at, hwnd);
 }
 
 WPARAM SizeType(const Window& w) {
@@ -304,7 +336,7 @@ void LinkWindow(const WindowPtr& w, const RECT& rect) {
         if (IsChildWindow(*w))
             list->push_back(w->hwnd);
         else
-            list->insert(list->begin(), w->hwnd);
+            PlaceInZOrderLocked(*list, w->hwnd, HWND_TOP);
     }
 }
 
@@ -338,13 +370,14 @@ void UnlinkWindow(Window& w, bool fromSiblings) {
 void LeaveTree(HWND hwnd) {
     WindowPtr w = LookupWindow(hwnd);
     if (!w || !InTree(*w)) return;
-    HWND focus, active;
+    HWND focus, active, deactivating;
     {
         std::lock_guard lk(TreeLock());
         focus = Desk().focus;
         active = Desk().active;
+        deactivating = Desk().deactivating;
     }
-    if (active == hwnd) {
+    if (active == hwnd && deactivating != hwnd) {
         ActivateOther(hwnd);
     }
     bool focusInside;
@@ -395,9 +428,16 @@ HWND ActivateWindow(HWND hwnd, WORD how) {
     const DWORD oldThread = old ? GetWindowThreadProcessId(old, nullptr) : 0;
     const DWORD newThread = hwnd ? w->threadId : 0;
     if (WindowPtr ow = LookupWindow(old)) {
+        HWND outer;
+        {
+            std::lock_guard lk(TreeLock());
+            outer = std::exchange(Desk().deactivating, old);
+        }
         SendMessage(old, WM_NCACTIVATE, FALSE, 0);
         SendMessage(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, ow->minimized ? 1 : 0),
                     reinterpret_cast<LPARAM>(hwnd));
+        std::lock_guard lk(TreeLock());
+        Desk().deactivating = outer;
     }
     if (oldThread != newThread) TellActivateApp(oldThread, FALSE, newThread);
     {
@@ -500,7 +540,25 @@ bool DefTreeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESU
                 if (!inside) ::SetFocus(hwnd);
             }
             return true;
-        case WM_NCACTIVATE: *result = TRUE; return true;
+        case WM_NCACTIVATE: {
+            // The frame is drawn again in its new state.
+            WindowPtr w = LookupWindow(hwnd);
+            if (w && w->frameActive.exchange(wParam != 0) != (wParam != 0) && (w->style.load() & WS_VISIBLE))
+                if (auto frame = plat::ui::GetPaintHooks().frame) frame(hwnd);
+            *result = TRUE;
+            return true;
+        }
+        case WM_MOUSEACTIVATE: {
+            // A child's parent decides first (0: it leaves the answer to us).
+            if (GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD)
+                if (const HWND parent = ::GetParent(hwnd))
+                    if (const LRESULT answer = SendMessage(parent, WM_MOUSEACTIVATE, wParam, lParam)) {
+                        *result = answer;
+                        return true;
+                    }
+            *result = MA_ACTIVATE;
+            return true;
+        }
         case WM_NCHITTEST:
             *result = StandardHitTest(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
             return true;
@@ -676,6 +734,11 @@ BOOL PositionWindow(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, U
 using namespace plat::ui::detail;
 
 namespace plat::ui {
+
+bool IsFrameDrawnActive(HWND hwnd) {
+    WindowPtr w = LookupWindow(hwnd);
+    return w && w->frameActive.load();
+}
 
 void SetVirtualScreen(int width, int height, const RECT* workArea) {
     Monitor one;

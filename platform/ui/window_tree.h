@@ -151,6 +151,11 @@ void SetVirtualScreen(int width, int height, const RECT* workArea = nullptr);
 // Activates the window's top-level window as SetActiveWindow does, telling it
 // how (WA_ACTIVE, WA_CLICKACTIVE for a click); answers the previously active one.
 HWND ActivateWindow(HWND hwnd, WORD how);
+// Whether the window's frame is drawn active: what the last WM_NCACTIVATE
+// that reached DefWindowProc said, so an owner answering WM_NCACTIVATE(FALSE)
+// with DefWindowProc(..., TRUE, ...) keeps its caption active while its
+// drop-down popup has the activation.
+bool IsFrameDrawnActive(HWND hwnd);
 
 // The menu bar of a top-level window (a handle of the menu layer). Setting it
 // changes no frame: SetMenu does that.

@@ -67,6 +67,35 @@ TEST(AfxGdi, WindowContextsReleaseWhatTheyTook) {
     CWnd::DeleteTempMap();
 }
 
+TEST(AfxGdi, BrushConstructorsThrowAResourceExceptionWhenTheBrushCannotBeMade) {
+    const size_t before = plat::gdi::LiveObjectCount();
+    EXPECT_THROW(CBrush(99, RGB(1, 2, 3)), CResourceException);  // no such hatch
+    CBitmap gone;
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    ASSERT_TRUE(gone.CreateCompatibleBitmap(&dc, 2, 2));
+    const HGDIOBJ stale = gone.m_hObject;
+    ASSERT_TRUE(gone.DeleteObject());
+    gone.AttachTemporary(stale);  // a handle whose bitmap is deleted
+    EXPECT_THROW(CBrush{&gone}, CResourceException);
+    gone.AttachTemporary(nullptr);
+    EXPECT_THROW(CBrush{static_cast<CBitmap*>(nullptr)}, CResourceException);
+    try {
+        CBrush cross(HS_CROSS, RGB(0, 0, 255));
+        EXPECT_NE(cross.m_hObject, nullptr);
+        CBrush solid(RGB(9, 9, 9));
+        EXPECT_NE(solid.m_hObject, nullptr);
+    } catch (const CResourceException&) {
+        ADD_FAILURE() << "a brush that can be made threw";
+    }
+    // The caught exception is a framework exception, and creation members still answer false.
+    CBrush plain;
+    EXPECT_FALSE(plain.CreateHatchBrush(99, 0));
+    EXPECT_TRUE(CResourceException().IsKindOf(RUNTIME_CLASS(CException)));
+    dc.DeleteDC();
+    EXPECT_EQ(plat::gdi::LiveObjectCount(), before);
+}
+
 namespace {
 
 // A packed 24-bit DIB of `count` pictures of `side` pixels side by side: each
