@@ -18,6 +18,8 @@
 #include "platform/desktop/painting.h"
 #include "platform/resources/resources.h"
 #include "platform/text/utf8.h"
+#include "platform/ui/beep.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/window_tree.h"
 #include "platform/x11/x11_internal.h"
@@ -794,7 +796,11 @@ void HandleEvent(XEvent& e) {
         case KeyPress:
         case KeyRelease: {
             SyncModifiers(e.xkey.state);
-            const int vk = plat::x11::VirtualKeyOf(XLookupKeysym(&e.xkey, 0));
+            const KeySym sym = XLookupKeysym(&e.xkey, 0);
+            const int vk = plat::x11::VirtualKeyOf(sym);
+            // The pad's Enter and the right Ctrl and Alt are the extended forms.
+            const bool extended = plat::ui::IsExtendedKey(vk) || sym == XK_KP_Enter || sym == XK_Control_R ||
+                                  sym == XK_Alt_R;
             // The layout's characters ('.' or '!' here, 'z' and 'y' swapped elsewhere,
             // umlauts, other scripts, what a dead key composed); control characters
             // stay with the default table.
@@ -805,7 +811,7 @@ void HandleEvent(XEvent& e) {
             }
             if (vk) {
                 if (e.type == KeyPress) plat::ui::SetKeyCharacter(vk, typed.empty() ? 0 : typed[0]);
-                plat::desktop::Key(vk, e.type == KeyPress);
+                plat::desktop::Key(vk, e.type == KeyPress, extended);
                 NoteModifierKey(vk, e.type == KeyPress);
                 if (!typed.empty()) typed.erase(0, 1);
             }
@@ -973,6 +979,17 @@ XIM OpenInputMethod(Display* dpy) {
 
 namespace plat::x11 {
 
+namespace {
+// MessageBeep's sound: the server's bell, rung from the loop's thread only
+// (other threads' beeps are recorded and stay silent).
+void RingBell(UINT) {
+    State& s = S();
+    if (!s.dpy || g_lost || g_loopThread.load() != plat::ui::CurrentThreadId()) return;
+    XBell(s.dpy, 0);
+    XFlush(s.dpy);
+}
+}  // namespace
+
 bool Connect(const char* display) {
     State& s = S();
     if (s.dpy) return true;
@@ -1083,6 +1100,8 @@ bool Connect(const char* display) {
     XSelectInput(dpy, s.helper, PropertyChangeMask);
     SetUpSelections();
     s.im = OpenInputMethod(dpy);
+    WatchKeyboardMapping(dpy);
+    plat::ui::SetBell(RingBell);
     plat::desktop::SetEventPoller(Poll);
     XFlush(dpy);
     g_loopThread = plat::ui::CurrentThreadId();
@@ -1097,6 +1116,8 @@ void Disconnect() {
     if (!s.dpy) return;
     TheWatcher().Stop();
     plat::desktop::SetEventPoller(nullptr);
+    plat::ui::SetBell(nullptr);
+    ForgetKeyboardMapping();
     std::vector<HWND> all;
     for (auto& [hwnd, shown] : s.windows) all.push_back(hwnd);
     for (HWND hwnd : all) Forget(hwnd, true);
@@ -1123,6 +1144,7 @@ bool Pump() {
         XNextEvent(s.dpy, &e);
         // The keyboard layout changed (another layout chosen, keys remapped).
         if (e.type == MappingNotify) XRefreshKeyboardMapping(&e.xmapping);
+        if (IsKeyboardMappingEvent(e)) ReadKeyboardMapping(s.dpy);
         // Dead keys and other composing keys go to the input method first.
         if (s.im && XFilterEvent(&e, 0)) continue;
         HandleEvent(e);
