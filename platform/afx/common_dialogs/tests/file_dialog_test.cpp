@@ -18,6 +18,8 @@
 #include "platform/desktop/input.h"
 #include "platform/fs/folders.h"
 #include "platform/fs/special_folders.h"
+#include "platform/resources/resources.h"
+#include "platform_afx_test_resources_resource_ids.h"
 
 namespace {
 
@@ -715,4 +717,37 @@ TEST_F(AfxFileDialogTest, ThePathMessagesAnswerWhatTheDialogShows) {
     EXPECT_EQ(exactAnswer, static_cast<LRESULT>(clips.size() + 1));
     EXPECT_EQ(nullAnswer, static_cast<LRESULT>(clips.size() + 1));
     EXPECT_EQ(dlg.GetPathName(), clips + "/take 1.zuz");  // the extension set while open
+}
+
+// Rows from the program's resources; a template that is not there leaves the
+// dialog as it is, working.
+TEST_F(AfxFileDialogTest, ExtraRowsComeFromATemplateResource) {
+    using namespace platform_afx_test_resources_ids;
+    int roomWithout = -1, roomWith = -1, rowsHeight = -1;
+    for (const int id : {599, IDD_FILE_ROWS}) {
+        CScriptedFileDialog dlg(FALSE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_ENABLETEMPLATE, kFilter, &owner_);
+        dlg.m_ofn.lpstrInitialDir = root_.c_str();
+        dlg.m_ofn.lpTemplateName = MAKEINTRESOURCE(id);
+        bool noteThere = false, noteShown = false;
+        dlg.script = [&](CScriptedFileDialog& d) {
+            const HWND rows = d.ExtraRows();
+            noteThere = rows && ::GetDlgItem(rows, IDC_ROWS_NOTE);
+            noteShown = noteThere && (::GetWindowLongPtr(::GetDlgItem(rows, IDC_ROWS_NOTE), GWL_STYLE) & WS_VISIBLE);
+            RECT client{}, cancel{}, rowsRect{};
+            ::GetClientRect(d.m_hWnd, &client);
+            ::GetWindowRect(::GetDlgItem(d.m_hWnd, IDCANCEL), &cancel);
+            POINT bottom{0, client.bottom};
+            ::ClientToScreen(d.m_hWnd, &bottom);
+            (rows ? roomWith : roomWithout) = bottom.y - cancel.bottom;  // room under the standard controls
+            if (rows && ::GetWindowRect(rows, &rowsRect)) rowsHeight = rowsRect.bottom - rowsRect.top;
+            d.Name("kept.zuz");
+            d.Ok();
+        };
+        ASSERT_EQ(dlg.DoModal(), IDOK) << id;
+        EXPECT_EQ(dlg.GetPathName(), root_ + "/kept.zuz") << id;
+        EXPECT_EQ(noteThere, id == IDD_FILE_ROWS);
+        EXPECT_EQ(noteShown, id == IDD_FILE_ROWS);
+    }
+    EXPECT_GT(rowsHeight, 20);  // 20 dialog units
+    EXPECT_EQ(roomWith - roomWithout, rowsHeight);
 }
