@@ -588,9 +588,18 @@ bool CFileDialog::Accept(const std::vector<std::string>& names) {
     return true;
 }
 
-CString CFileDialog::GetPathName() const { return m_paths.empty() ? CString() : CString(m_paths[0]); }
+CString CFileDialog::GetPathName() const {
+    if (!m_paths.empty()) return CString(m_paths[0]);
+    if (!m_hWnd || !::IsWindow(m_hWnd)) return {};
+    // While open: the file the name edit names now.
+    const std::vector<std::string> names = SplitNames(Spec(), m_ofn.Flags & OFN_ALLOWMULTISELECT);
+    return names.empty() ? CString() : CString(Join(m_folder, names[0]));
+}
 
-CString CFileDialog::GetFileName() const { return m_paths.empty() ? CString() : CString(NameOf(m_paths[0])); }
+CString CFileDialog::GetFileName() const {
+    const std::string path = GetPathName().str();
+    return path.empty() ? CString() : CString(NameOf(path));
+}
 
 CString CFileDialog::GetFileExt() const {
     const std::string name = GetFileName().str();

@@ -133,7 +133,8 @@ public:
 
     INT_PTR DoModal() override;
 
-    // The chosen file (the first of several); "" before IDOK.
+    // The chosen file (the first of several); while the dialog is open the
+    // file its name edit names; "" when nothing was chosen.
     CString GetPathName() const;
     CString GetFileName() const;   // without the folder
     CString GetFileExt() const;    // without the dot

@@ -693,7 +693,7 @@ TEST_F(AfxFileDialogTest, ThePathMessagesAnswerWhatTheDialogShows) {
     CScriptedFileDialog dlg(FALSE, nullptr, nullptr, OFN_HIDEREADONLY, kFilter, &owner_);
     const std::string clips = root_ + "/clips";
     dlg.m_ofn.lpstrInitialDir = clips.c_str();
-    std::string folder, file, exact;
+    std::string folder, file, exact, whileOpen;
     LRESULT exactAnswer = 0, nullAnswer = 0;
     dlg.script = [&](CScriptedFileDialog& d) {
         d.Name("take 1");
@@ -706,6 +706,7 @@ TEST_F(AfxFileDialogTest, ThePathMessagesAnswerWhatTheDialogShows) {
         exactAnswer = d.SendMessage(CDM_GETFOLDERPATH, fits.size(), reinterpret_cast<LPARAM>(fits.data()));
         exact = fits.data();
         nullAnswer = d.SendMessage(CDM_GETFOLDERPATH, 0, 0);
+        whileOpen = d.GetPathName().str();
         d.SetDefExt("zuz");
         d.SetControlText(IDCANCEL, "Stop");
         d.Ok();
@@ -716,6 +717,7 @@ TEST_F(AfxFileDialogTest, ThePathMessagesAnswerWhatTheDialogShows) {
     EXPECT_EQ(exact, clips);
     EXPECT_EQ(exactAnswer, static_cast<LRESULT>(clips.size() + 1));
     EXPECT_EQ(nullAnswer, static_cast<LRESULT>(clips.size() + 1));
+    EXPECT_EQ(whileOpen, clips + "/take 1");
     EXPECT_EQ(dlg.GetPathName(), clips + "/take 1.zuz");  // the extension set while open
 }
 
