@@ -702,6 +702,34 @@ void HandleConfigure(HWND hwnd, Shown& shown, const XConfigureEvent& e) {
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The virtual key of a key event and whether it is the key's extended form.
+// The pad's keys are its digits and point with Num Lock on (the symbol the
+// event's state gives), else its navigation keys, never extended; the pad's
+// Enter and "/" and the right Ctrl and Alt are extended.
+int KeyOfEvent(XKeyEvent& key, bool* extended) {
+    const KeySym plain = XLookupKeysym(&key, 0);
+    int vk = plat::x11::VirtualKeyOf(plain);
+    if (!vk && IsKeypadKey(plain)) {
+        KeySym effective = 0;
+        char text[8];
+        XLookupString(&key, text, sizeof text, &effective, nullptr);
+        vk = plat::x11::VirtualKeyOf(effective);
+        static constexpr struct {
+            KeySym sym;
+            int vk;
+        } kPadNavigation[] = {{XK_KP_Home, VK_HOME},   {XK_KP_End, VK_END},       {XK_KP_Prior, VK_PRIOR},
+                              {XK_KP_Next, VK_NEXT},   {XK_KP_Left, VK_LEFT},     {XK_KP_Right, VK_RIGHT},
+                              {XK_KP_Up, VK_UP},       {XK_KP_Down, VK_DOWN},     {XK_KP_Insert, VK_INSERT},
+                              {XK_KP_Delete, VK_DELETE}, {XK_KP_Begin, VK_CLEAR}};
+        for (const auto& n : kPadNavigation)
+            if (!vk && n.sym == effective) vk = n.vk;
+        *extended = false;
+        return vk;
+    }
+    *extended = plat::ui::IsExtendedKey(vk) || plain == XK_KP_Enter || plain == XK_Control_R || plain == XK_Alt_R;
+    return vk;
+}
+
 // What a key press types: through the input method when one runs (it also
 // composes dead keys), else the key symbol's character.
 std::u32string TypedCharacters(Shown& shown, XKeyEvent& key) {
@@ -796,11 +824,8 @@ void HandleEvent(XEvent& e) {
         case KeyPress:
         case KeyRelease: {
             SyncModifiers(e.xkey.state);
-            const KeySym sym = XLookupKeysym(&e.xkey, 0);
-            const int vk = plat::x11::VirtualKeyOf(sym);
-            // The pad's Enter and the right Ctrl and Alt are the extended forms.
-            const bool extended = plat::ui::IsExtendedKey(vk) || sym == XK_KP_Enter || sym == XK_Control_R ||
-                                  sym == XK_Alt_R;
+            bool extended = false;
+            const int vk = KeyOfEvent(e.xkey, &extended);
             // The layout's characters ('.' or '!' here, 'z' and 'y' swapped elsewhere,
             // umlauts, other scripts, what a dead key composed); control characters
             // stay with the default table.

@@ -625,6 +625,52 @@ TEST_F(X11Screen, KeyCharactersFollowTheServersKeyboardMapping) {
     EXPECT_EQ(VkKeyScan('"'), 0x1DE);  // the fixed US layout again
 }
 
+// The pad's keys: its digits with Num Lock on (typing them), its navigation
+// keys with Num Lock off, both without the extended flag; the block's own
+// Home is extended. Their names tell them apart.
+TEST_F(X11Screen, PadKeysFollowNumLockAndAreNotExtended) {
+    unsigned int numLock = 0;
+    XModifierKeymap* mods = XGetModifierMapping(other_);
+    const KeyCode numLockCode = XKeysymToKeycode(other_, XK_Num_Lock);
+    for (int m = 0; mods && numLockCode && m < 8; ++m)
+        for (int k = 0; k < mods->max_keypermod; ++k)
+            if (mods->modifiermap[m * mods->max_keypermod + k] == numLockCode) numLock = 1u << m;
+    if (mods) XFreeModifiermap(mods);
+    if (!numLock) GTEST_SKIP() << "the test server has no Num Lock modifier";
+    HWND hwnd = Make(20, 20, 200, 150);
+    SetFocus(hwnd);
+    ASSERT_TRUE(RunUntil([&] { return Viewable(hwnd); }));
+    const KeyCode pad7 = XKeysymToKeycode(other_, XK_KP_Home);
+    const KeyCode home = XKeysymToKeycode(other_, XK_Home);
+    ASSERT_TRUE(pad7 && home);
+    Tap(hwnd, pad7, numLock);
+    Tap(hwnd, pad7, 0);
+    Tap(hwnd, home, 0);
+    std::vector<MSG> downs;
+    std::string typed;
+    ASSERT_TRUE(RunUntil([&] {
+        downs.clear();
+        typed.clear();
+        for (const MSG& m : Seen()) {
+            if (m.message == WM_KEYDOWN) downs.push_back(m);
+            if (m.message == WM_CHAR) typed.push_back(static_cast<char>(m.wParam));
+        }
+        return downs.size() >= 3;
+    }));
+    ASSERT_EQ(downs.size(), 3u);
+    EXPECT_EQ(downs[0].wParam, static_cast<WPARAM>(VK_NUMPAD0 + 7));
+    EXPECT_EQ(downs[1].wParam, static_cast<WPARAM>(VK_HOME));
+    EXPECT_EQ(downs[2].wParam, static_cast<WPARAM>(VK_HOME));
+    EXPECT_EQ(typed, "7");
+    char name[32];
+    GetKeyNameText(static_cast<LONG>(downs[0].lParam), name, sizeof name);
+    EXPECT_STREQ(name, "Num 7");
+    GetKeyNameText(static_cast<LONG>(downs[1].lParam), name, sizeof name);
+    EXPECT_STREQ(name, "Num 7");  // the pad's Home
+    GetKeyNameText(static_cast<LONG>(downs[2].lParam), name, sizeof name);
+    EXPECT_STREQ(name, "Home");
+}
+
 // MessageBeep rings the server's bell (another client hears of it) and is recorded.
 TEST_F(X11Screen, MessageBeepRingsTheServersBell) {
     int opcode = 0, event = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
