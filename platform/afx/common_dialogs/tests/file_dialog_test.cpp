@@ -502,7 +502,7 @@ TEST_F(AfxFileDialogHookTest, ExtraRowsAndAHookHideTheNameAndOkAndChooseAFolder)
     dlg.m_ofn.lCustData = 77;
     g_hook.hideNameAndOk = true;
     bool nameShown = true, okShown = true, labelShown = true, rowsBelow = false, rowsShown = false;
-    std::string label, editAtStart;
+    std::string label, editAtStart, inClips;
     int grownBy = 0, childId = -1;
     HWND parentOfChild = nullptr, dialogWindow = nullptr;
     bool hookIsRows = false;
@@ -529,9 +529,15 @@ TEST_F(AfxFileDialogHookTest, ExtraRowsAndAHookHideTheNameAndOkAndChooseAFolder)
         char folder[512] = {};
         ::GetWindowText(::GetDlgItem(child, 1281), folder, sizeof folder);
         editAtStart = folder;
-        // Into clips by a double click, then the rows' own OK.
+        // Into clips by a double click; then, as the folder chooser goes to a
+        // typed folder, the path into the hidden name edit and a click on the
+        // hidden OK; then the rows' own OK.
         ::SendMessage(::GetDlgItem(d.m_hWnd, CFileDialog::IDC_FILES), LB_SETCURSEL, d.RowOf("clips/"), 0);
         d.SendMessage(WM_COMMAND, MAKEWPARAM(CFileDialog::IDC_FILES, LBN_DBLCLK), 0);
+        inClips = g_hook.folderInEdit.empty() ? d.CurrentFolder() : "";
+        const std::string linked = root_ + "/linked";
+        d.SendMessage(CDM_SETCONTROLTEXT, CFileDialog::IDC_FILENAME, reinterpret_cast<LPARAM>(linked.c_str()));
+        ::SendMessage(::GetDlgItem(d.m_hWnd, IDOK), BM_CLICK, 0, 0);
         ::SendMessage(::GetDlgItem(child, 1282), BM_CLICK, 0, 0);
     };
     EXPECT_EQ(dlg.DoModal(), IDOK);
@@ -548,7 +554,8 @@ TEST_F(AfxFileDialogHookTest, ExtraRowsAndAHookHideTheNameAndOkAndChooseAFolder)
     EXPECT_TRUE(rowsBelow);
     EXPECT_GT(grownBy, 20);
     EXPECT_EQ(editAtStart, root_);
-    EXPECT_EQ(g_hook.folderInEdit, root_ + "/clips");
+    EXPECT_EQ(inClips, root_ + "/clips");
+    EXPECT_EQ(g_hook.folderInEdit, root_ + "/linked");
     EXPECT_EQ(dlg.GetPathName(), "");  // no file was chosen
     EXPECT_EQ(dlg.ExtraRows(), nullptr);
     EXPECT_TRUE(owner_.IsWindowEnabled());
