@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 
 #include "platform/text/utf8.h"
 
@@ -32,6 +35,40 @@ char32_t UsCharacter(int vk, bool shift) {
 std::atomic<plat::ui::LayoutCharacterFn>& Layout() {
     static std::atomic<plat::ui::LayoutCharacterFn> layout{nullptr};
     return layout;
+}
+// Counts the layouts installed, so the reverse table below knows when it is stale.
+std::atomic<uint64_t>& LayoutGeneration() {
+    static std::atomic<uint64_t> generation{0};
+    return generation;
+}
+
+bool OnThePad(int vk);
+
+// Character -> key of the current layout, made once per layout: key names
+// ask it for every key without a name of its own, for whole tables of them.
+struct ReverseTable {
+    std::mutex lock;  // guards the rest
+    uint64_t generation = ~uint64_t{0};
+    std::unordered_map<char32_t, int> keys;
+};
+int LookUpKey(char32_t character) {
+    static auto* table = new ReverseTable;
+    std::lock_guard guard(table->lock);
+    const uint64_t now = LayoutGeneration().load();
+    if (table->generation != now) {
+        table->keys.clear();
+        // The main keys first, unshifted before shifted; the pad last: the first key found keeps a character.
+        for (const bool shift : {false, true})
+            for (int vk = 1; vk < 256; ++vk)
+                if (!OnThePad(vk))
+                    if (const char32_t c = plat::ui::LayoutCharacter(vk, shift))
+                        table->keys.emplace(c, vk | (shift ? 0x100 : 0));
+        for (int vk = VK_NUMPAD0; vk <= VK_DIVIDE; ++vk)
+            if (const char32_t c = plat::ui::LayoutCharacter(vk, false)) table->keys.emplace(c, vk);
+        table->generation = now;
+    }
+    const auto it = table->keys.find(character);
+    return it == table->keys.end() ? -1 : it->second;
 }
 
 // Keys whose character is the same on every layout (they are not typed text).
@@ -100,7 +137,10 @@ constexpr Name kNames[] = {
 
 namespace plat::ui {
 
-void SetKeyboardLayout(LayoutCharacterFn layout) { Layout() = layout; }
+void SetKeyboardLayout(LayoutCharacterFn layout) {
+    Layout() = layout;
+    ++LayoutGeneration();  // also when a back-end installs its layout again after reading a new mapping
+}
 
 char32_t LayoutCharacter(int virtualKey, bool shift) {
     if (virtualKey < 0 || virtualKey > 255) return 0;
@@ -111,13 +151,7 @@ char32_t LayoutCharacter(int virtualKey, bool shift) {
 int KeyForCharacter(char32_t character) {
     if (const int control = ControlKeyFor(character)) return control;
     if (character == 0) return -1;
-    // The main keys first, unshifted before shifted; the pad last.
-    for (const bool shift : {false, true})
-        for (int vk = 1; vk < 256; ++vk)
-            if (!OnThePad(vk) && LayoutCharacter(vk, shift) == character) return vk | (shift ? 0x100 : 0);
-    for (int vk = VK_NUMPAD0; vk <= VK_DIVIDE; ++vk)
-        if (LayoutCharacter(vk, false) == character) return vk;
-    return -1;
+    return LookUpKey(character);
 }
 
 bool IsExtendedKey(int virtualKey) {
