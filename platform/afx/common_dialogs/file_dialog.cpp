@@ -218,6 +218,8 @@ void CFileDialog::MakeExtraRows() {
         ::SetParent(m_extra, m_hWnd);
     }
     ::SetWindowLongPtr(m_extra, GWLP_ID, 0);
+    // Tab goes on into the rows' items after the standard ones.
+    ::SetWindowLongPtr(m_extra, GWL_EXSTYLE, ::GetWindowLongPtr(m_extra, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
     RECT client{}, rows{}, frame{};
     ::GetClientRect(m_hWnd, &client);
     ::GetWindowRect(m_extra, &rows);

@@ -737,7 +737,7 @@ TEST_F(AfxFileDialogTest, ExtraRowsComeFromATemplateResource) {
         CScriptedFileDialog dlg(FALSE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_ENABLETEMPLATE, kFilter, &owner_);
         dlg.m_ofn.lpstrInitialDir = root_.c_str();
         dlg.m_ofn.lpTemplateName = MAKEINTRESOURCE(id);
-        bool noteThere = false, noteShown = false;
+        bool noteThere = false, noteShown = false, tabIntoRows = false;
         dlg.script = [&](CScriptedFileDialog& d) {
             const HWND rows = d.ExtraRows();
             noteThere = rows && ::GetDlgItem(rows, IDC_ROWS_NOTE);
@@ -749,6 +749,12 @@ TEST_F(AfxFileDialogTest, ExtraRowsComeFromATemplateResource) {
             ::ClientToScreen(d.m_hWnd, &bottom);
             (rows ? roomWith : roomWithout) = bottom.y - cancel.bottom;  // room under the standard controls
             if (rows && ::GetWindowRect(rows, &rowsRect)) rowsHeight = rowsRect.bottom - rowsRect.top;
+            // Tab goes from Cancel into the rows and back.
+            const HWND cancelButton = ::GetDlgItem(d.m_hWnd, IDCANCEL);
+            const HWND next = ::GetNextDlgTabItem(d.m_hWnd, cancelButton, FALSE);
+            tabIntoRows = rows ? next == ::GetDlgItem(rows, IDC_ROWS_NOTE) &&
+                                     ::GetNextDlgTabItem(d.m_hWnd, next, TRUE) == cancelButton
+                               : next != nullptr && ::GetParent(next) == d.m_hWnd;
             d.Name("kept.zuz");
             d.Ok();
         };
@@ -756,6 +762,7 @@ TEST_F(AfxFileDialogTest, ExtraRowsComeFromATemplateResource) {
         EXPECT_EQ(dlg.GetPathName(), root_ + "/kept.zuz") << id;
         EXPECT_EQ(noteThere, id == IDD_FILE_ROWS);
         EXPECT_EQ(noteShown, id == IDD_FILE_ROWS);
+        EXPECT_TRUE(tabIntoRows) << id;
     }
     EXPECT_GT(rowsHeight, 20);  // 20 dialog units
     EXPECT_EQ(roomWith - roomWithout, rowsHeight);
