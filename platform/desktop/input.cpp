@@ -8,6 +8,7 @@
 
 #include "platform/base/clock.h"
 #include "platform/desktop/painting.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/message_queue.h"
 
 namespace {
@@ -246,7 +247,7 @@ void RouteWheel(int delta) {
                                MAKELPARAM(p.x, p.y), p);
 }
 
-void RouteKey(int virtualKey, bool down) {
+void RouteKey(int virtualKey, bool down, bool extended) {
     const bool wasDown = GetKeyState(virtualKey) & 0x8000;
     plat::ui::SetKeyDown(virtualKey, down);
     HWND target = GetFocus();
@@ -255,7 +256,9 @@ void RouteKey(int virtualKey, bool down) {
     if (!target) target = GetActiveWindow();
     if (!target) return;
     const UINT message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
-    uint32_t flags = 1;  // repeat count
+    // The repeat count; the key as its scan code (scan codes are virtual keys here).
+    uint32_t flags = 1 | (static_cast<uint32_t>(virtualKey & 0xFF) << 16);
+    if (extended) flags |= 1u << 24;
     if (alt) flags |= 1u << 29;
     if (wasDown) flags |= 1u << 30;
     if (!down) flags |= 1u << 31;
@@ -308,7 +311,7 @@ bool FeedOne() {
         case RawEvent::kMove: RouteMove(e.a, e.b); break;
         case RawEvent::kButton: RouteButton(e.a, e.b != 0); break;
         case RawEvent::kWheel: RouteWheel(e.a); break;
-        case RawEvent::kKey: RouteKey(e.a, e.b != 0); break;
+        case RawEvent::kKey: RouteKey(e.a, (e.b & 1) != 0, (e.b & 2) != 0); break;
     }
     return true;
 }
@@ -333,7 +336,10 @@ void SetEventPoller(bool (*poll)()) {
 void MouseMove(int x, int y) { Push({RawEvent::kMove, x, y}); }
 void MouseButton(int button, bool down) { Push({RawEvent::kButton, button, down}); }
 void MouseWheel(int delta) { Push({RawEvent::kWheel, delta, 0}); }
-void Key(int virtualKey, bool down) { Push({RawEvent::kKey, virtualKey, down}); }
+void Key(int virtualKey, bool down) { Key(virtualKey, down, plat::ui::IsExtendedKey(virtualKey)); }
+void Key(int virtualKey, bool down, bool extended) {
+    Push({RawEvent::kKey, virtualKey, (down ? 1 : 0) | (extended ? 2 : 0)});
+}
 
 void CheckHover() {
     Pointer& ptr = ThePointer();

@@ -57,7 +57,12 @@ void MouseMove(int x, int y);
 // `button` is VK_LBUTTON, VK_RBUTTON or VK_MBUTTON.
 void MouseButton(int button, bool down);
 void MouseWheel(int delta);
+// A key goes down or up. The key message's lParam carries the key in bits
+// 16..23 and, in bit 24, whether it is the extended form (the navigation
+// block rather than the pad, the pad's Enter, the right Ctrl and Alt); the
+// first form takes the key's usual form (plat::ui::IsExtendedKey).
 void Key(int virtualKey, bool down);
+void Key(int virtualKey, bool down, bool extended);
 // Posts WM_MOUSEHOVER once the pointer has rested for the hover time (the
 // clock is read now; tests move the virtual clock).
 void CheckHover();

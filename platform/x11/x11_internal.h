@@ -146,6 +146,15 @@ void SyncClipboard();
 // True when the event belonged to the selections or to a drag.
 bool HandleSelectionEvent(const XEvent& e);
 
+// The keyboard layout (keyboard_mapping.cpp): read from the server's
+// mapping on connecting and whenever it changes, installed as the layout
+// of platform/ui; forgotten on leaving (the fixed layout answers again).
+void WatchKeyboardMapping(Display* dpy);
+void ReadKeyboardMapping(Display* dpy);
+// True for the server's notice that the key mapping changed.
+bool IsKeyboardMappingEvent(const XEvent& e);
+void ForgetKeyboardMapping();
+
 // Largest selection data taken from another program; more is refused.
 inline constexpr unsigned long kMaxSelectionBytes = 64ul << 20;
 // Our own selection data beyond this goes in pieces of this size.

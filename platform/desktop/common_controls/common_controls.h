@@ -650,6 +650,7 @@ inline constexpr WORD HKCOMB_CA = 0x0040;
 inline constexpr WORD HKCOMB_SCA = 0x0080;
 
 namespace plat::desktop {
-// "Ctrl + Shift + A" for a key and HOTKEYF_ modifiers; "None" for key 0.
+// "Ctrl + Shift + A" for a key and HOTKEYF_ modifiers; "None" for key 0. The
+// key's name is the keyboard's (plat::ui::KeyName), HOTKEYF_EXT its extended form.
 std::string HotKeyName(WORD key, WORD modifiers);
 }  // namespace plat::desktop

@@ -1588,6 +1588,14 @@ TEST_F(CommonControlsTest, HotKeyControlTakesTheKeysAsPressed) {
     // Backspace alone empties it; by message nobody is told.
     Press(VK_BACK);
     EXPECT_EQ(SendMessage(hot, HKM_GETHOTKEY, 0, 0), 0);
+    // Home of the navigation block is extended; the pad's Home (Num Lock off) is not.
+    SendMessage(hot, HKM_SETRULES, 0, 0);
+    Press(VK_HOME);
+    EXPECT_EQ(SendMessage(hot, HKM_GETHOTKEY, 0, 0), VK_HOME | (HOTKEYF_EXT << 8));
+    plat::desktop::Key(VK_HOME, true, false);
+    plat::desktop::Key(VK_HOME, false, false);
+    Pump();
+    EXPECT_EQ(SendMessage(hot, HKM_GETHOTKEY, 0, 0), VK_HOME);
     g_ccLog.clear();
     SendMessage(hot, HKM_SETHOTKEY, 'Q' | (HOTKEYF_ALT << 8), 0);
     EXPECT_EQ(SendMessage(hot, HKM_GETHOTKEY, 0, 0), 'Q' | (HOTKEYF_ALT << 8));
@@ -1600,8 +1608,10 @@ TEST_F(CommonControlsTest, HotKeyControlTakesTheKeysAsPressed) {
     };
     const Case names[] = {
         {'A', HOTKEYF_CONTROL | HOTKEYF_SHIFT, "Ctrl + Shift + A"}, {static_cast<WORD>(VK_F1 + 11), HOTKEYF_ALT, "Alt + F12"},
-        {0, HOTKEYF_CONTROL, "None"}, {0x6B, 0, "Num +"}, {VK_DELETE, HOTKEYF_CONTROL | HOTKEYF_ALT, "Ctrl + Alt + Del"},
-        {0xBA, 0, "#BA"},
+        {0, HOTKEYF_CONTROL, "None"}, {0x6B, 0, "Num +"},
+        {VK_DELETE, HOTKEYF_CONTROL | HOTKEYF_ALT | HOTKEYF_EXT, "Ctrl + Alt + Del"},
+        {VK_DELETE, HOTKEYF_CONTROL | HOTKEYF_ALT, "Ctrl + Alt + Num Del"},  // the pad's
+        {VK_HOME, HOTKEYF_EXT, "Home"}, {0xBA, HOTKEYF_SHIFT, "Shift + ;"}, {0xE8, 0, "Unknown"},
     };
     for (const Case& c : names) EXPECT_EQ(plat::desktop::HotKeyName(c.key, c.modifiers), c.name);
 }
