@@ -179,12 +179,16 @@ bool DrawPiece(HDC destDC, const RECT& d, HDC sourceDC, const RECT& s, uint32_t 
     if (l == nullptr) return false;
     op->Blit(l, 0, 0, sw, sh, sourceDC, s.left, s.top, &p);
     int curW = sw, curH = sh;
+    // Each further tile is the layer's first one again; it is read from the
+    // source piece, which holds the same pixels, because a copy inside one
+    // surface costs a snapshot of the whole surface.
     if ((mode & QZDIB_IMG_TILEX) != 0) {
-        for (int x = sw; x < dw; x += sw) op->Blit(l, x, 0, curW, sh, l, 0, 0, &p);
+        for (int x = sw; x < dw; x += sw) op->Blit(l, x, 0, sw, sh, sourceDC, s.left, s.top, &p);
         curW = std::max(curW, dw);
     }
     if ((mode & QZDIB_IMG_TILEY) != 0) {
-        for (int y = sh; y < dh; y += sh) op->Blit(l, 0, y, curW, sh, l, 0, 0, &p);
+        for (int y = sh; y < dh; y += sh)
+            for (int x = 0; x < curW; x += sw) op->Blit(l, x, y, std::min(sw, curW - x), sh, sourceDC, s.left, s.top, &p);
         curH = std::max(sh, dh);
     }
     if ((mode & QZDIB_IMG_STRETCH) != 0)

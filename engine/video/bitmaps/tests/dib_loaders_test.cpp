@@ -269,6 +269,15 @@ TEST(DibLoaders, JpegDecodesBottomUpAndRoundTripsWithinTolerance) {
                 ASSERT_NEAR(static_cast<int>((a >> shift) & 0xFF), static_cast<int>((b >> shift) & 0xFF), 8)
                     << x << "," << y;
         }
+    // A frame header claiming 60000 × 60000 is refused before any pixel memory is taken.
+    std::vector<uint8_t> huge = dib_files::ReadAll(again);
+    for (size_t i = 0; i + 9 < huge.size(); ++i)
+        if (huge[i] == 0xFF && (huge[i + 1] == 0xC0 || huge[i + 1] == 0xC2)) {
+            huge[i + 5] = 0xEA, huge[i + 6] = 0x60, huge[i + 7] = 0xEA, huge[i + 8] = 0x60;
+            break;
+        }
+    EXPECT_FALSE(reread.LoadFile(folder.Write("huge.jpg", huge)));
+    EXPECT_EQ(reread.GetWidth(), 16);
     EXPECT_FALSE(CQZ_DIB().WriteJPG(again, 0.5f));  // nothing to write
     CQZ_DIB eight;
     ASSERT_TRUE(eight.CreateFromParams(4, 4, 8, 0));
