@@ -1,14 +1,16 @@
 #include "engine/video/bitmaps/blend_functions.h"
 
+#include <atomic>
 #include <memory>
 
 #include "core/system/system_info.h"
 
 namespace {
 
-AlphaBlendProc alphaBlendProc = nullptr;
-TransparentBltProc transparentBltProc = nullptr;
-int versionClass = -1;
+// Drawing may happen on the engine's threads too: the shared state is atomic.
+std::atomic<AlphaBlendProc> alphaBlendProc{nullptr};
+std::atomic<TransparentBltProc> transparentBltProc{nullptr};
+std::atomic<int> versionClass{-1};
 
 }  // namespace
 
@@ -20,31 +22,35 @@ void LoadMsimg32() {
 
 AlphaBlendProc GetAlphaBlendProc() {
     LoadMsimg32();
-    return alphaBlendProc;
+    return alphaBlendProc.load();
 }
 
 TransparentBltProc GetTransparentBltProc() {
     LoadMsimg32();
-    return transparentBltProc;
+    return transparentBltProc.load();
 }
 
 namespace qzlibs::graphics {
 
 int DetectWindowsVersion() {
-    if (versionClass != -1) return versionClass;
-    versionClass = 0;
+    const int known = versionClass.load();
+    if (known != -1) return known;
+    int detected = 0;
     const OsVersionInfo info = GetOsVersionInfo();
-    if (info.dwOSVersionInfoSize == 0) return versionClass;  // no record: the oldest paths
-    const DWORD major = info.dwMajorVersion, minor = info.dwMinorVersion;
-    if (major == 4 && (minor == 0 || minor == 10 || minor == 90))
-        versionClass = 0;
-    else if (major == 5 && minor == 0)
-        versionClass = 2;
-    else if (major == 6 && minor == 0)
-        versionClass = 3;
-    else
-        versionClass = 1;
-    return versionClass;
+    if (info.dwOSVersionInfoSize != 0) {  // no record: the oldest paths
+        const DWORD major = info.dwMajorVersion, minor = info.dwMinorVersion;
+        if (major == 4 && (minor == 0 || minor == 10 || minor == 90))
+            detected = 0;
+        else if (major == 5 && minor == 0)
+            detected = 2;
+        else if (major == 6 && minor == 0)
+            detected = 3;
+        else
+            detected = 1;
+    }
+    int expected = -1;
+    versionClass.compare_exchange_strong(expected, detected);
+    return versionClass.load();
 }
 
 bool IsOldWindows() { return DetectWindowsVersion() == 0; }
@@ -104,7 +110,6 @@ CQZGDIPlusToken::~CQZGDIPlusToken() { token_ = nullptr; }
 }  // namespace qzlibs::graphics
 
 bool EnsureGdiPlus() {
-    static std::unique_ptr<qzlibs::graphics::CQZGDIPlusToken> token;
-    if (token == nullptr) token = std::make_unique<qzlibs::graphics::CQZGDIPlusToken>();
+    static const auto token = std::make_unique<qzlibs::graphics::CQZGDIPlusToken>();
     return token->IsStarted();
 }

@@ -130,6 +130,20 @@ TEST(QzDib, OwnershipAndCopies) {
     EXPECT_EQ(region.GetPixel({4, 2}), At(0, 0));
     EXPECT_EQ(region.GetPixel({3, 1}), At(1, 1));
 
+    // A header and rows of someone else's are copied whole, not taken over.
+    CQZ_DIB fromInfo;
+    ASSERT_TRUE(fromInfo.CopyFromBitmapInfo(source.GetHeader(), source.GetBits()));
+    EXPECT_NE(fromInfo.GetBits(), source.GetBits());
+    EXPECT_EQ(fromInfo.GetFlags(), QZDIB_FLAG_OWNED);
+    EXPECT_EQ(fromInfo.GetPixel({4, 2}), At(4, 2));
+    EXPECT_FALSE(fromInfo.CopyFromBitmapInfo(nullptr, source.GetBits()));
+    RECT clamped{-3, 2, 9, -1};
+    source.ClampRect(clamped);
+    EXPECT_EQ(clamped.left, 0);
+    EXPECT_EQ(clamped.top, 2);
+    EXPECT_EQ(clamped.right, 6);
+    EXPECT_EQ(clamped.bottom, 0);
+
     // CopyInto wraps its position by the target's size.
     CQZ_DIB target = Pattern(4, 4);
     target.Fill(0);
