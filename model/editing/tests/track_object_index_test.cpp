@@ -190,12 +190,19 @@ TEST_F(EditSequenceTest, SplitsMovesAndUndoMatchAFreshWalk) {
     movie_->pi_Size = 400000;
     for (const unsigned seed : {11u, 12u, 13u}) {
         std::mt19937 random(seed);
+        // Dense enough that objects overlap; some joined to the one before,
+        // some linked parts, with fades, so that the working bounds differ
+        // from the plain ones.
         for (int i = 0; i < 60; ++i) {
-            const auto start = static_cast<int32_t>(random() % 200000);
+            const auto start = static_cast<int32_t>(random() % 40000);
             PlayListEntry* o = Add(static_cast<int32_t>(random() % kTrackCount), start,
                                    start + 500 + static_cast<int32_t>(random() % 6000), SI_FLAG_RAM,
                                    static_cast<int32_t>(random() % 4));
             if (random() % 3 == 0) Select(o);
+            if (random() % 3 == 0) o->ple_Flags |= PLE_JOINED_PREV;
+            if (random() % 8 == 0) o->ple_Flags2 |= PLE2_LINKED_PART;
+            o->ple_StartOffset = static_cast<int32_t>(random() % 400);
+            o->ple_EndOffset = static_cast<int32_t>(random() % 400);
         }
         for (int step = 0; step < 200; ++step) {
             const unsigned kind = random() % 10;
