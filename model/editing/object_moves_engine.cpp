@@ -98,11 +98,6 @@ void UpdateTouchedTracks(ProjektInfo* pi, const std::vector<Selected>& touched,
 
 }  // namespace
 
-std::vector<MoveMember> CollectMoveSelection(ProjektInfo* pi) {
-    if (pi == nullptr) return {};
-    return CollectSelection(pi);
-}
-
 int32_t TrimSelectedEnds(ProjektInfo* pi, PlayListEntry* reference, int32_t delta) {
     if (pi == nullptr) return 0;
     return TrimEndsOf(pi, CollectSelection(pi), reference, delta);

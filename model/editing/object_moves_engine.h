@@ -67,10 +67,9 @@ int32_t TrimSelectedStarts(ProjektInfo* pi, PlayListEntry* reference, int32_t de
 // before its first sample. Returns the applied delta.
 int32_t DragSelectedMedia(ProjektInfo* pi, int32_t delta);
 
-// The selected objects of the project's tracks, in track and list order: what
-// the functions above move. The functions below do the same on a list the
-// caller gives (in that order) in place of the selection.
-std::vector<MoveMember> CollectMoveSelection(ProjektInfo* pi);
+// The functions above work on the selected objects of the project's tracks,
+// in track and list order; these do the same on a list the caller gives (in
+// that order) in place of the selection.
 void MarkForRedraw(const std::vector<MoveMember>& selection);
 bool MoveObjectsOf(ProjektInfo* pi, const std::vector<MoveMember>& selection, ProjektInfo* target,
                    int32_t* timeDelta, int32_t* trackDelta, PlayListEntry* leading, void* transitions,
