@@ -16,6 +16,7 @@ class SequenceRender::Turn final : public RenderTurn {
 public:
     Turn(SequenceRender& run, size_t index) : run_(run), index_(index) {}
     bool BeginReads() override {
+        begun_ = true;
         std::unique_lock<std::mutex> hold(run_.lock_);
         run_.changed_.wait(hold, [&] { return run_.cancelled_ || run_.readTurn_ == index_; });
         return !run_.cancelled_;
@@ -30,18 +31,23 @@ public:
     void BeforeMix() override {
         // One worker alone would wait for itself. With more, the lowest frame
         // waiting here always finds its successor read, so the run goes on.
-        if (run_.workers_.size() < 2) return;
+        if (run_.workerCount_ < 2) return;
         std::unique_lock<std::mutex> hold(run_.lock_);
         run_.changed_.wait(hold, [&] {
             return run_.cancelled_ || run_.readTurn_ > index_ + 1 || index_ + 1 >= run_.positions_.size();
         });
     }
-    // The turn passes on whatever the render did (it may have returned before reading).
-    void Finish() { EndReads(); }
+    // The turn passes on, in order, whatever the render did (it may have
+    // returned before its turn came).
+    void Finish() {
+        if (!begun_) BeginReads();
+        EndReads();
+    }
 
 private:
     SequenceRender& run_;
     size_t index_;
+    bool begun_ = false;
     bool ended_ = false;
 };
 
@@ -62,6 +68,7 @@ SequenceRender::SequenceRender(ProjektInfo* project, const VideoFrameFormat& for
     workers = std::max(1, std::min<int>(workers, static_cast<int>(positions_.size())));
     const int ahead = std::max(options.ahead, workers + 1);
     ring_.resize(static_cast<size_t>(ahead));
+    workerCount_ = static_cast<size_t>(workers);
     workers_.reserve(static_cast<size_t>(workers));
     for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { Work(); });
 }

@@ -50,7 +50,7 @@ public:
     // False when the run could not start (another render ran, no project,
     // an invalid format, no pool).
     bool Started() const { return started_; }
-    int Workers() const { return static_cast<int>(workers_.size()); }
+    int Workers() const { return static_cast<int>(workerCount_); }
 
     // The next frame of the run in order: true with the frame (one reference,
     // the caller's; null when GetVIPVideoFrame would give none there), false
@@ -89,5 +89,6 @@ private:
     int inFlight_ = 0;     // taken by a worker and not yet handed out
     int mostInFlight_ = 0;
     bool cancelled_ = false;
+    size_t workerCount_ = 0;  // set before the first worker starts
     std::vector<std::thread> workers_;
 };
