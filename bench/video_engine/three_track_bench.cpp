@@ -29,7 +29,8 @@
 // sound (asplit=3). Reported: frames/s, CPU seconds, peak RSS of each
 // process; for the program also the bytes copied and the heap allocations per
 // frame once warm, the frame pool's and the readers' queue bytes and the peak
-// RSS of a 10 s source against the 60 s one.
+// RSS of a 10 s source against the 60 s one. The mixdown's peer is sox
+// mixing the three soundtracks from wave files (BM_SoxMixOfThreeSoundtracks).
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -288,6 +289,34 @@ void BM_FfmpegThreeBareDecodes(benchmark::State& state) {
               ThreeSources(), 60 * kFramesPerSecond);
 }
 BENCHMARK(BM_FfmpegThreeBareDecodes)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// The three soundtracks as wave files (16-bit, as the program's load
+// extracts them), made once by the ffmpeg program beside this program.
+std::vector<std::string> ThreeSoundtracks() {
+    std::vector<std::string> out;
+    for (const std::string& source : ThreeSources()) {
+        const std::string wave = source + ".wav";
+        const std::string make = "ffmpeg -v error -nostdin -y -i '" + source + "' -vn -c:a pcm_s16le '" + wave + "'";
+        if (!fs::exists(wave) && std::system(make.c_str()) != 0) return {};
+        out.push_back(wave);
+    }
+    return out;
+}
+
+// The peer of the program's mixdown: sox mixing the same three soundtracks
+// from their wave files (60 s each) to a null output, start-up included.
+void BM_SoxMixOfThreeSoundtracks(benchmark::State& state) {
+    const std::vector<std::string> waves = ThreeSoundtracks();
+    if (waves.size() != 3) return state.SkipWithError("the ffmpeg program could not make the wave files");
+    for (auto _ : state) {
+        const ProcessRun run = Spawn({"sox", "-m", waves[0], waves[1], waves[2], "-t", "null", "-"});
+        if (!run.ok) return state.SkipWithError("sox failed");
+        state.SetIterationTime(run.wallSeconds);
+        state.counters["mix_ms/track-minute"] = run.wallSeconds * 1000.0 / 3.0;
+        state.counters["cpu_s"] = run.cpuSeconds;
+    }
+}
+BENCHMARK(BM_SoxMixOfThreeSoundtracks)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_FfmpegGraphOneFileSplit(benchmark::State& state) {
     RunFfmpeg(state, OneFileGraph(state.range(0) != 0), {Source(60)}, 60 * kFramesPerSecond);
