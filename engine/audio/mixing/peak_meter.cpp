@@ -10,6 +10,7 @@
 #include "core/audio/sample_conversion_settings.h"
 #include "engine/audio/effect/channel_buffer_set.h"
 #include "engine/audio/kernels/sample_kernels16.h"
+#include "engine/audio/kernels/sample_kernels16_vector.h"
 #include "engine/audio/mixing/master_channel.h"
 #include "engine/audio/mixing/silence.h"
 #include "engine/audio/play/play_unit.h"
@@ -59,23 +60,8 @@ void BlockPeaks(const void* samples, int format, int64_t first, int32_t frames, 
         left = FloatPeak(f, frames, 2);
         right = FloatPeak(f + 1, frames, 2);
     } else {
-        // Sixteen values at a time into sixteen running maxima (even ones
-        // left, odd ones right), which the compiler keeps in vectors: five
-        // times the speed of one frame at a time.
-        const int16_t* s = static_cast<const int16_t*>(samples) + 2 * first;
-        const int64_t values = 2 * int64_t{frames};
-        int32_t lanes[16] = {};
-        int64_t i = 0;
-        for (; i + 16 <= values; i += 16)
-            for (int k = 0; k < 16; ++k) lanes[k] = std::max(lanes[k], std::abs(int32_t{s[i + k]}));
-        for (int k = 0; k < 16; k += 2) {
-            left = std::max(left, lanes[k]);
-            right = std::max(right, lanes[k + 1]);
-        }
-        for (; i < values; i += 2) {
-            left = std::max(left, std::abs(int32_t{s[i]}));
-            right = std::max(right, std::abs(int32_t{s[i + 1]}));
-        }
+        vidcraft::audio::kernels::vector::StereoPeaks16(static_cast<const int16_t*>(samples) + 2 * first,
+                                                        static_cast<size_t>(frames), &left, &right);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/video/frames/engine_traces.h"
+#include "engine/video/mixing/band_workers.h"
 #include "engine/video/render/render_turn.h"
 #include "platform/base/cpu.h"
 
@@ -63,7 +64,10 @@ SequenceRender::SequenceRender(ProjektInfo* project, const VideoFrameFormat& for
         return;
     }
     started_ = true;
-    int workers = options.workers > 0 ? options.workers : static_cast<int>(plat::CpuCount());
+    // By default one core is left to the readers' decoders: with a worker on
+    // every core, frames mixing side by side only crowd each other's caches.
+    const int cores = static_cast<int>(plat::CpuCount());
+    int workers = options.workers > 0 ? options.workers : cores >= 3 ? cores - 1 : cores;
     workers = std::clamp(workers, 1, kMostWorkers);
     workers = std::max(1, std::min<int>(workers, static_cast<int>(positions_.size())));
     const int ahead = std::max(options.ahead, workers + 1);
@@ -86,6 +90,8 @@ SequenceRender::~SequenceRender() {
 }
 
 void SequenceRender::Work() {
+    // Frames side by side keep the cores busy: each mixes on its own thread alone.
+    const vidcraft::video::mixing::ScopedThreadBands alone(workerCount_ > 1 ? 1 : 0);
     std::unique_lock<std::mutex> hold(lock_);
     for (;;) {
         changed_.wait(hold, [&] {

@@ -31,7 +31,8 @@
 struct ProjektInfo;
 
 struct SequenceRenderOptions {
-    // Worker threads; 0: the processors this process may run on (at most 8).
+    // Worker threads; 0: one fewer than the processors this process may run
+    // on (all of them when fewer than three), at most 8.
     int workers = 0;
     // Frames rendered ahead of the consumer; 0 or fewer than workers + 1: workers + 1.
     int ahead = 0;

@@ -893,6 +893,16 @@ void ReadLayersAhead(Entry* layers, size_t count, int32_t position, const VideoF
     }
 }
 
+// The bottom layer's picture, read ahead, is shared with its reader, and no
+// other layer reads that reader.
+bool BottomMayBecomeOwn(const Entry* layers, size_t count) {
+    if (count == 0 || layers[0].read == nullptr || (layers[0].read->GetFlags() & FRAME_FLAG_SHARED_PICTURE) == 0)
+        return false;
+    for (size_t i = 1; i < count; ++i)
+        if (layers[i].object->ple_Projekt == layers[0].object->ple_Projekt) return false;
+    return true;
+}
+
 // Renders the listed entries into one frame of the pool; black where nothing
 // shows. `reads`: a frame of a run, whose layers are read ahead in its turn.
 IQZVideoFrame* RenderEntries(std::vector<Entry>& list, int32_t position, const VideoFrameFormat& asked,
@@ -919,7 +929,9 @@ IQZVideoFrame* RenderEntries(std::vector<Entry>& list, int32_t position, const V
     if (reads != nullptr) {
         ReadLayersAhead(layers, count, position, format, allocator, alone);
         reads->End();
-        reads->BeforeMix();
+        // The next frame's reads make the bottom layer's shared picture this
+        // render's own, unless another layer holds the same reader's picture.
+        if (BottomMayBecomeOwn(layers, count)) reads->BeforeMix();
     }
     if (alone) {
         IQZVideoFrame* source = nullptr;

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "engine/audio/kernels/sample_kernels16.h"
+#include "engine/audio/kernels/sample_kernels16_vector.h"
 #include "platform/pixels/vector_kernels.h"
 
 namespace sample_kernels16_test {
@@ -555,6 +557,30 @@ TEST(SampleKernels16, ResamplingMatchesTheWalkOnEveryInstructionSet) {
                     EXPECT_EQ(a.previous[1], b.previous[1]) << what;
                 }
             }
+        }
+    });
+}
+
+// The peaks of each channel on every instruction set against the plain
+// loop: noise with the extremes at random places, every length around the
+// vector widths.
+TEST(SampleKernels16, StereoPeaksOnEveryInstructionSet) {
+    vidcraft::pixels::vector::ForEachInstructionSet([](const char* set) {
+        std::mt19937 rng(53);
+        for (size_t frames = 0; frames <= 70; ++frames) {
+            Samples v = Noise(2 * frames, rng());
+            for (auto& x : v) x = static_cast<int16_t>(x / 4);
+            if (frames > 0 && rng() % 2 == 0) v[rng() % v.size()] = -32768;
+            if (frames > 0 && rng() % 2 == 0) v[rng() % v.size()] = 32767;
+            int32_t wantLeft = 0, wantRight = 0;
+            for (size_t f = 0; f < frames; ++f) {
+                wantLeft = std::max(wantLeft, std::abs(int32_t{v[2 * f]}));
+                wantRight = std::max(wantRight, std::abs(int32_t{v[2 * f + 1]}));
+            }
+            int32_t left = -1, right = -1;
+            vidcraft::audio::kernels::vector::StereoPeaks16(v.data(), frames, &left, &right);
+            EXPECT_EQ(left, wantLeft) << set << ", " << frames << " frames";
+            EXPECT_EQ(right, wantRight) << set << ", " << frames << " frames";
         }
     });
 }
