@@ -42,6 +42,27 @@ void PanFrames16Impl(const int16_t* src, bool mono, int16_t* dst, size_t frames,
     const int bits = std::min(shift, 15);
     size_t clipsL = 0, clipsR = 0;
     size_t i = 0;
+    if (!mono && gainL == gainR && lanes % 2 == 0) {
+        // One gain for both sides: the interleaved values go as they lie, and
+        // a clip counts on the side of its lane's parity.
+        const hn::RebindToUnsigned<decltype(d)> du;
+        const auto even = hn::RebindMask(d, hn::Eq(hn::And(hn::Iota(du, 0), hn::Set(du, 1)), hn::Zero(du)));
+        const size_t values = 2 * frames;
+        size_t v = 0;
+        for (; v + lanes <= values; v += lanes) {
+            auto x = ScaleQ15(d, hn::ShiftRightSame(hn::LoadU(d, src + v), bits), gainL);
+            if (!copy) {
+                const auto dv = hn::LoadU(d, dst + v);
+                const auto wrap = hn::Add(dv, x);
+                x = hn::SaturatedAdd(dv, x);
+                const auto clipped = hn::Ne(x, wrap);
+                clipsL += hn::CountTrue(d, hn::And(clipped, even));
+                clipsR += hn::CountTrue(d, hn::AndNot(even, clipped));
+            }
+            hn::StoreU(x, d, dst + v);
+        }
+        i = v / 2;
+    }
     for (; i + lanes <= frames; i += lanes) {
         hn::Vec<decltype(d)> sL, sR;
         if (mono) {

@@ -561,6 +561,37 @@ TEST(SampleKernels16, ResamplingMatchesTheWalkOnEveryInstructionSet) {
     });
 }
 
+// One gain for both sides (the mixers' unity adds among them) takes the
+// values as they lie: the same samples and the same clips per side as the
+// plain loop, on every instruction set.
+TEST(SampleKernels16, PanWithOneGainForBothSidesMatchesThePlainLoop) {
+    vidcraft::pixels::vector::ForEachInstructionSet([](const char* set) {
+        std::mt19937 rng(61);
+        for (int frames : {1, 7, 8, 9, 16, 17, 33, 100}) {
+            for (const int32_t gain : {32768, 20000, 0}) {
+                for (int round = 0; round < 4; ++round) {
+                    const bool copy = round == 3;
+                    const int shift = round % 2;
+                    const Samples src = Noise(2 * static_cast<size_t>(frames) + 1, rng());
+                    const Samples start = Noise(2 * static_cast<size_t>(frames), rng());
+                    Samples got = start, want = start;
+                    uint32_t clips[2] = {0, 0};
+                    vidcraft::audio::kernels::vector::PanFrames16(src.data() + 1, false, got.data(),
+                                                                  static_cast<size_t>(frames), shift, gain, gain,
+                                                                  copy, clips);
+                    sk::ClipCounts plain;
+                    PlainPan(src.data() + 1, false, want.data(), frames, shift, gain, gain, copy, plain);
+                    const std::string what = std::string(set) + " frames " + std::to_string(frames) + " gain " +
+                                             std::to_string(gain) + " round " + std::to_string(round);
+                    EXPECT_EQ(got, want) << what;
+                    EXPECT_EQ(clips[0], plain.left) << what;
+                    EXPECT_EQ(clips[1], plain.right) << what;
+                }
+            }
+        }
+    });
+}
+
 // The peaks of each channel on every instruction set against the plain
 // loop: noise with the extremes at random places, every length around the
 // vector widths.
