@@ -4,7 +4,9 @@
 // in two corners. The frames rendered at ten positions (in order, then
 // jumping back and forth) hash to the values pinned here, so a faster render
 // must give the same bytes. Three different files (three readers) and one
-// file put three times (one shared reader) each have a column.
+// file put three times (one shared reader) each have a column. The same
+// frames rendered as a run on several workers (SequenceRender) come in order
+// and hash the same; a run cancelled in flight lets go of everything.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@
 #include "engine/video/geometry/size_position_effects.h"
 #include "engine/video/frames/video_allocator.h"
 #include "engine/video/frames/video_frame_format.h"
+#include "engine/video/render/sequence_render.h"
 #include "engine/video/render/video_engine.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -85,22 +88,53 @@ protected:
         return true;
     }
 
-    // The frame's hash at each frame number, rendered in the order given.
-    std::vector<uint64_t> Render(const std::vector<int>& numbers) {
+    static VideoFrameFormat Format() {
         VideoFrameFormat format{};
         format.Set(MEDIASUBTYPE_RGB24, kWidth, kHeight, 16.0 / 9.0);
+        return format;
+    }
+    int32_t PositionOf(int frameNumber) const {
+        return static_cast<int32_t>(videos_[0]->ple_StartZeit + (frameNumber + 0.5) * movie_->pi_Periods / kRate);
+    }
+
+    // The frame's hash at each frame number, rendered in the order given.
+    std::vector<uint64_t> Render(const std::vector<int>& numbers) {
+        const VideoFrameFormat format = Format();
         IQZVideoAllocator* pool = CreateVideoAllocator("three track test");
         std::vector<uint64_t> hashes;
-        const double rate = movie_->pi_Periods;
         for (int n : numbers) {
-            const auto at = static_cast<int32_t>(videos_[0]->ple_StartZeit + (n + 0.5) * rate / kRate);
-            IQZVideoFrame* frame = GetVIPVideoFrame(movie_, at, &format, 0, pool);
+            IQZVideoFrame* frame = GetVIPVideoFrame(movie_, PositionOf(n), &format, 0, pool);
             hashes.push_back(frame != nullptr ? FrameHash(frame) : 0);
             if (frame != nullptr) frame->Release();
         }
         pool->Release();
         return hashes;
     }
+
+    // The same frames as one run on `workers` threads, in the order they come.
+    std::vector<uint64_t> RenderRun(const std::vector<int>& numbers, int workers) {
+        std::vector<int32_t> positions;
+        for (int n : numbers) positions.push_back(PositionOf(n));
+        IQZVideoAllocator* pool = CreateVideoAllocator("three track run");
+        std::vector<uint64_t> hashes;
+        {
+            SequenceRender run(movie_, Format(), pool, positions, {workers, 0});
+            EXPECT_TRUE(run.Started());
+            IQZVideoFrame* frame = nullptr;
+            while (run.Next(&frame)) {
+                hashes.push_back(frame != nullptr ? FrameHash(frame) : 0);
+                if (frame != nullptr) frame->Release();
+            }
+            EXPECT_LE(run.MostInFlight(), workers + 1) << "frames held at once";
+        }
+        pool->Release();
+        return hashes;
+    }
+
+    // Three workers render the pinned frames (jumping back and forth) and
+    // every frame in order: each is the single render's, in the run's order;
+    // one worker gives the same.
+    void CheckRuns(bool oneFile);
 
     bool haveVideo_ = false;
     std::string files_[3];
@@ -132,6 +166,19 @@ std::vector<int> PinnedFrames() {
     return numbers;
 }
 
+std::vector<int> AllFrames();
+
+// The runs on several workers and on one against the pinned frames and the single renders.
+void ThreeTrackRender::CheckRuns(bool oneFile) {
+    const std::vector<uint64_t> pinned = RenderRun(PinnedFrames(), 3);
+    ASSERT_EQ(pinned.size(), std::size(kPinned));
+    for (size_t i = 0; i < pinned.size(); ++i)
+        EXPECT_EQ(pinned[i], oneFile ? kPinned[i].oneFile : kPinned[i].threeFiles) << "frame " << kPinned[i].frame;
+    const std::vector<uint64_t> single = Render(AllFrames());
+    EXPECT_EQ(RenderRun(AllFrames(), 3), single);
+    EXPECT_EQ(RenderRun(AllFrames(), 1), single);
+}
+
 TEST_F(ThreeTrackRender, ThreeFilesGiveThePinnedFrames) {
     if (!haveVideo_) GTEST_SKIP() << "ffmpeg cannot make the test videos here";
     ASSERT_TRUE(Arrange(files_));
@@ -149,6 +196,62 @@ TEST_F(ThreeTrackRender, OneFileThreeTimesGivesThePinnedFrames) {
     for (size_t i = 0; i < hashes.size(); ++i) {
         EXPECT_EQ(hashes[i], kPinned[i].oneFile) << "frame " << kPinned[i].frame;
     }
+}
+
+std::vector<int> AllFrames() {
+    std::vector<int> all;
+    for (int n = 0; n < kFrames; ++n) all.push_back(n);
+    return all;
+}
+
+TEST_F(ThreeTrackRender, SequenceRenderOfThreeFilesGivesTheSingleRendersInOrder) {
+    if (!haveVideo_) GTEST_SKIP() << "ffmpeg cannot make the test videos here";
+    ASSERT_TRUE(Arrange(files_));
+    CheckRuns(false);
+}
+
+TEST_F(ThreeTrackRender, SequenceRenderOfOneFileThreeTimesGivesTheSingleRendersInOrder) {
+    if (!haveVideo_) GTEST_SKIP() << "ffmpeg cannot make the test videos here";
+    const std::string same[3] = {files_[0], files_[0], files_[0]};
+    ASSERT_TRUE(Arrange(same));
+    CheckRuns(true);
+}
+
+// A run cancelled with frames in flight gives nothing more and lets go of
+// every frame and of the arrangement render (ASan finds what leaks); while
+// it runs, no other render starts.
+TEST_F(ThreeTrackRender, SequenceRenderCancelledInFlightEmptiesItsQueue) {
+    if (!haveVideo_) GTEST_SKIP() << "ffmpeg cannot make the test videos here";
+    ASSERT_TRUE(Arrange(files_));
+    std::vector<int32_t> positions;
+    for (int n = 0; n < kFrames; ++n) positions.push_back(PositionOf(n));
+    const VideoFrameFormat format = Format();
+    IQZVideoAllocator* pool = CreateVideoAllocator("three track cancel");
+    {
+        SequenceRender run(movie_, format, pool, positions, {3, 5});
+        ASSERT_TRUE(run.Started());
+        EXPECT_EQ(GetVIPVideoFrame(movie_, positions[0], &format, 0, pool), nullptr) << "a render beside the run";
+        SequenceRender second(movie_, format, pool, positions, {2, 0});
+        EXPECT_FALSE(second.Started());
+        IQZVideoFrame* frame = nullptr;
+        EXPECT_FALSE(second.Next(&frame));
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(run.Next(&frame));
+            ASSERT_NE(frame, nullptr);
+            frame->Release();
+        }
+        run.Cancel();
+        EXPECT_EQ(run.Waiting(), 0);
+        EXPECT_FALSE(run.Next(&frame));
+        EXPECT_EQ(frame, nullptr);
+        EXPECT_LE(run.MostInFlight(), 5);
+    }
+    // The run gave the render back: single renders and new runs work again.
+    IQZVideoFrame* after = GetVIPVideoFrame(movie_, positions[3], &format, 0, pool);
+    ASSERT_NE(after, nullptr);
+    after->Release();
+    EXPECT_EQ(RenderRun({0, 1, 2}, 2), Render({0, 1, 2}));
+    pool->Release();
 }
 
 }  // namespace three_track_render_test

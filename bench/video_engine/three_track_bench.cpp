@@ -8,7 +8,9 @@
 // a wave file (timed as load_s); the bottom video fills the frame, the two
 // above it are 960x540 pictures at 70 % level in two corners, three
 // soundtracks; every frame of the span is rendered to RGB24 and handed to a
-// null sink, then the same span of sound is mixed down. Its frames/s is over
+// null sink (as one run on the engine's workers, several whole frames at
+// once, or with run=0 one frame at a time through the single-frame call),
+// then the same span of sound is mixed down. Its frames/s is over
 // the load, the frames and the mixdown; the program's own start-up (its
 // settings and seams) is left out, and the whole process's wall time is given
 // beside it (process_s).
@@ -27,7 +29,8 @@
 // sound (asplit=3). Reported: frames/s, CPU seconds, peak RSS of each
 // process; for the program also the bytes copied and the heap allocations per
 // frame once warm, the frame pool's and the readers' queue bytes and the peak
-// RSS of a 10 s source against the 60 s one.
+// RSS of a 10 s source against the 60 s one. The mixdown's peer is sox
+// mixing the three soundtracks from wave files (BM_SoxMixOfThreeSoundtracks).
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -143,13 +146,14 @@ std::map<int, double> g_programPeakRss;
 // `span` seconds of the sources (one: put three times); `pictures`: a picture
 // and a title above one video.
 bool RenderWithProgram(benchmark::State& state, const std::vector<std::string>& sources, int span,
-                       bool pictures = false) {
+                       bool pictures = false, bool single = false) {
     if (sources.empty() || sources.front().empty()) {
         state.SkipWithError("the ffmpeg program could not make the sources");
         return false;
     }
     std::vector<std::string> args{(ProgramFolder() / "three_track_render").string(), std::to_string(span)};
     if (pictures) args.push_back("pictures");
+    if (single) args.push_back("single");
     args.insert(args.end(), sources.begin(), sources.end());
     const ProcessRun run = Spawn(args);
     if (!run.ok) {
@@ -174,25 +178,31 @@ bool RenderWithProgram(benchmark::State& state, const std::vector<std::string>& 
     state.counters["queue_MB"] = f["queue_bytes"] / 1e6;
     state.counters["peak_rss_MiB"] = run.peakRssMiB;
     state.counters["objects_end_s"] = f["objects_end_s"];
-    if (!pictures && span >= 10) g_programPeakRss[span] = run.peakRssMiB;
+    state.counters["workers"] = f["workers"];
+    if (!pictures && !single && span >= 10) g_programPeakRss[span] = run.peakRssMiB;
     return true;
 }
 
 // Main figure: three different files, three readers, three decodes a frame.
+// run=1: one run on the workers; run=0: one frame at a time.
+void AsRunAndFrameByFrame(benchmark::internal::Benchmark* b) {
+    b->ArgName("run")->Arg(1)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+}
+
 void BM_ProgramThreeFiles(benchmark::State& state) {
     for (auto _ : state) {
-        if (!RenderWithProgram(state, ThreeSources(), 60)) return;
+        if (!RenderWithProgram(state, ThreeSources(), 60, false, state.range(0) == 0)) return;
     }
 }
-BENCHMARK(BM_ProgramThreeFiles)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_ProgramThreeFiles)->Apply(AsRunAndFrameByFrame);
 
 // Second figure: one file put three times: one reader decodes once a frame.
 void BM_ProgramOneFileThreeTimes(benchmark::State& state) {
     for (auto _ : state) {
-        if (!RenderWithProgram(state, {Source(60)}, 60)) return;
+        if (!RenderWithProgram(state, {Source(60)}, 60, false, state.range(0) == 0)) return;
     }
 }
-BENCHMARK(BM_ProgramOneFileThreeTimes)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_ProgramOneFileThreeTimes)->Apply(AsRunAndFrameByFrame);
 
 // The upper two tracks with a still picture (960x540 at 70 % in a corner)
 // and a title instead of the two videos, against the three videos over the
@@ -279,6 +289,34 @@ void BM_FfmpegThreeBareDecodes(benchmark::State& state) {
               ThreeSources(), 60 * kFramesPerSecond);
 }
 BENCHMARK(BM_FfmpegThreeBareDecodes)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// The three soundtracks as wave files (16-bit, as the program's load
+// extracts them), made once by the ffmpeg program beside this program.
+std::vector<std::string> ThreeSoundtracks() {
+    std::vector<std::string> out;
+    for (const std::string& source : ThreeSources()) {
+        const std::string wave = source + ".wav";
+        const std::string make = "ffmpeg -v error -nostdin -y -i '" + source + "' -vn -c:a pcm_s16le '" + wave + "'";
+        if (!fs::exists(wave) && std::system(make.c_str()) != 0) return {};
+        out.push_back(wave);
+    }
+    return out;
+}
+
+// The peer of the program's mixdown: sox mixing the same three soundtracks
+// from their wave files (60 s each) to a null output, start-up included.
+void BM_SoxMixOfThreeSoundtracks(benchmark::State& state) {
+    const std::vector<std::string> waves = ThreeSoundtracks();
+    if (waves.size() != 3) return state.SkipWithError("the ffmpeg program could not make the wave files");
+    for (auto _ : state) {
+        const ProcessRun run = Spawn({"sox", "-m", waves[0], waves[1], waves[2], "-t", "null", "-"});
+        if (!run.ok) return state.SkipWithError("sox failed");
+        state.SetIterationTime(run.wallSeconds);
+        state.counters["mix_ms/track-minute"] = run.wallSeconds * 1000.0 / 3.0;
+        state.counters["cpu_s"] = run.cpuSeconds;
+    }
+}
+BENCHMARK(BM_SoxMixOfThreeSoundtracks)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_FfmpegGraphOneFileSplit(benchmark::State& state) {
     RunFfmpeg(state, OneFileGraph(state.range(0) != 0), {Source(60)}, 60 * kFramesPerSecond);

@@ -9,11 +9,15 @@
 // the audio engine's arrangement mixdown. One line of figures goes to
 // standard output:
 //   frames= load_s= load_cpu_s= video_s= audio_s= video_cpu_s= audio_cpu_s=
-//   copied_per_frame= allocs_per_frame= pool_bytes= queue_bytes= objects_end_s=
+//   copied_per_frame= allocs_per_frame= pool_bytes= queue_bytes= objects_end_s= workers=
 // (copies and heap allocations are counted over the frames after the first
 // ten, when the pools are warm).
 //
-// Usage: three_track_render <seconds> [pictures] <source> [<source> <source>]
+// The frames are rendered as one run on the engine's workers (SequenceRender,
+// several whole frames at once, handed out in order), or with "single" one
+// at a time through the single-frame call, as before the run existed.
+//
+// Usage: three_track_render <seconds> [pictures] [single] <source> [<source> <source>]
 // (one source: the file is put three times, so the objects share one reader
 // that decodes once a frame; three: three readers, three decodes a frame;
 // "pictures": the upper two tracks hold a 1920x1080 PNG picture, 960x540 at
@@ -42,6 +46,7 @@
 #include "engine/video/pictures/picture_objects.h"
 #include "engine/video/titles/title_data.h"
 #include "engine/video/frames/video_allocator.h"
+#include "engine/video/render/sequence_render.h"
 #include "engine/video/render/video_engine.h"
 #include "engine/video/frames/video_frame_format.h"
 #include "model/arrangement/play_list_entry.h"
@@ -210,7 +215,7 @@ bool AddPictureAndTitle(ProjektInfo* movie, const fs::path& work) {
     return title != nullptr && GetTitleData(title) != nullptr && SetTitleRtf(*GetTitleData(title), rtf);
 }
 
-int Run(const std::vector<std::string>& sources, int seconds, bool pictures) {
+int Run(const std::vector<std::string>& sources, int seconds, bool pictures, bool single) {
     const Sandbox sandbox;
     std::ostringstream err;
     if (!vidcraft::StartProgram(err)) {
@@ -275,22 +280,36 @@ int Run(const std::vector<std::string>& sources, int seconds, bool pictures) {
                 VideoFrameFormat format{};
                 format.Set(MEDIASUBTYPE_RGB24, kWidth, kHeight, 16.0 / 9.0);
                 IQZVideoAllocator* pool = GetDefaultVideoAllocator();
+                std::vector<int32_t> positions;
+                for (int f = 0; f < frames; ++f)
+                    positions.push_back(
+                        static_cast<int32_t>(videos[0]->ple_StartZeit + (f + 0.5) * rate / kFramesPerSecond));
                 const double cpu0 = CpuSeconds();
                 const double t0 = Now();
                 constexpr int kWarmFrames = 10;  // copies and allocations are counted after these
                 int rendered = 0;
-                for (int f = 0; f < frames; ++f) {
+                int workers = 1;
+                const auto sink = [&](int f, IQZVideoFrame* out) {
                     if (f == kWarmFrames) {
                         three_track_copies::counting = true;
                         three_track_allocations::counting = true;
                     }
-                    const auto at = static_cast<int32_t>(videos[0]->ple_StartZeit + (f + 0.5) * rate / kFramesPerSecond);
-                    IQZVideoFrame* out = GetVIPVideoFrame(movie, at, &format, 0, pool);
-                    if (out == nullptr) break;
+                    if (out == nullptr) return false;
                     const uint8_t* bits = out->GetBits();
                     asm volatile("" : : "r"(bits) : "memory");  // the null sink
                     out->Release();
                     ++rendered;
+                    return true;
+                };
+                if (single) {
+                    for (int f = 0; f < frames; ++f)
+                        if (!sink(f, GetVIPVideoFrame(movie, positions[size_t(f)], &format, 0, pool))) break;
+                } else {
+                    SequenceRender run(movie, format, pool, positions);
+                    workers = run.Workers();
+                    IQZVideoFrame* out = nullptr;
+                    for (int f = 0; run.Next(&out); ++f)
+                        if (!sink(f, out)) break;
                 }
                 three_track_copies::counting = false;
                 three_track_allocations::counting = false;
@@ -322,10 +341,10 @@ int Run(const std::vector<std::string>& sources, int seconds, bool pictures) {
                     const int64_t queue = videoCount * kPicturesPerStream * int64_t((kWidth * 3 + 3) / 4 * 4) * kHeight;
                     std::printf("frames=%d load_s=%.4f load_cpu_s=%.4f video_s=%.4f audio_s=%.4f video_cpu_s=%.4f "
                                 "audio_cpu_s=%.4f copied_per_frame=%.0f allocs_per_frame=%.3f pool_bytes=%" PRId64
-                                " queue_bytes=%" PRId64 " objects_end_s=%.3f mixed_frames=%" PRId64 "\n",
+                                " queue_bytes=%" PRId64 " objects_end_s=%.3f mixed_frames=%" PRId64 " workers=%d\n",
                                 rendered, loadSeconds, loadCpu, t1 - t0, t2 - t1, cpu1 - cpu0, cpu2 - cpu1,
                                 double(copied) / counted, double(allocations) / counted, poolBytes, queue, end,
-                                mixed);
+                                mixed, workers);
                     result = 0;
                 }
             }
@@ -343,12 +362,17 @@ int Run(const std::vector<std::string>& sources, int seconds, bool pictures) {
 int main(int argc, char** argv) {
     std::vector<std::string> sources;
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 0;
-    const bool pictures = argc > 2 && std::string(argv[2]) == "pictures";
+    int next = 2;
+    const bool pictures = argc > next && std::string(argv[next]) == "pictures";
+    if (pictures) ++next;
+    const bool single = argc > next && std::string(argv[next]) == "single";
+    if (single) ++next;
     // The soundtrack is looked for beside the file: the paths must be whole.
-    for (int i = pictures ? 3 : 2; i < argc; ++i) sources.push_back(std::filesystem::absolute(argv[i]).string());
+    for (int i = next; i < argc; ++i) sources.push_back(std::filesystem::absolute(argv[i]).string());
     if (seconds <= 0 || (sources.size() != 1 && sources.size() != 3)) {
-        std::fprintf(stderr, "usage: %s <seconds> [pictures] <video file with sound> [<second> <third>]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <seconds> [pictures] [single] <video file with sound> [<second> <third>]\n",
+                     argv[0]);
         return 2;
     }
-    return Run(sources, seconds, pictures);
+    return Run(sources, seconds, pictures, single);
 }

@@ -106,7 +106,20 @@ void SwapBytes16(void* buffer, int byteCount) {
 
 void MonoToStereo16(int16_t* buffer, int count) {
     if (buffer == nullptr) return;
-    for (int i = count - 1; i >= 0; --i) {
+    // From the end in blocks of eight values, each read whole before its
+    // pairs are written: a block's pairs land at or past the block's own
+    // start and before the pairs already written, so no value is overwritten
+    // before it is read. A value doubled is one 32-bit word (both halves the
+    // same, whatever the byte order), which the compiler writes in vectors.
+    int i = count;
+    for (; i >= 8; i -= 8) {
+        int16_t block[8];
+        std::memcpy(block, buffer + i - 8, sizeof block);
+        uint32_t pairs[8];
+        for (int k = 0; k < 8; ++k) pairs[k] = uint32_t{static_cast<uint16_t>(block[k])} * 0x10001u;
+        std::memcpy(buffer + 2 * (i - 8), pairs, sizeof pairs);
+    }
+    for (--i; i >= 0; --i) {
         const int16_t v = buffer[i];
         buffer[2 * i] = v;
         buffer[2 * i + 1] = v;

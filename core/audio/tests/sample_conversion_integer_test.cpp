@@ -64,6 +64,25 @@ TEST(SampleConversionInteger, Packed24And16) {
     EXPECT_EQ(r24, (Bytes{4, 5, 6, 10, 11, 12}));
 }
 
+// Widening in place in blocks: every length around the block size, every
+// value at its place, the extremes kept, nothing written past the pairs.
+TEST(SampleConversionInteger, MonoToStereoInPlaceAtEveryLength) {
+    for (int count = 0; count <= 41; ++count) {
+        SCOPED_TRACE(count);
+        Shorts buffer(size_t(2 * count) + 4, 0x5A5A);
+        Shorts mono(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) mono[size_t(i)] = static_cast<int16_t>(i % 3 == 0 ? -32768 : 1000 * i - 7);
+        if (count > 0) mono.back() = 32767;
+        std::copy(mono.begin(), mono.end(), buffer.begin());
+        MonoToStereo16(buffer.data(), count);
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(buffer[size_t(2 * i)], mono[size_t(i)]) << i;
+            EXPECT_EQ(buffer[size_t(2 * i + 1)], mono[size_t(i)]) << i;
+        }
+        for (size_t i = size_t(2 * count); i < buffer.size(); ++i) EXPECT_EQ(buffer[i], 0x5A5A) << "past the end";
+    }
+}
+
 TEST(SampleConversionInteger, InPlaceReshaping) {
     Shorts mono = {1, -2, 3, 0, 0, 0};
     MonoToStereo16(mono.data(), 3);

@@ -1,6 +1,7 @@
 #include "engine/audio/kernels/sample_kernels16_vector.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #undef HWY_TARGET_INCLUDE
@@ -41,6 +42,27 @@ void PanFrames16Impl(const int16_t* src, bool mono, int16_t* dst, size_t frames,
     const int bits = std::min(shift, 15);
     size_t clipsL = 0, clipsR = 0;
     size_t i = 0;
+    if (!mono && gainL == gainR && lanes % 2 == 0) {
+        // One gain for both sides: the interleaved values go as they lie, and
+        // a clip counts on the side of its lane's parity.
+        const hn::RebindToUnsigned<decltype(d)> du;
+        const auto even = hn::RebindMask(d, hn::Eq(hn::And(hn::Iota(du, 0), hn::Set(du, 1)), hn::Zero(du)));
+        const size_t values = 2 * frames;
+        size_t v = 0;
+        for (; v + lanes <= values; v += lanes) {
+            auto x = ScaleQ15(d, hn::ShiftRightSame(hn::LoadU(d, src + v), bits), gainL);
+            if (!copy) {
+                const auto dv = hn::LoadU(d, dst + v);
+                const auto wrap = hn::Add(dv, x);
+                x = hn::SaturatedAdd(dv, x);
+                const auto clipped = hn::Ne(x, wrap);
+                clipsL += hn::CountTrue(d, hn::And(clipped, even));
+                clipsR += hn::CountTrue(d, hn::AndNot(even, clipped));
+            }
+            hn::StoreU(x, d, dst + v);
+        }
+        i = v / 2;
+    }
     for (; i + lanes <= frames; i += lanes) {
         hn::Vec<decltype(d)> sL, sR;
         if (mono) {
@@ -269,6 +291,38 @@ void ResampleRunForm(const uint8_t* src, uint8_t* dst, size_t frames, uint64_t f
     }
 }
 
+// Running maxima and minima of the interleaved values: with an even number
+// of lanes, even lanes hold left samples and odd ones right samples.
+void StereoPeaks16Impl(const int16_t* samples, size_t frames, int32_t* left, int32_t* right) {
+    const hn::ScalableTag<int16_t> d;
+    const size_t lanes = hn::Lanes(d);
+    const size_t values = 2 * frames;
+    int32_t l = 0, r = 0;
+    size_t i = 0;
+    if (lanes % 2 == 0) {
+        auto high = hn::Zero(d), low = hn::Zero(d);
+        for (; i + lanes <= values; i += lanes) {
+            const auto v = hn::LoadU(d, samples + i);
+            high = hn::Max(high, v);
+            low = hn::Min(low, v);
+        }
+        HWY_ALIGN int16_t highs[hn::MaxLanes(d)];
+        HWY_ALIGN int16_t lows[hn::MaxLanes(d)];
+        hn::Store(high, d, highs);
+        hn::Store(low, d, lows);
+        for (size_t k = 0; k < lanes; k += 2) {
+            l = std::max({l, int32_t{highs[k]}, -int32_t{lows[k]}});
+            r = std::max({r, int32_t{highs[k + 1]}, -int32_t{lows[k + 1]}});
+        }
+    }
+    for (; i < values; i += 2) {
+        l = std::max(l, std::abs(int32_t{samples[i]}));
+        r = std::max(r, std::abs(int32_t{samples[i + 1]}));
+    }
+    *left = l;
+    *right = r;
+}
+
 void ResampleRunImpl(const uint8_t* src, uint8_t* dst, size_t frames, uint64_t first, uint32_t step, int form) {
     switch (form) {
     case 0: ResampleRunForm<0>(src, dst, frames, first, step); break;
@@ -287,6 +341,11 @@ HWY_EXPORT(PanFrames16Impl);
 HWY_EXPORT(RampFrames16Impl);
 HWY_EXPORT(ScaleSamplesImpl);
 HWY_EXPORT(ResampleRunImpl);
+HWY_EXPORT(StereoPeaks16Impl);
+
+void StereoPeaks16(const int16_t* samples, size_t frames, int32_t* left, int32_t* right) {
+    HWY_DYNAMIC_DISPATCH(StereoPeaks16Impl)(samples, frames, left, right);
+}
 
 void PanFrames16(const int16_t* source, bool mono, int16_t* destination, size_t frames, int shift, int32_t gainLeft,
                  int32_t gainRight, bool copy, uint32_t clips[2]) {

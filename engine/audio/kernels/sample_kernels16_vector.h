@@ -35,4 +35,8 @@ enum class ResampleForm : int { Mono16 = 0, Stereo16 = 1, Stereo24 = 2 };
 void ResampleRun(const uint8_t* source, uint8_t* destination, size_t frames, uint64_t first, uint32_t step,
                  ResampleForm form);
 
+// The largest magnitude of each channel of `frames` interleaved stereo
+// frames (0 for none; -32768 counts as 32768).
+void StereoPeaks16(const int16_t* samples, size_t frames, int32_t* left, int32_t* right);
+
 }  // namespace vidcraft::audio::kernels::vector

@@ -10,6 +10,7 @@
 #include "core/audio/sample_conversion_settings.h"
 #include "engine/audio/effect/channel_buffer_set.h"
 #include "engine/audio/kernels/sample_kernels16.h"
+#include "engine/audio/kernels/sample_kernels16_vector.h"
 #include "engine/audio/mixing/master_channel.h"
 #include "engine/audio/mixing/silence.h"
 #include "engine/audio/play/play_unit.h"
@@ -59,11 +60,8 @@ void BlockPeaks(const void* samples, int format, int64_t first, int32_t frames, 
         left = FloatPeak(f, frames, 2);
         right = FloatPeak(f + 1, frames, 2);
     } else {
-        const int16_t* s = static_cast<const int16_t*>(samples) + 2 * first;
-        for (int32_t i = 0; i < frames; ++i) {
-            left = std::max(left, std::abs(int32_t{s[2 * i]}));
-            right = std::max(right, std::abs(int32_t{s[2 * i + 1]}));
-        }
+        vidcraft::audio::kernels::vector::StereoPeaks16(static_cast<const int16_t*>(samples) + 2 * first,
+                                                        static_cast<size_t>(frames), &left, &right);
     }
 }
 

@@ -109,6 +109,20 @@ IQZVideoFrame* CopyFrameToAllocator(IQZVideoFrame* source, double aspect, const 
     return copy;
 }
 
+bool ClaimSharedPicture(IQZVideoFrame* frame) {
+    if (frame == nullptr || (frame->GetFlags() & FRAME_FLAG_SHARED_PICTURE) == 0) return false;
+    // The caller's reference and the one taken here: nobody else can take
+    // another, since nobody else holds the frame to take it from.
+    const ULONG refs = frame->AddRef();
+    frame->Release();
+    if (refs != 2) return false;
+    auto* own = static_cast<CQZVideoFrame*>(frame);  // only allocator frames carry the flag
+    VideoFrameFormat format;
+    own->GetFormat(&format);
+    format.flags = 0;
+    return SUCCEEDED(own->ReplaceFormat(format));
+}
+
 void TrimFrameAllocator() {
     FramePool& pool = Pool();
     std::vector<CQZVideoFrame*> frames;

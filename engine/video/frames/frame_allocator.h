@@ -18,5 +18,10 @@ IQZVideoFrame* CopyFrameToAllocator(IQZVideoFrame* frame, double aspect, const c
 bool IsValidVideoSubtype(const GUID& subtype);
 // Sets the aspect ratio of an allocator frame (-1 keeps its own).
 void SetAllocatorFrameAspect(IQZVideoFrame* frame, double aspect);
+// A reader's shared picture (FRAME_FLAG_SHARED_PICTURE) whose only reference
+// the caller holds becomes the caller's own: its sticky flags are cleared, so
+// it may be written, and true comes back. False, nothing changed, for any
+// other frame or while someone else (its reader too) still holds it.
+bool ClaimSharedPicture(IQZVideoFrame* frame);
 // Frees the pooled frames that nobody holds.
 void TrimFrameAllocator();

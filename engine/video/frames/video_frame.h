@@ -23,6 +23,11 @@ inline constexpr uint32_t FRAME_FLAG_CACHED = 1;
 inline constexpr uint32_t FRAME_FLAG_READER = 2;
 // The frame reports no alpha plane while it keeps one; only on frames with alpha.
 inline constexpr uint32_t FRAME_FLAG_ALPHA_HIDDEN = 4;
+// A reader's decoded picture in a frame of the default allocator, shared with
+// its reader (it also carries FRAME_FLAG_CACHED and FRAME_FLAG_READER): once
+// the reader has let go of it, its only holder may claim it as its own
+// (ClaimSharedPicture in frame_allocator.h).
+inline constexpr uint32_t FRAME_FLAG_SHARED_PICTURE = 8;
 
 inline constexpr uint32_t VIDEOFRAME_CREATE_BLACK = 1;
 inline constexpr uint32_t VIDEOFRAME_CREATE_ALPHA = 2;

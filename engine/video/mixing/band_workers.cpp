@@ -119,10 +119,19 @@ int MixBands() {
     return Pool().Threads() + 1;
 }
 
+namespace {
+thread_local int t_threadBands = 0;  // 0: no limit of the thread's own
+}  // namespace
+
+ScopedThreadBands::ScopedThreadBands(int bands) : previous_(t_threadBands) { t_threadBands = std::max(bands, 0); }
+
+ScopedThreadBands::~ScopedThreadBands() { t_threadBands = previous_; }
+
 void RunBands(int rows, int64_t pixelsPerRow, BandFunction fn, void* context) {
     if (rows <= 0) return;
     const int64_t byWork = std::max<int64_t>(1, int64_t{rows} * pixelsPerRow / kMinBandPixels);
-    const int bands = static_cast<int>(std::min<int64_t>({MixBands(), byWork, rows}));
+    const int most = t_threadBands > 0 ? std::min(t_threadBands, MixBands()) : MixBands();
+    const int bands = static_cast<int>(std::min<int64_t>({most, byWork, rows}));
     if (bands <= 1) {
         fn(context, 0, rows);
         return;

@@ -26,4 +26,18 @@ void ForEachBand(int rows, int64_t pixelsPerRow, F&& f) {
 void SetMixBands(int bands);
 int MixBands();
 
+// While it lives, the calling thread's mixes use at most `bands` bands (1:
+// the calling thread alone; 0: no limit of its own), as threads rendering
+// whole frames side by side want: their frames already keep the cores busy.
+class ScopedThreadBands {
+public:
+    explicit ScopedThreadBands(int bands);
+    ~ScopedThreadBands();
+    ScopedThreadBands(const ScopedThreadBands&) = delete;
+    ScopedThreadBands& operator=(const ScopedThreadBands&) = delete;
+
+private:
+    int previous_;
+};
+
 }  // namespace vidcraft::video::mixing

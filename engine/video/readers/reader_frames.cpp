@@ -116,7 +116,8 @@ HRESULT VideoReader_GetFrame(IUnknown* reader, int32_t stream, int64_t* position
     if (reader == nullptr || position == nullptr || frame == nullptr) return E_POINTER;
     const int64_t asked = *position;
     const bool lend = (flags & kGetFrameLend) != 0;
-    flags &= ~kGetFrameLend;
+    const bool share = (flags & kGetFrameShare) != 0;
+    flags &= ~(kGetFrameLend | kGetFrameShare);
     bool own = false;
     HRESULT hr = GetFrameSteps(reader, stream, position, second, frame, value, flags, subtype, rowLength, &own);
     if (FAILED(hr)) {
@@ -133,7 +134,16 @@ HRESULT VideoReader_GetFrame(IUnknown* reader, int32_t stream, int64_t* position
         SetAllocatorFrameAspect(*frame, aspect);
         return hr;
     }
-    if (lend) return hr;
+    if (lend || share) {
+        // The reader's picture in a frame of its own: no copy, and no wrapper
+        // lock held (a shared frame keeps its own aspect: none is asked here).
+        if (IQZVideoFrame* shared = aspect == -1 ? ShareWrapperPicture(reader, *frame) : nullptr) {
+            (*frame)->Release();
+            *frame = shared;
+            return hr;
+        }
+        if (lend) return hr;
+    }
     IQZVideoFrame* copy = CopyFrameToAllocator(*frame, aspect, "ImportInterfaces");
     (*frame)->Release();
     *frame = copy;

@@ -22,6 +22,12 @@ inline constexpr uint32_t kGetFrameKeep32 = 32;
 // and FRAME_FLAG_READER), and released by the caller before it reads any
 // other frame, since it holds its reader's wrapper until then.
 inline constexpr uint32_t kGetFrameLend = 64;
+// VideoReader_GetFrame gives a frame the caller may keep across other reads
+// and release on any thread: the reader's own picture shared without a copy
+// where the reader shares its pictures (never written while shared: it
+// carries the sticky flags), else a copy. kGetFrameLend takes such a shared
+// picture too where there is one, and holds no lock then.
+inline constexpr uint32_t kGetFrameShare = 128;
 
 // Step by step, without the copy: the frame may still be the reader's.
 HRESULT VideoReader_GetFrame_internal(IUnknown* reader, int32_t stream, int64_t* position, int64_t* second,

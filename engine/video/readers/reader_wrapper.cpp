@@ -203,6 +203,7 @@ void CQZVideoReaderWrapper::ReleaseInterfaces() {
     ReleaseInterface(plugIn_);
     ReleaseInterface(colorFormat_);
     ReleaseInterface(frameGetter_);
+    ReleaseInterface(sharedPicture_);
     ReleaseInterface(reader_);
 }
 
@@ -228,6 +229,7 @@ bool CQZVideoReaderWrapper::AttachReader(IUnknown* reader) {
     plugIn_ = QueryFace<IQZVideoImportPlugIn>(reader, IID_IQZVideoImportPlugIn);
     colorFormat_ = QueryFace<IQZColorFormatSupport>(reader, IID_IQZColorFormatSupport);
     frameGetter_ = QueryFace<IQZVideoStreamFrameGetter>(reader, IID_IQZVideoStreamFrameGetter);
+    sharedPicture_ = QueryFace<IQZSharedPicture>(reader, IID_IQZSharedPicture);
     if (reader != nullptr) {
         everAttached_ = true;
         audioFaceAvailable_ = audio_ != nullptr;
@@ -729,6 +731,23 @@ IUnknown* CreatePooledReaderWrapper(ReaderModuleFactory factory, const GUID& mod
 IUnknown* CreateReaderWrapper(ReaderModuleFactory factory, const GUID& moduleId, uint32_t flags) {
     return IsPooledModule(moduleId, nullptr) ? CreatePooledReaderWrapper(factory, moduleId, flags)
                                              : CreatePlainReaderWrapper(factory, moduleId, flags);
+}
+
+IQZVideoFrame* CQZVideoReaderWrapper::ShareHeldPicture(IQZVideoFrame* lent) {
+    if (lent != &frame_) return nullptr;
+    // The caller holds the frame and with it the wrapper lock: the reader and
+    // its picture stay as they are meanwhile.
+    if (frame_.refs_.load() == 0 || frame_.holder_.load() != std::this_thread::get_id() ||
+        sharedPicture_ == nullptr || frame_.bitmap_ == nullptr)
+        return nullptr;
+    IQZVideoFrame* shared = nullptr;
+    if (sharedPicture_->SharePicture(frame_.bitmap_, &shared) != S_OK) return nullptr;
+    return shared;
+}
+
+IQZVideoFrame* ShareWrapperPicture(IUnknown* wrapperObject, IQZVideoFrame* lent) {
+    CQZVideoReaderWrapper* wrapper = ReaderWrapperOf(wrapperObject);
+    return wrapper != nullptr ? wrapper->ShareHeldPicture(lent) : nullptr;
 }
 
 bool GetReaderWrapperInfo(IUnknown* object, GUID* moduleId, uint32_t* flags) {

@@ -34,6 +34,9 @@ inline constexpr IID IID_IQZVideoStreamWrapperSafeBuffer = {
 inline constexpr IID IID_IQZVideoStreamFrameGetter = {
     0x9CCA5823, 0xA5C4, 0x4BBF, {0xAA, 0xA3, 0x98, 0x70, 0xF7, 0xE4, 0xB0, 0xAA}};
 
+// {4E0C6D1B-92A7-4F3E-B5C8-1D7A3E9F6B24}
+inline constexpr IID IID_IQZSharedPicture = {0x4E0C6D1B, 0x92A7, 0x4F3E, {0xB5, 0xC8, 0x1D, 0x7A, 0x3E, 0x9F, 0x6B, 0x24}};
+
 // A reader's state as one opaque block (the reader's choice of content).
 struct IQZStatus : IUnknown {
     // With a null block only *size is set; else the block of *size bytes is filled.
@@ -92,6 +95,17 @@ protected:
     ~IQZVideoStreamFrameGetter() = default;
 };
 
+// A reader whose decoded pictures live in reference-counted frames: the
+// picture its last ReadFrame gave, as such a frame, shared with the reader
+// (FRAME_FLAG_SHARED_PICTURE and the sticky flags: never written while the
+// reader holds it too). S_FALSE and null for a picture that is not one.
+struct IQZSharedPicture : IUnknown {
+    virtual HRESULT SharePicture(const BitmapInfoHeader* picture, IQZVideoFrame** frame) = 0;
+
+protected:
+    ~IQZSharedPicture() = default;
+};
+
 // The object's face for the interface (one reference), or null.
 template <class T>
 T* QueryFace(IUnknown* object, const IID& iid) {
@@ -116,6 +130,12 @@ bool IsWrapperGpuWanted(IUnknown* object);
 bool SetWrapperGpuWanted(IUnknown* object);  // the old wish
 bool DropWrapperReader(IUnknown* object);
 uint32_t GetWrapperOpenFlags(IUnknown* object);
+
+// The picture of a wrapper's frame (its GetVideoFrame, still held by the
+// calling thread) as a frame of its own that holds no lock, when the reader
+// shares its pictures (IQZSharedPicture); null otherwise. The caller then
+// releases the wrapper's frame and keeps the shared one.
+IQZVideoFrame* ShareWrapperPicture(IUnknown* wrapperObject, IQZVideoFrame* lent);
 
 // The program-wide reader lock (re-entrant, never destroyed).
 std::recursive_mutex& GetReaderLock();

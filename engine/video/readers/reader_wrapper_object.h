@@ -126,6 +126,8 @@ public:
     // For the pool and the query functions; the callers hold the reader lock.
     bool AttachReader(IUnknown* reader);
     void DetachReader();
+    // ShareWrapperPicture: the held frame's picture shared by the reader, or null.
+    IQZVideoFrame* ShareHeldPicture(IQZVideoFrame* lent);
     void DropReader();
     void SaveStatusBlob();
     HRESULT CheckReaderInstance();
@@ -173,6 +175,7 @@ private:
     IQZVideoImportPlugIn* plugIn_ = nullptr;
     IQZColorFormatSupport* colorFormat_ = nullptr;
     IQZVideoStreamFrameGetter* frameGetter_ = nullptr;
+    IQZSharedPicture* sharedPicture_ = nullptr;
     std::atomic<bool> everAttached_{false};
     std::atomic<bool> audioFaceAvailable_{false};
 

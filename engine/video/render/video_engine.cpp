@@ -23,6 +23,8 @@
 #include "engine/video/kernels/pixel_kernels.h"
 #include "engine/video/mixing/band_workers.h"
 #include "engine/video/render/engine_transitions.h"
+#include "engine/video/frames/frame_allocator.h"
+#include "engine/video/render/render_turn.h"
 #include "engine/video/mixing/mix_modes.h"
 #include "engine/video/mixing/mix_primitives.h"
 #include "engine/video/mixing/mix_rows.h"
@@ -129,14 +131,23 @@ struct Entry {
     bool coversFrame = true;
     // The frame mixes through its alpha plane (an alpha matte cut it).
     bool throughAlpha = false;
+    // Read ahead of the mix (a frame of a run in its turn): the object's
+    // picture with its effects, or null when it gives none.
+    bool readAhead = false;
+    IQZVideoFrame* read = nullptr;
 };
 
 void ReleaseFrames(Entry* first, Entry* last) {
-    for (; first != last; ++first)
+    for (; first != last; ++first) {
         if (first->frame != nullptr) {
             first->frame->Release();
             first->frame = nullptr;
         }
+        if (first->read != nullptr) {
+            first->read->Release();
+            first->read = nullptr;
+        }
+    }
 }
 
 // The track ScopedRenderHiddenTrack leaves out of this thread's renders.
@@ -844,9 +855,58 @@ private:
     std::vector<Entry>* list_;
 };
 
-// Renders the listed entries into one frame of the pool; black where nothing shows.
+// The reads of a frame of a run, in its turn (render_turn.h): ended once,
+// by the render or at the latest when the frame's render returns.
+class TurnReads {
+public:
+    TurnReads(RenderTurn& turn, bool several) : turn_(turn), several_(several) {}
+    ~TurnReads() { End(); }
+    TurnReads(const TurnReads&) = delete;
+    TurnReads& operator=(const TurnReads&) = delete;
+    void End() {
+        if (ended_) return;
+        ended_ = true;
+        if (several_) NotifyRenderPass(false);
+        turn_.EndReads();
+    }
+    void BeforeMix() { turn_.BeforeMix(); }
+
+private:
+    RenderTurn& turn_;
+    bool several_;
+    bool ended_ = false;
+};
+
+// Reads every layer's picture ahead of the mix, each as the mix would read
+// it (with its effects, but for a single opaque layer, whose effects run on
+// the result), shared with its reader or copied: no reader lock stays held.
+void ReadLayersAhead(Entry* layers, size_t count, int32_t position, const VideoFrameFormat& format,
+                     IQZVideoAllocator* allocator, bool alone) {
+    for (size_t i = 0; i < count; ++i) {
+        Entry& e = layers[i];
+        if (e.frame != nullptr) continue;
+        VideoFrameFormat read = format;
+        e.read = EntryFrame(e, position, &read, allocator, kGetFrameShare);
+        RunEntryHook(e.object);
+        if (!alone) e.read = WithObjectEffects(e.read, e, position, format, allocator);
+        e.readAhead = true;
+    }
+}
+
+// The bottom layer's picture, read ahead, is shared with its reader, and no
+// other layer reads that reader.
+bool BottomMayBecomeOwn(const Entry* layers, size_t count) {
+    if (count == 0 || layers[0].read == nullptr || (layers[0].read->GetFlags() & FRAME_FLAG_SHARED_PICTURE) == 0)
+        return false;
+    for (size_t i = 1; i < count; ++i)
+        if (layers[i].object->ple_Projekt == layers[0].object->ple_Projekt) return false;
+    return true;
+}
+
+// Renders the listed entries into one frame of the pool; black where nothing
+// shows. `reads`: a frame of a run, whose layers are read ahead in its turn.
 IQZVideoFrame* RenderEntries(std::vector<Entry>& list, int32_t position, const VideoFrameFormat& asked,
-                             IQZVideoAllocator* allocator) {
+                             IQZVideoAllocator* allocator, TurnReads* reads = nullptr) {
     VideoFrameFormat format = asked;
     format.Set(MEDIASUBTYPE_RGB24, asked.width, asked.height, asked.GetAspectRatio(), asked.rowLength);
     for (Entry& e : list) {
@@ -865,13 +925,27 @@ IQZVideoFrame* RenderEntries(std::vector<Entry>& list, int32_t position, const V
     list.clear();
     Entry* const layers = kept.data();
     const size_t count = kept.size();
-    if (count == 1 && IsOpaqueLayer(layers[0]) && layers[0].frame == nullptr) {
-        VideoFrameFormat read = format;
-        IQZVideoFrame* source = EntryFrame(layers[0], position, &read, allocator);
-        RunEntryHook(layers[0].object);
+    const bool alone = count == 1 && IsOpaqueLayer(layers[0]) && layers[0].frame == nullptr;
+    if (reads != nullptr) {
+        ReadLayersAhead(layers, count, position, format, allocator, alone);
+        reads->End();
+        // The next frame's reads make the bottom layer's shared picture this
+        // render's own, unless another layer holds the same reader's picture.
+        if (BottomMayBecomeOwn(layers, count)) reads->BeforeMix();
+    }
+    if (alone) {
+        IQZVideoFrame* source = nullptr;
+        if (layers[0].readAhead) {
+            source = std::exchange(layers[0].read, nullptr);
+        } else {
+            VideoFrameFormat read = format;
+            source = EntryFrame(layers[0], position, &read, allocator);
+            RunEntryHook(layers[0].object);
+        }
         const bool effects = vidcraft::video::vfx::NeedsRenderEffects(layers[0].object, layers[0].track, position, 0);
+        // A picture its reader shared and has let go of since is this render's own.
         if (source != nullptr && !effects && CanHandOver(source, format) &&
-            (source->GetFlags() & FRAME_FLAG_CACHED) == 0) {
+            (ClaimSharedPicture(source) || (source->GetFlags() & FRAME_FLAG_CACHED) == 0)) {
             // The only layer needs nothing below it: its frame is the result, without a copy.
             SetAllocatorFrameAspect(source, asked.GetAspectRatio());
             return source;
@@ -897,19 +971,24 @@ IQZVideoFrame* RenderEntries(std::vector<Entry>& list, int32_t position, const V
         PlacingEntry moved;
         bool movesOnly = false;  // mixed straight from its frame at its rectangle
         if (source == nullptr) {
-            // A layer placed at a rectangle of its own is drawn from its
-            // reader's frame, lent (no copy) and released before the next layer
-            // is read; a layer covering the frame takes a copy, which can
-            // become the result or take its level in place.
-            VideoFrameFormat read = format;
-            source = EntryFrame(layers[i], position, &read, allocator, layers[i].coversFrame ? 0 : kGetFrameLend);
-            RunEntryHook(layers[i].object);
-            source = WithObjectEffects(source, layers[i], position, format, allocator);
+            if (layers[i].readAhead) {
+                source = std::exchange(layers[i].read, nullptr);
+            } else {
+                // A layer placed at a rectangle of its own is drawn from its
+                // reader's frame, lent or shared (no copy) and released before
+                // the next layer is read; a layer covering the frame takes a
+                // copy, which can become the result or take its level in place.
+                VideoFrameFormat read = format;
+                source = EntryFrame(layers[i], position, &read, allocator, layers[i].coversFrame ? 0 : kGetFrameLend);
+                RunEntryHook(layers[i].object);
+                source = WithObjectEffects(source, layers[i], position, format, allocator);
+            }
             movesOnly = source != nullptr && IsWholePixelMove(source, layers[i], position, format, &moved);
             if (!movesOnly) source = PlaceLayer(source, layers[i], position, format, allocator);
         }
         if (source == nullptr) continue;
-        const bool own = IsSoleHolder(source);
+        // A picture its reader shared and has let go of since is this render's own.
+        const bool own = ClaimSharedPicture(source) || IsSoleHolder(source);
         if (!drawn && !movesOnly && own && CopiesOntoBlack(source, layers[i], format)) {
             // What the bottom layer draws is its frame itself: that frame, no copy, is the result.
             if (result != nullptr) result->Release();
@@ -1134,6 +1213,22 @@ IQZVideoFrame* GetVIPVideoFrame(ProjektInfo* project, int32_t position, const Vi
                                 uint32_t requestFlags, IQZVideoAllocator* allocator) {
     return GetVideoFrameFromVIP(project, position, format, requestFlags, allocator, nullptr);
 }
+
+IQZVideoFrame* RenderFrameInTurn(ProjektInfo* project, int32_t position, const VideoFrameFormat& format,
+                                 IQZVideoAllocator* allocator, RenderTurn& turn) {
+    if (project == nullptr || !IsValidFormat(&format) || allocator == nullptr) return nullptr;
+    if (!turn.BeginReads()) return nullptr;
+    std::vector<Entry>& list = BuildList(project, position, 0);
+    // The readers' multi-stream notice, as a single render gives it, over the reads alone.
+    const bool several = list.size() > 1;
+    if (several) NotifyRenderPass(true);
+    TurnReads reads(turn, several);
+    return RenderEntries(list, position, format, allocator, &reads);
+}
+
+bool TakeArrangementRender() { return g_renderGuard.exchange(1, std::memory_order_acq_rel) == 0; }
+
+void GiveBackArrangementRender() { g_renderGuard.store(0, std::memory_order_release); }
 
 IQZVideoFrame* RenderSingleObjectFrame(PlayListEntry* object, SampleInfo* track, ProjektInfo* project,
                                        int32_t position, const VideoFrameFormat* format, uint32_t /*requestFlags*/,

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "engine/audio/kernels/sample_kernels16.h"
+#include "engine/audio/kernels/sample_kernels16_vector.h"
 #include "platform/pixels/vector_kernels.h"
 
 namespace sample_kernels16_test {
@@ -555,6 +557,61 @@ TEST(SampleKernels16, ResamplingMatchesTheWalkOnEveryInstructionSet) {
                     EXPECT_EQ(a.previous[1], b.previous[1]) << what;
                 }
             }
+        }
+    });
+}
+
+// One gain for both sides (the mixers' unity adds among them) takes the
+// values as they lie: the same samples and the same clips per side as the
+// plain loop, on every instruction set.
+TEST(SampleKernels16, PanWithOneGainForBothSidesMatchesThePlainLoop) {
+    vidcraft::pixels::vector::ForEachInstructionSet([](const char* set) {
+        std::mt19937 rng(61);
+        for (int frames : {1, 7, 8, 9, 16, 17, 33, 100}) {
+            for (const int32_t gain : {32768, 20000, 0}) {
+                for (int round = 0; round < 4; ++round) {
+                    const bool copy = round == 3;
+                    const int shift = round % 2;
+                    const Samples src = Noise(2 * static_cast<size_t>(frames) + 1, rng());
+                    const Samples start = Noise(2 * static_cast<size_t>(frames), rng());
+                    Samples got = start, want = start;
+                    uint32_t clips[2] = {0, 0};
+                    vidcraft::audio::kernels::vector::PanFrames16(src.data() + 1, false, got.data(),
+                                                                  static_cast<size_t>(frames), shift, gain, gain,
+                                                                  copy, clips);
+                    sk::ClipCounts plain;
+                    PlainPan(src.data() + 1, false, want.data(), frames, shift, gain, gain, copy, plain);
+                    const std::string what = std::string(set) + " frames " + std::to_string(frames) + " gain " +
+                                             std::to_string(gain) + " round " + std::to_string(round);
+                    EXPECT_EQ(got, want) << what;
+                    EXPECT_EQ(clips[0], plain.left) << what;
+                    EXPECT_EQ(clips[1], plain.right) << what;
+                }
+            }
+        }
+    });
+}
+
+// The peaks of each channel on every instruction set against the plain
+// loop: noise with the extremes at random places, every length around the
+// vector widths.
+TEST(SampleKernels16, StereoPeaksOnEveryInstructionSet) {
+    vidcraft::pixels::vector::ForEachInstructionSet([](const char* set) {
+        std::mt19937 rng(53);
+        for (size_t frames = 0; frames <= 70; ++frames) {
+            Samples v = Noise(2 * frames, rng());
+            for (auto& x : v) x = static_cast<int16_t>(x / 4);
+            if (frames > 0 && rng() % 2 == 0) v[rng() % v.size()] = -32768;
+            if (frames > 0 && rng() % 2 == 0) v[rng() % v.size()] = 32767;
+            int32_t wantLeft = 0, wantRight = 0;
+            for (size_t f = 0; f < frames; ++f) {
+                wantLeft = std::max(wantLeft, std::abs(int32_t{v[2 * f]}));
+                wantRight = std::max(wantRight, std::abs(int32_t{v[2 * f + 1]}));
+            }
+            int32_t left = -1, right = -1;
+            vidcraft::audio::kernels::vector::StereoPeaks16(v.data(), frames, &left, &right);
+            EXPECT_EQ(left, wantLeft) << set << ", " << frames << " frames";
+            EXPECT_EQ(right, wantRight) << set << ", " << frames << " frames";
         }
     });
 }

@@ -63,6 +63,26 @@ TEST_F(PeakMeterTest, BlocksPeaksAndPositions) {
     EXPECT_EQ(q[0].pp_Left, 0);
 }
 
+// 16-bit peaks go sixteen values at a time with a tail: a peak at every
+// place of buffers of every length around that size is found on its side,
+// -32768 counting as 32768.
+TEST_F(PeakMeterTest, ShortPeaksAtEveryPlaceAndLength) {
+    SetInternalSampleFormat(kInternalFormat16Bit);
+    for (int32_t frames : {5, 7, 8, 9, 15, 16, 17, 31, 200, 256}) {
+        for (int32_t at = 0; at < frames; ++at) {
+            for (const int side : {0, 1}) {
+                std::vector<int16_t> b(size_t(2 * frames), 0);
+                for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<int16_t>((i * 37) % 200 - 100);
+                b[size_t(2 * at + side)] = side == 0 ? -32768 : 30000;
+                int32_t left = 0, right = 0;
+                MeasureBufferPeaks(&pu_, b.data(), 0, frames, &left, &right, 3, 0, 0.0);
+                EXPECT_EQ(side == 0 ? left : right, side == 0 ? 32768 : 30000) << frames << " frames, at " << at;
+                EXPECT_LE(side == 0 ? right : left, 100) << frames << " frames, at " << at;
+            }
+        }
+    }
+}
+
 TEST_F(PeakMeterTest, FloatShortAndStillBuffers) {
     SetInternalSampleFormat(kInternalFormatFloat);
     std::vector<float> b(2 * 100, 0.0f);

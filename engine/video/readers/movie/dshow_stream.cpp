@@ -66,12 +66,32 @@ uint32_t FourCCOf(const std::string& codec) {
     return code;
 }
 
-class AviDsStream final : public StatelessVideoReader {
+class AviDsStream final : public StatelessVideoReader, public IQZSharedPicture {
 public:
     explicit AviDsStream(GraphSourceFactory factory)
         : StatelessVideoReader("CAviDSStream"), factory_(std::move(factory)) {
         ResetReaderCounters();
         Reset();
+    }
+
+    HRESULT QueryInterface(REFIID iid, void** out) override {
+        if (out != nullptr && iid == IID_IQZSharedPicture) {
+            *out = static_cast<IQZSharedPicture*>(this);
+            AddRef();
+            return S_OK;
+        }
+        return StatelessVideoReader::QueryInterface(iid, out);
+    }
+    ULONG AddRef() override { return StatelessVideoReader::AddRef(); }
+    ULONG Release() override { return StatelessVideoReader::Release(); }
+
+    // The chain's own picture, when the last read handed it out unconverted.
+    HRESULT SharePicture(const BitmapInfoHeader* picture, IQZVideoFrame** frame) override {
+        if (frame == nullptr) return E_POINTER;
+        *frame = nullptr;
+        if (picture == nullptr || picture != lastPicture_ || !source_) return S_FALSE;
+        *frame = source_->SharePicture(picture);
+        return *frame != nullptr ? S_OK : S_FALSE;
     }
 
     HRESULT GetDiagnostic(int32_t item, void* data, int32_t size) override {
@@ -230,7 +250,8 @@ protected:
         if ((flags & kReadRaw) != 0) return ReadBase(position, duration, bitmap, value, flags);
         const HRESULT hr = ReadBase(position, duration, bitmap, value, flags);
         if (FAILED(hr) || *bitmap == nullptr) return hr;
-        (*bitmap)->biClrUsed = 0;
+        // The picture may be shared with other threads by now: written only when it differs.
+        if ((*bitmap)->biClrUsed != 0) (*bitmap)->biClrUsed = 0;
         const uint32_t field =
             fieldProcessing_ ? GetFieldConversionFlags(openFlags_, kTimeUnitMilliseconds, asked, frameRate_) : 0;
         // Pictures already in the delivered format go out as the chain gave them.

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/video/frames/video_frame.h"
 #include "model/thumbnails/thumbnails_dib.h"
 #include "platform/base/hresult.h"
 
@@ -56,6 +57,12 @@ public:
     // The next picture (owned by the chain, valid until the next call) with
     // its times from the last seek; a failure when none comes.
     virtual HRESULT NextSample(BitmapInfoHeader** picture, int64_t* start, int64_t* end) = 0;
+    // The frame holding the picture NextSample gave last, with one more
+    // reference, when the chain decodes into frames of the frame allocator:
+    // shared with the chain (FRAME_FLAG_SHARED_PICTURE and the sticky flags),
+    // so never written while the chain holds it too. Null for any other
+    // picture, or when the chain's pictures are not such frames.
+    virtual IQZVideoFrame* SharePicture(const BitmapInfoHeader* /*picture*/) { return nullptr; }
 };
 
 // The chain over FFmpeg: MPEG-4 family, MPEG-2 transport and program

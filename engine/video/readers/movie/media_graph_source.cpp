@@ -7,6 +7,11 @@
 // starts it again from the new position. After a seek it decodes only what
 // the reader asks for, and reads ahead once the reader has taken two pictures
 // in a row: a reader jumping about pays for no picture it never sees.
+// RGB24 pictures are decoded into frames of the frame allocator, a fresh one
+// for each picture, so that the reader can share the picture it holds
+// (SharePicture) instead of copying it: a shared frame lives on after the
+// chain lets go of it, and returns to the allocator when its last holder
+// releases it.
 
 #include <fcntl.h>
 #include <strings.h>
@@ -22,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/video/frames/frame_allocator.h"
 #include "engine/video/readers/reader_pool.h"
 #include "engine/video/readers/movie/graph_source.h"
 #include "platform/media/sample_source.h"
@@ -67,7 +73,10 @@ public:
     int64_t DurationMediaTime() const override { return duration_; }
     int64_t FrameCount() const override { return frames_; }
 
-    ~MediaGraphSource() override { StopWorker(); }
+    ~MediaGraphSource() override {
+        StopWorker();
+        ReleaseSlotFrames();
+    }
 
     HRESULT Run() override {
         if (!built_) return E_FAIL;
@@ -104,7 +113,7 @@ public:
         if (!built_ || !running_) return E_FAIL;
         std::unique_lock<std::mutex> hold(lock_);
         if (held_ >= 0) {
-            free_.push_back(held_);
+            FreeSlot(held_);
             held_ = -1;
             changed_.notify_all();
         }
@@ -121,7 +130,7 @@ public:
             if (got) {
                 ready_.push_back(index);
             } else {
-                free_.push_back(index);
+                FreeSlot(index);
                 workerDone_ = true;
             }
         }
@@ -136,19 +145,66 @@ public:
         if (++takenSinceSeek_ >= 2) ahead_ = kQueuedPictures;
         changed_.notify_all();
         const Slot& slot = slots_[static_cast<size_t>(held_)];
-        *picture = reinterpret_cast<BitmapInfoHeader*>(const_cast<uint8_t*>(slot.packed.data()));
+        *picture = slot.frame != nullptr
+                       ? slot.frame->GetBitmapInfoHeader()
+                       : reinterpret_cast<BitmapInfoHeader*>(const_cast<uint8_t*>(slot.packed.data()));
         *start = slot.start + shift_;
         *end = slot.end + shift_;
         position_ = mediaTime_ ? seekPosition_ + slot.end : position_ + 1;
         return S_OK;
     }
 
+    IQZVideoFrame* SharePicture(const BitmapInfoHeader* picture) override {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (held_ < 0 || picture == nullptr) return nullptr;
+        IQZVideoFrame* frame = slots_[static_cast<size_t>(held_)].frame;
+        if (frame == nullptr || frame->GetBitmapInfoHeader() != picture) return nullptr;
+        frame->AddRef();
+        return frame;
+    }
+
 private:
     struct Slot {
-        std::vector<uint8_t> packed;  // header and pixels
+        std::vector<uint8_t> packed;     // header and pixels, when the pictures are not framed
+        IQZVideoFrame* frame = nullptr;  // the picture's frame, when they are
         int64_t start = 0;
         int64_t end = 0;
     };
+
+    // Back to the free slots (under the lock); the chain's reference to the
+    // slot's frame goes, so the next picture takes a fresh frame.
+    void FreeSlot(int index) {
+        Slot& slot = slots_[static_cast<size_t>(index)];
+        if (slot.frame != nullptr) slot.frame->Release();
+        slot.frame = nullptr;
+        free_.push_back(index);
+    }
+    void ReleaseSlotFrames() {
+        for (Slot& slot : slots_) {
+            if (slot.frame != nullptr) slot.frame->Release();
+            slot.frame = nullptr;
+        }
+    }
+    // Whether the chain's pictures can be decoded into allocator frames: a
+    // bottom-up RGB24 picture whose frame has the chain's header and layout.
+    bool CanFramePictures(const media::SampleFormat& f) {
+        const BitmapInfoHeader& h = format_.header;
+        if (f.bitmapHeader.size() != sizeof(BitmapInfoHeader) || h.biBitCount != 24 || h.biCompression != kBiRgb ||
+            h.biHeight <= 0 || h.biWidth <= 0)
+            return false;
+        const double aspect = format_.aspectX > 0 && format_.aspectY > 0
+                                  ? static_cast<double>(format_.aspectX) / format_.aspectY
+                                  : -1.0;
+        frameFormat_.FromBitmapInfo(&h, aspect, h.biWidth);
+        IQZVideoFrame* probe = AllocVideoFrame(frameFormat_, 0, "MovieReader");
+        if (probe == nullptr) return false;
+        const auto* head = reinterpret_cast<const uint8_t*>(probe->GetBitmapInfoHeader());
+        const bool same = probe->GetBits() == head + f.bitmapHeader.size() &&
+                          probe->GetSize() >= static_cast<int64_t>(f.bitmapHeader.size() + f.sampleSize) &&
+                          std::memcmp(head, f.bitmapHeader.data(), f.bitmapHeader.size()) == 0;
+        probe->Release();
+        return same;
+    }
 
     void StartWorker() {
         {
@@ -170,15 +226,27 @@ private:
     // Drops the pictures decoded ahead (the worker is stopped).
     void Flush() {
         std::lock_guard<std::mutex> hold(lock_);
-        for (int slot : ready_) free_.push_back(slot);
+        for (int slot : ready_) FreeSlot(slot);
         ready_.clear();
         workerDone_ = false;
         ahead_ = 0;
         takenSinceSeek_ = 0;
     }
     // The next picture into a slot (by whichever thread holds `decoding_`);
-    // a slot's memory is made with its first picture.
+    // a slot's memory is made with its first picture, a framed slot's frame
+    // with each picture.
     bool Decode(Slot& slot) {
+        if (framed_) {
+            slot.frame = AllocVideoFrame(frameFormat_, 0, "MovieReader");
+            if (slot.frame == nullptr) return false;
+            media::MediaSample sample;
+            if (source_.NextPictureInto(reinterpret_cast<uint8_t*>(slot.frame->GetBitmapInfoHeader()), sample))
+                return false;
+            slot.frame->SetFlags(FRAME_FLAG_CACHED | FRAME_FLAG_READER | FRAME_FLAG_SHARED_PICTURE);
+            slot.start = sample.start;
+            slot.end = sample.end;
+            return true;
+        }
         if (slot.packed.empty()) {
             const media::SampleFormat& f = source_.Format();
             try {
@@ -209,7 +277,7 @@ private:
             hold.lock();
             decoding_ = false;
             if (!got) {
-                free_.push_back(index);
+                FreeSlot(index);
                 break;
             }
             ready_.push_back(index);
@@ -259,6 +327,8 @@ private:
         mediaTime_ = true;
         position_ = 0;
         running_ = false;
+        ReleaseSlotFrames();
+        framed_ = CanFramePictures(f);
         slots_.assign(kQueuedPictures + 1, Slot{});
         free_.clear();
         ready_.clear();
@@ -282,6 +352,8 @@ private:
     int64_t seekPosition_ = 0;
     int64_t shift_ = 0;
 
+    bool framed_ = false;  // pictures go into allocator frames of this format
+    VideoFrameFormat frameFormat_{};
     std::vector<Slot> slots_;
     std::mutex lock_;
     std::condition_variable changed_;

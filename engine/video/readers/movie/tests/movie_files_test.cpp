@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/video/frames/frame_allocator.h"
+#include "engine/video/readers/reader_frames.h"
 #include "engine/video/readers/reader_pool.h"
 #include "engine/video/readers/reader_wrapper.h"
 #include "engine/video/readers/avi/avi_stream.h"
@@ -149,6 +151,71 @@ TEST_F(MovieFiles, H264FilesAreFrameAccurate) {
         for (int n : FramesToAsk()) EXPECT_TRUE(r.FrameEquals(n, reference, kNtsc));
         for (int n = 100; n < 140; ++n) EXPECT_TRUE(r.FrameEquals(n, reference, kNtsc));  // reading on
     }
+}
+
+// The frame's bottom-up rows against frame n of the reference.
+bool FrameHoldsPicture(IQZVideoFrame* frame, int n, const std::string& reference) {
+    const size_t row = kWidth * 3;
+    for (int y = 0; y < kHeight; ++y)
+        if (std::memcmp(frame->GetBits() + size_t(kHeight - 1 - y) * row,
+                        reference.data() + size_t(n) * kFrameBytes + size_t(y) * row, row) != 0)
+            return false;
+    return true;
+}
+
+// Through a wrapper, a shared read gives the reader's own picture without a
+// copy or a lock: read-only while the reader holds it, the caller's own once
+// the reader has read on, untouched by the pictures decoded after it, and
+// alive after the reader is gone.
+TEST_F(MovieFiles, SharedPicturesOutliveTheReadsAfterThem) {
+    const fs::path clip = MakeClip("clip.mp4", "-c:v libx264 -preset ultrafast -bf 2 -g 30 -pix_fmt yuv420p");
+    const std::string reference = Reference(clip);
+    ASSERT_EQ(reference.size(), kFrames * kFrameBytes);
+    IUnknown* wrapper = CreatePlainReaderWrapper(CreateAviDsStreamReader, GUID_NULL, 0);
+    ASSERT_NE(wrapper, nullptr);
+    auto* stream = QueryFace<IQZVideoStream>(wrapper, IID_IQZVideoStream);
+    ASSERT_EQ(stream->OpenStream(clip.c_str(), MEDIASUBTYPE_RGB24, 0), S_OK);
+    ASSERT_EQ(stream->PrepareReading(2, 0, 0), S_OK);
+    const auto read = [&](int n, uint32_t flags) {
+        int64_t at = static_cast<int64_t>((n + 0.5) * 1000.0 / kNtsc), second = 0;
+        IQZVideoFrame* frame = nullptr;
+        EXPECT_EQ(VideoReader_GetFrame(wrapper, 2, &at, &second, &frame, 0, flags, &MEDIASUBTYPE_RGB24, 0, __FILE__,
+                                       __LINE__, -1),
+                  S_OK);
+        return frame;
+    };
+    IQZVideoFrame* first = read(10, kGetFrameShare);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetFlags() & (FRAME_FLAG_SHARED_PICTURE | FRAME_FLAG_READER | FRAME_FLAG_CACHED),
+              FRAME_FLAG_SHARED_PICTURE | FRAME_FLAG_READER | FRAME_FLAG_CACHED);
+    EXPECT_TRUE(FrameHoldsPicture(first, 10, reference));
+    EXPECT_FALSE(ClaimSharedPicture(first)) << "the reader still holds its picture";
+    // A lent read is a shared one too: it holds no wrapper lock, so another
+    // read may come while it is held.
+    IQZVideoFrame* lent = read(11, kGetFrameLend);
+    ASSERT_NE(lent, nullptr);
+    EXPECT_NE(lent->GetFlags() & FRAME_FLAG_SHARED_PICTURE, 0u);
+    for (int n = 12; n < 40; ++n) {
+        IQZVideoFrame* next = read(n, kGetFrameShare);
+        ASSERT_NE(next, nullptr);
+        EXPECT_TRUE(FrameHoldsPicture(next, n, reference)) << "frame " << n;
+        next->Release();
+    }
+    EXPECT_TRUE(FrameHoldsPicture(first, 10, reference));
+    EXPECT_TRUE(FrameHoldsPicture(lent, 11, reference));
+    ASSERT_TRUE(ClaimSharedPicture(first));
+    EXPECT_EQ(first->GetFlags(), 0u);
+    IQZVideoFrame* again = read(10, kGetFrameShare);  // back: the reader seeks, its picture is a new frame
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, first);
+    EXPECT_TRUE(FrameHoldsPicture(again, 10, reference));
+    again->Release();
+    stream->CloseStream();
+    stream->Release();
+    wrapper->Release();
+    EXPECT_TRUE(FrameHoldsPicture(lent, 11, reference)) << "the frame outlives its reader";
+    lent->Release();
+    first->Release();
 }
 
 TEST_F(MovieFiles, MjpegAviIsFrameAccurateThroughBothReaders) {
