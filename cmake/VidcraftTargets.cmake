@@ -39,7 +39,9 @@ function(vidcraft_library name)
     target_precompile_headers(${name} REUSE_FROM ${pch_owner})
   else()
     target_precompile_headers(${name} PRIVATE
-      <algorithm> <atomic> <cstdint> <cstring> <map> <memory> <mutex> <string> <vector>)
+      <algorithm> <array> <atomic> <cmath> <cstdint> <cstdio> <cstring> <functional> <map>
+      <memory> <mutex> <optional> <set> <span> <sstream> <string> <string_view>
+      <unordered_map> <vector>)
     set_property(GLOBAL PROPERTY VIDCRAFT_LIBRARY_PCH_OWNER ${name})
   endif()
   set(separate "")
