@@ -27,11 +27,23 @@ function(vidcraft_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_SYSTEM_DEPS})
   vidcraft_warnings(${name})
-  # The standard headers most of our sources include, parsed once per library:
-  # they are about two thirds of a typical source's compile time. Only standard
-  # headers, so a source still fails to build when it forgets one of ours.
-  target_precompile_headers(${name} PRIVATE
-    <algorithm> <atomic> <cstdint> <cstring> <map> <memory> <mutex> <string> <vector>)
+  # The standard headers most of our sources include, parsed once for every
+  # library: they are about two thirds of a typical source's compile time. Only
+  # standard headers, so a source still fails to build when it forgets one of
+  # ours, and so with GCC one header serves every library (the first owns it):
+  # the libraries' flags are the same, and GCC accepts a precompiled header made
+  # without a library's own definitions, which touch no standard header. (Clang,
+  # the fuzz build's compiler, wants them alike: each library has its own there.)
+  get_property(pch_owner GLOBAL PROPERTY VIDCRAFT_LIBRARY_PCH_OWNER)
+  if(pch_owner AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_precompile_headers(${name} REUSE_FROM ${pch_owner})
+  else()
+    target_precompile_headers(${name} PRIVATE
+      <algorithm> <array> <atomic> <cmath> <cstdint> <cstdio> <cstring> <functional> <map>
+      <memory> <mutex> <optional> <set> <span> <sstream> <string> <string_view>
+      <unordered_map> <vector>)
+    set_property(GLOBAL PROPERTY VIDCRAFT_LIBRARY_PCH_OWNER ${name})
+  endif()
   set(separate "")
   foreach(source IN LISTS ARG_SEPARATE)
     get_filename_component(path ${source} ABSOLUTE)
@@ -296,7 +308,7 @@ function(vidcraft_tests label)
   target_link_libraries(${exe} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   vidcraft_warnings(${exe})
   vidcraft_batch_check(${exe})
-  target_compile_options(${exe} PRIVATE "$<$<CONFIG:Debug>:-O0>")
+  target_compile_options(${exe} PRIVATE "$<$<CONFIG:Debug>:-O0>" ${VIDCRAFT_TEST_CODE_SANITIZE})
   # A test fixture in an anonymous namespace is fine in a test file; GCC only
   # warns because in a batch the file is no longer the main file.
   # (A GCC warning: clang knows no such option.)
