@@ -23,6 +23,7 @@
 #include "engine/video/index/video_services.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/plugins/dsp_plugin_loader.h"
+#include "engine/audio/files/effect_settings_files.h"
 #include "engine/audio/files/project_chain_bytes.h"
 #include "engine/audio/mixing/arrangement_mixer.h"
 #include "engine/audio/offline/wave_processing.h"
@@ -479,6 +480,8 @@ bool StartProgram(std::ostream& err) {
     wiring.Install(ProgramModelServices(), &InstallModelServices);
     AudioServices audio;
     audio.dspPlaybackServices = &DspPlayback();
+    // Effects read and write their settings in chain files and INI sections.
+    audio.effectSettingsFiles = &EffectSettingsFiles();
     wiring.Install(audio, &InstallAudioServices);
     PlayServices play;
     // Until the main frame exists: its 20 ms timer on this thread keeps the
