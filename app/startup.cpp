@@ -441,7 +441,7 @@ VideoServices ProgramVideoServices() {
     // The resize arithmetic of older projects measures objects with the engine's geometry.
     video.resizeGeometryServices = &bwds_compat::EngineResizeGeometry();
     // QZV exports show their settings dialog.
-    video.qzvSettingsDialogRunner = RunQzvWriterSettingsDialog;
+    video.qzvWriterSettingsDialog = &ProgramQzvWriterSettingsDialog();
     return video;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/video/output/output_services.h"
 #include "engine/video/pictures/picture_cache.h"
 #include "engine/video/projects/media_file_project.h"
+#include "engine/video/qzv/qzv_writer.h"
 #include "engine/video/samples/media_audio_queries.h"
 #include "engine/video/scenes/scene_operations.h"
 #include "engine/video/scenes/scene_recognition.h"
@@ -41,7 +42,7 @@ void InstallVideoServices(const VideoServices& services) {
     SetOutputFrameCache(services.outputFrameCache);
     SetPictureCacheServices(services.pictureCacheServices);
     SetMediaProjectServices(services.mediaProjectServices);
-    qzv::SetQzvSettingsDialogRunner(services.qzvSettingsDialogRunner);
+    qzv::SetQzvWriterSettingsDialog(services.qzvWriterSettingsDialog);
     SetVideoEffectFileProbe(services.videoEffectFileProbe);
     SetMediaAudioQueryServices(services.mediaAudioQueryServices);
     SetSceneTakeServices(services.sceneTakeServices);

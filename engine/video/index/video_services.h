@@ -3,7 +3,6 @@
 // windows, the arranger, the effect hosts and the playback above it. The
 // program's start-up installs them all through InstallVideoServices.
 
-#include "engine/video/qzv/qzv_writer.h"                 // qzv::QzvSettingsDialogRunner
 #include "engine/video/readers/controller/file_import_controller.h"  // VideoEffectFileProbe
 #include "engine/video/titles/editing/title_preset_apply.h"       // TitlePresetHooks
 #include "engine/video/titles/editing/title_utilities.h"          // TitlePresetFileHandler
@@ -34,6 +33,9 @@ class ITransitionSeriesDialog;
 class ITransitionServices;
 class IVfxTransitionRenderer;
 class IWaveInfoUi;
+namespace qzv {
+class IQzvWriterSettingsDialog;
+}
 class TitleEditor;
 namespace bwds_compat {
 class IResizeGeometryServices;
@@ -60,7 +62,7 @@ struct VideoServices {
     IOutputFrameCache* outputFrameCache = nullptr;  // engine/video/output/output_services.h
     IPictureCacheServices* pictureCacheServices = nullptr;  // engine/video/pictures/picture_cache.h
     IMediaProjectServices* mediaProjectServices = nullptr;  // engine/video/projects/media_file_project.h
-    qzv::QzvSettingsDialogRunner qzvSettingsDialogRunner = nullptr;  // engine/video/qzv/qzv_writer.h
+    qzv::IQzvWriterSettingsDialog* qzvWriterSettingsDialog = nullptr;  // engine/video/qzv/qzv_writer.h
     VideoEffectFileProbe videoEffectFileProbe = nullptr;  // engine/video/readers/controller/file_import_controller.h
     IMediaAudioQueryServices* mediaAudioQueryServices = nullptr;  // engine/video/samples/media_audio_queries.h
     ISceneTakeServices* sceneTakeServices = nullptr;  // engine/video/scenes/scene_operations.h
