@@ -428,7 +428,7 @@ VideoServices ProgramVideoServices() {
     // Pictures edited with the picture-edit engine are corrected when it is there.
     video.jpxCorrections = &vidcraft::video::jpx::SessionJpxCorrections();
     // The effect host says which files are effects.
-    video.videoEffectFileProbe = &IsVfxEffectFile;
+    video.videoEffectFileProbe = &VfxEffectFileProbe();
     // Transitions find their neighbours through the arranger; plug-in, alpha
     // video and 3D transitions open their files as media through the project loader.
     video.transitionArranger = &ProgramTransitionArranger();

@@ -3,7 +3,6 @@
 // windows, the arranger, the effect hosts and the playback above it. The
 // program's start-up installs them all through InstallVideoServices.
 
-#include "engine/video/readers/controller/file_import_controller.h"  // VideoEffectFileProbe
 #include "engine/video/titles/editing/title_preset_apply.h"       // TitlePresetHooks
 #include "engine/video/titles/editing/title_utilities.h"          // TitlePresetFileHandler
 #include "engine/video/vfx/source_corrections.h"          // ObjectPluginRenderer
@@ -32,6 +31,7 @@ class ITransitionPluginData;
 class ITransitionSeriesDialog;
 class ITransitionServices;
 class IVfxTransitionRenderer;
+class IVideoEffectFileProbe;
 class IWaveInfoUi;
 namespace qzv {
 class IQzvWriterSettingsDialog;
@@ -63,7 +63,7 @@ struct VideoServices {
     IPictureCacheServices* pictureCacheServices = nullptr;  // engine/video/pictures/picture_cache.h
     IMediaProjectServices* mediaProjectServices = nullptr;  // engine/video/projects/media_file_project.h
     qzv::IQzvWriterSettingsDialog* qzvWriterSettingsDialog = nullptr;  // engine/video/qzv/qzv_writer.h
-    VideoEffectFileProbe videoEffectFileProbe = nullptr;  // engine/video/readers/controller/file_import_controller.h
+    IVideoEffectFileProbe* videoEffectFileProbe = nullptr;  // engine/video/readers/controller/file_import_controller.h
     IMediaAudioQueryServices* mediaAudioQueryServices = nullptr;  // engine/video/samples/media_audio_queries.h
     ISceneTakeServices* sceneTakeServices = nullptr;  // engine/video/scenes/scene_operations.h
     ISceneFrameSource* sceneFrameSource = nullptr;  // engine/video/scenes/scene_recognition.h
