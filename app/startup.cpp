@@ -424,7 +424,7 @@ VideoServices ProgramVideoServices() {
     // session (the window layer's modal loop) drives it.
     video.titleEditor = &ProgramTitleEditorRunner();
     // Objects' source frames run through the chains' source stages.
-    video.objectPluginRenderer = &RenderObjectVideoPlugins;
+    video.objectPluginRenderer = &ObjectVideoPluginRenderer();
     // Pictures edited with the picture-edit engine are corrected when it is there.
     video.jpxCorrections = &vidcraft::video::jpx::SessionJpxCorrections();
     // The effect host says which files are effects.

@@ -24,6 +24,7 @@
 #include "engine/video/transitions/transition_info.h"
 #include "engine/video/transitions/transition_series.h"
 #include "engine/video/transitions/transition_services.h"
+#include "engine/video/vfx/source_corrections.h"
 
 void InstallVideoServices(const VideoServices& services) {
     SetCutsToBeatsServices(services.cutsToBeatsServices);

@@ -5,7 +5,6 @@
 
 #include "engine/video/titles/editing/title_preset_apply.h"       // TitlePresetHooks
 #include "engine/video/titles/editing/title_utilities.h"          // TitlePresetFileHandler
-#include "engine/video/vfx/source_corrections.h"          // ObjectPluginRenderer
 
 class IAudioExportServices;
 class IAudioExportUi;
@@ -40,6 +39,10 @@ class TitleEditor;
 namespace bwds_compat {
 class IResizeGeometryServices;
 }
+namespace vidcraft::video::vfx {
+class IJpxCorrections;
+class IObjectPluginRenderer;
+}  // namespace vidcraft::video::vfx
 
 // One member per seam of the library; null (or empty) leaves the head-less default.
 // The links between playback, preview and frame cache (LinkOutputAndFrameCache and
@@ -76,7 +79,7 @@ struct VideoServices {
     ITransitionSeriesDialog* transitionSeriesDialog = nullptr;  // engine/video/transitions/transition_series.h
     ITransitionArranger* transitionArranger = nullptr;  // engine/video/transitions/transition_services.h
     ITransitionServices* transitionServices = nullptr;  // engine/video/transitions/transition_services.h
-    vidcraft::video::vfx::ObjectPluginRenderer objectPluginRenderer = nullptr;  // engine/video/vfx/source_corrections.h
+    vidcraft::video::vfx::IObjectPluginRenderer* objectPluginRenderer = nullptr;  // engine/video/vfx/source_corrections.h
     vidcraft::video::vfx::IJpxCorrections* jpxCorrections = nullptr;  // engine/video/vfx/source_corrections.h
 };
 
