@@ -342,7 +342,7 @@ ProgramWiring& Wiring() {
 ModelServices ProgramModelServices() {
     ModelServices model;
     // The root's 3D effect manager link is the effect hosts' communicator.
-    model.root3dManagerFactory = &NewVfx3dManagerCommunicator;
+    model.root3dManagerServices = &Vfx3dManagerLink();
     // The import module table answers the model's file kind queries.
     model.fileKindServices = &ImportControllerFileKinds();
     model.playbackServices = &PlaybackEngineServices();
@@ -356,7 +356,7 @@ ModelServices ProgramModelServices() {
     // folders are scanned for effect descriptions; a new effect object gets
     // its module data when it is made.
     model.loadFileServices = &VideoLoadServices();
-    model.effectObjectSetUp = &SetUpVfxObjectData;
+    model.effectObjectSetUp = &VfxObjectSetUp();
     model.objectColourServices = &VideoObjectColours();
     // Media aspect ratios and frame rates come from the readers.
     model.movieFormatServices = &MediaMovieFormat();
