@@ -498,7 +498,7 @@ bool StartProgram(std::ostream& err) {
     // Chains reach our own single-effect plug-ins (types 2 and 6); the manager
     // entry opens the video plug-in manager dialog for an object.
     VfxChainsServices chains;
-    chains.singleEffectPluginMaker = &MakeSingleEffectPlugin;
+    chains.singleEffectPluginMaker = &SingleEffectPlugins();
     chains.videoPluginManagerDialogRunner = &vidcraft::video::vfx::VideoPluginManagerDialogRunner();
     wiring.Install(chains, &InstallVfxChainsServices);
     // Copied CD tracks are saved through the CD import's format dialog.
