@@ -1,8 +1,8 @@
 #pragma once
 // The questions the play units put to the user. Without a user interface the
-// head-less answers keep the settings as they are: the output is not forced to
-// 16 bits, and the overload warning goes to the requester, whose default
-// button (Cancel) keeps the ring output.
+// head-less answers keep things as they are: the output is not forced to 16
+// bits, the overload warning goes to the requester, whose default button
+// (Cancel) keeps the ring output, and a play session's recording is kept.
 
 #include <string>
 
@@ -15,6 +15,10 @@ public:
     // buffer queue ("Switch to wave driver"). The default asks through the
     // requester (AskFreezeWarning, ring_output.h).
     virtual bool SwitchToWaveDriver();
+    // What becomes of a finished play-session recording: 0 delete it, 1 keep it
+    // (moved to `name` when the answer sets it), 2 keep it and load it into the
+    // arrangement (not available yet: kept). The default keeps it where it is.
+    virtual int DecideSessionRecording(const std::string& /*recordedPath*/, std::string& /*name*/) { return 1; }
 };
 
 // The installed questions, or the head-less answers.

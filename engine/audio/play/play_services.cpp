@@ -6,7 +6,6 @@
 
 void InstallPlayServices(const PlayServices& services) {
     SetPlayFrameCache(services.playFrameCache);
-    SetSessionDecision(services.sessionDecision);
     SetMainFrameTimerWork(services.mainFrameTimerWork);
     SetPlaySinkFactory(services.playSinkFactory);
     SetPlayQuestionsUi(services.playQuestionsUi);

@@ -5,7 +5,6 @@
 
 #include <functional>
 
-#include "engine/audio/play/mixdown.h"       // SessionDecision
 #include "engine/audio/play/play_unit.h"     // PlaySinkFactory
 
 class IPlayFrameCache;
@@ -14,7 +13,6 @@ class IPlayQuestionsUi;
 // One member per seam of the library; empty leaves the head-less default.
 struct PlayServices {
     IPlayFrameCache* playFrameCache = nullptr;  // engine/audio/play/frame_cache_seam.h
-    SessionDecision sessionDecision;  // engine/audio/play/mixdown.h
     std::function<void()> mainFrameTimerWork;  // engine/audio/play/play_display.h
     PlaySinkFactory playSinkFactory;  // engine/audio/play/play_unit.h
     IPlayQuestionsUi* playQuestionsUi = nullptr;  // engine/audio/play/play_questions_ui.h
