@@ -64,7 +64,7 @@ static int FuzzOne(const uint8_t* data, size_t size) {
     const TreeListImages* images = list.Images(false);
     if (images == nullptr || normal < 0 || normal >= images->Count()) std::abort();
     const CQZ_DIB* picture = images->Get(normal);
-    if (picture == nullptr || picture->Width() != look.iconWidth || std::abs(picture->Height()) != look.iconHeight)
+    if (picture == nullptr || picture->GetWidth() != look.iconWidth || std::abs(picture->GetHeight()) != look.iconHeight)
         std::abort();
     list.Destroy();
     return 0;

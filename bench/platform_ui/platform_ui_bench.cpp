@@ -1,6 +1,7 @@
 // Costs of the message queue: posting and taking out on one thread, sending
 // on one thread and across threads, looking up registered message names, and
-// looking at an empty queue that has timers.
+// looking at an empty queue that has timers, and withdrawing posts by a
+// predicate against a walk of the same queue that withdraws nothing.
 #include <benchmark/benchmark.h>
 
 #include <thread>
@@ -36,6 +37,39 @@ void BM_SendOwnThread(benchmark::State& state) {
   DestroyWindow(hwnd);
 }
 BENCHMARK(BM_SendOwnThread);
+
+// Posts `n` messages (untimed), walks the queue once with `match` (timed)
+// and takes the rest out (untimed).
+void PostWalkDrain(benchmark::State& state, const plat::ui::PostedMessageMatch& match, size_t expectGone) {
+  const HWND hwnd = plat::ui::CreateMessageWindow(Answer);
+  const int n = static_cast<int>(state.range(0));
+  MSG m;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int i = 0; i < n; ++i) PostMessage(hwnd, WM_USER, static_cast<WPARAM>(i), 0);
+    state.ResumeTiming();
+    const size_t gone = plat::ui::RemovePostedMessages(hwnd, WM_USER, match);
+    state.PauseTiming();
+    if (gone != expectGone * static_cast<size_t>(n) / 1000) state.SkipWithError("wrong count withdrawn");
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) benchmark::DoNotOptimize(m.wParam);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  state.SetComplexityN(n);
+  DestroyWindow(hwnd);
+}
+
+// One post in ten withdrawn (100 of 1,000).
+void BM_WithdrawTenthOfPosts(benchmark::State& state) {
+  PostWalkDrain(state, [](WPARAM w, LPARAM) { return w % 10 == 0; }, 100);
+}
+BENCHMARK(BM_WithdrawTenthOfPosts)->Arg(1000)->Arg(4000)->Arg(8000)->Complexity(benchmark::oN);
+
+// The peer: the same walk, withdrawing nothing.
+void BM_WalkPostsWithdrawingNone(benchmark::State& state) {
+  PostWalkDrain(state, [](WPARAM, LPARAM) { return false; }, 0);
+}
+BENCHMARK(BM_WalkPostsWithdrawingNone)->Arg(1000)->Arg(4000)->Arg(8000)->Complexity(benchmark::oN);
 
 // A round trip to a window of another thread that waits in GetMessage.
 void BM_SendOtherThread(benchmark::State& state) {

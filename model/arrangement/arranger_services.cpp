@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <climits>
 #include <cmath>
 #include <mutex>
@@ -65,73 +66,71 @@ void ForEachVirtualObject(Visit visit) {
     }
 }
 
-// Whether anything uses `id`; the walk also raises the bound to what it saw.
-bool ChapterIdInUse(int32_t id) {
-    bool used = false;
-    int32_t highest = 0;
-    ForEachVirtualObject([&](const PlayListEntry& o) {
-        used = used || o.ple_ChapterId == id;
-        highest = std::max(highest, o.ple_ChapterId);
-    });
-    if (SampleBase* root = GetSampleBase()) {
-        for (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_PLProjektList); pi != nullptr; pi = ListNextAs(pi)) {
-            for (auto* m = ListFirstAs<MarkerListEntry>(&pi->pi_CursorList); m != nullptr; m = ListNextAs(m)) {
-                used = used || m->mle_ChapterId == id;
-                highest = std::max(highest, m->mle_ChapterId);
-            }
-        }
-    }
-    RaiseChapterIdBound(highest);
-    return used;
-}
-
-// Every chapter id in use, in no order: of the objects and the cursor
-// entries of every loaded virtual project.
-std::vector<int32_t> UsedChapterIds() {
+#ifndef NDEBUG
+// The first id from `from` (wrapping as below) that no object or cursor
+// entry uses, by a walk of all of them.
+int32_t FirstFreeChapterIdByWalk(int32_t from) {
     std::vector<int32_t> used;
     ForEachVirtualObject([&](const PlayListEntry& o) { used.push_back(o.ple_ChapterId); });
     if (SampleBase* root = GetSampleBase()) {
         for (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_PLProjektList); pi != nullptr; pi = ListNextAs(pi)) {
-            for (auto* m = ListFirstAs<MarkerListEntry>(&pi->pi_CursorList); m != nullptr; m = ListNextAs(m)) {
+            for (auto* m = ListFirstAs<MarkerListEntry>(&pi->pi_CursorList); m != nullptr; m = ListNextAs(m))
                 used.push_back(m->mle_ChapterId);
-            }
         }
     }
-    return used;
+    std::sort(used.begin(), used.end());
+    int32_t id = from;
+    for (size_t tries = 0; tries <= used.size() && std::binary_search(used.begin(), used.end(), id); ++tries)
+        id = id >= INT_MAX - 1 ? 1 : id + 1;
+    return id;
 }
+#endif
 
 int32_t NextCandidate(int32_t id) { return id >= INT_MAX - 1 ? 1 : id + 1; }
 
 // The first id from `from` (wrapping to 1 after INT_MAX - 1) that nothing
-// uses. Every new object asks, so the usual case - the first candidate is
-// free - costs one walk without allocating; only a taken candidate pays for
-// the sorted list of every id in use.
+// uses. The objects' ids are counted with the tracks' indexes, so only the
+// tracks and the cursor entries are walked here.
 int32_t FirstFreeChapterIdFrom(int32_t from) {
     CListAccess hold;
-    if (!ChapterIdInUse(from)) {
-        RaiseChapterIdBound(from);
-        return from;
-    }
-    std::vector<int32_t> used = UsedChapterIds();
-    // Of the n + 1 ids from `from` on, n ids in use leave one free: marking
-    // those that are taken finds it without a search per candidate.
-    const int64_t window = static_cast<int64_t>(used.size()) + 1;
-    if (from >= 1 && static_cast<int64_t>(from) + window < INT_MAX - 1) {
-        std::vector<bool> taken(static_cast<size_t>(window), false);
-        for (int32_t u : used) {
-            const int64_t at = static_cast<int64_t>(u) - from;
-            if (at >= 0 && at < window) taken[static_cast<size_t>(at)] = true;
+    std::vector<SampleInfo*> tracks;
+    std::vector<int32_t> marks;
+    if (SampleBase* root = GetSampleBase()) {
+        for (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_PLProjektList); pi != nullptr; pi = ListNextAs(pi)) {
+            for (NodeList* list : {&pi->pi_SampleInfoList, &pi->pi_MasterList}) {
+                for (auto* si = ListFirstAs<SampleInfo>(list); si != nullptr; si = ListNextAs(si)) tracks.push_back(si);
+            }
+            for (auto* m = ListFirstAs<MarkerListEntry>(&pi->pi_CursorList); m != nullptr; m = ListNextAs(m))
+                marks.push_back(m->mle_ChapterId);
         }
-        const auto free = std::find(taken.begin(), taken.end(), false);
-        const int32_t id = from + static_cast<int32_t>(free - taken.begin());
-        RaiseChapterIdBound(id);
-        return id;
     }
-    std::sort(used.begin(), used.end());
-    int32_t id = NextCandidate(from);
-    while (std::binary_search(used.begin(), used.end(), id)) id = NextCandidate(id);
-    RaiseChapterIdBound(id);
-    return id;
+    CountChapterIdsOf(tracks);
+    std::sort(marks.begin(), marks.end());
+    int64_t highest = HighestCountedChapterId();
+    if (!marks.empty()) highest = std::max<int64_t>(highest, marks.back());
+    RaiseChapterIdBound(highest);
+
+    int64_t id = from < 1 ? 1 : from;
+    bool wrapped = false;
+    for (;;) {
+        id = FirstCountedChapterIdFreeFrom(id);
+        if (id >= INT_MAX) {
+            // Every id up to the last is taken: on from 1 (once).
+            if (wrapped) break;
+            wrapped = true;
+            id = 1;
+            continue;
+        }
+        if (!std::binary_search(marks.begin(), marks.end(), static_cast<int32_t>(id))) break;
+        id = NextCandidate(static_cast<int32_t>(id));
+    }
+    const auto found = static_cast<int32_t>(id >= INT_MAX ? from : id);
+#ifndef NDEBUG
+    // The same answer as a walk over everything in use.
+    assert(FirstFreeChapterIdByWalk(from) == found && "counted chapter ids differ from the objects' ids");
+#endif
+    RaiseChapterIdBound(found);
+    return found;
 }
 
 }  // namespace
@@ -177,6 +176,15 @@ int32_t NextFreeChapterId() {
 
 void NoteChapterIdInUse(int32_t id) {
     CListAccess lists;
+    RaiseChapterIdBound(id);
+    NoteChapterIdsChangedInPlace();
+}
+
+void SetObjectChapterId(PlayListEntry* ple, int32_t id) {
+    if (ple == nullptr) return;
+    CListAccess lists;
+    ple->ple_ChapterId = id;
+    NoteTrackObjectChapterId(ple);
     RaiseChapterIdBound(id);
 }
 

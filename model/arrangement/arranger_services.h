@@ -126,8 +126,13 @@ int32_t GetFreeChapterId();
 int32_t NextFreeChapterId();
 // Announces a chapter id put into an object or cursor entry by other means
 // than the two searches above (a project loader restoring stored ids, a
-// command setting one): later searches then never hand it out again.
+// command setting one): later searches then never hand it out again. The
+// ids of linked objects are counted beside the tracks' indexes; an id
+// changed in place on a linked object is announced here (the count is read
+// afresh) or set with SetObjectChapterId.
 void NoteChapterIdInUse(int32_t id);
+// Sets the object's chapter id (linked or not) and announces it.
+void SetObjectChapterId(PlayListEntry* ple, int32_t id);
 // Tests only: puts the program-wide counter where a long session would have it.
 void SetChapterIdCounterForTesting(int32_t next);
 

@@ -4,9 +4,9 @@
 #include <atomic>
 #include <cassert>
 #include <climits>
+#include <map>
 #include <memory>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "core/memory/list_access.h"
@@ -26,8 +26,13 @@ struct TrackObjectIndex {
     // The list's objects in list order, in runs (none empty).
     std::vector<std::vector<PlayListEntry*>> runs;
     size_t count = 0;
-    // The same objects, to ask whether the track holds one.
-    std::unordered_set<const PlayListEntry*> members;
+    // The same objects, to ask whether the track holds one, each with the
+    // chapter id it had when counted.
+    std::unordered_map<const PlayListEntry*, int32_t> members;
+    // The objects' chapter ids are in the counted ids (see CountChapterIdsOf).
+    bool counted = false;
+    // The last count that asked for this track.
+    uint64_t countRound = 0;
     // No indexed object reaches further than this behind its start: a lookup
     // by position looks no further back.
     int64_t longest = 0;
@@ -45,6 +50,70 @@ struct Place {
 // The longest reach noted by code that lengthens an object in place (without
 // relinking it): a lookup of any track looks at least this far back.
 std::atomic<int64_t> g_notedReach{0};
+
+// The chapter ids of the objects of the counted tracks: how many use each,
+// and the ids in use as runs of consecutive ids. Under the list lock.
+struct ChapterIdCount {
+    std::unordered_map<int32_t, int32_t> uses;
+    std::map<int64_t, int64_t> runs;  // first id -> one past the last
+
+    void Add(int32_t id) {
+        if (id < 1 || ++uses[id] > 1) return;
+        auto next = runs.upper_bound(id);
+        const bool joinsNext = next != runs.end() && next->first == int64_t{id} + 1;
+        if (next != runs.begin()) {
+            auto prev = std::prev(next);
+            if (prev->second == id) {
+                prev->second = joinsNext ? next->second : int64_t{id} + 1;
+                if (joinsNext) runs.erase(next);
+                return;
+            }
+        }
+        const int64_t end = joinsNext ? next->second : int64_t{id} + 1;
+        if (joinsNext) runs.erase(next);
+        runs.emplace(id, end);
+    }
+
+    void Remove(int32_t id) {
+        if (id < 1) return;
+        auto it = uses.find(id);
+        if (it == uses.end()) return;
+        if (--it->second > 0) return;
+        uses.erase(it);
+        auto run = std::prev(runs.upper_bound(id));
+        const int64_t first = run->first, end = run->second;
+        runs.erase(run);
+        if (first < id) runs.emplace(first, id);
+        if (int64_t{id} + 1 < end) runs.emplace(int64_t{id} + 1, end);
+    }
+
+    // The first id at or after `from` that no counted object uses.
+    int64_t FirstFreeFrom(int64_t from) const {
+        auto next = runs.upper_bound(from);
+        if (next == runs.begin()) return from;
+        auto prev = std::prev(next);
+        return prev->second > from ? prev->second : from;
+    }
+
+    int64_t Highest() const { return runs.empty() ? 0 : runs.rbegin()->second - 1; }
+};
+
+ChapterIdCount& CountedIds() {
+    static auto* count = new ChapterIdCount;
+    return *count;
+}
+
+// Set when a chapter id changed in place: the next count reads every
+// counted track's ids afresh.
+bool g_recountChapterIds = false;
+
+void Count(TrackObjectIndex* index) {
+    for (const auto& [o, id] : index->members) CountedIds().Add(id);
+}
+
+void Uncount(TrackObjectIndex* index) {
+    for (const auto& [o, id] : index->members) CountedIds().Remove(id);
+}
 
 // The indexes of the tracks, by track; under the list lock.
 std::unordered_map<const SampleInfo*, std::unique_ptr<TrackObjectIndex>>& Indexes() {
@@ -77,6 +146,7 @@ Place Before(const TrackObjectIndex* index, Place p) {
 }
 
 void Rebuild(SampleInfo* track, TrackObjectIndex* index) {
+    if (index->counted) Uncount(index);
     index->runs.clear();
     index->members.clear();
     index->count = 0;
@@ -84,10 +154,11 @@ void Rebuild(SampleInfo* track, TrackObjectIndex* index) {
     for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
         if (index->runs.empty() || index->runs.back().size() >= kRunMost / 2) index->runs.emplace_back();
         index->runs.back().push_back(o);
-        index->members.insert(o);
+        index->members.emplace(o, o->ple_ChapterId);
         Note(index, o);
         ++index->count;
     }
+    if (index->counted) Count(index);
 }
 
 bool MatchesWalk(SampleInfo* track, const TrackObjectIndex* index) {
@@ -177,7 +248,8 @@ void Insert(SampleInfo* track, TrackObjectIndex* index, PlayListEntry* ple, Plac
         run.resize(kRunMost / 2);
         index->runs.insert(index->runs.begin() + static_cast<std::ptrdiff_t>(p.run) + 1, std::move(back));
     }
-    index->members.insert(ple);
+    index->members.emplace(ple, ple->ple_ChapterId);
+    if (index->counted) CountedIds().Add(ple->ple_ChapterId);
     ++index->count;
     Note(index, ple);
     assert(MatchesWalk(track, index) && "track index differs from its list");
@@ -221,7 +293,9 @@ void UnlinkTrackObject(SampleInfo* track, PlayListEntry* ple) {
         auto& run = index->runs[p.run];
         run.erase(run.begin() + static_cast<std::ptrdiff_t>(p.at));
         if (run.empty()) index->runs.erase(index->runs.begin() + static_cast<std::ptrdiff_t>(p.run));
-        index->members.erase(ple);
+        const auto member = index->members.find(ple);
+        if (index->counted) CountedIds().Remove(member->second);
+        index->members.erase(member);
         --index->count;
     }
     assert(MatchesWalk(track, index) && "track index differs from its list");
@@ -248,7 +322,68 @@ void RefreshTrackObjectReach(SampleInfo* track) {
 void FreeTrackObjectIndex(SampleInfo* track) {
     if (track == nullptr) return;
     CListAccess hold;
-    Indexes().erase(track);
+    const auto it = Indexes().find(track);
+    if (it == Indexes().end()) return;
+    if (it->second->counted) Uncount(it->second.get());
+    Indexes().erase(it);
+}
+
+void CountChapterIdsOf(const std::vector<SampleInfo*>& tracks) {
+    CListAccess hold;
+    static uint64_t round = 0;
+    ++round;
+    if (g_recountChapterIds) {
+        for (auto& [track, index] : Indexes()) {
+            if (!index->counted) continue;
+            Uncount(index.get());
+            index->counted = false;
+        }
+        g_recountChapterIds = false;
+    }
+    for (SampleInfo* track : tracks) {
+        TrackObjectIndex* index = Use(track);
+        index->countRound = round;
+        if (index->counted) continue;
+        // The ids as they stand now (one may have been set since linking).
+        for (auto& [o, id] : index->members) id = o->ple_ChapterId;
+        Count(index);
+        index->counted = true;
+    }
+    for (auto& [track, index] : Indexes()) {
+        if (!index->counted || index->countRound == round) continue;
+        Uncount(index.get());
+        index->counted = false;
+    }
+}
+
+int64_t FirstCountedChapterIdFreeFrom(int64_t from) {
+    CListAccess hold;
+    return CountedIds().FirstFreeFrom(from);
+}
+
+int64_t HighestCountedChapterId() {
+    CListAccess hold;
+    return CountedIds().Highest();
+}
+
+void NoteTrackObjectChapterId(const PlayListEntry* ple) {
+    if (ple == nullptr) return;
+    CListAccess hold;
+    for (auto& [track, index] : Indexes()) {
+        const auto member = index->members.find(ple);
+        if (member == index->members.end()) continue;
+        if (index->counted) {
+            CountedIds().Remove(member->second);
+            CountedIds().Add(ple->ple_ChapterId);
+        }
+        member->second = ple->ple_ChapterId;
+        return;
+    }
+}
+
+void NoteChapterIdsChangedInPlace() {
+    CListAccess hold;
+    g_recountChapterIds = true;
 }
 
 PlayListEntry* TrackObjectHolding(SampleInfo* track, int32_t position) {

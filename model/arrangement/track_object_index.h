@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 struct PlayListEntry;
 struct SampleInfo;
@@ -34,6 +35,22 @@ void NoteTrackObjectReach(const PlayListEntry* ple);
 void RefreshTrackObjectReach(SampleInfo* track);
 // Frees the track's index (the track is being freed).
 void FreeTrackObjectIndex(SampleInfo* track);
+
+// The chapter ids of the objects of a set of tracks, kept with the indexes:
+// an object's id counts from its linking to its unlinking. Makes the counted
+// ids those of exactly these tracks (every track of every loaded
+// arrangement); a track counted before costs nothing.
+void CountChapterIdsOf(const std::vector<SampleInfo*>& tracks);
+// The first id at or after `from` that no object of the counted tracks uses
+// (may be INT_MAX or more).
+int64_t FirstCountedChapterIdFreeFrom(int64_t from);
+// The highest id an object of the counted tracks uses; 0 when none does.
+int64_t HighestCountedChapterId();
+// The object's chapter id was set while it was linked: the count follows.
+void NoteTrackObjectChapterId(const PlayListEntry* ple);
+// Some linked objects' chapter ids were changed in place: the next count
+// reads the ids of the tracks afresh.
+void NoteChapterIdsChangedInPlace();
 
 // The first object (in list order) with start <= position < its end and its
 // working end; null when none holds the position.

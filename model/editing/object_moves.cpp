@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "core/memory/node_list.h"
@@ -13,6 +15,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
+#include "model/arrangement/track_object_index.h"
 #include "model/editing/object_moves_engine.h"
 #include "model/editing/project_length.h"
 #include "model/objects/object_queries.h"
@@ -35,14 +38,41 @@ void SelectGroupMember(PlayListEntry* o, int32_t group) {
     if (o->ple_GroupNumber == group) o->ple_Flags |= PLE_SELECTED;
 }
 
-// The linked parts the option words ask to move along are selected.
-void SelectOptionPartners(SampleInfo* /*track*/, PlayListEntry* ple) {
-    auto* prev = reinterpret_cast<PlayListEntry*>(ListPrev(&ple->ple_Node));
-    if (g_moveOptions[kMoveWithPrevLink].load() != 0 && prev != nullptr && (prev->ple_Flags2 & PLE2_LINKED_PART) != 0)
-        prev->ple_Flags |= PLE_SELECTED;
-    PlayListEntry* next = ListNextAs(ple);
-    if (g_moveOptions[kMoveWithNextLink].load() != 0 && next != nullptr && (next->ple_Flags2 & PLE2_LINKED_PART) != 0)
-        next->ple_Flags |= PLE_SELECTED;
+// The objects a move of ple takes along, in track and list order: ple, its
+// group (unless flag 0x04) and the linked parts the option words ask for.
+// Only objects of the project's tracks move (not of the master tracks).
+std::vector<MoveMember> MovingObjects(ProjektInfo* pi, SampleInfo* track, PlayListEntry* ple, uint32_t flags) {
+    std::vector<std::pair<std::pair<int32_t, int32_t>, MoveMember>> found;
+    std::unordered_set<const PlayListEntry*> seen;
+    auto add = [&](int32_t trackIndex, SampleInfo* t, PlayListEntry* o) {
+        if (seen.insert(o).second) found.push_back({{trackIndex, TrackObjectPlace(t, o)}, {t, o}});
+    };
+    const int32_t trackIndex = FindTrackIndex(pi, track);
+    const bool onProjectTrack = trackIndex >= 0;
+    if (onProjectTrack) add(trackIndex, track, ple);
+    if ((flags & kMoveNoGroupSelect) == 0 && ple->ple_GroupNumber != 0) {
+        int32_t index = 0;
+        for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr; t = ListNextAs(t), ++index) {
+            for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
+                if (o->ple_GroupNumber == ple->ple_GroupNumber) add(index, t, o);
+            }
+        }
+    }
+    if (onProjectTrack) {
+        auto* prev = reinterpret_cast<PlayListEntry*>(ListPrev(&ple->ple_Node));
+        if (g_moveOptions[kMoveWithPrevLink].load() != 0 && prev != nullptr &&
+            (prev->ple_Flags2 & PLE2_LINKED_PART) != 0)
+            add(trackIndex, track, prev);
+        PlayListEntry* next = ListNextAs(ple);
+        if (g_moveOptions[kMoveWithNextLink].load() != 0 && next != nullptr &&
+            (next->ple_Flags2 & PLE2_LINKED_PART) != 0)
+            add(trackIndex, track, next);
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<MoveMember> moving;
+    moving.reserve(found.size());
+    for (const auto& f : found) moving.push_back(f.second);
+    return moving;
 }
 
 // Set only for MoveObjectWithPrevLinkedPart and MoveObjectWithNextLinkedPart:
@@ -85,32 +115,41 @@ int32_t MoveObjectCore(ProjektInfo* pi, int32_t* timeDelta, int32_t* trackDelta,
     SampleInfo* track = FindTrackOfObjectIn(pi, ple);
     if (track == nullptr) return 0;
     const uint32_t oldFlags = ple->ple_Flags;
-    SaveObjectSelection(pi);
+    // The objects that move are selected for the move and moved as the
+    // selection; the rest of the selection stays as it is, since nothing on
+    // the way reads it, and afterwards each moved object is selected when it
+    // was before.
+    const std::vector<MoveMember> moving = MovingObjects(pi, track, ple, flags);
+    std::vector<uint32_t> wasSelected;
+    wasSelected.reserve(moving.size());
+    for (const MoveMember& m : moving) {
+        wasSelected.push_back(m.ple->ple_Flags & (PLE_SELECTED | PLE_WAS_SELECTED));
+        m.ple->ple_Flags = (m.ple->ple_Flags & ~PLE_WAS_SELECTED) | PLE_SELECTED;
+    }
     ple->ple_Flags |= PLE_SELECTED;
-    if ((flags & kMoveNoGroupSelect) == 0 && ple->ple_GroupNumber != 0)
-        ForEachObject(pi, SelectGroupMember, ple->ple_GroupNumber);
-    SelectOptionPartners(track, ple);
 
     int32_t applied = 0;
     if (g_moveOptions[kMoveMediaStart].load() != 0 || g_moveOptions[kMoveMediaEnd].load() != 0) {
-        applied = DragSelectedMedia(pi, *timeDelta);
+        applied = DragMediaOf(pi, moving, *timeDelta);
     } else if (g_moveOptions[kMoveWithPrevLink].load() != 0 && !g_wholeMoveWithLink) {
-        applied = TrimSelectedStarts(pi, ple, *timeDelta);
+        applied = TrimStartsOf(pi, moving, ple, *timeDelta);
     } else if (g_moveOptions[kMoveWithNextLink].load() != 0 && !g_wholeMoveWithLink) {
-        applied = TrimSelectedEnds(pi, ple, *timeDelta);
+        applied = TrimEndsOf(pi, moving, ple, *timeDelta);
     } else {
-        PrepareMove(pi);
         applied = *timeDelta;
         int32_t tracks = 0;
-        MoveSelectedObjects(pi, pi, &applied, &tracks, ple, transitions, kMoveSelectedTrial);
-        MoveSelectedObjects(pi, pi, &applied, &tracks, ple, transitions, kMoveSelectedReal);
+        MoveObjectsOf(pi, moving, pi, &applied, &tracks, ple, transitions, kMoveSelectedTrial);
+        MoveObjectsOf(pi, moving, pi, &applied, &tracks, ple, transitions, kMoveSelectedReal);
         // The moved objects are repainted.
-        if (applied != 0) MarkSelectedForRedraw(pi);
+        if (applied != 0) MarkForRedraw(moving);
     }
     *timeDelta = applied;
     if (trackDelta != nullptr) *trackDelta = 0;
 
-    RestoreObjectSelection(pi);
+    for (size_t i = 0; i < moving.size(); ++i) {
+        const uint32_t was = (wasSelected[i] & (PLE_SELECTED | PLE_WAS_SELECTED)) != 0 ? PLE_SELECTED : 0;
+        moving[i].ple->ple_Flags = (moving[i].ple->ple_Flags & ~(PLE_SELECTED | PLE_WAS_SELECTED)) | was;
+    }
     // The joins may change with the move and the redraw mark must survive
     // for the object to be repainted; every other bit is the caller's.
     const uint32_t kept = kJoinBits | PLE_NEEDS_REDRAW;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <unordered_set>
 #include <vector>
 
 #include "core/memory/node_list.h"
@@ -21,10 +22,7 @@
 
 namespace {
 
-struct Selected {
-    SampleInfo* track;
-    PlayListEntry* ple;
-};
+using Selected = MoveMember;
 
 std::vector<Selected> CollectSelection(ProjektInfo* pi) {
     std::vector<Selected> list;
@@ -64,22 +62,54 @@ int64_t LimitWholeMove(const PlayListEntry* ple, int64_t d) {
     return std::min<int64_t>(d, static_cast<int64_t>(INT_MAX) - std::max(ple->ple_EndZeit, ple->ple_TempEndZeit));
 }
 
-void UpdateTouchedTracks(ProjektInfo* pi, const std::vector<Selected>& touched) {
-    std::vector<SampleInfo*> tracks;
-    for (const Selected& s : touched) {
-        if (std::find(tracks.begin(), tracks.end(), s.track) == tracks.end()) tracks.push_back(s.track);
+// The neighbours that the objects leave when they move (those that stay).
+std::vector<Selected> NeighboursLeft(const std::vector<Selected>& moving) {
+    std::unordered_set<const PlayListEntry*> moved;
+    for (const Selected& s : moving) moved.insert(s.ple);
+    std::vector<Selected> left;
+    for (const Selected& s : moving) {
+        for (PlayListEntry* o : {reinterpret_cast<PlayListEntry*>(ListPrev(&s.ple->ple_Node)), ListNextAs(s.ple)}) {
+            if (o != nullptr && moved.count(o) == 0) left.push_back({s.track, o});
+        }
     }
-    for (SampleInfo* t : tracks) UpdateObjectTransitionBounds(pi, t);
+    return left;
+}
+
+// The working bounds around the touched objects (and the neighbours they
+// left, when given), track by track.
+void UpdateTouchedTracks(ProjektInfo* pi, const std::vector<Selected>& touched,
+                         const std::vector<Selected>& left = {}) {
+    std::vector<SampleInfo*> tracks;
+    for (const std::vector<Selected>* list : {&touched, &left}) {
+        for (const Selected& s : *list) {
+            if (std::find(tracks.begin(), tracks.end(), s.track) == tracks.end()) tracks.push_back(s.track);
+        }
+    }
+    for (SampleInfo* t : tracks) {
+        std::vector<PlayListEntry*> changed;
+        for (const std::vector<Selected>* list : {&touched, &left}) {
+            for (const Selected& s : *list) {
+                if (s.track == t) changed.push_back(s.ple);
+            }
+        }
+        UpdateObjectTransitionBoundsNear(pi, t, changed);
+    }
 }
 
 }  // namespace
 
 int32_t TrimSelectedEnds(ProjektInfo* pi, PlayListEntry* reference, int32_t delta) {
+    if (pi == nullptr) return 0;
+    return TrimEndsOf(pi, CollectSelection(pi), reference, delta);
+}
+
+int32_t TrimEndsOf(ProjektInfo* pi, const std::vector<MoveMember>& selection, PlayListEntry* reference,
+                   int32_t delta) {
     if (pi == nullptr || reference == nullptr || delta == 0) return 0;
     const int32_t anchor = reference->ple_EndZeit;
     std::vector<Selected> trimmed;
     std::vector<Selected> along;
-    for (const Selected& s : CollectSelection(pi)) {
+    for (const Selected& s : selection) {
         if (IsLinkedPartObject(s.ple)) {
             if (StartsAt(s.ple, anchor)) along.push_back(s);
         } else if (EndsAt(s.ple, anchor)) {
@@ -97,22 +127,29 @@ int32_t TrimSelectedEnds(ProjektInfo* pi, PlayListEntry* reference, int32_t delt
     const auto applied = static_cast<int32_t>(d);
     if (applied == 0) return 0;
     for (const Selected& s : trimmed) ShiftObjectEnd(s.ple, applied, pi);
+    const std::vector<Selected> left = NeighboursLeft(along);
     for (const Selected& s : along) {
         // Moved whole it stays joined to the new end; its track stays sorted.
         MoveObjectToTrack(s.track, s.track, s.ple, -applied);
         s.ple->ple_Flags |= PLE_NEEDS_REDRAW;
     }
     trimmed.insert(trimmed.end(), along.begin(), along.end());
-    UpdateTouchedTracks(pi, trimmed);
+    UpdateTouchedTracks(pi, trimmed, left);
     return applied;
 }
 
 int32_t TrimSelectedStarts(ProjektInfo* pi, PlayListEntry* reference, int32_t delta) {
+    if (pi == nullptr) return 0;
+    return TrimStartsOf(pi, CollectSelection(pi), reference, delta);
+}
+
+int32_t TrimStartsOf(ProjektInfo* pi, const std::vector<MoveMember>& selection, PlayListEntry* reference,
+                     int32_t delta) {
     if (pi == nullptr || reference == nullptr || delta == 0) return 0;
     const int32_t anchor = reference->ple_StartZeit;
     std::vector<Selected> trimmed;
     std::vector<Selected> along;
-    for (const Selected& s : CollectSelection(pi)) {
+    for (const Selected& s : selection) {
         if (s.ple != reference && IsLinkedPartObject(s.ple)) {
             if (EndsAt(s.ple, anchor)) along.push_back(s);
         } else if (StartsAt(s.ple, anchor)) {
@@ -130,20 +167,26 @@ int32_t TrimSelectedStarts(ProjektInfo* pi, PlayListEntry* reference, int32_t de
     const auto applied = static_cast<int32_t>(d);
     if (applied == 0) return 0;
     for (const Selected& s : trimmed) ShiftObjectStart(s.ple, applied, pi);
+    const std::vector<Selected> left = NeighboursLeft(along);
     for (const Selected& s : along) {
         // Moved whole it stays joined to the new start; its track stays sorted.
         MoveObjectToTrack(s.track, s.track, s.ple, -applied);
         s.ple->ple_Flags |= PLE_NEEDS_REDRAW;
     }
     trimmed.insert(trimmed.end(), along.begin(), along.end());
-    UpdateTouchedTracks(pi, trimmed);
+    UpdateTouchedTracks(pi, trimmed, left);
     return applied;
 }
 
 int32_t DragSelectedMedia(ProjektInfo* pi, int32_t delta) {
+    if (pi == nullptr) return 0;
+    return DragMediaOf(pi, CollectSelection(pi), delta);
+}
+
+int32_t DragMediaOf(ProjektInfo* pi, const std::vector<MoveMember>& selection, int32_t delta) {
     if (pi == nullptr || delta == 0) return 0;
     std::vector<Selected> targets;
-    for (const Selected& s : CollectSelection(pi)) {
+    for (const Selected& s : selection) {
         if (!IsFreeLengthObject(s.ple)) targets.push_back(s);
     }
     int64_t d = delta;
@@ -166,7 +209,11 @@ int32_t DragSelectedMedia(ProjektInfo* pi, int32_t delta) {
 
 void MarkSelectedForRedraw(ProjektInfo* pi) {
     if (pi == nullptr) return;
-    for (const Selected& s : CollectSelection(pi)) s.ple->ple_Flags |= PLE_NEEDS_REDRAW;
+    MarkForRedraw(CollectSelection(pi));
+}
+
+void MarkForRedraw(const std::vector<MoveMember>& selection) {
+    for (const Selected& s : selection) s.ple->ple_Flags |= PLE_NEEDS_REDRAW;
 }
 
 MovePreparation PrepareMove(ProjektInfo* pi) {
@@ -184,13 +231,20 @@ MovePreparation PrepareMove(ProjektInfo* pi) {
     return prep;
 }
 
-bool MoveSelectedObjects(ProjektInfo* pi, ProjektInfo* /*target*/, int32_t* timeDelta, int32_t* trackDelta,
-                         PlayListEntry* /*leading*/, void* /*transitions*/, uint32_t flags) {
+bool MoveSelectedObjects(ProjektInfo* pi, ProjektInfo* target, int32_t* timeDelta, int32_t* trackDelta,
+                         PlayListEntry* leading, void* transitions, uint32_t flags) {
+    if (pi == nullptr || timeDelta == nullptr) return false;
+    return MoveObjectsOf(pi, CollectSelection(pi), target, timeDelta, trackDelta, leading, transitions, flags);
+}
+
+bool MoveObjectsOf(ProjektInfo* pi, const std::vector<MoveMember>& selection, ProjektInfo* /*target*/,
+                   int32_t* timeDelta, int32_t* trackDelta, PlayListEntry* /*leading*/, void* /*transitions*/,
+                   uint32_t flags) {
     if (pi == nullptr || timeDelta == nullptr) return false;
     if (trackDelta != nullptr) *trackDelta = 0;
-    const std::vector<Selected> selection = CollectSelection(pi);
     *timeDelta = PossibleDelta(selection, *timeDelta);
     if ((flags & kMoveSelectedReal) == 0 || *timeDelta == 0) return true;
+    const std::vector<Selected> left = NeighboursLeft(selection);
     // Re-link the moved objects in the order they are met so that objects of
     // equal start keep their order; each leaves its track while it still
     // stands where the track's index has it.
@@ -205,6 +259,6 @@ bool MoveSelectedObjects(ProjektInfo* pi, ProjektInfo* /*target*/, int32_t* time
     } else {
         for (const Selected& s : selection) InsertObjectSorted(s.ple, s.track, true);
     }
-    UpdateTouchedTracks(pi, selection);
+    UpdateTouchedTracks(pi, selection, left);
     return true;
 }

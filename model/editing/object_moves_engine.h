@@ -10,9 +10,17 @@
 // User-interface thread only.
 
 #include <cstdint>
+#include <vector>
 
 struct ProjektInfo;
 struct PlayListEntry;
+struct SampleInfo;
+
+// One object of the objects a move works on, with its track.
+struct MoveMember {
+    SampleInfo* track;
+    PlayListEntry* ple;
+};
 
 // Move flags of MoveSelectedObjects.
 inline constexpr uint32_t kMoveSelectedTrial = 0x02;
@@ -58,3 +66,16 @@ int32_t TrimSelectedStarts(ProjektInfo* pi, PlayListEntry* reference, int32_t de
 // media runs out is shortened). The delta is limited so that no media starts
 // before its first sample. Returns the applied delta.
 int32_t DragSelectedMedia(ProjektInfo* pi, int32_t delta);
+
+// The functions above work on the selected objects of the project's tracks,
+// in track and list order; these do the same on a list the caller gives (in
+// that order) in place of the selection.
+void MarkForRedraw(const std::vector<MoveMember>& selection);
+bool MoveObjectsOf(ProjektInfo* pi, const std::vector<MoveMember>& selection, ProjektInfo* target,
+                   int32_t* timeDelta, int32_t* trackDelta, PlayListEntry* leading, void* transitions,
+                   uint32_t flags);
+int32_t TrimEndsOf(ProjektInfo* pi, const std::vector<MoveMember>& selection, PlayListEntry* reference,
+                   int32_t delta);
+int32_t TrimStartsOf(ProjektInfo* pi, const std::vector<MoveMember>& selection, PlayListEntry* reference,
+                     int32_t delta);
+int32_t DragMediaOf(ProjektInfo* pi, const std::vector<MoveMember>& selection, int32_t delta);

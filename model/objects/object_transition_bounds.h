@@ -5,6 +5,9 @@
 // of the model and the arranger read ple_TempEndZeit, ple_TempStartOffset and
 // ple_TempEndOffset; this computes them for one track.
 
+#include <vector>
+
+struct PlayListEntry;
 struct ProjektInfo;
 struct SampleInfo;
 
@@ -12,3 +15,9 @@ struct SampleInfo;
 // the last object to the first so that each sees the finished values of the
 // one after it. Nothing when either argument is null or the track is empty.
 void UpdateObjectTransitionBounds(ProjektInfo* pi, SampleInfo* track);
+// The same for the objects whose bounds may have changed after the given
+// objects of the track changed in place, were linked or lost a neighbour
+// (pass the neighbours they left): those around them, and on backwards while
+// bounds change. Gives the whole walk's values when the track's bounds were
+// up to date before the change.
+void UpdateObjectTransitionBoundsNear(ProjektInfo* pi, SampleInfo* track, const std::vector<PlayListEntry*>& changed);

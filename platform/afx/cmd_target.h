@@ -150,6 +150,10 @@ public:
               return self->fn(static_cast<UINT>(wParam), n->pNMHDR, n->pResult);)
 // Reflected notifications, handled by the control that sent them.
 #define ON_CONTROL_REFLECT(code, fn) AFX_ENTRY(WM_REFLECT_BASE + WM_COMMAND, code, 0, 0, self->fn(); return true;)
+// BOOL fn(): TRUE keeps the notification from the parent, FALSE lets the
+// parent have it too. The handler may destroy (and delete) its object.
+#define ON_CONTROL_REFLECT_EX(code, fn) \
+    AFX_ENTRY(WM_REFLECT_BASE + WM_COMMAND, code, 0, 0, return self->fn() != FALSE;)
 #define ON_NOTIFY_REFLECT(code, fn)                                                         \
     AFX_ENTRY(WM_REFLECT_BASE + WM_NOTIFY, (code) & 0xFFFF, 0, 0,                           \
               self->fn(reinterpret_cast<NMHDR*>(lParam), result); return true;)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/module/built_in_modules.h"
+
 IMPLEMENT_DYNAMIC(CSliderCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CSpinButtonCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CProgressCtrl, CWnd)
@@ -313,3 +315,5 @@ CString CRichEditCtrl::GetSelText() const {
     GetTextRange(static_cast<int>(first), static_cast<int>(last), text);
     return text;
 }
+
+BOOL AfxInitRichEdit2() { return plat::IsBuiltInModule("RICHED20.DLL") ? TRUE : FALSE; }

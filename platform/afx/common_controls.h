@@ -431,6 +431,11 @@ public:
     CString GetHotKeyName() const;
 };
 
+// The framework's rich edit set-up: TRUE when "RICHED20.DLL" (answered as
+// built in by the window layer, which registers "RichEdit20A") is present,
+// FALSE while it is absent; asking again tries again.
+BOOL AfxInitRichEdit2();
+
 // The rich edit window ("RichEdit20A"): formats, streams and lines of the text.
 class CRichEditCtrl : public CWnd {
     DECLARE_DYNAMIC(CRichEditCtrl)

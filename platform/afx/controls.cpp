@@ -1,7 +1,10 @@
 #include "platform/afx/controls.h"
 
+#include <algorithm>
+
 IMPLEMENT_DYNAMIC(CButton, CWnd)
 IMPLEMENT_DYNAMIC(CStatic, CWnd)
+IMPLEMENT_DYNAMIC(CScrollBar, CWnd)
 IMPLEMENT_DYNAMIC(CEdit, CWnd)
 IMPLEMENT_DYNAMIC(CListBox, CWnd)
 IMPLEMENT_DYNAMIC(CComboBox, CWnd)
@@ -81,4 +84,24 @@ void CBitmapButton::DrawItem(DRAWITEMSTRUCT* item) {
     const RECT& r = item->rcItem;
     dc->BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, &memory, 0, 0, SRCCOPY);
     if (old) memory.SelectObject(old);
+}
+
+BOOL CScrollBar::SetScrollInfo(SCROLLINFO* info, BOOL redraw) {
+    if (!info || !m_hWnd) return FALSE;
+    info->cbSize = sizeof(SCROLLINFO);
+    ::SetScrollInfo(m_hWnd, SB_CTL, info, redraw);
+    return TRUE;
+}
+
+BOOL CScrollBar::GetScrollInfo(SCROLLINFO* info, UINT mask) const {
+    if (!info) return FALSE;
+    info->cbSize = sizeof(SCROLLINFO);
+    info->fMask = mask;
+    return ::GetScrollInfo(m_hWnd, SB_CTL, info);
+}
+
+int CScrollBar::GetScrollLimit() const {
+    SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
+    if (!::GetScrollInfo(m_hWnd, SB_CTL, &info)) return 0;
+    return info.nMax - std::max(static_cast<int>(info.nPage) - 1, 0);
 }

@@ -1,5 +1,5 @@
 // Objects for the standard controls: each Create makes its class's window
-// ("Button", "Static", "Edit", "ListBox", "ComboBox"), and each member sends
+// ("Button", "Static", "Edit", "ListBox", "ComboBox", "ScrollBar"), and each member sends
 // the control's own message. An object can also take over an existing control
 // (SubclassDlgItem, DDX_Control).
 #pragma once
@@ -53,6 +53,24 @@ public:
     }
 };
 
+// A scroll bar control: its range, page and position are the SB_CTL bar's.
+class CScrollBar : public CWnd {
+    DECLARE_DYNAMIC(CScrollBar)
+public:
+    using CWnd::Create;  // the base forms stay callable beside this class's own
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+        return CWnd::Create("ScrollBar", "", style, rect, parent, id);
+    }
+    int GetScrollPos() const { return ::GetScrollPos(m_hWnd, SB_CTL); }
+    int SetScrollPos(int pos, BOOL redraw = TRUE) { return ::SetScrollPos(m_hWnd, SB_CTL, pos, redraw); }
+    void GetScrollRange(int* min, int* max) const { ::GetScrollRange(m_hWnd, SB_CTL, min, max); }
+    void SetScrollRange(int min, int max, BOOL redraw = TRUE) { ::SetScrollRange(m_hWnd, SB_CTL, min, max, redraw); }
+    BOOL SetScrollInfo(SCROLLINFO* info, BOOL redraw = TRUE);
+    BOOL GetScrollInfo(SCROLLINFO* info, UINT mask = SIF_ALL) const;
+    // The highest position the thumb reaches: nMax − (nPage − 1) with a page.
+    int GetScrollLimit() const;
+};
+
 class CEdit : public CWnd {
     DECLARE_DYNAMIC(CEdit)
 public:
@@ -63,7 +81,13 @@ public:
     void SetSel(int start, int end, BOOL noScroll = FALSE);
     void GetSel(int& start, int& end) const;
     void LimitText(int max = 0) { SendMessage(EM_LIMITTEXT, static_cast<WPARAM>(max)); }
-    void ReplaceSel(const char* text) { SendMessage(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text)); }
+    // With `canUndo` the replacement is the edit's undo step; without, the edit keeps none.
+    void ReplaceSel(const char* text, BOOL canUndo = FALSE) {
+        SendMessage(EM_REPLACESEL, static_cast<WPARAM>(canUndo), reinterpret_cast<LPARAM>(text));
+    }
+    BOOL CanUndo() const { return static_cast<BOOL>(SendMessage(EM_CANUNDO)); }
+    BOOL Undo() { return static_cast<BOOL>(SendMessage(EM_UNDO)); }
+    void EmptyUndoBuffer() { SendMessage(EM_EMPTYUNDOBUFFER); }
     void SetReadOnly(BOOL readOnly = TRUE) { SendMessage(EM_SETREADONLY, static_cast<WPARAM>(readOnly)); }
     BOOL GetModify() const { return static_cast<BOOL>(SendMessage(EM_GETMODIFY)); }
     int GetLineCount() const { return static_cast<int>(SendMessage(EM_GETLINECOUNT)); }

@@ -7,10 +7,12 @@
 #include "platform/afx/wnd.h"
 
 IMPLEMENT_DYNAMIC(CGdiObject, CObject)
+IMPLEMENT_DYNAMIC(CResourceException, CException)
 IMPLEMENT_DYNAMIC(CPen, CGdiObject)
 IMPLEMENT_DYNAMIC(CBrush, CGdiObject)
 IMPLEMENT_DYNAMIC(CFont, CGdiObject)
 IMPLEMENT_DYNAMIC(CBitmap, CGdiObject)
+IMPLEMENT_DYNAMIC(CImageList, CObject)
 IMPLEMENT_DYNAMIC(CRgn, CGdiObject)
 IMPLEMENT_DYNAMIC(CPalette, CGdiObject)
 IMPLEMENT_DYNAMIC(CDC, CObject)
@@ -56,6 +58,20 @@ bool CGdiObject::DeleteObject() {
     return true;
 }
 
+void AfxThrowResourceException() { throw CResourceException(); }
+
+CBrush::CBrush(COLORREF color) {
+    if (!CreateSolidBrush(color)) AfxThrowResourceException();
+}
+
+CBrush::CBrush(int hatch, COLORREF color) {
+    if (!CreateHatchBrush(hatch, color)) AfxThrowResourceException();
+}
+
+CBrush::CBrush(CBitmap* pattern) {
+    if (!pattern || !Attach(::CreatePatternBrush(*pattern))) AfxThrowResourceException();
+}
+
 CPen* CPen::FromHandle(HPEN h) { return h ? t_temp.pens.Get(h) : nullptr; }
 CBrush* CBrush::FromHandle(HBRUSH h) { return h ? t_temp.brushes.Get(h) : nullptr; }
 CFont* CFont::FromHandle(HFONT h) { return h ? t_temp.fonts.Get(h) : nullptr; }
@@ -69,6 +85,40 @@ bool CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height) {
 }
 
 bool CBitmap::LoadBitmap(UINT id) { return Attach(::LoadBitmap(AfxGetResourceHandle(), MAKEINTRESOURCE(id))); }
+
+bool CImageList::Attach(HIMAGELIST h) {
+    if (!h || m_hImageList) return false;
+    m_hImageList = h;
+    return true;
+}
+
+bool CImageList::DeleteImageList() {
+    if (!m_hImageList) return false;
+    return ::ImageList_Destroy(std::exchange(m_hImageList, nullptr)) != FALSE;
+}
+
+bool CImageList::Create(UINT bitmapId, int cx, int grow, COLORREF mask) {
+    if (m_hImageList || cx <= 0) return false;
+    HBITMAP bitmap = ::LoadBitmap(AfxGetResourceHandle(), MAKEINTRESOURCE(bitmapId));
+    if (!bitmap) return false;
+    BITMAP info{};
+    ::GetObject(bitmap, sizeof info, &info);
+    HIMAGELIST list = ::ImageList_Create(cx, info.bmHeight, ILC_COLOR24 | (mask != CLR_NONE ? ILC_MASK : 0),
+                                         info.bmWidth / cx, grow);
+    const int first = !list                ? -1
+                      : mask != CLR_NONE   ? ::ImageList_AddMasked(list, bitmap, mask)
+                                           : ::ImageList_Add(list, bitmap, nullptr);
+    ::DeleteObject(bitmap);
+    if (first < 0) {
+        if (list) ::ImageList_Destroy(list);
+        return false;
+    }
+    return Attach(list);
+}
+
+bool CImageList::Draw(CDC* dc, int image, POINT at, UINT style) {
+    return dc && ::ImageList_Draw(m_hImageList, image, dc->m_hDC, at.x, at.y, style) != FALSE;
+}
 
 bool CDC::Attach(HDC h) {
     if (!h || m_hDC) return false;

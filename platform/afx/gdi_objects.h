@@ -4,11 +4,22 @@
 // area, whole window, or paint cycle (released when they go out of scope).
 #pragma once
 
+#include <utility>
+
+#include "platform/afx/archive.h"
 #include "platform/afx/geometry.h"
 #include "platform/afx/object.h"
 #include "platform/desktop/painting.h"
 
 class CWnd;
+
+// Thrown where a drawing object the framework makes cannot be made (the
+// constructors of CBrush that take what to make); the Create members answer
+// false instead.
+class CResourceException : public CException {
+    DECLARE_DYNAMIC(CResourceException)
+};
+[[noreturn]] void AfxThrowResourceException();
 
 class CGdiObject : public CObject {
     DECLARE_DYNAMIC(CGdiObject)
@@ -44,7 +55,10 @@ class CBrush : public CGdiObject {
     DECLARE_DYNAMIC(CBrush)
 public:
     CBrush() = default;
-    explicit CBrush(COLORREF color) { CreateSolidBrush(color); }
+    // These throw CResourceException when the brush cannot be made.
+    explicit CBrush(COLORREF color);
+    CBrush(int hatch, COLORREF color);
+    explicit CBrush(class CBitmap* pattern);
     bool CreateSolidBrush(COLORREF color) { return Attach(::CreateSolidBrush(color)); }
     bool CreateHatchBrush(int hatch, COLORREF color) { return Attach(::CreateHatchBrush(hatch, color)); }
     operator HBRUSH() const { return static_cast<HBRUSH>(m_hObject); }
@@ -103,6 +117,44 @@ public:
     }
     operator HPALETTE() const { return static_cast<HPALETTE>(m_hObject); }
     static CPalette* FromHandle(HPALETTE h);
+};
+
+// An image list (ImageList_*): pictures of one size drawn by index. The
+// object destroys the list it made or was given by Attach.
+class CImageList : public CObject {
+    DECLARE_DYNAMIC(CImageList)
+public:
+    CImageList() = default;
+    ~CImageList() override { DeleteImageList(); }
+    CImageList(const CImageList&) = delete;
+    CImageList& operator=(const CImageList&) = delete;
+
+    HIMAGELIST m_hImageList = nullptr;
+    HIMAGELIST GetSafeHandle() const { return m_hImageList; }
+    operator HIMAGELIST() const { return m_hImageList; }
+    // False when the object already holds a list or `h` is null.
+    bool Attach(HIMAGELIST h);
+    HIMAGELIST Detach() { return std::exchange(m_hImageList, nullptr); }
+    bool Create(int cx, int cy, UINT flags, int initial, int grow) {
+        return Attach(::ImageList_Create(cx, cy, flags, initial, grow));
+    }
+    // The pictures of a bitmap resource (AfxGetResourceHandle), `cx` wide
+    // each, masked by `mask` (CLR_NONE: no mask).
+    bool Create(UINT bitmapId, int cx, int grow, COLORREF mask);
+    bool DeleteImageList();
+    int GetImageCount() const { return ::ImageList_GetImageCount(m_hImageList); }
+    int Add(CBitmap* image, CBitmap* mask) {
+        return ::ImageList_Add(m_hImageList, image ? HBITMAP(*image) : nullptr, mask ? HBITMAP(*mask) : nullptr);
+    }
+    int Add(CBitmap* image, COLORREF mask) {
+        return ::ImageList_AddMasked(m_hImageList, image ? HBITMAP(*image) : nullptr, mask);
+    }
+    bool Remove(int image) { return ::ImageList_Remove(m_hImageList, image) != FALSE; }
+    COLORREF SetBkColor(COLORREF colour) { return ::ImageList_SetBkColor(m_hImageList, colour); }
+    COLORREF GetBkColor() const { return ::ImageList_GetBkColor(m_hImageList); }
+    bool Draw(class CDC* dc, int image, POINT at, UINT style);
+    // A new icon of one picture, for the caller to destroy.
+    HICON ExtractIcon(int image) { return ::ImageList_GetIcon(m_hImageList, image, ILD_NORMAL); }
 };
 
 class CDC : public CObject {

@@ -225,6 +225,9 @@ bool CommonMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, HFONT&
             }
             return true;
         }
+        case WM_PRINTCLIENT:
+            if (HDC dc = reinterpret_cast<HDC>(wParam)) paint(dc);
+            return true;
         default: return false;
     }
 }

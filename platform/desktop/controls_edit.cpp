@@ -36,6 +36,20 @@ struct EditState {
     HFONT font = nullptr;
     bool formatSet = false;  // EM_SETRECT gave the formatting rectangle
     RECT format{};
+    // One undo step, as the classic edit keeps it: the text and selection
+    // before the last change. Undoing swaps them, so a second undo redoes.
+    bool canUndo = false;
+    std::string undoText;
+    size_t undoAnchor = 0, undoCaret = 0;
+    bool typing = false;  // the step is a run of typed characters that ends at `typedTo`
+    size_t typedTo = 0;
+};
+
+// How a change treats the undo step.
+enum class Undo {
+    kStep,    // the change becomes the step
+    kTyping,  // typed characters: a run of them is one step
+    kNone,    // the change cannot be undone (and forgets the step)
 };
 
 bool Multi(HWND hwnd) { return (StyleOf(hwnd) & ES_MULTILINE) != 0; }
@@ -211,7 +225,7 @@ void Changed(HWND hwnd) {
 
 // Puts `insert` in place of the selection. Typing (`user`) refuses what goes
 // over the limit (EN_MAXTEXT); EM_REPLACESEL cuts it to fit.
-bool ReplaceSelection(HWND hwnd, EditState& s, std::string insert, bool user) {
+bool ReplaceSelection(HWND hwnd, EditState& s, std::string insert, bool user, Undo undo = Undo::kStep) {
     const size_t from = SelStart(s), to = SelEnd(s);
     const size_t keep = s.text.size() - (to - from);
     if (!insert.empty() && keep + insert.size() > s.limit) {
@@ -241,8 +255,35 @@ bool ReplaceSelection(HWND hwnd, EditState& s, std::string insert, bool user) {
         }
     }
     if (from == to && insert.empty()) return false;
+    const bool goesOn = undo == Undo::kTyping && s.canUndo && s.typing && s.typedTo == from && from == to;
+    if (undo == Undo::kNone) {
+        s.canUndo = false;
+    } else if (!goesOn) {
+        s.canUndo = true;
+        s.undoText = s.text;
+        s.undoAnchor = s.anchor;
+        s.undoCaret = s.caret;
+    }
     s.text.replace(from, to - from, insert);
+    s.typing = undo == Undo::kTyping;
+    s.typedTo = from + insert.size();
     s.anchor = s.caret = from + insert.size();
+    s.modified = true;
+    ShowCaret(hwnd, s);
+    Repaint(hwnd);
+    Changed(hwnd);
+    return true;
+}
+
+// Swaps the text and selection with the undo step's.
+bool UndoLast(HWND hwnd, EditState& s) {
+    if (!s.canUndo) return false;
+    std::swap(s.text, s.undoText);
+    std::swap(s.anchor, s.undoAnchor);
+    std::swap(s.caret, s.undoCaret);
+    s.anchor = std::min(s.anchor, s.text.size());
+    s.caret = std::min(s.caret, s.text.size());
+    s.typing = false;
     s.modified = true;
     ShowCaret(hwnd, s);
     Repaint(hwnd);
@@ -345,6 +386,9 @@ void KeyDown(HWND hwnd, EditState& s, WPARAM key) {
         case 'V':
             if (ctrl) Paste(hwnd, s);
             break;
+        case 'Z':
+            if (ctrl && !readOnly) UndoLast(hwnd, s);
+            break;
         default: break;
     }
 }
@@ -371,7 +415,7 @@ void AsciiCharacter(HWND hwnd, EditState& s, char c) {
         insert[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (style & ES_LOWERCASE)
         insert[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    ReplaceSelection(hwnd, s, insert, true);
+    ReplaceSelection(hwnd, s, insert, true, Undo::kTyping);
 }
 
 // WM_CHAR carries UTF-16 units: a character beyond the first plane arrives as
@@ -394,8 +438,9 @@ void Character(HWND hwnd, EditState& s, WPARAM unit) {
     }
     const DWORD style = StyleOf(hwnd);
     if ((style & ES_READONLY) || (style & ES_NUMBER)) return;
-    ReplaceSelection(hwnd, s, plat::Utf16ToUtf8(units), true);
+    ReplaceSelection(hwnd, s, plat::Utf16ToUtf8(units), true, Undo::kTyping);
 }
+
 
 void PaintEdit(HWND hwnd, HDC dc, EditState& s) {
     RECT r{};
@@ -525,6 +570,7 @@ LRESULT EditMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             s->scrollX = 0;
             s->firstLine = 0;
             s->modified = false;
+            s->canUndo = false;  // text set from outside starts without a step
             DefWindowProc(hwnd, message, wParam, lParam);
             Repaint(hwnd);
             // Only a single-line edit reports text set this way.
@@ -555,9 +601,14 @@ LRESULT EditMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             const auto* text = reinterpret_cast<const char*>(lParam);
             std::string insert = text ? text : "";
             if (!Multi(hwnd)) insert = insert.substr(0, insert.find_first_of("\r\n"));
-            ReplaceSelection(hwnd, *s, insert, false);
+            // wParam TRUE: the replacement can be undone.
+            ReplaceSelection(hwnd, *s, insert, false, wParam ? Undo::kStep : Undo::kNone);
             return 0;
         }
+        case EM_CANUNDO: return s->canUndo ? TRUE : FALSE;
+        case EM_UNDO:
+        case WM_UNDO: return UndoLast(hwnd, *s) ? TRUE : FALSE;
+        case EM_EMPTYUNDOBUFFER: s->canUndo = false; return 0;
         case EM_GETRECT:
             if (lParam) *reinterpret_cast<RECT*>(lParam) = FormatRect(hwnd, *s);
             return 0;

@@ -70,7 +70,8 @@ int ScrolledTop(WORD code, int top, int page, int last, int thumb);
 void Repaint(HWND hwnd);
 // What every control answers alike: WM_SETFONT/WM_GETFONT with `font`,
 // WM_SETTEXT and WM_ENABLE repaint, WM_ERASEBKGND is left to the painting
-// (which covers the whole control), WM_PAINT calls `paint`. True when handled.
+// (which covers the whole control), WM_PAINT calls `paint`, and so does
+// WM_PRINTCLIENT with the caller's context. True when handled.
 bool CommonMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, HFONT& font,
                    const std::function<void(HDC)>& paint, LRESULT* result);
 

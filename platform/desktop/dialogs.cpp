@@ -151,11 +151,6 @@ void FocusFirst(HWND dialog) {
     if (HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE)) SetFocus(first);
 }
 
-LONG MulDiv(LONG v, LONG num, LONG den) {
-    const int64_t p = static_cast<int64_t>(v) * num;
-    return static_cast<LONG>((p >= 0 ? p + den / 2 : p - den / 2) / den);
-}
-
 // Messages whose answer is the dialog procedure's own return value; for all
 // others a handled message answers what the procedure put in DWLP_MSGRESULT.
 bool AnswersDirectly(UINT message) {
@@ -459,9 +454,24 @@ BOOL MapDialogRect(HWND dialog, RECT* rect) {
     return TRUE;
 }
 
+namespace {
+
+// The items in tab order: a shown child with WS_EX_CONTROLPARENT (a dialog of
+// rows inside the dialog) stands for its own items, in their order.
+void CollectTabItems(HWND parent, std::vector<HWND>& all, int depth) {
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (depth < 8 && (GetWindowLongPtr(c, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) && Usable(c))
+            CollectTabItems(c, all, depth + 1);
+        else
+            all.push_back(c);
+    }
+}
+
+}  // namespace
+
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
     std::vector<HWND> all;
-    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) all.push_back(c);
+    CollectTabItems(dialog, all, 0);
     if (all.empty()) return nullptr;
     // From the control (a tab stop or not) round the z-order to the next tab stop.
     auto it = std::find(all.begin(), all.end(), control);

@@ -55,7 +55,6 @@ inline constexpr LRESULT DLGC_BUTTON = 0x2000;
 inline constexpr UINT DM_GETDEFID = WM_USER + 0;
 inline constexpr UINT DM_SETDEFID = WM_USER + 1;
 inline constexpr WORD DC_HASDEFID = 0x534B;
-inline constexpr UINT WM_QUERYDRAGICON = 0x0037;
 // The dialog window's extra values: a handled message's answer, and two for the program.
 inline constexpr int DWLP_MSGRESULT = 0;
 inline constexpr int DWLP_DLGPROC = 8;
@@ -120,7 +119,8 @@ INT_PTR DialogBoxFrom(HINSTANCE instance, const DialogSource& source, HWND owner
 // character height / 8 of the dialog font.
 BOOL MapDialogRect(HWND dialog, RECT* rect);
 // Handles keys for the dialog: Tab/Shift+Tab over the visible, enabled
-// WS_TABSTOP items, arrows within a WS_GROUP, Enter to the focused push
+// WS_TABSTOP items (a shown child with WS_EX_CONTROLPARENT lends its own
+// items, in their place), arrows within a WS_GROUP, Enter to the focused push
 // button or the default id (DM_GETDEFID, else IDOK), Escape to IDCANCEL, each
 // unless WM_GETDLGCODE asks for the key; other messages for the dialog are
 // dispatched. FALSE for messages of other windows.

@@ -1,5 +1,6 @@
 #include "platform/desktop/input.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <deque>
@@ -7,6 +8,7 @@
 
 #include "platform/base/clock.h"
 #include "platform/desktop/painting.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/message_queue.h"
 
 namespace {
@@ -25,6 +27,9 @@ struct Pointer {
     UINT lastPressMessage = 0;
     DWORD lastPressTime = 0;
     POINT lastPressPos{0, 0};
+    // ClipCursor's rectangle, right and bottom excluded.
+    bool confined = false;
+    RECT confine{};
 };
 
 Pointer& ThePointer() {
@@ -108,7 +113,47 @@ BOOL GetCursorPos(POINT* point) {
 }
 
 BOOL SetCursorPos(int x, int y) {
+    // The pointer never leaves the virtual screen.
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    x = std::clamp(x, left, left + std::max(1, GetSystemMetrics(SM_CXVIRTUALSCREEN)) - 1);
+    y = std::clamp(y, top, top + std::max(1, GetSystemMetrics(SM_CYVIRTUALSCREEN)) - 1);
     RouteMove(x, y);
+    return TRUE;
+}
+
+BOOL ClipCursor(const RECT* rect) {
+    Pointer& ptr = ThePointer();
+    POINT now{};
+    {
+        std::lock_guard lk(ptr.lock);
+        ptr.confined = rect != nullptr;
+        if (rect) {
+            ptr.confine = RECT{std::min(rect->left, rect->right), std::min(rect->top, rect->bottom),
+                               std::max(rect->left, rect->right), std::max(rect->top, rect->bottom)};
+            if (ptr.confine.right == ptr.confine.left) ++ptr.confine.right;  // a line still holds a point
+            if (ptr.confine.bottom == ptr.confine.top) ++ptr.confine.bottom;
+        }
+        now = ptr.pos;
+    }
+    // A pointer outside the new rectangle is brought in.
+    if (rect) {
+        RECT in{};
+        GetClipCursor(&in);
+        if (now.x < in.left || now.x >= in.right || now.y < in.top || now.y >= in.bottom) RouteMove(now.x, now.y);
+    }
+    return TRUE;
+}
+
+BOOL GetClipCursor(RECT* rect) {
+    if (!rect) return FALSE;
+    Pointer& ptr = ThePointer();
+    std::lock_guard lk(ptr.lock);
+    if (ptr.confined) {
+        *rect = ptr.confine;
+    } else {
+        const int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
+        *rect = RECT{x, y, x + GetSystemMetrics(SM_CXVIRTUALSCREEN), y + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    }
     return TRUE;
 }
 
@@ -118,9 +163,13 @@ namespace {
 
 void RouteMove(int x, int y) {
     Pointer& ptr = ThePointer();
-    const POINT p{x, y};
+    POINT p{x, y};
     {
         std::lock_guard lk(ptr.lock);
+        if (ptr.confined) {
+            p.x = std::clamp(p.x, ptr.confine.left, std::max(ptr.confine.left, ptr.confine.right - 1));
+            p.y = std::clamp(p.y, ptr.confine.top, std::max(ptr.confine.top, ptr.confine.bottom - 1));
+        }
         ptr.pos = p;
         ptr.restSince = plat::clock::TickCount();
     }
@@ -148,11 +197,27 @@ void RouteButton(int button, bool down) {
     POINT p;
     GetCursorPos(&p);
     LRESULT hit = HTNOWHERE;
-    HWND target = TargetAt(p, &hit, down, client);
+    HWND target = TargetAt(p, &hit, false, client);
     if (!target) return;
     if (down && !GetCapture()) {
+        // A press on an inactive window asks it first: the tooltip, menu and
+        // drop-down list answer MA_NOACTIVATE and leave the active window be.
         HWND root = GetAncestor(target, GA_ROOT);
-        if (root && root != GetActiveWindow()) plat::ui::ActivateWindow(root, WA_CLICKACTIVE);
+        if (root && root != GetActiveWindow()) {
+            const LRESULT answer = SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(root),
+                                               MAKELPARAM(static_cast<WORD>(hit), client));
+            if (!IsWindow(target)) return;
+            if (answer != MA_NOACTIVATE && answer != MA_NOACTIVATEANDEAT)
+                plat::ui::ActivateWindow(root, WA_CLICKACTIVE);
+            if (!IsWindow(target)) return;
+            if (answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT) {
+                SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(hit, client));
+                return;
+            }
+        }
+    }
+    if (down) {
+        SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(hit, client));
         if (!IsWindow(target)) return;
     }
     if (down && hit == HTCLIENT && (GetClassLongPtr(target, GCL_STYLE) & CS_DBLCLKS)) {
@@ -182,7 +247,7 @@ void RouteWheel(int delta) {
                                MAKELPARAM(p.x, p.y), p);
 }
 
-void RouteKey(int virtualKey, bool down) {
+void RouteKey(int virtualKey, bool down, bool extended) {
     const bool wasDown = GetKeyState(virtualKey) & 0x8000;
     plat::ui::SetKeyDown(virtualKey, down);
     HWND target = GetFocus();
@@ -191,7 +256,9 @@ void RouteKey(int virtualKey, bool down) {
     if (!target) target = GetActiveWindow();
     if (!target) return;
     const UINT message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
-    uint32_t flags = 1;  // repeat count
+    // The repeat count; the key as its scan code (scan codes are virtual keys here).
+    uint32_t flags = 1 | (static_cast<uint32_t>(virtualKey & 0xFF) << 16);
+    if (extended) flags |= 1u << 24;
     if (alt) flags |= 1u << 29;
     if (wasDown) flags |= 1u << 30;
     if (!down) flags |= 1u << 31;
@@ -244,7 +311,7 @@ bool FeedOne() {
         case RawEvent::kMove: RouteMove(e.a, e.b); break;
         case RawEvent::kButton: RouteButton(e.a, e.b != 0); break;
         case RawEvent::kWheel: RouteWheel(e.a); break;
-        case RawEvent::kKey: RouteKey(e.a, e.b != 0); break;
+        case RawEvent::kKey: RouteKey(e.a, (e.b & 1) != 0, (e.b & 2) != 0); break;
     }
     return true;
 }
@@ -269,7 +336,10 @@ void SetEventPoller(bool (*poll)()) {
 void MouseMove(int x, int y) { Push({RawEvent::kMove, x, y}); }
 void MouseButton(int button, bool down) { Push({RawEvent::kButton, button, down}); }
 void MouseWheel(int delta) { Push({RawEvent::kWheel, delta, 0}); }
-void Key(int virtualKey, bool down) { Push({RawEvent::kKey, virtualKey, down}); }
+void Key(int virtualKey, bool down) { Key(virtualKey, down, plat::ui::IsExtendedKey(virtualKey)); }
+void Key(int virtualKey, bool down, bool extended) {
+    Push({RawEvent::kKey, virtualKey, (down ? 1 : 0) | (extended ? 2 : 0)});
+}
 
 void CheckHover() {
     Pointer& ptr = ThePointer();
@@ -302,6 +372,7 @@ void ResetInput() {
         ptr.tracked = nullptr;
         ptr.trackFlags = 0;
         ptr.lastPressWindow = nullptr;
+        ptr.confined = false;
     }
     plat::ui::ResetKeyState();
     if (GetCapture()) ReleaseCapture();

@@ -591,8 +591,27 @@ void TrackBar(HWND hwnd, bool byMouse, WPARAM key) {
     if (t.chosen && IsWindow(hwnd)) PostMessage(hwnd, WM_COMMAND, t.chosen, 0);
 }
 
+// The window menu: what the window's styles and state allow, the rest greyed.
+WPARAM WindowMenu(HWND hwnd, POINT at) {
+    const auto style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
+    const bool zoomed = IsZoomed(hwnd) != FALSE;
+    const bool iconic = IsIconic(hwnd) != FALSE;
+    auto allowed = [](bool on) { return MF_STRING | (on ? 0u : MF_GRAYED); };
+    HMENU menu = CreatePopupMenu();
+    AppendMenu(menu, allowed(zoomed || iconic), SC_RESTORE, "&Restore");
+    AppendMenu(menu, allowed(!zoomed), SC_MOVE, "&Move");
+    AppendMenu(menu, allowed((style & WS_THICKFRAME) && !zoomed && !iconic), SC_SIZE, "&Size");
+    AppendMenu(menu, allowed((style & WS_MINIMIZEBOX) && !iconic), SC_MINIMIZE, "Mi&nimise");
+    AppendMenu(menu, allowed((style & WS_MAXIMIZEBOX) && !zoomed), SC_MAXIMIZE, "Ma&ximise");
+    AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(menu, MF_STRING, SC_CLOSE, "&Close\tAlt+F4");
+    const auto chosen = static_cast<WPARAM>(TrackPopupMenu(menu, TPM_RETURNCMD, at.x, at.y, 0, hwnd, nullptr));
+    DestroyMenu(menu);
+    return chosen;
+}
+
 const bool kInstalled = [] {
-    plat::ui::SetMenuBarHooks({TrackBar, DestroyMenu});
+    plat::ui::SetMenuBarHooks({TrackBar, DestroyMenu, WindowMenu});
     return true;
 }();
 

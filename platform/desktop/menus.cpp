@@ -138,6 +138,41 @@ BOOL AppendMenu(HMENU menu, UINT flags, uintptr_t id, const char* text) {
     return InsertMenu(menu, 0xFFFFFFFFu, flags | MF_BYPOSITION, id, text);
 }
 
+BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, uintptr_t id, const char* text) {
+    std::shared_ptr<Menu> m = FindMenu(menu);
+    if (!m) return FALSE;
+    if ((flags & MF_POPUP) && (reinterpret_cast<HMENU>(id) == menu || !FindMenu(reinterpret_cast<HMENU>(id)))) {
+        plat::SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    size_t at = position;
+    if ((!(flags & MF_BYPOSITION) && !(m = HolderOf(m, position, &at))) || at >= m->items.size()) {
+        plat::SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    Item& i = m->items[at];
+    const HMENU oldSub = (i.flags & MF_POPUP) ? reinterpret_cast<HMENU>(i.id) : nullptr;
+    HMENU dropped = nullptr;
+    constexpr UINT kState = MF_GRAYED | MF_DISABLED | MF_CHECKED;
+    if (flags & (MF_POPUP | MF_SEPARATOR)) {
+        // A new kind of item: what the flags say, and a sub-menu it no longer opens goes.
+        if (oldSub && oldSub != reinterpret_cast<HMENU>(id)) dropped = oldSub;
+        i.flags = flags & ~(MF_BYPOSITION | MF_HILITE);
+        i.id = id;
+        i.text = (flags & MF_SEPARATOR) || !text ? "" : text;
+    } else {
+        // A text change keeps the sub-menu and the state; the flags may add to the state.
+        if (!oldSub) i.id = id;
+        i.flags = (i.flags & (MF_POPUP | kState | MF_DEFAULT)) | (flags & (kState | MF_OWNERDRAW));
+        if (flags & MF_OWNERDRAW)
+            i.data = reinterpret_cast<uintptr_t>(text);
+        else
+            i.text = text ? text : "";
+    }
+    if (dropped) DestroyMenu(dropped);
+    return TRUE;
+}
+
 namespace {
 
 // Takes an item out of its menu; answers the sub-menu it opened (if any).

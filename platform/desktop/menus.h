@@ -114,6 +114,14 @@ BOOL AppendMenu(HMENU menu, UINT flags, uintptr_t id, const char* text);
 // appends) or before the item with command `position` (found in the menu or
 // its sub-menus, and inserted there).
 BOOL InsertMenu(HMENU menu, UINT position, UINT flags, uintptr_t id, const char* text);
+// Changes an item (by command, searched in the sub-menus too, or
+// MF_BYPOSITION). A text (MF_STRING, or MF_OWNERDRAW's data) replaces the
+// text and keeps the item's sub-menu, its state (the flags may add
+// MF_GRAYED, MF_DISABLED, MF_CHECKED) and, for a sub-menu's item, its
+// handle; otherwise `id` becomes the command. MF_POPUP or MF_SEPARATOR make
+// the item that kind, as the flags say; a sub-menu it no longer opens is
+// destroyed.
+BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, uintptr_t id, const char* text);
 // Takes an item out; RemoveMenu keeps the sub-menu it opened, DeleteMenu destroys it.
 BOOL RemoveMenu(HMENU menu, UINT item, UINT flags);
 BOOL DeleteMenu(HMENU menu, UINT item, UINT flags);

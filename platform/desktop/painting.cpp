@@ -13,6 +13,7 @@
 
 #include "platform/base/hresult.h"
 #include "platform/desktop/menus.h"
+#include "platform/desktop/system_modules.h"
 #include "platform/ui/message_queue.h"
 
 namespace {
@@ -179,7 +180,7 @@ void DrawStandardFrame(HWND hwnd) {
         const int captionHeight = GetSystemMetrics(
             (GetWindowLongPtr(hwnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
         const RECT caption{border, border, Width(window) - border, border + captionHeight - 1};
-        const bool active = GetActiveWindow() == hwnd;
+        const bool active = plat::ui::IsFrameDrawnActive(hwnd);
         HBRUSH bar = CreateSolidBrush(active ? RGB(10, 36, 106) : RGB(128, 128, 128));
         FillRect(dc, &caption, bar);
         DeleteObject(bar);
@@ -196,6 +197,7 @@ void DefaultPaint(HWND hwnd) {
 const bool kPaintingInstalled = [] {
     plat::gdi::SetWindowDcProvider({WindowContext, ReleaseWindowContext});
     plat::ui::SetPaintHooks({DefaultPaint, EraseWithClassBrush, DrawStandardFrame, SetScreenSize});
+    plat::desktop::EnterSystemModules();
     return true;
 }();
 
@@ -478,6 +480,33 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
     if (!paint) return FALSE;
     ReleaseDC(hwnd, paint->hdc);
     return TRUE;
+}
+
+HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
+    HDC dc = (flags & DCX_WINDOW) ? GetWindowDC(hwnd) : GetDC(hwnd);
+    if (clip && (flags & (DCX_INTERSECTRGN | DCX_EXCLUDERGN))) {
+        if (dc) {
+            if (flags & DCX_INTERSECTRGN) {
+                SelectClipRgn(dc, clip);
+            } else {
+                RECT area{};
+                if (flags & DCX_WINDOW) {
+                    GetWindowRect(hwnd, &area);
+                    area = RECT{0, 0, area.right - area.left, area.bottom - area.top};
+                } else if (hwnd) {
+                    GetClientRect(hwnd, &area);
+                } else {
+                    area = RECT{0, 0, GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES)};
+                }
+                HRGN rest = CreateRectRgnIndirect(&area);
+                CombineRgn(rest, rest, clip, RGN_DIFF);
+                SelectClipRgn(dc, rest);
+                DeleteObject(rest);
+            }
+        }
+        DeleteObject(clip);
+    }
+    return dc;
 }
 
 int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {

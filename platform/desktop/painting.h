@@ -5,7 +5,8 @@
 // each clipped to its parent's client area and to its window region.
 //
 // Linking this layer installs the window contexts of GetDC/GetWindowDC and
-// DefWindowProc's painting (erasing with the class brush, the standard frame).
+// DefWindowProc's painting (erasing with the class brush, the standard frame),
+// and enters the system modules the layer answers (system_modules.h).
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,22 @@ struct PAINTSTRUCT {
 // context of the client area clipped to the invalid area. Null for an invalid window.
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint);
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
+
+// A window context with choices: DCX_WINDOW the whole window (else the
+// client area); DCX_INTERSECTRGN / DCX_EXCLUDERGN clip to `clip` or to all
+// but it (the call takes the region over and deletes it). The other flags
+// (DCX_CACHE, DCX_PARENTCLIP, DCX_CLIPSIBLINGS, DCX_CLIPCHILDREN,
+// DCX_LOCKWINDOWUPDATE) change nothing here: each window draws into its own
+// surface. A null window gives the screen. Given back with ReleaseDC.
+inline constexpr DWORD DCX_WINDOW = 0x00000001;
+inline constexpr DWORD DCX_CACHE = 0x00000002;
+inline constexpr DWORD DCX_CLIPCHILDREN = 0x00000008;
+inline constexpr DWORD DCX_CLIPSIBLINGS = 0x00000010;
+inline constexpr DWORD DCX_PARENTCLIP = 0x00000020;
+inline constexpr DWORD DCX_EXCLUDERGN = 0x00000040;
+inline constexpr DWORD DCX_INTERSECTRGN = 0x00000080;
+inline constexpr DWORD DCX_LOCKWINDOWUPDATE = 0x00000400;
+HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags);
 
 // The window region (window coordinates) limits where the window is drawn on
 // the screen and where it is hit; the window takes the region over (null

@@ -15,7 +15,10 @@
 #include "platform/base/wintypes.h"
 #include "platform/ui/ui_types.h"
 
-// 0x00BBGGRR.
+// 0x00BBGGRR. Every surface here is true colour with no palette, so only the
+// low three bytes count: a high byte that is not 0 (0x01 palette index,
+// 0x02 palette-relative, or a sum that carried into it) is ignored, and the
+// colour drawn and read back is the RGB of the low bytes.
 using COLORREF = uint32_t;
 inline constexpr COLORREF RGB(uint8_t r, uint8_t g, uint8_t b) {
     return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) | (static_cast<COLORREF>(b) << 16);
@@ -329,6 +332,11 @@ UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* e
 // Drawing is never queued here, so there is nothing to flush.
 BOOL GdiFlush();
 
+// number × numerator / denominator through 64 bits, rounded to the nearest
+// integer with halves away from zero; -1 when the denominator is 0 or the
+// answer does not fit in 32 bits.
+int MulDiv(int number, int numerator, int denominator);
+
 // Pixels, fills and shapes, all clipped to the surface and the clip region.
 COLORREF GetPixel(HDC hdc, int x, int y);  // CLR_INVALID outside the clip
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);
@@ -362,6 +370,21 @@ BOOL Polyline(HDC hdc, const POINT* points, int count);
 // and moves it to the last end point.
 BOOL PolyBezier(HDC hdc, const POINT* points, DWORD count);
 BOOL PolyBezierTo(HDC hdc, const POINT* points, DWORD count);
+
+// Paths: between BeginPath and EndPath, MoveToEx, LineTo, Polyline, Polygon,
+// Rectangle and RoundRect draw nothing and add figures to the context's path
+// (a rounded rectangle as the outline of its pixels). PathToRegion makes the
+// region of the pixels whose centres lie inside (by the context's fill
+// mode), FillPath fills it with the brush, StrokePath draws the figures with
+// the pen; each takes the path away. They fail without an ended path
+// (PathToRegion answers null), EndPath without BeginPath, and a path of more
+// than 100,000 points fails the call that adds them and then EndPath.
+BOOL BeginPath(HDC hdc);
+BOOL EndPath(HDC hdc);
+BOOL AbortPath(HDC hdc);
+HRGN PathToRegion(HDC hdc);
+BOOL FillPath(HDC hdc);
+BOOL StrokePath(HDC hdc);
 
 // Blits. BitBlt leaves destination pixels alone where the source rectangle
 // leaves the source surface; StretchBlt, AlphaBlend and TransparentBlt refuse a
@@ -409,6 +432,10 @@ HRGN CreateRectRgn(int left, int top, int right, int bottom);
 HRGN CreateRectRgnIndirect(const RECT* rect);
 // Corners are quarter ellipses of the given width and height.
 HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int width, int height);
+// The pixels Ellipse paints with a pen (outline and inside) for the same
+// rectangle. Null for coordinates beyond ±2^27 or more than 65,536 rows.
+HRGN CreateEllipticRgn(int left, int top, int right, int bottom);
+HRGN CreateEllipticRgnIndirect(const RECT* rect);
 // Pixels whose centres lie inside the polygon (ALTERNATE or WINDING).
 HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode);
 // The union of a list of rectangles: RGNDATA's header, then nCount RECTs.
@@ -437,6 +464,12 @@ int GetRgnBox(HRGN region, RECT* box);
 BOOL PtInRegion(HRGN region, int x, int y);
 BOOL EqualRgn(HRGN a, HRGN b);
 BOOL FillRgn(HDC hdc, HRGN region, HBRUSH brush);
+// Paints the region's border with the brush, `width` pixels into it from its
+// left and right edges and `height` from its top and bottom edges (both at
+// least 1).
+BOOL FrameRgn(HDC hdc, HRGN region, HBRUSH brush, int width, int height);
+// Fills the region with the context's selected brush.
+BOOL PaintRgn(HDC hdc, HRGN region);
 // Null clears the clip; the region is copied.
 int SelectClipRgn(HDC hdc, HRGN region);
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom);
@@ -453,7 +486,12 @@ int GetClipBox(HDC hdc, RECT* box);
 // finds for them, preferring the user's language. Text is shaped with
 // HarfBuzz (kerning, ligatures, marks). A negative height is the character
 // (em) height, a positive one the cell height; lfQuality 3 renders
-// monochrome, everything else grey-scale.
+// monochrome, everything else grey-scale. No name with the FF_SWISS family
+// asks fontconfig for "sans-serif". lfEscapement and lfOrientation are kept
+// (GetObject reads them back) but text is always drawn unrotated: no caller
+// here rotates text.
+inline constexpr BYTE FF_DONTCARE = 0x00;
+inline constexpr BYTE FF_SWISS = 0x20;
 struct LOGFONT {
     LONG lfHeight;
     LONG lfWidth;
@@ -610,12 +648,79 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int cx, int cy, UINT step, HB
 // At the system icon size, SM_CXICON x SM_CYICON.
 BOOL DrawIcon(HDC hdc, int x, int y, HICON icon);
 // An icon resource at the system icon size, one handle per module and name.
+// With no module, IDI_APPLICATION is the one shared application icon (our
+// own drawing: no system artwork exists here); other system icons are null.
+#ifndef MAKEINTRESOURCE
+#define MAKEINTRESOURCE(id) (reinterpret_cast<const char*>(static_cast<uintptr_t>(static_cast<WORD>(id))))
+#endif
+#define IDI_APPLICATION MAKEINTRESOURCE(32512)
 HICON LoadIcon(HINSTANCE instance, const char* name);
 // IMAGE_BITMAP or IMAGE_ICON resources at cx x cy (0: the resource's own
 // size, or the system size with LR_DEFAULTSIZE; icons up to 4096 a side);
 // LR_SHARED hands out one icon per module, name and size. Cursors and files
 // are not loaded here.
 HANDLE LoadImage(HINSTANCE instance, const char* name, UINT type, int cx, int cy, UINT flags);
+
+// Image lists: pictures of one size, each with a mask when the list has one
+// (ILC_MASK), drawn by index. Colour depths below 32 bits keep their colours
+// as given; a 32-bit picture with alpha anywhere is blended with its alpha.
+// A list is no drawing object: ImageList_Destroy frees it, DeleteObject
+// refuses it.
+struct _IMAGELIST;
+using HIMAGELIST = _IMAGELIST*;
+inline constexpr COLORREF CLR_NONE = 0xFFFFFFFFu;
+inline constexpr COLORREF CLR_DEFAULT = 0xFF000000u;
+inline constexpr UINT ILC_MASK = 0x0001;
+inline constexpr UINT ILC_COLOR = 0x0000;
+inline constexpr UINT ILC_COLOR4 = 0x0004;
+inline constexpr UINT ILC_COLOR8 = 0x0008;
+inline constexpr UINT ILC_COLOR16 = 0x0010;
+inline constexpr UINT ILC_COLOR24 = 0x0018;
+inline constexpr UINT ILC_COLOR32 = 0x0020;
+inline constexpr UINT ILD_NORMAL = 0x0000;
+inline constexpr UINT ILD_TRANSPARENT = 0x0001;
+inline constexpr UINT ILD_BLEND25 = 0x0002;
+inline constexpr UINT ILD_FOCUS = ILD_BLEND25;
+inline constexpr UINT ILD_BLEND50 = 0x0004;
+inline constexpr UINT ILD_SELECTED = ILD_BLEND50;
+inline constexpr UINT ILD_BLEND = ILD_BLEND50;
+// The colour ILD_SELECTED and ILD_FOCUS blend with when the caller names
+// none (CLR_DEFAULT): the system colours' highlight.
+inline constexpr COLORREF kImageListBlendColour = RGB(10, 36, 106);
+// Pictures `cx` × `cy` (1 to 4096 a side), room for `initial` of them and
+// `grow` more at a time; null for a bad size or a count that would need more
+// than 256 MB.
+HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow);
+BOOL ImageList_Destroy(HIMAGELIST list);
+int ImageList_GetImageCount(HIMAGELIST list);
+BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy);
+// Adds the pictures side by side in `image` (its width over cx of them, at
+// least one; the bitmap at least cy high), with `mask` (white or 1: the
+// screen shows through) of the image's size or none (all opaque). The index
+// of the first picture added, or -1.
+int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask);
+// The same with the mask made from the pixels of colour `key`, which become
+// black in the picture.
+int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF key);
+// Removes one picture (the later ones move down), or all for -1.
+BOOL ImageList_Remove(HIMAGELIST list, int index);
+// The background masked pixels are drawn in with ILD_NORMAL; CLR_NONE (the
+// default) draws them transparent.
+COLORREF ImageList_SetBkColor(HIMAGELIST list, COLORREF colour);
+COLORREF ImageList_GetBkColor(HIMAGELIST list);
+// Draws picture `index` at (x, y): ILD_TRANSPARENT leaves the screen where
+// the mask is set, ILD_NORMAL fills there with the background colour (when it
+// is not CLR_NONE); ILD_SELECTED and ILD_FOCUS mix the picture's own pixels
+// half and half with the highlight colour. False, drawing nothing, for an
+// index outside the list.
+BOOL ImageList_Draw(HIMAGELIST list, int index, HDC hdc, int x, int y, UINT style);
+// With the part `dx` × `dy` of the picture from its top-left corner (0: the
+// whole width or height), `background` (CLR_DEFAULT: the list's) and
+// `foreground`, the blend colour (CLR_DEFAULT: the highlight; CLR_NONE: no blend).
+BOOL ImageList_DrawEx(HIMAGELIST list, int index, HDC hdc, int x, int y, int dx, int dy, COLORREF background,
+                      COLORREF foreground, UINT style);
+// A new icon of one picture, for the caller to destroy.
+HICON ImageList_GetIcon(HIMAGELIST list, int index, UINT style);
 
 namespace plat::gdi {
 // Finds a bitmap resource (a name or a MAKEINTRESOURCE number) as a packed

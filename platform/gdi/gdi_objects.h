@@ -107,6 +107,23 @@ struct Font {
     std::shared_ptr<FontFace> face;
 };
 
+// A path being recorded between BeginPath and EndPath, then kept until
+// PathToRegion, FillPath or StrokePath takes it: figures in pixel
+// coordinates, each open or closed.
+struct PathFigure {
+    std::vector<POINT> points;
+    bool closed = false;
+};
+struct Path {
+    bool recording = true;      // between BeginPath and EndPath
+    bool broken = false;        // a call failed while recording: EndPath fails
+    size_t points = 0;
+    std::vector<PathFigure> figures;
+    bool figureOpen = false;    // the last figure takes LineTo
+};
+// More points than this make the path fail.
+inline constexpr size_t kMaxPathPoints = 100000;
+
 struct Dc {
     HBITMAP bitmap = nullptr;
     HBRUSH brush = nullptr;
@@ -126,7 +143,14 @@ struct Dc {
     POINT pos{0, 0};
     bool screen = false;
     bool information = false;  // CreateIC: answers questions, holds no bitmap
+    std::shared_ptr<Path> path;
 };
+
+// While the context records a path, the line and shape calls add to it
+// instead of drawing: these answer whether they did (with `ok` the call's
+// answer).
+bool PathTakesMoveTo(Dc* dc, POINT to);
+bool PathTakesLines(Dc* dc, const POINT* points, int count, bool fromCurrent, bool closed, BOOL* ok);
 
 // An icon's pictures, top-down, one value per pixel.
 struct Icon {
@@ -142,7 +166,18 @@ struct Icon {
     std::vector<uint32_t> colour;   // XORed onto the masked screen (BGRX, or BGRA with `alpha`)
 };
 
-using Object = std::variant<Bitmap, Brush, Pen, Region, Dc, Font, Palette, Icon>;
+// An image list: pictures of one size, each an icon-like pair of colour and
+// mask (1: the screen shows through), top-down.
+struct ImageList {
+    int width = 0;
+    int height = 0;
+    UINT flags = 0;
+    int grow = 1;
+    COLORREF background = CLR_NONE;
+    std::vector<Icon> images;
+};
+
+using Object = std::variant<Bitmap, Brush, Pen, Region, Dc, Font, Palette, Icon, ImageList>;
 
 // One lock guards the whole table; every call takes it once.
 std::unique_lock<std::mutex> LockTable();
@@ -172,6 +207,11 @@ inline uint32_t ToPixel(COLORREF c) {
 inline COLORREF ToColor(uint32_t p) {
     return ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
 }
+
+// A mask bitmap's pixel as 0 or 1: colour masks count white as 1.
+uint8_t MaskBit(Bitmap& mask, int x, int y);
+// Straight (not premultiplied) alpha of `s` over `d`, alpha included.
+uint32_t BlendStraight(uint32_t s, uint32_t d);
 
 // The rectangles of `area` a context may draw in: the surface bounds, cut by
 // the clip region.

@@ -41,12 +41,6 @@ Icon ScaledIcon(const Icon& from, int width, int height) {
     return to;
 }
 
-// A mask bitmap's pixel as 0 or 1: colour masks count white as 1.
-uint8_t MaskBit(Bitmap& mask, int x, int y) {
-    const uint32_t v = mask.Get(x, y);
-    return mask.bpp == 1 ? static_cast<uint8_t>(v & 1u) : static_cast<uint8_t>((v & 0xFFFFFFu) == 0xFFFFFFu);
-}
-
 Bitmap MonoBitmap(int width, int height) {
     Bitmap b;
     b.width = width;
@@ -57,17 +51,6 @@ Bitmap MonoBitmap(int width, int height) {
     return b;
 }
 
-uint32_t BlendStraight(uint32_t s, uint32_t d) {
-    const uint32_t a = s >> 24;
-    if (a == 255) return s;
-    uint32_t out = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const uint32_t c = (((s >> shift) & 0xFF) * a + ((d >> shift) & 0xFF) * (255 - a) + 127) / 255;
-        out |= c << shift;
-    }
-    const uint32_t da = d >> 24;
-    return out | ((a + (da * (255 - a) + 127) / 255) << 24);
-}
 
 std::mutex iconFinderMutex;
 BitmapResourceFinder& IconFinder() {
@@ -90,8 +73,32 @@ std::string NameKey(const char* name) {
     return number;
 }
 
+// The system's application icon, of our own drawing: a small window, 32 × 32,
+// with a dark outline, a blue caption and a white inside, see-through
+// around it.
+Icon ApplicationIcon() {
+    constexpr int kSide = 32;
+    Icon icon;
+    icon.width = icon.height = kSide;
+    icon.hotX = icon.hotY = kSide / 2;
+    icon.andMask.assign(kSide * kSide, 1);
+    icon.colour.assign(kSide * kSide, 0);
+    for (int y = 3; y < kSide - 3; ++y)
+        for (int x = 2; x < kSide - 2; ++x) {
+            const bool edge = x == 2 || x == kSide - 3 || y == 3 || y == kSide - 4;
+            const size_t i = static_cast<size_t>(y * kSide + x);
+            icon.andMask[i] = 0;
+            icon.colour[i] = edge ? ToPixel(RGB(64, 64, 64)) : y < 10 ? ToPixel(RGB(10, 36, 106)) : ToPixel(RGB(255, 255, 255));
+        }
+    return icon;
+}
+
 // The icon resource decoded at its own size; false when missing or malformed.
 bool FindIcon(HINSTANCE instance, const char* name, Icon& icon) {
+    if (instance == nullptr && name == IDI_APPLICATION) {
+        icon = ApplicationIcon();
+        return true;
+    }
     BitmapResourceFinder finder;
     {
         std::lock_guard<std::mutex> lock(iconFinderMutex);
@@ -129,6 +136,23 @@ bool FindIcon(HINSTANCE instance, const char* name, Icon& icon) {
 }
 
 }  // namespace
+
+uint8_t MaskBit(Bitmap& mask, int x, int y) {
+    const uint32_t v = mask.Get(x, y);
+    return mask.bpp == 1 ? static_cast<uint8_t>(v & 1u) : static_cast<uint8_t>((v & 0xFFFFFFu) == 0xFFFFFFu);
+}
+
+uint32_t BlendStraight(uint32_t s, uint32_t d) {
+    const uint32_t a = s >> 24;
+    if (a == 255) return s;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const uint32_t c = (((s >> shift) & 0xFF) * a + ((d >> shift) & 0xFF) * (255 - a) + 127) / 255;
+        out |= c << shift;
+    }
+    const uint32_t da = d >> 24;
+    return out | ((a + (da * (255 - a) + 127) / 255) << 24);
+}
 
 void SetIconResourceFinder(BitmapResourceFinder finder) {
     std::lock_guard<std::mutex> lock(iconFinderMutex);

@@ -378,7 +378,9 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
 BOOL DeleteObject(HGDIOBJ object) {
     auto lock = LockTable();
     Object* o = FindObject(object);
-    if (o == nullptr || std::holds_alternative<Dc>(*o) || std::holds_alternative<Icon>(*o)) return FALSE;
+    if (o == nullptr || std::holds_alternative<Dc>(*o) || std::holds_alternative<Icon>(*o) ||
+        std::holds_alternative<ImageList>(*o))
+        return FALSE;
     if (IsStock(object)) return TRUE;
     if (auto* b = std::get_if<Bitmap>(o); b != nullptr && b->selectedIn != nullptr) return FALSE;
     // Brushes, pens, fonts and palettes may be a context's current object (a
@@ -571,7 +573,16 @@ BOOL SetPoint(HDC hdc, POINT Dc::*field, int x, int y, POINT* previous) {
 }  // namespace
 
 BOOL SetBrushOrgEx(HDC hdc, int x, int y, POINT* previous) { return SetPoint(hdc, &Dc::brushOrg, x, y, previous); }
-BOOL MoveToEx(HDC hdc, int x, int y, POINT* previous) { return SetPoint(hdc, &Dc::pos, x, y, previous); }
+BOOL MoveToEx(HDC hdc, int x, int y, POINT* previous) {
+    {
+        auto lock = LockTable();
+        Dc* dc = FindDc(hdc);
+        if (dc == nullptr) return FALSE;
+        if (previous != nullptr) *previous = dc->pos;
+        if (PathTakesMoveTo(dc, POINT{x, y})) return TRUE;
+    }
+    return SetPoint(hdc, &Dc::pos, x, y, nullptr);
+}
 
 HBRUSH CreateSolidBrush(COLORREF color) {
     auto lock = LockTable();

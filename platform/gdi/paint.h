@@ -152,6 +152,17 @@ inline void Apply(Dc* dc, Bitmap* dest, RECT area, uint8_t code, const Paint& pa
                     FillRow32(row, r.right - r.left, Rop3(code, p, 0, 0));
                     continue;
                 }
+                if (code == 0x5A || code == 0x55) {
+                    // The inverting outlines (PATINVERT, DSTINVERT) along the row.
+                    const uint32_t mask = code == 0x5A ? p : ~0u;
+                    for (int x = r.left; x < r.right; ++x, row += 4) {
+                        uint32_t d;
+                        std::memcpy(&d, row, 4);
+                        d ^= mask;
+                        std::memcpy(row, &d, 4);
+                    }
+                    continue;
+                }
                 for (int x = r.left; x < r.right; ++x, row += 4) {
                     uint32_t d;
                     std::memcpy(&d, row, 4);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/paint.h"
 
 namespace plat::gdi {
 
@@ -260,6 +261,26 @@ HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int width, int
     return static_cast<HRGN>(AddObject(std::move(region)));
 }
 
+HRGN CreateEllipticRgn(int left, int top, int right, int bottom) {
+    // Ellipse's coordinate limit, and a row count a region can hold.
+    constexpr long long kLimit = 1 << 27;
+    constexpr long long kMostRows = 1 << 16;
+    const long long l = left, t = top, r = right, b = bottom;
+    if (std::max({std::llabs(l), std::llabs(t), std::llabs(r), std::llabs(b)}) > kLimit ||
+        std::llabs(b - t) > kMostRows)
+        return nullptr;
+    // The pixels Ellipse paints with a pen, outline included: the ellipse
+    // touching all four sides of the rectangle, right and bottom exclusive.
+    Region region = RoundRectRegion(left, top, right, bottom, std::abs(right - left), std::abs(bottom - top));
+    auto lock = LockTable();
+    return static_cast<HRGN>(AddObject(std::move(region)));
+}
+
+HRGN CreateEllipticRgnIndirect(const RECT* rect) {
+    if (rect == nullptr) return nullptr;
+    return CreateEllipticRgn(rect->left, rect->top, rect->right, rect->bottom);
+}
+
 HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode) {
     if (!ValidPolygon(points, count, 3) || (fillMode != ALTERNATE && fillMode != WINDING)) return nullptr;
     Region region = PolygonRegion(points, count, fillMode);
@@ -401,4 +422,42 @@ int GetClipBox(HDC hdc, RECT* box) {
     const Region visible = dc->hasClip ? Combine(bounds, dc->clip, RGN_AND) : bounds;
     *box = visible.Box();
     return visible.Kind();
+}
+
+namespace {
+
+Region Shifted(const Region& r, int dx, int dy) {
+    Region out = r;
+    for (RECT& rc : out.rects) rc = RECT{rc.left + dx, rc.top + dy, rc.right + dx, rc.bottom + dy};
+    return out;
+}
+
+}  // namespace
+
+BOOL FrameRgn(HDC hdc, HRGN region, HBRUSH brush, int width, int height) {
+    if (width < 1 || height < 1) return FALSE;
+    auto lock = LockTable();
+    Dc* dc = FindDc(hdc);
+    const Brush* b = Find<Brush>(brush);
+    const Region* r = Find<Region>(region);
+    if (dc == nullptr || b == nullptr || r == nullptr) return FALSE;
+    // A pixel stays inside when the pixels `width` to either side and `height`
+    // above and below are in the region too; the rest is the frame.
+    Region inside = Combine(Shifted(*r, width, 0), Shifted(*r, -width, 0), RGN_AND);
+    inside = Combine(inside, Combine(Shifted(*r, 0, height), Shifted(*r, 0, -height), RGN_AND), RGN_AND);
+    const Region frame = Combine(*r, inside, RGN_DIFF);
+    if (Bitmap* s = Surface(dc); s != nullptr && !b->hollow)
+        for (const RECT& rc : frame.rects) FillArea(dc, s, rc, BrushPaint(dc, s, b));
+    return TRUE;
+}
+
+BOOL PaintRgn(HDC hdc, HRGN region) {
+    auto lock = LockTable();
+    Dc* dc = FindDc(hdc);
+    const Region* r = Find<Region>(region);
+    if (dc == nullptr || r == nullptr) return FALSE;
+    const Brush* b = Find<Brush>(dc->brush);
+    if (Bitmap* s = Surface(dc); s != nullptr && b != nullptr && !b->hollow)
+        for (const RECT& rc : r->rects) FillArea(dc, s, rc, BrushPaint(dc, s, b));
+    return TRUE;
 }

@@ -399,6 +399,8 @@ BOOL LineTo(HDC hdc, int x, int y) {
     auto lock = LockTable();
     Dc* dc = FindDc(hdc);
     if (dc == nullptr) return FALSE;
+    const POINT to{x, y};
+    if (BOOL ok = FALSE; PathTakesLines(dc, &to, 1, true, false, &ok)) return ok;
     const POINT line[] = {dc->pos, POINT{x, y}};
     dc->pos = POINT{x, y};
     int phase = 0;
@@ -408,6 +410,10 @@ BOOL LineTo(HDC hdc, int x, int y) {
 
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     auto lock = LockTable();
+    if (Dc* dc = FindDc(hdc); dc != nullptr && dc->path) {
+        const POINT corners[] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+        if (BOOL ok = FALSE; PathTakesLines(dc, corners, 4, false, true, &ok)) return ok;
+    }
     ShapeTarget t;
     if (!FindShapeTarget(hdc, left, top, right, bottom, t)) return FALSE;
     if (t.surface == nullptr) return TRUE;
@@ -440,6 +446,29 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
 }
 
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
+    {
+        auto lock = LockTable();
+        Dc* dc = FindDc(hdc);
+        if (dc == nullptr) return FALSE;
+        if (dc->path && dc->path->recording) {
+            // In a path the rounded rectangle is the outline of its pixels: a
+            // staircase through the rows of its region, down the left side and
+            // up the right, so the path's region holds exactly those pixels.
+            if (std::max({std::abs(static_cast<long long>(left)), std::abs(static_cast<long long>(top)),
+                          std::abs(static_cast<long long>(right)), std::abs(static_cast<long long>(bottom))}) > (1 << 27))
+                return FALSE;
+            const Region r = RoundRectRegion(std::min(left, right), std::min(top, bottom), std::max(left, right),
+                                             std::max(top, bottom), width, height);
+            std::vector<POINT> outline;
+            for (const RECT& band : r.rects) outline.push_back({band.left, band.top}), outline.push_back({band.left, band.bottom});
+            for (auto band = r.rects.rbegin(); band != r.rects.rend(); ++band)
+                outline.push_back({band->right, band->bottom}), outline.push_back({band->right, band->top});
+            if (outline.empty()) return TRUE;
+            BOOL ok = FALSE;
+            PathTakesLines(dc, outline.data(), static_cast<int>(outline.size()), false, true, &ok);
+            return ok;
+        }
+    }
     return DrawRounded(hdc, left, top, right, bottom, width, height, false);
 }
 
@@ -448,6 +477,7 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
     auto lock = LockTable();
     Dc* dc = FindDc(hdc);
     if (dc == nullptr) return FALSE;
+    if (BOOL ok = FALSE; PathTakesLines(dc, points, count, false, true, &ok)) return ok;
     Bitmap* s = Surface(dc);
     if (s == nullptr) return TRUE;
     const Brush* brush = Find<Brush>(dc->brush);
@@ -504,6 +534,7 @@ BOOL Polyline(HDC hdc, const POINT* points, int count) {
     auto lock = LockTable();
     Dc* dc = FindDc(hdc);
     if (dc == nullptr) return FALSE;
+    if (BOOL ok = FALSE; PathTakesLines(dc, points, count, false, false, &ok)) return ok;
     int phase = 0;
     DrawPath(dc, points, count, false, phase);
     return TRUE;

@@ -166,8 +166,8 @@ std::string Match(FcPattern* pattern, int* weight, int* slant, char32_t need = 0
 
 std::string Resolve(const LOGFONT& lf, int& weight, int& slant) {
     std::string face(lf.lfFaceName, strnlen(lf.lfFaceName, sizeof lf.lfFaceName));
-    // No name asks for the dialog face.
-    if (face.empty()) face = "MS Shell Dlg";
+    // No name asks for the dialog face, or for the family's generic face.
+    if (face.empty()) face = (lf.lfPitchAndFamily & 0xF0) == FF_SWISS ? "sans-serif" : "MS Shell Dlg";
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, lf.lfWeight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -278,7 +278,9 @@ public:
     static constexpr size_t kBound = 64;
 
     std::shared_ptr<FontFace> Get(const LOGFONT& lf) {
-        FaceKey key{std::string(lf.lfFaceName, strnlen(lf.lfFaceName, sizeof lf.lfFaceName)),
+        std::string name(lf.lfFaceName, strnlen(lf.lfFaceName, sizeof lf.lfFaceName));
+        if (name.empty() && (lf.lfPitchAndFamily & 0xF0) == FF_SWISS) name = "sans-serif";  // as Resolve asks
+        FaceKey key{std::move(name),
                     lf.lfHeight,
                     lf.lfWidth,
                     lf.lfWeight >= 600,

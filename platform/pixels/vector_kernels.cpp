@@ -36,36 +36,51 @@ void StorePixels([[maybe_unused]] D du, hn::VFromD<D> v, uint8_t* p) {
 }
 
 // Colour c of alpha a back to q = (c × 255 + a / 2) / a, at most 255. The
-// numerator n is below 2^17 and exact in float. One reciprocal per pixel, raised
-// by 10^-6, makes n × r at least n / a (three roundings lose under 2 × 10^-7)
-// and less than n / a + 0.08 / a; below the next integer the quotient is at
-// least 1 / a away, so truncating n × r gives the integer quotient.
+// numerator n is below 2^17 and exact in float. One reciprocal per pixel,
+// raised by 10^-6, makes the exact product p = n × r at least n / a (two
+// roundings lose under 2 × 10^-7) and less than n / a + 0.08 / a; below the
+// next integer the quotient is at least 1 / a away, so q is p rounded down,
+// and p is above q (or 0). Adding 2^23 - 1/2 in the same rounding as the
+// product rounds p - 1/2 to the nearest integer, which is q, into the low
+// bits of a float of 2^23 + q: no conversion back to integers is needed.
+// Only for q = 0 the sum may stay below 2^23 (in steps of 1/2); those are
+// raised to 2^23.
 void UnpremultiplyRowImpl(uint8_t* pixels, size_t count) {
   const hn::ScalableTag<uint32_t> du;
   const hn::ScalableTag<int32_t> di;
   const hn::ScalableTag<float> df;
   const size_t lanes = hn::Lanes(du);
   const auto byte = hn::Set(du, 0xFF);
-  const auto limit = hn::Set(di, 255);
   const auto scale = hn::Set(df, 255.0f);
   const auto raise = hn::Set(df, 1.000001f);
+  const auto toNearest = hn::Set(df, 8388607.5f);
+  const auto floor = hn::Set(du, 0x4B000000u);  // the float 2^23
+  const auto limit = hn::Set(du, 0x4B0000FFu);  // the float 2^23 + 255
   auto convert = [&](const auto px) {
     const auto alpha_u = hn::ShiftRight<24>(px);
     const auto alpha = hn::ConvertTo(df, hn::BitCast(di, alpha_u));
     const auto half = hn::ConvertTo(df, hn::BitCast(di, hn::ShiftRight<25>(px)));
-    const auto reciprocal = hn::Mul(hn::Div(hn::Set(df, 1.0f), alpha), raise);
+    const auto reciprocal = hn::Div(raise, alpha);
     auto result = hn::And(px, hn::Set(du, 0xFF000000u));
-    for (int shift = 0; shift < 24; shift += 8) {
-      const auto colour = hn::ConvertTo(df, hn::BitCast(di, hn::And(hn::ShiftRightSame(px, shift), byte)));
-      const auto q = hn::ConvertTo(di, hn::Mul(hn::MulAdd(colour, scale, half), reciprocal));
-      result = hn::Or(result, hn::ShiftLeftSame(hn::BitCast(du, hn::Min(q, limit)), shift));
-    }
+    auto channel = [&](auto colour_u) {
+      const auto colour = hn::ConvertTo(df, hn::BitCast(di, colour_u));
+      const auto q = hn::BitCast(du, hn::MulAdd(hn::MulAdd(colour, scale, half), reciprocal, toNearest));
+      return hn::And(hn::Min(hn::Max(q, floor), limit), byte);
+    };
+    result = hn::Or(result, channel(hn::And(px, byte)));
+    result = hn::Or(result, hn::ShiftLeft<8>(channel(hn::And(hn::ShiftRight<8>(px), byte))));
+    result = hn::Or(result, hn::ShiftLeft<16>(channel(hn::And(hn::ShiftRight<16>(px), byte))));
     // Alpha 0 divided by zero above; those pixels become 0.
     return hn::IfThenZeroElse(hn::Eq(alpha_u, hn::Zero(du)), result);
   };
   // Whole vectors are read as bytes (pixels need not be aligned to four);
   // the last partial one goes through a zeroed buffer of words.
   size_t i = 0;
+  for (; i + 2 * lanes <= count; i += 2 * lanes) {
+    const auto first = LoadPixels(du, pixels + i * 4), second = LoadPixels(du, pixels + (i + lanes) * 4);
+    StorePixels(du, convert(first), pixels + i * 4);
+    StorePixels(du, convert(second), pixels + (i + lanes) * 4);
+  }
   for (; i + lanes <= count; i += lanes) StorePixels(du, convert(LoadPixels(du, pixels + i * 4)), pixels + i * 4);
   if (i < count) {
     HWY_ALIGN uint32_t rest[hn::MaxLanes(du)] = {};

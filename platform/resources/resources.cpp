@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -95,10 +96,18 @@ bool FindData(HINSTANCE module, const char* name, std::vector<uint8_t>& data) {
     return true;
 }
 
-// Accelerator tables by handle.
+// Accelerator tables by handle. Each keeps its entries in order and, for the
+// lookup of a key, the positions of the entries of each (kind, key) pair in
+// that order, so the first matching entry is found without a walk of all.
+struct AcceleratorTable {
+    std::vector<ACCEL> entries;
+    std::unordered_map<uint32_t, std::vector<uint32_t>> byKey;
+};
+uint32_t LookupKey(bool virtualKey, WORD key) { return (virtualKey ? 0x10000u : 0u) | key; }
+
 struct Accelerators {
     std::mutex lock;
-    std::map<uintptr_t, std::vector<ACCEL>> byHandle;
+    std::map<uintptr_t, std::shared_ptr<const AcceleratorTable>> byHandle;
     uintptr_t next = 0x30000;
 };
 Accelerators& TheAccelerators() {
@@ -238,11 +247,32 @@ HACCEL CreateAcceleratorTable(const ACCEL* entries, int count) {
         plat::SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    auto table = std::make_shared<AcceleratorTable>();
+    table->entries.assign(entries, entries + count);
+    for (uint32_t i = 0; i < table->entries.size(); ++i) {
+        const ACCEL& e = table->entries[i];
+        table->byKey[LookupKey(e.fVirt & FVIRTKEY, e.key)].push_back(i);
+    }
     Accelerators& a = TheAccelerators();
     std::lock_guard lk(a.lock);
     const uintptr_t h = a.next++;
-    a.byHandle[h].assign(entries, entries + count);
+    a.byHandle[h] = std::move(table);
     return reinterpret_cast<HACCEL>(h);
+}
+
+int CopyAcceleratorTable(HACCEL table, ACCEL* entries, int count) {
+    Accelerators& a = TheAccelerators();
+    std::lock_guard lk(a.lock);
+    auto it = a.byHandle.find(reinterpret_cast<uintptr_t>(table));
+    if (it == a.byHandle.end()) {
+        plat::SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    const std::vector<ACCEL>& all = it->second->entries;
+    if (!entries) return static_cast<int>(all.size());
+    const int n = std::clamp(count, 0, static_cast<int>(all.size()));
+    std::copy(all.begin(), all.begin() + n, entries);
+    return n;
 }
 
 HACCEL LoadAccelerators(HINSTANCE module, const char* name) {
@@ -274,8 +304,11 @@ int TranslateAccelerator(HWND hwnd, HACCEL table, MSG* msg) {
         plat::SetLastError(msg ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER);
         return 0;
     }
-    if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return 0;
-    std::vector<ACCEL> entries;
+    const UINT message = msg->message;
+    const bool keyDown = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+    if (!keyDown && message != WM_CHAR && message != WM_SYSCHAR) return 0;
+    if (msg->wParam > 0xFFFF) return 0;
+    std::shared_ptr<const AcceleratorTable> t;
     {
         Accelerators& a = TheAccelerators();
         std::lock_guard lk(a.lock);
@@ -284,15 +317,23 @@ int TranslateAccelerator(HWND hwnd, HACCEL table, MSG* msg) {
             plat::SetLastError(ERROR_INVALID_HANDLE);
             return 0;
         }
-        entries = it->second;
+        t = it->second;
     }
+    const auto found = t->byKey.find(LookupKey(keyDown, static_cast<WORD>(msg->wParam)));
+    if (found == t->byKey.end()) return 0;
     const auto held = [](int vk) { return (GetKeyState(vk) & 0x8000) != 0; };
     const BYTE state =
         static_cast<BYTE>((held(VK_SHIFT) ? FSHIFT : 0) | (held(VK_CONTROL) ? FCONTROL : 0) |
                           (held(VK_MENU) ? FALT : 0));
-    for (const ACCEL& e : entries) {
-        if (!(e.fVirt & FVIRTKEY) || e.key != msg->wParam) continue;
-        if ((e.fVirt & (FSHIFT | FCONTROL | FALT)) != state) continue;
+    for (const uint32_t i : found->second) {
+        const ACCEL& e = t->entries[i];
+        if (keyDown) {
+            // A virtual-key entry asks for Ctrl, Shift and Alt exactly as given.
+            if ((e.fVirt & (FSHIFT | FCONTROL | FALT)) != state) continue;
+        } else if (((e.fVirt & FALT) != 0) != (message == WM_SYSCHAR)) {
+            // A character entry: the character says Shift and Ctrl; Alt makes it a system character.
+            continue;
+        }
         // The window's menu bar is brought up to date first; a greyed item
         // of the command keeps its key from acting.
         if (HMENU bar = GetMenu(hwnd)) {

@@ -36,6 +36,7 @@ inline constexpr DWORD ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
 
 // Accelerator entries (fVirt flags).
 inline constexpr BYTE FVIRTKEY = 0x01;
+inline constexpr BYTE FNOINVERT = 0x02;  // kept for the tables that carry it; menus are not inverted here
 inline constexpr BYTE FSHIFT = 0x04;
 inline constexpr BYTE FCONTROL = 0x08;
 inline constexpr BYTE FALT = 0x10;
@@ -59,13 +60,20 @@ int LoadString(HINSTANCE module, UINT id, char* buffer, int size);
 // A new menu (with its sub-menus) from a menu resource; the caller destroys it.
 HMENU LoadMenu(HINSTANCE module, const char* name);
 HACCEL LoadAccelerators(HINSTANCE module, const char* name);
+// A table of `count` entries (at least one), in their order.
 HACCEL CreateAcceleratorTable(const ACCEL* entries, int count);
 BOOL DestroyAcceleratorTable(HACCEL table);
-// A WM_KEYDOWN or WM_SYSKEYDOWN matching an entry (key, and Ctrl, Shift and
-// Alt held exactly as the entry asks) sends WM_COMMAND (high word 1, the
-// command in the low word) to `hwnd` and answers 1; other messages 0. When
-// `hwnd` has a menu bar it gets WM_INITMENU first, and a greyed or disabled
-// item of the command there takes the key without a WM_COMMAND.
+// With `entries` null: the table's entry count. Else copies the first
+// `count` entries and answers how many it copied (0 for a bad handle).
+int CopyAcceleratorTable(HACCEL table, ACCEL* entries, int count);
+// A WM_KEYDOWN or WM_SYSKEYDOWN matches the entries with FVIRTKEY of its key
+// (Ctrl, Shift and Alt held exactly as the entry asks); a WM_CHAR matches the
+// character entries (no FVIRTKEY) of its character without FALT, a
+// WM_SYSCHAR those with FALT. The first matching entry in table order sends
+// WM_COMMAND (high word 1, the command in the low word) to `hwnd` and the
+// answer is 1; anything else answers 0 (so does a null or destroyed table).
+// When `hwnd` has a menu bar it gets WM_INITMENU first, and a greyed or
+// disabled item of the command there takes the key without a WM_COMMAND.
 int TranslateAccelerator(HWND hwnd, HACCEL table, MSG* msg);
 
 // A system shape (null module and an IDC_ number) or a cursor resource,

@@ -23,6 +23,7 @@ inline constexpr int HCBT_ACTIVATE = 5;
 // CallMsgFilter codes of the modal loops.
 inline constexpr int MSGF_DIALOGBOX = 0;
 inline constexpr int MSGF_MENU = 2;
+inline constexpr int MSGF_SIZE = 4;  // the move and size loop
 inline constexpr int MSGF_USER = 4096;
 
 // WH_CALLWNDPROC: lParam points to it (wParam: sent by the calling thread).

@@ -5,6 +5,7 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/ui/keyboard.h"
 #include "platform/ui/message_queue.h"
 
 namespace {
@@ -48,17 +49,14 @@ char32_t TakePacketCharacter() {
     return c;
 }
 
-// The character a key gives, 0 for none.
-char CharacterOf(int vk, bool shift) {
-    if (vk >= 'A' && vk <= 'Z') return static_cast<char>(shift ? vk : vk - 'A' + 'a');
-    if (vk >= '0' && vk <= '9' && !shift) return static_cast<char>(vk);
+// The character a key gives, 0 for none: the control keys', else the layout's.
+char32_t CharacterOf(int vk, bool shift) {
     switch (vk) {
-        case VK_SPACE: return ' ';
         case VK_RETURN: return '\r';
         case VK_TAB: return '\t';
         case VK_BACK: return '\b';
         case VK_ESCAPE: return 0x1B;
-        default: return 0;
+        default: return plat::ui::LayoutCharacter(vk, shift);
     }
 }
 
@@ -83,7 +81,7 @@ BOOL TranslateMessage(const MSG* msg) {
     const char32_t layout = vk == VK_PACKET             ? packet
                             : vk >= 0 && vk < 256 ? LayoutCharacters()[static_cast<size_t>(vk)].load()
                                                   : 0;
-    const char32_t c = layout ? layout : static_cast<unsigned char>(CharacterOf(vk, Down(VK_SHIFT)));
+    const char32_t c = layout ? layout : CharacterOf(vk, Down(VK_SHIFT));
     if (!c || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return FALSE;
     const UINT message = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
     if (c < 0x10000) return PostMessage(msg->hwnd, message, static_cast<WPARAM>(c), msg->lParam);

@@ -55,8 +55,8 @@ namespace plat::ui {
 // Input sets the state as keys and buttons go down and up.
 void SetKeyDown(int virtualKey, bool down);
 // The character (a Unicode code point) the screen's keyboard layout gives for
-// a key as it went down (0: none known); TranslateMessage uses it before its
-// own table (US letters, digits and a few control keys) and posts it as
+// a key as it went down (0: none known); TranslateMessage uses it before the
+// keyboard layout's character (platform/ui/keyboard.h) and posts it as
 // WM_CHAR in UTF-16 units (two for characters beyond the BMP). A back-end
 // with a real keyboard sets it with each press. Characters of VK_PACKET
 // presses queue up, one for each press, since they have no key to stay with.

@@ -82,15 +82,18 @@ std::atomic<plat::ui::InputSource>& Source() {
 
 // Lets the input source hand over its next event when nothing is posted, so
 // that each event is routed with the state (capture, focus) the messages
-// before it left behind.
+// before it left behind. An event that posted nothing here (a press a window
+// chose to drop, a move over no window) makes way for the next one.
 void FeedInput(ThreadQueue& q) {
     const plat::ui::InputSource source = Source().load();
     if (!source) return;
-    {
-        std::lock_guard lk(q.lock);
-        if (!q.posted.empty()) return;
+    for (;;) {
+        {
+            std::lock_guard lk(q.lock);
+            if (!q.posted.empty()) return;
+        }
+        if (!source()) return;
     }
-    source();
 }
 
 // Handles every message other threads have sent to this one.
@@ -223,6 +226,30 @@ bool WaitDispatchingMessages(plat::Event& event, DWORD timeoutMs) {
     }
 }
 
+size_t RemovePostedMessages(HWND hwnd, UINT message, const PostedMessageMatch& match) {
+    std::shared_ptr<ThreadQueue> q;
+    std::shared_ptr<Window> w;
+    if (hwnd) {
+        w = detail::LookupWindow(hwnd);
+        if (!w) {
+            plat::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return 0;
+        }
+        q = w->queue;
+    } else {
+        q = CurrentQueue();
+    }
+    std::lock_guard lk(q->lock);
+    // A window that died after the look-up took its posts with it.
+    if (w && w->state == Window::kDead) {
+        plat::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    return std::erase_if(q->posted, [&](const MSG& m) {
+        return m.hwnd == hwnd && m.message == message && (!match || match(m.wParam, m.lParam));
+    });
+}
+
 }  // namespace plat::ui
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -295,6 +322,11 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return send.result;
 }
 
+namespace {
+// The pointer's place when the thread last took a message (GetMessagePos).
+thread_local DWORD t_messagePos = 0;
+}  // namespace
+
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT min, UINT max) {
     if (!msg) {
         plat::SetLastError(ERROR_INVALID_PARAMETER);
@@ -309,8 +341,10 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT min, UINT max) {
         {
             std::lock_guard lk(q->lock);
             if (!q->sends.empty()) continue;
-            if (RetrieveLocked(*q, msg, hwnd, min, max, true, true))
+            if (RetrieveLocked(*q, msg, hwnd, min, max, true, true)) {
+                t_messagePos = static_cast<DWORD>(MAKELPARAM(msg->pt.x, msg->pt.y));
                 return msg->message == WM_QUIT ? 0 : 1;
+            }
             wait = InRange(min, max, WM_TIMER) ? plat::ui::detail::TimerWaitLocked(*q, hwnd)
                                                : INFINITE;
         }
@@ -328,9 +362,12 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT min, UINT max, UINT removeFlags) {
     ServeSends(*q);
     FeedInput(*q);
     std::lock_guard lk(q->lock);
-    return RetrieveLocked(*q, msg, hwnd, min, max, (removeFlags & PM_REMOVE) != 0, false) ? TRUE
-                                                                                          : FALSE;
+    if (!RetrieveLocked(*q, msg, hwnd, min, max, (removeFlags & PM_REMOVE) != 0, false)) return FALSE;
+    t_messagePos = static_cast<DWORD>(MAKELPARAM(msg->pt.x, msg->pt.y));
+    return TRUE;
 }
+
+DWORD GetMessagePos() { return t_messagePos; }
 
 LRESULT DispatchMessage(const MSG* msg) {
     if (!msg) return 0;

@@ -8,6 +8,8 @@
 // A message sent to a window of the calling thread calls the procedure at once.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <span>
 
 #include "platform/base/event.h"
@@ -45,6 +47,11 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT min, UINT max);
 // PM_REMOVE takes the message out, PM_NOREMOVE leaves it. FALSE when nothing
 // passes the filter.
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT min, UINT max, UINT removeFlags);
+// The pointer's screen position (x in the low word, y in the high word, both
+// signed) when this thread last took a message with GetMessage or PeekMessage.
+// A loop that takes WM_QUIT from the queue inside a handler posts it again
+// and returns, so the outer loop ends too.
+DWORD GetMessagePos();
 // WM_KEYDOWN/WM_SYSKEYDOWN of a key with a character (letters with Shift,
 // digits, space, Enter, Tab, Backspace, Escape; none while Ctrl is down)
 // posts WM_CHAR/WM_SYSCHAR with it; TRUE when a character was posted.
@@ -81,5 +88,16 @@ DWORD MsgWaitForEvents(std::span<plat::Event* const> events, DWORD timeoutMs, DW
 // that a thread sending to this one while it waits is not blocked. True when
 // the event came, false on timeout.
 bool WaitDispatchingMessages(plat::Event& event, DWORD timeoutMs = INFINITE);
+
+// Chooses the posts RemovePostedMessages withdraws by their wParam and lParam.
+// It runs with the queue locked: it looks only at its arguments and never
+// calls a message or window function.
+using PostedMessageMatch = std::function<bool(WPARAM wParam, LPARAM lParam)>;
+// Withdraws the messages `message` still waiting in a queue for `hwnd` (null:
+// those posted to the calling thread itself) that `match` accepts, keeping the
+// order of the rest; a control or tip being destroyed takes back posts that
+// carry its own address or strings (no `match`: every one). Answers how many went. 0 with
+// ERROR_INVALID_WINDOW_HANDLE for a destroyed window (its posts went with it).
+size_t RemovePostedMessages(HWND hwnd, UINT message, const PostedMessageMatch& match);
 
 }  // namespace plat::ui

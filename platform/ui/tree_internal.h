@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ui/monitors.h"
 #include "platform/ui/window_table.h"
 #include "platform/ui/window_tree.h"
 
@@ -16,11 +17,18 @@ struct Desktop {
     HWND focus = nullptr;
     HWND active = nullptr;
     HWND capture = nullptr;
-    int screenWidth = 1024;
-    int screenHeight = 768;
-    RECT workArea{0, 0, 1024, 768};
+    // The window hearing that it loses the activation: hiding or destroying
+    // it then moves no activation, which is already moving on.
+    HWND deactivating = nullptr;
 };
 Desktop& Desk();
+// The monitor list keeps its own lock, taken after TreeLock() when both are.
+// The virtual screen: the union of the monitors' areas.
+RECT VirtualScreen();
+// The primary monitor (there is always one).
+Monitor PrimaryMonitor();
+// The monitor of most of `r` (the nearest when none), for maximising a window.
+Monitor MonitorOfRect(const RECT& r);
 
 // The thickness of the standard frame on each side for these styles (the
 // caption counts to the top).

@@ -316,6 +316,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_NCPAINT:
             if (auto frame = plat::ui::GetPaintHooks().frame) frame(hwnd);
             return 0;
+        case WM_PRINT:
+            // A hidden window prints nothing when the caller asks it to check.
+            if ((lParam & PRF_CHECKVISIBLE) && !IsWindowVisible(hwnd)) return 0;
+            if (lParam & PRF_CLIENT) SendMessage(hwnd, WM_PRINTCLIENT, wParam, lParam);
+            return 0;
         case WM_SETICON:
         case WM_GETICON: {
             std::shared_ptr<Window> w = LookupWindow(hwnd);

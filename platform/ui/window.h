@@ -14,6 +14,10 @@ inline constexpr UINT CS_VREDRAW = 0x0001;
 inline constexpr UINT CS_HREDRAW = 0x0002;
 
 inline constexpr UINT CS_DBLCLKS = 0x0008;
+// Kept with the class and read back; windows keep no saved pixels and draw no
+// shadow (the screen back-ends draw none).
+inline constexpr UINT CS_SAVEBITS = 0x0800;
+inline constexpr UINT CS_DROPSHADOW = 0x00020000;
 
 // Window styles (kept with the window).
 inline constexpr DWORD WS_OVERLAPPED = 0x00000000u;

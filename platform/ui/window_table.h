@@ -58,6 +58,8 @@ struct Window {
     // list drops windows that no longer need painting when it is read).
     std::atomic<bool> needsPaint{false};
     bool paintListed = false;
+    // How the frame is drawn: the last WM_NCACTIVATE DefWindowProc handled.
+    std::atomic<bool> frameActive{false};
     // Moves to kDead under queue->lock, so that a post checked under that lock
     // never lands after the window's messages were dropped.
     std::atomic<int> state{kAlive};

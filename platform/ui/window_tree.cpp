@@ -1,12 +1,15 @@
 #include "platform/ui/window_tree.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <utility>
 
 #include "platform/base/hresult.h"
 #include "platform/ui/hooks.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/message_queue.h"
+#include "platform/ui/monitors.h"
 #include "platform/ui/tree_internal.h"
 #include "platform/ui/update_region.h"
 #include "platform/ui/window_table.h"
@@ -32,7 +35,7 @@ constexpr Metric kMetrics[] = {
     {SM_CXFRAME, 4},     {SM_CYFRAME, 4},      {SM_CXMINTRACK, 112}, {SM_CYMINTRACK, 27},
     {SM_CXDOUBLECLK, 4}, {SM_CYDOUBLECLK, 4},  {SM_CXEDGE, 2},      {SM_CYEDGE, 2},
     {SM_CXSMICON, 16},   {SM_CYSMICON, 16},    {SM_CYSMCAPTION, 15}, {SM_CXDRAG, 4},
-    {SM_CYDRAG, 4},      {SM_XVIRTUALSCREEN, 0}, {SM_YVIRTUALSCREEN, 0}, {SM_CMONITORS, 1},
+    {SM_CYDRAG, 4},
 };
 
 LONG Width(const RECT& r) { return r.right - r.left; }
@@ -112,18 +115,49 @@ bool IsAncestorOrSelfLocked(HWND ancestor, HWND hwnd) {
     return false;
 }
 
+bool TopmostLocked(HWND hwnd) {
+    WindowPtr w = LookupWindow(hwnd);
+    return w && (w->exStyle.load() & WS_EX_TOPMOST);
+}
+
+// Where the band of topmost top-level windows ends in `list`.
+std::vector<HWND>::iterator BandEndLocked(std::vector<HWND>& list) {
+    if (&list != &plat::ui::detail::Desk().topLevel) return list.begin();
+    return std::find_if(list.begin(), list.end(), [](HWND h) { return !TopmostLocked(h); });
+}
+
+// Moves `hwnd` in its siblings' z-order. Among top-level windows the topmost
+// ones (WS_EX_TOPMOST) stay above the others: HWND_TOPMOST enters the band,
+// HWND_NOTOPMOST and HWND_BOTTOM leave it, and every other place is kept
+// inside the window's own band.
 void PlaceInZOrderLocked(std::vector<HWND>& list, HWND hwnd, HWND after) {
+    const bool topLevel = &list == &plat::ui::detail::Desk().topLevel;
+    WindowPtr w = topLevel ? LookupWindow(hwnd) : nullptr;
+    if (w) {
+        const bool wasTopmost = (w->exStyle.load() & WS_EX_TOPMOST) != 0;
+        // A window already outside the band stays where it is.
+        if (after == HWND_NOTOPMOST && !wasTopmost && std::find(list.begin(), list.end(), hwnd) != list.end())
+            return;
+        if (after == HWND_TOPMOST)
+            w->exStyle |= WS_EX_TOPMOST;
+        else if (after == HWND_NOTOPMOST || after == HWND_BOTTOM)
+            w->exStyle &= ~WS_EX_TOPMOST;
+    }
     std::erase(list, hwnd);
+    const bool topmost = w && (w->exStyle.load() & WS_EX_TOPMOST);
+    const auto bandEnd = BandEndLocked(list);
     if (after == HWND_BOTTOM) {
         list.push_back(hwnd);
         return;
     }
     if (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST) {
-        list.insert(list.begin(), hwnd);
+        list.insert(topmost ? list.begin() : bandEnd, hwnd);
         return;
     }
     auto it = std::find(list.begin(), list.end(), after);
-    list.insert(it == list.end() ? list.begin() : it + 1, hwnd);
+    auto at = it == list.end() ? (topmost ? list.begin() : bandEnd) : it + 1;
+    if (topLevel) at = topmost ? std::min(at, bandEnd) : std::max(at, bandEnd);
+    list.insert(at, hwnd);
 }
 
 WPARAM SizeType(const Window& w) {
@@ -187,47 +221,78 @@ LRESULT StandardHitTest(HWND hwnd, POINT p) {
 
 // The move loop (HTCAPTION) and the size loop (border codes): the window
 // follows the pointer until the button comes up, Escape puts it back.
+// The WMSZ_ edge of a sizing hit code.
+WPARAM SizingEdge(LRESULT hit) {
+    switch (hit) {
+        case HTLEFT: return WMSZ_LEFT;
+        case HTRIGHT: return WMSZ_RIGHT;
+        case HTTOP: return WMSZ_TOP;
+        case HTTOPLEFT: return WMSZ_TOPLEFT;
+        case HTTOPRIGHT: return WMSZ_TOPRIGHT;
+        case HTBOTTOM: return WMSZ_BOTTOM;
+        case HTBOTTOMLEFT: return WMSZ_BOTTOMLEFT;
+        default: return WMSZ_BOTTOMRIGHT;
+    }
+}
+
+// The move loop (HTCAPTION) and the size loop (border codes): the window
+// follows the pointer until the button comes up, Escape puts it back. The
+// window hears WM_ENTERSIZEMOVE first and WM_EXITSIZEMOVE last, and before
+// each step WM_MOVING or WM_SIZING with the rectangle it may change; message
+// filters see every message the loop takes (MSGF_SIZE).
 void MoveSizeLoop(HWND hwnd, LRESULT hit, POINT start) {
     RECT origin{};
-    GetWindowRect(hwnd, &origin);
-    if (HWND parent = GetAncestor(hwnd, GA_PARENT)) MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&origin), 2);
+    GetWindowRect(hwnd, &origin);  // screen coordinates
+    const HWND parent = GetAncestor(hwnd, GA_PARENT);
     SetCapture(hwnd);
+    SendMessage(hwnd, WM_ENTERSIZEMOVE, 0, 0);
+    auto place = [&](RECT r, UINT flags) {
+        if (parent) MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+        SetWindowPos(hwnd, nullptr, r.left, r.top, Width(r), Height(r), SWP_NOZORDER | SWP_NOACTIVATE | flags);
+    };
     MSG m;
     for (;;) {
         if (!IsWindow(hwnd) || GetCapture() != hwnd) break;
         // Input that came before the capture arrives in non-client form; a
         // button already up with nothing left to read ends the loop.
         if (!PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-            if (!(GetKeyState(VK_LBUTTON) & 0x8000) || GetMessage(&m, nullptr, 0, 0) <= 0) break;
+            if (!(GetKeyState(VK_LBUTTON) & 0x8000) || GetMessage(&m, nullptr, 0, 0) <= 0) {
+                if (m.message == WM_QUIT) PostQuitMessage(static_cast<int>(m.wParam));
+                break;
+            }
         }
         if (m.message == WM_QUIT) {
             PostQuitMessage(static_cast<int>(m.wParam));
             break;
         }
+        if (CallMsgFilter(&m, MSGF_SIZE)) continue;
         const bool up = m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP;
         if (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE || up) {
             const LONG dx = m.pt.x - start.x, dy = m.pt.y - start.y;
             RECT r = origin;
             if (hit == HTCAPTION) {
                 r = RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+                SendMessage(hwnd, WM_MOVING, 0, reinterpret_cast<LPARAM>(&r));
             } else {
                 if (hit == HTLEFT || hit == HTTOPLEFT || hit == HTBOTTOMLEFT) r.left += dx;
                 if (hit == HTRIGHT || hit == HTTOPRIGHT || hit == HTBOTTOMRIGHT) r.right += dx;
                 if (hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT) r.top += dy;
                 if (hit == HTBOTTOM || hit == HTBOTTOMLEFT || hit == HTBOTTOMRIGHT) r.bottom += dy;
+                SendMessage(hwnd, WM_SIZING, SizingEdge(hit), reinterpret_cast<LPARAM>(&r));
             }
-            SetWindowPos(hwnd, nullptr, r.left, r.top, Width(r), Height(r),
-                         SWP_NOZORDER | SWP_NOACTIVATE | (hit == HTCAPTION ? SWP_NOSIZE : 0));
+            if (!IsWindow(hwnd)) break;
+            // The handler's rectangle is the one taken.
+            place(r, hit == HTCAPTION && Width(r) == Width(origin) && Height(r) == Height(origin) ? SWP_NOSIZE : 0);
             if (up) break;
         } else if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE) {
-            SetWindowPos(hwnd, nullptr, origin.left, origin.top, Width(origin), Height(origin),
-                         SWP_NOZORDER | SWP_NOACTIVATE);
+            place(origin, 0);
             break;
         } else {
             DispatchMessage(&m);
         }
     }
     if (GetCapture() == hwnd) ReleaseCapture();
+    if (IsWindow(hwnd)) SendMessage(hwnd, WM_EXITSIZEMOVE, 0, 0);
 }
 
 }  // namespace
@@ -271,7 +336,7 @@ void LinkWindow(const WindowPtr& w, const RECT& rect) {
         if (IsChildWindow(*w))
             list->push_back(w->hwnd);
         else
-            list->insert(list->begin(), w->hwnd);
+            PlaceInZOrderLocked(*list, w->hwnd, HWND_TOP);
     }
 }
 
@@ -305,13 +370,14 @@ void UnlinkWindow(Window& w, bool fromSiblings) {
 void LeaveTree(HWND hwnd) {
     WindowPtr w = LookupWindow(hwnd);
     if (!w || !InTree(*w)) return;
-    HWND focus, active;
+    HWND focus, active, deactivating;
     {
         std::lock_guard lk(TreeLock());
         focus = Desk().focus;
         active = Desk().active;
+        deactivating = Desk().deactivating;
     }
-    if (active == hwnd) {
+    if (active == hwnd && deactivating != hwnd) {
         ActivateOther(hwnd);
     }
     bool focusInside;
@@ -362,9 +428,16 @@ HWND ActivateWindow(HWND hwnd, WORD how) {
     const DWORD oldThread = old ? GetWindowThreadProcessId(old, nullptr) : 0;
     const DWORD newThread = hwnd ? w->threadId : 0;
     if (WindowPtr ow = LookupWindow(old)) {
+        HWND outer;
+        {
+            std::lock_guard lk(TreeLock());
+            outer = std::exchange(Desk().deactivating, old);
+        }
         SendMessage(old, WM_NCACTIVATE, FALSE, 0);
         SendMessage(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, ow->minimized ? 1 : 0),
                     reinterpret_cast<LPARAM>(hwnd));
+        std::lock_guard lk(TreeLock());
+        Desk().deactivating = outer;
     }
     if (oldThread != newThread) TellActivateApp(oldThread, FALSE, newThread);
     {
@@ -467,7 +540,25 @@ bool DefTreeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESU
                 if (!inside) ::SetFocus(hwnd);
             }
             return true;
-        case WM_NCACTIVATE: *result = TRUE; return true;
+        case WM_NCACTIVATE: {
+            // The frame is drawn again in its new state.
+            WindowPtr w = LookupWindow(hwnd);
+            if (w && w->frameActive.exchange(wParam != 0) != (wParam != 0) && (w->style.load() & WS_VISIBLE))
+                if (auto frame = plat::ui::GetPaintHooks().frame) frame(hwnd);
+            *result = TRUE;
+            return true;
+        }
+        case WM_MOUSEACTIVATE: {
+            // A child's parent decides first (0: it leaves the answer to us).
+            if (GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD)
+                if (const HWND parent = ::GetParent(hwnd))
+                    if (const LRESULT answer = SendMessage(parent, WM_MOUSEACTIVATE, wParam, lParam)) {
+                        *result = answer;
+                        return true;
+                    }
+            *result = MA_ACTIVATE;
+            return true;
+        }
         case WM_NCHITTEST:
             *result = StandardHitTest(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
             return true;
@@ -482,7 +573,15 @@ bool DefTreeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESU
         case WM_SYSCHAR:
             SendMessage(::GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
             return true;
+        case WM_SETVISIBLE: return true;  // obsolete: nothing to do
+        case WM_QUERYDRAGICON:
+            *result = SendMessage(hwnd, WM_GETICON, ICON_BIG, 0);
+            return true;
         case WM_NCLBUTTONDOWN:
+            if (wParam == static_cast<WPARAM>(HTSYSMENU)) {
+                SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU + HTSYSMENU, lParam);
+                return true;
+            }
             if (wParam == static_cast<WPARAM>(HTMENU)) {
                 if (auto track = BarHooks().track) track(hwnd, true, 0);
                 return true;
@@ -498,6 +597,28 @@ bool DefTreeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESU
                 case SC_MAXIMIZE: ::ShowWindow(hwnd, SW_MAXIMIZE); break;
                 case SC_MINIMIZE: ::ShowWindow(hwnd, SW_MINIMIZE); break;
                 case SC_RESTORE: ::ShowWindow(hwnd, SW_RESTORE); break;
+                case SC_MOUSEMENU:
+                    if (auto menu = BarHooks().windowMenu) {
+                        // Below the caption's left corner, where the window's icon sits.
+                        RECT r{};
+                        GetWindowRect(hwnd, &r);
+                        const RECT in = FrameInsets(static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE)),
+                                                    static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_EXSTYLE)));
+                        const WPARAM chosen = menu(hwnd, POINT{r.left + in.left, r.top + in.top});
+                        if (chosen && IsWindow(hwnd)) SendMessage(hwnd, WM_SYSCOMMAND, chosen, 0);
+                    }
+                    break;
+                case SC_MOVE:
+                case SC_SIZE: {
+                    // From the window menu: the loop starts at the pointer, moving or
+                    // sizing from the bottom-right corner.
+                    POINT at{};
+                    const DWORD pos = GetMessagePos();
+                    at.x = static_cast<short>(LOWORD(pos));
+                    at.y = static_cast<short>(HIWORD(pos));
+                    MoveSizeLoop(hwnd, (wParam & 0xFFF0) == SC_MOVE ? HTCAPTION : HTBOTTOMRIGHT, at);
+                    break;
+                }
                 case SC_KEYMENU:
                     if (auto track = BarHooks().track; track && plat::ui::GetWindowMenuBar(hwnd))
                         track(hwnd, false, static_cast<WPARAM>(lParam));
@@ -515,13 +636,13 @@ bool DefTreeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESU
 }
 
 MINMAXINFO DefaultMinMaxInfo(const Window& w) {
-    const Desktop& d = Desk();
+    // A window is maximised over the work area of its monitor.
+    const RECT work = MonitorOfRect(w.rect).work;
     RECT in = FrameInsets(w.style.load(), w.exStyle.load());
     in.top = in.left;  // the caption stays on the screen
     MINMAXINFO mmi{};
-    mmi.ptMaxSize = POINT{Width(d.workArea) + in.left + in.right,
-                          Height(d.workArea) + in.top + in.bottom};
-    mmi.ptMaxPosition = POINT{d.workArea.left - in.left, d.workArea.top - in.top};
+    mmi.ptMaxSize = POINT{Width(work) + in.left + in.right, Height(work) + in.top + in.bottom};
+    mmi.ptMaxPosition = POINT{work.left - in.left, work.top - in.top};
     mmi.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
     mmi.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
     return mmi;
@@ -614,45 +735,78 @@ using namespace plat::ui::detail;
 
 namespace plat::ui {
 
+bool IsFrameDrawnActive(HWND hwnd) {
+    WindowPtr w = LookupWindow(hwnd);
+    return w && w->frameActive.load();
+}
+
 void SetVirtualScreen(int width, int height, const RECT* workArea) {
-    {
-        std::lock_guard lk(TreeLock());
-        Desktop& d = Desk();
-        d.screenWidth = std::max(1, width);
-        d.screenHeight = std::max(1, height);
-        d.workArea = workArea ? *workArea : RECT{0, 0, d.screenWidth, d.screenHeight};
-    }
-    if (const auto resize = GetPaintHooks().screenSize) resize(std::max(1, width), std::max(1, height));
+    Monitor one;
+    one.area = RECT{0, 0, std::max(1, width), std::max(1, height)};
+    one.work = workArea ? *workArea : one.area;
+    one.primary = true;
+    SetMonitors({one});
 }
 
 }  // namespace plat::ui
 
 int GetSystemMetrics(int index) {
-    const Desktop& d = Desk();
     switch (index) {
         case SM_CXSCREEN:
-        case SM_CXVIRTUALSCREEN: return d.screenWidth;
         case SM_CYSCREEN:
-        case SM_CYVIRTUALSCREEN: return d.screenHeight;
-        case SM_CXMAXTRACK: return d.screenWidth + 12;
-        case SM_CYMAXTRACK: return d.screenHeight + 12;
-        case SM_CXMAXIMIZED: return Width(d.workArea) + 8;
-        case SM_CYMAXIMIZED: return Height(d.workArea) + 8;
-        default: break;
+        case SM_XVIRTUALSCREEN:
+        case SM_YVIRTUALSCREEN:
+        case SM_CXVIRTUALSCREEN:
+        case SM_CYVIRTUALSCREEN:
+        case SM_CMONITORS:
+        case SM_CXMAXTRACK:
+        case SM_CYMAXTRACK:
+        case SM_CXMAXIMIZED:
+        case SM_CYMAXIMIZED: break;
+        default:
+            for (const Metric& m : kMetrics)
+                if (m.index == index) return m.value;
+            return 0;
     }
-    for (const Metric& m : kMetrics)
-        if (m.index == index) return m.value;
-    return 0;
+    const plat::ui::Monitor primary = PrimaryMonitor();
+    const RECT virtualScreen = VirtualScreen();
+    switch (index) {
+        case SM_CXSCREEN: return Width(primary.area);
+        case SM_CYSCREEN: return Height(primary.area);
+        case SM_XVIRTUALSCREEN: return virtualScreen.left;
+        case SM_YVIRTUALSCREEN: return virtualScreen.top;
+        case SM_CXVIRTUALSCREEN: return Width(virtualScreen);
+        case SM_CYVIRTUALSCREEN: return Height(virtualScreen);
+        case SM_CMONITORS: return static_cast<int>(plat::ui::GetMonitors().size());
+        case SM_CXMAXTRACK: return Width(virtualScreen) + 12;
+        case SM_CYMAXTRACK: return Height(virtualScreen) + 12;
+        case SM_CXMAXIMIZED: return Width(primary.work) + 8;
+        case SM_CYMAXIMIZED: return Height(primary.work) + 8;
+        default: return 0;
+    }
 }
 
-BOOL SystemParametersInfo(UINT action, UINT, void* param, UINT) {
-    if (action != SPI_GETWORKAREA || !param) {
-        plat::SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
+namespace {
+std::atomic<bool> g_dragFullWindows{true};
+}  // namespace
+
+BOOL SystemParametersInfo(UINT action, UINT uiParam, void* param, UINT) {
+    switch (action) {
+        case SPI_GETWORKAREA:
+            if (!param) break;
+            *static_cast<RECT*>(param) = PrimaryMonitor().work;
+            return TRUE;
+        case SPI_GETDRAGFULLWINDOWS:
+            if (!param) break;
+            *static_cast<BOOL*>(param) = g_dragFullWindows.load() ? TRUE : FALSE;
+            return TRUE;
+        case SPI_SETDRAGFULLWINDOWS:
+            g_dragFullWindows = uiParam != 0;
+            return TRUE;
+        default: break;
     }
-    std::lock_guard lk(TreeLock());
-    *static_cast<RECT*>(param) = Desk().workArea;
-    return TRUE;
+    plat::SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
 }
 
 BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {

@@ -71,6 +71,7 @@ inline constexpr WPARAM SC_MOVE = 0xF010;
 inline constexpr WPARAM SC_MINIMIZE = 0xF020;
 inline constexpr WPARAM SC_MAXIMIZE = 0xF030;
 inline constexpr WPARAM SC_CLOSE = 0xF060;
+inline constexpr WPARAM SC_MOUSEMENU = 0xF090;  // + HTSYSMENU: the window menu at the caption
 inline constexpr WPARAM SC_KEYMENU = 0xF100;
 inline constexpr WPARAM SC_RESTORE = 0xF120;
 
@@ -138,18 +139,23 @@ inline constexpr LRESULT HTBORDER = 18;
 inline constexpr LRESULT HTCLOSE = 20;
 
 // SystemParametersInfo actions.
+inline constexpr UINT SPI_SETDRAGFULLWINDOWS = 0x0025;  // uiParam: on or off
+inline constexpr UINT SPI_GETDRAGFULLWINDOWS = 0x0026;  // param: a BOOL; on until set
 inline constexpr UINT SPI_GETWORKAREA = 0x0030;
 
 namespace plat::ui {
 
-// The virtual screen the top-level windows live on (1024 × 768 until set) and
-// its work area (the whole screen unless given): maximised windows fill it.
-// The screen's pixels (GetDC(null)) take the same size when the painting
-// layer is linked; this is the one place the screen size is set.
+// One monitor of `width` × `height` at 0, 0 with its work area (the whole
+// screen unless given): the one-monitor form of SetMonitors (monitors.h).
 void SetVirtualScreen(int width, int height, const RECT* workArea = nullptr);
 // Activates the window's top-level window as SetActiveWindow does, telling it
 // how (WA_ACTIVE, WA_CLICKACTIVE for a click); answers the previously active one.
 HWND ActivateWindow(HWND hwnd, WORD how);
+// Whether the window's frame is drawn active: what the last WM_NCACTIVATE
+// that reached DefWindowProc said, so an owner answering WM_NCACTIVATE(FALSE)
+// with DefWindowProc(..., TRUE, ...) keeps its caption active while its
+// drop-down popup has the activation.
+bool IsFrameDrawnActive(HWND hwnd);
 
 // The menu bar of a top-level window (a handle of the menu layer). Setting it
 // changes no frame: SetMenu does that.
@@ -162,6 +168,9 @@ HMENU GetWindowMenuBar(HWND hwnd);
 struct MenuBarHooks {
     void (*track)(HWND hwnd, bool byMouse, WPARAM key) = nullptr;
     BOOL (*destroy)(HMENU menu) = nullptr;
+    // Opens the window menu (Restore, Move, Size, Minimise, Maximise, Close)
+    // at a screen point and answers the SC_ command chosen, 0 for none.
+    WPARAM (*windowMenu)(HWND hwnd, POINT at) = nullptr;
 };
 void SetMenuBarHooks(MenuBarHooks hooks);
 MenuBarHooks GetMenuBarHooks();
@@ -171,7 +180,9 @@ MenuBarHooks GetMenuBarHooks();
 // Metrics of the standard frame and screen from one table (0 for an unknown
 // index). A window's menu bar is one row of SM_CYMENU below the caption.
 int GetSystemMetrics(int index);
-// SPI_GETWORKAREA writes the work area to `param` (a RECT); other actions fail.
+// SPI_GETWORKAREA writes the primary monitor's work area to `param` (a RECT);
+// SPI_GETDRAGFULLWINDOWS and SPI_SETDRAGFULLWINDOWS read and set whether
+// windows move whole while dragged; other actions fail.
 BOOL SystemParametersInfo(UINT action, UINT uiParam, void* param, UINT winIni);
 // Grows a client rectangle to the window rectangle the styles' frame needs
 // (the menu flag adds a menu bar's height).

@@ -18,7 +18,10 @@
 #include "platform/desktop/painting.h"
 #include "platform/resources/resources.h"
 #include "platform/text/utf8.h"
+#include "platform/ui/beep.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/message_queue.h"
+#include "platform/ui/monitors.h"
 #include "platform/ui/window_tree.h"
 #include "platform/x11/x11_internal.h"
 
@@ -677,11 +680,12 @@ RECT WorkAreaProperty() {
     return work;
 }
 
+// The windows' monitor list from the server's monitors (Monitors below).
 void TakeScreenSize() {
-    State& s = S();
-    const RECT work = WorkAreaProperty();
-    plat::ui::SetVirtualScreen(DisplayWidth(s.dpy, s.screen), DisplayHeight(s.dpy, s.screen),
-                               &work);
+    std::vector<plat::ui::Monitor> list;
+    for (const plat::x11::Monitor& m : plat::x11::Monitors())
+        list.push_back(plat::ui::Monitor{m.area, m.workArea, m.primary, ""});
+    plat::ui::SetMonitors(std::move(list));
 }
 
 // ---- Events ---------------------------------------------------------------
@@ -698,6 +702,34 @@ void HandleConfigure(HWND hwnd, Shown& shown, const XConfigureEvent& e) {
     // The window manager moved or sized it: the tree follows.
     SetWindowPos(hwnd, nullptr, now.left, now.top, Width(now), Height(now),
                  SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The virtual key of a key event and whether it is the key's extended form.
+// The pad's keys are its digits and point with Num Lock on (the symbol the
+// event's state gives), else its navigation keys, never extended; the pad's
+// Enter and "/" and the right Ctrl and Alt are extended.
+int KeyOfEvent(XKeyEvent& key, bool* extended) {
+    const KeySym plain = XLookupKeysym(&key, 0);
+    int vk = plat::x11::VirtualKeyOf(plain);
+    if (!vk && IsKeypadKey(plain)) {
+        KeySym effective = 0;
+        char text[8];
+        XLookupString(&key, text, sizeof text, &effective, nullptr);
+        vk = plat::x11::VirtualKeyOf(effective);
+        static constexpr struct {
+            KeySym sym;
+            int vk;
+        } kPadNavigation[] = {{XK_KP_Home, VK_HOME},   {XK_KP_End, VK_END},       {XK_KP_Prior, VK_PRIOR},
+                              {XK_KP_Next, VK_NEXT},   {XK_KP_Left, VK_LEFT},     {XK_KP_Right, VK_RIGHT},
+                              {XK_KP_Up, VK_UP},       {XK_KP_Down, VK_DOWN},     {XK_KP_Insert, VK_INSERT},
+                              {XK_KP_Delete, VK_DELETE}, {XK_KP_Begin, VK_CLEAR}};
+        for (const auto& n : kPadNavigation)
+            if (!vk && n.sym == effective) vk = n.vk;
+        *extended = false;
+        return vk;
+    }
+    *extended = plat::ui::IsExtendedKey(vk) || plain == XK_KP_Enter || plain == XK_Control_R || plain == XK_Alt_R;
+    return vk;
 }
 
 // What a key press types: through the input method when one runs (it also
@@ -736,8 +768,9 @@ std::u32string TypedCharacters(Shown& shown, XKeyEvent& key) {
 void HandleEvent(XEvent& e) {
     State& s = S();
     if (HandleSelectionEvent(e)) return;
-    if (s.randr && e.type == s.randrEvent + RRScreenChangeNotify) {
-        XRRUpdateConfiguration(&e);
+    if (s.randr && (e.type == s.randrEvent + RRScreenChangeNotify || e.type == s.randrEvent + RRNotify)) {
+        // The screen's size or its monitors changed.
+        if (e.type == s.randrEvent + RRScreenChangeNotify) XRRUpdateConfiguration(&e);
         TakeScreenSize();
         return;
     }
@@ -794,7 +827,8 @@ void HandleEvent(XEvent& e) {
         case KeyPress:
         case KeyRelease: {
             SyncModifiers(e.xkey.state);
-            const int vk = plat::x11::VirtualKeyOf(XLookupKeysym(&e.xkey, 0));
+            bool extended = false;
+            const int vk = KeyOfEvent(e.xkey, &extended);
             // The layout's characters ('.' or '!' here, 'z' and 'y' swapped elsewhere,
             // umlauts, other scripts, what a dead key composed); control characters
             // stay with the default table.
@@ -805,7 +839,7 @@ void HandleEvent(XEvent& e) {
             }
             if (vk) {
                 if (e.type == KeyPress) plat::ui::SetKeyCharacter(vk, typed.empty() ? 0 : typed[0]);
-                plat::desktop::Key(vk, e.type == KeyPress);
+                plat::desktop::Key(vk, e.type == KeyPress, extended);
                 NoteModifierKey(vk, e.type == KeyPress);
                 if (!typed.empty()) typed.erase(0, 1);
             }
@@ -973,6 +1007,17 @@ XIM OpenInputMethod(Display* dpy) {
 
 namespace plat::x11 {
 
+namespace {
+// MessageBeep's sound: the server's bell, rung from the loop's thread only
+// (other threads' beeps are recorded and stay silent).
+void RingBell(UINT) {
+    State& s = S();
+    if (!s.dpy || g_lost || g_loopThread.load() != plat::ui::CurrentThreadId()) return;
+    XBell(s.dpy, 0);
+    XFlush(s.dpy);
+}
+}  // namespace
+
 bool Connect(const char* display) {
     State& s = S();
     if (s.dpy) return true;
@@ -1013,9 +1058,7 @@ bool Connect(const char* display) {
     s.depth = want.depth;
     for (const auto& m : kModifiers)
         if (GetKeyState(m.vk) & 0x8000) s.modifiers |= m.mask;
-    s.oldWidth = GetSystemMetrics(SM_CXSCREEN);
-    s.oldHeight = GetSystemMetrics(SM_CYSCREEN);
-    SystemParametersInfo(SPI_GETWORKAREA, 0, &s.oldWorkArea, 0);
+    s.oldMonitors = plat::ui::GetMonitors();
     int major = 0, minor = 0, base = 0, error = 0;
     Bool pixmaps = False;
     s.shm = XShmQueryVersion(dpy, &major, &minor, &pixmaps) != 0;
@@ -1077,12 +1120,15 @@ bool Connect(const char* display) {
             s.argbColormap = XCreateColormap(dpy, s.root, argb.visual, AllocNone);
         }
     }
-    if (s.randr) XRRSelectInput(dpy, s.root, RRScreenChangeNotifyMask);
+    if (s.randr)
+        XRRSelectInput(dpy, s.root, RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
     TakeScreenSize();
     s.helper = XCreateSimpleWindow(dpy, s.root, -10, -10, 1, 1, 0, 0, 0);
     XSelectInput(dpy, s.helper, PropertyChangeMask);
     SetUpSelections();
     s.im = OpenInputMethod(dpy);
+    WatchKeyboardMapping(dpy);
+    plat::ui::SetBell(RingBell);
     plat::desktop::SetEventPoller(Poll);
     XFlush(dpy);
     g_loopThread = plat::ui::CurrentThreadId();
@@ -1097,6 +1143,8 @@ void Disconnect() {
     if (!s.dpy) return;
     TheWatcher().Stop();
     plat::desktop::SetEventPoller(nullptr);
+    plat::ui::SetBell(nullptr);
+    ForgetKeyboardMapping();
     std::vector<HWND> all;
     for (auto& [hwnd, shown] : s.windows) all.push_back(hwnd);
     for (HWND hwnd : all) Forget(hwnd, true);
@@ -1109,8 +1157,7 @@ void Disconnect() {
         XDestroyWindow(s.dpy, s.helper);
         XCloseDisplay(s.dpy);
     }
-    const RECT work = s.oldWorkArea;
-    plat::ui::SetVirtualScreen(s.oldWidth, s.oldHeight, &work);
+    plat::ui::SetMonitors(s.oldMonitors);
     s = State{};
 }
 
@@ -1123,6 +1170,7 @@ bool Pump() {
         XNextEvent(s.dpy, &e);
         // The keyboard layout changed (another layout chosen, keys remapped).
         if (e.type == MappingNotify) XRefreshKeyboardMapping(&e.xmapping);
+        if (IsKeyboardMappingEvent(e)) ReadKeyboardMapping(s.dpy);
         // Dead keys and other composing keys go to the input method first.
         if (s.im && XFilterEvent(&e, 0)) continue;
         HandleEvent(e);

@@ -11,6 +11,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/resources/resources.h"
+#include "platform/ui/monitors.h"
 #include "platform/ui/ui_types.h"
 
 namespace plat::x11::detail {
@@ -130,8 +131,7 @@ struct State {
     std::vector<Outgoing> outgoing;
     DragIn drag;
     // The screen as it was before connecting, restored when leaving.
-    int oldWidth = 0, oldHeight = 0;
-    RECT oldWorkArea{};
+    std::vector<plat::ui::Monitor> oldMonitors;  // the headless list, given back on leaving
 };
 
 State& S();
@@ -145,6 +145,15 @@ void TearDownSelections();
 void SyncClipboard();
 // True when the event belonged to the selections or to a drag.
 bool HandleSelectionEvent(const XEvent& e);
+
+// The keyboard layout (keyboard_mapping.cpp): read from the server's
+// mapping on connecting and whenever it changes, installed as the layout
+// of platform/ui; forgotten on leaving (the fixed layout answers again).
+void WatchKeyboardMapping(Display* dpy);
+void ReadKeyboardMapping(Display* dpy);
+// True for the server's notice that the key mapping changed.
+bool IsKeyboardMappingEvent(const XEvent& e);
+void ForgetKeyboardMapping();
 
 // Largest selection data taken from another program; more is refused.
 inline constexpr unsigned long kMaxSelectionBytes = 64ul << 20;

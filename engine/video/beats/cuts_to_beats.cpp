@@ -18,6 +18,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
+#include "model/arrangement/track_object_index.h"
 #include "model/editing/object_moves.h"
 #include "model/markers/cursor_entries.h"
 #include "model/objects/object_queries.h"
@@ -125,6 +126,8 @@ void MoveEnd(PlayListEntry* a, int32_t d) {
     a->ple_TempEndZeit += d;
     a->ple_EndSample += d;
     a->ple_Flags |= PLE_NEEDS_REDRAW;
+    // Lengthened in place: lookups by position look back far enough.
+    if (d > 0) NoteTrackObjectReach(a);
 }
 
 }  // namespace

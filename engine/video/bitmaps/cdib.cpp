@@ -587,8 +587,17 @@ int CLayerDIB::DrawTransparent(HDC dc, int x, int y, int srcX, int srcY, int wid
     if (width == -1) width = m_layer->GetArea()->right;
     if (height == -1) height = m_layer->GetArea()->bottom;
     const int top = std::abs(srcY + height - GetHeight());
-    return TransparentBlitLayer(dc, RECT{x, y, x + width, y + height}, m_layer->GetDC(),
-                                RECT{srcX, top, srcX + width, top + height}, key);
+    const RECT target{x, y, x + width, y + height}, source{srcX, top, srcX + width, top + height};
+    if (TransparentBlitLayer(dc, target, m_layer->GetDC(), source, key)) return TRUE;
+    if (width <= 0 || height <= 0 || plat::gdi::BoundBlendFunction("Msimg32.dll", "TransparentBlt") != nullptr)
+        return FALSE;
+    // Without the system's transparent blit: pixel by pixel, the key left out.
+    for (int row = 0; row < height; ++row)
+        for (int col = 0; col < width; ++col) {
+            const COLORREF colour = GetPixel(m_layer->GetDC(), srcX + col, top + row);
+            if (colour != CLR_INVALID && colour != key) SetPixelV(dc, x + col, y + row, colour);
+        }
+    return TRUE;
 }
 
 void ShowBitmapLoadError(const char* path) {

@@ -9,6 +9,7 @@
 #include "engine/video/geometry/rect_rounding.h"
 #include "engine/video/frames/video_frame_format.h"
 #include "platform/base/hresult.h"
+#include "platform/pixels/vector_kernels.h"
 
 namespace {
 
@@ -72,12 +73,14 @@ int32_t MaxTaps(double length, int32_t sourceCount) {
 // The taps of destination pixels [d0, d1) for a target starting at `start`
 // and `length` pixels long over `sourceCount` source pixels; every tap reads
 // `stride` pixels (weights beyond its own are 0) so that the passes run a
-// fixed count. False when an enlargement has a target below one pixel.
+// fixed count. *widest is the most source pixels any destination pixel
+// reads. False when an enlargement has a target below one pixel.
 bool BuildAxis(double start, double length, int32_t sourceCount, int32_t d0, int32_t d1, int32_t stride, Tap* taps,
-               int32_t* weights) {
+               int32_t* weights, int32_t* widest) {
     const bool enlarge = length > double(sourceCount);
     if (enlarge && length - 1.0 < 1e-9) return false;
     const double end = start + length;
+    *widest = 1;
     for (int32_t d = d0; d < d1; ++d) {
         Tap& t = taps[d - d0];
         int32_t* w = weights + int64_t(d - d0) * stride;
@@ -123,6 +126,7 @@ bool BuildAxis(double start, double length, int32_t sourceCount, int32_t d0, int
         }
         t.first = i0;
         t.count = i1 - i0;
+        *widest = std::max(*widest, t.count);
         // Near the source's end the fixed-count read starts earlier, with leading zeros.
         if (t.first + stride > sourceCount) {
             const int32_t shift = t.first + stride - sourceCount;
@@ -191,26 +195,39 @@ int32_t Resample(const BitmapInfoHeader* dst, uint8_t* dstPixels, const DibRectD
     cover.bottom = std::min(cover.bottom, dh);
     if (cover.left >= cover.right || cover.top >= cover.bottom) return 1;
     const int32_t nx = cover.right - cover.left, ny = cover.bottom - cover.top;
-    const int32_t kx = MaxTaps(w, sw), ky = MaxTaps(h, sh);
+    int32_t kx = MaxTaps(w, sw);
+    const int32_t ky = MaxTaps(h, sh);
 
-    // Work buffer: taps and weights of both axes, the accumulator of one row
-    // of source columns, that row reduced vertically and the finished row.
+    // Work buffer: taps and weights of both axes, the vertical taps' row
+    // pointers and weights of one destination row, a row of 128s (the
+    // rounding half as one more tap), a row of source columns reduced
+    // vertically and the finished row.
     const int64_t tapBytes = int64_t(nx + ny) * int64_t(sizeof(Tap));
     const int64_t weightBytes = (int64_t(nx) * kx + int64_t(ny) * ky) * 4;
-    const int64_t accBytes = int64_t(sw) * C * 4;
+    const int64_t listOffset = (tapBytes + weightBytes + 7) & ~int64_t(7);  // the pointers' alignment
+    const int64_t rowListBytes = int64_t(ky + 1) * int64_t(sizeof(const uint8_t*) + 4);
     const int64_t lineBytes = (int64_t(std::max(sw, nx)) * C + 7) & ~int64_t(7);
     WorkBuffer& buffer = BufferFor(C);
     std::lock_guard<std::mutex> hold(buffer.lock);
-    if (!buffer.Reserve(tapBytes + weightBytes + accBytes + 2 * lineBytes)) return E_OUTOFMEMORY;
+    if (!buffer.Reserve(listOffset + rowListBytes + 3 * lineBytes)) return E_OUTOFMEMORY;
     Tap* tx = reinterpret_cast<Tap*>(buffer.data);
     Tap* ty = tx + nx;
     int32_t* wx = reinterpret_cast<int32_t*>(ty + ny);
     int32_t* wy = wx + int64_t(nx) * kx;
-    uint32_t* acc = reinterpret_cast<uint32_t*>(buffer.data + tapBytes + weightBytes);
-    uint8_t* line = buffer.data + tapBytes + weightBytes + accBytes;
+    const uint8_t** rows = reinterpret_cast<const uint8_t**>(buffer.data + listOffset);
+    int32_t* rowWeights = reinterpret_cast<int32_t*>(rows + ky + 1);
+    uint8_t* half = buffer.data + listOffset + rowListBytes;
+    uint8_t* line = half + lineBytes;
     uint8_t* finished = line + lineBytes;
-    if (!BuildAxis(sx, w, sw, cover.left, cover.right, kx, tx, wx)) return E_FAIL;
-    if (!BuildAxis(sy, h, sh, cover.top, cover.bottom, ky, ty, wy)) return E_FAIL;
+    int32_t widest = 0, tallest = 0;
+    if (!BuildAxis(sx, w, sw, cover.left, cover.right, kx, tx, wx, &widest)) return E_FAIL;
+    if (!BuildAxis(sy, h, sh, cover.top, cover.bottom, ky, ty, wy, &tallest)) return E_FAIL;
+    // The horizontal pass reads a fixed count: as few as the widest pixel
+    // needs (the weights beyond were 0). Rebuilt in the same place.
+    if (widest < kx) {
+        kx = widest;
+        BuildAxis(sx, w, sw, cover.left, cover.right, kx, tx, wx, &widest);
+    }
 
     // The source columns the horizontal taps read.
     const int32_t c0 = tx[0].first, c1 = tx[nx - 1].first + kx;
@@ -218,32 +235,46 @@ int32_t Resample(const BitmapInfoHeader* dst, uint8_t* dstPixels, const DibRectD
     for (int32_t x = 0; x < nx; ++x) tx[x].first -= c0;
     const int32_t srcStride = RowBytes(src->biWidth, C), dstStride = RowBytes(dw, C);
     const uint8_t* srcBase = srcPixels + int64_t(srcRect.left + c0) * C;
+    // 128 × (kWeightOne / 256) is the half that rounds the vertical sums.
+    std::memset(half, 128, size_t(n));
     for (int32_t y = 0; y < ny; ++y) {
-        // Vertical pass over the source rows of this destination row, then the horizontal one.
+        // Vertical pass over the source rows of this destination row (in
+        // vectors; the sums fit in 23 bits and none passes 255, so nothing
+        // is clipped), then the horizontal one.
         const Tap& t = ty[y];
-        std::memset(acc, 0, size_t(n) * 4);
+        size_t used = 0;
         for (int32_t k = 0; k < ky; ++k) {
-            const uint32_t wk = uint32_t(wy[t.weights + k]);
+            const int32_t wk = wy[t.weights + k];
             if (wk == 0) continue;
             const int32_t memoryRow = src->biHeight - 1 - (srcRect.top + t.first + k);
-            const uint8_t* row = srcBase + int64_t(memoryRow) * srcStride;
-            for (int32_t i = 0; i < n; ++i) acc[i] += row[i] * wk;
+            rows[used] = srcBase + int64_t(memoryRow) * srcStride;
+            rowWeights[used++] = wk;
         }
-        for (int32_t i = 0; i < n; ++i) line[i] = uint8_t((acc[i] + kWeightOne / 2) >> kWeightBits);
+        rows[used] = half;
+        rowWeights[used++] = kWeightOne / 256;
+        vidcraft::pixels::vector::ConvolveRow(rows, rowWeights, used, kWeightBits, line, size_t(n));
         uint8_t* out = dstPixels + int64_t(dh - 1 - (cover.top + y)) * dstStride + int64_t(cover.left) * C;
         if (hardEdge) {
             HorizontalRow<C>(line, out, tx, nx, wx, kx);
             continue;
         }
-        // Partly covered pixels mix the new value into the old by their coverage.
+        // Partly covered pixels mix the new value into the old by their
+        // coverage; runs of fully covered ones are copied.
         HorizontalRow<C>(line, finished, tx, nx, wx, kx);
-        for (int32_t x = 0; x < nx; ++x) {
+        for (int32_t x = 0; x < nx;) {
+            int32_t end = x;
+            while (end < nx && uint32_t(tx[end].coverage) * uint32_t(t.coverage) == 65536) ++end;
+            if (end > x) {
+                std::memcpy(out + int64_t(x) * C, finished + int64_t(x) * C, size_t(end - x) * C);
+                x = end;
+                continue;
+            }
             const uint32_t cv = uint32_t(tx[x].coverage) * uint32_t(t.coverage);
             for (int c = 0; c < C; ++c) {
                 uint8_t& d = out[x * C + c];
-                d = cv == 65536 ? finished[x * C + c]
-                                : uint8_t((uint32_t(d) * (65536 - cv) + finished[x * C + c] * cv + 32768) >> 16);
+                d = uint8_t((uint32_t(d) * (65536 - cv) + finished[x * C + c] * cv + 32768) >> 16);
             }
+            ++x;
         }
     }
     return 0;

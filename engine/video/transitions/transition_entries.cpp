@@ -12,6 +12,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
+#include "model/arrangement/track_object_index.h"
 #include "model/editing/object_stretch_frame_snap.h"
 #include "model/editing/ripple.h"
 #include "model/objects/object_queries.h"
@@ -73,6 +74,8 @@ void MoveStart(PlayListEntry* o, int32_t d) {
     o->ple_StartZeit += d;
     o->ple_StartSample += d;
     o->ple_Flags |= PLE_NEEDS_REDRAW;
+    // Started earlier, it reaches further behind its start.
+    if (d < 0) NoteTrackObjectReach(o);
 }
 
 void MoveEnd(PlayListEntry* o, int32_t d) {
@@ -81,6 +84,7 @@ void MoveEnd(PlayListEntry* o, int32_t d) {
     o->ple_TempEndZeit += d;
     o->ple_EndSample += d;
     o->ple_Flags |= PLE_NEEDS_REDRAW;
+    if (d > 0) NoteTrackObjectReach(o);
 }
 
 void MoveWhole(PlayListEntry* o, int32_t d) {

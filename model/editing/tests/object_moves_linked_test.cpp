@@ -77,9 +77,9 @@ TEST_F(LinkedObjectsTest, FlagsSpreadToPartnersLinksAndGroup) {
     PlayListEntry* ownLink = Add(4, 9000, 9500, SI_FLAG_RAM);
     PlayListEntry* groupMate = Add(3, 1200, 2900, SI_FLAG_PICTURE, 7);
     PlayListEntry* stranger = Add(0, 0, 500, SI_FLAG_VIDEO);
-    video->ple_ChapterId = 12;
+    SetObjectChapterId(video, 12);
     chapterPartner->ple_PartnerKind = 4;
-    chapterPartner->ple_ChapterId = 12;
+    SetObjectChapterId(chapterPartner, 12);
     chapterPartner->ple_LinkNumber = 9;
     partnerLink->ple_LinkNumber = 9;
     video->ple_LinkNumber = 11;

@@ -7,11 +7,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "model/arrangement/arranger_services.h"
+#include "model/arrangement/sample_base.h"
 #include "model/editing/object_moves.h"
+#include "model/objects/object_transition_bounds.h"
+#include "model/records/marker_list_entry.h"
+#include "model/undo/undo_history.h"
 #include "model/editing/ripple.h"
 #include "model/objects/partner_objects.h"
 #include "model/objects/tests/object_queries_test_support.h"
@@ -73,6 +81,161 @@ protected:
         }
     }
 };
+
+// Splits, moves, undo steps and deletions in a seeded random order, each
+// checked against a fresh walk of every object: a split's new parts take the
+// smallest chapter ids no object or cursor entry uses, a move shifts exactly
+// the object and its group (and keeps every object's selection), and the
+// working bounds it leaves are those of a walk over the whole track.
+class EditSequenceTest : public TrackObjectIndexTest {
+protected:
+    struct State {
+        int32_t start, end;
+        bool selected;
+    };
+    std::vector<PlayListEntry*> AllObjects() {
+        std::vector<PlayListEntry*> all;
+        for (int32_t n = 0; n < kTrackCount; ++n) {
+            const std::vector<PlayListEntry*> on = Objects(n);
+            all.insert(all.end(), on.begin(), on.end());
+        }
+        return all;
+    }
+    // The k smallest ids from 1 that no object or cursor entry of a loaded
+    // arrangement uses.
+    std::vector<int32_t> FreeIdsByWalk(size_t k) {
+        std::set<int32_t> used;
+        for (auto* pi = ListFirstAs<ProjektInfo>(&GetSampleBase()->sb_PLProjektList); pi != nullptr;
+             pi = ListNextAs(pi)) {
+            for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si)) {
+                for (auto* o = ListFirstAs<PlayListEntry>(&si->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+                    used.insert(o->ple_ChapterId);
+            }
+            for (auto* m = ListFirstAs<MarkerListEntry>(&pi->pi_CursorList); m != nullptr; m = ListNextAs(m))
+                used.insert(m->mle_ChapterId);
+        }
+        std::vector<int32_t> free;
+        for (int32_t id = 1; free.size() < k; ++id) {
+            if (used.count(id) == 0) free.push_back(id);
+        }
+        return free;
+    }
+    void UpdateAllBounds() {
+        for (int32_t n = 0; n < kTrackCount; ++n) UpdateObjectTransitionBounds(movie_, Track(n));
+    }
+    // Every object's working bounds, and the same after a walk of each whole track.
+    void ExpectBoundsOfAWholeWalk() {
+        std::vector<std::vector<int32_t>> now;
+        for (PlayListEntry* o : AllObjects())
+            now.push_back({o->ple_TempEndZeit, o->ple_TempEndOffset, o->ple_TempStartOffset});
+        UpdateAllBounds();
+        size_t i = 0;
+        for (PlayListEntry* o : AllObjects()) {
+            const std::vector<int32_t> walked{o->ple_TempEndZeit, o->ple_TempEndOffset, o->ple_TempStartOffset};
+            ASSERT_EQ(now[i++], walked) << "object at " << o->ple_StartZeit;
+        }
+    }
+
+    void Split(std::mt19937& random) {
+        const auto track = static_cast<int32_t>(random() % kTrackCount);
+        PlayListEntry* some = AnyObject(track, random);
+        if (some == nullptr || some->ple_EndZeit - some->ple_StartZeit < 2) return;
+        const int32_t at = some->ple_StartZeit + 1 + static_cast<int32_t>(random() % (some->ple_EndZeit - some->ple_StartZeit - 1));
+        const std::vector<PlayListEntry*> before = AllObjects();
+        const std::set<PlayListEntry*> old(before.begin(), before.end());
+        const std::vector<int32_t> free = FreeIdsByWalk(before.size() + 1);
+        SplitObjectOrGroupAt(some, Track(track), movie_, at);
+        std::vector<int32_t> made;
+        for (PlayListEntry* o : AllObjects()) {
+            if (old.count(o) == 0) made.push_back(o->ple_ChapterId);
+        }
+        std::sort(made.begin(), made.end());
+        // The parts are made one after another, each taking the smallest free id.
+        ASSERT_EQ(made, std::vector<int32_t>(free.begin(), free.begin() + static_cast<std::ptrdiff_t>(made.size())));
+    }
+
+    void Move(std::mt19937& random) {
+        const auto track = static_cast<int32_t>(random() % kTrackCount);
+        PlayListEntry* some = AnyObject(track, random);
+        if (some == nullptr) return;
+        const uint32_t flags = random() % 2 == 0 ? 0 : kMoveNoGroupSelect;
+        const auto delta = static_cast<int32_t>(random() % 20000) - 10000;
+        UpdateAllBounds();
+        std::map<PlayListEntry*, State> before;
+        int64_t possible = delta;
+        std::set<PlayListEntry*> moving;
+        for (PlayListEntry* o : AllObjects()) {
+            before[o] = {o->ple_StartZeit, o->ple_EndZeit, (o->ple_Flags & PLE_SELECTED) != 0};
+            const bool along = o == some || ((flags & kMoveNoGroupSelect) == 0 && some->ple_GroupNumber != 0 &&
+                                             o->ple_GroupNumber == some->ple_GroupNumber);
+            if (!along) continue;
+            moving.insert(o);
+            possible = std::max<int64_t>(possible, -int64_t{o->ple_StartZeit});
+        }
+        const int32_t applied = MoveObject(movie_, delta, 0, some, flags);
+        ASSERT_EQ(applied, possible);
+        for (PlayListEntry* o : AllObjects()) {
+            const State& was = before.at(o);
+            const int32_t shift = moving.count(o) != 0 ? applied : 0;
+            ASSERT_EQ(o->ple_StartZeit, was.start + shift);
+            ASSERT_EQ(o->ple_EndZeit, was.end + shift);
+            ASSERT_EQ((o->ple_Flags & PLE_SELECTED) != 0, was.selected);
+            ASSERT_EQ(o->ple_Flags & PLE_WAS_SELECTED, 0u);
+        }
+        ExpectBoundsOfAWholeWalk();
+    }
+};
+
+TEST_F(EditSequenceTest, SplitsMovesAndUndoMatchAFreshWalk) {
+    movie_->pi_Size = 400000;
+    for (const unsigned seed : {11u, 12u, 13u}) {
+        std::mt19937 random(seed);
+        // Dense enough that objects overlap; some joined to the one before,
+        // some linked parts, with fades, so that the working bounds differ
+        // from the plain ones.
+        for (int i = 0; i < 60; ++i) {
+            const auto start = static_cast<int32_t>(random() % 40000);
+            PlayListEntry* o = Add(static_cast<int32_t>(random() % kTrackCount), start,
+                                   start + 500 + static_cast<int32_t>(random() % 6000), SI_FLAG_RAM,
+                                   static_cast<int32_t>(random() % 4));
+            if (random() % 3 == 0) Select(o);
+            if (random() % 3 == 0) o->ple_Flags |= PLE_JOINED_PREV;
+            if (random() % 8 == 0) o->ple_Flags2 |= PLE2_LINKED_PART;
+            o->ple_StartOffset = static_cast<int32_t>(random() % 400);
+            o->ple_EndOffset = static_cast<int32_t>(random() % 400);
+        }
+        for (int step = 0; step < 200; ++step) {
+            const unsigned kind = random() % 10;
+            SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step) + " edit " +
+                         std::to_string(kind));
+            if (kind < 4) {
+                Split(random);
+            } else if (kind < 8) {
+                Move(random);
+            } else if (kind == 8) {
+                if (random() % 2 == 0) {
+                    CreateUndoSnapshot(movie_);
+                } else {
+                    UndoProjekt(movie_);
+                }
+            } else if (PlayListEntry* o = AnyObject(static_cast<int32_t>(random() % kTrackCount), random)) {
+                if (random() % 2 == 0) {
+                    SetObjectChapterId(o, static_cast<int32_t>(1 + random() % 50));
+                } else {
+                    DeleteTrackObject(FindTrackOfObjectIn(movie_, o), o);
+                }
+            }
+            if (HasFatalFailure()) return;
+            ASSERT_EQ(GetFreeChapterId(), FreeIdsByWalk(1)[0]);
+            for (int32_t n = 0; n < kTrackCount; ++n) ASSERT_TRUE(TrackObjectIndexMatchesList(Track(n)));
+        }
+        for (int32_t n = 0; n < kTrackCount; ++n) {
+            while (PlayListEntry* o = ListFirstAs<PlayListEntry>(&Track(n)->si_PlayListEntryList))
+                DeleteTrackObject(Track(n), o);
+        }
+        DeleteAllUndoSnapshots(movie_);
+    }
+}
 
 TEST_F(TrackObjectIndexTest, StaysTheListAfterRandomEdits) {
     for (const unsigned seed : {1u, 2u, 3u}) {

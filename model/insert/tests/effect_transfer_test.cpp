@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/events/program_listener.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/plugin_curve_map.h"
 #include "model/arrangement/sample_base.h"
@@ -114,7 +115,7 @@ protected:
         ple->ple_ActiveFXFlags = mark != 0 ? CEffFlags::FromFlagNumber(3) : CEffFlags();
         ple->ple_GeometryFlags = static_cast<uint32_t>(mark) & 3;
         ple->ple_StartOffset = mark;
-        ple->ple_ChapterId = mark;
+        SetObjectChapterId(ple, mark);
     }
     static int32_t MarkOf(const PlayListEntry* ple) { return ple->ple_FXValues[3]; }
     std::string File(const std::string& name, const std::string& bytes) {

@@ -82,14 +82,17 @@ TEST_F(ChapterIdTest, DeletingObjectsNeverLetsANewIdCollide) {
     EXPECT_EQ(LiveIds().size(), 27u);
     ExpectUnique();
     // The smallest free id is the lowest gap, whatever the counter holds.
-    for (PlayListEntry* o : TrackObjects()) o->ple_ChapterId += 1000;
-    TrackObjects()[0]->ple_ChapterId = 1;
+    for (PlayListEntry* o : TrackObjects()) SetObjectChapterId(o, o->ple_ChapterId + 1000);
+    SetObjectChapterId(TrackObjects()[0], 1);
     EXPECT_EQ(GetFreeChapterId(), 2);
 }
 
 TEST_F(ChapterIdTest, IdsPutInFromElsewhereAreSkipped) {
     PlayListEntry* a = AddObject(0, 100, 0);
-    PlayListEntry* b = AddObject(100, 200, 0);
+    PlayListEntry* b = CreatePlayListEntry(__FILE__, __LINE__, false);  // linked further down
+    ASSERT_NE(b, nullptr);
+    b->ple_StartZeit = 100;
+    b->ple_EndZeit = b->ple_TempEndZeit = 200;
     const int32_t next = NextFreeChapterId();
 
     // Announced, as a loader restoring stored ids does.
@@ -97,8 +100,10 @@ TEST_F(ChapterIdTest, IdsPutInFromElsewhereAreSkipped) {
     NoteChapterIdInUse(next + 1);
     EXPECT_EQ(NextFreeChapterId(), next + 2);
 
-    // Seen by a search of the smallest free id.
+    // Set before the object was linked, as a copy or a loader does: seen by a
+    // search of the smallest free id.
     b->ple_ChapterId = next + 3;
+    InsertObjectSorted(b, track_, true);
     GetFreeChapterId();
     EXPECT_EQ(NextFreeChapterId(), next + 4);
 
@@ -114,7 +119,7 @@ TEST_F(ChapterIdTest, AfterTheCounterWrapsTakenIdsAreSkipped) {
     std::vector<PlayListEntry*> taken;
     for (int32_t id : {1, 2, 4}) {
         taken.push_back(AddObject(id * 100, id * 100 + 50, 0));
-        taken.back()->ple_ChapterId = id;
+        SetObjectChapterId(taken.back(), id);
     }
     ASSERT_NE(AddChapterMarker(5), nullptr);
 
@@ -130,7 +135,7 @@ TEST_F(ChapterIdTest, AfterTheCounterWrapsTakenIdsAreSkipped) {
 }
 
 TEST_F(ChapterIdTest, CounterAtTheLastIdHandsItOutAndWraps) {
-    AddObject(0, 100, 0)->ple_ChapterId = 1;
+    SetObjectChapterId(AddObject(0, 100, 0), 1);
     SetChapterIdCounterForTesting(INT_MAX);  // held as it stands: restarts at once
     EXPECT_EQ(NextFreeChapterId(), 2);
     EXPECT_EQ(NextFreeChapterId(), 3);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "model/arrangement/arranger_services.h"
 #include "model/markers/music_chapter_marker.h"
 #include "model/objects/tests/object_queries_test_support.h"
 #include "model/records/marker_list_entry.h"
@@ -25,7 +26,7 @@ protected:
 
 TEST_F(MusicChapterMarkerTest, MadeAtTheStartThenUpdatedInPlace) {
     PlayListEntry* music = Add(1, 48000, 96000, SI_FLAG_RAM);
-    music->ple_ChapterId = 77;
+    SetObjectChapterId(music, 77);
     ReplaceModelText(music->ple_Album, "Blue Album");
     ReplaceModelText(music->ple_Artist, "The Band");
     ReplaceModelText(music->ple_Title, "First Song");
@@ -48,7 +49,7 @@ TEST_F(MusicChapterMarkerTest, MadeAtTheStartThenUpdatedInPlace) {
 
     // An object without a chapter id gets a free one.
     PlayListEntry* other = Add(1, 200000, 250000, SI_FLAG_RAM);
-    other->ple_ChapterId = 0;
+    SetObjectChapterId(other, 0);
     MarkerListEntry* second = SetMusicChapterMarker(movie_, other);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second->mle_ChapterId, 0);

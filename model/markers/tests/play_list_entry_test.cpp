@@ -8,6 +8,7 @@
 
 #include "core/events/program_listener.h"
 #include "core/memory/entry_pool.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/object_range_records.h"
 #include "model/arrangement/play_list_entry.h"
@@ -286,9 +287,9 @@ TEST_F(PlayListEntryTest, FreeNumbersSkipWhatObjectsAndMarkersUse) {
     PlayListEntry* a = AddObject(0, 100, 0);
     PlayListEntry* b = AddObject(100, 200, 0);
     PlayListEntry* c = AddObject(200, 300, 0);
-    a->ple_ChapterId = 1;
-    b->ple_ChapterId = 2;
-    c->ple_ChapterId = 4;
+    SetObjectChapterId(a, 1);
+    SetObjectChapterId(b, 2);
+    SetObjectChapterId(c, 4);
     FreeCursorList(&movie_->pi_CursorList, &movie_->pi_CursorCount);
     CursorDescription d{0, 0, 0x7FFF, -0x8000, "Chapter"};
     NewCursorEntry(movie_, MARKER_CHAPTER, &d, nullptr)->mle_ChapterId = 3;

@@ -194,6 +194,9 @@ INT_PTR CColorDialog::DoModal() {
 BOOL CColorDialog::OnInitDialog() {
     CDialog::OnInitDialog();
     m_current = (m_cc.Flags & CC_RGBINIT) ? m_cc.rgbResult & 0xFFFFFF : 0;
+    // The dialog works on a copy: only OK hands the custom colours back.
+    m_custom.fill(0xFFFFFF);
+    if (m_cc.lpCustColors) std::copy(m_cc.lpCustColors, m_cc.lpCustColors + kCustomCount, m_custom.begin());
     m_field = std::make_unique<Picker>(this);
     m_lumBar = std::make_unique<Picker>(this);
     m_field->SubclassDlgItem(IDC_FIELD, this);
@@ -266,7 +269,7 @@ BOOL CColorDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     if (code == BN_CLICKED && id >= IDC_CUSTOM0 && id < IDC_CUSTOM0 + kCustomCount) {
-        if (m_cc.lpCustColors) SetCurrentColor(m_cc.lpCustColors[id - IDC_CUSTOM0]);
+        SetCurrentColor(m_custom[id - IDC_CUSTOM0]);
         m_nextCustom = id - IDC_CUSTOM0;  // "Add" fills the clicked slot next
         return TRUE;
     }
@@ -275,11 +278,9 @@ BOOL CColorDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     if (code == BN_CLICKED && id == IDC_ADDCUSTOM) {
-        if (m_cc.lpCustColors) {
-            m_cc.lpCustColors[m_nextCustom] = m_current;
-            ::InvalidateRect(::GetDlgItem(m_hWnd, IDC_CUSTOM0 + m_nextCustom), nullptr, TRUE);
-            m_nextCustom = (m_nextCustom + 1) % kCustomCount;
-        }
+        m_custom[static_cast<size_t>(m_nextCustom)] = m_current;
+        ::InvalidateRect(::GetDlgItem(m_hWnd, IDC_CUSTOM0 + m_nextCustom), nullptr, TRUE);
+        m_nextCustom = (m_nextCustom + 1) % kCustomCount;
         return TRUE;
     }
     if (code == EN_CHANGE && !m_updating) {
@@ -308,8 +309,8 @@ LRESULT CColorDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             color = m_current;
         else if (id >= IDC_BASIC0 && id < IDC_BASIC0 + kBasicCount)
             color = kBasic[id - IDC_BASIC0];
-        else if (id >= IDC_CUSTOM0 && id < IDC_CUSTOM0 + kCustomCount && m_cc.lpCustColors)
-            color = m_cc.lpCustColors[id - IDC_CUSTOM0];
+        else if (id >= IDC_CUSTOM0 && id < IDC_CUSTOM0 + kCustomCount)
+            color = m_custom[static_cast<size_t>(id - IDC_CUSTOM0)];
         if (id == IDC_FIELD || id == IDC_LUMBAR) {
             DrawPicker(*item);
             return TRUE;
@@ -354,5 +355,6 @@ void CColorDialog::DrawPicker(const DRAWITEMSTRUCT& item) const {
 
 void CColorDialog::OnOK() {
     m_cc.rgbResult = m_current;
+    if (m_cc.lpCustColors) std::copy(m_custom.begin(), m_custom.end(), m_cc.lpCustColors);
     EndDialog(IDOK);
 }

@@ -6,9 +6,11 @@
 // to click or drag in, a preview and "Add to custom colours", which
 // fills the custom slots in turn. CC_RGBINIT starts with rgbResult. Every
 // surface here is true colour, so CC_ANYCOLOR and CC_SOLIDCOLOR change
-// nothing: any colour is taken as it is. IDOK leaves the colour in GetColor.
+// nothing: any colour is taken as it is. IDOK leaves the colour in GetColor
+// and the custom colours in lpCustColors; Cancel leaves both as they were.
 #pragma once
 
+#include <array>
 #include <memory>
 
 #include "platform/afx/dialog.h"
@@ -81,6 +83,7 @@ private:
     std::unique_ptr<Picker> m_field, m_lumBar;
 
     COLORREF m_current = 0;
+    std::array<COLORREF, 16> m_custom{};
     int m_nextCustom = 0;
     bool m_updating = false;
 };

@@ -14,6 +14,8 @@
 #include "platform/desktop/controls.h"
 #include "platform/fs/file_info.h"
 #include "platform/fs/folders.h"
+#include "platform/resources/resources.h"
+#include "platform/text/utf8.h"
 
 IMPLEMENT_DYNAMIC(CFileDialog, CDialog)
 
@@ -88,6 +90,34 @@ std::string WindowText(HWND hwnd) {
     return text;
 }
 
+// A name as the list shows it: invalid UTF-8 sequences become U+FFFD.
+std::string ShownName(const std::string& name) {
+    if (plat::IsValidUtf8(name)) return name;
+    std::string shown;
+    for (size_t pos = 0; pos < name.size();) {
+        char32_t c = 0;
+        pos += plat::DecodeUtf8Char(name, pos, c);
+        plat::AppendUtf8(shown, c);
+    }
+    return shown;
+}
+
+// Answers the bytes `text` needs with its NUL; copies it only when it fits.
+LRESULT CopyOut(const std::string& text, WPARAM size, LPARAM buffer) {
+    const size_t needed = text.size() + 1;
+    if (buffer && size >= needed) std::memcpy(reinterpret_cast<char*>(buffer), text.c_str(), needed);
+    return static_cast<LRESULT>(needed);
+}
+
+// The procedure of the extra rows: the caller's hook, which gets the
+// OPENFILENAME with WM_INITDIALOG (and finds it later in DWLP_USER).
+INT_PTR ExtraRowsProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) ::SetWindowLongPtr(hwnd, DWLP_USER, lParam);
+    const auto* ofn = reinterpret_cast<const OPENFILENAME*>(::GetWindowLongPtr(hwnd, DWLP_USER));
+    if (!ofn || !(ofn->Flags & OFN_ENABLEHOOK) || !ofn->lpfnHook) return FALSE;
+    return static_cast<INT_PTR>(ofn->lpfnHook(hwnd, message, wParam, lParam));
+}
+
 }  // namespace
 
 CFileDialog::CFileDialog(BOOL openFileDialog, const char* defaultExt, const char* fileName, DWORD flags,
@@ -104,13 +134,15 @@ CFileDialog::CFileDialog(BOOL openFileDialog, const char* defaultExt, const char
     m_ofn.lpstrFilter = filter ? m_filterText.data() : nullptr;
 }
 
-// Pairs of description and patterns, each NUL-ended; an empty description ends the list.
+// Pairs of description and patterns, each NUL-ended; an empty description
+// ends the list, and so does a last description without patterns (dropped).
 void CFileDialog::ReadFilter() {
     m_filters.clear();
     const char* p = m_ofn.lpstrFilter;
     while (p && *p) {
         FilterEntry entry{p, {}};
         p += std::strlen(p) + 1;
+        if (!*p) break;
         const std::string patterns = p;
         size_t start = 0;
         for (;;) {
@@ -122,7 +154,6 @@ void CFileDialog::ReadFilter() {
             start = semi + 1;
         }
         m_filters.push_back(std::move(entry));
-        if (!*p) break;  // a description without patterns ends the list
         p += std::strlen(p) + 1;
     }
 }
@@ -132,15 +163,15 @@ INT_PTR CFileDialog::DoModal() {
     const bool several = m_ofn.Flags & OFN_ALLOWMULTISELECT;
     const char* title = m_ofn.lpstrTitle ? m_ofn.lpstrTitle : m_bOpenFileDialog ? "Open" : "Save As";
     TemplateWriter t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 280, 190, title);
-    t.Item(kStaticClass, WS_VISIBLE, 7, 9, 40, 8, 0xFFFF, "Look &in:")
+    t.Item(kStaticClass, WS_VISIBLE, 7, 9, 40, 8, IDC_FOLDERLABEL, "Look &in:")
         .Item(kEditClass, WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 50, 7, 223, 12, IDC_FOLDER, "")
         .Item(kListBoxClass,
               WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_HASSTRINGS |
                   (several ? LBS_EXTENDEDSEL : 0),
               7, 24, 266, 100, IDC_FILES, "")
-        .Item(kStaticClass, WS_VISIBLE, 7, 132, 45, 8, 0xFFFF, "File &name:")
+        .Item(kStaticClass, WS_VISIBLE, 7, 132, 45, 8, IDC_NAMELABEL, "File &name:")
         .Item(kEditClass, WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 55, 130, 160, 12, IDC_FILENAME, "")
-        .Item(kStaticClass, WS_VISIBLE, 7, 150, 45, 8, 0xFFFF, "Files of &type:")
+        .Item(kStaticClass, WS_VISIBLE, 7, 150, 45, 8, IDC_TYPELABEL, "Files of &type:")
         .Item(kComboBoxClass, WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_HASSTRINGS, 55, 148,
               160, 80, IDC_TYPES, "")
         .Item(kButtonClass, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 223, 129, 50, 14, IDOK,
@@ -154,9 +185,58 @@ INT_PTR CFileDialog::DoModal() {
     m_hDialogTemplate = nullptr;
     m_lpDialogTemplate = t.Get();
     if (m_ofn.hwndOwner && !m_pParentWnd) m_pParentWnd = CWnd::FromHandle(m_ofn.hwndOwner);
+    m_realNames.clear();
+    m_extra = nullptr;
+    const DWORD startIndex = m_ofn.nFilterIndex;
     const INT_PTR result = CDialog::DoModal();
     m_lpDialogTemplate = nullptr;
+    m_extra = nullptr;
+    if (result != IDOK) m_ofn.nFilterIndex = startIndex;  // a cancelled type choice is not kept
     return result;
+}
+
+// The caller's rows (or an empty child for the hook alone), below the standard controls.
+void CFileDialog::MakeExtraRows() {
+    const DWORD flags = m_ofn.Flags;
+    const LPARAM param = reinterpret_cast<LPARAM>(&m_ofn);
+    if (flags & OFN_ENABLETEMPLATEHANDLE) {
+        if (m_ofn.hInstance)
+            m_extra = ::CreateDialogIndirectParam(nullptr, reinterpret_cast<const DLGTEMPLATE*>(m_ofn.hInstance),
+                                                  m_hWnd, ExtraRowsProc, param);
+    } else if ((flags & OFN_ENABLETEMPLATE) && m_ofn.lpTemplateName) {
+        m_extra = ::CreateDialogParam(m_ofn.hInstance, m_ofn.lpTemplateName, m_hWnd, ExtraRowsProc, param);
+    } else if (flags & OFN_ENABLEHOOK) {
+        afx_dialogs::TemplateWriter empty(WS_CHILD | WS_VISIBLE, 0, 0, "");
+        m_extra = ::CreateDialogIndirectParam(nullptr, empty.Get(), m_hWnd, ExtraRowsProc, param);
+    }
+    if (!m_extra) return;
+    // A child of the dialog whatever its template said, id 0, at the bottom.
+    const auto style = static_cast<DWORD>(::GetWindowLongPtr(m_extra, GWL_STYLE));
+    if (!(style & WS_CHILD)) {
+        ::SetWindowLongPtr(m_extra, GWL_STYLE,
+                           static_cast<intptr_t>((style & ~(WS_POPUP | WS_CAPTION | WS_THICKFRAME)) | WS_CHILD));
+        ::SetParent(m_extra, m_hWnd);
+    }
+    ::SetWindowLongPtr(m_extra, GWLP_ID, 0);
+    // Tab goes on into the rows' items after the standard ones.
+    ::SetWindowLongPtr(m_extra, GWL_EXSTYLE, ::GetWindowLongPtr(m_extra, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
+    RECT client{}, rows{}, frame{};
+    ::GetClientRect(m_hWnd, &client);
+    ::GetWindowRect(m_extra, &rows);
+    ::GetWindowRect(m_hWnd, &frame);
+    const int width = std::max<int>(client.right, rows.right - rows.left);
+    const int height = rows.bottom - rows.top;
+    ::SetWindowPos(m_extra, nullptr, 0, client.bottom, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, frame.right - frame.left + (width - client.right),
+                   frame.bottom - frame.top + height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::ShowWindow(m_extra, SW_SHOWNA);
+}
+
+// Tells the hook; its answer (a refusal for CDN_FILEOK).
+LRESULT CFileDialog::Notify(UINT code, char* file) {
+    if (!m_extra || !::IsWindow(m_extra)) return 0;
+    OFNOTIFY note{NMHDR{m_hWnd, 0, code}, &m_ofn, file};
+    return ::SendMessage(m_extra, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&note));
 }
 
 BOOL CFileDialog::OnInitDialog() {
@@ -182,28 +262,61 @@ BOOL CFileDialog::OnInitDialog() {
         char cwd[4096];
         start = ::getcwd(cwd, sizeof cwd) ? cwd : "/";
     }
-    if (!EnterFolder(Normal(start), true)) {
-        m_folder = Normal(start);  // unreadable: shown empty, the user may go elsewhere
+    // A missing start folder: its nearest existing parent.
+    std::string folder = Normal(start);
+    while (folder != "/" && !plat::IsDirectory(folder)) folder = ParentOf(folder);
+    if (!EnterFolder(folder, true, false)) {
+        m_folder = folder;  // unreadable: shown empty, the user may go elsewhere
         SetDlgItemText(IDC_FOLDER, m_folder.c_str());
         FillList();
     }
     SetDlgItemText(IDC_FILENAME, name.c_str());
+    MakeExtraRows();
     // The dialog is not shown yet, so the name edit takes the focus once it is.
     PostMessage(kFocusName);
+    OnInitDone();
+    Notify(CDN_INITDONE);
+    OnFolderChange();
+    Notify(CDN_FOLDERCHANGE);
     return FALSE;
 }
 
 LRESULT CFileDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kFocusName) {
         const HWND edit = ::GetDlgItem(m_hWnd, IDC_FILENAME);
+        if (!::IsWindowVisible(edit)) return 0;  // hidden by the caller, who places the focus
         ::SetFocus(edit);
         ::SendMessage(edit, EM_SETSEL, 0, -1);
         return 0;
     }
+    switch (message) {
+        case CDM_GETSPEC: return CopyOut(Spec(), wParam, lParam);
+        case CDM_GETFILEPATH: {
+            const std::vector<std::string> names = SplitNames(Spec(), m_ofn.Flags & OFN_ALLOWMULTISELECT);
+            const std::string path =
+                names.size() == 1 ? Join(m_folder, names[0]) : m_folder + (m_folder == "/" ? "" : "/") + Spec();
+            return CopyOut(path, wParam, lParam);
+        }
+        case CDM_GETFOLDERPATH: return CopyOut(m_folder, wParam, lParam);
+        case CDM_SETCONTROLTEXT: {
+            const HWND control = ::GetDlgItem(m_hWnd, static_cast<int>(wParam));
+            return control && ::SetWindowText(control, lParam ? reinterpret_cast<const char*>(lParam) : "");
+        }
+        case CDM_HIDECONTROL: {
+            const HWND control = ::GetDlgItem(m_hWnd, static_cast<int>(wParam));
+            if (control) ::ShowWindow(control, SW_HIDE);
+            return control != nullptr;
+        }
+        case CDM_SETDEFEXT:
+            m_defaultExt = lParam ? reinterpret_cast<const char*>(lParam) : "";
+            m_ofn.lpstrDefExt = m_defaultExt.c_str();
+            return TRUE;
+        default: break;
+    }
     return CDialog::WindowProc(message, wParam, lParam);
 }
 
-bool CFileDialog::EnterFolder(const std::string& folder, bool quiet) {
+bool CFileDialog::EnterFolder(const std::string& folder, bool quiet, bool notify) {
     std::vector<plat::FolderEntry> probe;
     if (!plat::IsDirectory(folder) || !plat::ListFolder(folder, probe)) {
         if (!quiet) {
@@ -215,8 +328,11 @@ bool CFileDialog::EnterFolder(const std::string& folder, bool quiet) {
     }
     m_folder = folder;
     SetDlgItemText(IDC_FOLDER, m_folder.c_str());
-    FillList();
-    OnFolderChange();
+    FillList(std::move(probe));  // the entries just read: the folder is read once
+    if (notify) {
+        OnFolderChange();
+        Notify(CDN_FOLDERCHANGE);
+    }
     return true;
 }
 
@@ -232,10 +348,19 @@ bool CFileDialog::Matches(const std::string& name) const {
 void CFileDialog::FillList() {
     std::vector<plat::FolderEntry> entries;
     plat::ListFolder(m_folder, entries);  // an unreadable folder lists nothing
+    FillList(std::move(entries));
+}
+
+void CFileDialog::FillList(std::vector<plat::FolderEntry> entries) {
     std::vector<std::string> folders, files;
-    for (const auto& e : entries) {
+    m_realNames.clear();
+    for (auto& e : entries) {
         if (!e.name.empty() && e.name[0] == '.') continue;  // hidden
         const bool folder = e.isFolder || (e.isSymlink && plat::IsDirectory(m_folder + "/" + e.name));
+        if (std::string shown = ShownName(e.name); shown != e.name) {
+            m_realNames.emplace(shown, e.name);
+            e.name = std::move(shown);
+        }
         if (folder)
             folders.push_back(e.name);
         else if (Matches(e.name))
@@ -257,6 +382,31 @@ void CFileDialog::FillList() {
     for (const std::string& f : folders) add(f + "/", 1);
     for (const std::string& f : files) add(f, 0);
 }
+
+// The bytes of a listed name shown with replacement characters; any other text as it is.
+std::string CFileDialog::RealName(const std::string& shown) const {
+    const auto it = m_realNames.find(shown);
+    return it == m_realNames.end() ? shown : it->second;
+}
+
+// The name edit's names as the files are named (quoted when several).
+std::string CFileDialog::Spec() const {
+    const std::string typed = WindowText(::GetDlgItem(m_hWnd, IDC_FILENAME));
+    const bool several = m_ofn.Flags & OFN_ALLOWMULTISELECT;
+    const std::vector<std::string> names = SplitNames(typed, several);
+    if (names.size() == 1 && Trim(typed)[0] != '"') return RealName(names[0]);
+    std::string spec;
+    for (const std::string& n : names) spec += (spec.empty() ? "\"" : " \"") + RealName(n) + "\"";
+    return spec;
+}
+
+void CFileDialog::SetControlText(int id, const char* text) {
+    SendMessage(CDM_SETCONTROLTEXT, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(text));
+}
+
+void CFileDialog::HideControl(int id) { SendMessage(CDM_HIDECONTROL, static_cast<WPARAM>(id), 0); }
+
+void CFileDialog::SetDefExt(const char* ext) { SendMessage(CDM_SETDEFEXT, 0, reinterpret_cast<LPARAM>(ext)); }
 
 std::vector<std::string> CFileDialog::ListedNames() const {
     std::vector<std::string> names;
@@ -290,6 +440,7 @@ void CFileDialog::SelectionToName() {
         for (const std::string& n : names) text += (text.empty() ? "\"" : " \"") + n + "\"";
     SetDlgItemText(IDC_FILENAME, text.c_str());
     OnFileNameChange();
+    Notify(CDN_SELCHANGE);
 }
 
 BOOL CFileDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -297,7 +448,11 @@ BOOL CFileDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     const int code = HIWORD(wParam);
     if (id == IDC_TYPES && code == CBN_SELCHANGE) {
         m_typedPattern.clear();
+        const LRESULT type = ::SendMessage(::GetDlgItem(m_hWnd, IDC_TYPES), CB_GETCURSEL, 0, 0);
+        if (type >= 0) m_ofn.nFilterIndex = static_cast<DWORD>(type) + 1;
         FillList();
+        OnTypeChange();
+        Notify(CDN_TYPECHANGE);
         return TRUE;
     }
     if (id == IDC_FILES && code == LBN_SELCHANGE) {
@@ -310,7 +465,7 @@ BOOL CFileDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
         if (row >= 0 && ::SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(row), 0)) {
             std::string name = ListText(list, static_cast<int>(row)).str();
             if (!name.empty() && name.back() == '/') name.pop_back();
-            EnterFolder(Join(m_folder, name), false);
+            EnterFolder(Join(m_folder, RealName(name)), false);
         } else {
             OnOK();
         }
@@ -339,6 +494,7 @@ void CFileDialog::OnOK() {
     const std::string typed = WindowText(::GetDlgItem(m_hWnd, IDC_FILENAME));
     if (Trim(typed).empty()) return;
     std::vector<std::string> names = SplitNames(typed, m_ofn.Flags & OFN_ALLOWMULTISELECT);
+    for (std::string& n : names) n = RealName(n);
     if (names.size() == 1) {
         const std::string& name = names[0];
         if (name.find_first_of("*?") != std::string::npos) {
@@ -400,7 +556,8 @@ bool CFileDialog::Accept(const std::vector<std::string>& names) {
     const LRESULT type = ::SendMessage(::GetDlgItem(m_hWnd, IDC_TYPES), CB_GETCURSEL, 0, 0);
     const DWORD oldIndex = m_ofn.nFilterIndex;
     m_ofn.nFilterIndex = type >= 0 ? static_cast<DWORD>(type) + 1 : 0;
-    if (OnFileNameOK()) {
+    std::string first = m_paths[0];
+    if (OnFileNameOK() || Notify(CDN_FILEOK, first.data()) != 0) {
         m_paths = kept;
         m_ofn.nFilterIndex = oldIndex;
         return false;
@@ -420,7 +577,6 @@ bool CFileDialog::Accept(const std::vector<std::string>& names) {
         std::memcpy(m_ofn.lpstrFile, out.data(), n);
         m_ofn.lpstrFile[m_ofn.nMaxFile - 1] = '\0';
     }
-    const std::string first = m_paths[0];
     m_ofn.nFileOffset = static_cast<WORD>(first.size() - NameOf(first).size());
     const size_t dot = NameOf(first).rfind('.');
     m_ofn.nFileExtension = dot == std::string::npos ? 0 : static_cast<WORD>(m_ofn.nFileOffset + dot + 1);
@@ -434,9 +590,18 @@ bool CFileDialog::Accept(const std::vector<std::string>& names) {
     return true;
 }
 
-CString CFileDialog::GetPathName() const { return m_paths.empty() ? CString() : CString(m_paths[0]); }
+CString CFileDialog::GetPathName() const {
+    if (!m_paths.empty()) return CString(m_paths[0]);
+    if (!m_hWnd || !::IsWindow(m_hWnd)) return {};
+    // While open: the file the name edit names now.
+    const std::vector<std::string> names = SplitNames(Spec(), m_ofn.Flags & OFN_ALLOWMULTISELECT);
+    return names.empty() ? CString() : CString(Join(m_folder, names[0]));
+}
 
-CString CFileDialog::GetFileName() const { return m_paths.empty() ? CString() : CString(NameOf(m_paths[0])); }
+CString CFileDialog::GetFileName() const {
+    const std::string path = GetPathName().str();
+    return path.empty() ? CString() : CString(NameOf(path));
+}
 
 CString CFileDialog::GetFileExt() const {
     const std::string name = GetFileName().str();

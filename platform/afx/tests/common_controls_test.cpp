@@ -8,6 +8,7 @@
 #include "platform/afx/controls.h"
 #include "platform/base/clock.h"
 #include "platform/desktop/input.h"
+#include "platform/module/built_in_modules.h"
 
 namespace {
 
@@ -407,6 +408,17 @@ DWORD WriteString(uintptr_t cookie, BYTE* buffer, LONG cb, LONG* pcb) {
 }
 
 }  // namespace
+
+TEST_F(AfxCommonControlsTest, RichEditInitialisationFollowsTheBuiltInModule) {
+    EXPECT_TRUE(AfxInitRichEdit2());
+    plat::SetBuiltInAbsent("RICHED20.DLL", "", true);
+    EXPECT_FALSE(AfxInitRichEdit2());
+    EXPECT_FALSE(AfxInitRichEdit2());  // asked again, still absent
+    plat::SetBuiltInAbsent("RICHED20.DLL", "", false);
+    EXPECT_TRUE(AfxInitRichEdit2());  // a later call succeeds once it is there
+    CRichEditCtrl rich;
+    EXPECT_TRUE(rich.Create(WS_CHILD, CRect(0, 0, 50, 20), &owner_, 82));
+}
 
 TEST_F(AfxCommonControlsTest, RichEditWindowsStreamFormatAndTakeTypedText) {
     CRichEditCtrl rich;

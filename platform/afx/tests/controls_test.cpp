@@ -8,6 +8,7 @@
 
 #include "platform/afx/app.h"
 #include "platform/afx/dialog.h"
+#include "platform/desktop/controls.h"
 #include "platform_afx_test_resources_resource_ids.h"
 
 using namespace platform_afx_test_resources_ids;
@@ -68,6 +69,42 @@ TEST(AfxControls, ObjectsDriveTheirControls) {
     EXPECT_EQ(text, "one");
     dlg.DestroyWindow();
     EXPECT_EQ(dlg.m_round.m_hWnd, nullptr);  // the controls let go with their dialog
+    CWnd::DeleteTempMap();
+}
+
+TEST(AfxControls, ScrollBarObjectsKeepTheControlsRangePageAndPosition) {
+    plat::desktop::RegisterStandardControls();
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+    CScrollBar bar;
+    ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE | SBS_VERT, CRect(0, 0, 16, 150), &owner, 12));
+    EXPECT_TRUE(bar.IsKindOf(RUNTIME_CLASS(CScrollBar)));
+    char name[32];
+    ASSERT_GT(::GetClassName(bar.m_hWnd, name, sizeof name), 0);
+    EXPECT_STREQ(name, "ScrollBar");
+    SCROLLINFO info{};
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMin = 0;
+    info.nMax = 99;
+    info.nPage = 10;
+    info.nPos = 95;  // beyond the limit: kept at nMax - nPage + 1
+    ASSERT_TRUE(bar.SetScrollInfo(&info));
+    EXPECT_EQ(bar.GetScrollPos(), 90);
+    EXPECT_EQ(bar.GetScrollLimit(), 90);
+    EXPECT_EQ(bar.SetScrollPos(40), 90);
+    SCROLLINFO back{};
+    ASSERT_TRUE(bar.GetScrollInfo(&back));
+    EXPECT_EQ(back.nMax, 99);
+    EXPECT_EQ(back.nPage, 10u);
+    EXPECT_EQ(back.nPos, 40);
+    // The object reads the same bar the window functions set.
+    ::SetScrollRange(bar.m_hWnd, SB_CTL, 5, 20, FALSE);
+    int low = 0, high = 0;
+    bar.GetScrollRange(&low, &high);
+    EXPECT_EQ(low, 5);
+    EXPECT_EQ(high, 20);
+    EXPECT_FALSE(bar.SetScrollInfo(nullptr));
+    owner.DestroyWindow();
     CWnd::DeleteTempMap();
 }
 

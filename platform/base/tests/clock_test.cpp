@@ -1,4 +1,6 @@
 #include "platform/base/clock.h"
+#include "platform/base/hresult.h"
+#include "platform/base/performance_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +131,34 @@ TEST_F(VirtualClock, TickDifferencesSurviveWraparound) {
     const DWORD after = clk::TickCount();
     EXPECT_LT(after, before);                // wrapped
     EXPECT_EQ(DWORD(after - before), 250u);  // the unsigned difference still measures elapsed time
+}
+
+// The system names read the same clock: exact elapsed milliseconds and
+// counts in virtual mode, and the counter can be made absent.
+TEST_F(VirtualClock, SystemNamesFollowTheClockAndTheCounterCanBeAbsent) {
+    LARGE_INTEGER frequency{}, before{}, after{};
+    ASSERT_TRUE(QueryPerformanceFrequency(&frequency));
+    EXPECT_EQ(frequency.QuadPart, 10'000'000);
+    const DWORD t0 = timeGetTime();
+    EXPECT_EQ(t0, clk::TickCount());
+    ASSERT_TRUE(QueryPerformanceCounter(&before));
+    clk::Advance(1500);
+    ASSERT_TRUE(QueryPerformanceCounter(&after));
+    EXPECT_EQ(timeGetTime() - t0, 1500u);
+    EXPECT_EQ(after.QuadPart - before.QuadPart, 15'000'000);
+    EXPECT_FALSE(QueryPerformanceCounter(nullptr));
+    EXPECT_EQ(plat::GetLastError(), ERROR_INVALID_PARAMETER);
+
+    clk::SetPerformanceCounterAbsent(true);
+    LARGE_INTEGER none{};
+    none.QuadPart = 77;
+    EXPECT_FALSE(QueryPerformanceFrequency(&none));
+    EXPECT_EQ(none.QuadPart, 0);
+    EXPECT_EQ(plat::GetLastError(), ERROR_NOT_SUPPORTED);
+    EXPECT_FALSE(QueryPerformanceCounter(&none));
+    EXPECT_EQ(timeGetTime() - t0, 1500u);  // the millisecond time stays
+    clk::SetPerformanceCounterAbsent(false);
+    EXPECT_TRUE(QueryPerformanceCounter(&none));
 }
 
 }  // namespace

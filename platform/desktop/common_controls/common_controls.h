@@ -13,7 +13,6 @@
 #include "platform/desktop/tooltips.h"  // LPSTR_TEXTCALLBACK
 
 inline constexpr UINT CCM_FIRST = 0x2000;
-inline constexpr COLORREF CLR_DEFAULT = 0xFF000000;
 
 // Notification codes common to the controls.
 inline constexpr UINT NM_FIRST = 0U;
@@ -153,8 +152,13 @@ struct NMTCKEYDOWN {
 // display order. A click on an item reports HDN_ITEMCLICK (with HDS_BUTTONS);
 // dragging a divider asks HDN_BEGINTRACK (a non-zero answer refuses), reports
 // HDN_TRACK while it moves and HDN_ENDTRACK, with HDN_ITEMCHANGING (non-zero
-// keeps the width) and HDN_ITEMCHANGED around each width change. Items with
-// HDF_OWNERDRAW are drawn by the parent (WM_DRAWITEM, ODT_HEADER).
+// keeps the width) and HDN_ITEMCHANGED around each width change. With
+// HDS_DRAGDROP an item pressed and moved beyond the drag distance asks
+// HDN_BEGINDRAG, follows the pointer and, released, asks HDN_ENDDRAG with the
+// display place it would take (pitem->iOrder); a non-zero answer to either
+// keeps the order. Losing the capture ends a drag with nothing changed, and
+// so does deleting an item. Items with HDF_OWNERDRAW are drawn by the parent
+// (WM_DRAWITEM, ODT_HEADER); WM_PRINTCLIENT draws all into a given context.
 inline constexpr const char* WC_HEADER = "SysHeader32";
 inline constexpr DWORD HDS_HORZ = 0x0000;
 inline constexpr DWORD HDS_BUTTONS = 0x0002;
@@ -225,6 +229,8 @@ inline constexpr UINT HDN_DIVIDERDBLCLICK = HDN_FIRST - 5;
 inline constexpr UINT HDN_BEGINTRACK = HDN_FIRST - 6;
 inline constexpr UINT HDN_ENDTRACK = HDN_FIRST - 7;
 inline constexpr UINT HDN_TRACK = HDN_FIRST - 8;
+inline constexpr UINT HDN_BEGINDRAG = HDN_FIRST - 10;
+inline constexpr UINT HDN_ENDDRAG = HDN_FIRST - 11;
 struct NMHEADER {
     NMHDR hdr;
     int iItem;
@@ -290,6 +296,16 @@ inline constexpr DWORD LVS_EX_FULLROWSELECT = 0x0020;
 inline constexpr UINT LVM_FIRST = 0x1000;
 inline constexpr UINT LVM_GETBKCOLOR = LVM_FIRST + 0;
 inline constexpr UINT LVM_SETBKCOLOR = LVM_FIRST + 1;
+// The item pictures: LVSIL_SMALL (the report, list and small-icon views) or
+// LVSIL_NORMAL (the icon view) by the item's image, and LVSIL_STATE by the
+// state image index in the state's top four bits (0 none), drawn left of the
+// text; wParam the kind, lParam the list; answers the list before. The control
+// never destroys a list it was given.
+inline constexpr UINT LVM_GETIMAGELIST = LVM_FIRST + 2;
+inline constexpr UINT LVM_SETIMAGELIST = LVM_FIRST + 3;
+inline constexpr WPARAM LVSIL_NORMAL = 0;
+inline constexpr WPARAM LVSIL_SMALL = 1;
+inline constexpr WPARAM LVSIL_STATE = 2;
 inline constexpr UINT LVM_GETITEMCOUNT = LVM_FIRST + 4;
 inline constexpr UINT LVM_GETITEM = LVM_FIRST + 5;
 inline constexpr UINT LVM_SETITEM = LVM_FIRST + 6;
@@ -334,6 +350,8 @@ inline constexpr UINT LVIS_FOCUSED = 0x0001;
 inline constexpr UINT LVIS_SELECTED = 0x0002;
 inline constexpr UINT LVIS_CUT = 0x0004;
 inline constexpr UINT LVIS_DROPHILITED = 0x0008;
+inline constexpr UINT LVIS_STATEIMAGEMASK = 0xF000;
+constexpr UINT INDEXTOSTATEIMAGEMASK(UINT index) { return index << 12; }
 struct LVITEM {
     UINT mask;
     int iItem;
@@ -462,6 +480,14 @@ inline constexpr UINT TVM_GETITEMRECT = TV_FIRST + 4;  // wParam TRUE the text o
 inline constexpr UINT TVM_GETCOUNT = TV_FIRST + 5;
 inline constexpr UINT TVM_GETINDENT = TV_FIRST + 6;
 inline constexpr UINT TVM_SETINDENT = TV_FIRST + 7;
+// The item pictures: TVSIL_NORMAL (the item's image, or its selected image
+// while selected) and TVSIL_STATE (the state image index in the state's top
+// four bits, 0 none), drawn left of the text; wParam the kind, lParam the
+// list; answers the list before. The control never destroys a list it was given.
+inline constexpr UINT TVM_GETIMAGELIST = TV_FIRST + 8;
+inline constexpr UINT TVM_SETIMAGELIST = TV_FIRST + 9;
+inline constexpr WPARAM TVSIL_NORMAL = 0;
+inline constexpr WPARAM TVSIL_STATE = 2;
 inline constexpr UINT TVM_GETNEXTITEM = TV_FIRST + 10;  // wParam TVGN_ code, lParam the item
 inline constexpr UINT TVM_SELECTITEM = TV_FIRST + 11;   // wParam TVGN_CARET / FIRSTVISIBLE / DROPHILITE
 inline constexpr UINT TVM_GETITEM = TV_FIRST + 12;
@@ -624,6 +650,7 @@ inline constexpr WORD HKCOMB_CA = 0x0040;
 inline constexpr WORD HKCOMB_SCA = 0x0080;
 
 namespace plat::desktop {
-// "Ctrl + Shift + A" for a key and HOTKEYF_ modifiers; "None" for key 0.
+// "Ctrl + Shift + A" for a key and HOTKEYF_ modifiers; "None" for key 0. The
+// key's name is the keyboard's (plat::ui::KeyName), HOTKEYF_EXT its extended form.
 std::string HotKeyName(WORD key, WORD modifiers);
 }  // namespace plat::desktop

@@ -30,8 +30,22 @@ struct HeaderState {
     int tracking = -1;       // the item whose divider is dragged
     int trackOffset = 0;     // from the press to the divider
     int pressed = -1;
+    int dragFrom = -1;       // the item pressed where a drag may start
+    bool dragging = false;   // it follows the pointer
+    POINT pressAt{0, 0};
+    int dragX = 0;           // the pointer's x while dragging
+    unsigned edits = 0;      // items inserted and deleted so far
     HFONT font = nullptr;
 };
+
+// Ends every press, track and drag (an item went away, or the capture).
+void EndPointerWork(HWND hwnd, HeaderState& s) {
+    const bool shown = s.pressed >= 0 || s.dragging;
+    s.pressed = s.tracking = s.dragFrom = -1;
+    s.dragging = false;
+    if (GetCapture() == hwnd) ReleaseCapture();
+    if (shown) Repaint(hwnd);
+}
 
 RECT ItemRect(HWND hwnd, const HeaderState& s, int item) {
     RECT c{};
@@ -127,6 +141,37 @@ void MoveToPlace(HeaderState& s, int item, int place) {
     s.order.insert(s.order.begin() + place, item);
 }
 
+// The display place a dragged item released at `x` takes: the place of the
+// item under the pointer, the first left of all items, the last right of them.
+int DropPlace(HWND hwnd, const HeaderState& s, int x) {
+    const int last = static_cast<int>(s.order.size()) - 1;
+    for (int place = 0; place <= last; ++place) {
+        const RECT r = ItemRect(hwnd, s, s.order[static_cast<size_t>(place)]);
+        if (x < r.right) return place;
+    }
+    return std::max(last, 0);
+}
+
+int PlaceOf(const HeaderState& s, int item) {
+    return static_cast<int>(std::find(s.order.begin(), s.order.end(), item) - s.order.begin());
+}
+
+void PaintItem(HWND hwnd, HDC dc, const HeaderState& s, int i, RECT r, bool pressed) {
+    const Column& col = s.items[static_cast<size_t>(i)];
+    if (col.format & HDF_OWNERDRAW) {
+        SendDrawItem(hwnd, ODT_HEADER, static_cast<UINT>(i), ODA_DRAWENTIRE, pressed ? ODS_SELECTED : 0, dc, r,
+                     static_cast<ULONG_PTR>(col.data));
+        return;
+    }
+    FillSys(dc, r, COLOR_BTNFACE);
+    DrawEdge3D(dc, r, pressed);
+    RECT text{r.left + 6, r.top, r.right - 6, r.bottom};
+    const int justify = col.format & HDF_JUSTIFYMASK;
+    const UINT align = justify == HDF_RIGHT ? DT_RIGHT : justify == HDF_CENTER ? DT_CENTER : DT_LEFT;
+    DrawText(dc, col.text.c_str(), static_cast<int>(col.text.size()), &text,
+             align | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+}
+
 void PaintHeader(HWND hwnd, HDC dc, const HeaderState& s) {
     RECT c{};
     GetClientRect(hwnd, &c);
@@ -135,20 +180,16 @@ void PaintHeader(HWND hwnd, HDC dc, const HeaderState& s) {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     for (int i : s.order) {
-        const Column& col = s.items[static_cast<size_t>(i)];
         const RECT r = ItemRect(hwnd, s, i);
-        if (r.right <= r.left) continue;
-        if (col.format & HDF_OWNERDRAW) {
-            SendDrawItem(hwnd, ODT_HEADER, static_cast<UINT>(i), ODA_DRAWENTIRE, i == s.pressed ? ODS_SELECTED : 0, dc,
-                         r, static_cast<ULONG_PTR>(col.data));
-            continue;
-        }
-        DrawEdge3D(dc, r, i == s.pressed);
-        RECT text{r.left + 6, r.top, r.right - 6, r.bottom};
-        const int justify = col.format & HDF_JUSTIFYMASK;
-        const UINT align = justify == HDF_RIGHT ? DT_RIGHT : justify == HDF_CENTER ? DT_CENTER : DT_LEFT;
-        DrawText(dc, col.text.c_str(), static_cast<int>(col.text.size()), &text,
-                 align | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+        if (r.right > r.left) PaintItem(hwnd, dc, s, i, r, i == s.pressed);
+    }
+    // A dragged item follows the pointer, drawn over the others.
+    if (s.dragging && s.dragFrom >= 0) {
+        RECT r = ItemRect(hwnd, s, s.dragFrom);
+        const int dx = s.dragX - s.pressAt.x;
+        r.left += dx;
+        r.right += dx;
+        if (r.right > r.left) PaintItem(hwnd, dc, s, s.dragFrom, r, true);
     }
     SelectObject(dc, oldFont);
 }
@@ -176,6 +217,7 @@ LRESULT HeaderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             Column col;
             CopyIn(*in, &col);
             s->items.insert(s->items.begin() + at, col);
+            ++s->edits;
             for (int& i : s->order)
                 if (i >= at) ++i;
             const int place = (in->mask & HDI_ORDER) ? in->iOrder : at;
@@ -185,7 +227,10 @@ LRESULT HeaderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case HDM_DELETEITEM:
             if (!valid) return FALSE;
+            EndPointerWork(hwnd, *s);  // the item pressed, tracked or dragged may be the one going
+            if (!IsWindow(hwnd)) return FALSE;
             s->items.erase(s->items.begin() + index);
+            ++s->edits;
             s->order.erase(std::find(s->order.begin(), s->order.end(), index));
             for (int& i : s->order)
                 if (i > index) --i;
@@ -271,6 +316,11 @@ LRESULT HeaderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 Tell(hwnd, HDN_ITEMDBLCLICK, item, nullptr);
                 return 0;
             }
+            if (StyleOf(hwnd) & HDS_DRAGDROP) {
+                s->dragFrom = item;
+                s->pressAt = pt;
+                SetCapture(hwnd);
+            }
             if (StyleOf(hwnd) & HDS_BUTTONS) {
                 s->pressed = item;
                 SetCapture(hwnd);
@@ -287,6 +337,30 @@ LRESULT HeaderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 record.cxy = std::max(width, 0);
                 if (Tell(hwnd, HDN_TRACK, s->tracking, &record) || !IsWindow(hwnd)) return 0;
                 if (s->tracking >= 0) Resize(hwnd, *s, s->tracking, width);
+                return 0;
+            }
+            if (s->dragFrom >= 0) {
+                const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+                if (!s->dragging) {
+                    if (std::abs(pt.x - s->pressAt.x) <= GetSystemMetrics(SM_CXDRAG) &&
+                        std::abs(pt.y - s->pressAt.y) <= GetSystemMetrics(SM_CYDRAG))
+                        return 0;
+                    const int item = s->dragFrom;
+                    HDITEM record{};
+                    record.mask = HDI_ORDER;
+                    record.iOrder = PlaceOf(*s, item);
+                    const LRESULT refused = Tell(hwnd, HDN_BEGINDRAG, item, &record);
+                    if (!IsWindow(hwnd) || s->dragFrom != item) return 0;
+                    if (refused) {
+                        s->dragFrom = -1;  // the press stays a press
+                        if (s->pressed < 0 && GetCapture() == hwnd) ReleaseCapture();
+                        return 0;
+                    }
+                    s->dragging = true;
+                    s->pressed = -1;  // a drag is no click
+                }
+                s->dragX = pt.x;
+                Repaint(hwnd);
             }
             return 0;
         case WM_LBUTTONUP: {
@@ -299,7 +373,27 @@ LRESULT HeaderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 Tell(hwnd, HDN_ENDTRACK, item, &record);
                 return 0;
             }
-            if (s->pressed < 0) return 0;
+            if (s->dragging) {
+                const int item = std::exchange(s->dragFrom, -1);
+                s->dragging = false;
+                if (GetCapture() == hwnd) ReleaseCapture();
+                Repaint(hwnd);
+                HDITEM record{};
+                record.mask = HDI_ORDER;
+                record.iOrder = DropPlace(hwnd, *s, GET_X_LPARAM(lParam));
+                const unsigned edits = s->edits;
+                const LRESULT refused = Tell(hwnd, HDN_ENDDRAG, item, &record);
+                // The parent may have changed the items while it was asked.
+                if (!IsWindow(hwnd) || refused || s->edits != edits) return 0;
+                MoveToPlace(*s, item, record.iOrder);
+                Repaint(hwnd);
+                return 0;
+            }
+            s->dragFrom = -1;
+            if (s->pressed < 0) {
+                if (GetCapture() == hwnd) ReleaseCapture();
+                return 0;
+            }
             const int item = std::exchange(s->pressed, -1);
             if (GetCapture() == hwnd) ReleaseCapture();
             Repaint(hwnd);
@@ -311,8 +405,9 @@ LRESULT HeaderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_CAPTURECHANGED:
-            if (s->pressed >= 0) Repaint(hwnd);
-            s->pressed = s->tracking = -1;
+            if (s->pressed >= 0 || s->dragging) Repaint(hwnd);
+            s->pressed = s->tracking = s->dragFrom = -1;
+            s->dragging = false;
             return 0;
         default: break;
     }

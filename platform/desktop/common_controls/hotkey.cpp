@@ -1,10 +1,10 @@
 // The hot-key control "msctls_hotkey32": a key and its modifiers as typed.
-#include <cstdio>
 #include <string>
 
 #include "platform/desktop/common_controls/common_controls.h"
 #include "platform/desktop/controls_internal.h"
 #include "platform/ui/input_state.h"
+#include "platform/ui/keyboard.h"
 
 using namespace plat::desktop::ctl;
 
@@ -43,7 +43,7 @@ WORD HeldModifiers() {
 bool IsModifier(WPARAM key) { return key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU; }
 
 void Set(HWND hwnd, HotKeyState& s, WORD key, WORD modifiers, bool tell) {
-    if (key && (Combination(modifiers) & s.invalid)) modifiers = s.replacement;
+    if (key && (Combination(modifiers) & s.invalid)) modifiers = static_cast<WORD>(s.replacement | (modifiers & HOTKEYF_EXT));
     if (!key) modifiers = 0;
     if (key == s.key && modifiers == s.modifiers) return;
     s.key = key;
@@ -74,35 +74,7 @@ std::string HotKeyName(WORD key, WORD modifiers) {
     if (modifiers & HOTKEYF_CONTROL) name += "Ctrl + ";
     if (modifiers & HOTKEYF_SHIFT) name += "Shift + ";
     if (modifiers & HOTKEYF_ALT) name += "Alt + ";
-    if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) return name + static_cast<char>(key);
-    if (key >= VK_F1 && key < VK_F1 + 24) return name + "F" + std::to_string(key - VK_F1 + 1);
-    if (key >= 0x60 && key <= 0x69) return name + "Num " + std::to_string(key - 0x60);
-    switch (key) {
-        case VK_BACK: return name + "Backspace";
-        case VK_TAB: return name + "Tab";
-        case VK_RETURN: return name + "Enter";
-        case VK_ESCAPE: return name + "Esc";
-        case VK_SPACE: return name + "Space";
-        case VK_PRIOR: return name + "Page Up";
-        case VK_NEXT: return name + "Page Down";
-        case VK_END: return name + "End";
-        case VK_HOME: return name + "Home";
-        case VK_LEFT: return name + "Left";
-        case VK_UP: return name + "Up";
-        case VK_RIGHT: return name + "Right";
-        case VK_DOWN: return name + "Down";
-        case VK_INSERT: return name + "Ins";
-        case VK_DELETE: return name + "Del";
-        case 0x6A: return name + "Num *";
-        case 0x6B: return name + "Num +";
-        case 0x6D: return name + "Num -";
-        case 0x6E: return name + "Num Del";
-        case 0x6F: return name + "Num /";
-        default: break;
-    }
-    char code[8];
-    std::snprintf(code, sizeof code, "#%02X", key & 0xFF);
-    return name + code;
+    return name + plat::ui::KeyName(key, (modifiers & HOTKEYF_EXT) != 0);
 }
 
 }  // namespace plat::desktop
@@ -133,7 +105,9 @@ LRESULT HotKeyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 Set(hwnd, *s, 0, 0, true);
                 return 0;
             }
-            Set(hwnd, *s, static_cast<WORD>(wParam & 0xFF), HeldModifiers(), true);
+            // The extended flag of the press tells the navigation block from the pad.
+            Set(hwnd, *s, static_cast<WORD>(wParam & 0xFF),
+                static_cast<WORD>(HeldModifiers() | ((lParam & (1 << 24)) ? HOTKEYF_EXT : 0)), true);
             return 0;
         case WM_CHAR:
         case WM_SYSCHAR:

@@ -46,6 +46,7 @@ struct ListState {
     bool focused = false;
     bool painting = false;  // state changes made while painting repaint nothing
     HFONT font = nullptr;
+    HIMAGELIST images[3] = {};  // by LVSIL_ kind
 };
 
 DWORD View(HWND hwnd) { return StyleOf(hwnd) & LVS_TYPEMASK; }
@@ -53,7 +54,34 @@ bool Report(HWND hwnd) { return View(hwnd) == LVS_REPORT; }
 int Count(const ListState& s) { return static_cast<int>(s.items.size()); }
 bool Valid(const ListState& s, int i) { return i >= 0 && i < Count(s); }
 
-int RowHeight(const ListState& s) { return LineHeight(s.font) + 4; }
+int PictureSize(HIMAGELIST list, bool height) {
+    int cx = 0;
+    int cy = 0;
+    return ImageList_GetIconSize(list, &cx, &cy) ? (height ? cy : cx) : 0;
+}
+
+// The list of the items' own pictures in the current view.
+HIMAGELIST ItemImages(HWND hwnd, const ListState& s) {
+    return s.images[(StyleOf(hwnd) & LVS_TYPEMASK) == LVS_ICON ? LVSIL_NORMAL : LVSIL_SMALL];
+}
+
+int RowHeight(const ListState& s) {
+    int pictures = 0;
+    for (HIMAGELIST list : s.images) pictures = std::max(pictures, PictureSize(list, true));
+    return std::max(LineHeight(s.font) + 4, pictures);
+}
+
+// An item's slots from the left of its first cell: the state picture, its
+// own picture, then the text. Slots exist for every item while a list is set.
+struct Slots {
+    int state = 0;   // width of the state picture's slot
+    int image = 0;   // width of the picture's slot
+    int Text() const { return state + image; }
+};
+Slots SlotsOf(HWND hwnd, const ListState& s) {
+    return Slots{PictureSize(s.images[LVSIL_STATE], false), PictureSize(ItemImages(hwnd, s), false)};
+}
+int StateImage(const Item& it) { return static_cast<int>((it.state & LVIS_STATEIMAGEMASK) >> 12); }
 
 // The header shows in report mode without LVS_NOCOLUMNHEADER (the style is
 // read each time: a style changed later counts at once).
@@ -94,9 +122,16 @@ RECT Bounds(HWND hwnd, const ListState& s, int i) {
     return RECT{x, y, x + s.listWidth, y + h};
 }
 
-RECT Label(HWND hwnd, const ListState& s, int i) {
+// The first cell of an item (its own text and pictures).
+RECT FirstCell(HWND hwnd, const ListState& s, int i) {
     RECT r = Bounds(hwnd, s, i);
     if (Report(hwnd) && !s.columns.empty()) r.right = r.left + s.columns[0].width;
+    return r;
+}
+
+RECT Label(HWND hwnd, const ListState& s, int i) {
+    RECT r = FirstCell(hwnd, s, i);
+    r.left = std::min(r.left + SlotsOf(hwnd, s).Text(), r.right);
     return r;
 }
 
@@ -164,7 +199,9 @@ int ItemAt(HWND hwnd, const ListState& s, POINT pt, UINT* flags) {
         i = (s.top + pt.x / std::max(s.listWidth, 1)) * RowsPerColumn(hwnd, s) + row;
     }
     if (!Valid(s, i)) return -1;
-    *flags = LVHT_ONITEMLABEL;
+    const Slots slots = SlotsOf(hwnd, s);
+    const int x = pt.x - FirstCell(hwnd, s, i).left;
+    *flags = x < slots.state ? LVHT_ONITEMSTATEICON : x < slots.Text() ? LVHT_ONITEMICON : LVHT_ONITEMLABEL;
     return i;
 }
 
@@ -361,10 +398,23 @@ void PaintItem(HWND hwnd, HDC dc, const ListState& s, int i, const RECT& bounds,
         FillRect(dc, &r, b);
         DeleteObject(b);
     };
+    const Slots slots = SlotsOf(hwnd, s);
+    // The pictures at the left of the first cell, the item's own one blended
+    // with the highlight while selected.
+    auto pictures = [&](int left) {
+        const int midY = (bounds.top + bounds.bottom) / 2;
+        if (HIMAGELIST list = s.images[LVSIL_STATE]; list && StateImage(it) > 0)
+            ImageList_Draw(list, StateImage(it), dc, left, midY - PictureSize(list, true) / 2, ILD_TRANSPARENT);
+        if (HIMAGELIST list = ItemImages(hwnd, s); list && it.image >= 0)
+            ImageList_Draw(list, it.image, dc, left + slots.state, midY - PictureSize(list, true) / 2,
+                           selected ? ILD_SELECTED : ILD_TRANSPARENT);
+    };
     if (!Report(hwnd)) {
-        if (selected) fill(bounds, GetSysColor(COLOR_HIGHLIGHT));
+        if (selected) fill(RECT{bounds.left + slots.Text(), bounds.top, bounds.right, bounds.bottom},
+                           GetSysColor(COLOR_HIGHLIGHT));
+        pictures(bounds.left);
         SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : text);
-        RECT t{bounds.left + kTextInset, bounds.top, bounds.right - kTextInset, bounds.bottom};
+        RECT t{bounds.left + slots.Text() + kTextInset, bounds.top, bounds.right - kTextInset, bounds.bottom};
         DrawText(dc, it.texts.empty() ? "" : it.texts[0].c_str(), -1, &t,
                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
         return;
@@ -374,9 +424,13 @@ void PaintItem(HWND hwnd, HDC dc, const ListState& s, int i, const RECT& bounds,
         const ListColumn& col = s.columns[c];
         const RECT cell{x, bounds.top, x + col.width, bounds.bottom};
         const bool marked = selected && (c == 0 || fullRow);
-        fill(cell, marked ? GetSysColor(COLOR_HIGHLIGHT) : back);
+        const int own = c == 0 ? slots.Text() : 0;  // the pictures' room in the first cell
+        fill(cell, back);
+        if (marked) fill(RECT{std::min(cell.left + (fullRow ? 0 : own), cell.right), cell.top, cell.right, cell.bottom},
+                         GetSysColor(COLOR_HIGHLIGHT));
+        if (c == 0) pictures(cell.left);
         SetTextColor(dc, marked ? GetSysColor(COLOR_HIGHLIGHTTEXT) : text);
-        RECT t{cell.left + kTextInset, cell.top, cell.right - kTextInset, cell.bottom};
+        RECT t{cell.left + own + kTextInset, cell.top, cell.right - kTextInset, cell.bottom};
         const UINT align = col.format == LVCFMT_RIGHT ? DT_RIGHT : col.format == LVCFMT_CENTER ? DT_CENTER : DT_LEFT;
         const std::string& str = TextOfSub(it, col.subItem);
         DrawText(dc, str.c_str(), static_cast<int>(str.size()), &t,
@@ -598,9 +652,24 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             auto* r = reinterpret_cast<RECT*>(lParam);
             if (!r || !Valid(*s, index)) return FALSE;
             const int part = r->left;
-            *r = part == LVIR_LABEL || part == LVIR_ICON ? Label(hwnd, *s, index) : Bounds(hwnd, *s, index);
-            if (part == LVIR_ICON) r->right = r->left;  // no images
+            *r = part == LVIR_LABEL ? Label(hwnd, *s, index) : Bounds(hwnd, *s, index);
+            if (part == LVIR_ICON) {
+                // The item's own picture's slot (empty without a list).
+                const Slots slots = SlotsOf(hwnd, *s);
+                r->left = FirstCell(hwnd, *s, index).left + slots.state;
+                r->right = r->left + slots.image;
+            }
             return TRUE;
+        }
+        case LVM_SETIMAGELIST:
+        case LVM_GETIMAGELIST: {
+            if (wParam > LVSIL_STATE) return 0;
+            HIMAGELIST& slot = s->images[wParam];
+            if (message == LVM_GETIMAGELIST) return reinterpret_cast<LRESULT>(slot);
+            HIMAGELIST old = std::exchange(slot, reinterpret_cast<HIMAGELIST>(lParam));
+            UpdateScrollBar(hwnd, *s);
+            Repaint(hwnd);
+            return reinterpret_cast<LRESULT>(old);
         }
         case LVM_HITTEST: {
             auto* info = reinterpret_cast<LVHITTESTINFO*>(lParam);

@@ -47,6 +47,8 @@ struct TreeState {
     COLORREF back = CLR_DEFAULT, text = CLR_DEFAULT;
     bool focused = false;
     HFONT font = nullptr;
+    HIMAGELIST images = nullptr;       // TVSIL_NORMAL
+    HIMAGELIST stateImages = nullptr;  // TVSIL_STATE
 };
 
 // The node of a handle, null for a handle no item has (TVI_ROOT only when allowed).
@@ -56,7 +58,22 @@ Node* Find(TreeState& s, HTREEITEM h, bool rootOk = false) {
     return s.live.count(n) ? n : nullptr;
 }
 
-int RowHeight(const TreeState& s) { return s.itemHeight > 0 ? s.itemHeight : LineHeight(s.font) + 2; }
+// The width of a list's pictures, 0 without a list.
+int PictureWidth(HIMAGELIST list) {
+    int cx = 0;
+    int cy = 0;
+    return ImageList_GetIconSize(list, &cx, &cy) ? cx : 0;
+}
+int PictureHeight(HIMAGELIST list) {
+    int cx = 0;
+    int cy = 0;
+    return ImageList_GetIconSize(list, &cx, &cy) ? cy : 0;
+}
+
+int RowHeight(const TreeState& s) {
+    if (s.itemHeight > 0) return s.itemHeight;
+    return std::max({LineHeight(s.font) + 2, PictureHeight(s.images), PictureHeight(s.stateImages)});
+}
 
 bool HasChildren(const Node& n) { return !n.kids.empty() || n.children != 0; }
 bool Expanded(const Node& n) { return (n.state & TVIS_EXPANDED) != 0; }
@@ -110,10 +127,18 @@ void SetTop(HWND hwnd, TreeState& s, int top) {
 }
 
 // Left of the text: the indent of each level, one more with lines at the root.
-int TextLeft(HWND hwnd, const TreeState& s, const Node* n) {
+// Where the item's pictures start: right of its indent (and its button).
+int PicturesLeft(HWND hwnd, const TreeState& s, const Node* n) {
     const bool atRoot = (StyleOf(hwnd) & (TVS_LINESATROOT)) != 0;
     return (Depth(n) + (atRoot ? 1 : 0)) * s.indent + 2;
 }
+
+int TextLeft(HWND hwnd, const TreeState& s, const Node* n) {
+    return PicturesLeft(hwnd, s, n) + PictureWidth(s.stateImages) + PictureWidth(s.images);
+}
+
+// The state image index of an item (0: none).
+int StateImage(const Node& n) { return static_cast<int>((n.state & TVIS_STATEIMAGEMASK) >> 12); }
 
 std::string ShownText(HWND hwnd, Node* n) {
     if (!n->textCallback) return n->text;
@@ -138,6 +163,21 @@ int TextWidth(const TreeState& s, const std::string& text) {
     SelectObject(dc, old);
     DeleteDC(dc);
     return static_cast<int>(size.cx);
+}
+
+// The picture an item shows: its selected image while selected, asked of
+// the parent for I_IMAGECALLBACK.
+int ShownImage(HWND hwnd, Node* n) {
+    const bool selected = (n->state & TVIS_SELECTED) != 0;
+    const int image = selected ? n->selectedImage : n->image;
+    if (image != I_IMAGECALLBACK) return image;
+    NMTVDISPINFO info{};
+    info.item.mask = selected ? TVIF_SELECTEDIMAGE : TVIF_IMAGE;
+    info.item.hItem = Handle(n);
+    info.item.lParam = n->data;
+    info.item.state = n->state;
+    NotifyParent(hwnd, TVN_GETDISPINFO, &info.hdr);
+    return selected ? info.item.iSelectedImage : info.item.iImage;
 }
 
 RECT RowRect(HWND hwnd, const TreeState& s, int row) {
@@ -357,9 +397,13 @@ Node* HitTest(HWND hwnd, TreeState& s, POINT pt, UINT* flags) {
     const RECT text = TextRect(hwnd, s, n, row);
     const bool buttons = (StyleOf(hwnd) & TVS_HASBUTTONS) && HasChildren(*n) &&
                          (n->parent != &s.root || (StyleOf(hwnd) & TVS_LINESATROOT));
+    const int pictures = PicturesLeft(hwnd, s, n);
+    const int stateRight = pictures + PictureWidth(s.stateImages);
     if (pt.x >= text.right) *flags = TVHT_ONITEMRIGHT;
     else if (pt.x >= text.left) *flags = TVHT_ONITEMLABEL;
-    else if (buttons && pt.x >= text.left - s.indent && pt.x < text.left) *flags = TVHT_ONITEMBUTTON;
+    else if (pt.x >= stateRight) *flags = TVHT_ONITEMICON;
+    else if (pt.x >= pictures) *flags = TVHT_ONITEMSTATEICON;
+    else if (buttons && pt.x >= pictures - s.indent) *flags = TVHT_ONITEMBUTTON;
     else *flags = TVHT_ONITEMINDENT;
     return n;
 }
@@ -387,15 +431,25 @@ void PaintTree(HWND hwnd, HDC dc, TreeState& s) {
         if (!IsWindow(hwnd)) return;
         const int midY = (text.top + text.bottom) / 2;
         const bool atRoot = n->parent == &s.root;
+        const int pictures = PicturesLeft(hwnd, s, n);
         if ((style & TVS_HASLINES) && (!atRoot || (style & TVS_LINESATROOT)))
-            FillSys(dc, RECT{text.left - s.indent / 2, midY, text.left - 1, midY + 1}, COLOR_GRAYTEXT);
+            FillSys(dc, RECT{pictures - s.indent / 2, midY, pictures - 1, midY + 1}, COLOR_GRAYTEXT);
         if ((style & TVS_HASBUTTONS) && HasChildren(*n) && (!atRoot || (style & TVS_LINESATROOT))) {
-            const int bx = text.left - s.indent / 2 - kButton / 2, by = midY - kButton / 2;
+            const int bx = pictures - s.indent / 2 - kButton / 2, by = midY - kButton / 2;
             const RECT box{bx, by, bx + kButton, by + kButton};
             FillSys(dc, box, COLOR_GRAYTEXT);
             FillSys(dc, RECT{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1}, COLOR_WINDOW);
             FillSys(dc, RECT{box.left + 2, midY, box.right - 2, midY + 1}, COLOR_WINDOWTEXT);
             if (!Expanded(*n)) FillSys(dc, RECT{bx + kButton / 2, box.top + 2, bx + kButton / 2 + 1, box.bottom - 2}, COLOR_WINDOWTEXT);
+        }
+        if (s.stateImages && StateImage(*n) > 0)
+            ImageList_Draw(s.stateImages, StateImage(*n), dc, pictures, midY - PictureHeight(s.stateImages) / 2,
+                           ILD_TRANSPARENT);
+        if (s.images) {
+            const int image = ShownImage(hwnd, n);
+            if (!IsWindow(hwnd) || !s.live.count(n)) return;
+            ImageList_Draw(s.images, image, dc, pictures + PictureWidth(s.stateImages),
+                           midY - PictureHeight(s.images) / 2, ILD_TRANSPARENT);
         }
         const bool marked = ((n->state & TVIS_SELECTED) && (s.focused || (style & TVS_SHOWSELALWAYS))) ||
                             (n->state & TVIS_DROPHILITED);
@@ -610,6 +664,15 @@ LRESULT TreeViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return old;
         }
         case TVM_GETITEMHEIGHT: return RowHeight(*s);
+        case TVM_SETIMAGELIST:
+        case TVM_GETIMAGELIST: {
+            HIMAGELIST* slot = wParam == TVSIL_NORMAL ? &s->images : wParam == TVSIL_STATE ? &s->stateImages : nullptr;
+            if (!slot) return 0;
+            if (message == TVM_GETIMAGELIST) return reinterpret_cast<LRESULT>(*slot);
+            HIMAGELIST old = std::exchange(*slot, reinterpret_cast<HIMAGELIST>(lParam));
+            Repaint(hwnd);
+            return reinterpret_cast<LRESULT>(old);
+        }
         case TVM_SETBKCOLOR: {
             const COLORREF old = std::exchange(s->back, static_cast<COLORREF>(lParam));
             Repaint(hwnd);

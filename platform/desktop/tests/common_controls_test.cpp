@@ -37,7 +37,8 @@ std::string CodeName(UINT code) {
         {LVN_COLUMNCLICK, "columnclick"}, {LVN_KEYDOWN, "lvkey"},           {NM_DBLCLK, "dblclick"},
         {TVN_SELCHANGING, "tvselchanging"}, {TVN_SELCHANGED, "tvselchanged"}, {TVN_ITEMEXPANDING, "expanding"},
         {TVN_ITEMEXPANDED, "expanded"},   {TVN_DELETEITEM, "tvdelete"},     {TVN_KEYDOWN, "tvkey"},
-        {NM_RCLICK, "rclick"},            {NM_SETFOCUS, "setfocus"},        {NM_KILLFOCUS, "killfocus"}};
+        {NM_RCLICK, "rclick"},            {NM_SETFOCUS, "setfocus"},        {NM_KILLFOCUS, "killfocus"},
+        {HDN_BEGINDRAG, "begindrag"},     {HDN_ENDDRAG, "enddrag"}};
     const auto it = names.find(code);
     return it == names.end() ? std::to_string(static_cast<int>(code)) : it->second;
 }
@@ -75,6 +76,7 @@ INT_PTR CommonControlsDialogProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
                 const auto* nm = reinterpret_cast<const NMHEADER*>(l);
                 entry += " item " + std::to_string(nm->iItem);
                 if (nm->pitem && (nm->pitem->mask & HDI_WIDTH)) entry += " w " + std::to_string(nm->pitem->cxy);
+                if (nm->pitem && (nm->pitem->mask & HDI_ORDER)) entry += " order " + std::to_string(nm->pitem->iOrder);
             }
             const bool list = static_cast<int>(h->code) <= static_cast<int>(LVN_FIRST) &&
                               static_cast<int>(h->code) > static_cast<int>(LVN_FIRST) - 20;
@@ -197,6 +199,40 @@ protected:
         plat::desktop::Key(key, true);
         plat::desktop::Key(key, false);
         Pump();
+    }
+    // Press at one client point of `hwnd`, move in steps to another, release.
+    void Drag(HWND hwnd, int fromX, int toX, int y = 10) {
+        MoveTo(hwnd, fromX, y);
+        plat::desktop::MouseButton(VK_LBUTTON, true);
+        Pump();
+        const int step = toX > fromX ? 20 : -20;
+        for (int x = fromX + step; IsWindow(hwnd) && (step > 0 ? x < toX : x > toX); x += step) {
+            MoveTo(hwnd, x, y);
+            Pump();
+        }
+        if (IsWindow(hwnd)) MoveTo(hwnd, toX, y);
+        plat::desktop::MouseButton(VK_LBUTTON, false);
+        Pump();
+        plat::clock::Advance(1000);
+    }
+    // Columns "A", "B", "C" of 100 pixels that the user may reorder.
+    HWND ThreeColumnHeader(int id) {
+        const HWND header = Child(WC_HEADER, HDS_BUTTONS | HDS_DRAGDROP | HDS_FULLDRAG, 10, 10, 300, 20, id);
+        for (int i = 0; i < 3; ++i) {
+            char text[2] = {static_cast<char>('A' + i), 0};
+            HDITEM item{};
+            item.mask = HDI_TEXT | HDI_WIDTH;
+            item.pszText = text;
+            item.cxy = 100;
+            SendMessage(header, HDM_INSERTITEM, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        }
+        g_ccLog.clear();
+        return header;
+    }
+    static std::vector<int> Order(HWND header) {
+        std::vector<int> order(static_cast<size_t>(SendMessage(header, HDM_GETITEMCOUNT, 0, 0)));
+        SendMessage(header, HDM_GETORDERARRAY, order.size(), reinterpret_cast<LPARAM>(order.data()));
+        return order;
     }
     static COLORREF Pixel(HWND hwnd, int x, int y) {
         HDC dc = GetDC(hwnd);
@@ -698,6 +734,121 @@ TEST_F(CommonControlsTest, HeaderClicksAndDividerDrags) {
     EXPECT_EQ(g_ccDrawn[0].itemID, 1u);
     EXPECT_EQ(g_ccDrawn[0].itemData, 77u);
     EXPECT_EQ(g_ccDrawn[0].rcItem.left, 100);
+}
+
+TEST_F(CommonControlsTest, HeaderColumnsAreReorderedByDragUnlessTheParentRefuses) {
+    struct Case {
+        const char* what;
+        int fromX, toX;
+        std::map<UINT, LRESULT> answers;
+        Log heard;
+        std::vector<int> order;
+    };
+    const Case cases[] = {
+        {"a click stays a click", 150, 150, {}, {"itemclick 68 item 1"}, {0, 1, 2}},
+        {"within the drag distance", 150, 153, {}, {"itemclick 68 item 1"}, {0, 1, 2}},
+        {"last to first", 250, 50, {}, {"begindrag 68 item 2 order 2", "enddrag 68 item 2 order 0"}, {2, 0, 1}},
+        {"first to the middle", 50, 150, {}, {"begindrag 68 item 0 order 0", "enddrag 68 item 0 order 1"}, {1, 0, 2}},
+        {"past the right end", 50, 400, {}, {"begindrag 68 item 0 order 0", "enddrag 68 item 0 order 2"}, {1, 2, 0}},
+        {"past the left end", 250, -40, {}, {"begindrag 68 item 2 order 2", "enddrag 68 item 2 order 0"}, {2, 0, 1}},
+        // The list's first two columns stay where they are: it refuses them.
+        {"column 0 refused", 50, 250, {{HDN_BEGINDRAG, 1}}, {"begindrag 68 item 0 order 0"}, {0, 1, 2}},
+        {"column 1 refused", 150, 250, {{HDN_BEGINDRAG, 1}}, {"begindrag 68 item 1 order 1"}, {0, 1, 2}},
+        {"the drop refused", 250, 50, {{HDN_ENDDRAG, 1}},
+         {"begindrag 68 item 2 order 2", "enddrag 68 item 2 order 0"}, {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HWND header = ThreeColumnHeader(68);
+        g_ccAnswer = c.answers;
+        Drag(header, c.fromX, c.toX);
+        EXPECT_EQ(g_ccLog, c.heard);
+        EXPECT_EQ(Order(header), c.order);
+        EXPECT_EQ(GetCapture(), nullptr);
+        g_ccAnswer.clear();
+        DestroyWindow(header);
+    }
+}
+
+TEST_F(CommonControlsTest, HeaderDragsEndOnceWhenCaptureOrTheItemGoes) {
+    const HWND header = ThreeColumnHeader(69);
+    // The capture taken away mid-drag: no drop, nothing moved, and the
+    // release afterwards is no click.
+    MoveTo(header, 250, 10);
+    plat::desktop::MouseButton(VK_LBUTTON, true);
+    MoveTo(header, 200, 10);
+    Pump();
+    ASSERT_EQ(g_ccLog, (Log{"begindrag 69 item 2 order 2"}));
+    SetCapture(dialog_);
+    ReleaseCapture();
+    MoveTo(header, 50, 10);
+    plat::desktop::MouseButton(VK_LBUTTON, false);
+    Pump();
+    plat::clock::Advance(1000);
+    EXPECT_EQ(g_ccLog, (Log{"begindrag 69 item 2 order 2"}));
+    EXPECT_EQ(Order(header), (std::vector<int>{0, 1, 2}));
+
+    // An item deleted mid-drag ends the drag.
+    g_ccLog.clear();
+    MoveTo(header, 250, 10);
+    plat::desktop::MouseButton(VK_LBUTTON, true);
+    MoveTo(header, 200, 10);
+    Pump();
+    ASSERT_TRUE(SendMessage(header, HDM_DELETEITEM, 2, 0));
+    EXPECT_EQ(GetCapture(), nullptr);
+    MoveTo(header, 50, 10);
+    plat::desktop::MouseButton(VK_LBUTTON, false);
+    Pump();
+    plat::clock::Advance(1000);
+    EXPECT_EQ(g_ccLog, (Log{"begindrag 69 item 2 order 2"}));
+    EXPECT_EQ(Order(header), (std::vector<int>{0, 1}));
+    // And the next drag works again.
+    g_ccLog.clear();
+    Drag(header, 150, 20);
+    EXPECT_EQ(Order(header), (std::vector<int>{1, 0}));
+}
+
+TEST_F(CommonControlsTest, HeadersPrintIntoAGivenContextAsTheyPaint) {
+    const HWND header = ThreeColumnHeader(70);
+    HDITEM owner{};
+    owner.mask = HDI_FORMAT | HDI_LPARAM;
+    owner.fmt = HDF_OWNERDRAW;
+    owner.lParam = 5;
+    SendMessage(header, HDM_SETITEM, 1, reinterpret_cast<LPARAM>(&owner));
+    UpdateWindow(header);
+
+    HDC screen = GetDC(header);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 320, 30);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    const RECT all{0, 0, 320, 30};
+    HBRUSH magenta = CreateSolidBrush(RGB(255, 0, 255));
+    FillRect(memory, &all, magenta);
+    for (UINT message : {WM_PRINT, WM_PRINTCLIENT}) {
+        SCOPED_TRACE(message == WM_PRINT ? "print" : "print client");
+        g_ccDrawn.clear();
+        SendMessage(header, message, reinterpret_cast<WPARAM>(memory), PRF_CLIENT | PRF_NONCLIENT);
+        // The owner-drawn column is asked to draw into the caller's context.
+        ASSERT_EQ(g_ccDrawn.size(), 1u);
+        EXPECT_EQ(g_ccDrawn[0].hDC, memory);
+        EXPECT_EQ(g_ccDrawn[0].itemID, 1u);
+        for (int y = 0; y < 30; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                const COLORREF want = x < 300 && y < 20 ? GetPixel(screen, x, y) : RGB(255, 0, 255);
+                ASSERT_EQ(GetPixel(memory, x, y), want) << x << "," << y;
+            }
+        }
+    }
+    // A hidden header asked to check prints nothing.
+    FillRect(memory, &all, magenta);
+    ShowWindow(header, SW_HIDE);
+    SendMessage(header, WM_PRINT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT | PRF_CHECKVISIBLE);
+    EXPECT_EQ(GetPixel(memory, 10, 10), RGB(255, 0, 255));
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteObject(magenta);
+    DeleteDC(memory);
+    ReleaseDC(header, screen);
 }
 
 // ---- List view ----
@@ -1437,6 +1588,14 @@ TEST_F(CommonControlsTest, HotKeyControlTakesTheKeysAsPressed) {
     // Backspace alone empties it; by message nobody is told.
     Press(VK_BACK);
     EXPECT_EQ(SendMessage(hot, HKM_GETHOTKEY, 0, 0), 0);
+    // Home of the navigation block is extended; the pad's Home (Num Lock off) is not.
+    SendMessage(hot, HKM_SETRULES, 0, 0);
+    Press(VK_HOME);
+    EXPECT_EQ(SendMessage(hot, HKM_GETHOTKEY, 0, 0), VK_HOME | (HOTKEYF_EXT << 8));
+    plat::desktop::Key(VK_HOME, true, false);
+    plat::desktop::Key(VK_HOME, false, false);
+    Pump();
+    EXPECT_EQ(SendMessage(hot, HKM_GETHOTKEY, 0, 0), VK_HOME);
     g_ccLog.clear();
     SendMessage(hot, HKM_SETHOTKEY, 'Q' | (HOTKEYF_ALT << 8), 0);
     EXPECT_EQ(SendMessage(hot, HKM_GETHOTKEY, 0, 0), 'Q' | (HOTKEYF_ALT << 8));
@@ -1449,8 +1608,10 @@ TEST_F(CommonControlsTest, HotKeyControlTakesTheKeysAsPressed) {
     };
     const Case names[] = {
         {'A', HOTKEYF_CONTROL | HOTKEYF_SHIFT, "Ctrl + Shift + A"}, {static_cast<WORD>(VK_F1 + 11), HOTKEYF_ALT, "Alt + F12"},
-        {0, HOTKEYF_CONTROL, "None"}, {0x6B, 0, "Num +"}, {VK_DELETE, HOTKEYF_CONTROL | HOTKEYF_ALT, "Ctrl + Alt + Del"},
-        {0xBA, 0, "#BA"},
+        {0, HOTKEYF_CONTROL, "None"}, {0x6B, 0, "Num +"},
+        {VK_DELETE, HOTKEYF_CONTROL | HOTKEYF_ALT | HOTKEYF_EXT, "Ctrl + Alt + Del"},
+        {VK_DELETE, HOTKEYF_CONTROL | HOTKEYF_ALT, "Ctrl + Alt + Num Del"},  // the pad's
+        {VK_HOME, HOTKEYF_EXT, "Home"}, {0xBA, HOTKEYF_SHIFT, "Shift + ;"}, {0xE8, 0, "Unknown"},
     };
     for (const Case& c : names) EXPECT_EQ(plat::desktop::HotKeyName(c.key, c.modifiers), c.name);
 }
@@ -1525,6 +1686,10 @@ TEST_F(CommonControlsTest, AParentDestroyingAControlFromItsNotificationIsSurvive
              return tv;
          },
          [&](HWND h) { click(h, 10, 3); }},
+        {"header reorder asked", HDN_BEGINDRAG, [this] { return ThreeColumnHeader(59); },
+         [&](HWND h) { Drag(h, 250, 50); }},
+        {"header reorder ended", HDN_ENDDRAG, [this] { return ThreeColumnHeader(60); },
+         [&](HWND h) { Drag(h, 250, 50); }},
         {"tree branch", TVN_ITEMEXPANDED,
          [this] {
              const HWND tv = Child(WC_TREEVIEW, TVS_HASBUTTONS | TVS_LINESATROOT, 10, 10, 200, 100, 57);
@@ -1569,3 +1734,129 @@ TEST_F(CommonControlsTest, AParentDestroyingAControlFromItsNotificationIsSurvive
 }
 
 }  // namespace
+
+// ---- Pictures from image lists ----
+
+namespace {
+
+// Three 16 x 16 pictures: red, green, blue, each with a magenta key pixel
+// at its top-left corner.
+HIMAGELIST ThreeColourList() {
+    HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 3, 1);
+    std::vector<uint32_t> px(48 * 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 48; ++x)
+            px[static_cast<size_t>(y * 48 + x)] = x % 16 == 0 && y == 0 ? 0xFF00FFu : 0xFF0000u >> (8 * (x / 16));
+    HBITMAP strip = CreateBitmap(48, 16, 1, 32, px.data());
+    ImageList_AddMasked(list, strip, RGB(255, 0, 255));
+    DeleteObject(strip);
+    return list;
+}
+
+constexpr COLORREF kPictureColour[] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
+
+}  // namespace
+
+TEST_F(CommonControlsTest, ListRowsShowTheirStateAndItemPictures) {
+    HIMAGELIST pictures = ThreeColourList();
+    HIMAGELIST states = ThreeColourList();
+    const HWND list = Child(WC_LISTVIEW, LVS_REPORT | LVS_SHOWSELALWAYS, 10, 10, 200, 100, 90);
+    LVCOLUMN column{};
+    column.mask = LVCF_WIDTH;
+    column.cx = 150;
+    SendMessage(list, LVM_INSERTCOLUMN, 0, reinterpret_cast<LPARAM>(&column));
+    LVITEM item{};
+    item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_STATE;
+    item.pszText = const_cast<char*>("row");
+    item.iImage = 2;
+    item.state = INDEXTOSTATEIMAGEMASK(1);
+    item.stateMask = LVIS_STATEIMAGEMASK;
+    ASSERT_EQ(SendMessage(list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item)), 0);
+    RECT before{LVIR_LABEL, 0, 0, 0};
+    SendMessage(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&before));
+
+    EXPECT_EQ(SendMessage(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(pictures)), 0);
+    EXPECT_EQ(SendMessage(list, LVM_SETIMAGELIST, LVSIL_STATE, reinterpret_cast<LPARAM>(states)), 0);
+    EXPECT_EQ(SendMessage(list, LVM_GETIMAGELIST, LVSIL_SMALL, 0), reinterpret_cast<LRESULT>(pictures));
+    EXPECT_EQ(SendMessage(list, LVM_SETIMAGELIST, 7, reinterpret_cast<LPARAM>(pictures)), 0);  // no such kind
+    UpdateWindow(list);
+
+    RECT icon{LVIR_ICON, 0, 0, 0};
+    ASSERT_TRUE(SendMessage(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&icon)));
+    RECT label{LVIR_LABEL, 0, 0, 0};
+    ASSERT_TRUE(SendMessage(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&label)));
+    EXPECT_EQ(icon.left, before.left + 16);  // after the state picture
+    EXPECT_EQ(icon.right - icon.left, 16);
+    EXPECT_EQ(label.left, before.left + 32);
+    EXPECT_GE(label.bottom - label.top, 16);  // rows are as high as the pictures
+    const int y = (icon.top + icon.bottom) / 2;
+    EXPECT_EQ(Pixel(list, icon.left - 8, y), kPictureColour[1]);  // state picture 1
+    EXPECT_EQ(Pixel(list, icon.left + 8, y), kPictureColour[2]);  // the item's picture 2
+    // A key pixel shows the row's background.
+    EXPECT_EQ(Pixel(list, icon.left, y - 8), GetSysColor(COLOR_WINDOW));
+
+    struct Hit {
+        int x;
+        UINT flags;
+    };
+    for (const Hit& h : {Hit{icon.left - 8, LVHT_ONITEMSTATEICON}, Hit{icon.left + 8, LVHT_ONITEMICON},
+                         Hit{label.left + 4, LVHT_ONITEMLABEL}}) {
+        LVHITTESTINFO hit{{h.x, y}, 0, 0, 0};
+        EXPECT_EQ(SendMessage(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 0) << h.x;
+        EXPECT_EQ(hit.flags, h.flags) << h.x;
+    }
+
+    // Selected, the item's picture mixes half and half with the highlight.
+    LVITEM select{};
+    select.state = select.stateMask = LVIS_SELECTED;
+    SendMessage(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&select));
+    UpdateWindow(list);
+    const COLORREF hi = GetSysColor(COLOR_HIGHLIGHT);
+    auto channel = [&](int shift) { return static_cast<int>((hi >> shift) & 0xFF); };
+    const COLORREF mixed = RGB(static_cast<uint8_t>((channel(0) + 1) / 2), static_cast<uint8_t>((channel(8) + 1) / 2),
+                               static_cast<uint8_t>((255 + channel(16) + 1) / 2));
+    EXPECT_EQ(Pixel(list, icon.left + 8, y), mixed);
+    EXPECT_EQ(Pixel(list, icon.left - 8, y), kPictureColour[1]);  // the state picture stays
+    EXPECT_EQ(kImageListBlendColour, hi);  // the lists' default blend is the highlight
+
+    // The control never destroys the lists it was given.
+    DestroyWindow(list);
+    EXPECT_EQ(ImageList_GetImageCount(pictures), 3);
+    ImageList_Destroy(pictures);
+    ImageList_Destroy(states);
+}
+
+TEST_F(TreeViewTest, ItemsShowTheirPicturesAndTheSelectedOneWhileSelected) {
+    HIMAGELIST pictures = ThreeColourList();
+    MakeTree(TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS);
+    const HTREEITEM root = Add(TVI_ROOT, TVI_LAST, "root", 1);
+    TVITEM images{};
+    images.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    images.hItem = root;
+    images.iImage = 0;
+    images.iSelectedImage = 1;
+    SendMessage(tree_, TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&images));
+    Add(root, TVI_LAST, "leaf", 2);
+    const RECT plain = LabelRect(root);
+    EXPECT_EQ(SendMessage(tree_, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(pictures)), 0);
+    UpdateWindow(tree_);
+    const RECT label = LabelRect(root);
+    EXPECT_EQ(label.left, plain.left + 16);
+    const int y = (label.top + label.bottom) / 2;
+    EXPECT_EQ(Pixel(tree_, label.left - 8, y), kPictureColour[0]);
+
+    TVHITTESTINFO hit{};
+    hit.pt = POINT{label.left - 8, y};
+    EXPECT_EQ(SendMessage(tree_, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), reinterpret_cast<LRESULT>(root));
+    EXPECT_EQ(hit.flags, TVHT_ONITEMICON);
+    hit.pt = POINT{plain.left - 10, y};  // the button stays left of the pictures
+    SendMessage(tree_, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    EXPECT_EQ(hit.flags, TVHT_ONITEMBUTTON);
+
+    SendMessage(tree_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(root));
+    UpdateWindow(tree_);
+    EXPECT_EQ(Pixel(tree_, label.left - 8, y), kPictureColour[1]);
+    DestroyWindow(tree_);
+    EXPECT_EQ(ImageList_GetImageCount(pictures), 3);
+    ImageList_Destroy(pictures);
+}

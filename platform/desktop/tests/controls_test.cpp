@@ -10,6 +10,7 @@
 #include "platform/desktop/input.h"
 #include "platform/desktop/tests/dialog_template.h"
 #include "platform/desktop/tooltips.h"
+#include "platform/ui/beep.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/cursors.h"
 #include "platform/ui/message_queue.h"
@@ -530,6 +531,90 @@ TEST_F(ControlsTest, EditTypingSelectionLimitAndNotifications) {
     Press('V');
     plat::desktop::Key(VK_CONTROL, false);
     EXPECT_EQ(Text(Item(31)), "12longer");  // the number style holds typing only
+}
+
+// One undo step: EM_REPLACESEL with its undo flag, a run of typing, Ctrl+Z,
+// and undoing twice redoes; set text and a replacement without the flag
+// leave nothing to undo.
+TEST_F(ControlsTest, EditUndoesItsLastChangeInOneStep) {
+    TemplateBuilder t = Dialog();
+    t.Item(kCtlEdit, ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER, 5, 25, 150, 12, 30, "start");
+    Make(t);
+    const HWND edit = Item(30);
+    EXPECT_FALSE(SendMessage(edit, EM_CANUNDO, 0, 0));
+    EXPECT_FALSE(SendMessage(edit, EM_UNDO, 0, 0));
+    SendMessage(edit, EM_SETSEL, 5, 5);
+    SendMessage(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(" here"));
+    EXPECT_EQ(Text(edit), "start here");
+    EXPECT_TRUE(SendMessage(edit, EM_CANUNDO, 0, 0));
+    g_ctlLog.clear();
+    EXPECT_TRUE(SendMessage(edit, EM_UNDO, 0, 0));
+    EXPECT_EQ(Text(edit), "start");
+    EXPECT_EQ(g_ctlLog, (std::vector<std::string>{"command 30 1024", "command 30 768"}));
+    DWORD from = 9, to = 9;
+    SendMessage(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    EXPECT_EQ(from, 5u);  // the selection as it was
+    EXPECT_TRUE(SendMessage(edit, EM_UNDO, 0, 0));  // the undo undone
+    EXPECT_EQ(Text(edit), "start here");
+
+    // Without the flag the replacement stays and forgets the step.
+    SendMessage(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("!"));
+    EXPECT_EQ(Text(edit), "start here!");
+    EXPECT_FALSE(SendMessage(edit, EM_CANUNDO, 0, 0));
+    EXPECT_FALSE(SendMessage(edit, EM_UNDO, 0, 0));
+    EXPECT_EQ(Text(edit), "start here!");
+
+    // Typed characters are one step, undone by Ctrl+Z.
+    SetFocus(edit);
+    SendMessage(edit, EM_SETSEL, 0, 0);
+    Type("abc");
+    EXPECT_EQ(Text(edit), "abcstart here!");
+    plat::desktop::Key(VK_CONTROL, true);
+    Press('Z');
+    plat::desktop::Key(VK_CONTROL, false);
+    Pump();
+    EXPECT_EQ(Text(edit), "start here!");
+    SendMessage(edit, WM_UNDO, 0, 0);
+    EXPECT_EQ(Text(edit), "abcstart here!");
+    SetWindowText(edit, "new");
+    EXPECT_FALSE(SendMessage(edit, EM_CANUNDO, 0, 0));
+    SendMessage(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("x"));
+    SendMessage(edit, EM_EMPTYUNDOBUFFER, 0, 0);
+    EXPECT_FALSE(SendMessage(edit, EM_UNDO, 0, 0));
+}
+
+// A subclass that swallows WM_CHAR keeps the character from the text; what
+// it lets through is typed. Its refusal beeps, and the beep is recorded.
+static LRESULT DigitsOnlyEdit(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+    const auto base = reinterpret_cast<WNDPROC>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
+    if (msg == WM_CHAR && (w < '0' || w > '9') && w != '\b') {
+        MessageBeep(0);  // the "OK" sound
+        return 0;
+    }
+    return CallWindowProc(base, hwnd, msg, w, l);
+}
+
+TEST_F(ControlsTest, ACharacterTheSubclassSwallowsNeverReachesTheText) {
+    TemplateBuilder t = Dialog();
+    t.Item(kCtlEdit, ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER, 5, 25, 150, 12, 30, "12");
+    Make(t);
+    const HWND edit = Item(30);
+    SetWindowLongPtr(edit, GWLP_USERDATA, GetWindowLongPtr(edit, GWLP_WNDPROC));
+    SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<intptr_t>(DigitsOnlyEdit));
+    plat::ui::TakeBeeps();
+    SetFocus(edit);
+    SendMessage(edit, EM_SETSEL, 2, 2);
+    g_ctlLog.clear();
+    Type("3a4");
+    EXPECT_EQ(Text(edit), "1234");
+    EXPECT_EQ(plat::ui::TakeBeeps(), std::vector<UINT>{0});
+    SendMessage(edit, WM_CHAR, 'x', 0);
+    EXPECT_EQ(Text(edit), "1234");
+    EXPECT_EQ(plat::ui::TakeBeeps(), std::vector<UINT>{0});
+    EXPECT_TRUE(plat::ui::TakeBeeps().empty());
+    // Two changes, each told once.
+    EXPECT_EQ(g_ctlLog, (std::vector<std::string>{"command 30 1024", "command 30 768", "command 30 1024",
+                                                   "command 30 768"}));
 }
 
 TEST_F(ControlsTest, EditDrawsItsSelectionAndMultiLineEditsKeepLines) {

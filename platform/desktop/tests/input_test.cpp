@@ -6,6 +6,7 @@
 #include "platform/base/clock.h"
 #include "platform/desktop/input.h"
 #include "platform/desktop/painting.h"
+#include "platform/desktop/tooltips.h"
 #include "platform/ui/hooks.h"
 #include "platform/ui/message_queue.h"
 
@@ -20,9 +21,13 @@ struct Seen {
 std::vector<Seen> g_seen;
 std::vector<UINT> g_watch;
 bool g_captureOnPress = false;
+// What a top-level window answers WM_MOUSEACTIVATE (0: DefWindowProc's answer).
+LRESULT g_mouseActivate = 0;
 
 LRESULT InputProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     if (std::find(g_watch.begin(), g_watch.end(), msg) != g_watch.end()) g_seen.push_back({hwnd, msg, w, l});
+    if (msg == WM_MOUSEACTIVATE && g_mouseActivate && !(GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD))
+        return g_mouseActivate;
     if (msg == WM_LBUTTONDOWN && g_captureOnPress) SetCapture(hwnd);
     if (msg == WM_LBUTTONUP && g_captureOnPress) ReleaseCapture();
     return DefWindowProc(hwnd, msg, w, l);
@@ -34,6 +39,7 @@ protected:
         g_seen.clear();
         g_watch.clear();
         g_captureOnPress = false;
+        g_mouseActivate = 0;
         plat::desktop::ResetInput();
         plat::ui::RegisterWindowClass("InputTestWindow", CS_DBLCLKS, InputProc);
         // Two framed windows side by side, the left one with a child.
@@ -94,6 +100,97 @@ TEST_F(InputTest, ClicksReachTheWindowUnderThePointerAndActivateIt) {
     Pump();
     ASSERT_EQ(g_seen.size(), 2u);
     EXPECT_EQ(g_seen[0].message, static_cast<UINT>(WM_LBUTTONDBLCLK));
+}
+
+TEST_F(InputTest, APressOnAnInactiveWindowAsksWhetherToActivateAndWhetherToDeliver) {
+    struct Case {
+        const char* what;
+        LRESULT answer;  // the top-level window's; a child's DefWindowProc asks it
+        bool onChild;
+        bool activates, delivered;
+    };
+    const Case cases[] = {
+        {"default", 0, false, true, true},
+        {"default through the child", 0, true, true, true},
+        {"activate", MA_ACTIVATE, false, true, true},
+        {"activate and eat", MA_ACTIVATEANDEAT, true, true, false},
+        {"no activation", MA_NOACTIVATE, true, false, true},
+        {"no activation, eaten", MA_NOACTIVATEANDEAT, false, false, false},
+    };
+    plat::clock::UseVirtual(true);
+    for (const Case& c : cases) {
+        plat::clock::Advance(1000);  // no press makes a double click with the one before
+        SetActiveWindow(right_);
+        Pump();
+        g_mouseActivate = c.answer;
+        const HWND target = c.onChild ? child_ : left_;
+        plat::desktop::MouseMove(c.onChild ? 20 : 100, c.onChild ? 40 : 100);
+        Pump();
+        g_watch = {WM_MOUSEACTIVATE, WM_SETCURSOR, WM_LBUTTONDOWN, WM_LBUTTONUP};
+        g_seen.clear();
+        plat::desktop::MouseButton(VK_LBUTTON, true);
+        plat::desktop::MouseButton(VK_LBUTTON, false);
+        Pump();
+        g_watch.clear();
+        EXPECT_EQ(GetActiveWindow(), c.activates ? left_ : right_) << c.what;
+        ASSERT_FALSE(g_seen.empty()) << c.what;
+        // The clicked window hears the question first, with its top-level
+        // window and the hit code and press it is about.
+        EXPECT_EQ(g_seen[0].hwnd, target) << c.what;
+        EXPECT_EQ(g_seen[0].message, WM_MOUSEACTIVATE) << c.what;
+        EXPECT_EQ(reinterpret_cast<HWND>(g_seen[0].wParam), left_) << c.what;
+        EXPECT_EQ(LOWORD(g_seen[0].lParam), HTCLIENT) << c.what;
+        EXPECT_EQ(HIWORD(g_seen[0].lParam), WM_LBUTTONDOWN) << c.what;
+        std::vector<UINT> toTarget;
+        for (const Seen& s : g_seen)
+            if (s.hwnd == target && s.message != WM_MOUSEACTIVATE) toTarget.push_back(s.message);
+        const std::vector<UINT> expected =
+            c.delivered ? std::vector<UINT>{WM_SETCURSOR, WM_LBUTTONDOWN, WM_LBUTTONUP}
+                        : std::vector<UINT>{WM_SETCURSOR, WM_LBUTTONUP};  // the release still comes
+        EXPECT_EQ(toTarget, expected) << c.what;
+    }
+    // A press on the active window asks nothing.
+    SetActiveWindow(left_);
+    g_mouseActivate = 0;
+    g_watch = {WM_MOUSEACTIVATE};
+    g_seen.clear();
+    Click(100, 100);
+    Pump();
+    EXPECT_TRUE(g_seen.empty());
+}
+
+// The tooltip answers MA_NOACTIVATE: a click on a shown tip leaves the
+// active window active, and the tip stays in the topmost band above it.
+TEST_F(InputTest, AClickOnATooltipKeepsTheActiveWindow) {
+    plat::desktop::RegisterStandardControls();
+    const HWND tip = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TOOLTIPS_CLASS, "", WS_POPUP, 0, 0, 0, 0,
+                                    right_, nullptr, nullptr, nullptr);
+    ASSERT_NE(tip, nullptr);
+    ASSERT_TRUE(SetWindowPos(tip, HWND_TOPMOST, 600, 400, 80, 20, SWP_SHOWWINDOW | SWP_NOACTIVATE));
+    EXPECT_EQ(GetActiveWindow(), right_);
+    SetActiveWindow(left_);
+    EXPECT_EQ(GetTopWindow(nullptr), tip);  // activation raises left_ only to the band's edge
+    Click(610, 405);
+    Pump();
+    EXPECT_EQ(GetActiveWindow(), left_);
+    DestroyWindow(tip);
+}
+
+TEST_F(InputTest, SetCursorPosStaysOnTheVirtualScreen) {
+    plat::ui::SetVirtualScreen(640, 480);
+    const struct {
+        int x, y;
+        POINT expected;
+    } cases[] = {{10, 20, {10, 20}}, {-5, 30, {0, 30}}, {700, -1, {639, 0}}, {639, 479, {639, 479}},
+                 {100000, 100000, {639, 479}}};
+    for (const auto& c : cases) {
+        EXPECT_TRUE(SetCursorPos(c.x, c.y));
+        POINT p{};
+        ASSERT_TRUE(GetCursorPos(&p));
+        EXPECT_EQ(p.x, c.expected.x) << c.x << "," << c.y;
+        EXPECT_EQ(p.y, c.expected.y) << c.x << "," << c.y;
+    }
+    plat::ui::SetVirtualScreen(1024, 768);
 }
 
 TEST_F(InputTest, CaptureKeepsTheMouseOutsideTheWindow) {
@@ -260,3 +357,123 @@ TEST_F(InputTest, HooksWatchSentMessagesAndStopActivation) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> g_loop;
+int g_filtered = 0;
+
+LRESULT CountSizeFilter(int code, WPARAM w, LPARAM l) {
+    if (code == MSGF_SIZE) ++g_filtered;
+    return CallNextHookEx(nullptr, code, w, l);
+}
+
+// Logs the move loop's messages and snaps WM_MOVING to a 50-pixel grid.
+LRESULT SnappingProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+    switch (msg) {
+        case WM_ENTERSIZEMOVE: g_loop.push_back("enter"); break;
+        case WM_EXITSIZEMOVE: g_loop.push_back("exit"); break;
+        case WM_MOVING: {
+            auto* r = reinterpret_cast<RECT*>(l);
+            const LONG w0 = r->right - r->left;
+            r->left = (r->left + 25) / 50 * 50;
+            r->right = r->left + w0;
+            g_loop.push_back("moving " + std::to_string(r->left));
+            return TRUE;
+        }
+        case WM_SIZING: g_loop.push_back("sizing " + std::to_string(w)); return TRUE;
+        default: break;
+    }
+    return DefWindowProc(hwnd, msg, w, l);
+}
+
+}  // namespace
+
+TEST_F(InputTest, TheMoveLoopTellsItsStepsAndTakesTheHandlersRectangle) {
+    plat::ui::RegisterWindowClass("SnappingWindow", 0, SnappingProc);
+    const HWND w = CreateWindowEx(0, "SnappingWindow", "snap", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 300, 200, 150,
+                                  nullptr, nullptr, nullptr, nullptr);
+    Pump();
+    g_loop.clear();
+    g_filtered = 0;
+    HHOOK filter = SetWindowsHookEx(WH_MSGFILTER, CountSizeFilter, nullptr, plat::ui::CurrentThreadId());
+    plat::desktop::MouseMove(700, 310);  // on the caption
+    plat::desktop::MouseButton(VK_LBUTTON, true);
+    plat::desktop::MouseMove(720, 320);
+    plat::desktop::MouseMove(742, 330);
+    plat::desktop::MouseButton(VK_LBUTTON, false);
+    Pump();
+    UnhookWindowsHookEx(filter);
+    EXPECT_EQ(g_loop, (std::vector<std::string>{"enter", "moving 600", "moving 650", "moving 650", "exit"}));
+    EXPECT_GT(g_filtered, 0);
+    RECT r{};
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, 650);  // the snapped place, not the pointer's 642
+    EXPECT_EQ(r.top, 320);
+    EXPECT_EQ(r.right - r.left, 200);
+
+    // Sizing at the bottom-right corner with the pointer confined: the
+    // pointer stops at the rectangle's edge, and so does the window.
+    g_loop.clear();
+    const RECT confine{700, 400, 900, 500};
+    ASSERT_TRUE(ClipCursor(&confine));
+    RECT got{};
+    GetClipCursor(&got);
+    EXPECT_EQ(got.right, 900);
+    POINT at{};
+    GetCursorPos(&at);  // brought inside
+    EXPECT_EQ(at.x, 742);
+    EXPECT_EQ(at.y, 400);
+    SetCursorPos(849, 469);  // the window's bottom-right corner
+    Pump();
+    plat::desktop::MouseButton(VK_LBUTTON, true);
+    plat::desktop::MouseMove(2000, 2000);
+    plat::desktop::MouseButton(VK_LBUTTON, false);
+    Pump();
+    GetCursorPos(&at);
+    EXPECT_EQ(at.x, 899);
+    EXPECT_EQ(at.y, 499);
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.right, 900);
+    EXPECT_EQ(r.bottom, 500);
+    EXPECT_EQ(g_loop, (std::vector<std::string>{"enter", "sizing 8", "sizing 8", "exit"}));
+    // An inverted rectangle is put right; null frees the pointer.
+    const RECT inverted{900, 500, 700, 400};
+    ClipCursor(&inverted);
+    GetClipCursor(&got);
+    EXPECT_EQ(got.left, 700);
+    EXPECT_EQ(got.bottom, 500);
+    ClipCursor(nullptr);
+    GetClipCursor(&got);
+    EXPECT_EQ(got.right, GetSystemMetrics(SM_CXVIRTUALSCREEN));
+    DestroyWindow(w);
+    plat::ui::UnregisterWindowClass("SnappingWindow");
+}
+
+TEST_F(InputTest, AHandlersOwnLoopTakesConfinedInputAndHandsBackAQuit) {
+    // The move loop is a loop of its own inside DefWindowProc: it takes the
+    // confined moves, then the quit posted meanwhile, which it posts again.
+    const RECT confine{0, 0, 121, 768};
+    ClipCursor(&confine);
+    plat::desktop::MouseMove(100, 10);  // left_'s caption
+    plat::desktop::MouseButton(VK_LBUTTON, true);
+    plat::desktop::MouseMove(130, 30);  // x held at 120
+    PostQuitMessage(7);
+    MSG m{};
+    int got;
+    while ((got = GetMessage(&m, nullptr, 0, 0)) > 0) DispatchMessage(&m);
+    EXPECT_EQ(got, 0);
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(m.wParam, 7u);
+    RECT r{};
+    GetWindowRect(left_, &r);
+    EXPECT_EQ(r.left, 20);
+    EXPECT_EQ(r.top, 20);
+    // GetMessagePos: where the pointer was when the last message was taken.
+    const DWORD pos = GetMessagePos();
+    EXPECT_EQ(static_cast<short>(LOWORD(pos)), m.pt.x);
+    EXPECT_EQ(static_cast<short>(HIWORD(pos)), m.pt.y);
+    ClipCursor(nullptr);
+    plat::desktop::MouseButton(VK_LBUTTON, false);
+    Pump();
+}

@@ -385,6 +385,42 @@ TEST_F(MenuBarTest, ItemsAreEditedInPlaceAndThroughTheirRecords) {
     EXPECT_FALSE(RemoveMenu(file_, 50, MF_BYPOSITION));
 }
 
+// A new text (a shortcut after the tab) keeps the item's id, state and
+// sub-menu; other kinds replace it, and a sub-menu no longer opened goes.
+TEST_F(MenuBarTest, ModifyMenuReplacesTextsKeepingIdStateAndSubMenu) {
+    const auto text = [](HMENU menu, UINT item, UINT flags) {
+        char buffer[64] = "";
+        GetMenuString(menu, item, buffer, sizeof buffer, flags);
+        return std::string(buffer);
+    };
+    ASSERT_TRUE(EnableMenuItem(file_, 101, MF_BYCOMMAND | MF_GRAYED) != static_cast<BOOL>(-1));
+    CheckMenuItem(bar_, 111, MF_BYCOMMAND | MF_CHECKED);
+    // By command, found in a sub-menu of the bar.
+    ASSERT_TRUE(ModifyMenu(bar_, 101, MF_BYCOMMAND | MF_STRING, 101, "&Open\tCtrl+O, Alt+O"));
+    EXPECT_EQ(text(file_, 101, MF_BYCOMMAND), "&Open\tCtrl+O, Alt+O");
+    EXPECT_EQ(GetMenuItemID(file_, 0), 101u);
+    EXPECT_EQ(GetMenuState(file_, 101, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
+    ASSERT_TRUE(ModifyMenu(recent_, 111, MF_BYCOMMAND | MF_STRING, 111, "Second\tF2"));
+    EXPECT_EQ(GetMenuState(recent_, 111, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
+    // A sub-menu's item keeps its sub-menu.
+    ASSERT_TRUE(ModifyMenu(file_, 1, MF_BYPOSITION | MF_STRING, 0, "Re&cent files"));
+    EXPECT_EQ(GetSubMenu(file_, 1), recent_);
+    EXPECT_EQ(text(file_, 1, MF_BYPOSITION), "Re&cent files");
+    EXPECT_EQ(GetMenuItemCount(recent_), 2);
+    // A plain item may take another id.
+    ASSERT_TRUE(ModifyMenu(file_, 102, MF_BYCOMMAND | MF_STRING, 105, "&Quit"));
+    EXPECT_EQ(GetMenuItemID(file_, 3), 105u);
+    // No such item, a bad sub-menu: refused, nothing changed.
+    EXPECT_FALSE(ModifyMenu(file_, 999, MF_BYCOMMAND | MF_STRING, 1, "x"));
+    EXPECT_FALSE(ModifyMenu(file_, 40, MF_BYPOSITION | MF_STRING, 1, "x"));
+    EXPECT_FALSE(ModifyMenu(file_, 0, MF_BYPOSITION | MF_POPUP, reinterpret_cast<uintptr_t>(file_), "self"));
+    EXPECT_EQ(text(file_, 0, MF_BYPOSITION), "&Open\tCtrl+O, Alt+O");
+    // Made a separator, the item no longer opens its sub-menu, which goes.
+    ASSERT_TRUE(ModifyMenu(file_, 1, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr));
+    EXPECT_EQ(GetMenuState(file_, 1, MF_BYPOSITION) & MF_SEPARATOR, MF_SEPARATOR);
+    EXPECT_EQ(GetMenuItemCount(recent_), -1);
+}
+
 TEST_F(MenuBarTest, TheHotBarItemIsDrawnHighlighted) {
     // A pixel near the left edge of "Edit", in window coordinates.
     RECT edit{}, window{};
@@ -529,3 +565,34 @@ TEST(MenuTemplate, CutTemplatesAreRefused) {
 }
 
 }  // namespace
+
+TEST(WindowMenuTest, TheCaptionIconOpensTheWindowMenuWithWhatTheWindowAllows) {
+    plat::desktop::ResetInput();
+    plat::ui::RegisterWindowClass("WindowMenuOwner", 0, DefWindowProc);
+    const HWND w = CreateWindowEx(0, "WindowMenuOwner", "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 400, 300,
+                                  nullptr, nullptr, nullptr, nullptr);
+    // Restore is greyed for a normal window: the first key lands on Move,
+    // the fourth on Maximise.
+    for (int key : {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}) {
+        plat::desktop::Key(key, true);
+        plat::desktop::Key(key, false);
+    }
+    SendMessage(w, WM_SYSCOMMAND, SC_MOUSEMENU + HTSYSMENU, 0);
+    EXPECT_TRUE(IsZoomed(w));
+    // Maximised: Restore is the first item that can be chosen.
+    for (int key : {VK_DOWN, VK_RETURN}) {
+        plat::desktop::Key(key, true);
+        plat::desktop::Key(key, false);
+    }
+    SendMessage(w, WM_SYSCOMMAND, SC_MOUSEMENU + HTSYSMENU, 0);
+    EXPECT_FALSE(IsZoomed(w));
+    // Escape chooses nothing.
+    plat::desktop::Key(VK_ESCAPE, true);
+    plat::desktop::Key(VK_ESCAPE, false);
+    SendMessage(w, WM_SYSCOMMAND, SC_MOUSEMENU + HTSYSMENU, 0);
+    EXPECT_TRUE(IsWindow(w));
+    EXPECT_FALSE(IsZoomed(w));
+    DestroyWindow(w);
+    plat::ui::UnregisterWindowClass("WindowMenuOwner");
+    plat::desktop::ResetInput();
+}

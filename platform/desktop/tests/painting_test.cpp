@@ -321,3 +321,61 @@ TEST(ScreenSizeTest, TheVirtualScreenSizesTheScreenPixelsToo) {
 }
 
 }  // namespace
+
+TEST_F(PaintingTest, OutlinesDrawnTwiceInvertedLeaveTheSurfaceAsItWas) {
+    const HWND parent = Make("parent", kBlue, WS_POPUP | WS_VISIBLE, 0, 0, 300, 200);
+    const HWND child = Make("child", kGreen, WS_CHILD | WS_VISIBLE, 20, 20, 100, 80, parent);
+    Pump();
+    UpdateWindow(parent);
+    UpdateWindow(child);
+    auto pixels = [](HDC dc, int w, int h) {
+        std::vector<COLORREF> out;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) out.push_back(GetPixel(dc, x, y));
+        return out;
+    };
+    // A moving frame's outline: four bars of the grey pattern, inverted.
+    auto outline = [](HDC dc, RECT r, int t) {
+        HGDIOBJ old = SelectObject(dc, GetStockObject(GRAY_BRUSH));
+        PatBlt(dc, r.left, r.top, r.right - r.left, t, PATINVERT);
+        PatBlt(dc, r.left, r.bottom - t, r.right - r.left, t, PATINVERT);
+        PatBlt(dc, r.left, r.top + t, t, r.bottom - r.top - 2 * t, PATINVERT);
+        PatBlt(dc, r.right - t, r.top + t, t, r.bottom - r.top - 2 * t, PATINVERT);
+        SelectObject(dc, old);
+    };
+    struct Case {
+        const char* what;
+        HWND hwnd;
+        DWORD flags;
+        int w, h;
+    };
+    for (const Case& c : {Case{"parent's cached context", parent, DCX_CACHE | DCX_LOCKWINDOWUPDATE | DCX_PARENTCLIP, 300, 200},
+                          Case{"child's context", child, DCX_CACHE, 100, 80}}) {
+        SCOPED_TRACE(c.what);
+        HDC dc = GetDCEx(c.hwnd, nullptr, c.flags);
+        ASSERT_NE(dc, nullptr);
+        const std::vector<COLORREF> before = pixels(dc, c.w, c.h);
+        outline(dc, RECT{5, 5, c.w - 10, c.h - 10}, 4);
+        EXPECT_NE(pixels(dc, c.w, c.h), before);
+        const RECT focus{2, 2, 40, 30};
+        DrawFocusRect(dc, &focus);
+        DrawFocusRect(dc, &focus);
+        outline(dc, RECT{5, 5, c.w - 10, c.h - 10}, 4);
+        EXPECT_EQ(pixels(dc, c.w, c.h), before);
+        ReleaseDC(c.hwnd, dc);
+    }
+    // A clip region taken over by the context: drawing stays inside it (or
+    // outside it), read back through a plain context.
+    const RECT all{0, 0, 300, 200};
+    HDC clipped = GetDCEx(parent, CreateRectRgn(0, 0, 50, 50), DCX_INTERSECTRGN);
+    FillRect(clipped, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    EXPECT_EQ(GetPixel(clipped, 100, 100), CLR_INVALID);  // outside its clip
+    ReleaseDC(parent, clipped);
+    HDC rest = GetDCEx(parent, CreateRectRgn(0, 0, 50, 50), DCX_EXCLUDERGN);
+    FillRect(rest, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    ReleaseDC(parent, rest);
+    HDC plain = GetDC(parent);
+    EXPECT_EQ(GetPixel(plain, 10, 10), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(plain, 100, 100), kBlack);
+    ReleaseDC(parent, plain);
+}

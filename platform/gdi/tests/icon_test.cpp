@@ -254,3 +254,20 @@ TEST(Icons, LoadsResourcesWithKeyOrAlphaSharedAndSized) {
     plat::gdi::SetIconResourceFinder({});
     EXPECT_EQ(LoadImage(nullptr, MAKEINTRESOURCE(2), IMAGE_ICON, 0, 0, 0), nullptr);
 }
+
+TEST(Icons, TheApplicationIconIsOneSharedIconOfOurOwnDrawing) {
+    plat::gdi::SetIconResourceFinder({});  // needs no resources
+    HICON app = LoadIcon(nullptr, IDI_APPLICATION);
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(LoadIcon(nullptr, IDI_APPLICATION), app);
+    EXPECT_TRUE(DestroyIcon(app));
+    EXPECT_EQ(LoadIcon(nullptr, IDI_APPLICATION), app);  // shared: still there
+    Surface s(32, 32);
+    s.Fill(0x808080);
+    ASSERT_TRUE(DrawIcon(s.dc(), 0, 0, app));
+    EXPECT_EQ(s.at(0, 0) & 0xFFFFFF, 0x808080u);    // see-through around the window
+    EXPECT_EQ(s.at(16, 5) & 0xFFFFFF, 0x0A246Au);   // caption
+    EXPECT_EQ(s.at(16, 20) & 0xFFFFFF, 0xFFFFFFu);  // inside
+    EXPECT_EQ(s.at(2, 20) & 0xFFFFFF, 0x404040u);   // outline
+    EXPECT_EQ(LoadIcon(nullptr, MAKEINTRESOURCE(32513)), nullptr);  // no other system icon
+}

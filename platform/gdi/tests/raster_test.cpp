@@ -415,6 +415,42 @@ TEST(GdiDraw, PixelsFillsLinesAndRectangles) {
     DeleteObject(red);
 }
 
+// Only the low three bytes of a colour count: palette-index and
+// palette-relative forms, and a sum that carried into the high byte, draw the
+// RGB of the low bytes.
+TEST(GdiDraw, AColoursHighByteIsIgnored) {
+    Surface d(4, 1);
+    const COLORREF forms[] = {0x00123456u, 0x01123456u, 0x02123456u, 0xFF123456u};
+    for (int i = 0; i < 4; ++i) {
+        d.Fill(0);
+        HBRUSH brush = CreateSolidBrush(forms[i]);
+        const RECT one{i, 0, i + 1, 1};
+        FillRect(d.dc(), &one, brush);
+        DeleteObject(brush);
+        EXPECT_EQ(d.at(i, 0), 0x00563412u) << std::hex << forms[i];
+        EXPECT_EQ(SetPixel(d.dc(), 0, 0, forms[i]), 0x00123456u) << std::hex << forms[i];
+        EXPECT_EQ(GetPixel(d.dc(), 0, 0), 0x00123456u) << std::hex << forms[i];
+    }
+}
+
+TEST(GdiObjects, PatternBrushOfADeletedBitmapFails) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bm = CreateCompatibleBitmap(dc, 2, 2);
+    HBRUSH kept = CreatePatternBrush(bm);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_TRUE(DeleteObject(bm));
+    EXPECT_EQ(CreatePatternBrush(bm), nullptr);
+    EXPECT_EQ(CreatePatternBrush(nullptr), nullptr);
+    // The brush made before holds its own copy and still paints.
+    Surface d(2, 2);
+    d.Fill(0x00ABCDEF);
+    const RECT all{0, 0, 2, 2};
+    EXPECT_EQ(FillRect(d.dc(), &all, kept), 1);
+    EXPECT_EQ(d.at(1, 1), 0u);
+    DeleteObject(kept);
+    DeleteDC(dc);
+}
+
 TEST(GdiDraw, BitmapBitsRoundTripTopDown) {
     Surface d(2, 2, false);
     const uint32_t in[4] = {1, 2, 3, 4};

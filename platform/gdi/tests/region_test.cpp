@@ -187,5 +187,100 @@ TEST(GdiRegion, RoundRectanglesAndPolygons) {
     for (HRGN r : {round, square, tri, alt, wind}) DeleteObject(r);
 }
 
+TEST(GdiRegion, EllipticRegionsHoldThePixelsEllipseDrawsWithAPen) {
+    HRGN small = CreateEllipticRgn(0, 0, 6, 4);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(Mask(small, 6, 4), ".####.\n######\n######\n.####.\n");
+    const RECT given{0, 0, 6, 4};
+    HRGN indirect = CreateEllipticRgnIndirect(&given);
+    EXPECT_TRUE(EqualRgn(small, indirect));
+    HRGN reversed = CreateEllipticRgn(6, 4, 0, 0);
+    EXPECT_TRUE(EqualRgn(small, reversed));
+    for (HRGN r : {small, indirect, reversed}) DeleteObject(r);
+
+    // The same pixels as Ellipse with a one-pixel pen, for odd and even sizes.
+    const RECT cases[] = {{0, 0, 6, 4}, {1, 1, 8, 8}, {0, 0, 9, 5}, {2, 0, 5, 11}, {3, 3, 4, 4}, {0, 0, 12, 12}};
+    HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+    for (const RECT& c : cases) {
+        testing::Surface drawn(14, 14), filled(14, 14);
+        drawn.Fill(0xFFFFFF);
+        filled.Fill(0xFFFFFF);
+        HGDIOBJ oldBrush = SelectObject(drawn.dc(), black);
+        HGDIOBJ oldPen = SelectObject(drawn.dc(), GetStockObject(BLACK_PEN));
+        ASSERT_TRUE(Ellipse(drawn.dc(), c.left, c.top, c.right, c.bottom));
+        SelectObject(drawn.dc(), oldBrush);
+        SelectObject(drawn.dc(), oldPen);
+        HRGN region = CreateEllipticRgnIndirect(&c);
+        ASSERT_TRUE(FillRgn(filled.dc(), region, black));
+        EXPECT_EQ(filled.Pixels(), drawn.Pixels()) << c.left << "," << c.top << "," << c.right << "," << c.bottom;
+        DeleteObject(region);
+    }
+    DeleteObject(black);
+
+    // Far-off or endless rows are refused rather than built.
+    EXPECT_EQ(CreateEllipticRgn(0, 0, 10, 1 << 20), nullptr);
+    EXPECT_EQ(CreateEllipticRgn(-(1 << 28), 0, 10, 10), nullptr);
+    EXPECT_EQ(CreateEllipticRgnIndirect(nullptr), nullptr);
+    HRGN empty = CreateEllipticRgn(3, 3, 3, 9);
+    ASSERT_NE(empty, nullptr);
+    RECT box{};
+    EXPECT_EQ(GetRgnBox(empty, &box), NULLREGION);
+    DeleteObject(empty);
+}
+
+TEST(GdiRegion, FrameRgnPaintsTheBorderInsideTheRegionAndPaintRgnTheWhole) {
+    // '#' where the frame's brush landed on a white surface.
+    const auto painted = [](testing::Surface& s, int w, int h) {
+        std::string out;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) out += (s.at(x, y) & 0xFFFFFF) == 0xFFFFFF ? '.' : '#';
+            out += '\n';
+        }
+        return out;
+    };
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    struct Case {
+        const char* what;
+        HRGN region;
+        int w, h;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"ellipse, one pixel", CreateEllipticRgn(0, 0, 6, 4), 1, 1, ".####.\n#....#\n#....#\n.####.\n"},
+        {"rectangle, wider sides", CreateRectRgn(0, 0, 5, 4), 2, 1, "#####\n##.##\n##.##\n#####\n"},
+        {"frame wider than the region", CreateRectRgn(1, 1, 4, 3), 2, 2, ".....\n.###.\n.###.\n.....\n"},
+    };
+    for (const Case& c : cases) {
+        testing::Surface s(6, 4);
+        s.Fill(0xFFFFFF);
+        EXPECT_TRUE(FrameRgn(s.dc(), c.region, red, c.w, c.h)) << c.what;
+        EXPECT_EQ(painted(s, c.region == cases[0].region ? 6 : 5, 4), c.expected) << c.what;
+        EXPECT_EQ(s.at(0, 0) & 0xFFFFFF, (std::string(c.expected)[0] == '#') ? 0xFF0000u : 0xFFFFFFu) << c.what;
+    }
+
+    // Bad arguments draw nothing.
+    testing::Surface s(6, 4);
+    s.Fill(0xFFFFFF);
+    EXPECT_FALSE(FrameRgn(s.dc(), cases[1].region, red, 0, 1));
+    EXPECT_FALSE(FrameRgn(s.dc(), cases[1].region, nullptr, 1, 1));
+    HRGN gone = CreateRectRgn(0, 0, 3, 3);
+    DeleteObject(gone);
+    EXPECT_FALSE(FrameRgn(s.dc(), gone, red, 1, 1));
+    EXPECT_FALSE(PaintRgn(s.dc(), gone));
+    EXPECT_EQ(painted(s, 6, 4), "......\n......\n......\n......\n");
+
+    // PaintRgn fills with the selected brush; a hollow one leaves the pixels.
+    HGDIOBJ old = SelectObject(s.dc(), red);
+    EXPECT_TRUE(PaintRgn(s.dc(), cases[0].region));
+    EXPECT_EQ(painted(s, 6, 4), ".####.\n######\n######\n.####.\n");
+    s.Fill(0xFFFFFF);
+    SelectObject(s.dc(), GetStockObject(HOLLOW_BRUSH));
+    EXPECT_TRUE(PaintRgn(s.dc(), cases[0].region));
+    EXPECT_EQ(painted(s, 6, 4), "......\n......\n......\n......\n");
+    SelectObject(s.dc(), old);
+    for (const Case& c : cases) DeleteObject(c.region);
+    DeleteObject(red);
+}
+
 }  // namespace
 }  // namespace plat::gdi

@@ -79,6 +79,35 @@ TEST(GdiText, FacesResolveThroughTheProgramsAliases) {
 }
 
 // The dialog layouts are made for base units of 6 x 13 at the dialog font.
+TEST(GdiText, SwissFamilyWithoutAFaceIsSansSerifAndEscapementIsKeptButNotDrawn) {
+    LOGFONT swiss{};
+    swiss.lfHeight = -12;
+    swiss.lfPitchAndFamily = FF_SWISS;
+    HFONT generic = CreateFontIndirect(&swiss);
+    HFONT named = Font("sans-serif", -12);
+    HFONT dialog = Font("", -12);
+    ASSERT_NE(generic, nullptr);
+    EXPECT_STREQ(GetFontFile(generic), GetFontFile(named));
+    EXPECT_NE(std::string(GetFontFile(dialog)).find("LiberationSans-Regular"), std::string::npos);
+    DeleteObject(named);
+    DeleteObject(dialog);
+
+    // Rotation is asked for and read back, but the text is drawn as if level.
+    LOGFONT turned = swiss;
+    turned.lfEscapement = 900;
+    turned.lfOrientation = 900;
+    TextSurface level(generic), rotated(CreateFontIndirect(&turned));
+    LOGFONT back{};
+    ASSERT_EQ(GetObject(rotated.font, sizeof back, &back), static_cast<int>(sizeof back));
+    EXPECT_EQ(back.lfEscapement, 900);
+    EXPECT_EQ(back.lfOrientation, 900);
+    EXPECT_EQ(back.lfPitchAndFamily, FF_SWISS);
+    ASSERT_TRUE(TextOut(level.dc(), 2, 2, "Tip", 3));
+    ASSERT_TRUE(TextOut(rotated.dc(), 2, 2, "Tip", 3));
+    EXPECT_NE(level.InkColumns(200, 40).first, -1);
+    EXPECT_EQ(rotated.Pixels(), level.Pixels());
+}
+
 TEST(GdiText, DialogBaseUnitsMeetTheReference) {
     const LONG units = GetDialogBaseUnits();
     EXPECT_EQ(units & 0xFFFF, 6);

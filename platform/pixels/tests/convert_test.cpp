@@ -206,6 +206,27 @@ TEST(Premultiplied, VectorUnpremultiplyEqualsTheReferenceOnEveryPair) {
   });
 }
 
+TEST(Premultiplied, VectorUnpremultiplyMatchesTheReferenceAtEveryWidthAndStart) {
+  // Widths around one and two vectors of every instruction set (the kernel
+  // takes two vectors a step, then one, then the rest), starts 0 to 3 bytes
+  // past alignment; the bytes behind the row stay.
+  for (int width : {1, 3, 4, 5, 8, 9, 15, 16, 17, 31, 32, 33, 47, 48, 63, 64, 65, 100}) {
+    for (int start = 0; start < 4; ++start) {
+      std::vector<uint8_t> pixels(static_cast<size_t>(start + width * 4 + 8));
+      for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>((i * 37 + width) * 11);
+      std::vector<uint8_t> scalar = pixels;
+      ASSERT_EQ(Status::Ok, Unpremultiply(View{scalar.data() + start, width, 1, static_cast<ptrdiff_t>(width) * 4, 4},
+                                          KernelPath::Scalar));
+      vector::ForEachInstructionSet([&](const char* name) {
+        std::vector<uint8_t> vec = pixels;
+        ASSERT_EQ(Status::Ok, Unpremultiply(View{vec.data() + start, width, 1, static_cast<ptrdiff_t>(width) * 4, 4},
+                                            KernelPath::Vector));
+        EXPECT_TRUE(vec == scalar) << name << " width " << width << " start " << start;
+      });
+    }
+  }
+}
+
 TEST(SplitBgra, EveryInstructionSetSplitsColourAndAlpha) {
   // Widths below, at and past a vector, from a start one byte past alignment.
   for (size_t count : {1u, 7u, 16u, 67u, 200u}) {

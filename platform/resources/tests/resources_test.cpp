@@ -353,6 +353,60 @@ TEST_F(ResourceTest, AcceleratorsTurnKeysIntoCommands) {
     EXPECT_EQ(plat::GetLastError(), ERROR_INVALID_HANDLE);
 }
 
+// Tables made in code: the count and copy, the first of two entries for one
+// key, virtual-key entries against character entries, and the refusals.
+TEST_F(ResourceTest, AcceleratorTablesMatchTheirFirstEntryOfAKind) {
+    const ACCEL entries[] = {
+        {FVIRTKEY | FCONTROL, 'K', 201},  // Ctrl+K
+        {FVIRTKEY | FCONTROL, 'K', 202},  // the same key again: never reached
+        {0, 'k', 203},                    // the character k
+        {FALT, 'k', 204},                 // Alt and the character k
+        {FVIRTKEY, 'K', 205},             // the key K alone
+    };
+    HACCEL table = CreateAcceleratorTable(entries, 5);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(CopyAcceleratorTable(table, nullptr, 0), 5);
+    ACCEL copy[8] = {};
+    EXPECT_EQ(CopyAcceleratorTable(table, copy, 2), 2);
+    EXPECT_EQ(copy[1].cmd, 202);
+    EXPECT_EQ(copy[2].cmd, 0);  // nothing past the count asked for
+    EXPECT_EQ(CopyAcceleratorTable(table, copy, 8), 5);
+    EXPECT_EQ(copy[3].fVirt, FALT);
+    EXPECT_EQ(copy[4].key, 'K');
+
+    struct Case {
+        bool ctrl;
+        UINT message;
+        WPARAM key;
+        int command;  // 0: not translated
+    } const cases[] = {
+        {true, WM_KEYDOWN, 'K', 201},  {false, WM_KEYDOWN, 'K', 205}, {false, WM_CHAR, 'k', 203},
+        {false, WM_SYSCHAR, 'k', 204}, {false, WM_CHAR, 'K', 0},      {false, WM_KEYUP, 'K', 0},
+        {true, WM_SYSKEYDOWN, 'K', 201}, {false, WM_KEYDOWN, 'k', 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.message << " " << c.key);
+        g_res.commands.clear();
+        plat::ui::SetKeyDown(VK_CONTROL, c.ctrl);
+        MSG m{main_, c.message, c.key, 0, 0, {}};
+        EXPECT_EQ(TranslateAccelerator(main_, table, &m), c.command ? 1 : 0);
+        EXPECT_EQ(g_res.commands, c.command ? std::vector<int>{c.command | (1 << 16)} : std::vector<int>{});
+    }
+    plat::ui::SetKeyDown(VK_CONTROL, false);
+    EXPECT_TRUE(DestroyAcceleratorTable(table));
+    EXPECT_EQ(CopyAcceleratorTable(table, nullptr, 0), 0);
+
+    // A table needs an entry; a null table translates nothing.
+    plat::SetLastError(0);
+    EXPECT_EQ(CreateAcceleratorTable(entries, 0), nullptr);
+    EXPECT_EQ(plat::GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(CreateAcceleratorTable(entries, -3), nullptr);
+    EXPECT_EQ(CreateAcceleratorTable(nullptr, 2), nullptr);
+    MSG key{main_, WM_KEYDOWN, 'K', 0, 0, {}};
+    EXPECT_EQ(TranslateAccelerator(main_, nullptr, &key), 0);
+    EXPECT_FALSE(DestroyAcceleratorTable(nullptr));
+}
+
 TEST_F(ResourceTest, CursorsAndBitmapsLoadById) {
     const HCURSOR hand = LoadCursor(nullptr, IDC_HAND);
     ASSERT_NE(hand, nullptr);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/ui/input_state.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/window.h"
 
@@ -60,6 +61,21 @@ TEST_F(KeyCharacterTest, PacketPressesTypeTheirCharactersInOrder) {
     plat::ui::SetKeyDown(VK_CONTROL, false);
     EXPECT_EQ(Translate(VK_PACKET), std::vector<WPARAM>{0xDF});
     EXPECT_TRUE(Translate(VK_PACKET).empty());
+}
+
+// Without a character from the back-end a press types what the layout gives.
+TEST_F(KeyCharacterTest, PressesWithoutABackEndCharacterTypeTheLayoutsCharacter) {
+    EXPECT_EQ(Translate(VK_OEM_1), std::vector<WPARAM>{';'});
+    EXPECT_EQ(Translate(VK_NUMPAD0 + 4), std::vector<WPARAM>{'4'});
+    plat::ui::SetKeyDown(VK_SHIFT, true);
+    EXPECT_EQ(Translate(VK_OEM_1), std::vector<WPARAM>{':'});
+    EXPECT_EQ(Translate('2'), std::vector<WPARAM>{'@'});
+    plat::ui::SetKeyboardLayout([](int vk, bool shift) -> char32_t { return vk == '2' && shift ? U'"' : 0; });
+    EXPECT_EQ(Translate('2'), std::vector<WPARAM>{'"'});
+    EXPECT_TRUE(Translate(VK_OEM_1).empty());
+    plat::ui::SetKeyboardLayout(nullptr);
+    plat::ui::SetKeyDown(VK_SHIFT, false);
+    EXPECT_EQ(Translate(VK_RETURN), std::vector<WPARAM>{'\r'});
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ui/message_queue.h"
+#include "platform/ui/monitors.h"
 #include "platform/ui/window_tree.h"
 
 class TreeLog {
@@ -66,7 +67,9 @@ class TreeLog {
         {WM_NCDESTROY, "NCDESTROY"},     {WM_NCCALCSIZE, "NCCALCSIZE"},
         {WM_NCACTIVATE, "NCACTIVATE"},   {WM_SYSCOMMAND, "SYSCOMMAND"},
         {WM_CAPTURECHANGED, "CAPTURECHANGED"}, {WM_NCPAINT, "NCPAINT"},
-        {WM_ACTIVATEAPP, "ACTIVATEAPP"},
+        {WM_ACTIVATEAPP, "ACTIVATEAPP"}, {WM_DISPLAYCHANGE, "DISPLAYCHANGE"},
+        {WM_ENTERSIZEMOVE, "ENTERSIZEMOVE"}, {WM_EXITSIZEMOVE, "EXITSIZEMOVE"},
+        {WM_MOVING, "MOVING"},           {WM_SIZING, "SIZING"},
     };
     auto it = names.find(m);
     return it == names.end() ? std::to_string(m) : it->second;

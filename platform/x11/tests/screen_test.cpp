@@ -16,14 +16,19 @@
 #include "platform/desktop/painting.h"
 #include "platform/resources/resources.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/beep.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/message_queue.h"
+#include "platform/ui/monitors.h"
 #include "platform/x11/tests/xvfb_server.h"
 
 // Xlib after our headers: its macros (None, Bool, CursorShape) would reach them.
 // clang-format off
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/shape.h>
@@ -593,6 +598,99 @@ TEST(X11Keys, SymbolsMapToVirtualKeys) {
         EXPECT_EQ(plat::x11::VirtualKeyOf(c.sym), c.vk) << std::hex << c.sym;
 }
 
+// VkKeyScan and the key names answer from the server's keyboard mapping and
+// follow it when another program remaps a key; leaving brings back the fixed layout.
+TEST_F(X11Screen, KeyCharactersFollowTheServersKeyboardMapping) {
+    EXPECT_EQ(VkKeyScan(';'), 0xBA);
+    EXPECT_EQ(VkKeyScan(':'), 0x1BA);
+    EXPECT_EQ(VkKeyScan('Z'), 0x15A);
+    EXPECT_EQ(MapVirtualKey(0xBF, MAPVK_VK_TO_CHAR), static_cast<UINT>('/'));
+    const KeyCode two = XKeysymToKeycode(other_, XK_2);
+    ASSERT_NE(two, 0);
+    int perCode = 0;
+    KeySym* old = XGetKeyboardMapping(other_, two, 1, &perCode);
+    ASSERT_NE(old, nullptr);
+    std::vector<KeySym> kept(old, old + perCode);
+    XFree(old);
+    // Shift+2 types a quotation mark, as on a German keyboard.
+    std::vector<KeySym> german = kept;
+    german[0] = XK_2;
+    if (german.size() > 1) german[1] = XK_quotedbl;
+    XChangeKeyboardMapping(other_, two, perCode, german.data(), 1);
+    XSync(other_, False);
+    EXPECT_TRUE(RunUntil([] { return VkKeyScan('"') == 0x132; })) << VkKeyScan('"');
+    EXPECT_EQ(VkKeyScan('@'), -1);
+    XChangeKeyboardMapping(other_, two, perCode, kept.data(), 1);
+    XSync(other_, False);
+    EXPECT_TRUE(RunUntil([] { return VkKeyScan('@') == 0x132; }));
+    plat::x11::Disconnect();
+    EXPECT_EQ(VkKeyScan('"'), 0x1DE);  // the fixed US layout again
+}
+
+// The pad's keys: its digits with Num Lock on (typing them), its navigation
+// keys with Num Lock off, both without the extended flag; the block's own
+// Home is extended. Their names tell them apart.
+TEST_F(X11Screen, PadKeysFollowNumLockAndAreNotExtended) {
+    unsigned int numLock = 0;
+    XModifierKeymap* mods = XGetModifierMapping(other_);
+    const KeyCode numLockCode = XKeysymToKeycode(other_, XK_Num_Lock);
+    for (int m = 0; mods && numLockCode && m < 8; ++m)
+        for (int k = 0; k < mods->max_keypermod; ++k)
+            if (mods->modifiermap[m * mods->max_keypermod + k] == numLockCode) numLock = 1u << m;
+    if (mods) XFreeModifiermap(mods);
+    if (!numLock) GTEST_SKIP() << "the test server has no Num Lock modifier";
+    HWND hwnd = Make(20, 20, 200, 150);
+    SetFocus(hwnd);
+    ASSERT_TRUE(RunUntil([&] { return Viewable(hwnd); }));
+    const KeyCode pad7 = XKeysymToKeycode(other_, XK_KP_Home);
+    const KeyCode home = XKeysymToKeycode(other_, XK_Home);
+    ASSERT_TRUE(pad7 && home);
+    Tap(hwnd, pad7, numLock);
+    Tap(hwnd, pad7, 0);
+    Tap(hwnd, home, 0);
+    std::vector<MSG> downs;
+    std::string typed;
+    ASSERT_TRUE(RunUntil([&] {
+        downs.clear();
+        typed.clear();
+        for (const MSG& m : Seen()) {
+            if (m.message == WM_KEYDOWN) downs.push_back(m);
+            if (m.message == WM_CHAR) typed.push_back(static_cast<char>(m.wParam));
+        }
+        return downs.size() >= 3;
+    }));
+    ASSERT_EQ(downs.size(), 3u);
+    EXPECT_EQ(downs[0].wParam, static_cast<WPARAM>(VK_NUMPAD0 + 7));
+    EXPECT_EQ(downs[1].wParam, static_cast<WPARAM>(VK_HOME));
+    EXPECT_EQ(downs[2].wParam, static_cast<WPARAM>(VK_HOME));
+    EXPECT_EQ(typed, "7");
+    char name[32];
+    GetKeyNameText(static_cast<LONG>(downs[0].lParam), name, sizeof name);
+    EXPECT_STREQ(name, "Num 7");
+    GetKeyNameText(static_cast<LONG>(downs[1].lParam), name, sizeof name);
+    EXPECT_STREQ(name, "Num 7");  // the pad's Home
+    GetKeyNameText(static_cast<LONG>(downs[2].lParam), name, sizeof name);
+    EXPECT_STREQ(name, "Home");
+}
+
+// MessageBeep rings the server's bell (another client hears of it) and is recorded.
+TEST_F(X11Screen, MessageBeepRingsTheServersBell) {
+    int opcode = 0, event = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+    if (!XkbQueryExtension(other_, &opcode, &event, &error, &major, &minor))
+        GTEST_SKIP() << "the test server has no keyboard extension to hear the bell";
+    ASSERT_TRUE(XkbSelectEvents(other_, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask));
+    XSync(other_, False);
+    plat::ui::TakeBeeps();
+    EXPECT_TRUE(MessageBeep(0));
+    int rung = 0;
+    EXPECT_TRUE(RunUntil([&] { return rung > 0; },
+                         [&](XEvent& e) {
+                             if (e.type == event && reinterpret_cast<XkbAnyEvent&>(e).xkb_type == XkbBellNotify)
+                                 ++rung;
+                         }));
+    EXPECT_EQ(plat::ui::TakeBeeps(), std::vector<UINT>{0});
+}
+
 TEST_F(X11Screen, CloseFromTheWindowManagerAndWindowsDestroyedUnderUs) {
     HWND hwnd = Make(10, 10, 100, 80, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     HWND kept = Make(200, 10, 100, 80);
@@ -702,6 +800,56 @@ TEST_F(X11Screen, ThePointerTakesTheShapeSetCursorGives) {
     ASSERT_TRUE(RunUntil([&] { return Viewable(hwnd) && shownName() == "xterm"; })) << name;
     SetCursor(LoadCursor(nullptr, IDC_SIZEWE));
     ASSERT_TRUE(RunUntil([&] { return shownName() == "sb_h_double_arrow"; })) << name;
+}
+
+TEST_F(X11Screen, TwoServerMonitorsBecomeTheWindowsMonitorList) {
+    // Two monitors side by side on the server's 800 x 600 screen, set the way
+    // `xrandr --setmonitor` does; a server without monitor support is skipped.
+    int major = 0;
+    int minor = 0;
+    if (!XRRQueryVersion(other_, &major, &minor) || major * 100 + minor < 105) GTEST_SKIP() << "no RandR 1.5";
+    const Window root = DefaultRootWindow(other_);
+    // The first monitor takes the server's one output, which replaces the
+    // monitor the server made for it; the second has no output of its own.
+    XRRScreenResources* resources = XRRGetScreenResources(other_, root);
+    const RROutput output = resources && resources->noutput > 0 ? resources->outputs[0] : 0;
+    if (resources) XRRFreeScreenResources(resources);
+    auto set = [&](const char* name, int x, int width, bool primary) {
+        XRRMonitorInfo* m = XRRAllocateMonitor(other_, primary && output ? 1 : 0);
+        if (primary && output) m->outputs[0] = output;
+        m->name = XInternAtom(other_, name, False);
+        m->primary = primary;
+        m->x = x;
+        m->y = 0;
+        m->width = width;
+        m->height = 600;
+        m->mwidth = width / 4;
+        m->mheight = 150;
+        XRRSetMonitor(other_, root, m);
+        XRRFreeMonitors(m);
+    };
+    set("left", 0, 300, true);
+    set("right", 300, 500, false);
+    XSync(other_, False);
+    int count = 0;
+    XRRMonitorInfo* have = XRRGetMonitors(other_, root, False, &count);
+    if (have) XRRFreeMonitors(have);
+    if (count != 2) GTEST_SKIP() << "the server keeps " << count << " monitors, not the two set";
+    plat::x11::Disconnect();
+    ASSERT_TRUE(plat::x11::Connect(server_.display().c_str()));
+    EXPECT_EQ(GetSystemMetrics(SM_CMONITORS), 2);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 300);  // the primary's
+    EXPECT_EQ(GetSystemMetrics(SM_CXVIRTUALSCREEN), 800);
+    const HMONITOR right = MonitorFromPoint(POINT{500, 10}, MONITOR_DEFAULTTONULL);
+    MONITORINFO info{sizeof info, {}, {}, 0};
+    ASSERT_TRUE(GetMonitorInfo(right, &info));
+    EXPECT_EQ(info.rcMonitor.left, 300);
+    EXPECT_EQ(info.dwFlags, 0u);
+    plat::x11::Disconnect();
+    XRRDeleteMonitor(other_, root, XInternAtom(other_, "left", False));
+    XRRDeleteMonitor(other_, root, XInternAtom(other_, "right", False));
+    XSync(other_, False);
+    EXPECT_EQ(GetSystemMetrics(SM_CMONITORS), 1);  // the headless list again
 }
 
 TEST_F(X11Screen, ScreenAndMonitorsComeFromTheServer) {

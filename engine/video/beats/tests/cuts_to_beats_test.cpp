@@ -36,9 +36,13 @@ public:
         if (onOpen) onOpen();
         return found;
     }
+    void RedrawArrangement(ProjektInfo* pi) override {
+        if (onRedraw) onRedraw(pi);
+    }
     bool available = false;
     bool found = false;
     std::function<void()> onOpen;
+    std::function<void(ProjektInfo*)> onRedraw;
     std::vector<std::string> uses;
     std::vector<PlayListEntry*> opened;
 };
@@ -123,6 +127,22 @@ TEST_F(CutsToBeatsTest, SixCutsMoveToTheBarsAndASecondRunFindsThemAdapted) {
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0], LoadStringTemp(kCutsAlreadyAdapted));
     EXPECT_TRUE(CollectedBeats().empty());  // emptied after every run
+}
+
+// Short objects lengthened in place: the redraw that follows the run finds
+// each by position in the part it grew by (the index by position looks back
+// far enough).
+TEST_F(CutsToBeatsTest, LengthenedObjectsAreFoundByPositionInTheirNewPart) {
+    Music(Beats120());
+    std::vector<PlayListEntry*> p = Pictures({1.5, 3.0, 4.5, 6.0});
+    std::vector<PlayListEntry*> found;
+    services_.onRedraw = [&](ProjektInfo* pi) {
+        for (size_t i = 0; i < 3; ++i) found.push_back(FindObjectAtTrackPosition(pi, p[i]->ple_EndZeit - S(0.1), 0));
+    };
+    EXPECT_EQ(CutsToBeats(movie_), 0);
+    const std::vector<double> ends = Ends(p);
+    ASSERT_EQ(std::vector<double>(ends.begin(), ends.begin() + 3), (std::vector<double>{2, 4, 6}));
+    EXPECT_EQ(found, std::vector<PlayListEntry*>(p.begin(), p.begin() + 3));
 }
 
 TEST_F(CutsToBeatsTest, NearestBeatPrefersBarsThenDistance) {

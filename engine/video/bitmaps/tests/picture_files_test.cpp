@@ -227,7 +227,7 @@ TEST_F(PictureFilesTest, DamagedFilesGiveNothingOrASoundBitmap) {
             }
             CQZ_DIB object;
             if (object.LoadFile(path)) {
-                EXPECT_GT(object.Width(), 0) << name << " " << i;
+                EXPECT_GT(object.GetWidth(), 0) << name << " " << i;
             }
         }
     }

@@ -111,7 +111,7 @@ void CTimeLineMarkerCtrl::DrawPositioner() {
         return;
     }
     Fill({header_.x - half_, 0, header_.x + header_.width + half_, strip.bottom}, colours_.positioner);
-    stripLayer_ = std::make_unique<CQZDCLayer>(surface_, strip, 255);
+    stripLayer_ = std::make_unique<CQZDCLayer>(surface_, strip, BYTE{255});
 }
 
 HDC CTimeLineMarkerCtrl::Paint() {
@@ -151,7 +151,7 @@ HDC CTimeLineMarkerCtrl::Paint() {
             for (Row& row : rows_) {
                 if (row.data->IsVisible()) DrawRow(row);
             }
-            rowsLayer_ = std::make_unique<CQZDCLayer>(surface_, client, 255);
+            rowsLayer_ = std::make_unique<CQZDCLayer>(surface_, client, BYTE{255});
         } else {
             BitBlt(surface_, 0, 0, width_, height_, rowsLayer_->GetDC(), 0, 0, SRCCOPY);
         }

@@ -403,11 +403,11 @@ TEST(CDIB, BmpFilesLoadThroughTheStreamLoader) {
     // Skin pictures go into the GUI library's bitmap object; a failed load keeps its picture.
     CQZ_DIB skin;
     EXPECT_TRUE(LoadSkinDIBFromFile(bmp.c_str(), &skin, false));
-    EXPECT_EQ(skin.Width(), 5);
+    EXPECT_EQ(skin.GetWidth(), 5);
     EXPECT_FALSE(LoadSkinDIBFromFile(missing.c_str(), &skin, false));
     EXPECT_FALSE(LoadSkinDIBFromFile("", &skin, false));
     EXPECT_FALSE(LoadSkinDIBFromFile(bmp.c_str(), nullptr, false));
-    EXPECT_EQ(skin.Width(), 5);
+    EXPECT_EQ(skin.GetWidth(), 5);
     EXPECT_EQ(recorder.ui.shown.size(), 1u);  // skins fail quietly
     std::filesystem::remove_all(dir);
 }

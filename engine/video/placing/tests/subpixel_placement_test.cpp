@@ -189,6 +189,44 @@ TEST(SubpixelPlacement, PlaneTwinMatchesTheColourVersionChannelByChannel) {
     }
 }
 
+// The bytes of placements (reduced, enlarged, mixed into old pixels or with
+// hard edges, colour and plane, odd sizes) pinned as hashes of what an
+// earlier, plainer version of the passes produced: faster passes keep them.
+TEST(SubpixelPlacement, PlacedBytesAreThoseOfTheReferencePasses) {
+    std::mt19937 random(11);
+    PlacementPicture colour(97, 61, 24), plane(97, 61, 8);
+    for (uint8_t& b : colour.pixels) b = uint8_t(random());
+    for (uint8_t& b : plane.pixels) b = uint8_t(random());
+    struct Case {
+        DibRectD target;
+        DibRect source;
+        bool hardEdge;
+        uint64_t colourHash, planeHash;
+    };
+    const Case cases[] = {
+        {{3.5, 2.25, 67.25, 44.75}, {0, 0, 97, 61}, false, 17097337743280032221ull, 15572017891191981616ull},  // reduced by about 1.5
+        {{-7.75, 1.5, 150.5, 95.25}, {5, 3, 90, 58}, false, 16158945829146168215ull, 15524883659852119132ull},  // enlarged, out at the left
+        {{10.1, 12.9, 31.6, 26.2}, {0, 0, 97, 61}, true, 7833540197438805549ull, 3022222353133543389ull},  // reduced by 4, hard edges
+        {{0.5, 0.5, 119.5, 79.5}, {1, 1, 96, 60}, false, 14003430393219144863ull, 14088698507671414920ull},  // nearly the source's size
+    };
+    auto hash = [](const std::vector<uint8_t>& bytes) {
+        uint64_t h = 1469598103934665603ull;
+        for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+        return h;
+    };
+    for (const Case& c : cases) {
+        PlacementPicture a(120, 80, 24, 77), b(120, 80, 8, 77);
+        ASSERT_EQ(ResampleRGB24Subpixel(&a.header, a.pixels.data(), c.target, &colour.header, colour.pixels.data(),
+                                        c.source, c.hardEdge),
+                  0);
+        ASSERT_EQ(ResampleGrey8Subpixel(&b.header, b.pixels.data(), c.target, &plane.header, plane.pixels.data(),
+                                        c.source, c.hardEdge),
+                  0);
+        EXPECT_EQ(hash(a.pixels), c.colourHash) << c.target.left;
+        EXPECT_EQ(hash(b.pixels), c.planeHash) << c.target.left;
+    }
+}
+
 TEST(SubpixelPlacement, WorkBufferIsKeptAndOnlyGrows) {
     PlacementPicture grad = Gradient(100, 100);
     PlacementPicture dst(200, 200, 24);

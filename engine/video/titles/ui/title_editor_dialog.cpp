@@ -25,6 +25,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
+#include "model/arrangement/track_object_index.h"
 #include "model/editing/object_moves.h"
 #include "model/markers/cursor_entries.h"
 #include "model/objects/object_link_numbers.h"
@@ -690,6 +691,8 @@ void CVideoTitle::OnOK() {
         object_->ple_EndZeit = object_->ple_StartZeit + v;
         object_->ple_EndSample = object_->ple_StartSample + v;
         if (object_->ple_TempEndZeit == oldEnd) object_->ple_TempEndZeit = object_->ple_EndZeit;
+        // Lengthened in place: lookups by position look back far enough.
+        if (object_->ple_EndZeit > oldEnd) NoteTrackObjectReach(object_);
         updating_ = false;
         if (textChanged_) StoreText();
         if (TitleData* d = GetTitleData(object_)) {

@@ -224,9 +224,11 @@ void TitleTemplateList::Fill(const std::string& folder, const std::string& selec
 
 namespace {
 
+constexpr uint32_t kStretch = 1;  // the bitmap's fitting flag: stretched, not tiled
+
 std::unique_ptr<CQZ_DIB> Blank(int32_t w, int32_t h, uint32_t colour) {
     auto dib = std::make_unique<CQZ_DIB>();
-    if (!dib->Create(w, h)) return nullptr;
+    if (!dib->CreateFromParams(w, h, 24, 0)) return nullptr;
     dib->Fill(colour);
     return dib;
 }
@@ -263,22 +265,22 @@ void TitleTemplateList::LoadThumbnails() {
         if (path == nullptr) continue;
         const std::string file = ThumbnailFile(*path);
         if (file.empty() || !picture.LoadFile(file)) continue;  // image 0 stays
-        const int32_t pw = picture.Width(), ph = std::abs(picture.Height());
+        const int32_t pw = picture.GetWidth(), ph = std::abs(picture.GetHeight());
         std::unique_ptr<CQZ_DIB> normal, selected;
         if (pw > w || ph > h) {
             // Stretched, the aspect not kept.
             normal = Blank(w, h, 0);
-            if (normal == nullptr || !normal->StretchFrom(picture, {0, 0, pw, ph}, {0, 0, w, h})) continue;
+            if (normal == nullptr || !normal->StretchInto(picture, {0, 0, pw, ph}, {0, 0, w, h}, kStretch, 1)) continue;
             selected = std::make_unique<CQZ_DIB>();
-            if (!selected->Create(w, h) || !selected->StretchFrom(*normal, {0, 0, w, h}, {0, 0, w, h})) continue;
+            if (!selected->CreateFromParams(w, h, 24, 0) || !selected->StretchInto(*normal, {0, 0, w, h}, {0, 0, w, h}, 0, 1)) continue;
         } else {
             // Exactly the size, or smaller: centred horizontally at the top.
             const int32_t left = (w - pw) / 2;
             normal = Blank(w, h, look_.backgroundColour);
             selected = Blank(w, h, look_.textColourTitleSelected);
             if (normal == nullptr || selected == nullptr ||
-                !normal->StretchFrom(picture, {0, 0, pw, ph}, {left, 0, left + pw, ph}) ||
-                !selected->StretchFrom(picture, {0, 0, pw, ph}, {left, 0, left + pw, ph}))
+                !normal->StretchInto(picture, {0, 0, pw, ph}, {left, 0, left + pw, ph}, 0, 1) ||
+                !selected->StretchInto(picture, {0, 0, pw, ph}, {left, 0, left + pw, ph}, 0, 1))
                 continue;
         }
         const int32_t n = normalImages_->Add(std::move(normal));

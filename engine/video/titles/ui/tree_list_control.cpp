@@ -6,7 +6,7 @@
 #include "engine/video/bitmaps/qz_dib.h"
 
 int32_t TreeListImages::Add(std::unique_ptr<CQZ_DIB> picture) {
-    if (picture == nullptr || picture->Width() != width_ || picture->Height() != height_) return -1;
+    if (picture == nullptr || picture->GetWidth() != width_ || picture->GetHeight() != height_) return -1;
     pictures_.push_back(std::move(picture));
     return static_cast<int32_t>(pictures_.size()) - 1;
 }

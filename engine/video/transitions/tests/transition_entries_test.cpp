@@ -148,6 +148,25 @@ TEST_F(EntryFixture, MovedTransitionObjectTakesItsNeighboursEdgesAlong) {
     EXPECT_EQ(m->ple_StartZeit, 95 * frame_);  // the edit's own, not moved twice
 }
 
+// Short neighbours whose edges follow a moved transition grow in place: a
+// lookup by position still finds the one that grew in its new part.
+TEST_F(EntryFixture, NeighboursLengthenedByTheirTransitionAreFoundByPosition) {
+    PlayListEntry* a = Add(1, 0, 10 * frame_, SI_FLAG_VIDEO);
+    PlayListEntry* m = Add(2, 9 * frame_, 10 * frame_, SI_FLAG_3D_EFFECT);
+    PlayListEntry* b = Add(1, 9 * frame_, 20 * frame_, SI_FLAG_VIDEO);
+    m->ple_Flags |= kPleEditedTogether;
+    Answer(a, 1, b, 1);
+    CTransitions list;
+    ASSERT_EQ(list.AddForObject(movie_, m, 2, 0), 3);
+    SetFollowMove(m);
+    const int32_t d = 5 * frame_;
+    m->ple_StartZeit += d, m->ple_EndZeit += d, m->ple_TempEndZeit += d;
+    list.ApplyDelta(d);
+    ASSERT_EQ(a->ple_EndZeit, 15 * frame_);
+    ASSERT_EQ(b->ple_StartZeit, 14 * frame_);
+    EXPECT_EQ(FindObjectAtTrackPosition(movie_, 12 * frame_, 1), a);
+}
+
 TEST_F(EntryFixture, PlacementTakesASensibleOverlapAsTheLength) {
     struct Case {
         int32_t overlapMs;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -85,29 +86,44 @@ TEST_F(AfxColorDialogTest, SwatchesAndEditsSetTheColourAndFollowEachOther) {
     EXPECT_EQ(dlg.GetColor(), RGB(12, 255, 255));
 }
 
-TEST_F(AfxColorDialogTest, CustomColoursFillInTurnAndCancelKeepsTheResult) {
-    COLORREF custom[16] = {};
-    CScriptedColorDialog dlg(RGB(5, 6, 7), CC_FULLOPEN | CC_PREVENTFULLOPEN, &owner_);
-    dlg.m_cc.lpCustColors = custom;
-    COLORREF afterCustomClick = 0;
-    dlg.script = [&](CScriptedColorDialog& d) {
-        d.Click(CColorDialog::IDC_ADDCUSTOM);
-        d.Click(CColorDialog::IDC_BASIC0 + 47);  // white
-        d.Click(CColorDialog::IDC_ADDCUSTOM);
-        d.Click(CColorDialog::IDC_CUSTOM0);  // takes the first slot's colour
-        afterCustomClick = RGB(static_cast<uint8_t>(d.Value(CColorDialog::IDC_RED)),
-                               static_cast<uint8_t>(d.Value(CColorDialog::IDC_GREEN)),
-                               static_cast<uint8_t>(d.Value(CColorDialog::IDC_BLUE)));
-        d.Click(CColorDialog::IDC_BASIC0 + 28);
-        d.Click(CColorDialog::IDC_ADDCUSTOM);  // into the clicked slot
-        d.EndDialog(IDCANCEL);
-    };
-    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
-    EXPECT_EQ(dlg.GetColor(), RGB(5, 6, 7));
-    EXPECT_EQ(custom[0], CColorDialog::BasicColor(28));
-    EXPECT_EQ(custom[1], RGB(255, 255, 255));
-    EXPECT_EQ(custom[2], 0u);
-    EXPECT_EQ(afterCustomClick, RGB(5, 6, 7));
+TEST_F(AfxColorDialogTest, CustomColoursFillInTurnAndOnlyOkHandsThemBack) {
+    for (const int end : {IDCANCEL, IDOK}) {
+        COLORREF custom[16] = {};
+        custom[5] = RGB(9, 9, 9);
+        CScriptedColorDialog dlg(RGB(5, 6, 7), CC_FULLOPEN | CC_PREVENTFULLOPEN, &owner_);
+        dlg.m_cc.lpCustColors = custom;
+        COLORREF afterCustomClick = 0;
+        dlg.script = [&](CScriptedColorDialog& d) {
+            d.Click(CColorDialog::IDC_ADDCUSTOM);
+            d.Click(CColorDialog::IDC_BASIC0 + 47);  // white
+            d.Click(CColorDialog::IDC_ADDCUSTOM);
+            d.Click(CColorDialog::IDC_CUSTOM0);  // takes the first slot's colour
+            afterCustomClick = RGB(static_cast<uint8_t>(d.Value(CColorDialog::IDC_RED)),
+                                   static_cast<uint8_t>(d.Value(CColorDialog::IDC_GREEN)),
+                                   static_cast<uint8_t>(d.Value(CColorDialog::IDC_BLUE)));
+            d.Click(CColorDialog::IDC_BASIC0 + 28);
+            d.Click(CColorDialog::IDC_ADDCUSTOM);  // into the clicked slot
+            if (end == IDOK)
+                d.SendMessage(WM_COMMAND, IDOK, 0);
+            else
+                d.EndDialog(IDCANCEL);
+        };
+        EXPECT_EQ(dlg.DoModal(), end);
+        EXPECT_EQ(afterCustomClick, RGB(5, 6, 7));
+        if (end == IDCANCEL) {
+            // Cancel leaves the caller's colour and every custom slot as they were.
+            EXPECT_EQ(dlg.GetColor(), RGB(5, 6, 7));
+            COLORREF before[16] = {};
+            before[5] = RGB(9, 9, 9);
+            EXPECT_TRUE(std::equal(custom, custom + 16, before));
+        } else {
+            EXPECT_EQ(dlg.GetColor(), CColorDialog::BasicColor(28));
+            EXPECT_EQ(custom[0], CColorDialog::BasicColor(28));
+            EXPECT_EQ(custom[1], RGB(255, 255, 255));
+            EXPECT_EQ(custom[2], 0u);
+            EXPECT_EQ(custom[5], RGB(9, 9, 9));
+        }
+    }
     // Without a list of its own a dialog shares the saved one.
     CColorDialog plain;
     EXPECT_EQ(plain.m_cc.lpCustColors, CColorDialog::GetSavedCustomColors());

@@ -6,16 +6,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/afx/app.h"
+#include "platform/afx/common_dialogs/template_writer.h"
 #include "platform/desktop/controls.h"
 #include "platform/desktop/input.h"
 #include "platform/fs/folders.h"
 #include "platform/fs/special_folders.h"
+#include "platform/resources/resources.h"
+#include "platform_afx_test_resources_resource_ids.h"
 
 namespace {
 
@@ -288,9 +292,10 @@ TEST_F(AfxFileDialogTest, SeveralFilesWalkInListOrderAndFillTheCallersBuffer) {
 }
 
 TEST_F(AfxFileDialogTest, UnreadableAndMissingFoldersLeaveTheDialogWorking) {
-    // A start folder that does not exist shows an empty list; the folder edit leads out.
+    // A start folder that does not exist (three levels of it) opens its nearest
+    // existing parent; the folder edit leads on.
     CScriptedFileDialog dlg(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST, kFilter, &owner_);
-    const std::string gone = root_ + "/gone";
+    const std::string gone = root_ + "/clips/gone/deeper/still";
     dlg.m_ofn.lpstrInitialDir = gone.c_str();
     std::vector<std::string> afterLocked;
     std::string folderAfterLocked;
@@ -310,7 +315,7 @@ TEST_F(AfxFileDialogTest, UnreadableAndMissingFoldersLeaveTheDialogWorking) {
     };
     PressEnter();
     EXPECT_EQ(dlg.DoModal(), IDOK);
-    EXPECT_EQ(dlg.firstListing, (std::vector<std::string>{".."}));
+    EXPECT_EQ(dlg.firstListing, (std::vector<std::string>{"..", "x.zuz"}));
     EXPECT_TRUE(readOnlyShown);
     EXPECT_TRUE(dlg.GetReadOnlyPref());
     EXPECT_EQ(dlg.GetPathName(), root_ + "/a.zuz");
@@ -373,4 +378,392 @@ TEST_F(AfxFileDialogTest, ADoubleClickOnAFolderEntersItAndOneOnAFileOpensIt) {
     };
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.GetPathName(), root_ + "/clips/x.zuz");
+}
+
+// ---- Extra rows, the hook and the notifications ----
+
+namespace {
+
+// What the hook saw and does; the hook is a plain function, as callers write it.
+struct HookSeen {
+    std::vector<std::string> log;
+    HWND child = nullptr;
+    const OPENFILENAME* initParam = nullptr;
+    bool hideNameAndOk = false;
+    int refuseFileOk = 0;         // CDN_FILEOK refusals left
+    INT_PTR endOnInitDone = 0;    // non-zero: ends the dialog with it
+    std::string folderInEdit;
+};
+HookSeen g_hook;
+
+std::string FolderOf(HWND dialog) {
+    char folder[1024] = {};
+    ::SendMessage(dialog, CDM_GETFOLDERPATH, sizeof folder, reinterpret_cast<LPARAM>(folder));
+    return folder;
+}
+
+UINT_PTR RecordingHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    const HWND dialog = ::GetParent(hwnd);
+    if (message == WM_INITDIALOG) {
+        g_hook.child = hwnd;
+        g_hook.initParam = reinterpret_cast<const OPENFILENAME*>(lParam);
+        g_hook.log.push_back("hook init dialog");
+        return TRUE;
+    }
+    if (message == WM_COMMAND && LOWORD(wParam) == 1282) {
+        // The folder chooser's own OK: the folder shown is the answer.
+        char typed[1024] = {};
+        ::GetWindowText(::GetDlgItem(hwnd, 1281), typed, sizeof typed);
+        g_hook.folderInEdit = typed;
+        ::EndDialog(dialog, IDOK);
+        return TRUE;
+    }
+    if (message != WM_NOTIFY) return FALSE;
+    const auto* note = reinterpret_cast<const OFNOTIFY*>(lParam);
+    switch (note->hdr.code) {
+        case CDN_INITDONE:
+            g_hook.log.push_back("hook init done");
+            if (g_hook.hideNameAndOk) {
+                ::SendMessage(dialog, CDM_HIDECONTROL, IDOK, 0);
+                ::SendMessage(dialog, CDM_HIDECONTROL, CFileDialog::IDC_FILENAME, 0);
+                ::SendMessage(dialog, CDM_HIDECONTROL, CFileDialog::IDC_NAMELABEL, 0);
+                ::SendMessage(dialog, CDM_SETCONTROLTEXT, CFileDialog::IDC_FOLDERLABEL,
+                              reinterpret_cast<LPARAM>("Path:"));
+            }
+            if (g_hook.endOnInitDone) ::EndDialog(dialog, g_hook.endOnInitDone);
+            break;
+        case CDN_FOLDERCHANGE:
+            g_hook.log.push_back("hook folder " + FolderOf(dialog).substr(FolderOf(dialog).rfind('/') + 1));
+            ::SetWindowText(::GetDlgItem(hwnd, 1281), FolderOf(dialog).c_str());
+            break;
+        case CDN_TYPECHANGE:
+            g_hook.log.push_back("hook type " + std::to_string(note->lpOFN->nFilterIndex));
+            break;
+        case CDN_SELCHANGE: g_hook.log.push_back("hook selection"); break;
+        case CDN_FILEOK:
+            g_hook.log.push_back(std::string("hook file ok ") + (note->pszFile ? note->pszFile : "?"));
+            if (g_hook.refuseFileOk > 0) {
+                --g_hook.refuseFileOk;
+                ::SetWindowLongPtr(hwnd, DWLP_MSGRESULT, 1);
+                return TRUE;
+            }
+            break;
+        default: break;
+    }
+    return FALSE;
+}
+
+// Logs the overridables; refuses the first `refuse` file choices.
+class CLoggingFileDialog : public CScriptedFileDialog {
+public:
+    using CScriptedFileDialog::CScriptedFileDialog;
+    int refuse = 0;
+    bool endOnInitDone = false;
+    void OnInitDone() override {
+        g_hook.log.push_back("init done");
+        if (endOnInitDone) EndDialog(IDCANCEL);
+    }
+    void OnFolderChange() override {
+        g_hook.log.push_back("folder " + CurrentFolder().substr(CurrentFolder().rfind('/') + 1));
+    }
+    void OnFileNameChange() override { g_hook.log.push_back("selection"); }
+    void OnTypeChange() override { g_hook.log.push_back("type " + std::to_string(GetOFN().nFilterIndex)); }
+    BOOL OnFileNameOK() override {
+        g_hook.log.push_back("file ok");
+        if (refuse > 0) {
+            --refuse;
+            return TRUE;
+        }
+        return FALSE;
+    }
+};
+
+class AfxFileDialogHookTest : public AfxFileDialogTest {
+protected:
+    void SetUp() override {
+        AfxFileDialogTest::SetUp();
+        g_hook = HookSeen{};
+    }
+};
+
+}  // namespace
+
+// The folder chooser's shape: rows of its own below the standard controls, the
+// name and OK hidden through CDM_HIDECONTROL, its own button ending the dialog.
+TEST_F(AfxFileDialogHookTest, ExtraRowsAndAHookHideTheNameAndOkAndChooseAFolder) {
+    afx_dialogs::TemplateWriter rows(WS_CHILD | WS_VISIBLE, 280, 20, "");
+    rows.Item(afx_dialogs::kEditClass, WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 7, 3, 200, 12, 1281, "")
+        .Item(afx_dialogs::kButtonClass, WS_VISIBLE | WS_TABSTOP, 223, 2, 50, 14, 1282, "OK");
+    CScriptedFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_ENABLEHOOK | OFN_ENABLETEMPLATEHANDLE,
+                            "Only folders|.||", &owner_);
+    dlg.m_ofn.lpstrInitialDir = root_.c_str();
+    dlg.m_ofn.hInstance = reinterpret_cast<HINSTANCE>(const_cast<DLGTEMPLATE*>(rows.Get()));
+    dlg.m_ofn.lpfnHook = RecordingHook;
+    dlg.m_ofn.lCustData = 77;
+    g_hook.hideNameAndOk = true;
+    bool nameShown = true, okShown = true, labelShown = true, rowsBelow = false, rowsShown = false;
+    std::string label, editAtStart, inClips;
+    int grownBy = 0, childId = -1;
+    HWND parentOfChild = nullptr, dialogWindow = nullptr;
+    bool hookIsRows = false;
+    dlg.script = [&](CScriptedFileDialog& d) {
+        nameShown = ::IsWindowVisible(::GetDlgItem(d.m_hWnd, CFileDialog::IDC_FILENAME));
+        labelShown = ::IsWindowVisible(::GetDlgItem(d.m_hWnd, CFileDialog::IDC_NAMELABEL));
+        okShown = ::IsWindowVisible(::GetDlgItem(d.m_hWnd, IDOK));
+        char text[32] = {};
+        ::GetWindowText(::GetDlgItem(d.m_hWnd, CFileDialog::IDC_FOLDERLABEL), text, sizeof text);
+        label = text;
+        const HWND child = d.ExtraRows();
+        parentOfChild = ::GetParent(child);
+        childId = ::GetDlgCtrlID(child);
+        rowsShown = (::GetWindowLongPtr(child, GWL_STYLE) & WS_VISIBLE) &&
+                    (::GetWindowLongPtr(::GetDlgItem(child, 1282), GWL_STYLE) & WS_VISIBLE);
+        dialogWindow = d.m_hWnd;
+        hookIsRows = child == g_hook.child && ::GetDlgItem(d.m_hWnd, 0) == g_hook.child;
+        RECT childRect{}, cancel{}, client{};
+        ::GetWindowRect(child, &childRect);
+        ::GetWindowRect(::GetDlgItem(d.m_hWnd, IDCANCEL), &cancel);
+        ::GetClientRect(d.m_hWnd, &client);
+        rowsBelow = childRect.top >= cancel.bottom;
+        grownBy = childRect.bottom - childRect.top;
+        char folder[512] = {};
+        ::GetWindowText(::GetDlgItem(child, 1281), folder, sizeof folder);
+        editAtStart = folder;
+        // Into clips by a double click; then, as the folder chooser goes to a
+        // typed folder, the path into the hidden name edit and a click on the
+        // hidden OK; then the rows' own OK.
+        ::SendMessage(::GetDlgItem(d.m_hWnd, CFileDialog::IDC_FILES), LB_SETCURSEL, d.RowOf("clips/"), 0);
+        d.SendMessage(WM_COMMAND, MAKEWPARAM(CFileDialog::IDC_FILES, LBN_DBLCLK), 0);
+        inClips = g_hook.folderInEdit.empty() ? d.CurrentFolder() : "";
+        const std::string linked = root_ + "/linked";
+        d.SendMessage(CDM_SETCONTROLTEXT, CFileDialog::IDC_FILENAME, reinterpret_cast<LPARAM>(linked.c_str()));
+        ::SendMessage(::GetDlgItem(d.m_hWnd, IDOK), BM_CLICK, 0, 0);
+        ::SendMessage(::GetDlgItem(child, 1282), BM_CLICK, 0, 0);
+    };
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_FALSE(nameShown);
+    EXPECT_FALSE(labelShown);
+    EXPECT_FALSE(okShown);
+    EXPECT_TRUE(rowsShown);
+    EXPECT_EQ(label, "Path:");
+    EXPECT_EQ(g_hook.initParam, &dlg.m_ofn);
+    EXPECT_EQ(g_hook.initParam->lCustData, 77);
+    EXPECT_EQ(parentOfChild, dialogWindow);  // the hook's window is the dialog's child
+    EXPECT_TRUE(hookIsRows);  // the hook runs the rows' child, the dialog's item 0
+    EXPECT_EQ(childId, 0);
+    EXPECT_TRUE(rowsBelow);
+    EXPECT_GT(grownBy, 20);
+    EXPECT_EQ(editAtStart, root_);
+    EXPECT_EQ(inClips, root_ + "/clips");
+    EXPECT_EQ(g_hook.folderInEdit, root_ + "/linked");
+    EXPECT_EQ(dlg.GetPathName(), "");  // no file was chosen
+    EXPECT_EQ(dlg.ExtraRows(), nullptr);
+    EXPECT_TRUE(owner_.IsWindowEnabled());
+}
+
+TEST_F(AfxFileDialogHookTest, NotificationsComeInOrderAndFileOkMayRefuse) {
+    CLoggingFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_ENABLEHOOK, kFilter, &owner_);
+    dlg.m_ofn.lpstrInitialDir = root_.c_str();
+    dlg.m_ofn.lpfnHook = RecordingHook;
+    dlg.refuse = 1;
+    g_hook.refuseFileOk = 1;
+    dlg.script = [&](CScriptedFileDialog& d) {
+        d.SelectType(1);
+        d.Name("clips");
+        d.Ok();
+        ::SendMessage(::GetDlgItem(d.m_hWnd, CFileDialog::IDC_FILES), LB_SETCURSEL, d.RowOf("y.txt"), 0);
+        d.SendMessage(WM_COMMAND, MAKEWPARAM(CFileDialog::IDC_FILES, LBN_SELCHANGE), 0);
+        d.Ok();  // refused by the overridable
+        d.Ok();  // refused by the hook
+        d.Ok();
+    };
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    const std::string root = root_.substr(root_.rfind('/') + 1);
+    const std::string y = root_ + "/clips/y.txt";
+    EXPECT_EQ(g_hook.log, (std::vector<std::string>{"hook init dialog", "init done", "hook init done",
+                                                     "folder " + root, "hook folder " + root, "type 2",
+                                                     "hook type 2", "folder clips", "hook folder clips",
+                                                     "selection", "hook selection", "file ok", "file ok",
+                                                     "hook file ok " + y, "file ok", "hook file ok " + y}));
+    EXPECT_EQ(dlg.GetPathName(), y);
+    EXPECT_EQ(dlg.GetFileTypeIndex(), 2);
+
+    // A type chosen and then cancelled leaves the caller's index.
+    CLoggingFileDialog cancelled(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, kFilter, &owner_);
+    cancelled.m_ofn.lpstrInitialDir = root_.c_str();
+    cancelled.m_ofn.nFilterIndex = 3;
+    cancelled.script = [](CScriptedFileDialog& d) {
+        d.SelectType(0);
+        d.Cancel();
+    };
+    EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+    EXPECT_EQ(cancelled.GetOFN().nFilterIndex, 3u);
+}
+
+// Ending the dialog from the first notification, by the overridable or by
+// the hook: the dialog ends with that answer, nothing chosen.
+TEST_F(AfxFileDialogHookTest, ADialogEndedFromInitDoneEndsCleanly) {
+    for (const bool byHook : {false, true}) {
+        g_hook = HookSeen{};
+        CLoggingFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_ENABLEHOOK, kFilter, &owner_);
+        dlg.m_ofn.lpstrInitialDir = root_.c_str();
+        dlg.m_ofn.lpfnHook = RecordingHook;
+        dlg.endOnInitDone = !byHook;
+        g_hook.endOnInitDone = byHook ? IDABORT : 0;
+        EXPECT_EQ(dlg.DoModal(), byHook ? IDABORT : IDCANCEL) << byHook;
+        EXPECT_EQ(dlg.GetPathName(), "");
+        EXPECT_EQ(dlg.GetStartPosition(), nullptr);
+        EXPECT_TRUE(owner_.IsWindowEnabled());
+    }
+}
+
+TEST_F(AfxFileDialogTest, FilterEdgeCasesSelectTheFirstType) {
+    struct Case {
+        const char* filter;  // '|' separated
+        DWORD index;
+        std::vector<std::string> types;
+        std::vector<std::string> files;  // listed files (folders left out)
+        DWORD chosen;                    // nFilterIndex after OK
+    } const cases[] = {
+        {"Clips|*.zuz|Texts||", 2, {"Clips"}, {"a.zuz", "dangling.zuz"}, 1},  // a description without patterns
+        {"Clips|*.zuz|Texts|*.txt||", 0, {"Clips", "Texts"}, {"a.zuz", "dangling.zuz"}, 1},
+        {"Clips|*.zuz|Texts|*.txt||", 7, {"Clips", "Texts"}, {"a.zuz", "dangling.zuz"}, 1},
+        {"Clips|*.zuz|Texts|*.TXT||", 2, {"Clips", "Texts"}, {"c.txt"}, 2},
+        {"Clips||", 1, {}, {"a.zuz", "B.MVP", "c.txt", "dangling.zuz", "loop", "noext"}, 0},
+        {"|*.zuz||", 1, {}, {"a.zuz", "B.MVP", "c.txt", "dangling.zuz", "loop", "noext"}, 0},
+    };
+    for (const Case& c : cases) {
+        CScriptedFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, c.filter, &owner_);
+        dlg.m_ofn.lpstrInitialDir = root_.c_str();
+        dlg.m_ofn.nFilterIndex = c.index;
+        std::vector<std::string> types;
+        dlg.script = [&](CScriptedFileDialog& d) {
+            const HWND combo = ::GetDlgItem(d.m_hWnd, CFileDialog::IDC_TYPES);
+            for (int i = 0; i < ::SendMessage(combo, CB_GETCOUNT, 0, 0); ++i) {
+                char text[64] = {};
+                ::SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+                types.emplace_back(text);
+            }
+            d.Name("new.zuz");
+            d.Ok();
+        };
+        ASSERT_EQ(dlg.DoModal(), IDOK) << c.filter;
+        std::vector<std::string> files;
+        for (const std::string& n : dlg.firstListing)
+            if (n != ".." && n.back() != '/') files.push_back(n);
+        EXPECT_EQ(types, c.types) << c.filter;
+        EXPECT_EQ(files, c.files) << c.filter;
+        EXPECT_EQ(dlg.GetFileTypeIndex(), static_cast<int>(c.chosen)) << c.filter;
+    }
+}
+
+// Names that are not UTF-8 are listed readable and handed back as their bytes.
+TEST_F(AfxFileDialogTest, NamesThatAreNotUtf8AreShownReplacedAndReturnedAsBytes) {
+    const std::string bad = "bad\xFF\xFE.zuz", badFolder = "dir\xC3";
+    std::ofstream(root_ + "/" + bad) << "x";
+    ASSERT_TRUE(plat::CreateFolders(root_ + "/" + badFolder));
+    std::ofstream(root_ + "/" + badFolder + "/inner.zuz") << "x";
+    CScriptedFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kFilter, &owner_);
+    dlg.m_ofn.lpstrInitialDir = root_.c_str();
+    std::string shownInEdit, spec, insideFolder;
+    LRESULT shortAnswer = 0;
+    char shortBuffer[8];
+    std::memset(shortBuffer, '#', sizeof shortBuffer);
+    dlg.script = [&](CScriptedFileDialog& d) {
+        const HWND list = ::GetDlgItem(d.m_hWnd, CFileDialog::IDC_FILES);
+        ::SendMessage(list, LB_SETCURSEL, d.RowOf("dir\xEF\xBF\xBD/"), 0);
+        d.SendMessage(WM_COMMAND, MAKEWPARAM(CFileDialog::IDC_FILES, LBN_DBLCLK), 0);
+        insideFolder = d.CurrentFolder();
+        ::SendMessage(list, LB_SETCURSEL, 0, 0);  // ".." back up
+        d.SendMessage(WM_COMMAND, MAKEWPARAM(CFileDialog::IDC_FILES, LBN_DBLCLK), 0);
+        ::SendMessage(list, LB_SETCURSEL, d.RowOf("bad\xEF\xBF\xBD\xEF\xBF\xBD.zuz"), 0);
+        d.SendMessage(WM_COMMAND, MAKEWPARAM(CFileDialog::IDC_FILES, LBN_SELCHANGE), 0);
+        shownInEdit = d.NameText();
+        char buffer[256] = {};
+        d.SendMessage(CDM_GETSPEC, sizeof buffer, reinterpret_cast<LPARAM>(buffer));
+        spec = buffer;
+        // Too small: the size it needs, and nothing written.
+        shortAnswer = d.SendMessage(CDM_GETSPEC, sizeof shortBuffer, reinterpret_cast<LPARAM>(shortBuffer));
+        d.Ok();
+    };
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(insideFolder, root_ + "/" + badFolder);
+    EXPECT_EQ(shownInEdit, "bad\xEF\xBF\xBD\xEF\xBF\xBD.zuz");
+    EXPECT_EQ(spec, bad);
+    EXPECT_EQ(shortAnswer, static_cast<LRESULT>(bad.size() + 1));
+    EXPECT_EQ(std::string(shortBuffer, sizeof shortBuffer), std::string(sizeof shortBuffer, '#'));
+    EXPECT_EQ(dlg.GetPathName(), root_ + "/" + bad);
+    EXPECT_EQ(dlg.GetFileName(), bad);
+}
+
+TEST_F(AfxFileDialogTest, ThePathMessagesAnswerWhatTheDialogShows) {
+    CScriptedFileDialog dlg(FALSE, nullptr, nullptr, OFN_HIDEREADONLY, kFilter, &owner_);
+    const std::string clips = root_ + "/clips";
+    dlg.m_ofn.lpstrInitialDir = clips.c_str();
+    std::string folder, file, exact, whileOpen;
+    LRESULT exactAnswer = 0, nullAnswer = 0;
+    dlg.script = [&](CScriptedFileDialog& d) {
+        d.Name("take 1");
+        char buffer[512] = {};
+        d.SendMessage(CDM_GETFOLDERPATH, sizeof buffer, reinterpret_cast<LPARAM>(buffer));
+        folder = buffer;
+        d.SendMessage(CDM_GETFILEPATH, sizeof buffer, reinterpret_cast<LPARAM>(buffer));
+        file = buffer;
+        std::vector<char> fits(clips.size() + 1, '#');
+        exactAnswer = d.SendMessage(CDM_GETFOLDERPATH, fits.size(), reinterpret_cast<LPARAM>(fits.data()));
+        exact = fits.data();
+        nullAnswer = d.SendMessage(CDM_GETFOLDERPATH, 0, 0);
+        whileOpen = d.GetPathName().str();
+        d.SetDefExt("zuz");
+        d.SetControlText(IDCANCEL, "Stop");
+        d.Ok();
+    };
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(folder, clips);
+    EXPECT_EQ(file, clips + "/take 1");
+    EXPECT_EQ(exact, clips);
+    EXPECT_EQ(exactAnswer, static_cast<LRESULT>(clips.size() + 1));
+    EXPECT_EQ(nullAnswer, static_cast<LRESULT>(clips.size() + 1));
+    EXPECT_EQ(whileOpen, clips + "/take 1");
+    EXPECT_EQ(dlg.GetPathName(), clips + "/take 1.zuz");  // the extension set while open
+}
+
+// Rows from the program's resources; a template that is not there leaves the
+// dialog as it is, working.
+TEST_F(AfxFileDialogTest, ExtraRowsComeFromATemplateResource) {
+    using namespace platform_afx_test_resources_ids;
+    int roomWithout = -1, roomWith = -1, rowsHeight = -1;
+    for (const int id : {599, IDD_FILE_ROWS}) {
+        CScriptedFileDialog dlg(FALSE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_ENABLETEMPLATE, kFilter, &owner_);
+        dlg.m_ofn.lpstrInitialDir = root_.c_str();
+        dlg.m_ofn.lpTemplateName = MAKEINTRESOURCE(id);
+        bool noteThere = false, noteShown = false, tabIntoRows = false;
+        dlg.script = [&](CScriptedFileDialog& d) {
+            const HWND rows = d.ExtraRows();
+            noteThere = rows && ::GetDlgItem(rows, IDC_ROWS_NOTE);
+            noteShown = noteThere && (::GetWindowLongPtr(::GetDlgItem(rows, IDC_ROWS_NOTE), GWL_STYLE) & WS_VISIBLE);
+            RECT client{}, cancel{}, rowsRect{};
+            ::GetClientRect(d.m_hWnd, &client);
+            ::GetWindowRect(::GetDlgItem(d.m_hWnd, IDCANCEL), &cancel);
+            POINT bottom{0, client.bottom};
+            ::ClientToScreen(d.m_hWnd, &bottom);
+            (rows ? roomWith : roomWithout) = bottom.y - cancel.bottom;  // room under the standard controls
+            if (rows && ::GetWindowRect(rows, &rowsRect)) rowsHeight = rowsRect.bottom - rowsRect.top;
+            // Tab goes from Cancel into the rows and back.
+            const HWND cancelButton = ::GetDlgItem(d.m_hWnd, IDCANCEL);
+            const HWND next = ::GetNextDlgTabItem(d.m_hWnd, cancelButton, FALSE);
+            tabIntoRows = rows ? next == ::GetDlgItem(rows, IDC_ROWS_NOTE) &&
+                                     ::GetNextDlgTabItem(d.m_hWnd, next, TRUE) == cancelButton
+                               : next != nullptr && ::GetParent(next) == d.m_hWnd;
+            d.Name("kept.zuz");
+            d.Ok();
+        };
+        ASSERT_EQ(dlg.DoModal(), IDOK) << id;
+        EXPECT_EQ(dlg.GetPathName(), root_ + "/kept.zuz") << id;
+        EXPECT_EQ(noteThere, id == IDD_FILE_ROWS);
+        EXPECT_EQ(noteShown, id == IDD_FILE_ROWS);
+        EXPECT_TRUE(tabIntoRows) << id;
+    }
+    EXPECT_GT(rowsHeight, 20);  // 20 dialog units
+    EXPECT_EQ(roomWith - roomWithout, rowsHeight);
 }

@@ -347,6 +347,19 @@ TEST_F(TitleEditorDialog, EffectChecksSetTheirFlagWithDefaultsAndTheLengthSpinLe
     EXPECT_EQ(ple->ple_EndZeit - ple->ple_StartZeit, 3 * Rate() / 2);
 }
 
+// A title lengthened in the editor (and kept with OK) is found by position
+// in the part it grew by, also when its track held only short objects.
+TEST_F(TitleEditorDialog, ALengthenedTitleIsFoundByPositionInItsNewPart) {
+    PlayListEntry* first = Title(0, Rate());
+    PlayListEntry* later = Title(10 * Rate(), Rate());
+    auto dialog = Open(first);
+    dialog->OnLengthSpin(4);
+    dialog->OnOK();
+    ASSERT_EQ(first->ple_EndZeit - first->ple_StartZeit, 4 * Rate());
+    EXPECT_EQ(FindObjectAtTrackPosition(movie_, 7 * Rate() / 2, kTitleTrack), first);
+    EXPECT_EQ(FindObjectAtTrackPosition(movie_, 21 * Rate() / 2, kTitleTrack), later);
+}
+
 TEST_F(TitleEditorDialog, OkWithoutLengthRemovesTheTitleAndCancelRestoresTheProject) {
     PlayListEntry* gone = Title(0, Rate());
     const int before = ObjectCount();

@@ -69,9 +69,9 @@ void WriteJpeg(const fs::path& path, int width, int height, uint32_t colour) {
 
 // The pixel (top-down) of a 24-bit picture as 0x00BBGGRR.
 uint32_t ThumbnailPixel(const CQZ_DIB& dib, int x, int y) {
-    const int32_t h = std::abs(dib.Height());
-    const int64_t stride = DibRowBytes(dib.Width(), 24);
-    const uint8_t* p = dib.Pixels() + (dib.Height() > 0 ? (h - 1 - y) : y) * stride + 3 * x;
+    const int32_t h = std::abs(dib.GetHeight());
+    const int64_t stride = DibRowBytes(dib.GetWidth(), 24);
+    const uint8_t* p = dib.GetBits() + (dib.GetHeight() > 0 ? (h - 1 - y) : y) * stride + 3 * x;
     return uint32_t{p[2]} | (uint32_t{p[1]} << 8) | (uint32_t{p[0]} << 16);
 }
 
