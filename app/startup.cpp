@@ -23,6 +23,7 @@
 #include "engine/video/index/video_services.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/plugins/dsp_plugin_loader.h"
+#include "engine/audio/files/effect_settings_files.h"
 #include "engine/audio/files/project_chain_bytes.h"
 #include "engine/audio/mixing/arrangement_mixer.h"
 #include "engine/audio/offline/wave_processing.h"
@@ -341,7 +342,7 @@ ProgramWiring& Wiring() {
 ModelServices ProgramModelServices() {
     ModelServices model;
     // The root's 3D effect manager link is the effect hosts' communicator.
-    model.root3dManagerFactory = &NewVfx3dManagerCommunicator;
+    model.root3dManagerServices = &Vfx3dManagerLink();
     // The import module table answers the model's file kind queries.
     model.fileKindServices = &ImportControllerFileKinds();
     model.playbackServices = &PlaybackEngineServices();
@@ -355,7 +356,7 @@ ModelServices ProgramModelServices() {
     // folders are scanned for effect descriptions; a new effect object gets
     // its module data when it is made.
     model.loadFileServices = &VideoLoadServices();
-    model.effectObjectSetUp = &SetUpVfxObjectData;
+    model.effectObjectSetUp = &VfxObjectSetUp();
     model.objectColourServices = &VideoObjectColours();
     // Media aspect ratios and frame rates come from the readers.
     model.movieFormatServices = &MediaMovieFormat();
@@ -423,11 +424,11 @@ VideoServices ProgramVideoServices() {
     // session (the window layer's modal loop) drives it.
     video.titleEditor = &ProgramTitleEditorRunner();
     // Objects' source frames run through the chains' source stages.
-    video.objectPluginRenderer = &RenderObjectVideoPlugins;
+    video.objectPluginRenderer = &ObjectVideoPluginRenderer();
     // Pictures edited with the picture-edit engine are corrected when it is there.
     video.jpxCorrections = &vidcraft::video::jpx::SessionJpxCorrections();
     // The effect host says which files are effects.
-    video.videoEffectFileProbe = &IsVfxEffectFile;
+    video.videoEffectFileProbe = &VfxEffectFileProbe();
     // Transitions find their neighbours through the arranger; plug-in, alpha
     // video and 3D transitions open their files as media through the project loader.
     video.transitionArranger = &ProgramTransitionArranger();
@@ -440,7 +441,7 @@ VideoServices ProgramVideoServices() {
     // The resize arithmetic of older projects measures objects with the engine's geometry.
     video.resizeGeometryServices = &bwds_compat::EngineResizeGeometry();
     // QZV exports show their settings dialog.
-    video.qzvSettingsDialogRunner = RunQzvWriterSettingsDialog;
+    video.qzvWriterSettingsDialog = &ProgramQzvWriterSettingsDialog();
     return video;
 }
 
@@ -479,6 +480,8 @@ bool StartProgram(std::ostream& err) {
     wiring.Install(ProgramModelServices(), &InstallModelServices);
     AudioServices audio;
     audio.dspPlaybackServices = &DspPlayback();
+    // Effects read and write their settings in chain files and INI sections.
+    audio.effectSettingsFiles = &EffectSettingsFiles();
     wiring.Install(audio, &InstallAudioServices);
     PlayServices play;
     // Until the main frame exists: its 20 ms timer on this thread keeps the
@@ -495,7 +498,7 @@ bool StartProgram(std::ostream& err) {
     // Chains reach our own single-effect plug-ins (types 2 and 6); the manager
     // entry opens the video plug-in manager dialog for an object.
     VfxChainsServices chains;
-    chains.singleEffectPluginMaker = &MakeSingleEffectPlugin;
+    chains.singleEffectPluginMaker = &SingleEffectPlugins();
     chains.videoPluginManagerDialogRunner = &vidcraft::video::vfx::VideoPluginManagerDialogRunner();
     wiring.Install(chains, &InstallVfxChainsServices);
     // Copied CD tracks are saved through the CD import's format dialog.

@@ -4,10 +4,12 @@
 
 #include <cstdio>
 
+#include "engine/audio/audio_services.h"
 #include "engine/audio/factory/audio_effect_factory.h"
 #include "engine/audio/effect/audio_effect_interface.h"
 #include "engine/audio/plugins/dsp_plugin_loader.h"
 #include "engine/audio/files/afx_chain_file.h"
+#include "engine/audio/files/effect_settings_files.h"
 #include "engine/audio/files/effect_type_filter.h"
 #include "fuzz/fuzz_target.h"
 #include "platform/base/byte_order.h"
@@ -19,6 +21,10 @@ namespace {
 void EnsureFactory() {
     static const bool ready = [] {
         InstallAudioEffectFactory();
+        // Effects read and write their settings through the chain files, as the program installs them.
+        AudioServices audio;
+        audio.effectSettingsFiles = &EffectSettingsFiles();
+        InstallAudioServices(audio);
         SetDspPluginFolder("/nonexistent/vidcraft/DspDll");  // built-in stand-ins only
         return true;
     }();

@@ -5,11 +5,13 @@
 
 #include <cstdio>
 
+#include "engine/audio/audio_services.h"
 #include "engine/audio/effect/audio_effect.h"
 #include "engine/audio/factory/audio_effect_factory.h"
 #include "engine/audio/plugins/dsp_plugin_loader.h"
 #include "engine/audio/grouping/channel_grouper.h"
 #include "engine/audio/host/access/host_access.h"
+#include "engine/audio/files/effect_settings_files.h"
 #include "fuzz/fuzz_target.h"
 #include "fuzz/model_setup.h"
 #include "model/arrangement/project_info.h"
@@ -41,6 +43,10 @@ CAudioEffect* MakeMember(int32_t type, AudioEffectInitData* init) { return new F
 void EnsureFactory() {
     static const bool ready = [] {
         InstallAudioEffectFactory();
+        // Effects read and write their settings through the chain files, as the program installs them.
+        AudioServices audio;
+        audio.effectSettingsFiles = &EffectSettingsFiles();
+        InstallAudioServices(audio);
         InstallHostAccess();  // the hosts' directories, as the program installs them
         SetDspPluginFolder("/nonexistent/vidcraft/DspDll");
         return true;

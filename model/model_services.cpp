@@ -111,7 +111,7 @@ void InstallModelServices(const ModelServices& services) {
     SetStructureViewServices(services.structureViewServices);
     SetUiUtilityServices(services.uiUtilityServices);
     SetArrangementMixdown(services.arrangementMixdown);
-    SetRoot3dManagerFactory(services.root3dManagerFactory);
+    SetRoot3dManagerServices(services.root3dManagerServices);
     SetMediaTagServices(services.mediaTagServices);
     SetProjectFileLoadServices(services.projectFileLoadServices);
     SetVideoDescriptionServices(services.videoDescriptionServices);

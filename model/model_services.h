@@ -54,7 +54,8 @@ class IVideoPluginChainBytes;
 class IVideoSoundtrackServices;
 class IWaveImportServices;
 class IWaveProcessingServices;
-class QZ3dManagerCommunicator;
+class IEffectObjectSetUp;
+class IRoot3dManagerServices;
 struct PlayListEntry;
 
 // One member per seam of the model library; null leaves the head-less default.
@@ -97,7 +98,7 @@ struct ModelServices {
     IStructureViewServices* structureViewServices = nullptr;  // model/views/structure_view_services.h
     IUiUtilityServices* uiUtilityServices = nullptr;  // model/views/ui_utilities_services.h
     IArrangementMixdown* arrangementMixdown = nullptr;  // model/records/arrangement_mixdown.h
-    QZ3dManagerCommunicator* (*root3dManagerFactory)() = nullptr;  // model/records/root_objects.h
+    IRoot3dManagerServices* root3dManagerServices = nullptr;  // model/records/root_objects.h
     IMediaTagServices* mediaTagServices = nullptr;  // model/media/media_tag_services.h
     IProjectFileLoadServices* projectFileLoadServices = nullptr;  // model/media/project_file_load.h
     IVideoDescriptionServices* videoDescriptionServices = nullptr;  // model/media/video_description_services.h
@@ -107,7 +108,7 @@ struct ModelServices {
     ILoaderImportServices* loaderImportServices = nullptr;  // model/loading/loader_import_services.h
     IProjectFinderServices* projectFinderServices = nullptr;  // model/loading/project_finder.h
     IKindLoaderOwners* kindLoaderOwners = nullptr;  // model/loading/kind_loaders.h
-    void (*effectObjectSetUp)(PlayListEntry*) = nullptr;  // model/import/load_file_as_object_services.h
+    IEffectObjectSetUp* effectObjectSetUp = nullptr;  // model/import/load_file_as_object_services.h
     IConversionServices* conversionServices = nullptr;  // model/import/conversion/conversion_services.h
     ISaverServices* saverServices = nullptr;  // model/projects/saving/saver_services.h
     IOpenFileServices* openFileServices = nullptr;  // model/insert/open_file_services.h

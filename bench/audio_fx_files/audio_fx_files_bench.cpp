@@ -17,8 +17,11 @@
 #include "engine/audio/effect/audio_effect.h"
 #include "engine/audio/factory/audio_effect_factory.h"
 #include "engine/audio/effect/audio_effect_services.h"
+#include "engine/audio/effect/effect_settings_file_services.h"
 #include "engine/audio/plugins/dsp_plugin_loader.h"
 #include "engine/audio/files/afx_chain_file.h"
+#include "engine/audio/files/effect_settings_files.h"
+#include "engine/audio/files/effect_settings_ini.h"
 #include "platform/config/profile.h"
 
 namespace {
@@ -31,6 +34,7 @@ std::string BenchPath(const char* name) {
 struct Objects {
     explicit Objects(int64_t n) {
         InstallAudioEffectFactory();
+        SetEffectSettingsFileServices(&EffectSettingsFiles());  // as the program's start-up installs them
         SetDspPluginFolder("/nonexistent/vidcraft/DspDll");
         for (int64_t i = 0; i < n; ++i) {
             IAudioEffect* chain = CreateAudioEffect(1, nullptr, 0, nullptr);

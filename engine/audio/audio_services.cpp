@@ -1,5 +1,6 @@
 #include "engine/audio/audio_services.h"
 
+#include "engine/audio/effect/effect_settings_file_services.h"
 #include "engine/audio/grouping/grouped_preset_file.h"
 #include "engine/audio/services/dsp_playback_services.h"
 #include "engine/audio/services/mixer_services.h"
@@ -12,6 +13,7 @@ void InstallAudioServices(const AudioServices& services) {
     SetDspPlaybackServices(services.dspPlaybackServices);
     SetMixerDisplay(services.mixerDisplay);
     SetOfflineProcessing(services.offlineProcessing);
+    SetEffectSettingsFileServices(services.effectSettingsFiles);
     SetDspWindowSystem(services.dspWindowSystem);
     SetPopupMenuTracker(services.popupMenuTracker);
 }

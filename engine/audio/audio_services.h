@@ -5,6 +5,7 @@
 
 class IDspPlaybackServices;
 class IDspWindowSystem;
+class IEffectSettingsFileServices;
 class IGroupedPresetUi;
 class IMixerDisplay;
 class IOfflineProcessingServices;
@@ -16,6 +17,7 @@ struct AudioServices {
     IDspPlaybackServices* dspPlaybackServices = nullptr;  // engine/audio/services/dsp_playback_services.h
     IMixerDisplay* mixerDisplay = nullptr;  // engine/audio/services/mixer_services.h
     IOfflineProcessingServices* offlineProcessing = nullptr;  // engine/audio/services/offline_dsp_services.h
+    IEffectSettingsFileServices* effectSettingsFiles = nullptr;  // engine/audio/effect/effect_settings_file_services.h
     IDspWindowSystem* dspWindowSystem = nullptr;  // engine/audio/windows/dsp_fx_window.h
     IPopupMenuTracker* popupMenuTracker = nullptr;  // engine/audio/windows/popup_menu_tracker.h
 };

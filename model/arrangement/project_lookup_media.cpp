@@ -178,7 +178,7 @@ ProjektInfo* FindAudioProjektOfMedia(const char* mediaPath, const char* text, ch
                 // An audio project that lies beside the media on a disc is loaded as it is.
                 candidate = WithExtension(media, ".HDP");
                 if (!services.IsCdromPath(candidate) || !FileExists(candidate)) continue;
-                if (ProjektInfo* pi = services.LoadProjektDefault(candidate)) return pi;
+                if (ProjektInfo* pi = services.LoadProjectDefault(candidate)) return pi;
                 continue;
             }
             default: {

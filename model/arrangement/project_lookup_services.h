@@ -38,7 +38,7 @@ public:
     // Opens a wave or audio project file as a wave project; null on failure.
     virtual ProjektInfo* OpenAudioProjekt(const std::string& /*path*/) { return nullptr; }
     // Loads a project file through the project loader in mode 5; null on failure.
-    virtual ProjektInfo* LoadProjektDefault(const std::string& /*path*/) { return nullptr; }
+    virtual ProjektInfo* LoadProjectDefault(const std::string& /*path*/) { return nullptr; }
     // Closes a project (nothing is saved for a project opened by a lookup).
     virtual void CloseProjekt(ProjektInfo* pi);
     // Deletes an audio project file with its channel files; only files the

@@ -75,13 +75,15 @@ bool ILoadFileServices::AdoptMediaTempo(ProjektInfo* pi, ProjektInfo* media,
 }
 
 namespace {
-std::atomic<void (*)(PlayListEntry*)> g_effectObjectSetUp{nullptr};
+IEffectObjectSetUp g_noSetUp;
+std::atomic<IEffectObjectSetUp*> g_effectObjectSetUp{nullptr};
 }  // namespace
 
-void SetEffectObjectSetUp(void (*setUp)(PlayListEntry* ple)) { g_effectObjectSetUp.store(setUp); }
+void SetEffectObjectSetUp(IEffectObjectSetUp* setUp) { g_effectObjectSetUp.store(setUp, std::memory_order_release); }
 
 void ILoadFileServices::SetUpEffectObjectData(PlayListEntry* ple) {
-    if (auto setUp = g_effectObjectSetUp.load()) setUp(ple);
+    IEffectObjectSetUp* setUp = g_effectObjectSetUp.load(std::memory_order_acquire);
+    (setUp != nullptr ? *setUp : g_noSetUp).SetUpEffectObject(ple);
 }
 
 ILoadFileServices& LoadFileServices() {

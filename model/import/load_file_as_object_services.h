@@ -138,7 +138,7 @@ public:
     virtual bool RegisterSoundPoolObject(PlayListEntry* /*ple*/) { return false; }
     // A 3D title gets its 3D record, any other 3D or effect object its effect
     // data. The default runs the set-up the effect hosts installed
-    // (SetEffectObjectSetUp); without one the object gets none.
+    // (IEffectObjectSetUp below); without one the object gets none.
     virtual void SetUpEffectObjectData(PlayListEntry* ple);
     // The object's effects re-applied for its new place.
     virtual void RefreshObjectEffects(ProjektInfo* /*pi*/, PlayListEntry* /*ple*/) {}
@@ -176,8 +176,14 @@ ILoadFileServices& LoadFileServices();
 // Installs services (null restores the defaults). The caller keeps ownership.
 void SetLoadFileServices(ILoadFileServices* services);
 
-// The effect hosts' set-up of a new effect object (null: none).
-void SetEffectObjectSetUp(void (*setUp)(PlayListEntry* ple));
+// The effect hosts' set-up of a new effect object; the default sets up nothing.
+class IEffectObjectSetUp {
+public:
+    virtual ~IEffectObjectSetUp() = default;
+    virtual void SetUpEffectObject(PlayListEntry* /*ple*/) {}
+};
+// Null restores the default. The caller keeps ownership.
+void SetEffectObjectSetUp(IEffectObjectSetUp* setUp);
 
 // ".S3D" files: true for the extension (any case), with the file's title in
 // baseName (at most 255 characters; false when it is longer).

@@ -14,7 +14,7 @@ namespace {
 
 class LoaderLookup : public IProjectLookupServices {
 public:
-    ProjektInfo* LoadProjektDefault(const std::string& path) override {
+    ProjektInfo* LoadProjectDefault(const std::string& path) override {
         return LoadProject(path.c_str(), 5, nullptr, 0, 0, -1, 120.0f, nullptr);
     }
     // The audio project with its channel files and, when asked, the data

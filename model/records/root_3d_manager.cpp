@@ -3,12 +3,15 @@
 #include "model/records/root_objects.h"
 
 namespace {
-std::atomic<QZ3dManagerCommunicator* (*)()> g_factory{nullptr};
+IRoot3dManagerServices g_emptyManager;
+std::atomic<IRoot3dManagerServices*> g_services{nullptr};
 }  // namespace
 
-void SetRoot3dManagerFactory(QZ3dManagerCommunicator* (*factory)()) { g_factory.store(factory); }
+void SetRoot3dManagerServices(IRoot3dManagerServices* services) {
+    g_services.store(services, std::memory_order_release);
+}
 
 QZ3dManagerCommunicator* NewRoot3dManager() {
-    auto factory = g_factory.load();
-    return factory != nullptr ? factory() : new QZ3dManagerCommunicator;
+    IRoot3dManagerServices* services = g_services.load(std::memory_order_acquire);
+    return (services != nullptr ? *services : g_emptyManager).NewCommunicator();
 }

@@ -13,9 +13,16 @@ class QZ3dManagerCommunicator {
 public:
     virtual ~QZ3dManagerCommunicator() = default;
 };
-// The root makes its communicator through the factory the effect hosts
-// install (null: this empty one).
-void SetRoot3dManagerFactory(QZ3dManagerCommunicator* (*factory)());
+// Where the root gets its communicator: the effect hosts install their own;
+// the default makes the empty one above.
+class IRoot3dManagerServices {
+public:
+    virtual ~IRoot3dManagerServices() = default;
+    // A new communicator the root owns.
+    virtual QZ3dManagerCommunicator* NewCommunicator() { return new QZ3dManagerCommunicator; }
+};
+// Null restores the default. The caller keeps ownership.
+void SetRoot3dManagerServices(IRoot3dManagerServices* services);
 QZ3dManagerCommunicator* NewRoot3dManager();
 
 // The pages, the effect view and its control bar are declared with the effect

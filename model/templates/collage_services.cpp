@@ -47,7 +47,7 @@ ProjektInfo* ICollageServices::GetCurrentProject() { return ProjectServices().Ge
 
 bool ICollageServices::IsProjectShown(const ProjektInfo* pi) { return IsShownProjekt(pi); }
 
-void ICollageServices::CloseProject(ProjektInfo* pi) { CloseProjekt(pi); }
+void ICollageServices::CloseProjekt(ProjektInfo* pi) { ::CloseProjekt(pi); }
 
 HRESULT ICollageServices::ReplacePlaceholder(CVirtClip& clip, PlayListEntry* ple, SampleInfo* track, ProjektInfo* pi,
                                              uint32_t flags) {

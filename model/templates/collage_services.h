@@ -32,7 +32,7 @@ public:
     // mode 5, no parent, tempo 120); null on failure.
     virtual ProjektInfo* LoadProjectDefault(const char* path, uint32_t optionLow, uint32_t optionHigh);
     // Closes a project that was loaded for the operation.
-    virtual void CloseProject(ProjektInfo* pi);
+    virtual void CloseProjekt(ProjektInfo* pi);
 
     // The template filling: the clip's material takes the placeholder object's place.
     virtual HRESULT ReplacePlaceholder(CVirtClip& clip, PlayListEntry* ple, SampleInfo* track, ProjektInfo* pi,

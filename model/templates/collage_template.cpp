@@ -204,7 +204,7 @@ void FreeCollageJob(CollageJob& job) {
         // Nothing of the template is ever saved: it is closed unchanged.
         job.cj_Template->pi_ChangeCount = 0;
         SetProjectSavedFlag(job.cj_Template, 1);
-        CollageServices().CloseProject(job.cj_Template);
+        CollageServices().CloseProjekt(job.cj_Template);
         job.cj_Template = nullptr;
     }
 }

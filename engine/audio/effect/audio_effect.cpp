@@ -7,6 +7,7 @@
 #include "core/system/program_lock.h"
 #include "core/text/text_helpers.h"
 #include "engine/audio/effect/audio_effect_services.h"
+#include "engine/audio/effect/effect_settings_file_services.h"
 #include "engine/audio/effect/audio_formats.h"
 #include "engine/audio/host/audio_host.h"
 #include "engine/audio/trace/audio_trace.h"
@@ -490,18 +491,18 @@ const char* CAudioEffect::GetDefaultPresetName() {
 
 // --- Settings files
 
-int32_t CAudioEffect::ReadRiffSettings(void* riff) { return ReadEffectRiffSettings(this, riff); }
+int32_t CAudioEffect::ReadRiffSettings(void* riff) { return EffectSettingsFileServices().ReadRiffSettings(this, riff); }
 
 int32_t CAudioEffect::WriteRiffSettings(void* riff) {
     if (TestCapabilities(kCapNoRiffSettings)) return 1;
-    return WriteEffectRiffSettings(this, riff);
+    return EffectSettingsFileServices().WriteRiffSettings(this, riff);
 }
 
 int32_t CAudioEffect::LoadNamedSettings(const char* file, int32_t group, void* /*project*/) {
     char name[260];
     if (!GetSettingsName(name, sizeof name, group)) return 0;
     SetStateFlags(EFFECT_LOADING_SETTINGS);
-    const int32_t result = LoadEffectSettingsFromIni(this, file, name);
+    const int32_t result = EffectSettingsFileServices().LoadIniSettings(this, file, name);
     ClearStateFlags(EFFECT_LOADING_SETTINGS);
     return result;
 }
@@ -509,7 +510,7 @@ int32_t CAudioEffect::LoadNamedSettings(const char* file, int32_t group, void* /
 int32_t CAudioEffect::SaveNamedSettings(const char* file, int32_t group, void* /*project*/) {
     char name[260];
     if (!GetSettingsName(name, sizeof name, group)) return 0;
-    return SaveEffectSettingsToIni(this, file, name);
+    return EffectSettingsFileServices().SaveIniSettings(this, file, name);
 }
 
 int32_t CAudioEffect::ApplyExtraSnapshotData(const void* data, int32_t bytes, int32_t /*flag*/) {

@@ -10,8 +10,8 @@
 //   same effect type on the other selected objects. The chains' linked editing
 //   installs the handlers; while none is installed or no linked object exists
 //   (LinkedObjectCount 0) the calls pass nothing on and answer 0.
-// - Settings files (RIFF chunks, INI sections) are not read or written yet:
-//   the readers and writers answer -1 (not done) and 0 (nothing loaded).
+// - Settings files (RIFF chunks, INI sections) are read and written through
+//   the settings-file seam (effect_settings_file_services.h).
 
 #include <cstdint>
 
@@ -52,13 +52,6 @@ int32_t PropagateParameterChange(CAudioEffect* effect, int32_t id, float previou
                                  int32_t code);
 int32_t PropagateSwitchChange(CAudioEffect* effect, uint32_t changedBits);
 int32_t PropagateCapabilityChange(CAudioEffect* effect, uint32_t bits, int32_t added);
-
-// Settings files: RIFF effect data (riff is an AfxRiffContext, see
-// files/afx_chain_file.h) and INI sections (files/effect_settings_ini.h).
-int32_t ReadEffectRiffSettings(CAudioEffect* effect, void* riff);
-int32_t WriteEffectRiffSettings(CAudioEffect* effect, void* riff);
-int32_t LoadEffectSettingsFromIni(CAudioEffect* effect, const char* file, const char* name);
-int32_t SaveEffectSettingsToIni(CAudioEffect* effect, const char* file, const char* name);
 
 // Translation tables of the effect preset folders: none is read yet, so no
 // name has a folder translation (false).

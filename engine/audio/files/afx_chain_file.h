@@ -46,6 +46,13 @@ struct AfxRiffContext {
     uint32_t mode = 0;         // writing: bit 0 writes a buffer's pending data (and frees it)
 };
 
+// An effect's own data (parameters, buffers, user data and, for a chain, its
+// members) read from or written into the effect's LIST "AFXE" (riff is an
+// AfxRiffContext); non-zero when done in full. The effect base reaches them
+// through its settings-file seam (effect_settings_files.h).
+int32_t ReadEffectRiffSettings(CAudioEffect* effect, void* riff);
+int32_t WriteEffectRiffSettings(CAudioEffect* effect, void* riff);
+
 // The effect in the LIST "AFXE" list, created with the host (or its
 // parent's), holding the stored parameters, buffers and switches; null when
 // the data is damaged or the effect cannot be made. A member of a compound

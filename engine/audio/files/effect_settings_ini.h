@@ -19,5 +19,8 @@ int32_t SaveParameterBufferToIni(CAudioEffect* effect, const char* file, const c
 // loaded; data that cannot be decoded also resets it and answers 0.
 int32_t LoadParameterBufferFromIni(CAudioEffect* effect, const char* file, const char* section,
                                    CAudioParameterBuffer* buffer);
-// SaveEffectSettingsToIni and LoadEffectSettingsFromIni (audio_effect_services.h)
-// walk every parameter and buffer with these.
+// Every parameter and buffer of the effect in one section, with the ones above.
+// The effect base reaches them through its settings-file seam
+// (effect_settings_files.h).
+int32_t SaveEffectSettingsToIni(CAudioEffect* effect, const char* file, const char* section);
+int32_t LoadEffectSettingsFromIni(CAudioEffect* effect, const char* file, const char* section);

@@ -11,7 +11,7 @@
 #include "core/dialogs/requester_questions.h"
 #include "core/messages/message_box.h"
 #include "core/text/text_helpers.h"
-#include "engine/audio/effect/audio_effect_services.h"
+#include "engine/audio/effect/effect_settings_file_services.h"
 #include "engine/audio/host/audio_host.h"
 #include "engine/audio/trace/audio_trace.h"
 #include "engine/audio/effect/effect_type_names.h"
@@ -235,7 +235,7 @@ int32_t CAEChannelGrouperChain::SaveNamedSettings(const char* file, int32_t grou
     ok = WriteKey(file, kGrouperSection, "name", typeName != nullptr ? typeName : "") && ok;
     ok = WriteKey(file, kGrouperSection, "version", "8.1") && ok;
     SyncGroupingBuffers(true);
-    ok = SaveEffectSettingsToIni(this, file, kGrouperSection) != 0 && ok;
+    ok = EffectSettingsFileServices().SaveIniSettings(this, file, kGrouperSection) != 0 && ok;
     int32_t result = ok ? 1 : 0;
     if (result == 0 || group < 0) {
         release();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/log/logger.h"
+#include "engine/audio/play/play_questions_ui.h"
 #include "engine/audio/play/play_range.h"
 #include "engine/audio/play/play_unit.h"
 #include "model/arrangement/project_info.h"
@@ -24,7 +25,6 @@
 namespace {
 
 std::mutex g_sessionMutex;
-SessionDecision g_sessionDecision;
 
 struct SessionFile {
     int fd = -1;
@@ -212,11 +212,6 @@ std::string MakeUniqueMixName(const std::string& name, const std::string& folder
 
 // --- Play-session recording ---------------------------------------------------
 
-void SetSessionDecision(SessionDecision decision) {
-    std::lock_guard lock(g_sessionMutex);
-    g_sessionDecision = std::move(decision);
-}
-
 std::string PlaySessionPath(ProjektInfo* pi) {
     std::string folder = ProjectLookupServices().GetFolderByType(6, pi);
     if (folder.empty()) folder = std::filesystem::temp_directory_path().string();
@@ -265,18 +260,16 @@ bool FinishPlayBuffer(PlayUnit* pu, const uint8_t* buffer, int64_t bytes) {
 
 void CloseMixToFile(PlayUnit* pu) {
     SessionFile done;
-    SessionDecision decide;
     {
         std::lock_guard lock(g_sessionMutex);
         if (g_session.fd < 0) return;
         done = g_session;
         g_session = SessionFile{};
-        decide = g_sessionDecision;
     }
     const bool ok = PatchWaveHeader(done.fd, pu->pu_Rate, pu->pu_Channels, pu->pu_Bits, done.dataBytes);
     ::close(done.fd);
     std::string name;
-    const int choice = decide ? decide(done.path, name) : 1;
+    const int choice = PlayQuestionsUi().DecideSessionRecording(done.path, name);
     std::error_code ec;
     if (choice == 0 || !ok) {
         std::filesystem::remove(done.path, ec);

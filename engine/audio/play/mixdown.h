@@ -59,11 +59,8 @@ std::string MakeUniqueMixName(const std::string& name, const std::string& folder
 
 // --- Play-session recording ----------------------------------------------
 
-// What becomes of a finished recording: 0 delete it, 1 keep it (moved to
-// `name` when not empty), 2 keep it and load it into the arrangement (not
-// available yet: kept). The default keeps it where it is.
-using SessionDecision = std::function<int(const std::string& recordedPath, std::string& name)>;
-void SetSessionDecision(SessionDecision decision);
+// What becomes of a finished recording is asked through
+// IPlayQuestionsUi::DecideSessionRecording (play_questions_ui.h).
 
 // Opens the recording when the unit's project asks for it. False when the
 // file cannot be made.

@@ -2,12 +2,11 @@
 
 #include "engine/audio/play/frame_cache_seam.h"
 #include "engine/audio/play/play_display.h"
+#include "engine/audio/play/play_questions_ui.h"
 
 void InstallPlayServices(const PlayServices& services) {
     SetPlayFrameCache(services.playFrameCache);
-    SetSessionDecision(services.sessionDecision);
     SetMainFrameTimerWork(services.mainFrameTimerWork);
     SetPlaySinkFactory(services.playSinkFactory);
-    SetForceSixteenBitQuestion(services.forceSixteenBitQuestion);
-    SetFreezeWarningQuestion(services.freezeWarningQuestion);
+    SetPlayQuestionsUi(services.playQuestionsUi);
 }

@@ -5,20 +5,17 @@
 
 #include <functional>
 
-#include "engine/audio/play/mixdown.h"       // SessionDecision
-#include "engine/audio/play/play_unit.h"     // PlaySinkFactory, ForceSixteenBitQuestion
-#include "engine/audio/play/ring_output.h"   // FreezeWarningQuestion
+#include "engine/audio/play/play_unit.h"     // PlaySinkFactory
 
 class IPlayFrameCache;
+class IPlayQuestionsUi;
 
 // One member per seam of the library; empty leaves the head-less default.
 struct PlayServices {
     IPlayFrameCache* playFrameCache = nullptr;  // engine/audio/play/frame_cache_seam.h
-    SessionDecision sessionDecision;  // engine/audio/play/mixdown.h
     std::function<void()> mainFrameTimerWork;  // engine/audio/play/play_display.h
     PlaySinkFactory playSinkFactory;  // engine/audio/play/play_unit.h
-    ForceSixteenBitQuestion forceSixteenBitQuestion;  // engine/audio/play/play_unit.h
-    FreezeWarningQuestion freezeWarningQuestion;  // engine/audio/play/ring_output.h
+    IPlayQuestionsUi* playQuestionsUi = nullptr;  // engine/audio/play/play_questions_ui.h
 };
 
 // Installs every seam of the library at once: the given answers, and the

@@ -16,6 +16,7 @@
 #include "engine/audio/play/mixdown.h"
 #include "engine/audio/play/frame_cache_seam.h"
 #include "engine/audio/play/play_display.h"
+#include "engine/audio/play/play_questions_ui.h"
 #include "engine/audio/play/ring_output.h"
 #include "engine/audio/play/play_chains.h"
 #include "model/arrangement/project_info.h"
@@ -48,7 +49,6 @@ std::atomic<bool> g_exportRunning{false};
 std::mutex g_configMutex;
 GUID g_deviceGuid{};
 PlaySinkFactory g_sinkFactory;
-ForceSixteenBitQuestion g_forceQuestion;
 plat::audio::OutputChooser g_chooser;
 std::vector<std::string> g_notices;
 std::map<int32_t, PreviewFill> g_previewFills;
@@ -198,11 +198,6 @@ void SetPlayDeviceGuid(const GUID& guid) {
 void SetPlaySinkFactory(PlaySinkFactory factory) {
     std::lock_guard lock(g_configMutex);
     g_sinkFactory = std::move(factory);
-}
-
-void SetForceSixteenBitQuestion(ForceSixteenBitQuestion question) {
-    std::lock_guard lock(g_configMutex);
-    g_forceQuestion = std::move(question);
 }
 
 std::vector<std::string> PlayEngineNotices() {
@@ -564,13 +559,8 @@ bool OpenWaveOut(PlayUnit* pu) {
     }
     const std::string reason = ResultText(r);
     if (r == kBadFormat && pu->pu_Bits > 16) {
-        ForceSixteenBitQuestion ask;
-        {
-            std::lock_guard lock(g_configMutex);
-            ask = g_forceQuestion;
-        }
         const std::string text = "Cannot open waveform device for playback!\nReason:\n";
-        if (ask && ask(text)) SetOutputBitDepthFlags(16);
+        if (PlayQuestionsUi().ForceSixteenBitOutput(text)) SetOutputBitDepthFlags(16);
         Notice(text + reason);
     } else {
         Notice("Cannot open waveform device for playback!\nReason:\n" + reason);

@@ -167,10 +167,8 @@ void SetPlayDeviceGuid(const GUID& guid);
 using PlaySinkFactory = std::function<std::unique_ptr<plat::audio::PcmSink>()>;
 void SetPlaySinkFactory(PlaySinkFactory factory);
 
-// The question asked when the device refuses a format above 16 bits: true
-// forces 16-bit output. The default asks the requester.
-using ForceSixteenBitQuestion = std::function<bool(const std::string& text)>;
-void SetForceSixteenBitQuestion(ForceSixteenBitQuestion question);
+// The question asked when the device refuses a format above 16 bits is
+// IPlayQuestionsUi::ForceSixteenBitOutput (play_questions_ui.h).
 
 // The lines the engine logged for the user (missing device, failed fills),
 // newest last; for diagnostics and tests.

@@ -1,6 +1,7 @@
 #include "engine/audio/play/ring_output.h"
 
 #include "engine/audio/play/play_chains.h"
+#include "engine/audio/play/play_questions_ui.h"
 
 #include <algorithm>
 #include <atomic>
@@ -76,7 +77,6 @@ struct InPump {
 
 std::mutex g_hooksMutex;
 RingOutputHooks g_ringHooks;
-FreezeWarningQuestion g_freezeQuestion;
 std::atomic<bool> g_ringOn{false};
 
 RingOutputHooks RingHooks() {
@@ -467,11 +467,6 @@ std::string DirectSoundErrorText(uint32_t code) {
     }
 }
 
-void SetFreezeWarningQuestion(FreezeWarningQuestion question) {
-    std::lock_guard lock(g_hooksMutex);
-    g_freezeQuestion = std::move(question);
-}
-
 bool AskFreezeWarning() {
     const std::string text =
         "Direct Sound playback has pushed the computer to the limits of its capabilities. You should switch "
@@ -486,12 +481,7 @@ bool AskFreezeWarning() {
 int ShowDirectSoundFreezeWarning(PlayUnit* pu) {
     if ((pu->pu_Status & PU_STATUS_WARN_FREEZE) == 0) return 0;
     pu->pu_Status &= ~PU_STATUS_WARN_FREEZE;
-    FreezeWarningQuestion ask;
-    {
-        std::lock_guard lock(g_hooksMutex);
-        ask = g_freezeQuestion;
-    }
-    const bool switchOutput = ask ? ask() : AskFreezeWarning();
+    const bool switchOutput = PlayQuestionsUi().SwitchToWaveDriver();
     if (!switchOutput) return 0;
     UseWaveOutOutput();
     return 1;

@@ -147,10 +147,9 @@ bool IsRingStopPending();
 std::string DirectSoundErrorText(uint32_t code);
 
 // The overload question after a stop with status bit 0x10 (true: switch to
-// the buffer queue). Default: the requester "Hint" with "Switch to wave
-// driver" and "Cancel" (the default button: headless, the ring stays).
-using FreezeWarningQuestion = std::function<bool()>;
-void SetFreezeWarningQuestion(FreezeWarningQuestion question);
+// the buffer queue), asked through IPlayQuestionsUi::SwitchToWaveDriver
+// (play_questions_ui.h), whose default is this: the requester "Hint" with
+// "Switch to wave driver" and "Cancel" (the default button: headless, the ring stays).
 bool AskFreezeWarning();
 // Asks when pu_Status has bit 0x10 (clearing it); 1 when switched.
 int ShowDirectSoundFreezeWarning(PlayUnit* pu);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_services.h"
+#include "engine/audio/effect/effect_settings_file_services.h"
 #include "engine/audio/services/dsp_playback_services.h"
 #include "engine/audio/services/mixer_services.h"
 #include "engine/audio/services/offline_dsp_services.h"
@@ -15,6 +16,13 @@ public:
 
 class NamedOfflineProcessing final : public IOfflineProcessingServices {};
 
+class SavingSettingsFiles final : public IEffectSettingsFileServices {
+public:
+    int32_t SaveIniSettings(CAudioEffect* /*effect*/, const char* /*file*/, const char* /*section*/) override {
+        return 1;
+    }
+};
+
 class AlwaysPlaying final : public IDspPlaybackServices {
 public:
     bool StartProjectPlayback(ProjektInfo* /*project*/) override { return true; }
@@ -24,12 +32,15 @@ TEST(AudioServicesIndex, InstallsTheRecordAndAnEmptyOneRestoresTheDefaults) {
     CountingMixerDisplay display;
     NamedOfflineProcessing offline;
     AlwaysPlaying playback;
+    SavingSettingsFiles settingsFiles;
     IOfflineProcessingServices* const headless = &OfflineProcessing();
     AudioServices services;
     services.mixerDisplay = &display;
     services.offlineProcessing = &offline;
     services.dspPlaybackServices = &playback;
+    services.effectSettingsFiles = &settingsFiles;
     InstallAudioServices(services);
+    EXPECT_EQ(EffectSettingsFileServices().SaveIniSettings(nullptr, "x.ini", "Fx"), 1);
     RefreshMixerTrackEffectDisplay(nullptr, nullptr);
     EXPECT_EQ(display.refreshes, 1);
     EXPECT_EQ(&OfflineProcessing(), &offline);
@@ -40,6 +51,7 @@ TEST(AudioServicesIndex, InstallsTheRecordAndAnEmptyOneRestoresTheDefaults) {
     EXPECT_EQ(display.refreshes, 1);
     EXPECT_EQ(&OfflineProcessing(), headless);
     EXPECT_FALSE(DspPlaybackServices().StartProjectPlayback(nullptr)) << "head-less: nothing plays";
+    EXPECT_EQ(EffectSettingsFileServices().SaveIniSettings(nullptr, "x.ini", "Fx"), 0) << "head-less: nothing saved";
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "engine/video/output/output_services.h"
 #include "engine/video/pictures/picture_cache.h"
 #include "engine/video/projects/media_file_project.h"
+#include "engine/video/qzv/qzv_writer.h"
+#include "engine/video/readers/controller/file_import_controller.h"
 #include "engine/video/samples/media_audio_queries.h"
 #include "engine/video/scenes/scene_operations.h"
 #include "engine/video/scenes/scene_recognition.h"
@@ -22,6 +24,7 @@
 #include "engine/video/transitions/transition_info.h"
 #include "engine/video/transitions/transition_series.h"
 #include "engine/video/transitions/transition_services.h"
+#include "engine/video/vfx/source_corrections.h"
 
 void InstallVideoServices(const VideoServices& services) {
     SetCutsToBeatsServices(services.cutsToBeatsServices);
@@ -41,7 +44,7 @@ void InstallVideoServices(const VideoServices& services) {
     SetOutputFrameCache(services.outputFrameCache);
     SetPictureCacheServices(services.pictureCacheServices);
     SetMediaProjectServices(services.mediaProjectServices);
-    qzv::SetQzvSettingsDialogRunner(services.qzvSettingsDialogRunner);
+    qzv::SetQzvWriterSettingsDialog(services.qzvWriterSettingsDialog);
     SetVideoEffectFileProbe(services.videoEffectFileProbe);
     SetMediaAudioQueryServices(services.mediaAudioQueryServices);
     SetSceneTakeServices(services.sceneTakeServices);

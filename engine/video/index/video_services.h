@@ -3,11 +3,8 @@
 // windows, the arranger, the effect hosts and the playback above it. The
 // program's start-up installs them all through InstallVideoServices.
 
-#include "engine/video/qzv/qzv_writer.h"                 // qzv::QzvSettingsDialogRunner
-#include "engine/video/readers/controller/file_import_controller.h"  // VideoEffectFileProbe
 #include "engine/video/titles/editing/title_preset_apply.h"       // TitlePresetHooks
 #include "engine/video/titles/editing/title_utilities.h"          // TitlePresetFileHandler
-#include "engine/video/vfx/source_corrections.h"          // ObjectPluginRenderer
 
 class IAudioExportServices;
 class IAudioExportUi;
@@ -33,11 +30,19 @@ class ITransitionPluginData;
 class ITransitionSeriesDialog;
 class ITransitionServices;
 class IVfxTransitionRenderer;
+class IVideoEffectFileProbe;
 class IWaveInfoUi;
+namespace qzv {
+class IQzvWriterSettingsDialog;
+}
 class TitleEditor;
 namespace bwds_compat {
 class IResizeGeometryServices;
 }
+namespace vidcraft::video::vfx {
+class IJpxCorrections;
+class IObjectPluginRenderer;
+}  // namespace vidcraft::video::vfx
 
 // One member per seam of the library; null (or empty) leaves the head-less default.
 // The links between playback, preview and frame cache (LinkOutputAndFrameCache and
@@ -60,8 +65,8 @@ struct VideoServices {
     IOutputFrameCache* outputFrameCache = nullptr;  // engine/video/output/output_services.h
     IPictureCacheServices* pictureCacheServices = nullptr;  // engine/video/pictures/picture_cache.h
     IMediaProjectServices* mediaProjectServices = nullptr;  // engine/video/projects/media_file_project.h
-    qzv::QzvSettingsDialogRunner qzvSettingsDialogRunner = nullptr;  // engine/video/qzv/qzv_writer.h
-    VideoEffectFileProbe videoEffectFileProbe = nullptr;  // engine/video/readers/controller/file_import_controller.h
+    qzv::IQzvWriterSettingsDialog* qzvWriterSettingsDialog = nullptr;  // engine/video/qzv/qzv_writer.h
+    IVideoEffectFileProbe* videoEffectFileProbe = nullptr;  // engine/video/readers/controller/file_import_controller.h
     IMediaAudioQueryServices* mediaAudioQueryServices = nullptr;  // engine/video/samples/media_audio_queries.h
     ISceneTakeServices* sceneTakeServices = nullptr;  // engine/video/scenes/scene_operations.h
     ISceneFrameSource* sceneFrameSource = nullptr;  // engine/video/scenes/scene_recognition.h
@@ -74,7 +79,7 @@ struct VideoServices {
     ITransitionSeriesDialog* transitionSeriesDialog = nullptr;  // engine/video/transitions/transition_series.h
     ITransitionArranger* transitionArranger = nullptr;  // engine/video/transitions/transition_services.h
     ITransitionServices* transitionServices = nullptr;  // engine/video/transitions/transition_services.h
-    vidcraft::video::vfx::ObjectPluginRenderer objectPluginRenderer = nullptr;  // engine/video/vfx/source_corrections.h
+    vidcraft::video::vfx::IObjectPluginRenderer* objectPluginRenderer = nullptr;  // engine/video/vfx/source_corrections.h
     vidcraft::video::vfx::IJpxCorrections* jpxCorrections = nullptr;  // engine/video/vfx/source_corrections.h
 };
 

@@ -104,7 +104,8 @@ std::string MakeJPXFileName(const std::string& path);
 bool IsUsablePath(const std::string& path);
 
 // What the picture code asks of the titles: the caption title of a picture
-// built from its side file. Installed by the titles when they exist.
+// built from its side file. Installed by the titles when they exist, through
+// the library's index (jpx_services.h); null: no caption titles.
 class IJPXCaptionTitles {
 public:
     virtual ~IJPXCaptionTitles() = default;

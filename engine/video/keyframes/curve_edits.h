@@ -24,7 +24,7 @@ public:
         ::vidcraft::RecordFeatureUse(key, section);
     }
 };
-// Installed by tests; null restores the default.
+// Installed through the library's index (keyframes_services.h); null restores the default.
 void SetCurveEditServices(ICurveEditServices* services);
 
 struct KfaRubberEdit {

@@ -17,7 +17,8 @@ namespace qzv {
 
 namespace {
 
-std::atomic<QzvSettingsDialogRunner> g_dialogRunner{nullptr};
+IQzvWriterSettingsDialog g_noDialog;
+std::atomic<IQzvWriterSettingsDialog*> g_dialog{nullptr};
 std::atomic<QzvExternalPreview> g_externalPreview{nullptr};
 
 // Units per second of the time units; 0 for the frame units and unknown ones.
@@ -94,7 +95,11 @@ int64_t FramesToSamples(int64_t frames, double frameRate, uint32_t sampleRate, d
     return Saturated(samples, roundMode);
 }
 
-void SetQzvSettingsDialogRunner(QzvSettingsDialogRunner runner) { g_dialogRunner.store(runner); }
+IQzvWriterSettingsDialog& QzvWriterSettingsDialog() {
+    IQzvWriterSettingsDialog* dialog = g_dialog.load(std::memory_order_acquire);
+    return dialog != nullptr ? *dialog : g_noDialog;
+}
+void SetQzvWriterSettingsDialog(IQzvWriterSettingsDialog* dialog) { g_dialog.store(dialog, std::memory_order_release); }
 void SetQzvExternalPreview(QzvExternalPreview preview) { g_externalPreview.store(preview); }
 
 HRESULT CJpegVideoExport::ShowExternalPreview() const {
@@ -148,8 +153,7 @@ HRESULT CJpegVideoExport::SetSource(const QzvHeader* source) {
 HRESULT CJpegVideoExport::ShowSettingsDialog(const QzvSettingsDialogState* state) {
     const QzvSettingsDialogState shown = state != nullptr && state->size == 20 ? *state : WriterDefaultQzvDialogState();
     QzvExportSettings copy = settings_;
-    const QzvSettingsDialogRunner runner = g_dialogRunner.load();
-    const int result = runner != nullptr ? runner(&copy, shown) : 2;
+    const int result = QzvWriterSettingsDialog().Run(&copy, shown);
     if (result == 1) {
         if (IsWriting() || !IsValidExportSettings(copy)) return E_FAIL;
         settings_ = copy;

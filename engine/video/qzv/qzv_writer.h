@@ -129,11 +129,19 @@ inline QzvSettingsDialogState WriterDefaultQzvDialogState() {
     return state;
 }
 static_assert(sizeof(QzvSettingsDialogState) == 20);
-// Runs the settings dialog on the settings: 1 for OK (the settings changed
-// in place), 2 for Cancel, anything else a failure. Without a runner
-// (headless) the answer is Cancel.
-using QzvSettingsDialogRunner = int (*)(QzvExportSettings* settings, const QzvSettingsDialogState& state);
-void SetQzvSettingsDialogRunner(QzvSettingsDialogRunner runner);
+// The writer's settings dialog, shown by the engine's dialogs above it. The
+// head-less default shows nothing and answers Cancel.
+class IQzvWriterSettingsDialog {
+public:
+    virtual ~IQzvWriterSettingsDialog() = default;
+    // Runs the dialog on the settings: 1 for OK (the settings changed in place),
+    // 2 for Cancel, anything else a failure.
+    virtual int Run(QzvExportSettings* /*settings*/, const QzvSettingsDialogState& /*state*/) { return 2; }
+};
+// The installed dialog, or the default.
+IQzvWriterSettingsDialog& QzvWriterSettingsDialog();
+// Null restores the default. The caller keeps ownership.
+void SetQzvWriterSettingsDialog(IQzvWriterSettingsDialog* dialog);
 
 // The export framework's external preview of a file being written (the
 // host opens it in a viewer). Without one the preview is not available

@@ -349,7 +349,7 @@ bool RunTransitionMenuCommand(ProjektInfo* pi, int32_t commandId) {
 }
 
 void MarkTransitionPending(ProjektInfo* pi, PlayListEntry* ple) {
-    if (pi == nullptr || !TransitionCommandServices().IsShownProject(pi) || IsSlotDrawMode(pi)) return;
+    if (pi == nullptr || !TransitionCommandServices().IsShownProjekt(pi) || IsSlotDrawMode(pi)) return;
     for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
         for (auto* o = ListFirstAs<PlayListEntry>(&si->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
             o->ple_ViewFlags &= ~kViewTransitionPending;
@@ -362,7 +362,7 @@ void MarkTransitionPending(ProjektInfo* pi, PlayListEntry* ple) {
 }
 
 PlayListEntry* FindTransitionPending(ProjektInfo* pi) {
-    if (pi == nullptr || !TransitionCommandServices().IsShownProject(pi) || IsSlotDrawMode(pi)) return nullptr;
+    if (pi == nullptr || !TransitionCommandServices().IsShownProjekt(pi) || IsSlotDrawMode(pi)) return nullptr;
     for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si)) {
         for (auto* o = ListFirstAs<PlayListEntry>(&si->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
             if ((o->ple_ViewFlags & kViewTransitionPending) == 0) continue;

@@ -40,7 +40,7 @@ public:
     // was inserted.
     virtual bool InsertTransitionSeries(ProjektInfo* pi, PlayListEntry* start, const CTransitionInfo& series);
     // The internal clip project is never shown, so nothing is marked in it.
-    virtual bool IsShownProject(ProjektInfo* pi) { return pi != nullptr; }
+    virtual bool IsShownProjekt(ProjektInfo* pi) { return pi != nullptr; }
     virtual void FitViewsToProjectLength(ProjektInfo* /*pi*/) {}
     virtual void RedrawArrangement(ProjektInfo* /*pi*/) {}
     virtual void ShowWaitCursor(bool /*on*/) {}

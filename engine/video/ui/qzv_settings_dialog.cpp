@@ -10,6 +10,7 @@
 
 using qzv::QzvExportSettings;
 using qzv::QzvSettingsDialogState;
+using qzv::IQzvWriterSettingsDialog;
 
 namespace {
 
@@ -238,6 +239,16 @@ int RunQzvSettingsDialog(QzvExportSettings* settings, const QzvSettingsDialogSta
     return result;
 }
 
-int RunQzvWriterSettingsDialog(QzvExportSettings* settings, const QzvSettingsDialogState& state) {
-    return RunQzvSettingsDialog(settings, &state);
+namespace {
+class WriterSettingsDialog final : public IQzvWriterSettingsDialog {
+public:
+    int Run(QzvExportSettings* settings, const QzvSettingsDialogState& state) override {
+        return RunQzvSettingsDialog(settings, &state);
+    }
+};
+}  // namespace
+
+IQzvWriterSettingsDialog& ProgramQzvWriterSettingsDialog() {
+    static WriterSettingsDialog dialog;
+    return dialog;
 }

@@ -118,5 +118,5 @@ private:
 // Runs the dialog on the record (and state record, or null): 1 OK with the
 // edited record copied back, 2 Cancel with the record untouched.
 int RunQzvSettingsDialog(qzv::QzvExportSettings* settings, const qzv::QzvSettingsDialogState* state);
-// The same in the shape of the QZV writer's dialog runner.
-int RunQzvWriterSettingsDialog(qzv::QzvExportSettings* settings, const qzv::QzvSettingsDialogState& state);
+// The same as the QZV writer's settings dialog (RunQzvSettingsDialog with the state record).
+qzv::IQzvWriterSettingsDialog& ProgramQzvWriterSettingsDialog();

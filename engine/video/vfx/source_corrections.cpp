@@ -183,14 +183,17 @@ bool HasPluginChainFlag22Entries(const PlayListEntry* ple, uint32_t mode) {
 }
 
 namespace {
-std::atomic<ObjectPluginRenderer> g_pluginRenderer{nullptr};
+IObjectPluginRenderer g_noPlugins;
+std::atomic<IObjectPluginRenderer*> g_pluginRenderer{nullptr};
 }  // namespace
 
-void SetObjectPluginRenderer(ObjectPluginRenderer renderer) { g_pluginRenderer.store(renderer); }
+void SetObjectPluginRenderer(IObjectPluginRenderer* renderer) {
+    g_pluginRenderer.store(renderer, std::memory_order_release);
+}
 
 bool RenderObjectPluginStage(IQZVideoFrame* frame, PlayListEntry* ple, int32_t position, uint32_t stageMask) {
-    const ObjectPluginRenderer renderer = g_pluginRenderer.load();
-    return renderer != nullptr && renderer(frame, frame, ple, position, stageMask);
+    IObjectPluginRenderer* renderer = g_pluginRenderer.load(std::memory_order_acquire);
+    return (renderer != nullptr ? *renderer : g_noPlugins).RenderObjectPlugins(frame, frame, ple, position, stageMask);
 }
 namespace {
 std::atomic<IJpxCorrections*> g_jpxCorrections{nullptr};

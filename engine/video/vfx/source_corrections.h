@@ -69,10 +69,17 @@ inline constexpr uint32_t kSourcePluginsOff = 0x40000000;
 // switched off for the object.
 bool HasPluginChainFlag22Entries(const PlayListEntry* ple, uint32_t mode);
 // Renders the object's chain on a frame in place for a stage mask; the plug-in
-// code installs it at start-up. Without it no chain runs (false).
-using ObjectPluginRenderer = bool (*)(IQZVideoFrame* frame, IQZVideoFrame* destination, PlayListEntry* ple,
-                                      int32_t position, uint32_t stageMask);
-void SetObjectPluginRenderer(ObjectPluginRenderer renderer);
+// code installs its answer at start-up. The default runs no chain (false).
+class IObjectPluginRenderer {
+public:
+    virtual ~IObjectPluginRenderer() = default;
+    virtual bool RenderObjectPlugins(IQZVideoFrame* /*frame*/, IQZVideoFrame* /*destination*/, PlayListEntry* /*ple*/,
+                                     int32_t /*position*/, uint32_t /*stageMask*/) {
+        return false;
+    }
+};
+// Null restores the default. The caller keeps ownership.
+void SetObjectPluginRenderer(IObjectPluginRenderer* renderer);
 bool RenderObjectPluginStage(IQZVideoFrame* frame, PlayListEntry* ple, int32_t position, uint32_t stageMask);
 // The picture-edit engine's question, answered by its session code (above
 // the video engine), installed at start-up. Without one no picture needs it.

@@ -42,9 +42,9 @@ public:
         options = {low, high};
         return templ;
     }
-    void CloseProject(ProjektInfo* pi) override {
+    void CloseProjekt(ProjektInfo* pi) override {
         closed.push_back(pi);
-        ICollageServices::CloseProject(pi);
+        ICollageServices::CloseProjekt(pi);
     }
     HRESULT ReplacePlaceholder(CVirtClip& clip, PlayListEntry* ple, SampleInfo* track,
                                ProjektInfo* pi, uint32_t flags) override {

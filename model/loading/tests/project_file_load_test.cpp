@@ -552,7 +552,7 @@ TEST_F(ProjectFileTest, AFailedSaveKeepsTheOldFileAndTheChangeCounter) {
 // kind and answers with its codes.
 TEST_F(ProjectFileTest, TheLoaderReadsMoviesAndAnswersWithItsCodes) {
     ASSERT_TRUE(SaveProjectFile(KitchenSink(), path_));
-    ProjektInfo* back = LoaderProjectLookup().LoadProjektDefault(path_);
+    ProjektInfo* back = LoaderProjectLookup().LoadProjectDefault(path_);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->pi_Type, PI_TYPE_VIRTUAL);
     EXPECT_EQ(LastLoadProjectResult(), 0);

@@ -5,10 +5,12 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/audio/effect/audio_effect_services.h"
+#include "engine/audio/effect/effect_settings_file_services.h"
 #include "engine/audio/host/audio_host.h"
 #include "engine/audio/effect/effect_type_names.h"
 #include "engine/audio/effect/preset_file_name.h"
@@ -556,9 +558,71 @@ TEST(AudioEffect, TypeNamesAndTheHost) {
     char name[32];
     EXPECT_TRUE(e->GetSettingsName(name, sizeof name, 3));
     EXPECT_STREQ(name, "Compressor_G03");
-    EXPECT_NE(e->LoadNamedSettings("x.ini", -1, nullptr), 0);  // nothing stored: the defaults, loaded
-    EXPECT_EQ(e->WriteRiffSettings(nullptr), 0);                // no file to write to
+}
+
+// The settings files are reached through their seam: the effect hands over its
+// settings name and marks itself as loading while they read; an effect that
+// stores no RIFF settings writes nothing and succeeds. Without the seam nothing
+// is read or written (0).
+class RecordingSettingsFiles final : public IEffectSettingsFileServices {
+public:
+    int32_t ReadRiffSettings(CAudioEffect* /*effect*/, void* riff) override {
+        riffSeen = riff;
+        return 1;
+    }
+    int32_t WriteRiffSettings(CAudioEffect* /*effect*/, void* riff) override {
+        riffSeen = riff;
+        ++writes;
+        return 1;
+    }
+    int32_t LoadIniSettings(CAudioEffect* effect, const char* file, const char* section) override {
+        fileSeen = file;
+        sectionSeen = section;
+        loadingWhileRead = (effect->GetStateFlags() & EFFECT_LOADING_SETTINGS) != 0;
+        return 1;
+    }
+    int32_t SaveIniSettings(CAudioEffect* /*effect*/, const char* file, const char* section) override {
+        fileSeen = file;
+        sectionSeen = section;
+        return 1;
+    }
+    void* riffSeen = nullptr;
+    int writes = 0;
+    std::string fileSeen, sectionSeen;
+    bool loadingWhileRead = false;
+};
+
+TEST(AudioEffect, SettingsFilesGoThroughTheirSeam) {
+    EffectRef e(new FakeAudioEffect());
+    int riff = 0;
+    EXPECT_EQ(e->ReadRiffSettings(&riff), 0) << "head-less: nothing is read";
+    EXPECT_EQ(e->WriteRiffSettings(&riff), 0) << "head-less: nothing is written";
+    EXPECT_EQ(e->LoadNamedSettings("x.ini", 3, nullptr), 0);
+    EXPECT_EQ(e->SaveNamedSettings("x.ini", 3, nullptr), 0);
     EXPECT_EQ(e->GetStateFlags() & EFFECT_LOADING_SETTINGS, 0u);
+
+    RecordingSettingsFiles files;
+    SetEffectSettingsFileServices(&files);
+    EXPECT_EQ(e->ReadRiffSettings(&riff), 1);
+    EXPECT_EQ(files.riffSeen, &riff);
+    EXPECT_EQ(e->LoadNamedSettings("x.ini", 3, nullptr), 1);
+    EXPECT_EQ(files.fileSeen, "x.ini");
+    EXPECT_EQ(files.sectionSeen, "Compressor_G03");
+    EXPECT_TRUE(files.loadingWhileRead);
+    EXPECT_EQ(e->GetStateFlags() & EFFECT_LOADING_SETTINGS, 0u);
+    files.sectionSeen.clear();
+    EXPECT_EQ(e->SaveNamedSettings("y.ini", 3, nullptr), 1);
+    EXPECT_EQ(files.fileSeen, "y.ini");
+    EXPECT_EQ(files.sectionSeen, "Compressor_G03");
+    EXPECT_EQ(e->WriteRiffSettings(&riff), 1);
+    EXPECT_EQ(files.writes, 1);
+    e->AddCapabilities(kCapNoRiffSettings);
+    EXPECT_EQ(e->WriteRiffSettings(&riff), 1);
+    EXPECT_EQ(files.writes, 1) << "an effect without RIFF settings writes nothing";
+
+    SetEffectSettingsFileServices(nullptr);
+    EXPECT_EQ(e->ReadRiffSettings(&riff), 0);
+    EXPECT_EQ(e->LoadNamedSettings("x.ini", 3, nullptr), 0);
 }
 
 // Through the interface: what a plain effect answers for chains, the parts not

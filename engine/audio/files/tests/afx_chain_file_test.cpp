@@ -21,6 +21,7 @@
 #include "engine/audio/files/afx_chain_file.h"
 #include "engine/audio/files/effect_type_filter.h"
 #include "engine/audio/files/tests/settings_test_effect.h"
+#include "engine/audio/files/tests/settings_files_installed.h"
 
 namespace afx_file_test {
 
@@ -33,6 +34,7 @@ protected:
         InstallAudioEffectFactory();
         settings_test::RegisterSettingsTestEffects(true);
     }
+    settings_test::SettingsFilesInstalled settingsFiles_;
     void TearDown() override {
         for (IAudioEffect*& c : slots_)
             if (c != nullptr) c->Release(true);

@@ -13,6 +13,7 @@
 #include "engine/audio/files/effect_type_filter.h"
 #include "engine/audio/files/tests/settings_test_effect.h"
 #include "engine/audio/effect/tests/fake_audio_effect.h"
+#include "engine/audio/files/tests/settings_files_installed.h"
 #include "platform/config/profile.h"
 
 namespace effect_ini_test {
@@ -177,7 +178,11 @@ TEST(EffectSettingsIni, AFileThatCannotBeWrittenFails) {
 }
 
 TEST(EffectSettingsIni, NamedSettingsUseTheEffectsSettingsName) {
+    settings_test::SettingsFilesInstalled installed;
     IniFile ini;
+    Effect fresh;
+    // Nothing stored yet: every parameter keeps its default, which counts as loaded.
+    EXPECT_NE(fresh->LoadNamedSettings(ini.path.c_str(), -1, nullptr), 0);
     Effect source;
     source->SetParameterValue(30, 0.5f, false, true);
     ASSERT_NE(source->SaveNamedSettings(ini.path.c_str(), -1, nullptr), 0);

@@ -17,6 +17,7 @@
 #include "engine/audio/effect/audio_effect_services.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/plugins/dsp_plugin_loader.h"
+#include "engine/audio/files/tests/settings_files_installed.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/object_file_chunks.h"
 #include "model/arrangement/project_info.h"
@@ -78,6 +79,7 @@ void PutGainChain(void* array, int32_t count, float gain) {
 
 class ProjectChainBytes : public ple_test::ObjectFixture {
 protected:
+    settings_test::SettingsFilesInstalled settingsFiles_;
     void SetUp() override {
         previousFactory_ = GetAudioEffectFactory();
         InstallAudioEffectFactory();

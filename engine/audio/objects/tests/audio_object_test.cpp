@@ -23,6 +23,7 @@
 #include "engine/audio/objects/audio_object.h"
 #include "engine/audio/objects/effect_tables.h"
 #include "engine/audio/memory/tests/audio_test_support.h"
+#include "engine/audio/files/tests/settings_files_installed.h"
 #include "model/arrangement/object_effects.h"
 
 namespace audio_object_test {
@@ -34,6 +35,7 @@ using AudioObjectPtr = std::unique_ptr<CAudioObject, Deleter>;
 
 class AudioObjectFixture : public chains_test::ChainsObjectFixture {
 protected:
+    settings_test::SettingsFilesInstalled settingsFiles_;
     void SetUp() override {
         ChainsObjectFixture::SetUp();
         object_ = AddObject(0, 4000, 0);

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "engine/audio/play/tests/play_test_support.h"
+#include "engine/audio/play/play_questions_ui.h"
 #include "model/arrangement/project_lookup_services.h"
 #include "platform/base/byte_order.h"
 
@@ -44,7 +45,7 @@ protected:
     }
     void TearDown() override {
         SetProjectLookupServices(nullptr);
-        SetSessionDecision({});
+        SetPlayQuestionsUi(nullptr);
         PlayFixture::TearDown();
     }
     ProjektInfo* Arrangement(int32_t frames) {
@@ -195,12 +196,18 @@ TEST_F(MixdownTest, MixToFileMakesAWaveProjectOfTheRange) {
 TEST_F(MixdownTest, PlaySessionIsRecordedToMixToFile) {
     ProjektInfo* wave = RamProject(9000, 2);
     SetProjectPlayMode(wave, PLAY_MODE_RECORD_SESSION | PLAY_MODE_ONCE | 5);
-    std::string recorded;
-    SetSessionDecision([&](const std::string& path, std::string& name) {
-        recorded = ReadWholeFile(path);
-        name = TempPath("kept.wav");
-        return 1;
-    });
+    struct SessionAnswer final : IPlayQuestionsUi {
+        int DecideSessionRecording(const std::string& path, std::string& name) override {
+            recorded = ReadWholeFile(path);
+            name = keepAs;
+            return choice;
+        }
+        std::string recorded, keepAs;
+        int choice = 1;
+    } answer;
+    answer.keepAs = TempPath("kept.wav");
+    std::string& recorded = answer.recorded;
+    SetPlayQuestionsUi(&answer);
     UseWavFileDevice("session-out.wav");
     ASSERT_EQ(StartPlayback(wave, 0, 0), 1);
     EXPECT_TRUE(std::filesystem::exists(TempPath("MixToFile.wv")));
@@ -214,7 +221,7 @@ TEST_F(MixdownTest, PlaySessionIsRecordedToMixToFile) {
     EXPECT_FALSE(std::filesystem::exists(TempPath("MixToFile.wv")));
     // "Delete" removes the recording.
     SetProjectPlayMode(wave, PLAY_MODE_RECORD_SESSION | PLAY_MODE_ONCE | 5);
-    SetSessionDecision([](const std::string&, std::string&) { return 0; });
+    answer.choice = 0;
     ASSERT_EQ(StartPlayback(wave, 0, 0), 1);
     StopPlaybackNow(0);
     EXPECT_FALSE(std::filesystem::exists(TempPath("MixToFile.wv")));

@@ -9,6 +9,7 @@
 
 #include "engine/audio/play/tests/play_test_support.h"
 #include "engine/audio/play/midi_sync.h"
+#include "engine/audio/play/play_questions_ui.h"
 #include "platform/audio/devices.h"
 #include "platform/midi/midi_port.h"
 #include "platform/ui/window.h"
@@ -326,11 +327,15 @@ TEST_F(PlayUnitTest, RefusedDeepFormatAsksToForceSixteenBits) {
     SetOutputBitDepthFlags(0);
     const std::string path = TempPath("forced.wav");
     SetPlaySinkFactory([path] { return std::make_unique<SixteenBitOnly>(plat::audio::MakeWavFileSink(path)); });
-    std::vector<std::string> asked;
-    SetForceSixteenBitQuestion([&](const std::string& text) {
-        asked.push_back(text);
-        return true;
-    });
+    struct AlwaysSixteen final : IPlayQuestionsUi {
+        bool ForceSixteenBitOutput(const std::string& text) override {
+            asked.push_back(text);
+            return true;
+        }
+        std::vector<std::string> asked;
+    } questions;
+    std::vector<std::string>& asked = questions.asked;
+    SetPlayQuestionsUi(&questions);
     ProjektInfo* pi = RamProject(10000, 2);
     SetProjectPlayMode(pi, PLAY_MODE_ONCE | 5);
     EXPECT_EQ(StartPlayback(pi, 0, 0), 0);
@@ -340,7 +345,7 @@ TEST_F(PlayUnitTest, RefusedDeepFormatAsksToForceSixteenBits) {
     ASSERT_EQ(StartPlayback(pi, 0, 0), 1);
     EXPECT_EQ(PlayUnits()[0].pu_Bits, 16);
     EXPECT_EQ(asked.size(), 1u);
-    SetForceSixteenBitQuestion({});
+    SetPlayQuestionsUi(nullptr);
 }
 
 TEST_F(PlayUnitTest, CompletionsReachTheNotifyWindow) {

@@ -18,6 +18,7 @@
 #include "engine/audio/play/ring_output.h"
 #include "engine/audio/play/tests/play_test_support.h"
 #include "engine/audio/play/tests/ring_test_support.h"
+#include "engine/audio/play/play_questions_ui.h"
 #include "platform/audio/devices.h"
 #include "core/messages/app_services.h"
 
@@ -45,7 +46,7 @@ protected:
         CloseAllWaveOut();
         UseWaveOutOutput();
         SetRingOutputHooks({});
-        SetFreezeWarningQuestion({});
+        SetPlayQuestionsUi(nullptr);
         PlayFixture::TearDown();
     }
 
@@ -177,11 +178,15 @@ TEST_F(RingOutputTest, ATickOverFortyQuartersAndTwoSecondsStopsWithStatus18Throu
         SetProjectPlayMode(pi, 0);
         ASSERT_EQ(StartPlayback(pi, 0, 0), 1);
         Run(200);
-        bool asked = false;
-        SetFreezeWarningQuestion([&] {
-            asked = true;
-            return false;
-        });
+        struct StayOnTheRing final : IPlayQuestionsUi {
+            bool SwitchToWaveDriver() override {
+                asked = true;
+                return false;
+            }
+            bool asked = false;
+        } questions;
+        bool& asked = questions.asked;
+        SetPlayQuestionsUi(&questions);
         ring_.lockDelayMs = c.tickMs;
         ArmOneWrite();
         ring_.writes.clear();
@@ -208,7 +213,7 @@ TEST_F(RingOutputTest, ATickOverFortyQuartersAndTwoSecondsStopsWithStatus18Throu
             EXPECT_TRUE(IsPlayingNow(nullptr, 0));
             AbortPlaybackNow();
         }
-        SetFreezeWarningQuestion({});
+        SetPlayQuestionsUi(nullptr);
         MainLoop();
     }
     EXPECT_EQ(timer_.stopsFromTick, 0);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/video/frames/frame_allocator.h"
+#include "engine/video/jpx/jpx_services.h"
 #include "engine/video/jpx/jpx_session.h"
 #include "engine/video/jpx/tests/fake_jpx_engine.h"
 #include "model/arrangement/play_list_entry.h"
@@ -49,7 +50,7 @@ protected:
         UnloadJPXModule();
         SetJPXModuleFolder("");
         SetJPXOptions(0);
-        SetJPXCaptionTitles(nullptr);
+        InstallJpxServices({});
         ObjectFixture::TearDown();
     }
     // The file has these edits; the object's medium gets its session.
@@ -297,10 +298,14 @@ TEST_F(JpxSessionTest, ASideFileBuildsTheCaptionTitleWhenAsked) {
     std::ofstream(side) << "x";
     EXPECT_EQ(ApplyPictureSideFile(object_, 0x80, 3), 0);  // no titles yet: no caption
     RecordingCaptions captions;
-    SetJPXCaptionTitles(&captions);
+    InstallJpxServices({.captionTitles = &captions});
     EXPECT_EQ(ApplyPictureSideFile(object_, 0x00, 3), 0);
     EXPECT_EQ(ApplyPictureSideFile(object_, 0x80, 3), 7);
     EXPECT_EQ(captions.files, (std::vector<std::string>{side + " 3"}));
+    InstallJpxServices({});
+    EXPECT_EQ(ApplyPictureSideFile(object_, 0x80, 3), 0) << "an empty record: no caption titles again";
+    EXPECT_EQ(captions.files.size(), 1u);
+    InstallJpxServices({.captionTitles = &captions});
     SetJPXOptions(0);
     EXPECT_EQ(ApplyPictureSideFile(object_, 0x80, 3), 0);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/video/keyframes/curve_edits.h"
+#include "engine/video/keyframes/keyframes_services.h"
 #include "engine/video/keyframes/tests/curve_test_support.h"
 
 namespace curve_edits_test {
@@ -26,10 +27,10 @@ class CurveEditTest : public curve_test::CurveFixture {
 protected:
     void SetUp() override {
         CurveFixture::SetUp();
-        SetCurveEditServices(&usage_);
+        InstallKeyframesServices({.curveEditServices = &usage_});
     }
     void TearDown() override {
-        SetCurveEditServices(nullptr);
+        InstallKeyframesServices({});
         CurveFixture::TearDown();
     }
     void Apply(const KfaRubberEdit& edit) {
@@ -49,7 +50,7 @@ constexpr double kLevel = 1.0 / 32768.0;
 
 TEST_F(CurveEditTest, WithoutInstalledServicesAnEditCountsInTheProgramStatistics) {
     vidcraft::ResetFeatureUseStatistics();
-    SetCurveEditServices(nullptr);
+    InstallKeyframesServices({});
     Lay({{0.0, 0.0}, {1.0, 0.5}});
     KfaRubberEdit edit;
     edit.valueOffset = 0.1;

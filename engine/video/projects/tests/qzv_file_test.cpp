@@ -1252,14 +1252,16 @@ TEST(QzvWriterUnits, PositionsFramesAndSamples) {
 
 // Settings for an export: from a source header, from the dialog (headless:
 // Cancel), the module's description by request mask.
-int g_dialogAnswer = 2;
-int g_dialogWidth = 0;
-QzvSettingsDialogState g_dialogShown{};
-int RunDialog(QzvExportSettings* settings, const QzvSettingsDialogState& state) {
-    g_dialogShown = state;
-    settings->width = static_cast<uint32_t>(g_dialogWidth);
-    return g_dialogAnswer;
-}
+struct ScriptedDialog final : IQzvWriterSettingsDialog {
+    int Run(QzvExportSettings* settings, const QzvSettingsDialogState& state) override {
+        shown = state;
+        settings->width = static_cast<uint32_t>(width);
+        return answer;
+    }
+    int answer = 2;
+    int width = 0;
+    QzvSettingsDialogState shown{};
+};
 
 TEST(QzvWriterControl, SettingsComeFromASourceOrTheDialog) {
     CJpegVideoExport writer;
@@ -1282,30 +1284,31 @@ TEST(QzvWriterControl, SettingsComeFromASourceOrTheDialog) {
     EXPECT_EQ(writer.SetSource(&source), E_INVALIDARG);
     EXPECT_EQ(writer.Settings().width, 720u);
 
-    SetQzvSettingsDialogRunner(RunDialog);
-    g_dialogAnswer = 1;
-    g_dialogWidth = 320;
+    ScriptedDialog dialog;
+    SetQzvWriterSettingsDialog(&dialog);
+    dialog.answer = 1;
+    dialog.width = 320;
     QzvSettingsDialogState state;
     state.Set(kQzvStateJitterCorrection, kQzvControlEnabled);
     state.Set(kQzvStateInterlace, kQzvControlHidden);
     EXPECT_EQ(writer.ShowSettingsDialog(&state), S_OK);
     EXPECT_EQ(writer.Settings().width, 320u);
-    EXPECT_EQ(g_dialogShown.Get(kQzvStateJitterCorrection), kQzvControlEnabled);
-    EXPECT_EQ(g_dialogShown.Get(kQzvStateInterlace), kQzvControlHidden);
-    EXPECT_EQ(g_dialogShown.Get(kQzvStateAudioEncoder), kQzvControlHidden);
+    EXPECT_EQ(dialog.shown.Get(kQzvStateJitterCorrection), kQzvControlEnabled);
+    EXPECT_EQ(dialog.shown.Get(kQzvStateInterlace), kQzvControlHidden);
+    EXPECT_EQ(dialog.shown.Get(kQzvStateAudioEncoder), kQzvControlHidden);
     state.size = 24;  // not a state record: the default hides the optional parts
-    g_dialogWidth = 640;
+    dialog.width = 640;
     EXPECT_EQ(writer.SetSource(nullptr), S_OK);
-    EXPECT_EQ(g_dialogShown.Get(kQzvStateJitterCorrection), kQzvControlHidden);
-    EXPECT_EQ(g_dialogShown.Get(kQzvStateDriftCorrection), kQzvControlHidden);
-    EXPECT_EQ(g_dialogShown.Get(kQzvStateInterlace), kQzvControlEnabled);
+    EXPECT_EQ(dialog.shown.Get(kQzvStateJitterCorrection), kQzvControlHidden);
+    EXPECT_EQ(dialog.shown.Get(kQzvStateDriftCorrection), kQzvControlHidden);
+    EXPECT_EQ(dialog.shown.Get(kQzvStateInterlace), kQzvControlEnabled);
     EXPECT_EQ(writer.Settings().width, 640u);
-    g_dialogWidth = 330;  // not a multiple of 4
+    dialog.width = 330;  // not a multiple of 4
     EXPECT_EQ(writer.ShowSettingsDialog(nullptr), E_FAIL);
-    g_dialogAnswer = 7;
+    dialog.answer = 7;
     EXPECT_EQ(writer.SetSource(nullptr), E_FAIL);
     EXPECT_EQ(writer.Settings().width, 640u);
-    SetQzvSettingsDialogRunner(nullptr);
+    SetQzvWriterSettingsDialog(nullptr);
 
     const std::string path = TempName("control.qzv");
     ASSERT_EQ(writer.InitWriter(path), S_OK);

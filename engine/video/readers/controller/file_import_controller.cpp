@@ -179,11 +179,10 @@ int32_t CheckPicture(const char* path) {
 int32_t CheckAiff(const char* path) { return HasExtension(path, {"AIF", "AIFF"}) ? kFileKindMpegAudio : 0; }
 // Plug-ins and synthesizers are shared objects exporting their entry point;
 // the file is read, never loaded, to find out.
-std::atomic<VideoEffectFileProbe> g_effectFileProbe{nullptr};
+IVideoEffectFileProbe g_sharedObjectProbe;
+std::atomic<IVideoEffectFileProbe*> g_effectFileProbe{nullptr};
 int32_t CheckVideoEffectPlugIn(const char* path) {
-    const VideoEffectFileProbe probe = g_effectFileProbe.load();
-    const bool effect = probe != nullptr ? probe(path) : SharedObjectExports(path, "xEffect");
-    return effect ? kFileKindPluginDescription : 0;
+    return VideoEffectFileProbe().IsEffectFile(path) ? kFileKindPluginDescription : 0;
 }
 int32_t CheckSynthesizer(const char* path) { return SharedObjectExports(path, "TuvolinSynthesizer") ? kFileKindSynthObject : 0; }
 // A file an audio reader can read with at least one channel. Choosing the
@@ -501,7 +500,12 @@ void ReleaseFileImportController() {
 
 FileImportController* GetFileImportController() { return g_controller; }
 
-void SetVideoEffectFileProbe(VideoEffectFileProbe probe) { g_effectFileProbe.store(probe); }
+bool IVideoEffectFileProbe::IsEffectFile(const std::string& path) { return SharedObjectExports(path.c_str(), "xEffect"); }
+IVideoEffectFileProbe& VideoEffectFileProbe() {
+    IVideoEffectFileProbe* probe = g_effectFileProbe.load(std::memory_order_acquire);
+    return probe != nullptr ? *probe : g_sharedObjectProbe;
+}
+void SetVideoEffectFileProbe(IVideoEffectFileProbe* probe) { g_effectFileProbe.store(probe, std::memory_order_release); }
 
 IFileKindServices& ImportControllerFileKinds() {
     static ControllerFileKinds services;

@@ -82,10 +82,17 @@ FileImportController* GetFileImportController();
 
 // The effect host's probe for the internal VFX row (kind 104): whether a file
 // is a usable effect description or an effect module of the plug-in folders.
-// Without one (null), a shared object exporting "xEffect" counts, read and
-// never loaded.
-using VideoEffectFileProbe = bool (*)(const std::string& path);
-void SetVideoEffectFileProbe(VideoEffectFileProbe probe);
+// The default, until the effect host installs its own: a shared object
+// exporting "xEffect" counts, read and never loaded.
+class IVideoEffectFileProbe {
+public:
+    virtual ~IVideoEffectFileProbe() = default;
+    virtual bool IsEffectFile(const std::string& path);
+};
+// The installed probe, or the default.
+IVideoEffectFileProbe& VideoEffectFileProbe();
+// Null restores the default. The caller keeps ownership.
+void SetVideoEffectFileProbe(IVideoEffectFileProbe* probe);
 
 class IFileKindServices;
 // The model's file kind queries answered through the controller. While no

@@ -756,14 +756,16 @@ TEST_F(VideoEngine, ObjectsShowTheirEffects) {
 
 std::atomic<int> g_sourceStageCalls{0};
 // Inverts the frame's bytes for the source stage; the raw stage only counts.
-bool InvertingChain(IQZVideoFrame* frame, IQZVideoFrame*, PlayListEntry*, int32_t, uint32_t mask) {
-    ++g_sourceStageCalls;
-    if (mask != vidcraft::video::vfx::kPluginStageSource) return true;
-    BitmapInfoHeader* h = frame->GetBitmapInfoHeader();
-    uint8_t* p = frame->GetBits();
-    for (uint32_t i = 0; i < h->biSizeImage; ++i) p[i] = static_cast<uint8_t>(255 - p[i]);
-    return true;
-}
+struct InvertingChain final : vidcraft::video::vfx::IObjectPluginRenderer {
+    bool RenderObjectPlugins(IQZVideoFrame* frame, IQZVideoFrame*, PlayListEntry*, int32_t, uint32_t mask) override {
+        ++g_sourceStageCalls;
+        if (mask != vidcraft::video::vfx::kPluginStageSource) return true;
+        BitmapInfoHeader* h = frame->GetBitmapInfoHeader();
+        uint8_t* p = frame->GetBits();
+        for (uint32_t i = 0; i < h->biSizeImage; ++i) p[i] = static_cast<uint8_t>(255 - p[i]);
+        return true;
+    }
+};
 
 // An object whose chain has source-stage entries shows its frame as the chain
 // left it, alone and as a layer over another clip; the reader's own frame is
@@ -773,7 +775,8 @@ TEST_F(VideoEngine, SourceStagesOfTheObjectsChainChangeItsFrame) {
     PlayListEntry* clip = Clip(1, 2, 4);
     ASSERT_NE(below, nullptr);
     ASSERT_NE(clip, nullptr);
-    vidcraft::video::vfx::SetObjectPluginRenderer(&InvertingChain);
+    InvertingChain chain;
+    vidcraft::video::vfx::SetObjectPluginRenderer(&chain);
     below->ple_VideoPluginCount = 1;
     below->ple_VideoPluginStages = vidcraft::video::vfx::kPluginStageSource;
     EXPECT_EQ(At(0.5), (Pixel{255 - 12, 255 - 1, 255 - 0x80}));

@@ -63,7 +63,7 @@ protected:
     void SetUp() override { SetLocaleTerritoryOverride("DE"); }
     void TearDown() override {
         SetQzvSettingsUi(nullptr);
-        SetQzvSettingsDialogRunner(nullptr);
+        SetQzvWriterSettingsDialog(nullptr);
         SetLocaleTerritoryOverride(std::nullopt);
     }
 };
@@ -203,7 +203,7 @@ TEST_F(QzvSettingsDialog, ValueButtonsRefillTheirLists) {
 TEST_F(QzvSettingsDialog, TheWritersSettingsDialog) {
     QzvExportSettings record = Record();
     EXPECT_EQ(RunQzvSettingsDialog(&record, nullptr), 2);
-    SetQzvSettingsDialogRunner(RunQzvWriterSettingsDialog);
+    SetQzvWriterSettingsDialog(&ProgramQzvWriterSettingsDialog());
     CJpegVideoExport writer;
     ASSERT_EQ(writer.SetSettings(Record()), S_OK);
     EXPECT_EQ(writer.ShowSettingsDialog(nullptr), S_FALSE);

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "engine/video/vfx/chains/video_plugin_manager.h"
 #include "engine/video/vfx/modules/vfx_instance.h"
 
 namespace {
@@ -61,4 +62,16 @@ bool QZ_Plugin::ProbeFile(const std::string& filePath, std::string* displayName,
 VideoPlugin* MakeSingleEffectPlugin(int32_t type) {
     if (type != kVideoPluginSingleEffect && type != kVideoPluginColourCorrection) return nullptr;
     return new (std::nothrow) QZ_Plugin();
+}
+
+namespace {
+class OwnSingleEffectPlugins final : public ISingleEffectPluginMaker {
+public:
+    VideoPlugin* MakePlugin(int32_t type) override { return MakeSingleEffectPlugin(type); }
+};
+}  // namespace
+
+ISingleEffectPluginMaker& SingleEffectPlugins() {
+    static OwnSingleEffectPlugins plugins;
+    return plugins;
 }

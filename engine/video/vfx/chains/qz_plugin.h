@@ -10,6 +10,8 @@
 #include "engine/video/vfx/chains/video_plugin.h"
 #include "engine/video/vfx/modules/vfx_description.h"
 
+class ISingleEffectPluginMaker;
+
 class QZ_Plugin : public VideoPlugin {
 public:
     QZ_Plugin() = default;
@@ -39,3 +41,4 @@ private:
 
 // The maker the registry calls for types 2 and 6 (SetSingleEffectPluginMaker).
 VideoPlugin* MakeSingleEffectPlugin(int32_t type);
+ISingleEffectPluginMaker& SingleEffectPlugins();

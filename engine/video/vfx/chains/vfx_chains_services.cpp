@@ -3,6 +3,7 @@
 #include "engine/video/vfx/chains/missing_video_plugin_search.h"
 #include "engine/video/vfx/chains/object_effect_commands.h"
 #include "engine/video/vfx/chains/vd_plugin.h"
+#include "engine/video/vfx/chains/video_plugin_manager.h"
 #include "engine/video/vfx/chains/video_plugin_manager_entry.h"
 
 void InstallVfxChainsServices(const VfxChainsServices& services) {

@@ -3,11 +3,10 @@
 // the dialogs, the arranger and the single-effect plug-ins above them. The
 // program's start-up installs them all through InstallVfxChainsServices.
 
-#include "engine/video/vfx/chains/video_plugin_manager.h"  // VideoPluginMaker
-
 class IMissingVideoPluginServices;
 class IObjectEffectCommandServices;
 class IVideoPluginManagerDialogRunner;
+class ISingleEffectPluginMaker;
 class IVideoPluginPreviewActions;
 
 // One member per seam of the library; null leaves the head-less default.
@@ -15,7 +14,7 @@ struct VfxChainsServices {
     IMissingVideoPluginServices* missingVideoPluginServices = nullptr;  // engine/video/vfx/chains/missing_video_plugin_search.h
     IObjectEffectCommandServices* objectEffectCommandServices = nullptr;  // engine/video/vfx/chains/object_effect_commands.h
     IVideoPluginPreviewActions* videoPluginPreviewActions = nullptr;  // engine/video/vfx/chains/vd_plugin.h
-    VideoPluginMaker singleEffectPluginMaker = nullptr;  // engine/video/vfx/chains/video_plugin_manager.h
+    ISingleEffectPluginMaker* singleEffectPluginMaker = nullptr;  // engine/video/vfx/chains/video_plugin_manager.h
     IVideoPluginManagerDialogRunner* videoPluginManagerDialogRunner = nullptr;  // engine/video/vfx/chains/video_plugin_manager_entry.h
 };
 

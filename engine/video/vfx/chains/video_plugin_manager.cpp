@@ -10,7 +10,7 @@
 
 namespace {
 
-std::atomic<VideoPluginMaker> g_singleEffectMaker{nullptr};
+std::atomic<ISingleEffectPluginMaker*> g_singleEffectMaker{nullptr};
 
 bool SameFormat(const BitmapInfoHeader& a, const BitmapInfoHeader& b) {
     // The two colour counts are not compared.
@@ -42,7 +42,9 @@ std::recursive_mutex& VideoPluginChainLock() {
     return lock;
 }
 
-void SetSingleEffectPluginMaker(VideoPluginMaker maker) { g_singleEffectMaker.store(maker); }
+void SetSingleEffectPluginMaker(ISingleEffectPluginMaker* maker) {
+    g_singleEffectMaker.store(maker, std::memory_order_release);
+}
 
 BitmapInfoHeader VideoPluginResetFormat() {
     BitmapInfoHeader h{};
@@ -70,13 +72,13 @@ VideoPlugin* VideoPluginManager::MakePlugin(int32_t type, const std::string& fil
         return plugin;
     }
     if (type == kVideoPluginSingleEffect || type == kVideoPluginColourCorrection) {
-        const VideoPluginMaker maker = g_singleEffectMaker.load();
+        ISingleEffectPluginMaker* maker = g_singleEffectMaker.load(std::memory_order_acquire);
         if (maker == nullptr) {
             VideoPluginLog(" ## ! plug-ins of type %d are not available (%s)", static_cast<int>(type),
                            fileName.c_str());
             return nullptr;
         }
-        return maker(type);
+        return maker->MakePlugin(type);
     }
     return nullptr;
 }

@@ -24,10 +24,19 @@ struct IQZVideoFrame;
 // then deadlock.
 std::recursive_mutex& VideoPluginChainLock();
 
-// Makes the plug-in objects of the maker's family (types 2 and 6). Until the
-// program installs one, those types are not available.
+// Makes the plug-in objects of a type: the tests' own objects in place of the
+// program's kinds (a parameter of the registry below).
 using VideoPluginMaker = VideoPlugin* (*)(int32_t type);
-void SetSingleEffectPluginMaker(VideoPluginMaker maker);
+// Makes the plug-in objects of our own single-effect family (types 2 and 6).
+// Until the program installs the chains' own (qz_plugin.h), those types are
+// not available.
+class ISingleEffectPluginMaker {
+public:
+    virtual ~ISingleEffectPluginMaker() = default;
+    virtual VideoPlugin* MakePlugin(int32_t /*type*/) { return nullptr; }
+};
+// Null: none (the types are not available). The caller keeps ownership.
+void SetSingleEffectPluginMaker(ISingleEffectPluginMaker* maker);
 
 struct VideoPluginRegistryEntry {
     std::unique_ptr<VideoPlugin> plugin;   // null: a name only RunPlugin has seen

@@ -8,6 +8,7 @@
 #include "core/messages/message_box.h"
 #include "engine/video/vfx/chains/video_plugin_chain.h"
 #include "engine/video/vfx/chains/video_plugin_log.h"
+#include "engine/video/vfx/source_corrections.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/sample_info.h"
@@ -152,6 +153,21 @@ bool RenderObjectVideoPlugins(IQZVideoFrame* frame, IQZVideoFrame* destination, 
     params.position = position;
     params.stageMask = stageMask;
     return ExecuteVideoPluginManager(4, &params);
+}
+
+namespace {
+class ChainRenderer final : public vidcraft::video::vfx::IObjectPluginRenderer {
+public:
+    bool RenderObjectPlugins(IQZVideoFrame* frame, IQZVideoFrame* destination, PlayListEntry* ple, int32_t position,
+                             uint32_t stageMask) override {
+        return RenderObjectVideoPlugins(frame, destination, ple, position, stageMask);
+    }
+};
+}  // namespace
+
+vidcraft::video::vfx::IObjectPluginRenderer& ObjectVideoPluginRenderer() {
+    static ChainRenderer renderer;
+    return renderer;
 }
 
 bool CopyVideoPluginChain(PlayListEntry* source, PlayListEntry* target) {

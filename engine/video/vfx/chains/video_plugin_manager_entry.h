@@ -10,6 +10,9 @@
 #include "platform/base/wintypes.h"
 
 struct PlayListEntry;
+namespace vidcraft::video::vfx {
+class IObjectPluginRenderer;
+}
 struct ProjektInfo;
 struct IQZVideoFrame;
 struct VideoPluginChainEntry;
@@ -61,6 +64,8 @@ bool AddVideoPluginFromChunk(ProjektInfo* project, PlayListEntry* object, const 
 bool ReleaseObjectVideoPluginChain(PlayListEntry* object, uint8_t releaseAll);
 bool RenderObjectVideoPlugins(IQZVideoFrame* frame, IQZVideoFrame* destination, PlayListEntry* object,
                               int32_t position, uint32_t stageMask);
+// The same as the engine's object plug-in renderer (source_corrections.h).
+vidcraft::video::vfx::IObjectPluginRenderer& ObjectVideoPluginRenderer();
 bool CopyVideoPluginChain(PlayListEntry* source, PlayListEntry* target);
 // Installs (and removes) the model's copy and free of objects' chains.
 void RegisterVideoPluginChainHooks();

@@ -307,3 +307,15 @@ HRESULT Check3dForExport(int32_t kind, int32_t width, int32_t height) {
 }
 
 QZ3dManagerCommunicator* NewVfx3dManagerCommunicator() { return new Vfx3dManagerCommunicator; }
+
+namespace {
+class ManagerLink final : public IRoot3dManagerServices {
+public:
+    QZ3dManagerCommunicator* NewCommunicator() override { return NewVfx3dManagerCommunicator(); }
+};
+}  // namespace
+
+IRoot3dManagerServices& Vfx3dManagerLink() {
+    static ManagerLink link;
+    return link;
+}

@@ -96,5 +96,6 @@ HRESULT Check3dForExport(int32_t kind, int32_t width, int32_t height);
 Vfx3dManagerCommunicator* Get3dManager();
 bool Start3dManager();
 void Stop3dManager();
-// The root's communicator is made as this one (installed with the record hooks).
+// The root's communicator is made as this one (installed through the model's index).
 QZ3dManagerCommunicator* NewVfx3dManagerCommunicator();
+IRoot3dManagerServices& Vfx3dManagerLink();

@@ -9,6 +9,7 @@
 #include "core/config/ini_file_reader.h"
 #include "core/config/program_folders.h"
 #include "core/files/path_helpers.h"
+#include "engine/video/readers/controller/file_import_controller.h"
 #include "platform/fs/special_folders.h"
 #include "platform/module/elf_check.h"
 #include "platform/text/nocase.h"
@@ -169,4 +170,16 @@ bool IsVfxEffectFile(const std::string& path) {
         return ReadVfxDescription(path, &description);
     }
     return IsVfxModuleFile(path);
+}
+
+namespace {
+class DescriptionProbe final : public IVideoEffectFileProbe {
+public:
+    bool IsEffectFile(const std::string& path) override { return IsVfxEffectFile(path); }
+};
+}  // namespace
+
+IVideoEffectFileProbe& VfxEffectFileProbe() {
+    static DescriptionProbe probe;
+    return probe;
 }

@@ -10,6 +10,8 @@
 
 #include "platform/base/guid.h"
 
+class IVideoEffectFileProbe;
+
 inline constexpr int32_t kVfxPluginTransition = 1;
 inline constexpr int32_t kVfxPluginSingleFx = 2;
 inline constexpr int32_t kVfxCreationCoCreate = 1;
@@ -62,3 +64,5 @@ bool IsVfxModuleFile(const std::string& path);
 // The media import's probe for effect files. Nothing is loaded: a ".VXX"
 // file with a usable description, or an effect module of a plug-in folder.
 bool IsVfxEffectFile(const std::string& path);
+// The same as the import table's effect file probe (file_import_controller.h).
+IVideoEffectFileProbe& VfxEffectFileProbe();

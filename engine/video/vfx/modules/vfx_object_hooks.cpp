@@ -4,6 +4,7 @@
 #include "engine/video/vfx/modules/vfx_instance.h"
 #include "engine/video/vfx/modules/vfx_host_services.h"
 #include "model/arrangement/object_records.h"
+#include "model/import/load_file_as_object_services.h"
 
 namespace {
 
@@ -61,3 +62,15 @@ void UnregisterVfxObjectHooks() {
 }
 
 void SetUpVfxObjectData(PlayListEntry* ple) { SetUpLegacyEffectData(ple); }
+
+namespace {
+class LegacyEffectSetUp final : public IEffectObjectSetUp {
+public:
+    void SetUpEffectObject(PlayListEntry* ple) override { SetUpVfxObjectData(ple); }
+};
+}  // namespace
+
+IEffectObjectSetUp& VfxObjectSetUp() {
+    static LegacyEffectSetUp setUp;
+    return setUp;
+}

@@ -234,13 +234,16 @@ TEST(SourceCorrections, SourceStagesOfTheChainSummary) {
 std::vector<uint32_t> g_masks;
 IQZVideoFrame* g_renderedFrame = nullptr;
 // Records the masks; stage 0x20 sets the first byte to 200, stage 0x02 inverts it.
-bool RecordingRenderer(IQZVideoFrame* frame, IQZVideoFrame* destination, PlayListEntry*, int32_t, uint32_t mask) {
-    g_masks.push_back(mask);
-    g_renderedFrame = destination;
-    if (mask == kPluginStageRaw) frame->GetBits()[0] = 200;
-    if (mask == kPluginStageSource) frame->GetBits()[0] = static_cast<uint8_t>(255 - frame->GetBits()[0]);
-    return true;
-}
+struct RecordingRenderer final : IObjectPluginRenderer {
+    bool RenderObjectPlugins(IQZVideoFrame* frame, IQZVideoFrame* destination, PlayListEntry*, int32_t,
+                             uint32_t mask) override {
+        g_masks.push_back(mask);
+        g_renderedFrame = destination;
+        if (mask == kPluginStageRaw) frame->GetBits()[0] = 200;
+        if (mask == kPluginStageSource) frame->GetBits()[0] = static_cast<uint8_t>(255 - frame->GetBits()[0]);
+        return true;
+    }
+};
 
 // The raw stage runs before the red-eye correction and the source stage after
 // it, both in place on the frame; without a renderer nothing runs.
@@ -262,7 +265,8 @@ TEST(SourceCorrections, PassRendersTheChainAroundTheCorrections) {
     EXPECT_TRUE(g_masks.empty());
     EXPECT_EQ(frame->GetBits()[0], 0);
 
-    SetObjectPluginRenderer(&RecordingRenderer);
+    RecordingRenderer renderer;
+    SetObjectPluginRenderer(&renderer);
     DoSourceFrameFX(frame, &ple, redEye, 0, 0, 0, {&region, 1});
     SetObjectPluginRenderer(nullptr);
     EXPECT_EQ(g_masks, (std::vector<uint32_t>{kPluginStageRaw, kPluginStageSource}));

@@ -24,7 +24,7 @@ class ChainEffectRows : public effect_view_test_support::ViewFixture {
 protected:
     void SetUp() override {
         SetVideoPluginManagerEntryRegistry(&manager_);
-        InstallVfxChainsServices({.singleEffectPluginMaker = &MakeSingleEffectPlugin});
+        InstallVfxChainsServices({.singleEffectPluginMaker = &SingleEffectPlugins()});
         RegisterVideoPluginChainHooks();
         RegisterPluginChainQueries();
         ViewFixture::SetUp();

@@ -42,7 +42,7 @@ class ChainsTravelWithEffects : public ple_test::ObjectFixture {
 protected:
     void SetUp() override {
         SetVideoPluginManagerEntryRegistry(&manager_);
-        InstallVfxChainsServices({.singleEffectPluginMaker = &MakeSingleEffectPlugin});
+        InstallVfxChainsServices({.singleEffectPluginMaker = &SingleEffectPlugins()});
         RegisterVideoPluginChainHooks();
         SetVideoPluginChainBytes(&PluginChainProjectBytes());
         SetEffectTransferServices(&PluginChainEffectTransfer());

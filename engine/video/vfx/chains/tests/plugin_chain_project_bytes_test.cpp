@@ -67,7 +67,7 @@ class ChainsInProjectFiles : public ple_test::ObjectFixture {
 protected:
     void SetUp() override {
         SetVideoPluginManagerEntryRegistry(&manager_);
-        InstallVfxChainsServices({.singleEffectPluginMaker = &MakeSingleEffectPlugin});
+        InstallVfxChainsServices({.singleEffectPluginMaker = &SingleEffectPlugins()});
         RegisterVideoPluginChainHooks();
         SetVideoPluginChainBytes(&PluginChainProjectBytes());
         SetProjectClock(&FixedClock);

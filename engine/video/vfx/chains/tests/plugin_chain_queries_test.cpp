@@ -32,7 +32,7 @@ protected:
     void SetUp() override {
         ListInit(&object_.ple_VideoPlugins, &object_.ple_VideoPluginCount);
         SetVideoPluginManagerEntryRegistry(&manager_);
-        InstallVfxChainsServices({.singleEffectPluginMaker = &MakeSingleEffectPlugin});
+        InstallVfxChainsServices({.singleEffectPluginMaker = &SingleEffectPlugins()});
         RegisterPluginChainQueries();
     }
     void TearDown() override {

@@ -34,7 +34,7 @@ protected:
         WorkerFixture::SetUp();
         SetVideoPluginManagerEntryRegistry(&manager_);
         RegisterVideoPluginChainHooks();
-        vidcraft::video::vfx::SetObjectPluginRenderer(&RenderObjectVideoPlugins);
+        vidcraft::video::vfx::SetObjectPluginRenderer(&ObjectVideoPluginRenderer());
         pool_ = CreateVideoAllocator("chain render test");
         format_.Set(MEDIASUBTYPE_RGB24, 64, 36, 16.0 / 9.0);
         ProjektParams v = VirtualParams("Movie");

@@ -22,7 +22,7 @@ const std::string kSingle =
 // The program's registry, making types 2 and 6 through the installed maker.
 class QzPluginTest : public ::testing::Test {
 protected:
-    void SetUp() override { InstallVfxChainsServices({.singleEffectPluginMaker = &MakeSingleEffectPlugin}); }
+    void SetUp() override { InstallVfxChainsServices({.singleEffectPluginMaker = &SingleEffectPlugins()}); }
     void TearDown() override {
         InstallVfxChainsServices({});
         ClearPluginParams();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -19,6 +20,7 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
+#include "model/model_services.h"
 #include "platform/module/module.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/messages.h"
@@ -81,14 +83,14 @@ protected:
         }
         SetVfxLogReceiver(Receive);
         SetVfxHostServices(&host_);
-        SetRoot3dManagerFactory(&NewVfx3dManagerCommunicator);
+        SetRoot3dManagerServices(&Vfx3dManagerLink());
         ASSERT_TRUE(CreateSampleBase());
         ASSERT_NE(Get3dManager(), nullptr);
     }
     void TearDown() override {
         Stop3dManager();
         ReleaseSampleBase();
-        SetRoot3dManagerFactory(nullptr);
+        SetRoot3dManagerServices(nullptr);
         SetVfxHostServices(nullptr);
         SetVfxLogReceiver(nullptr);
         EmptyModulePool();
@@ -288,6 +290,21 @@ TEST_F(Vfx3dManagerTest, ExportsAndPlaybackCheckThe3dTransitions) {
     Set3dRunning(false);
     DeleteProjekt(movie);
     DeleteProjekt(cube);
+}
+
+// The root makes its communicator through the model's index: the effect hosts'
+// link while installed, the empty communicator again after an empty record.
+TEST(Vfx3dManagerLink, TheModelIndexInstallsItAndAnEmptyRecordRestoresTheDefault) {
+    ModelServices model;
+    model.root3dManagerServices = &Vfx3dManagerLink();
+    InstallModelServices(model);
+    const std::unique_ptr<QZ3dManagerCommunicator> linked(NewRoot3dManager());
+    EXPECT_NE(dynamic_cast<Vfx3dManagerCommunicator*>(linked.get()), nullptr);
+
+    InstallModelServices({});
+    const std::unique_ptr<QZ3dManagerCommunicator> empty(NewRoot3dManager());
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(dynamic_cast<Vfx3dManagerCommunicator*>(empty.get()), nullptr);
 }
 
 }  // namespace vfx3d_manager_test

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/video/index/video_services.h"
+#include "engine/video/readers/controller/file_import_controller.h"
 #include "vfx_test_support.h"
 
 namespace vfx_description_test {
@@ -113,6 +115,17 @@ TEST(VfxDescriptionTest, ProbeLoadsNothingAndTakesModulesOnlyFromPluginFolders) 
                                 "/media/bad.VXX", "/media/fade.T3D", "/media/absent.VXX"}) {
         EXPECT_FALSE(IsVfxEffectFile(dir.Root() + refused)) << refused;
     }
+    EXPECT_FALSE(std::filesystem::exists(marker));
+
+    // The import table asks the same through its probe once the program installs it;
+    // the table's own default takes only shared objects exporting the entry point.
+    VideoServices services;
+    services.videoEffectFileProbe = &VfxEffectFileProbe();
+    InstallVideoServices(services);
+    EXPECT_TRUE(VideoEffectFileProbe().IsEffectFile(dir.Media() + "/fx.VXX"));
+    EXPECT_FALSE(VideoEffectFileProbe().IsEffectFile(dir.Media() + "/bad.VXX"));
+    InstallVideoServices({});
+    EXPECT_FALSE(VideoEffectFileProbe().IsEffectFile(dir.Media() + "/fx.VXX")) << "a description is no shared object";
     EXPECT_FALSE(std::filesystem::exists(marker));
     unsetenv("VIDCRAFT_TEST_MARKER");
 }

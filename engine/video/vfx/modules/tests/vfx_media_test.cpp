@@ -18,6 +18,8 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
+#include "model/import/load_file_as_object_services.h"
+#include "model/model_services.h"
 #include "vfx_test_support.h"
 
 namespace vfx_media_test {
@@ -195,6 +197,29 @@ TEST_F(VfxMediaTest, ModuleObjectsAreInitialisedOnceCopiedAndHandedBack) {
     EXPECT_EQ(calls(kLegacyDispose), 0);  // the copy was never initialised
     DeletePlayListEntry(ple);
     EXPECT_EQ(calls(kLegacyDispose), 1);
+    DeleteProjekt(media);
+}
+
+// A new effect object asks the model's loading for its set-up, which reaches the
+// effect hosts once the model's index holds them; an empty record sets up nothing.
+TEST_F(VfxMediaTest, TheModelsEffectObjectSetUpIsInstalledThroughItsIndex) {
+    const std::string path = VfxTestFolders::Install(TEST_LEGACY_MODULE, dir_.Plugins() + "/tiles.so");
+    ProjektInfo* media = CreateVfxMediaProject(path, nullptr);
+    ASSERT_NE(media, nullptr);
+    PlayListEntry* ple = ObjectOf(media);
+    LoadFileServices().SetUpEffectObjectData(ple);
+    EXPECT_EQ(ple->ple_pEffectData, nullptr) << "nothing installed: no set-up";
+    ModelServices model;
+    model.effectObjectSetUp = &VfxObjectSetUp();
+    InstallModelServices(model);
+    LoadFileServices().SetUpEffectObjectData(ple);
+    InstallModelServices({});
+    EXPECT_NE(ple->ple_pEffectData, nullptr);
+    PlayListEntry* other = ObjectOf(media);
+    LoadFileServices().SetUpEffectObjectData(other);
+    EXPECT_EQ(other->ple_pEffectData, nullptr) << "an empty record: no set-up again";
+    DeletePlayListEntry(other);
+    DeletePlayListEntry(ple);
     DeleteProjekt(media);
 }
 

@@ -15,6 +15,7 @@
 #include "engine/audio/grouping/grouped_preset_file.h"
 #include "engine/audio/memory/tests/audio_test_support.h"
 #include "engine/audio/effect/tests/fake_audio_effect.h"
+#include "engine/audio/files/tests/settings_files_installed.h"
 #include "model/projects/virtual_project_file.h"
 #include "platform/config/profile.h"
 #include "platform/ui/message_queue.h"
@@ -50,6 +51,7 @@ const std::vector<Speaker> k51 = {{"Left", -30, -50},     {"Right", 30, -50},   
 
 class GroupedPresetFile : public chains_test::ChainsObjectFixture {
 protected:
+    settings_test::SettingsFilesInstalled settingsFiles_;
     void SetUp() override {
         ChainsObjectFixture::SetUp();
         previous_ = GetAudioEffectFactory();
