@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cinttypes>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 
@@ -22,17 +25,20 @@ std::string WindowSection(const char* layoutName, _tLayoutWndID id, int mode) {
     return BuildWindowSectionName(layoutName, id, mode, section) ? section : std::string();
 }
 
+// `count` blank-separated decimal numbers; false (nothing written) when one
+// is missing, is no number or does not fit 32 bits.
 bool ScanInts(const std::string& text, int32_t* out, int count) {
     int32_t v[12] = {};
-    int used = 0;
     const char* p = text.c_str();
     for (int i = 0; i < count; ++i) {
-        int n = 0;
-        if (std::sscanf(p, "%" SCNd32 "%n", &v[i], &n) != 1) return false;
-        p += n;
-        ++used;
+        char* end = nullptr;
+        errno = 0;
+        const long long value = std::strtoll(p, &end, 10);
+        if (end == p || errno == ERANGE || value < INT32_MIN || value > INT32_MAX) return false;
+        v[i] = static_cast<int32_t>(value);
+        p = end;
     }
-    for (int i = 0; i < used; ++i) out[i] = v[i];
+    for (int i = 0; i < count; ++i) out[i] = v[i];
     return true;
 }
 
@@ -194,8 +200,8 @@ std::string ReadLayoutString(uint32_t kind, const char* section, const char* key
 int ReadLayoutInt(uint32_t kind, const char* section, const char* key, CQZIniFileReader* reader, int def) {
     bool found = false;
     const std::string text = ReadLayoutString(kind, section, key, reader, &found);
-    int value = def;
-    if (found && std::sscanf(text.c_str(), "%d", &value) != 1) value = def;
+    int32_t value = def;
+    if (found && !ScanInts(text, &value, 1)) value = def;
     return value;
 }
 
@@ -317,7 +323,7 @@ bool ReadWindowSection(uint32_t kind, const char* layoutName, _tLayoutWndID id, 
     text = ReadLayoutString(kind, s, "aspectRatio", reader, &found);
     if (found) {
         const double ratio = ParseRatio(text.c_str());
-        w.aspectRatio = ratio > 0 ? ratio : 0;
+        w.aspectRatio = ratio > 0 && std::isfinite(ratio) ? ratio : 0;
     }
     ReadAnchors(kind, section, "align", w.align, w.alignCount, reader);
     ReadAnchors(kind, section, "alignAlternate", w.alignAlternate, w.alignAlternateCount, reader);

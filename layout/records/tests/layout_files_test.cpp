@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -218,6 +219,27 @@ TEST_F(LayoutFilesTest, CutAndDamagedFilesReadWithoutHarm) {
         }
     }
     EXPECT_GT(read, 10);
+}
+
+
+TEST_F(LayoutFilesTest, NumbersBeyondThirtyTwoBitsAndEndlessRatiosAreRefused) {
+    CLayoutInitFileReader reader;
+    ASSERT_TRUE(reader.Load(Write("big.pmly",
+                                  "[LAYOUT:LAYOUT_WINDOW_VISIBLE_VIDEO]\n"
+                                  "minSize=99999999999, 5\n"
+                                  "maxSize=-2147483648, 2147483647\n"
+                                  "aspectRatio=1e999\n"
+                                  "userFlags=4294967296\n")
+                                .c_str()));
+    LayoutWindowMap map;
+    ASSERT_TRUE(ReadWindowSection(LayoutLocationPreset, "big", LAYOUT_WINDOW_VISIBLE_VIDEO, map, &reader, 1));
+    const _tLayoutWindowInfo& w = map.at(LAYOUT_WINDOW_VISIBLE_VIDEO);
+    EXPECT_EQ(w.minSize.cx, 0);  // too big for its field: the field stays
+    EXPECT_EQ(w.minSize.cy, 0);
+    EXPECT_EQ(w.maxSize.cx, INT32_MIN);  // the ends of the range still fit
+    EXPECT_EQ(w.maxSize.cy, INT32_MAX);
+    EXPECT_EQ(w.aspectRatio, 0);
+    EXPECT_EQ(w.userFlags, 0);  // the default
 }
 
 }  // namespace
