@@ -516,18 +516,23 @@ int VisibleLines(HWND hwnd, const EditState& s) {
 
 // A multi-line edit with WS_VSCROLL keeps its vertical bar's values: lines 0
 // to count - 1, a page of the lines that fit, the top line as the position.
+// The bar stays shown (disabled while every line fits) and is drawn again
+// when its values change.
 void SyncScrollInfo(HWND hwnd) {
     const EditState* s = StateOf<EditState>(hwnd);
     if (!s || !Multi(hwnd) || !(StyleOf(hwnd) & WS_VSCROLL)) return;
     const int lines = static_cast<int>(LineStarts(hwnd, *s).size());
     SCROLLINFO si{sizeof si,
-                  SIF_RANGE | SIF_PAGE | SIF_POS,
+                  SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL,
                   0,
                   lines - 1,
                   static_cast<UINT>(VisibleLines(hwnd, *s)),
                   static_cast<int>(s->firstLine),
                   0};
-    SetScrollInfo(hwnd, SB_VERT, &si, FALSE);
+    SCROLLINFO now{sizeof now, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+    GetScrollInfo(hwnd, SB_VERT, &now);
+    if (now.nMin == si.nMin && now.nMax == si.nMax && now.nPage == si.nPage && now.nPos == si.nPos) return;
+    SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
 }
 
 // WM_VSCROLL: the lines move as the bar asks; the caret stays where it is.
@@ -542,8 +547,19 @@ void ScrollLines(HWND hwnd, EditState& s, WORD code, int thumb) {
 }  // namespace
 
 LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    // A view that scrolled (by typing, keys, the mouse or the bar) is
+    // reported to the parent; text set from outside scrolls back unreported.
+    const EditState* before = message == WM_NCDESTROY ? nullptr : StateOf<EditState>(hwnd);
+    const size_t firstLine = before ? before->firstLine : 0;
+    const int scrollX = before ? before->scrollX : 0;
     const LRESULT result = EditMessage(hwnd, message, wParam, lParam);
-    if (message != WM_NCDESTROY && message != WM_PAINT) SyncScrollInfo(hwnd);
+    if (message == WM_NCDESTROY || message == WM_PAINT) return result;
+    if (const EditState* s = StateOf<EditState>(hwnd); s && before && message != WM_SETTEXT) {
+        const bool vertical = s->firstLine != firstLine, horizontal = s->scrollX != scrollX;
+        if (horizontal) Notify(hwnd, EN_HSCROLL);
+        if (vertical && IsWindow(hwnd)) Notify(hwnd, EN_VSCROLL);
+    }
+    if (IsWindow(hwnd)) SyncScrollInfo(hwnd);
     return result;
 }
 
