@@ -313,4 +313,44 @@ TEST_F(WindowScrollBarTest, ScrollValuesAreClampedWithoutOverflow) {
     }
 }
 
+TEST_F(WindowScrollBarTest, AlignedScrollBarControlsTakeTheStandardThickness) {
+    plat::desktop::RegisterStandardControls();
+    Make(0);
+    struct Case {
+        DWORD style;
+        RECT want;  // in the host's client area, from a rectangle 10, 20, 110, 60
+    };
+    const Case cases[] = {
+        {SBS_HORZ | SBS_TOPALIGN, {10, 20, 110, 36}},
+        {SBS_HORZ | SBS_BOTTOMALIGN, {10, 44, 110, 60}},
+        {SBS_VERT | SBS_LEFTALIGN, {10, 20, 26, 60}},
+        {SBS_VERT | SBS_RIGHTALIGN, {94, 20, 110, 60}},
+        {SBS_HORZ, {10, 20, 110, 60}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        const HWND bar = CreateWindowEx(0, "ScrollBar", "", WS_CHILD | WS_VISIBLE | c.style, 10, 20, 100, 40, host_,
+                                        nullptr, nullptr, nullptr);
+        ASSERT_NE(bar, nullptr);
+        RECT r{};
+        GetWindowRect(bar, &r);
+        MapWindowPoints(nullptr, host_, reinterpret_cast<POINT*>(&r), 2);
+        EXPECT_EQ(r.left, c.want.left);
+        EXPECT_EQ(r.top, c.want.top);
+        EXPECT_EQ(r.right, c.want.right);
+        EXPECT_EQ(r.bottom, c.want.bottom);
+        // Both arrows disabled: a press reports nothing.
+        SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE, 0, 99, 10, 0, 0};
+        SetScrollInfo(bar, SB_CTL, &si, TRUE);
+        EXPECT_TRUE(EnableScrollBar(bar, SB_CTL, ESB_DISABLE_BOTH));
+        plat::desktop::MouseMove(kLeft + r.left + 2, kTop + r.top + 2);
+        plat::desktop::MouseButton(VK_LBUTTON, true);
+        plat::desktop::MouseButton(VK_LBUTTON, false);
+        Pump();
+        plat::clock::Advance(1000);
+        EXPECT_TRUE(g_barLog.empty());
+        DestroyWindow(bar);
+    }
+}
+
 }  // namespace
