@@ -1320,7 +1320,7 @@ std::vector<std::string> PictureOf(HWND top, HWND child) {
 TEST_F(ControlsTest, EditReportsItsScrollingToTheParent) {
     TemplateBuilder t = Dialog();
     t.Item(kCtlEdit, ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL, 5, 5, 80, 30, 30, "")
-        .Item(kCtlEdit, ES_AUTOHSCROLL, 5, 50, 40, 12, 31, "");
+        .Item(kCtlEdit, ES_AUTOHSCROLL | WS_HSCROLL, 5, 50, 40, 20, 31, "");
     Make(t);
     const HWND edit = Item(30);
     const std::string vscroll = "command 30 " + std::to_string(EN_VSCROLL);
@@ -1353,8 +1353,21 @@ TEST_F(ControlsTest, EditReportsItsScrollingToTheParent) {
     g_ctlLog.clear();
     SetFocus(Item(31));
     Type("abcdefghijklmnopqrstuvwxyz");
-    EXPECT_GE(count("command 31 " + std::to_string(EN_HSCROLL)), 1);
+    const std::string hscroll = "command 31 " + std::to_string(EN_HSCROLL);
+    EXPECT_GE(count(hscroll), 1);
     EXPECT_EQ(count("command 31 " + std::to_string(EN_VSCROLL)), 0);
+    // Its horizontal bar holds the text's pixels, a page of the field and the scrolled part.
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(GetScrollInfo(Item(31), SB_HORZ, &si));
+    EXPECT_GT(si.nMax, static_cast<int>(si.nPage));
+    EXPECT_GT(si.nPos, 0);
+    // The bar's codes scroll it back, reported again.
+    g_ctlLog.clear();
+    SendMessage(Item(31), WM_HSCROLL, SB_TOP, 0);
+    EXPECT_EQ(GetScrollPos(Item(31), SB_HORZ), 0);
+    EXPECT_EQ(g_ctlLog, (std::vector<std::string>{hscroll}));
+    SendMessage(Item(31), WM_HSCROLL, SB_LINERIGHT, 0);
+    EXPECT_GT(GetScrollPos(Item(31), SB_HORZ), 0);
 }
 
 TEST_F(ControlsTest, OwnerDrawStylesGivenToAComboBoxAfterCreationReachItsListAndField) {
