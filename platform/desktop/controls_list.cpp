@@ -618,8 +618,18 @@ LRESULT ListBoxMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 return 0;
             }
             if (s->combo) {
-                // A press outside the dropped list closes it.
-                if (!Contains(r, x, y)) SendMessage(s->combo, kComboCancelled, 0, 0);
+                // A press outside the dropped list closes it, but one on its own
+                // scroll bar scrolls it (the list holds the capture, so the press
+                // comes here), and the list takes the capture back.
+                if (Contains(r, x, y)) return 0;
+                POINT p{x, y};
+                ClientToScreen(hwnd, &p);
+                if (SendMessage(hwnd, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)) == HTVSCROLL) {
+                    DefWindowProc(hwnd, WM_NCLBUTTONDOWN, static_cast<WPARAM>(HTVSCROLL), MAKELPARAM(p.x, p.y));
+                    if (IsWindow(hwnd) && IsWindowVisible(hwnd)) SetCapture(hwnd);
+                    return 0;
+                }
+                SendMessage(s->combo, kComboCancelled, 0, 0);
                 return 0;
             }
             SetFocus(hwnd);
@@ -930,7 +940,8 @@ void MakeParts(HWND hwnd, ComboState& s, const CREATESTRUCTA& cs) {
     const DWORD style = StyleOf(hwnd);
     s.droppedHeight = cs.cy;
     s.drawStyle = style & kComboDrawStyles;
-    DWORD listStyle = WS_POPUP | WS_BORDER | LBS_NOTIFY | ListDrawStyles(style);
+    // A combo box made with WS_VSCROLL gives its list the bar.
+    DWORD listStyle = WS_POPUP | WS_BORDER | LBS_NOTIFY | ListDrawStyles(style) | (style & WS_VSCROLL);
     if (style & CBS_NOINTEGRALHEIGHT) listStyle |= LBS_NOINTEGRALHEIGHT;
     if ((style & 3) == CBS_SIMPLE) {
         listStyle = (listStyle & ~WS_POPUP) | WS_CHILD | WS_VISIBLE;

@@ -1546,3 +1546,34 @@ TEST_F(ControlsTest, AListBoxDrawsItsOwnScrollBarBesideTheRows) {
     };
     EXPECT_EQ(PictureOf(dialog_, list), expand(atEnd));
 }
+
+TEST_F(ControlsTest, ADroppedListScrollsByItsOwnBarAndStaysOpen) {
+    TemplateBuilder t = Dialog();
+    t.Item(kCtlCombo, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 5, 5, 80, 50, 50, "");
+    Make(t);
+    const HWND combo = Item(50);
+    for (int i = 0; i < 12; ++i)
+        SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("row " + std::to_string(i)).c_str()));
+    Click(combo, 10, 5);
+    ASSERT_TRUE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+    HWND popup = nullptr;
+    for (HWND top = GetTopWindow(nullptr); top; top = GetWindow(top, GW_HWNDNEXT)) {
+        char name[16];
+        GetClassName(top, name, sizeof name);
+        if (std::string(name) == "ComboLBox" && IsWindowVisible(top)) popup = top;
+    }
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(GetWindowLongPtr(popup, GWL_STYLE) & WS_VSCROLL);  // more rows than fit
+    RECT w{};
+    GetWindowRect(popup, &w);
+    // Two presses on the bar's lower arrow: two rows down, the list still open and holding the pointer.
+    Click(popup, w.right - w.left - 8, w.bottom - w.top - 5);
+    Click(popup, w.right - w.left - 8, w.bottom - w.top - 5);
+    EXPECT_EQ(SendMessage(popup, LB_GETTOPINDEX, 0, 0), 2);
+    EXPECT_TRUE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_EQ(GetCapture(), popup);
+    // The first row shown now is row 2; a click on it picks it.
+    Click(popup, 10, 5);
+    EXPECT_FALSE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_EQ(Text(combo), "row 2");
+}
