@@ -5,8 +5,6 @@
 // parent with WM_HSCROLL or WM_VSCROLL (code in the low word, a thumb
 // position in the high word, the control as lParam).
 #include <algorithm>
-#include <map>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "platform/desktop/controls_internal.h"
 #include "platform/desktop/scroll_bars_internal.h"
 #include "platform/ui/message_queue.h"
+#include "platform/ui/timers.h"
 #include "platform/ui/update_region.h"
 
 using namespace plat::desktop::ctl;
@@ -56,6 +55,16 @@ ScrollPart ScrollPartAt(const BarLayout& l, int at) {
     if (at < l.thumbStart) return kLessTrack;
     if (at < l.thumbStart + l.thumbLength) return kThumb;
     return kMoreTrack;
+}
+
+WORD ScrollCodeOf(ScrollPart part) {
+    switch (part) {
+        case kLessArrow: return SB_LINEUP;
+        case kMoreArrow: return SB_LINEDOWN;
+        case kLessTrack: return SB_PAGEUP;
+        case kMoreTrack: return SB_PAGEDOWN;
+        default: return SB_ENDSCROLL;
+    }
 }
 
 int PositionOfThumb(const BarLayout& l, const RangeInfo& r, int start) {
@@ -106,12 +115,15 @@ void PaintScrollBar(HDC dc, const RECT& whole, bool vertical, const BarLayout& l
 
 namespace {
 
+constexpr uintptr_t kControlRepeatTimer = 0xFFFF5C02u;
+
 struct BarState {
     RangeInfo info;
     bool dragging = false;
     ScrollPart pressed = kNowhere;
     UINT disabled = 0;  // ESB_ flags
     int grabOffset = 0;  // pointer to thumb start, along the bar
+    int along = 0;       // the pointer along the bar while it is held
     bool focused = false;
     HFONT font = nullptr;
 };
@@ -173,19 +185,17 @@ void PressBar(HWND hwnd, BarState& s, LPARAM lParam) {
         (part == kMoreArrow && (s.disabled & ESB_DISABLE_RTDN)))
         return;
     s.pressed = part;
+    s.along = at;
     SetCapture(hwnd);
-    switch (s.pressed) {
-        case kLessArrow: SendScroll(hwnd, v, SB_LINEUP, 0); break;
-        case kMoreArrow: SendScroll(hwnd, v, SB_LINEDOWN, 0); break;
-        case kLessTrack: SendScroll(hwnd, v, SB_PAGEUP, 0); break;
-        case kMoreTrack: SendScroll(hwnd, v, SB_PAGEDOWN, 0); break;
-        case kThumb:
-            s.dragging = true;
-            s.grabOffset = at - l.thumbStart;
-            s.info.trackPos = s.info.pos;
-            break;
-        case kNowhere: break;
+    if (part == kNowhere) return;
+    if (part == kThumb) {
+        s.dragging = true;
+        s.grabOffset = at - l.thumbStart;
+        s.info.trackPos = s.info.pos;
+        return;
     }
+    SendScroll(hwnd, v, ScrollCodeOf(part), 0);
+    if (IsWindow(hwnd)) SetTimer(hwnd, kControlRepeatTimer, kScrollFirstRepeatMs, nullptr);
 }
 
 }  // namespace
@@ -250,7 +260,19 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if (StyleOf(hwnd) & WS_TABSTOP) SetFocus(hwnd);
             PressBar(hwnd, *s, lParam);
             return 0;
+        case WM_TIMER:
+            // A held arrow or track repeats while the pointer stays on it.
+            if (wParam != kControlRepeatTimer) break;
+            if (s->pressed == kNowhere || s->dragging) {
+                KillTimer(hwnd, kControlRepeatTimer);
+                return 0;
+            }
+            SetTimer(hwnd, kControlRepeatTimer, kScrollRepeatMs, nullptr);
+            if (ScrollPartAt(LayoutOf(hwnd, *s), s->along) == s->pressed)
+                SendScroll(hwnd, v, ScrollCodeOf(s->pressed), 0);
+            return 0;
         case WM_MOUSEMOVE:
+            s->along = Along(hwnd, lParam);
             if (s->dragging) {
                 const BarLayout l = LayoutOf(hwnd, *s);
                 const int pos = PositionOfThumb(l, s->info, Along(hwnd, lParam) - s->grabOffset);
@@ -265,12 +287,14 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if (s->dragging) SendScroll(hwnd, v, SB_THUMBPOSITION, s->info.trackPos);
             s->dragging = false;
             s->pressed = kNowhere;
+            KillTimer(hwnd, kControlRepeatTimer);
             if (GetCapture() == hwnd) ReleaseCapture();
             SendScroll(hwnd, v, SB_ENDSCROLL, 0);
             return 0;
         case WM_CAPTURECHANGED:
             s->dragging = false;
             s->pressed = kNowhere;
+            KillTimer(hwnd, kControlRepeatTimer);
             return 0;
         case WM_KEYDOWN: {
             WORD code;

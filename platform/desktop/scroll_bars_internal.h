@@ -38,6 +38,11 @@ struct BarLayout {
 };
 BarLayout LayoutScrollBar(int length, int thickness, const RangeInfo& r, int at);
 ScrollPart ScrollPartAt(const BarLayout& l, int at);
+// The code a press on an arrow or the track sends (SB_ENDSCROLL for the others).
+WORD ScrollCodeOf(ScrollPart part);
+// A held arrow or track repeats its code after the first delay, then at the interval.
+inline constexpr UINT kScrollFirstRepeatMs = 400;
+inline constexpr UINT kScrollRepeatMs = 100;
 // The position a thumb starting at `start` stands for.
 int PositionOfThumb(const BarLayout& l, const RangeInfo& r, int start);
 

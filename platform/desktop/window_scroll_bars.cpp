@@ -19,8 +19,6 @@ namespace plat::desktop::window_bars {
 
 // A timer id of the window's own that no caller of SetTimer is expected to choose.
 constexpr uintptr_t kRepeatTimerId = 0xFFFF5C01u;
-constexpr UINT kFirstRepeatMs = 400;
-constexpr UINT kRepeatMs = 100;
 
 struct Table {
     std::mutex lock;
@@ -78,16 +76,6 @@ int AlongBar(HWND hwnd, int bar, POINT screen, const RECT& strip) {
     return bar == SB_VERT ? screen.y - window.top - strip.top : screen.x - window.left - strip.left;
 }
 
-WORD CodeOf(ScrollPart part) {
-    switch (part) {
-        case kLessArrow: return SB_LINEUP;
-        case kMoreArrow: return SB_LINEDOWN;
-        case kLessTrack: return SB_PAGEUP;
-        case kMoreTrack: return SB_PAGEDOWN;
-        default: return SB_ENDSCROLL;
-    }
-}
-
 void Track(HWND hwnd, int bar, POINT screen) {
     const RECT strip = StripOf(hwnd, bar);
     WindowBar b = Snapshot(hwnd, bar);
@@ -114,8 +102,8 @@ void Track(HWND hwnd, int bar, POINT screen) {
     RedrawWindowBars(hwnd);
     bool alive = true;
     if (!thumb) {
-        alive = send(CodeOf(pressed), 0);
-        if (alive) SetTimer(hwnd, kRepeatTimerId, kFirstRepeatMs, nullptr);
+        alive = send(ScrollCodeOf(pressed), 0);
+        if (alive) SetTimer(hwnd, kRepeatTimerId, kScrollFirstRepeatMs, nullptr);
     }
     MSG m;
     while (alive && GetCapture() == hwnd) {
@@ -139,8 +127,8 @@ void Track(HWND hwnd, int bar, POINT screen) {
             // track on the side of the thumb it was pressed.
             b = Snapshot(hwnd, bar);
             const ScrollPart under = ScrollPartAt(LayoutIn(StripOf(hwnd, bar), bar, b), along);
-            SetTimer(hwnd, kRepeatTimerId, kRepeatMs, nullptr);
-            if (under == pressed) alive = send(CodeOf(pressed), 0);
+            SetTimer(hwnd, kRepeatTimerId, kScrollRepeatMs, nullptr);
+            if (under == pressed) alive = send(ScrollCodeOf(pressed), 0);
         } else if (m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP) {
             break;
         } else if (m.message == WM_KEYDOWN || m.message == WM_KEYUP || m.message == WM_CHAR ||

@@ -85,6 +85,13 @@ protected:
         MSG m;
         for (int n = 0; n < 2000 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++n) DispatchMessage(&m);
     }
+    // Without a loop of its own (a control's bar), the timeline moves on
+    // with each look at an empty queue until the button comes up.
+    static void HoldUntilReleased() {
+        for (int n = 0; n < 100 && g_heldFor < g_releaseAt; ++n) Pump();
+        Pump();
+        plat::desktop::SetEventPoller(nullptr);
+    }
     static COLORREF WindowPixel(HWND hwnd, int x, int y) {
         HDC dc = GetWindowDC(hwnd);
         const COLORREF c = GetPixel(dc, x, y);
@@ -351,6 +358,33 @@ TEST_F(WindowScrollBarTest, AlignedScrollBarControlsTakeTheStandardThickness) {
         EXPECT_TRUE(g_barLog.empty());
         DestroyWindow(bar);
     }
+}
+
+TEST_F(WindowScrollBarTest, AHeldArrowOfAScrollBarControlRepeatsToo) {
+    plat::desktop::RegisterStandardControls();
+    Make(0);
+    const HWND bar = CreateWindowEx(0, "ScrollBar", "", WS_CHILD | WS_VISIBLE | SBS_HORZ | SBS_TOPALIGN, 10, 20, 100,
+                                    40, host_, nullptr, nullptr, nullptr);
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE, 0, 99, 10, 0, 0};
+    SetScrollInfo(bar, SB_CTL, &si, TRUE);
+    g_heldFor = 0;
+    g_releaseAt = 700;
+    plat::desktop::SetEventPoller(HoldTimeline);
+    plat::desktop::MouseMove(kLeft + 12, kTop + 25);  // the left arrow
+    plat::desktop::MouseButton(VK_LBUTTON, true);
+    HoldUntilReleased();
+    EXPECT_EQ(g_barLog, (std::vector<std::string>{"h 0 0 control", "h 0 0 control", "h 0 0 control",
+                                                  "h 0 0 control", "h 8 0 control"}));
+    // Held, then moved off the arrow: no repeat until it comes back.
+    g_barLog.clear();
+    plat::clock::Advance(1000);
+    g_heldFor = 0;
+    g_releaseAt = 700;
+    plat::desktop::SetEventPoller(HoldTimeline);
+    plat::desktop::MouseButton(VK_LBUTTON, true);
+    plat::desktop::MouseMove(kLeft + 60, kTop + 25);
+    HoldUntilReleased();
+    EXPECT_EQ(g_barLog, (std::vector<std::string>{"h 0 0 control", "h 8 0 control"}));
 }
 
 }  // namespace
