@@ -118,8 +118,12 @@ BOOL CallMsgFilter(MSG* msg, int code) {
 namespace plat::ui::detail {
 
 bool HasHooks(int kind) {
-    if (TheChains().count.load() == 0) return false;
-    return !Snapshot(kind).empty();
+    Chains& c = TheChains();
+    if (c.count.load() == 0) return false;
+    const DWORD thread = plat::ui::CurrentThreadId();
+    std::lock_guard lk(c.lock);
+    return std::any_of(c.hooks.begin(), c.hooks.end(),
+                       [&](const Hook& h) { return h.kind == kind && h.threadId == thread; });
 }
 
 LRESULT RunHooks(int kind, int code, WPARAM wParam, LPARAM lParam) {
