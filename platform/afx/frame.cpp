@@ -286,15 +286,19 @@ void CFrameWnd::OnEnable(BOOL enable) {
 }
 
 void CFrameWnd::NotifyFloatingWindows(WPARAM status) {
+    // Windows owned by this frame, through their chain of owners, gathered
+    // first: a handler may change the z-order or destroy a window.
+    std::vector<HWND> floating;
     for (HWND h = ::GetTopWindow(nullptr); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
-        // Windows owned by this frame, through their chain of owners.
         int depth = 0;
         for (HWND owner = ::GetWindow(h, GW_OWNER); owner && depth < 64; owner = ::GetWindow(owner, GW_OWNER), ++depth)
             if (owner == m_hWnd) {
-                ::SendMessage(h, WM_FLOATSTATUS, status, 0);
+                floating.push_back(h);
                 break;
             }
     }
+    for (HWND h : floating)
+        if (::IsWindow(h)) ::SendMessage(h, WM_FLOATSTATUS, status, 0);
 }
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)

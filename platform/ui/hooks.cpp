@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct Chains {
     std::vector<Hook> hooks;  // newest first
     uintptr_t next = 1;
     std::atomic<int> count{0};
+    std::atomic<uint64_t> removals{0};  // hooks taken out so far
 };
 
 Chains& TheChains() {
@@ -39,6 +41,7 @@ Chains& TheChains() {
 struct Walk {
     std::vector<Hook> hooks;
     size_t at = 0;
+    uint64_t removals = 0;  // as the walk began: while unchanged, every hook of it is still in
 };
 thread_local std::vector<Walk*> t_walks;  // innermost last
 
@@ -61,7 +64,7 @@ std::vector<Hook> Snapshot(int kind) {
 // Calls the first hook of the walk from `from` on that is still hooked; 0 past the end.
 LRESULT CallFrom(Walk& walk, size_t from, int code, WPARAM wParam, LPARAM lParam) {
     for (size_t i = from; i < walk.hooks.size(); ++i) {
-        if (!StillHooked(walk.hooks[i].handle)) continue;
+        if (TheChains().removals.load() != walk.removals && !StillHooked(walk.hooks[i].handle)) continue;
         const size_t outer = walk.at;
         walk.at = i;
         const LRESULT result = walk.hooks[i].proc(code, wParam, lParam);
@@ -99,6 +102,7 @@ BOOL UnhookWindowsHookEx(HHOOK hook) {
         return FALSE;
     }
     --c.count;
+    ++c.removals;
     return TRUE;
 }
 
@@ -128,7 +132,8 @@ bool HasHooks(int kind) {
 
 LRESULT RunHooks(int kind, int code, WPARAM wParam, LPARAM lParam) {
     if (TheChains().count.load() == 0) return 0;
-    Walk walk{Snapshot(kind), 0};
+    const uint64_t removals = TheChains().removals.load();
+    Walk walk{Snapshot(kind), 0, removals};
     if (walk.hooks.empty()) return 0;
     t_walks.push_back(&walk);
     const LRESULT result = CallFrom(walk, 0, code, wParam, lParam);
