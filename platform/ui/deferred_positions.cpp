@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/base/hresult.h"
@@ -102,8 +103,17 @@ BOOL EndDeferWindowPos(HDWP handle) {
         }
         moved.push_back(e.hwnd);
     }
-    // One painting pass for the whole batch, parents before children.
-    for (HWND hwnd : moved)
+    // One painting pass for the whole batch, parents before children (else
+    // in the batch's order).
+    auto depth = [](HWND hwnd) {
+        int d = 0;
+        for (HWND p = GetAncestor(hwnd, GA_PARENT); p && d < 4096; p = GetAncestor(p, GA_PARENT)) ++d;
+        return d;
+    };
+    std::vector<std::pair<int, HWND>> order;
+    for (HWND hwnd : moved) order.emplace_back(depth(hwnd), hwnd);
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [d, hwnd] : order)
         if (IsWindow(hwnd)) UpdateWindow(hwnd);
     if (!all) plat::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return all ? TRUE : FALSE;

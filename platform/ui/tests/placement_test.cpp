@@ -113,6 +113,14 @@ TEST(DeferredBatchTest, EachEntryGetsItsMessagesAndTheWindowsArePaintedOnceAtThe
     EXPECT_EQ(r.left - origin.x, 420);
     EXPECT_EQ(r.right - r.left, 47);
     EXPECT_FALSE(EndDeferWindowPos(batch)) << "a batch is freed by its end";
+
+    // A child listed before its parent is still painted after it.
+    batch = BeginDeferWindowPos(2);
+    batch = DeferWindowPos(batch, kids[0], nullptr, 0, 0, 30, 30, SWP_NOZORDER | SWP_NOACTIVATE);
+    batch = DeferWindowPos(batch, parent, nullptr, 0, 0, 700, 500, SWP_NOZORDER | SWP_NOACTIVATE);
+    log.Only({WM_PAINT});
+    ASSERT_TRUE(EndDeferWindowPos(batch));
+    EXPECT_EQ(log.Take(), (Lines{"parent:PAINT", "c0:PAINT"}));
 }
 
 TEST(DeferredBatchTest, ADeadWindowFailsTheWholeBatchAndBatchesAreIndependent) {
