@@ -105,13 +105,17 @@ BOOL EndDeferWindowPos(HDWP handle) {
     }
     // One painting pass for the whole batch, parents before children (else
     // in the batch's order).
-    auto depth = [](HWND hwnd) {
-        int d = 0;
-        for (HWND p = GetAncestor(hwnd, GA_PARENT); p && d < 4096; p = GetAncestor(p, GA_PARENT)) ++d;
-        return d;
-    };
     std::vector<std::pair<int, HWND>> order;
-    for (HWND hwnd : moved) order.emplace_back(depth(hwnd), hwnd);
+    {
+        std::lock_guard lk(plat::ui::detail::TreeLock());
+        for (HWND hwnd : moved) {
+            int d = 0;
+            for (auto w = plat::ui::detail::LookupWindow(hwnd); w && w->parent && d < 4096;
+                 w = plat::ui::detail::LookupWindow(w->parent))
+                ++d;
+            order.emplace_back(d, hwnd);
+        }
+    }
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [d, hwnd] : order)
         if (IsWindow(hwnd)) UpdateWindow(hwnd);
