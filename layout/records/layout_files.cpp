@@ -12,6 +12,7 @@
 #include "core/config/program_folders.h"
 #include "core/text/text_helpers.h"
 #include "model/projects/movie_format_aspect.h"
+#include "platform/fs/file_times.h"
 #include "platform/fs/folders.h"
 
 namespace layout {
@@ -241,6 +242,7 @@ bool ReadLayoutGlobals(uint32_t kind, _tLayoutDescription& d, CQZIniFileReader* 
     text = ReadLayoutString(kind, s, "OriginalPreset", reader, &found);
     if (found) d.originalPreset = text.substr(0, 259);
     d.version = ReadLayoutInt(kind, s, "version", reader, 1);
+    if (reader != nullptr && !reader->GetPath().empty()) d.fileTime = plat::FileCreationTime(reader->GetPath());
     return true;
 }
 
