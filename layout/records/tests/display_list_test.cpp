@@ -9,7 +9,7 @@ namespace {
 
 using layout::DisplayList;
 
-plat::ui::Monitor At(RECT area, bool primary = false) {
+plat::ui::Monitor DisplayAt(RECT area, bool primary = false) {
     plat::ui::Monitor m;
     m.area = m.work = area;
     m.primary = primary;
@@ -29,7 +29,7 @@ TEST_F(DisplayListTest, TheNearestOtherDisplay) {
 
     // Three in a row: from the middle the left one wins the tie (earlier in
     // the list); from a rectangle mostly on the right one, the middle one.
-    plat::ui::SetMonitors({At({-1920, 0, 0, 1080}), At({0, 0, 1280, 1024}, true), At({1280, 0, 2560, 1024})});
+    plat::ui::SetMonitors({DisplayAt({-1920, 0, 0, 1080}), DisplayAt({0, 0, 1280, 1024}, true), DisplayAt({1280, 0, 2560, 1024})});
     DisplayList displays;
     ASSERT_EQ(displays.Displays().size(), 3u);
     EXPECT_TRUE(displays.Displays()[1].primary);
