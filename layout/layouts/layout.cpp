@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "core/config/program_folders.h"
 #include "core/log/logger.h"
 #include "engine/video/geometry/object_geometry.h"
 #include "layout/records/display_list.h"
@@ -114,12 +115,19 @@ bool CLayout::InitFromDescription(const _tLayoutDescription& description, CQZIni
     for (int i = 0; i < std::min(d.windowCount, kMaxLayoutWindows); ++i)
         m_defaultInfos.try_emplace(d.windows[i].id, d.windows[i]);
     // The defaults: the shared window sections of the preset location, then
-    // the layout's own (flags ORed), from its file when it has one.
+    // the layout's own (flags ORed), from its file when it has one. The
+    // preset location's loose values are the default skin's settings file,
+    // read once here rather than looked up key by key.
     const bool hasFile = !m_path.empty();
+    CQZIniFileReader skin;
+    const std::string skinPath = GetInstallCfgPath(LayoutLocationPreset);
+    const bool hasSkin = !skinPath.empty() && skin.Load(skinPath.c_str());
     for (_tLayoutWndID id : AllWindowIds()) {
-        ReadWindowSection(LayoutLocationPreset, m_name.c_str(), id, m_defaultInfos, nullptr, hasFile ? 2 : 6);
-        ReadWindowSection(LayoutLocationPreset, m_name.c_str(), id, m_defaultInfos, hasFile ? reader : nullptr,
-                          hasFile ? 1 : 5);
+        if (hasSkin) ReadWindowSection(LayoutLocationPreset, m_name.c_str(), id, m_defaultInfos, &skin, hasFile ? 2 : 6);
+        if (hasFile)
+            ReadWindowSection(LayoutLocationPreset, m_name.c_str(), id, m_defaultInfos, reader, 1);
+        else if (hasSkin)
+            ReadWindowSection(LayoutLocationPreset, m_name.c_str(), id, m_defaultInfos, &skin, 5);
     }
     return ApplyDescription(d, reader);
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "core/config/program_folders.h"
@@ -184,9 +185,10 @@ std::string ReadLayoutString(uint32_t kind, const char* section, const char* key
             if (found) *found = reader->HasSection(section);
             return {};
         }
-        std::string value(1024, '\0');
-        const DWORD n = reader->GetString(section, key, kMissing, value.data(), static_cast<DWORD>(value.size()));
-        value.resize(n);
+        char buffer[1024];
+        const DWORD n = reader->GetString(section, key, kMissing, buffer, sizeof buffer);
+        buffer[sizeof buffer - 1] = '\0';
+        std::string value(buffer, std::min<size_t>(n, std::strlen(buffer)));
         if (value == kMissing) return {};
         if (found) *found = true;
         return value;
