@@ -510,19 +510,31 @@ _tLayoutWndID CLayout::InsertAfterOf(_tLayoutWndID id) const {
     return it != m_currentInfos.end() ? it->second.insertAfter : 0;
 }
 
-bool CLayout::LiesAfterAt(_tLayoutWndID b, _tLayoutWndID c, _tLayoutWndID start, int depth) const {
-    if (depth > kMaxInsertAfterDepth) return false;
-    const _tLayoutWndID e = InsertAfterOf(b);
-    if (e == 0 || e == b) return false;
-    // Two windows behind each other, or a chain back to where the question began: no order.
-    if (InsertAfterOf(e) == b) return false;
-    if (const _tLayoutWndID f = InsertAfterOf(c); f != 0 && InsertAfterOf(f) == c) return false;
-    if (depth > 0 && b == start) return false;
-    if (e == c) return true;
-    return LiesAfterAt(e, c, start, depth + 1);
+std::vector<_tLayoutWndID> CLayout::ChainOf(_tLayoutWndID b) const {
+    // The recursion of "lies after" unrolled: each step goes on to the
+    // window this one lies behind, and stops deeper than 32, at 0 or the
+    // window itself, at two windows behind each other, and back at the start.
+    std::vector<_tLayoutWndID> chain;
+    _tLayoutWndID current = b;
+    for (int depth = 0; depth <= kMaxInsertAfterDepth; ++depth) {
+        const _tLayoutWndID e = InsertAfterOf(current);
+        if (e == 0 || e == current || InsertAfterOf(e) == current || (depth > 0 && current == b)) break;
+        chain.push_back(e);
+        current = e;
+    }
+    return chain;
 }
 
-bool CLayout::LiesAfter(_tLayoutWndID b, _tLayoutWndID c) const { return b != c && LiesAfterAt(b, c, b, 0); }
+bool CLayout::LiesBehindEachOther(_tLayoutWndID c) const {
+    const _tLayoutWndID f = InsertAfterOf(c);
+    return f != 0 && InsertAfterOf(f) == c;
+}
+
+bool CLayout::LiesAfter(_tLayoutWndID b, _tLayoutWndID c) const {
+    if (b == c || LiesBehindEachOther(c)) return false;
+    const std::vector<_tLayoutWndID> chain = ChainOf(b);
+    return std::find(chain.begin(), chain.end(), c) != chain.end();
+}
 
 std::vector<_tLayoutWndID> CLayout::SortByInsertAfter(const std::vector<_tLayoutWndID>& ids) const {
     // A stable topological sort: a window comes after every window it lies
@@ -531,12 +543,18 @@ std::vector<_tLayoutWndID> CLayout::SortByInsertAfter(const std::vector<_tLayout
     const size_t n = ids.size();
     std::vector<std::vector<size_t>> later(n);
     std::vector<int> before(n, 0);
-    for (size_t i = 0; i < n; ++i)
-        for (size_t j = 0; j < n; ++j)
-            if (i != j && LiesAfter(ids[j], ids[i])) {
-                later[i].push_back(j);
-                ++before[j];
-            }
+    for (size_t j = 0; j < n; ++j) {
+        std::vector<_tLayoutWndID> chain = ChainOf(ids[j]);
+        std::sort(chain.begin(), chain.end());
+        chain.erase(std::unique(chain.begin(), chain.end()), chain.end());
+        for (_tLayoutWndID c : chain) {
+            if (c == ids[j] || LiesBehindEachOther(c)) continue;
+            const auto at = std::find(ids.begin(), ids.end(), c);
+            if (at == ids.end()) continue;
+            later[static_cast<size_t>(at - ids.begin())].push_back(j);
+            ++before[j];
+        }
+    }
     std::vector<bool> done(n, false);
     std::vector<_tLayoutWndID> order;
     while (order.size() < n) {
@@ -555,15 +573,19 @@ std::vector<_tLayoutWndID> CLayout::SortByInsertAfter(const std::vector<_tLayout
 
 void CLayout::RememberZOrder() {
     if (m_manager == nullptr) return;
-    for (CLayoutWnd* w : m_manager->GetLayoutWindows()) {
+    const std::vector<CLayoutWnd*> windows = m_manager->GetLayoutWindows();
+    std::unordered_map<HWND, const CLayoutWnd*> byHandle;
+    for (const CLayoutWnd* w : windows)
+        if (w->GetLayoutHwnd() != nullptr) byHandle.try_emplace(w->GetLayoutHwnd(), w);
+    for (CLayoutWnd* w : windows) {
         const HWND hwnd = w->GetLayoutHwnd();
         if (!w->IsChildLayoutWnd() || hwnd == nullptr || GetWindow(hwnd, GW_HWNDPREV) == nullptr) continue;
         _tLayoutWndID above = 0;
         for (HWND h = GetWindow(hwnd, GW_HWNDPREV); h != nullptr && above == 0; h = GetWindow(h, GW_HWNDPREV)) {
-            const CLayoutWnd* other = FindLayoutWindowOfHandle(m_manager, h);
-            if (other != nullptr && other->IsChildLayoutWnd() && other->GetLayoutID() != w->GetLayoutID() &&
-                IsWindowVisible(h))
-                above = other->GetLayoutID();
+            const auto other = byHandle.find(h);
+            if (other != byHandle.end() && other->second->IsChildLayoutWnd() &&
+                other->second->GetLayoutID() != w->GetLayoutID() && IsWindowVisible(h))
+                above = other->second->GetLayoutID();
         }
         _tLayoutWindowInfo info;
         if (!GetWindowInfo(w->GetLayoutID(), &info)) continue;

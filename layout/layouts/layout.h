@@ -128,7 +128,10 @@ public:
 
 private:
     CLayoutWnd* WindowOf(_tLayoutWndID id) const;
-    bool LiesAfterAt(_tLayoutWndID b, _tLayoutWndID c, _tLayoutWndID start, int depth) const;
+    // The windows `b` lies after, nearest first (it may end with `b` itself).
+    std::vector<_tLayoutWndID> ChainOf(_tLayoutWndID b) const;
+    // Whether the window lies behind a window that lies behind it.
+    bool LiesBehindEachOther(_tLayoutWndID c) const;
     _tLayoutWndID InsertAfterOf(_tLayoutWndID id) const;
     bool SizeOf(_tLayoutWndID id, LayoutSize* size, int flags, bool minimum) const;
     void FitToAspect(_tLayoutWndID id, const RECT& in, RECT& candidate, int flags) const;

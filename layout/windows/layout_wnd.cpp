@@ -1,6 +1,7 @@
 #include "layout/windows/layout_wnd.h"
 
 #include <atomic>
+#include <unordered_set>
 
 #include "platform/ui/window_tree.h"
 
@@ -32,6 +33,7 @@ CLayoutWnd* FindLayoutWindowOfHandle(const ILayoutWndManager* manager, HWND hwnd
 CLayoutWnd::CLayoutWnd() { ++g_layoutWndCount; }
 
 CLayoutWnd::~CLayoutWnd() {
+    m_wnd = nullptr;  // the window part may be gone already; the cast now finds none
     if (m_manager != nullptr) m_manager->UnregisterLayoutWindow(this);
     m_manager = nullptr;
     --g_layoutWndCount;
@@ -39,7 +41,10 @@ CLayoutWnd::~CLayoutWnd() {
 
 int CLayoutWnd::LayoutWndCount() { return g_layoutWndCount.load(); }
 
-CWnd* CLayoutWnd::GetLayoutCWnd() const { return dynamic_cast<CWnd*>(const_cast<CLayoutWnd*>(this)); }
+CWnd* CLayoutWnd::GetLayoutCWnd() const {
+    if (m_wnd == nullptr) m_wnd = dynamic_cast<CWnd*>(const_cast<CLayoutWnd*>(this));
+    return m_wnd;
+}
 
 HWND CLayoutWnd::GetLayoutHwnd() const {
     const CWnd* wnd = GetLayoutCWnd();
@@ -74,14 +79,12 @@ bool CLayoutWnd::PlaceBehind(CWnd* window) {
 bool CLayoutWnd::PlaceBehindWindowOfId(_tLayoutWndID id) {
     const HWND own = GetLayoutHwnd();
     if (m_manager == nullptr || own == nullptr) return false;
+    std::unordered_set<HWND> ofId;
+    for (const CLayoutWnd* w : m_manager->GetLayoutWindows())
+        if (w->GetLayoutID() == id && w->GetLayoutHwnd() != nullptr) ofId.insert(w->GetLayoutHwnd());
     HWND anchor = nullptr;
-    for (HWND h = GetWindow(own, GW_HWNDLAST); h != nullptr; h = GetWindow(h, GW_HWNDPREV)) {
-        const CLayoutWnd* w = FindLayoutWindowOfHandle(m_manager, h);
-        if (w != nullptr && w->GetLayoutID() == id) {
-            anchor = h;
-            break;
-        }
-    }
+    for (HWND h = GetWindow(own, GW_HWNDLAST); h != nullptr && anchor == nullptr; h = GetWindow(h, GW_HWNDPREV))
+        if (ofId.count(h) != 0) anchor = h;
     if (anchor == nullptr) return false;
     for (CLayoutWnd* w : WindowsOfMyId()) PutBehind(w->GetLayoutHwnd(), anchor);
     return true;

@@ -76,6 +76,10 @@ protected:
 private:
     // The registered windows of this object's ID (this one alone without manager).
     std::vector<CLayoutWnd*> WindowsOfMyId() const;
+
+    // The window, kept once the cast found it (a cast made before the object
+    // is built finds nothing and is made again).
+    mutable CWnd* m_wnd = nullptr;
 };
 
 }  // namespace layout
