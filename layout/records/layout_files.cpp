@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
 #include "core/config/program_folders.h"
 #include "core/text/text_helpers.h"
@@ -44,28 +45,36 @@ bool ScanInts(const std::string& text, int32_t* out, int count) {
     return true;
 }
 
-bool ReadAnchor(const std::string& text, _tLayoutAlignInfo& a) {
+bool ReadAnchor(std::string_view text, _tLayoutAlignInfo& a) {
     // Twelve fields separated by blanks once the commas are blanks.
-    std::string field[12];
+    std::string_view field[12];
     size_t at = 0;
     for (int i = 0; i < 12; ++i) {
         while (at < text.size() && text[at] == ' ') ++at;
-        const size_t end = text.find(' ', at);
-        field[i] = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        if (field[i].empty()) return false;
-        at = end == std::string::npos ? text.size() : end;
+        if (at >= text.size()) return false;
+        const size_t end = std::min(text.find(' ', at), text.size());
+        field[i] = text.substr(at, end - at);
+        at = end;
     }
     int32_t numbers[6];
-    std::string joined;
-    for (int i = 6; i < 12; ++i) joined += field[i] + " ";
-    if (!ScanInts(joined, numbers, 6)) return false;
+    for (int i = 0; i < 6; ++i) {
+        char digits[32];
+        if (field[6 + i].size() >= sizeof digits) return false;
+        std::memcpy(digits, field[6 + i].data(), field[6 + i].size());
+        digits[field[6 + i].size()] = '\0';
+        char* end = nullptr;
+        errno = 0;
+        const long long value = std::strtoll(digits, &end, 10);
+        if (end == digits || *end != '\0' || errno == ERANGE || value < INT32_MIN || value > INT32_MAX) return false;
+        numbers[i] = static_cast<int32_t>(value);
+    }
     _tLayoutAlignInfo r;
-    r.refWindow = ParseSymbolList(field[0].c_str(), WindowIdSymbols(), false, 0);
-    r.left = ParseSymbolList(field[1].c_str(), AnchorSymbols(), false, 0);
-    r.top = ParseSymbolList(field[2].c_str(), AnchorSymbols(), false, 0);
-    r.right = ParseSymbolList(field[3].c_str(), AnchorSymbols(), false, 0);
-    r.bottom = ParseSymbolList(field[4].c_str(), AnchorSymbols(), false, 0);
-    r.options = ParseSymbolList(field[5].c_str(), AnchorSymbols(), false, 0);
+    r.refWindow = ParseSymbolList(field[0], WindowIdSymbols(), false, 0);
+    r.left = ParseSymbolList(field[1], AnchorSymbols(), false, 0);
+    r.top = ParseSymbolList(field[2], AnchorSymbols(), false, 0);
+    r.right = ParseSymbolList(field[3], AnchorSymbols(), false, 0);
+    r.bottom = ParseSymbolList(field[4], AnchorSymbols(), false, 0);
+    r.options = ParseSymbolList(field[5], AnchorSymbols(), false, 0);
     for (int i = 0; i < 4; ++i) r.offset[i] = numbers[i];
     r.screenResX = numbers[4];
     r.screenResY = numbers[5];

@@ -145,10 +145,16 @@ const SymbolTable& LayoutNumberSymbols() {
 }
 
 int32_t ParseSymbolList(const char* text, const SymbolTable& table, bool exclusive, int32_t def) {
-    if (text == nullptr || table.symbols == nullptr) return def;
+    if (text == nullptr) return def;
+    return ParseSymbolList(std::string_view(text), table, exclusive, def);
+}
+
+int32_t ParseSymbolList(std::string_view text, const SymbolTable& table, bool exclusive, int32_t def) {
+    if (table.symbols == nullptr) return def;
     std::string compact;
-    for (const char* p = text; *p; ++p)
-        if (!IsBlank(*p)) compact.push_back(*p);
+    compact.reserve(text.size());
+    for (const char c : text)
+        if (!IsBlank(c)) compact.push_back(c);
     int32_t result = def;
     bool matched = false;
     const std::string_view all(compact);
