@@ -152,10 +152,31 @@ bool SameNoCase(const std::string& a, const std::string& b) {
     return true;
 }
 
+// Whether `path` lies in `folder` (both made absolute, links resolved where they exist).
+bool LiesIn(const std::string& path, const std::string& folder) {
+    if (folder.empty()) return false;
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::weakly_canonical(path, error);
+    std::filesystem::path root = std::filesystem::weakly_canonical(folder, error);
+    if (error || root.empty()) return false;
+    if (!root.has_filename()) root = root.parent_path();  // a trailing '/'
+    const auto [end, rest] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
+    return end == root.end() && rest != target.end();
+}
+
+bool IsShippedData(const std::string& path) {
+    char presets[4096];
+    return LiesIn(path, GetProgramFolder()) ||
+           (GetProgramFolderPath(presets, sizeof presets, "Default", nullptr, false) >= 0 && LiesIn(path, presets));
+}
+
 }  // namespace
 
 bool CLayoutInitFileReader::Load(const char* path) {
     if (path == nullptr || *path == '\0') return false;
+    // The shipped data is read-only: nothing inside the program's folder or
+    // the presets' "Default" folder is written or made through this reader.
+    if (IsShippedData(path)) return false;
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
         const std::filesystem::path file(path);

@@ -855,6 +855,13 @@ TEST_F(LayoutTest, LongNamesKeepTheirOwnSectionsAndTargetsThatFailWriteNothing) 
     EXPECT_FALSE(first->Save(under.c_str()));
     EXPECT_EQ(ini_test::ReadAll(blocker), "a file");
     EXPECT_FALSE(ini_test::Exists(under));
+    // The shipped presets are never written, nor new files made beside them.
+    const std::string preset = PresetFile("Edit.pmly", kEdit);
+    EXPECT_FALSE(first->Save(preset.c_str()));
+    EXPECT_EQ(ini_test::ReadAll(preset), kEdit);
+    const std::string beside = GetLayoutFilePath(LayoutLocationPreset, "New.pmly");
+    EXPECT_FALSE(first->Save(beside.c_str()));
+    EXPECT_FALSE(ini_test::Exists(beside));
 }
 
 TEST_F(LayoutTest, CutAndDamagedSixteenWindowFilesLoadAndSaveWithoutHarm) {
