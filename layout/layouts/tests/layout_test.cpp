@@ -511,8 +511,12 @@ TEST_F(LayoutTest, MaximisedSetsFocusMarksAndTheWindowsHooks) {
     video.clearMaximizedBeforeSave = true;
     edit->NotifyWindowBeforeSave(LAYOUT_WINDOW_VISIBLE_VIDEO);
     EXPECT_EQ(Info(edit, LAYOUT_WINDOW_VISIBLE_VIDEO).isMaximized, 0);
-    RECT r{0, 0, 10, 10};
+    RECT r{0, 0, 300, 10};
     EXPECT_FALSE(edit->CheckWindowRect(LAYOUT_WINDOW_VISIBLE_BIN, &r, 2));  // no window
+    EXPECT_FALSE(edit->CheckWindowRect(LAYOUT_WINDOW_VISIBLE_VIDEO, &r, 2));  // acceptable as it is
+    video.maxWidth = 200;
+    EXPECT_TRUE(edit->CheckWindowRect(LAYOUT_WINDOW_VISIBLE_VIDEO, &r, 2));
+    EXPECT_EQ(r.right, 200);
 
     EXPECT_FALSE(edit->IsWindowMarked(&video));
     edit->MarkWindow(&video);

@@ -57,6 +57,12 @@ public:
         r = adjustTo;
         return true;
     }
+    // Keeps rectangles at most `maxWidth` wide (0: any width).
+    bool ConstrainRect(RECT& r, int) override {
+        if (maxWidth <= 0 || r.right - r.left <= maxWidth) return false;
+        r.right = r.left + maxWidth;
+        return true;
+    }
     void OnStoreWindowInfo(_tLayoutWindowInfo& info) override {
         ++stored;
         info.flags |= storeFlags;
@@ -66,6 +72,7 @@ public:
     }
 
     int inset = 0;
+    int maxWidth = 0;
     bool adjust = false;
     RECT adjustTo{};
     int stored = 0;
