@@ -43,10 +43,18 @@ public:
     bool DeleteMenu(UINT item, UINT flags) { return ::DeleteMenu(m_hMenu, item, flags); }
     UINT EnableMenuItem(UINT item, UINT flags) { return ::EnableMenuItem(m_hMenu, item, flags); }
     UINT CheckMenuItem(UINT item, UINT flags) { return ::CheckMenuItem(m_hMenu, item, flags); }
-    bool TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const RECT* rect = nullptr) {
+    // With TPM_RETURNCMD the answer is the chosen id (0 for none).
+    BOOL TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const RECT* rect = nullptr) {
         return ::TrackPopupMenu(m_hMenu, flags, x, y, 0, owner ? owner->m_hWnd : nullptr, rect);
     }
+    BOOL TrackPopupMenuEx(UINT flags, int x, int y, CWnd* owner, const TPMPARAMS* params) {
+        return ::TrackPopupMenuEx(m_hMenu, flags, x, y, owner ? owner->m_hWnd : nullptr, params);
+    }
 };
+
+// Hands the messages of a menu loop to the framework (the owner's object gets
+// WM_ENTERMENULOOP, on) until the loop ends (WM_EXITMENULOOP, off): see MenuFilter.
+void AfxMenuLoopFilter(bool on);
 
 // Throws away the temporary menu objects of the calling thread (idle time).
 void AfxDeleteTempMenus();

@@ -446,6 +446,37 @@ bool RegionHolds(HWND hwnd, POINT p) {
     return PtInRegion(it->second.region, p.x - window.left, p.y - window.top) != FALSE;
 }
 
+// Whether a layered top-level window takes the pointer at a screen point
+// inside it: never while it is not shown or with WS_EX_TRANSPARENT; with
+// UpdateLayeredWindow's content where the pixel's alpha is not 0 (key
+// pixels have none); by its attributes everywhere but on key pixels.
+bool LayerHolds(HWND hwnd, POINT p) {
+    const auto exStyle = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_EXSTYLE));
+    if (!(exStyle & WS_EX_LAYERED)) return true;
+    if (exStyle & WS_EX_TRANSPARENT) return false;
+    RECT window{};
+    GetWindowRect(hwnd, &window);
+    const LONG x = p.x - window.left, y = p.y - window.top;
+    {
+        Store& st = TheStore();
+        std::lock_guard lk(st.lock);
+        auto it = st.windows.find(hwnd);
+        if (it == st.windows.end() || (!it->second.byAttributes && !it->second.content)) return false;
+        const Surfaces& s = it->second;
+        if (s.content) {
+            if (x >= s.contentSize.cx || y >= s.contentSize.cy) return false;
+            return (LayerPixel(s.contentBits[y * s.contentSize.cx + x], s) >> 24) != 0;
+        }
+        if (!(s.layerFlags & LWA_COLORKEY)) return true;
+    }
+    const LONG w = Width(window), h = Height(window);
+    Pixels own(w, h);
+    Surfaces s;
+    if (!LayerSource(hwnd, &s, own, w, h, [&](HDC into) { plat::desktop::ComposeTopLevel(hwnd, into); })) return false;
+    const uint32_t key = ((s.layerKey & 0xFF) << 16) | (s.layerKey & 0xFF00) | ((s.layerKey >> 16) & 0xFF);
+    return (own.bits[y * w + x] & 0xFFFFFF) != key;
+}
+
 // The deepest visible child of `hwnd` under a screen point.
 HWND DeepestChildAt(HWND hwnd, POINT p) {
     const RECT client = ClientOnScreen(hwnd);
@@ -538,7 +569,8 @@ int GetWindowRgn(HWND hwnd, HRGN region) {
 
 HWND WindowFromPoint(POINT point) {
     for (HWND top = GetTopWindow(nullptr); top; top = GetWindow(top, GW_HWNDNEXT)) {
-        if (!(GetWindowLongPtr(top, GWL_STYLE) & WS_VISIBLE) || !RegionHolds(top, point)) continue;
+        if (!(GetWindowLongPtr(top, GWL_STYLE) & WS_VISIBLE) || !RegionHolds(top, point) || !LayerHolds(top, point))
+            continue;
         return DeepestChildAt(top, point);
     }
     return nullptr;

@@ -55,7 +55,10 @@ int GetWindowRgn(HWND hwnd, HRGN region);
 
 // The visible window under a screen point: the top-most top-level window whose
 // rectangle and region hold it, then its deepest visible child there.
-// Disabled children give their parent.
+// Disabled children give their parent. A layered window is passed over where
+// it lets the pointer through: while it is not shown, everywhere with
+// WS_EX_TRANSPARENT, on its key-colour pixels, and where the alpha of
+// UpdateLayeredWindow's content is 0.
 HWND WindowFromPoint(POINT point);
 // The child of `parent` at a point of its client area (the parent itself
 // when no visible child is there; null outside).

@@ -304,6 +304,64 @@ TEST_F(PaintingTest, UpdateLayeredWindowShowsPremultipliedContent) {
     EXPECT_EQ(ScreenPixel(40, 50), RGB(191, 64, 0));
 }
 
+TEST_F(PaintingTest, LayeredWindowsLetThePointerThroughWhereTheyAreClear) {
+    // A red window under a blue layered popup whose left half is painted black.
+    const HWND under = Make("under", kRed, WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    const HWND layer = Make("layer", kBlue, WS_POPUP, 10, 10, 40, 40);
+    SetWindowLongPtr(layer, GWL_EXSTYLE, GetWindowLongPtr(layer, GWL_EXSTYLE) | WS_EX_LAYERED);
+    Make("black", kBlack, WS_CHILD | WS_VISIBLE, 0, 0, 20, 40, layer);
+    ShowWindow(layer, SW_SHOWNA);
+    Pump();
+    const POINT onBlack{15, 30}, onBlue{40, 30};
+    EXPECT_EQ(WindowFromPoint(onBlue), under);  // not shown yet: not there for the pointer either
+
+    // The key colour given only with LWA_ALPHA is not applied: black is hit,
+    // and the picture keeps its black pixels.
+    ASSERT_TRUE(SetLayeredWindowAttributes(layer, kBlack, 255, LWA_ALPHA));
+    EXPECT_EQ(GetAncestor(WindowFromPoint(onBlack), GA_ROOT), layer);
+    std::vector<uint32_t> picture;
+    ASSERT_TRUE(plat::desktop::LayeredPicture(layer, &picture));
+    EXPECT_EQ(picture[5 * 40 + 5], 0xFF000000u);
+    // With LWA_COLORKEY the black half shows the window below and gives it the pointer.
+    ASSERT_TRUE(SetLayeredWindowAttributes(layer, kBlack, 200, LWA_ALPHA | LWA_COLORKEY));
+    ASSERT_TRUE(plat::desktop::LayeredPicture(layer, &picture));
+    EXPECT_EQ(picture[5 * 40 + 5], 0u);
+    EXPECT_EQ(WindowFromPoint(onBlack), under);
+    EXPECT_EQ(WindowFromPoint(onBlue), layer);
+    // WS_EX_TRANSPARENT: the pointer passes everywhere, and the input goes below.
+    SetWindowLongPtr(layer, GWL_EXSTYLE, GetWindowLongPtr(layer, GWL_EXSTYLE) | WS_EX_TRANSPARENT);
+    EXPECT_EQ(WindowFromPoint(onBlue), under);
+    SetWindowLongPtr(layer, GWL_EXSTYLE, GetWindowLongPtr(layer, GWL_EXSTYLE) & ~WS_EX_TRANSPARENT);
+
+    // Per-pixel content: hit where its alpha is not 0, the key colour
+    // (ULW_COLORKEY) clear as well.
+    const HWND content = Make("content", kBlue, WS_POPUP, 60, 60, 3, 1);
+    SetWindowLongPtr(content, GWL_EXSTYLE, GetWindowLongPtr(content, GWL_EXSTYLE) | WS_EX_LAYERED);
+    ShowWindow(content, SW_SHOWNA);
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 3, -1, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP pixels = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(pixels, nullptr);
+    static_cast<uint32_t*>(bits)[0] = 0x01010101u;  // barely there
+    static_cast<uint32_t*>(bits)[1] = 0x00000000u;  // clear
+    static_cast<uint32_t*>(bits)[2] = 0xFF00FF00u;  // opaque green
+    HDC source = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(source, pixels);
+    const POINT from{0, 0};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    ASSERT_TRUE(UpdateLayeredWindow(content, nullptr, nullptr, nullptr, source, &from, 0, &blend, ULW_ALPHA));
+    EXPECT_EQ(WindowFromPoint(POINT{60, 60}), content);
+    EXPECT_EQ(WindowFromPoint(POINT{61, 60}), under);
+    EXPECT_EQ(WindowFromPoint(POINT{62, 60}), content);
+    ASSERT_TRUE(UpdateLayeredWindow(content, nullptr, nullptr, nullptr, source, &from, kGreen, nullptr, ULW_COLORKEY));
+    EXPECT_EQ(WindowFromPoint(POINT{61, 60}), content);  // opaque without ULW_ALPHA
+    EXPECT_EQ(WindowFromPoint(POINT{62, 60}), under);
+    SelectObject(source, old);
+    DeleteDC(source);
+    DeleteObject(pixels);
+}
+
 }  // namespace
 
 namespace {
