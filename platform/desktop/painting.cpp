@@ -700,6 +700,51 @@ bool LayeredPicture(HWND hwnd, std::vector<uint32_t>* pixels) {
     return true;
 }
 
+bool ShowsWithoutBlending(HWND hwnd) {
+    if (!IsWindow(hwnd) || !(GetWindowLongPtr(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED)) return false;
+    Store& st = TheStore();
+    std::lock_guard lk(st.lock);
+    auto it = st.windows.find(hwnd);
+    if (it == st.windows.end() || (!it->second.byAttributes && !it->second.content)) return false;
+    const Surfaces& s = it->second;
+    const bool keyed = s.layerFlags & (s.byAttributes ? LWA_COLORKEY : ULW_COLORKEY);
+    const bool alpha = s.layerFlags & (s.byAttributes ? LWA_ALPHA : ULW_ALPHA);
+    return !alpha || keyed || s.sourceAlpha;
+}
+
+bool OpaqueLayeredPicture(HWND hwnd, std::vector<uint32_t>* pixels, std::vector<uint8_t>* covered) {
+    RECT window{};
+    GetWindowRect(hwnd, &window);
+    const LONG w = Width(window), h = Height(window);
+    const size_t n = static_cast<size_t>(std::max<LONG>(0, w)) * static_cast<size_t>(std::max<LONG>(0, h));
+    pixels->assign(n, 0);
+    covered->assign(n, 0);
+    if (w <= 0 || h <= 0 || !(GetWindowLongPtr(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED)) return false;
+    Pixels above(w, h);
+    Surfaces s;
+    if (!LayerSource(hwnd, &s, above, w, h, [&](HDC into) { ComposeTopLevel(hwnd, into); })) return false;
+    const bool keyed = s.layerFlags & (s.byAttributes ? LWA_COLORKEY : ULW_COLORKEY);
+    const bool alpha = s.layerFlags & (s.byAttributes ? LWA_ALPHA : ULW_ALPHA);
+    const bool perPixel = alpha && s.sourceAlpha;
+    if (alpha && !keyed && !perPixel) return false;
+    const uint32_t key = ((s.layerKey & 0xFF) << 16) | (s.layerKey & 0xFF00) | ((s.layerKey >> 16) & 0xFF);
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t src = above.bits[i];
+        bool on = !keyed || (src & 0xFFFFFF) != key;
+        uint32_t out = src | 0xFF000000u;
+        if (perPixel) {
+            const uint32_t a = src >> 24;
+            on = on && a >= 128;
+            out = 0xFF000000u;
+            for (int shift = 0; shift < 24 && a > 0; shift += 8)
+                out |= std::min<uint32_t>(255, ((((src >> shift) & 0xFF) * 255) + a / 2) / a) << shift;
+        }
+        (*pixels)[i] = out;
+        (*covered)[i] = on ? 1 : 0;
+    }
+    return true;
+}
+
 bool ComposeTopLevel(HWND hwnd, HDC target) {
     if (!IsWindow(hwnd) || GetAncestor(hwnd, GA_ROOT) != hwnd) return false;
     RECT window{};

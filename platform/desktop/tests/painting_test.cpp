@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -360,6 +361,72 @@ TEST_F(PaintingTest, LayeredWindowsLetThePointerThroughWhereTheyAreClear) {
     SelectObject(source, old);
     DeleteDC(source);
     DeleteObject(pixels);
+}
+
+TEST_F(PaintingTest, WithoutBlendingLayersShowOpaqueWhereTheirFlagsSay) {
+    // Content of four pixels: opaque green, half red (premultiplied), a
+    // little blue, and the key colour white.
+    const HWND layer = Make("layer", kBlue, WS_POPUP, 0, 0, 4, 1);
+    SetWindowLongPtr(layer, GWL_EXSTYLE, GetWindowLongPtr(layer, GWL_EXSTYLE) | WS_EX_LAYERED);
+    ShowWindow(layer, SW_SHOWNA);
+    std::vector<uint32_t> px;
+    std::vector<uint8_t> covered;
+    EXPECT_FALSE(plat::desktop::OpaqueLayeredPicture(layer, &px, &covered));  // not told how yet
+    EXPECT_FALSE(plat::desktop::ShowsWithoutBlending(layer));
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 4, -1, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP content = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(content, nullptr);
+    const uint32_t four[4] = {0xFF00FF00u, 0x80800000u, 0x7F00007Fu, 0xFFFFFFFFu};
+    std::memcpy(bits, four, sizeof four);
+    HDC source = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(source, content);
+    const POINT from{0, 0};
+    struct Case {
+        const char* what;
+        DWORD flags;
+        BYTE format;
+        bool shows;
+        std::vector<uint8_t> covered;
+    };
+    const Case cases[] = {
+        {"per-pixel: alpha of 128 or more", ULW_ALPHA, AC_SRC_ALPHA, true, {1, 1, 0, 1}},
+        {"a constant alpha alone", ULW_ALPHA, 0, false, {0, 0, 0, 0}},
+        {"a colour key", ULW_COLORKEY, 0, true, {1, 1, 1, 0}},
+        {"opaque", ULW_OPAQUE, 0, true, {1, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BLENDFUNCTION blend{AC_SRC_OVER, 0, 40, c.format};  // the constant alpha plays no part
+        ASSERT_TRUE(UpdateLayeredWindow(layer, nullptr, nullptr, nullptr, source, &from, RGB(255, 255, 255), &blend,
+                                        c.flags));
+        EXPECT_EQ(plat::desktop::ShowsWithoutBlending(layer), c.shows);
+        EXPECT_EQ(plat::desktop::OpaqueLayeredPicture(layer, &px, &covered), c.shows);
+        EXPECT_EQ(covered, c.covered);
+        if (c.shows) {
+            EXPECT_EQ(px[1], c.format ? 0xFFFF0000u : 0xFF800000u);  // content with its own alpha un-premultiplied
+        }
+    }
+    SelectObject(source, old);
+    DeleteDC(source);
+    DeleteObject(content);
+
+    // By attributes: a key shows (whatever the alpha), a constant alpha alone does not.
+    const HWND keyed = Make("keyed", kBlue, WS_POPUP, 10, 0, 2, 1);
+    SetWindowLongPtr(keyed, GWL_EXSTYLE, GetWindowLongPtr(keyed, GWL_EXSTYLE) | WS_EX_LAYERED);
+    ShowWindow(keyed, SW_SHOWNA);
+    Pump();
+    ASSERT_TRUE(SetLayeredWindowAttributes(keyed, kBlue, 0, LWA_ALPHA | LWA_COLORKEY));
+    EXPECT_TRUE(plat::desktop::OpaqueLayeredPicture(keyed, &px, &covered));
+    EXPECT_EQ(covered, (std::vector<uint8_t>{0, 0}));
+    ASSERT_TRUE(SetLayeredWindowAttributes(keyed, kRed, 0, LWA_ALPHA | LWA_COLORKEY));
+    EXPECT_TRUE(plat::desktop::OpaqueLayeredPicture(keyed, &px, &covered));
+    EXPECT_EQ(covered, (std::vector<uint8_t>{1, 1}));
+    EXPECT_EQ(px[0], 0xFF0000FFu);
+    ASSERT_TRUE(SetLayeredWindowAttributes(keyed, kRed, 200, LWA_ALPHA));
+    EXPECT_FALSE(plat::desktop::ShowsWithoutBlending(keyed));
+    EXPECT_FALSE(plat::desktop::OpaqueLayeredPicture(keyed, &px, &covered));
 }
 
 }  // namespace
