@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,6 +20,7 @@
 #include "gui/controls/visibility_mask.h"
 #include "gui/library/ini_reader_cache.h"
 #include "gui/library/library_settings.h"
+#include "gui/symbols/style_names.h"
 
 namespace gui_controls_test {
 
@@ -51,6 +53,30 @@ protected:
     }
     fs::path folder_;
 };
+
+TEST_F(ControlsTest, LibraryObjectStartsAndEndsTheServices) {
+    EXPECT_FALSE(InitGuiLibraryObject());  // one library object
+    EXPECT_NE(GetDIBList(), nullptr);
+    EXPECT_NE(GetTimerObject(), nullptr);
+    EXPECT_NE(GetStringAndIntTable(), nullptr);
+    EXPECT_TRUE(HasIniReaderCache());
+    EXPECT_EQ(GetIniReaderCacheLimit(), kIniReaderCacheMinLimit);
+    std::vector<int> order;
+    RegisterGuiLibraryRelease([&] { order.push_back(1); });
+    RegisterGuiLibraryRelease([&] {
+        order.push_back(2);
+        EXPECT_TRUE(HasIniReaderCache());  // released while the services still live
+    });
+    ShutdownGuiLibraryObject();
+    EXPECT_EQ(order, (std::vector<int>{2, 1}));
+    EXPECT_EQ(GetDIBList(), nullptr);
+    EXPECT_EQ(GetTimerObject(), nullptr);
+    EXPECT_EQ(GetStringAndIntTable(), nullptr);
+    EXPECT_FALSE(HasIniReaderCache());
+    EXPECT_EQ(GetCachedIniFileReader(Write("a.ini", "[s]\nk=1\n").c_str()), nullptr);
+    EXPECT_EQ(GetIniReaderCacheUse(), UINT32_MAX);
+    ASSERT_TRUE(InitGuiLibraryObject());
+}
 
 TEST_F(ControlsTest, BitmapListSharesOneBitmapPerPath) {
     CQZ_DIBList& list = *GetDIBList();

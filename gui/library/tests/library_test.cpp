@@ -11,7 +11,6 @@
 
 #include "core/config/ini_file_reader.h"
 #include "engine/video/bitmaps/qz_dib.h"
-#include "gui/controls/gui_library_object.h"
 #include "gui/library/ini_reader_cache.h"
 #include "gui/library/library_settings.h"
 #include "gui/library/skin_values.h"
@@ -23,17 +22,19 @@ namespace gui_library_test {
 
 namespace fs = std::filesystem;
 
-// A temporary folder of INI files and a started library.
+// A temporary folder of INI files, the reader cache and the name table.
 class LibraryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         folder_ = fs::temp_directory_path() / ("vidcraft_gui_library_" + std::to_string(::getpid()) + "_" +
                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(folder_);
-        ASSERT_TRUE(InitGuiLibraryObject());
+        CreateIniReaderCache();
+        CreateStringAndIntTable();
     }
     void TearDown() override {
-        ShutdownGuiLibraryObject();
+        DestroyIniReaderCache();
+        DestroyStringAndIntTable();
         ResetGuiLibrarySettings();
         fs::remove_all(folder_);
     }
@@ -55,30 +56,6 @@ std::string Value(CQZIniFileReader& reader, const char* section, const char* key
     char buffer[600] = {};
     reader.GetString(section, key, "", buffer, sizeof buffer);
     return buffer;
-}
-
-TEST_F(LibraryTest, LibraryObjectStartsAndEndsTheServices) {
-    EXPECT_FALSE(InitGuiLibraryObject());  // one library object
-    EXPECT_NE(GetDIBList(), nullptr);
-    EXPECT_NE(GetTimerObject(), nullptr);
-    EXPECT_NE(GetStringAndIntTable(), nullptr);
-    EXPECT_TRUE(HasIniReaderCache());
-    EXPECT_EQ(GetIniReaderCacheLimit(), kIniReaderCacheMinLimit);
-    std::vector<int> order;
-    RegisterGuiLibraryRelease([&] { order.push_back(1); });
-    RegisterGuiLibraryRelease([&] {
-        order.push_back(2);
-        EXPECT_TRUE(HasIniReaderCache());  // released while the services still live
-    });
-    ShutdownGuiLibraryObject();
-    EXPECT_EQ(order, (std::vector<int>{2, 1}));
-    EXPECT_EQ(GetDIBList(), nullptr);
-    EXPECT_EQ(GetTimerObject(), nullptr);
-    EXPECT_EQ(GetStringAndIntTable(), nullptr);
-    EXPECT_FALSE(HasIniReaderCache());
-    EXPECT_EQ(GetCachedIniFileReader(Write("a.ini", "[s]\nk=1\n").c_str()), nullptr);
-    EXPECT_EQ(GetIniReaderCacheUse(), UINT32_MAX);
-    ASSERT_TRUE(InitGuiLibraryObject());
 }
 
 TEST_F(LibraryTest, SettingsAreStoredAndTheSettingsFileApplied) {
