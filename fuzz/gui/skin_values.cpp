@@ -1,0 +1,96 @@
+// Skin values of the GUI library: the bytes as a skin INI file read through
+// the reader cache, every key read as a rectangle, point, colour, integer,
+// flag word, option words, delimited fields and point records, and through
+// the legacy readers (strings, rectangles, colours, integers, fonts); then
+// the same bytes as a dialog template copied with the library font.
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/config/ini_file_reader.h"
+#include "fuzz/fuzz_target.h"
+#include "gui/controls/legacy_ini_support.h"
+#include "gui/library/ini_reader_cache.h"
+#include "gui/library/skin_values.h"
+#include "gui/symbols/style_names.h"
+#include "gui/windows/dialog_font.h"
+
+VIDCRAFT_FUZZ_TARGET(skin_values)
+
+static void ReadEveryKey(CQZIniFileReader& reader, const std::string& path) {
+    CQZLegacyIniFileSupport legacy;
+    legacy.SetIniLocation(path.c_str(), "");
+    reader.VisitKeys([&](const std::string& section, const std::string& key, const std::string& value) {
+        const char* s = section.c_str();
+        const char* k = key.c_str();
+        RECT r{};
+        POINT p{};
+        ReadIniRect(&reader, s, k, &r, RECT{1, 2, 3, 4});
+        ReadIniPoint(&reader, s, k, &p, POINT{1, 2});
+        (void)ReadIniColor(&reader, s, k, 7);
+        (void)ReadIniInt(&reader, s, k, -1);
+        (void)ReadIniFlags(&reader, s, k, 5);
+        (void)ReadIniOptions(&reader, s, k, "optionsToAdd", "optionsToRemove", 9);
+        std::string field;
+        for (int n = 0; n < 4; ++n) GetDelimitedField(value.c_str(), &field, ",", n);
+        int32_t number = 0;
+        GetDelimitedFieldInt(value.c_str(), &number, ";", 2);
+        std::vector<QZPointRecord> records;
+        ParsePointRecords(value.c_str(), &records);
+        std::vector<POINT> points;
+        ResolveAnchoredPoints(&points, records, RECT{0, 0, 640, 480});
+        CString token;
+        LongestToken(&token, value.c_str(), " ,|");
+
+        char out[kLegacyTextSize];
+        legacy.ReadString(out, "prefix/", "def", k, s, "", "fallback");
+        legacy.ReadRect(&r, "0 0 0 0", k, s, "", "");
+        COLORREF colour = 0;
+        legacy.ReadColor(&colour, "0 0 0", k, s, "", "");
+        int32_t integer = 0;
+        legacy.ReadInt(&integer, 3, k, s, "", "");
+        LOGFONT font{};
+        legacy.ReadFont(&font, "Arial", "10", k, k, s, "", "");
+    });
+}
+
+static int FuzzOne(const uint8_t* data, size_t size) {
+    if (!HasIniReaderCache()) CreateIniReaderCache();
+    if (GetStringAndIntTable() == nullptr) CreateStringAndIntTable();
+    const std::string path = fuzz::WriteTempFile("skin_values.ini", data, size);
+    if (auto reader = GetCachedIniFileReader(path.c_str(), true)) ReadEveryKey(*reader, path);
+
+    // The bytes as a dialog template (aligned, as templates are).
+    std::vector<uint32_t> aligned((size + 3) / 4 + 1, 0);
+    std::memcpy(aligned.data(), data, size);
+    (void)CopyDialogTemplateWithFont(reinterpret_cast<const DLGTEMPLATE*>(aligned.data()), size, "Tahoma", 8);
+    return 0;
+}
+
+// Skin texts with every kind of value, and a small dialog template.
+static std::vector<std::string> FuzzSeeds() {
+    std::string templ(sizeof(DLGTEMPLATE), '\0');
+    DLGTEMPLATE header{WS_POPUP | DS_SETFONT, 0, 1, 0, 0, 100, 50};
+    std::memcpy(templ.data(), &header, sizeof header);
+    auto word = [&](uint16_t w) { templ.append(reinterpret_cast<const char*>(&w), 2); };
+    word(0);
+    word(0);
+    word('T');
+    word(0);
+    word(9);
+    for (char c : std::string("Arial")) word(static_cast<uint16_t>(c));
+    word(0);
+    while (templ.size() % 4) templ.push_back('\0');
+    DLGITEMTEMPLATE item{WS_VISIBLE, 0, 1, 2, 30, 10, 7};
+    templ.append(reinterpret_cast<const char*>(&item), sizeof item);
+    word(0xFFFF);
+    word(0x82);
+    word('x');
+    word(0);
+    word(0);
+    return {"[skin]\nrect=1, 2, 3, 4\npoint=5,6\ncolour=255 128 0\nnumber=-12x\nflags=WS_CHILD | WS_VISIBLE\n"
+            "options=WS_CHILD\noptionsToAdd=WS_DISABLED\noptionsToRemove=WS_CHILD\nregion=(0,0,0,0);(-1,-1,4,4)\n"
+            "fields=a,b,,c\nface=  DejaVu Sans\n[fallback]\nface=Arial\n",
+            "[s]\nk=" + std::string(600, '9') + "\nf=" + std::string(40, 'F') + "\xC3\xA9\n", templ};
+}
