@@ -2,7 +2,9 @@
 // the reader cache, every key read as a rectangle, point, colour, integer,
 // flag word, option words, delimited fields and point records, and through
 // the legacy readers (strings, rectangles, colours, integers, fonts); then
-// the same bytes as a dialog template copied with the library font.
+// the same bytes as a control template file (registered, its bases resolved
+// over passes, every template and bitmap asked for) and as a dialog template
+// copied with the library font.
 
 #include <cstring>
 #include <string>
@@ -10,10 +12,12 @@
 
 #include "core/config/ini_file_reader.h"
 #include "fuzz/fuzz_target.h"
+#include "gui/controls/gui_library_object.h"
 #include "gui/controls/legacy_ini_support.h"
 #include "gui/library/ini_reader_cache.h"
 #include "gui/library/skin_values.h"
 #include "gui/symbols/style_names.h"
+#include "gui/templates/control_templates.h"
 #include "gui/windows/dialog_font.h"
 
 VIDCRAFT_FUZZ_TARGET(skin_values)
@@ -56,10 +60,20 @@ static void ReadEveryKey(CQZIniFileReader& reader, const std::string& path) {
 }
 
 static int FuzzOne(const uint8_t* data, size_t size) {
-    if (!HasIniReaderCache()) CreateIniReaderCache();
-    if (GetStringAndIntTable() == nullptr) CreateStringAndIntTable();
+    if (!IsGuiLibraryObjectAlive()) InitGuiLibraryObject();
     const std::string path = fuzz::WriteTempFile("skin_values.ini", data, size);
+    // Reloaded, so the template file below reads these bytes too.
     if (auto reader = GetCachedIniFileReader(path.c_str(), true)) ReadEveryKey(*reader, path);
+    const std::string folder = path.substr(0, path.rfind('/') + 1);
+    if (CQZControlTemplateCacheEntry* entry = GetControlTemplateFile(folder, "skin_values.ini")) {
+        for (int i = 0; i < entry->GetTemplateCount(); ++i) {
+            const QZControlTemplate t = entry->GetTemplate(i);
+            (void)entry->FindTemplateIndex(t.name.c_str());
+        }
+        for (int state : {1, 2, 3, 4, 8}) (void)entry->GetGeneralDIB(state);
+        (void)entry->GetNamedDIB("dib0");
+        ReleaseControlTemplateFile(entry);
+    }
 
     // The bytes as a dialog template (aligned, as templates are).
     std::vector<uint32_t> aligned((size + 3) / 4 + 1, 0);
@@ -92,5 +106,10 @@ static std::vector<std::string> FuzzSeeds() {
     return {"[skin]\nrect=1, 2, 3, 4\npoint=5,6\ncolour=255 128 0\nnumber=-12x\nflags=WS_CHILD | WS_VISIBLE\n"
             "options=WS_CHILD\noptionsToAdd=WS_DISABLED\noptionsToRemove=WS_CHILD\nregion=(0,0,0,0);(-1,-1,4,4)\n"
             "fields=a,b,,c\nface=  DejaVu Sans\n[fallback]\nface=Arial\n",
+            "[general]\ndib0=nothing.bmp\n[C]\ncontrolClass=CQZ_ColorFrame\nbaseTemplate=B\n"
+            "options=QZCOLF_OPT_SETFLAGS|QZCOLF_OPT_PREGENERIC|QZCOLF_OPT_PREGENERICSTRUCT|QZCOLF_OPT_SETFONT\n"
+            "graphic.Placement=1 2 3 4\ngraphics.Margins=1,1,1,1\ngeneric.source=5 5 9 9\nfont.name=Sans\n"
+            "[B]\ncontrolClass=CQZ_ColorFrame\nbaseTemplate=A\n[A]\ncontrolClass=CQZ_ColorFrame\nbaseTemplate=C\n"
+            "[U]\ncontrolClass=unknown\n",
             "[s]\nk=" + std::string(600, '9') + "\nf=" + std::string(40, 'F') + "\xC3\xA9\n", templ};
 }
