@@ -12,7 +12,7 @@
 #include "gui/controls/dib_list.h"
 #include "gui/controls/gui_library_object.h"
 #include "gui/library/ini_reader_cache.h"
-#include "gui/templates/color_frame_template.h"
+#include "gui/templates/button_templates.h"
 
 namespace {
 
@@ -21,6 +21,8 @@ constexpr const char* kStateNames[4] = {"dibStandard", "dibPressed", "dibHilite"
 constexpr size_t kTemplatePathMax = 259;
 
 const QZTemplateClass kClasses[] = {
+    {"CQZ_UniButton", &NewUniButtonDesign, &ReadUniButtonTemplate, &CopyUniButtonDesign, &DeleteUniButtonDesign},
+    {"CQZ_Static", &NewStaticDesign, &ReadStaticTemplate, &CopyStaticDesign, &DeleteStaticDesign},
     {"CQZ_ColorFrame", &NewColorFrameDesign, &ReadColorFrameTemplate, &CopyColorFrameDesign,
      &DeleteColorFrameDesign},
 };

@@ -1,5 +1,6 @@
 #include "gui/templates/template_families.h"
 
+#include <cstdio>
 #include <string>
 #include <type_traits>
 
@@ -8,6 +9,7 @@
 #include "gui/controls/legacy_ini_support.h"
 #include "gui/library/library_settings.h"
 #include "gui/library/skin_values.h"
+#include "gui/text/text_formats.h"
 #include "gui/windows/dialog_font.h"
 
 namespace {
@@ -117,4 +119,60 @@ bool ReadPlacementKeys(QZBitmapPlacement* placement, CQZIniFileReader* reader, c
     colour("transparency", placement->transparency);
     colour("centerColor", placement->centerColor);
     return any;
+}
+
+bool ReadTextFormatKeys(CQZTextFormat* format, CQZIniFileReader* reader, const char* section, const char* prefix) {
+    if (format == nullptr || reader == nullptr || section == nullptr || prefix == nullptr) return false;
+    LOGFONT font{};
+    font.lfCharSet = GetGuiLibraryCharset();
+    const std::string fontKey = Key(prefix, "font");
+    const std::string alternative = fontKey + ".alternative";
+    if (ReadFontWithAlternative(&font, reader, section, fontKey.c_str(), alternative.c_str())) format->SetLogFont(font);
+    std::string value;
+    if (Present(reader, section, Key(prefix, "color"), &value)) {
+        COLORREF colour = 0;
+        ParseColorText(value.c_str(), &colour);
+        format->SetTextColor(colour);
+    }
+    if (Present(reader, section, Key(prefix, "offset"), &value)) {
+        RECT r{};
+        ParseRectText(value.c_str(), &r);
+        format->SetMargins(r.left, r.top, r.right, r.bottom);
+    }
+    if (Present(reader, section, Key(prefix, "format"), &value)) format->SetDrawFlags(ParseSymbolicValue(value.c_str(), 0));
+    return true;
+}
+
+bool ReadMultiFormatKeys(IQZMultipleTextFormat* formats, CQZIniFileReader* reader, const char* section,
+                         const char* prefix) {
+    if (formats == nullptr || reader == nullptr || section == nullptr || prefix == nullptr) return false;
+    const char* states[] = {"default", "highlighted", "pressed", "disabled"};
+    for (int variant = 0; variant < 4; ++variant) {
+        CQZTextFormat working;
+        for (int n = 1; n <= 7; ++n) {
+            char entry[600];
+            std::snprintf(entry, sizeof entry, "%s%02d.%s", prefix, n, states[variant]);
+            const std::string indexKey = std::string(entry) + ".index";
+            const int32_t index = ReadIniInt(reader, section, indexKey.c_str(), 0);
+            if (index == 0) continue;
+            ReadTextFormatKeys(&working, reader, section, entry);
+            formats->SetFormat(static_cast<uint32_t>(index), variant, working.Clone());
+        }
+    }
+    return true;
+}
+
+bool ReadIconAnimationKeys(QZIconAnimation* animation, CQZIniFileReader* reader, const char* section) {
+    if (animation == nullptr || reader == nullptr || section == nullptr) return false;
+    std::string value;
+    if (Present(reader, section, "iconAnimation", &value)) {
+        RECT r{};
+        ParseRectText(value.c_str(), &r);
+        animation->first = r.left;
+        animation->second = r.top;
+        animation->third = r.right;
+        animation->fourth = r.bottom;
+    }
+    animation->cycles = ReadIniInt(reader, section, "iconAnimation.cycles", animation->cycles);
+    return true;
 }

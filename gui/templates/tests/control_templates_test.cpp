@@ -17,7 +17,7 @@
 #include "gui/library/ini_reader_cache.h"
 #include "gui/library/library_settings.h"
 #include "gui/symbols/style_names.h"
-#include "gui/templates/color_frame_template.h"
+#include "gui/templates/button_templates.h"
 #include "gui/templates/control_templates.h"
 #include "gui/templates/template_families.h"
 
