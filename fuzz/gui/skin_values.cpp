@@ -111,5 +111,14 @@ static std::vector<std::string> FuzzSeeds() {
             "graphic.Placement=1 2 3 4\ngraphics.Margins=1,1,1,1\ngeneric.source=5 5 9 9\nfont.name=Sans\n"
             "[B]\ncontrolClass=CQZ_ColorFrame\nbaseTemplate=A\n[A]\ncontrolClass=CQZ_ColorFrame\nbaseTemplate=C\n"
             "[U]\ncontrolClass=unknown\n",
+            "[D]\ncontrolClass=CQZ_BeautyDialog\noptions=QZBDLG_OPT_PREINITGENERIC|QZBDLG_OPT_REGIONPOINTS|"
+            "QZBDLG_OPT_CAPTIONFONT|QZBDLG_OPT_REGIONCORNERS\ngeneric.Tile=QZDIB_IMG_TILEX\nregionPoints=(1,2,3,4)\n"
+            "regionCorners=4,4\ncaption.path=font\ncaption.generic.source=1 1 2 2\n"
+            "[M]\ncontrolClass=CQZ_Menu\nTextHeight=9\nfont.name=Sans\n"
+            "[S]\ncontrolClass=CQZ_Static\noptions=QZS_OPT_SETICONDIB|QZS_OPT_SETICONANIMATION\niconPlacement=1 1 4 4\n"
+            "iconAnimation=1,2,3,4\n"
+            "[B]\ncontrolClass=CQZ_UniButton\noptions=QZB_OPT_MARKUPTEXTFORMAT|QZB_OPT_MARKERDIB\n"
+            "multiFormat01.default.index=3\nmultiFormat01.default.font.name=Sans\n"
+            "[B2]\ncontrolClass=CQZ_UniButton\nbaseTemplate=B\n",
             "[s]\nk=" + std::string(600, '9') + "\nf=" + std::string(40, 'F') + "\xC3\xA9\n", templ};
 }

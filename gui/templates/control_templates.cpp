@@ -13,6 +13,7 @@
 #include "gui/controls/gui_library_object.h"
 #include "gui/library/ini_reader_cache.h"
 #include "gui/templates/button_templates.h"
+#include "gui/templates/dialog_templates.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ const QZTemplateClass kClasses[] = {
     {"CQZ_Static", &NewStaticDesign, &ReadStaticTemplate, &CopyStaticDesign, &DeleteStaticDesign},
     {"CQZ_ColorFrame", &NewColorFrameDesign, &ReadColorFrameTemplate, &CopyColorFrameDesign,
      &DeleteColorFrameDesign},
+    {"CQZ_BeautyDialog", &NewDialogDesign, &ReadDialogTemplate, &CopyDialogDesign, &DeleteDialogDesign},
+    {"CQZ_Menu", &NewMenuDesign, &ReadMenuTemplateSection, &CopyMenuDesign, &DeleteMenuDesign},
 };
 
 bool EqualNoCase(const std::string& a, const char* b) {

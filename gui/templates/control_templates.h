@@ -76,6 +76,7 @@ public:
     // Passes the register pass and the resolution passes took (for measuring).
     int Passes() const { return passes_; }
     CQZIniFileReader* Reader() const { return reader_.get(); }
+    const std::string& Folder() const { return folder_; }
     // Bitmaps this entry loaded.
     size_t LoadedBitmaps() const;
 
