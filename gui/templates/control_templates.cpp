@@ -14,6 +14,7 @@
 #include "gui/library/ini_reader_cache.h"
 #include "gui/templates/button_templates.h"
 #include "gui/templates/dialog_templates.h"
+#include "gui/templates/value_control_templates.h"
 
 namespace {
 
@@ -28,6 +29,13 @@ const QZTemplateClass kClasses[] = {
      &DeleteColorFrameDesign},
     {"CQZ_BeautyDialog", &NewDialogDesign, &ReadDialogTemplate, &CopyDialogDesign, &DeleteDialogDesign},
     {"CQZ_Menu", &NewMenuDesign, &ReadMenuTemplateSection, &CopyMenuDesign, &DeleteMenuDesign},
+    {"CQZ_Fader", &NewFaderDesign, &ReadFaderTemplate, &CopyFaderDesign, &DeleteFaderDesign},
+    {"CQZ_PeakMeterCtrl", &NewPeakMeterDesign, &ReadPeakMeterTemplate, &CopyPeakMeterDesign, &DeletePeakMeterDesign},
+    {"CQZ_Knob", &NewKnobDesign, &ReadKnobTemplate, &CopyKnobDesign, &DeleteKnobDesign},
+    {"CQZ_ColorWheel", &NewColorWheelDesign, &ReadColorWheelTemplate, &CopyColorWheelDesign,
+     &DeleteColorWheelDesign},
+    {"CQZ_FarbTafelCtrl", &NewColorTableDesign, &ReadColorTableTemplate, &CopyColorTableDesign,
+     &DeleteColorTableDesign},
 };
 
 bool EqualNoCase(const std::string& a, const char* b) {
