@@ -14,6 +14,7 @@
 #include "gui/library/ini_reader_cache.h"
 #include "gui/templates/button_templates.h"
 #include "gui/templates/dialog_templates.h"
+#include "gui/templates/list_control_templates.h"
 #include "gui/templates/value_control_templates.h"
 
 namespace {
@@ -29,6 +30,14 @@ const QZTemplateClass kClasses[] = {
      &DeleteColorFrameDesign},
     {"CQZ_BeautyDialog", &NewDialogDesign, &ReadDialogTemplate, &CopyDialogDesign, &DeleteDialogDesign},
     {"CQZ_Menu", &NewMenuDesign, &ReadMenuTemplateSection, &CopyMenuDesign, &DeleteMenuDesign},
+    {"CQZ_ComboBox", &NewComboBoxDesign, &ReadComboBoxTemplate, &CopyComboBoxDesign, &DeleteComboBoxDesign},
+    {"CQZ_Edit", &NewEditDesign, &ReadEditTemplate, &CopyEditDesign, &DeleteEditDesign},
+    {"CQZ_ListBox", &NewListBoxDesign, &ReadListBoxTemplate, &CopyListBoxDesign, &DeleteListBoxDesign},
+    {"CQZ_ScrollBar", &NewScrollBarDesign, &ReadScrollBarTemplate, &CopyScrollBarDesign, &DeleteScrollBarDesign},
+    {"CQZ_SpinButtonCtrl", &NewSpinButtonDesign, &ReadSpinButtonTemplate, &CopySpinButtonDesign,
+     &DeleteSpinButtonDesign},
+    {"CQZ_RichEditCtrlEx", &NewRichEditDesign, &ReadRichEditTemplate, &CopyRichEditDesign, &DeleteRichEditDesign},
+    {"CQZ_DateTimeCtrl", &NewDateTimeDesign, &ReadDateTimeTemplate, &CopyDateTimeDesign, &DeleteDateTimeDesign},
     {"CQZ_Fader", &NewFaderDesign, &ReadFaderTemplate, &CopyFaderDesign, &DeleteFaderDesign},
     {"CQZ_PeakMeterCtrl", &NewPeakMeterDesign, &ReadPeakMeterTemplate, &CopyPeakMeterDesign, &DeletePeakMeterDesign},
     {"CQZ_Knob", &NewKnobDesign, &ReadKnobTemplate, &CopyKnobDesign, &DeleteKnobDesign},
@@ -247,6 +256,16 @@ bool CQZControlTemplateCacheEntry::CopyBaseTemplate(const char* section, const c
     if (found.className != className || found.design == nullptr || found.design == record) return false;
     FindTemplateClass(found.className)->copy(record, found.design);
     return true;
+}
+
+void* CQZControlTemplateCacheEntry::FindReference(const char* section, const char* key, const char* className,
+                                                 bool* present) {
+    const std::string name = Value(reader_.get(), section, key, kTemplateNameMax);
+    if (present != nullptr) *present = !name.empty();
+    const int index = name.empty() ? -1 : FindTemplateIndex(name.c_str());
+    if (index < 0) return nullptr;
+    const QZControlTemplate& found = templates_[static_cast<size_t>(index)];
+    return found.className == className ? found.design : nullptr;
 }
 
 size_t CQZControlTemplateCacheEntry::LoadedBitmaps() const {

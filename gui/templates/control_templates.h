@@ -73,6 +73,10 @@ public:
     // record becomes a copy of that template's (same class only); false when
     // it is missing or of another class.
     bool CopyBaseTemplate(const char* section, const char* className, void* record);
+    // The record of the template the key names when it is of the class
+    // expected (a reference to another class counts as not found); null
+    // with *present telling whether the key was there at all.
+    void* FindReference(const char* section, const char* key, const char* className, bool* present);
     // Passes the register pass and the resolution passes took (for measuring).
     int Passes() const { return passes_; }
     CQZIniFileReader* Reader() const { return reader_.get(); }
