@@ -120,5 +120,12 @@ static std::vector<std::string> FuzzSeeds() {
             "[B]\ncontrolClass=CQZ_UniButton\noptions=QZB_OPT_MARKUPTEXTFORMAT|QZB_OPT_MARKERDIB\n"
             "multiFormat01.default.index=3\nmultiFormat01.default.font.name=Sans\n"
             "[B2]\ncontrolClass=CQZ_UniButton\nbaseTemplate=B\n",
+            "[L]\ncontrolClass=CQZ_ListBox\noptions=QZL_OPT_QZSCROLLBARS\nflags=QZL_FLG_QZ_VSCROLLBAR\n"
+            "vScrollBar.template=V\n[V]\ncontrolClass=CQZ_ScrollBar\noptions=QZSB_OPT_INIT|QZSB_OPT_BUTTONLESS\n"
+            "flags=QZSB_FLAG_VERTICAL\nbuttonLess.template=B\n[B]\ncontrolClass=CQZ_UniButton\n"
+            "[C]\ncontrolClass=CQZ_ComboBox\noptions=QZCB_OPT_MENUPROPS|QZCB_OPT_MENUBREAK\nmenuTemplate=M\n"
+            "[M]\ncontrolClass=CQZ_Menu\n[D]\ncontrolClass=CQZ_DateTimeCtrl\noptions=QZDTC_OPTION_INIT\n"
+            "dropdown.template=C\n[K]\ncontrolClass=CQZ_Knob\n[W]\ncontrolClass=CQZ_ColorWheel\n"
+            "options=QZCW_OPT_SET_L_VALUE\nlValue=-1\n",
             "[s]\nk=" + std::string(600, '9') + "\nf=" + std::string(40, 'F') + "\xC3\xA9\n", templ};
 }
