@@ -101,3 +101,10 @@ struct QZUniButtonDesign {
 
 // Frees the record's multiple text format and clears the pointer.
 void ReleaseOwnedMember(QZUniButtonDesign* design);
+// Frees the object a holder points to (through its virtual destructor) and clears the holder.
+template <typename T>
+void DeleteOwnedControlObject(T** holder) {
+    if (holder == nullptr || *holder == nullptr) return;
+    delete *holder;
+    *holder = nullptr;
+}

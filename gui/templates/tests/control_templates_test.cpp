@@ -20,6 +20,7 @@
 #include "gui/templates/button_templates.h"
 #include "gui/templates/control_templates.h"
 #include "gui/templates/template_families.h"
+#include "gui/text/text_formats.h"
 
 namespace control_templates_test {
 
@@ -273,6 +274,14 @@ TEST(TemplateRecords, RecordsAreFreedByTheirClass) {
     EXPECT_TRUE(DeleteTemplateRecord("CQZ_ColorFrame", NewColorFrameDesign()));
     int other = 0;
     EXPECT_FALSE(DeleteTemplateRecord("CQZ_SomethingElse", &other));
+    IQZMultipleTextFormat* held = new CQZMultipleTextFormat();
+    DeleteOwnedControlObject(&held);
+    EXPECT_EQ(held, nullptr);
+    DeleteOwnedControlObject(&held);  // nothing held: nothing happens
+    QZIconAnimation animation{1, 2, 3, 4, 5};
+    ClearControlParamRect(&animation);
+    EXPECT_EQ(animation.fourth, 30);
+    EXPECT_EQ(animation.first, 0);
 }
 
 }  // namespace control_templates_test
