@@ -235,6 +235,12 @@ int32_t Resample(const BitmapInfoHeader* dst, uint8_t* dstPixels, const DibRectD
     for (int32_t x = 0; x < nx; ++x) tx[x].first -= c0;
     const int32_t srcStride = RowBytes(src->biWidth, C), dstStride = RowBytes(dw, C);
     const uint8_t* srcBase = srcPixels + int64_t(srcRect.left + c0) * C;
+    // The columns the target covers fully lie in one run between the partly
+    // covered ones at its edges.
+    int32_t fullFirst = 0;
+    while (fullFirst < nx && tx[fullFirst].coverage != kFullCover) ++fullFirst;
+    int32_t fullEnd = fullFirst;
+    while (fullEnd < nx && tx[fullEnd].coverage == kFullCover) ++fullEnd;
     // 128 × (kWeightOne / 256) is the half that rounds the vertical sums.
     std::memset(half, 128, size_t(n));
     for (int32_t y = 0; y < ny; ++y) {
@@ -256,6 +262,23 @@ int32_t Resample(const BitmapInfoHeader* dst, uint8_t* dstPixels, const DibRectD
         uint8_t* out = dstPixels + int64_t(dh - 1 - (cover.top + y)) * dstStride + int64_t(cover.left) * C;
         if (hardEdge) {
             HorizontalRow<C>(line, out, tx, nx, wx, kx);
+            continue;
+        }
+        if (t.coverage == kFullCover) {
+            // A fully covered row: its fully covered pixels are written in
+            // place, the partly covered ones at its ends mixed in below.
+            HorizontalRow<C>(line, out + int64_t(fullFirst) * C, tx + fullFirst, fullEnd - fullFirst,
+                             wx + int64_t(fullFirst) * kx, kx);
+            auto mix = [&](int32_t x) {
+                const uint32_t cv = uint32_t(tx[x].coverage) * uint32_t(kFullCover);
+                HorizontalRow<C>(line, finished, tx + x, 1, wx + int64_t(x) * kx, kx);
+                for (int c = 0; c < C; ++c) {
+                    uint8_t& d = out[x * C + c];
+                    d = uint8_t((uint32_t(d) * (65536 - cv) + finished[c] * cv + 32768) >> 16);
+                }
+            };
+            for (int32_t x = 0; x < fullFirst; ++x) mix(x);
+            for (int32_t x = fullEnd; x < nx; ++x) mix(x);
             continue;
         }
         // Partly covered pixels mix the new value into the old by their
