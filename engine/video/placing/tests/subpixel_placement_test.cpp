@@ -8,6 +8,7 @@
 
 #include "engine/video/geometry/rect_rounding.h"
 #include "engine/video/placing/subpixel_placement.h"
+#include "platform/pixels/vector_kernels.h"
 #include "platform/base/hresult.h"
 
 namespace {
@@ -217,17 +218,20 @@ TEST(SubpixelPlacement, PlacedBytesAreThoseOfTheReferencePasses) {
         for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
         return h;
     };
-    for (const Case& c : cases) {
-        PlacementPicture a(120, 80, 24, 77), b(120, 80, 8, 77);
-        ASSERT_EQ(ResampleRGB24Subpixel(&a.header, a.pixels.data(), c.target, &colour.header, colour.pixels.data(),
-                                        c.source, c.hardEdge),
-                  0);
-        ASSERT_EQ(ResampleGrey8Subpixel(&b.header, b.pixels.data(), c.target, &plane.header, plane.pixels.data(),
-                                        c.source, c.hardEdge),
-                  0);
-        EXPECT_EQ(hash(a.pixels), c.colourHash) << c.target.left;
-        EXPECT_EQ(hash(b.pixels), c.planeHash) << c.target.left;
-    }
+    // The vector passes of every instruction set give the same bytes.
+    vidcraft::pixels::vector::ForEachInstructionSet([&](const char* name) {
+        for (const Case& c : cases) {
+            PlacementPicture a(120, 80, 24, 77), b(120, 80, 8, 77);
+            ASSERT_EQ(ResampleRGB24Subpixel(&a.header, a.pixels.data(), c.target, &colour.header,
+                                            colour.pixels.data(), c.source, c.hardEdge),
+                      0);
+            ASSERT_EQ(ResampleGrey8Subpixel(&b.header, b.pixels.data(), c.target, &plane.header, plane.pixels.data(),
+                                            c.source, c.hardEdge),
+                      0);
+            EXPECT_EQ(hash(a.pixels), c.colourHash) << name << " " << c.target.left;
+            EXPECT_EQ(hash(b.pixels), c.planeHash) << name << " " << c.target.left;
+        }
+    });
 }
 
 TEST(SubpixelPlacement, WorkBufferIsKeptAndOnlyGrows) {
