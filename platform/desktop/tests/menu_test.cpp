@@ -122,6 +122,7 @@ struct BarSeen {
 BarSeen g_bar;
 HMENU g_menuForRect = nullptr;
 void (*g_barOnSelect)(HWND owner) = nullptr;  // called on each WM_MENUSELECT and WM_INITMENUPOPUP
+LRESULT g_barMenuChar = 0;                     // the answer to WM_MENUCHAR
 
 LRESULT BarOwnerProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     switch (msg) {
@@ -135,6 +136,9 @@ LRESULT BarOwnerProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
             if (g_barOnSelect) g_barOnSelect(hwnd);
             return 0;
         case WM_EXITMENULOOP: ++g_bar.exits; return 0;
+        case WM_MENUCHAR:
+            g_bar.selected.emplace_back(LOWORD(w), HIWORD(w) == MF_POPUP ? 0xC0DE : 0xBA);  // logged with a mark
+            return g_barMenuChar;
         case WM_COMMAND: g_bar.commands.push_back(LOWORD(w)); return 0;
         case WM_MEASUREITEM: {
             auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(l);
@@ -175,6 +179,7 @@ protected:
     }
     void TearDown() override {
         g_barOnSelect = nullptr;
+        g_barMenuChar = 0;
         DestroyWindow(main_);  // takes the bar and its menus with it
         plat::ui::UnregisterWindowClass("BarOwner");
         plat::desktop::ResetInput();
@@ -479,6 +484,17 @@ TEST_F(MenuBarTest, MenusChangedOrOwnerDestroyedUnderTheLoop) {
     EXPECT_FALSE(IsWindow(main_));
     EXPECT_EQ(GetCapture(), nullptr);
     EXPECT_EQ(GetMenuItemCount(edit_), -1);
+}
+
+TEST_F(MenuBarTest, TheBarAsksItsOwnerAboutKeysNoItemClaims) {
+    // On the bar, "Q" is nobody's letter: the owner's answer opens "Edit".
+    g_barMenuChar = MAKELPARAM(1, MNC_EXECUTE);
+    for (int key : std::initializer_list<int>{VK_F10, 'Q', VK_DOWN, VK_RETURN}) Press(key);
+    Pump();
+    EXPECT_EQ(g_bar.selected, (std::vector<std::pair<UINT, UINT>>{
+                                  {0, MF_POPUP | MF_HILITE}, {'Q', 0xBA}, {1, MF_POPUP | MF_HILITE}, {120, MF_HILITE},
+                                  {121, MF_HILITE}, {0, 0xFFFF}}));
+    EXPECT_EQ(g_bar.commands, (std::vector<UINT>{121}));
 }
 
 TEST_F(MenuBarTest, AMenuBackgroundPaintsItsPopups) {
