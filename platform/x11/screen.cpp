@@ -665,6 +665,15 @@ void SyncWindows() {
         }
         SyncTitle(hwnd, shown);
         if (!shown.opaqueLayer) ApplyShape(hwnd, shown);
+        // A layer with WS_EX_TRANSPARENT lets the pointer through to any program's window below.
+        const bool through = Layered(hwnd) && (GetWindowLongPtr(hwnd, GWL_EXSTYLE) & WS_EX_TRANSPARENT);
+        if (s.shape && through != shown.passThrough) {
+            if (through)
+                XShapeCombineRectangles(s.dpy, shown.xid, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+            else
+                XShapeCombineMask(s.dpy, shown.xid, ShapeInput, 0, 0, 0, ShapeSet);
+            shown.passThrough = through;
+        }
         if (!shown.mapped || shown.iconic) {
             XMapWindow(s.dpy, shown.xid);  // also takes an iconified window back
             shown.mapped = true;

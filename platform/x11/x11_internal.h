@@ -33,6 +33,7 @@ struct Shown {
     bool argb = false;        // a 32-bit visual with alpha (layered, with a compositor)
     bool opaqueLayer = false;  // layered without a compositor: shown opaque, shaped by `covered`
     std::vector<uint8_t> covered;  // the pixels the shape of an opaque layer holds
+    bool passThrough = false;      // an empty input shape: the pointer reaches what is below
     bool dirty = true;        // exposed: present even when the pixels did not change
     bool iconic = false;      // iconified through the window manager
     bool unmapAsked = false;  // an unmap of ours is on its way

@@ -952,6 +952,14 @@ TEST_F(X11Layers, WithoutACompositorKeyedLayersShowShapedAndSheetsStayHidden) {
     XSync(other_, False);
     ASSERT_TRUE(RunUntil([&] { return ThroughArgb(dropDown_) && ThroughArgb(sheet_); }));
     EXPECT_TRUE(plat::x11::CompositorRunning());
+    // The sheet (WS_EX_TRANSPARENT) takes no pointer input; the drop-down does.
+    int count = -1, ordering = 0;
+    XRectangle* input = XShapeGetRectangles(other_, plat::x11::XWindowOf(sheet_), ShapeInput, &count, &ordering);
+    EXPECT_EQ(count, 0);
+    if (input) XFree(input);
+    input = XShapeGetRectangles(other_, plat::x11::XWindowOf(dropDown_), ShapeInput, &count, &ordering);
+    EXPECT_GT(count, 0);
+    if (input) XFree(input);
 
     // It goes away while they are shown that way: back to shaped and hidden.
     XDestroyWindow(other_, manager);
