@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/afx/app.h"
 #include "platform/afx/frame.h"
 #include "platform/desktop/input.h"
 #include "platform/ui/hooks.h"
@@ -82,7 +83,39 @@ public:
     }
 };
 
+// The thread's object, recording the keys of the menu loop it is offered.
+class CMenuLoopApp : public CWinApp {
+public:
+    std::vector<WPARAM> keys;
+    BOOL PreTranslateMessage(MSG* msg) override {
+        if (msg->message == WM_KEYDOWN) keys.push_back(msg->wParam);
+        return CWinApp::PreTranslateMessage(msg);
+    }
+};
+
 }  // namespace
+
+TEST(AfxMenu, TheThreadsObjectSeesTheMenuLoopAndTheOwnerIsAskedOnce) {
+    plat::desktop::ResetInput();
+    CMenuLoopApp app;
+    CMenuLoopOwner owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+    ::SetFocus(owner.m_hWnd);  // the keys come to the owner: the thread's walk reaches it
+    ASSERT_EQ(::GetFocus(), owner.m_hWnd);
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    menu.AppendMenu(MF_STRING, 1, "&One");
+    menu.AppendMenu(MF_STRING, 2, "&Two");
+    for (int key : {VK_DOWN, VK_DOWN, VK_RETURN}) {
+        plat::desktop::Key(key, true);
+        plat::desktop::Key(key, false);
+    }
+    EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 50, 50, &owner), 2);
+    EXPECT_EQ(app.keys, (std::vector<WPARAM>{VK_DOWN, VK_DOWN, VK_RETURN}));
+    EXPECT_EQ(owner.keys, app.keys);
+    owner.DestroyWindow();
+    plat::desktop::ResetInput();
+}
 
 TEST(AfxMenu, TheMenuLoopOffersItsMessagesToTheOwnersObject) {
     plat::desktop::ResetInput();
