@@ -52,8 +52,11 @@ public:
     }
 };
 
-// Hands the messages of a menu loop to the framework (the owner's object gets
-// WM_ENTERMENULOOP, on) until the loop ends (WM_EXITMENULOOP, off): see MenuFilter.
+// From the loop owner's WM_ENTERMENULOOP (on) to its WM_EXITMENULOOP (off),
+// each message of the menu loop goes first to the thread object's
+// PreTranslateMessage, then to the owner object's (when that walk did not
+// reach it); a true answer makes the loop skip the message. CWnd::WindowProc
+// switches it.
 void AfxMenuLoopFilter(bool on);
 
 // Throws away the temporary menu objects of the calling thread (idle time).
