@@ -10,6 +10,7 @@
 #include "core/audio/sample_conversion_integer.h"
 #include "engine/audio/trace/audio_trace.h"
 #include "core/text/round_to_int.h"
+#include "engine/audio/kernels/sample_kernels16_vector.h"
 #include "engine/audio/play/play_range.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
@@ -65,8 +66,16 @@ bool CopyFromBlocks(SampleInfo* media, uint8_t* out, int64_t position, int64_t s
 }
 
 bool CopyFromFile(SampleInfo* media, uint8_t* out, int64_t position, int64_t samples, MixFormat format) {
-    // File samples may be wider than the mixer's: they go through a scratch
-    // on the stack, a piece at a time.
+    // 16-bit file samples into a 16-bit mix are read where they go.
+    if (FileWidth(media) == SampleSourceWidth::Short && format == MixFormat::Short) {
+        if (ReadSampleFileData(media, out, position * 2, samples * 2, 0) != samples * 2) {
+            AudioTrace("CopySampleData: a sample file could not be read\n");
+            return false;
+        }
+        return true;
+    }
+    // Other file samples may be wider than the mixer's: they go through a
+    // scratch on the stack, a piece at a time.
     alignas(16) uint8_t scratch[12288];
     const int32_t width = std::max(1, media->si_FileBytesPerSample);
     const int64_t piece = static_cast<int64_t>(sizeof scratch) / width;
@@ -95,7 +104,8 @@ void WidenMono(const SampleInfo* media, void* buffer, int32_t frames, MixFormat 
     if (format == MixFormat::Float)
         MonoToStereoFloat(static_cast<float*>(buffer), frames);
     else
-        MonoToStereo16(static_cast<int16_t*>(buffer), frames);
+        vidcraft::audio::kernels::vector::MonoToStereo16InPlace(static_cast<int16_t*>(buffer),
+                                                                static_cast<size_t>(std::max(frames, 0)));
 }
 
 std::atomic<SourceTempoReader> g_sourceTempo{nullptr};
