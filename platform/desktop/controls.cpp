@@ -188,18 +188,22 @@ void SendDrawItem(HWND control, UINT type, UINT item, UINT action, UINT state, H
 void Repaint(HWND hwnd) { InvalidateRect(hwnd, nullptr, TRUE); }
 
 int ScrolledTop(WORD code, int top, int page, int last, int thumb) {
+    return ScrolledPixels(code, top, 1, page, last, thumb);
+}
+
+int ScrolledPixels(WORD code, int at, int line, int page, int last, int thumb) {
     switch (code) {
-        case SB_LINEUP: --top; break;
-        case SB_LINEDOWN: ++top; break;
-        case SB_PAGEUP: top -= page; break;
-        case SB_PAGEDOWN: top += page; break;
+        case SB_LINEUP: at -= line; break;
+        case SB_LINEDOWN: at += line; break;
+        case SB_PAGEUP: at -= page; break;
+        case SB_PAGEDOWN: at += page; break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: top = thumb; break;
-        case SB_TOP: top = 0; break;
-        case SB_BOTTOM: top = last; break;
+        case SB_THUMBPOSITION: at = thumb; break;
+        case SB_TOP: at = 0; break;
+        case SB_BOTTOM: at = last; break;
         default: break;
     }
-    return std::clamp(top, 0, std::max(0, last));
+    return std::clamp(at, 0, std::max(0, last));
 }
 
 bool CommonMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, HFONT& font,
