@@ -27,6 +27,8 @@ LRESULT TreeViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT StatusBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT HotKeyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT RichEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT DateTimePickProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT MonthCalendarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 namespace {
 
@@ -878,6 +880,8 @@ void RegisterStandardControls() {
     plat::ui::RegisterWindowClass("msctls_statusbar32", CS_DBLCLKS, StatusBarProc, 0, kStateBytes, arrow);
     plat::ui::RegisterWindowClass("msctls_hotkey32", 0, HotKeyProc, 0, kStateBytes, arrow);
     plat::ui::RegisterWindowClass("RichEdit20A", CS_DBLCLKS, RichEditProc, 0, kStateBytes, ibeam);
+    plat::ui::RegisterWindowClass("SysDateTimePick32", CS_DBLCLKS, DateTimePickProc, 0, kStateBytes, arrow);
+    plat::ui::RegisterWindowClass("SysMonthCal32", 0, MonthCalendarProc, 0, kStateBytes, arrow);
 }
 
 }  // namespace plat::desktop
