@@ -62,9 +62,10 @@ constexpr int kLineStep = 8;  // pixels a sideways line scroll moves
 // count - 1 with a page of the lines that fit and the first visible line,
 // and the pixels of the widest line with a page of the formatting width.
 void SyncScrollBars(HWND hwnd, Window& w) {
+    // Each value needs the lines laid out: only for a bar the window has.
     const RECT r = w.edit.GetRect();
     const int width = std::max<int>(1, r.right - r.left);
-    w.left = std::clamp(w.left, 0, std::max(0, w.edit.GetContentWidth() - width));
+    if (w.left) w.left = std::clamp(w.left, 0, std::max(0, w.edit.GetContentWidth() - width));
     if (w.vbar) {
         const LONG lines = w.edit.GetLineCount();
         const int lineHeight = lines > 0 ? std::max(1, w.edit.GetContentHeight() / static_cast<int>(lines)) : 1;
@@ -89,8 +90,9 @@ bool Tell(HWND hwnd, WORD code) {
 }
 
 bool RequestResize(HWND hwnd, Window& w, bool always) {
+    if (!(w.edit.GetEventMask() & ENM_REQUESTRESIZE)) return true;
     const int height = w.edit.GetContentHeight();
-    if (!(w.edit.GetEventMask() & ENM_REQUESTRESIZE) || (!always && height == w.reportedHeight)) return true;
+    if (!always && height == w.reportedHeight) return true;
     w.reportedHeight = height;
     const HWND parent = GetParent(hwnd);
     if (!parent) return true;

@@ -232,6 +232,29 @@ TEST_F(RichEditWindowTest, ScrollCodesMoveTheLinesAndTheBar) {
     Button(true);
     Button(false);
     EXPECT_EQ(Selection(edit).cpMin, 18);  // "line3" starts after three lines of six characters
+
+    // Sideways over a line that does not wrap (in the same place).
+    DestroyWindow(edit);
+    const HWND wide = Make(0x0004 | WS_HSCROLL, 60);
+    SendMessage(wide, EM_SETTARGETDEVICE, 0, 1);  // no wrapping
+    SetWindowText(wide, "a line far longer than the two hundred pixels of the window it is shown in");
+    GetScrollInfo(wide, SB_HORZ, &si);
+    EXPECT_GT(si.nMax, 200);
+    EXPECT_NE(GetWindowLongPtr(wide, GWL_STYLE) & WS_HSCROLL, 0);
+    SendMessage(wide, WM_HSCROLL, MAKEWPARAM(SB_LINERIGHT, 0), 0);
+    GetScrollInfo(wide, SB_HORZ, &si);
+    EXPECT_GT(si.nPos, 0);
+    SendMessage(wide, WM_HSCROLL, MAKEWPARAM(SB_RIGHT, 0), 0);
+    GetScrollInfo(wide, SB_HORZ, &si);
+    EXPECT_EQ(si.nPos, si.nMax + 1 - static_cast<int>(si.nPage));
+    // A press at the left edge lands on a character scrolled in from the right.
+    MoveTo(wide, 1, 5);
+    Button(true);
+    Button(false);
+    EXPECT_GT(Selection(wide).cpMin, 20);
+    SendMessage(wide, WM_HSCROLL, MAKEWPARAM(SB_LEFT, 0), 0);
+    GetScrollInfo(wide, SB_HORZ, &si);
+    EXPECT_EQ(si.nPos, 0);
 }
 
 TEST_F(RichEditWindowTest, CreationFailsWhileTheModuleIsAbsent) {
