@@ -1718,6 +1718,16 @@ TEST_F(CommonControlsTest, DateFieldsEditByKeysAcrossMonthEndsAndLeapDays) {
     Press('2');
     Press('5');  // no hour 25: refused
     EXPECT_EQ(Shown(times), "2024-02-29 00:07:06");
+
+    // A press selects the field under it (past the text: the last one).
+    const HWND clicked = Child(DATETIMEPICK_CLASS, 0, 10, 40, 120, 20, 75);
+    ASSERT_TRUE(SetDate(clicked, Date(2024, 5, 10)));
+    Click(clicked, 90, 10);
+    Press(VK_UP);
+    EXPECT_EQ(Shown(clicked), "2024-05-11 08:30:00");
+    Click(clicked, 3, 10);
+    Press(VK_UP);
+    EXPECT_EQ(Shown(clicked), "2025-05-11 08:30:00");
 }
 
 TEST_F(CommonControlsTest, DatePickerStartsAtLocalTimeAndRefusesDatesItCannotShow) {
