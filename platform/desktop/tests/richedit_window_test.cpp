@@ -257,6 +257,22 @@ TEST_F(RichEditWindowTest, ScrollCodesMoveTheLinesAndTheBar) {
     EXPECT_EQ(si.nPos, 0);
 }
 
+TEST_F(RichEditWindowTest, TheCaretShowsWhileTheEditHasTheFocus) {
+    const HWND edit = Make(0x0004);
+    auto pixel = [&](int x, int y) {
+        Pump();
+        HDC dc = GetDC(edit);
+        const COLORREF c = GetPixel(dc, x, y);
+        ReleaseDC(edit, dc);
+        return c;
+    };
+    SetFocus(edit);
+    EXPECT_EQ(pixel(0, 4), RGB(0, 0, 0));
+    EXPECT_NE(pixel(3, 4), RGB(0, 0, 0));
+    SetFocus(host_);
+    EXPECT_NE(pixel(0, 4), RGB(0, 0, 0));
+}
+
 TEST_F(RichEditWindowTest, CreationFailsWhileTheModuleIsAbsent) {
     plat::SetBuiltInAbsent("riched20.dll", "", true);
     EXPECT_EQ(CreateWindowEx(0, RICHEDIT_CLASS, "", WS_CHILD, 0, 0, 50, 20, host_, nullptr, nullptr, nullptr),
