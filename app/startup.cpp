@@ -82,9 +82,6 @@
 #include "engine/video/import/reader_services.h"
 #include "engine/video/titles/ui/transition_series_dialog.h"
 #include "engine/video/titles/title_data.h"
-#include "engine/video/titles/editing/title_placement.h"
-#include "engine/video/titles/editing/title_preset_apply.h"
-#include "engine/video/titles/editing/title_preview.h"
 #include "engine/video/titles/editing/title_utilities.h"
 #include "app/play_video_link.h"
 #include "app/transition_arranger.h"
@@ -418,8 +415,6 @@ VideoServices ProgramVideoServices() {
     VideoServices video;
     // ".tpt" presets dropped on or made into titles, with the titles' place
     // and the title preview they use.
-    video.titlePresetFileHandler = &ApplyTitlePresetFile;
-    video.titlePresetHooks = {GetTitleRelX, GetTitleRelY, SetTitleRelX, SetTitleRelY, StopTitleFilePreview};
     // Title objects open in the title editor's logic, available once a
     // session (the window layer's modal loop) drives it.
     video.titleEditor = &ProgramTitleEditorRunner();
