@@ -8,7 +8,7 @@
 //   stand-in effect.
 // - Linked editing passes parameter, switch and capability changes on to the
 //   same effect type on the other selected objects. The chains' linked editing
-//   installs the handlers; while none is installed or no linked object exists
+//   installs its answers; while none is installed or no linked object exists
 //   (LinkedObjectCount 0) the calls pass nothing on and answer 0.
 // - Settings files (RIFF chunks, INI sections) are read and written through
 //   the settings-file seam (effect_settings_file_services.h).
@@ -37,15 +37,21 @@ void SetLinkedObjectCount(int32_t count);
 inline constexpr uint32_t kSwitchLinkedEdit = 0x40;
 // Switch 0x80: a linked object's working copy takes all settings on its first change.
 inline constexpr uint32_t kSwitchFollowAll = 0x80;
-// Handlers of the linked editing; each answers 1 when it passed the change on
-// in full, 0 when some object took it otherwise, -1 when it passed nothing on.
-struct LinkedEditHandlers {
-    int32_t (*parameter)(CAudioEffect* effect, int32_t id, float previous, float now, bool announce, int32_t code);
-    int32_t (*switches)(CAudioEffect* effect, uint32_t values, uint32_t mask);
-    int32_t (*capabilities)(CAudioEffect* effect, uint32_t bits, int32_t added);
+// What the linked editing does with a change of an edited effect; each answers
+// 1 when it passed the change on in full, 0 when some object took it
+// otherwise, -1 when it passed nothing on. The default knows no linked
+// editing and passes nothing on (0).
+class ILinkedEditServices {
+public:
+    virtual ~ILinkedEditServices() = default;
+    virtual int32_t ParameterChanged(CAudioEffect* effect, int32_t id, float previous, float now, bool announce,
+                                     int32_t code);
+    // `values`: the effect's switches now, of the bits in `mask` that changed.
+    virtual int32_t SwitchesChanged(CAudioEffect* effect, uint32_t values, uint32_t mask);
+    virtual int32_t CapabilitiesChanged(CAudioEffect* effect, uint32_t bits, int32_t added);
 };
-// Null removes them.
-void SetLinkedEditHandlers(const LinkedEditHandlers* handlers);
+// Null puts the default back.
+void SetLinkedEditServices(ILinkedEditServices* services);
 // The changes pass on only from an effect with switch 0x40 while linked
 // objects exist; otherwise 0 (nothing to pass on).
 int32_t PropagateParameterChange(CAudioEffect* effect, int32_t id, float previous, float now, bool announce,
