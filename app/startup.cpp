@@ -30,6 +30,7 @@
 #include "engine/audio/play/play_display.h"
 #include "engine/audio/play/conversion_mixdown.h"
 #include "engine/audio/play/mixdown.h"
+#include "engine/audio/play/play_chains.h"
 #include "engine/audio/host/access/host_access.h"
 #include "engine/audio/services/dsp_playback_services.h"
 #include "engine/audio/play/play_unit.h"
@@ -477,6 +478,8 @@ bool StartProgram(std::ostream& err) {
     audio.dspPlaybackServices = &DspPlayback();
     // Effects read and write their settings in chain files and INI sections.
     audio.effectSettingsFiles = &EffectSettingsFiles();
+    // Effect plug-ins without a block size of their own take the play buffer's.
+    audio.playBuffer = &PlayBufferAnswer();
     wiring.Install(audio, &InstallAudioServices);
     PlayServices play;
     // Until the main frame exists: its 20 ms timer on this thread keeps the
