@@ -5,7 +5,7 @@
 #include "engine/audio/effect/audio_effect.h"
 
 namespace {
-std::atomic<CreateAudioEffectFn> g_factory{nullptr};
+std::atomic<IAudioEffectFactory*> g_factory{nullptr};
 std::atomic<int32_t> g_linkedObjects{0};
 ILinkedEditServices g_noLinkedEditing;
 std::atomic<ILinkedEditServices*> g_linkedEditing{&g_noLinkedEditing};
@@ -22,8 +22,8 @@ int32_t ILinkedEditServices::ParameterChanged(CAudioEffect*, int32_t, float, flo
 int32_t ILinkedEditServices::SwitchesChanged(CAudioEffect*, uint32_t, uint32_t) { return 0; }
 int32_t ILinkedEditServices::CapabilitiesChanged(CAudioEffect*, uint32_t, int32_t) { return 0; }
 
-void SetAudioEffectFactory(CreateAudioEffectFn factory) { g_factory.store(factory, std::memory_order_release); }
-CreateAudioEffectFn GetAudioEffectFactory() { return g_factory.load(std::memory_order_acquire); }
+void SetAudioEffectFactory(IAudioEffectFactory* factory) { g_factory.store(factory, std::memory_order_release); }
+IAudioEffectFactory* GetAudioEffectFactory() { return g_factory.load(std::memory_order_acquire); }
 
 int32_t LinkedObjectCount() { return g_linkedObjects.load(std::memory_order_acquire); }
 void SetLinkedObjectCount(int32_t count) { g_linkedObjects.store(count < 0 ? 0 : count, std::memory_order_release); }

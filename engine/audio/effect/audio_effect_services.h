@@ -4,8 +4,8 @@
 // not done.
 //
 // - The factory makes a copy of an effect by type (clones). Until the factory
-//   installs itself the pointer is null and a clone fails (null), never a
-//   stand-in effect.
+//   installs itself there is none and a clone fails (null), never a stand-in
+//   effect.
 // - Linked editing passes parameter, switch and capability changes on to the
 //   same effect type on the other selected objects. The chains' linked editing
 //   installs its answers; while none is installed or no linked object exists
@@ -19,16 +19,23 @@ class CAudioEffect;
 class CAudioHost;
 struct AudioEffectInitData;
 
-// flags: bit 0 "clone" (flag 2 of AddRefOrClone), bit 1 copy with 0x800 of playModes.
-using CreateAudioEffectFn = CAudioEffect* (*)(int32_t effectType, AudioEffectInitData* initData, int32_t flags,
-                                              CAudioHost* host);
-void SetAudioEffectFactory(CreateAudioEffectFn factory);
+// The factory's effects by type; null when the type cannot be made.
+class IAudioEffectFactory {
+public:
+    virtual ~IAudioEffectFactory() = default;
+    // flags: bit 0 "clone" (flag 2 of AddRefOrClone), bit 1 copy with 0x800 of playModes.
+    virtual CAudioEffect* CreateEffect(int32_t effectType, AudioEffectInitData* initData, int32_t flags,
+                                       CAudioHost* host) = 0;
+};
+// Null: no factory (every effect made by type fails).
+void SetAudioEffectFactory(IAudioEffectFactory* factory);
 // Flag bits of the factory (CreateAudioEffect, factory/audio_effect_factory.h).
 inline constexpr int32_t kCreatePlaceholders = 0x1;  // build the denoiser family's front ends
 inline constexpr int32_t kCreateNoGrouping = 0x2;
 inline constexpr int32_t kCreateEmptyGrouper = 0x4;
 inline constexpr int32_t kCreateLibraryOnly = 0x8;
-CreateAudioEffectFn GetAudioEffectFactory();
+// The installed factory; null while there is none.
+IAudioEffectFactory* GetAudioEffectFactory();
 
 // Objects whose effects follow a change on the current one (0: linked editing off).
 int32_t LinkedObjectCount();
