@@ -160,6 +160,30 @@ void PlaceInZOrderLocked(std::vector<HWND>& list, HWND hwnd, HWND after) {
     list.insert(at, hwnd);
 }
 
+// Places a top-level window as PlaceInZOrderLocked does, then moves the
+// windows it owns (and theirs) directly above it, keeping their order, so an
+// owned pop-up never ends below its owner. Owned windows of the other band
+// stay in theirs.
+void PlaceWithOwnedLocked(std::vector<HWND>& list, HWND hwnd, HWND after) {
+    PlaceInZOrderLocked(list, hwnd, after);
+    if (&list != &plat::ui::detail::Desk().topLevel) return;
+    const bool topmost = TopmostLocked(hwnd);
+    std::vector<HWND> owned;  // top first
+    for (HWND h : list) {
+        if (h == hwnd || TopmostLocked(h) != topmost) continue;
+        // Owned by `hwnd` through a chain of owners.
+        int depth = 0;
+        for (WindowPtr o = LookupWindow(h); o && o->owner && depth < 64; o = LookupWindow(o->owner), ++depth)
+            if (o->owner == hwnd) {
+                owned.push_back(h);
+                break;
+            }
+    }
+    if (owned.empty()) return;
+    std::erase_if(list, [&](HWND h) { return std::find(owned.begin(), owned.end(), h) != owned.end(); });
+    list.insert(std::find(list.begin(), list.end(), hwnd), owned.begin(), owned.end());
+}
+
 WPARAM SizeType(const Window& w) {
     return w.maximized ? SIZE_MAXIMIZED : w.minimized ? SIZE_MINIMIZED : SIZE_RESTORED;
 }
@@ -365,6 +389,7 @@ void UnlinkWindow(Window& w, bool fromSiblings) {
     if (d.focus == w.hwnd) d.focus = nullptr;
     if (d.active == w.hwnd) d.active = nullptr;
     if (d.capture == w.hwnd) d.capture = nullptr;
+    if (d.updateLocked == w.hwnd) d.updateLocked = nullptr;
 }
 
 void LeaveTree(HWND hwnd) {
@@ -444,7 +469,13 @@ HWND ActivateWindow(HWND hwnd, WORD how) {
         std::lock_guard lk(TreeLock());
         if (hwnd && !Alive(w)) hwnd = nullptr;
         Desk().active = hwnd;
-        if (hwnd) PlaceInZOrderLocked(Desk().topLevel, hwnd, HWND_TOP);
+        // A top-level window whose style says WS_CHILD at this moment is
+        // activated where it stands in the z-order.
+        if (hwnd && !(w->style.load() & WS_CHILD)) PlaceWithOwnedLocked(Desk().topLevel, hwnd, HWND_TOP);
+        // The window and each of its owners remember it as their last active pop-up.
+        int depth = 0;
+        if (hwnd)
+            for (WindowPtr o = w; o && depth < 64; o = LookupWindow(o->owner), ++depth) o->lastActivePopup = hwnd;
     }
     if (hwnd && oldThread != newThread) TellActivateApp(newThread, TRUE, oldThread);
     if (hwnd) {
@@ -696,8 +727,12 @@ BOOL PositionWindow(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, U
         w->rect = newRect;
         w->client = newClient;
         if (!(flags & SWP_NOZORDER))
-            if (std::vector<HWND>* list = SiblingsLocked(*w))
-                PlaceInZOrderLocked(*list, hwnd, wp.hwndInsertAfter);
+            if (std::vector<HWND>* list = SiblingsLocked(*w)) {
+                if (flags & SWP_NOOWNERZORDER)
+                    PlaceInZOrderLocked(*list, hwnd, wp.hwndInsertAfter);
+                else
+                    PlaceWithOwnedLocked(*list, hwnd, wp.hwndInsertAfter);
+            }
         if ((flags & SWP_SHOWWINDOW) && !(w->style.load() & WS_VISIBLE)) {
             w->style |= WS_VISIBLE;
             shown = true;
@@ -832,15 +867,39 @@ HWND GetParent(HWND hwnd) {
 HWND SetParent(HWND hwnd, HWND newParent) {
     WindowPtr w = Valid(hwnd);
     if (!w || !InTree(*w)) return nullptr;
-    if (newParent && (!LookupWindow(newParent) || IsChild(hwnd, newParent) || newParent == hwnd)) {
-        plat::SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
+    WindowPtr np;
+    if (newParent) {
+        np = Valid(newParent);
+        if (!np) return nullptr;
+        if (!InTree(*np) || newParent == hwnd) {
+            plat::SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
     }
-    std::lock_guard lk(TreeLock());
-    const HWND old = w->parent;
-    if (std::vector<HWND>* list = SiblingsLocked(*w)) std::erase(*list, hwnd);
-    w->parent = newParent;
-    if (std::vector<HWND>* list = SiblingsLocked(*w)) PlaceInZOrderLocked(*list, hwnd, HWND_TOP);
+    bool shown;
+    HWND old;
+    {
+        std::lock_guard lk(TreeLock());
+        // A window never goes under one of its own descendants (any parent
+        // link counts, whatever the styles say at the moment).
+        int depth = 0;
+        for (WindowPtr a = np; a && a->parent && depth < 4096; a = LookupWindow(a->parent), ++depth)
+            if (a->parent == hwnd) {
+                plat::SetLastError(ERROR_INVALID_PARAMETER);
+                return nullptr;
+            }
+        old = w->parent;
+        // The window keeps its place on the screen.
+        const POINT from = ParentOriginLocked(*w);
+        const POINT to = np ? ClientOriginLocked(*np) : POINT{0, 0};
+        const LONG dx = from.x - to.x, dy = from.y - to.y;
+        for (RECT* r : {&w->rect, &w->client, &w->normal}) *r = RECT{r->left + dx, r->top + dy, r->right + dx, r->bottom + dy};
+        if (std::vector<HWND>* list = SiblingsLocked(*w)) std::erase(*list, hwnd);
+        w->parent = newParent;
+        if (std::vector<HWND>* list = SiblingsLocked(*w)) PlaceInZOrderLocked(*list, hwnd, HWND_TOP);
+        shown = (w->style.load() & WS_VISIBLE) != 0;
+    }
+    if (shown) RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     return old;
 }
 
@@ -1163,6 +1222,16 @@ BOOL IsWindowEnabled(HWND hwnd) {
 
 HWND SetFocus(HWND hwnd) {
     WindowPtr w;
+    if (HasHooks(WH_CBT)) {
+        HWND current;
+        {
+            std::lock_guard lk(TreeLock());
+            current = Desk().focus;
+        }
+        if (current != hwnd && (!hwnd || Valid(hwnd)) &&
+            RunHooks(WH_CBT, HCBT_SETFOCUS, reinterpret_cast<WPARAM>(hwnd), reinterpret_cast<LPARAM>(current)))
+            return nullptr;
+    }
     if (hwnd) {
         w = Valid(hwnd);
         if (!w || !InTree(*w) || w->state != Window::kAlive) return nullptr;
@@ -1229,6 +1298,30 @@ BOOL SetForegroundWindow(HWND hwnd) {
 }
 
 HWND GetForegroundWindow() { return GetActiveWindow(); }
+
+HWND GetLastActivePopup(HWND hwnd) {
+    WindowPtr w = Valid(hwnd);
+    if (!w) return nullptr;
+    HWND last;
+    {
+        std::lock_guard lk(TreeLock());
+        last = w->lastActivePopup;
+    }
+    WindowPtr p = LookupWindow(last);
+    if (!p || !Alive(p) || last == hwnd) return hwnd;
+    const DWORD style = p->style.load();
+    if (!(style & WS_VISIBLE) || (style & WS_DISABLED)) return hwnd;
+    // Still owned by `hwnd` (an owner may have changed since).
+    std::lock_guard lk(TreeLock());
+    int depth = 0;
+    for (WindowPtr o = p; o && o->owner && depth < 64; o = LookupWindow(o->owner), ++depth)
+        if (o->owner == hwnd) return last;
+    return hwnd;
+}
+
+BOOL BringWindowToTop(HWND hwnd) {
+    return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
 
 HWND SetCapture(HWND hwnd) {
     WindowPtr w = Valid(hwnd);

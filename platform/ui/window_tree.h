@@ -192,7 +192,10 @@ BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
 // window (null for none).
 HWND GetParent(HWND hwnd);
 // Moves a window under another parent (null: the screen), at the top of its
-// new siblings; answers the old parent.
+// new siblings, keeping its rectangle on the screen; answers the old parent.
+// A window's own descendant as the new parent is refused (null,
+// ERROR_INVALID_PARAMETER). The style is the caller's: WS_CHILD and WS_POPUP
+// are swapped with SetWindowLongPtr before or after.
 HWND SetParent(HWND hwnd, HWND newParent);
 HWND GetWindow(HWND hwnd, UINT relation);
 HWND GetAncestor(HWND hwnd, UINT relation);
@@ -251,6 +254,20 @@ HWND SetActiveWindow(HWND hwnd);  // the previously active window
 HWND GetActiveWindow();
 BOOL SetForegroundWindow(HWND hwnd);
 HWND GetForegroundWindow();
+
+// Owner groups and the raise rule. Activating a top-level window raises it
+// to the top of its band, unless its style holds WS_CHILD at that moment (a
+// top-level window swapped to WS_CHILD for the activation stays where it is
+// in the z-order). Raising or placing a top-level window (activation,
+// SetWindowPos without SWP_NOOWNERZORDER) moves the windows it owns, and
+// theirs, directly above it in their order; SWP_NOOWNERZORDER moves only the
+// window itself.
+// The pop-up of `hwnd`'s owner group activated last: `hwnd` itself when
+// none of its owned windows was, or when that one is gone, hidden, disabled
+// or no longer owned by it.
+HWND GetLastActivePopup(HWND hwnd);
+// SetWindowPos(HWND_TOP) with the activation of a top-level window.
+BOOL BringWindowToTop(HWND hwnd);
 
 // Mouse capture: the window that gets all mouse input until released. The
 // window losing it gets WM_CAPTURECHANGED (lParam: the new capture window).
