@@ -67,6 +67,11 @@ plat::ui::MenuBarHooks& BarHooks() {
     return hooks;
 }
 
+plat::ui::ScrollBarHooks& ScrollHooks() {
+    static plat::ui::ScrollBarHooks hooks;
+    return hooks;
+}
+
 // The sibling list holding `w`; TreeLock held.
 std::vector<HWND>* SiblingsLocked(const Window& w) {
     if (w.parent) {
@@ -208,6 +213,12 @@ LRESULT StandardHitTest(HWND hwnd, POINT p) {
     WindowPtr w = LookupWindow(hwnd);
     if (!w) return HTNOWHERE;
     const DWORD style = w->style.load();
+    if ((style & WS_VSCROLL) && c.x >= cr.right && c.x < cr.right + GetSystemMetrics(SM_CXVSCROLL) &&
+        c.y >= 0 && c.y < cr.bottom)
+        return HTVSCROLL;
+    if ((style & WS_HSCROLL) && c.y >= cr.bottom && c.y < cr.bottom + GetSystemMetrics(SM_CYHSCROLL) &&
+        c.x >= 0 && c.x < cr.right)
+        return HTHSCROLL;
     const RECT in = plat::ui::detail::FrameInsets(style, w->exStyle.load());
     const int frame = in.left;
     const int x = p.x - wr.left, y = p.y - wr.top, width = Width(wr), height = Height(wr);
@@ -527,6 +538,9 @@ bool DefTreeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESU
             r->top += in.top + (HasMenuBar(*w) ? GetSystemMetrics(SM_CYMENU) : 0);
             r->right = std::max(r->left, r->right - in.right);
             r->bottom = std::max(r->top, r->bottom - in.bottom);
+            // The window's own scroll bars, inside the frame.
+            if (w->style.load() & WS_VSCROLL) r->right = std::max(r->left, r->right - GetSystemMetrics(SM_CXVSCROLL));
+            if (w->style.load() & WS_HSCROLL) r->bottom = std::max(r->top, r->bottom - GetSystemMetrics(SM_CYHSCROLL));
             return true;
         }
         case WM_WINDOWPOSCHANGING: {
@@ -611,6 +625,12 @@ bool DefTreeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESU
         case WM_NCLBUTTONDOWN:
             if (wParam == static_cast<WPARAM>(HTSYSMENU)) {
                 SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU + HTSYSMENU, lParam);
+                return true;
+            }
+            if (wParam == static_cast<WPARAM>(HTVSCROLL) || wParam == static_cast<WPARAM>(HTHSCROLL)) {
+                if (auto track = ScrollHooks().track)
+                    track(hwnd, wParam == static_cast<WPARAM>(HTVSCROLL) ? 1 : 0,
+                          POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
                 return true;
             }
             if (wParam == static_cast<WPARAM>(HTMENU)) {
@@ -1374,3 +1394,4 @@ HMENU plat::ui::GetWindowMenuBar(HWND hwnd) {
 
 void plat::ui::SetMenuBarHooks(MenuBarHooks hooks) { BarHooks() = hooks; }
 plat::ui::MenuBarHooks plat::ui::GetMenuBarHooks() { return BarHooks(); }
+void plat::ui::SetScrollBarHooks(ScrollBarHooks hooks) { ScrollHooks() = hooks; }

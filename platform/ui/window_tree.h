@@ -125,6 +125,8 @@ inline constexpr LRESULT HTCLIENT = 1;
 inline constexpr LRESULT HTCAPTION = 2;
 inline constexpr LRESULT HTSYSMENU = 3;
 inline constexpr LRESULT HTMENU = 5;
+inline constexpr LRESULT HTHSCROLL = 6;
+inline constexpr LRESULT HTVSCROLL = 7;
 inline constexpr LRESULT HTMINBUTTON = 8;
 inline constexpr LRESULT HTMAXBUTTON = 9;
 inline constexpr LRESULT HTLEFT = 10;
@@ -174,6 +176,16 @@ struct MenuBarHooks {
 };
 void SetMenuBarHooks(MenuBarHooks hooks);
 MenuBarHooks GetMenuBarHooks();
+
+// The standard scroll bars of a window (WS_HSCROLL, WS_VSCROLL): strips of
+// SM_CYHSCROLL and SM_CXVSCROLL taken from the bottom and right of the client
+// area by WM_NCCALCSIZE, answered HTHSCROLL and HTVSCROLL by WM_NCHITTEST. A
+// press on one (WM_NCLBUTTONDOWN) is handed to the control layer, which
+// tracks it (`bar` SB_HORZ 0 or SB_VERT 1, the press's screen point).
+struct ScrollBarHooks {
+    void (*track)(HWND hwnd, int bar, POINT screen) = nullptr;
+};
+void SetScrollBarHooks(ScrollBarHooks hooks);
 
 }  // namespace plat::ui
 
