@@ -159,7 +159,16 @@ ProjektInfo* DuplicateTitleMediaProject(ProjektInfo* source) {
     return pi;
 }
 
-void RegisterTitleProjectHooks() { SetTitleProjectDuplicator(&DuplicateTitleMediaProject); }
+void RegisterTitleProjectHooks() {
+    class Duplicator final : public ITitleProjectDuplicator {
+    public:
+        ProjektInfo* DuplicateTitleProject(ProjektInfo* titleProjekt) override {
+            return DuplicateTitleMediaProject(titleProjekt);
+        }
+    };
+    static Duplicator duplicator;
+    SetTitleProjectDuplicator(&duplicator);
+}
 
 // ---- Title data from the object's file -----------------------------------------
 
