@@ -15,6 +15,7 @@
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/riff_info/tempo_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/sample_memory.h"
 
@@ -108,8 +109,6 @@ void WidenMono(const SampleInfo* media, void* buffer, int32_t frames, MixFormat 
                                                                 static_cast<size_t>(std::max(frames, 0)));
 }
 
-std::atomic<SourceTempoReader> g_sourceTempo{nullptr};
-
 ITempoPitchSeam g_noTempoEffects;
 std::atomic<ITempoPitchSeam*> g_tempoPitch{&g_noTempoEffects};
 
@@ -136,9 +135,11 @@ void AddMarker(StretchFeedRequest& request, int32_t frame, double value, const c
 // The markers of the first block: the source's tempo and length, the object's length.
 void AddStartMarkers(StretchFeedRequest& request, const PlayListEntry* ple) {
     const ProjektInfo* source = ple->ple_Projekt;
-    if (SourceTempoReader reader = g_sourceTempo.load(); reader != nullptr && source != nullptr) {
-        const double written = reader(source, 1);
-        const double analysed = reader(source, 2);
+    // The source's tempo set by hand, else its detected one; a value within
+    // 1e-6 of 0 is no tempo.
+    if (source != nullptr) {
+        const double written = GetTempoInfoBPM(source, 1);
+        const double analysed = GetTempoInfoBPM(source, 2);
         if (std::fabs(written) > 1e-6)
             AddMarker(request, 0, -2, "%s_%s_%g", "BPM", "W", written);
         else if (std::fabs(analysed) > 1e-6)
@@ -268,7 +269,6 @@ bool IsMixBufferSilent(const void* buffer, int32_t frames, MixFormat format) {
     return std::all_of(bytes, bytes + count, [](uint8_t b) { return b == 0; });
 }
 
-void SetSourceTempoReader(SourceTempoReader reader) { g_sourceTempo.store(reader); }
 
 double GetObjectTempoFactors(const PlayListEntry* ple, double* sampleRateFactor) {
     ProjektInfo* source = ple != nullptr ? ple->ple_Projekt : nullptr;
