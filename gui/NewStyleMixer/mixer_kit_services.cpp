@@ -5,18 +5,25 @@
 #include <vector>
 
 #include "core/messages/message_box.h"
+#include "gui/NewStyleMixer/sctrl_records.h"
 
 namespace {
 
-class DefaultMixerKitServices final : public IMixerKitServices {
-public:
-    void ShowWarning(const std::string& text) override { ShowPlainMessageBox(text.c_str(), nullptr, MB_OK | MB_ICONWARNING); }
-};
-
-DefaultMixerKitServices defaultServices;
+IMixerKitServices defaultServices;
 IMixerKitServices* installed = nullptr;
 
 }  // namespace
+
+void IMixerKitServices::ShowWarning(const std::string& text) {
+    ShowPlainMessageBox(text.c_str(), nullptr, MB_OK | MB_ICONWARNING);
+}
+void IMixerKitServices::ShowError(const std::string& text) { ShowPlainMessageBox(text.c_str(), "sctrl Error", MB_OK); }
+void* IMixerKitServices::PanelProject(SctrlPanel* panel) {
+    return panel != nullptr && panel->contextKind == 1 ? panel->context : nullptr;
+}
+std::vector<SctrlContainer*> IMixerKitServices::TrackGroups(SctrlPanel*) { return {}; }
+SctrlContainer* IMixerKitServices::TrackControlGroup(void*, int) { return nullptr; }
+void IMixerKitServices::CloseValueEditor(SctrlControl*, bool) {}
 
 IMixerKitServices& MixerKitServices() { return installed != nullptr ? *installed : defaultServices; }
 
