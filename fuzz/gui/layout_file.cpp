@@ -1,15 +1,56 @@
 // Window layout files (".pmly", ".umly"): the bytes as a layout file, its
 // global section and every window's section read in the layout engine's
-// modes, then written back into a fresh file and read again.
+// modes, then written back into a fresh file and read again; and the same
+// bytes as a preset made into a layout, asked for its places, forked into a
+// working copy and saved.
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "fuzz/fuzz_target.h"
+#include "layout/layouts/layout.h"
+#include "layout/layouts/tests/layout_fixture.h"
 #include "layout/records/layout_files.h"
 
 VIDCRAFT_FUZZ_TARGET(layout_file)
+
+namespace {
+
+// The layouts of one input; no windows are registered.
+class FuzzLayoutManager : public layout::ILayoutWndManager {
+public:
+    std::vector<layout::CLayout*> GetLayouts() const override { return layouts; }
+    layout::CLayout* GetActualLayout(layout::_tLayoutNumber) const override { return nullptr; }
+    std::vector<layout::CLayoutWnd*> GetLayoutWindows() const override { return {}; }
+    void UnregisterLayoutWindow(layout::CLayoutWnd*) override {}
+    std::vector<layout::CLayout*> layouts;
+};
+
+void FuzzLayout(const std::string& path, CQZIniFileReader& reader, const layout::_tLayoutDescription& read) {
+    layout::_tLayoutDescription d = read;
+    d.path = path;
+    FuzzLayoutManager manager;
+    layout::CLayout preset(&manager);
+    layout::CLayout working(&manager);
+    manager.layouts = {&preset, &working};
+    if (!preset.ApplyDescription(d, &reader)) return;
+    working.ForkFromPreset(preset);
+    const layout::SymbolTable& ids = layout::WindowIdSymbols();
+    for (size_t i = 0; i < ids.count; ++i) {
+        RECT r{0, 0, 16, 9};
+        working.GetWindowPosition(ids.symbols[i].value, &r, layout::kLayoutPosKeepAspect | layout::kLayoutPosWorkArea);
+        layout::LayoutSize size;
+        working.GetMinSize(ids.symbols[i].value, &size, 0);
+        working.GetMaxSize(ids.symbols[i].value, &size, 0);
+    }
+    std::vector<layout::_tLayoutWndID> order;
+    for (size_t i = 0; i < ids.count; ++i) order.push_back(ids.symbols[i].value);
+    working.SortByInsertAfter(order);
+    working.Save(fuzz::WriteTempFile("fuzz_0_0.umly", std::string_view()).c_str());
+}
+
+}  // namespace
 
 static int FuzzOne(const uint8_t* data, size_t size) {
     const std::string path = fuzz::WriteTempFile("fuzz.pmly", data, size);
@@ -18,6 +59,7 @@ static int FuzzOne(const uint8_t* data, size_t size) {
     layout::_tLayoutDescription d;
     d.name = "fuzz";
     if (!layout::ReadLayoutGlobals(layout::LayoutLocationPreset, d, &reader, 0)) return 0;
+    FuzzLayout(path, reader, d);
     layout::LayoutWindowMap defaults;
     const layout::SymbolTable& ids = layout::WindowIdSymbols();
     for (int mode : {2, 1}) {
@@ -70,6 +112,6 @@ static std::vector<std::string> FuzzSeeds() {
         for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
         std::fclose(f);
     }
-    return {text, text.substr(0, text.size() / 2), "[LAYOUT]\nnumber=LAYOUT_NUM_NOTHING\n",
+    return {text, text.substr(0, text.size() / 2), layout_test::SixteenWindowPreset(), "[LAYOUT]\nnumber=LAYOUT_NUM_NOTHING\n",
             "[LAYOUT:LAYOUT_WINDOW_VISIBLE_VIDEO]\nalign000=,,,,,,,,,,,\nposition=1,2\nminSize=99999999999999, -1\n"};
 }

@@ -7,11 +7,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <string_view>
 
 #include "core/config/program_folders.h"
 #include "core/text/text_helpers.h"
 #include "model/projects/movie_format_aspect.h"
+#include "platform/fs/file_times.h"
 #include "platform/fs/folders.h"
 
 namespace layout {
@@ -42,28 +45,36 @@ bool ScanInts(const std::string& text, int32_t* out, int count) {
     return true;
 }
 
-bool ReadAnchor(const std::string& text, _tLayoutAlignInfo& a) {
+bool ReadAnchor(std::string_view text, _tLayoutAlignInfo& a) {
     // Twelve fields separated by blanks once the commas are blanks.
-    std::string field[12];
+    std::string_view field[12];
     size_t at = 0;
     for (int i = 0; i < 12; ++i) {
         while (at < text.size() && text[at] == ' ') ++at;
-        const size_t end = text.find(' ', at);
-        field[i] = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        if (field[i].empty()) return false;
-        at = end == std::string::npos ? text.size() : end;
+        if (at >= text.size()) return false;
+        const size_t end = std::min(text.find(' ', at), text.size());
+        field[i] = text.substr(at, end - at);
+        at = end;
     }
     int32_t numbers[6];
-    std::string joined;
-    for (int i = 6; i < 12; ++i) joined += field[i] + " ";
-    if (!ScanInts(joined, numbers, 6)) return false;
+    for (int i = 0; i < 6; ++i) {
+        char digits[32];
+        if (field[6 + i].size() >= sizeof digits) return false;
+        std::memcpy(digits, field[6 + i].data(), field[6 + i].size());
+        digits[field[6 + i].size()] = '\0';
+        char* end = nullptr;
+        errno = 0;
+        const long long value = std::strtoll(digits, &end, 10);
+        if (end == digits || *end != '\0' || errno == ERANGE || value < INT32_MIN || value > INT32_MAX) return false;
+        numbers[i] = static_cast<int32_t>(value);
+    }
     _tLayoutAlignInfo r;
-    r.refWindow = ParseSymbolList(field[0].c_str(), WindowIdSymbols(), false, 0);
-    r.left = ParseSymbolList(field[1].c_str(), AnchorSymbols(), false, 0);
-    r.top = ParseSymbolList(field[2].c_str(), AnchorSymbols(), false, 0);
-    r.right = ParseSymbolList(field[3].c_str(), AnchorSymbols(), false, 0);
-    r.bottom = ParseSymbolList(field[4].c_str(), AnchorSymbols(), false, 0);
-    r.options = ParseSymbolList(field[5].c_str(), AnchorSymbols(), false, 0);
+    r.refWindow = ParseSymbolList(field[0], WindowIdSymbols(), false, 0);
+    r.left = ParseSymbolList(field[1], AnchorSymbols(), false, 0);
+    r.top = ParseSymbolList(field[2], AnchorSymbols(), false, 0);
+    r.right = ParseSymbolList(field[3], AnchorSymbols(), false, 0);
+    r.bottom = ParseSymbolList(field[4], AnchorSymbols(), false, 0);
+    r.options = ParseSymbolList(field[5], AnchorSymbols(), false, 0);
     for (int i = 0; i < 4; ++i) r.offset[i] = numbers[i];
     r.screenResX = numbers[4];
     r.screenResY = numbers[5];
@@ -141,10 +152,31 @@ bool SameNoCase(const std::string& a, const std::string& b) {
     return true;
 }
 
+// Whether `path` lies in `folder` (both made absolute, links resolved where they exist).
+bool LiesIn(const std::string& path, const std::string& folder) {
+    if (folder.empty()) return false;
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::weakly_canonical(path, error);
+    std::filesystem::path root = std::filesystem::weakly_canonical(folder, error);
+    if (error || root.empty()) return false;
+    if (!root.has_filename()) root = root.parent_path();  // a trailing '/'
+    const auto [end, rest] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
+    return end == root.end() && rest != target.end();
+}
+
+bool IsShippedData(const std::string& path) {
+    char presets[4096];
+    return LiesIn(path, GetProgramFolder()) ||
+           (GetProgramFolderPath(presets, sizeof presets, "Default", nullptr, false) >= 0 && LiesIn(path, presets));
+}
+
 }  // namespace
 
 bool CLayoutInitFileReader::Load(const char* path) {
     if (path == nullptr || *path == '\0') return false;
+    // The shipped data is read-only: nothing inside the program's folder or
+    // the presets' "Default" folder is written or made through this reader.
+    if (IsShippedData(path)) return false;
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
         const std::filesystem::path file(path);
@@ -183,9 +215,10 @@ std::string ReadLayoutString(uint32_t kind, const char* section, const char* key
             if (found) *found = reader->HasSection(section);
             return {};
         }
-        std::string value(1024, '\0');
-        const DWORD n = reader->GetString(section, key, kMissing, value.data(), static_cast<DWORD>(value.size()));
-        value.resize(n);
+        char buffer[1024];
+        const DWORD n = reader->GetString(section, key, kMissing, buffer, sizeof buffer);
+        buffer[sizeof buffer - 1] = '\0';
+        std::string value(buffer, std::min<size_t>(n, std::strlen(buffer)));
         if (value == kMissing) return {};
         if (found) *found = true;
         return value;
@@ -241,6 +274,7 @@ bool ReadLayoutGlobals(uint32_t kind, _tLayoutDescription& d, CQZIniFileReader* 
     text = ReadLayoutString(kind, s, "OriginalPreset", reader, &found);
     if (found) d.originalPreset = text.substr(0, 259);
     d.version = ReadLayoutInt(kind, s, "version", reader, 1);
+    if (reader != nullptr && !reader->GetPath().empty()) d.fileTime = plat::FileCreationTime(reader->GetPath());
     return true;
 }
 

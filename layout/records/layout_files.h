@@ -13,8 +13,9 @@
 
 namespace layout {
 
-// The INI reader of layout files: opening a file that does not exist first
-// makes its folder and an empty file.
+// The INI reader of layout files, used for saving: opening a file that does
+// not exist first makes its folder and an empty file. A file inside the
+// program's own folder (the shipped presets) is refused.
 class CLayoutInitFileReader : public CQZIniFileReader {
 public:
     bool Load(const char* path) override;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <string_view>
 
 namespace layout {
 namespace {
@@ -98,12 +99,16 @@ constexpr SymbolTable TableOf(const LayoutSymbol (&symbols)[N]) {
     return SymbolTable{symbols, N};
 }
 
-bool SameName(const std::string& a, const char* b) {
-    const size_t n = std::strlen(b);
-    if (a.size() != n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
+// Names and blanks are ASCII: folded and tested without the locale.
+char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+// Names of a table share long prefixes ("LAYOUT_WINDOW_VISIBLE_"): compared
+// from the end once the lengths agree.
+bool SameName(std::string_view a, const char* b) {
+    if (std::strlen(b) != a.size()) return false;
+    for (size_t i = a.size(); i-- > 0;)
+        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
     return true;
 }
 
@@ -140,16 +145,23 @@ const SymbolTable& LayoutNumberSymbols() {
 }
 
 int32_t ParseSymbolList(const char* text, const SymbolTable& table, bool exclusive, int32_t def) {
-    if (text == nullptr || table.symbols == nullptr) return def;
+    if (text == nullptr) return def;
+    return ParseSymbolList(std::string_view(text), table, exclusive, def);
+}
+
+int32_t ParseSymbolList(std::string_view text, const SymbolTable& table, bool exclusive, int32_t def) {
+    if (table.symbols == nullptr) return def;
     std::string compact;
-    for (const char* p = text; *p; ++p)
-        if (!std::isspace(static_cast<unsigned char>(*p))) compact.push_back(*p);
+    compact.reserve(text.size());
+    for (const char c : text)
+        if (!IsBlank(c)) compact.push_back(c);
     int32_t result = def;
     bool matched = false;
+    const std::string_view all(compact);
     size_t start = 0;
     for (;;) {
-        const size_t bar = compact.find('|', start);
-        const std::string part = compact.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+        const size_t bar = all.find('|', start);
+        const std::string_view part = all.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start);
         for (size_t i = 0; i < table.count; ++i) {
             if (!SameName(part, table.symbols[i].name)) continue;
             if (exclusive) {
@@ -160,7 +172,7 @@ int32_t ParseSymbolList(const char* text, const SymbolTable& table, bool exclusi
             }
             break;
         }
-        if (bar == std::string::npos) break;
+        if (bar == std::string_view::npos) break;
         start = bar + 1;
     }
     return exclusive && !matched ? def : result;
@@ -195,7 +207,7 @@ std::string NormalizeNumberList(const char* text) {
     std::string out;
     if (text == nullptr) return out;
     for (const char* p = text; *p; ++p) {
-        if (std::isspace(static_cast<unsigned char>(*p))) continue;
+        if (IsBlank(*p)) continue;
         out.push_back(*p == ',' ? ' ' : *p);
     }
     return out;

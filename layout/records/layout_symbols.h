@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace layout {
 
@@ -129,6 +130,7 @@ const SymbolTable& LayoutNumberSymbols();
 // the value of the first matching name of the last part that matches, the
 // default when none does. Unknown names are skipped; a null text gives the default.
 int32_t ParseSymbolList(const char* text, const SymbolTable& table, bool exclusive, int32_t def);
+int32_t ParseSymbolList(std::string_view text, const SymbolTable& table, bool exclusive, int32_t def);
 // Every name whose value shares a bit with `value`, in table order, joined
 // by '|' (exclusive: the first name equal to the value); "0" when none is.
 std::string FormatSymbolList(int32_t value, const SymbolTable& table, bool exclusive);

@@ -216,6 +216,26 @@ BOOL CSplitterWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
 
 // ---- Mini frame ----
 
+BEGIN_MESSAGE_MAP(CMiniFrameWnd, CFrameWnd)
+    ON_MESSAGE(WM_FLOATSTATUS, OnFloatStatus)
+END_MESSAGE_MAP()
+
+LRESULT CMiniFrameWnd::OnFloatStatus(WPARAM status, LPARAM) {
+    const bool follows = (GetStyle() & MFS_SYNCACTIVE) != 0;
+    if (status & FS_SYNCACTIVE) return follows ? TRUE : FALSE;
+    if (follows && (status & (FS_ACTIVATE | FS_DEACTIVATE))) {
+        const bool active = (status & FS_ACTIVATE) != 0;
+        if (active)
+            m_nFlags |= WF_STAYACTIVE;
+        else
+            m_nFlags &= ~WF_STAYACTIVE;
+        SendMessage(WM_NCACTIVATE, active ? TRUE : FALSE);  // drawn as its frame is
+    }
+    if (status & FS_ENABLE) EnableWindow(TRUE);
+    if (status & FS_DISABLE) EnableWindow(FALSE);
+    return 0;
+}
+
 BOOL CMiniFrameWnd::Create(const char* className, const char* title, DWORD style, const RECT& rect, CWnd* parent,
                            UINT id) {
     return CreateEx(0, className, title, style, rect, parent, id);

@@ -98,9 +98,15 @@ private:
 };
 
 // A frame window with a small caption, or none as a child; otherwise a CFrameWnd.
+// With MFS_SYNCACTIVE in its style it follows its owner frame: answers
+// WM_FLOATSTATUS(FS_SYNCACTIVE) with TRUE, stays drawn active while the frame
+// is active (FS_ACTIVATE sets its WF_STAYACTIVE, FS_DEACTIVATE clears it) and
+// is enabled and disabled with the frame (FS_ENABLE, FS_DISABLE).
 class CMiniFrameWnd : public CFrameWnd {
     DECLARE_DYNCREATE(CMiniFrameWnd)
+    DECLARE_MESSAGE_MAP()
 public:
+    LRESULT OnFloatStatus(WPARAM status, LPARAM);
     // `className` null: the frames' class.
     BOOL Create(const char* className, const char* title, DWORD style, const RECT& rect, CWnd* parent = nullptr,
                 UINT id = 0) override;

@@ -241,7 +241,70 @@ void CFrameWnd::PostNcDestroy() {
     if (m_bAutoDelete) delete this;
 }
 
+CFrameWnd* CFrameWnd::GetTopLevelFrame() {
+    if (GetStyle() & WS_CHILD) return this;
+    CFrameWnd* top = this;
+    int depth = 0;
+    for (HWND owner = ::GetWindow(m_hWnd, GW_OWNER); owner && depth < 64;
+         owner = ::GetWindow(owner, GW_OWNER), ++depth)
+        if (auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(owner))) top = frame;
+    return top;
+}
+
+LRESULT CFrameWnd::OnNcActivateMessage(WPARAM active, LPARAM lParam) {
+    if (m_nFlags & WF_STAYACTIVE) active = TRUE;
+    return DefWindowProc(WM_NCACTIVATE, active, lParam);
+}
+
+void CFrameWnd::OnActivate(UINT state, CWnd* other, BOOL) {
+    Default();
+    if (!::IsWindow(m_hWnd)) return;
+    CFrameWnd* top = GetTopLevelFrame();
+    CWnd* gaining = state == WA_INACTIVE ? other : this;
+    bool stay = false;
+    if (gaining && gaining->m_hWnd) {
+        if (gaining == top) {
+            stay = true;
+        } else if (auto* frame = dynamic_cast<CFrameWnd*>(gaining)) {
+            stay = frame->GetTopLevelFrame() == top && gaining->SendMessage(WM_FLOATSTATUS, FS_SYNCACTIVE) != 0;
+        }
+    }
+    if (stay)
+        top->m_nFlags |= WF_STAYACTIVE;
+    else
+        top->m_nFlags &= ~WF_STAYACTIVE;
+    top->NotifyFloatingWindows(stay ? FS_ACTIVATE : FS_DEACTIVATE);
+    // The frame's caption follows: WF_STAYACTIVE keeps it active while the
+    // activation stays with the frame or its floating windows.
+    if (::IsWindow(top->m_hWnd))
+        top->SendMessage(WM_NCACTIVATE, stay && top != this && top->IsWindowEnabled() ? TRUE : FALSE);
+}
+
+void CFrameWnd::OnEnable(BOOL enable) {
+    Default();
+    if (!(GetStyle() & WS_CHILD)) NotifyFloatingWindows(enable ? FS_ENABLE : FS_DISABLE);
+}
+
+void CFrameWnd::NotifyFloatingWindows(WPARAM status) {
+    // Windows owned by this frame, through their chain of owners, gathered
+    // first: a handler may change the z-order or destroy a window.
+    std::vector<HWND> floating;
+    for (HWND h = ::GetTopWindow(nullptr); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        int depth = 0;
+        for (HWND owner = ::GetWindow(h, GW_OWNER); owner && depth < 64; owner = ::GetWindow(owner, GW_OWNER), ++depth)
+            if (owner == m_hWnd) {
+                floating.push_back(h);
+                break;
+            }
+    }
+    for (HWND h : floating)
+        if (::IsWindow(h)) ::SendMessage(h, WM_FLOATSTATUS, status, 0);
+}
+
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
+    ON_MESSAGE(WM_NCACTIVATE, OnNcActivateMessage)
+    ON_WM_ACTIVATE()
+    ON_WM_ENABLE()
     ON_WM_CREATE()
     ON_WM_INITMENUPOPUP()
     ON_WM_SIZE()

@@ -27,6 +27,23 @@ inline constexpr UINT WM_INITIALUPDATE = 0x0364;
 
 inline constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
 
+// Frames keep the floating windows they own (mini frames with MFS_SYNCACTIVE)
+// drawn in step with themselves: WM_FLOATSTATUS (wParam the FS_ bits) tells a
+// floating window that its frame became active or inactive, enabled or
+// disabled; FS_SYNCACTIVE asks whether it follows its frame (non-zero: yes).
+// While WF_STAYACTIVE is set in a frame's m_nFlags its caption stays drawn
+// active (WM_NCACTIVATE is taken as TRUE).
+inline constexpr UINT WM_FLOATSTATUS = 0x036D;
+inline constexpr WPARAM FS_SHOW = 0x01;
+inline constexpr WPARAM FS_HIDE = 0x02;
+inline constexpr WPARAM FS_ACTIVATE = 0x04;
+inline constexpr WPARAM FS_DEACTIVATE = 0x08;
+inline constexpr WPARAM FS_ENABLE = 0x10;
+inline constexpr WPARAM FS_DISABLE = 0x20;
+inline constexpr WPARAM FS_SYNCACTIVE = 0x40;
+inline constexpr UINT WF_STAYACTIVE = 0x20;
+inline constexpr DWORD MFS_SYNCACTIVE = 0x100;
+
 class CDocument : public CCmdTarget {
     DECLARE_DYNAMIC(CDocument)
 public:
@@ -129,6 +146,21 @@ public:
     void PostNcDestroy() override;
     bool m_bAutoDelete = false;
     UINT m_nIDHelp = 0;
+
+    // The activation of floating windows. The frame a window belongs to:
+    // itself when it is a child, else the top of its chain of owner frames.
+    CFrameWnd* GetTopLevelFrame();
+    // WM_NCACTIVATE, drawn active while WF_STAYACTIVE is set.
+    LRESULT OnNcActivateMessage(WPARAM active, LPARAM);
+    // After the default handling: the frame stays drawn active when the
+    // window becoming active is the frame or one of its floating windows
+    // that follows it (FS_SYNCACTIVE), and its floating windows hear so.
+    void OnActivate(UINT state, CWnd* other, BOOL minimized);
+    void OnEnable(BOOL enable);
+    // Sends WM_FLOATSTATUS(`status`) to every window the frame owns; with
+    // FS_ACTIVATE or FS_DEACTIVATE the frame's own caption follows.
+    void NotifyFloatingWindows(WPARAM status);
+    UINT m_nFlags = 0;
 
 protected:
     // The first part (up to a line break) of string `resourceId`.

@@ -414,6 +414,15 @@ BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT flags) {
     return TRUE;
 }
 
+BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT flags) {
+    const DWORD before = GetExStyle();
+    const DWORD after = (before & ~remove) | add;
+    if (after == before) return FALSE;
+    ::SetWindowLongPtr(m_hWnd, GWL_EXSTYLE, static_cast<intptr_t>(after));
+    if (flags) ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, flags | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return TRUE;
+}
+
 void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL deep) {
     for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
         ::SendMessage(child, message, wParam, lParam);

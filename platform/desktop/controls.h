@@ -76,10 +76,7 @@ inline constexpr UINT ODT_LISTBOX = 2;
 inline constexpr UINT ODT_COMBOBOX = 3;
 inline constexpr UINT ODT_BUTTON = 4;
 inline constexpr UINT ODT_STATIC = 5;
-inline constexpr UINT ODA_SELECT = 0x0002;
 inline constexpr UINT ODA_FOCUS = 0x0004;
-inline constexpr UINT ODS_DISABLED = 0x0004;
-inline constexpr UINT ODS_CHECKED = 0x0008;
 inline constexpr UINT ODS_FOCUS = 0x0010;
 inline constexpr UINT ODS_COMBOBOXEDIT = 0x1000;
 struct DELETEITEMSTRUCT {
@@ -264,6 +261,8 @@ inline constexpr WORD EN_KILLFOCUS = 0x0200;
 inline constexpr WORD EN_CHANGE = 0x0300;
 inline constexpr WORD EN_UPDATE = 0x0400;
 inline constexpr WORD EN_MAXTEXT = 0x0501;
+inline constexpr WORD EN_HSCROLL = 0x0601;  // the text scrolled sideways
+inline constexpr WORD EN_VSCROLL = 0x0602;  // the lines scrolled
 
 // "ListBox".
 inline constexpr DWORD LBS_NOTIFY = 0x0001;
@@ -275,6 +274,7 @@ inline constexpr DWORD LBS_HASSTRINGS = 0x0040;
 inline constexpr DWORD LBS_NOINTEGRALHEIGHT = 0x0100;
 inline constexpr DWORD LBS_WANTKEYBOARDINPUT = 0x0400;
 inline constexpr DWORD LBS_EXTENDEDSEL = 0x0800;
+inline constexpr DWORD LBS_DISABLENOSCROLL = 0x1000;
 inline constexpr UINT LB_ADDSTRING = 0x0180;
 inline constexpr UINT LB_INSERTSTRING = 0x0181;
 inline constexpr UINT LB_DELETESTRING = 0x0182;
@@ -356,14 +356,39 @@ inline constexpr WORD CBN_SELENDCANCEL = 10;
 
 // "ScrollBar": SBS_VERT stands upright. The bar only reports what the user
 // asks for (the owner sets the position); the scroll functions work on a
-// "ScrollBar" (SB_CTL) and keep the values of a window's own bars (SB_HORZ,
-// SB_VERT; those are not drawn). The position stays within min .. max -
-// (page - 1), the page within the range.
+// "ScrollBar" (SB_CTL) and on a window's own bars (SB_HORZ, SB_VERT), which
+// are drawn in its non-client area and report to the window itself with a
+// null lParam. The position stays within min .. max - (page - 1), the page
+// within the range. Setting a window bar's range or page shows it when there
+// is something to scroll and hides it otherwise; SIF_DISABLENOSCROLL keeps it
+// shown, disabled. A held arrow or track repeats its code after 400 ms, then
+// every 100 ms, while the pointer stays on it.
 inline constexpr DWORD SBS_HORZ = 0x0;
 inline constexpr DWORD SBS_VERT = 0x1;
+// At creation a horizontal bar takes the standard height at the top (or
+// bottom) of its rectangle; a vertical one the standard width at its left
+// (or right).
+inline constexpr DWORD SBS_TOPALIGN = 0x2;
+inline constexpr DWORD SBS_LEFTALIGN = 0x2;
+inline constexpr DWORD SBS_BOTTOMALIGN = 0x4;
+inline constexpr DWORD SBS_RIGHTALIGN = 0x4;
 inline constexpr int SB_HORZ = 0;
 inline constexpr int SB_VERT = 1;
 inline constexpr int SB_CTL = 2;
+inline constexpr int SB_BOTH = 3;  // SB_HORZ and SB_VERT
+// Disabled arrows take no presses; both disabled is a disabled bar (no thumb).
+inline constexpr UINT ESB_ENABLE_BOTH = 0x0;
+inline constexpr UINT ESB_DISABLE_LTUP = 0x1;
+inline constexpr UINT ESB_DISABLE_RTDN = 0x2;
+inline constexpr UINT ESB_DISABLE_BOTH = 0x3;
+inline constexpr UINT ESB_DISABLE_LEFT = ESB_DISABLE_LTUP;
+inline constexpr UINT ESB_DISABLE_UP = ESB_DISABLE_LTUP;
+inline constexpr UINT ESB_DISABLE_RIGHT = ESB_DISABLE_RTDN;
+inline constexpr UINT ESB_DISABLE_DOWN = ESB_DISABLE_RTDN;
+// FALSE when nothing changed or there is no such bar.
+BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows);
+// Shows or hides a window's bars (SB_HORZ, SB_VERT, SB_BOTH) or a "ScrollBar" (SB_CTL).
+BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show);
 inline constexpr WORD SB_LINEUP = 0;
 inline constexpr WORD SB_LINELEFT = 0;
 inline constexpr WORD SB_LINEDOWN = 1;
@@ -380,6 +405,7 @@ inline constexpr UINT SBM_GETPOS = 0x00E1;
 inline constexpr UINT SBM_SETRANGE = 0x00E2;
 inline constexpr UINT SBM_GETRANGE = 0x00E3;
 inline constexpr UINT SBM_SETRANGEREDRAW = 0x00E6;
+inline constexpr UINT SBM_ENABLE_ARROWS = 0x00E4;
 inline constexpr UINT SIF_RANGE = 0x01;
 inline constexpr UINT SIF_PAGE = 0x02;
 inline constexpr UINT SIF_POS = 0x04;
@@ -452,5 +478,8 @@ namespace plat::desktop {
 // class of the same name registered earlier stays); the dialog manager calls
 // it before making a dialog.
 void RegisterStandardControls();
+// Draws the window's own scroll bars into its window context (the frame
+// painting calls it).
+void PaintWindowScrollBars(HWND hwnd, HDC windowDc);
 
 }  // namespace plat::desktop

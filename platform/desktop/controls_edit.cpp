@@ -514,20 +514,71 @@ int VisibleLines(HWND hwnd, const EditState& s) {
     return std::max(1, static_cast<int>(f.bottom - f.top) / LineHeight(s.font));
 }
 
-// A multi-line edit with WS_VSCROLL keeps its vertical bar's values: lines 0
-// to count - 1, a page of the lines that fit, the top line as the position.
+// The widest line as shown, in pixels.
+int WidestLine(HWND hwnd, const EditState& s) {
+    const Measure m(s.font);
+    const std::vector<size_t> starts = LineStarts(hwnd, s);
+    int widest = 0;
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const size_t end = LineEnd(s.text, starts, i);
+        widest = std::max(widest, m.Width(Shown(hwnd, s.text.substr(starts[i], end - starts[i]))));
+    }
+    return widest;
+}
+
+void SetBarIfChanged(HWND hwnd, int bar, SCROLLINFO si) {
+    SCROLLINFO now{sizeof now, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+    GetScrollInfo(hwnd, bar, &now);
+    if (now.nMin == si.nMin && now.nMax == si.nMax && now.nPage == si.nPage && now.nPos == si.nPos) return;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+    SetScrollInfo(hwnd, bar, &si, TRUE);
+}
+
+// An edit keeps the values of the bars it was made with: a multi-line
+// edit's WS_VSCROLL bar has lines 0 to count - 1, a page of the lines that
+// fit and the top line as the position; a WS_HSCROLL bar the pixels of the
+// widest line, a page of the formatting width and the scrolled pixels. The
+// bars stay shown (disabled while everything fits) and are drawn again when
+// their values change.
 void SyncScrollInfo(HWND hwnd) {
     const EditState* s = StateOf<EditState>(hwnd);
-    if (!s || !Multi(hwnd) || !(StyleOf(hwnd) & WS_VSCROLL)) return;
-    const int lines = static_cast<int>(LineStarts(hwnd, *s).size());
-    SCROLLINFO si{sizeof si,
-                  SIF_RANGE | SIF_PAGE | SIF_POS,
-                  0,
-                  lines - 1,
-                  static_cast<UINT>(VisibleLines(hwnd, *s)),
-                  static_cast<int>(s->firstLine),
-                  0};
-    SetScrollInfo(hwnd, SB_VERT, &si, FALSE);
+    if (!s) return;
+    const DWORD style = StyleOf(hwnd);
+    if (Multi(hwnd) && (style & WS_VSCROLL)) {
+        const int lines = static_cast<int>(LineStarts(hwnd, *s).size());
+        SetBarIfChanged(hwnd, SB_VERT,
+                        SCROLLINFO{sizeof(SCROLLINFO), 0, 0, lines - 1, static_cast<UINT>(VisibleLines(hwnd, *s)),
+                                   static_cast<int>(s->firstLine), 0});
+    }
+    if (style & WS_HSCROLL) {
+        const RECT f = FormatRect(hwnd, *s);
+        SetBarIfChanged(hwnd, SB_HORZ,
+                        SCROLLINFO{sizeof(SCROLLINFO), 0, 0, WidestLine(hwnd, *s),
+                                   static_cast<UINT>(std::max<LONG>(1, f.right - f.left)), s->scrollX, 0});
+    }
+}
+
+// WM_HSCROLL: the text moves sideways as the bar asks, a line being a
+// character's width and a page the formatting width.
+void ScrollSideways(HWND hwnd, EditState& s, WORD code, int thumb) {
+    const RECT f = FormatRect(hwnd, s);
+    const int page = std::max<int>(1, f.right - f.left);
+    const int last = std::max(0, WidestLine(hwnd, s) + 1 - page);
+    const int step = std::max(1, Measure(s.font).Width("x"));
+    int x = s.scrollX;
+    switch (code) {
+        case SB_LINELEFT: x -= step; break;
+        case SB_LINERIGHT: x += step; break;
+        case SB_PAGEUP: x -= page; break;
+        case SB_PAGEDOWN: x += page; break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: x = thumb; break;
+        case SB_TOP: x = 0; break;
+        case SB_BOTTOM: x = last; break;
+        default: return;
+    }
+    s.scrollX = std::clamp(x, 0, last);
+    Repaint(hwnd);
 }
 
 // WM_VSCROLL: the lines move as the bar asks; the caret stays where it is.
@@ -542,8 +593,19 @@ void ScrollLines(HWND hwnd, EditState& s, WORD code, int thumb) {
 }  // namespace
 
 LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    // A view that scrolled (by typing, keys, the mouse or the bar) is
+    // reported to the parent; text set from outside scrolls back unreported.
+    const EditState* before = message == WM_NCDESTROY ? nullptr : StateOf<EditState>(hwnd);
+    const size_t firstLine = before ? before->firstLine : 0;
+    const int scrollX = before ? before->scrollX : 0;
     const LRESULT result = EditMessage(hwnd, message, wParam, lParam);
-    if (message != WM_NCDESTROY && message != WM_PAINT) SyncScrollInfo(hwnd);
+    if (message == WM_NCDESTROY || message == WM_PAINT) return result;
+    if (const EditState* s = StateOf<EditState>(hwnd); s && before && message != WM_SETTEXT) {
+        const bool vertical = s->firstLine != firstLine, horizontal = s->scrollX != scrollX;
+        if (horizontal) Notify(hwnd, EN_HSCROLL);
+        if (vertical && IsWindow(hwnd)) Notify(hwnd, EN_VSCROLL);
+    }
+    if (IsWindow(hwnd)) SyncScrollInfo(hwnd);
     return result;
 }
 
@@ -670,6 +732,7 @@ LRESULT EditMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if (Multi(hwnd))
                 ScrollLines(hwnd, *s, LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
             return 0;
+        case WM_HSCROLL: ScrollSideways(hwnd, *s, LOWORD(wParam), HIWORD(wParam)); return 0;
         case WM_COPY: CopySelection(hwnd, *s); return 0;
         case WM_CUT:
         case WM_CLEAR:

@@ -42,6 +42,8 @@ struct ListState {
     bool tracking = false;
     HFONT font = nullptr;
     HWND combo = nullptr;  // set for a combo box's drop-down list
+    bool scrolls = false;  // made with WS_VSCROLL: the bar comes and goes with the rows
+    DWORD drawStyle = 0;   // the owner-draw and string styles the rows were measured for
 };
 
 int Count(const ListState& s) { return static_cast<int>(s.items.size()); }
@@ -380,11 +382,13 @@ namespace {
 
 LRESULT ListBoxMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-// A list box with WS_VSCROLL keeps its vertical bar's values: rows 0 to
-// count - 1, a page of the rows that fit, the top row as the position.
+// A list box made with WS_VSCROLL keeps its vertical bar's values: rows 0 to
+// count - 1, a page of the rows that fit, the top row as the position. The
+// bar shows while there are more rows than fit (always, disabled when there
+// are not, with LBS_DISABLENOSCROLL); it is drawn again when its values change.
 void SyncListScrollInfo(HWND hwnd) {
     const ListState* s = StateOf<ListState>(hwnd);
-    if (!s || !(StyleOf(hwnd) & WS_VSCROLL)) return;
+    if (!s || !s->scrolls) return;
     SCROLLINFO si{sizeof si,
                   SIF_RANGE | SIF_PAGE | SIF_POS,
                   0,
@@ -392,7 +396,15 @@ void SyncListScrollInfo(HWND hwnd) {
                   static_cast<UINT>(VisibleRows(hwnd, *s)),
                   s->top,
                   0};
-    SetScrollInfo(hwnd, SB_VERT, &si, FALSE);
+    SCROLLINFO now{sizeof now, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+    GetScrollInfo(hwnd, SB_VERT, &now);
+    const bool shown = (StyleOf(hwnd) & WS_VSCROLL) != 0;
+    const bool wanted = si.nMax + 1 > static_cast<int>(si.nPage) || (StyleOf(hwnd) & LBS_DISABLENOSCROLL);
+    if (now.nMin == si.nMin && now.nMax == si.nMax && now.nPage == si.nPage && now.nPos == si.nPos &&
+        shown == wanted)
+        return;
+    if (StyleOf(hwnd) & LBS_DISABLENOSCROLL) si.fMask |= SIF_DISABLENOSCROLL;
+    SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
 }
 
 // WM_VSCROLL: the rows move as the bar asks.
@@ -402,9 +414,24 @@ void ScrollRows(HWND hwnd, ListState& s, WORD code, int thumb) {
     Repaint(hwnd);
 }
 
+constexpr DWORD kListDrawStyles = LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS;
+
+// Owner-draw styles given after creation (SetWindowLongPtr, as a subclass
+// does before it is used) take effect with the next message: the rows are
+// measured again.
+void FollowStyleChange(HWND hwnd, ListState& s) {
+    const DWORD now = StyleOf(hwnd) & kListDrawStyles;
+    if (now == s.drawStyle) return;
+    s.drawStyle = now;
+    MeasureRows(hwnd, s);
+    Repaint(hwnd);
+}
+
 }  // namespace
 
 LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_NCCREATE && message != WM_CREATE && message != WM_NCDESTROY)
+        if (ListState* s = StateOf<ListState>(hwnd)) FollowStyleChange(hwnd, *s);
     const LRESULT result = ListBoxMessage(hwnd, message, wParam, lParam);
     if (message != WM_NCDESTROY && message != WM_PAINT) SyncListScrollInfo(hwnd);
     return result;
@@ -423,9 +450,11 @@ LRESULT ListBoxMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
             if (cs && std::strcmp(cls, "ComboLBox") == 0)
                 s->combo = static_cast<HWND>(cs->lpCreateParams);
+            s->scrolls = cs && (cs->style & WS_VSCROLL);
             break;
         }
         case WM_CREATE:
+            s->drawStyle = StyleOf(hwnd) & kListDrawStyles;
             MeasureRows(hwnd, *s);
             FitWholeRows(hwnd, *s);
             return 0;
@@ -589,8 +618,18 @@ LRESULT ListBoxMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 return 0;
             }
             if (s->combo) {
-                // A press outside the dropped list closes it.
-                if (!Contains(r, x, y)) SendMessage(s->combo, kComboCancelled, 0, 0);
+                // A press outside the dropped list closes it, but one on its own
+                // scroll bar scrolls it (the list holds the capture, so the press
+                // comes here), and the list takes the capture back.
+                if (Contains(r, x, y)) return 0;
+                POINT p{x, y};
+                ClientToScreen(hwnd, &p);
+                if (SendMessage(hwnd, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)) == HTVSCROLL) {
+                    DefWindowProc(hwnd, WM_NCLBUTTONDOWN, static_cast<WPARAM>(HTVSCROLL), MAKELPARAM(p.x, p.y));
+                    if (IsWindow(hwnd) && IsWindowVisible(hwnd)) SetCapture(hwnd);
+                    return 0;
+                }
+                SendMessage(s->combo, kComboCancelled, 0, 0);
                 return 0;
             }
             SetFocus(hwnd);
@@ -717,6 +756,7 @@ struct ComboState {
     int before = -1;        // the selection when the list dropped down
     int reported = -1;      // the selection the parent last heard of while dropped
     HFONT font = nullptr;
+    DWORD drawStyle = 0;  // the owner-draw, string and sort styles the parts were made with
 };
 
 DWORD ComboType(HWND hwnd) { return StyleOf(hwnd) & 3; }
@@ -871,14 +911,37 @@ void PaintCombo(HWND hwnd, HDC dc, ComboState& s) {
     SelectObject(dc, oldFont);
 }
 
+constexpr DWORD kComboDrawStyles = CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS | CBS_SORT;
+
+// The list's styles that follow the combo box's.
+DWORD ListDrawStyles(DWORD comboStyle) {
+    DWORD listStyle = 0;
+    if (comboStyle & CBS_SORT) listStyle |= LBS_SORT;
+    if (comboStyle & CBS_HASSTRINGS) listStyle |= LBS_HASSTRINGS;
+    if (comboStyle & CBS_OWNERDRAWFIXED) listStyle |= LBS_OWNERDRAWFIXED;
+    if (comboStyle & CBS_OWNERDRAWVARIABLE) listStyle |= LBS_OWNERDRAWVARIABLE;
+    return listStyle;
+}
+
+// The selection field's height, asked for with row -1 when it is owner-drawn.
+void MeasureField(HWND hwnd, ComboState& s, int width) {
+    if (!(StyleOf(hwnd) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE))) return;
+    MEASUREITEMSTRUCT m{ODT_COMBOBOX,
+                        static_cast<UINT>(GetDlgCtrlID(hwnd)),
+                        static_cast<UINT>(-1),
+                        static_cast<UINT>(width),
+                        static_cast<UINT>(s.fieldHeight),
+                        0};
+    if (HWND parent = GetParent(hwnd)) SendMessage(parent, WM_MEASUREITEM, m.CtlID, reinterpret_cast<LPARAM>(&m));
+    if (m.itemHeight > 0) s.fieldHeight = static_cast<int>(m.itemHeight);
+}
+
 void MakeParts(HWND hwnd, ComboState& s, const CREATESTRUCTA& cs) {
     const DWORD style = StyleOf(hwnd);
     s.droppedHeight = cs.cy;
-    DWORD listStyle = WS_POPUP | WS_BORDER | LBS_NOTIFY;
-    if (style & CBS_SORT) listStyle |= LBS_SORT;
-    if (style & CBS_HASSTRINGS) listStyle |= LBS_HASSTRINGS;
-    if (style & CBS_OWNERDRAWFIXED) listStyle |= LBS_OWNERDRAWFIXED;
-    if (style & CBS_OWNERDRAWVARIABLE) listStyle |= LBS_OWNERDRAWVARIABLE;
+    s.drawStyle = style & kComboDrawStyles;
+    // A combo box made with WS_VSCROLL gives its list the bar.
+    DWORD listStyle = WS_POPUP | WS_BORDER | LBS_NOTIFY | ListDrawStyles(style) | (style & WS_VSCROLL);
     if (style & CBS_NOINTEGRALHEIGHT) listStyle |= LBS_NOINTEGRALHEIGHT;
     if ((style & 3) == CBS_SIMPLE) {
         listStyle = (listStyle & ~WS_POPUP) | WS_CHILD | WS_VISIBLE;
@@ -893,19 +956,27 @@ void MakeParts(HWND hwnd, ComboState& s, const CREATESTRUCTA& cs) {
         s.edit = CreateWindowEx(0, "Edit", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 10, 10,
                                 hwnd, reinterpret_cast<HMENU>(static_cast<intptr_t>(kEditId)),
                                 nullptr, nullptr);
-    if (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) {
-        // The field's height is asked for with row -1.
-        MEASUREITEMSTRUCT m{ODT_COMBOBOX,
-                            static_cast<UINT>(GetDlgCtrlID(hwnd)),
-                            static_cast<UINT>(-1),
-                            static_cast<UINT>(cs.cx),
-                            static_cast<UINT>(s.fieldHeight),
-                            0};
-        if (HWND parent = GetParent(hwnd))
-            SendMessage(parent, WM_MEASUREITEM, m.CtlID, reinterpret_cast<LPARAM>(&m));
-        if (m.itemHeight > 0) s.fieldHeight = static_cast<int>(m.itemHeight);
-    }
+    MeasureField(hwnd, s, cs.cx);
     Layout(hwnd, s);
+}
+
+// Owner-draw, string and sort styles given after creation (as a subclass
+// does before it is used) reach the list and the selection field with the
+// next message: the list takes the matching styles and measures its rows,
+// the field is measured with row -1.
+void FollowComboStyle(HWND hwnd, ComboState& s) {
+    const DWORD now = StyleOf(hwnd) & kComboDrawStyles;
+    if (now == s.drawStyle || !IsWindow(s.list)) return;
+    s.drawStyle = now;
+    const auto listStyle = static_cast<DWORD>(GetWindowLongPtr(s.list, GWL_STYLE));
+    const DWORD followed = LBS_SORT | LBS_HASSTRINGS | LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE;
+    SetWindowLongPtr(s.list, GWL_STYLE, static_cast<intptr_t>((listStyle & ~followed) | ListDrawStyles(now)));
+    SendMessage(s.list, WM_NULL, 0, 0);  // the list measures its rows anew
+    RECT c{};
+    GetClientRect(hwnd, &c);
+    MeasureField(hwnd, s, c.right);
+    Layout(hwnd, s);
+    Repaint(hwnd);
 }
 
 // CB_ item messages that the list answers as its LB_ twins.
@@ -931,6 +1002,8 @@ UINT ListTwin(UINT message) {
 LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     ComboState* s = StateOf<ComboState>(hwnd);
     if (!s && message != WM_NCCREATE) return DefWindowProc(hwnd, message, wParam, lParam);
+    if (s && message != WM_NCCREATE && message != WM_CREATE && message != WM_NCDESTROY && message != WM_DESTROY)
+        FollowComboStyle(hwnd, *s);
     if (const UINT twin = ListTwin(message)) {
         const LRESULT r = ToList(*s, twin, wParam, lParam);
         if (message == CB_DELETESTRING || message == CB_INSERTSTRING || message == CB_ADDSTRING)

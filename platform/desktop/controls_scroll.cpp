@@ -5,54 +5,125 @@
 // parent with WM_HSCROLL or WM_VSCROLL (code in the low word, a thumb
 // position in the high word, the control as lParam).
 #include <algorithm>
-#include <map>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/desktop/controls_internal.h"
+#include "platform/desktop/scroll_bars_internal.h"
 #include "platform/ui/message_queue.h"
+#include "platform/ui/timers.h"
 #include "platform/ui/update_region.h"
 
 using namespace plat::desktop::ctl;
 
-namespace {
+namespace plat::desktop::ctl {
 
-struct RangeInfo {
-    int min = 0;
-    int max = 0;
-    UINT page = 0;
-    int pos = 0;
-    int trackPos = 0;
-};
-
-// Holds the position inside the range the page leaves (Windows' rule for scroll bars).
 void ClampScroll(RangeInfo& r) {
     if (r.max < r.min) r.max = r.min;
-    r.page = std::min<UINT>(r.page, static_cast<UINT>(r.max - r.min + 1));
-    const int last = r.max - std::max(static_cast<int>(r.page) - 1, 0);
-    r.pos = std::clamp(r.pos, r.min, std::max(r.min, last));
+    const int64_t span = static_cast<int64_t>(r.max) - r.min + 1;
+    if (static_cast<int64_t>(r.page) > span) r.page = static_cast<UINT>(span);
+    const int64_t last = std::max<int64_t>(r.min, r.max - std::max<int64_t>(static_cast<int64_t>(r.page) - 1, 0));
+    r.pos = static_cast<int>(std::clamp<int64_t>(r.pos, r.min, last));
 }
 
-// The standard bars of windows with WS_HSCROLL or WS_VSCROLL (their values
-// only: they are not drawn), by window and bar.
-struct WindowBars {
-    std::mutex lock;
-    std::map<std::pair<HWND, int>, RangeInfo> bars;
-};
-WindowBars& TheWindowBars() {
-    static WindowBars* w = new WindowBars;
-    return *w;
+int64_t ScrollSteps(const RangeInfo& r) {
+    return std::max<int64_t>(
+        0, static_cast<int64_t>(r.max) - r.min - std::max<int64_t>(static_cast<int64_t>(r.page) - 1, 0));
 }
 
-enum Part { kNowhere, kLessArrow, kLessTrack, kThumb, kMoreTrack, kMoreArrow };
+BarLayout LayoutScrollBar(int length, int thickness, const RangeInfo& r, int at) {
+    BarLayout l{};
+    l.length = std::max(0, length);
+    l.thickness = std::max(0, thickness);
+    l.arrow = std::min(l.thickness, l.length / 2);
+    const int track = l.length - 2 * l.arrow;
+    const int64_t span = static_cast<int64_t>(r.max) - r.min + 1;
+    l.thumbLength = r.page ? static_cast<int>(std::max<int64_t>(8, static_cast<int64_t>(track) * r.page / span))
+                           : l.thickness;
+    l.thumbLength = std::max(0, std::min(l.thumbLength, track));
+    const int64_t steps = ScrollSteps(r);
+    const int64_t offset = std::clamp<int64_t>(static_cast<int64_t>(at) - r.min, 0, steps);
+    l.thumbStart = l.arrow + (steps > 0 ? static_cast<int>(offset * (track - l.thumbLength) / steps) : 0);
+    return l;
+}
+
+ScrollPart ScrollPartAt(const BarLayout& l, int at) {
+    if (at < 0 || at >= l.length) return kNowhere;
+    if (at < l.arrow) return kLessArrow;
+    if (at >= l.length - l.arrow) return kMoreArrow;
+    if (at < l.thumbStart) return kLessTrack;
+    if (at < l.thumbStart + l.thumbLength) return kThumb;
+    return kMoreTrack;
+}
+
+WORD ScrollCodeOf(ScrollPart part) {
+    switch (part) {
+        case kLessArrow: return SB_LINEUP;
+        case kMoreArrow: return SB_LINEDOWN;
+        case kLessTrack: return SB_PAGEUP;
+        case kMoreTrack: return SB_PAGEDOWN;
+        default: return SB_ENDSCROLL;
+    }
+}
+
+int PositionOfThumb(const BarLayout& l, const RangeInfo& r, int start) {
+    const int room = l.length - 2 * l.arrow - l.thumbLength;
+    const int64_t steps = ScrollSteps(r);
+    if (room <= 0 || steps <= 0) return r.min;
+    const int offset = std::clamp(start - l.arrow, 0, room);
+    return static_cast<int>(r.min + (static_cast<int64_t>(offset) * steps + room / 2) / room);
+}
+
+namespace {
+
+void PaintArrow(HDC dc, const RECT& r, bool vertical, bool less, bool enabled, bool pressed) {
+    FillSys(dc, r, COLOR_BTNFACE);
+    DrawEdge3D(dc, r, pressed);
+    const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    for (int i = 0; i < 4; ++i) {
+        const int d = less ? i - 2 : 1 - i;  // the point towards the arrow's end
+        const RECT line = vertical ? RECT{cx - i, cy + d, cx + i + 1, cy + d + 1}
+                                   : RECT{cx + d, cy - i, cx + d + 1, cy + i + 1};
+        FillSys(dc, line, enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+    }
+}
+
+}  // namespace
+
+void PaintScrollBar(HDC dc, const RECT& whole, bool vertical, const BarLayout& l, const RangeInfo& r,
+                    HBRUSH track, bool enabled, UINT disabledArrows, ScrollPart pressed) {
+    auto span = [&](int from, int to) {
+        return vertical ? RECT{whole.left, whole.top + from, whole.right, whole.top + to}
+                        : RECT{whole.left + from, whole.top, whole.left + to, whole.bottom};
+    };
+    const RECT middle = span(l.arrow, l.length - l.arrow);
+    FillRect(dc, &middle, track);
+    PaintArrow(dc, span(0, l.arrow), vertical, true, enabled && !(disabledArrows & ESB_DISABLE_LTUP),
+               pressed == kLessArrow);
+    PaintArrow(dc, span(l.length - l.arrow, l.length), vertical, false,
+               enabled && !(disabledArrows & ESB_DISABLE_RTDN), pressed == kMoreArrow);
+    if (enabled && (disabledArrows & ESB_DISABLE_BOTH) != ESB_DISABLE_BOTH && ScrollSteps(r) > 0 &&
+        l.thumbLength > 0) {
+        const RECT thumb = span(l.thumbStart, l.thumbStart + l.thumbLength);
+        FillSys(dc, thumb, COLOR_BTNFACE);
+        DrawEdge3D(dc, thumb, false);
+    }
+}
+
+}  // namespace plat::desktop::ctl
+
+namespace {
+
+constexpr uintptr_t kControlRepeatTimer = 0xFFFF5C02u;
 
 struct BarState {
     RangeInfo info;
     bool dragging = false;
-    Part pressed = kNowhere;
+    ScrollPart pressed = kNowhere;
+    UINT disabled = 0;  // ESB_ flags
     int grabOffset = 0;  // pointer to thumb start, along the bar
+    int along = 0;       // the pointer along the bar while it is held
     bool focused = false;
     HFONT font = nullptr;
 };
@@ -62,49 +133,12 @@ int Along(HWND hwnd, LPARAM lParam) {
     return Vertical(hwnd) ? GET_Y_LPARAM(lParam) : GET_X_LPARAM(lParam);
 }
 
-struct BarLayout {
-    int length;     // along the bar
-    int thickness;  // across
-    int arrow;      // each arrow's length
-    int thumbStart;
-    int thumbLength;
-};
-
-BarLayout LayoutOf(HWND hwnd, const RangeInfo& r) {
+BarLayout LayoutOf(HWND hwnd, const BarState& s) {
     RECT c{};
     GetClientRect(hwnd, &c);
-    BarLayout l{};
-    l.length = Vertical(hwnd) ? c.bottom : c.right;
-    l.thickness = Vertical(hwnd) ? c.right : c.bottom;
-    l.arrow = std::min(l.thickness, l.length / 2);
-    const int track = l.length - 2 * l.arrow;
-    const int span = r.max - r.min + 1;
-    l.thumbLength = r.page
-                        ? std::max(8, static_cast<int>(static_cast<int64_t>(track) * r.page / span))
-                        : l.thickness;
-    l.thumbLength = std::min(l.thumbLength, track);
-    const int steps = r.max - r.min - std::max(static_cast<int>(r.page) - 1, 0);
-    l.thumbStart = l.arrow + (steps > 0 ? static_cast<int>(static_cast<int64_t>(r.pos - r.min) *
-                                                           (track - l.thumbLength) / steps)
-                                        : 0);
-    return l;
-}
-
-Part PartAt(const BarLayout& l, int at) {
-    if (at < l.arrow) return kLessArrow;
-    if (at >= l.length - l.arrow) return kMoreArrow;
-    if (at < l.thumbStart) return kLessTrack;
-    if (at < l.thumbStart + l.thumbLength) return kThumb;
-    return kMoreTrack;
-}
-
-// The position a thumb starting at `start` stands for.
-int PositionOfThumb(const BarLayout& l, const RangeInfo& r, int start) {
-    const int room = l.length - 2 * l.arrow - l.thumbLength;
-    const int steps = r.max - r.min - std::max(static_cast<int>(r.page) - 1, 0);
-    if (room <= 0 || steps <= 0) return r.min;
-    const int offset = std::clamp(start - l.arrow, 0, room);
-    return r.min + static_cast<int>((static_cast<int64_t>(offset) * steps + room / 2) / room);
+    const bool v = Vertical(hwnd);
+    return LayoutScrollBar(v ? c.bottom : c.right, v ? c.right : c.bottom, s.info,
+                           s.dragging ? s.info.trackPos : s.info.pos);
 }
 
 void SendScroll(HWND hwnd, bool vertical, WORD code, int pos) {
@@ -115,76 +149,53 @@ void SendScroll(HWND hwnd, bool vertical, WORD code, int pos) {
                     MAKEWPARAM(code, static_cast<WORD>(pos)), reinterpret_cast<LPARAM>(hwnd));
 }
 
-void PaintArrow(HDC dc, const RECT& r, bool vertical, bool less) {
-    FillSys(dc, r, COLOR_BTNFACE);
-    DrawEdge3D(dc, r, false);
-    const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
-    for (int i = 0; i < 4; ++i) {
-        const int d = less ? i - 2 : 1 - i;  // the point towards the arrow's end
-        const RECT line = vertical ? RECT{cx - i, cy + d, cx + i + 1, cy + d + 1}
-                                   : RECT{cx + d, cy - i, cx + d + 1, cy + i + 1};
-        FillSys(dc, line, COLOR_BTNTEXT);
-    }
-}
-
 void PaintBar(HWND hwnd, HDC dc, BarState& s) {
     RECT c{};
     GetClientRect(hwnd, &c);
-    const bool v = Vertical(hwnd);
-    const BarLayout l = LayoutOf(hwnd, s.info);
-    auto span = [&](int from, int to) {
-        return v ? RECT{0, from, c.right, to} : RECT{from, 0, to, c.bottom};
-    };
     HBRUSH track = ControlColors(hwnd, dc, WM_CTLCOLORSCROLLBAR);
-    const RECT middle = span(l.arrow, l.length - l.arrow);
-    FillRect(dc, &middle, track);
-    PaintArrow(dc, span(0, l.arrow), v, true);
-    PaintArrow(dc, span(l.length - l.arrow, l.length), v, false);
-    if (IsWindowEnabled(hwnd) && s.info.max > s.info.min) {
-        const RECT thumb = span(l.thumbStart, l.thumbStart + l.thumbLength);
-        FillSys(dc, thumb, COLOR_BTNFACE);
-        DrawEdge3D(dc, thumb, false);
-    }
+    PaintScrollBar(dc, c, Vertical(hwnd), LayoutOf(hwnd, s), s.info, track, IsWindowEnabled(hwnd) != FALSE,
+                   s.disabled, s.pressed);
 }
 
 // Scroll information for SB_CTL (the bar's own) or a window's standard bar.
+BarState* ControlState(HWND hwnd) {
+    if (!IsWindow(hwnd)) return nullptr;
+    char cls[16] = "";
+    GetClassName(hwnd, cls, sizeof cls);
+    return std::string(cls) == "ScrollBar" ? StateOf<BarState>(hwnd) : nullptr;
+}
+
 bool WithInfo(HWND hwnd, int bar, const std::function<void(RangeInfo&)>& use) {
-    if (!IsWindow(hwnd)) return false;
     if (bar == SB_CTL) {
-        char cls[16] = "";
-        GetClassName(hwnd, cls, sizeof cls);
-        BarState* s = std::string(cls) == "ScrollBar" ? StateOf<BarState>(hwnd) : nullptr;
+        BarState* s = ControlState(hwnd);
         if (!s) return false;
         use(s->info);
         return true;
     }
-    if (bar != SB_HORZ && bar != SB_VERT) return false;
-    WindowBars& w = TheWindowBars();
-    std::lock_guard lk(w.lock);
-    for (auto it = w.bars.begin(); it != w.bars.end();)
-        it = IsWindow(it->first.first) ? std::next(it) : w.bars.erase(it);
-    use(w.bars[{hwnd, bar}]);
-    return true;
+    return WithWindowBar(hwnd, bar, [&](WindowBar& b) { use(b.info); });
 }
 
 void PressBar(HWND hwnd, BarState& s, LPARAM lParam) {
     const bool v = Vertical(hwnd);
-    const BarLayout l = LayoutOf(hwnd, s.info);
+    const BarLayout l = LayoutOf(hwnd, s);
     const int at = Along(hwnd, lParam);
-    s.pressed = PartAt(l, at);
+    const ScrollPart part = ScrollPartAt(l, at);
+    if ((s.disabled & ESB_DISABLE_BOTH) == ESB_DISABLE_BOTH) return;
+    if ((part == kLessArrow && (s.disabled & ESB_DISABLE_LTUP)) ||
+        (part == kMoreArrow && (s.disabled & ESB_DISABLE_RTDN)))
+        return;
+    s.pressed = part;
+    s.along = at;
     SetCapture(hwnd);
-    switch (s.pressed) {
-        case kLessArrow: SendScroll(hwnd, v, SB_LINEUP, 0); break;
-        case kMoreArrow: SendScroll(hwnd, v, SB_LINEDOWN, 0); break;
-        case kLessTrack: SendScroll(hwnd, v, SB_PAGEUP, 0); break;
-        case kMoreTrack: SendScroll(hwnd, v, SB_PAGEDOWN, 0); break;
-        case kThumb:
-            s.dragging = true;
-            s.grabOffset = at - l.thumbStart;
-            s.info.trackPos = s.info.pos;
-            break;
-        case kNowhere: break;
+    if (part == kNowhere) return;
+    if (part == kThumb) {
+        s.dragging = true;
+        s.grabOffset = at - l.thumbStart;
+        s.info.trackPos = s.info.pos;
+        return;
     }
+    SendScroll(hwnd, v, ScrollCodeOf(part), 0);
+    if (IsWindow(hwnd)) SetTimer(hwnd, kControlRepeatTimer, kScrollFirstRepeatMs, nullptr);
 }
 
 }  // namespace
@@ -200,7 +211,31 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_NCDESTROY:
             DropState<BarState>(hwnd);
             return DefWindowProc(hwnd, message, wParam, lParam);
+        case WM_CREATE: {
+            // The aligned styles give the bar the standard thickness at one side of its rectangle.
+            const DWORD style = StyleOf(hwnd);
+            if (!(style & (SBS_TOPALIGN | SBS_BOTTOMALIGN))) return 0;
+            const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
+            if (!cs) return 0;
+            if (v) {
+                const int w = GetSystemMetrics(SM_CXVSCROLL);
+                const int x = (style & SBS_LEFTALIGN) ? cs->x : cs->x + cs->cx - w;
+                SetWindowPos(hwnd, nullptr, x, cs->y, w, cs->cy, SWP_NOZORDER | SWP_NOACTIVATE);
+            } else {
+                const int h = GetSystemMetrics(SM_CYHSCROLL);
+                const int y = (style & SBS_TOPALIGN) ? cs->y : cs->y + cs->cy - h;
+                SetWindowPos(hwnd, nullptr, cs->x, y, cs->cx, h, SWP_NOZORDER | SWP_NOACTIVATE);
+            }
+            return 0;
+        }
         case WM_GETDLGCODE: return DLGC_WANTARROWS;
+        case SBM_ENABLE_ARROWS: {
+            const UINT arrows = static_cast<UINT>(wParam) & ESB_DISABLE_BOTH;
+            if (arrows == s->disabled) return FALSE;
+            s->disabled = arrows;
+            Repaint(hwnd);
+            return TRUE;
+        }
         case SBM_SETPOS: {
             const int old = s->info.pos;
             s->info.pos = static_cast<int>(wParam);
@@ -225,9 +260,21 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if (StyleOf(hwnd) & WS_TABSTOP) SetFocus(hwnd);
             PressBar(hwnd, *s, lParam);
             return 0;
+        case WM_TIMER:
+            // A held arrow or track repeats while the pointer stays on it.
+            if (wParam != kControlRepeatTimer) break;
+            if (s->pressed == kNowhere || s->dragging) {
+                KillTimer(hwnd, kControlRepeatTimer);
+                return 0;
+            }
+            SetTimer(hwnd, kControlRepeatTimer, kScrollRepeatMs, nullptr);
+            if (ScrollPartAt(LayoutOf(hwnd, *s), s->along) == s->pressed)
+                SendScroll(hwnd, v, ScrollCodeOf(s->pressed), 0);
+            return 0;
         case WM_MOUSEMOVE:
+            s->along = Along(hwnd, lParam);
             if (s->dragging) {
-                const BarLayout l = LayoutOf(hwnd, s->info);
+                const BarLayout l = LayoutOf(hwnd, *s);
                 const int pos = PositionOfThumb(l, s->info, Along(hwnd, lParam) - s->grabOffset);
                 if (pos != s->info.trackPos) {
                     s->info.trackPos = pos;
@@ -240,12 +287,14 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if (s->dragging) SendScroll(hwnd, v, SB_THUMBPOSITION, s->info.trackPos);
             s->dragging = false;
             s->pressed = kNowhere;
+            KillTimer(hwnd, kControlRepeatTimer);
             if (GetCapture() == hwnd) ReleaseCapture();
             SendScroll(hwnd, v, SB_ENDSCROLL, 0);
             return 0;
         case WM_CAPTURECHANGED:
             s->dragging = false;
             s->pressed = kNowhere;
+            KillTimer(hwnd, kControlRepeatTimer);
             return 0;
         case WM_KEYDOWN: {
             WORD code;
@@ -274,6 +323,22 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
+namespace {
+
+// After a change of values: a window bar is shown, hidden or drawn again, a
+// "ScrollBar" repainted.
+void AfterChange(HWND hwnd, int bar, bool rangeChanged, bool keepDisabled, BOOL redraw) {
+    if (bar == SB_CTL) {
+        if (redraw) Repaint(hwnd);
+    } else if (rangeChanged) {
+        ShowWindowBarForRange(hwnd, bar, keepDisabled, redraw != FALSE);
+    } else if (redraw) {
+        RedrawWindowBars(hwnd);
+    }
+}
+
+}  // namespace
+
 int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
     int pos = 0;
     if (!info || !WithInfo(hwnd, bar, [&](RangeInfo& r) {
@@ -287,7 +352,8 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
             pos = r.pos;
         }))
         return 0;
-    if (redraw) Repaint(hwnd);
+    AfterChange(hwnd, bar, (info->fMask & (SIF_RANGE | SIF_PAGE)) != 0, (info->fMask & SIF_DISABLENOSCROLL) != 0,
+                redraw);
     return pos;
 }
 
@@ -315,7 +381,7 @@ int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
             ClampScroll(r);
         }))
         return 0;
-    if (redraw) Repaint(hwnd);
+    AfterChange(hwnd, bar, false, false, redraw);
     return old;
 }
 
@@ -332,7 +398,7 @@ BOOL SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw) {
             ClampScroll(r);
         }))
         return FALSE;
-    if (redraw) Repaint(hwnd);
+    AfterChange(hwnd, bar, true, false, redraw);
     return TRUE;
 }
 
@@ -344,6 +410,42 @@ BOOL GetScrollRange(HWND hwnd, int bar, int* min, int* max) {
                     })
                ? TRUE
                : FALSE;
+}
+
+BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows) {
+    arrows &= ESB_DISABLE_BOTH;
+    if (bar == SB_CTL) return ControlState(hwnd) ? static_cast<BOOL>(SendMessage(hwnd, SBM_ENABLE_ARROWS, arrows, 0)) : FALSE;
+    if (bar != SB_HORZ && bar != SB_VERT && bar != SB_BOTH) return FALSE;
+    bool changed = false;
+    for (const int b : {SB_HORZ, SB_VERT})
+        if (bar == SB_BOTH || static_cast<int>(bar) == b)
+            WithWindowBar(hwnd, b, [&](WindowBar& w) {
+                changed |= w.disabled != arrows;
+                w.disabled = arrows;
+            });
+    if (changed) RedrawWindowBars(hwnd);
+    return changed ? TRUE : FALSE;
+}
+
+BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show) {
+    if (!IsWindow(hwnd)) return FALSE;
+    if (bar == SB_CTL) {
+        if (!ControlState(hwnd)) return FALSE;
+        ShowWindow(hwnd, show ? SW_SHOW : SW_HIDE);
+        return TRUE;
+    }
+    DWORD bits = 0;
+    if (bar == SB_HORZ || bar == SB_BOTH) bits |= WS_HSCROLL;
+    if (bar == SB_VERT || bar == SB_BOTH) bits |= WS_VSCROLL;
+    if (!bits) return FALSE;
+    const DWORD style = StyleOf(hwnd);
+    const DWORD wanted = show ? (style | bits) : (style & ~bits);
+    if (wanted != style) {
+        SetWindowLongPtr(hwnd, GWL_STYLE, static_cast<intptr_t>(wanted));
+        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    }
+    return TRUE;
 }
 
 // ---- Track bar ----

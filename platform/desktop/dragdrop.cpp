@@ -144,6 +144,51 @@ HGLOBAL CopyBlock(HGLOBAL block) {
     return copy;
 }
 
+// Files dropped where no drop target is registered go to the window under
+// the point, or its nearest ancestor, that accepts files (DragAcceptFiles).
+HWND FileAcceptorAt(POINT at) {
+    for (HWND w = WindowFromPoint(at); w; w = GetAncestor(w, GA_PARENT))
+        if (GetWindowLongPtr(w, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) return w;
+    return nullptr;
+}
+
+bool HasFiles(IDataObject* data) {
+    FORMATETC f{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    return data->QueryGetData(&f) == S_OK;
+}
+
+// Posts a copy of the data's file list to `hwnd` as WM_DROPFILES, its drop
+// point in the window's client coordinates; the receiver frees it
+// (DragFinish). False when there is no list or it cannot be posted.
+bool PostDroppedFiles(HWND hwnd, IDataObject* data, POINT at) {
+    FORMATETC f{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM m{};
+    if (data->GetData(&f, &m) != S_OK) return false;
+    HGLOBAL list = m.hGlobal ? CopyBlock(m.hGlobal) : nullptr;
+    ReleaseStgMedium(&m);
+    if (!list) return false;
+    if (GlobalSize(list) < sizeof(DROPFILES)) {
+        GlobalFree(list);
+        return false;
+    }
+    POINT client = at;
+    ScreenToClient(hwnd, &client);
+    RECT area{};
+    GetClientRect(hwnd, &area);
+    DROPFILES header{};
+    auto* bytes = static_cast<uint8_t*>(GlobalLock(list));
+    std::memcpy(&header, bytes, sizeof header);
+    header.pt = client;
+    header.fNC = client.x < 0 || client.y < 0 || client.x >= area.right || client.y >= area.bottom;
+    std::memcpy(bytes, &header, sizeof header);
+    GlobalUnlock(list);
+    if (!PostMessage(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(list), 0)) {
+        GlobalFree(list);
+        return false;
+    }
+    return true;
+}
+
 bool Asks(const FORMATETC* f) {
     return f && (f->tymed & TYMED_HGLOBAL) && (f->dwAspect == DVASPECT_CONTENT || f->dwAspect == 0);
 }
@@ -255,6 +300,8 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD okEffects, DWOR
     HWND overWindow = nullptr;
     IDropTarget* target = nullptr;
     DWORD current = DROPEFFECT_NONE;
+    HWND filesTo = nullptr;
+    const bool offersFiles = HasFiles(data);
     auto leave = [&] {
         if (target) {
             target->DragLeave();
@@ -270,6 +317,10 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD okEffects, DWOR
         GetCursorPos(&p);
         const POINTL pt{p.x, p.y};
         if (go == DRAGDROP_S_DROP) {
+            if (!target && filesTo) {
+                if (PostDroppedFiles(filesTo, data, p)) *effect = DROPEFFECT_COPY;
+                return DRAGDROP_S_DROP;
+            }
             if (target && current != DROPEFFECT_NONE) {
                 DWORD e = okEffects;
                 target->Drop(data, keys, pt, &e);
@@ -304,6 +355,10 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD okEffects, DWOR
             current = e & okEffects;
         }
         if (under) under->Release();
+        // Without a target there, a window that accepts files takes a list of them.
+        filesTo = !target && (okEffects & DROPEFFECT_COPY) && offersFiles ? FileAcceptorAt(p) : nullptr;
+        if (filesTo) current = DROPEFFECT_COPY;
+        else if (!target) current = DROPEFFECT_NONE;
         source->GiveFeedback(current);
         // The next input; the pointer's and keys' messages belong to the drag.
         MSG m;
@@ -327,7 +382,13 @@ HRESULT DropFromOutside(IDataObject* data, POINT at, DWORD okEffects, DWORD* eff
     *effect = DROPEFFECT_NONE;
     HWND found = nullptr;
     IDropTarget* target = TargetFor(WindowFromPoint(at), &found);
-    if (!target) return DRAGDROP_E_NOTREGISTERED;
+    if (!target) {
+        const HWND acceptor = (okEffects & DROPEFFECT_COPY) && HasFiles(data) ? FileAcceptorAt(at) : nullptr;
+        if (!acceptor) return DRAGDROP_E_NOTREGISTERED;
+        if (!PostDroppedFiles(acceptor, data, at)) return DRAGDROP_S_CANCEL;
+        *effect = DROPEFFECT_COPY;
+        return DRAGDROP_S_DROP;
+    }
     const POINTL pt{at.x, at.y};
     const DWORD keys = KeyState();
     DWORD e = okEffects;

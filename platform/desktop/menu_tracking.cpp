@@ -70,33 +70,46 @@ Level* LevelOf(Tracking& t, HWND window) {
     return nullptr;
 }
 
+// The WM_DRAWITEM state of an item.
+UINT DrawState(const Item& item, bool hot) {
+    return (hot ? ODS_SELECTED : 0u) | ((item.flags & MF_GRAYED) ? ODS_GRAYED : 0u) |
+           ((item.flags & (MF_GRAYED | MF_DISABLED)) ? ODS_DISABLED : 0u) | ((item.flags & MF_CHECKED) ? ODS_CHECKED : 0u);
+}
+
+void SendDrawItem(HWND owner, HMENU handle, HDC dc, const Item& item, UINT action, bool hot) {
+    DRAWITEMSTRUCT d{ODT_MENU, 0, static_cast<UINT>(item.id), action, DrawState(item, hot),
+                     reinterpret_cast<HWND>(handle), dc, item.rect, item.data};
+    SendMessage(owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&d));
+}
+
+bool Meets(const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
 void PaintPopup(HWND hwnd) {
     PAINTSTRUCT ps{};
     HDC dc = BeginPaint(hwnd, &ps);
-    Level* level = dc && t_tracking ? LevelOf(*t_tracking, hwnd) : nullptr;
-    if (level) {
+    const Level* found = dc && t_tracking ? LevelOf(*t_tracking, hwnd) : nullptr;
+    if (found) {
+        // The owner may change the menu, or go, while it draws an item: the
+        // level and each item are copies.
+        const Level level = *found;
+        const HWND owner = t_tracking->owner;
         RECT all{};
         GetClientRect(hwnd, &all);
-        if (level->menu->background)
-            FillRect(dc, &all, level->menu->background);
+        if (level.menu->background)
+            FillRect(dc, &all, level.menu->background);
         else
             Fill(dc, all, kFace);
         SetBkMode(dc, TRANSPARENT);
-        for (size_t i = 0; i < level->menu->items.size(); ++i) {
-            const Item& item = level->menu->items[i];
-            const bool hot = static_cast<int>(i) == level->hot;
+        for (size_t i = 0; i < level.menu->items.size() && IsWindow(hwnd); ++i) {
+            const Item item = level.menu->items[i];
+            const bool hot = static_cast<int>(i) == level.hot;
+            if ((item.flags & MF_MENUBARBREAK) && i > 0)  // the line between two columns
+                Fill(dc, RECT{item.rect.left - 3, all.top + 2, item.rect.left - 2, all.bottom - 2}, RGB(128, 128, 128));
+            if (!Meets(item.rect, ps.rcPaint)) continue;
             if (item.flags & MF_OWNERDRAW) {
-                DRAWITEMSTRUCT d{
-                    ODT_MENU,
-                    0,
-                    static_cast<UINT>(item.id),
-                    ODA_DRAWENTIRE,
-                    (hot ? ODS_SELECTED : 0u) | ((item.flags & MF_GRAYED) ? ODS_GRAYED : 0u),
-                    reinterpret_cast<HWND>(level->handle),
-                    dc,
-                    item.rect,
-                    item.data};
-                SendMessage(t_tracking->owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&d));
+                SendDrawItem(owner, level.handle, dc, item, ODA_DRAWENTIRE, hot);
                 continue;
             }
             if (item.flags & MF_SEPARATOR) {
@@ -165,31 +178,77 @@ void LayoutBar(HWND hwnd, Menu& bar) {
 
 void RedrawBar(HWND hwnd) { SendMessage(hwnd, WM_NCPAINT, 1, 0); }
 
-// Lays a popup's items out (owner-drawn ones measured by the owner); answers
-// the menu window's size.
+// Lays a popup's items out (owner-drawn ones measured by the owner) in
+// columns, a new one at each MF_MENUBREAK or MF_MENUBARBREAK item after the
+// first; answers the menu window's size.
 SIZE LayoutPopup(HWND owner, Menu& menu) {
     HDC screen = GetDC(nullptr);
-    LONG width = 0, top = 2;
-    for (Item& item : menu.items) {
+    LONG left = 2, width = 0, top = 2, bottom = 2;
+    size_t columnStart = 0;
+    auto closeColumn = [&](size_t end) {
+        for (size_t k = columnStart; k < end; ++k) {
+            menu.items[k].rect.left = left;
+            menu.items[k].rect.right = left + width;
+        }
+    };
+    for (size_t i = 0; i < menu.items.size(); ++i) {
+        const Item copy = menu.items[i];
         LONG w = 0, h = GetSystemMetrics(SM_CYMENU);
-        if (item.flags & MF_SEPARATOR) {
+        if (copy.flags & MF_SEPARATOR) {
             h = 8;
-        } else if (item.flags & MF_OWNERDRAW) {
-            MEASUREITEMSTRUCT mi{ODT_MENU, 0, static_cast<UINT>(item.id), 0, 0, item.data};
+        } else if (copy.flags & MF_OWNERDRAW) {
+            MEASUREITEMSTRUCT mi{ODT_MENU, 0, static_cast<UINT>(copy.id), 0, 0, copy.data};
             SendMessage(owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mi));
             w = static_cast<LONG>(mi.itemWidth);
             h = static_cast<LONG>(mi.itemHeight);
         } else {
-            const LONG shortcut = TextWidth(screen, Shortcut(item));
-            w = TextWidth(screen, Label(item)) + (shortcut ? shortcut + 16 : 0) + 36;
+            const LONG shortcut = TextWidth(screen, Shortcut(copy));
+            w = TextWidth(screen, Label(copy)) + (shortcut ? shortcut + 16 : 0) + 36;
+        }
+        if (i >= menu.items.size()) break;  // the owner emptied the menu while measuring
+        if ((copy.flags & (MF_MENUBREAK | MF_MENUBARBREAK)) && i > columnStart) {
+            closeColumn(i);
+            left += width + ((copy.flags & MF_MENUBARBREAK) ? 6 : 0);
+            width = 0;
+            top = 2;
+            columnStart = i;
         }
         width = std::max(width, w);
-        item.rect = RECT{2, top, 0, top + h};
+        menu.items[i].rect = RECT{left, top, 0, top + h};
         top += h;
+        bottom = std::max(bottom, top);
     }
+    closeColumn(menu.items.size());
     ReleaseDC(nullptr, screen);
-    for (Item& item : menu.items) item.rect.right = 2 + width;
-    return SIZE{width + 6, top + 4};
+    return SIZE{left + width + 4, bottom + 4};
+}
+
+// The choosable item in the column beside the one of `from` (direction -1
+// or 1) nearest to its height; -1 when there is no such column.
+int Beside(const Menu& m, int from, int direction) {
+    if (from < 0 || static_cast<size_t>(from) >= m.items.size()) return -1;
+    const RECT at = m.items[static_cast<size_t>(from)].rect;
+    LONG column = 0;
+    bool any = false;
+    for (const Item& i : m.items) {  // the nearest column's left edge that way
+        const bool beyond = direction > 0 ? i.rect.left > at.left : i.rect.left < at.left;
+        if (beyond && (!any || (direction > 0 ? i.rect.left < column : i.rect.left > column))) {
+            column = i.rect.left;
+            any = true;
+        }
+    }
+    int best = -1;
+    LONG bestDistance = 0;
+    for (size_t k = 0; any && k < m.items.size(); ++k) {
+        const Item& i = m.items[k];
+        if (i.rect.left != column || !Choosable(i)) continue;
+        const LONG d = i.rect.bottom <= at.top ? at.top - i.rect.bottom + 1 : i.rect.top > at.top ? i.rect.top - at.top : 0;
+        if (best < 0 || d < bestDistance) {
+            best = static_cast<int>(k);
+            bestDistance = d;
+        }
+    }
+    return best;
 }
 
 // The item at `index` while it is still there (the owner may edit a menu
@@ -213,12 +272,37 @@ void SendSelect(const Tracking& t, HMENU handle, const Menu* menu, int index) {
                 reinterpret_cast<LPARAM>(handle));
 }
 
+// Draws an item again after its highlight changed: an owner-drawn one at
+// once with ODA_SELECT, the others through the menu window's painting.
+void RedrawItem(const Tracking& t, const Level& l, int index) {
+    if (index < 0 || static_cast<size_t>(index) >= l.menu->items.size() || !IsWindow(l.window)) return;
+    const Item item = l.menu->items[static_cast<size_t>(index)];
+    if (!(item.flags & MF_OWNERDRAW)) {
+        InvalidateRect(l.window, &item.rect, TRUE);
+        return;
+    }
+    HDC dc = GetDC(l.window);
+    if (!dc) return;
+    SendDrawItem(t.owner, l.handle, dc, item, ODA_SELECT, index == l.hot);
+    ReleaseDC(l.window, dc);
+}
+
 void SetHot(Tracking& t, size_t level, int index) {
     if (level >= t.levels.size() || t.levels[level].hot == index) return;
     Level& l = t.levels[level];
+    const int old = l.hot;
     l.hot = index;
+    // The highlight state follows the hot item.
+    for (size_t k = 0; k < l.menu->items.size(); ++k)
+        if (static_cast<int>(k) == index)
+            l.menu->items[k].flags |= MF_HILITE;
+        else
+            l.menu->items[k].flags &= ~MF_HILITE;
     SendSelect(t, l.handle, l.menu.get(), index);
-    if (level < t.levels.size()) InvalidateRect(t.levels[level].window, nullptr, TRUE);
+    if (level >= t.levels.size()) return;
+    const Level now = t.levels[level];
+    RedrawItem(t, now, old);
+    RedrawItem(t, now, index);
 }
 
 void SetBarHot(Tracking& t, int index) {
@@ -266,6 +350,7 @@ void CloseFrom(Tracking& t, size_t level) {
         Level l = std::move(t.levels.back());
         t.levels.pop_back();
         l.menu->shownIn = nullptr;
+        for (Item& i : l.menu->items) i.flags &= ~MF_HILITE;
         if (IsWindow(l.window)) DestroyWindow(l.window);
     }
 }
@@ -296,7 +381,11 @@ bool OpenPopup(Tracking& t, HMENU handle, POINT at, int position, UINT align = 0
                        at.y, size.cx, size.cy, t.owner, nullptr, nullptr, nullptr);
     if (!window) return false;
     menu->shownIn = window;
-    t.levels.push_back(Level{handle, menu, window, -1});
+    // A highlighted item (HiliteMenuItem) is hot from the start.
+    int hot = -1;
+    for (size_t k = 0; k < menu->items.size() && hot < 0; ++k)
+        if ((menu->items[k].flags & MF_HILITE) && !(menu->items[k].flags & MF_SEPARATOR)) hot = static_cast<int>(k);
+    t.levels.push_back(Level{handle, menu, window, hot});
     ShowWindow(window, SW_SHOWNA);
     UpdateWindow(window);
     return true;
@@ -454,6 +543,10 @@ void OnKey(Tracking& t, WPARAM key) {
         case VK_RIGHT:
         case VK_LEFT: {
             if (key == VK_RIGHT && hot && (hot->flags & MF_POPUP)) return OpenSub(t, deepest, true);
+            if (open) {  // across the columns of a menu with breaks
+                const int next = Beside(*t.levels[deepest].menu, t.levels[deepest].hot, key == VK_RIGHT ? 1 : -1);
+                if (next >= 0) return SetHot(t, deepest, next);
+            }
             if (key == VK_LEFT && t.levels.size() > 1) return CloseFrom(t, deepest);
             if (!t.bar) return;
             const int next = Step(*t.bar, t.barHot, key == VK_RIGHT ? 1 : -1, true);
@@ -628,7 +721,7 @@ void plat::desktop::PaintMenuBar(HWND hwnd, HDC dc) {
     for (size_t i = 0; i < bar->items.size(); ++i) {
         const Item& item = bar->items[i];
         if (item.flags & MF_SEPARATOR) continue;
-        const bool hot = t && t->barHot == static_cast<int>(i);
+        const bool hot = t ? t->barHot == static_cast<int>(i) : (item.flags & MF_HILITE) != 0;
         if (hot) Fill(dc, item.rect, kHighlight);
         SetTextColor(dc, (item.flags & MF_GRAYED) ? RGB(128, 128, 128)
                          : hot                    ? RGB(255, 255, 255)
@@ -676,6 +769,28 @@ BOOL GetMenuItemRect(HWND hwnd, HMENU handle, UINT position, RECT* rect) {
     if (!m->shownIn) return FALSE;
     *rect = m->items[position].rect;
     MapWindowPoints(m->shownIn, nullptr, reinterpret_cast<POINT*>(rect), 2);
+    return TRUE;
+}
+
+BOOL HiliteMenuItem(HWND hwnd, HMENU handle, UINT item, UINT flags) {
+    std::shared_ptr<Menu> m = FindMenu(handle);
+    if (!m) return FALSE;
+    int index = -1;
+    for (size_t k = 0; k < m->items.size() && index < 0; ++k)
+        if ((flags & MF_BYPOSITION) ? k == item : (!(m->items[k].flags & MF_POPUP) && m->items[k].id == item))
+            index = static_cast<int>(k);
+    if (index < 0) return FALSE;
+    const bool on = (flags & MF_HILITE) != 0;
+    if (t_tracking)
+        for (size_t level = 0; level < t_tracking->levels.size(); ++level)
+            if (t_tracking->levels[level].handle == handle) {
+                const int hot = t_tracking->levels[level].hot;
+                if (on || hot == index) SetHot(*t_tracking, level, on ? index : -1);
+                return TRUE;
+            }
+    Item& i = m->items[static_cast<size_t>(index)];
+    i.flags = on ? (i.flags | MF_HILITE) : (i.flags & ~MF_HILITE);
+    if (hwnd && IsWindow(hwnd) && GetMenu(hwnd) == handle) RedrawBar(hwnd);
     return TRUE;
 }
 

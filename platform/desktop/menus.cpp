@@ -209,8 +209,9 @@ BOOL GetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, MENUITEMINFO* info)
         if (m) plat::SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    if (info->fMask & MIIM_FTYPE) info->fType = i->flags & (MFT_OWNERDRAW | MFT_SEPARATOR);
-    if (info->fMask & MIIM_STATE) info->fState = i->flags & (MFS_GRAYED | MFS_CHECKED | MFS_DEFAULT);
+    if (info->fMask & MIIM_FTYPE)
+        info->fType = i->flags & (MFT_OWNERDRAW | MFT_SEPARATOR | MFT_MENUBREAK | MFT_MENUBARBREAK);
+    if (info->fMask & MIIM_STATE) info->fState = i->flags & (MFS_GRAYED | MFS_CHECKED | MFS_DEFAULT | MFS_HILITE);
     if (info->fMask & MIIM_ID) info->wID = (i->flags & MF_POPUP) ? 0 : static_cast<UINT>(i->id);
     if (info->fMask & MIIM_SUBMENU) info->hSubMenu = (i->flags & MF_POPUP) ? reinterpret_cast<HMENU>(i->id) : nullptr;
     if (info->fMask & MIIM_DATA) info->dwItemData = i->data;
@@ -235,7 +236,8 @@ BOOL SetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFO*
         return FALSE;
     }
     if (info->fMask & MIIM_FTYPE)
-        i->flags = (i->flags & ~(MFT_OWNERDRAW | MFT_SEPARATOR)) | (info->fType & (MFT_OWNERDRAW | MFT_SEPARATOR));
+        i->flags = (i->flags & ~(MFT_OWNERDRAW | MFT_SEPARATOR | MFT_MENUBREAK | MFT_MENUBARBREAK)) |
+                   (info->fType & (MFT_OWNERDRAW | MFT_SEPARATOR | MFT_MENUBREAK | MFT_MENUBARBREAK));
     if (info->fMask & MIIM_STATE)
         i->flags = (i->flags & ~(MFS_GRAYED | MFS_CHECKED | MFS_DEFAULT)) |
                    (info->fState & (MFS_GRAYED | MFS_CHECKED | MFS_DEFAULT));
@@ -415,7 +417,8 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
     std::shared_ptr<Menu> m = FindMenu(menu);
     Item* i = m ? ItemOf(*m, item, flags) : nullptr;
     if (!i) return 0xFFFFFFFFu;
-    const UINT state = i->flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP | MF_SEPARATOR | MF_OWNERDRAW);
+    const UINT state = i->flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP | MF_SEPARATOR | MF_OWNERDRAW |
+                                   MF_MENUBREAK | MF_MENUBARBREAK | MF_HILITE);
     if (!(i->flags & MF_POPUP)) return state;
     // A sub-menu's item: its own item count in the high byte, the flags below.
     std::shared_ptr<Menu> sub = FindMenu(reinterpret_cast<HMENU>(i->id));

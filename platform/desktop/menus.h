@@ -9,7 +9,12 @@ inline constexpr UINT MF_GRAYED = 0x0001;
 inline constexpr UINT MF_DISABLED = 0x0002;
 inline constexpr UINT MF_CHECKED = 0x0008;
 inline constexpr UINT MF_POPUP = 0x0010;
+// A column break: the item starts a new column of a popup menu (the first
+// item starts none); MF_MENUBARBREAK draws a line between the columns.
+inline constexpr UINT MF_MENUBARBREAK = 0x0020;
+inline constexpr UINT MF_MENUBREAK = 0x0040;
 inline constexpr UINT MF_HILITE = 0x0080;
+inline constexpr UINT MF_UNHILITE = 0x0000;
 inline constexpr UINT MF_OWNERDRAW = 0x0100;
 inline constexpr UINT MF_SEPARATOR = 0x0800;
 inline constexpr UINT MF_DEFAULT = 0x1000;
@@ -28,8 +33,14 @@ inline constexpr UINT TPM_NONOTIFY = 0x0080;
 inline constexpr UINT TPM_RETURNCMD = 0x0100;
 inline constexpr UINT ODT_MENU = 1;
 inline constexpr UINT ODA_DRAWENTIRE = 1;
+// WM_DRAWITEM states of a menu item: the highlighted item is selected, a
+// greyed one grayed and disabled, a disabled one disabled; checked as set.
+// ODA_SELECT draws an item whose highlight changed.
 inline constexpr UINT ODS_SELECTED = 0x0001;
 inline constexpr UINT ODS_GRAYED = 0x0002;
+inline constexpr UINT ODS_DISABLED = 0x0004;
+inline constexpr UINT ODS_CHECKED = 0x0008;
+inline constexpr UINT ODA_SELECT = 0x0002;
 inline constexpr UINT WM_INITMENU = 0x0116;
 inline constexpr UINT WM_INITMENUPOPUP = 0x0117;
 inline constexpr UINT WM_ENTERMENULOOP = 0x0211;
@@ -43,10 +54,13 @@ inline constexpr UINT MIIM_DATA = 0x0020;
 inline constexpr UINT MIIM_STRING = 0x0040;
 inline constexpr UINT MIIM_FTYPE = 0x0100;
 inline constexpr UINT MFT_STRING = 0x0000;
+inline constexpr UINT MFT_MENUBARBREAK = 0x0020;
+inline constexpr UINT MFT_MENUBREAK = 0x0040;
 inline constexpr UINT MFT_OWNERDRAW = 0x0100;
 inline constexpr UINT MFT_SEPARATOR = 0x0800;
 inline constexpr UINT MFS_GRAYED = 0x0003;
 inline constexpr UINT MFS_CHECKED = 0x0008;
+inline constexpr UINT MFS_HILITE = 0x0080;
 inline constexpr UINT MFS_DEFAULT = 0x1000;
 struct MENUITEMINFO {
     UINT cbSize;
@@ -183,6 +197,11 @@ BOOL DrawMenuBar(HWND hwnd);
 // open): WM_INITMENU goes first, Left and Right move along the bar, Alt,
 // F10 or Escape leave it; the choice is posted as WM_COMMAND.
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* ignored);
+// Highlights an item (MF_HILITE; MF_UNHILITE takes it off), by command or
+// MF_BYPOSITION. A popup menu opens with its highlighted item hot; while it
+// is open the highlight follows the hot item, and it is gone when the menu
+// closes. A menu bar of `hwnd` is drawn again. FALSE for an unknown item.
+BOOL HiliteMenuItem(HWND hwnd, HMENU menu, UINT item, UINT flags);
 
 namespace plat::desktop {
 

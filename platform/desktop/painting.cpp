@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "platform/base/hresult.h"
+#include "platform/desktop/controls.h"
 #include "platform/desktop/menus.h"
 #include "platform/desktop/system_modules.h"
 #include "platform/ui/message_queue.h"
@@ -186,6 +187,7 @@ void DrawStandardFrame(HWND hwnd) {
         DeleteObject(bar);
     }
     plat::desktop::PaintMenuBar(hwnd, dc);
+    plat::desktop::PaintWindowScrollBars(hwnd, dc);
     ReleaseDC(hwnd, dc);
 }
 

@@ -648,12 +648,18 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int cx, int cy, UINT step, HB
 // At the system icon size, SM_CXICON x SM_CYICON.
 BOOL DrawIcon(HDC hdc, int x, int y, HICON icon);
 // An icon resource at the system icon size, one handle per module and name.
-// With no module, IDI_APPLICATION is the one shared application icon (our
-// own drawing: no system artwork exists here); other system icons are null.
+// With no module, IDI_APPLICATION is the one shared application icon and
+// IDI_HAND, IDI_QUESTION, IDI_EXCLAMATION and IDI_ASTERISK the message-box
+// signs (our own drawing: no system artwork exists here); other system icons
+// are null.
 #ifndef MAKEINTRESOURCE
 #define MAKEINTRESOURCE(id) (reinterpret_cast<const char*>(static_cast<uintptr_t>(static_cast<WORD>(id))))
 #endif
 #define IDI_APPLICATION MAKEINTRESOURCE(32512)
+#define IDI_HAND MAKEINTRESOURCE(32513)
+#define IDI_QUESTION MAKEINTRESOURCE(32514)
+#define IDI_EXCLAMATION MAKEINTRESOURCE(32515)
+#define IDI_ASTERISK MAKEINTRESOURCE(32516)
 HICON LoadIcon(HINSTANCE instance, const char* name);
 // IMAGE_BITMAP or IMAGE_ICON resources at cx x cy (0: the resource's own
 // size, or the system size with LR_DEFAULTSIZE; icons up to 4096 a side);

@@ -1,6 +1,7 @@
 // Icons: creation from bitmaps, drawing with mask and colour, and loading
 // from the program's icon resources.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -93,10 +94,56 @@ Icon ApplicationIcon() {
     return icon;
 }
 
+// The message-box icons of the system, of our own drawing, 32 × 32 and
+// see-through around the sign: a red disc with a white cross (IDI_HAND), a
+// blue disc with a white question mark (IDI_QUESTION), a yellow triangle with
+// a black exclamation mark (IDI_EXCLAMATION) and a blue disc with a white
+// "i" (IDI_ASTERISK). The marks are 5 × 7 glyphs drawn three pixels a dot.
+Icon SignIcon(WORD id) {
+    constexpr int kSide = 32;
+    static constexpr const char* kQuestion[7] = {".###.", "#...#", "....#", "...#.", "..#..", ".....", "..#.."};
+    static constexpr const char* kExclamation[7] = {"..#..", "..#..", "..#..", "..#..", "..#..", ".....", "..#.."};
+    static constexpr const char* kInformation[7] = {"..#..", ".....", ".##..", "..#..", "..#..", "..#..", ".###."};
+    Icon icon;
+    icon.width = icon.height = kSide;
+    icon.hotX = icon.hotY = kSide / 2;
+    icon.andMask.assign(kSide * kSide, 1);
+    icon.colour.assign(kSide * kSide, 0);
+    const bool triangle = id == 32515;
+    const COLORREF ground = id == 32513 ? RGB(200, 30, 30) : triangle ? RGB(250, 210, 40) : RGB(30, 80, 190);
+    const COLORREF mark = triangle ? RGB(0, 0, 0) : RGB(255, 255, 255);
+    const char* const* glyph = id == 32514 ? kQuestion : id == 32515 ? kExclamation : kInformation;
+    for (int y = 1; y < kSide - 1; ++y)
+        for (int x = 1; x < kSide - 1; ++x) {
+            const int dx = 2 * x - (kSide - 1), dy = 2 * y - (kSide - 1);  // twice the offset from the centre
+            // The triangle's apex is at the top middle, its base on row 29.
+            const bool inside = triangle ? (y >= 2 && y <= 29 && std::abs(dx) <= 2 * ((y - 2) * 15 / 27 + 1))
+                                         : dx * dx + dy * dy <= (kSide - 2) * (kSide - 2);
+            if (!inside) continue;
+            bool marked;
+            if (id == 32513) {
+                marked = std::abs(x - y) <= 1 && x > 8 && x < kSide - 9;
+                marked = marked || (std::abs(x + y - (kSide - 1)) <= 1 && x > 8 && x < kSide - 9);
+            } else {
+                const int gx = (x - 8) / 3, gy = (y - (triangle ? 10 : 6)) / 3;
+                marked = x >= 8 && y >= (triangle ? 10 : 6) && gx < 5 && gy < 7 && glyph[gy][gx] == '#';
+            }
+            const size_t i = static_cast<size_t>(y * kSide + x);
+            icon.andMask[i] = 0;
+            icon.colour[i] = ToPixel(marked ? mark : ground);
+        }
+    return icon;
+}
+
 // The icon resource decoded at its own size; false when missing or malformed.
 bool FindIcon(HINSTANCE instance, const char* name, Icon& icon) {
     if (instance == nullptr && name == IDI_APPLICATION) {
         icon = ApplicationIcon();
+        return true;
+    }
+    if (instance == nullptr && (name == IDI_HAND || name == IDI_QUESTION || name == IDI_EXCLAMATION ||
+                                name == IDI_ASTERISK)) {
+        icon = SignIcon(static_cast<WORD>(reinterpret_cast<uintptr_t>(name)));
         return true;
     }
     BitmapResourceFinder finder;

@@ -8,6 +8,7 @@
 #include "platform/base/hresult.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/registered_messages.h"
+#include "platform/ui/window.h"
 
 namespace {
 
@@ -304,6 +305,16 @@ BOOL DragQueryPoint(HDROP drop, POINT* point) {
         GlobalUnlock(drop);
     }
     return header.fNC ? FALSE : TRUE;
+}
+
+void DragFinish(HDROP drop) {
+    if (drop) GlobalFree(drop);
+}
+
+void DragAcceptFiles(HWND hwnd, BOOL accept) {
+    if (!IsWindow(hwnd)) return;
+    const auto ex = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_EXSTYLE));
+    SetWindowLongPtr(hwnd, GWL_EXSTYLE, static_cast<intptr_t>(accept ? ex | WS_EX_ACCEPTFILES : ex & ~WS_EX_ACCEPTFILES));
 }
 
 namespace plat::ui {

@@ -71,6 +71,11 @@ static_assert(sizeof(DROPFILES) == 20);
 // with a null buffer, the size needed less one. 0 for a bad index or block.
 UINT DragQueryFile(HDROP drop, UINT index, char* buffer, UINT size);
 BOOL DragQueryPoint(HDROP drop, POINT* point);
+// Frees a list that came with WM_DROPFILES.
+void DragFinish(HDROP drop);
+// Whether files dropped on the window (or on a child that does not take
+// them itself) come to it as WM_DROPFILES: sets or clears WS_EX_ACCEPTFILES.
+void DragAcceptFiles(HWND hwnd, BOOL accept);
 
 namespace plat::ui {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct Chains {
     std::vector<Hook> hooks;  // newest first
     uintptr_t next = 1;
     std::atomic<int> count{0};
+    std::atomic<uint64_t> removals{0};  // hooks taken out so far
 };
 
 Chains& TheChains() {
@@ -32,21 +34,44 @@ Chains& TheChains() {
     return *chains;
 }
 
-// The hook after `after` (null: the first) in the calling thread's chain of `kind`.
-bool NextHook(int kind, HHOOK after, Hook* out) {
+// One walk of a chain: the hooks of the thread's chain when it started
+// (newest first) and the one running now. Hooks taken out during the walk are
+// skipped when their turn comes, so a procedure may unhook itself or any other
+// hook and the rest of the chain still runs.
+struct Walk {
+    std::vector<Hook> hooks;
+    size_t at = 0;
+    uint64_t removals = 0;  // as the walk began: while unchanged, every hook of it is still in
+};
+thread_local std::vector<Walk*> t_walks;  // innermost last
+
+bool StillHooked(HHOOK handle) {
+    Chains& c = TheChains();
+    std::lock_guard lk(c.lock);
+    return std::any_of(c.hooks.begin(), c.hooks.end(), [handle](const Hook& h) { return h.handle == handle; });
+}
+
+std::vector<Hook> Snapshot(int kind) {
     Chains& c = TheChains();
     const DWORD thread = plat::ui::CurrentThreadId();
+    std::vector<Hook> hooks;
     std::lock_guard lk(c.lock);
-    bool passed = after == nullptr;
-    for (const Hook& h : c.hooks) {
-        if (h.kind != kind || h.threadId != thread) continue;
-        if (passed) {
-            *out = h;
-            return true;
-        }
-        if (h.handle == after) passed = true;
+    for (const Hook& h : c.hooks)
+        if (h.kind == kind && h.threadId == thread) hooks.push_back(h);
+    return hooks;
+}
+
+// Calls the first hook of the walk from `from` on that is still hooked; 0 past the end.
+LRESULT CallFrom(Walk& walk, size_t from, int code, WPARAM wParam, LPARAM lParam) {
+    for (size_t i = from; i < walk.hooks.size(); ++i) {
+        if (TheChains().removals.load() != walk.removals && !StillHooked(walk.hooks[i].handle)) continue;
+        const size_t outer = walk.at;
+        walk.at = i;
+        const LRESULT result = walk.hooks[i].proc(code, wParam, lParam);
+        walk.at = outer;
+        return result;
     }
-    return false;
+    return 0;
 }
 
 }  // namespace
@@ -77,20 +102,16 @@ BOOL UnhookWindowsHookEx(HHOOK hook) {
         return FALSE;
     }
     --c.count;
+    ++c.removals;
     return TRUE;
 }
 
-LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
-    int kind = 0;
-    {
-        Chains& c = TheChains();
-        std::lock_guard lk(c.lock);
-        auto it = std::find_if(c.hooks.begin(), c.hooks.end(), [hook](const Hook& h) { return h.handle == hook; });
-        if (it == c.hooks.end()) return 0;
-        kind = it->kind;
-    }
-    Hook next{};
-    return NextHook(kind, hook, &next) ? next.proc(code, wParam, lParam) : 0;
+// The hook handle is not needed to find the place in the chain: the running
+// walk knows it (so a hook that unhooked itself still passes on).
+LRESULT CallNextHookEx(HHOOK, int code, WPARAM wParam, LPARAM lParam) {
+    if (t_walks.empty()) return 0;
+    Walk& walk = *t_walks.back();
+    return CallFrom(walk, walk.at + 1, code, wParam, lParam);
 }
 
 BOOL CallMsgFilter(MSG* msg, int code) {
@@ -101,15 +122,23 @@ BOOL CallMsgFilter(MSG* msg, int code) {
 namespace plat::ui::detail {
 
 bool HasHooks(int kind) {
-    if (TheChains().count.load() == 0) return false;
-    Hook h{};
-    return NextHook(kind, nullptr, &h);
+    Chains& c = TheChains();
+    if (c.count.load() == 0) return false;
+    const DWORD thread = plat::ui::CurrentThreadId();
+    std::lock_guard lk(c.lock);
+    return std::any_of(c.hooks.begin(), c.hooks.end(),
+                       [&](const Hook& h) { return h.kind == kind && h.threadId == thread; });
 }
 
 LRESULT RunHooks(int kind, int code, WPARAM wParam, LPARAM lParam) {
     if (TheChains().count.load() == 0) return 0;
-    Hook first{};
-    return NextHook(kind, nullptr, &first) ? first.proc(code, wParam, lParam) : 0;
+    const uint64_t removals = TheChains().removals.load();
+    Walk walk{Snapshot(kind), 0, removals};
+    if (walk.hooks.empty()) return 0;
+    t_walks.push_back(&walk);
+    const LRESULT result = CallFrom(walk, 0, code, wParam, lParam);
+    t_walks.pop_back();
+    return result;
 }
 
 }  // namespace plat::ui::detail

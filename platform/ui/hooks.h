@@ -1,9 +1,12 @@
 // Hook chains of the calling thread: the procedures see sent messages before
 // and after the window (WH_CALLWNDPROC, WH_CALLWNDPROCRET), activation and
-// destruction before they happen (WH_CBT: HCBT_ACTIVATE, HCBT_DESTROYWND; a
-// non-zero answer stops them), and the messages of modal loops (WH_MSGFILTER
-// through CallMsgFilter). The newest hook runs first and passes on with
-// CallNextHookEx.
+// destruction and focus changes before they happen (WH_CBT: HCBT_ACTIVATE,
+// HCBT_DESTROYWND, HCBT_SETFOCUS; a non-zero answer stops them), and the
+// messages of modal loops (WH_MSGFILTER through CallMsgFilter). The newest hook
+// runs first and passes on with CallNextHookEx. A chain is walked over the
+// hooks it held when the walk began: a procedure may unhook itself or another
+// hook during its call; a hook taken out is not called again, and the rest of
+// the chain still runs.
 #pragma once
 
 #include "platform/ui/ui_types.h"
@@ -20,6 +23,9 @@ inline constexpr int WH_CALLWNDPROCRET = 12;
 inline constexpr int HC_ACTION = 0;
 inline constexpr int HCBT_DESTROYWND = 4;
 inline constexpr int HCBT_ACTIVATE = 5;
+// wParam: the window about to get the focus (null: none), lParam: the window
+// losing it. Non-zero refuses the change and nothing is sent.
+inline constexpr int HCBT_SETFOCUS = 9;
 // CallMsgFilter codes of the modal loops.
 inline constexpr int MSGF_DIALOGBOX = 0;
 inline constexpr int MSGF_MENU = 2;

@@ -123,6 +123,18 @@ inline constexpr LPARAM PRF_OWNED = 0x0020;
 inline constexpr UINT WM_MDIACTIVATE = 0x0222;
 inline constexpr UINT WM_MOUSEHOVER = 0x02A1;
 inline constexpr UINT WM_MOUSELEAVE = 0x02A3;
+// Style changes through SetWindowLongPtr(GWL_STYLE / GWL_EXSTYLE): wParam is
+// the index, lParam points to the old and new styles. A WM_STYLECHANGING
+// handler may change the new style; WM_STYLECHANGED follows once it is set.
+inline constexpr UINT WM_STYLECHANGING = 0x007C;
+inline constexpr UINT WM_STYLECHANGED = 0x007D;
+struct STYLESTRUCT {
+    DWORD styleOld;
+    DWORD styleNew;
+};
+// Files dropped on a window that accepts them (DragAcceptFiles): wParam is
+// the HDROP list, which the receiver frees with DragFinish.
+inline constexpr UINT WM_DROPFILES = 0x0233;
 // First number of the program's own window messages, and of its
 // application-wide ones.
 inline constexpr UINT WM_USER = 0x0400;

@@ -20,6 +20,7 @@ struct Desktop {
     // The window hearing that it loses the activation: hiding or destroying
     // it then moves no activation, which is already moving on.
     HWND deactivating = nullptr;
+    HWND updateLocked = nullptr;  // LockWindowUpdate's window
 };
 Desktop& Desk();
 // The monitor list keeps its own lock, taken after TreeLock() when both are.

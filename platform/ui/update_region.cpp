@@ -34,8 +34,24 @@ plat::ui::PaintHooks& Hooks() {
     return hooks;
 }
 
+// A window with its redrawing turned off (WM_SETREDRAW), or inside the window
+// of LockWindowUpdate, keeps what it has to paint without being painted;
+// TreeLock held.
+bool PaintingHeldLocked(const Window& w) {
+    const HWND locked = plat::ui::detail::Desk().updateLocked;
+    int depth = 0;
+    for (const Window* a = &w; a && depth < 4096; ++depth) {
+        if (a->redrawOff.load() || (locked && a->hwnd == locked)) return true;
+        if (!a->parent || a->parent == HWND_MESSAGE) break;
+        WindowPtr p = LookupWindow(a->parent);
+        if (!p) break;
+        a = p.get();
+    }
+    return false;
+}
+
 bool NeedsPaint(const Window& w) {
-    return !Empty(w.update) || w.updateFrame || w.internalPaint;
+    return (!Empty(w.update) || w.updateFrame || w.internalPaint) && !PaintingHeldLocked(w);
 }
 
 // Keeps the thread's list of windows to paint in step with the window; TreeLock held.
@@ -121,6 +137,18 @@ PendingPaint TakeUpdate(HWND hwnd) {
     return p;
 }
 
+void SetRedraw(HWND hwnd, bool on) {
+    WindowPtr w = LookupWindow(hwnd);
+    if (!w || w->parent == HWND_MESSAGE) return;
+    if (w->redrawOff.exchange(!on) == !on) return;
+    if (on) {
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        return;
+    }
+    std::lock_guard lk(TreeLock());
+    ChangeTreeLocked(w, nullptr, 0, true);  // what was due waits
+}
+
 void SetPaintHooks(PaintHooks hooks) { Hooks() = hooks; }
 PaintHooks GetPaintHooks() { return Hooks(); }
 
@@ -195,4 +223,27 @@ intptr_t SetClassLongPtr(HWND hwnd, int index, intptr_t value) {
     if (index == GCL_STYLE) return std::exchange(w->classStyle, static_cast<UINT>(value));
     plat::SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
+}
+
+BOOL LockWindowUpdate(HWND hwnd) {
+    if (hwnd) {
+        WindowPtr w = LookupWindow(hwnd);
+        if (!w || w->parent == HWND_MESSAGE) {
+            plat::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+        std::lock_guard lk(TreeLock());
+        if (plat::ui::detail::Desk().updateLocked) return FALSE;  // one window at a time
+        plat::ui::detail::Desk().updateLocked = hwnd;
+        ChangeTreeLocked(w, nullptr, 0, true);
+        return TRUE;
+    }
+    HWND was;
+    {
+        std::lock_guard lk(TreeLock());
+        was = std::exchange(plat::ui::detail::Desk().updateLocked, nullptr);
+    }
+    if (was && LookupWindow(was))
+        RedrawWindow(was, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    return TRUE;
 }

@@ -40,6 +40,10 @@ BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);
 BOOL RedrawWindow(HWND hwnd, const RECT* rect, void* region, UINT flags);
 // Sends WM_PAINT at once when the window has something to paint.
 BOOL UpdateWindow(HWND hwnd);
+// Holds the painting of one window and its descendants (what becomes invalid
+// meanwhile waits); null ends the lock and invalidates the window and its
+// descendants whole. FALSE while another window is locked.
+BOOL LockWindowUpdate(HWND hwnd);
 
 // The per-window copy of the class background brush (an HBRUSH) and the
 // class style.
@@ -56,6 +60,9 @@ struct PendingPaint {
     bool frame = false;
 };
 PendingPaint TakeUpdate(HWND hwnd);
+// DefWindowProc's WM_SETREDRAW: off holds the painting of the window and its
+// descendants; on again invalidates them whole, once.
+void SetRedraw(HWND hwnd, bool on);
 
 // Painting hooks the drawing layer installs for DefWindowProc: WM_PAINT
 // (BeginPaint and EndPaint), WM_ERASEBKGND with the class brush (answers

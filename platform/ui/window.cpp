@@ -304,6 +304,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_NCCREATE: return TRUE;
         case WM_CLOSE: DestroyWindow(hwnd); return 0;
+        case WM_SETREDRAW: plat::ui::SetRedraw(hwnd, wParam != 0); return 0;
         case WM_PAINT:
             if (auto paint = plat::ui::GetPaintHooks().paint)
                 paint(hwnd);
@@ -430,8 +431,22 @@ intptr_t SetWindowLongPtr(HWND hwnd, int index, intptr_t value) {
             std::lock_guard lk(plat::ui::detail::TreeLock());
             return std::exchange(w->id, value);
         }
-        case GWL_STYLE: return static_cast<LONG>(w->style.exchange(static_cast<DWORD>(value)));
-        case GWL_EXSTYLE: return static_cast<LONG>(w->exStyle.exchange(static_cast<DWORD>(value)));
+        case GWL_STYLE:
+        case GWL_EXSTYLE: {
+            // The window hears of a change before and after it (the first
+            // message may still change the new style).
+            std::atomic<DWORD>& slot = index == GWL_STYLE ? w->style : w->exStyle;
+            STYLESTRUCT change{slot.load(), static_cast<DWORD>(value)};
+            if (change.styleNew == change.styleOld) return static_cast<LONG>(change.styleOld);
+            SendMessage(hwnd, WM_STYLECHANGING, static_cast<WPARAM>(static_cast<intptr_t>(index)),
+                        reinterpret_cast<LPARAM>(&change));
+            if (w->state != Window::kAlive) return static_cast<LONG>(change.styleOld);
+            const DWORD old = slot.exchange(change.styleNew);
+            change.styleOld = old;
+            SendMessage(hwnd, WM_STYLECHANGED, static_cast<WPARAM>(static_cast<intptr_t>(index)),
+                        reinterpret_cast<LPARAM>(&change));
+            return static_cast<LONG>(old);
+        }
         case GWLP_WNDPROC: {
             // The procedure is read on the owning thread without a lock.
             if (w->threadId != plat::ui::detail::CurrentThreadId()) {

@@ -46,6 +46,7 @@ inline constexpr DWORD WS_POPUPWINDOW = WS_POPUP | WS_BORDER | WS_SYSMENU;
 inline constexpr DWORD WS_EX_DLGMODALFRAME = 0x00000001u;
 inline constexpr DWORD WS_EX_NOPARENTNOTIFY = 0x00000004u;
 inline constexpr DWORD WS_EX_TOPMOST = 0x00000008u;
+inline constexpr DWORD WS_EX_ACCEPTFILES = 0x00000010u;  // DragAcceptFiles
 inline constexpr DWORD WS_EX_TRANSPARENT = 0x00000020u;
 inline constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080u;
 inline constexpr DWORD WS_EX_WINDOWEDGE = 0x00000100u;

@@ -35,6 +35,7 @@ struct Window {
     // The tree, guarded by TreeLock(). Rectangles are in the parent's client
     // coordinates (screen coordinates for top-level windows).
     HWND owner = nullptr;
+    HWND lastActivePopup = nullptr;  // the last window of this owner group activated
     std::vector<HWND> children;  // top of the z-order first
     RECT rect{};                 // the window
     RECT client{};               // its client area
@@ -60,6 +61,7 @@ struct Window {
     bool paintListed = false;
     // How the frame is drawn: the last WM_NCACTIVATE DefWindowProc handled.
     std::atomic<bool> frameActive{false};
+    std::atomic<bool> redrawOff{false};  // WM_SETREDRAW(FALSE) reached DefWindowProc
     // Moves to kDead under queue->lock, so that a post checked under that lock
     // never lands after the window's messages were dropped.
     std::atomic<int> state{kAlive};

@@ -67,6 +67,11 @@ plat::ui::MenuBarHooks& BarHooks() {
     return hooks;
 }
 
+plat::ui::ScrollBarHooks& ScrollHooks() {
+    static plat::ui::ScrollBarHooks hooks;
+    return hooks;
+}
+
 // The sibling list holding `w`; TreeLock held.
 std::vector<HWND>* SiblingsLocked(const Window& w) {
     if (w.parent) {
@@ -160,6 +165,30 @@ void PlaceInZOrderLocked(std::vector<HWND>& list, HWND hwnd, HWND after) {
     list.insert(at, hwnd);
 }
 
+// Places a top-level window as PlaceInZOrderLocked does, then moves the
+// windows it owns (and theirs) directly above it, keeping their order, so an
+// owned pop-up never ends below its owner. Owned windows of the other band
+// stay in theirs.
+void PlaceWithOwnedLocked(std::vector<HWND>& list, HWND hwnd, HWND after) {
+    PlaceInZOrderLocked(list, hwnd, after);
+    if (&list != &plat::ui::detail::Desk().topLevel) return;
+    const bool topmost = TopmostLocked(hwnd);
+    std::vector<HWND> owned;  // top first
+    for (HWND h : list) {
+        if (h == hwnd || TopmostLocked(h) != topmost) continue;
+        // Owned by `hwnd` through a chain of owners.
+        int depth = 0;
+        for (WindowPtr o = LookupWindow(h); o && o->owner && depth < 64; o = LookupWindow(o->owner), ++depth)
+            if (o->owner == hwnd) {
+                owned.push_back(h);
+                break;
+            }
+    }
+    if (owned.empty()) return;
+    std::erase_if(list, [&](HWND h) { return std::find(owned.begin(), owned.end(), h) != owned.end(); });
+    list.insert(std::find(list.begin(), list.end(), hwnd), owned.begin(), owned.end());
+}
+
 WPARAM SizeType(const Window& w) {
     return w.maximized ? SIZE_MAXIMIZED : w.minimized ? SIZE_MINIMIZED : SIZE_RESTORED;
 }
@@ -184,6 +213,12 @@ LRESULT StandardHitTest(HWND hwnd, POINT p) {
     WindowPtr w = LookupWindow(hwnd);
     if (!w) return HTNOWHERE;
     const DWORD style = w->style.load();
+    if ((style & WS_VSCROLL) && c.x >= cr.right && c.x < cr.right + GetSystemMetrics(SM_CXVSCROLL) &&
+        c.y >= 0 && c.y < cr.bottom)
+        return HTVSCROLL;
+    if ((style & WS_HSCROLL) && c.y >= cr.bottom && c.y < cr.bottom + GetSystemMetrics(SM_CYHSCROLL) &&
+        c.x >= 0 && c.x < cr.right)
+        return HTHSCROLL;
     const RECT in = plat::ui::detail::FrameInsets(style, w->exStyle.load());
     const int frame = in.left;
     const int x = p.x - wr.left, y = p.y - wr.top, width = Width(wr), height = Height(wr);
@@ -365,6 +400,7 @@ void UnlinkWindow(Window& w, bool fromSiblings) {
     if (d.focus == w.hwnd) d.focus = nullptr;
     if (d.active == w.hwnd) d.active = nullptr;
     if (d.capture == w.hwnd) d.capture = nullptr;
+    if (d.updateLocked == w.hwnd) d.updateLocked = nullptr;
 }
 
 void LeaveTree(HWND hwnd) {
@@ -444,7 +480,13 @@ HWND ActivateWindow(HWND hwnd, WORD how) {
         std::lock_guard lk(TreeLock());
         if (hwnd && !Alive(w)) hwnd = nullptr;
         Desk().active = hwnd;
-        if (hwnd) PlaceInZOrderLocked(Desk().topLevel, hwnd, HWND_TOP);
+        // A top-level window whose style says WS_CHILD at this moment is
+        // activated where it stands in the z-order.
+        if (hwnd && !(w->style.load() & WS_CHILD)) PlaceWithOwnedLocked(Desk().topLevel, hwnd, HWND_TOP);
+        // The window and each of its owners remember it as their last active pop-up.
+        int depth = 0;
+        if (hwnd)
+            for (WindowPtr o = w; o && depth < 64; o = LookupWindow(o->owner), ++depth) o->lastActivePopup = hwnd;
     }
     if (hwnd && oldThread != newThread) TellActivateApp(newThread, TRUE, oldThread);
     if (hwnd) {
@@ -496,6 +538,9 @@ bool DefTreeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESU
             r->top += in.top + (HasMenuBar(*w) ? GetSystemMetrics(SM_CYMENU) : 0);
             r->right = std::max(r->left, r->right - in.right);
             r->bottom = std::max(r->top, r->bottom - in.bottom);
+            // The window's own scroll bars, inside the frame.
+            if (w->style.load() & WS_VSCROLL) r->right = std::max(r->left, r->right - GetSystemMetrics(SM_CXVSCROLL));
+            if (w->style.load() & WS_HSCROLL) r->bottom = std::max(r->top, r->bottom - GetSystemMetrics(SM_CYHSCROLL));
             return true;
         }
         case WM_WINDOWPOSCHANGING: {
@@ -580,6 +625,12 @@ bool DefTreeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESU
         case WM_NCLBUTTONDOWN:
             if (wParam == static_cast<WPARAM>(HTSYSMENU)) {
                 SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU + HTSYSMENU, lParam);
+                return true;
+            }
+            if (wParam == static_cast<WPARAM>(HTVSCROLL) || wParam == static_cast<WPARAM>(HTHSCROLL)) {
+                if (auto track = ScrollHooks().track)
+                    track(hwnd, wParam == static_cast<WPARAM>(HTVSCROLL) ? 1 : 0,
+                          POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
                 return true;
             }
             if (wParam == static_cast<WPARAM>(HTMENU)) {
@@ -696,8 +747,12 @@ BOOL PositionWindow(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, U
         w->rect = newRect;
         w->client = newClient;
         if (!(flags & SWP_NOZORDER))
-            if (std::vector<HWND>* list = SiblingsLocked(*w))
-                PlaceInZOrderLocked(*list, hwnd, wp.hwndInsertAfter);
+            if (std::vector<HWND>* list = SiblingsLocked(*w)) {
+                if (flags & SWP_NOOWNERZORDER)
+                    PlaceInZOrderLocked(*list, hwnd, wp.hwndInsertAfter);
+                else
+                    PlaceWithOwnedLocked(*list, hwnd, wp.hwndInsertAfter);
+            }
         if ((flags & SWP_SHOWWINDOW) && !(w->style.load() & WS_VISIBLE)) {
             w->style |= WS_VISIBLE;
             shown = true;
@@ -832,15 +887,39 @@ HWND GetParent(HWND hwnd) {
 HWND SetParent(HWND hwnd, HWND newParent) {
     WindowPtr w = Valid(hwnd);
     if (!w || !InTree(*w)) return nullptr;
-    if (newParent && (!LookupWindow(newParent) || IsChild(hwnd, newParent) || newParent == hwnd)) {
-        plat::SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
+    WindowPtr np;
+    if (newParent) {
+        np = Valid(newParent);
+        if (!np) return nullptr;
+        if (!InTree(*np) || newParent == hwnd) {
+            plat::SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
     }
-    std::lock_guard lk(TreeLock());
-    const HWND old = w->parent;
-    if (std::vector<HWND>* list = SiblingsLocked(*w)) std::erase(*list, hwnd);
-    w->parent = newParent;
-    if (std::vector<HWND>* list = SiblingsLocked(*w)) PlaceInZOrderLocked(*list, hwnd, HWND_TOP);
+    bool shown;
+    HWND old;
+    {
+        std::lock_guard lk(TreeLock());
+        // A window never goes under one of its own descendants (any parent
+        // link counts, whatever the styles say at the moment).
+        int depth = 0;
+        for (WindowPtr a = np; a && a->parent && depth < 4096; a = LookupWindow(a->parent), ++depth)
+            if (a->parent == hwnd) {
+                plat::SetLastError(ERROR_INVALID_PARAMETER);
+                return nullptr;
+            }
+        old = w->parent;
+        // The window keeps its place on the screen.
+        const POINT from = ParentOriginLocked(*w);
+        const POINT to = np ? ClientOriginLocked(*np) : POINT{0, 0};
+        const LONG dx = from.x - to.x, dy = from.y - to.y;
+        for (RECT* r : {&w->rect, &w->client, &w->normal}) *r = RECT{r->left + dx, r->top + dy, r->right + dx, r->bottom + dy};
+        if (std::vector<HWND>* list = SiblingsLocked(*w)) std::erase(*list, hwnd);
+        w->parent = newParent;
+        if (std::vector<HWND>* list = SiblingsLocked(*w)) PlaceInZOrderLocked(*list, hwnd, HWND_TOP);
+        shown = (w->style.load() & WS_VISIBLE) != 0;
+    }
+    if (shown) RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     return old;
 }
 
@@ -1163,6 +1242,16 @@ BOOL IsWindowEnabled(HWND hwnd) {
 
 HWND SetFocus(HWND hwnd) {
     WindowPtr w;
+    if (HasHooks(WH_CBT)) {
+        HWND current;
+        {
+            std::lock_guard lk(TreeLock());
+            current = Desk().focus;
+        }
+        if (current != hwnd && (!hwnd || Valid(hwnd)) &&
+            RunHooks(WH_CBT, HCBT_SETFOCUS, reinterpret_cast<WPARAM>(hwnd), reinterpret_cast<LPARAM>(current)))
+            return nullptr;
+    }
     if (hwnd) {
         w = Valid(hwnd);
         if (!w || !InTree(*w) || w->state != Window::kAlive) return nullptr;
@@ -1230,6 +1319,30 @@ BOOL SetForegroundWindow(HWND hwnd) {
 
 HWND GetForegroundWindow() { return GetActiveWindow(); }
 
+HWND GetLastActivePopup(HWND hwnd) {
+    WindowPtr w = Valid(hwnd);
+    if (!w) return nullptr;
+    HWND last;
+    {
+        std::lock_guard lk(TreeLock());
+        last = w->lastActivePopup;
+    }
+    WindowPtr p = LookupWindow(last);
+    if (!p || !Alive(p) || last == hwnd) return hwnd;
+    const DWORD style = p->style.load();
+    if (!(style & WS_VISIBLE) || (style & WS_DISABLED)) return hwnd;
+    // Still owned by `hwnd` (an owner may have changed since).
+    std::lock_guard lk(TreeLock());
+    int depth = 0;
+    for (WindowPtr o = p; o && o->owner && depth < 64; o = LookupWindow(o->owner), ++depth)
+        if (o->owner == hwnd) return last;
+    return hwnd;
+}
+
+BOOL BringWindowToTop(HWND hwnd) {
+    return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
 HWND SetCapture(HWND hwnd) {
     WindowPtr w = Valid(hwnd);
     if (!w || !InTree(*w)) return nullptr;
@@ -1281,3 +1394,4 @@ HMENU plat::ui::GetWindowMenuBar(HWND hwnd) {
 
 void plat::ui::SetMenuBarHooks(MenuBarHooks hooks) { BarHooks() = hooks; }
 plat::ui::MenuBarHooks plat::ui::GetMenuBarHooks() { return BarHooks(); }
+void plat::ui::SetScrollBarHooks(ScrollBarHooks hooks) { ScrollHooks() = hooks; }

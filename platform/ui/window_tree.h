@@ -125,6 +125,8 @@ inline constexpr LRESULT HTCLIENT = 1;
 inline constexpr LRESULT HTCAPTION = 2;
 inline constexpr LRESULT HTSYSMENU = 3;
 inline constexpr LRESULT HTMENU = 5;
+inline constexpr LRESULT HTHSCROLL = 6;
+inline constexpr LRESULT HTVSCROLL = 7;
 inline constexpr LRESULT HTMINBUTTON = 8;
 inline constexpr LRESULT HTMAXBUTTON = 9;
 inline constexpr LRESULT HTLEFT = 10;
@@ -175,6 +177,16 @@ struct MenuBarHooks {
 void SetMenuBarHooks(MenuBarHooks hooks);
 MenuBarHooks GetMenuBarHooks();
 
+// The standard scroll bars of a window (WS_HSCROLL, WS_VSCROLL): strips of
+// SM_CYHSCROLL and SM_CXVSCROLL taken from the bottom and right of the client
+// area by WM_NCCALCSIZE, answered HTHSCROLL and HTVSCROLL by WM_NCHITTEST. A
+// press on one (WM_NCLBUTTONDOWN) is handed to the control layer, which
+// tracks it (`bar` SB_HORZ 0 or SB_VERT 1, the press's screen point).
+struct ScrollBarHooks {
+    void (*track)(HWND hwnd, int bar, POINT screen) = nullptr;
+};
+void SetScrollBarHooks(ScrollBarHooks hooks);
+
 }  // namespace plat::ui
 
 // Metrics of the standard frame and screen from one table (0 for an unknown
@@ -192,7 +204,10 @@ BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
 // window (null for none).
 HWND GetParent(HWND hwnd);
 // Moves a window under another parent (null: the screen), at the top of its
-// new siblings; answers the old parent.
+// new siblings, keeping its rectangle on the screen; answers the old parent.
+// A window's own descendant as the new parent is refused (null,
+// ERROR_INVALID_PARAMETER). The style is the caller's: WS_CHILD and WS_POPUP
+// are swapped with SetWindowLongPtr before or after.
 HWND SetParent(HWND hwnd, HWND newParent);
 HWND GetWindow(HWND hwnd, UINT relation);
 HWND GetAncestor(HWND hwnd, UINT relation);
@@ -251,6 +266,20 @@ HWND SetActiveWindow(HWND hwnd);  // the previously active window
 HWND GetActiveWindow();
 BOOL SetForegroundWindow(HWND hwnd);
 HWND GetForegroundWindow();
+
+// Owner groups and the raise rule. Activating a top-level window raises it
+// to the top of its band, unless its style holds WS_CHILD at that moment (a
+// top-level window swapped to WS_CHILD for the activation stays where it is
+// in the z-order). Raising or placing a top-level window (activation,
+// SetWindowPos without SWP_NOOWNERZORDER) moves the windows it owns, and
+// theirs, directly above it in their order; SWP_NOOWNERZORDER moves only the
+// window itself.
+// The pop-up of `hwnd`'s owner group activated last: `hwnd` itself when
+// none of its owned windows was, or when that one is gone, hidden, disabled
+// or no longer owned by it.
+HWND GetLastActivePopup(HWND hwnd);
+// SetWindowPos(HWND_TOP) with the activation of a top-level window.
+BOOL BringWindowToTop(HWND hwnd);
 
 // Mouse capture: the window that gets all mouse input until released. The
 // window losing it gets WM_CAPTURECHANGED (lParam: the new capture window).

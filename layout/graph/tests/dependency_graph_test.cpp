@@ -59,7 +59,9 @@ TEST(LayoutDependencyGraph, AnEdgeClosingACircleIsRefusedAndSearchesEnd) {
     EXPECT_LE(big.NodeCount(), 17u);
     for (int i = 0; i < 16; ++i)
         for (int j = 0; j < 16; ++j)
-            if (i != j) EXPECT_FALSE(big.Descends(1 << i, 1 << j) && big.Descends(1 << j, 1 << i)) << i << " " << j;
+            if (i != j) {
+                EXPECT_FALSE(big.Descends(1 << i, 1 << j) && big.Descends(1 << j, 1 << i)) << i << " " << j;
+            }
 }
 
 }  // namespace

@@ -74,6 +74,7 @@ TEST_F(LayoutFilesTest, APresetReadsIntoItsDescriptionAndRecords) {
     EXPECT_EQ(d.options, LAYOUT_OPT_EMBEDDED | LAYOUT_OPT_FREE);
     EXPECT_EQ(d.defaultFocus, LAYOUT_WINDOW_VISIBLE_VIDEO);
     EXPECT_EQ(d.version, 1);  // no "version": the first form
+    EXPECT_GT(d.fileTime, 0);  // the file's creation time
 
     LayoutWindowMap map;
     ASSERT_TRUE(ReadWindowSection(LayoutLocationPreset, "Edit", LAYOUT_WINDOW_VISIBLE_VIDEO, map, &reader, 1));

@@ -61,8 +61,9 @@ TEST(LayoutSymbols, ValuesFormatInTableOrder) {
         const std::string text = FormatSymbolList(c.value, c.table, c.exclusive);
         EXPECT_EQ(text, c.want) << c.value;
         // What is written reads back, where the names can say it.
-        if (text != "0" || c.value == 0)
+        if (text != "0" || c.value == 0) {
             EXPECT_EQ(ParseSymbolList(text.c_str(), c.table, c.exclusive, 0), c.exclusive ? c.value : c.value & 0xFFFFFF);
+        }
     }
 }
 

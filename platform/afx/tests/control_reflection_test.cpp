@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -79,5 +80,39 @@ TEST(AfxReflection, AnObjectDeletedInsideItsExHandlerEndsTheNotification) {
     // A notification naming the gone control reaches the parent's own entry.
     parent.SendMessage(WM_COMMAND, MAKEWPARAM(kEditId, EN_CHANGE), reinterpret_cast<LPARAM>(hwnd));
     EXPECT_EQ(g_reflectLog, (std::vector<std::string>{"edit", "parent"}));
+    parent.DestroyWindow();
+}
+
+namespace {
+
+// An edit that hears its own scrolling by reflection.
+class CScrollingEdit : public CEdit {
+    DECLARE_MESSAGE_MAP()
+public:
+    void OnVScroll() { g_reflectLog.push_back("edit scrolled"); }
+    void OnHScroll() { g_reflectLog.push_back("edit scrolled sideways"); }
+};
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CScrollingEdit, CEdit)
+    ON_CONTROL_REFLECT(EN_VSCROLL, OnVScroll)
+    ON_CONTROL_REFLECT(EN_HSCROLL, OnHScroll)
+END_MESSAGE_MAP()
+
+TEST(AfxReflection, AnEditHearsItsOwnScrollingReflected) {
+    plat::desktop::RegisterStandardControls();
+    CEditParent parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "parent", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr));
+    CScrollingEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL,
+                            CRect(0, 0, 100, 40), &parent, kEditId));
+    g_reflectLog.clear();
+    edit.ReplaceSel("1\r\n2\r\n3\r\n4\r\n5\r\n6");  // the caret goes below the last shown line
+    EXPECT_EQ(std::count(g_reflectLog.begin(), g_reflectLog.end(), "edit scrolled"), 1);
+    g_reflectLog.clear();
+    edit.ReplaceSel(" a line far too long to be shown whole in the edit's width");
+    EXPECT_EQ(std::count(g_reflectLog.begin(), g_reflectLog.end(), "edit scrolled sideways"), 1);
+    EXPECT_EQ(std::count(g_reflectLog.begin(), g_reflectLog.end(), "edit scrolled"), 0);
     parent.DestroyWindow();
 }

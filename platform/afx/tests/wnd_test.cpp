@@ -316,3 +316,47 @@ TEST_F(AfxWndTest, ToolTipsAskTheParentForEachChildsText) {
     plat::clock::UseVirtual(false);
     plat::desktop::ResetInput();
 }
+
+namespace {
+
+// Style changes through the framework: announced before and after, and the
+// extra position flags recompute the frame in place.
+class CStyleWatcher : public CWnd {
+public:
+    std::vector<std::string> seen;
+    LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
+        if (m == WM_STYLECHANGING || m == WM_STYLECHANGED) {
+            const auto* change = reinterpret_cast<const STYLESTRUCT*>(l);
+            seen.push_back(std::string(m == WM_STYLECHANGING ? "changing " : "changed ") +
+                           (static_cast<int>(w) == GWL_STYLE ? "style " : "exstyle ") +
+                           std::to_string(change->styleOld != change->styleNew));
+        }
+        if (m == WM_NCCALCSIZE) seen.push_back("nccalcsize");
+        return CWnd::WindowProc(m, w, l);
+    }
+};
+
+TEST_F(AfxWndTest, ModifyStyleAnnouncesTheChangeAndRecomputesTheFrameWhenAsked) {
+    CStyleWatcher w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, "w", WS_POPUP | WS_VISIBLE, 10, 10, 200, 100, nullptr, nullptr));
+    RECT before{};
+    w.GetWindowRect(&before);
+    w.seen.clear();
+    EXPECT_TRUE(w.ModifyStyle(0, WS_CAPTION, SWP_FRAMECHANGED));
+    EXPECT_EQ(w.seen, (std::vector<std::string>{"changing style 1", "changed style 1", "nccalcsize"}));
+    RECT after{}, client{};
+    w.GetWindowRect(&after);
+    w.GetClientRect(&client);
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.right, before.right);
+    EXPECT_EQ(client.bottom, 100 - GetSystemMetrics(SM_CYCAPTION) - 2 * GetSystemMetrics(SM_CYDLGFRAME));
+    w.seen.clear();
+    EXPECT_FALSE(w.ModifyStyle(0, WS_CAPTION)) << "nothing to change";
+    EXPECT_TRUE(w.ModifyStyleEx(0, WS_EX_TOOLWINDOW));
+    EXPECT_EQ(w.seen, (std::vector<std::string>{"changing exstyle 1", "changed exstyle 1"}));
+    EXPECT_TRUE(w.GetExStyle() & WS_EX_TOOLWINDOW);
+    EXPECT_FALSE(w.ModifyStyleEx(WS_EX_CLIENTEDGE, 0));
+    w.DestroyWindow();
+}
+
+}  // namespace

@@ -649,6 +649,14 @@ inline constexpr WORD HKCOMB_SA = 0x0020;
 inline constexpr WORD HKCOMB_CA = 0x0040;
 inline constexpr WORD HKCOMB_SCA = 0x0080;
 
+// Flat scroll bars are the window's own scroll bars: InitializeFlatSB
+// changes nothing of them (FALSE for an invalid window), and
+// FlatSB_EnableScrollBar enables and disables them as EnableScrollBar does.
+inline BOOL InitializeFlatSB(HWND hwnd) { return IsWindow(hwnd); }
+inline BOOL FlatSB_EnableScrollBar(HWND hwnd, int bar, UINT arrows) {
+    return EnableScrollBar(hwnd, static_cast<UINT>(bar), arrows);
+}
+
 namespace plat::desktop {
 // "Ctrl + Shift + A" for a key and HOTKEYF_ modifiers; "None" for key 0. The
 // key's name is the keyboard's (plat::ui::KeyName), HOTKEYF_EXT its extended form.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "platform/base/hresult.h"
 #include "platform/desktop/input.h"
 #include "platform/desktop/tests/dialog_template.h"
+#include "platform/gdi/tests/surface.h"
 #include "platform/desktop/tooltips.h"
 #include "platform/ui/beep.h"
 #include "platform/ui/clipboard.h"
@@ -1277,3 +1279,301 @@ TEST_F(ControlsTest, EditTakesEveryCharacterAsUtf16Units) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture of `child`'s whole window (frame and bars included) as the
+// screen shows `top`, one character per pixel: B blue, G green, w white (the
+// highlight and the window colour), . the face colour, s shadow, d dark
+// shadow, k black.
+std::vector<std::string> PictureOf(HWND top, HWND child) {
+    RECT t{}, c{};
+    GetWindowRect(top, &t);
+    GetWindowRect(child, &c);
+    plat::gdi::testing::Surface s(t.right - t.left, t.bottom - t.top);
+    EXPECT_TRUE(plat::desktop::ComposeTopLevel(top, s.dc()));
+    const struct {
+        COLORREF colour;
+        char mark;
+    } legend[] = {{RGB(0, 0, 200), 'B'},         {RGB(0, 200, 0), 'G'},
+                  {GetSysColor(COLOR_BTNHIGHLIGHT), 'w'}, {GetSysColor(COLOR_BTNFACE), '.'},
+                  {GetSysColor(COLOR_BTNSHADOW), 's'},    {GetSysColor(COLOR_3DDKSHADOW), 'd'},
+                  {GetSysColor(COLOR_BTNTEXT), 'k'}};
+    std::vector<std::string> rows;
+    for (LONG y = c.top - t.top; y < c.bottom - t.top; ++y) {
+        std::string row;
+        for (LONG x = c.left - t.left; x < c.right - t.left; ++x) {
+            const uint32_t p = s.at(x, y) & 0xFFFFFFu;
+            const COLORREF colour = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+            char mark = '?';
+            for (const auto& l : legend)
+                if (l.colour == colour && mark == '?') mark = l.mark;
+            row += mark;
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+}  // namespace
+
+TEST_F(ControlsTest, EditReportsItsScrollingToTheParent) {
+    TemplateBuilder t = Dialog();
+    t.Item(kCtlEdit, ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL, 5, 5, 80, 30, 30, "")
+        .Item(kCtlEdit, ES_AUTOHSCROLL | WS_HSCROLL, 5, 50, 40, 20, 31, "");
+    Make(t);
+    const HWND edit = Item(30);
+    const std::string vscroll = "command 30 " + std::to_string(EN_VSCROLL);
+    auto count = [](const std::string& entry) { return std::count(g_ctlLog.begin(), g_ctlLog.end(), entry); };
+    // The bar stays shown while every line fits.
+    SetFocus(edit);
+    EXPECT_TRUE(GetWindowLongPtr(edit, GWL_STYLE) & WS_VSCROLL);
+    const int visible = static_cast<int>(SendMessage(edit, EM_GETLINECOUNT, 0, 0));
+    int lines = 1;
+    for (; lines < 20 && count(vscroll) == 0; ++lines) {
+        Type("ab");
+        Press(VK_RETURN);
+    }
+    // The first line that goes past the bottom scrolls the text, once.
+    EXPECT_EQ(count(vscroll), 1);
+    EXPECT_GT(lines, visible + 1);
+    EXPECT_EQ(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 1);
+    const size_t at = static_cast<size_t>(std::find(g_ctlLog.begin(), g_ctlLog.end(), vscroll) - g_ctlLog.begin());
+    EXPECT_EQ(g_ctlLog[at - 1], "command 30 " + std::to_string(EN_CHANGE));  // after the change it scrolls for
+    // Text set from outside scrolls back without a report; Ctrl+End scrolls with one.
+    g_ctlLog.clear();
+    SetWindowText(edit, "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9");
+    EXPECT_EQ(count(vscroll), 0);
+    plat::desktop::Key(VK_CONTROL, true);
+    Press(VK_END);
+    plat::desktop::Key(VK_CONTROL, false);
+    EXPECT_EQ(count(vscroll), 1);
+
+    // A single line that scrolls sideways reports EN_HSCROLL.
+    g_ctlLog.clear();
+    SetFocus(Item(31));
+    Type("abcdefghijklmnopqrstuvwxyz");
+    const std::string hscroll = "command 31 " + std::to_string(EN_HSCROLL);
+    EXPECT_GE(count(hscroll), 1);
+    EXPECT_EQ(count("command 31 " + std::to_string(EN_VSCROLL)), 0);
+    // Its horizontal bar holds the text's pixels, a page of the field and the scrolled part.
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(GetScrollInfo(Item(31), SB_HORZ, &si));
+    EXPECT_GT(si.nMax, static_cast<int>(si.nPage));
+    EXPECT_GT(si.nPos, 0);
+    // The bar's codes scroll it back, reported again.
+    g_ctlLog.clear();
+    SendMessage(Item(31), WM_HSCROLL, SB_TOP, 0);
+    EXPECT_EQ(GetScrollPos(Item(31), SB_HORZ), 0);
+    EXPECT_EQ(g_ctlLog, (std::vector<std::string>{hscroll}));
+    SendMessage(Item(31), WM_HSCROLL, SB_LINERIGHT, 0);
+    EXPECT_GT(GetScrollPos(Item(31), SB_HORZ), 0);
+}
+
+TEST_F(ControlsTest, OwnerDrawStylesGivenToAComboBoxAfterCreationReachItsListAndField) {
+    TemplateBuilder t = Dialog();
+    t.Item(kCtlCombo, CBS_DROPDOWNLIST | WS_TABSTOP, 5, 5, 80, 60, 50, "");
+    Make(t);
+    const HWND combo = Item(50);
+    for (const char* s : {"red", "green", "blue"}) SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    Pump();
+    g_ctlDrawn.clear();
+    // As a subclass does before the control is used.
+    const intptr_t style = GetWindowLongPtr(combo, GWL_STYLE);
+    SetWindowLongPtr(combo, GWL_STYLE, style | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS);
+    EXPECT_EQ(SendMessage(combo, CB_GETCOUNT, 0, 0), 3);  // the next message brings the change
+    EXPECT_EQ(g_ctlLog, (std::vector<std::string>{"measure 0", "measure -1"}));
+    EXPECT_EQ(SendMessage(combo, CB_GETITEMHEIGHT, 0, 0), 20);
+    EXPECT_EQ(SendMessage(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0), 20);
+    // The field without a selection is drawn as row -1; the strings stay.
+    Pump();
+    ASSERT_FALSE(g_ctlDrawn.empty());
+    EXPECT_EQ(g_ctlDrawn.back().CtlType, ODT_COMBOBOX);
+    EXPECT_EQ(static_cast<int>(g_ctlDrawn.back().itemID), -1);
+    EXPECT_TRUE(g_ctlDrawn.back().itemState & ODS_COMBOBOXEDIT);
+    char row[16] = "";
+    EXPECT_EQ(SendMessage(combo, CB_GETLBTEXT, 2, reinterpret_cast<LPARAM>(row)), 4);
+    EXPECT_STREQ(row, "blue");
+    // The dropped list draws its rows through the parent too, as combo box rows.
+    g_ctlDrawn.clear();
+    SendMessage(combo, CB_SETCURSEL, 1, 0);
+    SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    Pump();
+    bool rowDrawn = false;
+    for (const DRAWITEMSTRUCT& d : g_ctlDrawn)
+        rowDrawn |= d.CtlType == ODT_COMBOBOX && d.itemID == 2 && !(d.itemState & ODS_COMBOBOXEDIT);
+    EXPECT_TRUE(rowDrawn);
+    SendMessage(combo, CB_SHOWDROPDOWN, FALSE, 0);
+    // Taking the styles away again draws the field as text.
+    SetWindowLongPtr(combo, GWL_STYLE, style);
+    g_ctlDrawn.clear();
+    InvalidateRect(combo, nullptr, TRUE);
+    Pump();
+    EXPECT_TRUE(g_ctlDrawn.empty());
+}
+
+TEST_F(ControlsTest, AListBoxDrawsItsOwnScrollBarBesideTheRows) {
+    TemplateBuilder t = Dialog();
+    Make(t);
+    // 44 pixels of rows 20 high, and the bar: six rows, two of them shown.
+    const HWND list = CreateWindowEx(0, "ListBox", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_OWNERDRAWFIXED |
+                                                           LBS_NOINTEGRALHEIGHT,
+                                     10, 10, 60, 50, dialog_, reinterpret_cast<HMENU>(45), nullptr, nullptr);
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < 6; ++i) SendMessage(list, LB_ADDSTRING, 0, 0);
+    SendMessage(list, LB_SETCURSEL, 1, 0);
+    Pump();
+    // Each golden row: the colour of its 44 row pixels, then the bar's 16.
+    struct Row {
+        char rows;
+        const char* bar;
+    };
+    auto expand = [](const std::vector<Row>& golden) {
+        std::vector<std::string> out;
+        for (const Row& r : golden) out.push_back(std::string(44, r.rows) + r.bar);
+        return out;
+    };
+    // Rows 0 to 2, row 1 selected; the arrows, the thumb of 8 pixels at the top.
+    const std::vector<Row> atTop = {
+        {'B', "wwwwwwwwwwwwwwwd"},
+        {'B', "w.............sd"},
+        {'B', "w.............sd"},
+        {'B', "w.............sd"},
+        {'B', "w.............sd"},
+        {'B', "w.............sd"},
+        {'B', "w.......k.....sd"},
+        {'B', "w......kkk....sd"},
+        {'B', "w.....kkkkk...sd"},
+        {'B', "w....kkkkkkk..sd"},
+        {'B', "w.............sd"},
+        {'B', "w.............sd"},
+        {'B', "w.............sd"},
+        {'B', "w.............sd"},
+        {'B', "wssssssssssssssd"},
+        {'B', "dddddddddddddddd"},
+        {'B', "wwwwwwwwwwwwwwwd"},
+        {'B', "w.............sd"},
+        {'B', "w.............sd"},
+        {'B', "w.............sd"},
+        {'G', "w.............sd"},
+        {'G', "w.............sd"},
+        {'G', "wssssssssssssssd"},
+        {'G', "dddddddddddddddd"},
+        {'G', "................"},
+        {'G', "................"},
+        {'G', "................"},
+        {'G', "................"},
+        {'G', "................"},
+        {'G', "................"},
+        {'G', "................"},
+        {'G', "................"},
+        {'G', "................"},
+        {'G', "................"},
+        {'G', "wwwwwwwwwwwwwwwd"},
+        {'G', "w.............sd"},
+        {'G', "w.............sd"},
+        {'G', "w.............sd"},
+        {'G', "w.............sd"},
+        {'G', "w.............sd"},
+        {'B', "w....kkkkkkk..sd"},
+        {'B', "w.....kkkkk...sd"},
+        {'B', "w......kkk....sd"},
+        {'B', "w.......k.....sd"},
+        {'B', "w.............sd"},
+        {'B', "w.............sd"},
+        {'B', "w.............sd"},
+        {'B', "w.............sd"},
+        {'B', "wssssssssssssssd"},
+        {'B', "dddddddddddddddd"},
+    };
+    EXPECT_EQ(PictureOf(dialog_, list), expand(atTop));
+    // Scrolled to the end by the bar's lower arrow: rows 4 and 5, the window
+    // colour below them, the thumb at the end of the track.
+    for (int i = 0; i < 4; ++i) Click(list, 52, 45);
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 4);
+    Pump();
+    const std::vector<Row> atEnd = {
+        {'B', "wwwwwwwwwwwwwwwd"},
+        {'B', "w.............sd"},
+        {'B', "w.............sd"},
+        {'B', "w.............sd"},
+        {'B', "w.............sd"},
+        {'B', "w.............sd"},
+        {'B', "w.......k.....sd"},
+        {'B', "w......kkk....sd"},
+        {'B', "w.....kkkkk...sd"},
+        {'B', "w....kkkkkkk..sd"},
+        {'B', "w.............sd"},
+        {'B', "w.............sd"},
+        {'B', "w.............sd"},
+        {'B', "w.............sd"},
+        {'B', "wssssssssssssssd"},
+        {'B', "dddddddddddddddd"},
+        {'B', "................"},
+        {'B', "................"},
+        {'B', "................"},
+        {'B', "................"},
+        {'B', "................"},
+        {'B', "................"},
+        {'B', "................"},
+        {'B', "................"},
+        {'B', "................"},
+        {'B', "................"},
+        {'B', "wwwwwwwwwwwwwwwd"},
+        {'B', "w.............sd"},
+        {'B', "w.............sd"},
+        {'B', "w.............sd"},
+        {'B', "w.............sd"},
+        {'B', "w.............sd"},
+        {'B', "wssssssssssssssd"},
+        {'B', "dddddddddddddddd"},
+        {'B', "wwwwwwwwwwwwwwwd"},
+        {'B', "w.............sd"},
+        {'B', "w.............sd"},
+        {'B', "w.............sd"},
+        {'B', "w.............sd"},
+        {'B', "w.............sd"},
+        {'w', "w....kkkkkkk..sd"},
+        {'w', "w.....kkkkk...sd"},
+        {'w', "w......kkk....sd"},
+        {'w', "w.......k.....sd"},
+        {'w', "w.............sd"},
+        {'w', "w.............sd"},
+        {'w', "w.............sd"},
+        {'w', "w.............sd"},
+        {'w', "wssssssssssssssd"},
+        {'w', "dddddddddddddddd"},
+    };
+    EXPECT_EQ(PictureOf(dialog_, list), expand(atEnd));
+}
+
+TEST_F(ControlsTest, ADroppedListScrollsByItsOwnBarAndStaysOpen) {
+    TemplateBuilder t = Dialog();
+    t.Item(kCtlCombo, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 5, 5, 80, 50, 50, "");
+    Make(t);
+    const HWND combo = Item(50);
+    for (int i = 0; i < 12; ++i)
+        SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("row " + std::to_string(i)).c_str()));
+    Click(combo, 10, 5);
+    ASSERT_TRUE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+    HWND popup = nullptr;
+    for (HWND top = GetTopWindow(nullptr); top; top = GetWindow(top, GW_HWNDNEXT)) {
+        char name[16];
+        GetClassName(top, name, sizeof name);
+        if (std::string(name) == "ComboLBox" && IsWindowVisible(top)) popup = top;
+    }
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(GetWindowLongPtr(popup, GWL_STYLE) & WS_VSCROLL);  // more rows than fit
+    RECT w{};
+    GetWindowRect(popup, &w);
+    // Two presses on the bar's lower arrow: two rows down, the list still open and holding the pointer.
+    Click(popup, w.right - w.left - 8, w.bottom - w.top - 5);
+    Click(popup, w.right - w.left - 8, w.bottom - w.top - 5);
+    EXPECT_EQ(SendMessage(popup, LB_GETTOPINDEX, 0, 0), 2);
+    EXPECT_TRUE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_EQ(GetCapture(), popup);
+    // The first row shown now is row 2; a click on it picks it.
+    Click(popup, 10, 5);
+    EXPECT_FALSE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_EQ(Text(combo), "row 2");
+}

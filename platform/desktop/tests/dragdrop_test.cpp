@@ -178,6 +178,102 @@ TEST_F(DragDropTest, EscapeCancelsAndTheTargetIsLeft) {
     Pump();
 }
 
+// What WM_DROPFILES brought: the names, the point and whether it was in the
+// client area; the list is freed as a receiver does.
+struct DroppedFiles {
+    HWND to;
+    std::vector<std::string> names;
+    POINT at;
+    BOOL inClient;
+};
+std::vector<DroppedFiles> g_dropped;
+HDROP g_lastList = nullptr;
+
+LRESULT AcceptingWindow(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+    if (msg == WM_DROPFILES) {
+        const auto list = reinterpret_cast<HDROP>(w);
+        DroppedFiles d{hwnd, {}, {}, FALSE};
+        const UINT n = DragQueryFile(list, 0xFFFFFFFFu, nullptr, 0);
+        for (UINT i = 0; i < n; ++i) {
+            std::string name(DragQueryFile(list, i, nullptr, 0) + 1, '\0');
+            DragQueryFile(list, i, name.data(), static_cast<UINT>(name.size()));
+            name.pop_back();
+            d.names.push_back(name);
+        }
+        d.inClient = DragQueryPoint(list, &d.at);
+        g_dropped.push_back(d);
+        g_lastList = list;
+        DragFinish(list);
+        return 0;
+    }
+    return DefWindowProc(hwnd, msg, w, l);
+}
+
+TEST_F(DragDropTest, FilesDroppedOnAWindowThatAcceptsThemArriveAsDropFiles) {
+    ASSERT_TRUE(plat::ui::RegisterWindowClass("DropFilesWindow", 0, AcceptingWindow));
+    const HWND bin = CreateWindowEx(0, "DropFilesWindow", "project bin", WS_POPUP | WS_VISIBLE, 400, 0, 200, 150,
+                                    nullptr, nullptr, nullptr, nullptr);
+    const HWND list = CreateWindowEx(0, "DragTestWindow", "list", WS_CHILD | WS_VISIBLE, 20, 20, 100, 80, bin,
+                                     nullptr, nullptr, nullptr);
+    DragAcceptFiles(bin, TRUE);
+    EXPECT_TRUE(GetWindowLongPtr(bin, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    g_dropped.clear();
+    const std::vector<std::string> names{"/clips/take1.avi", "/clips/take2.avi"};
+
+    // Dragged inside the program onto the child list: its parent takes them.
+    plat::desktop::MouseMove(50, 50);
+    plat::desktop::MouseButton(VK_LBUTTON, true);
+    Pump();
+    plat::desktop::MouseMove(430, 40);
+    plat::desktop::MouseButton(VK_LBUTTON, false);
+    FileData data;
+    ButtonSource source;
+    DWORD effect = 99;
+    EXPECT_EQ(DoDragDrop(&data, &source, DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect), DRAGDROP_S_DROP);
+    EXPECT_EQ(effect, DROPEFFECT_COPY);
+    EXPECT_EQ(source.feedback.back(), DROPEFFECT_COPY);
+    Pump();
+    ASSERT_EQ(g_dropped.size(), 1u);
+    EXPECT_EQ(g_dropped[0].to, bin);
+    EXPECT_EQ(g_dropped[0].names, names);
+    EXPECT_EQ(g_dropped[0].at.x, 30);  // the bin's client coordinates
+    EXPECT_EQ(g_dropped[0].at.y, 40);
+    EXPECT_TRUE(g_dropped[0].inClient);
+    EXPECT_EQ(GlobalSize(g_lastList), 0u) << "DragFinish freed the list";
+
+    // From another program (the screen back-end's drop).
+    g_dropped.clear();
+    EXPECT_EQ(plat::desktop::DropFromOutside(&data, POINT{590, 140}, DROPEFFECT_COPY, &effect), DRAGDROP_S_DROP);
+    EXPECT_EQ(effect, DROPEFFECT_COPY);
+    Pump();
+    ASSERT_EQ(g_dropped.size(), 1u);
+    EXPECT_EQ(g_dropped[0].names, names);
+    EXPECT_EQ(g_dropped[0].at.x, 190);
+
+    // A registered drop target comes first; a window that no longer accepts
+    // files gets none, and a drop there is refused.
+    FileTarget target;
+    RegisterDragDrop(list, &target);
+    g_dropped.clear();
+    EXPECT_EQ(plat::desktop::DropFromOutside(&data, POINT{430, 40}, DROPEFFECT_COPY, &effect), DRAGDROP_S_DROP);
+    Pump();
+    EXPECT_EQ(target.calls, (std::vector<std::string>{"enter", "drop"}));
+    EXPECT_TRUE(g_dropped.empty());
+    RevokeDragDrop(list);
+    DragAcceptFiles(bin, FALSE);
+    EXPECT_EQ(plat::desktop::DropFromOutside(&data, POINT{590, 140}, DROPEFFECT_COPY, &effect),
+              DRAGDROP_E_NOTREGISTERED);
+    // A window destroyed before it reads its list: nothing reaches a dead window.
+    DragAcceptFiles(bin, TRUE);
+    EXPECT_EQ(plat::desktop::DropFromOutside(&data, POINT{590, 140}, DROPEFFECT_COPY, &effect), DRAGDROP_S_DROP);
+    DestroyWindow(bin);
+    Pump();
+    EXPECT_TRUE(g_dropped.empty());
+    DragFinish(nullptr);
+    plat::ui::UnregisterWindowClass("DropFilesWindow");
+    EXPECT_EQ(data.refs, 1u);
+}
+
 // A block holding `text`.
 HGLOBAL TextBlock(const std::string& text) {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);

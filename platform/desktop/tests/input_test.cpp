@@ -102,6 +102,41 @@ TEST_F(InputTest, ClicksReachTheWindowUnderThePointerAndActivateIt) {
     EXPECT_EQ(g_seen[0].message, static_cast<UINT>(WM_LBUTTONDBLCLK));
 }
 
+// The whole order of a click on a child of an inactive top-level window.
+TEST_F(InputTest, AClickOnAnInactiveTopLevelWindowGoesThroughTheActivationInOrder) {
+    plat::clock::UseVirtual(true);
+    ASSERT_EQ(GetActiveWindow(), right_);
+    ASSERT_EQ(GetFocus(), right_);
+    plat::desktop::MouseMove(20, 40);
+    Pump();
+    g_watch = {WM_MOUSEACTIVATE, WM_NCACTIVATE, WM_ACTIVATE, WM_ACTIVATEAPP, WM_KILLFOCUS, WM_SETFOCUS,
+               WM_LBUTTONDOWN, WM_LBUTTONUP};
+    plat::desktop::MouseButton(VK_LBUTTON, true);
+    plat::desktop::MouseButton(VK_LBUTTON, false);
+    Pump();
+    auto name = [&](HWND h) { return h == left_ ? "left" : h == right_ ? "right" : h == child_ ? "child" : "?"; };
+    std::vector<std::string> lines;
+    for (const Seen& e : g_seen) {
+        std::string line = std::string(name(e.hwnd)) + ":";
+        switch (e.message) {
+            case WM_MOUSEACTIVATE: line += "MOUSEACTIVATE"; break;
+            case WM_NCACTIVATE: line += "NCACTIVATE(" + std::to_string(e.wParam) + ")"; break;
+            case WM_ACTIVATE: line += "ACTIVATE(" + std::to_string(LOWORD(e.wParam)) + ")"; break;
+            case WM_ACTIVATEAPP: line += "ACTIVATEAPP"; break;
+            case WM_KILLFOCUS: line += "KILLFOCUS"; break;
+            case WM_SETFOCUS: line += "SETFOCUS"; break;
+            case WM_LBUTTONDOWN: line += "LBUTTONDOWN"; break;
+            case WM_LBUTTONUP: line += "LBUTTONUP"; break;
+            default: line += std::to_string(e.message);
+        }
+        lines.push_back(line);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"child:MOUSEACTIVATE", "left:MOUSEACTIVATE", "right:NCACTIVATE(0)",
+                                               "right:ACTIVATE(0)", "left:NCACTIVATE(1)", "left:ACTIVATE(2)",
+                                               "right:KILLFOCUS", "left:SETFOCUS", "child:LBUTTONDOWN",
+                                               "child:LBUTTONUP"}));
+}
+
 TEST_F(InputTest, APressOnAnInactiveWindowAsksWhetherToActivateAndWhetherToDeliver) {
     struct Case {
         const char* what;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "platform/base/hresult.h"
 #include "platform/desktop/input.h"
 #include "platform/desktop/menus.h"
+#include "platform/gdi/tests/surface.h"
 #include "platform/ui/message_queue.h"
 
 namespace {
@@ -596,3 +598,260 @@ TEST(WindowMenuTest, TheCaptionIconOpensTheWindowMenuWithWhatTheWindowAllows) {
     plat::ui::UnregisterWindowClass("WindowMenuOwner");
     plat::desktop::ResetInput();
 }
+
+namespace {
+
+// An owner that measures its owner-drawn items 20 x 6 and paints them by
+// state: green selected, blue otherwise, a grey corner when disabled, a
+// black bottom line when checked; every draw is logged as "id action state".
+std::vector<std::string> g_paintedLog;
+std::vector<UINT> g_paintedSelected;  // WM_MENUSELECT's items
+int g_paintedMeasures = 0;
+bool g_paintedDestroyOnDraw = false;
+
+LRESULT PaintedMenuOwnerProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+    switch (msg) {
+        case WM_MENUSELECT: g_paintedSelected.push_back(LOWORD(w)); return 0;
+        case WM_MEASUREITEM: {
+            auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(l);
+            mi->itemWidth = 20;
+            mi->itemHeight = 6;
+            ++g_paintedMeasures;
+            return TRUE;
+        }
+        case WM_DRAWITEM: {
+            const auto* d = reinterpret_cast<const DRAWITEMSTRUCT*>(l);
+            g_paintedLog.push_back(std::to_string(d->itemID) + " " + std::to_string(d->itemAction) + " " +
+                                   std::to_string(d->itemState));
+            auto fill = [&](RECT r, COLORREF c) {
+                HBRUSH b = CreateSolidBrush(c);
+                FillRect(d->hDC, &r, b);
+                DeleteObject(b);
+            };
+            const RECT& r = d->rcItem;
+            fill(r, (d->itemState & ODS_SELECTED) ? RGB(0, 200, 0) : RGB(0, 0, 200));
+            if (d->itemState & ODS_DISABLED) fill(RECT{r.left, r.top, r.left + 4, r.top + 4}, RGB(128, 128, 128));
+            if (d->itemState & ODS_CHECKED) fill(RECT{r.left, r.bottom - 1, r.right, r.bottom}, RGB(0, 0, 0));
+            if (g_paintedDestroyOnDraw) DestroyWindow(hwnd);
+            return TRUE;
+        }
+        default: return DefWindowProc(hwnd, msg, w, l);
+    }
+}
+
+HWND OpenMenuWindow() {
+    for (HWND top = GetTopWindow(nullptr); top; top = GetWindow(top, GW_HWNDNEXT)) {
+        char name[16] = "";
+        GetClassName(top, name, sizeof name);
+        if (std::string(name) == "#32768" && IsWindowVisible(top)) return top;
+    }
+    return nullptr;
+}
+
+// The open menu window as the screen shows it, one character per pixel:
+// B blue, G green, g grey, k black, . the menu face, o the outline.
+std::vector<std::string> MenuPicture() {
+    const HWND window = OpenMenuWindow();
+    RECT r{};
+    GetWindowRect(window, &r);
+    plat::gdi::testing::Surface s(r.right - r.left, r.bottom - r.top);
+    if (!plat::desktop::ComposeTopLevel(window, s.dc())) return {};
+    std::vector<std::string> rows;
+    for (int y = 0; y < r.bottom - r.top; ++y) {
+        std::string row;
+        for (int x = 0; x < r.right - r.left; ++x) {
+            switch (s.at(x, y) & 0xFFFFFFu) {
+                case 0x0000C8: row += 'B'; break;
+                case 0x00C800: row += 'G'; break;
+                case 0x808080: row += 'g'; break;
+                case 0x000000: row += 'k'; break;
+                case 0xD4D0C8: row += '.'; break;
+                case 0x404040: row += 'o'; break;
+                default: row += '?';
+            }
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// What the poller does each time the scripted input runs dry inside the menu loop.
+std::vector<std::vector<std::string>> g_paintedPictures;
+std::vector<int> g_paintedKeys;
+bool PictureThenKey() {
+    g_paintedPictures.push_back(MenuPicture());
+    const int key = g_paintedKeys.empty() ? VK_ESCAPE : g_paintedKeys.front();
+    if (!g_paintedKeys.empty()) g_paintedKeys.erase(g_paintedKeys.begin());
+    plat::desktop::Key(key, true);
+    plat::desktop::Key(key, false);
+    return true;
+}
+
+class PaintedMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_paintedLog.clear();
+        g_paintedSelected.clear();
+        g_paintedMeasures = 0;
+        g_paintedDestroyOnDraw = false;
+        g_paintedPictures.clear();
+        g_paintedKeys.clear();
+        plat::desktop::ResetInput();
+        plat::ui::RegisterWindowClass("PaintedMenuOwner", 0, PaintedMenuOwnerProc);
+        owner_ = CreateWindowEx(0, "PaintedMenuOwner", "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 400,
+                                nullptr, nullptr, nullptr, nullptr);
+        menu_ = CreatePopupMenu();
+    }
+    void TearDown() override {
+        plat::desktop::SetEventPoller(nullptr);
+        DestroyMenu(menu_);
+        if (IsWindow(owner_)) DestroyWindow(owner_);
+        plat::ui::UnregisterWindowClass("PaintedMenuOwner");
+        plat::desktop::ResetInput();
+    }
+    static void Keys(std::initializer_list<int> keys) {
+        for (int key : keys) {
+            plat::desktop::Key(key, true);
+            plat::desktop::Key(key, false);
+        }
+    }
+    HWND owner_ = nullptr;
+    HMENU menu_ = nullptr;
+};
+
+TEST_F(PaintedMenuTest, ThreeOwnerDrawnItemsAreDrawnWithTheirStates) {
+    AppendMenu(menu_, MF_OWNERDRAW | MF_CHECKED, 1, nullptr);
+    AppendMenu(menu_, MF_OWNERDRAW | MF_GRAYED, 2, nullptr);
+    AppendMenu(menu_, MF_OWNERDRAW, 3, nullptr);
+    EXPECT_TRUE(HiliteMenuItem(owner_, menu_, 3, MF_BYCOMMAND | MF_HILITE));
+    EXPECT_TRUE(GetMenuState(menu_, 3, MF_BYCOMMAND) & MF_HILITE);
+    g_paintedKeys = {VK_UP, VK_RETURN};
+    plat::desktop::SetEventPoller(PictureThenKey);
+    EXPECT_EQ(TrackPopupMenu(menu_, TPM_RETURNCMD, 100, 100, 0, owner_, nullptr), 1);
+    plat::desktop::SetEventPoller(nullptr);
+
+    // Each item measured and drawn whole once, the highlighted one selected;
+    // Up passes the greyed item, and the two whose highlight changed are drawn again.
+    EXPECT_EQ(g_paintedMeasures, 3);
+    EXPECT_EQ(g_paintedLog, (std::vector<std::string>{"1 1 8", "2 1 6", "3 1 1", "3 2 0", "1 2 9"}));
+    EXPECT_FALSE(GetMenuState(menu_, 3, MF_BYCOMMAND) & MF_HILITE);  // gone when the menu closed
+    ASSERT_GE(g_paintedPictures.size(), 2u);
+    // Opened: 1 checked (its bottom line), 2 greyed (its corner), 3 highlighted.
+    const std::vector<std::string> opened = {
+        "oooooooooooooooooooooooooo",
+        "o........................o",
+        "o........................o",
+        "o..BBBBBBBBBBBBBBBBBBBB..o",
+        "o..BBBBBBBBBBBBBBBBBBBB..o",
+        "o..BBBBBBBBBBBBBBBBBBBB..o",
+        "o..BBBBBBBBBBBBBBBBBBBB..o",
+        "o..BBBBBBBBBBBBBBBBBBBB..o",
+        "o..kkkkkkkkkkkkkkkkkkkk..o",
+        "o..ggggBBBBBBBBBBBBBBBB..o",
+        "o..ggggBBBBBBBBBBBBBBBB..o",
+        "o..ggggBBBBBBBBBBBBBBBB..o",
+        "o..ggggBBBBBBBBBBBBBBBB..o",
+        "o..BBBBBBBBBBBBBBBBBBBB..o",
+        "o..BBBBBBBBBBBBBBBBBBBB..o",
+        "o..GGGGGGGGGGGGGGGGGGGG..o",
+        "o..GGGGGGGGGGGGGGGGGGGG..o",
+        "o..GGGGGGGGGGGGGGGGGGGG..o",
+        "o..GGGGGGGGGGGGGGGGGGGG..o",
+        "o..GGGGGGGGGGGGGGGGGGGG..o",
+        "o..GGGGGGGGGGGGGGGGGGGG..o",
+        "o........................o",
+        "o........................o",
+        "oooooooooooooooooooooooooo",
+    };
+    EXPECT_EQ(g_paintedPictures[0], opened);
+    // After Up: 1 selected and still checked, 3 drawn plain again.
+    const std::vector<std::string> moved = {
+        "oooooooooooooooooooooooooo",
+        "o........................o",
+        "o........................o",
+        "o..GGGGGGGGGGGGGGGGGGGG..o",
+        "o..GGGGGGGGGGGGGGGGGGGG..o",
+        "o..GGGGGGGGGGGGGGGGGGGG..o",
+        "o..GGGGGGGGGGGGGGGGGGGG..o",
+        "o..GGGGGGGGGGGGGGGGGGGG..o",
+        "o..kkkkkkkkkkkkkkkkkkkk..o",
+        "o..ggggBBBBBBBBBBBBBBBB..o",
+        "o..ggggBBBBBBBBBBBBBBBB..o",
+        "o..ggggBBBBBBBBBBBBBBBB..o",
+        "o..ggggBBBBBBBBBBBBBBBB..o",
+        "o..BBBBBBBBBBBBBBBBBBBB..o",
+        "o..BBBBBBBBBBBBBBBBBBBB..o",
+        "o..BBBBBBBBBBBBBBBBBBBB..o",
+        "o..BBBBBBBBBBBBBBBBBBBB..o",
+        "o..BBBBBBBBBBBBBBBBBBBB..o",
+        "o..BBBBBBBBBBBBBBBBBBBB..o",
+        "o..BBBBBBBBBBBBBBBBBBBB..o",
+        "o..BBBBBBBBBBBBBBBBBBBB..o",
+        "o........................o",
+        "o........................o",
+        "oooooooooooooooooooooooooo",
+    };
+    EXPECT_EQ(g_paintedPictures[1], moved);
+}
+
+TEST_F(PaintedMenuTest, MenuBreaksMakeColumnsThatTheArrowsCross) {
+    AppendMenu(menu_, MF_OWNERDRAW, 1, nullptr);
+    AppendMenu(menu_, MF_OWNERDRAW, 2, nullptr);
+    AppendMenu(menu_, MF_OWNERDRAW | MF_MENUBREAK, 3, nullptr);
+    AppendMenu(menu_, MF_OWNERDRAW, 4, nullptr);
+    AppendMenu(menu_, MF_OWNERDRAW, 5, nullptr);
+    AppendMenu(menu_, MF_OWNERDRAW | MF_MENUBARBREAK, 6, nullptr);
+    MENUITEMINFO info{sizeof info, MIIM_FTYPE, 0, 0, 0, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr};
+    ASSERT_TRUE(GetMenuItemInfo(menu_, 2, TRUE, &info));
+    EXPECT_EQ(info.fType, MFT_OWNERDRAW | MFT_MENUBREAK);
+
+    // Measured and laid out side by side: three columns of items 20 wide,
+    // with a line before the third.
+    g_paintedKeys = {};
+    plat::desktop::SetEventPoller(PictureThenKey);
+    EXPECT_EQ(TrackPopupMenu(menu_, TPM_RETURNCMD, 100, 100, 0, owner_, nullptr), 0);
+    plat::desktop::SetEventPoller(nullptr);
+    ASSERT_EQ(g_paintedPictures.size(), 1u);
+    const std::vector<std::string>& open = g_paintedPictures[0];
+    // Borders of one pixel, margins of two; the middle column is three high.
+    ASSERT_EQ(open.size(), 1u + 2u + 3 * 6 + 2u + 1u);
+    EXPECT_EQ(open[0].size(), 1u + 2u + 20 + 20 + 6 + 20 + 2u + 1u);
+    EXPECT_EQ(open[3].substr(3, 20), std::string(20, 'B'));   // item 1
+    EXPECT_EQ(open[3].substr(23, 20), std::string(20, 'B'));  // item 3 beside it
+    EXPECT_EQ(open[3][46], 'g');                              // the bar break's line
+    EXPECT_EQ(open[3].substr(49, 20), std::string(20, 'B'));  // item 6
+    EXPECT_EQ(open[15].substr(23, 20), std::string(20, 'B')); // item 5 below 3 and 4
+    EXPECT_EQ(open[9].substr(49, 20), std::string(20, '.'));  // nothing below item 6
+
+    // Down takes item 1; Right goes across to 3 and 6 and no further; Left
+    // back to 3, Down to 4, Left to 2 beside it; Enter chooses 2.
+    g_paintedSelected.clear();
+    Keys({VK_DOWN, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_LEFT, VK_DOWN, VK_LEFT, VK_RETURN});
+    EXPECT_EQ(TrackPopupMenu(menu_, TPM_RETURNCMD, 100, 100, 0, owner_, nullptr), 2);
+    EXPECT_EQ(g_paintedSelected, (std::vector<UINT>{1, 3, 6, 3, 4, 2, 0}));
+}
+
+TEST_F(PaintedMenuTest, AMenuBreakOnTheFirstItemOpensNoEmptyColumn) {
+    AppendMenu(menu_, MF_OWNERDRAW | MF_MENUBREAK, 1, nullptr);
+    AppendMenu(menu_, MF_OWNERDRAW, 2, nullptr);
+    plat::desktop::SetEventPoller(PictureThenKey);
+    EXPECT_EQ(TrackPopupMenu(menu_, TPM_RETURNCMD, 100, 100, 0, owner_, nullptr), 0);
+    plat::desktop::SetEventPoller(nullptr);
+    ASSERT_EQ(g_paintedPictures.size(), 1u);
+    EXPECT_EQ(g_paintedPictures[0][0].size(), 1u + 2u + 20 + 2u + 1u);  // one column
+    EXPECT_EQ(g_paintedPictures[0].size(), 1u + 2u + 2 * 6 + 2u + 1u);  // both items in it
+    EXPECT_EQ(g_paintedPictures[0][9].substr(3, 20), std::string(20, 'B'));
+}
+
+TEST_F(PaintedMenuTest, AnOwnerDestroyedWhileItDrawsEndsTheMenu) {
+    for (UINT id = 1; id <= 3; ++id) AppendMenu(menu_, MF_OWNERDRAW, id, nullptr);
+    g_paintedDestroyOnDraw = true;
+    Keys({VK_DOWN, VK_RETURN});
+    EXPECT_EQ(TrackPopupMenu(menu_, TPM_RETURNCMD, 100, 100, 0, owner_, nullptr), 0);
+    EXPECT_FALSE(IsWindow(owner_));
+    EXPECT_EQ(OpenMenuWindow(), nullptr);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_FALSE(HiliteMenuItem(nullptr, menu_, 9, MF_BYCOMMAND | MF_HILITE));  // no such item
+}
+
+}  // namespace

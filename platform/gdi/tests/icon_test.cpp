@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
@@ -269,5 +271,40 @@ TEST(Icons, TheApplicationIconIsOneSharedIconOfOurOwnDrawing) {
     EXPECT_EQ(s.at(16, 5) & 0xFFFFFF, 0x0A246Au);   // caption
     EXPECT_EQ(s.at(16, 20) & 0xFFFFFF, 0xFFFFFFu);  // inside
     EXPECT_EQ(s.at(2, 20) & 0xFFFFFF, 0x404040u);   // outline
-    EXPECT_EQ(LoadIcon(nullptr, MAKEINTRESOURCE(32513)), nullptr);  // no other system icon
+    EXPECT_EQ(LoadIcon(nullptr, MAKEINTRESOURCE(32517)), nullptr);  // no other system icon
+}
+
+// The four message-box signs: shared, distinct, see-through in the corners,
+// each with its ground colour and its mark.
+TEST(Icons, TheMessageBoxSignsAreFourSharedIconsOfOurOwnDrawing) {
+    plat::gdi::SetIconResourceFinder({});
+    struct Case {
+        const char* name;
+        const char* id;
+        uint32_t ground;  // at the left of the middle row
+        POINT markAt;
+        uint32_t mark;
+    };
+    const Case cases[] = {
+        {"hand", IDI_HAND, 0xC81E1Eu, POINT{15, 15}, 0xFFFFFFu},
+        {"question", IDI_QUESTION, 0x1E50BEu, POINT{15, 25}, 0xFFFFFFu},
+        {"exclamation", IDI_EXCLAMATION, 0xFAD228u, POINT{15, 12}, 0x000000u},
+        {"asterisk", IDI_ASTERISK, 0x1E50BEu, POINT{15, 6}, 0xFFFFFFu},
+    };
+    std::vector<HICON> seen{LoadIcon(nullptr, IDI_APPLICATION)};
+    for (const Case& c : cases) {
+        HICON icon = LoadIcon(nullptr, c.id);
+        ASSERT_NE(icon, nullptr) << c.name;
+        EXPECT_EQ(LoadIcon(nullptr, c.id), icon) << c.name;
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), icon), 0) << c.name;
+        seen.push_back(icon);
+        Surface s(32, 32);
+        s.Fill(0x808080);
+        ASSERT_TRUE(DrawIcon(s.dc(), 0, 0, icon));
+        EXPECT_EQ(s.at(0, 0) & 0xFFFFFF, 0x808080u) << c.name;
+        EXPECT_EQ(s.at(31, 31) & 0xFFFFFF, 0x808080u) << c.name;
+        const int groundY = std::string(c.name) == "exclamation" ? 28 : 16;
+        EXPECT_EQ(s.at(std::string(c.name) == "exclamation" ? 4 : 3, groundY) & 0xFFFFFF, c.ground) << c.name;
+        EXPECT_EQ(s.at(c.markAt.x, c.markAt.y) & 0xFFFFFF, c.mark) << c.name;
+    }
 }

@@ -70,6 +70,7 @@ class TreeLog {
         {WM_ACTIVATEAPP, "ACTIVATEAPP"}, {WM_DISPLAYCHANGE, "DISPLAYCHANGE"},
         {WM_ENTERSIZEMOVE, "ENTERSIZEMOVE"}, {WM_EXITSIZEMOVE, "EXITSIZEMOVE"},
         {WM_MOVING, "MOVING"},           {WM_SIZING, "SIZING"},
+        {WM_STYLECHANGING, "STYLECHANGING"}, {WM_STYLECHANGED, "STYLECHANGED"},
     };
     auto it = names.find(m);
     return it == names.end() ? std::to_string(m) : it->second;

@@ -46,6 +46,10 @@ std::vector<LPARAM>& Moves() {  // WM_MOUSEMOVE points, apart from the rest
     return moves;
 }
 COLORREF g_fill = RGB(200, 30, 40);
+std::vector<std::string>& Dropped() {  // names that came with WM_DROPFILES
+    static std::vector<std::string> dropped;
+    return dropped;
+}
 
 LRESULT RecordingWindow(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     if (msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_CHAR || msg == WM_LBUTTONDOWN ||
@@ -1223,6 +1227,84 @@ TEST_F(X11Drop, FilesDroppedFromAnotherProgramReachTheDropTarget) {
     EXPECT_EQ(target.dropped, (std::vector<std::string>{"/clips/take 1.avi", "/clips/b.wav"}));
     EXPECT_EQ(target.at.x, 150);
     EXPECT_EQ(target.at.y, 160);
+}
+
+// The server's stacking of our top-level windows follows the tree: owned
+// pop-ups stay above their owner when it is activated.
+TEST_F(X11Screen, OwnedPopupsAreRestackedAboveTheirOwner) {
+    HWND owner = Make(0, 0, 300, 200, WS_POPUP | WS_CAPTION | WS_VISIBLE);
+    HWND popups[2];
+    for (int i = 0; i < 2; ++i) {
+        popups[i] = CreateWindowEx(0, "X11TestWindow", "owned", WS_POPUP | WS_CAPTION | WS_VISIBLE, 20 + 20 * i, 20,
+                                   100, 80, owner, nullptr, nullptr, nullptr);
+        windows_.push_back(popups[i]);
+    }
+    HWND other = Make(150, 50, 200, 150, WS_POPUP | WS_CAPTION | WS_VISIBLE);
+    // The server's order of our X windows, top first.
+    auto serverOrder = [&] {
+        ::Window root = 0, parent = 0, *kids = nullptr;
+        unsigned count = 0;
+        std::vector<HWND> order;
+        if (!XQueryTree(other_, DefaultRootWindow(other_), &root, &parent, &kids, &count)) return order;
+        for (unsigned i = count; i-- > 0;)
+            for (HWND h : {owner, popups[0], popups[1], other})
+                if (plat::x11::XWindowOf(h) == kids[i]) order.push_back(h);
+        if (kids) XFree(kids);
+        return order;
+    };
+    ASSERT_TRUE(RunUntil([&] { return serverOrder() == std::vector<HWND>{other, popups[1], popups[0], owner}; }));
+    SetActiveWindow(owner);
+    EXPECT_TRUE(RunUntil([&] { return serverOrder() == std::vector<HWND>{popups[1], popups[0], owner, other}; }));
+    SetWindowPos(owner, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    EXPECT_TRUE(RunUntil([&] { return serverOrder() == std::vector<HWND>{owner, popups[1], popups[0], other}; }));
+}
+
+LRESULT AcceptingWindow(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+    if (msg == WM_DROPFILES) {
+        const auto list = reinterpret_cast<HDROP>(w);
+        const UINT n = DragQueryFile(list, 0xFFFFFFFFu, nullptr, 0);
+        for (UINT i = 0; i < n; ++i) {
+            char path[512];
+            DragQueryFile(list, i, path, sizeof path);
+            Dropped().push_back(path);
+        }
+        DragFinish(list);
+        return 0;
+    }
+    return RecordingWindow(hwnd, msg, w, l);
+}
+
+TEST_F(X11Screen, FilesDroppedFromAnotherProgramReachAWindowThatAcceptsFiles) {
+    ASSERT_TRUE(plat::ui::RegisterWindowClass("X11AcceptingWindow", 0, AcceptingWindow));
+    HWND bin = CreateWindowEx(0, "X11AcceptingWindow", "bin", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr,
+                              nullptr, nullptr, nullptr);
+    windows_.push_back(bin);
+    DragAcceptFiles(bin, TRUE);
+    Dropped().clear();
+    ASSERT_TRUE(RunUntil([&] { return Viewable(bin); }));
+    const ::Window ours = plat::x11::XWindowOf(bin), source = ClientWindow();
+    const Atom uriList = XInternAtom(other_, "text/uri-list", False);
+    XSetSelectionOwner(other_, XInternAtom(other_, "XdndSelection", False), source, CurrentTime);
+    bool finished = false, finishedOk = false;
+    auto serve = [&](XEvent& e) {
+        if (e.type == ClientMessage && e.xclient.message_type == XInternAtom(other_, "XdndFinished", False)) {
+            finished = true;
+            finishedOk = (e.xclient.data.l[1] & 1) != 0;
+        }
+        if (e.type == SelectionRequest) {
+            const std::string list = "file:///clips/take%201.avi\r\n";
+            Reply(e.xselectionrequest, uriList, 8, list.data(), static_cast<int>(list.size()));
+        }
+    };
+    SendDnd(ours, source, "XdndEnter", 5l << 24, static_cast<long>(uriList), 0, 0);
+    SendDnd(ours, source, "XdndPosition", 0, (150l << 16) | 160, CurrentTime,
+            static_cast<long>(XInternAtom(other_, "XdndActionCopy", False)));
+    SendDnd(ours, source, "XdndDrop", 0, CurrentTime, 0, 0);
+    ASSERT_TRUE(RunUntil([&] { return finished && !Dropped().empty(); }, serve));
+    EXPECT_TRUE(finishedOk);
+    EXPECT_EQ(Dropped(), (std::vector<std::string>{"/clips/take 1.avi"}));
+    DestroyWindow(bin);
+    plat::ui::UnregisterWindowClass("X11AcceptingWindow");
 }
 
 TEST_F(X11Screen, AWindowTooLargeForTheServerStaysOffIt) {
