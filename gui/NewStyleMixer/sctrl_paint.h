@@ -1,0 +1,40 @@
+#pragma once
+// The painter of the simple control kit: a panel and its tree drawn in two
+// layers (bitmaps, then pointers, lines and frames) into the panel's paint
+// context, the background painted only when it changed.
+
+#include "gui/NewStyleMixer/sctrl_records.h"
+
+// The kit's pen table (program-wide, made by the mixer's start-up).
+inline constexpr int kSctrlPens = 17;
+extern HPEN SctrlPens[kSctrlPens];
+void SctrlCreatePens();
+// The colour scheme's two pens (11 and 12, 2 pixels wide).
+void SctrlSetSchemePens(COLORREF pen11, COLORREF pen12);
+void SctrlDeletePens();
+
+// What paints did, for the owner's diagnostics.
+struct SctrlPaintCounts {
+    int backgroundPaints = 0;
+    int penSelections = 0;
+};
+extern SctrlPaintCounts SctrlPaintStats;
+// The scheme's corner-mark size (panels with corner marks instead of frames).
+extern int SctrlCornerMarkSize;
+
+void SctrlPaint(SctrlControl* control);
+int SctrlDrawParentPiece(SctrlControl* control, int slot, int intoBuffer);
+void SctrlDraw3dFrame(SctrlControl* control, int sunken);
+void SctrlDrawFrame(SctrlControl* control, int pen, int valueDisplay);
+
+// A knob's pointer angle in degrees: 240 at 0, 90 at 0.5, −60 at 1.
+double SctrlKnobAngle(double value);
+// The pointer line of a knob in panel units, from the centre (or the inner
+// radius) to radius − 1.
+void SctrlKnobPointer(const SctrlFader* knob, POINT* from, POINT* to);
+// The text a group number shows: "." for 65000..69999, then counts from 1;
+// empty below 65000.
+void SctrlGroupNumberText(int32_t group, char* out, size_t size);
+// The bitmap a switch shows in the bitmap layer, or null when it shows its
+// parent's piece of *parentSlot (−1: nothing of the parent).
+NsmBitmap* SctrlSwitchFace(SctrlControl* control, int* parentSlot, int* ownSlot);
