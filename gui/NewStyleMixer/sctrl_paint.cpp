@@ -156,7 +156,7 @@ void PaintKnob(SctrlFader* f) {
     SctrlKnobPointer(f, &from, &to);
     Line(PaintDc(f), from.x, from.y, to.x, to.y);
     if (f->secondValue >= 0) {
-        const double a = SctrlKnobAngle(f->secondValue) * std::numbers::pi / 180;
+        const double a = SctrlKnobPointerAngle(f->secondValue) * std::numbers::pi / 180;
         const int cx = f->left + f->geometry.knobCentreX;
         const int cy = f->top + f->geometry.knobCentreY;
         UsePen(f->panel, SctrlPens[13]);
@@ -217,11 +217,11 @@ void SctrlDeletePens() {
     }
 }
 
-double SctrlKnobAngle(double value) { return (4 - 5 * value) * 60; }
+double SctrlKnobPointerAngle(double value) { return (4 - 5 * value) * 60; }
 
 void SctrlKnobPointer(const SctrlFader* f, POINT* from, POINT* to) {
     if (f == nullptr || from == nullptr || to == nullptr) return;
-    const double a = SctrlKnobAngle(f->faderValue) * std::numbers::pi / 180;
+    const double a = SctrlKnobPointerAngle(f->faderValue) * std::numbers::pi / 180;
     const int cx = f->left + f->geometry.knobCentreX;
     const int cy = f->top + f->geometry.knobCentreY;
     const int inner = f->geometry.knobInnerRadius;

@@ -28,7 +28,7 @@ void SctrlDraw3dFrame(SctrlControl* control, int sunken);
 void SctrlDrawFrame(SctrlControl* control, int pen, int valueDisplay);
 
 // A knob's pointer angle in degrees: 240 at 0, 90 at 0.5, −60 at 1.
-double SctrlKnobAngle(double value);
+double SctrlKnobPointerAngle(double value);
 // The pointer line of a knob in panel units, from the centre (or the inner
 // radius) to radius − 1.
 void SctrlKnobPointer(const SctrlFader* knob, POINT* from, POINT* to);

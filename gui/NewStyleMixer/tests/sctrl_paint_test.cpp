@@ -64,9 +64,9 @@ struct PaintedPanel {
 };
 
 TEST(SctrlPaint, KnobAnglesAndPointer) {
-    EXPECT_DOUBLE_EQ(SctrlKnobAngle(0.5), 90);
-    EXPECT_DOUBLE_EQ(SctrlKnobAngle(0), 240);
-    EXPECT_DOUBLE_EQ(SctrlKnobAngle(1), -60);
+    EXPECT_DOUBLE_EQ(SctrlKnobPointerAngle(0.5), 90);
+    EXPECT_DOUBLE_EQ(SctrlKnobPointerAngle(0), 240);
+    EXPECT_DOUBLE_EQ(SctrlKnobPointerAngle(1), -60);
     PaintedPanel p;
     SctrlFader* knob = SctrlAsFader(SctrlCreate(p.panel, SCTRL_KNOB, 10, 5, 30, 32));
     knob->faderValue = 0.5;
