@@ -24,6 +24,12 @@ void* IMixerKitServices::PanelProject(SctrlPanel* panel) {
 std::vector<SctrlContainer*> IMixerKitServices::TrackGroups(SctrlPanel*) { return {}; }
 SctrlContainer* IMixerKitServices::TrackControlGroup(void*, int) { return nullptr; }
 void IMixerKitServices::CloseValueEditor(SctrlControl*, bool) {}
+SctrlPanel* IMixerKitServices::MixerPanel(void*, int) { return nullptr; }
+const SctrlMixerLayout* IMixerKitServices::MixerLayout(SctrlPanel*) { return nullptr; }
+SctrlContainer* IMixerKitServices::MixerSection(SctrlPanel*, int32_t) { return nullptr; }
+std::vector<SctrlTrack> IMixerKitServices::ProjectTracks(void*) { return {}; }
+bool IMixerKitServices::IsSurroundActive(void*) { return false; }
+int32_t IMixerKitServices::ProjectMode(void*) { return 0; }
 
 IMixerKitServices& MixerKitServices() { return installed != nullptr ? *installed : defaultServices; }
 

@@ -15,6 +15,12 @@ struct MixerFixture : IMixerKitServices {
     std::map<void*, SctrlContainer*> trackGroups;
     int editorCloses = 0;
     void* context = nullptr;
+    SctrlPanel* mixerPanel = nullptr;
+    SctrlMixerLayout layout;
+    std::map<int32_t, SctrlContainer*> sections;
+    std::vector<SctrlTrack> tracks;
+    bool surround = false;
+    int32_t mode = 0;
     MixerFixture() { SetMixerKitServices(this); }
     ~MixerFixture() override { SetMixerKitServices(nullptr); }
     void ShowWarning(const std::string& text) override { warnings.push_back(text); }
@@ -26,6 +32,15 @@ struct MixerFixture : IMixerKitServices {
         return it != trackGroups.end() ? it->second : nullptr;
     }
     void CloseValueEditor(SctrlControl*, bool) override { ++editorCloses; }
+    SctrlPanel* MixerPanel(void*, int) override { return mixerPanel; }
+    const SctrlMixerLayout* MixerLayout(SctrlPanel*) override { return mixerPanel != nullptr ? &layout : nullptr; }
+    SctrlContainer* MixerSection(SctrlPanel*, int32_t id) override {
+        auto it = sections.find(id);
+        return it != sections.end() ? it->second : nullptr;
+    }
+    std::vector<SctrlTrack> ProjectTracks(void*) override { return tracks; }
+    bool IsSurroundActive(void*) override { return surround; }
+    int32_t ProjectMode(void*) override { return mode; }
 };
 
 // A panel owned by the kit, at (0, 0) of the given size.
