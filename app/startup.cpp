@@ -105,6 +105,8 @@
 #include "engine/video/vfx/chains/video_plugin_search_settings.h"
 #include "engine/video/vfx/ui/video_plugin_manager_dialog.h"
 #include "engine/video/vfx/ui/video_plugin_probe.h"
+#include "gui/controls/gui_library_object.h"
+#include "gui/library/library_settings.h"
 #include "model/arrangement/sample_base.h"
 #include "model/edl/edl_commands.h"
 #include "model/insert/album/album_import.h"
@@ -460,6 +462,18 @@ bool StartProgram(std::ostream& err) {
     CoreServices core;
     core.appServices = &ProgramSettingsFile();
     wiring.Install(core, &InstallCoreServices);
+    // The skinned GUI library's services (name table, reader cache, shared
+    // bitmaps, timer object) exist before the first skinned window and go after
+    // the last; its settings: flags 0, the default character set, no file.
+    wiring.Step(
+        [] {
+            InitGuiLibraryObject();
+            InitGuiLibrary(GuiLibraryInitParams{});
+        },
+        [] {
+            ShutdownGuiLibraryObject();
+            ResetGuiLibrarySettings();
+        });
     // The platform modules' trace lines (a JPEG library failure, a cut RIFF
     // header) go to the program's log at the level of its trace lines, until the log goes.
     wiring.Step([] { plat::SetPlatformTraceSink([](const char* line) { TraceLineText(line); }); },

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "gui/controls/gui_library_object.h"
+#include "gui/library/ini_reader_cache.h"
+#include "gui/library/library_settings.h"
 #include "core/config/config_manager.h"
 #include "core/config/program_folders_settings.h"
 #include "engine/audio/files/project_chain_bytes.h"
@@ -184,6 +187,20 @@ TEST(Startup, FileOnTheCommandLineIsLoadedOrFailsTheStart) {
     EXPECT_NE(damaged.err.find("0x80004F01"), std::string::npos) << damaged.err;
     EXPECT_EQ(Start({"--headless", (folder + "/none.ZUZ").c_str()}).code, 1);
     std::filesystem::remove_all(folder);
+}
+
+TEST(Startup, TheGuiLibraryServicesLiveWhileTheProgramRuns) {
+    std::ostringstream err;
+    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+    EXPECT_TRUE(IsGuiLibraryObjectAlive());
+    EXPECT_NE(GetDIBList(), nullptr);
+    EXPECT_NE(GetTimerObject(), nullptr);
+    EXPECT_TRUE(HasIniReaderCache());
+    EXPECT_EQ(GetGuiLibraryFlags(), 0u);
+    EXPECT_EQ(GetGuiLibraryCharset(), 1);
+    vidcraft::ShutDownProgram();
+    EXPECT_FALSE(IsGuiLibraryObjectAlive());
+    EXPECT_FALSE(HasIniReaderCache());
 }
 
 TEST(Startup, FolderSettingsAreLoadedAtStartAndSavedAtShutDown) {

@@ -7,7 +7,13 @@
 // - growth: the same lookups and loads at 200 and 20,000 keys;
 // - an option word of ten names through the symbolic name table;
 // - one notification to 40 listeners with masks against a plain loop of 40
-//   virtual calls.
+//   virtual calls;
+// - the colour-key region of a skin (256 × 192, 512 × 384, 1,024 × 768)
+//   against the bare platform/gdi union of the same runs one by one; the
+//   time per run stays flat when the region is linear in its runs;
+// - composing 50 drawers (10 with alpha) into an 800 × 600 context against
+//   one 800 × 600 BitBlt;
+// - a reader cache hit against a fresh Load of a 2,000-key file.
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +26,13 @@
 #include <vector>
 
 #include "core/config/ini_file_reader.h"
+#include "engine/video/bitmaps/qz_dib.h"
+#include "gui/controls/control_base.h"
+#include "gui/library/ini_reader_cache.h"
 #include "gui/observers/listener_list.h"
+#include "gui/rendering/memory_drawing_manager.h"
+#include "gui/rendering/memory_render_context.h"
+#include "gui/windows/skin_regions.h"
 #include "gui/symbols/style_names.h"
 #include "platform/config/profile.h"
 #include "platform/fs/atomic_file.h"
@@ -173,5 +185,166 @@ void BM_PlainLoopOfFortyVirtualCalls(benchmark::State& state)
     benchmark::DoNotOptimize(listeners.front()->sum);
 }
 BENCHMARK(BM_PlainLoopOfFortyVirtualCalls);
+
+// A 24-bit skin whose rows hold runs of 3 to 6 pixels between key pixels.
+CQZ_DIB MakeKeyedSkin(int width, int height)
+{
+    CQZ_DIB skin;
+    skin.CreateFromParams(width, height, 24, 0);
+    const int64_t stride = skin.GetStride();
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = skin.GetBits() + y * stride;
+        for (int x = 0; x < width; ++x) {
+            const bool key = (x + y) % (4 + y % 3) == 0;
+            row[x * 3] = key ? 0xFF : 0x40;
+            row[x * 3 + 1] = key ? 0x00 : 0x80;
+            row[x * 3 + 2] = key ? 0xFF : 0xC0;
+        }
+    }
+    return skin;
+}
+
+// The runs of a region made by rows (for the peer and the counters).
+std::vector<RECT> KeyedRuns(const CQZ_DIB& skin)
+{
+    std::vector<RECT> runs;
+    const int width = skin.GetWidth(), height = skin.GetHeight();
+    for (int y = 0; y < height; ++y) {
+        int x = 0;
+        while (x < width) {
+            while (x < width && IsKeyColour(skin.GetPixel(POINT{x, y}), kSkinRegionKey, kSkinRegionTolerance)) ++x;
+            const int start = x;
+            while (x < width && !IsKeyColour(skin.GetPixel(POINT{x, y}), kSkinRegionKey, kSkinRegionTolerance)) ++x;
+            if (x > start) runs.push_back(RECT{start, y, x, y + 1});
+        }
+    }
+    return runs;
+}
+
+void BM_SkinRegionByColourKey(benchmark::State& state)
+{
+    const int width = static_cast<int>(state.range(0)), height = width * 3 / 4;
+    const CQZ_DIB skin = MakeKeyedSkin(width, height);
+    const size_t runs = KeyedRuns(skin).size();
+    for (auto _ : state) {
+        CRgn region;
+        BuildRegionFromImage(&region, &skin, RECT{0, 0, width, height}, kSkinRegionKey, kSkinRegionTolerance, true);
+        benchmark::DoNotOptimize(region.m_hObject);
+    }
+    state.counters["runs"] = static_cast<double>(runs);
+    state.counters["ns per run"] = benchmark::Counter(static_cast<double>(runs) * static_cast<double>(state.iterations()),
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SkinRegionByColourKey)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+// The peer: each run united into the region by CombineRgn.
+void BM_SkinRegionBareUnion(benchmark::State& state)
+{
+    const int width = static_cast<int>(state.range(0)), height = width * 3 / 4;
+    const std::vector<RECT> runs = KeyedRuns(MakeKeyedSkin(width, height));
+    for (auto _ : state) {
+        HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+        for (const RECT& r : runs) {
+            HRGN one = ::CreateRectRgnIndirect(&r);
+            ::CombineRgn(region, region, one, RGN_OR);
+            ::DeleteObject(one);
+        }
+        benchmark::DoNotOptimize(region);
+        ::DeleteObject(region);
+    }
+    state.counters["runs"] = static_cast<double>(runs.size());
+    state.counters["ns per run"] = benchmark::Counter(
+        static_cast<double>(runs.size()) * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SkinRegionBareUnion)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+// A control that paints one colour into its render context.
+class SolidDrawer : public CQZ_ControlBase, public IQZMemoryRCDrawer {
+public:
+    SolidDrawer(RECT rect, uint32_t argb)
+    {
+        SetPosition(rect.left, rect.top);
+        SetSize(rect.right - rect.left, rect.bottom - rect.top);
+        context_.SetAlpha((argb >> 24) != 0xFF);
+        context_.SetSize(rect.right - rect.left, rect.bottom - rect.top);
+        context_.BeginDraw(nullptr);
+        context_.GetDC();
+        uint32_t* pixels = context_.Pixels();
+        for (int i = 0; pixels && i < (rect.right - rect.left) * (rect.bottom - rect.top); ++i) pixels[i] = argb;
+        context_.EndDraw();
+    }
+    ~SolidDrawer() override { listeners_.NotifyDrawerDetach(this); }
+    void Repaint() override {}
+    void OnMouse(QZMemoryRCMouseEvent*, bool) override {}
+    bool HitTest(const POINT&) override { return false; }
+    IQZMemoryRC* GetRenderContext() override { return &context_; }
+    CQZMemoryRCDrawerListenerAccu* GetDrawerListeners() override { return &listeners_; }
+
+private:
+    CQZControlRC context_;
+    CQZMemoryRCDrawerListenerAccu listeners_;
+};
+
+void BM_ComposeFiftyDrawers(benchmark::State& state)
+{
+    CQZMemoryRCDrawingManager manager;
+    std::vector<std::unique_ptr<SolidDrawer>> drawers;
+    for (int i = 0; i < 50; ++i) {
+        const int x = (i % 10) * 80, y = (i / 10) * 120;
+        drawers.push_back(std::make_unique<SolidDrawer>(RECT{x, y, x + 80, y + 120},
+                                                        i % 5 == 0 ? 0x80402010u : 0xFF204080u));
+        manager.RegisterDrawer(drawers.back().get());
+    }
+    CQZControlRC target;
+    target.SetSize(800, 600);
+    for (auto _ : state) {
+        manager.DrawDrawers(&target, nullptr, 0);
+        benchmark::DoNotOptimize(target.Pixels());
+    }
+}
+BENCHMARK(BM_ComposeFiftyDrawers)->Unit(benchmark::kMicrosecond);
+
+// The peer: one copy of a whole 800 × 600 picture.
+void BM_OneBitBlt800x600(benchmark::State& state)
+{
+    CQZControlRC source, target;
+    source.SetSize(800, 600);
+    target.SetSize(800, 600);
+    CDC* from = source.GetDC();
+    CDC* to = target.GetDC();
+    for (auto _ : state) {
+        ::BitBlt(to->m_hDC, 0, 0, 800, 600, from->m_hDC, 0, 0, SRCCOPY);
+        benchmark::DoNotOptimize(target.Pixels());
+    }
+}
+BENCHMARK(BM_OneBitBlt800x600)->Unit(benchmark::kMicrosecond);
+
+void BM_ReaderCacheHit(benchmark::State& state)
+{
+    Folder dir;
+    const std::string file = MakeSkin(dir.Path(), 2000);
+    CreateIniReaderCache();
+    GetCachedIniFileReader(file.c_str());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(GetCachedIniFileReader(file.c_str()));
+    }
+    state.counters["loads"] = static_cast<double>(GetIniReaderCacheLoads());
+    DestroyIniReaderCache();
+}
+BENCHMARK(BM_ReaderCacheHit)->Unit(benchmark::kMicrosecond);
+
+// The peer: the file loaded afresh each time.
+void BM_ReaderFreshLoad(benchmark::State& state)
+{
+    Folder dir;
+    const std::string file = MakeSkin(dir.Path(), 2000);
+    for (auto _ : state) {
+        CQZIniFileReader reader;
+        reader.Load(file.c_str());
+        benchmark::DoNotOptimize(reader.IsLoaded());
+    }
+}
+BENCHMARK(BM_ReaderFreshLoad)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
