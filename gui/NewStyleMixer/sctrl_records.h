@@ -10,9 +10,9 @@
 
 #include "core/memory/node_list.h"
 #include "gui/NewStyleMixer/nsm_bitmap.h"
+#include "platform/afx/wnd.h"
 #include "platform/gdi/gdi.h"
 
-class CWnd;
 struct SctrlControl;
 struct SctrlContainer;
 struct SctrlPanel;
