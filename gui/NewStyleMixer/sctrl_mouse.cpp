@@ -160,13 +160,106 @@ void DragVertical(SctrlFader* f, int32_t x, int32_t y, uint32_t keys) {
     f->faderValue = Clamp(v);
 }
 
+bool InValueDisplay(const SctrlFader* f, int32_t x, int32_t y) {
+    if ((f->faderStyle & SCTRL_FADER_VALUE_DISPLAY) == 0) return false;
+    const int32_t l = f->left + f->valueDisplay.left, t = f->top + f->valueDisplay.top;
+    return x >= l && x < l + f->valueDisplay.right && y >= t && y < t + f->valueDisplay.bottom;
+}
+
+// words3[0] marks a press that began on the value display.
+bool FromDisplay(const SctrlFader* f) { return f->words3[0] != 0; }
+
+void DisplayStepDown(SctrlFader* f) {
+    f->faderValue = Clamp(SctrlStepValue(f, 0x213 | SCTRL_V_USER_UNITS));
+    Changed(f);
+    SctrlFireChange(f, 0x13);
+}
+
+int ValueDisplayMouse(SctrlFader* f, int32_t x, int32_t y, uint32_t m, uint32_t keys) {
+    SctrlPanel* p = f->panel;
+    void* context = MixerKitServices().PanelProject(p);
+    switch (m) {
+        case SCTRL_LBUTTON_DOWN:
+            p->panelFlags |= 0x40;
+            if ((keys & SCTRL_KEY_CTRL) == 0) SctrlSetFocus(p, f, keys);
+            SctrlPendingRepeat = SCTRL_REPEAT_DOWN;
+            f->valueAtPress = f->faderValue;
+            f->state &= ~SCTRL_STATE_REPEATED;
+            f->userAtPress = f->toUser != nullptr ? f->toUser(f, context, f->sub1, f->sub2, f->faderValue) : f->faderValue;
+            f->userAccumulated = f->userAtPress;
+            f->lastDragX = x, f->lastDragY = y;
+            f->words3[0] = 1;
+            Capture(f);
+            Changed(f);
+            SctrlFireChange(f, 0x13);
+            return 1;
+        case SCTRL_LBUTTON_DOUBLE:
+            f->state &= ~SCTRL_STATE_REPEATED;
+            if ((f->faderStyle & SCTRL_FADER_VALUE_EDITOR) != 0) {
+                f->faderValue = f->valueAtPress;
+                SctrlFormatValue(f);
+                SctrlFireChange(f, 0x13);
+            } else {
+                f->valueAtPress = f->faderValue;
+                DisplayStepDown(f);
+            }
+            return 1;
+        case SCTRL_RBUTTON_DOWN: case SCTRL_RBUTTON_DOUBLE: {
+            p->panelFlags |= 0x40;
+            uint32_t bits = 0x21113;
+            if ((keys & SCTRL_KEY_SHIFT) != 0) bits = 0x21513;
+            else if ((keys & SCTRL_KEY_CTRL) != 0) bits = 0x21913;
+            SctrlApplyValue(f, -1, bits);
+            SctrlPendingRepeat = SCTRL_REPEAT_UP;
+            return 1;
+        }
+        default: return 1;  // a move there keeps the fader hot
+    }
+}
+
 int FaderMouse(SctrlFader* f, bool inside, int32_t x, int32_t y, uint32_t m, uint32_t keys) {
     SctrlPanel* p = f->panel;
     const bool tracking = (f->state & SCTRL_STATE_TRACKING) != 0;
     if (tracking) {
         const double before = f->faderValue;
+        if (m == SCTRL_LBUTTON_UP && FromDisplay(f)) {
+            f->words3[0] = 0;
+            if ((f->state & SCTRL_STATE_REPEATED) != 0) {
+                Changed(f);
+                SctrlFireChange(f, 0x13);
+            } else {
+                DisplayStepDown(f);
+            }
+            return 1;
+        }
         if (m != SCTRL_MOUSE_MOVE) {
+            if (m == SCTRL_REPEAT_DOWN || m == SCTRL_REPEAT_UP) {
+                f->state |= SCTRL_STATE_REPEATED;
+                Step(f, m == SCTRL_REPEAT_DOWN, keys);
+                return 1;
+            }
             SctrlFireChange(f, 0x3);
+            return 1;
+        }
+        if ((p->panelFlags & 0x40) != 0) {
+            double unit = f->wheelStep != 0 ? f->wheelStep : 0.1;
+            if ((keys & SCTRL_KEY_SHIFT) != 0) unit *= 0.1;
+            else if ((keys & SCTRL_KEY_CTRL) != 0) unit *= 10;
+            const int n = (f->lastDragY - y) / 10;
+            if (n != 0) {
+                f->state |= SCTRL_STATE_REPEATED;
+                SctrlPendingRepeat = 0;
+            }
+            const double user = f->userAtPress + n * unit;
+            uint32_t report = 0x3;
+            if (f->toUser != nullptr && f->fromUser != nullptr) {
+                f->faderValue = Clamp(f->fromUser(f, MixerKitServices().PanelProject(p), f->sub1, f->sub2, user));
+                if (f->userValueCallback != nullptr) f->userAccumulated = user, report = 0x80003;
+            }
+            if (f->faderValue != before || report == 0x80003) {
+                Changed(f);
+                SctrlFireChange(f, report);
+            }
             return 1;
         }
         if (f->type == SCTRL_VFADER) {
@@ -198,7 +291,11 @@ int FaderMouse(SctrlFader* f, bool inside, int32_t x, int32_t y, uint32_t m, uin
         }
         return 1;
     }
-    if (!inside) return 0;
+    if (!inside) {
+        if (p->hotGroup == 0 && InValueDisplay(f, x, y) && (f->style & SCTRL_STYLE_DISABLED) == 0)
+            return ValueDisplayMouse(f, x, y, m, keys);
+        return 0;
+    }
     SctrlSetHot(p, f);
     if (m == SCTRL_MOUSE_MOVE || (f->style & SCTRL_STYLE_DISABLED) != 0) return 1;
     f->valueAtLastEvent = f->faderValue;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "gui/NewStyleMixer/sctrl_values.h"
 #include "gui/NewStyleMixer/tests/mixer_fixture.h"
 
@@ -65,6 +67,39 @@ TEST(SctrlMouse, DoubleClickOnTheThumbTogglesTheDefault) {
     EXPECT_EQ(f->faderValue, 1.0);
     p.Mouse(10, 5, SCTRL_LBUTTON_DOUBLE);
     EXPECT_DOUBLE_EQ(f->faderValue, 0.3);
+}
+
+// The value display below a fader: a quick click only reports; held, the
+// owner's repeat steps it down; dragged up, one user step per 10 pixels.
+TEST(SctrlMouse, ValueDisplayClicksHoldsAndDrags) {
+    Panel p;
+    SctrlFader* f = p.Fader(0.5);
+    SctrlSetValueDisplay(f, 0, 100, 20, 0);
+    f->valueDisplay.bottom = 14;
+    f->toUser = [](SctrlControl*, void*, int32_t, int32_t, double v) { return v * 10; };
+    f->fromUser = [](SctrlControl*, void*, int32_t, int32_t, double u) { return u / 10; };
+    std::vector<float> reports;
+    static std::vector<float>* sink;
+    sink = &reports;
+    f->valueCallback = [](SctrlControl*, void*, int32_t, int32_t, float v) { sink->push_back(v); };
+    p.Mouse(5, 105, SCTRL_LBUTTON_DOWN);
+    EXPECT_EQ(SctrlPendingRepeat, SCTRL_REPEAT_DOWN);  // the owner starts the repeat (800 ms first)
+    EXPECT_EQ(p.panel->captured, f);
+    p.Mouse(5, 105, SCTRL_LBUTTON_UP);
+    EXPECT_DOUBLE_EQ(f->faderValue, 0.49);  // not dragged, not repeated: one user step down
+    f->faderValue = 0.5;
+    p.Mouse(5, 105, SCTRL_LBUTTON_DOWN);
+    p.Mouse(5, 105, SCTRL_REPEAT_DOWN);  // the timer's first repeat
+    p.Mouse(5, 105, SCTRL_REPEAT_DOWN);
+    EXPECT_DOUBLE_EQ(f->faderValue, 0.48);
+    p.Mouse(5, 105, SCTRL_LBUTTON_UP);
+    EXPECT_DOUBLE_EQ(f->faderValue, 0.48);  // a release after repeats only reports
+    p.Mouse(5, 105, SCTRL_LBUTTON_DOWN);
+    p.Mouse(5, 85, SCTRL_MOUSE_MOVE);
+    EXPECT_DOUBLE_EQ(f->faderValue, 0.5);  // 20 pixels up: two user steps of 0.1
+    EXPECT_EQ(SctrlPendingRepeat, 0u);
+    p.Mouse(5, 85, SCTRL_LBUTTON_UP);
+    EXPECT_FALSE(reports.empty());
 }
 
 TEST(SctrlMouse, KnobsDragByDistanceOrAngle) {
