@@ -279,20 +279,20 @@ SctrlControl* SctrlCreate(SctrlContainer* parent, int32_t type, int32_t dx, int3
         if (type == SCTRL_SWITCH && (c->panel->panelFlags2 & SCTRL_PANEL2_SWITCH_BACKGROUND) != 0) c->style |= SCTRL_STYLE_BACKGROUND;
         if (SctrlIsFaderType(type) && (c->panel->panelFlags2 & SCTRL_PANEL2_DRAW_MODE4) != 0) c->drawMode = 4;
     }
-    ListAddTail(&parent->children, &c->node, &parent->childCount, kListLockGlobal);
+    ListAddTail(&parent->children, &c->node.links, &parent->childCount, kListLockGlobal);
     return c;
 }
 
 SctrlControl* SctrlFirstChild(SctrlContainer* container) {
     if (container == nullptr || container->childHead == nullptr) return nullptr;
     ListNode* n = ListFirst(&container->children);
-    return n != nullptr ? reinterpret_cast<SctrlControl*>(reinterpret_cast<char*>(n) - offsetof(SctrlControl, node)) : nullptr;
+    return n != nullptr ? reinterpret_cast<SctrlListNode*>(n)->owner : nullptr;
 }
 
 SctrlControl* SctrlNextSibling(SctrlControl* control) {
     if (control == nullptr) return nullptr;
-    ListNode* n = ListNext(&control->node);
-    return n != nullptr ? reinterpret_cast<SctrlControl*>(reinterpret_cast<char*>(n) - offsetof(SctrlControl, node)) : nullptr;
+    ListNode* n = ListNext(&control->node.links);
+    return n != nullptr ? reinterpret_cast<SctrlListNode*>(n)->owner : nullptr;
 }
 
 void SctrlDestroy(SctrlControl* c) {
@@ -313,11 +313,11 @@ void SctrlDestroy(SctrlControl* c) {
         if (h->ownership == 1 || h->ownership == 4) delete h->window;
         h->window = nullptr;
     }
-    const bool linked = c->node.ln_Succ != nullptr;
+    const bool linked = c->node.links.ln_Succ != nullptr;
     if (IsLeafType(c->type) || c->type == SCTRL_PLAIN) {
         FreeFromPool(panel, c->bitmaps[9]);
         if ((c->style & SCTRL_STYLE_SELECTED) != 0 && panel->selectedCount > 0) --panel->selectedCount;
-        if (linked && c->parent != nullptr) ListRemove(&c->node, &c->parent->childCount, kListLockGlobal);
+        if (linked && c->parent != nullptr) ListRemove(&c->node.links, &c->parent->childCount, kListLockGlobal);
         if (c != panel) delete c;
         return;
     }
@@ -326,7 +326,7 @@ void SctrlDestroy(SctrlControl* c) {
     while (SctrlControl* child = SctrlFirstChild(container)) {
         SctrlDestroy(child);
         // A child that stays (a track group) is unlinked here so the walk ends.
-        if (SctrlFirstChild(container) == child) ListRemove(&child->node, &container->childCount, kListLockGlobal);
+        if (SctrlFirstChild(container) == child) ListRemove(&child->node.links, &container->childCount, kListLockGlobal);
     }
     if (c->type == SCTRL_STRIP_AREA || c->type == SCTRL_STRIP_AREA_UNSEARCHED) {
         for (SctrlContainer* g : MixerKitServices().TrackGroups(panel))
@@ -337,7 +337,7 @@ void SctrlDestroy(SctrlControl* c) {
         case SCTRL_PANEL: NsmPoolFreeAll(&panel->pool); delete c; break;
         case SCTRL_TRACK_GROUP: break;  // kept in its track record
         default:
-            if (linked && c->parent != nullptr) ListRemove(&c->node, &c->parent->childCount, kListLockGlobal);
+            if (linked && c->parent != nullptr) ListRemove(&c->node.links, &c->parent->childCount, kListLockGlobal);
             if (c->type == SCTRL_CONTAINER) delete c;
             break;
     }

@@ -108,9 +108,15 @@ extern uint32_t SctrlGlobalFlags;
 inline constexpr int kSctrlSlots = 10;
 inline constexpr int kSctrlLabelBytes = 50;
 
+// A control's links in its parent's child list, with the way back to the control.
+struct SctrlListNode {
+    ListNode links{};
+    SctrlControl* owner = nullptr;
+};
+
 struct SctrlControl {
     virtual ~SctrlControl() = default;
-    ListNode node{};  // links in the parent's child list
+    SctrlListNode node{{}, this};
     int32_t type = 0;
     int32_t left = 0, top = 0, right = 0, bottom = 0;
     int32_t width = 0, height = 0;
