@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "gui/NewStyleMixer/sctrl_values.h"
@@ -203,3 +204,60 @@ TEST(SctrlMouse, ZoomedPanelsAndSelection) {
 }
 
 }  // namespace sctrl_mouse_test
+
+#include "platform/ui/update_region.h"
+#include "platform/ui/window.h"
+#include "platform/ui/window_tree.h"
+
+namespace sctrl_mouse_window_test {
+
+SctrlPanel* g_panel = nullptr;
+
+// The panel window's duty: a lost capture ends the kit's tracking.
+LRESULT PanelProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+    if (msg == WM_CAPTURECHANGED && g_panel != nullptr) SctrlCaptureLost(g_panel);
+    return DefWindowProc(hwnd, msg, w, l);
+}
+
+// A real (headless) panel window: presses capture the mouse, a capture taken
+// away ends tracking and returns a momentary switch to 0, and changes
+// invalidate the control's zoomed rectangle.
+TEST(SctrlMouseWindow, CaptureAndInvalidation) {
+    MixerFixture mixer;
+    ASSERT_TRUE(plat::ui::RegisterWindowClass("SctrlPanelTestWindow", 0, PanelProc));
+    HWND window = CreateWindowEx(0, "SctrlPanelTestWindow", "panel", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr,
+                                 nullptr, nullptr, nullptr);
+    HWND other = CreateWindowEx(0, "SctrlPanelTestWindow", "other", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                nullptr);
+    ASSERT_NE(window, nullptr);
+    SctrlPanel* panel = NewPanel(400, 300);
+    panel->window = window;
+    g_panel = panel;
+    SctrlSwitch* s = SctrlAsSwitch(SctrlCreate(panel, SCTRL_SWITCH, 10, 10, 20, 20));
+    s->switchStyle = SCTRL_SWITCH_MOMENTARY;
+    SctrlMouse(panel, 15, 15, SCTRL_LBUTTON_DOWN, 0);
+    EXPECT_EQ(GetCapture(), window);
+    EXPECT_EQ(s->value, 1);
+    SetCapture(other);  // the capture goes elsewhere
+    EXPECT_EQ(s->value, 0);
+    EXPECT_EQ(s->state & SCTRL_STATE_TRACKING, 0u);
+    EXPECT_EQ(panel->captured, nullptr);
+    ReleaseCapture();
+
+    ValidateRect(window, nullptr);
+    panel->zoomMode = 3;
+    panel->zoomX = panel->zoomY = 2.0;
+    SctrlApplyValue(s, 1, 0);
+    RECT dirty{};
+    ASSERT_TRUE(GetUpdateRect(window, &dirty, FALSE));
+    EXPECT_EQ((std::tuple{dirty.left, dirty.top, dirty.right, dirty.bottom}), (std::tuple{20, 20, 60, 60}));
+    EXPECT_NE(panel->layerFlags & SCTRL_LAYER_BACKGROUND_CHANGED, 0u);  // a background-layer switch
+
+    g_panel = nullptr;
+    SctrlDestroy(panel);
+    DestroyWindow(other);
+    DestroyWindow(window);
+    plat::ui::UnregisterWindowClass("SctrlPanelTestWindow");
+}
+
+}  // namespace sctrl_mouse_window_test
