@@ -403,3 +403,25 @@ void SctrlPaint(SctrlControl* c) {
     }
     PaintOverlay(c);
 }
+
+void SctrlPaintPanel(SctrlPanel* panel, HDC dc) {
+    if (panel == nullptr || dc == nullptr) return;
+    NsmAssertUiThread();
+    const double oldX = NsmZoomX, oldY = NsmZoomY;
+    NsmZoomX = NsmZoomY = 1.0;
+    if (panel->zoomMode == 3) {
+        NsmZoomX = panel->zoomX < 0.01 ? 1.0 : panel->zoomX;
+        NsmZoomY = panel->zoomY < 0.01 ? 1.0 : panel->zoomY;
+    }
+    HDC oldDc = panel->paintDc;
+    panel->paintDc = dc;
+    panel->currentPen = nullptr;
+    const int oldMode = SetBkMode(dc, 1);
+    panel->layerFlags |= SCTRL_LAYER_BITMAPS | SCTRL_LAYER_OVERLAY;
+    SctrlPaint(panel);
+    SetBkMode(dc, oldMode);
+    panel->paintDc = oldDc;
+    panel->currentPen = nullptr;
+    NsmZoomX = oldX;
+    NsmZoomY = oldY;
+}

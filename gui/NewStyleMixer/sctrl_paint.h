@@ -23,6 +23,11 @@ extern SctrlPaintCounts SctrlPaintStats;
 extern int SctrlCornerMarkSize;
 
 void SctrlPaint(SctrlControl* control);
+
+// The owner's paint of a panel into dc: the zoom pair taken from the panel
+// (zoom mode 3; factors below 0.01 count as 1.0) for this paint only and put
+// back afterwards, both layers drawn, transparent background mode.
+void SctrlPaintPanel(SctrlPanel* panel, HDC dc);
 int SctrlDrawParentPiece(SctrlControl* control, int slot, int intoBuffer);
 void SctrlDraw3dFrame(SctrlControl* control, int sunken);
 void SctrlDrawFrame(SctrlControl* control, int pen, int valueDisplay);

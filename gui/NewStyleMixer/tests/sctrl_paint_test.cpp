@@ -179,4 +179,21 @@ TEST(SctrlPaint, TwoLayersAndTheCachedBackground) {
     p.panel->paintDc = p.dc;
 }
 
+// The owner's paint takes the panel's zoom for this paint only.
+TEST(SctrlPaint, ThePanelPaintScopesTheZoomPair) {
+    PaintedPanel p;
+    SctrlControl* sw = SctrlCreate(p.panel, SCTRL_SWITCH, 4, 4, 8, 8);
+    SctrlSetBitmap(sw, 1, "off.bmp");
+    p.panel->zoomMode = 3;
+    p.panel->zoomX = p.panel->zoomY = 2.0;
+    SctrlPaintPanel(p.panel, p.dc);
+    EXPECT_EQ(NsmZoomX, 1.0);
+    EXPECT_EQ(p.At(8, 8), RGB(0, 200, 0));  // (4, 4) zoomed to (8, 8), the face scaled
+    EXPECT_EQ(p.At(23, 23), RGB(0, 200, 0));
+    EXPECT_EQ(p.At(25, 25), RGB(10, 20, 30));
+    p.panel->zoomX = p.panel->zoomY = 0.001;  // below 0.01: unzoomed
+    SctrlPaintPanel(p.panel, p.dc);
+    EXPECT_EQ(p.At(5, 5), RGB(0, 200, 0));
+}
+
 }  // namespace sctrl_paint_test
