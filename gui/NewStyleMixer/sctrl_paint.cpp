@@ -12,6 +12,10 @@
 HPEN SctrlPens[kSctrlPens] = {};
 SctrlPaintCounts SctrlPaintStats;
 int SctrlCornerMarkSize = 4;
+int32_t SctrlFontHeights[kSctrlFonts] = {};
+HFONT SctrlFonts[kSctrlFonts] = {};
+int32_t SctrlFontZoomStamp = 0;
+COLORREF SctrlHighlightTextColour = 0x00FFFF;
 
 namespace {
 
@@ -175,6 +179,7 @@ void PaintOverlay(SctrlControl* c) {
     if (!LayerOn(c, SCTRL_LAYER_OVERLAY)) return;
     SctrlPanel* p = c->panel;
     if (c->colours[5] != static_cast<COLORREF>(-1)) SctrlDrawFrame(c, -1, 0);
+
     const bool focusFrame = (c->state & SCTRL_STATE_FOCUS) != 0 || (c->type == SCTRL_SWITCH && c->value > 10);
     if (focusFrame) {
         SctrlDrawFrame(c, c->id == 285 ? 16 : 5, 0);
@@ -189,6 +194,10 @@ void PaintOverlay(SctrlControl* c) {
         if (p->hotGroup != 0 && c->group == p->hotGroup) SctrlDrawFrame(c, 5, 0);
         if ((c->style & SCTRL_STYLE_SUNKEN) != 0) SctrlDraw3dFrame(c, 0);
         else if ((c->style & SCTRL_STYLE_FRAME) != 0) SctrlDrawFrame(c, 0, 0);
+    }
+    if (c->type != SCTRL_XY) {  // XY fields draw their own label
+        const RECT r{c->left, c->top, c->right, c->bottom};
+        SctrlDrawLabel(c, &r);
     }
 }
 
@@ -366,6 +375,7 @@ void SctrlPaint(SctrlControl* c) {
         auto* p = static_cast<SctrlPanel*>(c);
         PaintPanelBackground(p);
         p->currentPen = nullptr;
+        p->currentFont = nullptr;
         PaintChildren(p);
         return;
     }
@@ -424,4 +434,105 @@ void SctrlPaintPanel(SctrlPanel* panel, HDC dc) {
     panel->currentPen = nullptr;
     NsmZoomX = oldX;
     NsmZoomY = oldY;
+}
+
+namespace {
+
+HFONT MakeFont(const char* face, LONG height, LONG weight) {
+    LOGFONT f{};
+    f.lfHeight = height;
+    f.lfWeight = weight;
+    f.lfPitchAndFamily = 0x20;  // Swiss
+    std::snprintf(f.lfFaceName, sizeof f.lfFaceName, "%s", face);
+    return CreateFontIndirect(&f);
+}
+
+int FontIndexFor(const SctrlControl* c) {
+    const SctrlPanel* p = c->panel;
+    int k = 0;
+    if ((c->style & SCTRL_STYLE_FONT2) != 0) k = 1;
+    else if ((c->style & SCTRL_STYLE_FONT3) != 0) k = 2;
+    else if ((c->style & SCTRL_STYLE_FONT12) != 0) k = 4;
+    else if ((c->style & SCTRL_STYLE_FONT14) != 0) k = 5;
+    const int index = p->fontIndexes[k];
+    return index >= 0 && index < kSctrlFonts ? index : 0;
+}
+
+}  // namespace
+
+void SctrlUpdateFonts(double zoom) {
+    for (int i = 0; i < kSctrlFonts; ++i) {
+        const int32_t h = SctrlFontHeights[i];
+        if (h == 0) continue;
+        if (h > 0 && SctrlFonts[i] != nullptr) continue;  // a fixed font is made once
+        if (SctrlFonts[i] != nullptr) DeleteObject(SctrlFonts[i]);
+        const LONG height = h > 0 ? h : static_cast<LONG>(-h * zoom);
+        if (i == 2) {
+            // The program's default user-interface face is not known to the
+            // kit: the small face at 16 stands in, as when it cannot be made.
+            SctrlFonts[i] = MakeFont("SMALL FONTS", -16, FW_BOLD);
+        } else if (i == 12 || i == 13) {
+            SctrlFonts[i] = MakeFont("IMPACT", height, 400);
+        } else if (i == 14) {
+            SctrlFonts[i] = MakeFont("ARIAL", height, FW_BOLD);
+        } else {
+            SctrlFonts[i] = MakeFont(height >= 12 ? "ARIAL" : "SMALL FONTS", height, 400);
+        }
+    }
+    SctrlFontZoomStamp = static_cast<int32_t>(zoom * 1000 + 0.5);
+}
+
+void SctrlDeleteFonts() {
+    for (HFONT& f : SctrlFonts) {
+        if (f != nullptr) DeleteObject(f);
+        f = nullptr;
+    }
+}
+
+void SctrlSetTextColour(HDC dc, SctrlControl* c) {
+    if (dc == nullptr || c == nullptr || c->panel == nullptr) return;
+    COLORREF colour = c->textColour != static_cast<COLORREF>(-1) ? c->textColour : c->panel->defaultTextColour;
+    if ((c->style & SCTRL_STYLE_DISABLED) != 0) colour = c->panel->greyTextColour;
+    else if ((c->state & SCTRL_STATE_HIGHLIGHT) != 0) colour = SctrlHighlightTextColour;
+    SetTextColor(dc, colour);
+}
+
+void SctrlDrawLabel(SctrlControl* c, const RECT* rect) {
+    if (c == nullptr || rect == nullptr || c->panel == nullptr || c->label[0] == '\0') return;
+    SctrlPanel* p = c->panel;
+    HDC dc = p->paintDc;
+    if (dc == nullptr) return;
+    HFONT font = SctrlFonts[FontIndexFor(c)];
+    if (font != nullptr && p->currentFont != font) {
+        SelectObject(dc, font);
+        p->currentFont = font;
+        ++SctrlPaintStats.fontSelections;
+    }
+    SetBkMode(dc, 1);
+    const bool zoomed = p->zoomMode == 3;
+    RECT r{ZoomX(rect->left), ZoomY(rect->top), ZoomX(rect->right), ZoomY(rect->bottom)};
+    UINT format = DT_SINGLELINE;
+    int x = c->left + c->labelX, y = c->top + c->labelY;
+    if ((c->style & SCTRL_STYLE_LABEL_RIGHT) != 0) {
+        format |= DT_RIGHT | DT_VCENTER;
+    } else if ((c->style & SCTRL_STYLE_LABEL_CENTRED) != 0) {
+        format |= DT_CENTER | DT_VCENTER;
+        if (!zoomed) r.left = ZoomX(x), r.top = ZoomY(y);
+    } else {
+        format = 0;
+    }
+    auto draw = [&](int shift) {
+        if (format == 0) {
+            TextOut(dc, ZoomX(x) + shift, ZoomY(y) + shift, c->label, static_cast<int>(std::strlen(c->label)));
+        } else {
+            RECT moved{r.left + shift, r.top + shift, r.right + shift, r.bottom + shift};
+            DrawText(dc, c->label, -1, &moved, format);
+        }
+    };
+    if ((c->style & SCTRL_STYLE_LABEL_SHADOW) != 0 && (!zoomed || NsmZoomY > 0.8)) {
+        SetTextColor(dc, RGB(255, 255, 255));
+        draw(1);
+    }
+    SctrlSetTextColour(dc, c);
+    draw(0);
 }

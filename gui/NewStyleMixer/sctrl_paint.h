@@ -13,10 +13,20 @@ void SctrlCreatePens();
 void SctrlSetSchemePens(COLORREF pen11, COLORREF pen12);
 void SctrlDeletePens();
 
+// The kit's font table (program-wide): heights set by the mixer's start-up
+// (negative heights scale with the zoom), fonts made by SctrlUpdateFonts.
+inline constexpr int kSctrlFonts = 15;
+extern int32_t SctrlFontHeights[kSctrlFonts];
+extern HFONT SctrlFonts[kSctrlFonts];
+extern int32_t SctrlFontZoomStamp;
+void SctrlUpdateFonts(double zoom);
+void SctrlDeleteFonts();
+
 // What paints did, for the owner's diagnostics.
 struct SctrlPaintCounts {
     int backgroundPaints = 0;
     int penSelections = 0;
+    int fontSelections = 0;
 };
 extern SctrlPaintCounts SctrlPaintStats;
 // The scheme's corner-mark size (panels with corner marks instead of frames).
@@ -31,6 +41,11 @@ void SctrlPaintPanel(SctrlPanel* panel, HDC dc);
 int SctrlDrawParentPiece(SctrlControl* control, int slot, int intoBuffer);
 void SctrlDraw3dFrame(SctrlControl* control, int sunken);
 void SctrlDrawFrame(SctrlControl* control, int pen, int valueDisplay);
+void SctrlSetTextColour(HDC dc, SctrlControl* control);
+// The control's label in the font of its style, laid out by its style bits.
+void SctrlDrawLabel(SctrlControl* control, const RECT* rect);
+// The scheme's highlight text colour (state 0x100000).
+extern COLORREF SctrlHighlightTextColour;
 
 // A knob's pointer angle in degrees: 240 at 0, 90 at 0.5, −60 at 1.
 double SctrlKnobPointerAngle(double value);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -177,6 +178,46 @@ TEST(SctrlPaint, TwoLayersAndTheCachedBackground) {
     p.Paint(0);
     EXPECT_EQ(SctrlPaintStats.backgroundPaints, 2);
     p.panel->paintDc = p.dc;
+}
+
+// Labels draw in the font of their style, selected once while it stays.
+TEST(SctrlPaint, LabelsAndTheirFonts) {
+    PaintedPanel p;
+    SctrlFontHeights[0] = -14;
+    SctrlFontHeights[1] = 13;
+    SctrlUpdateFonts(1.0);
+    EXPECT_EQ(SctrlFontZoomStamp, 1000);
+    ASSERT_NE(SctrlFonts[0], nullptr);
+    HFONT fixed = SctrlFonts[1];
+    SctrlUpdateFonts(2.0);
+    EXPECT_EQ(SctrlFonts[1], fixed);  // a positive height is made once
+    EXPECT_EQ(SctrlFontZoomStamp, 2000);
+    SctrlUpdateFonts(1.0);
+    SctrlControl* a = SctrlCreate(p.panel, SCTRL_PLAIN, 2, 2, 40, 20);
+    SctrlControl* b = SctrlCreate(p.panel, SCTRL_PLAIN, 2, 24, 40, 20);
+    SctrlSetLabel(a, "WWW", 0, 0);
+    SctrlSetLabel(b, "MMM", 0, 0);
+    a->textColour = b->textColour = RGB(255, 255, 255);
+    SctrlPaintStats = {};
+    p.Paint(0);
+    EXPECT_EQ(SctrlPaintStats.fontSelections, 1);
+    int lit = 0;
+    for (int y = 2; y < 20; ++y)
+        for (int x = 2; x < 40; ++x) lit += p.At(x, y) != RGB(10, 20, 30) ? 1 : 0;
+    EXPECT_GT(lit, 10);
+    b->style |= SCTRL_STYLE_DISABLED;  // grey
+    p.Paint(0);
+    auto brightestRed = [&](int top) {
+        int most = 0;
+        for (int y = top; y < top + 18; ++y)
+            for (int x = 2; x < 40; ++x) most = std::max(most, static_cast<int>(p.At(x, y) & 0xFF));
+        return most;
+    };
+    EXPECT_GT(brightestRed(2), 0x96);   // white text
+    EXPECT_GT(brightestRed(24), 10);    // grey text: drawn, never brighter than its grey
+    EXPECT_LE(brightestRed(24), 0x96);
+    SctrlDeleteFonts();
+    for (int32_t& h : SctrlFontHeights) h = 0;
 }
 
 // The owner's paint takes the panel's zoom for this paint only.
