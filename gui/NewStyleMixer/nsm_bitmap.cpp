@@ -12,6 +12,8 @@
 #include "core/memory/tracked_alloc.h"
 #include "core/messages/message_box.h"
 #include "gui/NewStyleMixer/mixer_kit_services.h"
+#include "platform/afx/gdi_objects.h"
+#include "platform/ui/window_tree.h"
 
 double NsmZoomX = 1.0;
 double NsmZoomY = 1.0;
@@ -364,4 +366,22 @@ int ReadQuotedText(const char* text, char* buffer, int size) {
     const char* after = close + 1;
     if (*after != '\0') ++after;  // the separator that follows
     return static_cast<int>(after - text);
+}
+
+int GetDlgItemClientRect(HWND dialog, int id, RECT* rect) {
+    if (rect == nullptr || dialog == nullptr) return 0;
+    HWND item = GetDlgItem(dialog, id);
+    if (item == nullptr || !GetWindowRect(item, rect)) return 0;
+    POINT origin{0, 0};
+    ClientToScreen(dialog, &origin);
+    rect->left -= origin.x, rect->right -= origin.x;
+    rect->top -= origin.y, rect->bottom -= origin.y;
+    return 1;
+}
+
+void DestroyImageList(HWND, CImageList** list) {
+    if (list == nullptr || *list == nullptr) return;
+    (*list)->DeleteImageList();
+    delete *list;
+    *list = nullptr;
 }

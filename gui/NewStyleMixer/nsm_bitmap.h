@@ -75,5 +75,12 @@ int NsmScaleDib24(const BITMAPINFOHEADER* srcHeader, const uint8_t* srcBits, con
 // consumes the whole text.
 int ReadQuotedText(const char* text, char* buffer, int size);
 
+// The dialog item's window rectangle in the dialog's client coordinates: 1,
+// or 0 when the item or the rectangle is missing.
+int GetDlgItemClientRect(HWND dialog, int id, RECT* rect);
+// Deletes the image list's handle and object and sets the pointer to null.
+class CImageList;
+void DestroyImageList(HWND owner, CImageList** list);
+
 // Debug check that the kit runs on the thread that first used it.
 void NsmAssertUiThread();

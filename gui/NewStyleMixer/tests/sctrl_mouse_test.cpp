@@ -5,6 +5,7 @@
 #include <tuple>
 #include <vector>
 
+#include "gui/NewStyleMixer/nsm_bitmap.h"
 #include "gui/NewStyleMixer/sctrl_values.h"
 #include "gui/NewStyleMixer/tests/mixer_fixture.h"
 
@@ -258,6 +259,23 @@ TEST(SctrlMouseWindow, CaptureAndInvalidation) {
     DestroyWindow(other);
     DestroyWindow(window);
     plat::ui::UnregisterWindowClass("SctrlPanelTestWindow");
+}
+
+// A dialog item's rectangle in its dialog's client coordinates.
+TEST(SctrlMouseWindow, DialogItemClientRect) {
+    ASSERT_TRUE(plat::ui::RegisterWindowClass("NsmDialogTestWindow", 0, DefWindowProc));
+    HWND dialog = CreateWindowEx(0, "NsmDialogTestWindow", "dialog", WS_POPUP, 100, 50, 300, 200, nullptr, nullptr,
+                                 nullptr, nullptr);
+    HWND item = CreateWindowEx(0, "NsmDialogTestWindow", "item", WS_CHILD, 10, 20, 30, 40, dialog,
+                               reinterpret_cast<HMENU>(static_cast<intptr_t>(7)), nullptr, nullptr);
+    ASSERT_NE(item, nullptr);
+    RECT r{};
+    EXPECT_EQ(GetDlgItemClientRect(dialog, 7, &r), 1);
+    EXPECT_EQ((std::tuple{r.left, r.top, r.right, r.bottom}), (std::tuple{10, 20, 40, 60}));
+    EXPECT_EQ(GetDlgItemClientRect(dialog, 8, &r), 0);
+    EXPECT_EQ(GetDlgItemClientRect(dialog, 7, nullptr), 0);
+    DestroyWindow(dialog);
+    plat::ui::UnregisterWindowClass("NsmDialogTestWindow");
 }
 
 }  // namespace sctrl_mouse_window_test
