@@ -31,6 +31,7 @@ class JpxSessionTest : public ple_test::ObjectFixture {
 protected:
     void SetUp() override {
         ObjectFixture::SetUp();
+        if (HasFatalFailure()) return;  // no media to give a session
         SetJPXModuleFolder(ModuleFolder());
         SetJPXOptions(kJPXEnabledOption);
         if (LoadJPXModule() == nullptr) {
@@ -49,8 +50,9 @@ protected:
         ASSERT_NE(object_, nullptr);
     }
     void TearDown() override {
-        ReleaseProjectJPXSession(media_);
-        EXPECT_EQ(engines_(), 0);
+        // A failed SetUp may have stopped before the media or the module's functions.
+        if (media_ != nullptr) ReleaseProjectJPXSession(media_);
+        if (engines_ != nullptr) EXPECT_EQ(engines_(), 0);
         UnloadJPXModule();
         SetJPXModuleFolder("");
         SetJPXOptions(0);
