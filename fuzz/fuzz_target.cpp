@@ -30,21 +30,26 @@ void WriteSeedsIfAsked(const char* name, Seeds seeds) {
 }
 
 namespace {
-void RemoveTempFolder() {
+// Made once, never freed: the sweep at process end reads it.
+const std::string* g_tempFolder = nullptr;
+
+// An ELF destructor of the program runs after every exit handler and static
+// destructor, some of which (the program's settings writing back at exit)
+// still make lock files below the folder; an exit handler would run before them.
+__attribute__((destructor)) void RemoveTempFolder() {
+    if (g_tempFolder == nullptr) return;
     std::error_code ec;
-    std::filesystem::remove_all(TempFolder(), ec);
+    std::filesystem::remove_all(*g_tempFolder, ec);
 }
 }  // namespace
 
 const std::string& TempFolder() {
-    // Never destroyed: the exit handler that removes the folder needs it.
     static const std::string* folder = [] {
         std::string templ =
             (std::filesystem::temp_directory_path() / "vidcraft-fuzz-XXXXXX").string();
         if (mkdtemp(templ.data()) == nullptr) std::abort();
-        auto* made = new std::string(templ);
-        std::atexit(RemoveTempFolder);
-        return made;
+        g_tempFolder = new std::string(templ);
+        return g_tempFolder;
     }();
     return *folder;
 }
