@@ -179,8 +179,10 @@ std::string KeyName(int virtualKey, bool extended) {
     if (virtualKey < 0 || virtualKey > 255) return "Unknown";
     const int vk = virtualKey;
     if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) return std::string(1, static_cast<char>(vk));
-    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9) return "Num " + std::to_string(vk - VK_NUMPAD0);
-    if (vk >= VK_F1 && vk <= VK_F24) return "F" + std::to_string(vk - VK_F1 + 1);
+    // Prefix, then number appended: g++ 12 at -O3 warns of an unbounded
+    // overlapping copy in `"F" + std::to_string(n)` (an insert in front).
+    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9) return std::string("Num ").append(std::to_string(vk - VK_NUMPAD0));
+    if (vk >= VK_F1 && vk <= VK_F24) return std::string("F").append(std::to_string(vk - VK_F1 + 1));
     for (const Name& n : kNames)
         if (n.vk == vk) return extended && n.extended ? n.extended : n.name;
     // Keys named by what they type: the unshifted character of the layout.

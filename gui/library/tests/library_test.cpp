@@ -167,7 +167,9 @@ TEST_F(LibraryTest, TrimmingEvictsTheOldestUnpinnedReaders) {
         readers.push_back(GetCachedIniFileReader(paths.back().c_str()));
         ASSERT_NE(readers.back(), nullptr);
         estimate = EstimateIniReaderSize(*readers.back());
-        if (i == 0) ASSERT_TRUE(PinCachedIniFileReader(readers[0].get(), true));
+        if (i == 0) {
+            ASSERT_TRUE(PinCachedIniFileReader(readers[0].get(), true));
+        }
     }
     ASSERT_GE(paths.size(), 3u);
     const size_t before = GetIniReaderCacheCount();
@@ -290,7 +292,9 @@ TEST(SkinTexts, ParsersReadWhatTheyCanAndNeverFail) {
     for (const Field& f : fields) {
         std::string out = "untouched";
         EXPECT_EQ(GetDelimitedField(f.text, &out, f.separator, f.n), f.found) << f.text << " " << f.n;
-        if (f.found) EXPECT_EQ(out, f.value) << f.text << " " << f.n;
+        if (f.found) {
+            EXPECT_EQ(out, f.value) << f.text << " " << f.n;
+        }
     }
     int32_t number = 42;
     EXPECT_TRUE(GetDelimitedFieldInt("1;-17x;3", &number, ";", 2));

@@ -102,10 +102,16 @@ std::string Formatted(HWND hwnd, const UpDownState& s) {
         std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(s.pos) & 0xFFFFu);
         return text;
     }
-    std::string digits = std::to_string(s.pos < 0 ? -static_cast<int64_t>(s.pos) : s.pos);
-    if (!(StyleOf(hwnd) & UDS_NOTHOUSANDS))
-        for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<size_t>(i), ",");
-    return (s.pos < 0 ? "-" : "") + digits;
+    // Built front to back by appending: g++ 12 at -O3 takes an insert in front
+    // of a string for an overlapping copy of unbounded size and warns.
+    const std::string digits = std::to_string(s.pos < 0 ? -static_cast<int64_t>(s.pos) : s.pos);
+    const bool grouped = !(StyleOf(hwnd) & UDS_NOTHOUSANDS);
+    std::string text = s.pos < 0 ? "-" : "";
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (grouped && i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+        text += digits[i];
+    }
+    return text;
 }
 
 void ShowInBuddy(HWND hwnd, const UpDownState& s) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <map>
 #include <string>
@@ -302,6 +303,33 @@ TEST_F(CommonControlsTest, UpDownKeepsItsRangeAndValue) {
     EXPECT_EQ(back[1].nInc, 5u);
     EXPECT_EQ(SendMessage(spin, UDM_GETBUDDY, 0, 0), 0);
     EXPECT_TRUE(g_ccLog.empty());  // messages report nothing to the parent
+}
+
+TEST_F(CommonControlsTest, UpDownShowsItsPositionInTheBuddyGroupedByThousands) {
+    const HWND edit = Child("Edit", WS_BORDER, 10, 10, 120, 21, 61);
+    const HWND spin = Child(UPDOWN_CLASS, UDS_SETBUDDYINT, 0, 0, 16, 21, 62);
+    const HWND plain = Child(UPDOWN_CLASS, UDS_SETBUDDYINT | UDS_NOTHOUSANDS, 0, 0, 16, 21, 63);
+    struct Case {
+        int pos;
+        const char* grouped;
+        const char* digits;
+    };
+    const Case cases[] = {{0, "0", "0"},
+                          {999, "999", "999"},
+                          {-999, "-999", "-999"},
+                          {1000, "1,000", "1000"},
+                          {-12345, "-12,345", "-12345"},
+                          {1000000, "1,000,000", "1000000"},
+                          {INT_MAX, "2,147,483,647", "2147483647"},
+                          {INT_MIN, "-2,147,483,648", "-2147483648"}};
+    for (const HWND s : {spin, plain}) {
+        SendMessage(s, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit), 0);
+        SendMessage(s, UDM_SETRANGE32, static_cast<WPARAM>(INT_MIN), INT_MAX);
+        for (const Case& c : cases) {
+            SendMessage(s, UDM_SETPOS32, 0, c.pos);
+            EXPECT_EQ(Text(edit), s == spin ? c.grouped : c.digits) << c.pos;
+        }
+    }
 }
 
 TEST_F(CommonControlsTest, UpDownStepsItsBuddyAskingTheParent) {

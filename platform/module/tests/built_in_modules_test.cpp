@@ -35,7 +35,9 @@ TEST(BuiltInModulesTest, NamesResolveWithoutCaseOrExtensionAndSwitchOff) {
     for (const Case& c : cases) {
         plat::SetLastError(0);
         EXPECT_EQ(plat::BuiltInFunction(c.module, c.function), c.expected) << c.module << " " << c.function;
-        if (!c.expected) EXPECT_EQ(plat::GetLastError(), c.error) << c.module << " " << c.function;
+        if (!c.expected) {
+            EXPECT_EQ(plat::GetLastError(), c.error) << c.module << " " << c.function;
+        }
     }
     EXPECT_TRUE(plat::IsBuiltInModule("nofuncs"));
     EXPECT_FALSE(plat::IsBuiltInModule("other.dll"));

@@ -52,7 +52,9 @@ protected:
     void TearDown() override {
         // A failed SetUp may have stopped before the media or the module's functions.
         if (media_ != nullptr) ReleaseProjectJPXSession(media_);
-        if (engines_ != nullptr) EXPECT_EQ(engines_(), 0);
+        if (engines_ != nullptr) {
+            EXPECT_EQ(engines_(), 0);
+        }
         UnloadJPXModule();
         SetJPXModuleFolder("");
         SetJPXOptions(0);
