@@ -25,16 +25,29 @@ const std::string& EnvironmentFolder();
 
 class TempFolder {
 public:
-    TempFolder() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/vidcraft-log-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (::mkdtemp(buffer.data())) path_ = buffer.data();
+    TempFolder() { Make(); }
+    // Shared with the children of this program through the variable: a death
+    // test in the "threadsafe" style starts the whole program again, which sets
+    // up its environment and then dies without tearing it down, so the child
+    // uses the folder its parent made and leaves the removal to the parent.
+    explicit TempFolder(const char* sharedVariable) {
+        const char* inherited = std::getenv(sharedVariable);
+        std::error_code ec;
+        if (inherited && *inherited && std::filesystem::is_directory(inherited, ec)) {
+            path_ = inherited;
+            owned_ = false;
+            return;
+        }
+        Make();
+        if (!path_.empty()) {
+            ::setenv(sharedVariable, path_.c_str(), 1);
+            variable_ = sharedVariable;
+        }
     }
     ~TempFolder() {
+        if (!variable_.empty()) ::unsetenv(variable_.c_str());
         std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+        if (owned_ && !path_.empty()) std::filesystem::remove_all(path_, ec);
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
@@ -42,8 +55,21 @@ public:
     std::string File(const std::string& name) const { return path_ + "/" + name; }
 
 private:
+    void Make() {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/vidcraft-log-XXXXXX";
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        if (::mkdtemp(buffer.data())) path_ = buffer.data();
+    }
+
     std::string path_;
+    std::string variable_;  // set when this object made the shared folder
+    bool owned_ = true;
 };
+
+// The variable that hands a test program's environment folder to its children.
+inline constexpr char kEnvironmentFolderVariable[] = "VIDCRAFT_TEST_ENVIRONMENT_FOLDER";
 
 inline std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

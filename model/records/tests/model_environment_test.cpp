@@ -15,7 +15,7 @@ namespace {
 class ModelEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        folder_ = std::make_unique<logger_test::TempFolder>();
+        folder_ = std::make_unique<logger_test::TempFolder>(logger_test::kEnvironmentFolderVariable);
         for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"}) {
             setenv(name, folder_->File(name).c_str(), 1);
         }
