@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -100,7 +101,7 @@ bool HasName(const std::vector<std::string>& names, const std::string& name) {
 // A name of "ALIGNMENT" and a non-zero decimal number.
 bool IsAlignmentSection(const std::string& name) {
     if (name.size() <= 9 || name.compare(0, 9, "ALIGNMENT") != 0) return false;
-    return std::atoi(name.c_str() + 9) != 0;
+    return std::strtol(name.c_str() + 9, nullptr, 10) != 0;
 }
 
 uint32_t ParseFlags(const std::string& text) {
@@ -113,6 +114,15 @@ int32_t ParseCode(const std::string& text) {
     int32_t value = 0;
     if (CQZStringAndIntTable* table = GetStringAndIntTable()) table->ParseFlagList(text.c_str(), &value);
     return value;
+}
+
+// Coordinates and offsets read from a layout stay within this magnitude, so
+// that no sum or difference of them overflows.
+constexpr long kLayoutCoordinateLimit = 1000000;
+
+int32_t ReadCoordinate(const char* text, char** end) {
+    const long value = std::strtol(text, end, 10);
+    return static_cast<int32_t>(std::clamp(value, -kLayoutCoordinateLimit, kLayoutCoordinateLimit));
 }
 
 bool IsKnownClass(const std::string& type) { return !GetControlClassServices().CanonicalClassName(type).empty(); }
@@ -161,9 +171,9 @@ RECT ParseLayoutRect(const char* text) {
     const char* p = copy.c_str();
     for (LONG* field : fields) {
         char* end = nullptr;
-        const long value = std::strtol(p, &end, 10);
+        const int32_t value = ReadCoordinate(p, &end);
         if (end == p) break;
-        *field = static_cast<LONG>(value);
+        *field = value;
         p = end;
     }
     return r;
@@ -627,7 +637,10 @@ void CQZ_BeautyDialogDesigner::ReadAlignmentLine(CQZIniFileReader* /*reader*/, u
     if (!horizontal(left) || !horizontal(right) || !vertical(top) || !vertical(bottom) || !optionsOk) return;
     int32_t offsets[4] = {0, 0, 0, 0};
     if (fields.size() >= 11) {
-        for (int i = 0; i < 4; ++i) offsets[i] = std::atoi(fields[static_cast<size_t>(7 + i)].c_str());
+        for (int i = 0; i < 4; ++i) {
+            char* end = nullptr;
+            offsets[i] = ReadCoordinate(fields[static_cast<size_t>(7 + i)].c_str(), &end);
+        }
     }
     CWnd* control = FindWindowForName(fields[0], controlId);
     CWnd* reference = referenceId == -1 ? nullptr : FindWindowForName(fields[1], referenceId);
