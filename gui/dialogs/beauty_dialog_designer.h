@@ -133,6 +133,12 @@ public:
     virtual int GetFreeControlId(CWnd* parent);
     virtual bool ReadLayout(CQZIniFileReader* reader);
     virtual void ReadAlignments(CQZIniFileReader* reader);
+    // Writes the loaded layout back in the generated form: into a new file
+    // beside it first, then the old file becomes the backup ("<path> <local
+    // time>.ini") and the new one takes its place. False, with the file kept
+    // as it was, when the layout has no reader or the new file cannot be
+    // written.
+    virtual bool WriteLayout(int ignored, std::string* writtenPath, std::string* backupPath);
 
     CQZLayoutManager* GetLayoutManager() const { return layoutManager_.get(); }
     bool ApplyLayout(int width, int height);
@@ -145,6 +151,9 @@ public:
     CQZControlTemplateCacheEntry* FindTemplateFile(const char* templateName) const;
     CQZControlTemplateCacheEntry* GetControlTemplateFile() const { return controlTemplateFile_; }
     CQZControlTemplateCacheEntry* GetDialogControlTemplateFile() const { return dialogControlTemplateFile_; }
+
+    // The text WriteLayout writes (line ends CR LF).
+    std::string GenerateLayoutText() const;
 
 private:
     bool ReadControlFiles(CQZIniFileReader* reader);
