@@ -5,28 +5,39 @@
 
 namespace plat {
 
-bool RecursiveLock::TakeLocked(const char* file, int line) {
-    const auto me = std::this_thread::get_id();
-    if (depth_ > 0 && owner_ == me) {
-        ++depth_;
-        return true;
-    }
-    if (depth_ > 0) return false;
-    owner_ = me;
-    depth_ = 1;
-    file_ = file;
-    line_ = line;
-    return true;
+namespace {
+
+bool IsOwner(const std::atomic<std::thread::id>& owner) {
+    // Only this thread ever stores its own id, so a relaxed read that finds it is exact.
+    return owner.load(std::memory_order_relaxed) == std::this_thread::get_id();
+}
+
+}  // namespace
+
+void RecursiveLock::Took(const char* file, int line) {
+    file_.store(file, std::memory_order_relaxed);
+    line_.store(line, std::memory_order_relaxed);
+    depth_.store(1, std::memory_order_relaxed);
+    owner_.store(std::this_thread::get_id(), std::memory_order_release);
 }
 
 void RecursiveLock::Enter(const char* file, int line) {
-    std::unique_lock lk(m_);
-    freed_.wait(lk, [&] { return TakeLocked(file, line); });
+    if (IsOwner(owner_)) {
+        depth_.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+    held_.lock();
+    Took(file, line);
 }
 
 bool RecursiveLock::TryEnter(const char* file, int line) {
-    std::lock_guard lk(m_);
-    return TakeLocked(file, line);
+    if (IsOwner(owner_)) {
+        depth_.fetch_add(1, std::memory_order_relaxed);
+        return true;
+    }
+    if (!held_.try_lock()) return false;
+    Took(file, line);
+    return true;
 }
 
 bool RecursiveLock::Enter(DWORD timeoutMs, const char* file, int line) {
@@ -34,46 +45,48 @@ bool RecursiveLock::Enter(DWORD timeoutMs, const char* file, int line) {
         Enter(file, line);
         return true;
     }
-    std::unique_lock lk(m_);
-    return freed_.wait_for(lk, std::chrono::milliseconds(timeoutMs),
-                           [&] { return TakeLocked(file, line); });
+    if (IsOwner(owner_)) {
+        depth_.fetch_add(1, std::memory_order_relaxed);
+        return true;
+    }
+    if (!held_.try_lock_for(std::chrono::milliseconds(timeoutMs))) return false;
+    Took(file, line);
+    return true;
 }
 
 void RecursiveLock::Leave() {
-    std::unique_lock lk(m_);
-    if (depth_ == 0 || owner_ != std::this_thread::get_id()) {
+    if (!IsOwner(owner_) || depth_.load(std::memory_order_relaxed) == 0) {
         assert(!"RecursiveLock::Leave by a thread that does not hold the lock");
         return;
     }
-    if (--depth_ > 0) return;
-    owner_ = std::thread::id();
-    file_ = nullptr;
-    line_ = 0;
-    lk.unlock();
-    freed_.notify_one();
+    if (depth_.fetch_sub(1, std::memory_order_relaxed) > 1) return;
+    owner_.store(std::thread::id(), std::memory_order_relaxed);
+    file_.store(nullptr, std::memory_order_relaxed);
+    line_.store(0, std::memory_order_relaxed);
+    held_.unlock();
 }
 
 bool RecursiveLock::IsHeldByCurrentThread() const {
-    std::lock_guard lk(m_);
-    return depth_ > 0 && owner_ == std::this_thread::get_id();
+    return IsOwner(owner_) && depth_.load(std::memory_order_relaxed) > 0;
 }
 
-int RecursiveLock::Depth() const {
-    std::lock_guard lk(m_);
-    return depth_;
-}
+int RecursiveLock::Depth() const { return depth_.load(std::memory_order_relaxed); }
 
 LockHolder RecursiveLock::Holder() const {
-    std::lock_guard lk(m_);
-    LockHolder h;
-    h.held = depth_ > 0;
-    if (h.held) {
-        h.thread = owner_;
-        h.file = file_;
-        h.line = line_;
-        h.depth = depth_;
+    // A report on another thread's hold: read until the holder stays the same
+    // around the reads, so file and line belong to the thread named.
+    for (;;) {
+        const std::thread::id before = owner_.load(std::memory_order_acquire);
+        LockHolder h;
+        h.depth = depth_.load(std::memory_order_acquire);
+        h.file = file_.load(std::memory_order_acquire);
+        h.line = line_.load(std::memory_order_acquire);
+        if (owner_.load(std::memory_order_acquire) != before) continue;
+        h.held = before != std::thread::id() && h.depth > 0;
+        if (!h.held) return LockHolder{};
+        h.thread = before;
+        return h;
     }
-    return h;
 }
 
 }  // namespace plat

@@ -2,7 +2,7 @@
 // hang can be reported with the source file and line of the holder.
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
 #include <mutex>
 #include <thread>
 
@@ -41,14 +41,17 @@ public:
     LockHolder Holder() const;
 
 private:
-    bool TakeLocked(const char* file, int line);  // m_ held
+    void Took(const char* file, int line);  // held_ just taken by this thread
 
-    mutable std::mutex m_;
-    std::condition_variable freed_;
-    std::thread::id owner_;
-    int depth_ = 0;
-    const char* file_ = nullptr;
-    int line_ = 0;
+    // held_ is locked for as long as the lock is owned. Only the owner writes
+    // owner_, depth_, file_ and line_, so a thread that reads its own id from
+    // owner_ holds the lock and nests without touching the mutex; the other
+    // threads read these fields only to report on the holder.
+    std::timed_mutex held_;
+    std::atomic<std::thread::id> owner_{};
+    std::atomic<int> depth_{0};
+    std::atomic<const char*> file_{nullptr};
+    std::atomic<int> line_{0};
 };
 
 // Holds a RecursiveLock for a scope.

@@ -188,6 +188,66 @@ void HalveRgbRowImpl(const uint8_t* top, const uint8_t* bottom, uint8_t* out, si
     }
 }
 
+// Four source bytes of each pixel gathered as one 32-bit word, each byte
+// taken out by shifts and weighted: a vector of pixels per gather.
+void GatherConvolveRow4Impl(const uint8_t* src, const int32_t* first, const int32_t* weights, size_t stride,
+                            int shift, uint8_t* out, size_t count) {
+  const hn::ScalableTag<uint32_t> du;
+  const hn::RebindToSigned<decltype(du)> di;
+  const hn::Rebind<uint8_t, decltype(di)> d8;
+  const size_t lanes = hn::Lanes(du);
+  const auto byte = hn::Set(du, 0xFF);
+  const uint32_t halfValue = (uint32_t{1} << shift) >> 1;
+  const auto half = hn::Set(du, halfValue);
+  const auto* words = reinterpret_cast<const uint32_t*>(src);
+  const auto* w = reinterpret_cast<const uint32_t*>(weights);
+  size_t i = 0;
+  for (; i + lanes <= count; i += lanes) {
+    const auto v = hn::GatherOffset(du, words, hn::LoadU(di, first + i));
+    auto sum = hn::Add(half, hn::Mul(hn::And(v, byte), hn::LoadU(du, w + i)));
+    sum = hn::Add(sum, hn::Mul(hn::And(hn::ShiftRight<8>(v), byte), hn::LoadU(du, w + stride + i)));
+    sum = hn::Add(sum, hn::Mul(hn::And(hn::ShiftRight<16>(v), byte), hn::LoadU(du, w + 2 * stride + i)));
+    sum = hn::Add(sum, hn::Mul(hn::ShiftRight<24>(v), hn::LoadU(du, w + 3 * stride + i)));
+    hn::StoreU(hn::DemoteTo(d8, hn::BitCast(di, hn::ShiftRightSame(sum, shift))), d8, out + i);
+  }
+  for (; i < count; ++i) {
+    uint32_t sum = halfValue;
+    for (size_t k = 0; k < 4; ++k) sum += uint32_t(src[first[i] + int32_t(k)]) * w[k * stride + i];
+    out[i] = static_cast<uint8_t>(sum >> shift);
+  }
+}
+
+void SplitRgbRowImpl(const uint8_t* bgr, uint8_t* b, uint8_t* g, uint8_t* r, size_t count) {
+  const hn::ScalableTag<uint8_t> d8;
+  const size_t lanes = hn::Lanes(d8);
+  size_t i = 0;
+  for (; i + lanes <= count; i += lanes) {
+    hn::VFromD<decltype(d8)> vb, vg, vr;
+    hn::LoadInterleaved3(d8, bgr + 3 * i, vb, vg, vr);
+    hn::StoreU(vb, d8, b + i);
+    hn::StoreU(vg, d8, g + i);
+    hn::StoreU(vr, d8, r + i);
+  }
+  for (; i < count; ++i) {
+    b[i] = bgr[3 * i];
+    g[i] = bgr[3 * i + 1];
+    r[i] = bgr[3 * i + 2];
+  }
+}
+
+void JoinRgbRowImpl(const uint8_t* b, const uint8_t* g, const uint8_t* r, uint8_t* bgr, size_t count) {
+  const hn::ScalableTag<uint8_t> d8;
+  const size_t lanes = hn::Lanes(d8);
+  size_t i = 0;
+  for (; i + lanes <= count; i += lanes)
+    hn::StoreInterleaved3(hn::LoadU(d8, b + i), hn::LoadU(d8, g + i), hn::LoadU(d8, r + i), d8, bgr + 3 * i);
+  for (; i < count; ++i) {
+    bgr[3 * i] = b[i];
+    bgr[3 * i + 1] = g[i];
+    bgr[3 * i + 2] = r[i];
+  }
+}
+
 }  // namespace vidcraft::pixels::vector::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
@@ -199,6 +259,9 @@ HWY_EXPORT(ConvolveRowImpl);
 HWY_EXPORT(ExtremeRowImpl);
 HWY_EXPORT(SplitBgraRowImpl);
 HWY_EXPORT(HalveRgbRowImpl);
+HWY_EXPORT(GatherConvolveRow4Impl);
+HWY_EXPORT(SplitRgbRowImpl);
+HWY_EXPORT(JoinRgbRowImpl);
 
 void UnpremultiplyRow(uint8_t* pixels, size_t count) { HWY_DYNAMIC_DISPATCH(UnpremultiplyRowImpl)(pixels, count); }
 
@@ -217,6 +280,19 @@ void SplitBgraRow(const uint8_t* bgra, uint8_t* bgr, uint8_t* alpha, size_t coun
 
 void HalveRgbRow(const uint8_t* top, const uint8_t* bottom, uint8_t* out, size_t count) {
   HWY_DYNAMIC_DISPATCH(HalveRgbRowImpl)(top, bottom, out, count);
+}
+
+void GatherConvolveRow4(const uint8_t* src, const int32_t* first, const int32_t* weights, size_t stride,
+                        int shift, uint8_t* out, size_t count) {
+  HWY_DYNAMIC_DISPATCH(GatherConvolveRow4Impl)(src, first, weights, stride, shift, out, count);
+}
+
+void SplitRgbRow(const uint8_t* bgr, uint8_t* b, uint8_t* g, uint8_t* r, size_t count) {
+  HWY_DYNAMIC_DISPATCH(SplitRgbRowImpl)(bgr, b, g, r, count);
+}
+
+void JoinRgbRow(const uint8_t* b, const uint8_t* g, const uint8_t* r, uint8_t* bgr, size_t count) {
+  HWY_DYNAMIC_DISPATCH(JoinRgbRowImpl)(b, g, r, bgr, count);
 }
 
 void ForEachInstructionSet(const std::function<void(const char* name)>& body) {

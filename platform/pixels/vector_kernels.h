@@ -28,6 +28,18 @@ void SplitBgraRow(const uint8_t* bgra, uint8_t* bgr, uint8_t* alpha, size_t coun
 // 2 x `count` pixels: each byte the rounded mean (sum + 2) / 4 of the four under it.
 void HalveRgbRow(const uint8_t* top, const uint8_t* bottom, uint8_t* out, size_t count);
 
+// A row resampled with four taps a pixel, each pixel at its own place:
+// out[i] = (sum over k < 4 of weights[k × stride + i] × src[first[i] + k]
+//           + 2^shift / 2) >> shift, for i < count <= stride.
+// Four bytes from every first[i] must be readable; weights are at least 0 and
+// 255 × the sum of a pixel's weights fits in 32 bits, the result in 8.
+void GatherConvolveRow4(const uint8_t* src, const int32_t* first, const int32_t* weights, size_t stride,
+                        int shift, uint8_t* out, size_t count);
+
+// `count` BGR triples into three planes of `count` bytes, and back.
+void SplitRgbRow(const uint8_t* bgr, uint8_t* b, uint8_t* g, uint8_t* r, size_t count);
+void JoinRgbRow(const uint8_t* b, const uint8_t* g, const uint8_t* r, uint8_t* bgr, size_t count);
+
 // Runs `body` once for each instruction set compiled in and offered by this
 // processor, with the kernels above pinned to it; then lifts the pin. For
 // tests that hold every variant against the scalar reference.

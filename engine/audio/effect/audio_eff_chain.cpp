@@ -602,9 +602,11 @@ int32_t CAudioEffChain::GetEffectCount() { return static_cast<int32_t>(list_.Get
 IAudioEffect* CAudioEffChain::GetEffectAt(int32_t index) {
     if (index < 0) return nullptr;
     ScopedLock hold(this, kLockIndex);
-    const std::vector<IAudioEffect*> members = Members();
-    return index < static_cast<int32_t>(members.size()) ? members[static_cast<size_t>(index)]
-                                                        : nullptr;
+    LockChain();
+    IAudioEffect* m = list_.FindFirst();
+    for (int32_t i = 0; m != nullptr && i < index; ++i) m = list_.FindNext();
+    UnlockChain();
+    return m;
 }
 
 bool CAudioEffChain::MatchesMember(IAudioEffect* m, int32_t type, uint32_t options) {

@@ -236,7 +236,7 @@ public:
     int32_t GetPresetCount(int32_t list) override;
     AudioEffectPreset* GetPreset(int32_t index, int32_t list);
     bool HasPreset(int32_t index, int32_t list) override { return GetPreset(index, list) != nullptr; }
-    bool HasPresetList(int32_t list) override { return (list == 0 || list == 1) && presetLists_[list] != nullptr; }
+    bool HasPresetList(int32_t list) override;
     void ApplyPreset(int32_t index, int32_t reserved, int32_t list) override;
     AudioEffectPreset* FindMatchingPreset(int32_t* outIndex, int32_t list);
     int32_t FindMatchingPresetIndex(int32_t list) override;
@@ -453,6 +453,18 @@ public:
     virtual int32_t ApplyExtraSnapshotData(const void* data, int32_t bytes, int32_t flag);
 
 protected:
+    // An effect whose presets cost more to build than most of its users need
+    // defers them: AddDeferredPresets runs once, when a preset list is first
+    // asked for (never for an effect whose presets nobody reads).
+    // `lists` holds a bit per list (1: list 0, 2: list 1) that the build fills.
+    void DeferPresets(uint32_t lists) {
+        deferredLists_ = lists;
+        presetsDeferred_.store(true, std::memory_order_release);
+    }
+    bool PresetsDeferred() const { return presetsDeferred_.load(std::memory_order_acquire); }
+    virtual void AddDeferredPresets() {}
+    // What ApplyPreset does with a record's values.
+    void ApplyPresetValues(int32_t index, const float* values, const int32_t* ids, int32_t count);
     // The entry of id (first match) or index; call under the effect lock.
     AudioEffectParameter* EntryById(int32_t id, int32_t* index = nullptr);
     AudioEffectParameter* EntryByIndex(int32_t index);
@@ -504,6 +516,7 @@ private:
                                   uint32_t flags);
     void RecomputeCommonParams();
     CMRList<AudioEffectPreset>* PresetList(int32_t list, bool create);
+    void BuildDeferredPresets();
     void FreeDataBuffers();
     // The play cycle's own steps (audio_effect_play.cpp).
     const BufferArray& DataBuffers();
@@ -542,6 +555,8 @@ private:
     CMRList<CAudioParameterBuffer>* parameterBuffers_ = nullptr;
     int32_t currentPreset_[2] = {0, 0};
     CMRList<AudioEffectPreset>* presetLists_[2] = {nullptr, nullptr};
+    std::atomic<bool> presetsDeferred_{false};
+    uint32_t deferredLists_ = 0;
     std::string presetNames_[2];
     std::string defaultPresetName_;
     float presetTolerance_ = 1.0e-6f;

@@ -1,6 +1,7 @@
 // Presets of CAudioEffect: two lists, matching by tolerance, translated names.
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <strings.h>
 
 #include "core/text/text_helpers.h"
@@ -106,8 +107,24 @@ std::unique_ptr<AudioEffectPreset> CAudioEffect::CreatePresetRecord(const char* 
     return record;
 }
 
+// The build's own AddPreset calls come back through PresetList on the
+// building thread; other threads wait until the lists are complete.
+void CAudioEffect::BuildDeferredPresets() {
+    static thread_local const CAudioEffect* building = nullptr;
+    if (!presetsDeferred_.load(std::memory_order_acquire) || building == this) return;
+    static std::mutex buildLock;  // held only while one effect adds its presets
+    std::lock_guard hold(buildLock);
+    if (!presetsDeferred_.load(std::memory_order_acquire)) return;
+    const CAudioEffect* outer = building;
+    building = this;
+    AddDeferredPresets();
+    building = outer;
+    presetsDeferred_.store(false, std::memory_order_release);
+}
+
 CMRList<AudioEffectPreset>* CAudioEffect::PresetList(int32_t list, bool create) {
     if (list != 0 && list != 1) return nullptr;
+    BuildDeferredPresets();
     if (presetLists_[list] == nullptr && create) {
         presetLists_[list] = new CMRList<AudioEffectPreset>(true);
         presetLists_[list]->SetUserWord(host_);
@@ -150,6 +167,12 @@ int32_t CAudioEffect::InsertPreset(int32_t position, const char* name, const flo
 }
 
 void CAudioEffect::DeletePresets(int32_t list) {
+    // Deleting both lists drops presets not yet built; one list keeps the other's.
+    if (list == -1) {
+        presetsDeferred_.store(false, std::memory_order_release);
+    } else {
+        BuildDeferredPresets();
+    }
     for (int32_t i = 0; i < 2; ++i) {
         if (list != -1 && list != i) continue;
         if (presetLists_[i] != nullptr) {
@@ -176,10 +199,21 @@ AudioEffectPreset* CAudioEffect::GetPreset(int32_t index, int32_t list) {
     return p;
 }
 
+bool CAudioEffect::HasPresetList(int32_t list) {
+    if (list != 0 && list != 1) return false;
+    // A list the deferred build does not fill is answered without building.
+    if (PresetsDeferred()) return (deferredLists_ & (1u << list)) != 0 || presetLists_[list] != nullptr;
+    return presetLists_[list] != nullptr;
+}
+
 void CAudioEffect::ApplyPreset(int32_t index, int32_t /*reserved*/, int32_t list) {
     AudioEffectPreset* p = GetPreset(index, list);
     if (p == nullptr || p->values.empty() || p->ids.empty() || p->count < 1) return;
-    for (int16_t i = 0; i < p->count; ++i) SetParameterValue(p->ids[static_cast<size_t>(i)], p->values[static_cast<size_t>(i)], false, false);
+    ApplyPresetValues(index, p->values.data(), p->ids.data(), p->count);
+}
+
+void CAudioEffect::ApplyPresetValues(int32_t index, const float* values, const int32_t* ids, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) SetParameterValue(ids[i], values[i], false, false);
     const int32_t t = effectType_;
     OnParameterChanged(t == 235 || t == 237 || t == 239 || t == 400 || t == 401 ? -3 : -1);
     if (index == 1) SetStateFlags(EFFECT_DEFAULT);

@@ -195,34 +195,69 @@ std::vector<StandInParameter> StandInParameters(int32_t type) {
 
 // The built-in stand-in: an effect of the type that passes audio through
 // unchanged, with the parameters its callers read and the presets the factory
-// applies (0 to 10, all at the defaults).
+// applies (0 to 10, all at the defaults). Most stand-ins are made to be loaded
+// or stored, so the presets are built when first asked for.
 class CIdentityEffect : public CAudioEffect {
 public:
     CIdentityEffect(int32_t type, const AudioEffectInitData* init, float mode = 0.0f)
         : CAudioEffect(0,
                        AFX_PROPERTY_SUPPORT_ASYNCHRON | AFX_PROPERTY_SUPPORT_SYNCHRON |
                            AFX_PROP_SUPPORT_MULTI_CHANNELS,
-                       init) {
+                       init),
+          standInType_(type),
+          mode_(mode) {
         SetEffectType(type, 0);
-        std::vector<float> values;
-        std::vector<int32_t> ids;
-        for (const StandInParameter& p : StandInParameters(type)) {
-            // A tempo factor is neutral at 1.
-            const bool tempo = p.id == 0 && (type == 148 || type == 149 || type == 156);
-            const float value = p.id == 3 ? mode : tempo ? 1.0f : 0.0f;
-            AddParameter(p.id, p.name, 0.0f, 1000.0f, value, 0);
-            values.push_back(value);
-            ids.push_back(p.id);
-        }
-        for (int32_t n = 0; n <= 10 && !ids.empty(); ++n) {
-            char name[24];
-            std::snprintf(name, sizeof name, "Preset %d", n);
-            AddPreset(name, values.data(), ids.data(), static_cast<int32_t>(ids.size()), 0);
-        }
+        const std::vector<StandInParameter> parameters = StandInParameters(type);
+        for (const StandInParameter& p : parameters) AddParameter(p.id, p.name, 0.0f, 1000.0f, DefaultOf(p.id), 0);
+        if (!parameters.empty()) DeferPresets(1);
         TestAndClearModified(true);
     }
     const char* GetName() override { return GetAudioEffectTypeName(GetEffectType(), false); }
     int32_t UserCalc(void*, int32_t, ChannelBufferSet*) override { return 0; }
+    // Every preset holds the defaults, so the factory's default preset is
+    // applied without building the list.
+    bool HasPreset(int32_t index, int32_t list) override {
+        if (list == 0 && PresetsDeferred()) return index >= 0 && index < kPresets;
+        return CAudioEffect::HasPreset(index, list);
+    }
+    void ApplyPreset(int32_t index, int32_t reserved, int32_t list) override {
+        if (list != 0 || !PresetsDeferred() || index < 0 || index >= kPresets)
+            return CAudioEffect::ApplyPreset(index, reserved, list);
+        std::vector<float> values;
+        std::vector<int32_t> ids;
+        Defaults(&values, &ids);
+        ApplyPresetValues(index, values.data(), ids.data(), static_cast<int32_t>(ids.size()));
+    }
+
+protected:
+    void AddDeferredPresets() override {
+        std::vector<float> values;
+        std::vector<int32_t> ids;
+        Defaults(&values, &ids);
+        for (int32_t n = 0; n < kPresets; ++n) {
+            char name[24];
+            std::snprintf(name, sizeof name, "Preset %d", n);
+            AddPreset(name, values.data(), ids.data(), static_cast<int32_t>(ids.size()), 0);
+        }
+    }
+
+private:
+    static constexpr int32_t kPresets = 11;
+
+    void Defaults(std::vector<float>* values, std::vector<int32_t>* ids) const {
+        for (const StandInParameter& p : StandInParameters(standInType_)) {
+            values->push_back(DefaultOf(p.id));
+            ids->push_back(p.id);
+        }
+    }
+    float DefaultOf(int32_t id) const {
+        // A tempo factor is neutral at 1.
+        const bool tempo = id == 0 && (standInType_ == 148 || standInType_ == 149 || standInType_ == 156);
+        return id == 3 ? mode_ : tempo ? 1.0f : 0.0f;
+    }
+
+    const int32_t standInType_;
+    const float mode_;
 };
 
 // The front end of one part of the compound denoiser: no calculation of its

@@ -201,15 +201,19 @@ int32_t Resample(const BitmapInfoHeader* dst, uint8_t* dstPixels, const DibRectD
     // Work buffer: taps and weights of both axes, the vertical taps' row
     // pointers and weights of one destination row, a row of 128s (the
     // rounding half as one more tap), a row of source columns reduced
-    // vertically and the finished row.
+    // vertically (with room for the gathers' reads past its end) and the
+    // finished row; then the gathers' offsets and weights, and the planes
+    // of a colour row split for them.
     const int64_t tapBytes = int64_t(nx + ny) * int64_t(sizeof(Tap));
     const int64_t weightBytes = (int64_t(nx) * kx + int64_t(ny) * ky) * 4;
     const int64_t listOffset = (tapBytes + weightBytes + 7) & ~int64_t(7);  // the pointers' alignment
     const int64_t rowListBytes = int64_t(ky + 1) * int64_t(sizeof(const uint8_t*) + 4);
-    const int64_t lineBytes = (int64_t(std::max(sw, nx)) * C + 7) & ~int64_t(7);
+    const int64_t lineBytes = (int64_t(std::max(sw, nx)) * C + 8 + 7) & ~int64_t(7);
+    const int64_t gatherBytes = int64_t(nx) * 5 * 4;
+    const int64_t planeBytes = C == 3 ? (int64_t(std::max(sw, nx)) + 8 + 7) & ~int64_t(7) : 0;
     WorkBuffer& buffer = BufferFor(C);
     std::lock_guard<std::mutex> hold(buffer.lock);
-    if (!buffer.Reserve(listOffset + rowListBytes + 3 * lineBytes)) return E_OUTOFMEMORY;
+    if (!buffer.Reserve(listOffset + rowListBytes + 3 * lineBytes + gatherBytes + 6 * planeBytes)) return E_OUTOFMEMORY;
     Tap* tx = reinterpret_cast<Tap*>(buffer.data);
     Tap* ty = tx + nx;
     int32_t* wx = reinterpret_cast<int32_t*>(ty + ny);
@@ -219,6 +223,9 @@ int32_t Resample(const BitmapInfoHeader* dst, uint8_t* dstPixels, const DibRectD
     uint8_t* half = buffer.data + listOffset + rowListBytes;
     uint8_t* line = half + lineBytes;
     uint8_t* finished = line + lineBytes;
+    int32_t* gatherFirst = reinterpret_cast<int32_t*>(finished + lineBytes);
+    int32_t* gatherWeights = gatherFirst + nx;
+    uint8_t* planes = reinterpret_cast<uint8_t*>(gatherWeights + int64_t(nx) * 4);
     int32_t widest = 0, tallest = 0;
     if (!BuildAxis(sx, w, sw, cover.left, cover.right, kx, tx, wx, &widest)) return E_FAIL;
     if (!BuildAxis(sy, h, sh, cover.top, cover.bottom, ky, ty, wy, &tallest)) return E_FAIL;
@@ -235,6 +242,37 @@ int32_t Resample(const BitmapInfoHeader* dst, uint8_t* dstPixels, const DibRectD
     for (int32_t x = 0; x < nx; ++x) tx[x].first -= c0;
     const int32_t srcStride = RowBytes(src->biWidth, C), dstStride = RowBytes(dw, C);
     const uint8_t* srcBase = srcPixels + int64_t(srcRect.left + c0) * C;
+    // The columns the target covers fully lie in one run between the partly
+    // covered ones at its edges.
+    int32_t fullFirst = 0;
+    while (fullFirst < nx && tx[fullFirst].coverage != kFullCover) ++fullFirst;
+    int32_t fullEnd = fullFirst;
+    while (fullEnd < nx && tx[fullEnd].coverage == kFullCover) ++fullEnd;
+    // Up to four taps a pixel the horizontal pass gathers its taps in
+    // vectors (colour rows split into planes), each tap's weights in a row.
+    const bool gather = kx <= 4;
+    if (gather) {
+        for (int32_t x = 0; x < nx; ++x) {
+            gatherFirst[x] = tx[x].first;
+            for (int32_t k = 0; k < 4; ++k) gatherWeights[int64_t(k) * nx + x] = k < kx ? wx[int64_t(x) * kx + k] : 0;
+        }
+    }
+    uint8_t* plane[3] = {planes, planes + planeBytes, planes + 2 * planeBytes};
+    uint8_t* planeOut[3] = {planes + 3 * planeBytes, planes + 4 * planeBytes, planes + 5 * planeBytes};
+    // Pixels [x0, x1) of the row through the horizontal pass, to `to` (pixel x0's place).
+    auto horizontal = [&](uint8_t* to, int32_t x0, int32_t x1) {
+        if (x1 <= x0) return;
+        if (!gather) return HorizontalRow<C>(line, to, tx + x0, x1 - x0, wx + int64_t(x0) * kx, kx);
+        if constexpr (C == 1) {
+            vidcraft::pixels::vector::GatherConvolveRow4(line, gatherFirst + x0, gatherWeights + x0, size_t(nx),
+                                                         kWeightBits, to, size_t(x1 - x0));
+        } else {
+            for (int c = 0; c < C; ++c)
+                vidcraft::pixels::vector::GatherConvolveRow4(plane[c], gatherFirst + x0, gatherWeights + x0,
+                                                             size_t(nx), kWeightBits, planeOut[c], size_t(x1 - x0));
+            vidcraft::pixels::vector::JoinRgbRow(planeOut[0], planeOut[1], planeOut[2], to, size_t(x1 - x0));
+        }
+    };
     // 128 × (kWeightOne / 256) is the half that rounds the vertical sums.
     std::memset(half, 128, size_t(n));
     for (int32_t y = 0; y < ny; ++y) {
@@ -253,14 +291,33 @@ int32_t Resample(const BitmapInfoHeader* dst, uint8_t* dstPixels, const DibRectD
         rows[used] = half;
         rowWeights[used++] = kWeightOne / 256;
         vidcraft::pixels::vector::ConvolveRow(rows, rowWeights, used, kWeightBits, line, size_t(n));
+        if constexpr (C == 3) {
+            if (gather) vidcraft::pixels::vector::SplitRgbRow(line, plane[0], plane[1], plane[2], size_t(n / 3));
+        }
         uint8_t* out = dstPixels + int64_t(dh - 1 - (cover.top + y)) * dstStride + int64_t(cover.left) * C;
         if (hardEdge) {
-            HorizontalRow<C>(line, out, tx, nx, wx, kx);
+            horizontal(out, 0, nx);
+            continue;
+        }
+        if (t.coverage == kFullCover) {
+            // A fully covered row: its fully covered pixels are written in
+            // place, the partly covered ones at its ends mixed in below.
+            horizontal(out + int64_t(fullFirst) * C, fullFirst, fullEnd);
+            auto mix = [&](int32_t x) {
+                const uint32_t cv = uint32_t(tx[x].coverage) * uint32_t(kFullCover);
+                horizontal(finished, x, x + 1);
+                for (int c = 0; c < C; ++c) {
+                    uint8_t& d = out[x * C + c];
+                    d = uint8_t((uint32_t(d) * (65536 - cv) + finished[c] * cv + 32768) >> 16);
+                }
+            };
+            for (int32_t x = 0; x < fullFirst; ++x) mix(x);
+            for (int32_t x = fullEnd; x < nx; ++x) mix(x);
             continue;
         }
         // Partly covered pixels mix the new value into the old by their
         // coverage; runs of fully covered ones are copied.
-        HorizontalRow<C>(line, finished, tx, nx, wx, kx);
+        horizontal(finished, 0, nx);
         for (int32_t x = 0; x < nx;) {
             int32_t end = x;
             while (end < nx && uint32_t(tx[end].coverage) * uint32_t(t.coverage) == 65536) ++end;

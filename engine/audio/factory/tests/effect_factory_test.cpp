@@ -82,6 +82,33 @@ TEST(EffectFactory, BuildsByTypeAndAppliesTheDefaultPreset) {
     wide->Release(true);
 }
 
+// A stand-in's eleven presets (all at the defaults) are built when first
+// asked for; applying one before and after that gives the same effect.
+TEST(EffectFactory, StandInPresetsAnswerAlikeBeforeAndAfterTheyAreBuilt) {
+    AudioEffectInitData record;
+    for (const bool buildFirst : {false, true}) {
+        IAudioEffect* tempo = CreateAudioEffect(143, &record, 0, nullptr);  // 148, mode 1
+        ASSERT_NE(tempo, nullptr);
+        EXPECT_NE(tempo->GetStateFlags() & EFFECT_DEFAULT, 0u) << "the factory's default preset is applied";
+        EXPECT_FALSE(tempo->HasPresetList(1));
+        if (buildFirst) {
+            EXPECT_EQ(tempo->GetPresetCount(0), 11);
+            EXPECT_STREQ(tempo->GetPresetName(10, 0), "Preset 10");
+        }
+        EXPECT_TRUE(tempo->HasPresetList(0));
+        EXPECT_TRUE(tempo->HasPreset(10, 0));
+        EXPECT_FALSE(tempo->HasPreset(11, 0));
+        tempo->SetParameterValue(3, 7.0f, false, true);
+        tempo->SetParameterValue(0, 2.0f, false, true);
+        tempo->ApplyPreset(4, 0, 0);
+        EXPECT_FLOAT_EQ(tempo->GetParameterValue(3), 1.0f) << buildFirst;
+        EXPECT_FLOAT_EQ(tempo->GetParameterValue(0), 1.0f) << buildFirst;
+        EXPECT_EQ(tempo->GetPresetCount(0), 11);
+        EXPECT_STREQ(tempo->GetPresetName(0, 0), "Preset 0");
+        tempo->Release(true);
+    }
+}
+
 TEST(EffectFactory, TypesThatCannotBeMadeAreReported) {
     TraceLines trace;
     message_box_test::ScopedMessageBoxRecorder boxes;

@@ -8,6 +8,7 @@
 
 #include "engine/video/geometry/rect_rounding.h"
 #include "engine/video/placing/subpixel_placement.h"
+#include "platform/pixels/vector_kernels.h"
 #include "platform/base/hresult.h"
 
 namespace {
@@ -208,23 +209,29 @@ TEST(SubpixelPlacement, PlacedBytesAreThoseOfTheReferencePasses) {
         {{-7.75, 1.5, 150.5, 95.25}, {5, 3, 90, 58}, false, 16158945829146168215ull, 15524883659852119132ull},  // enlarged, out at the left
         {{10.1, 12.9, 31.6, 26.2}, {0, 0, 97, 61}, true, 7833540197438805549ull, 3022222353133543389ull},  // reduced by 4, hard edges
         {{0.5, 0.5, 119.5, 79.5}, {1, 1, 96, 60}, false, 14003430393219144863ull, 14088698507671414920ull},  // nearly the source's size
+        {{0, 0, 60, 40}, {0, 0, 97, 61}, false, 5936560246456943954ull, 15008097170352227842ull},  // whole pixels: no partly covered column
+        {{8.25, 3, 9, 70.5}, {0, 0, 97, 61}, false, 11100452789933472599ull, 10162080805730639356ull},  // narrower than a pixel: no fully covered column
+        {{2, 5.5, 90.75, 6}, {0, 0, 97, 61}, false, 16229672645285820552ull, 10939911942353404400ull},  // lower than a pixel: no fully covered row
     };
     auto hash = [](const std::vector<uint8_t>& bytes) {
         uint64_t h = 1469598103934665603ull;
         for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
         return h;
     };
-    for (const Case& c : cases) {
-        PlacementPicture a(120, 80, 24, 77), b(120, 80, 8, 77);
-        ASSERT_EQ(ResampleRGB24Subpixel(&a.header, a.pixels.data(), c.target, &colour.header, colour.pixels.data(),
-                                        c.source, c.hardEdge),
-                  0);
-        ASSERT_EQ(ResampleGrey8Subpixel(&b.header, b.pixels.data(), c.target, &plane.header, plane.pixels.data(),
-                                        c.source, c.hardEdge),
-                  0);
-        EXPECT_EQ(hash(a.pixels), c.colourHash) << c.target.left;
-        EXPECT_EQ(hash(b.pixels), c.planeHash) << c.target.left;
-    }
+    // The vector passes of every instruction set give the same bytes.
+    vidcraft::pixels::vector::ForEachInstructionSet([&](const char* name) {
+        for (const Case& c : cases) {
+            PlacementPicture a(120, 80, 24, 77), b(120, 80, 8, 77);
+            ASSERT_EQ(ResampleRGB24Subpixel(&a.header, a.pixels.data(), c.target, &colour.header,
+                                            colour.pixels.data(), c.source, c.hardEdge),
+                      0);
+            ASSERT_EQ(ResampleGrey8Subpixel(&b.header, b.pixels.data(), c.target, &plane.header, plane.pixels.data(),
+                                            c.source, c.hardEdge),
+                      0);
+            EXPECT_EQ(hash(a.pixels), c.colourHash) << name << " " << c.target.left;
+            EXPECT_EQ(hash(b.pixels), c.planeHash) << name << " " << c.target.left;
+        }
+    });
 }
 
 TEST(SubpixelPlacement, WorkBufferIsKeptAndOnlyGrows) {
