@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gui/controls/control_base.h"
+#include "gui/dialogs/beauty_dialog.h"
 #include "gui/windows/safe_windows.h"
 
 namespace {
@@ -253,4 +254,31 @@ bool CQZLayoutManager::SwapControls(CWnd* a, CWnd* b) {
 std::string CQZLayoutManager::CodeName(uint32_t value) const {
     const auto it = codeNames_.find(value);
     return it != codeNames_.end() ? it->second : std::string();
+}
+
+std::string CQZLayoutManager::GetAnchorText(size_t index) const {
+    const std::vector<QZLayoutAnchor>& records = sets_[current_];
+    auto* dialog = dynamic_cast<CQZ_BeautyDialog*>(managed_);
+    if (index >= records.size() || dialog == nullptr) return std::string();
+    const QZLayoutAnchor& a = records[index];
+    auto nameOf = [dialog](const CWnd* w) {
+        std::string name = w != nullptr ? dialog->GetControlLayoutName(w) : std::string();
+        return name.empty() ? std::string("0") : name;
+    };
+    auto codeText = [this](int32_t code) {
+        std::string name = CodeName(static_cast<uint32_t>(code));
+        return name.empty() ? std::string("0") : name;
+    };
+    std::string options;
+    for (uint32_t bit : {uint32_t{QZGUI_SIZEX}, uint32_t{QZGUI_SIZEY}, uint32_t{QZGUI_CENTERX},
+                         uint32_t{QZGUI_CENTERY}}) {
+        if ((a.options & bit) == 0) continue;
+        if (!options.empty()) options += " | ";
+        options += CodeName(bit);
+    }
+    if (options.empty()) options = "0";
+    return nameOf(a.control) + "," + nameOf(a.reference) + "," + codeText(a.LeftCode()) + "," +
+           codeText(a.TopCode()) + "," + codeText(a.RightCode()) + "," + codeText(a.BottomCode()) + "," + options +
+           "," + std::to_string(a.offsets.left) + "," + std::to_string(a.offsets.top) + "," +
+           std::to_string(a.offsets.right) + "," + std::to_string(a.offsets.bottom);
 }

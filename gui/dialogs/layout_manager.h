@@ -92,6 +92,12 @@ public:
     CWnd* FindOutermostControl(int32_t side) const;
     bool SwapControls(CWnd* a, CWnd* b);
 
+    // Anchor `index` of the current set as an ALIGNMENT line: control and
+    // reference by their layout names ("0" for none), the four codes, the
+    // options (size and centring names joined by " | ", "0" for none) and the
+    // four offsets. Empty for a bad index or when the managed window is not
+    // a skinned dialog, whose designer knows the names.
+    std::string GetAnchorText(size_t index) const;
     // The name of a code or option value ("0" for 0, empty when unnamed).
     std::string CodeName(uint32_t value) const;
 

@@ -263,6 +263,21 @@ TEST_F(DialogLayout, BuildsItsControlsFromTheLayoutAndItsTemplates) {
     EXPECT_EQ(nine->LeftCode(), QZGUI_LEFT);
     ExpectRect(nine->offsets, 0, 0, 0, 0);
 
+    // Anchors as text name their windows by layout name and write centring too.
+    at = 0;
+    ASSERT_NE(manager->FindAnchor(CWnd::FromHandle(ok), nullptr, &at), nullptr);
+    EXPECT_EQ(manager->GetAnchorText(at), "OkButton,0,0,0,QZGUI_RIGHT,QZGUI_BOTTOM,0,0,0,10,10");
+    ASSERT_TRUE(manager->AddAnchor(0, CWnd::FromHandle(ok), CWnd::FromHandle(framed), QZGUI_PERCENT_WIDTH, 0, 0, 0,
+                                   QZGUI_SIZEY | QZGUI_CENTERX | QZGUI_CENTERY, 5, 0, 0, 0));
+    EXPECT_EQ(manager->GetAnchorText(manager->GetRecordCount(0) - 2),
+              "Framed,OkButton,QZGUI_PERCENT_WIDTH,0,0,0,QZGUI_SIZEY | QZGUI_CENTERX | QZGUI_CENTERY,5,0,0,0");
+    EXPECT_EQ(manager->GetAnchorText(99), "");
+    CQZLayoutManager foreign(&dialog);
+    foreign.SetParentWindow(CWnd::FromHandle(ok));
+    ASSERT_TRUE(foreign.AddAnchor(0, nullptr, CWnd::FromHandle(framed), QZGUI_LEFT, 0, 0, 0, 0, 0, 0, 0, 0));
+    EXPECT_EQ(foreign.GetAnchorText(0), "");
+    ASSERT_TRUE(manager->RemoveAnchor(manager->GetRecordCount(0) - 2));
+
     // The dialog was sized to the [dialog] position and the anchors applied.
     RECT client;
     ::GetClientRect(dialog.m_hWnd, &client);
