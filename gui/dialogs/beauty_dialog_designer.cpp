@@ -262,6 +262,10 @@ CWnd* CQZ_BeautyDialogDesigner::GetSubDialog(const char* name) {
 
 int CQZ_BeautyDialogDesigner::GetFreeControlId(CWnd* parent) {
     if (parent == nullptr || parent->m_hWnd == nullptr) return 0;
+    if (idScan_ != nullptr && idScan_->parent == parent->m_hWnd) {
+        while (idScan_->next <= kLastControlId && idScan_->taken[static_cast<size_t>(idScan_->next)]) ++idScan_->next;
+        return idScan_->next <= kLastControlId ? idScan_->next : 0;
+    }
     const UINT id = FindFreeDlgItemId(parent->m_hWnd);
     return id >= kFirstControlId && id <= kLastControlId ? static_cast<int>(id) : 0;
 }
@@ -333,7 +337,15 @@ bool CQZ_BeautyDialogDesigner::LoadLayout(const char* folder, const char* fileNa
         return false;
     }
     for (int i = 0; i < static_cast<int>(entries_.size()); ++i) CreateControl(i);
+    idScan_ = std::make_unique<IdScan>();
+    idScan_->parent = dialog->m_hWnd;
+    idScan_->taken.assign(static_cast<size_t>(kLastControlId) + 1, false);
+    for (HWND child = ::GetWindow(dialog->m_hWnd, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        const int id = ::GetDlgCtrlID(child);
+        if (id >= 0 && id <= kLastControlId) idScan_->taken[static_cast<size_t>(id)] = true;
+    }
     for (int i = 0; i < static_cast<int>(entries_.size()); ++i) ApplyControlTemplate(i);
+    idScan_.reset();
     if (ReadAllAlignments()) {
         ApplyLayout(info_.position.right - info_.position.left, info_.position.bottom - info_.position.top);
     }
@@ -528,6 +540,8 @@ bool CQZ_BeautyDialogDesigner::ApplyControlTemplate(int index) {
         if (!GetControlClassServices().ApplyTemplate(entry.control, cls->name, parent, id, build)) return false;
         HWND window = entry.control->m_hWnd;
         entry.position = ToClient(window, parent->m_hWnd);
+        if (idScan_ != nullptr && idScan_->parent == parent->m_hWnd && id >= 0 && id <= kLastControlId)
+            idScan_->taken[static_cast<size_t>(id)] = true;
         if (entry.create) {
             RegisterControlName(entry.name.c_str(), id, nullptr, nullptr);
         } else if (entry.style != 0) {

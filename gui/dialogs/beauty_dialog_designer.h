@@ -177,4 +177,12 @@ private:
     QZDialogLayoutInfo info_;
     std::vector<std::string> alignmentTexts_;
     std::shared_ptr<CQZIniFileReader> generalReader_;
+    // While a load builds its controls: the ids the dialog's children use,
+    // so that finding a free id does not walk the children every time.
+    struct IdScan {
+        HWND parent = nullptr;
+        std::vector<bool> taken;
+        int next = 101;
+    };
+    std::unique_ptr<IdScan> idScan_;
 };
