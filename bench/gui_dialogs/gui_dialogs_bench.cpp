@@ -66,6 +66,24 @@ public:
     }
 };
 
+// A headless dialog built from a layout of n controls, for the length of one benchmark.
+struct LoadedDialog {
+    explicit LoadedDialog(int n) {
+        InitGuiLibraryObject();
+        root = WriteLayoutFiles(n);
+        dialog.folder = root;
+        dialog.CreateIndirect(reinterpret_cast<const DLGTEMPLATE*>(words.data()));
+    }
+    ~LoadedDialog() {
+        dialog.DestroyWindow();
+        ShutdownGuiLibraryObject();
+        fs::remove_all(root);
+    }
+    std::vector<uint16_t> words = EmptyDialog();
+    std::string root;
+    BenchDialog dialog;
+};
+
 void BM_LoadLayout(benchmark::State& state) {
     InitGuiLibraryObject();
     const std::string root = WriteLayoutFiles(static_cast<int>(state.range(0)));
@@ -104,27 +122,16 @@ void BM_PlainChildren(benchmark::State& state) {
 }
 
 void BM_ApplyLayout(benchmark::State& state) {
-    InitGuiLibraryObject();
-    const std::string root = WriteLayoutFiles(static_cast<int>(state.range(0)));
-    const std::vector<uint16_t> words = EmptyDialog();
-    BenchDialog dialog;
-    dialog.folder = root;
-    dialog.CreateIndirect(reinterpret_cast<const DLGTEMPLATE*>(words.data()));
+    LoadedDialog loaded(static_cast<int>(state.range(0)));
+    BenchDialog& dialog = loaded.dialog;
     for (auto _ : state) dialog.ApplyLayout(0, 0);
     state.SetComplexityN(state.range(0));
-    dialog.DestroyWindow();
-    ShutdownGuiLibraryObject();
-    fs::remove_all(root);
 }
 
 // The peer: the rectangles the layout gives, set with one SetWindowPos each.
 void BM_BareSetWindowPos(benchmark::State& state) {
-    InitGuiLibraryObject();
-    const std::string root = WriteLayoutFiles(static_cast<int>(state.range(0)));
-    const std::vector<uint16_t> words = EmptyDialog();
-    BenchDialog dialog;
-    dialog.folder = root;
-    dialog.CreateIndirect(reinterpret_cast<const DLGTEMPLATE*>(words.data()));
+    LoadedDialog loaded(static_cast<int>(state.range(0)));
+    BenchDialog& dialog = loaded.dialog;
     std::vector<std::pair<HWND, RECT>> places;
     for (HWND c = ::GetWindow(dialog.m_hWnd, GW_CHILD); c != nullptr; c = ::GetWindow(c, GW_HWNDNEXT)) {
         RECT r;
@@ -140,39 +147,25 @@ void BM_BareSetWindowPos(benchmark::State& state) {
         for (const auto& place : places) ::InvalidateRect(place.first, nullptr, FALSE);
     }
     state.SetComplexityN(state.range(0));
-    dialog.DestroyWindow();
-    ShutdownGuiLibraryObject();
-    fs::remove_all(root);
 }
 
 void BM_WriteLayout(benchmark::State& state) {
-    InitGuiLibraryObject();
-    const std::string root = WriteLayoutFiles(static_cast<int>(state.range(0)));
-    const std::vector<uint16_t> words = EmptyDialog();
-    BenchDialog dialog;
-    dialog.folder = root;
-    dialog.CreateIndirect(reinterpret_cast<const DLGTEMPLATE*>(words.data()));
+    LoadedDialog loaded(static_cast<int>(state.range(0)));
+    BenchDialog& dialog = loaded.dialog;
     std::string written, backup;
     for (auto _ : state) {
         if (!dialog.WriteLayout(0, &written, &backup)) state.SkipWithError("not written");
         std::remove(backup.c_str());
     }
     state.SetComplexityN(state.range(0));
-    dialog.DestroyWindow();
-    ShutdownGuiLibraryObject();
-    fs::remove_all(root);
 }
 
 // The peer: the same bytes written, synced and renamed into place.
 void BM_PlainWriteSyncRename(benchmark::State& state) {
-    InitGuiLibraryObject();
-    const std::string root = WriteLayoutFiles(static_cast<int>(state.range(0)));
-    const std::vector<uint16_t> words = EmptyDialog();
-    BenchDialog dialog;
-    dialog.folder = root;
-    dialog.CreateIndirect(reinterpret_cast<const DLGTEMPLATE*>(words.data()));
+    LoadedDialog loaded(static_cast<int>(state.range(0)));
+    BenchDialog& dialog = loaded.dialog;
     const std::string bytes = dialog.GenerateLayoutText();
-    const std::string path = root + "plain.ini", temporary = root + "plain.ini.new";
+    const std::string path = loaded.root + "plain.ini", temporary = loaded.root + "plain.ini.new";
     for (auto _ : state) {
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
@@ -182,9 +175,6 @@ void BM_PlainWriteSyncRename(benchmark::State& state) {
         ::rename(temporary.c_str(), path.c_str());
     }
     state.SetComplexityN(state.range(0));
-    dialog.DestroyWindow();
-    ShutdownGuiLibraryObject();
-    fs::remove_all(root);
 }
 
 }  // namespace
