@@ -2,7 +2,9 @@
 
 #include "platform/afx/app.h"
 #include "platform/afx/temp_map.h"
+#include "platform/desktop/menus.h"
 #include "platform/resources/resources.h"
+#include "platform/ui/hooks.h"
 
 IMPLEMENT_DYNAMIC(CMenu, CObject)
 
@@ -10,7 +12,40 @@ namespace {
 
 thread_local afx_detail::TempMap<CMenu, HMENU> t_menus;
 
+// The menu-loop filter of the thread, from the owner's first WM_ENTERMENULOOP
+// to its WM_EXITMENULOOP (kept for the next loop when the owner went first).
+thread_local HHOOK t_menuFilter = nullptr;
+
+// True when `window` is `from` or one of its parents.
+bool OnParentChain(HWND from, HWND window) {
+    for (HWND h = from; h; h = ::GetParent(h))
+        if (h == window) return true;
+    return false;
+}
+
+// Each message of the menu loop goes to the thread's PreTranslateMessage and
+// then to the loop owner's object (unless that walk already asked it); a
+// true answer makes the loop skip the message.
+LRESULT MenuFilter(int code, WPARAM wParam, LPARAM lParam) {
+    auto* msg = reinterpret_cast<MSG*>(lParam);
+    if (code == MSGF_MENU && msg) {
+        CWinThread* thread = AfxGetThread();
+        if (thread && thread->PreTranslateMessage(msg)) return TRUE;
+        const HWND owner = plat::desktop::MenuLoopOwner();
+        if (owner && !(thread && OnParentChain(msg->hwnd, owner)))
+            if (CWnd* wnd = CWnd::FromHandlePermanent(owner); wnd && wnd->PreTranslateMessage(msg)) return TRUE;
+    }
+    return CallNextHookEx(t_menuFilter, code, wParam, lParam);
+}
+
 }  // namespace
+
+void AfxMenuLoopFilter(bool on) {
+    if (on && !t_menuFilter)
+        t_menuFilter = SetWindowsHookEx(WH_MSGFILTER, MenuFilter, nullptr, 0);
+    else if (!on && t_menuFilter)
+        UnhookWindowsHookEx(std::exchange(t_menuFilter, nullptr));
+}
 
 void AfxDeleteTempMenus() { t_menus.Clear(); }
 

@@ -43,10 +43,21 @@ public:
     bool DeleteMenu(UINT item, UINT flags) { return ::DeleteMenu(m_hMenu, item, flags); }
     UINT EnableMenuItem(UINT item, UINT flags) { return ::EnableMenuItem(m_hMenu, item, flags); }
     UINT CheckMenuItem(UINT item, UINT flags) { return ::CheckMenuItem(m_hMenu, item, flags); }
-    bool TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const RECT* rect = nullptr) {
+    // With TPM_RETURNCMD the answer is the chosen id (0 for none).
+    BOOL TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const RECT* rect = nullptr) {
         return ::TrackPopupMenu(m_hMenu, flags, x, y, 0, owner ? owner->m_hWnd : nullptr, rect);
     }
+    BOOL TrackPopupMenuEx(UINT flags, int x, int y, CWnd* owner, const TPMPARAMS* params) {
+        return ::TrackPopupMenuEx(m_hMenu, flags, x, y, owner ? owner->m_hWnd : nullptr, params);
+    }
 };
+
+// From the loop owner's WM_ENTERMENULOOP (on) to its WM_EXITMENULOOP (off),
+// each message of the menu loop goes first to the thread object's
+// PreTranslateMessage, then to the owner object's (when that walk did not
+// reach it); a true answer makes the loop skip the message. CWnd::WindowProc
+// switches it.
+void AfxMenuLoopFilter(bool on);
 
 // Throws away the temporary menu objects of the calling thread (idle time).
 void AfxDeleteTempMenus();

@@ -6,6 +6,7 @@
 
 #include "platform/afx/app.h"
 #include "platform/afx/dialog.h"
+#include "platform/afx/menu.h"
 #include "platform/afx/temp_map.h"
 
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
@@ -258,6 +259,7 @@ LRESULT CWnd::CallWndProc(CWnd* wnd, HWND hwnd, UINT message, WPARAM wParam, LPA
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
+    if (message == WM_ENTERMENULOOP || message == WM_EXITMENULOOP) AfxMenuLoopFilter(message == WM_ENTERMENULOOP);
     if (!OnWndMsg(message, wParam, lParam, &result)) result = DefWindowProc(message, wParam, lParam);
     return result;
 }

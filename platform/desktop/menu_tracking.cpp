@@ -42,6 +42,10 @@ struct Tracking {
     std::vector<Level> levels;  // the open popups, outermost first
     UINT chosen = 0;
     bool done = false;
+    // TrackPopupMenuEx's exclusion rectangle, which the first popup keeps clear of.
+    bool excluding = false;
+    RECT exclude{};
+    UINT flags = 0;
 };
 thread_local Tracking* t_tracking = nullptr;
 
@@ -355,6 +359,28 @@ void CloseFrom(Tracking& t, size_t level) {
     }
 }
 
+// Moves the first popup at `at` off TrackPopupMenuEx's exclusion rectangle
+// when it covers it: beside it on the side the flags prefer, on the other
+// side when the menu does not fit the screen there, and left where it is
+// when it fits on neither.
+void KeepClear(const Tracking& t, POINT* at, SIZE size) {
+    const RECT& e = t.exclude;
+    const bool covers = at->x < e.right && e.left < at->x + size.cx && at->y < e.bottom && e.top < at->y + size.cy;
+    if (!covers) return;
+    const bool vertical = t.flags & TPM_VERTICAL;
+    const LONG screen = GetSystemMetrics(vertical ? SM_CYSCREEN : SM_CXSCREEN);
+    const LONG extent = vertical ? size.cy : size.cx;
+    const LONG after = vertical ? e.bottom : e.right;            // below or to the right
+    const LONG before = (vertical ? e.top : e.left) - extent;    // above or to the left
+    const bool afterFirst = !(t.flags & (vertical ? TPM_BOTTOMALIGN : TPM_RIGHTALIGN));
+    const bool afterFits = after + extent <= screen, beforeFits = before >= 0;
+    LONG& place = vertical ? at->y : at->x;
+    if (afterFirst ? afterFits : !beforeFits && afterFits)
+        place = after;
+    else if (beforeFits)
+        place = before;
+}
+
 // Opens a menu window at `at`, which `align` (TPM_ flags) says is its left or
 // right edge or centre, its top or bottom edge or middle.
 bool OpenPopup(Tracking& t, HMENU handle, POINT at, int position, UINT align = 0) {
@@ -376,6 +402,7 @@ bool OpenPopup(Tracking& t, HMENU handle, POINT at, int position, UINT align = 0
     // Kept on the screen.
     at.x = std::max<LONG>(0, std::min<LONG>(at.x, GetSystemMetrics(SM_CXSCREEN) - size.cx));
     at.y = std::max<LONG>(0, std::min<LONG>(at.y, GetSystemMetrics(SM_CYSCREEN) - size.cy));
+    if (t.excluding && t.levels.empty()) KeepClear(t, &at, size);
     const HWND window =
         CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kMenuClass, "", WS_POPUP | WS_BORDER, at.x,
                        at.y, size.cx, size.cy, t.owner, nullptr, nullptr, nullptr);
@@ -505,6 +532,55 @@ void OnRelease(Tracking& t, POINT p) {
         Choose(t, t.bar->items[static_cast<size_t>(s.index)]);
 }
 
+// Acts on `item` of the deepest open menu (or of the bar with none open):
+// a sub-menu opens with its first item hot, a command is chosen.
+void Execute(Tracking& t, int index) {
+    if (t.levels.empty()) {
+        const Item* barItem = ItemAt(t.bar.get(), index);
+        if (!barItem) return;
+        if (barItem->flags & MF_POPUP)
+            return OpenBarItem(t, index, true);
+        const Item copy = *barItem;
+        SetBarHot(t, index);
+        return Choose(t, copy);
+    }
+    const size_t deepest = t.levels.size() - 1;
+    SetHot(t, deepest, index);
+    if (deepest >= t.levels.size()) return;
+    const Item* hot = ItemAt(t.levels[deepest].menu.get(), index);
+    if (!hot) return;
+    if (hot->flags & MF_POPUP) return OpenSub(t, deepest, true);
+    const Item copy = *hot;
+    Choose(t, copy);
+}
+
+// Asks the owner about a key no item claims and does what it answers.
+void OnMenuChar(Tracking& t, WPARAM key) {
+    const bool open = !t.levels.empty();
+    const HMENU handle = open ? t.levels.back().handle : t.barHandle;
+    const LRESULT answer = SendMessage(t.owner, WM_MENUCHAR,
+                                       MAKEWPARAM(static_cast<int>(key & 0xFF), open ? static_cast<int>(MF_POPUP) : 0),
+                                       reinterpret_cast<LPARAM>(handle));
+    if (!IsWindow(t.owner)) return;
+    // The owner may have changed the menus while it answered.
+    if (open ? t.levels.empty() || t.levels.back().handle != handle : !t.levels.empty()) return;
+    const Menu* menu = open ? t.levels.back().menu.get() : t.bar.get();
+    const auto code = static_cast<LRESULT>(HIWORD(static_cast<DWORD>(answer)));
+    const int index = LOWORD(static_cast<DWORD>(answer));
+    if (code == MNC_CLOSE) {
+        t.done = true;
+        return;
+    }
+    const Item* item = ItemAt(menu, index);
+    if (!item || (item->flags & MF_SEPARATOR)) return;  // past the items: kept as it is
+    if (code == MNC_EXECUTE) return Execute(t, index);
+    if (code != MNC_SELECT) return;
+    if (open)
+        SetHot(t, t.levels.size() - 1, index);
+    else
+        SetBarHot(t, index);
+}
+
 void OnKey(Tracking& t, WPARAM key) {
     const bool open = !t.levels.empty();
     const size_t deepest = open ? t.levels.size() - 1 : 0;
@@ -573,11 +649,12 @@ void OnKey(Tracking& t, WPARAM key) {
             return;
         default: break;
     }
-    // Letters and digits choose by the items' "&" marks.
+    // Letters and digits choose by the items' "&" marks, else by the owner's answer.
     const bool letter = (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
     const Menu* menu = open ? t.levels[deepest].menu.get() : t.bar.get();
-    const int i = menu && letter ? Mnemonic(*menu, key) : -1;
-    if (i < 0) return;
+    if (!menu || !letter) return;
+    int i = Mnemonic(*menu, key);
+    if (i < 0) return OnMenuChar(t, key);
     const Item item = menu->items[static_cast<size_t>(i)];
     if (!open) {
         if (item.flags & MF_POPUP)
@@ -794,11 +871,20 @@ BOOL HiliteMenuItem(HWND hwnd, HMENU handle, UINT item, UINT flags) {
     return TRUE;
 }
 
-BOOL TrackPopupMenu(HMENU handle, UINT flags, int x, int y, int, HWND owner, const RECT*) {
+HWND plat::desktop::MenuLoopOwner() { return t_tracking ? t_tracking->owner : nullptr; }
+
+namespace {
+
+BOOL TrackPopup(HMENU handle, UINT flags, int x, int y, HWND owner, const RECT* exclude) {
     if (!FindMenu(handle) || !IsWindow(owner) || t_tracking) return FALSE;
     RegisterMenuClass();
     Tracking t;
     t.owner = owner;
+    t.flags = flags;
+    if (exclude) {
+        t.excluding = true;
+        t.exclude = *exclude;
+    }
     SendMessage(owner, WM_ENTERMENULOOP, TRUE, 0);
     t_tracking = &t;
     if (OpenPopup(t, handle, POINT{x, y}, 0, flags)) RunLoop(t);
@@ -810,4 +896,18 @@ BOOL TrackPopupMenu(HMENU handle, UINT flags, int x, int y, int, HWND owner, con
     if (chosen && !(flags & TPM_NONOTIFY) && IsWindow(owner))
         PostMessage(owner, WM_COMMAND, chosen, 0);
     return chosen ? TRUE : FALSE;
+}
+
+}  // namespace
+
+BOOL TrackPopupMenu(HMENU handle, UINT flags, int x, int y, int, HWND owner, const RECT*) {
+    return TrackPopup(handle, flags, x, y, owner, nullptr);
+}
+
+BOOL TrackPopupMenuEx(HMENU handle, UINT flags, int x, int y, HWND owner, const TPMPARAMS* params) {
+    if (params && params->cbSize < sizeof(TPMPARAMS)) {
+        plat::SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return TrackPopup(handle, flags, x, y, owner, params ? &params->rcExclude : nullptr);
 }

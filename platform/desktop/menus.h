@@ -31,6 +31,18 @@ inline constexpr UINT TPM_VCENTERALIGN = 0x0010;
 inline constexpr UINT TPM_BOTTOMALIGN = 0x0020;
 inline constexpr UINT TPM_NONOTIFY = 0x0080;
 inline constexpr UINT TPM_RETURNCMD = 0x0100;
+// TrackPopupMenuEx: which way the menu leaves the exclusion rectangle.
+inline constexpr UINT TPM_HORIZONTAL = 0x0000;
+inline constexpr UINT TPM_VERTICAL = 0x0040;
+// A key no item claims during the menu loop: the owner is sent WM_MENUCHAR
+// (low word the key's character, high word MF_POPUP for a popup menu or 0
+// for the menu bar, lParam the menu) and answers with one of these in the
+// high word and an item position in the low word.
+inline constexpr UINT WM_MENUCHAR = 0x0120;
+inline constexpr LRESULT MNC_IGNORE = 0;
+inline constexpr LRESULT MNC_CLOSE = 1;
+inline constexpr LRESULT MNC_EXECUTE = 2;
+inline constexpr LRESULT MNC_SELECT = 3;
 inline constexpr UINT ODT_MENU = 1;
 inline constexpr UINT ODA_DRAWENTIRE = 1;
 // WM_DRAWITEM states of a menu item: the highlighted item is selected, a
@@ -196,7 +208,24 @@ BOOL DrawMenuBar(HWND hwnd);
 // (the first item highlighted) or Alt with an item's letter (its menu
 // open): WM_INITMENU goes first, Left and Right move along the bar, Alt,
 // F10 or Escape leave it; the choice is posted as WM_COMMAND.
+//
+// A letter or digit that no item's "&" claims goes to the owner as
+// WM_MENUCHAR: MNC_EXECUTE chooses (or opens) the item at the answer's
+// position, MNC_SELECT highlights it, MNC_CLOSE ends the loop and
+// MNC_IGNORE (or a position past the items) keeps it as it is.
+// WM_CANCELMODE to the owner ends the loop with nothing chosen (the default
+// window procedure gives up the capture the loop holds), as a press outside
+// does. A destroyed owner ends it too (0).
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* ignored);
+struct TPMPARAMS {
+    UINT cbSize;
+    RECT rcExclude;  // screen coordinates
+};
+// TrackPopupMenu with an exclusion rectangle: a menu that would cover it is
+// moved beside it, below (TPM_VERTICAL) or to the right of it, or above or to
+// the left with TPM_BOTTOMALIGN / TPM_RIGHTALIGN, and to the other side when
+// it does not fit the screen there. Null `params` tracks as TrackPopupMenu.
+BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TPMPARAMS* params);
 // Highlights an item (MF_HILITE; MF_UNHILITE takes it off), by command or
 // MF_BYPOSITION. A popup menu opens with its highlighted item hot; while it
 // is open the highlight follows the hot item, and it is gone when the menu
@@ -213,5 +242,7 @@ namespace plat::desktop {
 HMENU MenuFromTemplate(const void* data, size_t size);
 // Draws `hwnd`'s menu bar into its window context (the frame painting calls it).
 void PaintMenuBar(HWND hwnd, HDC windowDc);
+// The owner of the menu loop running on the calling thread; null when none runs.
+HWND MenuLoopOwner();
 
 }  // namespace plat::desktop

@@ -446,6 +446,37 @@ bool RegionHolds(HWND hwnd, POINT p) {
     return PtInRegion(it->second.region, p.x - window.left, p.y - window.top) != FALSE;
 }
 
+// Whether a layered top-level window takes the pointer at a screen point
+// inside it: never while it is not shown or with WS_EX_TRANSPARENT; with
+// UpdateLayeredWindow's content where the pixel's alpha is not 0 (key
+// pixels have none); by its attributes everywhere but on key pixels.
+bool LayerHolds(HWND hwnd, POINT p) {
+    const auto exStyle = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_EXSTYLE));
+    if (!(exStyle & WS_EX_LAYERED)) return true;
+    if (exStyle & WS_EX_TRANSPARENT) return false;
+    RECT window{};
+    GetWindowRect(hwnd, &window);
+    const LONG x = p.x - window.left, y = p.y - window.top;
+    {
+        Store& st = TheStore();
+        std::lock_guard lk(st.lock);
+        auto it = st.windows.find(hwnd);
+        if (it == st.windows.end() || (!it->second.byAttributes && !it->second.content)) return false;
+        const Surfaces& s = it->second;
+        if (s.content) {
+            if (x >= s.contentSize.cx || y >= s.contentSize.cy) return false;
+            return (LayerPixel(s.contentBits[y * s.contentSize.cx + x], s) >> 24) != 0;
+        }
+        if (!(s.layerFlags & LWA_COLORKEY)) return true;
+    }
+    const LONG w = Width(window), h = Height(window);
+    Pixels own(w, h);
+    Surfaces s;
+    if (!LayerSource(hwnd, &s, own, w, h, [&](HDC into) { plat::desktop::ComposeTopLevel(hwnd, into); })) return false;
+    const uint32_t key = ((s.layerKey & 0xFF) << 16) | (s.layerKey & 0xFF00) | ((s.layerKey >> 16) & 0xFF);
+    return (own.bits[y * w + x] & 0xFFFFFF) != key;
+}
+
 // The deepest visible child of `hwnd` under a screen point.
 HWND DeepestChildAt(HWND hwnd, POINT p) {
     const RECT client = ClientOnScreen(hwnd);
@@ -538,7 +569,8 @@ int GetWindowRgn(HWND hwnd, HRGN region) {
 
 HWND WindowFromPoint(POINT point) {
     for (HWND top = GetTopWindow(nullptr); top; top = GetWindow(top, GW_HWNDNEXT)) {
-        if (!(GetWindowLongPtr(top, GWL_STYLE) & WS_VISIBLE) || !RegionHolds(top, point)) continue;
+        if (!(GetWindowLongPtr(top, GWL_STYLE) & WS_VISIBLE) || !RegionHolds(top, point) || !LayerHolds(top, point))
+            continue;
         return DeepestChildAt(top, point);
     }
     return nullptr;
@@ -665,6 +697,51 @@ bool LayeredPicture(HWND hwnd, std::vector<uint32_t>* pixels) {
     Surfaces s;
     if (!LayerSource(hwnd, &s, above, w, h, [&](HDC into) { ComposeTopLevel(hwnd, into); })) return false;
     for (LONG i = 0; i < w * h; ++i) (*pixels)[static_cast<size_t>(i)] = LayerPixel(above.bits[i], s);
+    return true;
+}
+
+bool ShowsWithoutBlending(HWND hwnd) {
+    if (!IsWindow(hwnd) || !(GetWindowLongPtr(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED)) return false;
+    Store& st = TheStore();
+    std::lock_guard lk(st.lock);
+    auto it = st.windows.find(hwnd);
+    if (it == st.windows.end() || (!it->second.byAttributes && !it->second.content)) return false;
+    const Surfaces& s = it->second;
+    const bool keyed = s.layerFlags & (s.byAttributes ? LWA_COLORKEY : ULW_COLORKEY);
+    const bool alpha = s.layerFlags & (s.byAttributes ? LWA_ALPHA : ULW_ALPHA);
+    return !alpha || keyed || s.sourceAlpha;
+}
+
+bool OpaqueLayeredPicture(HWND hwnd, std::vector<uint32_t>* pixels, std::vector<uint8_t>* covered) {
+    RECT window{};
+    GetWindowRect(hwnd, &window);
+    const LONG w = Width(window), h = Height(window);
+    const size_t n = static_cast<size_t>(std::max<LONG>(0, w)) * static_cast<size_t>(std::max<LONG>(0, h));
+    pixels->assign(n, 0);
+    covered->assign(n, 0);
+    if (w <= 0 || h <= 0 || !(GetWindowLongPtr(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED)) return false;
+    Pixels above(w, h);
+    Surfaces s;
+    if (!LayerSource(hwnd, &s, above, w, h, [&](HDC into) { ComposeTopLevel(hwnd, into); })) return false;
+    const bool keyed = s.layerFlags & (s.byAttributes ? LWA_COLORKEY : ULW_COLORKEY);
+    const bool alpha = s.layerFlags & (s.byAttributes ? LWA_ALPHA : ULW_ALPHA);
+    const bool perPixel = alpha && s.sourceAlpha;
+    if (alpha && !keyed && !perPixel) return false;
+    const uint32_t key = ((s.layerKey & 0xFF) << 16) | (s.layerKey & 0xFF00) | ((s.layerKey >> 16) & 0xFF);
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t src = above.bits[i];
+        bool on = !keyed || (src & 0xFFFFFF) != key;
+        uint32_t out = src | 0xFF000000u;
+        if (perPixel) {
+            const uint32_t a = src >> 24;
+            on = on && a >= 128;
+            out = 0xFF000000u;
+            for (int shift = 0; shift < 24 && a > 0; shift += 8)
+                out |= std::min<uint32_t>(255, ((((src >> shift) & 0xFF) * 255) + a / 2) / a) << shift;
+        }
+        (*pixels)[i] = out;
+        (*covered)[i] = on ? 1 : 0;
+    }
     return true;
 }
 

@@ -55,7 +55,10 @@ int GetWindowRgn(HWND hwnd, HRGN region);
 
 // The visible window under a screen point: the top-most top-level window whose
 // rectangle and region hold it, then its deepest visible child there.
-// Disabled children give their parent.
+// Disabled children give their parent. A layered window is passed over where
+// it lets the pointer through: while it is not shown, everywhere with
+// WS_EX_TRANSPARENT, on its key-colour pixels, and where the alpha of
+// UpdateLayeredWindow's content is 0.
 HWND WindowFromPoint(POINT point);
 // The child of `parent` at a point of its client area (the parent itself
 // when no visible child is there; null outside).
@@ -96,5 +99,18 @@ uint32_t PaintGeneration();
 // layering (constant alpha, key colour, the content's own alpha) applied.
 // False (and clear pixels) while the window has not been told how to show.
 bool LayeredPicture(HWND hwnd, std::vector<uint32_t>* pixels);
+// A layered top-level window for a screen that cannot blend windows (X
+// without a compositing manager), by its layering flags alone: its picture
+// opaque (0xFFRRGGBB; content with its own alpha un-premultiplied) and which
+// pixels it covers: per-pixel content (ULW_ALPHA with AC_SRC_ALPHA) where its
+// alpha is 128 or more, a colour key (LWA_COLORKEY, ULW_COLORKEY) all but the
+// key's pixels, opaque content (no alpha flag) all. False, with nothing to
+// show, while the window has not been told how to show and for a constant
+// alpha without a key (LWA_ALPHA, or ULW_ALPHA without AC_SRC_ALPHA), which
+// would be an opaque sheet over what it should only tint.
+bool OpaqueLayeredPicture(HWND hwnd, std::vector<uint32_t>* pixels, std::vector<uint8_t>* covered);
+// Whether OpaqueLayeredPicture would show the window, from its flags alone
+// (nothing is composed).
+bool ShowsWithoutBlending(HWND hwnd);
 
 }  // namespace plat::desktop

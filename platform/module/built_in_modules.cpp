@@ -13,6 +13,7 @@ struct BuiltIn {
     std::map<std::string, void*> functions;
     std::set<std::string> absentFunctions;
     bool absent = false;
+    int loads = 0;  // LoadLibrary references not yet given back
 };
 
 struct Table {
@@ -42,6 +43,16 @@ const BuiltIn* PresentLocked(Table& t, std::string_view module) {
         return nullptr;
     }
     return &it->second;
+}
+
+HMODULE HandleOf(const BuiltIn& m) { return reinterpret_cast<HMODULE>(const_cast<BuiltIn*>(&m)); }
+
+// The module a handle names while it holds a reference; null (ERROR_INVALID_HANDLE) otherwise. Table lock held.
+BuiltIn* LoadedLocked(Table& t, HMODULE module) {
+    for (auto& [key, m] : t.modules)
+        if (HandleOf(m) == module && m.loads > 0) return &m;
+    plat::SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
 }
 
 }  // namespace
@@ -94,3 +105,52 @@ void SetBuiltInAbsent(std::string_view module, std::string_view function, bool a
 }
 
 }  // namespace plat
+
+HMODULE LoadLibrary(const char* name) {
+    Table& t = TheTable();
+    std::lock_guard lk(t.lock);
+    const BuiltIn* m = PresentLocked(t, name ? name : "");
+    if (!m) return nullptr;
+    BuiltIn& loaded = t.modules[ModuleKey(name)];
+    ++loaded.loads;
+    return HandleOf(loaded);
+}
+
+HMODULE GetModuleHandle(const char* name) {
+    Table& t = TheTable();
+    std::lock_guard lk(t.lock);
+    const BuiltIn* m = PresentLocked(t, name ? name : "");
+    if (!m) return nullptr;
+    if (m->loads == 0) {
+        plat::SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    return HandleOf(*m);
+}
+
+BOOL FreeLibrary(HMODULE module) {
+    Table& t = TheTable();
+    std::lock_guard lk(t.lock);
+    BuiltIn* m = LoadedLocked(t, module);
+    if (!m) return FALSE;
+    --m->loads;
+    return TRUE;
+}
+
+FARPROC GetProcAddress(HMODULE module, const char* name) {
+    Table& t = TheTable();
+    std::lock_guard lk(t.lock);
+    const BuiltIn* m = LoadedLocked(t, module);
+    if (!m) return nullptr;
+    if (m->absent) {
+        plat::SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    const std::string key(name ? name : "");
+    auto it = m->functions.find(key);
+    if (it == m->functions.end() || m->absentFunctions.count(key)) {
+        plat::SetLastError(ERROR_PROC_NOT_FOUND);
+        return nullptr;
+    }
+    return reinterpret_cast<FARPROC>(it->second);
+}

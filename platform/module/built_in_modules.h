@@ -4,7 +4,10 @@
 // asks here where it would bind a system module's function by name.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
+
+#include "platform/base/wintypes.h"
 
 namespace plat {
 
@@ -29,3 +32,22 @@ F BuiltInFunctionAs(std::string_view module, std::string_view name) {
 void SetBuiltInAbsent(std::string_view module, std::string_view function, bool absent);
 
 }  // namespace plat
+
+// Binding a built-in module by name as the program's callers do: LoadLibrary
+// and GetModuleHandle take the same names (without case, ".dll" optional).
+// Each LoadLibrary of a present built-in module counts a reference and
+// answers its handle; GetModuleHandle answers it while the count is above 0;
+// FreeLibrary gives one back, and after the last one GetModuleHandle and
+// GetProcAddress answer null. Names that are not built in, or are switched
+// absent, give null with ERROR_MOD_NOT_FOUND; no file is ever loaded.
+// FreeLibrary of a handle that holds no reference is FALSE
+// (ERROR_INVALID_HANDLE), as GetProcAddress is null.
+struct HINSTANCE__;
+using HINSTANCE = HINSTANCE__*;
+using HMODULE = HINSTANCE;
+using FARPROC = intptr_t (*)();
+HMODULE LoadLibrary(const char* name);
+HMODULE GetModuleHandle(const char* name);
+BOOL FreeLibrary(HMODULE module);
+FARPROC GetProcAddress(HMODULE module, const char* name);
+

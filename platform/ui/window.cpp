@@ -304,6 +304,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_NCCREATE: return TRUE;
         case WM_CLOSE: DestroyWindow(hwnd); return 0;
+        case WM_CANCELMODE:  // modal tracking that holds the capture (the menu loop) ends
+            if (GetCapture() == hwnd) ReleaseCapture();
+            return 0;
         case WM_SETREDRAW: plat::ui::SetRedraw(hwnd, wParam != 0); return 0;
         case WM_PAINT:
             if (auto paint = plat::ui::GetPaintHooks().paint)

@@ -275,6 +275,26 @@ bool MakeImage(Shown& shown, int w, int h, Visual* visual, int depth) {
     return shown.image != nullptr;
 }
 
+// The X shape of an opaque layer: the runs of each pixel row it covers.
+void ApplyCoverage(Shown& shown, const std::vector<uint8_t>& covered, LONG w, LONG h) {
+    State& s = S();
+    if (!s.shape) return;  // logged at connection: the layer shows as a rectangle
+    std::vector<XRectangle> runs;
+    for (LONG y = 0; y < h; ++y) {
+        const uint8_t* row = covered.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+        for (LONG x = 0; x < w;) {
+            while (x < w && !row[x]) ++x;
+            const LONG start = x;
+            while (x < w && row[x]) ++x;
+            if (x > start)
+                runs.push_back(XRectangle{static_cast<short>(start), static_cast<short>(y),
+                                          static_cast<unsigned short>(x - start), 1});
+        }
+    }
+    XShapeCombineRectangles(s.dpy, shown.xid, ShapeBounding, 0, 0, runs.data(),
+                            static_cast<int>(runs.size()), ShapeSet, YXBanded);
+}
+
 constexpr auto kRecomposeAfter = std::chrono::milliseconds(250);
 
 // Composes the window and puts it on the screen when its pixels changed (or
@@ -295,6 +315,14 @@ void Present(HWND hwnd, Shown& shown) {
     if (shown.argb) {
         // The compositor blends it with what is below: the picture with its alpha.
         plat::desktop::LayeredPicture(hwnd, &px);
+    } else if (shown.opaqueLayer) {
+        // Nothing blends: the picture opaque, cut to the pixels it covers.
+        std::vector<uint8_t> covered;
+        if (!plat::desktop::OpaqueLayeredPicture(hwnd, &px, &covered)) return;
+        if (covered != shown.covered) {
+            ApplyCoverage(shown, covered, w, h);
+            shown.covered = std::move(covered);
+        }
     } else {
         if (!ComposeBuffer(w, h)) return;
         plat::desktop::ComposeTopLevel(hwnd, s.composeDc);
@@ -473,6 +501,17 @@ bool Unmanaged(HWND hwnd) {
 
 bool Layered(HWND hwnd) { return (GetWindowLongPtr(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED) != 0; }
 
+// A layered window goes through a 32-bit visual while a compositor blends it.
+bool ThroughArgb(HWND hwnd) {
+    const State& s = S();
+    return Layered(hwnd) && s.composited && s.argbVisual;
+}
+
+// Without a compositor, per-pixel and colour-keyed layers show opaque and
+// shaped (drop-downs, the shuttle thumb); a constant alpha without a key
+// (the darkening sheets) would cover what it should tint, and stays hidden.
+bool LayerShows(HWND hwnd) { return !Layered(hwnd) || ThroughArgb(hwnd) || plat::desktop::ShowsWithoutBlending(hwnd); }
+
 void CreateXWindow(HWND hwnd, Shown& shown, const RECT& r) {
     State& s = S();
     XSetWindowAttributes a{};
@@ -484,7 +523,8 @@ void CreateXWindow(HWND hwnd, Shown& shown, const RECT& r) {
     a.border_pixel = 0;
     Visual* visual = s.visual;
     int depth = s.depth;
-    shown.argb = Layered(hwnd) && s.argbVisual;
+    shown.argb = ThroughArgb(hwnd);
+    shown.opaqueLayer = Layered(hwnd) && !shown.argb;
     if (shown.argb) {
         visual = s.argbVisual;
         depth = 32;
@@ -573,9 +613,7 @@ void SyncWindows() {
     for (HWND top = GetTopWindow(nullptr); top; top = GetWindow(top, GW_HWNDNEXT)) {
         if (GetWindowThreadProcessId(top, nullptr) != me) continue;
         if (!IsWindowVisible(top) || IsIconic(top)) continue;
-        // Without a compositor a layered window would be an opaque sheet over
-        // what it should only darken: it stays hidden.
-        if (Layered(top) && !s.argbVisual) continue;
+        if (!LayerShows(top)) continue;
         RECT r{};
         GetWindowRect(top, &r);
         if (Width(r) <= 0 || Height(r) <= 0) continue;
@@ -614,6 +652,9 @@ void SyncWindows() {
     for (HWND hwnd : order) {
         RECT r{};
         GetWindowRect(hwnd, &r);
+        // A compositor came or went: the layer is made again for the other way.
+        if (auto it = s.windows.find(hwnd); it != s.windows.end() && it->second.xid && it->second.argb != ThroughArgb(hwnd))
+            Forget(hwnd, true);
         Shown& shown = s.windows[hwnd];
         if (!shown.xid) CreateXWindow(hwnd, shown, r);
         if (!SameRect(r, shown.rect)) {
@@ -623,7 +664,16 @@ void SyncWindows() {
             shown.dirty = true;
         }
         SyncTitle(hwnd, shown);
-        ApplyShape(hwnd, shown);
+        if (!shown.opaqueLayer) ApplyShape(hwnd, shown);
+        // A layer with WS_EX_TRANSPARENT lets the pointer through to any program's window below.
+        const bool through = Layered(hwnd) && (GetWindowLongPtr(hwnd, GWL_EXSTYLE) & WS_EX_TRANSPARENT);
+        if (s.shape && through != shown.passThrough) {
+            if (through)
+                XShapeCombineRectangles(s.dpy, shown.xid, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+            else
+                XShapeCombineMask(s.dpy, shown.xid, ShapeInput, 0, 0, 0, ShapeSet);
+            shown.passThrough = through;
+        }
         if (!shown.mapped || shown.iconic) {
             XMapWindow(s.dpy, shown.xid);  // also takes an iconified window back
             shown.mapped = true;
@@ -767,6 +817,11 @@ std::u32string TypedCharacters(Shown& shown, XKeyEvent& key) {
 
 void HandleEvent(XEvent& e) {
     State& s = S();
+    if (s.fixes && e.type == s.fixesEvent + XFixesSelectionNotify &&
+        reinterpret_cast<const XFixesSelectionNotifyEvent&>(e).selection == s.atoms.compositor) {
+        s.composited = plat::x11::CompositorRunning();  // the next round moves the layers over
+        return;
+    }
     if (HandleSelectionEvent(e)) return;
     if (s.randr && (e.type == s.randrEvent + RRScreenChangeNotify || e.type == s.randrEvent + RRNotify)) {
         // The screen's size or its monitors changed.
@@ -1113,18 +1168,25 @@ bool Connect(const char* display) {
     static_assert(std::size(fields) == std::size(names));
     for (size_t i = 0; i < std::size(fields); ++i) *fields[i] = got[i];
     a.compositor = XInternAtom(dpy, ("_NET_WM_CM_S" + std::to_string(screen)).c_str(), False);
-    if (CompositorRunning()) {
-        XVisualInfo argb{};
-        if (XMatchVisualInfo(dpy, screen, 32, TrueColor, &argb)) {
-            s.argbVisual = argb.visual;
-            s.argbColormap = XCreateColormap(dpy, s.root, argb.visual, AllocNone);
-        }
+    XVisualInfo argb{};
+    if (XMatchVisualInfo(dpy, screen, 32, TrueColor, &argb)) {
+        s.argbVisual = argb.visual;
+        s.argbColormap = XCreateColormap(dpy, s.root, argb.visual, AllocNone);
     }
+    s.composited = CompositorRunning();
     if (s.randr)
         XRRSelectInput(dpy, s.root, RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
     TakeScreenSize();
     s.helper = XCreateSimpleWindow(dpy, s.root, -10, -10, 1, 1, 0, 0, 0);
     XSelectInput(dpy, s.helper, PropertyChangeMask);
+    // A compositing manager started or stopped later switches the layers between their two ways.
+    if (s.fixes)
+        XFixesSelectSelectionInput(dpy, s.helper, a.compositor,
+                                   XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
+                                       XFixesSelectionClientCloseNotifyMask);
+    else
+        Log("no XFixes: a compositing manager started later is not seen");
+    if (!s.shape) Log("no shape extension: layered windows without a compositor show as rectangles");
     SetUpSelections();
     s.im = OpenInputMethod(dpy);
     WatchKeyboardMapping(dpy);

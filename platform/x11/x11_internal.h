@@ -31,6 +31,9 @@ struct Shown {
     RECT rect{};  // where the X window was last put (screen coordinates)
     bool mapped = false;
     bool argb = false;        // a 32-bit visual with alpha (layered, with a compositor)
+    bool opaqueLayer = false;  // layered without a compositor: shown opaque, shaped by `covered`
+    std::vector<uint8_t> covered;  // the pixels the shape of an opaque layer holds
+    bool passThrough = false;      // an empty input shape: the pointer reaches what is below
     bool dirty = true;        // exposed: present even when the pixels did not change
     bool iconic = false;      // iconified through the window manager
     bool unmapAsked = false;  // an unmap of ours is on its way
@@ -93,8 +96,9 @@ struct State {
     ::Window root = 0;
     Visual* visual = nullptr;
     int depth = 0;
-    Visual* argbVisual = nullptr;
+    Visual* argbVisual = nullptr;  // a 32-bit visual, when the server has one
     Colormap argbColormap = 0;
+    bool composited = false;  // a compositing manager owns _NET_WM_CM_S<screen> (followed through XFixes)
     bool shm = false;
     bool shape = false;
     bool randr = false;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/afx/app.h"
 #include "platform/afx/frame.h"
+#include "platform/desktop/input.h"
+#include "platform/ui/hooks.h"
 #include "platform_afx_test_resources_resource_ids.h"
 
 using namespace platform_afx_test_resources_ids;
@@ -62,4 +65,85 @@ TEST(AfxMenu, OpeningAMenuSetsItsItemsAlongTheFramesRoute) {
     if (before) dc.SelectPalette(before, FALSE);
     CWnd::DeleteTempMap();
     AfxDeleteTempGdiMaps();
+}
+
+namespace {
+
+// A window object that records the keys of the menu loop it is offered and
+// refuses the first Left arrow.
+class CMenuLoopOwner : public CWnd {
+public:
+    std::vector<WPARAM> keys;
+    bool refusedLeft = false;
+    BOOL PreTranslateMessage(MSG* msg) override {
+        if (msg->message != WM_KEYDOWN) return FALSE;
+        keys.push_back(msg->wParam);
+        if (msg->wParam == VK_LEFT && !refusedLeft) return refusedLeft = true;
+        return FALSE;
+    }
+};
+
+// The thread's object, recording the keys of the menu loop it is offered.
+class CMenuLoopApp : public CWinApp {
+public:
+    std::vector<WPARAM> keys;
+    BOOL PreTranslateMessage(MSG* msg) override {
+        if (msg->message == WM_KEYDOWN) keys.push_back(msg->wParam);
+        return CWinApp::PreTranslateMessage(msg);
+    }
+};
+
+}  // namespace
+
+TEST(AfxMenu, TheThreadsObjectSeesTheMenuLoopAndTheOwnerIsAskedOnce) {
+    plat::desktop::ResetInput();
+    CMenuLoopApp app;
+    CMenuLoopOwner owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+    ::SetFocus(owner.m_hWnd);  // the keys come to the owner: the thread's walk reaches it
+    ASSERT_EQ(::GetFocus(), owner.m_hWnd);
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    menu.AppendMenu(MF_STRING, 1, "&One");
+    menu.AppendMenu(MF_STRING, 2, "&Two");
+    for (int key : {VK_DOWN, VK_DOWN, VK_RETURN}) {
+        plat::desktop::Key(key, true);
+        plat::desktop::Key(key, false);
+    }
+    EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 50, 50, &owner), 2);
+    EXPECT_EQ(app.keys, (std::vector<WPARAM>{VK_DOWN, VK_DOWN, VK_RETURN}));
+    EXPECT_EQ(owner.keys, app.keys);
+    owner.DestroyWindow();
+    plat::desktop::ResetInput();
+}
+
+TEST(AfxMenu, TheMenuLoopOffersItsMessagesToTheOwnersObject) {
+    plat::desktop::ResetInput();
+    CMenuLoopOwner owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+    CMenu menu, more;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    ASSERT_TRUE(more.CreatePopupMenu());
+    more.AppendMenu(MF_STRING, 21, "&A");
+    more.AppendMenu(MF_STRING, 22, "&B");
+    menu.AppendMenu(MF_STRING, 1, "&One");
+    menu.AppendMenu(MF_POPUP, reinterpret_cast<uintptr_t>(more.Detach()), "&More");
+    menu.AppendMenu(MF_STRING, 3, "&Three");
+    // Left would close "More" and Down then reach "Three"; refused, it leaves
+    // the sub-menu open and Down reaches "B".
+    for (int key : {VK_DOWN, VK_DOWN, VK_RIGHT, VK_LEFT, VK_DOWN, VK_RETURN}) {
+        plat::desktop::Key(key, true);
+        plat::desktop::Key(key, false);
+    }
+    EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 50, 50, &owner), 22);
+    EXPECT_EQ(owner.keys, (std::vector<WPARAM>{VK_DOWN, VK_DOWN, VK_RIGHT, VK_LEFT, VK_DOWN, VK_RETURN}));
+    EXPECT_TRUE(owner.refusedLeft);
+
+    // The filter goes with the loop: messages pumped afterwards are not offered.
+    owner.keys.clear();
+    MSG m{owner.m_hWnd, WM_KEYDOWN, VK_LEFT, 0, 0, {0, 0}};
+    EXPECT_FALSE(CallMsgFilter(&m, MSGF_MENU));
+    EXPECT_TRUE(owner.keys.empty());
+    owner.DestroyWindow();
+    plat::desktop::ResetInput();
 }

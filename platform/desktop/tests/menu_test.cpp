@@ -122,6 +122,7 @@ struct BarSeen {
 BarSeen g_bar;
 HMENU g_menuForRect = nullptr;
 void (*g_barOnSelect)(HWND owner) = nullptr;  // called on each WM_MENUSELECT and WM_INITMENUPOPUP
+LRESULT g_barMenuChar = 0;                     // the answer to WM_MENUCHAR
 
 LRESULT BarOwnerProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     switch (msg) {
@@ -135,6 +136,9 @@ LRESULT BarOwnerProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
             if (g_barOnSelect) g_barOnSelect(hwnd);
             return 0;
         case WM_EXITMENULOOP: ++g_bar.exits; return 0;
+        case WM_MENUCHAR:
+            g_bar.selected.emplace_back(LOWORD(w), HIWORD(w) == MF_POPUP ? 0xC0DE : 0xBA);  // logged with a mark
+            return g_barMenuChar;
         case WM_COMMAND: g_bar.commands.push_back(LOWORD(w)); return 0;
         case WM_MEASUREITEM: {
             auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(l);
@@ -175,6 +179,7 @@ protected:
     }
     void TearDown() override {
         g_barOnSelect = nullptr;
+        g_barMenuChar = 0;
         DestroyWindow(main_);  // takes the bar and its menus with it
         plat::ui::UnregisterWindowClass("BarOwner");
         plat::desktop::ResetInput();
@@ -479,6 +484,17 @@ TEST_F(MenuBarTest, MenusChangedOrOwnerDestroyedUnderTheLoop) {
     EXPECT_FALSE(IsWindow(main_));
     EXPECT_EQ(GetCapture(), nullptr);
     EXPECT_EQ(GetMenuItemCount(edit_), -1);
+}
+
+TEST_F(MenuBarTest, TheBarAsksItsOwnerAboutKeysNoItemClaims) {
+    // On the bar, "Q" is nobody's letter: the owner's answer opens "Edit".
+    g_barMenuChar = MAKELPARAM(1, MNC_EXECUTE);
+    for (int key : std::initializer_list<int>{VK_F10, 'Q', VK_DOWN, VK_RETURN}) Press(key);
+    Pump();
+    EXPECT_EQ(g_bar.selected, (std::vector<std::pair<UINT, UINT>>{
+                                  {0, MF_POPUP | MF_HILITE}, {'Q', 0xBA}, {1, MF_POPUP | MF_HILITE}, {120, MF_HILITE},
+                                  {121, MF_HILITE}, {0, 0xFFFF}}));
+    EXPECT_EQ(g_bar.commands, (std::vector<UINT>{121}));
 }
 
 TEST_F(MenuBarTest, AMenuBackgroundPaintsItsPopups) {
@@ -852,6 +868,219 @@ TEST_F(PaintedMenuTest, AnOwnerDestroyedWhileItDrawsEndsTheMenu) {
     EXPECT_EQ(OpenMenuWindow(), nullptr);
     EXPECT_EQ(GetCapture(), nullptr);
     EXPECT_FALSE(HiliteMenuItem(nullptr, menu_, 9, MF_BYCOMMAND | MF_HILITE));  // no such item
+}
+
+}  // namespace
+
+namespace {
+
+// What the owner of a popup of owner-drawn items (no "&" marks) sees, as text.
+struct MenuLoopSeen {
+    std::vector<std::string> log;
+    LRESULT menuChar = 0;      // the answer to WM_MENUCHAR
+    bool destroyOnChar = false;
+    int cancelOnSelect = 0;    // sends itself WM_CANCELMODE at this WM_MENUSELECT
+    HMENU rectMenu = nullptr;  // read where its first item is at the first WM_MENUSELECT
+    RECT first{};
+    int selects = 0;
+};
+MenuLoopSeen g_menuLoop;
+
+LRESULT MenuLoopOwnerProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+    switch (msg) {
+        case WM_ENTERMENULOOP: g_menuLoop.log.push_back("enter"); return 0;
+        case WM_EXITMENULOOP: g_menuLoop.log.push_back("exit"); return 0;
+        case WM_INITMENUPOPUP: g_menuLoop.log.push_back("init"); return 0;
+        case WM_MENUSELECT:
+            if (HIWORD(w) == 0xFFFF) {
+                g_menuLoop.log.push_back("end");
+                return 0;
+            }
+            g_menuLoop.log.push_back("select " + std::to_string(LOWORD(w)));
+            if (++g_menuLoop.selects == 1 && g_menuLoop.rectMenu) GetMenuItemRect(hwnd, g_menuLoop.rectMenu, 0, &g_menuLoop.first);
+            if (g_menuLoop.selects == g_menuLoop.cancelOnSelect) SendMessage(hwnd, WM_CANCELMODE, 0, 0);
+            return 0;
+        case WM_MENUCHAR:
+            g_menuLoop.log.push_back(std::string("char ") + static_cast<char>(LOWORD(w)) +
+                                 (HIWORD(w) == MF_POPUP ? " popup" : " bar"));
+            if (g_menuLoop.destroyOnChar) DestroyWindow(hwnd);
+            return g_menuLoop.menuChar;
+        case WM_MEASUREITEM: {
+            auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(l);
+            mi->itemWidth = 80;
+            mi->itemHeight = 30;
+            return TRUE;
+        }
+        case WM_DRAWITEM: return TRUE;
+        default: return DefWindowProc(hwnd, msg, w, l);
+    }
+}
+
+// A popup of owner-drawn items 11, 12, a separator and 13 (rows of 80 x 30:
+// a menu window of 86 x 104).
+class MenuLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_menuLoop = MenuLoopSeen{};
+        plat::desktop::ResetInput();
+        plat::ui::RegisterWindowClass("LoopOwner", 0, MenuLoopOwnerProc);
+        menu_ = CreatePopupMenu();
+        AppendMenu(menu_, MF_OWNERDRAW, 11, nullptr);
+        AppendMenu(menu_, MF_OWNERDRAW, 12, nullptr);
+        AppendMenu(menu_, MF_SEPARATOR, 0, nullptr);
+        AppendMenu(menu_, MF_OWNERDRAW, 13, nullptr);
+    }
+    void TearDown() override {
+        DestroyMenu(menu_);
+        plat::ui::UnregisterWindowClass("LoopOwner");
+        plat::desktop::ResetInput();
+    }
+    static HWND Owner() {
+        return CreateWindowEx(0, "LoopOwner", "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 400, nullptr,
+                              nullptr, nullptr, nullptr);
+    }
+    static void Keys(std::initializer_list<int> keys) {
+        for (int key : keys) {
+            plat::desktop::Key(key, true);
+            plat::desktop::Key(key, false);
+        }
+    }
+    static void Drain() {
+        MSG m;
+        for (int n = 0; n < 1000 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++n) DispatchMessage(&m);
+    }
+    HMENU menu_ = nullptr;
+};
+
+TEST_F(MenuLoopTest, KeysNoItemClaimsAreAnsweredByTheOwner) {
+    using Log = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        std::initializer_list<int> keys;
+        LRESULT answer;
+        bool destroy;
+        UINT chosen;
+        Log log;
+    };
+    const Case cases[] = {
+        {"execute", {'B'}, MAKELPARAM(1, MNC_EXECUTE), false, 12,
+         {"enter", "init", "char B popup", "select 12", "end", "exit"}},
+        {"select, then Enter", {'C', VK_RETURN}, MAKELPARAM(3, MNC_SELECT), false, 13,
+         {"enter", "init", "char C popup", "select 13", "end", "exit"}},
+        {"ignore keeps the loop", {'X', VK_DOWN, VK_RETURN}, MAKELPARAM(0, MNC_IGNORE), false, 11,
+         {"enter", "init", "char X popup", "select 11", "end", "exit"}},
+        {"close", {'Z', VK_DOWN, VK_RETURN}, MAKELPARAM(0, MNC_CLOSE), false, 0,
+         {"enter", "init", "char Z popup", "end", "exit"}},
+        {"a position past the items", {'Q', VK_ESCAPE}, MAKELPARAM(9, MNC_EXECUTE), false, 0,
+         {"enter", "init", "char Q popup", "end", "exit"}},
+        {"a separator's position", {'Q', VK_ESCAPE}, MAKELPARAM(2, MNC_EXECUTE), false, 0,
+         {"enter", "init", "char Q popup", "end", "exit"}},
+        {"the owner goes while it answers", {'D', VK_DOWN, VK_RETURN}, MAKELPARAM(0, MNC_EXECUTE), true, 0,
+         {"enter", "init", "char D popup"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_menuLoop = MenuLoopSeen{};
+        g_menuLoop.menuChar = c.answer;
+        g_menuLoop.destroyOnChar = c.destroy;
+        const HWND owner = Owner();
+        Keys(c.keys);
+        EXPECT_EQ(static_cast<UINT>(TrackPopupMenu(menu_, TPM_RETURNCMD, 100, 100, 0, owner, nullptr)), c.chosen);
+        EXPECT_EQ(g_menuLoop.log, c.log);
+        EXPECT_EQ(GetCapture(), nullptr);
+        Drain();
+        DestroyWindow(owner);
+    }
+}
+
+TEST_F(MenuLoopTest, CancelModeToTheOwnerEndsTheLoopWithNothingChosen) {
+    const HWND owner = Owner();
+    g_menuLoop.cancelOnSelect = 2;
+    Keys({VK_DOWN, VK_DOWN, VK_RETURN});
+    EXPECT_EQ(TrackPopupMenu(menu_, TPM_RETURNCMD, 100, 100, 0, owner, nullptr), 0);
+    EXPECT_EQ(g_menuLoop.log, (std::vector<std::string>{"enter", "init", "select 11", "select 12", "end", "exit"}));
+    EXPECT_EQ(GetCapture(), nullptr);
+    Drain();
+    // Without a loop it is only the capture that goes.
+    SetCapture(owner);
+    SendMessage(owner, WM_CANCELMODE, 0, 0);
+    EXPECT_EQ(GetCapture(), nullptr);
+    DestroyWindow(owner);
+}
+
+HHOOK g_menuFilterHook = nullptr;
+int g_menuFiltered = 0;
+
+// Takes the first key of the menu loop and unhooks itself while doing so.
+LRESULT TakeFirstMenuKey(int code, WPARAM w, LPARAM l) {
+    const auto* m = reinterpret_cast<const MSG*>(l);
+    if (code == MSGF_MENU && m->message == WM_KEYDOWN && g_menuFilterHook) {
+        ++g_menuFiltered;
+        UnhookWindowsHookEx(std::exchange(g_menuFilterHook, nullptr));
+        return TRUE;
+    }
+    return CallNextHookEx(nullptr, code, w, l);
+}
+
+TEST_F(MenuLoopTest, AFilterThatUnhooksItselfInsideTheLoop) {
+    const HWND owner = Owner();
+    g_menuFilterHook = SetWindowsHookEx(WH_MSGFILTER, TakeFirstMenuKey, nullptr, 0);
+    ASSERT_NE(g_menuFilterHook, nullptr);
+    Keys({VK_DOWN, VK_DOWN, VK_RETURN});  // the first Down never reaches the menu
+    EXPECT_EQ(TrackPopupMenu(menu_, TPM_RETURNCMD, 100, 100, 0, owner, nullptr), 11);
+    EXPECT_EQ(g_menuFiltered, 1);
+    Drain();
+    DestroyWindow(owner);
+}
+
+TEST_F(MenuLoopTest, AnExclusionRectangleMovesTheMenuBesideIt) {
+    const LONG w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    ASSERT_GT(w, 400);
+    ASSERT_GT(h, 300);
+    const HWND owner = Owner();
+    g_menuLoop.rectMenu = menu_;
+    struct Case {
+        const char* what;
+        UINT flags;
+        POINT at;
+        RECT exclude;
+        POINT topLeft;
+    };
+    const Case cases[] = {
+        {"clear of it already", TPM_VERTICAL, {300, 220}, {300, 200, 380, 220}, {300, 220}},
+        {"below it", TPM_VERTICAL, {300, 200}, {300, 200, 380, 220}, {300, 220}},
+        {"above, at the screen's bottom", TPM_VERTICAL, {300, h - 20}, {300, h - 20, 380, h}, {300, h - 20 - 104}},
+        {"above, bottom-aligned", TPM_VERTICAL | TPM_BOTTOMALIGN, {300, 220}, {300, 200, 380, 220}, {300, 200 - 104}},
+        {"bottom-aligned at the screen's top", TPM_VERTICAL | TPM_BOTTOMALIGN, {300, 20}, {300, 0, 380, 20},
+         {300, 20}},
+        {"to the right", TPM_HORIZONTAL, {300, 200}, {300, 200, 380, 220}, {380, 200}},
+        {"to the left, at the screen's edge", TPM_HORIZONTAL, {w - 50, 200}, {w - 50, 200, w, 220},
+         {w - 50 - 86, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_menuLoop.selects = 0;
+        g_menuLoop.first = RECT{};
+        Keys({VK_DOWN, VK_ESCAPE});
+        const TPMPARAMS params{sizeof(TPMPARAMS), c.exclude};
+        TrackPopupMenuEx(menu_, c.flags | TPM_RETURNCMD, c.at.x, c.at.y, owner, &params);
+        EXPECT_EQ(g_menuLoop.first.left, c.topLeft.x + 3);
+        EXPECT_EQ(g_menuLoop.first.top, c.topLeft.y + 3);
+        Drain();
+    }
+    // TrackPopupMenu ignores its rectangle; a short record is refused before any loop.
+    g_menuLoop.selects = 0;
+    g_menuLoop.log.clear();
+    Keys({VK_DOWN, VK_ESCAPE});
+    const RECT button{300, 200, 380, 220};
+    TrackPopupMenu(menu_, TPM_RETURNCMD, 300, 200, 0, owner, &button);
+    EXPECT_EQ(g_menuLoop.first.top, 203);
+    Drain();
+    g_menuLoop.log.clear();
+    const TPMPARAMS shortRecord{4, button};
+    EXPECT_FALSE(TrackPopupMenuEx(menu_, TPM_RETURNCMD, 300, 200, owner, &shortRecord));
+    EXPECT_TRUE(g_menuLoop.log.empty());
+    DestroyWindow(owner);
 }
 
 }  // namespace

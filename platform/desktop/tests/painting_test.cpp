@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -302,6 +303,130 @@ TEST_F(PaintingTest, UpdateLayeredWindowShowsPremultipliedContent) {
     ASSERT_TRUE(UpdateLayeredWindow(layer, nullptr, nullptr, nullptr, nullptr, nullptr, 0, &blend, ULW_ALPHA));
     plat::desktop::ComposeScreen();
     EXPECT_EQ(ScreenPixel(40, 50), RGB(191, 64, 0));
+}
+
+TEST_F(PaintingTest, LayeredWindowsLetThePointerThroughWhereTheyAreClear) {
+    // A red window under a blue layered popup whose left half is painted black.
+    const HWND under = Make("under", kRed, WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    const HWND layer = Make("layer", kBlue, WS_POPUP, 10, 10, 40, 40);
+    SetWindowLongPtr(layer, GWL_EXSTYLE, GetWindowLongPtr(layer, GWL_EXSTYLE) | WS_EX_LAYERED);
+    Make("black", kBlack, WS_CHILD | WS_VISIBLE, 0, 0, 20, 40, layer);
+    ShowWindow(layer, SW_SHOWNA);
+    Pump();
+    const POINT onBlack{15, 30}, onBlue{40, 30};
+    EXPECT_EQ(WindowFromPoint(onBlue), under);  // not shown yet: not there for the pointer either
+
+    // The key colour given only with LWA_ALPHA is not applied: black is hit,
+    // and the picture keeps its black pixels.
+    ASSERT_TRUE(SetLayeredWindowAttributes(layer, kBlack, 255, LWA_ALPHA));
+    EXPECT_EQ(GetAncestor(WindowFromPoint(onBlack), GA_ROOT), layer);
+    std::vector<uint32_t> picture;
+    ASSERT_TRUE(plat::desktop::LayeredPicture(layer, &picture));
+    EXPECT_EQ(picture[5 * 40 + 5], 0xFF000000u);
+    // With LWA_COLORKEY the black half shows the window below and gives it the pointer.
+    ASSERT_TRUE(SetLayeredWindowAttributes(layer, kBlack, 200, LWA_ALPHA | LWA_COLORKEY));
+    ASSERT_TRUE(plat::desktop::LayeredPicture(layer, &picture));
+    EXPECT_EQ(picture[5 * 40 + 5], 0u);
+    EXPECT_EQ(WindowFromPoint(onBlack), under);
+    EXPECT_EQ(WindowFromPoint(onBlue), layer);
+    // WS_EX_TRANSPARENT: the pointer passes everywhere, and the input goes below.
+    SetWindowLongPtr(layer, GWL_EXSTYLE, GetWindowLongPtr(layer, GWL_EXSTYLE) | WS_EX_TRANSPARENT);
+    EXPECT_EQ(WindowFromPoint(onBlue), under);
+    SetWindowLongPtr(layer, GWL_EXSTYLE, GetWindowLongPtr(layer, GWL_EXSTYLE) & ~WS_EX_TRANSPARENT);
+
+    // Per-pixel content: hit where its alpha is not 0, the key colour
+    // (ULW_COLORKEY) clear as well.
+    const HWND content = Make("content", kBlue, WS_POPUP, 60, 60, 3, 1);
+    SetWindowLongPtr(content, GWL_EXSTYLE, GetWindowLongPtr(content, GWL_EXSTYLE) | WS_EX_LAYERED);
+    ShowWindow(content, SW_SHOWNA);
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 3, -1, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP pixels = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(pixels, nullptr);
+    static_cast<uint32_t*>(bits)[0] = 0x01010101u;  // barely there
+    static_cast<uint32_t*>(bits)[1] = 0x00000000u;  // clear
+    static_cast<uint32_t*>(bits)[2] = 0xFF00FF00u;  // opaque green
+    HDC source = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(source, pixels);
+    const POINT from{0, 0};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    ASSERT_TRUE(UpdateLayeredWindow(content, nullptr, nullptr, nullptr, source, &from, 0, &blend, ULW_ALPHA));
+    EXPECT_EQ(WindowFromPoint(POINT{60, 60}), content);
+    EXPECT_EQ(WindowFromPoint(POINT{61, 60}), under);
+    EXPECT_EQ(WindowFromPoint(POINT{62, 60}), content);
+    ASSERT_TRUE(UpdateLayeredWindow(content, nullptr, nullptr, nullptr, source, &from, kGreen, nullptr, ULW_COLORKEY));
+    EXPECT_EQ(WindowFromPoint(POINT{61, 60}), content);  // opaque without ULW_ALPHA
+    EXPECT_EQ(WindowFromPoint(POINT{62, 60}), under);
+    SelectObject(source, old);
+    DeleteDC(source);
+    DeleteObject(pixels);
+}
+
+TEST_F(PaintingTest, WithoutBlendingLayersShowOpaqueWhereTheirFlagsSay) {
+    // Content of four pixels: opaque green, half red (premultiplied), a
+    // little blue, and the key colour white.
+    const HWND layer = Make("layer", kBlue, WS_POPUP, 0, 0, 4, 1);
+    SetWindowLongPtr(layer, GWL_EXSTYLE, GetWindowLongPtr(layer, GWL_EXSTYLE) | WS_EX_LAYERED);
+    ShowWindow(layer, SW_SHOWNA);
+    std::vector<uint32_t> px;
+    std::vector<uint8_t> covered;
+    EXPECT_FALSE(plat::desktop::OpaqueLayeredPicture(layer, &px, &covered));  // not told how yet
+    EXPECT_FALSE(plat::desktop::ShowsWithoutBlending(layer));
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 4, -1, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP content = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(content, nullptr);
+    const uint32_t four[4] = {0xFF00FF00u, 0x80800000u, 0x7F00007Fu, 0xFFFFFFFFu};
+    std::memcpy(bits, four, sizeof four);
+    HDC source = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(source, content);
+    const POINT from{0, 0};
+    struct Case {
+        const char* what;
+        DWORD flags;
+        BYTE format;
+        bool shows;
+        std::vector<uint8_t> covered;
+    };
+    const Case cases[] = {
+        {"per-pixel: alpha of 128 or more", ULW_ALPHA, AC_SRC_ALPHA, true, {1, 1, 0, 1}},
+        {"a constant alpha alone", ULW_ALPHA, 0, false, {0, 0, 0, 0}},
+        {"a colour key", ULW_COLORKEY, 0, true, {1, 1, 1, 0}},
+        {"opaque", ULW_OPAQUE, 0, true, {1, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BLENDFUNCTION blend{AC_SRC_OVER, 0, 40, c.format};  // the constant alpha plays no part
+        ASSERT_TRUE(UpdateLayeredWindow(layer, nullptr, nullptr, nullptr, source, &from, RGB(255, 255, 255), &blend,
+                                        c.flags));
+        EXPECT_EQ(plat::desktop::ShowsWithoutBlending(layer), c.shows);
+        EXPECT_EQ(plat::desktop::OpaqueLayeredPicture(layer, &px, &covered), c.shows);
+        EXPECT_EQ(covered, c.covered);
+        if (c.shows) {
+            EXPECT_EQ(px[1], c.format ? 0xFFFF0000u : 0xFF800000u);  // content with its own alpha un-premultiplied
+        }
+    }
+    SelectObject(source, old);
+    DeleteDC(source);
+    DeleteObject(content);
+
+    // By attributes: a key shows (whatever the alpha), a constant alpha alone does not.
+    const HWND keyed = Make("keyed", kBlue, WS_POPUP, 10, 0, 2, 1);
+    SetWindowLongPtr(keyed, GWL_EXSTYLE, GetWindowLongPtr(keyed, GWL_EXSTYLE) | WS_EX_LAYERED);
+    ShowWindow(keyed, SW_SHOWNA);
+    Pump();
+    ASSERT_TRUE(SetLayeredWindowAttributes(keyed, kBlue, 0, LWA_ALPHA | LWA_COLORKEY));
+    EXPECT_TRUE(plat::desktop::OpaqueLayeredPicture(keyed, &px, &covered));
+    EXPECT_EQ(covered, (std::vector<uint8_t>{0, 0}));
+    ASSERT_TRUE(SetLayeredWindowAttributes(keyed, kRed, 0, LWA_ALPHA | LWA_COLORKEY));
+    EXPECT_TRUE(plat::desktop::OpaqueLayeredPicture(keyed, &px, &covered));
+    EXPECT_EQ(covered, (std::vector<uint8_t>{1, 1}));
+    EXPECT_EQ(px[0], 0xFF0000FFu);
+    ASSERT_TRUE(SetLayeredWindowAttributes(keyed, kRed, 200, LWA_ALPHA));
+    EXPECT_FALSE(plat::desktop::ShowsWithoutBlending(keyed));
+    EXPECT_FALSE(plat::desktop::OpaqueLayeredPicture(keyed, &px, &covered));
 }
 
 }  // namespace

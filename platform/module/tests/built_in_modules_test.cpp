@@ -61,3 +61,57 @@ TEST(BuiltInModulesTest, NamesResolveWithoutCaseOrExtensionAndSwitchOff) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BuiltInModulesTest, LoadingByNameCountsReferences) {
+    plat::AddBuiltInFunction("COUNTED.DLL", "Seven", reinterpret_cast<void*>(&Seven));
+    EXPECT_EQ(GetModuleHandle("counted.dll"), nullptr);  // present but never loaded
+    EXPECT_EQ(plat::GetLastError(), ERROR_MOD_NOT_FOUND);
+
+    // Two windows each load it, by names that differ in case.
+    const HMODULE first = LoadLibrary("Counted.DLL");
+    const HMODULE second = LoadLibrary("COUNTED.DLL");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(GetModuleHandle("counted"), first);
+    EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(first, "Seven")), reinterpret_cast<void*>(&Seven));
+    EXPECT_EQ(GetProcAddress(first, "Eight"), nullptr);
+    EXPECT_EQ(plat::GetLastError(), ERROR_PROC_NOT_FOUND);
+
+    // The first window goes: still loaded; the second: gone.
+    EXPECT_TRUE(FreeLibrary(first));
+    EXPECT_EQ(GetModuleHandle("COUNTED.DLL"), first);
+    EXPECT_TRUE(FreeLibrary(second));
+    EXPECT_EQ(GetModuleHandle("COUNTED.DLL"), nullptr);
+    EXPECT_EQ(GetProcAddress(first, "Seven"), nullptr);
+    EXPECT_EQ(plat::GetLastError(), ERROR_INVALID_HANDLE);
+    plat::SetLastError(0);
+    EXPECT_FALSE(FreeLibrary(first));  // no reference left
+    EXPECT_EQ(plat::GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_FALSE(FreeLibrary(nullptr));
+    EXPECT_FALSE(FreeLibrary(reinterpret_cast<HMODULE>(uintptr_t{0x1234})));  // never loaded
+
+    // A new window loads it again; the absence switch refuses loading and
+    // binding without touching the count.
+    const HMODULE again = LoadLibrary("counted");
+    EXPECT_EQ(again, first);
+    plat::SetBuiltInAbsent("counted", "", true);
+    EXPECT_EQ(LoadLibrary("counted"), nullptr);
+    EXPECT_EQ(plat::GetLastError(), ERROR_MOD_NOT_FOUND);
+    EXPECT_EQ(GetModuleHandle("counted"), nullptr);
+    EXPECT_EQ(GetProcAddress(again, "Seven"), nullptr);
+    plat::SetBuiltInAbsent("counted", "", false);
+    EXPECT_EQ(GetModuleHandle("counted"), again);
+    EXPECT_TRUE(FreeLibrary(again));
+    EXPECT_FALSE(FreeLibrary(again));
+
+    // Names that are not built in load nothing.
+    for (const char* name : {"NOTHERE.DLL", "", "/lib/x86_64-linux-gnu/libc.so.6"}) {
+        EXPECT_EQ(LoadLibrary(name), nullptr) << name;
+        EXPECT_EQ(plat::GetLastError(), ERROR_MOD_NOT_FOUND);
+    }
+    EXPECT_EQ(LoadLibrary(nullptr), nullptr);
+}
+
+}  // namespace

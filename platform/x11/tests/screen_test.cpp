@@ -1,6 +1,8 @@
 #include "platform/x11/screen.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -878,6 +880,113 @@ TEST_F(X11Screen, ScreenAndMonitorsComeFromTheServer) {
     plat::x11::Disconnect();
     // Leaving gives the headless screen back.
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+}
+
+// Paints its left half black (the key colour of the tests' drop-downs) and the rest red.
+LRESULT HalfBlackWindow(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+    if (msg != WM_PAINT) return DefWindowProc(hwnd, msg, w, l);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    HBRUSH red = CreateSolidBrush(RGB(200, 0, 0));
+    FillRect(dc, &r, red);
+    DeleteObject(red);
+    r.right /= 2;
+    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
+// Whether the bounding shape of an X window holds a point of it.
+bool InShape(Display* dpy, ::Window xid, int x, int y) {
+    int count = 0, ordering = 0;
+    XRectangle* rects = XShapeGetRectangles(dpy, xid, ShapeBounding, &count, &ordering);
+    bool in = false;
+    for (int i = 0; i < count && !in; ++i)
+        in = x >= rects[i].x && x < rects[i].x + rects[i].width && y >= rects[i].y && y < rects[i].y + rects[i].height;
+    if (rects) XFree(rects);
+    return in;
+}
+
+// A keyed drop-down (half black, keyed black, fading in) and a darkening
+// sheet (constant alpha, no key) follow the compositor as it comes and goes.
+class X11Layers : public X11Screen {
+protected:
+    void SetUp() override {
+        X11Screen::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        plat::ui::RegisterWindowClass("X11HalfBlack", 0, HalfBlackWindow);
+        dropDown_ = CreateWindowEx(WS_EX_LAYERED | WS_EX_TOOLWINDOW, "X11HalfBlack", "", WS_POPUP, 100, 100, 80, 40,
+                                   nullptr, nullptr, nullptr, nullptr);
+        windows_.push_back(dropDown_);
+        ASSERT_TRUE(SetLayeredWindowAttributes(dropDown_, RGB(0, 0, 0), 30, LWA_COLORKEY | LWA_ALPHA));
+        ShowWindow(dropDown_, SW_SHOWNA);
+        sheet_ = Make(300, 100, 60, 60, WS_POPUP | WS_VISIBLE, WS_EX_LAYERED | WS_EX_TRANSPARENT);
+        ASSERT_TRUE(SetLayeredWindowAttributes(sheet_, 0, 100, LWA_ALPHA));
+        plain_ = Make(0, 0, 20, 20);
+    }
+    void TearDown() override {
+        X11Screen::TearDown();
+        plat::ui::UnregisterWindowClass("X11HalfBlack");
+    }
+    // The drop-down drawn opaque through the screen's own visual, cut to its red half.
+    bool ShapedAndOpaque() {
+        const ::Window xid = plat::x11::XWindowOf(dropDown_);
+        return Viewable(dropDown_) && Attributes(dropDown_).depth == DefaultDepth(other_, 0) &&
+               !InShape(other_, xid, 10, 20) && InShape(other_, xid, 60, 20) && PixelAt(dropDown_, 60, 20) == 0xC80000;
+    }
+    bool ThroughArgb(HWND hwnd) { return Viewable(hwnd) && Attributes(hwnd).depth == 32; }
+    HWND dropDown_ = nullptr, sheet_ = nullptr, plain_ = nullptr;
+};
+
+TEST_F(X11Layers, WithoutACompositorKeyedLayersShowShapedAndSheetsStayHidden) {
+    ASSERT_FALSE(plat::x11::CompositorRunning());
+    ASSERT_TRUE(RunUntil([&] { return Viewable(plain_) && ShapedAndOpaque(); }));
+    EXPECT_FALSE(Viewable(sheet_));
+
+    // A compositing manager takes its selection: both go through the ARGB
+    // way, with no new connection.
+    const ::Window manager = ClientWindow();
+    XSetSelectionOwner(other_, XInternAtom(other_, "_NET_WM_CM_S0", False), manager, CurrentTime);
+    XSync(other_, False);
+    ASSERT_TRUE(RunUntil([&] { return ThroughArgb(dropDown_) && ThroughArgb(sheet_); }));
+    EXPECT_TRUE(plat::x11::CompositorRunning());
+    // The sheet (WS_EX_TRANSPARENT) takes no pointer input; the drop-down does.
+    int count = -1, ordering = 0;
+    XRectangle* input = XShapeGetRectangles(other_, plat::x11::XWindowOf(sheet_), ShapeInput, &count, &ordering);
+    EXPECT_EQ(count, 0);
+    if (input) XFree(input);
+    input = XShapeGetRectangles(other_, plat::x11::XWindowOf(dropDown_), ShapeInput, &count, &ordering);
+    EXPECT_GT(count, 0);
+    if (input) XFree(input);
+
+    // It goes away while they are shown that way: back to shaped and hidden.
+    XDestroyWindow(other_, manager);
+    XSync(other_, False);
+    ASSERT_TRUE(RunUntil([&] { return ShapedAndOpaque(); }));
+    EXPECT_FALSE(Viewable(sheet_));
+    EXPECT_FALSE(plat::x11::CompositorRunning());
+}
+
+TEST_F(X11Layers, AStartedCompositingManagerMovesTheLayersToTheArgbWay) {
+    ASSERT_TRUE(RunUntil([&] { return ShapedAndOpaque(); }));
+    const pid_t manager = fork();
+    if (manager == 0) {
+        setenv("DISPLAY", server_.display().c_str(), 1);
+        execlp("xcompmgr", "xcompmgr", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(manager, 0);
+    if (!RunUntil([&] { return plat::x11::CompositorRunning(); }, {}, 3000)) {
+        kill(manager, SIGTERM);
+        waitpid(manager, nullptr, 0);
+        GTEST_SKIP() << "xcompmgr did not start";
+    }
+    EXPECT_TRUE(RunUntil([&] { return ThroughArgb(dropDown_) && ThroughArgb(sheet_); }));
+    kill(manager, SIGTERM);
+    waitpid(manager, nullptr, 0);
+    EXPECT_TRUE(RunUntil([&] { return ShapedAndOpaque() && !Viewable(sheet_); }));
 }
 
 TEST_F(X11Screen, LayeredWindowsShowOnlyWithACompositor) {
