@@ -322,6 +322,51 @@ TEST_F(DialogLayout, RefusesBadFilesAndKeepsTheOtherEntries) {
     EXPECT_FALSE(designer.LoadLayout(root_.c_str(), "layout.ini", nullptr));
 }
 
+TEST_F(DialogLayout, MutatedLayoutsLoadOrFailCleanlyAndKeepTheirFlags) {
+    // Thirty created controls with anchors between them, then cut and flipped.
+    std::string layout = "[dialog]\nposition=0,0,300,200\ncontrolTemplateFile=templates/controls.ini\n"
+                         "dialogIniFlags=QZBDD_FLAG_USE_INI_Z_ORDER\n";
+    for (int i = 0; i < 30; ++i) {
+        layout += "[C" + std::to_string(i) + "]\ntype=CQZ_Static\ntemplate=Label\ncreate=create\nstyle=WS_VISIBLE\n" +
+                  "position=" + std::to_string(i * 5) + ",0," + std::to_string(i * 5 + 4) + ",9\n";
+    }
+    layout += "[ALIGNMENT1]\n";
+    for (int i = 0; i < 30; ++i) {
+        layout += "a" + std::to_string(i) + "=C" + std::to_string(i) + ",C" + std::to_string((i + 1) % 30) +
+                  ",QZGUI_PERCENT_WIDTH,QZGUI_TOP,0,0,QZGUI_SIZEY,50,-3,0,0\n";
+    }
+    std::vector<std::string> inputs;
+    for (size_t cut = 0; cut < layout.size(); cut += 97) inputs.push_back(layout.substr(0, cut));
+    for (size_t at = 3; at < layout.size(); at += 131) {
+        std::string flipped = layout;
+        flipped[at] = static_cast<char>(flipped[at] ^ 0x5A);
+        inputs.push_back(flipped);
+    }
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        SCOPED_TRACE(i);
+        Write("mutated.ini", inputs[i]);
+        ASSERT_TRUE(GetCachedIniFileReader((root_ + "mutated.ini").c_str(), true) || inputs[i].empty());
+        LayoutDialog dialog;
+        ASSERT_TRUE(dialog.Open(root_, "mutated.ini"));
+        ::SetWindowPos(dialog.m_hWnd, nullptr, 0, 0, 500, 400, SWP_NOMOVE | SWP_NOZORDER);
+        ::SetWindowPos(dialog.m_hWnd, nullptr, 0, 0, 10, 10, SWP_NOMOVE | SWP_NOZORDER);
+        dialog.DestroyWindow();
+    }
+
+    // A second load into the same designer keeps the flags when the key is absent.
+    Write("no_flags.ini", "[dialog]\ncontrolTemplateFile=templates/controls.ini\n");
+    LayoutDialog dialog;
+    ASSERT_TRUE(dialog.Open(root_, "layout.ini"));
+    ASSERT_TRUE(dialog.LoadLayout(root_.c_str(), "no_flags.ini", &dialog));
+    EXPECT_EQ(dialog.GetDialogFlags(), QZBDD_FLAG_USE_INI_Z_ORDER);
+    // The controls of the first load are gone with their entries; the subclassed item stays.
+    EXPECT_EQ(dialog.GetControlEntryCount(), 0);
+    EXPECT_NE(::GetDlgItem(dialog.m_hWnd, kTitleId), nullptr);
+    EXPECT_EQ(CWnd::FromHandlePermanent(::GetDlgItem(dialog.m_hWnd, kTitleId)), nullptr);
+    EXPECT_EQ(::GetDlgItem(dialog.m_hWnd, 101), nullptr);
+    dialog.DestroyWindow();
+}
+
 TEST_F(DialogLayout, RegistryRejectsDuplicatesAndAnswersNullForUnknownIds) {
     CQZ_BeautyDialogDesigner designer;
     EXPECT_FALSE(designer.RegisterControlName("A", -1, nullptr, nullptr));
