@@ -64,6 +64,35 @@ void CQZ_BeautyDialogDesignerListenerAccu::NotifyLayoutLoaded(CQZ_Sender* sender
     });
 }
 
+void CQZ_BeautyDialogDesignerListenerAccu::NotifyInstantiateUnknownControl(CQZ_Sender* sender,
+                                                                           const std::string& name,
+                                                                           const RECT& position, bool create,
+                                                                           CWnd** control)
+{
+    NotifyEach(kDesignerEventInstantiateUnknownControl, [&](CQZ_BeautyDialogDesignerListener& listener) {
+        listener.qzbddInstantiateUnknownControl(sender, name, position, create, control);
+    });
+}
+
+void CQZ_BeautyDialogDesignerListenerAccu::NotifyApplyUnknownTemplate(CQZ_Sender* sender, const std::string& name,
+                                                                      const std::string& templateName,
+                                                                      const RECT& position, bool create,
+                                                                      HWND* window, int* id,
+                                                                      CQZControlTemplateCacheEntry* templateFile)
+{
+    NotifyEach(kDesignerEventApplyUnknownTemplate, [&](CQZ_BeautyDialogDesignerListener& listener) {
+        listener.qzbddApplyUnknownTemplate(sender, name, templateName, position, create, window, id, templateFile);
+    });
+}
+
+void CQZ_BeautyDialogDesignerListenerAccu::NotifyDestroyUnknownControl(CQZ_Sender* sender, const std::string& name,
+                                                                       const RECT& position, bool create)
+{
+    NotifyEach(kDesignerEventDestroyUnknownControl, [&](CQZ_BeautyDialogDesignerListener& listener) {
+        listener.qzbddDestroyUnknownControl(sender, name, position, create);
+    });
+}
+
 namespace {
 
 constexpr DWORD kDialogValueSize = 260;
@@ -496,7 +525,15 @@ bool CQZ_BeautyDialogDesigner::CreateControl(int index) {
         entry.owned = entry.control != nullptr;
         return entry.control != nullptr;
     }
-    // Incomplete entries, and controls no class builds, keep what exists.
+    if (entry.type == "unknown" && existing == nullptr) {
+        CWnd* made = nullptr;
+        CQZ_Sender sender = MakeSender();
+        NotifyInstantiateUnknownControl(&sender, entry.name, entry.position, entry.create, &made);
+        entry.control = made;
+        entry.owned = true;
+        return made != nullptr;
+    }
+    // Incomplete entries keep what exists.
     entry.control = existing;
     entry.owned = existing == nullptr;
     return false;
@@ -507,7 +544,8 @@ bool CQZ_BeautyDialogDesigner::ApplyControlTemplate(int index) {
     QZLayoutControlEntry& entry = entries_[static_cast<size_t>(index)];
     CWnd* parent = GetSubDialog(entry.name.c_str());
     if (parent == nullptr) parent = dialog_;
-    if (entry.type == "unknown" || !entry.complete) return false;
+    if (entry.type == "unknown") return ApplyUnknownTemplate(entry, parent);
+    if (!entry.complete) return false;
     CQZControlTemplateCacheEntry* file = nullptr;
     int templateIndex = -1;
     for (CQZControlTemplateCacheEntry* f : {controlTemplateFile_, dialogControlTemplateFile_}) {
@@ -557,10 +595,41 @@ bool CQZ_BeautyDialogDesigner::ApplyControlTemplate(int index) {
     return true;
 }
 
+bool CQZ_BeautyDialogDesigner::ApplyUnknownTemplate(QZLayoutControlEntry& entry, CWnd* parent) {
+    // The dialog item of that name is placed, titled and styled from the section.
+    const int id = GetControlId(entry.name.c_str());
+    HWND item = id != -1 && parent != nullptr && parent->m_hWnd != nullptr ? ::GetDlgItem(parent->m_hWnd, id)
+                                                                          : nullptr;
+    if (item != nullptr) {
+        entry.window = item;
+        const RECT& r = entry.position;
+        if (!LayoutRectIsEmpty(r)) ::MoveWindow(item, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+        if (!entry.text.empty()) ::SetWindowText(item, entry.text.c_str());
+        if (entry.style != 0) ::SetWindowLongPtr(item, GWL_STYLE, static_cast<intptr_t>(entry.style));
+        if (entry.styleEx != 0) ::SetWindowLongPtr(item, GWL_EXSTYLE, static_cast<intptr_t>(entry.styleEx));
+        if ((dialogFlags_ & QZBDD_FLAG_USE_INI_Z_ORDER) != 0)
+            ::SetWindowPos(item, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
+    }
+    HWND window = nullptr;
+    int madeId = item != nullptr ? id : -1;
+    CQZ_Sender sender = MakeSender();
+    NotifyApplyUnknownTemplate(&sender, entry.name, entry.templateName, entry.position, entry.create, &window,
+                               &madeId, FindTemplateFile(entry.templateName.c_str()));
+    if (entry.create) RegisterControlName(entry.name.c_str(), madeId, CWnd::FromHandlePermanent(window), nullptr);
+    return true;
+}
+
 bool CQZ_BeautyDialogDesigner::DestroyControl(int index, bool unsubclass) {
     if (index < 0 || index >= static_cast<int>(entries_.size())) return false;
     QZLayoutControlEntry& entry = entries_[static_cast<size_t>(index)];
-    if (!entry.complete || entry.type == "unknown") return true;
+    if (entry.type == "unknown") {
+        CQZ_Sender sender = MakeSender();
+        NotifyDestroyUnknownControl(&sender, entry.name, entry.position, entry.create);
+        entry.control = nullptr;
+        entry.window = nullptr;
+        return true;
+    }
+    if (!entry.complete) return true;
     if (unsubclass && entry.owned && !entry.create && entry.control != nullptr && entry.control->m_hWnd != nullptr)
         entry.control->UnsubclassWindow();
     if (IsKnownClass(entry.type)) {

@@ -30,6 +30,17 @@ public:
                                         void* /*layoutReader*/) {}
     virtual void qzbddTemplateFilesLoaded(CQZ_Sender* /*sender*/, void* /*layoutReader*/,
                                           void* /*controlTemplateFile*/, void* /*dialogControlTemplateFile*/) {}
+    // Controls of the type "unknown" are built by listeners: one stores the
+    // control it made, one gives the window (and id) it made from the
+    // template, and one hears when the control goes. The listener owns them.
+    virtual void qzbddInstantiateUnknownControl(CQZ_Sender* /*sender*/, const std::string& /*name*/,
+                                                const RECT& /*position*/, bool /*create*/, CWnd** /*control*/) {}
+    virtual void qzbddApplyUnknownTemplate(CQZ_Sender* /*sender*/, const std::string& /*name*/,
+                                           const std::string& /*templateName*/, const RECT& /*position*/,
+                                           bool /*create*/, HWND* /*window*/, int* /*id*/,
+                                           CQZControlTemplateCacheEntry* /*templateFile*/) {}
+    virtual void qzbddDestroyUnknownControl(CQZ_Sender* /*sender*/, const std::string& /*name*/,
+                                            const RECT& /*position*/, bool /*create*/) {}
     // False drops the section; after the first false no other listener is asked.
     virtual bool qzbddAcceptControlType(CQZ_Sender* /*sender*/, const std::string& /*type*/) { return true; }
     virtual void qzbddControlEntryRead(CQZ_Sender* /*sender*/, QZLayoutControlEntry* /*entry*/,
@@ -43,6 +54,9 @@ inline constexpr uint32_t kDesignerEventTemplateFilesLoaded = 0x80;
 inline constexpr uint32_t kDesignerEventAcceptControlType = 0x20;
 inline constexpr uint32_t kDesignerEventControlEntryRead = 0x8000;
 inline constexpr uint32_t kDesignerEventLayoutLoaded = 0x800;
+inline constexpr uint32_t kDesignerEventInstantiateUnknownControl = 0x4;
+inline constexpr uint32_t kDesignerEventApplyUnknownTemplate = 0x8;
+inline constexpr uint32_t kDesignerEventDestroyUnknownControl = 0x10;
 
 class CQZ_BeautyDialogDesignerListenerAccu : public CQZ_TypedListenerAccu<CQZ_BeautyDialogDesignerListener> {
 public:
@@ -52,6 +66,13 @@ public:
     bool NotifyAcceptControlType(CQZ_Sender* sender, const std::string& type);
     void NotifyControlEntryRead(CQZ_Sender* sender, QZLayoutControlEntry* entry, void* layoutReader);
     void NotifyLayoutLoaded(CQZ_Sender* sender, void* layoutReader);
+    void NotifyInstantiateUnknownControl(CQZ_Sender* sender, const std::string& name, const RECT& position,
+                                         bool create, CWnd** control);
+    void NotifyApplyUnknownTemplate(CQZ_Sender* sender, const std::string& name, const std::string& templateName,
+                                    const RECT& position, bool create, HWND* window, int* id,
+                                    CQZControlTemplateCacheEntry* templateFile);
+    void NotifyDestroyUnknownControl(CQZ_Sender* sender, const std::string& name, const RECT& position,
+                                     bool create);
 };
 
 // Dialog flags.
@@ -161,6 +182,7 @@ private:
     bool ReadAllAlignments();
     void ReadAlignmentLine(CQZIniFileReader* reader, uint32_t set, const std::string& value);
     void ApplyDialogTemplate();
+    bool ApplyUnknownTemplate(QZLayoutControlEntry& entry, CWnd* parent);
     void DestroyAllControls(bool unsubclass);
     CWnd* FindWindowForName(const std::string& name, int id);
 

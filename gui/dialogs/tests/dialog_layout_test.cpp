@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -364,6 +365,79 @@ TEST_F(DialogLayout, MutatedLayoutsLoadOrFailCleanlyAndKeepTheirFlags) {
     EXPECT_NE(::GetDlgItem(dialog.m_hWnd, kTitleId), nullptr);
     EXPECT_EQ(CWnd::FromHandlePermanent(::GetDlgItem(dialog.m_hWnd, kTitleId)), nullptr);
     EXPECT_EQ(::GetDlgItem(dialog.m_hWnd, 101), nullptr);
+    dialog.DestroyWindow();
+}
+
+// A listener that builds the controls of the type "unknown" itself.
+class UnknownBuilder : public CQZ_BeautyDialogDesignerListener {
+public:
+    CWnd* parent = nullptr;
+    std::vector<std::unique_ptr<CWnd>> made;
+    std::vector<std::string> log;
+    void qzbddInstantiateUnknownControl(CQZ_Sender*, const std::string& name, const RECT&, bool create,
+                                        CWnd** control) override {
+        log.push_back("make " + name + (create ? " create" : " subclass"));
+        made.push_back(std::make_unique<CWnd>());
+        *control = made.back().get();
+    }
+    void qzbddApplyUnknownTemplate(CQZ_Sender*, const std::string& name, const std::string& templateName,
+                                   const RECT& r, bool create, HWND* window, int* id,
+                                   CQZControlTemplateCacheEntry* file) override {
+        log.push_back("apply " + name + " " + templateName + (file != nullptr ? " found" : " none") + " id " +
+                      std::to_string(*id));
+        if (!create) return;
+        CWnd* control = made.back().get();
+        control->CreateEx(0, "Static", name.c_str(), WS_CHILD | WS_VISIBLE, r.left, r.top, r.right - r.left,
+                          r.bottom - r.top, parent->m_hWnd, reinterpret_cast<HMENU>(static_cast<intptr_t>(777)));
+        *window = control->m_hWnd;
+        *id = 777;
+    }
+    void qzbddDestroyUnknownControl(CQZ_Sender*, const std::string& name, const RECT&, bool) override {
+        log.push_back("destroy " + name);
+    }
+};
+
+TEST_F(DialogLayout, UnknownControlsAreBuiltByListenersAndTheirItemsAdjusted) {
+    Write("unknown.ini",
+          "[dialog]\ncontrolTemplateFile=templates/controls.ini\n"
+          "[Title]\ntype=unknown\ntemplate=Label\ncreate=subclass\nposition=20, 30, 120, 50\ntext=Moved\n"
+          "style=WS_VISIBLE|WS_DISABLED\n"
+          "[Made]\ntype=unknown\ntemplate=Nowhere\ncreate=create\nposition=5,5,45,25\nstyle=WS_VISIBLE\n");
+    // Without a listener the dialog item is still moved, retitled and restyled.
+    {
+        LayoutDialog dialog;
+        ASSERT_TRUE(dialog.Open(root_, "unknown.ini"));
+        ASSERT_TRUE(dialog.loaded);
+        HWND title = ::GetDlgItem(dialog.m_hWnd, kTitleId);
+        ExpectRect(ClientRectOf(title), 20, 30, 120, 50);
+        char text[32] = {};
+        ::GetWindowText(title, text, sizeof text);
+        EXPECT_STREQ(text, "Moved");
+        EXPECT_NE(::GetWindowLongPtr(title, GWL_STYLE) & WS_DISABLED, 0);
+        EXPECT_EQ(dialog.GetControlId("Made"), -1);
+        dialog.DestroyWindow();
+    }
+    LayoutDialog dialog;
+    UnknownBuilder builder;
+    builder.parent = &dialog;
+    dialog.AddListenerForEvents(&builder, kDesignerEventInstantiateUnknownControl |
+                                              kDesignerEventApplyUnknownTemplate |
+                                              kDesignerEventDestroyUnknownControl);
+    ASSERT_TRUE(dialog.Open(root_, "unknown.ini"));
+    ASSERT_TRUE(dialog.loaded);
+    EXPECT_EQ(dialog.GetControlId("Made"), 777);
+    EXPECT_EQ(dialog.GetControlByName("Made"), builder.made.back().get());
+    ExpectRect(ClientRectOf(::GetDlgItem(dialog.m_hWnd, 777)), 5, 5, 45, 25);
+    // The item "Title" has no object of its own, so the listener is asked for one too.
+    std::vector<std::string> expected = {"make Title subclass", "make Made create", "apply Title Label found id 300",
+                                         "apply Made Nowhere none id -1"};
+    EXPECT_EQ(builder.log, expected);
+    // A new read first lets the listener destroy what it built.
+    builder.log.clear();
+    ASSERT_TRUE(dialog.ReadLayout(GetCachedIniFileReader((root_ + "unknown.ini").c_str()).get()));
+    expected = {"destroy Title", "destroy Made"};
+    EXPECT_EQ(builder.log, expected);
+    dialog.RemoveListenerIfSet(&builder);
     dialog.DestroyWindow();
 }
 
