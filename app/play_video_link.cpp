@@ -117,18 +117,28 @@ bool FillFromWebStream(PreviewFillRequest& request) {
     return true;
 }
 
+// The played sound goes into the visualisation ring, whose window follows
+// the play units' clock.
+class PlayedSoundToVisRing final : public IPlayedSoundObserver, public IVisPlayClock {
+public:
+    void Opened(int32_t bufferCount, int32_t bufferBytes, int32_t channels) override {
+        CreateVisAudioRing(bufferCount, bufferBytes, channels);
+    }
+    void Played(const uint8_t* block, int32_t frames, int32_t bits, int32_t channels) override {
+        CopyPlayedBlockToVisRing(block, frames, bits, channels);
+    }
+    void Closed() override { FreeVisAudioRing(); }
+    bool HeardFrames(int64_t* frames) override {
+        *frames = GetPlayPosition();
+        return true;
+    }
+};
+
 }  // namespace
 
 void LinkPlayedSoundToStreams(bool link) {
-    PlayedSoundObserver observer;
-    if (link) {
-        observer.opened = [](int32_t bufferCount, int32_t bufferBytes, int32_t channels) {
-            CreateVisAudioRing(bufferCount, bufferBytes, channels);
-        };
-        observer.played = CopyPlayedBlockToVisRing;
-        observer.closed = FreeVisAudioRing;
-    }
-    SetPlayedSoundObserver(observer);
-    SetVisHeardFrames(link ? &GetPlayPosition : nullptr);
+    static PlayedSoundToVisRing ring;
+    SetPlayedSoundObserver(link ? &ring : nullptr);
+    SetVisPlayClock(link ? &ring : nullptr);
     SetPreviewFillNow(kPreviewKindWebStream, link ? &FillFromWebStream : nullptr);
 }

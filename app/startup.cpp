@@ -30,6 +30,7 @@
 #include "engine/audio/play/play_display.h"
 #include "engine/audio/play/conversion_mixdown.h"
 #include "engine/audio/play/mixdown.h"
+#include "engine/audio/play/play_chains.h"
 #include "engine/audio/host/access/host_access.h"
 #include "engine/audio/services/dsp_playback_services.h"
 #include "engine/audio/play/play_unit.h"
@@ -82,9 +83,6 @@
 #include "engine/video/import/reader_services.h"
 #include "engine/video/titles/ui/transition_series_dialog.h"
 #include "engine/video/titles/title_data.h"
-#include "engine/video/titles/editing/title_placement.h"
-#include "engine/video/titles/editing/title_preset_apply.h"
-#include "engine/video/titles/editing/title_preview.h"
 #include "engine/video/titles/editing/title_utilities.h"
 #include "app/play_video_link.h"
 #include "app/transition_arranger.h"
@@ -420,8 +418,6 @@ VideoServices ProgramVideoServices() {
     VideoServices video;
     // ".tpt" presets dropped on or made into titles, with the titles' place
     // and the title preview they use.
-    video.titlePresetFileHandler = &ApplyTitlePresetFile;
-    video.titlePresetHooks = {GetTitleRelX, GetTitleRelY, SetTitleRelX, SetTitleRelY, StopTitleFilePreview};
     // Title objects open in the title editor's logic, available once a
     // session (the window layer's modal loop) drives it.
     video.titleEditor = &ProgramTitleEditorRunner();
@@ -496,6 +492,8 @@ bool StartProgram(std::ostream& err) {
     audio.dspPlaybackServices = &DspPlayback();
     // Effects read and write their settings in chain files and INI sections.
     audio.effectSettingsFiles = &EffectSettingsFiles();
+    // Effect plug-ins without a block size of their own take the play buffer's.
+    audio.playBuffer = &PlayBufferAnswer();
     wiring.Install(audio, &InstallAudioServices);
     PlayServices play;
     // Until the main frame exists: its 20 ms timer on this thread keeps the

@@ -111,7 +111,10 @@ protected:
         saved_ = ProgramSettingsSnapshot();
         plat::clock::UseVirtual(true);
         SetPlaySinkFactory([] { return plat::audio::MakeNullSink(); });
-        SetArrangementMixer(&MixTheTone);
+        static struct Tone final : IArrangementMixer {
+            bool MixIntoPlayBuffer(PlayUnit* pu) override { return MixTheTone(pu); }
+        } tone;
+        SetArrangementMixer(&tone);
         PlayDisplayHooks hooks;
         hooks.drawCursor = [this](ProjektInfo*, int32_t cursor) { drawn_.push_back(cursor); };
         SetPlayDisplayHooks(hooks);

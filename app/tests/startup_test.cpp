@@ -17,8 +17,10 @@
 #include "core/config/config_manager.h"
 #include "core/config/program_folders_settings.h"
 #include "engine/audio/files/project_chain_bytes.h"
+#include "engine/audio/host/audio_host.h"
 #include "engine/audio/offline/wave_processing.h"
 #include "engine/audio/play/conversion_mixdown.h"
+#include "engine/audio/play/play_chains.h"
 #include "engine/video/counters/performance_counters.h"
 #include "engine/video/vfx/chains/video_plugin_manager.h"
 #include "engine/video/effects/ui/curve_clipboard.h"
@@ -329,6 +331,19 @@ TEST(Startup, ChainsMakeTheProgramsOwnSingleEffectPluginsOnlyWhileItRuns) {
     EXPECT_TRUE(acquired());
     vidcraft::ShutDownProgram();
     EXPECT_FALSE(acquired());
+}
+
+// Effect plug-ins ask the host for the engine's play buffer (their block size
+// when they name none): known while the program runs, 0 before and after.
+TEST(Startup, EffectPluginsLearnThePlayBufferWhileTheProgramRuns) {
+    CAudioHost* host = GetGlobalAudioHost();
+    EXPECT_EQ(host->GetPlayBufferBytes(), 0);
+    std::ostringstream err;
+    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+    EXPECT_GT(host->GetPlayBufferBytes(), 0);
+    EXPECT_EQ(host->GetPlayBufferBytes(), GetPlayBufferLength());
+    vidcraft::ShutDownProgram();
+    EXPECT_EQ(host->GetPlayBufferBytes(), 0);
 }
 
 TEST(Startup, TheCurveClipboardFolderGoesAtShutDown) {

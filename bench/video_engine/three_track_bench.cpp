@@ -29,8 +29,10 @@
 // sound (asplit=3). Reported: frames/s, CPU seconds, peak RSS of each
 // process; for the program also the bytes copied and the heap allocations per
 // frame once warm, the frame pool's and the readers' queue bytes and the peak
-// RSS of a 10 s source against the 60 s one. The mixdown's peer is sox
-// mixing the three soundtracks from wave files (BM_SoxMixOfThreeSoundtracks).
+// RSS of a 10 s source against the 60 s one. The mixdown is timed after the
+// frames and alone (BM_ProgramMixdownOfThreeSoundtracks: no reader decoding
+// ahead beside it); its peer is sox mixing the three soundtracks from wave
+// files (BM_SoxMixOfThreeSoundtracks).
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -302,6 +304,25 @@ std::vector<std::string> ThreeSoundtracks() {
     }
     return out;
 }
+
+// The program's mixdown alone: the three files loaded (their soundtracks
+// extracted to wave files), no frame rendered, so that no reader decodes
+// ahead beside it; then the 60 s of the three soundtracks mixed down.
+void BM_ProgramMixdownOfThreeSoundtracks(benchmark::State& state) {
+    const std::vector<std::string> sources = ThreeSources();
+    if (sources.empty()) return state.SkipWithError("the ffmpeg program could not make the sources");
+    std::vector<std::string> args{(ProgramFolder() / "three_track_render").string(), "60", "sound"};
+    args.insert(args.end(), sources.begin(), sources.end());
+    for (auto _ : state) {
+        const ProcessRun run = Spawn(args);
+        if (!run.ok) return state.SkipWithError("the mixdown failed");
+        auto f = Figures(run.output);
+        state.SetIterationTime(f["audio_s"]);
+        state.counters["mix_ms/track-minute"] = f["audio_s"] * 1000.0 / 3.0;
+        state.counters["cpu_s"] = f["audio_cpu_s"];
+    }
+}
+BENCHMARK(BM_ProgramMixdownOfThreeSoundtracks)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The peer of the program's mixdown: sox mixing the same three soundtracks
 // from their wave files (60 s each) to a null output, start-up included.

@@ -17,7 +17,10 @@
 // several whole frames at once, handed out in order), or with "single" one
 // at a time through the single-frame call, as before the run existed.
 //
-// Usage: three_track_render <seconds> [pictures] [single] <source> [<source> <source>]
+// With "sound" no frame is rendered: the load and the mixdown alone, so that
+// no reader decodes ahead beside the mixdown.
+//
+// Usage: three_track_render <seconds> [pictures] [single] [sound] <source> [<source> <source>]
 // (one source: the file is put three times, so the objects share one reader
 // that decodes once a frame; three: three readers, three decodes a frame;
 // "pictures": the upper two tracks hold a 1920x1080 PNG picture, 960x540 at
@@ -215,7 +218,7 @@ bool AddPictureAndTitle(ProjektInfo* movie, const fs::path& work) {
     return title != nullptr && GetTitleData(title) != nullptr && SetTitleRtf(*GetTitleData(title), rtf);
 }
 
-int Run(const std::vector<std::string>& sources, int seconds, bool pictures, bool single) {
+int Run(const std::vector<std::string>& sources, int seconds, bool pictures, bool single, bool soundOnly) {
     const Sandbox sandbox;
     std::ostringstream err;
     if (!vidcraft::StartProgram(err)) {
@@ -273,7 +276,8 @@ int Run(const std::vector<std::string>& sources, int seconds, bool pictures, boo
                     videos[size_t(i)]->ple_Volume = kLevel70;
                 }
                 const double rate = movie->pi_Periods;
-                const int frames = seconds * kFramesPerSecond;
+                // "sound": the mixdown alone, with no reader decoding ahead beside it.
+                const int frames = soundOnly ? 0 : seconds * kFramesPerSecond;
                 double end = 1e9;
                 for (PlayListEntry* v : videos) end = std::min(end, (v->ple_EndZeit - v->ple_StartZeit) / rate);
 
@@ -301,7 +305,8 @@ int Run(const std::vector<std::string>& sources, int seconds, bool pictures, boo
                     ++rendered;
                     return true;
                 };
-                if (single) {
+                if (frames == 0) {
+                } else if (single) {
                     for (int f = 0; f < frames; ++f)
                         if (!sink(f, GetVIPVideoFrame(movie, positions[size_t(f)], &format, 0, pool))) break;
                 } else {
@@ -367,12 +372,15 @@ int main(int argc, char** argv) {
     if (pictures) ++next;
     const bool single = argc > next && std::string(argv[next]) == "single";
     if (single) ++next;
+    const bool soundOnly = !pictures && !single && argc > next && std::string(argv[next]) == "sound";
+    if (soundOnly) ++next;
     // The soundtrack is looked for beside the file: the paths must be whole.
     for (int i = next; i < argc; ++i) sources.push_back(std::filesystem::absolute(argv[i]).string());
     if (seconds <= 0 || (sources.size() != 1 && sources.size() != 3)) {
-        std::fprintf(stderr, "usage: %s <seconds> [pictures] [single] <video file with sound> [<second> <third>]\n",
+        std::fprintf(stderr,
+                     "usage: %s <seconds> [pictures] [single] [sound] <video file with sound> [<second> <third>]\n",
                      argv[0]);
         return 2;
     }
-    return Run(sources, seconds, pictures, single);
+    return Run(sources, seconds, pictures, single, soundOnly);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/audio/effect/effect_settings_file_services.h"
 #include "engine/audio/grouping/grouped_preset_file.h"
+#include "engine/audio/host/audio_host.h"
 #include "engine/audio/services/dsp_playback_services.h"
 #include "engine/audio/services/mixer_services.h"
 #include "engine/audio/services/offline_dsp_services.h"
@@ -16,4 +17,5 @@ void InstallAudioServices(const AudioServices& services) {
     SetEffectSettingsFileServices(services.effectSettingsFiles);
     SetDspWindowSystem(services.dspWindowSystem);
     SetPopupMenuTracker(services.popupMenuTracker);
+    SetPlayBufferServices(services.playBuffer);
 }

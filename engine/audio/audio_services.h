@@ -9,6 +9,7 @@ class IEffectSettingsFileServices;
 class IGroupedPresetUi;
 class IMixerDisplay;
 class IOfflineProcessingServices;
+class IPlayBufferServices;
 class IPopupMenuTracker;
 
 // One member per seam of the library; null leaves the head-less default.
@@ -19,6 +20,7 @@ struct AudioServices {
     IOfflineProcessingServices* offlineProcessing = nullptr;  // engine/audio/services/offline_dsp_services.h
     IEffectSettingsFileServices* effectSettingsFiles = nullptr;  // engine/audio/effect/effect_settings_file_services.h
     IDspWindowSystem* dspWindowSystem = nullptr;  // engine/audio/windows/dsp_fx_window.h
+    IPlayBufferServices* playBuffer = nullptr;  // engine/audio/host/audio_host.h
     IPopupMenuTracker* popupMenuTracker = nullptr;  // engine/audio/windows/popup_menu_tracker.h
 };
 

@@ -237,13 +237,24 @@ void FreeVfxState(void* state);
 // plug-in code installs both at start-up; without it objects carry no chain.
 void DuplicateVideoPluginChain(const PlayListEntry* source, PlayListEntry* target);
 void ReleaseObjectVideoPlugins(PlayListEntry* ple, int flag);
-using VideoPluginChainDuplicator = void (*)(const PlayListEntry* source, PlayListEntry* target);
-using VideoPluginChainReleaser = void (*)(PlayListEntry* ple, int flag);
-void SetVideoPluginChainHooks(VideoPluginChainDuplicator duplicate, VideoPluginChainReleaser release);
+// The video plug-in code's answers to both; the default copies and frees nothing.
+class IVideoPluginChainCopies {
+public:
+    virtual ~IVideoPluginChainCopies() = default;
+    virtual void DuplicateChain(const PlayListEntry* source, PlayListEntry* target);
+    virtual void ReleaseChain(PlayListEntry* ple, int flag);
+};
+// Null puts the default back.
+void SetVideoPluginChainCopies(IVideoPluginChainCopies* copies);
 // The names the object's chain shows in effect lists, in chain order (the
-// video plug-in code installs it; without it none).
-using VideoPluginChainNamer = std::vector<std::string> (*)(const PlayListEntry* ple);
-void SetVideoPluginChainNamer(VideoPluginChainNamer namer);
+// video plug-in code installs it; the default knows none).
+class IVideoPluginChainNamer {
+public:
+    virtual ~IVideoPluginChainNamer() = default;
+    virtual std::vector<std::string> ChainNames(const PlayListEntry* ple);
+};
+// Null puts the default back.
+void SetVideoPluginChainNamer(IVideoPluginChainNamer* namer);
 std::vector<std::string> VideoPluginChainNames(const PlayListEntry* ple);
 // The plug-in curve switches (plugin_curve_map.h), copied deeply and freed.
 void DuplicatePluginCurveKeys(const PlayListEntry* source, PlayListEntry* target);
@@ -255,8 +266,14 @@ void DuplicateTitleData(PlayListEntry* target, const PlayListEntry* source);
 // A title media project of the object's own sharing the source's rendered
 // pictures, made by the title code once it registered its copy (null before).
 ProjektInfo* DuplicateTTLProject(ProjektInfo* titleProjekt);
-using TitleProjectDuplicator = ProjektInfo* (*)(ProjektInfo* titleProjekt);
-void SetTitleProjectDuplicator(TitleProjectDuplicator duplicator);
+// The title code's copy; the default makes none (null).
+class ITitleProjectDuplicator {
+public:
+    virtual ~ITitleProjectDuplicator() = default;
+    virtual ProjektInfo* DuplicateTitleProject(ProjektInfo* titleProjekt);
+};
+// Null puts the default back.
+void SetTitleProjectDuplicator(ITitleProjectDuplicator* duplicator);
 void FreeTitleData(PlayListEntry* ple);
 
 // Key-frame curves of an object (ORFX*): model/arrangement/object_curves.h.

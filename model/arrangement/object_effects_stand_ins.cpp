@@ -13,36 +13,42 @@ void* DuplicateBeatMarkers(const void* /*markers*/, int32_t /*count*/, uint32_t 
 void FreeBeatMarkers(void* /*markers*/, int32_t /*count*/) {}
 
 namespace {
-VideoPluginChainDuplicator g_chainDuplicator = nullptr;
-VideoPluginChainReleaser g_chainReleaser = nullptr;
+IVideoPluginChainCopies g_noChainCopies;
+std::atomic<IVideoPluginChainCopies*> g_chainCopies{&g_noChainCopies};
 }  // namespace
-void SetVideoPluginChainHooks(VideoPluginChainDuplicator duplicate, VideoPluginChainReleaser release) {
-    g_chainDuplicator = duplicate;
-    g_chainReleaser = release;
+void IVideoPluginChainCopies::DuplicateChain(const PlayListEntry*, PlayListEntry*) {}
+void IVideoPluginChainCopies::ReleaseChain(PlayListEntry*, int) {}
+void SetVideoPluginChainCopies(IVideoPluginChainCopies* copies) {
+    g_chainCopies.store(copies != nullptr ? copies : &g_noChainCopies);
 }
 void DuplicateVideoPluginChain(const PlayListEntry* source, PlayListEntry* target) {
-    if (g_chainDuplicator != nullptr) g_chainDuplicator(source, target);
+    g_chainCopies.load()->DuplicateChain(source, target);
 }
-void ReleaseObjectVideoPlugins(PlayListEntry* ple, int flag) {
-    if (g_chainReleaser != nullptr) g_chainReleaser(ple, flag);
-}
+void ReleaseObjectVideoPlugins(PlayListEntry* ple, int flag) { g_chainCopies.load()->ReleaseChain(ple, flag); }
 
 namespace {
-std::atomic<VideoPluginChainNamer> g_chainNamer{nullptr};
+IVideoPluginChainNamer g_noChainNamer;
+std::atomic<IVideoPluginChainNamer*> g_chainNamer{&g_noChainNamer};
 }  // namespace
-void SetVideoPluginChainNamer(VideoPluginChainNamer namer) { g_chainNamer.store(namer); }
+std::vector<std::string> IVideoPluginChainNamer::ChainNames(const PlayListEntry*) { return {}; }
+void SetVideoPluginChainNamer(IVideoPluginChainNamer* namer) {
+    g_chainNamer.store(namer != nullptr ? namer : &g_noChainNamer);
+}
 std::vector<std::string> VideoPluginChainNames(const PlayListEntry* ple) {
-    const VideoPluginChainNamer namer = g_chainNamer.load();
-    if (namer == nullptr || ple == nullptr || ple->ple_VideoPluginCount <= 0) return {};
-    return namer(ple);
+    if (ple == nullptr || ple->ple_VideoPluginCount <= 0) return {};
+    return g_chainNamer.load()->ChainNames(ple);
 }
 
 namespace {
-TitleProjectDuplicator g_titleProjectDuplicator = nullptr;
+ITitleProjectDuplicator g_noTitleDuplicator;
+std::atomic<ITitleProjectDuplicator*> g_titleProjectDuplicator{&g_noTitleDuplicator};
 }  // namespace
-void SetTitleProjectDuplicator(TitleProjectDuplicator duplicator) { g_titleProjectDuplicator = duplicator; }
+ProjektInfo* ITitleProjectDuplicator::DuplicateTitleProject(ProjektInfo*) { return nullptr; }
+void SetTitleProjectDuplicator(ITitleProjectDuplicator* duplicator) {
+    g_titleProjectDuplicator.store(duplicator != nullptr ? duplicator : &g_noTitleDuplicator);
+}
 ProjektInfo* DuplicateTTLProject(ProjektInfo* titleProjekt) {
-    return g_titleProjectDuplicator != nullptr ? g_titleProjectDuplicator(titleProjekt) : nullptr;
+    return g_titleProjectDuplicator.load()->DuplicateTitleProject(titleProjekt);
 }
 
 void* DuplicateDirectXPluginData(const void* /*data*/) { return nullptr; }

@@ -162,10 +162,15 @@ PlayListEntry* CreatePlayListEntry(const char* file, int line, bool bare) {
 }
 
 namespace {
-std::atomic<void (*)(uint64_t)> g_objectFreed{nullptr};
+IObjectFreedServices g_noObjectFreed;
+std::atomic<IObjectFreedServices*> g_objectFreed{&g_noObjectFreed};
 }  // namespace
 
-void SetObjectFreedListener(void (*listener)(uint64_t objectId)) { g_objectFreed.store(listener); }
+void IObjectFreedServices::ObjectFreed(uint64_t) {}
+
+void SetObjectFreedServices(IObjectFreedServices* services) {
+    g_objectFreed.store(services != nullptr ? services : &g_noObjectFreed);
+}
 
 void FreePlayListEntry(PlayListEntry* ple) {
     FreePlayListEntryHeldBy(ple, ple != nullptr ? FindVirtualProjektOfObject(ple) : nullptr);
@@ -176,7 +181,7 @@ void FreePlayListEntryHeldBy(PlayListEntry* ple, ProjektInfo* holder) {
         InternalError("No PLE in FreePlayListEntry", "Intern_PLE", 485);
         return;
     }
-    if (auto* listener = g_objectFreed.load()) listener(ple->ple_ID);
+    g_objectFreed.load()->ObjectFreed(ple->ple_ID);
     ReleaseObjectDrawing(ple);
     const uint32_t material = MaterialFlags(ple);
     if (material & SI_FLAG_3D_EFFECT) FreeVfxObjectData(ple);

@@ -274,8 +274,14 @@ PlayListEntry* CreatePlayListEntry(const char* file, int line, bool bare);
 // unlink it and does not drop its use of the sample info (DeletePlayListEntry does).
 void FreePlayListEntry(PlayListEntry* ple);
 // Told the unique id of every object being freed (the engines drop what they
-// keep for it); null stops it.
-void SetObjectFreedListener(void (*listener)(uint64_t objectId));
+// keep for it). The default keeps nothing for objects.
+class IObjectFreedServices {
+public:
+    virtual ~IObjectFreedServices() = default;
+    virtual void ObjectFreed(uint64_t objectId);
+};
+// Null puts the default back.
+void SetObjectFreedServices(IObjectFreedServices* services);
 // The same when the caller knows which loaded virtual project holds the object
 // (null: none, e.g. it was just unlinked): the removal is announced with that
 // project instead of one found by a walk over every object of every project.

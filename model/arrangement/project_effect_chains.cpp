@@ -6,14 +6,17 @@
 #include "model/arrangement/project_info.h"
 
 namespace {
-std::atomic<MasterChainBuilder> g_masterBuilder{nullptr};
+IMasterChainBuilder g_noMasterBuilder;
+std::atomic<IMasterChainBuilder*> g_masterBuilder{&g_noMasterBuilder};
 }  // namespace
 
-void RegisterMasterChainBuilder(MasterChainBuilder builder) { g_masterBuilder.store(builder); }
+void IMasterChainBuilder::BuildMasterChains(ProjektInfo*) {}
 
-void InitMasterAudioFX(ProjektInfo* pi) {
-    if (MasterChainBuilder build = g_masterBuilder.load()) build(pi);
+void RegisterMasterChainBuilder(IMasterChainBuilder* builder) {
+    g_masterBuilder.store(builder != nullptr ? builder : &g_noMasterBuilder);
 }
+
+void InitMasterAudioFX(ProjektInfo* pi) { g_masterBuilder.load()->BuildMasterChains(pi); }
 
 void FreeMasterAudioFX(ProjektInfo* pi) {
     if (pi == nullptr) return;

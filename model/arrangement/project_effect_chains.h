@@ -18,6 +18,12 @@ void FreeMasterAudioFX(ProjektInfo* pi);
 // Releases the effect resources of the tracks and objects of a virtual project.
 void ReleaseTrackEffectResources(ProjektInfo* pi, int32_t a, int32_t b);
 
-// The master chain builder; null removes it. Call at start-up.
-using MasterChainBuilder = void (*)(ProjektInfo* pi);
-void RegisterMasterChainBuilder(MasterChainBuilder builder);
+// What builds a new arrangement's master chains (the audio chains register it
+// at start-up). The default builds none.
+class IMasterChainBuilder {
+public:
+    virtual ~IMasterChainBuilder() = default;
+    virtual void BuildMasterChains(ProjektInfo* pi);
+};
+// Null puts the default back.
+void RegisterMasterChainBuilder(IMasterChainBuilder* builder);

@@ -6,7 +6,8 @@
 
 namespace {
 constexpr int32_t kHostMemType = 22;
-std::atomic<void* (*)()> g_parentWindow{nullptr};
+IVfxParentWindowServices g_noParentWindow;
+std::atomic<IVfxParentWindowServices*> g_parentWindow{&g_noParentWindow};
 std::atomic<IQZUserInterfaceCallback2*> g_userInterface{nullptr};
 }  // namespace
 
@@ -67,8 +68,7 @@ HRESULT CVFXPluginHost::Free(void** block) {
 
 HRESULT CVFXPluginHost::GetParentWindow(void** out) {
     if (out == nullptr) return E_POINTER;
-    auto source = g_parentWindow.load();
-    void* window = source != nullptr ? source() : nullptr;
+    void* window = g_parentWindow.load()->ParentWindow();
     if (window == nullptr) return E_POINTER;
     *out = window;
     return S_OK;
@@ -79,5 +79,9 @@ HRESULT CVFXPluginHost::UserInterface::Progress(int32_t operation, int32_t value
     return ui != nullptr ? ui->Progress(operation, value, text) : E_NOTIMPL;
 }
 
-void SetVfxParentWindowSource(void* (*source)()) { g_parentWindow.store(source); }
+void* IVfxParentWindowServices::ParentWindow() { return nullptr; }
+
+void SetVfxParentWindowServices(IVfxParentWindowServices* services) {
+    g_parentWindow.store(services != nullptr ? services : &g_noParentWindow);
+}
 void SetVfxUserInterface(IQZUserInterfaceCallback2* ui) { g_userInterface.store(ui); }

@@ -47,7 +47,7 @@ public:
     HRESULT Alloc(void** out, int32_t size) override;
     // Frees a block of this host by its allocated size; answers E_NOTIMPL.
     HRESULT Free(void** block) override;
-    // The window the plug-in host names (SetVfxParentWindowSource); E_POINTER
+    // The window the plug-in host names (IVfxParentWindowServices); E_POINTER
     // for a null out pointer or while there is none.
     HRESULT GetParentWindow(void** out) override;
 
@@ -72,8 +72,14 @@ private:
 };
 
 // Where GetParentWindow's answer comes from (the plug-in manager's dialog
-// while open, else the main frame); none: no window.
-void SetVfxParentWindowSource(void* (*source)());
+// while open, else the main frame). The default knows no window (null).
+class IVfxParentWindowServices {
+public:
+    virtual ~IVfxParentWindowServices() = default;
+    virtual void* ParentWindow();
+};
+// Null puts the default back.
+void SetVfxParentWindowServices(IVfxParentWindowServices* services);
 // The program's user-interface object the second interface forwards to;
 // none: E_NOTIMPL.
 void SetVfxUserInterface(IQZUserInterfaceCallback2* ui);

@@ -374,6 +374,25 @@ public:
     COLORREF SetTextColor(COLORREF c) { return static_cast<COLORREF>(SendMessage(TVM_SETTEXTCOLOR, 0, c)); }
 };
 
+// The date and time picker; its month calendar and fields are the window's own.
+class CDateTimeCtrl : public CWnd {
+    DECLARE_DYNAMIC(CDateTimeCtrl)
+public:
+    using CWnd::Create;
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+        return CWnd::Create(DATETIMEPICK_CLASS, "", style, rect, parent, id);
+    }
+    // GDT_VALID with the value in `time`; GDT_ERROR for a null `time`.
+    DWORD GetTime(SYSTEMTIME* time) const {
+        return static_cast<DWORD>(SendMessage(DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(time)));
+    }
+    // FALSE, the value unchanged, for a date or time the control cannot hold.
+    BOOL SetTime(const SYSTEMTIME* time) {
+        return static_cast<BOOL>(
+            SendMessage(DTM_SETSYSTEMTIME, static_cast<WPARAM>(GDT_VALID), reinterpret_cast<LPARAM>(time)));
+    }
+};
+
 class CStatusBarCtrl : public CWnd {
     DECLARE_DYNAMIC(CStatusBarCtrl)
 public:

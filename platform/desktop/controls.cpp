@@ -27,6 +27,8 @@ LRESULT TreeViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT StatusBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT HotKeyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT RichEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT DateTimePickProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT MonthCalendarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 namespace {
 
@@ -188,18 +190,22 @@ void SendDrawItem(HWND control, UINT type, UINT item, UINT action, UINT state, H
 void Repaint(HWND hwnd) { InvalidateRect(hwnd, nullptr, TRUE); }
 
 int ScrolledTop(WORD code, int top, int page, int last, int thumb) {
+    return ScrolledPixels(code, top, 1, page, last, thumb);
+}
+
+int ScrolledPixels(WORD code, int at, int line, int page, int last, int thumb) {
     switch (code) {
-        case SB_LINEUP: --top; break;
-        case SB_LINEDOWN: ++top; break;
-        case SB_PAGEUP: top -= page; break;
-        case SB_PAGEDOWN: top += page; break;
+        case SB_LINEUP: at -= line; break;
+        case SB_LINEDOWN: at += line; break;
+        case SB_PAGEUP: at -= page; break;
+        case SB_PAGEDOWN: at += page; break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: top = thumb; break;
-        case SB_TOP: top = 0; break;
-        case SB_BOTTOM: top = last; break;
+        case SB_THUMBPOSITION: at = thumb; break;
+        case SB_TOP: at = 0; break;
+        case SB_BOTTOM: at = last; break;
         default: break;
     }
-    return std::clamp(top, 0, std::max(0, last));
+    return std::clamp(at, 0, std::max(0, last));
 }
 
 bool CommonMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, HFONT& font,
@@ -874,6 +880,8 @@ void RegisterStandardControls() {
     plat::ui::RegisterWindowClass("msctls_statusbar32", CS_DBLCLKS, StatusBarProc, 0, kStateBytes, arrow);
     plat::ui::RegisterWindowClass("msctls_hotkey32", 0, HotKeyProc, 0, kStateBytes, arrow);
     plat::ui::RegisterWindowClass("RichEdit20A", CS_DBLCLKS, RichEditProc, 0, kStateBytes, ibeam);
+    plat::ui::RegisterWindowClass("SysDateTimePick32", CS_DBLCLKS, DateTimePickProc, 0, kStateBytes, arrow);
+    plat::ui::RegisterWindowClass("SysMonthCal32", 0, MonthCalendarProc, 0, kStateBytes, arrow);
 }
 
 }  // namespace plat::desktop

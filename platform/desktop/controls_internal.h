@@ -66,6 +66,8 @@ void SendDrawItem(HWND control, UINT type, UINT item, UINT action, UINT state, H
 // The top row (or line) a WM_VSCROLL code asks for, kept within 0 .. last;
 // `top` unchanged for codes that move nothing.
 int ScrolledTop(WORD code, int top, int page, int last, int thumb);
+// The same in pixels: a line code moves by `line`, a page code by `page`.
+int ScrolledPixels(WORD code, int at, int line, int page, int last, int thumb);
 // Asks for the control's client area to be painted again (erased first).
 void Repaint(HWND hwnd);
 // What every control answers alike: WM_SETFONT/WM_GETFONT with `font`,

@@ -43,6 +43,9 @@ struct ListState {
     HFONT font = nullptr;
     HWND combo = nullptr;  // set for a combo box's drop-down list
     bool scrolls = false;  // made with WS_VSCROLL: the bar comes and goes with the rows
+    bool hscrolls = false;  // made with WS_HSCROLL: the bar shows while the extent is wider
+    int extent = 0;         // LB_SETHORIZONTALEXTENT: the rows' width in pixels
+    int left = 0;           // the pixels scrolled off to the left
     DWORD drawStyle = 0;   // the owner-draw and string styles the rows were measured for
 };
 
@@ -278,7 +281,8 @@ void PaintList(HWND hwnd, HDC dc, ListState& s) {
     const bool owner = OwnerDraw(hwnd);
     for (int i = s.top; i < Count(s); ++i) {
         const int top = RowTop(hwnd, s, i);
-        const RECT row{0, top, r.right, top + HeightOf(hwnd, s, i)};
+        const RECT row{-s.left, top, std::max<int>(r.right, s.extent) - s.left,
+                       top + HeightOf(hwnd, s, i)};
         if (row.top >= r.bottom) break;
         const ListItem& item = s.items[static_cast<size_t>(i)];
         const bool selected = MultiSel(hwnd) ? item.selected : i == s.current;
@@ -407,6 +411,49 @@ void SyncListScrollInfo(HWND hwnd) {
     SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
 }
 
+int ClientWidth(HWND hwnd) {
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    return r.right;
+}
+
+// The furthest the rows scroll left: the extent past the client width.
+int LastLeft(HWND hwnd, const ListState& s) { return std::max(0, s.extent - ClientWidth(hwnd)); }
+
+// A list box made with WS_HSCROLL keeps its horizontal bar's values: 0 to
+// the extent, a page of the client width, the pixels scrolled as the
+// position. The bar shows while the extent is wider than the client.
+void SyncListHorizontalInfo(HWND hwnd) {
+    ListState* s = StateOf<ListState>(hwnd);
+    if (!s || !s->hscrolls) return;
+    s->left = std::clamp(s->left, 0, LastLeft(hwnd, *s));
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, s->extent - 1),
+                  static_cast<UINT>(std::max(1, ClientWidth(hwnd))), s->left, 0};
+    SCROLLINFO now{sizeof now, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+    GetScrollInfo(hwnd, SB_HORZ, &now);
+    const bool shown = (StyleOf(hwnd) & WS_HSCROLL) != 0;
+    const bool wanted = s->extent > ClientWidth(hwnd);
+    if (now.nMin == si.nMin && now.nMax == si.nMax && now.nPage == si.nPage && now.nPos == si.nPos &&
+        shown == wanted)
+        return;
+    SetScrollInfo(hwnd, SB_HORZ, &si, TRUE);
+}
+
+// WM_HSCROLL: the rows move sideways by an average character or a client width.
+void ScrollSideways(HWND hwnd, ListState& s, WORD code, int thumb) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, FontOr(s.font));
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    const int left = ScrolledPixels(code, s.left, std::max<int>(1, tm.tmAveCharWidth), ClientWidth(hwnd),
+                                    LastLeft(hwnd, s), thumb);
+    if (left == s.left) return;
+    s.left = left;
+    Repaint(hwnd);
+}
+
 // WM_VSCROLL: the rows move as the bar asks.
 void ScrollRows(HWND hwnd, ListState& s, WORD code, int thumb) {
     const int page = VisibleRows(hwnd, s);
@@ -433,7 +480,10 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != WM_NCCREATE && message != WM_CREATE && message != WM_NCDESTROY)
         if (ListState* s = StateOf<ListState>(hwnd)) FollowStyleChange(hwnd, *s);
     const LRESULT result = ListBoxMessage(hwnd, message, wParam, lParam);
-    if (message != WM_NCDESTROY && message != WM_PAINT) SyncListScrollInfo(hwnd);
+    if (message != WM_NCDESTROY && message != WM_PAINT) {
+        SyncListScrollInfo(hwnd);
+        SyncListHorizontalInfo(hwnd);
+    }
     return result;
 }
 
@@ -451,6 +501,7 @@ LRESULT ListBoxMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if (cs && std::strcmp(cls, "ComboLBox") == 0)
                 s->combo = static_cast<HWND>(cs->lpCreateParams);
             s->scrolls = cs && (cs->style & WS_VSCROLL);
+            s->hscrolls = cs && (cs->style & WS_HSCROLL);
             break;
         }
         case WM_CREATE:
@@ -591,7 +642,8 @@ LRESULT ListBoxMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             GetClientRect(hwnd, &r);
             const int top = RowTop(hwnd, *s, static_cast<int>(row));
             *reinterpret_cast<RECT*>(lParam) =
-                RECT{0, top, r.right, top + HeightOf(hwnd, *s, static_cast<int>(row))};
+                RECT{-s->left, top, std::max<int>(r.right, s->extent) - s->left,
+                     top + HeightOf(hwnd, *s, static_cast<int>(row))};
             return 1;
         }
         case LB_ITEMFROMPOINT: {
@@ -676,9 +728,24 @@ LRESULT ListBoxMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             s->top = std::clamp(s->top, 0, std::max(0, Count(*s) - VisibleRows(hwnd, *s)));
             break;
         case WM_KEYDOWN: ListKey(hwnd, *s, wParam); return 0;
+        // From the list's own bar or from another window's (a bar whose owner it is).
         case WM_VSCROLL:
             ScrollRows(hwnd, *s, LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
             return 0;
+        case WM_HSCROLL:
+            ScrollSideways(hwnd, *s, LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
+            return 0;
+        case LB_GETHORIZONTALEXTENT: return s->extent;
+        case LB_SETHORIZONTALEXTENT: {
+            // Past the int range or below 1: no extent, so no bar.
+            const auto asked = static_cast<intptr_t>(wParam);
+            const int extent = asked > 0 && asked <= 0x7FFFFFFF ? static_cast<int>(asked) : 0;
+            if (extent == s->extent) return 0;
+            s->extent = extent;
+            s->left = std::clamp(s->left, 0, LastLeft(hwnd, *s));
+            Repaint(hwnd);
+            return 0;
+        }
         case WM_CHAR: {
             // The next row starting with the character (owner-drawn rows without text ask the
             // owner).

@@ -68,6 +68,9 @@ struct FontFace {
     FT_Face Primary() const { return faces.front()->ft; }
 };
 
+// The tree's copy of the face aliases (generated in the build folder).
+extern const char kTreeFontAliases[];
+
 namespace {
 
 FT_Library Library() {
@@ -84,9 +87,7 @@ std::string AliasFile() {
     std::error_code ec;
     const std::string installed = plat::ProgramDataFolder() + "/fonts/vidcraft-fonts.conf";
     if (std::filesystem::is_regular_file(installed, ec)) return installed;
-#ifdef VIDCRAFT_FONT_ALIASES
-    if (std::filesystem::is_regular_file(VIDCRAFT_FONT_ALIASES, ec)) return VIDCRAFT_FONT_ALIASES;
-#endif
+    if (std::filesystem::is_regular_file(kTreeFontAliases, ec)) return kTreeFontAliases;
     return {};
 }
 

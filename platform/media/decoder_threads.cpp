@@ -29,7 +29,13 @@ int DecoderThreadShare::Take() {
     Return();
     const int budget = DecoderThreadBudget();
     std::lock_guard<std::mutex> hold(g_budgetLock);
-    threads_ = std::max(1, budget - g_lent);
+    // Two frame threads, where two cores may run, let a stream decode its next
+    // picture while its reader converts the last one: a stream left one thread
+    // decodes and converts every picture in turn on its reader's thread alone,
+    // and with three streams side by side that one thread is what the render
+    // waits for (it is ready to run nearly all of the time).
+    const int least = std::min(budget, 2);
+    threads_ = std::max(least, budget - g_lent);
     g_lent += threads_;
     return threads_;
 }

@@ -2,9 +2,10 @@
 // The frame threads of the video decoders open at one time share one budget:
 // the cores this process may run on (its affinity mask). A decoder that asks
 // for FFmpeg's choice of threads gets the cores no open decoder holds yet,
-// at least one (one: no frame threads, it decodes on its caller's thread),
-// so three streams decoded side by side on three cores run on about as many
-// threads as cores instead of four each. The share goes back when the
+// at least two where the budget has two (one: no frame threads, it decodes
+// on its caller's thread), so three streams decoded side by side on three
+// cores run on seven threads (3 + 2 + 2) instead of four each, and none of
+// them decodes on its reader's thread alone. The share goes back when the
 // decoder closes.
 
 namespace plat::media {

@@ -1,6 +1,7 @@
 #include "platform/richtext/richedit.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/richtext/rtf.h"
@@ -484,6 +485,42 @@ POINT RichEdit::PosFromChar(LONG pos) const {
     const int x = XOfChar(doc_, l, pos, ScreenBox(), dc, screenFonts_);
     const int scrolled = layout.lines[static_cast<size_t>(std::min<LONG>(firstVisible_, GetLineCount() - 1))].top;
     return POINT{rect_.left + x, rect_.top + l.top + l.before - scrolled};
+}
+
+int RichEdit::GetScrolledPixels() const {
+    const Layout& layout = Lines();
+    if (layout.lines.empty()) return 0;
+    return layout.lines[static_cast<size_t>(std::min<LONG>(firstVisible_, GetLineCount() - 1))].top;
+}
+
+int RichEdit::GetContentWidth() const {
+    int widest = 0;
+    for (const LayoutLine& l : Lines().lines) widest = std::max(widest, l.left + l.width);
+    return widest;
+}
+
+LONG RichEdit::CharFromPos(POINT p) const {
+    const Layout& layout = Lines();
+    if (layout.lines.empty()) return 0;
+    const int y = static_cast<int>(p.y - rect_.top) + GetScrolledPixels();
+    size_t at = 0;
+    while (at + 1 < layout.lines.size() && y >= layout.lines[at + 1].top) ++at;
+    const LayoutLine& l = layout.lines[at];
+    // A line that ends in its paragraph break offers the place before it.
+    LONG end = l.last;
+    if (end > l.first && doc_.Text(end - 1, end) == "\r") --end;
+    HDC dc = MeasureDc();
+    const LayoutBox box = ScreenBox();
+    const int x = static_cast<int>(p.x - rect_.left);
+    LONG best = l.first;
+    int bestDistance = std::abs(XOfChar(doc_, l, l.first, box, dc, screenFonts_) - x);
+    for (LONG pos = l.first + 1; pos <= end; ++pos) {
+        const int d = std::abs(XOfChar(doc_, l, pos, box, dc, screenFonts_) - x);
+        if (d >= bestDistance) break;  // the edges grow to the right
+        best = pos;
+        bestDistance = d;
+    }
+    return best;
 }
 
 BOOL RichEdit::LineScroll(LONG lines) {

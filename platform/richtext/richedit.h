@@ -198,6 +198,15 @@ public:
     POINT PosFromChar(LONG pos) const;
     LONG GetFirstVisibleLine() const { return firstVisible_; }
     BOOL LineScroll(LONG lines);
+    // The character whose left edge is nearest to a point given as
+    // PosFromChar gives one: the line at its height (the first above the
+    // lines, the last below them), never past a line's break.
+    LONG CharFromPos(POINT p) const;
+    // Pixels the lines are scrolled up by: the first visible line's top.
+    int GetScrolledPixels() const;
+    // The height of all the lines and the widest line's right edge, in pixels.
+    int GetContentHeight() const { return Lines().height; }
+    int GetContentWidth() const;
 
 private:
     void Changed();

@@ -173,6 +173,15 @@ bool IsAudioCapableObject(const PlayListEntry* ple) { return (MaterialOf(ple) & 
 
 void FailChainArrayAllocationsForTest(bool fail) { g_failAllocations.store(fail); }
 
+namespace {
+// New arrangements get their master chains from the audio effects.
+class MasterChains final : public IMasterChainBuilder {
+public:
+    void BuildMasterChains(ProjektInfo* pi) override { BuildMasterAudioFX(pi); }
+};
+MasterChains g_masterChains;
+}  // namespace
+
 void RegisterArrangerAudioFx() {
     ObjectRecordHooks hooks;
     hooks.copy = &CloneHook;
@@ -182,7 +191,7 @@ void RegisterArrangerAudioFx() {
     for (ObjectRecordKind kind : {ObjectRecordKind::kObjectAudioFxChains, ObjectRecordKind::kTrackAudioFxChains,
                                   ObjectRecordKind::kMasterAudioFxChains})
         RegisterObjectRecordHooks(kind, hooks);
-    RegisterMasterChainBuilder(&BuildMasterAudioFX);
+    RegisterMasterChainBuilder(&g_masterChains);
     RegisterObjectTempoEntries();
     RegisterLinkedEditing();
 }

@@ -140,7 +140,22 @@ int32_t OnCapabilities(CAudioEffect* edited, uint32_t bits, int32_t added) {
     return 1;
 }
 
-const LinkedEditHandlers kHandlers{&OnParameter, &OnSwitches, &OnCapabilities};
+// The effect base's questions on a change, answered by the functions above.
+class LinkedEditAnswers final : public ILinkedEditServices {
+public:
+    int32_t ParameterChanged(CAudioEffect* effect, int32_t id, float previous, float now, bool announce,
+                             int32_t code) override {
+        return OnParameter(effect, id, previous, now, announce, code);
+    }
+    int32_t SwitchesChanged(CAudioEffect* effect, uint32_t values, uint32_t mask) override {
+        return OnSwitches(effect, values, mask);
+    }
+    int32_t CapabilitiesChanged(CAudioEffect* effect, uint32_t bits, int32_t added) override {
+        return OnCapabilities(effect, bits, added);
+    }
+};
+
+LinkedEditAnswers g_answers;
 
 }  // namespace
 
@@ -251,9 +266,9 @@ bool PropagateVolumeAndPan(PlayListEntry* ple, ProjektInfo* pi) {
     return any;
 }
 
-void RegisterLinkedEditing() { SetLinkedEditHandlers(&kHandlers); }
+void RegisterLinkedEditing() { SetLinkedEditServices(&g_answers); }
 void UnregisterLinkedEditing() {
-    SetLinkedEditHandlers(nullptr);
+    SetLinkedEditServices(nullptr);
     SetLinkedObjectCount(0);
     std::lock_guard<std::mutex> hold(State().lock);
     State().edited = nullptr;

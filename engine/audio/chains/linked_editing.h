@@ -43,7 +43,7 @@ void PropagateStretch(ProjektInfo* pi, PlayListEntry* ple);
 // arrangement, which is marked for redraw; true when there was any.
 bool PropagateVolumeAndPan(PlayListEntry* ple, ProjektInfo* pi);
 
-// Installs the handlers the effect base calls on a change (called by
+// Installs the answers the effect base asks on a change (called by
 // RegisterArrangerAudioFx) and removes them.
 void RegisterLinkedEditing();
 void UnregisterLinkedEditing();

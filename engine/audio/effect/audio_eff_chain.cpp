@@ -218,21 +218,21 @@ uint32_t CAudioEffChain::SetSwitches(uint32_t bits, bool notify) {
 // --- The list
 
 IAudioEffect* CAudioEffChain::CreateByType(int32_t type) {
-    CreateAudioEffectFn factory = GetAudioEffectFactory();
+    IAudioEffectFactory* const factory = GetAudioEffectFactory();
     if (factory == nullptr) return nullptr;
     AudioEffectInitData copy = *GetInitData();
     copy.host = nullptr;
-    return factory(type, &copy, 0, nullptr);
+    return factory->CreateEffect(type, &copy, 0, nullptr);
 }
 
 int32_t CAudioEffChain::AddEffectByType(int32_t type, IAudioEffect* position, bool after) {
-    CreateAudioEffectFn factory = GetAudioEffectFactory();
+    IAudioEffectFactory* const factory = GetAudioEffectFactory();
     if (factory == nullptr) return -2;
     AudioEffectInitData copy = *GetInitData();
     if (GetEffectKind() == kEffectKindChain && TestCapabilities(AFX_PROP_SUPPORT_CHANNEL_GROUPS)) {
         copy.playModes |= 0x800;
     }
-    IAudioEffect* effect = factory(type, &copy, 0, nullptr);
+    IAudioEffect* effect = factory->CreateEffect(type, &copy, 0, nullptr);
     if (effect == nullptr) return -2;
     return AddEffectAtPosition(effect, position, after);
 }
@@ -1227,9 +1227,9 @@ int32_t CAudioEffChain::LoadEffectSpecFromDWORDBuf(const uint32_t* words, int32_
                          ? -2
                          : member->LoadEffectSpecFromDWORDBuf(settings, static_cast<int32_t>(length));
         } else {
-            CreateAudioEffectFn factory = GetAudioEffectFactory();
+            IAudioEffectFactory* const factory = GetAudioEffectFactory();
             CAudioEffect* member =
-                factory == nullptr ? nullptr : factory(type, nullptr, 0, nullptr);
+                factory == nullptr ? nullptr : factory->CreateEffect(type, nullptr, 0, nullptr);
             if (member == nullptr) {
                 result = -2;
             } else {
@@ -1379,8 +1379,8 @@ int32_t CAudioEffChain::FXSet(const EffectSetRecord* set) {
             AudioTrace("error in FXSet\n");
         } else {
             const int32_t type = MenuIndexToEffectType(static_cast<int32_t>(entry.menuIndex));
-            const CreateAudioEffectFn factory = GetAudioEffectFactory();
-            effect = type != 0 && factory != nullptr ? factory(type, nullptr, 0, nullptr) : nullptr;
+            IAudioEffectFactory* const factory = GetAudioEffectFactory();
+            effect = type != 0 && factory != nullptr ? factory->CreateEffect(type, nullptr, 0, nullptr) : nullptr;
         }
         if (effect != nullptr) {
             const uint32_t pairs = entry.pairs != nullptr ? entry.pairCount : 0;

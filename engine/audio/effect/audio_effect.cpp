@@ -100,7 +100,7 @@ CAudioEffect* CAudioEffect::AddRefOrClone(uint32_t flags) {
     }
     ScopedLock hold(this, kLockClone);
     if (GetState() != EFFECT_OPENED) return nullptr;
-    CreateAudioEffectFn factory = GetAudioEffectFactory();
+    IAudioEffectFactory* const factory = GetAudioEffectFactory();
     if (factory == nullptr) return nullptr;
     AudioEffectInitData record = initData_;
     int32_t factoryFlags = ((initData_.playModes & 0x800) != 0 ? 2 : 0) | ((flags & 2) != 0 ? 1 : 0);
@@ -110,7 +110,7 @@ CAudioEffect* CAudioEffect::AddRefOrClone(uint32_t flags) {
         record.playModes |= 0x800;
         factoryFlags = (factoryFlags & ~2) | kCreateEmptyGrouper;
     }
-    CAudioEffect* copy = factory(effectType_, &record, factoryFlags, host_);
+    CAudioEffect* copy = factory->CreateEffect(effectType_, &record, factoryFlags, host_);
     if (copy == nullptr) return nullptr;
     if (copy->GetEffectKind() == kEffectKindPlaceholder && copy->GetEffectType() != effectType_) {
         copy->SetEffectType(effectType_, 0);

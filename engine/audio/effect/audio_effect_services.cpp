@@ -5,42 +5,44 @@
 #include "engine/audio/effect/audio_effect.h"
 
 namespace {
-std::atomic<CreateAudioEffectFn> g_factory{nullptr};
+std::atomic<IAudioEffectFactory*> g_factory{nullptr};
 std::atomic<int32_t> g_linkedObjects{0};
-std::atomic<const LinkedEditHandlers*> g_linkedHandlers{nullptr};
+ILinkedEditServices g_noLinkedEditing;
+std::atomic<ILinkedEditServices*> g_linkedEditing{&g_noLinkedEditing};
 
-// The handlers when a change of the effect is to pass on, else null.
-const LinkedEditHandlers* LinkedHandlersFor(CAudioEffect* effect) {
+// The linked editing when a change of the effect is to pass on, else null.
+ILinkedEditServices* LinkedEditingFor(CAudioEffect* effect) {
     if (effect == nullptr || g_linkedObjects.load(std::memory_order_acquire) <= 0) return nullptr;
     if (!effect->TestSwitches(kSwitchLinkedEdit)) return nullptr;
-    return g_linkedHandlers.load(std::memory_order_acquire);
+    return g_linkedEditing.load(std::memory_order_acquire);
 }
 }  // namespace
 
-void SetAudioEffectFactory(CreateAudioEffectFn factory) { g_factory.store(factory, std::memory_order_release); }
-CreateAudioEffectFn GetAudioEffectFactory() { return g_factory.load(std::memory_order_acquire); }
+int32_t ILinkedEditServices::ParameterChanged(CAudioEffect*, int32_t, float, float, bool, int32_t) { return 0; }
+int32_t ILinkedEditServices::SwitchesChanged(CAudioEffect*, uint32_t, uint32_t) { return 0; }
+int32_t ILinkedEditServices::CapabilitiesChanged(CAudioEffect*, uint32_t, int32_t) { return 0; }
+
+void SetAudioEffectFactory(IAudioEffectFactory* factory) { g_factory.store(factory, std::memory_order_release); }
+IAudioEffectFactory* GetAudioEffectFactory() { return g_factory.load(std::memory_order_acquire); }
 
 int32_t LinkedObjectCount() { return g_linkedObjects.load(std::memory_order_acquire); }
 void SetLinkedObjectCount(int32_t count) { g_linkedObjects.store(count < 0 ? 0 : count, std::memory_order_release); }
-void SetLinkedEditHandlers(const LinkedEditHandlers* handlers) {
-    g_linkedHandlers.store(handlers, std::memory_order_release);
+void SetLinkedEditServices(ILinkedEditServices* services) {
+    g_linkedEditing.store(services != nullptr ? services : &g_noLinkedEditing, std::memory_order_release);
 }
 
 int32_t PropagateParameterChange(CAudioEffect* effect, int32_t id, float previous, float now, bool announce,
                                  int32_t code) {
-    const LinkedEditHandlers* h = LinkedHandlersFor(effect);
-    if (h == nullptr || h->parameter == nullptr) return 0;
-    return h->parameter(effect, id, previous, now, announce, code);
+    ILinkedEditServices* linked = LinkedEditingFor(effect);
+    return linked != nullptr ? linked->ParameterChanged(effect, id, previous, now, announce, code) : 0;
 }
 int32_t PropagateSwitchChange(CAudioEffect* effect, uint32_t changedBits) {
-    const LinkedEditHandlers* h = LinkedHandlersFor(effect);
-    if (h == nullptr || h->switches == nullptr) return 0;
-    return h->switches(effect, effect->GetSwitches() & changedBits, changedBits);
+    ILinkedEditServices* linked = LinkedEditingFor(effect);
+    return linked != nullptr ? linked->SwitchesChanged(effect, effect->GetSwitches() & changedBits, changedBits) : 0;
 }
 int32_t PropagateCapabilityChange(CAudioEffect* effect, uint32_t bits, int32_t added) {
-    const LinkedEditHandlers* h = LinkedHandlersFor(effect);
-    if (h == nullptr || h->capabilities == nullptr) return 0;
-    return h->capabilities(effect, bits, added);
+    ILinkedEditServices* linked = LinkedEditingFor(effect);
+    return linked != nullptr ? linked->CapabilitiesChanged(effect, bits, added) : 0;
 }
 
 bool TranslatePresetNameByFolderTables(const char*, char*, int32_t) { return false; }

@@ -55,8 +55,8 @@ int32_t CCompoundEffChain::SetProperty(int32_t id, int32_t value) {
 }
 
 int32_t CCompoundEffChain::AddEffectByType(int32_t type, IAudioEffect* position, bool after) {
-    const CreateAudioEffectFn factory = GetAudioEffectFactory();
-    IAudioEffect* effect = factory != nullptr ? factory(type, nullptr, 0, nullptr) : nullptr;
+    IAudioEffectFactory* const factory = GetAudioEffectFactory();
+    IAudioEffect* effect = factory != nullptr ? factory->CreateEffect(type, nullptr, 0, nullptr) : nullptr;
     if (effect == nullptr) return -2;
     // A compound chain takes placeholders only.
     if (effect->GetEffectKind() != kEffectKindPlaceholder) {

@@ -348,7 +348,16 @@ void RegisterBuiltInEffect(int32_t type, BuiltInEffectFn constructor) {
         g_builtIns[static_cast<size_t>(type)] = constructor;
 }
 
-void InstallAudioEffectFactory() { SetAudioEffectFactory(&CloneByType); }
+void InstallAudioEffectFactory() {
+    class Factory final : public IAudioEffectFactory {
+    public:
+        CAudioEffect* CreateEffect(int32_t type, AudioEffectInitData* init, int32_t flags, CAudioHost* host) override {
+            return CloneByType(type, init, flags, host);
+        }
+    };
+    static Factory factory;
+    SetAudioEffectFactory(&factory);
+}
 
 IAudioEffect* CreateAudioEffect(int32_t type, AudioEffectInitData* initData, int32_t flags,
                                 CAudioHost* host) {

@@ -552,8 +552,8 @@ void CAEChannelGrouperChain::UserReset() {
         seed.option = 1;
         while (memberCount_ < Used(record_)) {
             AudioEffectInitData copy = seed;
-            const CreateAudioEffectFn factory = GetAudioEffectFactory();
-            IAudioEffect* m = factory != nullptr ? factory(type, &copy, kCreateNoGrouping, GetHost()) : nullptr;
+            IAudioEffectFactory* const factory = GetAudioEffectFactory();
+            IAudioEffect* m = factory != nullptr ? factory->CreateEffect(type, &copy, kCreateNoGrouping, GetHost()) : nullptr;
             if (m == nullptr) {
                 // A type that cannot be made now will not be made by asking
                 // again: run with the members there are.

@@ -17,7 +17,8 @@
 #include "engine/audio/windows/host_popup_menu.h"
 
 namespace {
-std::atomic<int32_t (*)()> g_playBufferBytes{nullptr};
+IPlayBufferServices g_noPlayBuffer;
+std::atomic<IPlayBufferServices*> g_playBuffer{&g_noPlayBuffer};
 
 // Primary language id of the system from LC_ALL, LC_MESSAGES or LANG;
 // English (0x09) when none is set or known.
@@ -42,9 +43,10 @@ int32_t SystemPrimaryLanguage() {
 }
 }  // namespace
 
+int32_t IPlayBufferServices::PlayBufferLength() { return 0; }
+
 int32_t CAudioHost::GetPlayBufferBytes() const {
-    int32_t (*source)() = g_playBufferBytes.load(std::memory_order_acquire);
-    return source != nullptr ? source() : 0;
+    return g_playBuffer.load(std::memory_order_acquire)->PlayBufferLength();
 }
 
 void CAudioHost::GetHostInfo(AudioHostInfo* info) const {
@@ -251,7 +253,9 @@ CAudioHost* GetGlobalAudioHost() {
     return host;
 }
 
-void SetPlayBufferBytesSource(int32_t (*source)()) { g_playBufferBytes.store(source, std::memory_order_release); }
+void SetPlayBufferServices(IPlayBufferServices* services) {
+    g_playBuffer.store(services != nullptr ? services : &g_noPlayBuffer, std::memory_order_release);
+}
 
 intptr_t CAudioHost::DspWindowService(int32_t service, void* window, intptr_t value, intptr_t unused, bool flag) {
     return ::DspWindowService(service, window, value, unused, flag);

@@ -73,8 +73,8 @@ public:
     CAudioHost(const CAudioHost&) = delete;
     CAudioHost& operator=(const CAudioHost&) = delete;
 
-    // The audio engine's play buffer length in bytes; 0 until the engine
-    // installs its answer (SetPlayBufferBytesSource).
+    // The audio engine's play buffer length (IPlayBufferServices); 0 until
+    // the engine installs its answer.
     int32_t GetPlayBufferBytes() const;
     // Fills the record; nothing for null.
     void GetHostInfo(AudioHostInfo* info) const;
@@ -162,5 +162,12 @@ struct HostAccessMaker {
 };
 // Null removes it; a host whose directory is made keeps its entries.
 void SetHostAccessMaker(const HostAccessMaker* maker);
-// The audio engine's play buffer length (twice its buffer setting).
-void SetPlayBufferBytesSource(int32_t (*source)());
+// What the host asks of the audio engine: its play buffer length (twice its
+// buffer setting). The default knows no engine and answers 0.
+class IPlayBufferServices {
+public:
+    virtual ~IPlayBufferServices() = default;
+    virtual int32_t PlayBufferLength();
+};
+// Null puts the default back.
+void SetPlayBufferServices(IPlayBufferServices* services);

@@ -323,6 +323,24 @@ void StereoPeaks16Impl(const int16_t* samples, size_t frames, int32_t* left, int
     *right = r;
 }
 
+// From the end a vector at a time: each block is loaded whole before its
+// pairs are stored, and the pairs land at or past the block's own start, so
+// no value is overwritten before it is read.
+void MonoToStereo16InPlaceImpl(int16_t* buffer, size_t frames) {
+    const hn::ScalableTag<int16_t> d;
+    const size_t lanes = hn::Lanes(d);
+    size_t i = frames;
+    for (; i >= lanes; i -= lanes) {
+        const auto v = hn::LoadU(d, buffer + i - lanes);
+        hn::StoreInterleaved2(v, v, d, buffer + 2 * (i - lanes));
+    }
+    for (; i > 0; --i) {
+        const int16_t v = buffer[i - 1];
+        buffer[2 * (i - 1)] = v;
+        buffer[2 * (i - 1) + 1] = v;
+    }
+}
+
 void ResampleRunImpl(const uint8_t* src, uint8_t* dst, size_t frames, uint64_t first, uint32_t step, int form) {
     switch (form) {
     case 0: ResampleRunForm<0>(src, dst, frames, first, step); break;
@@ -342,6 +360,11 @@ HWY_EXPORT(RampFrames16Impl);
 HWY_EXPORT(ScaleSamplesImpl);
 HWY_EXPORT(ResampleRunImpl);
 HWY_EXPORT(StereoPeaks16Impl);
+HWY_EXPORT(MonoToStereo16InPlaceImpl);
+
+void MonoToStereo16InPlace(int16_t* buffer, size_t frames) {
+    if (buffer != nullptr) HWY_DYNAMIC_DISPATCH(MonoToStereo16InPlaceImpl)(buffer, frames);
+}
 
 void StereoPeaks16(const int16_t* samples, size_t frames, int32_t* left, int32_t* right) {
     HWY_DYNAMIC_DISPATCH(StereoPeaks16Impl)(samples, frames, left, right);

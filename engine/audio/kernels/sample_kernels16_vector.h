@@ -39,4 +39,8 @@ void ResampleRun(const uint8_t* source, uint8_t* destination, size_t frames, uin
 // frames (0 for none; -32768 counts as 32768).
 void StereoPeaks16(const int16_t* samples, size_t frames, int32_t* left, int32_t* right);
 
+// In place: the first `frames` mono values become as many stereo frames,
+// each value on both sides (the buffer holds 2 × frames values).
+void MonoToStereo16InPlace(int16_t* buffer, size_t frames);
+
 }  // namespace vidcraft::audio::kernels::vector

@@ -311,7 +311,13 @@ int Fail(const char* why) {
     return 0;
 }
 
-bool MixForPlayUnit(PlayUnit* pu) { return FillArrangementBuffer(pu, pu->pu_MixIndex) != 0; }
+// The play units' arrangement mixer.
+class ArrangementBufferMixer final : public IArrangementMixer {
+public:
+    bool MixIntoPlayBuffer(PlayUnit* pu) override { return FillArrangementBuffer(pu, pu->pu_MixIndex) != 0; }
+};
+
+ArrangementBufferMixer g_mixer;
 
 }  // namespace
 
@@ -366,7 +372,7 @@ int FillArrangementBuffer(PlayUnit* pu, int32_t meterIndex) {
 }
 
 void InstallArrangementMixer() {
-    SetArrangementMixer(&MixForPlayUnit);
+    SetArrangementMixer(&g_mixer);
     InstallObjectChainEffects();
     InstallObjectTempoEffects();
 }

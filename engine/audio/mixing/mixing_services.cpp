@@ -8,5 +8,4 @@ void InstallMixingServices(const MixingServices& services) {
     SetRecordDecisionUi(services.recordDecisionUi);
     SetObjectEffectSeam(services.objectEffectSeam);
     SetTempoPitchSeam(services.tempoPitchSeam);
-    SetSourceTempoReader(services.sourceTempoReader);
 }

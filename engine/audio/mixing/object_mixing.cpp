@@ -394,13 +394,28 @@ void AddToTrack(PlayListEntry* ple, const ObjectMixTrack& track, void* work, voi
     if (!tail && AddWithObjectPanCurve(ple, track, work, out, format, a, frames, copy)) return;
     if (AddWithTrackPanCurve(track, work, out, format, a, frames, copy)) return;
     const int32_t pan = track.outputChannels > 2 ? 0 : track.pan;
+    // Mixed in the track's own buffer (InTrackBuffer): the centre leaves it as it is.
+    if (work == out && pan == 0) return;
     if (format == MixFormat::Short)
         sk::MixStereo16Pan(Shorts(work), Shorts(out), frames * 2, pan, 0, copy);
     else
         sk::MixStereoFloatPan(Floats(work), Floats(out), frames * 2, pan, copy);
 }
 
-bool MixRegion(PlayListEntry* ple, const ObjectMixTrack& track, const ObjectMixWindow& window, void* work,
+// A 16-bit stereo window that one object covers in its middle with a fixed
+// pan is the object's alone: its sound is read and treated in the track's
+// buffer itself, and the pan runs there in place (the centre not at all),
+// instead of being copied over from the work buffer.
+bool InTrackBuffer(PlayListEntry* ple, const ObjectMixTrack& track, const ObjectMixWindow& window, Region region,
+                   int64_t a, int64_t b) {
+    if (!window.covered || region != Region::Middle || window.format != MixFormat::Short || track.channels != 2)
+        return false;
+    if (a != window.position || b != window.position + window.frames) return false;
+    if (ActiveCurve(ple, kCurvePan) != nullptr) return false;
+    return track.outputChannels > 2 || track.project == nullptr || !MasterFXIsActive(track.curves, kCurvePan);
+}
+
+bool MixRegion(PlayListEntry* ple, const ObjectMixTrack& track, const ObjectMixWindow& window, void* scratch,
                void* trackBuffer, Region region, int64_t a, int64_t b) {
     a = std::max(a, window.position);
     b = std::min(b, window.position + window.frames);
@@ -408,6 +423,7 @@ bool MixRegion(PlayListEntry* ple, const ObjectMixTrack& track, const ObjectMixW
     const auto frames = static_cast<int32_t>(b - a);
     const auto busAt = static_cast<int32_t>(a - window.position);
     const MixFormat format = window.format;
+    void* work = InTrackBuffer(ple, track, window, region, a, b) ? trackBuffer : scratch;
     if (!ReadObjectSamples(ple, format, work, frames, a, region != Region::Tail)) return false;
     const int32_t volume = std::clamp(ple->ple_Volume, 0, 65535);
     const double trackGain = static_cast<double>(track.volume) + 32768;

@@ -10,10 +10,12 @@
 #include "core/audio/sample_conversion_integer.h"
 #include "engine/audio/trace/audio_trace.h"
 #include "core/text/round_to_int.h"
+#include "engine/audio/kernels/sample_kernels16_vector.h"
 #include "engine/audio/play/play_range.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/riff_info/tempo_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/sample_memory.h"
 
@@ -65,8 +67,16 @@ bool CopyFromBlocks(SampleInfo* media, uint8_t* out, int64_t position, int64_t s
 }
 
 bool CopyFromFile(SampleInfo* media, uint8_t* out, int64_t position, int64_t samples, MixFormat format) {
-    // File samples may be wider than the mixer's: they go through a scratch
-    // on the stack, a piece at a time.
+    // 16-bit file samples into a 16-bit mix are read where they go.
+    if (FileWidth(media) == SampleSourceWidth::Short && format == MixFormat::Short) {
+        if (ReadSampleFileData(media, out, position * 2, samples * 2, 0) != samples * 2) {
+            AudioTrace("CopySampleData: a sample file could not be read\n");
+            return false;
+        }
+        return true;
+    }
+    // Other file samples may be wider than the mixer's: they go through a
+    // scratch on the stack, a piece at a time.
     alignas(16) uint8_t scratch[12288];
     const int32_t width = std::max(1, media->si_FileBytesPerSample);
     const int64_t piece = static_cast<int64_t>(sizeof scratch) / width;
@@ -95,10 +105,9 @@ void WidenMono(const SampleInfo* media, void* buffer, int32_t frames, MixFormat 
     if (format == MixFormat::Float)
         MonoToStereoFloat(static_cast<float*>(buffer), frames);
     else
-        MonoToStereo16(static_cast<int16_t*>(buffer), frames);
+        vidcraft::audio::kernels::vector::MonoToStereo16InPlace(static_cast<int16_t*>(buffer),
+                                                                static_cast<size_t>(std::max(frames, 0)));
 }
-
-std::atomic<SourceTempoReader> g_sourceTempo{nullptr};
 
 ITempoPitchSeam g_noTempoEffects;
 std::atomic<ITempoPitchSeam*> g_tempoPitch{&g_noTempoEffects};
@@ -126,9 +135,11 @@ void AddMarker(StretchFeedRequest& request, int32_t frame, double value, const c
 // The markers of the first block: the source's tempo and length, the object's length.
 void AddStartMarkers(StretchFeedRequest& request, const PlayListEntry* ple) {
     const ProjektInfo* source = ple->ple_Projekt;
-    if (SourceTempoReader reader = g_sourceTempo.load(); reader != nullptr && source != nullptr) {
-        const double written = reader(source, 1);
-        const double analysed = reader(source, 2);
+    // The source's tempo set by hand, else its detected one; a value within
+    // 1e-6 of 0 is no tempo.
+    if (source != nullptr) {
+        const double written = GetTempoInfoBPM(source, 1);
+        const double analysed = GetTempoInfoBPM(source, 2);
         if (std::fabs(written) > 1e-6)
             AddMarker(request, 0, -2, "%s_%s_%g", "BPM", "W", written);
         else if (std::fabs(analysed) > 1e-6)
@@ -258,7 +269,6 @@ bool IsMixBufferSilent(const void* buffer, int32_t frames, MixFormat format) {
     return std::all_of(bytes, bytes + count, [](uint8_t b) { return b == 0; });
 }
 
-void SetSourceTempoReader(SourceTempoReader reader) { g_sourceTempo.store(reader); }
 
 double GetObjectTempoFactors(const PlayListEntry* ple, double* sampleRateFactor) {
     ProjektInfo* source = ple != nullptr ? ple->ple_Projekt : nullptr;

@@ -104,11 +104,6 @@ struct StretchFeedRequest {
     int32_t markerCount = 0;       // markers past the array's room are dropped
 };
 
-// The source's tempo of a kind (1 written, 2 analysed) for the "BPM" marker;
-// values within 1e-6 of 0 give none. The default knows no tempo (0).
-using SourceTempoReader = double (*)(const ProjektInfo* source, int32_t kind);
-void SetSourceTempoReader(SourceTempoReader reader);
-
 // The object's whole tempo factor (the user's tempo times the sample-rate
 // adaption) for a feed request, and through sampleRateFactor (may be null)
 // the sample-rate adaption alone; 1.0 each without an object or a factor.

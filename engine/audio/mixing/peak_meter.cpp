@@ -118,6 +118,16 @@ void MeasureBufferPeaks(PlayUnit* pu, const void* samples, int32_t offset, int32
     if (samples == nullptr || frames < 5) return;
     const int format = GetInternalSampleFormat();
     if (format != kInternalFormatFloat && format != kInternalFormat16Bit) return;
+    if (speed == 0.0 || IsExportRunning() || !IsReallyPlaying(pu)) {
+        // No block's position is queued (a mixdown, a stopped unit): the holds
+        // take the peaks of the whole buffer, which are the largest of its blocks'.
+        int32_t left = 0;
+        int32_t right = 0;
+        BlockPeaks(samples, format, offset, frames, left, right);
+        if (holdLeft != nullptr) *holdLeft = std::max(*holdLeft, left);
+        if (holdRight != nullptr) *holdRight = std::max(*holdRight, right);
+        return;
+    }
     const int blocks = frames > 256 ? 16 : 1;
     const int32_t block = frames / blocks;
     double position = static_cast<double>((pu != nullptr ? pu->pu_MixedSamples : 0) - positionBack);

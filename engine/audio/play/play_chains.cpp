@@ -8,6 +8,7 @@
 #include "engine/audio/effect/audio_engine_services.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/chains/tempo_pitch.h"
+#include "engine/audio/host/audio_host.h"
 #include "engine/audio/play/channel_pairs.h"
 #include "engine/audio/play/play_unit.h"
 #include "model/arrangement/play_list_entry.h"
@@ -126,6 +127,15 @@ public:
 int32_t GetPlayBufferLength() {
     const ProgramSettings s = ProgramSettingsSnapshot();
     return 2 * (g_ringOutput.load() ? s.StudioBufferDirectSound : s.StudioBuffer);
+}
+
+IPlayBufferServices& PlayBufferAnswer() {
+    class Answer final : public IPlayBufferServices {
+    public:
+        int32_t PlayBufferLength() override { return GetPlayBufferLength(); }
+    };
+    static Answer answer;
+    return answer;
 }
 
 void SetRingOutputInUse(bool inUse) { g_ringOutput = inUse; }

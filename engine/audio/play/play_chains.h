@@ -21,6 +21,7 @@
 
 #include <cstdint>
 
+class IPlayBufferServices;
 struct AudioEffectInitData;
 struct PlayUnit;
 struct ProjektInfo;
@@ -33,6 +34,8 @@ inline constexpr uint32_t kChainStartNoSynth = 0x1;
 // "StudioBufferDirectSound" while the ring output is in use, else
 // "StudioBuffer". The ring output says when it takes over.
 int32_t GetPlayBufferLength();
+// The same as the effect host asks it (AudioServices::playBuffer).
+IPlayBufferServices& PlayBufferAnswer();
 void SetRingOutputInUse(bool inUse);
 // True when the mixer runs in 32-bit float (the engine's mode word 2).
 bool MixesIn32Bit();

@@ -16,7 +16,8 @@ namespace {
 
 std::atomic<int64_t> g_preListen{0};
 std::atomic<int64_t> g_aroundCursor{0};
-std::atomic<ArrangementMixer> g_arrangementMixer{nullptr};
+IArrangementMixer g_noArrangementMixer;
+std::atomic<IArrangementMixer*> g_arrangementMixer{&g_noArrangementMixer};
 
 // Reads `count` elements from `element` on the 16-bit scale; elements past the
 // sample's end read as 0.
@@ -274,13 +275,16 @@ bool CopyChannelData(ProjektInfo* pi, int32_t firstTrack, int32_t lastTrack, int
     return true;
 }
 
-void SetArrangementMixer(ArrangementMixer mixer) { g_arrangementMixer = mixer; }
-
-bool MixArrangementIntoPlayBuffer(PlayUnit* pu) {
-    if (ArrangementMixer mixer = g_arrangementMixer.load()) return mixer(pu);
+bool IArrangementMixer::MixIntoPlayBuffer(PlayUnit*) {
     TraceLine("MixArrangementIntoPlayBuffer: the arrangement mixer is not available\n");
     return false;
 }
+
+void SetArrangementMixer(IArrangementMixer* mixer) {
+    g_arrangementMixer = mixer != nullptr ? mixer : &g_noArrangementMixer;
+}
+
+bool MixArrangementIntoPlayBuffer(PlayUnit* pu) { return g_arrangementMixer.load()->MixIntoPlayBuffer(pu); }
 
 void ReverseFrames16Mono(int16_t* buffer, int64_t values) { ReverseBlocks(buffer, values, 1); }
 void ReverseFrames16Stereo(int16_t* buffer, int64_t values) { ReverseBlocks(buffer, values / 2, 2); }

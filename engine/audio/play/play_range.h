@@ -33,8 +33,13 @@ bool CopyChannelData(ProjektInfo* pi, int32_t firstTrack, int32_t lastTrack, int
 
 // The arrangement mixer: fills pu_TrackMix with pu_BufferSamples frames of
 // 16-bit interleaved samples. The default fails with a log line.
-using ArrangementMixer = bool (*)(PlayUnit* pu);
-void SetArrangementMixer(ArrangementMixer mixer);
+class IArrangementMixer {
+public:
+    virtual ~IArrangementMixer() = default;
+    virtual bool MixIntoPlayBuffer(PlayUnit* pu);
+};
+// Null puts the default back.
+void SetArrangementMixer(IArrangementMixer* mixer);
 bool MixArrangementIntoPlayBuffer(PlayUnit* pu);
 
 // Reverse the order of frames in place (value counts); null or 0 does nothing.

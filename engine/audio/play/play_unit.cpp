@@ -52,7 +52,8 @@ PlaySinkFactory g_sinkFactory;
 plat::audio::OutputChooser g_chooser;
 std::vector<std::string> g_notices;
 std::map<int32_t, PreviewFill> g_previewFills;
-PlayedSoundObserver g_soundObserver;
+IPlayedSoundObserver g_noSoundObserver;
+IPlayedSoundObserver* g_soundObserver = &g_noSoundObserver;  // under g_configMutex
 std::atomic<plat::midi::MidiOut*> g_midiOut{nullptr};
 std::atomic<HWND> g_notifyWindow{nullptr};
 std::atomic<DWORD> g_uiThread{0};  // the thread that last started a playback
@@ -157,17 +158,16 @@ bool ProjectChannels(ProjektInfo* pi, int32_t& channels, int32_t& lastTrack) {
     return true;
 }
 
-PlayedSoundObserver SoundObserver() {
+IPlayedSoundObserver& SoundObserver() {
     std::lock_guard lock(g_configMutex);
-    return g_soundObserver;
+    return *g_soundObserver;
 }
 
 bool AllocMixMemory(PlayUnit* pu) {
     pu->pu_TrackMix.assign(static_cast<size_t>(pu->pu_FillSamples) * std::max(pu->pu_Channels, 1), 0);
     if (!AllocPlayBuffers(pu)) return false;
     if (pu->pu_Device != -1) {
-        const PlayedSoundObserver observer = SoundObserver();
-        if (observer.opened != nullptr) observer.opened(pu->pu_BufferCount, pu->pu_BufferBytes, pu->pu_Channels);
+        SoundObserver().Opened(pu->pu_BufferCount, pu->pu_BufferBytes, pu->pu_Channels);
         pu->pu_SoundObserved = true;
     }
     return true;
@@ -360,8 +360,7 @@ bool CloseWaveOut(PlayUnit* pu) {
     std::vector<int16_t>().swap(pu->pu_TrackMix);
     if (pu->pu_SoundObserved) {
         pu->pu_SoundObserved = false;
-        const PlayedSoundObserver observer = SoundObserver();
-        if (observer.closed != nullptr) observer.closed();
+        SoundObserver().Closed();
     }
     pu->pu_Queued = 0;
     pu->pu_State = 0;
@@ -498,9 +497,13 @@ bool StartPreviewPlaybackNow(const PreviewStart& start, std::string& error) {
     return true;
 }
 
-void SetPlayedSoundObserver(const PlayedSoundObserver& observer) {
+void IPlayedSoundObserver::Opened(int32_t, int32_t, int32_t) {}
+void IPlayedSoundObserver::Played(const uint8_t*, int32_t, int32_t, int32_t) {}
+void IPlayedSoundObserver::Closed() {}
+
+void SetPlayedSoundObserver(IPlayedSoundObserver* observer) {
     std::lock_guard lock(g_configMutex);
-    g_soundObserver = observer;
+    g_soundObserver = observer != nullptr ? observer : &g_noSoundObserver;
 }
 
 void SetPreviewFillNow(int32_t kind, PreviewFill fill) {
@@ -644,9 +647,7 @@ bool SendOneBuffer(PlayUnit* pu, int32_t index) {
             return false;
         }
         const int64_t frames = BytesToFrames(pu, pu->pu_BufferBytes);
-        const PlayedSoundObserver observer = SoundObserver();
-        if (observer.played != nullptr)
-            observer.played(pu->pu_Buffer[index].data(), static_cast<int32_t>(frames), pu->pu_Bits, pu->pu_Channels);
+        SoundObserver().Played(pu->pu_Buffer[index].data(), static_cast<int32_t>(frames), pu->pu_Bits, pu->pu_Channels);
         pu->pu_SentFrames += frames;
     }
     pu->pu_Queued += 1;

@@ -215,16 +215,19 @@ bool StartPreviewPlaybackNow(const struct PreviewStart& start, std::string& erro
 void SetPreviewFillNow(int32_t kind, bool (*fill)(struct PreviewFillRequest&));
 
 // Who watches the sound a unit hands to its device (the video side's ring of
-// recently played sound; app/startup installs it, default none). `opened`
-// comes once the unit's buffers exist (not for mixdown units without a
-// device), `played` for every block queued to the device, in the unit's
-// format, and `closed` when that unit closes.
-struct PlayedSoundObserver {
-    void (*opened)(int32_t bufferCount, int32_t bufferBytes, int32_t channels) = nullptr;
-    void (*played)(const uint8_t* block, int32_t frames, int32_t bits, int32_t channels) = nullptr;
-    void (*closed)() = nullptr;
+// recently played sound; app/startup installs it, the default watches
+// nothing). `Opened` comes once the unit's buffers exist (not for mixdown
+// units without a device), `Played` for every block queued to the device, in
+// the unit's format, and `Closed` when that unit closes.
+class IPlayedSoundObserver {
+public:
+    virtual ~IPlayedSoundObserver() = default;
+    virtual void Opened(int32_t bufferCount, int32_t bufferBytes, int32_t channels);
+    virtual void Played(const uint8_t* block, int32_t frames, int32_t bits, int32_t channels);
+    virtual void Closed();
 };
-void SetPlayedSoundObserver(const PlayedSoundObserver& observer);
+// Null puts the default back.
+void SetPlayedSoundObserver(IPlayedSoundObserver* observer);
 
 // --- Buffer pump -----------------------------------------------------------
 

@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_services.h"
 #include "engine/audio/effect/effect_settings_file_services.h"
+#include "engine/audio/host/audio_host.h"
 #include "engine/audio/services/dsp_playback_services.h"
 #include "engine/audio/services/mixer_services.h"
 #include "engine/audio/services/offline_dsp_services.h"
@@ -23,6 +24,11 @@ public:
     }
 };
 
+class FixedPlayBuffer final : public IPlayBufferServices {
+public:
+    int32_t PlayBufferLength() override { return 4096; }
+};
+
 class AlwaysPlaying final : public IDspPlaybackServices {
 public:
     bool StartProjectPlayback(ProjektInfo* /*project*/) override { return true; }
@@ -33,13 +39,16 @@ TEST(AudioServicesIndex, InstallsTheRecordAndAnEmptyOneRestoresTheDefaults) {
     NamedOfflineProcessing offline;
     AlwaysPlaying playback;
     SavingSettingsFiles settingsFiles;
+    FixedPlayBuffer playBuffer;
     IOfflineProcessingServices* const headless = &OfflineProcessing();
     AudioServices services;
     services.mixerDisplay = &display;
     services.offlineProcessing = &offline;
     services.dspPlaybackServices = &playback;
     services.effectSettingsFiles = &settingsFiles;
+    services.playBuffer = &playBuffer;
     InstallAudioServices(services);
+    EXPECT_EQ(GetGlobalAudioHost()->GetPlayBufferBytes(), 4096);
     EXPECT_EQ(EffectSettingsFileServices().SaveIniSettings(nullptr, "x.ini", "Fx"), 1);
     RefreshMixerTrackEffectDisplay(nullptr, nullptr);
     EXPECT_EQ(display.refreshes, 1);
@@ -52,6 +61,7 @@ TEST(AudioServicesIndex, InstallsTheRecordAndAnEmptyOneRestoresTheDefaults) {
     EXPECT_EQ(&OfflineProcessing(), headless);
     EXPECT_FALSE(DspPlaybackServices().StartProjectPlayback(nullptr)) << "head-less: nothing plays";
     EXPECT_EQ(EffectSettingsFileServices().SaveIniSettings(nullptr, "x.ini", "Fx"), 0) << "head-less: nothing saved";
+    EXPECT_EQ(GetGlobalAudioHost()->GetPlayBufferBytes(), 0) << "head-less: no audio engine";
 }
 
 }  // namespace

@@ -51,8 +51,6 @@ void InstallVideoServices(const VideoServices& services) {
     SetSceneFrameSource(services.sceneFrameSource);
     SetModalDialogUi(services.modalDialogUi);
     SetTitleEditor(services.titleEditor);
-    SetTitlePresetHooks(services.titlePresetHooks);
-    SetTitlePresetFileHandler(services.titlePresetFileHandler);
     SetTransitionCommandServices(services.transitionCommandServices);
     SetTransitionPluginData(services.transitionPluginData);
     SetTransitionSeriesDialog(services.transitionSeriesDialog);

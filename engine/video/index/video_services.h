@@ -3,9 +3,6 @@
 // windows, the arranger, the effect hosts and the playback above it. The
 // program's start-up installs them all through InstallVideoServices.
 
-#include "engine/video/titles/editing/title_preset_apply.h"       // TitlePresetHooks
-#include "engine/video/titles/editing/title_utilities.h"          // TitlePresetFileHandler
-
 class IAudioExportServices;
 class IAudioExportUi;
 class IAudioExtractionServices;
@@ -72,8 +69,6 @@ struct VideoServices {
     ISceneFrameSource* sceneFrameSource = nullptr;  // engine/video/scenes/scene_recognition.h
     IModalDialogUi* modalDialogUi = nullptr;  // engine/video/titles/ui/modal_dialog.h
     TitleEditor* titleEditor = nullptr;  // engine/video/titles/editing/title_editing.h
-    TitlePresetHooks titlePresetHooks;  // engine/video/titles/editing/title_preset_apply.h
-    TitlePresetFileHandler titlePresetFileHandler;  // engine/video/titles/editing/title_utilities.h
     ITransitionCommandServices* transitionCommandServices = nullptr;  // engine/video/transitions/transition_commands.h
     ITransitionPluginData* transitionPluginData = nullptr;  // engine/video/transitions/transition_info.h
     ITransitionSeriesDialog* transitionSeriesDialog = nullptr;  // engine/video/transitions/transition_series.h

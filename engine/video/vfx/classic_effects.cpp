@@ -29,11 +29,21 @@ bool ObjectOn(const ColourRun& run, int32_t id) { return RunObjectActive(run, id
 // Entry i of a ramp: the colour it gives a byte sum of i.
 const uint8_t* Entry(const uint8_t* ramp, int32_t i) { return ramp + (767 - i) * 3; }
 
+// The frame histories of an object go when the model frees it.
+IObjectFreedServices& FreedObjectHistories() {
+    class Drop final : public IObjectFreedServices {
+    public:
+        void ObjectFreed(uint64_t objectId) override { DropFrameHistories(objectId); }
+    };
+    static Drop drop;
+    return drop;
+}
+
 }  // namespace
 
 uint8_t* VideoFrameHistory::GetBuffer(uint64_t objectId, uint32_t slot, int32_t width, int32_t height, bool* created) {
     // The model tells when an object goes, so its buffers go with it.
-    static const bool listening = (SetObjectFreedListener(&DropFrameHistories), true);
+    static const bool listening = (SetObjectFreedServices(&FreedObjectHistories()), true);
     (void)listening;
     if (created != nullptr) *created = false;
     if (width != width_ || height != height_) {

@@ -10,7 +10,9 @@
 #include "gui/controls/control_base.h"
 #include "gui/rendering/memory_drawing_manager.h"
 #include "gui/rendering/memory_render_context.h"
+#include "platform/afx/wnd.h"
 #include "platform/desktop/input.h"
+#include "platform/ui/message_queue.h"
 
 namespace gui_rendering_test {
 

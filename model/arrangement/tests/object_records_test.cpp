@@ -143,17 +143,19 @@ TEST_F(ObjectRecordsTest, TrackAndMasterChainsAreFreedWithTheirHolders) {
 // The master chain builder runs when an arrangement is created; without one
 // the arrangement has no master chains.
 int g_masterBuilds = 0;
-void CountingMasterBuilder(ProjektInfo* pi) {
-    ++g_masterBuilds;
-    pi->pi_pMasterAudioFXChains = NewRecord('M');
-    pi->pi_MasterAudioFXChainCount = 2;
-}
+struct CountingMasterBuilder final : IMasterChainBuilder {
+    void BuildMasterChains(ProjektInfo* pi) override {
+        ++g_masterBuilds;
+        pi->pi_pMasterAudioFXChains = NewRecord('M');
+        pi->pi_MasterAudioFXChainCount = 2;
+    }
+} g_countingMasterBuilder;
 
 TEST_F(ObjectRecordsTest, ArrangementsGetMasterChainsOnlyFromARegisteredBuilder) {
     EXPECT_EQ(movie_->pi_pMasterAudioFXChains, nullptr);  // the fixture's arrangement: no builder
     EXPECT_EQ(movie_->pi_MasterAudioFXChainCount, 0);
     Register<ObjectRecordKind::kMasterAudioFxChains>();
-    RegisterMasterChainBuilder(&CountingMasterBuilder);
+    RegisterMasterChainBuilder(&g_countingMasterBuilder);
     g_masterBuilds = 0;
     ProjektParams v = VirtualParams("Second");
     ProjektInfo* second = CreateProjekt(&v, 0);

@@ -329,6 +329,27 @@ TEST_F(AfxCommonControlsTest, StatusBarObjectsKeepPartsAndDrawTheirOwn) {
     EXPECT_EQ(g_commonLog, (std::vector<std::string>{"draw part 1 data 99"}));
 }
 
+TEST_F(AfxCommonControlsTest, DateTimeObjectsSetAndReadTheirValue) {
+    CDateTimeCtrl picker;
+    ASSERT_TRUE(picker.Create(WS_CHILD | WS_VISIBLE | DTS_UPDOWN, CRect(10, 10, 130, 30), &owner_, 52));
+    SYSTEMTIME t{};
+    t.wYear = 2024;
+    t.wMonth = 2;
+    t.wDay = 29;
+    t.wHour = 17;
+    EXPECT_TRUE(picker.SetTime(&t));
+    SYSTEMTIME back{};
+    EXPECT_EQ(picker.GetTime(&back), static_cast<DWORD>(GDT_VALID));
+    EXPECT_EQ(back.wDay, 29);
+    EXPECT_EQ(back.wHour, 17);
+    EXPECT_EQ(back.wDayOfWeek, 4);  // a Thursday
+    t.wYear = 2023;  // no February 29
+    EXPECT_FALSE(picker.SetTime(&t));
+    EXPECT_EQ(picker.GetTime(&back), static_cast<DWORD>(GDT_VALID));
+    EXPECT_EQ(back.wYear, 2024);
+    EXPECT_EQ(picker.GetTime(nullptr), static_cast<DWORD>(GDT_ERROR));
+}
+
 TEST_F(AfxCommonControlsTest, BitmapButtonsShowTheBitmapOfTheirState) {
     CBitmapButton button;
     ASSERT_TRUE(button.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 60, 60), &owner_, 61));

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "platform/base/clock.h"
 #include "platform/desktop/controls.h"
 #include "platform/desktop/tooltips.h"  // LPSTR_TEXTCALLBACK
 
@@ -648,6 +649,53 @@ inline constexpr WORD HKCOMB_SC = 0x0010;
 inline constexpr WORD HKCOMB_SA = 0x0020;
 inline constexpr WORD HKCOMB_CA = 0x0040;
 inline constexpr WORD HKCOMB_SCA = 0x0080;
+
+// ---- Date and time picker ----
+// A date (DTS_SHORTDATEFORMAT, "yyyy-MM-dd") or a time (DTS_TIMEFORMAT,
+// "HH:mm:ss") shown in fields that the user edits one at a time: Left and
+// Right move between the fields, Up and Down step the selected one (a month
+// or year step keeps the day inside the new month), Home and End take its
+// first and last value, and digits type a value, taken when the field is
+// full or no further digit fits; a typed value that makes no date (February
+// 29 of a common year, month 13, day 0) is refused and the value stays. A
+// typed month or year moves a day past the new month's end to its last day.
+// A press selects the field under it. Every change by the user is reported
+// with DTN_DATETIMECHANGE. The value starts as the local time
+// (plat::clock::LocalTime). With DTS_UPDOWN the picker's first child is an
+// up-down control that steps the selected field; without it a press on the
+// arrow area at the right (a vertical bar's width) opens the month calendar:
+// a pop-up "SysMonthCal32" with the month and year between arrows to the
+// previous and next month over a grid of weeks from Monday. A press on a day
+// picks it (the time stays) and closes the calendar; Escape or a press
+// outside it closes it unchanged.
+inline constexpr const char* DATETIMEPICK_CLASS = "SysDateTimePick32";
+inline constexpr const char* MONTHCAL_CLASS = "SysMonthCal32";
+inline constexpr DWORD DTS_SHORTDATEFORMAT = 0x0000;
+inline constexpr DWORD DTS_UPDOWN = 0x0001;
+inline constexpr DWORD DTS_TIMEFORMAT = 0x0009;
+inline constexpr UINT DTM_FIRST = 0x1000;
+inline constexpr UINT DTM_GETSYSTEMTIME = DTM_FIRST + 1;  // lParam SYSTEMTIME*; GDT_VALID, GDT_ERROR for null
+// wParam GDT_VALID, lParam SYSTEMTIME*: FALSE, and nothing changes, for a
+// year outside 1601 .. 9999, a day the month does not have, or a time past
+// 23:59:59.999.
+inline constexpr UINT DTM_SETSYSTEMTIME = DTM_FIRST + 2;
+inline constexpr UINT DTM_GETMONTHCAL = DTM_FIRST + 8;  // the open calendar, or null
+inline constexpr LRESULT GDT_ERROR = -1;
+inline constexpr LRESULT GDT_VALID = 0;
+inline constexpr UINT DTN_FIRST = 0U - 740;
+inline constexpr UINT DTN_DATETIMECHANGE = DTN_FIRST - 1;
+using SYSTEMTIME = plat::clock::SystemTime;
+struct NMDATETIMECHANGE {
+    NMHDR nmhdr;
+    DWORD dwFlags;  // GDT_VALID
+    SYSTEMTIME st;
+};
+// The calendar's client area: a title row, a row of weekday names, then six
+// rows of seven day cells; the arrows are the title's first and last cell.
+inline constexpr int MONTHCAL_CELL_WIDTH = 24;
+inline constexpr int MONTHCAL_CELL_HEIGHT = 16;
+inline constexpr int MONTHCAL_TITLE_HEIGHT = 20;
+inline constexpr int MONTHCAL_GRID_TOP = MONTHCAL_TITLE_HEIGHT + MONTHCAL_CELL_HEIGHT;
 
 // Flat scroll bars are the window's own scroll bars: InitializeFlatSB
 // changes nothing of them (FALSE for an invalid window), and

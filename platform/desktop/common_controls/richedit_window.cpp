@@ -4,7 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "platform/desktop/controls.h"
 #include "platform/desktop/controls_internal.h"
+#include "platform/module/built_in_modules.h"
 #include "platform/text/utf16.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/message_queue.h"
@@ -42,16 +44,83 @@ struct Window {
     bool autoUrl = false;
     char16_t highSurrogate = 0;
     HFONT font = nullptr;
+    bool selecting = false;  // a press holds the capture; moves extend from `anchor`
+    LONG anchor = 0;
+    bool focused = false;
+    int left = 0;            // pixels scrolled sideways
+    int reportedHeight = -1;  // the height EN_REQUESTRESIZE last carried
+    bool vbar = false;  // made with WS_VSCROLL / WS_HSCROLL: the bars come and go with the text
+    bool hbar = false;
 };
 
 Window* Of(HWND hwnd) { return reinterpret_cast<Window*>(GetWindowLongPtr(hwnd, 0)); }
 DWORD Style(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE)); }
 
-void Changed(HWND hwnd, const Window& w) {
-    InvalidateRect(hwnd, nullptr, TRUE);
-    if (!(w.edit.GetEventMask() & ENM_CHANGE)) return;
+constexpr int kLineStep = 8;  // pixels a sideways line scroll moves
+
+// The window's own bars, for the styles it was made with: lines 0 to the
+// count - 1 with a page of the lines that fit and the first visible line,
+// and the pixels of the widest line with a page of the formatting width.
+void SyncScrollBars(HWND hwnd, Window& w) {
+    // Each value needs the lines laid out: only for a bar the window has.
+    const RECT r = w.edit.GetRect();
+    const int width = std::max<int>(1, r.right - r.left);
+    if (w.left) w.left = std::clamp(w.left, 0, std::max(0, w.edit.GetContentWidth() - width));
+    if (w.vbar) {
+        const LONG lines = w.edit.GetLineCount();
+        const int lineHeight = lines > 0 ? std::max(1, w.edit.GetContentHeight() / static_cast<int>(lines)) : 1;
+        SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max<int>(0, lines - 1),
+                      static_cast<UINT>(std::max(1, static_cast<int>(r.bottom - r.top) / lineHeight)),
+                      w.edit.GetFirstVisibleLine(), 0};
+        SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+    }
+    if (w.hbar) {
+        SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, w.edit.GetContentWidth() - 1),
+                      static_cast<UINT>(width), w.left, 0};
+        SetScrollInfo(hwnd, SB_HORZ, &si, TRUE);
+    }
+}
+
+// Sends a notification code to the parent; false when the window did not
+// outlive it.
+bool Tell(HWND hwnd, WORD code) {
     if (const HWND parent = GetParent(hwnd))
-        SendMessage(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), kEnChange), reinterpret_cast<LPARAM>(hwnd));
+        SendMessage(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), code), reinterpret_cast<LPARAM>(hwnd));
+    return IsWindow(hwnd) && Of(hwnd);
+}
+
+bool RequestResize(HWND hwnd, Window& w, bool always) {
+    if (!(w.edit.GetEventMask() & ENM_REQUESTRESIZE)) return true;
+    const int height = w.edit.GetContentHeight();
+    if (!always && height == w.reportedHeight) return true;
+    w.reportedHeight = height;
+    const HWND parent = GetParent(hwnd);
+    if (!parent) return true;
+    RECT c{};
+    GetClientRect(hwnd, &c);
+    REQRESIZE rr{};
+    rr.nmhdr.hwndFrom = hwnd;
+    rr.nmhdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(hwnd));
+    rr.nmhdr.code = EN_REQUESTRESIZE;
+    rr.rc = RECT{c.left, c.top, c.right, w.edit.GetRect().top + height};
+    SendMessage(parent, WM_NOTIFY, static_cast<WPARAM>(rr.nmhdr.idFrom), reinterpret_cast<LPARAM>(&rr));
+    return IsWindow(hwnd) && Of(hwnd);
+}
+
+// The text will be drawn again: the bars take their values, then EN_UPDATE.
+// False when the window was destroyed by the parent's answer.
+bool Update(HWND hwnd, Window& w) {
+    SyncScrollBars(hwnd, w);
+    if ((w.edit.GetEventMask() & ENM_UPDATE) && !Tell(hwnd, EN_UPDATE)) return false;
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return true;
+}
+
+// After the text changed: EN_UPDATE, the new height and, for typing, EN_CHANGE.
+void Changed(HWND hwnd, Window& w, bool typed = true) {
+    if (!Update(hwnd, w)) return;
+    if (!RequestResize(hwnd, w, false)) return;
+    if (typed && (w.edit.GetEventMask() & ENM_CHANGE)) Tell(hwnd, kEnChange);
 }
 
 void OnChar(HWND hwnd, Window& w, WPARAM unit) {
@@ -116,8 +185,49 @@ void Paint(HWND hwnd, Window& w) {
     FillRect(dc, &c, back);
     DeleteObject(back);
     const RECT r = w.edit.GetRect();
-    w.edit.DrawLines(dc, r.left, r.top, r.bottom - r.top);
+    // The lines scrolled away stay outside the formatting rectangle (the
+    // context ends with the paint, so its clipping is not restored).
+    const int scrolled = w.edit.GetScrolledPixels();
+    IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
+    w.edit.DrawLines(dc, r.left - w.left, r.top - scrolled, r.bottom - r.top + scrolled);
+    const CHARRANGE sel = w.edit.ExGetSel();
+    if (w.focused && sel.cpMin == sel.cpMax) {
+        // The caret: a line as high as the text at the insertion point.
+        const POINT at = w.edit.PosFromChar(sel.cpMin);
+        const LONG line = w.edit.LineFromChar(sel.cpMin);
+        const auto& lines = w.edit.GetLayout().lines;
+        const int height = line < static_cast<LONG>(lines.size()) ? lines[static_cast<size_t>(line)].height -
+                                                                        lines[static_cast<size_t>(line)].before
+                                                                  : LineHeight(w.font);
+        const RECT caret{at.x - w.left, at.y, at.x - w.left + 1, at.y + std::max(1, height)};
+        FillRect(dc, &caret, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    }
     EndPaint(hwnd, &ps);
+}
+
+// The character under a client point.
+LONG CharAt(const Window& w, LPARAM lParam) {
+    return w.edit.CharFromPos(POINT{GET_X_LPARAM(lParam) + w.left, GET_Y_LPARAM(lParam)});
+}
+
+void Scroll(HWND hwnd, Window& w, UINT message, WORD code, int thumb) {
+    const RECT r = w.edit.GetRect();
+    if (message == WM_VSCROLL) {
+        const LONG lines = w.edit.GetLineCount();
+        const LONG first = w.edit.GetFirstVisibleLine();
+        const int lineHeight = lines > 0 ? std::max(1, w.edit.GetContentHeight() / static_cast<int>(lines)) : 1;
+        const int page = std::max(1, static_cast<int>(r.bottom - r.top) / lineHeight);
+        const int to = plat::desktop::ctl::ScrolledTop(code, first, page, std::max<int>(0, lines - page), thumb);
+        if (to == first) return;
+        w.edit.LineScroll(to - first);
+    } else {
+        const int width = std::max<int>(1, r.right - r.left);
+        const int last = std::max(0, w.edit.GetContentWidth() - width);
+        const int to = plat::desktop::ctl::ScrolledPixels(code, w.left, kLineStep, width, last, thumb);
+        if (to == w.left) return;
+        w.left = to;
+    }
+    Update(hwnd, w);
 }
 
 LRESULT RichEditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -125,7 +235,13 @@ LRESULT RichEditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     if (!w && message != WM_NCCREATE) return DefWindowProc(hwnd, message, wParam, lParam);
     switch (message) {
         case WM_NCCREATE:
+            // The class belongs to "RICHED20.DLL": without it there is no window.
+            if (!plat::IsBuiltInModule("riched20.dll")) return FALSE;
             SetWindowLongPtr(hwnd, 0, reinterpret_cast<intptr_t>(new Window));
+            if (const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam)) {
+                Of(hwnd)->vbar = (cs->style & WS_VSCROLL) != 0;
+                Of(hwnd)->hbar = (cs->style & WS_HSCROLL) != 0;
+            }
             return DefWindowProc(hwnd, message, wParam, lParam);
         case WM_NCDESTROY:
             delete reinterpret_cast<Window*>(SetWindowLongPtr(hwnd, 0, 0));
@@ -136,6 +252,7 @@ LRESULT RichEditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
                 GetClientRect(hwnd, &c);
                 w->edit.SetRect(c);
             }
+            SyncScrollBars(hwnd, *w);
             return 0;
         case WM_GETDLGCODE: return 0x0001 | 0x0080 | 0x0008;  // arrows, characters, selection
         case WM_SETTEXT: {
@@ -143,7 +260,7 @@ LRESULT RichEditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
             const std::string s = text ? text : "";
             if (s.rfind("{\\rtf", 0) == 0) w->edit.SetRtf(s);
             else w->edit.SetText(s);
-            InvalidateRect(hwnd, nullptr, TRUE);
+            Changed(hwnd, *w, false);
             return TRUE;
         }
         case WM_GETTEXT: return CopyText(w->edit.GetText(), wParam, lParam);
@@ -154,7 +271,42 @@ LRESULT RichEditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         case WM_GETFONT: return reinterpret_cast<LRESULT>(w->font);
         case WM_CHAR: OnChar(hwnd, *w, wParam); return 0;
         case WM_KEYDOWN: OnKey(hwnd, *w, wParam); return 0;
-        case WM_LBUTTONDOWN: SetFocus(hwnd); return 0;
+        case WM_LBUTTONDOWN: {
+            SetFocus(hwnd);
+            if (!IsWindow(hwnd) || !(w = Of(hwnd))) return 0;  // gone in a focus notification
+            const LONG at = CharAt(*w, lParam);
+            const CHARRANGE sel = w->edit.ExGetSel();
+            // Shift extends from the selection's start.
+            w->anchor = (wParam & MK_SHIFT) ? sel.cpMin : at;
+            w->edit.ExSetSel({w->anchor, at});
+            w->selecting = true;
+            SetCapture(hwnd);
+            InvalidateRect(hwnd, nullptr, FALSE);
+            return 0;
+        }
+        case WM_MOUSEMOVE:
+            if (w->selecting) {
+                w->edit.ExSetSel({w->anchor, CharAt(*w, lParam)});
+                InvalidateRect(hwnd, nullptr, FALSE);
+            }
+            return 0;
+        case WM_LBUTTONUP:
+            if (w->selecting) {
+                w->selecting = false;
+                ReleaseCapture();
+            }
+            return 0;
+        case WM_CAPTURECHANGED: w->selecting = false; return 0;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            w->focused = message == WM_SETFOCUS;
+            InvalidateRect(hwnd, nullptr, FALSE);
+            return 0;
+        case WM_VSCROLL:
+        case WM_HSCROLL:
+            Scroll(hwnd, *w, message, LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
+            return 0;
+        case EM_REQUESTRESIZE: RequestResize(hwnd, *w, true); return 0;
         case WM_ERASEBKGND: return 1;
         case WM_PAINT: Paint(hwnd, *w); return 0;
         case EM_STREAMIN:
@@ -164,7 +316,7 @@ LRESULT RichEditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
             const auto format = static_cast<UINT>(wParam);
             if (message == EM_STREAMOUT) return w->edit.StreamOut(format, *stream);
             const LONG read = w->edit.StreamIn(format, *stream);
-            InvalidateRect(hwnd, nullptr, TRUE);
+            Changed(hwnd, *w, false);
             return read;
         }
         case EM_EXSETSEL:
@@ -189,7 +341,7 @@ LRESULT RichEditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         case kEmReplaceSel: {
             const char* text = reinterpret_cast<const char*>(lParam);
             w->edit.ReplaceSel(text ? text : "");
-            InvalidateRect(hwnd, nullptr, TRUE);
+            Changed(hwnd, *w, false);
             return 0;
         }
         case EM_GETTEXTRANGE: {
@@ -245,7 +397,7 @@ LRESULT RichEditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         case kEmGetFirstVisibleLine: return w->edit.GetFirstVisibleLine();
         case kEmLineScroll: {
             const BOOL done = w->edit.LineScroll(static_cast<LONG>(lParam));
-            InvalidateRect(hwnd, nullptr, TRUE);
+            Update(hwnd, *w);
             return done;
         }
         case kEmSetRect:

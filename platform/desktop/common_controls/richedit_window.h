@@ -3,9 +3,16 @@
 // paragraph formats, lines, FormatRange) and the text messages, paints the
 // text at its formatting rectangle (the client area until EM_SETRECT) and
 // takes typed characters unless ES_READONLY. EN_CHANGE goes to the parent
-// after a change by typing when the event mask has ENM_CHANGE.
+// after a change by typing when the event mask has ENM_CHANGE; EN_UPDATE
+// before changed or scrolled text is drawn (ENM_UPDATE), the window's own
+// scroll bar values already set; EN_REQUESTRESIZE when the lines' height
+// changes (ENM_REQUESTRESIZE). The mouse selects with the capture held;
+// WM_VSCROLL and WM_HSCROLL scroll the lines, from the window's own bars
+// (WS_VSCROLL, WS_HSCROLL) or from others'. Creating the window fails while
+// "RICHED20.DLL" answers as absent.
 #pragma once
 
+#include "platform/desktop/controls.h"
 #include "platform/richtext/richedit.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window_tree.h"
@@ -28,7 +35,18 @@ inline constexpr UINT EM_STREAMIN = WM_USER + 73;   // wParam SF_, lParam EDITST
 inline constexpr UINT EM_STREAMOUT = WM_USER + 74;
 inline constexpr UINT EM_GETTEXTRANGE = WM_USER + 75;  // lParam TEXTRANGE*; answers the bytes copied
 inline constexpr UINT EM_AUTOURLDETECT = WM_USER + 91;  // kept, links are not marked
+inline constexpr UINT EM_REQUESTRESIZE = WM_USER + 65;  // sends EN_REQUESTRESIZE now
 inline constexpr DWORD ENM_CHANGE = 0x00000001;
+inline constexpr DWORD ENM_UPDATE = 0x00000002;
+inline constexpr DWORD ENM_REQUESTRESIZE = 0x00040000;
+inline constexpr UINT EN_REQUESTRESIZE = 0x0701;
+
+// EN_REQUESTRESIZE: the window's rectangle in its client coordinates with
+// the height the lines need below the formatting rectangle's top.
+struct REQRESIZE {
+    NMHDR nmhdr;
+    RECT rc;
+};
 
 // The caller's buffer must hold the range's text and its 0.
 struct TEXTRANGE {

@@ -38,7 +38,7 @@ std::string CodeName(UINT code) {
         {TVN_SELCHANGING, "tvselchanging"}, {TVN_SELCHANGED, "tvselchanged"}, {TVN_ITEMEXPANDING, "expanding"},
         {TVN_ITEMEXPANDED, "expanded"},   {TVN_DELETEITEM, "tvdelete"},     {TVN_KEYDOWN, "tvkey"},
         {NM_RCLICK, "rclick"},            {NM_SETFOCUS, "setfocus"},        {NM_KILLFOCUS, "killfocus"},
-        {HDN_BEGINDRAG, "begindrag"},     {HDN_ENDDRAG, "enddrag"}};
+        {HDN_BEGINDRAG, "begindrag"},     {HDN_ENDDRAG, "enddrag"},         {DTN_DATETIMECHANGE, "dtchange"}};
     const auto it = names.find(code);
     return it == names.end() ? std::to_string(static_cast<int>(code)) : it->second;
 }
@@ -67,6 +67,13 @@ INT_PTR CommonControlsDialogProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
                 return TRUE;
             }
             std::string entry = CodeName(h->code) + " " + std::to_string(h->idFrom);
+            if (h->code == DTN_DATETIMECHANGE) {
+                const SYSTEMTIME& t = reinterpret_cast<const NMDATETIMECHANGE*>(l)->st;
+                char when[32];
+                snprintf(when, sizeof when, " %04d-%02d-%02d %02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour,
+                         t.wMinute, t.wSecond);
+                entry += when;
+            }
             if (h->code == UDN_DELTAPOS) {
                 const auto* ud = reinterpret_cast<const NMUPDOWN*>(l);
                 entry += " " + std::to_string(ud->iPos) + " " + std::to_string(ud->iDelta);
@@ -1618,6 +1625,227 @@ TEST_F(CommonControlsTest, HotKeyControlTakesTheKeysAsPressed) {
 
 // ---- Controls destroyed by their parent while they report ----
 
+// ---- Date and time picker ----
+
+SYSTEMTIME Date(int y, int m, int d, int h = 8, int min = 30, int sec = 0) {
+    SYSTEMTIME t{};
+    t.wYear = static_cast<WORD>(y);
+    t.wMonth = static_cast<WORD>(m);
+    t.wDay = static_cast<WORD>(d);
+    t.wHour = static_cast<WORD>(h);
+    t.wMinute = static_cast<WORD>(min);
+    t.wSecond = static_cast<WORD>(sec);
+    return t;
+}
+
+std::string Shown(HWND picker) {
+    SYSTEMTIME t{};
+    EXPECT_EQ(SendMessage(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&t)), GDT_VALID);
+    char text[32];
+    snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
+             t.wSecond);
+    return text;
+}
+
+bool SetDate(HWND picker, const SYSTEMTIME& t) {
+    return SendMessage(picker, DTM_SETSYSTEMTIME, static_cast<WPARAM>(GDT_VALID), reinterpret_cast<LPARAM>(&t)) != 0;
+}
+
+TEST_F(CommonControlsTest, DateFieldsEditByKeysAcrossMonthEndsAndLeapDays) {
+    // Keys from the year field: L/R move, U/D step, H/E first/last, digits type.
+    struct Case {
+        SYSTEMTIME start;
+        const char* keys;
+        const char* shown;
+        size_t changes;
+    };
+    const Case cases[] = {
+        {Date(2024, 1, 31), "RU", "2024-02-29", 1},    // a month step keeps the day in the month
+        {Date(2023, 1, 31), "RU", "2023-02-28", 1},
+        {Date(2024, 2, 29), "U", "2025-02-28", 1},     // a year step from a leap day
+        {Date(2024, 2, 28), "RRU", "2024-02-29", 1},
+        {Date(2023, 2, 28), "RRU", "2023-02-01", 1},   // the day goes round in its month
+        {Date(2024, 3, 1), "RRD", "2024-03-31", 1},
+        {Date(2024, 12, 15), "RU", "2024-01-15", 1},   // the month goes round, the year stays
+        {Date(9999, 12, 31), "U", "9999-12-31", 0},    // the years end
+        {Date(1601, 1, 1), "D", "1601-01-01", 0},
+        {Date(2024, 5, 10), "RRE", "2024-05-31", 1},
+        {Date(2024, 5, 10), "RRH", "2024-05-01", 1},
+        {Date(2024, 5, 10), "LU", "2024-05-11", 1},    // left from the year wraps to the day
+        {Date(2023, 2, 10), "RR29", "2023-02-10", 0},  // no February 29 in a common year
+        {Date(2024, 2, 10), "RR29", "2024-02-29", 1},
+        {Date(2024, 3, 31), "R02", "2024-02-29", 1},   // a typed month moves the day to its end
+        {Date(2024, 2, 29), "2023", "2023-02-28", 1},  // and so does a typed year
+        {Date(2024, 5, 10), "R13", "2024-05-10", 0},
+        {Date(2024, 5, 10), "R00", "2024-05-10", 0},
+        {Date(2024, 5, 10), "0999", "2024-05-10", 0},  // before 1601
+        {Date(2024, 5, 10), "RR4", "2024-05-04", 1},   // no day 40: taken at once
+        {Date(2024, 5, 10), "RR1L", "2024-05-01", 1},  // leaving the field takes what was typed
+    };
+    for (const Case& c : cases) {
+        const HWND picker = Child(DATETIMEPICK_CLASS, DTS_SHORTDATEFORMAT, 10, 10, 120, 20, 70);
+        ASSERT_TRUE(SetDate(picker, c.start));
+        SetFocus(picker);
+        g_ccLog.clear();
+        for (const char* k = c.keys; *k; ++k) {
+            switch (*k) {
+                case 'L': Press(VK_LEFT); break;
+                case 'R': Press(VK_RIGHT); break;
+                case 'U': Press(VK_UP); break;
+                case 'D': Press(VK_DOWN); break;
+                case 'H': Press(VK_HOME); break;
+                case 'E': Press(VK_END); break;
+                default: Press(*k); break;  // a digit key
+            }
+        }
+        EXPECT_EQ(Shown(picker), std::string(c.shown) + " 08:30:00") << c.keys << " from " << c.start.wYear;
+        EXPECT_EQ(g_ccLog.size(), c.changes) << c.keys;
+        if (c.changes) EXPECT_EQ(g_ccLog.back(), std::string("dtchange 70 ") + c.shown + " 08:30:00");
+        DestroyWindow(picker);
+    }
+
+    // The time fields go round within the day and leave the date alone.
+    const HWND times = Child(DATETIMEPICK_CLASS, DTS_TIMEFORMAT, 10, 10, 120, 20, 71);
+    ASSERT_TRUE(SetDate(times, Date(2024, 2, 29, 23, 59, 59)));
+    SetFocus(times);
+    Press(VK_UP);
+    Press(VK_RIGHT);
+    Press('7');
+    Press(VK_RIGHT);
+    Press('6');  // no second 60 or more: taken at once
+    Press(VK_LEFT);
+    Press(VK_LEFT);
+    Press('2');
+    Press('5');  // no hour 25: refused
+    EXPECT_EQ(Shown(times), "2024-02-29 00:07:06");
+
+    // A press selects the field under it (past the text: the last one).
+    const HWND clicked = Child(DATETIMEPICK_CLASS, 0, 10, 40, 120, 20, 75);
+    ASSERT_TRUE(SetDate(clicked, Date(2024, 5, 10)));
+    Click(clicked, 90, 10);
+    Press(VK_UP);
+    EXPECT_EQ(Shown(clicked), "2024-05-11 08:30:00");
+    Click(clicked, 3, 10);
+    Press(VK_UP);
+    EXPECT_EQ(Shown(clicked), "2025-05-11 08:30:00");
+}
+
+TEST_F(CommonControlsTest, DatePickerStartsAtLocalTimeAndRefusesDatesItCannotShow) {
+    plat::clock::SetVirtualLocalTime(Date(2026, 7, 14, 9, 41, 5));
+    const HWND picker = CreateWindowEx(WS_EX_CLIENTEDGE, DATETIMEPICK_CLASS, "", WS_CHILD | WS_VISIBLE, 10, 10, 120,
+                                       24, dialog_, reinterpret_cast<HMENU>(72), nullptr, nullptr);
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(Shown(picker), "2026-07-14 09:41:05");
+    RECT client{};
+    GetClientRect(picker, &client);
+    EXPECT_EQ(client.right, 116);  // the sunken edge takes two pixels a side
+    EXPECT_EQ(client.bottom, 20);
+
+    ASSERT_TRUE(SetDate(picker, Date(2020, 6, 15, 12, 34, 56)));
+    const SYSTEMTIME refused[] = {Date(1600, 12, 31), Date(10000, 1, 1), Date(2020, 13, 1), Date(2020, 0, 1),
+                                  Date(2020, 6, 0),   Date(2023, 2, 29), Date(2020, 4, 31), Date(2020, 6, 15, 24),
+                                  Date(2020, 6, 15, 12, 60)};
+    for (const SYSTEMTIME& t : refused) {
+        EXPECT_FALSE(SetDate(picker, t)) << t.wYear << "-" << t.wMonth << "-" << t.wDay << " " << t.wHour;
+        EXPECT_EQ(Shown(picker), "2020-06-15 12:34:56");
+    }
+    EXPECT_EQ(SendMessage(picker, DTM_SETSYSTEMTIME, static_cast<WPARAM>(GDT_VALID), 0), FALSE);
+    EXPECT_EQ(SendMessage(picker, DTM_GETSYSTEMTIME, 0, 0), GDT_ERROR);
+    EXPECT_TRUE(SetDate(picker, Date(1601, 1, 1)));
+    EXPECT_TRUE(SetDate(picker, Date(9999, 12, 31, 23, 59, 59)));
+    EXPECT_TRUE(g_ccLog.empty());  // a value set by the program is not reported
+
+    LOGFONT lf{};
+    lf.lfHeight = 20;
+    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "Tahoma");
+    const HFONT font = CreateFontIndirect(&lf);
+    SendMessage(picker, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessage(picker, WM_GETFONT, 0, 0)), font);
+    DestroyWindow(picker);
+    DeleteObject(font);
+}
+
+TEST_F(CommonControlsTest, DatePickerUpDownIsItsFirstChildAndStepsTheField) {
+    const HWND picker = Child(DATETIMEPICK_CLASS, DTS_UPDOWN, 10, 10, 120, 20, 73);
+    ASSERT_TRUE(SetDate(picker, Date(2024, 1, 31)));
+    const HWND updown = GetWindow(picker, GW_CHILD);
+    ASSERT_NE(updown, nullptr);
+    char cls[32] = "";
+    GetClassName(updown, cls, sizeof cls);
+    EXPECT_STREQ(cls, UPDOWN_CLASS);
+    RECT r{}, c{};
+    GetWindowRect(updown, &r);
+    MapWindowPoints(nullptr, picker, reinterpret_cast<POINT*>(&r), 2);
+    GetClientRect(picker, &c);
+    EXPECT_EQ(r.right, c.right);  // along the right edge
+    // No calendar with the up-down; its arrows step the selected field.
+    SetFocus(picker);
+    Press(VK_RIGHT);
+    Click(updown, (r.right - r.left) / 2, 2);
+    EXPECT_EQ(Shown(picker), "2024-02-29 08:30:00");
+    Click(updown, (r.right - r.left) / 2, r.bottom - r.top - 2);
+    EXPECT_EQ(Shown(picker), "2024-01-29 08:30:00");
+    EXPECT_EQ(SendMessage(picker, DTM_GETMONTHCAL, 0, 0), 0);
+    EXPECT_EQ(g_ccLog, (Log{"dtchange 73 2024-02-29 08:30:00", "dtchange 73 2024-01-29 08:30:00"}));
+}
+
+TEST_F(CommonControlsTest, DatePickerMonthCalendarPicksADayByClick) {
+    const HWND picker = Child(DATETIMEPICK_CLASS, 0, 10, 10, 120, 20, 74);
+    ASSERT_TRUE(SetDate(picker, Date(2024, 2, 10)));
+    auto open = [&] {
+        Click(picker, 115, 10);  // the arrow area
+        return reinterpret_cast<HWND>(SendMessage(picker, DTM_GETMONTHCAL, 0, 0));
+    };
+    // The cell of a day: 1 March 2024 is a Friday, the fifth cell of a week from Monday.
+    auto cell = [](int index, int& x, int& y) {
+        x = (index % 7) * MONTHCAL_CELL_WIDTH + MONTHCAL_CELL_WIDTH / 2;
+        y = MONTHCAL_GRID_TOP + (index / 7) * MONTHCAL_CELL_HEIGHT + MONTHCAL_CELL_HEIGHT / 2;
+    };
+    HWND calendar = open();
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_TRUE(IsWindowVisible(calendar));
+    EXPECT_EQ(GetWindowLongPtr(calendar, GWL_STYLE) & WS_CHILD, 0);  // a pop-up over everything
+    RECT cr{};
+    GetClientRect(calendar, &cr);
+    Click(calendar, cr.right - 3, 5);  // the next month
+    int x = 0, y = 0;
+    cell(4 + 14, x, y);  // the 15th
+    Click(calendar, x, y);
+    EXPECT_FALSE(IsWindow(calendar));
+    EXPECT_EQ(SendMessage(picker, DTM_GETMONTHCAL, 0, 0), 0);
+    EXPECT_EQ(Shown(picker), "2024-03-15 08:30:00");
+    EXPECT_EQ(g_ccLog, (Log{"dtchange 74 2024-03-15 08:30:00"}));
+
+    // Back two months to January: 1 January 2024 is a Monday; a press on an
+    // empty cell after the last day picks nothing.
+    calendar = open();
+    Click(calendar, 3, 5);
+    Click(calendar, 3, 5);
+    cell(31 + 3, x, y);
+    Click(calendar, x, y);
+    ASSERT_TRUE(IsWindow(calendar));
+    cell(0, x, y);
+    Click(calendar, x, y);
+    EXPECT_EQ(Shown(picker), "2024-01-01 08:30:00");
+
+    // A press outside and Escape close it unchanged.
+    g_ccLog.clear();
+    calendar = open();
+    Click(calendar, -20, -20);
+    EXPECT_FALSE(IsWindow(calendar));
+    calendar = open();
+    ASSERT_NE(calendar, nullptr);
+    Press(VK_ESCAPE);
+    EXPECT_FALSE(IsWindow(calendar));
+    EXPECT_EQ(Shown(picker), "2024-01-01 08:30:00");
+    EXPECT_TRUE(g_ccLog.empty());
+
+    // The picker going takes its open calendar with it.
+    calendar = open();
+    DestroyWindow(picker);
+    EXPECT_FALSE(IsWindow(calendar));
+}
+
 TEST_F(CommonControlsTest, AParentDestroyingAControlFromItsNotificationIsSurvived) {
     // Each control, made and filled, then a user's action whose notification
     // makes the parent destroy it; the sanitizers see any use of what went.
@@ -1718,6 +1946,18 @@ TEST_F(CommonControlsTest, AParentDestroyingAControlFromItsNotificationIsSurvive
              return tv;
          },
          [&](HWND h) { SendMessage(h, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT)); }},
+        {"date typed", DTN_DATETIMECHANGE, [this] { return Child(DATETIMEPICK_CLASS, 0, 10, 10, 120, 20, 61); },
+         [&](HWND h) {
+             SetFocus(h);
+             Press(VK_UP);
+         }},
+        {"date picked", DTN_DATETIMECHANGE, [this] { return Child(DATETIMEPICK_CLASS, 0, 10, 10, 120, 20, 62); },
+         [&](HWND h) {
+             SetDate(h, Date(2024, 3, 15));
+             click(h, 115, 10);
+             const auto calendar = reinterpret_cast<HWND>(SendMessage(h, DTM_GETMONTHCAL, 0, 0));
+             click(calendar, MONTHCAL_CELL_WIDTH / 2, MONTHCAL_GRID_TOP + MONTHCAL_CELL_HEIGHT + 2);
+         }},
     };
     for (const Case& c : cases) {
         const HWND control = c.make();

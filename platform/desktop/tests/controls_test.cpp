@@ -1412,6 +1412,68 @@ TEST_F(ControlsTest, OwnerDrawStylesGivenToAComboBoxAfterCreationReachItsListAnd
     EXPECT_TRUE(g_ctlDrawn.empty());
 }
 
+TEST_F(ControlsTest, AListBoxScrollsSidewaysOverItsHorizontalExtent) {
+    TemplateBuilder t = Dialog();
+    Make(t);
+    const HWND list = CreateWindowEx(0, "ListBox", "", WS_CHILD | WS_VISIBLE | WS_HSCROLL | LBS_NOINTEGRALHEIGHT,
+                                     10, 10, 60, 50, dialog_, reinterpret_cast<HMENU>(46), nullptr, nullptr);
+    // A skinned bar elsewhere in the dialog sends its scrolling to the list.
+    const HWND other = CreateWindowEx(0, "ScrollBar", "", WS_CHILD | WS_VISIBLE | SBS_HORZ, 10, 70, 60, 15,
+                                      dialog_, reinterpret_cast<HMENU>(47), nullptr, nullptr);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(other, nullptr);
+    for (const char* row : {"a rather long first row", "two", "three", "four", "five", "six", "seven", "eight"})
+        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row));
+    auto barShown = [&] { return (GetWindowLongPtr(list, GWL_STYLE) & WS_HSCROLL) != 0; };
+    auto rowLeft = [&] {
+        RECT r{};
+        SendMessage(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r));
+        return r.left;
+    };
+    auto scroll = [&](UINT message, WORD code, int thumb) {
+        SendMessage(list, message, MAKEWPARAM(code, thumb), reinterpret_cast<LPARAM>(other));
+    };
+    // Nothing wider than the box yet: no bar.
+    EXPECT_FALSE(barShown());
+    RECT client{};
+    GetClientRect(list, &client);
+    const int width = client.right;
+
+    SendMessage(list, LB_SETHORIZONTALEXTENT, 200, 0);
+    EXPECT_EQ(SendMessage(list, LB_GETHORIZONTALEXTENT, 0, 0), 200);
+    EXPECT_TRUE(barShown());
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(list, SB_HORZ, &si);
+    EXPECT_EQ(si.nMax, 199);
+    EXPECT_EQ(static_cast<int>(si.nPage), width);
+
+    scroll(WM_HSCROLL, SB_THUMBPOSITION, 100);
+    EXPECT_EQ(rowLeft(), -100);
+    GetScrollInfo(list, SB_HORZ, &si);
+    EXPECT_EQ(si.nPos, 100);
+    scroll(WM_HSCROLL, SB_LINELEFT, 0);
+    EXPECT_GT(rowLeft(), -100);
+    EXPECT_LT(rowLeft(), 0);
+    scroll(WM_HSCROLL, SB_RIGHT, 0);
+    EXPECT_EQ(rowLeft(), width - 200);
+    scroll(WM_HSCROLL, SB_THUMBPOSITION, 5000);  // clamped to the last position
+    EXPECT_EQ(rowLeft(), width - 200);
+    scroll(WM_HSCROLL, SB_PAGELEFT, 0);
+    EXPECT_EQ(rowLeft(), std::min(0, 2 * width - 200));
+    scroll(WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 1);
+
+    // An extent narrower than the box, 0 or negative takes the bar away and scrolls back.
+    for (const intptr_t extent : {intptr_t{30}, intptr_t{0}, intptr_t{-5}}) {
+        SendMessage(list, LB_SETHORIZONTALEXTENT, 200, 0);
+        scroll(WM_HSCROLL, SB_RIGHT, 0);
+        SendMessage(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(extent), 0);
+        EXPECT_FALSE(barShown()) << extent;
+        EXPECT_EQ(rowLeft(), 0) << extent;
+        EXPECT_EQ(SendMessage(list, LB_GETHORIZONTALEXTENT, 0, 0), extent > 0 ? extent : 0);
+    }
+}
+
 TEST_F(ControlsTest, AListBoxDrawsItsOwnScrollBarBesideTheRows) {
     TemplateBuilder t = Dialog();
     Make(t);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <thread>
 #include <vector>
 
@@ -128,8 +130,8 @@ TEST_F(VideoDecodeTable, SeekGivesExactlyThatFrameAcrossGops) {
 }
 
 // Decoders left to FFmpeg's choice of threads split one budget while open:
-// the first takes the whole, later ones one thread each; a decoder given its
-// own count takes none. Decoded side by side on threads of their own, every
+// the first takes the whole, later ones two threads each (one where the
+// budget is one core); a decoder given its own count takes none. Decoded side by side on threads of their own, every
 // frame still comes in order, and closing gives the threads back.
 TEST_F(VideoDecodeTable, ConcurrencyDecodersOpenTogetherShareTheThreadBudget) {
     const std::string path = Write(kVideoCases[2]);
@@ -138,7 +140,8 @@ TEST_F(VideoDecodeTable, ConcurrencyDecodersOpenTogetherShareTheThreadBudget) {
     ASSERT_EQ(LentDecoderThreads(), 0);
     {
         std::vector<VideoDecoder> decoders(3);
-        const int lentAfter[3] = {budget, budget + 1, budget + 2};
+        const int least = std::min(budget, 2);
+        const int lentAfter[3] = {budget, budget + least, budget + 2 * least};
         for (size_t i = 0; i < decoders.size(); ++i) {
             ASSERT_FALSE(decoders[i].Open(path, VideoOptions{}));
             EXPECT_EQ(LentDecoderThreads(), lentAfter[i]) << i;
@@ -147,10 +150,10 @@ TEST_F(VideoDecodeTable, ConcurrencyDecodersOpenTogetherShareTheThreadBudget) {
         VideoOptions two;
         two.threads = 2;
         ASSERT_FALSE(own.Open(path, two));
-        EXPECT_EQ(LentDecoderThreads(), budget + 2);
+        EXPECT_EQ(LentDecoderThreads(), budget + 2 * least);
         // Opened again, a decoder gives back its share before it takes one.
         ASSERT_FALSE(decoders[0].Open(path, VideoOptions{}));
-        EXPECT_EQ(LentDecoderThreads(), std::max(1, budget - 2) + 2);
+        EXPECT_EQ(LentDecoderThreads(), std::max(least, budget - 2 * least) + 2 * least);
 
         std::vector<int> wrong(decoders.size(), 0);
         std::vector<std::thread> threads;

@@ -84,7 +84,7 @@ protected:
     }
 
     PlayListEntry* object_ = nullptr;
-    CreateAudioEffectFn previousFactory_ = nullptr;
+    IAudioEffectFactory* previousFactory_ = nullptr;
 };
 
 TEST_F(ChainsFixture, ObjectsGetTheDefaultRowsAndLibraryTypesAreReportedOnce) {

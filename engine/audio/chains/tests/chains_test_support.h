@@ -35,7 +35,7 @@ public:
     }
 
 private:
-    CreateAudioEffectFn previousFactory_ = nullptr;
+    IAudioEffectFactory* previousFactory_ = nullptr;
 };
 
 // The audio thread of the two-thread tests: runs the object's main chain

@@ -32,14 +32,18 @@ struct EffectRef {
     CAudioEffect* operator->() const { return e; }
 };
 
-CAudioEffect* MakeFake(int32_t type, AudioEffectInitData* init, int32_t, CAudioHost*) {
-    return new FakeAudioEffect(0, AFX_PROPERTY_SUPPORT_SYNCHRON, init, type);
-}
+class FakeFactory final : public IAudioEffectFactory {
+public:
+    CAudioEffect* CreateEffect(int32_t type, AudioEffectInitData* init, int32_t, CAudioHost*) override {
+        return new FakeAudioEffect(0, AFX_PROPERTY_SUPPORT_SYNCHRON, init, type);
+    }
+};
 
 // Installs the test factory for a scope.
 struct FactoryScope {
-    FactoryScope() { SetAudioEffectFactory(&MakeFake); }
+    FactoryScope() { SetAudioEffectFactory(&fake); }
     ~FactoryScope() { SetAudioEffectFactory(nullptr); }
+    FakeFactory fake;
 };
 }  // namespace
 

@@ -40,7 +40,7 @@ public:
     GroupedTypeRegistered& operator=(const GroupedTypeRegistered&) = delete;
 
 private:
-    CreateAudioEffectFn previous_;
+    IAudioEffectFactory* previous_;
 };
 
 CAEChannelGrouperChain* MakeGrouper(int32_t channels) {
@@ -191,7 +191,7 @@ TEST(ChannelGrouper, ChannelCountsMembersAndQueries) {
 TEST(ChannelGrouper, UncreatableGroupedTypeStopsAtOnce) {
     message_box_test::ScopedMessageBoxRecorder boxes;
     audio_test::TraceLines trace;
-    const CreateAudioEffectFn previous = GetAudioEffectFactory();
+    IAudioEffectFactory* const previous = GetAudioEffectFactory();
     InstallAudioEffectFactory();
     auto* g = new CAEChannelGrouperChain(82, nullptr);  // a type with no constructor
     g->SetChannelCount(6, -1);

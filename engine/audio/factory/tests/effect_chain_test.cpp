@@ -38,20 +38,21 @@ std::vector<int32_t> TypesOf(IAudioEffect* chain) {
 }
 
 // Installs a factory that builds fake effects of any type for the test's time.
-class FakeFactory {
+class FakeFactory final : public IAudioEffectFactory {
 public:
-    FakeFactory() : previous_(GetAudioEffectFactory()) { SetAudioEffectFactory(&Make); }
-    ~FakeFactory() { SetAudioEffectFactory(previous_); }
+    FakeFactory() : previous_(GetAudioEffectFactory()) { SetAudioEffectFactory(this); }
+    ~FakeFactory() override { SetAudioEffectFactory(previous_); }
     FakeFactory(const FakeFactory&) = delete;
     FakeFactory& operator=(const FakeFactory&) = delete;
 
-private:
-    static CAudioEffect* Make(int32_t type, AudioEffectInitData* init, int32_t, CAudioHost*) {
+    CAudioEffect* CreateEffect(int32_t type, AudioEffectInitData* init, int32_t, CAudioHost*) override {
         if (type == 999) return nullptr;  // a type that cannot be made
         if (type == 1) return new CAudioEffChain(0, 3, init);
         return new FakeAudioEffect(0, kChainCalcCaps, init, type);
     }
-    CreateAudioEffectFn previous_;
+
+private:
+    IAudioEffectFactory* previous_;
 };
 
 AudioEffectInitData ChainRecord(uint32_t mode) {
@@ -579,7 +580,7 @@ TEST(EffectChain, SettingsBlockRoundTripAndDamage) {
 }
 
 TEST(EffectChain, DeepCopyAndSettingsCopy) {
-    const CreateAudioEffectFn previous = GetAudioEffectFactory();
+    IAudioEffectFactory* const previous = GetAudioEffectFactory();
     {
         FakeFactory factory;
         CAudioEffChain chain(0, 3, nullptr);
@@ -723,7 +724,7 @@ TEST(EffectChain, ReduceAndRemoveIdleMembers) {
 TEST(EffectChain, EffectSetRebuildsTheMembers) {
     // The members are made through the factory, as in the program.
     struct RealFactory {
-        CreateAudioEffectFn previous = GetAudioEffectFactory();
+        IAudioEffectFactory* previous = GetAudioEffectFactory();
         RealFactory() { InstallAudioEffectFactory(); }
         ~RealFactory() { SetAudioEffectFactory(previous); }
     } factory;

@@ -186,7 +186,7 @@ CAudioEffect* MakeFakeCompressor(int32_t type, AudioEffectInitData* init) {
 }
 
 TEST(EffectFactory, RegisteredConstructorsAndClones) {
-    const CreateAudioEffectFn previous = GetAudioEffectFactory();
+    IAudioEffectFactory* const previous = GetAudioEffectFactory();
     InstallAudioEffectFactory();
     RegisterBuiltInEffect(81, &MakeFakeCompressor);
     IAudioEffect* made = CreateAudioEffect(81, nullptr, 0, nullptr);

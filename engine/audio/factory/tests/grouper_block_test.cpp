@@ -52,7 +52,7 @@ public:
 CAudioEffect* MakeRecorder(int32_t, AudioEffectInitData* init) { return new Recorder(init); }
 
 TEST(GrouperBlock, EachGroupSeesItsOwnChannelsCodesAndLevels) {
-    const CreateAudioEffectFn previous = GetAudioEffectFactory();
+    IAudioEffectFactory* const previous = GetAudioEffectFactory();
     InstallAudioEffectFactory();
     RegisterBuiltInEffect(kType, &MakeRecorder);
     Calls().clear();

@@ -103,7 +103,7 @@ protected:
     std::string path_ = settings_test::TempName("chains", ".afx");
     IAudioEffect* slots_[2] = {nullptr, nullptr};
     IAudioEffect* loaded_[2] = {nullptr, nullptr};
-    CreateAudioEffectFn previous_ = nullptr;
+    IAudioEffectFactory* previous_ = nullptr;
 };
 
 TEST_F(AfxFiles, ChainsRoundTripThroughAnEffectFile) {

@@ -125,7 +125,7 @@ protected:
 
     std::filesystem::path folder_;
     std::vector<CAEChannelGrouperChain*> groupers_;
-    CreateAudioEffectFn previous_ = nullptr;
+    IAudioEffectFactory* previous_ = nullptr;
     struct {
         message_box_test::RecordingMessageBoxUi ui;
     } boxes_;

@@ -145,7 +145,7 @@ protected:
         return gain != nullptr ? gain->GetParameterValue(kGainId) : -1.0f;
     }
 
-    CreateAudioEffectFn previousFactory_ = nullptr;
+    IAudioEffectFactory* previousFactory_ = nullptr;
     PhysicalProjectTable sources_;
     ProjektInfo* back_ = nullptr;
     SampleInfo* backTrack_ = nullptr;

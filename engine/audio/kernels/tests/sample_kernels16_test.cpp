@@ -616,4 +616,21 @@ TEST(SampleKernels16, StereoPeaksOnEveryInstructionSet) {
     });
 }
 
+// Widened in place at every length around the vector widths: each value on
+// both sides, in order, and nothing past the stereo frames touched.
+TEST(SampleKernels16, MonoToStereoInPlaceOnEveryInstructionSet) {
+    vidcraft::pixels::vector::ForEachInstructionSet([](const char* set) {
+        std::mt19937 rng(61);
+        for (size_t frames = 0; frames <= 140; ++frames) {
+            const Samples mono = Noise(frames, rng());
+            Samples buffer(2 * frames + 3, int16_t{0x5A5A});
+            std::copy(mono.begin(), mono.end(), buffer.begin());
+            vidcraft::audio::kernels::vector::MonoToStereo16InPlace(buffer.data(), frames);
+            Samples want(2 * frames + 3, int16_t{0x5A5A});
+            for (size_t f = 0; f < frames; ++f) want[2 * f] = want[2 * f + 1] = mono[f];
+            EXPECT_EQ(buffer, want) << set << ", " << frames << " frames";
+        }
+    });
+}
+
 }  // namespace sample_kernels16_test

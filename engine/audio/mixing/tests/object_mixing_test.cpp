@@ -398,6 +398,48 @@ TEST_F(ObjectMixing, NeighboursCutEachOtherAndACoveredWindowIsStored) {
     EXPECT_EQ(stored, std::vector<float>(100, 0.25f));
 }
 
+// A 16-bit window that one object covers is mixed in the track's buffer
+// itself: whatever the pan, volume, balance or pan curve, it holds what the
+// same window mixed onto silence holds, and nothing of what lay there before.
+TEST_F(ObjectMixing, ACoveredSixteenBitWindowIsStoredAsItsMixOntoSilence) {
+    // Left and right differ and change every frame, so a swapped or shifted value shows.
+    PlayListEntry* ple = AddObjectOn(
+        MakeMedia(16, 2, 1000, [](int64_t v) { return static_cast<float>((v % 2 == 0 ? 97 : -61) * (v % 301)); }),
+        0, 1000);
+    const struct {
+        const char* name;
+        int32_t pan;
+        int32_t volume;
+        float balance;
+        bool panCurve;
+    } cases[] = {
+        {"centre", 0, 32767, 0, false},         {"half left", -16384, 32767, 0, false},
+        {"right", 32767, 32767, 0, false},      {"track volume", 0, 12000, 0, false},
+        {"balance", -8000, 32767, 0.5f, false}, {"pan curve", 0, 32767, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ORFXSetActive(ple, 30, false);
+        if (c.panCurve) {
+            ORFXInsertPoint(ple, 30, 0, 32767);
+            ORFXInsertPoint(ple, 30, 1000, -32767);
+            ORFXSetActive(ple, 30, true);
+        }
+        ple->ple_Balance = c.balance;
+        ObjectMixTrack track;
+        track.pan = c.pan;
+        track.volume = c.volume;
+        const ObjectMixWindow covered{100, 333, MixFormat::Short, true};
+        const ObjectMixWindow added{100, 333, MixFormat::Short, false};
+        std::vector<int16_t> stored(2 * 333, int16_t{7}), work(stored.size());
+        std::vector<int16_t> onSilence(stored.size(), int16_t{0});
+        ASSERT_TRUE(MixObject(ple, track, covered, work.data(), stored.data()));
+        ASSERT_TRUE(MixObject(ple, track, added, work.data(), onSilence.data()));
+        EXPECT_EQ(stored, onSilence);
+        EXPECT_NE(onSilence[2 * 200 + 1], 0);
+    }
+}
+
 // A scripted chain: doubles what it is given, rings (0.125) on silence, and
 // records its calls.
 class ScriptedEffects : public IObjectEffectSeam {

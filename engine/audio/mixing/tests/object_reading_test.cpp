@@ -253,10 +253,6 @@ protected:
                           "=" + std::to_string(static_cast<int>(request_.markers[i].value)));
         return out;
     }
-    void TearDown() override {
-        SetSourceTempoReader(nullptr);
-        MixingFixture::TearDown();
-    }
 
     StretchFeedRequest request_;
     std::vector<int16_t> buffer_;
@@ -278,20 +274,23 @@ TEST_F(StretchFeed, TheFirstBlockStartsAtTheObjectsFirstSourceFrameAndNamesTheSo
 }
 
 TEST_F(StretchFeed, ALaterStartIsScaledByTheTempoFactorAndTheSourceTempoIsMarked) {
+    // The source's tempo info: set by hand (kind 1) and detected (kind 2),
+    // each an integer part and a fraction in units of 1e-8.
     const struct {
-        double written, analysed;
+        int32_t writtenInt, writtenFrc, analysedInt, analysedFrc;
         std::vector<std::string> tempo;
     } cases[] = {
-        {120.5, 99, {"BPM_W_120.5@0=-2"}},
-        {1e-7, 99, {"BPM_A_99@0=-2"}},
-        {1e-7, -1e-7, {}},
+        {120, 50000000, 99, 0, {"BPM_W_120.5@0=-2"}},
+        {0, 10, 99, 0, {"BPM_A_99@0=-2"}},
+        {0, 10, 0, -10, {}},
+        {0, 0, 0, 0, {}},
     };
-    static double written, analysed;
-    SetSourceTempoReader([](const ProjektInfo*, int32_t kind) { return kind == 1 ? written : analysed; });
     for (const auto& c : cases) {
-        written = c.written;
-        analysed = c.analysed;
         PlayListEntry* ple = Object();
+        ple->ple_Projekt->tuvo_BPM_Int_Patch_Tvk = c.writtenInt;
+        ple->ple_Projekt->tuvo_BPM_Frc_Patch_Tvk = c.writtenFrc;
+        ple->ple_Projekt->tuvo_BPM_Int_Patch_Auto = c.analysedInt;
+        ple->ple_Projekt->tuvo_BPM_Frc_Patch_Auto = c.analysedFrc;
         request_ = StretchFeedRequest{};
         request_.objectPosition = 110;
         request_.tempoFactor = 1.5;

@@ -83,6 +83,45 @@ TEST_F(PeakMeterTest, ShortPeaksAtEveryPlaceAndLength) {
     }
 }
 
+// With nothing to queue (an export runs, the unit is not playing) the holds
+// are raised by the whole buffer at once: the same holds the sixteen blocks
+// give while playing, in both formats, and no position queued.
+TEST_F(PeakMeterTest, HoldsWithoutQueuedBlocksMatchTheBlocksOfPlayback) {
+    for (const int format : {kInternalFormat16Bit, kInternalFormatFloat}) {
+        SetInternalSampleFormat(format);
+        for (const int32_t frames : {257, 1000, 4097}) {
+            std::vector<int16_t> shorts(size_t(2 * frames));
+            std::vector<float> floats(shorts.size());
+            for (size_t i = 0; i < shorts.size(); ++i) {
+                shorts[i] = static_cast<int16_t>((int64_t(i) * 7919) % 20001 - 10000);
+                floats[i] = shorts[i] / 32768.0f;
+            }
+            // Each side's loudest value in a later block.
+            shorts[size_t(2 * (frames * 7 / 16) + 1)] = -32768, floats[size_t(2 * (frames * 7 / 16) + 1)] = -1.0f;
+            shorts[size_t(2 * (frames - 3))] = 31000, floats[size_t(2 * (frames - 3))] = 31000 / 32768.0f;
+            const void* b = format == kInternalFormatFloat ? static_cast<const void*>(floats.data()) : shorts.data();
+            int32_t playL = 5, playR = 5;
+            MeasureBufferPeaks(&pu_, b, 0, frames, &playL, &playR, 3, 0, 1.0);
+            EXPECT_EQ(Taken().size(), 16u);
+            int32_t exportL = 5, exportR = 5;
+            SetExportRunning(true);
+            MeasureBufferPeaks(&pu_, b, 0, frames, &exportL, &exportR, 3, 0, 1.0);
+            SetExportRunning(false);
+            int32_t stoppedL = 5, stoppedR = 5;
+            pu_.pu_State = PU_STATE_PRIMED;
+            MeasureBufferPeaks(&pu_, b, 0, frames, &stoppedL, &stoppedR, 3, 0, 1.0);
+            pu_.pu_State = PU_STATE_PLAYING;
+            EXPECT_EQ(PeakPositionCount(), 0);
+            EXPECT_EQ(playR, 32768) << frames;
+            EXPECT_NEAR(playL, 31000, 1) << frames;
+            EXPECT_EQ(exportL, playL) << frames;
+            EXPECT_EQ(exportR, playR) << frames;
+            EXPECT_EQ(stoppedL, playL) << frames;
+            EXPECT_EQ(stoppedR, playR) << frames;
+        }
+    }
+}
+
 TEST_F(PeakMeterTest, FloatShortAndStillBuffers) {
     SetInternalSampleFormat(kInternalFormatFloat);
     std::vector<float> b(2 * 100, 0.0f);

@@ -27,6 +27,9 @@ bool RampMixer(PlayUnit* pu) {
     pu->pu_Position += pu->pu_BufferSamples;
     return true;
 }
+struct Ramp final : IArrangementMixer {
+    bool MixIntoPlayBuffer(PlayUnit* pu) override { return RampMixer(pu); }
+} g_ramp;
 
 class AudioFolder : public IProjectLookupServices {
 public:
@@ -39,7 +42,7 @@ protected:
     void SetUp() override {
         PlayFixture::SetUp();
         g_failAfter = -1;
-        SetArrangementMixer(&RampMixer);
+        SetArrangementMixer(&g_ramp);
         folder_.folder = TempFolder();
         SetProjectLookupServices(&folder_);
     }

@@ -49,7 +49,10 @@ protected:
     // An arrangement (mixed by a silent stand-in mixer) with a watched
     // effect in its first master slot and in its first track's chain.
     ProjektInfo* ArrangementWithChains(StartWatch*& master, StartWatch*& track, StartWatch** object = nullptr) {
-        SetArrangementMixer(&SilentMixer);
+        static struct Silent final : IArrangementMixer {
+            bool MixIntoPlayBuffer(PlayUnit* pu) override { return SilentMixer(pu); }
+        } silent;
+        SetArrangementMixer(&silent);
         ProjektParams p = VirtualParams("arr");
         ProjektInfo* pi = CreateProjekt(&p, CPO_NO_OVERVIEWS);
         if (pi == nullptr) return nullptr;

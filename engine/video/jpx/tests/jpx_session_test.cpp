@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -23,15 +24,18 @@ namespace jpx_session_test {
 
 using namespace vidcraft::video::jpx;
 
+// The stand-in's folder, absolute as the loader requires.
+std::string ModuleFolder() { return std::filesystem::absolute(TEST_JPX_MODULE_FOLDER).string(); }
+
 class JpxSessionTest : public ple_test::ObjectFixture {
 protected:
     void SetUp() override {
         ObjectFixture::SetUp();
-        SetJPXModuleFolder(TEST_JPX_MODULE_FOLDER);
+        SetJPXModuleFolder(ModuleFolder());
         SetJPXOptions(kJPXEnabledOption);
         if (LoadJPXModule() == nullptr) {
             plat::Module probe;
-            probe.Load(TEST_JPX_MODULE_FOLDER, "QzJpx");
+            probe.Load(ModuleFolder(), "QzJpx");
             FAIL() << probe.ErrorText();
         }
         reset_ = LoadJPXModule()->Function<FakeJpxResetFn>("FakeJpxReset");
@@ -339,7 +343,7 @@ TEST_F(JpxSessionTest, SwitchedOffOrWithoutTheModuleEveryQueryFails) {
     EXPECT_EQ(QueryJPXSessionGeometry(object_, &angle, nullptr), E_FAIL);
     EXPECT_EQ(angle, 1.0);
     // The stand-in back for the fixture's own checks.
-    SetJPXModuleFolder(TEST_JPX_MODULE_FOLDER);
+    SetJPXModuleFolder(ModuleFolder());
     ASSERT_NE(LoadJPXModule(), nullptr);
     engines_ = LoadJPXModule()->Function<FakeJpxEnginesFn>("FakeJpxEngines");
 }

@@ -35,7 +35,8 @@ struct VisRing {
     int64_t sentFrames = 0;     // copied in since the ring was made
 } g_ring;
 
-std::atomic<int64_t (*)()> g_heardFrames{nullptr};
+IVisPlayClock g_noPlayClock;
+std::atomic<IVisPlayClock*> g_playClock{&g_noPlayClock};
 
 thread_local const VisFrameContext* t_context = nullptr;
 
@@ -241,17 +242,19 @@ bool PrepareVisFrameContext(VisFrameContext* context, int64_t playPosition, int6
     return true;
 }
 
-void SetVisHeardFrames(int64_t (*heard)()) { g_heardFrames = heard; }
+bool IVisPlayClock::HeardFrames(int64_t*) { return false; }
+
+void SetVisPlayClock(IVisPlayClock* clock) { g_playClock = clock != nullptr ? clock : &g_noPlayClock; }
 
 bool PrepareVisFrameContextNow(VisFrameContext* context) {
-    int64_t (*heard)() = g_heardFrames.load();
-    if (heard == nullptr) return false;
+    int64_t heard = 0;
+    if (!g_playClock.load()->HeardFrames(&heard)) return false;
     int64_t sent = 0;
     {
         std::lock_guard<std::mutex> hold(g_ring.lock);
         sent = g_ring.sentFrames;
     }
-    return PrepareVisFrameContext(context, std::min(heard(), sent), sent);
+    return PrepareVisFrameContext(context, std::min(heard, sent), sent);
 }
 
 ScopedVisFrameContext::ScopedVisFrameContext(const VisFrameContext* context) : previous_(t_context) {

@@ -53,10 +53,17 @@ struct VisFrameContext {
 // and the context untouched, without a ring.
 bool PrepareVisFrameContext(VisFrameContext* context, int64_t playPosition, int64_t sentFrames);
 
-// The render path's window: the frames heard now from the installed clock
-// (the play units' position; none installed: false) against the frames the
-// ring was sent since it was made.
-void SetVisHeardFrames(int64_t (*heard)());
+// Where the sound heard now stands (the play units' position). The default
+// knows no playback: false.
+class IVisPlayClock {
+public:
+    virtual ~IVisPlayClock() = default;
+    virtual bool HeardFrames(int64_t* frames);
+};
+// Null puts the default back.
+void SetVisPlayClock(IVisPlayClock* clock);
+// The render path's window: the frames heard now from the play clock against
+// the frames the ring was sent since it was made; false without a clock.
 bool PrepareVisFrameContextNow(VisFrameContext* context);
 
 // The frame calls this thread makes while it lives get `context`.

@@ -5,6 +5,8 @@
 #include "engine/video/pictures/picture_objects.h"
 #include "engine/video/titles/title_data.h"
 #include "engine/video/titles/title_text.h"
+#include "engine/video/titles/editing/title_placement.h"
+#include "engine/video/titles/editing/title_preview.h"
 #include "engine/video/frames/engine_traces.h"
 #include "engine/video/frames/video_allocator.h"
 #include "model/arrangement/object_effects.h"
@@ -17,18 +19,11 @@ namespace {
 
 namespace rt = plat::richtext;
 
-TitlePresetHooks g_hooks;
-
 void SetFlag(uint32_t& flags, uint32_t bit, bool on) { flags = on ? (flags | bit) : (flags & ~bit); }
 
 void GivePosition(PlayListEntry* ple, const CTitlePreset& preset) {
-    if (g_hooks.setRelX == nullptr || g_hooks.setRelY == nullptr) {
-        VideoEngineTrace("title preset: title placement not available, position %.3f/%.3f not given\n",
-                         preset.m_dPosX, preset.m_dPosY);
-        return;
-    }
-    g_hooks.setRelX(ple, static_cast<float>(preset.m_dPosX));
-    g_hooks.setRelY(ple, static_cast<float>(preset.m_dPosY));
+    SetTitleRelX(ple, static_cast<float>(preset.m_dPosX));
+    SetTitleRelY(ple, static_cast<float>(preset.m_dPosY));
 }
 
 // The effect words the object file and the applied preset both take.
@@ -124,12 +119,10 @@ void OwnTitleProject(PlayListEntry* ple) {
 
 }  // namespace
 
-void SetTitlePresetHooks(const TitlePresetHooks& hooks) { g_hooks = hooks; }
-
 int ApplyTitlePresetToObject(PlayListEntry* ple, const CTitlePreset* preset, bool replaceText) {
     TitleData* data = ple != nullptr ? GetTitleData(ple) : nullptr;
     if (data == nullptr || preset == nullptr) return 0;
-    if (g_hooks.stopPreview != nullptr) g_hooks.stopPreview();
+    StopTitleFilePreview();
 
     TakeEffectWords(ple, *data, *preset);
     SetFlag(data->td_Flags, kTitleHighResolution, (AppServices().GetIniInt("system", "defsettings", 1) & 1) != 0);
@@ -181,12 +174,8 @@ int ReadTitlePresetFromObject(PlayListEntry* ple, CTitlePreset* preset) {
     read.SetShadowY(data->td_ShadowY);
     read.SetBackground((ple->ple_TitleEditFlags & kTitleEditOnWhite) ? kTitlePresetWhite : 0);
     read.SetTextFlags(ple->ple_TitleTextFlags);
-    if (g_hooks.getRelX != nullptr && g_hooks.getRelY != nullptr) {
-        read.m_dPosX = g_hooks.getRelX(ple);
-        read.m_dPosY = g_hooks.getRelY(ple);
-    } else {
-        VideoEngineTrace("title preset: title placement not available, position not read\n");
-    }
+    read.m_dPosX = GetTitleRelX(ple);
+    read.m_dPosY = GetTitleRelY(ple);
     if (preset == nullptr) return 0;
     preset->CopyFrom(read);
     if (data->td_pText != nullptr && data->td_TextLength > 0)

@@ -8,31 +8,20 @@
 
 struct PlayListEntry;
 
-// What the presets use of the placement and the title preview: a title's
-// relative position (GetTitleRelX/Y, SetTitleRelX/Y) and stopping the
-// preview. Unset entries are not available: positions are then neither
-// given nor read (logged once per use) and no preview is stopped.
-struct TitlePresetHooks {
-    double (*getRelX)(PlayListEntry*) = nullptr;
-    double (*getRelY)(PlayListEntry*) = nullptr;
-    void (*setRelX)(PlayListEntry*, float) = nullptr;
-    void (*setRelY)(PlayListEntry*, float) = nullptr;
-    void (*stopPreview)() = nullptr;
-};
-void SetTitlePresetHooks(const TitlePresetHooks& hooks);
-
-// Gives the object the preset's look: 3D depth, border and shadow words with
-// their switches, high resolution from the program's default settings
+// Gives the object the preset's look (a running title preview stops first):
+// 3D depth, border and shadow words with their switches, high resolution from the program's default settings
 // ("system"/"defsettings" bit 0, default on), movement, position and editor
-// background. `replaceText`: the preset's rich text becomes the object's;
+// background; the position goes through the title placement over the
+// object's project. `replaceText`: the preset's rich text becomes the object's;
 // otherwise the object's text takes the preset's character format and
 // alignment (a ticker stays left aligned). A change of editor background
 // recolours the characters that would vanish on it. The object then gets a
 // title media project of its own and its pictures are flushed. 1 when
 // applied, 0 without object or title data.
 int ApplyTitlePresetToObject(PlayListEntry* ple, const CTitlePreset* preset, bool replaceText);
-// Fills `preset` from the object (its rich text attached). 1 when filled, 0
-// without object, title data or preset.
+// Fills `preset` from the object (its rich text attached, its position read
+// through the title placement). 1 when filled, 0 without object, title data
+// or preset.
 int ReadTitlePresetFromObject(PlayListEntry* ple, CTitlePreset* preset);
 
 // A ".tpt" file given to an object: `fromObjectFile` (the object was made of

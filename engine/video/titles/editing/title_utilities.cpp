@@ -16,6 +16,7 @@
 #include "engine/video/pictures/picture_cache.h"
 #include "engine/video/pictures/picture_objects.h"
 #include "engine/video/titles/title_text.h"
+#include "engine/video/titles/editing/title_preset_apply.h"
 #include "engine/video/frames/trace_sink.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
@@ -39,11 +40,6 @@ void UtilityTrace(const char* format, ...) {
     va_start(args, format);
     g_titleTrace.Print(format, args);
     va_end(args);
-}
-
-TitlePresetFileHandler& PresetHandler() {
-    static TitlePresetFileHandler handler;
-    return handler;
 }
 
 TitleStyleWizard g_noWizard;
@@ -163,9 +159,16 @@ ProjektInfo* DuplicateTitleMediaProject(ProjektInfo* source) {
     return pi;
 }
 
-void RegisterTitleProjectHooks() { SetTitleProjectDuplicator(&DuplicateTitleMediaProject); }
-
-void SetTitlePresetFileHandler(TitlePresetFileHandler handler) { PresetHandler() = std::move(handler); }
+void RegisterTitleProjectHooks() {
+    class Duplicator final : public ITitleProjectDuplicator {
+    public:
+        ProjektInfo* DuplicateTitleProject(ProjektInfo* titleProjekt) override {
+            return DuplicateTitleMediaProject(titleProjekt);
+        }
+    };
+    static Duplicator duplicator;
+    SetTitleProjectDuplicator(&duplicator);
+}
 
 // ---- Title data from the object's file -----------------------------------------
 
@@ -230,8 +233,7 @@ int CreateTitleDataFromObjectFile(PlayListEntry* ple) {
     const std::string path = ObjectFilePath(ple);
     const int kind = GetTitleFileKind(path);
     if (kind == 1) {
-        if (!PresetHandler()) return 0;
-        const int done = PresetHandler()(ple, path, true);
+        const int done = ApplyTitlePresetFile(ple, path, true);
         return done != 0 && FlushObjectPictureCache(ple, 1) ? 1 : done;
     }
     if (kind == 2) return 0;
@@ -274,8 +276,8 @@ int LoadTitleOrEffectFile(PlayListEntry* ple, const char* path, uint32_t flags) 
     const bool companion = HasCompanionFile(path, false);
     switch (kind) {
     case 1:
-        if (ple == nullptr || !PresetHandler()) return 0;
-        return PresetHandler()(ple, path, false) != 0 ? 1 : 0;
+        if (ple == nullptr) return 0;
+        return ApplyTitlePresetFile(ple, path, false) != 0 ? 1 : 0;
     case 2:
         if (companion && ple != nullptr) return g_wizard->PlaceCompanionVideo(ple, path);
         if (ple != nullptr) {

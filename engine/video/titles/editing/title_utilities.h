@@ -39,15 +39,9 @@ ProjektInfo* DuplicateTitleMediaProject(ProjektInfo* source);
 // Makes the model's DuplicateTTLProject use it (program start).
 void RegisterTitleProjectHooks();
 
-// The preset code's part: ".tpt" files. `fromObjectFile`: the preset is the
-// file the object was made of (its text replaces the object's); otherwise it
-// is applied to the object keeping the object's text. 1 when applied, 0 not.
-using TitlePresetFileHandler = std::function<int(PlayListEntry* ple, const std::string& path, bool fromObjectFile)>;
-// Empty: presets are not handled (0).
-void SetTitlePresetFileHandler(TitlePresetFileHandler handler);
-
 // Fresh title data for the object from its media file (folder and name of
-// its source project): a ".tpt" through the preset code; ".tfx"/".cfx" give
+// its source project): a ".tpt" is applied as the file it was made of (its
+// text becoming the title's, 0 when the file cannot be read); ".tfx"/".cfx" give
 // 0; a ".ttl"/".rtf" is read whole as the title's rich text. Every other
 // file, and the rich-text files too, set "edit on white" (0x4000) and answer
 // the object's edit flags; 0 when a rich-text file cannot be opened or read

@@ -94,8 +94,16 @@ std::vector<std::string> VideoPluginChainDisplayNames(const PlayListEntry* ple) 
     return names;
 }
 
+namespace {
+class ChainNamer final : public IVideoPluginChainNamer {
+public:
+    std::vector<std::string> ChainNames(const PlayListEntry* ple) override { return VideoPluginChainDisplayNames(ple); }
+};
+ChainNamer g_namer;
+}  // namespace
+
 void RegisterPluginChainQueries() {
-    SetVideoPluginChainNamer(&VideoPluginChainDisplayNames);
+    SetVideoPluginChainNamer(&g_namer);
     vidcraft::video::effects::SetPluginChainAccess(&g_access);
 }
 

@@ -183,11 +183,16 @@ bool CopyVideoPluginChain(PlayListEntry* source, PlayListEntry* target) {
 }
 
 namespace {
-void DuplicateChainHook(const PlayListEntry* source, PlayListEntry* target) {
-    CopyVideoPluginChain(const_cast<PlayListEntry*>(source), target);
-}
-void ReleaseChainHook(PlayListEntry* ple, int flag) { ReleaseObjectVideoPluginChain(ple, flag != 0 ? 1 : 0); }
+// An object's copy gets its own chain; a freed object's chain is released.
+class ChainCopies final : public IVideoPluginChainCopies {
+public:
+    void DuplicateChain(const PlayListEntry* source, PlayListEntry* target) override {
+        CopyVideoPluginChain(const_cast<PlayListEntry*>(source), target);
+    }
+    void ReleaseChain(PlayListEntry* ple, int flag) override { ReleaseObjectVideoPluginChain(ple, flag != 0 ? 1 : 0); }
+};
+ChainCopies g_chainCopies;
 }  // namespace
 
-void RegisterVideoPluginChainHooks() { SetVideoPluginChainHooks(&DuplicateChainHook, &ReleaseChainHook); }
-void UnregisterVideoPluginChainHooks() { SetVideoPluginChainHooks(nullptr, nullptr); }
+void RegisterVideoPluginChainHooks() { SetVideoPluginChainCopies(&g_chainCopies); }
+void UnregisterVideoPluginChainHooks() { SetVideoPluginChainCopies(nullptr); }

@@ -2,9 +2,11 @@
 
 #include "engine/video/vfx/modules/legacy_effects.h"
 #include "engine/video/vfx/modules/vfx_instance.h"
+#include "engine/video/vfx/modules/vfx_plugin_objects.h"
 #include "engine/video/vfx/modules/vfx_host_services.h"
 #include "model/arrangement/object_records.h"
 #include "model/import/load_file_as_object_services.h"
+#include "model/records/vfx_plugin_host.h"
 
 namespace {
 
@@ -37,6 +39,16 @@ void FreeInstance(void* record, int32_t /*count*/) {
 void EnterVideoMode() { LockVideoMode(__FILE__, __LINE__); }
 void LeaveVideoMode() { UnlockVideoMode(__FILE__, __LINE__); }
 
+// The plug-in host's parent window: the plug-in manager's dialog while open, else the main frame.
+IVfxParentWindowServices& PluginParentWindow() {
+    class Answer final : public IVfxParentWindowServices {
+    public:
+        void* ParentWindow() override { return VfxPluginParentWindow(); }
+    };
+    static Answer answer;
+    return answer;
+}
+
 }  // namespace
 
 void RegisterVfxObjectHooks() {
@@ -52,13 +64,13 @@ void RegisterVfxObjectHooks() {
     instances.enterHolderLock = EnterVideoMode;
     instances.leaveHolderLock = LeaveVideoMode;
     RegisterObjectRecordHooks(ObjectRecordKind::kVfxPluginInstance, instances);
-    SetVfxParentWindowSource(&VfxPluginParentWindow);
+    SetVfxParentWindowServices(&PluginParentWindow());
 }
 
 void UnregisterVfxObjectHooks() {
     RegisterObjectRecordHooks(ObjectRecordKind::kVfxEffectData, {});
     RegisterObjectRecordHooks(ObjectRecordKind::kVfxPluginInstance, {});
-    SetVfxParentWindowSource(nullptr);
+    SetVfxParentWindowServices(nullptr);
 }
 
 void SetUpVfxObjectData(PlayListEntry* ple) { SetUpLegacyEffectData(ple); }

@@ -25,14 +25,6 @@ namespace title_preset_apply_test {
 namespace fs = std::filesystem;
 namespace rt = plat::richtext;
 
-float g_setX = -1.0f, g_setY = -1.0f;
-int g_previewStops = 0;
-void FakeSetX(PlayListEntry*, float x) { g_setX = x; }
-void FakeSetY(PlayListEntry*, float y) { g_setY = y; }
-double FakeGetX(PlayListEntry*) { return 0.125; }
-double FakeGetY(PlayListEntry*) { return 0.625; }
-void FakeStop() { ++g_previewStops; }
-
 // A second title object with its own text and editor background.
 struct OtherTitle {
     SampleInfo media{};
@@ -69,9 +61,6 @@ protected:
         media_.si_Flags = kMaterialTitle;
         object_.ple_SampleInfo = &media_;
         ASSERT_TRUE(CreateTitleData(&object_));
-        g_setX = g_setY = -1.0f;
-        g_previewStops = 0;
-        SetTitlePresetHooks({FakeGetX, FakeGetY, FakeSetX, FakeSetY, FakeStop});
         SetVideoEngineTraceSink([this](const std::string& line) { log_ += line; });
         dir_ = fs::temp_directory_path() / ("vidcraft-tpt-apply-" + std::to_string(::getpid()));
         fs::create_directories(dir_);
@@ -79,7 +68,6 @@ protected:
     void TearDown() override {
         DeleteTitleData(GetTitleData(&object_));
         object_.ple_pTitleData = nullptr;
-        SetTitlePresetHooks({});
         SetVideoEngineTraceSink(nullptr);
         fs::remove_all(dir_);
     }
@@ -123,8 +111,9 @@ protected:
 constexpr const char* kBlackAndRed =
     "{\\rtf1\\ansi{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;}\\cf1 ab\\cf2 cd}";
 
-// A black-background preset on a title edited on white: words, switches and
-// position taken, black characters turned white, red ones kept, the text and
+// A black-background preset on a title edited on white: words and switches
+// taken (the position, given through the placement over the object's project,
+// is tested with a project in title_utilities_test), black characters turned white, red ones kept, the text and
 // the user's editing marks kept.
 TEST_F(TitlePresetApply, ANewBackgroundRecoloursWhatWouldVanish) {
     SetTitleRtf(Data(), kBlackAndRed);
@@ -136,7 +125,6 @@ TEST_F(TitlePresetApply, ANewBackgroundRecoloursWhatWouldVanish) {
     preset.SetBackground(0);
 
     EXPECT_EQ(ApplyTitlePresetToObject(&object_, &preset, false), 1);
-    EXPECT_EQ(g_previewStops, 1);
     const TitleData& d = Data();
     EXPECT_EQ(d.td_Flags, kTitleUserText | kTitleShadow | kTitleDepth | kTitleHighResolution);
     EXPECT_EQ(d.td_ShadowColor, 0x111111u);
@@ -150,8 +138,6 @@ TEST_F(TitlePresetApply, ANewBackgroundRecoloursWhatWouldVanish) {
     EXPECT_EQ(d.td_DepthY, -7);
     EXPECT_EQ(object_.ple_TitleTextFlags, 0x20u);
     EXPECT_EQ(object_.ple_TitleEditFlags, kTitleEditOnBlack | kTitleFontSmoothing);
-    EXPECT_EQ(g_setX, 0.25f);
-    EXPECT_EQ(g_setY, 0.75f);
     EXPECT_EQ(Text(), "abcd");
     for (LONG i : {0, 1}) EXPECT_EQ(At(i).colour, 0xFFFFFFu) << i;
     for (LONG i : {2, 3}) EXPECT_EQ(At(i).colour, 0x0000FFu) << i;  // red as 0x00BBGGRR
@@ -240,8 +226,9 @@ TEST_F(TitlePresetApply, APresetReadFromAnObjectGivesTheSameLookThroughAFile) {
     EXPECT_EQ(preset.m_bHighResolution, 1);
     EXPECT_EQ(preset.m_nBackground, 0xFFFFFFu);
     EXPECT_EQ(preset.m_nTextFlags, 0xA0u);
-    EXPECT_EQ(preset.m_dPosX, 0.125);
-    EXPECT_EQ(preset.m_dPosY, 0.625);
+    // Outside a project the title has no frame to be placed in: centred.
+    EXPECT_EQ(preset.m_dPosX, 0.5);
+    EXPECT_EQ(preset.m_dPosY, 0.5);
     EXPECT_EQ(preset.m_strText.str(), "");
     EXPECT_EQ(preset.Rtf(), kBlackAndRed);
 
@@ -255,7 +242,6 @@ TEST_F(TitlePresetApply, APresetReadFromAnObjectGivesTheSameLookThroughAFile) {
     EXPECT_EQ(d.td_DepthY, -12);
     EXPECT_EQ(d.td_Flags & (kTitleShadow | kTitleBorder | kTitleDepth), kTitleShadow | kTitleBorder);
     EXPECT_EQ(other.ple_TitleTextFlags, 0xA0u);
-    EXPECT_EQ(g_setX, 0.125f);
     EXPECT_EQ(theirs.Text(), "theirs");
 
     // Made of the file: the preset's text becomes the object's.
@@ -288,13 +274,6 @@ TEST_F(TitlePresetApply, APlainTextPresetGivesItsTextInTheContrastColour) {
     EXPECT_EQ(Text(), "Hello");
     EXPECT_EQ(At(0).colour, 0xFFFFFFu);
     EXPECT_EQ(At(4).background, 0x000000u);
-
-    // Without the placement the position is left alone, and the log says so.
-    SetTitlePresetHooks({});
-    log_.clear();
-    EXPECT_EQ(ApplyTitlePresetFile(&object_, path, false), 1);
-    EXPECT_NE(log_.find("placement not available"), std::string::npos);
-    EXPECT_EQ(g_previewStops, 0);
 }
 
 // The editor keeps the look of the title it closes; the next new title takes

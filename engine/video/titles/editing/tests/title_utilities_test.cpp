@@ -23,6 +23,8 @@
 #include "engine/video/titles/editing/title_from_plugin.h"
 #include "engine/video/titles/editing/title_generated.h"
 #include "engine/video/titles/editing/title_placement.h"
+#include "engine/video/titles/editing/title_preset_apply.h"
+#include "engine/video/titles/editing/title_presets.h"
 #include "engine/video/titles/editing/title_preview.h"
 #include "engine/video/titles/title_text.h"
 #include "engine/video/titles/editing/title_utilities.h"
@@ -53,7 +55,6 @@ protected:
     }
     void TearDown() override {
         SetTitleUtilityTraceSink({});
-        SetTitlePresetFileHandler({});
         QueryFixture::TearDown();
         RegisterObjectRecordHooks(ObjectRecordKind::kTitleData, {});
     }
@@ -560,21 +561,34 @@ TEST_F(TitleUtilities, PresetsAndTitleEffectsReachTheirCode) {
     PlayListEntry* ple = Title();
     std::snprintf(ple->ple_Projekt->pi_DirName, kProjektPathSize, "%s", TempFolder().c_str());
     std::snprintf(ple->ple_Projekt->pi_FileName, kProjektPathSize, "%s", "look.tpt");
-    // Without the preset code nothing is reported done.
+    // A preset file that is not there, or is cut short, is not reported done.
     EXPECT_EQ(CreateTitleDataFromObjectFile(ple), 0);
     EXPECT_EQ(LoadTitleOrEffectFile(ple, "/x/look.tpt", 0), 0);
-    std::vector<std::pair<std::string, bool>> calls;
-    SetTitlePresetFileHandler([&](PlayListEntry*, const std::string& path, bool fromFile) {
-        calls.emplace_back(path, fromFile);
-        return 1;
-    });
-    EXPECT_EQ(LoadTitleOrEffectFile(ple, "/x/look.TPT", 0), 1);
-    EXPECT_EQ(LoadTitleOrEffectFile(nullptr, "/x/look.tpt", 0), 0);
+    CTitlePreset preset;
+    preset.SetBackground(0);
+    preset.SetShadow(1);
+    preset.SetShadowX(7);
+    preset.SetRtf("{\\rtf1\\ansi from the preset}", 0);
+    const std::string path = TempFolder() + "/look.tpt";
+    ASSERT_TRUE(WriteTitlePresetFile(path, preset));
+    const std::string cut = TempFolder() + "/cut.tpt";
+    std::filesystem::copy_file(path, cut);
+    std::filesystem::resize_file(cut, 20);
+    EXPECT_EQ(LoadTitleOrEffectFile(ple, cut.c_str(), 0), 0);
+
+    // Made of the file: the preset's words and text become the title's.
     EXPECT_NE(CreateTitleDataFromObjectFile(ple), 0);
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_FALSE(calls[0].second);
-    EXPECT_TRUE(calls[1].second);
-    EXPECT_EQ(calls[1].first, TempFolder() + "/look.tpt");
+    EXPECT_EQ(GetTitleData(ple)->td_ShadowX, 7);
+    EXPECT_EQ(GetTitleData(ple)->Text(), "{\\rtf1\\ansi from the preset}");
+    // Given to the object (any case of the extension): the words, not the text.
+    const std::string good = TempFolder() + "/good.TPT";
+    std::filesystem::copy_file(path, good);
+    SetTitleRtf(*GetTitleData(ple), "{\\rtf1\\ansi mine}");
+    GetTitleData(ple)->td_ShadowX = 0;
+    EXPECT_EQ(LoadTitleOrEffectFile(ple, good.c_str(), 0), 1);
+    EXPECT_EQ(GetTitleData(ple)->td_ShadowX, 7);
+    EXPECT_NE(GetTitleData(ple)->Text().find("mine"), std::string::npos);
+    EXPECT_EQ(LoadTitleOrEffectFile(nullptr, path.c_str(), 0), 0);
 
     // Title effects: a file dropped without an object becomes one (2); a
     // missing file given to an object is not applied; other kinds are not ours.
@@ -763,6 +777,26 @@ TEST_F(TitlePreview, OpeningTheTitleEditorStopsThePreview) {
     RunTitleEditor(edited, movie_);
     EXPECT_FALSE(editor.running);
     SetTitleEditor(nullptr);
+}
+
+// A preset given to a title stops the running preview first; its position
+// goes through the placement over the title's project and is read back the same way.
+TEST_F(TitlePreview, APresetStopsThePreviewAndPlacesTheTitleInItsProject) {
+    PlayListEntry* title = Title();
+    ASSERT_NE(ToggleTitleFilePreview(title, false), 0u);
+    CTitlePreset preset;
+    preset.m_dPosX = 0.25;
+    preset.m_dPosY = 0.75;
+    EXPECT_EQ(ApplyTitlePresetToObject(title, &preset, false), 1);
+    EXPECT_FALSE(IsTitleFilePreviewRunning());
+    EXPECT_NEAR(GetTitleRelX(title), 0.25, 2e-4);
+    EXPECT_NEAR(GetTitleRelY(title), 0.75, 2e-4);
+
+    SetTitleRelX(title, 0.125f);
+    CTitlePreset read;
+    ASSERT_EQ(ReadTitlePresetFromObject(title, &read), 1);
+    EXPECT_NEAR(read.m_dPosX, 0.125, 2e-4);
+    EXPECT_NEAR(read.m_dPosY, 0.75, 2e-4);
 }
 
 TEST_F(TitlePreview, FrameRateZeroFallsBackToTheProjectOr25) {

@@ -14,6 +14,7 @@
 #include "engine/video/vfx/modules/vfx_host_services.h"
 #include "engine/video/vfx/modules/vfx_media.h"
 #include "engine/video/vfx/modules/vfx_object_hooks.h"
+#include "engine/video/vfx/modules/vfx_plugin_objects.h"
 #include "engine/video/frames/video_allocator.h"
 #include "platform/base/media_subtypes.h"
 #include "model/arrangement/arranger_services.h"
@@ -25,6 +26,7 @@
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
 #include "model/records/effect_parameter_table.h"
+#include "model/records/vfx_plugin_host.h"
 #include "platform/module/module.h"
 #include "vfx_test_support.h"
 
@@ -235,6 +237,27 @@ TEST_F(VfxInstanceTest, PluginBesideItsDescriptionIsCreatedOnlyInsideAPluginFold
     DeleteUnlinkedPlayListEntry(copy);
     EXPECT_EQ(counter_("settingsClosed"), 1);
     EXPECT_EQ(counter_("objects"), 1);
+}
+
+// Plug-ins open their windows over the main frame while the effects' record
+// hooks are in; without them the host names no window.
+TEST_F(VfxInstanceTest, TheHostNamesTheMainFrameAsParentWindowWhileTheHooksAreIn) {
+    struct MainFrame final : IVfxHostServices {
+        void* GetMainFrameHwnd() override { return this; }
+    } frame;
+    SetVfxHostServices(&frame);
+    CVFXPluginHost* host = GetVfxPluginHost();
+    ASSERT_NE(host, nullptr);
+    void* window = nullptr;
+    EXPECT_EQ(host->GetParentWindow(&window), S_OK);
+    EXPECT_EQ(window, &frame);
+    EXPECT_EQ(host->GetParentWindow(nullptr), E_POINTER);
+    UnregisterVfxObjectHooks();
+    window = nullptr;
+    EXPECT_EQ(host->GetParentWindow(&window), E_POINTER);
+    EXPECT_EQ(window, nullptr);
+    RegisterVfxObjectHooks();
+    SetVfxHostServices(nullptr);
 }
 
 TEST_F(VfxInstanceTest, PrivateDataKeepsItsBlock) {

@@ -1,0 +1,160 @@
+#include "gui/NewStyleMixer/sctrl_strips.h"
+
+#include "gui/NewStyleMixer/mixer_kit_services.h"
+
+namespace {
+
+constexpr uint32_t kMoveNoNestedGroups = 0x10;
+
+struct StripContext {
+    SctrlPanel* panel = nullptr;
+    const SctrlMixerLayout* layout = nullptr;
+    SctrlContainer* strips = nullptr;
+};
+
+bool Open(void* project, int which, StripContext& out) {
+    IMixerKitServices& mixer = MixerKitServices();
+    out.panel = mixer.MixerPanel(project, which);
+    if (out.panel == nullptr) return false;
+    out.layout = mixer.MixerLayout(out.panel);
+    out.strips = mixer.MixerSection(out.panel, 701);
+    return out.layout != nullptr && out.strips != nullptr;
+}
+
+bool Folded(const StripContext& s, int32_t section) {
+    if (section < 0 || section >= 16) return false;
+    const uint32_t mask = s.layout->sectionMasks[section];
+    return mask != 0 && (s.panel->panelFlags & mask) == mask;
+}
+
+int32_t Height(const SctrlMixerLayout& l, int32_t section) { return section >= 0 && section < 16 ? l.sectionHeights[section] : 0; }
+
+void ShowSection(SctrlControl* root, int32_t section, bool show) { SctrlMove(root, 0, 0, show ? 1 : 0, section); }
+
+void ShowById(SctrlControl* root, int32_t id, int32_t sub1, bool show) {
+    SctrlControl* c = SctrlFindById(root, id, sub1, -1);
+    if (c == nullptr) return;
+    if (show) c->state |= SCTRL_STATE_VISIBLE;
+    else c->state &= ~SCTRL_STATE_VISIBLE;
+}
+
+}  // namespace
+
+void SctrlStripScroll(void* project, int32_t dx, int32_t dy) {
+    StripContext s;
+    if (!Open(project, -1, s)) return;
+    SctrlPanel* p = s.panel;
+    const bool single = (s.layout->flags & 0x1) != 0;
+    int32_t first = p->firstVisibleStrip;
+    int32_t limit = p->stripsTotal - p->stripsVisible;
+    if (!single && (limit & 1) != 0) ++limit;
+    if (first > limit) first = limit;
+    if (first < 0) first = 0;
+    if (!single && (first & 1) != 0) --first;
+    p->firstVisibleStrip = first;
+    if (s.strips->type != SCTRL_STRIP_AREA) return;
+
+    const std::vector<SctrlTrack> tracks = MixerKitServices().ProjectTracks(project);
+    int32_t special = 0;
+    for (const SctrlTrack& t : tracks) special += (t.flags & 0x4) != 0 ? 1 : 0;
+    int32_t gx = 0, gy = 0;
+    int32_t skipped = 0, shown = 0, position = 0;
+    for (const SctrlTrack& t : tracks) {
+        SctrlContainer* g = t.group;
+        if (g == nullptr) continue;
+        const bool isSpecial = (t.flags & 0x4) != 0;
+        if (single && ((t.flags & 0x800) != 0 || (g->state & SCTRL_STATE_ACTIVE) == 0)) {
+            SctrlMove(g, gx, gy, 0 | kMoveNoNestedGroups, 0);
+            continue;
+        }
+        bool show = false;
+        if (!isSpecial && skipped < first) {
+            ++skipped;
+        } else if (shown < p->stripsVisible - special || isSpecial) {
+            show = true;
+            if (!isSpecial) ++shown;
+        }
+        if ((s.layout->flags & 0x4000) == 0) {
+            const bool wasVisible = (g->state & SCTRL_STATE_VISIBLE) != 0;
+            const bool counts = single || (position & 1) == 0;
+            if (show && !wasVisible && counts) gx += dx, gy += dy;
+            if (!show && wasVisible && counts) gx -= dx, gy -= dy;
+            // The flag keeps the call out of nested groups; the show value is what remains (0 or 1).
+            SctrlMove(g, gx, gy, (show ? 1 : 0) | kMoveNoNestedGroups, 0);
+        }
+        ++position;
+    }
+}
+
+int SctrlStripLayout(void* project, int which) {
+    if (which != -1 && which != 1) return 0;
+    StripContext s;
+    if (!Open(project, which, s)) return 0;
+    IMixerKitServices& mixer = MixerKitServices();
+    SctrlPanel* p = s.panel;
+    if ((s.layout->flags & 0x100000) == 0) {
+        if (SctrlContainer* left = mixer.MixerSection(p, 700)) {
+            const bool strips = p->stripsVisible > 0 && p->stripsTotal > 0;
+            const bool keep = mixer.ProjectMode(project) == 1;
+            SctrlMove(left, 0, 0, strips || keep ? 1 : 0, 0);
+            if (!strips && keep) ShowById(p, 652, -1, false);
+        }
+    }
+    for (int32_t section : s.layout->order)
+        if (Folded(s, section)) ShowSection(p, section, false);
+    const bool surround = mixer.IsSurroundActive(project);
+    for (const SctrlTrack& t : mixer.ProjectTracks(project)) {
+        SctrlContainer* g = t.group;
+        if (g == nullptr) continue;
+        ShowSection(g, 4, !surround && !Folded(s, 4));
+        ShowSection(g, 5, surround && !Folded(s, 5));
+        const bool special = (t.flags & 0x4) != 0;
+        if (special) ShowById(g, 285, -1, false), ShowById(g, 305, -1, false);
+        ShowById(g, 225, -1, false);
+        if (SctrlControl* c277 = SctrlFindById(g, 277, -1, -1); c277 != nullptr && c277->top > 0) ShowById(g, 277, -1, special);
+        ShowById(g, 304, -1, !special);
+    }
+    ShowById(p, 319, 0xFFFF, !surround);
+    if (mixer.ProjectMode(project) != 1)
+        for (int32_t id : {411, 421, 414, 415}) ShowById(p, id, -1, false);
+    return 1;
+}
+
+void SctrlStripRelayout(void* project, int32_t dx, int32_t dy) {
+    SctrlStripScroll(project, dx, dy);
+    SctrlStripLayout(project, -1);
+}
+
+int32_t SctrlToggleStripSection(SctrlControl* container, int32_t section, uint32_t flags) {
+    if (container == nullptr || container->panel == nullptr) return 0;
+    SctrlPanel* p = container->panel;
+    const SctrlMixerLayout* layout = MixerKitServices().MixerLayout(p);
+    if (layout == nullptr) return 0;
+    const bool fold = (flags & 0x1) != 0;
+    if ((flags & 0x2) != 0 && section >= 0 && section < 16) {
+        if (fold) p->panelFlags |= layout->sectionMasks[section];
+        else p->panelFlags &= ~layout->sectionMasks[section];
+    }
+    // Section 6 follows section 2 (6 and 9 empty) or section 9 (6 empty, 9 not).
+    const bool sixEmpty = Height(*layout, 6) == 0;
+    const int32_t sixFollows = !sixEmpty ? -1 : Height(*layout, 9) == 0 ? 2 : 9;
+    int32_t s = 0;
+    bool hasThree = false;
+    for (int32_t n : layout->order) {
+        int32_t show = -1;
+        if (n == 3) hasThree = true;
+        if (n == section) {
+            s += fold ? -Height(*layout, n) : Height(*layout, n);
+            show = fold ? 0 : 1;
+        } else if (n == 6 && sixFollows == section) {
+            show = fold ? 0 : 1;
+        }
+        if (s != 0 || show != -1) SctrlMove(container, 0, s, show, n);
+    }
+    if (!hasThree) {
+        SctrlMove(container, 0, s, -1, 4);
+        SctrlMove(container, 0, s, -1, 5);
+        SctrlMove(container, 0, 0, 1, 3);
+    }
+    return s;
+}
