@@ -1,0 +1,105 @@
+#include "gui/dialogs/control_classes_services.h"
+
+#include <strings.h>
+
+namespace {
+
+struct ClassRow {
+    const char* name;
+    const char* windowClass;
+};
+
+// The control classes in the designer's order, with the standard window
+// class each is drawn as until the skinned control exists.
+constexpr ClassRow kClasses[] = {
+    {"CQZ_UniButton", "Button"},         {"CQZ_Static", "Static"},
+    {"CQZ_ColorFrame", "Static"},        {"CQZ_Edit", "Edit"},
+    {"CQZ_ComboBox", "ComboBox"},        {"CQZ_Fader", "Static"},
+    {"CQZ_ListBox", "ListBox"},          {"CQZ_FarbTafelCtrl", "Static"},
+    {"CQZ_Knob", "Static"},              {"CQZ_ListCtrl", "SysListView32"},
+    {"CQZ_PeakMeterCtrl", "msctls_progress32"}, {"CQZ_PointField", "Static"},
+    {"CQZ_RichEditCtrlEx", "RichEdit20A"}, {"CQZ_ScrollBar", "ScrollBar"},
+    {"CQZ_SpinButtonCtrl", "msctls_updown32"}, {"CQZ_StatusBarCtrl", "msctls_statusbar32"},
+    {"CQZ_TabCtrl", "SysTabControl32"},  {"CQZ_DateTimeCtrl", "Static"},
+    {"CQZ_ColorWheel", "Static"},
+};
+
+const ClassRow* FindRow(const std::string& name) {
+    for (const ClassRow& row : kClasses) {
+        if (strcasecmp(row.name, name.c_str()) == 0) return &row;
+    }
+    return nullptr;
+}
+
+class PlainControlServices : public IControlClassServices {
+public:
+    std::string CanonicalClassName(const std::string& typeName) const override {
+        const ClassRow* row = FindRow(typeName);
+        return row != nullptr ? row->name : std::string();
+    }
+    CWnd* Construct(const std::string& className) override {
+        const ClassRow* row = FindRow(className);
+        return row != nullptr ? new CQZPlainControl(row->name) : nullptr;
+    }
+    bool ApplyTemplate(CWnd* control, const std::string& className, CWnd* parent, int id,
+                       const QZControlBuild& build) override {
+        auto* plain = dynamic_cast<CQZPlainControl*>(control);
+        const ClassRow* row = FindRow(className);
+        if (plain == nullptr || row == nullptr || plain->ClassName() != row->name || parent == nullptr ||
+            parent->m_hWnd == nullptr)
+            return false;
+        if (plain->m_hWnd == nullptr) {
+            if (build.create) {
+                const RECT& r = build.position;
+                const DWORD style = build.style | WS_CHILD;
+                if (!plain->CreateEx(0, row->windowClass, build.text.c_str(), style, r.left, r.top,
+                                     r.right - r.left, r.bottom - r.top, parent->m_hWnd,
+                                     reinterpret_cast<HMENU>(static_cast<intptr_t>(id))))
+                    return false;
+            } else {
+                HWND item = ::GetDlgItem(parent->m_hWnd, id);
+                if (item == nullptr || CWnd::FromHandlePermanent(item) != nullptr || !plain->SubclassWindow(item))
+                    return false;
+                if (build.hasPosition) {
+                    const RECT& r = build.position;
+                    ::MoveWindow(item, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+                }
+            }
+        }
+        plain->KeepRecord(build.source);
+        return true;
+    }
+};
+
+PlainControlServices& DefaultServices() {
+    static PlainControlServices services;
+    return services;
+}
+
+IControlClassServices* g_services = nullptr;
+
+}  // namespace
+
+IControlClassServices& GetControlClassServices() {
+    return g_services != nullptr ? *g_services : DefaultServices();
+}
+
+void SetControlClassServices(IControlClassServices* services) { g_services = services; }
+
+CQZPlainControl::CQZPlainControl(std::string className) : className_(std::move(className)) {}
+
+CQZPlainControl::~CQZPlainControl() {
+    if (record_ != nullptr) DeleteTemplateRecord(className_, record_);
+}
+
+void CQZPlainControl::KeepRecord(const QZControlTemplate& source) {
+    templateName_ = source.name;
+    if (record_ != nullptr) {
+        DeleteTemplateRecord(className_, record_);
+        record_ = nullptr;
+    }
+    const QZTemplateClass* cls = FindTemplateClass(source.className);
+    if (cls == nullptr || source.design == nullptr || source.className != className_) return;
+    record_ = cls->create();
+    cls->copy(record_, source.design);
+}
