@@ -4,9 +4,16 @@
 
 #include <map>
 
+#include "platform/ui/clipboard.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/window_table.h"
 
 namespace plat::ui::detail {
+
+void FreeDiscardedPosts(const std::vector<MSG>& discarded) {
+    for (const MSG& m : discarded)
+        if (m.message == WM_DROPFILES) DragFinish(reinterpret_cast<HDROP>(m.wParam));
+}
 
 namespace {
 
@@ -25,13 +32,16 @@ QueueRegistry& Registry() {
 // still waiting are released, and the thread's windows are gone.
 void ShutDown(const std::shared_ptr<ThreadQueue>& q) {
     std::deque<PendingSend*> sends;
+    std::vector<MSG> discarded;
     {
         std::lock_guard lk(q->lock);
         q->alive = false;
         sends.swap(q->sends);
+        discarded.assign(q->posted.begin(), q->posted.end());
         q->posted.clear();
         q->timers.clear();
     }
+    FreeDiscardedPosts(discarded);
     for (PendingSend* s : sends) CompleteSend(s, 0, false);
     {
         QueueRegistry& r = Registry();

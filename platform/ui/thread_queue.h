@@ -73,4 +73,9 @@ void WakeAllQueues();
 // not be touched afterwards: the sender may already have returned.
 void CompleteSend(PendingSend* send, LRESULT result, bool ok);
 
+// Frees what posted messages that were never read own (the file list of a
+// WM_DROPFILES): they went with their window or thread. Call without the
+// queue's lock held.
+void FreeDiscardedPosts(const std::vector<MSG>& discarded);
+
 }  // namespace plat::ui::detail

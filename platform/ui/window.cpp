@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "platform/base/hresult.h"
 #include "platform/text/nocase.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/hooks.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/tree_internal.h"
+#include "platform/ui/thread_queue.h"
 #include "platform/ui/update_region.h"
 #include "platform/ui/window_table.h"
 
@@ -260,14 +262,20 @@ void FreeWindow(const std::shared_ptr<Window>& w, bool fromSiblings) {
         if (std::shared_ptr<Window> cw = LookupWindow(c)) FreeWindow(cw, false);
     CallProcedure(w, WM_NCDESTROY, 0, 0);
     const HWND hwnd = w->hwnd;
+    std::vector<MSG> discarded;
     {
         plat::ui::detail::ThreadQueue& q = *w->queue;
         std::lock_guard lk(q.lock);
         w->state = Window::kDead;
-        std::erase_if(q.posted, [hwnd](const MSG& m) { return m.hwnd == hwnd; });
+        std::erase_if(q.posted, [hwnd, &discarded](const MSG& m) {
+            if (m.hwnd != hwnd) return false;
+            discarded.push_back(m);
+            return true;
+        });
         std::erase_if(q.timers,
                       [hwnd](const plat::ui::detail::Timer& t) { return t.hwnd == hwnd; });
     }
+    plat::ui::detail::FreeDiscardedPosts(discarded);
     plat::ui::detail::UnlinkWindow(*w, fromSiblings);
     plat::ui::detail::RemoveWindow(hwnd);
     // The menu bar goes with its window.

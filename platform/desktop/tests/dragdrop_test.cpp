@@ -263,10 +263,16 @@ TEST_F(DragDropTest, FilesDroppedOnAWindowThatAcceptsThemArriveAsDropFiles) {
     DragAcceptFiles(bin, FALSE);
     EXPECT_EQ(plat::desktop::DropFromOutside(&data, POINT{590, 140}, DROPEFFECT_COPY, &effect),
               DRAGDROP_E_NOTREGISTERED);
-    // A window destroyed before it reads its list: nothing reaches a dead window.
+    // A window destroyed before it reads its list: nothing reaches a dead
+    // window, and the list goes with it (the leak checker sees one left).
     DragAcceptFiles(bin, TRUE);
     EXPECT_EQ(plat::desktop::DropFromOutside(&data, POINT{590, 140}, DROPEFFECT_COPY, &effect), DRAGDROP_S_DROP);
+    MSG posted{};
+    ASSERT_TRUE(PeekMessage(&posted, bin, WM_DROPFILES, WM_DROPFILES, PM_NOREMOVE));
+    const auto unread = reinterpret_cast<HDROP>(posted.wParam);
+    EXPECT_GT(GlobalSize(unread), 0u);
     DestroyWindow(bin);
+    EXPECT_EQ(GlobalSize(unread), 0u) << "the unread list was freed with its window";
     Pump();
     EXPECT_TRUE(g_dropped.empty());
     DragFinish(nullptr);

@@ -115,4 +115,15 @@ TEST(ClipboardTest, DropFilesListsReadBackAndBadBlocksGiveNothing) {
     EXPECT_EQ(plat::ui::MakeDropFiles({"a", ""}, POINT{0, 0}), nullptr);
 }
 
+// A list posted to a thread that ends before reading it goes with the thread's
+// queue (a list left behind would show up in the leak checker too).
+TEST(ClipboardTest, DropListsNeverReadAreFreedWhenTheirThreadEnds) {
+    HDROP drop = plat::ui::MakeDropFiles({"/tmp/a.wav"}, POINT{1, 2});
+    ASSERT_NE(drop, nullptr);
+    BOOL posted = FALSE;
+    std::thread([&] { posted = PostMessage(nullptr, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0); }).join();
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(GlobalSize(drop), 0u);
+}
+
 }  // namespace
