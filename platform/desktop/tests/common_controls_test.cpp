@@ -1728,7 +1728,9 @@ TEST_F(CommonControlsTest, DateFieldsEditByKeysAcrossMonthEndsAndLeapDays) {
         }
         EXPECT_EQ(Shown(picker), std::string(c.shown) + " 08:30:00") << c.keys << " from " << c.start.wYear;
         EXPECT_EQ(g_ccLog.size(), c.changes) << c.keys;
-        if (c.changes) EXPECT_EQ(g_ccLog.back(), std::string("dtchange 70 ") + c.shown + " 08:30:00");
+        if (c.changes) {
+            EXPECT_EQ(g_ccLog.back(), std::string("dtchange 70 ") + c.shown + " 08:30:00");
+        }
         DestroyWindow(picker);
     }
 
