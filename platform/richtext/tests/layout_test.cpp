@@ -403,8 +403,11 @@ TEST(RichTextRender, UnderlineAndStrikeOutDrawLinesAcrossTheRun) {
             continue;
         }
         ASSERT_FALSE(rows.empty()) << effect;
-        if (effect == CFE_UNDERLINE) EXPECT_GE(rows.front(), m.ascent);
-        else EXPECT_LT(rows.back(), m.ascent);
+        if (effect == CFE_UNDERLINE) {
+            EXPECT_GE(rows.front(), m.ascent);
+        } else {
+            EXPECT_LT(rows.back(), m.ascent);
+        }
     }
 }
 

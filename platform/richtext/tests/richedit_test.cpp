@@ -235,8 +235,11 @@ TEST(RichEdit, FontSmoothingOffDrawsOnlyFullPixels) {
             else if (p != 0xFFFFFF) ++grey;
         }
         EXPECT_GT(black, 10);
-        if (smooth) EXPECT_GT(grey, 10);
-        else EXPECT_EQ(grey, 0);
+        if (smooth) {
+            EXPECT_GT(grey, 10);
+        } else {
+            EXPECT_EQ(grey, 0);
+        }
     }
 }
 

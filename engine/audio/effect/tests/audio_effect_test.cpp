@@ -262,8 +262,11 @@ TEST(AudioEffect, ParameterRegistrationRules) {
         const int32_t r = c.internal ? e->InternalAddParameter(c.id, "p", c.min, c.max, c.def, 0)
                                      : e->AddParameter(c.id, "p", c.min, c.max, c.def, 0);
         EXPECT_EQ(r, c.result);
-        if (c.line != nullptr) EXPECT_TRUE(trace.Has(c.line));
-        else EXPECT_TRUE(trace.Get().empty());
+        if (c.line != nullptr) {
+            EXPECT_TRUE(trace.Has(c.line));
+        } else {
+            EXPECT_TRUE(trace.Get().empty());
+        }
     }
     EXPECT_EQ(e->GetParameterCount(), 3 + 4);
     EXPECT_EQ(e->RemoveParameter(1), -2);

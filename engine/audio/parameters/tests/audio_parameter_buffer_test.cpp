@@ -57,8 +57,11 @@ TEST(AudioParameterBuffer, OffsetsAreBoundedByTheBlock) {
         const int32_t got = c.set ? b.SetBufferData(in, c.length, c.offset, c.unit, false, false)
                                   : b.GetBufferData(c.length > 0 ? out : nullptr, c.length, c.offset, c.unit);
         EXPECT_EQ(got, c.copied);
-        if (c.line != nullptr) EXPECT_TRUE(trace.Has(c.line));
-        else EXPECT_TRUE(trace.Get().empty());
+        if (c.line != nullptr) {
+            EXPECT_TRUE(trace.Has(c.line));
+        } else {
+            EXPECT_TRUE(trace.Get().empty());
+        }
         EXPECT_EQ(b.BufferSize(false), 40);
     }
     EXPECT_EQ(b.SetBufferData(nullptr, 8, 0, 1, false, false), 0);

@@ -849,8 +849,11 @@ TEST_F(GroupPresetPlacementTest, RenderedMediaPresetsGoToTheWizardsPlacement) {
         return n;
     };
     for (const bool medium : {true, false}) {
-        if (medium) ASSERT_TRUE(riff_fixture::WriteBytes(rendered + "/clip.qzv", "qzv"));
-        else std::filesystem::remove(rendered + "/clip.qzv");
+        if (medium) {
+            ASSERT_TRUE(riff_fixture::WriteBytes(rendered + "/clip.qzv", "qzv"));
+        } else {
+            std::filesystem::remove(rendered + "/clip.qzv");
+        }
         ProjektInfo* target = Arrangement("Rendered.ZUZ", 2);
         PlayListEntry* host = projekt_test::PlaceObject(Media(voice_), Tracks(target)[0], 20000, 2000, 0);
         std::string error;
