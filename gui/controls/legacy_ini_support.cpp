@@ -1,5 +1,6 @@
 #include "gui/controls/legacy_ini_support.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -140,7 +141,8 @@ bool CQZLegacyIniFileSupport::FontAttempt(LOGFONT* font, const char* defFace, co
     int weight = 0, italic = 0, underline = 0, plain = 1, charset = 0, quality = -1;
     std::sscanf(Blanks(attributes).c_str(), "%f %d %d %d %d %d %d", &height, &weight, &italic, &underline, &plain,
                 &charset, &quality);
-    font->lfHeight = static_cast<LONG>(height);
+    // A height beyond 32 bits, infinite or not a number gives the default height 0.
+    font->lfHeight = std::isfinite(height) && std::fabs(height) < 2147483648.0f ? static_cast<LONG>(height) : 0;
     font->lfWeight = weight;
     font->lfItalic = italic != 0 ? 1 : 0;
     font->lfUnderline = underline != 0 ? 1 : 0;

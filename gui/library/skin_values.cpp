@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/config/ini_file_reader.h"
+#include "core/text/round_to_int.h"
 #include "engine/video/bitmaps/qz_dib.h"
 #include "gui/symbols/style_names.h"
 #include "platform/afx/wnd.h"
@@ -216,13 +217,7 @@ CString FormatPaddedNumber(char fill, int width, int number) {
     return CString(text);
 }
 
-int32_t RoundToLong(double value) {
-    if (std::isnan(value)) return 0;
-    const double rounded = value >= 0 ? std::trunc(value + 0.5) : std::trunc(value - 0.5);
-    if (rounded >= 2147483647.0) return INT32_MAX;
-    if (rounded <= -2147483648.0) return INT32_MIN;
-    return static_cast<int32_t>(rounded);
-}
+int32_t RoundToLong(double value) { return RoundToInt(value, kRoundNearest); }
 
 void ShowDlgItemList(CWnd* dialog, int command, const int* ids) {
     if (dialog == nullptr || !::IsWindow(dialog->m_hWnd)) return;

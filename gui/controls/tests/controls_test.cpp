@@ -344,6 +344,11 @@ TEST_F(ControlsTest, LegacyReadersFindKeysInSectionAndFallback) {
     EXPECT_EQ(support.ReadFont(&font, "Arial", "12 400 0 0 0 0 5", "face", "nope", "", "", ""), 0);
     EXPECT_STREQ(font.lfFaceName, "DejaVu Sans");  // what was found, with the defaults
     EXPECT_EQ(font.lfHeight, 12);
+    for (const char* endless : {"nan 400", "inf 400", "-inf 400", "1e20 400", "-3e9 400"}) {
+        LOGFONT unscaled{};
+        support.ReadFont(&unscaled, "Arial", endless, "face", "nope", "", "", "");
+        EXPECT_EQ(unscaled.lfHeight, 0) << endless;  // no height rather than an undefined one
+    }
     EXPECT_EQ(font.lfQuality, 5);
 }
 
