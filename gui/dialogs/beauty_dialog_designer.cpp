@@ -860,8 +860,11 @@ std::string RectText(const RECT& r) {
 }
 
 // Writes all bytes and flushes them to the disk; false on any failure.
+// A new file of its own: whatever a previous run left under the name (a
+// file, or a link that would carry the write elsewhere) is removed first.
 bool WriteWholeFile(const std::string& path, const std::string& bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ::unlink(path.c_str());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     size_t done = 0;
     while (done < bytes.size()) {

@@ -5,6 +5,10 @@
 // applied on WM_SIZE, the load errors, and two dialogs of one class sharing
 // what was parsed.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -753,6 +757,94 @@ TEST_F(LayoutWriting, KeepsTheOriginalWhenTheNewFileCannotBeWritten) {
     EXPECT_FALSE(dialog.WriteLayout(0, nullptr, nullptr));
     CQZ_BeautyDialogDesigner unloaded;
     EXPECT_FALSE(unloaded.WriteLayout(0, nullptr, nullptr));
+    dialog.DestroyWindow();
+}
+
+// Runs in a child process: the layout's folder becomes a 64 KiB file system
+// of its own in a private user and mount namespace (no privilege needed where
+// the kernel allows such namespaces), is filled up, and the layout written.
+// Answers 0, kNoFileSystem when no such file system can be made, else the
+// number of the check that failed.
+constexpr int kNoFileSystem = 77;
+
+bool WriteProcFile(const char* path, const std::string& text) {
+    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(fd);
+    return ok;
+}
+
+bool MountSmallFileSystem(const std::string& folder) {
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+    WriteProcFile("/proc/self/setgroups", "deny");
+    if (!WriteProcFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+        !WriteProcFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
+        return false;
+    // Nothing mounted here is seen outside.
+    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+    return ::mount("vidcraft_full", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
+}
+
+TEST_F(LayoutWriting, KeepsTheOriginalOnAFullFileSystem) {
+    const std::string full = root_ + "full/";
+    fs::create_directories(full);
+    const std::string source = folder_;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::alarm(60);
+        if (!MountSmallFileSystem(full)) ::_exit(kNoFileSystem);
+        std::error_code error;
+        fs::create_directories(full + "templates", error);
+        for (const char* name : {"templates/controls.ini", "general.ini", "small.ini"})
+            fs::copy_file(source + name, full + name, error);
+        if (error) ::_exit(1);
+        int code = 0;
+        {
+            LayoutDialog dialog;
+            if (!dialog.Open(full, "small.ini") || !dialog.loaded) ::_exit(2);
+            // Fill the file system to its last byte.
+            const int filler = ::open((full + "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            const std::string block(4096, 'x');
+            while (filler >= 0 && ::write(filler, block.data(), block.size()) > 0) {
+            }
+            while (filler >= 0 && ::write(filler, block.data(), 1) > 0) {
+            }
+            ::close(filler);
+            std::string written = "unchanged";
+            if (dialog.WriteLayout(0, &written, nullptr) || written != "unchanged") code = 3;
+            else if (Read(full + "small.ini") != kSmall) code = 4;
+            else if (fs::exists(full + "small.ini.new")) code = 5;
+            else if (fs::exists(full + "small.ini Sat_Dec__5_09_04_03_2026_.ini")) code = 6;
+            // With room again the same dialog writes its layout.
+            else if (!fs::remove(full + "filler", error) || !dialog.WriteLayout(0, &written, nullptr)) code = 7;
+            else if (Read(full + "small.ini Sat_Dec__5_09_04_03_2026_.ini") != kSmall) code = 8;
+            dialog.DestroyWindow();
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+    if (WEXITSTATUS(status) == kNoFileSystem)
+        GTEST_SKIP() << "no private mount namespace here for a small file system";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the check that failed in the child";
+}
+
+TEST_F(LayoutWriting, ALinkLeftWhereTheNewFileGoesIsReplacedNotWrittenThrough) {
+    LayoutDialog dialog;
+    ASSERT_TRUE(dialog.Open(folder_, "small.ini"));
+    ASSERT_TRUE(dialog.loaded);
+    const std::string victim = root_ + "victim.txt";
+    std::ofstream(victim, std::ios::binary) << "keep me";
+    fs::create_symlink(victim, folder_ + "small.ini.new");
+    ASSERT_TRUE(dialog.WriteLayout(0, nullptr, nullptr));
+    EXPECT_EQ(Read(victim), "keep me");
+    EXPECT_FALSE(fs::is_symlink(folder_ + "small.ini"));
+    EXPECT_NE(Read(folder_ + "small.ini").find("[Box]"), std::string::npos);
     dialog.DestroyWindow();
 }
 
