@@ -15,6 +15,7 @@
 
 #include "engine/video/bitmaps/dib_loaders.h"
 #include "engine/video/bitmaps/qz_dib.h"
+#include "engine/video/bitmaps/tests/gdi_test_surface.h"
 #include "platform/afx/gdi_objects.h"
 
 namespace bitmap_font_test {
@@ -32,29 +33,10 @@ constexpr const char* kDescription =
     "Test font\n1\n0x10\n010\n99\n"
     "Q. 63: 2\nA. 65: 3\nC. 67: 2\nE. 233: 1\nX. 300: 4\nY. -5: 4\n";
 
-struct Canvas {
-    HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ previous = nullptr;
+struct Canvas : LayerSurface {
     CDC cdc;
-    Canvas(int w, int h, COLORREF fill = kSentinel) {
-        HDC screen = GetDC(nullptr);
-        dc = CreateCompatibleDC(screen);
-        bitmap = CreateCompatibleBitmap(screen, w, h);
-        ReleaseDC(nullptr, screen);
-        previous = SelectObject(dc, bitmap);
-        HBRUSH brush = CreateSolidBrush(fill);
-        const RECT all{0, 0, w, h};
-        FillRect(dc, &all, brush);
-        DeleteObject(brush);
-        cdc.AttachTemporary(dc);
-    }
-    ~Canvas() {
-        cdc.AttachTemporary(static_cast<HDC>(nullptr));
-        SelectObject(dc, previous);
-        DeleteDC(dc);
-        DeleteObject(bitmap);
-    }
+    Canvas(int w, int h, COLORREF fill = kSentinel) : LayerSurface(w, h, fill) { cdc.AttachTemporary(dc); }
+    ~Canvas() { cdc.AttachTemporary(static_cast<HDC>(nullptr)); }
     COLORREF At(int x, int y) const { return GetPixel(dc, x, y) & 0xFFFFFF; }
     // The columns of row y that are not the sentinel, as [first, last + 1).
     std::pair<int, int> Painted(int y, int width) const {
@@ -196,6 +178,12 @@ TEST_F(BitmapFont, BlendsOverTheCapturedPictureUnderEachPixel) {
     font.SetFlags(0);
     ASSERT_TRUE(font.DrawText(canvas.dc, 5, 6, "A", 1, kGlyphHeight));
     EXPECT_EQ(canvas.At(7, 8), kBlue);
+    // Past the captured area the colour stands in for the picture.
+    ASSERT_TRUE(font.SetBackground(&canvas.cdc, RECT{0, 0, 7, 20}));
+    font.SetFlags(1);
+    ASSERT_TRUE(font.DrawText(canvas.dc, 5, 12, "A", 1, kGlyphHeight));
+    EXPECT_EQ(canvas.At(6, 13), RGB(115, 50, 25));
+    EXPECT_EQ(canvas.At(7, 14), kBlue);
 }
 
 TEST_F(BitmapFont, ProgramTextIsDrawnInTheFontsCodePage) {
