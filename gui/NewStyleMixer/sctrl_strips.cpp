@@ -1,6 +1,9 @@
 #include "gui/NewStyleMixer/sctrl_strips.h"
 
+#include <algorithm>
+
 #include "gui/NewStyleMixer/mixer_kit_services.h"
+#include "gui/NewStyleMixer/sctrl_paint.h"
 
 namespace {
 
@@ -157,4 +160,88 @@ int32_t SctrlToggleStripSection(SctrlControl* container, int32_t section, uint32
         SctrlMove(container, 0, 0, 1, 3);
     }
     return s;
+}
+
+namespace {
+
+void FillZoomed(HDC dc, int l, int t, int r, int b, COLORREF colour) {
+    const RECT z{static_cast<LONG>(l * NsmZoomX), static_cast<LONG>(t * NsmZoomY), static_cast<LONG>(r * NsmZoomX),
+                 static_cast<LONG>(b * NsmZoomY)};
+    if (z.right <= z.left || z.bottom <= z.top) return;
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &z, brush);
+    DeleteObject(brush);
+}
+
+void LineZoomed(HDC dc, int x0, int y0, int x1, int y1) {
+    MoveToEx(dc, static_cast<int>(x0 * NsmZoomX), static_cast<int>(y0 * NsmZoomY), nullptr);
+    LineTo(dc, static_cast<int>(x1 * NsmZoomX), static_cast<int>(y1 * NsmZoomY));
+}
+
+}  // namespace
+
+void SctrlPaintStripScroller(SctrlScrollBar* bar) {
+    if (bar == nullptr || bar->panel == nullptr || bar->panel->paintDc == nullptr) return;
+    SctrlPanel* p = bar->panel;
+    if ((p->layerFlags & SCTRL_LAYER_BITMAPS) == 0) return;
+    HDC dc = p->paintDc;
+    const SctrlMixerLayout* layout = MixerKitServices().MixerLayout(p);
+    const uint32_t flags = layout != nullptr ? layout->flags : 0x1;
+    const bool threePiece = (flags & 0x40000) != 0;
+    int64_t total = p->stripsTotal, visible = p->stripsVisible, first = p->firstVisibleStrip;
+    const int w = bar->width;
+    const bool scrolls = total > 0 && (total > visible || threePiece);
+    int start = 0, end = w;
+    if (scrolls) {
+        if ((flags & 0x1) == 0) total = (total + 1) / 2, visible = (visible + 1) / 2, first = (first + 1) / 2;
+        start = static_cast<int>((w - 11) * first / total + 6);
+        end = start + static_cast<int>((w - 11) * std::min(visible, total) / total);
+    }
+    NsmBitmap* track = bar->bitmaps[0];
+    NsmBitmap* thumb = bar->bitmaps[1];
+    const int x = bar->left, y = bar->top;
+    if (thumb != nullptr && bar->bitmaps[2] != nullptr && bar->bitmaps[3] != nullptr && threePiece) {
+        if (scrolls) {
+            start = static_cast<int>(w * first / total);
+            end = start + static_cast<int>(w * std::min(visible, total) / total);
+        }
+        // Caps and a tiled middle over a tiled track, unzoomed tiles at zoomed places.
+        const int zx = static_cast<int>(x * NsmZoomX), zy = static_cast<int>(y * NsmZoomY);
+        auto at = [&](int units) { return static_cast<int>((x + units) * NsmZoomX); };
+        if (track != nullptr) NsmTile(track, dc, zx, at(w), zy, nullptr);
+        NsmBitmap* leftCap = bar->bitmaps[2];
+        NsmBitmap* rightCap = bar->bitmaps[3];
+        const bool capsFit = leftCap->width + rightCap->width <= end - start;
+        const int middleFrom = capsFit ? start + leftCap->width : start;
+        const int middleTo = capsFit ? end - rightCap->width : end;
+        NsmTile(thumb, dc, at(middleFrom), at(middleTo), zy, nullptr);
+        if (capsFit) {
+            NsmDraw(leftCap, dc, x + start, y, nullptr, 0);
+            NsmDraw(rightCap, dc, x + end - rightCap->width, y, nullptr, 0);
+        }
+    } else if (thumb != nullptr) {
+        if (track != nullptr) NsmStretchColumns(track, dc, x, y, 0, w, 0, track->width);
+        const int tw = thumb->width;
+        if (tw > 3 && NsmZoomX > 0.9 && end - start > 3) {
+            NsmStretchColumns(thumb, dc, x + start, y, start, end - 3, 0, tw - 3);
+            NsmStretchColumns(thumb, dc, x + end - 3, y, end - 3, end, tw - 3, tw);
+        } else {
+            NsmStretchColumns(thumb, dc, x + start, y, start, end, 0, tw);
+        }
+    } else {
+        FillZoomed(dc, x, y, bar->right, bar->bottom, bar->trackColour);
+        const int l = x + start + 1, t = y + 1, r = x + end - 1, b = bar->bottom - 1;
+        FillZoomed(dc, l, t, r, b, bar->thumbColour);
+        if (NsmZoomY > 0.4 && (bar->style & 0x1) == 0 && r - l > 1 && b - t > 1) {
+            SelectObject(dc, SctrlPens[3]);
+            LineZoomed(dc, l, b - 1, l, t);
+            LineZoomed(dc, l, t, r, t);
+            SelectObject(dc, SctrlPens[1]);
+            LineZoomed(dc, r - 1, t, r - 1, b - 1);
+            LineZoomed(dc, r - 1, b - 1, l, b - 1);
+            p->currentPen = SctrlPens[1];
+        }
+    }
+    bar->thumbStart = x + start;
+    bar->thumbEnd = x + end;
 }

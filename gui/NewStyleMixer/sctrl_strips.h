@@ -13,3 +13,7 @@ void SctrlStripRelayout(void* project, int32_t dx, int32_t dy);
 // sections below it; flag 0x2 also sets or clears the section's mask in the
 // panel flags. The total height change.
 int32_t SctrlToggleStripSection(SctrlControl* container, int32_t section, uint32_t flags);
+
+// The strip scroller (type 20): track and thumb for the panel's strip
+// counts; the thumb's ends are kept in the bar for hit-testing.
+void SctrlPaintStripScroller(SctrlScrollBar* bar);
