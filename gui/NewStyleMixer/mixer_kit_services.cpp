@@ -30,6 +30,7 @@ const SctrlMixerLayout* IMixerKitServices::MixerLayout(SctrlPanel*) { return nul
 SctrlContainer* IMixerKitServices::MixerSection(SctrlPanel*, int32_t) { return nullptr; }
 std::vector<SctrlTrack> IMixerKitServices::ProjectTracks(void*) { return {}; }
 bool IMixerKitServices::IsSurroundActive(void*) { return false; }
+bool IMixerKitServices::ReloadStripLayout(void*, SctrlContainer*) { return false; }
 int32_t IMixerKitServices::ProjectMode(void*) { return 0; }
 void* IMixerKitServices::FindMeter(void*, bool, int32_t, int32_t) { return nullptr; }
 void IMixerKitServices::PlaceMeter(void*, const RECT&) {}

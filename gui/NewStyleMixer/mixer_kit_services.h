@@ -55,6 +55,9 @@ public:
     // The project's tracks in order, with their control groups.
     virtual std::vector<SctrlTrack> ProjectTracks(void* project);
     virtual bool IsSurroundActive(void* project);
+    // Applies the mixer's strip layout to a track group again; false when
+    // there is no layout to apply.
+    virtual bool ReloadStripLayout(void* project, SctrlContainer* group);
     virtual int32_t ProjectMode(void* project);
     // The meter object of a level meter: with master the master or bus meter
     // numbered by channel, else channel `channel` of track `track`; null when none.

@@ -207,6 +207,7 @@ void PaintPanelBackground(SctrlPanel* p) {
     NsmBitmap* b = p->bitmaps[0];
     if (p->backgroundMode == 0) {
         DrawSlot(p, b, 0, p->left, p->top);
+        SctrlFillEmptyStrips(p);
     } else if (p->backgroundMode == 1 && b != nullptr) {
         int tw = p->sources[0].right - p->sources[0].left;
         int th = p->sources[0].bottom - p->sources[0].top;
@@ -218,8 +219,10 @@ void PaintPanelBackground(SctrlPanel* p) {
         const RECT* src = p->sources[0].right != 0 ? &p->sources[0] : nullptr;
         for (int y = 0; y < h; y += th)
             for (int x = 0; x < w; x += tw) NsmDraw(b, p->paintDc, x, y, src, kNsmUnscaled);
+    } else if (p->backgroundMode >= 2 && p->backgroundMode <= 4) {
+        SctrlPaintStripBackground(p);
     } else {
-        return;  // the strip layouts draw their own background
+        return;
     }
     p->layerFlags |= SCTRL_LAYER_BACKGROUND_REPAINTED;
     ++SctrlPaintStats.backgroundPaints;

@@ -25,6 +25,7 @@ struct MixerFixture : IMixerKitServices {
     std::vector<RECT> meterPlaces;
     int meterDraws = 0;
     int editorOpens = 0;
+    int stripReloads = 0;
     bool editorAvailable = false;
     std::string editorText;
     MixerFixture() { SetMixerKitServices(this); }
@@ -46,6 +47,10 @@ struct MixerFixture : IMixerKitServices {
     }
     std::vector<SctrlTrack> ProjectTracks(void*) override { return tracks; }
     bool IsSurroundActive(void*) override { return surround; }
+    bool ReloadStripLayout(void*, SctrlContainer*) override {
+        ++stripReloads;
+        return true;
+    }
     int32_t ProjectMode(void*) override { return mode; }
     void* FindMeter(void*, bool, int32_t, int32_t) override { return meter; }
     void PlaceMeter(void*, const RECT& rect) override { meterPlaces.push_back(rect); }
