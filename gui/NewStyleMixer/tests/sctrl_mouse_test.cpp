@@ -305,6 +305,7 @@ TEST(SctrlMouse, DoubleClickOpensTheInlineEditor) {
 
 }  // namespace sctrl_mouse_test
 
+#include "platform/desktop/common_controls/common_controls.h"
 #include "platform/desktop/input.h"
 #include "platform/ui/update_region.h"
 #include "platform/ui/window.h"
@@ -460,6 +461,50 @@ TEST(SctrlMouseWindow, DialogItemClientRect) {
     EXPECT_EQ(GetDlgItemClientRect(dialog, 7, nullptr), 0);
     DestroyWindow(dialog);
     plat::ui::UnregisterWindowClass("NsmDialogTestWindow");
+}
+
+// The list row under the pointer of the last message, among the rows of the page.
+TEST(SctrlMouseWindow, ListItemUnderCursor) {
+    plat::desktop::RegisterStandardControls();
+    plat::desktop::ResetInput();
+    ASSERT_TRUE(plat::ui::RegisterWindowClass("NsmListTestWindow", 0, DefWindowProc));
+    HWND dialog = CreateWindowEx(0, "NsmListTestWindow", "dialog", WS_POPUP | WS_VISIBLE, 100, 50, 300, 200, nullptr,
+                                 nullptr, nullptr, nullptr);
+    HWND list = CreateWindowEx(0, WC_LISTVIEW, "", WS_CHILD | WS_VISIBLE | LVS_LIST, 10, 10, 200, 150, dialog,
+                               reinterpret_cast<HMENU>(static_cast<intptr_t>(9)), nullptr, nullptr);
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        const std::string text = "Row " + std::to_string(i);
+        LVITEM item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = i;
+        item.pszText = const_cast<char*>(text.c_str());
+        SendMessage(list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item));
+    }
+    RECT second{};
+    second.left = LVIR_BOUNDS;
+    ASSERT_NE(SendMessage(list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second)), 0);
+    POINT over{second.left + 2, second.top + 1};
+    ClientToScreen(list, &over);
+    // Asked while the move's message is the current one, as its handler would.
+    POINT at{};
+    auto rowAtMove = [&](int x, int y) {
+        plat::desktop::MouseMove(x, y);
+        int row = -2;
+        MSG m{};
+        for (int n = 0; n < 1000 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++n) {
+            DispatchMessage(&m);
+            if (m.message == WM_MOUSEMOVE) row = GetListItemUnderCursor(dialog, 9, &at);
+        }
+        return row;
+    };
+    EXPECT_EQ(rowAtMove(over.x, over.y), 1);
+    EXPECT_EQ((std::tuple{at.x, at.y}), (std::tuple{second.left + 2, second.top + 1}));
+    EXPECT_EQ(rowAtMove(over.x, over.y + 120), -1);  // below the last row
+    EXPECT_EQ(GetListItemUnderCursor(dialog, 8, &at), -1);  // no such list
+    DestroyWindow(dialog);
+    plat::ui::UnregisterWindowClass("NsmListTestWindow");
+    plat::desktop::ResetInput();
 }
 
 }  // namespace sctrl_mouse_window_test
