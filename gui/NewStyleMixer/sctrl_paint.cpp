@@ -284,10 +284,27 @@ void DrawFace(SctrlFader* f) {
 // Whether a vertical fader composes itself in the buffer during this paint.
 bool g_buffered = false;
 
+// Whether the fader's face or background covers the buffer by itself.
+bool FillsBuffer(SctrlFader* f) {
+    int slot = 0;
+    NsmBitmap* face = FaceOf(f, &slot);
+    POINT o{};
+    switch (f->drawMode) {
+        case 0: case 5: return face != nullptr;
+        case 4: return ParentPicture(f, 0, &o) != nullptr;
+        default: return face != nullptr || f->bitmaps[9] != nullptr;
+    }
+}
+
 void EnterBuffer(SctrlFader* f) {
-    g_surface = Surface{f->panel->bufferDc, -f->left, -f->top};
+    SctrlPanel* p = f->panel;
+    // Without a picture of its own under it the buffer starts as the window
+    // shows the place, so that no stale pixels are copied back.
+    if (!FillsBuffer(f))
+        BitBlt(p->bufferDc, 0, 0, ZoomX(f->width), ZoomY(f->height), p->paintDc, ZoomX(f->left), ZoomY(f->top), SRCCOPY);
+    g_surface = Surface{p->bufferDc, -f->left, -f->top};
     g_buffered = true;
-    f->panel->currentPen = nullptr;
+    p->currentPen = nullptr;
 }
 
 void LeaveBuffer(SctrlFader* f) {

@@ -362,6 +362,7 @@ TEST(SctrlPaint, VerticalFaderBuffer) {
     p.panel->layerFlags |= SCTRL_LAYER_CONTROLS_CHANGED;
     SctrlPaintPanel(p.panel, p.dc);
     EXPECT_EQ(SctrlPaintStats.bufferCopies, 3);
+    EXPECT_EQ(p.At(54, 20), kBack);  // without a face of its own the buffer took what the window showed
     SctrlDeleteBuffer();
     SctrlBufferWidth = 150;
     SctrlBufferHeight = 300;
