@@ -226,13 +226,13 @@ TEST(SctrlStrips, MoveGrowAndShiftHelpers) {
     m.fixture.mixerPanel = m.panel;
 }
 
-// A picture of horizontal bands, 8 wide, `rows` of each colour, top first.
-std::vector<uint8_t> Bands(const std::vector<COLORREF>& colours, int rows) {
-    BmpSpec s = Gradient24(8, static_cast<int>(colours.size()) * rows);
-    const size_t stride = 24;
+// A picture of horizontal bands, `rows` of each colour, top first.
+std::vector<uint8_t> Bands(const std::vector<COLORREF>& colours, int rows, int width = 8) {
+    BmpSpec s = Gradient24(width, static_cast<int>(colours.size()) * rows);
+    const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
     for (int row = 0; row < s.height; ++row) {
         const COLORREF c = colours[static_cast<size_t>((s.height - 1 - row) / rows)];
-        for (int x = 0; x < 8; ++x) {
+        for (int x = 0; x < width; ++x) {
             uint8_t* px = s.pixels.data() + stride * static_cast<size_t>(row) + 3 * static_cast<size_t>(x);
             px[0] = static_cast<uint8_t>(c >> 16), px[1] = static_cast<uint8_t>(c >> 8), px[2] = static_cast<uint8_t>(c);
         }
@@ -250,6 +250,8 @@ struct PaintedMixer : Mixer {
         WriteBytes((folder / "column.bmp").string(), Bands({RGB(200, 0, 0), RGB(0, 200, 0), RGB(0, 0, 200), RGB(9, 9, 9), RGB(9, 9, 9), RGB(9, 9, 9)}, 40));
         WriteBytes((folder / "alternate.bmp").string(), Bands({RGB(250, 250, 0)}, 240));
         WriteBytes((folder / "empty.bmp").string(), Bands({RGB(0, 250, 250)}, 20));
+        WriteBytes((folder / "wide.bmp").string(), Bands({RGB(200, 0, 0)}, 240, 60));
+        WriteBytes((folder / "wide_alternate.bmp").string(), Bands({RGB(250, 250, 0)}, 240, 60));
         NsmPoolInit(&panel->pool, folder.c_str());
         HDC screen = GetDC(nullptr);
         dc = CreateCompatibleDC(screen);
@@ -303,6 +305,25 @@ TEST(SctrlStrips, StripBackgroundColumnsAndEmptyPlaces) {
     EXPECT_EQ(m.At(162, 20), RGB(250, 250, 0));  // strip 2, alternate
     EXPECT_EQ(m.groups[1]->bitmaps[0], m.strips->bitmaps[3]);
     EXPECT_EQ(m.groups[0]->bitmaps[0], nullptr);
+  }
+  {
+    // Double width: two tracks a column; when only the second is alternate
+    // the column is drawn in halves and the second group is paged to 3.
+    PaintedMixer d(2);
+    d.fixture.layout.stripWidth = 60;
+    SctrlSetBitmap(d.strips, 0, "wide.bmp");
+    SctrlSetBitmap(d.strips, 3, "wide_alternate.bmp");
+    d.fixture.tracks[1].flags = 0x2;
+    d.panel->stripsVisible = 4;
+    d.panel->stripsTotal = 2;
+    d.panel->backgroundMode = 3;
+    d.panel->layerFlags = SCTRL_LAYER_BITMAPS | SCTRL_LAYER_OVERLAY;
+    SctrlPaint(d.panel);
+    EXPECT_EQ(d.At(110, 20), RGB(200, 0, 0));
+    EXPECT_EQ(d.At(150, 20), RGB(250, 250, 0));
+    EXPECT_NE(d.groups[1]->state & SCTRL_STATE_PAGED, 0u);
+    EXPECT_EQ(d.groups[1]->value, 3);
+    EXPECT_EQ(d.At(170, 20), RGB(0, 0, 0));  // one column of two strips
   }
     // A panel embedded in the mixer fills the places from the total on.
     PaintedMixer e(3);
