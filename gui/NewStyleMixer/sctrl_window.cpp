@@ -1,5 +1,8 @@
 #include "gui/NewStyleMixer/sctrl_window.h"
 
+#include <string>
+
+#include "gui/NewStyleMixer/nsm_bitmap_pool.h"
 #include "gui/NewStyleMixer/sctrl_mouse.h"
 #include "gui/NewStyleMixer/sctrl_paint.h"
 #include "gui/NewStyleMixer/sctrl_values.h"
@@ -30,6 +33,24 @@ uint32_t HeldKeys() {
 }
 
 }  // namespace
+
+void SctrlKitStartUp(const char* bitmapsFolder) {
+    NsmBitmapPool* shared = NsmSharedPool();
+    const std::string folder = bitmapsFolder != nullptr ? bitmapsFolder : "";
+    if (shared->searchPath != folder) {
+        NsmPoolFreeAll(shared);
+        NsmPoolInit(shared, folder.c_str());
+    }
+    SctrlGlobalFlags = SCTRL_GLOBAL_REPORT_MISSING | SCTRL_GLOBAL_COMMIT_EDITOR;
+    for (int i = 0; i < 6; ++i) NsmSharedFind(kSctrlKnobFaces[i], i + 1);
+    NsmZoomX = NsmZoomY = 1.0;
+    SctrlCreatePens();
+    for (int32_t& h : SctrlFontHeights) h = 0;
+    const struct { int slot; int32_t height; } heights[] = {{0, -10}, {1, -10}, {2, 10}, {3, 13}, {12, -18}, {13, 18}, {14, -14}};
+    for (const auto& h : heights) SctrlFontHeights[h.slot] = h.height;
+    SctrlBufferWidth = 150;
+    SctrlBufferHeight = 300;
+}
 
 void SctrlPanelWindow::StopRepeat(HWND hwnd) {
     if (repeat_ == 0) return;

@@ -8,6 +8,15 @@
 
 #include "gui/NewStyleMixer/sctrl_records.h"
 
+// The kit's start-up as the mixer makes it: the shared pool on the bitmaps
+// folder with the six knob faces (user words 1 to 6), the global flags 20,
+// the pen table, the font heights and the buffer size 150 × 300, the zoom
+// pair 1.0. A panel's pool takes the folder with NsmPoolInit.
+void SctrlKitStartUp(const char* bitmapsFolder);
+// The knob faces loaded at start-up, in user-word order.
+inline constexpr const char* kSctrlKnobFaces[6] = {"knob_pan.bmp", "knob_equ.bmp", "knob_dyn.bmp",
+                                                   "knob_del.bmp", "knob_aux.bmp", "knob_eqd.bmp"};
+
 class SctrlPanelWindow {
 public:
     explicit SctrlPanelWindow(SctrlPanel* panel) : panel_(panel) {}

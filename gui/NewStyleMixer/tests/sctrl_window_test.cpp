@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "gui/NewStyleMixer/nsm_bitmap_pool.h"
+#include "gui/NewStyleMixer/sctrl_paint.h"
+#include "gui/NewStyleMixer/tests/bmp_fixture.h"
 #include "gui/NewStyleMixer/sctrl_mouse.h"
 #include "gui/NewStyleMixer/tests/mixer_fixture.h"
 #include "platform/base/clock.h"
@@ -123,6 +130,35 @@ TEST(SctrlPanelWindow, ValueDisplayHoldRepeats) {
     w.Wait(300);
     EXPECT_NEAR(w.fader->faderValue, 0.48, 1e-9);
     EXPECT_EQ(w.panel->captured, nullptr);
+}
+
+// The kit's start-up loads the knob faces into the shared pool once, with
+// their user words, and sets the kit's tables.
+TEST(SctrlPanelWindow, KitStartUp) {
+    MixerFixture mixer;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("sctrl_start_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    for (const char* name : kSctrlKnobFaces) WriteBytes((folder / name).string(), MakeBmp(Gradient24(4, 4)));
+    const uint32_t flags = SctrlGlobalFlags;
+    SctrlGlobalFlags = 0;
+    SctrlKitStartUp(folder.c_str());
+    EXPECT_EQ(SctrlGlobalFlags, 20u);
+    EXPECT_EQ(NsmSharedPool()->count, 6);
+    NsmBitmap* eq = NsmSharedFind("knob_equ.bmp", 0);
+    ASSERT_NE(eq, nullptr);
+    EXPECT_EQ(eq->userWord, 2);
+    EXPECT_EQ(eq->width, 4);
+    EXPECT_EQ(SctrlFontHeights[12], -18);
+    EXPECT_NE(SctrlPens[16], nullptr);
+    EXPECT_TRUE(mixer.warnings.empty());
+    SctrlKitStartUp(folder.c_str());  // the same folder again: nothing read twice
+    EXPECT_EQ(NsmSharedPool()->count, 6);
+    NsmPoolFreeAll(NsmSharedPool());
+    NsmPoolInit(NsmSharedPool(), nullptr);
+    SctrlDeletePens();
+    for (int32_t& h : SctrlFontHeights) h = 0;
+    SctrlGlobalFlags = flags;
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace sctrl_window_test
