@@ -333,6 +333,8 @@ TEST(SctrlStrips, StripBackgroundColumnsAndEmptyPlaces) {
     SctrlSetBitmap(e.strips, 1, "alternate.bmp");
     e.panel->stripsVisible = 4;
     e.panel->stripsTotal = 3;
+    SctrlStripScroll(nullptr, 60, 0);
+    for (SctrlContainer* g : e.groups) EXPECT_NE(g->state & SCTRL_STATE_VISIBLE, 0u);  // all three shown
     SctrlFillEmptyStrips(e.panel);
     EXPECT_EQ(e.At(100 + 3 * 60 - 1, 5), RGB(0, 250, 250));  // odd total: slot 2 at place 3
     EXPECT_EQ(e.At(100 + 3 * 60 - 1, 4), RGB(0, 0, 0));
