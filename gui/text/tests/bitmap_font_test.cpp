@@ -65,18 +65,25 @@ protected:
     static void Write(const std::string& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary) << bytes;
     }
-    // The glyph strip, `width` columns: the four glyphs, white past them.
-    static void WriteBitmap(const std::string& path, int width) {
+    // The glyph strip, `width` columns: the four glyphs, white past them;
+    // 24-bit, 32-bit or 8-bit grey.
+    static void WriteBitmap(const std::string& path, int width, int bits = 24) {
         CQZ_DIB dib;
-        ASSERT_TRUE(dib.CreateFromParams(width, kGlyphHeight, 24, 0));
+        const int pixel = bits == 32 ? 4 : 3;
+        ASSERT_TRUE(dib.CreateFromParams(width, kGlyphHeight, pixel * 8, 0));
         const uint8_t columns[8] = {0, 0, 0, 128, 255, 0, 0, 0};
         for (int y = 0; y < kGlyphHeight; ++y) {
             uint8_t* row = GetRowPointer(dib.GetHeader(), dib.GetBits(), y, dib.GetHeight());
             for (int x = 0; x < width; ++x) {
                 const uint8_t v = x < 8 ? columns[x] : 255;
-                row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = v;
+                std::memset(row + pixel * x, v, 3);
+                if (pixel == 4) row[4 * x + 3] = 255;
             }
         }
+        if (bits == 8) {
+            ASSERT_TRUE(dib.ConvertBitCount(8));
+        }
+        ASSERT_EQ(dib.GetBitCount(), bits);
         ASSERT_TRUE(dib.WriteBMP(path));
     }
     std::string Font() const { return root_ + "font"; }
@@ -184,6 +191,28 @@ TEST_F(BitmapFont, BlendsOverTheCapturedPictureUnderEachPixel) {
     ASSERT_TRUE(font.DrawText(canvas.dc, 5, 12, "A", 1, kGlyphHeight));
     EXPECT_EQ(canvas.At(6, 13), RGB(115, 50, 25));
     EXPECT_EQ(canvas.At(7, 14), kBlue);
+}
+
+TEST_F(BitmapFont, GreyAndThirtyTwoBitBitmapsDrawLikeTwentyFourBit) {
+    CQZTexFontMapper reference;
+    ASSERT_TRUE(reference.Load(Font().c_str()));
+    reference.SetTextColor(kText);
+    Canvas expected(20, 10);
+    ASSERT_TRUE(reference.DrawText(expected.dc, 1, 1, "?AC", 3, 6));
+    for (int bits : {8, 32}) {
+        SCOPED_TRACE(bits);
+        const std::string path = root_ + "depth" + std::to_string(bits);
+        WriteBitmap(path + ".bmp", 8, bits);
+        Write(path + ".bmp.description.txt", kDescription);
+        CQZTexFontMapper font;
+        ASSERT_TRUE(font.Load(path.c_str()));
+        font.SetTextColor(kText);
+        Canvas canvas(20, 10);
+        ASSERT_TRUE(font.DrawText(canvas.dc, 1, 1, "?AC", 3, 6));
+        for (int y = 0; y < 10; ++y) {
+            for (int x = 0; x < 20; ++x) ASSERT_EQ(canvas.At(x, y), expected.At(x, y)) << x << "," << y;
+        }
+    }
 }
 
 TEST_F(BitmapFont, ProgramTextIsDrawnInTheFontsCodePage) {
