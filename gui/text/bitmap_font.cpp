@@ -269,12 +269,13 @@ bool CQZTexFontMapper::DrawUtf8Text(HDC dc, int x, int y, std::string_view text,
 
 void CQZTexFontMapper::DrawGlyph(Strip& target, const CQZ_DIB& glyph, int gx, int w, int h,
                                  bool overPicture) const {
-    // The glyph at the drawn size: itself, or a copy stretched by super-sampling.
+    // The glyph at the drawn size: itself, or the whole glyph resampled to
+    // w x h by super-sampling (straight into an image of that size, so no
+    // shortcut for an equal pixel count can leave it unscaled).
     const CQZ_DIB* source = &glyph;
     CQZ_DIB scaled;
     if (glyph.GetWidth() != w || std::abs(glyph.GetHeight()) != h) {
-        const RECT whole{0, 0, glyph.GetWidth(), std::abs(glyph.GetHeight())};
-        if (!scaled.CopyFromRegion(glyph, &whole, w, h, 1, 3)) return;
+        if (!scaled.CreateFromParams(w, h, 24, 0) || !glyph.Resize(scaled, 3)) return;
         source = &scaled;
     }
     if (source->GetWidth() != w || std::abs(source->GetHeight()) != h || source->GetBitCount() != 24) return;
