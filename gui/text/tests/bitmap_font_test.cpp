@@ -159,8 +159,11 @@ TEST_F(BitmapFont, ScalesEveryGlyphWithItsOwnRounding) {
     Canvas canvas(40, 20);
     ASSERT_TRUE(font.DrawText(canvas.dc, 0, 0, "C", 1, 8));
     EXPECT_EQ(canvas.At(1, 3), kText);
+    // No height, or a strip too large to make, draws nothing.
     Canvas unused(4, 4);
     EXPECT_FALSE(font.DrawText(unused.dc, 0, 0, "A", 1, 0));
+    EXPECT_FALSE(font.DrawText(unused.dc, 0, 0, "A", 1, 100000));
+    EXPECT_EQ(unused.At(0, 0), kSentinel);
 }
 
 TEST_F(BitmapFont, BlendsOverTheCapturedPictureUnderEachPixel) {
