@@ -17,6 +17,7 @@
 #include "engine/audio/audio_services.h"
 #include "engine/audio/play/play_services.h"
 #include "engine/video/cd/cd_services.h"
+#include "engine/video/vfx/auto_levels_store.h"
 #include "engine/video/vfx/chains/vfx_chains_services.h"
 #include "engine/video/vfx/modules/vfx_modules_services.h"
 #include "engine/video/vfx/ui/vfx_ui_services.h"
@@ -440,6 +441,8 @@ VideoServices ProgramVideoServices() {
     video.resizeGeometryServices = &bwds_compat::EngineResizeGeometry();
     // QZV exports show their settings dialog.
     video.qzvWriterSettingsDialog = &ProgramQzvWriterSettingsDialog();
+    // Automatic levels analysed on render threads are stored on this thread.
+    video.autoLevelsStore = &vidcraft::video::vfx::ProgramAutoLevelsStore();
     return video;
 }
 
@@ -500,6 +503,10 @@ bool StartProgram(std::ostream& err) {
     // play cursor and the frame cache in step while sound plays, and runs the autosave.
     play.mainFrameTimerWork = [] { AutosaveTimerTick(plat::clock::TickCount()); };
     wiring.Install(play, &InstallPlayServices);
+    // The automatic levels' window on this, the user-interface thread, made
+    // before the render threads can reach it through the index and gone after.
+    wiring.Step([] { vidcraft::video::vfx::ProgramAutoLevelsStore().Open(); },
+                [] { vidcraft::video::vfx::ProgramAutoLevelsStore().Close(); });
     wiring.Install(ProgramVideoServices(), &InstallVideoServices);
     wiring.AtTearDown(&EmptyModulePool);
     // Effect hosts stop a running playback (before an effect's settings show) through the play units.
