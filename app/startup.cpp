@@ -13,6 +13,7 @@
 #include "core/events/program_listener.h"
 #include "core/log/logger.h"
 #include "core/core_services.h"
+#include "core/dialogs/logging_console.h"
 #include "engine/audio/factory/audio_effect_factory.h"
 #include "engine/audio/audio_services.h"
 #include "engine/audio/play/play_services.h"
@@ -456,10 +457,12 @@ bool StartProgram(std::ostream& err) {
         ReleaseSettingsFile();
         ShutdownLogger();
     });
-    // The settings file is core's only answer above it so far; the rest keep
-    // their head-less defaults.
+    // The settings file is core's only answer above it so far, and the
+    // logging console opens for the logger registry; the rest keep their
+    // head-less defaults.
     CoreServices core;
     core.appServices = &ProgramSettingsFile();
+    core.loggerControlDialog = &LoggingConsoleControlDialog();
     wiring.Install(core, &InstallCoreServices);
     // The skinned GUI library's services (name table, reader cache, shared
     // bitmaps, timer object) exist before the first skinned window and go after

@@ -16,6 +16,7 @@
 #include "gui/library/library_settings.h"
 #include "core/config/config_manager.h"
 #include "core/config/program_folders_settings.h"
+#include "core/log/logger_registry.h"
 #include "engine/audio/files/project_chain_bytes.h"
 #include "engine/audio/host/audio_host.h"
 #include "engine/audio/offline/wave_processing.h"
@@ -360,6 +361,16 @@ TEST(Startup, AutomaticLevelsAreStoredOnTheStartingThreadWhileTheProgramRuns) {
     vidcraft::ShutDownProgram();
     EXPECT_NE(&AutoLevelsStore(), &ProgramAutoLevelsStore());
     EXPECT_FALSE(ProgramAutoLevelsStore().IsOpen());
+}
+
+// The logger registry opens the logging console while the program runs (the
+// head-less console is cancelled) and says "not available" after shut-down.
+TEST(Startup, TheLoggerRegistryOpensTheConsoleWhileTheProgramRuns) {
+    std::ostringstream err;
+    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+    EXPECT_EQ(GetLoggerRegistry().ShowControlDialog(), -2);
+    vidcraft::ShutDownProgram();
+    EXPECT_EQ(GetLoggerRegistry().ShowControlDialog(), -1);
 }
 
 TEST(Startup, TheCurveClipboardFolderGoesAtShutDown) {
