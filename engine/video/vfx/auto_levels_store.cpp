@@ -80,8 +80,10 @@ void UiThreadAutoLevelsStore::StorePending() {
 }
 
 UiThreadAutoLevelsStore& ProgramAutoLevelsStore() {
-    static UiThreadAutoLevelsStore store;
-    return store;
+    // Never destroyed: the shut-down closes it, and a window left at exit is
+    // not destroyed after the window tree went.
+    static UiThreadAutoLevelsStore* store = new UiThreadAutoLevelsStore();
+    return *store;
 }
 
 }  // namespace vidcraft::video::vfx
