@@ -157,9 +157,9 @@ CProgramIniAppServices& ProgramSettingsFile() {
 }
 
 // Writes the settings file back and lets go of it and of the folders computed
-// for it, so a later start reads everything afresh.
+// for it, so a later start reads everything afresh (the core index let go of
+// the settings store before).
 void ReleaseSettingsFile() {
-    SetAppServices(nullptr);
     if (CConfigurationManager* manager = GetConfigurationManager()) manager->Reset();
 }
 
