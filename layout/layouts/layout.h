@@ -114,6 +114,8 @@ public:
     // behind; restoring puts them back in that order, once per layout.
     void RememberZOrder();
     void RestoreZOrder();
+    // The next RestoreZOrder puts the windows back again (the layout became current).
+    void MarkZOrderNotRestored() { m_zOrderRestored = false; }
     // Whether `b` lies after `c` by the "insertAfter" chains (depth at most
     // 32, circles answer false).
     bool LiesAfter(_tLayoutWndID b, _tLayoutWndID c) const;

@@ -8,7 +8,7 @@
 
 #include "layout/calculators/tests/layout_screen_fixture.h"
 
-namespace {
+namespace layout_calculators_test {
 
 using namespace layout_test;
 
@@ -313,4 +313,4 @@ TEST_F(CalculatorTest, RulesOnlyForDefaultKeepTheSavedPositionOnceCalculated) {
     EXPECT_TRUE(SameRect(results[LAYOUT_WINDOW_VISIBLE_VIDEO], RECT{100, 100, 300, 200}));
 }
 
-}  // namespace
+}  // namespace layout_calculators_test
