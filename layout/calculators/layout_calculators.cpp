@@ -1,6 +1,7 @@
 #include "layout/calculators/layout_calculators.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "layout/calculators/layout_manager_main.h"
 #include "layout/layouts/layout.h"
@@ -69,11 +70,15 @@ int32_t CEmbeddedLayoutCalculator::Calculate(LayoutResults* results, int32_t fla
     if ((flags & kCalcPrefillTryMaxSize) != 0) PrefillFromPositions(results);
     int32_t sizeState = kCalcSizeCheckDone;
     int32_t r = 0;
+    m_order = GatherSortedWindowInfos();
+    m_haveOrder = true;
     for (int iteration = 0; iteration < kMaxCalcIterations; ++iteration) {
         r = PlaceWindows(results, flags);
         if (r & kCalcCheckSizes) sizeState = CheckSizes(results, previous, sizeState, flags);
         if ((r & kCalcPassEnded) && (sizeState & kCalcSizeCheckDone)) break;
     }
+    m_haveOrder = false;
+    m_order.clear();
     return r | sizeState;
 }
 
@@ -110,12 +115,28 @@ std::vector<CEmbeddedLayoutCalculator::_tSortInfo> CEmbeddedLayoutCalculator::Ga
     // graph, then parent windows, then anchored before free windows.
     const CLayoutDependencyGraph& graph = m_layout->GetDependencyGraph();
     const size_t n = infos.size();
+    // Every window placed (directly or through others) relative to each one.
+    std::vector<std::unordered_set<_tLayoutWndID>> below(n);
+    for (size_t y = 0; y < n; ++y) {
+        using Node = CLayoutDependencyGraph::CDependencyGraphNode;
+        const Node* start = graph.Root()->FindNode(infos[y].info.id, true);
+        std::vector<const Node*> open{start};
+        std::unordered_set<const Node*> seen{start};
+        while (start != nullptr && !open.empty()) {
+            const Node* node = open.back();
+            open.pop_back();
+            for (const auto& [key, child] : node->children) {
+                below[y].insert(key);
+                if (seen.insert(child).second) open.push_back(child);
+            }
+        }
+    }
     std::vector<std::vector<size_t>> before(n);
     for (size_t x = 0; x < n; ++x) {
         for (size_t y = 0; y < n; ++y) {
             if (x == y) continue;
             const _tLayoutWndID ix = infos[x].info.id, iy = infos[y].info.id;
-            const bool xOnY = graph.Descends(ix, iy), yOnX = graph.Descends(iy, ix);
+            const bool xOnY = below[y].count(ix) != 0, yOnX = below[x].count(iy) != 0;
             if (xOnY != yOnX) {
                 if (xOnY) before[x].push_back(y);
                 continue;
@@ -209,7 +230,12 @@ void CEmbeddedLayoutCalculator::DestroyScreenWindow() {
 int32_t CEmbeddedLayoutCalculator::PlaceWindows(LayoutResults* results, int32_t flags) {
     ILayoutWndManager* manager = m_layout != nullptr ? m_layout->GetManager() : nullptr;
     if (manager == nullptr || FindLayoutWindow(manager, LAYOUT_WINDOW_VISIBLE_MAINFRAME) == nullptr) return kCalcPassEnded;
-    for (const _tSortInfo& s : GatherSortedWindowInfos()) {
+    const std::vector<_tSortInfo> order = m_haveOrder ? m_order : GatherSortedWindowInfos();
+    CQZLayoutManagerMain anchors(this, m_layout);
+    for (const _tSortInfo& sorted : order) {
+        // The records as they are now (a pass marks windows calculated).
+        _tSortInfo s = sorted;
+        if (!m_layout->GetWindowInfo(s.info.id, &s.info)) continue;
         CLayoutWnd* w = s.window;
         const _tLayoutWndID id = s.info.id;
         if (!IsRealWindow(w)) continue;
@@ -224,7 +250,8 @@ int32_t CEmbeddedLayoutCalculator::PlaceWindows(LayoutResults* results, int32_t 
             calculated = true;
         } else {
             for (int i = 0; i < std::min(s.info.alignCount, kMaxLayoutEntries); ++i) {
-                CQZLayoutManagerMain anchors(this, m_layout);
+                // A fresh anchor manager for each entry.
+                anchors.Reset();
                 _tLayoutAlignInfo anchor = s.info.align[i];
                 ChooseAnchor(s.info, anchor);
                 CWnd* reference = nullptr;

@@ -81,6 +81,9 @@ protected:
 
 private:
     std::unique_ptr<CWnd> m_screen;
+    // The order of one calculation: windows, graph and parents stay while it runs.
+    std::vector<_tSortInfo> m_order;
+    bool m_haveOrder = false;
 };
 
 // Places windows exactly as the embedded calculator.

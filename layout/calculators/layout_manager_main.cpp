@@ -27,6 +27,11 @@ CQZLayoutManagerMain::CQZLayoutManagerMain(CEmbeddedLayoutCalculator* calculator
     SetRedraw(false);
 }
 
+void CQZLayoutManagerMain::Reset() {
+    ClearCurrentSet();
+    m_rects.clear();
+}
+
 CLayoutWnd* CQZLayoutManagerMain::LayoutWindowOf(const CWnd* window) const {
     if (window == nullptr || m_layout == nullptr) return nullptr;
     return FindLayoutWindowOfHandle(m_layout->GetManager(), window->m_hWnd);

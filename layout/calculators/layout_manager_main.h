@@ -21,6 +21,8 @@ class CEmbeddedLayoutCalculator;
 class CQZLayoutManagerMain : public CQZLayoutManager {
 public:
     CQZLayoutManagerMain(CEmbeddedLayoutCalculator* calculator, CLayout* layout);
+    // Back to a fresh manager: no anchor, no stored rectangle.
+    void Reset();
 
     // Stores both rectangles, then adds the anchor to set `set`.
     bool AddAnchorWithRects(uint32_t set, CWnd* reference, const RECT& referenceRect, CWnd* control,
