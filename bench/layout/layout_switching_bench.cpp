@@ -101,43 +101,46 @@ struct Places {
     std::vector<RECT> first, second;
 };
 
-void BM_SwitchLayoutOf16Windows(benchmark::State& state) {
+// A manager with the two layouts and the 16 windows registered.
+struct SwitchSet {
     Environment environment;
-    auto manager = std::make_unique<CLayoutWndManager>();
-    manager->Init({Sixteen("Edit", LAYOUT_NUM_EDIT, 0), Sixteen("Burn", LAYOUT_NUM_BURN, 40)}, LAYOUT_NUM_EDIT);
+    std::unique_ptr<CLayoutWndManager> manager = std::make_unique<CLayoutWndManager>();
     std::vector<std::unique_ptr<layout_test::CTestLayoutWnd>> windows;
-    for (_tLayoutWndID id : Ids()) {
-        windows.push_back(std::make_unique<layout_test::CTestLayoutWnd>(nullptr, id, RECT{0, 0, 50, 50}));
-        windows.back()->RegisterWithLayout(WindowIdName(id), id, manager.get(), true);
+    SwitchSet() {
+        manager->Init({Sixteen("Edit", LAYOUT_NUM_EDIT, 0), Sixteen("Burn", LAYOUT_NUM_BURN, 40)}, LAYOUT_NUM_EDIT);
+        for (_tLayoutWndID id : Ids()) {
+            windows.push_back(std::make_unique<layout_test::CTestLayoutWnd>(nullptr, id, RECT{0, 0, 50, 50}));
+            windows.back()->RegisterWithLayout(WindowIdName(id), id, manager.get(), true);
+        }
     }
+    ~SwitchSet() {
+        windows.clear();
+        manager.reset();
+    }
+};
+
+void BM_SwitchLayoutOf16Windows(benchmark::State& state) {
+    SwitchSet set;
     bool burn = false;
     for (auto _ : state) {
         burn = !burn;
-        manager->ActivateLayout(burn ? LAYOUT_NUM_BURN : LAYOUT_NUM_EDIT);
+        set.manager->ActivateLayout(burn ? LAYOUT_NUM_BURN : LAYOUT_NUM_EDIT);
     }
     state.SetItemsProcessed(state.iterations() * 16);
-    windows.clear();
 }
 BENCHMARK(BM_SwitchLayoutOf16Windows)->Unit(benchmark::kMicrosecond);
 
 void BM_SetWindowPosOf16Windows(benchmark::State& state) {
-    Environment environment;
     // The same windows and the rectangles the two layouts give them.
-    auto manager = std::make_unique<CLayoutWndManager>();
-    manager->Init({Sixteen("Edit", LAYOUT_NUM_EDIT, 0), Sixteen("Burn", LAYOUT_NUM_BURN, 40)}, LAYOUT_NUM_EDIT);
-    std::vector<std::unique_ptr<layout_test::CTestLayoutWnd>> windows;
-    for (_tLayoutWndID id : Ids()) {
-        windows.push_back(std::make_unique<layout_test::CTestLayoutWnd>(nullptr, id, RECT{0, 0, 50, 50}));
-        windows.back()->RegisterWithLayout(WindowIdName(id), id, manager.get(), true);
-    }
+    SwitchSet set;
     Places places;
-    for (const auto& w : windows) places.windows.push_back(w->m_hWnd);
-    for (std::vector<RECT>* set : {&places.first, &places.second}) {
-        manager->ActivateLayout(set == &places.first ? LAYOUT_NUM_BURN : LAYOUT_NUM_EDIT);
+    for (const auto& w : set.windows) places.windows.push_back(w->m_hWnd);
+    for (std::vector<RECT>* rects : {&places.first, &places.second}) {
+        set.manager->ActivateLayout(rects == &places.first ? LAYOUT_NUM_BURN : LAYOUT_NUM_EDIT);
         for (HWND h : places.windows) {
             RECT r{};
             GetWindowRect(h, &r);
-            set->push_back(r);
+            rects->push_back(r);
         }
     }
     bool second = false;
@@ -149,7 +152,6 @@ void BM_SetWindowPosOf16Windows(benchmark::State& state) {
                          rects[i].bottom - rects[i].top, SWP_NOZORDER | SWP_NOACTIVATE);
     }
     state.SetItemsProcessed(state.iterations() * 16);
-    windows.clear();
 }
 BENCHMARK(BM_SetWindowPosOf16Windows)->Unit(benchmark::kMicrosecond);
 
