@@ -83,11 +83,12 @@ RECT CQZLayoutManagerMain::Resolve(const QZLayoutAnchor& a, bool freeSidesStay) 
     RECT rc = GetStoredRect(a.control);
     const RECT ref = GetStoredRect(a.reference);
     QZGuiAnchors codes{a.LeftCode(), a.TopCode(), a.RightCode(), a.BottomCode()};
-    const auto options = static_cast<int32_t>(a.options);
+    auto options = static_cast<int32_t>(a.options);
     if (freeSidesStay) {
-        const int32_t link = GetLinkFlags(a.control, a.reference);
-        if ((link & QZGUI_SIZEX) == 0) codes.right = 0;
-        if ((link & QZGUI_SIZEY) == 0) codes.bottom = 0;
+        // A free side keeps the size: the window moves whole with its anchors.
+        options = GetLinkFlags(a.control, a.reference);
+        if ((options & QZGUI_SIZEX) == 0) codes.right = 0;
+        if ((options & QZGUI_SIZEY) == 0) codes.bottom = 0;
     }
     const QZGuiOffsets offsets{a.offsets.left, a.offsets.top, a.offsets.right, a.offsets.bottom};
     // The centring is the layout's own (integer halves of the size difference).

@@ -313,4 +313,22 @@ TEST_F(CalculatorTest, RulesOnlyForDefaultKeepTheSavedPositionOnceCalculated) {
     EXPECT_TRUE(SameRect(results[LAYOUT_WINDOW_VISIBLE_VIDEO], RECT{100, 100, 300, 200}));
 }
 
+TEST_F(CalculatorTest, TheBoundsAreTheAnchoredWindowsAtTheirMinimumSizes) {
+    // The video follows the main frame's corner; its size is its minimum,
+    // its right and bottom sides being free while the frame floats.
+    CLayout* l = Make(Head("LAYOUT_OPT_EMBEDDED") + kMainFills +
+                          Section(kVideo, std::string("minSize=200, 100\nalign000=") + kMain + ", " + kFill +
+                                              ", -10, -10, 10, 10, 0, 0\n"),
+                      {{1, {0, 0, 800, 600}}, {2, {0, 0, 10, 10}}});
+    ASSERT_NE(l, nullptr);
+    const RECT bounds = l->GetLayoutBounds();
+    EXPECT_TRUE(SameRect(bounds, RECT{10, 10, 210, 110})) << RectText(bounds);
+    // Without a minimum size a sizing window does not count.
+    CLayout* none = Make(Head("LAYOUT_OPT_EMBEDDED") + kMainFills +
+                             Section(kVideo, std::string("align000=") + kMain + ", " + kFill + ", -10, -10, 10, 10, 0, 0\n"),
+                         {{1, {0, 0, 800, 600}}, {2, {0, 0, 10, 10}}});
+    ASSERT_NE(none, nullptr);
+    EXPECT_TRUE(IsEmptyRect(none->GetLayoutBounds()));
+}
+
 }  // namespace layout_calculators_test

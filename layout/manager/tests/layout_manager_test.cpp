@@ -239,13 +239,41 @@ TEST_F(ManagerTest, TheListComesFromPresetAndUserFoldersWithOneWorkingCopyPerPre
     EXPECT_TRUE(fs::exists(GetLayoutFilePath(LayoutLocationUser, "0_0.umly")));
     EXPECT_EQ(ReadInstallSetting(LayoutLocationUser, "LAYOUT", "count", ""), "3");
     EXPECT_EQ(ReadInstallSetting(LayoutLocationUser, "LAYOUT", "0", ""), "Loose");  // the one without a file
-    EXPECT_EQ(ReadInstallSetting(LayoutLocationUser, "LAYOUT", "1", "<none>"), "<none>");
+    EXPECT_EQ(ReadInstallSetting(LayoutLocationUser, "LAYOUT", "3", "<none>"), "<none>");
     Start({Describe("Loose", LAYOUT_NUM_VCR, LAYOUT_OPT_FREE, kMain)});
     EXPECT_EQ(CountNamed("0_0"), 1);
     EXPECT_EQ(manager->GetLayouts().size(), count);
     EXPECT_FALSE(Named("0_0")->IsPreset());
     EXPECT_EQ(manager->FindLayout(LAYOUT_NUM_EDIT), Named("0_0"));
     EXPECT_EQ(manager->GetCurrentLayout(), Named("0_0"));
+}
+
+TEST_F(ManagerTest, TheWorkingCopyIsResetFromAPresetByName) {
+    PresetFile("Edit.pmly", LayoutHead("LAYOUT_NUM_EDIT", "LAYOUT_WINDOW_VISIBLE_MAINFRAME", "LAYOUT_OPT_EMBEDDED"));
+    PresetFile("_default.pmly", LayoutHead("LAYOUT_NUM_EDIT", "LAYOUT_WINDOW_VISIBLE_MAINFRAME|LAYOUT_WINDOW_VISIBLE_VIDEO",
+                                           "LAYOUT_OPT_EMBEDDED"));
+    Start({});
+    CLayout* working = manager->GetCurrentLayout();
+    ASSERT_NE(working, nullptr);
+    EXPECT_EQ(working->GetName(), "0_0");
+    Add(kMain, {0, 0, 800, 600});
+    EXPECT_TRUE(manager->ActivateLayoutByName("_DEFAULT"));
+    EXPECT_EQ(manager->GetCurrentLayout(), working);
+    EXPECT_EQ(working->GetVisibleWindows(), kMain | kVideo);
+    EXPECT_EQ(working->GetOriginalPreset(), "_default");
+    EXPECT_FALSE(manager->ActivateLayoutByName("0_0"));  // itself is no other layout
+}
+
+TEST_F(ManagerTest, AFileThatCannotBeOpenedIsReadThroughTheLocationsSettings) {
+    // The user's profile says which layout number: the file itself adds nothing.
+    ASSERT_TRUE(WriteInstallSetting(LayoutLocationUser, "LAYOUT", "number", "LAYOUT_NUM_IMPORT"));
+    fs::create_directories(fs::path(GetLayoutFilePath(LayoutLocationUser, "x")).parent_path());
+    fs::create_symlink("/nonexistent/target.umly", GetLayoutFilePath(LayoutLocationUser, "Dangling.umly"));
+    Start({});
+    ASSERT_NE(Named("Dangling"), nullptr);
+    EXPECT_TRUE(Named("Dangling")->GetPath().empty());
+    EXPECT_FALSE(Named("Dangling")->IsPreset());
+    EXPECT_EQ(Named("Dangling")->GetNumber(), LAYOUT_NUM_IMPORT);
 }
 
 TEST_F(ManagerTest, AUserFileNamedLikeAPresetChangesThePreset) {
@@ -295,7 +323,12 @@ TEST_F(ManagerTest, ActualLayoutsAreFoundSetAndActivated) {
 }
 
 TEST_F(ManagerTest, AnEqualSwitchWithoutForceCallsNoHookAndTheTwoPassesMoveTheWindows) {
-    Start({Describe("Edit", LAYOUT_NUM_EDIT, LAYOUT_OPT_EMBEDDED, kMain | kVideo, kTwoWindows)});
+    std::vector<_tLayoutWindowInfo> linked = kTwoWindows;
+    linked[1].flags = LAYOUT_WND_FLAG_LINK_MAX_SAME_TYPE;
+    Start({Describe("Edit", LAYOUT_NUM_EDIT, LAYOUT_OPT_EMBEDDED, kMain | kVideo, linked),
+           Describe("Burn", LAYOUT_NUM_BURN, LAYOUT_OPT_EMBEDDED, kMain | kVideo, kTwoWindows),
+           Describe("Import", LAYOUT_NUM_IMPORT, LAYOUT_OPT_FREE, kMain | kVideo, kTwoWindows)});
+    CLayout* workspace = manager->CreateLayoutCopy(Named("Burn"), "Workspace", nullptr);
     CHookWnd* main = Add(kMain, {0, 0, 800, 600});
     CHookWnd* video = Add(kVideo);
     manager->SwitchLayout(LayoutSwitchRequest{kMain | kVideo, manager->GetOptions(), 0, 0, 0});
@@ -328,6 +361,10 @@ TEST_F(ManagerTest, AnEqualSwitchWithoutForceCallsNoHookAndTheTwoPassesMoveTheWi
     EXPECT_EQ(manager->GetMaximizedWindows(), kVideo);
     EXPECT_TRUE(video->IsMaximized());
     EXPECT_NE(std::find(log.begin(), log.end(), "show LAYOUT_WINDOW_VISIBLE_VIDEO max"), log.end());
+    // Linked: the other layouts of the kind take the state, a preset and another kind do not.
+    EXPECT_EQ(Named("Burn")->GetMaximizedWindows(), kVideo);
+    EXPECT_EQ(Named("Import")->GetMaximizedWindows(), 0);
+    EXPECT_EQ(workspace->GetMaximizedWindows(), 0);
     log.clear();
     Switch(kSwitchForce, 0, kVideo);
     EXPECT_EQ(manager->GetMaximizedWindows(), 0);
