@@ -371,6 +371,47 @@ TEST_F(ManagerTest, AnEqualSwitchWithoutForceCallsNoHookAndTheTwoPassesMoveTheWi
     EXPECT_NE(std::find(log.begin(), log.end(), "show LAYOUT_WINDOW_VISIBLE_VIDEO"), log.end());
 }
 
+TEST_F(ManagerTest, SwitchFlagsDecideWhatTheSecondPassShows) {
+    // The layout shows the main frame, the video and the explorer; the
+    // explorer is not registered until the case says so.
+    Start({Describe("Edit", LAYOUT_NUM_EDIT, LAYOUT_OPT_EMBEDDED, kMain | kVideo | kExplorer, kTwoWindows)});
+    CHookWnd* main = Add(kMain, {0, 0, 800, 600});
+    CHookWnd* video = Add(kVideo);
+    struct Case {
+        const char* what;
+        int32_t flags;
+        bool startup;
+        bool videoHiddenBefore;
+        bool mainShown, videoShown;
+    };
+    const Case cases[] = {
+        {"force shows what the layout shows", kSwitchForce, false, true, true, true},
+        {"keep hidden hides all but the main frame", kSwitchForce | kSwitchKeepHidden, false, false, true, false},
+        {"with 0x8 the main frame too", kSwitchForce | kSwitchKeepHidden | kSwitchAlsoMainFrame, false, false, false, false},
+        {"0x80 leaves visibility alone", kSwitchForce | kSwitchLeaveVisibility, false, true, true, false},
+        {"starting up, nothing shows until every window is there", kSwitchForce, true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShowWindow(main->m_hWnd, SW_SHOWNA);
+        ShowWindow(video->m_hWnd, c.videoHiddenBefore ? SW_HIDE : SW_SHOWNA);
+        manager->SetStartupMode(c.startup);
+        Switch(c.flags);
+        EXPECT_EQ(IsWindowVisible(main->m_hWnd) != 0, c.mainShown);
+        EXPECT_EQ(IsWindowVisible(video->m_hWnd) != 0, c.videoShown);
+    }
+    // Once the last window is registered, starting up shows them.
+    CHookWnd* explorer = Add(kExplorer);
+    EXPECT_TRUE(manager->AreAllWindowsRegistered());
+    Switch(kSwitchForce);
+    EXPECT_TRUE(IsWindowVisible(main->m_hWnd));
+    EXPECT_TRUE(IsWindowVisible(explorer->m_hWnd));
+    // A window registered without "show with layout" is kept hidden.
+    explorer->RegisterWithLayout("Explorer", kExplorer, manager.get(), false);
+    Switch(kSwitchForce);
+    EXPECT_FALSE(IsWindowVisible(explorer->m_hWnd));
+}
+
 TEST_F(ManagerTest, TogglingShowsHidesAndSwitchesToTheFreeKindWhenTheWindowDemandsIt) {
     std::vector<_tLayoutWindowInfo> records = kTwoWindows;
     records[1].flags = LAYOUT_WND_FLAG_INVISIBLE_FORCE_FREE_LAYOUT;
