@@ -63,9 +63,9 @@ protected:
 
 TEST_F(CalculatorTest, AnchorsPlaceWindowsOnTheScreenAndOnEachOther) {
     const RECT onPrimary{0, 0, 800, 600};
-    const auto one = std::vector<plat::ui::Monitor>{MonitorAt({0, 0, 1280, 1024}, true, {0, 0, 1280, 984})};
-    const auto two = std::vector<plat::ui::Monitor>{MonitorAt({0, 0, 1920, 1200}, true), MonitorAt({1920, 0, 3840, 1080})};
-    const auto wide = std::vector<plat::ui::Monitor>{MonitorAt({0, 0, 1920, 1200}, true)};
+    const auto one = std::vector<plat::ui::Monitor>{layout_test::MonitorAt({0, 0, 1280, 1024}, true, {0, 0, 1280, 984})};
+    const auto two = std::vector<plat::ui::Monitor>{layout_test::MonitorAt({0, 0, 1920, 1200}, true), layout_test::MonitorAt({1920, 0, 3840, 1080})};
+    const auto wide = std::vector<plat::ui::Monitor>{layout_test::MonitorAt({0, 0, 1920, 1200}, true)};
     const std::string videoOnMain = std::string("align000=") + kMain + ", ";
     struct Case {
         const char* what;
@@ -190,7 +190,7 @@ public:
 };
 
 TEST_F(CalculatorTest, TooSmallWindowsWalkThePhasesAndStopWithinTwentyIterations) {
-    plat::ui::SetMonitors({MonitorAt({0, 0, 1280, 1024}, true)});
+    plat::ui::SetMonitors({layout_test::MonitorAt({0, 0, 1280, 1024}, true)});
     // The video is 100 x 50 by its anchors and needs 110 x 60.
     const std::string windows = kMainFills + Section(kVideo, "minSize=110, 60\n" + std::string("align000=") + kMain +
                                                                ", QZGUI_LEFT, QZGUI_TOP, QZGUI_LEFT, QZGUI_TOP, QZGUI_SIZEX|QZGUI_SIZEY, "

@@ -652,6 +652,35 @@ TEST_F(ManagerTest, ARectangleIsCarriedIntoTheLinkedLayoutsButNeverIntoPresets) 
     EXPECT_EQ(place(Named("Import")), "100,100,300,250");    // neither
     EXPECT_EQ(place(preset), "100,100,300,250");             // never a preset
 
+    // The rules of the same kind that keep the position or move onto a monitor.
+    plat::ui::SetMonitors({layout_test::MonitorAt({0, 0, 1000, 1000}, true), layout_test::MonitorAt({1000, 0, 3000, 2000})});
+    struct Case {
+        const char* what;
+        int32_t flags;
+        RECT moved;
+        const char* burn;
+        const char* editFree;
+    };
+    const Case cases[] = {
+        {"size of the same kind", LAYOUT_WND_FLAG_LINK_SIZE_SAME_TYPE, {10, 20, 50, 60}, "100,100,140,140", "100,100,300,250"},
+        {"onto the monitor of the new place, in proportion", LAYOUT_WND_FLAG_LINK_MONITOR_SAME_TYPE, {1500, 500, 1540, 540},
+         "1200,200,1400,350", "100,100,300,250"},
+        {"the same monitor moves nothing", LAYOUT_WND_FLAG_LINK_MONITOR_SAME_TYPE, {10, 20, 50, 60}, "100,100,300,250",
+         "100,100,300,250"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Names of their own: the loose values the last manager saved stay out.
+        const std::string n = std::to_string(&c - cases);
+        Start({Describe(("Edit" + n).c_str(), LAYOUT_NUM_EDIT, LAYOUT_OPT_EMBEDDED, kMain | kVideo, {video(c.flags)}),
+               Describe(("EditFree" + n).c_str(), LAYOUT_NUM_EDIT, LAYOUT_OPT_FREE, kMain | kVideo, {video(0)}),
+               Describe(("Burn" + n).c_str(), LAYOUT_NUM_BURN, LAYOUT_OPT_EMBEDDED, kMain | kVideo, {video(0)})});
+        manager->SetWindowPosition(kVideo, c.moved, 0);
+        EXPECT_EQ(place(Named("Edit" + n)), RectText(c.moved));
+        EXPECT_EQ(place(Named("Burn" + n)), c.burn);
+        EXPECT_EQ(place(Named("EditFree" + n)), c.editFree);
+    }
+
     // Without a current layout nothing is kept, and nothing answers.
     manager->SetReturnNumber(LAYOUT_NUM_EDIT);
     EXPECT_FALSE(manager->ActivateLayout(LAYOUT_NUM_DEFAULT));
