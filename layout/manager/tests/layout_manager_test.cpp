@@ -234,7 +234,9 @@ TEST_F(ManagerTest, TheListComesFromPresetAndUserFoldersWithOneWorkingCopyPerPre
     EXPECT_EQ(count, 5u);
 
     // The list saved at the end and read by a new manager: the working copy
-    // comes back from its user file, and no second copy is made.
+    // comes back from its user file with the user's changes, and no second
+    // copy is made.
+    EXPECT_TRUE(manager->SetVisibleWindows(kMain | kVideo));
     manager.reset();
     EXPECT_TRUE(fs::exists(GetLayoutFilePath(LayoutLocationUser, "0_0.umly")));
     EXPECT_EQ(ReadInstallSetting(LayoutLocationUser, "LAYOUT", "count", ""), "3");
@@ -246,6 +248,8 @@ TEST_F(ManagerTest, TheListComesFromPresetAndUserFoldersWithOneWorkingCopyPerPre
     EXPECT_FALSE(Named("0_0")->IsPreset());
     EXPECT_EQ(manager->FindLayout(LAYOUT_NUM_EDIT), Named("0_0"));
     EXPECT_EQ(manager->GetCurrentLayout(), Named("0_0"));
+    EXPECT_EQ(manager->GetVisibleWindows(), kMain | kVideo);
+    EXPECT_EQ(Named("Edit")->GetVisibleWindows(), kMain);
 }
 
 TEST_F(ManagerTest, TheWorkingCopyIsResetFromAPresetByName) {
