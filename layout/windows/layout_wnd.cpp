@@ -100,6 +100,10 @@ void CLayoutWnd::RegisterWithLayout(const char* name, _tLayoutWndID id, ILayoutW
         if (mgr != nullptr) mgr->RegisterLayoutWindow(this);
         m_style = StyleOf(hwnd);
         m_tracking = 1;
+        if (HICON icon = GetLayoutIcon()) {
+            SendMessage(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+            SendMessage(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+        }
     }
     m_showWithLayout = showWithLayout ? 1 : 0;
     _tLayoutWindowInfo info;

@@ -14,6 +14,7 @@
 #include "layout/records/layout_records.h"
 #include "layout/windows/layout_wnd_manager.h"
 #include "platform/afx/wnd.h"
+#include "platform/gdi/gdi.h"
 
 namespace layout {
 
@@ -55,6 +56,9 @@ public:
     // Made by the manager from the creation table: builds its window under
     // `parent` and registers; 1 when made. Default: 0, nothing made.
     virtual int CreateLayoutWindow(CWnd* parent, _tLayoutWndID id, const char* caption);
+    // The big and small icon registering gives the window; none by default
+    // (the program's icon comes with its resources).
+    virtual HICON GetLayoutIcon() { return nullptr; }
 
     // The style pair of docked and floating layouts (default 0 both), and
     // the change between them for the layout's options: 1 when the

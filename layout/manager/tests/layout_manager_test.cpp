@@ -721,6 +721,28 @@ TEST_F(ManagerTest, WindowsRegisterThroughTheInstalledManagerAndTrackTheActiveOn
     EXPECT_FALSE(early.GetShowWithLayout());
     EXPECT_FALSE(manager->IsWindowRegistered(&early));
 
+    // A window with an icon of its own shows it big and small.
+    struct WithIcon : CWnd, CLayoutWnd {
+        HICON GetLayoutIcon() override { return icon; }
+        HICON icon = nullptr;
+    } iconic;
+    const uint32_t pixels[4] = {0xFF0000, 0xFF0000, 0xFF0000, 0xFF0000};
+    const uint16_t maskRows[2] = {0, 0};
+    HBITMAP colour = CreateBitmap(2, 2, 1, 32, pixels);
+    HBITMAP mask = CreateBitmap(2, 2, 1, 1, maskRows);
+    ICONINFO iconInfo{TRUE, 0, 0, mask, colour};
+    iconic.icon = CreateIconIndirect(&iconInfo);
+    ASSERT_NE(iconic.icon, nullptr);
+    iconic.CreateEx(0, nullptr, "iconic", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr);
+    iconic.RegisterWithLayout("Iconic", kBin, manager.get(), true);
+    EXPECT_EQ(iconic.SendMessage(WM_GETICON, ICON_BIG), reinterpret_cast<LRESULT>(iconic.icon));
+    EXPECT_EQ(iconic.SendMessage(WM_GETICON, ICON_SMALL), reinterpret_cast<LRESULT>(iconic.icon));
+    iconic.Unregister();
+    iconic.DestroyWindow();
+    DestroyIcon(iconic.icon);
+    DeleteObject(colour);
+    DeleteObject(mask);
+
     // Without services a window without a manager stays alone.
     Plain alone;
     alone.CreateEx(0, nullptr, "alone", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr);
