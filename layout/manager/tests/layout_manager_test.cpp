@@ -793,6 +793,26 @@ TEST_F(ManagerTest, WindowsRegisterThroughTheInstalledManagerAndTrackTheActiveOn
     main.ForgetManager();
 }
 
+TEST_F(ManagerTest, AWindowRegisteringGoesBehindTheWindowItLiesAfter) {
+    constexpr _tLayoutWndID kVideo2 = LAYOUT_WINDOW_VISIBLE_VIDEO2;
+    _tLayoutWindowInfo second = Record(kVideo2);
+    second.insertAfter = kVideo;
+    Start({Describe("Edit", LAYOUT_NUM_EDIT, LAYOUT_OPT_EMBEDDED, 0xFFFF, {Record(kMain), Record(kVideo), second})});
+    CHookWnd* video = Add(kVideo);
+    CHookWnd* explorer = Add(kExplorer);
+    CHookWnd* first = Add(kVideo2);
+    std::vector<HWND> order = ZOrderOf(video->m_hWnd);
+    auto at = [&](const CHookWnd* w) { return std::find(order.begin(), order.end(), w->m_hWnd) - order.begin(); };
+    EXPECT_LT(at(explorer), at(video));
+    EXPECT_EQ(at(first), at(video) + 1);
+    // Another of the same ID goes where the visible one of its ID lies.
+    CHookWnd* again = Add(kVideo2);
+    order = ZOrderOf(video->m_hWnd);
+    EXPECT_GT(at(again), at(video));
+    EXPECT_GT(at(first), at(video));
+    EXPECT_LE(std::max(at(again), at(first)), at(video) + 2);
+}
+
 TEST_F(ManagerTest, AChangingWindowMovesBetweenTheMainFrameAndTheDesktop) {
     Start({Describe("Edit", LAYOUT_NUM_EDIT, LAYOUT_OPT_EMBEDDED, kMain | kVideo, kTwoWindows),
            Describe("EditFree", LAYOUT_NUM_EDIT, LAYOUT_OPT_FREE, kMain | kVideo, kTwoWindows)});
