@@ -788,6 +788,11 @@ TEST_F(ManagerTest, WindowsRegisterThroughTheInstalledManagerAndTrackTheActiveOn
     EXPECT_EQ(main.MoveToRect(&nowhere), 1);
     GetWindowRect(main.m_hWnd, &r);
     EXPECT_TRUE(SameRect(r, RECT{440, 362, 840, 662})) << RectText(r);
+    // A maximised window stays where it is.
+    SetWindowLongPtr(main.m_hWnd, GWL_STYLE, GetWindowLongPtr(main.m_hWnd, GWL_STYLE) | WS_MAXIMIZE);
+    EXPECT_TRUE(main.IsMaximized());
+    EXPECT_FALSE(main.IsTrackingPosition());
+    EXPECT_EQ(main.MoveToRect(&there), 0);
     manager->UnregisterWindow(&main);
     EXPECT_EQ(manager->GetActiveLayoutWindow(), nullptr);
     main.ForgetManager();
