@@ -2,11 +2,19 @@
 
 #include <cstring>
 
+#include "engine/video/bitmaps/cdib.h"
 #include "gui/Spindo/skin_readers.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/window_tree.h"
 
 IMPLEMENT_DYNAMIC(CRV_Base, CStatic)
+
+std::unique_ptr<CDIB> CutSkinPicture(const CDIB* skin, const RECT& r) {
+    if (skin == nullptr) return nullptr;
+    auto picture = std::make_unique<CDIB>();
+    if (!CopyBitmapRect(picture.get(), skin, r.left, r.top, r.right, r.bottom)) return nullptr;
+    return picture;
+}
 
 void CNotifyCtrl::ShowInfoText() const {
     if (m_infoWindow != nullptr) SetWindowText(m_infoWindow, m_infoText.c_str());

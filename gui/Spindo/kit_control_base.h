@@ -8,10 +8,19 @@
 // screen in one blit.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/afx/controls.h"
 #include "platform/gdi/gdi.h"
+
+class CDIB;
+
+// The transparent colour of the kit's skin pictures (magenta).
+inline constexpr uint32_t kSkinKeyColour = 0xFF00FF;
+
+// A new picture cut out of a skin picture at the rectangle, or null.
+std::unique_ptr<CDIB> CutSkinPicture(const CDIB* skin, const RECT& rect);
 
 // The frame of the kit's skinned windows: skin rectangles are measured in
 // window coordinates and move by this much into client coordinates.

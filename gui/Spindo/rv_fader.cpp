@@ -15,16 +15,7 @@ IMPLEMENT_DYNAMIC(RV_Fader, CStatic)
 
 namespace {
 
-constexpr uint32_t kMagenta = 0xFF00FF;
 constexpr int kScrollThumbPosition = 4;  // SB_THUMBPOSITION
-
-// A new picture cut out of the skin picture, or null.
-std::unique_ptr<CDIB> Cut(const CDIB* skin, const RECT& r) {
-    if (skin == nullptr) return nullptr;
-    auto picture = std::make_unique<CDIB>();
-    if (!CopyBitmapRect(picture.get(), skin, r.left, r.top, r.right, r.bottom)) return nullptr;
-    return picture;
-}
 
 void PointOf(LPARAM l, int* x, int* y) {
     *x = static_cast<int16_t>(l & 0xFFFF);
@@ -77,14 +68,14 @@ void RV_Fader::Setup(int id, int maximum, int defaultValue, int initial, HWND ow
     parentTaken_ = false;
     source_ = RECT{left, top, right, bottom};
 
-    background_ = Cut(background, source_);
+    background_ = CutSkinPicture(background, source_);
     if (background_ == nullptr) {
         TraceLine("Cannot load BackGroundBitmap\n");
         return;
     }
     RECT thumbRect = (flags & kFaderStretchedThumb) != 0 ? source_
                                                          : RECT{left, top, left + thumbWidth, top + thumbHeight};
-    thumb_ = Cut(thumb, thumbRect);
+    thumb_ = CutSkinPicture(thumb, thumbRect);
     if (thumb_ == nullptr) {
         TraceLine("Cannot load ThumbBitmap\n");
         return;
@@ -93,13 +84,13 @@ void RV_Fader::Setup(int id, int maximum, int defaultValue, int initial, HWND ow
         const int dx = Horizontal() ? thumbWidth : 0;
         const int dy = Horizontal() ? 0 : thumbHeight;
         thumbRect = RECT{thumbRect.left + dx, thumbRect.top + dy, thumbRect.right + dx, thumbRect.bottom + dy};
-        thumbDefault_ = Cut(thumb, thumbRect);
+        thumbDefault_ = CutSkinPicture(thumb, thumbRect);
         if (thumbDefault_ == nullptr) {
             TraceLine("Cannot load ThumbDefaultBitmap\n");
             return;
         }
         thumbRect = RECT{thumbRect.left + dx, thumbRect.top + dy, thumbRect.right + dx, thumbRect.bottom + dy};
-        thumbFlash_ = Cut(thumb, thumbRect);
+        thumbFlash_ = CutSkinPicture(thumb, thumbRect);
         if (thumbFlash_ == nullptr) {
             TraceLine("Cannot load ThumbFlashBitmap\n");
             return;
@@ -115,10 +106,10 @@ void RV_Fader::SetupWithoutThumb(int id, int maximum, int defaultValue, int init
 }
 
 void RV_Fader::LoadThumbBitmaps(const CDIB* thumb, const RECT& thumbRect, const RECT& defaultRect) {
-    thumb_ = Cut(thumb, thumbRect);
+    thumb_ = CutSkinPicture(thumb, thumbRect);
     if (thumb_ == nullptr) TraceLine("Cannot load ThumbBitmap\n");
     if ((flags_ & kFaderStretchedThumb) == 0) {
-        thumbDefault_ = Cut(thumb, defaultRect);
+        thumbDefault_ = CutSkinPicture(thumb, defaultRect);
         if (thumbDefault_ == nullptr) TraceLine("Cannot load ThumbDefaultBitmap\n");
     }
     SetThumbSize(thumbRect.right - thumbRect.left, thumbRect.bottom - thumbRect.top);
@@ -493,9 +484,9 @@ void RV_Fader::DrawThumb(HDC dc, const RECT& area) {
         if ((flags_ & kFaderSmoothThumb) != 0)
             picture->DrawDibDrawToRect(dc, r);
         else
-            picture->DrawTransparent(dc, r.left, r.top, 0, 0, -1, -1, kMagenta);
+            picture->DrawTransparent(dc, r.left, r.top, 0, 0, -1, -1, kSkinKeyColour);
     }
-    if (!enabledLook_ && m_thumbDisabled != nullptr) m_thumbDisabled->DrawTransparent(dc, r.left, r.top, 0, 0, -1, -1, kMagenta);
+    if (!enabledLook_ && m_thumbDisabled != nullptr) m_thumbDisabled->DrawTransparent(dc, r.left, r.top, 0, 0, -1, -1, kSkinKeyColour);
 }
 
 bool CreateFaderFromSkin(RV_Fader& fader, const char* key, int id, int maximum, int defaultValue, int initial,
