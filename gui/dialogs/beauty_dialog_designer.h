@@ -46,6 +46,16 @@ public:
     virtual void qzbddControlEntryRead(CQZ_Sender* /*sender*/, QZLayoutControlEntry* /*entry*/,
                                        void* /*layoutReader*/) {}
     virtual void qzbddLayoutLoaded(CQZ_Sender* /*sender*/, void* /*layoutReader*/) {}
+    // The skinned dialog's own messages. A window message is offered only
+    // with the dialog's flag for it; true takes it, with the result stored.
+    virtual bool qzbddWindowProc(CQZ_Sender* /*sender*/, LRESULT* /*result*/, UINT /*message*/, WPARAM /*wParam*/,
+                                 LPARAM /*lParam*/) {
+        return false;
+    }
+    virtual void qzbddSetText(CQZ_Sender* /*sender*/, CWnd* /*dialog*/) {}
+    virtual void qzbddActivate(CQZ_Sender* /*sender*/, CWnd* /*dialog*/, UINT /*state*/, CWnd* /*other*/,
+                               bool /*minimised*/) {}
+    virtual void qzbddWindowPosChanging(CQZ_Sender* /*sender*/, WINDOWPOS* /*position*/) {}
 };
 
 // The event bits of the designer's notifications.
@@ -73,6 +83,11 @@ public:
                                     CQZControlTemplateCacheEntry* templateFile);
     void NotifyDestroyUnknownControl(CQZ_Sender* sender, const std::string& name, const RECT& position,
                                      bool create);
+    // True when a listener took the message.
+    bool NotifyWindowProc(CQZ_Sender* sender, LRESULT* result, UINT message, WPARAM wParam, LPARAM lParam);
+    void NotifySetText(CQZ_Sender* sender, CWnd* dialog);
+    void NotifyActivate(CQZ_Sender* sender, CWnd* dialog, UINT state, CWnd* other, bool minimised);
+    void NotifyWindowPosChanging(CQZ_Sender* sender, WINDOWPOS* position);
 };
 
 // Dialog flags.
