@@ -11,6 +11,8 @@
 
 #include "core/messages/message_box_ui.h"
 #include "gui/dialogs/beauty_dialog.h"
+#include "gui/windows/dialog_font.h"
+#include "gui_test_resources_resource_ids.h"
 #include "platform/afx/app.h"
 #include "platform/desktop/dialogs.h"
 #include "platform/desktop/input.h"
@@ -442,6 +444,25 @@ TEST_F(BeautyDialog, SettersRefuseBadValuesAndKeepTheirState) {
     d.DestroyWindow();
 }
 
+TEST_F(BeautyDialog, AnEmbeddedDialogAnswersItsParentsColourRequests) {
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
+    SkinnedDialog d;
+    ASSERT_TRUE(d.Open(WS_CHILD | WS_VISIBLE, 200, 100, &parent));
+    d.InitDialogSkin(QZBDLG_FLG_CUSTOMBKGND, RGB(9, 8, 7), nullptr, nullptr);
+    HDC dc = ::GetDC(d.m_hWnd);
+    auto ask = [&] {
+        return reinterpret_cast<HBRUSH>(
+            ::SendMessage(parent.m_hWnd, WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(d.m_hWnd)));
+    };
+    EXPECT_EQ(ask(), d.GetBackgroundBrush());
+    d.ModifyDialogFlags(QZBDLG_FLG_CUSTOMBKGND, true);
+    EXPECT_NE(ask(), d.GetBackgroundBrush());  // the parent's own answer
+    ::ReleaseDC(d.m_hWnd, dc);
+    d.DestroyWindow();
+    parent.DestroyWindow();
+}
+
 TEST_F(BeautyDialog, AFailedLayoutShowsFolderAndFileThenEndsTheDialog) {
     SkinnedDialog d;
     bool answer = true;
@@ -507,6 +528,41 @@ TEST_F(BeautyDialog, AModalDialogDarkensItsSkinnedOwnerUntilItEnds) {
     EXPECT_EQ(surfaceRect.top, 30);
     EXPECT_EQ(surfaceRect.right - surfaceRect.left, 200);
     owner.DestroyWindow();
+}
+
+// Made from the copy with the library font, which OnInitDialog frees.
+class ForcedFontDialog : public CQZ_BeautyDialog {
+public:
+    explicit ForcedFontDialog(DWORD options) : CQZ_BeautyDialog(gui_test_resources_ids::IDD_FORCED, nullptr, options) {}
+    bool ownedDuringInit = true, labelMade = false;
+    BOOL OnInitDialog() override {
+        CQZ_BeautyDialog::OnInitDialog();
+        ownedDuringInit = OwnsForcedFontTemplate() || m_hDialogTemplate != nullptr;
+        labelMade = ::GetDlgItem(m_hWnd, gui_test_resources_ids::IDC_FORCED_LABEL) != nullptr;
+        PostMessage(WM_COMMAND, IDCANCEL, 0);
+        return TRUE;
+    }
+};
+
+TEST_F(BeautyDialog, InitOptionOneRunsFromTheForcedFontTemplateAndFreesIt) {
+    const int32_t previous = SetForcedDialogFontMode(1);
+    {
+        ForcedFontDialog forced(QZBDLG_INIT_FORCED_FONT);
+        EXPECT_TRUE(forced.OwnsForcedFontTemplate());
+        EXPECT_EQ(forced.m_lpszTemplateName, nullptr);
+        EXPECT_NE(forced.m_hDialogTemplate, nullptr);
+        EXPECT_EQ(forced.DoModal(), IDCANCEL);
+        EXPECT_TRUE(forced.labelMade);
+        EXPECT_FALSE(forced.ownedDuringInit);  // freed once the window exists
+    }
+    {
+        ForcedFontDialog plain(0);
+        EXPECT_FALSE(plain.OwnsForcedFontTemplate());
+        EXPECT_NE(plain.m_lpszTemplateName, nullptr);  // the resource as it is
+        EXPECT_EQ(plain.DoModal(), IDCANCEL);
+        EXPECT_TRUE(plain.labelMade);
+    }
+    SetForcedDialogFontMode(previous);
 }
 
 }  // namespace beauty_dialog_test
