@@ -11,6 +11,7 @@
 #include "gui/windows/dialog_font.h"
 #include "platform/desktop/dialogs.h"
 #include "platform/desktop/input.h"
+#include "platform/desktop/menus.h"
 #include "platform/desktop/painting.h"
 
 IMPLEMENT_DYNAMIC(CQZ_BeautyDialog, CDialog)
@@ -33,6 +34,7 @@ ON_MESSAGE(WM_SETTEXT, OnSetText)
 ON_WM_ENABLE()
 ON_WM_WINDOWPOSCHANGING()
 ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
+ON_NOTIFY_EX(TTN_NEEDTEXT, 0, OnToolTipNeedText)
 END_MESSAGE_MAP()
 
 namespace {
@@ -78,6 +80,20 @@ void CQZ_BeautyDialogDesignerListenerAccu::NotifyActivate(CQZ_Sender* sender, CW
 void CQZ_BeautyDialogDesignerListenerAccu::NotifyWindowPosChanging(CQZ_Sender* sender, WINDOWPOS* position) {
     NotifyEach(kDesignerEventWindowPosChanging, [&](CQZ_BeautyDialogDesignerListener& listener) {
         listener.qzbddWindowPosChanging(sender, position);
+    });
+}
+
+std::string CQZ_BeautyDialogDesignerListenerAccu::NotifyMenuItemTip(CQZ_Sender* sender, HMENU menu, int position,
+                                                                    const RECT& rect) {
+    return NotifyFirstText(kDesignerEventMenuItemTip, [&](CQZ_BeautyDialogDesignerListener& listener) {
+        return listener.qzbddMenuItemTip(sender, menu, position, rect);
+    });
+}
+
+bool CQZ_BeautyDialogDesignerListenerAccu::NotifyToolTipText(CQZ_Sender* sender, NMTTDISPINFO* info,
+                                                             LRESULT* result) {
+    return NotifyFirstTrue(kDesignerEventToolTipText, [&](CQZ_BeautyDialogDesignerListener& listener) {
+        return listener.qzbddToolTipText(sender, info, result);
     });
 }
 
@@ -529,6 +545,29 @@ void CQZ_BeautyDialog::OnWindowPosChanging(WINDOWPOS* position) {
 
 LRESULT CQZ_BeautyDialog::OnCommandHelp(WPARAM wParam, LPARAM lParam) {
     return commandHelp_ ? CDialog::OnCommandHelp(wParam, lParam) : 0;
+}
+
+BOOL CQZ_BeautyDialog::OnToolTipNeedText(UINT, NMHDR* header, LRESULT* result) {
+    auto* info = reinterpret_cast<NMTTDISPINFO*>(header);
+    if (info == nullptr || (info->uFlags & TTF_IDISHWND) == 0) return FALSE;
+    CQZ_Sender sender = MakeSender();
+    return NotifyToolTipText(&sender, info, result) ? TRUE : FALSE;
+}
+
+void CQZ_BeautyDialog::ShowMenuItemTip(CQZ_ToolTip* tooltip, UINT itemId, UINT flags, HMENU menu) {
+    if (flags == 0xFFFF && menu == nullptr) return;  // the menu closed
+    if (menu == nullptr) return;
+    const int count = ::GetMenuItemCount(menu);
+    for (int position = 0; position < count; ++position) {
+        if (::GetMenuItemID(menu, position) != itemId) continue;
+        RECT rect{0, 0, 0, 0};
+        ::GetMenuItemRect(m_hWnd, menu, static_cast<UINT>(position), &rect);
+        CQZ_Sender sender = MakeSender();
+        const std::string text = NotifyMenuItemTip(&sender, menu, position, rect);
+        if (rect.right > rect.left && rect.bottom > rect.top && !text.empty())
+            ShowTipForRect(tooltip, text.c_str(), &rect);
+        return;
+    }
 }
 
 void CQZ_BeautyDialog::ShowTipForRect(CQZ_ToolTip* tooltip, const char* text, const RECT* rect) {

@@ -85,6 +85,8 @@ inline constexpr uint32_t kDesignerEventSetText = 0x100;
 inline constexpr uint32_t kDesignerEventActivate = 0x200;
 inline constexpr uint32_t kDesignerEventWindowProc = 0x10000;
 inline constexpr uint32_t kDesignerEventWindowPosChanging = 0x80000;
+inline constexpr uint32_t kDesignerEventMenuItemTip = 0x20000;
+inline constexpr uint32_t kDesignerEventToolTipText = 0x40000;
 
 // An anchored child: bit 0 moves it with the width, bit 1 with the height,
 // bit 2 grows its width, bit 3 its height. The first record of a dialog's
@@ -197,7 +199,9 @@ public:
     void AddAnchorRecord(const QZAnchorRecord& record);
     void AddOwnedObject(std::unique_ptr<CObject> object);
 
-    // Menu tooltips.
+    // Menu tooltips (from WM_MENUSELECT): the listeners give the item's
+    // text, shown over its rectangle until the mouse moves.
+    void ShowMenuItemTip(CQZ_ToolTip* tooltip, UINT itemId, UINT flags, HMENU menu);
     void ShowTipForRect(CQZ_ToolTip* tooltip, const char* text, const RECT* rect);
 
     // Painting.
@@ -252,6 +256,7 @@ protected:
     void OnEnable(BOOL enabled);
     void OnWindowPosChanging(WINDOWPOS* position);
     LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam);
+    BOOL OnToolTipNeedText(UINT id, NMHDR* header, LRESULT* result);
 
 private:
     void FreeRegionAndBrush();

@@ -71,6 +71,15 @@ public:
     virtual void qzbddActivate(CQZ_Sender* /*sender*/, CWnd* /*dialog*/, UINT /*state*/, CWnd* /*other*/,
                                bool /*minimised*/) {}
     virtual void qzbddWindowPosChanging(CQZ_Sender* /*sender*/, WINDOWPOS* /*position*/) {}
+    // The tip of a menu item (empty: none) at its position and screen rectangle.
+    virtual std::string qzbddMenuItemTip(CQZ_Sender* /*sender*/, HMENU /*menu*/, int /*position*/,
+                                         const RECT& /*rect*/) {
+        return {};
+    }
+    // The text of a tooltip whose tool is a window; true when given.
+    virtual bool qzbddToolTipText(CQZ_Sender* /*sender*/, NMTTDISPINFO* /*info*/, LRESULT* /*result*/) {
+        return false;
+    }
 };
 
 // The event bits of the designer's notifications.
@@ -112,6 +121,8 @@ public:
     void NotifySetText(CQZ_Sender* sender, CWnd* dialog);
     void NotifyActivate(CQZ_Sender* sender, CWnd* dialog, UINT state, CWnd* other, bool minimised);
     void NotifyWindowPosChanging(CQZ_Sender* sender, WINDOWPOS* position);
+    std::string NotifyMenuItemTip(CQZ_Sender* sender, HMENU menu, int position, const RECT& rect);
+    bool NotifyToolTipText(CQZ_Sender* sender, NMTTDISPINFO* info, LRESULT* result);
 };
 
 // Dialog flags.

@@ -12,6 +12,7 @@
 #include "gui/dialogs/beauty_dialog.h"
 #include "platform/desktop/dialogs.h"
 #include "platform/desktop/input.h"
+#include "platform/desktop/menus.h"
 
 namespace beauty_dialog_messages_test {
 
@@ -212,6 +213,65 @@ TEST_F(BeautyDialogMessages, AnchoredChildrenFollowTheSize) {
     EXPECT_EQ(at(grown).right - at(grown).left, 130);
     EXPECT_EQ(at(grown).bottom - at(grown).top, 70);
     EXPECT_EQ(at(still).right - at(still).left, 10);  // no flag: left alone
+    d.DestroyWindow();
+}
+
+class TipSource : public CQZ_BeautyDialogDesignerListener {
+public:
+    std::string MenuText;
+    std::string qzbddMenuItemTip(CQZ_Sender*, HMENU, int position, const RECT&) override {
+        return position == 1 ? MenuText : std::string();
+    }
+    bool qzbddToolTipText(CQZ_Sender*, NMTTDISPINFO* info, LRESULT*) override {
+        snprintf(info->szText, sizeof info->szText, "window tip");
+        return true;
+    }
+};
+
+TEST_F(BeautyDialogMessages, MenuItemTipsShowOverTheItemAndWindowTipsComeFromListeners) {
+    MessageDialog d;
+    ASSERT_TRUE(d.Open(WS_POPUP | WS_VISIBLE | WS_CAPTION, 0, 0, 300, 200));
+    HMENU bar = ::CreateMenu();
+    ::AppendMenu(bar, MF_STRING, 10, "File");
+    ::AppendMenu(bar, MF_STRING, 11, "Edit");
+    ::SetMenu(d.m_hWnd, bar);
+    TipSource source;
+    source.MenuText = "Edits the text";
+    d.AddListenerForEvents(&source, 0);
+    CQZ_ToolTip tip;
+    d.ShowMenuItemTip(&tip, 11, 0, bar);
+    RECT item{0, 0, 0, 0};
+    ::GetMenuItemRect(d.m_hWnd, bar, 1, &item);
+    ASSERT_GT(item.right, item.left);
+    const std::string shown = "text:Edits the text:0:" + std::to_string(item.left) + "," + std::to_string(item.top) +
+                              "," + std::to_string(item.right) + "," + std::to_string(item.bottom);
+    EXPECT_EQ(tip.Calls(), (std::vector<std::string>{"track", "endhold", "cancel", shown, "hold", "track"}));
+    // No text, an unknown item or a closed menu: nothing shown.
+    tip.ClearCalls();
+    d.ShowMenuItemTip(&tip, 10, 0, bar);
+    d.ShowMenuItemTip(&tip, 99, 0, bar);
+    d.ShowMenuItemTip(&tip, 0, 0xFFFF, nullptr);
+    EXPECT_TRUE(tip.Calls().empty());
+    d.ShowTipForRect(&tip, "", &item);
+    EXPECT_EQ(tip.Calls(), (std::vector<std::string>{"track", "endhold", "cancel"}));
+    d.ShowTipForRect(nullptr, "x", &item);
+
+    // A window tool's text is asked of the listeners; other tools are not handled here.
+    HWND tooltip = ::CreateWindowEx(0, "Static", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    NMTTDISPINFO info{};
+    info.hdr.hwndFrom = tooltip;
+    info.hdr.idFrom = reinterpret_cast<UINT_PTR>(d.m_hWnd);
+    info.hdr.code = TTN_NEEDTEXT;
+    info.uFlags = TTF_IDISHWND;
+    ::SendMessage(d.m_hWnd, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_STREQ(info.szText, "window tip");
+    NMTTDISPINFO other{};
+    other.hdr.hwndFrom = tooltip;
+    other.hdr.code = TTN_NEEDTEXT;
+    ::SendMessage(d.m_hWnd, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&other));
+    EXPECT_STREQ(other.szText, "");
+    ::DestroyWindow(tooltip);
+    d.RemoveListenerIfSet(&source);
     d.DestroyWindow();
 }
 
