@@ -68,8 +68,11 @@ void CQZ_BeautyDialog::ApplyFrameRegion() {
 }
 
 POINT CQZ_BeautyDialog::MapRegionPoint(const QZRegionPoint& p, const RECT& rect) {
-    return POINT{p.x >= 0 ? rect.left + p.x : rect.right - p.rightOffset,
-                 p.y >= 0 ? rect.top + p.y : rect.bottom - p.bottomOffset};
+    // Skin numbers are outside input: held to 16384 pixels either way, beyond
+    // any screen (a polygon's region costs its height in rows).
+    auto held = [](int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, -16384, 16384)); };
+    return POINT{held(p.x >= 0 ? int64_t{rect.left} + p.x : int64_t{rect.right} - p.rightOffset),
+                 held(p.y >= 0 ? int64_t{rect.top} + p.y : int64_t{rect.bottom} - p.bottomOffset)};
 }
 
 void CQZ_BeautyDialog::ApplyWindowRegion() {

@@ -389,6 +389,10 @@ TEST_F(BeautyDialog, WindowRegionsFromPointsAndCornersFollowTheSize) {
     const POINT fromBottom = CQZ_BeautyDialog::MapRegionPoint(QZRegionPoint{7, -1, 0, 20}, window);
     EXPECT_EQ(fromBottom.x, 7);
     EXPECT_EQ(fromBottom.y, 180);
+    // Skin numbers far off the window are held, never overflowing.
+    const POINT hostile = CQZ_BeautyDialog::MapRegionPoint(QZRegionPoint{-1, -1, INT32_MIN, INT32_MIN}, window);
+    EXPECT_EQ(hostile.x, 16384);
+    EXPECT_EQ(hostile.y, 16384);
 
     SkinnedDialog d;
     ASSERT_TRUE(d.Open(WS_POPUP | WS_VISIBLE, 300, 200));
