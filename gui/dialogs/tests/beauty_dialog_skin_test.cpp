@@ -271,4 +271,64 @@ TEST_F(BeautyDialogSkin, TheGlassFrameDropsTheSkinsBackgroundAndShape) {
     d.DestroyWindow();
 }
 
+COLORREF Yellow(int, int, int, int) { return RGB(240, 230, 0); }
+
+TEST_F(BeautyDialogSkin, CaptionsFollowTheirControlOrPointCutAt127BytesOverACapturedPicture) {
+    SkinDialog d;
+    ASSERT_TRUE(d.Open(root_));
+    ASSERT_TRUE(d.loaded);
+    const std::string font = root_ + "templates/fonts/caption";
+
+    // At height 4 every glyph is two pixels wide: the 127th byte is the last drawn.
+    QZCaptionFontRequest request{};
+    snprintf(request.fontPath, sizeof request.fontPath, "%s", font.c_str());
+    request.mode = QZBDLG_CFM_USEDIALOGTEXT;
+    request.activeColor = request.inactiveColor = kActive;
+    request.backgroundColor = kCentre;
+    request.textHeight = 4;
+    request.textX = 20;
+    request.textY = 100;
+    ASSERT_TRUE(d.ApplyCaptionBitmapFont(&request));
+    d.SetWindowText((std::string(126, 'B') + "AA").c_str());
+    d.Repaint();
+    EXPECT_EQ(d.Pixel(20 + 2 * 125, 101), kCentre);
+    EXPECT_EQ(d.Pixel(20 + 2 * 126, 101), kActive);  // byte 127
+    EXPECT_EQ(d.Pixel(20 + 2 * 127, 101), kCentre);  // byte 128: cut
+
+    // The caption control gives text and place; its rectangle is erased first.
+    CWnd label;
+    ASSERT_TRUE(label.CreateEx(0, "Static", "BA", WS_CHILD, 30, 120, 60, 12, d.m_hWnd,
+                               reinterpret_cast<HMENU>(static_cast<intptr_t>(500))));
+    request = QZCaptionFontRequest{};
+    snprintf(request.fontPath, sizeof request.fontPath, "%s", font.c_str());
+    request.mode = QZBDLG_CFM_ERASECTRLBKGND;
+    request.captionId = 500;
+    request.activeColor = request.inactiveColor = kActive;
+    request.backgroundColor = RGB(0, 90, 0);
+    request.textHeight = 10;
+    ASSERT_TRUE(d.ApplyCaptionBitmapFont(&request));
+    CString title;
+    d.GetWindowText(title);
+    EXPECT_STREQ(title, "BA");
+    d.Repaint();
+    EXPECT_EQ(d.Pixel(31, 121), RGB(0, 90, 0));  // B: the caption background
+    EXPECT_EQ(d.Pixel(36, 121), kActive);        // A
+    EXPECT_EQ(d.Pixel(80, 125), RGB(0, 90, 0));  // the rest of the control's rectangle, erased
+
+    // Over a captured picture: the white glyph shows the picture, not the colour.
+    CQZ_DIB yellow;
+    WriteBmp(root_ + "yellow.bmp", 8, 8, Yellow);
+    ASSERT_NE(yellow.LoadFile(root_ + "yellow.bmp"), 0);
+    request.mode = QZBDLG_CFM_SETBACKGROUND;
+    request.background = &yellow;
+    request.backgroundRect = RECT{20, 110, 120, 140};
+    request.backgroundPlacement.centerMode = 1;  // stretched over the area
+    ASSERT_TRUE(d.ApplyCaptionBitmapFont(&request));
+    d.Repaint();
+    EXPECT_EQ(d.Pixel(31, 121), RGB(240, 230, 0));
+    EXPECT_EQ(d.Pixel(36, 121), kActive);
+    label.DestroyWindow();
+    d.DestroyWindow();
+}
+
 }  // namespace beauty_dialog_skin_test
