@@ -41,6 +41,7 @@ public:
     // The listener lists of the button: AddListenerForEvents registers for
     // clicks, Control() holds the property listeners.
     void AddListenerForEvents(CQZ_Listener* listener, uint32_t mask) { Clicks().AddListenerForEvents(listener, mask); }
+    void RemoveListenerIfSet(CQZ_Listener* listener) { Clicks().RemoveListenerIfSet(listener); }
     CQZ_UniButtonListenerAccu& Clicks() { return *this; }
     CQZ_ControlBase& Control() { return *this; }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gui/dialogs/beauty_dialog.h"
+#include "platform/desktop/controls.h"
 #include "platform/desktop/dialogs.h"
 #include "platform/desktop/input.h"
 #include "platform/desktop/menus.h"
@@ -257,8 +258,10 @@ TEST_F(BeautyDialogMessages, MenuItemTipsShowOverTheItemAndWindowTipsComeFromLis
     d.ShowTipForRect(nullptr, "x", &item);
 
     // A window tool's text is asked of the listeners; other tools are not handled here.
+    plat::desktop::RegisterStandardControls();
     HWND tooltip = ::CreateWindowEx(0, "Static", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     NMTTDISPINFO info{};
+    ASSERT_NE(tooltip, nullptr);
     info.hdr.hwndFrom = tooltip;
     info.hdr.idFrom = reinterpret_cast<UINT_PTR>(d.m_hWnd);
     info.hdr.code = TTN_NEEDTEXT;

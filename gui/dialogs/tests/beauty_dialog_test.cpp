@@ -445,6 +445,16 @@ TEST_F(BeautyDialog, SettersRefuseBadValuesAndKeepTheirState) {
     EXPECT_EQ(d.GetBackgroundBrush(), nullptr);
     EXPECT_EQ(d.ModifyDialogFlags(QZBDLG_FLG_CUSTOMBKGND, true), QZBDLG_FLG_CUSTOMBKGND);
     EXPECT_EQ(d.ModifyDialogFlags(QZBDLG_FLG_CUSTOMBKGND, true), 0u);
+    // The design's size rectangle sizes the dialog when asked to.
+    QZDialogDesignRecord sized;
+    sized.mask = QZBDLG_OPT_MOVEWINDOW;
+    sized.size = RECT{50, 50, 270, 190};
+    ASSERT_TRUE(d.ApplyDesign(&sized));
+    RECT w;
+    d.GetWindowRect(&w);
+    EXPECT_EQ(w.right - w.left, 220);
+    EXPECT_EQ(w.bottom - w.top, 140);
+    EXPECT_EQ(w.left, 0);  // not moved
     d.DestroyWindow();
 }
 
@@ -524,6 +534,18 @@ TEST_F(BeautyDialog, AModalDialogDarkensItsSkinnedOwnerUntilItEnds) {
     // The modal loop disables the owner once the child is made.
     EXPECT_EQ(events, (std::vector<std::string>{"child open", "disable alpha 90 shown", "enable alpha 0 hidden"}));
     EXPECT_FALSE(owner.IsDarkened());
+
+    // With the darkening switched off, disabling leaves the surface hidden;
+    // enabling still blends out.
+    owner.Enable(false);
+    owner.EnableWindow(FALSE);
+    EXPECT_FALSE(owner.GetSurface()->IsWindowVisible());
+    owner.Darken(true);  // a disabled provider blends out
+    EXPECT_FALSE(owner.IsDarkened());
+    owner.EnableWindow(TRUE);
+    EXPECT_FALSE(owner.GetSurface()->IsWindowVisible());
+    owner.Enable(true);
+    events.clear();
 
     // The surface follows the owner.
     ::SetWindowPos(owner.m_hWnd, nullptr, 40, 30, 200, 100, SWP_NOZORDER | SWP_NOACTIVATE);
