@@ -293,9 +293,12 @@ bool CQZ_BeautyDialog::SetRegionDIB(const CQZ_DIBBase* bitmap, const QZBitmapPla
     QZBitmapPlacement copy = placement != nullptr ? *placement : QZBitmapPlacement{};
     if (!regionBitmap_) regionBitmap_ = std::make_unique<CQZ_DIB>();
     else regionBitmap_->Free();
-    const RECT& source = copy.source;
-    const bool whole = source.left == 0 && source.top == 0 && source.right == 0 && source.bottom == 0;
-    regionBitmap_->CopyFrom(*bitmap, whole ? nullptr : &source);
+    RECT source = copy.source;
+    if (source.left == 0 && source.top == 0 && source.right == 0 && source.bottom == 0) {
+        const int32_t h = bitmap->GetHeight();
+        source = RECT{0, 0, bitmap->GetWidth(), h < 0 ? -h : h};  // all 0: the whole bitmap
+    }
+    regionBitmap_->CopyFrom(*bitmap, &source);
     regionPlacement_ = copy;
     if (regionBitmap_->IsUsable()) {
         const int32_t h = regionBitmap_->GetHeight();

@@ -407,6 +407,35 @@ TEST_F(BeautyDialog, WindowRegionsFromPointsAndCornersFollowTheSize) {
     EXPECT_EQ(box.right, 240);  // rebuilt for the new size
     EXPECT_EQ(box.bottom, 120);
 
+    // A region bitmap wins over corners and points: its magenta corner is cut away.
+    CQZ_DIB mask;
+    ASSERT_NE(mask.CreateFromParams(40, 40, 24, 0), 0);
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            uint8_t* p = mask.GetBits() + (39 - y) * mask.GetStride() + x * 3;
+            const bool key = x < 5 && (y < 5 || y >= 35);  // the two left corners
+            p[0] = key ? 255 : 10;
+            p[1] = key ? 0 : 10;
+            p[2] = key ? 255 : 10;
+        }
+    }
+    ::SetWindowPos(d.m_hWnd, nullptr, 0, 0, 40, 40, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    QZBitmapPlacement placement;
+    EXPECT_TRUE(d.SetRegionDIB(&mask, &placement));
+    HRGN shaped = ::CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(::GetWindowRgn(d.m_hWnd, shaped), ERROR);
+    EXPECT_FALSE(::PtInRegion(shaped, 1, 1));
+    EXPECT_FALSE(::PtInRegion(shaped, 4, 4));
+    EXPECT_FALSE(::PtInRegion(shaped, 1, 38));
+    EXPECT_TRUE(::PtInRegion(shaped, 5, 1));
+    EXPECT_TRUE(::PtInRegion(shaped, 39, 39));
+    ::DeleteObject(shaped);
+    ::SetWindowPos(d.m_hWnd, nullptr, 0, 0, 240, 120, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    QZBitmapPlacement none;
+    d.SetRegionDIB(nullptr, &none);  // refused: the shape stays
+    CQZ_DIB empty;
+    EXPECT_TRUE(d.SetRegionDIB(&empty, &none));  // an image that holds nothing: no bitmap shape
+
     // Corners win over points; their corner pixels are cut away.
     const int corners[2] = {40, 40};
     EXPECT_TRUE(d.SetRegionCorners(corners));
