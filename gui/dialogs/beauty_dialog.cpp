@@ -379,8 +379,8 @@ void CQZ_BeautyDialog::FreeRegionAndBrush() {
         backgroundBrush_ = nullptr;
     }
     if (frameRegion_ != nullptr) {
+        // The window owns the region it was given and frees it when it goes.
         if (m_hWnd != nullptr) ::SetWindowRgn(m_hWnd, nullptr, FALSE);
-        else ::DeleteObject(frameRegion_);
         frameRegion_ = nullptr;
     }
     FreeBackgroundCache();
