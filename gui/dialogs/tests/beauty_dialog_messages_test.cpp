@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gui/dialogs/beauty_dialog.h"
+#include "platform/afx/app.h"
 #include "platform/desktop/controls.h"
 #include "platform/desktop/dialogs.h"
 #include "platform/desktop/input.h"
@@ -169,6 +170,21 @@ TEST_F(BeautyDialogMessages, AChildsNonClientHitsAreAnsweredByItsSkinnedParent) 
     EXPECT_EQ(::SendMessage(child.m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(60, 60)), HTCAPTION);
     child.DestroyWindow();
     parent.DestroyWindow();
+}
+
+TEST_F(BeautyDialogMessages, AWindowThatIsAllCaptionShowsItsCursor) {
+    MessageDialog d;
+    ASSERT_TRUE(d.Open(WS_POPUP | WS_VISIBLE, 0, 0, 300, 200));
+    d.SetNcCursor(1, 32646);  // the four-way arrow of the resources (here the system's)
+    const HCURSOR fourWay = ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(32646));
+    ASSERT_NE(fourWay, nullptr);
+    ::SetCursor(nullptr);
+    ::SendMessage(d.m_hWnd, WM_NCMOUSEMOVE, HTCAPTION, MAKELPARAM(50, 50));
+    EXPECT_EQ(::GetCursor(), nullptr);  // only when the whole window is a caption
+    d.InitDialogSkin(QZBDLG_FLG_DRAGNDROP_EVERYWHERE, static_cast<COLORREF>(-1), nullptr, nullptr);
+    ::SendMessage(d.m_hWnd, WM_NCMOUSEMOVE, HTCAPTION, MAKELPARAM(50, 50));
+    EXPECT_EQ(::GetCursor(), fourWay);
+    d.DestroyWindow();
 }
 
 TEST_F(BeautyDialogMessages, AHiddenFrameWidensTheMaximisedAndTrackingSizes) {
