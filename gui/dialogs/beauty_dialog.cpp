@@ -153,8 +153,12 @@ BOOL CQZ_BeautyDialog::Create(UINT templateId, CWnd* parent) {
         m_lpszTemplateName = MAKEINTRESOURCE(templateId);
         if (m_nIDHelp == 0) m_nIDHelp = templateId;
         if (LoadForcedFontTemplate()) {
-            const auto* dialogTemplate = static_cast<const DLGTEMPLATE*>(::GlobalLock(m_hDialogTemplate));
-            return CreateIndirect(dialogTemplate, parent, m_lpDialogInit, m_nDialogInitSize);
+            const auto* dialogTemplate = static_cast<const DLGTEMPLATE*>(::LockResource(m_hDialogTemplate));
+            creatingModeless_ = true;
+            const BOOL made = CreateIndirect(dialogTemplate, parent, m_lpDialogInit, m_nDialogInitSize);
+            creatingModeless_ = false;
+            FreeForcedFontTemplate();  // the window exists (or never will)
+            return made;
         }
     }
     return CDialog::Create(templateId, parent);
@@ -165,6 +169,7 @@ bool CQZ_BeautyDialog::LoadForcedFontTemplate() {
     HGLOBAL dialogInit = nullptr;
     if (!BuildDialogTemplateWithForcedFont(*this, &dialogInit)) return false;
     forcedTemplateOwned_ = true;
+    forcedTemplate_ = m_hDialogTemplate;
     dialogInitTaken_ = dialogInit;
     return true;
 }
@@ -175,15 +180,18 @@ void CQZ_BeautyDialog::FreeForcedFontTemplate() {
         dialogInitTaken_ = nullptr;
     }
     if (forcedTemplateOwned_) {
-        FreeForcedDialogTemplate(m_hDialogTemplate);
-        m_hDialogTemplate = nullptr;
+        const auto* inside = forcedTemplate_ != nullptr ? ::LockResource(forcedTemplate_) : nullptr;
+        if (m_lpDialogTemplate != nullptr && m_lpDialogTemplate == inside) m_lpDialogTemplate = nullptr;
+        if (m_hDialogTemplate == forcedTemplate_) m_hDialogTemplate = nullptr;
+        FreeForcedDialogTemplate(forcedTemplate_);
+        forcedTemplate_ = nullptr;
     }
     forcedTemplateOwned_ = false;
 }
 
 BOOL CQZ_BeautyDialog::OnInitDialog() {
     CDialog::OnInitDialog();
-    if ((initOptions_ & QZBDLG_INIT_FORCED_FONT) != 0) FreeForcedFontTemplate();
+    if ((initOptions_ & QZBDLG_INIT_FORCED_FONT) != 0 && !creatingModeless_) FreeForcedFontTemplate();
     if ((initOptions_ & QZBDLG_INIT_RESCALE) != 0) RescaleDialogToReferenceUnits(this);
     return TRUE;
 }

@@ -304,6 +304,8 @@ private:
     CQZControlRC controlRC_;
     uint32_t rcDirty_ = 1;
     bool forcedTemplateOwned_ = false;
+    HGLOBAL forcedTemplate_ = nullptr;  // kept: a modeless creation clears the framework's handle
+    bool creatingModeless_ = false;     // the dialog manager still reads the template meanwhile
     HGLOBAL dialogInitTaken_ = nullptr;
     std::map<int32_t, UINT> cursors_;
     QZDialogDesignRecord design_;

@@ -611,6 +611,15 @@ TEST_F(BeautyDialog, InitOptionOneRunsFromTheForcedFontTemplateAndFreesIt) {
         EXPECT_FALSE(forced.ownedDuringInit);  // freed once the window exists
     }
     {
+        // Modeless: built again for Create, freed once the window is made.
+        ForcedFontDialog modeless(QZBDLG_INIT_FORCED_FONT);
+        ASSERT_TRUE(modeless.Create(gui_test_resources_ids::IDD_FORCED, nullptr));
+        EXPECT_TRUE(modeless.labelMade);
+        EXPECT_FALSE(modeless.OwnsForcedFontTemplate());
+        EXPECT_EQ(modeless.m_hDialogTemplate, nullptr);
+        modeless.DestroyWindow();
+    }
+    {
         ForcedFontDialog plain(0);
         EXPECT_FALSE(plain.OwnsForcedFontTemplate());
         EXPECT_NE(plain.m_lpszTemplateName, nullptr);  // the resource as it is
