@@ -632,8 +632,11 @@ void CQZTreeListCtrl::GetPaintRowInfo(int32_t* counter, BYTE* depth) {
 
 BOOL CQZTreeListCtrl::SetScrollPos(POINT position, BOOL repaint) {
     scroll_ = position;
-    if (layoutValid_) ClampScrollPositions();
     scrollValid_ = false;
+    if (layoutValid_) {
+        ClampScrollPositions();
+        UpdateScrollBars();
+    }
     if (repaint) InvalidateItemsArea(false);
     return TRUE;
 }

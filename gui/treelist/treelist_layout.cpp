@@ -258,11 +258,10 @@ BOOL CQZTreeListCtrl::SetBackgroundBitmap(const BITMAPINFO* header, const void* 
 // ---- Sizes ----
 
 int CQZTreeListCtrl::AutomaticHeight() {
-    int height;
+    int height = -1;
     if (itemHeight_ != -1) {
         height = itemHeight_;
-    } else {
-        if (font_ == nullptr || font_->m_hObject == nullptr) return -1;
+    } else if (font_ != nullptr && font_->m_hObject != nullptr) {
         LOGFONT lf{};
         ::GetObject(font_->m_hObject, sizeof lf, &lf);
         height = std::abs(lf.lfHeight) + 3;
@@ -339,6 +338,7 @@ void CQZTreeListCtrl::ValidateLayout() {
     }
     scrollValid_ = false;
     ClampScrollPositions();
+    UpdateScrollBars();
 }
 
 void CQZTreeListCtrl::ClampScrollPositions() {
@@ -611,7 +611,43 @@ void CQZTreeListCtrl::OnTreeListTimer(uintptr_t id) {
 }
 
 void CQZTreeListCtrl::UpdateScrollBars() {
-    // The scroll bars follow the content when they are drawn; scrolling by
-    // the bars comes with the scrolling of the control.
+    if (scrollValid_) return;
     scrollValid_ = true;
+    for (int which = 0; which < 2; ++which) {
+        const bool vertical = which == 0;
+        if ((style_ & (vertical ? kTLStyleVScroll : kTLStyleHScroll)) == 0) continue;
+        const int content = vertical ? std::max(contentHeight_, 0) : std::max(contentWidth_, 0);
+        const int page = vertical ? ItemsHeight() : ItemsWidth();
+        const int position = vertical ? scroll_.y : scroll_.x;
+        if ((style_ & kTLStyleStandardScrollBars) != 0) {
+            CQZ_ScrollBar& bar = scrollBars_[which];
+            if (bar.m_hWnd == nullptr) continue;
+            SCROLLINFO info{};
+            info.cbSize = sizeof info;
+            info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+            info.nMin = 0;
+            info.nMax = content;
+            info.nPage = static_cast<UINT>(std::max(page, 0));
+            info.nPos = position;
+            bar.SetScrollInfo(&info, TRUE);
+            continue;
+        }
+        CQZ_Fader* fader = faders_[which].get();
+        if (fader == nullptr) continue;
+        const int maximum = std::max(0, content - page);
+        fader->SetRangeAndDefault(0, maximum, 0);
+        if ((style_ & kTLStyleSystemSelection) != 0) fader->SetThumbVisible(maximum == 0);
+        // The vertical fader runs from bottom to top.
+        if ((fader->State() & 0x8) == 0) fader->SetPos(vertical ? std::max(0, maximum - position) : position, false, true);
+        const RECT& area = vertical ? areas_.vscroll : areas_.hscroll;
+        const int track = vertical ? area.bottom - area.top : area.right - area.left;
+        int thumb = track;
+        if (content > 0) {
+            const int64_t scaled = static_cast<int64_t>(track) * page / content;
+            thumb = scaled > 14 ? static_cast<int>(scaled) : 15;
+        }
+        if (track > 0) fader->SetThumbSizePercent(100.0 * thumb / track);
+        fader->SetPage(page);
+        fader->Refresh(FALSE);
+    }
 }
