@@ -114,21 +114,26 @@ void CHeadCtrlEx::DrawItemBackground(CDC* dc, const RECT& rect, int frame) {
         const int bitmapHeight = std::abs(skin_->GetHeight());
         const int band = bitmapHeight / std::max(frames_, 1);
         if (band <= 0) return;
-        // Source rows of StretchDraw count from the bottom for bottom-up images.
-        const int sourceY = skin_->GetHeight() > 0 ? bitmapHeight - band * (frame + 1) : band * frame;
+        // Frame f is the band f from the top (the bottom-up rows from height -
+        // band x (f + 1)); StretchDIBits counts source rows from the top.
+        const int sourceY = band * frame;
         const int skinWidth = skin_->GetWidth();
         const int oldMode = ::SetStretchBltMode(*dc, COLORONCOLOR);
+        auto piece = [&](int x, int w, int sourceX, int sourceW) {
+            if (w <= 0 || sourceW <= 0) return;
+            ::StretchDIBits(*dc, x, rect.top, w, height, sourceX, sourceY, sourceW, band, skin_->GetBits(),
+                            skin_->GetHeader(), DIB_RGB_COLORS, SRCCOPY);
+        };
         if (width > leftMargin_ + rightMargin_) {
-            skin_->StretchDraw(dc, rect.left, rect.top, leftMargin_, height, 0, sourceY, leftMargin_, band);
-            skin_->StretchDraw(dc, rect.right - rightMargin_, rect.top, rightMargin_, height, skinWidth - rightMargin_,
-                               sourceY, rightMargin_, band);
-            skin_->StretchDraw(dc, rect.left + leftMargin_, rect.top, width - leftMargin_ - rightMargin_, height,
-                               leftMargin_, sourceY, skinWidth - leftMargin_ - rightMargin_, band);
+            piece(rect.left, leftMargin_, 0, leftMargin_);
+            piece(rect.right - rightMargin_, rightMargin_, skinWidth - rightMargin_, rightMargin_);
+            piece(rect.left + leftMargin_, width - leftMargin_ - rightMargin_, leftMargin_,
+                  skinWidth - leftMargin_ - rightMargin_);
         } else if (leftMargin_ + rightMargin_ > 0) {
+            // Too narrow for the middle: each cap takes its share of the width.
             const int left = width * leftMargin_ / (leftMargin_ + rightMargin_);
-            skin_->StretchDraw(dc, rect.left, rect.top, left, height, 0, sourceY, leftMargin_, band);
-            skin_->StretchDraw(dc, rect.left + left, rect.top, width - left, height, skinWidth - rightMargin_, sourceY,
-                               rightMargin_, band);
+            piece(rect.left, left, 0, leftMargin_);
+            piece(rect.left + left, width - left, skinWidth - rightMargin_, rightMargin_);
         }
         ::SetStretchBltMode(*dc, oldMode);
         return;
