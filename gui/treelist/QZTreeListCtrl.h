@@ -434,6 +434,10 @@ public:
     virtual HTREEITEM GetNeighbourItem(HTREEITEM item, int relation);
     virtual void RefreshLayer() {}
 
+    // The selection a click makes (button 2 left, 4 right; on the press, and
+    // on the left release), with the MK_ key flags of the click.
+    void ClickSelect(HTREEITEM item, UINT keyFlags, int button, bool release);
+
     // Creates the window as the factory does.
     BOOL CreateControl(CWnd* parent, const RECT& rect, UINT id);
     // Sends a notification to the notify target; its answer (0 without one).
@@ -573,4 +577,11 @@ private:
     TreeElement* hoverItem_ = nullptr;
     int hoverTicks_ = 0;
     int64_t layoutPasses_ = 0;
+    // Read once per computation of positions rather than once per item.
+    struct LayoutPass {
+        bool active = false;
+        int headerWidth = -1;  // -1: no header
+        int automaticHeight = -1;
+        CDC* dc = nullptr;  // for text extents
+    } pass_;
 };

@@ -538,6 +538,52 @@ BOOL CQZTreeListCtrl::SelectItem(HTREEITEM item) {
     return SelectItemImpl(e, false);
 }
 
+void CQZTreeListCtrl::ClickSelect(HTREEITEM item, UINT keyFlags, int button, bool release) {
+    TreeElement* e = TreeElementFromHandle(item);
+    if (e == nullptr || (style_ & kTLStyleNoClickSelect) != 0) return;
+    TreeElement* anchor = FirstSelectedVisible(root_.get());
+    const bool multiple = (style_ & kTLStyleMultiSelect) != 0;
+    const bool controlClick = multiple && (keyFlags & MK_CONTROL) != 0;
+    const bool shiftClick = multiple && (keyFlags & MK_SHIFT) != 0;
+    const bool toggling = (style_ & kTLStyleClickDeselects) != 0 || (keyFlags & MK_CONTROL) != 0;
+    const bool wasSelected = Has(e, kTreeItemSelected);
+    if (!controlClick && !shiftClick) {
+        if (release ? button == 2 : !wasSelected) ClearSelectionEverywhere(root_.get());
+    }
+    if (release) {
+        if (wasSelected) e->state |= kTreeItemSelected;
+        InvalidateItemsArea(false);
+        Notify(kTLNSelectionChanged, button);
+        return;
+    }
+    if (shiftClick && anchor != nullptr && anchor != e) {
+        ClearSelectionEverywhere(root_.get());
+        // The range in the order of expanded branches in mode 0, over the
+        // top-level items in the other modes; hidden items count too.
+        std::vector<TreeElement*> order;
+        std::vector<TreeElement*> stack;
+        for (TreeElement* c = root_->children.tail; c != nullptr; c = c->prev) stack.push_back(c);
+        while (!stack.empty()) {
+            TreeElement* x = stack.back();
+            stack.pop_back();
+            order.push_back(x);
+            if (viewMode_ == 0 && Has(x, kTreeItemExpanded)) {
+                for (TreeElement* c = x->children.tail; c != nullptr; c = c->prev) stack.push_back(c);
+            }
+        }
+        const auto from = std::find(order.begin(), order.end(), anchor);
+        const auto to = std::find(order.begin(), order.end(), e);
+        if (from != order.end() && to != order.end()) {
+            for (auto it = std::min(from, to); it <= std::max(from, to); ++it) (*it)->state |= kTreeItemSelected;
+        }
+    }
+    if (!wasSelected) e->state |= kTreeItemSelected;
+    else if (toggling) e->state &= ~kTreeItemSelected;
+    if ((style_ & kTLStyleNoSelectionRecord) == 0) RebuildSelectionRecord();
+    InvalidateItemsArea(false);
+    Notify(kTLNSelectionChanged, button);
+}
+
 // ---- Sorting ----
 
 void CQZTreeListCtrl::RelinkChildren(TreeElement* parent, const std::vector<TreeElement*>& order) {

@@ -4,6 +4,7 @@
 // every change marks the layout invalid and the next operation that needs a
 // position computes them once.
 #include <algorithm>
+#include <memory>
 
 #include "engine/video/bitmaps/qz_dib.h"
 #include "gui/treelist/QZTreeListCtrl.h"
@@ -286,10 +287,11 @@ int CQZTreeListCtrl::RowHeight(TreeElement* item) {
         }
         return item->measuredHeight;
     }
+    const int automatic = pass_.active ? pass_.automaticHeight : AutomaticHeight();
     switch (viewMode_) {
-        case 0: return AutomaticHeight();
+        case 0: return automatic;
         case 1: return cellSize_.cy;
-        case 3: return item == nullptr || item->children.count > 0 ? AutomaticHeight() : cellSize_.cy;
+        case 3: return item == nullptr || item->children.count > 0 ? automatic : cellSize_.cy;
         default: return itemHeight_;
     }
 }
@@ -297,13 +299,17 @@ int CQZTreeListCtrl::RowHeight(TreeElement* item) {
 int CQZTreeListCtrl::ItemWidth(TreeElement* item, int depth) {
     const int indent = indent_ * depth;
     int width;
-    if ((style_ & kTLStyleHeader) != 0 && header_.m_hWnd != nullptr) {
-        width = header_.GetTotalWidth();
+    const int headerWidth = pass_.active ? pass_.headerWidth
+                            : ((style_ & kTLStyleHeader) != 0 && header_.m_hWnd != nullptr ? header_.GetTotalWidth() : -1);
+    if (headerWidth >= 0) {
+        width = headerWidth;
     } else if (item->measuredWidth >= 0) {
         width = item->measuredWidth;
     } else {
         SIZE extent{0, 0};
-        if (m_hWnd != nullptr && font_ != nullptr) {
+        if (pass_.dc != nullptr) {
+            ::GetTextExtentPoint32(*pass_.dc, item->text, -1, &extent);
+        } else if (m_hWnd != nullptr && font_ != nullptr) {
             CClientDC dc(this);
             CFont* old = dc.SelectObject(font_.get());
             ::GetTextExtentPoint32(dc, item->text, -1, &extent);
@@ -330,12 +336,21 @@ void CQZTreeListCtrl::ValidateLayout() {
     if (layoutValid_) return;
     layoutValid_ = true;
     ++layoutPasses_;
+    std::unique_ptr<CClientDC> dc;
+    if (m_hWnd != nullptr && font_ != nullptr) dc = std::make_unique<CClientDC>(this);
+    CFont* oldFont = dc != nullptr ? dc->SelectObject(font_.get()) : nullptr;
+    pass_.headerWidth = (style_ & kTLStyleHeader) != 0 && header_.m_hWnd != nullptr ? header_.GetTotalWidth() : -1;
+    pass_.automaticHeight = AutomaticHeight();
+    pass_.dc = dc.get();
+    pass_.active = true;
     switch (viewMode_) {
         case 0: LayoutRows(); break;
         case 1: LayoutCells(); break;
         case 3: LayoutMixed(); break;
         default: contentWidth_ = contentHeight_ = 0; break;
     }
+    pass_ = LayoutPass{};
+    if (dc != nullptr) dc->SelectObject(oldFont);
     scrollValid_ = false;
     ClampScrollPositions();
     UpdateScrollBars();

@@ -290,6 +290,55 @@ TEST_F(TreeElementsTest, SortChildrenOrdersTextsWithoutCaseBothWaysAndRecursivel
     EXPECT_EQ(tree_->GetPrevSiblingItem(tree_->GetChildItem(b)), nullptr) << "links rebuilt both ways";
 }
 
+std::vector<int> SelectedRows(CQZTreeListBase* tree, const std::vector<HTREEITEM>& rows) {
+    std::vector<int> selected;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if ((tree->GetItemState(rows[i]) & kTreeItemSelected) != 0) selected.push_back(static_cast<int>(i));
+    }
+    return selected;
+}
+
+TEST_F(TreeElementsTest, ClickSelectionPlainControlAndShiftInEitherDirection) {
+    std::vector<HTREEITEM> rows;
+    for (int i = 0; i < 4; ++i) rows.push_back(tree_->InsertItem("row", 0, nullptr, nullptr));
+    HTREEITEM hiddenChild = tree_->InsertItem("hidden child", 0, rows[1], nullptr);
+    tree_->SetItemState(hiddenChild, kTreeItemTakeShown);
+    tree_->Expand(rows[1], TVE_EXPAND);
+    rows.insert(rows.begin() + 2, hiddenChild);  // display order: 0, 1, child, 2, 3
+
+    // Shift from the anchor downwards and from below upwards: the same range,
+    // the hidden child included.
+    tree_->ClickSelect(rows[1], 0, 2, false);
+    tree_->ClickSelect(rows[4], MK_SHIFT, 2, false);
+    const std::vector<int> down = SelectedRows(tree_, rows);
+    EXPECT_EQ(down, (std::vector<int>{1, 2, 3, 4}));
+    tree_->ClickSelect(rows[4], 0, 2, true);  // release without modifier: only the item
+    EXPECT_EQ(SelectedRows(tree_, rows), (std::vector<int>{4}));
+    tree_->ClickSelect(rows[1], MK_SHIFT, 2, false);
+    EXPECT_EQ(SelectedRows(tree_, rows), down);
+
+    // A press on a selected item keeps the others until the release.
+    tree_->ClickSelect(rows[3], 0, 2, false);
+    EXPECT_EQ(SelectedRows(tree_, rows), down);
+    tree_->ClickSelect(rows[3], 0, 4, false);
+    EXPECT_EQ(SelectedRows(tree_, rows), down) << "a right press on a selected item keeps them too";
+    tree_->ClickSelect(rows[3], 0, 2, true);
+    EXPECT_EQ(SelectedRows(tree_, rows), (std::vector<int>{3}));
+    // Control toggles without touching the others.
+    tree_->ClickSelect(rows[0], MK_CONTROL, 2, false);
+    tree_->ClickSelect(rows[3], MK_CONTROL, 2, false);
+    EXPECT_EQ(SelectedRows(tree_, rows), (std::vector<int>{0}));
+    // A right press elsewhere selects only that item.
+    tree_->ClickSelect(rows[4], 0, 4, false);
+    EXPECT_EQ(SelectedRows(tree_, rows), (std::vector<int>{4}));
+    ASSERT_GE(parent_.Count(kTLNSelectionChanged), 1);
+    EXPECT_EQ(parent_.received.back().data, 4) << "the button is the notification's value";
+
+    tree_->SetStyle(tree_->GetStyle() | kTLStyleNoClickSelect);
+    tree_->ClickSelect(rows[0], 0, 2, false);
+    EXPECT_EQ(SelectedRows(tree_, rows), (std::vector<int>{4}));
+}
+
 int ByData(LPARAM a, LPARAM b, int) { return static_cast<int>(a - b); }
 
 void TextOfData(LPARAM data, char* buffer, int size, const char* column, UINT* format) {

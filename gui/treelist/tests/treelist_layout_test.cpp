@@ -247,6 +247,28 @@ TEST_F(TreeListLayoutTest, FaderScrollBarsAreSkinnedFromTheBitmapFilesOrBlankBit
     std::filesystem::remove_all(dir);
 }
 
+TEST_F(TreeListLayoutTest, ABackgroundBitmapSizesTheControlAndAppliesTheLayout) {
+    const RECT control{30, 40, 100, 100};
+    tree_->SetAreaRect(kTLAreaControl, &control);
+    CQZ_DIB picture;
+    ASSERT_NE(picture.CreateFromParams(120, 50, 24, 0), 0);
+    picture.Fill(RGB(9, 8, 7));
+    EXPECT_FALSE(tree_->SetBackgroundBitmap(nullptr, picture.GetBits(), FALSE));
+    EXPECT_EQ(tree_->GetLastError(0), E_POINTER);
+    EXPECT_FALSE(tree_->SetBackgroundBitmap(picture.GetHeader(), nullptr, TRUE));
+    ASSERT_TRUE(tree_->SetBackgroundBitmap(picture.GetHeader(), picture.GetBits(), FALSE));
+    RECT read{};
+    ASSERT_TRUE(tree_->GetAreaRect(kTLAreaControl, &read));
+    EXPECT_TRUE(Same(read, RECT{30, 40, 150, 90}));
+    RECT client{};
+    ::GetClientRect(tree_->m_hWnd, &client);
+    EXPECT_EQ(client.right, 120) << "the window took the bitmap's size";
+    EXPECT_EQ(client.bottom, 50);
+    ASSERT_NE(tree_->BackgroundBitmap(false), nullptr);
+    EXPECT_EQ(tree_->BackgroundBitmap(false)->GetPixel(POINT{3, 3}), RGB(9, 8, 7));
+    EXPECT_EQ(tree_->BackgroundBitmap(true), nullptr);
+}
+
 TEST_F(TreeListLayoutTest, AHeldScrollButtonRepeatsFasterUntilReleased) {
     tree_->SetStyle(0);
     PlaceItemsArea(200, 100);
