@@ -348,3 +348,145 @@ TEST_F(TreeListLayoutTest, TheHoverNotificationFiresOnTheTickTheDelayNames) {
 
 }  // namespace
 }  // namespace treelist_test
+
+namespace treelist_test {
+namespace {
+
+TEST_F(TreeListLayoutTest, MeasuredItemsAskTheOwnerOnceUntilTheirLayoutIsInvalidated) {
+    tree_->SetStyle(kTLStyleMeasuredItems);
+    PlaceItemsArea(100, 100);
+    int asked = 0;
+    parent_.onNotify = [&](UINT code, LPARAM data) {
+        if (code != kTLNMeasureItem) return;
+        ++asked;
+        auto* record = reinterpret_cast<tagsTLCNMeasureMessageData*>(data);
+        EXPECT_EQ(record->width, -1);
+        EXPECT_EQ(record->height, -1);
+        record->width = 150;
+        record->height = 20 + static_cast<int>(tree_->GetItemData(record->item));
+    };
+    HTREEITEM a = tree_->InsertItem("a", 1, nullptr, nullptr);
+    HTREEITEM b = tree_->InsertItem("b", 2, nullptr, nullptr);
+    EXPECT_TRUE(Same(RectOf(b), RECT{0, 21, 150, 43}));
+    EXPECT_EQ(asked, 2);
+    tree_->SetIndent(3);
+    RectOf(b);
+    EXPECT_EQ(asked, 2) << "the sizes are kept in the items";
+    tree_->InvalidateLayout(a);
+    RectOf(b);
+    EXPECT_EQ(asked, 3);
+    tree_->InvalidateLayout(nullptr);
+    RectOf(b);
+    EXPECT_EQ(asked, 5);
+}
+
+TEST_F(TreeListLayoutTest, StandardScrollBarsAreWindowsThatFollowTheContent) {
+    tree_->SetStyle(kTLStyleStandardScrollBars | kTLStyleVScroll | kTLStyleHScroll);
+    CQZ_ScrollBar* vertical = tree_->GetScrollBarCtrl(1);
+    CQZ_ScrollBar* horizontal = tree_->GetScrollBarCtrl(0);
+    ASSERT_NE(vertical, nullptr);
+    ASSERT_NE(horizontal, nullptr);
+    EXPECT_EQ(tree_->GetScrollBarCtrl(2), nullptr);
+    ASSERT_NE(vertical->m_hWnd, nullptr);
+    EXPECT_EQ(vertical->GetDlgCtrlID(), 1003);
+    EXPECT_EQ(horizontal->GetDlgCtrlID(), 1004);
+    EXPECT_TRUE(vertical->IsVisible());
+    const RECT control{0, 0, 200, 100}, items{0, 0, 180, 80}, vbar{180, 0, 200, 80};
+    tree_->SetAreaRect(kTLAreaControl, &control);
+    tree_->SetAreaRect(kTLAreaItems, &items);
+    tree_->SetAreaRect(kTLAreaVScroll | kTLAreaApplyLayout, &vbar);
+    for (int i = 0; i < 20; ++i) tree_->InsertItem("row", 0, nullptr, nullptr);
+    tree_->SetScrollPos(POINT{0, 45}, FALSE);
+    tree_->GetScrollRange();
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(vertical->GetScrollInfo(&info, SIF_ALL));
+    EXPECT_EQ(info.nMax, 300);
+    EXPECT_EQ(info.nPage, 80u);
+    EXPECT_EQ(info.nPos, 45);
+    RECT bar{};
+    ::GetWindowRect(vertical->m_hWnd, &bar);
+    EXPECT_EQ(bar.right - bar.left, 20) << "placed in its area";
+    EXPECT_EQ(tree_->VerticalFader(), nullptr) << "no fader with the standard bars";
+    tree_->SetStyle(kTLStyleVScroll);
+    EXPECT_FALSE(vertical->IsVisible()) << "hidden when the style drops them";
+}
+
+TEST_F(TreeListLayoutTest, EnsureVisibleOpensTheBranchAndScrollsItIntoView) {
+    tree_->SetStyle(0);
+    PlaceItemsArea(100, 45);
+    std::vector<HTREEITEM> rows;
+    for (int i = 0; i < 10; ++i) rows.push_back(tree_->InsertItem("row", 0, nullptr, nullptr));
+    HTREEITEM deep = tree_->InsertItem("deep", 0, rows[8], nullptr);
+    EXPECT_TRUE(tree_->EnsureVisible(deep));
+    EXPECT_NE(tree_->GetItemState(rows[8]) & kTreeItemExpanded, 0u);
+    RECT r = RectOf(deep);
+    EXPECT_EQ(r.bottom, 45) << "the item's row ends at the bottom of the area";
+    EXPECT_FALSE(tree_->EnsureVisible(deep)) << "nothing left to scroll";
+    EXPECT_EQ(tree_->GetLastVisibleItem(), deep);
+    EXPECT_EQ(tree_->GetFirstVisibleItem(), rows[7]);
+    ASSERT_TRUE(tree_->ScrollItemToTop(rows[2]));
+    EXPECT_EQ(RectOf(rows[2]).top, 0);
+    EXPECT_EQ(tree_->GetFirstVisibleItem(), rows[2]);
+    tree_->Expand(rows[8], TVE_COLLAPSE);
+    EXPECT_FALSE(tree_->ScrollItemToTop(deep)) << "outside the expanded branches";
+    EXPECT_EQ(tree_->HitTest(5, 20, nullptr), rows[3]);
+    EXPECT_EQ(tree_->HitTest(5, 200, nullptr), nullptr) << "below the items area";
+}
+
+TEST_F(TreeListLayoutTest, InsetsMustFitTheItemAndAnInnerRectangleIsClippedToIt) {
+    tree_->SetStyle(0);
+    PlaceItemsArea(100, 100);
+    HTREEITEM item = tree_->InsertItem("row", 0, nullptr, nullptr);
+    RectOf(item);  // 100 x 15
+    const RECT fits{2, 3, 4, 5}, tooWide{60, 0, 41, 0}, negative{-1, 0, 0, 0};
+    EXPECT_TRUE(tree_->SetItemInsets(item, &fits));
+    EXPECT_FALSE(tree_->SetItemInsets(item, &tooWide));
+    EXPECT_FALSE(tree_->SetItemInsets(item, &negative));
+    EXPECT_FALSE(tree_->SetItemInsets(nullptr, &fits));
+    RECT read{};
+    ASSERT_TRUE(tree_->GetItemInsets(item, &read));
+    EXPECT_TRUE(Same(read, fits));
+    EXPECT_FALSE(tree_->GetItemInsets(item, nullptr));
+    const RECT inner{10, -20, 90, 10};
+    ASSERT_TRUE(tree_->SetItemInnerRect(item, &inner));
+    ASSERT_TRUE(tree_->GetItemInsets(item, &read));
+    EXPECT_TRUE(Same(read, RECT{10, 0, 10, 5}));
+}
+
+TEST_F(TreeListLayoutTest, ThumbOutlinesGoToBothFaderScrollBars) {
+    tree_->SetStyle(kTLStyleVScroll | kTLStyleHScroll);
+    const RECT control{0, 0, 200, 100}, vbar{180, 0, 200, 80}, hbar{0, 80, 180, 100};
+    tree_->SetAreaRect(kTLAreaControl, &control);
+    tree_->SetAreaRect(kTLAreaVScroll, &vbar);
+    tree_->SetAreaRect(kTLAreaHScroll | kTLAreaApplyLayout, &hbar);
+    ASSERT_NE(tree_->VerticalFader(), nullptr);
+    QZTreeListHeaderInfo info{};
+    info.size = sizeof info;
+    info.mask = kTLHeaderThumbStyle;
+    info.thumbPenStyle = 2;
+    info.thumbPenWidth = 3;
+    info.thumbPenColor = 0x112233;
+    ASSERT_TRUE(tree_->SetHeaderInfo(&info));
+    EXPECT_TRUE(tree_->HorizontalFader()->ThumbStyle().outline);
+    EXPECT_EQ(tree_->HorizontalFader()->ThumbStyle().penColor, 0x112233u);
+    QZTreeListHeaderInfo read{};
+    read.size = sizeof read;
+    read.mask = kTLHeaderThumbStyle;
+    ASSERT_TRUE(tree_->GetHeaderInfo(&read));
+    EXPECT_EQ(read.thumbPenStyle, 2);
+    EXPECT_EQ(read.thumbPenWidth, 3);
+    info.thumbPenWidth = 0;
+    tree_->SetHeaderInfo(&info);
+    EXPECT_FALSE(tree_->VerticalFader()->ThumbStyle().outline) << "a width below 1 is no outline";
+}
+
+TEST_F(TreeListLayoutTest, PoolsInUseAtTheEndStayAllocated) {
+    HTREEITEM item = tree_->InsertItem("still here", 0, nullptr, nullptr);
+    FreeAllPools();
+    EXPECT_EQ(GetTreeElementPoolCounts().pools, 1);
+    EXPECT_STREQ(tree_->GetItemText(item).c_str(), "still here");
+}
+
+}  // namespace
+}  // namespace treelist_test
