@@ -455,6 +455,14 @@ public:
     int ContentHeight();
     void ValidateLayout();
     void ApplyLayout();
+    // Rows of the shown items below `start` (null or TVI_ROOT: all), counted
+    // where the top edge changes, up to and including `stop` when given.
+    int RowCount(HTREEITEM start, HTREEITEM stop);
+    // Columns and rows of the scroll ranges.
+    CSize GridExtent();
+    // Column steps of horizontal scrolling over the header columns.
+    int StepLeft(int x);
+    int StepRight(int x);
     CHeadCtrlEx& Header() { return header_; }
     CQZ_Fader* VerticalFader() { return faders_[0].get(); }
     CQZ_Fader* HorizontalFader() { return faders_[1].get(); }

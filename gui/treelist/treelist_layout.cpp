@@ -517,6 +517,71 @@ int CQZTreeListCtrl::GetColumnsWidth(int count) {
     return width;
 }
 
+int CQZTreeListCtrl::RowCount(HTREEITEM start, HTREEITEM stop) {
+    ValidateLayout();
+    TreeElement* from = TreeElementFromHandle(start);
+    if (from == nullptr) from = root_.get();
+    TreeElement* until = TreeElementFromHandle(stop);
+    const bool descend = viewMode_ == 0 || viewMode_ == 3;
+    int rows = 0;
+    bool first = true;
+    LONG lastTop = 0;
+    std::vector<TreeElement*> stack;
+    for (TreeElement* c = from->children.tail; c != nullptr; c = c->prev) stack.push_back(c);
+    while (!stack.empty()) {
+        TreeElement* e = stack.back();
+        stack.pop_back();
+        if ((e->state & kTreeItemShown) == 0) continue;
+        if (first || e->rect.top != lastTop) ++rows;
+        first = false;
+        lastTop = e->rect.top;
+        if (e == until) break;
+        if (descend && (e->state & kTreeItemExpanded) != 0) {
+            for (TreeElement* c = e->children.tail; c != nullptr; c = c->prev) stack.push_back(c);
+        }
+    }
+    return rows;
+}
+
+CSize CQZTreeListCtrl::GridExtent() {
+    const int rowsOfItems = RowCount(nullptr, nullptr);
+    if (arrangement_ == 2 && viewMode_ == 1) {
+        const int rows = cellSize_.cy > 0 ? ItemsHeight() / cellSize_.cy : 0;
+        if (rows <= 0) return CSize(rowsOfItems, 0);
+        if (rows == 1) return CSize(itemCount_, 1);
+        return CSize(rowsOfItems / rows + (itemCount_ % rows != 0 ? 1 : 0), rows);
+    }
+    if (arrangement_ == 2) return CSize(rowsOfItems, 1);
+    return CSize(1, rowsOfItems);
+}
+
+int CQZTreeListCtrl::StepLeft(int x) {
+    if (header_.m_hWnd == nullptr) return x;
+    int left = x;
+    const int count = header_.GetItemCount();
+    for (int order = 0; order < count; ++order) {
+        HDITEM column{};
+        column.mask = HDI_WIDTH;
+        if (!header_.GetItem(header_.OrderToIndex(order), &column) || column.cxy >= left) break;
+        left -= column.cxy;
+    }
+    return left;
+}
+
+int CQZTreeListCtrl::StepRight(int x) {
+    if (header_.m_hWnd == nullptr) return 0;
+    int sum = -(areas_.header.right - areas_.header.left) - x;
+    const int count = header_.GetItemCount();
+    for (int order = 0; order < count; ++order) {
+        HDITEM column{};
+        column.mask = HDI_WIDTH;
+        if (!header_.GetItem(header_.OrderToIndex(order), &column)) break;
+        sum += column.cxy;
+        if (sum > 0) return sum;
+    }
+    return 0;
+}
+
 void CQZTreeListCtrl::CalcControlRect(RECT* rect) {
     if (rect == nullptr) return;
     const int wantedWidth = rect->right - rect->left, wantedHeight = rect->bottom - rect->top;

@@ -346,11 +346,6 @@ TEST_F(TreeListLayoutTest, TheHoverNotificationFiresOnTheTickTheDelayNames) {
     EXPECT_EQ(parent_.Count(kTLNHoverActivate), 2);
 }
 
-}  // namespace
-}  // namespace treelist_test
-
-namespace treelist_test {
-namespace {
 
 TEST_F(TreeListLayoutTest, MeasuredItemsAskTheOwnerOnceUntilTheirLayoutIsInvalidated) {
     tree_->SetStyle(kTLStyleMeasuredItems);
@@ -486,6 +481,33 @@ TEST_F(TreeListLayoutTest, PoolsInUseAtTheEndStayAllocated) {
     FreeAllPools();
     EXPECT_EQ(GetTreeElementPoolCounts().pools, 1);
     EXPECT_STREQ(tree_->GetItemText(item).c_str(), "still here");
+}
+
+
+TEST_F(TreeListLayoutTest, RowCountsGridExtentsAndColumnSteps) {
+    PlaceItemsArea(300, 200);
+    const RECT header{0, 0, 300, 20};
+    tree_->SetAreaRect(kTLAreaHeader, &header);
+    const auto items = Rows(9);
+    tree_->SetItemState(items[8], kTreeItemTakeShown);  // hidden rows are not counted
+    EXPECT_EQ(tree_->RowCount(nullptr, nullptr), 8);
+    EXPECT_EQ(tree_->RowCount(TVI_ROOT, items[2]), 3);
+    EXPECT_EQ(tree_->GridExtent(), CSize(1, 8));
+    tree_->SetItemState(items[8], kTreeItemTakeShown | kTreeItemShown);
+    tree_->SetViewMode(1);
+    EXPECT_EQ(tree_->RowCount(nullptr, nullptr), 3) << "four cells a row";
+    EXPECT_EQ(tree_->GridExtent(), CSize(1, 3));
+    tree_->SetArrangement(2);
+    EXPECT_EQ(tree_->GridExtent(), CSize(3, 3)) << "three cells down 200 pixels";
+    tree_->SetCellSize(64, 0);
+    EXPECT_EQ(tree_->GridExtent().cy, 0) << "a cell height of 0 divides nothing";
+
+    ASSERT_TRUE(tree_->InsertColumn(1, 1));
+    ASSERT_TRUE(tree_->InsertColumn(2, 2));  // widths 200, 100, 100
+    EXPECT_EQ(tree_->StepLeft(250), 50);
+    EXPECT_EQ(tree_->StepLeft(150), 150);
+    EXPECT_EQ(tree_->StepRight(0), 100);
+    EXPECT_EQ(tree_->StepRight(150), 0);
 }
 
 }  // namespace
