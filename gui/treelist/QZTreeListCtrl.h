@@ -523,6 +523,9 @@ private:
     void SetUpFaders();
     void PlaceChildren();
     void UpdateScrollBars();
+    // Style 0x800000: shows or hides a standard bar and gives the items area
+    // its room; false ends the update.
+    bool AutoShowScrollBar(bool vertical, bool needed);
     void ClampScrollPositions();
     void MoveControlWindow(const RECT& r);
     void LoadSkinBitmaps();

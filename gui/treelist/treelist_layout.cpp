@@ -333,27 +333,33 @@ int CQZTreeListCtrl::ItemWidth(TreeElement* item, int depth) {
 // ---- Positions ----
 
 void CQZTreeListCtrl::ValidateLayout() {
-    if (layoutValid_) return;
-    layoutValid_ = true;
-    ++layoutPasses_;
-    std::unique_ptr<CClientDC> dc;
-    if (m_hWnd != nullptr && font_ != nullptr) dc = std::make_unique<CClientDC>(this);
-    CFont* oldFont = dc != nullptr ? dc->SelectObject(font_.get()) : nullptr;
-    pass_.headerWidth = (style_ & kTLStyleHeader) != 0 && header_.m_hWnd != nullptr ? header_.GetTotalWidth() : -1;
-    pass_.automaticHeight = AutomaticHeight();
-    pass_.dc = dc.get();
-    pass_.active = true;
-    switch (viewMode_) {
-        case 0: LayoutRows(); break;
-        case 1: LayoutCells(); break;
-        case 3: LayoutMixed(); break;
-        default: contentWidth_ = contentHeight_ = 0; break;
+    // Showing or hiding a scroll bar changes the items area, so positions and
+    // bars are computed again until both hold (a bar that would come and go
+    // for ever stops after a few rounds).
+    for (int round = 0; !layoutValid_ && round < 4; ++round) {
+        layoutValid_ = true;
+        ++layoutPasses_;
+        std::unique_ptr<CClientDC> dc;
+        if (m_hWnd != nullptr && font_ != nullptr) dc = std::make_unique<CClientDC>(this);
+        CFont* oldFont = dc != nullptr ? dc->SelectObject(font_.get()) : nullptr;
+        pass_.headerWidth =
+            (style_ & kTLStyleHeader) != 0 && header_.m_hWnd != nullptr ? header_.GetTotalWidth() : -1;
+        pass_.automaticHeight = AutomaticHeight();
+        pass_.dc = dc.get();
+        pass_.active = true;
+        switch (viewMode_) {
+            case 0: LayoutRows(); break;
+            case 1: LayoutCells(); break;
+            case 3: LayoutMixed(); break;
+            default: contentWidth_ = contentHeight_ = 0; break;
+        }
+        pass_ = LayoutPass{};
+        if (dc != nullptr) dc->SelectObject(oldFont);
+        scrollValid_ = false;
+        ClampScrollPositions();
+        UpdateScrollBars();
     }
-    pass_ = LayoutPass{};
-    if (dc != nullptr) dc->SelectObject(oldFont);
-    scrollValid_ = false;
-    ClampScrollPositions();
-    UpdateScrollBars();
+    layoutValid_ = true;
 }
 
 void CQZTreeListCtrl::ClampScrollPositions() {
@@ -690,6 +696,34 @@ void CQZTreeListCtrl::OnTreeListTimer(uintptr_t id) {
     // Timer 3 (smooth scrolling) has nothing to step yet.
 }
 
+// A bar is needed while there is something to scroll: content larger than
+// the page. (Content equal to the page scrolls nothing, and rows are always
+// at least as wide as the items area, so counting equality as "needed" would
+// never let the horizontal bar go.)
+bool CQZTreeListCtrl::AutoShowScrollBar(bool vertical, bool needed) {
+    CQZ_ScrollBar& bar = scrollBars_[vertical ? 0 : 1];
+    const RECT& area = vertical ? areas_.vscroll : areas_.hscroll;
+    const LONG edge = vertical ? (needed ? area.left : area.right) : (needed ? area.top : area.bottom);
+    LONG& itemsEdge = vertical ? areas_.items.right : areas_.items.bottom;
+    bool changed = itemsEdge != edge;
+    itemsEdge = edge;
+    if (vertical) {
+        changed |= areas_.header.right != edge || areas_.hscroll.right != edge;
+        areas_.header.right = edge;
+        areas_.hscroll.right = edge;
+    } else {
+        changed |= areas_.vscroll.bottom != edge;
+        areas_.vscroll.bottom = edge;
+    }
+    if (bar.IsVisible() != needed) bar.Show(needed ? SW_SHOWNA : SW_HIDE);
+    if (changed) {
+        PlaceChildren();
+        MarkLayoutInvalid();
+    }
+    // Without a horizontal bar the vertical one's update ends the pass.
+    return !vertical || (style_ & kTLStyleHScroll) != 0;
+}
+
 void CQZTreeListCtrl::UpdateScrollBars() {
     if (scrollValid_) return;
     scrollValid_ = true;
@@ -710,6 +744,7 @@ void CQZTreeListCtrl::UpdateScrollBars() {
             info.nPage = static_cast<UINT>(std::max(page, 0));
             info.nPos = position;
             bar.SetScrollInfo(&info, TRUE);
+            if ((style_ & kTLStyleAutoScrollBars) != 0 && !AutoShowScrollBar(vertical, content > page)) break;
             continue;
         }
         CQZ_Fader* fader = faders_[which].get();

@@ -512,3 +512,34 @@ TEST_F(TreeListLayoutTest, RowCountsGridExtentsAndColumnSteps) {
 
 }  // namespace
 }  // namespace treelist_test
+
+namespace treelist_test {
+namespace {
+
+TEST_F(TreeListLayoutTest, AutomaticStandardBarsGiveTheirRoomToTheItemsWhileNothingScrolls) {
+    tree_->SetStyle(kTLStyleStandardScrollBars | kTLStyleAutoScrollBars | kTLStyleVScroll | kTLStyleHScroll);
+    const RECT control{0, 0, 200, 100}, items{0, 0, 180, 80}, vbar{180, 0, 200, 80}, hbar{0, 80, 180, 100};
+    tree_->SetAreaRect(kTLAreaControl, &control);
+    tree_->SetAreaRect(kTLAreaItems, &items);
+    tree_->SetAreaRect(kTLAreaVScroll, &vbar);
+    tree_->SetAreaRect(kTLAreaHScroll | kTLAreaApplyLayout, &hbar);
+    for (int i = 0; i < 3; ++i) tree_->InsertItem("row", 0, nullptr, nullptr);
+    tree_->GetScrollRange();
+    RECT area{};
+    ASSERT_TRUE(tree_->GetAreaRect(kTLAreaItems, &area));
+    EXPECT_TRUE(Same(area, RECT{0, 0, 200, 100})) << "both bars hidden: the items take their room";
+    EXPECT_FALSE(tree_->GetScrollBarCtrl(1)->IsVisible());
+    EXPECT_FALSE(tree_->GetScrollBarCtrl(0)->IsVisible());
+
+    for (int i = 0; i < 20; ++i) tree_->InsertItem("row", 0, nullptr, nullptr);
+    tree_->GetScrollRange();
+    ASSERT_TRUE(tree_->GetAreaRect(kTLAreaItems, &area));
+    EXPECT_EQ(area.right, 180) << "the vertical bar is needed";
+    EXPECT_EQ(area.bottom, 100) << "the rows still fit across";
+    EXPECT_TRUE(tree_->GetScrollBarCtrl(1)->IsVisible());
+    ASSERT_TRUE(tree_->GetAreaRect(kTLAreaHScroll, &area));
+    EXPECT_EQ(area.right, 180);
+}
+
+}  // namespace
+}  // namespace treelist_test
