@@ -135,6 +135,47 @@ TEST_F(TreeListInterfaceTest, TheModuleTableAnswersQZTLCWithTheProgramsFactory) 
     EXPECT_TRUE(FreeLibrary(module));
 }
 
+TEST_F(TreeListInterfaceTest, WithoutAParentTheObjectComesBackWithoutAWindowAndStillAnswers) {
+    const RECT r{0, 0, 50, 50};
+    CQZTreeListBase* orphan = CreateQZTreeListCtrl(nullptr, &r);
+    ASSERT_NE(orphan, nullptr);
+    EXPECT_EQ(orphan->m_hWnd, nullptr);
+    HTREEITEM item = orphan->InsertItem("kept", 1, nullptr, nullptr);
+    EXPECT_EQ(orphan->GetCount(), 1u);
+    EXPECT_TRUE(orphan->SelectItem(item));
+    EXPECT_EQ(orphan->GetHeaderCtrl(), nullptr);
+    EXPECT_EQ(DestroyQZTreeListCtrl(orphan), 1);
+}
+
+TEST_F(TreeListInterfaceTest, NotificationsGoToTheTargetUnlessTheExtendedStyleSuppressesThem) {
+    HTREEITEM item = tree_->InsertItem("a", 0, nullptr, nullptr);
+    parent_.received.clear();
+    tree_->SelectItem(item);
+    ASSERT_EQ(parent_.Count(kTLNSelectionChanged), 1);
+    EXPECT_EQ(parent_.received.back().data, 1) << "cause 1: the interface";
+    tree_->SetExStyle(0x1);
+    tree_->SelectItem(item);
+    tree_->DeleteItem(item);
+    EXPECT_EQ(parent_.received.size(), 1u);
+    tree_->SetExStyle(0);
+    tree_->SetNotifyTarget(0, nullptr);
+    tree_->InsertItem("b", 0, nullptr, nullptr);
+    tree_->DeleteAllItems();
+    EXPECT_EQ(parent_.received.size(), 1u) << "message 0: no window notifications";
+    EXPECT_TRUE(TreeListNotificationNeedsTarget(kTLNItemsRemoved));
+    EXPECT_FALSE(TreeListNotificationNeedsTarget(kTLNSelectionChanged));
+}
+
+TEST_F(TreeListInterfaceTest, AFontFromItsDescriptionSetsTheAutomaticRowHeight) {
+    LOGFONTA font{};
+    font.lfHeight = -20;
+    std::strcpy(font.lfFaceName, "Arial");
+    ASSERT_TRUE(tree_->SetFontIndirect(&font));
+    EXPECT_EQ(tree_->GetItemHeight(), 23);
+    EXPECT_FALSE(tree_->SetFontIndirect(nullptr));
+    EXPECT_EQ(tree_->GetItemHeight(), 23) << "a refused call keeps the font";
+}
+
 TEST_F(TreeListInterfaceTest, RefusedCallsRecordTheirErrorInATenEntryHistory) {
     EXPECT_EQ(tree_->GetChildItem(nullptr), nullptr);
     EXPECT_EQ(tree_->GetLastError(0), E_POINTER);
