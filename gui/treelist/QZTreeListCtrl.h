@@ -326,7 +326,7 @@ public:
     COLORREF SetTextColor(COLORREF colour) override;
     COLORREF GetSelectedBkColor() override { return selectedBkColor_; }
     COLORREF SetSelectedBkColor(COLORREF colour) override;
-    int GetItemHeight() override { return AutomaticHeight(); }
+    int GetItemHeight() override { return RowHeight(nullptr); }
     int16_t SetItemHeight(int16_t height) override;
     UINT GetSelectedCount() override;
     HTREEITEM GetNextSelectedItem(HTREEITEM item) override;

@@ -69,6 +69,23 @@ TEST_F(TreeListLayoutTest, MixedModePutsTheChildrenOfAnExpandedRowIntoCellsBelow
     EXPECT_EQ(tree_->GetScrollRange().cy, row + 128 + 64) << "a row without children is a cell high";
 }
 
+TEST_F(TreeListLayoutTest, VisibleRowsOfTheMixedModeCountItemRowsAndCellRowsThatFit) {
+    tree_->SetStyle(0);
+    PlaceItemsArea(200, 100);
+    tree_->SetViewMode(3);
+    HTREEITEM group = tree_->InsertItem("group", 0, nullptr, nullptr);
+    Rows(5, group);  // two rows of cells, three across
+    tree_->InsertItem("next", 0, nullptr, nullptr);
+    tree_->Expand(group, TVE_EXPAND);
+    // 15 (the group) + 64 (first cells) fit; the second row of cells reaches
+    // 143 and is not counted.
+    EXPECT_EQ(tree_->GetVisibleCount(), 2u);
+    tree_->Expand(group, TVE_COLLAPSE);
+    EXPECT_EQ(tree_->GetVisibleCount(), 2u) << "the group and the next item, a cell high";
+    PlaceItemsArea(200, 10);
+    EXPECT_EQ(tree_->GetVisibleCount(), 1u) << "an item row that reaches the bottom counts";
+}
+
 TEST_F(TreeListLayoutTest, RowsWithAHeaderAreAsWideAsItsColumnsButNeverNarrowerThanTheItemsArea) {
     PlaceItemsArea(300, 200);
     HTREEITEM top = tree_->InsertItem("top", 0, nullptr, nullptr);
@@ -343,6 +360,20 @@ TEST_F(TreeListLayoutTest, TheHoverNotificationFiresOnTheTickTheDelayNames) {
     tree_->SetHoverDelay(FALSE, 0);
     plat::clock::Advance(1000);
     Pump();
+    EXPECT_EQ(parent_.Count(kTLNHoverActivate), 2);
+
+    // A cursor that has left the control when the delay runs out: nothing.
+    tree_->SetHoverDelay(TRUE, 250);
+    plat::desktop::MouseMove(p.x, p.y);
+    Pump();
+    POINT outside{500, 400};
+    ::ClientToScreen(parent_.m_hWnd, &outside);
+    plat::desktop::MouseMove(outside.x, outside.y);
+    Pump();
+    for (int tick = 0; tick < 5; ++tick) {
+        plat::clock::Advance(100);
+        Pump();
+    }
     EXPECT_EQ(parent_.Count(kTLNHoverActivate), 2);
 }
 
