@@ -49,6 +49,26 @@ TreeElement* DeepestLastChild(TreeElement* e) {
     return e;
 }
 
+// A stable bottom-up merge sort. Items with data 0 compare equal to anything,
+// which is no strict weak order; merging only ever compares two elements it
+// holds, so any answers of `compare` give some order of the same elements in
+// n log n comparisons.
+template <typename Compare>
+void MergeSort(std::vector<TreeElement*>& items, Compare compare) {
+    std::vector<TreeElement*> buffer(items.size());
+    for (size_t width = 1; width < items.size(); width *= 2) {
+        for (size_t left = 0; left < items.size(); left += 2 * width) {
+            const size_t middle = std::min(left + width, items.size());
+            const size_t right = std::min(left + 2 * width, items.size());
+            size_t a = left, b = middle, out = left;
+            while (a < middle && b < right) buffer[out++] = compare(items[b], items[a]) < 0 ? items[b++] : items[a++];
+            while (a < middle) buffer[out++] = items[a++];
+            while (b < right) buffer[out++] = items[b++];
+        }
+        items.swap(buffer);
+    }
+}
+
 }  // namespace
 
 TreeElementList& CQZTreeListCtrl::ChildListOf(HTREEITEM parent) {
@@ -639,13 +659,7 @@ void CQZTreeListCtrl::SortWithCallbackImpl(TreeElement* parent, int column, int 
         if (child->children.count == 0 || child->children.head->data == 0) continue;
         std::vector<TreeElement*> handles;
         for (TreeElement* c = child->children.head; c != nullptr; c = c->next) handles.push_back(c);
-        // Items with data 0 compare equal to anything, which is no strict
-        // weak order: a stable insertion sort keeps such lists well defined.
-        for (size_t i = 1; i < handles.size(); ++i) {
-            for (size_t j = i; j > 0 && compareItems(handles[j], handles[j - 1]) < 0; --j) {
-                std::swap(handles[j], handles[j - 1]);
-            }
-        }
+        MergeSort(handles, compareItems);
         RelinkChildren(child, handles);
     }
     if (recursive) {

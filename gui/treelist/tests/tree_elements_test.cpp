@@ -364,6 +364,29 @@ TEST_F(TreeElementsTest, SortWithCallbackSortsTheGrandchildrenOfTheItem) {
     EXPECT_EQ(ChildTexts(tree_, group), (std::vector<std::string>{"g1", "g2", "g3"}));
 }
 
+int g_comparisons = 0;
+int CountedByData(LPARAM a, LPARAM b, int) {
+    ++g_comparisons;
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+TEST_F(TreeElementsTest, CallbackSortsOfLongListsTakeNLogNComparisonsAndKeepEveryItem) {
+    HTREEITEM group = tree_->InsertItem("group", 0, nullptr, nullptr);
+    constexpr int kCount = 2048;
+    tree_->InsertItem("first", 7, group, nullptr);
+    for (int i = 1; i < kCount; ++i) {
+        // Every 100th item has data 0, which compares equal to anything.
+        tree_->InsertItem("x", i % 100 == 0 ? 0 : (i * 7919) % kCount + 1, group, nullptr);
+    }
+    g_comparisons = 0;
+    ASSERT_TRUE(tree_->SortChildrenWithCallback(TVI_ROOT, 0, 1, FALSE, CountedByData));
+    EXPECT_LT(g_comparisons, kCount * 11 + kCount) << "n log n, not n squared";
+    int count = 0;
+    for (HTREEITEM c = tree_->GetChildItem(group); c != nullptr; c = tree_->GetNextSiblingItem(c)) ++count;
+    EXPECT_EQ(count, kCount) << "every item is still linked once";
+    EXPECT_EQ(tree_->GetCount(), static_cast<UINT>(kCount + 1));
+}
+
 TEST_F(TreeElementsTest, NeighbourRelationsForKeyboardSelection) {
     HTREEITEM a = tree_->InsertItem("a", 0, nullptr, nullptr);
     HTREEITEM a1 = tree_->InsertItem("a1", 0, a, nullptr);
