@@ -467,6 +467,9 @@ public:
     CQZ_Fader* VerticalFader() { return faders_[0].get(); }
     CQZ_Fader* HorizontalFader() { return faders_[1].get(); }
     const CQZ_DIB* BackgroundBitmap(bool pressed) const { return pressed ? pressed_.get() : background_.get(); }
+    const CQZ_DIB* OwnerScrollBarBitmap(bool horizontal, bool pressed) const {
+        return ownerBars_[horizontal ? 1 : 0][pressed ? 1 : 0].get();
+    }
     bool LayoutValid() const { return layoutValid_; }
     // The scroll-button and hover parts of the mouse and timer handling.
     void ScrollButtonMouseMove(POINT client);
@@ -529,6 +532,9 @@ private:
     void ClampScrollPositions();
     void MoveControlWindow(const RECT& r);
     void LoadSkinBitmaps();
+    // Style 0x2: the owner paints the scroll bars' backgrounds once, normal
+    // and pressed, into bitmaps the faders are skinned with.
+    void DrawOwnerScrollBarBackgrounds();
 
     // Settings.
     HWND notifyTarget_ = nullptr;
@@ -542,6 +548,7 @@ private:
     TreeListAreas areas_;
     RECT appliedControl_{0, 0, 0, 0};
     std::unique_ptr<CQZ_DIB> background_, pressed_;
+    std::unique_ptr<CQZ_DIB> ownerBars_[2][2];  // vertical, horizontal; normal, pressed
     CImageList* images_[3] = {};  // normal, selected, state (the caller's)
     std::unique_ptr<CImageList> builtInStates_;
     int stateSlotWidth_ = 20;

@@ -4,6 +4,7 @@
 // every change marks the layout invalid and the next operation that needs a
 // position computes them once.
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "engine/video/bitmaps/qz_dib.h"
@@ -144,11 +145,75 @@ void CQZTreeListCtrl::LoadSkinBitmaps() {
     load(pressedFile_, pressed_, 0x3264C8);
 }
 
+void CQZTreeListCtrl::DrawOwnerScrollBarBackgrounds() {
+    const bool wantV = (style_ & kTLStyleVScroll) != 0, wantH = (style_ & kTLStyleHScroll) != 0;
+    if ((style_ & kTLStyleOwnerBackground) == 0 || (style_ & kTLStyleStandardScrollBars) != 0) return;
+    if (faders_[0] != nullptr && faders_[1] != nullptr) return;
+    if ((wantV && IsEmptyArea(areas_.vscroll)) || (wantH && IsEmptyArea(areas_.hscroll))) return;
+    const int width = appliedControl_.right - appliedControl_.left, height = appliedControl_.bottom - appliedControl_.top;
+    if (width <= 0 || height <= 0) return;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    uint8_t* pixels = nullptr;
+    HBITMAP surface = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&pixels), nullptr, 0);
+    if (dc == nullptr || surface == nullptr || pixels == nullptr) {
+        if (surface != nullptr) ::DeleteObject(surface);
+        if (dc != nullptr) ::DeleteDC(dc);
+        return;
+    }
+    HGDIOBJ old = ::SelectObject(dc, surface);
+    HRGN clip = ::CreateRectRgn(0, 0, 0, 0);
+    for (int which = 0; which < 2; ++which) {
+        if (!(which == 0 ? wantV : wantH)) continue;
+        const RECT& a = which == 0 ? areas_.vscroll : areas_.hscroll;
+        HRGN part = ::CreateRectRgnIndirect(&a);
+        ::CombineRgn(clip, clip, part, RGN_OR);
+        ::DeleteObject(part);
+    }
+    ::SelectClipRgn(dc, clip);
+    const int64_t stride = (static_cast<int64_t>(width) * 3 + 3) / 4 * 4;
+    for (int pass = 0; pass < 2; ++pass) {
+        tagsTLCNDrawMessageData record;
+        record.dc = dc;
+        record.area = RECT{0, 0, width, height};
+        record.draw = record.area;
+        record.flags = pass == 0 ? kTLDrawBackground : kTLDrawPressed;
+        Notify(kTLNEraseBackground, reinterpret_cast<LPARAM>(&record));
+        for (int which = 0; which < 2; ++which) {
+            ownerBars_[which][pass].reset();
+            if (!(which == 0 ? wantV : wantH)) continue;
+            RECT a = which == 0 ? areas_.vscroll : areas_.hscroll;
+            TLIntersectRect(a, a, RECT{0, 0, width, height});
+            if (IsEmptyArea(a)) continue;
+            auto copy = std::make_unique<CQZ_DIB>();
+            const int w = a.right - a.left, h = a.bottom - a.top;
+            if (copy->CreateFromParams(w, h, 24, 0) == 0) continue;
+            const int64_t target = copy->GetStride();
+            for (int y = 0; y < h; ++y) {
+                const uint8_t* from = pixels + (a.top + y) * stride + a.left * 3;
+                std::memcpy(copy->GetBits() + (h - 1 - y) * target, from, static_cast<size_t>(w) * 3);
+            }
+            ownerBars_[which][pass] = std::move(copy);
+        }
+    }
+    ::SelectClipRgn(dc, nullptr);
+    ::DeleteObject(clip);
+    ::SelectObject(dc, old);
+    ::DeleteObject(surface);
+    ::DeleteDC(dc);
+}
+
 void CQZTreeListCtrl::ApplyLayout() {
     MarkLayoutInvalid();
     layoutMoving_ = true;
     MoveControlWindow(areas_.control);
     layoutMoving_ = false;
+    DrawOwnerScrollBarBackgrounds();
     LoadSkinBitmaps();
     if ((style_ & kTLStyleStandardScrollBars) == 0 && (faders_[0] == nullptr || faders_[1] == nullptr)) SetUpFaders();
     PlaceChildren();
@@ -184,7 +249,15 @@ void CQZTreeListCtrl::SetUpFaders() {
         fader->SetPartDesign(&placement, 1);
         scrollOptions_[which][0] |= 0x400000;
         const int barWidth = area.right - area.left, barHeight = area.bottom - area.top;
-        fader->SetupSkin(id, 0, 0, 0, this, background_.get(), pressed_.get(), scrollOptions_[which][0], area,
+        const CQZ_DIB* normal = background_.get();
+        const CQZ_DIB* pushed = pressed_.get();
+        RECT source = area;
+        if (ownerBars_[which][0] != nullptr) {
+            normal = ownerBars_[which][0].get();
+            pushed = ownerBars_[which][1].get();
+            source = RECT{0, 0, barWidth, barHeight};
+        }
+        fader->SetupSkin(id, 0, 0, 0, this, normal, pushed, scrollOptions_[which][0], source,
                          which == 0 ? barWidth : 10, which == 0 ? 10 : barHeight, scrollOptions_[which][1], 1);
     }
 }

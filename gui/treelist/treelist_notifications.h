@@ -80,3 +80,17 @@ struct tagsTLCNMeasureMessageData {
     int32_t height = -1;
     int32_t reserved3 = 0;
 };
+
+// The record of every drawing notification. Its context and item fields are
+// pointer-sized in this build, so its size field holds the size of this
+// record rather than the 48 bytes of twelve 32-bit fields.
+struct tagsTLCNDrawMessageData {
+    uint32_t size = sizeof(tagsTLCNDrawMessageData);
+    HDC dc = nullptr;
+    RECT area{0, 0, 0, 0};  // background records: the area; text records: column, text, format, 0
+    RECT draw{0, 0, 0, 0};  // in client coordinates
+    uint32_t flags = 0;     // 1 background or normal item, 4 pressed scroll-button area, ...
+    HTREEITEM item = nullptr;
+};
+inline constexpr uint32_t kTLDrawBackground = 0x1;
+inline constexpr uint32_t kTLDrawPressed = 0x4;

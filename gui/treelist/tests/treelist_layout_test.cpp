@@ -286,6 +286,45 @@ TEST_F(TreeListLayoutTest, ABackgroundBitmapSizesTheControlAndAppliesTheLayout) 
     EXPECT_EQ(tree_->BackgroundBitmap(true), nullptr);
 }
 
+TEST_F(TreeListLayoutTest, TheOwnerPaintsTheScrollBarBackgroundsOnceIntoTheFadersBitmaps) {
+    tree_->SetStyle(kTLStyleOwnerBackground | kTLStyleVScroll | kTLStyleHScroll);
+    int erased = 0;
+    parent_.onNotify = [&](UINT code, LPARAM data) {
+        if (code != kTLNEraseBackground) return;
+        ++erased;
+        auto* record = reinterpret_cast<tagsTLCNDrawMessageData*>(data);
+        EXPECT_EQ(record->size, sizeof(tagsTLCNDrawMessageData));
+        EXPECT_TRUE(Same(record->draw, RECT{0, 0, 200, 100}));
+        EXPECT_EQ(record->item, nullptr);
+        HBRUSH brush = ::CreateSolidBrush(record->flags == kTLDrawBackground ? RGB(200, 0, 0) : RGB(0, 0, 200));
+        ::FillRect(record->dc, &record->area, brush);
+        ::DeleteObject(brush);
+    };
+    const RECT control{0, 0, 200, 100}, items{0, 0, 180, 80}, vbar{180, 0, 200, 80}, hbar{0, 80, 180, 100};
+    tree_->SetAreaRect(kTLAreaControl, &control);
+    tree_->SetAreaRect(kTLAreaItems, &items);
+    tree_->SetAreaRect(kTLAreaVScroll, &vbar);
+    tree_->SetAreaRect(kTLAreaHScroll | kTLAreaApplyLayout, &hbar);
+    EXPECT_EQ(erased, 2) << "once normal, once pressed";
+    const CQZ_DIB* normal = tree_->OwnerScrollBarBitmap(false, false);
+    const CQZ_DIB* pushed = tree_->OwnerScrollBarBitmap(false, true);
+    ASSERT_NE(normal, nullptr);
+    ASSERT_NE(pushed, nullptr);
+    EXPECT_EQ(normal->GetWidth(), 20);
+    EXPECT_EQ(std::abs(normal->GetHeight()), 80);
+    EXPECT_EQ(normal->GetPixel(POINT{0, 0}), RGB(200, 0, 0));
+    EXPECT_EQ(pushed->GetPixel(POINT{19, 79}), RGB(0, 0, 200));
+    ASSERT_NE(tree_->OwnerScrollBarBitmap(true, false), nullptr);
+    EXPECT_EQ(tree_->OwnerScrollBarBitmap(true, false)->GetWidth(), 180);
+    CQZ_Fader* vertical = tree_->VerticalFader();
+    ASSERT_NE(vertical, nullptr);
+    EXPECT_EQ(vertical->SkinBitmap(0), normal);
+    EXPECT_EQ(vertical->SkinBitmap(1), pushed);
+    EXPECT_TRUE(Same(vertical->SkinSource(), RECT{0, 0, 20, 80}));
+    tree_->SetAreaRect(kTLAreaControl | kTLAreaApplyLayout, &control);
+    EXPECT_EQ(erased, 2) << "drawn once, not per layout";
+}
+
 TEST_F(TreeListLayoutTest, AHeldScrollButtonRepeatsFasterUntilReleased) {
     tree_->SetStyle(0);
     PlaceItemsArea(200, 100);
