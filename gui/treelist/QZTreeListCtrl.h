@@ -467,6 +467,8 @@ public:
     CQZ_Fader* VerticalFader() { return faders_[0].get(); }
     CQZ_Fader* HorizontalFader() { return faders_[1].get(); }
     const CQZ_DIB* BackgroundBitmap(bool pressed) const { return pressed ? pressed_.get() : background_.get(); }
+    // The state list made from the factory's bitmap resource, null without one.
+    const CImageList* BuiltInStateList() const { return builtInStates_.get(); }
     const CQZ_DIB* OwnerScrollBarBitmap(bool horizontal, bool pressed) const {
         return ownerBars_[horizontal ? 1 : 0][pressed ? 1 : 0].get();
     }

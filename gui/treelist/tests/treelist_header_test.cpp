@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gui/treelist/tests/treelist_test_support.h"
+#include "gui_test_resources_resource_ids.h"
 #include "platform/desktop/input.h"
 
 namespace treelist_test {
@@ -143,6 +144,17 @@ TEST_F(TreeListHeaderTest, SkinFramesAreDrawnInThreePiecesAndNarrowColumnsShowNo
     header_->SetFillRest(TRUE);
     Paint();
     EXPECT_EQ(surface_.At(150, 5), Skin::kColours[0][1]) << "the rest takes the state-0 background";
+}
+
+TEST_F(TreeListHeaderTest, ASkinFromABitmapResourceDrawsLikeTheSameBitmap) {
+    EXPECT_FALSE(header_->SetSkinBitmapResource(9999, 5, 5, 3));
+    EXPECT_FALSE(header_->HasSkin());
+    ASSERT_TRUE(header_->SetSkinBitmapResource(gui_test_resources_ids::IDB_TREELIST_HEADER_SKIN, 5, 5, 3));
+    header_->SetColumnState(0, 2, -1);
+    Paint();
+    EXPECT_EQ(surface_.At(0, 0), Skin::kColours[2][0]);
+    EXPECT_EQ(surface_.At(30, 10), Skin::kColours[2][1]);
+    EXPECT_EQ(surface_.At(59, 19), Skin::kColours[2][2]);
 }
 
 TEST_F(TreeListHeaderTest, ASkinWhoseMarginsLeaveNothingIsIgnored) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gui/treelist/tests/treelist_test_support.h"
+#include "gui_test_resources_resource_ids.h"
 #include "platform/module/built_in_modules.h"
 
 namespace treelist_test {
@@ -329,6 +330,27 @@ TEST_F(TreeListInterfaceTest, AStateListOfFewerThanFiveImagesGivesWayToTheBuiltI
     EXPECT_EQ(tree_->GetImageList(0), &normal) << "a refused type changes nothing";
     tree_->SetImageList(nullptr, 0);
     tree_->SetImageList(nullptr, 2);
+}
+
+TEST_F(TreeListInterfaceTest, TheFactorysStateBitmapBecomesTheBuiltInStateList) {
+    EXPECT_EQ(tree_->BuiltInStateList(), nullptr) << "none named";
+    const RECT r{0, 0, 100, 100};
+    auto* withStates = dynamic_cast<CQZTreeListCtrl*>(CreateQZTreeListCtrl(
+        &parent_, &r, nullptr, nullptr, 79, gui_test_resources_ids::IDB_TREELIST_STATES));
+    ASSERT_NE(withStates, nullptr);
+    const CImageList* states = withStates->BuiltInStateList();
+    ASSERT_NE(states, nullptr);
+    EXPECT_EQ(states->GetImageCount(), 5);
+    int cx = 0, cy = 0;
+    ASSERT_TRUE(ImageList_GetIconSize(states->GetSafeHandle(), &cx, &cy));
+    EXPECT_EQ(cx, 16);
+    EXPECT_EQ(cy, 16);
+    EXPECT_EQ(withStates->GetImageList(3), nullptr) << "the built-in list answers as null";
+    DestroyQZTreeListCtrl(withStates);
+    auto* missing = dynamic_cast<CQZTreeListCtrl*>(CreateQZTreeListCtrl(&parent_, &r, nullptr, nullptr, 80, 9999));
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->BuiltInStateList(), nullptr) << "a resource that is not there makes no list";
+    DestroyQZTreeListCtrl(missing);
 }
 
 TEST_F(TreeListInterfaceTest, GetItemHandsOutThePointerIntoTheItemAndSetItemAppliesByMask) {
