@@ -531,6 +531,10 @@ private:
     // Style 0x800000: shows or hides a standard bar and gives the items area
     // its room; false ends the update.
     bool AutoShowScrollBar(bool vertical, bool needed);
+    // Extended style 0x4000: a fader bar with nothing to scroll gives its room
+    // back (the control rectangle grows by it, the window keeps the rest) and
+    // takes it again when needed.
+    void AutoHideRoom(bool vertical, bool needed);
     void ClampScrollPositions();
     void MoveControlWindow(const RECT& r);
     void LoadSkinBitmaps();

@@ -837,5 +837,39 @@ void CQZTreeListCtrl::UpdateScrollBars() {
         if (track > 0) fader->SetThumbSizePercent(100.0 * thumb / track);
         fader->SetPage(page);
         fader->Refresh(FALSE);
+        if ((exStyle_ & 0x4000) != 0) AutoHideRoom(vertical, maximum > 0);
+    }
+}
+
+void CQZTreeListCtrl::AutoHideRoom(bool vertical, bool needed) {
+    const int which = vertical ? 0 : 1;
+    const bool kept = (exStyle_ & (vertical ? 0x10000 : 0x8000)) != 0;
+    LONG& edge = vertical ? areas_.control.right : areas_.control.bottom;
+    LONG& given = vertical ? givenBack_.cx : givenBack_.cy;
+    if ((needed || kept) && !roomHeld_[which]) {
+        autoHideMoving_ = true;
+        MoveControlWindow(areas_.control);
+        autoHideMoving_ = false;
+        edge -= given;
+        given = 0;
+        roomHeld_[which] = true;
+        ApplyLayout();
+    } else if (!needed && !kept && roomHeld_[which]) {
+        autoHideMoving_ = true;
+        MoveControlWindow(areas_.control);
+        autoHideMoving_ = false;
+        const RECT& bar = vertical ? areas_.vscroll : areas_.hscroll;
+        const RECT& r = areas_.hiddenRoom;
+        const bool roomSet = r.left != 0 || r.top != 0 || r.right != 0 || r.bottom != 0;
+        const LONG controlSize = vertical ? areas_.control.right - areas_.control.left
+                                          : areas_.control.bottom - areas_.control.top;
+        const LONG room = roomSet ? (vertical ? areas_.hiddenRoom.right : areas_.hiddenRoom.bottom)
+                                  : controlSize - (vertical ? bar.left : bar.top);
+        if (room <= 0) return;
+        edge += room;
+        given += room;
+        roomHeld_[which] = false;
+        ApplyLayout();
+        (vertical ? scroll_.y : scroll_.x) = 0;
     }
 }

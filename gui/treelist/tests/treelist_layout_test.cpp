@@ -325,6 +325,42 @@ TEST_F(TreeListLayoutTest, TheOwnerPaintsTheScrollBarBackgroundsOnceIntoTheFader
     EXPECT_EQ(erased, 2) << "drawn once, not per layout";
 }
 
+TEST_F(TreeListLayoutTest, FaderBarsWithNothingToScrollGiveTheirRoomBackAndTakeItAgain) {
+    tree_->SetStyle(kTLStyleVScroll | kTLStyleHScroll);
+    tree_->SetExStyle(0x4000 | 0x8000);  // the horizontal bar keeps its room
+    // With this style the control's rectangle is where its window really is.
+    ::MoveWindow(tree_->m_hWnd, 0, 0, 200, 100, FALSE);
+    const RECT control{0, 0, 200, 100}, items{0, 0, 180, 80}, vbar{180, 0, 200, 80}, hbar{0, 80, 180, 100};
+    tree_->SetAreaRect(kTLAreaControl, &control);
+    tree_->SetAreaRect(kTLAreaItems, &items);
+    tree_->SetAreaRect(kTLAreaVScroll, &vbar);
+    tree_->SetAreaRect(kTLAreaHScroll | kTLAreaApplyLayout, &hbar);
+    for (int i = 0; i < 3; ++i) tree_->InsertItem("row", 0, nullptr, nullptr);
+    tree_->GetScrollRange();
+    RECT read{};
+    ASSERT_TRUE(tree_->GetAreaRect(kTLAreaGivenBack, &read));
+    EXPECT_TRUE(Same(read, RECT{0, 0, 20, 0})) << "the vertical bar's 20 pixels";
+    ASSERT_TRUE(tree_->GetAreaRect(kTLAreaControl, &read));
+    EXPECT_TRUE(Same(read, RECT{0, 0, 220, 100}));
+    RECT client{};
+    ::GetClientRect(tree_->m_hWnd, &client);
+    EXPECT_EQ(client.right, 200) << "the window is the control rectangle less the room given back";
+
+    for (int i = 0; i < 20; ++i) tree_->InsertItem("row", 0, nullptr, nullptr);
+    tree_->GetScrollRange();
+    ASSERT_TRUE(tree_->GetAreaRect(kTLAreaGivenBack, &read));
+    EXPECT_TRUE(Same(read, RECT{0, 0, 0, 0})) << "taken again once there is something to scroll";
+    ASSERT_TRUE(tree_->GetAreaRect(kTLAreaControl, &read));
+    EXPECT_TRUE(Same(read, control));
+
+    tree_->DeleteAllItems();
+    const RECT room{0, 0, 30, 0};
+    tree_->SetAreaRect(kTLAreaHiddenRoom, &room);
+    tree_->GetScrollRange();
+    ASSERT_TRUE(tree_->GetAreaRect(kTLAreaGivenBack, &read));
+    EXPECT_EQ(read.right, 30) << "the room the owner names";
+}
+
 TEST_F(TreeListLayoutTest, AHeldScrollButtonRepeatsFasterUntilReleased) {
     tree_->SetStyle(0);
     PlaceItemsArea(200, 100);
