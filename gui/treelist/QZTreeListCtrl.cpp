@@ -631,12 +631,14 @@ void CQZTreeListCtrl::GetPaintRowInfo(int32_t* counter, BYTE* depth) {
 }
 
 BOOL CQZTreeListCtrl::SetScrollPos(POINT position, BOOL repaint) {
+    const LONG oldX = scroll_.x;
     scroll_ = position;
     scrollValid_ = false;
     if (layoutValid_) {
         ClampScrollPositions();
         UpdateScrollBars();
     }
+    if (scroll_.x != oldX) PlaceHeader();
     if (repaint) InvalidateItemsArea(false);
     return TRUE;
 }

@@ -527,6 +527,7 @@ private:
     void UpdateStandardScrollBars();
     void SetUpFaders();
     void PlaceChildren();
+    void PlaceHeader();
     void UpdateScrollBars();
     // Style 0x800000: shows or hides a standard bar and gives the items area
     // its room; false ends the update.

@@ -262,12 +262,19 @@ void CQZTreeListCtrl::SetUpFaders() {
     }
 }
 
+void CQZTreeListCtrl::PlaceHeader() {
+    if ((style_ & kTLStyleHeader) == 0 || header_.m_hWnd == nullptr) return;
+    // Moved left by the horizontal scroll position and widened by it, so that
+    // its columns stay over theirs.
+    const RECT& h = areas_.header;
+    header_.SetWindowPos(nullptr, h.left - scroll_.x, h.top, h.right - h.left + scroll_.x, h.bottom - h.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW |
+                             (headerHidden_ ? SWP_HIDEWINDOW : SWP_SHOWWINDOW));
+    header_.InvalidateInParent();
+}
+
 void CQZTreeListCtrl::PlaceChildren() {
-    if ((style_ & kTLStyleHeader) != 0 && header_.m_hWnd != nullptr) {
-        const RECT& h = areas_.header;
-        header_.SetWindowPos(nullptr, h.left - scroll_.x, h.top, h.right - h.left + scroll_.x, h.bottom - h.top,
-                             SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
-    }
+    PlaceHeader();
     for (int which = 0; which < 2; ++which) {
         const RECT& area = which == 0 ? areas_.vscroll : areas_.hscroll;
         CWnd* bar = nullptr;
@@ -438,8 +445,10 @@ void CQZTreeListCtrl::ValidateLayout() {
 void CQZTreeListCtrl::ClampScrollPositions() {
     const int maxX = std::max(0, std::max(contentWidth_, 1) - ItemsWidth());
     const int maxY = std::max(0, std::max(contentHeight_, 1) - ItemsHeight());
+    const LONG oldX = scroll_.x;
     scroll_.x = std::clamp<LONG>(scroll_.x, 0, maxX);
     scroll_.y = std::clamp<LONG>(scroll_.y, 0, maxY);
+    if (scroll_.x != oldX) PlaceHeader();
 }
 
 void CQZTreeListCtrl::LayoutRows() {

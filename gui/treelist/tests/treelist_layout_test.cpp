@@ -105,6 +105,31 @@ TEST_F(TreeListLayoutTest, RowsWithAHeaderAreAsWideAsItsColumnsButNeverNarrowerT
     EXPECT_EQ(tree_->GetColumnsWidth(0), 0);
 }
 
+TEST_F(TreeListLayoutTest, TheHeaderFollowsTheHorizontalScrollPosition) {
+    PlaceItemsArea(150, 100);
+    const RECT header{0, 0, 150, 20};
+    tree_->SetAreaRect(kTLAreaHeader | kTLAreaApplyLayout, &header);
+    ASSERT_TRUE(tree_->InsertColumn(1, 1));  // 300 pixels of columns in 150
+    tree_->InsertItem("row", 0, nullptr, nullptr);
+    tree_->SetScrollPos(POINT{40, 0}, FALSE);
+    EXPECT_EQ(tree_->GetScrollPos().x, 40);
+    RECT r{};
+    ::GetWindowRect(tree_->Header().m_hWnd, &r);
+    POINT origin{0, 0};
+    ::ClientToScreen(tree_->m_hWnd, &origin);
+    EXPECT_EQ(r.left - origin.x, -40);
+    EXPECT_EQ(r.right - r.left, 190);
+    tree_->InsertItem("row", 0, nullptr, nullptr);
+    tree_->SetScrollPos(POINT{500, 0}, FALSE);
+    EXPECT_EQ(tree_->GetScrollPos().x, 150) << "clamped to the content";
+    ::GetWindowRect(tree_->Header().m_hWnd, &r);
+    EXPECT_EQ(r.left - origin.x, -150) << "and the header placed for the clamped position";
+    tree_->HideHeader(TRUE);
+    tree_->SetScrollPos(POINT{0, 0}, FALSE);
+    EXPECT_FALSE(::IsWindowVisible(tree_->Header().m_hWnd)) << "placed as HideHeader last said";
+    EXPECT_TRUE(tree_->HideHeader(FALSE));
+}
+
 TEST_F(TreeListLayoutTest, ItemWidthWithoutHeaderCountsTextSlotsAndImages) {
     tree_->SetStyle(0);
     PlaceItemsArea(10, 100);
