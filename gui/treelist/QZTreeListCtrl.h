@@ -444,8 +444,12 @@ public:
     LRESULT Notify(UINT code, LPARAM data);
     LRESULT NotifyItem(UINT code, TreeElement* item, const POINT* point = nullptr, TreeElement* second = nullptr,
                        LPARAM extra = 0, LPARAM value = 0);
-    // The items selected when the record was last rebuilt.
-    const std::vector<HTREEITEM>& SelectionRecord() const { return selection_; }
+    // The items selected when the record was last rebuilt; rebuilt first when
+    // items went since.
+    const std::vector<HTREEITEM>& SelectionRecord() {
+        if (selectionStale_) RebuildSelectionRecord();
+        return selection_;
+    }
     // How often positions were computed (laziness is counted, not timed).
     int64_t LayoutPassCount() const { return layoutPasses_; }
     // Row height of an item (null: the control's rule); at least 1 where layout divides by it.
@@ -503,7 +507,6 @@ private:
     int ItemIndex(TreeElement* start, TreeElement* item, int& counter);
     int SelectedCountBelow(TreeElement* from);
     bool ContainsItem(TreeElement* start, TreeElement* item);
-    void SetBitsInSubtree(TreeElement* start, uint32_t bits, bool on);
     void ClearSelectionEverywhere(TreeElement* from);
     void RebuildSelectionRecord();
     bool SelectItemImpl(TreeElement* item, bool add);
@@ -581,6 +584,7 @@ private:
     tagsTLCNBaseMessageData notificationData_;
     HRESULT errors_[10] = {};
     std::vector<HTREEITEM> selection_;
+    bool selectionStale_ = false;  // items were removed: the record may name freed elements
 
     // Layout state.
     bool layoutValid_ = false, scrollValid_ = false;

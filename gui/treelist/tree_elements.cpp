@@ -126,6 +126,7 @@ void CQZTreeListCtrl::DeleteItemRecursive(TreeElement* element) {
 void CQZTreeListCtrl::ForgetRememberedItems() {
     topRow_ = aboveTop_ = bottomRow_ = lastPressed_ = dropTarget_ = nullptr;
     hoverItem_ = nullptr;
+    selectionStale_ = true;
 }
 
 BOOL CQZTreeListCtrl::RemoveItem(HTREEITEM item, bool detach, bool quiet) {
@@ -454,14 +455,6 @@ void CQZTreeListCtrl::SetItemCustomDraw(HTREEITEM item, BOOL on) {
     RedrawItem(item);
 }
 
-void CQZTreeListCtrl::SetBitsInSubtree(TreeElement* start, uint32_t bits, bool on) {
-    for (TreeElement* c = start->children.head; c != nullptr; c = c->next) {
-        c->state = on ? (c->state | bits) : (c->state & ~bits);
-        SetBitsInSubtree(c, bits, on);
-    }
-    if ((bits & (kTreeItemShown | kTreeItemExpanded)) != 0) MarkLayoutInvalid();
-}
-
 // ---- Expanding ----
 
 void CQZTreeListCtrl::ExpandImpl(TreeElement* item, UINT code, bool recursive, std::vector<TreeElement*>* changes,
@@ -533,6 +526,7 @@ void CQZTreeListCtrl::ClearSelectionEverywhere(TreeElement* from) {
 
 void CQZTreeListCtrl::RebuildSelectionRecord() {
     selection_.clear();
+    selectionStale_ = false;
     for (TreeElement* e = FirstSelectedVisible(root_.get()); e != nullptr;
          e = TreeElementFromHandle(GetNextSelectedItem(HandleOfTreeElement(e)))) {
         selection_.push_back(HandleOfTreeElement(e));

@@ -263,6 +263,9 @@ TEST_F(TreeElementsTest, SelectItemIsExclusiveAndRecordsTheSelection) {
     EXPECT_EQ(parent_.Count(kTLNSelectionChanged), 2);
     EXPECT_FALSE(tree_->SelectItem(nullptr));
     EXPECT_EQ(tree_->GetLastError(0), E_POINTER);
+    tree_->SetNotifyTarget(0, nullptr);  // no removal notification rebuilds it
+    ASSERT_TRUE(tree_->DeleteItem(b));
+    EXPECT_TRUE(tree_->SelectionRecord().empty()) << "never names a freed element";
 }
 
 std::vector<std::string> ChildTexts(CQZTreeListBase* tree, HTREEITEM parent) {
