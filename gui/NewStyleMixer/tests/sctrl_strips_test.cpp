@@ -343,8 +343,8 @@ TEST(SctrlStrips, StripBackgroundColumnsAndEmptyPlaces) {
 }
 
 // A shown strip header (control 206) is painted before the strip pictures
-// and cut out of everything the background draws afterwards; the caller's
-// clip is the same after the background as before.
+// and cut out of everything the background draws afterwards, at the paint's
+// zoom; the caller's clip is the same after the background as before.
 TEST(SctrlStrips, StripHeadersArePaintedFirstAndKeptOutOfTheBackground) {
     struct Case {
         const char* name;
@@ -352,11 +352,13 @@ TEST(SctrlStrips, StripHeadersArePaintedFirstAndKeptOutOfTheBackground) {
         int mode;
         bool callerClip;
         size_t headerTrack;  // the track whose group holds the header
+        double zoom;
     };
     const Case cases[] = {
-        {"mode 3, single width, no clip", true, 3, false, 0},
-        {"mode 4 with the panel picture on top, a clip", true, 4, true, 0},
-        {"double width, the second track of the column", false, 3, true, 1},
+        {"mode 3, single width, no clip", true, 3, false, 0, 1.0},
+        {"mode 4 with the panel picture on top, a clip", true, 4, true, 0, 1.0},
+        {"double width, the second track of the column", false, 3, true, 1, 1.0},
+        {"zoomed twice", true, 3, false, 0, 2.0},
     };
     constexpr COLORREF kHeader = RGB(1, 2, 250);
     for (const Case& c : cases) {
@@ -377,22 +379,28 @@ TEST(SctrlStrips, StripHeadersArePaintedFirstAndKeptOutOfTheBackground) {
         SctrlSetBitmap(header, 0, "header.bmp");
         HRGN callerClip = CreateRectRgn(0, 0, 700, 500);
         if (c.callerClip) SelectClipRgn(m.dc, callerClip);
+        NsmZoomX = NsmZoomY = c.zoom;
+        auto at = [&](int x, int y) { return m.At(static_cast<int>(x * c.zoom), static_cast<int>(y * c.zoom)); };
 
         SctrlPaintStripBackground(m.panel);
         const COLORREF behind = c.mode == 4 ? RGB(0, 120, 0) : RGB(200, 0, 0);
-        EXPECT_EQ(m.At(101, 4), kHeader);
-        EXPECT_EQ(m.At(104, 13), kHeader);
-        for (POINT around : {POINT{100, 8}, POINT{105, 8}, POINT{102, 3}, POINT{102, 14}})
-            EXPECT_EQ(m.At(around.x, around.y), behind) << around.x << "," << around.y;
+        EXPECT_EQ(at(101, 4), kHeader);
+        EXPECT_EQ(m.At(static_cast<int>(105 * c.zoom) - 1, static_cast<int>(14 * c.zoom) - 1), kHeader);
+        for (POINT around : {POINT{100, 8}, POINT{105, 8}, POINT{102, 14}})
+            EXPECT_EQ(at(around.x, around.y), behind) << around.x << "," << around.y;
+        EXPECT_EQ(m.At(static_cast<int>(102 * c.zoom), static_cast<int>(4 * c.zoom) - 1), behind);
         HRGN after = CreateRectRgn(0, 0, 0, 0);
         EXPECT_EQ(GetClipRgn(m.dc, after), c.callerClip ? 1 : 0);
-        if (c.callerClip) EXPECT_TRUE(EqualRgn(after, callerClip));
+        if (c.callerClip) {
+            EXPECT_TRUE(EqualRgn(after, callerClip));
+        }
 
         // A hidden header is painted over like the rest.
         SelectClipRgn(m.dc, nullptr);
         header->state &= ~SCTRL_STATE_VISIBLE;
         SctrlPaintStripBackground(m.panel);
-        EXPECT_EQ(m.At(102, 8), behind);
+        EXPECT_EQ(at(102, 8), behind);
+        NsmZoomX = NsmZoomY = 1.0;
         DeleteObject(after);
         DeleteObject(callerClip);
     }
