@@ -24,7 +24,7 @@
 #include "core/text/round_to_int.h"
 #include "engine/video/export/tests/fake_ui_callback.h"
 #include "engine/video/projects/media_file_project.h"
-#include "engine/video/readers/qzv/qzv_stream.h"
+#include "engine/video/qzv/qzv_stream.h"
 #include "engine/video/qzv/qzv_writer.h"
 #include "engine/video/readers/audio_reader.h"
 #include "engine/video/readers/controller/file_import_controller.h"

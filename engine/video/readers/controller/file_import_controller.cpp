@@ -17,7 +17,7 @@
 #include "engine/video/readers/file_answers.h"
 #include "engine/video/readers/reader_modules.h"
 #include "engine/video/readers/reader_wrapper.h"
-#include "engine/video/readers/qzv/qzv_stream.h"
+#include "engine/video/qzv/qzv_stream.h"
 #include "engine/video/readers/avi/avi_stream.h"
 #include "engine/video/readers/movie/dshow_stream.h"
 #include "model/media/album/album_file.h"

@@ -1,4 +1,4 @@
-#include "engine/video/readers/qzv/qzv_stream.h"
+#include "engine/video/qzv/qzv_stream.h"
 
 #include <unistd.h>
 
