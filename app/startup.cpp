@@ -57,7 +57,7 @@
 #include "engine/video/readers/audio/media_tag_readers.h"
 #include "engine/video/readers/audio/ogg_import.h"
 #include "model/media/media_tag_services.h"
-#include "engine/video/readers/controller/file_import_controller.h"
+#include "engine/video/import_table/file_import_controller.h"
 #include "engine/video/samples/sample_readers.h"
 #include "engine/video/geometry/object_picture_answers.h"
 #include "engine/video/media/finder_media_services.h"

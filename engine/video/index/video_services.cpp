@@ -14,7 +14,7 @@
 #include "engine/video/pictures/picture_cache.h"
 #include "engine/video/projects/media_file_project.h"
 #include "engine/video/qzv/qzv_writer.h"
-#include "engine/video/readers/controller/file_import_controller.h"
+#include "engine/video/import_table/file_import_controller.h"
 #include "engine/video/samples/media_audio_queries.h"
 #include "engine/video/scenes/scene_operations.h"
 #include "engine/video/scenes/scene_recognition.h"

@@ -27,7 +27,7 @@
 #include "engine/video/qzv/qzv_stream.h"
 #include "engine/video/qzv/qzv_writer.h"
 #include "engine/video/readers/audio_reader.h"
-#include "engine/video/readers/controller/file_import_controller.h"
+#include "engine/video/import_table/file_import_controller.h"
 #include "engine/video/readers/media_info.h"
 #include "engine/video/readers/reader_frames.h"
 #include "engine/video/readers/reader_wrapper.h"

@@ -9,7 +9,7 @@
 #include "core/config/ini_file_reader.h"
 #include "core/config/program_folders.h"
 #include "core/files/path_helpers.h"
-#include "engine/video/readers/controller/file_import_controller.h"
+#include "engine/video/import_table/file_import_controller.h"
 #include "platform/fs/special_folders.h"
 #include "platform/module/elf_check.h"
 #include "platform/text/nocase.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/video/index/video_services.h"
-#include "engine/video/readers/controller/file_import_controller.h"
+#include "engine/video/import_table/file_import_controller.h"
 #include "vfx_test_support.h"
 
 namespace vfx_description_test {

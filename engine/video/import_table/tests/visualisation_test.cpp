@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/video/readers/controller/file_import_controller.h"
+#include "engine/video/import_table/file_import_controller.h"
 #include "engine/video/readers/media_info.h"
 #include "engine/video/readers/reader_wrapper.h"
 #include "engine/video/readers/streams/tests/stream_wav_fixture.h"

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "engine/video/readers/audio/acm_reader.h"
-#include "engine/video/readers/controller/audio_reader_choice.h"
-#include "engine/video/readers/controller/file_import_controller.h"
+#include "engine/video/import_table/audio_reader_choice.h"
+#include "engine/video/import_table/file_import_controller.h"
 #include "engine/video/readers/audio/mp3_info_frame.h"
 #include "engine/video/readers/audio/mp3_reader.h"
 #include "engine/video/readers/audio/ogg_reader.h"

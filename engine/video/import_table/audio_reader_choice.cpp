@@ -1,4 +1,4 @@
-#include "engine/video/readers/controller/audio_reader_choice.h"
+#include "engine/video/import_table/audio_reader_choice.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,7 +9,7 @@
 
 #include "core/files/path_helpers_names.h"
 #include "engine/video/readers/audio/acm_reader.h"
-#include "engine/video/readers/controller/file_import_controller.h"
+#include "engine/video/import_table/file_import_controller.h"
 #include "engine/video/readers/audio/mp3_reader.h"
 #include "engine/video/readers/audio/ogg_reader.h"
 #include "model/media/file_kinds.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/video/readers/controller/audio_reader_choice.h"
+#include "engine/video/import_table/audio_reader_choice.h"
 
 namespace {
 int g_audioReadersMade = 0;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/video/readers/audio_reader.h"
-#include "engine/video/readers/controller/file_import_controller.h"
+#include "engine/video/import_table/file_import_controller.h"
 #include "engine/video/readers/reader_pool.h"
 #include "engine/video/readers/reader_wrapper.h"
 #include "engine/video/readers/movie/dshow_stream.h"

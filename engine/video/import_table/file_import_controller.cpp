@@ -1,4 +1,4 @@
-#include "engine/video/readers/controller/file_import_controller.h"
+#include "engine/video/import_table/file_import_controller.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 
 #include "engine/video/readers/gif/gif_animated_import.h"
 #include "engine/video/readers/audio/audio_file_checks.h"
-#include "engine/video/readers/controller/audio_reader_choice.h"
+#include "engine/video/import_table/audio_reader_choice.h"
 #include "engine/video/readers/elf_exports.h"
 #include "engine/video/readers/file_answers.h"
 #include "engine/video/readers/reader_modules.h"
