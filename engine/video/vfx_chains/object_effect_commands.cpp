@@ -8,7 +8,7 @@
 
 #include "core/events/program_events.h"
 #include "core/text/round_to_int.h"
-#include "engine/video/geometry/editing/hit_tests.h"
+#include "engine/video/geometry_editing/hit_tests.h"
 #include "engine/video/geometry/rect_rounding.h"
 #include "engine/video/mixing/mix_modes.h"
 #include "engine/video/pictures/picture_objects.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/video/geometry/editing/hit_tests.h"
+#include "engine/video/geometry_editing/hit_tests.h"
 #include "engine/video/mixing/mix_modes.h"
 #include "engine/video/pictures/picture_objects.h"
 #include "model/arrangement/object_curves.h"

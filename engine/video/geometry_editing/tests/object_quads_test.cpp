@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/video/geometry/editing/hit_tests.h"
+#include "engine/video/geometry_editing/hit_tests.h"
 #include "engine/video/geometry/object_quads.h"
 #include "engine/video/geometry/rotation_units.h"
 #include "engine/video/geometry/size_position_effects.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/video/geometry/editing/hit_tests.h"
-#include "engine/video/geometry/editing/size_position_editor.h"
+#include "engine/video/geometry_editing/hit_tests.h"
+#include "engine/video/geometry_editing/size_position_editor.h"
 #include "engine/video/geometry/size_position_effects.h"
 #include "engine/video/frames/engine_traces.h"
 #include "engine/video/frames/video_allocator.h"

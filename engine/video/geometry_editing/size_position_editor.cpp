@@ -1,11 +1,11 @@
-#include "engine/video/geometry/editing/size_position_editor.h"
+#include "engine/video/geometry_editing/size_position_editor.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "core/memory/eff_flags.h"
 #include "core/text/round_to_int.h"
-#include "engine/video/geometry/editing/hit_tests.h"
+#include "engine/video/geometry_editing/hit_tests.h"
 #include "engine/video/geometry/rect_rounding.h"
 #include "engine/video/geometry/rotation_units.h"
 #include "engine/video/geometry/size_position_effects.h"

@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/video/geometry/editing/handle_drags.h"
+#include "engine/video/geometry_editing/handle_drags.h"
 #include "engine/video/geometry/object_geometry.h"
 #include "engine/video/geometry/object_quads.h"
 

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/video/geometry/editing/handle_drags.h"
-#include "engine/video/geometry/editing/hit_tests.h"
+#include "engine/video/geometry_editing/handle_drags.h"
+#include "engine/video/geometry_editing/hit_tests.h"
 #include "engine/video/geometry/rotation_units.h"
 #include "engine/video/geometry/size_position_effects.h"
 #include "model/arrangement/object_curves.h"

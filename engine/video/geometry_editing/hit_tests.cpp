@@ -1,4 +1,4 @@
-#include "engine/video/geometry/editing/hit_tests.h"
+#include "engine/video/geometry_editing/hit_tests.h"
 
 #include <algorithm>
 #include <cmath>

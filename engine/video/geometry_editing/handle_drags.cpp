@@ -1,9 +1,9 @@
-#include "engine/video/geometry/editing/handle_drags.h"
+#include "engine/video/geometry_editing/handle_drags.h"
 
 #include <cmath>
 
 #include "core/text/round_to_int.h"
-#include "engine/video/geometry/editing/hit_tests.h"
+#include "engine/video/geometry_editing/hit_tests.h"
 #include "engine/video/geometry/rect_rounding.h"
 #include "engine/video/geometry/rotation_units.h"
 #include "engine/video/geometry/size_position_effects.h"
