@@ -85,7 +85,7 @@
 #include "engine/video/import/reader_services.h"
 #include "engine/video/titles/ui/transition_series_dialog.h"
 #include "engine/video/titles/title_data.h"
-#include "engine/video/titles/editing/title_utilities.h"
+#include "engine/video/title_editing/title_utilities.h"
 #include "app/play_video_link.h"
 #include "app/transition_arranger.h"
 #include "engine/video/transitions/transition_apply.h"

@@ -69,7 +69,7 @@ struct VideoServices {
     ISceneTakeServices* sceneTakeServices = nullptr;  // engine/video/scenes/scene_operations.h
     ISceneFrameSource* sceneFrameSource = nullptr;  // engine/video/scenes/scene_recognition.h
     IModalDialogUi* modalDialogUi = nullptr;  // engine/video/titles/ui/modal_dialog.h
-    TitleEditor* titleEditor = nullptr;  // engine/video/titles/editing/title_editing.h
+    TitleEditor* titleEditor = nullptr;  // engine/video/title_editing/title_editing.h
     ITransitionCommandServices* transitionCommandServices = nullptr;  // engine/video/transitions/transition_commands.h
     ITransitionPluginData* transitionPluginData = nullptr;  // engine/video/transitions/transition_info.h
     ITransitionSeriesDialog* transitionSeriesDialog = nullptr;  // engine/video/transitions/transition_series.h

@@ -12,7 +12,7 @@
 #include "core/text/string_table.h"
 #include "engine/video/bitmaps/qz_dib.h"
 #include "engine/video/titles/title_data.h"
-#include "engine/video/titles/editing/title_presets.h"
+#include "engine/video/title_editing/title_presets.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"

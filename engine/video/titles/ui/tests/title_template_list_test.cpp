@@ -12,7 +12,7 @@
 #include "engine/video/bitmaps/qz_dib.h"
 #include "engine/video/titles/ui/title_template_list.h"
 #include "engine/video/titles/title_data.h"
-#include "engine/video/titles/editing/title_presets.h"
+#include "engine/video/title_editing/title_presets.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/objects/tests/object_queries_test_support.h"

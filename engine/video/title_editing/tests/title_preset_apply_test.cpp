@@ -10,8 +10,8 @@
 
 #include "core/messages/app_services_memory.h"
 #include "engine/video/titles/title_data.h"
-#include "engine/video/titles/editing/title_preset_apply.h"
-#include "engine/video/titles/editing/title_presets.h"
+#include "engine/video/title_editing/title_preset_apply.h"
+#include "engine/video/title_editing/title_presets.h"
 #include "engine/video/titles/title_text.h"
 #include "engine/video/frames/engine_traces.h"
 #include "engine/video/frames/video_allocator.h"

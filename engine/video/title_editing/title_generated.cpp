@@ -1,4 +1,4 @@
-#include "engine/video/titles/editing/title_generated.h"
+#include "engine/video/title_editing/title_generated.h"
 
 #include <sys/stat.h>
 
@@ -14,8 +14,8 @@
 #include "engine/video/geometry/size_position_effects.h"
 #include "engine/video/titles/title_data.h"
 #include "engine/video/pictures/picture_objects.h"
-#include "engine/video/titles/editing/title_editing.h"
-#include "engine/video/titles/editing/title_placement.h"
+#include "engine/video/title_editing/title_editing.h"
+#include "engine/video/title_editing/title_placement.h"
 #include "engine/video/titles/title_render.h"
 #include "engine/video/titles/title_text.h"
 #include "engine/video/transitions/transition_commands.h"

@@ -1,10 +1,10 @@
-#include "engine/video/titles/editing/title_load_services.h"
+#include "engine/video/title_editing/title_load_services.h"
 
-#include "engine/video/titles/editing/title_3d.h"
+#include "engine/video/title_editing/title_3d.h"
 #include "engine/video/titles/title_data.h"
-#include "engine/video/titles/editing/title_editing.h"
+#include "engine/video/title_editing/title_editing.h"
 #include "engine/video/titles/title_text.h"
-#include "engine/video/titles/editing/title_utilities.h"
+#include "engine/video/title_editing/title_utilities.h"
 #include "model/arrangement/play_list_entry.h"
 #include "platform/richtext/richedit.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/video/titles/editing/title_presets.h"
+#include "engine/video/title_editing/title_presets.h"
 
 struct PlayListEntry;
 

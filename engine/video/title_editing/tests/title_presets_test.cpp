@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/video/titles/title_data.h"
-#include "engine/video/titles/editing/title_presets.h"
+#include "engine/video/title_editing/title_presets.h"
 #include "engine/video/frames/engine_traces.h"
 #include "engine/video/frames/video_allocator.h"
 #include "model/arrangement/play_list_entry.h"

@@ -1,4 +1,4 @@
-#include "engine/video/titles/editing/title_3d.h"
+#include "engine/video/title_editing/title_3d.h"
 
 #include <algorithm>
 #include <climits>

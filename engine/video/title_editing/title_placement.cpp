@@ -1,4 +1,4 @@
-#include "engine/video/titles/editing/title_placement.h"
+#include "engine/video/title_editing/title_placement.h"
 
 #include <algorithm>
 #include <cmath>

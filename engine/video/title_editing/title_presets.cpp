@@ -1,4 +1,4 @@
-#include "engine/video/titles/editing/title_presets.h"
+#include "engine/video/title_editing/title_presets.h"
 
 #include <cstring>
 #include <new>

@@ -1,4 +1,4 @@
-#include "engine/video/titles/editing/title_files.h"
+#include "engine/video/title_editing/title_files.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "engine/video/titles/editing/title_combined.h"
+#include "engine/video/title_editing/title_combined.h"
 
 #include <algorithm>
 

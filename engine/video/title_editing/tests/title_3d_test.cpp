@@ -1,4 +1,4 @@
-#include "engine/video/titles/editing/title_3d.h"
+#include "engine/video/title_editing/title_3d.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include "core/config/program_folders.h"
 #include "engine/video/readers/import_module_interfaces.h"
 #include "engine/video/readers/media_info.h"
-#include "engine/video/titles/editing/title_editing.h"
-#include "engine/video/titles/editing/title_load_services.h"
+#include "engine/video/title_editing/title_editing.h"
+#include "engine/video/title_editing/title_load_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"

@@ -1,4 +1,4 @@
-#include "engine/video/titles/editing/title_from_plugin.h"
+#include "engine/video/title_editing/title_from_plugin.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,9 +9,9 @@
 #include "engine/video/geometry/size_position_effects.h"
 #include "engine/video/pictures/picture_objects.h"
 #include "engine/video/titles/title_data.h"
-#include "engine/video/titles/editing/title_editing.h"
-#include "engine/video/titles/editing/title_generated.h"
-#include "engine/video/titles/editing/title_placement.h"
+#include "engine/video/title_editing/title_editing.h"
+#include "engine/video/title_editing/title_generated.h"
+#include "engine/video/title_editing/title_placement.h"
 #include "engine/video/titles/title_text.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/play_list_entry.h"

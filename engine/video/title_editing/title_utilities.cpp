@@ -1,4 +1,4 @@
-#include "engine/video/titles/editing/title_utilities.h"
+#include "engine/video/title_editing/title_utilities.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,7 +16,7 @@
 #include "engine/video/pictures/picture_cache.h"
 #include "engine/video/pictures/picture_objects.h"
 #include "engine/video/titles/title_text.h"
-#include "engine/video/titles/editing/title_preset_apply.h"
+#include "engine/video/title_editing/title_preset_apply.h"
 #include "engine/video/frames/trace_sink.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"

@@ -10,12 +10,12 @@
 #include <sstream>
 
 #include "engine/video/titles/title_data.h"
-#include "engine/video/titles/editing/title_files.h"
-#include "engine/video/titles/editing/title_load_services.h"
+#include "engine/video/title_editing/title_files.h"
+#include "engine/video/title_editing/title_load_services.h"
 #include "engine/video/titles/title_text.h"
 #include "core/messages/message_box.h"
 #include "core/messages/message_box_ui.h"
-#include "engine/video/titles/editing/tests/title_message_boxes.h"
+#include "engine/video/title_editing/tests/title_message_boxes.h"
 #include "platform/richtext/richedit.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/object_records.h"

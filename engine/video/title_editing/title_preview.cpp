@@ -1,4 +1,4 @@
-#include "engine/video/titles/editing/title_preview.h"
+#include "engine/video/title_editing/title_preview.h"
 
 #include <strings.h>
 
