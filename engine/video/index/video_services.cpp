@@ -18,7 +18,7 @@
 #include "engine/video/samples/media_audio_queries.h"
 #include "engine/video/scenes/scene_operations.h"
 #include "engine/video/scenes/scene_recognition.h"
-#include "engine/video/titles/ui/modal_dialog.h"
+#include "engine/video/title_ui/modal_dialog.h"
 #include "engine/video/title_editing/title_editing.h"
 #include "engine/video/transitions/transition_commands.h"
 #include "engine/video/transitions/transition_info.h"

@@ -68,7 +68,7 @@ struct VideoServices {
     IMediaAudioQueryServices* mediaAudioQueryServices = nullptr;  // engine/video/samples/media_audio_queries.h
     ISceneTakeServices* sceneTakeServices = nullptr;  // engine/video/scenes/scene_operations.h
     ISceneFrameSource* sceneFrameSource = nullptr;  // engine/video/scenes/scene_recognition.h
-    IModalDialogUi* modalDialogUi = nullptr;  // engine/video/titles/ui/modal_dialog.h
+    IModalDialogUi* modalDialogUi = nullptr;  // engine/video/title_ui/modal_dialog.h
     TitleEditor* titleEditor = nullptr;  // engine/video/title_editing/title_editing.h
     ITransitionCommandServices* transitionCommandServices = nullptr;  // engine/video/transitions/transition_commands.h
     ITransitionPluginData* transitionPluginData = nullptr;  // engine/video/transitions/transition_info.h

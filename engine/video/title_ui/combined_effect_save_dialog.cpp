@@ -1,7 +1,7 @@
 // The combined effect save dialog: keyword options of the selected objects
 // and their save as a ".cfx" or ".tfx" preset.
 
-#include "engine/video/titles/ui/combined_effect_save_dialog.h"
+#include "engine/video/title_ui/combined_effect_save_dialog.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/video/titles/ui/title_editor_dialog.h"
+#include "engine/video/title_ui/title_editor_dialog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +11,8 @@
 #include "core/memory/node_list.h"
 #include "core/text/string_table.h"
 #include "engine/video/pictures/picture_objects.h"
-#include "engine/video/titles/ui/file_info_dialogs.h"
-#include "engine/video/titles/ui/title_advanced_dialog.h"
+#include "engine/video/title_ui/file_info_dialogs.h"
+#include "engine/video/title_ui/title_advanced_dialog.h"
 #include "engine/video/titles/title_data.h"
 #include "engine/video/title_editing/title_generated.h"
 #include "engine/video/title_editing/title_placement.h"

@@ -1,4 +1,4 @@
-#include "engine/video/titles/ui/title_advanced_dialog.h"
+#include "engine/video/title_ui/title_advanced_dialog.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "engine/video/titles/ui/title_template_list.h"
+#include "engine/video/title_ui/title_template_list.h"
 
 #include <strings.h>
 

@@ -14,9 +14,9 @@
 
 #include "core/dialogs/requester_ui.h"
 #include "engine/video/readers/audio/ogg_import.h"
-#include "engine/video/titles/ui/file_info_dialogs.h"
-#include "engine/video/titles/ui/title_editor_dialog.h"
-#include "engine/video/titles/ui/tests/dialog_script.h"
+#include "engine/video/title_ui/file_info_dialogs.h"
+#include "engine/video/title_ui/title_editor_dialog.h"
+#include "engine/video/title_ui/tests/dialog_script.h"
 #include "engine/video/titles/title_data.h"
 #include "engine/video/titles/title_text.h"
 #include "model/arrangement/object_records.h"

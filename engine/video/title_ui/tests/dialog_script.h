@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/video/titles/ui/modal_dialog.h"
+#include "engine/video/title_ui/modal_dialog.h"
 
 namespace dialog_test {
 

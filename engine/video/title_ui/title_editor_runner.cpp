@@ -1,4 +1,4 @@
-#include "engine/video/titles/ui/title_editor_runner.h"
+#include "engine/video/title_ui/title_editor_runner.h"
 
 #include "core/config/program_folders_settings.h"
 

@@ -1,6 +1,6 @@
 // The number of fades asked before a 3D transition series is inserted.
 
-#include "engine/video/titles/ui/transition_series_dialog.h"
+#include "engine/video/title_ui/transition_series_dialog.h"
 
 #include <cctype>
 #include <cstdio>

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/video/titles/ui/modal_dialog.h"
+#include "engine/video/title_ui/modal_dialog.h"
 
 struct PlayListEntry;
 struct ProjektInfo;

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/video/titles/ui/title_template_list.h"
+#include "engine/video/title_ui/title_template_list.h"
 #include "platform/richtext/richedit.h"
 #include "platform/ui/ui_types.h"
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/video/titles/ui/tree_list_control.h"
+#include "engine/video/title_ui/tree_list_control.h"
 
 struct PlayListEntry;
 struct ProjektInfo;

@@ -1,4 +1,4 @@
-#include "engine/video/titles/ui/tree_list_control.h"
+#include "engine/video/title_ui/tree_list_control.h"
 
 #include <algorithm>
 #include <strings.h>

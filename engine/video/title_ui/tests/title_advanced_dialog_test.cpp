@@ -5,7 +5,7 @@
 #include <climits>
 #include <string>
 
-#include "engine/video/titles/ui/title_advanced_dialog.h"
+#include "engine/video/title_ui/title_advanced_dialog.h"
 #include "engine/video/titles/title_data.h"
 #include "model/arrangement/play_list_entry.h"
 

@@ -1,6 +1,6 @@
 // The audio information and file information dialogs of the title editor.
 
-#include "engine/video/titles/ui/file_info_dialogs.h"
+#include "engine/video/title_ui/file_info_dialogs.h"
 
 #include <algorithm>
 #include <cstdint>

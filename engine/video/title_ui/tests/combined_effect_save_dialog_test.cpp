@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "core/dialogs/requester_ui.h"
-#include "engine/video/titles/ui/combined_effect_save_dialog.h"
-#include "engine/video/titles/ui/tests/dialog_script.h"
+#include "engine/video/title_ui/combined_effect_save_dialog.h"
+#include "engine/video/title_ui/tests/dialog_script.h"
 #include "model/arrangement/tests/play_list_entry_test_support.h"
 #include "model/loading/project_loader.h"
 #include "model/projects/project_save_services.h"

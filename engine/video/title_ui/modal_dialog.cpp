@@ -1,6 +1,6 @@
 // The modal run of the small title and transition dialogs.
 
-#include "engine/video/titles/ui/modal_dialog.h"
+#include "engine/video/title_ui/modal_dialog.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "core/config/program_folders_settings.h"
 #include "core/dialogs/requester_ui.h"
-#include "engine/video/titles/ui/title_editor_dialog.h"
-#include "engine/video/titles/ui/title_editor_runner.h"
+#include "engine/video/title_ui/title_editor_dialog.h"
+#include "engine/video/title_ui/title_editor_runner.h"
 #include "engine/video/titles/title_data.h"
 #include "engine/video/title_editing/title_editing.h"
 #include "engine/video/title_editing/title_load_services.h"

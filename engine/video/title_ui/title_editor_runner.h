@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "engine/video/titles/ui/title_editor_dialog.h"
+#include "engine/video/title_ui/title_editor_dialog.h"
 #include "engine/video/title_editing/title_editing.h"
 
 // Drives a started dialog until it ends (OK, Cancel, removal); a session

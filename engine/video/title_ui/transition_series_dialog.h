@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/video/titles/ui/modal_dialog.h"
+#include "engine/video/title_ui/modal_dialog.h"
 #include "engine/video/transitions/transition_series.h"
 
 inline constexpr int kSeriesDialogTemplate = 6355;

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/video/titles/ui/transition_series_dialog.h"
+#include "engine/video/title_ui/transition_series_dialog.h"
 #include "engine/video/transitions/transition_commands.h"
 #include "engine/video/transitions/transition_files.h"
 #include "engine/video/transitions/transition_info.h"

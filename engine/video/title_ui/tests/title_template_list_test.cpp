@@ -10,7 +10,7 @@
 
 #include "core/dialogs/requester_ui.h"
 #include "engine/video/bitmaps/qz_dib.h"
-#include "engine/video/titles/ui/title_template_list.h"
+#include "engine/video/title_ui/title_template_list.h"
 #include "engine/video/titles/title_data.h"
 #include "engine/video/title_editing/title_presets.h"
 #include "model/arrangement/play_list_entry.h"
