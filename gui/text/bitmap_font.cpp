@@ -46,7 +46,7 @@ bool ParseAnyBaseInteger(std::string_view text, size_t* pos, int32_t* value) {
     size_t end = *pos;
     if (end < text.size() && (text[end] == '+' || text[end] == '-')) ++end;
     const size_t digits = end;
-    while (end < text.size() && end - *pos < 40 && (std::isxdigit(static_cast<unsigned char>(text[end])) ||
+    while (end < text.size() && end - *pos < 4096 && (std::isxdigit(static_cast<unsigned char>(text[end])) ||
                                                     text[end] == 'x' || text[end] == 'X'))
         ++end;
     if (end == digits) return false;
@@ -213,30 +213,46 @@ bool CQZTexFontMapper::DrawText(HDC dc, int x, int y, const char* text, unsigned
     if (total <= 0) return true;  // nothing of the text is in the font
     if (int64_t{total} * height > kStripPixelsMax) return false;
 
+    // The strip is a 32-bit surface of its own, rows from the top, so that
+    // glyphs are blended straight into it.
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = total;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
     HDC memory = ::CreateCompatibleDC(dc);
-    HBITMAP strip = memory != nullptr ? ::CreateCompatibleBitmap(dc, total, height) : nullptr;
-    if (strip == nullptr) {
+    HBITMAP strip = memory != nullptr ? ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
+    if (strip == nullptr || bits == nullptr) {
+        if (strip != nullptr) ::DeleteObject(strip);
         if (memory != nullptr) ::DeleteDC(memory);
         return false;
     }
     HGDIOBJ previous = ::SelectObject(memory, strip);
-    const bool overPicture = (flags_ & 1) != 0 && backgroundLayer_->IsValid();
-    if (overPicture) {
-        backgroundLayer_->BlitTo(&memory, &backgroundRect_);
-    } else {
-        HBRUSH brush = ::CreateSolidBrush(backgroundColor_);
-        const RECT all{0, 0, total, height};
-        ::FillRect(memory, &all, brush);
-        ::DeleteObject(brush);
+    Strip target{static_cast<uint8_t*>(bits), total, height};
+    // Under the text: the background colour, and with flag bit 0 the
+    // captured picture's pixels at the strip's place wherever it has them.
+    for (int i = 0; i < height; ++i) {
+        for (int j = 0; j < total; ++j) target.Set(j, i, backgroundColor_);
     }
-    const int ox = overPicture ? x : 0, oy = overPicture ? y : 0;
+    const RECT* area = backgroundLayer_->GetArea();
+    const bool overPicture = (flags_ & 1) != 0 && area != nullptr;
+    if (overPicture) {
+        const int left = std::max(0, -x), top = std::max(0, -y);
+        const int right = std::min(total, area->right - x), bottom = std::min(height, area->bottom - y);
+        if (right > left && bottom > top)
+            ::BitBlt(memory, left, top, right - left, bottom - top, backgroundLayer_->GetDC(), x + left, y + top,
+                     SRCCOPY);
+    }
     int pen = 0;
     for (unsigned i = 0; i < length; ++i) {
         const int ch = static_cast<unsigned char>(text[i]);
         if (ch < firstChar_ || ch > lastChar_) continue;
         const int w = ScaledWidth(ch, height);
         if (w > 0 && glyphs_[static_cast<size_t>(ch)] != nullptr)
-            DrawGlyph(memory, *glyphs_[static_cast<size_t>(ch)], pen, 0, w, height, ox, oy);
+            DrawGlyph(target, *glyphs_[static_cast<size_t>(ch)], pen, w, height, overPicture);
         pen += w;
     }
     ::BitBlt(dc, x, y, total, height, memory, 0, 0, SRCCOPY);
@@ -251,43 +267,41 @@ bool CQZTexFontMapper::DrawUtf8Text(HDC dc, int x, int y, std::string_view text,
     return DrawText(dc, x, y, codes.data(), static_cast<unsigned>(codes.size()), height);
 }
 
-void CQZTexFontMapper::DrawGlyph(HDC target, const CQZ_DIB& glyph, int gx, int gy, int w, int h, int ox,
-                                 int oy) const {
+void CQZTexFontMapper::DrawGlyph(Strip& target, const CQZ_DIB& glyph, int gx, int w, int h,
+                                 bool overPicture) const {
+    // The glyph at the drawn size: itself, or the whole glyph resampled to
+    // w x h by super-sampling (straight into an image of that size, so no
+    // shortcut for an equal pixel count can leave it unscaled).
+    const CQZ_DIB* source = &glyph;
     CQZ_DIB scaled;
-    const RECT whole{0, 0, glyph.GetWidth(), std::abs(glyph.GetHeight())};
-    if (!scaled.CopyFromRegion(glyph, &whole, w, h, 1, 3)) return;
-    if (scaled.GetWidth() != w || std::abs(scaled.GetHeight()) != h || scaled.GetBitCount() != 24) return;
-    const bool overPicture = (flags_ & 1) != 0 && backgroundLayer_->IsValid();
-    HDC picture = overPicture ? backgroundLayer_->GetDC() : nullptr;
-    auto backgroundAt = [&](int j, int i) {
-        if (picture == nullptr) return backgroundColor_;
-        const COLORREF c = ::GetPixel(picture, ox + gx + j, oy + gy + i);
-        return c == CLR_INVALID ? backgroundColor_ : c;
-    };
+    if (glyph.GetWidth() != w || std::abs(glyph.GetHeight()) != h) {
+        if (!scaled.CreateFromParams(w, h, 24, 0) || !glyph.Resize(scaled, 3)) return;
+        source = &scaled;
+    }
+    if (source->GetWidth() != w || std::abs(source->GetHeight()) != h || source->GetBitCount() != 24) return;
     const int tr = RedOf(textColor_), tg = GreenOf(textColor_), tb = BlueOf(textColor_);
+    const int br = RedOf(backgroundColor_), bg = GreenOf(backgroundColor_), bb = BlueOf(backgroundColor_);
     for (int i = 0; i < h; ++i) {
-        uint8_t* row = GetRowPointer(scaled.GetHeader(), scaled.GetBits(), i, scaled.GetHeight());
+        const uint8_t* row = GetRowPointer(source->GetHeader(), source->GetBits(), i, source->GetHeight());
         if (row == nullptr) return;
-        for (int j = 0; j < w; ++j) {
-            uint8_t* p = row + 3 * static_cast<size_t>(j);
-            const COLORREF b = backgroundAt(j, i);
+        for (int j = 0; j < w && gx + j < target.width; ++j) {
+            const uint8_t* p = row + 3 * static_cast<size_t>(j);
+            uint8_t* out = target.At(gx + j, i);
+            // Under the glyph: the captured picture's pixel already in the strip, else the colour.
+            const int r = overPicture ? out[2] : br, g = overPicture ? out[1] : bg, b = overPicture ? out[0] : bb;
             if (p[0] == 255 && p[1] == 255 && p[2] == 255) {
-                p[0] = BlueOf(b);
-                p[1] = GreenOf(b);
-                p[2] = RedOf(b);
+                out[0] = static_cast<uint8_t>(b);
+                out[1] = static_cast<uint8_t>(g);
+                out[2] = static_cast<uint8_t>(r);
                 continue;
             }
             // Darkness is coverage: the weights are the luminance weights over 256.
             const float a = 1.0f - (0.001167578125f * p[2] + 0.00229140625f * p[1] + 0.000447265625f * p[0]);
-            p[2] = static_cast<uint8_t>(static_cast<float>(tr) * a + (1.0f - a) * static_cast<float>(RedOf(b)));
-            p[1] = static_cast<uint8_t>(static_cast<float>(tg) * a + (1.0f - a) * static_cast<float>(GreenOf(b)));
-            p[0] = static_cast<uint8_t>(static_cast<float>(tb) * a + (1.0f - a) * static_cast<float>(BlueOf(b)));
+            out[2] = static_cast<uint8_t>(static_cast<float>(tr) * a + (1.0f - a) * static_cast<float>(r));
+            out[1] = static_cast<uint8_t>(static_cast<float>(tg) * a + (1.0f - a) * static_cast<float>(g));
+            out[0] = static_cast<uint8_t>(static_cast<float>(tb) * a + (1.0f - a) * static_cast<float>(b));
         }
     }
-    CDC dc;
-    dc.AttachTemporary(target);
-    scaled.Draw(&dc, gx, gy, SRCCOPY);
-    dc.AttachTemporary(static_cast<HDC>(nullptr));
 }
 
 void CQZTexFontMapper::SetTextColor(COLORREF color) {

@@ -82,8 +82,22 @@ private:
     };
     // Parses the description's bytes over what earlier loads gave.
     static bool ReadDescription(std::string_view text, Description* description);
+    // The drawing strip: 32-bit pixels, rows from the top.
+    struct Strip {
+        uint8_t* bits;
+        int width;
+        int height;
+        uint8_t* At(int x, int y) const { return bits + (static_cast<size_t>(y) * width + x) * 4; }
+        void Set(int x, int y, COLORREF c) const {
+            uint8_t* p = At(x, y);
+            p[0] = static_cast<uint8_t>(c >> 16);
+            p[1] = static_cast<uint8_t>(c >> 8);
+            p[2] = static_cast<uint8_t>(c);
+            p[3] = 0;
+        }
+    };
     int ScaledWidth(int code, int height) const;
-    void DrawGlyph(HDC target, const CQZ_DIB& glyph, int gx, int gy, int w, int h, int ox, int oy) const;
+    void DrawGlyph(Strip& target, const CQZ_DIB& glyph, int gx, int w, int h, bool overPicture) const;
 
     std::string descriptionPath_;
     std::string bitmapPath_;

@@ -569,6 +569,34 @@ TEST_F(DialogLayout, ControlsGetTheirTemplateRecordWithTheLayoutFieldsAndListene
     dialog.DestroyWindow();
 }
 
+TEST_F(DialogLayout, SubclassedControlWithoutStyleTakesTheStyleOfItsTemplate) {
+    Write("templates/controls.ini",
+          "[Combo]\ncontrolClass=CQZ_ComboBox\nstyle=WS_CHILD|WS_VISIBLE|WS_DISABLED\n"
+          "[Plain]\ncontrolClass=CQZ_ComboBox\n");
+    struct Case {
+        const char* templateName;
+        const char* style;  // the section's own, or none
+        uint32_t expected;
+    };
+    int n = 0;
+    for (const Case& c : {Case{"Combo", "", WS_CHILD | WS_VISIBLE | WS_DISABLED},
+                          Case{"Combo", "style=WS_CHILD|WS_VISIBLE\n", WS_CHILD | WS_VISIBLE},
+                          Case{"Plain", "", WS_CHILD | WS_VISIBLE}}) {
+        SCOPED_TRACE(std::string(c.templateName) + " " + c.style);
+        const std::string file = "combo" + std::to_string(n++) + ".ini";
+        Write(file, std::string("[dialog]\ncontrolTemplateFile=templates/controls.ini\n"
+                                       "[Title]\ntype=CQZ_ComboBox\ntemplate=") +
+                               c.templateName + "\ncreate=subclass\n" + c.style);
+        LayoutDialog dialog;
+        ASSERT_TRUE(dialog.Open(root_, file));
+        ASSERT_TRUE(dialog.loaded);
+        HWND title = ::GetDlgItem(dialog.m_hWnd, kTitleId);
+        ASSERT_NE(dynamic_cast<CQZPlainControl*>(CWnd::FromHandlePermanent(title)), nullptr);
+        EXPECT_EQ(static_cast<uint32_t>(::GetWindowLongPtr(title, GWL_STYLE)), c.expected);
+        dialog.DestroyWindow();
+    }
+}
+
 TEST(DesignerFields, TextIsCutAtACharacterBoundaryAndClassesWithoutFieldsHaveNone) {
     QZColorFrameDesign frame;
     QZDesignerFieldView view("CQZ_ColorFrame", &frame);
