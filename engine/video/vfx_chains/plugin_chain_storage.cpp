@@ -5,7 +5,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/video/geometry/object_geometry.h"
 #include "engine/video/vfx_chains/video_plugin_chain.h"
 #include "engine/video/vfx_modules/vfx_instance.h"
 #include "model/arrangement/play_list_entry.h"
@@ -209,19 +208,4 @@ bool ReadVideoPluginPresetInfo(const std::string& path, int32_t info[3]) {
         for (int i = 0; i < 3; ++i) info[i] = static_cast<int32_t>(plat::LoadLe32(block + 4 * i));
     }
     return true;
-}
-
-// The chain connection's preset files, written and read by the code above.
-bool VideoPluginTuvoConnection::SavePresetFile(const std::string& path) {
-    if (object_ == nullptr) return false;
-    const FrameSize source = GetObjectSourceSize(object_);
-    return SaveVideoPluginPreset(path, object_, source.width, source.height);
-}
-
-bool VideoPluginTuvoConnection::LoadPresetFile(const std::string& path) {
-    return object_ != nullptr && LoadVideoPluginPreset(path, *this);
-}
-
-bool VideoPluginTuvoConnection::ReadPresetInfo(const std::string& path, int32_t info[3]) {
-    return ReadVideoPluginPresetInfo(path, info);
 }

@@ -13,6 +13,7 @@
 #include "engine/video/cache/frame_cache_services.h"
 #include "engine/video/geometry/object_geometry.h"
 #include "engine/video/vfx_chains/missing_video_plugin_search.h"
+#include "engine/video/vfx_chains/plugin_chain_storage.h"
 #include "engine/video/vfx_chains/vd_plugin.h"
 #include "engine/video/vfx_chains/video_plugin_log.h"
 #include "engine/video/vfx_chains/video_plugin_search_settings.h"
@@ -381,4 +382,18 @@ bool VideoPluginTuvoConnection::IsPluginEnabled(const std::string& fileName, Vid
 
 void VideoPluginTuvoConnection::MarkObjectForRedraw() {
     if (object_ != nullptr) object_->ple_Flags |= kObjectRedrawFlag;
+}
+
+bool VideoPluginTuvoConnection::SavePresetFile(const std::string& path) {
+    if (object_ == nullptr) return false;
+    const FrameSize source = GetObjectSourceSize(object_);
+    return SaveVideoPluginPreset(path, object_, source.width, source.height);
+}
+
+bool VideoPluginTuvoConnection::LoadPresetFile(const std::string& path) {
+    return object_ != nullptr && LoadVideoPluginPreset(path, *this);
+}
+
+bool VideoPluginTuvoConnection::ReadPresetInfo(const std::string& path, int32_t info[3]) {
+    return ReadVideoPluginPresetInfo(path, info);
 }
