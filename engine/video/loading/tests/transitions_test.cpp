@@ -25,6 +25,7 @@
 #include "model/projects/transition_template.h"
 #include "model/records/project_clock.h"
 #include "model/records/marker_list_entry.h"
+#include "platform/fs/tests/file_bytes.h"
 
 namespace {
 
@@ -744,8 +745,7 @@ TEST(TransitionErrors, ThreeDErrorCodesPickTheirMessage) {
 // ---- Transition files across projects -----------------------------------------
 
 std::string TransitionFileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return test_files::ReadFileBytes(path);
 }
 
 // A one-second crossfade saved at 48000 Hz is one second at 44100 Hz, and the
