@@ -39,7 +39,7 @@
 #include "platform/base/media_subtypes.h"
 #include "platform/image/tests/image_fixtures.h"
 #include "platform/base/byte_order.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace dropped_media_test {
 

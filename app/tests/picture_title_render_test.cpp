@@ -49,7 +49,7 @@
 #include "platform/base/media_subtypes.h"
 #include "platform/image/picture.h"
 #include "platform/image/picture_file.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace picture_title_render_test {
 

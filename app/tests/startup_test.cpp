@@ -73,7 +73,7 @@
 #include "model/records/program_settings.h"
 #include "platform/x11/tests/xvfb_server.h"
 #include "platform/config/profile.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace {
 

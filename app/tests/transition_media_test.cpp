@@ -32,7 +32,7 @@
 #include "model/loading/project_loader.h"
 #include "model/objects/object_queries.h"
 #include "platform/base/media_subtypes.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace transition_media_test {
 

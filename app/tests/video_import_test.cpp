@@ -27,7 +27,7 @@
 #include "model/arrangement/sample_info.h"
 #include "model/import/load_file_as_object.h"
 #include "platform/base/media_subtypes.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace video_import_test {
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "core/files/tests/file_access_test_support.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace ini_test {
 

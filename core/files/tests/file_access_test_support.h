@@ -21,7 +21,7 @@
 
 #include "platform/fs/folders.h"
 #include "platform/fs/special_folders.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace file_access_test {
 

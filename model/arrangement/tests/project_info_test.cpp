@@ -16,7 +16,7 @@
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/records/program_settings.h"
 #include "model/records/project_options.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "model/arrangement/sample_info.h"
 #include "model/records/file_access.h"
 #include "platform/base/byte_order.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace sample_test {
 

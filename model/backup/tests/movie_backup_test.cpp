@@ -34,7 +34,7 @@
 #include "model/records/program_settings.h"
 #include "platform/fs/volume_marks.h"
 #include "platform/zip/zip_archive.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace movie_backup_test {
 

@@ -19,7 +19,7 @@
 #include "model/media/media_loader_services.h"
 #include "model/objects/object_queries.h"
 #include "model/undo/undo_history.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "core/config/program_folders_settings.h"
 #include "core/files/file_fingerprint.h"
 #include "platform/fs/file.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace audio_project_match_test {
 

@@ -37,7 +37,7 @@
 #include "model/projects/wave/tests/audio_project_test_support.h"
 #include "model/projects/wave/wave_project_writer.h"
 #include "platform/fs/atomic_file.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace audio_project_file_test {
 

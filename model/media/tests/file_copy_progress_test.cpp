@@ -19,7 +19,7 @@
 #include "model/media/wave_import_services.h"
 #include "platform/fs/volume_marks.h"
 #include "platform/ui/input_state.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace file_copy_progress_test {
 

@@ -17,7 +17,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "platform/base/byte_order.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace wave_test {
 

@@ -17,7 +17,7 @@
 #include "model/records/file_fields.h"
 #include "model/records/project_clock.h"
 #include "model/records/tests/support/riff_fixture.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace vpf_test {
 

@@ -6,7 +6,7 @@
 
 #include "model/records/tests/support/riff_fixture.h"
 #include "platform/base/byte_order.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace file_settings_chunks_test {
 

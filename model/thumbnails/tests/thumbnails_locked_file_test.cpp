@@ -17,7 +17,7 @@
 
 #include "model/thumbnails/thumbnails_cache_file.h"
 #include "platform/fs/named_mutex.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace locked_cache_file_test {
 

@@ -19,7 +19,7 @@
 #include "model/thumbnails/thumbnails_cache_file.h"
 #include "model/thumbnails/thumbnails_locked_file.h"
 #include "platform/config/registry.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace side_cache_test {
 

@@ -28,7 +28,7 @@
 #include "model/thumbnails/thumbnails_dib.h"
 #include "model/thumbnails/thumbnails_picture.h"
 #include "platform/base/sanitizers.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace {
 

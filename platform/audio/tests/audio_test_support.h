@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/audio/wave_out.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace audio_test {
 

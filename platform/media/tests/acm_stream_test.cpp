@@ -14,7 +14,7 @@
 #include "platform/media/audio_decoder.h"
 #include "platform/media/media_probe.h"
 #include "platform/media/tests/clip_writer.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "platform/media/stream_index.h"
 #include "platform/media/tests/clip_writer.h"
 #include "platform/media/video_decoder.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace {
 

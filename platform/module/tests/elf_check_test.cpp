@@ -12,7 +12,7 @@
 #include "platform/base/hresult.h"
 #include "platform/module/module.h"
 #include "temp_folder.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace fs = std::filesystem;
 

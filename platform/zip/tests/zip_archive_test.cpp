@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/zip/info_zip.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace zip_archive_test {
 

@@ -22,7 +22,7 @@
 #include "engine/audio/files/effect_type_filter.h"
 #include "engine/audio/files/tests/settings_test_effect.h"
 #include "engine/audio/files/tests/settings_files_installed.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace afx_file_test {
 

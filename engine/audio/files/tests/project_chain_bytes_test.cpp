@@ -27,7 +27,7 @@
 #include "model/projects/virtual_project_file.h"
 #include "model/records/file_fields.h"
 #include "model/records/project_clock.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace project_chain_bytes_test {
 

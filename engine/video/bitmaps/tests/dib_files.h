@@ -14,7 +14,7 @@
 #include "platform/base/byte_order.h"
 #include "platform/image/picture.h"
 #include "platform/image/picture_file.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace dib_files {
 

@@ -22,7 +22,7 @@
 #include "platform/image/jpeg.h"
 #include "platform/image/picture_file.h"
 #include "platform/image/png.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace {
 

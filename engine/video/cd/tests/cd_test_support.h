@@ -14,7 +14,7 @@
 #include "engine/video/cd/cd_track_list.h"
 #include "model/records/program_settings.h"
 #include "platform/cd/tests/cd_image_fixture.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace cd_test {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/video/export/tests/fake_ui_callback.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace sub_file_writer_test {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/base/byte_order.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace wave_file_parser {
 

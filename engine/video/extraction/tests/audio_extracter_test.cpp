@@ -26,7 +26,7 @@
 #include "engine/video/extraction/extraction_services.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "platform/base/byte_order.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace audio_extracter_test {
 

@@ -28,7 +28,7 @@
 #include "model/projects/project_close.h"
 #include "platform/base/byte_order.h"
 #include "platform/media/media_probe.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace compressed_audio_import_test {
 

@@ -15,7 +15,7 @@
 #include "engine/video/import/file_preview.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/records/sample_memory_playback.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace file_preview_test {
 

@@ -35,7 +35,7 @@
 #include "model/records/marker_list_entry.h"
 #include "model/records/sample_memory_playback.h"
 #include "platform/base/byte_order.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace ogg_import_test {
 

@@ -28,7 +28,7 @@
 #include "model/projects/project_close.h"
 #include "platform/base/byte_order.h"
 #include "platform/ui/input_state.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace wave_project_decoding_test {
 

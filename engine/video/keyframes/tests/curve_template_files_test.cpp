@@ -15,7 +15,7 @@
 #include "engine/video/keyframes/curve_edits.h"
 #include "engine/video/keyframes/tests/curve_test_support.h"
 #include "platform/base/byte_order.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace curve_template_files_test {
 

@@ -25,7 +25,7 @@
 #include "model/projects/transition_template.h"
 #include "model/records/project_clock.h"
 #include "model/records/marker_list_entry.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace {
 

@@ -42,7 +42,7 @@
 #include "model/records/project_clock.h"
 #include "platform/image/jpeg.h"
 #include "platform/image/picture.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace movie_media_file_test {
 

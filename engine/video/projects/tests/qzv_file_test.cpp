@@ -39,7 +39,7 @@
 #include "model/projects/project_close.h"
 #include "platform/base/clock.h"
 #include "platform/base/media_subtypes.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace qzv_file_test {
 

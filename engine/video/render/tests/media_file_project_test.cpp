@@ -52,7 +52,7 @@
 #include "model/arrangement/project_lookup_services.h"
 #include "platform/base/media_subtypes.h"
 #include "platform/image/gif.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace media_file_project_test {
 

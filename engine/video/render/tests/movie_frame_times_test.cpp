@@ -30,7 +30,7 @@
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/projects/project_close.h"
 #include "platform/base/media_subtypes.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace movie_frame_times_test {
 

@@ -22,7 +22,7 @@
 #include "engine/video/readers/reader_wrapper.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "platform/base/media_subtypes.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace media_audio_queries_test {
 

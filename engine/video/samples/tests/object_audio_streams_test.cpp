@@ -23,7 +23,7 @@
 #include "model/arrangement/wave_data_file.h"
 #include "model/objects/object_queries_services.h"
 #include "model/records/sample_info_services.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace object_audio_streams_test {
 

@@ -11,7 +11,7 @@
 #include "core/files/file_system_limits.h"
 #include "model/import/copy_in/dvd_segment_names.h"
 #include "platform/fs/file_info.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace media_copy_in_test {
 

@@ -20,7 +20,7 @@
 #include "model/loading/project_loader_services.h"
 #include "model/media/file_kinds.h"
 #include "model/media/project_file_name.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace album_import_test {
 

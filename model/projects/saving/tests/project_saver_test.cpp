@@ -30,7 +30,7 @@
 #include "model/projects/saving/saver_services.h"
 #include "model/records/status_progress.h"
 #include "model/records/tests/support/riff_fixture.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace project_saver_test {
 

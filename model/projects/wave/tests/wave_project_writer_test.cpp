@@ -20,7 +20,7 @@
 #include "model/projects/wave/wave_project_save_services.h"
 #include "model/projects/wave/wave_project_writer.h"
 #include "platform/riff/mmio_file.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace wave_writer_test {
 

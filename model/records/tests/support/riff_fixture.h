@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/base/byte_order.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace riff_fixture {
 

@@ -21,7 +21,7 @@
 #include "model/media/media_tag_services.h"
 #include "model/media/object_media_info.h"
 #include "platform/fs/atomic_file.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace id3_tags_test {
 

@@ -26,7 +26,7 @@
 #include "platform/media/audio_decoder.h"
 #include "platform/media/audio_writer.h"
 #include "platform/media/video_writer.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -9,7 +9,7 @@
 
 #include "engine/video/readers/controller/file_import_controller.h"
 #include "engine/video/readers/reader_modules.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -22,7 +22,7 @@
 #include "engine/video/readers/avi/avi_stream.h"
 #include "engine/video/readers/movie/dshow_stream.h"
 #include "platform/base/media_subtypes.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace movie_files_test {
 

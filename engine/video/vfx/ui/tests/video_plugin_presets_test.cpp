@@ -11,7 +11,7 @@
 
 #include "engine/video/vfx/chains/plugin_chain_storage.h"
 #include "engine/video/vfx/ui/tests/manager_dialog_test_support.h"
-#include "platform/fs/tests/file_bytes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace video_plugin_presets_test {
 
