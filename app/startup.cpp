@@ -13,10 +13,12 @@
 #include "core/events/program_listener.h"
 #include "core/log/logger.h"
 #include "core/core_services.h"
+#include "core/dialogs/logging_console.h"
 #include "engine/audio/factory/audio_effect_factory.h"
 #include "engine/audio/audio_services.h"
 #include "engine/audio/play/play_services.h"
 #include "engine/video/cd/cd_services.h"
+#include "engine/video/vfx/auto_levels_store.h"
 #include "engine/video/vfx/chains/vfx_chains_services.h"
 #include "engine/video/vfx/modules/vfx_modules_services.h"
 #include "engine/video/vfx/ui/vfx_ui_services.h"
@@ -155,9 +157,9 @@ CProgramIniAppServices& ProgramSettingsFile() {
 }
 
 // Writes the settings file back and lets go of it and of the folders computed
-// for it, so a later start reads everything afresh.
+// for it, so a later start reads everything afresh (the core index let go of
+// the settings store before).
 void ReleaseSettingsFile() {
-    SetAppServices(nullptr);
     if (CConfigurationManager* manager = GetConfigurationManager()) manager->Reset();
 }
 
@@ -440,6 +442,8 @@ VideoServices ProgramVideoServices() {
     video.resizeGeometryServices = &bwds_compat::EngineResizeGeometry();
     // QZV exports show their settings dialog.
     video.qzvWriterSettingsDialog = &ProgramQzvWriterSettingsDialog();
+    // Automatic levels analysed on render threads are stored on this thread.
+    video.autoLevelsStore = &vidcraft::video::vfx::ProgramAutoLevelsStore();
     return video;
 }
 
@@ -453,10 +457,12 @@ bool StartProgram(std::ostream& err) {
         ReleaseSettingsFile();
         ShutdownLogger();
     });
-    // The settings file is core's only answer above it so far; the rest keep
-    // their head-less defaults.
+    // The settings file is core's only answer above it so far, and the
+    // logging console opens for the logger registry; the rest keep their
+    // head-less defaults.
     CoreServices core;
     core.appServices = &ProgramSettingsFile();
+    core.loggerControlDialog = &LoggingConsoleControlDialog();
     wiring.Install(core, &InstallCoreServices);
     // The skinned GUI library's services (name table, reader cache, shared
     // bitmaps, timer object) exist before the first skinned window and go after
@@ -500,6 +506,10 @@ bool StartProgram(std::ostream& err) {
     // play cursor and the frame cache in step while sound plays, and runs the autosave.
     play.mainFrameTimerWork = [] { AutosaveTimerTick(plat::clock::TickCount()); };
     wiring.Install(play, &InstallPlayServices);
+    // The automatic levels' window on this, the user-interface thread, made
+    // before the render threads can reach it through the index and gone after.
+    wiring.Step([] { vidcraft::video::vfx::ProgramAutoLevelsStore().Open(); },
+                [] { vidcraft::video::vfx::ProgramAutoLevelsStore().Close(); });
     wiring.Install(ProgramVideoServices(), &InstallVideoServices);
     wiring.AtTearDown(&EmptyModulePool);
     // Effect hosts stop a running playback (before an effect's settings show) through the play units.

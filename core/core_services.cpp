@@ -6,6 +6,7 @@
 #include "core/dialogs/small_dialogs_ui.h"
 #include "core/events/program_event_services.h"
 #include "core/files/file_system_limits.h"
+#include "core/log/logger_registry.h"
 #include "core/messages/app_services.h"
 #include "core/messages/message_box_ui.h"
 
@@ -17,6 +18,7 @@ void InstallCoreServices(const CoreServices& services) {
     SetProgramEventFollowUps(services.programEventFollowUps);
     SetProgramEventModel(services.programEventModel);
     SetFreeSpaceSource(services.freeSpaceSource);
+    SetLoggerControlDialog(services.loggerControlDialog);
     SetAppServices(services.appServices);
     SetMessageBoxUi(services.messageBoxUi);
 }

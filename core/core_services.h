@@ -6,6 +6,7 @@
 class IAppServices;
 class IDrawingWindowGeometry;
 class IFreeSpaceSource;
+class ILoggerControlDialog;
 class ILoggingConsoleUi;
 class IMessageBoxUi;
 class IProgramEventFollowUps;
@@ -23,6 +24,7 @@ struct CoreServices {
     // The model fills this one itself (InstallModelServices), after its root record exists.
     IProgramEventModel* programEventModel = nullptr;  // core/events/program_event_services.h
     IFreeSpaceSource* freeSpaceSource = nullptr;  // core/files/file_system_limits.h
+    ILoggerControlDialog* loggerControlDialog = nullptr;  // core/log/logger_registry.h
     IAppServices* appServices = nullptr;  // core/messages/app_services.h
     IMessageBoxUi* messageBoxUi = nullptr;  // core/messages/message_box_ui.h
 };

@@ -16,12 +16,14 @@
 #include "gui/library/library_settings.h"
 #include "core/config/config_manager.h"
 #include "core/config/program_folders_settings.h"
+#include "core/log/logger_registry.h"
 #include "engine/audio/files/project_chain_bytes.h"
 #include "engine/audio/host/audio_host.h"
 #include "engine/audio/offline/wave_processing.h"
 #include "engine/audio/play/conversion_mixdown.h"
 #include "engine/audio/play/play_chains.h"
 #include "engine/video/counters/performance_counters.h"
+#include "engine/video/vfx/auto_levels_store.h"
 #include "engine/video/vfx/chains/video_plugin_manager.h"
 #include "engine/video/effects/ui/curve_clipboard.h"
 #include "engine/video/cache/frame_cache_debug.h"
@@ -345,6 +347,31 @@ TEST(Startup, EffectPluginsLearnThePlayBufferWhileTheProgramRuns) {
     EXPECT_EQ(host->GetPlayBufferBytes(), GetPlayBufferLength());
     vidcraft::ShutDownProgram();
     EXPECT_EQ(host->GetPlayBufferBytes(), 0);
+}
+
+// Render threads hand analysed levels to the program's store, whose window
+// belongs to the thread that started the program; after shut-down the levels
+// are kept nowhere again.
+TEST(Startup, AutomaticLevelsAreStoredOnTheStartingThreadWhileTheProgramRuns) {
+    using vidcraft::video::vfx::AutoLevelsStore;
+    using vidcraft::video::vfx::ProgramAutoLevelsStore;
+    std::ostringstream err;
+    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+    EXPECT_EQ(&AutoLevelsStore(), &ProgramAutoLevelsStore());
+    EXPECT_TRUE(ProgramAutoLevelsStore().IsOpen());
+    vidcraft::ShutDownProgram();
+    EXPECT_NE(&AutoLevelsStore(), &ProgramAutoLevelsStore());
+    EXPECT_FALSE(ProgramAutoLevelsStore().IsOpen());
+}
+
+// The logger registry opens the logging console while the program runs (the
+// head-less console is cancelled) and says "not available" after shut-down.
+TEST(Startup, TheLoggerRegistryOpensTheConsoleWhileTheProgramRuns) {
+    std::ostringstream err;
+    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+    EXPECT_EQ(GetLoggerRegistry().ShowControlDialog(), -2);
+    vidcraft::ShutDownProgram();
+    EXPECT_EQ(GetLoggerRegistry().ShowControlDialog(), -1);
 }
 
 TEST(Startup, TheCurveClipboardFolderGoesAtShutDown) {

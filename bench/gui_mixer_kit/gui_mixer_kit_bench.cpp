@@ -1,5 +1,6 @@
 // The mixer kit's scaler against the pixel library's bilinear resize, and a
-// 32-strip panel repainted after one fader move against a full repaint.
+// 32-strip panel repainted after one fader move against a full repaint (also
+// as a window paints it: clipped to the moved fader, its background cached).
 
 #include <benchmark/benchmark.h>
 
@@ -61,7 +62,7 @@ struct StripPanel {
     SctrlFader* first = nullptr;
     HDC dc = nullptr;
     HBITMAP surface = nullptr;
-    StripPanel() {
+    explicit StripPanel(int drawMode = 0) {
         std::filesystem::create_directories(folder);
         WriteBytes((folder / "back.bmp").string(), MakeBmp(Gradient24(32 * 40, 300)));
         WriteBytes((folder / "face.bmp").string(), MakeBmp(Gradient24(30, 280)));
@@ -72,7 +73,7 @@ struct StripPanel {
         SctrlSetBitmap(panel, 0, "back.bmp");
         for (int i = 0; i < 32; ++i) {
             SctrlFader* f = SctrlAsFader(SctrlCreate(panel, SCTRL_VFADER, i * 40 + 5, 10, 30, 280));
-            f->drawMode = 0;
+            f->drawMode = drawMode;
             SctrlSetBitmaps(f, "face.bmp", "thumb.bmp", nullptr);
             if (first == nullptr) first = f;
         }
@@ -114,5 +115,23 @@ BENCHMARK(BM_PanelAfterOneFaderMove);
 
 void BM_PanelFullRepaint(benchmark::State& state) { RepaintAfterMoves(state, SCTRL_LAYER_BACKGROUND_CHANGED); }
 BENCHMARK(BM_PanelFullRepaint);
+
+// The window's paint after one move: the context clipped to the fader's
+// invalidated rectangle, the fader's background composed once (draw mode 2).
+void BM_PanelAfterOneFaderMoveClipped(benchmark::State& state) {
+    StripPanel p(2);
+    p.Paint(0);
+    double v = 0.2;
+    const SctrlFader* f = p.first;
+    for (auto _ : state) {
+        v = v > 0.8 ? 0.2 : v + 0.01;
+        SctrlApplyValue(p.first, v, 0);
+        SelectClipRgn(p.dc, nullptr);
+        IntersectClipRect(p.dc, f->left, f->top, f->right, f->bottom);
+        p.Paint(SCTRL_LAYER_CONTROLS_CHANGED);
+    }
+    SelectClipRgn(p.dc, nullptr);
+}
+BENCHMARK(BM_PanelAfterOneFaderMoveClipped);
 
 }  // namespace

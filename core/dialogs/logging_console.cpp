@@ -192,11 +192,14 @@ int ShowLoggerControlDialog() {
     return 0;
 }
 
-namespace {
-// The registry opens the console through this; a program that links the
-// console has it from the start.
-[[maybe_unused]] const bool g_openerInstalled = (SetLoggerControlDialogOpener(ShowLoggerControlDialog), true);
-}  // namespace
+ILoggerControlDialog& LoggingConsoleControlDialog() {
+    class Console final : public ILoggerControlDialog {
+    public:
+        int ShowControlDialog() override { return ShowLoggerControlDialog(); }
+    };
+    static Console console;
+    return console;
+}
 
 void ResetLoggerSettings() {
     DeleteLoggerCategoriesKey();

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class ILoggerControlDialog;
+
 class CLoggerRegistryItem;
 
 // The main frame's command that opens the console (Ctrl+Alt+Shift+S).
@@ -95,5 +97,7 @@ private:
 // applies the result: 0 after OK, -2 after Cancel. Categories unregistered
 // while the console was open are skipped; the record's log file is not applied.
 int ShowLoggerControlDialog();
+// The console as the logger registry's control dialog (ShowLoggerControlDialog).
+ILoggerControlDialog& LoggingConsoleControlDialog();
 // Deletes every stored logger setting (the categories' key and the logger's key).
 void ResetLoggerSettings();

@@ -30,7 +30,7 @@ bool CopyKey(const std::string& key, char* buffer, int length) {
 }
 
 // Constant-initialised, so the console may install its opener during static set-up.
-std::atomic<LoggerControlDialogOpener> g_controlDialogOpener{nullptr};
+std::atomic<ILoggerControlDialog*> g_controlDialog{nullptr};
 
 }  // namespace
 
@@ -124,16 +124,20 @@ size_t CLoggerRegistryImpl::Count() {
     return items_.size();
 }
 
-int CLoggerRegistryImpl::ShowControlDialog() {
-    const LoggerControlDialogOpener open = g_controlDialogOpener.load();
-    if (open == nullptr) {
-        TraceLevel(4, "Logging console: not available\n");
-        return -1;
-    }
-    return open();
+int CLoggerRegistryImpl::ShowControlDialog() { return LoggerControlDialog().ShowControlDialog(); }
+
+int ILoggerControlDialog::ShowControlDialog() {
+    TraceLevel(4, "Logging console: not available\n");
+    return -1;
 }
 
-void SetLoggerControlDialogOpener(LoggerControlDialogOpener opener) { g_controlDialogOpener.store(opener); }
+ILoggerControlDialog& LoggerControlDialog() {
+    static ILoggerControlDialog defaults;
+    ILoggerControlDialog* installed = g_controlDialog.load(std::memory_order_acquire);
+    return installed != nullptr ? *installed : defaults;
+}
+
+void SetLoggerControlDialog(ILoggerControlDialog* dialog) { g_controlDialog.store(dialog, std::memory_order_release); }
 
 CLoggerRegistryImpl& GetLoggerRegistry() {
     // Never destroyed: categories of other files unregister during static

@@ -57,9 +57,9 @@ public:
     }
     size_t Count();
     // Opens the logging console over the registered categories through the
-    // opener the console installed (ShowLoggerControlDialog in
-    // core/dialogs/logging_console.h): 0 after OK, -2 after Cancel, -1 when no console
-    // is installed (not available).
+    // installed control dialog (the program's is the console of
+    // core/dialogs/logging_console.h): 0 after OK, -2 after Cancel, -1 when no
+    // console is installed (not available).
     int ShowControlDialog();
 
 private:
@@ -70,10 +70,17 @@ private:
 // Created on first use and kept until process exit.
 CLoggerRegistryImpl& GetLoggerRegistry();
 
-// The logging console installs its opener here (null removes it); the
-// registry's ShowControlDialog calls it.
-using LoggerControlDialogOpener = int (*)();
-void SetLoggerControlDialogOpener(LoggerControlDialogOpener opener);
+// The logging console that the registry's ShowControlDialog opens.
+class ILoggerControlDialog {
+public:
+    virtual ~ILoggerControlDialog() = default;
+    // 0 after OK, -2 after Cancel. The default has no console: it logs "not
+    // available" and answers -1.
+    virtual int ShowControlDialog();
+};
+ILoggerControlDialog& LoggerControlDialog();
+// Null puts the default back.
+void SetLoggerControlDialog(ILoggerControlDialog* dialog);
 
 // "Software\<CompanyName>\<InternalName>\Logging"; empty when a version text is
 // empty. The buffer form is false when there is no key or it does not fit.

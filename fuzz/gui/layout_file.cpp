@@ -2,7 +2,7 @@
 // global section and every window's section read in the layout engine's
 // modes, then written back into a fresh file and read again; and the same
 // bytes as a preset made into a layout, asked for its places, forked into a
-// working copy and saved.
+// working copy, calculated and saved.
 
 #include <cstdio>
 #include <string>
@@ -47,6 +47,9 @@ void FuzzLayout(const std::string& path, CQZIniFileReader& reader, const layout:
     std::vector<layout::_tLayoutWndID> order;
     for (size_t i = 0; i < ids.count; ++i) order.push_back(ids.symbols[i].value);
     working.SortByInsertAfter(order);
+    layout::LayoutResults results;
+    working.Calculate(&results, 0xE, &preset, 0);
+    working.GetLayoutBounds();
     working.Save(fuzz::WriteTempFile("fuzz_0_0.umly", std::string_view()).c_str());
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/messages/message_box.h"
 #include "gui/NewStyleMixer/sctrl_records.h"
+#include "platform/ui/monitors.h"
 
 namespace {
 
@@ -29,7 +30,16 @@ const SctrlMixerLayout* IMixerKitServices::MixerLayout(SctrlPanel*) { return nul
 SctrlContainer* IMixerKitServices::MixerSection(SctrlPanel*, int32_t) { return nullptr; }
 std::vector<SctrlTrack> IMixerKitServices::ProjectTracks(void*) { return {}; }
 bool IMixerKitServices::IsSurroundActive(void*) { return false; }
+bool IMixerKitServices::ReloadStripLayout(void*, SctrlContainer*) { return false; }
 int32_t IMixerKitServices::ProjectMode(void*) { return 0; }
+void* IMixerKitServices::FindMeter(void*, bool, int32_t, int32_t) { return nullptr; }
+void IMixerKitServices::PlaceMeter(void*, const RECT&) {}
+void IMixerKitServices::DrawMeter(void*, SctrlControl*, HDC) {}
+bool IMixerKitServices::OpenValueEditor(SctrlControl*, const char*) { return false; }
+// Without the mixer's own check a window may go where it stays on a screen.
+bool IMixerKitServices::AcceptsWindowRect(HWND, const RECT& rect) {
+    return MonitorFromRect(&rect, MONITOR_DEFAULTTONULL) != nullptr;
+}
 
 IMixerKitServices& MixerKitServices() { return installed != nullptr ? *installed : defaultServices; }
 

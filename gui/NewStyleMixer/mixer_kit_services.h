@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/gdi.h"
+
 struct SctrlControl;
 struct SctrlContainer;
 struct SctrlPanel;
@@ -53,7 +55,22 @@ public:
     // The project's tracks in order, with their control groups.
     virtual std::vector<SctrlTrack> ProjectTracks(void* project);
     virtual bool IsSurroundActive(void* project);
+    // Applies the mixer's strip layout to a track group again; false when
+    // there is no layout to apply.
+    virtual bool ReloadStripLayout(void* project, SctrlContainer* group);
     virtual int32_t ProjectMode(void* project);
+    // The meter object of a level meter: with master the master or bus meter
+    // numbered by channel, else channel `channel` of track `track`; null when none.
+    virtual void* FindMeter(void* project, bool master, int32_t track, int32_t channel);
+    // Tells the meter where it is drawn (left −1: the kit draws its bars).
+    virtual void PlaceMeter(void* meter, const RECT& rect);
+    // The mixer's own meter drawing into dc.
+    virtual void DrawMeter(void* meter, SctrlControl* control, HDC dc);
+    // Opens the panel's inline value editor over the control with the text;
+    // false while there is none.
+    virtual bool OpenValueEditor(SctrlControl* control, const char* text);
+    // Whether the window may move to the rectangle (screen coordinates).
+    virtual bool AcceptsWindowRect(HWND window, const RECT& rect);
 };
 
 // The installed services, never null. Until the mixer installs its own, the

@@ -13,6 +13,8 @@
 #include "core/messages/message_box.h"
 #include "gui/NewStyleMixer/mixer_kit_services.h"
 #include "platform/afx/gdi_objects.h"
+#include "platform/desktop/common_controls/common_controls.h"
+#include "platform/ui/message_queue.h"
 #include "platform/ui/window_tree.h"
 
 double NsmZoomX = 1.0;
@@ -377,6 +379,26 @@ int GetDlgItemClientRect(HWND dialog, int id, RECT* rect) {
     rect->left -= origin.x, rect->right -= origin.x;
     rect->top -= origin.y, rect->bottom -= origin.y;
     return 1;
+}
+
+int GetListItemUnderCursor(HWND dialog, int id, POINT* point) {
+    HWND list = dialog != nullptr ? GetDlgItem(dialog, id) : nullptr;
+    if (list == nullptr) return -1;
+    const DWORD at = GetMessagePos();
+    POINT p{static_cast<int16_t>(at & 0xFFFF), static_cast<int16_t>((at >> 16) & 0xFFFF)};
+    ScreenToClient(list, &p);
+    if (point != nullptr) *point = p;
+    const auto ask = [&](UINT message) { return static_cast<int>(SendMessage(list, message, 0, 0)); };
+    const int top = std::max(0, ask(LVM_GETTOPINDEX));
+    // The rows of one page and the one cut at its bottom.
+    const int last = std::min(top + ask(LVM_GETCOUNTPERPAGE), ask(LVM_GETITEMCOUNT) - 1);
+    for (int i = top; i <= last; ++i) {
+        RECT r{};
+        r.left = LVIR_BOUNDS;
+        if (SendMessage(list, LVM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r)) == 0) continue;
+        if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom) return i;
+    }
+    return -1;
 }
 
 void DestroyImageList(HWND, CImageList** list) {

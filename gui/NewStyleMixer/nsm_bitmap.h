@@ -78,6 +78,10 @@ int ReadQuotedText(const char* text, char* buffer, int size);
 // The dialog item's window rectangle in the dialog's client coordinates: 1,
 // or 0 when the item or the rectangle is missing.
 int GetDlgItemClientRect(HWND dialog, int id, RECT* rect);
+// The list-view item under the cursor position of the current message
+// (the position in the list's client coordinates goes to point); −1 when
+// the list is missing or no item of its page is there.
+int GetListItemUnderCursor(HWND dialog, int id, POINT* point);
 // Deletes the image list's handle and object and sets the pointer to null.
 class CImageList;
 void DestroyImageList(HWND owner, CImageList** list);

@@ -7,6 +7,7 @@
 #include "gui/NewStyleMixer/mixer_kit_services.h"
 #include "gui/NewStyleMixer/sctrl_paint.h"
 #include "gui/NewStyleMixer/sctrl_values.h"
+#include "platform/desktop/input.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/window_tree.h"
 
@@ -54,6 +55,15 @@ void Step(SctrlFader* f, bool down, uint32_t keys) {
     SctrlFireChange(f, 0x13);
 }
 
+// Opens the owner's inline editor over the control with the text; the
+// control hears of the text only when an editor opened.
+void OpenEditor(SctrlControl* c, const char* text) {
+    SctrlPanel* p = c->panel;
+    if (!MixerKitServices().OpenValueEditor(c, text)) return;
+    p->editorOwner = c;
+    if (c->editorTextCallback != nullptr) c->editorTextCallback(c, text);
+}
+
 int PassiveMouse(SctrlControl* c, uint32_t m) {
     SctrlPanel* p = c->panel;
     switch (m) {
@@ -62,11 +72,83 @@ int PassiveMouse(SctrlControl* c, uint32_t m) {
             if ((p->panelFlags & 0x20) != 0) SctrlSetFocus(p, c, 0);
             else if (c->pressCallback != nullptr) c->pressCallback(c, MixerKitServices().PanelProject(p), c->sub1, c->sub2, 0);
             return 1;
+        case SCTRL_LBUTTON_DOUBLE:
+            if ((c->style & SCTRL_STYLE_EDITOR) != 0 && (c->style & SCTRL_STYLE_DISABLED) == 0) OpenEditor(c, c->label);
+            return 1;
         case SCTRL_RBUTTON_DOWN:
             if (c->rightClickCallback != nullptr) c->rightClickCallback(c, MixerKitServices().PanelProject(p), c->sub1, c->sub2, 0);
             return 1;
         default: return 1;
     }
+}
+
+// The press of a window mover: the cursor and the window where they were.
+struct MoverPress {
+    POINT cursor{};
+    RECT window{};
+};
+MoverPress g_moverPress;
+
+int MoverMouse(SctrlControl* c, bool inside, uint32_t m) {
+    SctrlPanel* p = c->panel;
+    const bool tracking = (c->state & SCTRL_STATE_TRACKING) != 0;
+    if (tracking) {
+        if (m != SCTRL_MOUSE_MOVE || p->window == nullptr) return 1;
+        POINT now{};
+        GetCursorPos(&now);
+        const RECT& w = g_moverPress.window;
+        const RECT to{w.left + now.x - g_moverPress.cursor.x, w.top + now.y - g_moverPress.cursor.y,
+                      w.right + now.x - g_moverPress.cursor.x, w.bottom + now.y - g_moverPress.cursor.y};
+        if (MixerKitServices().AcceptsWindowRect(p->window, to))
+            MoveWindow(p->window, to.left, to.top, to.right - to.left, to.bottom - to.top, TRUE);
+        return 1;
+    }
+    if (!inside || m == SCTRL_MOUSE_MOVE) return 0;
+    if ((p->panelFlags & 0x20) != 0) {
+        if (IsPress(m)) SctrlSetFocus(p, c, 0);
+        return 1;
+    }
+    if (m != SCTRL_LBUTTON_DOWN) return 1;
+    GetCursorPos(&g_moverPress.cursor);
+    if (p->window != nullptr) GetWindowRect(p->window, &g_moverPress.window);
+    Capture(c);
+    SctrlSetFocus(p, nullptr, 0);
+    return 1;
+}
+
+int ScrollBarMouse(SctrlScrollBar* b, bool inside, int32_t x, uint32_t m, uint32_t keys) {
+    SctrlPanel* p = b->panel;
+    if ((b->state & SCTRL_STATE_TRACKING) != 0) {
+        if (m != SCTRL_MOUSE_MOVE) return 1;
+        const double width = b->width > 0 ? b->width : 1;
+        b->dragPosition = std::clamp((x - b->dragOriginX) / width + b->startPosition, 0.0, 1.0);
+        SctrlFireChange(b, 0x3);
+        return 1;
+    }
+    if (!inside) return 0;
+    if (m == SCTRL_MOUSE_MOVE) {
+        SctrlSetHot(p, b);
+        return 1;
+    }
+    if (m == SCTRL_RBUTTON_DOWN) {
+        if (b->rightClickCallback != nullptr)
+            b->rightClickCallback(b, MixerKitServices().PanelProject(p), b->sub1, b->sub2, static_cast<float>(b->hitPart));
+        return 1;
+    }
+    if (!IsPress(m) || (b->style & SCTRL_STYLE_DISABLED) != 0) return 1;
+    if ((b->style & SCTRL_STYLE_NO_FOCUS) == 0) SctrlSetFocus(p, b, keys);
+    if ((keys & SCTRL_KEY_CTRL) != 0) return 1;
+    if (x < b->thumbStart || x >= b->thumbEnd) {
+        b->hitPart = x < b->thumbStart ? 16 : 17;
+        SctrlInvalidate(b);
+        SctrlFireChange(b, 0x3);
+        return 1;
+    }
+    b->startPosition = p->stripsTotal != 0 ? static_cast<double>(p->firstVisibleStrip) / p->stripsTotal : 0.0;
+    b->dragOriginX = x;
+    b->hitPart = 0;
+    Capture(b);
+    return 1;
 }
 
 int SwitchMouse(SctrlSwitch* s, bool inside, uint32_t m, uint32_t keys) {
@@ -198,6 +280,7 @@ int ValueDisplayMouse(SctrlFader* f, int32_t x, int32_t y, uint32_t m, uint32_t 
             if ((f->faderStyle & SCTRL_FADER_VALUE_EDITOR) != 0) {
                 f->faderValue = f->valueAtPress;
                 SctrlFormatValue(f);
+                OpenEditor(f, f->valueText);
                 SctrlFireChange(f, 0x13);
             } else {
                 f->valueAtPress = f->faderValue;
@@ -386,6 +469,8 @@ int Route(SctrlControl* c, int32_t x, int32_t y, uint32_t m, uint32_t keys) {
     if (SctrlIsContainerType(c->type)) return inside ? RouteChildren(c, x, y, m, keys) : 0;
     if (auto* s = SctrlAsSwitch(c)) return SwitchMouse(s, inside, m, keys);
     if (auto* f = SctrlAsFader(c)) return FaderMouse(f, inside, x, y, m, keys);
+    if (auto* b = SctrlAsScrollBar(c)) return ScrollBarMouse(b, inside, x, m, keys);
+    if (c->type == SCTRL_WINDOW_MOVER) return MoverMouse(c, inside, m);
     if (!inside) return 0;
     switch (c->type) {
         case SCTRL_PICTURE: case SCTRL_METER: case SCTRL_XY: case SCTRL_COLOUR_LABEL: case SCTRL_OWNER_DRAWN:
@@ -393,6 +478,21 @@ int Route(SctrlControl* c, int32_t x, int32_t y, uint32_t m, uint32_t keys) {
             return PassiveMouse(c, m);
         default: return 0;
     }
+}
+
+// The visible switch under the point, looked for in the whole tree.
+SctrlControl* SwitchAt(SctrlControl* c, int32_t x, int32_t y) {
+    if ((c->state & SCTRL_STATE_VISIBLE) == 0) return nullptr;
+    if (c->type == SCTRL_SWITCH) return SctrlHitTest(c, x, y) != 0 ? c : nullptr;
+    if (!SctrlIsContainerType(c->type) || SctrlHitTest(c, x, y) == 0) return nullptr;
+    for (SctrlControl* child = SctrlFirstChild(SctrlAsContainer(c)); child != nullptr; child = SctrlNextSibling(child))
+        if (SctrlControl* s = SwitchAt(child, x, y)) return s;
+    if (c->type == SCTRL_STRIP_AREA || c->type == SCTRL_STRIP_AREA_UNSEARCHED) {
+        for (SctrlContainer* g : MixerKitServices().TrackGroups(c->panel))
+            if (g != nullptr)
+                if (SctrlControl* s = SwitchAt(g, x, y)) return s;
+    }
+    return nullptr;
 }
 
 void EndCapture(SctrlPanel* p, SctrlControl* c) {
@@ -427,9 +527,8 @@ int SctrlKnobTipOnScreen(const SctrlFader* knob, POINT* point) {
 
 int SctrlWarpCursorToKnob(SctrlFader* knob) {
     POINT tip{};
-    // The window layer has no cursor placement yet: nothing is moved.
-    (void)SctrlKnobTipOnScreen(knob, &tip);
-    return 0;
+    if (SctrlKnobTipOnScreen(knob, &tip) == 0) return 0;
+    return SetCursorPos(tip.x, tip.y) ? 1 : 0;
 }
 
 void SctrlSetHot(SctrlPanel* panel, SctrlControl* control) {
@@ -521,6 +620,17 @@ int SctrlMouse(SctrlControl* control, int32_t x, int32_t y, uint32_t m, uint32_t
     }
     if (SctrlControl* c = p->captured) {
         if (m == SCTRL_RBUTTON_DOWN) return 0;
+        if (m == SCTRL_MOUSE_MOVE && c->type == SCTRL_SWITCH && (p->panelFlags & 0x40000) != 0) {
+            SctrlControl* under = SwitchAt(p, x, y);
+            if (under != nullptr && under != c) SctrlSetHot(p, under);
+            if (p->hot != nullptr && p->hot != c && p->hot->type == SCTRL_SWITCH && p->hot->id == c->id) {
+                SctrlControl* next = p->hot;
+                Route(c, c->left + 1, c->top + 1, SCTRL_LBUTTON_UP, keys);
+                EndCapture(p, c);
+                Route(next, x, y, SCTRL_LBUTTON_DOWN, keys);
+                return 1;
+            }
+        }
         int taken = 1;
         if (m == SCTRL_MOUSE_MOVE && c->type == SCTRL_SWITCH && (p->panelFlags & 0x40000) == 0) return 1;
         taken = Route(c, x, y, m, keys);

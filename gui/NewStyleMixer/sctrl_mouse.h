@@ -35,8 +35,8 @@ void SctrlSetFocus(SctrlPanel* panel, SctrlControl* control, uint32_t keys);
 double SctrlKnobAngle(int32_t dx, int32_t dy, int fullCircle);
 // Where the tip of the knob's pointer lies on the screen; 0 without a window.
 int SctrlKnobTipOnScreen(const SctrlFader* knob, POINT* point);
-// Puts the cursor on the knob's pointer: 0 while the window layer cannot
-// place the cursor (nothing moves, so no move is skipped).
+// Puts the cursor on the knob's pointer (one move message follows): 1, or 0
+// without a panel window (nothing moves, so no move is to be skipped).
 int SctrlWarpCursorToKnob(SctrlFader* knob);
 // The owner's duty when its window loses the capture: a captured momentary
 // switch that is on returns to 0, tracking ends, the hot state goes.

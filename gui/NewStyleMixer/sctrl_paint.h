@@ -27,10 +27,23 @@ struct SctrlPaintCounts {
     int backgroundPaints = 0;
     int penSelections = 0;
     int fontSelections = 0;
+    int cacheBuilds = 0;    // cached backgrounds made or rebuilt
+    int bufferCopies = 0;   // vertical faders copied from the buffer
 };
 extern SctrlPaintCounts SctrlPaintStats;
 // The scheme's corner-mark size (panels with corner marks instead of frames).
 extern int SctrlCornerMarkSize;
+
+// The small-zoom threshold of vertical faders in percent (skin key
+// "zoomed_faderscale"), the meter fill colour (a scheme value).
+extern int SctrlZoomedFaderScale;
+extern COLORREF SctrlMeterFillColour;
+// The size the owner makes the fader buffer in (150 × 300 at first; faders
+// raise it to their size, at most 800 each way).
+extern int SctrlBufferWidth;
+extern int SctrlBufferHeight;
+// Frees the buffer SctrlPaintPanel made.
+void SctrlDeleteBuffer();
 
 void SctrlPaint(SctrlControl* control);
 
@@ -42,6 +55,15 @@ int SctrlDrawParentPiece(SctrlControl* control, int slot, int intoBuffer);
 void SctrlDraw3dFrame(SctrlControl* control, int sunken);
 void SctrlDrawFrame(SctrlControl* control, int pen, int valueDisplay);
 void SctrlSetTextColour(HDC dc, SctrlControl* control);
+// Builds or draws the background under a fader's face or value display by
+// its draw mode; the cache made, or null (modes 0, 4 and 5 keep none).
+NsmBitmap* SctrlDrawCached(SctrlControl* control, int valueDisplay, const RECT* target, NsmBitmap* cache,
+                           NsmBitmap* face);
+// The face of a fader or knob, or the background of its value display, through its cache.
+void SctrlDrawFaderFace(SctrlControl* control, int valueDisplay);
+// A level meter from its bitmaps: only the change since the last draw when
+// incremental, the lit part in the meter fill colour when flat.
+void SctrlDrawMeterBars(SctrlMeter* meter, HDC dc, int incremental, int flat);
 // The control's label in the font of its style, laid out by its style bits.
 void SctrlDrawLabel(SctrlControl* control, const RECT* rect);
 // The scheme's highlight text colour (state 0x100000).

@@ -297,6 +297,7 @@ struct SctrlPanel : SctrlContainer {
     NsmBitmapPool pool{};
     int32_t stripsVisible = 4, stripsSecond = 4, firstVisibleStrip = 0, stripsTotal = 0;
     int32_t stripWords[4] = {};
+    SctrlControl* footer = nullptr;  // the strip footer (the mixer's layout sets it)
     int32_t contextKind = 0;
     void* context = nullptr;
 };

@@ -48,7 +48,9 @@ struct QZFaderDesign {
     uint32_t options = 0;
     uint32_t designer[6] = {0, 0, 0, 0, 0, 0};
     uint32_t flags = 0;
-    uint32_t unset1[4] = {0, 0, 0, 0};
+    int32_t range = 0;     // set by the dialog designer (100)
+    int32_t position = 0;  // set by the dialog designer (50)
+    uint32_t unset1[2] = {0, 0};
     RECT genericOffset{0, 0, 0, 0};
     uint32_t genericType = 0;
     QZBitmapPlacement genericBackground = InitialDesignPlacement();
@@ -76,7 +78,7 @@ struct QZPeakMeterDesign {
     uint32_t options = 0;
     uint32_t designer[5] = {0, 0, 0, 0, 0};
     uint32_t flags = 0;
-    float range = 0;
+    float range = 0;  // the level range, set by the dialog designer (100.0)
     CQZ_DIB* background = nullptr;
     CQZ_DIB* led = nullptr;
     RECT placement{0, 0, 0, 0};

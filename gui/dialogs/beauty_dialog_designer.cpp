@@ -13,6 +13,11 @@
 #include "core/config/ini_file_reader.h"
 #include "core/files/path_helpers.h"
 #include "gui/dialogs/beauty_dialog.h"
+#include "gui/designs/designer_fields.h"
+#include "gui/designs/list_control_designs.h"
+#include "gui/designs/static_design.h"
+#include "gui/designs/uni_button_design.h"
+#include "gui/designs/value_control_designs.h"
 #include "gui/dialogs/control_classes_services.h"
 #include "gui/library/ini_reader_cache.h"
 #include "gui/library/library_settings.h"
@@ -90,6 +95,38 @@ void CQZ_BeautyDialogDesignerListenerAccu::NotifyDestroyUnknownControl(CQZ_Sende
 {
     NotifyEach(kDesignerEventDestroyUnknownControl, [&](CQZ_BeautyDialogDesignerListener& listener) {
         listener.qzbddDestroyUnknownControl(sender, name, position, create);
+    });
+}
+
+void CQZ_BeautyDialogDesignerListenerAccu::NotifyBeforeButtonTemplate(CQZ_Sender* sender, QZUniButtonDesign* design,
+                                                                      int* id, const std::string& name)
+{
+    NotifyEach(kDesignerEventBeforeButtonTemplate, [&](CQZ_BeautyDialogDesignerListener& listener) {
+        listener.qzbddBeforeButtonTemplate(sender, design, id, name);
+    });
+}
+
+void CQZ_BeautyDialogDesignerListenerAccu::NotifyBeforeStaticTemplate(CQZ_Sender* sender, QZStaticDesign* design,
+                                                                      int* id, const std::string& name)
+{
+    NotifyEach(kDesignerEventBeforeStaticTemplate, [&](CQZ_BeautyDialogDesignerListener& listener) {
+        listener.qzbddBeforeStaticTemplate(sender, design, id, name);
+    });
+}
+
+void CQZ_BeautyDialogDesignerListenerAccu::NotifyBeforeEditTemplate(CQZ_Sender* sender, QZEditDesign* design,
+                                                                    int* id, const std::string& name)
+{
+    NotifyEach(kDesignerEventBeforeEditTemplate, [&](CQZ_BeautyDialogDesignerListener& listener) {
+        listener.qzbddBeforeEditTemplate(sender, design, id, name);
+    });
+}
+
+void CQZ_BeautyDialogDesignerListenerAccu::NotifyBeforeFaderTemplate(CQZ_Sender* sender, QZFaderDesign* design,
+                                                                     int* id, const std::string& name)
+{
+    NotifyEach(kDesignerEventBeforeFaderTemplate, [&](CQZ_BeautyDialogDesignerListener& listener) {
+        listener.qzbddBeforeFaderTemplate(sender, design, id, name);
     });
 }
 
@@ -181,6 +218,27 @@ const TemplatedClass* FindTemplatedClass(const std::string& type) {
     }
     return nullptr;
 }
+
+// A design record of one class made for the time of one build: a copy of
+// the source when there is one, else the class's initial record.
+class DesignRecordCopy {
+public:
+    DesignRecordCopy(const char* className, const void* source) : class_(FindTemplateClass(className)) {
+        if (class_ == nullptr) return;
+        record_ = class_->create();
+        if (source != nullptr) class_->copy(record_, source);
+    }
+    ~DesignRecordCopy() {
+        if (record_ != nullptr) class_->destroy(record_);
+    }
+    DesignRecordCopy(const DesignRecordCopy&) = delete;
+    DesignRecordCopy& operator=(const DesignRecordCopy&) = delete;
+    void* get() const { return record_; }
+
+private:
+    const QZTemplateClass* class_;
+    void* record_ = nullptr;
+};
 
 RECT ToClient(HWND window, HWND parent) {
     RECT r;
@@ -558,23 +616,61 @@ bool CQZ_BeautyDialogDesigner::ApplyControlTemplate(int index) {
     if (const TemplatedClass* cls = FindTemplatedClass(entry.type)) {
         QZControlBuild build;
         build.source = file->GetTemplate(templateIndex);
+        // The control gets its own copy of the template's record with the
+        // entry's fields written in. A template of another class gives it a
+        // record of its own class as it starts: its bytes are never read as
+        // a different record.
+        DesignRecordCopy record(cls->name,
+                                build.source.className == cls->name ? build.source.design : nullptr);
+        QZDesignerFieldView fields(cls->name, record.get());
+        const QZDesignerBits& bits = fields.Bits();
         build.create = entry.create;
         int id = 0;
         if (entry.create) {
+            fields.SetOptionBits(bits.create);
             id = CQZ_BeautyDialogDesigner::GetControlId(entry.name.c_str());
             if (id == -1) id = GetFreeControlId(parent);
             if (id == 0) return false;
         } else {
+            fields.SetOptionBits(bits.subclass);
             id = GetControlId(entry.name.c_str());
             if (id == -1) return false;
         }
         build.style = entry.style;
+        if (entry.style != 0) fields.SetStyle(entry.style);
         if (entry.create && entry.style == 0) return false;
         build.hasPosition = !LayoutRectIsEmpty(entry.position);
         build.position = entry.position;
+        if (build.hasPosition) {
+            fields.SetRect(entry.position);
+            fields.SetOptionBits(bits.position);
+        }
         if (entry.create && !build.hasPosition) return false;
-        if (cls->text) build.text = entry.text;
+        if (cls->text) {
+            build.text = entry.text;
+            if (!entry.text.empty()) fields.SetText(entry.text);
+        }
+        fields.SetId(id);
         if (entry.control == nullptr || parent == nullptr) return false;
+        if (entry.control->m_hWnd != nullptr) fields.ClearOptionBits(bits.subclass);
+        const int idBefore = id;
+        CQZ_Sender sender = MakeSender();
+        if (std::strcmp(cls->name, "CQZ_UniButton") == 0) {
+            NotifyBeforeButtonTemplate(&sender, static_cast<QZUniButtonDesign*>(record.get()), &id, entry.name);
+        } else if (std::strcmp(cls->name, "CQZ_Static") == 0) {
+            NotifyBeforeStaticTemplate(&sender, static_cast<QZStaticDesign*>(record.get()), &id, entry.name);
+        } else if (std::strcmp(cls->name, "CQZ_Edit") == 0) {
+            NotifyBeforeEditTemplate(&sender, static_cast<QZEditDesign*>(record.get()), &id, entry.name);
+        } else if (std::strcmp(cls->name, "CQZ_Fader") == 0) {
+            auto* fader = static_cast<QZFaderDesign*>(record.get());
+            fader->range = 100;
+            fader->position = 50;
+            NotifyBeforeFaderTemplate(&sender, fader, &id, entry.name);
+        } else if (std::strcmp(cls->name, "CQZ_PeakMeterCtrl") == 0) {
+            static_cast<QZPeakMeterDesign*>(record.get())->range = 100.0f;
+        }
+        if (id != idBefore) fields.SetId(id);
+        build.record = record.get();
         if (!GetControlClassServices().ApplyTemplate(entry.control, cls->name, parent, id, build)) return false;
         HWND window = entry.control->m_hWnd;
         entry.position = ToClient(window, parent->m_hWnd);
@@ -582,8 +678,8 @@ bool CQZ_BeautyDialogDesigner::ApplyControlTemplate(int index) {
             idScan_->taken[static_cast<size_t>(id)] = true;
         if (entry.create) {
             RegisterControlName(entry.name.c_str(), id, nullptr, nullptr);
-        } else if (entry.style != 0) {
-            ::SetWindowLongPtr(window, GWL_STYLE, static_cast<intptr_t>(entry.style));
+        } else if (const uint32_t style = entry.style != 0 ? entry.style : fields.Style(); style != 0) {
+            ::SetWindowLongPtr(window, GWL_STYLE, static_cast<intptr_t>(style));
         }
         if (cls->text && !entry.text.empty()) ::SetWindowText(window, entry.text.c_str());
         if (cls->exStyle && entry.styleEx != 0)
@@ -764,8 +860,11 @@ std::string RectText(const RECT& r) {
 }
 
 // Writes all bytes and flushes them to the disk; false on any failure.
+// A new file of its own: whatever a previous run left under the name (a
+// file, or a link that would carry the write elsewhere) is removed first.
 bool WriteWholeFile(const std::string& path, const std::string& bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ::unlink(path.c_str());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     size_t done = 0;
     while (done < bytes.size()) {

@@ -23,6 +23,10 @@
 class CQZIniFileReader;
 class CQZControlTemplateCacheEntry;
 struct QZLayoutControlEntry;
+struct QZUniButtonDesign;
+struct QZStaticDesign;
+struct QZEditDesign;
+struct QZFaderDesign;
 
 class CQZ_BeautyDialogDesignerListener : public virtual CQZ_Listener {
 public:
@@ -45,6 +49,17 @@ public:
     virtual bool qzbddAcceptControlType(CQZ_Sender* /*sender*/, const std::string& /*type*/) { return true; }
     virtual void qzbddControlEntryRead(CQZ_Sender* /*sender*/, QZLayoutControlEntry* /*entry*/,
                                        void* /*layoutReader*/) {}
+    // Before a button, static, edit or fader builds its window: the copy of
+    // its template's record as the control will get it (the layout's fields
+    // written in) and its id, both of which a listener may change.
+    virtual void qzbddBeforeButtonTemplate(CQZ_Sender* /*sender*/, QZUniButtonDesign* /*design*/, int* /*id*/,
+                                           const std::string& /*name*/) {}
+    virtual void qzbddBeforeStaticTemplate(CQZ_Sender* /*sender*/, QZStaticDesign* /*design*/, int* /*id*/,
+                                           const std::string& /*name*/) {}
+    virtual void qzbddBeforeEditTemplate(CQZ_Sender* /*sender*/, QZEditDesign* /*design*/, int* /*id*/,
+                                         const std::string& /*name*/) {}
+    virtual void qzbddBeforeFaderTemplate(CQZ_Sender* /*sender*/, QZFaderDesign* /*design*/, int* /*id*/,
+                                          const std::string& /*name*/) {}
     virtual void qzbddLayoutLoaded(CQZ_Sender* /*sender*/, void* /*layoutReader*/) {}
 };
 
@@ -57,6 +72,10 @@ inline constexpr uint32_t kDesignerEventLayoutLoaded = 0x800;
 inline constexpr uint32_t kDesignerEventInstantiateUnknownControl = 0x4;
 inline constexpr uint32_t kDesignerEventApplyUnknownTemplate = 0x8;
 inline constexpr uint32_t kDesignerEventDestroyUnknownControl = 0x10;
+inline constexpr uint32_t kDesignerEventBeforeButtonTemplate = 0x40;
+inline constexpr uint32_t kDesignerEventBeforeStaticTemplate = 0x400;
+inline constexpr uint32_t kDesignerEventBeforeEditTemplate = 0x1000;
+inline constexpr uint32_t kDesignerEventBeforeFaderTemplate = 0x2000;
 
 class CQZ_BeautyDialogDesignerListenerAccu : public CQZ_TypedListenerAccu<CQZ_BeautyDialogDesignerListener> {
 public:
@@ -73,6 +92,11 @@ public:
                                     CQZControlTemplateCacheEntry* templateFile);
     void NotifyDestroyUnknownControl(CQZ_Sender* sender, const std::string& name, const RECT& position,
                                      bool create);
+    void NotifyBeforeButtonTemplate(CQZ_Sender* sender, QZUniButtonDesign* design, int* id,
+                                    const std::string& name);
+    void NotifyBeforeStaticTemplate(CQZ_Sender* sender, QZStaticDesign* design, int* id, const std::string& name);
+    void NotifyBeforeEditTemplate(CQZ_Sender* sender, QZEditDesign* design, int* id, const std::string& name);
+    void NotifyBeforeFaderTemplate(CQZ_Sender* sender, QZFaderDesign* design, int* id, const std::string& name);
 };
 
 // Dialog flags.

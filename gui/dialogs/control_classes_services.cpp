@@ -66,7 +66,7 @@ public:
                 }
             }
         }
-        plain->KeepRecord(build.source);
+        plain->KeepRecord(build.source.name, build.record);
         return true;
     }
 };
@@ -92,14 +92,14 @@ CQZPlainControl::~CQZPlainControl() {
     if (record_ != nullptr) DeleteTemplateRecord(className_, record_);
 }
 
-void CQZPlainControl::KeepRecord(const QZControlTemplate& source) {
-    templateName_ = source.name;
+void CQZPlainControl::KeepRecord(const std::string& templateName, const void* record) {
+    templateName_ = templateName;
     if (record_ != nullptr) {
         DeleteTemplateRecord(className_, record_);
         record_ = nullptr;
     }
-    const QZTemplateClass* cls = FindTemplateClass(source.className);
-    if (cls == nullptr || source.design == nullptr || source.className != className_) return;
+    const QZTemplateClass* cls = FindTemplateClass(className_);
+    if (cls == nullptr || record == nullptr) return;
     record_ = cls->create();
-    cls->copy(record_, source.design);
+    cls->copy(record_, record);
 }

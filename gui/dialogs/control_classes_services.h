@@ -20,6 +20,10 @@ struct QZControlBuild {
     RECT position{0, 0, 0, 0};  // parent client coordinates
     std::string text;           // empty: none
     QZControlTemplate source;   // the template the record is copied from
+    // The control's record, of its own class: the template's copied, the
+    // entry's fields (bits, style, rectangle, id, text) written in, and the
+    // designer's listeners heard. Valid for the call; controls copy it.
+    const void* record = nullptr;
 };
 
 class IControlClassServices {
@@ -48,10 +52,11 @@ public:
     explicit CQZPlainControl(std::string className);
     ~CQZPlainControl() override;
     const std::string& ClassName() const { return className_; }
-    // The copy of the template's record (null when its class has no reader).
+    // The copy of the record it was built from (null when its class has no reader).
     const void* DesignRecord() const { return record_; }
     const std::string& TemplateName() const { return templateName_; }
-    void KeepRecord(const QZControlTemplate& source);
+    // Keeps a copy of the record (of this control's class) and the template's name.
+    void KeepRecord(const std::string& templateName, const void* record);
 
 private:
     std::string className_;

@@ -72,7 +72,7 @@ CLayout::~CLayout() {
     m_dock.reset();  // the docking object first
 }
 
-CLayoutCalculator* CLayout::CreateCalculator() { return nullptr; }
+// CreateCalculator lives with the calculators (layout/calculators).
 
 CLayoutWnd* CLayout::WindowOf(_tLayoutWndID id) const { return FindLayoutWindow(m_manager, id); }
 
@@ -319,10 +319,10 @@ void CLayout::CaptureDockLayout() {
     if (m_dock) m_dock->CaptureLayout();
 }
 
-int32_t CLayout::Calculate(LayoutResults* results, int32_t flags, const LayoutCalculateOptions* options, int32_t extra) {
+int32_t CLayout::Calculate(LayoutResults* results, int32_t flags, const CLayout* previous, int32_t extra) {
     std::unique_ptr<CLayoutCalculator> calculator(CreateCalculator());
     if (!calculator) return 0;
-    const int32_t code = calculator->Calculate(results, flags, options, extra);
+    const int32_t code = calculator->Calculate(results, flags, previous, extra);
     if (code != 0 && results != nullptr) {
         for (const auto& [id, rect] : *results) {
             _tLayoutWindowInfo info;

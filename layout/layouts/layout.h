@@ -44,8 +44,8 @@ public:
     CLayout(const CLayout&) = delete;
     CLayout& operator=(const CLayout&) = delete;
 
-    // The calculator of the layout's kind; null until the calculators exist
-    // (then Calculate answers 0). The caller deletes it.
+    // The calculator of the layout's kind (embedded or free); the caller
+    // deletes it. A null one makes Calculate answer 0.
     virtual CLayoutCalculator* CreateCalculator();
 
     // Creation. True for a description with a name; the first call also
@@ -98,7 +98,7 @@ public:
     CLayoutWnd* GetDefaultFocusWindow() const;
     bool FocusDefaultWindow() const;
     void CaptureDockLayout();
-    int32_t Calculate(LayoutResults* results, int32_t flags, const LayoutCalculateOptions* options, int32_t extra);
+    int32_t Calculate(LayoutResults* results, int32_t flags, const CLayout* previous, int32_t extra);
     RECT GetLayoutBounds();
 
     // Positions (flags: kLayoutPos*).
@@ -114,6 +114,8 @@ public:
     // behind; restoring puts them back in that order, once per layout.
     void RememberZOrder();
     void RestoreZOrder();
+    // The next RestoreZOrder puts the windows back again (the layout became current).
+    void MarkZOrderNotRestored() { m_zOrderRestored = false; }
     // Whether `b` lies after `c` by the "insertAfter" chains (depth at most
     // 32, circles answer false).
     bool LiesAfter(_tLayoutWndID b, _tLayoutWndID c) const;

@@ -111,5 +111,7 @@ inline constexpr uint32_t LayoutLocationUser = 0xc0006;
 inline constexpr uint32_t LayoutLocationPreset = 0xd0009;
 
 inline bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+inline int32_t RectWidth(const RECT& r) { return r.right - r.left; }
+inline int32_t RectHeight(const RECT& r) { return r.bottom - r.top; }
 
 }  // namespace layout

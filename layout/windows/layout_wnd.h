@@ -1,8 +1,12 @@
 // The layout side of a program window: CLayoutWnd sits beside a window class
 // in one object (a mixin) and finds its window by a run-time cast of itself.
-// A layout asks it to convert, adjust and constrain rectangles, tells it of
-// records about to be stored or saved, and has it keep its z-order behind
-// other layout windows. Every hook has a default that changes nothing.
+// It registers with the layout manager under a name and window ID, reports
+// its rectangle to the current layout, takes its docked or floating style,
+// moves, maximises and restores inside the layout. A layout asks it to
+// convert, adjust and constrain rectangles, tells it of records about to be
+// stored or saved, and has it keep its z-order behind other layout windows;
+// the manager tells it when a switch hides or shows it. Every hook has a
+// default that changes nothing.
 #pragma once
 
 #include <string>
@@ -10,6 +14,7 @@
 #include "layout/records/layout_records.h"
 #include "layout/windows/layout_wnd_manager.h"
 #include "platform/afx/wnd.h"
+#include "platform/gdi/gdi.h"
 
 namespace layout {
 
@@ -40,6 +45,71 @@ public:
     _tLayoutWndID GetLayoutID() const { return m_id; }
     ILayoutWndManager* GetLayoutManager() const { return m_manager; }
     bool IsChildLayoutWnd() const { return dynamic_cast<const IChildLayoutWnd*>(this) != nullptr; }
+
+    // Registration. The manager is the given one, else the application's;
+    // it is kept in any case, but the window joins its list (with name, ID,
+    // style and tracking) only when its handle exists. A window of an ID with
+    // "insertAfter" in the current layout goes behind a visible window of its
+    // ID, else behind the windows of that ID.
+    void RegisterWithLayout(const char* name, _tLayoutWndID id, ILayoutWndManager* manager, bool showWithLayout);
+    void Unregister();
+    // Made by the manager from the creation table: builds its window under
+    // `parent` and registers; 1 when made. Default: 0, nothing made.
+    virtual int CreateLayoutWindow(CWnd* parent, _tLayoutWndID id, const char* caption);
+    // The big and small icon registering gives the window; none by default
+    // (the program's icon comes with its resources).
+    virtual HICON GetLayoutIcon() { return nullptr; }
+
+    // The style pair of docked and floating layouts (default 0 both), and
+    // the change between them for the layout's options: 1 when the
+    // remembered style changed. Tracking is off meanwhile.
+    virtual DWORD GetDockedStyle() { return 0; }
+    virtual DWORD GetFloatingStyle() { return 0; }
+    virtual int ChangeStyle(_tLayoutWndID visibleWindows, int32_t options);
+    // Moves the window so that its client area is `rect` (screen
+    // coordinates) and reports it; 1 when it moved. Nothing for a missing or
+    // empty rectangle, a maximised window or no window.
+    virtual int MoveToRect(const RECT* rect);
+    virtual bool IsMaximized();
+    // Maximises onto the layout's maximised rectangle, or restores onto its
+    // normal one; false without window, manager or current layout.
+    virtual bool MaximizeInLayout(bool maximize, bool force);
+    // This window's rectangle in the current layout; false without manager.
+    virtual bool GetLayoutRect(RECT* rect, int flags);
+    virtual bool IsTrackingPosition();
+    // Stores the client rectangle as this ID's rectangle in the current layout.
+    virtual void SetLayoutRect(const RECT& rect, int flags);
+
+    // Hooks of a layout switch. KeepOnLayoutSwitch: false takes the window out
+    // of the maximised ones (default true). GetShowCommand: how a maximised
+    // window is shown (default SW_SHOWMAXIMIZED).
+    virtual bool KeepOnLayoutSwitch(bool firstTime);
+    virtual int GetShowCommand();
+    virtual void OnShownByLayout(int32_t switchFlags, int32_t maximized);
+    virtual void OnHiddenByLayout(int32_t switchFlags, int32_t maximized);
+    virtual void OnBeforeShow();
+    // The window's rectangle (frame included) a calculation gave it; the main
+    // frame moves itself there. Default: nothing.
+    virtual void ApplyCalculatedRect(const RECT& rect);
+    // Shows or hides the dialog item IDC_ACTIVE_FRAME (8614) of the window.
+    virtual void ShowActiveFrame(bool show);
+
+    // Hands the rectangle to the layout while tracking.
+    void ReportRect(const RECT& rect, int flags);
+    // Centres the rectangle, keeping its size, on the primary screen.
+    void KeepRectOnMonitor(RECT& rect);
+    void UpdateWindowNow();
+
+    // State the manager keeps on the window.
+    bool IsHiddenByLayout() const { return m_hiddenByLayout != 0; }
+    void SetHiddenByLayout(bool hidden) { m_hiddenByLayout = hidden ? 1 : 0; }
+    bool GetShowWithLayout() const { return m_showWithLayout != 0; }
+    bool GetAutoDelete() const { return m_autoDelete != 0; }
+    void SetAutoDelete(bool autoDelete) { m_autoDelete = autoDelete ? 1 : 0; }
+    void SetTracking(int32_t tracking) { m_tracking = tracking; }
+    int32_t GetTracking() const { return m_tracking; }
+    // Forgets the manager without telling it (the manager goes away).
+    void ForgetManager() { m_manager = nullptr; }
 
     // Between the window's rectangle and the rectangle of its content (a
     // preview maps its window to its picture). Defaults: unchanged.
@@ -81,5 +151,21 @@ private:
     // is built finds nothing and is made again).
     mutable CWnd* m_wnd = nullptr;
 };
+
+// A layout window that also moves between parents: a free layout makes it
+// a top-level window, an embedded one a child of the main frame. Nothing
+// unless the current layout allows its ID.
+class CLayoutWndChangeStyle : public CLayoutWnd {
+public:
+    int ChangeStyle(_tLayoutWndID visibleWindows, int32_t options) override;
+};
+
+// Drops a layout window: its window is destroyed (an object with the
+// auto-delete mark then deletes itself as its window goes), a window-less
+// object is deleted.
+void DestroyLayoutWindow(CLayoutWnd* window);
+
+// The ID of the dialog item that shows which layout window is active.
+inline constexpr int IDC_ACTIVE_FRAME = 8614;
 
 }  // namespace layout

@@ -1,11 +1,11 @@
 // What a layout and its windows ask of the manager that owns every layout and
-// knows every registered layout window. The layout manager answers it; until
-// it exists a layout has no manager and answers "no window".
+// knows every registered layout window. The layout manager answers it; a
+// layout or window without a manager answers "no window".
 #pragma once
 
 #include <vector>
 
-#include "layout/records/layout_symbols.h"
+#include "layout/records/layout_records.h"
 #include "platform/ui/window.h"
 
 namespace layout {
@@ -26,6 +26,19 @@ public:
     virtual std::vector<CLayoutWnd*> GetLayoutWindows() const = 0;
     // Forgets a window that goes away.
     virtual void UnregisterLayoutWindow(CLayoutWnd* window) = 0;
+    // The rest a manager without a current layout answers as below: no
+    // window joins, no layout is current, no place is known or kept.
+    // Takes a window into the list (every layout prepares its record).
+    virtual void RegisterLayoutWindow(CLayoutWnd* /*window*/) {}
+    // The actual layout of the current number.
+    virtual CLayout* GetCurrentLayout() const { return nullptr; }
+    // Of the current layout: a window's record and the windows it allows.
+    virtual bool GetCurrentWindowInfo(_tLayoutWndID /*id*/, _tLayoutWindowInfo* /*info*/) const { return false; }
+    virtual _tLayoutWndID GetCurrentAllowedWindows() const { return 0; }
+    // A window's rectangle in the current layout, and a new one stored there
+    // (and carried into the layouts its link flags name).
+    virtual bool GetWindowPosition(_tLayoutWndID /*id*/, RECT* /*rect*/, int /*flags*/) const { return false; }
+    virtual void SetWindowPosition(_tLayoutWndID /*id*/, const RECT& /*rect*/, int /*flags*/) {}
 };
 
 // The first registered window of an ID, and the layout window of a handle;

@@ -297,9 +297,16 @@ void SetTrackNumber(SampleInfo* si, int32_t number);
 // description was read and kept, 0 otherwise (always 0 until the project
 // files install their reader).
 int LoadVideoDescriptionFile(ProjektInfo* pi, void* a, void* b);
-using VideoDescriptionLoader = int (*)(ProjektInfo* pi);
-// Installs the loader (null: none).
-void SetVideoDescriptionLoader(VideoDescriptionLoader loader);
+// The reader of media projects' video description files, above the project
+// records (the model's index installs the companion files' reader).
+class IVideoDescriptionLoader {
+public:
+    virtual ~IVideoDescriptionLoader() = default;
+    // 1 when a description was read and kept for the project; the default reads none.
+    virtual int LoadVideoDescription(ProjektInfo* /*pi*/) { return 0; }
+};
+// Null puts the default back. The caller keeps ownership.
+void SetVideoDescriptionLoader(IVideoDescriptionLoader* loader);
 
 // The project's written-to-a-file mark.
 void SetProjectSavedFlag(ProjektInfo* pi, int32_t value);

@@ -23,14 +23,17 @@
 #include "platform/fs/file.h"
 
 namespace {
-std::atomic<VideoDescriptionLoader> g_videoDescriptionLoader{nullptr};
+std::atomic<IVideoDescriptionLoader*> g_videoDescriptionLoader{nullptr};
 }  // namespace
 
-void SetVideoDescriptionLoader(VideoDescriptionLoader loader) { g_videoDescriptionLoader = loader; }
+void SetVideoDescriptionLoader(IVideoDescriptionLoader* loader) {
+    g_videoDescriptionLoader.store(loader, std::memory_order_release);
+}
 
 int LoadVideoDescriptionFile(ProjektInfo* pi, void*, void*) {
-    const VideoDescriptionLoader loader = g_videoDescriptionLoader.load();
-    return pi != nullptr && loader != nullptr ? loader(pi) : 0;
+    static IVideoDescriptionLoader defaults;
+    IVideoDescriptionLoader* installed = g_videoDescriptionLoader.load(std::memory_order_acquire);
+    return pi != nullptr ? (installed != nullptr ? *installed : defaults).LoadVideoDescription(pi) : 0;
 }
 
 void InitMarkerSubRecord(ProjektInfo* pi) {

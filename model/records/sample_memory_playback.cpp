@@ -44,3 +44,14 @@ bool StartPreviewPlayback(const PreviewStart& start, std::string& error) {
     }
     return e->StartPreviewPlayback(start, error);
 }
+
+namespace {
+std::atomic<AfterPlaybackHook> g_afterPlayback{nullptr};
+}  // namespace
+
+AfterPlaybackHook SetAfterPlaybackHook(AfterPlaybackHook hook) { return g_afterPlayback.exchange(hook); }
+
+int RunAfterPlaybackHook(ProjektInfo* pi) {
+    const AfterPlaybackHook hook = g_afterPlayback.exchange(nullptr);
+    return hook != nullptr ? hook(pi) : 0;
+}

@@ -77,3 +77,14 @@ void MarkPlayingProjectChanged(ProjektInfo* pi, int32_t from, int32_t to);
 // Starts a preview through the installed engine; without one the start is
 // refused with "audio playback is not available".
 bool StartPreviewPlayback(const PreviewStart& start, std::string& error);
+
+// The program-wide after-playback hook: what the transport runs once, with the
+// project, when a playback of the marked range ends. Whoever sets one keeps
+// the one it replaced and runs it in turn (the transition preview puts the
+// cursors back first). It is set while the program runs, for one playback,
+// and lives beside the transport so that the play units below the video
+// engine can run it. Returns the hook replaced; null removes it.
+using AfterPlaybackHook = int (*)(ProjektInfo* pi);
+AfterPlaybackHook SetAfterPlaybackHook(AfterPlaybackHook hook);
+// Runs and forgets the installed hook; 0 without one.
+int RunAfterPlaybackHook(ProjektInfo* pi);

@@ -284,21 +284,21 @@ Script& TheScript() {
     return *script;
 }
 
-std::atomic<bool (*)()>& Poller() {
-    static std::atomic<bool (*)()> poller{nullptr};
+std::atomic<plat::desktop::IEventPoller*>& Poller() {
+    static std::atomic<plat::desktop::IEventPoller*> poller{nullptr};
     return poller;
 }
 
 bool FeedOne() {
-    bool (*poll)() = Poller().load();
+    plat::desktop::IEventPoller* poller = Poller().load();
     bool polled = false;
     {
         Script& s = TheScript();
         std::lock_guard lk(s.lock);
-        polled = s.events.empty() && poll;
+        polled = s.events.empty() && poller != nullptr;
     }
     // The back-end queues what its device has (outside the lock: it pushes).
-    if (polled) poll();
+    if (polled) poller->PollEvents();
     RawEvent e;
     {
         Script& s = TheScript();
@@ -328,8 +328,8 @@ void Push(RawEvent e) {
 
 namespace plat::desktop {
 
-void SetEventPoller(bool (*poll)()) {
-    Poller() = poll;
+void SetEventPoller(IEventPoller* poller) {
+    Poller() = poller;
     plat::ui::SetInputSource(FeedOne);
 }
 

@@ -49,9 +49,17 @@ UINT GetDoubleClickTime();
 
 namespace plat::desktop {
 
-// A screen back-end's reader: called when the queued events are used up, it
-// queues what its device has (MouseMove, Key, ...). Null removes it.
-void SetEventPoller(bool (*poll)());
+// A screen back-end's reader of its device.
+class IEventPoller {
+public:
+    virtual ~IEventPoller() = default;
+    // Called on the thread of a message loop when the queued events are used
+    // up: queues what the device has (MouseMove, Key, ...).
+    virtual void PollEvents() = 0;
+};
+// Installs the back-end's reader, which the caller keeps alive until it
+// installs null (no reader: only scripted input) again.
+void SetEventPoller(IEventPoller* poller);
 
 void MouseMove(int x, int y);
 // `button` is VK_LBUTTON, VK_RBUTTON or VK_MBUTTON.

@@ -453,6 +453,14 @@ intptr_t SetWindowLongPtr(HWND hwnd, int index, intptr_t value) {
                         reinterpret_cast<LPARAM>(&change));
             if (w->state != Window::kAlive) return static_cast<LONG>(change.styleOld);
             const DWORD old = slot.exchange(change.styleNew);
+            if (index == GWL_STYLE) {
+                // The maximise and minimise bits are the window's state: a caller
+                // clearing or setting them changes what IsZoomed and the next
+                // ShowWindow see, as the style says.
+                std::lock_guard lk(plat::ui::detail::TreeLock());
+                w->maximized = (change.styleNew & WS_MAXIMIZE) != 0;
+                w->minimized = !w->maximized && (change.styleNew & WS_MINIMIZE) != 0;
+            }
             change.styleOld = old;
             SendMessage(hwnd, WM_STYLECHANGED, static_cast<WPARAM>(static_cast<intptr_t>(index)),
                         reinterpret_cast<LPARAM>(&change));

@@ -1020,16 +1020,21 @@ std::chrono::steady_clock::time_point g_lastSync;
 // not set up for threads), though every thread's message loop polls.
 std::atomic<DWORD> g_loopThread{0};
 
-bool Poll() {
-    if (g_loopThread.load() != plat::ui::CurrentThreadId()) return false;
-    State& s = S();
-    // Set before reading, so that what comes after the read wakes the loop again.
-    TheWatcher().pumped = true;
-    if (s.dpy && (g_lost || XPending(s.dpy) > 0 ||
-                  std::chrono::steady_clock::now() - g_lastSync >= kSyncInterval))
-        plat::x11::Pump();
-    return false;
-}
+// What the message loops ask for input: the connection is pumped on the
+// thread that connected.
+class ScreenEventPoller final : public plat::desktop::IEventPoller {
+public:
+    void PollEvents() override {
+        if (g_loopThread.load() != plat::ui::CurrentThreadId()) return;
+        State& s = S();
+        // Set before reading, so that what comes after the read wakes the loop again.
+        TheWatcher().pumped = true;
+        if (s.dpy && (g_lost || XPending(s.dpy) > 0 ||
+                      std::chrono::steady_clock::now() - g_lastSync >= kSyncInterval))
+            plat::x11::Pump();
+    }
+};
+ScreenEventPoller g_eventPoller;
 
 // The input method typed characters come through (nullptr: plain key lookup).
 // Xlib's methods follow the character locale: a program still in "C" takes the
@@ -1191,7 +1196,7 @@ bool Connect(const char* display) {
     s.im = OpenInputMethod(dpy);
     WatchKeyboardMapping(dpy);
     plat::ui::SetBell(RingBell);
-    plat::desktop::SetEventPoller(Poll);
+    plat::desktop::SetEventPoller(&g_eventPoller);
     XFlush(dpy);
     g_loopThread = plat::ui::CurrentThreadId();
     TheWatcher().Start(ConnectionNumber(dpy), plat::ui::CurrentThreadId());

@@ -48,8 +48,10 @@ protected:
         queue_ = GetLogQueueLimit();
         size_ = GetLogSizeLimit();
         HeadlessLoggingConsoleUi().Reset();
+        SetLoggerControlDialog(&LoggingConsoleControlDialog());  // as the program's start-up does
     }
     void TearDown() override {
+        SetLoggerControlDialog(nullptr);
         EXPECT_EQ(HeadlessLoggingConsoleUi().PendingScript(), 0u) << "script not used up";
         HeadlessLoggingConsoleUi().Reset();
         SetLoggingConsoleUi(nullptr);
@@ -164,9 +166,9 @@ TEST_F(LoggingConsole, OpenedFromTheRegistrySkipsCategoriesThatWentMeanwhile) {
 // answering as if the user had closed one.
 TEST_F(LoggingConsole, RegistryWithoutInstalledConsoleAnswersNotAvailable) {
     Script(LoggingConsoleAction::Ok());
-    SetLoggerControlDialogOpener(nullptr);
+    SetLoggerControlDialog(nullptr);
     const int result = GetLoggerRegistry().ShowControlDialog();
-    SetLoggerControlDialogOpener(ShowLoggerControlDialog);
+    SetLoggerControlDialog(&LoggingConsoleControlDialog());
     EXPECT_EQ(result, -1);
     EXPECT_EQ(GetLoggerRegistry().ShowControlDialog(), 0);
 }

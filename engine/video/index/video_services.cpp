@@ -24,6 +24,7 @@
 #include "engine/video/transitions/transition_info.h"
 #include "engine/video/transitions/transition_series.h"
 #include "engine/video/transitions/transition_services.h"
+#include "engine/video/vfx/colour_adjust.h"
 #include "engine/video/vfx/source_corrections.h"
 
 void InstallVideoServices(const VideoServices& services) {
@@ -58,4 +59,5 @@ void InstallVideoServices(const VideoServices& services) {
     SetTransitionServices(services.transitionServices);
     vidcraft::video::vfx::SetObjectPluginRenderer(services.objectPluginRenderer);
     vidcraft::video::vfx::SetJpxCorrections(services.jpxCorrections);
+    vidcraft::video::vfx::SetAutoLevelsStore(services.autoLevelsStore);
 }

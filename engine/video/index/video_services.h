@@ -37,6 +37,7 @@ namespace bwds_compat {
 class IResizeGeometryServices;
 }
 namespace vidcraft::video::vfx {
+class IAutoLevelsStore;
 class IJpxCorrections;
 class IObjectPluginRenderer;
 }  // namespace vidcraft::video::vfx
@@ -76,6 +77,7 @@ struct VideoServices {
     ITransitionServices* transitionServices = nullptr;  // engine/video/transitions/transition_services.h
     vidcraft::video::vfx::IObjectPluginRenderer* objectPluginRenderer = nullptr;  // engine/video/vfx/source_corrections.h
     vidcraft::video::vfx::IJpxCorrections* jpxCorrections = nullptr;  // engine/video/vfx/source_corrections.h
+    vidcraft::video::vfx::IAutoLevelsStore* autoLevelsStore = nullptr;  // engine/video/vfx/colour_adjust.h
 };
 
 // Installs every seam of the library at once: the given answers, and the

@@ -158,9 +158,3 @@ public:
 ITransitionPluginData& TransitionPluginData();
 void SetTransitionPluginData(ITransitionPluginData* data);
 
-// What the transport runs when a playback ends: one hook at a time, each
-// keeping the one installed before it. Returns the hook replaced.
-using AfterPlaybackHook = int (*)(ProjektInfo* pi);
-AfterPlaybackHook SetAfterPlaybackHook(AfterPlaybackHook hook);
-// Runs and forgets the installed hook; 0 without one.
-int RunAfterPlaybackHook(ProjektInfo* pi);

@@ -18,21 +18,8 @@ struct PreviewSlots {
     AfterPlaybackHook previous = nullptr;
 };
 PreviewSlots g_preview;
-AfterPlaybackHook g_afterPlayback = nullptr;
 
 }  // namespace
-
-AfterPlaybackHook SetAfterPlaybackHook(AfterPlaybackHook hook) {
-    AfterPlaybackHook before = g_afterPlayback;
-    g_afterPlayback = hook;
-    return before;
-}
-
-int RunAfterPlaybackHook(ProjektInfo* pi) {
-    AfterPlaybackHook hook = g_afterPlayback;
-    g_afterPlayback = nullptr;
-    return hook != nullptr ? hook(pi) : 0;
-}
 
 bool CTransitionInfo::PreviewTransition(PlayListEntry* ple, bool atStart) {
     ProjektInfo* pi = ple != nullptr ? FindVirtualProjektOfObject(ple) : nullptr;

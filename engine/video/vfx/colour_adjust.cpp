@@ -1,6 +1,7 @@
 #include "engine/video/vfx/colour_adjust.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -45,7 +46,8 @@ namespace {
 constexpr int32_t kBrightness = 12, kSaturation = 13, kColourAngle = 14, kContrast = 15;
 constexpr int32_t kRed = 65, kGreen = 66, kBlue = 67, kColourMask = 68;
 constexpr int32_t kGammaType = 75, kBrightGamma = 76, kCorrAngle = 78, kCorrLevel = 79, kCompression = 85;
-constexpr int32_t kAutoRed = 92, kAutoGreen = 93, kAutoBlue = 94, kWhiteBalance = 95;
+constexpr int32_t kAutoRed = kAutoLevelsRedId, kAutoGreen = kAutoLevelsGreenId, kAutoBlue = kAutoLevelsBlueId;
+constexpr int32_t kWhiteBalance = 95;
 
 uint8_t Clamp8(double v) {
     if (!(v > 0.0)) return 0;  // NaN too
@@ -329,10 +331,7 @@ void DoColorCorrectionFX(const BitmapInfoHeader* h, uint8_t* bits, const ColourR
     }
 }
 
-std::function<void(PlayListEntry*, int32_t, int32_t)>& LevelsStore() {
-    static std::function<void(PlayListEntry*, int32_t, int32_t)> store;
-    return store;
-}
+std::atomic<IAutoLevelsStore*> g_autoLevelsStore{nullptr};
 
 int32_t PackLevels(int32_t low, int32_t high) { return static_cast<int32_t>((static_cast<uint32_t>(high) << 16) | static_cast<uint32_t>(low & 0xFFFF)); }
 
@@ -342,7 +341,7 @@ void DoAutoLevels(const BitmapInfoHeader* h, uint8_t* bits, const ColourRun& run
     const auto low = [](int32_t packed) { return static_cast<int32_t>(static_cast<uint32_t>(packed) & 0xFFFF); };
     const auto high = [](int32_t packed) { return static_cast<int32_t>(static_cast<uint32_t>(packed) >> 16); };
     int32_t lo[3], hi[3];  // blue, green, red
-    if (high(v[kAutoRed]) < low(v[kAutoRed])) {
+    if (!AutoLevelsAnalysed(v[kAutoRed])) {
         // Not analysed yet: this frame uses the levels it shows; the model
         // learns them on its own thread through the store.
         const AutoLevels a = AnalyzeAutoLevels(h, bits);
@@ -353,13 +352,14 @@ void DoAutoLevels(const BitmapInfoHeader* h, uint8_t* bits, const ColourRun& run
             std::fill_n(lo, 3, a.lumaLow);
             std::fill_n(hi, 3, a.lumaHigh);
         }
-        if (LevelsStore()) {
-            LevelsStore()(run.object, kAutoRed, PackLevels(lo[2], hi[2]));
-            if (colourMode) {
-                LevelsStore()(run.object, kAutoGreen, PackLevels(lo[1], hi[1]));
-                LevelsStore()(run.object, kAutoBlue, PackLevels(lo[0], hi[0]));
-            }
+        AnalysedAutoLevels analysed;
+        analysed.colourMode = colourMode;
+        analysed.red = PackLevels(lo[2], hi[2]);
+        if (colourMode) {
+            analysed.green = PackLevels(lo[1], hi[1]);
+            analysed.blue = PackLevels(lo[0], hi[0]);
         }
+        AutoLevelsStore().StoreAutoLevels(*run.object, analysed);
     } else if (colourMode) {
         lo[2] = low(v[kAutoRed]), hi[2] = high(v[kAutoRed]);
         lo[1] = low(v[kAutoGreen]), hi[1] = high(v[kAutoGreen]);
@@ -433,7 +433,15 @@ uint8_t* ThreadScratch(std::vector<uint8_t>& buffer, size_t bytes) {
 
 }  // namespace
 
-void SetAutoLevelsStore(std::function<void(PlayListEntry*, int32_t, int32_t)> store) { LevelsStore() = std::move(store); }
+void IAutoLevelsStore::StoreAutoLevels(const PlayListEntry&, const AnalysedAutoLevels&) {}
+
+IAutoLevelsStore& AutoLevelsStore() {
+    static IAutoLevelsStore defaults;
+    IAutoLevelsStore* installed = g_autoLevelsStore.load(std::memory_order_acquire);
+    return installed != nullptr ? *installed : defaults;
+}
+
+void SetAutoLevelsStore(IAutoLevelsStore* store) { g_autoLevelsStore.store(store, std::memory_order_release); }
 
 void DoMaskedColorFX(const BitmapInfoHeader* h, uint8_t* bits, const ColourRun& run) {
     if (!IsEffectFrame(h, bits) || run.object == nullptr) return;

@@ -8,7 +8,6 @@
 // object's mapping).
 
 #include <cstdint>
-#include <functional>
 
 #include "engine/video/kernels/pixel_kernels.h"
 #include "model/thumbnails/thumbnails_dib.h"
@@ -86,9 +85,35 @@ int32_t RunCombined(const ColourRun& run, int32_t id);
 // The group on a 24-bit frame. Analysed automatic levels are used for this
 // frame and handed to the levels store below.
 void DoMaskedColorFX(const BitmapInfoHeader* h, uint8_t* bits, const ColourRun& run);
-// Where analysed levels go (object, effect id, packed high << 16 | low); the
-// program posts them to the UI thread, which stores them and announces the
-// change. Without a store every frame is analysed afresh.
-void SetAutoLevelsStore(std::function<void(PlayListEntry*, int32_t, int32_t)> store);
+
+// The effect values that keep an object's automatic levels.
+inline constexpr int32_t kAutoLevelsRedId = 92;    // FX_COLOR_RED_AUTO_EXPOSURE
+inline constexpr int32_t kAutoLevelsGreenId = 93;  // FX_COLOR_GREEN_AUTO_COLOR
+inline constexpr int32_t kAutoLevelsBlueId = 94;   // FX_COLOR_BLUE_AUTO_COLOR
+// A stored pair whose high half is below its low half: not analysed yet.
+inline bool AutoLevelsAnalysed(int32_t packed) {
+    return (static_cast<uint32_t>(packed) >> 16) >= (static_cast<uint32_t>(packed) & 0xFFFF);
+}
+
+// The automatic levels a frame of an object showed, as packed pairs
+// (high << 16 | low): red, green and blue in colour mode; in exposure mode
+// only `red`, which holds the luma pair.
+struct AnalysedAutoLevels {
+    bool colourMode = false;
+    int32_t red = 0, green = 0, blue = 0;
+};
+// Where analysed levels go, to be kept in the object's effect values (92, 93,
+// 94) for its later frames. Called on the render thread that analysed them,
+// while the object is being rendered. The default keeps nothing, so every
+// frame of the object is analysed afresh.
+class IAutoLevelsStore {
+public:
+    virtual ~IAutoLevelsStore() = default;
+    virtual void StoreAutoLevels(const PlayListEntry& object, const AnalysedAutoLevels& levels);
+};
+IAutoLevelsStore& AutoLevelsStore();
+// Null puts the default back. The program's store hands the levels to the
+// user-interface thread (auto_levels_store.h).
+void SetAutoLevelsStore(IAutoLevelsStore* store);
 
 }  // namespace vidcraft::video::vfx

@@ -21,6 +21,13 @@ struct MixerFixture : IMixerKitServices {
     std::vector<SctrlTrack> tracks;
     bool surround = false;
     int32_t mode = 0;
+    void* meter = nullptr;  // the one meter object every level meter finds
+    std::vector<RECT> meterPlaces;
+    int meterDraws = 0;
+    int editorOpens = 0;
+    int stripReloads = 0;
+    bool editorAvailable = false;
+    std::string editorText;
     MixerFixture() { SetMixerKitServices(this); }
     ~MixerFixture() override { SetMixerKitServices(nullptr); }
     void ShowWarning(const std::string& text) override { warnings.push_back(text); }
@@ -40,7 +47,19 @@ struct MixerFixture : IMixerKitServices {
     }
     std::vector<SctrlTrack> ProjectTracks(void*) override { return tracks; }
     bool IsSurroundActive(void*) override { return surround; }
+    bool ReloadStripLayout(void*, SctrlContainer*) override {
+        ++stripReloads;
+        return true;
+    }
     int32_t ProjectMode(void*) override { return mode; }
+    void* FindMeter(void*, bool, int32_t, int32_t) override { return meter; }
+    void PlaceMeter(void*, const RECT& rect) override { meterPlaces.push_back(rect); }
+    void DrawMeter(void*, SctrlControl*, HDC) override { ++meterDraws; }
+    bool OpenValueEditor(SctrlControl*, const char* text) override {
+        ++editorOpens;
+        editorText = text != nullptr ? text : "";
+        return editorAvailable;
+    }
 };
 
 // A panel owned by the kit, at (0, 0) of the given size.

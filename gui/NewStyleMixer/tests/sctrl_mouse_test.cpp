@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -204,8 +205,108 @@ TEST(SctrlMouse, ZoomedPanelsAndSelection) {
     p.panel->panelFlags2 &= ~SCTRL_PANEL2_LOCKED;
 }
 
+// Scroll bars: a press beside the thumb reports the page part, a drag on it
+// the position from where the strips stood.
+TEST(SctrlMouse, ScrollBarPagesAndDrags) {
+    Panel p;
+    SctrlScrollBar* b = SctrlAsScrollBar(SctrlCreate(p.panel, SCTRL_SCROLLBAR, 0, 200, 100, 10));
+    b->thumbStart = 20, b->thumbEnd = 40;
+    static std::vector<float> reported;
+    reported.clear();
+    b->valueCallback = [](SctrlControl*, void*, int32_t, int32_t, float v) { reported.push_back(v); };
+    p.Mouse(10, 205, SCTRL_LBUTTON_DOWN);
+    p.Mouse(10, 205, SCTRL_LBUTTON_UP);  // nothing captured: not taken
+    p.Mouse(60, 205, SCTRL_LBUTTON_DOWN);
+    EXPECT_EQ(reported, (std::vector<float>{16, 17}));
+    EXPECT_EQ(p.panel->captured, nullptr);
+    p.panel->stripsTotal = 10;
+    p.panel->firstVisibleStrip = 2;
+    p.Mouse(30, 205, SCTRL_LBUTTON_DOWN);  // on the thumb
+    EXPECT_EQ(p.panel->captured, b);
+    EXPECT_EQ(b->hitPart, 0);
+    p.Mouse(55, 260, SCTRL_MOUSE_MOVE);  // 25 of 100 from 0.2, wherever the pointer is
+    EXPECT_NEAR(reported.back(), 0.45, 1e-6);
+    p.Mouse(500, 205, SCTRL_MOUSE_MOVE);
+    EXPECT_EQ(reported.back(), 1.0f);
+    p.Mouse(500, 205, SCTRL_LBUTTON_UP);
+    EXPECT_EQ(p.panel->captured, nullptr);
+    b->style |= SCTRL_STYLE_DISABLED;
+    reported.clear();
+    p.Mouse(10, 205, SCTRL_LBUTTON_DOWN);
+    EXPECT_TRUE(reported.empty());
+}
+
+// With panel flag 0x40000 a press slides along switches of one id: the first
+// is released and the next pressed as the pointer reaches it.
+TEST(SctrlMouse, SlidingOverSwitches) {
+    Panel p;
+    p.panel->panelFlags |= 0x40000;
+    SctrlSwitch* row[3];
+    for (int i = 0; i < 3; ++i) {
+        row[i] = SctrlAsSwitch(SctrlCreate(p.panel, SCTRL_SWITCH, 20 * i, 0, 20, 20));
+        SctrlSetId(row[i], 7, i, 0);
+    }
+    SctrlSwitch* other = SctrlAsSwitch(SctrlCreate(p.panel, SCTRL_SWITCH, 60, 0, 20, 20));
+    SctrlSetId(other, 8, 0, 0);
+    p.Mouse(5, 5, SCTRL_LBUTTON_DOWN);
+    EXPECT_EQ(p.panel->captured, row[0]);
+    p.Mouse(25, 5, SCTRL_MOUSE_MOVE);
+    EXPECT_EQ(row[0]->value, 1);  // released inside: toggled on
+    EXPECT_EQ(p.panel->captured, row[1]);
+    p.Mouse(65, 5, SCTRL_MOUSE_MOVE);  // another id: the slide stops at the second
+    EXPECT_EQ(p.panel->captured, row[1]);
+    p.Mouse(25, 5, SCTRL_LBUTTON_UP);
+    EXPECT_EQ(row[1]->value, 1);
+    EXPECT_EQ(row[2]->value, 0);
+    EXPECT_EQ(other->value, 0);
+    // Without the flag the first switch keeps the press.
+    p.panel->panelFlags &= ~0x40000u;
+    p.Mouse(45, 5, SCTRL_LBUTTON_DOWN);
+    p.Mouse(25, 5, SCTRL_MOUSE_MOVE);
+    EXPECT_EQ(p.panel->captured, row[2]);
+    p.Mouse(45, 5, SCTRL_LBUTTON_UP);
+}
+
+// A double click opens the owner's inline editor on a picture with style
+// 0x4000 and on a value display with fader style 0x2; without an editor
+// nothing is left open.
+TEST(SctrlMouse, DoubleClickOpensTheInlineEditor) {
+    Panel p;
+    SctrlControl* pic = SctrlCreate(p.panel, SCTRL_PICTURE, 0, 0, 40, 20);
+    SctrlSetLabel(pic, "Track 1", 0, 0);
+    static std::string heard;
+    heard.clear();
+    pic->editorTextCallback = [](SctrlControl*, const char* text) { heard = text; };
+    p.Mouse(5, 5, SCTRL_LBUTTON_DOUBLE);
+    EXPECT_EQ(p.mixer.editorOpens, 0);  // no style 0x4000
+    pic->style |= SCTRL_STYLE_EDITOR;
+    p.Mouse(5, 5, SCTRL_LBUTTON_DOUBLE);
+    EXPECT_EQ(p.mixer.editorOpens, 1);
+    EXPECT_EQ(p.panel->editorOwner, nullptr);  // the mixer has no editor: nothing opened
+    EXPECT_TRUE(heard.empty());
+    p.mixer.editorAvailable = true;
+    p.Mouse(5, 5, SCTRL_LBUTTON_DOUBLE);
+    EXPECT_EQ(p.panel->editorOwner, pic);
+    EXPECT_EQ(heard, "Track 1");
+    p.Mouse(5, 5, SCTRL_LBUTTON_DOWN);  // any press closes it
+    EXPECT_EQ(p.mixer.editorCloses, 1);
+    EXPECT_EQ(p.panel->editorOwner, nullptr);
+
+    SctrlFader* f = SctrlAsFader(SctrlCreate(p.panel, SCTRL_VFADER, 100, 0, 20, 100));
+    SctrlSetValueDisplay(f, 0, 100, 30, 0);  // fader style 0x1 | 0x2
+    f->faderValue = 0.4;
+    p.Mouse(105, 105, SCTRL_LBUTTON_DOWN);
+    p.Mouse(105, 105, SCTRL_LBUTTON_UP);
+    p.Mouse(105, 105, SCTRL_LBUTTON_DOUBLE);
+    EXPECT_DOUBLE_EQ(f->faderValue, 0.4);  // back to the value at the press
+    EXPECT_EQ(p.mixer.editorText, "0.40");
+    EXPECT_EQ(p.panel->editorOwner, f);
+}
+
 }  // namespace sctrl_mouse_test
 
+#include "platform/desktop/common_controls/common_controls.h"
+#include "platform/desktop/input.h"
 #include "platform/ui/update_region.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_tree.h"
@@ -213,11 +314,95 @@ TEST(SctrlMouse, ZoomedPanelsAndSelection) {
 namespace sctrl_mouse_window_test {
 
 SctrlPanel* g_panel = nullptr;
+bool g_forwardMoves = false;
+int g_moves = 0;
 
-// The panel window's duty: a lost capture ends the kit's tracking.
+// The panel window's duties: a lost capture ends the kit's tracking; moves
+// go to the kit when the test asks for it.
 LRESULT PanelProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     if (msg == WM_CAPTURECHANGED && g_panel != nullptr) SctrlCaptureLost(g_panel);
+    if (msg == WM_MOUSEMOVE && g_forwardMoves && g_panel != nullptr) {
+        ++g_moves;
+        SctrlMouse(g_panel, static_cast<int16_t>(l & 0xFFFF), static_cast<int16_t>((l >> 16) & 0xFFFF), SCTRL_MOUSE_MOVE, 0);
+    }
     return DefWindowProc(hwnd, msg, w, l);
+}
+
+void Pump() {
+    MSG m{};
+    for (int n = 0; n < 1000 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++n) DispatchMessage(&m);
+}
+
+struct PanelWindow {
+    MixerFixture mixer;
+    HWND window = nullptr;
+    SctrlPanel* panel = NewPanel(400, 300);
+    PanelWindow() {
+        plat::desktop::ResetInput();
+        EXPECT_TRUE(plat::ui::RegisterWindowClass("SctrlWarpTestWindow", 0, PanelProc));
+        window = CreateWindowEx(0, "SctrlWarpTestWindow", "panel", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr,
+                                nullptr, nullptr, nullptr);
+        panel->window = window;
+        g_panel = panel;
+        g_moves = 0;
+        Pump();
+    }
+    ~PanelWindow() {
+        g_panel = nullptr;
+        g_forwardMoves = false;
+        SctrlDestroy(panel);
+        DestroyWindow(window);
+        plat::ui::UnregisterWindowClass("SctrlWarpTestWindow");
+        plat::desktop::ResetInput();
+    }
+};
+
+// A press on an angle-mode knob puts the cursor on its pointer; the one move
+// that warp makes is skipped and the next is a drag.
+TEST(SctrlMouseWindow, KnobWarpSkipsTheOneMoveItMakes) {
+    PanelWindow w;
+    SctrlFader* k = SctrlAsFader(SctrlCreate(w.panel, SCTRL_KNOB, 100, 100, 30, 32));  // centre (115, 116)
+    k->faderValue = 0.5;
+    plat::desktop::MouseMove(115, 118);
+    Pump();
+    g_forwardMoves = true;
+    SctrlMouse(w.panel, 115, 118, SCTRL_LBUTTON_DOWN, 0);
+    POINT at{};
+    GetCursorPos(&at);
+    EXPECT_EQ((std::tuple{at.x, at.y}), (std::tuple{115, 109}));  // radius − 1 straight up
+    EXPECT_TRUE(SctrlWarpPending);
+    Pump();
+    EXPECT_EQ(g_moves, 1);
+    EXPECT_FALSE(SctrlWarpPending);
+    EXPECT_EQ(k->faderValue, 0.5);
+    SctrlMouse(w.panel, 125, 116, SCTRL_MOUSE_MOVE, 0);
+    EXPECT_NEAR(k->faderValue, 0.8, 1e-12);
+    SctrlMouse(w.panel, 125, 116, SCTRL_LBUTTON_UP, 0);
+}
+
+// Dragging the window mover moves the panel window with the cursor, never
+// off every screen.
+TEST(SctrlMouseWindow, WindowMoverMovesThePanelWindow) {
+    PanelWindow w;
+    SctrlControl* mover = SctrlCreate(w.panel, SCTRL_WINDOW_MOVER, 0, 0, 400, 20);
+    plat::desktop::MouseMove(50, 10);
+    Pump();
+    EXPECT_EQ(SctrlMouse(w.panel, 50, 10, SCTRL_MOUSE_MOVE, 0), 0);  // a move alone does nothing
+    EXPECT_EQ(SctrlMouse(w.panel, 50, 10, SCTRL_LBUTTON_DOWN, 0), 1);
+    EXPECT_EQ(w.panel->captured, mover);
+    plat::desktop::MouseMove(80, 30);
+    Pump();  // the pointer is where the input left it
+    SctrlMouse(w.panel, 80, 30, SCTRL_MOUSE_MOVE, 0);
+    RECT r{};
+    GetWindowRect(w.window, &r);
+    EXPECT_EQ((std::tuple{r.left, r.top, r.right, r.bottom}), (std::tuple{30, 20, 430, 320}));
+    // The pointer never leaves the screen, so the check that keeps the window
+    // on one is asked directly.
+    EXPECT_FALSE(w.mixer.AcceptsWindowRect(w.window, RECT{-90000, -90000, -89600, -89700}));
+    EXPECT_TRUE(w.mixer.AcceptsWindowRect(w.window, r));
+    SctrlMouse(w.panel, 80, 30, SCTRL_LBUTTON_UP, 0);
+    EXPECT_EQ(w.panel->captured, nullptr);
+    Pump();
 }
 
 // A real (headless) panel window: presses capture the mouse, a capture taken
@@ -276,6 +461,50 @@ TEST(SctrlMouseWindow, DialogItemClientRect) {
     EXPECT_EQ(GetDlgItemClientRect(dialog, 7, nullptr), 0);
     DestroyWindow(dialog);
     plat::ui::UnregisterWindowClass("NsmDialogTestWindow");
+}
+
+// The list row under the pointer of the last message, among the rows of the page.
+TEST(SctrlMouseWindow, ListItemUnderCursor) {
+    plat::desktop::RegisterStandardControls();
+    plat::desktop::ResetInput();
+    ASSERT_TRUE(plat::ui::RegisterWindowClass("NsmListTestWindow", 0, DefWindowProc));
+    HWND dialog = CreateWindowEx(0, "NsmListTestWindow", "dialog", WS_POPUP | WS_VISIBLE, 100, 50, 300, 200, nullptr,
+                                 nullptr, nullptr, nullptr);
+    HWND list = CreateWindowEx(0, WC_LISTVIEW, "", WS_CHILD | WS_VISIBLE | LVS_LIST, 10, 10, 200, 150, dialog,
+                               reinterpret_cast<HMENU>(static_cast<intptr_t>(9)), nullptr, nullptr);
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        const std::string text = "Row " + std::to_string(i);
+        LVITEM item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = i;
+        item.pszText = const_cast<char*>(text.c_str());
+        SendMessage(list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item));
+    }
+    RECT second{};
+    second.left = LVIR_BOUNDS;
+    ASSERT_NE(SendMessage(list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second)), 0);
+    POINT over{second.left + 2, second.top + 1};
+    ClientToScreen(list, &over);
+    // Asked while the move's message is the current one, as its handler would.
+    POINT at{};
+    auto rowAtMove = [&](int x, int y) {
+        plat::desktop::MouseMove(x, y);
+        int row = -2;
+        MSG m{};
+        for (int n = 0; n < 1000 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++n) {
+            DispatchMessage(&m);
+            if (m.message == WM_MOUSEMOVE) row = GetListItemUnderCursor(dialog, 9, &at);
+        }
+        return row;
+    };
+    EXPECT_EQ(rowAtMove(over.x, over.y), 1);
+    EXPECT_EQ((std::tuple{at.x, at.y}), (std::tuple{second.left + 2, second.top + 1}));
+    EXPECT_EQ(rowAtMove(over.x, over.y + 120), -1);  // below the last row
+    EXPECT_EQ(GetListItemUnderCursor(dialog, 8, &at), -1);  // no such list
+    DestroyWindow(dialog);
+    plat::ui::UnregisterWindowClass("NsmListTestWindow");
+    plat::desktop::ResetInput();
 }
 
 }  // namespace sctrl_mouse_window_test

@@ -5,8 +5,13 @@
 // applied on WM_SIZE, the load errors, and two dialogs of one class sharing
 // what was parsed.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,6 +19,8 @@
 #include <vector>
 
 #include "gui/controls/gui_library_object.h"
+#include "gui/designs/designer_fields.h"
+#include "gui/designs/list_control_designs.h"
 #include "gui/dialogs/beauty_dialog.h"
 #include "gui/dialogs/control_classes_services.h"
 #include "gui/library/ini_reader_cache.h"
@@ -441,6 +448,179 @@ TEST_F(DialogLayout, UnknownControlsAreBuiltByListenersAndTheirItemsAdjusted) {
     dialog.DestroyWindow();
 }
 
+// Hears the per-class events before a control builds: what the record
+// holds then, and it moves the edit to another id.
+class BuildWatcher : public CQZ_BeautyDialogDesignerListener {
+public:
+    std::vector<std::string> log;
+    const IQZMultipleTextFormat* buttonFormat = nullptr;
+    int32_t faderRange = 0, faderPosition = 0;
+    void qzbddBeforeButtonTemplate(CQZ_Sender*, QZUniButtonDesign* d, int* id, const std::string& name) override {
+        buttonFormat = d->multiFormat.get();
+        Note("button", name, *id, QZDesignerFieldView("CQZ_UniButton", d), d->text);
+    }
+    void qzbddBeforeStaticTemplate(CQZ_Sender*, QZStaticDesign* d, int* id, const std::string& name) override {
+        Note("static", name, *id, QZDesignerFieldView("CQZ_Static", d), d->text);
+    }
+    void qzbddBeforeEditTemplate(CQZ_Sender*, QZEditDesign* d, int* id, const std::string& name) override {
+        Note("edit", name, *id, QZDesignerFieldView("CQZ_Edit", d), "");
+        *id = 777;
+    }
+    void qzbddBeforeFaderTemplate(CQZ_Sender*, QZFaderDesign* d, int* id, const std::string& name) override {
+        faderRange = d->range;
+        faderPosition = d->position;
+        Note("fader", name, *id, QZDesignerFieldView("CQZ_Fader", d), "");
+    }
+
+private:
+    void Note(const char* what, const std::string& name, int id, const QZDesignerFieldView& f, const char* text) {
+        const RECT r = f.Rect();
+        log.push_back(std::string(what) + " " + name + " id " + std::to_string(id) + " options " +
+                      std::to_string(f.Options()) + " rect " + std::to_string(r.left) + "," + std::to_string(r.top) +
+                      "," + std::to_string(r.right) + "," + std::to_string(r.bottom) + " text '" + text + "'");
+    }
+};
+
+TEST_F(DialogLayout, ControlsGetTheirTemplateRecordWithTheLayoutFieldsAndListenersSeeItFirst) {
+    Write("templates/controls.ini",
+          "[Button]\ncontrolClass=CQZ_UniButton\noptions=QZB_OPT_MARKUPTEXTFORMAT\nmultiFormat01.default.index=1\n"
+          "[Label]\ncontrolClass=CQZ_Static\n"
+          "[EditBox]\ncontrolClass=CQZ_Edit\n"
+          "[Slider]\ncontrolClass=CQZ_Fader\n"
+          "[Meter]\ncontrolClass=CQZ_PeakMeterCtrl\nrange=30\n"
+          "[Colours]\ncontrolClass=CQZ_FarbTafelCtrl\n");
+    Write("classes.ini",
+          "[dialog]\ncontrolTemplateFile=templates/controls.ini\n"
+          "[Ok]\ntype=CQZ_UniButton\ntemplate=Button\ncreate=create\nstyle=WS_VISIBLE\nposition=10,10,80,30\n"
+          "text=OK\n"
+          "[Title]\ntype=CQZ_Static\ntemplate=Label\ncreate=subclass\ntext=Hello\n"
+          "[Box]\ntype=CQZ_Edit\ntemplate=EditBox\ncreate=create\nstyle=WS_VISIBLE\nposition=5,40,50,60\ntext=no\n"
+          "[Slide]\ntype=CQZ_Fader\ntemplate=Slider\ncreate=create\nstyle=WS_VISIBLE\nposition=60,40,160,60\n"
+          "[Level]\ntype=CQZ_PeakMeterCtrl\ntemplate=Meter\ncreate=create\nstyle=WS_VISIBLE\nposition=0,70,90,80\n"
+          "[Table]\ntype=CQZ_FarbTafelCtrl\ntemplate=Colours\ncreate=create\nstyle=WS_VISIBLE\n"
+          "position=100,70,150,90\n"
+          // A template of another class: the control starts from its own class's record.
+          "[Other]\ntype=CQZ_Fader\ntemplate=Meter\ncreate=create\nstyle=WS_VISIBLE\nposition=0,90,40,99\n");
+    LayoutDialog dialog;
+    BuildWatcher all, fadersOnly;
+    dialog.AddListenerForEvents(&all, 0);
+    dialog.AddListenerForEvents(&fadersOnly, kDesignerEventBeforeFaderTemplate);
+    ASSERT_TRUE(dialog.Open(root_, "classes.ini"));
+    ASSERT_TRUE(dialog.loaded);
+
+    // Created controls carry create and position bits, subclassed ones the
+    // subclass bit and no rectangle; text goes only where the class takes it.
+    const std::vector<std::string> expected = {
+        "button Ok id 101 options " + std::to_string(QZB_OPT_MARKUPTEXTFORMAT | 2 | 8) + " rect 10,10,80,30 text 'OK'",
+        "static Title id 300 options 1 rect 0,0,0,0 text 'Hello'",
+        "edit Box id 102 options 6 rect 5,40,50,60 text ''",
+        "fader Slide id 102 options 10 rect 60,40,160,60 text ''",
+        "fader Other id 105 options 10 rect 0,90,40,99 text ''",
+    };
+    EXPECT_EQ(all.log, expected);
+    // The fader's range and position are set before its listeners hear it;
+    // a listener with the fader's bit alone hears nothing else.
+    EXPECT_EQ(all.faderRange, 100);
+    EXPECT_EQ(all.faderPosition, 50);
+    EXPECT_EQ(fadersOnly.log.size(), 2u);
+
+    auto recordOf = [&](HWND window) {
+        auto* control = dynamic_cast<CQZPlainControl*>(CWnd::FromHandlePermanent(window));
+        return control != nullptr ? control->DesignRecord() : nullptr;
+    };
+    // The edit's id as the listener changed it.
+    EXPECT_EQ(dialog.GetControlId("Box"), 777);
+    EXPECT_NE(::GetDlgItem(dialog.m_hWnd, 777), nullptr);
+
+    // The button's record owns its own clone of the template's text formats.
+    CQZControlTemplateCacheEntry* file = dialog.GetControlTemplateFile();
+    ASSERT_NE(file, nullptr);
+    const auto* source = static_cast<const QZUniButtonDesign*>(file->GetTemplate(file->FindTemplateIndex("Button")).design);
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(source->multiFormat, nullptr);
+    const auto* button = static_cast<const QZUniButtonDesign*>(recordOf(Item(dialog, "Ok", dialog)));
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->multiFormat, nullptr);
+    EXPECT_NE(button->multiFormat.get(), source->multiFormat.get());
+    EXPECT_NE(all.buttonFormat, source->multiFormat.get());
+    EXPECT_EQ(button->id, 101u);
+    EXPECT_STREQ(button->text, "OK");
+    EXPECT_EQ(source->id, 0u);  // the template's record stays as read
+    EXPECT_STREQ(source->text, "");
+
+    // The meter's level range is 100 whatever the template says.
+    const auto* meter = static_cast<const QZPeakMeterDesign*>(recordOf(Item(dialog, "Level", dialog)));
+    ASSERT_NE(meter, nullptr);
+    EXPECT_EQ(meter->range, 100.0f);
+    EXPECT_EQ(meter->options & 0x7, 2u | 4u);
+    // The colour table's record carries its rectangle and id; its create bit is 1.
+    auto* table = static_cast<const QZColorTableDesign*>(recordOf(Item(dialog, "Table", dialog)));
+    ASSERT_NE(table, nullptr);
+    const QZDesignerFieldView tableFields("CQZ_FarbTafelCtrl", const_cast<QZColorTableDesign*>(table));
+    EXPECT_EQ(tableFields.Options(), 1u | 4u);
+    EXPECT_EQ(tableFields.Id(), dialog.GetControlId("Table"));
+    ExpectRect(tableFields.Rect(), 100, 70, 150, 90);
+    // The fader built from a meter's template has a fader record of its own.
+    const auto* other = static_cast<const QZFaderDesign*>(recordOf(Item(dialog, "Other", dialog)));
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->range, 100);
+    dialog.RemoveListenerIfSet(&all);
+    dialog.RemoveListenerIfSet(&fadersOnly);
+    dialog.DestroyWindow();
+}
+
+TEST_F(DialogLayout, SubclassedControlWithoutStyleTakesTheStyleOfItsTemplate) {
+    Write("templates/controls.ini",
+          "[Combo]\ncontrolClass=CQZ_ComboBox\nstyle=WS_CHILD|WS_VISIBLE|WS_DISABLED\n"
+          "[Plain]\ncontrolClass=CQZ_ComboBox\n");
+    struct Case {
+        const char* templateName;
+        const char* style;  // the section's own, or none
+        uint32_t expected;
+    };
+    int n = 0;
+    for (const Case& c : {Case{"Combo", "", WS_CHILD | WS_VISIBLE | WS_DISABLED},
+                          Case{"Combo", "style=WS_CHILD|WS_VISIBLE\n", WS_CHILD | WS_VISIBLE},
+                          Case{"Plain", "", WS_CHILD | WS_VISIBLE}}) {
+        SCOPED_TRACE(std::string(c.templateName) + " " + c.style);
+        const std::string file = "combo" + std::to_string(n++) + ".ini";
+        Write(file, std::string("[dialog]\ncontrolTemplateFile=templates/controls.ini\n"
+                                       "[Title]\ntype=CQZ_ComboBox\ntemplate=") +
+                               c.templateName + "\ncreate=subclass\n" + c.style);
+        LayoutDialog dialog;
+        ASSERT_TRUE(dialog.Open(root_, file));
+        ASSERT_TRUE(dialog.loaded);
+        HWND title = ::GetDlgItem(dialog.m_hWnd, kTitleId);
+        ASSERT_NE(dynamic_cast<CQZPlainControl*>(CWnd::FromHandlePermanent(title)), nullptr);
+        EXPECT_EQ(static_cast<uint32_t>(::GetWindowLongPtr(title, GWL_STYLE)), c.expected);
+        dialog.DestroyWindow();
+    }
+}
+
+TEST(DesignerFields, TextIsCutAtACharacterBoundaryAndClassesWithoutFieldsHaveNone) {
+    QZColorFrameDesign frame;
+    QZDesignerFieldView view("CQZ_ColorFrame", &frame);
+    ASSERT_TRUE(view.Valid());
+    EXPECT_EQ(view.TextSize(), sizeof frame.caption);
+    // 254 bytes of "a", then a two-byte character that would end past the field.
+    view.SetText(std::string(254, 'a') + "\xC3\xA9" + "b");
+    EXPECT_EQ(std::strlen(frame.caption), 254u);
+    view.SetText(std::string(253, 'a') + "\xC3\xA9");
+    EXPECT_EQ(std::strlen(frame.caption), 255u);
+    EXPECT_FALSE(QZDesignerFieldView("CQZ_ListCtrl", &frame).Valid());
+    EXPECT_FALSE(QZDesignerFieldView("CQZ_Static", nullptr).Valid());
+    // A record without a style, id or text ignores them.
+    QZColorWheelDesign wheel;
+    QZDesignerFieldView wheelView("CQZ_ColorWheel", &wheel);
+    wheelView.SetStyle(5);
+    wheelView.SetId(5);
+    wheelView.SetText("x");
+    wheelView.SetRect(RECT{1, 2, 3, 4});
+    EXPECT_FALSE(wheelView.HasStyle() || wheelView.HasId() || wheelView.HasRect());
+    EXPECT_EQ(wheelView.Bits().create, 1u);
+    EXPECT_EQ(wheelView.Bits().position, 8u);
+}
+
 TEST_F(DialogLayout, RegistryRejectsDuplicatesAndAnswersNullForUnknownIds) {
     CQZ_BeautyDialogDesigner designer;
     EXPECT_FALSE(designer.RegisterControlName("A", -1, nullptr, nullptr));
@@ -605,6 +785,94 @@ TEST_F(LayoutWriting, KeepsTheOriginalWhenTheNewFileCannotBeWritten) {
     EXPECT_FALSE(dialog.WriteLayout(0, nullptr, nullptr));
     CQZ_BeautyDialogDesigner unloaded;
     EXPECT_FALSE(unloaded.WriteLayout(0, nullptr, nullptr));
+    dialog.DestroyWindow();
+}
+
+// Runs in a child process: the layout's folder becomes a 64 KiB file system
+// of its own in a private user and mount namespace (no privilege needed where
+// the kernel allows such namespaces), is filled up, and the layout written.
+// Answers 0, kNoFileSystem when no such file system can be made, else the
+// number of the check that failed.
+constexpr int kNoFileSystem = 77;
+
+bool WriteProcFile(const char* path, const std::string& text) {
+    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(fd);
+    return ok;
+}
+
+bool MountSmallFileSystem(const std::string& folder) {
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+    WriteProcFile("/proc/self/setgroups", "deny");
+    if (!WriteProcFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+        !WriteProcFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
+        return false;
+    // Nothing mounted here is seen outside.
+    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+    return ::mount("vidcraft_full", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
+}
+
+TEST_F(LayoutWriting, KeepsTheOriginalOnAFullFileSystem) {
+    const std::string full = root_ + "full/";
+    fs::create_directories(full);
+    const std::string source = folder_;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::alarm(60);
+        if (!MountSmallFileSystem(full)) ::_exit(kNoFileSystem);
+        std::error_code error;
+        fs::create_directories(full + "templates", error);
+        for (const char* name : {"templates/controls.ini", "general.ini", "small.ini"})
+            fs::copy_file(source + name, full + name, error);
+        if (error) ::_exit(1);
+        int code = 0;
+        {
+            LayoutDialog dialog;
+            if (!dialog.Open(full, "small.ini") || !dialog.loaded) ::_exit(2);
+            // Fill the file system to its last byte.
+            const int filler = ::open((full + "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            const std::string block(4096, 'x');
+            while (filler >= 0 && ::write(filler, block.data(), block.size()) > 0) {
+            }
+            while (filler >= 0 && ::write(filler, block.data(), 1) > 0) {
+            }
+            ::close(filler);
+            std::string written = "unchanged";
+            if (dialog.WriteLayout(0, &written, nullptr) || written != "unchanged") code = 3;
+            else if (Read(full + "small.ini") != kSmall) code = 4;
+            else if (fs::exists(full + "small.ini.new")) code = 5;
+            else if (fs::exists(full + "small.ini Sat_Dec__5_09_04_03_2026_.ini")) code = 6;
+            // With room again the same dialog writes its layout.
+            else if (!fs::remove(full + "filler", error) || !dialog.WriteLayout(0, &written, nullptr)) code = 7;
+            else if (Read(full + "small.ini Sat_Dec__5_09_04_03_2026_.ini") != kSmall) code = 8;
+            dialog.DestroyWindow();
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+    if (WEXITSTATUS(status) == kNoFileSystem)
+        GTEST_SKIP() << "no private mount namespace here for a small file system";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the check that failed in the child";
+}
+
+TEST_F(LayoutWriting, ALinkLeftWhereTheNewFileGoesIsReplacedNotWrittenThrough) {
+    LayoutDialog dialog;
+    ASSERT_TRUE(dialog.Open(folder_, "small.ini"));
+    ASSERT_TRUE(dialog.loaded);
+    const std::string victim = root_ + "victim.txt";
+    std::ofstream(victim, std::ios::binary) << "keep me";
+    fs::create_symlink(victim, folder_ + "small.ini.new");
+    ASSERT_TRUE(dialog.WriteLayout(0, nullptr, nullptr));
+    EXPECT_EQ(Read(victim), "keep me");
+    EXPECT_FALSE(fs::is_symlink(folder_ + "small.ini"));
+    EXPECT_NE(Read(folder_ + "small.ini").find("[Box]"), std::string::npos);
     dialog.DestroyWindow();
 }
 

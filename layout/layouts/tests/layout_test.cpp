@@ -431,7 +431,7 @@ public:
     public:
         CFixedCalculator(CLayout* layout, const LayoutResults& places, _tLayoutWndID marked)
             : CLayoutCalculator(layout), places_(places), marked_(marked) {}
-        int32_t Calculate(LayoutResults* results, int32_t, const LayoutCalculateOptions*, int32_t) override {
+        int32_t Calculate(LayoutResults* results, int32_t, const CLayout*, int32_t) override {
             for (const auto& [id, rect] : places_) {
                 if (id & marked_) m_layout->SetWindowFlags(id, m_layout->GetWindowFlags(id) | LAYOUT_WND_FLAG_CALCULATED);
                 (*results)[id] = rect;
@@ -450,12 +450,13 @@ public:
 };
 
 TEST_F(LayoutTest, TheFirstCalculatedPlaceBecomesTheSavedPosition) {
-    // The layout's own kind has no calculator yet: nothing is placed.
+    // The layout's own calculator places nothing without a registered main
+    // frame: one pass that ended, the size check done.
     CLayout* plain = Loose("Plain");
     LayoutResults results;
-    EXPECT_EQ(plain->Calculate(&results, 0, nullptr, 0), 0);
+    EXPECT_EQ(plain->Calculate(&results, 0, nullptr, 0), 0x101);
     EXPECT_TRUE(results.empty());
-    EXPECT_FALSE(plain->WasCalculated());
+    EXPECT_TRUE(plain->WasCalculated());
     EXPECT_TRUE(IsEmptyRect(plain->GetLayoutBounds()));
 
     CPlacedLayout placed(&manager);

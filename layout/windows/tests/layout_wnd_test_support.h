@@ -22,6 +22,7 @@ public:
         return it != actual.end() ? it->second : nullptr;
     }
     std::vector<CLayoutWnd*> GetLayoutWindows() const override { return windows; }
+    void RegisterLayoutWindow(CLayoutWnd* window) override { windows.push_back(window); }
     void UnregisterLayoutWindow(CLayoutWnd* window) override {
         windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
     }

@@ -273,6 +273,11 @@ const VideoDescription* GetProjektVideoDescription(const ProjektInfo* media) {
 }
 
 void InstallVideoDescriptionLoader() {
+    class CompanionFileLoader final : public IVideoDescriptionLoader {
+    public:
+        int LoadVideoDescription(ProjektInfo* pi) override { return LoadProjektVideoDescription(pi); }
+    };
+    static CompanionFileLoader loader;
     SetProjectReleaser(ProjectPart::kVideoDescription, ForgetDescription);
-    SetVideoDescriptionLoader(LoadProjektVideoDescription);
+    SetVideoDescriptionLoader(&loader);
 }

@@ -694,14 +694,17 @@ std::vector<std::string> MenuPicture() {
 // What the poller does each time the scripted input runs dry inside the menu loop.
 std::vector<std::vector<std::string>> g_paintedPictures;
 std::vector<int> g_paintedKeys;
-bool PictureThenKey() {
-    g_paintedPictures.push_back(MenuPicture());
-    const int key = g_paintedKeys.empty() ? VK_ESCAPE : g_paintedKeys.front();
-    if (!g_paintedKeys.empty()) g_paintedKeys.erase(g_paintedKeys.begin());
-    plat::desktop::Key(key, true);
-    plat::desktop::Key(key, false);
-    return true;
-}
+class PictureThenKey final : public plat::desktop::IEventPoller {
+public:
+    void PollEvents() override {
+        g_paintedPictures.push_back(MenuPicture());
+        const int key = g_paintedKeys.empty() ? VK_ESCAPE : g_paintedKeys.front();
+        if (!g_paintedKeys.empty()) g_paintedKeys.erase(g_paintedKeys.begin());
+        plat::desktop::Key(key, true);
+        plat::desktop::Key(key, false);
+    }
+};
+PictureThenKey g_pictureThenKeyPoller;
 
 class PaintedMenuTest : public ::testing::Test {
 protected:
@@ -742,7 +745,7 @@ TEST_F(PaintedMenuTest, ThreeOwnerDrawnItemsAreDrawnWithTheirStates) {
     EXPECT_TRUE(HiliteMenuItem(owner_, menu_, 3, MF_BYCOMMAND | MF_HILITE));
     EXPECT_TRUE(GetMenuState(menu_, 3, MF_BYCOMMAND) & MF_HILITE);
     g_paintedKeys = {VK_UP, VK_RETURN};
-    plat::desktop::SetEventPoller(PictureThenKey);
+    plat::desktop::SetEventPoller(&g_pictureThenKeyPoller);
     EXPECT_EQ(TrackPopupMenu(menu_, TPM_RETURNCMD, 100, 100, 0, owner_, nullptr), 1);
     plat::desktop::SetEventPoller(nullptr);
 
@@ -824,7 +827,7 @@ TEST_F(PaintedMenuTest, MenuBreaksMakeColumnsThatTheArrowsCross) {
     // Measured and laid out side by side: three columns of items 20 wide,
     // with a line before the third.
     g_paintedKeys = {};
-    plat::desktop::SetEventPoller(PictureThenKey);
+    plat::desktop::SetEventPoller(&g_pictureThenKeyPoller);
     EXPECT_EQ(TrackPopupMenu(menu_, TPM_RETURNCMD, 100, 100, 0, owner_, nullptr), 0);
     plat::desktop::SetEventPoller(nullptr);
     ASSERT_EQ(g_paintedPictures.size(), 1u);
@@ -850,7 +853,7 @@ TEST_F(PaintedMenuTest, MenuBreaksMakeColumnsThatTheArrowsCross) {
 TEST_F(PaintedMenuTest, AMenuBreakOnTheFirstItemOpensNoEmptyColumn) {
     AppendMenu(menu_, MF_OWNERDRAW | MF_MENUBREAK, 1, nullptr);
     AppendMenu(menu_, MF_OWNERDRAW, 2, nullptr);
-    plat::desktop::SetEventPoller(PictureThenKey);
+    plat::desktop::SetEventPoller(&g_pictureThenKeyPoller);
     EXPECT_EQ(TrackPopupMenu(menu_, TPM_RETURNCMD, 100, 100, 0, owner_, nullptr), 0);
     plat::desktop::SetEventPoller(nullptr);
     ASSERT_EQ(g_paintedPictures.size(), 1u);

@@ -43,12 +43,15 @@ LRESULT BarHostProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
 // runs dry the clock moves on 50 ms; at `g_releaseAt` the button comes up.
 DWORD g_heldFor = 0;
 DWORD g_releaseAt = 0;
-bool HoldTimeline() {
-    plat::clock::Advance(50);
-    g_heldFor += 50;
-    if (g_heldFor == g_releaseAt) plat::desktop::MouseButton(VK_LBUTTON, false);
-    return true;
-}
+class HoldTimeline final : public plat::desktop::IEventPoller {
+public:
+    void PollEvents() override {
+        plat::clock::Advance(50);
+        g_heldFor += 50;
+        if (g_heldFor == g_releaseAt) plat::desktop::MouseButton(VK_LBUTTON, false);
+    }
+};
+HoldTimeline g_holdTimelinePoller;
 
 class WindowScrollBarTest : public ::testing::Test {
 protected:
@@ -179,7 +182,7 @@ TEST_F(WindowScrollBarTest, AHeldArrowRepeatsOnTheVirtualClockUntilReleased) {
     Make(WS_VSCROLL);
     g_heldFor = 0;
     g_releaseAt = 700;
-    plat::desktop::SetEventPoller(HoldTimeline);
+    plat::desktop::SetEventPoller(&g_holdTimelinePoller);
     plat::desktop::MouseMove(kLeft + 190, kTop + 195);
     plat::desktop::MouseButton(VK_LBUTTON, true);
     Pump();
@@ -193,7 +196,7 @@ TEST_F(WindowScrollBarTest, AHeldArrowRepeatsOnTheVirtualClockUntilReleased) {
     plat::clock::Advance(1000);
     g_heldFor = 0;
     g_releaseAt = 1500;
-    plat::desktop::SetEventPoller(HoldTimeline);
+    plat::desktop::SetEventPoller(&g_holdTimelinePoller);
     plat::desktop::MouseMove(kLeft + 190, kTop + 80);  // where the thumb stands at position 30
     plat::desktop::MouseButton(VK_LBUTTON, true);
     Pump();
@@ -369,7 +372,7 @@ TEST_F(WindowScrollBarTest, AHeldArrowOfAScrollBarControlRepeatsToo) {
     SetScrollInfo(bar, SB_CTL, &si, TRUE);
     g_heldFor = 0;
     g_releaseAt = 700;
-    plat::desktop::SetEventPoller(HoldTimeline);
+    plat::desktop::SetEventPoller(&g_holdTimelinePoller);
     plat::desktop::MouseMove(kLeft + 12, kTop + 25);  // the left arrow
     plat::desktop::MouseButton(VK_LBUTTON, true);
     HoldUntilReleased();
@@ -380,7 +383,7 @@ TEST_F(WindowScrollBarTest, AHeldArrowOfAScrollBarControlRepeatsToo) {
     plat::clock::Advance(1000);
     g_heldFor = 0;
     g_releaseAt = 700;
-    plat::desktop::SetEventPoller(HoldTimeline);
+    plat::desktop::SetEventPoller(&g_holdTimelinePoller);
     plat::desktop::MouseButton(VK_LBUTTON, true);
     plat::desktop::MouseMove(kLeft + 60, kTop + 25);
     HoldUntilReleased();

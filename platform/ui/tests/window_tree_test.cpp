@@ -104,6 +104,22 @@ TEST(WindowTreeTest, MaximisedWindowFillsTheWorkAreaAndKeepsItsNormalPlace) {
     plat::ui::SetVirtualScreen(1024, 768);
 }
 
+TEST(WindowTreeTest, TheMaximiseBitOfTheStyleIsTheWindowsState) {
+    TreeLog log;
+    const HWND a = log.Create("A", kFramed | WS_VISIBLE, 100, 50, 300, 200);
+    ShowWindow(a, SW_SHOWMAXIMIZED);
+    ASSERT_TRUE(IsZoomed(a));
+    SetWindowLongPtr(a, GWL_STYLE, GetWindowLongPtr(a, GWL_STYLE) & ~WS_MAXIMIZE);
+    EXPECT_FALSE(IsZoomed(a));
+    ShowWindow(a, SW_SHOW);
+    EXPECT_FALSE(GetWindowLongPtr(a, GWL_STYLE) & WS_MAXIMIZE);
+    EXPECT_FALSE(IsZoomed(a));
+    SetWindowLongPtr(a, GWL_STYLE, GetWindowLongPtr(a, GWL_STYLE) | WS_MAXIMIZE);
+    EXPECT_TRUE(IsZoomed(a));
+    ShowWindow(a, SW_SHOW);
+    EXPECT_TRUE(GetWindowLongPtr(a, GWL_STYLE) & WS_MAXIMIZE);
+}
+
 TEST(WindowTreeTest, ActivationAndFocusMoveBetweenWindowsInOrder) {
     TreeLog log;
     const HWND a = log.Create("A", kFramed | WS_VISIBLE, 0, 0, 300, 200);

@@ -25,6 +25,7 @@
 #include "model/projects/transition_template.h"
 #include "model/records/project_clock.h"
 #include "model/records/marker_list_entry.h"
+#include "model/records/sample_memory_playback.h"
 #include "platform/base/tests/file_bytes.h"
 
 namespace {
