@@ -173,7 +173,9 @@ TEST_P(CyclingTest, PassesEndWhereTheBehaviourSays)
     Fader fader;
     auto* a = NewPass(fader, c.behavior);
     if (c.repeat >= 0) a->RepeatCount.Set(static_cast<uint32_t>(c.repeat));
-    if (c.repeat == 2) EXPECT_EQ(a->RepeatCount.Get(), 4u);
+    if (c.repeat == 2) {
+        EXPECT_EQ(a->RepeatCount.Get(), 4u);
+    }
     const SmartPointer<IAnimation> keep = m.Add(a);
     std::vector<int32_t> ends;
     for (int tick = 1; tick <= c.ticks; ++tick) {
