@@ -372,6 +372,7 @@ TEST_F(ManagerTest, AnEqualSwitchWithoutForceCallsNoHookAndTheTwoPassesMoveTheWi
     log.clear();
     Switch(kSwitchForce, 0, kVideo);
     EXPECT_EQ(manager->GetMaximizedWindows(), 0);
+    EXPECT_FALSE(video->IsMaximized());
     EXPECT_NE(std::find(log.begin(), log.end(), "show LAYOUT_WINDOW_VISIBLE_VIDEO"), log.end());
 }
 
