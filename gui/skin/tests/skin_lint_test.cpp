@@ -119,6 +119,36 @@ TEST_F(SkinLint, EveryNamedFileExistsWithItsExactNameAndEveryOptionWordIsKnown) 
     }
 }
 
+TEST_F(SkinLint, EveryLayoutNamesTemplateFilesThatExistAndADialogTemplate) {
+    int layouts = 0;
+    for (const fs::directory_entry& file : fs::recursive_directory_iterator(kFolder)) {
+        if (file.path().extension() != ".ini") continue;
+        CQZIniFileReader reader;
+        ASSERT_TRUE(reader.Load(file.path().c_str()));
+        const std::vector<std::string> sections = Sections(reader);
+        if (std::find(sections.begin(), sections.end(), "dialog") == sections.end()) continue;
+        ++layouts;
+        SCOPED_TRACE(file.path().string());
+        const std::string folder = file.path().parent_path().string() + "/";
+        char value[512] = {};
+        for (const char* key : {"controlTemplateFile", "dialogControlTemplateFile", "generalControlsFile"}) {
+            reader.GetString("dialog", key, "", value, sizeof value);
+            if (value[0] != '\0') {
+                EXPECT_TRUE(fs::is_regular_file(folder + value)) << key << " " << value;
+            }
+        }
+        reader.GetString("dialog", "controlTemplateFile", "", value, sizeof value);
+        CQZControlTemplateCacheEntry* templates = GetControlTemplateFile(folder, value);
+        ASSERT_NE(templates, nullptr);
+        reader.GetString("dialog", "template", "", value, sizeof value);
+        const int index = templates->FindTemplateIndex(value);
+        ASSERT_GE(index, 0) << value;
+        EXPECT_EQ(templates->GetTemplate(index).className, "CQZ_BeautyDialog");
+        ReleaseControlTemplateFile(templates);
+    }
+    EXPECT_GE(layouts, 1);  // the number entry's
+}
+
 TEST_F(SkinLint, TheCaptionFontLoadsAndTheFactorySheetsHoldEveryDefaultPiece) {
     CQZTexFontMapper font;
     ASSERT_TRUE(font.Load((kFolder + "fonts/qzgui4_0_caption").c_str()));
