@@ -15,7 +15,7 @@
 
 #include "engine/video/import/compressed_audio_import.h"
 #include "engine/video/import/media_file_openers.h"
-#include "engine/video/readers/controller/file_import_controller.h"
+#include "engine/video/import_table/file_import_controller.h"
 #include "engine/video/readers/reader_pool.h"
 #include "engine/video/import/reader_services.h"
 #include "model/arrangement/project_info.h"

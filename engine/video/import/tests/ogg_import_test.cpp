@@ -20,7 +20,7 @@
 #include "engine/video/import/media_file_openers.h"
 #include "engine/video/readers/audio/ogg_import.h"
 #include "engine/video/readers/audio/ogg_preview.h"
-#include "engine/video/readers/controller/file_import_controller.h"
+#include "engine/video/import_table/file_import_controller.h"
 #include "engine/video/readers/audio/ogg_reader.h"
 #include "engine/video/readers/reader_pool.h"
 #include "model/arrangement/dsp_marker_list.h"

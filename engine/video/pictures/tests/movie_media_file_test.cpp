@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/video/import/media_file_openers.h"
-#include "engine/video/readers/controller/file_import_controller.h"
+#include "engine/video/import_table/file_import_controller.h"
 #include "engine/video/readers/reader_pool.h"
 #include "engine/video/pictures/picture_objects.h"
 #include "engine/video/titles/title_data.h"

@@ -20,7 +20,7 @@
 #include "engine/video/projects/media_description.h"
 #include "engine/video/import/media_file_openers.h"
 #include "engine/video/projects/media_file_project.h"
-#include "engine/video/readers/controller/file_import_controller.h"
+#include "engine/video/import_table/file_import_controller.h"
 #include "engine/video/readers/media_info.h"
 #include "engine/video/readers/reader_frames.h"
 #include "engine/video/readers/reader_pool.h"

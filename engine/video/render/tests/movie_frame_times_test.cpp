@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "engine/video/projects/media_file_project.h"
-#include "engine/video/readers/controller/file_import_controller.h"
+#include "engine/video/import_table/file_import_controller.h"
 #include "engine/video/readers/reader_frames.h"
 #include "engine/video/readers/reader_pool.h"
 #include "engine/video/render/video_engine.h"
