@@ -7,16 +7,28 @@
 #include <string>
 #include <vector>
 
-#include "layout/calculators/tests/layout_screen_fixture.h"
+#include "layout/windows/tests/layout_wnd_test_support.h"
 #include "platform/afx/wnd.h"
 #include "platform/desktop/input.h"
 #include "platform/desktop/painting.h"
 #include "platform/ui/hooks.h"
+#include "platform/ui/monitors.h"
 
 namespace size_move_loop_test {
 
 using namespace layout;
-using layout_test::RectText;
+
+std::string RectText(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+plat::ui::Monitor MonitorAt(RECT area, bool primary = false) {
+    plat::ui::Monitor m;
+    m.area = m.work = area;
+    m.primary = primary;
+    return m;
+}
 
 // A window that logs the loop's messages and may set its maximum tracking width.
 class LoopWnd : public CWnd {
@@ -108,8 +120,8 @@ struct OutlineWatch {
 class SizeMoveLoopTest : public ::testing::Test {
 protected:
     SizeMoveLoopTest() {
-        plat::ui::SetMonitors({layout_test::MonitorAt(RECT{0, 0, 1280, 1024}, true),
-                               layout_test::MonitorAt(RECT{1280, 0, 2560, 1024})});
+        plat::ui::SetMonitors({MonitorAt(RECT{0, 0, 1280, 1024}, true),
+                               MonitorAt(RECT{1280, 0, 2560, 1024})});
         plat::desktop::ResetInput();
         frame.CreateEx(0, nullptr, "frame", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr);
     }

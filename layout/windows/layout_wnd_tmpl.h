@@ -1,0 +1,167 @@
+// The window classes that join the layout: a window class T and a layout
+// base B (derived from CLayoutWnd) in one object. The window procedure runs
+// B's Pre hook of each message before T (a consumed message goes no
+// further, by ApplyPreHookRule) and its Post hook after T. At WM_NCDESTROY
+// the object is deleted when it is marked auto-delete, unless T deletes
+// itself there (a frame or view with its own auto-delete mark): one owner
+// deletes, and nothing is touched after it.
+//
+// CChildLayoutWndTmpl is the form of the windows that live as owned pop-ups
+// or children of the main window: SC_MOVE and SC_SIZE run the layout's own
+// move and size loop, the caption buttons maximise, restore and close
+// inside the layout.
+#pragma once
+
+#include <cassert>
+#include <type_traits>
+
+#include "layout/layout_services.h"
+#include "layout/windows/layout_wnd.h"
+#include "layout/windows/size_move_loop.h"
+#include "platform/afx/frame.h"
+
+namespace layout {
+
+template <class T, class B = CLayoutWnd>
+class CLayoutWndTmpl : public T, public B {
+    static_assert(std::is_base_of_v<CWnd, T>, "T is a window class");
+    static_assert(std::is_base_of_v<CLayoutWnd, B>, "B is a layout base");
+
+public:
+    using T::T;
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_NCDESTROY) {
+            const bool selfDeletes = WindowClassDeletesItself();
+            assert(!(B::m_autoDelete && selfDeletes) && "the window class already deletes this object");
+            const bool deleteHere = B::m_autoDelete != 0 && !selfDeletes;
+            const LRESULT result = T::WindowProc(message, wParam, lParam);
+            if (deleteHere) delete this;
+            return result;
+        }
+        const PreHookOutcome pre = RunPreHook(message, wParam, lParam);
+        if (!pre.goesOn) return pre.result;
+        const LRESULT result = T::WindowProc(message, wParam, lParam);
+        RunPostHook(message, wParam, lParam);
+        return result;
+    }
+
+protected:
+    // Whether T's own class deletes the object after WM_NCDESTROY.
+    bool WindowClassDeletesItself() const {
+        if constexpr (std::is_base_of_v<CFrameWnd, T> || std::is_base_of_v<CView, T>)
+            return this->m_bAutoDelete;
+        else
+            return false;
+    }
+
+private:
+    PreHookOutcome RunPreHook(UINT message, WPARAM wParam, LPARAM lParam) {
+        using R = PreHookRule;
+        switch (message) {
+            case WM_SHOWWINDOW: return ApplyPreHookRule(R::GoOnOrConsume, B::PreShowWindow(wParam, lParam));
+            case WM_CREATE: return ApplyPreHookRule(R::Create, B::PreCreate(wParam, lParam));
+            case WM_DESTROY: return ApplyPreHookRule(R::GoOnOrConsume, B::PreDestroy(wParam, lParam));
+            case WM_MOVE: return ApplyPreHookRule(R::GoOnOrConsume, B::PreMove(wParam, lParam));
+            case WM_SIZE: return ApplyPreHookRule(R::GoOnOrConsume, B::PreSize(wParam, lParam));
+            case WM_CLOSE: return ApplyPreHookRule(R::GoOnOrConsume, B::PreClose(wParam, lParam));
+            case WM_GETMINMAXINFO:
+                return ApplyPreHookRule(R::GoOnOrConsume,
+                                        B::PreGetMinMaxInfo(wParam, reinterpret_cast<MINMAXINFO*>(lParam)));
+            case WM_WINDOWPOSCHANGING:
+                return ApplyPreHookRule(R::GoOnOrConsume,
+                                        B::PreWindowPosChanging(wParam, reinterpret_cast<WINDOWPOS*>(lParam)));
+            case WM_WINDOWPOSCHANGED: return ApplyPreHookRule(R::GoOnOrConsume, B::PreWindowPosChanged(wParam, lParam));
+            case WM_STYLECHANGING: return ApplyPreHookRule(R::GoOnOrConsume, B::PreStyleChanging(wParam, lParam));
+            case WM_NCMOUSEMOVE: return ApplyPreHookRule(R::GoOnOrConsume, B::PreNcMouseMove(wParam, lParam));
+            case WM_NCLBUTTONDOWN: return ApplyPreHookRule(R::GoOnOrConsume, B::PreNcLButtonDown(wParam, lParam));
+            case WM_NCLBUTTONUP: return ApplyPreHookRule(R::GoOnOrConsume, B::PreNcLButtonUp(wParam, lParam));
+            case WM_SYSCOMMAND: return ApplyPreHookRule(R::GoOnOrConsume, B::PreSysCommand(wParam, lParam));
+            case WM_SIZING:
+                return ApplyPreHookRule(R::SizingStep, B::PreSizing(wParam, reinterpret_cast<RECT*>(lParam)));
+            case WM_MOVING:
+                return ApplyPreHookRule(R::SizingStep, B::PreMoving(wParam, reinterpret_cast<RECT*>(lParam)));
+            default: return PreHookOutcome{true, 0};
+        }
+    }
+
+    void RunPostHook(UINT message, WPARAM wParam, LPARAM lParam) {
+        switch (message) {
+            case WM_SHOWWINDOW: B::PostShowWindow(wParam, lParam); break;
+            case WM_CREATE: B::PostCreate(wParam, lParam); break;
+            case WM_INITDIALOG: B::PostInitDialog(wParam, lParam); break;
+            case WM_DESTROY: B::PostDestroy(wParam, lParam); break;
+            case WM_MOVE: B::PostMove(wParam, lParam); break;
+            case WM_SIZE: B::PostSize(wParam, lParam); break;
+            case WM_WINDOWPOSCHANGED: B::PostWindowPosChanged(wParam, lParam); break;
+            case WM_MOVING: B::PostMoving(wParam, lParam); break;
+            case WM_ENTERSIZEMOVE: B::PostEnterSizeMove(wParam, lParam); break;
+            case WM_EXITSIZEMOVE: B::PostExitSizeMove(wParam, lParam); break;
+            case WM_ACTIVATE: B::PostActivate(wParam, lParam); break;
+            case WM_SETFOCUS: B::PostSetFocus(wParam, lParam); break;
+            case WM_DISPLAYCHANGE: B::PostDisplayChange(wParam, lParam); break;
+            default: break;
+        }
+    }
+};
+
+template <class T, class B = CLayoutWndChangeStyle>
+class CChildLayoutWndTmpl : public CLayoutWndTmpl<T, B>, public IChildLayoutWnd {
+public:
+    using CLayoutWndTmpl<T, B>::CLayoutWndTmpl;
+
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        const WPARAM command = wParam & 0xFFF0;
+        if (message == WM_SYSCOMMAND && (command == SC_MOVE || command == SC_SIZE)) {
+            DoSizeMove(this->m_hWnd, wParam);
+            return 0;
+        }
+        return T::DefWindowProc(message, wParam, lParam);
+    }
+
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+        const int id = LOWORD(wParam);
+        if (id == ID_MAIN_MAXIMIZE || id == ID_MAIN_RESTORE) {
+            // The layout window holding the focus, else this one.
+            HWND target = this->m_hWnd;
+            for (HWND h = ::GetFocus(); h != nullptr; h = ::GetParent(h))
+                if (dynamic_cast<CLayoutWnd*>(CWnd::FromHandlePermanent(h)) != nullptr) {
+                    target = h;
+                    break;
+                }
+            const bool maximized = (GetWindowLongPtr(target, GWL_STYLE) & WS_MAXIMIZE) != 0;
+            ::SendMessage(target, WM_SYSCOMMAND, maximized ? SC_RESTORE : SC_MAXIMIZE, 0);
+            return TRUE;
+        }
+        if (id == ID_MAIN_CLOSE) {
+            if (this->m_manager != nullptr) this->m_manager->ToggleLayoutWindow(this->m_id);
+            return TRUE;
+        }
+        return T::OnCommand(wParam, lParam);
+    }
+
+    // Puts the windows of this ID in front of the top-most child layout
+    // window among the siblings, unless the record's user flag bit 0 says
+    // they stay where they are.
+    void BringToFront() override {
+        _tLayoutWindowInfo record;
+        if (this->m_manager == nullptr || !this->m_manager->GetCurrentWindowInfo(this->m_id, &record) ||
+            (record.userFlags & 1) || this->m_hWnd == nullptr)
+            return;
+        for (HWND h = GetWindow(this->m_hWnd, GW_HWNDFIRST); h != nullptr; h = GetWindow(h, GW_HWNDNEXT)) {
+            if (dynamic_cast<IChildLayoutWnd*>(CWnd::FromHandlePermanent(h)) == nullptr) continue;
+            if (h == this->m_hWnd) return;  // already the top-most one
+            const HWND above = GetWindow(h, GW_HWNDPREV);
+            if (above != nullptr)
+                this->PlaceBehind(CWnd::FromHandle(above));
+            else
+                ::SetWindowPos(this->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            return;
+        }
+    }
+
+    // The main window's active frame, when it is a frame window.
+    CWnd* GetOwnerFrame() override { return dynamic_cast<CFrameWnd*>(LayoutServices().MainWindowActiveFrame()); }
+};
+
+}  // namespace layout
