@@ -40,6 +40,12 @@ public:
             return result;
         }
         const PreHookOutcome pre = RunPreHook(message, wParam, lParam);
+        if (message == WM_SHOWWINDOW) m_showRefused = wParam != 0 && !pre.goesOn;
+        if (message == WM_WINDOWPOSCHANGING && m_showRefused) {
+            // The show that follows a refused WM_SHOWWINDOW does not happen.
+            if (auto* pos = reinterpret_cast<WINDOWPOS*>(lParam)) pos->flags &= ~SWP_SHOWWINDOW;
+            m_showRefused = false;
+        }
         if (!pre.goesOn) return pre.result;
         const LRESULT result = T::WindowProc(message, wParam, lParam);
         RunPostHook(message, wParam, lParam);
@@ -56,50 +62,55 @@ protected:
     }
 
 private:
+    bool m_showRefused = false;
+
+    // The hooks by virtual call: a window class overrides single hooks.
+    B& Hooks() { return *this; }
+
     PreHookOutcome RunPreHook(UINT message, WPARAM wParam, LPARAM lParam) {
         using R = PreHookRule;
         switch (message) {
-            case WM_SHOWWINDOW: return ApplyPreHookRule(R::GoOnOrConsume, B::PreShowWindow(wParam, lParam));
-            case WM_CREATE: return ApplyPreHookRule(R::Create, B::PreCreate(wParam, lParam));
-            case WM_DESTROY: return ApplyPreHookRule(R::GoOnOrConsume, B::PreDestroy(wParam, lParam));
-            case WM_MOVE: return ApplyPreHookRule(R::GoOnOrConsume, B::PreMove(wParam, lParam));
-            case WM_SIZE: return ApplyPreHookRule(R::GoOnOrConsume, B::PreSize(wParam, lParam));
-            case WM_CLOSE: return ApplyPreHookRule(R::GoOnOrConsume, B::PreClose(wParam, lParam));
+            case WM_SHOWWINDOW: return ApplyPreHookRule(R::GoOnOrConsume, Hooks().PreShowWindow(wParam, lParam));
+            case WM_CREATE: return ApplyPreHookRule(R::Create, Hooks().PreCreate(wParam, lParam));
+            case WM_DESTROY: return ApplyPreHookRule(R::GoOnOrConsume, Hooks().PreDestroy(wParam, lParam));
+            case WM_MOVE: return ApplyPreHookRule(R::GoOnOrConsume, Hooks().PreMove(wParam, lParam));
+            case WM_SIZE: return ApplyPreHookRule(R::GoOnOrConsume, Hooks().PreSize(wParam, lParam));
+            case WM_CLOSE: return ApplyPreHookRule(R::GoOnOrConsume, Hooks().PreClose(wParam, lParam));
             case WM_GETMINMAXINFO:
                 return ApplyPreHookRule(R::GoOnOrConsume,
-                                        B::PreGetMinMaxInfo(wParam, reinterpret_cast<MINMAXINFO*>(lParam)));
+                                        Hooks().PreGetMinMaxInfo(wParam, reinterpret_cast<MINMAXINFO*>(lParam)));
             case WM_WINDOWPOSCHANGING:
                 return ApplyPreHookRule(R::GoOnOrConsume,
-                                        B::PreWindowPosChanging(wParam, reinterpret_cast<WINDOWPOS*>(lParam)));
-            case WM_WINDOWPOSCHANGED: return ApplyPreHookRule(R::GoOnOrConsume, B::PreWindowPosChanged(wParam, lParam));
-            case WM_STYLECHANGING: return ApplyPreHookRule(R::GoOnOrConsume, B::PreStyleChanging(wParam, lParam));
-            case WM_NCMOUSEMOVE: return ApplyPreHookRule(R::GoOnOrConsume, B::PreNcMouseMove(wParam, lParam));
-            case WM_NCLBUTTONDOWN: return ApplyPreHookRule(R::GoOnOrConsume, B::PreNcLButtonDown(wParam, lParam));
-            case WM_NCLBUTTONUP: return ApplyPreHookRule(R::GoOnOrConsume, B::PreNcLButtonUp(wParam, lParam));
-            case WM_SYSCOMMAND: return ApplyPreHookRule(R::GoOnOrConsume, B::PreSysCommand(wParam, lParam));
+                                        Hooks().PreWindowPosChanging(wParam, reinterpret_cast<WINDOWPOS*>(lParam)));
+            case WM_WINDOWPOSCHANGED: return ApplyPreHookRule(R::GoOnOrConsume, Hooks().PreWindowPosChanged(wParam, lParam));
+            case WM_STYLECHANGING: return ApplyPreHookRule(R::GoOnOrConsume, Hooks().PreStyleChanging(wParam, lParam));
+            case WM_NCMOUSEMOVE: return ApplyPreHookRule(R::GoOnOrConsume, Hooks().PreNcMouseMove(wParam, lParam));
+            case WM_NCLBUTTONDOWN: return ApplyPreHookRule(R::GoOnOrConsume, Hooks().PreNcLButtonDown(wParam, lParam));
+            case WM_NCLBUTTONUP: return ApplyPreHookRule(R::GoOnOrConsume, Hooks().PreNcLButtonUp(wParam, lParam));
+            case WM_SYSCOMMAND: return ApplyPreHookRule(R::GoOnOrConsume, Hooks().PreSysCommand(wParam, lParam));
             case WM_SIZING:
-                return ApplyPreHookRule(R::SizingStep, B::PreSizing(wParam, reinterpret_cast<RECT*>(lParam)));
+                return ApplyPreHookRule(R::SizingStep, Hooks().PreSizing(wParam, reinterpret_cast<RECT*>(lParam)));
             case WM_MOVING:
-                return ApplyPreHookRule(R::SizingStep, B::PreMoving(wParam, reinterpret_cast<RECT*>(lParam)));
+                return ApplyPreHookRule(R::SizingStep, Hooks().PreMoving(wParam, reinterpret_cast<RECT*>(lParam)));
             default: return PreHookOutcome{true, 0};
         }
     }
 
     void RunPostHook(UINT message, WPARAM wParam, LPARAM lParam) {
         switch (message) {
-            case WM_SHOWWINDOW: B::PostShowWindow(wParam, lParam); break;
-            case WM_CREATE: B::PostCreate(wParam, lParam); break;
-            case WM_INITDIALOG: B::PostInitDialog(wParam, lParam); break;
-            case WM_DESTROY: B::PostDestroy(wParam, lParam); break;
-            case WM_MOVE: B::PostMove(wParam, lParam); break;
-            case WM_SIZE: B::PostSize(wParam, lParam); break;
-            case WM_WINDOWPOSCHANGED: B::PostWindowPosChanged(wParam, lParam); break;
-            case WM_MOVING: B::PostMoving(wParam, lParam); break;
-            case WM_ENTERSIZEMOVE: B::PostEnterSizeMove(wParam, lParam); break;
-            case WM_EXITSIZEMOVE: B::PostExitSizeMove(wParam, lParam); break;
-            case WM_ACTIVATE: B::PostActivate(wParam, lParam); break;
-            case WM_SETFOCUS: B::PostSetFocus(wParam, lParam); break;
-            case WM_DISPLAYCHANGE: B::PostDisplayChange(wParam, lParam); break;
+            case WM_SHOWWINDOW: Hooks().PostShowWindow(wParam, lParam); break;
+            case WM_CREATE: Hooks().PostCreate(wParam, lParam); break;
+            case WM_INITDIALOG: Hooks().PostInitDialog(wParam, lParam); break;
+            case WM_DESTROY: Hooks().PostDestroy(wParam, lParam); break;
+            case WM_MOVE: Hooks().PostMove(wParam, lParam); break;
+            case WM_SIZE: Hooks().PostSize(wParam, lParam); break;
+            case WM_WINDOWPOSCHANGED: Hooks().PostWindowPosChanged(wParam, lParam); break;
+            case WM_MOVING: Hooks().PostMoving(wParam, lParam); break;
+            case WM_ENTERSIZEMOVE: Hooks().PostEnterSizeMove(wParam, lParam); break;
+            case WM_EXITSIZEMOVE: Hooks().PostExitSizeMove(wParam, lParam); break;
+            case WM_ACTIVATE: Hooks().PostActivate(wParam, lParam); break;
+            case WM_SETFOCUS: Hooks().PostSetFocus(wParam, lParam); break;
+            case WM_DISPLAYCHANGE: Hooks().PostDisplayChange(wParam, lParam); break;
             default: break;
         }
     }
