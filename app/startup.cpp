@@ -12,6 +12,7 @@
 #include "core/config/program_folders_settings.h"
 #include "core/events/program_listener.h"
 #include "core/log/logger.h"
+#include "gui/treelist/QZTreeListCtrl.h"
 #include "core/core_services.h"
 #include "core/dialogs/logging_console.h"
 #include "engine/audio/factory/audio_effect_factory.h"
@@ -476,6 +477,9 @@ bool StartProgram(std::ostream& err) {
             ShutdownGuiLibraryObject();
             ResetGuiLibrarySettings();
         });
+    // Tree-list controls: the "QZTLC" name answers with the program's factory;
+    // their element pools are given back after the last window is gone.
+    wiring.Step(&EnterTreeListModule, &FreeAllPools);
     // The platform modules' trace lines (a JPEG library failure, a cut RIFF
     // header) go to the program's log at the level of its trace lines, until the log goes.
     wiring.Step([] { plat::SetPlatformTraceSink([](const char* line) { TraceLineText(line); }); },

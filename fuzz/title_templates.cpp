@@ -55,7 +55,7 @@ static int FuzzOne(const uint8_t* data, size_t size) {
     const RECT area{0, 0, 200, 300};
     if (!list.Create(&area)) std::abort();
     list.Fill(folder.string(), (folder / "Intro.tfx").string());
-    CQZTreeListCtrl& control = *list.Control();
+    TitleTreeList& control = *list.Control();
     if (control.GetCount() != 2) std::abort();
     const HTLITEM row = control.GetNextItem(control.GetRootItem(), kTreeListChild);
     if (list.TemplatePath(row) == nullptr || control.GetSelectedItem() != row) std::abort();

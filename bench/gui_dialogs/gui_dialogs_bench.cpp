@@ -4,7 +4,10 @@
 // the first open, as for every later dialog of a class) against creating the
 // same N plain child windows; ApplyLayout of N anchored controls on one
 // resize against N SetWindowPos calls with the same rectangles; WriteLayout
-// against writing, syncing and renaming the same bytes.
+// against writing, syncing and renaming the same bytes. And a full paint of
+// an 800 × 600 skinned dialog (background through its placement) plain,
+// from its background cache and composed in the control-blitting mode with
+// 50 drawing controls, against one BitBlt of 800 × 600 into the same window.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +25,7 @@
 #include "gui/dialogs/beauty_dialog.h"
 #include "gui/library/ini_reader_cache.h"
 #include "platform/desktop/dialogs.h"
+#include "platform/desktop/painting.h"
 
 namespace {
 
@@ -177,8 +182,121 @@ void BM_PlainWriteSyncRename(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
+// A 200 × 150 skin picture: borders and a centre of their own colours.
+void FillSkin(CQZ_DIB* dib) {
+    dib->CreateFromParams(200, 150, 24, 0);
+    for (int y = 0; y < 150; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            uint8_t* p = dib->GetBits() + y * dib->GetStride() + x * 3;
+            const bool border = x < 20 || x >= 180 || y < 20 || y >= 130;
+            p[0] = static_cast<uint8_t>(border ? 40 : x);
+            p[1] = static_cast<uint8_t>(border ? 90 : y);
+            p[2] = static_cast<uint8_t>(border ? 140 : x + y);
+        }
+    }
+}
+
+// A control that draws one colour through its render context.
+class ColourDrawer : public CQZ_ControlBase, public IQZMemoryRCDrawer {
+public:
+    ColourDrawer(RECT rect, uint32_t argb) : argb_(argb) {
+        SetPosition(rect.left, rect.top);
+        SetSize(rect.right - rect.left, rect.bottom - rect.top);
+        Repaint();
+    }
+    ~ColourDrawer() override { listeners_.NotifyDrawerDetach(this); }
+    void Repaint() override {
+        const CQZSize<int> size = GetSize();
+        context_.SetSize(size.cx, size.cy);
+        context_.BeginDraw(nullptr);
+        context_.GetDC();
+        if (uint32_t* pixels = context_.Pixels())
+            for (int i = 0; i < size.cx * size.cy; ++i) pixels[i] = argb_;
+        context_.EndDraw();
+    }
+    void OnMouse(QZMemoryRCMouseEvent*, bool) override {}
+    bool HitTest(const POINT&) override { return false; }
+    IQZMemoryRC* GetRenderContext() override { return &context_; }
+    CQZMemoryRCDrawerListenerAccu* GetDrawerListeners() override { return &listeners_; }
+
+private:
+    uint32_t argb_;
+    CQZControlRC context_;
+    CQZMemoryRCDrawerListenerAccu listeners_;
+};
+
+// An 800 × 600 dialog painted by its skin in one of the three modes.
+struct PaintedDialog {
+    explicit PaintedDialog(uint32_t mode) {
+        FillSkin(&skin);
+        dialog.CreateIndirect(reinterpret_cast<const DLGTEMPLATE*>(words.data()));
+        ::SetWindowPos(dialog.m_hWnd, nullptr, 0, 0, 800, 600, SWP_NOZORDER | SWP_NOACTIVATE);
+        QZDialogDesignRecord d;
+        d.mask = QZBDLG_OPT_INIT | QZBDLG_OPT_PREINITGENERIC | QZBDLG_OPT_BACKGROUNDDIB;
+        d.flags = QZBDLG_FLG_CUSTOMBKGND | QZBDLG_FLG_SOLIDERASEBKGND | QZBDLG_FLG_GENERICDRAWING | mode;
+        d.backgroundColor = RGB(0, 0, 0);
+        d.background = &skin;
+        d.backgroundRect = RECT{0, 0, 200, 150};
+        d.generic.borders = RECT{20, 20, 20, 20};
+        d.generic.leftMode = d.generic.topMode = d.generic.rightMode = d.generic.bottomMode = 1;
+        d.generic.centerMode = 1;
+        dialog.ApplyDesign(&d);
+        ::SetWindowPos(dialog.m_hWnd, nullptr, 0, 0, 801, 600, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+        ::SetWindowPos(dialog.m_hWnd, nullptr, 0, 0, 800, 600, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+        if ((mode & QZBDLG_FLG_USE_CONTROL_BLITTING) != 0) {
+            for (int i = 0; i < 50; ++i) {
+                const int x = (i % 10) * 78 + 10, y = (i / 10) * 110 + 20;
+                drawers.push_back(std::make_unique<ColourDrawer>(RECT{x, y, x + 70, y + 24}, 0xFF406080u + i));
+                RegisterDrawerWithParent(drawers.back().get(), &dialog);
+            }
+        }
+    }
+    ~PaintedDialog() {
+        for (auto& drawer : drawers) dialog.UnregisterDrawer(drawer.get());
+        dialog.DestroyWindow();
+    }
+    std::vector<uint16_t> words = EmptyDialog();
+    CQZ_DIB skin;
+    BenchDialog dialog;
+    std::vector<std::unique_ptr<ColourDrawer>> drawers;
+};
+
+// One full paint per iteration: invalidated (the composition marked dirty), erased and painted now.
+// Modes 3 and 4: control blitting over the cached background, and control
+// blitting repainted without an invalidation (the composition is copied).
+void BM_PaintDialog(benchmark::State& state) {
+    const uint32_t blitting = QZBDLG_FLG_USE_CONTROL_BLITTING;
+    const uint32_t modes[] = {0, QZBDLG_FLG_CACHE_BACKGROUND, blitting, blitting | QZBDLG_FLG_CACHE_BACKGROUND,
+                              blitting};
+    const char* labels[] = {"plain", "cached background", "control blitting, 50", "control blitting, 50, cached",
+                            "control blitting, 50, not invalidated"};
+    const int mode = static_cast<int>(state.range(0));
+    PaintedDialog painted(modes[mode]);
+    for (auto _ : state) {
+        if (painted.dialog.IsActive() && mode != 4) painted.dialog.InvalidateDraw();
+        painted.dialog.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    }
+    state.SetLabel(labels[mode]);
+}
+
+// The peer: one BitBlt of 800 × 600 from a memory picture into the same window.
+void BM_BitBlt800x600(benchmark::State& state) {
+    PaintedDialog painted(0);
+    HDC window = ::GetDC(painted.dialog.m_hWnd);
+    HDC memory = ::CreateCompatibleDC(window);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(window, 800, 600);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    for (auto _ : state) ::BitBlt(window, 0, 0, 800, 600, memory, 0, 0, SRCCOPY);
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(painted.dialog.m_hWnd, window);
+}
+
 }  // namespace
 
+BENCHMARK(BM_PaintDialog)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BitBlt800x600)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadLayout)->Arg(25)->Arg(100)->Arg(400)->Complexity();
 BENCHMARK(BM_PlainChildren)->Arg(25)->Arg(100)->Arg(400)->Complexity();
 BENCHMARK(BM_ApplyLayout)->Arg(25)->Arg(100)->Arg(400)->Complexity();

@@ -2,6 +2,7 @@
 // hand-over between threads, clock reads and text conversion at the edges.
 #include <benchmark/benchmark.h>
 
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -33,6 +34,28 @@ void BM_LockNestedEnterLeave(benchmark::State& state) {
   lock.Leave();
 }
 BENCHMARK(BM_LockNestedEnterLeave);
+
+// The peer of the two above: the standard library's re-entrant mutex, which
+// keeps no holder's file and line.
+void BM_StdRecursiveMutexLockUnlock(benchmark::State& state) {
+  std::recursive_mutex mutex;
+  for (auto _ : state) {
+    mutex.lock();
+    mutex.unlock();
+  }
+}
+BENCHMARK(BM_StdRecursiveMutexLockUnlock);
+
+void BM_StdRecursiveMutexNestedLockUnlock(benchmark::State& state) {
+  std::recursive_mutex mutex;
+  mutex.lock();
+  for (auto _ : state) {
+    mutex.lock();
+    mutex.unlock();
+  }
+  mutex.unlock();
+}
+BENCHMARK(BM_StdRecursiveMutexNestedLockUnlock);
 
 void BM_LockContended(benchmark::State& state) {
   static plat::RecursiveLock lock;

@@ -1,28 +1,78 @@
 #include "core/system/program_lock.h"
 
 #include <atomic>
+#include <mutex>
 
 namespace {
 
-std::atomic<int> g_lockNesting{0};
+// The count of entries not yet left is kept per thread, so that entering and
+// leaving write only the calling thread's own cache line; asking for the
+// program-wide count (diagnostics) adds up the threads.
+struct ThreadNesting {
+    ThreadNesting();
+    ~ThreadNesting();
+    std::atomic<int> count{0};  // written by its own thread only
+    ThreadNesting* next = nullptr;
+    bool gone = false;  // this thread's record left the list: count into g_retired
+};
+
+std::mutex g_threadsLock;  // guards g_threads and each record's next
+ThreadNesting* g_threads = nullptr;
+// Entries of threads whose record is gone (a thread that ended holding a
+// lock, or entering or leaving one while its thread-local records are torn down).
+std::atomic<int> g_retired{0};
+
+ThreadNesting::ThreadNesting() {
+    std::lock_guard<std::mutex> hold(g_threadsLock);
+    next = g_threads;
+    g_threads = this;
+}
+
+ThreadNesting::~ThreadNesting() {
+    std::lock_guard<std::mutex> hold(g_threadsLock);
+    for (ThreadNesting** at = &g_threads; *at != nullptr; at = &(*at)->next) {
+        if (*at == this) {
+            *at = next;
+            break;
+        }
+    }
+    g_retired.fetch_add(count.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    gone = true;
+}
+
+thread_local ThreadNesting tNesting;
+
+void AddNesting(int step) {
+    ThreadNesting& own = tNesting;
+    if (own.gone) {
+        g_retired.fetch_add(step, std::memory_order_relaxed);
+        return;
+    }
+    own.count.store(own.count.load(std::memory_order_relaxed) + step, std::memory_order_relaxed);
+}
 
 }  // namespace
 
 void EnterLock(plat::RecursiveLock* lock, const char* file, int line) {
     if (lock == nullptr) return;
     lock->Enter(file, line);
-    g_lockNesting.fetch_add(1, std::memory_order_relaxed);
+    AddNesting(1);
 }
 
 void LeaveLock(plat::RecursiveLock* lock) {
     if (lock == nullptr || !lock->IsHeldByCurrentThread()) return;
-    g_lockNesting.fetch_sub(1, std::memory_order_relaxed);
+    AddNesting(-1);
     lock->Leave();
 }
 
 void LeaveLock(plat::RecursiveLock* lock, const char*, int) { LeaveLock(lock); }
 
-int GetLockNestingCount() { return g_lockNesting.load(std::memory_order_relaxed); }
+int GetLockNestingCount() {
+    std::lock_guard<std::mutex> hold(g_threadsLock);
+    int total = g_retired.load(std::memory_order_relaxed);
+    for (const ThreadNesting* t = g_threads; t != nullptr; t = t->next) total += t->count.load(std::memory_order_relaxed);
+    return total;
+}
 
 LockHolder::LockHolder(plat::RecursiveLock* lock, const char* file, int line, intptr_t value)
     : lock_(lock), file_(file), line_(line), value_(value) {

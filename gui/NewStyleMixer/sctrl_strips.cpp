@@ -405,6 +405,41 @@ void SetGroupPictures(SctrlContainer* strips, SctrlContainer* g, bool alternate,
 
 bool Alternate(const SctrlTrack& t) { return (t.flags & 0x6) != 0; }
 
+// The strip headers (control 206 of each shown group) are painted before
+// the strip pictures and cut out of the clip, so the background never draws
+// over them; the caller's clip comes back when the background is done.
+class HeaderCutOuts {
+public:
+    explicit HeaderCutOuts(HDC dc) : dc_(dc) {}
+    ~HeaderCutOuts() {
+        if (saved_ == nullptr) return;
+        if (hadClip_ >= 0) SelectClipRgn(dc_, hadClip_ == 1 ? saved_ : nullptr);
+        DeleteObject(saved_);
+    }
+    HeaderCutOuts(const HeaderCutOuts&) = delete;
+    HeaderCutOuts& operator=(const HeaderCutOuts&) = delete;
+
+    void PaintAndCut(SctrlContainer* group) {
+        SctrlControl* header = group != nullptr ? SctrlFindById(group, 206, -1, -1) : nullptr;
+        if (header == nullptr || (header->state & SCTRL_STATE_VISIBLE) == 0) return;
+        if (saved_ == nullptr) {
+            saved_ = CreateRectRgn(0, 0, 0, 0);
+            hadClip_ = saved_ != nullptr ? GetClipRgn(dc_, saved_) : -1;
+        }
+        SctrlPaint(header);
+        // Without a copy of the caller's clip nothing is cut out, so nothing
+        // is left on the caller's context.
+        if (hadClip_ < 0) return;
+        ExcludeClipRect(dc_, static_cast<int>(header->left * NsmZoomX), static_cast<int>(header->top * NsmZoomY),
+                        static_cast<int>(header->right * NsmZoomX), static_cast<int>(header->bottom * NsmZoomY));
+    }
+
+private:
+    HDC dc_;
+    HRGN saved_ = nullptr;
+    int hadClip_ = -1;
+};
+
 }  // namespace
 
 void SctrlPaintStripBackground(SctrlPanel* p) {
@@ -416,6 +451,7 @@ void SctrlPaintStripBackground(SctrlPanel* p) {
     void* project = mixer.PanelProject(p);
     const int mode = p->backgroundMode;
     const bool single = (layout->flags & 0x1) != 0;
+    HeaderCutOuts headers(p->paintDc);
     if (mode == 2 && (strips->state & SCTRL_STATE_ACTIVE) != 0 && strips->bitmaps[0] != nullptr)
         NsmDraw(strips->bitmaps[0], p->paintDc, p->left, p->top, strips->sources[0].right != 0 ? &strips->sources[0] : nullptr, 0);
     const int32_t xShift = mode == 4 && (p->panelFlags & 0x1) != 0 ? -layout->leftColumnWidth : 0;
@@ -440,11 +476,13 @@ void SctrlPaintStripBackground(SctrlPanel* p) {
             const size_t firstPlace = static_cast<size_t>(k * perColumn);
             if (firstPlace >= places.size()) break;
             const SctrlTrack& a = places[firstPlace];
+            headers.PaintAndCut(a.group);
             SetGroupPictures(strips, a.group, Alternate(a), 0);
             const int32_t x = strips->left + k * layout->stripWidth + layout->stripOrigin;
             int slotA = single && Alternate(a) ? 3 : 0;
             if (!single && firstPlace + 1 < places.size()) {
                 const SctrlTrack& b = places[firstPlace + 1];
+                headers.PaintAndCut(b.group);
                 SetGroupPictures(strips, b.group, Alternate(b), 3);
                 if (Alternate(a) != Alternate(b)) {
                     const int32_t half = layout->stripWidth / 2;

@@ -525,8 +525,10 @@ void CQZ_BeautyDialogDesigner::ReadControlSections(CQZIniFileReader* reader, boo
         if (ReadValue(reader, s, "position", kControlValueSize, &value)) {
             entry.position = ParseLayoutRect(value.c_str());
             if (glass) {
-                entry.position.top -= CQZ_BeautyDialog::kCaptionBarHeight;
-                entry.position.bottom -= CQZ_BeautyDialog::kCaptionBarHeight;
+                const auto* skinned = dynamic_cast<const CQZ_BeautyDialog*>(dialog_);
+                const int bar = skinned != nullptr ? skinned->GetCaptionBarHeight() : CQZ_BeautyDialog::kCaptionBarHeight;
+                entry.position.top -= bar;
+                entry.position.bottom -= bar;
             }
         } else if (entry.create) {
             entry.complete = false;
@@ -549,8 +551,27 @@ void CQZ_BeautyDialogDesigner::ApplyDialogTemplate() {
     if (CQZControlTemplateCacheEntry* file = FindTemplateFile(info_.templateName.c_str())) {
         const QZControlTemplate t = file->GetTemplate(file->FindTemplateIndex(info_.templateName.c_str()));
         if (t.className == "CQZ_BeautyDialog" && t.design != nullptr) {
-            dialog->ApplyDesign(*static_cast<const QZDialogDesignRecord*>(t.design));
+            QZDialogDesignRecord record = *static_cast<const QZDialogDesignRecord*>(t.design);
+            const bool glass = GetGlassFrameMode() && (dialogFlags_ & QZBDD_FLAG_IGNORE_VISTA_GLASS_FRAME) == 0 &&
+                               dialog->m_hWnd != nullptr && (dialog->GetStyle() & WS_CHILD) == 0;
+            if (glass) {
+                // The system draws the frame: no skin background, region or hidden frame.
+                record.mask &= ~(QZBDLG_OPT_BACKGROUNDDIB | QZBDLG_OPT_REGIONDIB | QZBDLG_OPT_REGIONCORNERS);
+                record.flags &= ~(QZBDLG_FLG_NO_NONCLIENT | QZBDLG_FLG_GENERICDRAWING | QZBDLG_FLG_NO_DLGFRAME);
+                record.flags |= QZBDLG_FLG_CUSTOMBKGND;
+            }
+            dialog->ApplyDesign(&record);
             if (!info_.text.empty()) dialog->SetWindowText(info_.text.c_str());
+            if ((record.flags & QZBDLG_FLG_CLOSE_BUTTON) != 0) {
+                std::string buttonName;
+                if (ReadValue(file->Reader(), t.name.c_str(), "closeButtonTemplate", 260, &buttonName)) {
+                    const QZControlTemplate b = file->GetTemplate(file->FindTemplateIndex(buttonName.c_str()));
+                    if (b.className == "CQZ_UniButton" && b.design != nullptr)
+                        dialog->ConfigureCloseButton(static_cast<const QZUniButtonDesign*>(b.design));
+                }
+                const POINT offset{3, 4};
+                dialog->SetCaptionButtonOffset(&offset);
+            }
         }
     }
     if (LayoutRectIsEmpty(info_.position) || dialog->m_hWnd == nullptr) return;
@@ -560,8 +581,7 @@ void CQZ_BeautyDialogDesigner::ApplyDialogTemplate() {
                              ::GetMenu(dialog->m_hWnd) != nullptr,
                              static_cast<DWORD>(::GetWindowLongPtr(dialog->m_hWnd, GWL_EXSTYLE)));
     }
-    ::SetWindowPos(dialog->m_hWnd, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
-                   SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE);
+    dialog->SetFramePos(nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE);
 }
 
 // Controls.

@@ -61,6 +61,25 @@ public:
     virtual void qzbddBeforeFaderTemplate(CQZ_Sender* /*sender*/, QZFaderDesign* /*design*/, int* /*id*/,
                                           const std::string& /*name*/) {}
     virtual void qzbddLayoutLoaded(CQZ_Sender* /*sender*/, void* /*layoutReader*/) {}
+    // The skinned dialog's own messages. A window message is offered only
+    // with the dialog's flag for it; true takes it, with the result stored.
+    virtual bool qzbddWindowProc(CQZ_Sender* /*sender*/, LRESULT* /*result*/, UINT /*message*/, WPARAM /*wParam*/,
+                                 LPARAM /*lParam*/) {
+        return false;
+    }
+    virtual void qzbddSetText(CQZ_Sender* /*sender*/, CWnd* /*dialog*/) {}
+    virtual void qzbddActivate(CQZ_Sender* /*sender*/, CWnd* /*dialog*/, UINT /*state*/, CWnd* /*other*/,
+                               bool /*minimised*/) {}
+    virtual void qzbddWindowPosChanging(CQZ_Sender* /*sender*/, WINDOWPOS* /*position*/) {}
+    // The tip of a menu item (empty: none) at its position and screen rectangle.
+    virtual std::string qzbddMenuItemTip(CQZ_Sender* /*sender*/, HMENU /*menu*/, int /*position*/,
+                                         const RECT& /*rect*/) {
+        return {};
+    }
+    // The text of a tooltip whose tool is a window; true when given.
+    virtual bool qzbddToolTipText(CQZ_Sender* /*sender*/, NMTTDISPINFO* /*info*/, LRESULT* /*result*/) {
+        return false;
+    }
 };
 
 // The event bits of the designer's notifications.
@@ -97,6 +116,13 @@ public:
     void NotifyBeforeStaticTemplate(CQZ_Sender* sender, QZStaticDesign* design, int* id, const std::string& name);
     void NotifyBeforeEditTemplate(CQZ_Sender* sender, QZEditDesign* design, int* id, const std::string& name);
     void NotifyBeforeFaderTemplate(CQZ_Sender* sender, QZFaderDesign* design, int* id, const std::string& name);
+    // True when a listener took the message.
+    bool NotifyWindowProc(CQZ_Sender* sender, LRESULT* result, UINT message, WPARAM wParam, LPARAM lParam);
+    void NotifySetText(CQZ_Sender* sender, CWnd* dialog);
+    void NotifyActivate(CQZ_Sender* sender, CWnd* dialog, UINT state, CWnd* other, bool minimised);
+    void NotifyWindowPosChanging(CQZ_Sender* sender, WINDOWPOS* position);
+    std::string NotifyMenuItemTip(CQZ_Sender* sender, HMENU menu, int position, const RECT& rect);
+    bool NotifyToolTipText(CQZ_Sender* sender, NMTTDISPINFO* info, LRESULT* result);
 };
 
 // Dialog flags.

@@ -318,45 +318,73 @@ bool WriteObjectChunks(plat::MmioFile& file, PlayListEntry* ple, uint32_t flags,
 }  // namespace
 
 ObjectWriteIndex::ObjectWriteIndex(const PhysicalProjectTable& sources, ProjektInfo* vip) : vip_(vip) {
-    sources_.reserve(sources.size());
     for (size_t i = 0; i < sources.size(); ++i) {
         const auto number = static_cast<int32_t>(i);
-        sources_.push_back({sources[i], number, number});
+        sources_.Add(sources[i], number, number);
         if (sources[i] == nullptr) continue;
         int32_t place = 0;
         for (ListNode* n = ListFirst(&sources[i]->pi_SampleInfoList); n != nullptr; n = ListNext(n))
-            sampleInfos_.push_back({n, place++, number});
+            sampleInfos_.Add(n, place++, number);
     }
     if (vip != nullptr) {
         int32_t place = 0;
-        for (ListNode* n = ListFirst(&vip->pi_SampleInfoList); n != nullptr; n = ListNext(n))
-            tracks_.push_back({n, place++, -1});
-    }
-    // The first entry of a key counts, as a search from the front would find it.
-    for (auto* table : {&sources_, &sampleInfos_, &tracks_}) {
-        std::stable_sort(table->begin(), table->end(),
-                         [](const Entry& a, const Entry& b) { return std::less<const void*>()(a.key, b.key); });
-        table->erase(std::unique(table->begin(), table->end(),
-                                 [](const Entry& a, const Entry& b) { return a.key == b.key; }),
-                     table->end());
+        for (ListNode* n = ListFirst(&vip->pi_SampleInfoList); n != nullptr; n = ListNext(n)) tracks_.Add(n, place++, -1);
     }
 }
 
-const ObjectWriteIndex::Entry* ObjectWriteIndex::Find(const std::vector<Entry>& table, const void* key) {
-    const auto at = std::lower_bound(table.begin(), table.end(), key, [](const Entry& e, const void* k) {
-        return std::less<const void*>()(e.key, k);
-    });
-    return at != table.end() && at->key == key ? &*at : nullptr;
+size_t ObjectWriteIndex::Table::Slot(const void* key) const {
+    const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key));
+    return static_cast<size_t>(((bits >> 3) * 0x9E3779B97F4A7C15ull) >> (64 - bits_));
+}
+
+void ObjectWriteIndex::Table::Grow() {
+    bits_ = bits_ == 0 ? 4 : bits_ + 1;
+    slots_.assign(size_t{1} << bits_, -1);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        size_t at = Slot(entries_[i].key);
+        while (slots_[at] >= 0) at = (at + 1) & mask;
+        slots_[at] = static_cast<int32_t>(i);
+    }
+}
+
+void ObjectWriteIndex::Table::Add(const void* key, int32_t place, int32_t owner) {
+    if (Find(key) != nullptr) return;  // the first entry of a key counts
+    entries_.push_back({key, place, owner});
+    if (entries_.size() * 2 > slots_.size()) {
+        Grow();  // places every entry, the new one too
+        return;
+    }
+    const size_t mask = slots_.size() - 1;
+    size_t at = Slot(key);
+    while (slots_[at] >= 0) at = (at + 1) & mask;
+    slots_[at] = static_cast<int32_t>(entries_.size() - 1);
+}
+
+const ObjectWriteIndex::Entry* ObjectWriteIndex::Table::Find(const void* key) const {
+    if (slots_.empty()) return nullptr;
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = Slot(key);; at = (at + 1) & mask) {
+        const int32_t i = slots_[at];
+        if (i < 0) return nullptr;
+        if (entries_[static_cast<size_t>(i)].key == key) return &entries_[static_cast<size_t>(i)];
+    }
+}
+
+const std::vector<PlayListEntry*>* ObjectWriteIndex::TrackObjects(const SampleInfo* track) const {
+    for (const TrackObjectList& list : trackObjects_)
+        if (list.track == track) return &list.objects;
+    return nullptr;
 }
 
 int32_t ObjectWriteIndex::SourceNumber(const ProjektInfo* media) const {
-    const Entry* e = media != nullptr ? Find(sources_, media) : nullptr;
+    const Entry* e = media != nullptr ? sources_.Find(media) : nullptr;
     return e != nullptr ? e->place : -1;
 }
 
 int32_t ObjectWriteIndex::SampleInfoNumber(ProjektInfo* media, const SampleInfo* si) const {
     if (media == nullptr || si == nullptr) return -1;
-    const Entry* e = Find(sampleInfos_, si);
+    const Entry* e = sampleInfos_.Find(si);
     if (e != nullptr && e->owner == SourceNumber(media)) return e->place;
     // Media outside the table, or a track of another media: counted in the list.
     return PositionInList(&media->pi_SampleInfoList, si);
@@ -365,7 +393,7 @@ int32_t ObjectWriteIndex::SampleInfoNumber(ProjektInfo* media, const SampleInfo*
 int32_t ObjectWriteIndex::TrackNumber(ProjektInfo* vip, const SampleInfo* track) const {
     if (vip == nullptr || track == nullptr) return -1;
     if (vip != vip_) return PositionInList(&vip->pi_SampleInfoList, track);
-    const Entry* e = Find(tracks_, track);
+    const Entry* e = tracks_.Find(track);
     return e != nullptr ? e->place : -1;
 }
 

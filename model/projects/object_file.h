@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/projects/object_effect_record.h"
@@ -53,10 +54,19 @@ inline constexpr uint32_t SOF_WITH_SOURCE_NAME = 0x80000000;
 // The project writer and reader make it; an object file holds its own.
 using PhysicalProjectTable = std::vector<ProjektInfo*>;
 
+// The objects of one track in list order, gathered by the walk that finds a
+// save's media (CollectUsedSources): the writer then knows each next object
+// without waiting for the one before.
+struct TrackObjectList {
+    const SampleInfo* track = nullptr;
+    std::vector<PlayListEntry*> objects;
+};
+
 // What the writer looks up for every object, made once per save: each
 // source's number in the table, each source track's place in its project and
-// each track's place in the arrangement. Sorted tables searched by halving:
-// nothing is allocated and no list is walked per object.
+// each track's place in the arrangement. Hash tables keyed by address:
+// nothing is allocated and no list is walked per object. One save's own
+// object: not to be shared between threads.
 class ObjectWriteIndex {
 public:
     // `vip` (may be null) gives the track numbers; a track not in it is
@@ -69,17 +79,36 @@ public:
     // The place of `track` in `vip`'s track list, -1 when it is not there.
     int32_t TrackNumber(ProjektInfo* vip, const SampleInfo* track) const;
 
+    // The tracks' gathered objects; a track without a list is walked as it is.
+    void SetTrackObjects(std::vector<TrackObjectList> lists) { trackObjects_ = std::move(lists); }
+    // The gathered objects of `track`, null when none were gathered for it.
+    const std::vector<PlayListEntry*>* TrackObjects(const SampleInfo* track) const;
+
 private:
     struct Entry {
         const void* key;
         int32_t place;
         int32_t owner;  // media tracks: the number of their media
     };
-    static const Entry* Find(const std::vector<Entry>& table, const void* key);
-    std::vector<Entry> sources_;      // media -> number
-    std::vector<Entry> sampleInfos_;  // media track -> place in its project
-    std::vector<Entry> tracks_;       // track of `vip_` -> place
+    // Open addressing over the entries, first entry of a key kept (as a
+    // search from the front would find it).
+    class Table {
+    public:
+        void Add(const void* key, int32_t place, int32_t owner);
+        const Entry* Find(const void* key) const;
+
+    private:
+        size_t Slot(const void* key) const;
+        void Grow();
+        std::vector<Entry> entries_;
+        std::vector<int32_t> slots_;  // index into entries_, -1 empty
+        int bits_ = 0;
+    };
+    Table sources_;      // media -> number
+    Table sampleInfos_;  // media track -> place in its project
+    Table tracks_;       // track of `vip_` -> place
     const ProjektInfo* vip_ = nullptr;
+    std::vector<TrackObjectList> trackObjects_;
 };
 
 // What a read needs to know of the file it reads from.

@@ -71,17 +71,35 @@ std::pair<std::string, std::string> SplitPath(const std::string& path) {
 // The media of the objects of all the tracks. The tracks are walked side by
 // side, one object of each in turn: objects lie far apart in memory, and the
 // walks of different tracks then wait for their objects at the same time.
-void AddUses(NodeList* tracks, std::unordered_set<const ProjektInfo*>& used) {
-    std::vector<PlayListEntry*> at;
-    for (auto* si = ListFirstAs<SampleInfo>(tracks); si != nullptr; si = ListNextAs(si))
-        if (auto* ple = ListFirstAs<PlayListEntry>(&si->si_PlayListEntryList)) at.push_back(ple);
+// With `objects`, each track's objects are listed on the way.
+void AddUses(NodeList* tracks, std::unordered_set<const ProjektInfo*>& used, std::vector<TrackObjectList>* objects) {
+    struct Walk {
+        PlayListEntry* ple;
+        std::vector<PlayListEntry*>* list;
+    };
+    if (objects != nullptr) {
+        size_t count = 0;
+        for (auto* si = ListFirstAs<SampleInfo>(tracks); si != nullptr; si = ListNextAs(si)) ++count;
+        objects->reserve(objects->size() + count);  // the walks keep pointers into it
+    }
+    std::vector<Walk> at;
+    for (auto* si = ListFirstAs<SampleInfo>(tracks); si != nullptr; si = ListNextAs(si)) {
+        std::vector<PlayListEntry*>* list = nullptr;
+        if (objects != nullptr) {
+            objects->push_back({si, {}});
+            list = &objects->back().objects;
+            list->reserve(static_cast<size_t>(std::max<int32_t>(si->si_PlayListEntryCount, 0)));
+        }
+        if (auto* ple = ListFirstAs<PlayListEntry>(&si->si_PlayListEntryList)) at.push_back({ple, list});
+    }
     const ProjektInfo* last = nullptr;
     while (!at.empty()) {
         for (size_t i = 0; i < at.size();) {
-            PlayListEntry* ple = at[i];
+            PlayListEntry* ple = at[i].ple;
+            if (at[i].list != nullptr) at[i].list->push_back(ple);
             // Neighbours mostly share their media: each run is looked up once.
             if (ple->ple_Projekt != nullptr && ple->ple_Projekt != last) used.insert(last = ple->ple_Projekt);
-            if ((at[i] = ListNextAs(ple)) != nullptr) {
+            if ((at[i].ple = ListNextAs(ple)) != nullptr) {
                 ++i;
             } else {
                 at[i] = at.back();
@@ -229,12 +247,12 @@ FilePhysical DecodeFilePhysical(const uint8_t* data, size_t size) {
     return r;
 }
 
-PhysicalProjectTable CollectUsedSources(ProjektInfo* vip) {
+PhysicalProjectTable CollectUsedSources(ProjektInfo* vip, std::vector<TrackObjectList>* objects) {
     // A set of the media (a few hundred) rather than a sorted list of every
     // object's: the objects far outnumber them.
     std::unordered_set<const ProjektInfo*> used;
-    AddUses(&vip->pi_SampleInfoList, used);
-    AddUses(&vip->pi_MasterList, used);
+    AddUses(&vip->pi_SampleInfoList, used, objects);
+    AddUses(&vip->pi_MasterList, used, objects);
     for (auto* ple = ListFirstAs<PlayListEntry>(&vip->pi_TemplateList); ple != nullptr; ple = ListNextAs(ple))
         if (ple->ple_Projekt != nullptr) used.insert(ple->ple_Projekt);
     PhysicalProjectTable table;

@@ -58,8 +58,10 @@ std::vector<uint8_t> EncodeFilePhysical(const FilePhysical& record);
 FilePhysical DecodeFilePhysical(const uint8_t* data, size_t size);
 
 // The wave projects the virtual project uses (objects of its tracks, master
-// track and place-holder list), in the order of the program's list.
-PhysicalProjectTable CollectUsedSources(ProjektInfo* vip);
+// track and place-holder list), in the order of the program's list. With
+// `objects`, the objects of each track and master track met on the way, for
+// the writer (ObjectWriteIndex::SetTrackObjects).
+PhysicalProjectTable CollectUsedSources(ProjektInfo* vip, std::vector<TrackObjectList>* objects = nullptr);
 // The record that describes the wave project.
 FilePhysical MakeFilePhysical(const ProjektInfo* media);
 

@@ -3,6 +3,7 @@
 #include "model/projects/track_chunks.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -15,6 +16,12 @@
 #include "model/markers/envelope_points.h"
 #include "model/records/file_fields.h"
 #include "model/records/rubber_list_entry.h"
+
+
+
+
+
+
 
 namespace {
 
@@ -188,12 +195,29 @@ TrackFileSettings& GetTrackFileSettings(const ProjektInfo* vip, const SampleInfo
 
 namespace {
 
-// Objects are large and spread over memory: asking for the next one's lines
-// while this one is written keeps the writer from waiting on each in turn.
+// Objects are large and spread over memory: asking for the lines the writer
+// reads of one a few ahead while this one is written keeps it from waiting
+// on each in turn. Only those lines: an object of sound leaves most of its
+// picture fields unread.
 void PrefetchObject(const PlayListEntry* ple) {
+    static constexpr size_t kRead[] = {
+        offsetof(PlayListEntry, ple_Node),          offsetof(PlayListEntry, ple_StartZeit),
+        offsetof(PlayListEntry, ple_SourceFileName), offsetof(PlayListEntry, ple_StartOffset),
+        offsetof(PlayListEntry, ple_Flags),          offsetof(PlayListEntry, ple_CurveList),
+        offsetof(PlayListEntry, ple_Volume),         offsetof(PlayListEntry, ple_LinkNumber),
+        offsetof(PlayListEntry, ple_ActiveFXFlags),  offsetof(PlayListEntry, ple_RangeRecords),
+        offsetof(PlayListEntry, ple_Attachments),
+        offsetof(PlayListEntry, ple_ColorTable),     offsetof(PlayListEntry, ple_Block48),
+        offsetof(PlayListEntry, ple_Album),          offsetof(PlayListEntry, ple_PlaceHolder),
+        offsetof(PlayListEntry, ple_ExtraTexts),     offsetof(PlayListEntry, ple_Value4),
+        offsetof(PlayListEntry, ple_ExtFlags),       offsetof(PlayListEntry, ple_FileChunks),
+        offsetof(PlayListEntry, ple_MixFlags),
+    };
     const auto* bytes = reinterpret_cast<const char*>(ple);
-    for (size_t at = 0; at < sizeof(PlayListEntry); at += 64) __builtin_prefetch(bytes + at);
+    for (size_t at : kRead) __builtin_prefetch(bytes + at);
 }
+
+constexpr size_t kPrefetchAhead = 4;
 
 }  // namespace
 
@@ -207,10 +231,19 @@ int WriteTrackChunks(ProjektInfo* vip, SampleInfo* track, const std::string& fil
     if (ok && s.pluginList) ok = WriteOpaqueChunk(file, *s.pluginList);
     if (ok && (flags & kTrackWriteNoCurves) == 0) ok = WriteCurves(track, file);
     if (ok && (flags & kTrackWriteNoObjects) == 0) {
-        for (auto* ple = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); ok && ple != nullptr;
-             ple = ListNextAs(ple)) {
-            if (const PlayListEntry* next = ListNextAs(ple)) PrefetchObject(next);
-            ok = SaveObjectInFile(vip, track, ple, fileName, file, SOF_WITH_SOURCE_NAME, index, error) == 1;
+        if (const std::vector<PlayListEntry*>* objects = index.TrackObjects(track)) {
+            const size_t n = objects->size();
+            for (size_t i = 0; i < std::min(n, kPrefetchAhead); ++i) PrefetchObject((*objects)[i]);
+            for (size_t i = 0; ok && i < n; ++i) {
+                if (i + kPrefetchAhead < n) PrefetchObject((*objects)[i + kPrefetchAhead]);
+                ok = SaveObjectInFile(vip, track, (*objects)[i], fileName, file, SOF_WITH_SOURCE_NAME, index, error) == 1;
+            }
+        } else {
+            for (auto* ple = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); ok && ple != nullptr;
+                 ple = ListNextAs(ple)) {
+                if (const PlayListEntry* next = ListNextAs(ple)) PrefetchObject(next);
+                ok = SaveObjectInFile(vip, track, ple, fileName, file, SOF_WITH_SOURCE_NAME, index, error) == 1;
+            }
         }
     }
     if (ok) ok = WriteRecordChunk(file, TrackChunkId("tsur"), s.surround.data(), kTrackSurroundSize);

@@ -373,12 +373,14 @@ int SaveVIPInFile(ProjektInfo* pi, const std::string& fileName, plat::MmioFile& 
     };
     if (!WriteFileProjectHeaderChunk(file, kSvip, BuildFileProjectHeader(pi))) return failed();
     if (pi->pi_Type == PI_TYPE_VIRTUAL) {
-        const PhysicalProjectTable sources = CollectUsedSources(pi);
+        std::vector<TrackObjectList> objects;
+        const PhysicalProjectTable sources = CollectUsedSources(pi, &objects);
         if ((saveFlags & kSaveWithoutPhysicalFiles) == 0 && WritePhysicalList(sources, fileName, file, error) == 0)
             return 0;
         if (const std::optional<OpaqueChunk> midi = MidiListChunk(s.midiProjects); midi && !WriteOpaqueChunk(file, *midi))
             return failed();
-        const ObjectWriteIndex index(sources, pi);  // one per save: no search per object
+        ObjectWriteIndex index(sources, pi);  // one per save: no search per object
+        index.SetTrackObjects(std::move(objects));
         if (WriteTrackList(pi, fileName, file, index, error) == 0 || WriteRangeList(pi, fileName, file, error) == 0 ||
             WriteCursorList(pi, fileName, file, error) == 0 || !WritePlaceHolderList(pi, file, fileName, index))
             return failed();

@@ -7,10 +7,16 @@ namespace plat {
 
 namespace {
 
-bool IsOwner(const std::atomic<std::thread::id>& owner) {
-    // Only this thread ever stores its own id, so a relaxed read that finds it is exact.
-    return owner.load(std::memory_order_relaxed) == std::this_thread::get_id();
+// Names the calling thread for ownerTag_.
+thread_local const char tThreadTag = 0;
+
+bool IsOwner(const std::atomic<const void*>& tag) {
+    // Only this thread ever stores its own tag, so a relaxed read that finds it is exact.
+    return tag.load(std::memory_order_relaxed) == &tThreadTag;
 }
+
+// Only the holder changes the depth: a plain load and store, no locked instruction.
+void Nest(std::atomic<int>& depth) { depth.store(depth.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
 
 }  // namespace
 
@@ -19,11 +25,12 @@ void RecursiveLock::Took(const char* file, int line) {
     line_.store(line, std::memory_order_relaxed);
     depth_.store(1, std::memory_order_relaxed);
     owner_.store(std::this_thread::get_id(), std::memory_order_release);
+    ownerTag_.store(&tThreadTag, std::memory_order_relaxed);
 }
 
 void RecursiveLock::Enter(const char* file, int line) {
-    if (IsOwner(owner_)) {
-        depth_.fetch_add(1, std::memory_order_relaxed);
+    if (IsOwner(ownerTag_)) {
+        Nest(depth_);
         return;
     }
     held_.lock();
@@ -31,8 +38,8 @@ void RecursiveLock::Enter(const char* file, int line) {
 }
 
 bool RecursiveLock::TryEnter(const char* file, int line) {
-    if (IsOwner(owner_)) {
-        depth_.fetch_add(1, std::memory_order_relaxed);
+    if (IsOwner(ownerTag_)) {
+        Nest(depth_);
         return true;
     }
     if (!held_.try_lock()) return false;
@@ -45,8 +52,8 @@ bool RecursiveLock::Enter(DWORD timeoutMs, const char* file, int line) {
         Enter(file, line);
         return true;
     }
-    if (IsOwner(owner_)) {
-        depth_.fetch_add(1, std::memory_order_relaxed);
+    if (IsOwner(ownerTag_)) {
+        Nest(depth_);
         return true;
     }
     if (!held_.try_lock_for(std::chrono::milliseconds(timeoutMs))) return false;
@@ -55,11 +62,14 @@ bool RecursiveLock::Enter(DWORD timeoutMs, const char* file, int line) {
 }
 
 void RecursiveLock::Leave() {
-    if (!IsOwner(owner_) || depth_.load(std::memory_order_relaxed) == 0) {
+    const int depth = depth_.load(std::memory_order_relaxed);
+    if (!IsOwner(ownerTag_) || depth == 0) {
         assert(!"RecursiveLock::Leave by a thread that does not hold the lock");
         return;
     }
-    if (depth_.fetch_sub(1, std::memory_order_relaxed) > 1) return;
+    depth_.store(depth - 1, std::memory_order_relaxed);
+    if (depth > 1) return;
+    ownerTag_.store(nullptr, std::memory_order_relaxed);
     owner_.store(std::thread::id(), std::memory_order_relaxed);
     file_.store(nullptr, std::memory_order_relaxed);
     line_.store(0, std::memory_order_relaxed);
@@ -67,7 +77,7 @@ void RecursiveLock::Leave() {
 }
 
 bool RecursiveLock::IsHeldByCurrentThread() const {
-    return IsOwner(owner_) && depth_.load(std::memory_order_relaxed) > 0;
+    return IsOwner(ownerTag_) && depth_.load(std::memory_order_relaxed) > 0;
 }
 
 int RecursiveLock::Depth() const { return depth_.load(std::memory_order_relaxed); }

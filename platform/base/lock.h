@@ -44,10 +44,13 @@ private:
     void Took(const char* file, int line);  // held_ just taken by this thread
 
     // held_ is locked for as long as the lock is owned. Only the owner writes
-    // owner_, depth_, file_ and line_, so a thread that reads its own id from
-    // owner_ holds the lock and nests without touching the mutex; the other
-    // threads read these fields only to report on the holder.
+    // ownerTag_, owner_, depth_, file_ and line_, so a thread that reads its
+    // own tag from ownerTag_ holds the lock and nests without touching the
+    // mutex or any shared cache line; the other threads read these fields
+    // only to report on the holder. ownerTag_ is the address of a variable
+    // each thread has its own of (cheaper to ask for than the thread's id).
     std::timed_mutex held_;
+    std::atomic<const void*> ownerTag_{nullptr};
     std::atomic<std::thread::id> owner_{};
     std::atomic<int> depth_{0};
     std::atomic<const char*> file_{nullptr};

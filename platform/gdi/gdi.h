@@ -273,6 +273,18 @@ int GetBkMode(HDC hdc);
 int SetStretchBltMode(HDC hdc, int mode);
 int GetStretchBltMode(HDC hdc);
 BOOL SetBrushOrgEx(HDC hdc, int x, int y, POINT* previous);
+// A stack of the context's state: the selected bitmap, brush, pen, font and
+// palette, the clip region, the text and background colours, the background,
+// stretch, fill and mix modes, the text alignment, the brush origin and the
+// current position (the path stays as it is; a context has no viewport to
+// keep). SaveDC answers the new depth, 0 for a bad context. RestoreDC brings
+// back the state saved at `level` (1 the oldest) or, for a negative level,
+// that many saves back (-1 the latest), and drops it and every later one.
+// A level of 0 or beyond the stack fails and changes nothing. Objects a saved
+// state holds cannot be deleted, and its bitmap stays selected in this
+// context, until the state is restored or the context deleted.
+int SaveDC(HDC hdc);
+BOOL RestoreDC(HDC hdc, int level);
 
 // Brushes and pens.
 HBRUSH CreateSolidBrush(COLORREF color);
@@ -475,6 +487,10 @@ int SelectClipRgn(HDC hdc, HRGN region);
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom);
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
 int GetClipBox(HDC hdc, RECT* box);
+// Copies the context's clip region into `region` (which must exist) and
+// answers 1; 0, leaving `region` alone, when the context has no clip; -1 for
+// a bad context or region.
+int GetClipRgn(HDC hdc, HRGN region);
 
 // Fonts. A face name resolves through fontconfig, with the program's alias
 // file (fonts/vidcraft-fonts.conf in the data folder) on top, to an installed

@@ -124,6 +124,27 @@ struct Path {
 // More points than this make the path fail.
 inline constexpr size_t kMaxPathPoints = 100000;
 
+// What SaveDC keeps of a context: its selected objects, clip, colours and
+// modes. The path is not part of it.
+struct DcState {
+    HBITMAP bitmap = nullptr;
+    HBRUSH brush = nullptr;
+    HPEN pen = nullptr;
+    HFONT font = nullptr;
+    HPALETTE palette = nullptr;
+    bool hasClip = false;
+    Region clip;
+    COLORREF bkColor = 0;
+    COLORREF textColor = 0;
+    int bkMode = OPAQUE;
+    int stretchMode = BLACKONWHITE;
+    int polyFillMode = ALTERNATE;
+    int mixMode = R2_COPYPEN;
+    UINT textAlign = 0;
+    POINT brushOrg{0, 0};
+    POINT pos{0, 0};
+};
+
 struct Dc {
     HBITMAP bitmap = nullptr;
     HBRUSH brush = nullptr;
@@ -144,7 +165,13 @@ struct Dc {
     bool screen = false;
     bool information = false;  // CreateIC: answers questions, holds no bitmap
     std::shared_ptr<Path> path;
+    // SaveDC's stack, oldest first: level n is saved[n - 1]. The objects a
+    // saved state holds stay in use (a bitmap stays selected in this context).
+    std::vector<DcState> saved;
 };
+
+// True when one of the context's saved states holds the object.
+bool HeldBySavedState(const Dc& dc, const void* object);
 
 // While the context records a path, the line and shape calls add to it
 // instead of drawing: these answer whether they did (with `ok` the call's

@@ -243,6 +243,8 @@ BOOL DeleteDC(HDC hdc) {
     if (dc == nullptr || IsStock(hdc)) return FALSE;
     // A display context shares the screen's surface, which stays selected.
     if (Bitmap* b = Surface(dc); b != nullptr && !dc->screen) b->selectedIn = nullptr;
+    for (const DcState& state : dc->saved)
+        if (Bitmap* b = Find<Bitmap>(state.bitmap); b != nullptr && !dc->screen) b->selectedIn = nullptr;
     TheTable().objects.erase(reinterpret_cast<uintptr_t>(hdc));
     return TRUE;
 }
@@ -356,7 +358,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
         if (dc->screen || dc->information) return nullptr;
         if (b->selectedIn != nullptr && b->selectedIn != hdc) return nullptr;
         HBITMAP previous = dc->bitmap;
-        if (Bitmap* old = Surface(dc)) old->selectedIn = nullptr;
+        if (Bitmap* old = Surface(dc); old != nullptr && !HeldBySavedState(*dc, dc->bitmap)) old->selectedIn = nullptr;
         b->selectedIn = hdc;
         dc->bitmap = static_cast<HBITMAP>(object);
         // The clip of a memory context follows its surface.
@@ -389,11 +391,71 @@ BOOL DeleteObject(HGDIOBJ object) {
     for (auto& [h, other] : TheTable().objects) {
         if (!selectable) break;
         if (auto* dc = std::get_if<Dc>(&other)) {
-            if (dc->brush == object || dc->pen == object || dc->font == object || dc->palette == object)
+            if (dc->brush == object || dc->pen == object || dc->font == object || dc->palette == object ||
+                HeldBySavedState(*dc, object))
                 return FALSE;
         }
     }
     TheTable().objects.erase(reinterpret_cast<uintptr_t>(object));
+    return TRUE;
+}
+
+namespace plat::gdi {
+bool HeldBySavedState(const Dc& dc, const void* object) {
+    for (const DcState& state : dc.saved) {
+        if (state.bitmap == object || state.brush == object || state.pen == object || state.font == object ||
+            state.palette == object)
+            return true;
+    }
+    return false;
+}
+}  // namespace plat::gdi
+
+int SaveDC(HDC hdc) {
+    auto lock = LockTable();
+    Dc* dc = FindDc(hdc);
+    if (dc == nullptr) return 0;
+    dc->saved.push_back(DcState{dc->bitmap, dc->brush, dc->pen, dc->font, dc->palette, dc->hasClip, dc->clip,
+                                dc->bkColor, dc->textColor, dc->bkMode, dc->stretchMode, dc->polyFillMode,
+                                dc->mixMode, dc->textAlign, dc->brushOrg, dc->pos});
+    return static_cast<int>(dc->saved.size());
+}
+
+BOOL RestoreDC(HDC hdc, int level) {
+    auto lock = LockTable();
+    Dc* dc = FindDc(hdc);
+    if (dc == nullptr || level == 0) return FALSE;
+    const int64_t depth = static_cast<int64_t>(dc->saved.size());
+    const int64_t target = level > 0 ? level : depth + 1 + static_cast<int64_t>(level);
+    if (target < 1 || target > depth) return FALSE;
+    // The bitmaps the current state and the dropped states hold; those no
+    // state holds afterwards leave the context.
+    std::vector<HBITMAP> released{dc->bitmap};
+    for (int64_t i = target; i < depth; ++i) released.push_back(dc->saved[static_cast<size_t>(i)].bitmap);
+    DcState state = std::move(dc->saved[static_cast<size_t>(target - 1)]);
+    dc->saved.resize(static_cast<size_t>(target - 1));
+    dc->bitmap = state.bitmap;
+    dc->brush = state.brush;
+    dc->pen = state.pen;
+    dc->font = state.font;
+    dc->palette = state.palette;
+    dc->hasClip = state.hasClip;
+    dc->clip = std::move(state.clip);
+    dc->bkColor = state.bkColor;
+    dc->textColor = state.textColor;
+    dc->bkMode = state.bkMode;
+    dc->stretchMode = state.stretchMode;
+    dc->polyFillMode = state.polyFillMode;
+    dc->mixMode = state.mixMode;
+    dc->textAlign = state.textAlign;
+    dc->brushOrg = state.brushOrg;
+    dc->pos = state.pos;
+    if (!dc->screen) {
+        for (HBITMAP b : released) {
+            Bitmap* bitmap = Find<Bitmap>(b);
+            if (bitmap != nullptr && b != dc->bitmap && !HeldBySavedState(*dc, b)) bitmap->selectedIn = nullptr;
+        }
+    }
     return TRUE;
 }
 

@@ -424,6 +424,16 @@ int GetClipBox(HDC hdc, RECT* box) {
     return visible.Kind();
 }
 
+int GetClipRgn(HDC hdc, HRGN region) {
+    auto lock = LockTable();
+    Dc* dc = FindDc(hdc);
+    Region* r = Find<Region>(region);
+    if (dc == nullptr || r == nullptr) return -1;
+    if (!dc->hasClip) return 0;
+    *r = dc->clip;
+    return 1;
+}
+
 namespace {
 
 Region Shifted(const Region& r, int dx, int dy) {

@@ -298,10 +298,20 @@ int64_t MmioFile::WriteLocked(const void* buffer, int64_t size) {
     return done;
 }
 
+bool MmioFile::AppendsInBufferLocked(int64_t n) const {
+    // The same test as the first branch of WriteLocked.
+    return fd_ >= 0 && canWrite_ && n > 0 && buffer_ && pos_ >= bufStart_ && pos_ <= bufStart_ + bufLen_ &&
+           pos_ + n <= bufStart_ + kBufferSize && (bufLen_ > 0 || dirtyTo_ > dirtyFrom_);
+}
+
 // Puts bytes into the buffer at the position (which lies in it, with room
 // for them) and marks them to be written.
 void MmioFile::CopyIntoBufferLocked(const char* in, int64_t n) {
     std::memcpy(buffer_.get() + (pos_ - bufStart_), in, static_cast<size_t>(n));
+    MarkWrittenLocked(n);
+}
+
+void MmioFile::MarkWrittenLocked(int64_t n) {
     if (dirtyTo_ <= dirtyFrom_) {
         dirtyFrom_ = pos_;
         dirtyTo_ = pos_ + n;

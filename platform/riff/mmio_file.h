@@ -144,6 +144,12 @@ private:
     int64_t ReadLocked(void* buffer, int64_t size);
     int64_t WriteLocked(const void* buffer, int64_t size);
     void CopyIntoBufferLocked(const char* in, int64_t n);
+    // Whether n bytes written at the position go into the buffer as
+    // WriteLocked would put them there (appended to or overwriting what it
+    // holds, with room for them); then MarkWrittenLocked(n) after the caller
+    // has copied them to buffer_ at pos_ - bufStart_.
+    bool AppendsInBufferLocked(int64_t n) const;
+    void MarkWrittenLocked(int64_t n);
     bool FlushLocked();
     int64_t SizeLocked();
     bool ReadAtLocked(int64_t offset, void* buffer, int64_t size);

@@ -1,6 +1,7 @@
 // The RIFF chunk functions of MmioFile: create, descend, ascend, RF64 sizes.
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/base/byte_order.h"
 #include "platform/riff/mmio_file.h"
@@ -47,6 +48,18 @@ UINT MmioFile::WriteChunk(FOURCC id, const void* data, int64_t size) {
     if (!canWrite_) return MMIOERR_CANNOTWRITE;
     if (pos_ + 8 > kMax32) return MMIOERR_CANNOTEXPAND;  // beyond what a 32-bit RIFF can address
     const int64_t start = pos_;
+    const int64_t whole = 8 + size + (size & 1);
+    if (AppendsInBufferLocked(whole)) {
+        // The common case of the chunk writers: the whole chunk goes into
+        // the buffer behind what it holds, in one copy.
+        char* out = buffer_.get() + (pos_ - bufStart_);
+        StoreLe32(reinterpret_cast<unsigned char*>(out), id);
+        StoreLe32(reinterpret_cast<unsigned char*>(out) + 4, static_cast<uint32_t>(size));
+        if (size > 0) std::memcpy(out + 8, data, static_cast<size_t>(size));
+        if (size & 1) out[8 + size] = 0;
+        MarkWrittenLocked(whole);
+        return MMSYSERR_NOERROR;
+    }
     unsigned char header[8];
     StoreLe32(header, id);
     StoreLe32(header + 4, static_cast<uint32_t>(size));

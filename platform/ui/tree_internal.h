@@ -37,9 +37,9 @@ RECT FrameInsets(DWORD style, DWORD exStyle);
 // Enters a new window into the tree with its first rectangle: a child at the
 // bottom of its siblings, a top-level window at the top.
 void LinkWindow(const std::shared_ptr<Window>& w, const RECT& rect);
-// Takes a dying window out of the tree (and out of its siblings' list unless
-// its parent is dying with it) and out of focus, activation and capture.
-void UnlinkWindow(Window& w, bool fromSiblings);
+// Takes a dying window out of the tree (and out of the siblings' list it is in
+// now) and out of focus, activation and capture.
+void UnlinkWindow(Window& w);
 // Moves activation and focus away from a window being hidden or destroyed.
 void LeaveTree(HWND hwnd);
 std::vector<HWND> OwnedWindows(HWND owner);

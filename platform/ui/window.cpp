@@ -69,7 +69,7 @@ HWND CreateWindowRecord(std::shared_ptr<Window> w, CREATESTRUCTA& cs, bool ncCre
             std::lock_guard lk(w->queue->lock);
             w->state = Window::kDead;
         }
-        plat::ui::detail::UnlinkWindow(*w, true);
+        plat::ui::detail::UnlinkWindow(*w);
         plat::ui::detail::RemoveWindow(hwnd);
         return nullptr;
     }
@@ -246,20 +246,22 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
 namespace {
 
 // WM_DESTROY to the window and then its children, parents first: during each
-// message every window below still exists.
-void SendDestroy(const std::shared_ptr<Window>& w) {
+// message every window below still exists. Every window told is kept in
+// `told`, so one that a handler moves elsewhere meanwhile is freed all the same.
+void SendDestroy(const std::shared_ptr<Window>& w, std::vector<std::shared_ptr<Window>>& told) {
+    told.push_back(w);
     CallProcedure(w, WM_DESTROY, 0, 0);
     for (HWND c : plat::ui::detail::ChildrenOf(w->hwnd)) {
         std::shared_ptr<Window> cw = LookupWindow(c);
         int expected = Window::kAlive;
-        if (cw && cw->state.compare_exchange_strong(expected, Window::kDestroying)) SendDestroy(cw);
+        if (cw && cw->state.compare_exchange_strong(expected, Window::kDestroying)) SendDestroy(cw, told);
     }
 }
 
 // WM_NCDESTROY children first, then the handles go.
-void FreeWindow(const std::shared_ptr<Window>& w, bool fromSiblings) {
+void FreeWindow(const std::shared_ptr<Window>& w) {
     for (HWND c : plat::ui::detail::ChildrenOf(w->hwnd))
-        if (std::shared_ptr<Window> cw = LookupWindow(c)) FreeWindow(cw, false);
+        if (std::shared_ptr<Window> cw = LookupWindow(c)) FreeWindow(cw);
     CallProcedure(w, WM_NCDESTROY, 0, 0);
     const HWND hwnd = w->hwnd;
     std::vector<MSG> discarded;
@@ -276,7 +278,7 @@ void FreeWindow(const std::shared_ptr<Window>& w, bool fromSiblings) {
                       [hwnd](const plat::ui::detail::Timer& t) { return t.hwnd == hwnd; });
     }
     plat::ui::detail::FreeDiscardedPosts(discarded);
-    plat::ui::detail::UnlinkWindow(*w, fromSiblings);
+    plat::ui::detail::UnlinkWindow(*w);
     plat::ui::detail::RemoveWindow(hwnd);
     // The menu bar goes with its window.
     const HMENU bar = w->menuBar.exchange(nullptr);
@@ -301,8 +303,11 @@ BOOL DestroyWindow(HWND hwnd) {
     for (HWND owned : plat::ui::detail::OwnedWindows(hwnd)) DestroyWindow(owned);
     w->style &= ~WS_VISIBLE;
     plat::ui::detail::LeaveTree(hwnd);
-    SendDestroy(w);
-    FreeWindow(w, true);
+    std::vector<std::shared_ptr<Window>> told;
+    SendDestroy(w, told);
+    FreeWindow(w);
+    for (const std::shared_ptr<Window>& t : told)
+        if (t->state != Window::kDead) FreeWindow(t);
     return TRUE;
 }
 

@@ -391,10 +391,12 @@ std::vector<HWND> ChildrenOf(HWND hwnd) {
     return w ? w->children : std::vector<HWND>{};
 }
 
-void UnlinkWindow(Window& w, bool fromSiblings) {
+void UnlinkWindow(Window& w) {
     std::lock_guard lk(TreeLock());
     Desktop& d = Desk();
-    if (fromSiblings && InTree(w))
+    // The window leaves the list it is in now: a handler may have moved it to
+    // another parent, or to the desktop, while its parent was being destroyed.
+    if (InTree(w))
         if (std::vector<HWND>* list = SiblingsLocked(w)) std::erase(*list, w.hwnd);
     w.children.clear();
     if (d.focus == w.hwnd) d.focus = nullptr;
@@ -481,8 +483,10 @@ HWND ActivateWindow(HWND hwnd, WORD how) {
         if (hwnd && !Alive(w)) hwnd = nullptr;
         Desk().active = hwnd;
         // A top-level window whose style says WS_CHILD at this moment is
-        // activated where it stands in the z-order.
-        if (hwnd && !(w->style.load() & WS_CHILD)) PlaceWithOwnedLocked(Desk().topLevel, hwnd, HWND_TOP);
+        // activated where it stands in the z-order; a pop-up given a parent
+        // comes to the top of that parent's windows.
+        if (hwnd && !(w->style.load() & WS_CHILD))
+            if (std::vector<HWND>* list = SiblingsLocked(*w)) PlaceWithOwnedLocked(*list, hwnd, HWND_TOP);
         // The window and each of its owners remember it as their last active pop-up.
         int depth = 0;
         if (hwnd)

@@ -54,7 +54,10 @@ int32_t RequestedType(int32_t types) {
 }  // namespace
 
 CAFXInterface::~CAFXInterface() {
-    RemoveFromList(Registry(), this);
+    // Most objects were never asked for: the program-wide registry is left alone.
+    if (everRegistered_.load(std::memory_order_acquire)) RemoveFromList(Registry(), this);
+    // Nobody else may touch a dying object: its own empty queue needs no lock.
+    if (queue_.GetCount() == 0) return;
     while (TInterfaceQueueListEntry* e = queue_.RemoveHead()) {
         FreeAudioMemory(e->data, e->size);
         delete e;
@@ -68,7 +71,10 @@ int32_t CAFXInterface::RequestInterface(CAFXInterface* iface, int32_t types, CAF
     const int32_t type = RequestedType(types);
     CMRList<CAFXInterface>& registry = Registry();
     registry.PushCursor();
-    if (FindInList(registry, [&](CAFXInterface* p) { return p == iface; }) == nullptr) registry.AddTail(iface);
+    if (FindInList(registry, [&](CAFXInterface* p) { return p == iface; }) == nullptr) {
+        iface->everRegistered_.store(true, std::memory_order_release);
+        registry.AddTail(iface);
+    }
     registry.PopCursor();
     iface->OnInterfaceRequested(type);
     *out = iface;
@@ -192,6 +198,7 @@ void* CAFXInterface::PeekQueueEntryData(int32_t position, int32_t* size) {
 }
 
 CAFXGraphicContextInterface::~CAFXGraphicContextInterface() {
+    if (contexts_.GetCount() == 0) return;  // a dying object's own list: no other walker
     std::vector<int32_t> ids;
     contexts_.PushCursor();
     for (TAFXGrapicContextData* c = contexts_.FindFirst(true); c != nullptr; c = contexts_.FindNext(true)) {

@@ -9,6 +9,7 @@
 // Interfaces with outstanding requests are kept in one process-wide registry
 // under its own list lock. Each queue and context list takes its own list lock.
 
+#include <atomic>
 #include <cstdint>
 
 #include "engine/audio/memory/mr_list.h"
@@ -75,6 +76,7 @@ private:
     int32_t requestCount_ = 0;
     CMRList<TInterfaceQueueListEntry> queue_;
     bool releaseRefused_ = false;
+    std::atomic<bool> everRegistered_{false};  // entered the registry at least once
 };
 
 class CAFXGraphicContextInterface : public CAFXInterface {

@@ -77,8 +77,13 @@ CAudioEffChain::~CAudioEffChain() {
 std::vector<IAudioEffect*> CAudioEffChain::Members() {
     std::vector<IAudioEffect*> out;
     LockChain();
-    out.reserve(list_.GetCount());
-    for (IAudioEffect* m = list_.FindFirst(); m != nullptr; m = list_.FindNext()) out.push_back(m);
+    out.resize(list_.GetCount());
+    for (;;) {
+        const uint32_t got = list_.Copy(out.data(), static_cast<uint32_t>(out.size()));
+        const bool whole = got <= out.size();
+        out.resize(got);
+        if (whole) break;  // else grown meanwhile: copied again
+    }
     UnlockChain();
     return out;
 }
@@ -246,11 +251,7 @@ bool CAudioEffChain::Contains(IAudioEffect* effect) {
 
 // Unlinks a member (no release); null when it is not listed. Call under LockChain.
 IAudioEffect* CAudioEffChain::TakeOut(IAudioEffect* effect) {
-    if (list_.GetCurrent() != effect) {
-        IAudioEffect* m = list_.FindFirst();
-        while (m != nullptr && m != effect) m = list_.FindNext();
-        if (m == nullptr) return nullptr;
-    }
+    if (list_.Seek(effect) == nullptr) return nullptr;
     return list_.RemoveCurrent();
 }
 
@@ -336,9 +337,12 @@ int32_t CAudioEffChain::AddEffectAtPosition(IAudioEffect* effect, IAudioEffect* 
         UnlockChain();
     }
 
+    const bool starts = inserted && ((kind != kEffectKindPlaceholder && (GetStateFlags() & EFFECT_GLOBAL_PLAYING) != 0) ||
+                                     (GetStateFlags() & EFFECT_LOCAL_PLAYING) != 0);
     if (inserted) {
-        // The neighbours' formats are the new member's first formats.
-        if (chainKind != kEffectKindGrouper) {
+        // The neighbours' formats are the new member's first formats (asked
+        // for only when it starts playing at once).
+        if (starts && chainKind != kEffectKindGrouper) {
             const std::vector<IAudioEffect*> members = Members();
             for (size_t i = 0; i < members.size(); ++i) {
                 if (members[i] != effect) continue;
@@ -603,8 +607,7 @@ IAudioEffect* CAudioEffChain::GetEffectAt(int32_t index) {
     if (index < 0) return nullptr;
     ScopedLock hold(this, kLockIndex);
     LockChain();
-    IAudioEffect* m = list_.FindFirst();
-    for (int32_t i = 0; m != nullptr && i < index; ++i) m = list_.FindNext();
+    IAudioEffect* m = list_.FindAt(static_cast<uint32_t>(index));
     UnlockChain();
     return m;
 }

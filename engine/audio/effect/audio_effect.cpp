@@ -61,7 +61,7 @@ CAudioEffect::CAudioEffect(uint32_t switches, uint32_t capabilities, const Audio
 
 CAudioEffect::~CAudioEffect() {
     UnregisterLiveEffect(this);
-    DiscardBackup();
+    if (backup_.load() != nullptr) DiscardBackup();  // no lock taken for the common case of none
     RemoveFillFunction();
     DestroyDataBuffers();
     snapshot_.clear();

@@ -1,5 +1,6 @@
 #include "engine/audio/files/afx_chain_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -64,16 +65,38 @@ bool ReadExactly(HMMIO file, void* out, LONG bytes) { return mmioRead(file, out,
 
 // --- Writing
 
-bool WriteParameter(CAudioEffect* effect, HMMIO file, int32_t index) {
+// The stored record of the parameter at index; false when it is not stored
+// (or has no range, *failed then set). Called under the effect's lock.
+bool StoredParameterAt(CAudioEffect* effect, int32_t index, StoredParameter& p, bool& failed) {
     const int32_t id = effect->GetParameterId(index);
-    if (effect->TestParameterFlags(id, kParamNotStored)) return true;
-    StoredParameter p{};
+    if (effect->TestParameterFlags(id, kParamNotStored)) return false;
+    p = StoredParameter{};
     p.id = id;
-    if (effect->GetParameterRange(id, &p.min, &p.max, &p.def) == 0) return false;
+    if (effect->GetParameterRange(id, &p.min, &p.max, &p.def) == 0) {
+        failed = true;
+        return false;
+    }
     if (const char* name = effect->GetParameterName(id)) std::strncpy(p.name, name, 18);
     p.value = effect->GetParameterValue(id);
     p.link = effect->GetParameterLinkValue(id);
-    return file->WriteChunk(kFccAFXP, &p, sizeof p) == 0;
+    return true;
+}
+
+// The parameters' records, taken under one hold of the effect's lock (the
+// questions then nest) and written after it is left.
+bool WriteParameters(CAudioEffect* effect, HMMIO file) {
+    std::vector<StoredParameter> records;
+    bool failed = false;
+    effect->Lock(0, true);
+    const int32_t count = effect->GetParameterCount();
+    records.reserve(static_cast<size_t>(std::max(count, 0)));
+    StoredParameter p{};
+    for (int32_t i = 0; !failed && i < count; ++i)
+        if (StoredParameterAt(effect, i, p, failed)) records.push_back(p);
+    effect->Unlock(0);
+    for (const StoredParameter& r : records)
+        if (file->WriteChunk(kFccAFXP, &r, sizeof r) != 0) return false;
+    return !failed;
 }
 
 bool WriteUserData(HMMIO file, const void* data, int32_t bytes, int32_t id, int32_t type) {
@@ -100,8 +123,7 @@ bool WriteBuffer(HMMIO file, CAudioParameterBuffer* b, uint32_t mode) {
 }
 
 bool WriteEffectData(CAudioEffect* effect, const AfxRiffContext& ctx) {
-    bool ok = true;
-    for (int32_t i = 0; ok && i < effect->GetParameterCount(); ++i) ok = WriteParameter(effect, ctx.file, i);
+    bool ok = WriteParameters(effect, ctx.file);
     effect->LockParameterBuffers();
     for (CAudioParameterBuffer* b = effect->FindParameterBuffer(-10); b != nullptr;
          b = effect->FindParameterBuffer(-9)) {
@@ -337,7 +359,12 @@ IAudioEffect* LoadEffectFromRiff(HMMIO file, MMCKINFO* list, IAudioEffect* paren
     ctx.version = h.version;
     ctx.storedCapabilities = h.capabilities;
     ctx.depth = depth;
-    if (effect->ReadRiffSettings(&ctx) == 0) {
+    // A new effect is nobody else's yet: its settings are read under one hold
+    // of its lock, so the many parameter calls on the way only nest.
+    if (!reused) effect->Lock(0, true);
+    const bool read = effect->ReadRiffSettings(&ctx) != 0;
+    if (!reused) effect->Unlock(0);
+    if (!read) {
         if (!reused) effect->Release(false);
         return nullptr;
     }

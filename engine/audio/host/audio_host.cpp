@@ -1,11 +1,14 @@
 #include "engine/audio/host/audio_host.h"
 
 #include <atomic>
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
-#include <unordered_set>
 #include <string_view>
+#include <vector>
 
 #include "core/config/program_folders.h"
 #include "core/messages/message_box.h"
@@ -212,9 +215,68 @@ void CAudioHost::BeginProjectTracking() {
 RECT* CAudioHost::GetDesktopRect(RECT* rect) { return GetDesktopWorkRect(rect); }
 
 namespace {
+// A set of addresses by open addressing with linear probing: entering and
+// leaving allocate nothing once it has grown, and a removal shifts the
+// entries behind back (no tombstones), so a steady number of effects made
+// and freed keeps the table as it is.
+class AddressSet {
+public:
+    void Insert(const void* p) {
+        if ((count_ + 1) * 2 > slots_.size()) Grow();
+        size_t at = Slot(p);
+        for (; slots_[at] != nullptr; at = Next(at))
+            if (slots_[at] == p) return;
+        slots_[at] = p;
+        ++count_;
+    }
+    void Erase(const void* p) {
+        if (slots_.empty()) return;
+        size_t at = Slot(p);
+        for (; slots_[at] != p; at = Next(at))
+            if (slots_[at] == nullptr) return;
+        // Moves each later entry of the run into the gap when its home slot
+        // does not lie between the gap and it.
+        size_t gap = at;
+        for (size_t i = Next(at); slots_[i] != nullptr; i = Next(i)) {
+            const size_t home = Slot(slots_[i]);
+            const bool movable = gap <= i ? (home <= gap || home > i) : (home <= gap && home > i);
+            if (movable) {
+                slots_[gap] = slots_[i];
+                gap = i;
+            }
+        }
+        slots_[gap] = nullptr;
+        --count_;
+    }
+    bool Contains(const void* p) const {
+        if (slots_.empty()) return false;
+        for (size_t at = Slot(p); slots_[at] != nullptr; at = Next(at))
+            if (slots_[at] == p) return true;
+        return false;
+    }
+
+private:
+    size_t Slot(const void* p) const {
+        const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
+        return static_cast<size_t>(((bits >> 4) * 0x9E3779B97F4A7C15ull) >> shift_);
+    }
+    size_t Next(size_t at) const { return (at + 1) & (slots_.size() - 1); }
+    void Grow() {
+        std::vector<const void*> old(slots_.empty() ? 64 : slots_.size() * 2, nullptr);
+        old.swap(slots_);
+        shift_ = 64 - static_cast<int>(std::countr_zero(slots_.size()));
+        count_ = 0;
+        for (const void* p : old)
+            if (p != nullptr) Insert(p);
+    }
+    std::vector<const void*> slots_;
+    size_t count_ = 0;
+    int shift_ = 64;
+};
+
 struct LiveEffects {
-    std::mutex mutex;
-    std::unordered_set<const IAudioEffect*> effects;
+    std::mutex mutex;  // guards effects
+    AddressSet effects;
 };
 // Never destroyed: effects may die during static destruction.
 LiveEffects& TheLiveEffects() {
@@ -227,20 +289,20 @@ void RegisterLiveEffect(const IAudioEffect* effect) {
     if (effect == nullptr) return;
     LiveEffects& live = TheLiveEffects();
     std::lock_guard lock(live.mutex);
-    live.effects.insert(effect);
+    live.effects.Insert(effect);
 }
 
 void UnregisterLiveEffect(const IAudioEffect* effect) {
     LiveEffects& live = TheLiveEffects();
     std::lock_guard lock(live.mutex);
-    live.effects.erase(effect);
+    live.effects.Erase(effect);
 }
 
 bool CAudioHost::IsEffectAlive(const IAudioEffect* effect) {
     if (effect == nullptr) return true;
     LiveEffects& live = TheLiveEffects();
     std::lock_guard lock(live.mutex);
-    return live.effects.count(effect) != 0;
+    return live.effects.Contains(effect);
 }
 
 CAudioHost* GetGlobalAudioHost() {

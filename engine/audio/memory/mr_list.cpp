@@ -112,6 +112,53 @@ void* CMRListBase::GetCurrentData() {
     return at == nullptr || at == &head_ ? nullptr : at->data_;
 }
 
+void* CMRListBase::FindData(const void* p) {
+    MRLIST_OP;
+    return FindDataLocked(p);
+}
+
+void* CMRListBase::SeekData(const void* p) {
+    MRLIST_OP;
+    CMRListElem* at = Cursor();
+    if (at != nullptr && at != &head_ && at->data_ == p && p != nullptr) return at->data_;
+    return FindDataLocked(p);
+}
+
+void* CMRListBase::FindDataLocked(const void* p) {
+    if (head_.next_ == &head_) return nullptr;
+    CMRListElem* at = head_.next_;
+    while (at->data_ != nullptr && at->data_ != p && at->next_ != &head_) at = at->next_;
+    SetCursor(at);
+    return at->data_ == p ? at->data_ : nullptr;
+}
+
+void* CMRListBase::FindDataAt(uint32_t index) {
+    MRLIST_OP;
+    if (head_.next_ == &head_) return nullptr;
+    CMRListElem* at = head_.next_;
+    uint32_t i = 0;
+    while (i < index && at->data_ != nullptr && at->next_ != &head_) {
+        at = at->next_;
+        ++i;
+    }
+    SetCursor(at);
+    return i == index ? at->data_ : nullptr;
+}
+
+uint32_t CMRListBase::CopyData(void** out, uint32_t capacity) {
+    MRLIST_OP;
+    if (head_.next_ == &head_) return 0;
+    uint32_t n = 0;
+    CMRListElem* at = head_.next_;
+    for (; at->data_ != nullptr; at = at->next_) {
+        if (n < capacity) out[n] = at->data_;
+        ++n;
+        if (at->next_ == &head_) break;
+    }
+    SetCursor(at);
+    return n;
+}
+
 void* CMRListBase::ReplaceCurrentData(void* p) {
     MRLIST_OP;
     Touch();

@@ -82,6 +82,18 @@ protected:
     void* FindLastData();
     void* FindPrevData();
     void* GetCurrentData();
+    // Whole walks under one hold of the lock, leaving the main cursor where the
+    // same walk by FindFirst and FindNext would: on the node found, or on the
+    // last node when none is (an empty list keeps its cursor). A node without
+    // data ends a walk, as it ends one by FindNext.
+    // The node holding p (compared from the first on), or null.
+    void* FindData(const void* p);
+    // The same, but a main cursor resting on p already stays there.
+    void* SeekData(const void* p);
+    // The data of the node at index (0 the first), or null.
+    void* FindDataAt(uint32_t index);
+    // Every node's data in order into out (count entries), returns their count.
+    uint32_t CopyData(void** out, uint32_t capacity);
     void* ReplaceCurrentData(void* p);
     void* RemoveHeadData();
     void* RemoveTailData();
@@ -93,6 +105,7 @@ protected:
 private:
     CMRListElem* Cursor() const { return static_cast<CMRListElem*>(head_.data_); }
     void SetCursor(CMRListElem* node) { head_.data_ = node; }
+    void* FindDataLocked(const void* p);
     void Touch() { version_.fetch_add(1, std::memory_order_acq_rel); }
     // Moves the node out of its ring to directly after `after`.
     static void Relink(CMRListElem* node, CMRListElem* after);
@@ -124,6 +137,10 @@ public:
     T* FindLast() { return static_cast<T*>(FindLastData()); }
     T* FindPrev() { return static_cast<T*>(FindPrevData()); }
     T* GetCurrent() { return static_cast<T*>(GetCurrentData()); }
+    T* Find(const T* p) { return static_cast<T*>(FindData(p)); }
+    T* Seek(const T* p) { return static_cast<T*>(SeekData(p)); }
+    T* FindAt(uint32_t index) { return static_cast<T*>(FindDataAt(index)); }
+    uint32_t Copy(T** out, uint32_t capacity) { return CopyData(reinterpret_cast<void**>(out), capacity); }
     T* ReplaceCurrent(T* p) { return static_cast<T*>(ReplaceCurrentData(p)); }
     T* RemoveHead() { return static_cast<T*>(RemoveHeadData()); }
     T* RemoveTail() { return static_cast<T*>(RemoveTailData()); }

@@ -342,4 +342,68 @@ TEST(SctrlStrips, StripBackgroundColumnsAndEmptyPlaces) {
     e.panel->type = SCTRL_PANEL;
 }
 
+// A shown strip header (control 206) is painted before the strip pictures
+// and cut out of everything the background draws afterwards, at the paint's
+// zoom; the caller's clip is the same after the background as before.
+TEST(SctrlStrips, StripHeadersArePaintedFirstAndKeptOutOfTheBackground) {
+    struct Case {
+        const char* name;
+        bool single;
+        int mode;
+        bool callerClip;
+        size_t headerTrack;  // the track whose group holds the header
+        double zoom;
+    };
+    const Case cases[] = {
+        {"mode 3, single width, no clip", true, 3, false, 0, 1.0},
+        {"mode 4 with the panel picture on top, a clip", true, 4, true, 0, 1.0},
+        {"double width, the second track of the column", false, 3, true, 1, 1.0},
+        {"zoomed twice", true, 3, false, 0, 2.0},
+    };
+    constexpr COLORREF kHeader = RGB(1, 2, 250);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaintedMixer m(2);
+        WriteBytes((m.folder / "header.bmp").string(), Bands({kHeader}, 10));
+        WriteBytes((m.folder / "panel.bmp").string(), Bands({RGB(0, 120, 0)}, 300, 300));
+        m.fixture.layout.flags = c.single ? 0x1 : 0;
+        SctrlSetBitmap(m.strips, 0, c.single ? "column.bmp" : "wide.bmp");
+        if (c.mode == 4) SctrlSetBitmap(m.panel, 0, "panel.bmp");
+        m.panel->stripsVisible = 4;
+        m.panel->stripsTotal = 2;
+        m.panel->backgroundMode = c.mode;
+        m.panel->layerFlags = SCTRL_LAYER_BITMAPS | SCTRL_LAYER_OVERLAY;
+        // The header lies in the first column, 4 × 10 at (101, 4).
+        SctrlControl* header = SctrlCreate(m.groups[c.headerTrack], SCTRL_PICTURE, 101, 4, 4, 10);
+        SctrlSetId(header, 206, 0, 0);
+        SctrlSetBitmap(header, 0, "header.bmp");
+        HRGN callerClip = CreateRectRgn(0, 0, 700, 500);
+        if (c.callerClip) SelectClipRgn(m.dc, callerClip);
+        NsmZoomX = NsmZoomY = c.zoom;
+        auto at = [&](int x, int y) { return m.At(static_cast<int>(x * c.zoom), static_cast<int>(y * c.zoom)); };
+
+        SctrlPaintStripBackground(m.panel);
+        const COLORREF behind = c.mode == 4 ? RGB(0, 120, 0) : RGB(200, 0, 0);
+        EXPECT_EQ(at(101, 4), kHeader);
+        EXPECT_EQ(m.At(static_cast<int>(105 * c.zoom) - 1, static_cast<int>(14 * c.zoom) - 1), kHeader);
+        for (POINT around : {POINT{100, 8}, POINT{105, 8}, POINT{102, 14}})
+            EXPECT_EQ(at(around.x, around.y), behind) << around.x << "," << around.y;
+        EXPECT_EQ(m.At(static_cast<int>(102 * c.zoom), static_cast<int>(4 * c.zoom) - 1), behind);
+        HRGN after = CreateRectRgn(0, 0, 0, 0);
+        EXPECT_EQ(GetClipRgn(m.dc, after), c.callerClip ? 1 : 0);
+        if (c.callerClip) {
+            EXPECT_TRUE(EqualRgn(after, callerClip));
+        }
+
+        // A hidden header is painted over like the rest.
+        SelectClipRgn(m.dc, nullptr);
+        header->state &= ~SCTRL_STATE_VISIBLE;
+        SctrlPaintStripBackground(m.panel);
+        EXPECT_EQ(at(102, 8), behind);
+        NsmZoomX = NsmZoomY = 1.0;
+        DeleteObject(after);
+        DeleteObject(callerClip);
+    }
+}
+
 }  // namespace sctrl_strips_test

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -388,6 +389,47 @@ TEST_F(VirtualProjectFileTest, WaveProjectsCarryTheirOriginalFileName) {
     ASSERT_TRUE(ReadVirtualProjectFile(fresh, TempPath("wave.vpj"), 0));
     EXPECT_STREQ(fresh->pi_OrigFileName, "/media/in/Aufnahme 1.wav");
     EXPECT_EQ(fresh->pi_DrawMode, 0);
+}
+
+// The physical-file and track lists of a movie with objects, pinned to the
+// bytes the first writer wrote: objects made in an order other than their
+// tracks' (so memory and file order differ), media shared and alternating
+// along a track, several names and values per object, an empty track.
+TEST_F(VirtualProjectFileTest, ObjectListsKeepTheBytesOfTheFirstWriter) {
+    std::vector<ProjektInfo*> media;
+    for (const char* name : {"a.wav", "b.wav", "c.wav"}) {
+        ProjektParams w = WaveParams(name, "/pinned/media", SI_FLAG_RAM, 1, 9000);
+        media.push_back(CreateProjekt(&w, CPO_NO_OVERVIEWS));
+        ASSERT_NE(media.back(), nullptr);
+    }
+    ProjektInfo* movie = Movie("Pinned", 4);
+    ASSERT_NE(movie, nullptr);
+    std::vector<SampleInfo*> tracks;
+    for (auto* si = ListFirstAs<SampleInfo>(&movie->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
+        tracks.push_back(si);
+    ASSERT_EQ(tracks.size(), 4u);
+    for (int32_t i = 0; i < 30; ++i) {
+        SampleInfo* track = tracks[static_cast<size_t>(i % 3)];  // the fourth stays empty
+        PlayListEntry* ple = projekt_test::PlaceObject(media[static_cast<size_t>((i * 7) % 3)], track, (i / 3) * 1000,
+                                                       700 + i, i * 10);
+        ASSERT_NE(ple, nullptr);
+        ple->ple_Volume = 100 - i;
+        ple->ple_GroupNumber = i % 4;
+        std::snprintf(ple->ple_Name, sizeof ple->ple_Name, "Clip %d", i);
+    }
+    const std::string bytes = ReadAll(Save(movie, "pinned.vpj"));
+    // The two lists as they lie in the file, header with them.
+    std::string lists;
+    for (const char* type : {"phys", "trks"}) {
+        const size_t at = bytes.find(std::string("LIST"), bytes.find(type) - 8);
+        ASSERT_NE(at, std::string::npos);
+        ASSERT_EQ(bytes.substr(at + 8, 4), type);
+        const uint32_t size = file_fields::GetU32(reinterpret_cast<const uint8_t*>(bytes.data() + at + 4));
+        lists += bytes.substr(at, 8 + size);
+    }
+    uint64_t h = 1469598103934665603ull;
+    for (char c : lists) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    EXPECT_EQ(h, 0x5329acb6c446e870ull) << "size " << lists.size();
 }
 
 TEST_F(VirtualProjectFileTest, AFailedSaveKeepsTheOldFile) {

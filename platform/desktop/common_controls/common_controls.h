@@ -163,6 +163,7 @@ struct NMTCKEYDOWN {
 inline constexpr const char* WC_HEADER = "SysHeader32";
 inline constexpr DWORD HDS_HORZ = 0x0000;
 inline constexpr DWORD HDS_BUTTONS = 0x0002;
+inline constexpr DWORD HDS_HOTTRACK = 0x0004;  // taken; the skinned headers track the hot item themselves
 inline constexpr DWORD HDS_HIDDEN = 0x0008;
 inline constexpr DWORD HDS_DRAGDROP = 0x0040;
 inline constexpr DWORD HDS_FULLDRAG = 0x0080;

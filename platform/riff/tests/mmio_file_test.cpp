@@ -171,11 +171,13 @@ TEST(MmioBuffer, LostBufferedBytesAreReportedByClose) {
 namespace mmio_write_chunk_test {
 
 // WriteChunk writes what CreateChunk, Write and Ascend write, for empty,
-// odd, even and larger-than-buffer data, inside a list whose size is then
-// patched; a handle that cannot write refuses it and stays where it was.
+// odd, even and larger-than-buffer data, chunks filling the buffer to its
+// end and straddling it, inside a list whose size is then patched, and a
+// chunk written again over the first; a handle that cannot write refuses it
+// and stays where it was.
 TEST(MmioWriteChunk, SameBytesAsCreateWriteAscend) {
     TestFolder tmp;
-    const std::vector<int64_t> sizes = {0, 1, 7, 12, 70001, 3};
+    const std::vector<int64_t> sizes = {0, 1, 7, 12, 65400, 130, 3, 70001, 3};
     auto write = [&](const std::string& path, bool whole) {
         auto file = plat::MmioFile::Open(path, MMIO_CREATE | MMIO_READWRITE);
         ASSERT_NE(file, nullptr);
@@ -197,12 +199,25 @@ TEST(MmioWriteChunk, SameBytesAsCreateWriteAscend) {
             ASSERT_EQ(file->Ascend(&ck, 0), 0u);
         }
         ASSERT_EQ(file->Ascend(&list, 0), 0u);
+        ASSERT_EQ(file->Seek(12, SEEK_SET), 12);
+        const FOURCC again = mmioFOURCC('a', 'g', 'i', 'n');
+        if (whole) {
+            ASSERT_EQ(file->WriteChunk(again, nullptr, 0), 0u);
+        } else {
+            MMCKINFO ck{};
+            ck.ckid = again;
+            ASSERT_EQ(file->CreateChunk(&ck, 0), 0u);
+            ASSERT_EQ(file->Ascend(&ck, 0), 0u);
+        }
         ASSERT_EQ(file->Close(), 0u);
     };
     write(tmp.Path() + "/whole.bin", true);
     write(tmp.Path() + "/parts.bin", false);
     const auto whole = rifftest::ReadAll(tmp.Path() + "/whole.bin");
-    EXPECT_EQ(whole.size(), 12u + (8 + 0) + (8 + 2) + (8 + 8) + (8 + 12) + (8 + 70002) + (8 + 4));
+    size_t expected = 12;
+    for (int64_t n : sizes) expected += 8 + static_cast<size_t>(n + (n & 1));
+    EXPECT_EQ(whole.size(), expected);
+    EXPECT_EQ(std::string(whole.begin() + 12, whole.begin() + 16), "agin");
     EXPECT_EQ(whole, rifftest::ReadAll(tmp.Path() + "/parts.bin"));
 
     auto reader = plat::MmioFile::Open(tmp.Path() + "/whole.bin", MMIO_READ);

@@ -120,6 +120,33 @@ TEST(WindowTreeTest, TheMaximiseBitOfTheStyleIsTheWindowsState) {
     EXPECT_TRUE(GetWindowLongPtr(a, GWL_STYLE) & WS_MAXIMIZE);
 }
 
+TEST(WindowTreeTest, AWindowMovedToTheDesktopWhileItsParentGoesLeavesNoHandleBehind) {
+    // A pop-up given a parent and activated, destroyed with its parent or
+    // moved out from under it by a handler on either of the two messages,
+    // leaves no handle in the desktop's z-order.
+    for (const UINT moveOn : {UINT{0}, UINT{WM_DESTROY}, UINT{WM_NCDESTROY}}) {
+        TreeLog log;
+        const HWND stay = log.Create("Stay", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
+        const HWND parent = log.Create("Parent", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
+        const HWND popup = log.Create("Popup", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50);
+        ASSERT_EQ(SetParent(popup, parent), nullptr);
+        SetActiveWindow(popup);  // activation keeps it among its parent's windows
+        EXPECT_EQ(GetWindow(parent, GW_CHILD), popup);
+        log.OnMessage([&](HWND hwnd, UINT msg, WPARAM, LPARAM, LRESULT*) {
+            if (moveOn != 0 && hwnd == popup && msg == moveOn) SetParent(popup, nullptr);
+            return false;
+        });
+        DestroyWindow(parent);
+        log.OnMessage(nullptr);
+        EXPECT_FALSE(IsWindow(popup));
+        for (HWND h = GetWindow(stay, GW_HWNDFIRST); h != nullptr; h = GetWindow(h, GW_HWNDNEXT))
+            EXPECT_TRUE(IsWindow(h)) << "a destroyed handle is still in the z-order";
+        for (HWND h = GetWindow(stay, GW_HWNDLAST); h != nullptr; h = GetWindow(h, GW_HWNDPREV))
+            EXPECT_TRUE(IsWindow(h));
+        EXPECT_EQ(GetWindow(stay, GW_HWNDLAST), stay);
+    }
+}
+
 TEST(WindowTreeTest, ActivationAndFocusMoveBetweenWindowsInOrder) {
     TreeLog log;
     const HWND a = log.Create("A", kFramed | WS_VISIBLE, 0, 0, 300, 200);

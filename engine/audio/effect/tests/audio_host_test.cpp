@@ -187,4 +187,45 @@ TEST(AudioHost, IsEffectAliveAfterTheLastRelease) {
     EXPECT_FALSE(CAudioHost::IsEffectAlive(reinterpret_cast<const IAudioEffect*>(&notAnEffect)));
 }
 
+// The registry through growth and removals in every order: after each
+// step exactly the entered addresses are alive (addresses only, never
+// called through), so a removal that broke a probing run shows.
+TEST(AudioHost, LiveRegistryAnswersExactlyThroughGrowthAndRemovals) {
+    static char arena[16 * 5000];
+    auto address = [](size_t k) { return reinterpret_cast<const IAudioEffect*>(arena + 16 * k); };
+    std::vector<size_t> live;
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    auto expectExact = [&](size_t upTo) {
+        std::vector<bool> in(upTo, false);
+        for (size_t k : live) in[k] = true;
+        for (size_t k = 0; k < upTo; ++k) ASSERT_EQ(CAudioHost::IsEffectAlive(address(k)), in[k]) << k;
+    };
+    for (size_t k = 0; k < 5000; ++k) {
+        RegisterLiveEffect(address(k));
+        live.push_back(k);
+        if (next() % 3 == 0) {  // one in three steps also leaves a random one
+            const size_t at = next() % live.size();
+            UnregisterLiveEffect(address(live[at]));
+            live[at] = live.back();
+            live.pop_back();
+        }
+        if (k % 997 == 0) expectExact(5000);
+    }
+    RegisterLiveEffect(address(live.front()));  // entering twice keeps one entry
+    UnregisterLiveEffect(address(live.front()));
+    live.erase(live.begin());
+    static char elsewhere[16];
+    UnregisterLiveEffect(reinterpret_cast<const IAudioEffect*>(elsewhere));  // never entered: nothing changes
+    expectExact(5000);
+    while (!live.empty()) {
+        const size_t at = next() % live.size();
+        UnregisterLiveEffect(address(live[at]));
+        live[at] = live.back();
+        live.pop_back();
+        if (live.size() % 701 == 0) expectExact(5000);
+    }
+    expectExact(5000);
+}
+
 }  // namespace audio_host_test

@@ -132,6 +132,42 @@ TEST_F(AfxFiles, ChainsRoundTripThroughAnEffectFile) {
     }
 }
 
+// The bytes of a saved file, pinned: a faster writer must write exactly
+// these. Slot 0 holds the test effects with buffers and own data, slot 1 a
+// chain of the program's stand-in effects with a value changed and one
+// switched off; the chains are saved alone, beside an empty slot and twice.
+TEST_F(AfxFiles, SavedBytesStayThoseOfTheFirstWriter) {
+    MakeSource();
+    slots_[1] = CreateAudioEffect(1, nullptr, 0, nullptr);
+    ASSERT_NE(slots_[1], nullptr);
+    for (int32_t type : {236, 238, 237}) ASSERT_EQ(slots_[1]->AddEffectByType(type, nullptr, true), 0);
+    slots_[1]->GetEffectAt(0)->SetParameterValue(2, 0.75f, false, true);
+    slots_[1]->GetEffectAt(2)->SetSwitches(kSwitchOff, false);
+    auto fnv = [](const std::vector<char>& bytes) {
+        uint64_t h = 1469598103934665603ull;
+        for (char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        return h;
+    };
+    struct Case {
+        std::vector<int> slots;  // indices into slots_, -1 an empty slot
+        bool master;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {{0, 1}, false, 0xec0ee55ca50994dbull},
+        {{1, -1}, true, 0xc2a40ba0cbffea95ull},
+        {{-1, 1, 0}, false, 0x9f4e2e7644181fbbull},
+    };
+    for (const Case& c : cases) {
+        std::vector<IAudioEffect*> chains;
+        for (int i : c.slots) chains.push_back(i < 0 ? nullptr : slots_[i]);
+        ASSERT_EQ(SaveChainsToEffectFile(path_.c_str(), chains.data(), static_cast<int32_t>(chains.size()), c.master),
+                  1);
+        const std::vector<char> bytes = FileBytes();
+        EXPECT_EQ(fnv(bytes), c.hash) << "size " << bytes.size();
+    }
+}
+
 TEST_F(AfxFiles, FilteredLoadReplacesOnlyMembersOfListedFamilies) {
     MakeSource();
     ASSERT_EQ(SaveChainsToEffectFile(path_.c_str(), slots_, 1, false), 1);

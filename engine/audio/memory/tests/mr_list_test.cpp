@@ -2,7 +2,9 @@
 // a cursor (run under AddressSanitizer: a cursor left on a deleted node shows).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/memory/mr_list.h"
@@ -178,4 +180,79 @@ TEST(MRList, BracketedWalksOfTwoThreadsDoNotInterleave) {
     a.join();
     b.join();
     list.RemoveAll(false);
+}
+
+// The one-hold walks answer and leave the main cursor as the same walk by
+// FindFirst and FindNext does, on lists empty, short, long and with a node
+// without data (which ends every walk).
+TEST(MRList, OneHoldWalksEndWhereStepwiseWalksEnd) {
+    std::vector<MrItem> items{{1}, {2}, {3}, {4}, {5}};
+    MrItem absent{9};
+    struct Case {
+        std::vector<int> nodes;  // item indices, -1 a node without data
+    };
+    const Case cases[] = {{{}}, {{0}}, {{0, 1, 2, 3, 4}}, {{0, 1, -1, 3, 4}}, {{-1, 2}}};
+    for (const Case& c : cases) {
+        auto make = [&](CMRList<MrItem>& list) {
+            for (int n : c.nodes) list.AddTail(n < 0 ? nullptr : &items[static_cast<size_t>(n)]);
+            list.FindFirst();
+            list.FindNext();  // a cursor somewhere, kept by an empty list
+        };
+        // The cursor as a later FindNext and GetCurrent see it.
+        auto where = [](CMRList<MrItem>& list) {
+            MrItem* current = list.GetCurrent();
+            return std::pair(current, list.FindNext());
+        };
+        std::vector<MrItem*> targets{&absent};
+        for (MrItem& item : items) targets.push_back(&item);
+        for (MrItem* target : targets) {
+            CMRList<MrItem> stepwise, whole;
+            make(stepwise);
+            make(whole);
+            MrItem* m = stepwise.FindFirst();
+            while (m != nullptr && m != target) m = stepwise.FindNext();
+            EXPECT_EQ(whole.Find(target), m);
+            EXPECT_EQ(where(whole), where(stepwise));
+            stepwise.RemoveAll(false);
+            whole.RemoveAll(false);
+            // Seek: the current node when it holds the target, else the walk.
+            CMRList<MrItem> seekStepwise, seekWhole;
+            make(seekStepwise);
+            make(seekWhole);
+            MrItem* s = seekStepwise.GetCurrent();
+            if (s != target) {
+                s = seekStepwise.FindFirst();
+                while (s != nullptr && s != target) s = seekStepwise.FindNext();
+            }
+            EXPECT_EQ(seekWhole.Seek(target), s);
+            EXPECT_EQ(where(seekWhole), where(seekStepwise));
+            seekStepwise.RemoveAll(false);
+            seekWhole.RemoveAll(false);
+        }
+        for (uint32_t index = 0; index < 7; ++index) {
+            CMRList<MrItem> stepwise, whole;
+            make(stepwise);
+            make(whole);
+            MrItem* m = stepwise.FindFirst();
+            for (uint32_t i = 0; m != nullptr && i < index; ++i) m = stepwise.FindNext();
+            EXPECT_EQ(whole.FindAt(index), m);
+            EXPECT_EQ(where(whole), where(stepwise));
+            stepwise.RemoveAll(false);
+            whole.RemoveAll(false);
+        }
+        for (uint32_t capacity : {0u, 2u, 8u}) {
+            CMRList<MrItem> stepwise, whole;
+            make(stepwise);
+            make(whole);
+            std::vector<MrItem*> expected;
+            for (MrItem* p = stepwise.FindFirst(); p != nullptr; p = stepwise.FindNext()) expected.push_back(p);
+            std::vector<MrItem*> copied(8, nullptr);
+            const uint32_t n = whole.Copy(copied.data(), capacity);
+            EXPECT_EQ(n, expected.size());
+            for (size_t i = 0; i < std::min<size_t>(n, capacity); ++i) EXPECT_EQ(copied[i], expected[i]);
+            EXPECT_EQ(where(whole), where(stepwise));
+            stepwise.RemoveAll(false);
+            whole.RemoveAll(false);
+        }
+    }
 }

@@ -126,7 +126,7 @@ std::string ReadTemplateSubject(const std::string& path) {
 }
 
 bool TitleTemplateList::Create(const RECT* placeholder, int32_t scrollBarHeight) {
-    control_ = CreateQZTreeListCtrl();
+    control_ = CreateTitleTreeList();
     if (control_ == nullptr) return false;
     control_->SetStyle(kListStyle);
     control_->SetViewMode(0);
@@ -152,7 +152,7 @@ bool TitleTemplateList::Create(const RECT* placeholder, int32_t scrollBarHeight)
 namespace {
 
 // The row text of a template.
-std::string TemplateRowText(const std::string& path, CQZTreeListCtrl& control, HTLITEM group) {
+std::string TemplateRowText(const std::string& path, TitleTreeList& control, HTLITEM group) {
     std::string name = GetPresetInfoText(path, false, false);
     if (const size_t dash = name.find("- "); dash != std::string::npos) name.erase(dash, 2);
     const std::string subject = ReadTemplateSubject(path);
@@ -170,7 +170,7 @@ std::string TemplateRowText(const std::string& path, CQZTreeListCtrl& control, H
 }
 
 struct Scan {
-    CQZTreeListCtrl& control;
+    TitleTreeList& control;
     const std::string& selected;
     HTLITEM selectedItem = 0;
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/video/titles/ui/tree_list_control.h"
+#include "engine/video/titles/ui/title_tree_list.h"
 
 struct PlayListEntry;
 struct ProjektInfo;
@@ -58,7 +58,7 @@ public:
     // placeholder of no width or height leaves the areas unset.
     bool Create(const RECT* placeholder, int32_t scrollBarHeight = 17);
     bool Created() const { return control_ != nullptr; }
-    CQZTreeListCtrl* Control() { return control_.get(); }
+    TitleTreeList* Control() { return control_.get(); }
     const TitleTemplateLook& Look() const { return look_; }
 
     // Lists the templates of `folder` and its sub-folders; the row of
@@ -87,6 +87,6 @@ private:
     void LoadThumbnails();
 
     TitleTemplateLook look_;
-    std::unique_ptr<CQZTreeListCtrl> control_;
+    std::unique_ptr<TitleTreeList> control_;
     std::unique_ptr<TreeListImages> normalImages_, selectedImages_;
 };

@@ -418,7 +418,7 @@ TEST_F(TitleEditorDialog, OpeningATitleRunsTheEditorAndTheRenderedResultHoldsThe
     PlayListEntry* ple = Title(Rate(), 2 * Rate());
     te::ScriptedSession session;
     session.script = [&](CVideoTitle& dialog) {
-        CQZTreeListCtrl& list = *dialog.Templates().Control();
+        TitleTreeList& list = *dialog.Templates().Control();
         const HTLITEM row = list.GetNextItem(list.GetRootItem(), kTreeListChild);
         ASSERT_NE(dialog.Templates().TemplatePath(row), nullptr);
         dialog.OnTemplateActivated(row);

@@ -89,15 +89,15 @@ protected:
         root_ = fs::path(TempFolder()) / "templates";
     }
     void TearDown() override {
-        SetTreeListFactory({});
+        SetTitleTreeListFactory({});
         QueryFixture::TearDown();
     }
-    HTLITEM Child(CQZTreeListCtrl& c, HTLITEM parent, int index) {
+    HTLITEM Child(TitleTreeList& c, HTLITEM parent, int index) {
         HTLITEM item = c.GetNextItem(parent, kTreeListChild);
         while (index-- > 0) item = c.GetNextItem(item, kTreeListNextSibling);
         return item;
     }
-    HTLITEM Root(CQZTreeListCtrl& c, int index) {
+    HTLITEM Root(TitleTreeList& c, int index) {
         HTLITEM item = c.GetRootItem();
         while (index-- > 0) item = c.GetNextItem(item, kTreeListNextSibling);
         return item;
@@ -129,7 +129,7 @@ TEST_F(TemplateList, FoldersBecomeSortedGroupsWithNamedRowsAndThumbnails) {
     const RECT area{10, 20, 210, 420};
     ASSERT_TRUE(list.Create(&area, 17));
     list.Fill(root_.string(), (root_ / "sub" / "CAKE.TFX").string());
-    CQZTreeListCtrl& c = *list.Control();
+    TitleTreeList& c = *list.Control();
     EXPECT_EQ(c.GetCount(), 3 + 5);
     ASSERT_EQ(c.GetItemText(Root(c, 0)), "...");
     ASSERT_EQ(c.GetItemText(Root(c, 1)), "Birthday");
@@ -200,7 +200,7 @@ TEST_F(TemplateList, NoControlOrNoPlaceholderFailsTheCreationAndAnEmptyPlacehold
     EXPECT_FALSE(list.Control()->AreaRect(1).has_value());
     list.Fill((root_ / "missing").string(), "");
     EXPECT_EQ(list.Control()->GetCount(), 0);
-    SetTreeListFactory([] { return std::unique_ptr<CQZTreeListCtrl>(); });
+    SetTitleTreeListFactory([] { return std::unique_ptr<TitleTreeList>(); });
     const RECT area{0, 0, 100, 100};
     TitleTemplateList none;
     EXPECT_FALSE(none.Create(&area));

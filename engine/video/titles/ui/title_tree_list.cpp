@@ -1,4 +1,4 @@
-#include "engine/video/titles/ui/tree_list_control.h"
+#include "engine/video/titles/ui/title_tree_list.h"
 
 #include <algorithm>
 #include <strings.h>
@@ -16,36 +16,36 @@ const CQZ_DIB* TreeListImages::Get(int32_t index) const {
     return pictures_[static_cast<size_t>(index)].get();
 }
 
-std::optional<RECT> CQZTreeListCtrl::AreaRect(uint32_t type) const {
+std::optional<RECT> TitleTreeList::AreaRect(uint32_t type) const {
     auto it = areas_.find(type);
     if (it == areas_.end()) return std::nullopt;
     return it->second;
 }
 
-void CQZTreeListCtrl::SetImageList(const TreeListImages* list, int type) {
+void TitleTreeList::SetImageList(const TreeListImages* list, int type) {
     if (type == 0 || type == 2) images_[type] = list;
 }
 
-const TreeListImages* CQZTreeListCtrl::ImageList(int type) const {
+const TreeListImages* TitleTreeList::ImageList(int type) const {
     return type == 0 || type == 2 ? images_[type] : nullptr;
 }
 
-CQZTreeListCtrl::Item* CQZTreeListCtrl::Find(HTLITEM item) {
+TitleTreeList::Item* TitleTreeList::Find(HTLITEM item) {
     auto it = items_.find(item);
     return it != items_.end() ? &it->second : nullptr;
 }
 
-const CQZTreeListCtrl::Item* CQZTreeListCtrl::Find(HTLITEM item) const {
+const TitleTreeList::Item* TitleTreeList::Find(HTLITEM item) const {
     auto it = items_.find(item);
     return it != items_.end() ? &it->second : nullptr;
 }
 
-std::vector<HTLITEM>& CQZTreeListCtrl::Siblings(HTLITEM parent) {
+std::vector<HTLITEM>& TitleTreeList::Siblings(HTLITEM parent) {
     Item* p = Find(parent);
     return p != nullptr ? p->children : roots_;
 }
 
-HTLITEM CQZTreeListCtrl::InsertItemText(const std::string& text, HTLITEM parent, HTLITEM after) {
+HTLITEM TitleTreeList::InsertItemText(const std::string& text, HTLITEM parent, HTLITEM after) {
     if (parent != 0 && Find(parent) == nullptr) return 0;
     const HTLITEM id = next_++;
     Item& item = items_[id];
@@ -57,35 +57,35 @@ HTLITEM CQZTreeListCtrl::InsertItemText(const std::string& text, HTLITEM parent,
     return id;
 }
 
-bool CQZTreeListCtrl::SetItemText(HTLITEM item, const std::string& text) {
+bool TitleTreeList::SetItemText(HTLITEM item, const std::string& text) {
     Item* i = Find(item);
     if (i == nullptr) return false;
     i->text = text;
     return true;
 }
 
-std::string CQZTreeListCtrl::GetItemText(HTLITEM item) const {
+std::string TitleTreeList::GetItemText(HTLITEM item) const {
     const Item* i = Find(item);
     return i != nullptr ? i->text : std::string();
 }
 
-bool CQZTreeListCtrl::SetItemData(HTLITEM item, std::unique_ptr<std::string> data) {
+bool TitleTreeList::SetItemData(HTLITEM item, std::unique_ptr<std::string> data) {
     Item* i = Find(item);
     if (i == nullptr) return false;
     i->data = std::move(data);
     return true;
 }
 
-const std::string* CQZTreeListCtrl::GetItemData(HTLITEM item) const {
+const std::string* TitleTreeList::GetItemData(HTLITEM item) const {
     const Item* i = Find(item);
     return i != nullptr ? i->data.get() : nullptr;
 }
 
-void CQZTreeListCtrl::FreeItemData() {
+void TitleTreeList::FreeItemData() {
     for (auto& [id, item] : items_) item.data.reset();
 }
 
-HTLITEM CQZTreeListCtrl::GetNextItem(HTLITEM item, int code) const {
+HTLITEM TitleTreeList::GetNextItem(HTLITEM item, int code) const {
     const Item* i = Find(item);
     if (i == nullptr) return 0;
     if (code == kTreeListParent) return i->parent;
@@ -98,18 +98,18 @@ HTLITEM CQZTreeListCtrl::GetNextItem(HTLITEM item, int code) const {
     return 0;
 }
 
-bool CQZTreeListCtrl::HasChildren(HTLITEM item) const {
+bool TitleTreeList::HasChildren(HTLITEM item) const {
     const Item* i = Find(item);
     return i != nullptr && !i->children.empty();
 }
 
-uint32_t CQZTreeListCtrl::GetItemState(HTLITEM item) const {
+uint32_t TitleTreeList::GetItemState(HTLITEM item) const {
     const Item* i = Find(item);
     if (i == nullptr) return 0;
     return (item == selected_ ? kTreeListSelected : 0u) | (i->expanded ? kTreeListExpanded : 0u);
 }
 
-bool CQZTreeListCtrl::GetItemImages(HTLITEM item, int32_t& normal, int32_t& selected) const {
+bool TitleTreeList::GetItemImages(HTLITEM item, int32_t& normal, int32_t& selected) const {
     const Item* i = Find(item);
     if (i == nullptr) return false;
     normal = i->normalImage;
@@ -117,7 +117,7 @@ bool CQZTreeListCtrl::GetItemImages(HTLITEM item, int32_t& normal, int32_t& sele
     return true;
 }
 
-bool CQZTreeListCtrl::SetItemImages(HTLITEM item, int32_t normal, int32_t selected) {
+bool TitleTreeList::SetItemImages(HTLITEM item, int32_t normal, int32_t selected) {
     Item* i = Find(item);
     if (i == nullptr) return false;
     i->normalImage = normal;
@@ -125,13 +125,13 @@ bool CQZTreeListCtrl::SetItemImages(HTLITEM item, int32_t normal, int32_t select
     return true;
 }
 
-bool CQZTreeListCtrl::SelectItem(HTLITEM item) {
+bool TitleTreeList::SelectItem(HTLITEM item) {
     if (item != 0 && Find(item) == nullptr) return false;
     selected_ = item;
     return true;
 }
 
-bool CQZTreeListCtrl::EnsureVisible(HTLITEM item) {
+bool TitleTreeList::EnsureVisible(HTLITEM item) {
     Item* i = Find(item);
     if (i == nullptr) return false;
     for (HTLITEM p = i->parent; p != 0; p = Find(p)->parent) Find(p)->expanded = true;
@@ -139,27 +139,27 @@ bool CQZTreeListCtrl::EnsureVisible(HTLITEM item) {
     return true;
 }
 
-bool CQZTreeListCtrl::Expand(HTLITEM item, int code) {
+bool TitleTreeList::Expand(HTLITEM item, int code) {
     Item* i = Find(item);
     if (i == nullptr) return false;
     i->expanded = code == 3 ? !i->expanded : code == 2;
     return true;
 }
 
-void CQZTreeListCtrl::DeleteAllItems() {
+void TitleTreeList::DeleteAllItems() {
     items_.clear();
     roots_.clear();
     selected_ = visible_ = 0;
 }
 
-void CQZTreeListCtrl::SortChildren(HTLITEM parent) {
+void TitleTreeList::SortChildren(HTLITEM parent) {
     std::vector<HTLITEM>& siblings = Siblings(parent);
     std::stable_sort(siblings.begin(), siblings.end(), [this](HTLITEM a, HTLITEM b) {
         return strcasecmp(Find(a)->text.c_str(), Find(b)->text.c_str()) < 0;
     });
 }
 
-std::vector<HTLITEM> CQZTreeListCtrl::ItemsInOrder() const {
+std::vector<HTLITEM> TitleTreeList::ItemsInOrder() const {
     std::vector<HTLITEM> order;
     order.reserve(items_.size());
     std::vector<HTLITEM> stack(roots_.rbegin(), roots_.rend());
@@ -174,15 +174,15 @@ std::vector<HTLITEM> CQZTreeListCtrl::ItemsInOrder() const {
 }
 
 namespace {
-TreeListFactory& Factory() {
-    static TreeListFactory factory;
+TitleTreeListFactory& Factory() {
+    static TitleTreeListFactory factory;
     return factory;
 }
 }  // namespace
 
-void SetTreeListFactory(TreeListFactory factory) { Factory() = std::move(factory); }
+void SetTitleTreeListFactory(TitleTreeListFactory factory) { Factory() = std::move(factory); }
 
-std::unique_ptr<CQZTreeListCtrl> CreateQZTreeListCtrl() {
+std::unique_ptr<TitleTreeList> CreateTitleTreeList() {
     if (Factory()) return Factory()();
-    return std::make_unique<CQZTreeListCtrl>();
+    return std::make_unique<TitleTreeList>();
 }

@@ -1,10 +1,10 @@
 #pragma once
-// The tree-list control the title editor lists its templates in, without a
-// window: items with text, an owned text object as item data, a pair of
-// image indices, selection and expansion, and the look settings the editor
-// gives it. The window layer draws it and reports activation, drawing and
-// height queries to the editor as notifications. The control is made through
-// a factory so that a missing control can be shown.
+// The title editor's model of its template list, without a window: items
+// with text, an owned text object as item data, a pair of image indices,
+// selection and expansion, and the look settings the editor gives the list.
+// The window layer draws it and reports activation, drawing and height
+// queries to the editor as notifications. It is made through a factory so
+// that a missing list can be shown.
 
 #include <cstdint>
 #include <functional>
@@ -54,7 +54,7 @@ private:
     std::vector<std::unique_ptr<CQZ_DIB>> pictures_;
 };
 
-class CQZTreeListCtrl {
+class TitleTreeList {
 public:
     void SetStyle(uint32_t style) { style_ = style; }
     uint32_t Style() const { return style_; }
@@ -124,6 +124,6 @@ private:
 
 // The control's factory, in place of the outside module's export; null
 // answers that no control can be made. Empty puts the in-process control back.
-using TreeListFactory = std::function<std::unique_ptr<CQZTreeListCtrl>()>;
-void SetTreeListFactory(TreeListFactory factory);
-std::unique_ptr<CQZTreeListCtrl> CreateQZTreeListCtrl();
+using TitleTreeListFactory = std::function<std::unique_ptr<TitleTreeList>()>;
+void SetTitleTreeListFactory(TitleTreeListFactory factory);
+std::unique_ptr<TitleTreeList> CreateTitleTreeList();

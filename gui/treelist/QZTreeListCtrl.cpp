@@ -1,0 +1,752 @@
+// The tree-list control's construction, factory and window, its error
+// history, notifications and the interface operations on settings and items.
+#include "gui/treelist/QZTreeListCtrl.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "engine/video/bitmaps/qz_dib.h"
+#include "platform/afx/app.h"
+#include "platform/module/built_in_modules.h"
+#include "platform/resources/resources.h"
+#include "platform/ui/cursors.h"
+
+namespace {
+
+// The scroll position record GetScrollPos answers: one for all controls.
+POINT g_sharedScrollPos{0, 0};
+
+CQZTreeListBase* CreateFromModule(CWnd* parent, const RECT* rect, const char* background, const char* pressed) {
+    return CreateQZTreeListCtrl(parent, rect, background, pressed);
+}
+
+LOGFONT ArialOfPoints(int points) {
+    LOGFONT lf{};
+    lf.lfHeight = -(points * 96 + 36) / 72;
+    lf.lfWeight = FW_NORMAL;
+    lf.lfPitchAndFamily = FF_SWISS;
+    std::strcpy(lf.lfFaceName, "Arial");
+    return lf;
+}
+
+}  // namespace
+
+bool TreeListNotificationNeedsTarget(UINT code) {
+    switch (code) {
+        case kTLNLButtonDown:
+        case kTLNRButtonDown:
+        case kTLNLButtonUp:
+        case kTLNRButtonUp:
+        case kTLNLButtonDblClk:
+        case kTLNRButtonDblClk:
+        case kTLNItemCollapsed:
+        case kTLNItemExpanded:
+        case kTLNViewModeChanged:
+        case kTLNItemsRemoved:
+        case kTLNItemMoving:
+        case kTLNFocus:
+        case kTLNLabelEdited: return true;
+        default: return false;
+    }
+}
+
+void EnterTreeListModule() {
+    static const bool entered = [] {
+        plat::AddBuiltInFunction("QZTLC", "CreateQZTreeListCtrl", reinterpret_cast<void*>(&CreateFromModule));
+        plat::AddBuiltInFunction("QZTLC", "DestroyQZTreeListCtrl", reinterpret_cast<void*>(&DestroyQZTreeListCtrl));
+        return true;
+    }();
+    (void)entered;
+}
+
+namespace {
+// Entered whenever the control is linked into the program.
+const bool kModuleEntered = (EnterTreeListModule(), true);
+}  // namespace
+
+CQZTreeListBase* CreateQZTreeListCtrl(CWnd* parent, const RECT* rect, const char* backgroundFile,
+                                      const char* pressedFile, UINT id, UINT stateBitmapId, UINT cursorId1,
+                                      UINT cursorId2) {
+    EnterTreeListModule();
+    auto* control = new (std::nothrow)
+        CQZTreeListCtrl(parent != nullptr ? parent->m_hWnd : nullptr, backgroundFile, pressedFile,
+                        kTLFactoryStyle, 0, 0xFFFFFF, stateBitmapId, cursorId1, cursorId2);
+    if (control == nullptr) return nullptr;
+    control->CreateControl(parent, rect != nullptr ? *rect : RECT{0, 0, 0, 0}, id);
+    return control;
+}
+
+int DestroyQZTreeListCtrl(CQZTreeListBase* control) {
+    if (control == nullptr) return 0;
+    if (control->m_hWnd != nullptr) control->DestroyWindow();
+    delete control;
+    return 1;
+}
+
+CQZTreeListCtrl::CQZTreeListCtrl(HWND notifyTarget, const char* backgroundFile, const char* pressedFile,
+                                 DWORD style, COLORREF textColor, COLORREF backgroundColor, UINT stateBitmapId,
+                                 UINT cursorId1, UINT cursorId2)
+    : notifyTarget_(notifyTarget),
+      style_(style),
+      backgroundFile_(backgroundFile != nullptr ? backgroundFile : ""),
+      pressedFile_(pressedFile != nullptr ? pressedFile : ""),
+      root_(std::make_unique<TreeElement>()),
+      bkColor_(backgroundColor),
+      textColor_(textColor) {
+    root_->state = kTreeItemShown | kTreeItemExpanded;
+    const HINSTANCE module = AfxGetResourceHandle();
+    if (cursorId1 != 0) dragCursors_[0] = LoadCursor(module, MAKEINTRESOURCE(cursorId1));
+    if (cursorId2 != 0) dragCursors_[1] = LoadCursor(module, MAKEINTRESOURCE(cursorId2));
+    if (stateBitmapId != 0) {
+        auto states = std::make_unique<CImageList>();
+        if (states->Create(stateBitmapId, 16, 4, 0xFF00FF)) builtInStates_ = std::move(states);
+    }
+    const LOGFONT lf = ArialOfPoints(9);
+    font_ = std::make_unique<CFont>();
+    if (!font_->CreateFontIndirect(&lf)) font_.reset();
+}
+
+CQZTreeListCtrl::~CQZTreeListCtrl() {
+    while (root_->children.count > 0) DeleteItemRecursive(root_->children.head);
+    faders_[0].reset();
+    faders_[1].reset();
+    if (m_hWnd != nullptr) DestroyWindow();
+}
+
+BOOL CQZTreeListCtrl::CreateControl(CWnd* parent, const RECT& rect, UINT id) {
+    return CreateEx(WS_EX_CONTROLPARENT, nullptr, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, rect, parent, id);
+}
+
+LRESULT CQZTreeListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CREATE: {
+            const LRESULT result = CQZTreeListBaseV1_16::WindowProc(message, wParam, lParam);
+            if (result == -1) return result;
+            if ((style_ & kTLStyleHeader) != 0) CreateHeaderWindow();
+            UpdateStandardScrollBars();
+            QZTreeListHeaderInfo none{};
+            none.size = sizeof none;
+            SetHeaderInfo(&none);
+            SetTimer(kTLTimerHover, 100);
+            SetTimer(kTLTimerRepeat, ScrollRepeatInterval(0));
+            SetTimer(kTLTimerSmooth, 30);
+            return result;
+        }
+        case WM_TIMER: OnTreeListTimer(static_cast<uintptr_t>(wParam)); return 0;
+        case WM_MOUSEMOVE: {
+            const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            ScrollButtonMouseMove(p);
+            if ((wParam & MK_LBUTTON) == 0) HoverMouseMove(p);
+            return 0;
+        }
+        case WM_LBUTTONDOWN: ScrollButtonPress(); return 0;
+        case WM_LBUTTONUP: ScrollButtonRelease(); return 0;
+        case WM_DESTROY:
+            KillTimer(kTLTimerHover);
+            KillTimer(kTLTimerRepeat);
+            KillTimer(kTLTimerSmooth);
+            break;
+        default: break;
+    }
+    return CQZTreeListBaseV1_16::WindowProc(message, wParam, lParam);
+}
+
+// ---- Errors and notifications ----
+
+void CQZTreeListCtrl::RecordError(HRESULT code, int /*line*/) {
+    std::move_backward(errors_, errors_ + 9, errors_ + 10);
+    errors_[0] = code;
+}
+
+HRESULT CQZTreeListCtrl::GetLastError(int n) { return n >= 0 && n < 10 ? errors_[n] : E_FAIL; }
+
+LRESULT CQZTreeListCtrl::Notify(UINT code, LPARAM data) {
+    if ((exStyle_ & 0x1) != 0 || notifyMessage_ <= 0 || notifyTarget_ == nullptr) return 0;
+    return ::SendMessage(notifyTarget_, static_cast<UINT>(notifyMessage_), code, data);
+}
+
+LRESULT CQZTreeListCtrl::NotifyItem(UINT code, TreeElement* item, const POINT* point, TreeElement* second,
+                                    LPARAM extra, LPARAM value) {
+    if (notifyTarget_ == nullptr || notifyMessage_ < 1) return 0;
+    tagsTLCNItemsMessageData record;
+    HTREEITEM single = HandleOfTreeElement(item);
+    LPARAM data = 0;
+    if ((code >= kTLNLButtonDown && code <= kTLNItemExpanded) || code == kTLNItemsMoved || code == kTLNItemMoving ||
+        code == kTLNHitTest) {
+        record.flags = extra;
+        if (item != nullptr) {
+            record.count = 1;
+            record.items = &single;
+        }
+        POINT p{-1, -1};
+        if (point != nullptr) {
+            p = *point;
+        } else if (item != nullptr) {
+            ValidateLayout();
+            p = POINT{item->rect.left, item->rect.top};
+        }
+        if (m_hWnd != nullptr) ::ClientToScreen(m_hWnd, &p);
+        record.x = p.x;
+        record.y = p.y;
+        record.second = HandleOfTreeElement(second);
+        data = reinterpret_cast<LPARAM>(&record);
+    } else if (code == kTLNItemsRemoved) {
+        RebuildSelectionRecord();
+        record.count = static_cast<int32_t>(selection_.size());
+        record.items = selection_.empty() ? nullptr : selection_.data();
+        data = reinterpret_cast<LPARAM>(&record);
+    } else if (code == kTLNDeleteRequest || code == kTLNCheckToggled) {
+        data = reinterpret_cast<LPARAM>(single);
+    } else if (code == kTLNFocus) {
+        data = extra;
+    } else if (code == kTLNLabelEdited) {
+        record.flags = extra;
+        record.second = single;
+        data = reinterpret_cast<LPARAM>(&record);
+    }
+    notificationData_.value = value;
+    return Notify(code, data);
+}
+
+BOOL CQZTreeListCtrl::SetNotifyTarget(UINT message, CWnd* window) {
+    notifyMessage_ = static_cast<int>(message);
+    if (window != nullptr) notifyTarget_ = window->m_hWnd;
+    return TRUE;
+}
+
+// ---- Items ----
+
+BOOL CQZTreeListCtrl::GetItem(TVITEM* item) {
+    TreeElement* e = item != nullptr && (item->mask & TVIF_HANDLE) != 0 ? TreeElementFromHandle(item->hItem) : nullptr;
+    if (e == nullptr) {
+        RecordError(E_POINTER, __LINE__);
+        return FALSE;
+    }
+    if ((item->mask & TVIF_CHILDREN) != 0) item->cChildren = e->children.count > 0 ? 1 : 0;
+    if ((item->mask & TVIF_IMAGE) != 0) item->iImage = e->image;
+    if ((item->mask & TVIF_SELECTEDIMAGE) != 0) item->iSelectedImage = e->selectedImage;
+    if ((item->mask & TVIF_PARAM) != 0) item->lParam = GetItemData(item->hItem);
+    if ((item->mask & TVIF_STATE) != 0) item->state = e->state;
+    if ((item->mask & TVIF_TEXT) != 0) item->pszText = e->text;
+    return TRUE;
+}
+
+BOOL CQZTreeListCtrl::SetItem(TVITEM* item) {
+    TreeElement* e = item != nullptr && (item->mask & TVIF_HANDLE) != 0 ? TreeElementFromHandle(item->hItem) : nullptr;
+    if (e == nullptr) {
+        RecordError(E_POINTER, __LINE__);
+        return FALSE;
+    }
+    if ((item->mask & TVIF_IMAGE) != 0) e->image = item->iImage;
+    if ((item->mask & TVIF_SELECTEDIMAGE) != 0) e->selectedImage = item->iSelectedImage;
+    if ((item->mask & TVIF_PARAM) != 0) SetItemData(item->hItem, item->lParam);
+    if ((item->mask & TVIF_STATE) != 0) SetItemState(item->hItem, item->state);
+    if ((item->mask & TVIF_TEXT) != 0 && item->pszText != nullptr) SetItemText(item->hItem, item->pszText);
+    return TRUE;
+}
+
+std::string CQZTreeListCtrl::GetItemText(HTREEITEM item) {
+    TreeElement* e = TreeElementFromHandle(item);
+    if (e == nullptr) {
+        RecordError(E_POINTER, __LINE__);
+        return std::string();
+    }
+    return e->text;
+}
+
+LPARAM CQZTreeListCtrl::GetItemData(HTREEITEM item) {
+    TreeElement* e = TreeElementFromHandle(item);
+    if (e == nullptr) {
+        RecordError(E_POINTER, __LINE__);
+        return -1;
+    }
+    return e->data;
+}
+
+BOOL CQZTreeListCtrl::SetItemText(HTREEITEM item, const char* text) {
+    TreeElement* e = TreeElementFromHandle(item);
+    if (e == nullptr || text == nullptr) {
+        RecordError(E_POINTER, __LINE__);
+        return FALSE;
+    }
+    StoreTreeElementText(e, text);
+    RedrawItem(item);
+    return TRUE;
+}
+
+BOOL CQZTreeListCtrl::SetItemData(HTREEITEM item, LPARAM data) {
+    TreeElement* e = TreeElementFromHandle(item);
+    if (e == nullptr) {
+        RecordError(E_POINTER, __LINE__);
+        return FALSE;
+    }
+    e->data = data;
+    RedrawItem(item);
+    return TRUE;
+}
+
+BOOL CQZTreeListCtrl::GetItemImages(HTREEITEM item, int* image, int* selectedImage) {
+    TreeElement* e = TreeElementFromHandle(item);
+    if (e == nullptr) return FALSE;
+    if (image != nullptr) *image = e->image;
+    if (selectedImage != nullptr) *selectedImage = e->selectedImage;
+    return TRUE;
+}
+
+BOOL CQZTreeListCtrl::SetItemImages(HTREEITEM item, int image, int selectedImage) {
+    TreeElement* e = TreeElementFromHandle(item);
+    if (e == nullptr) return FALSE;
+    e->image = image;
+    e->selectedImage = selectedImage;
+    return TRUE;
+}
+
+BOOL CQZTreeListCtrl::SetItemInsets(HTREEITEM item, const RECT* insets) {
+    TreeElement* e = TreeElementFromHandle(item);
+    if (e == nullptr || insets == nullptr) return FALSE;
+    const RECT& r = *insets;
+    const int width = e->rect.right - e->rect.left, height = e->rect.bottom - e->rect.top;
+    if (r.left < 0 || r.top < 0 || r.right < 0 || r.bottom < 0 || r.left + r.right > width ||
+        r.top + r.bottom > height) {
+        return FALSE;
+    }
+    e->insets = r;
+    return TRUE;
+}
+
+BOOL CQZTreeListCtrl::GetItemInsets(HTREEITEM item, RECT* insets) {
+    TreeElement* e = TreeElementFromHandle(item);
+    if (e == nullptr || insets == nullptr) return FALSE;
+    *insets = e->insets;
+    return TRUE;
+}
+
+BOOL CQZTreeListCtrl::SetItemInnerRect(HTREEITEM item, const RECT* rect) {
+    TreeElement* e = TreeElementFromHandle(item);
+    if (e == nullptr || rect == nullptr) return FALSE;
+    RECT itemRect;
+    if (!GetItemRect(item, &itemRect, FALSE)) return FALSE;
+    itemRect = TLOffsetRect(itemRect, areas_.items.left, areas_.items.top);
+    RECT inner;
+    TLIntersectRect(inner, itemRect, *rect);
+    const RECT insets{inner.left - itemRect.left, inner.top - itemRect.top, itemRect.right - inner.right,
+                      itemRect.bottom - inner.bottom};
+    return SetItemInsets(item, &insets);
+}
+
+// ---- Settings ----
+
+QZTreeListColumnTextCallback CQZTreeListCtrl::SetColumnTextCallback(QZTreeListColumnTextCallback callback) {
+    columnText_ = callback;
+    return callback;
+}
+
+BOOL CQZTreeListCtrl::InsertColumn(int index, LPARAM value) {
+    if ((style_ & kTLStyleHeader) == 0 || header_.m_hWnd == nullptr) return FALSE;
+    HDITEM column{};
+    column.mask = HDI_WIDTH | HDI_TEXT | HDI_FORMAT | HDI_LPARAM;
+    column.cxy = 100;
+    char empty[1] = {};
+    column.pszText = empty;
+    column.fmt = HDF_CENTER | HDF_STRING;
+    column.lParam = value;
+    header_.InsertItem(index, &column);
+    MarkLayoutInvalid();
+    return TRUE;
+}
+
+void CQZTreeListCtrl::SetIndent(UINT indent) {
+    indent_ = static_cast<int>(indent);
+    MarkLayoutInvalid();
+}
+
+COLORREF CQZTreeListCtrl::SetBkColor(COLORREF colour) {
+    const COLORREF old = std::exchange(bkColor_, colour);
+    RefreshLayer();
+    if (m_hWnd != nullptr) Invalidate(TRUE);
+    return old;
+}
+
+COLORREF CQZTreeListCtrl::SetTextColor(COLORREF colour) {
+    const COLORREF old = std::exchange(textColor_, colour);
+    InvalidateItemsArea(false);
+    return old;
+}
+
+COLORREF CQZTreeListCtrl::SetSelectedBkColor(COLORREF colour) {
+    const COLORREF old = std::exchange(selectedBkColor_, colour);
+    if (m_hWnd != nullptr) Invalidate(TRUE);
+    return old;
+}
+
+COLORREF CQZTreeListCtrl::SetAltTextColor(COLORREF colour) {
+    const COLORREF old = std::exchange(altTextColor_, colour);
+    InvalidateItemsArea(false);
+    return old;
+}
+
+int16_t CQZTreeListCtrl::SetItemHeight(int16_t height) {
+    const auto old = static_cast<int16_t>(itemHeight_);
+    itemHeight_ = height;
+    if (m_hWnd != nullptr) Invalidate(TRUE);
+    MarkLayoutInvalid();
+    return old;
+}
+
+BOOL CQZTreeListCtrl::SetFont(CFont* font) {
+    if (font == nullptr) {
+        RecordError(E_POINTER, __LINE__);
+        return FALSE;
+    }
+    font_.reset(font);
+    MarkLayoutInvalid();
+    return TRUE;
+}
+
+BOOL CQZTreeListCtrl::SetFontIndirect(const LOGFONTA* font) {
+    if (font == nullptr) {
+        RecordError(E_POINTER, __LINE__);
+        return FALSE;
+    }
+    auto made = std::unique_ptr<CFont>(new (std::nothrow) CFont());
+    if (made == nullptr) {
+        RecordError(E_OUTOFMEMORY, __LINE__);
+        return FALSE;
+    }
+    font_.reset();
+    if (!made->CreateFontIndirect(font)) return FALSE;
+    font_ = std::move(made);
+    MarkLayoutInvalid();
+    return TRUE;
+}
+
+void CQZTreeListCtrl::SetStyle(DWORD style) {
+    const DWORD old = std::exchange(style_, style);
+    if (m_hWnd != nullptr) {
+        if ((style & kTLStyleHeader) != 0) CreateHeaderWindow();
+        else if (header_.m_hWnd != nullptr) header_.DestroyWindow();
+        UpdateStandardScrollBars();
+    }
+    MarkLayoutInvalid();
+    if (old != style && m_hWnd != nullptr) Invalidate(TRUE);
+}
+
+void CQZTreeListCtrl::SetExStyle(DWORD style) {
+    const DWORD old = std::exchange(exStyle_, style);
+    if (old != style && m_hWnd != nullptr) Invalidate(TRUE);
+}
+
+BOOL CQZTreeListCtrl::SetHeaderInfo(const QZTreeListHeaderInfo* info) {
+    if (info == nullptr || info->size != sizeof(QZTreeListHeaderInfo)) return FALSE;
+    if (header_.m_hWnd != nullptr) {
+        if ((info->mask & kTLHeaderLineColor) != 0) header_.SetLineColors(info->lineColor, info->lineColor);
+        if ((info->mask & kTLHeaderTextColor) != 0) header_.SetTextColor(info->textColor);
+        if ((info->mask & kTLHeaderShadow) != 0) {
+            header_.SetShadowColor(info->shadowColor);
+            header_.SetTextShadow(info->shadowOn);
+        }
+        if ((info->mask & kTLHeaderValue) != 0) header_.SetHeaderValue(info->headerValue);
+        if ((info->mask & kTLHeaderFont) != 0) {
+            auto font = std::make_unique<CFont>();
+            if (font->CreateFontIndirect(&info->font)) header_.SetFont(font.release());
+        }
+    }
+    if ((info->mask & kTLHeaderTreeLineColor) != 0) treeLineColor_ = info->treeLineColor;
+    if ((info->mask & kTLHeaderInsertMarkColor) != 0) insertMarkColor_ = info->insertMarkColor;
+    if ((info->mask & kTLHeaderThumbStyle) != 0) {
+        for (auto& fader : faders_) {
+            if (fader != nullptr) {
+                fader->SetThumbStyle(info->thumbPenWidth >= 1, info->thumbPenStyle, info->thumbPenWidth,
+                                     info->thumbPenColor);
+            }
+        }
+    }
+    return TRUE;
+}
+
+BOOL CQZTreeListCtrl::GetHeaderInfo(QZTreeListHeaderInfo* info) {
+    if (info == nullptr || info->size != sizeof(QZTreeListHeaderInfo)) return FALSE;
+    if ((info->mask & kTLHeaderLineColor) != 0) info->lineColor = header_.GetLineColor(0);
+    if ((info->mask & kTLHeaderTextColor) != 0) info->textColor = header_.GetTextColor();
+    if ((info->mask & kTLHeaderShadow) != 0) {
+        info->shadowOn = header_.GetTextShadow();
+        info->shadowColor = header_.GetShadowColor();
+    }
+    if ((info->mask & kTLHeaderValue) != 0) info->headerValue = header_.GetHeaderValue();
+    if ((info->mask & kTLHeaderTreeLineColor) != 0) info->treeLineColor = treeLineColor_;
+    if ((info->mask & kTLHeaderInsertMarkColor) != 0) info->insertMarkColor = insertMarkColor_;
+    if ((info->mask & kTLHeaderThumbStyle) != 0) {
+        CQZ_Fader* fader = faders_[0] != nullptr ? faders_[0].get() : faders_[1].get();
+        if (fader != nullptr) {
+            fader->GetThumbStyle(&info->thumbPenStyle, &info->thumbPenWidth, &info->thumbPenColor);
+        } else {
+            info->thumbPenStyle = 0x6464FF;
+            info->thumbPenWidth = 0;
+            info->thumbPenColor = 0;
+        }
+    }
+    return TRUE;
+}
+
+void CQZTreeListCtrl::SetHeaderTextColor(COLORREF colour) {
+    if (header_.m_hWnd != nullptr) header_.SetTextColor(colour);
+}
+
+CImageList* CQZTreeListCtrl::GetImageList(int type) {
+    if (type != 0 && type != 2 && type != 3) {
+        RecordError(E_INVALIDARG, __LINE__);
+        return nullptr;
+    }
+    return images_[type == 0 ? 0 : type - 1];
+}
+
+CImageList* CQZTreeListCtrl::SetImageList(CImageList* list, int type) {
+    if (type != 0 && type != 2 && type != 3) {
+        RecordError(E_INVALIDARG, __LINE__);
+        return nullptr;
+    }
+    CImageList*& slot = images_[type == 0 ? 0 : type - 1];
+    CImageList* previous = slot;
+    // A state list needs the five state pictures; a shorter one (or none)
+    // gives way to the built-in list, which GetImageList answers as null.
+    if (type == 3 && (list == nullptr || list->GetImageCount() < 5)) list = nullptr;
+    slot = list;
+    MarkLayoutInvalid();
+    return previous;
+}
+
+int CQZTreeListCtrl::SetViewModeEx(int mode, BOOL force) {
+    const int old = viewMode_;
+    if (old == mode && !force) return old;
+    viewMode_ = mode;
+    MarkLayoutInvalid();
+    scroll_ = POINT{0, 0};
+    InvalidateItemsArea(true);
+    Notify(kTLNViewModeChanged, 0);
+    return old;
+}
+
+CSize CQZTreeListCtrl::SetCellSize(int width, int height) {
+    const CSize old = cellSize_;
+    cellSize_ = CSize(width, height);
+    if (old.cx != width || old.cy != height) {
+        MarkLayoutInvalid();
+        Notify(kTLNMetricsChanged, 4);
+    }
+    return old;
+}
+
+int CQZTreeListCtrl::SetArrangement(int arrangement) {
+    const int old = std::exchange(arrangement_, arrangement);
+    if (old != arrangement) {
+        MarkLayoutInvalid();
+        InvalidateItemsArea(true);
+        Notify(kTLNMetricsChanged, 8);
+    }
+    return old;
+}
+
+CSize CQZTreeListCtrl::SetImageSize(BOOL large, int width, int height) {
+    CSize& size = large ? iconSize_ : smallImageSize_;
+    const CSize old = size;
+    size = CSize(width, height);
+    MarkLayoutInvalid();
+    InvalidateItemsArea(true);
+    if (old.cx != width || old.cy != height) Notify(kTLNMetricsChanged, large ? 1 : 2);
+    return old;
+}
+
+BOOL CQZTreeListCtrl::GetInterfaceInfo(QZTreeListInterfaceInfo* info) {
+    if (info == nullptr || info->size != sizeof(QZTreeListInterfaceInfo)) return FALSE;
+    char path[sizeof info->moduleFileName + 1];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path);
+    // A path that does not fit the field is an error, never cut.
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof info->moduleFileName) return FALSE;
+    std::memset(info, 0, sizeof *info);
+    info->size = sizeof(QZTreeListInterfaceInfo);
+    info->version = 2;
+    std::memcpy(info->moduleFileName, path, static_cast<size_t>(n));
+    return TRUE;
+}
+
+CQZ_LabelDlg* CQZTreeListCtrl::EditLabel(HTREEITEM item, const char* /*text*/, const RECT* /*rect*/) {
+    // The skinned label edit dialog is not part of this build: no edit starts.
+    if (TreeElementFromHandle(item) != nullptr) EnsureVisible(item);
+    return nullptr;
+}
+
+BOOL CQZTreeListCtrl::PreTranslateHostMessage(MSG* message) {
+    CWinThread* thread = AfxGetThread();
+    if (thread == nullptr || message == nullptr) return FALSE;
+    return thread->PreTranslateMessage(message);
+}
+
+CQZ_ScrollBar* CQZTreeListCtrl::GetScrollBarCtrl(int which) {
+    if (which == 1) return &scrollBars_[0];
+    if (which == 0) return &scrollBars_[1];
+    return nullptr;
+}
+
+BOOL CQZTreeListCtrl::HideHeader(BOOL hide) {
+    const BOOL previous = headerHidden_;
+    if (header_.m_hWnd != nullptr) {
+        headerHidden_ = hide != FALSE;
+        header_.ShowWindow(hide ? SW_HIDE : SW_SHOWNA);
+    }
+    return previous;
+}
+
+DWORD CQZTreeListCtrl::SetScrollBarOptions(BOOL horizontal, BOOL second, DWORD set, DWORD clear) {
+    DWORD& word = scrollOptions_[horizontal ? 1 : 0][second ? 1 : 0];
+    const DWORD old = word;
+    word = set | (old & ~clear);
+    return old;
+}
+
+DWORD CQZTreeListCtrl::GetScrollBarOptions(BOOL horizontal, BOOL second) {
+    return scrollOptions_[horizontal ? 1 : 0][second ? 1 : 0];
+}
+
+void CQZTreeListCtrl::ShowInsertMarkAt(int /*x*/, int /*y*/) {
+    // The insertion mark belongs to dragging, which is not part of this build.
+}
+
+void CQZTreeListCtrl::SetRegionCornerSize(const SIZE* size) {
+    if (size == nullptr) return;
+    regionCorner_ = *size;
+}
+
+SIZE* CQZTreeListCtrl::GetRegionCornerSize(SIZE* size) {
+    if (size != nullptr) *size = regionCorner_;
+    return size;
+}
+
+void CQZTreeListCtrl::GetPaintRowInfo(int32_t* counter, BYTE* depth) {
+    // Outside a painting pass: no row counted, depth 255.
+    if (counter != nullptr) *counter = 0;
+    if (depth != nullptr) *depth = 255;
+}
+
+BOOL CQZTreeListCtrl::SetScrollPos(POINT position, BOOL repaint) {
+    const LONG oldX = scroll_.x;
+    scroll_ = position;
+    scrollValid_ = false;
+    if (layoutValid_) {
+        ClampScrollPositions();
+        UpdateScrollBars();
+    }
+    if (scroll_.x != oldX) PlaceHeader();
+    if (repaint) InvalidateItemsArea(false);
+    return TRUE;
+}
+
+const POINT& CQZTreeListCtrl::GetScrollPos() {
+    AssertTreeListUiThread();
+    ValidateLayout();
+    g_sharedScrollPos = scroll_;
+    return g_sharedScrollPos;
+}
+
+BOOL CQZTreeListCtrl::EnsureVisibleEx(HTREEITEM item, BOOL /*smooth*/) {
+    TreeElement* e = TreeElementFromHandle(item);
+    if (e == nullptr) {
+        RecordError(E_POINTER, __LINE__);
+        return FALSE;
+    }
+    for (TreeElement* p = e->parent; p != nullptr && p != root_.get(); p = p->parent) {
+        if ((p->state & kTreeItemExpanded) == 0) {
+            p->state |= kTreeItemExpanded;
+            MarkLayoutInvalid();
+        }
+    }
+    ValidateLayout();
+    const POINT before = scroll_;
+    POINT wanted = scroll_;
+    const int height = ItemsHeight(), width = ItemsWidth();
+    if (e->rect.top < wanted.y) wanted.y = e->rect.top;
+    else if (e->rect.bottom > wanted.y + height) wanted.y = e->rect.bottom - height;
+    if (e->rect.left < wanted.x) wanted.x = e->rect.left;
+    else if (viewMode_ != 0 && e->rect.right > wanted.x + width) wanted.x = e->rect.right - width;
+    SetScrollPos(wanted, TRUE);
+    return before.x != scroll_.x || before.y != scroll_.y;
+}
+
+BOOL CQZTreeListCtrl::ScrollItemToTop(HTREEITEM item) {
+    TreeElement* e = TreeElementFromHandle(item);
+    if (e == nullptr) {
+        RecordError(E_POINTER, __LINE__);
+        return FALSE;
+    }
+    int counter = 0;
+    if (ItemIndex(root_.get(), e, counter) < 0) return FALSE;
+    ValidateLayout();
+    SetScrollPos(POINT{scroll_.x, e->rect.top}, TRUE);
+    return TRUE;
+}
+
+HTREEITEM CQZTreeListCtrl::HitTest(int x, int y, UINT* part) {
+    // The item whose layout rectangle holds the point of the items area;
+    // telling the parts of an item apart comes with painting.
+    if (part != nullptr) *part = 0;
+    ValidateLayout();
+    const POINT p{x - areas_.items.left + scroll_.x, y - areas_.items.top + scroll_.y};
+    if (x < areas_.items.left || y < areas_.items.top || x >= areas_.items.right || y >= areas_.items.bottom) {
+        return nullptr;
+    }
+    TreeElement* from = root_->children.head;
+    if (from != nullptr && (from->state & kTreeItemShown) == 0) from = NextVisible(from);
+    for (TreeElement* e = from; e != nullptr; e = NextVisible(e)) {
+        if (TLPtInRect(e->rect, p)) return HandleOfTreeElement(e);
+    }
+    return nullptr;
+}
+
+HTREEITEM CQZTreeListCtrl::GetFirstVisibleItem() {
+    ValidateLayout();
+    TreeElement* from = root_->children.head;
+    if (from != nullptr && (from->state & kTreeItemShown) == 0) from = NextVisible(from);
+    for (TreeElement* e = from; e != nullptr; e = NextVisible(e)) {
+        if (e->rect.top >= scroll_.y) {
+            topRow_ = e;
+            return HandleOfTreeElement(e);
+        }
+    }
+    return nullptr;
+}
+
+HTREEITEM CQZTreeListCtrl::GetLastVisibleItem() {
+    ValidateLayout();
+    TreeElement* last = nullptr;
+    TreeElement* from = root_->children.head;
+    if (from != nullptr && (from->state & kTreeItemShown) == 0) from = NextVisible(from);
+    for (TreeElement* e = from; e != nullptr; e = NextVisible(e)) {
+        if (e->rect.top >= scroll_.y + ItemsHeight()) break;
+        if (e->rect.bottom > scroll_.y) last = e;
+    }
+    bottomRow_ = last;
+    return HandleOfTreeElement(last);
+}
+
+void CQZTreeListCtrl::RedrawItem(HTREEITEM item) {
+    if (m_hWnd == nullptr) return;
+    TreeElement* e = TreeElementFromHandle(item);
+    if (e == nullptr) {
+        InvalidateItemsArea(false);
+        return;
+    }
+    RECT r;
+    if (!GetItemRect(item, &r, FALSE)) return;
+    r = TLOffsetRect(r, areas_.items.left, areas_.items.top);
+    if (viewMode_ == 0) {
+        r.left = areas_.items.left;
+        r.right = areas_.items.right;
+    }
+    InvalidateRect(&r, TRUE);
+}
+
+void CQZTreeListCtrl::InvalidateItemsArea(bool erase) {
+    if (m_hWnd != nullptr) InvalidateRect(&areas_.items, erase);
+}
