@@ -12,6 +12,7 @@
 #include "layout/manager/layout_manager.h"
 #include "layout/services/layout_service_functions.h"
 #include "layout/windows/layout_wnd_tmpl.h"
+#include "layout/windows/window_frame.h"
 #include "platform/desktop/input.h"
 
 namespace layout_windows_test {
@@ -77,6 +78,8 @@ protected:
         const _tLayoutWindowInfo records[] = {Placed(kMain, {0, 0, 1280, 1000}), Placed(kVideo, {100, 100, 500, 400}),
                                               Placed(kExplorer, {600, 100, 900, 400}), Placed(kBin, {100, 500, 500, 800})};
         for (const auto& r : records) d.windows[d.windowCount++] = r;
+        d.windows[2].minSize = {150, 100};
+        d.windows[2].maxSize = {320, 240};
         manager.Init({d}, LAYOUT_NUM_EDIT);
         services.manager = &manager;
         InstallLayoutServices(&services);
@@ -131,6 +134,32 @@ TEST_F(LayoutWindowsTest, MovesAreReportedIntoTheLayout) {
     ASSERT_TRUE(manager.GetWindowPosition(kBin, &stored, 0));
     EXPECT_EQ(RectText(stored), RectText(client));
     SetLayoutTracking(1);
+}
+
+TEST_F(LayoutWindowsTest, TheLayoutLimitsAWindowsSize) {
+    RECT frameOnly{0, 0, 0, 0};
+    AddWindowFrame(explorer->m_hWnd, &frameOnly);
+    const int fx = frameOnly.right - frameOnly.left, fy = frameOnly.bottom - frameOnly.top;
+    // Larger than the maximum: cut to it, the window class never sees the change.
+    ::SetWindowPos(explorer->m_hWnd, nullptr, 0, 0, 1000, 1000, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT r{};
+    ::GetWindowRect(explorer->m_hWnd, &r);
+    EXPECT_EQ(r.right - r.left, 320 + fx);
+    EXPECT_EQ(r.bottom - r.top, 240 + fy);
+    // A move alone goes through unchanged.
+    ::SetWindowPos(explorer->m_hWnd, nullptr, 650, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::GetWindowRect(explorer->m_hWnd, &r);
+    EXPECT_EQ(RectText(r), RectText(RECT{650, 120, 650 + 320 + fx, 120 + 240 + fy}));
+    // The minimum becomes the minimum tracking size, frame included.
+    MINMAXINFO info{};
+    explorer->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(info.ptMinTrackSize.x, 150 + fx);
+    EXPECT_EQ(info.ptMinTrackSize.y, 100 + fy);
+    // A window without limits in the layout keeps the system's.
+    info = MINMAXINFO{};
+    info.ptMinTrackSize = {3, 4};
+    bin->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(info.ptMinTrackSize.x, 3);
 }
 
 TEST_F(LayoutWindowsTest, SystemCommandsMaximiseAndRestoreInsideTheLayout) {
