@@ -9,7 +9,8 @@
 // CChildLayoutWndTmpl is the form of the windows that live as owned pop-ups
 // or children of the main window: SC_MOVE and SC_SIZE run the layout's own
 // move and size loop, the caption buttons maximise, restore and close
-// inside the layout.
+// inside the layout, and a right click on the frame asks the main frame for
+// the frame's context menu.
 #pragma once
 
 #include <cassert>
@@ -125,6 +126,12 @@ public:
         const WPARAM command = wParam & 0xFFF0;
         if (message == WM_SYSCOMMAND && (command == SC_MOVE || command == SC_SIZE)) {
             DoSizeMove(this->m_hWnd, wParam);
+            return 0;
+        }
+        if (message == WM_NCRBUTTONUP) {
+            // The frame's menu: "Bring to front upon mouse-click".
+            const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            LayoutServices().ShowContextMenu(IDR_MENU_LAYOUT_CHILD, this->m_hWnd, at);
             return 0;
         }
         return T::DefWindowProc(message, wParam, lParam);

@@ -180,6 +180,31 @@ TEST_F(LayoutWindowsTest, SystemCommandsMaximiseAndRestoreInsideTheLayout) {
     EXPECT_EQ(video->commands, std::vector<WPARAM>{SC_RESTORE});
 }
 
+TEST_F(LayoutWindowsTest, TheCaptionButtonsAndMenuActInsideTheLayout) {
+    ::ShowWindow(video->m_hWnd, SW_SHOWNOACTIVATE);
+    // Maximise and restore act on the layout window holding the focus.
+    CWnd inner;
+    inner.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, video->m_hWnd, reinterpret_cast<HMENU>(5));
+    ::SetFocus(inner.m_hWnd);
+    bin->SendMessage(WM_COMMAND, ID_MAIN_MAXIMIZE, 0);
+    EXPECT_TRUE(video->IsMaximized());
+    EXPECT_FALSE(bin->IsMaximized());
+    bin->SendMessage(WM_COMMAND, ID_MAIN_RESTORE, 0);
+    EXPECT_FALSE(video->IsMaximized());
+    // Close hides the window's ID in the layout.
+    video->SendMessage(WM_COMMAND, ID_MAIN_CLOSE, 0);
+    EXPECT_EQ(GetLayoutVisibleWindows() & kVideo, 0);
+    EXPECT_FALSE(IsWindowVisible(video->m_hWnd));
+    // A right click on the frame asks for the frame's menu at the point.
+    services.ClearRecords();
+    bin->SendMessage(WM_NCRBUTTONUP, HTCAPTION, MAKELPARAM(120, 505));
+    ASSERT_EQ(services.MenuRequests().size(), 1u);
+    EXPECT_EQ(services.MenuRequests()[0].menuId, 9285);
+    EXPECT_EQ(services.MenuRequests()[0].window, bin->m_hWnd);
+    EXPECT_EQ(services.MenuRequests()[0].point.x, 120);
+    EXPECT_EQ(services.MenuRequests()[0].point.y, 505);
+}
+
 TEST_F(LayoutWindowsTest, AChildLayoutWindowMovesInItsOwnLoop) {
     ::ShowWindow(video->m_hWnd, SW_SHOWNOACTIVATE);
     ::SetFocus(video->m_hWnd);

@@ -218,7 +218,9 @@ TEST_F(SizeMoveLoopTest, EscapeCancelsInBothDragModes) {
         EXPECT_EQ(Count(w->log, "moving"), 2);
         EXPECT_EQ(w->log[2], "moving 80,60,280,160");  // parent coordinates
         // An outline was drawn while dragging, into the parent, and is gone.
-        if (!c.fullDrag) EXPECT_GT(watch.mostChanged, 0);
+        if (!c.fullDrag) {
+            EXPECT_GT(watch.mostChanged, 0);
+        }
         EXPECT_EQ(Pixels(frame.m_hWnd), watch.before);
     }
 }
