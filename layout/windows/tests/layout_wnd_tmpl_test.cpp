@@ -31,7 +31,9 @@ TEST(PreHookRuleTest, EachRuleRoutesItsAnswers) {
     for (const Row& r : rows) {
         const PreHookOutcome o = ApplyPreHookRule(r.rule, r.hook);
         EXPECT_EQ(o.goesOn, r.goesOn) << static_cast<int>(r.rule) << " " << r.hook;
-        if (!r.goesOn) EXPECT_EQ(o.result, r.result) << static_cast<int>(r.rule) << " " << r.hook;
+        if (!r.goesOn) {
+            EXPECT_EQ(o.result, r.result) << static_cast<int>(r.rule) << " " << r.hook;
+        }
     }
 }
 
