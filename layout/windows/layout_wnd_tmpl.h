@@ -16,6 +16,7 @@
 #include <cassert>
 #include <type_traits>
 
+#include "layout/hooks/non_z_order_change_popup_hook.h"
 #include "layout/layout_services.h"
 #include "layout/windows/layout_wnd.h"
 #include "layout/windows/size_move_loop.h"
@@ -118,9 +119,28 @@ private:
 };
 
 template <class T, class B = CLayoutWndChangeStyle>
-class CChildLayoutWndTmpl : public CLayoutWndTmpl<T, B>, public IChildLayoutWnd {
+class CChildLayoutWndTmpl : public CLayoutWndTmpl<T, B>, public IChildLayoutWnd, public CNonZOrderChangePopupHook {
 public:
     using CLayoutWndTmpl<T, B>::CLayoutWndTmpl;
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_LAYOUT_ACTIVATED) {
+            OnActivated();
+            return 0;
+        }
+        if (message == WM_LAYOUT_ACTIVATION_REFUSED) {
+            // Asked while another thread's window is active: through the main frame.
+            CWnd* main = LayoutServices().GetMainFrame();
+            if (main == nullptr || main->m_hWnd == nullptr) return 0;
+            ::SetActiveWindow(main->m_hWnd);
+            if (::GetActiveWindow() == main->m_hWnd) ::SetActiveWindow(this->m_hWnd);
+            return 0;
+        }
+        return CLayoutWndTmpl<T, B>::WindowProc(message, wParam, lParam);
+    }
+
+    // Activated without being raised: the layout's record decides.
+    void OnActivated() override { BringToFront(); }
 
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         const WPARAM command = wParam & 0xFFF0;

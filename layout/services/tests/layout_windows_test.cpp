@@ -3,6 +3,7 @@
 // restoring through WM_SYSCOMMAND, reporting moves and the own move loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,11 +46,17 @@ public:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == WM_SYSCOMMAND) commands.push_back(wParam & 0xFFF0);
         if (message == WM_ENTERSIZEMOVE) ++loops;
+        if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE) order.push_back("activate");
         return CChildLayoutWndTmpl<CWnd>::DefWindowProc(message, wParam, lParam);
     }
     DWORD GetDockedStyle() override { return WS_CHILD; }
     DWORD GetFloatingStyle() override { return WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME; }
+    void OnActivated() override {
+        order.push_back("activated");
+        CChildLayoutWndTmpl<CWnd>::OnActivated();
+    }
     std::vector<WPARAM> commands;
+    std::vector<std::string> order;
     int loops = 0;
 };
 
@@ -203,6 +210,53 @@ TEST_F(LayoutWindowsTest, TheCaptionButtonsAndMenuActInsideTheLayout) {
     EXPECT_EQ(services.MenuRequests()[0].window, bin->m_hWnd);
     EXPECT_EQ(services.MenuRequests()[0].point.x, 120);
     EXPECT_EQ(services.MenuRequests()[0].point.y, 505);
+}
+
+void Pump() {
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+}
+
+TEST_F(LayoutWindowsTest, ActivatingAChildLayoutWindowDoesNotRaiseIt) {
+    ASSERT_TRUE(CNonZOrderChangePopupHook::HooksInstalled());
+    for (CTestChildWnd* w : {video.get(), bin.get()}) ::ShowWindow(w->m_hWnd, SW_SHOWNOACTIVATE);
+    ::SetWindowPos(bin->m_hWnd, video->m_hWnd, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // The bin's record says it is not brought to the front when activated.
+    _tLayoutWindowInfo record;
+    ASSERT_TRUE(manager.GetCurrentWindowInfo(kBin, &record));
+    record.userFlags |= 1;
+    manager.GetCurrentLayout()->SetWindowInfo(kBin, record);
+    const std::vector<HWND> before = ZOrderOf(video->m_hWnd);
+    // The bin's record keeps it where it is; it is active, its style is its own again.
+    ::SetActiveWindow(bin->m_hWnd);
+    EXPECT_EQ(GetActiveWindow(), bin->m_hWnd);
+    EXPECT_EQ(CNonZOrderChangePopupHook::PendingSwap(), nullptr);
+    EXPECT_NE(GetWindowLongPtr(bin->m_hWnd, GWL_STYLE) & WS_POPUP, 0);
+    EXPECT_EQ(GetWindowLongPtr(bin->m_hWnd, GWL_STYLE) & WS_CHILD, 0);
+    EXPECT_EQ(ZOrderOf(video->m_hWnd), before);
+    Pump();
+    EXPECT_EQ(bin->order, (std::vector<std::string>{"activate", "activated"}));
+    EXPECT_EQ(ZOrderOf(video->m_hWnd), before);
+    // The video's record lets it come to the front once it is activated.
+    ::SetWindowPos(video->m_hWnd, bin->m_hWnd, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    const std::vector<HWND> below = ZOrderOf(video->m_hWnd);
+    ::SetActiveWindow(video->m_hWnd);
+    EXPECT_EQ(ZOrderOf(video->m_hWnd), below);  // not raised by the activation
+    Pump();
+    EXPECT_EQ(video->order, (std::vector<std::string>{"activate", "activated"}));
+    const std::vector<HWND> after = ZOrderOf(video->m_hWnd);
+    EXPECT_LT(std::find(after.begin(), after.end(), video->m_hWnd) - after.begin(),
+              std::find(after.begin(), after.end(), bin->m_hWnd) - after.begin());
+}
+
+TEST_F(LayoutWindowsTest, TheHooksGoWithTheLastChildLayoutWindow) {
+    bin.reset();
+    explorer.reset();
+    EXPECT_TRUE(CNonZOrderChangePopupHook::HooksInstalled());
+    video.reset();
+    EXPECT_FALSE(CNonZOrderChangePopupHook::HooksInstalled());
+    bin = std::make_unique<CTestChildWnd>("ProjectBIN", kBin, frame.m_hWnd, RECT{100, 500, 500, 800});
+    EXPECT_TRUE(CNonZOrderChangePopupHook::HooksInstalled());
 }
 
 TEST_F(LayoutWindowsTest, AChildLayoutWindowMovesInItsOwnLoop) {
