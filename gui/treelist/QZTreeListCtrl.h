@@ -21,6 +21,7 @@
 #include "gui/treelist/treelist_header.h"
 #include "gui/treelist/treelist_layout.h"
 #include "gui/treelist/treelist_notifications.h"
+#include "gui/treelist/treelist_notify.h"
 #include "gui/treelist/treelist_scroll_parts.h"
 #include "platform/afx/gdi_objects.h"
 #include "platform/afx/geometry.h"
@@ -282,7 +283,7 @@ void EnterTreeListModule();
 
 // The control itself. Beside the interface it offers the counts tests read
 // and the operations of its own the later parts of the control use.
-class CQZTreeListCtrl : public CQZTreeListBaseV1_16 {
+class CQZTreeListCtrl : public CQZTreeListBaseV1_16, public CQZTreeListCtrlListenerAccu {
 public:
     CQZTreeListCtrl(HWND notifyTarget, const char* backgroundFile, const char* pressedFile, DWORD style,
                     COLORREF textColor, COLORREF backgroundColor, UINT stateBitmapId, UINT cursorId1,
@@ -440,10 +441,23 @@ public:
 
     // Creates the window as the factory does.
     BOOL CreateControl(CWnd* parent, const RECT& rect, UINT id);
-    // Sends a notification to the notify target; its answer (0 without one).
+    // Sends a notification: as a message to the notify target unless
+    // extended style bit 0x1 is set, then with bit 0x2 to the listeners,
+    // whose answer replaces the message's.
     LRESULT Notify(UINT code, LPARAM data);
+    LRESULT DispatchToListeners(UINT code, LPARAM data);
+    // The item path: sends nothing without a notify target and message;
+    // stores `value` as the notification data while the record goes out.
     LRESULT NotifyItem(UINT code, TreeElement* item, const POINT* point = nullptr, TreeElement* second = nullptr,
                        LPARAM extra = 0, LPARAM value = 0);
+    // Code 8 for a single collapse, then pulls the view back within the
+    // shorter content.
+    void NotifyCollapsed(TreeElement* item);
+    void NotifySelectionChanged(int cause);
+    void NotifyKey(bool down, UINT key, UINT repeat, LPARAM keyFlags, bool system);
+    // Code 21 for the selected items: the item record for one, else the
+    // selection record.
+    void NotifyItemsMoved();
     // The items selected when the record was last rebuilt; rebuilt first when
     // items went since.
     const std::vector<HTREEITEM>& SelectionRecord() {
@@ -477,6 +491,10 @@ public:
         return ownerBars_[horizontal ? 1 : 0][pressed ? 1 : 0].get();
     }
     bool LayoutValid() const { return layoutValid_; }
+    // Whether a client point lies in the item's expander box or, one button
+    // width further right with expanders on, its check-image box.
+    bool IsOnButton(HTREEITEM item, POINT client);
+    bool IsOnStateImage(HTREEITEM item, POINT client);
     // The scroll-button and hover parts of the mouse and timer handling.
     void ScrollButtonMouseMove(POINT client);
     void ScrollButtonPress();
@@ -501,6 +519,11 @@ private:
     void ForgetRememberedItems();
     BOOL RemoveItem(HTREEITEM item, bool detach, bool quiet);
     TreeElement* NextVisible(TreeElement* item);
+    TreeElement* HitTestItems(TreeElement* parent, POINT content);
+    bool ItemContainsPoint(TreeElement* item, POINT content);
+    POINT ClientToContent(POINT client) const {
+        return POINT{client.x + scroll_.x - areas_.items.left, client.y + scroll_.y - areas_.items.top};
+    }
     TreeElement* PrevVisible(TreeElement* item);
     TreeElement* FirstSelectedVisible(TreeElement* from);
     TreeElement* FirstSelectedAnywhere(TreeElement* from);

@@ -357,8 +357,9 @@ int CQZTreeListCtrl::RowHeight(TreeElement* item) {
         if (item->measuredHeight < 0) {
             tagsTLCNMeasureMessageData record;
             record.item = HandleOfTreeElement(item);
-            if (Notify(kTLNMeasureItem, reinterpret_cast<LPARAM>(&record)) == 0 && notifyMessage_ > 0 &&
-                notifyTarget_ != nullptr && (exStyle_ & 0x1) == 0) {
+            const bool messageOut = notifyMessage_ > 0 && notifyTarget_ != nullptr && (exStyle_ & 0x1) == 0;
+            const bool someoneAsked = messageOut || ((exStyle_ & 0x2) != 0 && !IsEmpty());
+            if (Notify(kTLNMeasureItem, reinterpret_cast<LPARAM>(&record)) == 0 && someoneAsked) {
                 item->measuredWidth = record.width;
                 item->measuredHeight = record.height;
             } else {
