@@ -142,6 +142,11 @@ LRESULT CQZTreeListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
             if ((wParam & MK_LBUTTON) == 0) HoverMouseMove(p);
             return 0;
         }
+        case WM_MOUSEWHEEL: OnWheelEvent(static_cast<short>(HIWORD(wParam))); return 0;
+        case kTLForwardedWheel:
+            // A wheel another window passes on, unless the keys are here.
+            if (::GetFocus() != m_hWnd) OnWheelEvent(static_cast<int>(static_cast<LONG>(wParam)));
+            return 0;
         case WM_LBUTTONDOWN: ScrollButtonPress(); return 0;
         case WM_LBUTTONUP: ScrollButtonRelease(); return 0;
         case WM_DESTROY:
@@ -598,7 +603,7 @@ BOOL CQZTreeListCtrl::SetScrollPos(POINT position, BOOL repaint) {
 const POINT& CQZTreeListCtrl::GetScrollPos() {
     AssertTreeListUiThread();
     ValidateLayout();
-    g_sharedScrollPos = scroll_;
+    g_sharedScrollPos = smoothing_ ? requested_ : scroll_;
     return g_sharedScrollPos;
 }
 

@@ -27,6 +27,7 @@
 #include "platform/afx/geometry.h"
 #include "platform/afx/wnd.h"
 #include "platform/base/hresult.h"
+#include "platform/base/performance_counter.h"
 #include "platform/ui/cursors.h"
 
 class CQZ_DIB;
@@ -502,6 +503,20 @@ public:
     int ScrollButtonAt(POINT client) const;
     void HoverMouseMove(POINT client);
     void OnTreeListTimer(uintptr_t id);
+    // Scrolling: a request is clamped and applied at once, or with smooth
+    // scrolling (style 0x20000000) and the smooth flag approached by timer 3.
+    void RequestHScroll(int value, bool smooth) { RequestScroll(false, value, smooth); }
+    void RequestVScroll(int value, bool smooth) { RequestScroll(true, value, smooth); }
+    void RequestScroll(bool vertical, int value, bool smooth);
+    // Line steps: vertically by the height of the first fully visible row
+    // (down) or of the row partly hidden above it (up).
+    void LineScrollV(bool down, int count);
+    void LineScrollH(bool right, int count);
+    // One wheel event of `delta` units (120 a notch, negative scrolls down).
+    void OnWheelEvent(int delta);
+    void SmoothScrollStep();
+    // The position painting follows; GetScrollPos answers the requested one.
+    POINT AppliedScrollPos() const { return scroll_; }
     int HoverTicks() const { return hoverTicks_; }
     int HoverDelayTicks() const { return hoverDelay_; }
 
@@ -629,6 +644,12 @@ private:
     TreeElement* hoverItem_ = nullptr;
     int hoverTicks_ = 0;
     int64_t layoutPasses_ = 0;
+    // Scrolling state.
+    POINT requested_{0, 0};
+    bool smoothing_ = false;
+    int64_t lastSmoothCount_ = 0;
+    int wheelRemainder_ = 0;
+    DWORD lastWheelMs_ = timeGetTime();
     // Read once per computation of positions rather than once per item.
     struct LayoutPass {
         bool active = false;

@@ -776,7 +776,7 @@ void CQZTreeListCtrl::OnTreeListTimer(uintptr_t id) {
         ++repeatTicks_;
         SetTimer(kTLTimerRepeat, ScrollRepeatInterval(repeatTicks_));
     }
-    // Timer 3 (smooth scrolling) has nothing to step yet.
+    if (id == kTLTimerSmooth) SmoothScrollStep();
 }
 
 // A bar is needed while there is something to scroll: content larger than
