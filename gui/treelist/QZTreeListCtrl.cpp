@@ -147,14 +147,17 @@ LRESULT CQZTreeListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
             // A wheel another window passes on, unless the keys are here.
             if (::GetFocus() != m_hWnd) OnWheelEvent(static_cast<int>(static_cast<LONG>(wParam)));
             return 0;
-        case WM_LBUTTONDOWN: ScrollButtonPress(); return 0;
-        case WM_LBUTTONUP: ScrollButtonRelease(); return 0;
         case WM_DESTROY:
             KillTimer(kTLTimerHover);
             KillTimer(kTLTimerRepeat);
             KillTimer(kTLTimerSmooth);
             break;
-        default: break;
+        default: {
+            bool handled = false;
+            const LRESULT result = OnInputMessage(message, wParam, lParam, handled);
+            if (handled) return result;
+            break;
+        }
     }
     return CQZTreeListBaseV1_16::WindowProc(message, wParam, lParam);
 }

@@ -503,6 +503,14 @@ public:
     int ScrollButtonAt(POINT client) const;
     void HoverMouseMove(POINT client);
     void OnTreeListTimer(uintptr_t id);
+    // Mouse and keys.
+    bool ExpanderToggle(TreeElement* item, POINT client);
+    bool CheckToggle(TreeElement* item, POINT client);
+    void OnLButtonDownEvent(UINT keyFlags, POINT client);
+    void OnLButtonUpEvent(UINT keyFlags, POINT client);
+    void OnLButtonDblClkEvent(POINT client);
+    LRESULT OnInputMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
+    bool LeftButtonDown() const { return leftDown_; }
     // Scrolling: a request is clamped and applied at once, or with smooth
     // scrolling (style 0x20000000) and the smooth flag approached by timer 3.
     void RequestHScroll(int value, bool smooth) { RequestScroll(false, value, smooth); }
@@ -644,6 +652,7 @@ private:
     TreeElement* hoverItem_ = nullptr;
     int hoverTicks_ = 0;
     int64_t layoutPasses_ = 0;
+    bool leftDown_ = false;  // a press inside the control, until release or capture loss
     // Scrolling state.
     POINT requested_{0, 0};
     bool smoothing_ = false;
