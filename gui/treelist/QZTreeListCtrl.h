@@ -511,6 +511,11 @@ public:
     void OnLButtonDblClkEvent(POINT client);
     LRESULT OnInputMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
     bool LeftButtonDown() const { return leftDown_; }
+    // The key table (style 0x1000) on the caret, the first selected item.
+    void OnNavigationKey(UINT key);
+    // Code 17 with the selection record; unless the owner sets bit 0x2 of
+    // its flags, the selected items are deleted.
+    void DeleteSelection();
     // Scrolling: a request is clamped and applied at once, or with smooth
     // scrolling (style 0x20000000) and the smooth flag approached by timer 3.
     void RequestHScroll(int value, bool smooth) { RequestScroll(false, value, smooth); }

@@ -2,10 +2,12 @@
 // and check images, click selection, releases, double clicks, the right
 // button, capture loss and key notifications.
 #include "gui/treelist/QZTreeListCtrl.h"
+#include "platform/ui/input_state.h"
 
 namespace {
 
 constexpr DWORD kTLStyleKeyNotify = 0x8000;
+constexpr DWORD kTLStyleKeyTable = 0x1000;
 
 }  // namespace
 
@@ -68,6 +70,66 @@ void CQZTreeListCtrl::OnLButtonDblClkEvent(POINT client) {
     NotifyItem(kTLNLButtonDblClk, item, &client, nullptr, 1);
 }
 
+void CQZTreeListCtrl::DeleteSelection() {
+    TreeElement* caret = FirstSelectedVisible(root_.get());
+    if (caret == nullptr) return;
+    const std::vector<HTREEITEM> selected = SelectionRecord();
+    tagsTLCNItemsMessageData record;
+    record.count = static_cast<int32_t>(selected.size());
+    record.items = selected.empty() ? nullptr : const_cast<HTREEITEM*>(selected.data());
+    record.flags &= ~LPARAM{0x2};
+    Notify(kTLNDeleteRequest, reinterpret_cast<LPARAM>(&record));
+    if ((record.flags & 0x2) != 0) return;  // the owner keeps them
+    HTREEITEM current = HandleOfTreeElement(caret);
+    for (size_t n = 0; n < selected.size() && current != nullptr; ++n) {
+        const HTREEITEM next = GetNextSelectedItem(current);
+        DeleteItem(current);
+        current = next;
+    }
+}
+
+void CQZTreeListCtrl::OnNavigationKey(UINT key) {
+    TreeElement* caret = FirstSelectedVisible(root_.get());
+    const bool extending = (style_ & kTLStyleMultiSelect) != 0 && (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    auto selectShown = [&](TreeElement* item, bool add) {
+        if (item == nullptr) return;
+        SelectItemImpl(item, add);
+        EnsureVisible(HandleOfTreeElement(item));
+    };
+    TreeElement* first = root_->children.head;
+    switch (key) {
+        case VK_BACK:
+            if (caret != nullptr && caret->parent != nullptr && caret->parent != root_.get()) {
+                selectShown(caret->parent, false);
+            }
+            break;
+        case VK_RETURN:
+            if (caret != nullptr) ExpandEx(HandleOfTreeElement(caret), TVE_TOGGLE, FALSE);
+            break;
+        case VK_SPACE:
+            if ((style_ & kTLStyleCheckBoxes) != 0 && caret != nullptr &&
+                (caret->state & (kTreeItemChecked | kTreeItemUnchecked)) != 0) {
+                caret->state ^= kTreeItemChecked | kTreeItemUnchecked;
+                InvalidateItemsArea(true);
+                NotifyItem(kTLNCheckToggled, caret);
+            }
+            break;
+        case VK_UP:
+        case VK_DOWN:
+            if (caret == nullptr || viewMode_ == 1) {
+                if (caret == nullptr) selectShown(first, false);
+                break;  // the cell grid's steps are not taken here
+            }
+            if (TreeElement* to = key == VK_UP ? PrevVisible(caret) : NextVisible(caret)) selectShown(to, extending);
+            break;
+        case VK_DELETE:
+            if ((exStyle_ & 0x20) == 0) DeleteSelection();
+            break;
+        default: break;
+    }
+    InvalidateItemsArea(false);
+}
+
 LRESULT CQZTreeListCtrl::OnInputMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
     handled = true;
     const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
@@ -111,6 +173,9 @@ LRESULT CQZTreeListCtrl::OnInputMessage(UINT message, WPARAM wParam, LPARAM lPar
                 const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
                 const bool system = message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
                 NotifyKey(down, static_cast<UINT>(wParam), LOWORD(lParam), lParam, system);
+            }
+            if ((style_ & kTLStyleKeyTable) != 0 && (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)) {
+                OnNavigationKey(static_cast<UINT>(wParam));
             }
             return 0;
         case WM_GETDLGCODE: return 4;  // every key

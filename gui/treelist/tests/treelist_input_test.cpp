@@ -3,6 +3,9 @@
 // and double clicks.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "gui/treelist/tests/treelist_test_support.h"
 #include "platform/desktop/input.h"
 
@@ -144,6 +147,71 @@ TEST_F(TreeListInputTest, KeysAreReportedWithStyle0x8000Only) {
     Pump();
     EXPECT_EQ(flags, (std::vector<uint32_t>{1, 2}));
     EXPECT_EQ(::SendMessage(tree_->m_hWnd, WM_GETDLGCODE, 0, 0), 4);
+}
+
+
+TEST_F(TreeListInputTest, TheKeyTableMovesExpandsAndReturnsToTheParent) {
+    tree_->SetStyle(kTLStyleExpanders | kTLStyleMultiSelect | 0x1000);
+    ::SetFocus(tree_->m_hWnd);
+    auto press = [&](int key) {
+        plat::desktop::Key(key, true);
+        plat::desktop::Key(key, false);
+        Pump();
+    };
+    auto selected = [&] {
+        std::vector<std::string> texts;
+        for (HTREEITEM i = tree_->GetFirstSelectedVisibleItem(); i != nullptr; i = tree_->GetNextSelectedItem(i)) {
+            texts.push_back(tree_->GetItemText(i));
+        }
+        return texts;
+    };
+    press(VK_DOWN);  // no caret: the first item
+    EXPECT_EQ(selected(), (std::vector<std::string>{"parent"}));
+    press(VK_RETURN);
+    EXPECT_NE(tree_->GetItemState(parentItem_) & kTreeItemExpanded, 0u);
+    press(VK_DOWN);
+    EXPECT_EQ(selected(), (std::vector<std::string>{"child"}));
+    press(VK_BACK);
+    EXPECT_EQ(selected(), (std::vector<std::string>{"parent"}));
+    plat::desktop::Key(VK_SHIFT, true);
+    press(VK_DOWN);
+    plat::desktop::Key(VK_SHIFT, false);
+    Pump();
+    EXPECT_EQ(selected(), (std::vector<std::string>{"parent", "child"}));
+}
+
+TEST_F(TreeListInputTest, DeleteAsksTheOwnerFirstAndDeletesTheSelection) {
+    tree_->SetStyle(kTLStyleMultiSelect | 0x1000);
+    ::SetFocus(tree_->m_hWnd);
+    tree_->SelectItem(parentItem_);
+    tree_->ClickSelect(checked_, MK_CONTROL, 2, false);
+    ASSERT_EQ(tree_->GetSelectedCount(), 2u);
+    int askedCount = -1;
+    bool keep = true;
+    parent_.onNotify = [&](UINT code, LPARAM d) {
+        if (code != kTLNDeleteRequest) return;
+        auto* record = reinterpret_cast<tagsTLCNItemsMessageData*>(d);
+        askedCount = record->count;
+        if (keep) record->flags |= 0x2;
+    };
+    auto pressDelete = [&] {
+        plat::desktop::Key(VK_DELETE, true);
+        plat::desktop::Key(VK_DELETE, false);
+        Pump();
+    };
+    pressDelete();
+    EXPECT_EQ(askedCount, 2);
+    EXPECT_EQ(tree_->GetCount(), 3u) << "the owner kept them";
+
+    keep = false;
+    tree_->SetExStyle(0x20);
+    pressDelete();
+    EXPECT_EQ(parent_.Count(kTLNDeleteRequest), 1) << "extended style 0x20 turns the key off";
+    tree_->SetExStyle(0);
+    pressDelete();
+    EXPECT_EQ(parent_.Count(kTLNDeleteRequest), 2);
+    EXPECT_EQ(tree_->GetCount(), 0u);
+    EXPECT_GE(parent_.Count(kTLNItemsRemoved), 2);
 }
 
 }  // namespace
