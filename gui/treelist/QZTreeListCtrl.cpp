@@ -142,6 +142,11 @@ LRESULT CQZTreeListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
             if ((wParam & MK_LBUTTON) == 0) HoverMouseMove(p);
             return 0;
         }
+        case WM_VSCROLL:
+        case WM_HSCROLL:
+            // The default handling follows in every case.
+            OnScrollBarMessage(message == WM_VSCROLL, LOWORD(wParam), reinterpret_cast<HWND>(lParam));
+            break;
         case WM_MOUSEWHEEL: OnWheelEvent(static_cast<short>(HIWORD(wParam))); return 0;
         case kTLForwardedWheel:
             // A wheel another window passes on, unless the keys are here.

@@ -528,6 +528,9 @@ public:
     // One wheel event of `delta` units (120 a notch, negative scrolls down).
     void OnWheelEvent(int delta);
     void SmoothScrollStep();
+    // WM_VSCROLL / WM_HSCROLL from one of the control's own standard bars
+    // (style 0x100000); false for any other sender.
+    bool OnScrollBarMessage(bool vertical, WORD code, HWND sender);
     // The position painting follows; GetScrollPos answers the requested one.
     POINT AppliedScrollPos() const { return scroll_; }
     int HoverTicks() const { return hoverTicks_; }

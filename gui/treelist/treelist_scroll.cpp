@@ -107,3 +107,44 @@ void CQZTreeListCtrl::OnWheelEvent(int delta) {
     if (arrangement_ == 2) LineScrollH(lines > 0, std::abs(lines));
     else LineScrollV(lines > 0, std::abs(lines));
 }
+
+bool CQZTreeListCtrl::OnScrollBarMessage(bool vertical, WORD code, HWND sender) {
+    if ((style_ & kTLStyleStandardScrollBars) == 0) return false;
+    CQZ_ScrollBar& bar = scrollBars_[vertical ? 0 : 1];
+    if (sender == nullptr || bar.m_hWnd != sender) return false;  // not one of ours
+    ValidateLayout();
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    bar.GetScrollInfo(&info, SIF_ALL);
+    const int from = vertical ? (smoothing_ ? requested_.y : scroll_.y) : (smoothing_ ? requested_.x : scroll_.x);
+    const int limit = vertical ? std::max(0, ContentHeight() - ItemsHeight()) : std::max(0, ContentWidth() - ItemsWidth());
+    int to = from;
+    switch (code) {
+        case SB_LINEUP:
+        case SB_LINEDOWN:
+            if (vertical && viewMode_ != 1) {
+                LineScrollV(code == SB_LINEDOWN, 1);
+                to = smoothing_ ? requested_.y : scroll_.y;
+            } else {
+                to = from + (code == SB_LINEDOWN ? 1 : -1);
+            }
+            break;
+        case SB_PAGEUP:
+        case SB_PAGEDOWN: {
+            const int page = vertical ? ItemsHeight() : static_cast<int>(info.nPage);
+            to = from + (code == SB_PAGEDOWN ? page : -page);
+            break;
+        }
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK: to = info.nTrackPos; break;
+        case SB_TOP: to = info.nMin; break;
+        case SB_BOTTOM: to = limit; break;
+        default: return true;
+    }
+    to = std::clamp(to, 0, limit);
+    if (vertical) RequestVScroll(to, true);
+    else RequestHScroll(to, true);
+    bar.SetScrollPos(to, TRUE);
+    InvalidateItemsArea(false);
+    return true;
+}

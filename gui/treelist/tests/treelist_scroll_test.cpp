@@ -119,5 +119,36 @@ TEST_F(TreeListScrollTest, SmoothScrollingReachesTheRequestByElapsedTimeEndingIn
     EXPECT_GT(longStep, 0.7 * start);
 }
 
+
+TEST_F(TreeListScrollTest, ScrollBarMessagesCountOnlyFromTheControlsOwnBars) {
+    CScrollBar foreign;
+    ASSERT_TRUE(foreign.Create(WS_CHILD | WS_VISIBLE | SBS_VERT, RECT{0, 0, 10, 50}, &parent_, 4321));
+    const auto send = [&](WORD code, HWND from) {
+        ::SendMessage(tree_->m_hWnd, WM_VSCROLL, MAKEWPARAM(code, 0), reinterpret_cast<LPARAM>(from));
+    };
+    send(SB_LINEDOWN, foreign.m_hWnd);
+    EXPECT_EQ(tree_->GetScrollPos().y, 0) << "a foreign bar";
+
+    tree_->SetStyle(kTLStyleStandardScrollBars);
+    CScrollBar* own = tree_->GetScrollBarCtrl(1);  // 1: the vertical bar
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(own->m_hWnd, nullptr);
+    send(SB_LINEDOWN, foreign.m_hWnd);
+    send(SB_LINEDOWN, nullptr);
+    EXPECT_EQ(tree_->GetScrollPos().y, 0);
+    send(SB_LINEDOWN, own->m_hWnd);
+    EXPECT_EQ(tree_->GetScrollPos().y, h_);
+    send(SB_PAGEDOWN, own->m_hWnd);
+    EXPECT_EQ(tree_->GetScrollPos().y, h_ + 100);
+    send(SB_BOTTOM, own->m_hWnd);
+    const int bottom = tree_->GetScrollRange().cy - 100;
+    EXPECT_EQ(tree_->GetScrollPos().y, bottom);
+    send(SB_LINEDOWN, own->m_hWnd);
+    EXPECT_EQ(tree_->GetScrollPos().y, bottom);
+    send(SB_TOP, own->m_hWnd);
+    EXPECT_EQ(tree_->GetScrollPos().y, 0);
+    foreign.DestroyWindow();
+}
+
 }  // namespace
 }  // namespace treelist_test
