@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "engine/video/readers/controller/file_import_controller.h"
+#include "engine/video/import_table/file_import_controller.h"
 #include "fuzz/fuzz_target.h"
 #include "platform/base/byte_order.h"
 

@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/video/vfx/chains/missing_video_plugin_search.h"
-#include "engine/video/vfx/chains/plugin_chain_storage.h"
-#include "engine/video/vfx/chains/video_plugin_chain.h"
-#include "engine/video/vfx/chains/video_plugin_search_settings.h"
+#include "engine/video/vfx_chains/missing_video_plugin_search.h"
+#include "engine/video/vfx_chains/plugin_chain_storage.h"
+#include "engine/video/vfx_chains/video_plugin_chain.h"
+#include "engine/video/vfx_chains/video_plugin_search_settings.h"
 #include "fuzz/fuzz_target.h"
 #include "model/arrangement/play_list_entry.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/video/readers/qzv/qzv_stream.h"
+#include "engine/video/qzv/qzv_stream.h"
 #include "engine/video/qzv/qzv_writer.h"
 #include "engine/video/readers/reader_wrapper.h"
 #include "fuzz/fuzz_target.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/video/titles/editing/title_presets.h"
+#include "engine/video/title_editing/title_presets.h"
 #include "engine/video/frames/engine_traces.h"
 #include "engine/video/frames/video_allocator.h"
 #include "fuzz/fuzz_target.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/video/titles/ui/title_template_list.h"
+#include "engine/video/title_ui/title_template_list.h"
 #include "engine/video/titles/title_data.h"
 #include "fuzz/fuzz_target.h"
 #include "platform/base/byte_order.h"

@@ -3,8 +3,8 @@
 // through the project loader by their kind (104, 207, 206), which makes the
 // effect host's media project of a usable description.
 
-#include "engine/video/vfx/modules/vfx_description.h"
-#include "engine/video/vfx/modules/vfx_kind_loaders.h"
+#include "engine/video/vfx_modules/vfx_description.h"
+#include "engine/video/vfx_modules/vfx_kind_loaders.h"
 #include "fuzz/fuzz_target.h"
 #include "fuzz/model_setup.h"
 #include "model/arrangement/project_info.h"

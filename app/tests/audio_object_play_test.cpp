@@ -19,7 +19,7 @@
 #include "app/startup.h"
 #include "engine/audio/objects/audio_object.h"
 #include "engine/audio/play/play_unit.h"
-#include "engine/video/vfx/modules/vfx_host_services.h"
+#include "engine/video/vfx_modules/vfx_host_services.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/sample_base.h"

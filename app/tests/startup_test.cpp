@@ -24,7 +24,7 @@
 #include "engine/audio/play/play_chains.h"
 #include "engine/video/counters/performance_counters.h"
 #include "engine/video/vfx/auto_levels_store.h"
-#include "engine/video/vfx/chains/video_plugin_manager.h"
+#include "engine/video/vfx_chains/video_plugin_manager.h"
 #include "engine/video/effects/ui/curve_clipboard.h"
 #include "engine/video/cache/frame_cache_debug.h"
 #include "engine/video/qzv/qzv_writer.h"
@@ -36,15 +36,15 @@
 #include "engine/video/options/video_engine_options.h"
 #include "engine/video/loading/vfx_scan_services.h"
 #include "engine/video/titles/title_data.h"
-#include "engine/video/vfx/ui/video_plugin_probe.h"
-#include "engine/video/titles/editing/title_placement.h"
-#include "engine/video/titles/editing/title_presets.h"
+#include "engine/video/vfx_ui/video_plugin_probe.h"
+#include "engine/video/title_editing/title_placement.h"
+#include "engine/video/title_editing/title_presets.h"
 #include "engine/video/effects/plugin_chain_access.h"
-#include "engine/video/vfx/chains/plugin_chain_project_bytes.h"
-#include "engine/video/vfx/chains/video_plugin_manager_entry.h"
-#include "engine/video/vfx/chains/video_plugin_search_settings.h"
+#include "engine/video/vfx_chains/plugin_chain_project_bytes.h"
+#include "engine/video/vfx_chains/video_plugin_manager_entry.h"
+#include "engine/video/vfx_chains/video_plugin_search_settings.h"
 #include "engine/video/vfx/source_corrections.h"
-#include "engine/video/vfx/ui/video_plugin_manager_dialog.h"
+#include "engine/video/vfx_ui/video_plugin_manager_dialog.h"
 #include "engine/video/frames/video_frame.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/sample_info.h"
@@ -75,6 +75,7 @@
 #include "model/records/program_settings.h"
 #include "platform/x11/tests/xvfb_server.h"
 #include "platform/config/profile.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace {
 
@@ -596,8 +597,7 @@ TEST(Startup, ProcessCommandsNormaliseAWaveFile) {
     ASSERT_TRUE(SaveProjekt(pi));
     EXPECT_TRUE(WaveProcessingServices().NormaliseProject(pi));
     EXPECT_TRUE(SaveProjekt(pi));
-    std::ifstream in(folder + "/Loud.WAV", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes = test_files::ReadFileBytes(folder + "/Loud.WAV");
     const size_t data = bytes.find("data");
     EXPECT_NE(data, std::string::npos);
     EXPECT_EQ(data == std::string::npos ? std::string() : bytes.substr(data + 8, 8), std::string("\x00\x7F\x38\xFF\x06\x00\x00\x00", 8));  // 32512, -200, 6, 0

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/video/readers/controller/file_import_controller.h"
+#include "engine/video/import_table/file_import_controller.h"
 #include "model/thumbnails/thumbnails_dib.h"
 
 namespace {

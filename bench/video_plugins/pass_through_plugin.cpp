@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/video/vfx/modules/vfx_description.h"
-#include "engine/video/vfx/modules/vfx_plugin_interfaces.h"
+#include "engine/video/vfx_modules/vfx_description.h"
+#include "engine/video/vfx_modules/vfx_plugin_interfaces.h"
 #include "platform/com/class_factory.h"
 
 #define EXPORT extern "C" __attribute__((visibility("default")))

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/video/vfx/chains/video_plugin_chain.h"
-#include "engine/video/vfx/chains/video_plugin_manager.h"
-#include "engine/video/vfx/chains/video_plugin_search_settings.h"
+#include "engine/video/vfx_chains/video_plugin_chain.h"
+#include "engine/video/vfx_chains/video_plugin_manager.h"
+#include "engine/video/vfx_chains/video_plugin_search_settings.h"
 #include "engine/video/frames/video_frame.h"
 #include "model/arrangement/play_list_entry.h"
 #include "platform/module/fault_guard.h"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "core/memory/node_list.h"
-#include "engine/video/vfx/modules/vfx_description.h"
-#include "engine/video/vfx/modules/vfx_instance.h"
-#include "engine/video/vfx/modules/vfx_plugin_objects.h"
+#include "engine/video/vfx_modules/vfx_description.h"
+#include "engine/video/vfx_modules/vfx_instance.h"
+#include "engine/video/vfx_modules/vfx_plugin_objects.h"
 #include "engine/video/frames/video_allocator.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/object_curves.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/video/qzv/qzv_frame_table.h"
-#include "engine/video/readers/qzv/qzv_stream.h"
+#include "engine/video/qzv/qzv_stream.h"
 #include "engine/video/qzv/qzv_writer.h"
 #include "engine/video/readers/reader_wrapper.h"
 #include "platform/base/media_subtypes.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/video/titles/ui/title_template_list.h"
+#include "engine/video/title_ui/title_template_list.h"
 #include "engine/video/titles/title_data.h"
 #include "platform/image/picture_file.h"
 #include "platform/pixels/resize.h"

@@ -17,6 +17,7 @@
 #include "model/records/program_settings.h"
 #include "model/records/project_services.h"
 #include "platform/base/clock.h"
+#include "platform/base/media_subtypes.h"
 
 namespace {
 
@@ -560,4 +561,19 @@ void ListCachedFrames(std::vector<CachedFrameMark>& inFrames, std::vector<Cached
     PLAT_LOCK_GUARD(hold, InCacheLock());
     for (ListNode* n = ListFirst(&root->sb_InCacheList); n != nullptr; n = ListNext(n))
         inFrames.push_back({AsEntry(n)->frameNumber, AsEntry(n)->objectFrame});
+}
+
+// The host's default drawing: render through the engine and keep the frame
+// in the out cache (declared with the host in frame_cache_services.h).
+HRESULT IFrameCacheHost::DrawRealTimeBMPandAvi(ProjektInfo* project, int32_t position, uint32_t flags) {
+    if (project == nullptr) return E_INVALIDARG;
+    // No output device to paint on: the frame can only go into the cache.
+    if (!IsOutCacheActive(project)) return E_NOTIMPL;
+    VideoFrameFormat format;
+    format.Set(MEDIASUBTYPE_RGB24, project->pi_Res[0], project->pi_Res[1], project->pi_AspectRatio);
+    IQZVideoFrame* frame = GetFrameForOutput(project, position, &format, flags | VE_REQUEST_READ_ONLY_OK, nullptr, nullptr);
+    if (frame == nullptr) return E_FAIL;
+    const int32_t stored = StoreOutFrame(project, frame, position);
+    frame->Release();
+    return stored == 1 ? S_OK : E_NOTIMPL;
 }

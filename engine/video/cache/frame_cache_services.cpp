@@ -5,13 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/video/cache/frame_cache.h"
-#include "engine/video/frames/video_allocator.h"
-#include "engine/video/render/video_engine.h"
-#include "engine/video/frames/video_frame.h"
-#include "model/arrangement/project_info.h"
-#include "platform/base/media_subtypes.h"
-
 namespace {
 
 IFrameCachePlayback g_defaultPlayback;
@@ -22,19 +15,6 @@ std::atomic<IFrameCacheHost*> g_host{nullptr};
 std::atomic<IFrameCacheWorkers*> g_workers{nullptr};
 
 }  // namespace
-
-HRESULT IFrameCacheHost::DrawRealTimeBMPandAvi(ProjektInfo* project, int32_t position, uint32_t flags) {
-    if (project == nullptr) return E_INVALIDARG;
-    // No output device to paint on: the frame can only go into the cache.
-    if (!IsOutCacheActive(project)) return E_NOTIMPL;
-    VideoFrameFormat format;
-    format.Set(MEDIASUBTYPE_RGB24, project->pi_Res[0], project->pi_Res[1], project->pi_AspectRatio);
-    IQZVideoFrame* frame = GetFrameForOutput(project, position, &format, flags | VE_REQUEST_READ_ONLY_OK, nullptr, nullptr);
-    if (frame == nullptr) return E_FAIL;
-    const int32_t stored = StoreOutFrame(project, frame, position);
-    frame->Release();
-    return stored == 1 ? S_OK : E_NOTIMPL;
-}
 
 int64_t IFrameCacheHost::ProcessorClockKHz() { return ReadProcessorClockKHz(); }
 

@@ -7,7 +7,7 @@
 
 #include "core/memory/node_list.h"
 #include "core/text/numeric_helpers.h"
-#include "engine/video/geometry/object_geometry.h"
+#include "engine/video/geometry/source_sizes.h"
 #include "engine/video/pictures/picture_objects.h"
 #include "engine/video/readers/media_info.h"
 #include "engine/video/readers/reader_wrapper.h"
@@ -49,16 +49,6 @@ PlayListEntry* FirstObjectShowing(ProjektInfo* media) {
 }
 
 }  // namespace
-
-bool StreamFrameRect(const StreamInfo& info, DibRect* rect) {
-    if ((info.flags & kStreamInfoDisplayRect) != 0)
-        *rect = info.displayRect;
-    else if ((info.flags & kStreamInfoValidRect) != 0)
-        *rect = info.validRect;
-    else
-        return false;
-    return true;
-}
 
 double AspectFromMediaInfo(const StreamInfo& info) {
     if (HasAspect(info)) return info.aspectRatio;

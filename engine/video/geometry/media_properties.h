@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "engine/video/frames/dib_measures.h"
+#include "engine/video/geometry/source_sizes.h"
 #include "engine/video/readers/media_frame_rates.h"
 #include "engine/video/readers/import_module_interfaces.h"
 #include "model/thumbnails/thumbnails_dib.h"
@@ -21,9 +22,6 @@ struct PlayListEntry;
 struct ProjektInfo;
 
 // Frame sizes with non-square pixels: LookUpFrameAspect (model/projects/movie_format_aspect.h).
-// The shown rectangle of the pictures (the display rectangle, else the
-// source rectangle); false when the record gives neither.
-bool StreamFrameRect(const StreamInfo& info, DibRect* rect);
 // -1 when the record says nothing usable.
 double AspectFromMediaInfo(const StreamInfo& info);
 // -1 without a reader or when it does not answer.

@@ -15,17 +15,12 @@
 #include <cstdint>
 
 #include "engine/video/frames/video_frame_format.h"
+#include "engine/video/geometry/source_sizes.h"
 #include "model/projects/older_object_conversions.h"
 #include "model/records/effect_parameter_table.h"
 
 struct PlayListEntry;
 struct ProjektInfo;
-
-struct FrameSize {
-    int32_t width = 0;
-    int32_t height = 0;
-    bool operator==(const FrameSize&) const = default;
-};
 
 struct DoubleRect {
     double left = 0.0;
@@ -73,12 +68,7 @@ inline constexpr uint32_t kSizeModeReduce = 2;
 inline constexpr uint32_t kSizeModeMultipleOf4 = 4;
 inline constexpr uint32_t kSizeModeMonitorLimit = 8;
 
-// Sizes and resolutions.
-FrameSize GetResolution(ProjektInfo* project);
-FrameSize GetMediaResolution(ProjektInfo* media);
-bool EnsureObjectSourceSize(PlayListEntry* object);
-FrameSize GetObjectSourceSize(PlayListEntry* object);
-FrameSize GetObjectMediaSize(PlayListEntry* object);
+// Sizes and resolutions (the source sizes: source_sizes.h).
 void SetObjectFitFlag(PlayListEntry* object, bool on);
 
 // Quarter turns (clockwise).

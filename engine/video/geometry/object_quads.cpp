@@ -204,15 +204,6 @@ bool IsQuadPoint(const CDblQuad& q) {
     return std::all_of(std::begin(q.pt), std::end(q.pt), [&](const DoublePoint& c) { return c == q.pt[0]; });
 }
 
-bool UsesPerspective(const PlayListEntry* o, const SampleInfo* k, uint32_t flags) {
-    if (o == nullptr) return false;
-    if (IsEffectInUse(o, k, kRotationZ, flags) || SFXIsActive(o, FX_3D_VIDEO_LEFT)) return true;
-    for (int32_t id = FX_3D_VIDEO_LEFT; id <= FX_3D_VIDEO_BOT; ++id)
-        if (CornerCurveOn(o, id)) return true;
-    return MasterFXIsActive(k, FX_3D_VIDEO_BOT) || IsEffectInUse(o, k, FX_ROTATION_X, flags) ||
-           IsEffectInUse(o, k, FX_ROTATION_Y, flags);
-}
-
 CornerOffsets GetCornerCurveOffsets(const PlayListEntry* o, int32_t t, const DoubleRect& r) {
     const double w = r.right - r.left, h = r.bottom - r.top;
     const auto part = [&](int32_t id, double size) {

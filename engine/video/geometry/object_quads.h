@@ -8,15 +8,11 @@
 #include <cstdint>
 
 #include "engine/video/geometry/object_geometry.h"
+#include "engine/video/geometry/size_position_effects.h"
 #include "platform/base/hresult.h"
 
 struct PlayListEntry;
 struct SampleInfo;
-
-inline constexpr int32_t FX_3D_VIDEO_LEFT = 101;
-inline constexpr int32_t FX_3D_VIDEO_TOP = 102;
-inline constexpr int32_t FX_3D_VIDEO_RIGHT = 103;
-inline constexpr int32_t FX_3D_VIDEO_BOT = 104;
 
 struct CDblQuad {
     DoublePoint pt[4];
@@ -77,10 +73,6 @@ DoublePoint GetQuadEdgeMidpoint(const CDblQuad& quad, int edge);  // 0 left, 1 t
 double GetQuadWidth(const CDblQuad& quad);
 double GetQuadHeight(const CDblQuad& quad);
 bool IsQuadPoint(const CDblQuad& quad);
-
-// Rotation 11 in use, effect 101 on, a corner curve on, the track's effect
-// 104 on, or rotation 105 / 106 in use.
-bool UsesPerspective(const PlayListEntry* object, const SampleInfo* track, uint32_t flags);
 
 struct CornerOffsets {
     double left = 0.0;

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "core/text/round_to_int.h"
-#include "engine/video/geometry/object_quads.h"
 #include "engine/video/geometry/rotation_units.h"
 #include "engine/video/geometry/media_properties.h"
 #include "engine/video/options/video_engine_options.h"
@@ -478,4 +477,13 @@ DoubleRect CentreStabiliserRect(const DoubleRect& r, FrameSize s) {
     const double a = (s.width - Width(r)) / 2, b = (s.height - Height(r)) / 2;
     const DoubleRect c{2 * a - r.left, 2 * b - r.top, Width(r) + 2 * a - r.left, Height(r) + 2 * b - r.top};
     return GetStabiliserViewRect(s, c, s.width, s.height);
+}
+
+bool UsesPerspective(const PlayListEntry* o, const SampleInfo* k, uint32_t flags) {
+    if (o == nullptr) return false;
+    if (IsEffectInUse(o, k, kRotationZ, flags) || SFXIsActive(o, FX_3D_VIDEO_LEFT)) return true;
+    for (int32_t id = FX_3D_VIDEO_LEFT; id <= FX_3D_VIDEO_BOT; ++id)
+        if (ORFXIsActive(o, id)) return true;
+    return MasterFXIsActive(k, FX_3D_VIDEO_BOT) || IsEffectInUse(o, k, FX_ROTATION_X, flags) ||
+           IsEffectInUse(o, k, FX_ROTATION_Y, flags);
 }

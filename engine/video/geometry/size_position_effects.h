@@ -20,6 +20,12 @@ struct PlayListEntry;
 struct ProjektInfo;
 struct SampleInfo;
 
+// The corner effects of an object's quadrangle (object quadrangles).
+inline constexpr int32_t FX_3D_VIDEO_LEFT = 101;
+inline constexpr int32_t FX_3D_VIDEO_TOP = 102;
+inline constexpr int32_t FX_3D_VIDEO_RIGHT = 103;
+inline constexpr int32_t FX_3D_VIDEO_BOT = 104;
+
 inline constexpr int32_t RFX_NO_WAGGLE_X = 80;
 inline constexpr int32_t RFX_NO_WAGGLE_Y = 81;
 inline constexpr int32_t RFX_NO_WAGGLE_WIDTH = 82;
@@ -153,3 +159,7 @@ void ResetStabiliserCurves(PlayListEntry* object);
 // given size when the source rectangle fills the view; zeros for empty input.
 DoubleRect GetStabiliserViewRect(FrameSize view, const DoubleRect& source, double contentWidth, double contentHeight);
 DoubleRect CentreStabiliserRect(const DoubleRect& rect, FrameSize size);
+
+// Rotation 11 in use, effect 101 on, a corner curve on, the track's effect
+// 104 on, or rotation 105 / 106 in use.
+bool UsesPerspective(const PlayListEntry* object, const SampleInfo* track, uint32_t flags);

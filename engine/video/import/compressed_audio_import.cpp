@@ -22,7 +22,7 @@
 #include "engine/video/projects/media_file_project.h"
 #include "engine/video/readers/audio/id3_tags.h"
 #include "engine/video/readers/audio/acm_reader.h"
-#include "engine/video/readers/controller/file_import_controller.h"
+#include "engine/video/import_table/file_import_controller.h"
 #include "engine/video/readers/audio/mp3_info_frame.h"
 #include "engine/video/readers/audio/mp3_reader.h"
 #include "model/arrangement/project_info.h"

@@ -7,7 +7,7 @@
 #include "engine/video/import/compressed_audio_import.h"
 #include "engine/video/projects/media_file_project.h"
 #include "engine/video/readers/audio/ogg_import.h"
-#include "engine/video/readers/controller/file_import_controller.h"
+#include "engine/video/import_table/file_import_controller.h"
 #include "engine/video/frames/video_frame.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"

@@ -7,7 +7,7 @@
 #include "core/files/path_helpers.h"
 #include "engine/video/bitmaps/cdib.h"
 #include "engine/video/import/compressed_audio_import.h"
-#include "engine/video/readers/controller/file_import_controller.h"
+#include "engine/video/import_table/file_import_controller.h"
 #include "engine/video/readers/reader_frames.h"
 #include "engine/video/readers/reader_wrapper.h"
 #include "model/arrangement/project_info.h"

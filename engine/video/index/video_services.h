@@ -64,12 +64,12 @@ struct VideoServices {
     IPictureCacheServices* pictureCacheServices = nullptr;  // engine/video/pictures/picture_cache.h
     IMediaProjectServices* mediaProjectServices = nullptr;  // engine/video/projects/media_file_project.h
     qzv::IQzvWriterSettingsDialog* qzvWriterSettingsDialog = nullptr;  // engine/video/qzv/qzv_writer.h
-    IVideoEffectFileProbe* videoEffectFileProbe = nullptr;  // engine/video/readers/controller/file_import_controller.h
+    IVideoEffectFileProbe* videoEffectFileProbe = nullptr;  // engine/video/import_table/file_import_controller.h
     IMediaAudioQueryServices* mediaAudioQueryServices = nullptr;  // engine/video/samples/media_audio_queries.h
     ISceneTakeServices* sceneTakeServices = nullptr;  // engine/video/scenes/scene_operations.h
     ISceneFrameSource* sceneFrameSource = nullptr;  // engine/video/scenes/scene_recognition.h
-    IModalDialogUi* modalDialogUi = nullptr;  // engine/video/titles/ui/modal_dialog.h
-    TitleEditor* titleEditor = nullptr;  // engine/video/titles/editing/title_editing.h
+    IModalDialogUi* modalDialogUi = nullptr;  // engine/video/title_ui/modal_dialog.h
+    TitleEditor* titleEditor = nullptr;  // engine/video/title_editing/title_editing.h
     ITransitionCommandServices* transitionCommandServices = nullptr;  // engine/video/transitions/transition_commands.h
     ITransitionPluginData* transitionPluginData = nullptr;  // engine/video/transitions/transition_info.h
     ITransitionSeriesDialog* transitionSeriesDialog = nullptr;  // engine/video/transitions/transition_series.h

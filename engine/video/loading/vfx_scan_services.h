@@ -3,7 +3,7 @@
 // (HasVfxFilesInPluginsFolder): loading a file as an object (with the title
 // calls of the title code) and the object colours.
 
-#include "engine/video/titles/editing/title_load_services.h"
+#include "engine/video/title_editing/title_load_services.h"
 #include "model/insert/open_file_services.h"
 #include "model/objects/object_colours_services.h"
 

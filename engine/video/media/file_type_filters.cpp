@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/text/string_table.h"
-#include "engine/video/readers/controller/file_import_controller.h"
+#include "engine/video/import_table/file_import_controller.h"
 #include "platform/com/com_runtime.h"
 
 namespace {

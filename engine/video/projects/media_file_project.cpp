@@ -14,7 +14,7 @@
 #include "core/text/text_format.h"
 #include "engine/video/readers/media_frame_rates.h"
 #include "engine/video/projects/media_description.h"
-#include "engine/video/readers/controller/file_import_controller.h"
+#include "engine/video/import_table/file_import_controller.h"
 #include "engine/video/readers/media_info.h"
 #include "engine/video/readers/reader_pool.h"
 #include "engine/video/readers/reader_wrapper.h"

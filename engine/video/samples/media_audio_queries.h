@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/video/readers/controller/audio_reader_choice.h"
+#include "engine/video/import_table/audio_reader_choice.h"
 
 struct ProjektInfo;
 struct SampleInfo;

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/video/readers/controller/audio_reader_choice.h"
+#include "engine/video/import_table/audio_reader_choice.h"
 #include "model/records/sample_info_services.h"
 #include "platform/riff/mmio.h"
 

@@ -15,7 +15,7 @@
 
 #include "engine/video/import/compressed_audio_import.h"
 #include "engine/video/import/media_file_openers.h"
-#include "engine/video/readers/controller/file_import_controller.h"
+#include "engine/video/import_table/file_import_controller.h"
 #include "engine/video/readers/reader_pool.h"
 #include "engine/video/import/reader_services.h"
 #include "model/arrangement/project_info.h"
@@ -28,6 +28,7 @@
 #include "model/projects/project_close.h"
 #include "platform/base/byte_order.h"
 #include "platform/media/media_probe.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace compressed_audio_import_test {
 
@@ -36,8 +37,7 @@ namespace fs = std::filesystem;
 bool HaveFfmpeg() { return std::system("command -v ffmpeg >/dev/null 2>&1") == 0; }
 
 std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return test_files::ReadFileBytes(path);
 }
 
 std::string WaveData(const std::string& path) {

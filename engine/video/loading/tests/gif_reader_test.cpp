@@ -12,7 +12,7 @@
 
 #include "engine/video/readers/gif/gif_animated_import.h"
 #include "engine/video/readers/gif/gif_frame_decoder.h"
-#include "engine/video/readers/controller/file_import_controller.h"
+#include "engine/video/import_table/file_import_controller.h"
 #include "engine/video/readers/reader_wrapper.h"
 #include "engine/video/readers/video_stream.h"
 #include "model/media/file_kinds.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/video/readers/audio/audio_file_checks.h"
-#include "engine/video/readers/controller/file_import_controller.h"
+#include "engine/video/import_table/file_import_controller.h"
 #include "platform/com/com_runtime.h"
 
 namespace file_type_filters_test {

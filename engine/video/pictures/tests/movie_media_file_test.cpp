@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/video/import/media_file_openers.h"
-#include "engine/video/readers/controller/file_import_controller.h"
+#include "engine/video/import_table/file_import_controller.h"
 #include "engine/video/readers/reader_pool.h"
 #include "engine/video/pictures/picture_objects.h"
 #include "engine/video/titles/title_data.h"
@@ -42,6 +42,7 @@
 #include "model/records/project_clock.h"
 #include "platform/image/jpeg.h"
 #include "platform/image/picture.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace movie_media_file_test {
 
@@ -55,8 +56,7 @@ int64_t FixedStamp() { return 1797498000; }
 constexpr int32_t kBrightnessEffect = 12;
 
 std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return test_files::ReadFileBytes(path);
 }
 
 bool HasExtension(const std::string& path, const char* ext) { return fs::path(path).extension() == ext; }

@@ -24,10 +24,10 @@
 #include "core/text/round_to_int.h"
 #include "engine/video/export/tests/fake_ui_callback.h"
 #include "engine/video/projects/media_file_project.h"
-#include "engine/video/readers/qzv/qzv_stream.h"
+#include "engine/video/qzv/qzv_stream.h"
 #include "engine/video/qzv/qzv_writer.h"
 #include "engine/video/readers/audio_reader.h"
-#include "engine/video/readers/controller/file_import_controller.h"
+#include "engine/video/import_table/file_import_controller.h"
 #include "engine/video/readers/media_info.h"
 #include "engine/video/readers/reader_frames.h"
 #include "engine/video/readers/reader_wrapper.h"
@@ -39,6 +39,7 @@
 #include "model/projects/project_close.h"
 #include "platform/base/clock.h"
 #include "platform/base/media_subtypes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace qzv_file_test {
 
@@ -60,8 +61,7 @@ public:
     ::testing::AddGlobalTestEnvironment(new TempDirRemoval);
 
 std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return test_files::ReadFileBytes(path);
 }
 void WriteAll(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

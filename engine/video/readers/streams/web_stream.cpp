@@ -331,7 +331,7 @@ bool PumpWebStreamAudio(IUnknown* reader, uint8_t* block, uint32_t blockBytes, v
             audio->GetFormat(&format);
             int64_t endMs = 0;
             stream->GetStreamTime(2, kTimeUnitMilliseconds, &endMs);
-            const auto end = static_cast<int64_t>(static_cast<double>(endMs) * 0.001 * format.avgBytesPerSec);
+            const auto end = static_cast<int64_t>(static_cast<double>(endMs) * 0.001 * format.averageBytesPerSecond);
             const bool final = status == 0 || status == 4 || status == 12 || status == 13 || status == 23 ||
                                status == 33;
             if (p >= end || final) {

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/video/qzv/qzv_format.h"
+#include "engine/video/readers/audio_reader.h"
 #include "engine/video/readers/video_stream.h"
 
 // {35465706-E211-11D3-8B87-C295F909460A}: the inner reader's class, also this reader's.
@@ -48,7 +48,7 @@ inline constexpr uint32_t kWebStatusRunning = 14;
 
 // The sound format record of the inner audio stream: the usual 18-byte wave
 // format (the pump reads the average bytes per second at offset 8).
-using StreamWaveFormat = qzv::WaveFormat;
+using StreamWaveFormat = AudioWaveFormat;
 
 // Where an inner reader writes decoded sound, and where the pump reads it.
 struct IQZStreamingBufferCallback : IUnknown {

@@ -20,7 +20,7 @@
 #include "engine/video/projects/media_description.h"
 #include "engine/video/import/media_file_openers.h"
 #include "engine/video/projects/media_file_project.h"
-#include "engine/video/readers/controller/file_import_controller.h"
+#include "engine/video/import_table/file_import_controller.h"
 #include "engine/video/readers/media_info.h"
 #include "engine/video/readers/reader_frames.h"
 #include "engine/video/readers/reader_pool.h"
@@ -52,6 +52,7 @@
 #include "model/arrangement/project_lookup_services.h"
 #include "platform/base/media_subtypes.h"
 #include "platform/image/gif.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace media_file_project_test {
 
@@ -60,8 +61,7 @@ namespace fs = std::filesystem;
 bool HaveFfmpeg() { return std::system("command -v ffmpeg >/dev/null 2>&1") == 0; }
 
 std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return test_files::ReadFileBytes(path);
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {

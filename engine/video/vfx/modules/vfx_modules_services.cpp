@@ -1,9 +1,0 @@
-#include "engine/video/vfx/modules/vfx_modules_services.h"
-
-#include "engine/video/vfx/modules/vfx_host_services.h"
-#include "engine/video/vfx/modules/vfx_plugin_objects.h"
-
-void InstallVfxModulesServices(const VfxModulesServices& services) {
-    SetVfxHostServices(services.vfxHostServices);
-    SetVfxFrameServices(services.vfxFrameServices);
-}
