@@ -124,8 +124,9 @@ int64_t ReadSampleFileData(SampleInfo* si, void* buffer, int64_t byteOffset, int
         if (count == 0) return 0;
     }
     if (HookFails(si, false, byteOffset, count)) return -1;
-    const int64_t got = FileReadDataAt(ext->fsi_File, ext->fsi_DataOffset + byteOffset, buffer, count,
-                                       ext->fsi_Name, report);
+    const int64_t at = ext->fsi_DataOffset + byteOffset;
+    if (FileSeek(ext->fsi_File, at, FILE_SEEK_BEGIN) != at) return -1;
+    const int64_t got = FileReadData(ext->fsi_File, buffer, count, ext->fsi_Name, report);
     return got == count ? count : -1;
 }
 

@@ -116,15 +116,6 @@ int64_t FileReadData(HMMIO handle, void* buffer, int64_t count, const char* name
     return done;
 }
 
-int64_t FileReadDataAt(HMMIO handle, int64_t offset, void* buffer, int64_t count, const char* name, int report) {
-    if (handle == nullptr || buffer == nullptr || count < 0 || offset < 0) return -1;
-    const int64_t got = mmioReadAt(handle, offset, buffer, count);
-    if (got == count) return count;
-    if (g_ioErrorShown.load()) return -1;
-    if (report && !ShowIoError(kStringReadError, name, count, std::max<int64_t>(got, 0))) return -1;
-    return got;
-}
-
 int64_t FileWriteData(HMMIO handle, const void* buffer, int64_t count, const char* name, int report) {
     if (handle == nullptr || buffer == nullptr || count < 0) return -1;
     int64_t done = 0;

@@ -41,9 +41,6 @@ int64_t FileSeek(HMMIO handle, int64_t offset, int mode);
 // (write without report); with report the read or write error is shown. -1
 // for a null handle or buffer or a negative count.
 int64_t FileReadData(HMMIO handle, void* buffer, int64_t count, const char* name, int report);
-// FileReadData of the bytes at a byte offset from the start, straight from
-// the file into the buffer (the position is after them).
-int64_t FileReadDataAt(HMMIO handle, int64_t offset, void* buffer, int64_t count, const char* name, int report);
 int64_t FileWriteData(HMMIO handle, const void* buffer, int64_t count, const char* name, int report);
 // True when the file was deleted; "cannot be deleted" shown on failure with report.
 bool FileDelete(const char* name, int report);

@@ -49,10 +49,6 @@ LONG mmioRead(HMMIO h, void* buffer, LONG size) {
     return Usable(h) ? static_cast<LONG>(h->Read(buffer, size)) : -1;
 }
 
-int64_t mmioReadAt(HMMIO h, int64_t offset, void* buffer, int64_t size) {
-    return Usable(h) ? h->ReadAt(offset, buffer, size) : -1;
-}
-
 LONG mmioWrite(HMMIO h, const void* buffer, LONG size) {
     return Usable(h) ? static_cast<LONG>(h->Write(buffer, size)) : -1;
 }

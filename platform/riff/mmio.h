@@ -17,8 +17,6 @@ UINT mmioFlush(HMMIO h, UINT flags = 0);
 // Bytes moved, or -1 (a null handle, a negative count, an I/O error).
 LONG mmioRead(HMMIO h, void* buffer, LONG size);
 LONG mmioWrite(HMMIO h, const void* buffer, LONG size);
-// Bytes read from a byte offset of the file (see MmioFile::ReadAt), or -1.
-int64_t mmioReadAt(HMMIO h, int64_t offset, void* buffer, int64_t size);
 // SEEK_SET, SEEK_CUR or SEEK_END; the new position (64-bit), or -1.
 int64_t mmioSeek(HMMIO h, int64_t offset, int origin);
 UINT mmioCreateChunk(HMMIO h, MMCKINFO* ck, UINT flags);

@@ -122,23 +122,6 @@ int64_t MmioFile::Read(void* buffer, int64_t size) {
     return ReadLocked(buffer, size);
 }
 
-int64_t MmioFile::ReadAt(int64_t offset, void* buffer, int64_t size) {
-    Hold hold(*this);
-    if (fd_ < 0 || !canRead_ || offset < 0 || size < 0 || (size > 0 && !buffer)) return -1;
-    if (!FlushLocked()) return -1;
-    char* out = static_cast<char*>(buffer);
-    int64_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(fd_, out + done, static_cast<size_t>(size - done), offset + done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return -1;
-        if (n == 0) break;
-        done += n;
-    }
-    pos_ = offset + done;
-    return done;
-}
-
 int64_t MmioFile::Write(const void* buffer, int64_t size) {
     Hold hold(*this);
     return WriteLocked(buffer, size);

@@ -84,11 +84,6 @@ public:
 
     // Bytes read (0 at the end), or -1.
     int64_t Read(void* buffer, int64_t size);
-    // Bytes read from `offset` (fewer at the end), or -1; the position is
-    // then after them. Unwritten buffered bytes reach the file first, and the
-    // bytes go from the file straight to the caller's memory: a reader of
-    // pieces at known places (wave data) is served with one copy and one call.
-    int64_t ReadAt(int64_t offset, void* buffer, int64_t size);
     // size on success, -1 on failure (the position is then unchanged).
     int64_t Write(const void* buffer, int64_t size);
     // SEEK_SET, SEEK_CUR or SEEK_END; the new position, or -1. Seeking past

@@ -83,9 +83,8 @@ TEST(MmioOpen, CreateTruncates) {
     EXPECT_EQ(mmioClose(h), 0u);
 }
 
-// Random reads, writes and seeks of every size, and reads at offsets, against
-// a plain in-memory model: whatever the buffer does, the file and every read
-// must agree (a read at an offset sees bytes still buffered).
+// Random reads, writes and seeks of every size against a plain in-memory
+// model: whatever the buffer does, the file and every read must agree.
 TEST(MmioBuffer, MatchesAModelUnderRandomAccess) {
     TestFolder tmp;
     const std::string path = tmp.Path() + "/random.bin";
@@ -96,7 +95,7 @@ TEST(MmioBuffer, MatchesAModelUnderRandomAccess) {
     int64_t pos = 0;
     const int64_t sizes[] = {1, 3, 8, 100, 4096, 65535, 65536, 70000, 200000};
     for (int step = 0; step < 1500; ++step) {
-        const int op = static_cast<int>(rng() % 12);
+        const int op = static_cast<int>(rng() % 10);
         const int64_t n = sizes[rng() % std::size(sizes)];
         if (op < 4) {
             std::string data(static_cast<size_t>(n), '\0');
@@ -120,17 +119,6 @@ TEST(MmioBuffer, MatchesAModelUnderRandomAccess) {
             const int64_t target = static_cast<int64_t>(rng() % (model.size() + 1000));
             ASSERT_EQ(h->Seek(target, SEEK_SET), target);
             pos = target;
-        } else if (op >= 10) {
-            const int64_t at = static_cast<int64_t>(rng() % (model.size() + 1000));
-            std::string got(static_cast<size_t>(n), '\0');
-            const int64_t r = h->ReadAt(at, got.data(), n);
-            const int64_t expect = std::clamp<int64_t>(static_cast<int64_t>(model.size()) - at, 0, n);
-            ASSERT_EQ(r, expect) << "step " << step;
-            ASSERT_EQ(got.substr(0, static_cast<size_t>(r)),
-                      model.substr(static_cast<size_t>(std::min<int64_t>(at, static_cast<int64_t>(model.size()))),
-                                   static_cast<size_t>(r)))
-                << "step " << step;
-            pos = at + r;
         } else {
             const int64_t back = static_cast<int64_t>(rng() % 50);
             const int64_t expect = static_cast<int64_t>(model.size()) - back;
@@ -143,29 +131,6 @@ TEST(MmioBuffer, MatchesAModelUnderRandomAccess) {
     ASSERT_EQ(h->Close(), 0u);
     const auto bytes = rifftest::ReadAll(path);
     EXPECT_TRUE(std::string(bytes.begin(), bytes.end()) == model);
-}
-
-// A read at an offset that cannot be made fails and leaves the position where it was.
-TEST(MmioBuffer, ReadAtRefusesWhatCannotBeRead) {
-    TestFolder tmp;
-    const std::string path = tmp.Path() + "/at.bin";
-    auto writer = plat::MmioFile::Open(path, MMIO_CREATE | MMIO_WRITE);
-    ASSERT_TRUE(writer);
-    ASSERT_EQ(writer->Write("abcdef", 6), 6);
-    char got[4] = {};
-    EXPECT_EQ(writer->ReadAt(0, got, 4), -1) << "a handle opened for writing only";
-    EXPECT_EQ(writer->Tell(), 6);
-    ASSERT_EQ(writer->Close(), 0u);
-    auto reader = plat::MmioFile::Open(path, MMIO_READ);
-    ASSERT_TRUE(reader);
-    ASSERT_EQ(reader->Seek(2, SEEK_SET), 2);
-    EXPECT_EQ(reader->ReadAt(-1, got, 4), -1);
-    EXPECT_EQ(reader->ReadAt(0, nullptr, 4), -1);
-    EXPECT_EQ(reader->ReadAt(0, got, -1), -1);
-    EXPECT_EQ(reader->Tell(), 2);
-    EXPECT_EQ(reader->ReadAt(4, got, 4), 2);
-    EXPECT_EQ(std::string(got, 2), "ef");
-    EXPECT_EQ(reader->Tell(), 6);
 }
 
 TEST(MmioBuffer, SeekRules) {
