@@ -390,24 +390,42 @@ endfunction()
 #    tests after it, as it would in the program. GTEST_RANDOM_SEED repeats an order;
 #  - each test alone (label "isolated"): `scripts/test -R <name>` and
 #    `scripts/test --isolated`. `scripts/test -L <folder>` runs the folder's shards.
-# The shard count follows the number of tests the sources declare (about 25 a shard),
-# or SHARDS n where the sources' count says little (parameterised tests).
+# The shard count follows the program's measured cost (cmake/test_costs.txt, written by
+# scripts/test-costs: one shard for every VIDCRAFT_SHARD_SECONDS CPU-seconds, so that the
+# shards cost alike and a cheap program starts one process, not one per 25 tests), and
+# CTest starts the dearest entries first. A program not measured yet is sharded by the
+# number of tests its sources declare (about 25 a shard), or SHARDS n where that count
+# says little (parameterised tests).
+set(VIDCRAFT_SHARD_SECONDS 6 CACHE STRING "CPU-seconds of a measured test program per shard")
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/cmake/test_costs.txt)
 function(vidcraft_register_tests exe label)
   cmake_parse_arguments(ARG "" "SHARDS" "" ${ARGN})
-  set(count 0)
-  foreach(source IN LISTS ARG_UNPARSED_ARGUMENTS)
-    get_filename_component(path ${source} ABSOLUTE)
-    if(EXISTS ${path})
-      file(STRINGS ${path} declared REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\(")
-      list(LENGTH declared n)
-      math(EXPR count "${count} + ${n}")
+  set(measured "")
+  if(EXISTS ${PROJECT_SOURCE_DIR}/cmake/test_costs.txt)
+    file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/test_costs.txt measured REGEX "^${exe} [0-9]")
+  endif()
+  if(measured)
+    string(REGEX REPLACE "^[^ ]+ ([0-9]+)(\\.[0-9]*)?.*$" "\\1" whole "${measured}")
+    string(REGEX REPLACE "^[^ ]+ ([0-9.]+).*$" "\\1" count "${measured}")
+    math(EXPR shards "(${whole} + ${VIDCRAFT_SHARD_SECONDS}) / ${VIDCRAFT_SHARD_SECONDS}")
+  else()
+    set(count 0)
+    foreach(source IN LISTS ARG_UNPARSED_ARGUMENTS)
+      get_filename_component(path ${source} ABSOLUTE)
+      if(EXISTS ${path})
+        file(STRINGS ${path} declared REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\(")
+        list(LENGTH declared n)
+        math(EXPR count "${count} + ${n}")
+      endif()
+    endforeach()
+    math(EXPR shards "(${count} + 24) / 25")
+    if(ARG_SHARDS)
+      set(shards ${ARG_SHARDS})
+      math(EXPR count "${shards} * 25")
     endif()
-  endforeach()
-  math(EXPR shards "(${count} + 24) / 25")
-  if(ARG_SHARDS)
-    set(shards ${ARG_SHARDS})
-    math(EXPR count "${shards} * 25")
-  elseif(shards LESS 1)
+  endif()
+  if(shards LESS 1)
     set(shards 1)
   elseif(shards GREATER 16)
     set(shards 16)

@@ -10,6 +10,11 @@ with the content hash of every file the compile read: a later check whose key an
 files are all unchanged (a warm build in a fresh clone, say) passes without
 compiling. A failing check is never kept, so it fails again until the clash is gone.
 
+A key may hold several verdicts, one for each set of file contents that passed (an
+entry "<key>-<sum of the contents>"): trees of other commits share the machine's cache
+(every worktree of a machine checks the same units with other files), and one verdict
+per key made them take each other's place, so that each tree checked again every time.
+
 <stamp>.d gets the files read, for the build tool to rerun the check when one of
 them changes. Paths below <top> are kept relative to it, so clones of the same
 commit share verdicts. The cache folder is $VIDCRAFT_CHECK_CACHE, else
@@ -96,40 +101,74 @@ def key_of(top, compiler, arguments, unit):
     return digest.hexdigest()
 
 
-def remembered(entry, top):
-    """The absolute paths of a kept verdict's files when all are unchanged, else None."""
+KEEP_PER_KEY = 16
+
+
+def remembered(key, top):
+    """The absolute paths of a kept verdict of the key whose files are all unchanged, else
+    None; the newest verdicts are tried first, each file hashed once."""
+    folder = cache_folder()
     try:
-        with open(entry, encoding="utf-8") as f:
-            files = json.load(f)["files"]
-    except (OSError, ValueError, KeyError):
+        names = [n for n in os.listdir(folder) if n.startswith(key + "-")]
+    except OSError:
         return None
-    paths = []
-    for name, digest in files:
-        path = name if os.path.isabs(name) else os.path.join(top, name)
+    entries = sorted((os.path.join(folder, n) for n in names), key=modified, reverse=True)
+    hashes = {}
+    for entry in entries:
         try:
-            if file_hash(path) != digest:
-                return None
-        except OSError:
-            return None
-        paths.append(path)
-    return paths
+            with open(entry, encoding="utf-8") as f:
+                files = json.load(f)["files"]
+        except (OSError, ValueError, KeyError):
+            continue
+        paths = []
+        for name, digest in files:
+            path = name if os.path.isabs(name) else os.path.join(top, name)
+            if path not in hashes:
+                try:
+                    hashes[path] = file_hash(path)
+                except OSError:
+                    hashes[path] = None
+            if hashes[path] != digest:
+                break
+            paths.append(path)
+        else:
+            os.utime(entry)
+            return paths
+    return None
 
 
-def keep(entry, files, top):
-    folder = os.path.dirname(entry)
+def modified(path):
+    try:
+        return os.stat(path).st_mtime
+    except OSError:
+        return 0
+
+
+def keep(key, files, top):
+    folder = cache_folder()
     os.makedirs(folder, exist_ok=True)
     record = {"files": [[relative(path, top), file_hash(path)] for path in files]}
+    contents = hashlib.sha256(json.dumps(record, sort_keys=True).encode()).hexdigest()[:16]
     fd, temporary = tempfile.mkstemp(dir=folder, prefix=".new-")
     with os.fdopen(fd, "w", encoding="utf-8") as f:
         json.dump(record, f)
-    os.replace(temporary, entry)
-    # Verdicts nobody asked for in a month belong to trees long gone.
+    os.replace(temporary, os.path.join(folder, f"{key}-{contents}"))
+    # Verdicts nobody asked for in a month belong to trees long gone; of one key only the
+    # newest few are kept.
     limit = time.time() - KEEP_DAYS * 86400
+    own = []
     for name in os.listdir(folder):
         path = os.path.join(folder, name)
         try:
             if os.stat(path).st_mtime < limit:
                 os.remove(path)
+            elif name.startswith(key + "-"):
+                own.append(path)
+        except OSError:
+            pass
+    for path in sorted(own, key=modified, reverse=True)[KEEP_PER_KEY:]:
+        try:
+            os.remove(path)
         except OSError:
             pass
 
@@ -140,9 +179,9 @@ def main(argv):
     stamp, top, compiler = argv[1], os.path.normpath(os.path.abspath(argv[2])), argv[3]
     arguments, unit = argv[4:-1], argv[-1]
     depfile = stamp + ".d"
-    entry = os.path.join(cache_folder(), key_of(top, compiler, arguments, unit))
+    key = key_of(top, compiler, arguments, unit)
 
-    files = remembered(entry, top)
+    files = remembered(key, top)
     if files is None:
         command = [compiler, *arguments, "-fsyntax-only", "-MD", "-MT", stamp, "-MF", depfile, unit]
         result = subprocess.run(command)
@@ -150,11 +189,9 @@ def main(argv):
             return result.returncode
         files = [os.path.abspath(name) for name in read_depfile(depfile)]
         try:
-            keep(entry, files, top)
+            keep(key, files, top)
         except OSError as error:
             print(f"batch_check: verdict not kept ({error})", file=sys.stderr)
-    else:
-        os.utime(entry)
     write_depfile(depfile, stamp, files)
     with open(stamp, "w"):
         pass

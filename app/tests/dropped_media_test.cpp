@@ -39,14 +39,14 @@
 #include "platform/base/media_subtypes.h"
 #include "platform/image/tests/image_fixtures.h"
 #include "platform/base/byte_order.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace dropped_media_test {
 
 namespace fs = std::filesystem;
 
 std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return test_files::ReadFileBytes(path);
 }
 
 // Every box the program shows, answered with its default button.

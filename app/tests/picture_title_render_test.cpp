@@ -49,6 +49,7 @@
 #include "platform/base/media_subtypes.h"
 #include "platform/image/picture.h"
 #include "platform/image/picture_file.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace picture_title_render_test {
 
@@ -409,8 +410,7 @@ std::string MakeRawVideo(const std::string& graph, int frames, const std::string
     const std::string decode = "ffmpeg -v error -nostdin -y -i '" + path +
                                "' -frames:v 1 -pix_fmt bgr24 -f rawvideo '" + path + ".raw'";
     if (std::system(make.c_str()) != 0 || std::system(decode.c_str()) != 0) return {};
-    std::ifstream in(path + ".raw", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::string bytes = test_files::ReadFileBytes(path + ".raw");
     return bytes.size() == size_t(kWidth) * kHeight * 3 ? bytes : std::string();
 }
 

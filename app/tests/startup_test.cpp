@@ -75,6 +75,7 @@
 #include "model/records/program_settings.h"
 #include "platform/x11/tests/xvfb_server.h"
 #include "platform/config/profile.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace {
 
@@ -596,8 +597,7 @@ TEST(Startup, ProcessCommandsNormaliseAWaveFile) {
     ASSERT_TRUE(SaveProjekt(pi));
     EXPECT_TRUE(WaveProcessingServices().NormaliseProject(pi));
     EXPECT_TRUE(SaveProjekt(pi));
-    std::ifstream in(folder + "/Loud.WAV", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes = test_files::ReadFileBytes(folder + "/Loud.WAV");
     const size_t data = bytes.find("data");
     EXPECT_NE(data, std::string::npos);
     EXPECT_EQ(data == std::string::npos ? std::string() : bytes.substr(data + 8, 8), std::string("\x00\x7F\x38\xFF\x06\x00\x00\x00", 8));  // 32512, -200, 6, 0

@@ -32,6 +32,7 @@
 #include "model/loading/project_loader.h"
 #include "model/objects/object_queries.h"
 #include "platform/base/media_subtypes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace transition_media_test {
 
@@ -43,8 +44,7 @@ constexpr size_t kFrameBytes = size_t(kWidth) * kHeight * 3;
 constexpr int kMatteFrames = 20;
 
 std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return test_files::ReadFileBytes(path);
 }
 
 void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }

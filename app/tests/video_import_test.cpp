@@ -27,6 +27,7 @@
 #include "model/arrangement/sample_info.h"
 #include "model/import/load_file_as_object.h"
 #include "platform/base/media_subtypes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace video_import_test {
 
@@ -51,8 +52,7 @@ protected:
                                    root_ + "/frames.raw'";
         haveVideo_ = std::system(make.c_str()) == 0 && std::system(decode.c_str()) == 0;
         if (haveVideo_) {
-            std::ifstream in(root_ + "/frames.raw", std::ios::binary);
-            reference_.assign(std::istreambuf_iterator<char>(in), {});
+            reference_ = test_files::ReadFileBytes(root_ + "/frames.raw");
         }
     }
 

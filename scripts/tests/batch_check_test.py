@@ -81,6 +81,19 @@ class BatchCheck(unittest.TestCase):
                 self.assertIn("lib/b.cpp", out)
         self.assertFalse(os.path.exists(os.path.join(self.top, "build", "all.checked")))
 
+    def test_trees_of_other_commits_keep_their_own_verdicts(self):
+        # Two trees of one machine check the same unit with other files, in turns.
+        self.assertEqual(self.check()[::2], (0, True))
+        other = os.path.join(self.root, "other")
+        shutil.copytree(self.top, other)
+        first, self.top = self.top, other
+        self.write("lib/shared.h", "#pragma once\ninline int Shared() { return 5; }\n")
+        self.assertEqual(self.check()[::2], (0, True))
+        for tree in (first, other, first):
+            with self.subTest(tree=tree):
+                self.top = tree
+                self.assertEqual(self.check()[::2], (0, False))
+
     def test_a_verdict_serves_a_clone_in_another_folder(self):
         self.assertEqual(self.check()[::2], (0, True))
         clone = os.path.join(self.root, "clone")

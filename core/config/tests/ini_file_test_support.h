@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/files/tests/file_access_test_support.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace ini_test {
 
@@ -20,8 +21,7 @@ using TempFolder = file_access_test::TempTree;
 
 inline std::string ReadAll(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return test_files::ReadFileBytes(path);
 }
 
 inline bool Exists(const std::string& path)

@@ -21,6 +21,7 @@
 
 #include "platform/fs/folders.h"
 #include "platform/fs/special_folders.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace file_access_test {
 
@@ -83,8 +84,7 @@ private:
 
 inline std::string ReadAll(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return test_files::ReadFileBytes(path);
 }
 
 inline mode_t ModeOf(const std::string& path)

@@ -35,11 +35,13 @@ const size_t kSizes[] = {0,     1,     3,     15,    16,     17,     31,     63,
 // destination offsets 0..3 from 16-byte alignment, and checks every byte.
 void CheckRoutine(const Routine& r) {
     for (size_t size : kSizes) {
+        // The source bytes, made once for the size: a fresh copy for every offset.
+        std::vector<unsigned char> pattern(size + 64);
+        for (size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<unsigned char>(i * 131 + 7);
         for (size_t srcOff : {0u, 1u, 8u}) {
             for (size_t dstOff : {0u, 1u, 3u, 8u}) {
-                std::vector<unsigned char> src(size + 64);
+                std::vector<unsigned char> src = pattern;
                 std::vector<unsigned char> dst(size + 64, 0xEE);
-                for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<unsigned char>(i * 131 + 7);
                 const size_t s0 = (16 - reinterpret_cast<uintptr_t>(src.data()) % 16) % 16 + srcOff;
                 const size_t d0 = (16 - reinterpret_cast<uintptr_t>(dst.data()) % 16) % 16 + dstOff;
                 r.copy(dst.data() + d0, src.data() + s0, size);

@@ -16,6 +16,7 @@
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/records/program_settings.h"
 #include "model/records/project_options.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace {
 
@@ -26,8 +27,7 @@ using projekt_test::TakeMemorySnapshot;
 class ProjektInfoTest : public ProjektFixture {};
 
 std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return test_files::ReadFileBytes(path);
 }
 
 // A mono 16-bit PCM wave file of `frames` frames at 48 kHz, as the user might have recorded it.

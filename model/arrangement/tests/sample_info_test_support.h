@@ -25,6 +25,7 @@
 #include "model/arrangement/sample_info.h"
 #include "model/records/file_access.h"
 #include "platform/base/byte_order.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace sample_test {
 
@@ -90,8 +91,7 @@ protected:
 };
 
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return test_files::ReadFileBytes<std::vector<uint8_t>>(path);
 }
 
 inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {

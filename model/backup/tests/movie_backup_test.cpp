@@ -34,14 +34,14 @@
 #include "model/records/program_settings.h"
 #include "platform/fs/volume_marks.h"
 #include "platform/zip/zip_archive.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace movie_backup_test {
 
 namespace fs = std::filesystem;
 
 std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return test_files::ReadFileBytes(path);
 }
 
 std::set<std::string> Names(const std::string& folder) {

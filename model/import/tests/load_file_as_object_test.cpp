@@ -19,6 +19,7 @@
 #include "model/media/media_loader_services.h"
 #include "model/objects/object_queries.h"
 #include "model/undo/undo_history.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace {
 
@@ -478,18 +479,13 @@ TEST_F(LoadFileAsObjectTest, MissingAndOverlongPathsLoadNothing) {
 
 TEST_F(LoadFileAsObjectTest, RecordedWaveFileIsNeverRewritten) {
     const std::string wav = Wav("Take.wav", WavSpec{.frames = 1000});
-    std::string original;
-    {
-        std::ifstream in(wav, std::ios::binary);
-        original.assign(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string original = test_files::ReadFileBytes(wav);
     ASSERT_NE(Load(wav, 1, INT_MAX), nullptr);
     // Closing the arrangement and its media leaves the user's file as it was.
     DeleteProjekt(movie_);
     movie_ = nullptr;
     while (auto* pi = ListFirstAs<ProjektInfo>(&GetSampleBase()->sb_ProjektList)) DeleteProjekt(pi);
-    std::ifstream in(wav, std::ios::binary);
-    const std::string after((std::istreambuf_iterator<char>(in)), {});
+    const std::string after = test_files::ReadFileBytes(wav);
     EXPECT_EQ(after, original);
 }
 

@@ -12,6 +12,7 @@
 #include "core/config/program_folders_settings.h"
 #include "core/files/file_fingerprint.h"
 #include "platform/fs/file.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace audio_project_match_test {
 
@@ -98,8 +99,7 @@ TEST_F(AudioProjectMatch, CutAndForeignFilesDoNotBelong) {
     const std::string whole = Project(Chunk("SHDP", Header(media_, "", data_)) + Chunk("mcso", Digest(media_)));
     ASSERT_TRUE(AudioProjectMatchesMedia(whole, media_));
     const std::string bytes = [&] {
-        std::ifstream in(whole, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        return test_files::ReadFileBytes(whole);
     }();
     // Cut inside the header: the chunk runs past the form's end.
     EXPECT_FALSE(AudioProjectMatchesMedia(Write("cut.HDP", bytes.substr(0, 400)), media_));

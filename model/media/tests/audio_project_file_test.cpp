@@ -37,14 +37,14 @@
 #include "model/projects/wave/tests/audio_project_test_support.h"
 #include "model/projects/wave/wave_project_writer.h"
 #include "platform/fs/atomic_file.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace audio_project_file_test {
 
 using projekt_test::ProjektFixture;
 
 std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return test_files::ReadFileBytes(path);
 }
 
 void WriteAll(const std::string& path, const std::string& bytes) {

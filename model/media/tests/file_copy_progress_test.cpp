@@ -19,6 +19,7 @@
 #include "model/media/wave_import_services.h"
 #include "platform/fs/volume_marks.h"
 #include "platform/ui/input_state.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace file_copy_progress_test {
 
@@ -27,13 +28,15 @@ namespace fs = std::filesystem;
 void Write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return test_files::ReadFileBytes(path);
 }
 
+// Byte i is 'a' + i % 23. Doubled from one period rather than written a byte
+// at a time: the tests ask for tens of megabytes.
 std::string Pattern(size_t size) {
-    std::string s(size, '\0');
-    for (size_t i = 0; i < size; ++i) s[i] = static_cast<char>('a' + i % 23);
+    std::string s = "abcdefghijklmnopqrstuvw";
+    while (s.size() < size) s += s;
+    s.resize(size);
     return s;
 }
 

@@ -17,6 +17,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "platform/base/byte_order.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace wave_test {
 
@@ -129,8 +130,7 @@ inline void WriteFile(const std::string& path, const std::string& bytes) {
 }
 
 inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return test_files::ReadFileBytes(path);
 }
 
 // What an independent reader finds in a plain RIFF wave file.

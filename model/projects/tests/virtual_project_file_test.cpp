@@ -18,6 +18,7 @@
 #include "model/records/file_fields.h"
 #include "model/records/project_clock.h"
 #include "model/records/tests/support/riff_fixture.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace vpf_test {
 
@@ -25,8 +26,7 @@ namespace vpf_test {
 int64_t FixedClock() { return 1797498000; }
 
 std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return test_files::ReadFileBytes(path);
 }
 
 // The ids of the form's children in file order (list types for lists).

@@ -6,6 +6,7 @@
 
 #include "model/records/tests/support/riff_fixture.h"
 #include "platform/base/byte_order.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace file_settings_chunks_test {
 
@@ -68,11 +69,7 @@ TEST_F(SettingsChunkFile, EightAudioSlotsRoundTripWithZeroPointerWords) {
     written[7].name.resize(35);  // the field holds 35 bytes and the zero
     EXPECT_EQ(read, written);
     // Slot 3's pointer word (header bytes 44..47) is 0 in the file.
-    std::string bytes;
-    {
-        std::ifstream in(path_, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string bytes = test_files::ReadFileBytes(path_);
     const size_t slot3 = 12 + 3 * (8 + 48) + 8;
     EXPECT_EQ(bytes.substr(slot3 + 44, 4), std::string(4, '\0'));
 }

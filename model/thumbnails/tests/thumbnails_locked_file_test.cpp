@@ -17,12 +17,12 @@
 
 #include "model/thumbnails/thumbnails_cache_file.h"
 #include "platform/fs/named_mutex.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace locked_cache_file_test {
 
 std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return test_files::ReadFileBytes(path);
 }
 
 void WriteAll(const std::string& path, const std::string& bytes) {

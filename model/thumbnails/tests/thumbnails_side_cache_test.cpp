@@ -19,12 +19,12 @@
 #include "model/thumbnails/thumbnails_cache_file.h"
 #include "model/thumbnails/thumbnails_locked_file.h"
 #include "platform/config/registry.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace side_cache_test {
 
 std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return test_files::ReadFileBytes(path);
 }
 
 class SideCacheTest : public ::testing::Test {

@@ -28,15 +28,14 @@
 #include "model/thumbnails/thumbnails_dib.h"
 #include "model/thumbnails/thumbnails_picture.h"
 #include "platform/base/sanitizers.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace {
 
 // --- Fixtures --------------------------------------------------------------------
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
-                                std::istreambuf_iterator<char>());
+    return test_files::ReadFileBytes<std::vector<uint8_t>>(path);
 }
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& data) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/audio/wave_out.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace audio_test {
 
@@ -43,8 +44,7 @@ inline uint32_t Le(const std::string& s, size_t at, int bytes) {
 
 inline WavFile ReadWav(const std::string& path) {
     WavFile w;
-    std::ifstream in(path, std::ios::binary);
-    const std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string s = test_files::ReadFileBytes(path);
     if (s.size() < 12 || s.compare(0, 4, "RIFF") != 0 || s.compare(8, 4, "WAVE") != 0) {
         w.error = "not a RIFF WAVE file";
         return w;

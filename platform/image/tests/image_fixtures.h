@@ -21,6 +21,7 @@
 #include "platform/image/jpeg.h"
 #include "platform/image/picture.h"
 #include "platform/image/png.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace vidcraft::image::fixtures {
 
@@ -133,8 +134,7 @@ inline std::vector<uint8_t> PngBytes(int w, int h, Layout layout) {
 }
 
 inline std::vector<uint8_t> FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  return test_files::ReadFileBytes<std::vector<uint8_t>>(path);
 }
 
 // An 8-bit RGB(A) TIFF of Pattern, one strip per row, written through libtiff.

@@ -14,6 +14,7 @@
 #include "platform/media/audio_decoder.h"
 #include "platform/media/media_probe.h"
 #include "platform/media/tests/clip_writer.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace {
 
@@ -25,8 +26,7 @@ struct WavParts {
 
 // The "fmt " and "data" chunks of a plain RIFF WAVE file.
 WavParts SplitWav(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> b{std::istreambuf_iterator<char>(in), {}};
+    std::vector<uint8_t> b = test_files::ReadFileBytes<std::vector<uint8_t>>(path);
     WavParts parts;
     size_t at = 12;
     while (at + 8 <= b.size()) {

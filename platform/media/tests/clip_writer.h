@@ -5,6 +5,7 @@
 // sample n, so a test can tell exactly which frame or sample it got.
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -84,12 +85,13 @@ inline bool Drain(AVFormatContext* oc, Enc& e, AVFrame* frame, std::string& why)
 
 inline void FillPicture(AVFrame* f, int number) {
     const int w = f->width, h = f->height;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const int stripe = x * 8 / w;
-            f->data[0][y * f->linesize[0] + x] = (number >> stripe) & 1 ? 235 : 16;
-        }
+    // Every row alike: made once and copied, not computed for every pixel.
+    std::vector<uint8_t> row(static_cast<size_t>(w));
+    for (int x = 0; x < w; ++x) {
+        const int stripe = x * 8 / w;
+        row[static_cast<size_t>(x)] = (number >> stripe) & 1 ? 235 : 16;
     }
+    for (int y = 0; y < h; ++y) memcpy(f->data[0] + y * f->linesize[0], row.data(), row.size());
     for (int y = 0; y < h / 2; ++y) {
         memset(f->data[1] + y * f->linesize[1], 128, w / 2);
         memset(f->data[2] + y * f->linesize[2], 128, w / 2);

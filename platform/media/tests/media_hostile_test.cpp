@@ -17,14 +17,14 @@
 #include "platform/media/stream_index.h"
 #include "platform/media/tests/clip_writer.h"
 #include "platform/media/video_decoder.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace {
 
 using namespace plat::media;
 
 std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    return test_files::ReadFileBytes(path);
 }
 
 void WriteAll(const std::string& path, const std::string& bytes) {

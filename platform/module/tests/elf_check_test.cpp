@@ -12,14 +12,14 @@
 #include "platform/base/hresult.h"
 #include "platform/module/module.h"
 #include "temp_folder.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace fs = std::filesystem;
 
 namespace elf_check_test {
 
 std::vector<char> BuiltPluginBytes() {
-    std::ifstream in(fs::read_symlink("/proc/self/exe").parent_path() / TEST_PLUGIN_FILE, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return test_files::ReadFileBytes<std::vector<char>>(fs::read_symlink("/proc/self/exe").parent_path() / TEST_PLUGIN_FILE);
 }
 
 void Write(const std::string& path, const std::vector<char>& bytes) {

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "platform/base/byte_order.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace rifftest {
 
 inline std::vector<unsigned char> ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+    return test_files::ReadFileBytes<std::vector<unsigned char>>(path);
 }
 
 inline void WriteAll(const std::string& path, const std::vector<unsigned char>& bytes) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/zip/info_zip.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace zip_archive_test {
 
@@ -45,8 +46,7 @@ void Write(const std::string& path, const std::string& bytes) {
 }
 
 std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return test_files::ReadFileBytes(path);
 }
 
 std::vector<std::string> FilesBelow(const std::string& folder) {

@@ -22,6 +22,7 @@
 #include "engine/audio/files/effect_type_filter.h"
 #include "engine/audio/files/tests/settings_test_effect.h"
 #include "engine/audio/files/tests/settings_files_installed.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace afx_file_test {
 
@@ -92,8 +93,7 @@ protected:
         }
     }
     std::vector<char> FileBytes() const {
-        std::ifstream in(path_, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
+        return test_files::ReadFileBytes<std::vector<char>>(path_);
     }
     void WriteBytes(const std::vector<char>& bytes) const {
         std::ofstream out(path_, std::ios::binary | std::ios::trunc);
@@ -124,8 +124,7 @@ TEST_F(AfxFiles, ChainsRoundTripThroughAnEffectFile) {
         // Saving what was loaded gives the same bytes.
         const std::string again = path_ + ".2";
         ASSERT_EQ(SaveChainsToEffectFile(again.c_str(), loaded_, 2, master), 1);
-        std::ifstream in(again, std::ios::binary);
-        EXPECT_EQ(std::vector<char>(std::istreambuf_iterator<char>(in), {}), bytes);
+        EXPECT_EQ(test_files::ReadFileBytes<std::vector<char>>(again), bytes);
         std::remove(again.c_str());
         loaded_[0]->Release(true);
         loaded_[0] = nullptr;

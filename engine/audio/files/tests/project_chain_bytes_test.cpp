@@ -27,6 +27,7 @@
 #include "model/projects/virtual_project_file.h"
 #include "model/records/file_fields.h"
 #include "model/records/project_clock.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace project_chain_bytes_test {
 
@@ -36,8 +37,7 @@ constexpr int32_t kGainId = 15;
 int64_t FixedClock() { return 1797498000; }
 
 std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return test_files::ReadFileBytes(path);
 }
 
 void WriteAll(const std::string& path, const std::string& bytes) {

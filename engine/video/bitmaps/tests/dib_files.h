@@ -14,6 +14,7 @@
 #include "platform/base/byte_order.h"
 #include "platform/image/picture.h"
 #include "platform/image/picture_file.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace dib_files {
 
@@ -36,8 +37,7 @@ struct TempFolder {
 };
 
 inline std::vector<uint8_t> ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    return test_files::ReadFileBytes<std::vector<uint8_t>>(path);
 }
 
 struct BmpSpec {

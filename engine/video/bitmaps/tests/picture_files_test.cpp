@@ -22,6 +22,7 @@
 #include "platform/image/jpeg.h"
 #include "platform/image/picture_file.h"
 #include "platform/image/png.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace {
 
@@ -94,8 +95,7 @@ protected:
     std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
     BitmapInfoHeader* Header() const { return static_cast<BitmapInfoHeader*>(dib_); }
     static std::vector<uint8_t> Bytes(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
+        return test_files::ReadFileBytes<std::vector<uint8_t>>(path);
     }
     static void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),

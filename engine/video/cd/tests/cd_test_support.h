@@ -14,6 +14,7 @@
 #include "engine/video/cd/cd_track_list.h"
 #include "model/records/program_settings.h"
 #include "platform/cd/tests/cd_image_fixture.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace cd_test {
 
@@ -64,8 +65,7 @@ private:
 
 // The bytes of a wave file's "data" chunk ("" when there is none).
 inline std::string WaveData(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes = test_files::ReadFileBytes(path);
     size_t at = 12;
     while (at + 8 <= bytes.size()) {
         const uint32_t size = static_cast<uint8_t>(bytes[at + 4]) | static_cast<uint8_t>(bytes[at + 5]) << 8 |

@@ -9,6 +9,7 @@
 #include "platform/ui/message_queue.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace cd_track_save_test {
 
@@ -83,8 +84,7 @@ TEST(CdTrackSave, EachTrackInItsOwnFileWithAPlaylist) {
     EXPECT_EQ(cd_test::WaveData(r.files[0]), f.image.BinBytes(0, 375));
     EXPECT_EQ(cd_test::WaveData(r.files[1]), f.image.BinBytes(600, 150));
     EXPECT_EQ(r.playlist, f.out + "/disc.m3u");
-    std::ifstream in(r.playlist, std::ios::binary);
-    const std::string playlist((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string playlist = test_files::ReadFileBytes(r.playlist);
     EXPECT_EQ(playlist, "disc_01.WAV\r\ndisc_03.WAV\r\n");
     EXPECT_EQ(r.copiedFrames, (std::vector<long>{375 * 588, 0, 150 * 588, 0}));
     EXPECT_FALSE(r.aborted);

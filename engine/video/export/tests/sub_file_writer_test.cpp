@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/video/export/tests/fake_ui_callback.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace sub_file_writer_test {
 
@@ -29,8 +30,7 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
     static std::vector<int16_t> Level(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        const std::string b((std::istreambuf_iterator<char>(in)), {});
+        const std::string b = test_files::ReadFileBytes(path);
         std::vector<int16_t> v(b.size() / 2);
         std::memcpy(v.data(), b.data(), v.size() * 2);
         return v;

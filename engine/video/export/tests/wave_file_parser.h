@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "platform/base/byte_order.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace wave_file_parser {
 
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
+    return test_files::ReadFileBytes<std::vector<uint8_t>>(path);
 }
 
 struct Chunk {

@@ -26,6 +26,7 @@
 #include "engine/video/extraction/extraction_services.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "platform/base/byte_order.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace audio_extracter_test {
 
@@ -35,8 +36,7 @@ using extraction::CAudioExtracter;
 bool HaveFfmpeg() { return std::system("command -v ffmpeg >/dev/null 2>&1") == 0; }
 
 std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return test_files::ReadFileBytes(path);
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {

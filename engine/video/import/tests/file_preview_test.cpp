@@ -15,14 +15,14 @@
 #include "engine/video/import/file_preview.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/records/sample_memory_playback.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace file_preview_test {
 
 bool HaveFfmpeg() { return std::system("command -v ffmpeg >/dev/null 2>&1") == 0; }
 
 std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return test_files::ReadFileBytes(path);
 }
 
 class RecordingEngine : public IPlaybackServices {

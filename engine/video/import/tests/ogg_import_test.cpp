@@ -35,6 +35,7 @@
 #include "model/records/marker_list_entry.h"
 #include "model/records/sample_memory_playback.h"
 #include "platform/base/byte_order.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace ogg_import_test {
 
@@ -43,8 +44,7 @@ namespace fs = std::filesystem;
 bool HaveFfmpeg() { return std::system("command -v ffmpeg >/dev/null 2>&1") == 0; }
 
 std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return test_files::ReadFileBytes(path);
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {

@@ -28,6 +28,7 @@
 #include "model/projects/project_close.h"
 #include "platform/base/byte_order.h"
 #include "platform/ui/input_state.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace wave_project_decoding_test {
 
@@ -36,8 +37,7 @@ namespace fs = std::filesystem;
 bool HaveFfmpeg() { return std::system("command -v ffmpeg >/dev/null 2>&1") == 0; }
 
 std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return test_files::ReadFileBytes(path);
 }
 
 std::string WaveData(const std::string& path) {

@@ -26,6 +26,7 @@
 #include "platform/media/audio_decoder.h"
 #include "platform/media/audio_writer.h"
 #include "platform/media/video_writer.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -305,11 +306,7 @@ TEST_F(AudioReaders, GsmWaveMatchesAWholeDecode) {
     // A jump starts the decoder afresh at the block that holds the position
     // (GSM carries state from block to block): what FFmpeg decodes from a
     // copy of the file that begins at that block.
-    std::string bytes;
-    {
-        std::ifstream in(path, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string bytes = test_files::ReadFileBytes(path);
     const size_t data = bytes.find("data");
     ASSERT_NE(data, std::string::npos);
     for (int64_t at : {int64_t(321), int64_t(5000), int64_t(639), int64_t(12800)}) {
@@ -329,11 +326,7 @@ TEST_F(AudioReaders, GsmWaveMatchesAWholeDecode) {
 
 // Without a "fact" chunk the length comes from the byte rate.
 TEST_F(AudioReaders, WaveWithoutFactTakesItsLengthFromTheByteRate) {
-    std::string bytes;
-    {
-        std::ifstream in(Encode("ima.wav", "adpcm_ima_wav", 22050, 1, 10000), std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string bytes = test_files::ReadFileBytes(Encode("ima.wav", "adpcm_ima_wav", 22050, 1, 10000));
     const size_t fact = bytes.find("fact");
     ASSERT_NE(fact, std::string::npos);
     bytes.replace(fact, 4, "junk");
@@ -475,11 +468,7 @@ TEST_F(AudioReaders, OggVorbisDecodesWithoutSeekingWhenSequential) {
 // Cut and flipped Ogg files: refused, or read as far as they go with the rest
 // silent, never past their end (the sanitizer watches).
 TEST_F(AudioReaders, DamagedOggFiles) {
-    std::string good;
-    {
-        std::ifstream in(Encode("good.ogg", "libvorbis", 22050, 2, 11025), std::ios::binary);
-        good.assign(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string good = test_files::ReadFileBytes(Encode("good.ogg", "libvorbis", 22050, 2, 11025));
     ReaderPtr reader(CreateOGGReader());
     std::vector<std::string> damaged;
     for (size_t cut = 0; cut < good.size(); cut += cut < 300 ? 11 : 257) damaged.push_back(good.substr(0, cut));
@@ -570,11 +559,7 @@ TEST_F(AudioReaders, Mp3ProbeOpenAndRead) {
     reader->Close();
 
     // An ID3v2 tag in front: scanned from its end, the same frames behind it.
-    std::string bytes;
-    {
-        std::ifstream in(path, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string bytes = test_files::ReadFileBytes(path);
     std::string tag = std::string("ID3\x03\x00\x00", 6) + std::string("\x00\x00\x27\x70", 4);  // 5,104 bytes
     tag += std::string(5104, '\xFF');  // sync-like bytes the scan must not take for a header
     const std::string tagged = Write("tagged.mp3", tag + bytes);
@@ -640,11 +625,7 @@ TEST_F(AudioReaders, Mp3SequentialReadsKeepTheirDecoder) {
 
 TEST_F(AudioReaders, DamagedMp3Files) {
     const std::string path = Encode("tone.mp3", "libmp3lame", 22050, 1, 22050);
-    std::string bytes;
-    {
-        std::ifstream in(path, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string bytes = test_files::ReadFileBytes(path);
     ReaderPtr reader(CreateMP3Reader());
     // 60 MPEG-1 layer III frames (128 kbit/s, 44.1 kHz) around the given body.
     const auto frames = [](const std::string& body) {

@@ -9,6 +9,7 @@
 
 #include "engine/video/import_table/file_import_controller.h"
 #include "engine/video/readers/reader_modules.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -97,11 +98,7 @@ TEST_F(RegModuleFolder, PlugInsAreKnownWithoutLoadingThem) {
     EXPECT_EQ(controller_.FindImportModule((dir_ / "fx.vxx").string(), nullptr, 0), 104);
     EXPECT_EQ(controller_.FindImportModule((dir_ / "tone.syn").string(), nullptr, 0), 107);
     EXPECT_EQ(controller_.FindImportModule((dir_ / "other.syn").string(), nullptr, 0), 0);  // no such export
-    std::string bytes;
-    {
-        std::ifstream in(built, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string bytes = test_files::ReadFileBytes(built);
     for (size_t cut : {size_t(4), size_t(63), size_t(64), bytes.size() / 2, bytes.size() - 1}) {
         EXPECT_EQ(controller_.FindImportModule(Write("cut.syn", bytes.substr(0, cut)), nullptr, 0), 0) << cut;
     }

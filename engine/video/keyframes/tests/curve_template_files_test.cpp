@@ -15,6 +15,7 @@
 #include "engine/video/keyframes/curve_edits.h"
 #include "engine/video/keyframes/tests/curve_test_support.h"
 #include "platform/base/byte_order.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace curve_template_files_test {
 
@@ -36,8 +37,7 @@ double F64(const uint8_t* p) {
 
 // The form type and the chunks of a RIFF file; false when it is not one whole.
 bool ParseRiff(const std::string& path, std::string& form, std::vector<Chunk>& chunks) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> b = test_files::ReadFileBytes<std::vector<uint8_t>>(path);
     if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || plat::LoadLe32(b.data() + 4) + 8 != b.size()) return false;
     form.assign(reinterpret_cast<const char*>(b.data() + 8), 4);
     size_t at = 12;

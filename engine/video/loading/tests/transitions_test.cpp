@@ -26,6 +26,7 @@
 #include "model/records/project_clock.h"
 #include "model/records/marker_list_entry.h"
 #include "model/records/sample_memory_playback.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace {
 
@@ -745,8 +746,7 @@ TEST(TransitionErrors, ThreeDErrorCodesPickTheirMessage) {
 // ---- Transition files across projects -----------------------------------------
 
 std::string TransitionFileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return test_files::ReadFileBytes(path);
 }
 
 // A one-second crossfade saved at 48000 Hz is one second at 44100 Hz, and the

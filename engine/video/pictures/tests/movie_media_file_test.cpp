@@ -42,6 +42,7 @@
 #include "model/records/project_clock.h"
 #include "platform/image/jpeg.h"
 #include "platform/image/picture.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace movie_media_file_test {
 
@@ -55,8 +56,7 @@ int64_t FixedStamp() { return 1797498000; }
 constexpr int32_t kBrightnessEffect = 12;
 
 std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return test_files::ReadFileBytes(path);
 }
 
 bool HasExtension(const std::string& path, const char* ext) { return fs::path(path).extension() == ext; }

@@ -39,6 +39,7 @@
 #include "model/projects/project_close.h"
 #include "platform/base/clock.h"
 #include "platform/base/media_subtypes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace qzv_file_test {
 
@@ -60,8 +61,7 @@ public:
     ::testing::AddGlobalTestEnvironment(new TempDirRemoval);
 
 std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return test_files::ReadFileBytes(path);
 }
 void WriteAll(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -52,6 +52,7 @@
 #include "model/arrangement/project_lookup_services.h"
 #include "platform/base/media_subtypes.h"
 #include "platform/image/gif.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace media_file_project_test {
 
@@ -60,8 +61,7 @@ namespace fs = std::filesystem;
 bool HaveFfmpeg() { return std::system("command -v ffmpeg >/dev/null 2>&1") == 0; }
 
 std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return test_files::ReadFileBytes(path);
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {

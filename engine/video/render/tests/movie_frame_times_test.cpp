@@ -30,6 +30,7 @@
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/projects/project_close.h"
 #include "platform/base/media_subtypes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace movie_frame_times_test {
 
@@ -41,8 +42,7 @@ constexpr size_t kFrameBytes = kRowBytes * kHeight;
 bool HaveFfmpeg() { return std::system("command -v ffmpeg >/dev/null 2>&1") == 0; }
 
 std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return test_files::ReadFileBytes(path);
 }
 
 // ffmpeg's decode of a movie: every picture as top-down 24-bit rows, and

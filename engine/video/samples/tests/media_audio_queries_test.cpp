@@ -22,6 +22,7 @@
 #include "engine/video/readers/reader_wrapper.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "platform/base/media_subtypes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace media_audio_queries_test {
 
@@ -374,8 +375,7 @@ TEST_F(MediaAudioQueries, TheChosenAudioStreamIsRead) {
         const std::string cmd = "ffmpeg -v error -nostdin -y -i '" + film + "' -map 0:a:" + std::to_string(stream) +
                                 " -f s16le -c:a pcm_s16le '" + raw + "'";
         EXPECT_EQ(std::system(cmd.c_str()), 0);
-        std::ifstream in(raw, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        std::string bytes = test_files::ReadFileBytes(raw);
         return std::vector<int16_t>(reinterpret_cast<const int16_t*>(bytes.data()),
                                     reinterpret_cast<const int16_t*>(bytes.data() + bytes.size()));
     };

@@ -23,6 +23,7 @@
 #include "model/arrangement/wave_data_file.h"
 #include "model/objects/object_queries_services.h"
 #include "model/records/sample_info_services.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace object_audio_streams_test {
 
@@ -162,8 +163,7 @@ protected:
         const std::string cmd = "ffmpeg -v error -nostdin -y -i '" + film_ + "' -map 0:a:" + std::to_string(stream) +
                                 " -f s16le -c:a pcm_s16le '" + raw + "'";
         EXPECT_EQ(std::system(cmd.c_str()), 0);
-        std::ifstream in(raw, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        std::string bytes = test_files::ReadFileBytes(raw);
         return std::vector<int16_t>(reinterpret_cast<const int16_t*>(bytes.data()),
                                     reinterpret_cast<const int16_t*>(bytes.data() + bytes.size()));
     }

@@ -33,6 +33,7 @@
 #include "model/records/file_fields.h"
 #include "model/records/project_clock.h"
 #include "model/records/tests/support/riff_fixture.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace plugin_chain_project_bytes_test {
 
@@ -41,8 +42,7 @@ using chain_test_support::PluginFolder;
 int64_t FixedClock() { return 1797498000; }
 
 std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return test_files::ReadFileBytes(path);
 }
 
 // Every LIST "vpli" of a file, header included, in file order.

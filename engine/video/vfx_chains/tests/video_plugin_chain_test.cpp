@@ -25,6 +25,7 @@
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/sample_info.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace video_plugin_chain_test {
 
@@ -760,8 +761,7 @@ TEST_F(VideoPluginChainTest, EveryEntryIsStoredWithItsDataChunkAndPresetsStartWi
 
     const std::string preset = TempFile("header.vdp");
     ASSERT_TRUE(SaveVideoPluginPreset(preset, &a_.ple, 1920, 1080));
-    std::ifstream in(preset, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes = test_files::ReadFileBytes<std::vector<uint8_t>>(preset);
     ASSERT_GE(bytes.size(), 32u);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
     EXPECT_EQ(std::string(bytes.begin() + 8, bytes.begin() + 24), std::string("VDFPvpbi\x0c\0\0\0\0\0\0\0", 16));

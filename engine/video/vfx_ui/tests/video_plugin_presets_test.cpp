@@ -11,6 +11,7 @@
 
 #include "engine/video/vfx_chains/plugin_chain_storage.h"
 #include "engine/video/vfx_ui/tests/manager_dialog_test_support.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace video_plugin_presets_test {
 
@@ -175,11 +176,7 @@ TEST_F(Presets, LoadingAsksAboutAnotherResolutionAndRemembersTheAnswer) {
 TEST_F(Presets, APresetCutShortAtAnyByteLeavesTheChainAsItWas) {
     const std::string path = user_ + "Cut.vdp";
     WritePreset(path, {"invert", "passthrough"}, 720, 576);
-    std::vector<char> whole;
-    {
-        std::ifstream in(path, std::ios::binary);
-        whole.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::vector<char> whole = test_files::ReadFileBytes<std::vector<char>>(path);
     ASSERT_GT(whole.size(), 1000u);
     Run([&](VideoPluginManagerDlg& d) {
         d.OnTimer(kVpmStartTimer);

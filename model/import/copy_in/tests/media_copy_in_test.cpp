@@ -11,6 +11,7 @@
 #include "core/files/file_system_limits.h"
 #include "model/import/copy_in/dvd_segment_names.h"
 #include "platform/fs/file_info.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace media_copy_in_test {
 
@@ -110,8 +111,7 @@ protected:
     }
     static std::string Read(const std::string& path)
     {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        return test_files::ReadFileBytes(path);
     }
 
     RequesterFixture ui;

@@ -20,6 +20,7 @@
 #include "model/loading/project_loader_services.h"
 #include "model/media/file_kinds.h"
 #include "model/media/project_file_name.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace album_import_test {
 
@@ -43,8 +44,7 @@ public:
 };
 
 std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return test_files::ReadFileBytes(path);
 }
 
 constexpr int32_t kPicture = 5;

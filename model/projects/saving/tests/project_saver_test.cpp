@@ -30,14 +30,14 @@
 #include "model/projects/saving/saver_services.h"
 #include "model/records/status_progress.h"
 #include "model/records/tests/support/riff_fixture.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace project_saver_test {
 
 namespace fs = std::filesystem;
 
 std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return test_files::ReadFileBytes(path);
 }
 
 std::set<std::string> Names(const std::string& folder) {

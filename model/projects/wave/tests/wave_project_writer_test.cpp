@@ -20,6 +20,7 @@
 #include "model/projects/wave/wave_project_save_services.h"
 #include "model/projects/wave/wave_project_writer.h"
 #include "platform/riff/mmio_file.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace wave_writer_test {
 
@@ -50,8 +51,7 @@ ReadBack ReadWithSndfile(const std::string& path) {
 }
 
 std::vector<uint8_t> FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return test_files::ReadFileBytes<std::vector<uint8_t>>(path);
 }
 
 // A value of channel c at frame i that differs between channels and frames

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/base/byte_order.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace riff_fixture {
 
@@ -57,8 +58,7 @@ inline std::string MonoRampWave(uint32_t rate, uint32_t frames, int16_t step = 0
 
 // The whole file; empty when it cannot be read.
 inline std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return test_files::ReadFileBytes(path);
 }
 
 }  // namespace riff_fixture

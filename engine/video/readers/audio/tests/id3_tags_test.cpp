@@ -21,6 +21,7 @@
 #include "model/media/media_tag_services.h"
 #include "model/media/object_media_info.h"
 #include "platform/fs/atomic_file.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace id3_tags_test {
 
@@ -28,8 +29,7 @@ using namespace id3_test_files;
 namespace fs = std::filesystem;
 
 std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return test_files::ReadFileBytes(path);
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {

@@ -22,6 +22,7 @@
 #include "engine/video/readers/avi/avi_stream.h"
 #include "engine/video/readers/movie/dshow_stream.h"
 #include "platform/base/media_subtypes.h"
+#include "platform/base/tests/file_bytes.h"
 
 namespace movie_files_test {
 
@@ -35,8 +36,7 @@ constexpr size_t kFrameBytes = size_t(kWidth) * kHeight * 3;
 bool HaveFfmpeg() { return std::system("command -v ffmpeg >/dev/null 2>&1") == 0; }
 
 std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return test_files::ReadFileBytes(path);
 }
 
 class MovieFiles : public ::testing::Test {
