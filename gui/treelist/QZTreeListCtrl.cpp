@@ -142,14 +142,27 @@ LRESULT CQZTreeListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
             if ((wParam & MK_LBUTTON) == 0) HoverMouseMove(p);
             return 0;
         }
-        case WM_LBUTTONDOWN: ScrollButtonPress(); return 0;
-        case WM_LBUTTONUP: ScrollButtonRelease(); return 0;
+        case WM_VSCROLL:
+        case WM_HSCROLL:
+            // The default handling follows in every case.
+            OnScrollBarMessage(message == WM_VSCROLL, LOWORD(wParam), reinterpret_cast<HWND>(lParam));
+            break;
+        case WM_MOUSEWHEEL: OnWheelEvent(static_cast<short>(HIWORD(wParam))); return 0;
+        case kTLForwardedWheel:
+            // A wheel another window passes on, unless the keys are here.
+            if (::GetFocus() != m_hWnd) OnWheelEvent(static_cast<int>(static_cast<LONG>(wParam)));
+            return 0;
         case WM_DESTROY:
             KillTimer(kTLTimerHover);
             KillTimer(kTLTimerRepeat);
             KillTimer(kTLTimerSmooth);
             break;
-        default: break;
+        default: {
+            bool handled = false;
+            const LRESULT result = OnInputMessage(message, wParam, lParam, handled);
+            if (handled) return result;
+            break;
+        }
     }
     return CQZTreeListBaseV1_16::WindowProc(message, wParam, lParam);
 }
@@ -162,54 +175,6 @@ void CQZTreeListCtrl::RecordError(HRESULT code, int /*line*/) {
 }
 
 HRESULT CQZTreeListCtrl::GetLastError(int n) { return n >= 0 && n < 10 ? errors_[n] : E_FAIL; }
-
-LRESULT CQZTreeListCtrl::Notify(UINT code, LPARAM data) {
-    if ((exStyle_ & 0x1) != 0 || notifyMessage_ <= 0 || notifyTarget_ == nullptr) return 0;
-    return ::SendMessage(notifyTarget_, static_cast<UINT>(notifyMessage_), code, data);
-}
-
-LRESULT CQZTreeListCtrl::NotifyItem(UINT code, TreeElement* item, const POINT* point, TreeElement* second,
-                                    LPARAM extra, LPARAM value) {
-    if (notifyTarget_ == nullptr || notifyMessage_ < 1) return 0;
-    tagsTLCNItemsMessageData record;
-    HTREEITEM single = HandleOfTreeElement(item);
-    LPARAM data = 0;
-    if ((code >= kTLNLButtonDown && code <= kTLNItemExpanded) || code == kTLNItemsMoved || code == kTLNItemMoving ||
-        code == kTLNHitTest) {
-        record.flags = extra;
-        if (item != nullptr) {
-            record.count = 1;
-            record.items = &single;
-        }
-        POINT p{-1, -1};
-        if (point != nullptr) {
-            p = *point;
-        } else if (item != nullptr) {
-            ValidateLayout();
-            p = POINT{item->rect.left, item->rect.top};
-        }
-        if (m_hWnd != nullptr) ::ClientToScreen(m_hWnd, &p);
-        record.x = p.x;
-        record.y = p.y;
-        record.second = HandleOfTreeElement(second);
-        data = reinterpret_cast<LPARAM>(&record);
-    } else if (code == kTLNItemsRemoved) {
-        RebuildSelectionRecord();
-        record.count = static_cast<int32_t>(selection_.size());
-        record.items = selection_.empty() ? nullptr : selection_.data();
-        data = reinterpret_cast<LPARAM>(&record);
-    } else if (code == kTLNDeleteRequest || code == kTLNCheckToggled) {
-        data = reinterpret_cast<LPARAM>(single);
-    } else if (code == kTLNFocus) {
-        data = extra;
-    } else if (code == kTLNLabelEdited) {
-        record.flags = extra;
-        record.second = single;
-        data = reinterpret_cast<LPARAM>(&record);
-    }
-    notificationData_.value = value;
-    return Notify(code, data);
-}
 
 BOOL CQZTreeListCtrl::SetNotifyTarget(UINT message, CWnd* window) {
     notifyMessage_ = static_cast<int>(message);
@@ -646,7 +611,7 @@ BOOL CQZTreeListCtrl::SetScrollPos(POINT position, BOOL repaint) {
 const POINT& CQZTreeListCtrl::GetScrollPos() {
     AssertTreeListUiThread();
     ValidateLayout();
-    g_sharedScrollPos = scroll_;
+    g_sharedScrollPos = smoothing_ ? requested_ : scroll_;
     return g_sharedScrollPos;
 }
 
@@ -685,23 +650,6 @@ BOOL CQZTreeListCtrl::ScrollItemToTop(HTREEITEM item) {
     ValidateLayout();
     SetScrollPos(POINT{scroll_.x, e->rect.top}, TRUE);
     return TRUE;
-}
-
-HTREEITEM CQZTreeListCtrl::HitTest(int x, int y, UINT* part) {
-    // The item whose layout rectangle holds the point of the items area;
-    // telling the parts of an item apart comes with painting.
-    if (part != nullptr) *part = 0;
-    ValidateLayout();
-    const POINT p{x - areas_.items.left + scroll_.x, y - areas_.items.top + scroll_.y};
-    if (x < areas_.items.left || y < areas_.items.top || x >= areas_.items.right || y >= areas_.items.bottom) {
-        return nullptr;
-    }
-    TreeElement* from = root_->children.head;
-    if (from != nullptr && (from->state & kTreeItemShown) == 0) from = NextVisible(from);
-    for (TreeElement* e = from; e != nullptr; e = NextVisible(e)) {
-        if (TLPtInRect(e->rect, p)) return HandleOfTreeElement(e);
-    }
-    return nullptr;
 }
 
 HTREEITEM CQZTreeListCtrl::GetFirstVisibleItem() {

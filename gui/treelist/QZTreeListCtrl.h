@@ -21,11 +21,13 @@
 #include "gui/treelist/treelist_header.h"
 #include "gui/treelist/treelist_layout.h"
 #include "gui/treelist/treelist_notifications.h"
+#include "gui/treelist/treelist_notify.h"
 #include "gui/treelist/treelist_scroll_parts.h"
 #include "platform/afx/gdi_objects.h"
 #include "platform/afx/geometry.h"
 #include "platform/afx/wnd.h"
 #include "platform/base/hresult.h"
+#include "platform/base/performance_counter.h"
 #include "platform/ui/cursors.h"
 
 class CQZ_DIB;
@@ -282,7 +284,7 @@ void EnterTreeListModule();
 
 // The control itself. Beside the interface it offers the counts tests read
 // and the operations of its own the later parts of the control use.
-class CQZTreeListCtrl : public CQZTreeListBaseV1_16 {
+class CQZTreeListCtrl : public CQZTreeListBaseV1_16, public CQZTreeListCtrlListenerAccu {
 public:
     CQZTreeListCtrl(HWND notifyTarget, const char* backgroundFile, const char* pressedFile, DWORD style,
                     COLORREF textColor, COLORREF backgroundColor, UINT stateBitmapId, UINT cursorId1,
@@ -440,10 +442,23 @@ public:
 
     // Creates the window as the factory does.
     BOOL CreateControl(CWnd* parent, const RECT& rect, UINT id);
-    // Sends a notification to the notify target; its answer (0 without one).
+    // Sends a notification: as a message to the notify target unless
+    // extended style bit 0x1 is set, then with bit 0x2 to the listeners,
+    // whose answer replaces the message's.
     LRESULT Notify(UINT code, LPARAM data);
+    LRESULT DispatchToListeners(UINT code, LPARAM data);
+    // The item path: sends nothing without a notify target and message;
+    // stores `value` as the notification data while the record goes out.
     LRESULT NotifyItem(UINT code, TreeElement* item, const POINT* point = nullptr, TreeElement* second = nullptr,
                        LPARAM extra = 0, LPARAM value = 0);
+    // Code 8 for a single collapse, then pulls the view back within the
+    // shorter content.
+    void NotifyCollapsed(TreeElement* item);
+    void NotifySelectionChanged(int cause);
+    void NotifyKey(bool down, UINT key, UINT repeat, LPARAM keyFlags, bool system);
+    // Code 21 for the selected items: the item record for one, else the
+    // selection record.
+    void NotifyItemsMoved();
     // The items selected when the record was last rebuilt; rebuilt first when
     // items went since.
     const std::vector<HTREEITEM>& SelectionRecord() {
@@ -477,6 +492,10 @@ public:
         return ownerBars_[horizontal ? 1 : 0][pressed ? 1 : 0].get();
     }
     bool LayoutValid() const { return layoutValid_; }
+    // Whether a client point lies in the item's expander box or, one button
+    // width further right with expanders on, its check-image box.
+    bool IsOnButton(HTREEITEM item, POINT client);
+    bool IsOnStateImage(HTREEITEM item, POINT client);
     // The scroll-button and hover parts of the mouse and timer handling.
     void ScrollButtonMouseMove(POINT client);
     void ScrollButtonPress();
@@ -484,6 +503,36 @@ public:
     int ScrollButtonAt(POINT client) const;
     void HoverMouseMove(POINT client);
     void OnTreeListTimer(uintptr_t id);
+    // Mouse and keys.
+    bool ExpanderToggle(TreeElement* item, POINT client);
+    bool CheckToggle(TreeElement* item, POINT client);
+    void OnLButtonDownEvent(UINT keyFlags, POINT client);
+    void OnLButtonUpEvent(UINT keyFlags, POINT client);
+    void OnLButtonDblClkEvent(POINT client);
+    LRESULT OnInputMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
+    bool LeftButtonDown() const { return leftDown_; }
+    // The key table (style 0x1000) on the caret, the first selected item.
+    void OnNavigationKey(UINT key);
+    // Code 17 with the selection record; unless the owner sets bit 0x2 of
+    // its flags, the selected items are deleted.
+    void DeleteSelection();
+    // Scrolling: a request is clamped and applied at once, or with smooth
+    // scrolling (style 0x20000000) and the smooth flag approached by timer 3.
+    void RequestHScroll(int value, bool smooth) { RequestScroll(false, value, smooth); }
+    void RequestVScroll(int value, bool smooth) { RequestScroll(true, value, smooth); }
+    void RequestScroll(bool vertical, int value, bool smooth);
+    // Line steps: vertically by the height of the first fully visible row
+    // (down) or of the row partly hidden above it (up).
+    void LineScrollV(bool down, int count);
+    void LineScrollH(bool right, int count);
+    // One wheel event of `delta` units (120 a notch, negative scrolls down).
+    void OnWheelEvent(int delta);
+    void SmoothScrollStep();
+    // WM_VSCROLL / WM_HSCROLL from one of the control's own standard bars
+    // (style 0x100000); false for any other sender.
+    bool OnScrollBarMessage(bool vertical, WORD code, HWND sender);
+    // The position painting follows; GetScrollPos answers the requested one.
+    POINT AppliedScrollPos() const { return scroll_; }
     int HoverTicks() const { return hoverTicks_; }
     int HoverDelayTicks() const { return hoverDelay_; }
 
@@ -501,6 +550,11 @@ private:
     void ForgetRememberedItems();
     BOOL RemoveItem(HTREEITEM item, bool detach, bool quiet);
     TreeElement* NextVisible(TreeElement* item);
+    TreeElement* HitTestItems(TreeElement* parent, POINT content);
+    bool ItemContainsPoint(TreeElement* item, POINT content);
+    POINT ClientToContent(POINT client) const {
+        return POINT{client.x + scroll_.x - areas_.items.left, client.y + scroll_.y - areas_.items.top};
+    }
     TreeElement* PrevVisible(TreeElement* item);
     TreeElement* FirstSelectedVisible(TreeElement* from);
     TreeElement* FirstSelectedAnywhere(TreeElement* from);
@@ -606,6 +660,13 @@ private:
     TreeElement* hoverItem_ = nullptr;
     int hoverTicks_ = 0;
     int64_t layoutPasses_ = 0;
+    bool leftDown_ = false;  // a press inside the control, until release or capture loss
+    // Scrolling state.
+    POINT requested_{0, 0};
+    bool smoothing_ = false;
+    int64_t lastSmoothCount_ = 0;
+    int wheelRemainder_ = 0;
+    DWORD lastWheelMs_ = timeGetTime();
     // Read once per computation of positions rather than once per item.
     struct LayoutPass {
         bool active = false;

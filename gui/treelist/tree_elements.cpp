@@ -475,10 +475,11 @@ void CQZTreeListCtrl::ExpandImpl(TreeElement* item, UINT code, bool recursive, s
             }
         }
     } else if (code == TVE_COLLAPSE) {
+        bool collapsedHere = false;
         if (Has(item, kTreeItemExpanded) && !keep) {
             item->state &= ~kTreeItemExpanded;
             if (changes != nullptr) changes->push_back(item);
-            else NotifyItem(kTLNItemCollapsed, item);
+            else collapsedHere = true;
         }
         for (TreeElement* c = item->children.head; c != nullptr; c = c->next) {
             ExpandImpl(c, TVE_COLLAPSE, recursive, changes, !recursive);
@@ -487,6 +488,7 @@ void CQZTreeListCtrl::ExpandImpl(TreeElement* item, UINT code, bool recursive, s
                 item->state |= kTreeItemSelected;
             }
         }
+        if (collapsedHere) NotifyCollapsed(item);
     } else if (code == kTLExpandCollapseReset) {
         while (item->children.count > 0) DeleteItem(HandleOfTreeElement(item->children.head));
         InvalidateItemsArea(true);
@@ -539,7 +541,7 @@ bool CQZTreeListCtrl::SelectItemImpl(TreeElement* item, bool add) {
     item->state |= kTreeItemSelected;
     if ((style_ & kTLStyleNoSelectionRecord) == 0) RebuildSelectionRecord();
     InvalidateItemsArea(false);
-    Notify(kTLNSelectionChanged, 1);
+    NotifySelectionChanged(1);
     return true;
 }
 
@@ -567,7 +569,7 @@ void CQZTreeListCtrl::ClickSelect(HTREEITEM item, UINT keyFlags, int button, boo
     if (release) {
         if (wasSelected) e->state |= kTreeItemSelected;
         InvalidateItemsArea(false);
-        Notify(kTLNSelectionChanged, button);
+        NotifySelectionChanged(button);
         return;
     }
     if (shiftClick && anchor != nullptr && anchor != e) {
@@ -595,7 +597,7 @@ void CQZTreeListCtrl::ClickSelect(HTREEITEM item, UINT keyFlags, int button, boo
     else if (toggling) e->state &= ~kTreeItemSelected;
     if ((style_ & kTLStyleNoSelectionRecord) == 0) RebuildSelectionRecord();
     InvalidateItemsArea(false);
-    Notify(kTLNSelectionChanged, button);
+    NotifySelectionChanged(button);
 }
 
 // ---- Sorting ----

@@ -357,8 +357,9 @@ int CQZTreeListCtrl::RowHeight(TreeElement* item) {
         if (item->measuredHeight < 0) {
             tagsTLCNMeasureMessageData record;
             record.item = HandleOfTreeElement(item);
-            if (Notify(kTLNMeasureItem, reinterpret_cast<LPARAM>(&record)) == 0 && notifyMessage_ > 0 &&
-                notifyTarget_ != nullptr && (exStyle_ & 0x1) == 0) {
+            const bool messageOut = notifyMessage_ > 0 && notifyTarget_ != nullptr && (exStyle_ & 0x1) == 0;
+            const bool someoneAsked = messageOut || ((exStyle_ & 0x2) != 0 && !IsEmpty());
+            if (Notify(kTLNMeasureItem, reinterpret_cast<LPARAM>(&record)) == 0 && someoneAsked) {
                 item->measuredWidth = record.width;
                 item->measuredHeight = record.height;
             } else {
@@ -775,7 +776,7 @@ void CQZTreeListCtrl::OnTreeListTimer(uintptr_t id) {
         ++repeatTicks_;
         SetTimer(kTLTimerRepeat, ScrollRepeatInterval(repeatTicks_));
     }
-    // Timer 3 (smooth scrolling) has nothing to step yet.
+    if (id == kTLTimerSmooth) SmoothScrollStep();
 }
 
 // A bar is needed while there is something to scroll: content larger than

@@ -30,6 +30,8 @@ inline constexpr int kTLNoScrollButton = 1;
 inline constexpr uintptr_t kTLTimerHover = 1;   // every 100 ms: drag auto-scroll and hover
 inline constexpr uintptr_t kTLTimerRepeat = 2;  // scroll-button repeat
 inline constexpr uintptr_t kTLTimerSmooth = 3;  // every 30 ms: smooth scrolling
+// A wheel forwarded by another window; wParam is the wheel delta.
+inline constexpr UINT kTLForwardedWheel = 0x4E0;
 
 struct TreeListAreas {
     RECT control{0, 0, 0, 0};

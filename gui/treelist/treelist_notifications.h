@@ -1,8 +1,8 @@
 // The tree-list control's notification codes and the records they carry. A
 // notification goes to the notify target as SendMessage(target, message,
 // code, data word) unless extended style bit 0x1 is set or no target and
-// message are set; the listener channel (extended style bit 0x2) is not
-// part of this build yet, so with that bit the result stays the message's.
+// message are set; with extended style bit 0x2 it goes to the listeners
+// (treelist_notify.h) afterwards and their answer is the result.
 #pragma once
 
 #include <cstdint>
@@ -72,6 +72,15 @@ struct tagsTLCNItemsMessageData {
     HTREEITEM second = nullptr;
 };
 
+// The key record of code 26.
+struct tagsTLCNKeyMessageData {
+    uint32_t size = 20;
+    uint32_t flags = 0;  // 1 key down, 2 key up, plus 4 for a system key
+    uint32_t key = 0;
+    uint32_t repeat = 0;
+    uint32_t keyFlags = 0;  // the key message's lParam
+};
+
 struct tagsTLCNMeasureMessageData {
     int32_t reserved1 = 0;
     int32_t reserved2 = 0;
@@ -93,4 +102,14 @@ struct tagsTLCNDrawMessageData {
     HTREEITEM item = nullptr;
 };
 inline constexpr uint32_t kTLDrawBackground = 0x1;
+
+// The record of the owner hit test (code 40), in content coordinates; the
+// owner sets result to 1 (hit) or 2 (no hit), 0 keeps the rectangle's answer.
+struct tagsTLCNHitTestMessageData {
+    HTREEITEM item = nullptr;
+    int32_t x = 0;
+    int32_t y = 0;
+    RECT rect{0, 0, 0, 0};
+    uint32_t result = 0;
+};
 inline constexpr uint32_t kTLDrawPressed = 0x4;

@@ -351,8 +351,14 @@ TEST(Animation, AFacadeWithoutAnAnimationAnswersTheDefaults)
 }
 
 // Message pumping on the virtual clock: each Advance of a period gives one tick.
+// A helper left by an earlier test started its timer on the real clock, so
+// each case starts from a helper of its own.
 struct VirtualClock {
-    VirtualClock() { plat::clock::UseVirtual(true); }
+    VirtualClock()
+    {
+        AnimationHelper::ReleaseInstance();
+        plat::clock::UseVirtual(true);
+    }
     ~VirtualClock()
     {
         AnimationHelper::ReleaseInstance();

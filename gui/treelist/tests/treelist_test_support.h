@@ -24,6 +24,7 @@ class ParentWindow : public CWnd {
 public:
     std::vector<Notification> received;
     std::function<void(UINT, LPARAM)> onNotify;
+    LRESULT reply = 0;  // what the window answers every notification
     bool Make() {
         return CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr) != FALSE;
     }
@@ -38,7 +39,7 @@ protected:
         if (message == kNotifyMessage) {
             received.push_back({static_cast<UINT>(wParam), lParam});
             if (onNotify) onNotify(static_cast<UINT>(wParam), lParam);
-            return 0;
+            return reply;
         }
         return CWnd::WindowProc(message, wParam, lParam);
     }

@@ -14,6 +14,8 @@ struct Fading : testing::Test {
     std::shared_ptr<CQZ_DecorationWindow> surface;
     std::unique_ptr<CQZDecorationWindowBlendEffect> effect;
     void SetUp() override {
+        // A helper left by an earlier test runs its timer on the real clock.
+        qzlibs::animation::AnimationHelper::ReleaseInstance();
         plat::clock::UseVirtual(true);
         ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
         surface = std::make_shared<CQZ_DecorationWindow>(&host);

@@ -1,0 +1,184 @@
+// The tree-list control under the mouse and the keys: presses on expanders
+// and check images, click selection, releases, double clicks, the right
+// button, capture loss and key notifications.
+#include "gui/treelist/QZTreeListCtrl.h"
+#include "platform/ui/input_state.h"
+
+namespace {
+
+constexpr DWORD kTLStyleKeyNotify = 0x8000;
+constexpr DWORD kTLStyleKeyTable = 0x1000;
+
+}  // namespace
+
+bool CQZTreeListCtrl::ExpanderToggle(TreeElement* item, POINT client) {
+    if ((style_ & kTLStyleExpanders) == 0) return false;
+    bool hasButton = item->children.count > 0;
+    if ((style_ & kTLStyleChildrenOnDemand) != 0) hasButton = Notify(kTLNHasButton, reinterpret_cast<LPARAM>(item)) != 0;
+    if (!hasButton || !IsOnButton(HandleOfTreeElement(item), client)) return false;
+    ExpandEx(HandleOfTreeElement(item), TVE_TOGGLE, FALSE);
+    return true;
+}
+
+bool CQZTreeListCtrl::CheckToggle(TreeElement* item, POINT client) {
+    if ((style_ & kTLStyleCheckBoxes) == 0 || (item->state & (kTreeItemChecked | kTreeItemUnchecked)) == 0) return false;
+    if (!IsOnStateImage(HandleOfTreeElement(item), client)) return false;
+    Notify(kTLNCheckToggling, 0);
+    if (checkToggle_) {
+        item->state ^= kTreeItemChecked | kTreeItemUnchecked;
+        InvalidateItemsArea(false);
+        NotifyItem(kTLNCheckToggled, item);
+    }
+    return true;
+}
+
+void CQZTreeListCtrl::OnLButtonDownEvent(UINT keyFlags, POINT client) {
+    if (hotButton_ != kTLNoScrollButton) {
+        ScrollButtonPress();
+        return;
+    }
+    TreeElement* item = TreeElementFromHandle(HitTest(client.x, client.y, nullptr));
+    lastPressed_ = item;
+    if (item != nullptr) {
+        if (ExpanderToggle(item, client) || CheckToggle(item, client)) return;
+        if ((style_ & kTLStyleNoClickSelect) == 0) ClickSelect(HandleOfTreeElement(item), keyFlags, 2, false);
+    }
+    leftDown_ = true;
+    NotifyItem(kTLNLButtonDown, item, &client);
+    InvalidateItemsArea(false);
+}
+
+void CQZTreeListCtrl::OnLButtonUpEvent(UINT keyFlags, POINT client) {
+    if (buttonPressed_) {
+        ScrollButtonRelease();
+        return;
+    }
+    if (!leftDown_) return;
+    leftDown_ = false;
+    TreeElement* item = TreeElementFromHandle(HitTest(client.x, client.y, nullptr));
+    InvalidateItemsArea(false);
+    if (TLPtInRect(areas_.header, client) && m_hWnd != nullptr) Invalidate(TRUE);
+    NotifyItem(kTLNLButtonUp, item, &client);
+    if ((style_ & kTLStyleNoClickSelect) == 0 && item != nullptr) {
+        ClickSelect(HandleOfTreeElement(item), keyFlags, 2, true);
+    }
+}
+
+void CQZTreeListCtrl::OnLButtonDblClkEvent(POINT client) {
+    TreeElement* item = TreeElementFromHandle(HitTest(client.x, client.y, nullptr));
+    if (item != nullptr && (viewMode_ == 0 || viewMode_ == 3)) ExpandEx(HandleOfTreeElement(item), TVE_TOGGLE, FALSE);
+    NotifyItem(kTLNLButtonDblClk, item, &client, nullptr, 1);
+}
+
+void CQZTreeListCtrl::DeleteSelection() {
+    TreeElement* caret = FirstSelectedVisible(root_.get());
+    if (caret == nullptr) return;
+    const std::vector<HTREEITEM> selected = SelectionRecord();
+    tagsTLCNItemsMessageData record;
+    record.count = static_cast<int32_t>(selected.size());
+    record.items = selected.empty() ? nullptr : const_cast<HTREEITEM*>(selected.data());
+    record.flags &= ~LPARAM{0x2};
+    Notify(kTLNDeleteRequest, reinterpret_cast<LPARAM>(&record));
+    if ((record.flags & 0x2) != 0) return;  // the owner keeps them
+    HTREEITEM current = HandleOfTreeElement(caret);
+    for (size_t n = 0; n < selected.size() && current != nullptr; ++n) {
+        const HTREEITEM next = GetNextSelectedItem(current);
+        DeleteItem(current);
+        current = next;
+    }
+}
+
+void CQZTreeListCtrl::OnNavigationKey(UINT key) {
+    TreeElement* caret = FirstSelectedVisible(root_.get());
+    const bool extending = (style_ & kTLStyleMultiSelect) != 0 && (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    auto selectShown = [&](TreeElement* item, bool add) {
+        if (item == nullptr) return;
+        SelectItemImpl(item, add);
+        EnsureVisible(HandleOfTreeElement(item));
+    };
+    TreeElement* first = root_->children.head;
+    switch (key) {
+        case VK_BACK:
+            if (caret != nullptr && caret->parent != nullptr && caret->parent != root_.get()) {
+                selectShown(caret->parent, false);
+            }
+            break;
+        case VK_RETURN:
+            if (caret != nullptr) ExpandEx(HandleOfTreeElement(caret), TVE_TOGGLE, FALSE);
+            break;
+        case VK_SPACE:
+            if ((style_ & kTLStyleCheckBoxes) != 0 && caret != nullptr &&
+                (caret->state & (kTreeItemChecked | kTreeItemUnchecked)) != 0) {
+                caret->state ^= kTreeItemChecked | kTreeItemUnchecked;
+                InvalidateItemsArea(true);
+                NotifyItem(kTLNCheckToggled, caret);
+            }
+            break;
+        case VK_UP:
+        case VK_DOWN:
+            if (caret == nullptr || viewMode_ == 1) {
+                if (caret == nullptr) selectShown(first, false);
+                break;  // the cell grid's steps are not taken here
+            }
+            if (TreeElement* to = key == VK_UP ? PrevVisible(caret) : NextVisible(caret)) selectShown(to, extending);
+            break;
+        case VK_DELETE:
+            if ((exStyle_ & 0x20) == 0) DeleteSelection();
+            break;
+        default: break;
+    }
+    InvalidateItemsArea(false);
+}
+
+LRESULT CQZTreeListCtrl::OnInputMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
+    handled = true;
+    const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    const UINT keys = static_cast<UINT>(wParam);
+    switch (message) {
+        case WM_LBUTTONDOWN:
+            ::SetCapture(m_hWnd);
+            ::SetFocus(m_hWnd);
+            if (::GetFocus() == m_hWnd) OnLButtonDownEvent(keys, p);
+            return 0;
+        case WM_LBUTTONUP:
+            OnLButtonUpEvent(keys, p);
+            if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+            return 0;
+        case WM_LBUTTONDBLCLK: OnLButtonDblClkEvent(p); return 0;
+        case WM_CAPTURECHANGED:
+            // Losing the mouse ends every tracking state: no release follows.
+            leftDown_ = false;
+            ScrollButtonRelease();
+            return 0;
+        case WM_RBUTTONDOWN: {
+            ::SetFocus(m_hWnd);
+            TreeElement* item = TreeElementFromHandle(HitTest(p.x, p.y, nullptr));
+            if (item != nullptr) ClickSelect(HandleOfTreeElement(item), keys, 4, false);
+            InvalidateItemsArea(false);
+            NotifyItem(kTLNRButtonDown, item, &p);
+            return 0;
+        }
+        case WM_RBUTTONUP:
+        case WM_RBUTTONDBLCLK: {
+            TreeElement* item = TreeElementFromHandle(HitTest(p.x, p.y, nullptr));
+            if (message == WM_RBUTTONUP) InvalidateItemsArea(false);
+            NotifyItem(message == WM_RBUTTONUP ? kTLNRButtonUp : kTLNRButtonDblClk, item, &p);
+            return 0;
+        }
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+        case WM_SYSKEYDOWN:
+        case WM_SYSKEYUP:
+            if ((style_ & kTLStyleKeyNotify) != 0) {
+                const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+                const bool system = message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
+                NotifyKey(down, static_cast<UINT>(wParam), LOWORD(lParam), lParam, system);
+            }
+            if ((style_ & kTLStyleKeyTable) != 0 && (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)) {
+                OnNavigationKey(static_cast<UINT>(wParam));
+            }
+            return 0;
+        case WM_GETDLGCODE: return 4;  // every key
+        default: handled = false; return 0;
+    }
+}
