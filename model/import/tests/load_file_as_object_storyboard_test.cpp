@@ -15,6 +15,7 @@
 
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/track_object_index.h"
 #include "model/import/import_project_object.h"
 #include "model/import/load_file_as_object.h"
 #include "model/import/tests/load_file_test_support.h"
@@ -80,7 +81,11 @@ protected:
         const std::string path = File("Slot" + std::to_string(start) + ".jpg");
         PlayListEntry* ple = LoadFileAsObject(path.c_str(), path.c_str(), track, start, movie_, 2,
                                               1, 0, kPlaceAsGiven, -1);
-        if (ple != nullptr) ple->ple_EndZeit = ple->ple_TempEndZeit = end;
+        if (ple != nullptr) {
+            // Moved in place, so the track's index is told how far it now reaches.
+            ple->ple_EndZeit = ple->ple_TempEndZeit = end;
+            NoteTrackObjectReach(ple);
+        }
         return ple;
     }
     void ThreeSlots() {
