@@ -534,6 +534,17 @@ public:
     // The position painting follows; GetScrollPos answers the requested one.
     POINT AppliedScrollPos() const { return scroll_; }
     int HoverTicks() const { return hoverTicks_; }
+    // Painting: each pass draws into a memory context clipped to the invalid
+    // rectangle and copies it to the window once.
+    void OnPaintPass();
+    void PaintLayers(HDC dc, const RECT& r);
+    void PaintItems(HDC dc);
+    void PaintRows(HDC dc, TreeElement* parent, int depth);
+    void PaintRow(HDC dc, TreeElement* item, int depth);
+    void DrawRowDefault(HDC dc, TreeElement* item, const RECT& row);
+    // Rows and cells drawn since the control was made (culled ones are not).
+    int64_t PaintedRowCount() const { return rowsPainted_; }
+    int64_t PaintPassCount() const { return paintPasses_; }
     int HoverDelayTicks() const { return hoverDelay_; }
 
 protected:
@@ -660,6 +671,10 @@ private:
     TreeElement* hoverItem_ = nullptr;
     int hoverTicks_ = 0;
     int64_t layoutPasses_ = 0;
+    // Paint bookkeeping: -1 and 255 outside a pass.
+    int32_t rowCounter_ = -1;
+    BYTE paintDepth_ = 255;
+    int64_t rowsPainted_ = 0, paintPasses_ = 0;
     bool leftDown_ = false;  // a press inside the control, until release or capture loss
     // Scrolling state.
     POINT requested_{0, 0};

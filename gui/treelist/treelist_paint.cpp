@@ -1,0 +1,175 @@
+// The paint pass of the tree-list control: background, header and items are
+// drawn into a memory context of the control's size, clipped to the invalid
+// rectangle, and copied to the window once.
+#include <algorithm>
+#include <cstring>
+
+#include "gui/treelist/QZTreeListCtrl.h"
+#include "gui/treelist/treelist_layout.h"
+#include "gui/treelist/treelist_notifications.h"
+#include "platform/desktop/controls.h"
+#include "platform/desktop/painting.h"
+
+namespace {
+
+// Restores the clip a narrowing step changed.
+class ClipScope {
+public:
+    explicit ClipScope(HDC dc) : dc_(dc), level_(::SaveDC(dc)) {}
+    ~ClipScope() { ::RestoreDC(dc_, level_); }
+    ClipScope(const ClipScope&) = delete;
+    ClipScope& operator=(const ClipScope&) = delete;
+
+private:
+    HDC dc_;
+    int level_;
+};
+
+void FillSolid(HDC dc, const RECT& r, COLORREF colour) {
+    HBRUSH brush = ::CreateSolidBrush(colour);
+    ::FillRect(dc, &r, brush);
+    ::DeleteObject(brush);
+}
+
+bool Intersects(const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+}  // namespace
+
+void CQZTreeListCtrl::OnPaintPass() {
+    PAINTSTRUCT ps;
+    HDC window = ::BeginPaint(m_hWnd, &ps);
+    if (window == nullptr) return;
+    Notify(kTLNPaintBegins, 0);
+    ValidateLayout();
+    const int width = areas_.control.right - areas_.control.left;
+    const int height = areas_.control.bottom - areas_.control.top;
+    HDC memory = width > 0 && height > 0 ? ::CreateCompatibleDC(window) : nullptr;
+    HBITMAP bitmap = memory != nullptr ? ::CreateCompatibleBitmap(window, width, height) : nullptr;
+    if (bitmap != nullptr) {
+        ++paintPasses_;
+        HGDIOBJ oldBitmap = ::SelectObject(memory, bitmap);
+        HGDIOBJ oldFont = font_ != nullptr ? ::SelectObject(memory, font_->GetSafeHandle()) : nullptr;
+        ::IntersectClipRect(memory, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom);
+        PaintLayers(memory, RECT{0, 0, width, height});
+        ::BitBlt(window, 0, 0, width, height, memory, 0, 0, SRCCOPY);
+        if (oldFont != nullptr) ::SelectObject(memory, oldFont);
+        ::SelectObject(memory, oldBitmap);
+    }
+    if (bitmap != nullptr) ::DeleteObject(bitmap);
+    if (memory != nullptr) ::DeleteDC(memory);
+    ::EndPaint(m_hWnd, &ps);
+    ValidateLayout();
+    if ((exStyle_ & 0x20000) != 0) Notify(kTLNPaintDone, 0);
+}
+
+void CQZTreeListCtrl::PaintLayers(HDC dc, const RECT& r) {
+    // Background: the background bitmap from its origin, else the colour.
+    if (background_ != nullptr) {
+        const BITMAPINFO* info = background_->GetHeader();
+        ::SetDIBitsToDevice(dc, r.left, r.top, static_cast<DWORD>(r.right - r.left),
+                            static_cast<DWORD>(r.bottom - r.top), 0, 0, 0,
+                            static_cast<UINT>(std::abs(info->bmiHeader.biHeight)), background_->GetBits(), info,
+                            DIB_RGB_COLORS);
+    } else {
+        FillSolid(dc, r, bkColor_);
+    }
+    if ((exStyle_ & 0x2000) != 0) FillSolid(dc, r, bkColor_);
+    // Header: it prints itself into a context of its own size, copied to its
+    // place; its own WM_PAINT only asks the control to repaint.
+    RECT clip;
+    ::GetClipBox(dc, &clip);
+    if ((style_ & kTLStyleHeader) != 0 && !headerHidden_ && header_.m_hWnd != nullptr &&
+        Intersects(areas_.header, clip)) {
+        RECT hw, cw;
+        header_.GetWindowRect(&hw);
+        GetWindowRect(&cw);
+        const int w = hw.right - hw.left, h = hw.bottom - hw.top;
+        HDC print = w > 0 && h > 0 ? ::CreateCompatibleDC(dc) : nullptr;
+        HBITMAP bits = print != nullptr ? ::CreateCompatibleBitmap(dc, w, h) : nullptr;
+        if (bits != nullptr) {
+            HGDIOBJ old = ::SelectObject(print, bits);
+            header_.SendMessage(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(print), PRF_CLIENT);
+            ClipScope scope(dc);
+            ::IntersectClipRect(dc, areas_.header.left, areas_.header.top, areas_.header.right, areas_.header.bottom);
+            ::BitBlt(dc, hw.left - cw.left, hw.top - cw.top, w, h, print, 0, 0, SRCCOPY);
+            ::SelectObject(print, old);
+        }
+        if (bits != nullptr) ::DeleteObject(bits);
+        if (print != nullptr) ::DeleteDC(print);
+    }
+    PaintItems(dc);
+}
+
+void CQZTreeListCtrl::PaintItems(HDC dc) {
+    ClipScope scope(dc);
+    ::SetBkMode(dc, TRANSPARENT);
+    ::IntersectClipRect(dc, areas_.items.left, areas_.items.top, areas_.items.right, areas_.items.bottom);
+    topRow_ = aboveTop_ = bottomRow_ = nullptr;
+    if (viewMode_ == 0) PaintRows(dc, root_.get(), 0);
+    else RecordError(E_FAIL, __LINE__);  // cells and groups are not drawn yet
+    rowCounter_ = -1;
+    paintDepth_ = 255;
+}
+
+void CQZTreeListCtrl::PaintRows(HDC dc, TreeElement* parent, int depth) {
+    for (TreeElement* e = parent->children.head; e != nullptr; e = e->next) {
+        if ((e->state & kTreeItemShown) == 0) continue;
+        ++rowCounter_;
+        paintDepth_ = static_cast<BYTE>(std::min(depth, 254));
+        PaintRow(dc, e, depth);
+        if ((e->state & kTreeItemExpanded) != 0) PaintRows(dc, e, depth + 1);
+    }
+}
+
+void CQZTreeListCtrl::PaintRow(HDC dc, TreeElement* item, int /*depth*/) {
+    const int v = scroll_.y;
+    if (item->rect.bottom - v < 0 || item->rect.top - v >= ItemsHeight()) return;
+    if (item->rect.top - v < 0) {
+        aboveTop_ = item;
+    } else if (topRow_ == nullptr || item->rect.top <= topRow_->rect.top) {
+        topRow_ = item;
+    }
+    if (bottomRow_ == nullptr || item->rect.top >= bottomRow_->rect.top) bottomRow_ = item;
+    const int left = areas_.items.left - scroll_.x;
+    const RECT row{left, areas_.items.top + item->rect.top - v, left + item->rect.right,
+                   areas_.items.top + item->rect.bottom - v};
+    RECT clip;
+    if (::GetClipBox(dc, &clip) == NULLREGION || !Intersects(row, clip)) return;
+    ++rowsPainted_;
+    DrawRowDefault(dc, item, row);
+}
+
+void CQZTreeListCtrl::DrawRowDefault(HDC dc, TreeElement* item, const RECT& row) {
+    const int x = row.left + item->rect.left;
+    const int y = row.top;
+    const int rowHeight = item->rect.bottom - item->rect.top;
+    const bool selected = (item->state & kTreeItemSelected) != 0;
+    const bool system = (style_ & kTLStyleSystemSelection) != 0;
+    if ((style_ & 0x1000000) != 0 && selected) {
+        const RECT fill{x, y, std::min<int>(x + item->rect.right - item->rect.left, areas_.items.right),
+                        std::min<int>(y + rowHeight, areas_.items.bottom)};
+        FillSolid(dc, fill, selectedBkColor_);
+    }
+    COLORREF text = (item->state & kTreeItemAltText) != 0 ? altTextColor_ : textColor_;
+    if (selected) {
+        COLORREF back = selectedBkColor_;
+        if (system) {
+            back = GetSysColor(COLOR_HIGHLIGHT);
+            text = GetSysColor(COLOR_HIGHLIGHTTEXT);
+        } else if ((item->state & kTreeItemAltText) == 0) {
+            text = bkColor_;
+        }
+        ::SetBkMode(dc, OPAQUE);
+        ::SetBkColor(dc, back);
+    } else if (background_ != nullptr) {
+        ::SetBkMode(dc, TRANSPARENT);
+    } else {
+        ::SetBkMode(dc, OPAQUE);
+        ::SetBkColor(dc, bkColor_);
+    }
+    ::SetTextColor(dc, text);
+    RECT box{x, y, areas_.items.right, y + rowHeight};
+    ::DrawText(dc, item->text, -1, &box, textFormat_);
+}
