@@ -79,6 +79,7 @@ static_assert(sizeof(QZTreeListHeaderInfo) == 108);
 // Style bits of the control (SetStyle).
 inline constexpr DWORD kTLStyleMultiSelect = 0x1;
 inline constexpr DWORD kTLStyleOwnerBackground = 0x2;
+inline constexpr DWORD kTLStyleOwnerDraw = 0x4;
 inline constexpr DWORD kTLStyleExpanders = 0x8;
 inline constexpr DWORD kTLStyleTreeLines = 0x10;
 inline constexpr DWORD kTLStyleNoSelectionRecord = 0x40;
@@ -541,7 +542,10 @@ public:
     void PaintItems(HDC dc);
     void PaintRows(HDC dc, TreeElement* parent, int depth);
     void PaintRow(HDC dc, TreeElement* item, int depth);
-    void DrawRowDefault(HDC dc, TreeElement* item, const RECT& row);
+    void DrawRowDefault(HDC dc, TreeElement* item, const RECT& row, int depth);
+    void DrawDottedLine(HDC dc, int x0, int y0, int x1, int y1);
+    // Image `index` of list 0 normal, 1 selected, 2 state, at its own size.
+    void DrawListImage(HDC dc, int list, int index, int x, int y);
     // Rows and cells drawn since the control was made (culled ones are not).
     int64_t PaintedRowCount() const { return rowsPainted_; }
     int64_t PaintPassCount() const { return paintPasses_; }

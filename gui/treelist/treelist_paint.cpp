@@ -123,7 +123,7 @@ void CQZTreeListCtrl::PaintRows(HDC dc, TreeElement* parent, int depth) {
     }
 }
 
-void CQZTreeListCtrl::PaintRow(HDC dc, TreeElement* item, int /*depth*/) {
+void CQZTreeListCtrl::PaintRow(HDC dc, TreeElement* item, int depth) {
     const int v = scroll_.y;
     if (item->rect.bottom - v < 0 || item->rect.top - v >= ItemsHeight()) return;
     if (item->rect.top - v < 0) {
@@ -138,11 +138,47 @@ void CQZTreeListCtrl::PaintRow(HDC dc, TreeElement* item, int /*depth*/) {
     RECT clip;
     if (::GetClipBox(dc, &clip) == NULLREGION || !Intersects(row, clip)) return;
     ++rowsPainted_;
-    DrawRowDefault(dc, item, row);
+    tagsTLCNDrawMessageData record;
+    record.dc = dc;
+    record.draw = row;
+    record.item = HandleOfTreeElement(item);
+    if ((exStyle_ & 0x200000) != 0) {
+        if (record.draw.right > areas_.items.right) {
+            record.draw.right = areas_.items.right;
+            record.flags |= 0x20;
+        }
+        if (record.draw.bottom > areas_.items.bottom) {
+            record.draw.bottom = areas_.items.bottom;
+            record.flags |= 0x40;
+        }
+    }
+    record.flags |= (rowCounter_ % 2 == 0 ? 0x80u : 0x100u);
+    record.flags |= (item->state & kTreeItemSelected) != 0 ? 0x2u : 0x1u;
+    if ((style_ & kTLStyleOwnerDraw) != 0) {
+        Notify(kTLNDrawItem, reinterpret_cast<LPARAM>(&record));
+        return;
+    }
+    DrawRowDefault(dc, item, row, depth);
 }
 
-void CQZTreeListCtrl::DrawRowDefault(HDC dc, TreeElement* item, const RECT& row) {
-    const int x = row.left + item->rect.left;
+// Every second pixel of a line: vertical lines on odd y values.
+void CQZTreeListCtrl::DrawDottedLine(HDC dc, int x0, int y0, int x1, int y1) {
+    if (x0 == x1) {
+        for (int y = y0 | 1; y < y1; y += 2) ::SetPixel(dc, x0, y, treeLineColor_);
+    } else {
+        for (int x = x0 | 1; x < x1; x += 2) ::SetPixel(dc, x, y0, treeLineColor_);
+    }
+}
+
+void CQZTreeListCtrl::DrawListImage(HDC dc, int list, int index, int x, int y) {
+    const CImageList* images = images_[list];
+    if (list == 2 && images == nullptr) images = builtInStates_.get();
+    if (images == nullptr || images->GetSafeHandle() == nullptr || index < 0) return;
+    ::ImageList_Draw(images->GetSafeHandle(), index, dc, x, y, ILD_TRANSPARENT);
+}
+
+void CQZTreeListCtrl::DrawRowDefault(HDC dc, TreeElement* item, const RECT& row, int depth) {
+    int x = row.left + item->rect.left;
     const int y = row.top;
     const int rowHeight = item->rect.bottom - item->rect.top;
     const bool selected = (item->state & kTreeItemSelected) != 0;
@@ -151,6 +187,35 @@ void CQZTreeListCtrl::DrawRowDefault(HDC dc, TreeElement* item, const RECT& row)
         const RECT fill{x, y, std::min<int>(x + item->rect.right - item->rect.left, areas_.items.right),
                         std::min<int>(y + rowHeight, areas_.items.bottom)};
         FillSolid(dc, fill, selectedBkColor_);
+    }
+    const int h = RowHeight(nullptr);
+    if ((style_ & kTLStyleTreeLines) != 0) {
+        DrawDottedLine(dc, x + 10, y, x + 10, y + h / 2 + 1);
+        DrawDottedLine(dc, x + 10, y + h / 2 + 1, x + 17, y + h / 2 + 1);
+        if (item->next != nullptr) DrawDottedLine(dc, x + 10, y + h / 2 + 1, x + 10, y + h);
+        const TreeElement* ancestor = item->parent;
+        for (int n = 1; n <= depth && ancestor != nullptr; ++n, ancestor = ancestor->parent) {
+            if (ancestor->next != nullptr) DrawDottedLine(dc, x - n * indent_ + 10, y, x - n * indent_ + 10, y + h);
+        }
+    }
+    if ((style_ & kTLStyleExpanders) != 0) {
+        bool button = item->children.head != nullptr;
+        if (!button && (style_ & kTLStyleChildrenOnDemand) != 0) {
+            button = Notify(kTLNHasButton, reinterpret_cast<LPARAM>(HandleOfTreeElement(item))) != 0;
+        }
+        // State images: 1 collapsed button, 2 expanded, 3 checked, 4 unchecked.
+        if (button) DrawListImage(dc, 2, (item->state & kTreeItemExpanded) != 0 ? 2 : 1, x + 2, y + h / 2 - 8);
+    }
+    if ((style_ & (kTLStyleExpanders | kTLStyleTreeLines)) != 0) x += stateSlotWidth_;
+    if ((style_ & kTLStyleCheckBoxes) != 0 && (item->state & (kTreeItemChecked | kTreeItemUnchecked)) != 0) {
+        DrawListImage(dc, 2, (item->state & kTreeItemChecked) != 0 ? 3 : 4, x + 2, y + h / 2 - 8);
+        x += stateSlotWidth_;
+    }
+    int gap = 0;
+    const int image = selected ? item->selectedImage : item->image;
+    if (image != -1) {
+        DrawListImage(dc, selected ? 1 : 0, image, x, y);
+        gap = smallImageSize_.cx + (system ? 5 : 1);
     }
     COLORREF text = (item->state & kTreeItemAltText) != 0 ? altTextColor_ : textColor_;
     if (selected) {
@@ -170,6 +235,6 @@ void CQZTreeListCtrl::DrawRowDefault(HDC dc, TreeElement* item, const RECT& row)
         ::SetBkColor(dc, bkColor_);
     }
     ::SetTextColor(dc, text);
-    RECT box{x, y, areas_.items.right, y + rowHeight};
+    RECT box{x + gap, y, areas_.items.right, y + rowHeight};
     ::DrawText(dc, item->text, -1, &box, textFormat_);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/treelist/tests/treelist_test_support.h"
+#include "gui_test_resources_resource_ids.h"
 #include "platform/desktop/painting.h"
 
 namespace treelist_test {
@@ -130,6 +131,99 @@ TEST_F(TreeListPaintTest, ThePaintRowInfoIsEmptyOutsideAPassAndNoRowsAreLeftBehi
     // The pass found the first and last visible rows.
     EXPECT_EQ(tree_->GetFirstVisibleItem(), items_[0]);
     EXPECT_EQ(tree_->GetLastVisibleItem(), items_[5]);
+}
+
+TEST_F(TreeListPaintTest, OwnerDrawnRowsGetTheirRecordAndTheRowInfoOfThePass) {
+    tree_->DeleteAllItems();
+    const HTREEITEM a = tree_->InsertItem("a", 0, nullptr, TVI_LAST);
+    const HTREEITEM a1 = tree_->InsertItem("a1", 0, a, TVI_LAST);
+    const HTREEITEM hidden = tree_->InsertItem("hidden", 0, a, TVI_LAST);
+    const HTREEITEM b = tree_->InsertItem("b", 0, nullptr, TVI_LAST);
+    tree_->InsertItem("closed child", 0, b, TVI_LAST);
+    tree_->Expand(a, TVE_EXPAND);
+    tree_->SetItemState(hidden, kTreeItemTakeShown);  // shown bit cleared
+    tree_->SelectItem(b);
+    tree_->SetStyle(kTLStyleOwnerDraw);
+    struct Seen {
+        HTREEITEM item;
+        int32_t counter;
+        BYTE depth;
+        uint32_t flags;
+        int top;
+    };
+    std::vector<Seen> seen;
+    parent_.onNotify = [&](UINT code, LPARAM data) {
+        if (code != kTLNDrawItem) return;
+        const auto* record = reinterpret_cast<const tagsTLCNDrawMessageData*>(data);
+        Seen s{record->item, 0, 0, record->flags, record->draw.top};
+        tree_->GetPaintRowInfo(&s.counter, &s.depth);
+        EXPECT_EQ(record->size, sizeof(tagsTLCNDrawMessageData));
+        EXPECT_NE(record->dc, nullptr);
+        seen.push_back(s);
+    };
+    tree_->InvalidateRect(nullptr, FALSE);
+    Repaint();
+    parent_.onNotify = nullptr;
+    ASSERT_EQ(seen.size(), 3u) << "the hidden child and the collapsed one are left out";
+    const Seen expected[] = {{a, 0, 0, 0x81, 0}, {a1, 1, 1, 0x101, 20}, {b, 2, 0, 0x82, 40}};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].item, expected[i].item);
+        EXPECT_EQ(seen[i].counter, expected[i].counter);
+        EXPECT_EQ(seen[i].depth, expected[i].depth);
+        EXPECT_EQ(seen[i].flags, expected[i].flags);
+        EXPECT_EQ(seen[i].top, expected[i].top);
+    }
+    EXPECT_EQ(Count(RECT{0, 0, 200, 60}, kText), 0) << "the owner drew the rows";
+}
+
+TEST_F(TreeListPaintTest, ButtonsChecksAndTreeLinesComeFromTheStateListAndTheLineColour) {
+    const RECT r{0, 0, 200, 120};
+    auto* tree = dynamic_cast<CQZTreeListCtrl*>(CreateQZTreeListCtrl(
+        &parent_, &r, nullptr, nullptr, 79, gui_test_resources_ids::IDB_TREELIST_STATES));
+    ASSERT_NE(tree, nullptr);
+    tree->SetStyle(kTLStyleExpanders | kTLStyleTreeLines | kTLStyleCheckBoxes);
+    tree->SetBkColor(kBack);
+    tree->SetAreaRect(kTLAreaControl, &r);
+    tree->SetAreaRect(kTLAreaItems | kTLAreaApplyLayout, &r);
+    tree->SetItemHeight(20);
+    const HTREEITEM parent = tree->InsertItem("parent", 0, nullptr, TVI_LAST);
+    const HTREEITEM child = tree->InsertItem("child", 0, parent, TVI_LAST);
+    tree->InsertItem("after", 0, nullptr, TVI_LAST);
+    tree->Expand(parent, TVE_EXPAND);
+    tree->SetItemState(child, kTreeItemChecked | kTreeItemTakeShown | kTreeItemShown);
+    auto at = [&](int x, int y) {
+        HDC dc = ::GetDC(tree->m_hWnd);
+        const COLORREF c = ::GetPixel(dc, x, y);
+        ::ReleaseDC(tree->m_hWnd, dc);
+        return c;
+    };
+    auto paint = [&] {
+        tree->InvalidateRect(nullptr, FALSE);
+        tree->UpdateWindow();
+    };
+    paint();
+    RECT pr{}, cr{};
+    ASSERT_TRUE(tree->GetItemRect(parent, &pr, FALSE));
+    ASSERT_TRUE(tree->GetItemRect(child, &cr, FALSE));
+    // The state bitmap's pictures: 1 black, 2 grey, 3 green, 4 red at their
+    // centres; a button sits at (x + 2, y + h / 2 - 8).
+    const int px = pr.left, cx = cr.left;
+    EXPECT_EQ(at(px + 2 + 4, 10), RGB(128, 128, 128)) << "expanded button";
+    EXPECT_EQ(at(cx + 20 + 2 + 4, 30), RGB(0, 160, 0)) << "checked image after the button column";
+    EXPECT_EQ(at(px + 20 + 2 + 4, 10), kBack) << "no check image without a check state";
+    // Tree lines in the line colour (white), every second pixel: the child's
+    // own line and the parent's line through the child's row (it has a next
+    // sibling).
+    EXPECT_EQ(at(cx + 10, 21), RGB(255, 255, 255));
+    EXPECT_EQ(at(cx + 10, 22), kBack);
+    EXPECT_EQ(at(cx + 13, 31), RGB(255, 255, 255)) << "the horizontal stub";
+    EXPECT_EQ(at(cx - 10 + 10, 39), RGB(255, 255, 255)) << "the ancestor's line";
+
+    tree->Expand(parent, TVE_COLLAPSE);
+    paint();
+    EXPECT_EQ(at(px + 2 + 4, 10), RGB(0, 0, 0)) << "collapsed button";
+    EXPECT_EQ(DestroyQZTreeListCtrl(tree), 1);
 }
 
 }  // namespace
