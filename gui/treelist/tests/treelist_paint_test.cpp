@@ -226,5 +226,36 @@ TEST_F(TreeListPaintTest, ButtonsChecksAndTreeLinesComeFromTheStateListAndTheLin
     EXPECT_EQ(DestroyQZTreeListCtrl(tree), 1);
 }
 
+TEST_F(TreeListPaintTest, TheHeaderPrintsItselfIntoThePassAndItsOwnPaintRepaintsTheControl) {
+    tree_->SetStyle(kTLStyleHeader);
+    CHeadCtrlEx& header = tree_->Header();
+    ASSERT_NE(header.m_hWnd, nullptr);
+    const RECT headerArea{0, 0, 200, 20}, items{0, 20, 200, 120};
+    tree_->SetAreaRect(kTLAreaHeader, &headerArea);
+    tree_->SetAreaRect(kTLAreaItems | kTLAreaApplyLayout, &items);
+    ::MoveWindow(header.m_hWnd, 0, 0, 200, 20, FALSE);
+    ASSERT_TRUE(tree_->InsertColumn(1, 1));
+    header.SetTextColor(RGB(255, 255, 0));
+    const RECT band{0, 0, 200, 20};
+    tree_->InvalidateRect(nullptr, FALSE);
+    Repaint();
+    EXPECT_LT(Count(band, kBack), 200 * 20) << "the header's picture lies over the background";
+    EXPECT_GT(Count(RECT{0, 20, 200, 40}, kText), 0) << "the first row below the header";
+
+    // The header's own paint draws nothing itself: it leaves the picture to
+    // the control's next pass.
+    const int64_t passes = tree_->PaintPassCount();
+    header.InvalidateRect(nullptr, FALSE);
+    header.UpdateWindow();
+    Repaint();
+    EXPECT_EQ(tree_->PaintPassCount() - passes, 1);
+
+    tree_->HideHeader(TRUE);
+    tree_->SetAreaRect(kTLAreaHeader, &headerArea);
+    tree_->InvalidateRect(nullptr, FALSE);
+    Repaint();
+    EXPECT_EQ(Count(band, kBack) + Count(band, kText), 200 * 20) << "a hidden header prints nothing";
+}
+
 }  // namespace
 }  // namespace treelist_test
