@@ -6,10 +6,13 @@
 // must give the same bytes. Three different files (three readers) and one
 // file put three times (one shared reader) each have a column. The same
 // frames rendered as a run on several workers (SequenceRender) come in order
-// and hash the same; a run cancelled in flight lets go of everything.
+// and hash the same; a run cancelled in flight lets go of everything. The
+// mixdown of the three soundtracks (extracted to wave files by the load) is
+// pinned the same way, so a faster mix must give the same samples.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -27,6 +30,7 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
 #include "model/import/load_file_as_object.h"
+#include "model/records/arrangement_mixdown.h"
 #include "platform/base/media_subtypes.h"
 
 namespace three_track_render_test {
@@ -196,6 +200,33 @@ TEST_F(ThreeTrackRender, OneFileThreeTimesGivesThePinnedFrames) {
     for (size_t i = 0; i < hashes.size(); ++i) {
         EXPECT_EQ(hashes[i], kPinned[i].oneFile) << "frame " << kPinned[i].frame;
     }
+}
+
+// The three soundtracks (mono tones, two at 70 %) mixed down from the first
+// object's start over the whole span, in buffers that end mid-piece, hashed
+// (FNV-1a over the 16-bit samples' bytes) against the value pinned here.
+TEST_F(ThreeTrackRender, MixdownOfTheThreeSoundtracksGivesThePinnedSamples) {
+    if (!haveVideo_) GTEST_SKIP() << "ffmpeg cannot make the test videos here";
+    ASSERT_TRUE(Arrange(files_));
+    const int64_t span = int64_t{kFrames} * movie_->pi_Periods / kRate;
+    uint64_t hash = 1469598103934665603ull;
+    int64_t mixed = 0;
+    int32_t loudest = 0;
+    std::string error;
+    ASSERT_TRUE(MixArrangement(
+        movie_, videos_[0]->ple_StartZeit, span, 6000,
+        [&](const int16_t* samples, int64_t frames) {
+            const auto* bytes = reinterpret_cast<const uint8_t*>(samples);
+            for (int64_t i = 0; i < frames * 4; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+            for (int64_t i = 0; i < frames * 2; ++i) loudest = std::max(loudest, std::abs(int32_t{samples[i]}));
+            mixed += frames;
+            return true;
+        },
+        error))
+        << error;
+    EXPECT_EQ(mixed, span);
+    EXPECT_GT(loudest, 1000) << "the soundtracks are heard";
+    EXPECT_EQ(hash, 0x1b7f603209cb7857ull) << std::hex << hash;
 }
 
 std::vector<int> AllFrames() {

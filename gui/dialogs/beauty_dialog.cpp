@@ -9,6 +9,7 @@
 #include "core/messages/message_box.h"
 #include "gui/library/skin_values.h"
 #include "gui/windows/dialog_font.h"
+#include "platform/afx/menu.h"
 #include "platform/desktop/dialogs.h"
 #include "platform/desktop/input.h"
 #include "platform/desktop/menus.h"
@@ -32,6 +33,7 @@ ON_WM_ACTIVATE()
 ON_WM_GETMINMAXINFO()
 ON_MESSAGE(WM_SETTEXT, OnSetText)
 ON_WM_ENABLE()
+ON_WM_MEASUREITEM()
 ON_WM_WINDOWPOSCHANGING()
 ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
 ON_NOTIFY_EX(TTN_NEEDTEXT, 0, OnToolTipNeedText)
@@ -546,6 +548,18 @@ void CQZ_BeautyDialog::OnEnable(BOOL enabled) {
     Default();
     if (IsEnabled()) Darken(enabled == FALSE);
     else if (enabled) Darken(false);
+}
+
+void CQZ_BeautyDialog::OnMeasureItem(int id, MEASUREITEMSTRUCT* item) {
+    if ((flags_ & QZBDLG_FLG_MEASUREPOPUPITEMS) == 0) {
+        CDialog::OnMeasureItem(id, item);
+        return;
+    }
+    if (item && item->CtlType == ODT_MENU)
+        AfxMeasureMenuItem(m_hWnd, item);
+    else
+        ReflectLastMsg(::GetDlgItem(m_hWnd, id));
+    Default();
 }
 
 void CQZ_BeautyDialog::OnWindowPosChanging(WINDOWPOS* position) {

@@ -2,6 +2,11 @@
 
 #include <strings.h>
 
+#include <cstdio>
+#include <cstring>
+
+#include "gui/controls/uni_button.h"
+
 namespace {
 
 struct ClassRow {
@@ -31,6 +36,39 @@ const ClassRow* FindRow(const std::string& name) {
     return nullptr;
 }
 
+constexpr const char* kUniButton = "CQZ_UniButton";
+
+// Builds a skinned button from its layout entry: its record copied with the
+// entry's build bits, the window made or subclassed by the button itself,
+// and a parent that listens to buttons (the skinned dialog) registered for
+// all its events, as the dialog's own caption buttons are.
+bool ApplyUniButton(CQZ_UniButton& button, CWnd* parent, int id, const QZControlBuild& build) {
+    QZUniButtonDesign design;
+    if (build.record != nullptr) design = *static_cast<const QZUniButtonDesign*>(build.record);
+    design.options &= ~(QZB_BUILD_SUBCLASS | QZB_BUILD_CREATE | QZB_BUILD_POSITION);
+    design.options |= build.create ? QZB_BUILD_CREATE : QZB_BUILD_SUBCLASS;
+    if (build.hasPosition) {
+        design.options |= QZB_BUILD_POSITION;
+        design.position = build.position;
+    }
+    if (build.record == nullptr) snprintf(design.text, sizeof design.text, "%s", build.text.c_str());
+    if (!build.create && button.m_hWnd == nullptr) {
+        HWND item = ::GetDlgItem(parent->m_hWnd, id);
+        if (item == nullptr || CWnd::FromHandlePermanent(item) != nullptr) return false;
+    }
+    const bool hadWindow = button.m_hWnd != nullptr;
+    if (!button.Create(parent, static_cast<UINT>(id), design)) return false;
+    if (!build.create && !hadWindow && build.hasPosition) {
+        const RECT& r = build.position;
+        ::MoveWindow(button.m_hWnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    }
+    if (auto* listener = dynamic_cast<CQZ_UniButtonListener*>(parent)) {
+        button.RemoveListenerIfSet(listener);
+        button.AddListenerForEvents(listener, 0);
+    }
+    return true;
+}
+
 class PlainControlServices : public IControlClassServices {
 public:
     std::string CanonicalClassName(const std::string& typeName) const override {
@@ -39,10 +77,17 @@ public:
     }
     CWnd* Construct(const std::string& className) override {
         const ClassRow* row = FindRow(className);
-        return row != nullptr ? new CQZPlainControl(row->name) : nullptr;
+        if (row == nullptr) return nullptr;
+        if (std::strcmp(row->name, kUniButton) == 0) return new CQZ_UniButton();
+        return new CQZPlainControl(row->name);
     }
     bool ApplyTemplate(CWnd* control, const std::string& className, CWnd* parent, int id,
                        const QZControlBuild& build) override {
+        if (className == kUniButton) {
+            auto* button = dynamic_cast<CQZ_UniButton*>(control);
+            if (button == nullptr || parent == nullptr || parent->m_hWnd == nullptr) return false;
+            return ApplyUniButton(*button, parent, id, build);
+        }
         auto* plain = dynamic_cast<CQZPlainControl*>(control);
         const ClassRow* row = FindRow(className);
         if (plain == nullptr || row == nullptr || plain->ClassName() != row->name || parent == nullptr ||

@@ -1,10 +1,12 @@
 #pragma once
 // How the dialog designer reaches the skinned control classes: a control
 // object by class name, and the build of its window from a template (create
-// a new child, or subclass the dialog item of that id). The default makes
-// or subclasses a plain window of the matching standard class and keeps a
-// copy of the template's design record, so the control sits where the
-// layout says and draws plainly; the control set registers its own classes.
+// a new child, or subclass the dialog item of that id). The default builds
+// a CQZ_UniButton for "CQZ_UniButton" (a parent that is a button listener,
+// as the skinned dialog is, hears its clicks); for the other classes it
+// makes or subclasses a plain window of the matching standard class and
+// keeps a copy of the template's design record, so the control sits where
+// the layout says and draws plainly; the control set registers its own classes.
 
 #include <cstdint>
 #include <string>
@@ -45,8 +47,8 @@ public:
 IControlClassServices& GetControlClassServices();
 void SetControlClassServices(IControlClassServices* services);
 
-// The control object the default services make: a plain window with the
-// copy of its design record.
+// The control object the default services make for the classes without a
+// control of their own yet: a plain window with the copy of its design record.
 class CQZPlainControl : public CWnd {
 public:
     explicit CQZPlainControl(std::string className);

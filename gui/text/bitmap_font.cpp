@@ -267,15 +267,52 @@ bool CQZTexFontMapper::DrawUtf8Text(HDC dc, int x, int y, std::string_view text,
     return DrawText(dc, x, y, codes.data(), static_cast<unsigned>(codes.size()), height);
 }
 
+namespace {
+
+// Resamples a 24-bit picture into another by the mean of the source pixels
+// each target pixel covers (at least one), for sizes the resampler refuses.
+bool AverageInto(const CQZ_DIB& from, CQZ_DIB& to) {
+    const int sw = from.GetWidth(), sh = std::abs(from.GetHeight());
+    const int tw = to.GetWidth(), th = std::abs(to.GetHeight());
+    if (from.GetBitCount() != 24 || to.GetBitCount() != 24 || sw <= 0 || sh <= 0 || tw <= 0 || th <= 0) return false;
+    for (int i = 0; i < th; ++i) {
+        const int y0 = static_cast<int>(int64_t{i} * sh / th);
+        const int y1 = std::max(y0 + 1, static_cast<int>(int64_t{i + 1} * sh / th));
+        uint8_t* out = GetRowPointer(to.GetHeader(), to.GetBits(), i, to.GetHeight());
+        if (out == nullptr) return false;
+        for (int j = 0; j < tw; ++j) {
+            const int x0 = static_cast<int>(int64_t{j} * sw / tw);
+            const int x1 = std::max(x0 + 1, static_cast<int>(int64_t{j + 1} * sw / tw));
+            uint64_t sum[3] = {0, 0, 0};
+            for (int y = y0; y < y1; ++y) {
+                const uint8_t* row = GetRowPointer(from.GetHeader(), from.GetBits(), y, from.GetHeight());
+                if (row == nullptr) return false;
+                for (int x = x0; x < x1; ++x)
+                    for (int k = 0; k < 3; ++k) sum[k] += row[3 * static_cast<size_t>(x) + k];
+            }
+            const uint64_t count = static_cast<uint64_t>(y1 - y0) * static_cast<uint64_t>(x1 - x0);
+            for (int k = 0; k < 3; ++k) out[3 * static_cast<size_t>(j) + k] = static_cast<uint8_t>((sum[k] + count / 2) / count);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 void CQZTexFontMapper::DrawGlyph(Strip& target, const CQZ_DIB& glyph, int gx, int w, int h,
                                  bool overPicture) const {
     // The glyph at the drawn size: itself, or the whole glyph resampled to
     // w x h by super-sampling (straight into an image of that size, so no
-    // shortcut for an equal pixel count can leave it unscaled).
+    // shortcut for an equal pixel count can leave it unscaled), or by the
+    // mean of the pixels it covers where a side is a single pixel.
     const CQZ_DIB* source = &glyph;
     CQZ_DIB scaled;
     if (glyph.GetWidth() != w || std::abs(glyph.GetHeight()) != h) {
-        if (!scaled.CreateFromParams(w, h, 24, 0) || !glyph.Resize(scaled, 3)) return;
+        if (!scaled.CreateFromParams(w, h, 24, 0)) return;
+        // The bitmap resampler takes 24-bit pictures of at least 2 x 2 only:
+        // a glyph scaled to (or from) one pixel's width or height is averaged here.
+        const bool tiny = w < 2 || h < 2 || glyph.GetWidth() < 2 || std::abs(glyph.GetHeight()) < 2;
+        if (tiny ? !AverageInto(glyph, scaled) : !glyph.Resize(scaled, 3)) return;
         source = &scaled;
     }
     if (source->GetWidth() != w || std::abs(source->GetHeight()) != h || source->GetBitCount() != 24) return;

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
+#include "gui/animation/animation_manager.h"
 #include "gui/observers/property.h"
 #include "platform/afx/wnd.h"
 
@@ -53,14 +55,16 @@ public:
 bool CopyWindowRegionToDecoration(CWnd* window, CQZ_DecorationWindow* surface);
 
 // Fades a decoration window: blend-in shows it and brings its alpha from 0
-// to the target, blend-out brings it down and hides it. While the animate
-// switch is off (or no animation timer runs the fade) both take effect at
+// to the target, blend-out brings it down and hides it, both on the
+// animation timer. While the animate switch is off both take effect at
 // once; the last blend's expected and drawn frames are what the animation
 // reported (0 and 0 for a blend made at once).
-class CQZDecorationWindowBlendEffect {
+class CQZDecorationWindowBlendEffect : public qzlibs::animation::IAnimationBaseEventListener {
 public:
     using Self = CQZDecorationWindowBlendEffect;
     explicit CQZDecorationWindowBlendEffect(std::shared_ptr<CQZ_DecorationWindow> surface);
+    // Ends a fade still running: the surface keeps the alpha it reached.
+    ~CQZDecorationWindowBlendEffect() override;
     CQZDecorationWindowBlendEffect(const Self&) = delete;
     Self& operator=(const Self&) = delete;
 
@@ -69,6 +73,15 @@ public:
     int BlendOut();
     // What the animation reports when a fade ends.
     void RecordFrames(double expected, double drawn);
+    // Whether a fade is under way.
+    bool IsFading() const;
+
+    // The fade's animation: steps are counted, the end records the frames
+    // (and hides the surface after a blend-out).
+    void OnAnimationStep(qzlibs::animation::AnimationBaseEventSender* sender,
+                         const qzlibs::animation::AnimationEventInfo* info) override;
+    void OnAnimationFinished(qzlibs::animation::AnimationBaseEventSender* sender,
+                             const qzlibs::animation::AnimationEventInfo* info) override;
 
     uint8_t GetTargetAlpha() const { return targetAlpha_; }
     void SetTargetAlpha(uint8_t alpha) { targetAlpha_ = alpha; }
@@ -91,10 +104,18 @@ private:
     std::shared_ptr<CQZ_DecorationWindow> surface_;
     uint8_t targetAlpha_ = 255;
     uint32_t blendIn_ = 0, blendInDelay_ = 0, blendOut_ = 0, blendOutDelay_ = 0;
-    // Off until the animation timer fades the surface.
-    bool animate_ = false;
+    // Fades run on the animation timer; off, blends take effect at once.
+    bool animate_ = true;
     double expected_ = 0, drawn_ = 0;
     int blends_ = 0;
+    using Fade = qzlibs::animation::Animation<int16_t, CQZ_DecorationWindow>;
+    void StartFade(int16_t from, int16_t to, uint32_t duration, uint32_t delay, bool hideAtEnd);
+    void DropFade();
+    std::unique_ptr<Fade> fade_;
+    std::string fadeName_;
+    uint32_t fadeDuration_ = 0;
+    int fadeSteps_ = 0;
+    bool hideAtEnd_ = false;
 
 public:
     template <typename T, int Access = conceptual::kReadWrite>

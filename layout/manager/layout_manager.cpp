@@ -740,6 +740,16 @@ int32_t CLayoutWndManager::SetWindowsTracking(int32_t value) {
 
 void CLayoutWndManager::SetCreationEntry(_tLayoutWndID id, const _creationEntry& entry) { m_creation[id] = entry; }
 
+bool CLayoutWndManager::GetCurrentMinSize(_tLayoutWndID id, LayoutSize* size, int flags) const {
+    const CLayout* layout = GetCurrentLayout();
+    return layout != nullptr && layout->GetMinSize(id, size, flags);
+}
+
+bool CLayoutWndManager::GetCurrentMaxSize(_tLayoutWndID id, LayoutSize* size, int flags) const {
+    const CLayout* layout = GetCurrentLayout();
+    return layout != nullptr && layout->GetMaxSize(id, size, flags);
+}
+
 bool CLayoutWndManager::AreAllWindowsRegistered() const {
     const CLayout* l = GetCurrentLayout();
     if (l == nullptr) return false;

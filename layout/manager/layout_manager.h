@@ -159,6 +159,15 @@ public:
     // Stores the rectangle in the current layout and carries it into the
     // other layouts the window's link flags name (never into presets).
     void SetWindowPosition(_tLayoutWndID id, const RECT& rect, int flags) override;
+    _tLayoutWndID GetCurrentVisibleWindows() const override { return GetVisibleWindows(); }
+    int32_t GetCurrentOptions() const override { return GetOptions(); }
+    bool GetCurrentMinSize(_tLayoutWndID id, LayoutSize* size, int flags) const override;
+    bool GetCurrentMaxSize(_tLayoutWndID id, LayoutSize* size, int flags) const override;
+    void ApplyLayoutWindows(_tLayoutWndID visible, int32_t options, int32_t flags, _tLayoutWndID maximize,
+                            _tLayoutWndID restore) override {
+        SwitchLayout(LayoutSwitchRequest{visible, options, flags, maximize, restore});
+    }
+    void ToggleLayoutWindow(_tLayoutWndID id) override { ToggleWindow(id); }
 
 private:
     void CheckThread() const;

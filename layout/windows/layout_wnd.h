@@ -133,7 +133,50 @@ public:
     // a sibling.
     bool PlaceBehindWindowOfId(_tLayoutWndID id);
 
+    // ---- message hooks ----
+    // The window procedure of the templates runs a Pre hook before the
+    // window class and a Post hook after it. A Pre hook returns 1 to let the
+    // message go on and 0 to consume it, except PreCreate (-1 refuses the
+    // window, anything else goes on) and PreSizing/PreMoving (1: the
+    // rectangle was changed and is answered at once, 0 goes on); see
+    // ApplyPreHookRule. Without manager, layout, record or window every Pre
+    // hook lets the message go on.
+    virtual LRESULT PreSizing(WPARAM edge, RECT* proposed);
+    virtual LRESULT PreMoving(WPARAM wParam, RECT* proposed);
+    virtual LRESULT PreGetMinMaxInfo(WPARAM wParam, MINMAXINFO* info);
+    virtual LRESULT PreWindowPosChanging(WPARAM wParam, WINDOWPOS* pos);
+    virtual LRESULT PreWindowPosChanged(WPARAM, LPARAM) { return 1; }
+    virtual LRESULT PreSysCommand(WPARAM wParam, LPARAM lParam);
+    virtual LRESULT PreSize(WPARAM, LPARAM) { return 1; }
+    virtual LRESULT PreMove(WPARAM, LPARAM) { return 1; }
+    virtual LRESULT PreClose(WPARAM, LPARAM) { return 1; }
+    virtual LRESULT PreDestroy(WPARAM, LPARAM);
+    virtual LRESULT PreStyleChanging(WPARAM, LPARAM) { return 1; }
+    virtual LRESULT PreCreate(WPARAM wParam, LPARAM lParam);
+    virtual LRESULT PreNcLButtonDown(WPARAM, LPARAM) { return 1; }
+    virtual LRESULT PreNcMouseMove(WPARAM, LPARAM) { return 1; }
+    virtual LRESULT PreNcLButtonUp(WPARAM, LPARAM) { return 1; }
+    // WM_SHOWWINDOW(TRUE) of a window the current layout does not show: 0.
+    virtual LRESULT PreShowWindow(WPARAM show, LPARAM lParam);
+    virtual void PostCreate(WPARAM wParam, LPARAM lParam);
+    virtual void PostInitDialog(WPARAM wParam, LPARAM lParam);
+    virtual void PostMove(WPARAM wParam, LPARAM lParam);
+    virtual void PostSize(WPARAM wParam, LPARAM lParam);
+    virtual void PostDestroy(WPARAM wParam, LPARAM lParam);
+    virtual void PostShowWindow(WPARAM, LPARAM) {}
+    virtual void PostWindowPosChanged(WPARAM, LPARAM) {}
+    virtual void PostMoving(WPARAM, LPARAM) {}
+    virtual void PostEnterSizeMove(WPARAM, LPARAM) {}
+    virtual void PostExitSizeMove(WPARAM, LPARAM) {}
+    virtual void PostActivate(WPARAM, LPARAM) {}
+    virtual void PostSetFocus(WPARAM, LPARAM) {}
+    virtual void PostDisplayChange(WPARAM wParam, LPARAM lParam);
+    virtual void ReservedHook() {}
+
 protected:
+    // The client rectangle of a visible window in screen coordinates, reported.
+    void ReportClientRect(bool onlyWhenVisible);
+
     std::string m_name;
     _tLayoutWndID m_id = 0;
     int32_t m_tracking = 0;
@@ -165,7 +208,32 @@ public:
 // object is deleted.
 void DestroyLayoutWindow(CLayoutWnd* window);
 
-// The ID of the dialog item that shows which layout window is active.
+// The ID of the dialog item that shows which layout window is active, and the
+// caption controls a skinned layout window places from its layout file.
 inline constexpr int IDC_ACTIVE_FRAME = 8614;
+inline constexpr int ID_MAIN_MAXIMIZE = 33280;
+inline constexpr int ID_MAIN_RESTORE = 34956;
+inline constexpr int ID_MAIN_CLOSE = 33282;
+inline constexpr int IDC_MAIN_CAPTION = 9008;
+
+// How a Pre hook's answer routes its message: whether it goes on to the
+// window class, else what the window procedure returns at once.
+enum class PreHookRule {
+    Create,        // WM_CREATE: -1 refuses the window, anything else goes on
+    SizingStep,    // WM_SIZING, WM_MOVING: 1 answers TRUE at once, 0 goes on
+    GoOnOrConsume  // every other message: 1 goes on, 0 consumes (answer 0)
+};
+struct PreHookOutcome {
+    bool goesOn;
+    LRESULT result;
+};
+constexpr PreHookOutcome ApplyPreHookRule(PreHookRule rule, LRESULT hook) {
+    switch (rule) {
+        case PreHookRule::Create: return hook == -1 ? PreHookOutcome{false, -1} : PreHookOutcome{true, 0};
+        case PreHookRule::SizingStep: return hook == 1 ? PreHookOutcome{false, TRUE} : PreHookOutcome{true, 0};
+        case PreHookRule::GoOnOrConsume: break;
+    }
+    return hook == 0 ? PreHookOutcome{false, 0} : PreHookOutcome{true, 0};
+}
 
 }  // namespace layout

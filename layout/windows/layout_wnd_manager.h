@@ -39,6 +39,18 @@ public:
     // (and carried into the layouts its link flags name).
     virtual bool GetWindowPosition(_tLayoutWndID /*id*/, RECT* /*rect*/, int /*flags*/) const { return false; }
     virtual void SetWindowPosition(_tLayoutWndID /*id*/, const RECT& /*rect*/, int /*flags*/) {}
+    // Of the current layout: its visible windows and options, and a window's
+    // minimum and maximum client size (flags as the layout takes them).
+    virtual _tLayoutWndID GetCurrentVisibleWindows() const { return 0; }
+    virtual int32_t GetCurrentOptions() const { return 0; }
+    virtual bool GetCurrentMinSize(_tLayoutWndID /*id*/, LayoutSize* /*size*/, int /*flags*/) const { return false; }
+    virtual bool GetCurrentMaxSize(_tLayoutWndID /*id*/, LayoutSize* /*size*/, int /*flags*/) const { return false; }
+    // Applies the current layout again with these windows and options,
+    // maximising and restoring the windows of the two sets.
+    virtual void ApplyLayoutWindows(_tLayoutWndID /*visible*/, int32_t /*options*/, int32_t /*flags*/,
+                                    _tLayoutWndID /*maximize*/, _tLayoutWndID /*restore*/) {}
+    // Shows or hides a window's ID in the current layout.
+    virtual void ToggleLayoutWindow(_tLayoutWndID /*id*/) {}
 };
 
 // The first registered window of an ID, and the layout window of a handle;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/afx/app.h"
+#include "platform/desktop/menus.h"
 #include "platform/resources/resources.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
@@ -161,6 +162,8 @@ void CDialog::EndDialog(int result) {
 BOOL CDialog::PreTranslateMessage(MSG* msg) {
     if (!m_hWnd || msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST) return FALSE;
     if (msg->hwnd != m_hWnd && !::IsChild(m_hWnd, msg->hwnd)) return FALSE;
+    // The keys of a menu loop the thread runs (one this dialog tracks) are the menu's.
+    if (plat::desktop::MenuLoopOwner() != nullptr) return FALSE;
     return ::IsDialogMessage(m_hWnd, msg);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/afx/menu.h"
 
+#include <unordered_map>
+
 #include "platform/afx/app.h"
 #include "platform/afx/temp_map.h"
 #include "platform/desktop/menus.h"
@@ -11,6 +13,15 @@ IMPLEMENT_DYNAMIC(CMenu, CObject)
 namespace {
 
 thread_local afx_detail::TempMap<CMenu, HMENU> t_menus;
+// Objects attached to their handles on this thread.
+thread_local std::unordered_map<HMENU, CMenu*> t_permanentMenus;
+
+// The popup the running menu loop opened last, and its owner.
+struct TrackingMenu {
+    HWND owner = nullptr;
+    HMENU menu = nullptr;
+};
+thread_local TrackingMenu t_tracking;
 
 // The menu-loop filter of the thread, from the owner's first WM_ENTERMENULOOP
 // to its WM_EXITMENULOOP (kept for the next loop when the owner went first).
@@ -49,19 +60,63 @@ void AfxMenuLoopFilter(bool on) {
 
 void AfxDeleteTempMenus() { t_menus.Clear(); }
 
-CMenu* CMenu::FromHandle(HMENU menu) { return menu ? t_menus.Get(menu) : nullptr; }
+void afx_detail::NoteMenuLoopMessage(HWND window, UINT message, WPARAM wParam) {
+    if (message == WM_INITMENUPOPUP)
+        t_tracking = {window, reinterpret_cast<HMENU>(wParam)};
+    else if (message == WM_EXITMENULOOP && t_tracking.owner == window)
+        t_tracking = {};
+}
+
+HMENU AfxTrackingMenu(HWND owner) { return owner && t_tracking.owner == owner ? t_tracking.menu : nullptr; }
+
+CMenu* AfxFindPopupMenuFromId(HMENU menu, UINT id) {
+    if (!menu) return nullptr;
+    const int count = ::GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        if (HMENU sub = ::GetSubMenu(menu, i)) {
+            if (CMenu* found = AfxFindPopupMenuFromId(sub, id)) return found;
+        } else if (::GetMenuItemID(menu, i) == id) {
+            return CMenu::FromHandle(menu);
+        }
+    }
+    return nullptr;
+}
+
+bool AfxMeasureMenuItem(HWND owner, MEASUREITEMSTRUCT* item) {
+    if (!item || item->CtlType != ODT_MENU) return false;
+    CMenu* menu = AfxFindPopupMenuFromId(AfxTrackingMenu(owner), item->itemID);
+    if (!menu && ::IsWindow(owner)) menu = AfxFindPopupMenuFromId(::GetMenu(owner), item->itemID);
+    if (!menu) return false;
+    menu->MeasureItem(item);
+    return true;
+}
+
+void CMenu::MeasureItem(MEASUREITEMSTRUCT*) {}
+
+CMenu* CMenu::FromHandle(HMENU menu) {
+    if (!menu) return nullptr;
+    if (auto it = t_permanentMenus.find(menu); it != t_permanentMenus.end()) return it->second;
+    return t_menus.Get(menu);
+}
 
 bool CMenu::Attach(HMENU menu) {
     if (!menu || m_hMenu) return false;
     m_hMenu = menu;
+    t_permanentMenus[menu] = this;
     return true;
+}
+
+HMENU CMenu::Detach() {
+    if (auto it = t_permanentMenus.find(m_hMenu); it != t_permanentMenus.end() && it->second == this)
+        t_permanentMenus.erase(it);
+    return std::exchange(m_hMenu, nullptr);
 }
 
 bool CMenu::LoadMenu(UINT id) { return Attach(::LoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(id))); }
 
 bool CMenu::DestroyMenu() {
     if (!m_hMenu) return false;
-    return ::DestroyMenu(std::exchange(m_hMenu, nullptr));
+    return ::DestroyMenu(Detach());
 }
 
 int CMenu::GetMenuString(UINT item, CString& text, UINT flags) const {

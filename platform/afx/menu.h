@@ -1,5 +1,7 @@
 // CMenu: an owning wrapper of a menu handle (destroyed with the object unless
-// detached; FromHandle and GetSubMenu give temporary objects).
+// detached). An attached object is the handle's permanent object on its
+// thread: FromHandle and GetSubMenu answer it, and temporary objects only for
+// handles no object holds.
 #pragma once
 
 #include <utility>
@@ -19,7 +21,7 @@ public:
     HMENU GetSafeHmenu() const { return m_hMenu; }
     static CMenu* FromHandle(HMENU menu);
     bool Attach(HMENU menu);
-    HMENU Detach() { return std::exchange(m_hMenu, nullptr); }
+    HMENU Detach();
     void AttachTemporary(HMENU menu) { m_hMenu = menu; }
 
     bool CreateMenu() { return Attach(::CreateMenu()); }
@@ -50,7 +52,26 @@ public:
     BOOL TrackPopupMenuEx(UINT flags, int x, int y, CWnd* owner, const TPMPARAMS* params) {
         return ::TrackPopupMenuEx(m_hMenu, flags, x, y, owner ? owner->m_hWnd : nullptr, params);
     }
+
+    // Sizes an MF_OWNERDRAW item of this menu (itemWidth, itemHeight) when a
+    // window measures its menu items through AfxMeasureMenuItem; the base
+    // leaves the record as it is.
+    virtual void MeasureItem(MEASUREITEMSTRUCT* item);
 };
+
+// The popup menu the menu loop of the calling thread opened last for
+// `owner` (from the WM_INITMENUPOPUP CWnd::WindowProc saw until the loop's
+// WM_EXITMENULOOP); null when `owner` tracks none.
+HMENU AfxTrackingMenu(HWND owner);
+
+// The menu holding command `id` among `menu` and its sub-menus (depth
+// first); null when none does.
+CMenu* AfxFindPopupMenuFromId(HMENU menu, UINT id);
+
+// Measures an owner-drawn menu item (ODT_MENU) of `owner`'s menus: the menu
+// found by the item's id in the menu `owner` tracks, else in its menu bar,
+// gets MeasureItem. False for another kind of item or an id no menu holds.
+bool AfxMeasureMenuItem(HWND owner, MEASUREITEMSTRUCT* item);
 
 // From the loop owner's WM_ENTERMENULOOP (on) to its WM_EXITMENULOOP (off),
 // each message of the menu loop goes first to the thread object's
@@ -58,6 +79,12 @@ public:
 // reach it); a true answer makes the loop skip the message. CWnd::WindowProc
 // switches it.
 void AfxMenuLoopFilter(bool on);
+
+namespace afx_detail {
+// CWnd::WindowProc tells each WM_INITMENUPOPUP and WM_EXITMENULOOP here
+// (AfxTrackingMenu).
+void NoteMenuLoopMessage(HWND window, UINT message, WPARAM wParam);
+}  // namespace afx_detail
 
 // Throws away the temporary menu objects of the calling thread (idle time).
 void AfxDeleteTempMenus();

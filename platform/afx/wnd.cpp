@@ -260,6 +260,8 @@ LRESULT CWnd::CallWndProc(CWnd* wnd, HWND hwnd, UINT message, WPARAM wParam, LPA
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     if (message == WM_ENTERMENULOOP || message == WM_EXITMENULOOP) AfxMenuLoopFilter(message == WM_ENTERMENULOOP);
+    if (message == WM_INITMENUPOPUP || message == WM_EXITMENULOOP)
+        afx_detail::NoteMenuLoopMessage(m_hWnd, message, wParam);
     if (!OnWndMsg(message, wParam, lParam, &result)) result = DefWindowProc(message, wParam, lParam);
     return result;
 }

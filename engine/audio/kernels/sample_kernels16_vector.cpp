@@ -56,8 +56,11 @@ void PanFrames16Impl(const int16_t* src, bool mono, int16_t* dst, size_t frames,
                 const auto wrap = hn::Add(dv, x);
                 x = hn::SaturatedAdd(dv, x);
                 const auto clipped = hn::Ne(x, wrap);
-                clipsL += hn::CountTrue(d, hn::And(clipped, even));
-                clipsR += hn::CountTrue(d, hn::AndNot(even, clipped));
+                // Clips are rare: a block is counted only when one of its sums saturated.
+                if (HWY_UNLIKELY(!hn::AllFalse(d, clipped))) {
+                    clipsL += hn::CountTrue(d, hn::And(clipped, even));
+                    clipsR += hn::CountTrue(d, hn::AndNot(even, clipped));
+                }
             }
             hn::StoreU(x, d, dst + v);
         }
@@ -79,8 +82,11 @@ void PanFrames16Impl(const int16_t* src, bool mono, int16_t* dst, size_t frames,
             const auto wrapL = hn::Add(dL, xL), wrapR = hn::Add(dR, xR);
             xL = hn::SaturatedAdd(dL, xL);
             xR = hn::SaturatedAdd(dR, xR);
-            clipsL += hn::CountTrue(d, hn::Ne(xL, wrapL));
-            clipsR += hn::CountTrue(d, hn::Ne(xR, wrapR));
+            const auto clippedL = hn::Ne(xL, wrapL), clippedR = hn::Ne(xR, wrapR);
+            if (HWY_UNLIKELY(!hn::AllFalse(d, hn::Or(clippedL, clippedR)))) {
+                clipsL += hn::CountTrue(d, clippedL);
+                clipsR += hn::CountTrue(d, clippedR);
+            }
         }
         hn::StoreInterleaved2(xL, xR, d, dst + 2 * i);
     }
@@ -291,6 +297,20 @@ void ResampleRunForm(const uint8_t* src, uint8_t* dst, size_t frames, uint64_t f
     }
 }
 
+// The peaks of each side from running maxima and minima of interleaved
+// values (even lanes left, odd lanes right).
+template <class D, class V>
+HWY_INLINE void LanePeaks(D d, V high, V low, int32_t& l, int32_t& r) {
+    HWY_ALIGN int16_t highs[hn::MaxLanes(d)];
+    HWY_ALIGN int16_t lows[hn::MaxLanes(d)];
+    hn::Store(high, d, highs);
+    hn::Store(low, d, lows);
+    for (size_t k = 0; k < hn::Lanes(d); k += 2) {
+        l = std::max({l, int32_t{highs[k]}, -int32_t{lows[k]}});
+        r = std::max({r, int32_t{highs[k + 1]}, -int32_t{lows[k + 1]}});
+    }
+}
+
 // Running maxima and minima of the interleaved values: with an even number
 // of lanes, even lanes hold left samples and odd ones right samples.
 void StereoPeaks16Impl(const int16_t* samples, size_t frames, int32_t* left, int32_t* right) {
@@ -306,14 +326,7 @@ void StereoPeaks16Impl(const int16_t* samples, size_t frames, int32_t* left, int
             high = hn::Max(high, v);
             low = hn::Min(low, v);
         }
-        HWY_ALIGN int16_t highs[hn::MaxLanes(d)];
-        HWY_ALIGN int16_t lows[hn::MaxLanes(d)];
-        hn::Store(high, d, highs);
-        hn::Store(low, d, lows);
-        for (size_t k = 0; k < lanes; k += 2) {
-            l = std::max({l, int32_t{highs[k]}, -int32_t{lows[k]}});
-            r = std::max({r, int32_t{highs[k + 1]}, -int32_t{lows[k + 1]}});
-        }
+        LanePeaks(d, high, low, l, r);
     }
     for (; i < values; i += 2) {
         l = std::max(l, std::abs(int32_t{samples[i]}));
@@ -321,6 +334,49 @@ void StereoPeaks16Impl(const int16_t* samples, size_t frames, int32_t* left, int
     }
     *left = l;
     *right = r;
+}
+
+// Even lanes hold left values and odd ones right values (the lane count is
+// even on every target but the scalar one, which takes the tail loop).
+// Clips are rare: a block is counted only when one of its sums saturated.
+void AddStereo16WithPeaksImpl(const int16_t* src, int16_t* dst, size_t frames, int32_t* left, int32_t* right,
+                              uint32_t* clips) {
+    const hn::ScalableTag<int16_t> d;
+    const size_t lanes = hn::Lanes(d);
+    const size_t values = 2 * frames;
+    int32_t l = 0, r = 0;
+    size_t clipsL = 0, clipsR = 0;
+    size_t i = 0;
+    if (lanes % 2 == 0) {
+        const hn::RebindToUnsigned<decltype(d)> du;
+        const auto even = hn::RebindMask(d, hn::Eq(hn::And(hn::Iota(du, 0), hn::Set(du, 1)), hn::Zero(du)));
+        auto high = hn::Zero(d), low = hn::Zero(d);
+        for (; i + lanes <= values; i += lanes) {
+            const auto s = hn::LoadU(d, src + i);
+            const auto dv = hn::LoadU(d, dst + i);
+            high = hn::Max(high, s);
+            low = hn::Min(low, s);
+            const auto sum = hn::SaturatedAdd(dv, s);
+            const auto clipped = hn::Ne(sum, hn::Add(dv, s));
+            if (HWY_UNLIKELY(!hn::AllFalse(d, clipped))) {
+                clipsL += hn::CountTrue(d, hn::And(clipped, even));
+                clipsR += hn::CountTrue(d, hn::AndNot(even, clipped));
+            }
+            hn::StoreU(sum, d, dst + i);
+        }
+        LanePeaks(d, high, low, l, r);
+    }
+    uint32_t tailL = 0, tailR = 0;
+    for (; i < values; i += 2) {
+        l = std::max(l, std::abs(int32_t{src[i]}));
+        r = std::max(r, std::abs(int32_t{src[i + 1]}));
+        dst[i] = AddOne(dst[i], src[i], tailL);
+        dst[i + 1] = AddOne(dst[i + 1], src[i + 1], tailR);
+    }
+    *left = l;
+    *right = r;
+    clips[0] += static_cast<uint32_t>(clipsL) + tailL;
+    clips[1] += static_cast<uint32_t>(clipsR) + tailR;
 }
 
 // From the end a vector at a time: each block is loaded whole before its
@@ -361,6 +417,12 @@ HWY_EXPORT(ScaleSamplesImpl);
 HWY_EXPORT(ResampleRunImpl);
 HWY_EXPORT(StereoPeaks16Impl);
 HWY_EXPORT(MonoToStereo16InPlaceImpl);
+HWY_EXPORT(AddStereo16WithPeaksImpl);
+
+void AddStereo16WithPeaks(const int16_t* source, int16_t* destination, size_t frames, int32_t* left,
+                          int32_t* right, uint32_t clips[2]) {
+    HWY_DYNAMIC_DISPATCH(AddStereo16WithPeaksImpl)(source, destination, frames, left, right, clips);
+}
 
 void MonoToStereo16InPlace(int16_t* buffer, size_t frames) {
     if (buffer != nullptr) HWY_DYNAMIC_DISPATCH(MonoToStereo16InPlaceImpl)(buffer, frames);

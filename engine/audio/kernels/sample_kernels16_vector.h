@@ -39,6 +39,14 @@ void ResampleRun(const uint8_t* source, uint8_t* destination, size_t frames, uin
 // frames (0 for none; -32768 counts as 32768).
 void StereoPeaks16(const int16_t* samples, size_t frames, int32_t* left, int32_t* right);
 
+// `frames` interleaved stereo frames of source added to destination with
+// saturation (clipped samples counted into clips[0] left and clips[1]
+// right, as PanFrames16 at unity does), and the largest magnitude of each
+// source channel into *left and *right (as StereoPeaks16): the track's
+// meter and its add to the mix in one pass over the source.
+void AddStereo16WithPeaks(const int16_t* source, int16_t* destination, size_t frames, int32_t* left,
+                          int32_t* right, uint32_t clips[2]);
+
 // In place: the first `frames` mono values become as many stereo frames,
 // each value on both sides (the buffer holds 2 × frames values).
 void MonoToStereo16InPlace(int16_t* buffer, size_t frames);

@@ -146,6 +146,22 @@ void MeasureBufferPeaks(PlayUnit* pu, const void* samples, int32_t offset, int32
     }
 }
 
+bool MeasurePeaksWhileAdding16(PlayUnit* pu, const int16_t* samples, int16_t* target, int32_t frames,
+                               int32_t* holdLeft, int32_t* holdRight, double speed) {
+    if (samples == nullptr || target == nullptr || frames < 5 || GetInternalSampleFormat() != kInternalFormat16Bit)
+        return false;
+    if (speed != 0.0 && !IsExportRunning() && IsReallyPlaying(pu)) return false;
+    int32_t left = 0;
+    int32_t right = 0;
+    uint32_t clips[2] = {0, 0};
+    vidcraft::audio::kernels::vector::AddStereo16WithPeaks(samples, target, static_cast<size_t>(frames), &left,
+                                                           &right, clips);
+    SampleKernels16::AddClipCounts(clips[0], clips[1]);
+    if (holdLeft != nullptr) *holdLeft = std::max(*holdLeft, left);
+    if (holdRight != nullptr) *holdRight = std::max(*holdRight, right);
+    return true;
+}
+
 int ProcessMasterChannel(PlayUnit* pu, void* buffer, void* second, int32_t frames, int32_t meterIndex,
                          uint32_t flags, double speed) {
     if (!IsReallyPlaying(pu) || pu->pu_Channels > 2 || buffer == nullptr) return 1;

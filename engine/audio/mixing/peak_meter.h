@@ -57,6 +57,12 @@ void SetPeakLatencyOffset(int64_t frames);
 // moving by block ÷ |speed|.
 void MeasureBufferPeaks(PlayUnit* pu, const void* samples, int32_t offset, int32_t frames, int32_t* holdLeft,
                         int32_t* holdRight, int32_t meterCode, int64_t positionBack, double speed);
+// MeasureBufferPeaks of a 16-bit stereo buffer with no position queued, and
+// the buffer added to `target` with saturation (clips counted as the mixers
+// count them) in the same pass. False, with nothing done, where the meter
+// queues positions or measures nothing (then measure and add apart).
+bool MeasurePeaksWhileAdding16(PlayUnit* pu, const int16_t* samples, int16_t* target, int32_t frames,
+                               int32_t* holdLeft, int32_t* holdRight, double speed);
 
 // The meter code of output channel c when there are more than two.
 inline constexpr int32_t ChannelMeterCode(int32_t c) { return -257 - c; }

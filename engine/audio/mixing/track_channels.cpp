@@ -355,7 +355,16 @@ bool ChannelStrip(ProjektInfo* pi, SampleInfo* track, int32_t trackIndex, Sample
     Sends(pi, track, pass.position, static_cast<const Sample*>(work), frames);
     ClipsToSlots(mix, pass.meterIndex);
     const bool stereo = track->si_Channels == 2;
-    if (pass.meterIndex >= 0 && pass.meterIndex < kMeterIndexCount && (stereo || IsRightPairTrack(track)))
+    const bool metered = pass.meterIndex >= 0 && pass.meterIndex < kMeterIndexCount;
+    if constexpr (!kFloat) {
+        // A stereo track that is heard and metered: its peaks and its add in one pass.
+        if (metered && stereo && target != nullptr && (mix.tms_Flags & kTrackMixSilent) == 0 &&
+            pass.targetChannels <= 2 &&
+            MeasurePeaksWhileAdding16(pass.pu, work, target, frames, &mix.tms_Peaks[pass.meterIndex][0],
+                                      &mix.tms_Peaks[pass.meterIndex][1], pass.speed))
+            return true;
+    }
+    if (metered && (stereo || IsRightPairTrack(track)))
         MeasureBufferPeaks(pass.pu, work, 0, frames, &mix.tms_Peaks[pass.meterIndex][0],
                            &mix.tms_Peaks[pass.meterIndex][1], trackIndex, 0, pass.speed);
     if ((mix.tms_Flags & kTrackMixSilent) != 0 || target == nullptr) return false;

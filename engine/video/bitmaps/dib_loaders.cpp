@@ -196,7 +196,9 @@ bool CQZ_DIBLoaderFromDIB::RegionCopy(const RECT& r, QZ_DIBResult& result) const
 
 bool CQZ_DIBLoaderFromDIB::Scaled(const RECT& r, QZ_DIBResult& result) const {
     const int64_t rw = int64_t{r.right} - r.left, rh = int64_t{r.bottom} - r.top;
-    if (width_ <= 0 || height_ <= 0 || int64_t{width_} * height_ == rw * rh) return RegionCopy(r, result);
+    // Only the region's own width and height make a plain copy: a 4 x 8
+    // result asked of an 8 x 4 region is scaled like any other size.
+    if (width_ <= 0 || height_ <= 0 || (width_ == rw && height_ == rh)) return RegionCopy(r, result);
     if (!SizeUsable(width_, height_)) return false;
     CQZ_DIB t;
     {

@@ -11,6 +11,7 @@
 
 #include "gui/dialogs/beauty_dialog.h"
 #include "platform/afx/app.h"
+#include "platform/afx/menu.h"
 #include "platform/desktop/controls.h"
 #include "platform/desktop/dialogs.h"
 #include "platform/desktop/input.h"
@@ -291,6 +292,111 @@ TEST_F(BeautyDialogMessages, MenuItemTipsShowOverTheItemAndWindowTipsComeFromLis
     EXPECT_STREQ(other.szText, "");
     ::DestroyWindow(tooltip);
     d.RemoveListenerIfSet(&source);
+    d.DestroyWindow();
+}
+
+}  // namespace beauty_dialog_messages_test
+
+namespace beauty_dialog_messages_test {
+
+// A menu that sizes its owner-drawn items itself and records what it measured.
+class SizingMenu : public CMenu {
+public:
+    std::vector<UINT> measured;
+    void MeasureItem(MEASUREITEMSTRUCT* item) override {
+        measured.push_back(item->itemID);
+        item->itemWidth = 40 + item->itemID;
+        item->itemHeight = 20;
+    }
+};
+
+// A child control measuring its own owner-drawn item.
+class MeasuringChild : public CWnd {
+    DECLARE_MESSAGE_MAP()
+public:
+    int calls = 0;
+    void MeasureItem(MEASUREITEMSTRUCT* item) {
+        ++calls;
+        item->itemHeight = 33;
+    }
+};
+
+void Press(int key) {
+    plat::desktop::Key(key, true);
+    plat::desktop::Key(key, false);
+}
+
+}  // namespace beauty_dialog_messages_test
+
+BEGIN_MESSAGE_MAP(beauty_dialog_messages_test::MeasuringChild, CWnd)
+ON_WM_MEASUREITEM_REFLECT()
+END_MESSAGE_MAP()
+
+namespace beauty_dialog_messages_test {
+
+TEST_F(BeautyDialogMessages, OwnerDrawnMenuItemsAreMeasuredByTheirMenuOnlyWithTheFlag) {
+    // A tracked popup with an owner-drawn item and a sub-menu holding another:
+    // Down, Down, Right opens the sub-menu, two Escapes leave the loop (the
+    // dialog's own key handling leaves the keys of its menu loop alone).
+    for (const bool flag : {false, true}) {
+        SCOPED_TRACE(flag);
+        MessageDialog d;
+        ASSERT_TRUE(d.Open(WS_POPUP | WS_VISIBLE, 100, 100, 300, 200));
+        d.InitDialogSkin(flag ? QZBDLG_FLG_MEASUREPOPUPITEMS : 0, static_cast<COLORREF>(-1), nullptr, nullptr);
+        SizingMenu popup, sub;
+        ASSERT_TRUE(popup.CreatePopupMenu());
+        ASSERT_TRUE(sub.CreatePopupMenu());
+        sub.AppendMenu(MF_OWNERDRAW, 21, reinterpret_cast<const char*>(uintptr_t{5}));
+        popup.AppendMenu(MF_OWNERDRAW, 11, reinterpret_cast<const char*>(uintptr_t{6}));
+        popup.AppendMenu(MF_POPUP | MF_STRING, reinterpret_cast<uintptr_t>(sub.m_hMenu), "More");
+        Press(VK_DOWN);
+        Press(VK_DOWN);
+        Press(VK_RIGHT);
+        Press(VK_ESCAPE);
+        Press(VK_ESCAPE);
+        EXPECT_EQ(popup.TrackPopupMenu(TPM_RETURNCMD, 120, 120, &d), 0);
+        EXPECT_EQ(popup.measured, flag ? std::vector<UINT>{11} : std::vector<UINT>{});
+        EXPECT_EQ(sub.measured, flag ? std::vector<UINT>{21} : std::vector<UINT>{});
+        EXPECT_EQ(AfxTrackingMenu(d.m_hWnd), nullptr);  // the loop is over
+        sub.Detach();  // the popup owns it
+        d.DestroyWindow();
+    }
+}
+
+TEST_F(BeautyDialogMessages, WithTheFlagTheMenuBarAndChildControlsMeasureTheirItems) {
+    MessageDialog d;
+    ASSERT_TRUE(d.Open(WS_POPUP | WS_VISIBLE | WS_CAPTION, 100, 100, 300, 200));
+    d.InitDialogSkin(QZBDLG_FLG_MEASUREPOPUPITEMS, static_cast<COLORREF>(-1), nullptr, nullptr);
+    CMenu bar;
+    SizingMenu file;
+    ASSERT_TRUE(bar.CreateMenu());
+    ASSERT_TRUE(file.CreatePopupMenu());
+    file.AppendMenu(MF_OWNERDRAW, 31, nullptr);
+    bar.AppendMenu(MF_POPUP | MF_STRING, reinterpret_cast<uintptr_t>(file.m_hMenu), "File");
+    ASSERT_TRUE(::SetMenu(d.m_hWnd, bar.m_hMenu));
+
+    MEASUREITEMSTRUCT item{ODT_MENU, 0, 31, 0, 0, 0};
+    d.SendMessage(WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&item));
+    EXPECT_EQ(file.measured, std::vector<UINT>{31});
+    EXPECT_EQ(item.itemWidth, 71u);
+    MEASUREITEMSTRUCT unknown{ODT_MENU, 0, 99, 7, 8, 0};  // no menu holds it: left alone
+    d.SendMessage(WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&unknown));
+    EXPECT_EQ(unknown.itemWidth, 7u);
+    EXPECT_EQ(unknown.itemHeight, 8u);
+    EXPECT_EQ(file.measured.size(), 1u);
+
+    plat::desktop::RegisterStandardControls();
+    MeasuringChild child;
+    HWND list = ::CreateWindowEx(0, "Static", "", WS_CHILD, 0, 0, 10, 10, d.m_hWnd,
+                                 reinterpret_cast<HMENU>(uintptr_t{44}), nullptr, nullptr);
+    ASSERT_TRUE(child.SubclassWindow(list));
+    MEASUREITEMSTRUCT row{ODT_LISTBOX, 44, 0, 0, 0, 0};
+    d.SendMessage(WM_MEASUREITEM, 44, reinterpret_cast<LPARAM>(&row));
+    EXPECT_EQ(child.calls, 1);
+    EXPECT_EQ(row.itemHeight, 33u);
+    child.DestroyWindow();
+    ::SetMenu(d.m_hWnd, nullptr);
+    file.Detach();  // the bar owns it
     d.DestroyWindow();
 }
 

@@ -547,6 +547,8 @@ TEST_F(BeautyDialog, AModalDialogDarkensItsSkinnedOwnerUntilItEnds) {
     design.darkenColor = RGB(1, 2, 3);
     ASSERT_TRUE(owner.ApplyDesign(&design));
     ASSERT_TRUE(owner.HasSurface());
+    // Blends at once: the fades on the animation timer are the effect's own tests.
+    owner.GetBlendEffect()->SetAnimate(false);
     RECT ownerRect, surfaceRect;
     owner.GetWindowRect(&ownerRect);
     owner.GetSurface()->GetWindowRect(&surfaceRect);

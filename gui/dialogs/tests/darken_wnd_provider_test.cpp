@@ -45,6 +45,8 @@ TEST_F(DarkenWndProvider, BlendsInOverTheWindowAndOutAgain) {
     CQZ_DarkenWndProvider p;
     p.CreateSurface(&window_);
     ASSERT_TRUE(p.HasSurface());
+    // Blends at once: the fades on the animation timer are the effect's own tests.
+    p.GetBlendEffect()->SetAnimate(false);
     CQZ_DecorationWindow& surface = *p.GetSurface();
     EXPECT_FALSE(surface.IsWindowVisible());
     EXPECT_EQ(AlphaOf(p), 0);

@@ -30,6 +30,7 @@
 #include "gui/templates/control_templates.h"
 #include "platform/base/clock.h"
 #include "platform/desktop/dialogs.h"
+#include "platform/desktop/input.h"
 
 namespace dialog_layout_test {
 
@@ -230,9 +231,11 @@ TEST_F(DialogLayout, BuildsItsControlsFromTheLayoutAndItsTemplates) {
     char text[32] = {};
     ::GetWindowText(ok, text, sizeof text);
     EXPECT_STREQ(text, "OK");
-    auto* button = dynamic_cast<CQZPlainControl*>(CWnd::FromHandlePermanent(ok));
+    // A skinned button is a CQZ_UniButton with its copy of the record.
+    auto* button = dynamic_cast<CQZ_UniButton*>(CWnd::FromHandlePermanent(ok));
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->TemplateName(), "Button");
+    EXPECT_STREQ(button->GetButtonDesign().text, "OK");
+    EXPECT_EQ(button->GetButtonDesign().id, 101u);
 
     // The dialog item was subclassed and retitled; its object keeps the record.
     HWND title = ::GetDlgItem(dialog.m_hWnd, kTitleId);
@@ -538,8 +541,9 @@ TEST_F(DialogLayout, ControlsGetTheirTemplateRecordWithTheLayoutFieldsAndListene
     const auto* source = static_cast<const QZUniButtonDesign*>(file->GetTemplate(file->FindTemplateIndex("Button")).design);
     ASSERT_NE(source, nullptr);
     ASSERT_NE(source->multiFormat, nullptr);
-    const auto* button = static_cast<const QZUniButtonDesign*>(recordOf(Item(dialog, "Ok", dialog)));
-    ASSERT_NE(button, nullptr);
+    auto* okButton = dynamic_cast<CQZ_UniButton*>(CWnd::FromHandlePermanent(Item(dialog, "Ok", dialog)));
+    ASSERT_NE(okButton, nullptr);
+    const QZUniButtonDesign* button = &okButton->GetButtonDesign();
     ASSERT_NE(button->multiFormat, nullptr);
     EXPECT_NE(button->multiFormat.get(), source->multiFormat.get());
     EXPECT_NE(all.buttonFormat, source->multiFormat.get());
@@ -566,6 +570,68 @@ TEST_F(DialogLayout, ControlsGetTheirTemplateRecordWithTheLayoutFieldsAndListene
     EXPECT_EQ(other->range, 100);
     dialog.RemoveListenerIfSet(&all);
     dialog.RemoveListenerIfSet(&fadersOnly);
+    dialog.DestroyWindow();
+}
+
+// Records the system commands and closes a dialog of the layout gets.
+class ClosingDialog : public LayoutDialog {
+public:
+    std::vector<std::string> log;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) log.push_back("SC_CLOSE");
+        if (message == WM_CLOSE) log.push_back("WM_CLOSE");
+        return LayoutDialog::WindowProc(message, wParam, lParam);
+    }
+};
+
+void ClickAtCentre(HWND window) {
+    RECT r;
+    ::GetWindowRect(window, &r);
+    plat::desktop::MouseMove((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    plat::desktop::MouseButton(VK_LBUTTON, true);
+    plat::desktop::MouseButton(VK_LBUTTON, false);
+    MSG m;
+    for (int n = 0; n < 1000 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++n) DispatchMessage(&m);
+}
+
+TEST_F(DialogLayout, ACloseStyleButtonOfTheLayoutClosesTheDialogThroughItsClick) {
+    Write("templates/controls.ini",
+          "[Closer]\ncontrolClass=CQZ_UniButton\nextendedFlags=QZB_XFLG_CLOSEBUTTON\n"
+          "[Button]\ncontrolClass=CQZ_UniButton\n");
+    Write("buttons.ini",
+          "[DIALOG]\nname=Buttons\nposition=0, 0, 300, 200\ncontrolTemplateFile=templates/controls.ini\n"
+          "[Quit]\ntype=CQZ_UniButton\ntemplate=Closer\ncreate=create\nstyle=WS_VISIBLE\nposition=200,150,280,180\n"
+          "[Other]\ntype=CQZ_UniButton\ntemplate=Button\ncreate=create\nstyle=WS_VISIBLE\nposition=10,150,90,180\n"
+          "text=Other\n"
+          "[Named]\ntype=CQZ_UniButton\ntemplate=Closer\ncreate=subclass\n");
+    plat::desktop::ResetInput();
+    ClosingDialog dialog;
+    ASSERT_TRUE(dialog.Open(root_, "buttons.ini"));
+    ASSERT_TRUE(dialog.loaded);
+    HWND quit = Item(dialog, "Quit", dialog);
+    HWND other = Item(dialog, "Other", dialog);
+    ASSERT_NE(quit, nullptr);
+    ASSERT_NE(other, nullptr);
+    auto* quitButton = dynamic_cast<CQZ_UniButton*>(CWnd::FromHandlePermanent(quit));
+    auto* otherButton = dynamic_cast<CQZ_UniButton*>(CWnd::FromHandlePermanent(other));
+    ASSERT_NE(quitButton, nullptr);
+    ASSERT_NE(otherButton, nullptr);
+    EXPECT_EQ(quitButton->GetDesignStyleEx() & QZB_XFLG_CLOSEBUTTON, QZB_XFLG_CLOSEBUTTON);
+    EXPECT_EQ(otherButton->GetDesignStyleEx() & QZB_XFLG_CLOSEBUTTON, 0u);
+    ExpectRect(ClientRectOf(quit), 200, 150, 280, 180);
+    char text[16] = {};
+    ::GetWindowText(other, text, sizeof text);
+    EXPECT_STREQ(text, "Other");
+    // A subclassed entry without its dialog item builds nothing.
+    EXPECT_EQ(Item(dialog, "Named", dialog), nullptr);
+
+    ClickAtCentre(other);  // a plain skinned button: heard, nothing closes
+    EXPECT_TRUE(dialog.log.empty());
+    EXPECT_TRUE(::IsWindowVisible(dialog.m_hWnd));
+    ClickAtCentre(quit);
+    EXPECT_EQ(dialog.log, (std::vector<std::string>{"SC_CLOSE", "WM_CLOSE"}));
+    EXPECT_FALSE(::IsWindowVisible(dialog.m_hWnd));  // WM_CLOSE became IDCANCEL
+    plat::desktop::ResetInput();
     dialog.DestroyWindow();
 }
 

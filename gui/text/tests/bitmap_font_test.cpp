@@ -166,6 +166,28 @@ TEST_F(BitmapFont, ScalesEveryGlyphWithItsOwnRounding) {
     EXPECT_EQ(unused.At(0, 0), kSentinel);
 }
 
+TEST_F(BitmapFont, GlyphsScaledToOnePixelWideStillDraw) {
+    // "?" is 2 black columns of 4 rows: at height 2 it is 1 x 2, "é" (1 wide)
+    // at its own height 1 x 4; both are the text colour over blue.
+    CQZTexFontMapper font;
+    ASSERT_TRUE(font.Load(Font().c_str()));
+    font.SetTextColor(kText);
+    font.SetBackgroundColor(kBlue);
+    struct Case {
+        const char* text;
+        int height;
+    };
+    for (const Case& c : {Case{"?", 2}, Case{"\xE9", 4}, Case{"?", 1}, Case{"C", 3}}) {
+        SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.height));
+        EXPECT_EQ(font.GetTextWidth(c.text, 1, c.height), c.height <= 2 || c.text[0] == '\xE9' ? 1 : 2);
+        Canvas canvas(10, 10);
+        ASSERT_TRUE(font.DrawText(canvas.dc, 3, 2, c.text, 1, c.height));
+        for (int y = 2; y < 2 + c.height; ++y) EXPECT_EQ(canvas.At(3, y), kText) << y;
+        EXPECT_EQ(canvas.At(4 + (c.text[0] == 'C' ? 1 : 0), 2), kSentinel);
+        EXPECT_EQ(canvas.At(3, 2 + c.height), kSentinel);
+    }
+}
+
 TEST_F(BitmapFont, BlendsOverTheCapturedPictureUnderEachPixel) {
     CQZTexFontMapper font;
     ASSERT_TRUE(font.Load(Font().c_str()));

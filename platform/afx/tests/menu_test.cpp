@@ -147,3 +147,21 @@ TEST(AfxMenu, TheMenuLoopOffersItsMessagesToTheOwnersObject) {
     owner.DestroyWindow();
     plat::desktop::ResetInput();
 }
+
+TEST(AfxMenu, AnAttachedObjectIsItsHandlesObjectUntilItLetsGo) {
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    const HMENU handle = menu.m_hMenu;
+    EXPECT_EQ(CMenu::FromHandle(handle), &menu);
+    EXPECT_EQ(menu.Detach(), handle);
+    CMenu* temporary = CMenu::FromHandle(handle);  // nobody holds it now
+    ASSERT_NE(temporary, nullptr);
+    EXPECT_NE(temporary, &menu);
+    AfxDeleteTempMenus();  // temporaries only borrow: the handle lives on
+    CMenu again;
+    ASSERT_TRUE(again.Attach(handle));
+    EXPECT_EQ(again.GetMenuItemCount(), 0);
+    EXPECT_EQ(CMenu::FromHandle(handle), &again);
+    EXPECT_TRUE(again.DestroyMenu());
+    EXPECT_EQ(AfxFindPopupMenuFromId(nullptr, 1), nullptr);
+}

@@ -616,6 +616,46 @@ TEST(SampleKernels16, StereoPeaksOnEveryInstructionSet) {
     });
 }
 
+// The fused add and meter against the plain saturating add and the plain
+// peaks: quiet stretches (no clip) beside loud ones (many), an extreme on
+// either side, every length around the vector widths, an odd source address.
+TEST(SampleKernels16, AddWithPeaksMatchesThePlainAddAndPeaksOnEveryInstructionSet) {
+    vidcraft::pixels::vector::ForEachInstructionSet([](const char* set) {
+        std::mt19937 rng(67);
+        for (size_t frames = 0; frames <= 70; ++frames) {
+            for (const bool loud : {false, true}) {
+                Samples src = Noise(2 * frames + 1, rng());
+                Samples start = Noise(2 * frames, rng());
+                if (!loud) {
+                    for (auto& x : src) x = static_cast<int16_t>(x / 4);
+                    for (auto& x : start) x = static_cast<int16_t>(x / 4);
+                }
+                if (frames > 0 && rng() % 2 == 0) src[1 + rng() % (2 * frames)] = -32768;
+                if (frames > 0 && rng() % 2 == 0) src[1 + rng() % (2 * frames)] = 32767;
+                const int16_t* s = src.data() + 1;
+                Samples want = start, got = start;
+                sk::ClipCounts wantClips;
+                PlainPan(s, false, want.data(), static_cast<int>(frames), 0, 32768, 32768, false, wantClips);
+                int32_t wantLeft = 0, wantRight = 0;
+                for (size_t f = 0; f < frames; ++f) {
+                    wantLeft = std::max(wantLeft, std::abs(int32_t{s[2 * f]}));
+                    wantRight = std::max(wantRight, std::abs(int32_t{s[2 * f + 1]}));
+                }
+                int32_t left = -1, right = -1;
+                uint32_t clips[2] = {5, 7};
+                vidcraft::audio::kernels::vector::AddStereo16WithPeaks(s, got.data(), frames, &left, &right, clips);
+                const std::string what =
+                    std::string(set) + ", " + std::to_string(frames) + " frames" + (loud ? ", loud" : "");
+                EXPECT_EQ(got, want) << what;
+                EXPECT_EQ(left, wantLeft) << what;
+                EXPECT_EQ(right, wantRight) << what;
+                EXPECT_EQ(clips[0], 5 + wantClips.left) << what;
+                EXPECT_EQ(clips[1], 7 + wantClips.right) << what;
+            }
+        }
+    });
+}
+
 // Widened in place at every length around the vector widths: each value on
 // both sides, in order, and nothing past the stereo frames touched.
 TEST(SampleKernels16, MonoToStereoInPlaceOnEveryInstructionSet) {

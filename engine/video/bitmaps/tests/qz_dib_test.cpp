@@ -177,6 +177,35 @@ TEST(QzDib, NinePartCopyKeepsCornersAndScalesEdges) {
     EXPECT_EQ(nine.GetWidth(), 6);
 }
 
+TEST(QzDib, ScaledCopiesTakeTheAskedWidthAndHeight) {
+    // An 8 x 4 region: the same pixel count turned on its side is scaled
+    // (stretched, tiled or copied into the corner), and only its own size
+    // is a plain copy whatever the flags say.
+    const CQZ_DIB source = Pattern(10, 6);
+    const RECT region{1, 1, 9, 5};
+    struct Case {
+        int w, h;
+        uint32_t flags;
+        COLORREF first;  // the nearest pixel of the first one's centre
+    };
+    for (const Case& c : {Case{4, 8, 1, At(2, 1)}, Case{4, 8, 0, At(1, 1)}, Case{16, 2, 1, At(1, 2)},
+                          Case{8, 4, 1 | 2 | 4, At(1, 1)}, Case{2, 16, 4, At(1, 1)}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " flags " + std::to_string(c.flags));
+        CQZ_DIB out;
+        ASSERT_TRUE(out.CopyFromRegion(source, &region, c.w, c.h, c.flags, 0));
+        EXPECT_EQ(out.GetWidth(), c.w);
+        EXPECT_EQ(std::abs(out.GetHeight()), c.h);
+        EXPECT_EQ(out.GetPixel({0, 0}), c.first);
+        if (c.w == 4 && c.flags == 1) EXPECT_EQ(out.GetPixel({3, 7}), At(8, 4));  // stretched to the far corner
+        if (c.w == 4 && c.flags == 0) {
+            EXPECT_EQ(out.GetPixel({3, 3}), At(4, 4));  // copied, not scaled
+            EXPECT_EQ(out.GetPixel({0, 5}), 0u);        // below the region's rows
+        }
+        if (c.w == 8) EXPECT_EQ(out.GetPixel({7, 3}), At(8, 4));
+        if (c.w == 2) EXPECT_EQ(out.GetPixel({1, 5}), At(2, 2));  // tiled down: row 5 is row 1 again
+    }
+}
+
 TEST(QzDib, ConversionsAndAlpha) {
     CQZ_DIB wide = Pattern(3, 2, 32);
     wide.GetBits()[3] = 128;  // first stored pixel half covered

@@ -1,0 +1,205 @@
+#include "gui/Spindo/rv_uni_button.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/video/bitmaps/cdib.h"
+#include "gui/Spindo/tests/kit_test_support.h"
+#include "gui/Spindo/tests/skin_fixture.h"
+#include "platform/desktop/controls.h"
+
+namespace {
+
+using spindo_test::MoveTo;
+using spindo_test::Press;
+using spindo_test::Pump;
+using spindo_test::Release;
+
+TEST(ButtonText, FontHeightFromFlagsAndFittingWithDots) {
+    struct Case {
+        uint32_t flags;
+        int height;
+    } cases[] = {{0, 14}, {0x10, 8}, {0x10 | 0x100, 12}, {0x400, 14}, {0x20 | 0x40, 10}, {0x1 | 0x8, 14}};
+    for (const Case& c : cases) EXPECT_EQ(ButtonFontHeight(c.flags), c.height) << std::hex << c.flags;
+
+    auto eightEach = [](const std::string& s) { return static_cast<int>(s.size()) * 8; };
+    EXPECT_EQ(FitButtonText("abcdefghijklmnopqrst", 60, eightEach), "abcd...");  // 56 <= 57
+    EXPECT_EQ(FitButtonText("abcdefg", 60, eightEach), "abcdefg");             // fits as it is
+    EXPECT_EQ(FitButtonText("abc", 10, eightEach), "abc");                     // too short to shorten
+    auto nothing = [](const std::string&) { return 0; };
+    EXPECT_EQ(FitButtonText("abcdefghijklmnopqrst", 60, nothing), "abcdefghijklmnopqrst");
+    // Shortened at a character boundary.
+    const std::string fitted = FitButtonText("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 40, eightEach);
+    EXPECT_LE(eightEach(fitted), 38);
+    EXPECT_EQ(fitted.substr(fitted.size() - 3), "...");
+    EXPECT_EQ((fitted.size() - 3) % 2, 0u);
+}
+
+class ButtonTest : public spindo_test::SkinFixture {
+protected:
+    void SetUp() override {
+        SkinFixture::SetUp();
+        ASSERT_TRUE(owner_.Make());
+        up_ = std::make_unique<CDIB>();
+        ASSERT_TRUE(up_->Create(200, 100, 24, 0));
+        down_ = std::make_unique<CDIB>();
+        ASSERT_TRUE(down_->Create(200, 100, 24, 0));
+    }
+    void TearDown() override {
+        button_.reset();
+        owner_.DestroyWindow();
+        SkinFixture::TearDown();
+    }
+    // A 60 x 20 button at client 20,20 (screen too).
+    void Make(uint32_t flags, uint32_t secondFlags = 0, const std::string& extraSkin = "") {
+        WriteSkin("[Win]\nrcButton=24,24,84,44\n" + extraSkin);
+        button_ = std::make_unique<RV_UniButton>();
+        ASSERT_TRUE(CreateButtonFromSkin(*button_, "rcButton", 11, flags, nullptr, &owner_, "Win", up_.get(),
+                                         down_.get(), nullptr, 0x112233, 9, false, secondFlags));
+        MoveTo(300, 250);
+        owner_.seen.clear();
+    }
+    // The WM_COMMAND codes (high words) the parent got, and the kit's messages.
+    std::vector<UINT> Reports() const {
+        std::vector<UINT> out;
+        for (const auto& s : owner_.seen) {
+            if (s.message == WM_COMMAND) out.push_back(static_cast<UINT>(s.wParam >> 16) + 10000);
+            else if (s.message >= 1238 && s.message <= 1242) out.push_back(s.message);
+        }
+        return out;
+    }
+
+    spindo_test::ScopedKitInput input_;
+    spindo_test::RecordingOwner owner_;
+    std::unique_ptr<CDIB> up_, down_;
+    std::unique_ptr<RV_UniButton> button_;
+};
+
+TEST_F(ButtonTest, PlacedAtTheSkinRectWithItsSkinTextStyle) {
+    Make(kButtonSkinTextStyle, 0, "rcButtonColor=255,255,0\nrcButtonHeight=100\n");
+    RECT r{};
+    button_->GetWindowRect(&r);
+    EXPECT_EQ(r.left, 24);  // no frame shift without the dialog-frame flag
+    EXPECT_EQ(r.right - r.left, 60);
+    EXPECT_EQ(button_->GetFontHeight(), 9);  // out of -99..99: the default height
+    EXPECT_EQ(button_->SetTextColor(0), 0x00FFFFu);
+    Make(kButtonSkinTextStyle, 0, "TEXT_HEIGHT=-11\n");
+    EXPECT_EQ(button_->GetFontHeight(), -11);
+    EXPECT_EQ(button_->SetTextColor(0), 0x112233u);  // no colour key: the default
+    EXPECT_EQ(button_->GetId(), 11u);
+}
+
+TEST_F(ButtonTest, TwoStateButtonTogglesOnAReleaseInside) {
+    Make(kButtonTwoState | kButtonExtendedNotify);
+    Press(30, 30);
+    EXPECT_EQ(owner_.Of(kMsgButtonPressedFirst).size(), 1u);
+    Release();
+    EXPECT_TRUE(button_->IsChecked());
+    EXPECT_TRUE(button_->IsShownPressed());
+    EXPECT_EQ(Reports(), (std::vector<UINT>{kMsgButtonDown, 10000 + kMsgButtonDown, kMsgButtonUp,
+                                            10000 + kMsgButtonUp, 10000}));
+    EXPECT_EQ(owner_.Of(kMsgButtonUp)[0].lParam, 1);  // the down state after the release
+    EXPECT_EQ(button_->GetState(), 1);
+
+    // A release outside changes nothing and sends nothing after the press.
+    owner_.seen.clear();
+    plat::clock::Advance(1000);  // no double click
+    Press(30, 30);
+    MoveTo(200, 200);
+    Release();
+    EXPECT_TRUE(button_->IsChecked());
+    const std::vector<UINT> reports = Reports();
+    ASSERT_GE(reports.size(), 2u);
+    EXPECT_EQ(reports[0], kMsgButtonDown);
+    EXPECT_EQ(reports[1], 10000 + kMsgButtonDown);
+    for (size_t i = 2; i < reports.size(); ++i) EXPECT_NE(reports[i], 10000u);
+}
+
+TEST_F(ButtonTest, ClickComesWithThePressWithSecondFlagBitZero) {
+    Make(0, kButtonClickOnPress);
+    Press(30, 30);
+    EXPECT_EQ(Reports(), (std::vector<UINT>{10000 + kMsgButtonDown, 10000}));
+    Release();
+    EXPECT_EQ(Reports(), (std::vector<UINT>{10000 + kMsgButtonDown, 10000, 10000 + kMsgButtonUp}));
+    EXPECT_EQ(button_->GetState(), -1);
+}
+
+TEST_F(ButtonTest, AutoRepeatClicksWhileHeldInside) {
+    Make(kButtonAutoRepeat);
+    Press(30, 30);
+    owner_.seen.clear();
+    for (int t = 0; t < 1000; t += 10) {
+        plat::clock::Advance(10);
+        Pump();
+    }
+    const size_t clicks = owner_.Of(WM_COMMAND).size();
+    EXPECT_EQ(clicks, 6u);  // one per 160 ms after the first delay
+    MoveTo(200, 200);
+    for (int t = 0; t < 1000; t += 10) {
+        plat::clock::Advance(10);
+        Pump();
+    }
+    EXPECT_LE(owner_.Of(WM_COMMAND).size(), clicks + 1);
+    Release();
+}
+
+TEST_F(ButtonTest, CheckAndTextMessages) {
+    Make(kButtonTwoState);
+    const HWND h = button_->GetSafeHwnd();
+    EXPECT_EQ(SendMessage(h, BM_SETCHECK, 2, 0), 0);
+    EXPECT_EQ(SendMessage(h, BM_GETCHECK, 0, 0), 0);
+    SendMessage(h, BM_SETCHECK, 1, 0);
+    EXPECT_EQ(SendMessage(h, BM_GETCHECK, 0, 0), 1);
+    EXPECT_TRUE(button_->IsShownPressed());
+    EXPECT_EQ(SendMessage(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Play")), 1);
+    EXPECT_EQ(button_->GetText(), "Play");
+    char text[16] = {};
+    GetWindowText(h, text, sizeof text);
+    EXPECT_STREQ(text, "");  // the window's own text stays
+    button_->SetText(std::string(300, 'x').c_str());
+    EXPECT_EQ(button_->GetText().size(), 255u);
+    // A push button has no check state.
+    Make(0);
+    SendMessage(button_->GetSafeHwnd(), BM_SETCHECK, 1, 0);
+    EXPECT_EQ(SendMessage(button_->GetSafeHwnd(), BM_GETCHECK, 0, 0), 0);
+}
+
+TEST_F(ButtonTest, PaintsOncePerChangeAlsoDisabledWithText) {
+    Make(0);
+    button_->SetText("Record");
+    UpdateWindow(button_->GetSafeHwnd());
+    const int painted = button_->PaintCount();
+    EXPECT_GE(painted, 1);
+    button_->Press();  // synchronous
+    EXPECT_EQ(button_->PaintCount(), painted + 1);
+    button_->EnableWindow(FALSE);
+    Pump();
+    UpdateWindow(button_->GetSafeHwnd());
+    EXPECT_EQ(button_->PaintCount(), painted + 2);
+    // Presses of a disabled window do not reach it.
+    owner_.seen.clear();
+    Press(30, 30);
+    Release();
+    EXPECT_TRUE(owner_.Of(WM_COMMAND).empty());
+}
+
+TEST_F(ButtonTest, RightClickAndDoubleClickCommands) {
+    Make(0);
+    MoveTo(30, 30);
+    plat::desktop::MouseButton(VK_RBUTTON, true);
+    plat::desktop::MouseButton(VK_RBUTTON, false);
+    Pump();
+    EXPECT_EQ(Reports(), (std::vector<UINT>{10002}));
+    owner_.seen.clear();
+    for (int i = 0; i < 2; ++i) {
+        Press(30, 30);
+        Release();
+    }
+    const std::vector<UINT> reports = Reports();
+    EXPECT_NE(std::find(reports.begin(), reports.end(), 10000 + BN_DOUBLECLICKED), reports.end());
+}
+
+}  // namespace

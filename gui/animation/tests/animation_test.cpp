@@ -1,0 +1,409 @@
+#include "gui/animation/animation_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/clock.h"
+
+namespace qzlibs::animation {
+namespace {
+
+// A control with one animatable value of T; it logs every value set.
+template <typename T>
+struct TestControl {
+    TestControl* self = this;
+    T value{};
+    std::vector<T> sets;
+    T GetValue() const { return value; }
+    void SetValue(T v)
+    {
+        value = v;
+        sets.push_back(v);
+    }
+    conceptual::Property<TestControl, T, conceptual::kReadWrite> Position{&self, &TestControl::GetValue,
+                                                                          &TestControl::SetValue};
+};
+
+using Fader = TestControl<int32_t>;
+using Layered = TestControl<int16_t>;
+using FaderAnimation = AnimationBase<int32_t, Fader>;
+
+struct Recorder : IAnimationBaseEventListener {
+    int steps = 0;
+    int finished = 0;
+    std::vector<AnimationEventInfo> infos;
+    void OnAnimationStep(AnimationBaseEventSender*, const AnimationEventInfo* info) override
+    {
+        ++steps;
+        infos.push_back(*info);
+    }
+    void OnAnimationFinished(AnimationBaseEventSender*, const AnimationEventInfo* info) override
+    {
+        ++finished;
+        infos.push_back(*info);
+    }
+};
+
+// Counts how often the animation asks its interpolation.
+struct CountingInterpolation : IInterpolation<int32_t> {
+    int* calls;
+    explicit CountingInterpolation(int* calls) : calls(calls) {}
+    int32_t Next(uint32_t, uint32_t) override { return ++*calls, 1; }
+    void Init(int32_t, int32_t, int32_t) override {}
+};
+
+struct Manager {
+    AnimationManager manager;
+    uint32_t now = 1000;
+    void Tick(uint32_t ms = 30)
+    {
+        const TimerEvent event{ms, now, 30};
+        now += ms;
+        manager.Step(&event);
+    }
+    template <typename T, typename C>
+    SmartPointer<IAnimation> Add(AnimationBase<T, C>* animation, bool replace = false)
+    {
+        SmartPointer<IAnimation> pointer(animation);
+        manager.Add(pointer, replace);
+        return pointer;
+    }
+};
+
+TEST(Animation, AFaderGlidesInFifteenStepsAndEndsExactlyOnTheSixteenthTick)
+{
+    Manager m;
+    Fader fader;
+    fader.value = 10;
+    auto* a = new FaderAnimation(&fader.Position);
+    Recorder recorder;
+    a->AddListener(&recorder);
+    a->To.Set(460);
+    a->Duration.Set(450);
+    a->Name.Set("anim_01_3");
+    const SmartPointer<IAnimation> keep = m.Add(a);
+    ASSERT_TRUE(fader.sets.empty());  // From not given: starts where the fader is
+    for (int tick = 1; tick <= 15; ++tick) {
+        m.Tick();
+        EXPECT_EQ(fader.sets.size(), static_cast<size_t>(tick));
+        EXPECT_EQ(recorder.finished, 0);
+    }
+    EXPECT_LT(fader.value, 460);
+    // Slow at both ends, fastest in the middle.
+    EXPECT_LT(fader.sets[1] - fader.sets[0], fader.sets[8] - fader.sets[7]);
+    EXPECT_LT(fader.sets[14] - fader.sets[13], fader.sets[8] - fader.sets[7]);
+    for (size_t i = 1; i < fader.sets.size(); ++i) EXPECT_GE(fader.sets[i], fader.sets[i - 1]);
+    m.Tick();
+    ASSERT_EQ(fader.sets.size(), 16u);
+    EXPECT_EQ(fader.value, 460);
+    EXPECT_EQ(recorder.steps, 15);
+    EXPECT_EQ(recorder.finished, 1);
+    EXPECT_TRUE(a->IsFinished());
+    // Each step reports the elapsed time before its own tick was added.
+    EXPECT_EQ(recorder.infos[0].elapsed, 0u);
+    EXPECT_EQ(recorder.infos[1].elapsed, 30u);
+    EXPECT_EQ(recorder.infos[0].text, "<empty>");
+    EXPECT_EQ(recorder.infos[0].name, "anim_01_3");
+    EXPECT_EQ(recorder.infos[0].duration, 450u);
+    m.Tick();
+    EXPECT_EQ(m.manager.RunningCount(), 0u);
+    EXPECT_EQ(fader.sets.size(), 16u);
+}
+
+TEST(Animation, AGivenStartValueIsSetAtStartAndDurationZeroEndsAfterTheDelay)
+{
+    Manager m;
+    Fader fader;
+    fader.value = 77;
+    auto* jump = new FaderAnimation(&fader.Position);
+    jump->From.Set(5);
+    jump->To.Set(50);
+    jump->Duration.Set(300);
+    m.Add(jump);
+    EXPECT_EQ(fader.sets, std::vector<int32_t>{5});
+
+    Fader other;
+    int calls = 0;
+    auto* instant = new FaderAnimation(&other.Position);
+    instant->Interpolation.Set(SmartPointer<IInterpolation<int32_t>>(new CountingInterpolation(&calls)));
+    instant->To.Set(9);
+    instant->Delay.Set(60);
+    m.Add(instant);
+    m.Tick();  // elapsed 0 < delay
+    m.Tick();  // elapsed 30 < delay
+    EXPECT_TRUE(other.sets.empty());
+    m.Tick();  // the pass ends at once
+    EXPECT_EQ(other.sets, std::vector<int32_t>{9});
+    EXPECT_TRUE(instant->IsFinished());
+    EXPECT_EQ(calls, 0);
+}
+
+// The value after each tick, passes of 90 ms (four ticks each: three steps
+// and the end), for the cycling behaviours.
+struct CyclingCase {
+    const char* name;
+    ECyclingBehavior behavior;
+    int repeat;  // -1: RepeatCount not given
+    int ticks;
+    bool finished;
+    std::vector<int32_t> passEnds;  // the value after ticks 4, 8, 12 …
+};
+
+class CyclingTest : public testing::TestWithParam<CyclingCase> {};
+
+// From 0 to 100 in passes of 90 ms.
+FaderAnimation* NewPass(Fader& fader, ECyclingBehavior behavior)
+{
+    auto* a = new FaderAnimation(&fader.Position);
+    a->From.Set(0);
+    a->To.Set(100);
+    a->Duration.Set(90);
+    a->CyclingBehavior.Set(behavior);
+    return a;
+}
+
+TEST_P(CyclingTest, PassesEndWhereTheBehaviourSays)
+{
+    const CyclingCase& c = GetParam();
+    Manager m;
+    Fader fader;
+    auto* a = NewPass(fader, c.behavior);
+    if (c.repeat >= 0) a->RepeatCount.Set(static_cast<uint32_t>(c.repeat));
+    if (c.repeat == 2) {
+        EXPECT_EQ(a->RepeatCount.Get(), 4u);
+    }
+    const SmartPointer<IAnimation> keep = m.Add(a);
+    std::vector<int32_t> ends;
+    for (int tick = 1; tick <= c.ticks; ++tick) {
+        m.Tick();
+        if (tick % 4 == 0 && ends.size() < c.passEnds.size()) ends.push_back(fader.value);
+    }
+    EXPECT_EQ(ends, c.passEnds);
+    EXPECT_EQ(a->IsFinished(), c.finished);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Animation, CyclingTest,
+    testing::Values(
+        CyclingCase{"OnceByDefault", kEndAfterPass, -1, 8, true, {100, 100}},
+        CyclingCase{"BackAndForthTwice", kBackAndForth, 2, 16, true, {100, 0, 100, 0}},
+        // After each pass the end value is set, then the start again.
+        CyclingCase{"RestartOnce", kRestart, 1, 8, true, {0, 0}},
+        CyclingCase{"BackAndForthWithoutCount", kBackAndForth, -1, 40, false, {100, 0, 100, 0, 100, 0}},
+        // 0 passes wrap below zero at the first end: it cycles on.
+        CyclingCase{"RepeatZeroCycles", kBackAndForth, 0, 40, false, {100, 0, 100, 0}},
+        CyclingCase{"RepeatZeroOnce", kEndAfterPass, 0, 8, true, {100, 100}},
+        CyclingCase{"UnknownBehaviourIsOnce", static_cast<ECyclingBehavior>(7), -1, 4, true, {100}}),
+    [](const testing::TestParamInfo<CyclingCase>& info) { return std::string(info.param.name); });
+
+TEST(Animation, EndingTheCyclingSendsAnOutwardFadeBack)
+{
+    Manager m;
+    Fader fader;
+    auto* a = NewPass(fader, kBackAndForth);
+    a->Name.Set("fade");
+    const SmartPointer<IAnimation> keep = m.Add(a);
+    m.Tick();
+    m.Tick();
+    const int32_t reached = fader.value;
+    ASSERT_GT(reached, 0);
+    EXPECT_TRUE(m.manager.EndCyclingByName("fade"));
+    EXPECT_FALSE(m.manager.EndCyclingByName("other"));
+    for (int tick = 0; tick < 8 && !a->IsFinished(); ++tick) {
+        m.Tick();
+        EXPECT_LE(fader.value, reached);
+    }
+    EXPECT_TRUE(a->IsFinished());
+    EXPECT_EQ(fader.value, 0);
+}
+
+TEST(Animation, ReplacingByNameRemovesTheRunningOneFirst)
+{
+    Manager m;
+    Fader fader;
+    auto make = [&](int32_t to) {
+        auto* a = new FaderAnimation(&fader.Position);
+        a->To.Set(to);
+        a->Duration.Set(300);
+        a->Name.Set("anim_01_1");
+        return a;
+    };
+    const SmartPointer<IAnimation> first = m.Add(make(100));
+    m.Tick();
+    ASSERT_TRUE(m.manager.Contains(first.get()));
+    const SmartPointer<IAnimation> second = m.Add(make(-100), true);
+    EXPECT_FALSE(m.manager.Contains(first.get()));
+    EXPECT_TRUE(m.manager.ContainsName("anim_01_1"));
+    const SmartPointer<IAnimation> third = m.Add(make(50), false);
+    m.Tick();
+    EXPECT_TRUE(m.manager.Contains(second.get()));
+    EXPECT_TRUE(m.manager.Contains(third.get()));
+    EXPECT_EQ(m.manager.RunningCount(), 2u);
+    EXPECT_TRUE(m.manager.RemoveByName("anim_01_1"));  // the first of that name: second
+    EXPECT_FALSE(m.manager.Contains(second.get()));
+    EXPECT_TRUE(m.manager.Contains(third.get()));
+    EXPECT_FALSE(m.manager.Remove(second.get()));
+}
+
+TEST(Animation, ADestroyedTargetEndsTheAnimationWithoutACallOrANotification)
+{
+    Manager m;
+    auto fader = std::make_unique<Fader>();
+    auto* a = new FaderAnimation(&fader->Position);
+    Recorder recorder;
+    a->AddListener(&recorder);
+    a->To.Set(1000);
+    a->Duration.Set(450);
+    a->CyclingBehavior.Set(kBackAndForth);
+    const SmartPointer<IAnimation> keep = m.Add(a);
+    m.Tick();
+    m.Tick();
+    fader.reset();  // ASan would catch any later touch of the fader
+    EXPECT_TRUE(a->IsFinished());
+    a->SetCyclingBehavior(kEndAfterPass);  // would read the target on an outward pass
+    a->Start();
+    for (int tick = 0; tick < 20; ++tick) m.Tick();
+    EXPECT_EQ(recorder.steps, 2);
+    EXPECT_EQ(recorder.finished, 0);
+    EXPECT_EQ(m.manager.RunningCount(), 0u);
+}
+
+TEST(Animation, SixteenBitDifferencesWrap)
+{
+    Manager m;
+    Layered window;
+    window.value = -30000;
+    auto* a = new AnimationBase<int16_t, Layered>(&window.Position);
+    a->To.Set(30000);
+    a->Duration.Set(450);
+    m.Add(a);
+    m.Tick();
+    // 30000 - (-30000) wraps to -5536 in 16 bits: the value moves down.
+    EXPECT_LT(window.sets.front(), -30000);
+    for (int tick = 0; tick < 15; ++tick) m.Tick();
+    EXPECT_EQ(window.value, 30000);
+    EXPECT_TRUE(a->IsFinished());
+}
+
+// A listener that changes the manager's lists from inside a notification.
+struct Meddler : IAnimationBaseEventListener {
+    AnimationManager* manager = nullptr;
+    std::string victim;
+    bool clear = false;
+    void OnAnimationStep(AnimationBaseEventSender*, const AnimationEventInfo*) override
+    {
+        if (clear) {
+            manager->Clear();
+        } else {
+            manager->RemoveByName(victim);
+        }
+    }
+    void OnAnimationFinished(AnimationBaseEventSender*, const AnimationEventInfo*) override {}
+};
+
+TEST(Animation, RemovingFromInsideAStepNotificationIsSafe)
+{
+    for (const bool clear : {false, true}) {
+        SCOPED_TRACE(clear ? "Clear" : "RemoveByName");
+        Manager m;
+        Fader first;
+        Fader second;
+        Meddler meddler;
+        meddler.manager = &m.manager;
+        meddler.victim = "second";
+        meddler.clear = clear;
+        auto* a = new FaderAnimation(&first.Position);
+        a->To.Set(100);
+        a->Duration.Set(300);
+        a->Name.Set("first");
+        a->AddListener(&meddler);
+        auto* b = new FaderAnimation(&second.Position);
+        b->To.Set(100);
+        b->Duration.Set(300);
+        b->Name.Set("second");
+        m.Add(a);
+        m.Add(b);
+        m.Tick();
+        EXPECT_EQ(first.sets.size(), 1u);
+        EXPECT_TRUE(second.sets.empty());  // removed before its turn: not stepped
+        m.Tick();
+        EXPECT_TRUE(second.sets.empty());
+    }
+}
+
+TEST(Animation, AFacadeWithoutAnAnimationAnswersTheDefaults)
+{
+    Animation<int32_t, Fader> none;
+    none.From.Set(5);
+    none.Duration.Set(100);
+    EXPECT_EQ(none.From.Get(), 0);
+    EXPECT_EQ(none.Duration.Get(), 0u);
+    EXPECT_EQ(none.RepeatCount.Get(), 1u);
+    EXPECT_EQ(none.CyclingBehavior.Get(), kEndAfterPass);
+    EXPECT_EQ(none.Name.Get(), "");
+    EXPECT_FALSE(none.Interpolation.Get());
+    none.Stop();
+    none.StartWith(SmartPointer<AnimationHelper>(), true);
+}
+
+// Message pumping on the virtual clock: each Advance of a period gives one tick.
+// A helper left by an earlier test started its timer on the real clock, so
+// each case starts from a helper of its own.
+struct VirtualClock {
+    VirtualClock()
+    {
+        AnimationHelper::ReleaseInstance();
+        plat::clock::UseVirtual(true);
+    }
+    ~VirtualClock()
+    {
+        AnimationHelper::ReleaseInstance();
+        plat::clock::UseVirtual(false);
+    }
+    static void Pump()
+    {
+        MSG msg{};
+        for (int n = 0; n < 1000 && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++n) ::DispatchMessage(&msg);
+    }
+    static void Wait(DWORD ms)
+    {
+        plat::clock::Advance(ms);
+        Pump();
+    }
+};
+
+TEST(Animation, AFaderGlidesOnTheHelpersThirtyMillisecondTimer)
+{
+    VirtualClock clock;
+    Fader fader;
+    Recorder recorder;
+    {
+        Animation<int32_t, Fader> glide(&fader.Position);
+        glide.GetBase()->AddListener(&recorder);
+        glide.Duration.Set(450);
+        glide.To.Set(200);
+        glide.Name.Set("anim_01_7");
+        glide.Start(true);
+        EXPECT_EQ(glide.To.Get(), 200);
+    }  // the manager keeps it alive
+    const SmartPointer<AnimationHelper> helper = AnimationHelper::ExistingInstance();
+    ASSERT_TRUE(helper);
+    EXPECT_EQ(helper->GetTimer()->GetPeriod(), 30u);
+    EXPECT_TRUE(helper->GetTimer()->IsRunning());
+    for (int tick = 0; tick < 16; ++tick) VirtualClock::Wait(30);
+    EXPECT_EQ(fader.sets.size(), 16u);
+    EXPECT_EQ(fader.value, 200);
+    EXPECT_EQ(recorder.finished, 1);
+    ASSERT_FALSE(recorder.infos.empty());
+    EXPECT_EQ(recorder.infos.back().timer.elapsed, 30u);
+    EXPECT_EQ(recorder.infos.back().timer.period, 30u);
+    VirtualClock::Wait(30);
+    EXPECT_EQ(helper->GetManager()->RunningCount(), 0u);
+}
+
+}  // namespace
+}  // namespace qzlibs::animation

@@ -1,0 +1,278 @@
+// A headless main frame and three child layout windows under the real
+// layout manager: registering, the layout's visible windows, maximising and
+// restoring through WM_SYSCOMMAND, reporting moves and the own move loop.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "layout/calculators/tests/layout_screen_fixture.h"
+#include "layout/layout_services.h"
+#include "layout/manager/layout_manager.h"
+#include "layout/services/layout_service_functions.h"
+#include "layout/windows/layout_wnd_tmpl.h"
+#include "layout/windows/window_frame.h"
+#include "platform/desktop/input.h"
+
+namespace layout_windows_test {
+
+using namespace layout_test;
+
+constexpr _tLayoutWndID kMain = LAYOUT_WINDOW_VISIBLE_MAINFRAME;
+constexpr _tLayoutWndID kVideo = LAYOUT_WINDOW_VISIBLE_VIDEO;
+constexpr _tLayoutWndID kExplorer = LAYOUT_WINDOW_VISIBLE_EXPLORER;
+constexpr _tLayoutWndID kBin = LAYOUT_WINDOW_VISIBLE_BIN;
+
+// The program's main frame as the layout sees it: it joins as "MainFrame".
+class CTestMainFrame : public CLayoutWndTmpl<CFrameWnd> {
+public:
+    void PostCreate(WPARAM wParam, LPARAM lParam) override {
+        CLayoutWndTmpl<CFrameWnd>::PostCreate(wParam, lParam);
+        RegisterWithLayout("MainFrame", kMain, nullptr, true);
+    }
+};
+
+// A child layout window: an owned pop-up of the main frame that logs what
+// reaches its window class.
+class CTestChildWnd : public CChildLayoutWndTmpl<CWnd> {
+public:
+    CTestChildWnd(const char* name, _tLayoutWndID id, HWND owner, RECT r) {
+        CreateEx(0, nullptr, name, WS_POPUP | WS_CAPTION | WS_THICKFRAME, r.left, r.top, r.right - r.left,
+                 r.bottom - r.top, owner, nullptr);
+        RegisterWithLayout(name, id, nullptr, true);
+    }
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_SYSCOMMAND) commands.push_back(wParam & 0xFFF0);
+        if (message == WM_ENTERSIZEMOVE) ++loops;
+        if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE) order.push_back("activate");
+        return CChildLayoutWndTmpl<CWnd>::DefWindowProc(message, wParam, lParam);
+    }
+    DWORD GetDockedStyle() override { return WS_CHILD; }
+    DWORD GetFloatingStyle() override { return WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME; }
+    void OnActivated() override {
+        order.push_back("activated");
+        CChildLayoutWndTmpl<CWnd>::OnActivated();
+    }
+    std::vector<WPARAM> commands;
+    std::vector<std::string> order;
+    int loops = 0;
+};
+
+struct Services : ILayoutServices {
+    ILayoutWndManager* GetLayoutManager() override { return manager; }
+    ILayoutWndManager* manager = nullptr;
+};
+
+_tLayoutWindowInfo Placed(_tLayoutWndID id, RECT r) {
+    _tLayoutWindowInfo w;
+    w.id = id;
+    w.position = r;
+    w.isFirstCalculated = 1;  // placed in an earlier session
+    return w;
+}
+
+class LayoutWindowsTest : public LayoutScreenTest {
+protected:
+    LayoutWindowsTest() {
+        _tLayoutDescription d;
+        d.name = "Edit";
+        d.number = LAYOUT_NUM_EDIT;
+        d.options = LAYOUT_OPT_FREE;
+        d.visibleWindows = kMain | kVideo | kBin;
+        d.allowedWindows = 0xFFFF;
+        const _tLayoutWindowInfo records[] = {Placed(kMain, {0, 0, 1280, 1000}), Placed(kVideo, {100, 100, 500, 400}),
+                                              Placed(kExplorer, {600, 100, 900, 400}), Placed(kBin, {100, 500, 500, 800})};
+        for (const auto& r : records) d.windows[d.windowCount++] = r;
+        d.windows[2].minSize = {150, 100};
+        d.windows[2].maxSize = {320, 240};
+        manager.Init({d}, LAYOUT_NUM_EDIT);
+        services.manager = &manager;
+        InstallLayoutServices(&services);
+        frame.CreateEx(0, nullptr, "main", WS_POPUP | WS_VISIBLE, 0, 0, 1280, 1000, nullptr, nullptr);
+        video = std::make_unique<CTestChildWnd>("Video", kVideo, frame.m_hWnd, RECT{100, 100, 500, 400});
+        explorer = std::make_unique<CTestChildWnd>("Explorer", kExplorer, frame.m_hWnd, RECT{600, 100, 900, 400});
+        bin = std::make_unique<CTestChildWnd>("ProjectBIN", kBin, frame.m_hWnd, RECT{100, 500, 500, 800});
+    }
+    ~LayoutWindowsTest() override {
+        bin.reset();
+        explorer.reset();
+        video.reset();
+        if (frame.m_hWnd != nullptr) frame.DestroyWindow();
+        InstallLayoutServices(nullptr);
+    }
+    CLayoutWndManager manager;
+    Services services;
+    CTestMainFrame frame;
+    std::unique_ptr<CTestChildWnd> video, explorer, bin;
+};
+
+TEST_F(LayoutWindowsTest, TheMainFrameAndChildWindowsRegisterAndShowByTheLayout) {
+    ASSERT_EQ(manager.FindRegisteredWindow(kMain), &frame);
+    EXPECT_EQ(frame.GetLayoutName(), "MainFrame");
+    EXPECT_EQ(manager.FindRegisteredWindow(kVideo), video.get());
+    EXPECT_EQ(manager.FindRegisteredWindow(kExplorer), explorer.get());
+    EXPECT_EQ(GetLayoutVisibleWindows(), kMain | kVideo | kBin);
+    // The explorer is not among the layout's visible windows: showing it is swallowed.
+    ::ShowWindow(video->m_hWnd, SW_SHOWNOACTIVATE);
+    ::ShowWindow(explorer->m_hWnd, SW_SHOWNOACTIVATE);
+    EXPECT_TRUE(IsWindowVisible(video->m_hWnd));
+    EXPECT_FALSE(IsWindowVisible(explorer->m_hWnd));
+    // Once the layout shows it, it may be shown.
+    ApplyLayoutWindows(kMain | kVideo | kBin | kExplorer, GetLayoutOptions(), kSwitchLeaveVisibility, 0, 0);
+    ::ShowWindow(explorer->m_hWnd, SW_SHOWNOACTIVATE);
+    EXPECT_TRUE(IsWindowVisible(explorer->m_hWnd));
+}
+
+TEST_F(LayoutWindowsTest, MovesAreReportedIntoTheLayout) {
+    ReapplyCurrentLayout();
+    ASSERT_TRUE(IsWindowVisible(bin->m_hWnd));
+    ::MoveWindow(bin->m_hWnd, 150, 520, 400, 300, TRUE);
+    RECT client{};
+    ::GetClientRect(bin->m_hWnd, &client);
+    MapWindowPoints(bin->m_hWnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    RECT stored{};
+    ASSERT_TRUE(manager.GetWindowPosition(kBin, &stored, 0));
+    EXPECT_EQ(RectText(stored), RectText(client));
+    // Not while tracking is off.
+    SetLayoutTracking(0);
+    ::MoveWindow(bin->m_hWnd, 10, 10, 400, 300, TRUE);
+    ASSERT_TRUE(manager.GetWindowPosition(kBin, &stored, 0));
+    EXPECT_EQ(RectText(stored), RectText(client));
+    SetLayoutTracking(1);
+}
+
+TEST_F(LayoutWindowsTest, TheLayoutLimitsAWindowsSize) {
+    RECT frameOnly{0, 0, 0, 0};
+    AddWindowFrame(explorer->m_hWnd, &frameOnly);
+    const int fx = frameOnly.right - frameOnly.left, fy = frameOnly.bottom - frameOnly.top;
+    // Larger than the maximum: cut to it, the window class never sees the change.
+    ::SetWindowPos(explorer->m_hWnd, nullptr, 0, 0, 1000, 1000, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT r{};
+    ::GetWindowRect(explorer->m_hWnd, &r);
+    EXPECT_EQ(r.right - r.left, 320 + fx);
+    EXPECT_EQ(r.bottom - r.top, 240 + fy);
+    // A move alone goes through unchanged.
+    ::SetWindowPos(explorer->m_hWnd, nullptr, 650, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::GetWindowRect(explorer->m_hWnd, &r);
+    EXPECT_EQ(RectText(r), RectText(RECT{650, 120, 650 + 320 + fx, 120 + 240 + fy}));
+    // The minimum becomes the minimum tracking size, frame included.
+    MINMAXINFO info{};
+    explorer->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(info.ptMinTrackSize.x, 150 + fx);
+    EXPECT_EQ(info.ptMinTrackSize.y, 100 + fy);
+    // A window without limits in the layout keeps the system's.
+    info = MINMAXINFO{};
+    info.ptMinTrackSize = {3, 4};
+    bin->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(info.ptMinTrackSize.x, 3);
+}
+
+TEST_F(LayoutWindowsTest, SystemCommandsMaximiseAndRestoreInsideTheLayout) {
+    ::ShowWindow(video->m_hWnd, SW_SHOWNOACTIVATE);
+    video->SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    EXPECT_TRUE(video->IsMaximized());
+    EXPECT_NE(manager.GetMaximizedWindows() & kVideo, 0);
+    EXPECT_TRUE(video->commands.empty());  // the layout did it, not the window class
+    // In the wrong state the command goes to the window class.
+    video->SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    EXPECT_EQ(video->commands, std::vector<WPARAM>{SC_MAXIMIZE});
+    video->commands.clear();
+    video->SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_FALSE(video->IsMaximized());
+    EXPECT_EQ(manager.GetMaximizedWindows() & kVideo, 0);
+    EXPECT_TRUE(video->commands.empty());
+    video->SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_EQ(video->commands, std::vector<WPARAM>{SC_RESTORE});
+}
+
+TEST_F(LayoutWindowsTest, TheCaptionButtonsAndMenuActInsideTheLayout) {
+    ::ShowWindow(video->m_hWnd, SW_SHOWNOACTIVATE);
+    // Maximise and restore act on the layout window holding the focus.
+    CWnd inner;
+    inner.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, video->m_hWnd, reinterpret_cast<HMENU>(5));
+    ::SetFocus(inner.m_hWnd);
+    bin->SendMessage(WM_COMMAND, ID_MAIN_MAXIMIZE, 0);
+    EXPECT_TRUE(video->IsMaximized());
+    EXPECT_FALSE(bin->IsMaximized());
+    bin->SendMessage(WM_COMMAND, ID_MAIN_RESTORE, 0);
+    EXPECT_FALSE(video->IsMaximized());
+    // Close hides the window's ID in the layout.
+    video->SendMessage(WM_COMMAND, ID_MAIN_CLOSE, 0);
+    EXPECT_EQ(GetLayoutVisibleWindows() & kVideo, 0);
+    EXPECT_FALSE(IsWindowVisible(video->m_hWnd));
+    // A right click on the frame asks for the frame's menu at the point.
+    services.ClearRecords();
+    bin->SendMessage(WM_NCRBUTTONUP, HTCAPTION, MAKELPARAM(120, 505));
+    ASSERT_EQ(services.MenuRequests().size(), 1u);
+    EXPECT_EQ(services.MenuRequests()[0].menuId, 9285);
+    EXPECT_EQ(services.MenuRequests()[0].window, bin->m_hWnd);
+    EXPECT_EQ(services.MenuRequests()[0].point.x, 120);
+    EXPECT_EQ(services.MenuRequests()[0].point.y, 505);
+}
+
+void Pump() {
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+}
+
+TEST_F(LayoutWindowsTest, ActivatingAChildLayoutWindowDoesNotRaiseIt) {
+    ASSERT_TRUE(CNonZOrderChangePopupHook::HooksInstalled());
+    for (CTestChildWnd* w : {video.get(), bin.get()}) ::ShowWindow(w->m_hWnd, SW_SHOWNOACTIVATE);
+    ::SetWindowPos(bin->m_hWnd, video->m_hWnd, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // The bin's record says it is not brought to the front when activated.
+    _tLayoutWindowInfo record;
+    ASSERT_TRUE(manager.GetCurrentWindowInfo(kBin, &record));
+    record.userFlags |= 1;
+    manager.GetCurrentLayout()->SetWindowInfo(kBin, record);
+    const std::vector<HWND> before = ZOrderOf(video->m_hWnd);
+    // The bin's record keeps it where it is; it is active, its style is its own again.
+    ::SetActiveWindow(bin->m_hWnd);
+    EXPECT_EQ(GetActiveWindow(), bin->m_hWnd);
+    EXPECT_EQ(CNonZOrderChangePopupHook::PendingSwap(), nullptr);
+    EXPECT_NE(GetWindowLongPtr(bin->m_hWnd, GWL_STYLE) & WS_POPUP, 0);
+    EXPECT_EQ(GetWindowLongPtr(bin->m_hWnd, GWL_STYLE) & WS_CHILD, 0);
+    EXPECT_EQ(ZOrderOf(video->m_hWnd), before);
+    Pump();
+    EXPECT_EQ(bin->order, (std::vector<std::string>{"activate", "activated"}));
+    EXPECT_EQ(ZOrderOf(video->m_hWnd), before);
+    // The video's record lets it come to the front once it is activated.
+    ::SetWindowPos(video->m_hWnd, bin->m_hWnd, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    const std::vector<HWND> below = ZOrderOf(video->m_hWnd);
+    ::SetActiveWindow(video->m_hWnd);
+    EXPECT_EQ(ZOrderOf(video->m_hWnd), below);  // not raised by the activation
+    Pump();
+    EXPECT_EQ(video->order, (std::vector<std::string>{"activate", "activated"}));
+    const std::vector<HWND> after = ZOrderOf(video->m_hWnd);
+    EXPECT_LT(std::find(after.begin(), after.end(), video->m_hWnd) - after.begin(),
+              std::find(after.begin(), after.end(), bin->m_hWnd) - after.begin());
+}
+
+TEST_F(LayoutWindowsTest, TheHooksGoWithTheLastChildLayoutWindow) {
+    bin.reset();
+    explorer.reset();
+    EXPECT_TRUE(CNonZOrderChangePopupHook::HooksInstalled());
+    video.reset();
+    EXPECT_FALSE(CNonZOrderChangePopupHook::HooksInstalled());
+    bin = std::make_unique<CTestChildWnd>("ProjectBIN", kBin, frame.m_hWnd, RECT{100, 500, 500, 800});
+    EXPECT_TRUE(CNonZOrderChangePopupHook::HooksInstalled());
+}
+
+TEST_F(LayoutWindowsTest, AChildLayoutWindowMovesInItsOwnLoop) {
+    ::ShowWindow(video->m_hWnd, SW_SHOWNOACTIVATE);
+    ::SetFocus(video->m_hWnd);
+    plat::desktop::ResetInput();
+    plat::desktop::Key(VK_RIGHT, true);
+    plat::desktop::Key(VK_RIGHT, false);
+    plat::desktop::Key(VK_RETURN, true);
+    plat::desktop::Key(VK_RETURN, false);
+    video->SendMessage(WM_SYSCOMMAND, SC_MOVE, 0);
+    EXPECT_EQ(video->loops, 1);
+    RECT r{};
+    ::GetWindowRect(video->m_hWnd, &r);
+    EXPECT_EQ(RectText(r), "108,100,508,400");
+    plat::desktop::ResetInput();
+}
+
+}  // namespace layout_windows_test

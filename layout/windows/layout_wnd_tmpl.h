@@ -1,0 +1,205 @@
+// The window classes that join the layout: a window class T and a layout
+// base B (derived from CLayoutWnd) in one object. The window procedure runs
+// B's Pre hook of each message before T (a consumed message goes no
+// further, by ApplyPreHookRule) and its Post hook after T. At WM_NCDESTROY
+// the object is deleted when it is marked auto-delete, unless T deletes
+// itself there (a frame or view with its own auto-delete mark): one owner
+// deletes, and nothing is touched after it.
+//
+// CChildLayoutWndTmpl is the form of the windows that live as owned pop-ups
+// or children of the main window: SC_MOVE and SC_SIZE run the layout's own
+// move and size loop, the caption buttons maximise, restore and close
+// inside the layout, and a right click on the frame asks the main frame for
+// the frame's context menu.
+#pragma once
+
+#include <cassert>
+#include <type_traits>
+
+#include "layout/hooks/non_z_order_change_popup_hook.h"
+#include "layout/layout_services.h"
+#include "layout/windows/layout_wnd.h"
+#include "layout/windows/size_move_loop.h"
+#include "platform/afx/frame.h"
+
+namespace layout {
+
+template <class T, class B = CLayoutWnd>
+class CLayoutWndTmpl : public T, public B {
+    static_assert(std::is_base_of_v<CWnd, T>, "T is a window class");
+    static_assert(std::is_base_of_v<CLayoutWnd, B>, "B is a layout base");
+
+public:
+    using T::T;
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_NCDESTROY) {
+            const bool selfDeletes = WindowClassDeletesItself();
+            assert(!(B::m_autoDelete && selfDeletes) && "the window class already deletes this object");
+            const bool deleteHere = B::m_autoDelete != 0 && !selfDeletes;
+            const LRESULT result = T::WindowProc(message, wParam, lParam);
+            if (deleteHere) delete this;
+            return result;
+        }
+        const PreHookOutcome pre = RunPreHook(message, wParam, lParam);
+        if (message == WM_SHOWWINDOW) m_showRefused = wParam != 0 && !pre.goesOn;
+        if (message == WM_WINDOWPOSCHANGING && m_showRefused) {
+            // The show that follows a refused WM_SHOWWINDOW does not happen.
+            if (auto* pos = reinterpret_cast<WINDOWPOS*>(lParam)) pos->flags &= ~SWP_SHOWWINDOW;
+            m_showRefused = false;
+        }
+        if (!pre.goesOn) return pre.result;
+        const LRESULT result = T::WindowProc(message, wParam, lParam);
+        RunPostHook(message, wParam, lParam);
+        return result;
+    }
+
+protected:
+    // Whether T's own class deletes the object after WM_NCDESTROY.
+    bool WindowClassDeletesItself() const {
+        if constexpr (std::is_base_of_v<CFrameWnd, T> || std::is_base_of_v<CView, T>)
+            return this->m_bAutoDelete;
+        else
+            return false;
+    }
+
+private:
+    bool m_showRefused = false;
+
+    // The hooks by virtual call: a window class overrides single hooks.
+    B& Hooks() { return *this; }
+
+    PreHookOutcome RunPreHook(UINT message, WPARAM wParam, LPARAM lParam) {
+        using R = PreHookRule;
+        switch (message) {
+            case WM_SHOWWINDOW: return ApplyPreHookRule(R::GoOnOrConsume, Hooks().PreShowWindow(wParam, lParam));
+            case WM_CREATE: return ApplyPreHookRule(R::Create, Hooks().PreCreate(wParam, lParam));
+            case WM_DESTROY: return ApplyPreHookRule(R::GoOnOrConsume, Hooks().PreDestroy(wParam, lParam));
+            case WM_MOVE: return ApplyPreHookRule(R::GoOnOrConsume, Hooks().PreMove(wParam, lParam));
+            case WM_SIZE: return ApplyPreHookRule(R::GoOnOrConsume, Hooks().PreSize(wParam, lParam));
+            case WM_CLOSE: return ApplyPreHookRule(R::GoOnOrConsume, Hooks().PreClose(wParam, lParam));
+            case WM_GETMINMAXINFO:
+                return ApplyPreHookRule(R::GoOnOrConsume,
+                                        Hooks().PreGetMinMaxInfo(wParam, reinterpret_cast<MINMAXINFO*>(lParam)));
+            case WM_WINDOWPOSCHANGING:
+                return ApplyPreHookRule(R::GoOnOrConsume,
+                                        Hooks().PreWindowPosChanging(wParam, reinterpret_cast<WINDOWPOS*>(lParam)));
+            case WM_WINDOWPOSCHANGED: return ApplyPreHookRule(R::GoOnOrConsume, Hooks().PreWindowPosChanged(wParam, lParam));
+            case WM_STYLECHANGING: return ApplyPreHookRule(R::GoOnOrConsume, Hooks().PreStyleChanging(wParam, lParam));
+            case WM_NCMOUSEMOVE: return ApplyPreHookRule(R::GoOnOrConsume, Hooks().PreNcMouseMove(wParam, lParam));
+            case WM_NCLBUTTONDOWN: return ApplyPreHookRule(R::GoOnOrConsume, Hooks().PreNcLButtonDown(wParam, lParam));
+            case WM_NCLBUTTONUP: return ApplyPreHookRule(R::GoOnOrConsume, Hooks().PreNcLButtonUp(wParam, lParam));
+            case WM_SYSCOMMAND: return ApplyPreHookRule(R::GoOnOrConsume, Hooks().PreSysCommand(wParam, lParam));
+            case WM_SIZING:
+                return ApplyPreHookRule(R::SizingStep, Hooks().PreSizing(wParam, reinterpret_cast<RECT*>(lParam)));
+            case WM_MOVING:
+                return ApplyPreHookRule(R::SizingStep, Hooks().PreMoving(wParam, reinterpret_cast<RECT*>(lParam)));
+            default: return PreHookOutcome{true, 0};
+        }
+    }
+
+    void RunPostHook(UINT message, WPARAM wParam, LPARAM lParam) {
+        switch (message) {
+            case WM_SHOWWINDOW: Hooks().PostShowWindow(wParam, lParam); break;
+            case WM_CREATE: Hooks().PostCreate(wParam, lParam); break;
+            case WM_INITDIALOG: Hooks().PostInitDialog(wParam, lParam); break;
+            case WM_DESTROY: Hooks().PostDestroy(wParam, lParam); break;
+            case WM_MOVE: Hooks().PostMove(wParam, lParam); break;
+            case WM_SIZE: Hooks().PostSize(wParam, lParam); break;
+            case WM_WINDOWPOSCHANGED: Hooks().PostWindowPosChanged(wParam, lParam); break;
+            case WM_MOVING: Hooks().PostMoving(wParam, lParam); break;
+            case WM_ENTERSIZEMOVE: Hooks().PostEnterSizeMove(wParam, lParam); break;
+            case WM_EXITSIZEMOVE: Hooks().PostExitSizeMove(wParam, lParam); break;
+            case WM_ACTIVATE: Hooks().PostActivate(wParam, lParam); break;
+            case WM_SETFOCUS: Hooks().PostSetFocus(wParam, lParam); break;
+            case WM_DISPLAYCHANGE: Hooks().PostDisplayChange(wParam, lParam); break;
+            default: break;
+        }
+    }
+};
+
+template <class T, class B = CLayoutWndChangeStyle>
+class CChildLayoutWndTmpl : public CLayoutWndTmpl<T, B>, public IChildLayoutWnd, public CNonZOrderChangePopupHook {
+public:
+    using CLayoutWndTmpl<T, B>::CLayoutWndTmpl;
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_LAYOUT_ACTIVATED) {
+            OnActivated();
+            return 0;
+        }
+        if (message == WM_LAYOUT_ACTIVATION_REFUSED) {
+            // Asked while another thread's window is active: through the main frame.
+            CWnd* main = LayoutServices().GetMainFrame();
+            if (main == nullptr || main->m_hWnd == nullptr) return 0;
+            ::SetActiveWindow(main->m_hWnd);
+            if (::GetActiveWindow() == main->m_hWnd) ::SetActiveWindow(this->m_hWnd);
+            return 0;
+        }
+        return CLayoutWndTmpl<T, B>::WindowProc(message, wParam, lParam);
+    }
+
+    // Activated without being raised: the layout's record decides.
+    void OnActivated() override { BringToFront(); }
+
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        const WPARAM command = wParam & 0xFFF0;
+        if (message == WM_SYSCOMMAND && (command == SC_MOVE || command == SC_SIZE)) {
+            DoSizeMove(this->m_hWnd, wParam);
+            return 0;
+        }
+        if (message == WM_NCRBUTTONUP) {
+            // The frame's menu: "Bring to front upon mouse-click".
+            const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            LayoutServices().ShowContextMenu(IDR_MENU_LAYOUT_CHILD, this->m_hWnd, at);
+            return 0;
+        }
+        return T::DefWindowProc(message, wParam, lParam);
+    }
+
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+        const int id = LOWORD(wParam);
+        if (id == ID_MAIN_MAXIMIZE || id == ID_MAIN_RESTORE) {
+            // The layout window holding the focus, else this one.
+            HWND target = this->m_hWnd;
+            for (HWND h = ::GetFocus(); h != nullptr; h = ::GetParent(h))
+                if (dynamic_cast<CLayoutWnd*>(CWnd::FromHandlePermanent(h)) != nullptr) {
+                    target = h;
+                    break;
+                }
+            const bool maximized = (GetWindowLongPtr(target, GWL_STYLE) & WS_MAXIMIZE) != 0;
+            ::SendMessage(target, WM_SYSCOMMAND, maximized ? SC_RESTORE : SC_MAXIMIZE, 0);
+            return TRUE;
+        }
+        if (id == ID_MAIN_CLOSE) {
+            if (this->m_manager != nullptr) this->m_manager->ToggleLayoutWindow(this->m_id);
+            return TRUE;
+        }
+        return T::OnCommand(wParam, lParam);
+    }
+
+    // Puts the windows of this ID in front of the top-most child layout
+    // window among the siblings, unless the record's user flag bit 0 says
+    // they stay where they are.
+    void BringToFront() override {
+        _tLayoutWindowInfo record;
+        if (this->m_manager == nullptr || !this->m_manager->GetCurrentWindowInfo(this->m_id, &record) ||
+            (record.userFlags & 1) || this->m_hWnd == nullptr)
+            return;
+        for (HWND h = GetWindow(this->m_hWnd, GW_HWNDFIRST); h != nullptr; h = GetWindow(h, GW_HWNDNEXT)) {
+            if (dynamic_cast<IChildLayoutWnd*>(CWnd::FromHandlePermanent(h)) == nullptr) continue;
+            if (h == this->m_hWnd) return;  // already the top-most one
+            const HWND above = GetWindow(h, GW_HWNDPREV);
+            if (above != nullptr)
+                this->PlaceBehind(CWnd::FromHandle(above));
+            else
+                ::SetWindowPos(this->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            return;
+        }
+    }
+
+    // The main window's active frame, when it is a frame window.
+    CWnd* GetOwnerFrame() override { return dynamic_cast<CFrameWnd*>(LayoutServices().MainWindowActiveFrame()); }
+};
+
+}  // namespace layout
