@@ -542,6 +542,11 @@ public:
     void PaintItems(HDC dc);
     void PaintRows(HDC dc, TreeElement* parent, int depth);
     void PaintRow(HDC dc, TreeElement* item, int depth);
+    void PaintGroups(HDC dc, TreeElement* parent, int depth);
+    void PaintCell(HDC dc, TreeElement* item);
+    // Culls an item outside the items area vertically and keeps the three
+    // row references of the pass.
+    bool NoteVisibleRow(TreeElement* item);
     void DrawRowDefault(HDC dc, TreeElement* item, const RECT& row, int depth);
     void DrawDottedLine(HDC dc, int x0, int y0, int x1, int y1);
     // Image `index` of list 0 normal, 1 selected, 2 state, at its own size.

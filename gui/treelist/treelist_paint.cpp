@@ -107,8 +107,20 @@ void CQZTreeListCtrl::PaintItems(HDC dc) {
     ::SetBkMode(dc, TRANSPARENT);
     ::IntersectClipRect(dc, areas_.items.left, areas_.items.top, areas_.items.right, areas_.items.bottom);
     topRow_ = aboveTop_ = bottomRow_ = nullptr;
-    if (viewMode_ == 0) PaintRows(dc, root_.get(), 0);
-    else RecordError(E_FAIL, __LINE__);  // cells and groups are not drawn yet
+    if (viewMode_ == 0) {
+        PaintRows(dc, root_.get(), 0);
+    } else if (viewMode_ == 1) {
+        // Top-level items only, from the last to the first; shown bits are not consulted.
+        for (TreeElement* e = root_->children.tail; e != nullptr; e = e->prev) {
+            ++rowCounter_;
+            paintDepth_ = 0;
+            PaintCell(dc, e);
+        }
+    } else if (viewMode_ == 3) {
+        PaintGroups(dc, root_.get(), 0);
+    } else {
+        RecordError(E_FAIL, __LINE__);
+    }
     rowCounter_ = -1;
     paintDepth_ = 255;
 }
@@ -123,15 +135,72 @@ void CQZTreeListCtrl::PaintRows(HDC dc, TreeElement* parent, int depth) {
     }
 }
 
-void CQZTreeListCtrl::PaintRow(HDC dc, TreeElement* item, int depth) {
+void CQZTreeListCtrl::PaintGroups(HDC dc, TreeElement* parent, int depth) {
+    // Two levels are drawn: rows, then their children as cells; deeper ones are counted.
+    for (TreeElement* e = parent->children.tail; e != nullptr; e = e->prev) {
+        ++rowCounter_;
+        paintDepth_ = static_cast<BYTE>(std::min(depth, 254));
+        if (depth == 0) PaintRow(dc, e, 0);
+        else if (depth == 1) PaintCell(dc, e);
+        if ((e->state & kTreeItemExpanded) != 0) PaintGroups(dc, e, depth + 1);
+    }
+}
+
+bool CQZTreeListCtrl::NoteVisibleRow(TreeElement* item) {
     const int v = scroll_.y;
-    if (item->rect.bottom - v < 0 || item->rect.top - v >= ItemsHeight()) return;
+    if (item->rect.bottom - v < 0 || item->rect.top - v >= ItemsHeight()) return false;
     if (item->rect.top - v < 0) {
         aboveTop_ = item;
     } else if (topRow_ == nullptr || item->rect.top <= topRow_->rect.top) {
         topRow_ = item;
     }
     if (bottomRow_ == nullptr || item->rect.top >= bottomRow_->rect.top) bottomRow_ = item;
+    return true;
+}
+
+void CQZTreeListCtrl::PaintCell(HDC dc, TreeElement* item) {
+    if (!NoteVisibleRow(item)) return;
+    if (item->rect.right < scroll_.x || item->rect.left >= ItemsWidth() + scroll_.x) return;
+    const int x = areas_.items.left - scroll_.x + item->rect.left;
+    const int y = areas_.items.top - scroll_.y + item->rect.top;
+    const int cellWidth = item->rect.right - item->rect.left;
+    const int boxLeft = x + cellWidth / 2 - iconSize_.cx / 2;
+    const RECT box{boxLeft, y, boxLeft + iconSize_.cx, y + iconSize_.cy};
+    RECT clip;
+    if (::GetClipBox(dc, &clip) == NULLREGION || !Intersects(box, clip)) return;
+    ++rowsPainted_;
+    const bool selected = (item->state & kTreeItemSelected) != 0;
+    tagsTLCNDrawMessageData record;
+    record.dc = dc;
+    record.draw = box;
+    record.item = HandleOfTreeElement(item);
+    record.flags = 0x8u | (rowCounter_ % 2 == 0 ? 0x80u : 0x100u) | (selected ? 0x2u : 0x1u);
+    if ((style_ & kTLStyleOwnerDraw) != 0) {
+        Notify(kTLNDrawItem, reinterpret_cast<LPARAM>(&record));
+        return;
+    }
+    const bool system = (style_ & kTLStyleSystemSelection) != 0;
+    const int o = system ? 10 : 0;
+    DrawListImage(dc, 0, selected ? item->selectedImage : item->image, box.left, box.top + o);
+    RECT label{x, y + iconSize_.cy + o + 2, x + cellWidth, areas_.items.top - scroll_.y + item->rect.bottom};
+    const UINT format = DT_CENTER | DT_WORDBREAK | DT_END_ELLIPSIS | DT_NOPREFIX;
+    if (selected) {
+        ::SetBkMode(dc, OPAQUE);
+        ::SetBkColor(dc, system ? GetSysColor(COLOR_HIGHLIGHT) : selectedBkColor_);
+        ::SetTextColor(dc, system ? GetSysColor(COLOR_HIGHLIGHTTEXT) : bkColor_);
+        if (system) FillSolid(dc, label, GetSysColor(COLOR_HIGHLIGHT));
+    } else {
+        ::SetBkMode(dc, TRANSPARENT);
+        ::SetTextColor(dc, (item->state & kTreeItemAltText) != 0 ? altTextColor_ : textColor_);
+        label.left += 3;
+        label.right -= 3;
+    }
+    ::DrawText(dc, item->text, -1, &label, format);
+}
+
+void CQZTreeListCtrl::PaintRow(HDC dc, TreeElement* item, int depth) {
+    if (!NoteVisibleRow(item)) return;
+    const int v = scroll_.y;
     const int left = areas_.items.left - scroll_.x;
     const RECT row{left, areas_.items.top + item->rect.top - v, left + item->rect.right,
                    areas_.items.top + item->rect.bottom - v};

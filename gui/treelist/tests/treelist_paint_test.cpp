@@ -257,5 +257,59 @@ TEST_F(TreeListPaintTest, TheHeaderPrintsItselfIntoThePassAndItsOwnPaintRepaints
     EXPECT_EQ(Count(band, kBack) + Count(band, kText), 200 * 20) << "a hidden header prints nothing";
 }
 
+TEST_F(TreeListPaintTest, IconAndGroupModesPaintFromTheLastItemAndCountInThatOrder) {
+    tree_->DeleteAllItems();
+    tree_->SetStyle(kTLStyleOwnerDraw);
+    const HTREEITEM a = tree_->InsertItem("a", 0, nullptr, TVI_LAST);
+    const HTREEITEM a1 = tree_->InsertItem("a1", 0, a, TVI_LAST);
+    const HTREEITEM deep = tree_->InsertItem("deep", 0, a1, TVI_LAST);
+    const HTREEITEM b = tree_->InsertItem("b", 0, nullptr, TVI_LAST);
+    tree_->Expand(a, TVE_EXPAND);
+    tree_->Expand(a1, TVE_EXPAND);
+    tree_->SetItemState(b, kTreeItemTakeShown);  // not shown: still a cell
+    struct Seen {
+        HTREEITEM item;
+        int32_t counter;
+        uint32_t flags;
+    };
+    std::vector<Seen> seen;
+    parent_.onNotify = [&](UINT code, LPARAM data) {
+        if (code != kTLNDrawItem) return;
+        const auto* record = reinterpret_cast<const tagsTLCNDrawMessageData*>(data);
+        Seen s{record->item, 0, record->flags};
+        tree_->GetPaintRowInfo(&s.counter, nullptr);
+        seen.push_back(s);
+    };
+    auto pass = [&](int mode) {
+        tree_->SetViewMode(mode);
+        seen.clear();
+        tree_->InvalidateRect(nullptr, FALSE);
+        Repaint();
+    };
+    pass(1);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].item, b);
+    EXPECT_EQ(seen[0].flags, 0x8u | 0x80u | 0x1u);
+    EXPECT_EQ(seen[1].item, a);
+    EXPECT_EQ(seen[1].flags, 0x8u | 0x100u | 0x1u);
+
+    // Group mode: b (row 0), a (row 1), a1 as a cell (2); the third level is
+    // counted (3) but never drawn.
+    pass(3);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].item, b);
+    EXPECT_EQ(seen[1].item, a);
+    EXPECT_EQ(seen[2].item, a1);
+    EXPECT_EQ(seen[2].counter, 2);
+    EXPECT_EQ(seen[2].flags, 0x8u | 0x80u | 0x1u);
+    (void)deep;
+
+    // An unknown mode paints no items and records E_FAIL.
+    pass(2);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(tree_->GetLastError(0), E_FAIL);
+    parent_.onNotify = nullptr;
+}
+
 }  // namespace
 }  // namespace treelist_test
