@@ -235,11 +235,17 @@ TEST_F(TreeListPaintTest, TheHeaderPrintsItselfIntoThePassAndItsOwnPaintRepaints
     tree_->SetAreaRect(kTLAreaItems | kTLAreaApplyLayout, &items);
     ::MoveWindow(header.m_hWnd, 0, 0, 200, 20, FALSE);
     ASSERT_TRUE(tree_->InsertColumn(1, 1));
+    char name[] = "Name";
+    HDITEM column{};
+    column.mask = HDI_TEXT;
+    column.pszText = name;
+    ASSERT_TRUE(header.SetItem(0, &column));
+    header.SetTextShadow(FALSE);
     header.SetTextColor(RGB(255, 255, 0));
     const RECT band{0, 0, 200, 20};
     tree_->InvalidateRect(nullptr, FALSE);
     Repaint();
-    EXPECT_LT(Count(band, kBack), 200 * 20) << "the header's picture lies over the background";
+    EXPECT_GT(Count(band, RGB(255, 255, 0)), 0) << "the header's text in the control's picture";
     EXPECT_GT(Count(RECT{0, 20, 200, 40}, kText), 0) << "the first row below the header";
 
     // The header's own paint draws nothing itself: it leaves the picture to
