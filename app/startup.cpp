@@ -88,6 +88,7 @@
 #include "engine/video/titles/title_data.h"
 #include "engine/video/title_editing/title_utilities.h"
 #include "app/play_video_link.h"
+#include "app/program_gui_services.h"
 #include "app/transition_arranger.h"
 #include "engine/video/transitions/transition_apply.h"
 #include "engine/video/transitions/transition_media_loader.h"
@@ -108,6 +109,7 @@
 #include "engine/video/vfx_ui/video_plugin_probe.h"
 #include "gui/controls/gui_library_object.h"
 #include "gui/library/library_settings.h"
+#include "gui/program/gui_program_services.h"
 #include "model/arrangement/sample_base.h"
 #include "model/edl/edl_commands.h"
 #include "model/insert/album/album_import.h"
@@ -458,12 +460,13 @@ bool StartProgram(std::ostream& err) {
         ReleaseSettingsFile();
         ShutdownLogger();
     });
-    // The settings file is core's only answer above it so far, and the
-    // logging console opens for the logger registry; the rest keep their
-    // head-less defaults.
+    // The settings file answers core, the logging console opens for the
+    // logger registry and the number entry opens in the program's skin; the
+    // rest keep their head-less defaults.
     CoreServices core;
     core.appServices = &ProgramSettingsFile();
     core.loggerControlDialog = &LoggingConsoleControlDialog();
+    core.smallDialogsUi = &ProgramSmallDialogs();
     wiring.Install(core, &InstallCoreServices);
     // The skinned GUI library's services (name table, reader cache, shared
     // bitmaps, timer object) exist before the first skinned window and go after
@@ -480,6 +483,12 @@ bool StartProgram(std::ostream& err) {
     // Tree-list controls: the "QZTLC" name answers with the program's factory;
     // their element pools are given back after the last window is gone.
     wiring.Step(&EnterTreeListModule, &FreeAllPools);
+    // The program's dialogs ask the application for fonts, skin and option
+    // flags, and the layout engine which windows are its own.
+    GuiProgramServices dialogBase;
+    dialogBase.guiAppServices = &ProgramGuiApp();
+    dialogBase.layoutWindowServices = &ProgramLayoutWindowTest();
+    wiring.Install(dialogBase, &InstallGuiProgramServices);
     // The platform modules' trace lines (a JPEG library failure, a cut RIFF
     // header) go to the program's log at the level of its trace lines, until the log goes.
     wiring.Step([] { plat::SetPlatformTraceSink([](const char* line) { TraceLineText(line); }); },

@@ -11,6 +11,12 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "app/program_gui_services.h"
+#include "core/dialogs/small_dialogs.h"
+#include "core/dialogs/small_dialogs_ui.h"
+#include "gui/program/gui_app_services.h"
+#include "gui/program/layout_window_services.h"
+#include "layout/windows/layout_wnd.h"
 #include "gui/controls/gui_library_object.h"
 #include "gui/library/ini_reader_cache.h"
 #include "gui/library/library_settings.h"
@@ -207,6 +213,51 @@ TEST(Startup, TheGuiLibraryServicesLiveWhileTheProgramRuns) {
     EXPECT_FALSE(IsGuiLibraryObjectAlive());
     EXPECT_FALSE(HasIniReaderCache());
 }
+
+namespace startup_dialog_base {
+
+// A program window with the layout engine's side, as the panels are made.
+class LayoutPanel final : public CWnd, public layout::CLayoutWnd {};
+
+TEST(Startup, TheProgramsDialogsOpenInItsSkinAndKnowItsLayoutWindowsWhileItRuns) {
+    std::ostringstream err;
+    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+    int shown = 0;
+    vidcraft::ProgramSmallDialogs().onNumberShown = [&shown](CNumberDialogWindow& window) {
+        ++shown;
+        window.SetDlgItemText(kNumberEditId, "2.5");
+        ::PostMessage(window.m_hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    };
+    // The core asks for a number: the skinned window opens headless from the
+    // skin beside the program and takes what is typed.
+    float value = 1.0f;
+    EXPECT_TRUE(AskNumber(&value, 0, 0, 0, 0.0f, 10.0f));
+    EXPECT_FLOAT_EQ(value, 2.5f);
+    EXPECT_EQ(shown, 1);
+    LayoutPanel panel;
+    CWnd plain;
+    EXPECT_TRUE(LayoutWindowServices().IsLayoutWindow(&panel));
+    EXPECT_FALSE(LayoutWindowServices().IsLayoutWindow(&plain));
+    EXPECT_FALSE(LayoutWindowServices().IsLayoutWindow(nullptr));
+    // The option flags are the application's word: the tooltip switch turns with it.
+    EXPECT_EQ(GuiAppServices().ProgramOptionFlags(), kProgramOptionTooltips);
+    vidcraft::ProgramGuiApp().SetProgramOptionFlags(0);
+    EXPECT_EQ(GuiAppServices().ProgramOptionFlags(), 0u);
+    vidcraft::ProgramGuiApp().SetProgramOptionFlags(kProgramOptionTooltips);
+    vidcraft::ShutDownProgram();
+
+    // Afterwards the head-less answers are back: no window, Cancel, no layout windows.
+    const size_t headlessBefore = HeadlessSmallDialogBoxes().Shown().size();
+    value = 4.0f;
+    EXPECT_FALSE(AskNumber(&value, 0, 0, 0, 0.0f, 10.0f));
+    EXPECT_FLOAT_EQ(value, 4.0f);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(HeadlessSmallDialogBoxes().Shown().size(), headlessBefore + 1);
+    EXPECT_FALSE(LayoutWindowServices().IsLayoutWindow(&panel));
+    vidcraft::ProgramSmallDialogs().onNumberShown = nullptr;
+}
+
+}  // namespace startup_dialog_base
 
 TEST(Startup, FolderSettingsAreLoadedAtStartAndSavedAtShutDown) {
     std::ostringstream err;

@@ -3,7 +3,8 @@
 // section read as numbers, text, rectangle (with and without the section
 // offset) and colour, every section as a bitmap section; the same bytes as
 // the skin pictures "pic.jpg" and "pic.bmp" (and as the picture a section
-// names) loaded through the kit's loader and cut at every rectangle read.
+// names) loaded through the kit's loader and cut at every rectangle read;
+// every key also as the base of a meter scale, mapped along a bar.
 
 #include <stdlib.h>
 
@@ -14,6 +15,7 @@
 
 #include "engine/video/bitmaps/cdib.h"
 #include "fuzz/fuzz_target.h"
+#include "gui/Spindo/rv_peak_meter.h"
 #include "gui/Spindo/skin_readers.h"
 #include "platform/config/profile.h"
 #include "platform/image/picture.h"
@@ -41,6 +43,21 @@ std::vector<char> List(const char* section, const std::string& ini) {
         GetPrivateProfileStringA(section, nullptr, "", buffer.data(), static_cast<DWORD>(buffer.size()),
                                  ini.c_str());
     return buffer;
+}
+
+// The scale the key names (as "<key>Scale" and as the name itself) over a
+// bar of 100 pixels, asked for values across and beyond what it covers.
+void MapScale(const char* section, const char* key) {
+    std::vector<int32_t> pixels;
+    std::vector<float> values;
+    for (const char* name : {static_cast<const char*>(nullptr), key}) {
+        if (!ReadSkinScale(section, key, &pixels, &values, name)) continue;
+        CScale scale;
+        scale.SetPixelRange(0, 100);
+        scale.SetPoints(pixels.data(), values.data(), static_cast<int>(pixels.size()), 1);
+        for (float v : {-3.0e38f, -60.0f, -1.0f, 0.0f, 1.0f, 3.0e38f, values.front(), values.back()})
+            (void)scale.ValueToPixel(v);
+    }
 }
 
 void CutEverywhere(const CDIB* picture, const RECT& r) {
@@ -119,6 +136,7 @@ static int FuzzOne(const uint8_t* data, size_t size) {
             (void)ReadSkinRectOffset(s, k, &r, false);
             COLORREF colour = 0;
             (void)ReadSkinColor(s, k, &colour);
+            MapScale(s, k);
             CutEverywhere(jpeg.get(), r);
             CutEverywhere(bmp.get(), r);
         }
@@ -138,6 +156,8 @@ static std::vector<std::string> FuzzSeeds() {
     SaveJpegFile(jpegPath, picture, {});
     return {"[Fader]\nBitmapName=pic\nrcPlacement=1,1,5,3\nNumFramesXY=2,1\nSectionOffset=1,0\n"
             "TEXT_COLOR=255,128,0\nBAD_COLOR=255,128,0,1\n[Short]\nrcPlacement=10,20\nText=" +
-                std::string(300, 'x') + "\n[Odd]\nrc=-5,-5,99999999999,3\nname=\xC3\xA9\xC3\n",
+                std::string(300, 'x') + "\n[Odd]\nrc=-5,-5,99999999999,3\nname=\xC3\xA9\xC3\n"
+                "[Meter]\nVU=10,30,110,40\nVUScale_0=10,-60\nVUScale_1=60,-20\nVUScale_2=110,0\n"
+                "Bad_0=-99999999999,99999999999\nBad_1=99999999999,-5\nBad_2=7,7\n",
             fuzz::ReadWholeFile(bmpPath), fuzz::ReadWholeFile(jpegPath)};
 }

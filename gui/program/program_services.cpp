@@ -1,3 +1,5 @@
+#include "gui/program/gui_program_services.h"
+
 #include "gui/program/gui_app_services.h"
 #include "gui/program/layout_window_services.h"
 
@@ -34,3 +36,8 @@ void SetLayoutWindowServices(ILayoutWindowServices* services) { g_layoutServices
 IGuiAppServices& GuiAppServices() { return g_appServices != nullptr ? *g_appServices : g_defaultAppServices; }
 
 void SetGuiAppServices(IGuiAppServices* services) { g_appServices = services; }
+
+void InstallGuiProgramServices(const GuiProgramServices& services) {
+    SetGuiAppServices(services.guiAppServices);
+    SetLayoutWindowServices(services.layoutWindowServices);
+}

@@ -1,0 +1,26 @@
+#include "app/program_gui_services.h"
+
+#include "layout/windows/layout_wnd.h"
+
+namespace vidcraft {
+
+bool ProgramLayoutWindows::IsLayoutWindow(const CWnd* window) const {
+    return dynamic_cast<const layout::CLayoutWnd*>(window) != nullptr;
+}
+
+ProgramLayoutWindows& ProgramLayoutWindowTest() {
+    static ProgramLayoutWindows windows;
+    return windows;
+}
+
+ProgramGuiAppServices& ProgramGuiApp() {
+    static ProgramGuiAppServices app;
+    return app;
+}
+
+ProgramSmallDialogsUi& ProgramSmallDialogs() {
+    static ProgramSmallDialogsUi dialogs;
+    return dialogs;
+}
+
+}  // namespace vidcraft

@@ -1,0 +1,43 @@
+#pragma once
+// The program's answers to the dialog base's questions: the application's
+// fonts, skin, help and option flags, whether a window is one of the layout
+// engine's windows, and the small dialogs in the program's own skin.
+
+#include <cstdint>
+#include <string>
+
+#include "gui/program/gui_app_services.h"
+#include "gui/program/layout_window_services.h"
+#include "gui/program/number_dialog_window.h"
+
+namespace vidcraft {
+
+// A window is a layout window when it is one of the layout engine's CLayoutWnd.
+class ProgramLayoutWindows final : public ILayoutWindowServices {
+public:
+    bool IsLayoutWindow(const CWnd* window) const override;
+};
+
+// The application keeps the program-wide option flags (tooltips on at start);
+// there are no skin variants (skin 0) and no help in this build yet.
+class ProgramGuiAppServices final : public IGuiAppServices {
+public:
+    std::string GetDefaultFontName() const override { return "Arial"; }
+    int GetFontQuality() const override { return 5; }
+    std::string SelectSkinFile(const std::string& path) const override { return path; }
+    int CurrentSkinNumber() const override { return 0; }
+    bool ShowHelp(const std::string&) override { return false; }
+    uint32_t ProgramOptionFlags() const override { return flags_; }
+    // The main frame's switches (the tooltip command toggles kProgramOptionTooltips).
+    void SetProgramOptionFlags(uint32_t flags) { flags_ = flags; }
+
+private:
+    uint32_t flags_ = kProgramOptionTooltips;
+};
+
+ProgramLayoutWindows& ProgramLayoutWindowTest();
+ProgramGuiAppServices& ProgramGuiApp();
+// The number entry and the other small dialogs the core asks for.
+ProgramSmallDialogsUi& ProgramSmallDialogs();
+
+}  // namespace vidcraft
