@@ -135,6 +135,8 @@ LRESULT CQZTreeListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
             SetTimer(kTLTimerSmooth, 30);
             return result;
         }
+        case WM_PAINT: OnPaintPass(); return 0;
+        case WM_ERASEBKGND: return 1;
         case WM_TIMER: OnTreeListTimer(static_cast<uintptr_t>(wParam)); return 0;
         case WM_MOUSEMOVE: {
             const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
@@ -590,9 +592,9 @@ SIZE* CQZTreeListCtrl::GetRegionCornerSize(SIZE* size) {
 }
 
 void CQZTreeListCtrl::GetPaintRowInfo(int32_t* counter, BYTE* depth) {
-    // Outside a painting pass: no row counted, depth 255.
-    if (counter != nullptr) *counter = 0;
-    if (depth != nullptr) *depth = 255;
+    // Outside a painting pass the counter is -1 and the depth 255.
+    if (counter != nullptr) *counter = rowCounter_;
+    if (depth != nullptr) *depth = paintDepth_;
 }
 
 BOOL CQZTreeListCtrl::SetScrollPos(POINT position, BOOL repaint) {

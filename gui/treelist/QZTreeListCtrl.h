@@ -79,6 +79,7 @@ static_assert(sizeof(QZTreeListHeaderInfo) == 108);
 // Style bits of the control (SetStyle).
 inline constexpr DWORD kTLStyleMultiSelect = 0x1;
 inline constexpr DWORD kTLStyleOwnerBackground = 0x2;
+inline constexpr DWORD kTLStyleOwnerDraw = 0x4;
 inline constexpr DWORD kTLStyleExpanders = 0x8;
 inline constexpr DWORD kTLStyleTreeLines = 0x10;
 inline constexpr DWORD kTLStyleNoSelectionRecord = 0x40;
@@ -534,6 +535,25 @@ public:
     // The position painting follows; GetScrollPos answers the requested one.
     POINT AppliedScrollPos() const { return scroll_; }
     int HoverTicks() const { return hoverTicks_; }
+    // Painting: each pass draws into a memory context clipped to the invalid
+    // rectangle and copies it to the window once.
+    void OnPaintPass();
+    void PaintLayers(HDC dc, const RECT& r);
+    void PaintItems(HDC dc);
+    void PaintRows(HDC dc, TreeElement* parent, int depth);
+    void PaintRow(HDC dc, TreeElement* item, int depth);
+    void PaintGroups(HDC dc, TreeElement* parent, int depth);
+    void PaintCell(HDC dc, TreeElement* item);
+    // Culls an item outside the items area vertically and keeps the three
+    // row references of the pass.
+    bool NoteVisibleRow(TreeElement* item);
+    void DrawRowDefault(HDC dc, TreeElement* item, const RECT& row, int depth);
+    void DrawDottedLine(HDC dc, int x0, int y0, int x1, int y1);
+    // Image `index` of list 0 normal, 1 selected, 2 state, at its own size.
+    void DrawListImage(HDC dc, int list, int index, int x, int y);
+    // Rows and cells drawn since the control was made (culled ones are not).
+    int64_t PaintedRowCount() const { return rowsPainted_; }
+    int64_t PaintPassCount() const { return paintPasses_; }
     int HoverDelayTicks() const { return hoverDelay_; }
 
 protected:
@@ -660,6 +680,10 @@ private:
     TreeElement* hoverItem_ = nullptr;
     int hoverTicks_ = 0;
     int64_t layoutPasses_ = 0;
+    // Paint bookkeeping: -1 and 255 outside a pass.
+    int32_t rowCounter_ = -1;
+    BYTE paintDepth_ = 255;
+    int64_t rowsPainted_ = 0, paintPasses_ = 0;
     bool leftDown_ = false;  // a press inside the control, until release or capture loss
     // Scrolling state.
     POINT requested_{0, 0};

@@ -240,6 +240,14 @@ LRESULT CHeadCtrlEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             InvalidateInParent();
             return 0;
         }
+        case WM_PRINTCLIENT: {
+            // The control's paint pass asks for the header's picture.
+            CDC dc;
+            dc.AttachTemporary(reinterpret_cast<HDC>(wParam));
+            PaintItems(&dc, 0, 0);
+            dc.AttachTemporary(nullptr);
+            return 0;
+        }
         case WM_MOUSEMOVE: {
             HDHITTESTINFO hit{};
             hit.pt = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
