@@ -121,9 +121,10 @@ TEST(WindowTreeTest, TheMaximiseBitOfTheStyleIsTheWindowsState) {
 }
 
 TEST(WindowTreeTest, AWindowMovedToTheDesktopWhileItsParentGoesLeavesNoHandleBehind) {
-    // A pop-up given a parent and activated, destroyed with its parent or
-    // moved out from under it by a handler on either of the two messages,
-    // leaves no handle in the desktop's z-order.
+    // A pop-up given a parent, destroyed with its parent or moved out from
+    // under it by a handler on either of the two messages, leaves no handle
+    // in the desktop's z-order. (The activation of such a pop-up is caught by
+    // the layout window tests, which activate it through their own paths.)
     for (const UINT moveOn : {UINT{0}, UINT{WM_DESTROY}, UINT{WM_NCDESTROY}}) {
         TreeLog log;
         const HWND stay = log.Create("Stay", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
