@@ -520,6 +520,8 @@ public:
     bool LeftButtonDown() const { return leftDown_; }
     // The key table (style 0x1000) on the caret, the first selected item.
     void OnNavigationKey(UINT key);
+    // The position of an item among the top-level items.
+    int TopLevelIndex(TreeElement* item);
     // Code 17 with the selection record; unless the owner sets bit 0x2 of
     // its flags, the selected items are deleted.
     void DeleteSelection();
@@ -528,6 +530,13 @@ public:
     void RequestHScroll(int value, bool smooth) { RequestScroll(false, value, smooth); }
     void RequestVScroll(int value, bool smooth) { RequestScroll(true, value, smooth); }
     void RequestScroll(bool vertical, int value, bool smooth);
+    int ClampScroll(bool vertical, int value);
+    // Moves the requested position to a row's top (or, for columns of rows,
+    // a column's left edge), unless extended style 0x8 / 0x100000 is set.
+    void SnapScroll();
+    // A page up or down: to the row a page away (icon mode: whole cell
+    // rows); the asking standard bar or the vertical fader follows.
+    void PageScroll(bool down, CQZ_ScrollBar* bar);
     // Line steps: vertically by the height of the first fully visible row
     // (down) or of the row partly hidden above it (up).
     void LineScrollV(bool down, int count);

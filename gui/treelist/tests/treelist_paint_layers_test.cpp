@@ -210,9 +210,21 @@ TEST_F(TreeListPaintLayersTest, ThePassReportsTheErasedBackgroundAndTheSizeAndFo
     Paint();
     EXPECT_EQ(parent_.Count(kTLNBackgroundErased), 1);
 
+    // With extended style 0x80000 the window loses the square where the
+    // two bars meet.
+    const RECT vbar{234, 0, 250, 134}, hbar{0, 134, 234, 150};
+    tree_->SetAreaRect(kTLAreaVScroll, &vbar);
+    tree_->SetAreaRect(kTLAreaHScroll, &hbar);
+    tree_->SetExStyle(0x80000);
     parent_.received.clear();
     tree_->SetWindowPos(nullptr, 0, 0, 250, 150, SWP_NOMOVE | SWP_NOZORDER);
     EXPECT_EQ(parent_.Count(kTLNSized), 1);
+    HRGN shape = ::CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(::GetWindowRgn(tree_->m_hWnd, shape), ERROR);
+    EXPECT_FALSE(::PtInRegion(shape, 240, 140)) << "the corner square";
+    EXPECT_TRUE(::PtInRegion(shape, 240, 120));
+    EXPECT_TRUE(::PtInRegion(shape, 200, 140));
+    ::DeleteObject(shape);
 
     parent_.received.clear();
     tree_->SetFocus();
