@@ -153,12 +153,6 @@ LRESULT CQZTreeListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
         case WM_PAINT: OnPaintPass(); return 0;
         case WM_ERASEBKGND: return 1;
         case WM_TIMER: OnTreeListTimer(static_cast<uintptr_t>(wParam)); return 0;
-        case WM_MOUSEMOVE: {
-            const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            ScrollButtonMouseMove(p);
-            if ((wParam & MK_LBUTTON) == 0) HoverMouseMove(p);
-            return 0;
-        }
         case WM_VSCROLL:
         case WM_HSCROLL:
             // The default handling follows in every case.
@@ -592,10 +586,6 @@ DWORD CQZTreeListCtrl::GetScrollBarOptions(BOOL horizontal, BOOL second) {
     return scrollOptions_[horizontal ? 1 : 0][second ? 1 : 0];
 }
 
-void CQZTreeListCtrl::ShowInsertMarkAt(int /*x*/, int /*y*/) {
-    // The insertion mark belongs to dragging, which is not part of this build.
-}
-
 void CQZTreeListCtrl::SetRegionCornerSize(const SIZE* size) {
     if (size == nullptr) return;
     regionCorner_ = *size;
@@ -621,6 +611,8 @@ BOOL CQZTreeListCtrl::SetScrollPos(POINT position, BOOL repaint) {
         UpdateScrollBars();
     }
     if (scroll_.x != oldX) PlaceHeader();
+    // An active rubber band follows the content under the last mouse point.
+    if ((style_ & 0x40000) != 0 && rubber_.active) MoveRubberBand(lastMouse_);
     if (repaint) InvalidateItemsArea(false);
     return TRUE;
 }

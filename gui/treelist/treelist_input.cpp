@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "gui/treelist/QZTreeListCtrl.h"
+#include "platform/desktop/input.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/keyboard.h"
 
@@ -42,11 +43,19 @@ void CQZTreeListCtrl::OnLButtonDownEvent(UINT keyFlags, POINT client) {
     }
     TreeElement* item = TreeElementFromHandle(HitTest(client.x, client.y, nullptr));
     lastPressed_ = item;
+    if ((style_ & kTLStyleRubberBand) != 0 && item == nullptr && TLPtInRect(areas_.items, client)) {
+        StartRubberBand(client);
+    }
     if (item != nullptr) {
         if (ExpanderToggle(item, client) || CheckToggle(item, client)) return;
-        if ((style_ & kTLStyleNoClickSelect) == 0) ClickSelect(HandleOfTreeElement(item), keyFlags, 2, false);
+        if ((style_ & kTLStyleNoClickSelect) == 0) {
+            ClickSelect(HandleOfTreeElement(item), keyFlags, 2, false);
+            CollectSelection();
+        }
     }
     leftDown_ = true;
+    externalDrag_ = false;
+    dragSelectScroll_ = movable_ || (exStyle_ & 0x1000000) != 0;
     NotifyItem(kTLNLButtonDown, item, &client);
     InvalidateItemsArea(false);
 }
@@ -58,9 +67,17 @@ void CQZTreeListCtrl::OnLButtonUpEvent(UINT keyFlags, POINT client) {
     }
     if (!leftDown_) return;
     leftDown_ = false;
+    dragSelectScroll_ = false;
+    ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+    if ((style_ & kTLStyleRubberBand) != 0 && rubber_.active) {
+        EndRubberBand();
+        return;
+    }
+    if (DropItems(client)) return;
     TreeElement* item = TreeElementFromHandle(HitTest(client.x, client.y, nullptr));
     InvalidateItemsArea(false);
     if (TLPtInRect(areas_.header, client) && m_hWnd != nullptr) Invalidate(TRUE);
+    selection_.clear();  // the record's count is 0 after a release
     NotifyItem(kTLNLButtonUp, item, &client);
     if ((style_ & kTLStyleNoClickSelect) == 0 && item != nullptr) {
         ClickSelect(HandleOfTreeElement(item), keyFlags, 2, true);
@@ -73,10 +90,61 @@ void CQZTreeListCtrl::OnLButtonDblClkEvent(POINT client) {
     NotifyItem(kTLNLButtonDblClk, item, &client, nullptr, 1);
 }
 
+void CQZTreeListCtrl::OnMouseMoveEvent(UINT keys, POINT client) {
+    if (!leaveTracked_ && m_hWnd != nullptr) {
+        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
+        leaveTracked_ = ::TrackMouseEvent(&track) != FALSE;
+    }
+    if (buttonPressed_) return;
+    ScrollButtonMouseMove(client);
+    if (!leftDown_) HoverMouseMove(client);
+    else if ((style_ & kTLStyleRubberBand) != 0 && rubber_.active) MoveRubberBand(client);
+    else DragFeedback(keys, client);
+    // The owner's cursor for the point.
+    POINT screen = client;
+    if (m_hWnd != nullptr) ::ClientToScreen(m_hWnd, &screen);
+    tagsTLCNItemsMessageData record;
+    record.x = screen.x;
+    record.y = screen.y;
+    const LRESULT cursor = Notify(kTLNQueryCursor, reinterpret_cast<LPARAM>(&record));
+    if (cursor != 0) ::SetCursor(reinterpret_cast<HCURSOR>(cursor));
+}
+
+bool CQZTreeListCtrl::OnHeaderNotify(const NMHDR* header, LRESULT& answer) {
+    if ((style_ & kTLStyleHeader) == 0 || header == nullptr || header->idFrom != 1005) return false;
+    const auto* record = reinterpret_cast<const NMHEADER*>(header);
+    const auto orderOf = [this](int index) {
+        HDITEM column{};
+        column.mask = HDI_ORDER;
+        return header_.GetItem(index, &column) ? column.iOrder : -1;
+    };
+    answer = 0;
+    switch (header->code) {
+        case HDN_BEGINDRAG: answer = orderOf(record->iItem) <= 1 ? 1 : 0; return true;
+        case HDN_ENDDRAG: {
+            const int columns = header_.GetItemCount();
+            const int to = record->pitem != nullptr ? record->pitem->iOrder : -1;
+            answer = (columns == 0 || orderOf(record->iItem) <= 1 || to < 2) ? 1 : 0;
+            MarkLayoutInvalid();
+            Invalidate(TRUE);
+            return true;
+        }
+        case HDN_BEGINTRACK: answer = orderOf(record->iItem) == 0 ? 1 : 0; return true;
+        case HDN_ITEMCLICK: Notify(kTLNHeaderClick, reinterpret_cast<LPARAM>(record)); return true;
+        case HDN_ITEMCHANGED:
+            MarkLayoutInvalid();
+            Invalidate(TRUE);
+            return true;
+        case HDN_TRACK: Invalidate(TRUE); return true;
+        default: return false;
+    }
+}
+
 void CQZTreeListCtrl::DeleteSelection() {
     TreeElement* caret = FirstSelectedVisible(root_.get());
     if (caret == nullptr) return;
-    const std::vector<HTREEITEM> selected = SelectionRecord();
+    CollectSelection();
+    const std::vector<HTREEITEM> selected = selection_;
     tagsTLCNItemsMessageData record;
     record.count = static_cast<int32_t>(selected.size());
     record.items = selected.empty() ? nullptr : const_cast<HTREEITEM*>(selected.data());
@@ -196,14 +264,37 @@ LRESULT CQZTreeListCtrl::OnInputMessage(UINT message, WPARAM wParam, LPARAM lPar
             return 0;
         case WM_LBUTTONDBLCLK: OnLButtonDblClkEvent(p); return 0;
         case WM_CAPTURECHANGED:
-            // Losing the mouse ends every tracking state: no release follows.
+            // Losing the mouse ends every tracking state: no release and no
+            // drop follow.
             leftDown_ = false;
+            dragSelectScroll_ = false;
+            externalDrag_ = false;
+            if (rubber_.active) {
+                rubber_ = RubberBand{};
+                if (m_hWnd != nullptr) Invalidate(FALSE);
+            }
+            EraseInsertMark();
+            dropTarget_ = nullptr;
             ScrollButtonRelease();
             return 0;
+        case WM_MOUSEMOVE:
+            OnMouseMoveEvent(keys, p);
+            lastKeys_ = keys;
+            lastMouse_ = p;
+            return 0;
+        case WM_MOUSELEAVE: {
+            leaveTracked_ = false;
+            POINT cursor;
+            if (!::GetCursorPos(&cursor)) return 0;
+            ::ScreenToClient(m_hWnd, &cursor);
+            OnMouseMoveEvent(lastKeys_, cursor);
+            return 0;
+        }
         case WM_RBUTTONDOWN: {
             ::SetFocus(m_hWnd);
             TreeElement* item = TreeElementFromHandle(HitTest(p.x, p.y, nullptr));
             if (item != nullptr) ClickSelect(HandleOfTreeElement(item), keys, 4, false);
+            CollectSelection();
             InvalidateItemsArea(false);
             NotifyItem(kTLNRButtonDown, item, &p);
             return 0;
@@ -229,6 +320,12 @@ LRESULT CQZTreeListCtrl::OnInputMessage(UINT message, WPARAM wParam, LPARAM lPar
             }
             return 0;
         case WM_GETDLGCODE: return 4;  // every key
+        case WM_NOTIFY: {
+            LRESULT answer = 0;
+            if (OnHeaderNotify(reinterpret_cast<const NMHDR*>(lParam), answer)) return answer;
+            handled = false;
+            return 0;
+        }
         default: handled = false; return 0;
     }
 }

@@ -56,6 +56,8 @@ void CQZTreeListCtrl::OnPaintPass() {
         ::IntersectClipRect(memory, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom);
         PaintLayers(memory, RECT{0, 0, width, height});
         ::BitBlt(window, 0, 0, width, height, memory, 0, 0, SRCCOPY);
+        // The band goes on the window over the new picture: nothing to erase.
+        if ((style_ & 0x40000) != 0) DrawRubberBand(window, false);
         if (oldFont != nullptr) ::SelectObject(memory, oldFont);
         ::SelectObject(memory, oldBitmap);
     }
