@@ -239,6 +239,52 @@ TEST_F(TreeListDragTest, TheFirstTwoHeaderColumnsNeitherMoveNorTakeAMovedColumn)
     EXPECT_EQ(parent_.Count(kTLNHeaderClick), 1);
 }
 
+TEST_F(TreeListDragTest, TheCellGridMarkGoesBeforeTheCellUnderThePointOrAfterTheLast) {
+    // Ten cells of 50 x 50, four a row: rows 0-3, 4-7 and 8-9.
+    for (int i = 8; i < 10; ++i) {
+        items_.push_back(tree_->InsertItem("cell", i, nullptr, TVI_LAST));
+        tree_->SetItemState(items_.back(), kTreeItemShown | kTreeItemAcceptsDrop);
+    }
+    tree_->SetCellSize(50, 50);
+    tree_->SetItemHeight(50);
+    tree_->SetViewMode(1);
+    tree_->SetArrangement(1);
+    tree_->SelectItem(items_[0]);
+    Paint();
+    constexpr COLORREF kMark = 0x6464FF;
+    struct Case {
+        POINT at;
+        HTREEITEM target;
+        POINT mark;  // the mark's top-left pixel
+    };
+    const Case cases[] = {
+        {{10, 10}, TVI_FIRST, {0, 0}},
+        {{110, 60}, items_[6], {100, 50}},
+        {{60, 110}, TVI_LAST, {50, 100}},    // the last cell: after it
+        {{180, 110}, items_[7], {150, 50}},  // beyond the last cell: the row before
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y);
+        tree_->ShowInsertMarkAt(c.at.x, c.at.y);
+        EXPECT_EQ(tree_->DropTarget(), c.target);
+        EXPECT_TRUE(tree_->InsertMarkDrawn());
+        EXPECT_EQ(At(c.mark.x, c.mark.y + 10), kMark);
+        EXPECT_EQ(At(c.mark.x + 1, c.mark.y + 10), kMark) << "two pixels wide";
+        EXPECT_NE(At(c.mark.x + 2, c.mark.y + 10), kMark);
+    }
+    // Extended style 0x10: the owner draws it (code 38) with its rectangle.
+    tree_->SetExStyle(0x10);
+    RECT drawn{};
+    parent_.onNotify = [&](UINT code, LPARAM data) {
+        if (code == kTLNDrawInsertMark) drawn = reinterpret_cast<const tagsTLCNDrawMessageData*>(data)->draw;
+    };
+    tree_->ShowInsertMarkAt(110, 60);
+    parent_.onNotify = nullptr;
+    EXPECT_EQ(drawn.left, 100);
+    EXPECT_EQ(drawn.top, 50);
+    EXPECT_EQ(drawn.bottom, 100) << "one item height tall";
+}
+
 TEST_F(TreeListDragTest, TheDisplayPositionSearchRefusesANullWordAndANegativeIndex) {
     TreeElement* found = nullptr;
     EXPECT_TRUE(tree_->FindItemAtPosition(3, &found));
