@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -14,6 +15,7 @@
 #include "platform/module/built_in_modules.h"
 #include "platform/resources/resources.h"
 #include "platform/ui/cursors.h"
+#include "platform/ui/update_region.h"
 
 namespace {
 
@@ -603,7 +605,7 @@ void CQZTreeListCtrl::GetPaintRowInfo(int32_t* counter, BYTE* depth) {
 }
 
 BOOL CQZTreeListCtrl::SetScrollPos(POINT position, BOOL repaint) {
-    const LONG oldX = scroll_.x;
+    const LONG oldX = scroll_.x, oldY = scroll_.y;
     scroll_ = position;
     scrollValid_ = false;
     if (layoutValid_) {
@@ -613,7 +615,7 @@ BOOL CQZTreeListCtrl::SetScrollPos(POINT position, BOOL repaint) {
     if (scroll_.x != oldX) PlaceHeader();
     // An active rubber band follows the content under the last mouse point.
     if ((style_ & 0x40000) != 0 && rubber_.active) MoveRubberBand(lastMouse_);
-    if (repaint) InvalidateItemsArea(false);
+    if (repaint && !(scroll_.x == oldX && ScrollItemsByCopy(scroll_.y - oldY))) InvalidateItemsArea(false);
     return TRUE;
 }
 
@@ -702,6 +704,30 @@ void CQZTreeListCtrl::RedrawItem(HTREEITEM item) {
         r.right = areas_.items.right;
     }
     InvalidateRect(&r, TRUE);
+}
+
+bool CQZTreeListCtrl::ScrollItemsByCopy(int dy) {
+    if (dy == 0) return true;
+    if (m_hWnd == nullptr || !::IsWindowVisible(m_hWnd)) return false;
+    // The picture moves with the rows only when nothing fixed lies behind
+    // them, nothing is drawn over them and no repaint is pending.
+    if (background_ != nullptr || (style_ & (kTLStyleOwnerBackground | kTLStyleBackgroundLayer)) != 0 ||
+        (exStyle_ & (0x40 | 0x400000)) != 0 || rubber_.active || markDrawn_) {
+        return false;
+    }
+    RECT pending;
+    if (::GetUpdateRect(m_hWnd, &pending, FALSE)) return false;
+    const RECT& a = areas_.items;
+    const int height = a.bottom - a.top;
+    if (std::abs(dy) >= height || a.right <= a.left) return false;
+    HDC dc = ::GetDC(m_hWnd);
+    if (dc == nullptr) return false;
+    if (dy > 0) ::BitBlt(dc, a.left, a.top, a.right - a.left, height - dy, dc, a.left, a.top + dy, SRCCOPY);
+    else ::BitBlt(dc, a.left, a.top - dy, a.right - a.left, height + dy, dc, a.left, a.top, SRCCOPY);
+    ::ReleaseDC(m_hWnd, dc);
+    const RECT strip = dy > 0 ? RECT{a.left, a.bottom - dy, a.right, a.bottom} : RECT{a.left, a.top, a.right, a.top - dy};
+    InvalidateRect(&strip, FALSE);
+    return true;
 }
 
 void CQZTreeListCtrl::InvalidateItemsArea(bool erase) {

@@ -656,6 +656,9 @@ private:
     void RelinkChildren(TreeElement* parent, const std::vector<TreeElement*>& order);
     void MarkLayoutInvalid();
     void InvalidateItemsArea(bool erase);
+    // A vertical scroll by `dy` moves the rows' picture on the window and
+    // leaves only the uncovered strip to paint; false where it cannot.
+    bool ScrollItemsByCopy(int dy);
     int ItemWidth(TreeElement* item, int depth);
     void LayoutRows();
     void LayoutCells();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gui/treelist/tests/treelist_test_support.h"
+#include "platform/base/clock.h"
 #include "platform/ui/keyboard.h"
 
 namespace treelist_test {
@@ -118,6 +119,25 @@ TEST_F(TreeListNavigationTest, RequestsSnapToTheNextRowTopUnlessSnappingIsOff) {
         tree_->RequestVScroll(c.request, false);
         EXPECT_EQ(tree_->AppliedScrollPos().y, c.position);
     }
+}
+
+TEST_F(TreeListNavigationTest, ALineStepDrawsOnlyTheRowThatComesIntoView) {
+    Paint();
+    plat::clock::Advance(1000);  // a slow notch: one line
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        const int64_t rows = tree_->PaintedRowCount(), passes = tree_->PaintPassCount();
+        ::SendMessage(tree_->m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, -120), 0);
+        tree_->UpdateWindow();
+        plat::clock::Advance(1000);
+        EXPECT_EQ(tree_->GetScrollPos().y, 20 * n);
+        EXPECT_EQ(tree_->PaintPassCount() - passes, 1);
+        EXPECT_EQ(tree_->PaintedRowCount() - rows, 1);
+    }
+    // A whole pass would draw the five rows on screen.
+    const int64_t rows = tree_->PaintedRowCount();
+    Paint();
+    EXPECT_EQ(tree_->PaintedRowCount() - rows, 5);
 }
 
 TEST_F(TreeListNavigationTest, PageKeysBringTheRowAPageAwayToTheTop) {
