@@ -118,6 +118,7 @@ CQZTreeListCtrl::~CQZTreeListCtrl() {
     faders_[1].reset();
     if (m_hWnd != nullptr) DestroyWindow();
     DropWindowRegion();
+    DropPaintSurface();
 }
 
 BOOL CQZTreeListCtrl::CreateControl(CWnd* parent, const RECT& rect, UINT id) {
@@ -166,6 +167,7 @@ LRESULT CQZTreeListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
             if (::GetFocus() != m_hWnd) OnWheelEvent(static_cast<int>(static_cast<LONG>(wParam)));
             return 0;
         case WM_DESTROY:
+            DropPaintSurface();
             KillTimer(kTLTimerHover);
             KillTimer(kTLTimerRepeat);
             KillTimer(kTLTimerSmooth);

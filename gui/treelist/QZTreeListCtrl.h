@@ -609,6 +609,8 @@ public:
     // once per size (by the owner with extended style 0x80, code 39).
     void ApplyWindowRegion(HDC dc);
     void DropWindowRegion();
+    // Frees the memory context the passes paint into.
+    void DropPaintSurface();
     // After a size change the control did not make itself: code 27, the
     // background layer and the region made anew.
     void OnSized();
@@ -764,6 +766,12 @@ private:
     BYTE paintDepth_ = 255;
     int64_t rowsPainted_ = 0, paintPasses_ = 0;
     std::unique_ptr<CQZDCLayer> backgroundLayer_;
+    struct PaintSurface {
+        HDC dc = nullptr;
+        HBITMAP bitmap = nullptr;
+        HGDIOBJ previous = nullptr;
+        SIZE size{0, 0};
+    } paintSurface_;
     HRGN windowRegion_ = nullptr;
     int64_t regionBuilds_ = 0, backgroundPaints_ = 0;
     bool leftDown_ = false;  // a press inside the control, until release or capture loss

@@ -78,6 +78,7 @@ void CQZTreeListCtrl::OnLButtonUpEvent(UINT keyFlags, POINT client) {
     InvalidateItemsArea(false);
     if (TLPtInRect(areas_.header, client) && m_hWnd != nullptr) Invalidate(TRUE);
     selection_.clear();  // the record's count is 0 after a release
+    movable_ = false;
     NotifyItem(kTLNLButtonUp, item, &client);
     if ((style_ & kTLStyleNoClickSelect) == 0 && item != nullptr) {
         ClickSelect(HandleOfTreeElement(item), keyFlags, 2, true);
