@@ -281,27 +281,23 @@ void BM_ScanRectangles(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanRectangles)->Unit(benchmark::kMillisecond);
 
-void BM_ScrollOneLine(benchmark::State& state) {
+// Steps between the first two line positions, repainting what the step
+// uncovers or, with `full`, the whole control.
+void ScrollSteps(benchmark::State& state, bool full) {
     PaintedControl c;
     int y = 0;
     for (auto _ : state) {
         y = y == 0 ? 15 : 0;
-        c.tree->SetScrollPos(POINT{0, y}, TRUE);
+        c.tree->SetScrollPos(POINT{0, y}, full ? FALSE : TRUE);
+        if (full) c.tree->InvalidateRect(nullptr, FALSE);
         c.tree->UpdateWindow();
     }
 }
+
+void BM_ScrollOneLine(benchmark::State& state) { ScrollSteps(state, false); }
 BENCHMARK(BM_ScrollOneLine)->Unit(benchmark::kMicrosecond);
 
-void BM_ScrollOneLineFullRepaint(benchmark::State& state) {
-    PaintedControl c;
-    int y = 0;
-    for (auto _ : state) {
-        y = y == 0 ? 15 : 0;
-        c.tree->SetScrollPos(POINT{0, y}, FALSE);
-        c.tree->InvalidateRect(nullptr, FALSE);
-        c.tree->UpdateWindow();
-    }
-}
+void BM_ScrollOneLineFullRepaint(benchmark::State& state) { ScrollSteps(state, true); }
 BENCHMARK(BM_ScrollOneLineFullRepaint)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
