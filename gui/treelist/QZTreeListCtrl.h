@@ -519,6 +519,9 @@ public:
     void OnTreeListTimer(uintptr_t id);
     // Mouse and keys.
     bool ExpanderToggle(TreeElement* item, POINT client);
+    // After a double click or expander press opened `item`: scrolls so that
+    // its first children come into view.
+    void BringChildrenIntoView(TreeElement* item);
     bool CheckToggle(TreeElement* item, POINT client);
     void OnLButtonDownEvent(UINT keyFlags, POINT client);
     void OnLButtonUpEvent(UINT keyFlags, POINT client);

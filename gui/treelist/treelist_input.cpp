@@ -21,7 +21,20 @@ bool CQZTreeListCtrl::ExpanderToggle(TreeElement* item, POINT client) {
     if ((style_ & kTLStyleChildrenOnDemand) != 0) hasButton = Notify(kTLNHasButton, reinterpret_cast<LPARAM>(item)) != 0;
     if (!hasButton || !IsOnButton(HandleOfTreeElement(item), client)) return false;
     ExpandEx(HandleOfTreeElement(item), TVE_TOGGLE, FALSE);
+    BringChildrenIntoView(item);
     return true;
+}
+
+void CQZTreeListCtrl::BringChildrenIntoView(TreeElement* item) {
+    if ((item->state & kTreeItemExpanded) == 0) return;
+    ValidateLayout();
+    const int h = std::max(1, RowHeight(item));
+    const int from = smoothing_ ? requested_.y : scroll_.y;
+    const int visible = static_cast<int>(GetVisibleCount());
+    const int below = RowCount(HandleOfTreeElement(item), nullptr);
+    const int row = (item->rect.top - from) / h + 1;  // counted from the top of the view
+    const int rows = std::min(below, visible) + row - visible - 1;
+    if (rows > 0) RequestVScroll(from + rows * h, true);
 }
 
 bool CQZTreeListCtrl::CheckToggle(TreeElement* item, POINT client) {
@@ -87,7 +100,14 @@ void CQZTreeListCtrl::OnLButtonUpEvent(UINT keyFlags, POINT client) {
 
 void CQZTreeListCtrl::OnLButtonDblClkEvent(POINT client) {
     TreeElement* item = TreeElementFromHandle(HitTest(client.x, client.y, nullptr));
-    if (item != nullptr && (viewMode_ == 0 || viewMode_ == 3)) ExpandEx(HandleOfTreeElement(item), TVE_TOGGLE, FALSE);
+    if (item != nullptr && (viewMode_ == 0 || viewMode_ == 3)) {
+        ExpandEx(HandleOfTreeElement(item), TVE_TOGGLE, FALSE);
+        BringChildrenIntoView(item);
+    } else if (item == nullptr && hotButton_ != kTLNoScrollButton) {
+        // A double click on a scroll button steps once more.
+        ScrollButtonPress();
+        ScrollButtonRelease();
+    }
     NotifyItem(kTLNLButtonDblClk, item, &client, nullptr, 1);
 }
 

@@ -140,6 +140,23 @@ TEST_F(TreeListNavigationTest, ALineStepDrawsOnlyTheRowThatComesIntoView) {
     EXPECT_EQ(tree_->PaintedRowCount() - rows, 5);
 }
 
+TEST_F(TreeListNavigationTest, ADoubleClickThatOpensARowScrollsItsChildrenIntoView) {
+    for (int i = 0; i < 5; ++i) tree_->InsertItem("child", 0, items_[3], TVI_LAST);
+    // Five rows show; the fourth opens onto five children: three rows down.
+    ::SendMessage(tree_->m_hWnd, WM_LBUTTONDBLCLK, 0, MAKELPARAM(10, 3 * 20 + 5));
+    EXPECT_NE(tree_->GetItemState(items_[3]) & kTreeItemExpanded, 0u);
+    EXPECT_EQ(tree_->GetScrollPos().y, 60);
+    // Closing it again leaves the position.
+    ::SendMessage(tree_->m_hWnd, WM_LBUTTONDBLCLK, 0, MAKELPARAM(10, 3 * 20 + 5 - 60));
+    EXPECT_EQ(tree_->GetItemState(items_[3]) & kTreeItemExpanded, 0u);
+    EXPECT_EQ(tree_->GetScrollPos().y, 60);
+    // The first row opening onto one child needs no scrolling.
+    tree_->RequestVScroll(0, false);
+    tree_->InsertItem("child", 0, items_[0], TVI_LAST);
+    ::SendMessage(tree_->m_hWnd, WM_LBUTTONDBLCLK, 0, MAKELPARAM(10, 5));
+    EXPECT_EQ(tree_->GetScrollPos().y, 0);
+}
+
 TEST_F(TreeListNavigationTest, PageKeysBringTheRowAPageAwayToTheTop) {
     Paint();
     Key(VK_NEXT);
