@@ -67,7 +67,8 @@ TEST_F(ProgramControlFactory, TheTableHoldsEachKeyOnceWithAValueOfItsKind) {
         if (entry.kind == StyleKind::Font) ++fonts;
         EXPECT_EQ(entry.kind == StyleKind::Font, entry.styleKey != nullptr) << entry.key;
     }
-    EXPECT_EQ(rects, 111u);
+    EXPECT_EQ(table.size(), 149u);
+    EXPECT_EQ(rects, 115u);
     EXPECT_EQ(colours, 26u);
     EXPECT_EQ(fonts, 8u);
     // Built-in defaults stand before any style file; other kinds' keys answer null.
