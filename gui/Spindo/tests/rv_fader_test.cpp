@@ -13,6 +13,7 @@
 namespace {
 
 using spindo_test::Press;
+using spindo_test::PixelOf;
 using spindo_test::Pump;
 using spindo_test::RecordingOwner;
 using spindo_test::Release;
@@ -35,12 +36,6 @@ std::unique_ptr<CDIB> PatternPicture(int width, int height, int red = 0x40) {
 // The colour of PatternPicture's pixel (x, y).
 COLORREF PatternColour(int x, int y, int red = 0x40) { return static_cast<COLORREF>(red | y << 8 | x << 16); }
 
-COLORREF PixelOf(const CWnd& window, int x, int y) {
-    HDC dc = GetDC(window.GetSafeHwnd());
-    const COLORREF colour = GetPixel(dc, x, y);
-    ReleaseDC(window.GetSafeHwnd(), dc);
-    return colour;
-}
 // The owners set the public options directly and then repaint.
 void Redraw(CWnd& window) {
     window.Invalidate(FALSE);
