@@ -28,6 +28,7 @@
 #include "engine/video/frames/video_frame_format.h"
 #include "engine/video/render/sequence_render.h"
 #include "engine/video/render/video_engine.h"
+#include "engine/video/vfx/classic_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
@@ -287,6 +288,27 @@ TEST_F(ThreeTrackRender, SequenceRenderCancelledInFlightEmptiesItsQueue) {
     after->Release();
     EXPECT_EQ(RenderRun({0, 1, 2}, 2), Render({0, 1, 2}));
     pool->Release();
+}
+
+// A lone full-frame video with the echo effect, whose frames each blend the
+// frames before them: a run renders exactly the single renders, in order, so
+// the echo's history sees the frames in the order they play.
+TEST_F(ThreeTrackRender, SequenceRenderKeepsTheOrderOfAnEffectThatRemembersFrames) {
+    if (!haveVideo_) GTEST_SKIP() << "ffmpeg cannot make the test videos here";
+    const char* name = files_[0].c_str();
+    videos_[0] = LoadFileAsObject(name, name, 0, 0, movie_, 2, 1, 0, 0, -1);
+    ASSERT_NE(videos_[0], nullptr);
+    constexpr int32_t kEcho = 59;
+    videos_[0]->ple_ActiveFXFlags.Include(CEffFlags::FromFlagNumber(kEcho));
+    videos_[0]->ple_FXValues[kEcho] = 24000;
+    vidcraft::video::vfx::EchoHistory().Clear();
+    const std::vector<uint64_t> single = Render(AllFrames());
+    for (int workers : {3, 2}) {
+        vidcraft::video::vfx::EchoHistory().Clear();
+        EXPECT_EQ(RenderRun(AllFrames(), workers), single) << workers << " workers";
+    }
+    vidcraft::video::vfx::EchoHistory().Clear();
+    EXPECT_NE(Render({5}), std::vector<uint64_t>{single[5]}) << "the echo remembers the frames before";
 }
 
 // The preview renders ahead of playback through the program's own cache
