@@ -628,28 +628,36 @@ const POINT& CQZTreeListCtrl::GetScrollPos() {
     return g_sharedScrollPos;
 }
 
-BOOL CQZTreeListCtrl::EnsureVisibleEx(HTREEITEM item, BOOL /*smooth*/) {
+BOOL CQZTreeListCtrl::EnsureVisibleEx(HTREEITEM item, BOOL smooth) {
     TreeElement* e = TreeElementFromHandle(item);
     if (e == nullptr) {
         RecordError(E_POINTER, __LINE__);
         return FALSE;
     }
+    std::vector<TreeElement*> closed;
     for (TreeElement* p = e->parent; p != nullptr && p != root_.get(); p = p->parent) {
-        if ((p->state & kTreeItemExpanded) == 0) {
-            p->state |= kTreeItemExpanded;
-            MarkLayoutInvalid();
-        }
+        if ((p->state & kTreeItemExpanded) == 0) closed.push_back(p);
     }
+    for (auto it = closed.rbegin(); it != closed.rend(); ++it) ExpandEx(HandleOfTreeElement(*it), TVE_EXPAND, FALSE);
     ValidateLayout();
-    const POINT before = scroll_;
-    POINT wanted = scroll_;
+    const POINT before = smoothing_ ? requested_ : scroll_;
+    POINT wanted = before;
     const int height = ItemsHeight(), width = ItemsWidth();
-    if (e->rect.top < wanted.y) wanted.y = e->rect.top;
-    else if (e->rect.bottom > wanted.y + height) wanted.y = e->rect.bottom - height;
-    if (e->rect.left < wanted.x) wanted.x = e->rect.left;
-    else if (viewMode_ != 0 && e->rect.right > wanted.x + width) wanted.x = e->rect.right - width;
-    SetScrollPos(wanted, TRUE);
-    return before.x != scroll_.x || before.y != scroll_.y;
+    // Vertically by whole rows: the default row height with the system
+    // selection look, else the item's own.
+    const int step = (style_ & kTLStyleSystemSelection) != 0 ? RowHeight(nullptr) : e->rect.bottom - e->rect.top;
+    if (step > 0) {
+        while (e->rect.bottom > wanted.y + height) wanted.y += step;
+        while (e->rect.top < wanted.y) wanted.y -= step;
+    }
+    if (!(viewMode_ == 0 && arrangement_ == 1) && e->rect.right > e->rect.left) {
+        if (e->rect.right > wanted.x + width) wanted.x = e->rect.right - width;
+        if (e->rect.left < wanted.x) wanted.x = e->rect.left;
+    }
+    RequestHScroll(wanted.x, smooth != FALSE);
+    RequestVScroll(wanted.y, smooth != FALSE);
+    const POINT after = smoothing_ ? requested_ : scroll_;
+    return before.x != after.x || before.y != after.y;
 }
 
 BOOL CQZTreeListCtrl::ScrollItemToTop(HTREEITEM item) {
