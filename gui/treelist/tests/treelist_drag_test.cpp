@@ -90,6 +90,16 @@ TEST_F(TreeListDragTest, TheRubberBandSelectsWhatItTouchesAndRepaintsOnlyWhenThe
     EXPECT_EQ(tree_->PaintPassCount(), passes);
     EXPECT_EQ(tree_->RubberBandDrawCount(), draws + 1);
     EXPECT_EQ(parent_.Count(kTLNSelectionChanged), 1);
+    // The band is a one-pixel frame inverted in the line colour (white on
+    // white: black), from (12, 131) to the anchor (150, 190); the frame it
+    // replaced, one pixel up, is gone.
+    struct Pixel {
+        int x, y;
+        COLORREF colour;
+    };
+    const Pixel frame[] = {{100, 130, RGB(255, 255, 255)}, {100, 131, 0}, {100, 189, 0}, {100, 190, RGB(255, 255, 255)},
+                           {100, 170, RGB(255, 255, 255)}, {149, 170, 0}, {150, 170, RGB(255, 255, 255)}};
+    for (const Pixel& p : frame) EXPECT_EQ(At(p.x, p.y), p.colour) << p.x << "," << p.y;
     MoveTo(POINT{10, 90});
     tree_->UpdateWindow();
     EXPECT_EQ(Selected(), (std::vector<int>{4, 5, 6, 7}));

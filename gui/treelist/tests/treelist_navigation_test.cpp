@@ -157,6 +157,23 @@ TEST_F(TreeListNavigationTest, ADoubleClickThatOpensARowScrollsItsChildrenIntoVi
     EXPECT_EQ(tree_->GetScrollPos().y, 0);
 }
 
+TEST_F(TreeListNavigationTest, EnsureVisibleExStepsByRowsAndSmoothsWhenAsked) {
+    EXPECT_TRUE(tree_->EnsureVisibleEx(items_[10], FALSE));
+    EXPECT_EQ(tree_->AppliedScrollPos().y, 120) << "row 10 ends the view";
+    EXPECT_FALSE(tree_->EnsureVisibleEx(items_[8], FALSE)) << "already in view";
+    tree_->SetStyle(kKeyTable | 0x20000000);  // smooth scrolling
+    EXPECT_TRUE(tree_->EnsureVisibleEx(items_[2], TRUE));
+    EXPECT_EQ(tree_->AppliedScrollPos().y, 120) << "applied step by step";
+    EXPECT_EQ(tree_->GetScrollPos().y, 40);
+    for (int n = 0; n < 100 && tree_->AppliedScrollPos().y != 40; ++n) {
+        plat::clock::Advance(30);
+        tree_->SmoothScrollStep();
+    }
+    EXPECT_EQ(tree_->AppliedScrollPos().y, 40);
+    EXPECT_FALSE(tree_->EnsureVisibleEx(nullptr, TRUE));
+    EXPECT_EQ(tree_->GetLastError(0), E_POINTER);
+}
+
 TEST_F(TreeListNavigationTest, PageKeysBringTheRowAPageAwayToTheTop) {
     Paint();
     Key(VK_NEXT);
