@@ -732,6 +732,7 @@ private:
     HRESULT errors_[10] = {};
     std::vector<HTREEITEM> selection_;
     bool selectionStale_ = false;  // items were removed: the record may name freed elements
+    uint64_t removals_ = 0;        // counts removals, so a walk can tell that items went
 
     // Layout state.
     bool layoutValid_ = false, scrollValid_ = false;

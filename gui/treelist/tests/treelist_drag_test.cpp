@@ -137,6 +137,19 @@ TEST_F(TreeListDragTest, ADragInsideDrawsTheMarkAndTheDropMovesTheItemThere) {
     EXPECT_EQ(parent_.Count(kTLNLButtonUp), 0) << "the drop takes the release";
 }
 
+TEST_F(TreeListDragTest, AnOwnerThatDeletesTheTargetDuringTheDropEndsItWithoutTouchingFreedItems) {
+    Press(POINT{10, 10});
+    MoveTo(POINT{10, 70});
+    ASSERT_EQ(tree_->DropTarget(), items_[2]);
+    parent_.onNotify = [&](UINT code, LPARAM) {
+        if (code == kTLNItemMoving) tree_->DeleteItem(items_[2]);
+    };
+    Release();
+    parent_.onNotify = nullptr;
+    EXPECT_EQ(Order(), (std::vector<int>{0, 1, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(parent_.Count(kTLNItemsMoved), 0);
+}
+
 TEST_F(TreeListDragTest, WithoutTheMoveAllStyleOnlyTheFirstSelectedItemMoves) {
     struct Case {
         DWORD style;
