@@ -12,6 +12,7 @@
 
 #include "core/messages/message_box_ui.h"
 #include "gui/controls/gui_library_object.h"
+#include "gui/library/ini_reader_cache.h"
 #include "gui/library/library_settings.h"
 #include "gui/templates/control_templates.h"
 #include "gui/text/bitmap_font.h"
@@ -76,6 +77,24 @@ TEST_F(NumberWindow, OpensInTheShippedSkinAndTakesATypedNumber) {
     EXPECT_EQ(shown_, 1);
     EXPECT_TRUE(boxes_.texts.empty());
     EXPECT_EQ(caption_, RGB(40, 44, 52));  // the shipped [initialization]
+}
+
+TEST_F(NumberWindow, ASecondOpenParsesNothing) {
+    float value = 1.0f;
+    Answer("2", {IDOK});
+    ASSERT_TRUE(AskNumber(&value, 0, 0, 0, 0.0f, 10.0f));
+    const uint64_t iniLoads = GetIniReaderCacheLoads();
+    const uint64_t fontReads = GetBitmapFontFileReads();
+    const size_t templateFiles = GetControlTemplateFileCount();
+    EXPECT_GE(iniLoads, 2u);  // the layout and its template file
+    EXPECT_GE(fontReads, 1u);
+    Answer("3", {IDOK});
+    ASSERT_TRUE(AskNumber(&value, 0, 0, 0, 0.0f, 10.0f));
+    EXPECT_FLOAT_EQ(value, 3.0f);
+    EXPECT_EQ(shown_, 2);
+    EXPECT_EQ(GetIniReaderCacheLoads(), iniLoads);
+    EXPECT_EQ(GetBitmapFontFileReads(), fontReads);
+    EXPECT_EQ(GetControlTemplateFileCount(), templateFiles);
 }
 
 TEST_F(NumberWindow, CancelLeavesTheValueAlone) {
