@@ -1,5 +1,6 @@
 #include "gui/program/gui_program_services.h"
 
+#include "gui/Spindo/player_kit_services.h"
 #include "gui/program/gui_app_services.h"
 #include "gui/program/layout_window_services.h"
 #include "gui/program/mixer_window_registry.h"
@@ -44,4 +45,5 @@ void InstallGuiProgramServices(const GuiProgramServices& services) {
     SetLayoutWindowServices(services.layoutWindowServices);
     SetMixerWindowRegistry(services.mixerWindowRegistry);
     SetSmartPreviewObject(services.smartPreviewObject);
+    SetPlayerKitServices(services.playerKitServices);
 }
