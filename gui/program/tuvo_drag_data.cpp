@@ -143,6 +143,9 @@ bool PutExplorerFilesOnDataSource(CQZ_QZTLCDropContainer* container, COleDataSou
     plat::StoreLe32(list, 8, static_cast<uint32_t>(at.y));
     plat::StoreLe32(list, 12, 0);  // not in the non-client area
     plat::StoreLe32(list, 16, wide ? 1 : 0);
+    size_t listBytes = 0;
+    for (const std::string& path : paths) listBytes += path.size() + 1;  // UTF-16 needs at most as many units
+    list.reserve(kDropFilesHeader + (listBytes + 1) * (wide ? 2 : 1));
     for (const std::string& path : paths) {
         if (wide && !plat::IsValidUtf8(path)) return false;  // it would come back as another path
         if (wide) {
