@@ -8,6 +8,7 @@
 
 #include "core/config/ini_file_reader.h"
 #include "gui/program/gui_app_services.h"
+#include "gui/program/gui_program_services.h"
 #include "gui/program/mixer_window_registry.h"
 #include "gui/program/tuvo_tool_tip.h"
 
@@ -103,7 +104,10 @@ TEST_F(TuvoToolTip, MixerControlsAreTheTools) {
     EXPECT_EQ(tip.FindTool(reinterpret_cast<HWND>(0x99), &tool), 1);
     EXPECT_EQ(tool, nullptr);  // the empty registry knows no control
     Mixer mixer;
-    SetMixerWindowRegistry(&mixer);
+    GuiProgramServices services;  // the program installs the mixer's registry with the other seams
+    services.guiAppServices = &app_;
+    services.mixerWindowRegistry = &mixer;
+    InstallGuiProgramServices(services);
     EXPECT_EQ(tip.FindTool(mixer.knob, &tool), 1);
     EXPECT_EQ(tool, &mixer.control);
     std::string text;
