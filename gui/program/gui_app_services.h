@@ -1,11 +1,13 @@
 #pragma once
-// What the program's dialogs ask of the application: fonts, skins, help and
-// option flags. Until the application installs its answers the defaults
-// hold: "Arial", grey-scale quality, no skin variants (skin 0), no help, and
-// tooltips on.
+// What the program's dialogs ask of the application: fonts, skins, help,
+// option flags and the clipboard format of the explorer's file drags. Until
+// the application installs its answers the defaults hold: "Arial",
+// grey-scale quality, no skin variants (skin 0), no help, and tooltips on.
 
 #include <cstdint>
 #include <string>
+
+#include "platform/ui/clipboard.h"
 
 inline constexpr uint32_t kProgramOptionTooltips = 0x8;
 
@@ -20,6 +22,12 @@ public:
     // Shows the help topic; false when no help is available.
     virtual bool ShowHelp(const std::string& topic) = 0;
     virtual uint32_t ProgramOptionFlags() const = 0;
+    // The format "FileName" that carries the first path of an explorer drag,
+    // registered on first use and the same for the rest of the run.
+    virtual UINT FileNameClipboardFormat() const {
+        static const UINT format = RegisterClipboardFormat("FileName");
+        return format;
+    }
 };
 
 IGuiAppServices& GuiAppServices();
