@@ -12,6 +12,7 @@
 #include "platform/afx/app.h"
 #include "platform/desktop/controls.h"
 #include "platform/desktop/painting.h"
+#include "platform/resources/resources.h"
 #include "gui/Spindo/skin_readers.h"
 #include "engine/video/bitmaps/cdib.h"
 #include "platform/text/nocase.h"
@@ -25,6 +26,11 @@ IMPLEMENT_DYNAMIC(CStaticUrl, CStatic)
 namespace {
 
 constexpr uint32_t kHelpContextBase = 0x10000;
+
+// A cursor of the program's resources, set when they have it.
+void SetProgramCursor(WORD id) {
+    if (HCURSOR cursor = LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(id))) SetCursor(cursor);
+}
 
 bool HasScheme(const std::string& text, std::string_view scheme) {
     return text.size() > scheme.size() && plat::EqualsNoCase(std::string_view(text).substr(0, scheme.size()), scheme);
@@ -94,6 +100,7 @@ void CStaticUrl::SetLinkFont(LOGFONT font) {
 }
 
 void CStaticUrl::EndHover() {
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
     ReleaseCapture();
     hovering_ = false;
     Invalidate(TRUE);
@@ -148,11 +155,14 @@ LRESULT CStaticUrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             RECT client{};
             GetClientRect(&client);
             const bool inside = x >= client.left && x < client.right && y >= client.top && y < client.bottom;
-            if (inside && !hovering_) {
-                SetCapture(m_hWnd);
-                hovering_ = true;
-                Invalidate(TRUE);
-            } else if (!inside && hovering_) {
+            if (inside) {
+                SetProgramCursor(kLinkHandCursor);
+                if (!hovering_) {
+                    SetCapture(m_hWnd);
+                    hovering_ = true;
+                    Invalidate(TRUE);
+                }
+            } else if (hovering_) {
                 EndHover();
             }
             return result;
@@ -292,6 +302,7 @@ LRESULT RV_Static::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_MOUSEMOVE:
             if (m_mouseCallback) {
+                if ((flags_ & kStaticDragCursor) != 0) SetProgramCursor(kStaticDragCursorId);
                 if (dragging_) m_mouseCallback(x, y, this);
                 return 0;
             }
