@@ -166,7 +166,7 @@ TEST_F(KnobTest, DragPutsThePointerOnTheTipThenFollowsTheAngle) {
     }
     Release();
     EXPECT_EQ(GetCapture(), nullptr);
-    // Without the button the knob only follows nothing.
+    // Without the button the knob does not follow the pointer.
     owner_.seen.clear();
     MoveTo(20 + 40, 20 + 20);
     EXPECT_EQ(knob_->GetValue(), 120);
