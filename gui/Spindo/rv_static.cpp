@@ -14,6 +14,7 @@
 #include "platform/desktop/painting.h"
 #include "platform/resources/resources.h"
 #include "gui/Spindo/skin_readers.h"
+#include "gui/program/gui_app_services.h"
 #include "engine/video/bitmaps/cdib.h"
 #include "platform/text/nocase.h"
 #include "platform/text/utf8.h"
@@ -253,9 +254,9 @@ void RV_Static::Setup(int id, const char* text, int fontHeight, COLORREF textCol
     LOGFONT lf{};
     lf.lfHeight = fontHeight;
     lf.lfWeight = (flags & kStaticNormalWeight) != 0 ? 0 : FW_BOLD;
-    lf.lfQuality = ANTIALIASED_QUALITY;
+    lf.lfQuality = static_cast<BYTE>(GuiAppServices().GetFontQuality());
     lf.lfPitchAndFamily = FF_SWISS;
-    std::strncpy(lf.lfFaceName, "Tahoma", sizeof lf.lfFaceName - 1);
+    std::strncpy(lf.lfFaceName, GuiAppServices().GetDefaultFontName().c_str(), sizeof lf.lfFaceName - 1);
     if (font_ != nullptr) DeleteObject(font_);
     font_ = CreateFontIndirect(&lf);
     if (font_ == nullptr) TraceLine("RV_Static: font creation failed\n");

@@ -6,8 +6,8 @@
 
 #include "core/log/logger.h"
 #include "engine/video/bitmaps/cdib.h"
-#include "gui/Spindo/player_kit_services.h"
 #include "gui/Spindo/skin_readers.h"
+#include "gui/program/gui_app_services.h"
 #include "platform/desktop/controls.h"
 #include "platform/desktop/input.h"
 #include "platform/desktop/painting.h"
@@ -20,8 +20,6 @@ IMPLEMENT_DYNAMIC(RV_UniButton, CRV_Base)
 namespace {
 
 constexpr size_t kButtonTextLimit = 255;
-// The face the kit's texts are set in; fontconfig finds a metric twin.
-constexpr const char* kButtonFace = "Tahoma";
 
 std::string CutText(const char* text) {
     std::string s = text != nullptr ? text : "";
@@ -84,9 +82,9 @@ void RV_UniButton::MakeFont() {
     LOGFONT lf{};
     lf.lfHeight = fontHeight_;
     lf.lfWeight = FW_NORMAL;
-    lf.lfQuality = ANTIALIASED_QUALITY;
+    lf.lfQuality = static_cast<BYTE>(GuiAppServices().GetFontQuality());
     lf.lfPitchAndFamily = FF_SWISS;
-    std::strncpy(lf.lfFaceName, kButtonFace, sizeof lf.lfFaceName - 1);
+    std::strncpy(lf.lfFaceName, GuiAppServices().GetDefaultFontName().c_str(), sizeof lf.lfFaceName - 1);
     font_ = CreateFontIndirect(&lf);
     if (font_ == nullptr) TraceLine("RV_UniButton : font creation failed\n");
 }
@@ -226,13 +224,13 @@ void RV_UniButton::Notify(UINT message, LPARAM value) const {
 void RV_UniButton::StartHoverSound() {
     if (!m_hoverSound || soundPlaying_ || m_hoverSoundFile.empty()) return;
     // Marked playing only when it started, so that leaving does not start it.
-    soundPlaying_ = PlayerKitServices().PlayWave(m_hoverSoundFile);
+    soundPlaying_ = GuiAppServices().PlayWave(m_hoverSoundFile);
 }
 
 void RV_UniButton::StopHoverSound() {
     if (!soundPlaying_) return;
     soundPlaying_ = false;
-    PlayerKitServices().PlayWave(m_hoverSoundFile);
+    GuiAppServices().PlayWave(m_hoverSoundFile);
 }
 
 void RV_UniButton::OnMouseMove(int x, int y, WPARAM keys) {

@@ -1,8 +1,8 @@
 #pragma once
 // What the program's dialogs ask of the application: fonts, skins, help and
-// option flags. Until the application installs its answers the defaults
-// hold: "Arial", grey-scale quality, no skin variants (skin 0), no help, and
-// tooltips on.
+// option flags, pre-listening. Until the application installs its answers
+// the defaults hold: "Arial", grey-scale quality, no skin variants (skin 0),
+// no help, tooltips on, and nothing pre-listened.
 
 #include <cstdint>
 #include <string>
@@ -20,6 +20,11 @@ public:
     // Shows the help topic; false when no help is available.
     virtual bool ShowHelp(const std::string& topic) = 0;
     virtual uint32_t ProgramOptionFlags() const = 0;
+    // Pre-listens a media file (a skinned button's hover sound); called again
+    // with the same file while it still plays, it stops it. False when nothing
+    // was started or stopped. Until the program's pre-listen playback answers,
+    // nothing plays: the default writes a trace line and answers false.
+    virtual bool PlayWave(const std::string& file);
 };
 
 IGuiAppServices& GuiAppServices();

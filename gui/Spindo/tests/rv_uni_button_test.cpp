@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/video/bitmaps/cdib.h"
-#include "gui/Spindo/player_kit_services.h"
 #include "gui/Spindo/tests/kit_test_support.h"
 #include "gui/Spindo/tests/skin_fixture.h"
 #include "platform/desktop/controls.h"
@@ -291,54 +290,42 @@ TEST_F(ButtonTest, FocusCornersFollowTheFocus) {
     }
 }
 
-// Records the pre-listen calls; a second call with the playing file stops it.
-class RecordingPreListen : public IPlayerKitServices {
-public:
-    bool available = true;
-    std::vector<std::string> calls;
-    bool PlayWave(const std::string& file) override {
-        calls.push_back(file);
-        return available;
-    }
-};
-
 TEST_F(ButtonTest, HoverSoundPlaysWhileThePointerRestsOnTheButton) {
-    RecordingPreListen preListen;
-    SetPlayerKitServices(&preListen);
+    spindo_test::ScopedFakeGuiApp app;
     Make(0);
     button_->m_hoverSound = true;
     button_->m_hoverSoundFile = "hover.wav";
     MoveTo(30, 30);
     MoveTo(35, 30);  // still over: no second start
-    EXPECT_EQ(preListen.calls, (std::vector<std::string>{"hover.wav"}));
+    EXPECT_EQ(app.playWaveCalls, (std::vector<std::string>{"hover.wav"}));
     EXPECT_TRUE(button_->IsHoverSoundPlaying());
     MoveTo(200, 200);  // leaving stops it with the same file
-    EXPECT_EQ(preListen.calls.size(), 2u);
+    EXPECT_EQ(app.playWaveCalls.size(), 2u);
     EXPECT_FALSE(button_->IsHoverSoundPlaying());
     // A press stops it too, and the release does not start it again.
     MoveTo(30, 30);
     Press(30, 30);
-    EXPECT_EQ(preListen.calls.size(), 4u);
+    EXPECT_EQ(app.playWaveCalls.size(), 4u);
     EXPECT_FALSE(button_->IsHoverSoundPlaying());
     Release();
-    EXPECT_EQ(preListen.calls.size(), 4u);
+    EXPECT_EQ(app.playWaveCalls.size(), 4u);
     MoveTo(200, 200);
 
     // When nothing could be played, leaving calls nothing (a call would start it).
-    preListen.available = false;
-    preListen.calls.clear();
+    app.playWaveAnswer = false;
+    app.playWaveCalls.clear();
     plat::clock::Advance(1000);
     MoveTo(30, 30);
     MoveTo(200, 200);
-    EXPECT_EQ(preListen.calls.size(), 1u);
+    EXPECT_EQ(app.playWaveCalls.size(), 1u);
     // Switched off: nothing is asked.
     button_->m_hoverSound = false;
     MoveTo(30, 30);
     MoveTo(200, 200);
-    EXPECT_EQ(preListen.calls.size(), 1u);
-    SetPlayerKitServices(nullptr);
-    // The default answers that pre-listening is not available.
-    EXPECT_FALSE(PlayerKitServices().PlayWave("hover.wav"));
+    EXPECT_EQ(app.playWaveCalls.size(), 1u);
+    // Without the program's answer pre-listening is not available.
+    SetGuiAppServices(nullptr);
+    EXPECT_FALSE(GuiAppServices().PlayWave("hover.wav"));
 }
 
 }  // namespace
