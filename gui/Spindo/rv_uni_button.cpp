@@ -27,17 +27,22 @@ std::string CutText(const char* text) {
     return s;
 }
 
+// The picture stretched into the rectangle, or with `naturalSize` its part
+// of the rectangle's size copied from its top left.
 void DrawStretched(CDIB* picture, HDC dc, const RECT& r, bool smooth, bool naturalSize) {
     if (picture == nullptr) return;
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    const int sw = naturalSize ? std::min(w, picture->GetWidth()) : picture->GetWidth();
-    const int sh = naturalSize ? std::min(h, picture->GetHeight()) : picture->GetHeight();
+    int w = r.right - r.left, h = r.bottom - r.top;
+    int sw = picture->GetWidth(), sh = picture->GetHeight();
+    if (naturalSize) {
+        w = sw = std::min(w, sw);
+        h = sh = std::min(h, sh);
+    }
     if (smooth) {
-        picture->DrawDibDrawScaled(dc, r.left, r.top, w, h, 0, picture->GetHeight() - sh, sw, sh);
+        picture->DrawDibDrawScaled(dc, r.left, r.top, w, h, 0, 0, sw, sh);
         return;
     }
     const int old = SetStretchBltMode(dc, HALFTONE);
-    picture->StretchDraw(dc, r.left, r.top, w, h, 0, picture->GetHeight() - sh, sw, sh);
+    picture->StretchDraw(dc, r.left, r.top, w, h, 0, 0, sw, sh);
     SetStretchBltMode(dc, old);
 }
 
@@ -270,9 +275,16 @@ void RV_UniButton::OnPress(int x, int y) {
     SetCapture(m_hWnd);
     tracking_ = true;
     pressed_ = true;
+    // While the press is handled a set press-flash colour is the pressed colour.
     const COLORREF pressedColour = m_pressedColor;
+    const bool usePressed = m_usePressedColor;
+    if (m_usePressFlashColor) {
+        m_pressedColor = m_pressFlashColor;
+        m_usePressedColor = true;
+    }
     RepaintNow();
     m_pressedColor = pressedColour;
+    m_usePressedColor = usePressed;
     Notify(kMsgButtonDown, 1);
     Command(static_cast<WORD>(kMsgButtonDown));
     if ((secondFlags_ & kButtonClickOnPress) != 0) Command(0);

@@ -79,6 +79,8 @@ public:
     // Options the owners set directly.
     COLORREF m_pressedColor = 0;
     bool m_usePressedColor = false;
+    COLORREF m_pressFlashColor = 0;
+    bool m_usePressFlashColor = false;
     COLORREF m_hoverColor = 0;
     bool m_useHoverColor = false;
     COLORREF m_disabledColor = static_cast<COLORREF>(-1);

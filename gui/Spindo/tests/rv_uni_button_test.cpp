@@ -328,4 +328,64 @@ TEST_F(ButtonTest, HoverSoundPlaysWhileThePointerRestsOnTheButton) {
     EXPECT_FALSE(GuiAppServices().PlayWave("hover.wav"));
 }
 
+TEST_F(ButtonTest, NaturalSizeCopiesThePicturesTopLeftUnstretched) {
+    for (int y = 0; y < up_->GetHeight(); ++y)
+        for (int x = 0; x < up_->GetWidth(); ++x) {
+            uint8_t* p = up_->GetPixelAddress(x, y);
+            p[0] = static_cast<uint8_t>(x), p[1] = static_cast<uint8_t>(y), p[2] = 0x40;
+        }
+    auto pattern = [](int x, int y) { return static_cast<COLORREF>(0x40 | y << 8 | x << 16); };
+    struct Case {
+        uint32_t secondFlags;
+        RECT source;  // cut from the up picture for the 60 x 20 window
+        POINT at;
+        COLORREF expected;
+    } cases[] = {
+        {kButtonNaturalSize, {24, 24, 104, 64}, {5, 5}, pattern(29, 29)},     // larger: its top left
+        {kButtonNaturalSize, {24, 24, 104, 64}, {59, 19}, pattern(83, 43)},
+        {kButtonNaturalSize, {24, 24, 44, 34}, {5, 5}, pattern(29, 29)},      // smaller: at its size ...
+        {kButtonNaturalSize, {24, 24, 44, 34}, {19, 9}, pattern(43, 33)},
+        {kButtonNaturalSize, {24, 24, 44, 34}, {40, 15}, 0},                  // ... and nothing beyond it
+        {0, {24, 24, 44, 34}, {59, 19}, pattern(43, 33)},                    // stretched: the corners meet
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.secondFlags << " " << c.source.right << " " << c.at.x);
+        Make(0, c.secondFlags);
+        button_->Setup(11, up_.get(), nullptr, nullptr, 0, nullptr, nullptr, nullptr, c.source.left, c.source.top,
+                       c.source.right, c.source.bottom, c.secondFlags);
+        button_->Invalidate(FALSE);
+        UpdateWindow(button_->GetSafeHwnd());
+        EXPECT_EQ(PixelOf(*button_, c.at.x, c.at.y), c.expected);
+    }
+}
+
+TEST_F(ButtonTest, PressFlashColourServesWhileThePressIsHandled) {
+    Make(0);
+    button_->SetText("WWW");
+    button_->SetFontHeight(18);
+    button_->m_pressedColor = RGB(255, 0, 0);
+    button_->m_usePressedColor = true;
+    button_->m_pressFlashColor = RGB(0, 255, 0);
+    button_->m_usePressFlashColor = true;
+    // Text pixels mostly of the one colour or the other (edges are blended).
+    auto count = [&](bool green) {
+        int n = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 60; ++x) {
+                const COLORREF c = PixelOf(*button_, x, y);
+                const int r = c & 0xFF, g = (c >> 8) & 0xFF;
+                if (green ? (g > 160 && r < 60) : (r > 160 && g < 60)) ++n;
+            }
+        return n;
+    };
+    Press(30, 30);  // painted at once during the press
+    EXPECT_GT(count(true), 0);
+    EXPECT_EQ(count(false), 0);
+    button_->Invalidate(FALSE);
+    UpdateWindow(button_->GetSafeHwnd());  // after it: the pressed colour
+    EXPECT_EQ(count(true), 0);
+    EXPECT_GT(count(false), 0);
+    Release();
+}
+
 }  // namespace
