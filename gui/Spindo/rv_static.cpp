@@ -262,6 +262,17 @@ void RV_Static::Setup(int id, const char* text, int fontHeight, COLORREF textCol
     if (font_ == nullptr) TraceLine("RV_Static: font creation failed\n");
 }
 
+void RV_Static::SetFont(const LOGFONT& font) {
+    HFONT made = CreateFontIndirect(&font);
+    if (made == nullptr) return;  // the current font stays
+    if (font_ != nullptr) DeleteObject(font_);
+    font_ = made;
+    if (GetSafeHwnd() != nullptr) {
+        ::SendMessage(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+        Invalidate(FALSE);
+    }
+}
+
 void RV_Static::SetText(const char* text) {
     text_ = text != nullptr ? text : "";
     text_.resize(plat::Utf8CutPoint(text_, 255));

@@ -105,6 +105,8 @@ public:
                int left, int top, int right, int bottom, HWND owner);
     // At most 255 bytes, cut at a character; the window text stays.
     void SetText(const char* text);
+    // A font made from the description replaces the static's, set on the window with redrawing.
+    void SetFont(const LOGFONT& font);
     const std::string& GetText() const { return text_; }
     COLORREF TextColor() const { return textColour_; }
     int FontHeight() const { return fontHeight_; }

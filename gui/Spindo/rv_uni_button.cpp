@@ -83,15 +83,37 @@ RV_UniButton::~RV_UniButton() {
 }
 
 void RV_UniButton::MakeFont() {
-    if (font_ != nullptr) DeleteObject(font_);
     LOGFONT lf{};
     lf.lfHeight = fontHeight_;
     lf.lfWeight = FW_NORMAL;
     lf.lfQuality = static_cast<BYTE>(GuiAppServices().GetFontQuality());
     lf.lfPitchAndFamily = FF_SWISS;
     std::strncpy(lf.lfFaceName, GuiAppServices().GetDefaultFontName().c_str(), sizeof lf.lfFaceName - 1);
-    font_ = CreateFontIndirect(&lf);
+    fontDescription_ = lf;
+    MakeFontFromDescription();
+}
+
+void RV_UniButton::MakeFontFromDescription() {
+    if (font_ != nullptr) DeleteObject(font_);
+    font_ = CreateFontIndirect(&fontDescription_);
     if (font_ == nullptr) TraceLine("RV_UniButton : font creation failed\n");
+}
+
+void RV_UniButton::SetupEx(int id, const CDIB* up, const CDIB* down, const char* text, uint32_t flags,
+                           const CDIB* extra1, const CDIB* extra2, const CDIB* disabled, int left, int top, int right,
+                           int bottom, uint32_t secondFlags, const RECT& textRect, int fontHeight) {
+    Setup(id, up, down, text, flags, extra1, extra2, disabled, left, top, right, bottom, secondFlags);
+    if (fontHeight != 0) SetFontHeight(fontHeight);
+    m_textRect = textRect;
+}
+
+void RV_UniButton::SetFont(const LOGFONT& font) {
+    fontDescription_ = font;
+    fontDescription_.lfFaceName[sizeof fontDescription_.lfFaceName - 1] = '\0';
+    fontHeight_ = font.lfHeight;
+    MakeFontFromDescription();
+    if (GetSafeHwnd() != nullptr) ::SendMessage(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+    Invalidate(FALSE);
 }
 
 void RV_UniButton::Setup(int id, const CDIB* up, const CDIB* down, const char* text, uint32_t flags,
@@ -175,7 +197,8 @@ COLORREF RV_UniButton::SetTextColor(COLORREF colour) {
 int RV_UniButton::SetFontHeight(int height) {
     const int previous = fontHeight_;
     fontHeight_ = height;
-    MakeFont();
+    fontDescription_.lfHeight = height;
+    MakeFontFromDescription();
     return previous;
 }
 
@@ -183,10 +206,8 @@ CRV_Base* RV_UniButton::Clone(CWnd* parent) {
     auto copy = std::make_unique<RV_UniButton>();
     if (!copy->Create("", (GetStyle() & ~WS_CHILD) | WS_VISIBLE, source_, parent, static_cast<UINT>(id_)))
         return nullptr;
-    copy->Setup(id_, upSkin_, downSkin_, text_.c_str(), flags_, extra1Skin_, extra2Skin_, disabledSkin_,
-                source_.left, source_.top, source_.right, source_.bottom, secondFlags_);
-    copy->m_textRect = m_textRect;
-    copy->SetFontHeight(fontHeight_);
+    copy->SetupEx(id_, upSkin_, downSkin_, text_.c_str(), flags_, extra1Skin_, extra2Skin_, disabledSkin_,
+                  source_.left, source_.top, source_.right, source_.bottom, secondFlags_, m_textRect, fontHeight_);
     copy->SetOverBitmap(overSkin_, overSource_.left, overSource_.top, overSource_.right, overSource_.bottom);
     return copy.release();
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -386,6 +387,56 @@ TEST_F(ButtonTest, PressFlashColourServesWhileThePressIsHandled) {
     EXPECT_EQ(count(true), 0);
     EXPECT_GT(count(false), 0);
     Release();
+}
+
+TEST_F(ButtonTest, FontDescriptionHeightAndCloneCarryOver) {
+    Make(0);
+    button_->SetText("Hg");
+    button_->SetTextColor(RGB(255, 255, 255));  // on the black pictures
+    auto inkedRows = [](const CWnd& window) {
+        int rows = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 60; ++x)
+                if ((PixelOf(window, x, y) & 0xFF) > 128) {
+                    ++rows;
+                    break;
+                }
+        return rows;
+    };
+    LOGFONT font{};
+    font.lfHeight = 18;
+    font.lfWeight = FW_BOLD;
+    std::strncpy(font.lfFaceName, "DejaVu Sans", sizeof font.lfFaceName - 1);
+    button_->SetFont(font);
+    EXPECT_EQ(button_->GetFontHeight(), 18);
+    UpdateWindow(button_->GetSafeHwnd());
+    const int tall = inkedRows(*button_);
+    EXPECT_EQ(button_->SetFontHeight(8), 18);  // the same description, smaller
+    button_->Invalidate(FALSE);
+    UpdateWindow(button_->GetSafeHwnd());
+    const int small = inkedRows(*button_);
+    EXPECT_GT(small, 0);
+    EXPECT_LT(small, tall);
+
+    // A copy in another window: same id, place, text and font height.
+    spindo_test::RecordingOwner other;
+    ASSERT_TRUE(other.Make(200, 100));
+    std::unique_ptr<CRV_Base> copy(button_->Clone(&other));
+    ASSERT_NE(copy, nullptr);
+    auto* clone = dynamic_cast<RV_UniButton*>(copy.get());
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->GetId(), 11u);
+    EXPECT_EQ(clone->GetText(), "Hg");
+    EXPECT_EQ(clone->GetFontHeight(), 8);
+    EXPECT_EQ(::GetParent(clone->GetSafeHwnd()), other.GetSafeHwnd());
+    RECT placed{};
+    clone->GetWindowRect(&placed);
+    RECT origin{};
+    other.GetWindowRect(&origin);
+    EXPECT_EQ(placed.left - origin.left, 24);
+    EXPECT_EQ(placed.right - placed.left, 60);
+    copy.reset();
+    other.DestroyWindow();
 }
 
 }  // namespace
