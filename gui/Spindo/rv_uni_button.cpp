@@ -6,6 +6,7 @@
 
 #include "core/log/logger.h"
 #include "engine/video/bitmaps/cdib.h"
+#include "gui/Spindo/player_kit_services.h"
 #include "gui/Spindo/skin_readers.h"
 #include "platform/desktop/controls.h"
 #include "platform/desktop/input.h"
@@ -190,12 +191,17 @@ CRV_Base* RV_UniButton::Clone(CWnd* parent) {
 RECT RV_UniButton::DrawingRect() const {
     RECT client{};
     ::GetClientRect(m_hWnd, &client);
-    if ((flags_ & kButtonDirect) != 0) {
-        const int w = up_ != nullptr ? up_->GetWidth() : 1, h = up_ != nullptr ? up_->GetHeight() : 1;
-        return RECT{0, 0, w, h};
-    }
+    // A picture-sized rectangle at the window's top or bottom, left or right.
+    auto anchored = [&](const CDIB* picture) {
+        const int w = picture != nullptr ? picture->GetWidth() : 1, h = picture != nullptr ? picture->GetHeight() : 1;
+        const int left = (flags_ & kButtonAnchorRight) != 0 ? client.right - w : 0;
+        const int top = (flags_ & kButtonAnchorBottom) != 0 ? client.bottom - h : 0;
+        return RECT{left, top, left + w, top + h};
+    };
+    if ((flags_ & kButtonDirect) != 0) return anchored(up_.get());
     if ((flags_ & kButtonPictureSize) != 0)
         return up_ != nullptr ? RECT{0, 0, up_->GetWidth(), up_->GetHeight()} : RECT{0, 0, 1, 1};
+    if ((flags_ & kButtonTransparent) != 0) return anchored(down_ != nullptr ? down_.get() : up_.get());
     return client;
 }
 
@@ -217,6 +223,18 @@ void RV_UniButton::Notify(UINT message, LPARAM value) const {
     if (HWND parent = ::GetParent(m_hWnd)) ::SendMessage(parent, message, static_cast<WPARAM>(id_), value);
 }
 
+void RV_UniButton::StartHoverSound() {
+    if (!m_hoverSound || soundPlaying_ || m_hoverSoundFile.empty()) return;
+    // Marked playing only when it started, so that leaving does not start it.
+    soundPlaying_ = PlayerKitServices().PlayWave(m_hoverSoundFile);
+}
+
+void RV_UniButton::StopHoverSound() {
+    if (!soundPlaying_) return;
+    soundPlaying_ = false;
+    PlayerKitServices().PlayWave(m_hoverSoundFile);
+}
+
 void RV_UniButton::OnMouseMove(int x, int y, WPARAM keys) {
     POINT screen{};
     GetCursorPos(&screen);
@@ -224,6 +242,7 @@ void RV_UniButton::OnMouseMove(int x, int y, WPARAM keys) {
     const bool over = InDrawingRect(x, y) && (under == m_hWnd || under == ::GetParent(m_hWnd) || under == nullptr);
     const bool leftHeld = (keys & MK_LBUTTON) != 0;
     if (over) {
+        StartHoverSound();
         ShowInfoText();
         if (GetCapture() != m_hWnd) SetCapture(m_hWnd);
         tracking_ = true;
@@ -240,6 +259,7 @@ void RV_UniButton::OnMouseMove(int x, int y, WPARAM keys) {
             Notify(kMsgButtonLeft, pressed_ ? 1 : 0);
         }
         if (GetCapture() == m_hWnd) ReleaseCapture();
+        StopHoverSound();
     }
     const RECT r = DrawingRect();
     InvalidateRect(&r, FALSE);
@@ -248,6 +268,7 @@ void RV_UniButton::OnMouseMove(int x, int y, WPARAM keys) {
 void RV_UniButton::OnPress(int x, int y) {
     if (HWND parent = ::GetParent(m_hWnd)) ::SendMessage(parent, kMsgButtonPressedFirst, 0, 0);
     if (!InDrawingRect(x, y) || (flags_ & kButtonIgnorePresses) != 0) return;
+    StopHoverSound();
     SetCapture(m_hWnd);
     tracking_ = true;
     pressed_ = true;
@@ -262,6 +283,7 @@ void RV_UniButton::OnPress(int x, int y) {
 
 void RV_UniButton::OnRelease(int x, int y) {
     if (!tracking_) return;
+    StopHoverSound();
     ::KillTimer(m_hWnd, static_cast<uintptr_t>(id_));
     const bool inside = InDrawingRect(x, y);
     tracking_ = false;
@@ -346,9 +368,16 @@ LRESULT RV_UniButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_TIMER:
             OnTimer(static_cast<UINT_PTR>(wParam));
             return 0;
-        case WM_KILLFOCUS:
-            ::KillTimer(m_hWnd, static_cast<uintptr_t>(id_));
-            break;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS: {
+            const LRESULT result = CRV_Base::WindowProc(message, wParam, lParam);
+            if ((flags_ & kButtonFocusCorners) != 0) {
+                focus_ = message == WM_SETFOCUS;
+                Invalidate(FALSE);
+            }
+            if (message == WM_KILLFOCUS) ::KillTimer(m_hWnd, static_cast<uintptr_t>(id_));
+            return result;
+        }
         case WM_ENABLE:
             enabled_ = wParam != 0;
             Invalidate(FALSE);
@@ -384,13 +413,20 @@ void RV_UniButton::Paint() {
     }
     RECT client{};
     GetClientRect(&client);
+    const bool transparent = (flags_ & kButtonTransparent) != 0;
+    if (transparent && !parentTaken_) TakeParentBackground(screen, client);
     HDC memory = CreateCompatibleDC(screen);
     HBITMAP bitmap = memory != nullptr ? CreateCompatibleBitmap(screen, client.right, client.bottom) : nullptr;
     if (bitmap != nullptr) {
         HGDIOBJ old = SelectObject(memory, bitmap);
+        // The pictures go over the parent's pixels, which show around them.
+        if (transparent && parentTaken_)
+            BitBlt(memory, 0, 0, client.right, client.bottom, parentBackground_.Dc(), 0, 0, SRCCOPY);
         DrawBackground(memory);
         DrawForeground(memory);
-        BitBlt(screen, r.left, r.top, r.right - r.left, r.bottom - r.top, memory, r.left, r.top, SRCCOPY);
+        const RECT shown = transparent ? client : r;
+        BitBlt(screen, shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top, memory, shown.left,
+               shown.top, SRCCOPY);
         ++paintCount_;
         SelectObject(memory, old);
         if (!DeleteObject(bitmap))
@@ -402,9 +438,65 @@ void RV_UniButton::Paint() {
     EndPaint(m_hWnd, &ps);
 }
 
+// The parent's pixels under the button, kept from the first paint.
+void RV_UniButton::TakeParentBackground(HDC screen, const RECT& client) {
+    HWND parent = ::GetParent(m_hWnd);
+    if (parent == nullptr) return;
+    HDC parentDc = GetDC(parent);
+    if (parentDc == nullptr) return;
+    POINT origin{0, 0};
+    MapWindowPoints(m_hWnd, parent, &origin, 1);
+    if (parentBackground_.Ensure(screen, client.right, client.bottom)) {
+        BitBlt(parentBackground_.Dc(), 0, 0, client.right, client.bottom, parentDc, origin.x, origin.y, SRCCOPY);
+        BitBlt(screen, 0, 0, client.right, client.bottom, parentBackground_.Dc(), 0, 0, SRCCOPY);
+        parentTaken_ = true;
+    }
+    ReleaseDC(parent, parentDc);
+}
+
+// An angle at each corner, one pixel inside, with legs of a sixth of the
+// width and of the height, in a white pen two pixels wide.
+void RV_UniButton::DrawFocusCorners(HDC dc, const RECT& r) const {
+    HPEN pen = CreatePen(PS_SOLID, 2, 0xFFFFFF);
+    if (pen == nullptr) return;
+    HGDIOBJ old = SelectObject(dc, pen);
+    const int dx = (r.right - r.left) / 6, dy = (r.bottom - r.top) / 6;
+    const int left = r.left + 1, top = r.top + 1, right = r.right - 2, bottom = r.bottom - 2;
+    const POINT corners[4][3] = {{{left, top + dy}, {left, top}, {left + dx, top}},
+                                 {{right - dx, top}, {right, top}, {right, top + dy}},
+                                 {{right, bottom - dy}, {right, bottom}, {right - dx, bottom}},
+                                 {{left + dx, bottom}, {left, bottom}, {left, bottom - dy}}};
+    for (const auto& corner : corners) {
+        MoveToEx(dc, corner[0].x, corner[0].y, nullptr);
+        LineTo(dc, corner[1].x, corner[1].y);
+        LineTo(dc, corner[2].x, corner[2].y);
+    }
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
 void RV_UniButton::DrawBackground(HDC dc) {
     if (!enabled_) return;
     const RECT r = DrawingRect();
+    if ((flags_ & kButtonTransparent) != 0)
+        DrawTransparentPicture(dc, r);
+    else
+        DrawStretchedPicture(dc, r);
+    if ((flags_ & kButtonFocusCorners) != 0 && focus_) DrawFocusCorners(dc, r);
+}
+
+// Unscaled over the parent's pixels, except the over picture.
+void RV_UniButton::DrawTransparentPicture(HDC dc, const RECT& r) {
+    if (pressed_) {
+        if (CDIB* picture = down_ != nullptr ? down_.get() : up_.get()) picture->Draw(dc, r.left, r.top);
+    } else if (hover_ != 0 && over_ != nullptr) {
+        DrawStretched(over_.get(), dc, r, (flags_ & kButtonSmooth) != 0, false);
+    } else if (up_ != nullptr) {
+        up_->Draw(dc, r.left, r.top);
+    }
+}
+
+void RV_UniButton::DrawStretchedPicture(HDC dc, const RECT& r) {
     const bool smooth = (flags_ & kButtonSmooth) != 0;
     const bool natural = (secondFlags_ & kButtonNaturalSize) != 0;
     if (pressed_) {

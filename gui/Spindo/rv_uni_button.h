@@ -18,9 +18,13 @@ inline constexpr uint32_t kButtonTwoState = 0x1;
 inline constexpr uint32_t kButtonWindowText = 0x2;
 inline constexpr uint32_t kButtonShadow = 0x4;
 inline constexpr uint32_t kButtonPictureSize = 0x8;
+inline constexpr uint32_t kButtonTransparent = 0x800;
+inline constexpr uint32_t kButtonAnchorBottom = 0x1000;  // with 0x800 or 0x8000
+inline constexpr uint32_t kButtonAnchorRight = 0x2000;   // with 0x800 or 0x8000
 inline constexpr uint32_t kButtonAutoRepeat = 0x4000;
 inline constexpr uint32_t kButtonDirect = 0x8000;
 inline constexpr uint32_t kButtonIgnorePresses = 0x10000;
+inline constexpr uint32_t kButtonFocusCorners = 0x20000;
 inline constexpr uint32_t kButtonSkinTextStyle = 0x1000000;
 inline constexpr uint32_t kButtonSmooth = 0x2000000;
 inline constexpr uint32_t kButtonExtendedNotify = 0x4000000;
@@ -68,6 +72,9 @@ public:
     bool IsShownPressed() const { return pressed_; }
     bool IsChecked() const { return checked_; }
     int PaintCount() const { return paintCount_; }
+    bool IsHoverSoundPlaying() const { return soundPlaying_; }
+    // Where the pictures are drawn, in client coordinates.
+    RECT DrawingRect() const;
 
     // Options the owners set directly.
     COLORREF m_pressedColor = 0;
@@ -79,6 +86,9 @@ public:
     UINT m_repeatPeriod = 160;
     int m_textOffsetX = 0, m_textOffsetY = 0, m_pressedTextOffsetY = 0;
     RECT m_textRect{};
+    // The sound pre-listened while the pointer rests on the button.
+    bool m_hoverSound = false;
+    std::string m_hoverSoundFile;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -86,7 +96,6 @@ protected:
     virtual void DrawForeground(HDC dc);
 
 private:
-    RECT DrawingRect() const;
     bool InDrawingRect(int x, int y) const;
     void Paint();
     void MakeFont();
@@ -97,10 +106,19 @@ private:
     void OnRelease(int x, int y);
     void OnTimer(UINT_PTR id);
     void RepaintNow();
+    void StartHoverSound();
+    void StopHoverSound();
+    void TakeParentBackground(HDC screen, const RECT& client);
+    void DrawFocusCorners(HDC dc, const RECT& r) const;
+    void DrawTransparentPicture(HDC dc, const RECT& r);
+    void DrawStretchedPicture(HDC dc, const RECT& r);
 
     int id_ = 0;
     uint32_t flags_ = 0, secondFlags_ = 0;
     bool enabled_ = true, pressed_ = false, checked_ = false, tracking_ = false, rightPressed_ = false;
+    bool focus_ = false, soundPlaying_ = false;
+    CKitSurface parentBackground_;
+    bool parentTaken_ = false;
     int hover_ = 0;
     std::string text_;
     bool hasText_ = false;

@@ -20,10 +20,22 @@ std::string Cut(const char* text, size_t size) {
 
 }  // namespace
 
+IMPLEMENT_DYNAMIC(CQZ_CreateCtrlBase, CObject)
+
 CQZ_CreateCtrlBase::~CQZ_CreateCtrlBase() {
     ReleaseBitmaps();
     SetIniReader(nullptr);
 }
+
+int CQZ_CreateCtrlBase::FillDialogParams(int, QZDialogDesignRecord*) { return 0; }
+int CQZ_CreateCtrlBase::FillFrameParams(int, QZColorFrameDesign*) { return 0; }
+int CQZ_CreateCtrlBase::FillStaticParams(int, QZStaticDesign*) { return 0; }
+int CQZ_CreateCtrlBase::FillButtonParams(int, QZUniButtonDesign*) { return 0; }
+int CQZ_CreateCtrlBase::FillFaderParams(int, QZFaderDesign*) { return 0; }
+int CQZ_CreateCtrlBase::FillEditParams(int, QZEditDesign*) { return 0; }
+int CQZ_CreateCtrlBase::FillComboParams(int, QZComboBoxDesign*) { return 0; }
+int CQZ_CreateCtrlBase::FillPeakMeterParams(int, QZPeakMeterDesign*) { return 0; }
+int CQZ_CreateCtrlBase::FillSpinParams(int, QZSpinButtonDesign*) { return 0; }
 
 std::string CQZ_CreateCtrlBase::FormatSectionName(const char* name) const { return Cut(name, kSectionSize); }
 

@@ -15,6 +15,15 @@
 
 class CWnd;
 class CQZIniFileReader;
+struct QZColorFrameDesign;
+struct QZComboBoxDesign;
+struct QZDialogDesignRecord;
+struct QZEditDesign;
+struct QZFaderDesign;
+struct QZPeakMeterDesign;
+struct QZSpinButtonDesign;
+struct QZStaticDesign;
+struct QZUniButtonDesign;
 
 // Options of InitStyle.
 inline constexpr uint32_t kCreateCtrlReportMissing = 0x8;   // a message box for a missing bitmap
@@ -22,6 +31,8 @@ inline constexpr uint32_t kCreateCtrlKeepBitmaps = 0x20;    // loaded bitmaps st
 inline constexpr uint32_t kCreateCtrlProfileReads = 0x40;   // the profile functions, no INI reader
 
 class CQZ_CreateCtrlBase : public CObject, public CQZLegacyIniFileSupport {
+    DECLARE_DYNAMIC(CQZ_CreateCtrlBase)
+
 public:
     // The states in the order of the images and of InitStyle's names.
     enum State { kStandard, kPressed, kDisabled, kHighlighted, kDialogStandard, kDialogPressed, kDialogDisabled,
@@ -45,6 +56,20 @@ public:
     // With option kCreateCtrlReportMissing, a message box of the four texts joined.
     void ReportMissingBitmap(const char* a, const char* b, const char* c, const char* d);
 
+    // The parameter fillers: each fills the design record of one control kind
+    // for a numbered control type from the style values and answers 1, or
+    // answers 0 and leaves the record alone for a null record or a type it
+    // does not know. The base knows none.
+    virtual int FillDialogParams(int type, QZDialogDesignRecord* record);
+    virtual int FillFrameParams(int type, QZColorFrameDesign* record);
+    virtual int FillStaticParams(int type, QZStaticDesign* record);
+    virtual int FillButtonParams(int type, QZUniButtonDesign* record);
+    virtual int FillFaderParams(int type, QZFaderDesign* record);
+    virtual int FillEditParams(int type, QZEditDesign* record);
+    virtual int FillComboParams(int type, QZComboBoxDesign* record);
+    virtual int FillPeakMeterParams(int type, QZPeakMeterDesign* record);
+    virtual int FillSpinParams(int type, QZSpinButtonDesign* record);
+
     // The section name to use for a name (here the name itself), cut to kSectionSize.
     virtual std::string FormatSectionName(const char* name) const;
     virtual std::string JoinPath(const char* first, const char* second) const;
@@ -57,6 +82,10 @@ public:
     uint32_t Options() const { return options_; }
     const std::string& Section() const { return section_; }
     const std::string& Folder() const { return folder_; }
+
+protected:
+    // The factory's own image of a state, as the fillers hand it to records.
+    CQZ_DIB* OwnImage(State state) { return &images_[state]; }
 
 private:
     std::array<CQZ_DIB, kStateCount> images_;

@@ -5,11 +5,13 @@
 
 class IGuiAppServices;
 class ILayoutWindowServices;
+class IPlayerKitServices;
 
 // One member per seam; null leaves the default answer.
 struct GuiProgramServices {
     IGuiAppServices* guiAppServices = nullptr;  // gui/program/gui_app_services.h
     ILayoutWindowServices* layoutWindowServices = nullptr;  // gui/program/layout_window_services.h
+    IPlayerKitServices* playerKitServices = nullptr;  // gui/Spindo/player_kit_services.h
 };
 
 // Installs every seam at once: the given answers, and the defaults for the

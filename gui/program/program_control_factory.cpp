@@ -28,6 +28,10 @@ const std::vector<StyleEntry> kStyleTable = {
     {StyleKind::Rect, "static_info_placement", "0 155 100 175", nullptr, nullptr},
     {StyleKind::Rect, "static_subline_placement", "124 187 138 212", nullptr, nullptr},
     {StyleKind::Rect, "static_status_placement", "100 187 114 206", nullptr, nullptr},
+    {StyleKind::Rect, "static_step1_placement", "80 258 110 288", nullptr, nullptr},
+    {StyleKind::Rect, "static_step2_placement", "110 258 140 288", nullptr, nullptr},
+    {StyleKind::Rect, "static_step3_placement", "140 258 170 288", nullptr, nullptr},
+    {StyleKind::Rect, "static_step4_placement", "170 258 200 288", nullptr, nullptr},
     {StyleKind::Rect, "static_info_margins", "10 0 10 0", nullptr, nullptr},
     {StyleKind::Rect, "static_subline_margins", "4 0 4 0", nullptr, nullptr},
     {StyleKind::Rect, "static_subline_textmargins", "2 5 2 0", nullptr, nullptr},
@@ -151,6 +155,8 @@ const std::vector<StyleEntry> kStyleTable = {
 };
 
 }  // namespace
+
+IMPLEMENT_DYNAMIC(CQZTuvo_CreateCtrl, CQZ_CreateCtrlBase)
 
 CQZTuvo_CreateCtrl::CQZTuvo_CreateCtrl() : values_(kStyleTable.size()) {
     // The built-in defaults stand until a style file is read.

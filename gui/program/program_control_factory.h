@@ -21,6 +21,8 @@ struct StyleEntry {
 };
 
 class CQZTuvo_CreateCtrl : public CQZ_CreateCtrlBase {
+    DECLARE_DYNAMIC(CQZTuvo_CreateCtrl)
+
 public:
     static constexpr const char* kDefaultSection = "Tuvo-StyleDefault";
 
@@ -31,6 +33,17 @@ public:
     // when the base fails (the values keep their built-in defaults then).
     int InitStyle(const char* section, CWnd* window, uint32_t options, const char* styleFile, const char* bitmapFolder,
                   const std::array<const char*, 4>& dialogNames);
+
+    // The program's control types (program_control_fillers.cpp).
+    int FillDialogParams(int type, QZDialogDesignRecord* record) override;
+    int FillFrameParams(int type, QZColorFrameDesign* record) override;
+    int FillStaticParams(int type, QZStaticDesign* record) override;
+    int FillButtonParams(int type, QZUniButtonDesign* record) override;
+    int FillFaderParams(int type, QZFaderDesign* record) override;
+    int FillEditParams(int type, QZEditDesign* record) override;
+    int FillComboParams(int type, QZComboBoxDesign* record) override;
+    int FillPeakMeterParams(int type, QZPeakMeterDesign* record) override;
+    int FillSpinParams(int type, QZSpinButtonDesign* record) override;
 
     // The entries in their order.
     static const std::vector<StyleEntry>& StyleTable();
@@ -47,6 +60,10 @@ private:
         LOGFONT font{};
     };
     const Value* Find(std::string_view key, StyleKind kind) const;
+    // The fillers' reads: a key they name is always in the table.
+    RECT RectOf(std::string_view key) const;
+    COLORREF ColourOf(std::string_view key) const;
+    LOGFONT FontOf(std::string_view key) const;
     void ReadStyleValues(const char* section);
 
     std::vector<Value> values_;

@@ -1,5 +1,6 @@
 #include "gui/program/gui_program_services.h"
 
+#include "gui/Spindo/player_kit_services.h"
 #include "gui/program/gui_app_services.h"
 #include "gui/program/layout_window_services.h"
 
@@ -40,4 +41,5 @@ void SetGuiAppServices(IGuiAppServices* services) { g_appServices = services; }
 void InstallGuiProgramServices(const GuiProgramServices& services) {
     SetGuiAppServices(services.guiAppServices);
     SetLayoutWindowServices(services.layoutWindowServices);
+    SetPlayerKitServices(services.playerKitServices);
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/video/bitmaps/dc_layer.h"
 #include "engine/video/bitmaps/qz_dib.h"
 #include "platform/afx/app.h"
 #include "platform/module/built_in_modules.h"
@@ -114,6 +115,7 @@ CQZTreeListCtrl::~CQZTreeListCtrl() {
     faders_[0].reset();
     faders_[1].reset();
     if (m_hWnd != nullptr) DestroyWindow();
+    DropWindowRegion();
 }
 
 BOOL CQZTreeListCtrl::CreateControl(CWnd* parent, const RECT& rect, UINT id) {
@@ -135,6 +137,19 @@ LRESULT CQZTreeListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
             SetTimer(kTLTimerSmooth, 30);
             return result;
         }
+        case WM_SIZE: {
+            const LRESULT result = CQZTreeListBaseV1_16::WindowProc(message, wParam, lParam);
+            if (!layoutMoving_ && !autoHideMoving_) OnSized();
+            return result;
+        }
+        case WM_SETFOCUS: {
+            const LRESULT result = CQZTreeListBaseV1_16::WindowProc(message, wParam, lParam);
+            NotifyItem(kTLNFocus, nullptr, nullptr, nullptr, 1);
+            return result;
+        }
+        case WM_KILLFOCUS:
+            NotifyItem(kTLNFocus, nullptr, nullptr, nullptr, 0);
+            break;
         case WM_PAINT: OnPaintPass(); return 0;
         case WM_ERASEBKGND: return 1;
         case WM_TIMER: OnTreeListTimer(static_cast<uintptr_t>(wParam)); return 0;

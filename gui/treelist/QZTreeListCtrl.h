@@ -31,6 +31,7 @@
 #include "platform/ui/cursors.h"
 
 class CQZ_DIB;
+class CQZDCLayer;
 class CQZ_LabelDlg;
 using LOGFONTA = LOGFONT;
 
@@ -92,6 +93,7 @@ inline constexpr DWORD kTLStyleMeasuredItems = 0x10000;
 inline constexpr DWORD kTLStyleStandardScrollBars = 0x100000;
 inline constexpr DWORD kTLStyleNoClickSelect = 0x400000;
 inline constexpr DWORD kTLStyleAutoScrollBars = 0x800000;
+inline constexpr DWORD kTLStyleBackgroundLayer = 0x8000000;
 inline constexpr DWORD kTLStyleClickDeselects = 0x40000000;
 inline constexpr DWORD kTLStyleSystemSelection = 0x80000000;
 inline constexpr DWORD kTLFactoryStyle = 0x741;
@@ -435,7 +437,11 @@ public:
 
     // The control's own operations after the interface.
     virtual HTREEITEM GetNeighbourItem(HTREEITEM item, int relation);
-    virtual void RefreshLayer() {}
+    // Drops the cached background: the next pass paints it anew.
+    virtual void RefreshLayer();
+    // Draws image `index` of `list` at (x, y), scaled to width x height;
+    // E_POINTER recorded for a missing context or list.
+    void DrawImage(HDC dc, CImageList* list, int index, int x, int y, int width, int height);
 
     // The selection a click makes (button 2 left, 4 right; on the press, and
     // on the left release), with the MK_ key flags of the click.
@@ -514,6 +520,8 @@ public:
     bool LeftButtonDown() const { return leftDown_; }
     // The key table (style 0x1000) on the caret, the first selected item.
     void OnNavigationKey(UINT key);
+    // The position of an item among the top-level items.
+    int TopLevelIndex(TreeElement* item);
     // Code 17 with the selection record; unless the owner sets bit 0x2 of
     // its flags, the selected items are deleted.
     void DeleteSelection();
@@ -522,6 +530,13 @@ public:
     void RequestHScroll(int value, bool smooth) { RequestScroll(false, value, smooth); }
     void RequestVScroll(int value, bool smooth) { RequestScroll(true, value, smooth); }
     void RequestScroll(bool vertical, int value, bool smooth);
+    int ClampScroll(bool vertical, int value);
+    // Moves the requested position to a row's top (or, for columns of rows,
+    // a column's left edge), unless extended style 0x8 / 0x100000 is set.
+    void SnapScroll();
+    // A page up or down: to the row a page away (icon mode: whole cell
+    // rows); the asking standard bar or the vertical fader follows.
+    void PageScroll(bool down, CQZ_ScrollBar* bar);
     // Line steps: vertically by the height of the first fully visible row
     // (down) or of the row partly hidden above it (up).
     void LineScrollV(bool down, int count);
@@ -551,6 +566,20 @@ public:
     void DrawDottedLine(HDC dc, int x0, int y0, int x1, int y1);
     // Image `index` of list 0 normal, 1 selected, 2 state, at its own size.
     void DrawListImage(HDC dc, int list, int index, int x, int y);
+    void PaintBackground(HDC dc, const RECT& r);
+    // The square between the standard bars and the hot scroll button.
+    void PaintScrollAreas(HDC dc, const RECT& r);
+    // Extended style 0x40: the paint clip cut to the control's region, made
+    // once per size (by the owner with extended style 0x80, code 39).
+    void ApplyWindowRegion(HDC dc);
+    void DropWindowRegion();
+    // After a size change the control did not make itself: code 27, the
+    // background layer and the region made anew.
+    void OnSized();
+    // Code 43 for items with owner-drawn text: true when the owner drew it.
+    bool DrawTextByOwner(HDC dc, TreeElement* item, int column, const char* text, UINT format, const RECT& box);
+    int64_t RegionBuildCount() const { return regionBuilds_; }
+    int64_t BackgroundPaintCount() const { return backgroundPaints_; }
     // Rows and cells drawn since the control was made (culled ones are not).
     int64_t PaintedRowCount() const { return rowsPainted_; }
     int64_t PaintPassCount() const { return paintPasses_; }
@@ -684,6 +713,9 @@ private:
     int32_t rowCounter_ = -1;
     BYTE paintDepth_ = 255;
     int64_t rowsPainted_ = 0, paintPasses_ = 0;
+    std::unique_ptr<CQZDCLayer> backgroundLayer_;
+    HRGN windowRegion_ = nullptr;
+    int64_t regionBuilds_ = 0, backgroundPaints_ = 0;
     bool leftDown_ = false;  // a press inside the control, until release or capture loss
     // Scrolling state.
     POINT requested_{0, 0};

@@ -1,8 +1,11 @@
 // The tree-list control under the mouse and the keys: presses on expanders
 // and check images, click selection, releases, double clicks, the right
 // button, capture loss and key notifications.
+#include <algorithm>
+
 #include "gui/treelist/QZTreeListCtrl.h"
 #include "platform/ui/input_state.h"
+#include "platform/ui/keyboard.h"
 
 namespace {
 
@@ -88,6 +91,12 @@ void CQZTreeListCtrl::DeleteSelection() {
     }
 }
 
+int CQZTreeListCtrl::TopLevelIndex(TreeElement* item) {
+    int index = 0;
+    for (TreeElement* e = root_->children.head; e != nullptr && e != item; e = e->next) ++index;
+    return index;
+}
+
 void CQZTreeListCtrl::OnNavigationKey(UINT key) {
     TreeElement* caret = FirstSelectedVisible(root_.get());
     const bool extending = (style_ & kTLStyleMultiSelect) != 0 && (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
@@ -114,13 +123,54 @@ void CQZTreeListCtrl::OnNavigationKey(UINT key) {
                 NotifyItem(kTLNCheckToggled, caret);
             }
             break;
+        case VK_PRIOR:
+        case VK_NEXT: PageScroll(key == VK_NEXT, nullptr); break;
+        case VK_LEFT:
+        case VK_RIGHT:
         case VK_UP:
-        case VK_DOWN:
-            if (caret == nullptr || viewMode_ == 1) {
-                if (caret == nullptr) selectShown(first, false);
-                break;  // the cell grid's steps are not taken here
+        case VK_DOWN: {
+            const bool forward = key == VK_RIGHT || key == VK_DOWN;
+            // Forward moves start after the run of selected items when extending.
+            TreeElement* start = caret;
+            if (forward && extending && caret != nullptr) {
+                start = TreeElementFromHandle(GetNeighbourItem(HandleOfTreeElement(caret), 16));
             }
-            if (TreeElement* to = key == VK_UP ? PrevVisible(caret) : NextVisible(caret)) selectShown(to, extending);
+            const bool sideways = key == VK_LEFT || key == VK_RIGHT;
+            if (start == nullptr || (sideways && viewMode_ != 1)) {
+                selectShown(first, false);
+                break;
+            }
+            if (viewMode_ != 1) {
+                TreeElement* to = forward ? NextVisible(start) : PrevVisible(start);
+                selectShown(to != nullptr ? to : start, extending);
+                break;
+            }
+            // The cell grid: top-level items by index.
+            const int perRow = std::max(1, ItemsWidth() / CellWidthForLayout());
+            const int index = TopLevelIndex(start);
+            int steps = 1;
+            if (sideways && arrangement_ == 2) steps = static_cast<int>(GetVisibleCount());
+            if (!sideways && arrangement_ == 1) steps = perRow;
+            if (sideways && arrangement_ == 1) {
+                // Left and Right stay on the caret's row.
+                if (!forward && index % perRow == 0) break;
+                if (forward && (index + 1) % perRow == 0) break;
+            }
+            TreeElement* to = start;
+            for (int n = 0; n < steps && to != nullptr; ++n) to = forward ? to->next : to->prev;
+            if (to != nullptr) selectShown(to, extending);
+            else if (!sideways && arrangement_ != 1) selectShown(start, extending);  // stays on the caret
+            break;
+        }
+        case VK_ADD:
+        case VK_SUBTRACT:
+            if (caret != nullptr) {
+                ValidateLayout();
+                const int from = smoothing_ ? requested_.y : scroll_.y;
+                const int step = RowHeight(caret);
+                const int to = from + (key == VK_ADD ? step : -step);
+                if (key == VK_ADD ? to < ContentHeight() : to >= 0) RequestVScroll(to, true);
+            }
             break;
         case VK_DELETE:
             if ((exStyle_ & 0x20) == 0) DeleteSelection();

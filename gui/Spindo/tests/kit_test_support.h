@@ -60,6 +60,14 @@ inline void Pump() {
     }
 }
 
+// The colour of a window's client pixel on the screen.
+inline COLORREF PixelOf(const CWnd& window, int x, int y) {
+    HDC dc = GetDC(window.GetSafeHwnd());
+    const COLORREF colour = GetPixel(dc, x, y);
+    ReleaseDC(window.GetSafeHwnd(), dc);
+    return colour;
+}
+
 // Scripted pointer, in screen coordinates (the owner's client starts at 0,0).
 inline void MoveTo(int x, int y) {
     plat::desktop::MouseMove(x, y);

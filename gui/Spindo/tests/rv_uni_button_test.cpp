@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/video/bitmaps/cdib.h"
+#include "gui/Spindo/player_kit_services.h"
 #include "gui/Spindo/tests/kit_test_support.h"
 #include "gui/Spindo/tests/skin_fixture.h"
 #include "platform/desktop/controls.h"
@@ -14,6 +15,7 @@
 namespace {
 
 using spindo_test::MoveTo;
+using spindo_test::PixelOf;
 using spindo_test::Press;
 using spindo_test::Pump;
 using spindo_test::Release;
@@ -200,6 +202,143 @@ TEST_F(ButtonTest, RightClickAndDoubleClickCommands) {
     }
     const std::vector<UINT> reports = Reports();
     EXPECT_NE(std::find(reports.begin(), reports.end(), 10000 + BN_DOUBLECLICKED), reports.end());
+}
+
+void FillPicture(CDIB& picture, COLORREF colour) {
+    for (int y = 0; y < picture.GetHeight(); ++y)
+        for (int x = 0; x < picture.GetWidth(); ++x) {
+            uint8_t* p = picture.GetPixelAddress(x, y);
+            p[0] = static_cast<uint8_t>(colour >> 16), p[1] = static_cast<uint8_t>(colour >> 8);
+            p[2] = static_cast<uint8_t>(colour);
+        }
+}
+
+
+constexpr COLORREF kUp = RGB(255, 0, 0), kDown = RGB(0, 0, 255), kParent = RGB(0, 255, 0);
+
+TEST_F(ButtonTest, TransparentButtonShowsTheParentAroundItsAnchoredPicture) {
+    FillPicture(*up_, kUp);
+    FillPicture(*down_, kDown);
+    struct Case {
+        uint32_t flags;
+        POINT inside, outside;  // in the 60 x 20 window, around a 20 x 10 picture
+    } cases[] = {{kButtonTransparent, {2, 2}, {50, 15}},
+                 {kButtonTransparent | kButtonAnchorRight, {57, 2}, {2, 2}},
+                 {kButtonTransparent | kButtonAnchorBottom, {2, 17}, {2, 2}},
+                 {kButtonTransparent | kButtonAnchorRight | kButtonAnchorBottom, {57, 17}, {57, 2}},
+                 // Direct mode draws the picture alone (nothing else), anchored the same way.
+                 {kButtonDirect | kButtonAnchorRight | kButtonAnchorBottom, {57, 17}, {-1, -1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        Pump();
+        HDC dc = GetDC(owner_.GetSafeHwnd());
+        HBRUSH green = CreateSolidBrush(kParent);
+        const RECT all{0, 0, 400, 300};
+        FillRect(dc, &all, green);
+        DeleteObject(green);
+        ReleaseDC(owner_.GetSafeHwnd(), dc);
+        const uint32_t flags = c.flags;
+        Make(flags);
+        // Pictures of 20 x 10 in the 60 x 20 window.
+        button_->Setup(11, up_.get(), down_.get(), nullptr, flags, nullptr, nullptr, nullptr, 24, 24, 44, 34, 0);
+        button_->Invalidate(FALSE);
+        UpdateWindow(button_->GetSafeHwnd());
+        const RECT r = button_->DrawingRect();
+        EXPECT_EQ(r.right - r.left, 20);
+        EXPECT_EQ(r.bottom - r.top, 10);
+        const bool direct = c.outside.x < 0;
+        EXPECT_EQ(PixelOf(*button_, c.inside.x, c.inside.y), kUp);
+        if (!direct) {
+            EXPECT_EQ(PixelOf(*button_, c.outside.x, c.outside.y), kParent);
+        }
+        button_->Press();
+        EXPECT_EQ(PixelOf(*button_, c.inside.x, c.inside.y), kDown);
+        if (!direct) {
+            EXPECT_EQ(PixelOf(*button_, c.outside.x, c.outside.y), kParent);
+        }
+        // Only the picture takes presses.
+        button_->Release();
+        owner_.seen.clear();
+        const POINT away = direct ? POINT{2, 2} : c.outside;
+        Press(20 + away.x, 20 + away.y);
+        Release();
+        EXPECT_TRUE(owner_.Of(WM_COMMAND).empty());
+        plat::clock::Advance(1000);  // no double click with the next case
+    }
+}
+
+TEST_F(ButtonTest, FocusCornersFollowTheFocus) {
+    FillPicture(*up_, kUp);
+    for (uint32_t flags : {kButtonFocusCorners, 0u}) {
+        SCOPED_TRACE(flags);
+        Make(flags);
+        button_->SetFocus();
+        Pump();
+        button_->Invalidate(FALSE);
+        UpdateWindow(button_->GetSafeHwnd());
+        const bool corners = flags != 0;
+        // Legs of 60 / 6 = 10 and 20 / 6 = 3 pixels at each corner, one pixel inside.
+        for (POINT p : {POINT{1, 1}, POINT{10, 1}, POINT{1, 3}, POINT{58, 1}, POINT{58, 18}, POINT{1, 18},
+                        POINT{49, 18}})
+            EXPECT_EQ(PixelOf(*button_, p.x, p.y), corners ? RGB(255, 255, 255) : kUp) << p.x << "," << p.y;
+        EXPECT_EQ(PixelOf(*button_, 30, 1), kUp);  // between the corners
+        EXPECT_EQ(PixelOf(*button_, 30, 10), kUp);
+        owner_.SetFocus();
+        Pump();
+        button_->Invalidate(FALSE);
+        UpdateWindow(button_->GetSafeHwnd());
+        EXPECT_EQ(PixelOf(*button_, 1, 1), kUp);
+    }
+}
+
+// Records the pre-listen calls; a second call with the playing file stops it.
+class RecordingPreListen : public IPlayerKitServices {
+public:
+    bool available = true;
+    std::vector<std::string> calls;
+    bool PlayWave(const std::string& file) override {
+        calls.push_back(file);
+        return available;
+    }
+};
+
+TEST_F(ButtonTest, HoverSoundPlaysWhileThePointerRestsOnTheButton) {
+    RecordingPreListen preListen;
+    SetPlayerKitServices(&preListen);
+    Make(0);
+    button_->m_hoverSound = true;
+    button_->m_hoverSoundFile = "hover.wav";
+    MoveTo(30, 30);
+    MoveTo(35, 30);  // still over: no second start
+    EXPECT_EQ(preListen.calls, (std::vector<std::string>{"hover.wav"}));
+    EXPECT_TRUE(button_->IsHoverSoundPlaying());
+    MoveTo(200, 200);  // leaving stops it with the same file
+    EXPECT_EQ(preListen.calls.size(), 2u);
+    EXPECT_FALSE(button_->IsHoverSoundPlaying());
+    // A press stops it too, and the release does not start it again.
+    MoveTo(30, 30);
+    Press(30, 30);
+    EXPECT_EQ(preListen.calls.size(), 4u);
+    EXPECT_FALSE(button_->IsHoverSoundPlaying());
+    Release();
+    EXPECT_EQ(preListen.calls.size(), 4u);
+    MoveTo(200, 200);
+
+    // When nothing could be played, leaving calls nothing (a call would start it).
+    preListen.available = false;
+    preListen.calls.clear();
+    plat::clock::Advance(1000);
+    MoveTo(30, 30);
+    MoveTo(200, 200);
+    EXPECT_EQ(preListen.calls.size(), 1u);
+    // Switched off: nothing is asked.
+    button_->m_hoverSound = false;
+    MoveTo(30, 30);
+    MoveTo(200, 200);
+    EXPECT_EQ(preListen.calls.size(), 1u);
+    SetPlayerKitServices(nullptr);
+    // The default answers that pre-listening is not available.
+    EXPECT_FALSE(PlayerKitServices().PlayWave("hover.wav"));
 }
 
 }  // namespace

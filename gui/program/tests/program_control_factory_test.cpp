@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "gui/controls/gui_library_object.h"
 #include "gui/library/library_settings.h"
 #include "platform/afx/wnd.h"
+#include "platform/gdi/gdi.h"
 #include "platform/image/picture_file.h"
 
 namespace program_control_factory_test {
@@ -67,7 +70,8 @@ TEST_F(ProgramControlFactory, TheTableHoldsEachKeyOnceWithAValueOfItsKind) {
         if (entry.kind == StyleKind::Font) ++fonts;
         EXPECT_EQ(entry.kind == StyleKind::Font, entry.styleKey != nullptr) << entry.key;
     }
-    EXPECT_EQ(rects, 111u);
+    EXPECT_EQ(table.size(), 149u);
+    EXPECT_EQ(rects, 115u);
     EXPECT_EQ(colours, 26u);
     EXPECT_EQ(fonts, 8u);
     // Built-in defaults stand before any style file; other kinds' keys answer null.
@@ -77,6 +81,27 @@ TEST_F(ProgramControlFactory, TheTableHoldsEachKeyOnceWithAValueOfItsKind) {
     EXPECT_EQ(factory.Font("edit_default_font")->lfHeight, 8);
     EXPECT_EQ(factory.Colour("button_default_placement"), nullptr);
     EXPECT_EQ(factory.Rect("no_such_key"), nullptr);
+}
+
+TEST_F(ProgramControlFactory, TheBuiltInFacesResolveToInstalledFacesNotTheLastResort) {
+    // The face fontconfig falls back to for a name it has never heard of.
+    auto file = [](const char* face) {
+        LOGFONT lf{};
+        lf.lfHeight = -12;
+        std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", face);
+        HFONT font = CreateFontIndirect(&lf);
+        const std::string path = font != nullptr ? GetFontFile(font) : "";
+        if (font != nullptr) DeleteObject(font);
+        return path;
+    };
+    const std::string lastResort = file("NoSuchFaceVidcraft");
+    for (const StyleEntry& entry : CQZTuvo_CreateCtrl::StyleTable()) {
+        if (entry.kind != StyleKind::Font) continue;
+        SCOPED_TRACE(entry.key);
+        const std::string resolved = file(entry.def);
+        EXPECT_FALSE(resolved.empty()) << entry.def;
+        EXPECT_NE(resolved, lastResort) << entry.def;
+    }
 }
 
 TEST_F(ProgramControlFactory, OwnSectionThenTheDefaultSectionThenTheBuiltInValue) {

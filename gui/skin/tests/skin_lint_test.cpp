@@ -2,9 +2,19 @@
 // there with its exact name, its templates load and resolve, its option
 // words are all known, and the caption font and the factory's sheets are
 // usable. The unit tests of the readers never read this data.
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <gtest/gtest.h>
+#include <strings.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +24,7 @@
 #include "gui/symbols/style_names.h"
 #include "gui/templates/control_templates.h"
 #include "gui/text/bitmap_font.h"
+#include "platform/gdi/gdi.h"
 #include "platform/image/picture_file.h"
 
 namespace skin_lint_test {
@@ -47,6 +58,217 @@ std::vector<std::pair<std::string, std::string>> Entries(CQZIniFileReader& reade
 
 bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+bool IsLayout(CQZIniFileReader& reader) {
+    const std::vector<std::string> sections = Sections(reader);
+    return std::find(sections.begin(), sections.end(), "dialog") != sections.end();
+}
+
+bool IsAlignment(const std::string& section) { return section.rfind("ALIGNMENT", 0) == 0 && section.size() > 9; }
+
+std::string Value(CQZIniFileReader& reader, const std::string& section, const char* key) {
+    char value[2048] = {};
+    reader.GetString(section.c_str(), key, "", value, sizeof value);
+    return value;
+}
+
+// Each "|"-joined name of a flag list must be in the symbol table; their
+// values ORed into *value. False for an empty list or an unknown name.
+bool FlagList(const std::string& text, int32_t* value) {
+    *value = 0;
+    if (text.empty()) return false;
+    std::stringstream in(text);
+    std::string name;
+    while (std::getline(in, name, '|')) {
+        const int32_t v = GetStringAndIntTable()->FindValue(name.c_str());
+        if (name.empty() || v == -1) return false;
+        *value |= v;
+    }
+    return true;
+}
+
+bool IsInteger(const std::string& text) {
+    size_t at = !text.empty() && text[0] == '-' ? 1 : 0;
+    return at < text.size() && text.find_first_not_of("0123456789", at) == std::string::npos;
+}
+
+// What is wrong with one anchor line of a layout: the layout manager ignores
+// a line of fewer than seven fields or with a code outside its set, and
+// takes the four offsets only when all are there.
+std::string AlignmentProblem(const std::string& line, const std::vector<std::string>& controls) {
+    std::string packed;
+    for (char c : line)
+        if (c != ' ' && c != '\t') packed += c;
+    std::vector<std::string> fields;
+    std::stringstream in(packed);
+    for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
+    if (!packed.empty() && packed.back() == ',') fields.emplace_back();
+    if (fields.size() != 7 && fields.size() != 11) return "has " + std::to_string(fields.size()) + " fields";
+    auto known = [&controls](const std::string& name) {
+        return std::find(controls.begin(), controls.end(), name) != controls.end();
+    };
+    if (!known(fields[0])) return "anchors \"" + fields[0] + "\", which is no control of the layout";
+    if (fields[1] != "0" && !fields[1].empty() && !known(fields[1]))
+        return "refers to \"" + fields[1] + "\", which is no control of the layout";
+    const std::vector<int32_t> sets[] = {{0, 1, 2, 16}, {0, 4, 8, 32}, {0, 1, 2, 16}, {0, 4, 8, 32}};
+    for (int i = 0; i < 4; ++i) {
+        int32_t code = 0;
+        if (!FlagList(fields[2 + i], &code) ||
+            std::find(sets[i].begin(), sets[i].end(), code) == sets[i].end())
+            return "field " + std::to_string(3 + i) + " \"" + fields[2 + i] + "\" is no code of its side";
+    }
+    int32_t options = 0;
+    if (!FlagList(fields[6], &options) || (options & ~(128 | 256 | 512 | 1024)) != 0)
+        return "options \"" + fields[6] + "\" are not anchor options";
+    for (size_t i = 7; i < fields.size(); ++i)
+        if (!IsInteger(fields[i])) return "offset \"" + fields[i] + "\" is no number";
+    return {};
+}
+
+// The problems of every layout under the folder: each control's template is
+// a section of its template files whose class is the control's type, and
+// every anchor line is one the layout manager takes.
+struct LayoutLint {
+    std::vector<std::string> problems;
+    int controls = 0;
+    int anchors = 0;
+};
+
+LayoutLint LintLayouts(const std::string& root) {
+    LayoutLint lint;
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& file : fs::recursive_directory_iterator(root))
+        if (file.path().extension() == ".ini") files.push_back(file.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& path : files) {
+        CQZIniFileReader reader;
+        if (!reader.Load(path.c_str()) || !IsLayout(reader)) continue;
+        const std::string where = path.filename().string() + ": ";
+        const std::string folder = path.parent_path().string() + "/";
+        std::vector<CQZControlTemplateCacheEntry*> templates;
+        for (const char* key : {"controlTemplateFile", "dialogControlTemplateFile"}) {
+            const std::string name = Value(reader, "dialog", key);
+            if (name.empty()) continue;
+            if (CQZControlTemplateCacheEntry* entry = GetControlTemplateFile(folder, name)) templates.push_back(entry);
+            else lint.problems.push_back(where + key + " " + name + " does not load");
+        }
+        std::vector<std::string> controls;
+        std::vector<std::string> alignments;
+        for (const std::string& section : Sections(reader)) {
+            if (section == "dialog") continue;
+            if (IsAlignment(section) && section.find_first_not_of("0123456789", 9) == std::string::npos &&
+                section != "ALIGNMENT0") {
+                alignments.push_back(section);
+                continue;
+            }
+            controls.push_back(section);
+            ++lint.controls;
+            const std::string type = Value(reader, section, "type");
+            const std::string name = Value(reader, section, "template");
+            if (type == "unknown") continue;
+            int found = -1;
+            std::string className;
+            for (CQZControlTemplateCacheEntry* entry : templates) {
+                found = entry->FindTemplateIndex(name.c_str());
+                if (found >= 0) {
+                    className = entry->GetTemplate(found).className;
+                    break;
+                }
+            }
+            if (found < 0)
+                lint.problems.push_back(where + section + ": template \"" + name + "\" is in no template file");
+            else if (className != type)
+                lint.problems.push_back(where + section + ": template \"" + name + "\" is a " + className +
+                                        ", the control a " + type);
+        }
+        // The manager reads ALIGNMENT1, 2, … and stops at the first gap.
+        size_t chain = 0;
+        while (std::find(alignments.begin(), alignments.end(), "ALIGNMENT" + std::to_string(chain + 1)) !=
+               alignments.end())
+            ++chain;
+        for (const std::string& section : alignments) {
+            if (std::stoul(section.substr(9)) > chain) {
+                lint.problems.push_back(where + section + " is never read");
+                continue;
+            }
+            for (const auto& [key, line] : Entries(reader, section)) {
+                ++lint.anchors;
+                const std::string problem = AlignmentProblem(line, controls);
+                if (!problem.empty()) lint.problems.push_back(where + section + "/" + key + " " + problem);
+            }
+        }
+        for (CQZControlTemplateCacheEntry* entry : templates) ReleaseControlTemplateFile(entry);
+    }
+    return lint;
+}
+
+// The faces the program's alias file maps, to the family it maps each to.
+std::map<std::string, std::string> FaceAliases() {
+    std::map<std::string, std::string> aliases;
+    std::ifstream in(plat::gdi::FontAliasFile());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    static const std::regex kAlias(
+        R"(<test name="family"><string>([^<]+)</string></test>\s*<edit name="family"[^>]*><string>([^<]+)</string>)");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), kAlias); it != std::sregex_iterator(); ++it)
+        aliases[(*it)[1]] = (*it)[2];
+    return aliases;
+}
+
+// The family of the face a name resolves to through fontconfig and the
+// program's aliases, "" when it resolves to nothing.
+std::string ResolvedFamily(const std::string& face) {
+    LOGFONT lf{};
+    lf.lfHeight = -12;
+    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", face.c_str());
+    HFONT font = CreateFontIndirect(&lf);
+    const std::string file = font != nullptr ? GetFontFile(font) : "";
+    if (font != nullptr) DeleteObject(font);
+    std::string family;
+    FT_Library library = nullptr;
+    if (file.empty() || FT_Init_FreeType(&library) != 0) return family;
+    FT_Face ft = nullptr;
+    if (FT_New_Face(library, file.c_str(), 0, &ft) == 0) {
+        if (ft->family_name != nullptr) family = ft->family_name;
+        FT_Done_Face(ft);
+    }
+    FT_Done_FreeType(library);
+    return family;
+}
+
+// A face resolves when the installed face of that name is found, or the
+// face the program's alias file names for it: never fontconfig's last resort.
+std::vector<std::string> FaceProblems(const std::vector<std::string>& faces) {
+    const std::map<std::string, std::string> aliases = FaceAliases();
+    std::vector<std::string> problems;
+    for (const std::string& face : faces) {
+        const std::string family = ResolvedFamily(face);
+        const auto alias = aliases.find(face);
+        const bool own = strcasecmp(family.c_str(), face.c_str()) == 0;
+        const bool aliased = alias != aliases.end() && strcasecmp(family.c_str(), alias->second.c_str()) == 0;
+        if (!own && !aliased) problems.push_back("\"" + face + "\" resolves to \"" + family + "\"");
+    }
+    return problems;
+}
+
+// The faces the skin files under the folder name: font families of the
+// templates ("….name") and the style file's "…_font" keys.
+std::vector<std::string> NamedFaces(const std::string& root) {
+    std::vector<std::string> faces;
+    for (const fs::directory_entry& file : fs::recursive_directory_iterator(root)) {
+        if (file.path().extension() != ".ini") continue;
+        CQZIniFileReader reader;
+        if (!reader.Load(file.path().c_str())) continue;
+        for (const std::string& section : Sections(reader)) {
+            for (const auto& [key, value] : Entries(reader, section)) {
+                std::string lower = key;
+                std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+                const bool family = EndsWith(lower, ".name") && lower.find("font") != std::string::npos;
+                if ((family || EndsWith(lower, "_font")) && !value.empty()) faces.push_back(value);
+            }
+        }
+    }
+    return faces;
 }
 
 struct SkinLint : testing::Test {
@@ -163,6 +385,66 @@ TEST_F(SkinLint, TheCaptionFontLoadsAndTheFactorySheetsHoldEveryDefaultPiece) {
         EXPECT_GE(picture.width, 237);
         EXPECT_GE(picture.height, 378);
     }
+}
+
+TEST_F(SkinLint, EveryControlsTemplateFitsItsTypeAndEveryAnchorLineIsTaken) {
+    const LayoutLint lint = LintLayouts(kFolder);
+    EXPECT_TRUE(lint.problems.empty()) << testing::PrintToString(lint.problems);
+}
+
+TEST_F(SkinLint, EveryFaceTheSkinNamesResolvesThroughFontconfig) {
+    // The faces the factory's style file leaves to its built-in values are
+    // the factory's own test's.
+    const std::vector<std::string> problems = FaceProblems(NamedFaces(kFolder));
+    EXPECT_TRUE(problems.empty()) << testing::PrintToString(problems);
+}
+
+// The lint's own checks over a skin the test writes with one fault per line.
+TEST_F(SkinLint, TheLayoutAndFaceChecksFindEachFault) {
+    const std::string folder =
+        (fs::temp_directory_path() / ("vidcraft_lint_" + std::to_string(::getpid()))).string() + "/";
+    fs::create_directories(folder);
+    std::ofstream(folder + "templates.ini")
+        << "[Push]\ncontrolClass=CQZ_UniButton\n[Text]\ncontrolClass=CQZ_Static\n"
+           "[Dialog]\ncontrolClass=CQZ_BeautyDialog\n[Label]\ncontrolClass=CQZ_Static\nfont.name=NoSuchFaceVidcraft\n";
+    std::ofstream(folder + "Faulty.ini")
+        << "[dialog]\ntemplate=Dialog\ncontrolTemplateFile=templates.ini\n"
+           "[IDC_OK]\ntype=CQZ_UniButton\ncreate=subclass\ntemplate=Push\n"
+           "[IDC_TEXT]\ntype=CQZ_UniButton\ncreate=subclass\ntemplate=Text\n"
+           "[IDC_GONE]\ntype=CQZ_Static\ncreate=subclass\ntemplate=Missing\n"
+           "[IDC_OWN]\ntype=unknown\ncreate=subclass\ntemplate=Missing\n"
+           "[ALIGNMENT1]\n"
+           "a=IDC_OK,0,QZGUI_LEFT,QZGUI_TOP,QZGUI_RIGHT,QZGUI_BOTTOM,0\n"
+           "b=IDC_OK, 0, QZGUI_RIGHT, QZGUI_BOTTOM, QZGUI_RIGHT, QZGUI_BOTTOM, QZGUI_SIZEX, 1, 2, 3, 4\n"
+           "c=IDC_OK,0,QZGUI_LEFT,QZGUI_TOP,QZGUI_RIGHT,QZGUI_BOTTOM\n"
+           "d=IDC_OK,0,QZGUI_TOP,QZGUI_TOP,QZGUI_RIGHT,QZGUI_BOTTOM,0\n"
+           "e=IDC_OK,0,QZGUI_LEFT,QZGUI_TOP,QZGUI_RIGHT,QZGUI_BOTTOM,0,1,2\n"
+           "f=IDC_NONE,0,QZGUI_LEFT,QZGUI_TOP,QZGUI_RIGHT,QZGUI_BOTTOM,0\n"
+           "g=IDC_OK,IDC_TEXT,QZGUI_LEFT,QZGUI_TOP,QZGUI_RIGHT,QZGUI_BOTTOM,QZGUI_LEFT\n"
+           "h=IDC_OK,0,QZGUI_LEFT,QZGUI_TOP,QZGUI_RIGHT,QZGUI_BOTTOM,0,1,2,x,4\n"
+           "[ALIGNMENT3]\na=IDC_OK,0,0,0,0,0,0\n";
+    const LayoutLint lint = LintLayouts(folder);
+    const std::vector<std::string> expected = {
+        "Faulty.ini: IDC_TEXT: template \"Text\" is a CQZ_Static, the control a CQZ_UniButton",
+        "Faulty.ini: IDC_GONE: template \"Missing\" is in no template file",
+        "Faulty.ini: ALIGNMENT1/c has 6 fields",
+        "Faulty.ini: ALIGNMENT1/d field 3 \"QZGUI_TOP\" is no code of its side",
+        "Faulty.ini: ALIGNMENT1/e has 9 fields",
+        "Faulty.ini: ALIGNMENT1/f anchors \"IDC_NONE\", which is no control of the layout",
+        "Faulty.ini: ALIGNMENT1/g options \"QZGUI_LEFT\" are not anchor options",
+        "Faulty.ini: ALIGNMENT1/h offset \"x\" is no number",
+        "Faulty.ini: ALIGNMENT3 is never read",
+    };
+    EXPECT_EQ(lint.problems, expected);
+    EXPECT_EQ(lint.controls, 4);
+    EXPECT_EQ(lint.anchors, 8);
+
+    const std::vector<std::string> faces = NamedFaces(folder);
+    EXPECT_EQ(faces, std::vector<std::string>{"NoSuchFaceVidcraft"});
+    const std::vector<std::string> problems = FaceProblems({"NoSuchFaceVidcraft", "Arial", "DejaVu Sans"});
+    ASSERT_EQ(problems.size(), 1u) << testing::PrintToString(problems);
+    EXPECT_EQ(problems[0].rfind("\"NoSuchFaceVidcraft\" resolves to", 0), 0u) << problems[0];
+    fs::remove_all(folder);
 }
 
 }  // namespace skin_lint_test

@@ -23,6 +23,7 @@
 #include "engine/audio/files/tests/settings_test_effect.h"
 #include "engine/audio/files/tests/settings_files_installed.h"
 #include "platform/base/tests/file_bytes.h"
+#include "platform/base/tests/program_folder.h"
 
 namespace afx_file_test {
 
@@ -446,7 +447,7 @@ TEST_F(AfxFiles, AStoredStereoEnhancerLoadsAsTheMultibandOne) {
     namespace fs = std::filesystem;
     const fs::path folder = fs::temp_directory_path() / ("vidcraft_afx_dsp_" + std::to_string(::getpid())) / "DspDll";
     fs::create_directories(folder);
-    fs::copy_file(fs::path(VIDCRAFT_TEST_PLUGIN_DIR) / "test_dsp_plugin_0.so", folder / "DSP_DLL_03.so",
+    fs::copy_file((ProgramFolder() / VIDCRAFT_TEST_PLUGIN_DIR) / "test_dsp_plugin_0.so", folder / "DSP_DLL_03.so",
                   fs::copy_options::overwrite_existing);
     UnloadDspPlugins();
     SetDspPluginFolder(folder.string());
