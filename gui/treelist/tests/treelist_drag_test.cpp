@@ -8,6 +8,8 @@
 
 #include "gui/treelist/tests/treelist_test_support.h"
 #include "platform/desktop/input.h"
+#include "platform/resources/resources.h"
+#include "platform/ui/cursors.h"
 
 namespace treelist_test {
 namespace drag {
@@ -306,6 +308,25 @@ TEST_F(TreeListDragTest, TheCellGridMarkGoesBeforeTheCellUnderThePointOrAfterThe
     EXPECT_EQ(drawn.left, 100);
     EXPECT_EQ(drawn.top, 50);
     EXPECT_EQ(drawn.bottom, 100) << "one item height tall";
+}
+
+TEST_F(TreeListDragTest, EveryMoveAsksTheOwnerForTheCursorAtTheScreenPoint) {
+    const HCURSOR wait = ::LoadCursor(nullptr, IDC_WAIT);
+    POINT asked{-1, -1};
+    parent_.onNotify = [&](UINT code, LPARAM data) {
+        if (code != kTLNQueryCursor) return;
+        const auto* record = reinterpret_cast<const tagsTLCNItemsMessageData*>(data);
+        asked = POINT{record->x, record->y};
+        parent_.reply = reinterpret_cast<LRESULT>(wait);
+    };
+    MoveTo(POINT{30, 45});
+    parent_.onNotify = nullptr;
+    parent_.reply = 0;
+    POINT screen{30, 45};
+    ::ClientToScreen(tree_->m_hWnd, &screen);
+    EXPECT_EQ(asked.x, screen.x);
+    EXPECT_EQ(asked.y, screen.y);
+    EXPECT_EQ(::GetCursor(), wait);
 }
 
 TEST_F(TreeListDragTest, TheDisplayPositionSearchRefusesANullWordAndANegativeIndex) {
