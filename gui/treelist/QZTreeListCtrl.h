@@ -463,7 +463,7 @@ public:
     LRESULT DispatchToListeners(UINT code, LPARAM data);
     // The item path: sends nothing without a notify target and message;
     // stores `value` as the notification data while the record goes out.
-    LRESULT NotifyItem(UINT code, TreeElement* item, const POINT* point = nullptr, TreeElement* second = nullptr,
+    LRESULT NotifyItem(UINT code, TreeElement* item, const POINT* point = nullptr, HTREEITEM second = nullptr,
                        LPARAM extra = 0, LPARAM value = 0);
     // Code 8 for a single collapse, then pulls the view back within the
     // shorter content.

@@ -132,7 +132,25 @@ TEST_F(TreeListDragTest, ADragInsideDrawsTheMarkAndTheDropMovesTheItemThere) {
     EXPECT_EQ(At(1, 42), 0x6464FFu);
     EXPECT_NE(At(2, 41), 0x6464FFu) << "every second pixel";
     EXPECT_EQ(parent_.Count(kTLNExternalDrag), 0);
+    // Code 30 names the item and the one it goes after, with the new parent
+    // as notification data; code 21 the item and where it landed.
+    HTREEITEM movingAfter = nullptr, landedAfter = nullptr;
+    LPARAM newParent = 0;
+    parent_.onNotify = [&](UINT code, LPARAM data) {
+        const auto* record = reinterpret_cast<const tagsTLCNItemsMessageData*>(data);
+        if (code == kTLNItemMoving) {
+            movingAfter = record->second;
+            newParent = tree_->GetNotificationData()->value;
+            EXPECT_EQ(record->items[0], items_[0]);
+        }
+        if (code == kTLNItemsMoved) landedAfter = record->second;
+    };
     Release();
+    parent_.onNotify = nullptr;
+    EXPECT_EQ(movingAfter, items_[1]);
+    EXPECT_EQ(newParent, reinterpret_cast<LPARAM>(TVI_ROOT));
+    EXPECT_EQ(landedAfter, items_[1]);
+    EXPECT_EQ(tree_->GetNotificationData()->value, 0) << "only during code 30";
     EXPECT_EQ(Order(), (std::vector<int>{1, 0, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(parent_.Count(kTLNItemMoving), 1);
     EXPECT_EQ(parent_.Count(kTLNItemsMoved), 1);
