@@ -3,6 +3,8 @@
 #include "core/log/logger.h"
 #include "gui/program/gui_app_services.h"
 #include "gui/program/layout_window_services.h"
+#include "gui/program/mixer_window_registry.h"
+#include "gui/program/smart_preview_object.h"
 
 namespace {
 
@@ -46,4 +48,6 @@ void SetGuiAppServices(IGuiAppServices* services) { g_appServices = services; }
 void InstallGuiProgramServices(const GuiProgramServices& services) {
     SetGuiAppServices(services.guiAppServices);
     SetLayoutWindowServices(services.layoutWindowServices);
+    SetMixerWindowRegistry(services.mixerWindowRegistry);
+    SetSmartPreviewObject(services.smartPreviewObject);
 }
