@@ -288,9 +288,7 @@ bool CreateKnobFromSkinSection(CTilKnob& knob, const char* section, int id, int 
                                const POINT* extraOffset) {
     if ((flags & kKnobFrameStrip) == 0)
         return CreateKnobFromSkin(knob, section, id, defaultValue, owner, fallbackSection, skin, extraOffset);
-    if (knob.GetSafeHwnd() == nullptr &&
-        !knob.Create("Static", "", WS_CHILD | kKitControlStyle, RECT{0, 0, 1, 1}, owner, static_cast<UINT>(id)))
-        return false;
+    if (!CreateKitWindow(knob, static_cast<UINT>(id), owner, kKitControlStyle)) return false;
     char name[kSkinText] = {};
     RECT placement{0, 0, 1, 1};
     int32_t across = 1, down = 1;
