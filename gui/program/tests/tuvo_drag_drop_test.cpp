@@ -205,7 +205,7 @@ TEST_F(TuvoDragDrop, AfterNoEffectOnEnteringDragOverFails) {
     target_.DragLeave();
 }
 
-TEST_F(TuvoDragDrop, PutsRefuseMissingPiecesAndLeaveTheFormatOff) {
+TEST_F(TuvoDragDrop, PutsRefuseMissingArgumentsAndLeaveTheFormatOff) {
     COleDataSource source;
     const std::vector<ProjektInfo*> none;
     const std::vector<ProjektInfo*> one = {movie_};
@@ -221,7 +221,7 @@ TEST_F(TuvoDragDrop, PutsRefuseMissingPiecesAndLeaveTheFormatOff) {
     EXPECT_EQ(MakeTuvoDragRecordBlock(nullptr, -1, 1), nullptr);
 }
 
-// F9: a record is outside input even in the process. A foreign cookie, a
+// A record is outside input even in the process. A foreign cookie, a
 // count beyond the block and a block cut anywhere give no drop data (or the
 // base's files when the object offers them) and never a pointer.
 TEST_F(TuvoDragDrop, ForeignOrBrokenRecordsNeverGiveAPointer) {

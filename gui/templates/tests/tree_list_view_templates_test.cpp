@@ -1,6 +1,6 @@
 // Tree-list view templates read on request from a loaded template file: the
 // what-is-set mask, the key rules, base records kept by the file, references
-// to dynamic scroll bars and the missing pieces that do or do not fail.
+// to dynamic scroll bars, and what fails when something is missing.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -206,7 +206,7 @@ TEST_F(TreeListViewTemplates, ABaseViewRecordIsCopiedAndAnotherClassIsIgnored) {
     }
 }
 
-TEST_F(TreeListViewTemplates, MissingPiecesFailButAMissingSectionReadsNothing) {
+TEST_F(TreeListViewTemplates, MissingEntrySectionOrRecordFailButAMissingSectionReadsNothing) {
     ASSERT_NE(Load("[View]\ntextColor=1 2 3\n"), nullptr);
     QZTreeListViewDesign d;
     EXPECT_FALSE(ReadQZTLCViewTemplate(nullptr, "View", &d));
