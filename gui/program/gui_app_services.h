@@ -1,8 +1,9 @@
 #pragma once
 // What the program's dialogs ask of the application: fonts, skins, help,
-// option flags and the clipboard format of the explorer's file drags. Until
-// the application installs its answers the defaults hold: "Arial",
-// grey-scale quality, no skin variants (skin 0), no help, and tooltips on.
+// option flags, the clipboard format of the explorer's file drags and
+// pre-listening. Until the application installs its answers the defaults
+// hold: "Arial", grey-scale quality, no skin variants (skin 0), no help,
+// tooltips on, and nothing pre-listened.
 
 #include <cstdint>
 #include <string>
@@ -28,6 +29,11 @@ public:
         static const UINT format = RegisterClipboardFormat("FileName");
         return format;
     }
+    // Pre-listens a media file (a skinned button's hover sound); called again
+    // with the same file while it still plays, it stops it. False when nothing
+    // was started or stopped. Until the program's pre-listen playback answers,
+    // nothing plays: the default writes a trace line and answers false.
+    virtual bool PlayWave(const std::string& file);
 };
 
 IGuiAppServices& GuiAppServices();

@@ -7,7 +7,6 @@ class IGuiAppServices;
 class ILayoutWindowServices;
 class IMixerWindowRegistry;
 class ISmartPreviewObject;
-class IPlayerKitServices;
 
 // One member per seam; null leaves the default answer.
 struct GuiProgramServices {
@@ -15,7 +14,6 @@ struct GuiProgramServices {
     ILayoutWindowServices* layoutWindowServices = nullptr;  // gui/program/layout_window_services.h
     IMixerWindowRegistry* mixerWindowRegistry = nullptr;  // gui/program/mixer_window_registry.h
     ISmartPreviewObject* smartPreviewObject = nullptr;  // gui/program/smart_preview_object.h
-    IPlayerKitServices* playerKitServices = nullptr;  // gui/Spindo/player_kit_services.h
 };
 
 // Installs every seam at once: the given answers, and the defaults for the
