@@ -50,19 +50,19 @@ HRGN HandleRegion(CQuadrangleTracker& tracker, HRGN region) {
     return region;
 }
 
-bool EnsureTrackerClass() {
+}  // namespace
+
+bool CTrackerWnd::RegisterTrackerClass() {
     static const bool registered =
         plat::ui::RegisterWindowClass(kTrackerClass, CS_HREDRAW | CS_VREDRAW, ::DefWindowProc, 0, 0,
                                       reinterpret_cast<intptr_t>(::LoadCursor(nullptr, IDC_ARROW)));
     return registered;
 }
 
-}  // namespace
-
 // ---- the tracker window ----
 
 bool CTrackerWnd::Create() {
-    if (owner_ == nullptr || owner_->m_hWnd == nullptr || !EnsureTrackerClass()) return false;
+    if (owner_ == nullptr || owner_->m_hWnd == nullptr || !RegisterTrackerClass()) return false;
     RECT r{};
     ::GetClientRect(owner_->m_hWnd, &r);
     POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
@@ -232,11 +232,8 @@ int CQuadrangleTracker::HitTestHandles(int x, int y) {
     const RECT r = GetTrueRect();
     if (x < r.left || x >= r.right || y < r.top || y >= r.bottom || locked_) return -1;
     const uint32_t mask = GetHandleMask(rubberBand_);
-    for (int h = 0; h < 8; ++h) {
-        if ((mask & (1u << h)) == 0) continue;
-        const RECT s = GetHandleRect(h);
-        if (x >= s.left && x < s.right && y >= s.top && y < s.bottom) return h;
-    }
+    for (int h = 0; h < 8; ++h)
+        if ((mask & (1u << h)) != 0 && HitsHandle(h, x, y, 0, 0)) return h;
     POINT corners[4];
     quadrangle_.ToPoints(corners, 4);
     HRGN inside = ::CreatePolygonRgn(corners, 4, ALTERNATE);
@@ -367,28 +364,48 @@ void CQuadrangleTracker::MoveTrackerWnd(const RECT& ownerClient) {
                  TRUE);
 }
 
-void CQuadrangleTracker::Draw(const CQuadrangle& shape, CDC* /*dc*/, CWnd* owner) {
-    lastDrawn_ = shape;
-    if (window_ == nullptr || window_->m_hWnd == nullptr) return;
-    // The outline: a one-pixel ring along the outline quadrangle.
-    const CQuadrangle outline = shape.OutlineQuad();
-    POINT outer[4], inner[4];
-    outline.ToPoints(outer, 4);
-    CQuadrangle in = outline;
-    in.Deflate(1, 1, 1, 1, 1, 1, 1, 1);
-    in.ToPoints(inner, 4);
-    HRGN region = ::CreatePolygonRgn(outer, 4, ALTERNATE);
-    HRGN hole = ::CreatePolygonRgn(inner, 4, ALTERNATE);
-    if (region == nullptr) region = ::CreateRectRgn(0, 0, 0, 0);
-    if (hole != nullptr) {
+HRGN QuadRingRegion(const CQuadrangle& outer, const CQuadrangle& inner) {
+    POINT o[4], i[4];
+    outer.ToPoints(o, 4);
+    inner.ToPoints(i, 4);
+    HRGN region = ::CreatePolygonRgn(o, 4, ALTERNATE);
+    if (region == nullptr) return ::CreateRectRgn(0, 0, 0, 0);
+    if (HRGN hole = ::CreatePolygonRgn(i, 4, ALTERNATE)) {
         ::CombineRgn(region, region, hole, RGN_DIFF);
         ::DeleteObject(hole);
     }
+    return region;
+}
+
+HRGN CQuadrangleTracker::OutlineRegion(const CQuadrangle& shape) {
+    const CQuadrangle outline = shape.OutlineQuad();
+    CQuadrangle inner = outline;
+    inner.Deflate(1, 1, 1, 1, 1, 1, 1, 1);
+    return QuadRingRegion(outline, inner);
+}
+
+void CQuadrangleTracker::ApplyRegion(HRGN region) {
     if (!locked_) HandleRegion(*this, region);
     ::SetWindowRgn(window_->m_hWnd, region, FALSE);  // the window owns the region now
     ::RedrawWindow(window_->m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
+}
+
+void CQuadrangleTracker::RedrawOwner(CWnd* owner) {
     if (owner != nullptr && owner->m_hWnd != nullptr)
         ::RedrawWindow(owner->m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE);
+}
+
+void CQuadrangleTracker::Draw(const CQuadrangle& shape, CDC* /*dc*/, CWnd* owner) {
+    lastDrawn_ = shape;
+    if (window_ == nullptr || window_->m_hWnd == nullptr) return;
+    ApplyRegion(OutlineRegion(shape));
+    RedrawOwner(owner);
+}
+
+bool CQuadrangleTracker::HitsHandle(int handle, int x, int y, int growLeftTop, int growRightBottom) {
+    const RECT s = GetHandleRect(handle);
+    return x >= s.left - growLeftTop && x < s.right + growRightBottom && y >= s.top - growLeftTop &&
+           y < s.bottom + growRightBottom;
 }
 
 bool CQuadrangleTracker::Track(CWnd* owner, int x, int y, uint32_t flags, QuadrangleTrackCallback callback,
@@ -544,6 +561,11 @@ int TrackKeepAspect(int handle, const CQuadrangle& /*previous*/, CQuadrangle& q,
     } else {
         width = RoundToInt(r * height);
     }
+    return PlaceAspectShape(handle, q, width, height, tracker);
+}
+
+int PlaceAspectShape(int handle, CQuadrangle& q, int width, int height, CQuadrangleTracker* tracker) {
+    const double r = tracker != nullptr ? tracker->GetAspectRatio() : 1.0;
     if (width < 0 || height < 0) return 0;
     POINT anchor = tracker != nullptr ? tracker->GetAnchor() : POINT{0, 0};
     const int originX = ::GetSystemMetrics(SM_XVIRTUALSCREEN), originY = ::GetSystemMetrics(SM_YVIRTUALSCREEN);

@@ -38,6 +38,14 @@ int TrackKeepMinSize(int handle, const CQuadrangle& previous, CQuadrangle& shape
 // height, no ratio or a negative size.
 int TrackKeepAspect(int handle, const CQuadrangle& previous, CQuadrangle& shape, void* user, bool firstStep);
 
+// Puts a shape of width x height in place of `shape` with the corner or side
+// opposite the handle fixed (sides centred on the tracker's anchor) and,
+// with TRACK_KEEP_INSIDE, inside the tracker window; 0 for a negative size.
+int PlaceAspectShape(int handle, CQuadrangle& shape, int width, int height, CQuadrangleTracker* tracker);
+
+// The pixels between two nested quadrangles (the region the caller owns).
+HRGN QuadRingRegion(const CQuadrangle& outer, const CQuadrangle& inner);
+
 // The tracker's visible part.
 class CTrackerWnd : public CWnd {
 public:
@@ -45,6 +53,8 @@ public:
     // Over the owner's client rectangle, at the top of the z-order.
     bool Create();
     CWnd* Owner() const { return owner_; }
+    // The window class "QzTrackerWnd" (registered once).
+    static bool RegisterTrackerClass();
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -118,7 +128,18 @@ public:
     void MoveTrackerWnd(const RECT& ownerClient);
     void ShowTrackerWnd(bool show);
 
-private:
+protected:
+    // The outline band of the tracker window's shape (one pixel here).
+    virtual HRGN OutlineRegion(const CQuadrangle& shape);
+    // Adds the visible handles (unless locked), shapes the window and redraws it.
+    virtual void ApplyRegion(HRGN region);
+    virtual void RedrawOwner(CWnd* owner);
+    void SetTrackerWnd(CTrackerWnd* window, CWnd* owner) {
+        window_ = window;
+        owner_ = owner;
+    }
+    bool HitsHandle(int handle, int x, int y, int growLeftTop, int growRightBottom);
+
     struct Modify {
         int index[4] = {-1, -1, -1, -1};  // primary x, primary y, partner x, partner y (into the eight values)
     };
