@@ -16,10 +16,6 @@ constexpr const char* kTrackerClass = "QzTrackerWnd";
 
 int RoundToInt(double v) { return static_cast<int>(std::lround(v)); }
 
-// The system profile's "oleinplaceborderwidth" of section "windows": this
-// build has no system profile, so the handles keep their 4 pixels.
-int ProfileHandleSize() { return 4; }
-
 bool IsXIndex(int index) { return index % 2 == 0; }
 
 // The value a value's minimum distance is measured from, and whether the
@@ -58,6 +54,10 @@ bool CTrackerWnd::RegisterTrackerClass() {
                                       reinterpret_cast<intptr_t>(::LoadCursor(nullptr, IDC_ARROW)));
     return registered;
 }
+
+// The system profile's "oleinplaceborderwidth" of section "windows": this
+// build has no system profile, so the handles keep their 4 pixels.
+int GetTrackerHandleSize() { return 4; }
 
 // ---- the tracker window ----
 
@@ -147,7 +147,7 @@ LRESULT CTrackerWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 // ---- the tracker ----
 
 CQuadrangleTracker::CQuadrangleTracker(DWORD windowStyle, CWnd* defaultOwner)
-    : handleSize_(ProfileHandleSize()), windowStyle_(windowStyle), defaultOwner_(defaultOwner) {
+    : handleSize_(GetTrackerHandleSize()), windowStyle_(windowStyle), defaultOwner_(defaultOwner) {
     const char* shapes[9] = {IDC_SIZENWSE, IDC_SIZENESW, IDC_SIZENWSE, IDC_SIZENESW, IDC_SIZENS,
                              IDC_SIZEWE,   IDC_SIZENS,   IDC_SIZEWE,   IDC_SIZEALL};
     for (int i = 0; i < 9; ++i) cursors_[i] = ::LoadCursor(nullptr, shapes[i]);

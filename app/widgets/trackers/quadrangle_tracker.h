@@ -43,6 +43,10 @@ int TrackKeepAspect(int handle, const CQuadrangle& previous, CQuadrangle& shape,
 // with TRACK_KEEP_INSIDE, inside the tracker window; 0 for a negative size.
 int PlaceAspectShape(int handle, CQuadrangle& shape, int width, int height, CQuadrangleTracker* tracker);
 
+// The side of the handles: the profile value "oleinplaceborderwidth" of
+// section "windows", 4 when it is missing.
+int GetTrackerHandleSize();
+
 // The pixels between two nested quadrangles (the region the caller owns).
 HRGN QuadRingRegion(const CQuadrangle& outer, const CQuadrangle& inner);
 
