@@ -214,6 +214,19 @@ TEST_F(TreeListDragTest, ShiftMakesADragExternalAndLosingTheCaptureDropsNothing)
     EXPECT_EQ(Order(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(parent_.Count(kTLNLButtonUp), 1);
 
+    // Extended style 0x400: nothing is reported while over the pressed item.
+    tree_->SetExStyle(0x400);
+    Press(POINT{10, 10});
+    parent_.received.clear();
+    plat::desktop::Key(VK_SHIFT, true);
+    MoveTo(POINT{20, 12});
+    EXPECT_EQ(parent_.Count(kTLNExternalDrag), 0);
+    MoveTo(POINT{20, 50});
+    EXPECT_EQ(parent_.Count(kTLNExternalDrag), 1);
+    plat::desktop::Key(VK_SHIFT, false);
+    Release();
+    tree_->SetExStyle(0);
+
     Press(POINT{10, 10});
     MoveTo(POINT{10, 70});
     ASSERT_TRUE(tree_->InsertMarkDrawn());
