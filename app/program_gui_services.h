@@ -8,7 +8,7 @@
 
 #include "gui/program/gui_app_services.h"
 #include "gui/program/layout_window_services.h"
-#include "gui/program/number_dialog_window.h"
+#include "gui/program/program_small_dialogs.h"
 
 namespace vidcraft {
 
