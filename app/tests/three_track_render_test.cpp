@@ -13,24 +13,29 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/tests/program_fixture.h"
+#include "engine/video/cache/frame_cache.h"
+#include "engine/video/cache/frame_cache_services.h"
 #include "engine/video/geometry/object_geometry.h"
 #include "engine/video/geometry/size_position_effects.h"
 #include "engine/video/frames/video_allocator.h"
 #include "engine/video/frames/video_frame_format.h"
 #include "engine/video/render/sequence_render.h"
 #include "engine/video/render/video_engine.h"
+#include "engine/video/vfx/classic_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
 #include "model/import/load_file_as_object.h"
 #include "model/records/arrangement_mixdown.h"
+#include "model/records/program_settings.h"
 #include "platform/base/media_subtypes.h"
 
 namespace three_track_render_test {
@@ -283,6 +288,106 @@ TEST_F(ThreeTrackRender, SequenceRenderCancelledInFlightEmptiesItsQueue) {
     after->Release();
     EXPECT_EQ(RenderRun({0, 1, 2}, 2), Render({0, 1, 2}));
     pool->Release();
+}
+
+// A lone full-frame video with the echo effect, whose frames each blend the
+// frames before them: a run renders exactly the single renders, in order, so
+// the echo's history sees the frames in the order they play.
+TEST_F(ThreeTrackRender, SequenceRenderKeepsTheOrderOfAnEffectThatRemembersFrames) {
+    if (!haveVideo_) GTEST_SKIP() << "ffmpeg cannot make the test videos here";
+    const char* name = files_[0].c_str();
+    videos_[0] = LoadFileAsObject(name, name, 0, 0, movie_, 2, 1, 0, 0, -1);
+    ASSERT_NE(videos_[0], nullptr);
+    constexpr int32_t kEcho = 59;
+    videos_[0]->ple_ActiveFXFlags.Include(CEffFlags::FromFlagNumber(kEcho));
+    videos_[0]->ple_FXValues[kEcho] = 24000;
+    vidcraft::video::vfx::EchoHistory().Clear();
+    const std::vector<uint64_t> single = Render(AllFrames());
+    for (int workers : {3, 2}) {
+        vidcraft::video::vfx::EchoHistory().Clear();
+        EXPECT_EQ(RenderRun(AllFrames(), workers), single) << workers << " workers";
+    }
+    vidcraft::video::vfx::EchoHistory().Clear();
+    EXPECT_NE(Render({5}), std::vector<uint64_t>{single[5]}) << "the echo remembers the frames before";
+}
+
+// The preview renders ahead of playback through the program's own cache
+// host: the preload at the play start and the timer's ticks render their
+// frames as runs on the engine's workers (the one-frame draw is never asked)
+// and the cache holds exactly the single renders of those frames.
+TEST_F(ThreeTrackRender, PreviewRendersAheadAsRunsThatGiveTheSingleRenders) {
+    if (!haveVideo_) GTEST_SKIP() << "ffmpeg cannot make the test videos here";
+    ASSERT_TRUE(Arrange(files_));
+    movie_->pi_AspectRatio = 16.0 / 9.0;
+    constexpr int kCached = 13;  // ten preloaded, three by one tick
+    std::vector<uint64_t> single;
+    {
+        VideoFrameFormat format{};
+        format.Set(MEDIASUBTYPE_RGB24, kWidth, kHeight, movie_->pi_AspectRatio);
+        for (int f = 0; f < kCached; ++f) {
+            IQZVideoFrame* frame = GetVIPVideoFrame(movie_, CacheFrameToPosition(movie_, f), &format, 0, nullptr);
+            ASSERT_NE(frame, nullptr) << f;
+            single.push_back(FrameHash(frame));
+            frame->Release();
+        }
+    }
+    const ProgramSettings saved = ProgramSettingsSnapshot();
+    {
+        ProgramSettingsAccess s;
+        ApplyFrameCacheLevel(*s, 1, 2400000);
+        s->NumberOfPreLoadFrames = 10;
+        s->NumberOfReLoadFrames = 3;
+        s->CacheOptions = 0;
+    }
+    struct Playing final : IFrameCachePlayback {
+        int32_t PlayUnitState(ProjektInfo*) override { return kPlayUnitRunning; }
+        bool IsPlaying() override { return true; }
+        int32_t CurrentPlayFrame(ProjektInfo*) override { return frame.load(); }
+        std::atomic<int32_t> frame{0};
+    } playing;
+    // The program's host, asked through a wrapper that counts one-frame draws.
+    struct Counting final : IFrameCacheHost {
+        explicit Counting(IFrameCacheHost& host) : program(host) {}
+        HRESULT DrawRealTimeBMPandAvi(ProjektInfo* project, int32_t position, uint32_t flags) override {
+            ++single;
+            return program.DrawRealTimeBMPandAvi(project, position, flags);
+        }
+        bool RenderFrameRun(ProjektInfo* project, const int32_t* at, int32_t count, ICacheFrameSink& sink) override {
+            ++runs;
+            return program.RenderFrameRun(project, at, count, sink);
+        }
+        IFrameCacheHost& program;
+        std::atomic<int> single{0}, runs{0};
+    };
+    IFrameCachePlayback* programPlayback = &FrameCachePlayback();
+    Counting host(FrameCacheHost());
+    SetFrameCachePlayback(&playing);
+    SetFrameCacheHost(&host);
+
+    FillOutCacheAtPlayStart(movie_, 0);
+    playing.frame = 5;
+    EXPECT_EQ(PrepCacheFrame(movie_), 3);
+    std::vector<uint64_t> cached(kCached, 0);
+    {
+        PLAT_LOCK_GUARD(hold, OutCacheLock());
+        int entries = 0;
+        for (ListNode* n = ListFirst(&GetSampleBase()->sb_OutCacheList); n != nullptr; n = ListNext(n), ++entries) {
+            const auto* entry = reinterpret_cast<const FrameCacheEntry*>(n);
+            if (entry->frameNumber >= 0 && entry->frameNumber < kCached)
+                cached[static_cast<size_t>(entry->frameNumber)] = FrameHash(entry->frame);
+        }
+        EXPECT_EQ(entries, kCached);
+    }
+    SetFrameCacheHost(&host.program);
+    SetFrameCachePlayback(programPlayback);
+    FlushOutCache();
+    {
+        ProgramSettingsAccess s;
+        *s = saved;
+    }
+    EXPECT_EQ(host.runs.load(), 2);
+    EXPECT_EQ(host.single.load(), 0) << "every frame came from a run";
+    EXPECT_EQ(cached, single);
 }
 
 }  // namespace three_track_render_test

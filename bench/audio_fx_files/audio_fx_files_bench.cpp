@@ -1,6 +1,7 @@
 // Effect files: the chains of N objects (four effects each) saved into one
 // RIFF file and loaded back, against a plain write and read of the same
-// bytes; an effect of 100 parameters and a 64 KiB buffer saved to and loaded
+// bytes, and against making and freeing the effects a load makes and frees
+// without any file (the part of the work that is not the file's); an effect of 100 parameters and a 64 KiB buffer saved to and loaded
 // from an INI section, against zlib alone on the buffer plus the same number
 // of profile writes and reads. Files live in /dev/shm where it exists.
 #include <benchmark/benchmark.h>
@@ -111,6 +112,35 @@ void BM_ChainsPlainBytes(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ChainsPlainBytes)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// The effects of the load without the file: each object's chain made anew
+// with the members the load gives it, and the chain it replaces freed, as
+// the load does.
+void BM_ChainsMakeAndFreeOnly(benchmark::State& state) {
+    Objects objects(state.range(0));
+    std::vector<int32_t> types;  // the members the factory made (some types need a library)
+    for (int32_t i = 0; i < objects.slots[0]->GetEffectCount(); ++i)
+        types.push_back(objects.slots[0]->GetEffectAt(i)->GetEffectType());
+    std::vector<IAudioEffect*> targets(objects.slots.size(), nullptr);
+    for (auto _ : state) {
+        for (size_t i = 0; i < targets.size(); i += 2) {
+            AudioEffectInitData init;  // a fresh record per effect, as the load gives each
+            IAudioEffect* chain = CreateAudioEffect(1, &init, 2, nullptr);
+            for (int32_t type : types) {
+                AudioEffectInitData member = *chain->GetInitData();
+                member.host = nullptr;
+                chain->AddEffect(CreateAudioEffect(type, &member, 2, nullptr));
+            }
+            if (targets[i] != nullptr) targets[i]->Release(false);
+            targets[i] = chain;
+        }
+    }
+    for (IAudioEffect* e : targets)
+        if (e != nullptr) e->Release(true);
+    state.counters["members"] = static_cast<double>(types.size());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ChainsMakeAndFreeOnly)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 class WideEffect : public CAudioEffect {
 public:

@@ -6,6 +6,8 @@
 
 #include "core/log/logger.h"
 #include "engine/video/bitmaps/cdib.h"
+#include "engine/video/bitmaps/qz_dib.h"
+#include "gui/drawing/bitmap_placement.h"
 #include "gui/Spindo/skin_readers.h"
 #include "platform/desktop/controls.h"
 #include "platform/desktop/painting.h"
@@ -41,6 +43,56 @@ void Line(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour) {
     LineTo(dc, x1, y1);
     SelectObject(dc, old);
     DeleteObject(pen);
+}
+
+// Copies a part of the picture unscaled, cut to what the picture holds.
+void CopyPart(CDIB& picture, HDC dc, int x, int y, int srcX, int srcY, int width, int height) {
+    if (srcX < 0) {
+        x -= srcX;
+        width += srcX;
+        srcX = 0;
+    }
+    if (srcY < 0) {
+        y -= srcY;
+        height += srcY;
+        srcY = 0;
+    }
+    width = std::min(width, picture.GetWidth() - srcX);
+    height = std::min(height, picture.GetHeight() - srcY);
+    if (width <= 0 || height <= 0) return;
+    picture.StretchDraw(dc, x, y, width, height, srcX, srcY, width, height);
+}
+
+// A part of the picture scaled into the destination: smoothly, or plainly
+// in half-tone mode.
+void StretchPart(CDIB& picture, HDC dc, const RECT& d, int srcX, int srcY, int srcWidth, int srcHeight, bool smooth) {
+    const int width = d.right - d.left, height = d.bottom - d.top;
+    if (width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0) return;
+    if (smooth) {
+        picture.DrawDibDrawScaled(dc, d.left, d.top, width, height, srcX, srcY, srcWidth, srcHeight);
+        return;
+    }
+    const int old = SetStretchBltMode(dc, HALFTONE);
+    picture.StretchDraw(dc, d.left, d.top, width, height, srcX, srcY, srcWidth, srcHeight);
+    SetStretchBltMode(dc, old);
+}
+
+// The picture in three slices along the track: caps of 4 pixels at their
+// size and the middle stretched between them; across, the whole height (or
+// width) is stretched.
+void DrawThreeSlices(CDIB& picture, HDC dc, const RECT& d, bool horizontal, bool smooth) {
+    const int pw = picture.GetWidth(), ph = picture.GetHeight();
+    if (horizontal) {
+        const int cap = std::min({4, pw / 2, (d.right - d.left) / 2});
+        StretchPart(picture, dc, RECT{d.left, d.top, d.left + cap, d.bottom}, 0, 0, cap, ph, smooth);
+        StretchPart(picture, dc, RECT{d.left + cap, d.top, d.right - cap, d.bottom}, cap, 0, pw - 2 * cap, ph, smooth);
+        StretchPart(picture, dc, RECT{d.right - cap, d.top, d.right, d.bottom}, pw - cap, 0, cap, ph, smooth);
+    } else {
+        const int cap = std::min({4, ph / 2, (d.bottom - d.top) / 2});
+        StretchPart(picture, dc, RECT{d.left, d.top, d.right, d.top + cap}, 0, 0, pw, cap, smooth);
+        StretchPart(picture, dc, RECT{d.left, d.top + cap, d.right, d.bottom - cap}, 0, cap, pw, ph - 2 * cap, smooth);
+        StretchPart(picture, dc, RECT{d.left, d.bottom - cap, d.right, d.bottom}, 0, ph - cap, pw, cap, smooth);
+    }
 }
 
 }  // namespace
@@ -105,6 +157,33 @@ void RV_Fader::SetupWithoutThumb(int id, int maximum, int defaultValue, int init
     Setup(id, maximum, defaultValue, initial, owner, background, nullptr, flags, left, top, right, bottom, 0, 0);
 }
 
+void RV_Fader::CreateWithArea(const RV_FaderArea& a, const RECT* borders) {
+    SetupWithoutThumb(a.id, a.maximum, a.defaultValue, a.initial, a.owner, a.background, a.flags, a.left, a.top,
+                      a.right, a.bottom);
+    bordered_.reset();
+    borders_ = RECT{};
+    if (borders == nullptr || background_ == nullptr) return;
+    auto bordered = std::make_unique<CQZ_DIB>();
+    if (bordered->CopyFromBitmapInfo(reinterpret_cast<const BITMAPINFO*>(background_->Header()),
+                                     background_->Pixels()) == 0)
+        return;  // plain stretching stays
+    borders_ = RECT{std::max<LONG>(0, borders->left), std::max<LONG>(0, borders->top),
+                    std::max<LONG>(0, borders->right), std::max<LONG>(0, borders->bottom)};
+    bordered_ = std::move(bordered);
+}
+
+void RV_Fader::LoadAreaBackgroundBitmap(const CDIB* skin, int left, int top, int right, int bottom) {
+    areaBackground_ = CutSkinPicture(skin, RECT{left, top, right, bottom});
+    if (areaBackground_ == nullptr) TraceLine("Cannot load AreaBackGroundBitmap\n");
+}
+
+void RV_Fader::SetArea(int start, int end, bool redraw) {
+    if (start == areaStart_ && end == areaEnd_) return;
+    areaStart_ = start;
+    areaEnd_ = end;
+    if (redraw) Repaint();
+}
+
 void RV_Fader::LoadThumbBitmaps(const CDIB* thumb, const RECT& thumbRect, const RECT& defaultRect) {
     thumb_ = CutSkinPicture(thumb, thumbRect);
     if (thumb_ == nullptr) TraceLine("Cannot load ThumbBitmap\n");
@@ -140,11 +219,15 @@ int RV_Fader::CentreOf(int value) const {
     return static_cast<int>(static_cast<double>(high - low) / (maximum_ - minimum_) * along + low);
 }
 
+int RV_Fader::ThumbCentre() const {
+    return dragging_ ? std::clamp(dragCentre_, LowestCentre(), std::max(LowestCentre(), HighestCentre()))
+                     : CentreOf(position_);
+}
+
 RECT RV_Fader::ThumbRect() const {
     RECT area{};
     ::GetClientRect(m_hWnd, &area);
-    const int centre = dragging_ ? std::clamp(dragCentre_, LowestCentre(), std::max(LowestCentre(), HighestCentre()))
-                                 : CentreOf(position_);
+    const int centre = ThumbCentre();
     RECT r{};
     if (Horizontal()) {
         const int inset = (area.bottom - area.top - thumbHeight_) / 2;
@@ -411,17 +494,109 @@ void RV_Fader::Paint() {
     EndPaint(m_hWnd, &ps);
 }
 
-void RV_Fader::Draw(HDC dc, const RECT& area) {
-    const int width = area.right - area.left;
-    const int height = area.bottom - area.top;
+RECT RV_Fader::DrawingArea(const RECT& client) const {
+    if ((flags_ & kFaderAreaFromBackground) == 0 || background_ == nullptr) return client;
+    return RECT{client.left, client.top, client.left + background_->GetWidth() + 1,
+                client.top + background_->GetHeight() + 1};
+}
+
+void RV_Fader::Draw(HDC dc, const RECT& client) {
+    const int width = client.right - client.left;
+    const int height = client.bottom - client.top;
     if (parentTaken_) BitBlt(dc, 0, 0, width, height, parentBackground_.Dc(), 0, 0, SRCCOPY);
+    const RECT area = DrawingArea(client);
     if ((flags_ & kFaderSystemTrack) != 0) {
         DrawSystemTrack(dc, area);
     } else {
-        if (background_ != nullptr) background_->DrawDibDrawSized(dc, area.left, area.top, width, height);
-        if (m_levelBar) DrawLevelBar(dc, area);
+        if (background_ != nullptr) DrawBackgroundPieces(dc, area);
+        if (m_levelBar && m_bar != nullptr)
+            DrawBarPicture(dc, area);
+        else if (m_levelBar)
+            DrawLevelBar(dc, area);
     }
-    if (!m_hideThumb) DrawThumb(dc, area);
+    if (!m_hideThumb) DrawThumb(dc, client);
+}
+
+void RV_Fader::DrawBackgroundPieces(HDC dc, const RECT& area) {
+    RECT d = area;
+    if ((flags_ & kFaderAreaFromBackground) != 0) {
+        // The area ends one pixel beyond the picture, which is drawn one
+        // pixel smaller than the area: at its own size.
+        d.right -= 1;
+        d.bottom -= 1;
+    }
+    const int bw = background_->GetWidth(), bh = background_->GetHeight();
+    const int areaWidth = area.right - area.left;
+    if (areaBackground_ != nullptr && Horizontal() && maximum_ != minimum_ && areaStart_ < areaEnd_ && bw > 0 &&
+        areaWidth > 0) {
+        // The range's ends split the control and both pictures at the same fractions.
+        const double fs = std::clamp(static_cast<double>(CentreOf(areaStart_)) / areaWidth, 0.0, 1.0);
+        const double fe = std::clamp(static_cast<double>(CentreOf(areaEnd_)) / areaWidth, fs, 1.0);
+        const int dw = d.right - d.left;
+        const int xs = d.left + static_cast<int>(std::lround(fs * dw));
+        const int xe = d.left + static_cast<int>(std::lround(fe * dw));
+        const int ps = static_cast<int>(std::lround(fs * bw)), pe = static_cast<int>(std::lround(fe * bw));
+        const int aw = areaBackground_->GetWidth(), ah = areaBackground_->GetHeight();
+        const int qs = static_cast<int>(std::lround(fs * aw)), qe = static_cast<int>(std::lround(fe * aw));
+        DrawBackground(dc, RECT{d.left, d.top, xs, d.bottom}, RECT{0, 0, ps, bh});
+        StretchPart(*areaBackground_, dc, RECT{xs, d.top, xe, d.bottom}, qs, 0, qe - qs, ah, true);
+        DrawBackground(dc, RECT{xe, d.top, d.right, d.bottom}, RECT{pe, 0, bw, bh});
+        return;
+    }
+    DrawBackground(dc, d, RECT{0, 0, bw, bh});
+    if (m_passedPart != nullptr && Horizontal())
+        CopyPart(*m_passedPart, dc, area.left, area.top, 0, 0, ThumbCentre(), m_passedPart->GetHeight());
+}
+
+void RV_Fader::DrawBackground(HDC dc, const RECT& d, const RECT& strip) {
+    if (d.right <= d.left || d.bottom <= d.top || strip.right <= strip.left || strip.bottom <= strip.top) return;
+    const int bw = background_->GetWidth();
+    if (bordered_ != nullptr) {
+        // Only the parts of the left and right frame inside the strip.
+        const int stripWidth = strip.right - strip.left;
+        RECT b = borders_;
+        b.left = std::clamp<LONG>(borders_.left - strip.left, 0, stripWidth);
+        b.right = std::clamp<LONG>(borders_.right - (bw - strip.right), 0, stripWidth - b.left);
+        CDC target;
+        target.AttachTemporary(dc);
+        const bool drawn = DrawWithBorders(*bordered_, &target, d, strip, b, QZDIB_IMG_STRETCH, nullptr, nullptr, -1);
+        target.AttachTemporary(nullptr);
+        if (drawn) return;
+    }
+    if (strip.left == 0 && strip.right == bw && strip.top == 0 && strip.bottom == background_->GetHeight())
+        background_->DrawDibDrawSized(dc, d.left, d.top, d.right - d.left, d.bottom - d.top);
+    else
+        StretchPart(*background_, dc, d, strip.left, strip.top, strip.right - strip.left, strip.bottom - strip.top,
+                    true);
+}
+
+// The level bar from the bar picture, between the default's position and the thumb.
+void RV_Fader::DrawBarPicture(HDC dc, const RECT& area) {
+    CDIB& bar = *m_bar;
+    const int centre = ThumbCentre();
+    int from = CentreOf(default_);
+    if (from == LowestCentre()) from = 0;
+    const int lo = std::min(from, centre), hi = std::max(from, centre);
+    const int bw = bar.GetWidth(), bh = bar.GetHeight();
+    if (!Horizontal()) {
+        CopyPart(bar, dc, area.left, area.top + lo, 0, lo, bw, hi - lo);
+        return;
+    }
+    const int cap = m_barCapWidth;
+    if (centre <= from || cap <= 0) {
+        CopyPart(bar, dc, area.left + lo, area.top, lo, 0, hi - lo, bh);
+        return;
+    }
+    CopyPart(bar, dc, area.left + from, area.top, 0, 0, cap, bh);
+    int endSource = bw - cap;
+    if (m_barMiddleWidth > 0) {
+        StretchPart(bar, dc, RECT{area.left + from + cap, area.top, area.left + centre, area.top + bh}, cap, 0,
+                    std::min(m_barMiddleWidth, bw - cap), bh, true);
+        endSource = cap + m_barMiddleWidth;
+    } else {
+        CopyPart(bar, dc, area.left + from + cap, area.top, from + cap, 0, centre - from - cap, bh);
+    }
+    CopyPart(bar, dc, area.left + centre, area.top, endSource, 0, cap, bh);
 }
 
 void RV_Fader::DrawSystemTrack(HDC dc, const RECT& area) {
@@ -471,11 +646,10 @@ void RV_Fader::DrawThumb(HDC dc, const RECT& area) {
         if (thumb_ == nullptr) return;
         const RECT full = Horizontal() ? RECT{r.left, area.top, r.right, area.bottom}
                                        : RECT{area.left, r.top, area.right, r.bottom};
-        if ((flags_ & kFaderSmoothThumb) != 0)
-            thumb_->DrawDibDrawToRect(dc, full);
+        if ((flags_ & kFaderThreeSliceThumb) != 0)
+            DrawThreeSlices(*thumb_, dc, full, Horizontal(), (flags_ & kFaderSmoothThumb) != 0);
         else
-            thumb_->StretchDraw(dc, full.left, full.top, full.right - full.left, full.bottom - full.top, 0, 0,
-                                thumb_->GetWidth(), thumb_->GetHeight());
+            CopyPart(*thumb_, dc, full.left, full.top, 0, 0, full.right - full.left, full.bottom - full.top);
     } else if (m_flash && thumbFlash_ != nullptr) {
         thumbFlash_->Draw(dc, r.left, r.top);
     } else {

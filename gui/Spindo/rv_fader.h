@@ -12,13 +12,28 @@
 #include "gui/Spindo/kit_control_base.h"
 
 class CDIB;
+class CQZ_DIB;
+
+// The arguments of RV_Fader::SetupWithoutThumb, for RV_Fader::CreateWithArea.
+struct RV_FaderArea {
+    int id = 0;
+    int maximum = 0;
+    int defaultValue = 0;
+    int initial = 0;
+    HWND owner = nullptr;
+    const CDIB* background = nullptr;
+    uint32_t flags = 0;
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
 
 // Set-up flags.
 inline constexpr uint32_t kFaderHorizontal = 0x1;
 inline constexpr uint32_t kFaderTransparent = 0x2;
+inline constexpr uint32_t kFaderAreaFromBackground = 0x4;
 inline constexpr uint32_t kFaderStretchedThumb = 0x8;
 inline constexpr uint32_t kFaderRedrawAtOnce = 0x10;
 inline constexpr uint32_t kFaderStepwise = 0x20;
+inline constexpr uint32_t kFaderThreeSliceThumb = 0x40;
 inline constexpr uint32_t kFaderNoDoubleClick = 0x80;
 inline constexpr uint32_t kFaderBigClickArea = 0x100;
 inline constexpr uint32_t kFaderRedAtStart = 0x200;
@@ -38,6 +53,18 @@ public:
                int thumbHeight);
     void SetupWithoutThumb(int id, int maximum, int defaultValue, int initial, HWND owner, const CDIB* background,
                            uint32_t flags, int left, int top, int right, int bottom);
+    // SetupWithoutThumb; with border sizes (left, top, right and bottom widths
+    // of the background's frame) the background is also kept as a bordered
+    // picture whose frame is drawn unscaled. Plain stretching stays when that
+    // copy cannot be made.
+    void CreateWithArea(const RV_FaderArea& setup, const RECT* borders);
+    // The picture drawn between the two ends of the marked range.
+    void LoadAreaBackgroundBitmap(const CDIB* skin, int left, int top, int right, int bottom);
+    // The marked range; repainted when it changed and redraw is asked.
+    void SetArea(int start, int end, bool redraw);
+    int GetAreaStart() const { return areaStart_; }
+    int GetAreaEnd() const { return areaEnd_; }
+    bool HasBorderedBackground() const { return bordered_ != nullptr; }
     // Cuts the thumb (and, unless stretched, the thumb at default) out of the
     // picture; the thumb size becomes the thumb rectangle's, the page step 10.
     void LoadThumbBitmaps(const CDIB* thumb, const RECT& thumbRect, const RECT& defaultRect);
@@ -62,6 +89,8 @@ public:
     int HighestCentre() const;
     int CentreOf(int value) const;
     RECT ThumbRect() const;
+    // The thumb centre as drawn: the drag position while dragging.
+    int ThumbCentre() const;
 
     // Paints so far (each one memory drawing and one blit to the screen).
     int PaintCount() const { return paintCount_; }
@@ -77,6 +106,16 @@ public:
     bool m_flash = false;
     bool m_keepWindowEnabled = false;
     std::unique_ptr<CDIB> m_thumbDisabled;
+    // The level bar's picture: the part under the bar is copied; on a
+    // horizontal fader above its default, with a cap width, a start cap, a
+    // middle stretched from a strip of the middle width (when set) and an
+    // end cap under the thumb. The picture then holds start cap, middle strip
+    // and end cap side by side.
+    std::unique_ptr<CDIB> m_bar;
+    int m_barCapWidth = 0;
+    int m_barMiddleWidth = 0;
+    // Drawn unscaled from the left edge to the thumb centre (horizontal faders).
+    std::unique_ptr<CDIB> m_passedPart;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -84,7 +123,13 @@ protected:
 private:
     bool Horizontal() const { return (flags_ & kFaderHorizontal) != 0; }
     void Paint();
-    void Draw(HDC dc, const RECT& area);
+    void Draw(HDC dc, const RECT& client);
+    RECT DrawingArea(const RECT& client) const;
+    void DrawBackgroundPieces(HDC dc, const RECT& area);
+    // The strip of the background picture into the destination: bordered
+    // (frame widths kept, those not inside the strip dropped) or stretched.
+    void DrawBackground(HDC dc, const RECT& destination, const RECT& strip);
+    void DrawBarPicture(HDC dc, const RECT& area);
     void DrawSystemTrack(HDC dc, const RECT& area);
     void DrawLevelBar(HDC dc, const RECT& area);
     void DrawThumb(HDC dc, const RECT& area);
@@ -106,7 +151,10 @@ private:
     bool dragging_ = false;
     int lastX_ = 0, lastY_ = 0, dragCentre_ = 0;
     RECT source_{};
-    std::unique_ptr<CDIB> background_, thumb_, thumbDefault_, thumbFlash_;
+    int areaStart_ = 0, areaEnd_ = 0;
+    RECT borders_{};
+    std::unique_ptr<CDIB> background_, thumb_, thumbDefault_, thumbFlash_, areaBackground_;
+    std::unique_ptr<CQZ_DIB> bordered_;
     CKitSurface surface_;
     CKitSurface parentBackground_;
     bool parentTaken_ = false;

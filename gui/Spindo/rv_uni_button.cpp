@@ -7,6 +7,7 @@
 #include "core/log/logger.h"
 #include "engine/video/bitmaps/cdib.h"
 #include "gui/Spindo/skin_readers.h"
+#include "gui/program/gui_app_services.h"
 #include "platform/desktop/controls.h"
 #include "platform/desktop/input.h"
 #include "platform/desktop/painting.h"
@@ -19,8 +20,6 @@ IMPLEMENT_DYNAMIC(RV_UniButton, CRV_Base)
 namespace {
 
 constexpr size_t kButtonTextLimit = 255;
-// The face the kit's texts are set in; fontconfig finds a metric twin.
-constexpr const char* kButtonFace = "Tahoma";
 
 std::string CutText(const char* text) {
     std::string s = text != nullptr ? text : "";
@@ -28,17 +27,22 @@ std::string CutText(const char* text) {
     return s;
 }
 
+// The picture stretched into the rectangle, or with `naturalSize` its part
+// of the rectangle's size copied from its top left.
 void DrawStretched(CDIB* picture, HDC dc, const RECT& r, bool smooth, bool naturalSize) {
     if (picture == nullptr) return;
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    const int sw = naturalSize ? std::min(w, picture->GetWidth()) : picture->GetWidth();
-    const int sh = naturalSize ? std::min(h, picture->GetHeight()) : picture->GetHeight();
+    int w = r.right - r.left, h = r.bottom - r.top;
+    int sw = picture->GetWidth(), sh = picture->GetHeight();
+    if (naturalSize) {
+        w = sw = std::min(w, sw);
+        h = sh = std::min(h, sh);
+    }
     if (smooth) {
-        picture->DrawDibDrawScaled(dc, r.left, r.top, w, h, 0, picture->GetHeight() - sh, sw, sh);
+        picture->DrawDibDrawScaled(dc, r.left, r.top, w, h, 0, 0, sw, sh);
         return;
     }
     const int old = SetStretchBltMode(dc, HALFTONE);
-    picture->StretchDraw(dc, r.left, r.top, w, h, 0, picture->GetHeight() - sh, sw, sh);
+    picture->StretchDraw(dc, r.left, r.top, w, h, 0, 0, sw, sh);
     SetStretchBltMode(dc, old);
 }
 
@@ -79,15 +83,37 @@ RV_UniButton::~RV_UniButton() {
 }
 
 void RV_UniButton::MakeFont() {
-    if (font_ != nullptr) DeleteObject(font_);
     LOGFONT lf{};
     lf.lfHeight = fontHeight_;
     lf.lfWeight = FW_NORMAL;
-    lf.lfQuality = ANTIALIASED_QUALITY;
+    lf.lfQuality = static_cast<BYTE>(GuiAppServices().GetFontQuality());
     lf.lfPitchAndFamily = FF_SWISS;
-    std::strncpy(lf.lfFaceName, kButtonFace, sizeof lf.lfFaceName - 1);
-    font_ = CreateFontIndirect(&lf);
+    std::strncpy(lf.lfFaceName, GuiAppServices().GetDefaultFontName().c_str(), sizeof lf.lfFaceName - 1);
+    fontDescription_ = lf;
+    MakeFontFromDescription();
+}
+
+void RV_UniButton::MakeFontFromDescription() {
+    if (font_ != nullptr) DeleteObject(font_);
+    font_ = CreateFontIndirect(&fontDescription_);
     if (font_ == nullptr) TraceLine("RV_UniButton : font creation failed\n");
+}
+
+void RV_UniButton::SetupEx(int id, const CDIB* up, const CDIB* down, const char* text, uint32_t flags,
+                           const CDIB* extra1, const CDIB* extra2, const CDIB* disabled, int left, int top, int right,
+                           int bottom, uint32_t secondFlags, const RECT& textRect, int fontHeight) {
+    Setup(id, up, down, text, flags, extra1, extra2, disabled, left, top, right, bottom, secondFlags);
+    if (fontHeight != 0) SetFontHeight(fontHeight);
+    m_textRect = textRect;
+}
+
+void RV_UniButton::SetFont(const LOGFONT& font) {
+    fontDescription_ = font;
+    fontDescription_.lfFaceName[sizeof fontDescription_.lfFaceName - 1] = '\0';
+    fontHeight_ = font.lfHeight;
+    MakeFontFromDescription();
+    if (GetSafeHwnd() != nullptr) ::SendMessage(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+    Invalidate(FALSE);
 }
 
 void RV_UniButton::Setup(int id, const CDIB* up, const CDIB* down, const char* text, uint32_t flags,
@@ -171,7 +197,8 @@ COLORREF RV_UniButton::SetTextColor(COLORREF colour) {
 int RV_UniButton::SetFontHeight(int height) {
     const int previous = fontHeight_;
     fontHeight_ = height;
-    MakeFont();
+    fontDescription_.lfHeight = height;
+    MakeFontFromDescription();
     return previous;
 }
 
@@ -179,10 +206,8 @@ CRV_Base* RV_UniButton::Clone(CWnd* parent) {
     auto copy = std::make_unique<RV_UniButton>();
     if (!copy->Create("", (GetStyle() & ~WS_CHILD) | WS_VISIBLE, source_, parent, static_cast<UINT>(id_)))
         return nullptr;
-    copy->Setup(id_, upSkin_, downSkin_, text_.c_str(), flags_, extra1Skin_, extra2Skin_, disabledSkin_,
-                source_.left, source_.top, source_.right, source_.bottom, secondFlags_);
-    copy->m_textRect = m_textRect;
-    copy->SetFontHeight(fontHeight_);
+    copy->SetupEx(id_, upSkin_, downSkin_, text_.c_str(), flags_, extra1Skin_, extra2Skin_, disabledSkin_,
+                  source_.left, source_.top, source_.right, source_.bottom, secondFlags_, m_textRect, fontHeight_);
     copy->SetOverBitmap(overSkin_, overSource_.left, overSource_.top, overSource_.right, overSource_.bottom);
     return copy.release();
 }
@@ -190,12 +215,17 @@ CRV_Base* RV_UniButton::Clone(CWnd* parent) {
 RECT RV_UniButton::DrawingRect() const {
     RECT client{};
     ::GetClientRect(m_hWnd, &client);
-    if ((flags_ & kButtonDirect) != 0) {
-        const int w = up_ != nullptr ? up_->GetWidth() : 1, h = up_ != nullptr ? up_->GetHeight() : 1;
-        return RECT{0, 0, w, h};
-    }
+    // A picture-sized rectangle at the window's top or bottom, left or right.
+    auto anchored = [&](const CDIB* picture) {
+        const int w = picture != nullptr ? picture->GetWidth() : 1, h = picture != nullptr ? picture->GetHeight() : 1;
+        const int left = (flags_ & kButtonAnchorRight) != 0 ? client.right - w : 0;
+        const int top = (flags_ & kButtonAnchorBottom) != 0 ? client.bottom - h : 0;
+        return RECT{left, top, left + w, top + h};
+    };
+    if ((flags_ & kButtonDirect) != 0) return anchored(up_.get());
     if ((flags_ & kButtonPictureSize) != 0)
         return up_ != nullptr ? RECT{0, 0, up_->GetWidth(), up_->GetHeight()} : RECT{0, 0, 1, 1};
+    if ((flags_ & kButtonTransparent) != 0) return anchored(down_ != nullptr ? down_.get() : up_.get());
     return client;
 }
 
@@ -217,6 +247,18 @@ void RV_UniButton::Notify(UINT message, LPARAM value) const {
     if (HWND parent = ::GetParent(m_hWnd)) ::SendMessage(parent, message, static_cast<WPARAM>(id_), value);
 }
 
+void RV_UniButton::StartHoverSound() {
+    if (!m_hoverSound || soundPlaying_ || m_hoverSoundFile.empty()) return;
+    // Marked playing only when it started, so that leaving does not start it.
+    soundPlaying_ = GuiAppServices().PlayWave(m_hoverSoundFile);
+}
+
+void RV_UniButton::StopHoverSound() {
+    if (!soundPlaying_) return;
+    soundPlaying_ = false;
+    GuiAppServices().PlayWave(m_hoverSoundFile);
+}
+
 void RV_UniButton::OnMouseMove(int x, int y, WPARAM keys) {
     POINT screen{};
     GetCursorPos(&screen);
@@ -224,6 +266,7 @@ void RV_UniButton::OnMouseMove(int x, int y, WPARAM keys) {
     const bool over = InDrawingRect(x, y) && (under == m_hWnd || under == ::GetParent(m_hWnd) || under == nullptr);
     const bool leftHeld = (keys & MK_LBUTTON) != 0;
     if (over) {
+        StartHoverSound();
         ShowInfoText();
         if (GetCapture() != m_hWnd) SetCapture(m_hWnd);
         tracking_ = true;
@@ -240,6 +283,7 @@ void RV_UniButton::OnMouseMove(int x, int y, WPARAM keys) {
             Notify(kMsgButtonLeft, pressed_ ? 1 : 0);
         }
         if (GetCapture() == m_hWnd) ReleaseCapture();
+        StopHoverSound();
     }
     const RECT r = DrawingRect();
     InvalidateRect(&r, FALSE);
@@ -248,12 +292,20 @@ void RV_UniButton::OnMouseMove(int x, int y, WPARAM keys) {
 void RV_UniButton::OnPress(int x, int y) {
     if (HWND parent = ::GetParent(m_hWnd)) ::SendMessage(parent, kMsgButtonPressedFirst, 0, 0);
     if (!InDrawingRect(x, y) || (flags_ & kButtonIgnorePresses) != 0) return;
+    StopHoverSound();
     SetCapture(m_hWnd);
     tracking_ = true;
     pressed_ = true;
+    // While the press is handled a set press-flash colour is the pressed colour.
     const COLORREF pressedColour = m_pressedColor;
+    const bool usePressed = m_usePressedColor;
+    if (m_usePressFlashColor) {
+        m_pressedColor = m_pressFlashColor;
+        m_usePressedColor = true;
+    }
     RepaintNow();
     m_pressedColor = pressedColour;
+    m_usePressedColor = usePressed;
     Notify(kMsgButtonDown, 1);
     Command(static_cast<WORD>(kMsgButtonDown));
     if ((secondFlags_ & kButtonClickOnPress) != 0) Command(0);
@@ -262,6 +314,7 @@ void RV_UniButton::OnPress(int x, int y) {
 
 void RV_UniButton::OnRelease(int x, int y) {
     if (!tracking_) return;
+    StopHoverSound();
     ::KillTimer(m_hWnd, static_cast<uintptr_t>(id_));
     const bool inside = InDrawingRect(x, y);
     tracking_ = false;
@@ -346,9 +399,16 @@ LRESULT RV_UniButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_TIMER:
             OnTimer(static_cast<UINT_PTR>(wParam));
             return 0;
-        case WM_KILLFOCUS:
-            ::KillTimer(m_hWnd, static_cast<uintptr_t>(id_));
-            break;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS: {
+            const LRESULT result = CRV_Base::WindowProc(message, wParam, lParam);
+            if ((flags_ & kButtonFocusCorners) != 0) {
+                focus_ = message == WM_SETFOCUS;
+                Invalidate(FALSE);
+            }
+            if (message == WM_KILLFOCUS) ::KillTimer(m_hWnd, static_cast<uintptr_t>(id_));
+            return result;
+        }
         case WM_ENABLE:
             enabled_ = wParam != 0;
             Invalidate(FALSE);
@@ -384,13 +444,20 @@ void RV_UniButton::Paint() {
     }
     RECT client{};
     GetClientRect(&client);
+    const bool transparent = (flags_ & kButtonTransparent) != 0;
+    if (transparent && !parentTaken_) TakeParentBackground(screen, client);
     HDC memory = CreateCompatibleDC(screen);
     HBITMAP bitmap = memory != nullptr ? CreateCompatibleBitmap(screen, client.right, client.bottom) : nullptr;
     if (bitmap != nullptr) {
         HGDIOBJ old = SelectObject(memory, bitmap);
+        // The pictures go over the parent's pixels, which show around them.
+        if (transparent && parentTaken_)
+            BitBlt(memory, 0, 0, client.right, client.bottom, parentBackground_.Dc(), 0, 0, SRCCOPY);
         DrawBackground(memory);
         DrawForeground(memory);
-        BitBlt(screen, r.left, r.top, r.right - r.left, r.bottom - r.top, memory, r.left, r.top, SRCCOPY);
+        const RECT shown = transparent ? client : r;
+        BitBlt(screen, shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top, memory, shown.left,
+               shown.top, SRCCOPY);
         ++paintCount_;
         SelectObject(memory, old);
         if (!DeleteObject(bitmap))
@@ -402,9 +469,65 @@ void RV_UniButton::Paint() {
     EndPaint(m_hWnd, &ps);
 }
 
+// The parent's pixels under the button, kept from the first paint.
+void RV_UniButton::TakeParentBackground(HDC screen, const RECT& client) {
+    HWND parent = ::GetParent(m_hWnd);
+    if (parent == nullptr) return;
+    HDC parentDc = GetDC(parent);
+    if (parentDc == nullptr) return;
+    POINT origin{0, 0};
+    MapWindowPoints(m_hWnd, parent, &origin, 1);
+    if (parentBackground_.Ensure(screen, client.right, client.bottom)) {
+        BitBlt(parentBackground_.Dc(), 0, 0, client.right, client.bottom, parentDc, origin.x, origin.y, SRCCOPY);
+        BitBlt(screen, 0, 0, client.right, client.bottom, parentBackground_.Dc(), 0, 0, SRCCOPY);
+        parentTaken_ = true;
+    }
+    ReleaseDC(parent, parentDc);
+}
+
+// An angle at each corner, one pixel inside, with legs of a sixth of the
+// width and of the height, in a white pen two pixels wide.
+void RV_UniButton::DrawFocusCorners(HDC dc, const RECT& r) const {
+    HPEN pen = CreatePen(PS_SOLID, 2, 0xFFFFFF);
+    if (pen == nullptr) return;
+    HGDIOBJ old = SelectObject(dc, pen);
+    const int dx = (r.right - r.left) / 6, dy = (r.bottom - r.top) / 6;
+    const int left = r.left + 1, top = r.top + 1, right = r.right - 2, bottom = r.bottom - 2;
+    const POINT corners[4][3] = {{{left, top + dy}, {left, top}, {left + dx, top}},
+                                 {{right - dx, top}, {right, top}, {right, top + dy}},
+                                 {{right, bottom - dy}, {right, bottom}, {right - dx, bottom}},
+                                 {{left + dx, bottom}, {left, bottom}, {left, bottom - dy}}};
+    for (const auto& corner : corners) {
+        MoveToEx(dc, corner[0].x, corner[0].y, nullptr);
+        LineTo(dc, corner[1].x, corner[1].y);
+        LineTo(dc, corner[2].x, corner[2].y);
+    }
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
 void RV_UniButton::DrawBackground(HDC dc) {
     if (!enabled_) return;
     const RECT r = DrawingRect();
+    if ((flags_ & kButtonTransparent) != 0)
+        DrawTransparentPicture(dc, r);
+    else
+        DrawStretchedPicture(dc, r);
+    if ((flags_ & kButtonFocusCorners) != 0 && focus_) DrawFocusCorners(dc, r);
+}
+
+// Unscaled over the parent's pixels, except the over picture.
+void RV_UniButton::DrawTransparentPicture(HDC dc, const RECT& r) {
+    if (pressed_) {
+        if (CDIB* picture = down_ != nullptr ? down_.get() : up_.get()) picture->Draw(dc, r.left, r.top);
+    } else if (hover_ != 0 && over_ != nullptr) {
+        DrawStretched(over_.get(), dc, r, (flags_ & kButtonSmooth) != 0, false);
+    } else if (up_ != nullptr) {
+        up_->Draw(dc, r.left, r.top);
+    }
+}
+
+void RV_UniButton::DrawStretchedPicture(HDC dc, const RECT& r) {
     const bool smooth = (flags_ & kButtonSmooth) != 0;
     const bool natural = (secondFlags_ & kButtonNaturalSize) != 0;
     if (pressed_) {

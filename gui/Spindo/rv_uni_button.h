@@ -18,9 +18,13 @@ inline constexpr uint32_t kButtonTwoState = 0x1;
 inline constexpr uint32_t kButtonWindowText = 0x2;
 inline constexpr uint32_t kButtonShadow = 0x4;
 inline constexpr uint32_t kButtonPictureSize = 0x8;
+inline constexpr uint32_t kButtonTransparent = 0x800;
+inline constexpr uint32_t kButtonAnchorBottom = 0x1000;  // with 0x800 or 0x8000
+inline constexpr uint32_t kButtonAnchorRight = 0x2000;   // with 0x800 or 0x8000
 inline constexpr uint32_t kButtonAutoRepeat = 0x4000;
 inline constexpr uint32_t kButtonDirect = 0x8000;
 inline constexpr uint32_t kButtonIgnorePresses = 0x10000;
+inline constexpr uint32_t kButtonFocusCorners = 0x20000;
 inline constexpr uint32_t kButtonSkinTextStyle = 0x1000000;
 inline constexpr uint32_t kButtonSmooth = 0x2000000;
 inline constexpr uint32_t kButtonExtendedNotify = 0x4000000;
@@ -49,6 +53,10 @@ public:
     void Setup(int id, const CDIB* up, const CDIB* down, const char* text, uint32_t flags, const CDIB* extra1,
                const CDIB* extra2, const CDIB* disabled, int left, int top, int right, int bottom,
                uint32_t secondFlags);
+    // Setup, then the font height (when not 0) and the text rectangle.
+    void SetupEx(int id, const CDIB* up, const CDIB* down, const char* text, uint32_t flags, const CDIB* extra1,
+                 const CDIB* extra2, const CDIB* disabled, int left, int top, int right, int bottom,
+                 uint32_t secondFlags, const RECT& textRect, int fontHeight);
     void SetOverBitmap(const CDIB* over, int left, int top, int right, int bottom);
     // Two-state buttons only: checked and shown pressed take the value.
     void SetState(bool checked);
@@ -60,7 +68,10 @@ public:
     void SetText(const char* text);
     const std::string& GetText() const { return text_; }
     COLORREF SetTextColor(COLORREF colour);
+    // The font made anew from its description with the new height.
     int SetFontHeight(int height);
+    // The font's description replaced; set on the window with redrawing.
+    void SetFont(const LOGFONT& font);
     int GetFontHeight() const { return fontHeight_; }
     uint32_t GetId() override { return static_cast<uint32_t>(id_); }
     CRV_Base* Clone(CWnd* parent) override;
@@ -68,10 +79,15 @@ public:
     bool IsShownPressed() const { return pressed_; }
     bool IsChecked() const { return checked_; }
     int PaintCount() const { return paintCount_; }
+    bool IsHoverSoundPlaying() const { return soundPlaying_; }
+    // Where the pictures are drawn, in client coordinates.
+    RECT DrawingRect() const;
 
     // Options the owners set directly.
     COLORREF m_pressedColor = 0;
     bool m_usePressedColor = false;
+    COLORREF m_pressFlashColor = 0;
+    bool m_usePressFlashColor = false;
     COLORREF m_hoverColor = 0;
     bool m_useHoverColor = false;
     COLORREF m_disabledColor = static_cast<COLORREF>(-1);
@@ -79,6 +95,9 @@ public:
     UINT m_repeatPeriod = 160;
     int m_textOffsetX = 0, m_textOffsetY = 0, m_pressedTextOffsetY = 0;
     RECT m_textRect{};
+    // The sound pre-listened while the pointer rests on the button.
+    bool m_hoverSound = false;
+    std::string m_hoverSoundFile;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -86,10 +105,10 @@ protected:
     virtual void DrawForeground(HDC dc);
 
 private:
-    RECT DrawingRect() const;
     bool InDrawingRect(int x, int y) const;
     void Paint();
     void MakeFont();
+    void MakeFontFromDescription();
     void Command(WORD code) const;
     void Notify(UINT message, LPARAM value) const;
     void OnMouseMove(int x, int y, WPARAM keys);
@@ -97,15 +116,25 @@ private:
     void OnRelease(int x, int y);
     void OnTimer(UINT_PTR id);
     void RepaintNow();
+    void StartHoverSound();
+    void StopHoverSound();
+    void TakeParentBackground(HDC screen, const RECT& client);
+    void DrawFocusCorners(HDC dc, const RECT& r) const;
+    void DrawTransparentPicture(HDC dc, const RECT& r);
+    void DrawStretchedPicture(HDC dc, const RECT& r);
 
     int id_ = 0;
     uint32_t flags_ = 0, secondFlags_ = 0;
     bool enabled_ = true, pressed_ = false, checked_ = false, tracking_ = false, rightPressed_ = false;
+    bool focus_ = false, soundPlaying_ = false;
+    CKitSurface parentBackground_;
+    bool parentTaken_ = false;
     int hover_ = 0;
     std::string text_;
     bool hasText_ = false;
     COLORREF textColor_ = 0;
     HFONT font_ = nullptr;
+    LOGFONT fontDescription_{};
     int fontHeight_ = 14;
     std::unique_ptr<CDIB> up_, down_, over_, disabled_, extra1_, extra2_;
     const CDIB *upSkin_ = nullptr, *downSkin_ = nullptr, *overSkin_ = nullptr, *disabledSkin_ = nullptr,

@@ -15,6 +15,7 @@
 #include "gui/templates/button_templates.h"
 #include "gui/templates/dialog_templates.h"
 #include "gui/templates/list_control_templates.h"
+#include "gui/templates/tree_list_view_templates.h"
 #include "gui/templates/value_control_templates.h"
 
 namespace {
@@ -45,6 +46,10 @@ const QZTemplateClass kClasses[] = {
      &DeleteColorWheelDesign},
     {"CQZ_FarbTafelCtrl", &NewColorTableDesign, &ReadColorTableTemplate, &CopyColorTableDesign,
      &DeleteColorTableDesign},
+    // Tree-list views read their sections on request; the file keeps records of
+    // this class so that a view section's "baseTemplate" can name one.
+    {"CQZ_QZTLCView", &NewTreeListViewDesign, &ReadTreeListViewTemplate, &CopyTreeListViewDesign,
+     &DeleteTreeListViewDesign},
 };
 
 bool EqualNoCase(const std::string& a, const char* b) {

@@ -75,7 +75,10 @@ void CQZTreeListCtrl::SetAreaRect(UINT type, const RECT* rect) {
         case kTLAreaButtonDown: areas_.buttons[1] = relative; break;
         case kTLAreaButtonLeft: areas_.buttons[2] = relative; break;
         case kTLAreaButtonRight: areas_.buttons[3] = relative; break;
-        case kTLAreaRegion: areas_.region = relative; break;  // the region is made again when next needed
+        case kTLAreaRegion:
+            areas_.region = relative;
+            DropWindowRegion();  // made again when next needed
+            break;
         case kTLAreaHiddenRoom: areas_.hiddenRoom = *rect; break;
         default: break;  // 2 and 10 to 15 are taken and ignored
     }
@@ -751,6 +754,7 @@ void CQZTreeListCtrl::HoverMouseMove(POINT client) {
 
 void CQZTreeListCtrl::OnTreeListTimer(uintptr_t id) {
     if (id == kTLTimerHover) {
+        DragAutoScroll();
         if (!hoverArmed_ || hoverItem_ == nullptr) return;
         ++hoverTicks_;
         if (hoverTicks_ != hoverDelay_) return;

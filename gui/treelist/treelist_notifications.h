@@ -90,13 +90,27 @@ struct tagsTLCNMeasureMessageData {
     int32_t reserved3 = 0;
 };
 
-// The record of every drawing notification. Its context and item fields are
-// pointer-sized in this build, so its size field holds the size of this
-// record rather than the 48 bytes of twelve 32-bit fields.
+// The text fields of a text record (code 43): the column (1 for the item's
+// own text, 2 and more for further columns in display order), the text and
+// its DrawText format. The text is pointer-sized in this build; the record
+// never leaves the process.
+struct tagsTLCNDrawTextFields {
+    int32_t column;
+    const char* text;
+    UINT format;
+    int32_t reserved;
+};
+
+// The record of every drawing notification. Its context, item and text
+// fields are pointer-sized in this build, so its size field holds the size
+// of this record rather than the 48 bytes of twelve 32-bit fields.
 struct tagsTLCNDrawMessageData {
     uint32_t size = sizeof(tagsTLCNDrawMessageData);
     HDC dc = nullptr;
-    RECT area{0, 0, 0, 0};  // background records: the area; text records: column, text, format, 0
+    union {
+        RECT area{0, 0, 0, 0};              // background records: the area
+        tagsTLCNDrawTextFields textFields;  // text records (flag 0x200)
+    };
     RECT draw{0, 0, 0, 0};  // in client coordinates
     uint32_t flags = 0;     // 1 background or normal item, 4 pressed scroll-button area, ...
     HTREEITEM item = nullptr;
@@ -113,3 +127,7 @@ struct tagsTLCNHitTestMessageData {
     uint32_t result = 0;
 };
 inline constexpr uint32_t kTLDrawPressed = 0x4;
+inline constexpr uint32_t kTLDrawIconCell = 0x8;
+inline constexpr uint32_t kTLDrawCutRight = 0x20;
+inline constexpr uint32_t kTLDrawCutBottom = 0x40;
+inline constexpr uint32_t kTLDrawText = 0x200;

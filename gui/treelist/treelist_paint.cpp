@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/video/bitmaps/dc_layer.h"
 #include "gui/treelist/QZTreeListCtrl.h"
+#include "gui/treelist/treelist_label_wrap.h"
 #include "gui/treelist/treelist_layout.h"
 #include "gui/treelist/treelist_notifications.h"
 #include "platform/desktop/controls.h"
@@ -45,28 +47,59 @@ void CQZTreeListCtrl::OnPaintPass() {
     ValidateLayout();
     const int width = areas_.control.right - areas_.control.left;
     const int height = areas_.control.bottom - areas_.control.top;
-    HDC memory = width > 0 && height > 0 ? ::CreateCompatibleDC(window) : nullptr;
-    HBITMAP bitmap = memory != nullptr ? ::CreateCompatibleBitmap(window, width, height) : nullptr;
-    if (bitmap != nullptr) {
+    // The memory context and its bitmap are kept from pass to pass while the
+    // control keeps its size; every pass paints what its clip covers.
+    if (paintSurface_.dc != nullptr && (paintSurface_.size.cx != width || paintSurface_.size.cy != height)) {
+        DropPaintSurface();
+    }
+    if (paintSurface_.dc == nullptr && width > 0 && height > 0) {
+        HDC memory = ::CreateCompatibleDC(window);
+        HBITMAP bitmap = memory != nullptr ? ::CreateCompatibleBitmap(window, width, height) : nullptr;
+        if (bitmap != nullptr) {
+            paintSurface_.dc = memory;
+            paintSurface_.bitmap = bitmap;
+            paintSurface_.previous = ::SelectObject(memory, bitmap);
+            paintSurface_.size = SIZE{width, height};
+        } else if (memory != nullptr) {
+            ::DeleteDC(memory);
+        }
+    }
+    if (HDC memory = paintSurface_.dc; memory != nullptr) {
         ++paintPasses_;
-        HGDIOBJ oldBitmap = ::SelectObject(memory, bitmap);
-        HGDIOBJ oldFont = font_ != nullptr ? ::SelectObject(memory, font_->GetSafeHandle()) : nullptr;
+        const int level = ::SaveDC(memory);
+        if (font_ != nullptr) ::SelectObject(memory, font_->GetSafeHandle());
+        ::SelectClipRgn(memory, nullptr);
         ::IntersectClipRect(memory, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom);
         PaintLayers(memory, RECT{0, 0, width, height});
-        ::BitBlt(window, 0, 0, width, height, memory, 0, 0, SRCCOPY);
-        if (oldFont != nullptr) ::SelectObject(memory, oldFont);
-        ::SelectObject(memory, oldBitmap);
+        ::BitBlt(window, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
+                 ps.rcPaint.bottom - ps.rcPaint.top, memory, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
+        // The band goes on the window over the new picture: nothing to erase.
+        if ((style_ & 0x40000) != 0) DrawRubberBand(window, false);
+        ::RestoreDC(memory, level);
     }
-    if (bitmap != nullptr) ::DeleteObject(bitmap);
-    if (memory != nullptr) ::DeleteDC(memory);
     ::EndPaint(m_hWnd, &ps);
     ValidateLayout();
     if ((exStyle_ & 0x20000) != 0) Notify(kTLNPaintDone, 0);
 }
 
-void CQZTreeListCtrl::PaintLayers(HDC dc, const RECT& r) {
-    // Background: the background bitmap from its origin, else the colour.
-    if (background_ != nullptr) {
+void CQZTreeListCtrl::DropPaintSurface() {
+    if (paintSurface_.dc == nullptr) return;
+    ::SelectObject(paintSurface_.dc, paintSurface_.previous);
+    ::DeleteObject(paintSurface_.bitmap);
+    ::DeleteDC(paintSurface_.dc);
+    paintSurface_ = PaintSurface{};
+}
+
+void CQZTreeListCtrl::PaintBackground(HDC dc, const RECT& r) {
+    ++backgroundPaints_;
+    if ((style_ & kTLStyleOwnerBackground) != 0) {
+        tagsTLCNDrawMessageData record;
+        record.dc = dc;
+        record.area = r;
+        record.draw = r;
+        record.flags = kTLDrawBackground;
+        Notify(kTLNEraseBackground, reinterpret_cast<LPARAM>(&record));
+    } else if (background_ != nullptr) {
         const BITMAPINFO* info = background_->GetHeader();
         ::SetDIBitsToDevice(dc, r.left, r.top, static_cast<DWORD>(r.right - r.left),
                             static_cast<DWORD>(r.bottom - r.top), 0, 0, 0,
@@ -75,7 +108,115 @@ void CQZTreeListCtrl::PaintLayers(HDC dc, const RECT& r) {
     } else {
         FillSolid(dc, r, bkColor_);
     }
+}
+
+void CQZTreeListCtrl::RefreshLayer() { backgroundLayer_.reset(); }
+
+void CQZTreeListCtrl::PaintScrollAreas(HDC dc, const RECT& r) {
+    constexpr DWORD kBars = kTLStyleStandardScrollBars | kTLStyleVScroll | kTLStyleHScroll | kTLStyleAutoScrollBars;
+    const auto shown = [](const CQZ_ScrollBar& bar) { return bar.m_hWnd != nullptr && ::IsWindowVisible(bar.m_hWnd); };
+    if ((style_ & kBars) == kBars && (exStyle_ & 0x4) == 0 && shown(scrollBars_[0]) && shown(scrollBars_[1])) {
+        const RECT square{areas_.vscroll.left, areas_.hscroll.top, areas_.vscroll.right, areas_.hscroll.bottom};
+        FillSolid(dc, square, GetSysColor(COLOR_BTNFACE));
+    }
+    if (hotButton_ == kTLNoScrollButton) return;
+    RECT button{0, 0, 0, 0};
+    GetHotScrollButton(nullptr, &button);
+    ClipScope scope(dc);
+    ::IntersectClipRect(dc, button.left, button.top, button.right, button.bottom);
+    if ((style_ & kTLStyleOwnerBackground) != 0) {
+        tagsTLCNDrawMessageData record;
+        record.dc = dc;
+        record.area = r;
+        record.draw = button;
+        record.flags = kTLDrawPressed;
+        Notify(kTLNEraseBackground, reinterpret_cast<LPARAM>(&record));
+    } else if (buttonPressed_ && pressed_ != nullptr) {
+        // The pressed picture under the narrowed clip: its part over the button.
+        const BITMAPINFO* info = pressed_->GetHeader();
+        ::SetDIBitsToDevice(dc, r.left, r.top, static_cast<DWORD>(r.right - r.left),
+                            static_cast<DWORD>(r.bottom - r.top), 0, 0, 0,
+                            static_cast<UINT>(std::abs(info->bmiHeader.biHeight)), pressed_->GetBits(), info,
+                            DIB_RGB_COLORS);
+    }
+}
+
+void CQZTreeListCtrl::ApplyWindowRegion(HDC dc) {
+    if (windowRegion_ == nullptr) {
+        if ((exStyle_ & 0x80) != 0) {
+            windowRegion_ = ::CreateRectRgn(0, 0, 0, 0);
+            Notify(kTLNFillRegion, reinterpret_cast<LPARAM>(windowRegion_));
+        } else {
+            windowRegion_ = ::CreateRoundRectRgn(areas_.region.left, areas_.region.top, areas_.region.right,
+                                                 areas_.region.bottom, regionCorner_.cx, regionCorner_.cy);
+        }
+        if (windowRegion_ == nullptr) return;
+        ++regionBuilds_;
+    }
+    HRGN clip = ::CreateRectRgn(0, 0, 0, 0);
+    if (::GetClipRgn(dc, clip) == 1) {
+        ::CombineRgn(clip, clip, windowRegion_, RGN_AND);
+        ::SelectClipRgn(dc, clip);
+    } else {
+        ::SelectClipRgn(dc, windowRegion_);
+    }
+    ::DeleteObject(clip);
+}
+
+void CQZTreeListCtrl::DropWindowRegion() {
+    if (windowRegion_ != nullptr) ::DeleteObject(windowRegion_);
+    windowRegion_ = nullptr;
+}
+
+void CQZTreeListCtrl::OnSized() {
+    if ((exStyle_ & 0x80000) != 0 && m_hWnd != nullptr) {
+        // The client rectangle less the square where the two bars meet.
+        RECT client;
+        GetClientRect(&client);
+        const int w = areas_.vscroll.right - areas_.vscroll.left, h = areas_.hscroll.bottom - areas_.hscroll.top;
+        HRGN shape = ::CreateRectRgnIndirect(&client);
+        HRGN corner = ::CreateRectRgn(client.right - w, client.bottom - h, client.right, client.bottom);
+        ::CombineRgn(shape, shape, corner, RGN_DIFF);
+        ::DeleteObject(corner);
+        ::SetWindowRgn(m_hWnd, shape, TRUE);  // the window owns it now
+    }
+    Notify(kTLNSized, 0);
+    RefreshLayer();
+    DropWindowRegion();
+}
+
+void CQZTreeListCtrl::PaintLayers(HDC dc, const RECT& r) {
+    // Background: with style 0x8000000 painted once into the layer, then
+    // copied from it until the layer is refreshed.
+    if ((style_ & kTLStyleBackgroundLayer) != 0) {
+        if (backgroundLayer_ == nullptr) {
+            auto layer = std::make_unique<CQZDCLayer>();
+            layer->Recreate(dc, r, 255, false);
+            if (layer->IsValid()) {
+                PaintBackground(layer->GetDC(), r);
+                backgroundLayer_ = std::move(layer);
+            }
+        }
+        if (backgroundLayer_ != nullptr) {
+            ::BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, backgroundLayer_->GetDC(), r.left, r.top,
+                     SRCCOPY);
+        } else {
+            PaintBackground(dc, r);
+        }
+    } else {
+        PaintBackground(dc, r);
+    }
+    PaintScrollAreas(dc, r);
+    if ((exStyle_ & 0x40) != 0) ApplyWindowRegion(dc);
     if ((exStyle_ & 0x2000) != 0) FillSolid(dc, r, bkColor_);
+    if ((exStyle_ & 0x400000) != 0) {
+        tagsTLCNDrawMessageData record;
+        record.dc = dc;
+        record.area = r;
+        record.draw = r;
+        record.flags = kTLDrawBackground;
+        Notify(kTLNBackgroundErased, reinterpret_cast<LPARAM>(&record));
+    }
     // Header: it prints itself into a context of its own size, copied to its
     // place; its own WM_PAINT only asks the control to repaint.
     RECT clip;
@@ -182,20 +323,34 @@ void CQZTreeListCtrl::PaintCell(HDC dc, TreeElement* item) {
     const bool system = (style_ & kTLStyleSystemSelection) != 0;
     const int o = system ? 10 : 0;
     DrawListImage(dc, 0, selected ? item->selectedImage : item->image, box.left, box.top + o);
-    RECT label{x, y + iconSize_.cy + o + 2, x + cellWidth, areas_.items.top - scroll_.y + item->rect.bottom};
+    const int cellBottom = areas_.items.top - scroll_.y + item->rect.bottom;
+    RECT label{x, y + iconSize_.cy + o + 2, x + cellWidth, cellBottom};
     const UINT format = DT_CENTER | DT_WORDBREAK | DT_END_ELLIPSIS | DT_NOPREFIX;
+    const TreeListLabelMeasure measure = MeasureOfContext(dc);
+    std::string text;
     if (selected) {
         ::SetBkMode(dc, OPAQUE);
         ::SetBkColor(dc, system ? GetSysColor(COLOR_HIGHLIGHT) : selectedBkColor_);
         ::SetTextColor(dc, system ? GetSysColor(COLOR_HIGHLIGHTTEXT) : bkColor_);
+        // Wrapped for the cell's width whatever its height, then measured and
+        // made exactly one cell wide.
+        label.right += 1;
+        label.bottom += 1;
+        text = WrapLabelText(measure, cellWidth, 1000, item->text, false);
+        RECT measured = label;
+        ::DrawText(dc, text.c_str(), -1, &measured, DT_CALCRECT | DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+        label.bottom = measured.bottom;
+        label.left = x;
+        label.right = x + cellWidth;
         if (system) FillSolid(dc, label, GetSysColor(COLOR_HIGHLIGHT));
     } else {
         ::SetBkMode(dc, TRANSPARENT);
         ::SetTextColor(dc, (item->state & kTreeItemAltText) != 0 ? altTextColor_ : textColor_);
         label.left += 3;
         label.right -= 3;
+        text = WrapLabelText(measure, label.right - label.left, label.bottom - label.top, item->text, true);
     }
-    ::DrawText(dc, item->text, -1, &label, format);
+    ::DrawText(dc, text.c_str(), -1, &label, format);
 }
 
 void CQZTreeListCtrl::PaintRow(HDC dc, TreeElement* item, int depth) {
@@ -304,6 +459,64 @@ void CQZTreeListCtrl::DrawRowDefault(HDC dc, TreeElement* item, const RECT& row,
         ::SetBkColor(dc, bkColor_);
     }
     ::SetTextColor(dc, text);
-    RECT box{x + gap, y, areas_.items.right, y + rowHeight};
-    ::DrawText(dc, item->text, -1, &box, textFormat_);
+    // The own text ends at the second header column with a header.
+    const bool columns = (style_ & kTLStyleHeader) != 0;
+    RECT box{x + gap, y, columns ? GetColumnsWidth(2) - scroll_.x : areas_.items.right, y + rowHeight};
+    if (!DrawTextByOwner(dc, item, 1, item->text, textFormat_, box)) ::DrawText(dc, item->text, -1, &box, textFormat_);
+    if (!columns || columnText_ == nullptr || header_.m_hWnd == nullptr) return;
+    const LPARAM data = GetItemData(HandleOfTreeElement(item));
+    const int count = header_.GetItemCount();
+    if (data == 0 || count <= 2) return;
+    for (int p = 2; p < count; ++p) {
+        HDITEM column{};
+        column.mask = HDI_LPARAM;
+        if (!header_.GetItem(header_.OrderToIndex(p), &column)) continue;
+        char key[24];
+        std::snprintf(key, sizeof key, "%d", static_cast<int>(column.lParam));
+        char cell[1024] = {};
+        UINT format = 0x800;
+        columnText_(data, cell, static_cast<int>(sizeof cell), key, &format);
+        cell[sizeof cell - 1] = '\0';
+        RECT cellBox{GetColumnsWidth(p) - scroll_.x, y, GetColumnsWidth(p + 1) - 8 - scroll_.x, y + rowHeight};
+        if (!DrawTextByOwner(dc, item, p, cell, format, cellBox)) ::DrawText(dc, cell, -1, &cellBox, format);
+    }
+}
+
+bool CQZTreeListCtrl::DrawTextByOwner(HDC dc, TreeElement* item, int column, const char* text, UINT format,
+                                      const RECT& box) {
+    if ((item->state & kTreeItemCustomDraw) == 0) return false;
+    tagsTLCNDrawMessageData record;
+    record.dc = dc;
+    record.textFields.column = column;
+    record.textFields.text = text;
+    record.textFields.format = format;
+    record.textFields.reserved = 0;
+    record.draw = box;
+    record.item = HandleOfTreeElement(item);
+    if ((exStyle_ & 0x200000) != 0) {
+        if (record.draw.right > areas_.items.right) {
+            record.draw.right = areas_.items.right;
+            record.flags |= kTLDrawCutRight;
+        }
+        if (record.draw.bottom > areas_.items.bottom) {
+            record.draw.bottom = areas_.items.bottom;
+            record.flags |= kTLDrawCutBottom;
+        }
+    }
+    record.flags |= (rowCounter_ % 2 == 0 ? 0x80u : 0x100u) | kTLDrawText;
+    record.flags |= (item->state & kTreeItemSelected) != 0 ? 0x2u : 0x1u;
+    return Notify(kTLNDrawItemText, reinterpret_cast<LPARAM>(&record)) != 0;
+}
+
+void CQZTreeListCtrl::DrawImage(HDC dc, CImageList* list, int index, int x, int y, int width, int height) {
+    if (dc == nullptr || list == nullptr || list->GetSafeHandle() == nullptr) {
+        RecordError(E_POINTER, __LINE__);
+        return;
+    }
+    HICON icon = ::ImageList_GetIcon(list->GetSafeHandle(), index, 0);
+    if (icon == nullptr) return;
+    const int mode = ::SetMapMode(dc, MM_TEXT);
+    ::DrawIconEx(dc, x, y, icon, width, height, 0, nullptr, DI_NORMAL);
+    if (mode != 0) ::SetMapMode(dc, mode);
+    ::DestroyIcon(icon);
 }

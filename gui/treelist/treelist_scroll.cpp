@@ -16,23 +16,96 @@ constexpr DWORD kTLStyleSmoothScrolling = 0x20000000;
 
 void CQZTreeListCtrl::RequestScroll(bool vertical, int value, bool smooth) {
     ValidateLayout();
-    const int maximum = vertical ? std::max(0, ContentHeight() - ItemsHeight()) : std::max(0, ContentWidth() - ItemsWidth());
-    const int clamped = std::clamp(value, 0, maximum);
-    if (smooth && (style_ & kTLStyleSmoothScrolling) != 0) {
-        if (!smoothing_) {
-            requested_ = scroll_;
-            lastSmoothCount_ = plat::clock::PerformanceCounter();
-        }
-        (vertical ? requested_.y : requested_.x) = clamped;
+    const bool smoothly = smooth && (style_ & kTLStyleSmoothScrolling) != 0;
+    if (smoothly && !smoothing_) {
+        requested_ = scroll_;
+        lastSmoothCount_ = plat::clock::PerformanceCounter();
+    }
+    (vertical ? requested_.y : requested_.x) = ClampScroll(vertical, value);
+    if ((exStyle_ & (vertical ? 0x8 : 0x100000)) == 0) SnapScroll();
+    if (smoothly) {
         smoothing_ = requested_.x != scroll_.x || requested_.y != scroll_.y;
         return;
     }
-    (vertical ? requested_.y : requested_.x) = clamped;
+    const int wanted = vertical ? requested_.y : requested_.x;
     POINT applied = scroll_;
     LONG& moved = vertical ? applied.y : applied.x;
-    if (moved == clamped) return;
-    moved = clamped;
+    if (moved == wanted) return;
+    moved = wanted;
     SetScrollPos(applied, TRUE);
+}
+
+int CQZTreeListCtrl::ClampScroll(bool vertical, int value) {
+    const int maximum = vertical ? std::max(0, ContentHeight() - ItemsHeight()) : std::max(0, ContentWidth() - ItemsWidth());
+    return std::clamp(value, 0, maximum);
+}
+
+void CQZTreeListCtrl::SnapScroll() {
+    if (viewMode_ == 0 && arrangement_ == 2) {
+        // Columns: the first shown top-level item ending inside the view.
+        for (TreeElement* e = root_->children.head; e != nullptr; e = e->next) {
+            if ((e->state & kTreeItemShown) == 0) continue;
+            if (e->rect.right >= requested_.x && e->rect.right <= requested_.x + ItemsWidth()) {
+                requested_.x = ClampScroll(false, e->rect.left);
+                return;
+            }
+        }
+        return;
+    }
+    // Rows: the first shown item starting inside the view, depth first
+    // through expanded items. The snapped value stays within the range, so
+    // the last rows can still be scrolled to.
+    TreeElement* start = root_->children.head;
+    if (start != nullptr && (start->state & kTreeItemShown) == 0) start = NextVisible(start);
+    for (TreeElement* e = start; e != nullptr; e = NextVisible(e)) {
+        if (e->rect.bottom >= requested_.y && e->rect.top >= requested_.y &&
+            e->rect.top <= requested_.y + ItemsHeight()) {
+            requested_.y = ClampScroll(true, e->rect.top);
+            return;
+        }
+    }
+}
+
+void CQZTreeListCtrl::PageScroll(bool down, CQZ_ScrollBar* bar) {
+    ValidateLayout();
+    const int from = smoothing_ ? requested_.y : scroll_.y;
+    const int limit = std::max(0, ContentHeight() - ItemsHeight());
+    int to = from;
+    if (viewMode_ == 1) {
+        const int cell = CellHeightForLayout();
+        const int rows = ItemsHeight() / cell;
+        to = (from / cell + (down ? rows : -rows)) * cell;
+    } else if (down) {
+        const int v = from + ItemsHeight();
+        TreeElement* start = topRow_ != nullptr ? topRow_ : root_->children.head;
+        if (start != nullptr && (start->state & kTreeItemShown) == 0) start = NextVisible(start);
+        TreeElement* found = nullptr;
+        for (TreeElement* e = start; e != nullptr; e = NextVisible(e)) {
+            if (e->rect.bottom >= v) {
+                found = e;
+                break;
+            }
+        }
+        if (found != nullptr) to = found->rect.top - 1;
+        else to = faders_[0] != nullptr ? faders_[0]->GetRangeMax() : limit;
+        to = std::min(to, limit);
+    } else {
+        const int v = from - ItemsHeight();
+        to = 0;
+        for (TreeElement* e = topRow_; e != nullptr; e = PrevVisible(e)) {
+            if (e->rect.top <= v) {
+                to = e->rect.bottom - 1;
+                break;
+            }
+        }
+    }
+    RequestVScroll(to, true);
+    const int now = smoothing_ ? requested_.y : scroll_.y;
+    if ((style_ & kTLStyleStandardScrollBars) != 0) {
+        if (bar != nullptr && bar->m_hWnd != nullptr) bar->SetScrollPos(now, TRUE);
+    } else if (faders_[0] != nullptr) {
+        faders_[0]->SetPos(faders_[0]->GetRangeMax() - now, true, true);
+    }
 }
 
 void CQZTreeListCtrl::SmoothScrollStep() {
@@ -130,11 +203,14 @@ bool CQZTreeListCtrl::OnScrollBarMessage(bool vertical, WORD code, HWND sender) 
             }
             break;
         case SB_PAGEUP:
-        case SB_PAGEDOWN: {
-            const int page = vertical ? ItemsHeight() : static_cast<int>(info.nPage);
-            to = from + (code == SB_PAGEDOWN ? page : -page);
+        case SB_PAGEDOWN:
+            if (vertical) {
+                PageScroll(code == SB_PAGEDOWN, &bar);
+                InvalidateItemsArea(false);
+                return true;
+            }
+            to = from + (code == SB_PAGEDOWN ? static_cast<int>(info.nPage) : -static_cast<int>(info.nPage));
             break;
-        }
         case SB_THUMBPOSITION:
         case SB_THUMBTRACK: to = info.nTrackPos; break;
         case SB_TOP: to = info.nMin; break;

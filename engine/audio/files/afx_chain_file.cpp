@@ -16,6 +16,11 @@
 #include "engine/audio/parameters/effect_parameter.h"
 #include "engine/audio/effect/effect_type_family.h"
 #include "engine/audio/files/effect_type_filter.h"
+#include "engine/audio/files/effect_settings_files.h"
+#include "engine/audio/effect/effect_settings_file_services.h"
+#include "engine/audio/host/audio_host.h"
+#include "model/arrangement/project_info.h"
+#include "platform/base/byte_order.h"
 
 namespace {
 
@@ -62,6 +67,13 @@ bool IsChainKind(IAudioEffect* e) {
 }
 
 bool ReadExactly(HMMIO file, void* out, LONG bytes) { return mmioRead(file, out, bytes) == bytes; }
+
+// The "FXHD" of the effect in LIST "AFXE" list (the file at the list's data).
+bool ReadEffectHeader(HMMIO file, MMCKINFO* list, EffectHeader* h) {
+    MMCKINFO ck{};
+    return mmioDescend(file, &ck, list, 0) == 0 && ck.ckid == kFccFXHD && ck.cksize >= sizeof *h &&
+           ReadExactly(file, h, sizeof *h) && mmioAscend(file, &ck, 0) == 0;
+}
 
 // --- Writing
 
@@ -321,11 +333,8 @@ bool CheckStoredCapabilities(IAudioEffect* effect, uint32_t version, uint32_t st
 IAudioEffect* LoadEffectFromRiff(HMMIO file, MMCKINFO* list, IAudioEffect* parent, CAudioHost* host, int32_t depth,
                                  const AudioEffectInitData* initData) {
     if (file == nullptr || list == nullptr || depth >= kAfxMaxNesting) return nullptr;
-    MMCKINFO ck{};
     EffectHeader h{};
-    if (mmioDescend(file, &ck, list, 0) != 0 || ck.ckid != kFccFXHD || ck.cksize < sizeof h ||
-        !ReadExactly(file, &h, sizeof h) || mmioAscend(file, &ck, 0) != 0)
-        return nullptr;
+    if (!ReadEffectHeader(file, list, &h)) return nullptr;
     const int32_t type = static_cast<int32_t>(h.type & ~kHeaderTypeFlags);
     int32_t flags = (h.type & kHeaderInterfaceOwner) != 0 ? 10 : 2;
 
@@ -379,14 +388,23 @@ IAudioEffect* LoadEffectFromRiff(HMMIO file, MMCKINFO* list, IAudioEffect* paren
 
 // --- Chain arrays
 
-int32_t WriteAFXChainList(HMMIO file, IAudioEffect** copies, int32_t count) {
-    if (file == nullptr || count < 0) return 0;
+namespace {
+
+AudioEffectInitData SlotContainerInit() {
     AudioEffectInitData init;
     init.playModes = 0x10;
     init.maxBlockBytes = -1;
     init.minBlockBytes = -1;
     init.sampleRate = 44100;  // the container is never played; a fixed rate keeps files alike
     init.ownerValue = -1;
+    return init;
+}
+
+// The slots in a container made for the writing: every slot as its own
+// member (an empty one as a "no effect"), one effect in two slots once, in
+// its last place.
+int32_t WriteSlotsThroughContainer(HMMIO file, IAudioEffect** copies, int32_t count) {
+    AudioEffectInitData init = SlotContainerInit();
     auto* container = new CAudioEffChain(0, 3, &init);
     bool ok = true;
     for (int32_t i = 0; ok && i < count; ++i) {
@@ -405,6 +423,124 @@ int32_t WriteAFXChainList(HMMIO file, IAudioEffect** copies, int32_t count) {
         ok = mmioAscend(file, &aufx, 0) == 0 && ok;
     }
     container->Release(false);
+    return ok ? 1 : 0;
+}
+
+// What the container and an empty slot's "no effect" write, taken once from
+// real ones: both are made from the same fixed record every time, so their
+// bytes depend on nothing but the format version. Usable only when neither
+// has data of its own (parameters, buffers, extra data) to write.
+struct SlotRecords {
+    bool usable = false;
+    uint32_t containerType = 0;
+    uint32_t containerSwitches = 0;
+    uint32_t containerCapabilities = 0;
+    bool emptyStored = true;  // false when a "no effect" writes no settings
+    uint32_t emptyType = 0;
+    uint32_t emptySwitches = 0;
+    uint32_t emptyCapabilities = 0;
+};
+
+bool HasOwnData(CAudioEffect* effect) {
+    if (effect->GetParameterCount() != 0) return true;
+    effect->LockParameterBuffers();
+    CAudioParameterBuffer* b = effect->FindParameterBuffer(-10);
+    if (b != nullptr) b->DecrementUseCount();
+    effect->UnlockParameterBuffers();
+    const void* extra = nullptr;
+    return b != nullptr || effect->GetExtraSnapshotData(&extra) > 0 || extra != nullptr;
+}
+
+uint32_t HeaderType(CAudioEffect* effect) {
+    uint32_t type = static_cast<uint32_t>(effect->GetEffectType());
+    if (effect->TestCapabilities(kCapStoredPlayMode)) type |= kHeaderCapability40000;
+    if (effect->IsInterfaceOwner()) type |= kHeaderInterfaceOwner;
+    return type;
+}
+
+SlotRecords TakeSlotRecords() {
+    SlotRecords r;
+    AudioEffectInitData init = SlotContainerInit();
+    auto* container = new CAudioEffChain(0, 3, &init);
+    auto* empty = dynamic_cast<CAudioEffect*>(CreateAudioEffect(kTypeNoEffect, &init, 0, nullptr));
+    if (empty != nullptr && !HasOwnData(container) && !HasOwnData(empty) && !IsChainKind(empty)) {
+        r.usable = true;
+        r.containerType = HeaderType(container);
+        r.containerSwitches = container->GetSwitches();
+        r.containerCapabilities = container->GetCapabilities();
+        r.emptyStored = !empty->TestCapabilities(kCapNoRiffSettings);
+        r.emptyType = HeaderType(empty);
+        r.emptySwitches = empty->GetSwitches() & ~0x800u;
+        r.emptyCapabilities = empty->GetCapabilities();
+    }
+    if (empty != nullptr) empty->Release(false);
+    container->Release(false);
+    return r;
+}
+
+const SlotRecords& TheSlotRecords() {
+    static const SlotRecords records = TakeSlotRecords();
+    return records;
+}
+
+// An empty slot: LIST "AFXE" { "FXHD", LIST "AFXD" {} } in one write.
+bool WriteEmptySlot(HMMIO file, const SlotRecords& r, uint32_t version) {
+    uint8_t bytes[64];
+    const EffectHeader h{version, 0, 0, r.emptyType, r.emptySwitches, r.emptyCapabilities, 0x80000000u, 0x80000000u};
+    plat::StoreLe32(bytes, FOURCC_LIST);
+    plat::StoreLe32(bytes + 4, 56);
+    plat::StoreLe32(bytes + 8, kFccAFXE);
+    plat::StoreLe32(bytes + 12, kFccFXHD);
+    plat::StoreLe32(bytes + 16, sizeof h);
+    const uint32_t words[8] = {h.version, h.zero, h.count, h.type, h.switches, h.capabilities, h.extraA, h.extraB};
+    for (int i = 0; i < 8; ++i) plat::StoreLe32(bytes + 20 + 4 * i, words[i]);
+    plat::StoreLe32(bytes + 52, FOURCC_LIST);
+    plat::StoreLe32(bytes + 56, 4);
+    plat::StoreLe32(bytes + 60, kFccAFXD);
+    return mmioWrite(file, bytes, sizeof bytes) == static_cast<LONG>(sizeof bytes);
+}
+
+}  // namespace
+
+// The container of the slots is written from its records, the slots' effects
+// by themselves: the bytes of a container made and filled for the writing.
+int32_t WriteAFXChainList(HMMIO file, IAudioEffect** copies, int32_t count) {
+    if (file == nullptr || count < 0) return 0;
+    const SlotRecords& r = TheSlotRecords();
+    // Other settings services write other bytes: the container itself then.
+    if (!r.usable || &EffectSettingsFileServices() != &EffectSettingsFiles())
+        return WriteSlotsThroughContainer(file, copies, count);
+    std::vector<IAudioEffect*> members;  // null: an empty slot
+    members.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        IAudioEffect* c = copies[i];
+        if (c != nullptr && std::find(copies + i + 1, copies + count, c) != copies + count) continue;
+        if (c != nullptr ? !c->TestCapabilities(kCapNoRiffSettings) : r.emptyStored) members.push_back(c);
+    }
+    AfxRiffContext ctx;
+    ctx.file = file;
+    ctx.version = GetAFXFormatVersion();
+    MMCKINFO aufx{};
+    aufx.fccType = kFccAUFX;
+    if (mmioCreateChunk(file, &aufx, MMIO_CREATELIST) != 0) return 0;
+    MMCKINFO list{};
+    list.fccType = kFccAFXE;
+    bool ok = mmioCreateChunk(file, &list, MMIO_CREATELIST) == 0;
+    if (ok) {
+        const EffectHeader h{ctx.version, 0, static_cast<uint32_t>(members.size()), r.containerType,
+                             r.containerSwitches, r.containerCapabilities, 0, 0};
+        ok = file->WriteChunk(kFccFXHD, &h, sizeof h) == 0;
+        MMCKINFO data{};
+        data.fccType = kFccAFXD;
+        ok = ok && mmioCreateChunk(file, &data, MMIO_CREATELIST) == 0;
+        if (ok) {
+            for (IAudioEffect* m : members)
+                ok = ok && (m != nullptr ? m->WriteRiffSettings(&ctx) != 0 : WriteEmptySlot(file, r, ctx.version));
+            ok = mmioAscend(file, &data, 0) == 0 && ok;
+        }
+        ok = mmioAscend(file, &list, 0) == 0 && ok;
+    }
+    ok = mmioAscend(file, &aufx, 0) == 0 && ok;
     return ok ? 1 : 0;
 }
 
@@ -457,19 +593,98 @@ int32_t SaveAFXChainsToRiff(HMMIO file, IAudioEffect** chains, int32_t count, ui
 
 namespace {
 
+// Back at the start of a list's data, where Descend leaves the file.
+bool Rewind(HMMIO file, const MMCKINFO& ck) { return mmioSeek(file, static_cast<int64_t>(ck.dwDataOffset) + 4, SEEK_SET) >= 0; }
+
+// Whether the member in ck is an empty slot as the writer stores it: a "no
+// effect" without data, which a reader would make only to drop it.
+bool IsBareEmptySlot(HMMIO file, MMCKINFO* ck, uint32_t playModes) {
+    EffectHeader h{};
+    if (!ReadEffectHeader(file, ck, &h) || (h.type & ~kHeaderTypeFlags) != kTypeNoEffect) return false;
+    // With channel grouping asked for, the factory answers otherwise.
+    if ((h.capabilities & kCapStoredPlayMode) != 0 || (playModes & 0x800) != 0) return false;
+    MMCKINFO data{};
+    data.fccType = kFccAFXD;
+    if (mmioDescend(file, &data, ck, MMIO_FINDLIST) != 0) return false;
+    MMCKINFO inner{};
+    return mmioDescend(file, &inner, &data, 0) != 0;
+}
+
+enum class SlotsRead { Read, Failed, OtherShape };
+
+// The members of the slot container in LIST "AFXE" list (its header h
+// read), loaded as a container made for them would load them, without
+// making it: with the record and host it would give them. Empty slots come
+// back as null. OtherShape when the container holds data of its own or
+// refuses members (the caller then reads it as an effect); Failed where that
+// reading fails too. The caller releases what members holds in both cases.
+SlotsRead ReadSlotContainer(HMMIO file, MMCKINFO* list, const EffectHeader& h, CAudioHost* host,
+                            const AudioEffectInitData* initData, std::vector<IAudioEffect*>* members) {
+    AudioEffectInitData init;
+    if (initData != nullptr) init = *initData;
+    if (init.option > 1) return SlotsRead::OtherShape;  // such a chain refuses single-channel members
+    init.host = nullptr;
+    if ((h.capabilities & kCapStoredPlayMode) != 0) init.playModes |= 0x800;
+    if (init.sampleRate <= 0) init.sampleRate = GetDefaultSampleRate();
+    CAudioHost* const global = GetGlobalAudioHost();
+    CAudioHost* const memberHost = global != nullptr ? global : host;
+    MMCKINFO data{};
+    data.fccType = kFccAFXD;
+    if (mmioDescend(file, &data, list, MMIO_FINDLIST) != 0) return SlotsRead::Failed;
+    MMCKINFO ck{};
+    while (mmioDescend(file, &ck, &data, 0) == 0) {
+        if (ck.ckid == kFccAFXP || (ck.ckid == FOURCC_LIST && ck.fccType == kFccFXUL)) return SlotsRead::OtherShape;
+        if (ck.ckid == FOURCC_LIST && ck.fccType == kFccAFXE) {
+            if (IsBareEmptySlot(file, &ck, init.playModes)) {
+                members->push_back(nullptr);
+            } else {
+                if (!Rewind(file, ck)) return SlotsRead::OtherShape;
+                IAudioEffect* m = LoadEffectFromRiff(file, &ck, nullptr, memberHost, 1, &init);
+                if (m == nullptr) return SlotsRead::Failed;
+                members->push_back(m);
+            }
+        }
+        if (mmioAscend(file, &ck, 0) != 0) return SlotsRead::Failed;
+        ck = {};
+    }
+    mmioAscend(file, &data, 0);
+    return SlotsRead::Read;
+}
+
 // The stored chains of a LIST "AUFX" (one container's members), each with
-// one reference; empty slots (type 3) come back as null.
+// one reference; empty slots (type 3) come back as null. The container the
+// writer stores is read without being made where it holds only members.
 bool ReadAFXChainList(HMMIO file, MMCKINFO* list, std::vector<IAudioEffect*>* out, CAudioHost* host,
                       const AudioEffectInitData* init) {
     MMCKINFO ck{};
     IAudioEffect* container = nullptr;
+    bool slotsRead = false;
+    std::vector<IAudioEffect*> slots;
+    auto releaseSlots = [&slots] {
+        for (IAudioEffect* m : slots)
+            if (m != nullptr) m->Release(false);
+        slots.clear();
+    };
+    const bool ownSettings = &EffectSettingsFileServices() == &EffectSettingsFiles();
     bool ok = true;
     while (ok && mmioDescend(file, &ck, list, 0) == 0) {
         if (ck.ckid == FOURCC_LIST && ck.fccType == kFccAFXE) {
-            IAudioEffect* e = LoadEffectFromRiff(file, &ck, nullptr, host, 0, init);
-            if (e == nullptr) {
+            EffectHeader h{};
+            SlotsRead read = SlotsRead::OtherShape;
+            if (ownSettings && container == nullptr && !slotsRead && ReadEffectHeader(file, &ck, &h) &&
+                static_cast<int32_t>(h.type & ~kHeaderTypeFlags) == kTypeContainer) {
+                read = ReadSlotContainer(file, &ck, h, host, init, &slots);
+                if (read != SlotsRead::Read) releaseSlots();
+            }
+            if (read == SlotsRead::Read) {
+                slotsRead = true;
+            } else if (read == SlotsRead::Failed) {
                 ok = false;
-            } else if (container == nullptr) {
+            } else if (!Rewind(file, ck)) {
+                ok = false;
+            } else if (IAudioEffect* e = LoadEffectFromRiff(file, &ck, nullptr, host, 0, init); e == nullptr) {
+                ok = false;
+            } else if (container == nullptr && !slotsRead) {
                 container = e;
             } else {
                 e->Release(false);  // one container per list; a second one is not ours to place
@@ -480,9 +695,20 @@ bool ReadAFXChainList(HMMIO file, MMCKINFO* list, std::vector<IAudioEffect*>* ou
         if (ok && mmioAscend(file, &ck, 0) != 0) ok = false;
         ck = {};
     }
-    if (!ok || container == nullptr) {
+    if (!ok || (container == nullptr && !slotsRead)) {
         if (container != nullptr) container->Release(false);
+        releaseSlots();
         return false;
+    }
+    if (slotsRead) {
+        for (IAudioEffect* m : slots) {
+            if (m != nullptr && m->GetEffectType() == kTypeNoEffect) {
+                m->Release(false);
+                m = nullptr;
+            }
+            out->push_back(m);
+        }
+        return true;
     }
     if (container->GetEffectType() != kTypeContainer) {
         out->push_back(container);  // a bare effect or chain stands for slot 0

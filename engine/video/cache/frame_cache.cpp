@@ -1,14 +1,17 @@
 #include "engine/video/cache/frame_cache.h"
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "core/memory/tracked_alloc.h"
 #include "engine/video/cache/frame_cache_debug.h"
 #include "engine/video/cache/frame_cache_services.h"
+#include "engine/video/render/sequence_render.h"
 #include "engine/video/render/video_engine.h"
 #include "engine/video/frames/video_frame.h"
 #include "model/arrangement/project_info.h"
@@ -139,6 +142,48 @@ void FeedDeviceFrame(ICacheDeviceFrameBuffer& buffer, ProjektInfo* project, int3
     buffer.PutFrame(frame);
 }
 
+// The frames at the positions into the out cache, in order, as
+// RenderFrameIntoCache puts each: rendered several at once where the drawing
+// code can, else one at a time. `before(i)` runs before frame i is rendered
+// or stored, `after(i)` once it is in.
+template <class Before, class After>
+void RenderFramesIntoCache(ProjektInfo* project, const std::vector<int32_t>& positions, Before&& before,
+                           After&& after) {
+    SampleBase* root = GetSampleBase();
+    class Store final : public ICacheFrameSink {
+    public:
+        Store(ProjektInfo* p, SampleBase* r, const std::vector<int32_t>& at, Before& b, After& a)
+            : project_(p), root_(r), at_(at), before_(b), after_(a) {}
+        void TakeFrame(int32_t index, IQZVideoFrame* frame) override {
+            before_(index);
+            RenderSequence(root_).fetch_add(1);
+            if (frame != nullptr) {
+                StoreOutFrame(project_, frame, at_[static_cast<size_t>(index)]);
+                frame->Release();
+            }
+            IFrameCachePlayback& playback = FrameCachePlayback();
+            if (playback.IsPlaying()) ReleaseMarkedInFrames(project_, playback.PlayStartPosition(project_));
+            after_(index);
+        }
+
+    private:
+        ProjektInfo* project_;
+        SampleBase* root_;
+        const std::vector<int32_t>& at_;
+        Before& before_;
+        After& after_;
+    };
+    if (positions.empty() || root == nullptr) return;
+    Store store(project, root, positions, before, after);
+    if (FrameCacheHost().RenderFrameRun(project, positions.data(), static_cast<int32_t>(positions.size()), store))
+        return;
+    for (size_t i = 0; i < positions.size(); ++i) {
+        before(static_cast<int32_t>(i));
+        RenderFrameIntoCache(project, positions[i]);
+        after(static_cast<int32_t>(i));
+    }
+}
+
 }  // namespace
 
 plat::RecursiveLock& OutCacheLock() {
@@ -264,31 +309,42 @@ int32_t PrepCacheFrame(ProjektInfo* project) {
     const int32_t cap = OutCacheCap(settings);
     const int32_t playFrame = playback.CurrentPlayFrame(project);
     if (playFrame < 0) return 0;
-    auto entries = [&] {
+    int32_t room = 0;
+    {
         PLAT_LOCK_GUARD(hold, OutCacheLock());
-        return root->sb_OutCacheCount;
-    };
-    if (entries() >= cap) return 0;
+        room = cap - root->sb_OutCacheCount;
+    }
+    if (room <= 0) return 0;
     int32_t loopStart = 0, loopEnd = 0;
     const bool loops = playback.LoopRange(project, &loopStart, &loopEnd);
     const int32_t loopStartFrame = CachePositionToFrameRounded(project, loopStart);
     const int32_t loopEndFrame = CachePositionToFrameRounded(project, loopEnd);
     IFrameCacheHost& host = FrameCacheHost();
-    int32_t rendered = 0;
-    for (int32_t i = 0; i < settings.maxFrames && rendered < settings.reLoadFrames; ++i) {
+    // The frames this tick renders, chosen first so that they render at
+    // once: the missing ones ahead of the play frame while the cache has
+    // room, at most `NumberOfReLoadFrames`; an overloaded cache stops after
+    // a frame that mixes several objects.
+    std::vector<int32_t> frames, positions;
+    for (int32_t i = 0; i < settings.maxFrames && static_cast<int32_t>(frames.size()) < settings.reLoadFrames; ++i) {
         int32_t frame = playFrame + i;
         if (loops && loopEndFrame > loopStartFrame && frame >= loopEndFrame)
             frame = loopStartFrame + (frame - loopEndFrame) % (loopEndFrame - loopStartFrame);
         const int32_t position = CacheFrameToPosition(project, frame);
         if (FindOutFrame(project, position) != nullptr) continue;
-        if (entries() >= cap) break;
-        RenderFrameIntoCache(project, position);
-        ++rendered;
-        if (ICacheDeviceFrameBuffer* buffer = host.DeviceFrameBuffer(project)) FeedDeviceFrame(*buffer, project, frame);
-        if (settings.cursorDrawMode == 1) host.UpdatePlayCursor(project);
+        if (std::find(frames.begin(), frames.end(), frame) != frames.end()) continue;  // a short loop comes round
+        if (static_cast<int32_t>(frames.size()) >= room) break;
+        frames.push_back(frame);
+        positions.push_back(position);
         if (IsCacheOverloaded(project) && VisualObjectsAt(project, position) > 1 && !host.IsNumPadMinusDown()) break;
     }
-    return rendered;
+    RenderFramesIntoCache(
+        project, positions, [](int32_t) {},
+        [&](int32_t i) {
+            if (ICacheDeviceFrameBuffer* buffer = host.DeviceFrameBuffer(project))
+                FeedDeviceFrame(*buffer, project, frames[static_cast<size_t>(i)]);
+            if (settings.cursorDrawMode == 1) host.UpdatePlayCursor(project);
+        });
+    return static_cast<int32_t>(frames.size());
 }
 
 void FillOutCacheAtPlayStart(ProjektInfo* project, int32_t position) {
@@ -315,20 +371,43 @@ void FillOutCacheAtPlayStart(ProjektInfo* project, int32_t position) {
         count = capacity > preLoad || state == 2 ? preLoad : capacity;
     }
     host.OpenProgress(kPreloadProgressString, count);
+    // The frames to render (every one for a device's buffer, else those the
+    // cache lacks) render at once; each frame of the preload still advances
+    // the progress, the plot and the last frame number in order, a frame the
+    // cache holds in its place among them.
+    std::vector<int32_t> rendered, positions;
     for (int32_t i = 0; i < count; ++i) {
-        const int32_t frame = start + i;
-        const int32_t at = CacheFrameToPosition(project, frame);
+        const int32_t at = CacheFrameToPosition(project, start + i);
+        if (buffer != nullptr || FindOutFrame(project, at) == nullptr) {
+            rendered.push_back(start + i);
+            positions.push_back(at);
+        }
+    }
+    int32_t next = start;  // the preload's next frame
+    const auto begin = [&](int32_t frame) {
         host.AdvanceProgress(1);
         PlotFrameCache(frame);
-        if (buffer != nullptr) {
-            RenderFrameIntoCache(project, at);
-            playback.SetLastFrameNumber(frame, false);
-            FeedDeviceFrame(*buffer, project, frame);
-            continue;
+    };
+    const auto passCachedUpTo = [&](int32_t end) {
+        for (; next < end; ++next) {
+            begin(next);
+            playback.SetLastFrameNumber(next, false);
         }
-        if (FindOutFrame(project, at) == nullptr) RenderFrameIntoCache(project, at);
-        playback.SetLastFrameNumber(frame, false);
-    }
+    };
+    RenderFramesIntoCache(
+        project, positions,
+        [&](int32_t i) {
+            const int32_t frame = rendered[static_cast<size_t>(i)];
+            passCachedUpTo(frame);
+            begin(frame);
+        },
+        [&](int32_t i) {
+            const int32_t frame = rendered[static_cast<size_t>(i)];
+            playback.SetLastFrameNumber(frame, false);
+            if (buffer != nullptr) FeedDeviceFrame(*buffer, project, frame);
+            next = frame + 1;
+        });
+    passCachedUpTo(start + count);
     playback.SetLastFrameNumber(-1, true);
     playback.ResetTimerLastDrawnFrame();
     CacheFlags(root).fetch_and(~kCachePreloadRunning);
@@ -576,4 +655,23 @@ HRESULT IFrameCacheHost::DrawRealTimeBMPandAvi(ProjektInfo* project, int32_t pos
     const int32_t stored = StoreOutFrame(project, frame, position);
     frame->Release();
     return stored == 1 ? S_OK : E_NOTIMPL;
+}
+
+bool IFrameCacheHost::RenderFrameRun(ProjektInfo* project, const int32_t* positions, int32_t count,
+                                     ICacheFrameSink& sink) {
+    // One frame gains nothing from workers; a multicam project's frame has no
+    // renderer yet (the single path answers for it).
+    if (project == nullptr || positions == nullptr || count < 2 || (project->pi_Flags & kProjectMulticam) != 0 ||
+        !IsOutCacheActive(project))
+        return false;
+    VideoFrameFormat format;
+    format.Set(MEDIASUBTYPE_RGB24, project->pi_Res[0], project->pi_Res[1], project->pi_AspectRatio);
+    SequenceRender run(project, format, nullptr, std::vector<int32_t>(positions, positions + count));
+    if (!run.Started()) return false;
+    int32_t index = 0;
+    IQZVideoFrame* frame = nullptr;
+    for (; index < count && run.Next(&frame); ++index) sink.TakeFrame(index, frame);
+    // A run gives every frame unless cancelled; whatever it did not give failed.
+    for (; index < count; ++index) sink.TakeFrame(index, nullptr);
+    return true;
 }

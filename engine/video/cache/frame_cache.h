@@ -91,11 +91,14 @@ int32_t StoreOutFrame(ProjektInfo* project, IQZVideoFrame* frame, int32_t positi
 int32_t RenderFrameIntoCache(ProjektInfo* project, int32_t position);
 // The main frame's timer tick while playing: renders the missing frames
 // ahead of the play frame, at most `NumberOfReLoadFrames` (a hardware output
-// device's buffer gets each of them too). The number rendered.
+// device's buffer gets each of them too), chosen first and rendered at once
+// through the drawing code's run (IFrameCacheHost::RenderFrameRun), stored
+// in order. The number rendered.
 int32_t PrepCacheFrame(ProjektInfo* project);
 // The preload when a play unit starts: `NumberOfPreLoadFrames` frames from
 // the position; for a hardware output device as many as its buffer holds
-// (at most that), each handed to the device.
+// (at most that), each handed to the device. The frames it renders render
+// at once, as the tick's do.
 void FillOutCacheAtPlayStart(ProjektInfo* project, int32_t position);
 // The high-priority timer path: shows the frame due at the position. 0.
 int32_t ShowCachedFrame(ProjektInfo* project, int32_t position);

@@ -70,6 +70,18 @@ public:
     virtual HRESULT DoDeviceAction(int32_t object, int32_t action, CacheDeviceActionRecord* record) = 0;
 };
 
+// Takes the frames of a run that the drawing code renders at once
+// (IFrameCacheHost::RenderFrameRun), one call per frame, in the run's order.
+class ICacheFrameSink {
+public:
+    // Frame `index` of the run: one reference, the sink's; null where the
+    // render gave none.
+    virtual void TakeFrame(int32_t index, IQZVideoFrame* frame) = 0;
+
+protected:
+    ~ICacheFrameSink() = default;
+};
+
 // The drawing code and the main frame.
 class IFrameCacheHost {
 public:
@@ -79,6 +91,14 @@ public:
     // engine and stores the frame; with nothing stored (no output device to
     // paint on) it answers E_NOTIMPL.
     virtual HRESULT DrawRealTimeBMPandAvi(ProjektInfo* project, int32_t position, uint32_t flags);
+    // The frames at the positions, each as DrawRealTimeBMPandAvi renders it,
+    // rendered several at once and handed to the sink in order (the sink
+    // stores them). False, with the sink never called, when the frames must
+    // be drawn one at a time instead. The default renders them through the
+    // engine's sequence render on its workers while the out cache is active,
+    // for two frames or more; a render that cannot start (another render
+    // runs) answers false.
+    virtual bool RenderFrameRun(ProjektInfo* project, const int32_t* positions, int32_t count, ICacheFrameSink& sink);
     // Paints a cached frame into the project's output device (made and
     // released by the call). Default: no output device, E_NOTIMPL.
     virtual HRESULT DrawCachedFrame(ProjektInfo* /*project*/, IQZVideoFrame* /*frame*/) { return E_NOTIMPL; }

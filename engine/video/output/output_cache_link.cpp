@@ -20,6 +20,13 @@ HRESULT OutputCacheHost::DrawRealTimeBMPandAvi(ProjektInfo* project, int32_t pos
     return drawn == 1 ? S_OK : E_FAIL;
 }
 
+bool OutputCacheHost::RenderFrameRun(ProjektInfo* project, const int32_t* positions, int32_t count,
+                                     ICacheFrameSink& sink) {
+    bool noDevice = false;
+    if (RenderRunForCache(project, positions, count, sink, &noDevice)) return true;
+    return noDevice && IFrameCacheHost::RenderFrameRun(project, positions, count, sink);
+}
+
 HRESULT OutputCacheHost::DrawCachedFrame(ProjektInfo* project, IQZVideoFrame* frame) {
     if (project == nullptr || frame == nullptr) return E_INVALIDARG;
     DrawLockHold hold;

@@ -17,6 +17,8 @@ public:
     // Through the preview's draw entry when the project has an output device,
     // else the cache's own render into its store.
     HRESULT DrawRealTimeBMPandAvi(ProjektInfo* project, int32_t position, uint32_t flags) override;
+    // The same for a run of frames rendered at once (RenderRunForCache).
+    bool RenderFrameRun(ProjektInfo* project, const int32_t* positions, int32_t count, ICacheFrameSink& sink) override;
     // Paints the cached frame into the project's output device under the draw lock.
     HRESULT DrawCachedFrame(ProjektInfo* project, IQZVideoFrame* frame) override;
 };

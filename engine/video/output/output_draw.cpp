@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <vector>
 
 #include "engine/video/output/device_frame.h"
 #include "engine/video/output/draw_lock.h"
+#include "engine/video/render/sequence_render.h"
 #include "engine/video/render/video_engine.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -100,6 +102,50 @@ int32_t DrawRealTimeBMPandAvi(ProjektInfo* project, int32_t position, uint32_t f
         *noDevice = true;
     }
     return 1;
+}
+
+bool RenderRunForCache(ProjektInfo* project, const int32_t* positions, int32_t count, ICacheFrameSink& sink,
+                       bool* noDevice) {
+    if (noDevice != nullptr) *noDevice = false;
+    if (project == nullptr || positions == nullptr || count < 2 || g_renderer.load() != nullptr) return false;
+    IOutputWindowServices& windows = OutputWindowServices();
+    if (windows.ExportState() != 0) return false;
+    DrawLockHold hold;
+    if (windows.IsTrimEditorOpen()) return false;
+    IOutputFrameCache* cache = OutputFrameCache();
+    if (cache == nullptr || !cache->IsActiveFor(project)) return false;
+    VideoOutputDevice* device = CreateVideoOutputDevicePtr(project);
+    if (device == nullptr) {
+        if (noDevice != nullptr) *noDevice = true;
+        return false;
+    }
+    bool ran = false;
+    if (device->videoMode == nullptr || device->modeKind != kModeKindHardwareMixer) {
+        IQZVideoAllocator* pool = GetDefaultVideoAllocator();
+        const VideoFrameFormat format = GetOutputFormatForDevice(project, device);
+        SequenceRender run(project, format, pool, std::vector<int32_t>(positions, positions + count));
+        if (run.Started()) {
+            ran = true;
+            const uint32_t overlays = GetOverlayFlags(0);
+            int32_t index = 0;
+            IQZVideoFrame* frame = nullptr;
+            for (; index < count && run.Next(&frame); ++index) {
+                IQZVideoFrame* paint = nullptr;
+                if (frame != nullptr) {
+                    windows.HandToLivePlayer(frame);
+                    paint = PreparePaintFrame(device, frame, pool, project, positions[index], overlays);
+                    frame->Release();
+                }
+                sink.TakeFrame(index, paint);
+                windows.TellMulticamEditorPosition(project, positions[index]);
+            }
+            // A run gives every frame unless cancelled; whatever it did not give failed.
+            for (; index < count; ++index) sink.TakeFrame(index, nullptr);
+        }
+        if (pool != nullptr) pool->Release();
+    }
+    ReleaseVideoOutputDevice(device);
+    return ran;
 }
 
 void RefreshVideoPreview(ProjektInfo* project) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/video/cache/frame_cache_services.h"
 #include "engine/video/output/output_paint.h"
 
 struct PlayListEntry;
@@ -18,6 +19,16 @@ int32_t DrawRealTimeBMPandAvi(ProjektInfo* project, int32_t position, uint32_t f
 // a null project or device, E_FAIL when no frame or paint frame was made.
 HRESULT RenderAndDraw(VideoOutputDevice* device, ProjektInfo* project, int32_t position, uint32_t flags,
                       IQZVideoAllocator* pool);
+// The frames at the positions rendered for the project's output device as
+// RenderAndDraw renders each, several at once on the engine's workers, and
+// their paint frames handed to the sink in order, for the frame cache to
+// store. False, with the sink never called, where RenderAndDraw must draw
+// each frame itself: fewer than two frames, an export running, the trim
+// editor open, no output device (*noDevice then true), a hardware mixer's
+// mode, the cache not active for the project, a frame renderer of its own
+// installed, or a render that cannot start.
+bool RenderRunForCache(ProjektInfo* project, const int32_t* positions, int32_t count, ICacheFrameSink& sink,
+                       bool* noDevice);
 // An arrangement at its play cursor; other projects: nothing.
 void RefreshVideoPreview(ProjektInfo* project);
 // While playback is off: the object alone into the output of its arrangement;

@@ -926,12 +926,19 @@ IQZVideoFrame* RenderEntries(std::vector<Entry>& list, int32_t position, const V
     Entry* const layers = kept.data();
     const size_t count = kept.size();
     const bool alone = count == 1 && IsOpaqueLayer(layers[0]) && layers[0].frame == nullptr;
+    const bool aloneEffects =
+        alone && vidcraft::video::vfx::NeedsRenderEffects(layers[0].object, layers[0].track, position, 0);
     if (reads != nullptr) {
         ReadLayersAhead(layers, count, position, format, allocator, alone);
-        reads->End();
-        // The next frame's reads make the bottom layer's shared picture this
-        // render's own, unless another layer holds the same reader's picture.
-        if (BottomMayBecomeOwn(layers, count)) reads->BeforeMix();
+        // A lone layer's effects run on the result, and some remember the
+        // frames before (echo, motion): they run in the frame's turn, so in
+        // the order of the run. The turn ends when this render returns.
+        if (!aloneEffects) {
+            reads->End();
+            // The next frame's reads make the bottom layer's shared picture this
+            // render's own, unless another layer holds the same reader's picture.
+            if (BottomMayBecomeOwn(layers, count)) reads->BeforeMix();
+        }
     }
     if (alone) {
         IQZVideoFrame* source = nullptr;
@@ -942,7 +949,7 @@ IQZVideoFrame* RenderEntries(std::vector<Entry>& list, int32_t position, const V
             source = EntryFrame(layers[0], position, &read, allocator);
             RunEntryHook(layers[0].object);
         }
-        const bool effects = vidcraft::video::vfx::NeedsRenderEffects(layers[0].object, layers[0].track, position, 0);
+        const bool effects = aloneEffects;
         // A picture its reader shared and has let go of since is this render's own.
         if (source != nullptr && !effects && CanHandOver(source, format) &&
             (ClaimSharedPicture(source) || (source->GetFlags() & FRAME_FLAG_CACHED) == 0)) {

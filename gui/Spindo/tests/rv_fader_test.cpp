@@ -13,13 +13,14 @@
 namespace {
 
 using spindo_test::Press;
+using spindo_test::PixelOf;
 using spindo_test::Pump;
 using spindo_test::RecordingOwner;
 using spindo_test::Release;
 using spindo_test::MoveTo;
 
-// A 24-bit picture whose pixel (x, y), counted from the top, is (x, y, 0x40) as blue, green, red.
-std::unique_ptr<CDIB> PatternPicture(int width, int height) {
+// A 24-bit picture whose pixel (x, y), counted from the top, is (x, y, red) as blue, green, red.
+std::unique_ptr<CDIB> PatternPicture(int width, int height, int red = 0x40) {
     auto picture = std::make_unique<CDIB>();
     EXPECT_TRUE(picture->Create(width, height, 24, 0));
     for (int y = 0; y < height; ++y)
@@ -27,10 +28,21 @@ std::unique_ptr<CDIB> PatternPicture(int width, int height) {
             uint8_t* p = picture->GetPixelAddress(x, y);
             p[0] = static_cast<uint8_t>(x);
             p[1] = static_cast<uint8_t>(y);
-            p[2] = 0x40;
+            p[2] = static_cast<uint8_t>(red);
         }
     return picture;
 }
+
+// The colour of PatternPicture's pixel (x, y).
+COLORREF PatternColour(int x, int y, int red = 0x40) { return static_cast<COLORREF>(red | y << 8 | x << 16); }
+
+// The owners set the public options directly and then repaint.
+void Redraw(CWnd& window) {
+    window.Invalidate(FALSE);
+    UpdateWindow(window.GetSafeHwnd());
+}
+int BlueOf(COLORREF c) { return static_cast<int>((c >> 16) & 0xFF); }
+int RedOf(COLORREF c) { return static_cast<int>(c & 0xFF); }
 
 WPARAM Scroll(int code, int pos) { return static_cast<WPARAM>(code | pos << 16); }
 
@@ -265,6 +277,176 @@ TEST_F(FaderTest, MissingPicturesLeaveAUsableFader) {
     EXPECT_EQ(r.right - r.left, 1);
     EXPECT_EQ(r.bottom - r.top, 1);
     EXPECT_EQ(unplaced.GetRangeMax(), 0);
+}
+
+// The background is cut at the skin rectangle 4,4 (111 x 20): client pixel
+// (x, y) shows the background's PatternColour(x + 4, y + 4).
+TEST_F(FaderTest, AreaBackgroundFillsOnlyTheMarkedRange) {
+    Make("4,4,115,24", kFaderHorizontal, 100, 0, 100, 10, 20);  // the thumb sits at the right end
+    const auto area = PatternPicture(300, 200, 0x80);
+    fader_->LoadAreaBackgroundBitmap(area.get(), 4, 4, 115, 24);
+    Redraw(*fader_);
+    int painted = fader_->PaintCount();
+    fader_->SetArea(20, 60, false);  // stored, not repainted
+    Pump();
+    EXPECT_EQ(fader_->PaintCount(), painted);
+    fader_->SetArea(0, 0, true);
+    fader_->SetArea(20, 60, true);
+    Pump();
+    EXPECT_EQ(fader_->PaintCount(), painted + 1);
+    // The ends' centres 25 and 65 split the control and both pictures alike.
+    EXPECT_EQ(PixelOf(*fader_, 10, 5), PatternColour(14, 9));
+    EXPECT_EQ(PixelOf(*fader_, 24, 5), PatternColour(28, 9));
+    EXPECT_EQ(PixelOf(*fader_, 25, 5), PatternColour(29, 9, 0x80));
+    EXPECT_EQ(PixelOf(*fader_, 64, 5), PatternColour(68, 9, 0x80));
+    EXPECT_EQ(PixelOf(*fader_, 65, 5), PatternColour(69, 9));
+    painted = fader_->PaintCount();
+    fader_->SetArea(20, 60, true);  // unchanged: no paint
+    Pump();
+    EXPECT_EQ(fader_->PaintCount(), painted);
+    // An empty or reversed range draws the background whole.
+    fader_->SetArea(60, 20, true);
+    Pump();
+    EXPECT_EQ(PixelOf(*fader_, 40, 5), PatternColour(44, 9));
+    // Without its picture (a failed cut) the background is drawn whole too.
+    fader_->LoadAreaBackgroundBitmap(area.get(), 250, 4, 400, 24);
+    fader_->SetArea(20, 60, true);
+    Pump();
+    EXPECT_EQ(PixelOf(*fader_, 40, 5), PatternColour(44, 9));
+}
+
+TEST_F(FaderTest, BorderedBackgroundKeepsItsFrameUnscaled) {
+    WriteSkin("[Win]\n");
+    const RECT borders{10, 0, 10, 0};
+    RV_FaderArea setup;
+    setup.id = 9;
+    setup.maximum = 100;
+    setup.owner = owner_.GetSafeHwnd();
+    setup.background = background_.get();
+    setup.flags = kFaderHorizontal;
+    setup.left = 4, setup.top = 4, setup.right = 115, setup.bottom = 24;  // a 111 x 20 picture ...
+    struct Case {
+        const RECT* borders;
+        bool bordered;
+    };
+    for (const Case& c : {Case{&borders, true}, Case{nullptr, false}}) {
+        SCOPED_TRACE(c.bordered ? "bordered" : "plain");
+        fader_ = std::make_unique<RV_Fader>();
+        ASSERT_TRUE(fader_->Create("", WS_CHILD | WS_VISIBLE, RECT{0, 0, 211, 20}, &owner_, 9));  // ... 211 wide
+        fader_->CreateWithArea(setup, c.borders);
+        EXPECT_EQ(fader_->HasBorderedBackground(), c.bordered);
+        Redraw(*fader_);
+        const bool leftKept = PixelOf(*fader_, 5, 5) == PatternColour(9, 9);
+        const bool rightKept = PixelOf(*fader_, 205, 5) == PatternColour(109, 9);
+        EXPECT_EQ(leftKept, c.bordered);
+        EXPECT_EQ(rightKept, c.bordered);
+        // The middle is stretched either way: column 105 shows a source column below 105.
+        EXPECT_LT(BlueOf(PixelOf(*fader_, 105, 5)), 105);
+        // The marked range's pieces keep the frame on their outer sides.
+        const auto area = PatternPicture(300, 200, 0x80);
+        fader_->LoadAreaBackgroundBitmap(area.get(), 4, 4, 115, 24);
+        fader_->SetArea(20, 60, true);
+        Redraw(*fader_);
+        EXPECT_EQ(PixelOf(*fader_, 205, 5) == PatternColour(109, 9), c.bordered);
+        EXPECT_EQ(RedOf(PixelOf(*fader_, 80, 5)), 0x80);
+    }
+}
+
+TEST_F(FaderTest, AreaFromTheBackgroundDrawsThePictureAtItsOwnSize) {
+    for (uint32_t flag : {kFaderAreaFromBackground, 0u}) {
+        SCOPED_TRACE(flag);
+        Make("4,4,115,24", kFaderHorizontal | flag, 100, 0, 0, 10, 20);
+        fader_->m_hideThumb = true;
+        ::MoveWindow(fader_->GetSafeHwnd(), 0, 0, 211, 30, FALSE);  // larger than the 111 x 20 picture
+        Redraw(*fader_);
+        EXPECT_EQ(PixelOf(*fader_, 50, 5) == PatternColour(54, 9), flag != 0);
+        EXPECT_EQ(PixelOf(*fader_, 110, 19) == PatternColour(114, 23), flag != 0);
+    }
+}
+
+TEST_F(FaderTest, PassedPartAndBarPicturesFollowTheThumb) {
+    Make("4,4,115,24", kFaderHorizontal, 100, 20, 50, 10, 20);  // centres: default 25, thumb 55
+    fader_->m_hideThumb = true;
+    fader_->m_passedPart = PatternPicture(111, 20, 0x80);
+    Redraw(*fader_);
+    EXPECT_EQ(PixelOf(*fader_, 30, 5), PatternColour(30, 5, 0x80));  // copied from its own corner, unscaled
+    EXPECT_EQ(PixelOf(*fader_, 54, 5), PatternColour(54, 5, 0x80));
+    EXPECT_EQ(PixelOf(*fader_, 55, 5), PatternColour(59, 9));
+    fader_->m_passedPart.reset();
+
+    // The bar picture's part between the default (25) and the thumb (75).
+    fader_->m_levelBar = true;
+    fader_->m_bar = PatternPicture(111, 20, 0xC0);
+    fader_->SetPos(70, false);
+    Redraw(*fader_);
+    EXPECT_EQ(PixelOf(*fader_, 24, 5), PatternColour(28, 9));
+    EXPECT_EQ(PixelOf(*fader_, 40, 5), PatternColour(40, 5, 0xC0));
+    EXPECT_EQ(PixelOf(*fader_, 74, 5), PatternColour(74, 5, 0xC0));
+    EXPECT_EQ(PixelOf(*fader_, 75, 5), PatternColour(79, 9));
+    // Below the default the bar runs from the thumb up to the default.
+    fader_->SetPos(10, false);  // centre 15
+    Redraw(*fader_);
+    EXPECT_EQ(PixelOf(*fader_, 14, 5), PatternColour(18, 9));
+    EXPECT_EQ(PixelOf(*fader_, 20, 5), PatternColour(20, 5, 0xC0));
+    EXPECT_EQ(PixelOf(*fader_, 25, 5), PatternColour(29, 9));
+
+    // Caps of 4 around a middle stretched from a strip of 2: columns 0-3, 4-5, 6-9.
+    auto caps = std::make_unique<CDIB>();
+    ASSERT_TRUE(caps->Create(10, 20, 24, 0));
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 10; ++x) {
+            uint8_t* p = caps->GetPixelAddress(x, y);
+            p[0] = static_cast<uint8_t>(x * 20), p[1] = 0, p[2] = 0xC0;
+        }
+    fader_->m_bar = std::move(caps);
+    fader_->m_barCapWidth = 4;
+    fader_->m_barMiddleWidth = 2;
+    fader_->SetPos(70, false);
+    Redraw(*fader_);
+    EXPECT_EQ(PixelOf(*fader_, 25, 5), RGB(0xC0, 0, 0));     // start cap at the default
+    EXPECT_EQ(PixelOf(*fader_, 28, 5), RGB(0xC0, 0, 60));
+    const int middle = BlueOf(PixelOf(*fader_, 50, 5));
+    EXPECT_GE(middle, 80);
+    EXPECT_LE(middle, 100);
+    EXPECT_EQ(PixelOf(*fader_, 75, 5), RGB(0xC0, 0, 120));   // end cap at the thumb centre
+    EXPECT_EQ(PixelOf(*fader_, 78, 5), RGB(0xC0, 0, 180));
+    EXPECT_EQ(PixelOf(*fader_, 79, 5), PatternColour(83, 9));
+
+    // A vertical bar runs along rows: from the default at the bottom (106) up to the thumb (55).
+    Make("4,4,24,115", 0, 100, 0, 50, 20, 10);
+    fader_->m_hideThumb = true;
+    fader_->m_levelBar = true;
+    fader_->m_bar = PatternPicture(20, 111, 0xC0);
+    Redraw(*fader_);
+    EXPECT_EQ(PixelOf(*fader_, 5, 54), PatternColour(9, 58));
+    EXPECT_EQ(PixelOf(*fader_, 5, 80), PatternColour(5, 80, 0xC0));
+    EXPECT_EQ(PixelOf(*fader_, 5, 105), PatternColour(5, 105, 0xC0));
+}
+
+TEST_F(FaderTest, StretchedThumbIsCopiedOrDrawnInThreeSlices) {
+    thumbs_ = PatternPicture(300, 200, 0x90);
+    struct Case {
+        uint32_t flags;
+        int rightColumn;  // the thumb picture's column at the thumb's last pixel
+    };
+    // The thumb is the whole 111 x 20 source; a 20-pixel thumb at centre 55 spans 45..65.
+    for (const Case& c : {Case{0, 19}, Case{kFaderThreeSliceThumb, 110},
+                          Case{kFaderThreeSliceThumb | kFaderSmoothThumb, 110}}) {
+        SCOPED_TRACE(c.flags);
+        Make("4,4,115,24", kFaderHorizontal | kFaderStretchedThumb | c.flags, 100, 0, 50, 20, 20);
+        Redraw(*fader_);
+        EXPECT_EQ(PixelOf(*fader_, 44, 5), PatternColour(48, 9));  // the background beside it
+        EXPECT_EQ(PixelOf(*fader_, 45, 5), PatternColour(4, 9, 0x90));
+        EXPECT_EQ(PixelOf(*fader_, 48, 5), PatternColour(7, 9, 0x90));
+        EXPECT_EQ(PixelOf(*fader_, 64, 5), PatternColour(c.rightColumn + 4, 9, 0x90));
+        EXPECT_EQ(PixelOf(*fader_, 65, 5), PatternColour(69, 9));
+        if (c.flags != 0) {
+            // The middle 103 columns squeezed into 12.
+            const int middle = BlueOf(PixelOf(*fader_, 55, 5));
+            EXPECT_GT(middle, 20);
+            EXPECT_LT(middle, 100);
+        }
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 namespace {
 
 using spindo_test::MoveTo;
+using spindo_test::PixelOf;
 using spindo_test::Press;
 using spindo_test::Pump;
 using spindo_test::Release;
@@ -200,6 +202,241 @@ TEST_F(ButtonTest, RightClickAndDoubleClickCommands) {
     }
     const std::vector<UINT> reports = Reports();
     EXPECT_NE(std::find(reports.begin(), reports.end(), 10000 + BN_DOUBLECLICKED), reports.end());
+}
+
+void FillPicture(CDIB& picture, COLORREF colour) {
+    for (int y = 0; y < picture.GetHeight(); ++y)
+        for (int x = 0; x < picture.GetWidth(); ++x) {
+            uint8_t* p = picture.GetPixelAddress(x, y);
+            p[0] = static_cast<uint8_t>(colour >> 16), p[1] = static_cast<uint8_t>(colour >> 8);
+            p[2] = static_cast<uint8_t>(colour);
+        }
+}
+
+
+constexpr COLORREF kUp = RGB(255, 0, 0), kDown = RGB(0, 0, 255), kParent = RGB(0, 255, 0);
+
+TEST_F(ButtonTest, TransparentButtonShowsTheParentAroundItsAnchoredPicture) {
+    FillPicture(*up_, kUp);
+    FillPicture(*down_, kDown);
+    struct Case {
+        uint32_t flags;
+        POINT inside, outside;  // in the 60 x 20 window, around a 20 x 10 picture
+    } cases[] = {{kButtonTransparent, {2, 2}, {50, 15}},
+                 {kButtonTransparent | kButtonAnchorRight, {57, 2}, {2, 2}},
+                 {kButtonTransparent | kButtonAnchorBottom, {2, 17}, {2, 2}},
+                 {kButtonTransparent | kButtonAnchorRight | kButtonAnchorBottom, {57, 17}, {57, 2}},
+                 // Direct mode draws the picture alone (nothing else), anchored the same way.
+                 {kButtonDirect | kButtonAnchorRight | kButtonAnchorBottom, {57, 17}, {-1, -1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        Pump();
+        HDC dc = GetDC(owner_.GetSafeHwnd());
+        HBRUSH green = CreateSolidBrush(kParent);
+        const RECT all{0, 0, 400, 300};
+        FillRect(dc, &all, green);
+        DeleteObject(green);
+        ReleaseDC(owner_.GetSafeHwnd(), dc);
+        const uint32_t flags = c.flags;
+        Make(flags);
+        // Pictures of 20 x 10 in the 60 x 20 window.
+        button_->Setup(11, up_.get(), down_.get(), nullptr, flags, nullptr, nullptr, nullptr, 24, 24, 44, 34, 0);
+        button_->Invalidate(FALSE);
+        UpdateWindow(button_->GetSafeHwnd());
+        const RECT r = button_->DrawingRect();
+        EXPECT_EQ(r.right - r.left, 20);
+        EXPECT_EQ(r.bottom - r.top, 10);
+        const bool direct = c.outside.x < 0;
+        EXPECT_EQ(PixelOf(*button_, c.inside.x, c.inside.y), kUp);
+        if (!direct) {
+            EXPECT_EQ(PixelOf(*button_, c.outside.x, c.outside.y), kParent);
+        }
+        button_->Press();
+        EXPECT_EQ(PixelOf(*button_, c.inside.x, c.inside.y), kDown);
+        if (!direct) {
+            EXPECT_EQ(PixelOf(*button_, c.outside.x, c.outside.y), kParent);
+        }
+        // Only the picture takes presses.
+        button_->Release();
+        owner_.seen.clear();
+        const POINT away = direct ? POINT{2, 2} : c.outside;
+        Press(20 + away.x, 20 + away.y);
+        Release();
+        EXPECT_TRUE(owner_.Of(WM_COMMAND).empty());
+        plat::clock::Advance(1000);  // no double click with the next case
+    }
+}
+
+TEST_F(ButtonTest, FocusCornersFollowTheFocus) {
+    FillPicture(*up_, kUp);
+    for (uint32_t flags : {kButtonFocusCorners, 0u}) {
+        SCOPED_TRACE(flags);
+        Make(flags);
+        button_->SetFocus();
+        Pump();
+        button_->Invalidate(FALSE);
+        UpdateWindow(button_->GetSafeHwnd());
+        const bool corners = flags != 0;
+        // Legs of 60 / 6 = 10 and 20 / 6 = 3 pixels at each corner, one pixel inside.
+        for (POINT p : {POINT{1, 1}, POINT{10, 1}, POINT{1, 3}, POINT{58, 1}, POINT{58, 18}, POINT{1, 18},
+                        POINT{49, 18}})
+            EXPECT_EQ(PixelOf(*button_, p.x, p.y), corners ? RGB(255, 255, 255) : kUp) << p.x << "," << p.y;
+        EXPECT_EQ(PixelOf(*button_, 30, 1), kUp);  // between the corners
+        EXPECT_EQ(PixelOf(*button_, 30, 10), kUp);
+        owner_.SetFocus();
+        Pump();
+        button_->Invalidate(FALSE);
+        UpdateWindow(button_->GetSafeHwnd());
+        EXPECT_EQ(PixelOf(*button_, 1, 1), kUp);
+    }
+}
+
+TEST_F(ButtonTest, HoverSoundPlaysWhileThePointerRestsOnTheButton) {
+    spindo_test::ScopedFakeGuiApp app;
+    Make(0);
+    button_->m_hoverSound = true;
+    button_->m_hoverSoundFile = "hover.wav";
+    MoveTo(30, 30);
+    MoveTo(35, 30);  // still over: no second start
+    EXPECT_EQ(app.playWaveCalls, (std::vector<std::string>{"hover.wav"}));
+    EXPECT_TRUE(button_->IsHoverSoundPlaying());
+    MoveTo(200, 200);  // leaving stops it with the same file
+    EXPECT_EQ(app.playWaveCalls.size(), 2u);
+    EXPECT_FALSE(button_->IsHoverSoundPlaying());
+    // A press stops it too, and the release does not start it again.
+    MoveTo(30, 30);
+    Press(30, 30);
+    EXPECT_EQ(app.playWaveCalls.size(), 4u);
+    EXPECT_FALSE(button_->IsHoverSoundPlaying());
+    Release();
+    EXPECT_EQ(app.playWaveCalls.size(), 4u);
+    MoveTo(200, 200);
+
+    // When nothing could be played, leaving calls nothing (a call would start it).
+    app.playWaveAnswer = false;
+    app.playWaveCalls.clear();
+    plat::clock::Advance(1000);
+    MoveTo(30, 30);
+    MoveTo(200, 200);
+    EXPECT_EQ(app.playWaveCalls.size(), 1u);
+    // Switched off: nothing is asked.
+    button_->m_hoverSound = false;
+    MoveTo(30, 30);
+    MoveTo(200, 200);
+    EXPECT_EQ(app.playWaveCalls.size(), 1u);
+    // Without the program's answer pre-listening is not available.
+    SetGuiAppServices(nullptr);
+    EXPECT_FALSE(GuiAppServices().PlayWave("hover.wav"));
+}
+
+TEST_F(ButtonTest, NaturalSizeCopiesThePicturesTopLeftUnstretched) {
+    for (int y = 0; y < up_->GetHeight(); ++y)
+        for (int x = 0; x < up_->GetWidth(); ++x) {
+            uint8_t* p = up_->GetPixelAddress(x, y);
+            p[0] = static_cast<uint8_t>(x), p[1] = static_cast<uint8_t>(y), p[2] = 0x40;
+        }
+    auto pattern = [](int x, int y) { return static_cast<COLORREF>(0x40 | y << 8 | x << 16); };
+    struct Case {
+        uint32_t secondFlags;
+        RECT source;  // cut from the up picture for the 60 x 20 window
+        POINT at;
+        COLORREF expected;
+    } cases[] = {
+        {kButtonNaturalSize, {24, 24, 104, 64}, {5, 5}, pattern(29, 29)},     // larger: its top left
+        {kButtonNaturalSize, {24, 24, 104, 64}, {59, 19}, pattern(83, 43)},
+        {kButtonNaturalSize, {24, 24, 44, 34}, {5, 5}, pattern(29, 29)},      // smaller: at its size ...
+        {kButtonNaturalSize, {24, 24, 44, 34}, {19, 9}, pattern(43, 33)},
+        {kButtonNaturalSize, {24, 24, 44, 34}, {40, 15}, 0},                  // ... and nothing beyond it
+        {0, {24, 24, 44, 34}, {59, 19}, pattern(43, 33)},                    // stretched: the corners meet
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.secondFlags << " " << c.source.right << " " << c.at.x);
+        Make(0, c.secondFlags);
+        button_->Setup(11, up_.get(), nullptr, nullptr, 0, nullptr, nullptr, nullptr, c.source.left, c.source.top,
+                       c.source.right, c.source.bottom, c.secondFlags);
+        button_->Invalidate(FALSE);
+        UpdateWindow(button_->GetSafeHwnd());
+        EXPECT_EQ(PixelOf(*button_, c.at.x, c.at.y), c.expected);
+    }
+}
+
+TEST_F(ButtonTest, PressFlashColourServesWhileThePressIsHandled) {
+    Make(0);
+    button_->SetText("WWW");
+    button_->SetFontHeight(18);
+    button_->m_pressedColor = RGB(255, 0, 0);
+    button_->m_usePressedColor = true;
+    button_->m_pressFlashColor = RGB(0, 255, 0);
+    button_->m_usePressFlashColor = true;
+    // Text pixels mostly of the one colour or the other (edges are blended).
+    auto count = [&](bool green) {
+        int n = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 60; ++x) {
+                const COLORREF c = PixelOf(*button_, x, y);
+                const int r = c & 0xFF, g = (c >> 8) & 0xFF;
+                if (green ? (g > 160 && r < 60) : (r > 160 && g < 60)) ++n;
+            }
+        return n;
+    };
+    Press(30, 30);  // painted at once during the press
+    EXPECT_GT(count(true), 0);
+    EXPECT_EQ(count(false), 0);
+    button_->Invalidate(FALSE);
+    UpdateWindow(button_->GetSafeHwnd());  // after it: the pressed colour
+    EXPECT_EQ(count(true), 0);
+    EXPECT_GT(count(false), 0);
+    Release();
+}
+
+TEST_F(ButtonTest, FontDescriptionHeightAndCloneCarryOver) {
+    Make(0);
+    button_->SetText("Hg");
+    button_->SetTextColor(RGB(255, 255, 255));  // on the black pictures
+    auto inkedRows = [](const CWnd& window) {
+        int rows = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 60; ++x)
+                if ((PixelOf(window, x, y) & 0xFF) > 128) {
+                    ++rows;
+                    break;
+                }
+        return rows;
+    };
+    LOGFONT font{};
+    font.lfHeight = 18;
+    font.lfWeight = FW_BOLD;
+    std::strncpy(font.lfFaceName, "DejaVu Sans", sizeof font.lfFaceName - 1);
+    button_->SetFont(font);
+    EXPECT_EQ(button_->GetFontHeight(), 18);
+    UpdateWindow(button_->GetSafeHwnd());
+    const int tall = inkedRows(*button_);
+    EXPECT_EQ(button_->SetFontHeight(8), 18);  // the same description, smaller
+    button_->Invalidate(FALSE);
+    UpdateWindow(button_->GetSafeHwnd());
+    const int small = inkedRows(*button_);
+    EXPECT_GT(small, 0);
+    EXPECT_LT(small, tall);
+
+    // A copy in another window: same id, place, text and font height.
+    spindo_test::RecordingOwner other;
+    ASSERT_TRUE(other.Make(200, 100));
+    std::unique_ptr<CRV_Base> copy(button_->Clone(&other));
+    ASSERT_NE(copy, nullptr);
+    auto* clone = dynamic_cast<RV_UniButton*>(copy.get());
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->GetId(), 11u);
+    EXPECT_EQ(clone->GetText(), "Hg");
+    EXPECT_EQ(clone->GetFontHeight(), 8);
+    EXPECT_EQ(::GetParent(clone->GetSafeHwnd()), other.GetSafeHwnd());
+    RECT placed{};
+    clone->GetWindowRect(&placed);
+    RECT origin{};
+    other.GetWindowRect(&origin);
+    EXPECT_EQ(placed.left - origin.left, 24);
+    EXPECT_EQ(placed.right - placed.left, 60);
+    copy.reset();
+    other.DestroyWindow();
 }
 
 }  // namespace

@@ -138,8 +138,10 @@ TEST_F(TreeListScrollTest, ScrollBarMessagesCountOnlyFromTheControlsOwnBars) {
     EXPECT_EQ(tree_->GetScrollPos().y, 0);
     send(SB_LINEDOWN, own->m_hWnd);
     EXPECT_EQ(tree_->GetScrollPos().y, h_);
+    // A page down brings the row that reaches a page below to the top.
     send(SB_PAGEDOWN, own->m_hWnd);
-    EXPECT_EQ(tree_->GetScrollPos().y, h_ + 100);
+    const int reaching = (h_ + 100 + h_ - 1) / h_ - 1;
+    EXPECT_EQ(tree_->GetScrollPos().y, reaching * h_);
     send(SB_BOTTOM, own->m_hWnd);
     const int bottom = tree_->GetScrollRange().cy - 100;
     EXPECT_EQ(tree_->GetScrollPos().y, bottom);

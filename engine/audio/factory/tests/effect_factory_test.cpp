@@ -15,7 +15,7 @@
 #include "engine/audio/effect/effect_type_names.h"
 #include "engine/audio/memory/tests/audio_test_support.h"
 #include "engine/audio/effect/tests/fake_audio_effect.h"
-#include "engine/audio/host/access/tests/plugins/test_plugin_folder.h"
+#include "platform/base/tests/program_folder.h"
 
 namespace audio_test {
 namespace {
@@ -271,7 +271,7 @@ TEST(DspPluginLoader, LoadsOncePerTypeAndReportsEachFailureOnce) {
     const fs::path folder =
         fs::temp_directory_path() / ("vidcraft_dsp_" + std::to_string(::getpid())) / "DspDll";
     fs::create_directories(folder);
-    const fs::path built = TestPluginFolder();
+    const fs::path built = ProgramFolder() / VIDCRAFT_TEST_PLUGIN_DIR;
     const auto copy = [&](const char* from, const char* to) {
         fs::copy_file(built / from, folder / to, fs::copy_options::overwrite_existing);
     };

@@ -23,7 +23,7 @@
 #include "engine/audio/files/tests/settings_test_effect.h"
 #include "engine/audio/files/tests/settings_files_installed.h"
 #include "platform/base/tests/file_bytes.h"
-#include "engine/audio/host/access/tests/plugins/test_plugin_folder.h"
+#include "platform/base/tests/program_folder.h"
 
 namespace afx_file_test {
 
@@ -157,6 +157,7 @@ TEST_F(AfxFiles, SavedBytesStayThoseOfTheFirstWriter) {
         {{0, 1}, false, 0xec0ee55ca50994dbull},
         {{1, -1}, true, 0xc2a40ba0cbffea95ull},
         {{-1, 1, 0}, false, 0x9f4e2e7644181fbbull},
+        {{0, -1, 0}, false, 0x59fcdab60b44dabdull},  // one chain in two slots: stored once, in its last place
     };
     for (const Case& c : cases) {
         std::vector<IAudioEffect*> chains;
@@ -164,7 +165,7 @@ TEST_F(AfxFiles, SavedBytesStayThoseOfTheFirstWriter) {
         ASSERT_EQ(SaveChainsToEffectFile(path_.c_str(), chains.data(), static_cast<int32_t>(chains.size()), c.master),
                   1);
         const std::vector<char> bytes = FileBytes();
-        EXPECT_EQ(fnv(bytes), c.hash) << "size " << bytes.size();
+        EXPECT_EQ(fnv(bytes), c.hash) << "size " << bytes.size() << std::hex << " 0x" << fnv(bytes);
     }
 }
 
@@ -312,6 +313,98 @@ TEST_F(AfxFiles, HostileStructuresAreRefused) {
     }
 }
 
+// The slot container as the writer stores it is read without being made;
+// one holding data of its own is made and read as an effect. Both readings
+// give the same chains, records and hosts, and an empty slot stays empty
+// however its "no effect" is stored.
+TEST_F(AfxFiles, SlotContainersReadAlikeWithAndWithoutTheirOwnData) {
+    MakeSource();
+    slots_[1] = CreateAudioEffect(1, nullptr, 0, nullptr);
+    ASSERT_NE(slots_[1], nullptr);
+    for (int32_t type : {236, 238}) ASSERT_EQ(slots_[1]->AddEffectByType(type, nullptr, true), 0);
+    slots_[1]->GetEffectAt(1)->SetSwitches(kSwitchOff, false);
+    // Slots: chain 0, an empty slot, chain 1.
+    auto write = [this](const std::string& path, bool containerData, bool emptySlotData) {
+        HMMIO f = mmioOpen(path.c_str(), MMIO_CREATE | MMIO_WRITE);
+        ASSERT_NE(f, nullptr);
+        MMCKINFO form{};
+        form.fccType = kFccKTRV;
+        mmioCreateChunk(f, &form, MMIO_CREATERIFF);
+        const char kind[52] = {};
+        f->WriteChunk(kFccSAFX, kind, sizeof kind);
+        MMCKINFO aufx{};
+        aufx.fccType = kFccAUFX;
+        mmioCreateChunk(f, &aufx, MMIO_CREATELIST);
+        const uint32_t version = GetAFXFormatVersion();
+        HandEffect container(f, {version, 0, 3, 1, 0, 0x1803, 0, 0});
+        const char parameter[44] = {9};  // a parameter no container has: ignored
+        if (containerData) f->WriteChunk(kFccAFXP, parameter, sizeof parameter);
+        AfxRiffContext ctx;
+        ctx.file = f;
+        ctx.version = version;
+        EXPECT_NE(slots_[0]->WriteRiffSettings(&ctx), 0);
+        HandEffect empty(f, {version, 0, 0, 3, kSwitchOff, 0x1803, 0x80000000, 0x80000000});
+        if (emptySlotData) f->WriteChunk(kFccAFXP, parameter, sizeof parameter);
+        empty.Close();
+        EXPECT_NE(slots_[1]->WriteRiffSettings(&ctx), 0);
+        container.Close();
+        mmioAscend(f, &aufx, 0);
+        mmioAscend(f, &form, 0);
+        mmioClose(f);
+    };
+    AudioEffectInitData record;
+    record.sampleRate = 0;  // unknown: the default rate
+    record.playModes = 0x410;
+    record.option = 1;
+    struct Reading {
+        std::vector<char> bytes;  // what saving the loaded chains writes
+        std::vector<int32_t> rates, modes, options;
+        std::vector<CAudioHost*> hosts;
+    };
+    auto read = [&](bool containerData, bool emptySlotData, const AudioEffectInitData* init) {
+        Reading r;
+        write(path_, containerData, emptySlotData);
+        IAudioEffect* back[3] = {nullptr, nullptr, nullptr};
+        EXPECT_EQ(LoadChainsFromEffectFile(path_.c_str(), back, 3, nullptr, init), 1);
+        EXPECT_EQ(back[1], nullptr);
+        for (IAudioEffect* c : {back[0], back[2]}) {
+            if (c == nullptr) {
+                ADD_FAILURE() << "a chain is missing";
+                continue;
+            }
+            for (int32_t i = -1; i < c->GetEffectCount(); ++i) {
+                IAudioEffect* e = i < 0 ? c : c->GetEffectAt(i);
+                r.rates.push_back(e->GetInitData()->sampleRate);
+                r.modes.push_back(static_cast<int32_t>(e->GetInitData()->playModes));
+                r.options.push_back(e->GetInitData()->option);
+                r.hosts.push_back(e->GetHost());
+            }
+        }
+        const std::string again = path_ + ".again";
+        EXPECT_EQ(SaveChainsToEffectFile(again.c_str(), back, 3, false), 1);
+        r.bytes = test_files::ReadFileBytes<std::vector<char>>(again);
+        std::remove(again.c_str());
+        for (IAudioEffect* c : back)
+            if (c != nullptr) c->Release(true);
+        return r;
+    };
+    for (const AudioEffectInitData* init : {static_cast<const AudioEffectInitData*>(nullptr),
+                                            static_cast<const AudioEffectInitData*>(&record)}) {
+        SCOPED_TRACE(init == nullptr ? "no record" : "a record");
+        const Reading bare = read(false, false, init);
+        ASSERT_FALSE(bare.bytes.empty());
+        for (const auto& [containerData, emptySlotData] : {std::pair{true, false}, {false, true}, {true, true}}) {
+            SCOPED_TRACE(std::string(containerData ? "container data " : "") + (emptySlotData ? "empty slot data" : ""));
+            const Reading made = read(containerData, emptySlotData, init);
+            EXPECT_EQ(made.bytes, bare.bytes);
+            EXPECT_EQ(made.rates, bare.rates);
+            EXPECT_EQ(made.modes, bare.modes);
+            EXPECT_EQ(made.options, bare.options);
+            EXPECT_EQ(made.hosts, bare.hosts);
+        }
+    }
+}
+
 TEST_F(AfxFiles, NestingBelowTheCapLoads) {
     WriteBareForm(path_, [](HMMIO f) { WriteNested(f, kAfxMaxNesting - 1); });
     ASSERT_EQ(LoadChainsFromEffectFile(path_.c_str(), loaded_, 2, nullptr), 1);
@@ -354,7 +447,7 @@ TEST_F(AfxFiles, AStoredStereoEnhancerLoadsAsTheMultibandOne) {
     namespace fs = std::filesystem;
     const fs::path folder = fs::temp_directory_path() / ("vidcraft_afx_dsp_" + std::to_string(::getpid())) / "DspDll";
     fs::create_directories(folder);
-    fs::copy_file(TestPluginFolder() / "test_dsp_plugin_0.so", folder / "DSP_DLL_03.so",
+    fs::copy_file((ProgramFolder() / VIDCRAFT_TEST_PLUGIN_DIR) / "test_dsp_plugin_0.so", folder / "DSP_DLL_03.so",
                   fs::copy_options::overwrite_existing);
     UnloadDspPlugins();
     SetDspPluginFolder(folder.string());

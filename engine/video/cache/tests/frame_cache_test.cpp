@@ -92,6 +92,18 @@ public:
         frame->Release();
         return S_OK;
     }
+    // A run renders its frames at once and hands them over in order.
+    bool RenderFrameRun(ProjektInfo*, const int32_t* positions, int32_t count, ICacheFrameSink& sink) override {
+        std::lock_guard<std::recursive_mutex> hold(drawLock);
+        if (OutCacheLock().IsHeldByCurrentThread() || InCacheLock().IsHeldByCurrentThread()) ++lockFaults;
+        runs.emplace_back();
+        for (int32_t i = 0; i < count; ++i) {
+            renders.push_back(positions[i] / kSamplesPerFrame);
+            runs.back().push_back(positions[i] / kSamplesPerFrame);
+        }
+        for (int32_t i = 0; i < count; ++i) sink.TakeFrame(i, TaggedFrame(static_cast<uint8_t>(positions[i] / kSamplesPerFrame)));
+        return true;
+    }
     HRESULT DrawCachedFrame(ProjektInfo*, IQZVideoFrame* frame) override {
         std::lock_guard<std::recursive_mutex> hold(drawLock);
         if (OutCacheLock().IsHeldByCurrentThread() || InCacheLock().IsHeldByCurrentThread()) ++lockFaults;
@@ -111,6 +123,7 @@ public:
     std::atomic<int> lockFaults{0};
     std::atomic<int> paints{0};
     std::vector<int32_t> renders;
+    std::vector<std::vector<int32_t>> runs;  // the frames of each run
     std::vector<int> painted;
     std::vector<uint32_t> beeps;
     std::vector<int32_t> progress;
@@ -356,6 +369,8 @@ TEST_F(FrameCacheTest, TicksRenderAheadWithinTheReloadAndCacheLimits) {
     clock_.frame = 4;
     EXPECT_EQ(PrepCacheFrame(movie_), 3);
     EXPECT_EQ(drawing_.renders, (std::vector<int32_t>{4, 5, 6}));
+    EXPECT_EQ(drawing_.runs, (std::vector<std::vector<int32_t>>{{4, 5, 6}})) << "a tick's frames render at once";
+    EXPECT_EQ(CachedFrames(), (std::vector<int32_t>{4, 5, 6}));
     for (int tick = 0; tick < 10; ++tick) EXPECT_LE(PrepCacheFrame(movie_), 3);
     EXPECT_EQ(CachedFrames().size(), 12u);
     EXPECT_EQ(drawing_.renders.size(), 12u);
@@ -379,7 +394,45 @@ TEST_F(FrameCacheTest, TicksRenderAheadWithinTheReloadAndCacheLimits) {
     Set(&ProgramSettings::NumberOfReLoadFrames, 5);
     EXPECT_EQ(PrepCacheFrame(movie_), 5);
     EXPECT_EQ(drawing_.renders, (std::vector<int32_t>{8, 9, 2, 3, 4}));
+    EXPECT_EQ(drawing_.runs.back(), (std::vector<int32_t>{8, 9, 2, 3, 4}));
+
+    // A loop shorter than the walk comes round to frames the tick already
+    // chose: each renders once.
+    FlushOutCache();
+    drawing_.renders.clear();
+    clock_.frame = 2;
+    clock_.loopStart = At(2);
+    clock_.loopEnd = At(4);
+    EXPECT_EQ(PrepCacheFrame(movie_), 2);
+    EXPECT_EQ(drawing_.renders, (std::vector<int32_t>{2, 3}));
+
+    // A tick never chooses more frames than the cache has room for.
+    FlushOutCache();
+    drawing_.renders.clear();
+    clock_.loops = false;
+    Set(&ProgramSettings::MaxFrameCaches, 8);
+    StoreFrames(20, 6);
+    clock_.frame = 0;
+    EXPECT_EQ(PrepCacheFrame(movie_), 2);
+    EXPECT_EQ(drawing_.renders, (std::vector<int32_t>{0, 1}));
     EXPECT_EQ(drawing_.lockFaults, 0);
+}
+
+// A single frame goes through the one-frame draw; with the drawing host's
+// run refused, every frame of a tick does, in the same order.
+TEST_F(FrameCacheTest, FramesADrawingHostCannotRunAtOnceDrawOneAtATime) {
+    struct OneAtATime : FakeDrawing {
+        bool RenderFrameRun(ProjektInfo*, const int32_t*, int32_t, ICacheFrameSink&) override { return false; }
+    } single;
+    SetFrameCacheHost(&single);
+    Set(&ProgramSettings::NumberOfReLoadFrames, 3);
+    clock_.frame = 4;
+    const int32_t sequence = GetSampleBase()->sb_RenderSequence;
+    EXPECT_EQ(PrepCacheFrame(movie_), 3);
+    EXPECT_EQ(single.renders, (std::vector<int32_t>{4, 5, 6}));
+    EXPECT_EQ(CachedFrames(), (std::vector<int32_t>{4, 5, 6}));
+    EXPECT_EQ(GetSampleBase()->sb_RenderSequence, sequence + 3);
+    SetFrameCacheHost(&drawing_);
 }
 
 TEST_F(FrameCacheTest, PlayStartPreloadsFramesAndClearsTheRunningMark) {
@@ -387,6 +440,7 @@ TEST_F(FrameCacheTest, PlayStartPreloadsFramesAndClearsTheRunningMark) {
     StoreFrames(7, 1);
     FillOutCacheAtPlayStart(movie_, At(5) + 100);
     EXPECT_EQ(drawing_.renders, (std::vector<int32_t>{5, 6, 8}));  // 7 was cached
+    EXPECT_EQ(drawing_.runs, (std::vector<std::vector<int32_t>>{{5, 6, 8}}));
     EXPECT_EQ(CachedFrames(), (std::vector<int32_t>{7, 5, 6, 8}));
     EXPECT_EQ(GetSampleBase()->sb_CacheFlags, kCachePreloadStarted);
     EXPECT_EQ(GetSampleBase()->sb_RenderSequence, 2);

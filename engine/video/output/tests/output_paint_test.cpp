@@ -698,4 +698,59 @@ TEST_F(OutputPaint, LinkedToTheFrameCacheFramesAreStoredAheadAndPaintedWhenDue) 
     *s = saved_;
 }
 
+// Frames the cache renders ahead as one run go through the engine for the
+// preview's device: each is handed to the live player, told to the multicam
+// editor and stored for the timer, in order, and none is painted ahead; the
+// one-frame draw is never asked.
+TEST_F(OutputPaint, LinkedToTheFrameCacheARunOfFramesIsStoredAheadInOrder) {
+    SafeFrame(false);
+    SetOutputFrameRenderer(nullptr);  // the engine's own render
+    movie_->pi_FrameRate = 25;
+    movie_->pi_Periods = 44100;
+    {
+        ProgramSettingsAccess s;
+        ApplyFrameCacheLevel(*s, 1, 2400000);
+        s->NumberOfPreLoadFrames = 4;
+    }
+    RunningPlayUnit playUnit;
+    SetFrameCachePlayback(&playUnit);
+    LinkOutputAndFrameCache(true);
+    struct CountingHost final : OutputCacheHost {
+        HRESULT DrawRealTimeBMPandAvi(ProjektInfo* project, int32_t position, uint32_t flags) override {
+            ++single;
+            return OutputCacheHost::DrawRealTimeBMPandAvi(project, position, flags);
+        }
+        std::atomic<int> single{0};
+    } host;
+    SetFrameCacheHost(&host);
+    struct Recording final : HeadlessOutputWindows {
+        Recording() : HeadlessOutputWindows(64, 36) {}
+        void HandToLivePlayer(IQZVideoFrame*) override { ++handed; }
+        void TellMulticamEditorPosition(ProjektInfo*, int32_t position) override { told.push_back(position); }
+        int handed = 0;
+        std::vector<int32_t> told;
+    } preview;
+    preview.Fill(0x123456);
+
+    FillOutCacheAtPlayStart(movie_, 0);
+    EXPECT_EQ(host.single.load(), 0);
+    EXPECT_EQ(preview.told, (std::vector<int32_t>{0, 1764, 3528, 5292}));
+    EXPECT_EQ(preview.handed, 4);
+    for (int32_t position : {0, 1764, 3528, 5292}) {
+        PLAT_LOCK_GUARD(hold, OutCacheLock());
+        const FrameCacheEntry* entry = FindOutFrame(movie_, position);
+        ASSERT_NE(entry, nullptr) << position;
+        EXPECT_EQ(entry->width, 64);
+    }
+    EXPECT_EQ(preview.Pixel(10, 18), 0x123456u);  // stored, not painted
+    ShowCachedFrame(movie_, 1764);
+    EXPECT_NE(preview.Pixel(10, 18), 0x123456u);
+
+    LinkOutputAndFrameCache(false);
+    FlushOutCache();
+    SetFrameCachePlayback(nullptr);
+    ProgramSettingsAccess s;
+    *s = saved_;
+}
+
 }  // namespace output_paint_test

@@ -32,7 +32,7 @@
 #include "model/records/tests/support/riff_fixture.h"
 #include "model/projects/virtual_project_file.h"
 #include "model/records/surround_record.h"
-#include "engine/audio/host/access/tests/plugins/test_plugin_folder.h"
+#include "platform/base/tests/program_folder.h"
 
 namespace host_access_test {
 
@@ -262,7 +262,7 @@ TEST_F(HostAccessTest, APlugInCallsBackThroughItsHost) {
     namespace fs = std::filesystem;
     const fs::path folder = fs::path(TempFolder()) / "DspDll";
     fs::create_directories(folder);
-    fs::copy_file(TestPluginFolder() / "test_dsp_plugin_4.so", folder / "DSP_DLL_15.so");
+    fs::copy_file((ProgramFolder() / VIDCRAFT_TEST_PLUGIN_DIR) / "test_dsp_plugin_4.so", folder / "DSP_DLL_15.so");
     UnloadDspPlugins();  // forget the failed look-ups of the chains above
     SetDspPluginFolder(folder.string());
     IAudioEffect* effect = LoadDspPlugin(150, nullptr, 0);

@@ -1,0 +1,91 @@
+#pragma once
+// What a drop carries, as the drop targets of the tree-list views and the
+// program's windows see it: reference-counted drop data of a kind (text,
+// files; the program adds its projects and objects), and the readers that
+// make it from the blocks of a data object. The blocks are outside input
+// even inside the process: a reader checks every size and offset, and a
+// malformed block gives no drop data.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/ui/ui_types.h"
+
+inline constexpr int kDropDataText = 1;
+inline constexpr int kDropDataFiles = 2;
+inline constexpr int kDropDataProjects = 3;
+inline constexpr int kDropDataObjects = 4;
+
+class IDropData {
+public:
+    virtual int GetKind() const = 0;
+    virtual unsigned long AddRef() = 0;
+    // Deletes the data with its last reference.
+    virtual unsigned long Release() = 0;
+
+protected:
+    virtual ~IDropData() = default;
+};
+
+// The counting every drop data shares; made with one reference, the maker's.
+class CDropDataBase : public IDropData {
+public:
+    unsigned long AddRef() override { return ++references_; }
+    unsigned long Release() override;
+
+protected:
+    CDropDataBase() = default;
+    ~CDropDataBase() override = default;
+
+private:
+    std::atomic<unsigned long> references_{1};
+};
+
+class CDroppedText final : public CDropDataBase {
+public:
+    explicit CDroppedText(std::string text) : text_(std::move(text)) {}
+    int GetKind() const override { return kDropDataText; }
+    const std::string& GetText() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+class CDroppedFiles final : public CDropDataBase {
+public:
+    CDroppedFiles(std::vector<std::string> files, POINT point, bool nonClient)
+        : files_(std::move(files)), point_(point), nonClient_(nonClient) {}
+    int GetKind() const override { return kDropDataFiles; }
+    // UTF-8 paths, in the order of the list.
+    const std::vector<std::string>& GetFiles() const { return files_; }
+    POINT GetPoint() const { return point_; }
+    bool IsNonClient() const { return nonClient_; }
+
+private:
+    std::vector<std::string> files_;
+    POINT point_;
+    bool nonClient_;
+};
+
+// A DROPFILES block read: the names (UTF-16 lists converted to UTF-8), the
+// drop point and the non-client flag. False, nothing kept, when the header
+// is short, the list's offset lies outside the block or inside the header,
+// a name or the list runs past the block's end, or a UTF-16 name holds an
+// unpaired surrogate.
+struct DropFileList {
+    std::vector<std::string> files;
+    POINT point{0, 0};
+    bool nonClient = false;
+    bool wide = false;
+};
+bool ReadDropFilesBlock(const uint8_t* bytes, size_t size, DropFileList* out);
+
+// CF_TEXT (UTF-8) and CF_UNICODETEXT (UTF-16) blocks: the text up to its
+// terminator, or up to the block's end when it has none (a last odd byte of
+// a UTF-16 block is no character). False for a UTF-16 text with an unpaired
+// surrogate.
+bool ReadTextBlock(const uint8_t* bytes, size_t size, std::string* out);
+bool ReadUnicodeTextBlock(const uint8_t* bytes, size_t size, std::string* out);

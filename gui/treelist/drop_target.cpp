@@ -1,0 +1,120 @@
+#include "gui/treelist/drop_target.h"
+
+#include <cstring>
+#include <new>
+
+#include "platform/ui/clipboard.h"
+
+bool GetDataObjectBytes(IDataObject* data, CLIPFORMAT format, std::vector<uint8_t>* bytes) {
+    if (data == nullptr || bytes == nullptr) return false;
+    FORMATETC f{format, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM medium{};
+    if (data->GetData(&f, &medium) != S_OK) return false;
+    bool ok = false;
+    if (medium.tymed == TYMED_HGLOBAL && medium.hGlobal != nullptr) {
+        const size_t size = GlobalSize(medium.hGlobal);
+        if (const void* p = GlobalLock(medium.hGlobal)) {
+            bytes->assign(static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + size);
+            GlobalUnlock(medium.hGlobal);
+            ok = true;
+        }
+    }
+    ReleaseStgMedium(&medium);
+    return ok;
+}
+
+CQzDragDrop::~CQzDragDrop() { ReleaseDropData(); }
+
+HRESULT CQzDragDrop::QueryInterface(REFIID iid, void** out) {
+    if (out == nullptr) return E_POINTER;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDropTarget)) {
+        *out = static_cast<IDropTarget*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG CQzDragDrop::AddRef() { return ++references_; }
+
+ULONG CQzDragDrop::Release() {
+    const ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+}
+
+void CQzDragDrop::ReleaseDropData() {
+    if (dropData_ != nullptr) dropData_->Release();
+    dropData_ = nullptr;
+}
+
+HRESULT CQzDragDrop::DragEnter(IDataObject* data, DWORD keyState, POINTL point, DWORD* effect) {
+    if (effect == nullptr) return E_INVALIDARG;
+    lastPoint_ = point;
+    ExtractDropData(data, &dropData_);
+    const HRESULT result = QueryDragEnterEffect(keyState, dropData_, effect);
+    lastEffect_ = *effect;
+    if (listener_ != nullptr) listener_->OnQzDragEnter(dropData_, *effect);
+    return result;
+}
+
+HRESULT CQzDragDrop::DragOver(DWORD keyState, POINTL point, DWORD* effect) {
+    if (effect == nullptr) return E_INVALIDARG;
+    HRESULT result = E_FAIL;
+    if (dropData_ != nullptr) {
+        result = QueryDragOverEffect(keyState, point.x, point.y, effect, dropData_);
+    } else {
+        *effect = DROPEFFECT_NONE;
+    }
+    lastPoint_ = point;
+    lastEffect_ = *effect;
+    if (listener_ != nullptr) listener_->OnQzDragOver(point, *effect);
+    return result;
+}
+
+HRESULT CQzDragDrop::DragLeave() {
+    ReleaseDropData();
+    if (listener_ != nullptr) listener_->OnQzDragLeave();
+    return S_OK;
+}
+
+HRESULT CQzDragDrop::Drop(IDataObject* data, DWORD, POINTL point, DWORD* effect) {
+    lastPoint_ = point;
+    ExtractDropData(data, &dropData_);
+    const bool taken = dropData_ != nullptr && OnDrop(dropData_, point);
+    if (effect != nullptr) *effect = taken ? lastEffect_ : DROPEFFECT_NONE;
+    if (listener_ != nullptr) listener_->OnQzDrop(dropData_, point);
+    return S_OK;
+}
+
+HRESULT CQzDragDrop::QueryDragEnterEffect(DWORD, IDropData* data, DWORD* effect) {
+    if (effect == nullptr) return E_INVALIDARG;
+    if (data == nullptr) *effect = DROPEFFECT_NONE;
+    return S_OK;
+}
+
+HRESULT CQzDragDrop::QueryDragOverEffect(DWORD, LONG, LONG, DWORD* effect, IDropData*) {
+    return effect != nullptr ? S_OK : E_INVALIDARG;
+}
+
+bool CQzDragDrop::ExtractDropData(IDataObject* data, IDropData** dropData) {
+    if (dropData == nullptr) return false;
+    if (*dropData != nullptr) (*dropData)->Release();
+    *dropData = nullptr;
+    if (data == nullptr) return false;
+    std::vector<uint8_t> bytes;
+    if (GetDataObjectBytes(data, CF_HDROP, &bytes)) {
+        DropFileList list;
+        if (!ReadDropFilesBlock(bytes.data(), bytes.size(), &list)) return false;
+        *dropData = new (std::nothrow) CDroppedFiles(std::move(list.files), list.point, list.nonClient);
+        return *dropData != nullptr;
+    }
+    std::string text;
+    if ((GetDataObjectBytes(data, CF_TEXT, &bytes) && ReadTextBlock(bytes.data(), bytes.size(), &text)) ||
+        (GetDataObjectBytes(data, CF_UNICODETEXT, &bytes) && ReadUnicodeTextBlock(bytes.data(), bytes.size(), &text))) {
+        *dropData = new (std::nothrow) CDroppedText(std::move(text));
+        return *dropData != nullptr;
+    }
+    return false;
+}
