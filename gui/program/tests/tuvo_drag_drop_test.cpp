@@ -205,7 +205,7 @@ TEST_F(TuvoDragDrop, AfterNoEffectOnEnteringDragOverFails) {
     target_.DragLeave();
 }
 
-TEST_F(TuvoDragDrop, PutsRefuseMissingPiecesAndLeaveTheFormatOff) {
+TEST_F(TuvoDragDrop, PutsRefuseMissingArgumentsAndLeaveTheFormatOff) {
     COleDataSource source;
     const std::vector<ProjektInfo*> none;
     const std::vector<ProjektInfo*> one = {movie_};
@@ -221,7 +221,7 @@ TEST_F(TuvoDragDrop, PutsRefuseMissingPiecesAndLeaveTheFormatOff) {
     EXPECT_EQ(MakeTuvoDragRecordBlock(nullptr, -1, 1), nullptr);
 }
 
-// F9: a record is outside input even in the process. A foreign cookie, a
+// A record is outside input even in the process. A foreign cookie, a
 // count beyond the block and a block cut anywhere give no drop data (or the
 // base's files when the object offers them) and never a pointer.
 TEST_F(TuvoDragDrop, ForeignOrBrokenRecordsNeverGiveAPointer) {
@@ -442,6 +442,31 @@ TEST_F(TuvoDragDrop, ExplorerDragsWithoutFilesOrWithPathsThatCannotBeWrittenFail
     EXPECT_FALSE(PutExplorerFilesOnDataSource(&onlyOthers, &source));
     EXPECT_FALSE(PutExplorerFilesOnDataSource(&badPath, &source));  // a wide list would name another file
     EXPECT_EQ(BytesOf(source.GetDataObject(), CF_HDROP), "<absent>");
+}
+
+TEST_F(TuvoDragDrop, ExplorerFilesDragIntoAnotherWindowAsFiles) {
+    Window explorer, bin;
+    ASSERT_TRUE(explorer.Make(0, 0));
+    ASSERT_TRUE(bin.Make(300, 0));
+    auto* binTarget = new WindowTarget;
+    ASSERT_EQ(RegisterDragDrop(bin.m_hWnd, binTarget), S_OK);
+    const ExplorerObject clip("/home/jürgen/Filme/Straße – 日本.mp4", true, false);
+    const ExplorerObject photos("/home/jürgen/Fotos 😀", false, true);
+    ExplorerEntry clipEntry(&clip), photosEntry(&photos);
+    Container dragged;
+    dragged.items = {&clipEntry, &photosEntry};
+
+    ScriptDrag({40, 40}, {320, 30});
+    EXPECT_EQ(RunTuvoDrag(&explorer, nullptr,
+                          [&](COleDataSource* source) { ASSERT_TRUE(PutExplorerFilesOnDataSource(&dragged, source)); }),
+              DROPEFFECT_MOVE);
+    ASSERT_NE(binTarget->dropped, nullptr);
+    ASSERT_EQ(binTarget->dropped->GetKind(), kDropDataFiles);
+    EXPECT_EQ(static_cast<CDroppedFiles*>(binTarget->dropped)->GetFiles(),
+              (std::vector<std::string>{clip.GetPath(), photos.GetPath()}));
+    EXPECT_TRUE(binTarget->AcceptsDropData(binTarget->dropped));
+    EXPECT_EQ(RevokeDragDrop(bin.m_hWnd), S_OK);
+    binTarget->Release();
 }
 
 TEST_F(TuvoDragDrop, TheDropSourceIsOneObjectUntilReleased) {
