@@ -26,6 +26,8 @@ class ILayoutWndManager;
 inline constexpr uint32_t kDisplayOptionToolTips = 0x8;
 // The menu of a right click on a child layout window's frame.
 inline constexpr int IDR_MENU_LAYOUT_CHILD = 9285;
+// Its one item: "Bring to front upon mouse-click".
+inline constexpr int ID_LAYOUT_BRING_TO_FRONT = 36881;
 
 // A context menu a window asked for.
 struct ContextMenuRequest {

@@ -88,7 +88,7 @@ bool CLayout::ApplyDescription(const _tLayoutDescription& d, CQZIniFileReader* r
     if (d.allowedWindows != 0) m_allowedWindows = d.allowedWindows;
     if (!d.fallbackCalculator.empty()) m_fallbackCalculator = d.fallbackCalculator;
     if (d.defaultFocus != 0) m_defaultFocus = d.defaultFocus;
-    if ((m_options & LAYOUT_OPT_DOCKING) != 0 && !m_dock) m_dock = std::make_unique<CLayoutDock>(this);
+    if ((m_options & LAYOUT_OPT_DOCKING) != 0 && !m_dock) m_dock = std::make_unique<CLayoutDock>(m_manager, this);
     m_originalPreset = d.originalPreset;
     for (_tLayoutWndID id : AllWindowIds()) EnsureWindow(id);
     return true;
@@ -170,7 +170,7 @@ bool CLayout::CopyFrom(const CLayout& other, const std::string& name, const std:
     m_markedWindows = other.m_markedWindows;
     m_zOrderRestored = false;
     m_dock.reset();
-    if (other.m_dock) m_dock = std::make_unique<CLayoutDock>(this);
+    if (other.m_dock) m_dock = std::make_unique<CLayoutDock>(m_manager, this);
     // The graph holds the copied anchors only.
     m_dependencyGraph = std::make_unique<CLayoutDependencyGraph>();
     m_refusedAnchors.clear();

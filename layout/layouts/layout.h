@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "core/config/ini_file_reader.h"
+#include "layout/docking/layout_dock.h"
 #include "layout/graph/dependency_graph.h"
 #include "layout/layouts/layout_calculator.h"
-#include "layout/layouts/layout_dock.h"
 #include "layout/records/layout_records.h"
 #include "layout/windows/layout_wnd.h"
 
@@ -37,10 +37,10 @@ inline constexpr int kLayoutPosChildCoordinates = 0x400;  // a child's rectangle
 // Deepest "lies after" chain the z-order follows.
 inline constexpr int kMaxInsertAfterDepth = 32;
 
-class CLayout {
+class CLayout : public IDockingLayout {
 public:
     explicit CLayout(ILayoutWndManager* manager);
-    virtual ~CLayout();
+    ~CLayout() override;
     CLayout(const CLayout&) = delete;
     CLayout& operator=(const CLayout&) = delete;
 
@@ -66,8 +66,8 @@ public:
     _tLayoutNumber GetNumber() const { return m_number; }
     int32_t GetVersion() const { return m_version; }
     int64_t GetCreationTime() const { return m_creationTime; }
-    _tLayoutWndID GetVisibleWindows() const { return m_visibleWindows; }
-    _tLayoutWndID GetAllowedWindows() const { return m_allowedWindows; }
+    _tLayoutWndID GetVisibleWindows() const override { return m_visibleWindows; }
+    _tLayoutWndID GetAllowedWindows() const override { return m_allowedWindows; }
     int32_t GetOptions() const { return m_options; }
     int32_t GetOriginalOptions() const { return m_originalOptions; }
     bool IsPreset() const { return (m_options & LAYOUT_OPT_PRESET) != 0; }
@@ -89,7 +89,7 @@ public:
     void EnsureWindow(_tLayoutWndID id);
     void RegisterAnchors(_tLayoutWndID id);
     void NotifyWindowBeforeSave(_tLayoutWndID id);
-    _tLayoutWndID GetMaximizedWindows() const;
+    _tLayoutWndID GetMaximizedWindows() const override;
     _tLayoutWndID GetAlwaysMaximizedWindows() const;
     void SetMaximizedWindows(_tLayoutWndID windows);
     bool IsWindowMarked(const CLayoutWnd* window) const;

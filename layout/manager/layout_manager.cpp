@@ -276,6 +276,11 @@ CLayout* CLayoutWndManager::GetActualLayout(_tLayoutNumber number) const {
 
 CLayout* CLayoutWndManager::GetCurrentLayout() const { return GetActualLayout(m_currentNumber); }
 
+ILayoutDock* CLayoutWndManager::GetCurrentLayoutDock() const {
+    const CLayout* current = GetCurrentLayout();
+    return current != nullptr ? current->GetDock() : nullptr;
+}
+
 CLayout* CLayoutWndManager::FindLayout(_tLayoutNumber number) {
     CheckThread();
     if (CLayout* actual = GetActualLayout(number)) return actual;
@@ -394,6 +399,13 @@ bool CLayoutWndManager::SetVisibleWindows(_tLayoutWndID windows) {
 bool CLayoutWndManager::GetCurrentWindowInfo(_tLayoutWndID id, _tLayoutWindowInfo* info) const {
     const CLayout* l = GetCurrentLayout();
     return l != nullptr && l->GetWindowInfo(id, info);
+}
+
+bool CLayoutWndManager::SetCurrentWindowInfo(_tLayoutWndID id, const _tLayoutWindowInfo& info) {
+    CLayout* l = GetCurrentLayout();
+    if (l == nullptr) return false;
+    l->SetWindowInfo(id, info);
+    return true;
 }
 
 _tLayoutWndID CLayoutWndManager::GetCurrentAllowedWindows() const {

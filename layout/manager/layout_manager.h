@@ -154,6 +154,7 @@ public:
     void UnregisterLayoutWindow(CLayoutWnd* window) override { UnregisterWindow(window); }
     CLayout* GetCurrentLayout() const override;
     bool GetCurrentWindowInfo(_tLayoutWndID id, _tLayoutWindowInfo* info) const override;
+    bool SetCurrentWindowInfo(_tLayoutWndID id, const _tLayoutWindowInfo& info) override;
     _tLayoutWndID GetCurrentAllowedWindows() const override;
     bool GetWindowPosition(_tLayoutWndID id, RECT* rect, int flags) const override;
     // Stores the rectangle in the current layout and carries it into the
@@ -168,6 +169,7 @@ public:
         SwitchLayout(LayoutSwitchRequest{visible, options, flags, maximize, restore});
     }
     void ToggleLayoutWindow(_tLayoutWndID id) override { ToggleWindow(id); }
+    ILayoutDock* GetCurrentLayoutDock() const override;
 
 private:
     void CheckThread() const;

@@ -295,4 +295,33 @@ bool CLayoutWnd::PlaceBehindWindowOfId(_tLayoutWndID id) {
     return true;
 }
 
+namespace {
+
+CLayoutWnd* ChildLayoutWindowOf(HWND h) {
+    CWnd* wnd = CWnd::FromHandlePermanent(h);
+    if (dynamic_cast<IChildLayoutWnd*>(wnd) == nullptr) return nullptr;
+    return dynamic_cast<CLayoutWnd*>(wnd);
+}
+
+// The first child layout window from `from` on in the direction `next`.
+HWND FirstChildLayoutWindow(HWND from, UINT next) {
+    for (HWND h = from; h != nullptr; h = GetWindow(h, next))
+        if (ChildLayoutWindowOf(h) != nullptr) return h;
+    return nullptr;
+}
+
+}  // namespace
+
+void ActivateNextChildLayoutWindow() {
+    CWnd* main = LayoutServices().GetMainFrame();
+    CWnd* frame = LayoutServices().MainWindowActiveFrame();
+    if (main == nullptr || frame == nullptr || frame->m_hWnd == nullptr) return;
+    const HWND top = FirstChildLayoutWindow(GetWindow(frame->m_hWnd, GW_HWNDFIRST), GW_HWNDNEXT);
+    if (top == nullptr) return;
+    const HWND bottom = FirstChildLayoutWindow(GetWindow(frame->m_hWnd, GW_HWNDLAST), GW_HWNDPREV);
+    if (bottom != nullptr && bottom != top) ChildLayoutWindowOf(top)->PlaceBehind(CWnd::FromHandle(bottom));
+    if (const HWND next = FirstChildLayoutWindow(GetWindow(frame->m_hWnd, GW_HWNDFIRST), GW_HWNDNEXT))
+        SetActiveWindow(next);
+}
+
 }  // namespace layout

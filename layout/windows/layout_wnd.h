@@ -44,6 +44,9 @@ public:
     const std::string& GetLayoutName() const { return m_name; }
     _tLayoutWndID GetLayoutID() const { return m_id; }
     ILayoutWndManager* GetLayoutManager() const { return m_manager; }
+    // The docking object of the manager's current layout; null when not
+    // registered, without a current layout or when it does not dock.
+    ILayoutDock* GetLayoutDock() const { return m_manager != nullptr ? m_manager->GetCurrentLayoutDock() : nullptr; }
     bool IsChildLayoutWnd() const { return dynamic_cast<const IChildLayoutWnd*>(this) != nullptr; }
 
     // Registration. The manager is the given one, else the application's;
@@ -166,8 +169,8 @@ public:
     virtual void PostShowWindow(WPARAM, LPARAM) {}
     virtual void PostWindowPosChanged(WPARAM, LPARAM) {}
     virtual void PostMoving(WPARAM, LPARAM) {}
-    virtual void PostEnterSizeMove(WPARAM, LPARAM) {}
-    virtual void PostExitSizeMove(WPARAM, LPARAM) {}
+    virtual void PostEnterSizeMove(WPARAM wParam, LPARAM lParam);
+    virtual void PostExitSizeMove(WPARAM wParam, LPARAM lParam);
     virtual void PostActivate(WPARAM, LPARAM) {}
     virtual void PostSetFocus(WPARAM, LPARAM) {}
     virtual void PostDisplayChange(WPARAM wParam, LPARAM lParam);
@@ -207,6 +210,12 @@ public:
 // auto-delete mark then deletes itself as its window goes), a window-less
 // object is deleted.
 void DestroyLayoutWindow(CLayoutWnd* window);
+
+// The main frame's command that cycles the child layout windows beside the
+// main window's active frame: the top one goes behind the bottom one, and the
+// new top one becomes the active window. Nothing without a main window,
+// an active frame or a child layout window beside it.
+void ActivateNextChildLayoutWindow();
 
 // The ID of the dialog item that shows which layout window is active, and the
 // caption controls a skinned layout window places from its layout file.

@@ -3,10 +3,14 @@
 // control names of a skinned window, and reporting the window's place.
 #include <cstdlib>
 
+#include "core/log/logger.h"
+#include "core/text/text_helpers.h"
 #include "gui/dialogs/beauty_dialog_designer.h"
 #include "layout/layout_services.h"
 #include "layout/windows/layout_wnd.h"
+#include "layout/windows/layout_wnd_tmpl.h"
 #include "layout/windows/window_frame.h"
+#include "platform/desktop/input.h"
 #include "platform/ui/monitors.h"
 #include "platform/ui/window_tree.h"
 
@@ -20,14 +24,38 @@ POINT WindowSizeOf(HWND hwnd, const LayoutSize& client) {
     return POINT{r.right - r.left, r.bottom - r.top};
 }
 
+// The hint line's text over a sizing border of a docking layout.
+constexpr long kDockingHintString = 8987;
+
 }  // namespace
 
-LRESULT CLayoutWnd::PreSizing(WPARAM, RECT*) {
-    // Docking layouts snap and push here once they have a docking object.
+void ShowDockingHint(HWND hwnd) {
+    LayoutServices().SetMainFrameHintText(LoadStringTemp(kDockingHintString));
+    TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE | TME_NONCLIENT, hwnd, 0};
+    if (!TrackMouseEvent(&track))
+        TraceLine("%s(%ld): _TrackMouseEvent failed, GetLastError() returned: 0x%08lx\n", "layout_wnds",
+                  static_cast<long>(__LINE__), static_cast<unsigned long>(plat::GetLastError()));
+}
+
+LRESULT CLayoutWnd::PreSizing(WPARAM edge, RECT* proposed) {
+    // A docking layout snaps the edge and pushes the neighbours; the loop
+    // goes on with the rectangle as changed.
+    if (ILayoutDock* dock = GetLayoutDock()) dock->OnSizing(this, edge, proposed);
     return 0;
 }
 
-LRESULT CLayoutWnd::PreMoving(WPARAM, RECT*) { return 0; }
+LRESULT CLayoutWnd::PreMoving(WPARAM wParam, RECT* proposed) {
+    ILayoutDock* dock = GetLayoutDock();
+    return dock != nullptr ? dock->OnMoving(this, wParam, proposed) : 0;
+}
+
+void CLayoutWnd::PostEnterSizeMove(WPARAM wParam, LPARAM lParam) {
+    if (ILayoutDock* dock = GetLayoutDock()) dock->BeginDrag(this, wParam, lParam);
+}
+
+void CLayoutWnd::PostExitSizeMove(WPARAM wParam, LPARAM lParam) {
+    if (ILayoutDock* dock = GetLayoutDock()) dock->EndDrag(this, wParam, lParam);
+}
 
 LRESULT CLayoutWnd::PreGetMinMaxInfo(WPARAM, MINMAXINFO* info) {
     const HWND hwnd = GetLayoutHwnd();
@@ -106,9 +134,15 @@ void CLayoutWnd::ReportClientRect(bool onlyWhenVisible) {
     ReportRect(r, 0);
 }
 
-void CLayoutWnd::PostMove(WPARAM, LPARAM) { ReportClientRect(true); }
+void CLayoutWnd::PostMove(WPARAM wParam, LPARAM lParam) {
+    ReportClientRect(true);
+    if (ILayoutDock* dock = GetLayoutDock()) dock->OnWindowMoved(this, wParam, lParam);
+}
 
-void CLayoutWnd::PostSize(WPARAM, LPARAM) { ReportClientRect(true); }
+void CLayoutWnd::PostSize(WPARAM wParam, LPARAM lParam) {
+    ReportClientRect(true);
+    if (ILayoutDock* dock = GetLayoutDock()) dock->OnWindowSized(this, wParam, lParam);
+}
 
 void CLayoutWnd::PostDestroy(WPARAM, LPARAM) { ReportClientRect(false); }
 

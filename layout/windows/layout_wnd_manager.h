@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "layout/records/layout_records.h"
+#include "layout/windows/layout_dock_sink.h"
 #include "platform/ui/window.h"
 
 namespace layout {
@@ -34,6 +35,8 @@ public:
     virtual CLayout* GetCurrentLayout() const { return nullptr; }
     // Of the current layout: a window's record and the windows it allows.
     virtual bool GetCurrentWindowInfo(_tLayoutWndID /*id*/, _tLayoutWindowInfo* /*info*/) const { return false; }
+    // Stores a window's record in the current layout; false without one.
+    virtual bool SetCurrentWindowInfo(_tLayoutWndID /*id*/, const _tLayoutWindowInfo& /*info*/) { return false; }
     virtual _tLayoutWndID GetCurrentAllowedWindows() const { return 0; }
     // A window's rectangle in the current layout, and a new one stored there
     // (and carried into the layouts its link flags name).
@@ -51,6 +54,8 @@ public:
                                     _tLayoutWndID /*maximize*/, _tLayoutWndID /*restore*/) {}
     // Shows or hides a window's ID in the current layout.
     virtual void ToggleLayoutWindow(_tLayoutWndID /*id*/) {}
+    // The docking object of the current layout; null when it has none.
+    virtual ILayoutDock* GetCurrentLayoutDock() const { return nullptr; }
 };
 
 // The first registered window of an ID, and the layout window of a handle;

@@ -21,6 +21,8 @@
 #include "layout/windows/layout_wnd.h"
 #include "layout/windows/size_move_loop.h"
 #include "platform/afx/frame.h"
+#include "platform/desktop/input.h"
+#include "platform/ui/monitors.h"
 
 namespace layout {
 
@@ -118,6 +120,10 @@ private:
     }
 };
 
+// Over a sizing border of a docking layout's window: the main frame's hint
+// line tells of Ctrl, until the pointer leaves the frame.
+void ShowDockingHint(HWND hwnd);
+
 template <class T, class B = CLayoutWndChangeStyle>
 class CChildLayoutWndTmpl : public CLayoutWndTmpl<T, B>, public IChildLayoutWnd, public CNonZOrderChangePopupHook {
 public:
@@ -136,6 +142,9 @@ public:
             if (::GetActiveWindow() == main->m_hWnd) ::SetActiveWindow(this->m_hWnd);
             return 0;
         }
+        if (message == WM_NCMOUSEMOVE && wParam >= HTLEFT && wParam <= HTBOTTOMRIGHT && this->GetLayoutDock() != nullptr)
+            ShowDockingHint(this->m_hWnd);
+        if (message == WM_NCMOUSELEAVE && this->GetLayoutDock() != nullptr) LayoutServices().SetMainFrameHintText("");
         return CLayoutWndTmpl<T, B>::WindowProc(message, wParam, lParam);
     }
 
@@ -175,7 +184,27 @@ public:
             if (this->m_manager != nullptr) this->m_manager->ToggleLayoutWindow(this->m_id);
             return TRUE;
         }
+        if (id == ID_LAYOUT_BRING_TO_FRONT) {
+            // Flips whether a click brings the window to the front, in the record.
+            _tLayoutWindowInfo record;
+            if (this->m_manager != nullptr && this->m_manager->GetCurrentWindowInfo(this->m_id, &record)) {
+                record.userFlags ^= 1;
+                this->m_manager->SetCurrentWindowInfo(this->m_id, record);
+            }
+            return TRUE;
+        }
         return T::OnCommand(wParam, lParam);
+    }
+
+    // Whether the menu item "Bring to front upon mouse-click" is checked (the
+    // record's user flag bit 0 is clear); updating the item also brings the
+    // window to the front as the record says.
+    bool UpdateBringToFrontItem() {
+        _tLayoutWindowInfo record;
+        const bool checked = this->m_manager != nullptr && this->m_manager->GetCurrentWindowInfo(this->m_id, &record) &&
+                             (record.userFlags & 1) == 0;
+        BringToFront();
+        return checked;
     }
 
     // Puts the windows of this ID in front of the top-most child layout

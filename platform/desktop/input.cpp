@@ -71,15 +71,17 @@ void PostMouse(HWND target, LRESULT hit, UINT clientMessage, UINT ncMessage, WPA
 void CheckLeave(HWND target, LRESULT hit) {
     Pointer& ptr = ThePointer();
     HWND leaving = nullptr;
+    bool nonClient = false;
     {
         std::lock_guard lk(ptr.lock);
         if (!ptr.tracked || !(ptr.trackFlags & TME_LEAVE)) return;
-        if (target == ptr.tracked && (!ptr.trackClient || hit == HTCLIENT)) return;
+        if (target == ptr.tracked && (ptr.trackClient ? hit == HTCLIENT : hit != HTCLIENT && hit != HTNOWHERE)) return;
         leaving = ptr.tracked;
+        nonClient = !ptr.trackClient;
         ptr.tracked = nullptr;
         ptr.trackFlags = 0;
     }
-    if (IsWindow(leaving)) PostMessage(leaving, WM_MOUSELEAVE, 0, 0);
+    if (IsWindow(leaving)) PostMessage(leaving, nonClient ? WM_NCMOUSELEAVE : WM_MOUSELEAVE, 0, 0);
 }
 
 void RouteMove(int x, int y);
@@ -98,7 +100,7 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* track) {
     if (!IsWindow(track->hwndTrack)) return FALSE;
     ptr.tracked = track->hwndTrack;
     ptr.trackFlags = track->dwFlags & (TME_HOVER | TME_LEAVE);
-    ptr.trackClient = true;
+    ptr.trackClient = (track->dwFlags & TME_NONCLIENT) == 0;
     ptr.hoverTime = track->dwHoverTime == HOVER_DEFAULT ? 400 : track->dwHoverTime;
     ptr.restSince = plat::clock::TickCount();
     return TRUE;

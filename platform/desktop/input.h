@@ -21,6 +21,8 @@
 
 inline constexpr DWORD TME_HOVER = 0x00000001;
 inline constexpr DWORD TME_LEAVE = 0x00000002;
+inline constexpr DWORD TME_NONCLIENT = 0x00000010;  // the frame instead of the client area
+inline constexpr UINT WM_NCMOUSELEAVE = 0x02A2;
 inline constexpr DWORD TME_CANCEL = 0x80000000;
 inline constexpr DWORD HOVER_DEFAULT = 0xFFFFFFFF;  // 400 ms
 inline constexpr int WHEEL_DELTA = 120;
@@ -32,9 +34,10 @@ struct TRACKMOUSEEVENT {
     DWORD dwHoverTime;
 };
 
-// Asks for WM_MOUSELEAVE when the pointer leaves the window (or its client
-// area for a client tracker) and WM_MOUSEHOVER when it rests there for the
-// hover time. One window is tracked at a time.
+// Asks for WM_MOUSELEAVE when the pointer leaves the window's client area
+// (with TME_NONCLIENT: WM_NCMOUSELEAVE when it leaves the window's frame)
+// and WM_MOUSEHOVER when it rests there for the hover time. One window is
+// tracked at a time.
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* track);
 BOOL GetCursorPos(POINT* point);
 // Moves the pointer as a move of the mouse does (messages included), kept

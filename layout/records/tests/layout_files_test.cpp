@@ -90,8 +90,8 @@ TEST_F(LayoutFilesTest, APresetReadsIntoItsDescriptionAndRecords) {
     EXPECT_NEAR(w.aspectRatio, 16.0 / 9.0, 1e-9);
     ASSERT_EQ(w.alignCount, 4);  // align004 is a fifth: ignored
     EXPECT_EQ(w.align[0].refWindow, LAYOUT_WINDOW_VISIBLE_MAINFRAME);
-    EXPECT_EQ(w.align[0].left, QZGUI_LEFT);
-    EXPECT_EQ(w.align[0].right, QZGUI_SIZEX);
+    EXPECT_EQ(w.align[0].left, layout::QZGUI_LEFT);
+    EXPECT_EQ(w.align[0].right, layout::QZGUI_SIZEX);
     EXPECT_EQ(w.align[0].options, LAYOUT_OBSERVE_WORKAREA);
     EXPECT_EQ(w.align[0].offset[1], 5);
     EXPECT_EQ(w.align[1].offset[0], -4);

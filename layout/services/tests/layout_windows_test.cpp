@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "layout/calculators/tests/layout_screen_fixture.h"
+#include "layout/docking/layout_dock.h"
 #include "layout/layout_services.h"
 #include "layout/manager/layout_manager.h"
 #include "layout/services/layout_service_functions.h"
@@ -62,7 +63,11 @@ public:
 
 struct Services : ILayoutServices {
     ILayoutWndManager* GetLayoutManager() override { return manager; }
+    CWnd* GetMainFrame() override { return mainFrame; }
+    CWnd* MainWindowActiveFrame() override { return activeFrame; }
     ILayoutWndManager* manager = nullptr;
+    CWnd* mainFrame = nullptr;
+    CWnd* activeFrame = nullptr;
 };
 
 _tLayoutWindowInfo Placed(_tLayoutWndID id, RECT r) {
@@ -273,6 +278,166 @@ TEST_F(LayoutWindowsTest, AChildLayoutWindowMovesInItsOwnLoop) {
     ::GetWindowRect(video->m_hWnd, &r);
     EXPECT_EQ(RectText(r), "108,100,508,400");
     plat::desktop::ResetInput();
+}
+
+}  // namespace layout_windows_test
+
+namespace layout_windows_test {
+
+// The same windows in a docking layout: the own loop's steps reach the
+// docking object, which snaps the moved window and pushes its neighbour.
+class DockingWindowsTest : public LayoutScreenTest {
+protected:
+    DockingWindowsTest() {
+        _tLayoutDescription d;
+        d.name = "Edit";
+        d.number = LAYOUT_NUM_EDIT;
+        d.options = LAYOUT_OPT_FREE | LAYOUT_OPT_DOCKING;
+        d.visibleWindows = kMain | kVideo | kBin;
+        d.allowedWindows = 0xFFFF;
+        const _tLayoutWindowInfo records[] = {Placed(kMain, {0, 0, 1280, 1000}), Placed(kVideo, {100, 100, 500, 400}),
+                                              Placed(kBin, {540, 100, 800, 400})};
+        for (const auto& r : records) d.windows[d.windowCount++] = r;
+        manager.Init({d}, LAYOUT_NUM_EDIT);
+        services.manager = &manager;
+        InstallLayoutServices(&services);
+        frame.CreateEx(0, nullptr, "main", WS_POPUP | WS_VISIBLE, 0, 0, 1280, 1000, nullptr, nullptr);
+        video = std::make_unique<CTestChildWnd>("Video", kVideo, frame.m_hWnd, RECT{100, 100, 500, 400});
+        bin = std::make_unique<CTestChildWnd>("ProjectBIN", kBin, frame.m_hWnd, RECT{540, 100, 800, 400});
+        for (CTestChildWnd* w : {video.get(), bin.get()}) ::ShowWindow(w->m_hWnd, SW_SHOWNOACTIVATE);
+        plat::desktop::ResetInput();
+    }
+    ~DockingWindowsTest() override {
+        plat::desktop::ResetInput();
+        bin.reset();
+        video.reset();
+        if (frame.m_hWnd != nullptr) frame.DestroyWindow();
+        InstallLayoutServices(nullptr);
+    }
+    static void Keys(std::initializer_list<int> keys) {
+        for (int k : keys) {
+            plat::desktop::Key(k, true);
+            plat::desktop::Key(k, false);
+        }
+    }
+    static std::string WindowRectText(HWND h) {
+        RECT r{};
+        ::GetWindowRect(h, &r);
+        return RectText(r);
+    }
+    CLayoutWndManager manager;
+    Services services;
+    CTestMainFrame frame;
+    std::unique_ptr<CTestChildWnd> video, bin;
+};
+
+TEST_F(DockingWindowsTest, TheOwnLoopSnapsAMoveAndPushesTheNeighbourOfASizedEdge) {
+    for (const BOOL full : {TRUE, FALSE}) {
+        SystemParametersInfo(SPI_SETDRAGFULLWINDOWS, full, nullptr, 0);
+        ::MoveWindow(video->m_hWnd, 100, 100, 400, 300, TRUE);
+        ::MoveWindow(bin->m_hWnd, 540, 100, 260, 300, TRUE);
+        ASSERT_NE(manager.GetCurrentLayout()->GetDock(), nullptr);
+        ::SetFocus(video->m_hWnd);
+        // Three 8-pixel steps bring the right edge within 16 pixels of the bin: it snaps on.
+        Keys({VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RETURN});
+        video->SendMessage(WM_SYSCOMMAND, SC_MOVE, 0);
+        EXPECT_EQ(WindowRectText(video->m_hWnd), "140,100,540,400") << full;
+        const CLayoutDock* dock = manager.GetCurrentLayout()->GetDock();
+        EXPECT_TRUE(dock->GetDockInfo().IsConnected(kVideo, kSideRight, kBin, kSideLeft, 0, false)) << full;
+        // Sizing the joined edge pushes the bin along.
+        Keys({VK_RIGHT, VK_RIGHT, VK_RETURN});
+        video->SendMessage(WM_SYSCOMMAND, SC_SIZE, 0);
+        EXPECT_EQ(WindowRectText(video->m_hWnd), "140,100,548,400") << full;
+        EXPECT_EQ(WindowRectText(bin->m_hWnd), "548,100,800,400") << full;
+    }
+    SystemParametersInfo(SPI_SETDRAGFULLWINDOWS, TRUE, nullptr, 0);
+}
+
+TEST_F(DockingWindowsTest, ASizingBorderTellsOfCtrlInTheHintLine) {
+    services.ClearRecords();
+    const std::string hint = "Press \"Ctrl\" to move the window edge without changing other window sizes.";
+    video->SendMessage(WM_NCMOUSEMOVE, HTCAPTION, MAKELPARAM(300, 105));
+    EXPECT_TRUE(services.HintTexts().empty());
+    video->SendMessage(WM_NCMOUSEMOVE, HTRIGHT, MAKELPARAM(499, 200));
+    ASSERT_EQ(services.HintTexts().size(), 1u);
+    EXPECT_EQ(services.HintTexts()[0], hint);
+    // Leaving the frame clears it: the pointer goes from the border into the client area.
+    plat::desktop::MouseMove(300, 250);
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+    ASSERT_EQ(services.HintTexts().size(), 2u);
+    EXPECT_EQ(services.HintTexts()[1], "");
+}
+
+TEST_F(LayoutWindowsTest, WithoutDockingTheBordersGiveNoHint) {
+    services.ClearRecords();
+    video->SendMessage(WM_NCMOUSEMOVE, HTRIGHT, MAKELPARAM(499, 200));
+    video->SendMessage(WM_NCMOUSELEAVE, 0, 0);
+    EXPECT_TRUE(services.HintTexts().empty());
+}
+
+TEST_F(LayoutWindowsTest, ADisplayChangeBringsAWindowBackOntoAMonitor) {
+    ::ShowWindow(video->m_hWnd, SW_SHOWNOACTIVATE);
+    ::ShowWindow(bin->m_hWnd, SW_SHOWNOACTIVATE);
+    // A second monitor goes away with the windows on it.
+    plat::ui::SetMonitors({layout_test::MonitorAt({0, 0, 1280, 1024}, true), layout_test::MonitorAt({1280, 0, 2560, 1024})});
+    ::MoveWindow(video->m_hWnd, 1500, 100, 400, 300, TRUE);
+    ::MoveWindow(bin->m_hWnd, 1500, 500, 400, 300, TRUE);
+    ::ShowWindow(bin->m_hWnd, SW_MINIMIZE);
+    ::MoveWindow(explorer->m_hWnd, 1500, 100, 300, 200, TRUE);  // hidden: stays
+    plat::ui::SetMonitors({layout_test::MonitorAt({0, 0, 1280, 1024}, true)});
+    for (CTestChildWnd* w : {video.get(), bin.get(), explorer.get()}) w->SendMessage(WM_DISPLAYCHANGE, 32, 0);
+    RECT r{};
+    ::GetWindowRect(video->m_hWnd, &r);
+    EXPECT_EQ(RectText(r), "440,362,840,662");  // centred on the primary screen, its size kept
+    ::GetWindowRect(explorer->m_hWnd, &r);
+    EXPECT_EQ(r.left, 1500);
+    EXPECT_TRUE(IsIconic(bin->m_hWnd));
+}
+
+TEST_F(LayoutWindowsTest, TheActiveFrameItemShowsOnTheActiveLayoutWindowOnly) {
+    CWnd item;
+    item.CreateEx(0, nullptr, "", WS_CHILD, 0, 0, 10, 10, video->m_hWnd,
+                  reinterpret_cast<HMENU>(static_cast<intptr_t>(IDC_ACTIVE_FRAME)));
+    video->ShowActiveFrame(true);
+    EXPECT_NE(GetWindowLongPtr(item.m_hWnd, GWL_STYLE) & WS_VISIBLE, 0);
+    video->ShowActiveFrame(false);
+    EXPECT_EQ(GetWindowLongPtr(item.m_hWnd, GWL_STYLE) & WS_VISIBLE, 0);
+    bin->ShowActiveFrame(true);  // without the item: nothing
+}
+
+TEST_F(LayoutWindowsTest, TheNextChildLayoutWindowComesUpAndIsActivated) {
+    ActivateNextChildLayoutWindow();  // no main window yet: nothing
+    services.mainFrame = &frame;
+    services.activeFrame = &frame;
+    ApplyLayoutWindows(kMain | kVideo | kBin | kExplorer, GetLayoutOptions(), kSwitchLeaveVisibility, 0, 0);
+    for (CTestChildWnd* w : {video.get(), explorer.get(), bin.get()}) ::ShowWindow(w->m_hWnd, SW_SHOWNOACTIVATE);
+    const auto childOrder = [&] {
+        std::vector<HWND> order;
+        for (HWND h : ZOrderOf(frame.m_hWnd))
+            if (h == video->m_hWnd || h == explorer->m_hWnd || h == bin->m_hWnd) order.push_back(h);
+        return order;
+    };
+    const std::vector<HWND> before = childOrder();
+    ASSERT_EQ(before.size(), 3u);
+    ActivateNextChildLayoutWindow();
+    EXPECT_EQ(childOrder(), (std::vector<HWND>{before[1], before[2], before[0]}));
+    EXPECT_EQ(GetActiveWindow(), before[1]);
+    services.mainFrame = services.activeFrame = nullptr;
+}
+
+TEST_F(LayoutWindowsTest, TheFrameMenuItemFlipsBringingToTheFront) {
+    _tLayoutWindowInfo record;
+    ASSERT_TRUE(manager.GetCurrentWindowInfo(kBin, &record));
+    ASSERT_EQ(record.userFlags & 1, 0);
+    EXPECT_TRUE(bin->UpdateBringToFrontItem());
+    bin->SendMessage(WM_COMMAND, ID_LAYOUT_BRING_TO_FRONT, 0);
+    ASSERT_TRUE(manager.GetCurrentWindowInfo(kBin, &record));
+    EXPECT_EQ(record.userFlags & 1, 1);
+    EXPECT_FALSE(bin->UpdateBringToFrontItem());
+    bin->SendMessage(WM_COMMAND, ID_LAYOUT_BRING_TO_FRONT, 0);
+    ASSERT_TRUE(manager.GetCurrentWindowInfo(kBin, &record));
+    EXPECT_EQ(record.userFlags & 1, 0);
 }
 
 }  // namespace layout_windows_test

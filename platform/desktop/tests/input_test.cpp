@@ -316,6 +316,23 @@ TEST_F(InputTest, HoverAndLeaveTracking) {
     EXPECT_EQ(g_seen[1].hwnd, child_);
 }
 
+TEST_F(InputTest, AFrameTrackerHearsWhenThePointerLeavesTheFrame) {
+    g_watch = {WM_MOUSELEAVE, WM_NCMOUSELEAVE};
+    plat::desktop::MouseMove(100, 5);  // the caption
+    Pump();
+    ASSERT_NE(SendMessage(left_, WM_NCHITTEST, 0, MAKELPARAM(100, 5)), HTCLIENT);
+    TRACKMOUSEEVENT t{sizeof t, TME_LEAVE | TME_NONCLIENT, left_, 0};
+    ASSERT_TRUE(TrackMouseEvent(&t));
+    plat::desktop::MouseMove(120, 6);  // still on the frame
+    Pump();
+    EXPECT_TRUE(g_seen.empty());
+    plat::desktop::MouseMove(100, 100);  // into the client area
+    Pump();
+    ASSERT_EQ(g_seen.size(), 1u);
+    EXPECT_EQ(g_seen[0].message, static_cast<UINT>(WM_NCMOUSELEAVE));
+    EXPECT_EQ(g_seen[0].hwnd, left_);
+}
+
 TEST_F(InputTest, WheelAndKeysGoToTheFocusWindow) {
     SetFocus(child_);
     g_watch = {WM_MOUSEWHEEL, WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_SYSKEYDOWN};
