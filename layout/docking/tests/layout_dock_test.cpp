@@ -402,6 +402,17 @@ TEST_F(LayoutDockTest, WindowsInTheMdiClientKeepTheirProportionsAndJoinedEdges) 
     EXPECT_EQ(BoxText(loose.Rect()), "200,100,300,300");
 }
 
+TEST_F(LayoutDockTest, CapturingAgainForgetsWindowsThatWentAway) {
+    Add(kVideo, {100, 100, 300, 300});
+    Add(kBin, {300, 100, 500, 300});
+    dock.CaptureLayout();
+    ASSERT_TRUE(Joined(kVideo, kSideRight, kBin, kSideLeft));
+    windows.pop_back();  // the bin goes (and unregisters)
+    dock.CaptureLayout();
+    EXPECT_FALSE(dock.GetDockInfo().IsConnected(kVideo, kSideRight, kBin, kSideLeft, 0, true));
+    EXPECT_EQ(dock.GetDockInfo().EdgesOf(kBin), nullptr);
+}
+
 TEST_F(LayoutDockTest, AFailedDeferredMoveEndsTheBatchAndIsTraced) {
     CDockWnd& a = Add(kVideo, {100, 100, 300, 300});
     CDockWnd& b = Add(kBin, {300, 100, 500, 300});
