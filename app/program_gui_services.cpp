@@ -23,4 +23,9 @@ ProgramSmallDialogsUi& ProgramSmallDialogs() {
     return dialogs;
 }
 
+ProgramProgressUi& ProgramProgress() {
+    static ProgramProgressUi progress;
+    return progress;
+}
+
 }  // namespace vidcraft

@@ -1,11 +1,13 @@
 #pragma once
 // The program's answers to the dialog base's questions: the application's
 // fonts, skin, help and option flags, whether a window is one of the layout
-// engine's windows, and the small dialogs in the program's own skin.
+// engine's windows, and the small dialogs and progress windows in the
+// program's own skin.
 
 #include <cstdint>
 #include <string>
 
+#include "app/widgets/progress/progress_dialog.h"
 #include "gui/program/gui_app_services.h"
 #include "gui/program/layout_window_services.h"
 #include "gui/program/number_dialog_window.h"
@@ -39,5 +41,7 @@ ProgramLayoutWindows& ProgramLayoutWindowTest();
 ProgramGuiAppServices& ProgramGuiApp();
 // The number entry and the other small dialogs the core asks for.
 ProgramSmallDialogsUi& ProgramSmallDialogs();
+// The progress windows of the long operations the core asks for.
+ProgramProgressUi& ProgramProgress();
 
 }  // namespace vidcraft

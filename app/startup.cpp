@@ -461,12 +461,13 @@ bool StartProgram(std::ostream& err) {
         ShutdownLogger();
     });
     // The settings file answers core, the logging console opens for the
-    // logger registry and the number entry opens in the program's skin; the
-    // rest keep their head-less defaults.
+    // logger registry, the number entry and the progress windows open in the
+    // program's skin; the rest keep their head-less defaults.
     CoreServices core;
     core.appServices = &ProgramSettingsFile();
     core.loggerControlDialog = &LoggingConsoleControlDialog();
     core.smallDialogsUi = &ProgramSmallDialogs();
+    core.progressUi = &ProgramProgress();
     wiring.Install(core, &InstallCoreServices);
     // The skinned GUI library's services (name table, reader cache, shared
     // bitmaps, timer object) exist before the first skinned window and go after

@@ -2,6 +2,7 @@
 
 #include "core/dialogs/drawing_helpers.h"
 #include "core/dialogs/logging_console_ui.h"
+#include "core/dialogs/progress_ui.h"
 #include "core/dialogs/requester_ui.h"
 #include "core/dialogs/small_dialogs_ui.h"
 #include "core/events/program_event_services.h"
@@ -15,6 +16,7 @@ void InstallCoreServices(const CoreServices& services) {
     SetLoggingConsoleUi(services.loggingConsoleUi);
     SetRequesterUi(services.requesterUi);
     SetSmallDialogsUi(services.smallDialogsUi);
+    SetProgressUi(services.progressUi);
     SetProgramEventFollowUps(services.programEventFollowUps);
     SetProgramEventModel(services.programEventModel);
     SetFreeSpaceSource(services.freeSpaceSource);

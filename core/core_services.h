@@ -1,6 +1,6 @@
 #pragma once
 // The index of the core library's seams: what core asks of the layers above it
-// (message boxes, requesters, small dialogs, the logging console, the settings store,
+// (message boxes, requesters, small dialogs, progress windows, the logging console, the settings store,
 // free space). The program's start-up installs them all through InstallCoreServices.
 
 class IAppServices;
@@ -11,6 +11,7 @@ class ILoggingConsoleUi;
 class IMessageBoxUi;
 class IProgramEventFollowUps;
 class IProgramEventModel;
+class IProgressUi;
 class IRequesterUi;
 class ISmallDialogsUi;
 
@@ -20,6 +21,7 @@ struct CoreServices {
     ILoggingConsoleUi* loggingConsoleUi = nullptr;  // core/dialogs/logging_console_ui.h
     IRequesterUi* requesterUi = nullptr;  // core/dialogs/requester_ui.h
     ISmallDialogsUi* smallDialogsUi = nullptr;  // core/dialogs/small_dialogs_ui.h
+    IProgressUi* progressUi = nullptr;  // core/dialogs/progress_ui.h
     IProgramEventFollowUps* programEventFollowUps = nullptr;  // core/events/program_event_services.h
     // The model fills this one itself (InstallModelServices), after its root record exists.
     IProgramEventModel* programEventModel = nullptr;  // core/events/program_event_services.h

@@ -63,7 +63,8 @@ static int FuzzOne(const uint8_t* data, size_t size) {
 }
 
 // A master and an object file of a chain holding effects with parameters,
-// and the older bare form of the same effect data.
+// the older bare form of the same effect data, and the object file with data
+// of the slot container's own.
 static std::vector<std::string> FuzzSeeds() {
     EnsureFactory();
     std::vector<std::string> seeds;
@@ -88,6 +89,20 @@ static std::vector<std::string> FuzzSeeds() {
         plat::AppendLe32(bare, static_cast<uint32_t>(list.size() + 4));
         bare += "AUFX" + list;
         seeds.push_back(bare);
+    }
+    // The object file with a parameter record in the slot container's own
+    // data: read by making the container.
+    const std::string object = seeds.size() >= 2 ? seeds[1] : std::string();  // the "SAFX" file
+    if (object.size() > 148 && object.compare(92, 8, "AFXEFXHD") == 0 &&
+        object.compare(144, 4, "AFXD") == 0) {
+        std::string withData = object;
+        std::string record = "AFXP";
+        plat::AppendLe32(record, 44);
+        record.append(44, '\0');
+        withData.insert(148, record);
+        for (size_t at : {4u, 76u, 88u, 140u})
+            plat::StoreLe32(withData.data() + at, plat::LoadLe32(withData.data() + at) + static_cast<uint32_t>(record.size()));
+        seeds.push_back(withData);
     }
     // The settings table of still older files: two records, one with pairs.
     std::string table;

@@ -5,8 +5,17 @@
 //   with the same comparison (texts without regard to case);
 // - laying out rows in mode 0 after one invalidation, at 1,000, 10,000 and
 //   100,000 rows (it stays linear), against a plain loop giving as many
-//   records of the element's size their rectangles.
+//   records of the element's size their rectangles;
+// - a full paint of an 800 x 600 control showing 40 rows with images and
+//   tree lines, against one memcpy of 800 x 600 x 4 bytes plus the same 40
+//   DrawText calls in a bare memory context;
+// - hit testing 10,000 random points over 10,000 items, against a plain
+//   scan of 10,000 rectangles for each point;
+// - scrolling by one line (the rows' picture moved, one row painted)
+//   against a full repaint of the same control.
 #include <benchmark/benchmark.h>
+
+#include <cstring>
 
 #include <strings.h>
 
@@ -138,5 +147,157 @@ void BM_PlainRectLoop(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_PlainRectLoop)->Arg(1000)->Arg(10000)->Arg(100000)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
+
+// An 800 x 600 control of 40 rows of 15 pixels (200 in all, expanded
+// groups of 10) with a 16 x 16 image each and dotted tree lines.
+struct PaintedControl {
+    CWnd parent;
+    CQZTreeListCtrl* tree = nullptr;
+    CImageList images;
+    PaintedControl() {
+        plat::desktop::RegisterStandardControls();
+        parent.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr);
+        const RECT r{0, 0, 800, 600};
+        tree = dynamic_cast<CQZTreeListCtrl*>(CreateQZTreeListCtrl(&parent, &r));
+        tree->SetStyle(kTLStyleExpanders | kTLStyleTreeLines);
+        tree->SetAreaRect(kTLAreaControl, &r);
+        tree->SetAreaRect(kTLAreaItems | kTLAreaApplyLayout, &r);
+        tree->SetItemHeight(15);
+        images.Create(16, 16, ILC_COLOR32, 1, 1);
+        CBitmap picture;
+        HDC screen = ::GetDC(nullptr);
+        picture.Attach(::CreateCompatibleBitmap(screen, 16, 16));
+        ::ReleaseDC(nullptr, screen);
+        images.Add(&picture, static_cast<CBitmap*>(nullptr));
+        tree->SetImageList(&images, 0);
+        for (int g = 0; g < 20; ++g) {
+            HTREEITEM group = tree->InsertItem("group of rows", g + 1, nullptr, TVI_LAST);
+            tree->SetItemImages(group, 0, 0);
+            for (int c = 0; c < 9; ++c) tree->SetItemImages(tree->InsertItem("a row with its text", c + 1, group, TVI_LAST), 0, 0);
+            tree->Expand(group, TVE_EXPAND);
+        }
+        tree->InvalidateRect(nullptr, FALSE);
+        tree->UpdateWindow();
+    }
+    ~PaintedControl() {
+        DestroyQZTreeListCtrl(tree);
+        parent.DestroyWindow();
+    }
+};
+
+void BM_FullPaint(benchmark::State& state) {
+    PaintedControl c;
+    for (auto _ : state) {
+        c.tree->InvalidateRect(nullptr, FALSE);
+        c.tree->UpdateWindow();
+    }
+    state.counters["rows"] = benchmark::Counter(static_cast<double>(c.tree->PaintedRowCount()) / static_cast<double>(c.tree->PaintPassCount()));
+}
+BENCHMARK(BM_FullPaint)->Unit(benchmark::kMicrosecond);
+
+void BM_CopyAndFortyTexts(benchmark::State& state) {
+    plat::desktop::RegisterStandardControls();
+    std::vector<uint8_t> from(800 * 600 * 4, 0x80), to(800 * 600 * 4);
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 800, 600);
+    ::ReleaseDC(nullptr, screen);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    CFont font;
+    const LOGFONT lf = [] {
+        LOGFONT f{};
+        f.lfHeight = -12;
+        std::strcpy(f.lfFaceName, "Arial");
+        return f;
+    }();
+    font.CreateFontIndirect(&lf);
+    HGDIOBJ oldFont = ::SelectObject(dc, font.GetSafeHandle());
+    ::SetBkMode(dc, TRANSPARENT);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), to.size());
+        for (int row = 0; row < 40; ++row) {
+            RECT box{56, row * 15, 800, row * 15 + 15};
+            ::DrawText(dc, row % 10 == 0 ? "group of rows" : "a row with its text", -1, &box, 0x800);
+        }
+        benchmark::DoNotOptimize(to.data());
+    }
+    ::SelectObject(dc, oldFont);
+    ::SelectObject(dc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+}
+BENCHMARK(BM_CopyAndFortyTexts)->Unit(benchmark::kMicrosecond);
+
+std::vector<POINT> RandomPoints(int n, int width, int height) {
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> x(0, width - 1), y(0, height - 1);
+    std::vector<POINT> points;
+    for (int i = 0; i < n; ++i) points.push_back(POINT{x(random), y(random)});
+    return points;
+}
+
+void BM_HitTestItems(benchmark::State& state) {
+    plat::desktop::RegisterStandardControls();
+    CWnd parent;
+    parent.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr);
+    const RECT r{0, 0, 400, 300};
+    auto* tree = dynamic_cast<CQZTreeListCtrl*>(CreateQZTreeListCtrl(&parent, &r));
+    tree->SetStyle(0);
+    tree->SetAreaRect(kTLAreaControl, &r);
+    tree->SetAreaRect(kTLAreaItems | kTLAreaApplyLayout, &r);
+    tree->SetItemHeight(15);
+    for (int i = 0; i < 10000; ++i) tree->InsertItem("a row with its text", i + 1, nullptr, TVI_LAST);
+    tree->SetScrollPos(POINT{0, 75000}, FALSE);  // the middle of the list
+    const auto points = RandomPoints(10000, 400, 300);
+    for (auto _ : state) {
+        int hits = 0;
+        for (const POINT& p : points) hits += tree->HitTest(p.x, p.y, nullptr) != nullptr ? 1 : 0;
+        benchmark::DoNotOptimize(hits);
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+    DestroyQZTreeListCtrl(tree);
+    parent.DestroyWindow();
+}
+BENCHMARK(BM_HitTestItems)->Unit(benchmark::kMillisecond);
+
+void BM_ScanRectangles(benchmark::State& state) {
+    std::vector<RECT> rects;
+    for (int i = 0; i < 10000; ++i) rects.push_back(RECT{0, i * 15, 130, i * 15 + 15});
+    const auto points = RandomPoints(10000, 400, 300);
+    for (auto _ : state) {
+        int hits = 0;
+        for (const POINT& p : points) {
+            const POINT c{p.x, p.y + 75000};
+            for (const RECT& q : rects) {
+                if (c.x >= q.left && c.x < q.right && c.y >= q.top && c.y < q.bottom) {
+                    ++hits;
+                    break;
+                }
+            }
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_ScanRectangles)->Unit(benchmark::kMillisecond);
+
+// Steps between the first two line positions, repainting what the step
+// uncovers or, with `full`, the whole control.
+void ScrollSteps(benchmark::State& state, bool full) {
+    PaintedControl c;
+    int y = 0;
+    for (auto _ : state) {
+        y = y == 0 ? 15 : 0;
+        c.tree->SetScrollPos(POINT{0, y}, full ? FALSE : TRUE);
+        if (full) c.tree->InvalidateRect(nullptr, FALSE);
+        c.tree->UpdateWindow();
+    }
+}
+
+void BM_ScrollOneLine(benchmark::State& state) { ScrollSteps(state, false); }
+BENCHMARK(BM_ScrollOneLine)->Unit(benchmark::kMicrosecond);
+
+void BM_ScrollOneLineFullRepaint(benchmark::State& state) { ScrollSteps(state, true); }
+BENCHMARK(BM_ScrollOneLineFullRepaint)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

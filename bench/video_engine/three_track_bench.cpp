@@ -22,6 +22,10 @@
 // process, start-up included (a few milliseconds of 60 s). Beside it three
 // bare decodes of the three files' video in one ffmpeg process.
 //
+// The preview's figure (BM_ProgramThreeFilesPreview): the same three files
+// played through the preview's frame cache as fast as it renders, its ticks'
+// frames rendered as runs against one at a time.
+//
 // Main figure: three different files over the whole 60 s, so that both sides
 // decode three streams. Second figure: one file put three times, where the
 // program's objects share one reader that decodes once a frame, against the
@@ -148,13 +152,14 @@ std::map<int, double> g_programPeakRss;
 // `span` seconds of the sources (one: put three times); `pictures`: a picture
 // and a title above one video.
 bool RenderWithProgram(benchmark::State& state, const std::vector<std::string>& sources, int span,
-                       bool pictures = false, bool single = false) {
+                       bool pictures = false, bool single = false, int previewPerTick = 0) {
     if (sources.empty() || sources.front().empty()) {
         state.SkipWithError("the ffmpeg program could not make the sources");
         return false;
     }
     std::vector<std::string> args{(ProgramFolder() / "three_track_render").string(), std::to_string(span)};
     if (pictures) args.push_back("pictures");
+    if (previewPerTick > 0) args.push_back("preview=" + std::to_string(previewPerTick));
     if (single) args.push_back("single");
     args.insert(args.end(), sources.begin(), sources.end());
     const ProcessRun run = Spawn(args);
@@ -181,7 +186,7 @@ bool RenderWithProgram(benchmark::State& state, const std::vector<std::string>& 
     state.counters["peak_rss_MiB"] = run.peakRssMiB;
     state.counters["objects_end_s"] = f["objects_end_s"];
     state.counters["workers"] = f["workers"];
-    if (!pictures && !single && span >= 10) g_programPeakRss[span] = run.peakRssMiB;
+    if (!pictures && !single && previewPerTick == 0 && span >= 10) g_programPeakRss[span] = run.peakRssMiB;
     return true;
 }
 
@@ -197,6 +202,17 @@ void BM_ProgramThreeFiles(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ProgramThreeFiles)->Apply(AsRunAndFrameByFrame);
+
+// The three files played through the preview's frame cache as fast as it
+// renders: each tick of the cache renders two frames ahead (the cache's
+// default "NumberOfReLoadFrames"), as one run (run=1) or one at a time
+// (run=0, as before the cache rendered runs).
+void BM_ProgramThreeFilesPreview(benchmark::State& state) {
+    for (auto _ : state) {
+        if (!RenderWithProgram(state, ThreeSources(), 60, false, state.range(0) == 0, 2)) return;
+    }
+}
+BENCHMARK(BM_ProgramThreeFilesPreview)->Apply(AsRunAndFrameByFrame);
 
 // Second figure: one file put three times: one reader decodes once a frame.
 void BM_ProgramOneFileThreeTimes(benchmark::State& state) {

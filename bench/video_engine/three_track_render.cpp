@@ -11,16 +11,24 @@
 //   frames= load_s= load_cpu_s= video_s= audio_s= video_cpu_s= audio_cpu_s=
 //   copied_per_frame= allocs_per_frame= pool_bytes= queue_bytes= objects_end_s= workers=
 // (copies and heap allocations are counted over the frames after the first
-// ten, when the pools are warm).
+// ten, when the pools are warm; with "preview=N" workers= is N).
 //
 // The frames are rendered as one run on the engine's workers (SequenceRender,
 // several whole frames at once, handed out in order), or with "single" one
 // at a time through the single-frame call, as before the run existed.
 //
+// With "preview=N" the frames go through the preview's frame cache as
+// playback takes them, played as fast as they render: the preload at the
+// play start, then a tick of the cache (N frames ahead, rendered at once as
+// one run through the program's cache host) whenever the frame due is not
+// cached, each frame shown and evicted behind the play frame. With "single"
+// beside it the host draws the tick's frames one at a time, as before the
+// cache rendered runs.
+//
 // With "sound" no frame is rendered: the load and the mixdown alone, so that
 // no reader decodes ahead beside the mixdown.
 //
-// Usage: three_track_render <seconds> [pictures] [single] [sound] <source> [<source> <source>]
+// Usage: three_track_render <seconds> [pictures] [preview=N] [single] [sound] <source> [<source> <source>]
 // (one source: the file is put three times, so the objects share one reader
 // that decodes once a frame; three: three readers, three decodes a frame;
 // "pictures": the upper two tracks hold a 1920x1080 PNG picture, 960x540 at
@@ -38,12 +46,15 @@
 #include <cstdlib>
 #include <new>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/startup.h"
 #include "core/memory/node_list.h"
+#include "engine/video/cache/frame_cache.h"
+#include "engine/video/cache/frame_cache_services.h"
 #include "engine/video/geometry/object_geometry.h"
 #include "engine/video/geometry/size_position_effects.h"
 #include "engine/video/pictures/picture_objects.h"
@@ -60,6 +71,7 @@
 #include "model/import/load_file_as_object.h"
 #include "model/import/media_project_insert.h"
 #include "model/records/arrangement_mixdown.h"
+#include "model/records/program_settings.h"
 #include "platform/base/media_subtypes.h"
 #include "platform/image/picture.h"
 #include "platform/image/picture_file.h"
@@ -218,7 +230,73 @@ bool AddPictureAndTitle(ProjektInfo* movie, const fs::path& work) {
     return title != nullptr && GetTitleData(title) != nullptr && SetTitleRtf(*GetTitleData(title), rtf);
 }
 
-int Run(const std::vector<std::string>& sources, int seconds, bool pictures, bool single, bool soundOnly) {
+// A play unit whose clock stands at the frame the loop below shows.
+struct PlayingAsFastAsItRenders final : IFrameCachePlayback {
+    int32_t PlayUnitState(ProjektInfo*) override { return kPlayUnitRunning; }
+    bool IsPlaying() override { return true; }
+    int32_t CurrentPlayFrame(ProjektInfo*) override { return frame; }
+    int32_t frame = 0;
+};
+
+// The program's cache host drawing every frame alone (no runs).
+struct OneFrameAtATime final : IFrameCacheHost {
+    explicit OneFrameAtATime(IFrameCacheHost& host) : program(host) {}
+    HRESULT DrawRealTimeBMPandAvi(ProjektInfo* project, int32_t position, uint32_t flags) override {
+        return program.DrawRealTimeBMPandAvi(project, position, flags);
+    }
+    HRESULT DrawCachedFrame(ProjektInfo* project, IQZVideoFrame* frame) override {
+        return program.DrawCachedFrame(project, frame);
+    }
+    bool RenderFrameRun(ProjektInfo*, const int32_t*, int32_t, ICacheFrameSink&) override { return false; }
+    IFrameCacheHost& program;
+};
+
+// The frames 0..frames-1 played through the preview's frame cache (see the
+// top); `shown(f)` before frame f is shown. The number of frames shown.
+int PlayThroughPreview(ProjektInfo* movie, int frames, int perTick, bool single, const std::function<void(int)>& shown) {
+    const ProgramSettings saved = ProgramSettingsSnapshot();
+    {
+        ProgramSettingsAccess s;
+        ApplyFrameCacheLevel(*s, 1, 2400000);
+        s->NumberOfPreLoadFrames = 10;
+        s->NumberOfReLoadFrames = perTick;
+        s->CacheOptions = 0;
+        s->CacheFaultBeep = 0;
+    }
+    PlayingAsFastAsItRenders playing;
+    IFrameCachePlayback* programPlayback = &FrameCachePlayback();
+    IFrameCacheHost* programHost = &FrameCacheHost();
+    OneFrameAtATime oneByOne(*programHost);
+    SetFrameCachePlayback(&playing);
+    if (single) SetFrameCacheHost(&oneByOne);
+    FillOutCacheAtPlayStart(movie, 0);
+    int f = 0;
+    while (f < frames) {
+        playing.frame = f;
+        const int32_t at = CacheFrameToPosition(movie, f);
+        bool cached = false;
+        {
+            PLAT_LOCK_GUARD(hold, OutCacheLock());
+            cached = FindOutFrame(movie, at) != nullptr;
+        }
+        if (!cached) {
+            if (PrepCacheFrame(movie) == 0) break;
+            continue;
+        }
+        shown(f);
+        ShowCachedFrame(movie, at);
+        ++f;
+    }
+    FlushAllFrameCaches(movie);
+    SetFrameCacheHost(programHost);
+    SetFrameCachePlayback(programPlayback);
+    ProgramSettingsAccess s;
+    *s = saved;
+    return f;
+}
+
+int Run(const std::vector<std::string>& sources, int seconds, bool pictures, int preview, bool single,
+        bool soundOnly) {
     const Sandbox sandbox;
     std::ostringstream err;
     if (!vidcraft::StartProgram(err)) {
@@ -306,6 +384,14 @@ int Run(const std::vector<std::string>& sources, int seconds, bool pictures, boo
                     return true;
                 };
                 if (frames == 0) {
+                } else if (preview > 0) {
+                    workers = preview;
+                    rendered = PlayThroughPreview(movie, frames, preview, single, [&](int f) {
+                        if (f == kWarmFrames) {
+                            three_track_copies::counting = true;
+                            three_track_allocations::counting = true;
+                        }
+                    });
                 } else if (single) {
                     for (int f = 0; f < frames; ++f)
                         if (!sink(f, GetVIPVideoFrame(movie, positions[size_t(f)], &format, 0, pool))) break;
@@ -370,17 +456,20 @@ int main(int argc, char** argv) {
     int next = 2;
     const bool pictures = argc > next && std::string(argv[next]) == "pictures";
     if (pictures) ++next;
+    int preview = 0;
+    if (argc > next && std::string(argv[next]).rfind("preview=", 0) == 0) preview = std::max(1, std::atoi(argv[next++] + 8));
     const bool single = argc > next && std::string(argv[next]) == "single";
     if (single) ++next;
-    const bool soundOnly = !pictures && !single && argc > next && std::string(argv[next]) == "sound";
+    const bool soundOnly = !pictures && !single && preview == 0 && argc > next && std::string(argv[next]) == "sound";
     if (soundOnly) ++next;
     // The soundtrack is looked for beside the file: the paths must be whole.
     for (int i = next; i < argc; ++i) sources.push_back(std::filesystem::absolute(argv[i]).string());
     if (seconds <= 0 || (sources.size() != 1 && sources.size() != 3)) {
         std::fprintf(stderr,
-                     "usage: %s <seconds> [pictures] [single] [sound] <video file with sound> [<second> <third>]\n",
+                     "usage: %s <seconds> [pictures] [preview=N] [single] [sound] <video file with sound> [<second> "
+                     "<third>]\n",
                      argv[0]);
         return 2;
     }
-    return Run(sources, seconds, pictures, single, soundOnly);
+    return Run(sources, seconds, pictures, preview, single, soundOnly);
 }

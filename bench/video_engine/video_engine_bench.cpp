@@ -2,8 +2,10 @@
 // from an in-memory reader, at 1920x1080 and 720x576, against one memcpy of
 // the RGB24 frame in the same run. A picture of another size than the output
 // shows the scaled path. Heap and counted allocations per frame are reported
-// (0 after the first frame is the goal). The end-to-end harness renders every
-// frame of a 60 s composition with audio tracks.
+// (0 after the first frame is the goal). The span harness renders every
+// frame of 60 s of the placed composition, its pictures from the in-memory
+// reader (nothing is decoded: three_track_bench is the run from real video
+// files, decoded and placed, against the ffmpeg program).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -198,15 +200,30 @@ void Render(benchmark::State& state, int32_t w, int32_t h, int layers, int32_t p
     state.SetBytesProcessed(state.iterations() * int64_t{w} * h * 3);
 }
 
-// The end-to-end composition: a full-frame object, two objects from smaller
-// pictures above it and three audio tracks; every frame of 60 s at 25 frames/s
-// rendered to a null sink per iteration. The two upper objects are stretched
-// over the whole frame (no placement set), so the top one hides the others.
-void EndToEnd(benchmark::State& state, int32_t w, int32_t h) {
+// The two objects above the full-frame one placed at their own rectangles
+// (a quarter and a ninth of the frame) at level 192.
+void PlaceUpperObjects(const Arrangement& arrangement, int32_t w, int32_t h) {
+    const FrameSize frame{w, h};
+    for (int i = 1; i < 3; ++i) {
+        SampleInfo* track = GetTrack(arrangement.movie, i);
+        PlayListEntry* object = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList);
+        const double side = i == 1 ? 0.5 : 1.0 / 3.0;
+        SetResizePosRect(object, track, 0, frame, 16.0 / 9.0, w * (i == 1 ? 0.05 : 0.6), h * (i == 1 ? 0.1 : 0.55),
+                         w * side, h * side);
+        object->ple_Volume = 0xC000;
+    }
+}
+
+// A span of the placed composition (a full-frame object, two smaller
+// pictures placed above it, three audio tracks beside them): every frame of
+// 60 s at 25 frames/s rendered to a null sink per iteration, the pictures
+// read from memory.
+void SpanFromMemory(benchmark::State& state, int32_t w, int32_t h) {
     const auto made =
         MakeArrangement(state, std::vector<Arrangement::Picture>{{w, h}, {w / 2, h / 2}, {w / 3, h / 3}}, 3);
     if (made == nullptr) return;
     const Arrangement& arrangement = *made;
+    PlaceUpperObjects(arrangement, w, h);
     const VideoFrameFormat format = Rgb24(w, h);
     IQZVideoAllocator* pool = GetDefaultVideoAllocator();
     constexpr int kFrames = 60 * 25;
@@ -236,15 +253,7 @@ void Composition(benchmark::State& state, int32_t w, int32_t h) {
         MakeArrangement(state, std::vector<Arrangement::Picture>{{w, h}, {w / 2, h / 2}, {w / 3, h / 3}}, 0);
     if (made == nullptr) return;
     const Arrangement& arrangement = *made;
-    const FrameSize frame{w, h};
-    for (int i = 1; i < 3; ++i) {
-        SampleInfo* track = GetTrack(arrangement.movie, i);
-        PlayListEntry* object = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList);
-        const double side = i == 1 ? 0.5 : 1.0 / 3.0;
-        SetResizePosRect(object, track, 0, frame, 16.0 / 9.0, w * (i == 1 ? 0.05 : 0.6), h * (i == 1 ? 0.1 : 0.55),
-                         w * side, h * side);
-        object->ple_Volume = 0xC000;
-    }
+    PlaceUpperObjects(arrangement, w, h);
     const VideoFrameFormat format = Rgb24(w, h);
     IQZVideoAllocator* pool = GetDefaultVideoAllocator();
     int32_t position = 0;
@@ -283,7 +292,8 @@ BENCHMARK_CAPTURE(Render, 1920x1080_1_object, 1920, 1080, 1, 1920, 1080);
 BENCHMARK_CAPTURE(Render, 1920x1080_3_objects, 1920, 1080, 3, 1920, 1080);
 BENCHMARK_CAPTURE(Render, 1920x1080_1_object_scaled_from_1280x720, 1920, 1080, 1, 1280, 720);
 BENCHMARK_CAPTURE(Composition, 1920x1080_full_frame_and_2_placed_objects_at_level_192, 1920, 1080);
-BENCHMARK_CAPTURE(EndToEnd, 1920x1080_60s_3_objects_3_audio_tracks, 1920, 1080)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SpanFromMemory, 1920x1080_60s_full_frame_and_2_placed_objects_3_audio_tracks, 1920, 1080)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MemcpyFrame, 720x576, 720, 576);
 BENCHMARK_CAPTURE(Render, 720x576_1_object, 720, 576, 1, 720, 576);
 BENCHMARK_CAPTURE(Render, 720x576_3_objects, 720, 576, 3, 720, 576);

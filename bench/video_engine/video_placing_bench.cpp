@@ -2,9 +2,12 @@
 // (argument 0: 1920x1080, 1: 720x576): a sub-pixel move, resizes by 0.5 and
 // 1.5, a rotation by 10 degrees, a perspective warp of a 3D-turned quad and
 // a 50 % cross fade with alpha planes. The 1920x1080 -> 960x540 reduction
-// runs our linear resize against swscale's bilinear scaler on the same
-// picture, one thread each in the same run, and ours again in row bands
-// over the band workers (the engine's resize itself runs in bands).
+// runs our linear resize (two taps a direction, a 2x2 neighbourhood per
+// pixel) against swscale's fast bilinear scaler, whose filter is as narrow,
+// on the same picture, one thread each in the same run, and ours again in
+// row bands over the band workers (the engine's resize itself runs in
+// bands). swscale's bilinear scaler, which widens its filter when it
+// shrinks (more taps, more work per pixel), runs beside them for reference.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -130,10 +133,10 @@ void BM_Downscale1080To540_Ours(benchmark::State& state) { Downscale1080To540(st
 
 void BM_Downscale1080To540_OursInBands(benchmark::State& state) { Downscale1080To540(state, 0); }
 
-void BM_Downscale1080To540_SwscaleBilinear(benchmark::State& state) {
+void DownscaleWithSwscale(benchmark::State& state, int filter) {
     PlacingPlane s(kDownW, kDownH, 24, 1), d(kDownW / 2, kDownH / 2, 24, 2);
     SwsContext* context = sws_getContext(kDownW, kDownH, AV_PIX_FMT_BGR24, kDownW / 2, kDownH / 2, AV_PIX_FMT_BGR24,
-                                         SWS_BILINEAR, nullptr, nullptr, nullptr);
+                                         filter, nullptr, nullptr, nullptr);
     const int inStride[1] = {static_cast<int>((kDownW * 24 + 31) / 32 * 4)};
     const int outStride[1] = {static_cast<int>((kDownW / 2 * 24 + 31) / 32 * 4)};
     const uint8_t* in[1] = {s.bits.data()};
@@ -145,6 +148,14 @@ void BM_Downscale1080To540_SwscaleBilinear(benchmark::State& state) {
     sws_freeContext(context);
 }
 
+// The peer of the same work: two taps a direction.
+void BM_Downscale1080To540_SwscaleFastBilinear(benchmark::State& state) {
+    DownscaleWithSwscale(state, SWS_FAST_BILINEAR);
+}
+
+// For reference: the widened shrinking filter.
+void BM_Downscale1080To540_SwscaleBilinear(benchmark::State& state) { DownscaleWithSwscale(state, SWS_BILINEAR); }
+
 }  // namespace
 
 BENCHMARK(BM_SubPixelMove)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
@@ -154,5 +165,6 @@ BENCHMARK(BM_Rotate10Degrees)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PerspectiveWarp)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CrossFadeHalfWithAlpha)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Downscale1080To540_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Downscale1080To540_SwscaleFastBilinear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Downscale1080To540_SwscaleBilinear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Downscale1080To540_OursInBands)->Unit(benchmark::kMillisecond)->UseRealTime();

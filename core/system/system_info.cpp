@@ -118,6 +118,7 @@ bool IsWindowsXPSP2() {
 }
 
 bool IsNTPlatform() { return GetOsVersionInfo().dwPlatformId == VER_PLATFORM_WIN32_NT; }
+bool IsWindowsNT() { return IsNTPlatform(); }
 
 bool IsWindowsVistaFamily(int* servicePack, DWORD* productType) {
     if (GetOsVersionInfo().dwMajorVersion != 6) return false;

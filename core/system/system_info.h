@@ -52,6 +52,7 @@ bool IsWindowsXP(int* servicePack = nullptr);             // 5.1 build 2600
 bool IsWindowsXPUpdateBuild(int* servicePack = nullptr);  // 5.1, another build
 bool IsWindowsXPSP2();
 bool IsNTPlatform();
+bool IsWindowsNT();  // the same answer: the NT family decides wide file lists in drags
 // Major version 6; when true the out values get 0 and GetWindowsProductType().
 bool IsWindowsVistaFamily(int* servicePack = nullptr, DWORD* productType = nullptr);
 // NT with a version above 5.0, or 5.0 with a build above 2195.

@@ -12,7 +12,9 @@
 #include "platform/afx/app.h"
 #include "platform/desktop/controls.h"
 #include "platform/desktop/painting.h"
+#include "platform/resources/resources.h"
 #include "gui/Spindo/skin_readers.h"
+#include "gui/program/gui_app_services.h"
 #include "engine/video/bitmaps/cdib.h"
 #include "platform/text/nocase.h"
 #include "platform/text/utf8.h"
@@ -25,6 +27,11 @@ IMPLEMENT_DYNAMIC(CStaticUrl, CStatic)
 namespace {
 
 constexpr uint32_t kHelpContextBase = 0x10000;
+
+// A cursor of the program's resources, set when they have it.
+void SetProgramCursor(WORD id) {
+    if (HCURSOR cursor = LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(id))) SetCursor(cursor);
+}
 
 bool HasScheme(const std::string& text, std::string_view scheme) {
     return text.size() > scheme.size() && plat::EqualsNoCase(std::string_view(text).substr(0, scheme.size()), scheme);
@@ -94,6 +101,7 @@ void CStaticUrl::SetLinkFont(LOGFONT font) {
 }
 
 void CStaticUrl::EndHover() {
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
     ReleaseCapture();
     hovering_ = false;
     Invalidate(TRUE);
@@ -148,11 +156,14 @@ LRESULT CStaticUrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             RECT client{};
             GetClientRect(&client);
             const bool inside = x >= client.left && x < client.right && y >= client.top && y < client.bottom;
-            if (inside && !hovering_) {
-                SetCapture(m_hWnd);
-                hovering_ = true;
-                Invalidate(TRUE);
-            } else if (!inside && hovering_) {
+            if (inside) {
+                SetProgramCursor(kLinkHandCursor);
+                if (!hovering_) {
+                    SetCapture(m_hWnd);
+                    hovering_ = true;
+                    Invalidate(TRUE);
+                }
+            } else if (hovering_) {
                 EndHover();
             }
             return result;
@@ -243,12 +254,23 @@ void RV_Static::Setup(int id, const char* text, int fontHeight, COLORREF textCol
     LOGFONT lf{};
     lf.lfHeight = fontHeight;
     lf.lfWeight = (flags & kStaticNormalWeight) != 0 ? 0 : FW_BOLD;
-    lf.lfQuality = ANTIALIASED_QUALITY;
+    lf.lfQuality = static_cast<BYTE>(GuiAppServices().GetFontQuality());
     lf.lfPitchAndFamily = FF_SWISS;
-    std::strncpy(lf.lfFaceName, "Tahoma", sizeof lf.lfFaceName - 1);
+    std::strncpy(lf.lfFaceName, GuiAppServices().GetDefaultFontName().c_str(), sizeof lf.lfFaceName - 1);
     if (font_ != nullptr) DeleteObject(font_);
     font_ = CreateFontIndirect(&lf);
     if (font_ == nullptr) TraceLine("RV_Static: font creation failed\n");
+}
+
+void RV_Static::SetFont(const LOGFONT& font) {
+    HFONT made = CreateFontIndirect(&font);
+    if (made == nullptr) return;  // the current font stays
+    if (font_ != nullptr) DeleteObject(font_);
+    font_ = made;
+    if (GetSafeHwnd() != nullptr) {
+        ::SendMessage(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+        Invalidate(FALSE);
+    }
 }
 
 void RV_Static::SetText(const char* text) {
@@ -292,6 +314,7 @@ LRESULT RV_Static::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_MOUSEMOVE:
             if (m_mouseCallback) {
+                if ((flags_ & kStaticDragCursor) != 0) SetProgramCursor(kStaticDragCursorId);
                 if (dragging_) m_mouseCallback(x, y, this);
                 return 0;
             }

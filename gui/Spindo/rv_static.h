@@ -21,6 +21,10 @@
 class CDIB;
 
 inline constexpr size_t kLinkTargetLimit = 1023;
+// The program's cursors: the link's hand (in the kit's own resources) and the
+// cursor of statics that hand drags to a callback (set only when present).
+inline constexpr WORD kLinkHandCursor = 1030;
+inline constexpr WORD kStaticDragCursorId = 534;
 
 // Whether the text may be opened: an existing file or an address of the
 // allowed schemes, at most 1023 bytes, without control characters.
@@ -77,6 +81,7 @@ inline constexpr uint32_t kStaticStyleAlignment = 0x20;
 inline constexpr uint32_t kStaticNormalWeight = 0x40;
 inline constexpr uint32_t kStaticFrame = 0x80;
 inline constexpr uint32_t kStaticNotify = 0x100;
+inline constexpr uint32_t kStaticDragCursor = 0x200;  // with a mouse callback
 // Text placement flags the owner may set.
 inline constexpr uint32_t kPlaceCentreLine = 0x800;
 inline constexpr uint32_t kPlaceRight = 0x1000;
@@ -100,6 +105,8 @@ public:
                int left, int top, int right, int bottom, HWND owner);
     // At most 255 bytes, cut at a character; the window text stays.
     void SetText(const char* text);
+    // A font made from the description replaces the static's, set on the window with redrawing.
+    void SetFont(const LOGFONT& font);
     const std::string& GetText() const { return text_; }
     COLORREF TextColor() const { return textColour_; }
     int FontHeight() const { return fontHeight_; }

@@ -6,8 +6,8 @@
 
 #include "core/log/logger.h"
 #include "engine/video/bitmaps/cdib.h"
-#include "gui/Spindo/player_kit_services.h"
 #include "gui/Spindo/skin_readers.h"
+#include "gui/program/gui_app_services.h"
 #include "platform/desktop/controls.h"
 #include "platform/desktop/input.h"
 #include "platform/desktop/painting.h"
@@ -20,8 +20,6 @@ IMPLEMENT_DYNAMIC(RV_UniButton, CRV_Base)
 namespace {
 
 constexpr size_t kButtonTextLimit = 255;
-// The face the kit's texts are set in; fontconfig finds a metric twin.
-constexpr const char* kButtonFace = "Tahoma";
 
 std::string CutText(const char* text) {
     std::string s = text != nullptr ? text : "";
@@ -29,17 +27,22 @@ std::string CutText(const char* text) {
     return s;
 }
 
+// The picture stretched into the rectangle, or with `naturalSize` its part
+// of the rectangle's size copied from its top left.
 void DrawStretched(CDIB* picture, HDC dc, const RECT& r, bool smooth, bool naturalSize) {
     if (picture == nullptr) return;
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    const int sw = naturalSize ? std::min(w, picture->GetWidth()) : picture->GetWidth();
-    const int sh = naturalSize ? std::min(h, picture->GetHeight()) : picture->GetHeight();
+    int w = r.right - r.left, h = r.bottom - r.top;
+    int sw = picture->GetWidth(), sh = picture->GetHeight();
+    if (naturalSize) {
+        w = sw = std::min(w, sw);
+        h = sh = std::min(h, sh);
+    }
     if (smooth) {
-        picture->DrawDibDrawScaled(dc, r.left, r.top, w, h, 0, picture->GetHeight() - sh, sw, sh);
+        picture->DrawDibDrawScaled(dc, r.left, r.top, w, h, 0, 0, sw, sh);
         return;
     }
     const int old = SetStretchBltMode(dc, HALFTONE);
-    picture->StretchDraw(dc, r.left, r.top, w, h, 0, picture->GetHeight() - sh, sw, sh);
+    picture->StretchDraw(dc, r.left, r.top, w, h, 0, 0, sw, sh);
     SetStretchBltMode(dc, old);
 }
 
@@ -80,15 +83,37 @@ RV_UniButton::~RV_UniButton() {
 }
 
 void RV_UniButton::MakeFont() {
-    if (font_ != nullptr) DeleteObject(font_);
     LOGFONT lf{};
     lf.lfHeight = fontHeight_;
     lf.lfWeight = FW_NORMAL;
-    lf.lfQuality = ANTIALIASED_QUALITY;
+    lf.lfQuality = static_cast<BYTE>(GuiAppServices().GetFontQuality());
     lf.lfPitchAndFamily = FF_SWISS;
-    std::strncpy(lf.lfFaceName, kButtonFace, sizeof lf.lfFaceName - 1);
-    font_ = CreateFontIndirect(&lf);
+    std::strncpy(lf.lfFaceName, GuiAppServices().GetDefaultFontName().c_str(), sizeof lf.lfFaceName - 1);
+    fontDescription_ = lf;
+    MakeFontFromDescription();
+}
+
+void RV_UniButton::MakeFontFromDescription() {
+    if (font_ != nullptr) DeleteObject(font_);
+    font_ = CreateFontIndirect(&fontDescription_);
     if (font_ == nullptr) TraceLine("RV_UniButton : font creation failed\n");
+}
+
+void RV_UniButton::SetupEx(int id, const CDIB* up, const CDIB* down, const char* text, uint32_t flags,
+                           const CDIB* extra1, const CDIB* extra2, const CDIB* disabled, int left, int top, int right,
+                           int bottom, uint32_t secondFlags, const RECT& textRect, int fontHeight) {
+    Setup(id, up, down, text, flags, extra1, extra2, disabled, left, top, right, bottom, secondFlags);
+    if (fontHeight != 0) SetFontHeight(fontHeight);
+    m_textRect = textRect;
+}
+
+void RV_UniButton::SetFont(const LOGFONT& font) {
+    fontDescription_ = font;
+    fontDescription_.lfFaceName[sizeof fontDescription_.lfFaceName - 1] = '\0';
+    fontHeight_ = font.lfHeight;
+    MakeFontFromDescription();
+    if (GetSafeHwnd() != nullptr) ::SendMessage(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+    Invalidate(FALSE);
 }
 
 void RV_UniButton::Setup(int id, const CDIB* up, const CDIB* down, const char* text, uint32_t flags,
@@ -172,7 +197,8 @@ COLORREF RV_UniButton::SetTextColor(COLORREF colour) {
 int RV_UniButton::SetFontHeight(int height) {
     const int previous = fontHeight_;
     fontHeight_ = height;
-    MakeFont();
+    fontDescription_.lfHeight = height;
+    MakeFontFromDescription();
     return previous;
 }
 
@@ -180,10 +206,8 @@ CRV_Base* RV_UniButton::Clone(CWnd* parent) {
     auto copy = std::make_unique<RV_UniButton>();
     if (!copy->Create("", (GetStyle() & ~WS_CHILD) | WS_VISIBLE, source_, parent, static_cast<UINT>(id_)))
         return nullptr;
-    copy->Setup(id_, upSkin_, downSkin_, text_.c_str(), flags_, extra1Skin_, extra2Skin_, disabledSkin_,
-                source_.left, source_.top, source_.right, source_.bottom, secondFlags_);
-    copy->m_textRect = m_textRect;
-    copy->SetFontHeight(fontHeight_);
+    copy->SetupEx(id_, upSkin_, downSkin_, text_.c_str(), flags_, extra1Skin_, extra2Skin_, disabledSkin_,
+                  source_.left, source_.top, source_.right, source_.bottom, secondFlags_, m_textRect, fontHeight_);
     copy->SetOverBitmap(overSkin_, overSource_.left, overSource_.top, overSource_.right, overSource_.bottom);
     return copy.release();
 }
@@ -226,13 +250,13 @@ void RV_UniButton::Notify(UINT message, LPARAM value) const {
 void RV_UniButton::StartHoverSound() {
     if (!m_hoverSound || soundPlaying_ || m_hoverSoundFile.empty()) return;
     // Marked playing only when it started, so that leaving does not start it.
-    soundPlaying_ = PlayerKitServices().PlayWave(m_hoverSoundFile);
+    soundPlaying_ = GuiAppServices().PlayWave(m_hoverSoundFile);
 }
 
 void RV_UniButton::StopHoverSound() {
     if (!soundPlaying_) return;
     soundPlaying_ = false;
-    PlayerKitServices().PlayWave(m_hoverSoundFile);
+    GuiAppServices().PlayWave(m_hoverSoundFile);
 }
 
 void RV_UniButton::OnMouseMove(int x, int y, WPARAM keys) {
@@ -272,9 +296,16 @@ void RV_UniButton::OnPress(int x, int y) {
     SetCapture(m_hWnd);
     tracking_ = true;
     pressed_ = true;
+    // While the press is handled a set press-flash colour is the pressed colour.
     const COLORREF pressedColour = m_pressedColor;
+    const bool usePressed = m_usePressedColor;
+    if (m_usePressFlashColor) {
+        m_pressedColor = m_pressFlashColor;
+        m_usePressedColor = true;
+    }
     RepaintNow();
     m_pressedColor = pressedColour;
+    m_usePressedColor = usePressed;
     Notify(kMsgButtonDown, 1);
     Command(static_cast<WORD>(kMsgButtonDown));
     if ((secondFlags_ & kButtonClickOnPress) != 0) Command(0);

@@ -53,6 +53,10 @@ public:
     void Setup(int id, const CDIB* up, const CDIB* down, const char* text, uint32_t flags, const CDIB* extra1,
                const CDIB* extra2, const CDIB* disabled, int left, int top, int right, int bottom,
                uint32_t secondFlags);
+    // Setup, then the font height (when not 0) and the text rectangle.
+    void SetupEx(int id, const CDIB* up, const CDIB* down, const char* text, uint32_t flags, const CDIB* extra1,
+                 const CDIB* extra2, const CDIB* disabled, int left, int top, int right, int bottom,
+                 uint32_t secondFlags, const RECT& textRect, int fontHeight);
     void SetOverBitmap(const CDIB* over, int left, int top, int right, int bottom);
     // Two-state buttons only: checked and shown pressed take the value.
     void SetState(bool checked);
@@ -64,7 +68,10 @@ public:
     void SetText(const char* text);
     const std::string& GetText() const { return text_; }
     COLORREF SetTextColor(COLORREF colour);
+    // The font made anew from its description with the new height.
     int SetFontHeight(int height);
+    // The font's description replaced; set on the window with redrawing.
+    void SetFont(const LOGFONT& font);
     int GetFontHeight() const { return fontHeight_; }
     uint32_t GetId() override { return static_cast<uint32_t>(id_); }
     CRV_Base* Clone(CWnd* parent) override;
@@ -79,6 +86,8 @@ public:
     // Options the owners set directly.
     COLORREF m_pressedColor = 0;
     bool m_usePressedColor = false;
+    COLORREF m_pressFlashColor = 0;
+    bool m_usePressFlashColor = false;
     COLORREF m_hoverColor = 0;
     bool m_useHoverColor = false;
     COLORREF m_disabledColor = static_cast<COLORREF>(-1);
@@ -99,6 +108,7 @@ private:
     bool InDrawingRect(int x, int y) const;
     void Paint();
     void MakeFont();
+    void MakeFontFromDescription();
     void Command(WORD code) const;
     void Notify(UINT message, LPARAM value) const;
     void OnMouseMove(int x, int y, WPARAM keys);
@@ -124,6 +134,7 @@ private:
     bool hasText_ = false;
     COLORREF textColor_ = 0;
     HFONT font_ = nullptr;
+    LOGFONT fontDescription_{};
     int fontHeight_ = 14;
     std::unique_ptr<CDIB> up_, down_, over_, disabled_, extra1_, extra2_;
     const CDIB *upSkin_ = nullptr, *downSkin_ = nullptr, *overSkin_ = nullptr, *disabledSkin_ = nullptr,

@@ -13,6 +13,7 @@
 #include "core/config/program_folders.h"
 #include "engine/video/bitmaps/cdib.h"
 #include "engine/video/bitmaps/qz_dib.h"
+#include "gui/program/gui_app_services.h"
 #include "platform/config/profile.h"
 #include "platform/text/nocase.h"
 #include "platform/text/utf8.h"
@@ -245,7 +246,8 @@ int LoadSkinJpeg(const char* fileName, const char* folder, CDIB** out) {
 // and is loaded from the folder it was found in.
 int LoadSkinBmp(const char* fileName, const char* folder, CDIB** out) {
     *out = nullptr;
-    const std::string path = Join(folder, fileName);
+    // Only BMP files take the active skin's variant.
+    const std::string path = GuiAppServices().SelectSkinFile(Join(folder, fileName));
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) return 0;
     auto picture = std::make_unique<CDIB>();

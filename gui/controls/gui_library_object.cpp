@@ -7,6 +7,7 @@
 #include "gui/controls/timer_object.h"
 #include "gui/library/ini_reader_cache.h"
 #include "gui/symbols/style_names.h"
+#include "gui/text/bitmap_font.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ void ShutdownGuiLibraryObject() {
         if (release) release();
     }
     library.bitmaps.reset();
+    ClearBitmapFontCache();
     DestroyStringAndIntTable();
     DestroyIniReaderCache();
     library.timer.reset();

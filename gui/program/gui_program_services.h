@@ -5,13 +5,15 @@
 
 class IGuiAppServices;
 class ILayoutWindowServices;
-class IPlayerKitServices;
+class IMixerWindowRegistry;
+class ISmartPreviewObject;
 
 // One member per seam; null leaves the default answer.
 struct GuiProgramServices {
     IGuiAppServices* guiAppServices = nullptr;  // gui/program/gui_app_services.h
     ILayoutWindowServices* layoutWindowServices = nullptr;  // gui/program/layout_window_services.h
-    IPlayerKitServices* playerKitServices = nullptr;  // gui/Spindo/player_kit_services.h
+    IMixerWindowRegistry* mixerWindowRegistry = nullptr;  // gui/program/mixer_window_registry.h
+    ISmartPreviewObject* smartPreviewObject = nullptr;  // gui/program/smart_preview_object.h
 };
 
 // Installs every seam at once: the given answers, and the defaults for the

@@ -30,8 +30,10 @@ void Item(std::vector<uint16_t>& words, uint32_t style, short x, short y, short 
     words.push_back(0);  // no creation data
 }
 
+}  // namespace
+
 // Template 280: the caption control, the two texts, the edit and the buttons.
-std::vector<uint16_t> NumberTemplate() {
+std::vector<uint16_t> NumberDialogTemplate() {
     constexpr uint16_t kButton = 0x80, kEdit = 0x81, kStatic = 0x82;
     std::vector<uint16_t> words;
     Dword(words, WS_POPUP | WS_VISIBLE);
@@ -50,13 +52,11 @@ std::vector<uint16_t> NumberTemplate() {
     return words;
 }
 
-}  // namespace
-
 CNumberDialogWindow::CNumberDialogWindow(CNumber& logic, CWnd* parent)
     : CQZTuvo_BeautyDialog(kNumberTemplate, parent, 0), logic_(logic) {}
 
 INT_PTR CNumberDialogWindow::DoModal() {
-    template_ = NumberTemplate();
+    template_ = NumberDialogTemplate();
     InitModalIndirect(reinterpret_cast<const DLGTEMPLATE*>(template_.data()), m_pParentWnd);
     return CQZTuvo_BeautyDialog::DoModal();
 }

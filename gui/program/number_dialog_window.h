@@ -12,6 +12,10 @@
 #include "core/dialogs/small_dialogs_ui.h"
 #include "gui/program/tuvo_beauty_dialog.h"
 
+// The number entry's dialog template (280) in memory: the caption control,
+// the two texts, the edit, OK and Cancel.
+std::vector<uint16_t> NumberDialogTemplate();
+
 class CNumberDialogWindow : public CQZTuvo_BeautyDialog {
 public:
     static constexpr const char* kLayoutFile = "CNumber.ini";

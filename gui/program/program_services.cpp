@@ -1,8 +1,10 @@
 #include "gui/program/gui_program_services.h"
 
-#include "gui/Spindo/player_kit_services.h"
+#include "core/log/logger.h"
 #include "gui/program/gui_app_services.h"
 #include "gui/program/layout_window_services.h"
+#include "gui/program/mixer_window_registry.h"
+#include "gui/program/smart_preview_object.h"
 
 namespace {
 
@@ -34,6 +36,11 @@ ILayoutWindowServices& LayoutWindowServices() {
 
 void SetLayoutWindowServices(ILayoutWindowServices* services) { g_layoutServices = services; }
 
+bool IGuiAppServices::PlayWave(const std::string& file) {
+    TraceLine("PlayWave: pre-listening is not available (%s)\n", file.c_str());
+    return false;
+}
+
 IGuiAppServices& GuiAppServices() { return g_appServices != nullptr ? *g_appServices : g_defaultAppServices; }
 
 void SetGuiAppServices(IGuiAppServices* services) { g_appServices = services; }
@@ -41,5 +48,6 @@ void SetGuiAppServices(IGuiAppServices* services) { g_appServices = services; }
 void InstallGuiProgramServices(const GuiProgramServices& services) {
     SetGuiAppServices(services.guiAppServices);
     SetLayoutWindowServices(services.layoutWindowServices);
-    SetPlayerKitServices(services.playerKitServices);
+    SetMixerWindowRegistry(services.mixerWindowRegistry);
+    SetSmartPreviewObject(services.smartPreviewObject);
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <list>
 
 #include "engine/video/bitmaps/dc_layer.h"
 #include "engine/video/bitmaps/dib_loaders.h"
@@ -25,6 +26,7 @@ constexpr size_t kTitleMax = 127;
 constexpr size_t kLinePiece = 1023;
 // A description of 256 glyphs is a few kilobytes; anything past this is not one.
 constexpr std::streamoff kDescriptionMax = 4 << 20;
+constexpr std::streamoff kBitmapMax = std::streamoff{1} << 30;
 // No caption strip is larger than this.
 constexpr int64_t kStripPixelsMax = int64_t{1} << 26;
 
@@ -72,20 +74,49 @@ int64_t ParseDecimal(std::string_view text, size_t pos) {
     return negative ? -value : value;
 }
 
-bool ReadFileBytes(const std::string& path, std::string* out) {
+bool ReadFileBytes(const std::string& path, std::string* out, std::streamoff max = kDescriptionMax) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
-    if (size < 0 || size > kDescriptionMax) return false;
+    if (size < 0 || size > max) return false;
     in.seekg(0);
     out->assign(static_cast<size_t>(size), '\0');
     return static_cast<bool>(in.read(out->data(), size));
 }
 
-bool CanOpen(const std::string& path) { return static_cast<bool>(std::ifstream(path, std::ios::binary)); }
+
+uint64_t g_fontFileReads = 0;
 
 }  // namespace
+
+
+// A font's two files as a first load into an empty mapper parses them: the
+// description and the glyph strip in 24 bits, kept with the files' bytes.
+// Every dialog with a caption loads the same font; after the first, its
+// files are read and compared, not parsed.
+struct CQZTexFontMapper::ParsedFont {
+    std::string fontPath;
+    std::string bitmapBytes;
+    std::string descriptionBytes;
+    Description description;
+    CQZ_DIB image;
+};
+
+namespace {
+
+constexpr size_t kParsedFontLimit = 16;
+
+}  // namespace
+
+std::list<std::shared_ptr<const CQZTexFontMapper::ParsedFont>>& CQZTexFontMapper::ParsedFonts() {
+    static std::list<std::shared_ptr<const ParsedFont>> fonts;
+    return fonts;
+}
+
+void ClearBitmapFontCache() { CQZTexFontMapper::ParsedFonts().clear(); }
+
+uint64_t GetBitmapFontFileReads() { return g_fontFileReads; }
 
 CQZTexFontMapper::CQZTexFontMapper()
     : widths_(256, 0), backgroundLayer_(std::make_unique<CQZDCLayer>()) {}
@@ -140,22 +171,39 @@ bool CQZTexFontMapper::Load(const char* fontPath) {
     const std::string bitmapPath = std::string(fontPath) + ".bmp";
     const std::string descriptionPath = std::string(fontPath) + ".bmp.description.txt";
     if (descriptionPath.size() >= kPathFieldSize || std::strlen(fontPath) == 0) return false;
-    if (!CanOpen(bitmapPath)) return false;
+    std::string bitmapBytes;
     std::string text;
-    if (!ReadFileBytes(descriptionPath, &text)) return false;
-
+    if (!ReadFileBytes(bitmapPath, &bitmapBytes, kBitmapMax) || !ReadFileBytes(descriptionPath, &text)) return false;
+    // A mapper that has loaded before keeps what its earlier loads gave, so
+    // only a first load can take the parsed files of another mapper.
+    std::shared_ptr<const ParsedFont> parsed;
+    auto& fonts = ParsedFonts();
+    if (!loaded_) {
+        for (auto it = fonts.begin(); it != fonts.end(); ++it) {
+            if ((*it)->fontPath != fontPath) continue;
+            if ((*it)->bitmapBytes == bitmapBytes && (*it)->descriptionBytes == text) parsed = *it;
+            else fonts.erase(it);
+            break;
+        }
+    }
     Description d;
-    d.widths = widths_;
-    d.firstChar = firstChar_;
-    d.lastChar = lastChar_;
-    if (!ReadDescription(text, &d)) return false;
-
-    CQZ_DIB image;
-    if (!image.LoadFile(bitmapPath) || !image.IsUsable()) return false;
-    // Glyph pixels are read as blue, green and red bytes.
-    if (image.GetBitCount() != 24 && (!image.ConvertBitCount(24) || image.GetBitCount() != 24)) return false;
-    const int32_t height = std::abs(image.GetHeight());
-    const int64_t imageWidth = image.GetWidth();
+    CQZ_DIB read;
+    const CQZ_DIB* image = &read;
+    if (parsed != nullptr) {
+        d = parsed->description;
+        image = &parsed->image;
+    } else {
+        ++g_fontFileReads;
+        d.widths = widths_;
+        d.firstChar = firstChar_;
+        d.lastChar = lastChar_;
+        if (!ReadDescription(text, &d)) return false;
+        if (!read.LoadFile(bitmapPath) || !read.IsUsable()) return false;
+        // Glyph pixels are read as blue, green and red bytes.
+        if (read.GetBitCount() != 24 && (!read.ConvertBitCount(24) || read.GetBitCount() != 24)) return false;
+    }
+    const int32_t height = std::abs(image->GetHeight());
+    const int64_t imageWidth = image->GetWidth();
 
     std::array<std::unique_ptr<CQZ_DIB>, 256> glyphs;
     int64_t x = 0;
@@ -165,9 +213,23 @@ bool CQZTexFontMapper::Load(const char* fontPath) {
         if (x + w > imageWidth) return false;
         auto glyph = std::make_unique<CQZ_DIB>();
         const RECT r{static_cast<LONG>(x), 0, static_cast<LONG>(x + w), height};
-        if (!glyph->CopyFrom(image, &r) || !glyph->IsUsable()) return false;
+        if (!glyph->CopyFrom(*image, &r) || !glyph->IsUsable()) return false;
         glyphs[static_cast<size_t>(ch)] = std::move(glyph);
         x += w;
+    }
+
+    if (parsed == nullptr && !loaded_) {
+        auto keep = std::make_shared<ParsedFont>();
+        keep->fontPath = fontPath;
+        keep->bitmapBytes = std::move(bitmapBytes);
+        keep->descriptionBytes = text;
+        keep->description = d;
+        const RECT whole{0, 0, static_cast<LONG>(imageWidth), height};
+        keep->image.CopyFrom(read, &whole);
+        if (keep->image.IsUsable()) {
+            fonts.push_front(std::move(keep));
+            if (fonts.size() > kParsedFontLimit) fonts.pop_back();
+        }
     }
 
     bitmapPath_ = bitmapPath;

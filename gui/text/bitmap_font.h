@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +24,14 @@
 class CDC;
 class CQZ_DIB;
 class CQZDCLayer;
+
+// Fonts' files are parsed once: a first load of a font into a mapper takes
+// the description and glyph strip an earlier first load of the same path
+// parsed, as long as both files still hold the same bytes. The library
+// object empties the cache when it shuts down.
+void ClearBitmapFontCache();
+// How often Load has read and parsed a font's files.
+uint64_t GetBitmapFontFileReads();
 
 class CQZTexFontMapper {
 public:
@@ -70,6 +79,9 @@ public:
     COLORREF GetTextColor() const { return textColor_; }
     COLORREF GetBackgroundColor() const { return backgroundColor_; }
     int GetFlags() const { return flags_; }
+
+    struct ParsedFont;
+    static std::list<std::shared_ptr<const ParsedFont>>& ParsedFonts();
 
 private:
     // What a description gives; a load takes it only when the whole load succeeds.

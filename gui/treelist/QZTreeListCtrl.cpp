@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -14,6 +15,7 @@
 #include "platform/module/built_in_modules.h"
 #include "platform/resources/resources.h"
 #include "platform/ui/cursors.h"
+#include "platform/ui/update_region.h"
 
 namespace {
 
@@ -116,6 +118,7 @@ CQZTreeListCtrl::~CQZTreeListCtrl() {
     faders_[1].reset();
     if (m_hWnd != nullptr) DestroyWindow();
     DropWindowRegion();
+    DropPaintSurface();
 }
 
 BOOL CQZTreeListCtrl::CreateControl(CWnd* parent, const RECT& rect, UINT id) {
@@ -153,12 +156,6 @@ LRESULT CQZTreeListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
         case WM_PAINT: OnPaintPass(); return 0;
         case WM_ERASEBKGND: return 1;
         case WM_TIMER: OnTreeListTimer(static_cast<uintptr_t>(wParam)); return 0;
-        case WM_MOUSEMOVE: {
-            const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            ScrollButtonMouseMove(p);
-            if ((wParam & MK_LBUTTON) == 0) HoverMouseMove(p);
-            return 0;
-        }
         case WM_VSCROLL:
         case WM_HSCROLL:
             // The default handling follows in every case.
@@ -170,6 +167,7 @@ LRESULT CQZTreeListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
             if (::GetFocus() != m_hWnd) OnWheelEvent(static_cast<int>(static_cast<LONG>(wParam)));
             return 0;
         case WM_DESTROY:
+            DropPaintSurface();
             KillTimer(kTLTimerHover);
             KillTimer(kTLTimerRepeat);
             KillTimer(kTLTimerSmooth);
@@ -592,10 +590,6 @@ DWORD CQZTreeListCtrl::GetScrollBarOptions(BOOL horizontal, BOOL second) {
     return scrollOptions_[horizontal ? 1 : 0][second ? 1 : 0];
 }
 
-void CQZTreeListCtrl::ShowInsertMarkAt(int /*x*/, int /*y*/) {
-    // The insertion mark belongs to dragging, which is not part of this build.
-}
-
 void CQZTreeListCtrl::SetRegionCornerSize(const SIZE* size) {
     if (size == nullptr) return;
     regionCorner_ = *size;
@@ -613,7 +607,7 @@ void CQZTreeListCtrl::GetPaintRowInfo(int32_t* counter, BYTE* depth) {
 }
 
 BOOL CQZTreeListCtrl::SetScrollPos(POINT position, BOOL repaint) {
-    const LONG oldX = scroll_.x;
+    const LONG oldX = scroll_.x, oldY = scroll_.y;
     scroll_ = position;
     scrollValid_ = false;
     if (layoutValid_) {
@@ -621,7 +615,9 @@ BOOL CQZTreeListCtrl::SetScrollPos(POINT position, BOOL repaint) {
         UpdateScrollBars();
     }
     if (scroll_.x != oldX) PlaceHeader();
-    if (repaint) InvalidateItemsArea(false);
+    // An active rubber band follows the content under the last mouse point.
+    if ((style_ & 0x40000) != 0 && rubber_.active) MoveRubberBand(lastMouse_);
+    if (repaint && !(scroll_.x == oldX && ScrollItemsByCopy(scroll_.y - oldY))) InvalidateItemsArea(false);
     return TRUE;
 }
 
@@ -632,28 +628,36 @@ const POINT& CQZTreeListCtrl::GetScrollPos() {
     return g_sharedScrollPos;
 }
 
-BOOL CQZTreeListCtrl::EnsureVisibleEx(HTREEITEM item, BOOL /*smooth*/) {
+BOOL CQZTreeListCtrl::EnsureVisibleEx(HTREEITEM item, BOOL smooth) {
     TreeElement* e = TreeElementFromHandle(item);
     if (e == nullptr) {
         RecordError(E_POINTER, __LINE__);
         return FALSE;
     }
+    std::vector<TreeElement*> closed;
     for (TreeElement* p = e->parent; p != nullptr && p != root_.get(); p = p->parent) {
-        if ((p->state & kTreeItemExpanded) == 0) {
-            p->state |= kTreeItemExpanded;
-            MarkLayoutInvalid();
-        }
+        if ((p->state & kTreeItemExpanded) == 0) closed.push_back(p);
     }
+    for (auto it = closed.rbegin(); it != closed.rend(); ++it) ExpandEx(HandleOfTreeElement(*it), TVE_EXPAND, FALSE);
     ValidateLayout();
-    const POINT before = scroll_;
-    POINT wanted = scroll_;
+    const POINT before = smoothing_ ? requested_ : scroll_;
+    POINT wanted = before;
     const int height = ItemsHeight(), width = ItemsWidth();
-    if (e->rect.top < wanted.y) wanted.y = e->rect.top;
-    else if (e->rect.bottom > wanted.y + height) wanted.y = e->rect.bottom - height;
-    if (e->rect.left < wanted.x) wanted.x = e->rect.left;
-    else if (viewMode_ != 0 && e->rect.right > wanted.x + width) wanted.x = e->rect.right - width;
-    SetScrollPos(wanted, TRUE);
-    return before.x != scroll_.x || before.y != scroll_.y;
+    // Vertically by whole rows: the default row height with the system
+    // selection look, else the item's own.
+    const int step = (style_ & kTLStyleSystemSelection) != 0 ? RowHeight(nullptr) : e->rect.bottom - e->rect.top;
+    if (step > 0) {
+        while (e->rect.bottom > wanted.y + height) wanted.y += step;
+        while (e->rect.top < wanted.y) wanted.y -= step;
+    }
+    if (!(viewMode_ == 0 && arrangement_ == 1) && e->rect.right > e->rect.left) {
+        if (e->rect.right > wanted.x + width) wanted.x = e->rect.right - width;
+        if (e->rect.left < wanted.x) wanted.x = e->rect.left;
+    }
+    RequestHScroll(wanted.x, smooth != FALSE);
+    RequestVScroll(wanted.y, smooth != FALSE);
+    const POINT after = smoothing_ ? requested_ : scroll_;
+    return before.x != after.x || before.y != after.y;
 }
 
 BOOL CQZTreeListCtrl::ScrollItemToTop(HTREEITEM item) {
@@ -710,6 +714,30 @@ void CQZTreeListCtrl::RedrawItem(HTREEITEM item) {
         r.right = areas_.items.right;
     }
     InvalidateRect(&r, TRUE);
+}
+
+bool CQZTreeListCtrl::ScrollItemsByCopy(int dy) {
+    if (dy == 0) return true;
+    if (m_hWnd == nullptr || !::IsWindowVisible(m_hWnd)) return false;
+    // The picture moves with the rows only when nothing fixed lies behind
+    // them, nothing is drawn over them and no repaint is pending.
+    if (background_ != nullptr || (style_ & (kTLStyleOwnerBackground | kTLStyleBackgroundLayer)) != 0 ||
+        (exStyle_ & (0x40 | 0x400000)) != 0 || rubber_.active || markDrawn_) {
+        return false;
+    }
+    RECT pending;
+    if (::GetUpdateRect(m_hWnd, &pending, FALSE)) return false;
+    const RECT& a = areas_.items;
+    const int height = a.bottom - a.top;
+    if (std::abs(dy) >= height || a.right <= a.left) return false;
+    HDC dc = ::GetDC(m_hWnd);
+    if (dc == nullptr) return false;
+    if (dy > 0) ::BitBlt(dc, a.left, a.top, a.right - a.left, height - dy, dc, a.left, a.top + dy, SRCCOPY);
+    else ::BitBlt(dc, a.left, a.top - dy, a.right - a.left, height + dy, dc, a.left, a.top, SRCCOPY);
+    ::ReleaseDC(m_hWnd, dc);
+    const RECT strip = dy > 0 ? RECT{a.left, a.bottom - dy, a.right, a.bottom} : RECT{a.left, a.top, a.right, a.top - dy};
+    InvalidateRect(&strip, FALSE);
+    return true;
 }
 
 void CQZTreeListCtrl::InvalidateItemsArea(bool erase) {

@@ -94,6 +94,13 @@ inline constexpr DWORD kTLStyleStandardScrollBars = 0x100000;
 inline constexpr DWORD kTLStyleNoClickSelect = 0x400000;
 inline constexpr DWORD kTLStyleAutoScrollBars = 0x800000;
 inline constexpr DWORD kTLStyleBackgroundLayer = 0x8000000;
+// Dragging (the bit of 0x40 also keeps the selection record from clicks).
+inline constexpr DWORD kTLStyleNoExternalDrag = 0x40;
+inline constexpr DWORD kTLStyleRubberBand = 0x40000;
+inline constexpr DWORD kTLStyleMarkAtPoint = 0x80000;
+inline constexpr DWORD kTLStyleOwnerCursor = 0x200000;
+inline constexpr DWORD kTLStyleMarkAtPoint2 = 0x2000000;
+inline constexpr DWORD kTLStyleMoveAll = 0x4000000;
 inline constexpr DWORD kTLStyleClickDeselects = 0x40000000;
 inline constexpr DWORD kTLStyleSystemSelection = 0x80000000;
 inline constexpr DWORD kTLFactoryStyle = 0x741;
@@ -512,6 +519,9 @@ public:
     void OnTreeListTimer(uintptr_t id);
     // Mouse and keys.
     bool ExpanderToggle(TreeElement* item, POINT client);
+    // After a double click or expander press opened `item`: scrolls so that
+    // its first children come into view.
+    void BringChildrenIntoView(TreeElement* item);
     bool CheckToggle(TreeElement* item, POINT client);
     void OnLButtonDownEvent(UINT keyFlags, POINT client);
     void OnLButtonUpEvent(UINT keyFlags, POINT client);
@@ -520,6 +530,35 @@ public:
     bool LeftButtonDown() const { return leftDown_; }
     // The key table (style 0x1000) on the caret, the first selected item.
     void OnNavigationKey(UINT key);
+    // Dragging: the selection record of a press (its movable flag, drop
+    // target and mark), the rubber band, drag feedback, the drop and the
+    // automatic scrolling of timer 1.
+    void CollectSelection();
+    bool SelectionMovable() const { return movable_; }
+    bool InsertMarkDrawn() const { return markDrawn_; }
+    HTREEITEM DropTarget() const { return dropTarget_; }
+    bool ExternalDrag() const { return externalDrag_; }
+    // The item at a display position (expanded branches in view mode 0,
+    // top-level items otherwise); E_POINTER for a null out word,
+    // E_INVALIDARG for a negative index.
+    bool FindItemAtPosition(int index, TreeElement** out);
+    void StartRubberBand(POINT client);
+    void MoveRubberBand(POINT client);
+    void UpdateRubberBand();
+    void EndRubberBand();
+    void DrawRubberBand(HDC dc, bool erase);
+    bool RubberBandActive() const { return rubber_.active; }
+    int64_t RubberBandDrawCount() const { return rubberBandDraws_; }
+    void DragFeedback(UINT keys, POINT client);
+    void EraseInsertMark();
+    void DrawMarkLines(bool horizontal, int at);
+    void SetDragCursor(bool drop);
+    // The release's drop: true when items moved.
+    bool DropItems(POINT client);
+    void DragAutoScroll();
+    void OnMouseMoveEvent(UINT keys, POINT client);
+    // Column drags and sizes the header asks about (style 0x400).
+    bool OnHeaderNotify(const NMHDR* header, LRESULT& answer);
     // The position of an item among the top-level items.
     int TopLevelIndex(TreeElement* item);
     // Code 17 with the selection record; unless the owner sets bit 0x2 of
@@ -573,6 +612,8 @@ public:
     // once per size (by the owner with extended style 0x80, code 39).
     void ApplyWindowRegion(HDC dc);
     void DropWindowRegion();
+    // Frees the memory context the passes paint into.
+    void DropPaintSurface();
     // After a size change the control did not make itself: code 27, the
     // background layer and the region made anew.
     void OnSized();
@@ -620,6 +661,9 @@ private:
     void RelinkChildren(TreeElement* parent, const std::vector<TreeElement*>& order);
     void MarkLayoutInvalid();
     void InvalidateItemsArea(bool erase);
+    // A vertical scroll by `dy` moves the rows' picture on the window and
+    // leaves only the uncovered strip to paint; false where it cannot.
+    bool ScrollItemsByCopy(int dy);
     int ItemWidth(TreeElement* item, int depth);
     void LayoutRows();
     void LayoutCells();
@@ -697,7 +741,18 @@ private:
     TreeElement* aboveTop_ = nullptr;
     TreeElement* bottomRow_ = nullptr;
     TreeElement* lastPressed_ = nullptr;
-    TreeElement* dropTarget_ = nullptr;
+    HTREEITEM dropTarget_ = nullptr;  // an item, TVI_FIRST, TVI_LAST or none
+    bool movable_ = false, markDrawn_ = false;
+    bool externalDrag_ = false, dragSelectScroll_ = false;
+    bool leaveTracked_ = false;
+    struct RubberBand {
+        bool active = false;
+        POINT anchor{0, 0}, current{0, 0};  // content coordinates
+        RECT drawn{0, 0, 0, 0};             // client coordinates, as last drawn
+    } rubber_;
+    int64_t rubberBandDraws_ = 0;
+    UINT lastKeys_ = 0;
+    POINT lastMouse_{0, 0};
     bool roomHeld_[2] = {true, true};
     bool layoutMoving_ = false, autoHideMoving_ = false;
     SIZE givenBack_{0, 0};
@@ -714,6 +769,12 @@ private:
     BYTE paintDepth_ = 255;
     int64_t rowsPainted_ = 0, paintPasses_ = 0;
     std::unique_ptr<CQZDCLayer> backgroundLayer_;
+    struct PaintSurface {
+        HDC dc = nullptr;
+        HBITMAP bitmap = nullptr;
+        HGDIOBJ previous = nullptr;
+        SIZE size{0, 0};
+    } paintSurface_;
     HRGN windowRegion_ = nullptr;
     int64_t regionBuilds_ = 0, backgroundPaints_ = 0;
     bool leftDown_ = false;  // a press inside the control, until release or capture loss

@@ -1,5 +1,7 @@
 #include "gui/treelist/drop_data.h"
 
+#include <cstring>
+
 #include "platform/base/byte_order.h"
 #include "platform/text/utf16.h"
 
@@ -30,24 +32,23 @@ bool HasUnpairedSurrogate(std::u16string_view s) {
 
 // Units from `at` up to (not including) the next 0; false when the block ends first.
 bool WideName(const uint8_t* bytes, size_t size, size_t* at, std::u16string* name) {
-    name->clear();
-    for (;;) {
-        if (!plat::FitsIn(size, *at, 2)) return false;
-        const char16_t unit = static_cast<char16_t>(plat::LoadLe16(bytes + *at));
-        *at += 2;
-        if (unit == 0) return true;
-        name->push_back(unit);
-    }
+    size_t end = *at;
+    while (plat::FitsIn(size, end, 2) && plat::LoadLe16(bytes + end) != 0) end += 2;
+    if (!plat::FitsIn(size, end, 2)) return false;  // no terminator inside the block
+    name->resize((end - *at) / 2);
+    for (size_t i = 0; i < name->size(); ++i) (*name)[i] = static_cast<char16_t>(plat::LoadLe16(bytes + *at + 2 * i));
+    *at = end + 2;
+    return true;
 }
 
 bool NarrowName(const uint8_t* bytes, size_t size, size_t* at, std::string* name) {
-    name->clear();
-    for (;;) {
-        if (*at >= size) return false;
-        const char c = static_cast<char>(bytes[(*at)++]);
-        if (c == '\0') return true;
-        name->push_back(c);
-    }
+    if (*at >= size) return false;
+    const void* end = std::memchr(bytes + *at, 0, size - *at);
+    if (end == nullptr) return false;
+    const size_t length = static_cast<size_t>(static_cast<const uint8_t*>(end) - (bytes + *at));
+    name->assign(reinterpret_cast<const char*>(bytes + *at), length);
+    *at += length + 1;
+    return true;
 }
 
 }  // namespace

@@ -124,7 +124,8 @@ void CQZTreeListCtrl::DeleteItemRecursive(TreeElement* element) {
 }
 
 void CQZTreeListCtrl::ForgetRememberedItems() {
-    topRow_ = aboveTop_ = bottomRow_ = lastPressed_ = dropTarget_ = nullptr;
+    topRow_ = aboveTop_ = bottomRow_ = lastPressed_ = nullptr;
+    dropTarget_ = nullptr;
     hoverItem_ = nullptr;
     selectionStale_ = true;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "gui/treelist/QZTreeListCtrl.h"
+#include "platform/desktop/input.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/keyboard.h"
 
@@ -20,7 +21,20 @@ bool CQZTreeListCtrl::ExpanderToggle(TreeElement* item, POINT client) {
     if ((style_ & kTLStyleChildrenOnDemand) != 0) hasButton = Notify(kTLNHasButton, reinterpret_cast<LPARAM>(item)) != 0;
     if (!hasButton || !IsOnButton(HandleOfTreeElement(item), client)) return false;
     ExpandEx(HandleOfTreeElement(item), TVE_TOGGLE, FALSE);
+    BringChildrenIntoView(item);
     return true;
+}
+
+void CQZTreeListCtrl::BringChildrenIntoView(TreeElement* item) {
+    if ((item->state & kTreeItemExpanded) == 0) return;
+    ValidateLayout();
+    const int h = std::max(1, RowHeight(item));
+    const int from = smoothing_ ? requested_.y : scroll_.y;
+    const int visible = static_cast<int>(GetVisibleCount());
+    const int below = RowCount(HandleOfTreeElement(item), nullptr);
+    const int row = (item->rect.top - from) / h + 1;  // counted from the top of the view
+    const int rows = std::min(below, visible) + row - visible - 1;
+    if (rows > 0) RequestVScroll(from + rows * h, true);
 }
 
 bool CQZTreeListCtrl::CheckToggle(TreeElement* item, POINT client) {
@@ -42,11 +56,19 @@ void CQZTreeListCtrl::OnLButtonDownEvent(UINT keyFlags, POINT client) {
     }
     TreeElement* item = TreeElementFromHandle(HitTest(client.x, client.y, nullptr));
     lastPressed_ = item;
+    if ((style_ & kTLStyleRubberBand) != 0 && item == nullptr && TLPtInRect(areas_.items, client)) {
+        StartRubberBand(client);
+    }
     if (item != nullptr) {
         if (ExpanderToggle(item, client) || CheckToggle(item, client)) return;
-        if ((style_ & kTLStyleNoClickSelect) == 0) ClickSelect(HandleOfTreeElement(item), keyFlags, 2, false);
+        if ((style_ & kTLStyleNoClickSelect) == 0) {
+            ClickSelect(HandleOfTreeElement(item), keyFlags, 2, false);
+            CollectSelection();
+        }
     }
     leftDown_ = true;
+    externalDrag_ = false;
+    dragSelectScroll_ = movable_ || (exStyle_ & 0x1000000) != 0;
     NotifyItem(kTLNLButtonDown, item, &client);
     InvalidateItemsArea(false);
 }
@@ -58,9 +80,18 @@ void CQZTreeListCtrl::OnLButtonUpEvent(UINT keyFlags, POINT client) {
     }
     if (!leftDown_) return;
     leftDown_ = false;
+    dragSelectScroll_ = false;
+    ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+    if ((style_ & kTLStyleRubberBand) != 0 && rubber_.active) {
+        EndRubberBand();
+        return;
+    }
+    if (DropItems(client)) return;
     TreeElement* item = TreeElementFromHandle(HitTest(client.x, client.y, nullptr));
     InvalidateItemsArea(false);
     if (TLPtInRect(areas_.header, client) && m_hWnd != nullptr) Invalidate(TRUE);
+    selection_.clear();  // the record's count is 0 after a release
+    movable_ = false;
     NotifyItem(kTLNLButtonUp, item, &client);
     if ((style_ & kTLStyleNoClickSelect) == 0 && item != nullptr) {
         ClickSelect(HandleOfTreeElement(item), keyFlags, 2, true);
@@ -69,14 +100,72 @@ void CQZTreeListCtrl::OnLButtonUpEvent(UINT keyFlags, POINT client) {
 
 void CQZTreeListCtrl::OnLButtonDblClkEvent(POINT client) {
     TreeElement* item = TreeElementFromHandle(HitTest(client.x, client.y, nullptr));
-    if (item != nullptr && (viewMode_ == 0 || viewMode_ == 3)) ExpandEx(HandleOfTreeElement(item), TVE_TOGGLE, FALSE);
+    if (item != nullptr && (viewMode_ == 0 || viewMode_ == 3)) {
+        ExpandEx(HandleOfTreeElement(item), TVE_TOGGLE, FALSE);
+        BringChildrenIntoView(item);
+    } else if (item == nullptr && hotButton_ != kTLNoScrollButton) {
+        // A double click on a scroll button steps once more.
+        ScrollButtonPress();
+        ScrollButtonRelease();
+    }
     NotifyItem(kTLNLButtonDblClk, item, &client, nullptr, 1);
+}
+
+void CQZTreeListCtrl::OnMouseMoveEvent(UINT keys, POINT client) {
+    if (!leaveTracked_ && m_hWnd != nullptr) {
+        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
+        leaveTracked_ = ::TrackMouseEvent(&track) != FALSE;
+    }
+    if (buttonPressed_) return;
+    ScrollButtonMouseMove(client);
+    if (!leftDown_) HoverMouseMove(client);
+    else if ((style_ & kTLStyleRubberBand) != 0 && rubber_.active) MoveRubberBand(client);
+    else DragFeedback(keys, client);
+    // The owner's cursor for the point.
+    POINT screen = client;
+    if (m_hWnd != nullptr) ::ClientToScreen(m_hWnd, &screen);
+    tagsTLCNItemsMessageData record;
+    record.x = screen.x;
+    record.y = screen.y;
+    const LRESULT cursor = Notify(kTLNQueryCursor, reinterpret_cast<LPARAM>(&record));
+    if (cursor != 0) ::SetCursor(reinterpret_cast<HCURSOR>(cursor));
+}
+
+bool CQZTreeListCtrl::OnHeaderNotify(const NMHDR* header, LRESULT& answer) {
+    if ((style_ & kTLStyleHeader) == 0 || header == nullptr || header->idFrom != 1005) return false;
+    const auto* record = reinterpret_cast<const NMHEADER*>(header);
+    const auto orderOf = [this](int index) {
+        HDITEM column{};
+        column.mask = HDI_ORDER;
+        return header_.GetItem(index, &column) ? column.iOrder : -1;
+    };
+    answer = 0;
+    switch (header->code) {
+        case HDN_BEGINDRAG: answer = orderOf(record->iItem) <= 1 ? 1 : 0; return true;
+        case HDN_ENDDRAG: {
+            const int columns = header_.GetItemCount();
+            const int to = record->pitem != nullptr ? record->pitem->iOrder : -1;
+            answer = (columns == 0 || orderOf(record->iItem) <= 1 || to < 2) ? 1 : 0;
+            MarkLayoutInvalid();
+            Invalidate(TRUE);
+            return true;
+        }
+        case HDN_BEGINTRACK: answer = orderOf(record->iItem) == 0 ? 1 : 0; return true;
+        case HDN_ITEMCLICK: Notify(kTLNHeaderClick, reinterpret_cast<LPARAM>(record)); return true;
+        case HDN_ITEMCHANGED:
+            MarkLayoutInvalid();
+            Invalidate(TRUE);
+            return true;
+        case HDN_TRACK: Invalidate(TRUE); return true;
+        default: return false;
+    }
 }
 
 void CQZTreeListCtrl::DeleteSelection() {
     TreeElement* caret = FirstSelectedVisible(root_.get());
     if (caret == nullptr) return;
-    const std::vector<HTREEITEM> selected = SelectionRecord();
+    CollectSelection();
+    const std::vector<HTREEITEM> selected = selection_;
     tagsTLCNItemsMessageData record;
     record.count = static_cast<int32_t>(selected.size());
     record.items = selected.empty() ? nullptr : const_cast<HTREEITEM*>(selected.data());
@@ -196,14 +285,37 @@ LRESULT CQZTreeListCtrl::OnInputMessage(UINT message, WPARAM wParam, LPARAM lPar
             return 0;
         case WM_LBUTTONDBLCLK: OnLButtonDblClkEvent(p); return 0;
         case WM_CAPTURECHANGED:
-            // Losing the mouse ends every tracking state: no release follows.
+            // Losing the mouse ends every tracking state: no release and no
+            // drop follow.
             leftDown_ = false;
+            dragSelectScroll_ = false;
+            externalDrag_ = false;
+            if (rubber_.active) {
+                rubber_ = RubberBand{};
+                if (m_hWnd != nullptr) Invalidate(FALSE);
+            }
+            EraseInsertMark();
+            dropTarget_ = nullptr;
             ScrollButtonRelease();
             return 0;
+        case WM_MOUSEMOVE:
+            OnMouseMoveEvent(keys, p);
+            lastKeys_ = keys;
+            lastMouse_ = p;
+            return 0;
+        case WM_MOUSELEAVE: {
+            leaveTracked_ = false;
+            POINT cursor;
+            if (!::GetCursorPos(&cursor)) return 0;
+            ::ScreenToClient(m_hWnd, &cursor);
+            OnMouseMoveEvent(lastKeys_, cursor);
+            return 0;
+        }
         case WM_RBUTTONDOWN: {
             ::SetFocus(m_hWnd);
             TreeElement* item = TreeElementFromHandle(HitTest(p.x, p.y, nullptr));
             if (item != nullptr) ClickSelect(HandleOfTreeElement(item), keys, 4, false);
+            CollectSelection();
             InvalidateItemsArea(false);
             NotifyItem(kTLNRButtonDown, item, &p);
             return 0;
@@ -229,6 +341,12 @@ LRESULT CQZTreeListCtrl::OnInputMessage(UINT message, WPARAM wParam, LPARAM lPar
             }
             return 0;
         case WM_GETDLGCODE: return 4;  // every key
+        case WM_NOTIFY: {
+            LRESULT answer = 0;
+            if (OnHeaderNotify(reinterpret_cast<const NMHDR*>(lParam), answer)) return answer;
+            handled = false;
+            return 0;
+        }
         default: handled = false; return 0;
     }
 }

@@ -754,6 +754,7 @@ void CQZTreeListCtrl::HoverMouseMove(POINT client) {
 
 void CQZTreeListCtrl::OnTreeListTimer(uintptr_t id) {
     if (id == kTLTimerHover) {
+        DragAutoScroll();
         if (!hoverArmed_ || hoverItem_ == nullptr) return;
         ++hoverTicks_;
         if (hoverTicks_ != hoverDelay_) return;

@@ -47,23 +47,47 @@ void CQZTreeListCtrl::OnPaintPass() {
     ValidateLayout();
     const int width = areas_.control.right - areas_.control.left;
     const int height = areas_.control.bottom - areas_.control.top;
-    HDC memory = width > 0 && height > 0 ? ::CreateCompatibleDC(window) : nullptr;
-    HBITMAP bitmap = memory != nullptr ? ::CreateCompatibleBitmap(window, width, height) : nullptr;
-    if (bitmap != nullptr) {
+    // The memory context and its bitmap are kept from pass to pass while the
+    // control keeps its size; every pass paints what its clip covers.
+    if (paintSurface_.dc != nullptr && (paintSurface_.size.cx != width || paintSurface_.size.cy != height)) {
+        DropPaintSurface();
+    }
+    if (paintSurface_.dc == nullptr && width > 0 && height > 0) {
+        HDC memory = ::CreateCompatibleDC(window);
+        HBITMAP bitmap = memory != nullptr ? ::CreateCompatibleBitmap(window, width, height) : nullptr;
+        if (bitmap != nullptr) {
+            paintSurface_.dc = memory;
+            paintSurface_.bitmap = bitmap;
+            paintSurface_.previous = ::SelectObject(memory, bitmap);
+            paintSurface_.size = SIZE{width, height};
+        } else if (memory != nullptr) {
+            ::DeleteDC(memory);
+        }
+    }
+    if (HDC memory = paintSurface_.dc; memory != nullptr) {
         ++paintPasses_;
-        HGDIOBJ oldBitmap = ::SelectObject(memory, bitmap);
-        HGDIOBJ oldFont = font_ != nullptr ? ::SelectObject(memory, font_->GetSafeHandle()) : nullptr;
+        const int level = ::SaveDC(memory);
+        if (font_ != nullptr) ::SelectObject(memory, font_->GetSafeHandle());
+        ::SelectClipRgn(memory, nullptr);
         ::IntersectClipRect(memory, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom);
         PaintLayers(memory, RECT{0, 0, width, height});
-        ::BitBlt(window, 0, 0, width, height, memory, 0, 0, SRCCOPY);
-        if (oldFont != nullptr) ::SelectObject(memory, oldFont);
-        ::SelectObject(memory, oldBitmap);
+        ::BitBlt(window, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
+                 ps.rcPaint.bottom - ps.rcPaint.top, memory, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
+        // The band goes on the window over the new picture: nothing to erase.
+        if ((style_ & 0x40000) != 0) DrawRubberBand(window, false);
+        ::RestoreDC(memory, level);
     }
-    if (bitmap != nullptr) ::DeleteObject(bitmap);
-    if (memory != nullptr) ::DeleteDC(memory);
     ::EndPaint(m_hWnd, &ps);
     ValidateLayout();
     if ((exStyle_ & 0x20000) != 0) Notify(kTLNPaintDone, 0);
+}
+
+void CQZTreeListCtrl::DropPaintSurface() {
+    if (paintSurface_.dc == nullptr) return;
+    ::SelectObject(paintSurface_.dc, paintSurface_.previous);
+    ::DeleteObject(paintSurface_.bitmap);
+    ::DeleteDC(paintSurface_.dc);
+    paintSurface_ = PaintSurface{};
 }
 
 void CQZTreeListCtrl::PaintBackground(HDC dc, const RECT& r) {

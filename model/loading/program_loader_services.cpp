@@ -2,6 +2,10 @@
 
 #include "model/loading/program_loader_services.h"
 
+#include <memory>
+
+#include "core/dialogs/progress_ui.h"
+
 #include "model/loading/audio_project_match.h"
 #include "model/loading/import_path_memory.h"
 #include "model/loading/kind_loaders.h"
@@ -62,6 +66,26 @@ public:
         std::string found;
         return SUCCEEDED(finder.FindMissingFile(&found, &flags, 0, vip)) ? found : std::string();
     }
+
+    // The progress window of the core seam ("Loading..."); Cancel there
+    // leaves the rest of the media unopened.
+    void BeginLoadProgress(const std::string& title, int32_t range) override {
+        progress_ = ProgressUi().CreateProgress(kStringLoadingTitle);
+        if (progress_->Begin(title.c_str(), 0, range) != S_OK) progress_.reset();
+    }
+    bool StepLoadProgress(int32_t position, const std::string& /*text*/) override {
+        if (!progress_) return true;
+        progress_->SetProgress(position);
+        return progress_->Continue() != 0;
+    }
+    void EndLoadProgress() override {
+        if (progress_) progress_->End();
+        progress_.reset();
+    }
+
+private:
+    static constexpr uint32_t kStringLoadingTitle = 1554;  // "Loading..."
+    std::unique_ptr<CUserInterfaceCallback> progress_;
 };
 
 }  // namespace

@@ -223,6 +223,7 @@ constexpr size_t kPrefetchAhead = 4;
 
 int WriteTrackChunks(ProjektInfo* vip, SampleInfo* track, const std::string& fileName, plat::MmioFile& file,
                      uint32_t flags, const ObjectWriteIndex& index, std::string* error) {
+    const plat::MmioFile::Hold hold(file);  // a track's many small chunks: the file's lock once
     const TrackFileSettings s = GetTrackFileSettings(vip, track);
     const std::array<uint8_t, kTrackRecordSize> record = EncodeTrackRecord(track, s);
     bool ok = WriteSized(file, TrackChunkId("trci"), record.data(), kTrackRecordDeclaredSize, kTrackRecordSize);
@@ -256,6 +257,7 @@ int WriteTrackChunks(ProjektInfo* vip, SampleInfo* track, const std::string& fil
 
 int ReadTrackChunks(const std::string& fileName, plat::MmioFile& file, const MMCKINFO& list, SampleInfo* track,
                     ProjektInfo* vip, const ObjectLoadContext& context, uint32_t loadFlags) {
+    const plat::MmioFile::Hold hold(file);  // a track's many small chunks: the file's lock once
     TrackFileSettings& s = GetTrackFileSettings(vip, track);
     static constexpr FOURCC kEq[3] = {TrackChunkId("teq1"), TrackChunkId("teq2"), TrackChunkId("teq3")};
     MMCKINFO chunk{};

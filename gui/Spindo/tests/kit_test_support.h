@@ -4,9 +4,12 @@
 // a message pump.
 
 #include <algorithm>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "gui/Spindo/kit_control_base.h"
+#include "gui/program/gui_app_services.h"
 #include "platform/afx/wnd.h"
 #include "platform/base/clock.h"
 #include "platform/desktop/controls.h"
@@ -82,6 +85,34 @@ inline void Release() {
     plat::desktop::MouseButton(VK_LBUTTON, false);
     Pump();
 }
+
+// The application's answers for one test, installed for its life: the
+// pre-listen calls are recorded, skin variants come from a table.
+class ScopedFakeGuiApp : public IGuiAppServices {
+public:
+    ScopedFakeGuiApp() { SetGuiAppServices(this); }
+    ~ScopedFakeGuiApp() override { SetGuiAppServices(nullptr); }
+    ScopedFakeGuiApp(const ScopedFakeGuiApp&) = delete;
+    ScopedFakeGuiApp& operator=(const ScopedFakeGuiApp&) = delete;
+
+    bool playWaveAnswer = true;
+    std::vector<std::string> playWaveCalls;
+    std::map<std::string, std::string> skinVariants;
+
+    bool PlayWave(const std::string& file) override {
+        playWaveCalls.push_back(file);
+        return playWaveAnswer;
+    }
+    std::string SelectSkinFile(const std::string& path) const override {
+        const auto found = skinVariants.find(path);
+        return found != skinVariants.end() ? found->second : path;
+    }
+    std::string GetDefaultFontName() const override { return "Arial"; }
+    int GetFontQuality() const override { return 5; }
+    int CurrentSkinNumber() const override { return skinVariants.empty() ? 0 : 1; }
+    bool ShowHelp(const std::string&) override { return false; }
+    uint32_t ProgramOptionFlags() const override { return 0; }
+};
 
 // Virtual time and a clean input state for one test.
 class ScopedKitInput {

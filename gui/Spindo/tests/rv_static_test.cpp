@@ -13,6 +13,8 @@
 #include "gui/Spindo/tests/kit_test_support.h"
 #include "gui/Spindo/tests/skin_fixture.h"
 #include "platform/afx/app.h"
+#include "platform/resources/resources.h"
+#include "platform/ui/cursors.h"
 
 namespace {
 
@@ -147,6 +149,62 @@ TEST_F(LinkTest, SetUrlBecomesTheWindowTextUnlessKept) {
     EXPECT_TRUE(link_.IsHovering());
     spindo_test::MoveTo(200, 200);
     EXPECT_FALSE(link_.IsHovering());
+}
+
+TEST_F(LinkTest, PointerOverTheLinkShowsTheHandAndLeavingTheArrow) {
+    // The hand is the kit's own cursor resource, present in every program.
+    ASSERT_NE(plat::res::ResourceModule("gui_resources"), nullptr);
+    EXPECT_EQ(plat::res::CursorShape(
+                  LoadCursor(plat::res::ResourceModule("gui_resources"), MAKEINTRESOURCE(kLinkHandCursor))),
+              32649);  // IDC_HAND
+    SetCursor(LoadCursor(nullptr, IDC_IBEAM));
+    spindo_test::MoveTo(20, 20);
+    EXPECT_EQ(plat::ui::CursorShapeOf(GetCursor()), 32649);
+    spindo_test::MoveTo(25, 22);  // still the hand on every move inside
+    EXPECT_EQ(plat::ui::CursorShapeOf(GetCursor()), 32649);
+    spindo_test::MoveTo(200, 200);
+    EXPECT_EQ(plat::ui::CursorShapeOf(GetCursor()), 32512);  // IDC_ARROW
+    // A click while hovering ends it the same way.
+    spindo_test::MoveTo(20, 20);
+    link_.SetAction(1, 0);
+    Click();
+    EXPECT_FALSE(link_.IsHovering());
+    EXPECT_EQ(plat::ui::CursorShapeOf(GetCursor()), 32512);
+}
+
+// The drag cursor 534 comes from the program's resources only when they
+// have it: the test's resource set does, the kit's own does not.
+TEST_F(LinkTest, DragCursorOfATextStaticIsSetOnlyWhenTheResourcesHaveIt) {
+    struct Case {
+        const char* resources;
+        uint32_t flags;
+        WORD shape;  // after a move over the static; IDC_IBEAM: left alone
+    } cases[] = {{"gui_test_resources", kStaticDragCursor, 32644},  // IDC_SIZEWE
+                 {"gui_test_resources", 0, 32513},
+                 {"gui_resources", kStaticDragCursor, 32513}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.resources) + (c.flags != 0 ? " with the flag" : ""));
+        HINSTANCE module = plat::res::ResourceModule(c.resources);
+        ASSERT_NE(module, nullptr);
+        AfxSetResourceHandle(module);
+        RV_Static label;
+        ASSERT_TRUE(label.Create("", WS_VISIBLE | SS_NOTIFY, RECT{0, 100, 100, 120}, &owner_, 31));
+        label.Setup(31, "Pan", 12, 0, c.flags, nullptr, 0, 0, 100, 20, nullptr);
+        std::vector<POINT> drags;
+        label.m_mouseCallback = [&](int x, int y, RV_Static*) { drags.push_back(POINT{x, y}); };
+        spindo_test::MoveTo(300, 280);
+        SetCursor(LoadCursor(nullptr, IDC_IBEAM));
+        // No WM_SETCURSOR resets it: the messages go straight to the static.
+        SendMessage(label.GetSafeHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(10, 5));
+        EXPECT_EQ(plat::ui::CursorShapeOf(GetCursor()), c.shape);
+        EXPECT_TRUE(drags.empty());  // not dragging yet
+        SendMessage(label.GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 5));
+        SendMessage(label.GetSafeHwnd(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(40, 6));
+        ASSERT_EQ(drags.size(), 1u);
+        EXPECT_EQ(drags[0].x, 40);
+        SendMessage(label.GetSafeHwnd(), WM_LBUTTONUP, 0, MAKELPARAM(40, 6));
+        AfxSetResourceHandle(nullptr);
+    }
 }
 
 }  // namespace

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/video/bitmaps/cdib.h"
-#include "gui/Spindo/player_kit_services.h"
 #include "gui/Spindo/tests/kit_test_support.h"
 #include "gui/Spindo/tests/skin_fixture.h"
 #include "platform/desktop/controls.h"
@@ -291,54 +291,152 @@ TEST_F(ButtonTest, FocusCornersFollowTheFocus) {
     }
 }
 
-// Records the pre-listen calls; a second call with the playing file stops it.
-class RecordingPreListen : public IPlayerKitServices {
-public:
-    bool available = true;
-    std::vector<std::string> calls;
-    bool PlayWave(const std::string& file) override {
-        calls.push_back(file);
-        return available;
-    }
-};
-
 TEST_F(ButtonTest, HoverSoundPlaysWhileThePointerRestsOnTheButton) {
-    RecordingPreListen preListen;
-    SetPlayerKitServices(&preListen);
+    spindo_test::ScopedFakeGuiApp app;
     Make(0);
     button_->m_hoverSound = true;
     button_->m_hoverSoundFile = "hover.wav";
     MoveTo(30, 30);
     MoveTo(35, 30);  // still over: no second start
-    EXPECT_EQ(preListen.calls, (std::vector<std::string>{"hover.wav"}));
+    EXPECT_EQ(app.playWaveCalls, (std::vector<std::string>{"hover.wav"}));
     EXPECT_TRUE(button_->IsHoverSoundPlaying());
     MoveTo(200, 200);  // leaving stops it with the same file
-    EXPECT_EQ(preListen.calls.size(), 2u);
+    EXPECT_EQ(app.playWaveCalls.size(), 2u);
     EXPECT_FALSE(button_->IsHoverSoundPlaying());
     // A press stops it too, and the release does not start it again.
     MoveTo(30, 30);
     Press(30, 30);
-    EXPECT_EQ(preListen.calls.size(), 4u);
+    EXPECT_EQ(app.playWaveCalls.size(), 4u);
     EXPECT_FALSE(button_->IsHoverSoundPlaying());
     Release();
-    EXPECT_EQ(preListen.calls.size(), 4u);
+    EXPECT_EQ(app.playWaveCalls.size(), 4u);
     MoveTo(200, 200);
 
     // When nothing could be played, leaving calls nothing (a call would start it).
-    preListen.available = false;
-    preListen.calls.clear();
+    app.playWaveAnswer = false;
+    app.playWaveCalls.clear();
     plat::clock::Advance(1000);
     MoveTo(30, 30);
     MoveTo(200, 200);
-    EXPECT_EQ(preListen.calls.size(), 1u);
+    EXPECT_EQ(app.playWaveCalls.size(), 1u);
     // Switched off: nothing is asked.
     button_->m_hoverSound = false;
     MoveTo(30, 30);
     MoveTo(200, 200);
-    EXPECT_EQ(preListen.calls.size(), 1u);
-    SetPlayerKitServices(nullptr);
-    // The default answers that pre-listening is not available.
-    EXPECT_FALSE(PlayerKitServices().PlayWave("hover.wav"));
+    EXPECT_EQ(app.playWaveCalls.size(), 1u);
+    // Without the program's answer pre-listening is not available.
+    SetGuiAppServices(nullptr);
+    EXPECT_FALSE(GuiAppServices().PlayWave("hover.wav"));
+}
+
+TEST_F(ButtonTest, NaturalSizeCopiesThePicturesTopLeftUnstretched) {
+    for (int y = 0; y < up_->GetHeight(); ++y)
+        for (int x = 0; x < up_->GetWidth(); ++x) {
+            uint8_t* p = up_->GetPixelAddress(x, y);
+            p[0] = static_cast<uint8_t>(x), p[1] = static_cast<uint8_t>(y), p[2] = 0x40;
+        }
+    auto pattern = [](int x, int y) { return static_cast<COLORREF>(0x40 | y << 8 | x << 16); };
+    struct Case {
+        uint32_t secondFlags;
+        RECT source;  // cut from the up picture for the 60 x 20 window
+        POINT at;
+        COLORREF expected;
+    } cases[] = {
+        {kButtonNaturalSize, {24, 24, 104, 64}, {5, 5}, pattern(29, 29)},     // larger: its top left
+        {kButtonNaturalSize, {24, 24, 104, 64}, {59, 19}, pattern(83, 43)},
+        {kButtonNaturalSize, {24, 24, 44, 34}, {5, 5}, pattern(29, 29)},      // smaller: at its size ...
+        {kButtonNaturalSize, {24, 24, 44, 34}, {19, 9}, pattern(43, 33)},
+        {kButtonNaturalSize, {24, 24, 44, 34}, {40, 15}, 0},                  // ... and nothing beyond it
+        {0, {24, 24, 44, 34}, {59, 19}, pattern(43, 33)},                    // stretched: the corners meet
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.secondFlags << " " << c.source.right << " " << c.at.x);
+        Make(0, c.secondFlags);
+        button_->Setup(11, up_.get(), nullptr, nullptr, 0, nullptr, nullptr, nullptr, c.source.left, c.source.top,
+                       c.source.right, c.source.bottom, c.secondFlags);
+        button_->Invalidate(FALSE);
+        UpdateWindow(button_->GetSafeHwnd());
+        EXPECT_EQ(PixelOf(*button_, c.at.x, c.at.y), c.expected);
+    }
+}
+
+TEST_F(ButtonTest, PressFlashColourServesWhileThePressIsHandled) {
+    Make(0);
+    button_->SetText("WWW");
+    button_->SetFontHeight(18);
+    button_->m_pressedColor = RGB(255, 0, 0);
+    button_->m_usePressedColor = true;
+    button_->m_pressFlashColor = RGB(0, 255, 0);
+    button_->m_usePressFlashColor = true;
+    // Text pixels mostly of the one colour or the other (edges are blended).
+    auto count = [&](bool green) {
+        int n = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 60; ++x) {
+                const COLORREF c = PixelOf(*button_, x, y);
+                const int r = c & 0xFF, g = (c >> 8) & 0xFF;
+                if (green ? (g > 160 && r < 60) : (r > 160 && g < 60)) ++n;
+            }
+        return n;
+    };
+    Press(30, 30);  // painted at once during the press
+    EXPECT_GT(count(true), 0);
+    EXPECT_EQ(count(false), 0);
+    button_->Invalidate(FALSE);
+    UpdateWindow(button_->GetSafeHwnd());  // after it: the pressed colour
+    EXPECT_EQ(count(true), 0);
+    EXPECT_GT(count(false), 0);
+    Release();
+}
+
+TEST_F(ButtonTest, FontDescriptionHeightAndCloneCarryOver) {
+    Make(0);
+    button_->SetText("Hg");
+    button_->SetTextColor(RGB(255, 255, 255));  // on the black pictures
+    auto inkedRows = [](const CWnd& window) {
+        int rows = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 60; ++x)
+                if ((PixelOf(window, x, y) & 0xFF) > 128) {
+                    ++rows;
+                    break;
+                }
+        return rows;
+    };
+    LOGFONT font{};
+    font.lfHeight = 18;
+    font.lfWeight = FW_BOLD;
+    std::strncpy(font.lfFaceName, "DejaVu Sans", sizeof font.lfFaceName - 1);
+    button_->SetFont(font);
+    EXPECT_EQ(button_->GetFontHeight(), 18);
+    UpdateWindow(button_->GetSafeHwnd());
+    const int tall = inkedRows(*button_);
+    EXPECT_EQ(button_->SetFontHeight(8), 18);  // the same description, smaller
+    button_->Invalidate(FALSE);
+    UpdateWindow(button_->GetSafeHwnd());
+    const int small = inkedRows(*button_);
+    EXPECT_GT(small, 0);
+    EXPECT_LT(small, tall);
+
+    // A copy in another window: same id, place, text and font height.
+    spindo_test::RecordingOwner other;
+    ASSERT_TRUE(other.Make(200, 100));
+    std::unique_ptr<CRV_Base> copy(button_->Clone(&other));
+    ASSERT_NE(copy, nullptr);
+    auto* clone = dynamic_cast<RV_UniButton*>(copy.get());
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->GetId(), 11u);
+    EXPECT_EQ(clone->GetText(), "Hg");
+    EXPECT_EQ(clone->GetFontHeight(), 8);
+    EXPECT_EQ(::GetParent(clone->GetSafeHwnd()), other.GetSafeHwnd());
+    RECT placed{};
+    clone->GetWindowRect(&placed);
+    RECT origin{};
+    other.GetWindowRect(&origin);
+    EXPECT_EQ(placed.left - origin.left, 24);
+    EXPECT_EQ(placed.right - placed.left, 60);
+    copy.reset();
+    other.DestroyWindow();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "core/messages/tests/message_box_test_support.h"
 #include "engine/video/bitmaps/cdib.h"
+#include "gui/Spindo/tests/kit_test_support.h"
 #include "gui/Spindo/tests/skin_fixture.h"
 
 namespace {
@@ -170,6 +171,26 @@ TEST_F(SkinPictures, JpegBeatsBmpAndTheSkinFolderBeatsTheSecond) {
         std::unique_ptr<CDIB> owned(picture);
         EXPECT_EQ(picture->GetWidth(), c.width) << c.name;
         EXPECT_EQ(picture->GetHeight(), c.height) << c.name;
+    }
+}
+
+TEST_F(SkinPictures, TheActiveSkinsVariantReplacesBmpFilesOnly) {
+    spindo_test::ScopedFakeGuiApp app;
+    WriteBmp(skinFolder_ + "/knob.bmp", 4, 4);
+    WriteBmp(skinFolder_ + "/knob_skin1.bmp", 6, 2);
+    WriteJpeg(skinFolder_ + "/face.jpg", 8, 8);
+    WriteJpeg(skinFolder_ + "/face_skin1.jpg", 16, 8);
+    app.skinVariants[skinFolder_ + "/knob.bmp"] = skinFolder_ + "/knob_skin1.bmp";
+    app.skinVariants[skinFolder_ + "/face.jpg"] = skinFolder_ + "/face_skin1.jpg";
+    struct Case {
+        const char* name;
+        int width;
+    } cases[] = {{"knob", 6}, {"face", 8}};  // JPEG files keep the folder's own
+    for (const Case& c : cases) {
+        CDIB* picture = nullptr;
+        ASSERT_EQ(LoadSkinBitmap(c.name, &picture, false, nullptr), 1) << c.name;
+        std::unique_ptr<CDIB> owned(picture);
+        EXPECT_EQ(picture->GetWidth(), c.width) << c.name;
     }
 }
 

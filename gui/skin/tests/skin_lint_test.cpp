@@ -271,6 +271,13 @@ std::vector<std::string> NamedFaces(const std::string& root) {
     return faces;
 }
 
+// The fitting modes of a placement family ("regionDIB.center" …), which are names too.
+bool PlacementMode(const std::string& key) {
+    for (const char* mode : {".center", ".left", ".top", ".right", ".bottom", ".type", ".ROP"})
+        if (EndsWith(key, mode)) return true;
+    return false;
+}
+
 struct SkinLint : testing::Test {
     void SetUp() override { ASSERT_TRUE(InitGuiLibraryObject()); }
     void TearDown() override {
@@ -320,7 +327,7 @@ TEST_F(SkinLint, EveryNamedFileExistsWithItsExactNameAndEveryOptionWordIsKnown) 
                 }
                 const bool symbolic = key == "options" || key == "optionsToAdd" || key == "optionsToRemove" ||
                                       key == "flags" || EndsWith(key, ".flags") || key == "generic.Type" ||
-                                      key.rfind("generic.Tile", 0) == 0;
+                                      key.rfind("generic.Tile", 0) == 0 || PlacementMode(key);
                 if (!symbolic) continue;
                 std::string word;
                 for (size_t at = 0; at <= value.size(); ++at) {
@@ -328,8 +335,8 @@ TEST_F(SkinLint, EveryNamedFileExistsWithItsExactNameAndEveryOptionWordIsKnown) 
                         if (value[at] != ' ') word += value[at];
                         continue;
                     }
-                    const bool number = !word.empty() && word.find_first_not_of("0123456789") == std::string::npos;
-                    EXPECT_TRUE(number || GetStringAndIntTable()->FindValue(word.c_str()) != -1) << word;
+                    // Only names count: a number other than the table's own "0" reads as nothing.
+                    EXPECT_NE(GetStringAndIntTable()->FindValue(word.c_str()), -1) << word;
                     word.clear();
                 }
             }

@@ -1,6 +1,6 @@
 // Tree-list view templates read on request from a loaded template file: the
 // what-is-set mask, the key rules, base records kept by the file, references
-// to dynamic scroll bars and the missing pieces that do or do not fail.
+// to dynamic scroll bars, and what fails when something is missing.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "core/config/ini_file_reader.h"
 #include "engine/video/bitmaps/qz_dib.h"
 #include "gui/controls/gui_library_object.h"
 #include "gui/library/library_settings.h"
@@ -205,7 +206,7 @@ TEST_F(TreeListViewTemplates, ABaseViewRecordIsCopiedAndAnotherClassIsIgnored) {
     }
 }
 
-TEST_F(TreeListViewTemplates, MissingPiecesFailButAMissingSectionReadsNothing) {
+TEST_F(TreeListViewTemplates, MissingEntrySectionOrRecordFailButAMissingSectionReadsNothing) {
     ASSERT_NE(Load("[View]\ntextColor=1 2 3\n"), nullptr);
     QZTreeListViewDesign d;
     EXPECT_FALSE(ReadQZTLCViewTemplate(nullptr, "View", &d));
@@ -219,6 +220,17 @@ TEST_F(TreeListViewTemplates, MissingPiecesFailButAMissingSectionReadsNothing) {
     ASSERT_TRUE(ReadQZTLCViewTemplate(entry_, "NoSuchSection", &d));
     EXPECT_EQ(d.whatIsSet, kAlways);
     EXPECT_EQ(d.textColor, 0u);
+
+    // Without the symbolic name table nothing is read.
+    CQZIniFileReader reader;
+    const char text[] = "[View]\ntextColor=1 2 3\n";
+    ASSERT_TRUE(reader.LoadFromMemory(text, sizeof text - 1));
+    ShutdownGuiLibraryObject();
+    entry_ = nullptr;  // released with the library
+    QZTreeListViewDesign untouched;
+    EXPECT_FALSE(ReadQZTLCViewKeys(&reader, "View", &untouched));
+    EXPECT_EQ(untouched.whatIsSet, 0u);
+    EXPECT_EQ(untouched.flagsToAdd, 0u);
 }
 
 }  // namespace tree_list_view_templates_test

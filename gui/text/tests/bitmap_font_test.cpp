@@ -349,3 +349,45 @@ TEST_F(BitmapFont, EveryCutOfTheDescriptionAndBitmapLoadsOrFailsCleanly) {
 }
 
 }  // namespace bitmap_font_test
+
+namespace bitmap_font_test {
+
+// A font's files are parsed by the first mapper that loads them; later first
+// loads take that, until a file's bytes change.
+TEST_F(BitmapFont, AFontsFilesAreParsedOnceUntilTheyChange) {
+    ClearBitmapFontCache();
+    const uint64_t reads = GetBitmapFontFileReads();
+    {
+        CQZTexFontMapper first;
+        ASSERT_TRUE(first.Load(Font().c_str()));
+    }
+    CQZTexFontMapper second;
+    ASSERT_TRUE(second.Load(Font().c_str()));
+    EXPECT_EQ(GetBitmapFontFileReads(), reads + 1);
+    EXPECT_EQ(second.GetCharWidth(65), 3);
+    EXPECT_EQ(second.GetTitle(), "Test font");
+    Canvas canvas(20, 8);
+    ASSERT_TRUE(second.DrawText(canvas.dc, 0, 0, "AC", 2, kGlyphHeight));
+    EXPECT_EQ(canvas.Painted(0, 20), std::make_pair(0, 5));
+
+    // The same length, other bytes: read again.
+    std::string changed = kDescription;
+    changed.replace(0, 9, "Other fon");
+    Write(root_ + "font.bmp.description.txt", changed);
+    CQZTexFontMapper third;
+    ASSERT_TRUE(third.Load(Font().c_str()));
+    EXPECT_EQ(third.GetTitle(), "Other fon");
+    EXPECT_EQ(GetBitmapFontFileReads(), reads + 2);
+    // A broken file fails the load as ever, whatever was parsed before.
+    Write(root_ + "font.bmp.description.txt", "T\n1\n2\n3\n");
+    CQZTexFontMapper fourth;
+    EXPECT_FALSE(fourth.Load(Font().c_str()));
+    // A mapper that has loaded before reads for itself.
+    Write(root_ + "font.bmp.description.txt", kDescription);
+    ASSERT_TRUE(third.Load(Font().c_str()));
+    ASSERT_TRUE(third.Load(Font().c_str()));
+    EXPECT_EQ(GetBitmapFontFileReads(), reads + 5);
+    ClearBitmapFontCache();
+}
+
+}  // namespace bitmap_font_test

@@ -3,6 +3,7 @@
 // delayed hover notification on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -456,7 +457,10 @@ TEST_F(TreeListLayoutTest, TheHoverNotificationFiresOnTheTickTheDelayNames) {
     plat::desktop::MouseMove(q.x, q.y);
     Pump();
     ASSERT_EQ(parent_.Count(kTLNHoverActivate), 2);
-    EXPECT_EQ(parent_.received.back().data, 0);
+    // The move also asks for the cursor (code 22): look at the last hover code.
+    const auto lastHover = std::find_if(parent_.received.rbegin(), parent_.received.rend(),
+                                        [](const Notification& n) { return n.code == kTLNHoverActivate; });
+    EXPECT_EQ(lastHover->data, 0);
     tree_->SetHoverDelay(FALSE, 0);
     plat::clock::Advance(1000);
     Pump();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gui/treelist/tests/treelist_test_support.h"
+#include "platform/base/clock.h"
 #include "platform/ui/keyboard.h"
 
 namespace treelist_test {
@@ -118,6 +119,59 @@ TEST_F(TreeListNavigationTest, RequestsSnapToTheNextRowTopUnlessSnappingIsOff) {
         tree_->RequestVScroll(c.request, false);
         EXPECT_EQ(tree_->AppliedScrollPos().y, c.position);
     }
+}
+
+TEST_F(TreeListNavigationTest, ALineStepDrawsOnlyTheRowThatComesIntoView) {
+    Paint();
+    plat::clock::Advance(1000);  // a slow notch: one line
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        const int64_t rows = tree_->PaintedRowCount(), passes = tree_->PaintPassCount();
+        ::SendMessage(tree_->m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, -120), 0);
+        tree_->UpdateWindow();
+        plat::clock::Advance(1000);
+        EXPECT_EQ(tree_->GetScrollPos().y, 20 * n);
+        EXPECT_EQ(tree_->PaintPassCount() - passes, 1);
+        EXPECT_EQ(tree_->PaintedRowCount() - rows, 1);
+    }
+    // A whole pass would draw the five rows on screen.
+    const int64_t rows = tree_->PaintedRowCount();
+    Paint();
+    EXPECT_EQ(tree_->PaintedRowCount() - rows, 5);
+}
+
+TEST_F(TreeListNavigationTest, ADoubleClickThatOpensARowScrollsItsChildrenIntoView) {
+    for (int i = 0; i < 5; ++i) tree_->InsertItem("child", 0, items_[3], TVI_LAST);
+    // Five rows show; the fourth opens onto five children: three rows down.
+    ::SendMessage(tree_->m_hWnd, WM_LBUTTONDBLCLK, 0, MAKELPARAM(10, 3 * 20 + 5));
+    EXPECT_NE(tree_->GetItemState(items_[3]) & kTreeItemExpanded, 0u);
+    EXPECT_EQ(tree_->GetScrollPos().y, 60);
+    // Closing it again leaves the position.
+    ::SendMessage(tree_->m_hWnd, WM_LBUTTONDBLCLK, 0, MAKELPARAM(10, 3 * 20 + 5 - 60));
+    EXPECT_EQ(tree_->GetItemState(items_[3]) & kTreeItemExpanded, 0u);
+    EXPECT_EQ(tree_->GetScrollPos().y, 60);
+    // The first row opening onto one child needs no scrolling.
+    tree_->RequestVScroll(0, false);
+    tree_->InsertItem("child", 0, items_[0], TVI_LAST);
+    ::SendMessage(tree_->m_hWnd, WM_LBUTTONDBLCLK, 0, MAKELPARAM(10, 5));
+    EXPECT_EQ(tree_->GetScrollPos().y, 0);
+}
+
+TEST_F(TreeListNavigationTest, EnsureVisibleExStepsByRowsAndSmoothsWhenAsked) {
+    EXPECT_TRUE(tree_->EnsureVisibleEx(items_[10], FALSE));
+    EXPECT_EQ(tree_->AppliedScrollPos().y, 120) << "row 10 ends the view";
+    EXPECT_FALSE(tree_->EnsureVisibleEx(items_[8], FALSE)) << "already in view";
+    tree_->SetStyle(kKeyTable | 0x20000000);  // smooth scrolling
+    EXPECT_TRUE(tree_->EnsureVisibleEx(items_[2], TRUE));
+    EXPECT_EQ(tree_->AppliedScrollPos().y, 120) << "applied step by step";
+    EXPECT_EQ(tree_->GetScrollPos().y, 40);
+    for (int n = 0; n < 100 && tree_->AppliedScrollPos().y != 40; ++n) {
+        plat::clock::Advance(30);
+        tree_->SmoothScrollStep();
+    }
+    EXPECT_EQ(tree_->AppliedScrollPos().y, 40);
+    EXPECT_FALSE(tree_->EnsureVisibleEx(nullptr, TRUE));
+    EXPECT_EQ(tree_->GetLastError(0), E_POINTER);
 }
 
 TEST_F(TreeListNavigationTest, PageKeysBringTheRowAPageAwayToTheTop) {

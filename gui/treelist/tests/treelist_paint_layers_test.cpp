@@ -4,6 +4,7 @@
 // texts of the callback and texts the owner draws.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "gui/treelist/tests/treelist_test_support.h"
@@ -233,6 +234,100 @@ TEST_F(TreeListPaintLayersTest, ThePassReportsTheErasedBackgroundAndTheSizeAndFo
     parent_.SetFocus();
     ASSERT_EQ(parent_.Count(kTLNFocus), 2);
     EXPECT_EQ(parent_.received.back().data, 0);
+}
+
+// The left of three rows, pixel for pixel: the expanded parent's grey
+// button over its dotted lines, the child's line and the parent's line
+// through it (a sibling follows the parent), the child's green check image
+// one button column in, and the last row's stub; '.' background, 'w' line
+// colour, 'g' grey, 'G' green. Labels are empty, so no text is compared.
+TEST_F(TreeListPaintLayersTest, TreeLinesButtonsAndCheckImagesMatchTheGoldenPicture) {
+    static const char* const kGolden[] = {
+        "..................................................",
+        "..........w.......................................",
+        "...gggggggggggggg.................................",
+        "..gggggggggggggggg................................",
+        "..gggggggggggggggg................................",
+        "..gggggggggggggggg................................",
+        "..gggggggggggggggg................................",
+        "..gggggggggggggggg................................",
+        "..gggggggggggggggg................................",
+        "..gggggggggggggggg................................",
+        "..gggggggggggggggg................................",
+        "..gggggggggggggggg................................",
+        "..gggggggggggggggg................................",
+        "..gggggggggggggggg................................",
+        "..gggggggggggggggg................................",
+        "..gggggggggggggggg................................",
+        "..gggggggggggggggg................................",
+        "...gggggggggggggg.................................",
+        "..................................................",
+        "..........w.......................................",
+        "..................................................",
+        "..........w.........w.............................",
+        ".................................GGGGGGGGGGGGGG...",
+        "..........w.........w...........GGGGGGGGGGGGGGGG..",
+        "................................GGGGGGGGGGGGGGGG..",
+        "..........w.........w...........GGGGGGGGGGGGGGGG..",
+        "................................GGGGGGGGGGGGGGGG..",
+        "..........w.........w...........GGGGGGGGGGGGGGGG..",
+        "................................GGGGGGGGGGGGGGGG..",
+        "..........w.........w...........GGGGGGGGGGGGGGGG..",
+        "................................GGGGGGGGGGGGGGGG..",
+        "..........w..........w.w.w......GGGGGGGGGGGGGGGG..",
+        "................................GGGGGGGGGGGGGGGG..",
+        "..........w.....................GGGGGGGGGGGGGGGG..",
+        "................................GGGGGGGGGGGGGGGG..",
+        "..........w.....................GGGGGGGGGGGGGGGG..",
+        "................................GGGGGGGGGGGGGGGG..",
+        "..........w......................GGGGGGGGGGGGGG...",
+        "..................................................",
+        "..........w.......................................",
+        "..................................................",
+        "..........w.......................................",
+        "..................................................",
+        "..........w.......................................",
+        "..................................................",
+        "..........w.......................................",
+        "..................................................",
+        "..........w.......................................",
+        "..................................................",
+        "..........w.......................................",
+        "..................................................",
+        "...........w.w.w..................................",
+        "..................................................",
+        "..................................................",
+    };
+    const RECT r{0, 0, 200, 120};
+    auto* tree = dynamic_cast<CQZTreeListCtrl*>(CreateQZTreeListCtrl(
+        &parent_, &r, nullptr, nullptr, 79, gui_test_resources_ids::IDB_TREELIST_STATES));
+    ASSERT_NE(tree, nullptr);
+    tree->SetStyle(kTLStyleExpanders | kTLStyleTreeLines | kTLStyleCheckBoxes);
+    tree->SetBkColor(kBack);
+    tree->SetAreaRect(kTLAreaControl, &r);
+    tree->SetAreaRect(kTLAreaItems | kTLAreaApplyLayout, &r);
+    tree->SetItemHeight(20);
+    const HTREEITEM parent = tree->InsertItem("", 0, nullptr, TVI_LAST);
+    const HTREEITEM child = tree->InsertItem("", 0, parent, TVI_LAST);
+    tree->InsertItem("", 0, nullptr, TVI_LAST);
+    tree->Expand(parent, TVE_EXPAND);
+    tree->SetItemState(child, kTreeItemChecked | kTreeItemTakeShown | kTreeItemShown);
+    tree->InvalidateRect(nullptr, FALSE);
+    tree->UpdateWindow();
+    HDC dc = ::GetDC(tree->m_hWnd);
+    std::string mismatches;
+    for (int y = 0; y < static_cast<int>(std::size(kGolden)); ++y) {
+        std::string row;
+        for (int x = 0; kGolden[y][x] != '\0'; ++x) {
+            const COLORREF c = ::GetPixel(dc, x, y);
+            row += c == kBack ? '.' : c == RGB(255, 255, 255) ? 'w' : c == RGB(128, 128, 128) ? 'g'
+                 : c == RGB(0, 160, 0) ? 'G' : '?';
+        }
+        if (row != kGolden[y]) mismatches += "row " + std::to_string(y) + ": " + row + "\n";
+    }
+    ::ReleaseDC(tree->m_hWnd, dc);
+    EXPECT_EQ(mismatches, "");
+    EXPECT_EQ(DestroyQZTreeListCtrl(tree), 1);
 }
 
 TEST_F(TreeListPaintLayersTest, DrawImageScalesTheImageAndRefusesAMissingContextOrList) {

@@ -109,12 +109,28 @@ TEST_F(TreeListPaintTest, ASmallInvalidRectangleDrawsOnlyTheRowsItTouchesAndLeav
         }
     }
 
-    // Scrolled by half a row, the partly hidden rows at both ends count as
-    // well: seven rows; a strip at the top then draws only the first.
+    // Scrolled by half a row, the rows' picture moves and only the row in the
+    // uncovered strip is drawn; the picture is the one a whole pass paints,
+    // in which the partly hidden rows at both ends count as well: seven rows.
     int64_t rows = tree_->PaintedRowCount();
     tree_->SetScrollPos(POINT{0, 10}, TRUE);
     Repaint();
+    EXPECT_EQ(tree_->PaintedRowCount() - rows, 1);
+    const auto picture = [&] {
+        std::vector<COLORREF> pixels;
+        HDC dc = ::GetDC(tree_->m_hWnd);
+        for (int y = 0; y < 120; ++y) {
+            for (int x = 0; x < 200; ++x) pixels.push_back(::GetPixel(dc, x, y));
+        }
+        ::ReleaseDC(tree_->m_hWnd, dc);
+        return pixels;
+    };
+    const std::vector<COLORREF> moved = picture();
+    rows = tree_->PaintedRowCount();
+    tree_->InvalidateRect(nullptr, FALSE);
+    Repaint();
     EXPECT_EQ(tree_->PaintedRowCount() - rows, 7);
+    EXPECT_TRUE(moved == picture()) << "the moved picture is the painted one";
     rows = tree_->PaintedRowCount();
     Invalidate(RECT{0, 0, 200, 5});
     Repaint();

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "core/dialogs/progress_ui.h"
 #include "core/dialogs/requester_ui.h"
 #include "core/messages/app_services.h"
 #include "model/arrangement/arranger_services.h"
@@ -508,6 +509,44 @@ TEST_F(ProjectLoaderTest, OpeningManyMediaReportsProgress) {
     EXPECT_EQ(progress.positions.size(), 3u);
     EXPECT_EQ(CountLists().wave, waves + 2);
     EXPECT_EQ(progress.ends, 1);
+    SetProjectFileLoadServices(nullptr);
+}
+
+// The program's load services show the progress through the core progress
+// seam; a Cancel there leaves the rest of the media unopened.
+TEST_F(ProjectLoaderTest, TheProgramsProgressCancelStopsOpeningMedia) {
+    HeadlessProgressUi& progress = HeadlessProgressBoxes();
+    progress.Reset();
+    SetProjectFileLoadServices(&ProgramFileLoadServices());
+    const std::string seven = MovieWithMedia("Seven.ZUZ", 7);
+    const int32_t waves = CountLists().wave;
+    progress.CancelAtContinue(3);  // the user presses Cancel while the third file is due
+    ProjektInfo* vip = LoadProject(seven.c_str(), kLoadModeDocument, nullptr, 0, kLoad2NoQuestions, -1, 120.0f, nullptr);
+    ASSERT_NE(vip, nullptr);
+    EXPECT_EQ(CountLists().wave, waves + 2);
+    const std::vector<HeadlessProgressRecord> records = progress.Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].titleId, 1554u);
+    EXPECT_EQ(records[0].caption, "Loading...");
+    EXPECT_EQ(records[0].high, (7 * 10000 - 10000) / 90);
+    EXPECT_EQ(records[0].positions, (std::vector<int32_t>{0, 0, 100, 200}));  // Begin's first, then one per file
+    EXPECT_EQ(records[0].continues, 3);
+    EXPECT_TRUE(records[0].cancelled);
+    EXPECT_TRUE(records[0].ended);
+    DeleteProjekt(vip);
+    CloseUnusedWaveProjekte();
+
+    // Without Cancel every file opens and the window closes at the end.
+    progress.Reset();
+    vip = LoadProject(seven.c_str(), kLoadModeDocument, nullptr, 0, kLoad2NoQuestions, -1, 120.0f, nullptr);
+    ASSERT_NE(vip, nullptr);
+    EXPECT_EQ(CountLists().wave, waves + 7);
+    ASSERT_EQ(progress.Records().size(), 1u);
+    EXPECT_EQ(progress.Records()[0].continues, 7);
+    EXPECT_TRUE(progress.Records()[0].ended);
+    DeleteProjekt(vip);
+    CloseUnusedWaveProjekte();
+    progress.Reset();
     SetProjectFileLoadServices(nullptr);
 }
 
