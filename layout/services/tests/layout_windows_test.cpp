@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/log/logger.h"
+#include "core/log/tests/logger_test_support.h"
 #include "layout/calculators/tests/layout_screen_fixture.h"
 #include "layout/docking/layout_dock.h"
 #include "layout/layout_services.h"
@@ -378,6 +380,24 @@ TEST_F(DockingWindowsTest, ASizingBorderTellsOfCtrlInTheHintLine) {
     while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
     ASSERT_EQ(services.HintTexts().size(), 2u);
     EXPECT_EQ(services.HintTexts()[1], "");
+}
+
+TEST_F(DockingWindowsTest, AFailedLeaveRequestIsTracedAndTheHintStays) {
+    services.ClearRecords();
+    logger_test::TempFolder logs;
+    const std::string before = GetLogFile();
+    ASSERT_EQ(SetLogFile(logs.File("hint.log").c_str()), 0);
+    const int level = GetLoggerLevel();
+    SetLoggerLevel(GetTraceLineLevel());
+    ShowDockingHint(nullptr);  // no window to track
+    ASSERT_TRUE(WaitUntilLogWritten(60000));
+    const std::string text = logger_test::ReadText(logs.File("hint.log"));
+    SetLogFile(before.c_str());
+    SetLoggerLevel(level);
+    EXPECT_NE(text.find("layout_wnds("), std::string::npos) << text;
+    EXPECT_NE(text.find("): _TrackMouseEvent failed, GetLastError() returned: 0x"), std::string::npos) << text;
+    ASSERT_EQ(services.HintTexts().size(), 1u);
+    EXPECT_FALSE(services.HintTexts()[0].empty());
 }
 
 TEST_F(LayoutWindowsTest, WithoutDockingTheBordersGiveNoHint) {
