@@ -38,6 +38,8 @@ IMPLEMENT_DYNCREATE(CFreeProjectWindowLayoutWnd, CFreeProjectWindow)
 
 CFreeProjectWindow::CFreeProjectWindow() : CMainScreenNameTableTmpl<CQZTuvo_BeautyDialog>(kTemplateId, nullptr, 0) {}
 
+CFreeProjectWindow::~CFreeProjectWindow() = default;
+
 bool CFreeProjectWindow::CreateFromTemplate(CWnd* parent) {
     m_template = FreeProjectTemplate();
     if (!CreateIndirect(reinterpret_cast<const DLGTEMPLATE*>(m_template.data()), parent)) return false;
@@ -123,6 +125,10 @@ LRESULT CFreeProjectWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
 }
 
 // ---- the layout part ----------------------------------------------------------
+
+CFreeProjectWindowLayoutWnd::CFreeProjectWindowLayoutWnd() = default;
+
+CFreeProjectWindowLayoutWnd::~CFreeProjectWindowLayoutWnd() = default;
 
 int CFreeProjectWindowLayoutWnd::CreateLayoutWindow(CWnd* parent, _tLayoutWndID id, const char*) {
     if (!CreateFromTemplate(parent)) return 0;

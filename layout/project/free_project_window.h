@@ -26,6 +26,8 @@ public:
     static constexpr const char* kLayoutFolder = "Bitmaps\\qzgui.4.0\\mainscreen\\Project\\";
 
     CFreeProjectWindow();
+    // Out of line: one definition with its thunks, in one object.
+    ~CFreeProjectWindow() override;
     // Makes the window from its template (a sizable pop-up of 227 x 186
     // dialog units with caption, system menu and clipped children); false
     // when it cannot be made or its layout does not load.
@@ -55,6 +57,9 @@ class CFreeProjectWindowLayoutWnd
 
 public:
     static constexpr const char* kRegistrationName = "ProjectWindow";
+
+    CFreeProjectWindowLayoutWnd();
+    ~CFreeProjectWindowLayoutWnd() override;
 
     int CreateLayoutWindow(CWnd* parent, _tLayoutWndID id, const char* caption) override;
     void OnShownByLayout(int32_t switchFlags, int32_t maximized) override;
