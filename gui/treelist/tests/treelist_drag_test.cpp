@@ -413,6 +413,7 @@ TEST_F(TreeListDragTest, TheDragCursorsShowWhetherADropCanLand) {
     EXPECT_EQ(shape(), kWait) << "no answer leaves the cursor";
     parent_.onNotify = nullptr;
     Release();
+    EXPECT_EQ(shape(), kArrow) << "the release puts the arrow back";
 
     RemakeWithCursors(gui_test_resources_ids::IDC_TREELIST_DRAG, 0);
     ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
