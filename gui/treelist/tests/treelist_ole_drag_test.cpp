@@ -26,6 +26,10 @@ using drop_test::WideList;
 class ListWindowTarget : public CQzDragDrop {
 public:
     explicit ListWindowTarget(CQZTreeListCtrl* list) : list_(list) {}
+    HRESULT QueryDragEnterEffect(DWORD keys, IDropData* data, DWORD* effect) override {
+        ++enters;
+        return CQzDragDrop::QueryDragEnterEffect(keys, data, effect);
+    }
     HRESULT QueryDragOverEffect(DWORD, LONG x, LONG y, DWORD* effect, IDropData*) override {
         hovered = ItemAt(x, y);
         *effect = DROPEFFECT_COPY;
@@ -39,6 +43,7 @@ public:
         droppedOn = ItemAt(point.x, point.y);
         return true;
     }
+    int enters = 0;
     int drops = 0;
     int kind = 0;
     std::vector<std::string> files;
@@ -167,6 +172,7 @@ TEST_F(TreeListOleDragTest, ItemsDraggedOutReachAListInAnotherWindowAndTheReleas
     Pump();
 
     ASSERT_TRUE(dragging);
+    EXPECT_EQ(target->enters, 1);
     EXPECT_EQ(target->drops, 1);
     EXPECT_EQ(target->files, (std::vector<std::string>{"/media/Straße 1.mp4"}));
     EXPECT_EQ(target->hovered, others[2]);
@@ -185,6 +191,34 @@ TEST_F(TreeListOleDragTest, ItemsDraggedOutReachAListInAnotherWindowAndTheReleas
     EXPECT_EQ(Order(tree_), (std::vector<int>{0, 1, 2, 3}));
     EXPECT_EQ(Order(other), (std::vector<int>{10, 11, 12, 13}));
     EXPECT_EQ(DragCodes(otherOwner), 0);
+
+    // Escape over the other list stops the drag: that window gets nothing,
+    // and the posted button-up still ends the press with nothing moved. The
+    // list cannot tell a stopped drag from a drop: its owner hears the
+    // release as an external drop again.
+    dragging = false;
+    parent_.received.clear();
+    plat::desktop::MouseMove(press.x, press.y - 20);
+    plat::desktop::MouseButton(VK_LBUTTON, true);
+    Pump();
+    ASSERT_TRUE(tree_->LeftButtonDown());
+    plat::desktop::MouseMove(below.x, below.y);
+    plat::desktop::MouseMove(over.x, over.y);
+    plat::desktop::Key(VK_ESCAPE, true);
+    plat::desktop::Key(VK_ESCAPE, false);
+    plat::desktop::MouseButton(VK_LBUTTON, false);
+    Pump();
+    ASSERT_TRUE(dragging);
+    EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_NONE));
+    EXPECT_EQ(target->enters, 2);
+    EXPECT_EQ(target->drops, 1);
+    EXPECT_EQ(target->GetDropData(), nullptr) << "the drag left the other window";
+    EXPECT_FALSE(tree_->LeftButtonDown());
+    EXPECT_EQ(parent_.Count(kTLNExternalDrop), 1);
+    EXPECT_EQ(parent_.Count(kTLNItemMoving) + parent_.Count(kTLNItemsMoved), 0);
+    EXPECT_EQ(Order(tree_), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(Order(other), (std::vector<int>{10, 11, 12, 13}));
+    EXPECT_EQ(DragCodes(otherOwner) + otherOwner.Count(kTLNLButtonUp), 0) << "the late release is no click there";
 
     EXPECT_EQ(RevokeDragDrop(otherOwner.m_hWnd), S_OK);
     target->Release();
