@@ -20,6 +20,7 @@
 #include "gui/controls/base/library_switches.h"
 #include "gui/controls/base/timer_object.h"
 #include "gui/controls/gui_library_object.h"
+#include "gui/controls/install/gui_controls.h"
 #include "gui/library/ini_reader_cache.h"
 #include "gui/library/library_settings.h"
 #include "gui/symbols/style_names.h"
@@ -212,9 +213,11 @@ TEST(Startup, TheGuiLibraryServicesLiveWhileTheProgramRuns) {
     EXPECT_TRUE(HasIniReaderCache());
     EXPECT_EQ(GetGuiLibraryFlags(), 0u);
     EXPECT_EQ(GetGuiLibraryCharset(), 1);
+    EXPECT_EQ(GetControlClassServices().CanonicalClassName("CQZ_SimpleControl"), kSimpleControlClassName);
     vidcraft::ShutDownProgram();
     EXPECT_FALSE(IsGuiLibraryObjectAlive());
     EXPECT_FALSE(HasIniReaderCache());
+    EXPECT_FALSE(AreGuiControlsInstalled());
 }
 
 // Counts the ticks of a shared timer.
