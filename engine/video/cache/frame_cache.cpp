@@ -325,6 +325,8 @@ int32_t PrepCacheFrame(ProjektInfo* project) {
     // room, at most `NumberOfReLoadFrames`; an overloaded cache stops after
     // a frame that mixes several objects.
     std::vector<int32_t> frames, positions;
+    frames.reserve(static_cast<size_t>(std::clamp(settings.reLoadFrames, 0, room)));
+    positions.reserve(frames.capacity());
     for (int32_t i = 0; i < settings.maxFrames && static_cast<int32_t>(frames.size()) < settings.reLoadFrames; ++i) {
         int32_t frame = playFrame + i;
         if (loops && loopEndFrame > loopStartFrame && frame >= loopEndFrame)
@@ -376,6 +378,8 @@ void FillOutCacheAtPlayStart(ProjektInfo* project, int32_t position) {
     // the progress, the plot and the last frame number in order, a frame the
     // cache holds in its place among them.
     std::vector<int32_t> rendered, positions;
+    rendered.reserve(static_cast<size_t>(std::max(count, 0)));
+    positions.reserve(rendered.capacity());
     for (int32_t i = 0; i < count; ++i) {
         const int32_t at = CacheFrameToPosition(project, start + i);
         if (buffer != nullptr || FindOutFrame(project, at) == nullptr) {

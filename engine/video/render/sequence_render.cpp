@@ -73,13 +73,12 @@ SequenceRender::SequenceRender(ProjektInfo* project, const VideoFrameFormat& for
     const int ahead = std::max(options.ahead, workers + 1);
     ring_.resize(static_cast<size_t>(ahead));
     workerCount_ = static_cast<size_t>(workers);
-    workers_.reserve(static_cast<size_t>(workers));
-    for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { Work(); });
+    workers_.emplace(workers, [](void* run) { static_cast<SequenceRender*>(run)->Work(); }, this);
 }
 
 SequenceRender::~SequenceRender() {
     Cancel();
-    for (std::thread& worker : workers_) worker.join();
+    if (workers_) workers_->Join();
     // Workers that were rendering when the run was cancelled released their frames.
     for (Slot& slot : ring_) {
         if (slot.frame != nullptr) slot.frame->Release();

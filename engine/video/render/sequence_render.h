@@ -16,17 +16,19 @@
 // and a run cannot start while another render runs (Started() is false,
 // Next gives nothing).
 //
-// Threads: Next and Cancel belong to one consumer thread; the workers touch
+// Threads: Next and Cancel belong to one consumer thread; the workers (the
+// engine's render workers, render_workers.h, which outlive the run) touch
 // only the run's state under its lock and the frame they render.
 
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
-#include <thread>
+#include <optional>
 #include <vector>
 
 #include "engine/video/frames/video_allocator.h"
 #include "engine/video/frames/video_frame.h"
+#include "engine/video/render/render_workers.h"
 
 struct ProjektInfo;
 
@@ -91,5 +93,5 @@ private:
     int mostInFlight_ = 0;
     bool cancelled_ = false;
     size_t workerCount_ = 0;  // set before the first worker starts
-    std::vector<std::thread> workers_;
+    std::optional<vidcraft::video::render::RenderWorkerTeam> workers_;
 };

@@ -120,7 +120,9 @@ TEST(QzDragDrop, TextComesFromEitherTextFormatAndFilesGoFirst) {
         IDropData* data = nullptr;
         ASSERT_TRUE(target.ExtractDropData(object, &data)) << c.text;
         EXPECT_EQ(data->GetKind(), c.kind) << c.text;
-        if (c.kind == kDropDataText) EXPECT_EQ(static_cast<CDroppedText*>(data)->GetText(), c.text);
+        if (c.kind == kDropDataText) {
+            EXPECT_EQ(static_cast<CDroppedText*>(data)->GetText(), c.text);
+        }
         data->Release();
         object->Release();
     }

@@ -8,6 +8,8 @@
 
 #include "gui/treelist/tests/treelist_test_support.h"
 #include "platform/desktop/input.h"
+#include "platform/resources/resources.h"
+#include "platform/ui/cursors.h"
 
 namespace treelist_test {
 namespace drag {
@@ -130,11 +132,42 @@ TEST_F(TreeListDragTest, ADragInsideDrawsTheMarkAndTheDropMovesTheItemThere) {
     EXPECT_EQ(At(1, 42), 0x6464FFu);
     EXPECT_NE(At(2, 41), 0x6464FFu) << "every second pixel";
     EXPECT_EQ(parent_.Count(kTLNExternalDrag), 0);
+    // Code 30 names the item and the one it goes after, with the new parent
+    // as notification data; code 21 the item and where it landed.
+    HTREEITEM movingAfter = nullptr, landedAfter = nullptr;
+    LPARAM newParent = 0;
+    parent_.onNotify = [&](UINT code, LPARAM data) {
+        const auto* record = reinterpret_cast<const tagsTLCNItemsMessageData*>(data);
+        if (code == kTLNItemMoving) {
+            movingAfter = record->second;
+            newParent = tree_->GetNotificationData()->value;
+            EXPECT_EQ(record->items[0], items_[0]);
+        }
+        if (code == kTLNItemsMoved) landedAfter = record->second;
+    };
     Release();
+    parent_.onNotify = nullptr;
+    EXPECT_EQ(movingAfter, items_[1]);
+    EXPECT_EQ(newParent, reinterpret_cast<LPARAM>(TVI_ROOT));
+    EXPECT_EQ(landedAfter, items_[1]);
+    EXPECT_EQ(tree_->GetNotificationData()->value, 0) << "only during code 30";
     EXPECT_EQ(Order(), (std::vector<int>{1, 0, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(parent_.Count(kTLNItemMoving), 1);
     EXPECT_EQ(parent_.Count(kTLNItemsMoved), 1);
     EXPECT_EQ(parent_.Count(kTLNLButtonUp), 0) << "the drop takes the release";
+}
+
+TEST_F(TreeListDragTest, AnOwnerThatDeletesTheTargetDuringTheDropEndsItWithoutTouchingFreedItems) {
+    Press(POINT{10, 10});
+    MoveTo(POINT{10, 70});
+    ASSERT_EQ(tree_->DropTarget(), items_[2]);
+    parent_.onNotify = [&](UINT code, LPARAM) {
+        if (code == kTLNItemMoving) tree_->DeleteItem(items_[2]);
+    };
+    Release();
+    parent_.onNotify = nullptr;
+    EXPECT_EQ(Order(), (std::vector<int>{0, 1, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(parent_.Count(kTLNItemsMoved), 0);
 }
 
 TEST_F(TreeListDragTest, WithoutTheMoveAllStyleOnlyTheFirstSelectedItemMoves) {
@@ -180,6 +213,19 @@ TEST_F(TreeListDragTest, ShiftMakesADragExternalAndLosingTheCaptureDropsNothing)
     EXPECT_EQ(parent_.Count(kTLNExternalDrop), 1);
     EXPECT_EQ(Order(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(parent_.Count(kTLNLButtonUp), 1);
+
+    // Extended style 0x400: nothing is reported while over the pressed item.
+    tree_->SetExStyle(0x400);
+    Press(POINT{10, 10});
+    parent_.received.clear();
+    plat::desktop::Key(VK_SHIFT, true);
+    MoveTo(POINT{20, 12});
+    EXPECT_EQ(parent_.Count(kTLNExternalDrag), 0);
+    MoveTo(POINT{20, 50});
+    EXPECT_EQ(parent_.Count(kTLNExternalDrag), 1);
+    plat::desktop::Key(VK_SHIFT, false);
+    Release();
+    tree_->SetExStyle(0);
 
     Press(POINT{10, 10});
     MoveTo(POINT{10, 70});
@@ -293,6 +339,25 @@ TEST_F(TreeListDragTest, TheCellGridMarkGoesBeforeTheCellUnderThePointOrAfterThe
     EXPECT_EQ(drawn.left, 100);
     EXPECT_EQ(drawn.top, 50);
     EXPECT_EQ(drawn.bottom, 100) << "one item height tall";
+}
+
+TEST_F(TreeListDragTest, EveryMoveAsksTheOwnerForTheCursorAtTheScreenPoint) {
+    const HCURSOR wait = ::LoadCursor(nullptr, IDC_WAIT);
+    POINT asked{-1, -1};
+    parent_.onNotify = [&](UINT code, LPARAM data) {
+        if (code != kTLNQueryCursor) return;
+        const auto* record = reinterpret_cast<const tagsTLCNItemsMessageData*>(data);
+        asked = POINT{record->x, record->y};
+        parent_.reply = reinterpret_cast<LRESULT>(wait);
+    };
+    MoveTo(POINT{30, 45});
+    parent_.onNotify = nullptr;
+    parent_.reply = 0;
+    POINT screen{30, 45};
+    ::ClientToScreen(tree_->m_hWnd, &screen);
+    EXPECT_EQ(asked.x, screen.x);
+    EXPECT_EQ(asked.y, screen.y);
+    EXPECT_EQ(::GetCursor(), wait);
 }
 
 TEST_F(TreeListDragTest, TheDisplayPositionSearchRefusesANullWordAndANegativeIndex) {
