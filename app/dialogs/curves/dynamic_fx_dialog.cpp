@@ -568,8 +568,11 @@ bool IsDynamicFxDialogOpenForTrack(const SampleInfo* track) {
 
 void SwitchDynamicFxDialogToTrack(SampleInfo* track) {
     if (g_dynFxDialog == nullptr || track == nullptr) return;
+    // The track's place in the list: a track moved in the list keeps its old number.
+    ProjektInfo* pi = g_dynFxDialog->Project();
+    const int32_t index = DynFxTrackIndex(pi, track);
     CloseDynamicFxDialog();
-    ShowTrackDynamicFxDialog(track->si_TrackNumber);
+    ShowTrackDynamicFxDialog(index >= 0 ? index : track->si_TrackNumber);
 }
 
 void BringDynamicFxDialogToTop() {

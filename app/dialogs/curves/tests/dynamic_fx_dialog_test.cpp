@@ -191,6 +191,11 @@ TEST_F(DynamicFxDialog, OpensForATrackOfTheCurrentProjectOnly) {
     SwitchDynamicFxDialogToTrack(GetTrack(pi_, 2));
     ASSERT_NE(GetDynamicFxDialog(), nullptr);
     EXPECT_EQ(GetDynamicFxDialog()->Track(), GetTrack(pi_, 2));
+    // A track moved in the list keeps its old number: its place counts.
+    GetTrack(pi_, 0)->si_TrackNumber = 2;
+    SwitchDynamicFxDialogToTrack(GetTrack(pi_, 0));
+    ASSERT_NE(GetDynamicFxDialog(), nullptr);
+    EXPECT_EQ(GetDynamicFxDialog()->Track(), GetTrack(pi_, 0));
 }
 
 TEST_F(DynamicFxDialog, SwitchesCurvesOnAndOffWithUndoSteps) {
