@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app_dialogs_resource_ids.h"
 #include "core/text/string_table.h"
@@ -122,6 +123,7 @@ BOOL CDynamicFXDlg::OnInitDialog() {
 }
 
 void CDynamicFXDlg::PostNcDestroy() {
+    if (checkImages_ != nullptr) ::ImageList_Destroy(checkImages_);
     if (g_dynFxDialog == this) g_dynFxDialog = nullptr;
     delete this;
 }
@@ -184,6 +186,28 @@ void CDynamicFXDlg::FillControls() {
 }
 
 // ---- Lists ----
+
+// The check boxes of both lists: state pictures 1 (an empty box) and 2 (a
+// ticked box), which the lists draw and hit-test left of each item.
+void CDynamicFXDlg::InstallCheckBoxes() {
+    constexpr int kSize = 13;
+    std::vector<uint32_t> pixels(size_t{2} * kSize * kSize, 0x00FFFFFF);
+    for (int picture = 0; picture < 2; ++picture)
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const bool frame = x == 0 || y == 0 || x == kSize - 1 || y == kSize - 1;
+                // The tick: down from (3, 6) to (5, 8), then up to (9, 4).
+                const bool tick = picture == 1 && ((x >= 3 && x <= 5 && y - x >= 3 && y - x <= 4) ||
+                                                   (x >= 5 && x <= 9 && x + y >= 12 && x + y <= 13));
+                if (frame || tick) pixels[size_t(y) * 2 * kSize + size_t(picture) * kSize + size_t(x)] = 0;
+            }
+    HBITMAP bitmap = ::CreateBitmap(2 * kSize, kSize, 1, 32, pixels.data());
+    checkImages_ = ::ImageList_Create(kSize, kSize, ILC_COLOR32, 2, 0);
+    if (checkImages_ != nullptr && bitmap != nullptr) ::ImageList_Add(checkImages_, bitmap, nullptr);
+    if (bitmap != nullptr) ::DeleteObject(bitmap);
+    for (CListCtrl* list : {&available_, &active_})
+        list->SendMessage(LVM_SETIMAGELIST, LVSIL_STATE, reinterpret_cast<LPARAM>(checkImages_));
+}
 
 bool CDynamicFXDlg::Checked(CListCtrl& list, int item) {
     return (list.GetItemState(item, LVIS_STATEIMAGEMASK) >> 12) == 2;
@@ -336,9 +360,7 @@ void CDynamicFXDlg::ClickActive(int item, Hit hit) {
     SetEditedCurve(id);
 }
 
-// Where a click on one of the lists landed. The check mark is the item's
-// state image (index 2 checked, 1 not); a list that draws no state images
-// reports no hit on it, and every click on an item is one on its label.
+// Where a click on one of the lists landed: the check box is the item's state picture.
 namespace {
 CDynamicFXDlg::Hit DynFxListHit(CListCtrl& list, POINT pt, int* item) {
     LVHITTESTINFO info{};
@@ -546,6 +568,7 @@ void ShowTrackDynamicFxDialog(int32_t index) {
     char caption[128];
     std::snprintf(caption, sizeof caption, "%s %d", FindProgramString(1900), track->si_TrackNumber + 1);
     dialog->SetDlgItemText(ids::IDC_DYNFX_CAPTION, caption);
+    dialog->InstallCheckBoxes();
     dialog->FillControls();
     // Right edge at the main frame's right edge, top at the frame's top.
     CRect frameRect;

@@ -61,6 +61,8 @@ public:
     // Return in the value edit (or the edit losing focus).
     void CommitTypedValue();
     void RefreshSlider();
+    // Gives both lists their check boxes.
+    void InstallCheckBoxes();
     // Fills the class tree, the available and active lists and the slider.
     void FillControls();
     void SetEditedCurve(int32_t id);
@@ -115,6 +117,7 @@ private:
     CListCtrl active_;
     CSliderCtrl slider_;
     HTREEITEM classItems_[6] = {};
+    HIMAGELIST checkImages_ = nullptr;
     uint32_t lastPress_ = 0;
     bool havePress_ = false;
     bool dragging_ = false;

@@ -241,6 +241,32 @@ TEST_F(DynamicFxDialog, SwitchesCurvesOnAndOffWithUndoSteps) {
     EXPECT_EQ(active.GetItemCount(), 0);
 }
 
+// The mouse on the real lists: a click on an item's check box or on its label.
+TEST_F(DynamicFxDialog, MouseClicksOnCheckBoxesAndLabels) {
+    CDynamicFXDlg* d = Open(0);
+    ASSERT_NE(d, nullptr);
+    SampleInfo* track = d->Track();
+    auto click = [](CListCtrl& list, int item, bool onCheckBox) {
+        RECT r{};
+        ASSERT_TRUE(list.GetItemRect(item, &r, LVIR_BOUNDS));
+        const LPARAM at = MAKELPARAM(r.left + (onCheckBox ? 4 : 40), (r.top + r.bottom) / 2);
+        ::SendMessage(list.GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::SendMessage(list.GetSafeHwnd(), WM_LBUTTONUP, 0, at);
+    };
+    CListCtrl& available = d->AvailableList();
+    click(available, Find(available, "AUX 1"), true);
+    EXPECT_TRUE(MasterFXIsActive(track, 4));
+    EXPECT_TRUE(CheckedItem(available, Find(available, "AUX 1")));
+    click(available, Find(available, "Volume"), false);
+    EXPECT_TRUE(MasterFXIsActive(track, 0));
+    EXPECT_EQ(GetEditedTrackCurve(track), 0);
+    EXPECT_EQ(Items(d->ActiveList()), (std::vector<std::string>{"Volume", "AUX 1"}));
+    // The check box in the active list switches the curve off.
+    click(d->ActiveList(), 1, true);
+    EXPECT_FALSE(MasterFXIsActive(track, 4));
+    EXPECT_EQ(Items(d->ActiveList()), (std::vector<std::string>{"Volume"}));
+}
+
 TEST_F(DynamicFxDialog, TypedValuesSetTheCurveAtThePlayCursor) {
     CDynamicFXDlg* d = Open(0);
     ASSERT_NE(d, nullptr);
