@@ -10,6 +10,7 @@
 #include "platform/desktop/input.h"
 #include "platform/resources/resources.h"
 #include "platform/ui/cursors.h"
+#include "gui_test_resources_resource_ids.h"
 
 namespace treelist_test {
 namespace drag {
@@ -20,6 +21,10 @@ protected:
     void SetUp() override {
         TreeListTest::SetUp();
         plat::desktop::ResetInput();
+        Fill();
+    }
+    // Eight rows that take drops in a 200 x 200 items area.
+    void Fill() {
         tree_->SetStyle(kTLStyleMultiSelect);
         PlaceItemsArea(200, 200);
         tree_->SetItemHeight(20);
@@ -32,6 +37,17 @@ protected:
     void TearDown() override {
         plat::desktop::ResetInput();
         TreeListTest::TearDown();
+    }
+    // The control made again with drag cursors from the resources, filled as before.
+    void RemakeWithCursors(UINT drag, UINT noDrop) {
+        ASSERT_EQ(DestroyQZTreeListCtrl(base_), 1);
+        items_.clear();
+        const RECT r{10, 10, 310, 210};
+        base_ = CreateQZTreeListCtrl(&parent_, &r, nullptr, nullptr, 77, 0, drag, noDrop);
+        tree_ = dynamic_cast<CQZTreeListCtrl*>(base_);
+        ASSERT_NE(tree_, nullptr);
+        tree_->SetNotifyTarget(kNotifyMessage, &parent_);
+        Fill();
     }
     void Paint() {
         tree_->InvalidateRect(nullptr, FALSE);
@@ -358,6 +374,64 @@ TEST_F(TreeListDragTest, EveryMoveAsksTheOwnerForTheCursorAtTheScreenPoint) {
     EXPECT_EQ(asked.x, screen.x);
     EXPECT_EQ(asked.y, screen.y);
     EXPECT_EQ(::GetCursor(), wait);
+}
+
+// The two drag cursors given at construction: the drag cursor while a mark
+// shows where the drop lands and for external drags with a notify message,
+// the no-drop cursor otherwise; the owner's cursor with style 0x200000.
+// With the drag cursor alone rows leave the cursor, a mark at the point
+// shows it in every case.
+TEST_F(TreeListDragTest, TheDragCursorsShowWhetherADropCanLand) {
+    constexpr WORD kDrag = 32646, kNoDrop = 32648, kArrow = 32512, kWait = 32514;  // sizeall, no, as made
+    const auto shape = [] { return plat::ui::CursorShapeOf(::GetCursor()); };
+    RemakeWithCursors(gui_test_resources_ids::IDC_TREELIST_DRAG, gui_test_resources_ids::IDC_TREELIST_NO_DROP);
+    Press(POINT{10, 10});
+    MoveTo(POINT{10, 70});
+    ASSERT_TRUE(tree_->InsertMarkDrawn());
+    EXPECT_EQ(shape(), kDrag);
+    tree_->SetItemState(items_[3], kTreeItemShown);  // row 3 takes no drop
+    MoveTo(POINT{10, 90});
+    ASSERT_EQ(tree_->DropTarget(), items_[3]);
+    EXPECT_FALSE(tree_->InsertMarkDrawn());
+    EXPECT_EQ(shape(), kNoDrop);
+
+    MoveTo(POINT{10, 250});  // out of the items area: an external drag
+    ASSERT_EQ(parent_.Count(kTLNExternalDrag), 1);
+    EXPECT_EQ(shape(), kDrag);
+    tree_->SetNotifyTarget(0, &parent_);
+    MoveTo(POINT{10, 255});
+    EXPECT_EQ(shape(), kNoDrop);
+    tree_->SetNotifyTarget(kNotifyMessage, &parent_);
+    tree_->SetStyle(kTLStyleMultiSelect | kTLStyleOwnerCursor);
+    parent_.onNotify = [&](UINT code, LPARAM) {
+        parent_.reply = code == kTLNExternalDrag ? reinterpret_cast<LRESULT>(::LoadCursor(nullptr, IDC_WAIT)) : 0;
+    };
+    MoveTo(POINT{10, 260});
+    EXPECT_EQ(shape(), kWait);
+    parent_.onNotify = [&](UINT, LPARAM) { parent_.reply = 0; };
+    MoveTo(POINT{10, 265});
+    EXPECT_EQ(shape(), kWait) << "no answer leaves the cursor";
+    parent_.onNotify = nullptr;
+    Release();
+    EXPECT_EQ(shape(), kArrow) << "the release puts the arrow back";
+
+    RemakeWithCursors(gui_test_resources_ids::IDC_TREELIST_DRAG, 0);
+    ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+    Press(POINT{10, 10});
+    MoveTo(POINT{10, 70});
+    ASSERT_TRUE(tree_->InsertMarkDrawn());
+    EXPECT_EQ(shape(), kArrow);
+    Release();
+    tree_->SetStyle(kTLStyleMultiSelect | kTLStyleMarkAtPoint);
+    tree_->SetItemState(items_[3], kTreeItemShown);
+    ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+    Press(POINT{10, 10});
+    MoveTo(POINT{10, 70});
+    EXPECT_EQ(shape(), kDrag);
+    ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+    MoveTo(POINT{10, 90});  // over the row that takes no drop
+    EXPECT_EQ(shape(), kDrag);
+    Release();
 }
 
 TEST_F(TreeListDragTest, TheDisplayPositionSearchRefusesANullWordAndANegativeIndex) {
