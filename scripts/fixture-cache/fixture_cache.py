@@ -1,10 +1,12 @@
 #!/usr/bin/python3
-"""Stands in for ffmpeg and sox in a test run: a command seen before gives the files it wrote then.
+"""Stands in for ffmpeg, sox and localedef in a test run: a command seen before gives the files it wrote then.
 
 The tests make their media fixtures with the ffmpeg and sox programs, in a fresh temporary
 folder each, so both test passes and every shard made the same files again (a quarter of
-the video engine's test time). scripts/test puts this folder first on PATH and names a
-cache folder for the run in VIDCRAFT_FIXTURE_CACHE; `ffmpeg` and `sox` here are links to
+the video engine's test time); the tests that need a comma-decimal locale compiled it with
+localedef in each pass (3 CPU-seconds a time). scripts/test puts this folder first on PATH
+and names a cache folder for the run in VIDCRAFT_FIXTURE_CACHE; `ffmpeg`, `sox` and
+`localedef` here are links to
 this script, which runs the real program (the next one on PATH) unless the same command
 has run before in this run:
 
@@ -12,8 +14,8 @@ has run before in this run:
     the content of every file the arguments name, so the same command on other bytes is
     another command;
   - on a miss the real program runs; when it succeeds, the files among its arguments that it
-    made or changed are kept under the key. On a hit those files are copied to where the
-    arguments name them, and nothing runs.
+    made or changed, and the folders it made (a compiled locale), are kept under the key. On
+    a hit those are copied to where the arguments name them, and nothing runs.
   - A command that fails is never kept (the next one runs it again), and one this cannot
     follow runs as it is, never from the cache: output to a pipe or standard output, a
     numbered sequence of files, a list of files (concat) or a path inside a filter's text.
@@ -110,15 +112,21 @@ def main():
             made = json.load(f)
         for index, name in made:
             # A copy of its own for the test: it may change or remove what it was given.
-            shutil.copyfile(os.path.join(entry, name), arguments[index])
+            kept = os.path.join(entry, name)
+            if os.path.isdir(kept):
+                shutil.copytree(kept, arguments[index])
+            else:
+                shutil.copyfile(kept, arguments[index])
         return 0
 
     before = {index: state(arguments[index]) for index in candidates}
     code = run_real()
     if code != 0:
         return code
+    # A folder counts only when the command made it: one that was there is never followed.
     made = [index for index in candidates
-            if os.path.isfile(arguments[index]) and state(arguments[index]) != before[index]]
+            if (os.path.isfile(arguments[index]) or (before[index] is None and os.path.isdir(arguments[index])))
+            and state(arguments[index]) != before[index]]
     if not made:
         return code
     try:
@@ -126,7 +134,10 @@ def main():
         staging = tempfile.mkdtemp(dir=cache, prefix=".new-")
         kept = []
         for n, index in enumerate(made):
-            shutil.copyfile(arguments[index], os.path.join(staging, str(n)))
+            if os.path.isdir(arguments[index]):
+                shutil.copytree(arguments[index], os.path.join(staging, str(n)))
+            else:
+                shutil.copyfile(arguments[index], os.path.join(staging, str(n)))
             kept.append([index, str(n)])
         with open(os.path.join(staging, "made.json"), "w", encoding="utf-8") as f:
             json.dump(kept, f)
