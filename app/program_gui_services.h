@@ -10,7 +10,7 @@
 #include "app/widgets/progress/progress_dialog.h"
 #include "gui/program/gui_app_services.h"
 #include "gui/program/layout_window_services.h"
-#include "gui/program/number_dialog_window.h"
+#include "gui/program/program_small_dialogs.h"
 
 namespace vidcraft {
 

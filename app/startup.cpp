@@ -108,6 +108,7 @@
 #include "engine/video/vfx_ui/video_plugin_manager_dialog.h"
 #include "engine/video/vfx_ui/video_plugin_probe.h"
 #include "gui/controls/gui_library_object.h"
+#include "gui/controls/install/gui_controls.h"
 #include "gui/library/library_settings.h"
 #include "gui/program/gui_program_services.h"
 #include "model/arrangement/sample_base.h"
@@ -481,6 +482,8 @@ bool StartProgram(std::ostream& err) {
             ShutdownGuiLibraryObject();
             ResetGuiLibrarySettings();
         });
+    // The designer makes the library's real control classes; the others stay plain windows.
+    wiring.Step([] { InstallGuiControls(); }, &UninstallGuiControls);
     // Tree-list controls: the "QZTLC" name answers with the program's factory;
     // their element pools are given back after the last window is gone.
     wiring.Step(&EnterTreeListModule, &FreeAllPools);

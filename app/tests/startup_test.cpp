@@ -17,9 +17,13 @@
 #include "gui/program/gui_app_services.h"
 #include "gui/program/layout_window_services.h"
 #include "layout/windows/layout_wnd.h"
+#include "gui/controls/base/library_switches.h"
+#include "gui/controls/base/timer_object.h"
 #include "gui/controls/gui_library_object.h"
+#include "gui/controls/install/gui_controls.h"
 #include "gui/library/ini_reader_cache.h"
 #include "gui/library/library_settings.h"
+#include "gui/symbols/style_names.h"
 #include "core/config/config_manager.h"
 #include "core/config/program_folders_settings.h"
 #include "core/log/logger_registry.h"
@@ -209,9 +213,42 @@ TEST(Startup, TheGuiLibraryServicesLiveWhileTheProgramRuns) {
     EXPECT_TRUE(HasIniReaderCache());
     EXPECT_EQ(GetGuiLibraryFlags(), 0u);
     EXPECT_EQ(GetGuiLibraryCharset(), 1);
+    EXPECT_EQ(GetControlClassServices().CanonicalClassName("CQZ_SimpleControl"), kSimpleControlClassName);
     vidcraft::ShutDownProgram();
     EXPECT_FALSE(IsGuiLibraryObjectAlive());
     EXPECT_FALSE(HasIniReaderCache());
+    EXPECT_FALSE(AreGuiControlsInstalled());
+}
+
+// Counts the ticks of a shared timer.
+class TickCounter : public CIQZTimerObjectInterface {
+public:
+    void OnTimer(uintptr_t, double) override { ++ticks; }
+    int ticks = 0;
+};
+
+TEST(Startup, TheLibraryStartSwallowsASecondTimerObjectAndKeepsTheFirst) {
+    plat::clock::UseVirtual(true);
+    CQZTimerObject first;
+    std::ostringstream err;
+    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+    EXPECT_EQ(GetTimerObject(), nullptr);  // refused and swallowed; the other slots are filled
+    EXPECT_NE(GetDIBList(), nullptr);
+    EXPECT_NE(GetStringAndIntTable(), nullptr);
+    EXPECT_EQ(GetIniReaderCacheLimit(), 0x80000u);
+    EXPECT_EQ(GetButtonFaceColor(), ::GetSysColor(COLOR_BTNFACE));
+    EXPECT_FALSE(AreGuiAnimationsEnabled());
+    TickCounter counter;
+    const intptr_t id = first.StartTimer(10, &counter);
+    ASSERT_GT(id, 0);
+    plat::clock::Advance(10);
+    MSG m;
+    while (::PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessage(&m);
+    EXPECT_EQ(counter.ticks, 1);  // the first instance keeps running
+    EXPECT_TRUE(first.StopTimer(&counter, static_cast<uintptr_t>(id)));
+    vidcraft::ShutDownProgram();
+    EXPECT_TRUE(CQZTimerObject::Exists());
+    plat::clock::UseVirtual(false);
 }
 
 namespace startup_dialog_base {

@@ -1,7 +1,8 @@
 // Bitmap fonts: the input is a 16-bit little-endian length, that many bytes
 // of description, and the rest as the font's bitmap (a fixed 8 x 4 glyph
-// strip when there is no rest). The pair is loaded and, when it loads,
-// drawn at several heights over a colour and over a captured picture.
+// strip when there is no rest). The pair is loaded (twice, the second time
+// from what the first parsed) and, when it loads, drawn at several heights
+// over a colour and over a captured picture.
 
 #include <algorithm>
 #include <string>
@@ -55,6 +56,13 @@ static int FuzzOne(const uint8_t* data, size_t size) {
     const std::string path = fuzz::WriteTempFile("font.bmp", bitmap);
     CQZTexFontMapper font;
     if (!font.Load(path.substr(0, path.size() - 4).c_str())) return 0;
+    // A second first load takes what the first parsed: the same font.
+    CQZTexFontMapper again;
+    if (!again.Load(path.substr(0, path.size() - 4).c_str()) || again.GetFirstChar() != font.GetFirstChar() ||
+        again.GetLastChar() != font.GetLastChar() || again.GetGlyphHeight() != font.GetGlyphHeight())
+        __builtin_trap();
+    for (int c = 0; c < 256; ++c)
+        if (again.GetCharWidth(c) != font.GetCharWidth(c)) __builtin_trap();
 
     HDC screen = GetDC(nullptr);
     HDC dc = CreateCompatibleDC(screen);

@@ -4,6 +4,7 @@
 
 #include "engine/video/bitmaps/cdib.h"
 #include "gui/Spindo/skin_readers.h"
+#include "platform/desktop/controls.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/window_tree.h"
 
@@ -32,11 +33,16 @@ void MoveToSkinRectBorder(HWND window, const RECT& rect) {
                FALSE);
 }
 
+bool CreateKitWindow(CWnd& control, UINT id, CWnd* parent, DWORD style) {
+    if (control.GetSafeHwnd() != nullptr) return true;
+    // The kit may be the first to make a static outside a dialog.
+    plat::desktop::RegisterStandardControls();
+    return control.Create("Static", "", WS_CHILD | style, RECT{0, 0, 1, 1}, parent, id) != FALSE;
+}
+
 bool CreateAtSkinRect(CWnd& control, const char* key, UINT id, CWnd* parent, const char* section,
                       const POINT* extraOffset, DWORD style, SkinMover mover, RECT* source) {
-    if (control.GetSafeHwnd() == nullptr &&
-        !control.Create("Static", "", WS_CHILD | style, RECT{0, 0, 1, 1}, parent, id))
-        return false;
+    if (!CreateKitWindow(control, id, parent, style)) return false;
     RECT placement{};
     if (ReadSkinRectOffset(section, key, &placement, true) == 0) return false;
     if (extraOffset != nullptr) {

@@ -75,6 +75,9 @@ void MoveToSkinRect(HWND window, const RECT& rect);
 // width (1 when the system reports 0) in x and y, without a repaint.
 void MoveToSkinRectBorder(HWND window, const RECT& rect);
 
+// The control's window, unless it has one: a child static of the parent at
+// 0,0,1,1 with the style (the standard classes registered first).
+bool CreateKitWindow(CWnd& control, UINT id, CWnd* parent, DWORD style);
 // The common creation steps: the control made as a child static of the
 // parent at 0,0,1,1 with the given style, its placement "key" of the
 // section read with the section offset and shifted by the extra offset.

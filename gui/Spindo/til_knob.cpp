@@ -232,8 +232,8 @@ void CTilKnob::Draw(HDC dc, int side) {
         const int k = CurrentFrame();
         const int column = std::min(k % columns_, std::max(0, strip_->GetWidth() / std::max(side, 1) - 1));
         const int row = std::min(k / columns_, std::max(0, strip_->GetHeight() / std::max(side, 1) - 1));
-        // Rows of the strip count from its top; the picture's storage from its bottom.
-        strip_->StretchDraw(dc, 0, 0, side, side, column * side, strip_->GetHeight() - (row + 1) * side, side, side);
+        // Rows of the strip count from its top, as the drawing's source coordinates do.
+        strip_->StretchDraw(dc, 0, 0, side, side, column * side, row * side, side, side);
         return;
     }
     if (marker_ == kSkinKeyColour && picture_ != nullptr) {
@@ -281,4 +281,25 @@ bool CreateKnobFromSkin(CTilKnob& knob, const char* key, int id, int defaultValu
                      source.left, source.top, source.right, source.bottom);
     ReadKnobColors(knob, section, key, 0x640000, 0x000064);
     return true;
+}
+
+bool CreateKnobFromSkinSection(CTilKnob& knob, const char* section, int id, int defaultValue, CWnd* owner,
+                               const char* fallbackSection, const CDIB* skin, uint32_t flags,
+                               const POINT* extraOffset) {
+    if ((flags & kKnobFrameStrip) == 0)
+        return CreateKnobFromSkin(knob, section, id, defaultValue, owner, fallbackSection, skin, extraOffset);
+    if (!CreateKitWindow(knob, static_cast<UINT>(id), owner, kKitControlStyle)) return false;
+    char name[kSkinText] = {};
+    RECT placement{0, 0, 1, 1};
+    int32_t across = 1, down = 1;
+    if (ReadSkinSection(section, name, &placement, &across, &down, true) == 0) return false;
+    if (extraOffset != nullptr) {
+        placement.left += extraOffset->x;
+        placement.right += extraOffset->x;
+        placement.top += extraOffset->y;
+        placement.bottom += extraOffset->y;
+    }
+    MoveToSkinRect(knob.GetSafeHwnd(), placement);
+    return knob.SetupFrameStrip(id, 240, defaultValue, name, defaultValue,
+                                owner != nullptr ? owner->GetSafeHwnd() : nullptr, flags, across, down);
 }

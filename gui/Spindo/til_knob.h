@@ -81,3 +81,12 @@ bool CreateKnobFromSkin(CTilKnob& knob, const char* key, int id, int defaultValu
 // "<key>Color" and "<key>ColorDefPos" of the section, three numbers 0..255
 // each, over the given colours (no "TEXT_COLOR" fallback).
 void ReadKnobColors(CTilKnob& knob, const char* section, const char* key, COLORREF pointer, COLORREF atDefault);
+// Without flag 0x200: CreateKnobFromSkin with the section's name as the key
+// of the fallback section. With it, a frame-strip knob from the bitmap
+// section: its "rcPlacement" (with the section offset and the extra offset),
+// the strip picture "BitmapName" in "NumFramesXY" frames, maximum 240 and
+// the default as value. False when the section (or key) is missing, the
+// knob then left 1 x 1 and not set up, or when the strip did not load.
+bool CreateKnobFromSkinSection(CTilKnob& knob, const char* section, int id, int defaultValue, CWnd* owner,
+                               const char* fallbackSection, const CDIB* skin, uint32_t flags,
+                               const POINT* extraOffset);

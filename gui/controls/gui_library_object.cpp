@@ -3,8 +3,10 @@
 #include <memory>
 #include <vector>
 
-#include "gui/controls/dib_list.h"
-#include "gui/controls/timer_object.h"
+#include "gui/controls/base/dib_list.h"
+#include "gui/controls/base/gui_utils.h"
+#include "gui/controls/base/library_switches.h"
+#include "gui/controls/base/timer_object.h"
 #include "gui/library/ini_reader_cache.h"
 #include "gui/symbols/style_names.h"
 #include "gui/text/bitmap_font.h"
@@ -31,10 +33,11 @@ bool InitGuiLibraryObject() {
     library.alive = true;
     if (!HasIniReaderCache()) {
         CreateIniReaderCache();
-        SetIniReaderCacheLimit(kIniReaderCacheMinLimit);
+        SetIniReaderCacheBudget(0x80000);
     }
     if (GetStringAndIntTable() == nullptr) CreateStringAndIntTable();
     if (!library.bitmaps) library.bitmaps = std::make_unique<CQZ_DIBList>();
+    CaptureButtonFaceColor();
     if (!library.timer) {
         try {
             library.timer = std::make_unique<CQZTimerObject>();
@@ -58,6 +61,7 @@ void ShutdownGuiLibraryObject() {
     DestroyStringAndIntTable();
     DestroyIniReaderCache();
     library.timer.reset();
+    ResetLibrarySwitches();
     library.alive = false;
 }
 

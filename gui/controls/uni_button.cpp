@@ -6,10 +6,6 @@ BEGIN_MESSAGE_MAP(CQZ_UniButton, CStatic)
 ON_CONTROL_REFLECT_EX(STN_CLICKED, OnClickedReflect)
 END_MESSAGE_MAP()
 
-void CQZ_UniButtonListenerAccu::NotifyClicked(CQZ_Sender* sender) {
-    NotifyEach(kClicked, [&](CQZ_UniButtonListener& listener) { listener.OnUniButtonClicked(sender); });
-}
-
 CQZ_UniButton::~CQZ_UniButton() {
     if (m_hWnd != nullptr) DestroyWindow();
 }
@@ -47,7 +43,13 @@ void CQZ_UniButton::KeepDesign(const QZUniButtonDesign& design) {
 
 void CQZ_UniButton::Click() {
     CQZ_Sender sender(m_hWnd, m_hWnd != nullptr ? ::GetDlgCtrlID(m_hWnd) : 0);
-    NotifyClicked(&sender);
+    POINT centre{0, 0};
+    if (m_hWnd != nullptr) {
+        RECT client{};
+        ::GetClientRect(m_hWnd, &client);
+        centre = POINT{client.right / 2, client.bottom / 2};
+    }
+    NotifyClicked(&sender, 0, &centre);
 }
 
 BOOL CQZ_UniButton::OnClickedReflect() {

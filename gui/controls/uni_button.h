@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "gui/controls/base/uni_button_listener.h"
 #include "gui/controls/control_base.h"
 #include "gui/designs/uni_button_design.h"
 #include "gui/observers/listener_list.h"
@@ -19,17 +20,6 @@ inline constexpr uint32_t QZB_XFLG_CLOSEBUTTON = 0x400;
 inline constexpr uint32_t QZB_BUILD_SUBCLASS = 0x1;
 inline constexpr uint32_t QZB_BUILD_CREATE = 0x2;
 inline constexpr uint32_t QZB_BUILD_POSITION = 0x8;
-
-class CQZ_UniButtonListener : public virtual CQZ_Listener {
-public:
-    virtual void OnUniButtonClicked(CQZ_Sender* sender) = 0;
-};
-
-class CQZ_UniButtonListenerAccu : public CQZ_TypedListenerAccu<CQZ_UniButtonListener> {
-public:
-    static constexpr uint32_t kClicked = 0x1;
-    void NotifyClicked(CQZ_Sender* sender);
-};
 
 class CQZ_UniButton : public CStatic, public CQZ_UniButtonListenerAccu, public CQZ_ControlBase {
     DECLARE_DYNAMIC(CQZ_UniButton)

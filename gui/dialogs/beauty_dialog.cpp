@@ -443,7 +443,7 @@ void CQZ_BeautyDialog::SetSize(int cx, int cy) {
 
 // Buttons.
 
-void CQZ_BeautyDialog::OnUniButtonClicked(CQZ_Sender* sender) {
+void CQZ_BeautyDialog::OnUniButtonClicked(CQZ_Sender* sender, UINT, POINT*) {
     if (sender == nullptr || m_hWnd == nullptr) return;
     auto id = [](CQZ_UniButton* b) { return b != nullptr && b->m_hWnd != nullptr ? b->GetDlgCtrlID() : -1; };
     const int clicked = sender->id;

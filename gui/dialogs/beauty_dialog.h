@@ -232,7 +232,7 @@ public:
     void BlitDrawing(CDC* dc, const RECT* rect) override;
 
     // Caption and other skinned buttons.
-    void OnUniButtonClicked(CQZ_Sender* sender) override;
+    void OnUniButtonClicked(CQZ_Sender* sender, UINT flags, POINT* point) override;
 
     BOOL PreTranslateMessage(MSG* msg) override;
 

@@ -442,6 +442,11 @@ bool CQZ_BeautyDialogDesigner::LoadLayout(const char* folder, const char* fileNa
     return true;
 }
 
+void CQZ_BeautyDialogDesigner::OnDesignerLayoutFolder(CQZ_Sender* sender, QZDialogLayoutInfo* record,
+                                                      CQZIniFileReader* reader) {
+    NotifyDialogSectionRead(sender, record != nullptr ? record->name.c_str() : "", reader);
+}
+
 bool CQZ_BeautyDialogDesigner::ReadLayout(CQZIniFileReader* reader) {
     if (reader == nullptr || !reader->IsLoaded()) return false;
     DestroyAllControls(true);
@@ -464,7 +469,7 @@ bool CQZ_BeautyDialogDesigner::ReadLayout(CQZIniFileReader* reader) {
         dialogFlags_ = ParseFlags(flags);
 
     CQZ_Sender sender = MakeSender();
-    NotifyDialogSectionRead(&sender, info_.name.c_str(), reader);
+    OnDesignerLayoutFolder(&sender, &info_, reader);
 
     // The template files sit in the folder of the control template file.
     const PathParts parts = SplitPathParts(ToForwardSlashes(folder_ + info_.controlTemplateFile));

@@ -203,6 +203,10 @@ public:
     // parent or when every id is taken.
     virtual int GetFreeControlId(CWnd* parent);
     virtual bool ReadLayout(CQZIniFileReader* reader);
+    // After the [dialog] section is read, before its template files load:
+    // tells the listeners (event kDesignerEventDialogSectionRead); a dialog
+    // may change the record's template file names.
+    virtual void OnDesignerLayoutFolder(CQZ_Sender* sender, QZDialogLayoutInfo* record, CQZIniFileReader* reader);
     virtual void ReadAlignments(CQZIniFileReader* reader);
     // Writes the loaded layout back in the generated form: into a new file
     // beside it first, then the old file becomes the backup ("<path> <local

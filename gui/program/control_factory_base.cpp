@@ -1,7 +1,7 @@
 #include "gui/program/control_factory_base.h"
 
 #include "core/config/ini_file_reader.h"
-#include "gui/controls/dib_list.h"
+#include "gui/controls/base/dib_list.h"
 #include "gui/controls/gui_library_object.h"
 #include "core/messages/message_box.h"
 
@@ -47,7 +47,7 @@ void CQZ_CreateCtrlBase::ReleaseBitmaps() {
     CQZ_DIBList* list = GetDIBList();
     for (CQZ_DIB*& loaded : loaded_) {
         if (loaded == nullptr) continue;
-        if (list == nullptr || !list->Release(&loaded)) loaded = nullptr;
+        if (list == nullptr || !list->ReleaseImage(&loaded)) loaded = nullptr;
     }
 }
 
@@ -87,7 +87,7 @@ int CQZ_CreateCtrlBase::InitStyle(const char* section, CWnd* window, uint32_t op
         char name[kLegacyTextSize] = {};
         ReadString(name, "", given, kStateKeys[state], useSection.c_str(), "", stateFallback);
         const std::string path = JoinPath(folder_.c_str(), name);
-        loaded_[state] = list != nullptr ? list->Get(path, (options & kCreateCtrlKeepBitmaps) != 0) : nullptr;
+        loaded_[state] = list != nullptr ? list->AcquireImage(path, (options & kCreateCtrlKeepBitmaps) != 0) : nullptr;
         if (*given != '\0' && loaded_[state] == nullptr) {
             ReportMissingBitmap("Dialog bitmap missing: ", folder_.c_str(), given, "!");
             return 0;

@@ -2,54 +2,19 @@
 
 #include <string>
 
-namespace {
-
-constexpr uint16_t kCaptionControlId = 7900;  // IDC_TITLE_CAPTION
-
-void Dword(std::vector<uint16_t>& words, uint32_t v) {
-    words.push_back(static_cast<uint16_t>(v));
-    words.push_back(static_cast<uint16_t>(v >> 16));
-}
-
-void Text(std::vector<uint16_t>& words, const char* text) {
-    for (const char* p = text; *p != '\0'; ++p) words.push_back(static_cast<uint8_t>(*p));
-    words.push_back(0);
-}
-
-// One item: style, box in dialog units, id, a predefined class and a title.
-void Item(std::vector<uint16_t>& words, uint32_t style, short x, short y, short cx, short cy, uint16_t id,
-          uint16_t classAtom, const char* title) {
-    if (words.size() % 2 != 0) words.push_back(0);  // items start on a 32-bit boundary
-    Dword(words, WS_CHILD | WS_VISIBLE | style);
-    Dword(words, 0);
-    for (short v : {x, y, cx, cy}) words.push_back(static_cast<uint16_t>(v));
-    words.push_back(id);
-    words.push_back(0xFFFF);
-    words.push_back(classAtom);
-    Text(words, title);
-    words.push_back(0);  // no creation data
-}
-
-}  // namespace
+#include "gui/program/dialog_template_writer.h"
 
 // Template 280: the caption control, the two texts, the edit and the buttons.
 std::vector<uint16_t> NumberDialogTemplate() {
-    constexpr uint16_t kButton = 0x80, kEdit = 0x81, kStatic = 0x82;
-    std::vector<uint16_t> words;
-    Dword(words, WS_POPUP | WS_VISIBLE);
-    Dword(words, 0);
-    words.push_back(6);
-    for (short v : {short(0), short(0), short(160), short(80)}) words.push_back(static_cast<uint16_t>(v));
-    words.push_back(0);  // no menu
-    words.push_back(0);  // the dialog class
-    Text(words, "Numbers");
-    Item(words, 0, 4, 2, 150, 10, kCaptionControlId, kStatic, "");
-    Item(words, 0, 8, 16, 140, 10, kNumberTextId, kStatic, "");
-    Item(words, WS_TABSTOP | WS_BORDER, 8, 28, 80, 12, kNumberEditId, kEdit, "");
-    Item(words, 0, 8, 42, 140, 10, kNumberText2Id, kStatic, "");
-    Item(words, WS_TABSTOP | BS_DEFPUSHBUTTON, 30, 60, 50, 14, IDOK, kButton, "OK");
-    Item(words, WS_TABSTOP, 90, 60, 50, 14, IDCANCEL, kButton, "Cancel");
-    return words;
+    using W = DialogTemplateWriter;
+    W t(WS_POPUP | WS_VISIBLE, 160, 80, "Numbers");
+    t.Item(0, 4, 2, 150, 10, kTitleCaptionId, W::kStatic, "");
+    t.Item(0, 8, 16, 140, 10, kNumberTextId, W::kStatic, "");
+    t.Item(WS_TABSTOP | WS_BORDER, 8, 28, 80, 12, kNumberEditId, W::kEdit, "");
+    t.Item(0, 8, 42, 140, 10, kNumberText2Id, W::kStatic, "");
+    t.Item(WS_TABSTOP | BS_DEFPUSHBUTTON, 30, 60, 50, 14, IDOK, W::kButton, "OK");
+    t.Item(WS_TABSTOP, 90, 60, 50, 14, IDCANCEL, W::kButton, "Cancel");
+    return t.Words();
 }
 
 CNumberDialogWindow::CNumberDialogWindow(CNumber& logic, CWnd* parent)
@@ -78,10 +43,4 @@ void CNumberDialogWindow::OnOK() {
     if (CWnd* edit = GetDlgItem(kNumberEditId)) edit->GetWindowText(text);
     if (!logic_.TakeValueText(static_cast<const char*>(text))) return;  // not a number: stays open
     CQZTuvo_BeautyDialog::OnOK();
-}
-
-int ProgramSmallDialogsUi::RunNumberDialog(CNumber& dialog) {
-    CNumberDialogWindow window(dialog);
-    window.onShown = onNumberShown;
-    return static_cast<int>(window.DoModal());
 }

@@ -1,15 +1,12 @@
 #pragma once
 // The number entry's window on the program's dialog base: its layout and
 // caption font from the skin, the texts of its logic, and OK taking the
-// edit's text only when it is a number. The program's small-dialog user
-// interface shows it; the rename and countdown dialogs stay with the
-// headless answers until their windows are built.
+// edit's text only when it is a number.
 
 #include <functional>
 #include <vector>
 
 #include "core/dialogs/small_dialogs.h"
-#include "core/dialogs/small_dialogs_ui.h"
 #include "gui/program/tuvo_beauty_dialog.h"
 
 // The number entry's dialog template (280) in memory: the caption control,
@@ -31,16 +28,4 @@ public:
 private:
     CNumber& logic_;
     std::vector<uint16_t> template_;
-};
-
-class ProgramSmallDialogsUi final : public ISmallDialogsUi {
-public:
-    int RunNumberDialog(CNumber& dialog) override;
-    int RunRenameDialog(CRenameDlg& dialog) override { return headless_.RunRenameDialog(dialog); }
-    int RunCountDownDialog(CCountDownTimerDlg& dialog) override { return headless_.RunCountDownDialog(dialog); }
-
-    std::function<void(CNumberDialogWindow&)> onNumberShown;
-
-private:
-    HeadlessSmallDialogs headless_;
 };

@@ -4,10 +4,12 @@
 
 #include "core/config/ini_file_reader.h"
 #include "core/config/program_folders.h"
+#include "core/files/path_helpers.h"
 #include "core/messages/message_box.h"
 #include "core/text/text_helpers.h"
 #include "gui/library/skin_values.h"
 #include "gui/program/control_names.h"
+#include "gui/program/gui_app_services.h"
 #include "gui/program/modal_parent.h"
 #include "gui/templates/control_templates.h"
 
@@ -64,10 +66,25 @@ bool CQZTuvo_BeautyDialog::LoadDialogLayout(const char* fileName, bool endDialog
                                             bool quiet) {
     std::string layoutFolder;
     const bool folderFits = ProgramFolder(folder, &layoutFolder);
+    layoutFolder_ = layoutFolder;
     const bool loaded = folderFits && fileName != nullptr && LoadLayout(layoutFolder.c_str(), fileName, this);
     if (OnLayoutLoaded(loaded, endDialogOnFailure ? QZBDLG_LAYOUT_FAIL_END : 0, "", "")) return true;
     if (!quiet) ShowLayoutLoadError(layoutFolder.c_str(), fileName);
     return false;
+}
+
+void CQZTuvo_BeautyDialog::OnDesignerLayoutFolder(CQZ_Sender* sender, QZDialogLayoutInfo* record,
+                                                  CQZIniFileReader* reader) {
+    CQZ_BeautyDialog::OnDesignerLayoutFolder(sender, record, reader);
+    if (record == nullptr) return;
+    for (std::string* name : {&record->controlTemplateFile, &record->dialogControlTemplateFile}) {
+        if (name->empty()) continue;
+        char path[260] = {};
+        if (!MakePath(path, sizeof path, layoutFolder_.c_str(), name->c_str())) continue;  // too long: as read
+        const std::string selected = GuiAppServices().SelectSkinFile(path);
+        if (selected == path) continue;
+        *name = GetFolderOfPath(name->c_str()) + GetFileNameOfPath(selected.c_str());
+    }
 }
 
 bool CQZTuvo_BeautyDialog::LoadCaptionBitmapFont(const char* controlName, const char* fontName,

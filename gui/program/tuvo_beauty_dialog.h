@@ -45,6 +45,12 @@ public:
     COLORREF CaptionFontInactiveColor() const { return captionFontInactive_; }
     int32_t CaptionFontHeight() const { return captionFontHeight_; }
 
+    // The listeners hear of the [dialog] section; then each template file it
+    // names becomes its skin variant for the current skin when one exists
+    // (the application's SelectSkinFile), the relative folder of the name as
+    // read kept in front.
+    void OnDesignerLayoutFolder(CQZ_Sender* sender, QZDialogLayoutInfo* record, CQZIniFileReader* reader) override;
+
     // The control template's [initialization] overrides the colours and height.
     void qzbddTemplateFilesLoaded(CQZ_Sender* sender, void* layoutReader, void* controlTemplateFile,
                                   void* dialogControlTemplateFile) override;
@@ -59,4 +65,5 @@ private:
     COLORREF captionFontColor_ = RGB(95, 104, 117);
     COLORREF captionFontInactive_ = RGB(187, 187, 187);
     int32_t captionFontHeight_ = 17;
+    std::string layoutFolder_;  // of the layout being loaded
 };

@@ -182,7 +182,7 @@ void CQZControlRC::SetSize(int cx, int cy) {
     state_->width = cx;
     state_->height = cy;
     state_->flags &= ~kPictureValid;
-    if (state_->mask) state_->mask->Reset();
+    if (state_->mask) state_->mask->ResetMask();
 }
 
 CQZSize<int> CQZControlRC::GetSize() const {

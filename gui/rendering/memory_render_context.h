@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "gui/controls/visibility_mask.h"
+#include "gui/controls/base/visibility_mask.h"
 #include "gui/observers/property.h"
 #include "platform/afx/gdi_objects.h"
 

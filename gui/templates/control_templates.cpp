@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "core/config/ini_file_reader.h"
-#include "gui/controls/dib_list.h"
+#include "gui/controls/base/dib_list.h"
 #include "gui/controls/gui_library_object.h"
 #include "gui/library/ini_reader_cache.h"
 #include "gui/templates/button_templates.h"
@@ -120,7 +120,7 @@ CQZControlTemplateCacheEntry::~CQZControlTemplateCacheEntry() {
     if (reader_) PinCachedIniFileReader(reader_.get(), false);
     if (CQZ_DIBList* list = GetDIBList()) {
         for (auto& [name, bitmap] : bitmaps_) {
-            if (bitmap.dib != nullptr) list->Release(&bitmap.dib);
+            if (bitmap.dib != nullptr) list->ReleaseImage(&bitmap.dib);
         }
     }
 }
@@ -220,7 +220,7 @@ CQZ_DIB* CQZControlTemplateCacheEntry::GetNamedDIB(const std::string& name) {
     Bitmap& bitmap = found->second;
     if (!bitmap.asked) {
         bitmap.asked = true;
-        if (CQZ_DIBList* list = GetDIBList()) bitmap.dib = list->Get(bitmap.path, false);
+        if (CQZ_DIBList* list = GetDIBList()) bitmap.dib = list->AcquireImage(bitmap.path, false);
     }
     return bitmap.dib;
 }

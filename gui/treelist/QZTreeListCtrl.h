@@ -463,7 +463,7 @@ public:
     LRESULT DispatchToListeners(UINT code, LPARAM data);
     // The item path: sends nothing without a notify target and message;
     // stores `value` as the notification data while the record goes out.
-    LRESULT NotifyItem(UINT code, TreeElement* item, const POINT* point = nullptr, TreeElement* second = nullptr,
+    LRESULT NotifyItem(UINT code, TreeElement* item, const POINT* point = nullptr, HTREEITEM second = nullptr,
                        LPARAM extra = 0, LPARAM value = 0);
     // Code 8 for a single collapse, then pulls the view back within the
     // shorter content.
@@ -576,6 +576,15 @@ public:
     // A page up or down: to the row a page away (icon mode: whole cell
     // rows); the asking standard bar or the vertical fader follows.
     void PageScroll(bool down, CQZ_ScrollBar* bar);
+    // What the two fader bars report as their listener: a value dragged to,
+    // the start of a drag (state 1 takes the focus), a click on the track
+    // beside the thumb (the vertical one pages here and answers FALSE so it
+    // does not move itself) and the end of that page step.
+    void OnFaderValueChanged(CQZ_Fader* fader);
+    void OnFaderTrackingState(CQZ_Fader* fader, UINT state);
+    BOOL OnFaderPageRequest(CQZ_Fader* fader, int step);
+    void OnFaderPageDone(CQZ_Fader* fader);
+    void RepaintAfterFader();
     // Line steps: vertically by the height of the first fully visible row
     // (down) or of the row partly hidden above it (up).
     void LineScrollV(bool down, int count);
@@ -732,6 +741,7 @@ private:
     HRESULT errors_[10] = {};
     std::vector<HTREEITEM> selection_;
     bool selectionStale_ = false;  // items were removed: the record may name freed elements
+    uint64_t removals_ = 0;        // counts removals, so a walk can tell that items went
 
     // Layout state.
     bool layoutValid_ = false, scrollValid_ = false;
@@ -783,6 +793,7 @@ private:
     bool smoothing_ = false;
     int64_t lastSmoothCount_ = 0;
     int wheelRemainder_ = 0;
+    int lastFaderRepaint_ = 0;  // style 0x10000000: the position of the last fader-driven repaint
     DWORD lastWheelMs_ = timeGetTime();
     // Read once per computation of positions rather than once per item.
     struct LayoutPass {

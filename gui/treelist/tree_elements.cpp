@@ -128,6 +128,7 @@ void CQZTreeListCtrl::ForgetRememberedItems() {
     dropTarget_ = nullptr;
     hoverItem_ = nullptr;
     selectionStale_ = true;
+    ++removals_;
 }
 
 BOOL CQZTreeListCtrl::RemoveItem(HTREEITEM item, bool detach, bool quiet) {

@@ -155,6 +155,7 @@ void CQZTreeListCtrl::DrawMarkLines(bool horizontal, int at) {
 }
 
 void CQZTreeListCtrl::DragFeedback(UINT keys, POINT client) {
+    if (selectionStale_) RebuildSelectionRecord();  // items went during the drag
     if ((exStyle_ & 0x400) != 0 && lastPressed_ != nullptr &&
         TreeElementFromHandle(HitTest(client.x, client.y, nullptr)) == lastPressed_) {
         return;
@@ -291,6 +292,7 @@ void CQZTreeListCtrl::ShowInsertMarkAt(int x, int y) {
 // ---- Drop ----
 
 bool CQZTreeListCtrl::DropItems(POINT client) {
+    if (selectionStale_) RebuildSelectionRecord();  // items went during the drag
     if (!TLPtInRect(areas_.items, client) || !movable_) {
         if (externalDrag_ && (style_ & kTLStyleNoExternalDrag) == 0) {
             POINT screen = client;
@@ -330,10 +332,13 @@ bool CQZTreeListCtrl::DropItems(POINT client) {
         else if (dropTarget_ == TVI_LAST) accepting = item->parent->children.tail != nullptr &&
                                                      (item->parent->children.tail->state & kTreeItemAcceptsDrop) != 0;
         else accepting = target != nullptr && (target->state & kTreeItemAcceptsDrop) != 0;
-        TreeElement* second = nullptr;
-        if (after == TVI_LAST) second = root_->children.tail;
-        else if (after != TVI_FIRST) second = TreeElementFromHandle(after);
+        // The position it goes after: the last top-level item for after-last,
+        // before-first when there is none.
+        HTREEITEM second = after == TVI_LAST ? HandleOfTreeElement(root_->children.tail) : after;
+        if (second == nullptr) second = TVI_FIRST;
+        const uint64_t removals = removals_;
         NotifyItem(kTLNItemMoving, item, nullptr, second, 0, reinterpret_cast<LPARAM>(parentHandle));
+        if (removals_ != removals) break;  // the owner removed items: the drop ends here
         if (moving[i] == after || item == parent || item == target || !accepting ||
             (item->state & kTreeItemAcceptsDrop) == 0 || !dragMove_) {
             continue;
@@ -344,7 +349,7 @@ bool CQZTreeListCtrl::DropItems(POINT client) {
         HTREEITEM landed = after == TVI_LAST ? HandleOfTreeElement(item->prev) : after;
         if (landed == nullptr) landed = TVI_FIRST;
         if (moving.size() == 1) {
-            NotifyItem(kTLNItemsMoved, item, nullptr, TreeElementFromHandle(landed));
+            NotifyItem(kTLNItemsMoved, item, nullptr, landed);
         } else if (firstLanded == nullptr) {
             firstLanded = landed;
         }

@@ -5,6 +5,7 @@
 
 #include "gui/treelist/QZTreeListCtrl.h"
 #include "platform/desktop/input.h"
+#include "platform/resources/resources.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/keyboard.h"
 

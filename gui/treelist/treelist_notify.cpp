@@ -162,7 +162,7 @@ LRESULT CQZTreeListCtrl::DispatchToListeners(UINT code, LPARAM data) {
     return DeliverToListeners(&sender, code, data);
 }
 
-LRESULT CQZTreeListCtrl::NotifyItem(UINT code, TreeElement* item, const POINT* point, TreeElement* second,
+LRESULT CQZTreeListCtrl::NotifyItem(UINT code, TreeElement* item, const POINT* point, HTREEITEM second,
                                     LPARAM extra, LPARAM value) {
     if (notifyTarget_ == nullptr || notifyMessage_ < 1) return 0;
     tagsTLCNItemsMessageData record;
@@ -185,7 +185,7 @@ LRESULT CQZTreeListCtrl::NotifyItem(UINT code, TreeElement* item, const POINT* p
         if (m_hWnd != nullptr) ::ClientToScreen(m_hWnd, &p);
         record.x = p.x;
         record.y = p.y;
-        record.second = HandleOfTreeElement(second);
+        record.second = second;
         data = reinterpret_cast<LPARAM>(&record);
     } else if (code == kTLNItemsRemoved) {
         RebuildSelectionRecord();

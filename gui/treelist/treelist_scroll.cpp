@@ -11,6 +11,7 @@
 namespace {
 
 constexpr DWORD kTLStyleSmoothScrolling = 0x20000000;
+constexpr DWORD kTLStyleFaderRepaintSteps = 0x10000000;
 
 }  // namespace
 
@@ -66,6 +67,47 @@ void CQZTreeListCtrl::SnapScroll() {
     }
 }
 
+void CQZTreeListCtrl::OnFaderValueChanged(CQZ_Fader* fader) {
+    if (fader == nullptr || (fader->State() & 0x8) == 0) return;  // only while its thumb is dragged
+    if (fader == faders_[1].get()) {
+        RequestHScroll(fader->GetValue(), true);
+        if ((style_ & kTLStyleSmoothScrolling) == 0) RepaintAfterFader();
+        return;
+    }
+    if (fader != faders_[0].get()) return;
+    const int value = fader->GetRangeMax() - fader->GetValue();  // the vertical fader runs upward
+    RequestVScroll(value, true);
+    if ((style_ & kTLStyleFaderRepaintSteps) != 0) {
+        // Repaint once the request has moved a row from the last repaint.
+        const bool snappedBelow = requested_.y < value;
+        const TreeElement* row = snappedBelow ? aboveTop_ : topRow_;
+        const int h = row != nullptr ? row->rect.bottom - row->rect.top : RowHeight(nullptr);
+        const bool atEnd = snappedBelow ? fader->GetValue() == 0 : fader->GetValue() == fader->GetRangeMax();
+        if (std::abs(requested_.y - lastFaderRepaint_) < h || atEnd) return;
+        lastFaderRepaint_ = requested_.y;
+    }
+    RepaintAfterFader();
+}
+
+void CQZTreeListCtrl::RepaintAfterFader() {
+    InvalidateItemsArea(false);
+    SmoothScrollStep();
+}
+
+void CQZTreeListCtrl::OnFaderTrackingState(CQZ_Fader* /*fader*/, UINT state) {
+    if (state == 1 && m_hWnd != nullptr) SetFocus();
+}
+
+BOOL CQZTreeListCtrl::OnFaderPageRequest(CQZ_Fader* fader, int step) {
+    if (fader == nullptr || fader != faders_[0].get()) return TRUE;  // the fader moves itself
+    PageScroll(step < 0, nullptr);  // a click below the thumb pages down
+    return FALSE;
+}
+
+void CQZTreeListCtrl::OnFaderPageDone(CQZ_Fader* fader) {
+    if (fader != nullptr && fader == faders_[1].get()) RequestHScroll(fader->GetValue(), true);
+}
+
 void CQZTreeListCtrl::PageScroll(bool down, CQZ_ScrollBar* bar) {
     ValidateLayout();
     const int from = smoothing_ ? requested_.y : scroll_.y;
@@ -100,6 +142,7 @@ void CQZTreeListCtrl::PageScroll(bool down, CQZ_ScrollBar* bar) {
         }
     }
     RequestVScroll(to, true);
+    if ((style_ & kTLStyleFaderRepaintSteps) != 0) lastFaderRepaint_ = scroll_.y;
     const int now = smoothing_ ? requested_.y : scroll_.y;
     if ((style_ & kTLStyleStandardScrollBars) != 0) {
         if (bar != nullptr && bar->m_hWnd != nullptr) bar->SetScrollPos(now, TRUE);

@@ -289,6 +289,11 @@ bool CLayoutDock::GetRelativeRect(CLayoutWnd* window, CDblRect* out) const {
 
 void CLayoutDock::CaptureLayout() {
     if (m_manager == nullptr) return;
+    // Taken afresh: nothing stays of windows that went away since.
+    m_lastClientRects.clear();
+    m_lastPositions.clear();
+    m_relativeRects.clear();
+    m_dockInfo = CLayoutDockInfo();
     for (CLayoutWnd* w : m_manager->GetLayoutWindows()) {
         const HWND h = HwndOf(w);
         if (h == nullptr) continue;

@@ -206,6 +206,10 @@ public:
     int ChangeStyle(_tLayoutWndID visibleWindows, int32_t options) override;
 };
 
+// The layout base of the project bin, explorer, preview and free project
+// window: its base's behaviour, nothing of its own.
+class CLayoutWndHandleCloseAndChangeStyle : public CLayoutWndChangeStyle {};
+
 // Drops a layout window: its window is destroyed (an object with the
 // auto-delete mark then deletes itself as its window goes), a window-less
 // object is deleted.

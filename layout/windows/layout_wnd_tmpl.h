@@ -145,7 +145,14 @@ public:
         if (message == WM_NCMOUSEMOVE && wParam >= HTLEFT && wParam <= HTBOTTOMRIGHT && this->GetLayoutDock() != nullptr)
             ShowDockingHint(this->m_hWnd);
         if (message == WM_NCMOUSELEAVE && this->GetLayoutDock() != nullptr) LayoutServices().SetMainFrameHintText("");
-        return CLayoutWndTmpl<T, B>::WindowProc(message, wParam, lParam);
+        // Floating windows answer their frame like the framework's mini frames.
+        if (message == WM_FLOATSTATUS) return OnFloatStatus(wParam);
+        if (message == WM_NCACTIVATE && m_stayActive && (::GetWindowLongPtr(this->m_hWnd, GWL_STYLE) & MFS_SYNCACTIVE))
+            wParam = TRUE;
+        const LRESULT result = CLayoutWndTmpl<T, B>::WindowProc(message, wParam, lParam);
+        if (message == WM_NCCREATE && result != FALSE && this->m_hWnd != nullptr) OnNcCreated();
+        if (message == WM_ACTIVATE && this->m_hWnd != nullptr) KeepFrameActive(wParam, lParam);
+        return result;
     }
 
     // Activated without being raised: the layout's record decides.
@@ -229,6 +236,65 @@ public:
 
     // The main window's active frame, when it is a frame window.
     CWnd* GetOwnerFrame() override { return dynamic_cast<CFrameWnd*>(LayoutServices().MainWindowActiveFrame()); }
+
+private:
+    // Whether the frame is active, so this window's caption stays drawn active.
+    bool m_stayActive = false;
+
+    LRESULT OnFloatStatus(WPARAM status) {
+        const bool follows = (::GetWindowLongPtr(this->m_hWnd, GWL_STYLE) & MFS_SYNCACTIVE) != 0;
+        if (status & FS_SYNCACTIVE) return follows ? TRUE : FALSE;
+        if (follows && (status & (FS_ACTIVATE | FS_DEACTIVATE))) {
+            m_stayActive = (status & FS_ACTIVATE) != 0;
+            ::SendMessage(this->m_hWnd, WM_NCACTIVATE, m_stayActive ? TRUE : FALSE, 0);
+        }
+        if (status & FS_ENABLE) ::EnableWindow(this->m_hWnd, TRUE);
+        if (status & FS_DISABLE) ::EnableWindow(this->m_hWnd, FALSE);
+        return 0;
+    }
+
+    // Made: the window follows its frame, and is drawn as the foreground
+    // window says (active when that is its top-level window or a window
+    // there that follows it).
+    void OnNcCreated() {
+        const HWND hwnd = this->m_hWnd;
+        ::SetWindowLongPtr(hwnd, GWL_STYLE, ::GetWindowLongPtr(hwnd, GWL_STYLE) | MFS_SYNCACTIVE);
+        const HWND top = ::GetAncestor(hwnd, GA_ROOTOWNER);
+        const HWND foreground = ::GetForegroundWindow();
+        bool active = foreground != nullptr && foreground == top;
+        if (!active && foreground != nullptr && foreground != hwnd && ::GetAncestor(foreground, GA_ROOTOWNER) == top)
+            active = ::SendMessage(foreground, WM_FLOATSTATUS, FS_SYNCACTIVE, 0) != 0;
+        m_stayActive = active;
+        ::SendMessage(hwnd, WM_NCACTIVATE, active ? TRUE : FALSE, 0);
+    }
+
+    // After the activation: the owner frame stays drawn active while the
+    // activation stays with it or with a window of it that follows it.
+    void KeepFrameActive(WPARAM wParam, LPARAM lParam) {
+        auto* frame = dynamic_cast<CFrameWnd*>(GetOwnerFrame());
+        if (frame == nullptr || frame->m_hWnd == nullptr) return;
+        const HWND gaining = LOWORD(wParam) != WA_INACTIVE ? this->m_hWnd : reinterpret_cast<HWND>(lParam);
+        bool stay = false;
+        if (gaining != nullptr && ::IsWindow(gaining)) {
+            if (gaining == frame->m_hWnd) {
+                stay = true;
+            } else {
+                CWnd* other = CWnd::FromHandlePermanent(gaining);
+                CWnd* otherFrame = nullptr;
+                if (auto* child = dynamic_cast<IChildLayoutWnd*>(other))
+                    otherFrame = child->GetOwnerFrame();
+                else if (auto* otherAsFrame = dynamic_cast<CFrameWnd*>(other))
+                    otherFrame = otherAsFrame->GetTopLevelFrame();
+                stay = otherFrame == frame && ::SendMessage(gaining, WM_FLOATSTATUS, FS_SYNCACTIVE, 0) != 0;
+            }
+        }
+        if (stay)
+            frame->m_nFlags |= WF_STAYACTIVE;
+        else
+            frame->m_nFlags &= ~WF_STAYACTIVE;
+        const bool drawActive = stay && ::IsWindowEnabled(frame->m_hWnd) && frame->m_hWnd != this->m_hWnd;
+        frame->SendMessage(WM_NCACTIVATE, drawActive ? TRUE : FALSE);
+    }
 };
 
 }  // namespace layout

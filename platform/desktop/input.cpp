@@ -10,6 +10,7 @@
 #include "platform/desktop/painting.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/message_queue.h"
+#include "platform/ui/pointer_position.h"
 
 namespace {
 
@@ -36,6 +37,15 @@ Pointer& ThePointer() {
     static Pointer* p = new Pointer;
     return *p;
 }
+
+POINT PointerNow() {
+    Pointer& ptr = ThePointer();
+    std::lock_guard lk(ptr.lock);
+    return ptr.pos;
+}
+
+// Messages posted without a point of their own carry the pointer's.
+[[maybe_unused]] const bool g_pointerSourceInstalled = (plat::ui::SetPointerPositionSource(&PointerNow), true);
 
 // Where mouse input goes, and its hit code.
 HWND TargetAt(POINT p, LRESULT* hit, bool setCursor, UINT message) {

@@ -7,6 +7,7 @@
 
 #include "platform/base/clock.h"
 #include "platform/ui/hooks.h"
+#include "platform/ui/pointer_position.h"
 #include "platform/ui/timer_schedule.h"
 #include "platform/ui/window_table.h"
 
@@ -38,7 +39,7 @@ bool InRange(UINT min, UINT max, UINT message) {
 }
 
 BOOL PostTo(ThreadQueue& q, const Window* w, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-            DWORD failure, POINT pt = POINT{0, 0}) {
+            DWORD failure, POINT pt = plat::ui::CurrentPointerPosition()) {
     const MSG m{hwnd, message, wParam, lParam, plat::clock::TickCount(), pt};
     {
         std::lock_guard lk(q.lock);
@@ -173,6 +174,17 @@ bool HasInputLocked(const ThreadQueue& q, DWORD mask) {
 }  // namespace
 
 namespace plat::ui {
+
+namespace {
+std::atomic<PointerPositionSource> g_pointerSource{nullptr};
+}  // namespace
+
+void SetPointerPositionSource(PointerPositionSource source) { g_pointerSource.store(source); }
+
+POINT CurrentPointerPosition() {
+    const PointerPositionSource source = g_pointerSource.load();
+    return source != nullptr ? source() : POINT{0, 0};
+}
 
 DWORD CurrentThreadId() { return detail::CurrentThreadId(); }
 

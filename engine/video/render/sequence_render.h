@@ -16,17 +16,20 @@
 // and a run cannot start while another render runs (Started() is false,
 // Next gives nothing).
 //
-// Threads: Next and Cancel belong to one consumer thread; the workers touch
+// Threads: Next and Cancel belong to one consumer thread; the workers (the
+// engine's render workers, render_workers.h, which outlive the run) touch
 // only the run's state under its lock and the frame they render.
 
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
-#include <thread>
+#include <optional>
 #include <vector>
 
 #include "engine/video/frames/video_allocator.h"
 #include "engine/video/frames/video_frame.h"
+#include "engine/video/render/render_workers.h"
+#include "engine/video/render/spare_vector.h"
 
 struct ProjektInfo;
 
@@ -43,6 +46,10 @@ public:
     // The pool given (null: the default one) serves every frame of the run.
     SequenceRender(ProjektInfo* project, const VideoFrameFormat& format, IQZVideoAllocator* allocator,
                    std::vector<int32_t> positions, SequenceRenderOptions options = {});
+    // The `count` positions at `positions` (copied): once the thread has run
+    // as long a run before, its start allocates nothing.
+    SequenceRender(ProjektInfo* project, const VideoFrameFormat& format, IQZVideoAllocator* allocator,
+                   const int32_t* positions, size_t count, SequenceRenderOptions options = {});
     // Cancels what is left, waits for the workers and releases every frame not taken.
     ~SequenceRender();
     SequenceRender(const SequenceRender&) = delete;
@@ -69,12 +76,14 @@ public:
 private:
     class Turn;
     void Work();
-    int32_t Ring(size_t index) const { return static_cast<int32_t>(index % ring_.size()); }
+    int32_t Ring(size_t index) const { return static_cast<int32_t>(index % ring_->size()); }
 
     ProjektInfo* project_;
     VideoFrameFormat format_;
     IQZVideoAllocator* allocator_ = nullptr;
-    std::vector<int32_t> positions_;
+    struct PositionsKind;
+    struct RingKind;
+    SpareVector<int32_t, PositionsKind> positions_;
     bool started_ = false;
 
     std::mutex lock_;
@@ -83,7 +92,7 @@ private:
         bool done = false;
         IQZVideoFrame* frame = nullptr;
     };
-    std::vector<Slot> ring_;  // frame i at i % size
+    SpareVector<Slot, RingKind> ring_;  // frame i at i % size
     size_t nextToRender_ = 0;
     size_t nextToTake_ = 0;
     size_t readTurn_ = 0;  // the frame whose layers may be read now
@@ -91,5 +100,5 @@ private:
     int mostInFlight_ = 0;
     bool cancelled_ = false;
     size_t workerCount_ = 0;  // set before the first worker starts
-    std::vector<std::thread> workers_;
+    std::optional<vidcraft::video::render::RenderWorkerTeam> workers_;
 };

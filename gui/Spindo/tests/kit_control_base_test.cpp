@@ -9,6 +9,7 @@
 #include "gui/Spindo/rv_fader.h"
 #include "gui/Spindo/tests/kit_test_support.h"
 #include "gui/Spindo/tests/skin_fixture.h"
+#include "platform/ui/window.h"
 #include "platform/ui/window_tree.h"
 
 namespace {
@@ -53,6 +54,12 @@ TEST_F(KitControlBase, ControlGoesToItsSkinRectWithOffsetsAndFrameShift) {
     const int border = GetSystemMetrics(SM_CXBORDER) != 0 ? GetSystemMetrics(SM_CXBORDER) : 1;
     EXPECT_EQ(r.left, 10 - border);
     EXPECT_EQ(r.top, 20 - border);
+
+    // The kit registers the standard classes itself when it is the first to need them.
+    control.DestroyWindow();
+    ASSERT_TRUE(plat::ui::UnregisterWindowClass("Static"));
+    ASSERT_TRUE(CreateAtSkinRect(control, "rcPlace", 5, &owner_, "Win", nullptr, kKitControlStyle, MoveToSkinRect,
+                                 &source));
 
     CStatic unplaced;
     EXPECT_FALSE(CreateAtSkinRect(unplaced, "rcMissing", 6, &owner_, "Win", nullptr, kKitControlStyle,

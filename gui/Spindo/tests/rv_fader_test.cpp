@@ -449,4 +449,24 @@ TEST_F(FaderTest, StretchedThumbIsCopiedOrDrawnInThreeSlices) {
     }
 }
 
+TEST_F(FaderTest, TransparentFaderShowsTheParentBeyondAPictureSizedArea) {
+    Make("4,4,115,24", kFaderHorizontal, 100, 0, 0, 10, 20);
+    HDC dc = GetDC(owner_.GetSafeHwnd());
+    HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+    const RECT all{0, 0, 400, 300};
+    FillRect(dc, &all, green);
+    DeleteObject(green);
+    ReleaseDC(owner_.GetSafeHwnd(), dc);
+    for (uint32_t transparent : {kFaderTransparent, 0u}) {
+        SCOPED_TRACE(transparent);
+        // A 50 x 10 background in the 111 x 20 fader: the area ends one pixel beyond it.
+        fader_->Setup(7, 100, 0, 0, owner_.GetSafeHwnd(), background_.get(), thumbs_.get(),
+                      kFaderHorizontal | kFaderAreaFromBackground | transparent, 4, 4, 54, 14, 10, 20);
+        fader_->m_hideThumb = true;
+        Redraw(*fader_);
+        EXPECT_EQ(PixelOf(*fader_, 20, 5), PatternColour(24, 9));
+        EXPECT_EQ(PixelOf(*fader_, 80, 15) == RGB(0, 255, 0), transparent != 0);
+    }
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 namespace {
 
 using spindo_test::MoveTo;
+using spindo_test::PixelOf;
 using spindo_test::Press;
 using spindo_test::Pump;
 using spindo_test::Release;
@@ -185,6 +186,45 @@ TEST_F(KnobTest, DragPutsThePointerOnTheTipThenFollowsTheAngle) {
     MoveTo(20 + 1, 20 + 39);  // lower left: 0.125
     EXPECT_EQ(knob_->GetValue(), 12);
     Release();
+}
+
+TEST_F(KnobTest, FromASkinSectionAsAFrameStripOrAPictureKnob) {
+    // Frames of 40 x 40, 8 across and 4 down; the fixture's pattern tells them apart.
+    WriteBmp(skinFolder_ + "/dial.bmp", 8 * 40, 4 * 40);
+    WriteSkin("[Dial]\nBitmapName=dial\nrcPlacement=24,24,64,64\nNumFramesXY=8,4\n"
+              "[Win]\nDial=44,24,84,64\n");
+    knob_ = std::make_unique<CTilKnob>();
+    const POINT extra{2, 3};
+    ASSERT_TRUE(CreateKnobFromSkinSection(*knob_, "Dial", 9, 120, &owner_, "Win", nullptr, kKnobFrameStrip, &extra));
+    RECT r{};
+    knob_->GetWindowRect(&r);
+    EXPECT_EQ(r.left, 22);  // 24 + 2 - 4
+    EXPECT_EQ(r.top, 23);
+    EXPECT_EQ(r.right - r.left, 40);
+    EXPECT_EQ(knob_->GetValue(), 120);
+    EXPECT_EQ(knob_->CurrentFrame(), 16);  // column 0, row 2: copied unscaled
+    knob_->Invalidate(FALSE);
+    UpdateWindow(knob_->GetSafeHwnd());
+    auto stripPixel = [](int x, int y) {
+        return static_cast<COLORREF>(200 | static_cast<uint8_t>(y * 10) << 8 | static_cast<uint8_t>(x * 10) << 16);
+    };
+    EXPECT_EQ(PixelOf(*knob_, 5, 7), stripPixel(0 * 40 + 5, 2 * 40 + 7));
+    knob_->SetValue(240);  // frame 31: column 7, row 3
+    UpdateWindow(knob_->GetSafeHwnd());
+    EXPECT_EQ(PixelOf(*knob_, 5, 7), stripPixel(7 * 40 + 5, 3 * 40 + 7));
+
+    // Without the flag the section's name is the key of the fallback section.
+    knob_ = std::make_unique<CTilKnob>();
+    ASSERT_TRUE(CreateKnobFromSkinSection(*knob_, "Dial", 9, 60, &owner_, "Win", skin_.get(), 0, nullptr));
+    knob_->GetWindowRect(&r);
+    EXPECT_EQ(r.left, 40);
+    EXPECT_EQ(knob_->CurrentFrame(), -1);
+    // A missing section leaves the knob 1 x 1 and not set up.
+    knob_ = std::make_unique<CTilKnob>();
+    EXPECT_FALSE(CreateKnobFromSkinSection(*knob_, "NoDial", 9, 60, &owner_, "Win", nullptr, kKnobFrameStrip, nullptr));
+    knob_->GetWindowRect(&r);
+    EXPECT_EQ(r.right - r.left, 1);
+    EXPECT_EQ(knob_->GetValue(), 0);
 }
 
 }  // namespace

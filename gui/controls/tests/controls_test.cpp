@@ -1,5 +1,5 @@
-// The shared bitmap list, the timer object, visibility masks, the control
-// base with its nineteen properties, and the legacy skin-value readers over
+// The library object with its services and switches, the control base with
+// its nineteen properties, and the legacy skin-value readers over
 // INI files in a temporary folder and through a cached reader.
 #include <gtest/gtest.h>
 
@@ -13,14 +13,15 @@
 
 #include "core/config/ini_file_reader.h"
 #include "engine/video/bitmaps/qz_dib.h"
+#include "gui/controls/base/dib_list.h"
+#include "gui/controls/base/library_switches.h"
+#include "gui/controls/base/timer_object.h"
 #include "gui/controls/control_base.h"
-#include "gui/controls/dib_list.h"
 #include "gui/controls/gui_library_object.h"
-#include "gui/controls/timer_object.h"
-#include "gui/controls/visibility_mask.h"
 #include "gui/library/ini_reader_cache.h"
 #include "gui/library/library_settings.h"
 #include "gui/symbols/style_names.h"
+#include "platform/desktop/controls.h"
 
 namespace gui_controls_test {
 
@@ -44,18 +45,17 @@ protected:
         std::ofstream(path, std::ios::binary) << bytes;
         return path.string();
     }
-    std::string WriteBmp(const std::string& name) {
-        CQZ_DIB image;
-        EXPECT_TRUE(image.CreateFromParams(4, 2, 24, 0));
-        const std::string path = (folder_ / name).string();
-        EXPECT_TRUE(image.WriteBMP(path));
-        return path;
-    }
     fs::path folder_;
 };
 
 TEST_F(ControlsTest, LibraryObjectStartsAndEndsTheServices) {
-    EXPECT_FALSE(InitGuiLibraryObject());  // one library object
+    CQZ_DIBList* pool = GetDIBList();
+    CQZTimerObject* timer = GetTimerObject();
+    EXPECT_FALSE(InitGuiLibraryObject());  // one library object: a second start makes nothing twice
+    EXPECT_EQ(GetDIBList(), pool);
+    EXPECT_EQ(GetTimerObject(), timer);
+    EXPECT_EQ(GetButtonFaceColor(), ::GetSysColor(COLOR_BTNFACE));
+    EXPECT_FALSE(EnableGuiAnimations(true));  // off at start
     EXPECT_NE(GetDIBList(), nullptr);
     EXPECT_NE(GetTimerObject(), nullptr);
     EXPECT_NE(GetStringAndIntTable(), nullptr);
@@ -73,44 +73,10 @@ TEST_F(ControlsTest, LibraryObjectStartsAndEndsTheServices) {
     EXPECT_EQ(GetTimerObject(), nullptr);
     EXPECT_EQ(GetStringAndIntTable(), nullptr);
     EXPECT_FALSE(HasIniReaderCache());
+    EXPECT_FALSE(AreGuiAnimationsEnabled());  // the switches went back with the library
     EXPECT_EQ(GetCachedIniFileReader(Write("a.ini", "[s]\nk=1\n").c_str()), nullptr);
     EXPECT_EQ(GetIniReaderCacheUse(), UINT32_MAX);
     ASSERT_TRUE(InitGuiLibraryObject());
-}
-
-TEST_F(ControlsTest, BitmapListSharesOneBitmapPerPath) {
-    CQZ_DIBList& list = *GetDIBList();
-    const std::string path = WriteBmp("skin.bmp");
-    CQZ_DIB* first = list.Get(path, false);
-    ASSERT_NE(first, nullptr);
-    CQZ_DIB* second = list.Get(path, false);
-    EXPECT_EQ(second, first);
-    EXPECT_EQ(list.Loads(), 1u);
-    EXPECT_EQ(list.UseCount(first), 2);
-    EXPECT_TRUE(list.Release(&second));
-    EXPECT_EQ(second, nullptr);
-    EXPECT_EQ(list.Size(), 1u);
-    EXPECT_TRUE(list.Release(&first));
-    EXPECT_EQ(list.Size(), 0u);  // the last user let go
-
-    CQZ_DIB* kept = list.Get(path, true);
-    ASSERT_NE(kept, nullptr);
-    CQZ_DIB* holder = kept;
-    EXPECT_TRUE(list.Release(&holder));
-    EXPECT_EQ(list.Size(), 1u);  // kept at use count 0
-
-    // Bad input records nothing.
-    EXPECT_EQ(list.Get(Write("broken.bmp", "BM but not really"), false), nullptr);
-    EXPECT_EQ(list.Get((folder_ / "missing.png").string(), false), nullptr);
-    EXPECT_EQ(list.Get("", false), nullptr);
-    EXPECT_EQ(list.Size(), 1u);
-    CQZ_DIB stranger;
-    CQZ_DIB* strangerHolder = &stranger;
-    EXPECT_FALSE(list.Release(&strangerHolder));
-    EXPECT_EQ(strangerHolder, &stranger);
-    CQZ_DIB* none = nullptr;
-    EXPECT_FALSE(list.Release(&none));
-    EXPECT_FALSE(list.Release(nullptr));
 }
 
 TEST_F(ControlsTest, ASecondTimerObjectIsRefused) {
@@ -127,27 +93,6 @@ TEST_F(ControlsTest, ASecondTimerObjectIsRefused) {
     }
     ASSERT_TRUE(InitGuiLibraryObject());
     EXPECT_NE(GetTimerObject(), nullptr);
-}
-
-TEST(VisibilityMask, BitsFollowTheAlphaBytes) {
-    // 3 × 2, top row first: alpha 0, 1, 255 / 0, 0, 9.
-    const uint32_t pixels[] = {0x00FFFFFF, 0x01000000, 0xFF000000, 0x00123456, 0, 0x09000000};
-    CVisibilityMask mask;
-    EXPECT_TRUE(mask.IsEmpty());
-    ASSERT_TRUE(mask.Build(reinterpret_cast<const uint8_t*>(pixels), 3, 2, 12));
-    const bool expected[2][3] = {{false, true, true}, {false, false, true}};
-    for (int y = 0; y < 2; ++y) {
-        for (int x = 0; x < 3; ++x) EXPECT_EQ(mask.IsVisible(x, y), expected[y][x]) << x << "," << y;
-    }
-    EXPECT_FALSE(mask.IsVisible(-1, 0));
-    EXPECT_FALSE(mask.IsVisible(3, 0));
-    EXPECT_FALSE(mask.IsVisible(0, 2));
-    mask.Reset();
-    EXPECT_TRUE(mask.IsEmpty());
-    EXPECT_FALSE(mask.IsVisible(2, 0));
-    EXPECT_FALSE(mask.Build(nullptr, 3, 2, 12));
-    EXPECT_FALSE(mask.Build(reinterpret_cast<const uint8_t*>(pixels), 3, 2, 8));  // rows shorter than the width
-    EXPECT_FALSE(mask.BuildFromBitmap(nullptr));
 }
 
 // Records every property-changed notification.

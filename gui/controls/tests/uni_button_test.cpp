@@ -13,7 +13,9 @@ namespace uni_button_test {
 class Clicks : public CQZ_UniButtonListener {
 public:
     std::vector<std::pair<void*, int>> seen;
-    void OnUniButtonClicked(CQZ_Sender* sender) override { seen.emplace_back(sender->owner, sender->id); }
+    void OnUniButtonClicked(CQZ_Sender* sender, UINT, POINT*) override {
+        seen.emplace_back(sender->owner, sender->id);
+    }
 };
 
 TEST(UniButton, BuildsFromItsRecordAndTellsItsListenersOfClicks) {

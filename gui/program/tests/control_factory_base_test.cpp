@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/messages/message_box_ui.h"
-#include "gui/controls/dib_list.h"
+#include "gui/controls/base/dib_list.h"
 #include "gui/controls/gui_library_object.h"
 #include "gui/library/library_settings.h"
 #include "platform/afx/wnd.h"

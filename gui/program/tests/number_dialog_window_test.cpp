@@ -1,7 +1,7 @@
 // The number entry end to end: AskNumber through the program's small-dialog
 // user interface opens the window on the program's dialog base with the
 // shipped skin (layout, templates, caption font) and takes what is typed.
-#include "gui/program/number_dialog_window.h"
+#include "gui/program/program_small_dialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -159,3 +159,50 @@ TEST_F(TuvoDialog, TheCaptionFontComesFromTheFontsFolderOrEndsTheDialogWithTheMe
 }
 
 }  // namespace tuvo_beauty_dialog_test
+
+#include "gui/program/gui_app_services.h"
+
+namespace tuvo_beauty_dialog_test {
+
+// The application in skin 3: a file's variant is "<title>_SKIN03<extension>"
+// beside it, taken when it exists.
+class SkinThree : public IGuiAppServices {
+public:
+    std::string GetDefaultFontName() const override { return "Arial"; }
+    int GetFontQuality() const override { return 5; }
+    std::string SelectSkinFile(const std::string& path) const override {
+        const size_t dot = path.rfind('.');
+        const std::string variant = path.substr(0, dot) + "_SKIN03" + path.substr(dot);
+        return fs::exists(variant) ? variant : path;
+    }
+    int CurrentSkinNumber() const override { return 3; }
+    bool ShowHelp(const std::string&) override { return false; }
+    uint32_t ProgramOptionFlags() const override { return kProgramOptionTooltips; }
+};
+
+TEST_F(TuvoDialog, TemplateFilesWithASkinVariantAreReplacedByItInTheirOwnFolder) {
+    fs::create_directories(skin_ + "sub");
+    std::ofstream(skin_ + "SkinTest.ini") << "[dialog]\ncontrolTemplateFile=sub/controls.ini\n"
+                                              "dialogControlTemplateFile=own.ini\n";
+    std::ofstream(skin_ + "sub/controls.ini") << "[initialization]\ncaptionFontColor=255,0,0\n";
+    std::ofstream(skin_ + "sub/controls_SKIN03.ini") << "[initialization]\ncaptionFontColor=0,0,255\n";
+    std::ofstream(skin_ + "sub/own.ini") << "[initialization]\n";
+    SkinThree skin;
+    SetGuiAppServices(&skin);
+    EXPECT_TRUE(dialog_.LoadDialogLayout("SkinTest.ini", true));
+    SetGuiAppServices(nullptr);
+    EXPECT_TRUE(boxes_.texts.empty());
+    QZDialogLayoutInfo info;
+    ASSERT_TRUE(dialog_.GetDialogInfo(&info));
+    EXPECT_EQ(info.controlTemplateFile, "sub/controls_SKIN03.ini");  // the folder as read kept
+    EXPECT_EQ(info.dialogControlTemplateFile, "own.ini");             // no variant: as read
+    EXPECT_EQ(dialog_.CaptionFontColor(), RGB(0, 0, 255));
+    // Without a skin the file itself.
+    Dialog plain;
+    ASSERT_TRUE(plain.Open());
+    EXPECT_TRUE(plain.LoadDialogLayout("SkinTest.ini", true));
+    EXPECT_EQ(plain.CaptionFontColor(), RGB(255, 0, 0));
+    plain.DestroyWindow();
+}
+
+}  // namespace tuvo_beauty_dialog_test

@@ -397,6 +397,7 @@ TEST_F(SkinLint, TheCaptionFontLoadsAndTheFactorySheetsHoldEveryDefaultPiece) {
 TEST_F(SkinLint, EveryControlsTemplateFitsItsTypeAndEveryAnchorLineIsTaken) {
     const LayoutLint lint = LintLayouts(kFolder);
     EXPECT_TRUE(lint.problems.empty()) << testing::PrintToString(lint.problems);
+    EXPECT_GE(lint.controls, 1);  // the renaming's edit
 }
 
 TEST_F(SkinLint, EveryFaceTheSkinNamesResolvesThroughFontconfig) {

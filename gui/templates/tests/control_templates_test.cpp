@@ -12,7 +12,7 @@
 
 #include "core/config/ini_file_reader.h"
 #include "engine/video/bitmaps/qz_dib.h"
-#include "gui/controls/dib_list.h"
+#include "gui/controls/base/dib_list.h"
 #include "gui/controls/gui_library_object.h"
 #include "gui/library/ini_reader_cache.h"
 #include "gui/library/library_settings.h"

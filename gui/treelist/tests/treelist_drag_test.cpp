@@ -8,6 +8,9 @@
 
 #include "gui/treelist/tests/treelist_test_support.h"
 #include "platform/desktop/input.h"
+#include "platform/resources/resources.h"
+#include "platform/ui/cursors.h"
+#include "gui_test_resources_resource_ids.h"
 
 namespace treelist_test {
 namespace drag {
@@ -18,6 +21,10 @@ protected:
     void SetUp() override {
         TreeListTest::SetUp();
         plat::desktop::ResetInput();
+        Fill();
+    }
+    // Eight rows that take drops in a 200 x 200 items area.
+    void Fill() {
         tree_->SetStyle(kTLStyleMultiSelect);
         PlaceItemsArea(200, 200);
         tree_->SetItemHeight(20);
@@ -30,6 +37,17 @@ protected:
     void TearDown() override {
         plat::desktop::ResetInput();
         TreeListTest::TearDown();
+    }
+    // The control made again with drag cursors from the resources, filled as before.
+    void RemakeWithCursors(UINT drag, UINT noDrop) {
+        ASSERT_EQ(DestroyQZTreeListCtrl(base_), 1);
+        items_.clear();
+        const RECT r{10, 10, 310, 210};
+        base_ = CreateQZTreeListCtrl(&parent_, &r, nullptr, nullptr, 77, 0, drag, noDrop);
+        tree_ = dynamic_cast<CQZTreeListCtrl*>(base_);
+        ASSERT_NE(tree_, nullptr);
+        tree_->SetNotifyTarget(kNotifyMessage, &parent_);
+        Fill();
     }
     void Paint() {
         tree_->InvalidateRect(nullptr, FALSE);
@@ -130,11 +148,42 @@ TEST_F(TreeListDragTest, ADragInsideDrawsTheMarkAndTheDropMovesTheItemThere) {
     EXPECT_EQ(At(1, 42), 0x6464FFu);
     EXPECT_NE(At(2, 41), 0x6464FFu) << "every second pixel";
     EXPECT_EQ(parent_.Count(kTLNExternalDrag), 0);
+    // Code 30 names the item and the one it goes after, with the new parent
+    // as notification data; code 21 the item and where it landed.
+    HTREEITEM movingAfter = nullptr, landedAfter = nullptr;
+    LPARAM newParent = 0;
+    parent_.onNotify = [&](UINT code, LPARAM data) {
+        const auto* record = reinterpret_cast<const tagsTLCNItemsMessageData*>(data);
+        if (code == kTLNItemMoving) {
+            movingAfter = record->second;
+            newParent = tree_->GetNotificationData()->value;
+            EXPECT_EQ(record->items[0], items_[0]);
+        }
+        if (code == kTLNItemsMoved) landedAfter = record->second;
+    };
     Release();
+    parent_.onNotify = nullptr;
+    EXPECT_EQ(movingAfter, items_[1]);
+    EXPECT_EQ(newParent, reinterpret_cast<LPARAM>(TVI_ROOT));
+    EXPECT_EQ(landedAfter, items_[1]);
+    EXPECT_EQ(tree_->GetNotificationData()->value, 0) << "only during code 30";
     EXPECT_EQ(Order(), (std::vector<int>{1, 0, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(parent_.Count(kTLNItemMoving), 1);
     EXPECT_EQ(parent_.Count(kTLNItemsMoved), 1);
     EXPECT_EQ(parent_.Count(kTLNLButtonUp), 0) << "the drop takes the release";
+}
+
+TEST_F(TreeListDragTest, AnOwnerThatDeletesTheTargetDuringTheDropEndsItWithoutTouchingFreedItems) {
+    Press(POINT{10, 10});
+    MoveTo(POINT{10, 70});
+    ASSERT_EQ(tree_->DropTarget(), items_[2]);
+    parent_.onNotify = [&](UINT code, LPARAM) {
+        if (code == kTLNItemMoving) tree_->DeleteItem(items_[2]);
+    };
+    Release();
+    parent_.onNotify = nullptr;
+    EXPECT_EQ(Order(), (std::vector<int>{0, 1, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(parent_.Count(kTLNItemsMoved), 0);
 }
 
 TEST_F(TreeListDragTest, WithoutTheMoveAllStyleOnlyTheFirstSelectedItemMoves) {
@@ -180,6 +229,19 @@ TEST_F(TreeListDragTest, ShiftMakesADragExternalAndLosingTheCaptureDropsNothing)
     EXPECT_EQ(parent_.Count(kTLNExternalDrop), 1);
     EXPECT_EQ(Order(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(parent_.Count(kTLNLButtonUp), 1);
+
+    // Extended style 0x400: nothing is reported while over the pressed item.
+    tree_->SetExStyle(0x400);
+    Press(POINT{10, 10});
+    parent_.received.clear();
+    plat::desktop::Key(VK_SHIFT, true);
+    MoveTo(POINT{20, 12});
+    EXPECT_EQ(parent_.Count(kTLNExternalDrag), 0);
+    MoveTo(POINT{20, 50});
+    EXPECT_EQ(parent_.Count(kTLNExternalDrag), 1);
+    plat::desktop::Key(VK_SHIFT, false);
+    Release();
+    tree_->SetExStyle(0);
 
     Press(POINT{10, 10});
     MoveTo(POINT{10, 70});
@@ -293,6 +355,83 @@ TEST_F(TreeListDragTest, TheCellGridMarkGoesBeforeTheCellUnderThePointOrAfterThe
     EXPECT_EQ(drawn.left, 100);
     EXPECT_EQ(drawn.top, 50);
     EXPECT_EQ(drawn.bottom, 100) << "one item height tall";
+}
+
+TEST_F(TreeListDragTest, EveryMoveAsksTheOwnerForTheCursorAtTheScreenPoint) {
+    const HCURSOR wait = ::LoadCursor(nullptr, IDC_WAIT);
+    POINT asked{-1, -1};
+    parent_.onNotify = [&](UINT code, LPARAM data) {
+        if (code != kTLNQueryCursor) return;
+        const auto* record = reinterpret_cast<const tagsTLCNItemsMessageData*>(data);
+        asked = POINT{record->x, record->y};
+        parent_.reply = reinterpret_cast<LRESULT>(wait);
+    };
+    MoveTo(POINT{30, 45});
+    parent_.onNotify = nullptr;
+    parent_.reply = 0;
+    POINT screen{30, 45};
+    ::ClientToScreen(tree_->m_hWnd, &screen);
+    EXPECT_EQ(asked.x, screen.x);
+    EXPECT_EQ(asked.y, screen.y);
+    EXPECT_EQ(::GetCursor(), wait);
+}
+
+// The two drag cursors given at construction: the drag cursor while a mark
+// shows where the drop lands and for external drags with a notify message,
+// the no-drop cursor otherwise; the owner's cursor with style 0x200000.
+// With the drag cursor alone rows leave the cursor, a mark at the point
+// shows it in every case.
+TEST_F(TreeListDragTest, TheDragCursorsShowWhetherADropCanLand) {
+    constexpr WORD kDrag = 32646, kNoDrop = 32648, kArrow = 32512, kWait = 32514;  // sizeall, no, as made
+    const auto shape = [] { return plat::ui::CursorShapeOf(::GetCursor()); };
+    RemakeWithCursors(gui_test_resources_ids::IDC_TREELIST_DRAG, gui_test_resources_ids::IDC_TREELIST_NO_DROP);
+    Press(POINT{10, 10});
+    MoveTo(POINT{10, 70});
+    ASSERT_TRUE(tree_->InsertMarkDrawn());
+    EXPECT_EQ(shape(), kDrag);
+    tree_->SetItemState(items_[3], kTreeItemShown);  // row 3 takes no drop
+    MoveTo(POINT{10, 90});
+    ASSERT_EQ(tree_->DropTarget(), items_[3]);
+    EXPECT_FALSE(tree_->InsertMarkDrawn());
+    EXPECT_EQ(shape(), kNoDrop);
+
+    MoveTo(POINT{10, 250});  // out of the items area: an external drag
+    ASSERT_EQ(parent_.Count(kTLNExternalDrag), 1);
+    EXPECT_EQ(shape(), kDrag);
+    tree_->SetNotifyTarget(0, &parent_);
+    MoveTo(POINT{10, 255});
+    EXPECT_EQ(shape(), kNoDrop);
+    tree_->SetNotifyTarget(kNotifyMessage, &parent_);
+    tree_->SetStyle(kTLStyleMultiSelect | kTLStyleOwnerCursor);
+    parent_.onNotify = [&](UINT code, LPARAM) {
+        parent_.reply = code == kTLNExternalDrag ? reinterpret_cast<LRESULT>(::LoadCursor(nullptr, IDC_WAIT)) : 0;
+    };
+    MoveTo(POINT{10, 260});
+    EXPECT_EQ(shape(), kWait);
+    parent_.onNotify = [&](UINT, LPARAM) { parent_.reply = 0; };
+    MoveTo(POINT{10, 265});
+    EXPECT_EQ(shape(), kWait) << "no answer leaves the cursor";
+    parent_.onNotify = nullptr;
+    Release();
+    EXPECT_EQ(shape(), kArrow) << "the release puts the arrow back";
+
+    RemakeWithCursors(gui_test_resources_ids::IDC_TREELIST_DRAG, 0);
+    ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+    Press(POINT{10, 10});
+    MoveTo(POINT{10, 70});
+    ASSERT_TRUE(tree_->InsertMarkDrawn());
+    EXPECT_EQ(shape(), kArrow);
+    Release();
+    tree_->SetStyle(kTLStyleMultiSelect | kTLStyleMarkAtPoint);
+    tree_->SetItemState(items_[3], kTreeItemShown);
+    ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+    Press(POINT{10, 10});
+    MoveTo(POINT{10, 70});
+    EXPECT_EQ(shape(), kDrag);
+    ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+    MoveTo(POINT{10, 90});  // over the row that takes no drop
+    EXPECT_EQ(shape(), kDrag);
+    Release();
 }
 
 TEST_F(TreeListDragTest, TheDisplayPositionSearchRefusesANullWordAndANegativeIndex) {

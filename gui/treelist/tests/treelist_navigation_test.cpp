@@ -174,6 +174,42 @@ TEST_F(TreeListNavigationTest, EnsureVisibleExStepsByRowsAndSmoothsWhenAsked) {
     EXPECT_EQ(tree_->GetLastError(0), E_POINTER);
 }
 
+TEST_F(TreeListNavigationTest, TheFaderBarsScrollOnlyWhileTheirThumbIsDraggedAndPageThroughTheControl) {
+    tree_->SetStyle(kKeyTable | kTLStyleVScroll | kTLStyleHScroll);  // fader bars: no standard bars
+    const RECT vbar{200, 0, 216, 100}, hbar{0, 100, 200, 116};
+    tree_->SetAreaRect(kTLAreaVScroll, &vbar);
+    tree_->SetAreaRect(kTLAreaHScroll, &hbar);
+    PlaceItemsArea(200, 100);
+    Paint();
+    CQZ_Fader* vertical = tree_->VerticalFader();
+    CQZ_Fader* horizontal = tree_->HorizontalFader();
+    ASSERT_NE(vertical, nullptr);
+    ASSERT_NE(horizontal, nullptr);
+    const int maximum = vertical->GetRangeMax();
+    ASSERT_EQ(maximum, 500);
+    vertical->SetPos(maximum - 100, false, true);
+    tree_->OnFaderValueChanged(vertical);
+    EXPECT_EQ(tree_->GetScrollPos().y, 0) << "not dragged: a value set by the program";
+    vertical->SetDragging(true);
+    tree_->OnFaderValueChanged(vertical);
+    EXPECT_EQ(tree_->GetScrollPos().y, 100) << "the fader's maximum less its value";
+    vertical->SetDragging(false);
+
+    // A click on the vertical track pages the control, which answers that
+    // the fader should not move itself; the horizontal fader moves itself.
+    Paint();
+    EXPECT_FALSE(tree_->OnFaderPageRequest(vertical, -1));
+    EXPECT_EQ(tree_->GetScrollPos().y, 180);
+    EXPECT_EQ(vertical->GetValue(), maximum - 180) << "the fader follows the page";
+    EXPECT_TRUE(tree_->OnFaderPageRequest(horizontal, 1));
+
+    parent_.SetFocus();
+    tree_->OnFaderTrackingState(vertical, 2);
+    EXPECT_NE(::GetFocus(), tree_->m_hWnd);
+    tree_->OnFaderTrackingState(vertical, 1);
+    EXPECT_EQ(::GetFocus(), tree_->m_hWnd) << "a drag's start takes the focus";
+}
+
 TEST_F(TreeListNavigationTest, PageKeysBringTheRowAPageAwayToTheTop) {
     Paint();
     Key(VK_NEXT);

@@ -4,10 +4,14 @@
 // texts of the callback and texts the owner draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <string>
 
 #include "gui/treelist/tests/treelist_test_support.h"
+#include "gui/treelist/treelist_label_wrap.h"
 #include "gui_test_resources_resource_ids.h"
 #include "platform/desktop/painting.h"
 
@@ -328,6 +332,63 @@ TEST_F(TreeListPaintLayersTest, TreeLinesButtonsAndCheckImagesMatchTheGoldenPict
     ::ReleaseDC(tree->m_hWnd, dc);
     EXPECT_EQ(mismatches, "");
     EXPECT_EQ(DestroyQZTreeListCtrl(tree), 1);
+}
+
+// An icon label taller than its box, painted through the control, matches
+// the same font drawing its first and last lines joined by "..\n.." in the
+// label box (a small per-channel tolerance for text).
+TEST_F(TreeListPaintLayersTest, AnIconLabelTallerThanItsBoxKeepsItsFirstAndLastLines) {
+    LOGFONT lf{};
+    lf.lfHeight = -12;
+    std::strcpy(lf.lfFaceName, "DejaVu Sans");
+    ASSERT_TRUE(tree_->SetFontIndirect(&lf));
+    const char* label = "alpha beta gamma delta omega";
+    const HTREEITEM cell = tree_->InsertItem(label, 0, nullptr, TVI_LAST);
+    tree_->SetViewMode(1);
+    Paint();
+    RECT r{};
+    ASSERT_TRUE(tree_->GetItemRect(cell, &r, FALSE));
+    // The unselected label box: below the 32-pixel image and 2 more, 3 pixels
+    // in at each side.
+    const RECT box{r.left + 3, r.top + 34, r.right - 3, r.bottom};
+    ASSERT_GT(box.bottom, box.top);
+
+    HDC screen = ::GetDC(tree_->m_hWnd);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 200, 120);
+    HGDIOBJ oldBitmap = ::SelectObject(dc, bitmap);
+    CFont font;
+    ASSERT_TRUE(font.CreateFontIndirect(&lf));
+    HGDIOBJ oldFont = ::SelectObject(dc, font.GetSafeHandle());
+    HBRUSH back = ::CreateSolidBrush(kBack);
+    const RECT all{0, 0, 200, 120};
+    ::FillRect(dc, &all, back);
+    ::DeleteObject(back);
+    const std::string wrapped = WrapLabelText(MeasureOfContext(dc), box.right - box.left, box.bottom - box.top, label, true);
+    EXPECT_EQ(wrapped.rfind("alpha", 0), 0u) << wrapped;
+    EXPECT_NE(wrapped.find("..\n.."), std::string::npos) << wrapped;
+    EXPECT_EQ(wrapped.substr(wrapped.size() - 5), "omega") << wrapped;
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, kText);
+    RECT drawn = box;
+    ::DrawText(dc, wrapped.c_str(), -1, &drawn, DT_CENTER | DT_WORDBREAK | DT_END_ELLIPSIS | DT_NOPREFIX);
+    int ink = 0, worst = 0;
+    for (int y = box.top; y < box.bottom; ++y) {
+        for (int x = box.left; x < box.right; ++x) {
+            const COLORREF want = ::GetPixel(dc, x, y), got = ::GetPixel(screen, x, y);
+            ink += want != kBack ? 1 : 0;
+            for (int shift = 0; shift < 24; shift += 8) {
+                worst = std::max(worst, std::abs(static_cast<int>((want >> shift) & 0xFF) - static_cast<int>((got >> shift) & 0xFF)));
+            }
+        }
+    }
+    EXPECT_GT(ink, 0);
+    EXPECT_LE(worst, 8);
+    ::SelectObject(dc, oldFont);
+    ::SelectObject(dc, oldBitmap);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+    ::ReleaseDC(tree_->m_hWnd, screen);
 }
 
 TEST_F(TreeListPaintLayersTest, DrawImageScalesTheImageAndRefusesAMissingContextOrList) {

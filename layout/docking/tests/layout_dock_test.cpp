@@ -402,6 +402,30 @@ TEST_F(LayoutDockTest, WindowsInTheMdiClientKeepTheirProportionsAndJoinedEdges) 
     EXPECT_EQ(BoxText(loose.Rect()), "200,100,300,300");
 }
 
+TEST_F(LayoutDockTest, CapturingAgainForgetsWindowsThatWentAway) {
+    Add(kVideo, {100, 100, 300, 300});
+    Add(kBin, {300, 100, 500, 300});
+    dock.CaptureLayout();
+    ASSERT_TRUE(Joined(kVideo, kSideRight, kBin, kSideLeft));
+    windows.pop_back();  // the bin goes (and unregisters)
+    dock.CaptureLayout();
+    EXPECT_FALSE(dock.GetDockInfo().IsConnected(kVideo, kSideRight, kBin, kSideLeft, 0, true));
+    EXPECT_EQ(dock.GetDockInfo().EdgesOf(kBin), nullptr);
+}
+
+TEST_F(LayoutDockTest, RestoringTheMainFrameFromMinimisedLeavesFloatingWindowsWhereTheyWere) {
+    CDockWnd& main = Add(kMain, {0, 0, 1000, 800});
+    // The MDI client is the frame's child; the frame's own layout sizes it.
+    CDockWnd& mdi = Add(kMdi, {0, 0, 800, 600}, WS_CHILD | WS_VISIBLE, main.m_hWnd);
+    CDockWnd& floating = Add(kExplorer, {400, 100, 600, 300});
+    dock.CaptureLayout();
+    ::ShowWindow(main.m_hWnd, SW_MINIMIZE);
+    ::MoveWindow(mdi.m_hWnd, 0, 0, 0, 0, TRUE);  // no client area while minimised
+    ::ShowWindow(main.m_hWnd, SW_RESTORE);
+    ::MoveWindow(mdi.m_hWnd, 0, 0, 800, 600, TRUE);
+    EXPECT_EQ(BoxText(floating.Rect()), "400,100,600,300");
+}
+
 TEST_F(LayoutDockTest, AFailedDeferredMoveEndsTheBatchAndIsTraced) {
     CDockWnd& a = Add(kVideo, {100, 100, 300, 300});
     CDockWnd& b = Add(kBin, {300, 100, 500, 300});

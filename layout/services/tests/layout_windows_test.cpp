@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/log/logger.h"
+#include "core/log/tests/logger_test_support.h"
 #include "layout/calculators/tests/layout_screen_fixture.h"
 #include "layout/docking/layout_dock.h"
 #include "layout/layout_services.h"
@@ -33,6 +37,13 @@ public:
         CLayoutWndTmpl<CFrameWnd>::PostCreate(wParam, lParam);
         RegisterWithLayout("MainFrame", kMain, nullptr, true);
     }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE) ++activations;
+        if (message == WM_NCACTIVATE) drawnActive.push_back(wParam != FALSE);
+        return CLayoutWndTmpl<CFrameWnd>::WindowProc(message, wParam, lParam);
+    }
+    int activations = 0;
+    std::vector<bool> drawnActive;
 };
 
 // A child layout window: an owned pop-up of the main frame that logs what
@@ -48,6 +59,7 @@ public:
         if (message == WM_SYSCOMMAND) commands.push_back(wParam & 0xFFF0);
         if (message == WM_ENTERSIZEMOVE) ++loops;
         if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE) order.push_back("activate");
+        if (message == WM_NCACTIVATE) drawnActive.push_back(wParam != FALSE);
         return CChildLayoutWndTmpl<CWnd>::DefWindowProc(message, wParam, lParam);
     }
     DWORD GetDockedStyle() override { return WS_CHILD; }
@@ -58,6 +70,7 @@ public:
     }
     std::vector<WPARAM> commands;
     std::vector<std::string> order;
+    std::vector<bool> drawnActive;
     int loops = 0;
 };
 
@@ -369,6 +382,24 @@ TEST_F(DockingWindowsTest, ASizingBorderTellsOfCtrlInTheHintLine) {
     EXPECT_EQ(services.HintTexts()[1], "");
 }
 
+TEST_F(DockingWindowsTest, AFailedLeaveRequestIsTracedAndTheHintStays) {
+    services.ClearRecords();
+    logger_test::TempFolder logs;
+    const std::string before = GetLogFile();
+    ASSERT_EQ(SetLogFile(logs.File("hint.log").c_str()), 0);
+    const int level = GetLoggerLevel();
+    SetLoggerLevel(GetTraceLineLevel());
+    ShowDockingHint(nullptr);  // no window to track
+    ASSERT_TRUE(WaitUntilLogWritten(60000));
+    const std::string text = logger_test::ReadText(logs.File("hint.log"));
+    SetLogFile(before.c_str());
+    SetLoggerLevel(level);
+    EXPECT_NE(text.find("layout_wnds("), std::string::npos) << text;
+    EXPECT_NE(text.find("): _TrackMouseEvent failed, GetLastError() returned: 0x"), std::string::npos) << text;
+    ASSERT_EQ(services.HintTexts().size(), 1u);
+    EXPECT_FALSE(services.HintTexts()[0].empty());
+}
+
 TEST_F(LayoutWindowsTest, WithoutDockingTheBordersGiveNoHint) {
     services.ClearRecords();
     video->SendMessage(WM_NCMOUSEMOVE, HTRIGHT, MAKELPARAM(499, 200));
@@ -406,6 +437,35 @@ TEST_F(LayoutWindowsTest, TheActiveFrameItemShowsOnTheActiveLayoutWindowOnly) {
     bin->ShowActiveFrame(true);  // without the item: nothing
 }
 
+TEST_F(LayoutWindowsTest, ActivationWhileAnotherThreadsWindowIsActiveGoesThroughTheMainFrame) {
+    ::ShowWindow(bin->m_hWnd, SW_SHOWNOACTIVATE);
+    std::atomic<HWND> other{nullptr};
+    std::atomic<DWORD> otherThread{0};
+    std::thread t([&] {
+        CWnd w;
+        w.CreateEx(0, nullptr, "other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr);
+        ::SetActiveWindow(w.m_hWnd);
+        otherThread = plat::ui::CurrentThreadId();
+        other = w.m_hWnd;
+        MSG m;
+        while (GetMessage(&m, nullptr, 0, 0) > 0) DispatchMessage(&m);
+        w.DestroyWindow();
+    });
+    // The other thread's activation sends to this thread's windows: answer meanwhile.
+    while (other.load() == nullptr) Pump();
+    ASSERT_EQ(GetActiveWindow(), other.load());
+    services.mainFrame = &frame;
+    frame.activations = 0;
+    ::SetActiveWindow(bin->m_hWnd);
+    // Refused while the other thread's window is active, the bin is activated
+    // through the main frame.
+    EXPECT_EQ(GetActiveWindow(), bin->m_hWnd);
+    EXPECT_EQ(frame.activations, 1);
+    services.mainFrame = nullptr;
+    PostThreadMessage(otherThread.load(), WM_QUIT, 0, 0);
+    t.join();
+}
+
 TEST_F(LayoutWindowsTest, TheNextChildLayoutWindowComesUpAndIsActivated) {
     ActivateNextChildLayoutWindow();  // no main window yet: nothing
     services.mainFrame = &frame;
@@ -438,6 +498,39 @@ TEST_F(LayoutWindowsTest, TheFrameMenuItemFlipsBringingToTheFront) {
     bin->SendMessage(WM_COMMAND, ID_LAYOUT_BRING_TO_FRONT, 0);
     ASSERT_TRUE(manager.GetCurrentWindowInfo(kBin, &record));
     EXPECT_EQ(record.userFlags & 1, 0);
+}
+
+TEST_F(LayoutWindowsTest, FloatingWindowsFollowTheirFrameLikeMiniFrames) {
+    ::ShowWindow(video->m_hWnd, SW_SHOWNOACTIVATE);
+    // A child layout window follows its frame.
+    EXPECT_NE(GetWindowLongPtr(video->m_hWnd, GWL_STYLE) & MFS_SYNCACTIVE, 0);
+    EXPECT_EQ(video->SendMessage(WM_FLOATSTATUS, FS_SYNCACTIVE, 0), TRUE);
+    video->SendMessage(WM_FLOATSTATUS, FS_DISABLE, 0);
+    EXPECT_FALSE(IsWindowEnabled(video->m_hWnd));
+    video->SendMessage(WM_FLOATSTATUS, FS_ENABLE, 0);
+    EXPECT_TRUE(IsWindowEnabled(video->m_hWnd));
+    // While the frame is active its caption stays drawn active.
+    video->drawnActive.clear();
+    video->SendMessage(WM_FLOATSTATUS, FS_ACTIVATE, 0);
+    video->SendMessage(WM_NCACTIVATE, FALSE, 0);
+    EXPECT_EQ(video->drawnActive, (std::vector<bool>{true, true}));
+    video->SendMessage(WM_FLOATSTATUS, FS_DEACTIVATE, 0);
+    video->SendMessage(WM_NCACTIVATE, FALSE, 0);
+    EXPECT_EQ(video->drawnActive, (std::vector<bool>{true, true, false, false}));
+
+    // Activating it keeps the owner frame drawn active; a foreign window does not.
+    services.activeFrame = &frame;
+    frame.drawnActive.clear();
+    ::SetActiveWindow(video->m_hWnd);
+    EXPECT_NE(frame.m_nFlags & WF_STAYACTIVE, 0u);
+    ASSERT_FALSE(frame.drawnActive.empty());
+    EXPECT_TRUE(frame.drawnActive.back());
+    CWnd stranger;
+    stranger.CreateEx(0, nullptr, "stranger", WS_POPUP | WS_VISIBLE, 0, 0, 20, 20, nullptr, nullptr);
+    ::SetActiveWindow(stranger.m_hWnd);
+    EXPECT_EQ(frame.m_nFlags & WF_STAYACTIVE, 0u);
+    EXPECT_FALSE(frame.drawnActive.back());
+    services.activeFrame = nullptr;
 }
 
 }  // namespace layout_windows_test

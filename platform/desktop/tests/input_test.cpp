@@ -333,6 +333,17 @@ TEST_F(InputTest, AFrameTrackerHearsWhenThePointerLeavesTheFrame) {
     EXPECT_EQ(g_seen[0].hwnd, left_);
 }
 
+TEST_F(InputTest, APostedMessageCarriesThePointerPosition) {
+    plat::desktop::MouseMove(120, 70);
+    Pump();
+    ASSERT_TRUE(PostMessage(left_, WM_USER + 5, 0, 0));
+    MSG m{};
+    ASSERT_TRUE(PeekMessage(&m, left_, WM_USER + 5, WM_USER + 5, PM_REMOVE));
+    EXPECT_EQ(m.pt.x, 120);
+    EXPECT_EQ(m.pt.y, 70);
+    EXPECT_EQ(GetMessagePos(), static_cast<DWORD>(MAKELPARAM(120, 70)));
+}
+
 TEST_F(InputTest, WheelAndKeysGoToTheFocusWindow) {
     SetFocus(child_);
     g_watch = {WM_MOUSEWHEEL, WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_SYSKEYDOWN};

@@ -196,13 +196,19 @@ TEST(QzDib, ScaledCopiesTakeTheAskedWidthAndHeight) {
         EXPECT_EQ(out.GetWidth(), c.w);
         EXPECT_EQ(std::abs(out.GetHeight()), c.h);
         EXPECT_EQ(out.GetPixel({0, 0}), c.first);
-        if (c.w == 4 && c.flags == 1) EXPECT_EQ(out.GetPixel({3, 7}), At(8, 4));  // stretched to the far corner
+        if (c.w == 4 && c.flags == 1) {
+            EXPECT_EQ(out.GetPixel({3, 7}), At(8, 4));  // stretched to the far corner
+        }
         if (c.w == 4 && c.flags == 0) {
             EXPECT_EQ(out.GetPixel({3, 3}), At(4, 4));  // copied, not scaled
             EXPECT_EQ(out.GetPixel({0, 5}), 0u);        // below the region's rows
         }
-        if (c.w == 8) EXPECT_EQ(out.GetPixel({7, 3}), At(8, 4));
-        if (c.w == 2) EXPECT_EQ(out.GetPixel({1, 5}), At(2, 2));  // tiled down: row 5 is row 1 again
+        if (c.w == 8) {
+            EXPECT_EQ(out.GetPixel({7, 3}), At(8, 4));
+        }
+        if (c.w == 2) {
+            EXPECT_EQ(out.GetPixel({1, 5}), At(2, 2));  // tiled down: row 5 is row 1 again
+        }
     }
 }
 

@@ -1,0 +1,19 @@
+#pragma once
+// Makes the library's real control classes known to the dialog designer:
+// the class services answer them first and hand every other class to the
+// services that were in use before. The program's start-up installs them
+// and its end removes them again.
+
+#include <string>
+
+#include "gui/dialogs/control_classes_services.h"
+
+// The simple control as the designer knows it; its window is a "Static".
+inline constexpr const char* kSimpleControlClassName = "CQZ_SimpleControl";
+
+// Installs the services once (a second call changes nothing); true when installed now.
+bool InstallGuiControls();
+// The services in use before InstallGuiControls come back (unless others
+// were set over them since, which may still forward to them).
+void UninstallGuiControls();
+bool AreGuiControlsInstalled();

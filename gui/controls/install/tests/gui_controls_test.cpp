@@ -1,0 +1,88 @@
+// The real control classes reach the designer's class services.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "gui/controls/install/gui_controls.h"
+#include "gui/controls/simple_control.h"
+#include "platform/desktop/controls.h"
+
+namespace gui_controls_test {
+
+class Dialog : public CWnd {
+public:
+    bool Make() { return CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr); }
+};
+
+class GuiControls : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plat::desktop::RegisterStandardControls();
+        ASSERT_TRUE(dialog_.Make());
+        ASSERT_TRUE(InstallGuiControls());
+    }
+    void TearDown() override {
+        UninstallGuiControls();
+        dialog_.DestroyWindow();
+    }
+    Dialog dialog_;
+};
+
+TEST_F(GuiControls, TheSimpleControlIsMadeOnAStaticCreatedOrSubclassed) {
+    IControlClassServices& services = GetControlClassServices();
+    EXPECT_FALSE(InstallGuiControls());  // once
+    EXPECT_EQ(services.CanonicalClassName("cqz_simplecontrol"), kSimpleControlClassName);
+
+    std::unique_ptr<CWnd> made(services.Construct(kSimpleControlClassName));
+    auto* created = dynamic_cast<CQZ_SimpleControl*>(made.get());
+    ASSERT_NE(created, nullptr);
+    QZControlBuild build;
+    build.create = true;
+    build.style = WS_VISIBLE;
+    build.position = RECT{10, 20, 110, 60};
+    build.text = "Made";
+    ASSERT_TRUE(services.ApplyTemplate(created, kSimpleControlClassName, &dialog_, 300, build));
+    char className[32] = {};
+    ::GetClassName(created->m_hWnd, className, sizeof className);
+    EXPECT_STREQ(className, "Static");
+    EXPECT_EQ(created->GetPosition(), (CQZPoint<int>{10, 20}));
+    EXPECT_EQ(created->GetSize(), (CQZSize<int>{100, 40}));
+    EXPECT_STREQ(created->GetText(), "Made");
+    EXPECT_EQ(created->GetId(), 300u);
+
+    HWND item = ::CreateWindowEx(0, "Static", "Item", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, dialog_.m_hWnd,
+                                 reinterpret_cast<HMENU>(static_cast<intptr_t>(301)), nullptr, nullptr);
+    ASSERT_NE(item, nullptr);
+    CQZ_SimpleControl subclassed;
+    QZControlBuild onItem;
+    onItem.hasPosition = true;
+    onItem.position = RECT{5, 5, 25, 15};
+    ASSERT_TRUE(services.ApplyTemplate(&subclassed, kSimpleControlClassName, &dialog_, 301, onItem));
+    EXPECT_EQ(subclassed.m_hWnd, item);
+    EXPECT_STREQ(subclassed.GetText(), "Item");
+    EXPECT_EQ(subclassed.GetPosition(), (CQZPoint<int>{5, 5}));
+
+    // Refusals: a missing item, an item that has its object already, a control of another class.
+    CQZ_SimpleControl orphan;
+    EXPECT_FALSE(services.ApplyTemplate(&orphan, kSimpleControlClassName, &dialog_, 999, QZControlBuild{}));
+    EXPECT_FALSE(services.ApplyTemplate(&orphan, kSimpleControlClassName, &dialog_, 301, QZControlBuild{}));
+    CWnd plain;
+    EXPECT_FALSE(services.ApplyTemplate(&plain, kSimpleControlClassName, &dialog_, 302, build));
+    EXPECT_FALSE(services.ApplyTemplate(&orphan, kSimpleControlClassName, nullptr, 302, build));
+    EXPECT_EQ(orphan.m_hWnd, nullptr);
+}
+
+TEST_F(GuiControls, OtherClassesGoToTheServicesBeforeAndComeBackAtTheEnd) {
+    IControlClassServices& installed = GetControlClassServices();
+    EXPECT_EQ(installed.CanonicalClassName("cqz_unibutton"), "CQZ_UniButton");
+    EXPECT_EQ(installed.CanonicalClassName("NoSuchClass"), "");
+    std::unique_ptr<CWnd> button(installed.Construct("CQZ_UniButton"));
+    EXPECT_NE(button, nullptr);
+    EXPECT_EQ(dynamic_cast<CQZ_SimpleControl*>(button.get()), nullptr);
+    UninstallGuiControls();
+    EXPECT_FALSE(AreGuiControlsInstalled());
+    EXPECT_EQ(GetControlClassServices().CanonicalClassName(kSimpleControlClassName), "");
+    ASSERT_TRUE(InstallGuiControls());
+}
+
+}  // namespace gui_controls_test

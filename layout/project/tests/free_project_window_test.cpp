@@ -1,0 +1,180 @@
+// The free project window over a real headless skinned dialog in the shipped
+// skin, under the real layout manager, with a stand-in for the project's
+// draw-mode window and view.
+#include "layout/project/free_project_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/messages/message_box_ui.h"
+#include "gui/controls/gui_library_object.h"
+#include "gui/library/library_settings.h"
+#include "gui/templates/control_templates.h"
+#include "layout/calculators/tests/layout_screen_fixture.h"
+#include "layout/manager/layout_manager.h"
+#include "layout/services/layout_service_functions.h"
+
+namespace free_project_window_test {
+
+using namespace layout_test;
+
+constexpr _tLayoutWndID kFree = LAYOUT_WINDOW_VISIBLE_PROJECT_FREE;
+
+class Boxes : public IMessageBoxUi {
+public:
+    int ShowPlainMessageBox(const std::string& text, const std::string&, unsigned) override {
+        texts.push_back(text);
+        return IDOK;
+    }
+    int ShowSkinnedMessageBox(const std::string& text, unsigned, unsigned) override {
+        texts.push_back(text);
+        return IDOK;
+    }
+    std::vector<std::string> texts;
+};
+
+// The project view: logs what reaches it.
+class FakeView : public CWnd, public IProjectView {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_LBUTTONDOWN) clicks.push_back(POINT{short(LOWORD(lParam)), short(HIWORD(lParam))});
+        if (message == WM_SETCURSOR) ++cursors;
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    void OnHostSetFocus() override { host.push_back("focus"); }
+    void OnHostMouseActivate() override { host.push_back("mouse activate"); }
+    void OnHostActivate(UINT state, BOOL) override { host.push_back("activate " + std::to_string(state)); }
+    void RedrawDrawModeWindow() override { ++redraws; }
+    std::vector<POINT> clicks;
+    std::vector<std::string> host;
+    int cursors = 0;
+    int redraws = 0;
+};
+
+// The draw-mode window: the window's first child, naming the view inside it.
+class FakeDrawMode : public CWnd, public IDrawModeWindow {
+public:
+    HWND GetViewWindow() override { return view.m_hWnd; }
+    FakeView view;
+};
+
+struct Services : ILayoutServices {
+    ILayoutWndManager* GetLayoutManager() override { return manager; }
+    ILayoutWndManager* manager = nullptr;
+};
+
+class FreeProjectWindowTest : public LayoutScreenTest {
+protected:
+    FreeProjectWindowTest() {
+        std::string data = VIDCRAFT_SHIPPED_SKIN_FOLDER;
+        data.resize(data.size() - std::string("/Bitmaps/qzgui.4.0").size());
+        ::setenv("VIDCRAFT_DATA_DIR", data.c_str(), 1);
+        InitGuiLibraryObject();
+        SetMessageBoxUi(&boxes);
+        _tLayoutDescription d;
+        d.name = "Edit";
+        d.number = LAYOUT_NUM_EDIT;
+        d.options = LAYOUT_OPT_FREE;
+        d.visibleWindows = LAYOUT_WINDOW_VISIBLE_MAINFRAME | kFree;
+        d.allowedWindows = 0xFFFF;
+        manager.Init({d}, LAYOUT_NUM_EDIT);
+        services.manager = &manager;
+        InstallLayoutServices(&services);
+    }
+    ~FreeProjectWindowTest() override {
+        if (window.m_hWnd != nullptr) window.DestroyWindow();
+        InstallLayoutServices(nullptr);
+        SetMessageBoxUi(nullptr);
+        ReleaseAllControlTemplateFiles();
+        ShutdownGuiLibraryObject();
+        ResetGuiLibrarySettings();
+        ::unsetenv("VIDCRAFT_DATA_DIR");
+    }
+    // The project's draw-mode window and view go in as the window's first child.
+    void AddProject() {
+        drawMode.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, window.m_hWnd, nullptr);
+        drawMode.view.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, drawMode.m_hWnd, nullptr);
+        ::SetWindowPos(drawMode.m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    static RECT ScreenRectOf(HWND h) {
+        RECT r{};
+        ::GetWindowRect(h, &r);
+        return r;
+    }
+
+    Boxes boxes;
+    CLayoutWndManager manager;
+    Services services;
+    CFreeProjectWindowLayoutWnd window;
+    FakeDrawMode drawMode;
+};
+
+TEST_F(FreeProjectWindowTest, OpensInTheShippedSkinAndRegistersWithTheLayout) {
+    ASSERT_EQ(window.CreateLayoutWindow(nullptr, kFree, nullptr), 1);
+    EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_EQ(manager.FindRegisteredWindow(kFree), &window);
+    EXPECT_EQ(window.GetLayoutName(), "ProjectWindow");
+    EXPECT_FALSE(window.GetShowWithLayout());
+    EXPECT_NE(GetWindowLongPtr(window.m_hWnd, GWL_EXSTYLE) & WS_EX_CONTROLPARENT, 0);
+    EXPECT_NE(GetWindowLongPtr(window.m_hWnd, GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
+    // The layout file placed its area by name; the main screen's names are known.
+    EXPECT_NE(::GetDlgItem(window.m_hWnd, CFreeProjectWindow::kViewAreaId), nullptr);
+    EXPECT_EQ(window.GetControlId("ID_DRAWMODE_ARRANGER"), 34736);
+    EXPECT_EQ(window.GetControlId("IDC_PLACEHOLDER"), 2224);
+    // Both classes are made by name, as the project view makes them.
+    for (const char* name : {"CFreeProjectWindowLayoutWnd", "CFreeProjectWindow"}) {
+        std::unique_ptr<CObject> made(CRuntimeClass::CreateObject(name));
+        EXPECT_NE(dynamic_cast<CFreeProjectWindow*>(made.get()), nullptr) << name;
+    }
+}
+
+TEST_F(FreeProjectWindowTest, TheViewSitsOnItsAreaAndTakesTheMouse) {
+    ASSERT_EQ(window.CreateLayoutWindow(nullptr, kFree, nullptr), 1);
+    // Without a project every message takes the dialog's own path.
+    EXPECT_EQ(window.GetView(), nullptr);
+    window.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 60));
+    AddProject();
+    ASSERT_EQ(window.GetView(), &drawMode.view);
+    ::SetWindowPos(window.m_hWnd, nullptr, 0, 0, 500, 420, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const HWND area = ::GetDlgItem(window.m_hWnd, CFreeProjectWindow::kViewAreaId);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(RectText(ScreenRectOf(drawMode.view.m_hWnd)), RectText(ScreenRectOf(area)));
+    // A click in the window reaches the view at the point inside the area.
+    POINT inArea{50, 60};
+    MapWindowPoints(window.m_hWnd, area, &inArea, 1);
+    window.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 60));
+    ASSERT_EQ(drawMode.view.clicks.size(), 1u);
+    EXPECT_EQ(drawMode.view.clicks[0].x, inArea.x);
+    EXPECT_EQ(drawMode.view.clicks[0].y, inArea.y);
+    window.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(window.m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(drawMode.view.cursors, 1);
+    window.SendMessage(WM_ACTIVATE, WA_ACTIVE, 0);
+    window.SendMessage(WM_MOUSEACTIVATE, 0, 0);
+    EXPECT_EQ(drawMode.view.host, (std::vector<std::string>{"activate 1", "mouse activate"}));
+
+    // Without the area the view fills the client area and points pass unchanged.
+    ::DestroyWindow(area);
+    ::SetWindowPos(window.m_hWnd, nullptr, 0, 0, 480, 400, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT client{};
+    ::GetClientRect(window.m_hWnd, &client);
+    MapWindowPoints(window.m_hWnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    EXPECT_EQ(RectText(ScreenRectOf(drawMode.view.m_hWnd)), RectText(client));
+    window.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 60));
+    ASSERT_EQ(drawMode.view.clicks.size(), 2u);
+    EXPECT_EQ(drawMode.view.clicks[1].x, 50);
+    EXPECT_EQ(drawMode.view.clicks[1].y, 60);
+}
+
+TEST_F(FreeProjectWindowTest, ASwitchHidesTheWindowRegisteredNotToShowWithTheLayout) {
+    ASSERT_EQ(window.CreateLayoutWindow(nullptr, kFree, nullptr), 1);
+    ::ShowWindow(window.m_hWnd, SW_SHOWNOACTIVATE);
+    ASSERT_TRUE(IsWindowVisible(window.m_hWnd));
+    ReapplyCurrentLayout();
+    EXPECT_FALSE(IsWindowVisible(window.m_hWnd));
+}
+
+}  // namespace free_project_window_test
