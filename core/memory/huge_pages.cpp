@@ -7,6 +7,12 @@
 #include <iterator>
 #include <string>
 
+#include "platform/base/sanitizers.h"
+
+#if VIDCRAFT_ASAN
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 size_t RoundUp(size_t bytes) { return (bytes + kHugePageBytes - 1) & ~(kHugePageBytes - 1); }
@@ -43,9 +49,19 @@ void* MapHugePageRun(size_t bytes) {
     if (end > aligned + runBytes) munmap(reinterpret_cast<void*>(aligned + runBytes), end - (aligned + runBytes));
     void* run = reinterpret_cast<void*>(aligned);
     madvise(run, runBytes, MADV_HUGEPAGE);  // a refusal leaves ordinary pages
+#if VIDCRAFT_ASAN
+    // The leak checker looks for pointers only in heap blocks, stacks and
+    // globals: records kept in a run hold the only pointers to their titles,
+    // texts and buffers, so the run is one of the places it searches.
+    __lsan_register_root_region(run, runBytes);
+#endif
     return run;
 }
 
 void UnmapHugePageRun(void* run, size_t bytes) {
-    if (run != nullptr && bytes != 0) munmap(run, RoundUp(bytes));
+    if (run == nullptr || bytes == 0) return;
+#if VIDCRAFT_ASAN
+    __lsan_unregister_root_region(run, RoundUp(bytes));
+#endif
+    munmap(run, RoundUp(bytes));
 }
