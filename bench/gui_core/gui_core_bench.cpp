@@ -260,7 +260,7 @@ void BM_SkinRegionBareUnion(benchmark::State& state)
 BENCHMARK(BM_SkinRegionBareUnion)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
 
 // A control that paints one colour into its render context.
-class SolidDrawer : public CQZ_ControlBase, public IQZMemoryRCDrawer {
+class SolidDrawer : public CQZ_ControlBase, public CQZMemoryRCDrawer {
 public:
     SolidDrawer(RECT rect, uint32_t argb)
     {
@@ -274,16 +274,12 @@ public:
         for (int i = 0; pixels && i < (rect.right - rect.left) * (rect.bottom - rect.top); ++i) pixels[i] = argb;
         context_.EndDraw();
     }
-    ~SolidDrawer() override { listeners_.NotifyDrawerDetach(this); }
-    void Repaint() override {}
-    void OnMouse(QZMemoryRCMouseEvent*, bool) override {}
+    void DrawToRC() override {}
+    void HandleMouseEvent(DrawerMouseEvent*, bool) override {}
     bool HitTest(const POINT&) override { return false; }
-    IQZMemoryRC* GetRenderContext() override { return &context_; }
-    CQZMemoryRCDrawerListenerAccu* GetDrawerListeners() override { return &listeners_; }
 
 private:
-    CQZControlRC context_;
-    CQZMemoryRCDrawerListenerAccu listeners_;
+    CQZControlRC& context_ = *GetControlRC();
 };
 
 void BM_ComposeFiftyDrawers(benchmark::State& state)

@@ -197,15 +197,14 @@ void FillSkin(CQZ_DIB* dib) {
 }
 
 // A control that draws one colour through its render context.
-class ColourDrawer : public CQZ_ControlBase, public IQZMemoryRCDrawer {
+class ColourDrawer : public CQZ_ControlBase, public CQZMemoryRCDrawer {
 public:
     ColourDrawer(RECT rect, uint32_t argb) : argb_(argb) {
         SetPosition(rect.left, rect.top);
         SetSize(rect.right - rect.left, rect.bottom - rect.top);
-        Repaint();
+        DrawToRC();
     }
-    ~ColourDrawer() override { listeners_.NotifyDrawerDetach(this); }
-    void Repaint() override {
+    void DrawToRC() override {
         const CQZSize<int> size = GetSize();
         context_.SetSize(size.cx, size.cy);
         context_.BeginDraw(nullptr);
@@ -214,15 +213,12 @@ public:
             for (int i = 0; i < size.cx * size.cy; ++i) pixels[i] = argb_;
         context_.EndDraw();
     }
-    void OnMouse(QZMemoryRCMouseEvent*, bool) override {}
+    void HandleMouseEvent(DrawerMouseEvent*, bool) override {}
     bool HitTest(const POINT&) override { return false; }
-    IQZMemoryRC* GetRenderContext() override { return &context_; }
-    CQZMemoryRCDrawerListenerAccu* GetDrawerListeners() override { return &listeners_; }
 
 private:
     uint32_t argb_;
-    CQZControlRC context_;
-    CQZMemoryRCDrawerListenerAccu listeners_;
+    CQZControlRC& context_ = *GetControlRC();
 };
 
 // An 800 × 600 dialog painted by its skin in one of the three modes.

@@ -31,12 +31,74 @@ RECT ControlRect(const CQZ_ControlBase& control) {
 
 }  // namespace
 
-void CQZMemoryRCDrawerListenerAccu::NotifyDrawerChanged(IQZMemoryRCDrawer* drawer, const RECT& rect) {
-    NotifyEach(kDrawerChanged, [&](IQZMemoryRCDrawerListener& l) { l.OnDrawerChanged(drawer, rect); });
+bool CQZMemoryRCDrawerListenerAccu::NotifyIsManagingDrawer(IQZMemoryRCDrawer* drawer) {
+    return NotifyFirstTrue(kIsManaging, [&](IQZMemoryRCDrawerListener& l) { return l.IsManagingDrawer(drawer); });
+}
+
+void CQZMemoryRCDrawerListenerAccu::NotifyDrawerPositionChanging(IQZMemoryRCDrawer* drawer, const RECT& rect) {
+    NotifyEach(kPositionChanging, [&](IQZMemoryRCDrawerListener& l) { l.OnDrawerPositionChanging(drawer, rect); });
+}
+
+void CQZMemoryRCDrawerListenerAccu::NotifyDrawerInvalidate(IQZMemoryRCDrawer* drawer, const RECT& rect) {
+    NotifyEach(kInvalidate, [&](IQZMemoryRCDrawerListener& l) { l.OnDrawerInvalidate(drawer, rect); });
+}
+
+void CQZMemoryRCDrawerListenerAccu::NotifyDrawerShow(IQZMemoryRCDrawer* drawer, bool shown) {
+    NotifyEach(kShow, [&](IQZMemoryRCDrawerListener& l) { l.OnDrawerShow(drawer, shown); });
 }
 
 void CQZMemoryRCDrawerListenerAccu::NotifyDrawerDetach(IQZMemoryRCDrawer* drawer) {
-    NotifyEach(kDrawerDetach, [&](IQZMemoryRCDrawerListener& l) { l.OnDrawerDestroyed(drawer); });
+    NotifyEach(kDetach, [&](IQZMemoryRCDrawerListener& l) { l.OnDrawerDetach(drawer); });
+}
+
+void CQZMemoryRCDrawerListenerAccu::NotifyDrawerPaint(IQZMemoryRCDrawer* drawer, CDC* dc, const RECT& rect) {
+    NotifyEach(kPaint, [&](IQZMemoryRCDrawerListener& l) { l.OnDrawerPaint(drawer, dc, rect); });
+}
+
+void CQZMemoryRCDrawerListenerAccu::NotifyDrawerMouseEvent(IQZMemoryRCDrawer* drawer, DrawerMouseEvent* event) {
+    NotifyEach(kMouseEvent, [&](IQZMemoryRCDrawerListener& l) { l.OnDrawerMouseEvent(drawer, event); });
+}
+
+CQZMemoryRCDrawer::~CQZMemoryRCDrawer() { DetachListeners(); }
+
+void CQZMemoryRCDrawer::DetachListeners() {
+    if (IsEmpty()) return;
+    NotifyDrawerDetach(this);
+    RemoveAll();
+}
+
+bool CQZMemoryRCDrawer::IsManaged() { return NotifyIsManagingDrawer(this); }
+
+void CQZMemoryRCDrawer::Invalidate(bool invalidate) {
+    CQZ_ControlBase* control = ControlOf(this);
+    if (control == nullptr) return;
+    invalidating_ = invalidate;
+    if (!invalidate) return;
+    NotifyDrawerInvalidate(this, ControlRect(*control));
+    invalidating_ = false;
+}
+
+bool CQZMemoryRCDrawer::HitTest(const POINT& point) {
+    CQZ_ControlBase* control = ControlOf(this);
+    if (control == nullptr) return false;
+    const RECT rect = ControlRect(*control);
+    if (point.x < rect.left || point.y < rect.top || point.x >= rect.right || point.y >= rect.bottom) return false;
+    return rc_.IsPointVisible(point.x - rect.left, point.y - rect.top);
+}
+
+void CQZMemoryRCDrawer::RouteMouseEvent(DrawerMouseEvent* event) {
+    CQZ_ControlBase* control = ControlOf(this);
+    if (event == nullptr || control == nullptr) return;
+    const CQZPoint<int> at = control->GetPosition();
+    event->managerX = event->x + at.x;
+    event->managerY = event->y + at.y;
+    NotifyDrawerMouseEvent(this, event);
+}
+
+void CQZMemoryRCDrawer::Paint(CDC* dc) {
+    CQZ_ControlBase* control = ControlOf(this);
+    if (control == nullptr) return;
+    NotifyDrawerPaint(this, dc, ControlRect(*control));
 }
 
 void CQZMemoryRCDrawingManagerListenerAccu::NotifyInvalidateRect(CQZ_Sender* sender, const RECT* rect) {
@@ -76,18 +138,19 @@ std::vector<std::shared_ptr<CQZMemoryRCDrawingManager::Entry>> CQZMemoryRCDrawin
     return order;
 }
 
-bool CQZMemoryRCDrawingManager::IsDrawingActive(IQZMemoryRCDrawer*) {
+bool CQZMemoryRCDrawingManager::IsManagingDrawer(IQZMemoryRCDrawer* drawer) {
+    if (drawer == nullptr || Find(drawer) == nullptr) return false;
     CQZ_Sender sender(this, 0);
     return NotifyQueryActive(&sender);
 }
 
-void CQZMemoryRCDrawingManager::SetDrawerRect(IQZMemoryRCDrawer* drawer, const RECT& rect) {
+void CQZMemoryRCDrawingManager::OnDrawerPositionChanging(IQZMemoryRCDrawer* drawer, const RECT& rect) {
     if (Entry* entry = drawer != nullptr ? Find(drawer) : nullptr) entry->rect = rect;
 }
 
-void CQZMemoryRCDrawingManager::OnDrawerChanged(IQZMemoryRCDrawer* drawer, const RECT& rect) {
+void CQZMemoryRCDrawingManager::OnDrawerInvalidate(IQZMemoryRCDrawer* drawer, const RECT& rect) {
     if (drawer == nullptr) return;
-    drawer->Repaint();
+    drawer->DrawToRC();
     RECT invalid{0, 0, 0, 0};
     if (ControlOf(drawer) != nullptr) {
         if (Entry* entry = Find(drawer)) {
@@ -108,23 +171,36 @@ void CQZMemoryRCDrawingManager::InvalidateControl(IQZMemoryRCDrawer* control) {
     NotifyInvalidateRect(&sender, &rect);
 }
 
-void CQZMemoryRCDrawingManager::OnDrawerDestroyed(IQZMemoryRCDrawer* drawer) { UnregisterDrawer(drawer); }
-
-void CQZMemoryRCDrawingManager::RequestBlit(CDC* dc, const RECT* rect) {
+void CQZMemoryRCDrawingManager::OnDrawerShow(IQZMemoryRCDrawer* drawer, bool) {
+    Entry* entry = drawer != nullptr ? Find(drawer) : nullptr;
+    if (entry == nullptr) return;
+    CQZ_ControlBase* control = ControlOf(drawer);
+    const RECT rect = control != nullptr ? ControlRect(*control) : entry->rect;
+    if (list_->hot == drawer) list_->hot = nullptr;
     CQZ_Sender sender(this, 0);
-    NotifyBlitRequest(&sender, dc, rect);
+    NotifyInvalidateRect(&sender, &rect);
+    list_->flags |= 1;
 }
 
-void CQZMemoryRCDrawingManager::RouteMouse(void*, QZMemoryRCMouseEvent* event) {
+// The drawer drops its listeners itself once this returns.
+void CQZMemoryRCDrawingManager::OnDrawerDetach(IQZMemoryRCDrawer* drawer) { Forget(drawer); }
+
+void CQZMemoryRCDrawingManager::OnDrawerPaint(IQZMemoryRCDrawer*, CDC* dc, const RECT& rect) {
+    CQZ_Sender sender(this, 0);
+    NotifyBlitRequest(&sender, dc, &rect);
+}
+
+void CQZMemoryRCDrawingManager::OnDrawerMouseEvent(IQZMemoryRCDrawer*, DrawerMouseEvent* event) {
     if (event == nullptr) return;
-    IQZMemoryRCDrawer* under = FindDrawerAt(&event->point);
-    if (under != nullptr) under->OnMouse(event, true);
+    const POINT point{event->managerX, event->managerY};
+    IQZMemoryRCDrawer* under = FindDrawerAt(&point);
+    if (under != nullptr) under->HandleMouseEvent(event, true);
     IQZMemoryRCDrawer* hot = list_->hot;
-    if (hot != nullptr && hot != under && event->type == kRcMouseMove) {
-        event->type = kRcMouseLeave;
-        hot->OnMouse(event, false);
+    if (hot != nullptr && hot != under && event->type == kDrawerMouseMove) {
+        event->type = kDrawerMouseLeave;
+        hot->HandleMouseEvent(event, false);
     }
-    if (event->type == kRcMouseMove || event->type == kRcMouseLeave) list_->hot = under;
+    if (event->type == kDrawerMouseMove || event->type == kDrawerMouseLeave) list_->hot = under;
 }
 
 bool CQZMemoryRCDrawingManager::RegisterDrawer(IQZMemoryRCDrawer* drawer) {
@@ -137,6 +213,12 @@ bool CQZMemoryRCDrawingManager::RegisterDrawer(IQZMemoryRCDrawer* drawer) {
 }
 
 bool CQZMemoryRCDrawingManager::UnregisterDrawer(IQZMemoryRCDrawer* drawer) {
+    if (!Forget(drawer)) return false;
+    if (CQZMemoryRCDrawerListenerAccu* listeners = drawer->GetDrawerListeners()) listeners->RemoveListener(this);
+    return true;
+}
+
+bool CQZMemoryRCDrawingManager::Forget(IQZMemoryRCDrawer* drawer) {
     if (drawer == nullptr) return false;
     auto& entries = list_->entries;
     auto found = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e->drawer == drawer; });
@@ -169,7 +251,7 @@ bool CQZMemoryRCDrawingManager::DrawDrawers(IQZMemoryRC* target, const RECT* cli
         if (control == nullptr || control->GetVisibility() != kVisible) continue;
         const RECT rect = ControlRect(*control);
         if (clip != nullptr && !Meet(rect, *clip)) continue;
-        IQZMemoryRC* context = entry->drawer->GetRenderContext();
+        IQZMemoryRC* context = entry->drawer->GetControlRC();
         if (context == nullptr) continue;
         const QZBlendParams params{context->HasAlpha() ? kRcDrawBlend : kRcDrawCopy, control->GetAlpha()};
         context->Draw(targetDc, &rect, &params);

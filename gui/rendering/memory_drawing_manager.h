@@ -7,8 +7,9 @@
 // mouse moves, leaves and buttons to it, and tells the dialog (through its
 // handler) what to invalidate and when to copy to the screen.
 //
-// A drawer tells its listeners (the manager) when it goes (OnDrawerDestroyed
-// from its destructor), so the manager never holds a dead drawer.
+// A drawer tells its listeners (the manager) when it goes (OnDrawerDetach
+// from its destructor); the manager takes that as the drawer's unregistration,
+// so it never holds a dead drawer.
 
 #include <cstdint>
 #include <memory>
@@ -20,48 +21,106 @@
 class IQZMemoryRCDrawer;
 class CWnd;
 
-// A mouse event as drawers receive it: 0 move, 1 leave, other values buttons.
-inline constexpr int32_t kRcMouseMove = 0;
-inline constexpr int32_t kRcMouseLeave = 1;
-struct QZMemoryRCMouseEvent {
-    int32_t type = kRcMouseMove;
-    POINT point{0, 0};
+// A mouse event as a drawer hands it to its manager and gets it back.
+inline constexpr int32_t kDrawerMouseMove = 0;
+inline constexpr int32_t kDrawerMouseLeave = 1;
+inline constexpr int32_t kDrawerMouseDown = 3;
+inline constexpr int32_t kDrawerMouseUp = 4;
+inline constexpr int32_t kDrawerMouseDoubleClick = 5;
+struct DrawerMouseEvent {
+    int32_t type = kDrawerMouseMove;
+    // In the control's client coordinates.
+    int32_t x = 0;
+    int32_t y = 0;
+    // The same point in the parent's client coordinates; 0 until filled.
+    int32_t managerX = 0;
+    int32_t managerY = 0;
+    int32_t keyFlags = 0;  // MK_ flags of the mouse message
+    int32_t button = 0;    // 0 none, 1 left, 2 right
 };
 
-// What a drawer tells whoever listens to it (the manager).
+// What a drawer tells whoever manages it. Rectangles are in the parent
+// window's client coordinates.
 class IQZMemoryRCDrawerListener : public virtual CQZ_Listener {
 public:
-    virtual bool IsDrawingActive(IQZMemoryRCDrawer* drawer) = 0;
-    virtual void SetDrawerRect(IQZMemoryRCDrawer* drawer, const RECT& rect) = 0;
-    virtual void OnDrawerChanged(IQZMemoryRCDrawer* drawer, const RECT& rect) = 0;
-    virtual void InvalidateControl(IQZMemoryRCDrawer* control) = 0;
-    virtual void OnDrawerDestroyed(IQZMemoryRCDrawer* drawer) = 0;
-    virtual void RequestBlit(CDC* dc, const RECT* rect) = 0;
-    virtual void RouteMouse(void* source, QZMemoryRCMouseEvent* event) = 0;
+    virtual bool IsManagingDrawer(IQZMemoryRCDrawer* drawer) = 0;
+    virtual void OnDrawerPositionChanging(IQZMemoryRCDrawer* drawer, const RECT& rect) = 0;
+    virtual void OnDrawerInvalidate(IQZMemoryRCDrawer* drawer, const RECT& rect) = 0;
+    virtual void OnDrawerShow(IQZMemoryRCDrawer* drawer, bool shown) = 0;
+    // The drawer goes (or leaves its parent): forget it; no further call follows.
+    virtual void OnDrawerDetach(IQZMemoryRCDrawer* drawer) = 0;
+    virtual void OnDrawerPaint(IQZMemoryRCDrawer* drawer, CDC* dc, const RECT& rect) = 0;
+    virtual void OnDrawerMouseEvent(IQZMemoryRCDrawer* drawer, DrawerMouseEvent* event) = 0;
 };
 
+// A drawer's listeners. Each event has one bit, both its mask bit and its
+// busy bit: an event already being sent is dropped until that send ends.
 class CQZMemoryRCDrawerListenerAccu : public CQZ_TypedListenerAccu<IQZMemoryRCDrawerListener> {
 public:
-    static constexpr uint32_t kDrawerChanged = 0x1;
-    static constexpr uint32_t kDrawerDetach = 0x2;
-    void NotifyDrawerChanged(IQZMemoryRCDrawer* drawer, const RECT& rect);
-    // The drawer goes: every listener forgets it.
+    static constexpr uint32_t kPositionChanging = 0x1;
+    static constexpr uint32_t kInvalidate = 0x2;
+    static constexpr uint32_t kShow = 0x4;
+    static constexpr uint32_t kMouseEvent = 0x8;
+    static constexpr uint32_t kDetach = 0x10;
+    static constexpr uint32_t kIsManaging = 0x20;
+    static constexpr uint32_t kPaint = 0x40;
+    // False when nobody answers true, the list is empty or the query runs already.
+    bool NotifyIsManagingDrawer(IQZMemoryRCDrawer* drawer);
+    void NotifyDrawerPositionChanging(IQZMemoryRCDrawer* drawer, const RECT& rect);
+    void NotifyDrawerInvalidate(IQZMemoryRCDrawer* drawer, const RECT& rect);
+    void NotifyDrawerShow(IQZMemoryRCDrawer* drawer, bool shown);
     void NotifyDrawerDetach(IQZMemoryRCDrawer* drawer);
+    void NotifyDrawerPaint(IQZMemoryRCDrawer* drawer, CDC* dc, const RECT& rect);
+    void NotifyDrawerMouseEvent(IQZMemoryRCDrawer* drawer, DrawerMouseEvent* event);
 };
 
-// A control that draws through a render context.
+// The part of a control that draws off screen through a render context.
 class IQZMemoryRCDrawer {
 public:
     virtual ~IQZMemoryRCDrawer() = default;
-    // Redraws the control into its render context.
-    virtual void Repaint() = 0;
-    // `inside`: the point lies in this drawer.
-    virtual void OnMouse(QZMemoryRCMouseEvent* event, bool inside) = 0;
-    // Inside its rectangle and drawn there in its render context.
+    // Paints the control's current look into its render context.
+    virtual void DrawToRC() = 0;
+    virtual bool IsManaged() = 0;
+    virtual void Invalidate(bool invalidate) = 0;
+    virtual bool IsInvalidating() = 0;
+    // A mouse event the manager hands back; `inside`: the point lies in this drawer.
+    virtual void HandleMouseEvent(DrawerMouseEvent* event, bool inside) = 0;
+    // `point` in parent client coordinates.
     virtual bool HitTest(const POINT& point) = 0;
-    virtual IQZMemoryRC* GetRenderContext() = 0;
-    // Null when the drawer has no listener list.
+    virtual CQZControlRC* GetControlRC() = 0;
+    virtual void RouteMouseEvent(DrawerMouseEvent* event) = 0;
+    virtual void Paint(CDC* dc) = 0;
+    // Where a manager registers itself; null when the drawer has no list.
     virtual CQZMemoryRCDrawerListenerAccu* GetDrawerListeners() = 0;
+};
+
+// A drawer with its own render context and listener list. Its rectangle is
+// the position and size of the CQZ_ControlBase it is part of; without one
+// Invalidate, RouteMouseEvent and Paint do nothing and HitTest is false.
+// Its destruction tells its listeners once (OnDrawerDetach), then drops them.
+class CQZMemoryRCDrawer : public IQZMemoryRCDrawer, public CQZMemoryRCDrawerListenerAccu {
+public:
+    CQZMemoryRCDrawer() = default;
+    ~CQZMemoryRCDrawer() override;
+    CQZMemoryRCDrawer(const CQZMemoryRCDrawer&) = delete;
+    CQZMemoryRCDrawer& operator=(const CQZMemoryRCDrawer&) = delete;
+
+    bool IsManaged() override;
+    void Invalidate(bool invalidate) override;
+    bool IsInvalidating() override { return invalidating_; }
+    bool HitTest(const POINT& point) override;
+    CQZControlRC* GetControlRC() override { return &rc_; }
+    void RouteMouseEvent(DrawerMouseEvent* event) override;
+    void Paint(CDC* dc) override;
+    CQZMemoryRCDrawerListenerAccu* GetDrawerListeners() override { return this; }
+
+    // Tells the listeners the drawer leaves them and drops them all (a move
+    // to another parent, and the destructor).
+    void DetachListeners();
+
+private:
+    CQZControlRC rc_;
+    bool invalidating_ = true;
 };
 
 // What the manager tells the dialog's handler.
@@ -98,19 +157,23 @@ public:
     explicit CQZMemoryRCDrawingManager(bool reverseOrder = false);
     ~CQZMemoryRCDrawingManager() override;
 
-    bool IsDrawingActive(IQZMemoryRCDrawer* drawer) override;
-    void SetDrawerRect(IQZMemoryRCDrawer* drawer, const RECT& rect) override;
-    void OnDrawerChanged(IQZMemoryRCDrawer* drawer, const RECT& rect) override;
-    void InvalidateControl(IQZMemoryRCDrawer* control) override;
-    void OnDrawerDestroyed(IQZMemoryRCDrawer* drawer) override;
-    void RequestBlit(CDC* dc, const RECT* rect) override;
-    void RouteMouse(void* source, QZMemoryRCMouseEvent* event) override;
+    bool IsManagingDrawer(IQZMemoryRCDrawer* drawer) override;
+    void OnDrawerPositionChanging(IQZMemoryRCDrawer* drawer, const RECT& rect) override;
+    void OnDrawerInvalidate(IQZMemoryRCDrawer* drawer, const RECT& rect) override;
+    void OnDrawerShow(IQZMemoryRCDrawer* drawer, bool shown) override;
+    void OnDrawerDetach(IQZMemoryRCDrawer* drawer) override;
+    void OnDrawerPaint(IQZMemoryRCDrawer* drawer, CDC* dc, const RECT& rect) override;
+    // Hands the event to the topmost drawer under its parent position (and a
+    // leave to the drawer the pointer left).
+    void OnDrawerMouseEvent(IQZMemoryRCDrawer* drawer, DrawerMouseEvent* event) override;
     bool RegisterDrawer(IQZMemoryRCDrawer* drawer) override;
     bool UnregisterDrawer(IQZMemoryRCDrawer* drawer) override;
     RECT* GetPendingRect(RECT* out) override;
     IQZMemoryRCDrawer* FindDrawerAt(const POINT* point) override;
     bool DrawDrawers(IQZMemoryRC* target, const RECT* clip, int mode) override;
 
+    // Asks the dialog to invalidate the control's rectangle.
+    void InvalidateControl(IQZMemoryRCDrawer* control);
     size_t DrawerCount() const;
     IQZMemoryRCDrawer* HotDrawer() const;
     // Whether a drawer changed since the last composition.
@@ -129,6 +192,8 @@ private:
         bool reverse = false;
     };
     Entry* Find(const IQZMemoryRCDrawer* drawer) const;
+    // Drops the drawer's entry; false when it had none.
+    bool Forget(IQZMemoryRCDrawer* drawer);
     // The entries in drawing order (a copy: drawers may unregister meanwhile).
     std::vector<std::shared_ptr<Entry>> InOrder() const;
 

@@ -18,18 +18,17 @@ namespace gui_rendering_test {
 
 // A control that paints one colour (premultiplied when it has alpha) and
 // detaches from its listeners when it goes, as every drawer must.
-class TestDrawer : public CQZ_ControlBase, public IQZMemoryRCDrawer {
+class TestDrawer : public CQZ_ControlBase, public CQZMemoryRCDrawer {
 public:
     TestDrawer(std::string name, RECT rect, uint32_t argb, std::vector<std::string>* log = nullptr)
         : name_(std::move(name)), argb_(argb), log_(log) {
         SetPosition(rect.left, rect.top);
         SetSize(rect.right - rect.left, rect.bottom - rect.top);
         context_.SetAlpha((argb >> 24) != 0xFF);
-        Repaint();
+        DrawToRC();
     }
-    ~TestDrawer() override { listeners_.NotifyDrawerDetach(this); }
 
-    void Repaint() override {
+    void DrawToRC() override {
         const CQZSize<int> size = GetSize();
         context_.SetSize(size.cx, size.cy);
         context_.BeginDraw(nullptr);
@@ -40,39 +39,30 @@ public:
         context_.EndDraw();
         ++repaints;
     }
-    void OnMouse(QZMemoryRCMouseEvent* event, bool inside) override {
+    void HandleMouseEvent(DrawerMouseEvent* event, bool inside) override {
         if (log_) log_->push_back(name_ + ":" + std::to_string(event->type) + (inside ? "" : ":out"));
     }
-    bool HitTest(const POINT& p) override {
-        const CQZPoint<int> at = GetPosition();
-        const CQZSize<int> size = GetSize();
-        return p.x >= at.x && p.y >= at.y && p.x < at.x + size.cx && p.y < at.y + size.cy &&
-               context_.IsPointVisible(p.x - at.x, p.y - at.y);
-    }
-    IQZMemoryRC* GetRenderContext() override { return withContext ? &context_ : nullptr; }
-    CQZMemoryRCDrawerListenerAccu* GetDrawerListeners() override { return withListeners ? &listeners_ : nullptr; }
+    CQZControlRC* GetControlRC() override { return withContext ? &context_ : nullptr; }
+    CQZMemoryRCDrawerListenerAccu* GetDrawerListeners() override { return withListeners ? this : nullptr; }
 
     bool withContext = true;
     bool withListeners = true;
     int repaints = 0;
-    CQZControlRC context_;
+    CQZControlRC& context_ = *CQZMemoryRCDrawer::GetControlRC();
 
 private:
     std::string name_;
     uint32_t argb_;
     std::vector<std::string>* log_;
-    CQZMemoryRCDrawerListenerAccu listeners_;
 };
 
 // A drawer that is no control.
-class PlainDrawer : public IQZMemoryRCDrawer {
+class PlainDrawer : public CQZMemoryRCDrawer {
 public:
-    void Repaint() override {}
-    void OnMouse(QZMemoryRCMouseEvent*, bool) override { ++mice; }
+    void DrawToRC() override {}
+    void HandleMouseEvent(DrawerMouseEvent*, bool) override { ++mice; }
     bool HitTest(const POINT&) override { return true; }
-    IQZMemoryRC* GetRenderContext() override { return &context; }
     CQZMemoryRCDrawerListenerAccu* GetDrawerListeners() override { return nullptr; }
-    CQZControlRC context;
     int mice = 0;
 };
 
@@ -191,8 +181,8 @@ TEST(DrawingManager, HiddenAndNonControlDrawersAreNeitherDrawnNorFound) {
     EXPECT_EQ(PixelAt(target, 5, 5), 0u);
     const POINT p{5, 5};
     EXPECT_EQ(manager.FindDrawerAt(&p), nullptr);
-    QZMemoryRCMouseEvent move{kRcMouseMove, p};
-    manager.RouteMouse(nullptr, &move);
+    DrawerMouseEvent move{kDrawerMouseMove, 0, 0, p.x, p.y};
+    manager.OnDrawerMouseEvent(nullptr, &move);
     EXPECT_EQ(plain.mice, 0);
     manager.UnregisterDrawer(&plain);
 }
@@ -231,9 +221,9 @@ TEST(DrawingManager, RegistrationChangesAndTheHandler) {
     ASSERT_TRUE(handler.RegisterDrawer(&a));
     EXPECT_FALSE(handler.RegisterDrawer(&a));
     EXPECT_EQ(first->DrawerCount(), 1u);
-    first->SetDrawerRect(&a, RECT{0, 0, 10, 10});
+    first->OnDrawerPositionChanging(&a, RECT{0, 0, 10, 10});
     const int repaints = a.repaints;
-    first->OnDrawerChanged(&a, RECT{20, 5, 30, 15});  // moved
+    first->OnDrawerInvalidate(&a, RECT{20, 5, 30, 15});  // moved
     EXPECT_EQ(a.repaints, repaints + 1);
     ASSERT_EQ(handler.invalid.size(), 1u);
     const RECT u = handler.invalid[0];
@@ -249,11 +239,11 @@ TEST(DrawingManager, RegistrationChangesAndTheHandler) {
     EXPECT_EQ(handler.invalid.back().left, 3);
     EXPECT_EQ(handler.invalid.back().bottom, 14);
     CDC dc;
-    first->RequestBlit(&dc, nullptr);
+    first->OnDrawerPaint(&a, &dc, RECT{0, 0, 1, 1});
     EXPECT_EQ(handler.blits, std::vector<CDC*>{&dc});
-    EXPECT_TRUE(first->IsDrawingActive(&a));
+    EXPECT_TRUE(first->IsManagingDrawer(&a));
     handler.active = false;
-    EXPECT_FALSE(first->IsDrawingActive(&a));
+    EXPECT_FALSE(first->IsManagingDrawer(&a));
     RECT pending{1, 2, 3, 4};
     EXPECT_EQ(first->GetPendingRect(&pending), &pending);
     EXPECT_EQ(pending.right, 0);
@@ -268,17 +258,17 @@ TEST(DrawingManager, MovesLeavesAndButtonsGoToTheirDrawers) {
     manager.RegisterDrawer(&a);
     manager.RegisterDrawer(&b);
     auto route = [&](int32_t type, LONG x) {
-        QZMemoryRCMouseEvent event{type, POINT{x, 5}};
-        manager.RouteMouse(nullptr, &event);
+        DrawerMouseEvent event{type, 0, 0, x, 5};
+        manager.OnDrawerMouseEvent(nullptr, &event);
     };
-    route(kRcMouseMove, 5);
-    route(kRcMouseMove, 25);
+    route(kDrawerMouseMove, 5);
+    route(kDrawerMouseMove, 25);
     EXPECT_EQ(manager.HotDrawer(), &b);
-    route(2, 5);  // a button over a: the hot drawer stays
+    route(kDrawerMouseDown, 5);  // a button over a: the hot drawer stays
     EXPECT_EQ(manager.HotDrawer(), &b);
-    route(kRcMouseMove, 15);  // over nothing
+    route(kDrawerMouseMove, 15);  // over nothing
     EXPECT_EQ(manager.HotDrawer(), nullptr);
-    EXPECT_EQ(log, (std::vector<std::string>{"a:0", "b:0", "a:1:out", "a:2", "b:1:out"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"a:0", "b:0", "a:1:out", "a:3", "b:1:out"}));
 }
 
 TEST(DrawingManager, ADestroyedDrawerLeavesNoEntryBehind) {
@@ -288,8 +278,8 @@ TEST(DrawingManager, ADestroyedDrawerLeavesNoEntryBehind) {
     TestDrawer stays("s", RECT{5, 5, 15, 15}, kBlue);
     handler.RegisterDrawer(doomed.get());
     handler.RegisterDrawer(&stays);
-    QZMemoryRCMouseEvent move{kRcMouseMove, POINT{2, 2}};
-    handler.Manager()->RouteMouse(nullptr, &move);
+    DrawerMouseEvent move{kDrawerMouseMove, 0, 0, 2, 2};
+    handler.Manager()->OnDrawerMouseEvent(nullptr, &move);
     EXPECT_EQ(handler.Manager()->HotDrawer(), doomed.get());
     doomed.reset();
     EXPECT_EQ(handler.Manager()->DrawerCount(), 1u);
@@ -299,8 +289,8 @@ TEST(DrawingManager, ADestroyedDrawerLeavesNoEntryBehind) {
     EXPECT_TRUE(handler.DrawDrawers(&target, nullptr, 0));
     const POINT p{2, 2};
     EXPECT_EQ(handler.Manager()->FindDrawerAt(&p), nullptr);
-    QZMemoryRCMouseEvent again{kRcMouseMove, POINT{7, 7}};
-    handler.Manager()->RouteMouse(nullptr, &again);
+    DrawerMouseEvent again{kDrawerMouseMove, 0, 0, 7, 7};
+    handler.Manager()->OnDrawerMouseEvent(nullptr, &again);
     // The manager goes before the drawer that stays: it leaves the drawer's list.
     auto manager = handler.Manager();
     EXPECT_TRUE(manager->IsRegistered(&stays));
@@ -311,9 +301,9 @@ class DrawingWindow : public CWnd, public RecordingHandler {
 public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN) {
-            QZMemoryRCMouseEvent event{message == WM_MOUSEMOVE ? kRcMouseMove : 2,
-                                       POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))}};
-            if (Manager()) Manager()->RouteMouse(this, &event);
+            DrawerMouseEvent event{message == WM_MOUSEMOVE ? kDrawerMouseMove : kDrawerMouseDown, 0, 0,
+                                   static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            if (Manager()) Manager()->OnDrawerMouseEvent(nullptr, &event);
             return 0;
         }
         return CWnd::WindowProc(message, wParam, lParam);
@@ -336,7 +326,7 @@ TEST(DrawingManager, ScriptedMouseInputIsRoutedOnARealWindow) {
     std::vector<std::string> log;
     TestDrawer a("a", RECT{0, 0, 50, 50}, kRed, &log), b("b", RECT{100, 0, 150, 50}, 0x00000000, &log);
     b.context_.SetAlpha(true);
-    b.Repaint();  // fully transparent: hit nowhere
+    b.DrawToRC();  // fully transparent: hit nowhere
     EXPECT_TRUE(RegisterDrawerWithParent(&a, &window));
     EXPECT_TRUE(RegisterDrawerWithParent(&b, &window));
     CWnd plainParent;
@@ -356,7 +346,7 @@ TEST(DrawingManager, ScriptedMouseInputIsRoutedOnARealWindow) {
     ::ClientToScreen(window.m_hWnd, &overB);
     plat::desktop::MouseMove(overB.x, overB.y);
     Pump();
-    EXPECT_EQ(log, (std::vector<std::string>{"a:0", "a:2", "a:1:out"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"a:0", "a:3", "a:1:out"}));
     EXPECT_EQ(window.Manager()->HotDrawer(), nullptr);
     window.DestroyWindow();
     plat::desktop::ResetInput();
