@@ -1,5 +1,6 @@
 #include "app/program_gui_services.h"
 
+#include "app/dialogs/curves/dynamic_fx_dialog.h"
 #include "layout/windows/layout_wnd.h"
 
 namespace vidcraft {
@@ -26,6 +27,15 @@ ProgramSmallDialogsUi& ProgramSmallDialogs() {
 ProgramProgressUi& ProgramProgress() {
     static ProgramProgressUi progress;
     return progress;
+}
+
+void ProgramProjectServices::CloseDynamicFxDialogFor(ProjektInfo* pi, PlayListEntry* ple) {
+    ::CloseDynamicFxDialogFor(pi, ple);
+}
+
+ProgramProjectServices& ProgramProjects() {
+    static ProgramProjectServices projects;
+    return projects;
 }
 
 }  // namespace vidcraft

@@ -11,6 +11,7 @@
 #include "gui/program/gui_app_services.h"
 #include "gui/program/layout_window_services.h"
 #include "gui/program/program_small_dialogs.h"
+#include "model/records/project_services.h"
 
 namespace vidcraft {
 
@@ -37,11 +38,20 @@ private:
     uint32_t flags_ = kProgramOptionTooltips;
 };
 
+// What the project code asks of the program's windows: a deleted project
+// takes its dynamic effects dialog with it. The rest answers as the model's
+// defaults do until the main frame and the views install theirs.
+class ProgramProjectServices final : public IProjectServices {
+public:
+    void CloseDynamicFxDialogFor(ProjektInfo* pi, PlayListEntry* ple) override;
+};
+
 ProgramLayoutWindows& ProgramLayoutWindowTest();
 ProgramGuiAppServices& ProgramGuiApp();
 // The number entry and the other small dialogs the core asks for.
 ProgramSmallDialogsUi& ProgramSmallDialogs();
 // The progress windows of the long operations the core asks for.
 ProgramProgressUi& ProgramProgress();
+ProgramProjectServices& ProgramProjects();
 
 }  // namespace vidcraft

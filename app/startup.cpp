@@ -416,6 +416,8 @@ ModelServices ProgramModelServices() {
     model.conversionServices = &MixdownConversionServices();
     model.arrangementMixdown = EngineArrangementMixdown();
     model.saverServices = &SaverConverter();
+    // A deleted project closes the dialogs that show it.
+    model.projectServices = &ProgramProjects();
     return model;
 }
 

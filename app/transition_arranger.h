@@ -1,8 +1,8 @@
 #pragma once
 // The arranger's answers to the transitions: the neighbour search around a
-// cut over nearby tracks, and room for a transition object made by moving
-// the objects of the tracks from the first blocked one down onto empty
-// tracks at the end of the project.
+// cut is the partner search of a dropped transition, and room for a
+// transition object comes from empty tracks at the end of the project moved
+// in front of the first blocked track (app/dialogs/transitions).
 
 #include "engine/video/transitions/transition_services.h"
 

@@ -1,11 +1,12 @@
 // Text conversions (UTF-8, UTF-16, CP1252) and the parsers of numbers,
-// Base64 and paths, with the round trips that must hold.
+// Base64 and paths, the kernel's huge-page mode line, with the round trips that must hold.
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "core/files/path_helpers.h"
+#include "core/memory/huge_pages.h"
 #include "core/text/base64.h"
 #include "core/text/text_helpers.h"
 #include "fuzz/fuzz_target.h"
@@ -97,6 +98,8 @@ static int FuzzOne(const uint8_t* data, size_t size) {
     char before[16];
     char after[16];
     (void)SplitAtText(c, ":", before, after, sizeof before, sizeof after);
+    // The kernel's huge-page mode line.
+    (void)HugePagesOffered(view);
     return 0;
 }
 

@@ -197,6 +197,38 @@ TEST_F(ThreeTrackRender, ThreeFilesGiveThePinnedFrames) {
     }
 }
 
+// A render of another aspect than its sources' (a 4:3 arrangement of 16:9
+// files) gives the same pictures, each frame carrying the render's aspect,
+// alone and in a run, whether the bottom picture became the result or not.
+TEST_F(ThreeTrackRender, ARenderOfAnotherAspectGivesThePinnedPicturesInItsAspect) {
+    if (!haveVideo_) GTEST_SKIP() << "ffmpeg cannot make the test videos here";
+    ASSERT_TRUE(Arrange(files_));
+    VideoFrameFormat format{};
+    format.Set(MEDIASUBTYPE_RGB24, kWidth, kHeight, 4.0 / 3.0);
+    ASSERT_NE(format.aspectNumerator, 0) << "4:3 is not the frame size's own aspect";
+    const auto check = [&](IQZVideoFrame* frame, size_t i, const char* how) {
+        ASSERT_NE(frame, nullptr) << how << " frame " << kPinned[i].frame;
+        EXPECT_EQ(FrameHash(frame), kPinned[i].threeFiles) << how << " frame " << kPinned[i].frame;
+        VideoFrameFormat own{};
+        ASSERT_TRUE(SUCCEEDED(frame->GetFormat(&own)));
+        EXPECT_EQ(own.aspectNumerator, format.aspectNumerator) << how << " frame " << kPinned[i].frame;
+        EXPECT_EQ(own.aspectDenominator, format.aspectDenominator) << how << " frame " << kPinned[i].frame;
+        frame->Release();
+    };
+    IQZVideoAllocator* pool = CreateVideoAllocator("three track aspect");
+    for (size_t i = 0; i < std::size(kPinned); ++i)
+        check(GetVIPVideoFrame(movie_, PositionOf(kPinned[i].frame), &format, 0, pool), i, "single");
+    std::vector<int32_t> positions;
+    for (const Pinned& p : kPinned) positions.push_back(PositionOf(p.frame));
+    {
+        SequenceRender run(movie_, format, pool, positions, {3, 0});
+        ASSERT_TRUE(run.Started());
+        IQZVideoFrame* frame = nullptr;
+        for (size_t i = 0; run.Next(&frame); ++i) check(frame, i, "run");
+    }
+    pool->Release();
+}
+
 TEST_F(ThreeTrackRender, OneFileThreeTimesGivesThePinnedFrames) {
     if (!haveVideo_) GTEST_SKIP() << "ffmpeg cannot make the test videos here";
     const std::string same[3] = {files_[0], files_[0], files_[0]};

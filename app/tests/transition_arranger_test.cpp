@@ -1,5 +1,6 @@
-// The program's arranger answers for transitions on a real movie: the
-// neighbour search over nearby tracks, and room made with empty tracks.
+// The program's arranger answers for transitions on a real movie through
+// the partner search of dropped transitions: the neighbours of a cut, and
+// room made with empty tracks.
 
 #include <gtest/gtest.h>
 
@@ -56,23 +57,31 @@ TEST_F(ArrangerTransitionFixture, FindsTheNearestObjectsEndingAndStartingInTheRa
     EXPECT_EQ(list.GetFirst()->kind, kTransitionCrossfade);
 }
 
-// Room comes from at most three empty tracks at the end.
+// Room comes from empty tracks at the end of the movie, moved in front of
+// the first blocked track: as many as B needs to reach its new row (its
+// span + new row - first blocked), at most three.
 TEST_F(ArrangerTransitionFixture, RoomIsMadeWithAtMostThreeEmptyTracks) {
     PlayListEntry* a = Add(0, 0, 1000, SI_FLAG_VIDEO);
     PlayListEntry* b = Add(2, 900, 2000, SI_FLAG_VIDEO);
     PlayListEntry* blocker = Add(1, 500, 1500, SI_FLAG_VIDEO);
-    const int32_t three[] = {1, 2, 3};
-    ASSERT_TRUE(arranger_.MakeRoomForTransition(movie_, three, 3, a, 0, b, 1, 2));
-    EXPECT_EQ(FindTrackIndexOfObject(movie_, blocker), 4);
-    EXPECT_EQ(FindTrackIndexOfObject(movie_, b), 5);
-    EXPECT_EQ(FindTrackIndexOfObject(movie_, a), 0);
-
-    const int32_t four[] = {1, 2, 3, 4};
-    EXPECT_FALSE(arranger_.MakeRoomForTransition(movie_, four, 4, a, 0, b, 1, 2));
+    SampleInfo* emptyTrack = GetTrack(movie_, 4);
+    const int32_t blocked[] = {1, 2, 3};
+    // More than three tracks to move (1 + 4 - 1), a blocked first track, or
+    // B's new row not below A's: nothing changes.
+    EXPECT_FALSE(arranger_.MakeRoomForTransition(movie_, blocked, 3, a, 0, b, 1, 4));
     const int32_t top[] = {0};
-    EXPECT_FALSE(arranger_.MakeRoomForTransition(movie_, top, 1, a, 0, b, 1, 2));
-    // B above A is not made room for.
-    EXPECT_FALSE(arranger_.MakeRoomForTransition(movie_, three, 1, a, 3, b, 1, 2));
+    EXPECT_FALSE(arranger_.MakeRoomForTransition(movie_, top, 1, a, 0, b, 0, 2));
+    EXPECT_FALSE(arranger_.MakeRoomForTransition(movie_, blocked, 3, a, 3, b, 1, 2));
+    EXPECT_EQ(FindTrackIndexOfObject(movie_, blocker), 1);
+    EXPECT_EQ(GetTrack(movie_, 4), emptyTrack);
+
+    // B to row 2 with track 1 blocked: two empty tracks come in behind track 0.
+    ASSERT_TRUE(arranger_.MakeRoomForTransition(movie_, blocked, 3, a, 0, b, 1, 2));
+    EXPECT_EQ(FindTrackIndexOfObject(movie_, a), 0);
+    EXPECT_EQ(GetTrack(movie_, 1), emptyTrack);
+    EXPECT_EQ(FindTrackIndexOfObject(movie_, blocker), 3);
+    EXPECT_EQ(FindTrackIndexOfObject(movie_, b), 4);
+    EXPECT_EQ(movie_->pi_SampleInfoCount, kTrackCount);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/log/logger.h"
+#include "core/memory/huge_pages.h"
 #include "core/memory/tracked_alloc.h"
 #include "core/messages/internal_error.h"
 #include "platform/base/sanitizers.h"
@@ -24,6 +25,12 @@ constexpr int32_t kObjectClass = 1;
 constexpr int32_t kObjectPoolMemType = 2;  // "PLE Pool"
 constexpr int32_t kEntryPoolMemType = 4;   // "BE Pool"
 constexpr int32_t kElementAlign = 16;
+// Blocks from this size on are carved from huge-page runs; a run holds at
+// most four of the smallest, and a block of objects (500 of them) is above it.
+constexpr int64_t kRunBlockMinBytes = static_cast<int64_t>(kHugePageBytes / 4);
+constexpr size_t kRunBlockAlign = 64;
+
+size_t WholeHugePages(size_t bytes) { return (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes; }
 
 int32_t PoolMemType(int32_t allocClass) {
     return allocClass == kObjectClass ? kObjectPoolMemType : kEntryPoolMemType;
@@ -41,13 +48,18 @@ EntryPool::~EntryPool() { Release(); }
 bool EntryPool::Grow(ClassPool& pool, int32_t allocClass, int32_t blockCount, const char* file, int line,
                      bool report) {
     const int64_t bytes = int64_t{pool.elementSize} * blockCount;
-    auto* block = static_cast<unsigned char*>(TrackedAlloc(bytes, PoolMemType(allocClass)));
+    unsigned char* block = CarveFromRun(pool, bytes);
+    const bool inRun = block != nullptr;
+    if (inRun) {
+        CountTrackedBlock(bytes, PoolMemType(allocClass));
+    } else {
+        block = static_cast<unsigned char*>(TrackedAlloc(bytes, PoolMemType(allocClass)));
+    }
     if (block == nullptr) {
         if (report) InternalError("Error in CreateCommonPool", file, line);
         return false;
     }
-    pool.blocks.push_back(block);
-    pool.blockBytes.push_back(bytes);
+    pool.blocks.push_back({block, bytes, inRun});
     // The new elements join the free list behind the free ones, in address order.
     for (int32_t i = 0; i < blockCount; ++i) {
         void* element = block + int64_t{i} * pool.elementSize;
@@ -57,6 +69,22 @@ bool EntryPool::Grow(ClassPool& pool, int32_t allocClass, int32_t blockCount, co
     }
     pool.freeCount += blockCount;
     return true;
+}
+
+unsigned char* EntryPool::CarveFromRun(ClassPool& pool, int64_t bytes) {
+    if (bytes < kRunBlockMinBytes) return nullptr;
+    const auto need = static_cast<size_t>(bytes);
+    size_t offset = (pool.runUsed + kRunBlockAlign - 1) & ~(kRunBlockAlign - 1);
+    if (pool.run == nullptr || offset > pool.runBytes || need > pool.runBytes - offset) {
+        void* run = MapHugePageRun(need);
+        if (run == nullptr) return nullptr;  // ordinary heap memory instead
+        pool.runs.emplace_back(run, need);
+        pool.run = static_cast<unsigned char*>(run);
+        pool.runBytes = WholeHugePages(need);
+        offset = 0;
+    }
+    pool.runUsed = offset + need;
+    return pool.run + offset;
 }
 
 void EntryPool::AppendFree(ClassPool& pool, void* element) {
@@ -148,10 +176,12 @@ int32_t EntryPool::Release() {
     for (int32_t c = 0; c < kEntryPoolClasses; ++c) {
         ClassPool& pool = m_classes[c];
         stillInUse += pool.inUse;
-        for (size_t i = 0; i < pool.blocks.size(); ++i) {
-            POOL_UNPOISON(pool.blocks[i], static_cast<size_t>(pool.blockBytes[i]));
-            TrackedFree(pool.blocks[i], pool.blockBytes[i], PoolMemType(c));
+        for (const Block& b : pool.blocks) {
+            POOL_UNPOISON(b.start, static_cast<size_t>(b.bytes));
+            if (b.inRun) UncountTrackedBlock(b.bytes, PoolMemType(c));
+            else TrackedFree(b.start, b.bytes, PoolMemType(c));
         }
+        for (const auto& [run, bytes] : pool.runs) UnmapHugePageRun(run, bytes);
         pool = ClassPool{};
     }
     if (stillInUse > 0) TraceLevel(5, "EntryPool: %d elements still in use at release\n", stillInUse);

@@ -3,7 +3,8 @@
 // envelope points, cursor and range entries ...) come from here instead of the
 // general allocator. Each allocation class (0..56) hands out elements of one
 // size, grows by blocks of 500 elements, keeps freed elements for reuse and
-// returns every element zero-filled. Pool blocks are counted memory (type 2
+// returns every element zero-filled. Blocks of 512 KB and more (the objects')
+// lie in huge-page runs where the kernel offers transparent huge pages. Pool blocks are counted memory (type 2
 // "PLE Pool" for class 1, the objects; type 4 "BE Pool" for every other class).
 //
 // One lock guards a pool; any thread may allocate and free. Under
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 inline constexpr int32_t kEntryPoolClasses = 57;        // classes 0..56
@@ -53,16 +55,27 @@ public:
     int32_t Release();
 
 private:
+    struct Block {
+        unsigned char* start;
+        int64_t bytes;
+        bool inRun;  // carved from a huge-page run, not from the heap
+    };
     struct ClassPool {
         int32_t elementSize = 0;
-        std::vector<void*> blocks;
-        std::vector<int64_t> blockBytes;
+        std::vector<Block> blocks;
+        // Large blocks are carved one after the other from 2 MB-aligned
+        // huge-page runs (where the kernel offers them); the runs go back at Release.
+        std::vector<std::pair<void*, size_t>> runs;
+        unsigned char* run = nullptr;
+        size_t runBytes = 0;
+        size_t runUsed = 0;
         void* freeHead = nullptr;
         void* freeTail = nullptr;
         int32_t inUse = 0;
         int32_t freeCount = 0;
     };
     static void AppendFree(ClassPool& pool, void* element);
+    static unsigned char* CarveFromRun(ClassPool& pool, int64_t bytes);
     bool Grow(ClassPool& pool, int32_t allocClass, int32_t blockCount, const char* file, int line, bool report);
 
     mutable std::mutex m_poolLock;  // guards m_classes

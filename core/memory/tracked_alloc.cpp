@@ -301,6 +301,14 @@ void TrackedFree(void* block, int64_t size, int32_t memType) {
     TrackedFreeSlow(block, size, memType);
 }
 
+void CountTrackedBlock(int64_t size, int32_t memType) {
+    if (size > 0 && IsValidType(memType)) Count(memType, size, 1);
+}
+
+void UncountTrackedBlock(int64_t size, int32_t memType) {
+    if (size > 0 && IsValidType(memType)) Count(memType, -size, -1);
+}
+
 void MoveTrackedBytes(int64_t bytes, int32_t fromType, int32_t toType) {
     if (bytes <= 0 || fromType == toType) return;
     if (IsValidType(fromType)) Count(fromType, -bytes, 0);

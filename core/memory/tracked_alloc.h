@@ -51,6 +51,12 @@ void* TrackedAlloc(int64_t size, int32_t memType);
 // block or bad type is reported.
 void TrackedFree(void* block, int64_t size, int32_t memType);
 
+// Counts a block the caller carved from memory of its own (a pool block in
+// a huge-page run) as TrackedAlloc counts one, and its return as TrackedFree
+// does. Nothing for a size of 0 or less or a type outside 0..55.
+void CountTrackedBlock(int64_t size, int32_t memType);
+void UncountTrackedBlock(int64_t size, int32_t memType);
+
 // Books bytes of live blocks under another type (a frame handed from the
 // video pool to a cache); each side only when its type is in 0..55.
 void MoveTrackedBytes(int64_t bytes, int32_t fromType, int32_t toType);

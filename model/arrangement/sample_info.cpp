@@ -101,7 +101,7 @@ SampleInfo* CreateSample(ProjektInfo* pi, SampleParams* params, const char* name
     std::memset(si->si_Colors, 255, sizeof si->si_Colors);
     si->si_EffectLevel = 32767;
     InitLists(si);
-    si->si_TrackValue = -1;
+    si->si_EditedCurve = -1;
     si->si_TrackValue2 = 4;
     si->si_TrackFlags = SI_TRACK_FLAGS_INITIAL;
 

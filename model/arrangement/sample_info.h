@@ -132,7 +132,7 @@ struct SampleInfo {
     int32_t si_EffectState;        // 0 at creation
     int16_t si_EffectLevel;        // 32767 at creation
     CEffFlags si_EffectFlags;      // active track effects
-    int32_t si_TrackValue;         // -1 at creation
+    int32_t si_EditedCurve;        // the effect curve the dynamic effects dialog edits; -1 none
     int32_t si_TrackValue2;        // 4 at creation
     void* si_MusicData;
     uint32_t si_DisplayFlags;      // bits 0x20 and 0x40 follow undo

@@ -101,10 +101,29 @@ std::unordered_map<std::string, ProjektInfo*> OpenWaveProjects() {
     return out;
 }
 
+// Whether paths name regular files, asked of the file system once per path
+// during a load. The answers are forgotten whenever the files may have
+// changed: after a question to the user (a file put back, chosen or found
+// elsewhere) and after a media file was opened (an opening may write files
+// beside it).
+class FileChecks {
+public:
+    bool IsRegularFile(const std::string& path) {
+        const auto [known, fresh] = answers_.try_emplace(path, false);
+        if (fresh) known->second = plat::IsRegularFile(path);
+        return known->second;
+    }
+    void Forget() { answers_.clear(); }
+
+private:
+    std::unordered_map<std::string, bool> answers_;
+};
+
 ProjektInfo* LoadMedia(const std::string& path, ProjektInfo* vip,
-                       const std::unordered_map<std::string, ProjektInfo*>& open) {
-    if (!plat::IsRegularFile(path)) return nullptr;
+                       const std::unordered_map<std::string, ProjektInfo*>& open, FileChecks& files) {
+    if (!files.IsRegularFile(path)) return nullptr;
     if (const auto found = open.find(path); found != open.end()) return found->second;
+    files.Forget();
     return LoadProject(path.c_str(), 2, vip, 0, 0, 0, 120.0f, nullptr);
 }
 
@@ -208,6 +227,7 @@ PhysicalProjectTable LoadPhysicalFiles(ProjektInfo* vip, const std::vector<FileP
                                        const std::string& projectFolder, uint32_t loadFlags) {
     PhysicalProjectTable table;
     const std::unordered_map<std::string, ProjektInfo*> open = OpenWaveProjects();
+    FileChecks files;
     bool skipAll = false;  // no more questions
     bool stopped = false;  // the user stopped the loading: the rest stay missing
     IProjectFileLoadServices& ui = ProjectFileLoadServices();
@@ -227,20 +247,23 @@ PhysicalProjectTable LoadPhysicalFiles(ProjektInfo* vip, const std::vector<FileP
             continue;
         }
         std::vector<std::string> candidates = Candidates(records[i], projectFolder);
-        if (std::none_of(candidates.begin(), candidates.end(), plat::IsRegularFile)) {
+        if (std::none_of(candidates.begin(), candidates.end(),
+                         [&files](const std::string& c) { return files.IsRegularFile(c); })) {
             const std::string moved =
                 ui.FindMovedMedia(Join(records[i].folder, records[i].fileName), Join(projectFolder, records[i].fileName),
                                   Join(records[i].sourceFolder, records[i].sourceName), vip);
+            files.Forget();
             if (!moved.empty()) candidates.insert(candidates.begin(), moved);
         }
         for (int asked = 0; media == nullptr && asked < 100; ++asked) {
             for (const std::string& path : candidates)
-                if ((media = LoadMedia(path, vip, open)) != nullptr) break;
+                if ((media = LoadMedia(path, vip, open, files)) != nullptr) break;
             if (media != nullptr || skipAll) break;
             std::string chosen;
             const std::string shown = candidates.empty() ? records[i].fileName : candidates.front();
             const HRESULT answer = ProjectFileLoadServices().AskForMissingFile(
                 chosen, shown, static_cast<int32_t>(i), static_cast<int32_t>(records.size()), vip, 0);
+            files.Forget();
             if (answer == kLoadFileChosen && !chosen.empty()) {
                 candidates = {chosen};
                 continue;

@@ -15,13 +15,15 @@ class FixtureCache(unittest.TestCase):
     def setUp(self):
         self.root = tempfile.mkdtemp()
         # A stand-in for the real ffmpeg further along PATH: "-i <in> <out> <word>" writes the
-        # input's bytes and the word to <out>, "fail" fails, and every run leaves a line.
+        # input's bytes and the word to <out>, "fail" fails, "folder" makes <out> a folder
+        # holding the input's bytes (as localedef makes a locale), and every run leaves a line.
         self.real = os.path.join(self.root, "real")
         self.runs = os.path.join(self.root, "runs")
         os.makedirs(self.real)
         with open(os.path.join(self.real, "ffmpeg"), "w", encoding="utf-8") as f:
             f.write('#!/bin/sh\necho run >> "%s"\n[ "$4" = fail ] && exit 3\n'
                     '[ "$3" = - ] && { cat "$2"; exit 0; }\n'
+                    '[ "$4" = folder ] && { mkdir "$3" && cat "$2" > "$3/part"; exit; }\n'
                     '{ cat "$2"; echo "$4"; } > "$3"\n' % self.runs)
         os.chmod(os.path.join(self.real, "ffmpeg"), 0o755)
         self.cache = os.path.join(self.root, "cache")
@@ -63,6 +65,20 @@ class FixtureCache(unittest.TestCase):
         self.write(second + "/in.txt", "other frames\n")
         self.assertEqual(self.ffmpeg("-i", second + "/in.txt", second + "/out.txt", "x"), (0, True))
         self.assertEqual(self.read(second + "/out.txt"), "other frames\nx\n")
+
+    def test_a_folder_the_command_made_is_kept_whole_and_one_that_was_there_is_not_followed(self):
+        first, second = os.path.join(self.root, "test1"), os.path.join(self.root, "test2")
+        self.write(first + "/in.txt", "locale\n")
+        self.write(second + "/in.txt", "locale\n")
+        self.assertEqual(self.ffmpeg("-i", first + "/in.txt", first + "/made", "folder"), (0, True))
+        self.assertEqual(self.ffmpeg("-i", second + "/in.txt", second + "/made", "folder"), (0, False))
+        self.assertEqual(self.read(second + "/made/part"), "locale\n")
+        self.write(second + "/in.txt", "other\n")
+        self.assertEqual(self.ffmpeg("-i", second + "/in.txt", second + "/other", "folder"), (0, True))
+        self.assertEqual(self.read(second + "/other/part"), "other\n")
+        # A folder that is there already is never followed: the command runs each time.
+        for _ in range(2):
+            self.assertEqual(self.ffmpeg("-i", second + "/in.txt", first + "/made", "x")[1], True)
 
     def test_failures_and_commands_it_cannot_follow_always_run(self):
         test = os.path.join(self.root, "test")

@@ -207,6 +207,9 @@ bool MakeTracksForTransition(ProjektInfo* pi, const int32_t* blockedTracks, int3
             ListInsertAfter(&pi->pi_SampleInfoList, last, reinterpret_cast<ListNode*>(behind),
                             &pi->pi_SampleInfoCount);
         }
+        int32_t number = 0;
+        for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr; t = ListNextAs(t))
+            SetTrackNumber(t, number++);
     }
     UndoServices().MixerAfterTrackChange(pi);
     UndoServices().RefreshProjectViews(pi);

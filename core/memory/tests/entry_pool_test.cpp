@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/memory/entry_pool.h"
+#include "core/memory/huge_pages.h"
 #include "core/memory/tracked_alloc.h"
 #include "platform/base/sanitizers.h"
 
@@ -162,6 +163,79 @@ TEST(EntryPool, CreateCommonPoolRefusesBadRequests) {
     EXPECT_LT(taken[1], taken[2]);
     EXPECT_EQ(pool.Stats(31).blocks, 2);
     for (void* e : taken) FreeElement(&pool, e, 31);
+}
+
+// Blocks of objects (1.8 KB records, 900 KB a block) lie in 2 MB-aligned
+// huge-page runs where the kernel offers them, two to a run; they are counted
+// by their own bytes as heap blocks are, and every element is usable,
+// zero-filled and distinct. Without huge pages they come from the heap alike.
+TEST(EntryPool, LargeBlocksShareHugePageRunsAndCountAsTheirBytes) {
+    constexpr int32_t kRecord = 1808;
+    constexpr int64_t kBlock = int64_t{kRecord} * kEntryPoolBlockElements;
+    const int64_t objectPool = MemTypeBytes[2].load();
+    const int64_t blocksBefore = AllocationCount.load();
+    {
+        EntryPool pool;
+        std::vector<unsigned char*> objects;
+        for (int i = 0; i < 3 * kEntryPoolBlockElements; ++i) {
+            auto* o = static_cast<unsigned char*>(AllocElement(&pool, 1, kRecord, __FILE__, __LINE__));
+            ASSERT_NE(o, nullptr);
+            ASSERT_TRUE(AllZero(o, kRecord)) << i;
+            std::memset(o, 0xA5, kRecord);  // every byte of every element is writable
+            objects.push_back(o);
+        }
+        EXPECT_EQ(std::set<unsigned char*>(objects.begin(), objects.end()).size(), objects.size());
+        EXPECT_EQ(pool.Stats(1).blocks, 3);
+        EXPECT_EQ(MemTypeBytes[2].load(), objectPool + 3 * kBlock);
+        EXPECT_EQ(AllocationCount.load(), blocksBefore + 3);
+        const auto first = reinterpret_cast<uintptr_t>(objects.front());
+        const auto second = reinterpret_cast<uintptr_t>(objects[kEntryPoolBlockElements]);
+        if (HugePagesAvailable()) {
+            EXPECT_EQ(first % kHugePageBytes, 0u);
+            EXPECT_EQ(second - first, static_cast<uintptr_t>((kBlock + 63) / 64 * 64));  // same run
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(objects[2 * kEntryPoolBlockElements]) % kHugePageBytes, 0u);
+        }
+        for (unsigned char* o : objects) FreeElement(&pool, o, 1);
+        auto* again = static_cast<unsigned char*>(AllocElement(&pool, 1, kRecord, __FILE__, __LINE__));
+        EXPECT_TRUE(AllZero(again, kRecord));  // reused and cleared
+        FreeElement(&pool, again, 1);
+    }
+    EXPECT_EQ(MemTypeBytes[2].load(), objectPool);
+    EXPECT_EQ(AllocationCount.load(), blocksBefore);
+    // A pool made after the release works on the same addresses again.
+    EntryPool next;
+    void* o = AllocElement(&next, 1, kRecord, __FILE__, __LINE__);
+    ASSERT_NE(o, nullptr);
+    EXPECT_TRUE(AllZero(o, kRecord));
+    FreeElement(&next, o, 1);
+}
+
+TEST(HugePages, OfferedOnlyWhenTheChosenModeAsksForThem) {
+    const struct {
+        const char* text;
+        bool offered;
+    } cases[] = {
+        {"always [madvise] never\n", true}, {"[always] madvise never\n", true},
+        {"always madvise [never]\n", false}, {"", false}, {"madvise", false}, {"[madvise", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HugePagesOffered(c.text), c.offered) << c.text;
+}
+
+TEST(HugePages, RunsAreAlignedZeroFilledAndWhole) {
+    if (!HugePagesAvailable()) {
+        EXPECT_EQ(MapHugePageRun(1000), nullptr);  // the caller falls back to the heap
+        return;
+    }
+    for (const size_t bytes : {size_t{1}, kHugePageBytes, kHugePageBytes + 1}) {
+        auto* run = static_cast<unsigned char*>(MapHugePageRun(bytes));
+        ASSERT_NE(run, nullptr) << bytes;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(run) % kHugePageBytes, 0u);
+        const size_t whole = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+        EXPECT_TRUE(AllZero(run, whole));
+        std::memset(run, 1, whole);
+        UnmapHugePageRun(run, bytes);
+    }
+    EXPECT_EQ(MapHugePageRun(0), nullptr);
 }
 
 TEST(EntryPool, CommonPoolIsOneObject) {

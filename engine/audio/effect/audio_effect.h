@@ -177,6 +177,7 @@ public:
     bool TestParameterFlags(int32_t id, uint32_t mask) override;
     bool TestParameterFlagsByIndex(int32_t index, uint32_t mask) override;
     int32_t GetParameterLinkValue(int32_t id);
+    int32_t GetParameterLinkValueByIndex(int32_t index);
     void SetParameterLinkValue(int32_t id, int32_t value);
     void ResetParametersToDefault() override;
     void ResetToDefaults() override;

@@ -216,6 +216,12 @@ int32_t CAudioEffect::GetParameterLinkValue(int32_t id) {
     return e != nullptr ? e->GetLinkValue() : 0;
 }
 
+int32_t CAudioEffect::GetParameterLinkValueByIndex(int32_t index) {
+    ParamLock hold(this, kLockParameters);
+    AudioEffectParameter* e = EntryByIndex(index);
+    return e != nullptr ? e->GetLinkValue() : 0;
+}
+
 void CAudioEffect::SetParameterLinkValue(int32_t id, int32_t value) {
     ParamLock hold(this, kLockParameters);
     if (AudioEffectParameter* e = EntryById(id)) e->SetLinkValue(value);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/audio/effect/audio_eff_chain.h"
@@ -78,19 +79,24 @@ bool ReadEffectHeader(HMMIO file, MMCKINFO* list, EffectHeader* h) {
 // --- Writing
 
 // The stored record of the parameter at index; false when it is not stored
-// (or has no range, *failed then set). Called under the effect's lock.
-bool StoredParameterAt(CAudioEffect* effect, int32_t index, StoredParameter& p, bool& failed) {
+// (or has no range, *failed then set). A record carries the fields of the
+// first parameter of its id, found through `firstOfId` instead of a walk of
+// the list per field. Called under the effect's lock.
+bool StoredParameterAt(CAudioEffect* effect, int32_t index, const std::unordered_map<int32_t, int32_t>& firstOfId,
+                       StoredParameter& p, bool& failed) {
     const int32_t id = effect->GetParameterId(index);
-    if (effect->TestParameterFlags(id, kParamNotStored)) return false;
+    const auto found = firstOfId.find(id);
+    const int32_t entry = found != firstOfId.end() ? found->second : -1;
+    if (effect->TestParameterFlagsByIndex(entry, kParamNotStored)) return false;
     p = StoredParameter{};
     p.id = id;
-    if (effect->GetParameterRange(id, &p.min, &p.max, &p.def) == 0) {
+    if (effect->GetParameterRangeByIndex(entry, &p.min, &p.max, &p.def) == 0) {
         failed = true;
         return false;
     }
-    if (const char* name = effect->GetParameterName(id)) std::strncpy(p.name, name, 18);
-    p.value = effect->GetParameterValue(id);
-    p.link = effect->GetParameterLinkValue(id);
+    if (const char* name = effect->GetParameterNameByIndex(entry)) std::strncpy(p.name, name, 18);
+    p.value = effect->GetParameterValueByIndex(entry);
+    p.link = effect->GetParameterLinkValueByIndex(entry);
     return true;
 }
 
@@ -102,9 +108,12 @@ bool WriteParameters(CAudioEffect* effect, HMMIO file) {
     effect->Lock(0, true);
     const int32_t count = effect->GetParameterCount();
     records.reserve(static_cast<size_t>(std::max(count, 0)));
+    std::unordered_map<int32_t, int32_t> firstOfId;
+    firstOfId.reserve(static_cast<size_t>(std::max(count, 0)));
+    for (int32_t i = 0; i < count; ++i) firstOfId.try_emplace(effect->GetParameterId(i), i);
     StoredParameter p{};
     for (int32_t i = 0; !failed && i < count; ++i)
-        if (StoredParameterAt(effect, i, p, failed)) records.push_back(p);
+        if (StoredParameterAt(effect, i, firstOfId, p, failed)) records.push_back(p);
     effect->Unlock(0);
     for (const StoredParameter& r : records)
         if (file->WriteChunk(kFccAFXP, &r, sizeof r) != 0) return false;

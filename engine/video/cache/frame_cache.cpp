@@ -12,6 +12,7 @@
 #include "engine/video/cache/frame_cache_debug.h"
 #include "engine/video/cache/frame_cache_services.h"
 #include "engine/video/render/sequence_render.h"
+#include "engine/video/render/spare_vector.h"
 #include "engine/video/render/video_engine.h"
 #include "engine/video/frames/video_frame.h"
 #include "model/arrangement/project_info.h"
@@ -324,7 +325,13 @@ int32_t PrepCacheFrame(ProjektInfo* project) {
     // once: the missing ones ahead of the play frame while the cache has
     // room, at most `NumberOfReLoadFrames`; an overloaded cache stops after
     // a frame that mixes several objects.
-    std::vector<int32_t> frames, positions;
+    // Both lists are the thread's spares: a warm tick allocates nothing.
+    struct TickFrames;
+    struct TickPositions;
+    SpareVector<int32_t, TickFrames> frameList;
+    SpareVector<int32_t, TickPositions> positionList;
+    std::vector<int32_t>& frames = *frameList;
+    std::vector<int32_t>& positions = *positionList;
     frames.reserve(static_cast<size_t>(std::clamp(settings.reLoadFrames, 0, room)));
     positions.reserve(frames.capacity());
     for (int32_t i = 0; i < settings.maxFrames && static_cast<int32_t>(frames.size()) < settings.reLoadFrames; ++i) {
@@ -670,7 +677,7 @@ bool IFrameCacheHost::RenderFrameRun(ProjektInfo* project, const int32_t* positi
         return false;
     VideoFrameFormat format;
     format.Set(MEDIASUBTYPE_RGB24, project->pi_Res[0], project->pi_Res[1], project->pi_AspectRatio);
-    SequenceRender run(project, format, nullptr, std::vector<int32_t>(positions, positions + count));
+    SequenceRender run(project, format, nullptr, positions, static_cast<size_t>(count));
     if (!run.Started()) return false;
     int32_t index = 0;
     IQZVideoFrame* frame = nullptr;

@@ -70,11 +70,24 @@ IQZVideoFrame* AllocVideoFrame(const VideoFrameFormat& format, uint32_t createFl
     return made;
 }
 
-void SetAllocatorFrameAspect(IQZVideoFrame* frame, double aspect) {
+bool SetAllocatorFrameAspect(IQZVideoFrame* frame, double aspect) {
     VideoFrameFormat format;
-    if (frame == nullptr || aspect == -1 || FAILED(frame->GetFormat(&format))) return;
+    auto* plain = dynamic_cast<CQZVideoFrame*>(frame);
+    if (plain == nullptr || aspect == -1 || FAILED(frame->GetFormat(&format))) return false;
     format.SetAspectRatio(aspect);
-    static_cast<CQZVideoFrame*>(frame)->ReplaceFormat(format);
+    return SUCCEEDED(plain->ReplaceFormat(format));
+}
+
+bool SetAllocatorFrameAspectOf(IQZVideoFrame* frame, const VideoFrameFormat& wanted) {
+    VideoFrameFormat format;
+    if (frame == nullptr || FAILED(frame->GetFormat(&format))) return false;
+    if (format.aspectNumerator == wanted.aspectNumerator && format.aspectDenominator == wanted.aspectDenominator)
+        return true;
+    auto* plain = dynamic_cast<CQZVideoFrame*>(frame);
+    if (plain == nullptr) return false;
+    format.aspectNumerator = wanted.aspectNumerator;
+    format.aspectDenominator = wanted.aspectDenominator;
+    return SUCCEEDED(plain->ReplaceFormat(format));
 }
 
 IQZVideoFrame* CopyFrameToAllocator(IQZVideoFrame* source, double aspect, const char* site) {

@@ -16,8 +16,13 @@ IQZVideoFrame* AllocVideoFrame(const VideoFrameFormat& format, uint32_t createFl
 IQZVideoFrame* CopyFrameToAllocator(IQZVideoFrame* frame, double aspect, const char* site);
 // Subtypes the allocator makes frames of.
 bool IsValidVideoSubtype(const GUID& subtype);
-// Sets the aspect ratio of an allocator frame (-1 keeps its own).
-void SetAllocatorFrameAspect(IQZVideoFrame* frame, double aspect);
+// Sets the aspect ratio of an allocator frame (-1 keeps its own); false, and
+// nothing changed, for a frame whose format cannot be replaced (a pool's
+// wrapper, a device's frame).
+bool SetAllocatorFrameAspect(IQZVideoFrame* frame, double aspect);
+// Gives the frame the aspect pair of `format` (the picture is untouched):
+// true when it has it now.
+bool SetAllocatorFrameAspectOf(IQZVideoFrame* frame, const VideoFrameFormat& format);
 // A reader's shared picture (FRAME_FLAG_SHARED_PICTURE) whose only reference
 // the caller holds becomes the caller's own: its sticky flags are cleared, so
 // it may be written, and true comes back. False, nothing changed, for any

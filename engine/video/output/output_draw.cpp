@@ -123,7 +123,7 @@ bool RenderRunForCache(ProjektInfo* project, const int32_t* positions, int32_t c
     if (device->videoMode == nullptr || device->modeKind != kModeKindHardwareMixer) {
         IQZVideoAllocator* pool = GetDefaultVideoAllocator();
         const VideoFrameFormat format = GetOutputFormatForDevice(project, device);
-        SequenceRender run(project, format, pool, std::vector<int32_t>(positions, positions + count));
+        SequenceRender run(project, format, pool, positions, static_cast<size_t>(count));
         if (run.Started()) {
             ran = true;
             const uint32_t overlays = GetOverlayFlags(0);

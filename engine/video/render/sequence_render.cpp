@@ -35,7 +35,7 @@ public:
         if (run_.workerCount_ < 2) return;
         std::unique_lock<std::mutex> hold(run_.lock_);
         run_.changed_.wait(hold, [&] {
-            return run_.cancelled_ || run_.readTurn_ > index_ + 1 || index_ + 1 >= run_.positions_.size();
+            return run_.cancelled_ || run_.readTurn_ > index_ + 1 || index_ + 1 >= run_.positions_->size();
         });
     }
     // The turn passes on, in order, whatever the render did (it may have
@@ -54,7 +54,12 @@ private:
 
 SequenceRender::SequenceRender(ProjektInfo* project, const VideoFrameFormat& format, IQZVideoAllocator* allocator,
                                std::vector<int32_t> positions, SequenceRenderOptions options)
-    : project_(project), format_(format), positions_(std::move(positions)) {
+    : SequenceRender(project, format, allocator, positions.data(), positions.size(), options) {}
+
+SequenceRender::SequenceRender(ProjektInfo* project, const VideoFrameFormat& format, IQZVideoAllocator* allocator,
+                               const int32_t* positions, size_t count, SequenceRenderOptions options)
+    : project_(project), format_(format) {
+    if (positions != nullptr) positions_->assign(positions, positions + count);
     if (project_ == nullptr || !format_.IsValid()) return;
     if (allocator != nullptr) allocator->AddRef();
     allocator_ = allocator != nullptr ? allocator : GetDefaultVideoAllocator();
@@ -69,9 +74,9 @@ SequenceRender::SequenceRender(ProjektInfo* project, const VideoFrameFormat& for
     const int cores = static_cast<int>(plat::CpuCount());
     int workers = options.workers > 0 ? options.workers : cores >= 3 ? cores - 1 : cores;
     workers = std::clamp(workers, 1, kMostWorkers);
-    workers = std::max(1, std::min<int>(workers, static_cast<int>(positions_.size())));
+    workers = std::max(1, std::min<int>(workers, static_cast<int>(positions_->size())));
     const int ahead = std::max(options.ahead, workers + 1);
-    ring_.resize(static_cast<size_t>(ahead));
+    ring_->resize(static_cast<size_t>(ahead));
     workerCount_ = static_cast<size_t>(workers);
     workers_.emplace(workers, [](void* run) { static_cast<SequenceRender*>(run)->Work(); }, this);
 }
@@ -80,7 +85,7 @@ SequenceRender::~SequenceRender() {
     Cancel();
     if (workers_) workers_->Join();
     // Workers that were rendering when the run was cancelled released their frames.
-    for (Slot& slot : ring_) {
+    for (Slot& slot : *ring_) {
         if (slot.frame != nullptr) slot.frame->Release();
         slot = {};
     }
@@ -94,14 +99,14 @@ void SequenceRender::Work() {
     std::unique_lock<std::mutex> hold(lock_);
     for (;;) {
         changed_.wait(hold, [&] {
-            return cancelled_ || nextToRender_ >= positions_.size() || nextToRender_ < nextToTake_ + ring_.size();
+            return cancelled_ || nextToRender_ >= positions_->size() || nextToRender_ < nextToTake_ + ring_->size();
         });
-        if (cancelled_ || nextToRender_ >= positions_.size()) break;
+        if (cancelled_ || nextToRender_ >= positions_->size()) break;
         const size_t index = nextToRender_++;
         mostInFlight_ = std::max(mostInFlight_, ++inFlight_);
         hold.unlock();
         Turn turn(*this, index);
-        IQZVideoFrame* frame = RenderFrameInTurn(project_, positions_[index], format_, allocator_, turn);
+        IQZVideoFrame* frame = RenderFrameInTurn(project_, (*positions_)[index], format_, allocator_, turn);
         turn.Finish();
         hold.lock();
         if (cancelled_) {
@@ -110,7 +115,7 @@ void SequenceRender::Work() {
             changed_.notify_all();
             continue;
         }
-        ring_[static_cast<size_t>(Ring(index))] = {true, frame};
+        (*ring_)[static_cast<size_t>(Ring(index))] = {true, frame};
         changed_.notify_all();
     }
 }
@@ -120,8 +125,8 @@ bool SequenceRender::Next(IQZVideoFrame** frame) {
     *frame = nullptr;
     if (!started_) return false;
     std::unique_lock<std::mutex> hold(lock_);
-    if (cancelled_ || nextToTake_ >= positions_.size()) return false;
-    Slot& slot = ring_[static_cast<size_t>(Ring(nextToTake_))];
+    if (cancelled_ || nextToTake_ >= positions_->size()) return false;
+    Slot& slot = (*ring_)[static_cast<size_t>(Ring(nextToTake_))];
     changed_.wait(hold, [&] { return cancelled_ || slot.done; });
     if (cancelled_) return false;
     *frame = std::exchange(slot.frame, nullptr);
@@ -136,7 +141,7 @@ void SequenceRender::Cancel() {
     std::lock_guard<std::mutex> hold(lock_);
     if (cancelled_) return;
     cancelled_ = true;
-    for (Slot& slot : ring_) {
+    for (Slot& slot : *ring_) {
         if (!slot.done) continue;
         if (slot.frame != nullptr) slot.frame->Release();
         slot = {};
@@ -148,7 +153,7 @@ void SequenceRender::Cancel() {
 int SequenceRender::Waiting() {
     std::lock_guard<std::mutex> hold(lock_);
     int waiting = 0;
-    for (const Slot& slot : ring_) waiting += slot.done ? 1 : 0;
+    for (const Slot& slot : *ring_) waiting += slot.done ? 1 : 0;
     return waiting;
 }
 

@@ -29,6 +29,7 @@
 #include "engine/video/frames/video_allocator.h"
 #include "engine/video/frames/video_frame.h"
 #include "engine/video/render/render_workers.h"
+#include "engine/video/render/spare_vector.h"
 
 struct ProjektInfo;
 
@@ -45,6 +46,10 @@ public:
     // The pool given (null: the default one) serves every frame of the run.
     SequenceRender(ProjektInfo* project, const VideoFrameFormat& format, IQZVideoAllocator* allocator,
                    std::vector<int32_t> positions, SequenceRenderOptions options = {});
+    // The `count` positions at `positions` (copied): once the thread has run
+    // as long a run before, its start allocates nothing.
+    SequenceRender(ProjektInfo* project, const VideoFrameFormat& format, IQZVideoAllocator* allocator,
+                   const int32_t* positions, size_t count, SequenceRenderOptions options = {});
     // Cancels what is left, waits for the workers and releases every frame not taken.
     ~SequenceRender();
     SequenceRender(const SequenceRender&) = delete;
@@ -71,12 +76,14 @@ public:
 private:
     class Turn;
     void Work();
-    int32_t Ring(size_t index) const { return static_cast<int32_t>(index % ring_.size()); }
+    int32_t Ring(size_t index) const { return static_cast<int32_t>(index % ring_->size()); }
 
     ProjektInfo* project_;
     VideoFrameFormat format_;
     IQZVideoAllocator* allocator_ = nullptr;
-    std::vector<int32_t> positions_;
+    struct PositionsKind;
+    struct RingKind;
+    SpareVector<int32_t, PositionsKind> positions_;
     bool started_ = false;
 
     std::mutex lock_;
@@ -85,7 +92,7 @@ private:
         bool done = false;
         IQZVideoFrame* frame = nullptr;
     };
-    std::vector<Slot> ring_;  // frame i at i % size
+    SpareVector<Slot, RingKind> ring_;  // frame i at i % size
     size_t nextToRender_ = 0;
     size_t nextToTake_ = 0;
     size_t readTurn_ = 0;  // the frame whose layers may be read now

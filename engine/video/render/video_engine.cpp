@@ -720,9 +720,12 @@ bool CopiesOntoBlack(IQZVideoFrame* source, const Entry& layer, const VideoFrame
         const int32_t type = GetVideoMixType(layer.object);
         if (type != kMixTypeAdd && type != kMixTypeOver) return false;
     }
-    VideoFrameFormat own;  // the result keeps the render's aspect
-    if (FAILED(source->GetFormat(&own)) || own.aspectNumerator != format.aspectNumerator ||
-        own.aspectDenominator != format.aspectDenominator)
+    // The result keeps the render's aspect: a frame of another aspect takes
+    // it when it becomes the result, which a pool's wrapper cannot.
+    VideoFrameFormat own;
+    if (FAILED(source->GetFormat(&own)) ||
+        ((own.aspectNumerator != format.aspectNumerator || own.aspectDenominator != format.aspectDenominator) &&
+         dynamic_cast<CQZVideoFrame*>(source) == nullptr))
         return false;
     DibRect valid{};
     source->GetValidRect(&valid);
@@ -996,7 +999,8 @@ IQZVideoFrame* RenderEntries(std::vector<Entry>& list, int32_t position, const V
         if (source == nullptr) continue;
         // A picture its reader shared and has let go of since is this render's own.
         const bool own = ClaimSharedPicture(source) || IsSoleHolder(source);
-        if (!drawn && !movesOnly && own && CopiesOntoBlack(source, layers[i], format)) {
+        if (!drawn && !movesOnly && own && CopiesOntoBlack(source, layers[i], format) &&
+            SetAllocatorFrameAspectOf(source, format)) {
             // What the bottom layer draws is its frame itself: that frame, no copy, is the result.
             if (result != nullptr) result->Release();
             result = source;

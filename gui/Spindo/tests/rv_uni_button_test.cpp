@@ -49,6 +49,9 @@ protected:
         ASSERT_TRUE(up_->Create(200, 100, 24, 0));
         down_ = std::make_unique<CDIB>();
         ASSERT_TRUE(down_->Create(200, 100, 24, 0));
+        // A new picture's pixels are not cleared: the tests read them black.
+        std::memset(up_->Pixels(), 0, static_cast<size_t>(up_->GetImageSize()));
+        std::memset(down_->Pixels(), 0, static_cast<size_t>(down_->GetImageSize()));
     }
     void TearDown() override {
         button_.reset();

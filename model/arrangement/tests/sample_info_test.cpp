@@ -124,7 +124,7 @@ TEST_F(SampleTest, StereoRamSampleIsSplitIntoBlocks) {
     EXPECT_EQ(si->si_Colors[0], 255);
     EXPECT_EQ(si->si_Colors[3], 255);
     EXPECT_EQ(si->si_EffectLevel, 32767);
-    EXPECT_EQ(si->si_TrackValue, -1);
+    EXPECT_EQ(si->si_EditedCurve, -1);
     EXPECT_EQ(si->si_TrackValue2, 4);
     EXPECT_EQ(si->si_TrackFlags, SI_TRACK_FLAGS_INITIAL);
     EXPECT_EQ(si->si_Overview, nullptr);

@@ -522,6 +522,30 @@ TEST_F(ProjectFileTest, MissingMediaAreSkippedOrReplacedByTheChosenFile) {
     PlayListEntry* object = ListFirstAs<PlayListEntry>(&ListItems<SampleInfo>(&back->pi_SampleInfoList)[1]->si_PlayListEntryList);
     ASSERT_NE(object, nullptr);
     EXPECT_STREQ(object->ple_Projekt->pi_FileName, "moved.wav");
+    DeleteProjekt(back);
+    CloseUnusedWaveProjekte();
+
+    // Put back while the question is open and retried: the file is looked
+    // for again, not taken as missing from before the question.
+    struct PutBack : IProjectFileLoadServices {
+        std::string from, to;
+        int asked = 0;
+        HRESULT AskForMissingFile(std::string&, const std::string&, int32_t, int32_t, ProjektInfo*, int32_t) override {
+            if (++asked > 1) return kLoadSkipAll;
+            std::filesystem::rename(from, to);
+            return kLoadRetry;
+        }
+    } putBack;
+    putBack.from = moved;
+    putBack.to = waveB_;
+    SetProjectFileLoadServices(&putBack);
+    back = LoadVirtualProjectFile(path_);
+    SetProjectFileLoadServices(nullptr);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(putBack.asked, 1);
+    object = ListFirstAs<PlayListEntry>(&ListItems<SampleInfo>(&back->pi_SampleInfoList)[1]->si_PlayListEntryList);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->ple_Projekt->pi_FileName, std::filesystem::path(waveB_).filename().string());
 }
 
 // Saving through the model: a failed save keeps the old file, the change

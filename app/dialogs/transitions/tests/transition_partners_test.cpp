@@ -206,6 +206,8 @@ TEST_F(TransitionPartnersTest, EmptyTracksMoveIntoPlaceAtMostThree) {
     const std::vector<SampleInfo*> expected = {before[0], before[4], before[5], before[1], before[2], before[3]};
     EXPECT_EQ(after, expected);
     EXPECT_EQ(movie_->pi_SampleInfoCount, 6);
+    // Each track's number is its new place, as the ripple and the views look tracks up by it.
+    for (int32_t i = 0; i < static_cast<int32_t>(after.size()); ++i) EXPECT_EQ(after[i]->si_TrackNumber, i) << i;
     EXPECT_EQ(recorder_.calls, (std::vector<std::string>{"mixer begin", "mixer end", "views", "redraw"}));
 
     // Tracks to move that hold objects, or a transition in the project: refused.

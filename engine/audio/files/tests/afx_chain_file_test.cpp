@@ -22,6 +22,8 @@
 #include "engine/audio/files/effect_type_filter.h"
 #include "engine/audio/files/tests/settings_test_effect.h"
 #include "engine/audio/files/tests/settings_files_installed.h"
+#include "engine/audio/parameters/effect_parameter.h"
+#include "platform/base/byte_order.h"
 #include "platform/base/tests/file_bytes.h"
 #include "platform/base/tests/program_folder.h"
 
@@ -167,6 +169,57 @@ TEST_F(AfxFiles, SavedBytesStayThoseOfTheFirstWriter) {
         const std::vector<char> bytes = FileBytes();
         EXPECT_EQ(fnv(bytes), c.hash) << "size " << bytes.size() << std::hex << " 0x" << fnv(bytes);
     }
+}
+
+// Each stored parameter record holds what the questions by its id answer:
+// with two parameters of one id both records carry the first one's name,
+// range, value and link, and an id whose first parameter is not stored is
+// left out for every parameter of it.
+TEST_F(AfxFiles, ParameterRecordsHoldWhatTheirIdAnswers) {
+    MakeSource();
+    SettingsTestEffect* e = Member(slots_[0], 0);
+    ASSERT_EQ(e->AddParameter(1, "second one", -4.0f, 4.0f, 2.0f, 0), 0);  // a second parameter of id 1
+    ASSERT_EQ(e->AddParameter(41, "hidden", 0.0f, 1.0f, 0.5f, kParamNotStored), 0);
+    ASSERT_EQ(e->AddParameter(41, "shown twin", 0.0f, 1.0f, 0.5f, 0), 0);
+    for (int32_t id = 100; id < 160; ++id) {
+        ASSERT_EQ(e->AddParameter(id, "many", 0.0f, 10.0f, 1.0f, 0), 0);
+        e->SetParameterValue(id, static_cast<float>(id % 7), false, true);
+        e->SetParameterLinkValue(id, id * 3);
+    }
+    // The records as the questions by id give them, in list order.
+    std::vector<std::vector<char>> expected;
+    for (int32_t i = 0; i < e->GetParameterCount(); ++i) {
+        const int32_t id = e->GetParameterId(i);
+        if (e->TestParameterFlags(id, kParamNotStored)) continue;
+        struct {
+            int32_t id;
+            char name[20];
+            float min, max, def, value;
+            int32_t link;
+        } r{};
+        r.id = id;
+        ASSERT_NE(e->GetParameterRange(id, &r.min, &r.max, &r.def), 0);
+        std::strncpy(r.name, e->GetParameterName(id), 18);
+        r.value = e->GetParameterValue(id);
+        r.link = e->GetParameterLinkValue(id);
+        static_assert(sizeof r == 44);
+        const char* b = reinterpret_cast<const char*>(&r);
+        expected.emplace_back(b, b + sizeof r);
+    }
+    ASSERT_EQ(SaveChainsToEffectFile(path_.c_str(), slots_, 1, false), 1);
+    // The first member's "AFXP" chunks, up to its "AFXE" list's end.
+    const std::vector<char> bytes = FileBytes();
+    std::vector<std::vector<char>> stored;
+    const std::string text(bytes.begin(), bytes.end());
+    const size_t first = text.find("AFXP");
+    ASSERT_NE(first, std::string::npos);
+    for (size_t at = first; at + 8 + 44 <= text.size() && text.compare(at, 4, "AFXP") == 0;
+         at += 8 + ((plat::LoadLe32(&text[at + 4]) + 1) & ~1u)) {
+        ASSERT_EQ(plat::LoadLe32(&text[at + 4]), 44u);
+        stored.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                            bytes.begin() + static_cast<std::ptrdiff_t>(at + 8 + 44));
+    }
+    EXPECT_EQ(stored, expected);
 }
 
 TEST_F(AfxFiles, FilteredLoadReplacesOnlyMembersOfListedFamilies) {

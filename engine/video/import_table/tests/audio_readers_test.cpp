@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -757,10 +758,13 @@ TEST_F(AudioReaders, Mp3MatchesTheFfmpegProgramAtEveryPosition) {
         EXPECT_EQ(info.format.channels, c.channels);
         const std::vector<int16_t> all = ReadAt(*reader, 0, static_cast<size_t>(info.lengthFrames), c.channels);
 
-        // The delay: where a stretch of the program's samples lies in ours.
-        const auto differenceAt = [&](const std::vector<int16_t>& ours, size_t oursFrom, size_t toolFrom, size_t n) {
+        // The delay: where a stretch of the program's samples lies in ours. The
+        // largest difference, or the first that reaches `enough` (the search
+        // needs no more to know that a stretch is not the best).
+        const auto differenceAt = [&](const std::vector<int16_t>& ours, size_t oursFrom, size_t toolFrom, size_t n,
+                                      int enough = INT_MAX) {
             int worst = 0;
-            for (size_t i = 0; i < n * c.channels; ++i)
+            for (size_t i = 0; i < n * c.channels && worst < enough; ++i)
                 worst = std::max(worst, std::abs(ours[oursFrom * c.channels + i] - tool[toolFrom * c.channels + i]));
             return worst;
         };
@@ -768,7 +772,7 @@ TEST_F(AudioReaders, Mp3MatchesTheFfmpegProgramAtEveryPosition) {
         size_t delay = 0;
         int best = 1 << 30;
         for (size_t d = 0; d < 4000 && probe + d + 2048 <= all.size() / c.channels; ++d) {
-            const int worst = differenceAt(all, probe + d, probe, 2048);
+            const int worst = differenceAt(all, probe + d, probe, 2048, best);
             if (worst < best) best = worst, delay = d;
         }
         ASSERT_LE(best, 2);

@@ -153,8 +153,8 @@ TEST(MixPrimitives, VectorRowsGiveThePlainBytesForEveryMixLevelAndRegion) {
             for (int i = 0; i < 3; ++i) regions.push_back(RandomRegion(rng, w, rows));
             for (const int32_t level : {0, 1, 128, 255, 256}) {
                 for (const DibRect& r : regions) {
+                    const MixScene start(w, rows, static_cast<uint32_t>(level + r.left * 7 + r.top));
                     for (const auto& c : cases) {
-                        const MixScene start(w, rows, static_cast<uint32_t>(level + r.left * 7 + r.top));
                         MixScene plain = start, vec = start;
                         ForceKernelVariant(KernelVariant::Plain);
                         c.run(plain, r, level);
@@ -174,8 +174,22 @@ TEST(MixPrimitives, VectorRowsGiveThePlainBytesForEveryMixLevelAndRegion) {
 // every alpha against every destination byte, for sources across the range.
 TEST(MixPrimitives, AlphaRowsAgreeForEveryAlphaAndDestinationByte) {
     using namespace vidcraft::video::mixing;
-    std::vector<uint8_t> alpha(256), plain(3 * 256), vec(3 * 256), source(3 * 256);
+    std::vector<uint8_t> alpha(256), plain(3 * 256), vec(3 * 256);
     for (int i = 0; i < 256; ++i) alpha[i] = static_cast<uint8_t>(i);
+    // Each destination byte's row and each source's row, made once for every case.
+    std::vector<std::vector<uint8_t>> destinations(256, std::vector<uint8_t>(3 * 256)), sources;
+    for (int d = 0; d < 256; ++d)
+        for (int x = 0; x < 256; ++x) {
+            uint8_t* p = destinations[d].data() + 3 * x;
+            p[0] = static_cast<uint8_t>(d), p[1] = static_cast<uint8_t>(d), p[2] = static_cast<uint8_t>(255 - d);
+        }
+    for (int s = 0; s < 256; s += 17) {
+        std::vector<uint8_t>& source = sources.emplace_back(3 * 256);
+        for (int x = 0; x < 256; ++x) {
+            uint8_t* q = source.data() + 3 * x;
+            q[0] = static_cast<uint8_t>(s), q[1] = static_cast<uint8_t>(s ^ 0x55), q[2] = static_cast<uint8_t>(s);
+        }
+    }
     for (const MixKind kind : {MixKind::AlphaStraight, MixKind::AlphaPremultiplied})
         for (const bool saturate : {false, true})
             for (const int32_t level : {1, 128, 255, 256}) {
@@ -185,13 +199,8 @@ TEST(MixPrimitives, AlphaRowsAgreeForEveryAlphaAndDestinationByte) {
                 op.saturate = saturate;
                 int mismatches = 0;
                 for (int d = 0; d < 256; ++d)
-                    for (int s = 0; s < 256; s += 17) {
-                        for (int x = 0; x < 256; ++x) {
-                            uint8_t* p = plain.data() + 3 * x;
-                            p[0] = static_cast<uint8_t>(d), p[1] = static_cast<uint8_t>(d), p[2] = static_cast<uint8_t>(255 - d);
-                            uint8_t* q = source.data() + 3 * x;
-                            q[0] = static_cast<uint8_t>(s), q[1] = static_cast<uint8_t>(s ^ 0x55), q[2] = static_cast<uint8_t>(s);
-                        }
+                    for (const std::vector<uint8_t>& source : sources) {
+                        plain = destinations[d];
                         vec = plain;
                         PlainRow(op, {plain.data(), source.data(), alpha.data(), nullptr}, 0, 256);
                         VectorRow(op, {vec.data(), source.data(), alpha.data(), nullptr}, 256);
@@ -207,8 +216,8 @@ TEST(MixPrimitives, BandsGiveTheBytesOfOneThread) {
     const auto cases = MixCases();
     const int w = 301, rows = 220;
     const DibRect r{3, 5, 290, 219};
+    const MixScene start(w, rows, 11);  // the same scene for every case
     for (const auto& c : cases) {
-        const MixScene start(w, rows, 11);
         MixScene one = start, banded = start;
         vidcraft::video::mixing::SetMixBands(1);
         c.run(one, r, 200);
