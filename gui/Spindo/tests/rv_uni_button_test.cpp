@@ -393,9 +393,6 @@ TEST_F(ButtonTest, PressFlashColourServesWhileThePressIsHandled) {
 }
 
 TEST_F(ButtonTest, FontDescriptionHeightAndCloneCarryOver) {
-    // A new picture's pixels are not cleared: black, so that only the text counts as ink.
-    FillPicture(*up_, RGB(0, 0, 0));
-    FillPicture(*down_, RGB(0, 0, 0));
     Make(0);
     button_->SetText("Hg");
     button_->SetTextColor(RGB(255, 255, 255));  // on the black pictures
