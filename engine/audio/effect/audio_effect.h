@@ -179,6 +179,13 @@ public:
     int32_t GetParameterLinkValue(int32_t id);
     int32_t GetParameterLinkValueByIndex(int32_t index);
     void SetParameterLinkValue(int32_t id, int32_t value);
+    void SetParameterLinkValueByIndex(int32_t index, int32_t value);
+    // SetParameterValue for the entry at index: the change passes on to the
+    // linked objects under the entry's id. 0 for an index outside the list.
+    int32_t SetParameterValueByIndexAndPropagate(int32_t index, float value, bool announce, bool clamp);
+    // Counts the additions and removals of parameters, so that an index of
+    // the list can tell it is out of date.
+    uint32_t ParameterListVersion();
     void ResetParametersToDefault() override;
     void ResetToDefaults() override;
     void NotifyAllParametersChanged() override { OnParameterChanged(-2); }
@@ -553,6 +560,7 @@ private:
     AudioEffectInitData initData_;
     plat::RecursiveLock lock_;
     std::vector<std::unique_ptr<AudioEffectParameter>> parameters_;
+    uint32_t parameterListVersion_ = 0;  // under the parameter lock
     CMRList<CAudioParameterBuffer>* parameterBuffers_ = nullptr;
     int32_t currentPreset_[2] = {0, 0};
     CMRList<AudioEffectPreset>* presetLists_[2] = {nullptr, nullptr};

@@ -62,6 +62,7 @@ int32_t CAudioEffect::InternalAddParameter(int32_t id, const char* name, float m
     if ((id == 50 || id == 51) && EntryById(id) != nullptr) return -17;
     if (parameters_.size() >= 0x7FFF) return -2;  // the count is 16 bits
     parameters_.push_back(std::make_unique<AudioEffectParameter>(effectType_, id, name, min, max, def, flags));
+    ++parameterListVersion_;
     return 0;
 }
 
@@ -81,6 +82,7 @@ int32_t CAudioEffect::RemoveParameter(int32_t id) {
         return -2;
     }
     parameters_.erase(parameters_.begin() + index);
+    ++parameterListVersion_;
     return 0;
 }
 
@@ -168,6 +170,22 @@ int32_t CAudioEffect::SetParameterValue(int32_t id, float value, bool announce, 
     return PropagateParameterChange(this, id, previous, now, announce, 16);
 }
 
+int32_t CAudioEffect::SetParameterValueByIndexAndPropagate(int32_t index, float value, bool announce, bool clamp) {
+    float previous = 0.0f;
+    float now = 0.0f;
+    int32_t id = 0;
+    {
+        ParamLock hold(this, kLockParameters);
+        AudioEffectParameter* e = EntryByIndex(index);
+        if (e == nullptr) return 0;
+        id = e->GetId();
+        previous = e->GetValue();
+        SetParameterValueByIndex(index, value, announce, clamp);
+        now = e->GetValue();
+    }
+    return PropagateParameterChange(this, id, previous, now, announce, 16);
+}
+
 void CAudioEffect::SetParameterValueByIndex(int32_t index, float value, bool announce, bool clamp) {
     ParamLock hold(this, kLockParameters);
     if (parameters_.empty()) return;
@@ -225,6 +243,16 @@ int32_t CAudioEffect::GetParameterLinkValueByIndex(int32_t index) {
 void CAudioEffect::SetParameterLinkValue(int32_t id, int32_t value) {
     ParamLock hold(this, kLockParameters);
     if (AudioEffectParameter* e = EntryById(id)) e->SetLinkValue(value);
+}
+
+void CAudioEffect::SetParameterLinkValueByIndex(int32_t index, int32_t value) {
+    ParamLock hold(this, kLockParameters);
+    if (AudioEffectParameter* e = EntryByIndex(index)) e->SetLinkValue(value);
+}
+
+uint32_t CAudioEffect::ParameterListVersion() {
+    ParamLock hold(this, kLockParameters);
+    return parameterListVersion_;
 }
 
 void CAudioEffect::ResetParametersToDefault() {

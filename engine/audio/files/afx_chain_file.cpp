@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/audio/effect/audio_eff_chain.h"
@@ -16,6 +15,7 @@
 #include "engine/audio/chains/tempo_pitch.h"
 #include "engine/audio/parameters/effect_parameter.h"
 #include "engine/audio/effect/effect_type_family.h"
+#include "engine/audio/effect/parameter_id_index.h"
 #include "engine/audio/files/effect_type_filter.h"
 #include "engine/audio/files/effect_settings_files.h"
 #include "engine/audio/effect/effect_settings_file_services.h"
@@ -80,13 +80,12 @@ bool ReadEffectHeader(HMMIO file, MMCKINFO* list, EffectHeader* h) {
 
 // The stored record of the parameter at index; false when it is not stored
 // (or has no range, *failed then set). A record carries the fields of the
-// first parameter of its id, found through `firstOfId` instead of a walk of
-// the list per field. Called under the effect's lock.
-bool StoredParameterAt(CAudioEffect* effect, int32_t index, const std::unordered_map<int32_t, int32_t>& firstOfId,
-                       StoredParameter& p, bool& failed) {
+// first parameter of its id, found through `ids` instead of a walk of the
+// list per field. Called under the effect's lock.
+bool StoredParameterAt(CAudioEffect* effect, int32_t index, ParameterIdIndex& ids, StoredParameter& p,
+                       bool& failed) {
     const int32_t id = effect->GetParameterId(index);
-    const auto found = firstOfId.find(id);
-    const int32_t entry = found != firstOfId.end() ? found->second : -1;
+    const int32_t entry = ids.FirstIndexOf(id);
     if (effect->TestParameterFlagsByIndex(entry, kParamNotStored)) return false;
     p = StoredParameter{};
     p.id = id;
@@ -108,12 +107,10 @@ bool WriteParameters(CAudioEffect* effect, HMMIO file) {
     effect->Lock(0, true);
     const int32_t count = effect->GetParameterCount();
     records.reserve(static_cast<size_t>(std::max(count, 0)));
-    std::unordered_map<int32_t, int32_t> firstOfId;
-    firstOfId.reserve(static_cast<size_t>(std::max(count, 0)));
-    for (int32_t i = 0; i < count; ++i) firstOfId.try_emplace(effect->GetParameterId(i), i);
+    ParameterIdIndex ids(effect);
     StoredParameter p{};
     for (int32_t i = 0; !failed && i < count; ++i)
-        if (StoredParameterAt(effect, i, firstOfId, p, failed)) records.push_back(p);
+        if (StoredParameterAt(effect, i, ids, p, failed)) records.push_back(p);
     effect->Unlock(0);
     for (const StoredParameter& r : records)
         if (file->WriteChunk(kFccAFXP, &r, sizeof r) != 0) return false;
@@ -160,7 +157,8 @@ bool WriteEffectData(CAudioEffect* effect, const AfxRiffContext& ctx) {
 
 // --- Reading
 
-bool ReadParameter(CAudioEffect* effect, HMMIO file, DWORD size) {
+// A record sets the first parameter of its id, found through `index`.
+bool ReadParameter(CAudioEffect* effect, ParameterIdIndex& index, HMMIO file, DWORD size) {
     StoredParameter p{};
     const LONG bytes = size == 0 || size > sizeof p ? static_cast<LONG>(sizeof p) : static_cast<LONG>(size);
     if (mmioRead(file, &p, bytes) != bytes) return false;
@@ -169,14 +167,15 @@ bool ReadParameter(CAudioEffect* effect, HMMIO file, DWORD size) {
     if ((type == 236 || type == 237) && (p.id == 17 || p.id == 25)) return true;
     if ((type == 236 || type == 237) && p.id == 15 && p.value == 3.0f) p.value = 4.0f;
     if (type == 238 && (p.id == 76 || p.id == 86 || p.id == 96 || p.id == 106) && p.value == 3.0f) p.value = 2.0f;
+    const int32_t entry = index.FirstIndexOf(p.id);
     float min = 0, max = 0, def = 0;
-    if (effect->GetParameterRange(p.id, &min, &max, &def) == 0) return true;  // unknown here: ignored
+    if (effect->GetParameterRangeByIndex(entry, &min, &max, &def) == 0) return true;  // unknown here: ignored
     bool adopted = false;
     if (type == 41 && (min != p.min || max != p.max || def != p.def))
-        adopted = effect->SetParameterRange(p.id, p.min, p.max, p.def) != 0;
-    if (adopted || effect->GetParameterValue(p.id) != p.value)
-        effect->SetParameterValue(p.id, p.value, type != 150, true);
-    effect->SetParameterLinkValue(p.id, p.link);
+        adopted = effect->SetParameterRangeByIndex(entry, p.min, p.max, p.def) != 0;
+    if (adopted || effect->GetParameterValueByIndex(entry) != p.value)
+        effect->SetParameterValueByIndexAndPropagate(entry, p.value, type != 150, true);
+    effect->SetParameterLinkValueByIndex(entry, p.link);
     return true;
 }
 
@@ -280,10 +279,11 @@ int32_t ReadEffectRiffSettings(CAudioEffect* effect, void* riff) {
     const bool chain = IsChainKind(effect);
     const bool compound = effect->GetEffectKind() == kEffectKindCompound;
     bool ok = true;
+    ParameterIdIndex index(effect);
     MMCKINFO ck{};
     while (ok && mmioDescend(file, &ck, &data, 0) == 0) {
         if (ck.ckid == kFccAFXP) {
-            ok = ReadParameter(effect, file, ck.cksize);
+            ok = ReadParameter(effect, index, file, ck.cksize);
         } else if (ck.ckid == FOURCC_LIST && ck.fccType == kFccFXUL) {
             ok = ReadUserData(effect, file, &ck);
         } else if (ck.ckid == FOURCC_LIST && ck.fccType == kFccAFXE && chain) {

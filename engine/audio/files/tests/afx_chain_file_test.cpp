@@ -222,6 +222,56 @@ TEST_F(AfxFiles, ParameterRecordsHoldWhatTheirIdAnswers) {
     EXPECT_EQ(stored, expected);
 }
 
+// A test effect with a second parameter of id 1, a removable one (99) that
+// a change of "Drive" takes away while `dropOnDrive` is set, and 60 more
+// after it, whose places then move down by one.
+class WideTestEffect : public SettingsTestEffect {
+public:
+    WideTestEffect(int32_t type, const AudioEffectInitData* init) : SettingsTestEffect(type, init) {
+        AddParameter(1, "second one", -4.0f, 4.0f, 2.0f, 0);
+        AddParameter(99, "goes away", 0.0f, 1.0f, 0.5f, kParamRemovable);
+        for (int32_t id = 100; id < 160; ++id) AddParameter(id, "many", 0.0f, 10.0f, 1.0f, 0);
+    }
+    int32_t OnBeforeParameterChange(int32_t id, float) override {
+        if (dropOnDrive && id == 1) RemoveParameter(99);
+        return 0;
+    }
+    static inline bool dropOnDrive = false;
+};
+
+CAudioEffect* MakeWideTestEffect(int32_t type, AudioEffectInitData* init) { return new WideTestEffect(type, init); }
+
+TEST_F(AfxFiles, LoadedRecordsSetTheFirstParameterOfTheirId) {
+    RegisterBuiltInEffect(24, &MakeWideTestEffect);
+    WideTestEffect::dropOnDrive = false;
+    MakeSource();
+    SettingsTestEffect* e = Member(slots_[0], 0);
+    ASSERT_NE(dynamic_cast<WideTestEffect*>(e), nullptr);
+    e->SetParameterLinkValue(1, 5);
+    e->SetParameterValueByIndex(3, -3.0f, false, true);  // the second parameter of id 1
+    for (int32_t id = 100; id < 160; ++id) {
+        e->SetParameterValue(id, static_cast<float>(id % 7), false, true);
+        e->SetParameterLinkValue(id, id * 3);
+    }
+    ASSERT_EQ(SaveChainsToEffectFile(path_.c_str(), slots_, 1, false), 1);
+
+    WideTestEffect::dropOnDrive = true;  // the first record takes parameter 99 away
+    ASSERT_EQ(LoadChainsFromEffectFile(path_.c_str(), loaded_, 1, nullptr), 1);
+    WideTestEffect::dropOnDrive = false;
+    SettingsTestEffect* l = Member(loaded_[0], 0);
+    ASSERT_NE(l, nullptr);
+    ASSERT_EQ(l->GetParameterCount(), 64);
+    EXPECT_EQ(l->GetParameterValueByIndex(0), 1.5f);
+    EXPECT_EQ(l->GetParameterLinkValueByIndex(0), 5);
+    EXPECT_EQ(l->GetParameterValueByIndex(3), 2.0f);  // both records of id 1 set the first one
+    for (int32_t i = 4; i < 64; ++i) {
+        const int32_t id = l->GetParameterId(i);
+        ASSERT_EQ(id, 96 + i);
+        EXPECT_EQ(l->GetParameterValueByIndex(i), static_cast<float>(id % 7)) << id;
+        EXPECT_EQ(l->GetParameterLinkValueByIndex(i), id * 3) << id;
+    }
+}
+
 TEST_F(AfxFiles, FilteredLoadReplacesOnlyMembersOfListedFamilies) {
     MakeSource();
     ASSERT_EQ(SaveChainsToEffectFile(path_.c_str(), slots_, 1, false), 1);
