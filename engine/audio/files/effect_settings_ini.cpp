@@ -10,6 +10,7 @@
 
 #include "engine/audio/effect/audio_effect.h"
 #include "engine/audio/effect/audio_effect_services.h"
+#include "engine/audio/effect/parameter_id_index.h"
 #include "engine/audio/parameters/audio_parameter_buffer.h"
 #include "engine/audio/parameters/effect_parameter.h"
 #include "platform/config/profile.h"
@@ -91,31 +92,34 @@ bool ParseInt(const char*& p, const char* end, int32_t* value) {
     return true;
 }
 
-}  // namespace
-
-int32_t SaveParameterToIni(CAudioEffect* effect, const char* file, const char* section, int32_t index) {
-    if (effect == nullptr || file == nullptr || section == nullptr) return 0;
+// The parameter at index stands for the first parameter of its id (found
+// through `ids`), which answers every question.
+int32_t SaveParameterWith(CAudioEffect* effect, const char* file, const char* section, int32_t index,
+                          ParameterIdIndex& ids) {
     const int32_t id = ParameterId(effect, index);
-    if (effect->TestParameterFlags(id, kParamNotStored)) return 1;
+    const int32_t entry = ids.FirstIndexOf(id);
+    if (effect->TestParameterFlagsByIndex(entry, kParamNotStored)) return 1;
     float min = 0, max = 0, def = 0;
-    if (effect->GetParameterRange(id, &min, &max, &def) == 0) return 0;
+    if (effect->GetParameterRangeByIndex(entry, &min, &max, &def) == 0) return 0;
     // The C locale whatever the user's: a comma decimal would split the value.
     char number[64];
     const auto result = std::to_chars(number, number + sizeof number,
-                                      static_cast<double>(effect->GetParameterValue(id)), std::chars_format::fixed, 6);
+                                      static_cast<double>(effect->GetParameterValueByIndex(entry)),
+                                      std::chars_format::fixed, 6);
     std::string value(number, result.ptr);
-    value += "," + std::to_string(effect->GetParameterLinkValue(id)) + ",";
-    const char* name = effect->GetParameterName(id);
+    value += "," + std::to_string(effect->GetParameterLinkValueByIndex(entry)) + ",";
+    const char* name = effect->GetParameterNameByIndex(entry);
     if (name != nullptr) value += std::string(name).substr(0, 19);
     return WriteEntry(file, section, Key("P%04d", id), value) ? 1 : 0;
 }
 
-int32_t LoadParameterFromIni(CAudioEffect* effect, const char* file, const char* section, int32_t index) {
-    if (effect == nullptr || file == nullptr || section == nullptr) return 0;
+int32_t LoadParameterWith(CAudioEffect* effect, const char* file, const char* section, int32_t index,
+                          ParameterIdIndex& ids) {
     const int32_t id = ParameterId(effect, index);
-    if (effect->TestParameterFlags(id, kParamNotStored)) return 1;
+    const int32_t entry = ids.FirstIndexOf(id);
+    if (effect->TestParameterFlagsByIndex(entry, kParamNotStored)) return 1;
     float min = 0, max = 0, def = 0;
-    if (effect->GetParameterRange(id, &min, &max, &def) == 0) return 0;
+    if (effect->GetParameterRangeByIndex(entry, &min, &max, &def) == 0) return 0;
     const std::string text = ReadEntry(file, section, Key("P%04d", id), 199);
     float value = def;
     int32_t link = 0;
@@ -130,9 +134,23 @@ int32_t LoadParameterFromIni(CAudioEffect* effect, const char* file, const char*
             if (std::from_chars(parsed.ptr + 1, end, link).ec != std::errc()) link = 0;
         }
     }
-    effect->SetParameterValue(id, value, true, true);
-    effect->SetParameterLinkValue(id, link);
+    effect->SetParameterValueByIndexAndPropagate(entry, value, true, true);
+    effect->SetParameterLinkValueByIndex(entry, link);
     return 1;
+}
+
+}  // namespace
+
+int32_t SaveParameterToIni(CAudioEffect* effect, const char* file, const char* section, int32_t index) {
+    if (effect == nullptr || file == nullptr || section == nullptr) return 0;
+    ParameterIdIndex ids(effect);
+    return SaveParameterWith(effect, file, section, index, ids);
+}
+
+int32_t LoadParameterFromIni(CAudioEffect* effect, const char* file, const char* section, int32_t index) {
+    if (effect == nullptr || file == nullptr || section == nullptr) return 0;
+    ParameterIdIndex ids(effect);
+    return LoadParameterWith(effect, file, section, index, ids);
 }
 
 int32_t SaveParameterBufferToIni(CAudioEffect* /*effect*/, const char* file, const char* section,
@@ -231,15 +249,16 @@ int32_t LoadParameterBufferFromIni(CAudioEffect* /*effect*/, const char* file, c
 
 namespace {
 
-using ParameterFn = int32_t (*)(CAudioEffect*, const char*, const char*, int32_t);
+using ParameterFn = int32_t (*)(CAudioEffect*, const char*, const char*, int32_t, ParameterIdIndex&);
 using BufferFn = int32_t (*)(CAudioEffect*, const char*, const char*, CAudioParameterBuffer*);
 
 // Every parameter while all succeed, then every buffer (all of them, under
 // the buffer list lock); the AND of the results.
 int32_t ForAllSettings(CAudioEffect* effect, const char* file, const char* section, int32_t result,
                        ParameterFn parameter, BufferFn buffer) {
+    ParameterIdIndex ids(effect);
     for (int32_t i = 0; result != 0 && i < effect->GetParameterCount(); ++i)
-        result &= parameter(effect, file, section, i) != 0 ? 1 : 0;
+        result &= parameter(effect, file, section, i, ids) != 0 ? 1 : 0;
     effect->LockParameterBuffers();
     for (CAudioParameterBuffer* b = effect->FindParameterBuffer(-10); b != nullptr;
          b = effect->FindParameterBuffer(-9)) {
@@ -255,11 +274,11 @@ int32_t ForAllSettings(CAudioEffect* effect, const char* file, const char* secti
 int32_t SaveEffectSettingsToIni(CAudioEffect* effect, const char* file, const char* section) {
     if (effect == nullptr || file == nullptr || section == nullptr) return 0;
     const int32_t start = effect->UserSettingsHook(1) != 0 ? 1 : 0;
-    return ForAllSettings(effect, file, section, start, &SaveParameterToIni, &SaveParameterBufferToIni);
+    return ForAllSettings(effect, file, section, start, &SaveParameterWith, &SaveParameterBufferToIni);
 }
 
 int32_t LoadEffectSettingsFromIni(CAudioEffect* effect, const char* file, const char* section) {
     if (effect == nullptr || file == nullptr || section == nullptr) return 0;
-    const int32_t result = ForAllSettings(effect, file, section, 1, &LoadParameterFromIni, &LoadParameterBufferFromIni);
+    const int32_t result = ForAllSettings(effect, file, section, 1, &LoadParameterWith, &LoadParameterBufferFromIni);
     return result != 0 && effect->UserSettingsHook(0) != 0 ? 1 : 0;
 }

@@ -113,6 +113,47 @@ TEST(EffectSettingsIni, EverythingRoundTripsIntoAFreshEffect) {
     EXPECT_EQ(settings_test::BufferText(target.e, settings_test::kTitleId), "xyz");
 }
 
+// An effect whose list holds two parameters of id 1 and of id 41 (the first
+// of 41 not stored) and 60 more; an entry is what the questions by id answer.
+TEST(EffectSettingsIni, EntriesAnswerForTheFirstParameterOfTheirId) {
+    const auto widen = [](SettingsTestEffect* e) {
+        ASSERT_EQ(e->AddParameter(1, "second one", -4.0f, 4.0f, 2.0f, 0), 0);
+        ASSERT_EQ(e->AddParameter(41, "hidden", 0.0f, 1.0f, 0.5f, kParamNotStored), 0);
+        ASSERT_EQ(e->AddParameter(41, "shown twin", 0.0f, 1.0f, 0.25f, 0), 0);
+        for (int32_t id = 100; id < 160; ++id) ASSERT_EQ(e->AddParameter(id, "many", 0.0f, 10.0f, 1.0f, 0), 0);
+    };
+    IniFile ini;
+    Effect source;
+    widen(source.e);
+    source->SetParameterValue(1, 7.125f, false, true);
+    source->SetParameterLinkValue(1, 4);
+    source->SetParameterValueByIndex(3, -3.0f, false, true);
+    for (int32_t id = 100; id < 160; ++id) {
+        source->SetParameterValue(id, static_cast<float>(id % 7), false, true);
+        source->SetParameterLinkValue(id, id * 3);
+    }
+    ASSERT_NE(SaveEffectSettingsToIni(source.e, ini.path.c_str(), "Fx"), 0);
+    EXPECT_EQ(ini.Get("P0001"), "7.125000,4,Drive");
+    EXPECT_EQ(ini.Get("P0041"), "");
+    for (int32_t id = 100; id < 160; ++id) {
+        const std::string key = "P0" + std::to_string(id);
+        EXPECT_EQ(ini.Get(key.c_str()), std::to_string(id % 7) + ".000000," + std::to_string(id * 3) + ",many");
+    }
+
+    Effect target;
+    widen(target.e);
+    ASSERT_NE(LoadEffectSettingsFromIni(target.e, ini.path.c_str(), "Fx"), 0);
+    EXPECT_EQ(target->GetParameterValueByIndex(0), 7.125f);
+    EXPECT_EQ(target->GetParameterLinkValueByIndex(0), 4);
+    EXPECT_EQ(target->GetParameterValueByIndex(3), 2.0f);  // the second of id 1 is never asked
+    EXPECT_EQ(target->GetParameterValueByIndex(5), 0.25f);
+    for (int32_t i = 6; i < target->GetParameterCount(); ++i) {
+        const int32_t id = target->GetParameterId(i);
+        EXPECT_EQ(target->GetParameterValueByIndex(i), static_cast<float>(id % 7)) << id;
+        EXPECT_EQ(target->GetParameterLinkValueByIndex(i), id * 3) << id;
+    }
+}
+
 TEST(EffectSettingsIni, MissingAndDamagedEntries) {
     const std::vector<float> initial = settings_test::BufferFloats(Effect().e, settings_test::kCurveId);
     struct Case {
