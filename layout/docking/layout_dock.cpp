@@ -306,6 +306,13 @@ void CLayoutDock::CaptureLayout() {
     RebuildAdjacency();
 }
 
+void CLayoutDock::ForgetWindow(const CLayoutWnd* window) {
+    CLayoutWnd* key = const_cast<CLayoutWnd*>(window);
+    m_lastClientRects.erase(key);
+    m_lastPositions.erase(key);
+    m_relativeRects.erase(key);
+}
+
 void CLayoutDock::BeginDrag(CLayoutWnd* window, WPARAM, LPARAM) {
     const HWND h = HwndOf(window);
     if (h == nullptr) return;

@@ -103,6 +103,9 @@ public:
     // Takes the present arrangement: last client rectangles and positions,
     // rectangles relative to the MDI client, the edge graph.
     void CaptureLayout();
+    // Drops what was kept about a window that goes away, so a window made
+    // later at the same address starts afresh.
+    void ForgetWindow(const CLayoutWnd* window);
 
     void BeginDrag(CLayoutWnd* window, WPARAM wParam, LPARAM lParam) override;
     void EndDrag(CLayoutWnd* window, WPARAM wParam, LPARAM lParam) override;

@@ -10,6 +10,7 @@
 #include "core/messages/message_box.h"
 #include "core/text/string_table.h"
 #include "engine/video/transitions/transition_files.h"
+#include "layout/docking/layout_dock.h"
 #include "layout/records/layout_files.h"
 #include "model/arrangement/project_info.h"
 #include "model/records/project_services.h"
@@ -714,6 +715,8 @@ void CLayoutWndManager::UnregisterWindow(CLayoutWnd* window) {
     if (window == nullptr) return;
     if (IsWindowRegistered(window))
         for (const auto& layout : m_layouts) layout->NotifyWindowBeforeSave(window->GetLayoutID());
+    for (const auto& layout : m_layouts)
+        if (CLayoutDock* dock = layout->GetDock()) dock->ForgetWindow(window);
     m_windows.erase(std::remove(m_windows.begin(), m_windows.end(), window), m_windows.end());
     if (m_activeWindow == window) m_activeWindow = nullptr;
 }

@@ -413,6 +413,17 @@ TEST_F(LayoutDockTest, CapturingAgainForgetsWindowsThatWentAway) {
     EXPECT_EQ(dock.GetDockInfo().EdgesOf(kBin), nullptr);
 }
 
+TEST_F(LayoutDockTest, AForgottenWindowKeepsNothingForAWindowMadeLaterAtItsAddress) {
+    Add(kMain, {0, 0, 1000, 800});
+    Add(kMdi, {0, 0, 800, 600});
+    CDockWnd& loose = Add(kExplorer, {400, 100, 600, 300});
+    dock.CaptureLayout();
+    CLayoutDock::CDblRect d;
+    ASSERT_TRUE(dock.GetRelativeRect(&loose, &d));
+    dock.ForgetWindow(&loose);
+    EXPECT_FALSE(dock.GetRelativeRect(&loose, &d));
+}
+
 TEST_F(LayoutDockTest, RestoringTheMainFrameFromMinimisedLeavesFloatingWindowsWhereTheyWere) {
     CDockWnd& main = Add(kMain, {0, 0, 1000, 800});
     // The MDI client is the frame's child; the frame's own layout sizes it.
