@@ -1,5 +1,6 @@
 #include "gui/controls/base/visibility_mask.h"
 
+#include <climits>
 #include <new>
 #include <utility>
 
@@ -26,7 +27,7 @@ void CVisibilityMask::ResetMask() {
 
 bool CVisibilityMask::Allocate(int width, int height) {
     ResetMask();
-    if (width <= 0 || height <= 0) return false;
+    if (width <= 0 || height <= 0 || width > INT_MAX - 15) return false;
     const int rowBits = (width + 15) / 16 * 16;
     try {
         bits_.assign(static_cast<size_t>(MaskRowBytes(rowBits)) * static_cast<size_t>(height), 0);
@@ -112,7 +113,7 @@ bool CVisibilityMask::CreateMaskBitmap() {
 }
 
 void CVisibilityMask::ResizeMask(int width, int height) {
-    if (bitmap_ == nullptr || width <= 0 || height <= 0 || width_ <= 0 || height_ <= 0) return;
+    if (bitmap_ == nullptr || width <= 0 || width > INT_MAX - 15 || height <= 0 || width_ <= 0 || height_ <= 0) return;
     const int newRowBits = (width + 15) / 16 * 16;
     std::vector<uint8_t> resized;
     try {

@@ -1,6 +1,7 @@
 // Visibility masks from key colours and alpha bytes, their bitmap and resizing.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 
 #include "engine/video/bitmaps/qz_dib.h"
@@ -111,7 +112,7 @@ TEST(VisibilityMask, ResizingNeedsTheBitmapAndSamplesInsideTheOldWidth) {
     EXPECT_EQ(mask.GetMaskBitmap(), first);
 
     // Refused sizes change nothing.
-    for (const auto& [w, h] : {std::pair{17, -3}, std::pair{17, 0}, std::pair{0, 4}, std::pair{-1, 4}}) {
+    for (const auto& [w, h] : {std::pair{17, -3}, std::pair{17, 0}, std::pair{0, 4}, std::pair{-1, 4}, std::pair{INT_MAX, 4}}) {
         mask.ResizeMask(w, h);
         EXPECT_EQ(mask.Width(), 16) << w << "," << h;
         EXPECT_EQ(mask.Height(), 4) << w << "," << h;
