@@ -60,7 +60,7 @@ ON_MESSAGE(WM_CAPTURECHANGED, OnCaptureChangedMessage)
 ON_MESSAGE(WM_KEYDOWN, OnKeyDownButton)
 END_MESSAGE_MAP()
 
-CQZ_UniButton::CQZ_UniButton() = default;
+CQZ_UniButton::CQZ_UniButton() : surface_(MakeControlSurface()) {}
 
 CQZ_UniButton::~CQZ_UniButton() {
     if (m_hWnd != nullptr) DestroyWindow();
@@ -519,33 +519,34 @@ int64_t CQZ_UniButton::ChooseMarkerColor() {
 void CQZ_UniButton::UpdateLook(CDC* dc, const RECT& rect) {
     if (rect.right - rect.left <= 1 && rect.bottom - rect.top <= 1) return;
     if (!drawing_ || IsDesignDirty() == 0) return;
-    renderContext_.BeginDraw(dc);
+    if (!surface_) return;
+    IQZMemoryRC& context = surface_->Begin(dc);
     const uint32_t state = GetDesignState();
     const bool focused = m_hWnd != nullptr && ::GetFocus() == m_hWnd;
     if ((state & kButtonEnabled) == 0) {
-        drawing_->ShowDisabled(renderContext_, *this);
+        drawing_->ShowDisabled(context, *this);
     } else if ((state & (kButtonPressed | kButtonChecked)) != 0) {
-        drawing_->ShowPressed(renderContext_, *this);
+        drawing_->ShowPressed(context, *this);
     } else if (!HasEx(QZB_XFLG_MOUSEOVERFOCUS) || !focused) {
         const SmartPointer<CQZ_DIB> hover = drawing_->GetMouseOverDIB();
         const SmartPointer<CQZ_DIB> standard = drawing_->GetStandardDIB();
         const bool hovered = (state & kButtonHovered) != 0 && hover && hover->IsUsable();
         const bool stateFace = HasEx(QZB_XFLG_USESTATEDIBS) && drawing_->GetFaceIndex() != 0 && standard &&
                                standard->IsUsable();
-        if (hovered && !stateFace) drawing_->ShowHover(renderContext_, *this);
-        else drawing_->ShowNormal(renderContext_, *this);
+        if (hovered && !stateFace) drawing_->ShowHover(context, *this);
+        else drawing_->ShowNormal(context, *this);
     } else {
-        drawing_->ShowHover(renderContext_, *this);
+        drawing_->ShowHover(context, *this);
     }
-    renderContext_.EndDraw();
+    surface_->End();
 }
 
 LRESULT CQZ_UniButton::OnPaintMessage(WPARAM, LPARAM) {
     CPaintDC dc(this);
     const RECT client = Client();
-    if (!drawing_) return 0;  // nothing to paint with
+    if (!drawing_ || !surface_) return 0;  // nothing to paint with
     UpdateLook(&dc, client);
-    renderContext_.Draw(&dc, &client, nullptr);
+    surface_->CopyTo(&dc, client);
     if (AreGuiAnimationsEnabled()) paintedSinceLastFrame_ = true;
     return 0;
 }
@@ -565,7 +566,7 @@ void CQZ_UniButton::RedrawRect(const RECT* rect, bool erase) {
 void CQZ_UniButton::MarkDesignDirty() {
     CQZ_SimpleControl::MarkDesignDirty();
     const CQZSize<int> size = GetSize();
-    renderContext_.SetSize(size.cx, size.cy);
+    if (surface_) surface_->Resize(size.cx, size.cy);
     if (m_hWnd != nullptr && drawing_) {
         CClientDC dc(this);
         UpdateLook(&dc, Client());
@@ -721,7 +722,7 @@ LRESULT CQZ_UniButton::OnDestroyMessage(WPARAM wParam, LPARAM lParam) {
 LRESULT CQZ_UniButton::OnSizeButton(WPARAM wParam, LPARAM lParam) {
     const LRESULT result = OnSizeMessage(wParam, lParam);
     const CQZSize<int> size = GetSize();
-    renderContext_.SetSize(size.cx, size.cy);
+    if (surface_) surface_->Resize(size.cx, size.cy);
     if (drawing_) drawing_->Invalidate(*this);
     Redraw(1);
     return result;

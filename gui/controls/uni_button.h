@@ -19,10 +19,10 @@
 #include "gui/controls/base/uni_button_flags.h"
 #include "gui/controls/base/uni_button_listener.h"
 #include "gui/controls/button_animation.h"
+#include "gui/controls/control_surface.h"
 #include "gui/controls/simple_control.h"
 #include "gui/controls/uni_button_drawing.h"
 #include "gui/designs/uni_button_design.h"
-#include "gui/rendering/memory_render_context.h"
 
 // The options of the record that say how Create builds the window (the
 // names the dialog designer uses).
@@ -74,7 +74,8 @@ public:
     // and registers it for the button's property changes when it listens.
     void SetDrawingObject(std::unique_ptr<Drawing> drawing);
     Drawing* GetDrawingObject() const { return drawing_.get(); }
-    CQZControlRC& RenderContext() { return renderContext_; }
+    // The surface the looks are painted into (null while none can be made).
+    IQZControlSurface* Surface() const { return surface_.get(); }
 
     // --- check state ---
     // 0 without a window; BST_INDETERMINATE counts as checked.
@@ -209,7 +210,7 @@ private:
 
     QZUniButtonDesign design_;
     std::unique_ptr<Drawing> drawing_;
-    CQZControlRC renderContext_;
+    std::unique_ptr<IQZControlSurface> surface_;
     UINT commandId_ = 0;
     uint32_t handledKeys_ = QZB_HANDLE_DEFAULT;
     bool textFormatSet_ = false;

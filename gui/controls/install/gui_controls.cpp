@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "gui/controls/install/control_surfaces.h"
 #include "gui/controls/simple_control.h"
 #include "gui/controls/uni_button.h"
 
@@ -62,6 +63,7 @@ private:
 struct Installation {
     std::unique_ptr<RealControlServices> services;
     IControlClassServices* before = nullptr;
+    ControlSurfaceMaker surfacesBefore;
 };
 
 Installation& Installed() {
@@ -77,6 +79,7 @@ bool InstallGuiControls() {
     installation.before = &GetControlClassServices();
     installation.services = std::make_unique<RealControlServices>(*installation.before);
     SetControlClassServices(installation.services.get());
+    installation.surfacesBefore = SetControlSurfaceMaker(&MakeRenderContextSurface);
     return true;
 }
 
@@ -86,6 +89,7 @@ void UninstallGuiControls() {
     // Services set over ours may still forward to them: they then stay.
     if (&GetControlClassServices() != installation.services.get()) return;
     SetControlClassServices(installation.before);
+    SetControlSurfaceMaker(std::move(installation.surfacesBefore));
     installation.services.reset();
     installation.before = nullptr;
 }
