@@ -544,9 +544,11 @@ void CQZ_UniButton::UpdateLook(CDC* dc, const RECT& rect) {
 LRESULT CQZ_UniButton::OnPaintMessage(WPARAM, LPARAM) {
     CPaintDC dc(this);
     const RECT client = Client();
-    if (!drawing_ || !surface_) return 0;  // nothing to paint with
-    UpdateLook(&dc, client);
-    surface_->CopyTo(&dc, client);
+    if (drawing_ && surface_) {
+        UpdateLook(&dc, client);
+        surface_->CopyTo(&dc, client);
+    }
+    // Also when there is nothing to paint with: the next frame need not wait.
     if (AreGuiAnimationsEnabled()) paintedSinceLastFrame_ = true;
     return 0;
 }
