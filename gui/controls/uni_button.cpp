@@ -133,6 +133,15 @@ bool CQZ_UniButton::Create(CWnd* parent, UINT id, const QZUniButtonDesign* recor
         SetAnimation(d.animationType[0], d.animationType[1], d.animationType[2], d.animationType[3], true);
     }
     if ((options & QZB_OPT_HANDLEKEYS) != 0) SetHandledKeys(d.handledKeys);
+    if ((options & QZB_OPT_SETICONDIB) != 0) {
+        SetIconImage(d.icon, &d.iconPlacement, static_cast<uint32_t>(d.iconCount), d.iconFlags);
+    }
+    if ((options & QZB_OPT_SETICONINDEX) != 0) SetIconFrame(d.iconIndex);
+    if ((options & QZB_OPT_SETICONOFFSET) != 0) {
+        SetIconOffset(CQZRect<int>{d.iconOffset.left, d.iconOffset.top, d.iconOffset.right, d.iconOffset.bottom});
+    }
+    if ((options & QZB_OPT_SETICONANIMATION) != 0) SetIconAnimation(d.iconAnimation);
+    if ((options & QZB_OPT_STARTICONANIMATION) != 0) StartIconAnimation();
     MarkDesignDirty();
     return true;
 }
@@ -308,6 +317,7 @@ void CQZ_UniButton::HandleLButtonDown(UINT flags, POINT point) {
     const RECT client = Client();
     RedrawRect(&client, false);
     NotifyDown(&sender, flags, &point);
+    SendOpenerPressed(sender.id);
     const bool post = Has(QZB_POSTMESSAGE_CTRL);
     if (HWND parent = GetCapturedParent(); parent != nullptr && ::IsWindow(parent)) {
         if (post) ::PostMessage(parent, kButtonPressMessage, 0, 0);
@@ -415,6 +425,7 @@ void CQZ_UniButton::HandleMouseMove(UINT flags, POINT point) {
     lastMouse_ = point;
     CQZ_Sender sender = Sender();
     NotifyMouseMove(&sender, &point);
+    SendOpenerHover(sender.id);
 }
 
 bool CQZ_UniButton::IsMouseInside() const {
@@ -598,6 +609,12 @@ void CQZ_UniButton::SetDesignValue(uint32_t value) {
     if (drawing_) drawing_->SetFormat(value);
 }
 
+bool CQZ_UniButton::InvalidateIcon() {
+    CQZAnimatedIconControl::InvalidateIcon();
+    Redraw(1);
+    return true;
+}
+
 // ---- messages ----
 
 LRESULT CQZ_UniButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -696,11 +713,12 @@ LRESULT CQZ_UniButton::OnTimerMessage(WPARAM wParam, LPARAM) {
             KillTimer(kButtonHoverAnimationTimer);
             hoverAnimationTimer_ = 0;
             if (animationRunning_ && animation_ && !fadingOut_) {
-                animation_->StartFadeOut();
+                animation_->FadeOut();
                 fadingOut_ = true;
             }
         }
     }
+    OnIconTimer(id);
     return 0;
 }
 

@@ -9,17 +9,20 @@
 // button does, to its parent with WM_COMMAND, and paints one of four looks
 // through its drawing object. Its image animations (a hover highlight, or a
 // fade between two of its images) run only while the process-wide switch of
-// GUI animations is on.
+// GUI animations is on. It carries an animated icon (timer 6238) and opens
+// drop-downs: its presses and hovers reach the containers registered with it.
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "core/memory/smart_pointer.h"
+#include "gui/controls/base/animated_icon.h"
 #include "gui/controls/base/uni_button_flags.h"
 #include "gui/controls/base/uni_button_listener.h"
 #include "gui/controls/button_animation.h"
 #include "gui/controls/control_surface.h"
+#include "gui/controls/drop_down_opener.h"
 #include "gui/controls/simple_control.h"
 #include "gui/controls/uni_button_drawing.h"
 #include "gui/designs/uni_button_design.h"
@@ -30,7 +33,10 @@ inline constexpr uint32_t QZB_BUILD_SUBCLASS = QZB_OPT_SUBCLASS;
 inline constexpr uint32_t QZB_BUILD_CREATE = QZB_OPT_CREATE;
 inline constexpr uint32_t QZB_BUILD_POSITION = QZB_OPT_MOVEWINDOW;
 
-class CQZ_UniButton : public CQZ_SimpleControl, public CQZ_UniButtonListenerAccu {
+class CQZ_UniButton : public CQZ_SimpleControl,
+                      public CQZ_UniButtonListenerAccu,
+                      public CQZAnimatedIconControl,
+                      public CQZ_DropDownContainerOpener {
     DECLARE_DYNAMIC(CQZ_UniButton)
     DECLARE_MESSAGE_MAP()
 public:
@@ -149,6 +155,8 @@ public:
     void SetAlpha(uint8_t alpha) override;
     uint32_t GetDesignValue() const override;
     void SetDesignValue(uint32_t value) override;
+    // The icon's own invalidation, then a redraw with erasing.
+    bool InvalidateIcon() override;
 
     // The mouse as the window's messages bring it (client coordinates).
     void HandleLButtonDown(UINT flags, POINT point);

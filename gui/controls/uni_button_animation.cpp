@@ -127,7 +127,7 @@ void CQZ_UniButton::OnAnimationTimer() {
     if (!animation_ || !animationRunning_) return;
     if (!fadeMode_ && !fadeLoop_) {
         if (!IsMouseInside() && !fadingOut_) {
-            animation_->StartFadeOut();
+            animation_->FadeOut();
             fadingOut_ = true;
             hoverAnimationActive_ = false;
             if (hoverAnimationTimer_ != 0) KillTimer(kButtonHoverAnimationTimer);
@@ -142,7 +142,7 @@ void CQZ_UniButton::OnAnimationTimer() {
     } else if (!animation_->Step()) {
         Redraw();
         if (animation_->IsFullyFadedIn() && !fadingOut_) {
-            animation_->StartFadeOut();
+            animation_->FadeOut();
             fadingOut_ = true;
         }
     } else if (fadeLoop_) {

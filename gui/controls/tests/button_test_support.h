@@ -101,6 +101,16 @@ private:
     Journal& journal_;
 };
 
+class RecordingOpenerListener : public IQZ_DropDownContainerOpenerListener {
+public:
+    explicit RecordingOpenerListener(Journal& journal) : journal_(journal) {}
+    void OnOpenerPressed(CQZ_Sender*, int32_t value) override { journal_.Add("opener pressed " + std::to_string(value)); }
+    void OnOpenerHover(CQZ_Sender*, int32_t value) override { journal_.Add("opener hover " + std::to_string(value)); }
+
+private:
+    Journal& journal_;
+};
+
 class ButtonFixture : public ::testing::Test {
 protected:
     static constexpr UINT kId = 200;

@@ -49,7 +49,7 @@ public:
         ++log_.resets;
         level_ = 0;
     }
-    void StartFadeOut() override {
+    void FadeOut() override {
         ++log_.fadeOuts;
         fadingOut_ = true;
     }

@@ -16,11 +16,14 @@ using Lines = std::vector<std::string>;
 
 class UniButtonInput : public ButtonFixture {};
 
-TEST_F(UniButtonInput, AClickTellsListenersAndParentInItsOrder) {
+TEST_F(UniButtonInput, AClickTellsListenersOpenerAndParentInItsOrder) {
     Make(0);
+    RecordingOpenerListener opener(journal);
+    static_cast<CQZ_DropDownContainerOpener&>(*button).AddListenerForEvents(&opener, 0);
     Send(WM_LBUTTONDOWN, MK_LBUTTON, 5, 5);
-    // The press is sent: its notifications arrive at once, after the listeners.
-    EXPECT_EQ(journal.lines, (Lines{"query", "down 5,5 captured state 0xA", "press message", "command 200 0x9002"}));
+    // The press is sent: its notifications arrive at once, after the listeners and the opener.
+    EXPECT_EQ(journal.lines, (Lines{"query", "down 5,5 captured state 0xA", "opener pressed 200", "press message",
+                                    "command 200 0x9002"}));
     journal.Clear();
     Send(WM_LBUTTONUP, 0, 5, 5);
     EXPECT_EQ(journal.lines, (Lines{"up", "clicked"}));  // the click notifications are posted
@@ -36,6 +39,33 @@ TEST_F(UniButtonInput, AClickTellsListenersAndParentInItsOrder) {
     Send(WM_LBUTTONUP, 0, 5, 5);
     Pump();
     EXPECT_EQ(journal.lines, (Lines{"query"}));
+
+    // Every move tells the opener, pressed or not.
+    journal.Clear();
+    Send(WM_MOUSEMOVE, 0, 7, 7);
+    EXPECT_EQ(journal.lines, (Lines{"opener hover 200"}));
+    static_cast<CQZ_DropDownContainerOpener&>(*button).RemoveListenerIfSet(&opener);
+}
+
+TEST_F(UniButtonInput, TheRecordsIconStepsOnTheButtonsTimer) {
+    std::unique_ptr<CQZ_DIB> strip(MakeImage(30, 10, 0x70));
+    button = std::make_unique<CQZ_UniButton>();
+    QZUniButtonDesign design;
+    design.options = QZB_OPT_CREATE | QZB_OPT_SETICONDIB | QZB_OPT_SETICONINDEX | QZB_OPT_SETICONANIMATION |
+                     QZB_OPT_STARTICONANIMATION;
+    design.position = RECT{10, 10, 110, 40};
+    design.icon = strip.get();
+    design.iconPlacement = RECT{0, 0, 30, 10};
+    design.iconCount = 3;
+    design.iconIndex = 1;
+    design.iconAnimation = QZIconAnimation{0, 2, 0, 0, 50};
+    ASSERT_TRUE(button->Create(&parent, kId, &design));
+    EXPECT_EQ(button->GetIconFrameCount(), 3u);
+    ASSERT_NE(button->GetIcon(), nullptr);
+    EXPECT_EQ(button->GetIcon()->GetTimerId(), kAnimatedIconTimer);
+    const int32_t before = button->GetIconFrame();
+    Advance(50);
+    EXPECT_NE(button->GetIconFrame(), before);
 }
 
 TEST_F(UniButtonInput, PostingButtonsPostTheirPressAndDoubleClick) {
