@@ -304,6 +304,8 @@ private:
     void Capture(int kind);
     void ClearStage();
     int LayerSlot(int kind) const;
+    // Point bitmap `number` (0-based) at (x, y) with the key colour left out.
+    void DrawKeyed(HDC target, CDC* cdc, size_t number, int x, int y);
     void MergeLayer(CQZDCLayer& into, const CQZDCLayer& layer) const;
 
     bool oldWindows_ = false;
@@ -336,6 +338,17 @@ private:
     std::vector<QZPointFieldPoint> points_;
     std::vector<std::unique_ptr<CQZ_DIB>> bitmaps_;
     std::vector<POINT> hotspots_;
+    // The point bitmaps in memory contexts, made on first use.
+    struct PointSurface {
+        HDC dc = nullptr;
+        HBITMAP bitmap = nullptr;
+        HGDIOBJ previous = nullptr;
+        PointSurface() = default;
+        PointSurface(const PointSurface&) = delete;
+        PointSurface& operator=(const PointSurface&) = delete;
+        ~PointSurface();
+    };
+    std::vector<std::unique_ptr<PointSurface>> surfaces_;
     POINT firstBitmapSize_{0, 0};
     RECT mappingField_{0, 0, 0, 0};
     RECT ownWindow_{0, 0, 0, 0};

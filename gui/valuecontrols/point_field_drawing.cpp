@@ -18,27 +18,6 @@ void FillColour(HDC dc, const RECT& r, COLORREF colour) {
     DeleteObject(brush);
 }
 
-// The point bitmap drawn with its key colour left out: through a memory
-// context and TransparentBlt, pixel by pixel when that is not bound.
-void DrawKeyed(HDC dc, CDC* cdc, const CQZ_DIB& bitmap, int x, int y) {
-    const int w = bitmap.GetWidth(), h = std::abs(bitmap.GetHeight());
-    HDC memory = CreateCompatibleDC(dc);
-    HBITMAP surface = memory != nullptr ? CreateCompatibleBitmap(dc, w, h) : nullptr;
-    if (surface == nullptr || GetTransparentBltProc() == nullptr) {
-        if (memory != nullptr) DeleteDC(memory);
-        if (surface != nullptr) DeleteObject(surface);
-        bitmap.DrawTransparentPixels(cdc, x, y, 0, 0, w, h, kLayerKey);
-        return;
-    }
-    HGDIOBJ previous = SelectObject(memory, surface);
-    SetDIBitsToDevice(memory, 0, 0, static_cast<DWORD>(w), static_cast<DWORD>(h), 0, 0, 0, static_cast<UINT>(h),
-                      bitmap.GetBits(), bitmap.GetHeader(), DIB_RGB_COLORS);
-    TransparentBlitLayer(dc, RECT{x, y, x + w, y + h}, memory, RECT{0, 0, w, h}, kLayerKey);
-    SelectObject(memory, previous);
-    DeleteDC(memory);
-    DeleteObject(surface);
-}
-
 }  // namespace
 
 int CQZ_PointField::LayerSlot(int kind) const {
@@ -163,6 +142,37 @@ void CQZ_PointField::OnPaint() {
     ::EndPaint(m_hWnd, &ps);
 }
 
+CQZ_PointField::PointSurface::~PointSurface() {
+    if (dc != nullptr) {
+        if (previous != nullptr) SelectObject(dc, previous);
+        DeleteDC(dc);
+    }
+    if (bitmap != nullptr) DeleteObject(bitmap);
+}
+
+void CQZ_PointField::DrawKeyed(HDC target, CDC* cdc, size_t number, int x, int y) {
+    const CQZ_DIB& image = *bitmaps_[number];
+    const int w = image.GetWidth(), h = std::abs(image.GetHeight());
+    // Each bitmap is put into a memory context once, for TransparentBlt.
+    if (surfaces_.size() < bitmaps_.size()) surfaces_.resize(bitmaps_.size());
+    std::unique_ptr<PointSurface>& surface = surfaces_[number];
+    if (!surface && GetTransparentBltProc() != nullptr) {
+        auto made = std::make_unique<PointSurface>();
+        made->dc = CreateCompatibleDC(target);
+        made->bitmap = made->dc != nullptr ? CreateCompatibleBitmap(target, w, h) : nullptr;
+        if (made->bitmap != nullptr) {
+            made->previous = SelectObject(made->dc, made->bitmap);
+            SetDIBitsToDevice(made->dc, 0, 0, static_cast<DWORD>(w), static_cast<DWORD>(h), 0, 0, 0,
+                              static_cast<UINT>(h), image.GetBits(), image.GetHeader(), DIB_RGB_COLORS);
+            surface = std::move(made);
+        }
+    }
+    if (surface && GetTransparentBltProc() != nullptr)
+        TransparentBlitLayer(target, RECT{x, y, x + w, y + h}, surface->dc, RECT{0, 0, w, h}, kLayerKey);
+    else
+        image.DrawTransparentPixels(cdc, x, y, 0, 0, w, h, kLayerKey);
+}
+
 void CQZ_PointField::DrawPoints(CDC* dc) {
     HDC hdc = dc->GetSafeHdc();
     const int alpha = alpha_ == -1 ? 255 : alpha_;
@@ -195,7 +205,7 @@ void CQZ_PointField::DrawPoints(CDC* dc) {
             if (constantAlpha)
                 bitmap.DrawKeyedAlpha(hdc, x, y, kLayerKey, a);
             else
-                DrawKeyed(hdc, dc, bitmap, x, y);
+                DrawKeyed(hdc, dc, static_cast<size_t>(b), x, y);
         }
         if (ownerInterface_ != nullptr) ownerInterface_->PointDrawn(p.creationIndex, pixel, dc);
         Each(kPointDrawn, [&](CQZ_PointFieldListener& l) { l.OnPointDrawn(&sender, p.creationIndex, pixel, dc); });

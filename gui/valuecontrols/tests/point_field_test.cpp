@@ -447,6 +447,21 @@ TEST_F(PointFieldPainting, ConstantAlphaBlendsThePointsOverTheBackground) {
     EXPECT_EQ(picture[0], 0u);
 }
 
+TEST_F(PointFieldPainting, TheMultiLayerModelShowsTheInfoBoxOverThePoints) {
+    Make(QZPF_USE_MULTI_LAYER_MODEL, 64, 48);
+    CQZ_DIB* list[] = {&red};
+    field->SetPointBitmapList(list, 1);
+    field->SetXRange(0, 64, 1, 0);
+    field->SetYRange(0, 48, 1, 0);
+    const int index = field->AddPoint(1, {40, 8}, 0, 0);  // pixel (40, 40): the box spans (0, 0) .. (85, 25)
+    field->SetPointInfo(index, "", "", "", RGB(0, 255, 0), RGB(0, 0, 0));
+    ::SendMessage(field->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 40));
+    const std::vector<COLORREF> picture = Picture();
+    EXPECT_EQ(picture[10 * 64 + 30], RGB(0, 255, 0));  // inside the box
+    EXPECT_EQ(picture[40 * 64 + 40], RGB(255, 0, 0));  // the point stays drawn
+    ::SendMessage(field->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(40, 40));
+}
+
 class CountingField : public CQZ_PointField {
 public:
     using CQZ_PointField::CQZ_PointField;
