@@ -270,4 +270,44 @@ TEST_F(ColorWheel, PaintsTheDiscTheReticleAndTheCentreLine) {
     ::ReleaseDC(wheel->m_hWnd, dc);
 }
 
+// A dialog that composes its controls off screen.
+class ComposingParent : public CWnd, public CQZMemoryRCDrawingHandler {};
+
+TEST(ColorWheelManaged, RegistersWithAComposingParentAndTakesItsMouseThroughIt) {
+    plat::desktop::RegisterStandardControls();
+    ComposingParent parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "composer", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
+    const int options = 0;
+    ASSERT_TRUE(parent.CreateManager(&options));
+    CQZ_DIB reticle = Solid(8, 8, RGB(0, 0, 255));
+    {
+        CQZ_ColorWheel wheel;
+        QZColorWheelDesign record;
+        record.options = QZCW_OPT_CREATE | QZCW_OPT_RETICLE_GRAPHICS;
+        record.unset1[0] = 20, record.unset1[2] = 84, record.unset1[3] = 64;
+        record.unset2 = WS_CHILD | WS_VISIBLE;
+        record.background = &reticle;
+        ASSERT_EQ(wheel.Create(&parent, 91, &record), 1);
+        EXPECT_TRUE(parent.Manager()->IsRegistered(&wheel));
+        EXPECT_TRUE(wheel.IsManaged());
+        // Drawn once on creation into its render context: the disc at (32, 48).
+        const uint32_t* pixels = wheel.GetControlRC()->Pixels();
+        ASSERT_NE(pixels, nullptr);
+        const COLORREF disc = wheel.GenerateDisc(nullptr).GetPixel(POINT{32, 48});
+        EXPECT_EQ(pixels[48 * 64 + 32] & 0xFFFFFF, ((disc & 0xFF) << 16) | (disc & 0xFF00) | ((disc >> 16) & 0xFF));
+
+        // The press goes out to the manager and comes back to the wheel.
+        ::SendMessage(wheel.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(31, 31));
+        EXPECT_TRUE(wheel.IsDragging());
+        ::SendMessage(wheel.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(15, 31));
+        float x = 0, y = 0;
+        wheel.GetPointPercent(&x, &y);
+        EXPECT_NEAR(x, -50, 1e-3);
+        ::SendMessage(wheel.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(15, 31));
+        EXPECT_FALSE(wheel.IsDragging());
+    }
+    EXPECT_EQ(parent.Manager()->DrawerCount(), 0u);  // the wheel left with its destruction
+    parent.DestroyWindow();
+}
+
 }  // namespace color_wheel_test
