@@ -199,6 +199,18 @@ TEST_F(ColorWheel, TheWheelMovesOutwardsRotatesAndZoomsUnlessTheColourWouldLeave
 }
 
 TEST_F(ColorWheel, AWheelWithoutSizeAnswersZerosAndStaysFinite) {
+    // Without a window at all.
+    CQZ_ColorWheel bare;
+    float bareX = NAN, bareY = NAN, bareAngle = NAN, bareSaturation = NAN;
+    EXPECT_FALSE(bare.SetPointPercent(5, 5));
+    EXPECT_FALSE(bare.SetPointPolar(5, 5));
+    EXPECT_TRUE(bare.GetPointPercent(&bareX, &bareY));
+    EXPECT_TRUE(bare.GetPointPolar(&bareAngle, &bareSaturation));
+    EXPECT_EQ(bareX, 0);
+    EXPECT_EQ(bareY, 0);
+    EXPECT_EQ(bareAngle, 5);  // the angle asked for is kept for the centre
+    EXPECT_EQ(bareSaturation, 0);
+
     Make(QZCW_FLG_MOUSE_WHEEL_LINEAR_VALUE_ADAPTION, 0, false);
     EXPECT_FALSE(wheel->SetPointPercent(10, 10));
     EXPECT_EQ(Percent(), (std::pair<float, float>{0, 0}));

@@ -432,6 +432,90 @@ TEST_F(PointFieldPainting, BothLayerModelsPaintTheGoldenPictureAtFullAlpha) {
     EXPECT_EQ(Picture(), Expected());
 }
 
+// Owner drawing below and above the points, the same in both models.
+class StageOwner : public CIQZ_PointFieldInterface {
+public:
+    std::vector<std::string> stages;
+    void DrawBackground(CWnd*, CDC* dc) override {
+        stages.push_back("background");
+        const RECT band{0, 40, 64, 48};
+        HBRUSH grey = CreateSolidBrush(RGB(90, 90, 90));
+        FillRect(dc->GetSafeHdc(), &band, grey);
+        DeleteObject(grey);
+    }
+    void DrawAfterBackground(CWnd*, CDC*) override { stages.push_back("after"); }
+    void PointDrawn(int index, POINT, CDC*) override { stages.push_back("point " + std::to_string(index)); }
+    void DrawOverlay(CDC* dc) override {
+        stages.push_back("overlay");
+        const RECT line{0, 0, 2, 48};
+        HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+        FillRect(dc->GetSafeHdc(), &line, white);
+        DeleteObject(white);
+    }
+};
+
+TEST_F(PointFieldPainting, OwnerStagesLieUnderAndOverThePointsInBothModels) {
+    std::vector<std::vector<COLORREF>> pictures;
+    for (const uint32_t model : {0u, QZPF_USE_MULTI_LAYER_MODEL}) {
+        StageOwner stageOwner;
+        Make(QZPF_INFO_NOINFO | model, 64, 48, &stageOwner);
+        CQZ_DIB* list[] = {&red};
+        field->SetPointBitmapList(list, 1);
+        field->SetXRange(0, 64, 1, 0);
+        field->SetYRange(0, 48, 1, 0);
+        field->AddPoint(1, {30, 4}, 0, 0);  // pixel (30, 44), inside the grey band
+        field->AddPoint(1, {1, 24}, 0, 0);  // pixel (1, 24), under the white line
+        pictures.push_back(Picture());
+        const std::vector<std::string> order{"background", "after", "point 0", "point 1", "overlay"};
+        EXPECT_EQ(stageOwner.stages, order);
+        const std::vector<COLORREF>& p = pictures.back();
+        EXPECT_EQ(p[44 * 64 + 30], RGB(255, 0, 0));
+        EXPECT_EQ(p[46 * 64 + 50], RGB(90, 90, 90));
+        EXPECT_EQ(p[24 * 64 + 1], RGB(255, 255, 255));
+        EXPECT_EQ(p[24 * 64 + 3], RGB(255, 0, 0));
+        field.reset();
+    }
+    EXPECT_EQ(pictures[0], pictures[1]);
+}
+
+TEST_F(PointFieldPainting, CreateAppliesItsRecordAndTheClipKeepsPointsInside) {
+    QZPointFieldCreate record;
+    EXPECT_EQ(CQZ_PointField(&parent, nullptr, nullptr).Create(nullptr, 80, &record), 0);
+    EXPECT_EQ(CQZ_PointField(&parent, nullptr, nullptr).Create(&parent, 80, nullptr), 0);
+    record.options = QZPF_OPT_SUBCLASS;
+    EXPECT_EQ(CQZ_PointField(&parent, nullptr, nullptr).Create(&parent, 80, &record), 0);  // no such item
+
+    HWND item = ::CreateWindowEx(0, "Static", "", WS_CHILD | WS_VISIBLE | SS_NOTIFY, 0, 0, 64, 48, parent.m_hWnd,
+                                 reinterpret_cast<HMENU>(static_cast<intptr_t>(80)), nullptr, nullptr);
+    ASSERT_NE(item, nullptr);
+    CQZ_DIB backdrop = PointBitmap(70, RGB(0, 0, 80));
+    CQZ_DIB* list[] = {&red};
+    record.options = QZPF_OPT_SUBCLASS | QZPF_OPT_INIT | QZPF_OPT_BKGDIB | QZPF_OPT_CLIPPING |
+                     QZPF_OPT_INITPICTURES | QZPF_OPT_DRAGGABLERGN;
+    record.fieldWindow = &parent;  // the field is the parent's rectangle (200 × 100), clipped below
+    record.fieldFlags = QZPF_INFO_NOINFO;
+    record.background = &backdrop;
+    record.backgroundRect = RECT{2, 2, 66, 50};
+    record.clipRect = RECT{0, 0, 32, 48};
+    record.bitmaps = list;
+    record.bitmapCount = 1;
+    record.dragBounds = RECT{1, 2, 3, 4};
+    field = std::make_unique<CQZ_PointField>(&parent, nullptr, nullptr);
+    ASSERT_EQ(field->Create(&parent, 80, &record), 1);
+    EXPECT_EQ(field->m_hWnd, item);
+    EXPECT_EQ(field->GetFieldRect().right, 200);
+    EXPECT_EQ(field->GetDragBounds().right, 3);
+    EXPECT_TRUE(field->HasBackground());
+    EXPECT_EQ(field->GetPointBitmapCount(), 1u);
+    field->SetXRange(0, 200, 1, 0);
+    field->SetYRange(0, 100, 1, 0);
+    field->AddPoint(1, {10, 90}, 0, 0);  // pixel (10, 10): inside the clip
+    field->AddPoint(1, {40, 90}, 0, 0);  // pixel (40, 10): outside it
+    const std::vector<COLORREF> picture = Picture();
+    EXPECT_EQ(picture[10 * 64 + 10], RGB(255, 0, 0));
+    EXPECT_EQ(picture[10 * 64 + 40], RGB(0, 0, 80));  // the background bitmap, not the point
+}
+
 TEST_F(PointFieldPainting, ConstantAlphaBlendsThePointsOverTheBackground) {
     Make(QZPF_INFO_NOINFO, 64, 48);
     CQZ_DIB* list[] = {&red};
@@ -594,6 +678,14 @@ TEST_F(PointFieldJoystick, AFakeJoystickCatchesAndDragsAJoystickMovablePoint) {
     EXPECT_EQ(field->GetSelectedPoint(), -1);
     EXPECT_NE(std::find(log.begin(), log.end(), "if down 48,50 0"), log.end());
     EXPECT_NE(std::find(log.begin(), log.end(), "if up 100,30"), log.end());
+
+    // The cross at the joystick's place is drawn with the picture.
+    ::InvalidateRect(field->m_hWnd, nullptr, FALSE);
+    field->UpdateWindow();
+    HDC dc = ::GetDC(field->m_hWnd);
+    EXPECT_EQ(::GetPixel(dc, 108, 30), RGB(255, 0, 0));
+    EXPECT_EQ(::GetPixel(dc, 100, 22), RGB(255, 0, 0));
+    ::ReleaseDC(field->m_hWnd, dc);
 
     // A point without the joystick flag is caught but stays where it is.
     Move(150, 50, true);
