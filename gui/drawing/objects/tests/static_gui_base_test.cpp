@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <utility>
 #include <string>
 #include <vector>
@@ -600,6 +602,106 @@ TEST_F(StaticDrawing, ABitmapBackgroundIsPlacedOrStretched) {
         static_.PaintInto(context_);
         EXPECT_EQ(CountOf(Picture(context_), RGB(255, 0, 0)), kWidth * kHeight) << style;
     }
+}
+
+// Listeners take over: one answering true for the icon and the text stops
+// the walk there, and the object draws neither; a listener whose mask lacks
+// an event is not asked for it.
+TEST_F(StaticDrawing, AListenerThatDrawsTheIconOrTextTakesItOver) {
+    class Taker : public CQZ_StaticGUIBaseListener {
+    public:
+        bool OnDrawIcon(CQZ_Sender*, IQZMemoryRC*, HICON, const CQZRect<int>&) override { return ++icons, true; }
+        bool OnDrawText(CQZ_Sender*, QZStaticTextDrawing*) override { return ++texts, true; }
+        int icons = 0, texts = 0;
+    } taker, drawnOnly;
+    CQZ_StaticGUIBase& d = *static_.drawing;
+    d.AddListenerForEvents(&taker, CQZ_StaticGUIBaseListenerAccu::kDrawIcon | CQZ_StaticGUIBaseListenerAccu::kDrawText);
+    d.AddListenerForEvents(&drawnOnly, CQZ_StaticGUIBaseListenerAccu::kDrawn);
+    static_.SetText("Taken");
+    static_.SetDesignStyle(QZS_BLACK_BACKGRND);
+    d.propIcon.Set(SolidIcon(RGB(0, 200, 0)));
+    static_.PaintInto(context_);
+    EXPECT_EQ(CountOf(Picture(context_), RGB(0, 0, 0)), kWidth * kHeight);
+    EXPECT_EQ(taker.icons, 1);
+    EXPECT_EQ(taker.texts, 1);
+    EXPECT_EQ(static_.texts.size(), 1u);  // the owner, registered first, was asked first
+    EXPECT_EQ(drawnOnly.icons + drawnOnly.texts, 0);
+    d.RemoveListenerIfSet(&taker);
+    d.RemoveListenerIfSet(&drawnOnly);
+}
+
+// In a context with transparent parts the text goes through an alpha layer
+// at the place the plain text would take: left at the area's left, centred
+// about the middle, vertically about the middle.
+TEST_F(StaticDrawing, TextInATransparentContextIsBlendedWhereItBelongs) {
+    CQZ_StaticGUIBase& d = *static_.drawing;
+    d.propNormalFont.Set(Font(-12));
+    d.propColor.Set(RGBAColor<short>{255, 0, 0, 255});
+    static_.SetText("Wide text");
+    CQZControlRC context;
+    context.SetSize(kWidth, kHeight);
+    context.SetOptions(kRcOptionAlpha);
+    struct Box {
+        int left = kWidth, right = -1, top = kHeight, bottom = -1;
+    };
+    auto paint = [&](uint32_t style) {
+        static_.SetDesignStyle(style | QZS_NO_BACKGRND);
+        static_.Changed();
+        static_.PaintInto(context);
+        Box box;
+        const uint32_t* p = context.Pixels();
+        for (int y = 0; p != nullptr && y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if ((p[y * kWidth + x] >> 24) != 0)
+                    box.left = std::min(box.left, x), box.right = std::max(box.right, x),
+                    box.top = std::min(box.top, y), box.bottom = std::max(box.bottom, y);
+        return box;
+    };
+    const Box left = paint(QZS_TEXTALIGN_LEFT);
+    ASSERT_GE(left.right, 0);
+    EXPECT_LE(left.left, 2);
+    EXPECT_NEAR(left.top + left.bottom, kHeight, 6);
+    const Box centred = paint(0);
+    EXPECT_NEAR(centred.left + centred.right, kWidth, 4);
+    EXPECT_EQ(centred.right - centred.left, left.right - left.left);
+    EXPECT_EQ(static_.modes.back(), 1);
+}
+
+// Destroying the object releases its record first, then tells the
+// observers of each property once, the last property first and the base's
+// four after its own.
+TEST(StaticDrawingObject, DestructionTellsEachPropertyOnceLastFirst) {
+    class Gone : public IPropertyListener {
+    public:
+        Gone(std::vector<int>* log, int index, const SmartPointer<CQZ_DIB>* bitmap) : log_(log), index_(index), bitmap_(bitmap) {}
+        void OnPropertyDestroyed() override {
+            log_->push_back(index_);
+            EXPECT_EQ(bitmap_->use_count(), 1) << index_;  // the record no longer holds it
+        }
+
+    private:
+        std::vector<int>* log_;
+        int index_;
+        const SmartPointer<CQZ_DIB>* bitmap_;
+    };
+    std::vector<int> log;
+    const SmartPointer<CQZ_DIB> bitmap(new CQZ_DIB);
+    std::vector<std::unique_ptr<Gone>> observers;
+    {
+        CQZ_StaticGUIBase drawing;
+        drawing.propBitmap.Set(bitmap);
+        conceptual::PropertyListenerAccu* lists[] = {
+            &drawing.propAlpha, &drawing.propColor, &drawing.propOffset, &drawing.propFormat,
+            &drawing.propMinTextExtent, &drawing.propMaxTextExtent, &drawing.propScrollOffset,
+            &drawing.propNormalFont, &drawing.propDisabledFont, &drawing.propActiveFont, &drawing.propFont,
+            &drawing.propDisabledColor, &drawing.propActiveColor, &drawing.propBackgroundColor, &drawing.propIcon,
+            &drawing.propIconRect, &drawing.propBitmap, &drawing.propGenericPlacement};
+        for (int i = 0; i < static_cast<int>(std::size(lists)); ++i) {
+            observers.push_back(std::make_unique<Gone>(&log, i, &bitmap));
+            lists[i]->AddListener(observers.back().get());
+        }
+    }
+    EXPECT_EQ(log, (std::vector<int>{17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
 }
 
 // Each level of a drawing object fills its own self cell last: a property
