@@ -604,6 +604,45 @@ TEST_F(StaticDrawing, ABitmapBackgroundIsPlacedOrStretched) {
     }
 }
 
+// A keyed bitmap: magenta is left out, drawn unstretched at the origin
+// without a placement, stretched by the placement with one.
+TEST_F(StaticDrawing, ATransparentBackgroundBitmapLeavesItsKeyColourOut) {
+    CQZ_StaticGUIBase& d = *static_.drawing;
+    auto keyed = SmartPointer<CQZ_DIB>(new CQZ_DIB);
+    ASSERT_TRUE(keyed->CreateFromParams(4, 4, 24, 0));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            uint8_t* p = keyed->GetBits() + y * keyed->GetStride() + 3 * x;
+            const COLORREF c = x < 2 ? RGB(255, 0, 0) : RGB(255, 0, 255);
+            p[0] = Blue(c), p[1] = Green(c), p[2] = Red(c);
+        }
+    d.propBitmap.Set(keyed);
+    auto placement = SmartPointer<QZBitmapPlacement>(new QZBitmapPlacement);
+    placement->centerMode = QZDIB_IMG_STRETCH;
+    d.propGenericPlacement.Set(placement);
+
+    static_.SetDesignStyle(QZS_TRANSPARENT_BACKGRND);
+    static_.Changed();
+    Prefill(context_, RGB(1, 2, 3));
+    static_.PaintInto(context_);
+    std::vector<uint32_t> picture = Picture(context_);
+    EXPECT_EQ(CountOf(picture, RGB(255, 0, 0)), 8);
+    EXPECT_EQ(CountOf(picture, RGB(1, 2, 3)), kWidth * kHeight - 8);
+
+    static_.SetDesignStyle(QZS_TRANSPARENT_BACKGRND | QZS_GENERIC_GRAPHICS);
+    static_.Changed();
+    Prefill(context_, RGB(1, 2, 3));
+    static_.PaintInto(context_);
+    picture = Picture(context_);
+    // The stretch blends the seam between red and magenta; the outer
+    // quarters are the bitmap's own red and the untouched context.
+    EXPECT_EQ(CountOf(picture, RGB(255, 0, 255)), 0);
+    for (int y = 0; y < kHeight; ++y) {
+        EXPECT_EQ(picture[static_cast<size_t>(y * kWidth + 10)], Px(RGB(255, 0, 0))) << y;
+        EXPECT_EQ(picture[static_cast<size_t>(y * kWidth + kWidth - 10)], Px(RGB(1, 2, 3))) << y;
+    }
+}
+
 // Listeners take over: one answering true for the icon and the text stops
 // the walk there, and the object draws neither; a listener whose mask lacks
 // an event is not asked for it.
