@@ -412,6 +412,8 @@ bool CQZ_StaticGUIBase::BuildStretchedBitmap(CQZ_DIB* target, const CQZ_DIBBase*
     const CQZSize<int> size = control->GetSize();
     const RECT& b = p.borders;
     const bool horizontal = p.type == QZS_GENERIC_HORIZONTAL;
+    // Placements come from template files: a negative cap has no meaning.
+    if (b.left < 0 || b.top < 0 || b.right < 0 || b.bottom < 0) return false;
 
     // Caps and middle as source rectangles, their places and the middle's stretched size.
     RECT firstCap, lastCap, middle;

@@ -197,8 +197,8 @@ public:
     // A control-sized bitmap from the three-part region of source: its caps
     // kept, the one-pixel middle column (type 1) or row (type 2) stretched
     // between them. False without target, source, control or placement, for
-    // a placement type other than 1 or 2 (target emptied) or when a part
-    // cannot be cut from the source.
+    // a placement type other than 1 or 2 or a negative border (target
+    // emptied) or when a part cannot be cut from the source.
     virtual bool BuildStretchedBitmap(CQZ_DIB* target, const CQZ_DIBBase* source, const RECT& sourceRect,
                                       CQZ_ControlBase* control);
 

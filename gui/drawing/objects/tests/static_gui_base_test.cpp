@@ -560,17 +560,22 @@ TEST_F(StaticDrawing, BuildStretchedBitmapKeepsTheCapsAndStretchesTheMiddle) {
         EXPECT_EQ(target.GetPixel(POINT{2, y}), expected) << y;
     }
 
+    const RECT whole{0, 0, 8, 8};
     for (uint16_t type : {uint16_t{0}, uint16_t{3}}) {
         placement->type = type;
         ASSERT_TRUE(target.IsUsable());
         EXPECT_FALSE(d.BuildStretchedBitmap(&target, &rows, RECT{1, 0, 7, 8}, &static_)) << type;
         EXPECT_FALSE(target.IsUsable()) << type;
-        const RECT whole{0, 0, 8, 8};
         ASSERT_TRUE(target.CopyFrom(rows, &whole));
     }
     placement->type = QZS_GENERIC_HORIZONTAL;
     EXPECT_FALSE(d.BuildStretchedBitmap(&target, &columns, RECT{0, 0, 9, 8}, &static_));  // beyond the source
     EXPECT_FALSE(target.IsUsable());
+    placement->borders = RECT{-1, 0, 2, 0};
+    ASSERT_TRUE(target.CopyFrom(rows, &whole));
+    EXPECT_FALSE(d.BuildStretchedBitmap(&target, &columns, RECT{0, 0, 8, 8}, &static_));
+    EXPECT_FALSE(target.IsUsable());
+    placement->borders = RECT{2, 0, 2, 0};
     EXPECT_FALSE(d.BuildStretchedBitmap(nullptr, &columns, RECT{0, 0, 8, 8}, &static_));
     EXPECT_FALSE(d.BuildStretchedBitmap(&target, nullptr, RECT{0, 0, 8, 8}, &static_));
     EXPECT_FALSE(d.BuildStretchedBitmap(&target, &columns, RECT{0, 0, 8, 8}, nullptr));
