@@ -356,19 +356,38 @@ void CQZ_StaticGUIBase::OutputText(IQZMemoryRC& context, CQZ_ControlBase& contro
 
 int CQZ_StaticGUIBase::TruncateToFit(HDC dc, CQZ_ControlBase& control, std::string& text, bool dots) {
     const int width = control.GetSize().cx;
-    SIZE extent = static_drawing::Extent(dc, text);
-    if (extent.cx <= width) return extent.cx;
+    const SIZE whole = static_drawing::Extent(dc, text);
+    if (whole.cx <= width) return whole.cx;
     // Counted in characters, so that a cut never splits one.
     const std::vector<size_t> starts = static_drawing::CharacterStarts(text);
+    const size_t count = starts.size() - 1;
+    if (count <= 3) return whole.cx;
     const std::string original = text;
-    for (size_t n = starts.size() - 1; n > 3; --n) {
-        std::string cut = original.substr(0, starts[n - 3]);
-        cut += dots ? "..." : original.substr(starts[n - 3], starts[n] - starts[n - 3]);
-        text = cut;
-        extent = static_drawing::Extent(dc, text);
-        if (extent.cx < width) break;
+    // The first n - 3 characters and the last three as dots (or as they are).
+    auto candidate = [&](size_t n) {
+        return original.substr(0, starts[n - 3]) +
+               (dots ? std::string("...") : original.substr(starts[n - 3], starts[n] - starts[n - 3]));
+    };
+    // The longest candidate narrower than the control, found by halving
+    // (widths grow with the prefix) rather than by one measure per
+    // character of a text up to 2,047 bytes long; the shortest when none is.
+    size_t low = 4, high = count, best = 0;
+    int bestWidth = 0;
+    while (low <= high) {
+        const size_t n = low + (high - low) / 2;
+        const int w = static_drawing::Extent(dc, candidate(n)).cx;
+        if (w < width) {
+            best = n, bestWidth = w, low = n + 1;
+        } else {
+            high = n - 1;
+        }
     }
-    return extent.cx;
+    if (best == 0) {
+        text = candidate(4);
+        return static_drawing::Extent(dc, text).cx;
+    }
+    text = candidate(best);
+    return bestWidth;
 }
 
 CQZSize<int> CQZ_StaticGUIBase::CalcTextSize(CDC* dc, CQZ_ControlBase* control) {

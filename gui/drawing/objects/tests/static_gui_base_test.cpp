@@ -437,6 +437,24 @@ TEST_F(StaticDrawing, TruncationKeepsTheLongestPrefixThatFits) {
     char32_t cp = 0;
     const size_t next = prefix.size() + plat::DecodeUtf8Char(text, prefix.size(), cp);
     EXPECT_GE(WidthOf(font, text.substr(0, next) + "..."), kWidth);
+    // What is reported is what is painted: grey, and the cut text in black at the left.
+    CQZControlRC golden;
+    golden.SetSize(kWidth, kHeight);
+    golden.BeginDraw(nullptr);
+    HDC dc = golden.GetDC()->GetSafeHdc();
+    RECT all{0, 0, kWidth, kHeight};
+    ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(LTGRAY_BRUSH)));
+    HFONT f = ::CreateFontIndirect(font.get());
+    HGDIOBJ old = ::SelectObject(dc, f);
+    SIZE extent{};
+    ::GetTextExtentPoint32(dc, drawn.data(), static_cast<int>(drawn.size()), &extent);
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, RGB(0, 0, 0));
+    ::TextOut(dc, 0, kHeight / 2 - extent.cy / 2 + 1, drawn.data(), static_cast<int>(drawn.size()));
+    ::SelectObject(dc, old);
+    ::DeleteObject(f);
+    golden.EndDraw();
+    EXPECT_EQ(Picture(context_), Picture(golden));
 
     // Three characters or fewer in a control narrower than them stay whole.
     for (const char* shortText : {"WWW", "ÄÖ", "M"}) {
@@ -446,6 +464,11 @@ TEST_F(StaticDrawing, TruncationKeepsTheLongestPrefixThatFits) {
         static_.PaintInto(context_);
         EXPECT_EQ(static_.texts.back(), shortText);
     }
+    // Nothing fits: the shortest cut, one character and the dots.
+    static_.SetText("Hello");
+    static_.Changed();
+    static_.PaintInto(context_);
+    EXPECT_EQ(static_.texts.back(), "H...");
 
     // A long text: 2,047 bytes at most, never half a character.
     static_.SetDesignStyle(QZS_TEXTALIGN_LEFT);
