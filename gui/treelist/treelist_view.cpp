@@ -1,5 +1,6 @@
 #include "gui/treelist/treelist_view.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <vector>
@@ -153,6 +154,7 @@ bool CQZ_QZTLCView::Destroy() {
         ReadBackColumns();
         header_ = nullptr;
         control_ = nullptr;
+        focus_ = nullptr;
         if (destroy_ != nullptr) destroy_(made_);
         made_ = nullptr;
     }
@@ -424,5 +426,35 @@ bool CQZ_QZTLCView::SaveColumns(CQZIniFileReader* ini, const char* section, cons
 }
 
 int CQZ_QZTLCView::GetColumnCount() { return header_ != nullptr ? header_->GetItemCount() : 0; }
+
+void CQZ_QZTLCView::SelectAll(bool select) {
+    if (control_ == nullptr) return;
+    const bool deep = (control_->GetStyle() & kTLStyleOwnerDraw) != 0;
+    const UINT add = select ? 0x2 : 0, remove = select ? 0 : 0x2;
+    // Depth first below a top-level element, without recursion.
+    auto mark = [&](HTREEITEM top) {
+        control_->ModifyItemState(top, add, remove);
+        if (!deep) return;
+        std::vector<HTREEITEM> pending;
+        for (HTREEITEM c = control_->GetChildItem(top); c != nullptr; c = control_->GetNextSiblingItem(c)) {
+            pending.push_back(c);
+        }
+        std::reverse(pending.begin(), pending.end());
+        while (!pending.empty()) {
+            const HTREEITEM item = pending.back();
+            pending.pop_back();
+            control_->ModifyItemState(item, add, remove);
+            std::vector<HTREEITEM> children;
+            for (HTREEITEM c = control_->GetChildItem(item); c != nullptr; c = control_->GetNextSiblingItem(c)) {
+                children.push_back(c);
+            }
+            pending.insert(pending.end(), children.rbegin(), children.rend());
+        }
+    };
+    const HTREEITEM first = control_->GetChildItem(TVI_ROOT);
+    for (HTREEITEM top = first; top != nullptr; top = control_->GetNextSiblingItem(top)) mark(top);
+    if (select) focus_ = first;
+    if (control_->m_hWnd != nullptr) control_->Invalidate(FALSE);
+}
 
 HRESULT CQZ_QZTLCView::DrawItem(tagsTLCNDrawMessageData*) { return E_FAIL; }

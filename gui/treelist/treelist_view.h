@@ -99,6 +99,12 @@ public:
     const std::string& GetColumnWidths() const { return widths_; }
     const std::string& GetColumnNames() const { return names_; }
 
+    // Sets or clears the selection of every top-level element and, only when
+    // the control's style has 0x4, of every element below them; selecting
+    // makes the first top-level element the focus.
+    void SelectAll(bool select);
+    HTREEITEM GetFocusElement() const { return focus_; }
+
     // The control's draw notification: not drawn (E_FAIL) until the view
     // draws items, so the control draws its own rows.
     virtual HRESULT DrawItem(tagsTLCNDrawMessageData* record);
@@ -125,6 +131,7 @@ private:
     CQZTreeListBase* made_ = nullptr;  // what the factory gave, to give back
     CQZTreeListBaseV1_16* control_ = nullptr;
     CHeaderCtrl* header_ = nullptr;
+    HTREEITEM focus_ = nullptr;
 
     RECT outer_{0, 0, 0, 0};
     RECT treeList_{0, 0, 0, 0};

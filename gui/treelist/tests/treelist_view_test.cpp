@@ -307,6 +307,33 @@ TEST_F(TreeListViewTest, SavedColumnsRoundTripByteExactlyThroughTheIniFile) {
     other.Destroy();
 }
 
+// Without control style 0x4 (which the view leaves to the control until it
+// draws items itself) only the top level is selected; with it every level.
+TEST_F(TreeListViewTest, SelectAllReachesBelowTheTopLevelOnlyWithStyleBit4) {
+    Make();
+    CQZTreeListBaseV1_16* control = view_.GetControl();
+    const HTREEITEM a = control->InsertItem("a", 0, TVI_ROOT, TVI_LAST);
+    const HTREEITEM a1 = control->InsertItem("a1", 0, a, TVI_LAST);
+    const HTREEITEM a11 = control->InsertItem("a11", 0, a1, TVI_LAST);
+    const HTREEITEM b = control->InsertItem("b", 0, TVI_ROOT, TVI_LAST);
+    auto selected = [&] {
+        std::string out;
+        for (HTREEITEM h : {a, a1, a11, b}) out += (control->GetItemState(h) & 0x2) != 0 ? "S" : "-";
+        return out;
+    };
+    view_.SelectAll(true);
+    EXPECT_EQ(selected(), "S--S");
+    EXPECT_EQ(view_.GetFocusElement(), a);
+    control->SetStyle(control->GetStyle() | 0x4);
+    view_.SelectAll(true);
+    EXPECT_EQ(selected(), "SSSS");
+    view_.SelectAll(false);
+    EXPECT_EQ(selected(), "----");
+    EXPECT_EQ(view_.GetFocusElement(), a);
+    view_.SetViewMode(kQZTLCViewList);  // the view's style comes back
+    EXPECT_EQ(control->GetStyle() & 0x4, 0u);
+}
+
 // The frame follows the control's client area; a size that would leave an
 // area of 5 pixels or less, or one below the minimum, keeps the last good areas.
 TEST_F(TreeListViewTest, ResizesFollowTheClientAreaUnlessAnAreaWouldVanish) {
@@ -340,6 +367,13 @@ TEST_F(TreeListViewTest, ResizesFollowTheClientAreaUnlessAnAreaWouldVanish) {
     ASSERT_TRUE(::MoveWindow(control->m_hWnd, 20, 30, 400, 46, FALSE));  // 6 px are enough
     view_.OnResize();
     EXPECT_EQ(Str(view_.GetTreeListRect()), Str(RECT{23, 50, 400, 56}));
+
+    // Moved within the parent: every area moves with the control.
+    ASSERT_TRUE(::MoveWindow(control->m_hWnd, 50, 70, 400, 46, FALSE));
+    view_.UpdateAreas();
+    EXPECT_EQ(Str(view_.GetOuterRect()), Str(RECT{50, 70, 450, 116}));
+    EXPECT_EQ(Str(view_.GetTreeListRect()), Str(RECT{53, 90, 430, 96}));
+    EXPECT_EQ(Str(view_.GetItemsArea()), Str(RECT{3, 2, 380, 26}));
 }
 
 }  // namespace
