@@ -354,7 +354,10 @@ bool CQZ_QZTLCView::ReadBackColumns() {
     if (control_ == nullptr || header_ == nullptr || header_->m_hWnd == nullptr) return false;
     const int count = header_->GetItemCount();
     std::vector<int> displayOrder(static_cast<size_t>(std::max(count, 0)));
-    if (count > 0) header_->GetOrderArray(displayOrder.data(), count);
+    for (int i = 0; i < count; ++i) displayOrder[static_cast<size_t>(i)] = i;  // kept when the header cannot tell
+    if (count > 0 && !header_->GetOrderArray(displayOrder.data(), count)) {
+        for (int i = 0; i < count; ++i) displayOrder[static_cast<size_t>(i)] = i;
+    }
     std::string order, widths, names;
     for (int i = 0; i < count; ++i) {
         char text[kColumnTextLimit + 1] = {};
