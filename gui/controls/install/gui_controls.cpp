@@ -4,9 +4,13 @@
 
 #include <memory>
 
+#include "gui/controls/install/control_surfaces.h"
 #include "gui/controls/simple_control.h"
+#include "gui/controls/uni_button.h"
 
 namespace {
+
+constexpr const char* kUniButtonClassName = "CQZ_UniButton";
 
 // The real classes first, everything else by the services they replaced.
 class RealControlServices : public IControlClassServices {
@@ -15,14 +19,18 @@ public:
 
     std::string CanonicalClassName(const std::string& typeName) const override {
         if (::strcasecmp(typeName.c_str(), kSimpleControlClassName) == 0) return kSimpleControlClassName;
+        if (::strcasecmp(typeName.c_str(), kUniButtonClassName) == 0) return kUniButtonClassName;
         return Before().CanonicalClassName(typeName);
     }
     CWnd* Construct(const std::string& className) override {
         if (className == kSimpleControlClassName) return new CQZ_SimpleControl();
+        if (className == kUniButtonClassName) return new CQZ_UniButton();
         return Before().Construct(className);
     }
     bool ApplyTemplate(CWnd* control, const std::string& className, CWnd* parent, int id,
                        const QZControlBuild& build) override {
+        // The button builds its window from its record itself (CQZ_UniButton::Create),
+        // as the services before already ask it to.
         if (className != kSimpleControlClassName) return Before().ApplyTemplate(control, className, parent, id, build);
         auto* simple = dynamic_cast<CQZ_SimpleControl*>(control);
         if (simple == nullptr || parent == nullptr || parent->m_hWnd == nullptr) return false;
@@ -55,6 +63,7 @@ private:
 struct Installation {
     std::unique_ptr<RealControlServices> services;
     IControlClassServices* before = nullptr;
+    ControlSurfaceMaker surfacesBefore;
 };
 
 Installation& Installed() {
@@ -70,6 +79,7 @@ bool InstallGuiControls() {
     installation.before = &GetControlClassServices();
     installation.services = std::make_unique<RealControlServices>(*installation.before);
     SetControlClassServices(installation.services.get());
+    installation.surfacesBefore = SetControlSurfaceMaker(&MakeRenderContextSurface);
     return true;
 }
 
@@ -79,6 +89,7 @@ void UninstallGuiControls() {
     // Services set over ours may still forward to them: they then stay.
     if (&GetControlClassServices() != installation.services.get()) return;
     SetControlClassServices(installation.before);
+    SetControlSurfaceMaker(std::move(installation.surfacesBefore));
     installation.services.reset();
     installation.before = nullptr;
 }
