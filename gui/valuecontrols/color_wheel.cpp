@@ -85,6 +85,7 @@ ON_MESSAGE(0x4E0, OnForwardedWheel)
 ON_MESSAGE(WM_MOUSEMOVE, OnMouseMoveMessage)
 ON_MESSAGE(WM_CAPTURECHANGED, OnCaptureChangedMessage)
 ON_MESSAGE(WM_SHOWWINDOW, OnShowWindowMessage)
+ON_MESSAGE(WM_WINDOWPOSCHANGING, OnWindowPosChangingMessage)
 END_MESSAGE_MAP()
 
 CQZ_ColorWheel::CQZ_ColorWheel() = default;
@@ -605,4 +606,15 @@ LRESULT CQZ_ColorWheel::OnCaptureChangedMessage(WPARAM, LPARAM) {
 LRESULT CQZ_ColorWheel::OnShowWindowMessage(WPARAM wParam, LPARAM) {
     if (Managed()) NotifyDrawerShow(this, wParam != 0);
     return Default();
+}
+
+LRESULT CQZ_ColorWheel::OnWindowPosChangingMessage(WPARAM, LPARAM lParam) {
+    const LRESULT result = Default();
+    const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+    if (pos != nullptr && (pos->flags & (SWP_NOSIZE | SWP_NOMOVE)) != 0 && Managed()) {
+        const CQZPoint<int> at = GetPosition();
+        const CQZSize<int> size = GetSize();
+        NotifyDrawerPositionChanging(this, RECT{at.x, at.y, at.x + size.cx, at.y + size.cy});
+    }
+    return result;
 }

@@ -101,6 +101,7 @@ protected:
     LRESULT OnMouseMoveMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnCaptureChangedMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnShowWindowMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnWindowPosChangingMessage(WPARAM wParam, LPARAM lParam);
 
 private:
     struct Vec {

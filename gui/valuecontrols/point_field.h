@@ -330,6 +330,7 @@ private:
     std::unique_ptr<CRgn> clip_;
     bool joystickActive_ = false;
     bool joystickHolding_ = false;
+    bool joystickAcquired_ = false;  // the device is held (not given up on deactivation)
     bool reverseOrder_ = false;
     RECT dragBounds_{0, 0, 0, 0};
     CQZ_DIB background_;

@@ -327,6 +327,7 @@ bool CQZ_PointField::StartJoystick() {
         return false;
     }
     joystickActive_ = true;
+    joystickAcquired_ = true;
     return true;
 }
 
@@ -338,13 +339,16 @@ void CQZ_PointField::StopJoystick() {
 void CQZ_PointField::OnActivateJoystick(bool active, CWnd*, bool minimised) {
     if (minimised || !joystickActive_) return;
     if (active) {
-        if (!joystick_.IsStarted()) OpenJoystick(joystick_);
+        joystickAcquired_ = joystick_.IsStarted() || OpenJoystick(joystick_);
     } else {
         joystick_.Stop();
+        joystickAcquired_ = false;
     }
 }
 
 bool CQZ_PointField::ReadJoystick(plat::devices::JoystickState* state) {
+    // Given up while the window is inactive: polls fail until it is active again.
+    if (!joystickAcquired_) return false;
     if (joystick_.Poll(state) == plat::devices::JoystickResult::kOk) return true;
     // Lost input: acquired once more; a failure ends this poll.
     if (!OpenJoystick(joystick_)) return false;

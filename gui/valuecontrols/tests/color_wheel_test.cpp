@@ -280,6 +280,19 @@ TEST_F(ColorWheel, PaintsTheDiscTheReticleAndTheCentreLine) {
     EXPECT_EQ(::GetPixel(dc, 32, 25), 0u);  // the black line towards the reticle
     EXPECT_EQ(::GetPixel(dc, 32, 44), wheel->GenerateDisc(nullptr).GetPixel(POINT{32, 44}));
     ::ReleaseDC(wheel->m_hWnd, dc);
+
+    // The marks of the fundamental colours, in the line colour from the rim
+    // inwards: red at the top reaches to r = 0.45, magenta (30 degrees) to 0.48.
+    Make(QZCW_FLG_MARK_FUNDAMENTAL_COLORS);
+    EXPECT_TRUE(wheel->SetColor(2, RGB(255, 255, 255)));
+    EXPECT_TRUE(wheel->SetPointPercent(0, -50));
+    ::InvalidateRect(wheel->m_hWnd, nullptr, FALSE);
+    wheel->UpdateWindow();
+    dc = ::GetDC(wheel->m_hWnd);
+    EXPECT_EQ(::GetPixel(dc, 32, 1), RGB(255, 255, 255));
+    EXPECT_EQ(::GetPixel(dc, 32, 2), RGB(255, 255, 255));
+    EXPECT_NE(::GetPixel(dc, 32, 5), RGB(255, 255, 255));
+    ::ReleaseDC(wheel->m_hWnd, dc);
 }
 
 // A dialog that composes its controls off screen.

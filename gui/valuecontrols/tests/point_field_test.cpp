@@ -703,6 +703,19 @@ TEST_F(PointFieldJoystick, AFakeJoystickCatchesAndDragsAJoystickMovablePoint) {
     Move(20, 10, false);
     EXPECT_EQ(state.opens, 2);
     EXPECT_EQ(field->GetJoystickPosition().x, 20);
+
+    // Deactivated, the field gives the device up; activated, it takes it again.
+    field->OnActivateJoystick(false, nullptr, false);
+    Move(30, 10, false);
+    EXPECT_EQ(field->GetJoystickPosition().x, 20);
+    EXPECT_EQ(state.opens, 2);
+    field->OnActivateJoystick(true, nullptr, true);  // minimised: nothing
+    Move(30, 10, false);
+    EXPECT_EQ(field->GetJoystickPosition().x, 20);
+    field->OnActivateJoystick(true, nullptr, false);
+    EXPECT_EQ(state.opens, 3);
+    Move(30, 10, false);
+    EXPECT_EQ(field->GetJoystickPosition().x, 30);
 }
 
 TEST_F(PointFieldJoystick, JoystickControlStaysOffWhenRefusedOrAbsent) {
