@@ -181,7 +181,8 @@ void CQZ_PointField::AppendPointBitmap(const CQZ_DIB* source, bool first) {
     const int cw = copy->IsUsable() ? copy->GetWidth() : 0;
     const int ch = copy->IsUsable() ? std::abs(copy->GetHeight()) : 0;
     hotspots_.push_back(POINT{cw / 2, ch / 2});
-    pointSize_ = std::max(cw, ch);
+    // An entry without pixels leaves the catch radius as it was.
+    if (copy->IsUsable()) pointSize_ = std::max(cw, ch);
     bitmaps_.push_back(std::move(copy));
 }
 

@@ -234,7 +234,16 @@ TEST_F(PointField, RefusesBadBackgroundsAndBitmapListsAndKeepsSmallerBitmapsEmpt
     CQZ_DIB* list[] = {&big, &small};
     EXPECT_TRUE(field->SetPointBitmapList(list, 2));
     EXPECT_EQ(field->GetPointBitmapCount(), 2u);
-    EXPECT_EQ(field->GetPointSize(), 0);  // the last copy had no pixels
+    EXPECT_EQ(field->GetPointSize(), 9);  // the last copy had no pixels: the size stays
+    // A point of the empty entry is painted as nothing and is still caught.
+    const int index = field->AddPoint(2, {50, 50}, 0, 0);  // pixel (50, 50)
+    ::InvalidateRect(field->m_hWnd, nullptr, FALSE);
+    field->UpdateWindow();
+    HDC dc = ::GetDC(field->m_hWnd);
+    EXPECT_EQ(::GetPixel(dc, 50, 50), 0u);
+    ::ReleaseDC(field->m_hWnd, dc);
+    POINT at{50, 50};
+    EXPECT_EQ(field->HitTest(&at), index);
 }
 
 TEST_F(PointField, CatchesByWeightThenDistanceAndNeverFlaggedOrHiddenPoints) {
