@@ -4,11 +4,15 @@
 
 #include <memory>
 
+#include "gui/controls/install/control_surfaces.h"
 #include "gui/controls/simple_control.h"
+#include "gui/controls/uni_button.h"
 #include "gui/valuecontrols/color_wheel.h"
 #include "gui/valuecontrols/point_field.h"
 
 namespace {
+
+constexpr const char* kUniButtonClassName = "CQZ_UniButton";
 
 // The point field from the designer's entry: made or subclassed, moved to its
 // rectangle; its field, points and ranges are its owner's to set.
@@ -42,18 +46,22 @@ public:
 
     std::string CanonicalClassName(const std::string& typeName) const override {
         if (::strcasecmp(typeName.c_str(), kSimpleControlClassName) == 0) return kSimpleControlClassName;
+        if (::strcasecmp(typeName.c_str(), kUniButtonClassName) == 0) return kUniButtonClassName;
         if (::strcasecmp(typeName.c_str(), kPointFieldClassName) == 0) return kPointFieldClassName;
         if (::strcasecmp(typeName.c_str(), kColorWheelClassName) == 0) return kColorWheelClassName;
         return Before().CanonicalClassName(typeName);
     }
     CWnd* Construct(const std::string& className) override {
         if (className == kSimpleControlClassName) return new CQZ_SimpleControl();
+        if (className == kUniButtonClassName) return new CQZ_UniButton();
         if (className == kPointFieldClassName) return new CQZ_PointField(nullptr, nullptr, nullptr);
         if (className == kColorWheelClassName) return new CQZ_ColorWheel();
         return Before().Construct(className);
     }
     bool ApplyTemplate(CWnd* control, const std::string& className, CWnd* parent, int id,
                        const QZControlBuild& build) override {
+        // The button builds its window from its record itself (CQZ_UniButton::Create),
+        // as the services before already ask it to.
         if (className == kPointFieldClassName || className == kColorWheelClassName) {
             if (parent == nullptr || parent->m_hWnd == nullptr) return false;
             if (auto* field = dynamic_cast<CQZ_PointField*>(control); field != nullptr && className == kPointFieldClassName)
@@ -94,6 +102,7 @@ private:
 struct Installation {
     std::unique_ptr<RealControlServices> services;
     IControlClassServices* before = nullptr;
+    ControlSurfaceMaker surfacesBefore;
 };
 
 Installation& Installed() {
@@ -109,6 +118,7 @@ bool InstallGuiControls() {
     installation.before = &GetControlClassServices();
     installation.services = std::make_unique<RealControlServices>(*installation.before);
     SetControlClassServices(installation.services.get());
+    installation.surfacesBefore = SetControlSurfaceMaker(&MakeRenderContextSurface);
     return true;
 }
 
@@ -118,6 +128,7 @@ void UninstallGuiControls() {
     // Services set over ours may still forward to them: they then stay.
     if (&GetControlClassServices() != installation.services.get()) return;
     SetControlClassServices(installation.before);
+    SetControlSurfaceMaker(std::move(installation.surfacesBefore));
     installation.services.reset();
     installation.before = nullptr;
 }

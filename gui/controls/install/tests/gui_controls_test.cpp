@@ -5,6 +5,7 @@
 
 #include "gui/controls/install/gui_controls.h"
 #include "gui/controls/simple_control.h"
+#include "gui/controls/uni_button.h"
 #include "gui/valuecontrols/color_wheel.h"
 #include "gui/valuecontrols/point_field.h"
 #include "platform/desktop/controls.h"
@@ -118,8 +119,17 @@ TEST_F(GuiControls, OtherClassesGoToTheServicesBeforeAndComeBackAtTheEnd) {
     EXPECT_EQ(installed.CanonicalClassName("cqz_unibutton"), "CQZ_UniButton");
     EXPECT_EQ(installed.CanonicalClassName("NoSuchClass"), "");
     std::unique_ptr<CWnd> button(installed.Construct("CQZ_UniButton"));
-    EXPECT_NE(button, nullptr);
-    EXPECT_EQ(dynamic_cast<CQZ_SimpleControl*>(button.get()), nullptr);
+    EXPECT_NE(dynamic_cast<CQZ_UniButton*>(button.get()), nullptr);
+    // A control of another class is refused, not built as a button.
+    CQZ_SimpleControl notAButton;
+    QZControlBuild build;
+    build.create = true;
+    EXPECT_FALSE(installed.ApplyTemplate(&notAButton, "CQZ_UniButton", &dialog_, 310, build));
+    EXPECT_EQ(notAButton.m_hWnd, nullptr);
+    ASSERT_TRUE(installed.ApplyTemplate(button.get(), "CQZ_UniButton", &dialog_, 311, build));
+    char cls[16] = {};
+    ::GetClassName(button->m_hWnd, cls, sizeof cls);
+    EXPECT_STREQ(cls, "Button");
     UninstallGuiControls();
     EXPECT_FALSE(AreGuiControlsInstalled());
     EXPECT_EQ(GetControlClassServices().CanonicalClassName(kSimpleControlClassName), "");
