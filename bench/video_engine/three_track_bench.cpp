@@ -345,19 +345,27 @@ void BM_ProgramMixdownOfThreeSoundtracks(benchmark::State& state) {
     std::vector<std::string> args{(ProgramFolder() / "three_track_render").string(), "60", "sound"};
     if (inMemory) args.push_back("memory");
     args.insert(args.end(), sources.begin(), sources.end());
+    double wall = 0, cpu = 0, allocations = 0;
+    bool same = true;
     for (auto _ : state) {
         const ProcessRun run = Spawn(args);
         if (!run.ok) return state.SkipWithError("the mixdown failed");
         auto f = Figures(run.output);
         state.SetIterationTime(f["audio_s"]);
-        state.counters["mix_ms/track-minute"] = f["audio_s"] * 1000.0 / 3.0;
-        state.counters["cpu_ms/track-minute"] = f["audio_cpu_s"] * 1000.0 / 3.0;
-        state.counters["cpu_s"] = f["audio_cpu_s"];
-        state.counters["allocs/buffer"] = f["mix_allocs_per_buffer"];
+        wall += f["audio_s"];
+        cpu += f["audio_cpu_s"];
+        allocations += f["mix_allocs_per_buffer"];
         const std::string hash = MixHash(run.output);
         if (!inMemory) g_fileMixHash = hash;
-        if (inMemory && !g_fileMixHash.empty()) state.counters["same_sound"] = hash == g_fileMixHash ? 1 : 0;
+        same = same && hash == g_fileMixHash;
     }
+    // Means over the iterations.
+    const auto mean = [](double sum) { return benchmark::Counter(sum, benchmark::Counter::kAvgIterations); };
+    state.counters["mix_ms/track-minute"] = mean(wall * 1000.0 / 3.0);
+    state.counters["cpu_ms/track-minute"] = mean(cpu * 1000.0 / 3.0);
+    state.counters["cpu_s"] = mean(cpu);
+    state.counters["allocs/buffer"] = mean(allocations);
+    if (inMemory && !g_fileMixHash.empty()) state.counters["same_sound"] = same ? 1 : 0;
 }
 BENCHMARK(BM_ProgramMixdownOfThreeSoundtracks)
     ->ArgName("memory")
