@@ -11,7 +11,7 @@
 
 #include "engine/video/bitmaps/qz_dib.h"
 #include "gui/controls/control_base.h"
-#include "gui/drawing/button/uni_button_gui_base.h"
+#include "gui/drawing/objects/uni_button_gui_base.h"
 #include "gui/rendering/memory_render_context.h"
 
 namespace {

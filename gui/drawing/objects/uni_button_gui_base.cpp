@@ -1,4 +1,4 @@
-#include "gui/drawing/button/uni_button_gui_base.h"
+#include "gui/drawing/objects/uni_button_gui_base.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -356,13 +356,13 @@ void CQZ_UniButtonGUIBase::ShowDisabled(IQZMemoryRC& context, CQZ_ControlBase& c
     const uint32_t state = control.GetDesignState();
     DIBPointer taken;
     if (d.disabledIndex >= 0 && d.disabledIndex < QZB_COUNT_DIBS) taken = d.states[d.disabledIndex];
-    if ((state & QZB_STATE_CHECKED) != 0 && d.disabledCheckedIndex >= 0 && d.disabledCheckedIndex < QZB_COUNT_DIBS)
+    if ((state & kButtonChecked) != 0 && d.disabledCheckedIndex >= 0 && d.disabledCheckedIndex < QZB_COUNT_DIBS)
         taken = d.states[d.disabledCheckedIndex];
     // A missing disabled bitmap: a grey copy of what the button showed. A
     // kept face is not painted over.
     if (!Usable(taken.get()) && !IsFaceValid()) {
         const CQZ_DIB* mouseOver = d.states[QZB_DIB_MOUSEOVER].get();
-        const CQZ_DIB* fallback = (state & QZB_STATE_MOUSEOVER) != 0 && Usable(mouseOver) ? mouseOver
+        const CQZ_DIB* fallback = (state & kButtonHovered) != 0 && Usable(mouseOver) ? mouseOver
                                   : Usable(d.face.get())                                  ? d.face.get()
                                                                                           : d.states[QZB_DIB_STANDARD].get();
         if (Usable(fallback)) fallback->DrawDesaturated(dc, 0, 0, -1);
@@ -379,9 +379,9 @@ void CQZ_UniButtonGUIBase::ShowHover(IQZMemoryRC& context, CQZ_ControlBase& cont
     const uint32_t state = control.GetDesignState();
     d.face = d.states[QZB_DIB_MOUSEOVER];
     SelectFont(3);
-    if ((state & QZB_STATE_HASTEXT) != 0) {
+    if ((state & kButtonHasText) != 0) {
         d.currentTextColor = kButtonMouseOverColor;
-        if ((state & QZB_STATE_PRESSED) != 0 && (state & QZB_STATE_CHECKED) == 0) d.currentTextColor = kButtonTextColor;
+        if ((state & kButtonPressed) != 0 && (state & kButtonChecked) == 0) d.currentTextColor = kButtonTextColor;
     }
     Paint(context, control);
 }
@@ -391,7 +391,7 @@ void CQZ_UniButtonGUIBase::ShowPressed(IQZMemoryRC& context, CQZ_ControlBase& co
     UniButtonDesign& d = *design_;
     const uint32_t state = control.GetDesignState();
     const uint32_t style = control.GetDesignStyle();
-    if ((style & QZB_STATUS) != 0 && (state & QZB_STATE_MOUSEOVER) != 0 && d.hoverCheckedIndex >= 0 &&
+    if ((style & QZB_STATUS) != 0 && (state & kButtonHovered) != 0 && d.hoverCheckedIndex >= 0 &&
         d.hoverCheckedIndex < QZB_COUNT_DIBS) {
         d.face = d.states[d.hoverCheckedIndex];
     } else {
@@ -428,7 +428,7 @@ void CQZ_UniButtonGUIBase::Paint(IQZMemoryRC& context, CQZ_ControlBase& control)
         }
     }
     NotifyBackgroundDrawn(&sender, dc);
-    if ((state & QZB_STATE_HASTEXT) != 0) {
+    if ((state & kButtonHasText) != 0) {
         NotifyTextDrawing(&sender, dc, RECT{0, 0, size.cx, size.cy});
         if ((styleEx & QZB_XFLG_MARKUPTEXTFORMAT) != 0) {
             PaintMarkupText(context, control, size.cx, size.cy);
@@ -438,7 +438,7 @@ void CQZ_UniButtonGUIBase::Paint(IQZMemoryRC& context, CQZ_ControlBase& control)
     }
     if (d.markerRect.right != d.markerRect.left && d.markerRect.bottom != d.markerRect.top) PaintMarker(*dc);
     NotifyIconDrawing(&sender, &context, d.icon, d.iconRect);
-    if ((style & QZB_NO_FOCUSFRAME) == 0 && (state & QZB_STATE_FOCUSED) != 0)
+    if ((style & QZB_NO_FOCUSFRAME) == 0 && (state & kButtonFocused) != 0)
         DrawButtonFocusFrame(dc->GetSafeHdc(), d.borderStyle, size.cx, size.cy, Rgb(d.colours[kButtonBorderColor]));
     d.flags |= 1u;
     ++paints_;
@@ -544,7 +544,7 @@ void CQZ_UniButtonGUIBase::PaintMarker(CDC& dc) {
 
 CQZSize<int> CQZ_UniButtonGUIBase::GetPreferredSize(CQZ_ControlBase& control) {
     const CQZSize<int> own = control.GetSize();
-    if (!design_ || (control.GetDesignState() & QZB_STATE_HASTEXT) == 0) return own;
+    if (!design_ || (control.GetDesignState() & kButtonHasText) == 0) return own;
     UniButtonDesign& d = *design_;
     HDC dc = ::CreateCompatibleDC(nullptr);
     if (dc == nullptr) return own;

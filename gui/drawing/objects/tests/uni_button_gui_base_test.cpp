@@ -18,7 +18,7 @@
 #include "core/log/logger.h"
 #include "engine/video/bitmaps/qz_dib.h"
 #include "gui/controls/control_base.h"
-#include "gui/drawing/button/uni_button_gui_base.h"
+#include "gui/drawing/objects/uni_button_gui_base.h"
 #include "gui/drawing/markup_text_document.h"
 #include "gui/rendering/memory_render_context.h"
 
@@ -93,7 +93,7 @@ protected:
     void SetUp() override {
         button.SetId(77);
         button.SetSize(kW, kH);
-        button.SetDesignState(QZB_STATE_ENABLED);
+        button.SetDesignState(kButtonEnabled);
         button.AddListenerForEvents(&gui, 0);
         rc.SetSize(kW, kH);
         ASSERT_NE(rc.GetDC(), nullptr);
@@ -110,7 +110,7 @@ protected:
     }
     void WithText(const char* text) {
         button.SetText(text);
-        button.SetDesignState(button.GetDesignState() | QZB_STATE_HASTEXT);
+        button.SetDesignState(button.GetDesignState() | kButtonHasText);
     }
     // The first and last columns and rows holding a pixel other than `back`, as l, t, r, b.
     RECT Inked(uint32_t back) const {
@@ -157,9 +157,9 @@ TEST_F(ButtonDrawing, EachLookShowsItsBitmap) {
         {"status pressed, mouse away", &CQZ_UniButtonGUIBase::ShowPressed, 0, 3, QZB_STATUS, QZB_DIB_SECOND, -1,
          kPressed},
         {"disabled", &CQZ_UniButtonGUIBase::ShowDisabled, 0, 0, 0, -1, -1, kDisabled},
-        {"disabled and checked, no checked index", &CQZ_UniButtonGUIBase::ShowDisabled, 0, QZB_STATE_CHECKED, 0, -1,
+        {"disabled and checked, no checked index", &CQZ_UniButtonGUIBase::ShowDisabled, 0, kButtonChecked, 0, -1,
          -1, kDisabled},
-        {"disabled and checked", &CQZ_UniButtonGUIBase::ShowDisabled, 0, QZB_STATE_CHECKED, 0, -1, QZB_DIB_SECOND,
+        {"disabled and checked", &CQZ_UniButtonGUIBase::ShowDisabled, 0, kButtonChecked, 0, -1, QZB_DIB_SECOND,
          kSecond},
     };
     for (const Case& c : cases) {
@@ -207,7 +207,7 @@ TEST_F(ButtonDrawing, WithoutADisabledBitmapTheDisabledLookIsAGreyCopy) {
     Redraw(&CQZ_UniButtonGUIBase::ShowDisabled);
     EXPECT_EQ(At(3, 3), 0x3C3C3Cu);  // (30 + 60 + 90) / 3 of the standard bitmap
     // Under the mouse the grey copy is of the mouse-over bitmap.
-    button.SetDesignState(QZB_STATE_MOUSEOVER);
+    button.SetDesignState(kButtonHovered);
     Redraw(&CQZ_UniButtonGUIBase::ShowDisabled);
     EXPECT_EQ(At(3, 3), 0x787878u);
     // A bitmap object without pixels is taken: its background fill covers the copy.
@@ -226,7 +226,7 @@ TEST_F(ButtonDrawing, TheFaceIsKeptUntilSomethingOutdatesIt) {
     button.SetText("changed");
     gui.ShowNormal(rc, button);
     EXPECT_EQ(gui.Paints(), 1u);
-    button.SetDesignState(QZB_STATE_ENABLED | QZB_STATE_FOCUSED);
+    button.SetDesignState(kButtonEnabled | kButtonFocused);
     EXPECT_FALSE(gui.IsFaceValid());
     gui.ShowNormal(rc, button);
     EXPECT_EQ(gui.Paints(), 2u);
@@ -386,7 +386,7 @@ TEST_F(ButtonDrawing, TheFocusFrameComesWithFocusUnlessTheStyleRefusesIt) {
     EXPECT_EQ(gui.GetBorderColor(), (RGBAColor<short>{40, 50, 60, 255}));
     Redraw(&CQZ_UniButtonGUIBase::ShowNormal);
     EXPECT_EQ(At(0, 0), 0xFFFFFFu);
-    button.SetDesignState(QZB_STATE_ENABLED | QZB_STATE_FOCUSED);
+    button.SetDesignState(kButtonEnabled | kButtonFocused);
     Redraw(&CQZ_UniButtonGUIBase::ShowNormal);
     EXPECT_EQ(At(0, 0), 0x28323Cu);
     EXPECT_EQ(At(kW - 1, kH / 2), 0x28323Cu);

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "core/memory/smart_pointer.h"
+#include "gui/controls/base/uni_button_flags.h"
+#include "gui/controls/uni_button_drawing.h"
 #include "gui/drawing/bitmap_placement.h"
 #include "gui/drawing/button_focus_frame.h"
 #include "gui/drawing/control_gui_base.h"
@@ -23,50 +25,6 @@
 class CQZ_DIB;
 class CQZ_DIBBase;
 class CQZMarkupTextDocument;
-
-// Button style flags the drawing reads (the control base's style).
-inline constexpr uint32_t QZB_STATUS = 0x1;
-inline constexpr uint32_t QZB_BITMAP_SIZE = 0x8;
-inline constexpr uint32_t QZB_MULTILINE = 0x40;
-inline constexpr uint32_t QZB_TEXT_LEFT = 0x100000;
-inline constexpr uint32_t QZB_TEXT_RIGHT = 0x200000;
-inline constexpr uint32_t QZB_TEXT_TOP = 0x400000;
-inline constexpr uint32_t QZB_TEXT_BOTTOM = 0x800000;
-inline constexpr uint32_t QZB_HILITE_PRESSED_TXT = 0x1000000;
-inline constexpr uint32_t QZB_GENERIC_GRAPHICS = 0x4000000;
-inline constexpr uint32_t QZB_MULTIPLE_FONTS = 0x8000000;
-inline constexpr uint32_t QZB_NO_FOCUSFRAME = 0x10000000;
-// Extended flags (the control base's extended style).
-inline constexpr uint32_t QZB_XFLG_GENERICDRAWING = 0x40;
-inline constexpr uint32_t QZB_XFLG_MARKUPTEXTFORMAT = 0x2000;
-// State bits of the button.
-inline constexpr uint32_t QZB_STATE_ENABLED = 0x1;
-inline constexpr uint32_t QZB_STATE_PRESSED = 0x2;
-inline constexpr uint32_t QZB_STATE_MOUSEOVER = 0x4;
-inline constexpr uint32_t QZB_STATE_FOCUSED = 0x20;
-inline constexpr uint32_t QZB_STATE_CHECKED = 0x40;
-inline constexpr uint32_t QZB_STATE_HASTEXT = 0x80;
-// State bitmap types.
-inline constexpr int QZB_DIB_INVALID = -1;
-inline constexpr int QZB_DIB_STANDARD = 0;
-inline constexpr int QZB_DIB_SECOND = 1;
-inline constexpr int QZB_DIB_THIRD = 2;
-inline constexpr int QZB_DIB_FOURTH = 3;
-inline constexpr int QZB_DIB_FIFTH = 4;
-inline constexpr int QZB_DIB_PRESSED = 5;
-inline constexpr int QZB_DIB_DISABLED = 6;
-inline constexpr int QZB_DIB_MOUSEOVER = 7;
-inline constexpr int QZB_DIB_MARKER = 8;
-inline constexpr int QZB_COUNT_DIBS = 9;
-// Marker styles.
-inline constexpr uint32_t QZB_MST_NONE = 0;
-inline constexpr uint32_t QZB_MST_MARGINS = 1;
-inline constexpr uint32_t QZB_MST_CENTERED = 2;
-inline constexpr uint32_t QZB_MST_BORDER = 4;
-// Generic option types.
-inline constexpr uint16_t QZB_GENERIC_NONE = 0;
-inline constexpr uint16_t QZB_GENERIC_HORIZONTAL = 1;
-inline constexpr uint16_t QZB_GENERIC_GENERATE = 2;
 
 using DIBPointer = SmartPointer<CQZ_DIB>;
 using FontDescPointer = SmartPointer<LOGFONT>;
@@ -139,7 +97,7 @@ public:
     void NotifyIconDrawing(CQZ_Sender* sender, IQZMemoryRC* context, HICON icon, const CQZRect<int>& rect);
 };
 
-class CQZ_UniButtonGUIBase : public CQZ_ControlGUIBase,
+class CQZ_UniButtonGUIBase : public IQZUniButtonDrawing,
                              public CQZ_UniButtonGUIBaseListenerAccu,
                              public CQZPropertyChangedListener {
 public:
@@ -162,13 +120,13 @@ public:
     uint32_t GetFormat() const override;
     void SetFormat(uint32_t format) override;
 
-    uint32_t GetTextAlignment() const;
-    void SetTextAlignment(uint32_t alignment);
-    RGBAColor<short> GetHiliteColor() const;
+    uint32_t GetTextAlignment() const override;
+    void SetTextAlignment(uint32_t alignment) override;
+    RGBAColor<short> GetHiliteColor() const override;
     void SetHiliteColor(short red, short green, short blue, short alpha);
-    RGBAColor<short> GetPressedColor() const;
+    RGBAColor<short> GetPressedColor() const override;
     void SetPressedColor(short red, short green, short blue, short alpha);
-    RGBAColor<short> GetDisabledColor() const;
+    RGBAColor<short> GetDisabledColor() const override;
     void SetDisabledColor(short red, short green, short blue, short alpha);
     CQZSize<int> GetMinTextExtent() const;
     void SetMinTextExtent(int cx, int cy);
@@ -177,67 +135,78 @@ public:
     tagsQZBBorderStyle GetBorderStyle() const;
     // Also takes the pen colour's red, green and blue as the border colour.
     void SetBorderStyle(tagsQZBBorderStyle style);
-    uint32_t GetMarkerStyle() const;
-    void SetMarkerStyle(uint32_t style);
-    CQZRect<int> GetMarkerRect() const;
+    uint32_t GetMarkerStyle() const override;
+    void SetMarkerStyle(uint32_t style) override;
+    CQZRect<int> GetMarkerRect() const override;
     void SetMarkerRect(int left, int top, int right, int bottom);
-    DIBPointer GetFaceDIB() const;
+    DIBPointer GetFaceDIB() const override;
     void SetFaceDIB(DIBPointer dib);
-    DIBPointer GetStandardDIB() const { return GetDIB(QZB_DIB_STANDARD); }
+    DIBPointer GetStandardDIB() const override { return GetDIB(QZB_DIB_STANDARD); }
     void SetStandardDIB(DIBPointer dib) { SetDIB(QZB_DIB_STANDARD, std::move(dib)); }
-    DIBPointer GetSecondDIB() const { return GetDIB(QZB_DIB_SECOND); }
+    DIBPointer GetSecondDIB() const override { return GetDIB(QZB_DIB_SECOND); }
     void SetSecondDIB(DIBPointer dib) { SetDIB(QZB_DIB_SECOND, std::move(dib)); }
-    DIBPointer GetThirdDIB() const { return GetDIB(QZB_DIB_THIRD); }
+    DIBPointer GetThirdDIB() const override { return GetDIB(QZB_DIB_THIRD); }
     void SetThirdDIB(DIBPointer dib) { SetDIB(QZB_DIB_THIRD, std::move(dib)); }
-    DIBPointer GetFourthDIB() const { return GetDIB(QZB_DIB_FOURTH); }
+    DIBPointer GetFourthDIB() const override { return GetDIB(QZB_DIB_FOURTH); }
     void SetFourthDIB(DIBPointer dib) { SetDIB(QZB_DIB_FOURTH, std::move(dib)); }
-    DIBPointer GetFifthDIB() const { return GetDIB(QZB_DIB_FIFTH); }
+    DIBPointer GetFifthDIB() const override { return GetDIB(QZB_DIB_FIFTH); }
     void SetFifthDIB(DIBPointer dib) { SetDIB(QZB_DIB_FIFTH, std::move(dib)); }
-    DIBPointer GetMouseOverDIB() const { return GetDIB(QZB_DIB_MOUSEOVER); }
+    DIBPointer GetMouseOverDIB() const override { return GetDIB(QZB_DIB_MOUSEOVER); }
     void SetMouseOverDIB(DIBPointer dib) { SetDIB(QZB_DIB_MOUSEOVER, std::move(dib)); }
-    DIBPointer GetPressedDIB() const { return GetDIB(QZB_DIB_PRESSED); }
+    DIBPointer GetPressedDIB() const override { return GetDIB(QZB_DIB_PRESSED); }
     void SetPressedDIB(DIBPointer dib) { SetDIB(QZB_DIB_PRESSED, std::move(dib)); }
-    DIBPointer GetDisabledDIB() const { return GetDIB(QZB_DIB_DISABLED); }
+    DIBPointer GetDisabledDIB() const override { return GetDIB(QZB_DIB_DISABLED); }
     void SetDisabledDIB(DIBPointer dib) { SetDIB(QZB_DIB_DISABLED, std::move(dib)); }
-    DIBPointer GetMarkerDIB() const { return GetDIB(QZB_DIB_MARKER); }
+    DIBPointer GetMarkerDIB() const override { return GetDIB(QZB_DIB_MARKER); }
     void SetMarkerDIB(DIBPointer dib) { SetDIB(QZB_DIB_MARKER, std::move(dib)); }
-    int16_t GetHoverDIBIndex() const;
-    void SetHoverDIBIndex(int16_t index);
-    int16_t GetHoverCheckedDIBIndex() const;
-    void SetHoverCheckedDIBIndex(int16_t index);
-    int16_t GetDisabledDIBIndex() const;
-    void SetDisabledDIBIndex(int16_t index);
-    int16_t GetDisabledCheckedDIBIndex() const;
-    void SetDisabledCheckedDIBIndex(int16_t index);
+    int16_t GetHoverDIBIndex() const override;
+    void SetHoverDIBIndex(int16_t index) override;
+    int16_t GetHoverCheckedDIBIndex() const override;
+    void SetHoverCheckedDIBIndex(int16_t index) override;
+    int16_t GetDisabledDIBIndex() const override;
+    void SetDisabledDIBIndex(int16_t index) override;
+    int16_t GetDisabledCheckedDIBIndex() const override;
+    void SetDisabledCheckedDIBIndex(int16_t index) override;
     GenericOptionsPointer GetGenericOptions() const;
     void SetGenericOptions(GenericOptionsPointer options);
-    int32_t GetFaceIndex() const;
-    void SetFaceIndex(int32_t index);
+    int32_t GetFaceIndex() const override;
+    void SetFaceIndex(int32_t index) override;
     // Null pointers are ignored.
     FontDescPointer GetFont() const { return GetFontDesc(0); }
-    void SetFont(FontDescPointer font) { SetFontDesc(0, std::move(font)); }
+    void SetFont(FontDescPointer font) override { SetFontDesc(0, std::move(font)); }
     FontDescPointer GetPressedFont() const { return GetFontDesc(1); }
-    void SetPressedFont(FontDescPointer font) { SetFontDesc(1, std::move(font)); }
+    void SetPressedFont(FontDescPointer font) override { SetFontDesc(1, std::move(font)); }
     FontDescPointer GetDisabledFont() const { return GetFontDesc(2); }
-    void SetDisabledFont(FontDescPointer font) { SetFontDesc(2, std::move(font)); }
+    void SetDisabledFont(FontDescPointer font) override { SetFontDesc(2, std::move(font)); }
     FontDescPointer GetHoverFont() const { return GetFontDesc(3); }
-    void SetHoverFont(FontDescPointer font) { SetFontDesc(3, std::move(font)); }
-    SmartPointer<CFont> GetCurrentFont() const;
-    RGBAColor<short> GetBackgroundColor() const { return Colour(kButtonBackgroundColor); }
+    void SetHoverFont(FontDescPointer font) override { SetFontDesc(3, std::move(font)); }
+    SmartPointer<CFont> GetCurrentFont() const override;
+    RGBAColor<short> GetBackgroundColor() const override { return Colour(kButtonBackgroundColor); }
     void SetBackgroundColor(short r, short g, short b, short a) { SetColour(kButtonBackgroundColor, {r, g, b, a}, true); }
-    RGBAColor<short> GetMouseOverColor() const { return Colour(kButtonMouseOverColor); }
+    RGBAColor<short> GetMouseOverColor() const override { return Colour(kButtonMouseOverColor); }
     void SetMouseOverColor(short r, short g, short b, short a) { SetColour(kButtonMouseOverColor, {r, g, b, a}, true); }
-    RGBAColor<short> GetBorderColor() const { return Colour(kButtonBorderColor); }
+    RGBAColor<short> GetBorderColor() const override { return Colour(kButtonBorderColor); }
     void SetBorderColor(short r, short g, short b, short a) { SetColour(kButtonBorderColor, {r, g, b, a}, true); }
-    RGBAColor<short> GetMarkerColor() const { return Colour(kButtonMarkerColor); }
+    RGBAColor<short> GetMarkerColor() const override { return Colour(kButtonMarkerColor); }
     void SetMarkerColor(short r, short g, short b, short a) { SetColour(kButtonMarkerColor, {r, g, b, a}, true); }
+    void SetHiliteColor(Colour c) override { SetHiliteColor(c.red, c.green, c.blue, c.alpha); }
+    void SetPressedColor(Colour c) override { SetPressedColor(c.red, c.green, c.blue, c.alpha); }
+    void SetDisabledColor(Colour c) override { SetDisabledColor(c.red, c.green, c.blue, c.alpha); }
+    void SetMouseOverColor(Colour c) override { SetMouseOverColor(c.red, c.green, c.blue, c.alpha); }
+    void SetBackgroundColor(Colour c) override { SetBackgroundColor(c.red, c.green, c.blue, c.alpha); }
+    void SetBorderColor(Colour c) override { SetBorderColor(c.red, c.green, c.blue, c.alpha); }
+    void SetMarkerColor(Colour c) override { SetMarkerColor(c.red, c.green, c.blue, c.alpha); }
+    void SetMarkerRect(CQZRect<int> r) override { SetMarkerRect(r.left, r.top, r.right, r.bottom); }
+    int SetStateDIB(int32_t type, const CQZ_DIBBase* skin, const RECT* source, CQZ_ControlBase& control) override {
+        return SetStateDIB(type, skin, source, &control);
+    }
     HICON GetIcon() const;
     void SetIcon(HICON icon);
     CQZRect<int> GetIconRect() const;
     void SetIconRect(int left, int top, int right, int bottom);
 
     // The size the button's text needs (its own size without text).
-    CQZSize<int> GetPreferredSize(CQZ_ControlBase& control);
+    CQZSize<int> GetPreferredSize(CQZ_ControlBase& control) override;
     // Cuts (or with QZB_GENERIC_GRAPHICS generates) the state bitmap of `type`
     // from the skin: 1 done, 0 refused (nothing stored then, except the
     // clipped source rectangle before a failing copy).
