@@ -18,6 +18,7 @@
 #include "gui/drawing/bitmap_placement.h"
 #include "gui/drawing/button_focus_frame.h"
 #include "gui/drawing/control_gui_base.h"
+#include "gui/drawing/uni_button_gui_listener.h"
 #include "gui/observers/listener_list.h"
 #include "gui/observers/property.h"
 #include "platform/afx/gdi_objects.h"
@@ -76,25 +77,6 @@ struct UniButtonDesign {
     CQZRect<int> iconRect{0, 0, 0, 0};
     int32_t faceIndex = 0;
     GenericOptionsPointer generic;
-};
-
-class CQZ_UniButtonGUIBaseListener : public virtual CQZ_Listener {
-public:
-    virtual void OnBackgroundDrawn(CQZ_Sender* /*sender*/, CDC* /*dc*/) {}
-    virtual void OnTextDrawing(CQZ_Sender* /*sender*/, CDC* /*dc*/, const RECT& /*rect*/) {}
-    virtual void OnDrawIcon(CQZ_Sender* /*sender*/, IQZMemoryRC* /*context*/, HICON /*icon*/,
-                            const CQZRect<int>& /*rect*/) {}
-};
-
-class CQZ_UniButtonGUIBaseListenerAccu : public CQZ_TypedListenerAccu<CQZ_UniButtonGUIBaseListener> {
-public:
-    static constexpr uint32_t kBackgroundDrawn = 0x1;
-    static constexpr uint32_t kTextDrawing = 0x2;
-    static constexpr uint32_t kIconDrawing = 0x4;
-
-    void NotifyBackgroundDrawn(CQZ_Sender* sender, CDC* dc);
-    void NotifyTextDrawing(CQZ_Sender* sender, CDC* dc, const RECT& rect);
-    void NotifyIconDrawing(CQZ_Sender* sender, IQZMemoryRC* context, HICON icon, const CQZRect<int>& rect);
 };
 
 class CQZ_UniButtonGUIBase : public IQZUniButtonDrawing,
