@@ -607,7 +607,7 @@ bool CQZ_QZTLCBaseListbox::PrepareColumnMenu(POINT screen) {
 
 void CQZ_QZTLCBaseListbox::ShowColumnMenu(POINT screen) {
     if (!PrepareColumnMenu(screen)) return;
-    columnMenu_->TrackPopupMenu(0, screen.x, screen.y, this);
+    columnMenu_->TrackPopupMenu(TPM_LEFTALIGN, screen.x, screen.y, this);  // tracked with the left button
 }
 
 void CQZ_QZTLCBaseListbox::OnColumnMenuCommand(UINT id) {
