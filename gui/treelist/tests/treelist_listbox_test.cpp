@@ -12,6 +12,7 @@
 #include "platform/base/clock.h"
 #include "platform/desktop/controls.h"
 #include "platform/desktop/input.h"
+#include "platform/ui/registered_messages.h"
 
 namespace listbox_test {
 
@@ -415,6 +416,87 @@ TEST_F(ListboxTest, ItemsDragFromOneListBoxIntoAnother) {
     plat::desktop::MouseButton(VK_LBUTTON, false);
     Pump();
     list_.RemoveListener(&mover);
+}
+
+// The receiving list answers the registered drop messages as the program's
+// lists do: a query says whether it takes the rows, the drop moves them in.
+struct ReceivingList : public CQZ_QZTLCBaseListbox {
+    CQZ_QZTLCBaseListbox* source = nullptr;
+    int queries = 0;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        static const UINT query = ::RegisterWindowMessage("MyListBox.QueryDrop");
+        static const UINT drop = ::RegisterWindowMessage("MyListBox.DoDrop");
+        if (message == query) {
+            ++queries;
+            return 1;
+        }
+        if (message == drop) {
+            auto* container = reinterpret_cast<CQZ_QZTLCDropContainer*>(lParam);
+            for (CQZ_QZTLCViewItem* i = container->GetFirstItem(); i != nullptr; i = container->GetNextItem(i)) {
+                source->DetachItem(i, false);
+                AddItem(i);
+            }
+            return 1;
+        }
+        return CQZ_QZTLCBaseListbox::WindowProc(message, wParam, lParam);
+    }
+};
+
+// Hands a drop to the list box whose control lies under the drop point.
+struct DropForwarder : public CQZ_QZTLCBaseListboxListener {
+    CQZ_QZTLCBaseListbox* target = nullptr;
+    void OnItemsDropped(CQZ_Sender*, CQZ_QZTLCDropContainer* c) override {
+        RECT area{};
+        ::GetWindowRect(target->GetControl()->m_hWnd, &area);
+        const POINT at = c->GetDragPoint();
+        if (at.x < area.left || at.x >= area.right || at.y < area.top || at.y >= area.bottom) return;
+        const UINT query = ::RegisterWindowMessage("MyListBox.QueryDrop");
+        const UINT drop = ::RegisterWindowMessage("MyListBox.DoDrop");
+        if (::SendMessage(target->m_hWnd, query, target->GetControlId(), reinterpret_cast<LPARAM>(c)) != 0) {
+            ::SendMessage(target->m_hWnd, drop, target->GetControlId(), reinterpret_cast<LPARAM>(c));
+        }
+    }
+};
+
+TEST_F(ListboxTest, AMouseDragMovesTheSelectedRowsIntoAnotherListBox) {
+    ReceivingList other;
+    other.source = &list_;
+    ASSERT_EQ(other.Create(&parent_, 600, 320, 10, 620, 210), 0);
+    DropForwarder forwarder;
+    forwarder.target = &other;
+    list_.AddListener(&forwarder);
+    Pump();
+
+    // Ctrl-press adds charlie to bravo; the drag then leaves the row.
+    Select(".b..");
+    list_.SetFocusItem(rows_[1]);
+    plat::desktop::Key(VK_CONTROL, true);
+    Press(rows_[2]);
+    plat::desktop::Key(VK_CONTROL, false);
+    const POINT from = ScreenOf(rows_[2]);
+    plat::desktop::MouseMove(from.x + 3, from.y + 1);
+    Pump();
+    EXPECT_EQ(list_.GetDropContainer(), nullptr) << "still inside the pressed row";
+    RECT area{};
+    ::GetWindowRect(other.GetControl()->m_hWnd, &area);
+    plat::desktop::MouseMove(from.x, from.y + 40);
+    Pump();
+    plat::desktop::MouseMove(area.left + 60, area.top + 60);
+    Pump();
+    ASSERT_NE(list_.GetDropContainer(), nullptr);
+    EXPECT_EQ(list_.GetDropContainer()->GetCount(), 2);
+    plat::desktop::MouseButton(VK_LBUTTON, false);
+    Pump();
+
+    EXPECT_EQ(other.queries, 1);
+    EXPECT_EQ(list_.GetDropContainer(), nullptr);
+    ASSERT_EQ(other.GetCount(), 2);
+    EXPECT_EQ(other.GetFirstChild(nullptr)->GetText(), "bravo");
+    EXPECT_EQ(other.GetNextSibling(other.GetFirstChild(nullptr))->GetText(), "charlie");
+    EXPECT_EQ(list_.GetCount(), 2);
+    EXPECT_EQ(list_.GetFirstChild(nullptr)->GetText(), "alpha");
+    list_.RemoveListener(&forwarder);
+    rows_.erase(rows_.begin() + 1, rows_.begin() + 3);
 }
 
 TEST_F(ListboxTest, RecordsOfTheWrongSizeAreRefusedOrIgnored) {
