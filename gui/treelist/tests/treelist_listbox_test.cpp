@@ -499,6 +499,100 @@ TEST_F(ListboxTest, AMouseDragMovesTheSelectedRowsIntoAnotherListBox) {
     rows_.erase(rows_.begin() + 1, rows_.begin() + 3);
 }
 
+TEST_F(ListboxTest, ItemMessagesReachTheOwnerAndTheControlFollowsTheListBox) {
+    struct Answering : public CQZ_QZTLCBaseListbox {
+        std::vector<std::pair<WPARAM, LPARAM>> got;
+        LRESULT OnItemMessage(WPARAM a, LPARAM b) override {
+            got.emplace_back(a, b);
+            return 42;
+        }
+    } owner;
+    ASSERT_EQ(owner.Create(&parent_, 800, 20, 30, 220, 130), 0);
+    auto* row = new Row("r");
+    Row loose("loose");
+    EXPECT_EQ(loose.SendToOwner(1, 2), 0) << "no owner yet";
+    ASSERT_TRUE(owner.AddItem(row));
+    EXPECT_EQ(row->GetOwnerWindow(), owner.m_hWnd);
+    EXPECT_EQ(row->SendToOwner(1, 2), 42);
+    EXPECT_TRUE(row->PostToOwner(3, 4));
+    EXPECT_EQ(owner.got.size(), 1u) << "posted: not yet";
+    Pump();
+    EXPECT_EQ(owner.got, (std::vector<std::pair<WPARAM, LPARAM>>{{1, 2}, {3, 4}}));
+
+    // Moving and sizing the list box window moves and sizes the control.
+    HWND control = owner.GetControl()->m_hWnd;
+    owner.SetWindowPos(nullptr, 50, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    RECT r{};
+    ::GetWindowRect(control, &r);
+    POINT origin{r.left, r.top};
+    ::ScreenToClient(parent_.m_hWnd, &origin);
+    EXPECT_EQ(origin.x, 50);
+    EXPECT_EQ(origin.y, 60);
+    owner.SetWindowPos(nullptr, 0, 0, 150, 90, SWP_NOMOVE | SWP_NOZORDER);
+    ::GetWindowRect(control, &r);
+    EXPECT_EQ(r.right - r.left, 150);
+    EXPECT_EQ(r.bottom - r.top, 90);
+    EXPECT_EQ(::SendMessage(owner.m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0), 0) << "passed to the control";
+}
+
+// (key, focus row before, shift) -> focus row after, selection after.
+TEST_F(ListboxTest, NavigationKeysMoveTheFocusAndSelection) {
+    auto* kid = new Row("kid");
+    ASSERT_TRUE(list_.InsertItem(kid, rows_[3], nullptr));
+    rows_.push_back(kid);  // e
+    struct KeyCase {
+        UINT key;
+        const char* before;
+        int focus;
+        bool shift;
+        int after;
+        const char* selection;
+        bool expandedAfter;  // of delta
+    };
+    const KeyCase cases[] = {
+        {VK_DOWN, "a....", 0, false, 1, ".b...", false},
+        {VK_UP, "..c..", 2, false, 1, ".b...", false},
+        {VK_HOME, "..c..", 2, false, 0, "a....", false},
+        {VK_END, ".b...", 1, false, 3, "...d.", false},
+        {VK_DOWN, ".b...", 1, true, 2, ".bc..", false},
+        {VK_RIGHT, "...d.", 3, false, 3, "...d.", true},   // opens delta
+        {VK_RIGHT, "...d.", 3, false, 4, "....e", true},   // then goes to its child
+        {VK_LEFT, "....e", 4, false, 3, "...d.", true},    // the child's parent
+        {VK_LEFT, "...d.", 3, false, 3, "...d.", false},   // closes delta
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.key) + " from " + std::to_string(c.focus));
+        Select(c.before);
+        list_.SetFocusItem(rows_[static_cast<size_t>(c.focus)]);
+        if (c.shift) plat::desktop::Key(VK_SHIFT, true);
+        Pump();
+        EXPECT_TRUE(list_.OnKeyDown(c.key, 1, 0, 0));
+        if (c.shift) plat::desktop::Key(VK_SHIFT, false);
+        Pump();
+        EXPECT_EQ(list_.GetFocusItem(), rows_[static_cast<size_t>(c.after)]);
+        EXPECT_EQ(Selection(), c.selection);
+        EXPECT_EQ(list_.IsExpanded(rows_[3]), c.expandedAfter);
+    }
+    EXPECT_FALSE(list_.OnKeyDown('A', 1, 0, 0)) << "not a navigation key";
+}
+
+TEST_F(ListboxTest, ATemporarySortIsUndoneByTheNextSortRequest) {
+    auto order = [&] {
+        std::string s;
+        for (CQZ_QZTLCViewItem* r = list_.GetFirstChild(nullptr); r != nullptr; r = list_.GetNextSibling(r)) {
+            s += r->GetText()[0];
+        }
+        return s;
+    };
+    EXPECT_EQ(list_.SortByColumn(1, 1, false), 0);
+    EXPECT_EQ(order(), "abcd");
+    list_.SortByColumn(1, 0, true);
+    EXPECT_EQ(order(), "dcba");
+    EXPECT_EQ(list_.GetSortDirection(), 1) << "the previous sort is kept";
+    list_.SortChildren(nullptr);  // pinned: sorts by the kept column again
+    EXPECT_EQ(order(), "abcd");
+}
+
 TEST_F(ListboxTest, RecordsOfTheWrongSizeAreRefusedOrIgnored) {
     tagsTLCNDrawMessageData draw;
     draw.item = rows_[0]->GetElement();
