@@ -32,8 +32,10 @@ bool ListboxInside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.rig
 bool CQZ_QZTLCBaseListbox::HitStateImage(CQZ_QZTLCViewItem* item, POINT client) {
     auto* control = dynamic_cast<CQZTreeListCtrl*>(GetControl());
     if (control == nullptr || item == nullptr || item->GetElement() == nullptr) return false;
-    if ((control->GetStyle() & kTLStyleCheckBoxes) == 0) return false;
-    return control->IsOnStateImage(item->GetElement(), client);
+    // The view draws the item's state image in the control's state slot.
+    bool shown = false;
+    item->ShowsStateImage(&shown);
+    return shown && control->IsOnStateImage(item->GetElement(), client);
 }
 
 void CQZ_QZTLCBaseListbox::StopRenameTimer() {

@@ -333,6 +333,49 @@ TEST_F(ListboxTest, ChecksPropagateToChildrenAndParents) {
     EXPECT_FALSE(list_.IsChecked(rows_[0]));
 }
 
+TEST_F(ListboxTest, ClickingAStateImageChecksTheRowWithItsChildrenAndParent) {
+    list_.SetCheckPropagation(true);
+    CQZTreeListBaseV1_16* control = list_.GetControl();
+    control->SetStyle(control->GetStyle() | kTLStyleExpanders);
+    auto* kid1 = new Row("k1", false);
+    auto* kid2 = new Row("k2", false);
+    ASSERT_TRUE(list_.InsertItem(kid1, rows_[0], nullptr));
+    ASSERT_TRUE(list_.InsertItem(kid2, rows_[0], nullptr));
+    list_.Expand(rows_[0], true);
+    Pump();
+    auto* tree = dynamic_cast<CQZTreeListCtrl*>(control);
+    ASSERT_NE(tree, nullptr);
+    auto clickStateImage = [&](CQZ_QZTLCViewItem* row) {
+        RECT r{};
+        control->GetItemRect(row->GetElement(), &r, FALSE);
+        POINT client{-1, (r.top + r.bottom) / 2 + 2};
+        for (int x = 0; x < 120 && client.x < 0; ++x) {
+            if (tree->IsOnStateImage(row->GetElement(), POINT{x, client.y})) client.x = x + 2;
+        }
+        ASSERT_GE(client.x, 0) << "a state image on the row";
+        POINT screen = client;
+        ::ClientToScreen(control->m_hWnd, &screen);
+        plat::desktop::MouseMove(screen.x, screen.y);
+        plat::desktop::MouseButton(VK_LBUTTON, true);
+        Pump();
+        plat::desktop::MouseButton(VK_LBUTTON, false);
+        Pump();
+        plat::clock::Advance(2000);
+        Pump();
+    };
+    clickStateImage(rows_[0]);
+    EXPECT_TRUE(list_.IsChecked(rows_[0]));
+    EXPECT_TRUE(list_.IsChecked(kid1));
+    EXPECT_TRUE(list_.IsChecked(kid2));
+    EXPECT_FALSE(list_.IsSelected(rows_[0])) << "a press on the state image selects nothing";
+    clickStateImage(kid2);
+    EXPECT_FALSE(list_.IsChecked(kid2));
+    EXPECT_TRUE(list_.IsChecked(rows_[0]));
+    EXPECT_TRUE(list_.IsPartlyChecked(rows_[0]));
+    clickStateImage(kid1);
+    EXPECT_FALSE(list_.IsChecked(rows_[0])) << "the last checked child went";
+}
+
 TEST_F(ListboxTest, ADragHoverOpensAClosedRowAfterOneSecondOnce) {
     auto* kid = new Row("kid");
     ASSERT_TRUE(list_.InsertItem(kid, rows_[2], nullptr));
