@@ -237,6 +237,79 @@ void CQZ_QZTLCBaseListbox::DeleteAllItems() {
     focus_ = nullptr;
 }
 
+bool CQZ_QZTLCBaseListbox::InsertItemAt(CQZ_QZTLCViewItem* item, CQZ_QZTLCViewItem* parent, int n) {
+    CQZTreeListBaseV1_16* control = GetControl();
+    if (control == nullptr || item == nullptr) return false;
+    if (n <= 0) return InsertItem(item, parent, GetFirstChild(parent));
+    // The child after the n-th one, counted in tree order under the parent.
+    CQZ_QZTLCViewItem* before = GetFirstChild(parent);
+    for (int i = 0; i < n && before != nullptr; ++i) before = GetNextSibling(before);
+    return InsertItem(item, parent, before);
+}
+
+void CQZ_QZTLCBaseListbox::ClearControl() {
+    CQZTreeListBaseV1_16* control = GetControl();
+    if (control == nullptr) return;
+    while (HTREEITEM first = control->GetChildItem(TVI_ROOT)) {
+        CQZ_QZTLCViewItem* item = ItemOf(first);
+        if (!control->DeleteItem(first)) break;
+        if (item != nullptr) item->SetElement(nullptr);
+    }
+}
+
+void CQZ_QZTLCBaseListbox::DeleteSelectedItems() {
+    std::vector<CQZ_QZTLCViewItem*> selected;
+    for (CQZ_QZTLCViewItem* s = GetFirstSelectedItem(); s != nullptr; s = GetNextSelectedItem(s)) {
+        selected.push_back(s);
+    }
+    // A selected row inside another selected row goes with it.
+    for (CQZ_QZTLCViewItem* s : selected) {
+        bool inside = false;
+        for (CQZ_QZTLCViewItem* p = GetParentItem(s); p != nullptr && !inside; p = GetParentItem(p)) {
+            inside = std::find(selected.begin(), selected.end(), p) != selected.end();
+        }
+        if (!inside) DeleteItem(s);
+    }
+}
+
+void CQZ_QZTLCBaseListbox::DeleteChildren(CQZ_QZTLCViewItem* item) {
+    if (item == nullptr) return;
+    while (CQZ_QZTLCViewItem* child = GetFirstChild(item)) {
+        if (!DeleteItem(child)) break;
+    }
+}
+
+void CQZ_QZTLCBaseListbox::SetParentWindow(CWnd* parent) {
+    if (parent == nullptr) return;
+    if (m_hWnd != nullptr) ::SetParent(m_hWnd, parent->m_hWnd);
+    if (ControlWindow() != nullptr) ::SetParent(ControlWindow(), parent->m_hWnd);
+}
+
+bool CQZ_QZTLCBaseListbox::ColumnFromPoint(int x, int, int* key, RECT* rect) {
+    CQZTreeListBaseV1_16* control = GetControl();
+    CHeaderCtrl* header = control != nullptr ? control->GetHeaderCtrl() : nullptr;
+    if (header == nullptr || header->m_hWnd == nullptr) return false;
+    RECT controlWindow{}, headerWindow{};
+    ::GetWindowRect(control->m_hWnd, &controlWindow);
+    ::GetWindowRect(header->m_hWnd, &headerWindow);
+    const int shift = controlWindow.left - headerWindow.left;
+    const int headerX = x + shift;
+    bool found = false;
+    for (int i = 0; i < header->GetItemCount(); ++i) {
+        RECT r{};
+        if (!header->GetItemRect(i, &r) || headerX < r.left || headerX >= r.right || 1 < r.top || 1 >= r.bottom) {
+            continue;
+        }
+        HDITEM column{};
+        column.mask = HDI_LPARAM;
+        header->GetItem(i, &column);
+        if (key != nullptr) *key = static_cast<int>(column.lParam);
+        if (rect != nullptr) *rect = RECT{r.left - shift, r.top, r.right - shift, r.bottom};
+        found = true;
+    }
+    return found;
+}
+
 int CQZ_QZTLCBaseListbox::GetCount() {
     CQZTreeListBaseV1_16* control = GetControl();
     return control != nullptr ? static_cast<int>(control->GetCount()) : -1;

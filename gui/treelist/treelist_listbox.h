@@ -146,6 +146,17 @@ public:
     // The item, its subtree and their item objects.
     virtual bool DeleteItem(CQZ_QZTLCViewItem* item);
     virtual void DeleteAllItems();
+    // After the item at position n in tree order under `parent` (n 0: first).
+    virtual bool InsertItemAt(CQZ_QZTLCViewItem* item, CQZ_QZTLCViewItem* parent, int n);
+    // Every top-level element out of the control; the item objects stay.
+    virtual void ClearControl();
+    virtual void DeleteSelectedItems();
+    virtual void DeleteChildren(CQZ_QZTLCViewItem* item);
+    // Re-parents the list box window and the view's control.
+    void SetParentWindow(CWnd* parent);
+    // The key and rectangle (control coordinates) of the last header column
+    // containing x; only x decides. False when none does or there is no header.
+    bool ColumnFromPoint(int x, int y, int* key, RECT* rect);
 
     // Forwarding; null / -1 / false without a view.
     int GetCount();

@@ -636,6 +636,62 @@ TEST_F(ListboxTest, ATemporarySortIsUndoneByTheNextSortRequest) {
     EXPECT_EQ(order(), "abcd");
 }
 
+TEST_F(ListboxTest, RowsGoInAtPositionsAndOutBySelectionOrParent) {
+    auto names = [&](CQZ_QZTLCViewItem* parent) {
+        std::string s;
+        for (CQZ_QZTLCViewItem* r = list_.GetFirstChild(parent); r != nullptr; r = list_.GetNextSibling(r)) {
+            s += r->GetText()[0];
+        }
+        return s;
+    };
+    ASSERT_TRUE(list_.InsertItemAt(new Row("x"), nullptr, 0));
+    auto* y = new Row("y");
+    ASSERT_TRUE(list_.InsertItemAt(y, nullptr, 2));
+    EXPECT_EQ(names(nullptr), "xaybcd");
+    ASSERT_TRUE(list_.InsertItem(new Row("k"), rows_[1], nullptr));
+    ASSERT_TRUE(list_.InsertItem(new Row("m"), rows_[1], nullptr));
+    list_.DeleteChildren(rows_[1]);
+    EXPECT_FALSE(list_.ItemHasChildren(rows_[1]));
+
+    Select(".b.d");
+    list_.DeleteSelectedItems();  // frees the two rows
+    rows_ = {rows_[0], rows_[2]};
+    EXPECT_EQ(names(nullptr), "xayc");
+    EXPECT_EQ(list_.GetCount(), 4);
+
+    // The control lets go of every row; the objects stay, and go back in.
+    Row kept("kept");
+    ASSERT_TRUE(list_.AddItem(&kept));
+    list_.DeleteItem(list_.GetFirstChild(nullptr));  // x
+    list_.ClearControl();
+    EXPECT_EQ(list_.GetCount(), 0);
+    EXPECT_EQ(kept.GetElement(), nullptr);
+    ASSERT_TRUE(list_.AddItem(&kept));
+    EXPECT_EQ(names(nullptr), "k");
+    list_.ClearControl();
+    for (CQZ_QZTLCViewItem* r : rows_) delete r;
+    rows_.clear();
+    delete y;
+}
+
+TEST_F(ListboxTest, ColumnFromPointFindsTheHeaderColumnByXAlone) {
+    list_.GetView()->SetViewMode(kQZTLCViewReport);
+    CHeaderCtrl* header = list_.GetControl()->GetHeaderCtrl();
+    ASSERT_NE(header, nullptr);
+    RECT name{};
+    ASSERT_TRUE(header->GetItemRect(1, &name));
+    RECT control{}, head{};
+    ::GetWindowRect(list_.GetControl()->m_hWnd, &control);
+    ::GetWindowRect(header->m_hWnd, &head);
+    const int x = name.left + 10 - (control.left - head.left);
+    int key = -1;
+    RECT found{};
+    EXPECT_TRUE(list_.ColumnFromPoint(x, 150, &key, &found)) << "y does not matter";
+    EXPECT_EQ(key, 1);
+    EXPECT_EQ(found.right - found.left, name.right - name.left);
+    EXPECT_FALSE(list_.ColumnFromPoint(5000, 0, &key, &found));
+}
+
 TEST_F(ListboxTest, RecordsOfTheWrongSizeAreRefusedOrIgnored) {
     tagsTLCNDrawMessageData draw;
     draw.item = rows_[0]->GetElement();
