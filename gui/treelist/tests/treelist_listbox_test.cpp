@@ -746,6 +746,24 @@ TEST_F(ListboxTest, ColumnMenuHidesLaterColumnsOnlyAndAddsMissingOnes) {
     EXPECT_EQ(header->GetItemCount(), 3) << "no such entry";
     ::SendMessage(list.m_hWnd, WM_COMMAND, kListboxColumnMenuFirst + 1, 0);
     EXPECT_EQ(header->GetItemCount(), 2) << "Size hidden again";
+
+    // A right-button release over the header opens the menu there; Down,
+    // Down, Enter choose "Size" (checked entries are the shown ones).
+    RECT strip{};
+    ::GetWindowRect(header->m_hWnd, &strip);
+    tagsTLCNItemsMessageData record;
+    record.x = strip.left + 30;
+    record.y = strip.top + 3;
+    for (int key : {VK_DOWN, VK_DOWN, VK_RETURN}) {
+        plat::desktop::Key(key, true);
+        plat::desktop::Key(key, false);
+    }
+    EXPECT_EQ(::SendMessage(list.m_hWnd, kListboxNotifyMessage, kTLNRButtonUp, reinterpret_cast<LPARAM>(&record)), 1);
+    Pump();
+    EXPECT_EQ(header->GetItemCount(), 3) << "Size chosen from the menu";
+    record.y = strip.bottom + 40;
+    EXPECT_EQ(::SendMessage(list.m_hWnd, kListboxNotifyMessage, kTLNRButtonUp, reinterpret_cast<LPARAM>(&record)), 0)
+        << "below the header: no menu";
 }
 
 }  // namespace listbox_test
