@@ -90,6 +90,19 @@ bool DecodeDib(const BITMAPINFO* info, const void* bits, int rows, Bitmap& out) 
             std::memcpy(out.Row(y), in + static_cast<size_t>(DibRow(s, y)) * s.stride, static_cast<size_t>(out.stride));
         return true;
     }
+    if (h.biBitCount == 24 && h.biCompression == BI_RGB && h.biSize == sizeof(BITMAPINFOHEADER)) {
+        // Video frames: blue, green and red to a pixel with a zero fourth byte, row by row.
+        for (int y = 0; y < s.height; ++y) {
+            const uint8_t* src = in + static_cast<size_t>(DibRow(s, y)) * s.stride;
+            uint8_t* dst = out.Row(y);
+            for (int x = 0; x < s.width; ++x) {
+                dst[4 * x] = src[3 * x];
+                dst[4 * x + 1] = src[3 * x + 1];
+                dst[4 * x + 2] = src[3 * x + 2];
+            }
+        }
+        return true;
+    }
     // Everything else through the one BMP reader, as a file in memory.
     const size_t table = ColourTableBytes(h);
     const size_t offset = 14 + h.biSize + table;
