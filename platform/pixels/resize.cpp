@@ -264,6 +264,12 @@ void SuperRows(const ConstView& s, const View& d, int firstRow, int endRow) {
       for (size_t i = 0; i < row_values; ++i) columns[i] += w * row[i];
     }
     uint8_t* out = d.Row(y);
+    if constexpr (c == 4 && sizeof(Sum) == 4) {
+      // Four channels with 32-bit sums: the pass across in the vector kernel.
+      vector::AreaRow4(columns, t.first.data(), t.last.data(), t.weights.data(), static_cast<size_t>(d.width),
+                       static_cast<uint32_t>(half), static_cast<uint32_t>(total), out);
+      continue;
+    }
     const uint32_t* weight = t.weights.data();
     for (int x = 0; x < d.width; ++x) {
       Sum sums[c] = {};

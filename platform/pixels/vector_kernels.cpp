@@ -248,6 +248,42 @@ void JoinRgbRowImpl(const uint8_t* b, const uint8_t* g, const uint8_t* r, uint8_
   }
 }
 
+void AreaRow4Impl(const uint32_t* columns, const int32_t* first, const int32_t* count, const uint32_t* weights,
+                  size_t width, uint32_t half, uint32_t total, uint8_t* out) {
+  size_t x = 0;
+#if HWY_TARGET != HWY_SCALAR
+  // One pixel's four channels a vector: its taps are whole pixels of the columns.
+  const hn::Full128<int32_t> di;
+  const hn::RebindToUnsigned<decltype(di)> du;
+  const hn::Rebind<float, decltype(di)> df;
+  const hn::Rebind<uint8_t, decltype(di)> d8;
+  const auto vhalf = hn::Set(du, half);
+  const auto vtotal = hn::Set(di, static_cast<int32_t>(total));
+  const auto below_total = hn::Set(di, static_cast<int32_t>(total) - 1);
+  const auto scale = hn::Set(df, 2.0f / static_cast<float>(total));
+  const auto zero = hn::Zero(di);
+  for (; x < width; ++x) {
+    auto sum = vhalf;
+    const uint32_t* column = columns + 4 * static_cast<size_t>(first[x]);
+    for (int32_t i = 0; i < count[x]; ++i, column += 4)
+      sum = hn::Add(sum, hn::Mul(hn::LoadU(du, column), hn::Set(du, *weights++)));
+    // The quotient from floats is off by at most one either way (the sum's low bit
+    // and float rounding move it by less than one); the remainder sets it right.
+    auto q = hn::ConvertTo(di, hn::Mul(hn::ConvertTo(df, hn::BitCast(di, hn::ShiftRight<1>(sum))), scale));
+    const auto r = hn::Sub(hn::BitCast(di, sum), hn::Mul(q, vtotal));
+    q = hn::Sub(hn::Add(q, hn::VecFromMask(di, hn::Lt(r, zero))), hn::VecFromMask(di, hn::Gt(r, below_total)));
+    hn::StoreU(hn::DemoteTo(d8, q), d8, out + 4 * x);
+  }
+#endif
+  for (; x < width; ++x) {
+    uint32_t sum[4] = {half, half, half, half};
+    const uint32_t* column = columns + 4 * static_cast<size_t>(first[x]);
+    for (int32_t i = 0; i < count[x]; ++i, column += 4, ++weights)
+      for (int k = 0; k < 4; ++k) sum[k] += *weights * column[k];
+    for (int k = 0; k < 4; ++k) out[4 * x + k] = static_cast<uint8_t>(sum[k] / total);
+  }
+}
+
 }  // namespace vidcraft::pixels::vector::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
@@ -262,6 +298,7 @@ HWY_EXPORT(HalveRgbRowImpl);
 HWY_EXPORT(GatherConvolveRow4Impl);
 HWY_EXPORT(SplitRgbRowImpl);
 HWY_EXPORT(JoinRgbRowImpl);
+HWY_EXPORT(AreaRow4Impl);
 
 void UnpremultiplyRow(uint8_t* pixels, size_t count) { HWY_DYNAMIC_DISPATCH(UnpremultiplyRowImpl)(pixels, count); }
 
@@ -293,6 +330,11 @@ void SplitRgbRow(const uint8_t* bgr, uint8_t* b, uint8_t* g, uint8_t* r, size_t 
 
 void JoinRgbRow(const uint8_t* b, const uint8_t* g, const uint8_t* r, uint8_t* bgr, size_t count) {
   HWY_DYNAMIC_DISPATCH(JoinRgbRowImpl)(b, g, r, bgr, count);
+}
+
+void AreaRow4(const uint32_t* columns, const int32_t* first, const int32_t* count, const uint32_t* weights,
+              size_t width, uint32_t half, uint32_t total, uint8_t* out) {
+  HWY_DYNAMIC_DISPATCH(AreaRow4Impl)(columns, first, count, weights, width, half, total, out);
 }
 
 void ForEachInstructionSet(const std::function<void(const char* name)>& body) {
