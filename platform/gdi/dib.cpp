@@ -7,6 +7,7 @@
 #include "platform/gdi/gdi_objects.h"
 #include "platform/image/bmp.h"
 #include "platform/image/picture.h"
+#include "platform/pixels/vector_kernels.h"
 
 namespace plat::gdi {
 namespace {
@@ -92,15 +93,9 @@ bool DecodeDib(const BITMAPINFO* info, const void* bits, int rows, Bitmap& out) 
     }
     if (h.biBitCount == 24 && h.biCompression == BI_RGB && h.biSize == sizeof(BITMAPINFOHEADER)) {
         // Video frames: blue, green and red to a pixel with a zero fourth byte, row by row.
-        for (int y = 0; y < s.height; ++y) {
-            const uint8_t* src = in + static_cast<size_t>(DibRow(s, y)) * s.stride;
-            uint8_t* dst = out.Row(y);
-            for (int x = 0; x < s.width; ++x) {
-                dst[4 * x] = src[3 * x];
-                dst[4 * x + 1] = src[3 * x + 1];
-                dst[4 * x + 2] = src[3 * x + 2];
-            }
-        }
+        for (int y = 0; y < s.height; ++y)
+            vidcraft::pixels::vector::BgrToBgraRow(in + static_cast<size_t>(DibRow(s, y)) * s.stride, out.Row(y),
+                                                   static_cast<size_t>(s.width));
         return true;
     }
     // Everything else through the one BMP reader, as a file in memory.

@@ -284,6 +284,26 @@ void AreaRow4Impl(const uint32_t* columns, const int32_t* first, const int32_t* 
   }
 }
 
+void BgrToBgraRowImpl(const uint8_t* bgr, uint8_t* bgra, size_t count) {
+  size_t i = 0;
+#if HWY_TARGET != HWY_SCALAR
+  const hn::ScalableTag<uint8_t> d8;
+  const size_t lanes = hn::Lanes(d8);
+  const auto zero = hn::Zero(d8);
+  for (; i + lanes <= count; i += lanes) {
+    hn::VFromD<decltype(d8)> b, g, r;
+    hn::LoadInterleaved3(d8, bgr + 3 * i, b, g, r);
+    hn::StoreInterleaved4(b, g, r, zero, d8, bgra + 4 * i);
+  }
+#endif
+  for (; i < count; ++i) {
+    bgra[4 * i] = bgr[3 * i];
+    bgra[4 * i + 1] = bgr[3 * i + 1];
+    bgra[4 * i + 2] = bgr[3 * i + 2];
+    bgra[4 * i + 3] = 0;
+  }
+}
+
 }  // namespace vidcraft::pixels::vector::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
@@ -299,6 +319,7 @@ HWY_EXPORT(GatherConvolveRow4Impl);
 HWY_EXPORT(SplitRgbRowImpl);
 HWY_EXPORT(JoinRgbRowImpl);
 HWY_EXPORT(AreaRow4Impl);
+HWY_EXPORT(BgrToBgraRowImpl);
 
 void UnpremultiplyRow(uint8_t* pixels, size_t count) { HWY_DYNAMIC_DISPATCH(UnpremultiplyRowImpl)(pixels, count); }
 
@@ -335,6 +356,10 @@ void JoinRgbRow(const uint8_t* b, const uint8_t* g, const uint8_t* r, uint8_t* b
 void AreaRow4(const uint32_t* columns, const int32_t* first, const int32_t* count, const uint32_t* weights,
               size_t width, uint32_t half, uint32_t total, uint8_t* out) {
   HWY_DYNAMIC_DISPATCH(AreaRow4Impl)(columns, first, count, weights, width, half, total, out);
+}
+
+void BgrToBgraRow(const uint8_t* bgr, uint8_t* bgra, size_t count) {
+  HWY_DYNAMIC_DISPATCH(BgrToBgraRowImpl)(bgr, bgra, count);
 }
 
 void ForEachInstructionSet(const std::function<void(const char* name)>& body) {

@@ -44,6 +44,9 @@ void GatherConvolveRow4(const uint8_t* src, const int32_t* first, const int32_t*
 void AreaRow4(const uint32_t* columns, const int32_t* first, const int32_t* count, const uint32_t* weights,
               size_t width, uint32_t half, uint32_t total, uint8_t* out);
 
+// `count` BGR triples widened to BGRA quadruples whose fourth byte is 0.
+void BgrToBgraRow(const uint8_t* bgr, uint8_t* bgra, size_t count);
+
 // `count` BGR triples into three planes of `count` bytes, and back.
 void SplitRgbRow(const uint8_t* bgr, uint8_t* b, uint8_t* g, uint8_t* r, size_t count);
 void JoinRgbRow(const uint8_t* b, const uint8_t* g, const uint8_t* r, uint8_t* bgr, size_t count);

@@ -110,6 +110,24 @@ TEST(VectorKernels, AreaRowsDivideAsThePlainQuotient) {
     EXPECT_GE(sets, 1);
 }
 
+// Widened rows: every triple's bytes in order and a zero fourth byte, at counts that leave
+// tails, nothing written past the last pixel.
+TEST(VectorKernels, BgrRowsWidenToBgraWithAZeroFourthByte) {
+    std::mt19937 random(24);
+    vector::ForEachInstructionSet([&](const char* name) {
+        for (const size_t count : {0u, 1u, 5u, 16u, 31u, 64u, 101u}) {
+            std::vector<uint8_t> bgr(3 * count + 1);
+            for (uint8_t& b : bgr) b = uint8_t(random());
+            std::vector<uint8_t> bgra(4 * count + 4, 0xA5);
+            vector::BgrToBgraRow(bgr.data() + 1, bgra.data(), count);  // an odd source address too
+            for (size_t i = 0; i < count; ++i)
+                for (size_t k = 0; k < 4; ++k)
+                    ASSERT_EQ(bgra[4 * i + k], k < 3 ? bgr[1 + 3 * i + k] : 0) << name << " " << count << " at " << i;
+            for (size_t k = 4 * count; k < bgra.size(); ++k) ASSERT_EQ(bgra[k], 0xA5) << name << ": wrote past the end";
+        }
+    });
+}
+
 TEST(VectorKernels, ColourRowsSplitIntoPlanesAndJoinBack) {
     std::mt19937 random(5);
     for (const size_t count : {1u, 31u, 64u, 65u, 200u}) {
