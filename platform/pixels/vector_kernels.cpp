@@ -304,6 +304,37 @@ void BgrToBgraRowImpl(const uint8_t* bgr, uint8_t* bgra, size_t count) {
   }
 }
 
+void LinearRow3Impl(const uint32_t* columns, const int32_t* left, const int32_t* right, const uint32_t* weights,
+                    size_t width, uint8_t* out) {
+  size_t x = 0;
+#if HWY_TARGET != HWY_SCALAR
+  // One pixel's three values (and one more that is thrown away) a vector, in 64-bit
+  // products: even lanes and odd lanes apart, then joined.
+  const hn::Full128<uint32_t> d32;
+  const hn::Full128<int32_t> di;
+  const hn::Full128<uint64_t> d64;
+  const hn::Rebind<uint8_t, decltype(di)> d8;
+  const auto round = hn::Set(d64, uint64_t{1} << 31);
+  for (; x + 1 < width; ++x) {  // the last pixel's fourth byte would land past the row
+    const auto l = hn::LoadU(d32, columns + left[x]);
+    const auto r = hn::LoadU(d32, columns + right[x]);
+    const auto w0 = hn::Set(d32, 65536 - weights[x]), w1 = hn::Set(d32, weights[x]);
+    const auto even = hn::Add(hn::Add(hn::MulEven(l, w0), hn::MulEven(r, w1)), round);
+    const auto lo = hn::BitCast(d32, hn::ShiftRight<32>(hn::BitCast(d64, l)));
+    const auto ro = hn::BitCast(d32, hn::ShiftRight<32>(hn::BitCast(d64, r)));
+    const auto odd = hn::Add(hn::Add(hn::MulEven(lo, w0), hn::MulEven(ro, w1)), round);
+    const auto v = hn::Or(hn::ShiftRight<32>(even), hn::ShiftLeft<32>(hn::ShiftRight<32>(odd)));
+    hn::StoreU(hn::DemoteTo(d8, hn::BitCast(di, v)), d8, out + 3 * x);
+  }
+#endif
+  for (; x < width; ++x) {
+    const uint64_t fx = weights[x], fx0 = 65536 - fx;
+    for (int k = 0; k < 3; ++k)
+      out[3 * x + k] = static_cast<uint8_t>(
+          (columns[left[x] + k] * fx0 + columns[right[x] + k] * fx + (uint64_t{1} << 31)) >> 32);
+  }
+}
+
 }  // namespace vidcraft::pixels::vector::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
@@ -320,6 +351,7 @@ HWY_EXPORT(SplitRgbRowImpl);
 HWY_EXPORT(JoinRgbRowImpl);
 HWY_EXPORT(AreaRow4Impl);
 HWY_EXPORT(BgrToBgraRowImpl);
+HWY_EXPORT(LinearRow3Impl);
 
 void UnpremultiplyRow(uint8_t* pixels, size_t count) { HWY_DYNAMIC_DISPATCH(UnpremultiplyRowImpl)(pixels, count); }
 
@@ -360,6 +392,11 @@ void AreaRow4(const uint32_t* columns, const int32_t* first, const int32_t* coun
 
 void BgrToBgraRow(const uint8_t* bgr, uint8_t* bgra, size_t count) {
   HWY_DYNAMIC_DISPATCH(BgrToBgraRowImpl)(bgr, bgra, count);
+}
+
+void LinearRow3(const uint32_t* columns, const int32_t* left, const int32_t* right, const uint32_t* weights,
+                size_t width, uint8_t* out) {
+  HWY_DYNAMIC_DISPATCH(LinearRow3Impl)(columns, left, right, weights, width, out);
 }
 
 void ForEachInstructionSet(const std::function<void(const char* name)>& body) {

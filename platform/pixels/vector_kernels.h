@@ -44,6 +44,14 @@ void GatherConvolveRow4(const uint8_t* src, const int32_t* first, const int32_t*
 void AreaRow4(const uint32_t* columns, const int32_t* first, const int32_t* count, const uint32_t* weights,
               size_t width, uint32_t half, uint32_t total, uint8_t* out);
 
+// One target row of a bilinear resize of 3-channel pixels across, from the rows
+// already blended down into 16.16-weighted columns: for x < width and k < 3,
+// out[3x + k] = (columns[left[x] + k] × (65536 - weights[x]) + columns[right[x] + k] ×
+//                weights[x] + 2^31) >> 32, with weights at most 65536 and columns below
+// 2^24. One value past each pixel's three must be readable.
+void LinearRow3(const uint32_t* columns, const int32_t* left, const int32_t* right, const uint32_t* weights,
+                size_t width, uint8_t* out);
+
 // `count` BGR triples widened to BGRA quadruples whose fourth byte is 0.
 void BgrToBgraRow(const uint8_t* bgr, uint8_t* bgra, size_t count);
 
