@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "gui/controls/base/library_switches.h"
 #include "gui/controls/colour_dialog_ui.h"
@@ -30,6 +31,16 @@ POINT PointOf(LPARAM lParam) {
 }
 
 bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
+// The record's text; 512 bytes without an end are cut at a character boundary.
+std::string RecordText(const char (&text)[512]) {
+    size_t length = ::strnlen(text, sizeof text);
+    if (length == sizeof text) {
+        length = sizeof text - 1;
+        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+    }
+    return std::string(text, length);
+}
 }  // namespace
 
 IMPLEMENT_DYNAMIC(CQZ_UniButton, CQZ_SimpleControl)
@@ -106,13 +117,14 @@ bool CQZ_UniButton::Create(CWnd* parent, UINT id, const QZUniButtonDesign* recor
         drawing_->SetOffset(d.textOffset.left, d.textOffset.top, d.textOffset.right, d.textOffset.bottom);
     }
     if ((options & QZB_OPT_TEXTFORMAT) != 0) SetTextFormat(d.textFormat);
+    const std::string text = RecordText(d.text);
     if ((options & QZB_OPT_INIT) != 0) {
-        Init(id, d.standard, d.pressed, d.text, d.flags, nullptr, nullptr, d.disabled, &d.placement, d.extendedFlags,
+        Init(id, d.standard, d.pressed, text.c_str(), d.flags, nullptr, nullptr, d.disabled, &d.placement, d.extendedFlags,
              false);
         SetTextColor(d.backgroundColor, QZB_COLOR_BACKGROUND, false);
-    } else if (d.text[0] != '\0') {
+    } else if (!text.empty()) {
         // A record without its own look still names the button.
-        SetWindowText(d.text);
+        SetWindowText(text.c_str());
     }
     if ((options & QZB_OPT_TEXTCOLOR) != 0) {
         SetTextColorsEx(d.textColor, d.pressedColor, d.mouseOverColor, d.hiliteColor, d.disabledColor, 0);
@@ -227,8 +239,9 @@ void CQZ_UniButton::SetDrawingObject(std::unique_ptr<Drawing> drawing) {
 }
 
 void CQZ_UniButton::PreSubclassWindow() {
-    // The window's own check state: a "Button" answers it, a "Static" answers 0.
-    const int check = static_cast<int>(DefWindowProc(BM_GETCHECK, 0, 0));
+    // The window's own check state (its procedure is still its own here): a
+    // "Button" answers it, a "Static" answers 0.
+    const int check = static_cast<int>(::SendMessage(m_hWnd, BM_GETCHECK, 0, 0));
     SetCheck(check, false);
     UpdateGeometry();
 }
