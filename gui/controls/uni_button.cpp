@@ -71,7 +71,7 @@ ON_MESSAGE(WM_CAPTURECHANGED, OnCaptureChangedMessage)
 ON_MESSAGE(WM_KEYDOWN, OnKeyDownButton)
 END_MESSAGE_MAP()
 
-CQZ_UniButton::CQZ_UniButton() : surface_(MakeControlSurface()) {}
+CQZ_UniButton::CQZ_UniButton() : surface_(MakeControlSurface()) { SetDrawingObject(MakeUniButtonDrawing()); }
 
 CQZ_UniButton::~CQZ_UniButton() {
     if (m_hWnd != nullptr) DestroyWindow();
@@ -229,12 +229,14 @@ void CQZ_UniButton::SetDrawingObject(std::unique_ptr<Drawing> drawing) {
         if (auto* listener = dynamic_cast<CQZPropertyChangedListener*>(drawing_.get())) {
             CQZ_ControlBase::RemoveListenerIfSet(listener);
         }
+        drawing_->SetOwner(nullptr);
     }
     drawing_ = std::move(drawing);
     if (drawing_) {
         if (auto* listener = dynamic_cast<CQZPropertyChangedListener*>(drawing_.get())) {
             CQZ_ControlBase::AddListenerForEvents(listener, 0);
         }
+        drawing_->SetOwner(this);
     }
 }
 
@@ -621,6 +623,14 @@ uint32_t CQZ_UniButton::GetDesignValue() const { return drawing_ ? drawing_->Get
 void CQZ_UniButton::SetDesignValue(uint32_t value) {
     if (drawing_) drawing_->SetFormat(value);
 }
+
+void CQZ_UniButton::OnFaceBackgroundDrawn(CDC* dc) {
+    CQZ_Sender sender = Sender();
+    const RECT client = Client();
+    NotifyBackgroundDrawn(&sender, dc, &client);
+}
+
+void CQZ_UniButton::OnFaceIconDrawing(CDC* dc) { DrawIcon(dc); }
 
 bool CQZ_UniButton::InvalidateIcon() {
     CQZAnimatedIconControl::InvalidateIcon();

@@ -36,7 +36,8 @@ inline constexpr uint32_t QZB_BUILD_POSITION = QZB_OPT_MOVEWINDOW;
 class CQZ_UniButton : public CQZ_SimpleControl,
                       public CQZ_UniButtonListenerAccu,
                       public CQZAnimatedIconControl,
-                      public CQZ_DropDownContainerOpener {
+                      public CQZ_DropDownContainerOpener,
+                      public IQZUniButtonDrawingOwner {
     DECLARE_DYNAMIC(CQZ_UniButton)
     DECLARE_MESSAGE_MAP()
 public:
@@ -78,6 +79,7 @@ public:
     // --- the drawing object ---
     // Takes the drawing object (null: none; the button then paints nothing)
     // and registers it for the button's property changes when it listens.
+    // The constructor takes the one the installed maker makes.
     void SetDrawingObject(std::unique_ptr<Drawing> drawing);
     Drawing* GetDrawingObject() const { return drawing_.get(); }
     // The surface the looks are painted into (null while none can be made).
@@ -157,6 +159,9 @@ public:
     void SetDesignValue(uint32_t value) override;
     // The icon's own invalidation, then a redraw with erasing.
     bool InvalidateIcon() override;
+    // The drawing object's reports: the listeners hear of the background; the icon is drawn.
+    void OnFaceBackgroundDrawn(CDC* dc) override;
+    void OnFaceIconDrawing(CDC* dc) override;
 
     // The mouse as the window's messages bring it (client coordinates).
     void HandleLButtonDown(UINT flags, POINT point);

@@ -1,15 +1,28 @@
 #pragma once
 // What the skinned button asks of its drawing object beyond the drawing
 // base: its state bitmaps by type, the face bitmap, colours by kind, fonts,
-// text alignment, bitmap indexes and the size its text needs. The button's
-// drawing object implements it; the button holds it through this interface.
+// text alignment, bitmap indexes and the size its text needs; and what the
+// drawing object tells the button while it paints. The drawing object sits
+// above the controls and is made for the button through one maker
+// installed with the control classes (InstallGuiControls); without a maker
+// a button has none and paints nothing.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 #include "core/memory/smart_pointer.h"
 #include "engine/video/bitmaps/qz_dib.h"
 #include "gui/drawing/control_gui_base.h"
 #include "platform/afx/gdi_objects.h"
+
+// The button's side of the painting: after the background, and where the icon goes.
+class IQZUniButtonDrawingOwner {
+public:
+    virtual ~IQZUniButtonDrawingOwner() = default;
+    virtual void OnFaceBackgroundDrawn(CDC* dc) = 0;
+    virtual void OnFaceIconDrawing(CDC* dc) = 0;
+};
 
 class IQZUniButtonDrawing : public CQZ_ControlGUIBase {
 public:
@@ -72,4 +85,13 @@ public:
     virtual void SetTextAlignment(uint32_t alignment) = 0;
     // The size the button's text needs.
     virtual CQZSize<int> GetPreferredSize(CQZ_ControlBase& control) = 0;
+    // The button the paints report to (null: none).
+    virtual void SetOwner(IQZUniButtonDrawingOwner* owner) = 0;
 };
+
+using UniButtonDrawingMaker = std::function<std::unique_ptr<IQZUniButtonDrawing>()>;
+
+// Installs the maker (an empty one: none); returns the previous one.
+UniButtonDrawingMaker SetUniButtonDrawingMaker(UniButtonDrawingMaker maker);
+// A new drawing object, null while no maker is installed.
+std::unique_ptr<IQZUniButtonDrawing> MakeUniButtonDrawing();
