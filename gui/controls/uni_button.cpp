@@ -112,11 +112,15 @@ bool CQZ_UniButton::Create(CWnd* parent, UINT id, const QZUniButtonDesign* recor
         SetPosition(d.position.left, d.position.top);
         SetSize(d.position.right - d.position.left, d.position.bottom - d.position.top);
     }
+    if ((options & QZB_OPT_PREGENERIC) != 0) SetGenericOffset(d.genericOffset, d.genericType);
+    if ((options & QZB_OPT_PREGENERICSTRUCT) != 0) SetGenericOptions(&d.genericDrawing);
     if ((options & QZB_OPT_SETFONT) != 0) SetFont(&d.font, 0xF, false);
     if ((options & QZB_OPT_TEXTOFFSET) != 0 && drawing_) {
         drawing_->SetOffset(d.textOffset.left, d.textOffset.top, d.textOffset.right, d.textOffset.bottom);
     }
     if ((options & QZB_OPT_TEXTFORMAT) != 0) SetTextFormat(d.textFormat);
+    if ((options & QZB_OPT_MINTEXTEXT) != 0) SetMinTextExtent(CQZSize<int>{d.minTextExtent.x, d.minTextExtent.y});
+    if ((options & QZB_OPT_MAXTEXTEXT) != 0) SetMaxTextExtent(CQZSize<int>{d.maxTextExtent.x, d.maxTextExtent.y});
     const std::string text = RecordText(d.text);
     if ((options & QZB_OPT_INIT) != 0) {
         Init(id, d.standard, d.pressed, text.c_str(), d.flags, nullptr, nullptr, d.disabled, &d.placement, d.extendedFlags,

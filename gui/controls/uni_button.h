@@ -102,6 +102,13 @@ public:
     uint32_t SetTextFormat(uint32_t format);
     uint32_t GetTextFormat() const;
     bool SetFont(const LOGFONT* font, uint32_t selector, bool redraw);
+    // The old extent; (0, 0) without drawing object.
+    CQZSize<int> SetMinTextExtent(CQZSize<int> extent);
+    CQZSize<int> SetMaxTextExtent(CQZSize<int> extent);
+    // The generic options' border rectangle and, when not 0, type.
+    void SetGenericOffset(const RECT& border, uint32_t type);
+    // A copy of the record; null: nothing.
+    void SetGenericOptions(const QZBitmapPlacement* options);
     CQZSize<int> GetTextExtent();
     void FitToText();
     // Sets one image of the drawing object (a running animation is stopped first).

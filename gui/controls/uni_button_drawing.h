@@ -13,6 +13,7 @@
 
 #include "core/memory/smart_pointer.h"
 #include "engine/video/bitmaps/qz_dib.h"
+#include "gui/drawing/bitmap_placement.h"
 #include "gui/drawing/control_gui_base.h"
 #include "platform/afx/gdi_objects.h"
 
@@ -80,6 +81,14 @@ public:
     virtual void SetMarkerStyle(uint32_t style) = 0;
     virtual CQZRect<int> GetMarkerRect() const = 0;
     virtual void SetMarkerRect(CQZRect<int> rect) = 0;
+
+    virtual CQZSize<int> GetMinTextExtent() const = 0;
+    virtual void SetMinTextExtent(int cx, int cy) = 0;
+    virtual CQZSize<int> GetMaxTextExtent() const = 0;
+    virtual void SetMaxTextExtent(int cx, int cy) = 0;
+    // How state bitmaps are generated and the face is placed.
+    virtual SmartPointer<QZBitmapPlacement> GetGenericOptions() const = 0;
+    virtual void SetGenericOptions(SmartPointer<QZBitmapPlacement> options) = 0;
 
     virtual uint32_t GetTextAlignment() const = 0;
     virtual void SetTextAlignment(uint32_t alignment) = 0;

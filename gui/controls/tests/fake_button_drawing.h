@@ -105,6 +105,14 @@ public:
     void SetMarkerStyle(uint32_t s) override { markerStyle = s; }
     CQZRect<int> GetMarkerRect() const override { return markerRect; }
     void SetMarkerRect(CQZRect<int> r) override { markerRect = r; }
+    CQZSize<int> GetMinTextExtent() const override { return minExtent; }
+    void SetMinTextExtent(int cx, int cy) override { minExtent = CQZSize<int>{cx, cy}; }
+    CQZSize<int> GetMaxTextExtent() const override { return maxExtent; }
+    void SetMaxTextExtent(int cx, int cy) override { maxExtent = CQZSize<int>{cx, cy}; }
+    SmartPointer<QZBitmapPlacement> GetGenericOptions() const override { return generic; }
+    void SetGenericOptions(SmartPointer<QZBitmapPlacement> g) override { generic = g; }
+    CQZSize<int> minExtent{}, maxExtent{};
+    SmartPointer<QZBitmapPlacement> generic{new QZBitmapPlacement()};
     uint32_t GetTextAlignment() const override { return alignment; }
     void SetTextAlignment(uint32_t a) override { alignment = a; }
     CQZSize<int> GetPreferredSize(CQZ_ControlBase&) override { return CQZSize<int>{60, 18}; }

@@ -354,6 +354,33 @@ TEST_F(UniButtonSetup, RefusedArgumentsAnswerTheirDefaultsAndStoreNothing) {
     EXPECT_EQ(drawing->markerRect, (CQZRect<int>{45, 13, 55, 17}));
 }
 
+TEST_F(UniButtonSetup, TheRecordsGenericOptionsAndTextExtentsReachTheDrawingObject) {
+    button = std::make_unique<CQZ_UniButton>();
+    auto own = std::make_unique<FakeButtonDrawing>();
+    drawing = own.get();
+    drawing->generic->type = 1;
+    drawing->generic->quality = 3;
+    button->SetDrawingObject(std::move(own));
+    QZUniButtonDesign design;
+    design.options = QZB_OPT_CREATE | QZB_OPT_PREGENERIC | QZB_OPT_MINTEXTEXT | QZB_OPT_MAXTEXTEXT;
+    design.genericOffset = RECT{4, 0, 4, 0};
+    design.genericType = 0;  // keeps the old type
+    design.minTextExtent = POINT{20, 10};
+    design.maxTextExtent = POINT{200, 40};
+    ASSERT_TRUE(button->Create(&parent, kId, &design));
+    EXPECT_EQ(drawing->generic->type, 1);
+    EXPECT_EQ(drawing->generic->quality, 3);  // the rest of the copy stays
+    EXPECT_EQ(drawing->generic->borders.left, 4);
+    EXPECT_EQ(drawing->minExtent, (CQZSize<int>{20, 10}));
+    EXPECT_EQ(button->SetMaxTextExtent(CQZSize<int>{1, 1}), (CQZSize<int>{200, 40}));
+    button->SetGenericOptions(nullptr);
+    EXPECT_EQ(drawing->generic->borders.left, 4);
+    QZBitmapPlacement whole;
+    whole.type = 2;
+    button->SetGenericOptions(&whole);
+    EXPECT_EQ(drawing->generic->type, 2);
+}
+
 TEST_F(UniButtonSetup, ARecordTextWithoutEndIsCutAtACharacterBoundary) {
     button = std::make_unique<CQZ_UniButton>();
     QZUniButtonDesign design;
