@@ -233,14 +233,18 @@ void CQZ_UniButton::SetDrawingObject(std::unique_ptr<Drawing> drawing) {
         if (auto* listener = dynamic_cast<CQZPropertyChangedListener*>(drawing_.get())) {
             CQZ_ControlBase::RemoveListenerIfSet(listener);
         }
-        drawing_->SetOwner(nullptr);
+        if (auto* painting = dynamic_cast<CQZ_UniButtonGUIBaseListenerAccu*>(drawing_.get())) {
+            painting->RemoveListenerIfSet(static_cast<CQZ_UniButtonGUIBaseListener*>(this));
+        }
     }
     drawing_ = std::move(drawing);
     if (drawing_) {
         if (auto* listener = dynamic_cast<CQZPropertyChangedListener*>(drawing_.get())) {
             CQZ_ControlBase::AddListenerForEvents(listener, 0);
         }
-        drawing_->SetOwner(this);
+        if (auto* painting = dynamic_cast<CQZ_UniButtonGUIBaseListenerAccu*>(drawing_.get())) {
+            painting->AddListenerForEvents(static_cast<CQZ_UniButtonGUIBaseListener*>(this), 0);
+        }
     }
 }
 
@@ -628,13 +632,16 @@ void CQZ_UniButton::SetDesignValue(uint32_t value) {
     if (drawing_) drawing_->SetFormat(value);
 }
 
-void CQZ_UniButton::OnFaceBackgroundDrawn(CDC* dc) {
+void CQZ_UniButton::OnBackgroundDrawn(CQZ_Sender*, CDC* dc) {
     CQZ_Sender sender = Sender();
     const RECT client = Client();
     NotifyBackgroundDrawn(&sender, dc, &client);
 }
 
-void CQZ_UniButton::OnFaceIconDrawing(CDC* dc) { DrawIcon(dc); }
+void CQZ_UniButton::OnDrawIcon(CQZ_Sender*, IQZMemoryRC* context, HICON, const CQZRect<int>&) {
+    if (!surface_) return;
+    if (CDC* dc = surface_->ContextDC(context)) DrawIcon(dc);
+}
 
 bool CQZ_UniButton::InvalidateIcon() {
     CQZAnimatedIconControl::InvalidateIcon();

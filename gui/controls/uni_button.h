@@ -26,6 +26,7 @@
 #include "gui/controls/simple_control.h"
 #include "gui/controls/uni_button_drawing.h"
 #include "gui/designs/uni_button_design.h"
+#include "gui/drawing/uni_button_gui_listener.h"
 
 // The options of the record that say how Create builds the window (the
 // names the dialog designer uses).
@@ -37,7 +38,7 @@ class CQZ_UniButton : public CQZ_SimpleControl,
                       public CQZ_UniButtonListenerAccu,
                       public CQZAnimatedIconControl,
                       public CQZ_DropDownContainerOpener,
-                      public IQZUniButtonDrawingOwner {
+                      public CQZ_UniButtonGUIBaseListener {
     DECLARE_DYNAMIC(CQZ_UniButton)
     DECLARE_MESSAGE_MAP()
 public:
@@ -167,8 +168,8 @@ public:
     // The icon's own invalidation, then a redraw with erasing.
     bool InvalidateIcon() override;
     // The drawing object's reports: the listeners hear of the background; the icon is drawn.
-    void OnFaceBackgroundDrawn(CDC* dc) override;
-    void OnFaceIconDrawing(CDC* dc) override;
+    void OnBackgroundDrawn(CQZ_Sender* sender, CDC* dc) override;
+    void OnDrawIcon(CQZ_Sender* sender, IQZMemoryRC* context, HICON icon, const CQZRect<int>& rect) override;
 
     // The mouse as the window's messages bring it (client coordinates).
     void HandleLButtonDown(UINT flags, POINT point);

@@ -1,11 +1,12 @@
 #pragma once
 // What the skinned button asks of its drawing object beyond the drawing
 // base: its state bitmaps by type, the face bitmap, colours by kind, fonts,
-// text alignment, bitmap indexes and the size its text needs; and what the
-// drawing object tells the button while it paints. The drawing object sits
-// above the controls and is made for the button through one maker
-// installed with the control classes (InstallGuiControls); without a maker
-// a button has none and paints nothing.
+// text alignment, bitmap indexes and the size its text needs. The drawing
+// object tells the button what it paints through its listener list
+// (gui/drawing/uni_button_gui_listener.h). It sits above the controls and
+// is made for the button through one maker installed with the control
+// classes (InstallGuiControls); without a maker a button has none and
+// paints nothing.
 
 #include <cstdint>
 #include <functional>
@@ -16,14 +17,6 @@
 #include "gui/drawing/bitmap_placement.h"
 #include "gui/drawing/control_gui_base.h"
 #include "platform/afx/gdi_objects.h"
-
-// The button's side of the painting: after the background, and where the icon goes.
-class IQZUniButtonDrawingOwner {
-public:
-    virtual ~IQZUniButtonDrawingOwner() = default;
-    virtual void OnFaceBackgroundDrawn(CDC* dc) = 0;
-    virtual void OnFaceIconDrawing(CDC* dc) = 0;
-};
 
 class IQZUniButtonDrawing : public CQZ_ControlGUIBase {
 public:
@@ -94,8 +87,6 @@ public:
     virtual void SetTextAlignment(uint32_t alignment) = 0;
     // The size the button's text needs.
     virtual CQZSize<int> GetPreferredSize(CQZ_ControlBase& control) = 0;
-    // The button the paints report to (null: none).
-    virtual void SetOwner(IQZUniButtonDrawingOwner* owner) = 0;
 };
 
 using UniButtonDrawingMaker = std::function<std::unique_ptr<IQZUniButtonDrawing>()>;

@@ -116,8 +116,6 @@ public:
     uint32_t GetTextAlignment() const override { return alignment; }
     void SetTextAlignment(uint32_t a) override { alignment = a; }
     CQZSize<int> GetPreferredSize(CQZ_ControlBase&) override { return CQZSize<int>{60, 18}; }
-    void SetOwner(IQZUniButtonDrawingOwner* o) override { owner = o; }
-    IQZUniButtonDrawingOwner* owner = nullptr;
 
 private:
     void Look(const char* name) {
