@@ -142,6 +142,22 @@ bool CQZ_UniButton::Create(CWnd* parent, UINT id, const QZUniButtonDesign* recor
         SetMarker(d.markerColor, d.markerRect.left, d.markerRect.top, d.markerRect.right, d.markerRect.bottom,
                   d.markerStyle);
     }
+    if ((options & QZB_OPT_BORDERSTYLE) != 0) {
+        // The record's plain border values: flags, inset, width, then corners, pen colour and style.
+        SetBorderStyle(static_cast<uint32_t>(d.unset1), d.unsetRect, d.borderCount, d.unset2[0], d.unset2[1],
+                       static_cast<uint32_t>(d.unset2[2]), static_cast<uint32_t>(d.unset2[3]));
+    }
+    if ((options & QZB_OPT_BORDERSTYLESTRUCT) != 0) {
+        tagsQZBBorderStyle style;
+        style.flags = d.borderStyle;
+        style.thickness = d.borderCount;  // where the template reader keeps the width
+        style.inset = CQZRect<int>{d.borderRect.left, d.borderRect.top, d.borderRect.right, d.borderRect.bottom};
+        style.cornerWidth = d.unset4[0];
+        style.cornerHeight = d.unset4[1];
+        style.penColor = d.borderColor;
+        style.penStyle = static_cast<uint32_t>(d.unset5);
+        SetBorderStyleStruct(style);
+    }
     if ((options & QZB_OPT_MOUSEOVERDIBS) != 0) SetHoverDibIndexes(d.hoverIndex, d.hoverCheckedIndex);
     if ((options & QZB_OPT_DISABLEDDIBS) != 0) SetDisabledDibIndexes(d.disabledIndex, d.disabledCheckedIndex);
     if ((options & QZB_OPT_ANIMATIONDIBS) != 0) SetIconIndexes(d.animationIndex, d.animationHighlightIndex);

@@ -121,6 +121,11 @@ public:
     void SetFaceIndex(int32_t index);
     int32_t GetFaceIndex() const;
     void SetMarker(COLORREF colour, int left, int top, int right, int bottom, uint32_t style);
+    // Overwrites the drawing object's border style field by field: flags,
+    // width, inset, corner width and height, pen colour and pen style.
+    void SetBorderStyle(uint32_t flags, const RECT& inset, uint16_t width, int32_t cornerWidth,
+                        int32_t cornerHeight, uint32_t penColour, uint32_t penStyle);
+    void SetBorderStyleStruct(const tagsQZBBorderStyle& style);
     void SetFocusState(bool focused);
     // Presses and releases at the centre of the client rectangle.
     void SimulateClick();

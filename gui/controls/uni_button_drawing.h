@@ -15,6 +15,7 @@
 #include "core/memory/smart_pointer.h"
 #include "engine/video/bitmaps/qz_dib.h"
 #include "gui/drawing/bitmap_placement.h"
+#include "gui/drawing/button_focus_frame.h"
 #include "gui/drawing/control_gui_base.h"
 #include "platform/afx/gdi_objects.h"
 
@@ -70,6 +71,9 @@ public:
     // The GDI font of the last look that selected one (null before).
     virtual SmartPointer<CFont> GetCurrentFont() const = 0;
 
+    // The focus frame's style (setting it also takes the pen colour as the border colour).
+    virtual tagsQZBBorderStyle GetBorderStyle() const = 0;
+    virtual void SetBorderStyle(tagsQZBBorderStyle style) = 0;
     virtual uint32_t GetMarkerStyle() const = 0;
     virtual void SetMarkerStyle(uint32_t style) = 0;
     virtual CQZRect<int> GetMarkerRect() const = 0;

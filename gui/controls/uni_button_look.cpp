@@ -231,3 +231,21 @@ void CQZ_UniButton::SetGenericOptions(const QZBitmapPlacement* options) {
     if (!drawing_ || options == nullptr) return;
     drawing_->SetGenericOptions(SmartPointer<QZBitmapPlacement>(new QZBitmapPlacement(*options)));
 }
+
+void CQZ_UniButton::SetBorderStyle(uint32_t flags, const RECT& inset, uint16_t width, int32_t cornerWidth,
+                                   int32_t cornerHeight, uint32_t penColour, uint32_t penStyle) {
+    if (!drawing_) return;
+    tagsQZBBorderStyle style = drawing_->GetBorderStyle();
+    style.flags = static_cast<uint16_t>(flags);
+    style.thickness = width;
+    style.inset = CQZRect<int>{inset.left, inset.top, inset.right, inset.bottom};
+    style.cornerWidth = cornerWidth;
+    style.cornerHeight = cornerHeight;
+    style.penColor = penColour;
+    style.penStyle = penStyle;
+    drawing_->SetBorderStyle(style);
+}
+
+void CQZ_UniButton::SetBorderStyleStruct(const tagsQZBBorderStyle& style) {
+    if (drawing_) drawing_->SetBorderStyle(style);
+}

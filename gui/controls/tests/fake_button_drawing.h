@@ -101,6 +101,9 @@ public:
     void SetHoverFont(SmartPointer<LOGFONT> f) override { fonts[3] = f; }
     SmartPointer<CFont> GetCurrentFont() const override { return {}; }
 
+    tagsQZBBorderStyle GetBorderStyle() const override { return borderStyle; }
+    void SetBorderStyle(tagsQZBBorderStyle style) override { borderStyle = style; }
+    tagsQZBBorderStyle borderStyle;
     uint32_t GetMarkerStyle() const override { return markerStyle; }
     void SetMarkerStyle(uint32_t s) override { markerStyle = s; }
     CQZRect<int> GetMarkerRect() const override { return markerRect; }

@@ -373,6 +373,18 @@ TEST_F(UniButtonSetup, TheRecordsGenericOptionsAndTextExtentsReachTheDrawingObje
     EXPECT_EQ(drawing->generic->borders.left, 4);
     EXPECT_EQ(drawing->minExtent, (CQZSize<int>{20, 10}));
     EXPECT_EQ(button->SetMaxTextExtent(CQZSize<int>{1, 1}), (CQZSize<int>{200, 40}));
+    // Border style values overwrite the drawing object's style field by field; the record replaces it.
+    button->SetBorderStyle(0x2, RECT{1, 2, 3, 4}, 3, 0, 5, RGB(1, 2, 3), 0);
+    EXPECT_EQ(drawing->borderStyle.flags, 0x2);
+    EXPECT_EQ(drawing->borderStyle.thickness, 3);
+    EXPECT_EQ(drawing->borderStyle.inset, (CQZRect<int>{1, 2, 3, 4}));
+    EXPECT_EQ(drawing->borderStyle.cornerWidth, 0);
+    EXPECT_EQ(drawing->borderStyle.penColor, RGB(1, 2, 3));
+    tagsQZBBorderStyle style;
+    style.flags = 0x8;
+    button->SetBorderStyleStruct(style);
+    EXPECT_EQ(drawing->borderStyle.flags, 0x8);
+    EXPECT_EQ(drawing->borderStyle.thickness, 2);
     button->SetGenericOptions(nullptr);
     EXPECT_EQ(drawing->generic->borders.left, 4);
     QZBitmapPlacement whole;
