@@ -500,13 +500,6 @@ void CQZ_UniButton::SimulateClick() {
     HandleLButtonUp(0, centre);
 }
 
-void CQZ_UniButton::Click() {
-    CQZ_Sender sender = Sender();
-    const RECT c = Client();
-    POINT centre{(c.left + c.right) / 2, (c.top + c.bottom) / 2};
-    NotifyClicked(&sender, 0, &centre);
-}
-
 // ---- keys ----
 
 BOOL CQZ_UniButton::PreTranslateMessage(MSG* msg) {

@@ -131,9 +131,6 @@ public:
     void SimulateClick();
     // The chosen marker colour, -1 when the chooser was cancelled.
     int64_t ChooseMarkerColor();
-    // Tells the listeners of a click, as a click inside does (the skinned
-    // dialog's caption buttons are clicked this way by the frame).
-    void Click();
 
     // --- animations ---
     void SetAnimation(int32_t type, int32_t interval, int32_t parameter1, int32_t parameter2, bool fadeMode);
