@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/clock.h"
@@ -690,6 +692,100 @@ TEST_F(ListboxTest, ColumnFromPointFindsTheHeaderColumnByXAlone) {
     EXPECT_EQ(key, 1);
     EXPECT_EQ(found.right - found.left, name.right - name.left);
     EXPECT_FALSE(list_.ColumnFromPoint(5000, 0, &key, &found));
+}
+
+// A row whose column 3 holds a text; the others hold none.
+class ColumnRow : public CQZ_QZTLCViewItem {
+public:
+    explicit ColumnRow(std::string text) : text_(std::move(text)) {}
+    const char* GetColumnString(int key) override { return key == 3 ? text_.c_str() : nullptr; }
+
+private:
+    std::string text_;
+};
+
+TEST_F(ListboxTest, ColumnCellsDrawTheirTextCutAtACharacterOrLetAListenerDraw) {
+    // 150 two-byte characters: the 260-byte cell buffer keeps 129 of them.
+    std::string wide;
+    for (int i = 0; i < 150; ++i) wide += "\xC3\xA9";
+    ColumnRow row(wide);
+    char buffer[kViewItemColumnTextSize];
+    ASSERT_TRUE(row.GetColumnText(3, buffer, sizeof buffer));
+    EXPECT_EQ(std::string(buffer).size(), 258u);
+    EXPECT_FALSE(row.GetColumnText(1, buffer, sizeof buffer));
+
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = 80;
+    info.bmiHeader.biHeight = -20;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    uint32_t* pixels = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&pixels), nullptr, 0);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    auto inked = [&] {
+        int n = 0;
+        for (int i = 0; i < 80 * 20; ++i) n += pixels[i] != 0x00FFFFFF ? 1 : 0;
+        return n;
+    };
+    auto clear = [&] {
+        for (int i = 0; i < 80 * 20; ++i) pixels[i] = 0x00FFFFFF;
+    };
+    ::SetTextColor(dc, RGB(0, 0, 0));
+    ::SetBkMode(dc, TRANSPARENT);
+    RECT cell{0, 0, 80, 20};
+    ColumnRow plain("Hello");
+    clear();
+    EXPECT_FALSE(list_.DrawColumn(dc, &cell, 1, &plain)) << "no text: nothing drawn";
+    EXPECT_EQ(inked(), 0);
+    EXPECT_TRUE(list_.DrawColumn(dc, &cell, 3, &plain));
+    EXPECT_GT(inked(), 0);
+    int leftmost = 80;
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 80; ++x) {
+            if (pixels[y * 80 + x] != 0x00FFFFFF) leftmost = std::min(leftmost, x);
+        }
+    }
+    EXPECT_GE(leftmost, 3) << "the cell is narrowed by 3 pixels";
+
+    struct Painter : public CQZ_QZTLCBaseListboxListener {
+        bool selected = false;
+        bool OnDrawColumn(CQZ_Sender*, HDC, RECT*, int, bool isSelected, CQZ_QZTLCViewItem*) override {
+            selected = isSelected;
+            return true;
+        }
+    } painter;
+    list_.AddListener(&painter);
+    list_.SetItemSelected(rows_[0], true, false);
+    clear();
+    EXPECT_TRUE(list_.DrawColumn(dc, &cell, 3, rows_[0]));
+    EXPECT_TRUE(painter.selected);
+    EXPECT_EQ(inked(), 0) << "the listener drew instead";
+    list_.RemoveListener(&painter);
+
+    ::SelectObject(dc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+}
+
+TEST_F(ListboxTest, ChecksFollowTheSelectionWhenAsked) {
+    Select(".b.d");
+    list_.SetCheckFollowsSelection(true);
+    auto checks = [&] {
+        std::string s;
+        for (size_t i = 0; i < rows_.size(); ++i) s += list_.IsChecked(rows_[i]) ? static_cast<char>('a' + i) : '.';
+        return s;
+    };
+    EXPECT_EQ(checks(), ".b.d");
+    Press(rows_[0]);
+    Release(rows_[0]);
+    EXPECT_EQ(Selection(), "a...");
+    EXPECT_EQ(checks(), "a...");
+    list_.SelectItem(rows_[2], true, true);
+    EXPECT_EQ(checks(), "a.c.");
+    list_.SelectItem(rows_[3], true, false);
+    EXPECT_EQ(checks(), "...d") << "without add every other check goes";
 }
 
 TEST_F(ListboxTest, RecordsOfTheWrongSizeAreRefusedOrIgnored) {
