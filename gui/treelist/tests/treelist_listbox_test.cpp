@@ -400,6 +400,38 @@ TEST_F(ListboxTest, ADragHoverOpensAClosedRowAfterOneSecondOnce) {
     list_.OnDragLeaveControl();
 }
 
+TEST_F(ListboxTest, ADragJustBelowTheRowsScrollsAndFartherAwayStops) {
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(list_.AddItem(new Row(("more " + std::to_string(i)).c_str(), false)));
+    CQZTreeListBaseV1_16* control = list_.GetControl();
+    Pump();
+    RECT items{};
+    control->GetAreaRect(kTLAreaItems, &items);
+    POINT below{(items.left + items.right) / 2, items.bottom + 10};
+    ::ClientToScreen(control->m_hWnd, &below);
+    plat::desktop::MouseMove(below.x, below.y);
+    Pump();
+    list_.OnDragOverItem(below);
+    const int start = control->GetScrollPos().y;
+    plat::clock::Advance(kListboxDragTimerMs);
+    Pump();
+    const int oneTick = control->GetScrollPos().y;
+    EXPECT_GT(oneTick, start) << "one step down";
+    plat::clock::Advance(kListboxDragTimerMs);
+    Pump();
+    EXPECT_GT(control->GetScrollPos().y, oneTick) << "and another each tick";
+
+    // Beyond the 40-pixel band the hover timer stops: nothing moves any more.
+    POINT far{below.x, below.y + 200};
+    plat::desktop::MouseMove(far.x, far.y);
+    plat::clock::Advance(kListboxDragTimerMs);
+    Pump();
+    const int stopped = control->GetScrollPos().y;
+    plat::desktop::MouseMove(below.x, below.y);
+    plat::clock::Advance(kListboxDragTimerMs * 5);
+    Pump();
+    EXPECT_EQ(control->GetScrollPos().y, stopped);
+}
+
 TEST_F(ListboxTest, ItemsDragFromOneListBoxIntoAnother) {
     RenameCounter other;
     ASSERT_EQ(other.Create(&parent_, 600, 320, 10, 620, 210), 0);
