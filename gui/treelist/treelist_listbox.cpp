@@ -54,6 +54,9 @@ void CQZ_QZTLCBaseListbox::AttachView(CQZ_QZTLCView* view, UINT controlId, CWnd*
                  reinterpret_cast<HMENU>(static_cast<uintptr_t>(controlId)));
     }
     controlId_ = controlId & 0xFFFF;
+    if (view_ != nullptr && view_ != view && view_->GetControl() != nullptr) {
+        view_->GetControl()->SetNotifyTarget(0, nullptr);  // the old view reports to nobody
+    }
     view_ = view;
     if (view_ != nullptr && view_->GetControl() != nullptr) {
         view_->GetControl()->SetNotifyTarget(kListboxNotifyMessage, this);

@@ -240,7 +240,7 @@ public:
     virtual HRESULT DrawItem(HDC dc, RECT* rect, UINT flags, CQZ_QZTLCViewItem* item);
     virtual bool DrawColumn(HDC dc, RECT* rect, int key, CQZ_QZTLCViewItem* item);
     virtual void OnClick(POINT screen, CQZ_QZTLCViewItem* item);
-    virtual void OnButtonDown(POINT screen, CQZ_QZTLCViewItem* item, bool onStateImage);
+    virtual void OnButtonDown(POINT screen, CQZ_QZTLCViewItem* item);
     virtual void OnHoverActivate(CQZ_QZTLCViewItem* item);
     virtual void OnMouseMove(POINT screen);
     virtual void OnDoubleClick(CQZ_QZTLCViewItem* item, POINT screen);

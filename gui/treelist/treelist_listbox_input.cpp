@@ -52,10 +52,10 @@ void CQZ_QZTLCBaseListbox::OnButtonDownNotify(tagsTLCNItemsMessageData* record) 
         pressedOutsideItem_ = true;
         return;
     }
-    OnButtonDown(RecordPoint(record), item, false);
+    OnButtonDown(RecordPoint(record), item);
 }
 
-void CQZ_QZTLCBaseListbox::OnButtonDown(POINT screen, CQZ_QZTLCViewItem* item, bool) {
+void CQZ_QZTLCBaseListbox::OnButtonDown(POINT screen, CQZ_QZTLCViewItem* item) {
     CQZTreeListBaseV1_16* control = GetControl();
     dragThreshold_ = RECT{0, 0, 0, 0};
     POINT client = screen;
