@@ -375,4 +375,90 @@ TEST_F(SkinnedStatic, AManagedStaticHandsItsClicksToTheManagerAndHearsThemBack) 
     s.RemoveStaticListener(&recorder);
 }
 
+// A listener that hears every paint and may draw the text itself.
+class TextTaker : public CQZ_StaticListener {
+public:
+    bool take = false;
+    int drawn = 0, offered = 0;
+    void OnStaticDrawn(CQZ_Sender*, CDC* dc) override { drawn += dc != nullptr; }
+    bool OnStaticDrawText(CQZ_Sender*, QZStaticTextDrawing* drawing) override {
+        offered += drawing != nullptr && drawing->text != nullptr;
+        return take;
+    }
+};
+
+TEST_F(SkinnedStatic, ListenersHearEachPaintAndMayDrawTheTextThemselves) {
+    CQZ_Static& s = Make(QZS_USER_BACKGRND | QZS_TEXTALIGN_LEFT, "Hello World", RECT{10, 10, 130, 40},
+                         QZS_OPT_BKGCOLOR);
+    s.SetTextColorOf(RGB(255, 0, 0), kStaticKindAll);
+    TextTaker taker;
+    s.AddStaticListener(&taker, 0);
+    auto inked = [&] {
+        ::RedrawWindow(s.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        HDC dc = ::GetDC(s.m_hWnd);
+        int red = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 120; ++x) red += ::GetPixel(dc, x, y) == RGB(255, 0, 0);
+        ::ReleaseDC(s.m_hWnd, dc);
+        return red;
+    };
+    s.Refresh(false);
+    EXPECT_GT(inked(), 20);
+    EXPECT_GT(taker.drawn, 0);
+    EXPECT_GT(taker.offered, 0);
+    taker.take = true;
+    s.Refresh(false);
+    EXPECT_EQ(inked(), 0);
+    s.RemoveStaticListener(&taker);
+}
+
+// A strip of three 10 × 10 frames: red, green, blue.
+CQZ_DIB IconStrip() {
+    CQZ_DIB strip;
+    EXPECT_TRUE(strip.CreateFromParams(30, 10, 24, 0));
+    const COLORREF frames[] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
+    for (int y = 0; y < 10; ++y) {
+        uint8_t* row = strip.GetBits() + y * strip.GetStride();
+        for (int x = 0; x < 30; ++x) {
+            const COLORREF c = frames[x / 10];
+            row[x * 3] = static_cast<uint8_t>(c >> 16);
+            row[x * 3 + 1] = static_cast<uint8_t>(c >> 8);
+            row[x * 3 + 2] = static_cast<uint8_t>(c);
+        }
+    }
+    return strip;
+}
+
+TEST_F(SkinnedStatic, ItsAnimatedIconStepsOnItsTimerAndIsPaintedWithTheControl) {
+    CQZ_DIB strip = IconStrip();
+    label = std::make_unique<CQZ_Static>();
+    QZStaticDesign d = Record(QZS_OPT_CREATE | QZS_OPT_INIT | QZS_OPT_BKGCOLOR | QZS_OPT_SETICONDIB |
+                                  QZS_OPT_SETICONANIMATION | QZS_OPT_STARTICONANIMATION,
+                              QZS_USER_BACKGRND, "", RECT{10, 10, 60, 30});
+    d.backgroundColor = RGB(200, 200, 200);
+    d.icon = &strip;
+    d.iconPlacement = RECT{0, 0, 30, 10};
+    d.iconCount = 3;
+    d.iconAnimation.first = 0;
+    d.iconAnimation.second = 2;
+    d.iconAnimation.fourth = 50;
+    ASSERT_EQ(label->Create(&parent, kId, &d), 1);
+    auto pixel = [&](int x, int y) {
+        ::UpdateWindow(label->m_hWnd);
+        HDC dc = ::GetDC(label->m_hWnd);
+        const COLORREF c = ::GetPixel(dc, x, y);
+        ::ReleaseDC(label->m_hWnd, dc);
+        return c;
+    };
+    Pump();
+    EXPECT_EQ(label->GetIconFrame(), 0);
+    EXPECT_EQ(pixel(5, 5), RGB(255, 0, 0));
+    EXPECT_EQ(pixel(30, 5), RGB(200, 200, 200));
+    Advance(50);
+    EXPECT_EQ(label->GetIconFrame(), 1);
+    EXPECT_EQ(pixel(5, 5), RGB(0, 255, 0));
+    Advance(50);
+    EXPECT_EQ(pixel(5, 5), RGB(0, 0, 255));
+}
+
 }  // namespace static_control_test
