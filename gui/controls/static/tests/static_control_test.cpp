@@ -461,4 +461,59 @@ TEST_F(SkinnedStatic, ItsAnimatedIconStepsOnItsTimerAndIsPaintedWithTheControl) 
     EXPECT_EQ(pixel(5, 5), RGB(0, 0, 255));
 }
 
+TEST_F(SkinnedStatic, ATextIsDrawnInTheColourOfTheLookItsStateChooses) {
+    CQZ_Static& s = Make(QZS_USER_BACKGRND | QZS_TEXTALIGN_LEFT, "Hello World", RECT{10, 10, 130, 40},
+                         QZS_OPT_BKGCOLOR);
+    const COLORREF normal = RGB(255, 0, 0), active = RGB(0, 255, 0), disabled = RGB(0, 0, 255);
+    s.SetTextColorOf(normal, kStaticKindNormal);
+    s.SetTextColorOf(active, kStaticKindActive);
+    s.SetTextColorOf(disabled, kStaticKindDisabled);
+    auto inked = [&](COLORREF colour) {
+        ::RedrawWindow(s.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        HDC dc = ::GetDC(s.m_hWnd);
+        int n = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 120; ++x) n += ::GetPixel(dc, x, y) == colour;
+        ::ReleaseDC(s.m_hWnd, dc);
+        return n;
+    };
+    struct Step {
+        const char* name;
+        void (*apply)(CQZ_Static&);
+        COLORREF shown;
+    } steps[] = {
+        {"enabled", [](CQZ_Static&) {}, normal},
+        {"active", [](CQZ_Static& x) { x.SetActive(true); }, active},
+        {"disabled", [](CQZ_Static& x) { x.SetActive(false); ::EnableWindow(x.m_hWnd, FALSE); }, disabled},
+        {"enabled again", [](CQZ_Static& x) { ::EnableWindow(x.m_hWnd, TRUE); }, normal},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.apply(s);
+        for (COLORREF colour : {normal, active, disabled}) {
+            if (colour == step.shown) EXPECT_GT(inked(colour), 20);
+            else EXPECT_EQ(inked(colour), 0);
+        }
+    }
+}
+
+TEST_F(SkinnedStatic, PicturesAreStretchedAsGenericGraphicsOrCentredOnTheControl) {
+    CQZ_DIB strip = IconStrip();  // red, green and blue thirds
+    CQZ_Static& s = Make(QZS_GENERIC_GRAPHICS, "", RECT{10, 10, 110, 30});
+    s.SetGenericOptions(RECT{10, 0, 10, 0}, QZS_GENERIC_HORIZONTAL);
+    ASSERT_EQ(s.SetBackgroundDib(&strip, RECT{0, 0, 30, 10}), 1);
+    const SmartPointer<CQZ_DIB> built = s.GetDrawingObject()->GetBitmap();
+    ASSERT_TRUE(built);
+    EXPECT_EQ(built->GetWidth(), 100);  // the caps kept, the middle column stretched
+    EXPECT_EQ(built->GetPixel(POINT{0, 0}), RGB(255, 0, 0));
+    EXPECT_EQ(built->GetPixel(POINT{50, 0}), RGB(0, 255, 0));
+    EXPECT_EQ(built->GetPixel(POINT{99, 0}), RGB(0, 0, 255));
+
+    // Centred: a picture-sized rectangle in the middle of the old one, size kept.
+    CQZ_Static& centred = Make(QZS_BITMAP_SIZE_CENTERED, "", RECT{10, 10, 110, 50});
+    ASSERT_EQ(centred.SetBackgroundDib(&strip, RECT{0, 0, 30, 10}), 1);
+    EXPECT_EQ(centred.GetPosition(), (CQZPoint<int>{45, 25}));
+    EXPECT_EQ(centred.GetSize(), (CQZSize<int>{100, 40}));
+}
+
 }  // namespace static_control_test
