@@ -3,7 +3,6 @@
 #include <strings.h>
 
 #include <cstdio>
-
 #include <memory>
 
 #include "gui/controls/install/control_surfaces.h"
