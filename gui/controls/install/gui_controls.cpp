@@ -9,6 +9,7 @@
 #include "gui/controls/simple_control.h"
 #include "gui/controls/static/static_control.h"
 #include "gui/controls/uni_button.h"
+#include "gui/drawing/objects/uni_button_gui_base.h"
 #include "gui/valuecontrols/color_wheel.h"
 #include "gui/valuecontrols/point_field.h"
 
@@ -132,6 +133,7 @@ struct Installation {
     std::unique_ptr<RealControlServices> services;
     IControlClassServices* before = nullptr;
     ControlSurfaceMaker surfacesBefore;
+    UniButtonDrawingMaker buttonDrawingsBefore;
 };
 
 Installation& Installed() {
@@ -148,6 +150,8 @@ bool InstallGuiControls() {
     installation.services = std::make_unique<RealControlServices>(*installation.before);
     SetControlClassServices(installation.services.get());
     installation.surfacesBefore = SetControlSurfaceMaker(&MakeRenderContextSurface);
+    installation.buttonDrawingsBefore = SetUniButtonDrawingMaker(
+        []() -> std::unique_ptr<IQZUniButtonDrawing> { return std::make_unique<CQZ_UniButtonGUIBase>(); });
     return true;
 }
 
@@ -158,6 +162,7 @@ void UninstallGuiControls() {
     if (&GetControlClassServices() != installation.services.get()) return;
     SetControlClassServices(installation.before);
     SetControlSurfaceMaker(std::move(installation.surfacesBefore));
+    SetUniButtonDrawingMaker(std::move(installation.buttonDrawingsBefore));
     installation.services.reset();
     installation.before = nullptr;
 }
