@@ -80,8 +80,8 @@ void CQZ_QZTLCView::SetControlFactory(CreateQZTreeListCtrlProc create, DestroyQZ
     destroy_ = destroy;
 }
 
-int CQZ_QZTLCView::Create(CWnd* parent, int left, int top, int right, int bottom, int, int, int, const char*,
-                          const char*) {
+int CQZ_QZTLCView::Create(CWnd* parent, int left, int top, int right, int bottom, int, int, int,
+                          const char* iniSection, const char* iniFile) {
     if (control_ != nullptr) return 1;  // one control per view
     parent_ = parent;
     title_.clear();
@@ -109,10 +109,11 @@ int CQZ_QZTLCView::Create(CWnd* parent, int left, int top, int right, int bottom
         ShowPlainMessageBox(kQZTLCIncompatibleMessage, "", MB_OK);
         return 1;
     }
+    LoadColors(iniSection, iniFile);
     headerInfo_ = QZTreeListHeaderInfo{};
     headerInfo_.size = sizeof headerInfo_;
     headerInfo_.mask = kTLHeaderLineColor | kTLHeaderTextColor;
-    headerInfo_.lineColor = headerInfo_.textColor = control_->GetTextColor();
+    headerInfo_.lineColor = headerInfo_.textColor = colors_[kQZTLCColorText];
     interfaceInfo_ = QZTreeListInterfaceInfo{};
     interfaceInfo_.size = sizeof interfaceInfo_;
     control_->GetInterfaceInfo(&interfaceInfo_);
@@ -121,6 +122,7 @@ int CQZ_QZTLCView::Create(CWnd* parent, int left, int top, int right, int bottom
     SetViewMode(kQZTLCViewReportVariable);  // so that the header exists
     control_->SetIndent(static_cast<UINT>(indent_));
     control_->SetItemHeight(static_cast<int16_t>(lineHeight_));
+    control_->SetBkColor(colors_[kQZTLCColorBackground]);
     LOGFONT lf{};
     lf.lfHeight = -16;
     lf.lfWeight = FW_NORMAL;
@@ -130,11 +132,7 @@ int CQZ_QZTLCView::Create(CWnd* parent, int left, int top, int right, int bottom
     lf.lfQuality = 1;        // draft
     lf.lfPitchAndFamily = 2 | FF_SWISS;
     std::strcpy(lf.lfFaceName, "Arial");
-    auto font = std::make_unique<CFont>();
-    if (font->CreateFontIndirect(&lf)) {
-        font_ = std::move(font);
-        control_->SetFontIndirect(&lf);
-    }
+    SetFont(&lf);
     ApplyHeaderLook();
     SetViewMode(stored);
     return 0;

@@ -17,6 +17,8 @@
 #include <string>
 
 #include "gui/treelist/QZTreeListCtrl.h"
+#include "engine/video/bitmaps/qz_dib.h"
+#include "gui/treelist/treelist_view_look.h"
 
 class CQZIniFileReader;
 
@@ -52,8 +54,8 @@ public:
     // 0 with a control in the rectangle (parent client coordinates), else 1:
     // a control that is not V1_16 is destroyed again after one message
     // through the message-box seam, and the view stays without control.
-    // The reserved values and the INI colour section are taken and not used
-    // yet (the view's colours come with its look).
+    // The colours come from the INI section of the file when both are given,
+    // else from the system colours; the reserved values are not used.
     int Create(CWnd* parent, int left, int top, int right, int bottom, int reserved1, int reserved2, int reserved3,
                const char* iniSection, const char* iniFile);
     // Reads the columns back, destroys the control through the factory and
@@ -109,6 +111,40 @@ public:
     // draws items, so the control draws its own rows.
     virtual HRESULT DrawItem(tagsTLCNDrawMessageData* record);
 
+    // The look (colours, template, background bitmaps).
+    // Sets every colour whose id bit is in `ids`; the background also becomes
+    // the control's. The control's answer to that (its previous background), else 0.
+    COLORREF SetColor(DWORD ids, COLORREF colour);
+    // The colour of the last of the state's bits in the colour table's order; 0 for none.
+    COLORREF GetColorForState(DWORD state) const;
+    COLORREF GetColor(QZTLCViewColorIndex index) const { return colors_[index]; }
+    COLORREF SetBackgroundColor(COLORREF colour);
+    // Reads the key through the private-profile functions (at most 255
+    // characters): false and `values` unchanged for a missing or empty key,
+    // false and four zeros for a value without numbers, else true.
+    static bool ReadColorKey(const char* iniFile, const char* section, const char* key, int values[4]);
+    // 1 without template or control; otherwise applies the groups of its mask and answers 0.
+    int ApplyTemplate(const QZTreeListViewTemplate* design);
+    // Bits 1 standard, 2 pressed, 4 hilite: each becomes a copy of the source's
+    // rectangle; false for a null source or at the first failed copy (the
+    // earlier copies stay). A given description replaces the view's.
+    bool SetViewBitmap(UINT which, const CQZ_DIBBase* source, const RECT* rect, const QZBitmapPlacement* description);
+    const CQZ_DIB* GetViewBitmap(int index) const { return viewBitmaps_[index].get(); }
+    // 0 horizontal, 1 vertical: re-creates the control's skinned scroll bar
+    // from the template; false while the control has no skinned scroll bar.
+    bool ApplyScrollBarTemplate(int which, const QZScrollBarDesign* design);
+    // The background of the control or of a scroll-button area (the control's
+    // erase notification); E_FAIL for a record of another size, else 0.
+    HRESULT DrawBackground(tagsTLCNDrawMessageData* record);
+    // The item font, made from the LOGFONT and given to the control; false without control.
+    bool SetFont(const LOGFONT* font);
+    // Kept in the header info record and applied while a header shows.
+    void SetHeaderFont(const LOGFONT* font);
+    const QZTreeListHeaderInfo& GetHeaderInfo() const { return headerInfo_; }
+    // The icon rectangle of the icon modes becomes (0, 0, width, height).
+    void SetItemCellSize(int width, int height);
+    int GetIndent() const { return indent_; }
+
     CQZTreeListBaseV1_16* GetControl() const { return control_; }
     CWnd* GetParentWindow() const { return parent_; }
     RECT GetOuterRect() const { return outer_; }
@@ -122,6 +158,11 @@ public:
 private:
     DWORD ControlStyleFor(int mode) const;
     void ApplyHeaderLook();
+    // The colours of Create: from the INI section when both it and the file are given, else the system's.
+    void LoadColors(const char* iniSection, const char* iniFile);
+    void ApplyLayoutRects(const QZTreeListViewTemplate& design);
+    void ApplyHeaderTemplate(const QZTreeListViewTemplate& design);
+    bool ShowsHeader() const;
 
     CWnd* parent_ = nullptr;
     std::string title_;
@@ -157,4 +198,13 @@ private:
     std::unique_ptr<CFont> font_;
     QZTreeListHeaderInfo headerInfo_{};
     QZTreeListInterfaceInfo interfaceInfo_{};
+
+    COLORREF colors_[kQZTLCColorCount] = {
+        kQZTLCBuiltInColors[0],  kQZTLCBuiltInColors[1],  kQZTLCBuiltInColors[2],  kQZTLCBuiltInColors[3],
+        kQZTLCBuiltInColors[4],  kQZTLCBuiltInColors[5],  kQZTLCBuiltInColors[6],  kQZTLCBuiltInColors[7],
+        kQZTLCBuiltInColors[8],  kQZTLCBuiltInColors[9],  kQZTLCBuiltInColors[10], kQZTLCBuiltInColors[11],
+        kQZTLCBuiltInColors[12], kQZTLCBuiltInColors[13]};
+    std::unique_ptr<CQZ_DIB> viewBitmaps_[3];  // standard, pressed, hilite
+    std::unique_ptr<QZBitmapPlacement> viewBitmapPlacement_;
+    int textHeight_ = 16;  // |lfHeight| of the item font
 };
