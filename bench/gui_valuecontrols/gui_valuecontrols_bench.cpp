@@ -22,7 +22,8 @@ struct Host {
     CWnd parent;
     Host() {
         plat::desktop::RegisterStandardControls();
-        parent.CreateEx(0, nullptr, "bench", WS_POPUP | WS_VISIBLE, 0, 0, kSize, kSize, nullptr, nullptr);
+        parent.CreateEx(0, nullptr, "bench", WS_POPUP | WS_VISIBLE, 0, 0, kSize, kSize, nullptr,
+                        nullptr);
     }
 };
 
@@ -50,8 +51,9 @@ std::unique_ptr<CQZ_PointField> MakeField(uint32_t flags, int points) {
     CQZ_DIB* list[] = {&bitmap};
     field->SetPointBitmapList(list, 1);
     for (int i = 0; i < points; ++i)
-        field->AddPoint(1, {static_cast<double>((i * 37) % kSize), static_cast<double>((i * 91) % kSize)}, 0,
-                        static_cast<float>((i * 7919) % 101));
+        field->AddPoint(
+            1, {static_cast<double>((i * 37) % kSize), static_cast<double>((i * 91) % kSize)}, 0,
+            static_cast<float>((i * 7919) % 101));
     return field;
 }
 
@@ -65,7 +67,9 @@ void Paint(benchmark::State& state, uint32_t flags) {
 }
 
 void BM_PointFieldPaintSingleLayer(benchmark::State& state) { Paint(state, 0); }
-void BM_PointFieldPaintMultiLayer(benchmark::State& state) { Paint(state, QZPF_USE_MULTI_LAYER_MODEL); }
+void BM_PointFieldPaintMultiLayer(benchmark::State& state) {
+    Paint(state, QZPF_USE_MULTI_LAYER_MODEL);
+}
 BENCHMARK(BM_PointFieldPaintSingleLayer)->RangeMultiplier(4)->Range(16, 1024)->Complexity();
 BENCHMARK(BM_PointFieldPaintMultiLayer)->RangeMultiplier(4)->Range(16, 1024)->Complexity();
 
@@ -73,10 +77,12 @@ BENCHMARK(BM_PointFieldPaintMultiLayer)->RangeMultiplier(4)->Range(16, 1024)->Co
 void BM_BitBltOfTheFieldSize(benchmark::State& state) {
     HDC screen = GetDC(nullptr);
     HDC from = CreateCompatibleDC(screen), to = CreateCompatibleDC(screen);
-    HBITMAP a = CreateCompatibleBitmap(screen, kSize, kSize), b = CreateCompatibleBitmap(screen, kSize, kSize);
+    HBITMAP a = CreateCompatibleBitmap(screen, kSize, kSize),
+            b = CreateCompatibleBitmap(screen, kSize, kSize);
     ReleaseDC(nullptr, screen);
     HGDIOBJ oldA = SelectObject(from, a), oldB = SelectObject(to, b);
-    for (auto _ : state) benchmark::DoNotOptimize(BitBlt(to, 0, 0, kSize, kSize, from, 0, 0, SRCCOPY));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BitBlt(to, 0, 0, kSize, kSize, from, 0, 0, SRCCOPY));
     SelectObject(from, oldA);
     SelectObject(to, oldB);
     DeleteDC(from);

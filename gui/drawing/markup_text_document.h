@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "core/memory/smart_pointer.h"
 #include "platform/gdi/gdi.h"
 
 class IQZMemoryRC;
@@ -19,7 +20,7 @@ class IQZMemoryRC;
 class CQZMarkupTextDocument {
 public:
     virtual ~CQZMarkupTextDocument() = default;
-    virtual bool Parse(const std::string& text, uint32_t textFormat, std::shared_ptr<LOGFONT> font) = 0;
+    virtual bool Parse(const std::string& text, uint32_t textFormat, SmartPointer<LOGFONT> font) = 0;
     virtual void Draw(IQZMemoryRC& context, const RECT& rect) = 0;
 };
 

@@ -15,7 +15,9 @@ constexpr double kDegrees = 180.0 / std::numbers::pi;
 
 float Length(float x, float y) { return std::sqrt(x * x + y * y); }
 
-uint8_t Channel(double c) { return static_cast<uint8_t>(std::lround(std::clamp(c, 0.0, 1.0) * 255.0)); }
+uint8_t Channel(double c) {
+    return static_cast<uint8_t>(std::lround(std::clamp(c, 0.0, 1.0) * 255.0));
+}
 
 // The standard conversion: h in degrees (0 .. 360), s and v in 0 .. 1.
 void HsvToRgb(double h, double s, double v, uint8_t* bgr) {
@@ -36,9 +38,11 @@ void HsvToRgb(double h, double s, double v, uint8_t* bgr) {
 
 }  // namespace
 
-void GenerateHueSaturationDisc(CQZ_DIB& image, int w, int h, float zoom, float brightness, COLORREF background) {
+void GenerateHueSaturationDisc(CQZ_DIB& image, int w, int h, float zoom, float brightness,
+                               COLORREF background) {
     if (w <= 0 || h <= 0 || !image.CreateFromParams(w, h, 24, 0)) return;
-    const uint8_t outside[3] = {static_cast<uint8_t>(background >> 16), static_cast<uint8_t>(background >> 8),
+    const uint8_t outside[3] = {static_cast<uint8_t>(background >> 16),
+                                static_cast<uint8_t>(background >> 8),
                                 static_cast<uint8_t>(background)};
     const int64_t stride = image.GetStride();
     for (int y = 0; y < h; ++y) {
@@ -65,7 +69,8 @@ void CQZ_ColorWheelListenerAccu::NotifyColorChanged(CQZ_Sender* sender) {
 }
 
 void CQZ_ColorWheelListenerAccu::NotifyColorChangeFinished(CQZ_Sender* sender) {
-    NotifyEach(kColorChangeFinished, [&](CQZ_ColorWheelListener& l) { l.OnColorChangeFinished(sender); });
+    NotifyEach(kColorChangeFinished,
+               [&](CQZ_ColorWheelListener& l) { l.OnColorChangeFinished(sender); });
 }
 
 void CQZ_ColorWheelListenerAccu::NotifyZoomChanged(CQZ_Sender* sender) {
@@ -85,6 +90,7 @@ ON_MESSAGE(0x4E0, OnForwardedWheel)
 ON_MESSAGE(WM_MOUSEMOVE, OnMouseMoveMessage)
 ON_MESSAGE(WM_CAPTURECHANGED, OnCaptureChangedMessage)
 ON_MESSAGE(WM_SHOWWINDOW, OnShowWindowMessage)
+ON_MESSAGE(WM_WINDOWPOSCHANGING, OnWindowPosChangingMessage)
 END_MESSAGE_MAP()
 
 CQZ_ColorWheel::CQZ_ColorWheel() = default;
@@ -102,17 +108,19 @@ int CQZ_ColorWheel::Create(CWnd* dialog, UINT id, const QZColorWheelDesign* reco
         RECT rect;
         DWORD style;
     } r{d.options,
-        RECT{static_cast<LONG>(d.unset1[0]), static_cast<LONG>(d.unset1[1]), static_cast<LONG>(d.unset1[2]),
-             static_cast<LONG>(d.unset1[3])},
+        RECT{static_cast<LONG>(d.unset1[0]), static_cast<LONG>(d.unset1[1]),
+             static_cast<LONG>(d.unset1[2]), static_cast<LONG>(d.unset1[3])},
         d.unset2};
     if ((r.options & QZCW_OPT_SUBCLASS) != 0) {
         HWND item = ::GetDlgItem(dialog->m_hWnd, static_cast<int>(id));
-        if (item == nullptr || CWnd::FromHandlePermanent(item) != nullptr || !SubclassWindow(item)) return 0;
+        if (item == nullptr || CWnd::FromHandlePermanent(item) != nullptr || !SubclassWindow(item))
+            return 0;
     }
     if ((r.options & QZCW_OPT_CREATE) != 0) {
         // SS_NOTIFY: a static without it lets the mouse through to its parent.
-        if (!CreateEx(0, "Static", "", r.style | SS_NOTIFY, r.rect.left, r.rect.top, r.rect.right - r.rect.left,
-                      r.rect.bottom - r.rect.top, dialog->m_hWnd, reinterpret_cast<HMENU>(static_cast<intptr_t>(id))))
+        if (!CreateEx(0, "Static", "", r.style | SS_NOTIFY, r.rect.left, r.rect.top,
+                      r.rect.right - r.rect.left, r.rect.bottom - r.rect.top, dialog->m_hWnd,
+                      reinterpret_cast<HMENU>(static_cast<intptr_t>(id))))
             return 0;
     }
     if (m_hWnd != nullptr) SetId(id);
@@ -151,7 +159,8 @@ bool CQZ_ColorWheel::EnsureSize() {
 
 CQZ_ColorWheel::Vec CQZ_ColorWheel::ReticleHalf() const {
     if (!reticle_.IsUsable() || width_ <= 0 || height_ <= 0) return Vec{};
-    return Vec{reticle_.GetWidth() / (2.0f * width_), std::abs(reticle_.GetHeight()) / (2.0f * height_)};
+    return Vec{reticle_.GetWidth() / (2.0f * width_),
+               std::abs(reticle_.GetHeight()) / (2.0f * height_)};
 }
 
 CQZ_ColorWheel::Vec CQZ_ColorWheel::Centre() const {
@@ -214,7 +223,8 @@ bool CQZ_ColorWheel::Managed() { return IsManaged(); }
 bool CQZ_ColorWheel::SetReticle(int kind, const CQZ_DIB* bitmap, const RECT* rect) {
     if (kind != 1 || bitmap == nullptr || !bitmap->IsUsable()) return false;
     const RECT whole{0, 0, bitmap->GetWidth(), std::abs(bitmap->GetHeight())};
-    const RECT r = rect != nullptr && rect->right > rect->left && rect->bottom > rect->top ? *rect : whole;
+    const RECT r =
+        rect != nullptr && rect->right > rect->left && rect->bottom > rect->top ? *rect : whole;
     if (r.left < 0 || r.top < 0 || r.right > whole.right || r.bottom > whole.bottom) return false;
     if (reticle_.CopyFrom(*bitmap, &r) == 0) return false;
     width_ = height_ = 0;
@@ -281,7 +291,8 @@ bool CQZ_ColorWheel::SetPointPolar(float angle, float saturation) {
     const float r = std::min(wanted, 100.0f);
     const double a = (angle - 270.0) / kDegrees;
     // A wheel that refuses the place (no size yet) says so too.
-    const bool placed = SetPointPercent(static_cast<float>(std::cos(a) * r), static_cast<float>(std::sin(a) * r));
+    const bool placed =
+        SetPointPercent(static_cast<float>(std::cos(a) * r), static_cast<float>(std::sin(a) * r));
     storedAngle_ = angle;
     return placed && std::trunc(std::fabs(wanted - r)) == 0;
 }
@@ -301,7 +312,8 @@ float CQZ_ColorWheel::SetBrightness(float value) {
 
 void CQZ_ColorWheel::Refresh(bool erase) {
     discDrawn_ = false;
-    if (m_hWnd != nullptr && (GetDesignState() & kStateFrozen) == 0) ::InvalidateRect(m_hWnd, nullptr, erase);
+    if (m_hWnd != nullptr && (GetDesignState() & kStateFrozen) == 0)
+        ::InvalidateRect(m_hWnd, nullptr, erase);
     if (Managed()) CQZMemoryRCDrawer::Invalidate(true);
 }
 
@@ -311,8 +323,8 @@ void CQZ_ColorWheel::Press(POINT p) {
     press_ = p;
     const Vec n = WheelCoordinates(p);
     const Vec half = ReticleHalf();
-    if (reticle_.IsUsable() && marker_.x <= n.x && n.x <= marker_.x + 2 * half.x && marker_.y - 2 * half.y <= n.y &&
-        n.y <= marker_.y) {
+    if (reticle_.IsUsable() && marker_.x <= n.x && n.x <= marker_.x + 2 * half.x &&
+        marker_.y - 2 * half.y <= n.y && n.y <= marker_.y) {
         dragState_ = 2;
         grab_ = Vec{n.x - marker_.x, n.y - marker_.y};
     }
@@ -399,40 +411,49 @@ void CQZ_ColorWheel::Wheel(int delta, UINT keys) {
 }
 
 const CQZ_DIB& CQZ_ColorWheel::GenerateDisc(HDC like) {
-    if (backgroundValid_ || !EnsureSize()) return disc_;
+    if (!EnsureSize()) return disc_;
     const int rounded = (width_ + 3) / 4 * 4;
-    if ((flags_ & QZCW_FLG_ANTIALIASED_BACKGROUND) != 0) {
-        CQZ_DIB twice;
-        GenerateHueSaturationDisc(twice, 2 * rounded, 2 * height_, zoom_, brightness_, backgroundColour_);
-        if (!disc_.CreateFromParams(rounded, height_, 24, 0) || !twice.Resize(disc_, 3)) return disc_;
-    } else {
-        width_ = rounded;
-        GenerateHueSaturationDisc(disc_, width_, height_, zoom_, brightness_, backgroundColour_);
-    }
-    if (like != nullptr && disc_.IsUsable()) {
-        discLayer_.RecreateFromImage(like, disc_);
-        if ((flags_ & QZCW_FLG_MARK_FUNDAMENTAL_COLORS) != 0 && discLayer_.IsValid()) {
-            HDC dc = discLayer_.GetDC();
-            HPEN pen = CreatePen(PS_SOLID, 1, lineColour_);
-            HGDIOBJ old = SelectObject(dc, pen);
-            const struct {
-                double degrees, inner;
-            } marks[] = {{-90, 0.48}, {-30, 0.45}, {30, 0.48}, {90, 0.45}, {150, 0.48}, {210, 0.45}};
-            for (const auto& m : marks) {
-                const double a = m.degrees / kDegrees;
-                auto at = [&](double r) {
-                    return POINT{static_cast<LONG>(std::lround(width_ / 2.0 + width_ * r * std::cos(a))),
-                                 static_cast<LONG>(std::lround(height_ / 2.0 - height_ * r * std::sin(a)))};
-                };
-                const POINT from = at(0.5), to = at(m.inner);
-                MoveToEx(dc, from.x, from.y, nullptr);
-                LineTo(dc, to.x, to.y);
-            }
-            SelectObject(dc, old);
-            DeleteObject(pen);
+    const bool sized =
+        disc_.IsUsable() && disc_.GetWidth() == rounded && std::abs(disc_.GetHeight()) == height_;
+    if (!backgroundValid_ || !sized) {
+        layerValid_ = false;
+        if ((flags_ & QZCW_FLG_ANTIALIASED_BACKGROUND) != 0) {
+            CQZ_DIB twice;
+            GenerateHueSaturationDisc(twice, 2 * rounded, 2 * height_, zoom_, brightness_,
+                                      backgroundColour_);
+            if (!disc_.CreateFromParams(rounded, height_, 24, 0) || !twice.Resize(disc_, 3))
+                return disc_;
+        } else {
+            width_ = rounded;
+            GenerateHueSaturationDisc(disc_, width_, height_, zoom_, brightness_,
+                                      backgroundColour_);
         }
+        backgroundValid_ = disc_.IsUsable();
     }
-    backgroundValid_ = disc_.IsUsable();
+    if (like == nullptr || layerValid_ || !disc_.IsUsable()) return disc_;
+    discLayer_.RecreateFromImage(like, disc_);
+    if ((flags_ & QZCW_FLG_MARK_FUNDAMENTAL_COLORS) != 0 && discLayer_.IsValid()) {
+        HDC dc = discLayer_.GetDC();
+        HPEN pen = CreatePen(PS_SOLID, 1, lineColour_);
+        HGDIOBJ old = SelectObject(dc, pen);
+        const struct {
+            double degrees, inner;
+        } marks[] = {{-90, 0.48}, {-30, 0.45}, {30, 0.48}, {90, 0.45}, {150, 0.48}, {210, 0.45}};
+        for (const auto& m : marks) {
+            const double a = m.degrees / kDegrees;
+            auto at = [&](double r) {
+                return POINT{
+                    static_cast<LONG>(std::lround(width_ / 2.0 + width_ * r * std::cos(a))),
+                    static_cast<LONG>(std::lround(height_ / 2.0 - height_ * r * std::sin(a)))};
+            };
+            const POINT from = at(0.5), to = at(m.inner);
+            MoveToEx(dc, from.x, from.y, nullptr);
+            LineTo(dc, to.x, to.y);
+        }
+        SelectObject(dc, old);
+        DeleteObject(pen);
+    }
+    layerValid_ = discLayer_.IsValid();
     return disc_;
 }
 
@@ -443,7 +464,8 @@ void CQZ_ColorWheel::PaintInto(HDC target) {
     width_ = height_ = std::max<LONG>(0, std::min(client.right, client.bottom));
     CQZControlRC* rc = GetControlRC();
     const CQZSize<int> size = rc->GetSize();
-    if (size.cx != client.right || size.cy != client.bottom) rc->SetSize(client.right, client.bottom);
+    if (size.cx != client.right || size.cy != client.bottom)
+        rc->SetSize(client.right, client.bottom);
     CDC on;
     on.AttachTemporary(target);
     rc->BeginDraw(&on);
@@ -454,7 +476,7 @@ void CQZ_ColorWheel::PaintInto(HDC target) {
         return;
     }
     HDC hdc = dc->GetSafeHdc();
-    if (!backgroundValid_) GenerateDisc(hdc);
+    GenerateDisc(hdc);  // again only when stale or of another size
     if (discLayer_.IsValid()) BitBlt(hdc, 0, 0, width_, height_, discLayer_.GetDC(), 0, 0, SRCCOPY);
     discDrawn_ = true;
     HRGN disc = CreateEllipticRgn(0, 0, width_, height_);
@@ -467,14 +489,18 @@ void CQZ_ColorWheel::PaintInto(HDC target) {
     }
     const Vec c = Centre();
     const float d = Length(c.x, c.y);
-    const float rx = (std::abs(reticle_.IsUsable() ? reticle_.GetWidth() : 0) / 2.0f - reticleOffset_) / width_;
-    const float ry = (std::abs(reticle_.IsUsable() ? reticle_.GetHeight() : 0) / 2.0f - reticleOffset_) / height_;
+    const float rx =
+        (std::abs(reticle_.IsUsable() ? reticle_.GetWidth() : 0) / 2.0f - reticleOffset_) / width_;
+    const float ry =
+        (std::abs(reticle_.IsUsable() ? reticle_.GetHeight() : 0) / 2.0f - reticleOffset_) /
+        height_;
     const float f = d > 0 ? (d - Length(rx, ry)) / d : 0;
     if (f > 0.1f) {
         HPEN pen = CreatePen(PS_SOLID, 1, lineColour_);
         HGDIOBJ old = SelectObject(hdc, pen);
         MoveToEx(hdc, width_ / 2, height_ / 2, nullptr);
-        LineTo(hdc, static_cast<int>(width_ / 2 + f * c.x * width_), static_cast<int>(height_ / 2 - f * c.y * height_));
+        LineTo(hdc, static_cast<int>(width_ / 2 + f * c.x * width_),
+               static_cast<int>(height_ / 2 - f * c.y * height_));
         SelectObject(hdc, old);
         DeleteObject(pen);
     }
@@ -491,7 +517,8 @@ LRESULT CQZ_ColorWheel::OnPaintMessage(WPARAM, LPARAM) {
     if (paint != nullptr) {
         if (Managed()) {
             HWND parent = ::GetParent(m_hWnd);
-            if (parent != nullptr && (::GetWindowLongPtr(parent, GWL_STYLE) & WS_CLIPCHILDREN) != 0) {
+            if (parent != nullptr &&
+                (::GetWindowLongPtr(parent, GWL_STYLE) & WS_CLIPCHILDREN) != 0) {
                 CDC on;
                 on.AttachTemporary(paint);
                 Paint(&on);
@@ -535,8 +562,7 @@ void CQZ_ColorWheel::HandleMouseEvent(DrawerMouseEvent* event, bool) {
         case kDrawerMouseDoubleClick:
             if (left) DoubleClick();
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -573,7 +599,8 @@ LRESULT CQZ_ColorWheel::OnLButtonDblClk(WPARAM wParam, LPARAM lParam) {
 
 LRESULT CQZ_ColorWheel::OnMouseMoveMessage(WPARAM wParam, LPARAM lParam) {
     if (RouteThroughManager(*this, kDrawerMouseMove, wParam, lParam)) return 0;
-    if ((wParam & MK_LBUTTON) != 0 && dragState_ == 2) DragTo(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    if ((wParam & MK_LBUTTON) != 0 && dragState_ == 2)
+        DragTo(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     return 0;
 }
 
@@ -598,11 +625,23 @@ LRESULT CQZ_ColorWheel::OnForwardedWheel(WPARAM wParam, LPARAM lParam) {
 
 LRESULT CQZ_ColorWheel::OnCaptureChangedMessage(WPARAM, LPARAM) {
     const LRESULT result = Default();
-    if ((GetDesignState() & kStateDragging) != 0) SetDesignState(GetDesignState() & ~kStateDragging);
+    if ((GetDesignState() & kStateDragging) != 0)
+        SetDesignState(GetDesignState() & ~kStateDragging);
     return result;
 }
 
 LRESULT CQZ_ColorWheel::OnShowWindowMessage(WPARAM wParam, LPARAM) {
     if (Managed()) NotifyDrawerShow(this, wParam != 0);
     return Default();
+}
+
+LRESULT CQZ_ColorWheel::OnWindowPosChangingMessage(WPARAM, LPARAM lParam) {
+    const LRESULT result = Default();
+    const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+    if (pos != nullptr && (pos->flags & (SWP_NOSIZE | SWP_NOMOVE)) != 0 && Managed()) {
+        const CQZPoint<int> at = GetPosition();
+        const CQZSize<int> size = GetSize();
+        NotifyDrawerPositionChanging(this, RECT{at.x, at.y, at.x + size.cx, at.y + size.cy});
+    }
+    return result;
 }

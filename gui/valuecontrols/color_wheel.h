@@ -46,7 +46,9 @@ public:
     void NotifyZoomChanged(CQZ_Sender* sender);
 };
 
-class CQZ_ColorWheel : public CQZ_SimpleControl, public CQZMemoryRCDrawer, public CQZ_ColorWheelListenerAccu {
+class CQZ_ColorWheel : public CQZ_SimpleControl,
+                       public CQZMemoryRCDrawer,
+                       public CQZ_ColorWheelListenerAccu {
     DECLARE_DYNAMIC(CQZ_ColorWheel)
     DECLARE_MESSAGE_MAP()
 public:
@@ -101,6 +103,7 @@ protected:
     LRESULT OnMouseMoveMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnCaptureChangedMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnShowWindowMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnWindowPosChangingMessage(WPARAM wParam, LPARAM lParam);
 
 private:
     struct Vec {
@@ -132,6 +135,7 @@ private:
     int width_ = 0, height_ = 0;
     bool backgroundValid_ = false;
     bool discDrawn_ = false;
+    bool layerValid_ = false;  // the disc layer holds the current disc
     CQZ_DIB disc_;
     CQZDCLayer discLayer_;
     CQZ_DIB reticle_;
@@ -156,4 +160,5 @@ private:
 // The disc's pixels: w × h, hue 0 up and 90 left, saturation 0 at the centre
 // to 1 / zoom at the rim, value `brightness`; `background` outside. Written
 // into a 24-bit image of that size.
-void GenerateHueSaturationDisc(CQZ_DIB& image, int w, int h, float zoom, float brightness, COLORREF background);
+void GenerateHueSaturationDisc(CQZ_DIB& image, int w, int h, float zoom, float brightness,
+                               COLORREF background);

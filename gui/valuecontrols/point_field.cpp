@@ -23,7 +23,8 @@ void CopyText(char (&field)[64], const char* text) {
 
 // "%.1f" whatever the process's locale.
 void WriteValue(char (&field)[64], double value) {
-    const auto [end, error] = std::to_chars(field, field + sizeof field - 1, value, std::chars_format::fixed, 1);
+    const auto [end, error] =
+        std::to_chars(field, field + sizeof field - 1, value, std::chars_format::fixed, 1);
     *(error == std::errc() ? end : field) = '\0';
 }
 
@@ -81,19 +82,22 @@ int CQZ_PointField::Create(CWnd* dialog, UINT id, const QZPointFieldCreate* reco
     const QZPointFieldCreate& r = *record;
     if ((r.options & QZPF_OPT_SUBCLASS) != 0) {
         HWND item = ::GetDlgItem(dialog->m_hWnd, static_cast<int>(id));
-        if (item == nullptr || CWnd::FromHandlePermanent(item) != nullptr || !SubclassWindow(item)) return 0;
+        if (item == nullptr || CWnd::FromHandlePermanent(item) != nullptr || !SubclassWindow(item))
+            return 0;
     }
     if ((r.options & QZPF_OPT_CREATE) != 0) {
         // SS_NOTIFY: a static without it lets the mouse through to its parent.
-        if (!CreateEx(0, "Static", "", r.style | SS_NOTIFY, r.rect.left, r.rect.top, r.rect.right - r.rect.left,
-                      r.rect.bottom - r.rect.top, dialog->m_hWnd, reinterpret_cast<HMENU>(static_cast<intptr_t>(id))))
+        if (!CreateEx(0, "Static", "", r.style | SS_NOTIFY, r.rect.left, r.rect.top,
+                      r.rect.right - r.rect.left, r.rect.bottom - r.rect.top, dialog->m_hWnd,
+                      reinterpret_cast<HMENU>(static_cast<intptr_t>(id))))
             return 0;
     }
     if (m_hWnd != nullptr) SetId(id);
     if ((r.options & QZPF_OPT_MOVEWINDOW) != 0 && m_hWnd != nullptr)
         ::SetWindowPos(m_hWnd, nullptr, r.rect.left, r.rect.top, r.rect.right - r.rect.left,
                        r.rect.bottom - r.rect.top, SWP_NOACTIVATE | SWP_NOZORDER);
-    if ((r.options & QZPF_OPT_INIT) != 0) SetLayout(r.fieldWindow, r.reservedValue, r.fieldFlags, r.alpha);
+    if ((r.options & QZPF_OPT_INIT) != 0)
+        SetLayout(r.fieldWindow, r.reservedValue, r.fieldFlags, r.alpha);
     if ((r.options & QZPF_OPT_BKGDIB) != 0) SetBackground(r.background, &r.backgroundRect);
     if ((r.options & QZPF_OPT_CLIPPING) != 0)
         SetClipRect(r.clipRect.left, r.clipRect.top, r.clipRect.right, r.clipRect.bottom);
@@ -102,7 +106,8 @@ int CQZ_PointField::Create(CWnd* dialog, UINT id, const QZPointFieldCreate* reco
     return 1;
 }
 
-int CQZ_PointField::SetLayout(CWnd* fieldWindow, int32_t reservedValue, uint32_t fieldFlags, int32_t alpha) {
+int CQZ_PointField::SetLayout(CWnd* fieldWindow, int32_t reservedValue, uint32_t fieldFlags,
+                              int32_t alpha) {
     if (fieldWindow == nullptr || fieldWindow->m_hWnd == nullptr) return 0;
     RECT r{};
     ::GetWindowRect(fieldWindow->m_hWnd, &r);
@@ -146,8 +151,8 @@ bool CQZ_PointField::SetBackground(const CQZ_DIB* bitmap, const RECT* source) {
     if (bitmap == nullptr || !bitmap->IsUsable()) return false;
     const RECT whole{0, 0, bitmap->GetWidth(), std::abs(bitmap->GetHeight())};
     const RECT r = source != nullptr ? *source : whole;
-    if (r.left < 0 || r.top < 0 || r.right > whole.right || r.bottom > whole.bottom || r.right <= r.left ||
-        r.bottom <= r.top)
+    if (r.left < 0 || r.top < 0 || r.right > whole.right || r.bottom > whole.bottom ||
+        r.right <= r.left || r.bottom <= r.top)
         return false;
     return background_.CopyFrom(*bitmap, &r) != 0;
 }
@@ -176,7 +181,8 @@ void CQZ_PointField::AppendPointBitmap(const CQZ_DIB* source, bool first) {
     const int cw = copy->IsUsable() ? copy->GetWidth() : 0;
     const int ch = copy->IsUsable() ? std::abs(copy->GetHeight()) : 0;
     hotspots_.push_back(POINT{cw / 2, ch / 2});
-    pointSize_ = std::max(cw, ch);
+    // An entry without pixels leaves the catch radius as it was.
+    if (copy->IsUsable()) pointSize_ = std::max(cw, ch);
     bitmaps_.push_back(std::move(copy));
 }
 
@@ -281,8 +287,8 @@ int32_t CQZ_PointField::GetPointWheelValue(int index) const {
     return Valid(index) ? points_[static_cast<size_t>(index)].wheelValue : 0;
 }
 
-void CQZ_PointField::SetPointInfo(int index, const char* text1, const char* text2, const char* text3,
-                                  COLORREF boxColour, COLORREF textColour) {
+void CQZ_PointField::SetPointInfo(int index, const char* text1, const char* text2,
+                                  const char* text3, COLORREF boxColour, COLORREF textColour) {
     if (Valid(index)) {
         QZPointFieldPoint& p = points_[static_cast<size_t>(index)];
         CopyText(p.infoTexts[0], text1);
@@ -310,8 +316,10 @@ POINT CQZ_PointField::ValueToPixel(QZPointFieldPosition v) const {
     const RECT& f = mappingField_;
     const double xs = xRange_.maximum - xRange_.minimum, ys = yRange_.maximum - yRange_.minimum;
     // An empty span puts every value on the field's left or top edge.
-    LONG px = f.left + (xs != 0 ? PixelOffset((f.right - f.left) / xs * (v.x - xRange_.minimum)) : 0);
-    LONG py = f.top + (ys != 0 ? PixelOffset((f.bottom - f.top) / ys * (yRange_.maximum - v.y)) : 0);
+    LONG px =
+        f.left + (xs != 0 ? PixelOffset((f.right - f.left) / xs * (v.x - xRange_.minimum)) : 0);
+    LONG py =
+        f.top + (ys != 0 ? PixelOffset((f.bottom - f.top) / ys * (yRange_.maximum - v.y)) : 0);
     px = std::clamp<LONG>(px, std::min(f.left, f.right), std::max(f.left, f.right));
     py = std::clamp<LONG>(py, std::min(f.top, f.bottom), std::max(f.top, f.bottom));
     return POINT{px, py};
@@ -321,10 +329,12 @@ QZPointFieldPosition CQZ_PointField::PixelToValue(POINT p) const {
     const RECT& f = mappingField_;
     const double w = f.right - f.left, h = f.bottom - f.top;
     // A field without width or height gives the range's minimum.
-    const double x = w != 0 ? xRange_.minimum + (xRange_.maximum - xRange_.minimum) / w * (p.x - f.left)
-                            : xRange_.minimum;
-    const double y = h != 0 ? yRange_.maximum + (yRange_.maximum - yRange_.minimum) / h * (f.top - p.y)
-                            : yRange_.minimum;
+    const double x =
+        w != 0 ? xRange_.minimum + (xRange_.maximum - xRange_.minimum) / w * (p.x - f.left)
+               : xRange_.minimum;
+    const double y = h != 0
+                         ? yRange_.maximum + (yRange_.maximum - yRange_.minimum) / h * (f.top - p.y)
+                         : yRange_.minimum;
     return QZPointFieldPosition{x, y};
 }
 
@@ -360,7 +370,8 @@ int CQZ_PointField::HitTest(POINT* position) {
 }
 
 CQZ_Sender CQZ_PointField::Sender() const {
-    return CQZ_Sender(const_cast<CQZ_PointField*>(this), m_hWnd != nullptr ? ::GetDlgCtrlID(m_hWnd) : 0);
+    return CQZ_Sender(const_cast<CQZ_PointField*>(this),
+                      m_hWnd != nullptr ? ::GetDlgCtrlID(m_hWnd) : 0);
 }
 
 void CQZ_PointField::PostReport(int index, bool send) {
@@ -391,7 +402,9 @@ void CQZ_PointField::DragStep(POINT position) {
     position = ClampToDragBounds(position);
     QZPointFieldPosition to = PixelToValue(position);
     bool allowed = true;
-    Each(kMayMovePoint, [&](CQZ_PointFieldListener& l) { allowed = l.OnMayMovePoint(&sender, index, to) && allowed; });
+    Each(kMayMovePoint, [&](CQZ_PointFieldListener& l) {
+        allowed = l.OnMayMovePoint(&sender, index, to) && allowed;
+    });
     if (ownerInterface_ != nullptr) allowed = ownerInterface_->MayMovePoint(index, to) && allowed;
     allowed = MayMovePointHook(index, to) && allowed;
     if (allowed) {
@@ -408,7 +421,9 @@ void CQZ_PointField::DragStep(POINT position) {
     }
     PostReport(index, true);
     if (ownerInterface_ != nullptr) ownerInterface_->PositionReport(position.x, position.y, index);
-    Each(kPosition, [&](CQZ_PointFieldListener& l) { l.OnPointPosition(&sender, position.x, position.y, index); });
+    Each(kPosition, [&](CQZ_PointFieldListener& l) {
+        l.OnPointPosition(&sender, position.x, position.y, index);
+    });
 }
 
 LRESULT CQZ_PointField::OnLButtonDown(WPARAM wParam, LPARAM lParam) {
@@ -423,7 +438,9 @@ LRESULT CQZ_PointField::OnLButtonDown(WPARAM wParam, LPARAM lParam) {
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
     CQZ_Sender sender = Sender();
     if (ownerInterface_ != nullptr) ownerInterface_->ButtonDown(keys, press.x, press.y, index);
-    Each(kButtonDown, [&](CQZ_PointFieldListener& l) { l.OnPointButtonDown(&sender, keys, press.x, press.y, index); });
+    Each(kButtonDown, [&](CQZ_PointFieldListener& l) {
+        l.OnPointButtonDown(&sender, keys, press.x, press.y, index);
+    });
     PostReport(index, false);
     return 0;
 }
@@ -431,7 +448,8 @@ LRESULT CQZ_PointField::OnLButtonDown(WPARAM wParam, LPARAM lParam) {
 LRESULT CQZ_PointField::OnMouseMove(WPARAM wParam, LPARAM lParam) {
     const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     if ((wParam & MK_LBUTTON) != 0) {
-        if (Valid(selected_) && (points_[static_cast<size_t>(selected_)].flags & kPointMouseMovable) != 0)
+        if (Valid(selected_) &&
+            (points_[static_cast<size_t>(selected_)].flags & kPointMouseMovable) != 0)
             DragStep(at);
         return 0;
     }
@@ -447,11 +465,13 @@ LRESULT CQZ_PointField::OnLButtonUp(WPARAM wParam, LPARAM lParam) {
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
     CQZ_Sender sender = Sender();
     if (ownerInterface_ != nullptr) ownerInterface_->ButtonUp(keys, at.x, at.y);
-    Each(kButtonUp, [&](CQZ_PointFieldListener& l) { l.OnPointButtonUp(&sender, keys, at.x, at.y); });
+    Each(kButtonUp,
+         [&](CQZ_PointFieldListener& l) { l.OnPointButtonUp(&sender, keys, at.x, at.y); });
     const int index = selected_;
     PostReport(index, false);
     if (ownerInterface_ != nullptr) ownerInterface_->PositionReport(at.x, at.y, index);
-    Each(kPosition, [&](CQZ_PointFieldListener& l) { l.OnPointPosition(&sender, at.x, at.y, index); });
+    Each(kPosition,
+         [&](CQZ_PointFieldListener& l) { l.OnPointPosition(&sender, at.x, at.y, index); });
     selected_ = -1;
     if (::GetCapture() == m_hWnd) ::ReleaseCapture();
     return 0;
@@ -482,7 +502,8 @@ LRESULT CQZ_PointField::OnLButtonDblClk(WPARAM, LPARAM lParam) {
     Each(kPointMoved, [&](CQZ_PointFieldListener& l) { l.OnPointMoved(&sender, index); });
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
     if (ownerInterface_ != nullptr) ownerInterface_->PositionReport(at.x, at.y, index);
-    Each(kPosition, [&](CQZ_PointFieldListener& l) { l.OnPointPosition(&sender, at.x, at.y, index); });
+    Each(kPosition,
+         [&](CQZ_PointFieldListener& l) { l.OnPointPosition(&sender, at.x, at.y, index); });
     PostReport(index, false);
     return 0;
 }
@@ -494,14 +515,16 @@ LRESULT CQZ_PointField::OnRButtonDown(WPARAM wParam, LPARAM lParam) {
     POINT at = press;
     const int index = HitTest(&at);
     if (index < 0) return 0;
-    if ((fieldFlags_ & QZPF_DISABLE_MESSAGES) == 0 && owner_ != nullptr && owner_->m_hWnd != nullptr)
+    if ((fieldFlags_ & QZPF_DISABLE_MESSAGES) == 0 && owner_ != nullptr &&
+        owner_->m_hWnd != nullptr)
         ::PostMessage(owner_->m_hWnd, kPointFieldRightClickMessage,
                       static_cast<WPARAM>(static_cast<uint32_t>(MAKELPARAM(press.x, press.y))),
                       static_cast<LPARAM>(index));
     CQZ_Sender sender = Sender();
     if (ownerInterface_ != nullptr) ownerInterface_->RightButtonDown(keys, press.x, press.y, index);
-    Each(kRightButtonDown,
-         [&](CQZ_PointFieldListener& l) { l.OnPointRightButtonDown(&sender, keys, press.x, press.y, index); });
+    Each(kRightButtonDown, [&](CQZ_PointFieldListener& l) {
+        l.OnPointRightButtonDown(&sender, keys, press.x, press.y, index);
+    });
     return 0;
 }
 
@@ -511,11 +534,13 @@ LRESULT CQZ_PointField::OnForwardedWheel(WPARAM wParam, LPARAM) {
     ::ScreenToClient(m_hWnd, &cursor);
     POINT at = cursor;
     const int index = HitTest(&at);
-    if (index >= 0) points_[static_cast<size_t>(index)].wheelValue += static_cast<int16_t>(wParam & 0xFFFF);
+    if (index >= 0)
+        points_[static_cast<size_t>(index)].wheelValue += static_cast<int16_t>(wParam & 0xFFFF);
     PostReport(index, false);
     CQZ_Sender sender = Sender();
     if (ownerInterface_ != nullptr) ownerInterface_->PositionReport(cursor.x, cursor.y, index);
-    Each(kPosition, [&](CQZ_PointFieldListener& l) { l.OnPointPosition(&sender, cursor.x, cursor.y, index); });
+    Each(kPosition,
+         [&](CQZ_PointFieldListener& l) { l.OnPointPosition(&sender, cursor.x, cursor.y, index); });
     return 1;
 }
 

@@ -122,14 +122,18 @@ public:
 
 class CQZ_PointFieldListener : public virtual CQZ_Listener {
 public:
-    virtual void OnPointButtonDown(CQZ_Sender*, UINT /*keyFlags*/, int /*x*/, int /*y*/, int /*index*/) {}
-    virtual void OnPointRightButtonDown(CQZ_Sender*, UINT /*keyFlags*/, int /*x*/, int /*y*/, int /*index*/) {}
+    virtual void OnPointButtonDown(CQZ_Sender*, UINT /*keyFlags*/, int /*x*/, int /*y*/,
+                                   int /*index*/) {}
+    virtual void OnPointRightButtonDown(CQZ_Sender*, UINT /*keyFlags*/, int /*x*/, int /*y*/,
+                                        int /*index*/) {}
     virtual void OnPointButtonUp(CQZ_Sender*, UINT /*keyFlags*/, int /*x*/, int /*y*/) {}
     virtual void OnPointPosition(CQZ_Sender*, int /*x*/, int /*y*/, int /*index*/) {}
     virtual void OnPointDrawn(CQZ_Sender*, int /*index*/, POINT /*pixel*/, CDC* /*dc*/) {}
     virtual void OnDrawOverlay(CQZ_Sender*, CDC* /*dc*/) {}
     virtual void OnDrawBackground(CQZ_Sender*, CDC* /*dc*/) {}
-    virtual bool OnMayMovePoint(CQZ_Sender*, int /*index*/, QZPointFieldPosition /*to*/) { return true; }
+    virtual bool OnMayMovePoint(CQZ_Sender*, int /*index*/, QZPointFieldPosition /*to*/) {
+        return true;
+    }
     virtual bool OnPointMoved(CQZ_Sender*, int /*index*/) { return true; }
     virtual void OnDrawAfterBackground(CQZ_Sender*, CDC* /*dc*/) {}
 };
@@ -180,15 +184,16 @@ class CQZ_PointField : public CQZ_SimpleControl, public CQZ_PointFieldListenerAc
     DECLARE_DYNAMIC(CQZ_PointField)
     DECLARE_MESSAGE_MAP()
 public:
-    CQZ_PointField(CWnd* owner, PointFieldDrawCallback drawCallback, CIQZ_PointFieldInterface* ownerInterface);
+    CQZ_PointField(CWnd* owner, PointFieldDrawCallback drawCallback,
+                   CIQZ_PointFieldInterface* ownerInterface);
     ~CQZ_PointField() override;
 
     // 0 for a missing dialog or record, or when subclassing or creating fails.
     int Create(CWnd* dialog, UINT id, const QZPointFieldCreate* record);
     int SetLayout(CWnd* fieldWindow, int32_t reservedValue, uint32_t fieldFlags, int32_t alpha);
     // The rectangle in screen coordinates.
-    void SetLayoutRect(int left, int top, int right, int bottom, int32_t reservedValue, uint32_t fieldFlags,
-                       int32_t alpha);
+    void SetLayoutRect(int left, int top, int right, int bottom, int32_t reservedValue,
+                       uint32_t fieldFlags, int32_t alpha);
     void SetXRange(double minimum, double maximum, int32_t scaleMode, uint8_t flag);
     void SetYRange(double minimum, double maximum, int32_t scaleMode, uint8_t flag);
     bool SetBackground(const CQZ_DIB* bitmap, const RECT* source);
@@ -198,7 +203,8 @@ public:
     void SetDragBounds(const RECT* bounds);
     void SetReverseDrawOrder(bool reverse) { reverseOrder_ = reverse; }
 
-    int AddPoint(int bitmapNumber, QZPointFieldPosition position, uint32_t extraFlags, float drawOrder);
+    int AddPoint(int bitmapNumber, QZPointFieldPosition position, uint32_t extraFlags,
+                 float drawOrder);
     void SetPoint(int index, QZPointFieldPosition position);
     QZPointFieldPosition GetPoint(int index);
     void SetPointDefault(int index, QZPointFieldPosition position);
@@ -212,8 +218,8 @@ public:
     void SetPointBitmapNumber(int index, int number);
     void SetPointWheelValue(int index, int32_t value);
     int32_t GetPointWheelValue(int index) const;
-    void SetPointInfo(int index, const char* text1, const char* text2, const char* text3, COLORREF boxColour,
-                      COLORREF textColour);
+    void SetPointInfo(int index, const char* text1, const char* text2, const char* text3,
+                      COLORREF boxColour, COLORREF textColour);
     void SetPointValueTexts(int index, double first, double second);
     // Null for an invalid index.
     const QZPointFieldPoint* GetPointRecord(int index) const;
@@ -330,6 +336,7 @@ private:
     std::unique_ptr<CRgn> clip_;
     bool joystickActive_ = false;
     bool joystickHolding_ = false;
+    bool joystickAcquired_ = false;  // the device is held (not given up on deactivation)
     bool reverseOrder_ = false;
     RECT dragBounds_{0, 0, 0, 0};
     CQZ_DIB background_;

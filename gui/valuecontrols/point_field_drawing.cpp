@@ -57,7 +57,9 @@ void CQZ_PointField::Capture(int kind) {
     stageLayers_[slot].Recreate(memoryDc_, field_, layerAlpha_[slot], true);
 }
 
-void CQZ_PointField::ClearStage() { FillColour(memoryDc_, RECT{0, 0, field_.right, field_.bottom}, kLayerKey); }
+void CQZ_PointField::ClearStage() {
+    FillColour(memoryDc_, RECT{0, 0, field_.right, field_.bottom}, kLayerKey);
+}
 
 void CQZ_PointField::PresentPicture(HDC paint, HDC picture, int width, int height) {
     BitBlt(paint, 0, 0, width, height, picture, 0, 0, SRCCOPY);
@@ -96,7 +98,8 @@ void CQZ_PointField::OnPaint() {
     if (multi) ClearStage();
     Each(kDrawBackground, [&](CQZ_PointFieldListener& l) { l.OnDrawBackground(&sender, &dc); });
     if (multi) Capture(kPointFieldLayerBelow), ClearStage();
-    Each(kDrawAfterBackground, [&](CQZ_PointFieldListener& l) { l.OnDrawAfterBackground(&sender, &dc); });
+    Each(kDrawAfterBackground,
+         [&](CQZ_PointFieldListener& l) { l.OnDrawAfterBackground(&sender, &dc); });
     if (multi) Capture(kPointFieldLayerAbove), ClearStage();
     if (ownerInterface_ != nullptr) {
         ownerInterface_->DrawBackground(owner_, &dc);
@@ -163,12 +166,14 @@ void CQZ_PointField::DrawKeyed(HDC target, CDC* cdc, size_t number, int x, int y
         if (made->bitmap != nullptr) {
             made->previous = SelectObject(made->dc, made->bitmap);
             SetDIBitsToDevice(made->dc, 0, 0, static_cast<DWORD>(w), static_cast<DWORD>(h), 0, 0, 0,
-                              static_cast<UINT>(h), image.GetBits(), image.GetHeader(), DIB_RGB_COLORS);
+                              static_cast<UINT>(h), image.GetBits(), image.GetHeader(),
+                              DIB_RGB_COLORS);
             surface = std::move(made);
         }
     }
     if (surface && GetTransparentBltProc() != nullptr)
-        TransparentBlitLayer(target, RECT{x, y, x + w, y + h}, surface->dc, RECT{0, 0, w, h}, kLayerKey);
+        TransparentBlitLayer(target, RECT{x, y, x + w, y + h}, surface->dc, RECT{0, 0, w, h},
+                             kLayerKey);
     else
         image.DrawTransparentPixels(cdc, x, y, 0, 0, w, h, kLayerKey);
 }
@@ -187,7 +192,8 @@ void CQZ_PointField::DrawPoints(CDC* dc) {
     std::vector<int> order(points_.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [this](int l, int r) {
-        return points_[static_cast<size_t>(l)].drawOrder < points_[static_cast<size_t>(r)].drawOrder;
+        return points_[static_cast<size_t>(l)].drawOrder <
+               points_[static_cast<size_t>(r)].drawOrder;
     });
     if (reverseOrder_) std::reverse(order.begin(), order.end());
     CQZ_Sender sender = Sender();
@@ -198,7 +204,8 @@ void CQZ_PointField::DrawPoints(CDC* dc) {
         const POINT pixel = ValueToPixel(p.position);
         const int b = p.bitmapNumber - 1;
         // A number outside the list draws nothing; the point stays catchable.
-        if (b >= 0 && static_cast<size_t>(b) < bitmaps_.size() && bitmaps_[static_cast<size_t>(b)]->IsUsable()) {
+        if (b >= 0 && static_cast<size_t>(b) < bitmaps_.size() &&
+            bitmaps_[static_cast<size_t>(b)]->IsUsable()) {
             const CQZ_DIB& bitmap = *bitmaps_[static_cast<size_t>(b)];
             const POINT hot = hotspots_[static_cast<size_t>(b)];
             const int x = pixel.x - hot.x, y = pixel.y - hot.y;
@@ -208,7 +215,9 @@ void CQZ_PointField::DrawPoints(CDC* dc) {
                 DrawKeyed(hdc, dc, static_cast<size_t>(b), x, y);
         }
         if (ownerInterface_ != nullptr) ownerInterface_->PointDrawn(p.creationIndex, pixel, dc);
-        Each(kPointDrawn, [&](CQZ_PointFieldListener& l) { l.OnPointDrawn(&sender, p.creationIndex, pixel, dc); });
+        Each(kPointDrawn, [&](CQZ_PointFieldListener& l) {
+            l.OnPointDrawn(&sender, p.creationIndex, pixel, dc);
+        });
     }
     if (layered) {
         CQZDCLayer drawn(hdc, field_, a);
@@ -241,7 +250,9 @@ bool CQZ_PointField::DrawInfoBox(CDC* dc) {
     HGDIOBJ oldFont = SelectObject(hdc, font);
     SetBkColor(hdc, infoBoxColour_);
     SetTextColor(hdc, infoTextColour_);
-    auto text = [hdc](int x, int y, const char* s) { TextOut(hdc, x, y, s, static_cast<int>(std::strlen(s))); };
+    auto text = [hdc](int x, int y, const char* s) {
+        TextOut(hdc, x, y, s, static_cast<int>(std::strlen(s)));
+    };
     text(left + 5, top + 1, chosen->infoTexts[0]);
     text(left + 5, top + 11, chosen->infoTexts[1]);
     text(left + 45, top + 11, chosen->valueTexts[0]);
@@ -286,8 +297,8 @@ void CQZ_PointField::MergeLayer(CQZDCLayer& into, const CQZDCLayer& layer) const
     if (blend == nullptr || layer.GetAlpha() == 0) return;
     CQZDCLayer keyed(into);
     TransparentBlitLayer(keyed.GetDC(), whole, layer.GetDC(), whole, kLayerKey);
-    blend(into.GetDC(), 0, 0, whole.right, whole.bottom, keyed.GetDC(), 0, 0, whole.right, whole.bottom,
-          BLENDFUNCTION{AC_SRC_OVER, 0, layer.GetAlpha(), 0});
+    blend(into.GetDC(), 0, 0, whole.right, whole.bottom, keyed.GetDC(), 0, 0, whole.right,
+          whole.bottom, BLENDFUNCTION{AC_SRC_OVER, 0, layer.GetAlpha(), 0});
 }
 
 void CQZ_PointField::CompositeLayers(CDC* dc) {
@@ -296,14 +307,16 @@ void CQZ_PointField::CompositeLayers(CDC* dc) {
     HDC own = nullptr;
     if (target == nullptr) target = own = ::GetDC(m_hWnd);
     if (target == nullptr) return;
-    stageLayers_[LayerSlot(kPointFieldLayerPoints)].SetAlpha(static_cast<BYTE>(alpha_ == -1 ? 255 : alpha_));
+    stageLayers_[LayerSlot(kPointFieldLayerPoints)].SetAlpha(
+        static_cast<BYTE>(alpha_ == -1 ? 255 : alpha_));
     CQZDCLayer working(stageLayers_[0]);
     if ((overlayMask_ & 1) != 0) MergeLayer(working, overlayLayers_[0]);
     for (int n = 1; n < 5; ++n) {
         const int slot = LayerSlot(layerOrder_[n]);
         if (slot < 0) continue;
         MergeLayer(working, stageLayers_[slot]);
-        if ((overlayMask_ & static_cast<uint32_t>(layerOrder_[n])) != 0) MergeLayer(working, overlayLayers_[slot]);
+        if ((overlayMask_ & static_cast<uint32_t>(layerOrder_[n])) != 0)
+            MergeLayer(working, overlayLayers_[slot]);
     }
     working.BlitTo(&target, &field_);
     if ((fieldFlags_ & QZPF_ENABLE_JOYSTICK) != 0) {
@@ -318,15 +331,19 @@ void CQZ_PointField::CompositeLayers(CDC* dc) {
 bool CQZ_PointField::OpenJoystick(plat::devices::Joystick& joystick) { return joystick.Start(); }
 
 bool CQZ_PointField::StartJoystick() {
-    if (!IsJoystickInputEnabled() || owner_ == nullptr || owner_->m_hWnd == nullptr || m_hWnd == nullptr) return false;
+    if (!IsJoystickInputEnabled() || owner_ == nullptr || owner_->m_hWnd == nullptr ||
+        m_hWnd == nullptr)
+        return false;
     if (!OpenJoystick(joystick_)) return false;
     // Axis values are field pixels.
-    if (!joystick_.SetRange(0, field_.left, field_.right) || !joystick_.SetRange(1, field_.top, field_.bottom) ||
+    if (!joystick_.SetRange(0, field_.left, field_.right) ||
+        !joystick_.SetRange(1, field_.top, field_.bottom) ||
         ::SetTimer(m_hWnd, kPointFieldJoystickTimer, kPointFieldJoystickInterval, nullptr) == 0) {
         joystick_.Stop();
         return false;
     }
     joystickActive_ = true;
+    joystickAcquired_ = true;
     return true;
 }
 
@@ -338,13 +355,16 @@ void CQZ_PointField::StopJoystick() {
 void CQZ_PointField::OnActivateJoystick(bool active, CWnd*, bool minimised) {
     if (minimised || !joystickActive_) return;
     if (active) {
-        if (!joystick_.IsStarted()) OpenJoystick(joystick_);
+        joystickAcquired_ = joystick_.IsStarted() || OpenJoystick(joystick_);
     } else {
         joystick_.Stop();
+        joystickAcquired_ = false;
     }
 }
 
 bool CQZ_PointField::ReadJoystick(plat::devices::JoystickState* state) {
+    // Given up while the window is inactive: polls fail until it is active again.
+    if (!joystickAcquired_) return false;
     if (joystick_.Poll(state) == plat::devices::JoystickResult::kOk) return true;
     // Lost input: acquired once more; a failure ends this poll.
     if (!OpenJoystick(joystick_)) return false;
@@ -367,12 +387,14 @@ void CQZ_PointField::PollJoystick() {
             }
             const int index = selected_;
             if (ownerInterface_ != nullptr) ownerInterface_->ButtonDown(0, x, y, index);
-            Each(kButtonDown, [&](CQZ_PointFieldListener& l) { l.OnPointButtonDown(&sender, 0, x, y, index); });
+            Each(kButtonDown,
+                 [&](CQZ_PointFieldListener& l) { l.OnPointButtonDown(&sender, 0, x, y, index); });
         } else if (button == 0 && previousJoystickButton_ != 0) {
             joystickHolding_ = false;
             ClearGrabbed();
             if (ownerInterface_ != nullptr) ownerInterface_->ButtonUp(0, x, y);
-            Each(kButtonUp, [&](CQZ_PointFieldListener& l) { l.OnPointButtonUp(&sender, 0, x, y); });
+            Each(kButtonUp,
+                 [&](CQZ_PointFieldListener& l) { l.OnPointButtonUp(&sender, 0, x, y); });
             selected_ = -1;
         } else if (button != 0 && Valid(selected_) &&
                    (points_[static_cast<size_t>(selected_)].flags & kPointJoystickMovable) != 0) {

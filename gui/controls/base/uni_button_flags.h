@@ -30,7 +30,10 @@ inline constexpr uint32_t QZB_TEXT_LEFT = 0x100000;
 inline constexpr uint32_t QZB_TEXT_RIGHT = 0x200000;
 inline constexpr uint32_t QZB_TEXT_TOP = 0x400000;
 inline constexpr uint32_t QZB_TEXT_BOTTOM = 0x800000;
+inline constexpr uint32_t QZB_HILITE_PRESSED_TXT = 0x1000000;
+inline constexpr uint32_t QZB_GENERIC_GRAPHICS = 0x4000000;
 inline constexpr uint32_t QZB_MULTIPLE_FONTS = 0x8000000;
+inline constexpr uint32_t QZB_NO_FOCUSFRAME = 0x10000000;
 inline constexpr uint32_t QZB_FOCUSONLBUTTON = 0x20000000;
 inline constexpr uint32_t QZB_HANDLE_SHORTCUTS = 0x80000000;
 
@@ -38,10 +41,12 @@ inline constexpr uint32_t QZB_XFLG_OWNERDRAWSTYLE = 0x1;
 inline constexpr uint32_t QZB_XFLG_UPDATEWINDOW = 0x4;
 inline constexpr uint32_t QZB_XFLG_MINEXTENDSIZE = 0x10;
 inline constexpr uint32_t QZB_XFLG_NOTABSTOP = 0x20;
+inline constexpr uint32_t QZB_XFLG_GENERICDRAWING = 0x40;
 inline constexpr uint32_t QZB_XFLG_DYNAMICHRESIZE = 0x100;
 inline constexpr uint32_t QZB_XFLG_DYNAMICVRESIZE = 0x200;
 inline constexpr uint32_t QZB_XFLG_CLOSEBUTTON = 0x400;
 inline constexpr uint32_t QZB_XFLG_USESTATEDIBS = 0x800;
+inline constexpr uint32_t QZB_XFLG_MARKUPTEXTFORMAT = 0x2000;
 inline constexpr uint32_t QZB_XFLG_MOUSEOVERFOCUS = 0x4000;
 inline constexpr uint32_t QZB_XFLG_NOTABSTOPREMOVE = 0x8000;
 
@@ -57,6 +62,17 @@ inline constexpr int32_t QZB_DIB_DISABLED = 6;
 inline constexpr int32_t QZB_DIB_MOUSEOVER = 7;
 inline constexpr int32_t QZB_DIB_MARKER = 8;
 inline constexpr int32_t QZB_COUNT_DIBS = 9;
+
+// Marker styles (where the marker sits, and its sunken frame).
+inline constexpr uint32_t QZB_MST_NONE = 0;
+inline constexpr uint32_t QZB_MST_MARGINS = 1;
+inline constexpr uint32_t QZB_MST_CENTERED = 2;
+inline constexpr uint32_t QZB_MST_BORDER = 4;
+
+// Types of the generic options: how state bitmaps are generated and the face placed.
+inline constexpr uint16_t QZB_GENERIC_NONE = 0;
+inline constexpr uint16_t QZB_GENERIC_HORIZONTAL = 1;
+inline constexpr uint16_t QZB_GENERIC_GENERATE = 2;
 
 // Colour selectors of SetTextColor and GetTextColor.
 inline constexpr uint32_t QZB_COLOR_TEXT = 1;

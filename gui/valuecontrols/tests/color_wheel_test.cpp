@@ -1,12 +1,13 @@
 // The colour wheel as a real child window: percent and polar places both
 // ways, the rim, double clicks, the three wheel modes, its generated disc
 // against hand-worked pixels and a second HSV formula, and its paint.
+#include "gui/valuecontrols/color_wheel.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 
-#include "gui/valuecontrols/color_wheel.h"
 #include "platform/desktop/controls.h"
 #include "platform/desktop/input.h"
 #include "platform/desktop/painting.h"
@@ -43,7 +44,8 @@ struct ColorWheel : testing::Test {
     void SetUp() override {
         plat::desktop::RegisterStandardControls();
         plat::desktop::ResetInput();
-        ASSERT_TRUE(parent.CreateEx(0, nullptr, "parent", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
+        ASSERT_TRUE(parent.CreateEx(0, nullptr, "parent", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100,
+                                    nullptr, nullptr));
     }
     void TearDown() override {
         wheel.reset();
@@ -52,7 +54,8 @@ struct ColorWheel : testing::Test {
     void Make(uint32_t flags, int size = 64, bool withReticle = true) {
         wheel = std::make_unique<CQZ_ColorWheel>();
         QZColorWheelDesign record;
-        record.options = QZCW_OPT_CREATE | QZCW_OPT_INIT | (withReticle ? QZCW_OPT_RETICLE_GRAPHICS : 0);
+        record.options =
+            QZCW_OPT_CREATE | QZCW_OPT_INIT | (withReticle ? QZCW_OPT_RETICLE_GRAPHICS : 0);
         record.unset2 = WS_CHILD | WS_VISIBLE;
         record.unset1[2] = static_cast<uint32_t>(size);
         record.unset1[3] = static_cast<uint32_t>(size);
@@ -73,7 +76,8 @@ struct ColorWheel : testing::Test {
         return {a, s};
     }
     void Wheel(int delta, UINT keys) {
-        ::SendMessage(wheel->m_hWnd, 0x4E0, static_cast<WPARAM>(static_cast<uint16_t>(delta)), keys);
+        ::SendMessage(wheel->m_hWnd, 0x4E0, static_cast<WPARAM>(static_cast<uint16_t>(delta)),
+                      keys);
     }
 };
 
@@ -280,6 +284,19 @@ TEST_F(ColorWheel, PaintsTheDiscTheReticleAndTheCentreLine) {
     EXPECT_EQ(::GetPixel(dc, 32, 25), 0u);  // the black line towards the reticle
     EXPECT_EQ(::GetPixel(dc, 32, 44), wheel->GenerateDisc(nullptr).GetPixel(POINT{32, 44}));
     ::ReleaseDC(wheel->m_hWnd, dc);
+
+    // The marks of the fundamental colours, in the line colour from the rim
+    // inwards: red at the top reaches to r = 0.45, magenta (30 degrees) to 0.48.
+    Make(QZCW_FLG_MARK_FUNDAMENTAL_COLORS);
+    EXPECT_TRUE(wheel->SetColor(2, RGB(255, 255, 255)));
+    EXPECT_TRUE(wheel->SetPointPercent(0, -50));
+    ::InvalidateRect(wheel->m_hWnd, nullptr, FALSE);
+    wheel->UpdateWindow();
+    dc = ::GetDC(wheel->m_hWnd);
+    EXPECT_EQ(::GetPixel(dc, 32, 1), RGB(255, 255, 255));
+    EXPECT_EQ(::GetPixel(dc, 32, 2), RGB(255, 255, 255));
+    EXPECT_NE(::GetPixel(dc, 32, 5), RGB(255, 255, 255));
+    ::ReleaseDC(wheel->m_hWnd, dc);
 }
 
 // A dialog that composes its controls off screen.
@@ -288,7 +305,8 @@ class ComposingParent : public CWnd, public CQZMemoryRCDrawingHandler {};
 TEST(ColorWheelManaged, RegistersWithAComposingParentAndTakesItsMouseThroughIt) {
     plat::desktop::RegisterStandardControls();
     ComposingParent parent;
-    ASSERT_TRUE(parent.CreateEx(0, nullptr, "composer", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "composer", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100,
+                                nullptr, nullptr));
     const int options = 0;
     ASSERT_TRUE(parent.CreateManager(&options));
     CQZ_DIB reticle = Solid(8, 8, RGB(0, 0, 255));
@@ -306,7 +324,8 @@ TEST(ColorWheelManaged, RegistersWithAComposingParentAndTakesItsMouseThroughIt) 
         const uint32_t* pixels = wheel.GetControlRC()->Pixels();
         ASSERT_NE(pixels, nullptr);
         const COLORREF disc = wheel.GenerateDisc(nullptr).GetPixel(POINT{32, 48});
-        EXPECT_EQ(pixels[48 * 64 + 32] & 0xFFFFFF, ((disc & 0xFF) << 16) | (disc & 0xFF00) | ((disc >> 16) & 0xFF));
+        EXPECT_EQ(pixels[48 * 64 + 32] & 0xFFFFFF,
+                  ((disc & 0xFF) << 16) | (disc & 0xFF00) | ((disc >> 16) & 0xFF));
 
         // The press goes out to the manager and comes back to the wheel.
         ::SendMessage(wheel.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(31, 31));

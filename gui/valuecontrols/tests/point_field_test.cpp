@@ -1,6 +1,8 @@
 // The point field as a real child window: points mapped, caught, dragged,
 // reset and wheeled with its three report channels, painted in both layer
 // models (read back from the window), and moved by a stand-in joystick.
+#include "gui/valuecontrols/point_field.h"
+
 #include <gtest/gtest.h>
 #include <linux/input.h>
 
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "gui/library/library_settings.h"
-#include "gui/valuecontrols/point_field.h"
 #include "platform/desktop/controls.h"
 #include "platform/desktop/input.h"
 #include "platform/desktop/painting.h"
@@ -26,10 +27,11 @@ public:
     Log* log = nullptr;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == kPointFieldReportMessage && log != nullptr)
-            log->push_back("msg " + std::to_string(static_cast<int32_t>(static_cast<uint32_t>(wParam))));
+            log->push_back("msg " +
+                           std::to_string(static_cast<int32_t>(static_cast<uint32_t>(wParam))));
         if (message == kPointFieldRightClickMessage && log != nullptr)
-            log->push_back("right " + std::to_string(LOWORD(wParam)) + "," + std::to_string(HIWORD(wParam)) + " " +
-                           std::to_string(lParam));
+            log->push_back("right " + std::to_string(LOWORD(wParam)) + "," +
+                           std::to_string(HIWORD(wParam)) + " " + std::to_string(lParam));
         return CWnd::WindowProc(message, wParam, lParam);
     }
 };
@@ -39,7 +41,8 @@ public:
     Log* log = nullptr;
     bool allow = true;
     void ButtonDown(UINT, int x, int y, int index) override {
-        log->push_back("if down " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(index));
+        log->push_back("if down " + std::to_string(x) + "," + std::to_string(y) + " " +
+                       std::to_string(index));
     }
     void ButtonUp(UINT, int x, int y) override {
         log->push_back("if up " + std::to_string(x) + "," + std::to_string(y));
@@ -50,10 +53,12 @@ public:
         return true;
     }
     void PositionReport(int x, int y, int index) override {
-        log->push_back("if pos " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(index));
+        log->push_back("if pos " + std::to_string(x) + "," + std::to_string(y) + " " +
+                       std::to_string(index));
     }
     void RightButtonDown(UINT, int x, int y, int index) override {
-        log->push_back("if right " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(index));
+        log->push_back("if right " + std::to_string(x) + "," + std::to_string(y) + " " +
+                       std::to_string(index));
     }
 };
 
@@ -65,7 +70,8 @@ public:
     }
     void OnPointButtonUp(CQZ_Sender*, UINT, int, int) override { log->push_back("l up"); }
     void OnPointPosition(CQZ_Sender*, int x, int y, int index) override {
-        log->push_back("l pos " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(index));
+        log->push_back("l pos " + std::to_string(x) + "," + std::to_string(y) + " " +
+                       std::to_string(index));
     }
     bool OnPointMoved(CQZ_Sender*, int index) override {
         log->push_back("l moved " + std::to_string(index));
@@ -82,7 +88,8 @@ CQZ_DIB PointBitmap(int size, COLORREF colour) {
             const bool corner = (x == 0 || x == size - 1) && (y == 0 || y == size - 1);
             const COLORREF c = corner ? 0xFF00FF : colour;
             uint8_t* p = dib.GetBits() + y * dib.GetStride() + x * 3;
-            p[0] = static_cast<uint8_t>(c >> 16), p[1] = static_cast<uint8_t>(c >> 8), p[2] = static_cast<uint8_t>(c);
+            p[0] = static_cast<uint8_t>(c >> 16), p[1] = static_cast<uint8_t>(c >> 8),
+            p[2] = static_cast<uint8_t>(c);
         }
     return dib;
 }
@@ -100,14 +107,16 @@ struct PointField : testing::Test {
         parent.log = &log;
         owner.log = &log;
         listener.log = &log;
-        ASSERT_TRUE(parent.CreateEx(0, nullptr, "parent", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
+        ASSERT_TRUE(parent.CreateEx(0, nullptr, "parent", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100,
+                                    nullptr, nullptr));
     }
     void TearDown() override {
         field.reset();
         parent.DestroyWindow();
     }
     // A field covering the whole child window of w × h at the parent's origin.
-    void Make(uint32_t flags, int w = 200, int h = 100, CIQZ_PointFieldInterface* ownerInterface = nullptr) {
+    void Make(uint32_t flags, int w = 200, int h = 100,
+              CIQZ_PointFieldInterface* ownerInterface = nullptr) {
         field = std::make_unique<CQZ_PointField>(&parent, nullptr, ownerInterface);
         QZPointFieldCreate record;
         record.options = QZPF_OPT_CREATE;
@@ -121,7 +130,8 @@ struct PointField : testing::Test {
     }
     static void Pump() {
         MSG msg{};
-        for (int n = 0; n < 1000 && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++n) ::DispatchMessage(&msg);
+        for (int n = 0; n < 1000 && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++n)
+            ::DispatchMessage(&msg);
     }
     LRESULT Send(UINT message, WPARAM wParam, int x, int y) {
         return ::SendMessage(field->m_hWnd, message, wParam, MAKELPARAM(x, y));
@@ -136,11 +146,12 @@ TEST_F(PointField, MapsValuesToPixelsAndBackOverNormalEmptyAndReversedSpans) {
         POINT pixel;
         QZPointFieldPosition back;
     } cases[] = {
-        {0, 100, 0, 100, {50, 100}, {100, 0}, {50, 100}},     // x 50 of 200 pixels, y 100 on the top row
+        {0, 100, 0, 100, {50, 100}, {100, 0}, {50, 100}},  // x 50 of 200 pixels, y 100 on the top
+                                                           // row
         {0, 100, 0, 100, {0, 0}, {0, 100}, {0, 0}},
         {-10, 10, 0, 1, {5, 0.25}, {150, 75}, {5, 0.25}},
-        {100, 0, 100, 0, {25, 25}, {150, 25}, {25, 25}},      // reversed spans mirror the axes
-        {5, 5, 7, 7, {5, 7}, {0, 0}, {5, 7}},                  // empty spans sit on the left and top edge
+        {100, 0, 100, 0, {25, 25}, {150, 25}, {25, 25}},  // reversed spans mirror the axes
+        {5, 5, 7, 7, {5, 7}, {0, 0}, {5, 7}},  // empty spans sit on the left and top edge
     };
     for (const Case& c : cases) {
         field->SetXRange(c.x0, c.x1, 1, 0);
@@ -223,7 +234,16 @@ TEST_F(PointField, RefusesBadBackgroundsAndBitmapListsAndKeepsSmallerBitmapsEmpt
     CQZ_DIB* list[] = {&big, &small};
     EXPECT_TRUE(field->SetPointBitmapList(list, 2));
     EXPECT_EQ(field->GetPointBitmapCount(), 2u);
-    EXPECT_EQ(field->GetPointSize(), 0);  // the last copy had no pixels
+    EXPECT_EQ(field->GetPointSize(), 9);  // the last copy had no pixels: the size stays
+    // A point of the empty entry is painted as nothing and is still caught.
+    const int index = field->AddPoint(2, {50, 50}, 0, 0);  // pixel (50, 50)
+    ::InvalidateRect(field->m_hWnd, nullptr, FALSE);
+    field->UpdateWindow();
+    HDC dc = ::GetDC(field->m_hWnd);
+    EXPECT_EQ(::GetPixel(dc, 50, 50), 0u);
+    ::ReleaseDC(field->m_hWnd, dc);
+    POINT at{50, 50};
+    EXPECT_EQ(field->HitTest(&at), index);
 }
 
 TEST_F(PointField, CatchesByWeightThenDistanceAndNeverFlaggedOrHiddenPoints) {
@@ -231,8 +251,8 @@ TEST_F(PointField, CatchesByWeightThenDistanceAndNeverFlaggedOrHiddenPoints) {
     CQZ_DIB bitmap = PointBitmap(10, 0xFF);
     CQZ_DIB* list[] = {&bitmap};
     field->SetPointBitmapList(list, 1);  // point size 10: caught within √200 pixels
-    const int far = field->AddPoint(1, {50, 50}, 0, 0);    // pixel (50, 50)
-    const int near = field->AddPoint(1, {42, 50}, 0, 0);   // pixel (42, 50)
+    const int far = field->AddPoint(1, {50, 50}, 0, 0);   // pixel (50, 50)
+    const int near = field->AddPoint(1, {42, 50}, 0, 0);  // pixel (42, 50)
     POINT at{40, 50};
     EXPECT_EQ(field->HitTest(&at), near);
     EXPECT_EQ(at.x, 42);  // the position became the point's screen position
@@ -299,8 +319,9 @@ TEST_F(PointField, ADragWithTheXLockMovesOnlyYAndReportsOnAllThreeChannels) {
     EXPECT_FALSE(field->GetPointRecord(index)->grabbed);
     EXPECT_NE(::GetCapture(), field->m_hWnd);
     // The release, then the loss of the capture it gave up.
-    const Log release{"msg 0", "if pos 90,60 0", "l pos 90,60 0", "if up 90,60", "l up", "if pos 90,60 0",
-                      "l pos 90,60 0", "if pos 0,0 -1", "l pos 0,0 -1", "msg 0", "msg -1"};
+    const Log release{"msg 0",        "if pos 90,60 0", "l pos 90,60 0", "if up 90,60",
+                      "l up",         "if pos 90,60 0", "l pos 90,60 0", "if pos 0,0 -1",
+                      "l pos 0,0 -1", "msg 0",          "msg -1"};
     EXPECT_EQ(log, release);
 }
 
@@ -310,7 +331,7 @@ TEST_F(PointField, DoubleClickResetsWheelTurnsAndRightClicksReport) {
     CQZ_DIB* list[] = {&bitmap};
     field->SetPointBitmapList(list, 1);  // caught within √200 pixels
     const int index = field->AddPoint(1, {50, 50}, 0, 0);
-    field->SetPointDefault(index, {10, 90});  // pixel (10, 10)
+    field->SetPointDefault(index, {10, 90});      // pixel (10, 10)
     Send(WM_LBUTTONDBLCLK, MK_LBUTTON, 120, 90);  // nothing there: nothing happens
     Pump();
     EXPECT_TRUE(log.empty());
@@ -320,22 +341,25 @@ TEST_F(PointField, DoubleClickResetsWheelTurnsAndRightClicksReport) {
     EXPECT_DOUBLE_EQ(field->GetPoint(index).y, 90);
     // Reported at the place the catch moved the cursor to; that jump, a
     // move without the button while a point is selected, ends as a release.
-    const Log reset{"if moved 0", "l moved 0", "if pos 50,50 0", "l pos 50,50 0", "if up 50,50",
-                    "l up",       "if pos 50,50 0", "l pos 50,50 0", "msg 0",    "msg 0"};
+    const Log reset{"if moved 0",  "l moved 0", "if pos 50,50 0", "l pos 50,50 0",
+                    "if up 50,50", "l up",      "if pos 50,50 0", "l pos 50,50 0",
+                    "msg 0",       "msg 0"};
     EXPECT_EQ(log, reset);
 
     // The wheel over empty space reports -1; over the point it adds up.
     ::SetCursorPos(150, 80);
     Pump();
     log.clear();
-    EXPECT_EQ(::SendMessage(field->m_hWnd, kForwardedWheelMessage, static_cast<WPARAM>(static_cast<uint16_t>(-120)), 0),
+    EXPECT_EQ(::SendMessage(field->m_hWnd, kForwardedWheelMessage,
+                            static_cast<WPARAM>(static_cast<uint16_t>(-120)), 0),
               1);
     Pump();
     EXPECT_EQ(field->GetPointWheelValue(index), 0);
     const Log empty{"if pos 150,80 -1", "l pos 150,80 -1", "msg -1"};
     EXPECT_EQ(log, empty);
     ::SetCursorPos(12, 11);
-    ::SendMessage(field->m_hWnd, kForwardedWheelMessage, static_cast<WPARAM>(static_cast<uint16_t>(-120)), 0);
+    ::SendMessage(field->m_hWnd, kForwardedWheelMessage,
+                  static_cast<WPARAM>(static_cast<uint16_t>(-120)), 0);
     ::SendMessage(field->m_hWnd, kForwardedWheelMessage, 40, 0);
     EXPECT_EQ(field->GetPointWheelValue(index), -80);
     Pump();
@@ -343,8 +367,8 @@ TEST_F(PointField, DoubleClickResetsWheelTurnsAndRightClicksReport) {
 
     Send(WM_RBUTTONDOWN, MK_RBUTTON, 11, 9);
     Pump();
-    const Log right{"if right 11,9 0", "if up 10,10", "l up", "if pos 10,10 0", "l pos 10,10 0", "right 11,9 0",
-                    "msg 0"};
+    const Log right{"if right 11,9 0", "if up 10,10",  "l up", "if pos 10,10 0",
+                    "l pos 10,10 0",   "right 11,9 0", "msg 0"};
     EXPECT_EQ(log, right);
 }
 
@@ -392,10 +416,11 @@ struct PointFieldPainting : PointField {
         field->SetXRange(0, 64, 1, 0);
         field->SetYRange(0, 48, 1, 0);
         field->AddPoint(1, {10, 38}, 0, kPointFieldDefaultDrawOrder);  // pixel (10, 10)
-        field->AddPoint(2, {14, 34}, 0, kPointFieldDefaultDrawOrder);  // (14, 14): under point 0 (order 0 > -1)
-        field->AddPoint(3, {40, 24}, 0, 5.0f);                          // (40, 24)
-        field->AddPoint(0, {60, 40}, 0, 0);                             // number 0: drawn as nothing
-        field->AddPoint(4, {30, 5}, 0, 0);                              // beyond the list: nothing
+        field->AddPoint(2, {14, 34}, 0,
+                        kPointFieldDefaultDrawOrder);  // (14, 14): under point 0 (order 0 > -1)
+        field->AddPoint(3, {40, 24}, 0, 5.0f);         // (40, 24)
+        field->AddPoint(0, {60, 40}, 0, 0);            // number 0: drawn as nothing
+        field->AddPoint(4, {30, 5}, 0, 0);             // beyond the list: nothing
     }
     std::vector<COLORREF> Picture() {
         field->Invalidate(FALSE);
@@ -412,7 +437,8 @@ struct PointFieldPainting : PointField {
         auto square = [&](int cx, int cy, COLORREF c) {
             for (int y = cy - 4; y < cy + 4; ++y)
                 for (int x = cx - 4; x < cx + 4; ++x) {
-                    const bool corner = (x == cx - 4 || x == cx + 3) && (y == cy - 4 || y == cy + 3);
+                    const bool corner =
+                        (x == cx - 4 || x == cx + 3) && (y == cy - 4 || y == cy + 3);
                     if (!corner) pixels[static_cast<size_t>(y * 64 + x)] = c;
                 }
         };
@@ -444,7 +470,9 @@ public:
         DeleteObject(grey);
     }
     void DrawAfterBackground(CWnd*, CDC*) override { stages.push_back("after"); }
-    void PointDrawn(int index, POINT, CDC*) override { stages.push_back("point " + std::to_string(index)); }
+    void PointDrawn(int index, POINT, CDC*) override {
+        stages.push_back("point " + std::to_string(index));
+    }
     void DrawOverlay(CDC* dc) override {
         stages.push_back("overlay");
         const RECT line{0, 0, 2, 48};
@@ -466,7 +494,8 @@ TEST_F(PointFieldPainting, OwnerStagesLieUnderAndOverThePointsInBothModels) {
         field->AddPoint(1, {30, 4}, 0, 0);  // pixel (30, 44), inside the grey band
         field->AddPoint(1, {1, 24}, 0, 0);  // pixel (1, 24), under the white line
         pictures.push_back(Picture());
-        const std::vector<std::string> order{"background", "after", "point 0", "point 1", "overlay"};
+        const std::vector<std::string> order{"background", "after", "point 0", "point 1",
+                                             "overlay"};
         EXPECT_EQ(stageOwner.stages, order);
         const std::vector<COLORREF>& p = pictures.back();
         EXPECT_EQ(p[44 * 64 + 30], RGB(255, 0, 0));
@@ -483,10 +512,12 @@ TEST_F(PointFieldPainting, CreateAppliesItsRecordAndTheClipKeepsPointsInside) {
     EXPECT_EQ(CQZ_PointField(&parent, nullptr, nullptr).Create(nullptr, 80, &record), 0);
     EXPECT_EQ(CQZ_PointField(&parent, nullptr, nullptr).Create(&parent, 80, nullptr), 0);
     record.options = QZPF_OPT_SUBCLASS;
-    EXPECT_EQ(CQZ_PointField(&parent, nullptr, nullptr).Create(&parent, 80, &record), 0);  // no such item
+    EXPECT_EQ(CQZ_PointField(&parent, nullptr, nullptr).Create(&parent, 80, &record),
+              0);  // no such item
 
-    HWND item = ::CreateWindowEx(0, "Static", "", WS_CHILD | WS_VISIBLE | SS_NOTIFY, 0, 0, 64, 48, parent.m_hWnd,
-                                 reinterpret_cast<HMENU>(static_cast<intptr_t>(80)), nullptr, nullptr);
+    HWND item = ::CreateWindowEx(0, "Static", "", WS_CHILD | WS_VISIBLE | SS_NOTIFY, 0, 0, 64, 48,
+                                 parent.m_hWnd, reinterpret_cast<HMENU>(static_cast<intptr_t>(80)),
+                                 nullptr, nullptr);
     ASSERT_NE(item, nullptr);
     CQZ_DIB backdrop = PointBitmap(70, RGB(0, 0, 80));
     CQZ_DIB* list[] = {&red};
@@ -537,7 +568,8 @@ TEST_F(PointFieldPainting, TheMultiLayerModelShowsTheInfoBoxOverThePoints) {
     field->SetPointBitmapList(list, 1);
     field->SetXRange(0, 64, 1, 0);
     field->SetYRange(0, 48, 1, 0);
-    const int index = field->AddPoint(1, {40, 8}, 0, 0);  // pixel (40, 40): the box spans (0, 0) .. (85, 25)
+    const int index =
+        field->AddPoint(1, {40, 8}, 0, 0);  // pixel (40, 40): the box spans (0, 0) .. (85, 25)
     field->SetPointInfo(index, "", "", "", RGB(0, 255, 0), RGB(0, 0, 0));
     ::SendMessage(field->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 40));
     const std::vector<COLORREF> picture = Picture();
@@ -577,7 +609,8 @@ TEST_F(PointFieldPainting, ASingleLayerPaintCopiesOnceAndTheInfoBoxStaysInsideTh
     Send(WM_LBUTTONDOWN, MK_LBUTTON, 3, 3);
     std::vector<COLORREF> picture = Picture();
     EXPECT_EQ(raw->presented, 1);
-    // The box is pinned at (0, 0): its outline (white + 100 keeps the low bytes) and its white inside.
+    // The box is pinned at (0, 0): its outline (white + 100 keeps the low bytes) and its white
+    // inside.
     EXPECT_EQ(picture[0], (0xFFFFFFu + 100) & 0xFFFFFFu);
     EXPECT_EQ(picture[20 * 64 + 60], RGB(255, 255, 255));
     // The grabbed mark was used up: the next paint shows no box.
@@ -703,6 +736,19 @@ TEST_F(PointFieldJoystick, AFakeJoystickCatchesAndDragsAJoystickMovablePoint) {
     Move(20, 10, false);
     EXPECT_EQ(state.opens, 2);
     EXPECT_EQ(field->GetJoystickPosition().x, 20);
+
+    // Deactivated, the field gives the device up; activated, it takes it again.
+    field->OnActivateJoystick(false, nullptr, false);
+    Move(30, 10, false);
+    EXPECT_EQ(field->GetJoystickPosition().x, 20);
+    EXPECT_EQ(state.opens, 2);
+    field->OnActivateJoystick(true, nullptr, true);  // minimised: nothing
+    Move(30, 10, false);
+    EXPECT_EQ(field->GetJoystickPosition().x, 20);
+    field->OnActivateJoystick(true, nullptr, false);
+    EXPECT_EQ(state.opens, 3);
+    Move(30, 10, false);
+    EXPECT_EQ(field->GetJoystickPosition().x, 30);
 }
 
 TEST_F(PointFieldJoystick, JoystickControlStaysOffWhenRefusedOrAbsent) {
