@@ -20,7 +20,9 @@ constexpr DWORD kStyleSmoothScroll = 0x20000000;
 constexpr DWORD kExStyleKeepsSmooth = 0x200;
 constexpr DWORD kExStyleCellColumns = 0x8000;
 constexpr DWORD kExStyleRegion = 0x40;
-// Owner background and owner-drawn items: the view's once it draws them.
+// Owner background and owner-drawn items: left to the control by the mode
+// switches (a template's style bits may hand them to the view's owner, which
+// passes the records on to DrawBackground and DrawItem).
 constexpr DWORD kStyleOwnerDrawn = 0x2 | 0x4;
 constexpr UINT kHeaderTextFormat = 0x8024;  // DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS
 constexpr size_t kIniValueSize = 1024;
@@ -457,5 +459,3 @@ void CQZ_QZTLCView::SelectAll(bool select) {
     if (select) focus_ = first;
     if (control_->m_hWnd != nullptr) control_->Invalidate(FALSE);
 }
-
-HRESULT CQZ_QZTLCView::DrawItem(tagsTLCNDrawMessageData*) { return E_FAIL; }

@@ -9,15 +9,19 @@
 //   widths "1,180"      their widths in pixels
 //   names  "","Name"    their names, each quoted, joined by ","
 //
-// Item drawing is not the view's yet: its DrawItem answers "not drawn" and
-// the control draws its own rows (the style handed to the control leaves out
-// the owner-draw bits the view style word keeps for that).
+// The view draws the control's items itself when its owner hands it the
+// control's draw notifications (DrawItem): rows, icon cells and detail cells
+// in the view's colours, with tree lines, expanders, state images, report
+// columns and insert markers.
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gui/treelist/QZTreeListCtrl.h"
 #include "engine/video/bitmaps/qz_dib.h"
+#include "gui/treelist/treelist_view_item.h"
 #include "gui/treelist/treelist_view_look.h"
 
 class CQZIniFileReader;
@@ -107,9 +111,48 @@ public:
     void SelectAll(bool select);
     HTREEITEM GetFocusElement() const { return focus_; }
 
-    // The control's draw notification: not drawn (E_FAIL) until the view
-    // draws items, so the control draws its own rows.
+    // Item drawing. The control's draw notification for the record's element
+    // and its view item, by view mode: 0 drawn; E_FAIL in mode 8, for a
+    // record of another size or an element without view item.
     virtual HRESULT DrawItem(tagsTLCNDrawMessageData* record);
+    int DrawListItem(HDC dc, const RECT& rect, UINT flags, CQZ_QZTLCViewItem* item, bool columns);
+    int DrawIconItem(HDC dc, const RECT& rect, UINT flags, CQZ_QZTLCViewItem* item);
+    int DrawDetailsItem(HDC dc, const RECT& rect, UINT flags, CQZ_QZTLCViewItem* item);
+    // The width taken: levels x indent.
+    int DrawTreeLines(HDC dc, const RECT& row, CQZ_QZTLCViewItem* item, int x);
+    // The cell gap + the icon's width.
+    int DrawStateImage(HDC dc, int left, int top, int right, int bottom, bool checked, bool partly);
+    // The rectangle each item really covered, for the control's hit test;
+    // only with the control's extended style bit 0x800.
+    void BeginItemExtent(CQZ_QZTLCViewItem* item);
+    void AddItemExtent(const RECT& rect);
+    void AddTextExtent(HDC dc, const char* text, UINT format, const RECT& rect);
+    bool HitStateImage(CQZ_QZTLCViewItem* item, int x, int y);
+    bool IsItemAltColor(CQZ_QZTLCViewItem* item);
+    bool ShowsStateImage(CQZ_QZTLCViewItem* item, UINT state, bool* checked);
+    // The view item an element carries as its data; null without control or element.
+    CQZ_QZTLCViewItem* ItemOf(HTREEITEM element) const;
+
+    // What the drawing reads: the active flag, the insert markers (elements of
+    // the items), the marked items, the state images per mode, the expander icons.
+    void SetActive(bool active);
+    bool IsActive() const { return active_; }
+    void SetInsertMarkers(CQZ_QZTLCViewItem* before, CQZ_QZTLCViewItem* after);
+    // Null empties the list.
+    void AddMarkedItem(CQZ_QZTLCViewItem* item);
+    // Icons 0, 1 and (with three or more) 2 of the list: checked, unchecked,
+    // partly checked; at (x, y) moved by the alignment code. Enable 0, no
+    // list or a single image switch state images off.
+    void SetItemStateImages(int enable, CImageList* list, int mode, int x, int y, int alignment);
+    // Icons 0 (collapsed) and 1 (expanded) of the list, centred in one indent.
+    void SetExpanderImages(bool enable, CImageList* list);
+    void SetFocusElement(HTREEITEM element) { focus_ = element; }
+    void SetDrawTextFormat(UINT format) { drawFormat_ = format; }
+    // How a report column's cell is drawn (the owning list box's DrawColumn);
+    // unset, the item draws its own cell.
+    using ColumnDrawer = std::function<bool(HDC, RECT*, int, CQZ_QZTLCViewItem*)>;
+    void SetColumnDrawer(ColumnDrawer drawer) { columnDrawer_ = std::move(drawer); }
+    const RECT& GetItemExtent() const { return extent_; }
 
     // The look (colours, template, background bitmaps).
     // Sets every colour whose id bit is in `ids`; the background also becomes
@@ -207,4 +250,30 @@ private:
     std::unique_ptr<CQZ_DIB> viewBitmaps_[3];  // standard, pressed, hilite
     std::unique_ptr<QZBitmapPlacement> viewBitmapPlacement_;
     int textHeight_ = 16;  // |lfHeight| of the item font
+
+    struct IconRelease {
+        void operator()(HICON icon) const { ::DestroyIcon(icon); }
+    };
+    using Icon = std::unique_ptr<HICON__, IconRelease>;
+    struct StateImages {
+        Icon checked, unchecked, partly;
+        RECT rect{0, 0, 0, 0};  // relative to the anchor point
+        int alignment = 6;
+    };
+    void BlendFill(HDC dc, const RECT& rect, COLORREF colour) const;
+    void DrawMarkerGlyph(HDC dc, const POINT* points, int count, COLORREF pen, const COLORREF* brush) const;
+    void DrawCellMarkerGlyph(HDC dc, const RECT& icon, COLORREF pen) const;
+    RECT StateImageRect(int left, int top, int right, int bottom) const;
+    COLORREF RowTextColor(UINT state) const;
+
+    bool active_ = true;
+    HTREEITEM insertBefore_ = nullptr, insertAfter_ = nullptr;
+    std::vector<CQZ_QZTLCViewItem*> marked_;
+    StateImages stateImages_[9];
+    int stateImageMode_ = 0;
+    Icon collapsed_, expanded_;
+    RECT expanderRect_{0, 0, 0, 0};
+    UINT drawFormat_ = 0;
+    RECT extent_{0, 0, 0, 0};
+    ColumnDrawer columnDrawer_;
 };
