@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/video/bitmaps/blend_functions.h"
-#include "engine/video/bitmaps/dc_layer.h"
 #include "gui/treelist/treelist_view.h"
 
 namespace {
@@ -82,10 +81,12 @@ void DottedFrame(HDC dc, const RECT& r, COLORREF colour) {
     DottedColumn(dc, r.right, r.top, r.bottom, colour);
 }
 
+// An opaque fill without a brush object: the background colour through an
+// empty opaque text, the context's background colour kept.
 void FillOpaque(HDC dc, const RECT& r, COLORREF colour) {
-    const HBRUSH brush = ::CreateSolidBrush(colour & 0xFFFFFF);
-    ::FillRect(dc, &r, brush);
-    ::DeleteObject(brush);
+    const COLORREF previous = ::SetBkColor(dc, colour & 0xFFFFFF);
+    ::ExtTextOut(dc, r.left, r.top, ETO_OPAQUE, &r, "", 0, nullptr);
+    ::SetBkColor(dc, previous);
 }
 
 // Map mode one unit per pixel while an icon draws.
@@ -217,15 +218,30 @@ void CQZ_QZTLCView::AddTextExtent(HDC dc, const char* text, UINT format, const R
 
 void CQZ_QZTLCView::BlendFill(HDC dc, const RECT& r, COLORREF colour) const {
     const BYTE opacity = static_cast<BYTE>(colour >> 24);
-    if (opacity == 255 || GetAlphaBlendProc() == nullptr) {
+    const AlphaBlendProc blend = GetAlphaBlendProc();
+    const int w = drawing::Width(r), h = drawing::Height(r);
+    if (opacity == 255 || blend == nullptr) {
         drawing::FillOpaque(dc, r, colour);
         return;
     }
-    CQZDCLayer under(dc, r, static_cast<BYTE>(255));
-    drawing::FillOpaque(dc, r, colour);
-    const CQZDCLayer over(dc, r, opacity);
-    under.Merge(over);
-    under.BlitTo(&dc, &r);
+    if (w <= 0 || h <= 0) return;
+    // The colour in a surface of the rectangle's size laid over what is there
+    // with opacity / 255. (A layer mirroring the context from its origin
+    // would copy every pixel above and left of the row, twice, for each row.)
+    const HDC surface = ::CreateCompatibleDC(dc);
+    const HBITMAP pixels = ::CreateCompatibleBitmap(dc, w, h);
+    if (surface == nullptr || pixels == nullptr) {
+        if (pixels != nullptr) ::DeleteObject(pixels);
+        if (surface != nullptr) ::DeleteDC(surface);
+        drawing::FillOpaque(dc, r, colour);
+        return;
+    }
+    const HGDIOBJ old = ::SelectObject(surface, pixels);
+    drawing::FillOpaque(surface, RECT{0, 0, w, h}, colour);
+    blend(dc, r.left, r.top, w, h, surface, 0, 0, w, h, BLENDFUNCTION{AC_SRC_OVER, 0, opacity, 0});
+    ::SelectObject(surface, old);
+    ::DeleteObject(pixels);
+    ::DeleteDC(surface);
 }
 
 COLORREF CQZ_QZTLCView::RowTextColor(UINT state) const {

@@ -146,6 +146,8 @@ public:
     void SetItemStateImages(int enable, CImageList* list, int mode, int x, int y, int alignment);
     // Icons 0 (collapsed) and 1 (expanded) of the list, centred in one indent.
     void SetExpanderImages(bool enable, CImageList* list);
+    // The expander icons from two parts of a bitmap, black as the mask colour.
+    void SetParentButtons(bool enable, const CQZ_DIBBase* bitmap, const RECT* closed, const RECT* opened);
     void SetFocusElement(HTREEITEM element) { focus_ = element; }
     void SetDrawTextFormat(UINT format) { drawFormat_ = format; }
     // How a report column's cell is drawn (the owning list box's DrawColumn);

@@ -163,6 +163,24 @@ bool CQZ_QZTLCView::SetViewBitmap(UINT which, const CQZ_DIBBase* source, const R
     return true;
 }
 
+void CQZ_QZTLCView::SetParentButtons(bool enable, const CQZ_DIBBase* bitmap, const RECT* closed,
+                                     const RECT* opened) {
+    if (!enable || bitmap == nullptr || closed == nullptr || opened == nullptr) {
+        SetExpanderImages(false, nullptr);
+        return;
+    }
+    const int w = closed->right - closed->left, h = closed->bottom - closed->top;
+    CImageList list;
+    if (w <= 0 || h <= 0 || !list.Create(w, h, ILC_COLOR24 | ILC_MASK, 2, 0)) return;
+    for (const RECT* part : {closed, opened}) {
+        CQZ_DIB piece;
+        CBitmap image;
+        if (!piece.CopyFrom(*bitmap, part) || !piece.WriteToBitmap(&image, w, h, 0)) return;
+        list.Add(&image, RGB(0, 0, 0));
+    }
+    SetExpanderImages(true, &list);
+}
+
 bool CQZ_QZTLCView::ApplyScrollBarTemplate(int which, const QZScrollBarDesign* design) {
     // The control's scroll bars are plain windows until the skinned scroll
     // bar can be made from a template; nothing is re-created.
@@ -268,8 +286,9 @@ int CQZ_QZTLCView::ApplyTemplate(const QZTreeListViewTemplate* design) {
     }
     if ((mask & QZTLCV_SET_MINIMUM_SIZE) != 0) SetMinimumSize(d.minimumMainSize.cx, d.minimumMainSize.cy);
     if ((mask & QZTLCV_SET_LAYOUT_RECTS) != 0) ApplyLayoutRects(d);
-    // The expander buttons from the parent-button bitmap (0x10) wait for the
-    // view's expander image list.
+    if ((mask & QZTLCV_SET_PARENT_PLACEMENTS) != 0) {
+        SetParentButtons(true, d.parentButtons, &d.parentClosedPlacement, &d.parentOpenedPlacement);
+    }
     if (ShowsHeader()) ApplyHeaderTemplate(d);  // header bits are ignored while no header shows
     if ((mask & QZTLCV_SET_DYNAMIC_SCROLLBARS) != 0) {
         if (d.hDynamicScrollBar != nullptr) ApplyScrollBarTemplate(0, d.hDynamicScrollBar);

@@ -352,6 +352,45 @@ TEST_F(TreeListItemDrawingTest, DetailCellsFillAroundTheirTextAndMarkTheIcon) {
     EXPECT_NE(::GetPixel(n.dc, o + 5, w - 5), RGB(200, 0, 0)) << "no glyph once the list is emptied";
 }
 
+TEST_F(TreeListItemDrawingTest, ExpandersComeFromTheTemplatesParentButtons) {
+    // Closed: red, opened: green, each 9 x 9 with a black (masked) corner.
+    CQZ_DIB buttons;
+    buttons.CreateFromParams(18, 9, 24, 0);
+    for (int y = 0; y < 9; ++y) {
+        uint8_t* line = buttons.GetBits() + y * buttons.GetStride();
+        for (int x = 0; x < 18; ++x) {
+            const bool corner = y == 8 && (x == 0 || x == 9);  // the top row: rows are bottom-up
+            line[3 * x + 0] = 0;
+            line[3 * x + 1] = corner ? 0 : (x >= 9 ? 200 : 0);
+            line[3 * x + 2] = corner ? 0 : (x < 9 ? 200 : 0);
+        }
+    }
+    QZTreeListViewTemplate t;
+    t.whatIsSet = QZTLCV_SET_FLAGS | QZTLCV_SET_PARENT_PLACEMENTS;
+    t.flagsToAdd = 0x8;  // expanders
+    t.parentButtons = &buttons;
+    t.parentClosedPlacement = RECT{0, 0, 9, 9};
+    t.parentOpenedPlacement = RECT{9, 0, 18, 9};
+    ASSERT_EQ(view_.ApplyTemplate(&t), 0);
+    Row parent("parent"), child("child");
+    const HTREEITEM p = Insert(parent);
+    Insert(child, p);
+    Row sub("sub");
+    Insert(sub, child.GetElement());
+    // The child sits one level down: its expander lies in the first indent,
+    // centred (15 - 9) / 2 = 3 to the right, and vertically in the row.
+    const RECT r{3, 20, 200, 39};
+    LayerSurface closed(320, 240, kPaper);
+    ASSERT_EQ(Draw(closed, child, r, 0), 0);
+    EXPECT_EQ(::GetPixel(closed.dc, 3 + 3 + 4, 20 + 5 + 4), RGB(200, 0, 0));
+    EXPECT_EQ(::GetPixel(closed.dc, 3 + 3, 20 + 5), kPaper) << "black is the mask";
+    EXPECT_EQ(::GetPixel(closed.dc, 3 + 2, 29), kPaper);
+    view_.GetControl()->Expand(child.GetElement(), TVE_EXPAND);
+    LayerSurface opened(320, 240, kPaper);
+    ASSERT_EQ(Draw(opened, child, r, 0), 0);
+    EXPECT_EQ(::GetPixel(opened.dc, 3 + 3 + 4, 20 + 5 + 4), RGB(0, 200, 0));
+}
+
 // Through the program's path: a list box whose view draws the control's rows
 // once a template hands the rows to the owner, painted into the window.
 TEST(TreeListItemDrawingThroughListbox, AListBoxPaintsItsRowsInTheViewsColours) {
