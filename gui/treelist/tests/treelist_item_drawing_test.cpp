@@ -391,6 +391,68 @@ TEST_F(TreeListItemDrawingTest, ExpandersComeFromTheTemplatesParentButtons) {
     EXPECT_EQ(::GetPixel(opened.dc, 3 + 3 + 4, 20 + 5 + 4), RGB(0, 200, 0));
 }
 
+// An 8 x 8 image in one colour.
+void AddSolidImage(CImageList& list, COLORREF colour) {
+    HDC screen = ::GetDC(nullptr);
+    CBitmap image;
+    image.Attach(::CreateCompatibleBitmap(screen, 8, 8));
+    HDC dc = ::CreateCompatibleDC(screen);
+    ::ReleaseDC(nullptr, screen);
+    const HGDIOBJ old = ::SelectObject(dc, static_cast<HBITMAP>(image));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) ::SetPixelV(dc, x, y, colour);
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    list.Add(&image, static_cast<CBitmap*>(nullptr));
+}
+
+TEST_F(TreeListItemDrawingTest, StateImagesDrawAtTheirAnchorAndAnswerTheHitTest) {
+    CImageList states;
+    ASSERT_TRUE(states.Create(8, 8, ILC_COLOR32, 3, 0));
+    AddSolidImage(states, RGB(200, 0, 0));  // checked
+    AddSolidImage(states, RGB(0, 200, 0));  // unchecked
+    AddSolidImage(states, RGB(0, 0, 200));  // partly checked
+    ASSERT_EQ(states.GetImageCount(), 3);
+    // Left edge, vertical middle (code 1): the icon moved up by half its height.
+    view_.SetItemStateImages(1, &states, kQZTLCViewList, 0, 0, 1);
+    Row row("Eta");
+    const HTREEITEM e = Insert(row);
+    LayerSurface s(320, 240, kPaper);
+    const RECT r{3, 20, 200, 41};  // anchor rectangle (3, 20, 280, 40): middle 30
+    ASSERT_EQ(Draw(s, row, r, 0), 0);
+    EXPECT_EQ(::GetPixel(s.dc, 3, 26), RGB(0, 200, 0)) << "unchecked, from y 30 - 4";
+    EXPECT_EQ(::GetPixel(s.dc, 10, 33), RGB(0, 200, 0));
+    EXPECT_EQ(::GetPixel(s.dc, 3, 25), kPaper);
+    EXPECT_EQ(row.Rect().left, 3 + 8 + 2) << "the text after the image and the cell gap";
+
+    view_.GetControl()->ModifyItemState(e, 0x20, 0);
+    LayerSurface checked(320, 240, kPaper);
+    Draw(checked, row, r, 0);
+    EXPECT_EQ(::GetPixel(checked.dc, 5, 28), RGB(200, 0, 0));
+    view_.GetControl()->ModifyItemState(e, 0x80, 0);
+    LayerSurface partly(320, 240, kPaper);
+    Draw(partly, row, r, 0);
+    EXPECT_EQ(::GetPixel(partly.dc, 5, 28), RGB(0, 0, 200)) << "partly checked wins";
+
+    // The hit test on the control's own item rectangle, in items-area coordinates.
+    RECT item{0, 0, 0, 0};
+    ASSERT_TRUE(view_.GetControl()->GetItemRect(e, &item, FALSE));
+    const RECT area = view_.GetItemsArea();
+    const int middle = (item.top + item.bottom) / 2;
+    EXPECT_TRUE(view_.HitStateImage(&row, item.left + area.left + 1, middle + area.top));
+    EXPECT_FALSE(view_.HitStateImage(&row, item.left + area.left + 9, middle + area.top));
+    EXPECT_FALSE(view_.HitStateImage(nullptr, 0, 0));
+
+    // A single image switches state images off.
+    CImageList one;
+    ASSERT_TRUE(one.Create(8, 8, ILC_COLOR32, 1, 0));
+    AddSolidImage(one, RGB(1, 2, 3));
+    view_.SetItemStateImages(1, &one, kQZTLCViewList, 0, 0, 1);
+    LayerSurface off(320, 240, kPaper);
+    Draw(off, row, r, 0);
+    EXPECT_EQ(row.Rect().left, 3);
+}
+
 // Through the program's path: a list box whose view draws the control's rows
 // once a template hands the rows to the owner, painted into the window.
 TEST(TreeListItemDrawingThroughListbox, AListBoxPaintsItsRowsInTheViewsColours) {
