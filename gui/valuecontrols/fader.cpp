@@ -524,6 +524,7 @@ bool CQZ_Fader::ApplyThumbRect(const RECT& rect) {
     if (cut.right < cut.left) cut.right = cut.left;
     if (cut.bottom < cut.top) cut.bottom = cut.top;
     drawing_->SetThumbSize(cut.right - cut.left, cut.bottom - cut.top);
+    drawing_->SetThumbPosition(Horizontal() ? cut.left : cut.top);
     SetPos(drawing_->ValueAt(POINT{(cut.left + cut.right) / 2, (cut.top + cut.bottom) / 2}), false, false);
     Notify(kFaderTracking);
     return true;

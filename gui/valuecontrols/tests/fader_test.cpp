@@ -219,4 +219,219 @@ TEST_F(Fader, AnInertFaderApproachesItsTargetAndArrives) {
     EXPECT_EQ(fader->GetPos(), 100);
 }
 
+
+// Dragging past the end keeps reporting the end until the mouse has come
+// back past it; with Shift and QZF_SHIFTACCURACY 10 pixels move one.
+TEST_F(Fader, DragsThumbAndReportsTheEndsUntilTheMouseReturns) {
+    Make(QZF_HORIZONTAL);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, 5, 10);
+    EXPECT_EQ(::GetCapture(), fader->m_hWnd);
+    EXPECT_EQ(Take(), (Log{"track 1 7", "tracking 1"}));
+    Send(WM_MOUSEMOVE, MK_LBUTTON, 200, 10);
+    Send(WM_MOUSEMOVE, MK_LBUTTON, 150, 10);
+    EXPECT_EQ(fader->GetDrawingObject()->GetThumbPosition(), 100);
+    Send(WM_MOUSEMOVE, MK_LBUTTON, 50, 10);
+    EXPECT_EQ(fader->GetPos(), 45);
+    Send(WM_MOUSEMOVE, MK_LBUTTON, -200, 10);
+    EXPECT_EQ(fader->GetPos(), 0);
+    Send(WM_LBUTTONUP, 0, -200, 10);
+    EXPECT_EQ(::GetCapture(), nullptr);
+    EXPECT_EQ(Take(), (Log{"h 7 100", "h 7 100", "h 5 45", "h 6 0", "h 4 0", "track 3 7", "value 100 1 id 7",
+                           "value 100 1 id 7", "value 45 1 id 7", "value 0 1 id 7", "value 0 1 id 7", "tracking 3"}));
+
+    Make(QZF_HORIZONTAL | QZF_SHIFTACCURACY);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, 5, 10);
+    Send(WM_MOUSEMOVE, MK_LBUTTON | MK_SHIFT, 15, 10);
+    EXPECT_EQ(fader->GetPos(), 1);
+    Send(WM_MOUSEMOVE, MK_LBUTTON, 25, 10);
+    EXPECT_EQ(fader->GetPos(), 11);
+
+    // Losing the capture ends the drag without a report.
+    Take();
+    CWnd other;
+    ASSERT_TRUE(other.CreateEx(0, nullptr, "other", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    ::SetCapture(other.m_hWnd);
+    EXPECT_EQ(fader->GetDesignState() & kFaderDragging, 0u);
+    EXPECT_EQ(Take(), Log{});
+    ::ReleaseCapture();
+    other.DestroyWindow();
+}
+
+// A synchronously drawn fader paints exactly once per drag step.
+TEST_F(Fader, SynchronousDrawingPaintsOncePerDragStep) {
+    Make(QZF_HORIZONTAL | QZF_SYNCHRONDRAWING);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, 5, 10);
+    Pump();
+    const int before = fader->GetDrawingObject()->Paints();
+    for (int x = 10; x <= 50; x += 10) Send(WM_MOUSEMOVE, MK_LBUTTON, x, 10);
+    EXPECT_EQ(fader->GetDrawingObject()->Paints() - before, 5);
+    Send(WM_LBUTTONUP, 0, 50, 10);
+}
+
+TEST_F(Fader, DoubleClicksToggleTheDefaultAndTheValueLeft) {
+    Make(QZF_HORIZONTAL, 30);
+    Send(WM_LBUTTONDBLCLK, MK_LBUTTON, 35, 10);
+    EXPECT_EQ(fader->GetPos(), 50);
+    Send(WM_LBUTTONDBLCLK, MK_LBUTTON, 55, 10);
+    EXPECT_EQ(fader->GetPos(), 30);
+    Send(WM_LBUTTONDBLCLK, MK_LBUTTON, 35, 10);
+    EXPECT_EQ(fader->GetPos(), 50);
+
+    Make(QZF_HORIZONTAL | QZF_NO_DEFAULT_VALUE_VIA_DBL_CLICK, 30);
+    Send(WM_LBUTTONDBLCLK, MK_LBUTTON, 35, 10);
+    EXPECT_EQ(fader->GetPos(), 30);
+    Send(WM_LBUTTONDBLCLK, MK_LBUTTON, 100, 10);
+    EXPECT_EQ(fader->GetPos(), 40) << "off the thumb: a page step";
+}
+
+// Track clicks page by the page size, by 1 with Shift; a listener's veto
+// stops the move but the stepped report still comes. The forwarded wheel
+// moves by 10 or 1 whatever the page size.
+TEST_F(Fader, PagesWithAVetoAndTurnsTheForwardedWheel) {
+    Make(QZF_HORIZONTAL, 50);
+    fader->SetPageSize(20);
+    Take();
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, 100, 10);
+    Send(WM_LBUTTONUP, 0, 100, 10);
+    EXPECT_EQ(fader->GetPos(), 70);
+    EXPECT_EQ(Take(), (Log{"h 4 70", "track 1 7", "track 3 7", "page? 20", "value 70 1 id 7", "paged 20",
+                           "tracking 1", "tracking 3"}));
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, 5, 10);
+    EXPECT_EQ(fader->GetPos(), 50);
+    Send(WM_LBUTTONUP, 0, 5, 10);
+    plat::desktop::Key(VK_SHIFT, true);
+    Pump();
+    Send(WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, 100, 10);
+    Send(WM_LBUTTONUP, MK_SHIFT, 100, 10);
+    EXPECT_EQ(fader->GetPos(), 51);
+    EXPECT_EQ(::SendMessage(fader->m_hWnd, kForwardedMouseWheel, MAKEWPARAM(120, 0), 0), 1);
+    EXPECT_EQ(fader->GetPos(), 52);
+    plat::desktop::Key(VK_SHIFT, false);
+    Pump();
+    ::SendMessage(fader->m_hWnd, kForwardedMouseWheel, MAKEWPARAM(120, 0), 0);
+    EXPECT_EQ(fader->GetPos(), 62);
+    ::SendMessage(fader->m_hWnd, kForwardedMouseWheel, MAKEWPARAM(static_cast<WORD>(-120), 0), 0);
+    ::SendMessage(fader->m_hWnd, kForwardedMouseWheel, MAKEWPARAM(static_cast<WORD>(-120), 0), 0);
+    EXPECT_EQ(fader->GetPos(), 42);
+    ::SendMessage(fader->m_hWnd, kForwardedMouseWheel, 0, 0);
+    EXPECT_EQ(fader->GetPos(), 42);
+
+    listener.allowPage = false;
+    Take();
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, 100, 10);
+    EXPECT_EQ(fader->GetPos(), 42);
+    EXPECT_EQ(Take(), (Log{"track 1 7", "page? 20", "paged 20", "tracking 1"}));
+    Send(WM_LBUTTONUP, 0, 100, 10);
+}
+
+// Without user input a press and a release still report, but nothing
+// moves; without a drawing object a press reports nothing at all.
+TEST_F(Fader, PressesReportWithInputDisabledAndNothingWithoutADrawingObject) {
+    Make(QZF_HORIZONTAL | QZF_DISABLE_USERINPUT, 50);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, 55, 10);
+    Send(WM_MOUSEMOVE, MK_LBUTTON, 90, 10);
+    Send(WM_LBUTTONUP, 0, 90, 10);
+    Send(WM_LBUTTONDBLCLK, MK_LBUTTON, 55, 10);
+    EXPECT_EQ(fader->GetPos(), 50);
+    EXPECT_EQ(Take(), (Log{"track 1 7", "track 3 7", "tracking 1", "tracking 3"}));
+    ::EnableWindow(fader->m_hWnd, FALSE);
+    ::EnableWindow(fader->m_hWnd, TRUE);
+    EXPECT_EQ(fader->GetDesignStyle() & QZF_DISABLE_USERINPUT, 0u) << "WM_ENABLE enables input";
+
+    Make(QZF_HORIZONTAL, 50);
+    fader->DropDrawingObject();
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, 55, 10);
+    EXPECT_EQ(Take(), Log{});
+    EXPECT_EQ(fader->DragTo(0, 90, 10), 0);
+    fader->SetPos(10, true, true);
+    EXPECT_EQ(fader->GetPos(), 50);
+    EXPECT_DOUBLE_EQ(fader->GetThumbSizePercent(), -1.0);
+    EXPECT_EQ(fader->SetPartBitmap(0, nullptr, RECT{}), 0);
+}
+
+// A zoom thumb grows and shrinks about its centre, never below the minimum.
+TEST_F(Fader, AZoomThumbResizesAboutItsCentreDownToTheMinimum) {
+    Make(QZF_HORIZONTAL | QZF_ZOOMFADER, 0, 210, 100);
+    fader->SetThumbSize(60, 20);
+    fader->SetGrabZones(RECT{4, 0, 4, 0});
+    fader->SetPos(50, false, false);
+    const RECT thumb = fader->GetDrawingObject()->ThumbRect();
+    ASSERT_EQ(thumb.right - thumb.left, 60);
+    const int centre = (thumb.left + thumb.right) / 2;
+    Send(WM_MOUSEMOVE, 0, thumb.left + 1, 10);
+    EXPECT_EQ(fader->GetActiveGrabZone(), 1);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, thumb.left + 1, 10);
+    Send(WM_MOUSEMOVE, MK_LBUTTON, thumb.left - 9, 10);
+    RECT r = fader->GetDrawingObject()->ThumbRect();
+    EXPECT_EQ(r.right - r.left, 80);
+    Send(WM_MOUSEMOVE, MK_LBUTTON, thumb.left + 40, 10);
+    r = fader->GetDrawingObject()->ThumbRect();
+    EXPECT_EQ(r.right - r.left, 25) << "the minimum thumb size";
+    EXPECT_LE(std::abs((r.left + r.right) / 2 - centre), 1);
+    Send(WM_LBUTTONUP, 0, thumb.left + 40, 10);
+    Send(WM_MOUSEMOVE, 0, 2, 10);
+    EXPECT_EQ(fader->GetActiveGrabZone(), 0);
+}
+
+// With QZF_INPUT_NOTIFICATION a key reaches the parent twice (the fader's
+// own report, then the simple control's) and the listeners once; an
+// auto-repeated key is dropped whole.
+TEST_F(Fader, ReportsKeysAndDropsAutoRepeats) {
+    Make(QZF_HORIZONTAL | QZF_INPUT_NOTIFICATION, 50);
+    ::SendMessage(fader->m_hWnd, WM_KEYDOWN, VK_RIGHT, 1);
+    EXPECT_EQ(Take(), (Log{"key 39", "key 39", "keydown 39 1"}));
+    ::SendMessage(fader->m_hWnd, WM_KEYDOWN, VK_RIGHT, 1 | (1 << 30));
+    EXPECT_EQ(Take(), Log{});
+    EXPECT_EQ(fader->GetPos(), 50) << "no key moves the fader";
+    Make(QZF_HORIZONTAL, 50);
+    ::SendMessage(fader->m_hWnd, WM_KEYDOWN, VK_RIGHT, 1 | (1 << 30));
+    EXPECT_EQ(Take(), (Log{"key 39"}));
+}
+
+
+// The drawing object's geometry: the thumb from the size percentage (kept
+// in 0..100 and at least 10 pixels), a thin thumb hit wider, the page
+// direction and the vertical track with its maximum at the top.
+TEST_F(Fader, TheDrawingObjectPlacesHitsAndPagesTheThumb) {
+    Make(QZF_HORIZONTAL, 50);
+    CQZ_FaderGUIBase& look = *fader->GetDrawingObject();
+    struct Percent {
+        double in;
+        double kept;
+        int length;
+    };
+    for (const Percent& p : {Percent{50, 50, 55}, Percent{150, 100, 110}, Percent{-20, 0, 10}, Percent{5, 5, 10}}) {
+        fader->SetThumbSizePercent(p.in);
+        EXPECT_DOUBLE_EQ(fader->GetThumbSizePercent(), p.kept);
+        const RECT r = look.ThumbRect();
+        EXPECT_EQ(r.right - r.left, p.length) << p.in;
+    }
+
+    Make(QZF_HORIZONTAL, 50);
+    fader->SetThumbSize(4, 20);
+    fader->Refresh(true);
+    CQZ_FaderGUIBase& thin = *fader->GetDrawingObject();
+    const RECT r = thin.ThumbRect();
+    ASSERT_EQ(r.left, 53);
+    EXPECT_TRUE(thin.HitThumb(POINT{50, 10}));
+    EXPECT_FALSE(thin.HitThumb(POINT{49, 10}));
+    EXPECT_TRUE(thin.HitThumb(POINT{59, 10}));
+    EXPECT_FALSE(thin.HitThumb(POINT{60, 10}));
+    EXPECT_EQ(thin.PageDirection(POINT{80, 10}), 1);
+    EXPECT_EQ(thin.PageDirection(POINT{10, 10}), -1);
+    EXPECT_EQ(thin.PageDirection(POINT{55, 10}), 0);
+
+    fader = std::make_unique<CQZ_Fader>();
+    ASSERT_TRUE(fader->CreateFader(&parent, RECT{0, 0, 20, 110}, 8));
+    fader->Init(8, 100, 0, 100, &parent, 0, 0, true);
+    fader->SetThumbSize(20, 10);
+    fader->Refresh(true);
+    CQZ_FaderGUIBase& vertical = *fader->GetDrawingObject();
+    EXPECT_EQ(vertical.ThumbRect().top, 0) << "the maximum at the top";
+    fader->SetPos(25, true, false);
+    EXPECT_EQ(vertical.ThumbRect().top, 75);
+    EXPECT_EQ(vertical.ValueAt(POINT{10, 5}), 100);
+    EXPECT_EQ(vertical.PageDirection(POINT{10, 10}), 1) << "above the thumb pages up";
+}
+
 }  // namespace fader_test
