@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/base/performance_counter.h"
 #include "platform/desktop/controls.h"
 #include "platform/desktop/input.h"
+#include "platform/module/built_in_modules.h"
 
 namespace fader_test {
 
@@ -432,6 +434,201 @@ TEST_F(Fader, TheDrawingObjectPlacesHitsAndPagesTheThumb) {
     EXPECT_EQ(vertical.ThumbRect().top, 75);
     EXPECT_EQ(vertical.ValueAt(POINT{10, 5}), 100);
     EXPECT_EQ(vertical.PageDirection(POINT{10, 10}), 1) << "above the thumb pages up";
+}
+
+
+// The precision drag: a thumb 20 wide on the 110-pixel track (its left edge
+// at 45 for the value 50) cut from a green thumb bitmap, timed by the
+// virtual counter.
+class PrecisionFader : public Fader {
+protected:
+    CQZ_DIB thumb;
+
+    void SetUp() override {
+        Fader::SetUp();
+        plat::clock::UseVirtual(true);
+        ASSERT_NE(thumb.CreateFromParams(20, 20, 24, 0), 0);
+        thumb.Fill(RGB(0, 200, 0));
+    }
+    void TearDown() override {
+        Fader::TearDown();
+        plat::clock::SetPerformanceCounterAbsent(false);
+        plat::SetBuiltInAbsent("User32.DLL", "UpdateLayeredWindow", false);
+        plat::clock::UseVirtual(false);
+    }
+    void MakePrecision(int width = 110) {
+        Make(QZF_HORIZONTAL | QZF_HALDOR_FADER, 50, width);
+        fader->SetThumbSize(20, 20);
+        fader->SetPartBitmap(2, &thumb, RECT{0, 0, 20, 20});
+        fader->Refresh(true);
+    }
+    // The fader's first report makes its precision state.
+    void Report() {
+        fader->SetPos(fader->GetPos() + 1, true, true);
+        fader->SetPos(fader->GetPos() - 1, true, true);
+        Take();
+    }
+    void PointerAt(int x, int y) {
+        POINT p{x, y};
+        ::ClientToScreen(fader->m_hWnd, &p);
+        plat::desktop::MouseMove(p.x, p.y);
+        Pump();
+    }
+    void Wait(DWORD ms) {
+        plat::clock::Advance(ms);
+        Pump();
+        Send(WM_TIMER, kFaderPrecisionTimer, 0, 0);
+    }
+    bool Precise() const { return fader->GetHaldorState() && fader->GetHaldorState()->active != 0; }
+};
+
+TEST_F(PrecisionFader, TheEdgeBandsStartItOnceTheFaderHasReported) {
+    MakePrecision();
+    EXPECT_FALSE(fader->GetHaldorState()) << "no state before the first report";
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, 46, 10);
+    EXPECT_FALSE(Precise());
+    Send(WM_LBUTTONUP, 0, 46, 10);
+    ASSERT_TRUE(fader->GetHaldorState());
+    struct Press {
+        int x;
+        bool precise;
+    };
+    for (const Press& p : {Press{46, true}, Press{49, true}, Press{50, false}, Press{59, false}, Press{60, true},
+                           Press{64, true}}) {
+        Send(WM_LBUTTONDOWN, MK_LBUTTON, p.x, 10);
+        EXPECT_EQ(Precise(), p.precise) << p.x;
+        EXPECT_NE(fader->GetDesignState() & kFaderDragging, 0u) << "a thumb press drags either way";
+        Send(WM_LBUTTONUP, 0, p.x, 10);
+        EXPECT_FALSE(Precise());
+    }
+}
+
+// At the grab point the value still rises, exp(-3D) a second; pulled it
+// falls or rises faster, stays inside the range, and stops at the release.
+TEST_F(PrecisionFader, TheValueFollowsTheSpeedLawOnTheCounterAndStopsAtTheRelease) {
+    MakePrecision();
+    Report();
+    PointerAt(46, 10);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, 46, 10);
+    ASSERT_TRUE(Precise());
+    const double ps = 100.0 / 110.0;
+    const double d = std::log(110.0 * ps) / (107.0 * ps);
+    Wait(1000);
+    EXPECT_NEAR(fader->GetHaldorState()->value, 50.0 + std::exp(-3.0 * d), 1e-6);
+    EXPECT_EQ(fader->GetPos(), 50);
+    Wait(2000);
+    EXPECT_NEAR(fader->GetHaldorState()->value, 50.0 + 3.0 * std::exp(-3.0 * d), 1e-6) << "the exact value survives";
+    EXPECT_EQ(fader->GetPos(), 52);
+    const Log reports = Take();
+    EXPECT_NE(std::find(reports.begin(), reports.end(), "h 5 52"), reports.end()) << "ticks report tracking";
+
+    PointerAt(10, 30);  // left, and lower: only x counts
+    EXPECT_TRUE(fader->GetHaldorState()->stretch.IsShown());
+    EXPECT_LT(fader->GetHaldorState()->speed, 0.0);
+    Wait(1000);
+    EXPECT_LT(fader->GetPos(), 52);
+    PointerAt(299, 10);
+    for (int i = 0; i < 10; ++i) Wait(1000);
+    EXPECT_EQ(fader->GetPos(), 100) << "never past the maximum";
+    PointerAt(-500, 10);
+    for (int i = 0; i < 10; ++i) Wait(1000);
+    EXPECT_EQ(fader->GetPos(), 0) << "never below the minimum";
+
+    PointerAt(80, 10);
+    Send(WM_LBUTTONUP, 0, 80, 10);
+    EXPECT_FALSE(Precise());
+    EXPECT_FALSE(fader->GetHaldorState()->stretch.IsShown());
+    const long stopped = fader->GetPos();
+    Take();
+    Wait(1000);
+    EXPECT_EQ(fader->GetPos(), stopped);
+    EXPECT_EQ(Take(), Log{});
+}
+
+// Layered: the window stretches from the thumb's right edge to the mouse,
+// with the edge piece at its end and the spring's bar at its start.
+// Without layered windows a window of fixed size follows the mouse.
+TEST_F(PrecisionFader, TheStretchWindowReachesFromTheThumbToTheMouse) {
+    MakePrecision();
+    Report();
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, 46, 10);
+    ASSERT_TRUE(Precise());
+    PointerAt(90, 10);
+    const CQZ_PerPixelAlphaWindow& stretch = fader->GetHaldorState()->stretch;
+    ASSERT_TRUE(stretch.IsLayered());
+    RECT r{};
+    ::GetWindowRect(stretch.m_hWnd, &r);
+    POINT thumbRight{65, 0};
+    ::ClientToScreen(fader->m_hWnd, &thumbRight);
+    EXPECT_EQ(r.left, thumbRight.x - 5);
+    EXPECT_EQ(r.right - r.left, 90 - 45 - 1 + 5);
+    EXPECT_EQ(r.bottom - r.top, 20);
+    EXPECT_TRUE(stretch.WasPainted());
+    EXPECT_EQ(stretch.PixelAt(1, 10), RGB(0, 0, 0)) << "the bar at the middle's start";
+    EXPECT_EQ(stretch.PixelAt(r.right - r.left - 1, 10), RGB(0, 200, 0)) << "the thumb's right piece";
+    Send(WM_LBUTTONUP, 0, 90, 10);
+
+    plat::SetBuiltInAbsent("User32.DLL", "UpdateLayeredWindow", true);
+    MakePrecision();
+    Report();
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, 46, 10);
+    PointerAt(90, 10);
+    const CQZ_PerPixelAlphaWindow& fixed = fader->GetHaldorState()->stretch;
+    ASSERT_FALSE(fixed.IsLayered());
+    ::GetWindowRect(fixed.m_hWnd, &r);
+    POINT mouse{90, 0};
+    ::ClientToScreen(fader->m_hWnd, &mouse);
+    EXPECT_EQ(r.left, mouse.x - 5);
+    EXPECT_EQ(r.right - r.left, 20 - 1 + 5);
+    Send(WM_LBUTTONUP, 0, 90, 10);
+}
+
+// A state made before the fader had a width takes the width at the press;
+// a track of 3 pixels or an empty range drags ordinarily; without a counter
+// the ticks change nothing.
+TEST_F(PrecisionFader, DegenerateWidthsRangesAndAMissingCounterStayHarmless) {
+    MakePrecision(0);
+    Report();
+    ASSERT_TRUE(fader->GetHaldorState());
+    EXPECT_EQ(fader->GetHaldorState()->trackWidth, 0);
+    ::MoveWindow(fader->m_hWnd, 0, 0, 110, 20, TRUE);
+    fader->Refresh(true);
+    PointerAt(46, 10);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, 46, 10);
+    ASSERT_TRUE(Precise());
+    EXPECT_EQ(fader->GetHaldorState()->trackWidth, 110);
+    Wait(1000);
+    EXPECT_TRUE(std::isfinite(fader->GetHaldorState()->value));
+    Send(WM_LBUTTONUP, 0, 46, 10);
+
+    MakePrecision(3);
+    Report();
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, 1, 10);
+    EXPECT_FALSE(Precise());
+    EXPECT_NE(fader->GetDesignState() & kFaderDragging, 0u);
+    Send(WM_MOUSEMOVE, MK_LBUTTON, 2, 10);
+    Send(WM_LBUTTONUP, 0, 2, 10);
+
+    MakePrecision();
+    fader->SetRangeAndDefault(50, 50, 50);
+    Report();
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, 1, 10);
+    EXPECT_FALSE(Precise());
+    Send(WM_MOUSEMOVE, MK_LBUTTON, 30, 10);
+    EXPECT_EQ(fader->GetPos(), 50);
+    Send(WM_LBUTTONUP, 0, 30, 10);
+
+    plat::clock::SetPerformanceCounterAbsent(true);
+    MakePrecision();
+    Report();
+    PointerAt(90, 10);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, 46, 10);
+    ASSERT_TRUE(Precise());
+    Take();
+    Wait(5000);
+    EXPECT_EQ(fader->GetPos(), 50);
+    EXPECT_EQ(Take(), Log{});
+    Send(WM_LBUTTONUP, 0, 46, 10);
 }
 
 }  // namespace fader_test
