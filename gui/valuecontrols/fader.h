@@ -15,6 +15,7 @@
 
 #include "gui/controls/simple_control.h"
 #include "core/memory/smart_pointer.h"
+#include "gui/designs/value_control_designs.h"
 #include "gui/drawing/objects/fader_gui_base.h"
 #include "gui/drawing/per_pixel_alpha_window.h"
 #include "gui/valuecontrols/fader_precision_drag.h"
@@ -164,6 +165,16 @@ public:
 
     // A child "Static" window of the parent (WS_CHILD | WS_VISIBLE).
     bool CreateFader(CWnd* parent, const RECT& rect, UINT id);
+    // Runs the record's steps in order (subclass, create, extended style,
+    // move, generic options, Init, range, bitmaps, thumb margins, areas and
+    // minimum size), then marks the design. The record's designer words are
+    // the window style, the rectangle (left, top, right, bottom) and the
+    // extended style; after the flags come the init maximum (range), the
+    // init position, the init default and the extended flags, and the two
+    // words after the generic background are the range's minimum and
+    // maximum. 0 with a null parent or record or when a window step fails
+    // (the steps before stay), else 1.
+    int ApplyTemplate(CWnd* parent, UINT id, const QZFaderDesign* record);
 
     // --- the value model ---
     virtual void StorePos(long value);
