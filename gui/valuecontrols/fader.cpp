@@ -85,6 +85,9 @@ ON_MESSAGE(WM_TIMER, OnTimerMessage)
 ON_MESSAGE(WM_CAPTURECHANGED, OnCaptureChangedMessage)
 ON_MESSAGE(WM_ENABLE, OnEnableFader)
 ON_MESSAGE(WM_DESTROY, OnDestroyMessage)
+ON_MESSAGE(WM_MOVE, OnMoveFader)
+ON_MESSAGE(WM_WINDOWPOSCHANGING, OnWindowPosChangingMessage)
+ON_MESSAGE(WM_SHOWWINDOW, OnShowWindowMessage)
 END_MESSAGE_MAP()
 
 CQZ_Fader::CQZ_Fader()
@@ -165,7 +168,7 @@ void CQZ_Fader::Init(UINT id, long maximum, long defaultValue, long position, CW
         if (Has(QZF_INERT_FADER)) SetTimer(kFaderInertTimer, kFaderInertInterval);
         else KillTimer(kFaderInertTimer);
     }
-    if (markDirty) CQZ_ControlBase::MarkDesignDirty();
+    if (markDirty) MarkDesignDirty();
 }
 
 void CQZ_Fader::InitWithBitmaps(const QZFaderBitmapsInit& init) {
@@ -298,11 +301,72 @@ void CQZ_Fader::Refresh(bool erase) {
     if (IsDesignDirty() == 0) return;
     if ((GetDesignState() & kFaderLayered) == 0 && m_hWnd != nullptr) ::InvalidateRect(m_hWnd, nullptr, erase);
     if (drawing_) drawing_->Update(*this);
+    if (IsManaged()) CQZMemoryRCDrawer::Invalidate(true);
 }
 
 void CQZ_Fader::MarkDesignDirty() {
     CQZ_ControlBase::MarkDesignDirty();
+    if (m_hWnd != nullptr) {
+        RegisterDrawerWithParent(this, CWnd::FromHandle(::GetParent(m_hWnd)));
+        const CQZSize<int> size = GetSize();
+        GetControlRC()->SetSize(size.cx, size.cy);
+    }
     if (drawing_) drawing_->Update(*this);
+    if (IsManaged()) DrawToRC();
+}
+
+void CQZ_Fader::DrawToRC() {
+    if (!drawing_ || m_hWnd == nullptr || IsDesignDirty() == 0) return;
+    HDC client = ::GetDC(m_hWnd);
+    if (client == nullptr) return;
+    CDC* dc = CDC::FromHandle(client);
+    if ((GetDesignState() & kSimpleControlEnabled) != 0) drawing_->DrawEnabled(dc, *this);
+    else drawing_->DrawDisabled(dc, *this);
+    ::ReleaseDC(m_hWnd, client);
+}
+
+bool CQZ_Fader::HitTest(const POINT& point) {
+    if (Dragging()) return true;
+    return CQZMemoryRCDrawer::HitTest(point);
+}
+
+void CQZ_Fader::HandleMouseEvent(DrawerMouseEvent* event, bool /*inside*/) {
+    if (event == nullptr) return;
+    const auto flags = static_cast<UINT>(event->keyFlags);
+    switch (event->type) {
+        case kDrawerMouseMove: MouseMove(flags, event->x, event->y); break;
+        case kDrawerMouseDown:
+            if (event->button == 1) ButtonDown(flags, event->x, event->y);
+            break;
+        case kDrawerMouseUp:
+            if (event->button == 1) ButtonUp();
+            else if (event->button == 2) RightButtonUpReport();
+            break;
+        case kDrawerMouseDoubleClick:
+            if (event->button == 1) DoubleClick(flags, event->x, event->y);
+            break;
+        default: break;
+    }
+}
+
+bool CQZ_Fader::RouteThroughManager(int32_t type, WPARAM wParam, LPARAM lParam) {
+    if (Dragging() || !IsManaged()) return false;
+    if (type == kDrawerMouseMove && CQZMemoryRCDrawerListenerAccu::IsEmpty()) return true;
+    const POINT p = PointOf(lParam);
+    DrawerMouseEvent event;
+    event.type = type;
+    event.x = p.x;
+    event.y = p.y;
+    event.keyFlags = static_cast<int32_t>(wParam);
+    event.button = type == kDrawerMouseMove ? 0 : 1;
+    RouteMouseEvent(&event);
+    return true;
+}
+
+RECT CQZ_Fader::RectInParent() const {
+    const CQZPoint<int> at = GetPosition();
+    const CQZSize<int> size = GetSize();
+    return RECT{at.x, at.y, at.x + size.cx, at.y + size.cy};
 }
 
 uint8_t CQZ_Fader::GetAlpha() const { return drawing_ ? drawing_->GetAlpha() : 255; }
@@ -540,7 +604,11 @@ void CQZ_Fader::RightButtonUpReport() {
 LRESULT CQZ_Fader::OnPaintMessage(WPARAM, LPARAM) {
     PAINTSTRUCT ps;
     HDC hdc = ::BeginPaint(m_hWnd, &ps);
-    if (drawing_ && IsDesignDirty() != 0) {
+    if (IsManaged()) {
+        // Composed by the parent; its image shows here only through a clipping parent.
+        if (owner_ != nullptr && (static_cast<DWORD>(::GetWindowLongPtr(owner_, GWL_STYLE)) & WS_CLIPCHILDREN) != 0)
+            CQZMemoryRCDrawer::Paint(CDC::FromHandle(hdc));
+    } else if (drawing_ && IsDesignDirty() != 0) {
         CDC* dc = CDC::FromHandle(hdc);
         if ((GetDesignState() & kSimpleControlEnabled) != 0) drawing_->DrawEnabled(dc, *this);
         else drawing_->DrawDisabled(dc, *this);
@@ -551,11 +619,14 @@ LRESULT CQZ_Fader::OnPaintMessage(WPARAM, LPARAM) {
 
 LRESULT CQZ_Fader::OnSizeFader(WPARAM wParam, LPARAM lParam) {
     const LRESULT answer = OnSizeMessage(wParam, lParam);
+    const CQZSize<int> size = GetSize();
+    GetControlRC()->SetSize(size.cx, size.cy);
     if (drawing_) drawing_->Update(*this);
     return answer;
 }
 
 LRESULT CQZ_Fader::OnLButtonDown(WPARAM wParam, LPARAM lParam) {
+    if (RouteThroughManager(kDrawerMouseDown, wParam, lParam)) return 0;
     const POINT p = PointOf(lParam);
     ButtonDown(static_cast<UINT>(wParam), p.x, p.y);
     const LRESULT answer = DefWindowProc(WM_LBUTTONDOWN, wParam, lParam);
@@ -569,6 +640,7 @@ LRESULT CQZ_Fader::OnLButtonDown(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CQZ_Fader::OnLButtonUp(WPARAM wParam, LPARAM lParam) {
+    if (RouteThroughManager(kDrawerMouseUp, wParam, lParam)) return 0;
     ButtonUp();
     CQZ_Sender sender = Sender();
     NotifyTracking(&sender, 3, ControlId());
@@ -576,12 +648,14 @@ LRESULT CQZ_Fader::OnLButtonUp(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CQZ_Fader::OnLButtonDblClk(WPARAM wParam, LPARAM lParam) {
+    if (RouteThroughManager(kDrawerMouseDoubleClick, wParam, lParam)) return 0;
     const POINT p = PointOf(lParam);
     DoubleClick(static_cast<UINT>(wParam), p.x, p.y);
     return DefWindowProc(WM_LBUTTONDBLCLK, wParam, lParam);
 }
 
 LRESULT CQZ_Fader::OnMouseMoveMessage(WPARAM wParam, LPARAM lParam) {
+    if (RouteThroughManager(kDrawerMouseMove, wParam, lParam)) return 0;
     const POINT p = PointOf(lParam);
     MouseMove(static_cast<UINT>(wParam), p.x, p.y);
     return 0;
@@ -644,6 +718,25 @@ LRESULT CQZ_Fader::OnDestroyMessage(WPARAM wParam, LPARAM lParam) {
         ::KillTimer(m_hWnd, kFaderPrecisionTimer);
     }
     return DefWindowProc(WM_DESTROY, wParam, lParam);
+}
+
+LRESULT CQZ_Fader::OnMoveFader(WPARAM wParam, LPARAM lParam) {
+    const LRESULT answer = OnMoveMessage(wParam, lParam);
+    if (IsManaged() && !CQZMemoryRCDrawerListenerAccu::IsEmpty()) NotifyDrawerInvalidate(this, RectInParent());
+    return answer;
+}
+
+LRESULT CQZ_Fader::OnWindowPosChangingMessage(WPARAM wParam, LPARAM lParam) {
+    const LRESULT answer = DefWindowProc(WM_WINDOWPOSCHANGING, wParam, lParam);
+    const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+    if (pos != nullptr && (pos->flags & (SWP_NOSIZE | SWP_NOMOVE)) != 0 && IsManaged())
+        NotifyDrawerPositionChanging(this, RectInParent());
+    return answer;
+}
+
+LRESULT CQZ_Fader::OnShowWindowMessage(WPARAM wParam, LPARAM lParam) {
+    if (IsManaged()) NotifyDrawerShow(this, wParam != 0);
+    return DefWindowProc(WM_SHOWWINDOW, wParam, lParam);
 }
 
 LRESULT CQZ_Fader::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -21,6 +21,7 @@
 #include "gui/valuecontrols/fader_precision_drag.h"
 #include "gui/observers/listener_list.h"
 #include "gui/observers/property.h"
+#include "gui/rendering/memory_drawing_manager.h"
 
 // Fader flags (the control base's style word).
 inline constexpr uint32_t QZF_HORIZONTAL = 0x1;
@@ -149,6 +150,7 @@ class CQZ_Fader : public CQZ_SimpleControl,
                   public CQZ_FaderListenerAccu,
                   public IQZ_PerPixelAlphaWindowListener,
                   public CQZ_FaderGUIBaseListener,
+                  public CQZMemoryRCDrawer,
                   public IQZFaderValues {
     DECLARE_DYNAMIC(CQZ_Fader)
     DECLARE_MESSAGE_MAP()
@@ -254,7 +256,13 @@ public:
     // Detaches and deletes the drawing object (the fader then answers as without one).
     void DropDrawingObject();
 
+    // Registers the fader with a parent that composes off screen.
     void MarkDesignDirty() override;
+    // The off-screen drawer: the look into the render context, the hit test
+    // (always while dragging) and the mouse records a manager hands back.
+    void DrawToRC() override;
+    bool HitTest(const POINT& point) override;
+    void HandleMouseEvent(DrawerMouseEvent* event, bool inside) override;
     uint8_t GetAlpha() const override;
     void SetAlpha(uint8_t alpha) override;
 
@@ -278,6 +286,9 @@ protected:
     LRESULT OnCaptureChangedMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnEnableFader(WPARAM wParam, LPARAM lParam);
     LRESULT OnDestroyMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMoveFader(WPARAM wParam, LPARAM lParam);
+    LRESULT OnWindowPosChangingMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnShowWindowMessage(WPARAM wParam, LPARAM lParam);
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // The stretch window's painting.
@@ -294,6 +305,9 @@ private:
     HWND ParentWindow() const;
     void InertStep();
     LRESULT KeyMessage(bool down, UINT message, WPARAM wParam, LPARAM lParam);
+    // A mouse message of a managed fader that is not dragging goes to its manager.
+    bool RouteThroughManager(int32_t type, WPARAM wParam, LPARAM lParam);
+    RECT RectInParent() const;
     // The precision drag (QZF_HALDOR_FADER).
     void UpdateHaldorState();
     void RefreshPrecisionStep();

@@ -47,6 +47,6 @@ int CQZ_Fader::ApplyTemplate(CWnd* parent, UINT id, const QZFaderDesign* record)
     if ((mask & QZF_OPT_THUMBAREAS) != 0) SetGrabZones(d.thumbAreas);
     if ((mask & QZF_OPT_MINTHUMBSIZE) != 0) SetMinThumbSize(d.minThumbSize);
     if ((mask & QZF_OPT_POSITIONINDICATORDIB) != 0) SetPartBitmap(6, d.positionIndicator, d.positionIndicatorPlacement);
-    CQZ_ControlBase::MarkDesignDirty();
+    MarkDesignDirty();
     return 1;
 }

@@ -631,4 +631,38 @@ TEST_F(PrecisionFader, DegenerateWidthsRangesAndAMissingCounterStayHarmless) {
     Send(WM_LBUTTONUP, 0, 46, 10);
 }
 
+
+// A dialog that composes its controls off screen.
+class ComposingParent : public CWnd, public CQZMemoryRCDrawingHandler {};
+
+// Under a composing parent the fader registers as a drawer, its mouse goes
+// out to the manager and comes back, and a drag keeps it until the release.
+TEST(FaderManaged, RegistersWithAComposingParentAndTakesItsMouseThroughIt) {
+    plat::desktop::RegisterStandardControls();
+    ComposingParent parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "composer", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
+    const int options = 0;
+    ASSERT_TRUE(parent.CreateManager(&options));
+    {
+        CQZ_Fader fader;
+        ASSERT_TRUE(fader.CreateFader(&parent, RECT{10, 10, 120, 30}, 9));
+        fader.Init(9, 100, 0, 0, &parent, QZF_HORIZONTAL, 0, true);
+        fader.SetThumbSize(10, 20);
+        fader.Refresh(true);
+        EXPECT_TRUE(parent.Manager()->IsRegistered(&fader));
+        EXPECT_TRUE(fader.IsManaged());
+        EXPECT_TRUE(fader.HitTest(POINT{15, 15}));
+        EXPECT_FALSE(fader.HitTest(POINT{5, 5}));
+        ::SendMessage(fader.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 10));
+        EXPECT_NE(fader.GetDesignState() & kFaderDragging, 0u) << "the press came back to the fader";
+        EXPECT_TRUE(fader.HitTest(POINT{500, 500})) << "a drag holds the mouse";
+        ::SendMessage(fader.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(45, 10));
+        EXPECT_EQ(fader.GetPos(), 40);
+        ::SendMessage(fader.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(45, 10));
+        EXPECT_EQ(fader.GetDesignState() & kFaderDragging, 0u);
+    }
+    EXPECT_EQ(parent.Manager()->DrawerCount(), 0u);
+    parent.DestroyWindow();
+}
+
 }  // namespace fader_test
