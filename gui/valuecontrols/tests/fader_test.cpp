@@ -391,6 +391,43 @@ TEST_F(Fader, ReportsKeysAndDropsAutoRepeats) {
 }
 
 
+// InitWithBitmaps cuts three thumb cells along the track (one whole thumb
+// for a gadget fader) and, with QZF_SIZEFROMBITMAP, takes the background's size.
+TEST_F(Fader, InitWithBitmapsCutsTheThumbCellsAndSizesFromTheBackground) {
+    CQZ_DIB background, strip;
+    ASSERT_NE(background.CreateFromParams(90, 16, 24, 0), 0);
+    ASSERT_NE(strip.CreateFromParams(30, 40, 24, 0), 0);
+    fader = std::make_unique<CQZ_Fader>();
+    ASSERT_TRUE(fader->CreateFader(&parent, RECT{0, 0, 50, 20}, 7));
+    QZFaderBitmapsInit init;
+    init.id = 7;
+    init.maximum = 100;
+    init.parent = &parent;
+    init.background = &background;
+    init.thumb = &strip;
+    init.flags = QZF_SIZEFROMBITMAP;  // vertical
+    init.backgroundPlacement = RECT{0, 0, 90, 16};
+    init.thumbWidth = 30;
+    init.thumbHeight = 12;
+    fader->InitWithBitmaps(init);
+    const CQZ_FaderGUIBase& look = *fader->GetDrawingObject();
+    const RECT first = look.PartPlacement(2);
+    EXPECT_EQ(first.right, 30);
+    EXPECT_EQ(first.bottom, 12);
+    const RECT third = look.PartPlacement(4);
+    EXPECT_EQ(third.top, 24);
+    EXPECT_EQ(third.bottom, 36);
+    EXPECT_EQ(fader->GetSize(), (CQZSize<int>{90, 16}));
+    EXPECT_NE(fader->GetDesignState() & kFaderThumbShown, 0u);
+    EXPECT_EQ(fader->GetPageSize(), 10);
+
+    init.flags = QZF_HORIZONTAL | QZF_GADGETFADER;
+    fader->InitWithBitmaps(init);
+    const RECT whole = fader->GetDrawingObject()->PartPlacement(2);
+    EXPECT_EQ(whole.right, 30);
+    EXPECT_EQ(whole.bottom, 40);
+}
+
 // The drawing object's geometry: the thumb from the size percentage (kept
 // in 0..100 and at least 10 pixels), a thin thumb hit wider, the page
 // direction and the vertical track with its maximum at the top.
