@@ -27,9 +27,15 @@ inline constexpr uint32_t QZF_OPT_PREGENERICSTRUCT_INDICATOR = 0x10000;
 inline constexpr uint32_t QZF_OPT_THUMBAREAS = 0x20000;
 inline constexpr uint32_t QZF_OPT_MINTHUMBSIZE = 0x40000;
 
+inline constexpr uint32_t QZPM_OPT_NONE = 0;
+inline constexpr uint32_t QZPM_OPT_SUBCLASS = 0x1;
+inline constexpr uint32_t QZPM_OPT_CREATE = 0x2;
+inline constexpr uint32_t QZPM_OPT_MOVEWINDOW = 0x4;
 inline constexpr uint32_t QZPM_OPT_PREGENERIC = 0x8;
 inline constexpr uint32_t QZPM_OPT_PREGENERICSTRUCT = 0x10;
+inline constexpr uint32_t QZPM_OPT_INIT = 0x20;
 inline constexpr uint32_t QZPM_OPT_MAXCOLOR = 0x40;
+inline constexpr uint32_t QZPM_OPT_MAXCOLORS = 0x80;
 inline constexpr uint32_t QZPM_OPT_MAXGAPS = 0x100;
 inline constexpr uint32_t QZPM_OPT_SETBARS = 0x200;
 inline constexpr uint32_t QZPM_OPT_HIGHLOWPOS = 0x400;
