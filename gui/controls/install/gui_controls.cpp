@@ -12,6 +12,7 @@
 #include "gui/drawing/objects/uni_button_gui_base.h"
 #include "gui/valuecontrols/color_wheel.h"
 #include "gui/valuecontrols/fader.h"
+#include "gui/valuecontrols/peak_meter_ctrl.h"
 #include "gui/valuecontrols/point_field.h"
 
 namespace {
@@ -56,6 +57,24 @@ bool BuildFader(CQZ_Fader& fader, CWnd* parent, int id, const QZControlBuild& bu
     return fader.ApplyTemplate(parent, static_cast<UINT>(id), &record) == 1;
 }
 
+// The level meter from its template's record, made or subclassed as the entry
+// says. A meter still without its skinned drawing object gets its window and
+// recoil settings but skips Init (bitmaps and bars are the drawing object's):
+// it shows nothing and its levels read 0.0.
+bool BuildPeakMeter(CQZ_PeakMeterCtrl& meter, CWnd* parent, int id, const QZControlBuild& build) {
+    if (meter.m_hWnd != nullptr) return true;
+    QZPeakMeterDesign record =
+        build.record != nullptr ? *static_cast<const QZPeakMeterDesign*>(build.record) : QZPeakMeterDesign{};
+    record.options &= ~(QZPM_OPT_CREATE | QZPM_OPT_SUBCLASS | QZPM_OPT_MOVEWINDOW);
+    record.options |= (build.create ? QZPM_OPT_CREATE : QZPM_OPT_SUBCLASS) | (build.hasPosition ? QZPM_OPT_MOVEWINDOW : 0);
+    if (meter.GetDrawingObject() == nullptr) record.options &= ~QZPM_OPT_INIT;
+    const RECT& r = build.position;
+    record.designer[0] = build.style | WS_CHILD | WS_VISIBLE;
+    record.designer[1] = static_cast<uint32_t>(r.left), record.designer[2] = static_cast<uint32_t>(r.top);
+    record.designer[3] = static_cast<uint32_t>(r.right), record.designer[4] = static_cast<uint32_t>(r.bottom);
+    return meter.ApplyTemplate(parent, static_cast<UINT>(id), &record) == 1;
+}
+
 // The static from its template's record: made or subclassed as the entry
 // says, at the entry's rectangle, with the entry's text when no record came.
 bool BuildStatic(CQZ_Static& label, CWnd* parent, int id, const QZControlBuild& build) {
@@ -84,6 +103,7 @@ public:
         if (::strcasecmp(typeName.c_str(), kPointFieldClassName) == 0) return kPointFieldClassName;
         if (::strcasecmp(typeName.c_str(), kColorWheelClassName) == 0) return kColorWheelClassName;
         if (::strcasecmp(typeName.c_str(), kFaderClassName) == 0) return kFaderClassName;
+        if (::strcasecmp(typeName.c_str(), kPeakMeterClassName) == 0) return kPeakMeterClassName;
         return Before().CanonicalClassName(typeName);
     }
     CWnd* Construct(const std::string& className) override {
@@ -93,6 +113,7 @@ public:
         if (className == kPointFieldClassName) return new CQZ_PointField(nullptr, nullptr, nullptr);
         if (className == kColorWheelClassName) return new CQZ_ColorWheel();
         if (className == kFaderClassName) return new CQZ_Fader();
+        if (className == kPeakMeterClassName) return new CQZ_PeakMeterCtrl();
         return Before().Construct(className);
     }
     bool ApplyTemplate(CWnd* control, const std::string& className, CWnd* parent, int id,
@@ -108,8 +129,11 @@ public:
             }
             return BuildStatic(*label, parent, id, build);
         }
-        if (className == kPointFieldClassName || className == kColorWheelClassName || className == kFaderClassName) {
+        if (className == kPointFieldClassName || className == kColorWheelClassName || className == kFaderClassName ||
+            className == kPeakMeterClassName) {
             if (parent == nullptr || parent->m_hWnd == nullptr) return false;
+            if (auto* meter = dynamic_cast<CQZ_PeakMeterCtrl*>(control); meter != nullptr && className == kPeakMeterClassName)
+                return BuildPeakMeter(*meter, parent, id, build);
             if (auto* fader = dynamic_cast<CQZ_Fader*>(control); fader != nullptr && className == kFaderClassName)
                 return BuildFader(*fader, parent, id, build);
             if (auto* field = dynamic_cast<CQZ_PointField*>(control); field != nullptr && className == kPointFieldClassName)

@@ -15,6 +15,7 @@ inline constexpr const char* kPointFieldClassName = "CQZ_PointField";
 inline constexpr const char* kColorWheelClassName = "CQZ_ColorWheel";
 // The fader, over a "Static", built from its record.
 inline constexpr const char* kFaderClassName = "CQZ_Fader";
+inline constexpr const char* kPeakMeterClassName = "CQZ_PeakMeterCtrl";
 
 // Installs the services once (a second call changes nothing); true when installed now.
 bool InstallGuiControls();

@@ -8,6 +8,7 @@
 #include "gui/controls/uni_button.h"
 #include "gui/valuecontrols/color_wheel.h"
 #include "gui/valuecontrols/fader.h"
+#include "gui/valuecontrols/peak_meter_ctrl.h"
 #include "gui/valuecontrols/point_field.h"
 #include "platform/desktop/controls.h"
 
@@ -150,6 +151,37 @@ TEST_F(GuiControls, FadersAreMadeFromTheirRecords) {
     EXPECT_FALSE(services.ApplyTemplate(&orphan, kFaderClassName, &dialog_, 999, build)) << "no item to subclass";
     EXPECT_EQ(orphan.m_hWnd, nullptr);
     EXPECT_EQ(orphan.GetPos(), 0) << "Init never ran";
+}
+
+// The designer's level meter: its window and recoil from the record; until
+// its skinned drawing object exists it skips Init and reads levels as 0.0.
+TEST_F(GuiControls, PeakMetersAreMadeFromTheirRecords) {
+    IControlClassServices& services = GetControlClassServices();
+    EXPECT_EQ(services.CanonicalClassName("cqz_peakmeterctrl"), kPeakMeterClassName);
+    std::unique_ptr<CWnd> made(services.Construct(kPeakMeterClassName));
+    auto* meter = dynamic_cast<CQZ_PeakMeterCtrl*>(made.get());
+    ASSERT_NE(meter, nullptr);
+    QZPeakMeterDesign design;
+    design.options = QZPM_OPT_INIT | QZPM_OPT_HIGHLOWPOS;
+    design.flags = QZP_TIMED_RECOIL;
+    design.range = 30.0f;
+    design.highLevel = -6;
+    QZControlBuild build;
+    build.create = true;
+    build.hasPosition = true;
+    build.position = RECT{0, 70, 90, 80};
+    build.record = &design;
+    ASSERT_TRUE(services.ApplyTemplate(meter, kPeakMeterClassName, &dialog_, 330, build));
+    EXPECT_EQ(meter->GetDlgCtrlID(), 330);
+    EXPECT_EQ(meter->GetSize(), (CQZSize<int>{90, 10}));
+    EXPECT_EQ(meter->GetHighLevel(), -6);
+    EXPECT_FALSE(meter->IsTimerRunning());
+    EXPECT_FLOAT_EQ(meter->SetChannelLevel(10.0f, false, 0, true), 0.0f);
+
+    CQZ_PeakMeterCtrl orphan;
+    build.create = false;
+    EXPECT_FALSE(services.ApplyTemplate(&orphan, kPeakMeterClassName, &dialog_, 999, build)) << "no item to subclass";
+    EXPECT_EQ(orphan.m_hWnd, nullptr);
 }
 
 TEST_F(GuiControls, OtherClassesGoToTheServicesBeforeAndComeBackAtTheEnd) {
