@@ -617,18 +617,30 @@ TEST(SampleKernels16, StereoPeaksOnEveryInstructionSet) {
 }
 
 // The fused add and meter against the plain saturating add and the plain
-// peaks: quiet stretches (no clip) beside loud ones (many), an extreme on
-// either side, every length around the vector widths, an odd source address.
+// peaks: quiet stretches (no clip) beside loud ones (many) and quiet ones with
+// a single clip (on the first value, the last one, or anywhere: a block of
+// vectors tested once for clips must still count a lone one at its edge), an
+// extreme on either side, every length around the vector widths and their
+// multiples, an odd source address.
 TEST(SampleKernels16, AddWithPeaksMatchesThePlainAddAndPeaksOnEveryInstructionSet) {
+    enum class Kind { Quiet, Loud, FirstClips, LastClips, OneClips };
     vidcraft::pixels::vector::ForEachInstructionSet([](const char* set) {
         std::mt19937 rng(67);
-        for (size_t frames = 0; frames <= 70; ++frames) {
-            for (const bool loud : {false, true}) {
+        for (size_t frames = 0; frames <= 140; ++frames) {
+            for (const Kind kind : {Kind::Quiet, Kind::Loud, Kind::FirstClips, Kind::LastClips, Kind::OneClips}) {
+                const bool loud = kind == Kind::Loud;
                 Samples src = Noise(2 * frames + 1, rng());
                 Samples start = Noise(2 * frames, rng());
                 if (!loud) {
                     for (auto& x : src) x = static_cast<int16_t>(x / 4);
                     for (auto& x : start) x = static_cast<int16_t>(x / 4);
+                }
+                if (frames > 0 && kind > Kind::Loud) {
+                    const size_t at = kind == Kind::FirstClips  ? 0
+                                      : kind == Kind::LastClips ? 2 * frames - 1
+                                                                : rng() % (2 * frames);
+                    start[at] = at % 2 == 0 ? int16_t{30000} : int16_t{-30000};
+                    src[1 + at] = at % 2 == 0 ? int16_t{8000} : int16_t{-8000};
                 }
                 if (frames > 0 && rng() % 2 == 0) src[1 + rng() % (2 * frames)] = -32768;
                 if (frames > 0 && rng() % 2 == 0) src[1 + rng() % (2 * frames)] = 32767;
@@ -645,7 +657,7 @@ TEST(SampleKernels16, AddWithPeaksMatchesThePlainAddAndPeaksOnEveryInstructionSe
                 uint32_t clips[2] = {5, 7};
                 vidcraft::audio::kernels::vector::AddStereo16WithPeaks(s, got.data(), frames, &left, &right, clips);
                 const std::string what =
-                    std::string(set) + ", " + std::to_string(frames) + " frames" + (loud ? ", loud" : "");
+                    std::string(set) + ", " + std::to_string(frames) + " frames, kind " + std::to_string(int(kind));
                 EXPECT_EQ(got, want) << what;
                 EXPECT_EQ(left, wantLeft) << what;
                 EXPECT_EQ(right, wantRight) << what;
