@@ -19,6 +19,8 @@ public:
     // Opens the render context on `dc` for one look, and closes it.
     virtual IQZMemoryRC& Begin(CDC* dc) = 0;
     virtual void End() = 0;
+    // The device context of `context` while it is this surface's open render context, else null.
+    virtual CDC* ContextDC(const IQZMemoryRC* context) = 0;
     // Copies the surface to `dc` over `rect`.
     virtual void CopyTo(CDC* dc, const RECT& rect) = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "gui/controls/base/library_switches.h"
 #include "gui/controls/colour_dialog_ui.h"
@@ -30,6 +31,16 @@ POINT PointOf(LPARAM lParam) {
 }
 
 bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
+// The record's text; 512 bytes without an end are cut at a character boundary.
+std::string RecordText(const char (&text)[512]) {
+    size_t length = ::strnlen(text, sizeof text);
+    if (length == sizeof text) {
+        length = sizeof text - 1;
+        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+    }
+    return std::string(text, length);
+}
 }  // namespace
 
 IMPLEMENT_DYNAMIC(CQZ_UniButton, CQZ_SimpleControl)
@@ -60,7 +71,7 @@ ON_MESSAGE(WM_CAPTURECHANGED, OnCaptureChangedMessage)
 ON_MESSAGE(WM_KEYDOWN, OnKeyDownButton)
 END_MESSAGE_MAP()
 
-CQZ_UniButton::CQZ_UniButton() : surface_(MakeControlSurface()) {}
+CQZ_UniButton::CQZ_UniButton() : surface_(MakeControlSurface()) { SetDrawingObject(MakeUniButtonDrawing()); }
 
 CQZ_UniButton::~CQZ_UniButton() {
     if (m_hWnd != nullptr) DestroyWindow();
@@ -101,18 +112,23 @@ bool CQZ_UniButton::Create(CWnd* parent, UINT id, const QZUniButtonDesign* recor
         SetPosition(d.position.left, d.position.top);
         SetSize(d.position.right - d.position.left, d.position.bottom - d.position.top);
     }
+    if ((options & QZB_OPT_PREGENERIC) != 0) SetGenericOffset(d.genericOffset, d.genericType);
+    if ((options & QZB_OPT_PREGENERICSTRUCT) != 0) SetGenericOptions(&d.genericDrawing);
     if ((options & QZB_OPT_SETFONT) != 0) SetFont(&d.font, 0xF, false);
     if ((options & QZB_OPT_TEXTOFFSET) != 0 && drawing_) {
         drawing_->SetOffset(d.textOffset.left, d.textOffset.top, d.textOffset.right, d.textOffset.bottom);
     }
     if ((options & QZB_OPT_TEXTFORMAT) != 0) SetTextFormat(d.textFormat);
+    if ((options & QZB_OPT_MINTEXTEXT) != 0) SetMinTextExtent(CQZSize<int>{d.minTextExtent.x, d.minTextExtent.y});
+    if ((options & QZB_OPT_MAXTEXTEXT) != 0) SetMaxTextExtent(CQZSize<int>{d.maxTextExtent.x, d.maxTextExtent.y});
+    const std::string text = RecordText(d.text);
     if ((options & QZB_OPT_INIT) != 0) {
-        Init(id, d.standard, d.pressed, d.text, d.flags, nullptr, nullptr, d.disabled, &d.placement, d.extendedFlags,
+        Init(id, d.standard, d.pressed, text.c_str(), d.flags, nullptr, nullptr, d.disabled, &d.placement, d.extendedFlags,
              false);
         SetTextColor(d.backgroundColor, QZB_COLOR_BACKGROUND, false);
-    } else if (d.text[0] != '\0') {
+    } else if (!text.empty()) {
         // A record without its own look still names the button.
-        SetWindowText(d.text);
+        SetWindowText(text.c_str());
     }
     if ((options & QZB_OPT_TEXTCOLOR) != 0) {
         SetTextColorsEx(d.textColor, d.pressedColor, d.mouseOverColor, d.hiliteColor, d.disabledColor, 0);
@@ -125,6 +141,22 @@ bool CQZ_UniButton::Create(CWnd* parent, UINT id, const QZUniButtonDesign* recor
     if ((options & QZB_OPT_SETMARKER) != 0) {
         SetMarker(d.markerColor, d.markerRect.left, d.markerRect.top, d.markerRect.right, d.markerRect.bottom,
                   d.markerStyle);
+    }
+    if ((options & QZB_OPT_BORDERSTYLE) != 0) {
+        // The record's plain border values: flags, inset, width, then corners, pen colour and style.
+        SetBorderStyle(static_cast<uint32_t>(d.unset1), d.unsetRect, d.borderCount, d.unset2[0], d.unset2[1],
+                       static_cast<uint32_t>(d.unset2[2]), static_cast<uint32_t>(d.unset2[3]));
+    }
+    if ((options & QZB_OPT_BORDERSTYLESTRUCT) != 0) {
+        tagsQZBBorderStyle style;
+        style.flags = d.borderStyle;
+        style.thickness = d.borderCount;  // where the template reader keeps the width
+        style.inset = CQZRect<int>{d.borderRect.left, d.borderRect.top, d.borderRect.right, d.borderRect.bottom};
+        style.cornerWidth = d.unset4[0];
+        style.cornerHeight = d.unset4[1];
+        style.penColor = d.borderColor;
+        style.penStyle = static_cast<uint32_t>(d.unset5);
+        SetBorderStyleStruct(style);
     }
     if ((options & QZB_OPT_MOUSEOVERDIBS) != 0) SetHoverDibIndexes(d.hoverIndex, d.hoverCheckedIndex);
     if ((options & QZB_OPT_DISABLEDDIBS) != 0) SetDisabledDibIndexes(d.disabledIndex, d.disabledCheckedIndex);
@@ -217,18 +249,25 @@ void CQZ_UniButton::SetDrawingObject(std::unique_ptr<Drawing> drawing) {
         if (auto* listener = dynamic_cast<CQZPropertyChangedListener*>(drawing_.get())) {
             CQZ_ControlBase::RemoveListenerIfSet(listener);
         }
+        if (auto* painting = dynamic_cast<CQZ_UniButtonGUIBaseListenerAccu*>(drawing_.get())) {
+            painting->RemoveListenerIfSet(static_cast<CQZ_UniButtonGUIBaseListener*>(this));
+        }
     }
     drawing_ = std::move(drawing);
     if (drawing_) {
         if (auto* listener = dynamic_cast<CQZPropertyChangedListener*>(drawing_.get())) {
             CQZ_ControlBase::AddListenerForEvents(listener, 0);
         }
+        if (auto* painting = dynamic_cast<CQZ_UniButtonGUIBaseListenerAccu*>(drawing_.get())) {
+            painting->AddListenerForEvents(static_cast<CQZ_UniButtonGUIBaseListener*>(this), 0);
+        }
     }
 }
 
 void CQZ_UniButton::PreSubclassWindow() {
-    // The window's own check state: a "Button" answers it, a "Static" answers 0.
-    const int check = static_cast<int>(DefWindowProc(BM_GETCHECK, 0, 0));
+    // The window's own check state (its procedure is still its own here): a
+    // "Button" answers it, a "Static" answers 0.
+    const int check = static_cast<int>(::SendMessage(m_hWnd, BM_GETCHECK, 0, 0));
     SetCheck(check, false);
     UpdateGeometry();
 }
@@ -461,13 +500,6 @@ void CQZ_UniButton::SimulateClick() {
     HandleLButtonUp(0, centre);
 }
 
-void CQZ_UniButton::Click() {
-    CQZ_Sender sender = Sender();
-    const RECT c = Client();
-    POINT centre{(c.left + c.right) / 2, (c.top + c.bottom) / 2};
-    NotifyClicked(&sender, 0, &centre);
-}
-
 // ---- keys ----
 
 BOOL CQZ_UniButton::PreTranslateMessage(MSG* msg) {
@@ -607,6 +639,17 @@ void CQZ_UniButton::SetAlpha(uint8_t alpha) {
 uint32_t CQZ_UniButton::GetDesignValue() const { return drawing_ ? drawing_->GetFormat() : 0; }
 void CQZ_UniButton::SetDesignValue(uint32_t value) {
     if (drawing_) drawing_->SetFormat(value);
+}
+
+void CQZ_UniButton::OnBackgroundDrawn(CQZ_Sender*, CDC* dc) {
+    CQZ_Sender sender = Sender();
+    const RECT client = Client();
+    NotifyBackgroundDrawn(&sender, dc, &client);
+}
+
+void CQZ_UniButton::OnDrawIcon(CQZ_Sender*, IQZMemoryRC* context, HICON, const CQZRect<int>&) {
+    if (!surface_) return;
+    if (CDC* dc = surface_->ContextDC(context)) DrawIcon(dc);
 }
 
 bool CQZ_UniButton::InvalidateIcon() {

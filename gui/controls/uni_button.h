@@ -26,6 +26,7 @@
 #include "gui/controls/simple_control.h"
 #include "gui/controls/uni_button_drawing.h"
 #include "gui/designs/uni_button_design.h"
+#include "gui/drawing/uni_button_gui_listener.h"
 
 // The options of the record that say how Create builds the window (the
 // names the dialog designer uses).
@@ -36,7 +37,8 @@ inline constexpr uint32_t QZB_BUILD_POSITION = QZB_OPT_MOVEWINDOW;
 class CQZ_UniButton : public CQZ_SimpleControl,
                       public CQZ_UniButtonListenerAccu,
                       public CQZAnimatedIconControl,
-                      public CQZ_DropDownContainerOpener {
+                      public CQZ_DropDownContainerOpener,
+                      public CQZ_UniButtonGUIBaseListener {
     DECLARE_DYNAMIC(CQZ_UniButton)
     DECLARE_MESSAGE_MAP()
 public:
@@ -78,6 +80,7 @@ public:
     // --- the drawing object ---
     // Takes the drawing object (null: none; the button then paints nothing)
     // and registers it for the button's property changes when it listens.
+    // The constructor takes the one the installed maker makes.
     void SetDrawingObject(std::unique_ptr<Drawing> drawing);
     Drawing* GetDrawingObject() const { return drawing_.get(); }
     // The surface the looks are painted into (null while none can be made).
@@ -100,6 +103,13 @@ public:
     uint32_t SetTextFormat(uint32_t format);
     uint32_t GetTextFormat() const;
     bool SetFont(const LOGFONT* font, uint32_t selector, bool redraw);
+    // The old extent; (0, 0) without drawing object.
+    CQZSize<int> SetMinTextExtent(CQZSize<int> extent);
+    CQZSize<int> SetMaxTextExtent(CQZSize<int> extent);
+    // The generic options' border rectangle and, when not 0, type.
+    void SetGenericOffset(const RECT& border, uint32_t type);
+    // A copy of the record; null: nothing.
+    void SetGenericOptions(const QZBitmapPlacement* options);
     CQZSize<int> GetTextExtent();
     void FitToText();
     // Sets one image of the drawing object (a running animation is stopped first).
@@ -111,14 +121,16 @@ public:
     void SetFaceIndex(int32_t index);
     int32_t GetFaceIndex() const;
     void SetMarker(COLORREF colour, int left, int top, int right, int bottom, uint32_t style);
+    // Overwrites the drawing object's border style field by field: flags,
+    // width, inset, corner width and height, pen colour and pen style.
+    void SetBorderStyle(uint32_t flags, const RECT& inset, uint16_t width, int32_t cornerWidth,
+                        int32_t cornerHeight, uint32_t penColour, uint32_t penStyle);
+    void SetBorderStyleStruct(const tagsQZBBorderStyle& style);
     void SetFocusState(bool focused);
     // Presses and releases at the centre of the client rectangle.
     void SimulateClick();
     // The chosen marker colour, -1 when the chooser was cancelled.
     int64_t ChooseMarkerColor();
-    // Tells the listeners of a click, as a click inside does (the skinned
-    // dialog's caption buttons are clicked this way by the frame).
-    void Click();
 
     // --- animations ---
     void SetAnimation(int32_t type, int32_t interval, int32_t parameter1, int32_t parameter2, bool fadeMode);
@@ -157,6 +169,9 @@ public:
     void SetDesignValue(uint32_t value) override;
     // The icon's own invalidation, then a redraw with erasing.
     bool InvalidateIcon() override;
+    // The drawing object's reports: the listeners hear of the background; the icon is drawn.
+    void OnBackgroundDrawn(CQZ_Sender* sender, CDC* dc) override;
+    void OnDrawIcon(CQZ_Sender* sender, IQZMemoryRC* context, HICON icon, const CQZRect<int>& rect) override;
 
     // The mouse as the window's messages bring it (client coordinates).
     void HandleLButtonDown(UINT flags, POINT point);

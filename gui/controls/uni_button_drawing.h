@@ -1,13 +1,21 @@
 #pragma once
 // What the skinned button asks of its drawing object beyond the drawing
 // base: its state bitmaps by type, the face bitmap, colours by kind, fonts,
-// text alignment, bitmap indexes and the size its text needs. The button's
-// drawing object implements it; the button holds it through this interface.
+// text alignment, bitmap indexes and the size its text needs. The drawing
+// object tells the button what it paints through its listener list
+// (gui/drawing/uni_button_gui_listener.h). It sits above the controls and
+// is made for the button through one maker installed with the control
+// classes (InstallGuiControls); without a maker a button has none and
+// paints nothing.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 #include "core/memory/smart_pointer.h"
 #include "engine/video/bitmaps/qz_dib.h"
+#include "gui/drawing/bitmap_placement.h"
+#include "gui/drawing/button_focus_frame.h"
 #include "gui/drawing/control_gui_base.h"
 #include "platform/afx/gdi_objects.h"
 
@@ -63,13 +71,31 @@ public:
     // The GDI font of the last look that selected one (null before).
     virtual SmartPointer<CFont> GetCurrentFont() const = 0;
 
+    // The focus frame's style (setting it also takes the pen colour as the border colour).
+    virtual tagsQZBBorderStyle GetBorderStyle() const = 0;
+    virtual void SetBorderStyle(tagsQZBBorderStyle style) = 0;
     virtual uint32_t GetMarkerStyle() const = 0;
     virtual void SetMarkerStyle(uint32_t style) = 0;
     virtual CQZRect<int> GetMarkerRect() const = 0;
     virtual void SetMarkerRect(CQZRect<int> rect) = 0;
+
+    virtual CQZSize<int> GetMinTextExtent() const = 0;
+    virtual void SetMinTextExtent(int cx, int cy) = 0;
+    virtual CQZSize<int> GetMaxTextExtent() const = 0;
+    virtual void SetMaxTextExtent(int cx, int cy) = 0;
+    // How state bitmaps are generated and the face is placed.
+    virtual SmartPointer<QZBitmapPlacement> GetGenericOptions() const = 0;
+    virtual void SetGenericOptions(SmartPointer<QZBitmapPlacement> options) = 0;
 
     virtual uint32_t GetTextAlignment() const = 0;
     virtual void SetTextAlignment(uint32_t alignment) = 0;
     // The size the button's text needs.
     virtual CQZSize<int> GetPreferredSize(CQZ_ControlBase& control) = 0;
 };
+
+using UniButtonDrawingMaker = std::function<std::unique_ptr<IQZUniButtonDrawing>()>;
+
+// Installs the maker (an empty one: none); returns the previous one.
+UniButtonDrawingMaker SetUniButtonDrawingMaker(UniButtonDrawingMaker maker);
+// A new drawing object, null while no maker is installed.
+std::unique_ptr<IQZUniButtonDrawing> MakeUniButtonDrawing();

@@ -203,3 +203,49 @@ void CQZ_UniButton::SetMarker(COLORREF colour, int left, int top, int right, int
     SetTextColor(colour, QZB_COLOR_MARKER, false);
     Redraw();
 }
+
+CQZSize<int> CQZ_UniButton::SetMinTextExtent(CQZSize<int> extent) {
+    if (!drawing_) return CQZSize<int>{0, 0};
+    const CQZSize<int> old = drawing_->GetMinTextExtent();
+    drawing_->SetMinTextExtent(extent.cx, extent.cy);
+    return old;
+}
+
+CQZSize<int> CQZ_UniButton::SetMaxTextExtent(CQZSize<int> extent) {
+    if (!drawing_) return CQZSize<int>{0, 0};
+    const CQZSize<int> old = drawing_->GetMaxTextExtent();
+    drawing_->SetMaxTextExtent(extent.cx, extent.cy);
+    return old;
+}
+
+void CQZ_UniButton::SetGenericOffset(const RECT& border, uint32_t type) {
+    if (!drawing_) return;
+    const SmartPointer<QZBitmapPlacement> current = drawing_->GetGenericOptions();
+    SmartPointer<QZBitmapPlacement> copy(current ? new QZBitmapPlacement(*current) : new QZBitmapPlacement());
+    if (type != 0) copy->type = static_cast<uint16_t>(type);
+    copy->borders = border;
+    drawing_->SetGenericOptions(copy);
+}
+
+void CQZ_UniButton::SetGenericOptions(const QZBitmapPlacement* options) {
+    if (!drawing_ || options == nullptr) return;
+    drawing_->SetGenericOptions(SmartPointer<QZBitmapPlacement>(new QZBitmapPlacement(*options)));
+}
+
+void CQZ_UniButton::SetBorderStyle(uint32_t flags, const RECT& inset, uint16_t width, int32_t cornerWidth,
+                                   int32_t cornerHeight, uint32_t penColour, uint32_t penStyle) {
+    if (!drawing_) return;
+    tagsQZBBorderStyle style = drawing_->GetBorderStyle();
+    style.flags = static_cast<uint16_t>(flags);
+    style.thickness = width;
+    style.inset = CQZRect<int>{inset.left, inset.top, inset.right, inset.bottom};
+    style.cornerWidth = cornerWidth;
+    style.cornerHeight = cornerHeight;
+    style.penColor = penColour;
+    style.penStyle = penStyle;
+    drawing_->SetBorderStyle(style);
+}
+
+void CQZ_UniButton::SetBorderStyleStruct(const tagsQZBBorderStyle& style) {
+    if (drawing_) drawing_->SetBorderStyle(style);
+}

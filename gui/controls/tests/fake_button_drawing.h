@@ -101,10 +101,21 @@ public:
     void SetHoverFont(SmartPointer<LOGFONT> f) override { fonts[3] = f; }
     SmartPointer<CFont> GetCurrentFont() const override { return {}; }
 
+    tagsQZBBorderStyle GetBorderStyle() const override { return borderStyle; }
+    void SetBorderStyle(tagsQZBBorderStyle style) override { borderStyle = style; }
+    tagsQZBBorderStyle borderStyle;
     uint32_t GetMarkerStyle() const override { return markerStyle; }
     void SetMarkerStyle(uint32_t s) override { markerStyle = s; }
     CQZRect<int> GetMarkerRect() const override { return markerRect; }
     void SetMarkerRect(CQZRect<int> r) override { markerRect = r; }
+    CQZSize<int> GetMinTextExtent() const override { return minExtent; }
+    void SetMinTextExtent(int cx, int cy) override { minExtent = CQZSize<int>{cx, cy}; }
+    CQZSize<int> GetMaxTextExtent() const override { return maxExtent; }
+    void SetMaxTextExtent(int cx, int cy) override { maxExtent = CQZSize<int>{cx, cy}; }
+    SmartPointer<QZBitmapPlacement> GetGenericOptions() const override { return generic; }
+    void SetGenericOptions(SmartPointer<QZBitmapPlacement> g) override { generic = g; }
+    CQZSize<int> minExtent{}, maxExtent{};
+    SmartPointer<QZBitmapPlacement> generic{new QZBitmapPlacement()};
     uint32_t GetTextAlignment() const override { return alignment; }
     void SetTextAlignment(uint32_t a) override { alignment = a; }
     CQZSize<int> GetPreferredSize(CQZ_ControlBase&) override { return CQZSize<int>{60, 18}; }

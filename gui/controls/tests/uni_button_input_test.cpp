@@ -310,3 +310,139 @@ TEST_F(UniButtonInput, TheListBoxDropMessagesGoToTheParentWithTheCommandId) {
 }
 
 }  // namespace button_test
+
+namespace button_test {
+
+class UniButtonSetup : public ButtonFixture {};
+
+TEST_F(UniButtonSetup, RefusedArgumentsAnswerTheirDefaultsAndStoreNothing) {
+    CQZ_UniButton lone;
+    QZUniButtonDesign design;
+    design.options = QZB_OPT_CREATE | QZB_OPT_INIT;
+    EXPECT_FALSE(lone.Create(nullptr, 5, &design));
+    EXPECT_FALSE(lone.Create(&parent, 5, nullptr));
+    design.options = QZB_OPT_SUBCLASS | QZB_OPT_INIT;
+    EXPECT_FALSE(lone.Create(&parent, 999, &design));  // no such item: no later step
+    EXPECT_EQ(lone.m_hWnd, nullptr);
+    EXPECT_EQ(lone.GetCommandId(), 0u);
+    EXPECT_EQ(lone.SetCheck(1, false), 0);  // no window
+    // Without a drawing object every look operation answers its default.
+    EXPECT_FALSE(lone.SetTextColor(RGB(1, 2, 3), QZB_COLOR_TEXT, false));
+    EXPECT_EQ(lone.GetTextColor(QZB_COLOR_TEXT), static_cast<COLORREF>(-1));
+    EXPECT_EQ(lone.SetTextFormat(DT_CENTER), 0u);
+    EXPECT_FALSE(lone.SetDib(QZB_DIB_STANDARD, nullptr, nullptr));
+
+    CQZ_UniButton& b = Make(0);
+    EXPECT_EQ(b.SetButtonText(nullptr), 0);
+    EXPECT_FALSE(b.SetFont(nullptr, 0xF, false));
+    EXPECT_FALSE(b.SetHoverDibIndexes(QZB_DIB_SECOND, -1));  // no second image
+    EXPECT_FALSE(b.SetDisabledDibIndexes(-1, QZB_DIB_FIFTH));
+    EXPECT_EQ(drawing->disabledCheckedIndex, -1);
+    EXPECT_TRUE(b.SetDisabledDibIndexes(-1, -1));
+    EXPECT_FALSE(b.SetDib(QZB_COUNT_DIBS, nullptr, nullptr));
+    // The background colour is stored but not read back.
+    EXPECT_TRUE(b.SetTextColor(RGB(9, 8, 7), QZB_COLOR_BACKGROUND, false));
+    EXPECT_EQ(drawing->background, (RGBAColor<short>{9, 8, 7, 255}));
+    EXPECT_EQ(b.GetTextColor(QZB_COLOR_BACKGROUND), static_cast<COLORREF>(-1));
+    EXPECT_EQ(b.GetTextColor(QZB_COLOR_MARKER | QZB_COLOR_TEXT), static_cast<COLORREF>(-1));
+    // A marker of four zeros changes only the colour.
+    drawing->markerRect = CQZRect<int>{1, 2, 3, 4};
+    b.SetMarker(RGB(5, 5, 5), 0, 0, 0, 0, 0);
+    EXPECT_EQ(drawing->markerRect, (CQZRect<int>{1, 2, 3, 4}));
+    EXPECT_EQ(drawing->marker, (RGBAColor<short>{5, 5, 5, 255}));
+    b.SetMarker(RGB(5, 5, 5), 0, 0, 10, 4, 0x2);  // 10 x 4, centred in the 100 x 30 client
+    EXPECT_EQ(drawing->markerRect, (CQZRect<int>{45, 13, 55, 17}));
+}
+
+TEST_F(UniButtonSetup, TheRecordsGenericOptionsAndTextExtentsReachTheDrawingObject) {
+    button = std::make_unique<CQZ_UniButton>();
+    auto own = std::make_unique<FakeButtonDrawing>();
+    drawing = own.get();
+    drawing->generic->type = 1;
+    drawing->generic->quality = 3;
+    button->SetDrawingObject(std::move(own));
+    QZUniButtonDesign design;
+    design.options = QZB_OPT_CREATE | QZB_OPT_PREGENERIC | QZB_OPT_MINTEXTEXT | QZB_OPT_MAXTEXTEXT;
+    design.genericOffset = RECT{4, 0, 4, 0};
+    design.genericType = 0;  // keeps the old type
+    design.minTextExtent = POINT{20, 10};
+    design.maxTextExtent = POINT{200, 40};
+    ASSERT_TRUE(button->Create(&parent, kId, &design));
+    EXPECT_EQ(drawing->generic->type, 1);
+    EXPECT_EQ(drawing->generic->quality, 3);  // the rest of the copy stays
+    EXPECT_EQ(drawing->generic->borders.left, 4);
+    EXPECT_EQ(drawing->minExtent, (CQZSize<int>{20, 10}));
+    EXPECT_EQ(button->SetMaxTextExtent(CQZSize<int>{1, 1}), (CQZSize<int>{200, 40}));
+    // Border style values overwrite the drawing object's style field by field; the record replaces it.
+    button->SetBorderStyle(0x2, RECT{1, 2, 3, 4}, 3, 0, 5, RGB(1, 2, 3), 0);
+    EXPECT_EQ(drawing->borderStyle.flags, 0x2);
+    EXPECT_EQ(drawing->borderStyle.thickness, 3);
+    EXPECT_EQ(drawing->borderStyle.inset, (CQZRect<int>{1, 2, 3, 4}));
+    EXPECT_EQ(drawing->borderStyle.cornerWidth, 0);
+    EXPECT_EQ(drawing->borderStyle.penColor, RGB(1, 2, 3));
+    tagsQZBBorderStyle style;
+    style.flags = 0x8;
+    button->SetBorderStyleStruct(style);
+    EXPECT_EQ(drawing->borderStyle.flags, 0x8);
+    EXPECT_EQ(drawing->borderStyle.thickness, 2);
+    button->SetGenericOptions(nullptr);
+    EXPECT_EQ(drawing->generic->borders.left, 4);
+    QZBitmapPlacement whole;
+    whole.type = 2;
+    button->SetGenericOptions(&whole);
+    EXPECT_EQ(drawing->generic->type, 2);
+}
+
+TEST_F(UniButtonSetup, ARecordTextWithoutEndIsCutAtACharacterBoundary) {
+    button = std::make_unique<CQZ_UniButton>();
+    QZUniButtonDesign design;
+    design.options = QZB_OPT_CREATE;
+    design.position = RECT{10, 10, 110, 40};
+    for (size_t i = 0; i < sizeof design.text; i += 2) {
+        design.text[i] = static_cast<char>(0xC3);  // é, 256 times, no terminator
+        design.text[i + 1] = static_cast<char>(0xA9);
+    }
+    ASSERT_TRUE(button->Create(&parent, kId, &design));
+    char text[600] = {};
+    EXPECT_EQ(::GetWindowText(button->m_hWnd, text, sizeof text), 510);
+    EXPECT_EQ(static_cast<unsigned char>(text[508]), 0xC3u);
+}
+
+TEST_F(UniButtonSetup, SubclassingReadsTheCheckStateOfAButtonAndOfAStatic) {
+    struct Case {
+        const char* cls;
+        DWORD style;
+        int expected;
+    };
+    for (const Case& c : {Case{"Button", BS_AUTOCHECKBOX, 1}, Case{"Static", SS_NOTIFY, 0}}) {
+        HWND item = ::CreateWindowEx(0, c.cls, "", WS_CHILD | WS_VISIBLE | c.style, 0, 0, 20, 20, parent.m_hWnd,
+                                     reinterpret_cast<HMENU>(static_cast<intptr_t>(300)), nullptr, nullptr);
+        ::SendMessage(item, BM_SETCHECK, BST_CHECKED, 0);
+        CQZ_UniButton b;
+        QZUniButtonDesign design;
+        design.options = QZB_OPT_SUBCLASS;
+        ASSERT_TRUE(b.Create(&parent, 300, &design)) << c.cls;
+        EXPECT_EQ(b.GetCheck(), c.expected) << c.cls;
+        b.DestroyWindow();
+    }
+}
+
+TEST_F(UniButtonSetup, InitTakesFlagsTextAndFormatAndTheWindowTextWhenAsked) {
+    CQZ_UniButton& b = Make(QZB_MULTIPLE_FONTS | QZB_TEXT_RIGHT | QZB_TEXT_TOP, QZB_XFLG_OWNERDRAWSTYLE);
+    EXPECT_EQ(drawing->format, static_cast<uint32_t>(DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_RIGHT));
+    EXPECT_EQ(drawing->alignment, QZB_TEXT_RIGHT | QZB_TEXT_TOP);
+    EXPECT_EQ(b.GetStyle() & BS_TYPEMASK, BS_OWNERDRAW);
+    EXPECT_NE(b.GetDesignState() & kButtonHasText, 0u);
+    EXPECT_STREQ(b.GetText(), "Go");
+    b.SetWindowText("Own text");
+    b.Init(7, nullptr, nullptr, "", QZB_GETTEXT | QZB_MULTILINE, nullptr, nullptr, nullptr, nullptr, 0, false);
+    EXPECT_STREQ(b.GetText(), "Own text");
+    EXPECT_EQ(b.GetCommandId(), 7u);
+    // A format set before keeps its own value.
+    EXPECT_EQ(drawing->format, static_cast<uint32_t>(DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_RIGHT));
+    b.Init(7, nullptr, nullptr, "", 0, nullptr, nullptr, nullptr, nullptr, 0, false);
+    EXPECT_EQ(b.GetDesignState() & kButtonHasText, 0u);
+    EXPECT_EQ(::SendMessage(b.m_hWnd, WM_GETDLGCODE, 0, 0), DLGC_WANTALLKEYS);
+}
+
+}  // namespace button_test
