@@ -359,7 +359,21 @@ void AddStereo16WithPeaksImpl(const int16_t* src, int16_t* dst, size_t frames, i
     const size_t values = 2 * frames;
     int32_t l = 0, r = 0;
     size_t clipsL = 0, clipsR = 0;
+    uint32_t tailL = 0, tailR = 0;
     size_t i = 0;
+    // Whole frames one by one until the destination sits on a vector's
+    // boundary: a vector stored across two cache lines costs as much as two.
+    const size_t vectorBytes = lanes * sizeof(int16_t);
+    const auto address = reinterpret_cast<uintptr_t>(dst);
+    if (lanes % 2 == 0 && address % 4 == 0 && address % vectorBytes != 0) {
+        const size_t lead = std::min(frames, (vectorBytes - address % vectorBytes) / 4);
+        for (; i < 2 * lead; i += 2) {
+            l = std::max(l, std::abs(int32_t{src[i]}));
+            r = std::max(r, std::abs(int32_t{src[i + 1]}));
+            dst[i] = AddOne(dst[i], src[i], tailL);
+            dst[i + 1] = AddOne(dst[i + 1], src[i + 1], tailR);
+        }
+    }
     if (lanes % 2 == 0) {
         const hn::RebindToUnsigned<decltype(d)> du;
         const auto even = hn::RebindMask(d, hn::Eq(hn::And(hn::Iota(du, 0), hn::Set(du, 1)), hn::Zero(du)));
@@ -404,7 +418,6 @@ void AddStereo16WithPeaksImpl(const int16_t* src, int16_t* dst, size_t frames, i
         }
         LanePeaks(d, high, low, l, r);
     }
-    uint32_t tailL = 0, tailR = 0;
     for (; i < values; i += 2) {
         l = std::max(l, std::abs(int32_t{src[i]}));
         r = std::max(r, std::abs(int32_t{src[i + 1]}));

@@ -655,10 +655,21 @@ TEST(SampleKernels16, AddWithPeaksMatchesThePlainAddAndPeaksOnEveryInstructionSe
                 }
                 int32_t left = -1, right = -1;
                 uint32_t clips[2] = {5, 7};
-                vidcraft::audio::kernels::vector::AddStereo16WithPeaks(s, got.data(), frames, &left, &right, clips);
-                const std::string what =
-                    std::string(set) + ", " + std::to_string(frames) + " frames, kind " + std::to_string(int(kind));
+                // The destination at every frame offset from a cache line's
+                // start in turn (the kernel steps up to a vector boundary
+                // first), between guard values that must stay as they are.
+                const size_t lead = (frames + static_cast<size_t>(kind)) % 17;
+                Samples room(2 * frames + 2 * lead + 32 + 2, int16_t{0x5A5A});
+                const auto base = reinterpret_cast<uintptr_t>(room.data() + 1);
+                int16_t* at = room.data() + 1 + ((64 - base % 64) % 64) / 2 + 2 * lead;
+                std::copy(got.begin(), got.end(), at);
+                vidcraft::audio::kernels::vector::AddStereo16WithPeaks(s, at, frames, &left, &right, clips);
+                got.assign(at, at + 2 * frames);
+                const std::string what = std::string(set) + ", " + std::to_string(frames) + " frames, kind " +
+                                         std::to_string(int(kind)) + ", " + std::to_string(lead) + " frames in";
                 EXPECT_EQ(got, want) << what;
+                EXPECT_EQ(at[-1], int16_t{0x5A5A}) << what;
+                EXPECT_EQ(at[2 * frames], int16_t{0x5A5A}) << what;
                 EXPECT_EQ(left, wantLeft) << what;
                 EXPECT_EQ(right, wantRight) << what;
                 EXPECT_EQ(clips[0], 5 + wantClips.left) << what;
