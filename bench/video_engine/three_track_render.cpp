@@ -451,8 +451,12 @@ int Run(const std::vector<std::string>& sources, int seconds, bool pictures, int
                 uint64_t mixHash = 1469598103934665603ull;
                 std::string mixError;
                 // Heap allocations are counted from the second buffer of the
-                // first round on; the rounds' times, their medians reported.
+                // first round to its end (later rounds start again and set up
+                // again); the rounds' times, their medians reported.
                 std::vector<double> mixWall, mixCpu;
+                mixWall.reserve(size_t(mixRounds));  // no allocation while counting
+                mixCpu.reserve(size_t(mixRounds));
+                int64_t firstRoundBuffers = 0;
                 bool mixOk = inMemory;
                 for (int round = 0; mixOk && round < mixRounds; ++round) {
                     mixed = 0;
@@ -472,6 +476,10 @@ int Run(const std::vector<std::string>& sources, int seconds, bool pictures, int
                         mixError);
                     mixWall.push_back(Now() - t1Mix);
                     mixCpu.push_back(CpuSeconds() - cpu1Mix);
+                    if (round == 0) {
+                        three_track_allocations::counting = false;
+                        firstRoundBuffers = buffers;
+                    }
                 }
                 const auto median = [](std::vector<double> v) {
                     if (v.empty()) return 0.0;
@@ -482,7 +490,7 @@ int Run(const std::vector<std::string>& sources, int seconds, bool pictures, int
                 const double mixCpuSeconds = median(mixCpu);
                 three_track_allocations::counting = false;
                 const double mixAllocations =
-                    double(three_track_allocations::count.load()) / double(std::max<int64_t>(buffers - 1, 1));
+                    double(three_track_allocations::count.load()) / double(std::max<int64_t>(firstRoundBuffers - 1, 1));
                 // The hash from a second, untimed mixdown of the same span.
                 if (mixOk && !MixArrangement(
                                  movie, videos[0]->ple_StartZeit, int64_t(seconds) * movie->pi_Periods, 0,
