@@ -44,6 +44,15 @@ void Exercise(IQZBasicAudioReader* reader, const std::string& path, const AudioO
         // Reads that follow on, overlap and skip a little (the MP3 reader's running decoder).
         for (int64_t at : {int64_t(500), int64_t(1524), int64_t(2548), int64_t(2600), int64_t(4000), int64_t(9000)})
             (void)reader->Read(static_cast<uint32_t>(at), 0, buffer.data(), 4096, 0);
+        // Lengths that end inside a frame and follow on, and one longer than the wave
+        // reader's read-ahead (read straight into the buffer), at an odd address.
+        int64_t at = 700;
+        for (uint32_t bytes : {4095u, 3u, 1u, 4097u}) {
+            (void)reader->Read(static_cast<uint32_t>(at), 0, buffer.data() + 1, bytes, 0);
+            at += bytes / 4;
+        }
+        std::vector<uint8_t> large(70001);
+        (void)reader->Read(static_cast<uint32_t>(at), 0, large.data() + 1, 70000, 0);
     }
     reader->Close();
     reader->Release();

@@ -8,7 +8,8 @@
 // frames rendered as a run on several workers (SequenceRender) come in order
 // and hash the same; a run cancelled in flight lets go of everything. The
 // mixdown of the three soundtracks (extracted to wave files by the load) is
-// pinned the same way, so a faster mix must give the same samples.
+// pinned the same way, so a faster mix must give the same samples, and mixed
+// from copies of the wave files in memory it gives the same samples again.
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/tests/program_fixture.h"
+#include "core/memory/node_list.h"
 #include "engine/video/cache/frame_cache.h"
 #include "engine/video/cache/frame_cache_services.h"
 #include "engine/video/geometry/object_geometry.h"
@@ -33,7 +36,9 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
+#include "model/arrangement/wave_data_file.h"
 #include "model/import/load_file_as_object.h"
+#include "model/media/wave_import_memory.h"
 #include "model/records/arrangement_mixdown.h"
 #include "model/records/program_settings.h"
 #include "platform/base/media_subtypes.h"
@@ -239,31 +244,72 @@ TEST_F(ThreeTrackRender, OneFileThreeTimesGivesThePinnedFrames) {
     }
 }
 
-// The three soundtracks (mono tones, two at 70 %) mixed down from the first
-// object's start over the whole span, in buffers that end mid-piece, hashed
-// (FNV-1a over the 16-bit samples' bytes) against the value pinned here.
+struct Mixdown {
+    uint64_t hash = 1469598103934665603ull;  // FNV-1a over the 16-bit samples' bytes
+    int64_t frames = 0;
+    int32_t loudest = 0;
+};
+
+// The three soundtracks mixed down from the first object's start over the
+// whole span, in buffers that end mid-piece.
+Mixdown MixTheSoundtracks(ProjektInfo* movie, PlayListEntry* first) {
+    Mixdown m;
+    const int64_t span = int64_t{kFrames} * movie->pi_Periods / kRate;
+    std::string error;
+    const bool ok = MixArrangement(
+        movie, first->ple_StartZeit, span, 6000,
+        [&m](const int16_t* samples, int64_t frames) {
+            const auto* bytes = reinterpret_cast<const uint8_t*>(samples);
+            for (int64_t i = 0; i < frames * 4; ++i) m.hash = (m.hash ^ bytes[i]) * 1099511628211ull;
+            for (int64_t i = 0; i < frames * 2; ++i) m.loudest = std::max(m.loudest, std::abs(int32_t{samples[i]}));
+            m.frames += frames;
+            return true;
+        },
+        error);
+    EXPECT_TRUE(ok) << error;
+    return m;
+}
+
+// The three soundtracks (mono tones, two at 70 %) hash to the value pinned here.
 TEST_F(ThreeTrackRender, MixdownOfTheThreeSoundtracksGivesThePinnedSamples) {
     if (!haveVideo_) GTEST_SKIP() << "ffmpeg cannot make the test videos here";
     ASSERT_TRUE(Arrange(files_));
-    const int64_t span = int64_t{kFrames} * movie_->pi_Periods / kRate;
-    uint64_t hash = 1469598103934665603ull;
-    int64_t mixed = 0;
-    int32_t loudest = 0;
-    std::string error;
-    ASSERT_TRUE(MixArrangement(
-        movie_, videos_[0]->ple_StartZeit, span, 6000,
-        [&](const int16_t* samples, int64_t frames) {
-            const auto* bytes = reinterpret_cast<const uint8_t*>(samples);
-            for (int64_t i = 0; i < frames * 4; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
-            for (int64_t i = 0; i < frames * 2; ++i) loudest = std::max(loudest, std::abs(int32_t{samples[i]}));
-            mixed += frames;
-            return true;
-        },
-        error))
-        << error;
-    EXPECT_EQ(mixed, span);
-    EXPECT_GT(loudest, 1000) << "the soundtracks are heard";
-    EXPECT_EQ(hash, 0x1b7f603209cb7857ull) << std::hex << hash;
+    const Mixdown m = MixTheSoundtracks(movie_, videos_[0]);
+    EXPECT_EQ(m.frames, int64_t{kFrames} * movie_->pi_Periods / kRate);
+    EXPECT_GT(m.loudest, 1000) << "the soundtracks are heard";
+    EXPECT_EQ(m.hash, 0x1b7f603209cb7857ull) << std::hex << m.hash;
+}
+
+// The same mixdown from copies of the extracted wave files imported into
+// memory (the samples then come from memory blocks, not from the files)
+// gives the same samples: the file-backed reading neither drops, shifts nor
+// changes a value, at block and buffer boundaries alike.
+TEST_F(ThreeTrackRender, MixdownFromTheSoundtracksInMemoryGivesTheFileBackedSamples) {
+    if (!haveVideo_) GTEST_SKIP() << "ffmpeg cannot make the test videos here";
+    ASSERT_TRUE(Arrange(files_));
+    std::vector<std::pair<PlayListEntry*, SampleInfo*>> kept;
+    std::vector<ProjektInfo*> copies;
+    for (int i = 0; i < 3; ++i) {
+        PlayListEntry* sound = ListFirstAs<PlayListEntry>(&GetTrack(movie_, 2 * i + 1)->si_PlayListEntryList);
+        ASSERT_NE(sound, nullptr) << "no soundtrack on track " << 2 * i + 1;
+        SampleInfo* media = sound->ple_SampleInfo;
+        ASSERT_TRUE(media != nullptr && (media->si_Flags & SI_FLAG_RAM) == 0 && media->si_Extension != nullptr)
+            << "the soundtrack is not file-backed";
+        ProjektInfo* copy = ImportWaveIntoMemory(media->si_Extension->fsi_Name, root_);
+        ASSERT_NE(copy, nullptr);
+        copies.push_back(copy);
+        kept.emplace_back(sound, media);
+    }
+    const Mixdown fromFiles = MixTheSoundtracks(movie_, videos_[0]);
+    for (size_t i = 0; i < kept.size(); ++i)
+        kept[i].first->ple_SampleInfo = ListFirstAs<SampleInfo>(&copies[i]->pi_SampleInfoList);
+    const Mixdown fromMemory = MixTheSoundtracks(movie_, videos_[0]);
+    for (const auto& [sound, media] : kept) sound->ple_SampleInfo = media;
+    for (ProjektInfo* copy : copies) DeleteProjekt(copy);
+    EXPECT_GT(fromFiles.loudest, 1000) << "the soundtracks are heard";
+    EXPECT_EQ(fromMemory.frames, fromFiles.frames);
+    EXPECT_EQ(fromMemory.hash, fromFiles.hash) << std::hex << fromMemory.hash << " from memory, " << fromFiles.hash
+                                               << " from the files";
 }
 
 std::vector<int> AllFrames() {

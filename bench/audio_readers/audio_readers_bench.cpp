@@ -1,12 +1,16 @@
 // The program's audio readers on a ten-minute 44.1 kHz stereo file of each
 // kind: sequential 4096-byte reads through the whole file (bytes per second
 // of decoded sound; 176,400 is real time) beside FFmpeg decoding the same
-// file into 16-bit PCM in 4096-byte steps (and pread for plain PCM), reads at
-// random places, and opening an MP3 file with and without the frame table a
-// project stores. Sequential reads also count their allocations.
+// file into 16-bit PCM in 4096-byte steps (and pread for plain PCM; for Ogg
+// Vorbis also the vorbisfile library's own 16-bit output, ov_read, which the
+// reader is built on: FFmpeg's Vorbis decoder is another decoder whose
+// samples differ from the library's by a unit), reads at random places, and
+// opening an MP3 file with and without the frame table a project stores.
+// Sequential reads also count their allocations.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <vorbis/vorbisfile.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -144,6 +148,31 @@ void BM_PreadSequential(benchmark::State& state) {
     ::close(fd);
 }
 
+// The Ogg Vorbis reader's library: ov_read of the same file in 4096-byte steps,
+// from the start again at the end.
+void BM_VorbisfileSequential(benchmark::State& state) {
+    const std::string path = TheFiles().folder + "/" + kNames[2];
+    OggVorbis_File file{};
+    if (!OpenOggStream(path.c_str(), &file)) {
+        state.SkipWithError("open failed");
+        return;
+    }
+    std::vector<char> buffer(4096);
+    for (auto _ : state) {
+        int done = 0, section = 0;
+        while (done < 4096) {
+            const long n = ov_read(&file, buffer.data() + done, 4096 - done, 0, 2, 1, &section);
+            if (n <= 0) break;
+            done += static_cast<int>(n);
+        }
+        if (done < 4096) ov_pcm_seek(&file, 0);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    ov_clear(&file);
+    state.SetBytesProcessed(state.iterations() * 4096);
+    state.SetLabel("vorbisfile tone.ogg");
+}
+
 void BM_RandomReads(benchmark::State& state) {
     const int which = static_cast<int>(state.range(0));
     IQZBasicAudioReader* reader = OpenReader(state, which);
@@ -184,5 +213,6 @@ void BM_Mp3Open(benchmark::State& state) {
 BENCHMARK(BM_SequentialReads)->DenseRange(0, 3);
 BENCHMARK(BM_FfmpegSequential)->DenseRange(0, 3);
 BENCHMARK(BM_PreadSequential);
+BENCHMARK(BM_VorbisfileSequential);
 BENCHMARK(BM_RandomReads)->DenseRange(0, 3);
 BENCHMARK(BM_Mp3Open)->Arg(0)->Arg(1);

@@ -1,5 +1,8 @@
 // The copy routines on one PAL picture (720 x 576 x 3 = 1,244,160 bytes)
-// against memcpy, the honest baseline on this system.
+// against memcpy, the honest baseline on this system. CopyMemoryFast is
+// memcpy itself, so its row and memcpy's differ by noise alone: compare them
+// pinned to one core with --benchmark_enable_random_interleaving=true and
+// repetitions, not one run after the other.
 #include <benchmark/benchmark.h>
 
 #include <cstring>

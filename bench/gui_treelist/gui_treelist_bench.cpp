@@ -12,7 +12,10 @@
 // - hit testing 10,000 random points over 10,000 items, against a plain
 //   scan of 10,000 rectangles for each point;
 // - scrolling by one line (the rows' picture moved, one row painted)
-//   against a full repaint of the same control.
+//   against a full repaint of the same control;
+// - a drop target extracting a CF_HDROP list of 100, 1,000 and 10,000 files
+//   from a data object into CDroppedFiles (it stays linear), against walking
+//   the same block's names with memchr.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -25,6 +28,8 @@
 #include <vector>
 
 #include "gui/treelist/QZTreeListCtrl.h"
+#include "gui/treelist/drop_target.h"
+#include "platform/base/byte_order.h"
 #include "platform/desktop/controls.h"
 
 namespace {
@@ -299,5 +304,65 @@ BENCHMARK(BM_ScrollOneLine)->Unit(benchmark::kMicrosecond);
 
 void BM_ScrollOneLineFullRepaint(benchmark::State& state) { ScrollSteps(state, true); }
 BENCHMARK(BM_ScrollOneLineFullRepaint)->Unit(benchmark::kMicrosecond);
+
+// A narrow DROPFILES block of `count` paths of about 40 bytes.
+std::string DropFilesBlock(int count) {
+    std::string block;
+    for (uint32_t field : {20u, 0u, 0u, 0u, 0u}) plat::AppendLe32(block, field);
+    for (int i = 0; i < count; ++i) block += "/home/user/Videos/Urlaub 2026/clip_" + std::to_string(100000 + i) + ".mp4" + '\0';
+    return block + '\0';
+}
+
+class BenchDropTarget final : public CQzDragDrop {
+public:
+    bool OnDrop(IDropData*, POINTL) override { return true; }
+};
+
+void BM_ExtractDroppedFiles(benchmark::State& state) {
+    const std::string block = DropFilesBlock(static_cast<int>(state.range(0)));
+    IDataObject* object = nullptr;
+    plat::desktop::CreateDataObject(&object);
+    HGLOBAL memory = GlobalAlloc(GHND, block.size());
+    std::memcpy(GlobalLock(memory), block.data(), block.size());
+    GlobalUnlock(memory);
+    FORMATETC format{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM medium{TYMED_HGLOBAL, memory, nullptr};
+    object->SetData(&format, &medium, TRUE);
+    auto* target = new BenchDropTarget;
+    size_t files = 0;
+    for (auto _ : state) {
+        IDropData* data = nullptr;
+        if (!target->ExtractDropData(object, &data)) state.SkipWithError("no files");
+        files = static_cast<CDroppedFiles*>(data)->GetFiles().size();
+        data->Release();
+    }
+    benchmark::DoNotOptimize(files);
+    target->Release();
+    object->Release();
+    state.SetComplexityN(state.range(0));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ExtractDroppedFiles)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
+
+// The peer: the same block's names found with memchr, nothing copied.
+void BM_MemchrFileNames(benchmark::State& state) {
+    const std::string block = DropFilesBlock(static_cast<int>(state.range(0)));
+    size_t files = 0;
+    for (auto _ : state) {
+        files = 0;
+        const char* at = block.data() + 20;
+        const char* end = block.data() + block.size();
+        while (at < end && *at != '\0') {
+            const void* stop = std::memchr(at, 0, static_cast<size_t>(end - at));
+            if (stop == nullptr) break;
+            ++files;
+            at = static_cast<const char*>(stop) + 1;
+        }
+        benchmark::DoNotOptimize(files);
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_MemchrFileNames)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

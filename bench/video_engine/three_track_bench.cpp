@@ -35,7 +35,8 @@
 // frame once warm, the frame pool's and the readers' queue bytes and the peak
 // RSS of a 10 s source against the 60 s one. The mixdown is timed after the
 // frames and alone (BM_ProgramMixdownOfThreeSoundtracks: no reader decoding
-// ahead beside it); its peer is sox mixing the three soundtracks from wave
+// ahead beside it), from the wave files the load extracted and from copies
+// of them in memory; its peer is sox mixing the three soundtracks from wave
 // files (BM_SoxMixOfThreeSoundtracks).
 #include <benchmark/benchmark.h>
 
@@ -321,24 +322,58 @@ std::vector<std::string> ThreeSoundtracks() {
     return out;
 }
 
+// The hex word after "mix_hash=" in the program's line of figures.
+std::string MixHash(const std::string& line) {
+    const size_t at = line.find("mix_hash=");
+    return at == std::string::npos ? std::string() : line.substr(at + 9, 16);
+}
+
+// The hash of the file-backed mixdown, for the in-memory one to compare with.
+std::string g_fileMixHash;
+
 // The program's mixdown alone: the three files loaded (their soundtracks
 // extracted to wave files), no frame rendered, so that no reader decodes
-// ahead beside it; then the 60 s of the three soundtracks mixed down.
+// ahead beside it; then the 60 s of the three soundtracks mixed down. With
+// "memory" (arg 1) the objects mix from copies of the wave files imported
+// into memory after the load (the in-memory peer of the same mix); same_sound
+// says whether its samples equal the file-backed mix's. The CPU seconds are
+// steadier than the wall time on a loaded machine.
 void BM_ProgramMixdownOfThreeSoundtracks(benchmark::State& state) {
     const std::vector<std::string> sources = ThreeSources();
     if (sources.empty()) return state.SkipWithError("the ffmpeg program could not make the sources");
+    const bool inMemory = state.range(0) != 0;
     std::vector<std::string> args{(ProgramFolder() / "three_track_render").string(), "60", "sound"};
+    if (inMemory) args.push_back("memory");
     args.insert(args.end(), sources.begin(), sources.end());
+    double wall = 0, cpu = 0, allocations = 0;
+    bool same = true;
     for (auto _ : state) {
         const ProcessRun run = Spawn(args);
         if (!run.ok) return state.SkipWithError("the mixdown failed");
         auto f = Figures(run.output);
         state.SetIterationTime(f["audio_s"]);
-        state.counters["mix_ms/track-minute"] = f["audio_s"] * 1000.0 / 3.0;
-        state.counters["cpu_s"] = f["audio_cpu_s"];
+        wall += f["audio_s"];
+        cpu += f["audio_cpu_s"];
+        allocations += f["mix_allocs_per_buffer"];
+        const std::string hash = MixHash(run.output);
+        if (!inMemory) g_fileMixHash = hash;
+        same = same && hash == g_fileMixHash;
     }
+    // Means over the iterations.
+    const auto mean = [](double sum) { return benchmark::Counter(sum, benchmark::Counter::kAvgIterations); };
+    state.counters["mix_ms/track-minute"] = mean(wall * 1000.0 / 3.0);
+    state.counters["cpu_ms/track-minute"] = mean(cpu * 1000.0 / 3.0);
+    state.counters["cpu_s"] = mean(cpu);
+    state.counters["allocs/buffer"] = mean(allocations);
+    if (inMemory && !g_fileMixHash.empty()) state.counters["same_sound"] = same ? 1 : 0;
 }
-BENCHMARK(BM_ProgramMixdownOfThreeSoundtracks)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgramMixdownOfThreeSoundtracks)
+    ->ArgName("memory")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The peer of the program's mixdown: sox mixing the same three soundtracks
 // from their wave files (60 s each) to a null output, start-up included.

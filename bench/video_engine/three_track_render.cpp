@@ -10,6 +10,7 @@
 // standard output:
 //   frames= load_s= load_cpu_s= video_s= audio_s= video_cpu_s= audio_cpu_s=
 //   copied_per_frame= allocs_per_frame= pool_bytes= queue_bytes= objects_end_s= workers=
+//   mix_hash= mix_allocs_per_buffer=
 // (copies and heap allocations are counted over the frames after the first
 // ten, when the pools are warm; with "preview=N" workers= is N).
 //
@@ -26,9 +27,14 @@
 // cache rendered runs.
 //
 // With "sound" no frame is rendered: the load and the mixdown alone, so that
-// no reader decodes ahead beside the mixdown.
+// no reader decodes ahead beside the mixdown. With "sound memory" the
+// soundtracks' wave files are then imported into memory (untimed) and the
+// objects mix from the memory copies: the in-memory peer of the file-backed
+// mixdown. Both print mix_hash= (FNV-1a over the mixed samples' bytes, from a
+// second mixdown after the timed one), the same when the two paths give the
+// same sound.
 //
-// Usage: three_track_render <seconds> [pictures] [preview=N] [single] [sound] <source> [<source> <source>]
+// Usage: three_track_render <seconds> [pictures] [preview=N] [single] [sound [memory]] <source> [<source> <source>]
 // (one source: the file is put three times, so the objects share one reader
 // that decodes once a frame; three: three readers, three decodes a frame;
 // "pictures": the upper two tracks hold a 1920x1080 PNG picture, 960x540 at
@@ -68,8 +74,10 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
+#include "model/arrangement/wave_data_file.h"
 #include "model/import/load_file_as_object.h"
 #include "model/import/media_project_insert.h"
+#include "model/media/wave_import_memory.h"
 #include "model/records/arrangement_mixdown.h"
 #include "model/records/program_settings.h"
 #include "platform/base/media_subtypes.h"
@@ -295,8 +303,26 @@ int PlayThroughPreview(ProjektInfo* movie, int frames, int perTick, bool single,
     return f;
 }
 
+// Points every object of the soundtracks' tracks at a memory copy of its
+// wave file; the objects' own media are kept in `kept` to be put back.
+bool MixFromMemory(ProjektInfo* movie, int videoCount, const std::filesystem::path& folder,
+                   std::vector<std::pair<PlayListEntry*, SampleInfo*>>& kept, std::vector<ProjektInfo*>& copies) {
+    for (int i = 0; i < videoCount; ++i) {
+        for (auto* ple = FirstObject(movie, 2 * i + 1); ple != nullptr; ple = ListNextAs(ple)) {
+            SampleInfo* media = ple->ple_SampleInfo;
+            if (media == nullptr || media->si_Extension == nullptr) return false;
+            ProjektInfo* copy = ImportWaveIntoMemory(media->si_Extension->fsi_Name, folder.string());
+            if (copy == nullptr) return false;
+            copies.push_back(copy);
+            kept.emplace_back(ple, media);
+            ple->ple_SampleInfo = ListFirstAs<SampleInfo>(&copy->pi_SampleInfoList);
+        }
+    }
+    return !kept.empty();
+}
+
 int Run(const std::vector<std::string>& sources, int seconds, bool pictures, int preview, bool single,
-        bool soundOnly) {
+        bool soundOnly, bool soundInMemory) {
     const Sandbox sandbox;
     std::ostringstream err;
     if (!vidcraft::StartProgram(err)) {
@@ -412,18 +438,47 @@ int Run(const std::vector<std::string>& sources, int seconds, bool pictures, int
                 const int64_t poolBytes = GetVideoAllocatorTotalBytes();
                 pool->Release();
 
+                std::vector<std::pair<PlayListEntry*, SampleInfo*>> kept;
+                std::vector<ProjektInfo*> copies;
+                const bool inMemory = !soundInMemory || MixFromMemory(movie, videoCount, sandbox.root / "work", kept, copies);
+                if (!inMemory) std::fprintf(stderr, "the soundtracks could not be imported into memory\n");
                 int64_t mixed = 0;
+                int64_t buffers = 0;
+                uint64_t mixHash = 1469598103934665603ull;
                 std::string mixError;
-                const bool mixOk = MixArrangement(
+                const double t1Mix = Now();
+                const double cpu1Mix = CpuSeconds();
+                const bool mixOk = inMemory && MixArrangement(
                     movie, videos[0]->ple_StartZeit, int64_t(seconds) * movie->pi_Periods, 0,
-                    [&mixed](const int16_t* samples, int64_t count) {
+                    [&mixed, &buffers](const int16_t* samples, int64_t count) {
                         asm volatile("" : : "r"(samples) : "memory");
+                        // Heap allocations are counted from the second buffer on.
+                        if (buffers++ == 0) {
+                            three_track_allocations::count = 0;
+                            three_track_allocations::counting = true;
+                        }
                         mixed += count;
                         return true;
                     },
                     mixError);
                 const double t2 = Now();
                 const double cpu2 = CpuSeconds();
+                three_track_allocations::counting = false;
+                const double mixAllocations =
+                    double(three_track_allocations::count.load()) / double(std::max<int64_t>(buffers - 1, 1));
+                // The hash from a second, untimed mixdown of the same span.
+                if (mixOk && !MixArrangement(
+                                 movie, videos[0]->ple_StartZeit, int64_t(seconds) * movie->pi_Periods, 0,
+                                 [&mixHash](const int16_t* samples, int64_t count) {
+                                     const auto* bytes = reinterpret_cast<const uint8_t*>(samples);
+                                     for (int64_t i = 0; i < count * 4; ++i)
+                                         mixHash = (mixHash ^ bytes[i]) * 1099511628211ull;
+                                     return true;
+                                 },
+                                 mixError))
+                    mixHash = 0;
+                for (const auto& [ple, media] : kept) ple->ple_SampleInfo = media;
+                for (ProjektInfo* copy : copies) DeleteProjekt(copy);
                 if (rendered != frames) {
                     std::fprintf(stderr, "frame %d could not be rendered\n", rendered);
                 } else if (!mixOk) {
@@ -432,10 +487,11 @@ int Run(const std::vector<std::string>& sources, int seconds, bool pictures, int
                     const int64_t queue = videoCount * kPicturesPerStream * int64_t((kWidth * 3 + 3) / 4 * 4) * kHeight;
                     std::printf("frames=%d load_s=%.4f load_cpu_s=%.4f video_s=%.4f audio_s=%.4f video_cpu_s=%.4f "
                                 "audio_cpu_s=%.4f copied_per_frame=%.0f allocs_per_frame=%.3f pool_bytes=%" PRId64
-                                " queue_bytes=%" PRId64 " objects_end_s=%.3f mixed_frames=%" PRId64 " workers=%d\n",
-                                rendered, loadSeconds, loadCpu, t1 - t0, t2 - t1, cpu1 - cpu0, cpu2 - cpu1,
+                                " queue_bytes=%" PRId64 " objects_end_s=%.3f mixed_frames=%" PRId64 " workers=%d"
+                                " mix_hash=%016" PRIx64 " mix_allocs_per_buffer=%.3f\n",
+                                rendered, loadSeconds, loadCpu, t1 - t0, t2 - t1Mix, cpu1 - cpu0, cpu2 - cpu1Mix,
                                 double(copied) / counted, double(allocations) / counted, poolBytes, queue, end,
-                                mixed, workers);
+                                mixed, workers, mixHash, mixAllocations);
                     result = 0;
                 }
             }
@@ -462,14 +518,16 @@ int main(int argc, char** argv) {
     if (single) ++next;
     const bool soundOnly = !pictures && !single && preview == 0 && argc > next && std::string(argv[next]) == "sound";
     if (soundOnly) ++next;
+    const bool soundInMemory = soundOnly && argc > next && std::string(argv[next]) == "memory";
+    if (soundInMemory) ++next;
     // The soundtrack is looked for beside the file: the paths must be whole.
     for (int i = next; i < argc; ++i) sources.push_back(std::filesystem::absolute(argv[i]).string());
     if (seconds <= 0 || (sources.size() != 1 && sources.size() != 3)) {
         std::fprintf(stderr,
-                     "usage: %s <seconds> [pictures] [preview=N] [single] [sound] <video file with sound> [<second> "
+                     "usage: %s <seconds> [pictures] [preview=N] [single] [sound [memory]] <video file with sound> [<second> "
                      "<third>]\n",
                      argv[0]);
         return 2;
     }
-    return Run(sources, seconds, pictures, preview, single, soundOnly);
+    return Run(sources, seconds, pictures, preview, single, soundOnly, soundInMemory);
 }

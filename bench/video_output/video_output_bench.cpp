@@ -1,7 +1,9 @@
 // Painting a 1920x1080 frame into a 1280x720 head-less preview (fit to the
-// device, then the DIB draw into its 32-bit context) next to FFmpeg's
-// swscale doing the same scale and conversion (BGR24 1920x1080 to BGRA
-// 1280x720, bilinear) on the same picture.
+// device with our two-tap bilinear scaling, then the DIB draw into its 32-bit
+// context) next to FFmpeg's swscale doing the same scale and conversion
+// (BGR24 1920x1080 to BGRA 1280x720) on the same picture: SWS_FAST_BILINEAR,
+// two taps a direction as ours, is the like peer; SWS_BILINEAR widens its
+// filter to about three taps when shrinking by 1.5 and is kept beside it.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -55,11 +57,12 @@ void BM_PaintFrameIntoPreview(benchmark::State& state) {
 BENCHMARK(BM_PaintFrameIntoPreview)->Unit(benchmark::kMillisecond);
 
 void BM_SwscaleFrameIntoPreview(benchmark::State& state) {
+    const int flags = static_cast<int>(state.range(0));
     std::vector<uint8_t> source(size_t(kSrcW) * 3 * kSrcH);
     FillNoise(source.data(), source.size());
     std::vector<uint8_t> target(size_t(kDstW) * 4 * kDstH);
     SwsContext* context = sws_getContext(kSrcW, kSrcH, AV_PIX_FMT_BGR24, kDstW, kDstH, AV_PIX_FMT_BGRA,
-                                         SWS_BILINEAR, nullptr, nullptr, nullptr);
+                                         flags, nullptr, nullptr, nullptr);
     // A bottom-up source read from its last row, as the frame's bitmap is.
     const uint8_t* in[4] = {source.data() + size_t(kSrcH - 1) * kSrcW * 3, nullptr, nullptr, nullptr};
     const int inStride[4] = {-kSrcW * 3, 0, 0, 0};
@@ -71,8 +74,9 @@ void BM_SwscaleFrameIntoPreview(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations());
+    state.SetLabel(flags == SWS_FAST_BILINEAR ? "fast bilinear" : "bilinear");
     sws_freeContext(context);
 }
-BENCHMARK(BM_SwscaleFrameIntoPreview)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwscaleFrameIntoPreview)->Arg(SWS_FAST_BILINEAR)->Arg(SWS_BILINEAR)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Drop data as the program's drop targets read it from a data object: the
 // first byte chooses what the rest is (low three bits: 0 CF_HDROP, 1
 // CF_TEXT, 2 CF_UNICODETEXT, 3 the projects record, 4 the objects record,
-// 5 a projects record beside a CF_HDROP list of the same bytes; bit 3 writes
+// 5 a projects record beside a CF_HDROP list of the same bytes, 6 the
+// block readers alone on a buffer of exactly the block's size, with the
+// names they give checked against the block's bounds; bit 3 writes
 // this process's cookie into a record, so that its count and size checks
 // are reached). The block goes on a real data source and through a drop
 // target's enter, over, drop and leave; file and text data are also asked
@@ -87,6 +89,22 @@ static int FuzzOne(const uint8_t* data, size_t size) {
     const bool record = (choice & 7) == 3 || (choice & 7) == 4 || (choice & 7) == 5;
     if (record && (choice & 8) != 0 && bytes.size() >= 12) plat::StoreLe64(bytes, 4, TuvoDragCookie());
 
+    if ((choice & 7) == 6) {
+        const std::vector<uint8_t> block(bytes.begin(), bytes.end());
+        DropFileList list;
+        if (ReadDropFilesBlock(block.data(), block.size(), &list)) {
+            size_t total = 0;
+            for (const std::string& name : list.files) {
+                if (name.empty() || name.size() > kDropPathLimit) __builtin_trap();
+                total += name.size();
+            }
+            if (total > 3 * block.size()) __builtin_trap();  // UTF-16 to UTF-8 at most triples
+        }
+        std::string text;
+        ReadTextBlock(block.data(), block.size(), &text);
+        ReadUnicodeTextBlock(block.data(), block.size(), &text);
+        return 0;
+    }
     COleDataSource source;
     switch (choice & 7) {
         case 0: Offer(source, CF_HDROP, bytes); break;
@@ -132,6 +150,14 @@ static std::vector<std::string> FuzzSeeds() {
     }
     seeds.push_back(std::string(1, '\0') + BlockBytes(plat::ui::MakeDropFiles({"/a.avi", "/b c.wav"}, POINT{1, 1})));
     seeds.push_back(std::string(1, '\1') + std::string("Titel\0", 6));
+    seeds.push_back(std::string(1, '\6') + BlockBytes(plat::ui::MakeDropFiles({"/a.avi", "/b c.wav"}, POINT{1, 1})));
+    // A wide list whose last name runs to the block's end.
+    std::string runsOn(1, '\6');
+    for (uint32_t field : {20u, 0u, 0u, 0u, 1u}) plat::AppendLe32(runsOn, field);
+    for (char16_t u : std::u16string(u"/a.avi")) plat::AppendLe16(runsOn, u);
+    plat::AppendLe16(runsOn, 0);
+    for (char16_t u : std::u16string(u"/b\xD800.avi")) plat::AppendLe16(runsOn, u);
+    seeds.push_back(runsOn);
     std::string unicode(1, '\2');
     for (char16_t u : std::u16string(u"Grüße")) plat::AppendLe16(unicode, u);
     plat::AppendLe16(unicode, 0);

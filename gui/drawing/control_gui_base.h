@@ -11,8 +11,11 @@
 // Names: the drawing layer of the value controls calls the same four
 // properties and accessors TextColor, TextOffset and TextFormat (with
 // Alpha); they are these slots: TextColor = Color, TextOffset = Offset,
-// TextFormat = Format, and its DrawNormal/DrawDisabled/DrawHighlighted/
-// DrawPressed are ShowNormal/ShowDisabled/ShowHover/ShowPressed.
+// TextFormat = Format, its IsUpToDate is IsFaceValid, and its DrawNormal/
+// DrawDisabled/DrawHighlighted/DrawPressed are ShowNormal/ShowDisabled/
+// ShowHover/ShowPressed. Each derived level builds its own properties on a
+// self cell of its own, filled last, so a set during its construction does
+// nothing; the concrete objects are in gui/drawing/objects.
 
 #include <cstdint>
 

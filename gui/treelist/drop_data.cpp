@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/base/byte_order.h"
+#include "platform/text/cp1252.h"
 #include "platform/text/utf16.h"
 
 unsigned long CDropDataBase::Release() {
@@ -62,34 +63,37 @@ bool ReadDropFilesBlock(const uint8_t* bytes, size_t size, DropFileList* out) {
     header.Le32(y);
     header.Le32(nonClient);
     header.Le32(wide);
-    if (!header.ok() || offset < kDropFilesHeader || offset > size) return false;
+    if (!header.ok() || offset < kDropFilesHeader || offset >= size) return false;
     DropFileList list;
     list.point = POINT{static_cast<LONG>(x), static_cast<LONG>(y)};
     list.nonClient = nonClient != 0;
     list.wide = wide != 0;
     size_t at = offset;
     for (;;) {
+        std::string name;
         if (list.wide) {
-            std::u16string name;
-            if (!WideName(bytes, size, &at, &name) || HasUnpairedSurrogate(name)) return false;
-            if (name.empty()) break;
-            list.files.push_back(plat::Utf16ToUtf8(name));
+            std::u16string units;
+            if (!WideName(bytes, size, &at, &units)) break;  // runs to the block's end: not a name
+            if (units.empty()) break;
+            if (HasUnpairedSurrogate(units)) continue;  // would name another file
+            name = plat::Utf16ToUtf8(units);
         } else {
-            std::string name;
-            if (!NarrowName(bytes, size, &at, &name)) return false;
+            if (!NarrowName(bytes, size, &at, &name)) break;
             if (name.empty()) break;
-            list.files.push_back(std::move(name));
         }
+        if (name.size() > kDropPathLimit) continue;  // never cut to a shorter path
+        list.files.push_back(std::move(name));
     }
+    if (list.files.empty()) return false;
     *out = std::move(list);
     return true;
 }
 
 bool ReadTextBlock(const uint8_t* bytes, size_t size, std::string* out) {
     if (bytes == nullptr || out == nullptr) return false;
-    size_t length = 0;
-    while (length < size && bytes[length] != 0) ++length;
-    out->assign(reinterpret_cast<const char*>(bytes), length);
+    const void* end = std::memchr(bytes, 0, size);
+    const size_t length = end != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(end) - bytes) : size;
+    *out = plat::TextFromLegacyBytes(std::string_view(reinterpret_cast<const char*>(bytes), length));
     return true;
 }
 
@@ -101,7 +105,6 @@ bool ReadUnicodeTextBlock(const uint8_t* bytes, size_t size, std::string* out) {
         if (unit == 0) break;
         text.push_back(unit);
     }
-    if (HasUnpairedSurrogate(text)) return false;
-    *out = plat::Utf16ToUtf8(text);
+    *out = plat::Utf16ToUtf8(text);  // unpaired surrogates become U+FFFD
     return true;
 }

@@ -70,11 +70,17 @@ private:
     bool nonClient_;
 };
 
+// The longest path a drop hands on, in bytes: the file system's limit
+// without the terminator. A longer name is skipped, never cut.
+inline constexpr size_t kDropPathLimit = 4095;
+
 // A DROPFILES block read: the names (UTF-16 lists converted to UTF-8), the
-// drop point and the non-client flag. False, nothing kept, when the header
-// is short, the list's offset lies outside the block or inside the header,
-// a name or the list runs past the block's end, or a UTF-16 name holds an
-// unpaired surrogate.
+// drop point and the non-client flag. Every read stays inside the block: the
+// list's offset must lie past the header and inside the block, a name counts
+// only when its terminator lies inside the block (a name running to the
+// block's end ends the list), and a UTF-16 name holding an unpaired
+// surrogate or a name over kDropPathLimit is skipped. False, nothing kept,
+// when the header is short or bad or no name is left.
 struct DropFileList {
     std::vector<std::string> files;
     POINT point{0, 0};
@@ -83,9 +89,9 @@ struct DropFileList {
 };
 bool ReadDropFilesBlock(const uint8_t* bytes, size_t size, DropFileList* out);
 
-// CF_TEXT (UTF-8) and CF_UNICODETEXT (UTF-16) blocks: the text up to its
-// terminator, or up to the block's end when it has none (a last odd byte of
-// a UTF-16 block is no character). False for a UTF-16 text with an unpaired
-// surrogate.
+// CF_TEXT and CF_UNICODETEXT blocks as UTF-8: the text up to its terminator,
+// or up to the block's end when it has none (a last odd byte of a UTF-16
+// block is no character). 8-bit text that is not valid UTF-8 is taken as
+// CP1252; unpaired surrogates of UTF-16 text become U+FFFD.
 bool ReadTextBlock(const uint8_t* bytes, size_t size, std::string* out);
 bool ReadUnicodeTextBlock(const uint8_t* bytes, size_t size, std::string* out);

@@ -26,7 +26,7 @@ bool GetDataObjectBytes(IDataObject* data, CLIPFORMAT format, std::vector<uint8_
 CQzDragDrop::~CQzDragDrop() { ReleaseDropData(); }
 
 HRESULT CQzDragDrop::QueryInterface(REFIID iid, void** out) {
-    if (out == nullptr) return E_POINTER;
+    if (out == nullptr) return E_NOINTERFACE;
     if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDropTarget)) {
         *out = static_cast<IDropTarget*>(this);
         AddRef();
@@ -44,31 +44,40 @@ ULONG CQzDragDrop::Release() {
     return left;
 }
 
+HRESULT CQzDragDrop::Register(HWND window) {
+    window_ = window;
+    return RegisterDragDrop(window, this);
+}
+
+HRESULT CQzDragDrop::Revoke(HWND window) {
+    window_ = nullptr;
+    return RevokeDragDrop(window);
+}
+
 void CQzDragDrop::ReleaseDropData() {
     if (dropData_ != nullptr) dropData_->Release();
     dropData_ = nullptr;
 }
 
-HRESULT CQzDragDrop::DragEnter(IDataObject* data, DWORD keyState, POINTL point, DWORD* effect) {
-    if (effect == nullptr) return E_INVALIDARG;
-    lastPoint_ = point;
-    ExtractDropData(data, &dropData_);
-    const HRESULT result = QueryDragEnterEffect(keyState, dropData_, effect);
-    lastEffect_ = *effect;
+HRESULT CQzDragDrop::DragEnter(IDataObject* data, DWORD keyState, POINTL, DWORD* effect) {
+    if (data == nullptr || effect == nullptr) return E_INVALIDARG;
+    *effect = DROPEFFECT_NONE;
+    HRESULT result = E_FAIL;
+    if (ExtractDropData(data, &dropData_)) {
+        DWORD chosen = DROPEFFECT_NONE;
+        result = QueryDragEnterEffect(keyState, dropData_, &chosen);
+        if (SUCCEEDED(result)) *effect = chosen;
+    }
     if (listener_ != nullptr) listener_->OnQzDragEnter(dropData_, *effect);
     return result;
 }
 
 HRESULT CQzDragDrop::DragOver(DWORD keyState, POINTL point, DWORD* effect) {
     if (effect == nullptr) return E_INVALIDARG;
+    *effect = DROPEFFECT_NONE;
     HRESULT result = E_FAIL;
-    if (dropData_ != nullptr) {
-        result = QueryDragOverEffect(keyState, point.x, point.y, effect, dropData_);
-    } else {
-        *effect = DROPEFFECT_NONE;
-    }
+    if (dropData_ != nullptr) result = QueryDragOverEffect(keyState, point.x, point.y, effect, dropData_);
     lastPoint_ = point;
-    lastEffect_ = *effect;
     if (listener_ != nullptr) listener_->OnQzDragOver(point, *effect);
     return result;
 }
@@ -79,12 +88,10 @@ HRESULT CQzDragDrop::DragLeave() {
     return S_OK;
 }
 
-HRESULT CQzDragDrop::Drop(IDataObject* data, DWORD, POINTL point, DWORD* effect) {
-    lastPoint_ = point;
-    ExtractDropData(data, &dropData_);
-    const bool taken = dropData_ != nullptr && OnDrop(dropData_, point);
-    if (effect != nullptr) *effect = taken ? lastEffect_ : DROPEFFECT_NONE;
-    if (listener_ != nullptr) listener_->OnQzDrop(dropData_, point);
+HRESULT CQzDragDrop::Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) {
+    if (ExtractDropData(data, &dropData_)) OnDrop(dropData_, lastPoint_);
+    if (effect != nullptr) *effect = DROPEFFECT_NONE;
+    if (listener_ != nullptr) listener_->OnQzDrop(dropData_, lastPoint_);
     return S_OK;
 }
 
@@ -105,7 +112,7 @@ bool CQzDragDrop::ExtractDropData(IDataObject* data, IDropData** dropData) {
     if (data == nullptr) return false;
     std::vector<uint8_t> bytes;
     if (GetDataObjectBytes(data, CF_HDROP, &bytes)) {
-        DropFileList list;
+        DropFileList list;  // a list without one readable path is no data
         if (!ReadDropFilesBlock(bytes.data(), bytes.size(), &list)) return false;
         *dropData = new (std::nothrow) CDroppedFiles(std::move(list.files), list.point, list.nonClient);
         return *dropData != nullptr;

@@ -1,13 +1,16 @@
 #pragma once
 // The drop target of the tree-list views and of the program's windows: it
-// reads what a drag offers into drop data once when the drag enters (files
-// from CF_HDROP, else text from CF_TEXT or CF_UNICODETEXT), asks the window
-// for the effect while the drag moves, and hands the data and the point to
-// the window's OnDrop. A derived target may understand further formats by
+// reads what a drag offers into drop data when the drag enters (files from
+// CF_HDROP, else text from CF_TEXT or CF_UNICODETEXT), asks the window for
+// the effect while the drag moves, and hands the data read again at the drop
+// to the window's OnDrop with the point of the last DragOver. The source
+// always hears "no effect" from a drop, so it never deletes what it dragged
+// after a move. A derived target may understand further formats by
 // extending ExtractDropData. An attached drag listener hears every step.
 //
-// Reference counted: made with one reference, the maker's; RegisterDragDrop
-// adds one for as long as the window is registered.
+// Reference counted: made with one reference, the maker's; Register (the
+// platform's RegisterDragDrop) adds one for as long as the window is
+// registered.
 
 #include <atomic>
 
@@ -25,6 +28,10 @@ public:
 
 class CQzDragDrop : public IDropTarget {
 public:
+    using IDropData = ::IDropData;
+    using CDroppedFiles = ::CDroppedFiles;
+    using CDroppedText = ::CDroppedText;
+
     CQzDragDrop() = default;
     CQzDragDrop(const CQzDragDrop&) = delete;
     CQzDragDrop& operator=(const CQzDragDrop&) = delete;
@@ -32,20 +39,31 @@ public:
     HRESULT QueryInterface(REFIID iid, void** out) override;
     ULONG AddRef() override;
     ULONG Release() override;
-    // Extracts the drop data, then asks QueryDragEnterEffect.
+    // Registers this target for the window (remembered until Revoke); the
+    // platform's answer.
+    HRESULT Register(HWND window);
+    HRESULT Revoke(HWND window);
+    HWND GetRegisteredWindow() const { return window_; }
+
+    // E_INVALIDARG for a null data object or effect, nothing changed. Else
+    // the effect is none and the answer E_FAIL unless drop data is read;
+    // then QueryDragEnterEffect chooses from no effect, and its effect is
+    // passed on when its answer is not an error.
     HRESULT DragEnter(IDataObject* data, DWORD keyState, POINTL point, DWORD* effect) override;
-    // QueryDragOverEffect while there is drop data; E_FAIL with no effect otherwise.
+    // QueryDragOverEffect while there is drop data; E_FAIL with no effect
+    // otherwise. The point is kept as the last DragOver point either way.
     HRESULT DragOver(DWORD keyState, POINTL point, DWORD* effect) override;
     // Releases the drop data.
     HRESULT DragLeave() override;
-    // Extracts again and hands data and point to OnDrop; the effect is the
-    // one last answered while dragging when OnDrop took the data, else none.
+    // Extracts again and, with drop data, hands it and the last DragOver
+    // point (not the drop's) to OnDrop. The effect is always none; S_OK.
     HRESULT Drop(IDataObject* data, DWORD keyState, POINTL point, DWORD* effect) override;
     virtual ~CQzDragDrop();
 
-    // The window's drop handler: true when it took the data.
+    // The window's drop handler: true when it took the data (its own
+    // account; the source hears no effect either way).
     virtual bool OnDrop(IDropData* data, POINTL point) = 0;
-    // No drop data: no effect. Otherwise the effect passed in stands.
+    // The effect arrives as none: the window sets the one it takes.
     virtual HRESULT QueryDragEnterEffect(DWORD keyState, IDropData* data, DWORD* effect);
     virtual HRESULT QueryDragOverEffect(DWORD keyState, LONG x, LONG y, DWORD* effect, IDropData* data);
     // Releases the data held in *dropData, then makes files or text from the
@@ -54,6 +72,7 @@ public:
     virtual bool ExtractDropData(IDataObject* data, IDropData** dropData);
 
     IDropData* GetDropData() const { return dropData_; }
+    // The point of the last DragOver, kept from drag to drag; (0, 0) before the first.
     POINTL GetLastPoint() const { return lastPoint_; }
     void SetDragListener(IQzDragListener* listener) { listener_ = listener; }
 
@@ -65,7 +84,7 @@ private:
     IDropData* dropData_ = nullptr;
     IQzDragListener* listener_ = nullptr;
     POINTL lastPoint_{0, 0};
-    DWORD lastEffect_ = DROPEFFECT_NONE;
+    HWND window_ = nullptr;
 };
 
 // The bytes of one format of a data object (the blocks of TYMED_HGLOBAL

@@ -126,6 +126,48 @@ void SwapMirroredFramesImpl(uint8_t* front, uint8_t* backLast, size_t frames, si
   }
 }
 
+
+// One sample as a decoder's 16-bit output: ×32768, a product that a 32-bit conversion
+// cannot hold from above (2^31 and more, NaN) becomes the lowest value, then the clip and
+// the default rounding (halves to even).
+inline int16_t OverflowingShort(float x) {
+  float v = x * 32768.0f;
+  if (!(v < 2147483648.0f)) v = -32768.0f;
+  v = v > -32768.0f ? v : -32768.0f;
+  v = v < 32767.0f ? v : 32767.0f;
+  return static_cast<int16_t>(std::nearbyint(v));
+}
+
+void InterleaveToInt16Impl(int16_t* out, const float* const* channels, size_t channelCount, size_t frames) {
+  size_t k = 0;
+#if HWY_TARGET != HWY_SCALAR
+  if (channelCount == 1 || channelCount == 2) {
+    const hn::ScalableTag<float> df;
+    const hn::Rebind<int32_t, decltype(df)> di;
+    const hn::Rebind<int16_t, decltype(df)> d16;
+    const size_t lanes = hn::Lanes(df);
+    const auto lo = hn::Set(df, -32768.0f), hi = hn::Set(df, 32767.0f);
+    const auto full = hn::Set(df, 32768.0f), overflow = hn::Set(df, 2147483648.0f);
+    const auto magic = hn::Set(df, 12582912.0f);  // 1.5 × 2^23: rounds as in ToInt16 above
+    const auto magic_bits = hn::Set(di, 0x4B400000);
+    auto convert = [&](const float* in) {
+      auto v = hn::Mul(hn::LoadU(df, in), full);
+      v = hn::IfThenElse(hn::Lt(v, overflow), v, lo);  // false for NaN too
+      v = hn::Min(hn::Max(v, lo), hi);
+      return hn::DemoteTo(d16, hn::Sub(hn::BitCast(di, hn::Add(v, magic)), magic_bits));
+    };
+    if (channelCount == 1) {
+      for (; k + lanes <= frames; k += lanes) hn::StoreU(convert(channels[0] + k), d16, out + k);
+    } else {
+      for (; k + lanes <= frames; k += lanes)
+        hn::StoreInterleaved2(convert(channels[0] + k), convert(channels[1] + k), d16, out + 2 * k);
+    }
+  }
+#endif
+  for (; k < frames; ++k)
+    for (size_t c = 0; c < channelCount; ++c) out[k * channelCount + c] = OverflowingShort(channels[c][k]);
+}
+
 }  // namespace plat::dsp::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
@@ -135,6 +177,11 @@ namespace plat::dsp {
 HWY_EXPORT(FloatToInt16RowImpl);
 HWY_EXPORT(FloatToInt16DitherRowImpl);
 HWY_EXPORT(SwapMirroredFramesImpl);
+HWY_EXPORT(InterleaveToInt16Impl);
+
+void InterleaveToInt16(int16_t* out, const float* const* channels, size_t channelCount, size_t frames) {
+  HWY_DYNAMIC_DISPATCH(InterleaveToInt16Impl)(out, channels, channelCount, frames);
+}
 
 void SwapMirroredFrames(uint8_t* front, uint8_t* backLast, size_t frames, size_t frameBytes) {
   HWY_DYNAMIC_DISPATCH(SwapMirroredFramesImpl)(front, backLast, frames, frameBytes);

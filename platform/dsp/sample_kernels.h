@@ -17,6 +17,12 @@ void FloatToInt16Row(int16_t* out, const float* in, size_t count, float scale);
 void FloatToInt16DitherRow(int16_t* out, const float* in, const float* noise, size_t count, float scale,
                            float step);
 
+// Interleaves `frames` samples of each of `channelCount` channels into `out`, frame by
+// frame, as a decoder's 16-bit output: v = in × 32768; NaN and v of 2^31 or more give
+// -32768 (a 32-bit conversion overflows to its lowest value before the clip), else
+// round_half_even(clamp(v, -32768, 32767)). The Vorbis library's own 16-bit output on x86.
+void InterleaveToInt16(int16_t* out, const float* const* channels, size_t channelCount, size_t frames);
+
 // Swaps `frames` frames of `frameBytes` bytes (1, 2, 4 or 8) at `front` with the frames
 // ending at `backLast` in mirrored order: frame k at front + k × frameBytes with frame k at
 // backLast - k × frameBytes, for k < frames. The two runs must not overlap. Other frame

@@ -7,6 +7,7 @@
 #include "platform/gdi/gdi_objects.h"
 #include "platform/image/bmp.h"
 #include "platform/image/picture.h"
+#include "platform/pixels/vector_kernels.h"
 
 namespace plat::gdi {
 namespace {
@@ -88,6 +89,13 @@ bool DecodeDib(const BITMAPINFO* info, const void* bits, int rows, Bitmap& out) 
     if (h.biBitCount == 32 && h.biCompression == BI_RGB) {
         for (int y = 0; y < s.height; ++y)
             std::memcpy(out.Row(y), in + static_cast<size_t>(DibRow(s, y)) * s.stride, static_cast<size_t>(out.stride));
+        return true;
+    }
+    if (h.biBitCount == 24 && h.biCompression == BI_RGB && h.biSize == sizeof(BITMAPINFOHEADER)) {
+        // Video frames: blue, green and red to a pixel with a zero fourth byte, row by row.
+        for (int y = 0; y < s.height; ++y)
+            vidcraft::pixels::vector::BgrToBgraRow(in + static_cast<size_t>(DibRow(s, y)) * s.stride, out.Row(y),
+                                                   static_cast<size_t>(s.width));
         return true;
     }
     // Everything else through the one BMP reader, as a file in memory.

@@ -486,6 +486,18 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX
     const SourceReader read(source, p.srcDc, p.destDc, p.dest);
     const Paint pattern = PatternValue(p.destDc, p.dest);
     const RECT area = Rect(x, y, width, height);
+    if (code == 0xCC && source->bpp == 32 && p.dest->bpp == 32 && !ax.mirror && !ay.mirror &&
+        ax.srcLength == ax.destLength && ay.srcLength == ay.destLength) {
+        // The same size is a copy in every mode: each destination pixel takes the one
+        // source pixel under it (a halftone tap of weight 1).
+        const int ox = ax.srcStart - x;
+        const int oy = ay.srcStart - y;
+        for (const RECT& r : VisibleRects(p.destDc, p.dest, area))
+            for (int row = r.top; row < r.bottom; ++row)
+                std::memcpy(p.dest->Row(row) + r.left * 4, source->Row(row + oy) + (r.left + ox) * 4,
+                            static_cast<size_t>(r.right - r.left) * 4);
+        return TRUE;
+    }
     if (p.destDc->stretchMode != HALFTONE || !source->Colour() || !p.dest->Colour()) {
         if (code == 0xCC && source->bpp == 32 && p.dest->bpp == 32) {
             // Plain copies pick their source columns once per rectangle.

@@ -202,7 +202,7 @@ void LinearRows(const ConstView& s, const View& d, int firstRow, int endRow) {
     t.weights[x] = static_cast<uint32_t>(f & 0xFFFF);
   }
   const size_t row_values = static_cast<size_t>(s.width) * static_cast<size_t>(c);
-  t.columns.resize(row_values);
+  t.columns.resize(row_values + 1);  // the 3-channel kernel reads one value past a pixel
   uint32_t* columns = t.columns.data();
   for (int y = firstRow; y < endRow; ++y) {
     const int64_t f = CentreFixed(y, s.height, d.height);
@@ -212,6 +212,10 @@ void LinearRows(const ConstView& s, const View& d, int firstRow, int endRow) {
     const uint32_t fy = static_cast<uint32_t>(f & 0xFFFF), fy0 = 65536 - fy;
     for (size_t i = 0; i < row_values; ++i) columns[i] = top[i] * fy0 + bottom[i] * fy;
     uint8_t* out = d.Row(y);
+    if constexpr (c == 3) {
+      vector::LinearRow3(columns, t.first.data(), t.last.data(), t.weights.data(), static_cast<size_t>(d.width), out);
+      continue;
+    }
     for (int x = 0; x < d.width; ++x) {
       const uint32_t* left = columns + t.first[x];
       const uint32_t* right = columns + t.last[x];
@@ -264,6 +268,12 @@ void SuperRows(const ConstView& s, const View& d, int firstRow, int endRow) {
       for (size_t i = 0; i < row_values; ++i) columns[i] += w * row[i];
     }
     uint8_t* out = d.Row(y);
+    if constexpr (c == 4 && sizeof(Sum) == 4) {
+      // Four channels with 32-bit sums: the pass across in the vector kernel.
+      vector::AreaRow4(columns, t.first.data(), t.last.data(), t.weights.data(), static_cast<size_t>(d.width),
+                       static_cast<uint32_t>(half), static_cast<uint32_t>(total), out);
+      continue;
+    }
     const uint32_t* weight = t.weights.data();
     for (int x = 0; x < d.width; ++x) {
       Sum sums[c] = {};

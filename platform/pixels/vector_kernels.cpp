@@ -248,6 +248,93 @@ void JoinRgbRowImpl(const uint8_t* b, const uint8_t* g, const uint8_t* r, uint8_
   }
 }
 
+void AreaRow4Impl(const uint32_t* columns, const int32_t* first, const int32_t* count, const uint32_t* weights,
+                  size_t width, uint32_t half, uint32_t total, uint8_t* out) {
+  size_t x = 0;
+#if HWY_TARGET != HWY_SCALAR
+  // One pixel's four channels a vector: its taps are whole pixels of the columns.
+  const hn::Full128<int32_t> di;
+  const hn::RebindToUnsigned<decltype(di)> du;
+  const hn::Rebind<float, decltype(di)> df;
+  const hn::Rebind<uint8_t, decltype(di)> d8;
+  const auto vhalf = hn::Set(du, half);
+  const auto vtotal = hn::Set(di, static_cast<int32_t>(total));
+  const auto below_total = hn::Set(di, static_cast<int32_t>(total) - 1);
+  const auto scale = hn::Set(df, 2.0f / static_cast<float>(total));
+  const auto zero = hn::Zero(di);
+  for (; x < width; ++x) {
+    auto sum = vhalf;
+    const uint32_t* column = columns + 4 * static_cast<size_t>(first[x]);
+    for (int32_t i = 0; i < count[x]; ++i, column += 4)
+      sum = hn::Add(sum, hn::Mul(hn::LoadU(du, column), hn::Set(du, *weights++)));
+    // The quotient from floats is off by at most one either way (the sum's low bit
+    // and float rounding move it by less than one); the remainder sets it right.
+    auto q = hn::ConvertTo(di, hn::Mul(hn::ConvertTo(df, hn::BitCast(di, hn::ShiftRight<1>(sum))), scale));
+    const auto r = hn::Sub(hn::BitCast(di, sum), hn::Mul(q, vtotal));
+    q = hn::Sub(hn::Add(q, hn::VecFromMask(di, hn::Lt(r, zero))), hn::VecFromMask(di, hn::Gt(r, below_total)));
+    hn::StoreU(hn::DemoteTo(d8, q), d8, out + 4 * x);
+  }
+#endif
+  for (; x < width; ++x) {
+    uint32_t sum[4] = {half, half, half, half};
+    const uint32_t* column = columns + 4 * static_cast<size_t>(first[x]);
+    for (int32_t i = 0; i < count[x]; ++i, column += 4, ++weights)
+      for (int k = 0; k < 4; ++k) sum[k] += *weights * column[k];
+    for (int k = 0; k < 4; ++k) out[4 * x + k] = static_cast<uint8_t>(sum[k] / total);
+  }
+}
+
+void BgrToBgraRowImpl(const uint8_t* bgr, uint8_t* bgra, size_t count) {
+  size_t i = 0;
+#if HWY_TARGET != HWY_SCALAR
+  const hn::ScalableTag<uint8_t> d8;
+  const size_t lanes = hn::Lanes(d8);
+  const auto zero = hn::Zero(d8);
+  for (; i + lanes <= count; i += lanes) {
+    hn::VFromD<decltype(d8)> b, g, r;
+    hn::LoadInterleaved3(d8, bgr + 3 * i, b, g, r);
+    hn::StoreInterleaved4(b, g, r, zero, d8, bgra + 4 * i);
+  }
+#endif
+  for (; i < count; ++i) {
+    bgra[4 * i] = bgr[3 * i];
+    bgra[4 * i + 1] = bgr[3 * i + 1];
+    bgra[4 * i + 2] = bgr[3 * i + 2];
+    bgra[4 * i + 3] = 0;
+  }
+}
+
+void LinearRow3Impl(const uint32_t* columns, const int32_t* left, const int32_t* right, const uint32_t* weights,
+                    size_t width, uint8_t* out) {
+  size_t x = 0;
+#if HWY_TARGET != HWY_SCALAR
+  // One pixel's three values (and one more that is thrown away) a vector, in 64-bit
+  // products: even lanes and odd lanes apart, then joined.
+  const hn::Full128<uint32_t> d32;
+  const hn::Full128<int32_t> di;
+  const hn::Full128<uint64_t> d64;
+  const hn::Rebind<uint8_t, decltype(di)> d8;
+  const auto round = hn::Set(d64, uint64_t{1} << 31);
+  for (; x + 1 < width; ++x) {  // the last pixel's fourth byte would land past the row
+    const auto l = hn::LoadU(d32, columns + left[x]);
+    const auto r = hn::LoadU(d32, columns + right[x]);
+    const auto w0 = hn::Set(d32, 65536 - weights[x]), w1 = hn::Set(d32, weights[x]);
+    const auto even = hn::Add(hn::Add(hn::MulEven(l, w0), hn::MulEven(r, w1)), round);
+    const auto lo = hn::BitCast(d32, hn::ShiftRight<32>(hn::BitCast(d64, l)));
+    const auto ro = hn::BitCast(d32, hn::ShiftRight<32>(hn::BitCast(d64, r)));
+    const auto odd = hn::Add(hn::Add(hn::MulEven(lo, w0), hn::MulEven(ro, w1)), round);
+    const auto v = hn::Or(hn::ShiftRight<32>(even), hn::ShiftLeft<32>(hn::ShiftRight<32>(odd)));
+    hn::StoreU(hn::DemoteTo(d8, hn::BitCast(di, v)), d8, out + 3 * x);
+  }
+#endif
+  for (; x < width; ++x) {
+    const uint64_t fx = weights[x], fx0 = 65536 - fx;
+    for (int k = 0; k < 3; ++k)
+      out[3 * x + k] = static_cast<uint8_t>(
+          (columns[left[x] + k] * fx0 + columns[right[x] + k] * fx + (uint64_t{1} << 31)) >> 32);
+  }
+}
+
 }  // namespace vidcraft::pixels::vector::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
@@ -262,6 +349,9 @@ HWY_EXPORT(HalveRgbRowImpl);
 HWY_EXPORT(GatherConvolveRow4Impl);
 HWY_EXPORT(SplitRgbRowImpl);
 HWY_EXPORT(JoinRgbRowImpl);
+HWY_EXPORT(AreaRow4Impl);
+HWY_EXPORT(BgrToBgraRowImpl);
+HWY_EXPORT(LinearRow3Impl);
 
 void UnpremultiplyRow(uint8_t* pixels, size_t count) { HWY_DYNAMIC_DISPATCH(UnpremultiplyRowImpl)(pixels, count); }
 
@@ -293,6 +383,20 @@ void SplitRgbRow(const uint8_t* bgr, uint8_t* b, uint8_t* g, uint8_t* r, size_t 
 
 void JoinRgbRow(const uint8_t* b, const uint8_t* g, const uint8_t* r, uint8_t* bgr, size_t count) {
   HWY_DYNAMIC_DISPATCH(JoinRgbRowImpl)(b, g, r, bgr, count);
+}
+
+void AreaRow4(const uint32_t* columns, const int32_t* first, const int32_t* count, const uint32_t* weights,
+              size_t width, uint32_t half, uint32_t total, uint8_t* out) {
+  HWY_DYNAMIC_DISPATCH(AreaRow4Impl)(columns, first, count, weights, width, half, total, out);
+}
+
+void BgrToBgraRow(const uint8_t* bgr, uint8_t* bgra, size_t count) {
+  HWY_DYNAMIC_DISPATCH(BgrToBgraRowImpl)(bgr, bgra, count);
+}
+
+void LinearRow3(const uint32_t* columns, const int32_t* left, const int32_t* right, const uint32_t* weights,
+                size_t width, uint8_t* out) {
+  HWY_DYNAMIC_DISPATCH(LinearRow3Impl)(columns, left, right, weights, width, out);
 }
 
 void ForEachInstructionSet(const std::function<void(const char* name)>& body) {

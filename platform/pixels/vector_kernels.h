@@ -36,6 +36,25 @@ void HalveRgbRow(const uint8_t* top, const uint8_t* bottom, uint8_t* out, size_t
 void GatherConvolveRow4(const uint8_t* src, const int32_t* first, const int32_t* weights, size_t stride,
                         int shift, uint8_t* out, size_t count);
 
+// One target row of an area reduction of 4-channel pixels across: pixel x takes the
+// count[x] column pixels from first[x] on, weighed by the next count[x] weights in turn:
+// out[4x + k] = (half + sum over i of weight × columns[4 (first[x] + i) + k]) / total,
+// rounded down. The sums with half stay below 2^32, total is 1 to 2^25 and the result
+// fits a byte.
+void AreaRow4(const uint32_t* columns, const int32_t* first, const int32_t* count, const uint32_t* weights,
+              size_t width, uint32_t half, uint32_t total, uint8_t* out);
+
+// One target row of a bilinear resize of 3-channel pixels across, from the rows
+// already blended down into 16.16-weighted columns: for x < width and k < 3,
+// out[3x + k] = (columns[left[x] + k] × (65536 - weights[x]) + columns[right[x] + k] ×
+//                weights[x] + 2^31) >> 32, with weights at most 65536 and columns below
+// 2^24. One value past each pixel's three must be readable.
+void LinearRow3(const uint32_t* columns, const int32_t* left, const int32_t* right, const uint32_t* weights,
+                size_t width, uint8_t* out);
+
+// `count` BGR triples widened to BGRA quadruples whose fourth byte is 0.
+void BgrToBgraRow(const uint8_t* bgr, uint8_t* bgra, size_t count);
+
 // `count` BGR triples into three planes of `count` bytes, and back.
 void SplitRgbRow(const uint8_t* bgr, uint8_t* b, uint8_t* g, uint8_t* r, size_t count);
 void JoinRgbRow(const uint8_t* b, const uint8_t* g, const uint8_t* r, uint8_t* bgr, size_t count);

@@ -22,6 +22,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_mixer.h"
 #include "model/arrangement/project_lookup.h"
+#include "model/arrangement/project_teardown.h"
 #include "model/arrangement/sample_info.h"
 #include "model/records/playback_lock.h"
 #include "model/records/program_settings.h"
@@ -57,6 +58,15 @@ IPlayedSoundObserver* g_soundObserver = &g_noSoundObserver;  // under g_configMu
 std::atomic<plat::midi::MidiOut*> g_midiOut{nullptr};
 std::atomic<HWND> g_notifyWindow{nullptr};
 std::atomic<DWORD> g_uiThread{0};  // the thread that last started a playback
+
+// The played project stays named after its playback ends, so a project deleted
+// since must be forgotten: one made later at its address would pass for it
+// (and be kept open as the played one).
+void ForgetPlayedProject(const ProjektInfo* pi) {
+    ProjektInfo* expected = const_cast<ProjektInfo*>(pi);
+    g_playingProject.compare_exchange_strong(expected, nullptr);
+}
+[[maybe_unused]] const bool g_playedProjectForgotten = AddProjektReleaseHook(ForgetPlayedProject);
 
 void Notice(const std::string& line) {
     TraceLine("%s\n", line.c_str());

@@ -2,11 +2,61 @@
 
 #include <strings.h>
 
+#include <cstdio>
 #include <memory>
 
+#include "gui/controls/install/control_surfaces.h"
 #include "gui/controls/simple_control.h"
+#include "gui/controls/static/static_control.h"
+#include "gui/controls/uni_button.h"
+#include "gui/drawing/objects/uni_button_gui_base.h"
+#include "gui/valuecontrols/color_wheel.h"
+#include "gui/valuecontrols/point_field.h"
 
 namespace {
+
+constexpr const char* kUniButtonClassName = "CQZ_UniButton";
+
+// The point field from the designer's entry: made or subclassed, moved to its
+// rectangle; its field, points and ranges are its owner's to set.
+bool BuildPointField(CQZ_PointField& field, CWnd* parent, int id, const QZControlBuild& build) {
+    if (field.m_hWnd != nullptr) return true;
+    QZPointFieldCreate record;
+    record.options = (build.create ? QZPF_OPT_CREATE : QZPF_OPT_SUBCLASS) | (build.hasPosition ? QZPF_OPT_MOVEWINDOW : 0);
+    record.style = build.style | WS_CHILD | WS_VISIBLE;
+    record.rect = build.position;
+    return field.Create(parent, static_cast<UINT>(id), &record) == 1;
+}
+
+// The colour wheel from its template's record, made or subclassed as the entry says.
+bool BuildColorWheel(CQZ_ColorWheel& wheel, CWnd* parent, int id, const QZControlBuild& build) {
+    if (wheel.m_hWnd != nullptr) return true;
+    QZColorWheelDesign record = build.record != nullptr ? *static_cast<const QZColorWheelDesign*>(build.record)
+                                                        : QZColorWheelDesign{};
+    record.options &= ~(QZCW_OPT_CREATE | QZCW_OPT_SUBCLASS | QZCW_OPT_MOVEWINDOW);
+    record.options |= (build.create ? QZCW_OPT_CREATE : QZCW_OPT_SUBCLASS) | (build.hasPosition ? QZCW_OPT_MOVEWINDOW : 0);
+    const RECT& r = build.position;
+    record.unset1[0] = static_cast<uint32_t>(r.left), record.unset1[1] = static_cast<uint32_t>(r.top);
+    record.unset1[2] = static_cast<uint32_t>(r.right), record.unset1[3] = static_cast<uint32_t>(r.bottom);
+    record.unset2 = build.style | WS_CHILD | WS_VISIBLE;
+    return wheel.Create(parent, static_cast<UINT>(id), &record) == 1;
+}
+
+// The static from its template's record: made or subclassed as the entry
+// says, at the entry's rectangle, with the entry's text when no record came.
+bool BuildStatic(CQZ_Static& label, CWnd* parent, int id, const QZControlBuild& build) {
+    if (label.m_hWnd != nullptr) return true;
+    auto record = std::make_unique<QZStaticDesign>();
+    if (build.record != nullptr) *record = *static_cast<const QZStaticDesign*>(build.record);
+    else std::snprintf(record->text, sizeof record->text, "%s", build.text.c_str());
+    record->options &= ~(QZS_OPT_CREATE | QZS_OPT_SUBCLASS | QZS_OPT_MOVEWINDOW);
+    record->options |= (build.create ? QZS_OPT_CREATE : QZS_OPT_SUBCLASS) | (build.hasPosition ? QZS_OPT_MOVEWINDOW : 0);
+    const RECT& r = build.position;
+    record->designer[0] = build.style | WS_CHILD | WS_VISIBLE;
+    record->designer[1] = static_cast<uint32_t>(r.left), record->designer[2] = static_cast<uint32_t>(r.top);
+    record->designer[3] = static_cast<uint32_t>(r.right), record->designer[4] = static_cast<uint32_t>(r.bottom);
+    return label.Create(parent, static_cast<UINT>(id), record.get()) == 1;
+}
 
 // The real classes first, everything else by the services they replaced.
 class RealControlServices : public IControlClassServices {
@@ -15,14 +65,41 @@ public:
 
     std::string CanonicalClassName(const std::string& typeName) const override {
         if (::strcasecmp(typeName.c_str(), kSimpleControlClassName) == 0) return kSimpleControlClassName;
+        if (::strcasecmp(typeName.c_str(), kUniButtonClassName) == 0) return kUniButtonClassName;
+        if (::strcasecmp(typeName.c_str(), kStaticClassName) == 0) return kStaticClassName;
+        if (::strcasecmp(typeName.c_str(), kPointFieldClassName) == 0) return kPointFieldClassName;
+        if (::strcasecmp(typeName.c_str(), kColorWheelClassName) == 0) return kColorWheelClassName;
         return Before().CanonicalClassName(typeName);
     }
     CWnd* Construct(const std::string& className) override {
         if (className == kSimpleControlClassName) return new CQZ_SimpleControl();
+        if (className == kUniButtonClassName) return new CQZ_UniButton();
+        if (className == kStaticClassName) return new CQZ_Static();
+        if (className == kPointFieldClassName) return new CQZ_PointField(nullptr, nullptr, nullptr);
+        if (className == kColorWheelClassName) return new CQZ_ColorWheel();
         return Before().Construct(className);
     }
     bool ApplyTemplate(CWnd* control, const std::string& className, CWnd* parent, int id,
                        const QZControlBuild& build) override {
+        // The button builds its window from its record itself (CQZ_UniButton::Create),
+        // as the services before already ask it to.
+        if (className == kStaticClassName) {
+            auto* label = dynamic_cast<CQZ_Static*>(control);
+            if (label == nullptr || parent == nullptr || parent->m_hWnd == nullptr) return false;
+            if (!build.create && label->m_hWnd == nullptr) {
+                HWND item = ::GetDlgItem(parent->m_hWnd, id);
+                if (item == nullptr || CWnd::FromHandlePermanent(item) != nullptr) return false;
+            }
+            return BuildStatic(*label, parent, id, build);
+        }
+        if (className == kPointFieldClassName || className == kColorWheelClassName) {
+            if (parent == nullptr || parent->m_hWnd == nullptr) return false;
+            if (auto* field = dynamic_cast<CQZ_PointField*>(control); field != nullptr && className == kPointFieldClassName)
+                return BuildPointField(*field, parent, id, build);
+            if (auto* wheel = dynamic_cast<CQZ_ColorWheel*>(control); wheel != nullptr && className == kColorWheelClassName)
+                return BuildColorWheel(*wheel, parent, id, build);
+            return false;
+        }
         if (className != kSimpleControlClassName) return Before().ApplyTemplate(control, className, parent, id, build);
         auto* simple = dynamic_cast<CQZ_SimpleControl*>(control);
         if (simple == nullptr || parent == nullptr || parent->m_hWnd == nullptr) return false;
@@ -55,6 +132,8 @@ private:
 struct Installation {
     std::unique_ptr<RealControlServices> services;
     IControlClassServices* before = nullptr;
+    ControlSurfaceMaker surfacesBefore;
+    UniButtonDrawingMaker buttonDrawingsBefore;
 };
 
 Installation& Installed() {
@@ -70,6 +149,9 @@ bool InstallGuiControls() {
     installation.before = &GetControlClassServices();
     installation.services = std::make_unique<RealControlServices>(*installation.before);
     SetControlClassServices(installation.services.get());
+    installation.surfacesBefore = SetControlSurfaceMaker(&MakeRenderContextSurface);
+    installation.buttonDrawingsBefore = SetUniButtonDrawingMaker(
+        []() -> std::unique_ptr<IQZUniButtonDrawing> { return std::make_unique<CQZ_UniButtonGUIBase>(); });
     return true;
 }
 
@@ -79,6 +161,8 @@ void UninstallGuiControls() {
     // Services set over ours may still forward to them: they then stay.
     if (&GetControlClassServices() != installation.services.get()) return;
     SetControlClassServices(installation.before);
+    SetControlSurfaceMaker(std::move(installation.surfacesBefore));
+    SetUniButtonDrawingMaker(std::move(installation.buttonDrawingsBefore));
     installation.services.reset();
     installation.before = nullptr;
 }

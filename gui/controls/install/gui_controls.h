@@ -10,6 +10,9 @@
 
 // The simple control as the designer knows it; its window is a "Static".
 inline constexpr const char* kSimpleControlClassName = "CQZ_SimpleControl";
+// The value controls that draw for themselves, both over a "Static".
+inline constexpr const char* kPointFieldClassName = "CQZ_PointField";
+inline constexpr const char* kColorWheelClassName = "CQZ_ColorWheel";
 
 // Installs the services once (a second call changes nothing); true when installed now.
 bool InstallGuiControls();

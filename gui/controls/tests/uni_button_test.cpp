@@ -1,4 +1,4 @@
-// The universal button as a real static child: created or subclassed from
+// The universal button as a real child window: created or subclassed from
 // its design record, clicked through its window, telling its listeners who
 // it is.
 #include <gtest/gtest.h>
@@ -54,13 +54,17 @@ TEST(UniButton, BuildsFromItsRecordAndTellsItsListenersOfClicks) {
     created.GetWindowRect(&r);
     EXPECT_EQ(r.right - r.left, 30);
     EXPECT_EQ(created.GetDlgCtrlID(), 121);
-    EXPECT_NE(created.GetStyle() & SS_NOTIFY, 0u);
+    char cls[16] = {};
+    ::GetClassName(created.m_hWnd, cls, sizeof cls);
+    EXPECT_STREQ(cls, "Button");
 
     Clicks clicks;
     created.AddListenerForEvents(&clicks, 0);
     subclassed.AddListenerForEvents(&clicks, 0);
-    ::SendMessage(created.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
-    ::SendMessage(item, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    for (HWND clicked : {created.m_hWnd, item}) {
+        ::SendMessage(clicked, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+        ::SendMessage(clicked, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    }
     ASSERT_EQ(clicks.seen.size(), 2u);
     EXPECT_EQ(clicks.seen[0], (std::pair<void*, int>{created.m_hWnd, 121}));
     EXPECT_EQ(clicks.seen[1], (std::pair<void*, int>{item, 120}));

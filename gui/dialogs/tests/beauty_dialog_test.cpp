@@ -104,9 +104,12 @@ void ClickAt(HWND window, int x, int y) {
     plat::desktop::MouseButton(VK_LBUTTON, false);
 }
 
-// A press on a control while its dialog is still being made (before the
-// modal loop shows it): straight to the control's window.
-void PostPress(HWND control) { ::PostMessage(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1)); }
+// A click on a control while its dialog is still being made (before the
+// modal loop shows it): press and release straight to the control's window.
+void PostClick(HWND control) {
+    ::PostMessage(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
+    ::PostMessage(control, WM_LBUTTONUP, 0, MAKELPARAM(1, 1));
+}
 
 // A key for the dialog's modal loop (through its message translation).
 void PostKey(HWND dialog, int key) {
@@ -247,7 +250,7 @@ TEST_F(BeautyDialog, CloseButtonsEndTheModalDialogUnlessEscapeIsBlocked) {
                 marked.AddListenerForEvents(&self, 0);
                 target = marked.m_hWnd;
             }
-            PostPress(target);
+            PostClick(target);
         };
         EXPECT_EQ(d.RunModal(WS_POPUP | WS_VISIBLE), IDCANCEL);
         EXPECT_EQ(d.cancelAsked, 1);
@@ -258,8 +261,10 @@ TEST_F(BeautyDialog, CloseButtonsEndTheModalDialogUnlessEscapeIsBlocked) {
     d.onInit = [&](SkinnedDialog& self) {
         self.InitDialogSkin(QZBDLG_FLG_CLOSE_BUTTON | QZBDLG_FLG_DO_NOT_CLOSE_ON_ESCAPE, static_cast<COLORREF>(-1),
                             nullptr, nullptr);
-        // Pressed now: its close request is queued before the keys.
-        ::SendMessage(Button(self, QZBDLG_FLG_CLOSE_BUTTON)->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
+        // Clicked now: its close request is queued before the keys.
+        HWND close = Button(self, QZBDLG_FLG_CLOSE_BUTTON)->m_hWnd;
+        ::SendMessage(close, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
+        ::SendMessage(close, WM_LBUTTONUP, 0, MAKELPARAM(1, 1));
         PostKey(self.m_hWnd, VK_ESCAPE);
         PostKey(self.m_hWnd, VK_RETURN);
     };

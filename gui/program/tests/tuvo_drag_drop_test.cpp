@@ -137,7 +137,7 @@ TEST_F(TuvoDragDrop, StoryboardObjectsDragToAnotherWindowWithTheirPointers) {
     EXPECT_EQ(plat::LoadLe64(offered, 4), TuvoDragCookie());
     EXPECT_EQ(plat::LoadLe32(offered, 28), 3u);
 
-    EXPECT_EQ(effect, DROPEFFECT_MOVE);
+    EXPECT_EQ(effect, DROPEFFECT_NONE);  // a drop never tells the source to delete what moved
     ASSERT_NE(other->dropped, nullptr);
     ASSERT_EQ(other->dropped->GetKind(), kDropDataObjects);
     const auto* dropped = static_cast<CQZTuvo_DragDrop::CDroppedPLE*>(other->dropped);
@@ -175,7 +175,7 @@ TEST_F(TuvoDragDrop, AWindowGetsNoEffectOverItselfUnlessItAcceptsItsOwnDrags) {
 
     own->ownDrags = true;
     ScriptDrag({20, 20}, {90, 60});
-    EXPECT_EQ(RunTuvoDrag(&bin, own, put), DROPEFFECT_MOVE);
+    EXPECT_EQ(RunTuvoDrag(&bin, own, put), DROPEFFECT_NONE);
     ASSERT_NE(own->dropped, nullptr);
     ASSERT_EQ(own->dropped->GetKind(), kDropDataProjects);
     EXPECT_EQ(static_cast<CQZTuvo_DragDrop::CDroppedPI*>(own->dropped)->GetProjects(), projects);
@@ -411,20 +411,20 @@ TEST_F(TuvoDragDrop, ExplorerFilesGoAsFileNameAndWideFileListAndComeBackExactly)
     ASSERT_NE(data, nullptr);
     ASSERT_EQ(data->GetKind(), kDropDataFiles);
     const auto* files = static_cast<CDroppedFiles*>(data);
-    EXPECT_EQ(files->GetFiles(), (std::vector<std::string>{file.GetPath(), folder.GetPath(), longPath}));
+    // The 5,000-byte path is longer than any file name can be: skipped, not cut.
+    EXPECT_EQ(files->GetFiles(), (std::vector<std::string>{file.GetPath(), folder.GetPath()}));
     EXPECT_EQ(files->GetPoint().x, 17);
     data->Release();
 
-    // The 5,000-byte path alone: both blocks hold it whole.
+    // The 5,000-byte path alone: both blocks hold it whole; a drop takes nothing from it.
     Container single;
     single.items = {&longEntry};
     COleDataSource longSource;
     ASSERT_TRUE(PutExplorerFilesOnDataSource(&single, &longSource));
     EXPECT_EQ(BytesOf(longSource.GetDataObject(), fileNameFormat), longPath + '\0');
-    data = Extract(longSource.GetDataObject());
-    ASSERT_NE(data, nullptr);
-    EXPECT_EQ(static_cast<CDroppedFiles*>(data)->GetFiles(), (std::vector<std::string>{longPath}));
-    data->Release();
+    const std::string longList = BytesOf(longSource.GetDataObject(), CF_HDROP);
+    EXPECT_EQ(longList.size(), 20u + 2 * (longPath.size() + 2));
+    EXPECT_EQ(Extract(longSource.GetDataObject()), nullptr);
 }
 
 TEST_F(TuvoDragDrop, ExplorerDragsWithoutFilesOrWithPathsThatCannotBeWrittenFail) {
@@ -459,7 +459,7 @@ TEST_F(TuvoDragDrop, ExplorerFilesDragIntoAnotherWindowAsFiles) {
     ScriptDrag({40, 40}, {320, 30});
     EXPECT_EQ(RunTuvoDrag(&explorer, nullptr,
                           [&](COleDataSource* source) { ASSERT_TRUE(PutExplorerFilesOnDataSource(&dragged, source)); }),
-              DROPEFFECT_MOVE);
+              DROPEFFECT_NONE);
     ASSERT_NE(binTarget->dropped, nullptr);
     ASSERT_EQ(binTarget->dropped->GetKind(), kDropDataFiles);
     EXPECT_EQ(static_cast<CDroppedFiles*>(binTarget->dropped)->GetFiles(),

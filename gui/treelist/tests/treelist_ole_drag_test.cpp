@@ -28,7 +28,9 @@ public:
     explicit ListWindowTarget(CQZTreeListCtrl* list) : list_(list) {}
     HRESULT QueryDragEnterEffect(DWORD keys, IDropData* data, DWORD* effect) override {
         ++enters;
-        return CQzDragDrop::QueryDragEnterEffect(keys, data, effect);
+        const HRESULT result = CQzDragDrop::QueryDragEnterEffect(keys, data, effect);
+        if (data != nullptr) *effect = DROPEFFECT_COPY;
+        return result;
     }
     HRESULT QueryDragOverEffect(DWORD, LONG x, LONG y, DWORD* effect, IDropData*) override {
         hovered = ItemAt(x, y);
@@ -134,7 +136,8 @@ TEST_F(TreeListOleDragTest, ItemsDraggedOutReachAListInAnotherWindowAndTheReleas
     std::vector<HTREEITEM> others;
     for (int i = 0; i < 4; ++i) others.push_back(AddRow(other, "bin " + std::to_string(i), 10 + i));
     auto* target = new ListWindowTarget(other);
-    ASSERT_EQ(RegisterDragDrop(otherOwner.m_hWnd, target), S_OK);
+    ASSERT_EQ(target->Register(otherOwner.m_hWnd), S_OK);
+    EXPECT_EQ(target->Register(otherOwner.m_hWnd), DRAGDROP_E_ALREADYREGISTERED);
 
     ButtonDropSource source;
     bool dragging = false;
@@ -176,8 +179,8 @@ TEST_F(TreeListOleDragTest, ItemsDraggedOutReachAListInAnotherWindowAndTheReleas
     EXPECT_EQ(target->drops, 1);
     EXPECT_EQ(target->files, (std::vector<std::string>{"/media/Straße 1.mp4"}));
     EXPECT_EQ(target->hovered, others[2]);
-    EXPECT_EQ(target->droppedOn, others[2]);
-    EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_COPY));
+    EXPECT_EQ(target->droppedOn, others[2]);  // the point of the last DragOver
+    EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_NONE)) << "the source never hears of a move or copy";
 
     // The list's press ended at the release point as an external drop; no
     // item moved on either side and the other list heard nothing.
@@ -220,18 +223,22 @@ TEST_F(TreeListOleDragTest, ItemsDraggedOutReachAListInAnotherWindowAndTheReleas
     EXPECT_EQ(Order(other), (std::vector<int>{10, 11, 12, 13}));
     EXPECT_EQ(DragCodes(otherOwner) + otherOwner.Count(kTLNLButtonUp), 0) << "the late release is no click there";
 
-    EXPECT_EQ(RevokeDragDrop(otherOwner.m_hWnd), S_OK);
+    EXPECT_EQ(target->GetRegisteredWindow(), otherOwner.m_hWnd);
+    EXPECT_EQ(target->Revoke(otherOwner.m_hWnd), S_OK);
+    EXPECT_EQ(target->GetRegisteredWindow(), nullptr);
+    EXPECT_EQ(target->Revoke(otherOwner.m_hWnd), DRAGDROP_E_NOTREGISTERED);
     target->Release();
     EXPECT_EQ(DestroyQZTreeListCtrl(otherBase), 1);
     otherOwner.DestroyWindow();
 }
 
 // A file list or text from another program arrives at the target of the
-// list's window with the item under the drop point; a malformed file list
-// is refused, and neither touches the list nor makes it report anything.
+// list's window; a malformed file list is refused, and neither touches the
+// list nor makes it report anything. The drop itself always answers no
+// effect, so the other program hears it as not taken.
 TEST_F(TreeListOleDragTest, DropsFromAnotherProgramReachTheListsWindowAndMalformedListsNothing) {
     auto* target = new ListWindowTarget(tree_);
-    ASSERT_EQ(RegisterDragDrop(parent_.m_hWnd, target), S_OK);
+    ASSERT_EQ(target->Register(parent_.m_hWnd), S_OK);
     const POINT at = ScreenOf(tree_, POINT{30, 30});  // over the second row
 
     std::string loneSurrogate = Header(20, 0, 0, true);
@@ -264,11 +271,10 @@ TEST_F(TreeListOleDragTest, DropsFromAnotherProgramReachTheListsWindowAndMalform
                          {{{CF_UNICODETEXT, unicode}}, kDropDataText}};
     for (const Case& c : good) {
         IDataObject* object = Offering(c.blocks);
-        DWORD effect = 0;
-        EXPECT_EQ(plat::desktop::DropFromOutside(object, at, DROPEFFECT_COPY, &effect), DRAGDROP_S_DROP);
-        EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_COPY));
+        DWORD effect = 0xFF;
+        EXPECT_EQ(plat::desktop::DropFromOutside(object, at, DROPEFFECT_COPY, &effect), DRAGDROP_S_CANCEL);
+        EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_NONE));
         EXPECT_EQ(target->kind, c.kind);
-        EXPECT_EQ(target->droppedOn, items_[1]);
         object->Release();
     }
     EXPECT_EQ(target->drops, 3);
@@ -277,7 +283,7 @@ TEST_F(TreeListOleDragTest, DropsFromAnotherProgramReachTheListsWindowAndMalform
 
     EXPECT_EQ(DragCodes(parent_), 0);
     EXPECT_EQ(Order(tree_), (std::vector<int>{0, 1, 2, 3}));
-    EXPECT_EQ(RevokeDragDrop(parent_.m_hWnd), S_OK);
+    EXPECT_EQ(target->Revoke(parent_.m_hWnd), S_OK);
     target->Release();
 }
 

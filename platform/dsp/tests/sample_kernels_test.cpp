@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -55,6 +57,41 @@ TEST(SampleKernels, EveryInstructionSetGivesTheScalarFormAtEverySizeAndOffset) {
         }
         EXPECT_EQ(out[count], 0x5A5A) << name << ": wrote past the end";
         EXPECT_EQ(dithered[count], 0x5A5A) << name << ": wrote past the end";
+      }
+    }
+  });
+  EXPECT_GE(sets, 1);
+}
+
+// What a decoder's own 16-bit output makes of a sample: a product of 2^31 or more (and
+// NaN) is the lowest value, since the 32-bit conversion overflows before the clip.
+int16_t ReferenceDecoderShort(float x) {
+  const double v = static_cast<double>(x * 32768.0f);
+  const int64_t i = v >= -2147483648.0 && v < 2147483648.0 ? static_cast<int64_t>(std::nearbyint(v)) : INT32_MIN;
+  return static_cast<int16_t>(std::clamp<int64_t>(i, -32768, 32767));
+}
+
+TEST(SampleKernels, InterleavingGivesTheDecodersOwnSamplesForEveryChannelCount) {
+  std::vector<float> in = Samples(1000);
+  // Past what 32 bits hold, either side, and the halves about full scale.
+  const float edges[] = {65536.0f, 65535.99f, -65536.0f, -65537.0f, 1e30f, -1e30f, 32767.5f / 32768.0f,
+                         32766.5f / 32768.0f, -32768.5f / 32768.0f, -32767.5f / 32768.0f};
+  for (size_t i = 0; i < std::size(edges); ++i) in[500 + i] = edges[i];
+  int sets = 0;
+  plat::dsp::ForEachSampleInstructionSet([&](const char* name) {
+    ++sets;
+    for (size_t channels : {1u, 2u, 3u, 6u}) {
+      for (size_t frames : {0u, 1u, 7u, 8u, 9u, 31u, 64u, 157u}) {
+        // The planes start at odd places in the samples, so every special value meets every lane.
+        std::vector<const float*> planes;
+        for (size_t c = 0; c < channels; ++c) planes.push_back(in.data() + 3 + c * 161 + frames % 5);
+        std::vector<int16_t> out(channels * frames + 1, 0x5A5A);
+        plat::dsp::InterleaveToInt16(out.data(), planes.data(), channels, frames);
+        for (size_t k = 0; k < frames; ++k)
+          for (size_t c = 0; c < channels; ++c)
+            ASSERT_EQ(out[k * channels + c], ReferenceDecoderShort(planes[c][k]))
+                << name << ", " << channels << " channels, " << frames << " frames, frame " << k << " channel " << c;
+        EXPECT_EQ(out.back(), 0x5A5A) << name << ": wrote past the end";
       }
     }
   });

@@ -638,6 +638,41 @@ TEST(GdiDib, AndStretchFromATwentyFourBitDib) {
         for (int x = 0; x < kW; ++x) EXPECT_EQ(d.at(x, y) & 0xFFFFFF, kPicture[y][x] & 0x00F0F0F0u);
 }
 
+// 24-bit rows of any bytes, padded to four bytes, in both row orders: blue, green and
+// red with a zero fourth byte, drawn one to one and stretched.
+TEST(GdiDib, TwentyFourBitRowsOfAnyWidth) {
+    for (int width : {1, 2, 3, 5, 8, 33}) {
+        for (bool topDown : {false, true}) {
+            const int height = 3;
+            const size_t stride = (size_t(width) * 3 + 3) / 4 * 4;
+            std::vector<uint8_t> bits(stride * height);
+            uint32_t seed = uint32_t(width);
+            for (uint8_t& b : bits) b = static_cast<uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
+            BITMAPINFO info{};
+            info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, topDown ? -height : height, 1, 24,
+                                              BI_RGB, 0, 0, 0, 0, 0};
+            auto expected = [&](int x, int y) {
+                const uint8_t* p = bits.data() + (topDown ? y : height - 1 - y) * stride + 3 * size_t(x);
+                return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+            };
+            Surface d(width, height);
+            d.Fill(0x77777777);
+            ASSERT_EQ(StretchDIBits(d.dc(), 0, 0, width, height, 0, 0, width, height, bits.data(), &info,
+                                    DIB_RGB_COLORS, SRCCOPY),
+                      height);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    ASSERT_EQ(d.at(x, y), expected(x, y)) << width << (topDown ? " top-down" : " bottom-up") << " at "
+                                                          << x << "," << y;
+            Surface twice(2 * width, height);
+            ASSERT_EQ(StretchDIBits(twice.dc(), 0, 0, 2 * width, height, 0, 0, width, height, bits.data(), &info,
+                                    DIB_RGB_COLORS, SRCCOPY),
+                      height);
+            EXPECT_EQ(twice.at(2 * width - 1, height - 1), expected(width - 1, height - 1));
+        }
+    }
+}
+
 TEST(GdiDib, RunLengthSourcesAreRefusedByTheDevicePath) {
     Dib dib = Make(8, BI_RGB, false);
     auto* h = reinterpret_cast<BITMAPINFOHEADER*>(dib.header.data());

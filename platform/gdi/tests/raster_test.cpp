@@ -139,6 +139,33 @@ TEST(GdiBlit, StretchNearestMirrorAndHalftone) {
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(static_cast<int>((one.at(0, 0) >> (8 * c)) & 0xFF), 128, 1);
 }
 
+// A stretch to the same size is a copy in every mode, the fourth byte included, from
+// any place of a larger source, under a clip and into both row orders; a mirrored one
+// still runs backwards.
+TEST(GdiBlit, OneToOneStretchCopiesInEveryMode) {
+    Surface s(37, 9);
+    uint32_t seed = 86;
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 37; ++x) s.at(x, y) = seed = seed * 1664525u + 1013904223u;
+    for (int mode : {COLORONCOLOR, HALFTONE}) {
+        for (bool topDown : {true, false}) {
+            Surface d(30, 8, topDown);
+            d.Fill(7);
+            SetStretchBltMode(d.dc(), mode);
+            IntersectClipRect(d.dc(), 1, 1, 29, 7);
+            ASSERT_EQ(StretchBlt(d.dc(), 2, 1, 25, 6, s.dc(), 5, 2, 25, 6, SRCCOPY), TRUE);
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 30; ++x) {
+                    const bool inside = x >= 2 && x < 27 && y >= 1 && y < 7 && x < 29;
+                    ASSERT_EQ(d.at(x, y), inside ? s.at(x + 3, y + 1) : 7u) << mode << " at " << x << "," << y;
+                }
+            ASSERT_EQ(StretchBlt(d.dc(), 26, 1, -25, 6, s.dc(), 5, 2, 25, 6, SRCCOPY), TRUE);
+            EXPECT_EQ(d.at(26, 3), s.at(5, 4)) << mode;
+            EXPECT_EQ(d.at(2, 3), s.at(29, 4)) << mode;
+        }
+    }
+}
+
 TEST(GdiBlit, HalftoneGrowsBilinearlyAndShrinksByAreaUnderClipAndRops) {
     Surface ramp(2, 1);
     ramp.Set({0x00000000, 0x00FFFFFF});

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <vector>
 
@@ -125,6 +126,28 @@ TEST(Resize, VectorPathMatchesTheScalarReference) {
         for (size_t i = 0; i < scalar.size(); ++i) worst = std::max(worst, std::abs(scalar[i] - vector[i]));
         EXPECT_LE(worst, c.tolerance) << "mode " << static_cast<int>(c.mode) << " channels " << channels << " to " << dw;
       }
+}
+
+// Bilinear and area resizing of noise (every rounding case) in every channel count,
+// shrinking by odd ratios and growing, with widths that leave tails, on every
+// instruction set: the reference's bytes.
+TEST(Resize, NoiseResizesToTheReferenceOnEveryInstructionSet) {
+  std::mt19937 random(86);
+  vector::ForEachInstructionSet([&](const char* name) {
+    for (Interpolation mode : {Interpolation::Linear, Interpolation::Super})
+      for (int channels : {1, 3, 4})
+        for (auto [sw, sh, dw, dh] : {std::array{61, 13, 40, 9}, std::array{96, 10, 64, 7}, std::array{7, 5, 3, 2},
+                                      std::array{19, 4, 33, 7}, std::array{2, 2, 1, 1}}) {
+          std::vector<uint8_t> source(static_cast<size_t>(sw * sh * channels));
+          for (uint8_t& b : source) b = static_cast<uint8_t>(random());
+          const ConstView s{source.data(), sw, sh, sw * channels, channels};
+          std::vector<uint8_t> scalar(static_cast<size_t>(dw * dh * channels)), vector(scalar.size(), 7);
+          ASSERT_EQ(Status::Ok, Resize(s, View{scalar.data(), dw, dh, dw * channels, channels}, mode, KernelPath::Scalar));
+          ASSERT_EQ(Status::Ok, Resize(s, View{vector.data(), dw, dh, dw * channels, channels}, mode, KernelPath::Vector));
+          EXPECT_EQ(scalar, vector) << name << " mode " << static_cast<int>(mode) << " channels " << channels << " "
+                                    << sw << "x" << sh << " to " << dw << "x" << dh;
+        }
+  });
 }
 
 // A BGR picture halved both ways (area average or bilinear) takes the vector

@@ -177,7 +177,13 @@ TEST_F(PlayUnitTest, WaveProjectPlaysOnceIntoAWavFileSampleExactly) {
         EXPECT_TRUE(data.compare(0, 40000, RampBytes(10000, 2)) == 0);
         EXPECT_EQ(data.find_first_not_of('\0', 40000), std::string::npos);  // silence after the end
         EXPECT_EQ(GetProjectPlayMode(pi), PLAY_MODE_ONCE);  // bit 8 survives the stop
+        EXPECT_EQ(GetPlayingProjectNow(), pi);                // and it is still the played project
         DeleteProjekt(pi);
+        // A project made after the delete (often at the same address) is not the played one.
+        ProjektInfo* later = RamProject(100, 2);
+        ASSERT_NE(later, nullptr);
+        EXPECT_EQ(GetPlayingProjectNow(), nullptr);
+        DeleteProjekt(later);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <climits>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -347,6 +349,121 @@ TEST_F(AudioReaders, WaveWithoutFactTakesItsLengthFromTheByteRate) {
     EXPECT_EQ(file.totalFrames, static_cast<int64_t>(double(dataSize) * 22050 / avg));
 }
 
+// Reads of any byte count follow on from each other: a read that ends inside a frame
+// gives that frame's first bytes and the next read, which starts at that frame, gives it
+// whole. Reads larger than the read-ahead, frames split by its edge (6-byte frames) and
+// a data chunk that ends inside a frame (silence after the last whole one).
+TEST_F(AudioReaders, PcmReadsOfAnyLengthFollowOnExactly) {
+    struct Case {
+        const char* name;
+        uint16_t bits, channels;
+    } cases[] = {{"s16 stereo", 16, 2}, {"s24 stereo", 24, 2}, {"u8 mono", 8, 1}, {"s32 mono", 32, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int frames = 70000;
+        const uint16_t align = static_cast<uint16_t>(c.channels * c.bits / 8);
+        std::string data, expected;  // expected: the 16-bit bytes the reader gives
+        for (int i = 0; i < frames * c.channels; ++i) {
+            const uint32_t v = uint32_t(i) * 2654435761u;  // every byte differs from its neighbours
+            for (int b = 0; b < c.bits / 8; ++b) data.push_back(static_cast<char>(v >> (8 * b)));
+            const uint16_t sample = c.bits == 8 ? uint16_t(((v & 0xFF) ^ 0x80) << 8) : uint16_t(v >> (c.bits - 16));
+            PutLe(expected, sample, 2);
+        }
+        data += std::string(align - 1, '\x7F');  // a frame cut short: never delivered
+        const std::string path = Write("pcm.wav", WaveBytes(FormatBody(1, c.channels, 44100, c.bits, align), data));
+        ReaderPtr reader(CreateACMReader());
+        ASSERT_EQ(reader->Open(path.c_str(), nullptr, 0, nullptr), S_OK);
+        const size_t frame = 2 * c.channels;
+        int64_t position = 5;
+        for (size_t bytes : {size_t(4095), size_t(3), size_t(1), size_t(frame), size_t(70001), size_t(65536 * 3 + 5),
+                             size_t(21845 * frame + 1), size_t(7)}) {
+            std::vector<uint8_t> got(bytes, 0xEE);
+            ASSERT_EQ(reader->Read(static_cast<uint32_t>(position), 0, got.data(), static_cast<uint32_t>(bytes), 0), S_OK);
+            const size_t at = size_t(position) * frame;
+            const size_t real = std::min(bytes, expected.size() - std::min(at, expected.size()));
+            for (size_t k = 0; k < real; ++k)
+                ASSERT_EQ(got[k], uint8_t(expected[at + k])) << bytes << " bytes at frame " << position << ", byte " << k;
+            for (size_t k = real; k < bytes; ++k) ASSERT_EQ(got[k], 0) << "past the end, byte " << k;
+            position += static_cast<int64_t>(bytes / frame);
+        }
+        EXPECT_GT(position, frames);  // the reads ran past the end
+    }
+}
+
+namespace {
+// An IMA ADPCM block of random codes: each channel's header with a random first sample
+// and step index, then `groups` groups of 4 bytes per channel.
+std::string RandomImaBlock(std::mt19937& random, int channels, int groups) {
+    std::string block;
+    for (int c = 0; c < channels; ++c) {
+        PutLe(block, random() & 0xFFFF, 2);
+        PutLe(block, random() % 89, 2);
+    }
+    for (int i = 0; i < 4 * channels * groups; ++i) block.push_back(static_cast<char>(random()));
+    return block;
+}
+}  // namespace
+
+// IMA ADPCM of random codes (every code, steps hitting both ends of the sample range):
+// what FFmpeg's decoder gives, read in pieces of any length across the blocks and after
+// jumps into them. A part block at the end of the data gives nothing; a block whose
+// header is damaged is a block of silence, the blocks after it where they belong.
+TEST_F(AudioReaders, ImaAdpcmReadsOfAnyLengthGiveTheDecodersSamples) {
+    std::mt19937 random(86);
+    for (int channels : {1, 2}) {
+        SCOPED_TRACE(channels);
+        const int groups = 63, blocks = 40;
+        const size_t align = size_t(4 * channels * (groups + 1));
+        const int perBlock = 1 + 8 * groups;
+        std::string data;
+        for (int b = 0; b < blocks; ++b) data += RandomImaBlock(random, channels, groups);
+        std::string extra;
+        PutLe(extra, perBlock, 2);
+        const std::string fmt = FormatBody(0x11, uint16_t(channels), 22050, 4, uint16_t(align), extra);
+        const std::string wholePath = Write("whole.wav", WaveBytes(fmt, data, blocks * perBlock));
+        const std::vector<int16_t> whole = DecodeAll(wholePath);
+        ASSERT_EQ(whole.size(), size_t(blocks * perBlock * channels));
+        // A part block after the last whole one.
+        const std::string path = Write("ima.wav", WaveBytes(fmt, data + data.substr(0, align - 5), blocks * perBlock));
+        ReaderPtr reader(CreateACMReader());
+        ASSERT_EQ(reader->Open(path.c_str(), nullptr, 0, nullptr), S_OK);
+        const size_t frame = 2 * size_t(channels);
+        auto check = [&](IQZBasicAudioReader& r, int64_t position, size_t bytes, int silentBlock) {
+            std::vector<uint8_t> got(bytes, 0xEE);
+            ASSERT_EQ(r.Read(static_cast<uint32_t>(position), 0, got.data(), static_cast<uint32_t>(bytes), 0), S_OK);
+            for (size_t k = 0; k < bytes; ++k) {
+                const size_t sample = size_t(position) * channels + k / 2;
+                const bool silent = sample >= whole.size() || int(sample / channels / perBlock) == silentBlock;
+                const uint16_t v = silent ? 0 : uint16_t(whole[sample]);
+                ASSERT_EQ(got[k], uint8_t(v >> (8 * (k & 1)))) << bytes << " bytes at frame " << position << ", byte " << k;
+            }
+        };
+        int64_t position = 0;
+        for (size_t bytes : {size_t(1), size_t(4096), size_t(4095), size_t(3), size_t(perBlock * frame),
+                             size_t(3 * perBlock * frame + 1), size_t(17), size_t(perBlock * frame * 40)}) {
+            check(*reader, position, bytes, -1);
+            position += static_cast<int64_t>(bytes / frame);
+        }
+        // Jumps (in a file without the part block, which would move the places that the
+        // byte rate gives positions).
+        ReaderPtr jumps(CreateACMReader());
+        ASSERT_EQ(jumps->Open(wholePath.c_str(), nullptr, 0, nullptr), S_OK);
+        for (int64_t at : {int64_t(perBlock - 1), int64_t(perBlock), int64_t(7 * perBlock + 300), int64_t(12),
+                           int64_t(blocks * perBlock - 3)})
+            check(*jumps, at, 1001 * frame + 1, -1);
+
+        // Block 9 with a step index past the table (its reserved byte set).
+        std::string damaged = data;
+        damaged[9 * align + 3] = '\x01';
+        const std::string bad = Write("bad.wav", WaveBytes(fmt, damaged, blocks * perBlock));
+        ReaderPtr second(CreateACMReader());
+        ASSERT_EQ(second->Open(bad.c_str(), nullptr, 0, nullptr), S_OK);
+        position = 8 * perBlock + 5;
+        for (int i = 0; i < 6; ++i, position += 400) check(*second, position, 400 * frame, 9);
+        check(*second, 9 * perBlock + 7, 2 * perBlock * frame, 9);
+    }
+}
+
 // Damaged and hostile wave files: refused or read as far as they go, never
 // read past their end (the sanitizer watches), never a crash.
 TEST_F(AudioReaders, DamagedWaveFiles) {
@@ -464,6 +581,45 @@ TEST_F(AudioReaders, OggVorbisDecodesWithoutSeekingWhenSequential) {
     EXPECT_NE(reader->Probe(wav.c_str()), S_OK);
     EXPECT_EQ(reader->Open(wav.c_str(), nullptr, 0, nullptr), E_FAIL);
     EXPECT_EQ(reader->Open(Write("cut.ogg", "OggS\0\x02").c_str(), nullptr, 0, nullptr), E_FAIL);
+}
+
+// The reader's samples are the library's own 16-bit output (ov_read), in reads of any
+// length, into a buffer at an odd address too.
+TEST_F(AudioReaders, OggVorbisGivesTheLibrarysOwnSamples) {
+    for (int channels : {2, 1}) {
+        SCOPED_TRACE(channels);
+        const std::string path = Encode("tone.ogg", "libvorbis", 44100, channels, 70000);
+        std::vector<int16_t> library;
+        {
+            OggVorbis_File file{};
+            ASSERT_TRUE(OpenOggStream(path.c_str(), &file));
+            std::vector<char> block(4096);
+            int section = 0;
+            long n;
+            while ((n = ov_read(&file, block.data(), int(block.size()), 0, 2, 1, &section)) > 0)
+                library.insert(library.end(), reinterpret_cast<int16_t*>(block.data()),
+                               reinterpret_cast<int16_t*>(block.data() + n));
+            ov_clear(&file);
+        }
+        ASSERT_EQ(library.size(), size_t(70000 * channels));
+        ReaderPtr reader(CreateOGGReader());
+        ASSERT_EQ(reader->Open(path.c_str(), nullptr, 0, nullptr), S_OK);
+        const size_t frame = 2 * size_t(channels);
+        int64_t position = 0;
+        for (size_t frames : {size_t(1), size_t(7), size_t(1000), size_t(4099), size_t(3), size_t(30001)}) {
+            const std::vector<int16_t> got = ReadAt(*reader, position, frames, channels, 0x1234);
+            ASSERT_TRUE(std::equal(got.begin(), got.end(), library.begin() + position * channels))
+                << frames << " frames at " << position;
+            position += static_cast<int64_t>(frames);
+        }
+        // An odd address and an odd length: the frames that fit, the part frame silent.
+        std::vector<uint8_t> odd(1 + 999 * frame + 1, 0xEE);
+        ASSERT_EQ(reader->Read(static_cast<uint32_t>(position), 0, odd.data() + 1, uint32_t(odd.size() - 1), 0), S_OK);
+        EXPECT_EQ(std::memcmp(odd.data() + 1, library.data() + position * channels, 999 * frame), 0);
+        EXPECT_EQ(odd.back(), 0);
+        const std::vector<int16_t> next = ReadAt(*reader, position + 999, 500, channels);
+        EXPECT_TRUE(std::equal(next.begin(), next.end(), library.begin() + (position + 999) * channels));
+    }
 }
 
 // Cut and flipped Ogg files: refused, or read as far as they go with the rest

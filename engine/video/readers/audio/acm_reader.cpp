@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <atomic>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "core/log/logger.h"
+#include "engine/video/readers/audio/wave_sample_decoding.h"
 #include "engine/video/readers/audio_reader_object.h"
 #include "platform/base/byte_order.h"
 #include "platform/media/acm_stream.h"
@@ -26,6 +28,12 @@ constexpr uint16_t kWaveFormatExtensible = 0xFFFE;
 constexpr size_t kMaxFormatBytes = 1024;  // larger "fmt " chunks are refused
 constexpr size_t kSourceBlock = 65536;    // source bytes read per conversion step
 constexpr int kCacheSlots = 8;
+constexpr size_t kMaxFrameBytes = 16;     // 8 channels of 16 bits, the widest destination
+
+// How a reader decodes its file's sound: plain PCM and IMA ADPCM of 4-bit codes at their
+// own rate by its own loops straight into the caller's buffer, every other format through
+// the codec stream.
+enum class Route { Codec, Pcm, Ima };
 
 std::atomic<uint64_t> g_relocations{0};
 
@@ -43,6 +51,18 @@ struct WaveLayout {
 
 bool ReadAt(int fd, int64_t offset, void* out, size_t bytes) {
     return ::pread(fd, out, bytes, offset) == static_cast<ssize_t>(bytes);
+}
+
+// Reads up to `bytes` at `offset`, fewer only where the file ends (or fails); how many.
+size_t ReadUpTo(int fd, int64_t offset, uint8_t* out, size_t bytes) {
+    size_t done = 0;
+    while (done < bytes) {
+        const ssize_t n = ::pread(fd, out + done, bytes - done, offset + static_cast<int64_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return done;
 }
 
 bool ParseWave(int fd, int64_t fileSize, WaveLayout& out) {
@@ -135,6 +155,7 @@ public:
             destination_ = Pcm16Of(layout_.decodable, rate);
             AcmStream test;
             if (!test.Open(layout_.decodable, destination_)) {
+                route_ = ChooseRoute();
                 open_ = true;
                 return S_OK;
             }
@@ -206,10 +227,12 @@ public:
                 return (a.next >= 0 ? a.age : -1) < (b.next >= 0 ? b.age : -1);
             });
             *slot = Slot{};
-            slot->stream = std::make_unique<AcmStream>();
-            if (slot->stream->Open(layout_.decodable, destination_)) {
-                *slot = Slot{};
-                return E_FAIL;
+            if (route_ == Route::Codec) {
+                slot->stream = std::make_unique<AcmStream>();
+                if (slot->stream->Open(layout_.decodable, destination_)) {
+                    *slot = Slot{};
+                    return E_FAIL;
+                }
             }
             const int64_t align = std::max<int64_t>(layout_.decodable.blockAlign, 1);
             const int64_t perBlock = FramesPerBlock(layout_.decodable);
@@ -219,11 +242,26 @@ public:
         }
         slot->age = 2 * (inUse + (slot->next < 0 ? 1 : 0));
         auto* out = static_cast<uint8_t*>(buffer);
-        size_t room = bytes;
-        size_t skip = static_cast<size_t>(skipFrames) * destination_.blockAlign;
-        Decode(*slot, out, room, skip);
-        if (room > 0) std::memset(out + (bytes - room), 0, room);
-        slot->next = position + bytes / destination_.blockAlign;
+        const size_t frame = destination_.blockAlign;
+        const size_t whole = bytes - bytes % frame;
+        size_t room = whole;
+        Deliver(*slot, out, room, static_cast<size_t>(skipFrames) * frame);
+        size_t done = whole - room;
+        // A last frame asked for in part: its first bytes now, and the whole frame again
+        // at the start of the read that follows (which starts at that frame).
+        if (room == 0 && bytes > whole) {
+            uint8_t next[kMaxFrameBytes];
+            size_t one = frame;
+            Deliver(*slot, next, one, 0);
+            if (one == 0) {
+                std::memcpy(out + whole, next, bytes - whole);
+                std::memcpy(slot->carry, next, frame);
+                slot->carried = true;
+                done = bytes;
+            }
+        }
+        if (done < bytes) std::memset(out + done, 0, bytes - done);
+        slot->next = position + bytes / frame;
         return S_OK;
     }
 
@@ -232,8 +270,119 @@ private:
         int64_t next = -1;    // the position the next sequential read starts at
         int64_t source = 0;   // source bytes consumed, from the start of the data
         int age = 0;
-        std::unique_ptr<AcmStream> stream;  // holds decoded bytes not yet delivered
+        std::unique_ptr<AcmStream> stream;  // the codec route: holds decoded bytes not yet delivered
+        std::vector<uint8_t> pending;       // the IMA route: the last block decoded, from pendingAt on not delivered
+        size_t pendingAt = 0;
+        uint8_t carry[kMaxFrameBytes] = {};  // a frame the last read delivered only in part
+        bool carried = false;
     };
+
+    Route ChooseRoute() const {
+        const WaveFormat& f = layout_.decodable;
+        if (destination_.samplesPerSec != f.samplesPerSec || destination_.channels != f.channels) return Route::Codec;
+        const int bits = f.bitsPerSample;
+        if (f.formatTag == plat::media::kWaveFormatPcm && (bits == 8 || bits == 16 || bits == 24 || bits == 32) &&
+            f.blockAlign == f.channels * bits / 8)
+            return Route::Pcm;
+        if (f.formatTag == plat::media::kWaveFormatImaAdpcm && bits == 4 && f.channels <= 2 &&
+            wave_decoding::ImaBlockFrames(f.blockAlign, f.channels) > 0)
+            return Route::Ima;
+        return Route::Codec;
+    }
+
+    // Delivers whole frames into `out` until `room` is used up or the sound ends, first
+    // dropping `skip` bytes of output (the part of a block before the position asked for).
+    void Deliver(Slot& slot, uint8_t* out, size_t& room, size_t skip) {
+        const size_t frame = destination_.blockAlign;
+        if (slot.carried && room >= frame) {  // only on a sequential read, so nothing to skip
+            std::memcpy(out, slot.carry, frame);
+            out += frame;
+            room -= frame;
+            slot.carried = false;
+        }
+        switch (route_) {
+            case Route::Pcm: return DecodePcm(slot, out, room);
+            case Route::Ima: return DecodeIma(slot, out, room, skip);
+            case Route::Codec: return Decode(slot, out, room, skip);
+        }
+    }
+
+    // The data's bytes from `offset` on, at least `need` of them unless the file ends
+    // first (`available` says how many), from one read-ahead block of the data.
+    const uint8_t* SourceAt(int64_t offset, size_t need, size_t& available) {
+        if (offset < cacheFrom_ || offset + static_cast<int64_t>(need) > cacheFrom_ + static_cast<int64_t>(cacheBytes_)) {
+            if (source_.size() < kSourceBlock) source_.resize(kSourceBlock);
+            const size_t want = static_cast<size_t>(std::clamp<int64_t>(layout_.dataSize - offset, 0, kSourceBlock));
+            cacheFrom_ = offset;
+            cacheBytes_ = ReadUpTo(fd_, layout_.dataOffset + offset, source_.data(), want);
+        }
+        available = static_cast<size_t>(cacheFrom_ + static_cast<int64_t>(cacheBytes_) - offset);
+        return source_.data() + (offset - cacheFrom_);
+    }
+
+    void DecodePcm(Slot& slot, uint8_t* out, size_t& room) {
+        const WaveFormat& from = layout_.decodable;
+        const size_t in = from.blockAlign, frame = destination_.blockAlign;
+        while (room >= frame) {
+            const int64_t left = std::max<int64_t>(layout_.dataSize - slot.source, 0);
+            const size_t frames = static_cast<size_t>(std::min<int64_t>(room / frame, left / int64_t(in)));
+            if (frames == 0) break;
+            size_t got = 0;
+            if (from.bitsPerSample == 16 && frames * in >= kSourceBlock) {
+                // A long read goes into the caller's buffer in one step.
+                got = ReadUpTo(fd_, layout_.dataOffset + slot.source, out, frames * in) / in;
+            } else {
+                size_t available = 0;
+                const uint8_t* source = SourceAt(slot.source, in, available);
+                got = std::min(frames, available / in);
+                wave_decoding::PcmToInt16(source, from.bitsPerSample, got * from.channels, out);
+            }
+            if (got == 0) break;  // the file is shorter than it was
+            slot.source += static_cast<int64_t>(got * in);
+            out += got * frame;
+            room -= got * frame;
+        }
+    }
+
+    // Whole blocks that fit decode into the caller's buffer; a block needed in part (or
+    // after a skip) into the slot, whose rest the next sequential read takes first. A
+    // part block at the end of the data holds no whole block and gives nothing, as for
+    // the codec route; a block with a damaged header is a block of silence.
+    void DecodeIma(Slot& slot, uint8_t* out, size_t& room, size_t skip) {
+        const WaveFormat& from = layout_.decodable;
+        const size_t align = from.blockAlign;
+        const size_t blockOut = wave_decoding::ImaBlockFrames(align, from.channels) * destination_.blockAlign;
+        while (room > 0 || skip > 0) {
+            if (slot.pendingAt < slot.pending.size()) {
+                const size_t take = std::min(skip > 0 ? skip : room, slot.pending.size() - slot.pendingAt);
+                if (skip > 0) {
+                    skip -= take;
+                } else {
+                    std::memcpy(out, slot.pending.data() + slot.pendingAt, take);
+                    out += take;
+                    room -= take;
+                }
+                slot.pendingAt += take;
+                continue;
+            }
+            if (layout_.dataSize - slot.source < static_cast<int64_t>(align)) break;
+            size_t available = 0;
+            const uint8_t* block = SourceAt(slot.source, align, available);
+            if (available < align) break;  // the file is shorter than it was
+            slot.source += static_cast<int64_t>(align);
+            const bool direct = skip == 0 && room >= blockOut;
+            if (!direct) {
+                slot.pending.resize(blockOut);
+                slot.pendingAt = 0;
+            }
+            uint8_t* target = direct ? out : slot.pending.data();
+            if (!wave_decoding::DecodeImaBlock(block, align, from.channels, target)) std::memset(target, 0, blockOut);
+            if (direct) {
+                out += blockOut;
+                room -= blockOut;
+            }
+        }
+    }
 
     HRESULT Parse(const char* path) {
         CloseFile();
@@ -246,6 +395,9 @@ private:
             return E_FAIL;
         }
         layout_ = WaveLayout{};
+        cacheFrom_ = 0;
+        cacheBytes_ = 0;
+        route_ = Route::Codec;
         if (!ParseWave(fd_, st.st_size, layout_) || layout_.decodable.channels == 0 ||
             layout_.decodable.samplesPerSec == 0) {
             CloseFile();
@@ -286,7 +438,7 @@ private:
         const int64_t align = std::max<int64_t>(from.blockAlign, 1);
         const int64_t margin = std::max<int64_t>(256, align);
         const int64_t perBlock = FramesPerBlock(from);
-        while (room > 0 && idle < 3) {
+        while ((room > 0 || skip > 0) && idle < 3) {
             const int64_t left = std::max<int64_t>(layout_.dataSize - slot.source, 0);
             int64_t want = kSourceBlock;
             const int64_t output = static_cast<int64_t>(room + skip);
@@ -330,7 +482,10 @@ private:
     WaveFormat destination_;
     int64_t totalFrames_ = 0;
     std::array<Slot, kCacheSlots> slots_;
-    std::vector<uint8_t> source_;
+    Route route_ = Route::Codec;
+    std::vector<uint8_t> source_;  // the codec route's source bytes; the read-ahead block of the others
+    int64_t cacheFrom_ = 0;        // the read-ahead block: data bytes [cacheFrom_, cacheFrom_ + cacheBytes_)
+    size_t cacheBytes_ = 0;
 };
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include <vorbis/vorbisfile.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "core/log/logger.h"
 #include "engine/video/readers/audio_reader_object.h"
+#include "platform/dsp/sample_kernels.h"
 
 namespace {
 
@@ -79,11 +81,29 @@ public:
             position_ = position;
         }
         uint32_t done = 0;
-        while (done < bytes) {
-            int section = 0;
-            const long n = ov_read(&file_, out + done, static_cast<int>(bytes - done), 0, 2, 1, &section);
-            if (n <= 0) break;
-            done += static_cast<uint32_t>(n);
+        if (planar_ && reinterpret_cast<uintptr_t>(out) % alignof(int16_t) == 0) {
+            // The decoder's float samples interleaved into the destination straight away: the
+            // same samples as its own 16-bit output, without its one-sample-at-a-time loop.
+            const uint32_t frames = bytes / format_.blockAlign;
+            auto* samples = reinterpret_cast<int16_t*>(out);
+            uint32_t got = 0;
+            while (got < frames) {
+                float** pcm = nullptr;
+                int section = 0;
+                const long n = ov_read_float(&file_, &pcm, static_cast<int>(frames - got), &section);
+                if (n <= 0) break;
+                plat::dsp::InterleaveToInt16(samples + size_t(got) * format_.channels, pcm, format_.channels,
+                                             static_cast<size_t>(n));
+                got += static_cast<uint32_t>(n);
+            }
+            done = got * format_.blockAlign;
+        } else {
+            while (done < bytes) {
+                int section = 0;
+                const long n = ov_read(&file_, out + done, static_cast<int>(bytes - done), 0, 2, 1, &section);
+                if (n <= 0) break;
+                done += static_cast<uint32_t>(n);
+            }
         }
         position_ += done / format_.blockAlign;
         if (done < bytes) std::memset(out + done, 0, bytes - done);
@@ -106,11 +126,24 @@ private:
         // vorbisfile gives no average for a short stream: its nominal rate then.
         bitRate_ = ov_bitrate(&file_, -1);
         if (bitRate_ <= 0) bitRate_ = info->bitrate_nominal > 0 ? info->bitrate_nominal : 0;
+        // Float samples are taken only where every section of the stream has the first one's
+        // channels (a section with more would not fit the frames asked for), and only on x86,
+        // where the library's own conversion is the one InterleaveToInt16 repeats.
+#if defined(__x86_64__)
+        planar_ = ov_seekable(&file_) != 0;
+#else
+        planar_ = false;
+#endif
+        for (long link = 0; planar_ && link < ov_streams(&file_); ++link) {
+            const vorbis_info* section = ov_info(&file_, static_cast<int>(link));
+            planar_ = section != nullptr && section->channels == info->channels;
+        }
         return true;
     }
 
     OggVorbis_File file_{};
     bool open_ = false;
+    bool planar_ = false;  // reads take the decoder's float samples (see OpenStream)
     AudioWaveFormat format_ = Pcm16Format(44100, 2);
     int64_t position_ = 0;
     int64_t total_ = 0;

@@ -5,6 +5,9 @@
 
 #include "gui/controls/install/gui_controls.h"
 #include "gui/controls/simple_control.h"
+#include "gui/controls/uni_button.h"
+#include "gui/valuecontrols/color_wheel.h"
+#include "gui/valuecontrols/point_field.h"
 #include "platform/desktop/controls.h"
 
 namespace gui_controls_test {
@@ -72,13 +75,61 @@ TEST_F(GuiControls, TheSimpleControlIsMadeOnAStaticCreatedOrSubclassed) {
     EXPECT_EQ(orphan.m_hWnd, nullptr);
 }
 
+TEST_F(GuiControls, PointFieldsAndColourWheelsAreMadeFromTheirEntries) {
+    IControlClassServices& services = GetControlClassServices();
+    EXPECT_EQ(services.CanonicalClassName("cqz_pointfield"), kPointFieldClassName);
+    EXPECT_EQ(services.CanonicalClassName("CQZ_COLORWHEEL"), kColorWheelClassName);
+
+    std::unique_ptr<CWnd> madeField(services.Construct(kPointFieldClassName));
+    auto* field = dynamic_cast<CQZ_PointField*>(madeField.get());
+    ASSERT_NE(field, nullptr);
+    QZControlBuild build;
+    build.create = true;
+    build.hasPosition = true;
+    build.position = RECT{10, 20, 110, 70};
+    ASSERT_TRUE(services.ApplyTemplate(field, kPointFieldClassName, &dialog_, 310, build));
+    EXPECT_EQ(field->GetDlgCtrlID(), 310);
+    EXPECT_EQ(field->GetSize(), (CQZSize<int>{100, 50}));
+
+    std::unique_ptr<CWnd> madeWheel(services.Construct(kColorWheelClassName));
+    auto* wheel = dynamic_cast<CQZ_ColorWheel*>(madeWheel.get());
+    ASSERT_NE(wheel, nullptr);
+    QZColorWheelDesign design;  // as its template filled it
+    design.options = QZCW_OPT_INIT | QZCW_OPT_SET_L_VALUE;
+    design.flags = QZCW_FLG_ANTIALIASED_BACKGROUND;
+    design.lightness = 0.25f;
+    build.position = RECT{120, 20, 184, 84};
+    build.record = &design;
+    ASSERT_TRUE(services.ApplyTemplate(wheel, kColorWheelClassName, &dialog_, 311, build));
+    EXPECT_EQ(wheel->GetSize(), (CQZSize<int>{64, 64}));
+    EXPECT_EQ(wheel->GetBrightness(), 0.25f);
+    EXPECT_EQ(wheel->GetWheelWidth(), 64);
+
+    // A control of the other class, or no parent, is refused.
+    EXPECT_FALSE(services.ApplyTemplate(wheel, kPointFieldClassName, &dialog_, 312, build));
+    CQZ_PointField orphan(nullptr, nullptr, nullptr);
+    EXPECT_FALSE(services.ApplyTemplate(&orphan, kPointFieldClassName, nullptr, 312, build));
+    build.create = false;
+    EXPECT_FALSE(services.ApplyTemplate(&orphan, kPointFieldClassName, &dialog_, 999, build));
+    EXPECT_EQ(orphan.m_hWnd, nullptr);
+}
+
 TEST_F(GuiControls, OtherClassesGoToTheServicesBeforeAndComeBackAtTheEnd) {
     IControlClassServices& installed = GetControlClassServices();
     EXPECT_EQ(installed.CanonicalClassName("cqz_unibutton"), "CQZ_UniButton");
     EXPECT_EQ(installed.CanonicalClassName("NoSuchClass"), "");
     std::unique_ptr<CWnd> button(installed.Construct("CQZ_UniButton"));
-    EXPECT_NE(button, nullptr);
-    EXPECT_EQ(dynamic_cast<CQZ_SimpleControl*>(button.get()), nullptr);
+    EXPECT_NE(dynamic_cast<CQZ_UniButton*>(button.get()), nullptr);
+    // A control of another class is refused, not built as a button.
+    CQZ_SimpleControl notAButton;
+    QZControlBuild build;
+    build.create = true;
+    EXPECT_FALSE(installed.ApplyTemplate(&notAButton, "CQZ_UniButton", &dialog_, 310, build));
+    EXPECT_EQ(notAButton.m_hWnd, nullptr);
+    ASSERT_TRUE(installed.ApplyTemplate(button.get(), "CQZ_UniButton", &dialog_, 311, build));
+    char cls[16] = {};
+    ::GetClassName(button->m_hWnd, cls, sizeof cls);
+    EXPECT_STREQ(cls, "Button");
     UninstallGuiControls();
     EXPECT_FALSE(AreGuiControlsInstalled());
     EXPECT_EQ(GetControlClassServices().CanonicalClassName(kSimpleControlClassName), "");

@@ -1,0 +1,59 @@
+// The tree-list view's column texts as a user's INI file holds them: the
+// bytes are an INI document whose "[List]" section is loaded into a view in
+// report mode (with the key prefix "Files" when the first byte is odd, else
+// the plain keys), the header's columns read back and saved into another
+// document and loaded from there again; the same bytes, split in three, are
+// also given to the view as order, width and name texts directly.
+
+#include <string>
+#include <vector>
+
+#include "core/config/ini_file_reader.h"
+#include "fuzz/fuzz_target.h"
+#include "gui/treelist/treelist_view.h"
+#include "platform/desktop/controls.h"
+
+VIDCRAFT_FUZZ_TARGET(treelist_columns)
+
+namespace {
+
+class Parent final : public CWnd {};
+
+}  // namespace
+
+static int FuzzOne(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
+    plat::desktop::RegisterStandardControls();
+    Parent parent;
+    parent.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr);
+    CQZ_QZTLCView view;
+    view.Create(&parent, 0, 0, 400, 300, 0, 0, 0, nullptr, nullptr);
+    view.SetViewMode(kQZTLCViewReport);
+    const char* prefix = (data[0] & 1) != 0 ? "Files" : nullptr;
+    const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+
+    CQZIniFileReader ini;
+    ini.LoadFromMemory(text.data(), text.size());
+    view.LoadColumns(&ini, "List", prefix);
+    view.ReadBackColumns();
+    CQZIniFileReader saved;
+    saved.LoadFromMemory("", 0);
+    if (view.SaveColumns(&saved, "List", prefix)) view.LoadColumns(&saved, "List", prefix);
+
+    const size_t third = text.size() / 3;
+    view.SetColumns(text.substr(0, third).c_str(), text.substr(third, third).c_str(), text.substr(2 * third).c_str());
+    view.ReadBackColumns();
+    view.SetViewMode(kQZTLCViewList);  // the texts carried across a mode without header
+    view.SetViewMode(kQZTLCViewReport);
+    view.Destroy();
+    parent.DestroyWindow();
+    return 0;
+}
+static std::vector<std::string> FuzzSeeds() {
+    return {
+        std::string("\1[List]\nFiles_ColData=0,1\nFiles_ColWidths=1,180\nFiles_ColNames=\"\",\"Name\"\n"),
+        std::string(1, '\0') + "[List]\nColData=0,1,2\nColWidths=1,100,50\nColStringRes=0,1,2\n",
+        std::string("\1[List]\nFiles_ColData=7 8\nFiles_ColWidths=wide,12\nFiles_ColNames=\"A\",\"B\n"),
+        std::string(1, '\0') + "[List]\nColData=1,2\nColWidths=10,20\nColNames=Name,Size\n",
+    };
+}
