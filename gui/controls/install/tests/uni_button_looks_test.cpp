@@ -210,7 +210,9 @@ TEST_F(UniButtonRealLooks, ANewStandardBitmapMidAnimationRestoresTheOldFaceFirst
     ASSERT_TRUE(button->SetDib(QZB_DIB_STANDARD, other.get(), &design.placement));
     EXPECT_FALSE(button->IsAnimationRunning());
     // The drawing object frees the replaced bitmap's pixels; kept, they are the skin's again.
-    if (oldFace->IsUsable()) EXPECT_EQ(oldFace->GetBits()[0], 0x40);
+    if (oldFace->IsUsable()) {
+        EXPECT_EQ(oldFace->GetBits()[0], 0x40);
+    }
     button->Redraw();
     EXPECT_EQ(Pixel(50, 15), RGB(0x70, 0x70, 0x70));
 }
