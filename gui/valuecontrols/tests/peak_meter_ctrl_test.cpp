@@ -219,6 +219,9 @@ TEST_F(PeakMeter, TimedRecoilHoldsTheBarsThenLetsThemFallInProportion) {
     // At 160 ms: 16 - 80 * 0.0125 * 16 * 0.1 = 14.4, so 14 bars.
     Wait(80);
     EXPECT_EQ(drawing->lit[0], 14);
+    // At 240 ms the time still counts from the one start: 14 - 160 * 0.0125 * 14 * 0.1 = 11.2.
+    Wait(80);
+    EXPECT_EQ(drawing->lit[0], 11);
     // They never fall below the level's bars, and the fall then ends.
     Wait(2000);
     EXPECT_EQ(drawing->lit[0], 4);
