@@ -15,7 +15,11 @@
 //   against a full repaint of the same control;
 // - a drop target extracting a CF_HDROP list of 100, 1,000 and 10,000 files
 //   from a data object into CDroppedFiles (it stays linear), against walking
-//   the same block's names with memchr.
+//   the same block's names with memchr;
+// - the view drawing 40 report rows of 5 text columns, every row selected
+//   with a half-transparent selection colour (blended fills; and opaque for
+//   comparison), against the same 200 DrawText calls alone in the same kind
+//   of memory context.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -23,12 +27,14 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "gui/treelist/QZTreeListCtrl.h"
 #include "gui/treelist/drop_target.h"
+#include "gui/treelist/treelist_view.h"
 #include "platform/base/byte_order.h"
 #include "platform/desktop/controls.h"
 
@@ -366,3 +372,107 @@ void BM_MemchrFileNames(benchmark::State& state) {
 BENCHMARK(BM_MemchrFileNames)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// A row with a text in each of the columns 2 to 5.
+class BenchRow : public CQZ_QZTLCViewItem {
+public:
+    explicit BenchRow(int n) {
+        SetText(("a row with its text " + std::to_string(n)).c_str());
+        for (int k = 0; k < 4; ++k) cells_[k] = "cell " + std::to_string(k + 2) + " of " + std::to_string(n);
+    }
+    const char* GetColumnString(int key) override { return key >= 2 && key <= 5 ? cells_[key - 2].c_str() : nullptr; }
+    UINT GetColumnFormat(int) override { return DT_SINGLELINE | DT_END_ELLIPSIS; }
+    std::string cells_[4];
+};
+
+constexpr int kReportRows = 40;
+constexpr int kReportRowHeight = 20;
+
+struct ReportSurface {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ old = nullptr;
+    CFont font;
+    HGDIOBJ oldFont = nullptr;
+    ReportSurface() {
+        HDC screen = ::GetDC(nullptr);
+        dc = ::CreateCompatibleDC(screen);
+        bitmap = ::CreateCompatibleBitmap(screen, 800, 820);
+        ::ReleaseDC(nullptr, screen);
+        old = ::SelectObject(dc, bitmap);
+        LOGFONT lf{};
+        lf.lfHeight = -16;
+        std::strcpy(lf.lfFaceName, "Arial");
+        font.CreateFontIndirect(&lf);
+        oldFont = ::SelectObject(dc, font.GetSafeHandle());
+    }
+    ~ReportSurface() {
+        ::SelectObject(dc, oldFont);
+        ::SelectObject(dc, old);
+        ::DeleteObject(bitmap);
+        ::DeleteDC(dc);
+    }
+};
+
+}  // namespace
+
+void BM_DrawReportRows(benchmark::State& state) {
+    plat::desktop::RegisterStandardControls();
+    CWnd parent;
+    parent.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, 0, 0, 840, 880, nullptr, nullptr);
+    {
+        CQZ_QZTLCView view;
+        view.Create(&parent, 0, 0, 820, 860, 0, 0, 0, nullptr, nullptr);
+        view.SetViewMode(kQZTLCViewReport);
+        view.SetColumns("0,1,2,3,4,5", "1,200,140,140,140,140", "\"\",\"Name\",\"A\",\"B\",\"C\",\"D\"");
+        // Argument 128: half-transparent, blended fills; 255: opaque fills.
+        view.SetColor(0x8, static_cast<COLORREF>(state.range(0)) << 24 | 0xC86400);
+        std::vector<std::unique_ptr<BenchRow>> rows;
+        CQZTreeListBaseV1_16* control = view.GetControl();
+        for (int i = 0; i < kReportRows; ++i) {
+            rows.push_back(std::make_unique<BenchRow>(i));
+            rows.back()->SetElement(control->InsertItem(rows.back()->GetText().c_str(),
+                                                        reinterpret_cast<LPARAM>(rows.back().get()), nullptr, TVI_LAST));
+        }
+        ReportSurface surface;
+        tagsTLCNDrawMessageData record;
+        record.dc = surface.dc;
+        record.flags = 0x2;
+        for (auto _ : state) {
+            for (int i = 0; i < kReportRows; ++i) {
+                record.draw = RECT{3, i * kReportRowHeight, 780, (i + 1) * kReportRowHeight};
+                record.item = rows[static_cast<size_t>(i)]->GetElement();
+                benchmark::DoNotOptimize(view.DrawItem(&record));
+            }
+        }
+        state.SetItemsProcessed(state.iterations() * kReportRows * 5);
+        view.Destroy();
+    }
+    parent.DestroyWindow();
+}
+BENCHMARK(BM_DrawReportRows)->Arg(128)->Arg(255)->Unit(benchmark::kMicrosecond);
+
+void BM_TwoHundredTexts(benchmark::State& state) {
+    plat::desktop::RegisterStandardControls();
+    std::vector<std::unique_ptr<BenchRow>> rows;
+    for (int i = 0; i < kReportRows; ++i) rows.push_back(std::make_unique<BenchRow>(i));
+    ReportSurface surface;
+    ::SetBkMode(surface.dc, TRANSPARENT);
+    const int lefts[5] = {3, 203, 343, 483, 623};
+    for (auto _ : state) {
+        for (int i = 0; i < kReportRows; ++i) {
+            const int top = i * kReportRowHeight;
+            for (int c = 0; c < 5; ++c) {
+                RECT box{lefts[c], top, lefts[c] + 140, top + kReportRowHeight};
+                const char* text = c == 0 ? rows[static_cast<size_t>(i)]->GetText().c_str()
+                                          : rows[static_cast<size_t>(i)]->cells_[c - 1].c_str();
+                ::DrawText(surface.dc, text, -1, &box, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+            }
+        }
+        benchmark::DoNotOptimize(surface.dc);
+    }
+    state.SetItemsProcessed(state.iterations() * kReportRows * 5);
+}
+BENCHMARK(BM_TwoHundredTexts)->Unit(benchmark::kMicrosecond);

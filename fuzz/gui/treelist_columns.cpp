@@ -3,9 +3,13 @@
 // report mode (with the key prefix "Files" when the first byte is odd, else
 // the plain keys), the header's columns read back and saved into another
 // document and loaded from there again; the same bytes, split in three, are
-// also given to the view as order, width and name texts directly.
+// also given to the view as order, width and name texts directly, and each
+// line (at most 255 characters, as the profile functions hand it over) to
+// the colour-key parser of the view's INI colours.
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/config/ini_file_reader.h"
@@ -45,6 +49,13 @@ static int FuzzOne(const uint8_t* data, size_t size) {
     view.ReadBackColumns();
     view.SetViewMode(kQZTLCViewList);  // the texts carried across a mode without header
     view.SetViewMode(kQZTLCViewReport);
+    size_t at = 0;
+    while (at <= text.size()) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        int rgba[4] = {0, 0, 0, 0};
+        ParseColorKeyValue(std::string_view(text).substr(at, std::min<size_t>(end - at, 255)), rgba);
+        at = end + 1;
+    }
     view.Destroy();
     parent.DestroyWindow();
     return 0;
@@ -55,5 +66,6 @@ static std::vector<std::string> FuzzSeeds() {
         std::string(1, '\0') + "[List]\nColData=0,1,2\nColWidths=1,100,50\nColStringRes=0,1,2\n",
         std::string("\1[List]\nFiles_ColData=7 8\nFiles_ColWidths=wide,12\nFiles_ColNames=\"A\",\"B\n"),
         std::string(1, '\0') + "[List]\nColData=1,2\nColWidths=10,20\nColNames=Name,Size\n",
+        std::string(1, '\0') + "10,20,30\n300,-5,255,256,9\n,,\n",
     };
 }

@@ -8,13 +8,8 @@
 #include <atomic>
 #include <vector>
 
+#include "gui/treelist/treelist_view_item.h"
 #include "platform/ui/ui_types.h"
-
-// An item of a tree-list view; the views' item kinds derive from it.
-class CQZ_QZTLCViewItem {
-public:
-    virtual ~CQZ_QZTLCViewItem() = default;
-};
 
 class CQZ_QZTLCDropContainer {
 public:
@@ -36,6 +31,7 @@ public:
     virtual CQZ_QZTLCViewItem* GetNextItem(CQZ_QZTLCViewItem* item);
     // Where the drag started, as a file list's drop point.
     virtual POINT GetDragPoint() const { return dragPoint_; }
+    void SetDragPoint(POINT point) { dragPoint_ = point; }
     int GetControlId() const { return controlId_; }
     int GetCount() const { return static_cast<int>(items_.size()); }
 

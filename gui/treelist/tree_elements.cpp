@@ -431,6 +431,8 @@ UINT CQZTreeListCtrl::SetItemState(HTREEITEM item, UINT state) {
     uint32_t word = state;
     if ((word & kTreeItemTakeShown) == 0) word = (word & ~kTreeItemShown) | (old & kTreeItemShown);
     e->state = (old & ~kTreeItemSettableMask) | (word & kTreeItemSettableMask);
+    // A selection set through the state word is what the next drag carries.
+    if (((e->state ^ old) & kTreeItemSelected) != 0) selectionStale_ = true;
     if (((word ^ old) & (kTreeItemShown | kTreeItemExpanded)) != 0) {
         MarkLayoutInvalid();
         SetScrollPos(scroll_, FALSE);

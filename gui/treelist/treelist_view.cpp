@@ -20,7 +20,9 @@ constexpr DWORD kStyleSmoothScroll = 0x20000000;
 constexpr DWORD kExStyleKeepsSmooth = 0x200;
 constexpr DWORD kExStyleCellColumns = 0x8000;
 constexpr DWORD kExStyleRegion = 0x40;
-// Owner background and owner-drawn items: the view's once it draws them.
+// Owner background and owner-drawn items: left to the control by the mode
+// switches (a template's style bits may hand them to the view's owner, which
+// passes the records on to DrawBackground and DrawItem).
 constexpr DWORD kStyleOwnerDrawn = 0x2 | 0x4;
 constexpr UINT kHeaderTextFormat = 0x8024;  // DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS
 constexpr size_t kIniValueSize = 1024;
@@ -80,8 +82,8 @@ void CQZ_QZTLCView::SetControlFactory(CreateQZTreeListCtrlProc create, DestroyQZ
     destroy_ = destroy;
 }
 
-int CQZ_QZTLCView::Create(CWnd* parent, int left, int top, int right, int bottom, int, int, int, const char*,
-                          const char*) {
+int CQZ_QZTLCView::Create(CWnd* parent, int left, int top, int right, int bottom, int, int, int,
+                          const char* iniSection, const char* iniFile) {
     if (control_ != nullptr) return 1;  // one control per view
     parent_ = parent;
     title_.clear();
@@ -109,10 +111,11 @@ int CQZ_QZTLCView::Create(CWnd* parent, int left, int top, int right, int bottom
         ShowPlainMessageBox(kQZTLCIncompatibleMessage, "", MB_OK);
         return 1;
     }
+    LoadColors(iniSection, iniFile);
     headerInfo_ = QZTreeListHeaderInfo{};
     headerInfo_.size = sizeof headerInfo_;
     headerInfo_.mask = kTLHeaderLineColor | kTLHeaderTextColor;
-    headerInfo_.lineColor = headerInfo_.textColor = control_->GetTextColor();
+    headerInfo_.lineColor = headerInfo_.textColor = colors_[kQZTLCColorText];
     interfaceInfo_ = QZTreeListInterfaceInfo{};
     interfaceInfo_.size = sizeof interfaceInfo_;
     control_->GetInterfaceInfo(&interfaceInfo_);
@@ -121,6 +124,7 @@ int CQZ_QZTLCView::Create(CWnd* parent, int left, int top, int right, int bottom
     SetViewMode(kQZTLCViewReportVariable);  // so that the header exists
     control_->SetIndent(static_cast<UINT>(indent_));
     control_->SetItemHeight(static_cast<int16_t>(lineHeight_));
+    control_->SetBkColor(colors_[kQZTLCColorBackground]);
     LOGFONT lf{};
     lf.lfHeight = -16;
     lf.lfWeight = FW_NORMAL;
@@ -130,11 +134,7 @@ int CQZ_QZTLCView::Create(CWnd* parent, int left, int top, int right, int bottom
     lf.lfQuality = 1;        // draft
     lf.lfPitchAndFamily = 2 | FF_SWISS;
     std::strcpy(lf.lfFaceName, "Arial");
-    auto font = std::make_unique<CFont>();
-    if (font->CreateFontIndirect(&lf)) {
-        font_ = std::move(font);
-        control_->SetFontIndirect(&lf);
-    }
+    SetFont(&lf);
     ApplyHeaderLook();
     SetViewMode(stored);
     return 0;
@@ -459,5 +459,3 @@ void CQZ_QZTLCView::SelectAll(bool select) {
     if (select) focus_ = first;
     if (control_->m_hWnd != nullptr) control_->Invalidate(FALSE);
 }
-
-HRESULT CQZ_QZTLCView::DrawItem(tagsTLCNDrawMessageData*) { return E_FAIL; }

@@ -9,14 +9,20 @@
 //   widths "1,180"      their widths in pixels
 //   names  "","Name"    their names, each quoted, joined by ","
 //
-// Item drawing is not the view's yet: its DrawItem answers "not drawn" and
-// the control draws its own rows (the style handed to the control leaves out
-// the owner-draw bits the view style word keeps for that).
+// The view draws the control's items itself when its owner hands it the
+// control's draw notifications (DrawItem): rows, icon cells and detail cells
+// in the view's colours, with tree lines, expanders, state images, report
+// columns and insert markers.
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gui/treelist/QZTreeListCtrl.h"
+#include "engine/video/bitmaps/qz_dib.h"
+#include "gui/treelist/treelist_view_item.h"
+#include "gui/treelist/treelist_view_look.h"
 
 class CQZIniFileReader;
 
@@ -52,8 +58,8 @@ public:
     // 0 with a control in the rectangle (parent client coordinates), else 1:
     // a control that is not V1_16 is destroyed again after one message
     // through the message-box seam, and the view stays without control.
-    // The reserved values and the INI colour section are taken and not used
-    // yet (the view's colours come with its look).
+    // The colours come from the INI section of the file when both are given,
+    // else from the system colours; the reserved values are not used.
     int Create(CWnd* parent, int left, int top, int right, int bottom, int reserved1, int reserved2, int reserved3,
                const char* iniSection, const char* iniFile);
     // Reads the columns back, destroys the control through the factory and
@@ -105,9 +111,84 @@ public:
     void SelectAll(bool select);
     HTREEITEM GetFocusElement() const { return focus_; }
 
-    // The control's draw notification: not drawn (E_FAIL) until the view
-    // draws items, so the control draws its own rows.
+    // Item drawing. The control's draw notification for the record's element
+    // and its view item, by view mode: 0 drawn; E_FAIL in mode 8, for a
+    // record of another size or an element without view item.
     virtual HRESULT DrawItem(tagsTLCNDrawMessageData* record);
+    int DrawListItem(HDC dc, const RECT& rect, UINT flags, CQZ_QZTLCViewItem* item, bool columns);
+    int DrawIconItem(HDC dc, const RECT& rect, UINT flags, CQZ_QZTLCViewItem* item);
+    int DrawDetailsItem(HDC dc, const RECT& rect, UINT flags, CQZ_QZTLCViewItem* item);
+    // The width taken: levels x indent.
+    int DrawTreeLines(HDC dc, const RECT& row, CQZ_QZTLCViewItem* item, int x);
+    // The cell gap + the icon's width.
+    int DrawStateImage(HDC dc, int left, int top, int right, int bottom, bool checked, bool partly);
+    // The rectangle each item really covered, for the control's hit test;
+    // only with the control's extended style bit 0x800.
+    void BeginItemExtent(CQZ_QZTLCViewItem* item);
+    void AddItemExtent(const RECT& rect);
+    void AddTextExtent(HDC dc, const char* text, UINT format, const RECT& rect);
+    bool HitStateImage(CQZ_QZTLCViewItem* item, int x, int y);
+    bool IsItemAltColor(CQZ_QZTLCViewItem* item);
+    bool ShowsStateImage(CQZ_QZTLCViewItem* item, UINT state, bool* checked);
+    // The view item an element carries as its data; null without control or element.
+    CQZ_QZTLCViewItem* ItemOf(HTREEITEM element) const;
+
+    // What the drawing reads: the active flag, the insert markers (elements of
+    // the items), the marked items, the state images per mode, the expander icons.
+    void SetActive(bool active);
+    bool IsActive() const { return active_; }
+    void SetInsertMarkers(CQZ_QZTLCViewItem* before, CQZ_QZTLCViewItem* after);
+    // Null empties the list.
+    void AddMarkedItem(CQZ_QZTLCViewItem* item);
+    // Icons 0, 1 and (with three or more) 2 of the list: checked, unchecked,
+    // partly checked; at (x, y) moved by the alignment code. Enable 0, no
+    // list or a single image switch state images off.
+    void SetItemStateImages(int enable, CImageList* list, int mode, int x, int y, int alignment);
+    // Icons 0 (collapsed) and 1 (expanded) of the list, centred in one indent.
+    void SetExpanderImages(bool enable, CImageList* list);
+    // The expander icons from two parts of a bitmap, black as the mask colour.
+    void SetParentButtons(bool enable, const CQZ_DIBBase* bitmap, const RECT* closed, const RECT* opened);
+    void SetFocusElement(HTREEITEM element) { focus_ = element; }
+    void SetDrawTextFormat(UINT format) { drawFormat_ = format; }
+    // How a report column's cell is drawn (the owning list box's DrawColumn);
+    // unset, the item draws its own cell.
+    using ColumnDrawer = std::function<bool(HDC, RECT*, int, CQZ_QZTLCViewItem*)>;
+    void SetColumnDrawer(ColumnDrawer drawer) { columnDrawer_ = std::move(drawer); }
+    const RECT& GetItemExtent() const { return extent_; }
+
+    // The look (colours, template, background bitmaps).
+    // Sets every colour whose id bit is in `ids`; the background also becomes
+    // the control's. The control's answer to that (its previous background), else 0.
+    COLORREF SetColor(DWORD ids, COLORREF colour);
+    // The colour of the last of the state's bits in the colour table's order; 0 for none.
+    COLORREF GetColorForState(DWORD state) const;
+    COLORREF GetColor(QZTLCViewColorIndex index) const { return colors_[index]; }
+    COLORREF SetBackgroundColor(COLORREF colour);
+    // Reads the key through the private-profile functions (at most 255
+    // characters): false and `values` unchanged for a missing or empty key,
+    // false and four zeros for a value without numbers, else true.
+    static bool ReadColorKey(const char* iniFile, const char* section, const char* key, int values[4]);
+    // 1 without template or control; otherwise applies the groups of its mask and answers 0.
+    int ApplyTemplate(const QZTreeListViewTemplate* design);
+    // Bits 1 standard, 2 pressed, 4 hilite: each becomes a copy of the source's
+    // rectangle; false for a null source or at the first failed copy (the
+    // earlier copies stay). A given description replaces the view's.
+    bool SetViewBitmap(UINT which, const CQZ_DIBBase* source, const RECT* rect, const QZBitmapPlacement* description);
+    const CQZ_DIB* GetViewBitmap(int index) const { return viewBitmaps_[index].get(); }
+    // 0 horizontal, 1 vertical: re-creates the control's skinned scroll bar
+    // from the template; false while the control has no skinned scroll bar.
+    bool ApplyScrollBarTemplate(int which, const QZScrollBarDesign* design);
+    // The background of the control or of a scroll-button area (the control's
+    // erase notification); E_FAIL for a record of another size, else 0.
+    HRESULT DrawBackground(tagsTLCNDrawMessageData* record);
+    // The item font, made from the LOGFONT and given to the control; false without control.
+    bool SetFont(const LOGFONT* font);
+    // Kept in the header info record and applied while a header shows.
+    void SetHeaderFont(const LOGFONT* font);
+    const QZTreeListHeaderInfo& GetHeaderInfo() const { return headerInfo_; }
+    // The icon rectangle of the icon modes becomes (0, 0, width, height).
+    void SetItemCellSize(int width, int height);
+    int GetIndent() const { return indent_; }
 
     CQZTreeListBaseV1_16* GetControl() const { return control_; }
     CWnd* GetParentWindow() const { return parent_; }
@@ -122,6 +203,11 @@ public:
 private:
     DWORD ControlStyleFor(int mode) const;
     void ApplyHeaderLook();
+    // The colours of Create: from the INI section when both it and the file are given, else the system's.
+    void LoadColors(const char* iniSection, const char* iniFile);
+    void ApplyLayoutRects(const QZTreeListViewTemplate& design);
+    void ApplyHeaderTemplate(const QZTreeListViewTemplate& design);
+    bool ShowsHeader() const;
 
     CWnd* parent_ = nullptr;
     std::string title_;
@@ -157,4 +243,39 @@ private:
     std::unique_ptr<CFont> font_;
     QZTreeListHeaderInfo headerInfo_{};
     QZTreeListInterfaceInfo interfaceInfo_{};
+
+    COLORREF colors_[kQZTLCColorCount] = {
+        kQZTLCBuiltInColors[0],  kQZTLCBuiltInColors[1],  kQZTLCBuiltInColors[2],  kQZTLCBuiltInColors[3],
+        kQZTLCBuiltInColors[4],  kQZTLCBuiltInColors[5],  kQZTLCBuiltInColors[6],  kQZTLCBuiltInColors[7],
+        kQZTLCBuiltInColors[8],  kQZTLCBuiltInColors[9],  kQZTLCBuiltInColors[10], kQZTLCBuiltInColors[11],
+        kQZTLCBuiltInColors[12], kQZTLCBuiltInColors[13]};
+    std::unique_ptr<CQZ_DIB> viewBitmaps_[3];  // standard, pressed, hilite
+    std::unique_ptr<QZBitmapPlacement> viewBitmapPlacement_;
+    int textHeight_ = 16;  // |lfHeight| of the item font
+
+    struct IconRelease {
+        void operator()(HICON icon) const { ::DestroyIcon(icon); }
+    };
+    using Icon = std::unique_ptr<HICON__, IconRelease>;
+    struct StateImages {
+        Icon checked, unchecked, partly;
+        RECT rect{0, 0, 0, 0};  // relative to the anchor point
+        int alignment = 6;
+    };
+    void BlendFill(HDC dc, const RECT& rect, COLORREF colour) const;
+    void DrawMarkerGlyph(HDC dc, const POINT* points, int count, COLORREF pen, const COLORREF* brush) const;
+    void DrawCellMarkerGlyph(HDC dc, const RECT& icon, COLORREF pen) const;
+    RECT StateImageRect(int left, int top, int right, int bottom) const;
+    COLORREF RowTextColor(UINT state) const;
+
+    bool active_ = true;
+    HTREEITEM insertBefore_ = nullptr, insertAfter_ = nullptr;
+    std::vector<CQZ_QZTLCViewItem*> marked_;
+    StateImages stateImages_[9];
+    int stateImageMode_ = 0;
+    Icon collapsed_, expanded_;
+    RECT expanderRect_{0, 0, 0, 0};
+    UINT drawFormat_ = 0;
+    RECT extent_{0, 0, 0, 0};
+    ColumnDrawer columnDrawer_;
 };

@@ -2,9 +2,11 @@
 
 #include <strings.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "gui/controls/simple_control.h"
+#include "gui/controls/static/static_control.h"
 #include "gui/controls/uni_button.h"
 #include "gui/drawing/objects/uni_button_gui_base.h"
 #include "gui/valuecontrols/color_wheel.h"
@@ -39,6 +41,22 @@ bool BuildColorWheel(CQZ_ColorWheel& wheel, CWnd* parent, int id, const QZContro
     return wheel.Create(parent, static_cast<UINT>(id), &record) == 1;
 }
 
+// The static from its template's record: made or subclassed as the entry
+// says, at the entry's rectangle, with the entry's text when no record came.
+bool BuildStatic(CQZ_Static& label, CWnd* parent, int id, const QZControlBuild& build) {
+    if (label.m_hWnd != nullptr) return true;
+    auto record = std::make_unique<QZStaticDesign>();
+    if (build.record != nullptr) *record = *static_cast<const QZStaticDesign*>(build.record);
+    else std::snprintf(record->text, sizeof record->text, "%s", build.text.c_str());
+    record->options &= ~(QZS_OPT_CREATE | QZS_OPT_SUBCLASS | QZS_OPT_MOVEWINDOW);
+    record->options |= (build.create ? QZS_OPT_CREATE : QZS_OPT_SUBCLASS) | (build.hasPosition ? QZS_OPT_MOVEWINDOW : 0);
+    const RECT& r = build.position;
+    record->designer[0] = build.style | WS_CHILD | WS_VISIBLE;
+    record->designer[1] = static_cast<uint32_t>(r.left), record->designer[2] = static_cast<uint32_t>(r.top);
+    record->designer[3] = static_cast<uint32_t>(r.right), record->designer[4] = static_cast<uint32_t>(r.bottom);
+    return label.Create(parent, static_cast<UINT>(id), record.get()) == 1;
+}
+
 // The real classes first, everything else by the services they replaced.
 class RealControlServices : public IControlClassServices {
 public:
@@ -47,6 +65,7 @@ public:
     std::string CanonicalClassName(const std::string& typeName) const override {
         if (::strcasecmp(typeName.c_str(), kSimpleControlClassName) == 0) return kSimpleControlClassName;
         if (::strcasecmp(typeName.c_str(), kUniButtonClassName) == 0) return kUniButtonClassName;
+        if (::strcasecmp(typeName.c_str(), kStaticClassName) == 0) return kStaticClassName;
         if (::strcasecmp(typeName.c_str(), kPointFieldClassName) == 0) return kPointFieldClassName;
         if (::strcasecmp(typeName.c_str(), kColorWheelClassName) == 0) return kColorWheelClassName;
         return Before().CanonicalClassName(typeName);
@@ -54,6 +73,7 @@ public:
     CWnd* Construct(const std::string& className) override {
         if (className == kSimpleControlClassName) return new CQZ_SimpleControl();
         if (className == kUniButtonClassName) return new CQZ_UniButton();
+        if (className == kStaticClassName) return new CQZ_Static();
         if (className == kPointFieldClassName) return new CQZ_PointField(nullptr, nullptr, nullptr);
         if (className == kColorWheelClassName) return new CQZ_ColorWheel();
         return Before().Construct(className);
@@ -62,6 +82,15 @@ public:
                        const QZControlBuild& build) override {
         // The button builds its window from its record itself (CQZ_UniButton::Create),
         // as the services before already ask it to.
+        if (className == kStaticClassName) {
+            auto* label = dynamic_cast<CQZ_Static*>(control);
+            if (label == nullptr || parent == nullptr || parent->m_hWnd == nullptr) return false;
+            if (!build.create && label->m_hWnd == nullptr) {
+                HWND item = ::GetDlgItem(parent->m_hWnd, id);
+                if (item == nullptr || CWnd::FromHandlePermanent(item) != nullptr) return false;
+            }
+            return BuildStatic(*label, parent, id, build);
+        }
         if (className == kPointFieldClassName || className == kColorWheelClassName) {
             if (parent == nullptr || parent->m_hWnd == nullptr) return false;
             if (auto* field = dynamic_cast<CQZ_PointField*>(control); field != nullptr && className == kPointFieldClassName)

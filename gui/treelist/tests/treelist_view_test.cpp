@@ -10,6 +10,7 @@
 #include "core/config/ini_file_reader.h"
 #include "core/files/tests/file_access_test_support.h"
 #include "core/messages/tests/message_box_test_support.h"
+#include "engine/video/bitmaps/tests/gdi_test_surface.h"
 #include "gui/treelist/tests/older_version_control.h"
 #include "gui/treelist/tests/treelist_test_support.h"
 #include "gui/treelist/treelist_view.h"
@@ -86,10 +87,19 @@ TEST_F(TreeListViewTest, CreateMakesAVersion16ControlInTheFrameWithTheDefaultAre
     EXPECT_EQ(Str(ControlArea(kTLAreaItems)), Str(RECT{3, 2, 280, 180}));
     EXPECT_EQ(Str(ControlArea(kTLAreaVScroll)), Str(RECT{282, 2, 298, 182}));
 
-    // No item drawing in the view yet: the control draws its own rows.
+    // The mode switches leave the rows to the control; the view draws the
+    // rows of its view items when handed their records, not a record without one.
     EXPECT_EQ(control->GetStyle() & kTLStyleOwnerDraw, 0u);
     tagsTLCNDrawMessageData record;
     EXPECT_EQ(view_.DrawItem(&record), E_FAIL);
+    CQZ_QZTLCViewItem item;
+    item.SetText("row");
+    item.SetElement(control->InsertItem("row", reinterpret_cast<LPARAM>(&item), nullptr, TVI_LAST));
+    LayerSurface surface(40, 20, RGB(255, 255, 255));
+    record.dc = surface.dc;
+    record.draw = RECT{0, 0, 40, 20};
+    record.item = item.GetElement();
+    EXPECT_EQ(view_.DrawItem(&record), 0) << "drawn";
 
     EXPECT_EQ(view_.Create(&parent_, 0, 0, 10, 10, 0, 0, 0, nullptr, nullptr), 1) << "one control per view";
     EXPECT_TRUE(view_.Destroy());
