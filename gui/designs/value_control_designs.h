@@ -6,8 +6,15 @@
 
 #include "gui/designs/color_frame_design.h"
 
+inline constexpr uint32_t QZF_OPT_NONE = 0;
+inline constexpr uint32_t QZF_OPT_SUBCLASS = 0x1;
+inline constexpr uint32_t QZF_OPT_CREATE = 0x2;
+inline constexpr uint32_t QZF_OPT_STYLEEX = 0x4;
+inline constexpr uint32_t QZF_OPT_MOVEWINDOW = 0x8;
 inline constexpr uint32_t QZF_OPT_PREGENERIC = 0x10;
 inline constexpr uint32_t QZF_OPT_PREGENERICSTRUCT = 0x20;
+inline constexpr uint32_t QZF_OPT_INIT = 0x40;
+inline constexpr uint32_t QZF_OPT_SETRANGE = 0x80;
 inline constexpr uint32_t QZF_OPT_BKGDIB = 0x100;
 inline constexpr uint32_t QZF_OPT_BKGDEF = 0x200;
 inline constexpr uint32_t QZF_OPT_THUMBDIB = 0x400;

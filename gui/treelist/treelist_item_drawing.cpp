@@ -480,11 +480,7 @@ int CQZ_QZTLCView::DrawListItem(HDC dc, const RECT& rect, UINT flags, CQZ_QZTLCV
             if (c.left <= focusEnd) continue;
             RECT cell{c.left, top, c.right, row.bottom};
             const int key = static_cast<int>(column.lParam);
-            if (columnDrawer_) {
-                columnDrawer_(dc, &cell, key, item);
-            } else {
-                item->DrawColumn(dc, cell, key);
-            }
+            DrawCell(dc, &cell, key, item);
         }
     }
 
@@ -646,4 +642,10 @@ bool CQZ_QZTLCView::HitStateImage(CQZ_QZTLCViewItem* item, int x, int y) {
     RECT icon = StateImageRect(r.left, r.top, r.right, r.bottom);
     if ((viewStyle_ & drawing::kViewExpanders) != 0) icon = drawing::Moved(icon, indent_, 0);
     return drawing::Inside(icon, x - items_.left, y - items_.top);
+}
+
+bool CQZ_QZTLCView::DrawCell(HDC dc, RECT* rect, int key, CQZ_QZTLCViewItem* item) {
+    if (item == nullptr || rect == nullptr) return false;
+    if (columnDrawer_) return columnDrawer_(dc, rect, key, item);
+    return item->DrawColumn(dc, *rect, key);
 }

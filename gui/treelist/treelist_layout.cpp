@@ -242,14 +242,14 @@ void CQZTreeListCtrl::SetUpFaders() {
         const UINT id = which == 0 ? 1006 : 1007;
         if (fader == nullptr) {
             fader = std::make_unique<CQZ_Fader>();
-            fader->CreateChild(this, area, id);
+            fader->CreateFader(this, area, id);
         }
         QZBitmapPlacement placement;
         placement.borders = which == 0 ? RECT{0, 10, 0, 10} : RECT{10, 0, 10, 0};
         placement.leftMode = placement.topMode = placement.rightMode = placement.bottomMode = 1;
         placement.centerMode = 1;
-        fader->SetPartDesign(&placement, 0);
-        fader->SetPartDesign(&placement, 1);
+        fader->SetGenericOptions(placement, 0);
+        fader->SetGenericOptions(placement, 1);
         scrollOptions_[which][0] |= 0x400000;
         const int barWidth = area.right - area.left, barHeight = area.bottom - area.top;
         const CQZ_DIB* normal = background_.get();
@@ -260,8 +260,18 @@ void CQZTreeListCtrl::SetUpFaders() {
             pushed = ownerBars_[which][1].get();
             source = RECT{0, 0, barWidth, barHeight};
         }
-        fader->SetupSkin(id, 0, 0, 0, this, normal, pushed, scrollOptions_[which][0], source,
-                         which == 0 ? barWidth : 10, which == 0 ? 10 : barHeight, scrollOptions_[which][1], 1);
+        QZFaderBitmapsInit skin;
+        skin.id = id;
+        skin.parent = this;
+        skin.background = normal;
+        skin.thumb = pushed;
+        skin.flags = scrollOptions_[which][0];
+        skin.backgroundPlacement = RECT{source.left, source.top, source.right - source.left, source.bottom - source.top};
+        skin.thumbWidth = which == 0 ? barWidth : 10;
+        skin.thumbHeight = which == 0 ? 10 : barHeight;
+        skin.extendedFlags = scrollOptions_[which][1];
+        skin.markDirty = true;
+        fader->InitWithBitmaps(skin);
     }
 }
 
@@ -838,9 +848,10 @@ void CQZTreeListCtrl::UpdateScrollBars() {
         if (fader == nullptr) continue;
         const int maximum = std::max(0, content - page);
         fader->SetRangeAndDefault(0, maximum, 0);
-        if ((style_ & kTLStyleSystemSelection) != 0) fader->SetThumbVisible(maximum == 0);
+        if ((style_ & kTLStyleSystemSelection) != 0) fader->HideThumb(maximum == 0);
         // The vertical fader runs from bottom to top.
-        if ((fader->State() & 0x8) == 0) fader->SetPos(vertical ? std::max(0, maximum - position) : position, false, true);
+        if ((fader->GetDesignState() & kFaderDragging) == 0)
+            fader->SetPosClamped(vertical ? std::max(0, maximum - position) : position, false, true);
         const RECT& area = vertical ? areas_.vscroll : areas_.hscroll;
         const int track = vertical ? area.bottom - area.top : area.right - area.left;
         int thumb = track;
@@ -849,8 +860,8 @@ void CQZTreeListCtrl::UpdateScrollBars() {
             thumb = scaled > 14 ? static_cast<int>(scaled) : 15;
         }
         if (track > 0) fader->SetThumbSizePercent(100.0 * thumb / track);
-        fader->SetPage(page);
-        fader->Refresh(FALSE);
+        fader->SetPageSize(page);
+        fader->Refresh(false);
         if ((exStyle_ & 0x4000) != 0) AutoHideRoom(vertical, maximum > 0);
     }
 }

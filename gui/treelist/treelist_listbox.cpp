@@ -17,7 +17,10 @@ CQZ_QZTLCBaseListbox::CQZ_QZTLCBaseListbox() { SetViewItemMessage(kListboxItemMe
 
 CQZ_QZTLCBaseListbox::~CQZ_QZTLCBaseListbox() {
     if (m_hWnd != nullptr) DestroyWindow();
-    if (view_ != nullptr) DeleteAllItems();
+    if (view_ != nullptr) {
+        DeleteAllItems();
+        view_->SetColumnDrawer(nullptr);  // a view that outlives the list box draws its cells itself
+    }
     view_ = nullptr;
     columnMenu_.reset();
     ownedView_.reset();
@@ -54,12 +57,16 @@ void CQZ_QZTLCBaseListbox::AttachView(CQZ_QZTLCView* view, UINT controlId, CWnd*
                  reinterpret_cast<HMENU>(static_cast<uintptr_t>(controlId)));
     }
     controlId_ = controlId & 0xFFFF;
-    if (view_ != nullptr && view_ != view && view_->GetControl() != nullptr) {
-        view_->GetControl()->SetNotifyTarget(0, nullptr);  // the old view reports to nobody
+    if (view_ != nullptr && view_ != view) {
+        if (view_->GetControl() != nullptr) view_->GetControl()->SetNotifyTarget(0, nullptr);  // reports to nobody
+        view_->SetColumnDrawer(nullptr);  // and draws its cells itself
     }
     view_ = view;
-    if (view_ != nullptr && view_->GetControl() != nullptr) {
-        view_->GetControl()->SetNotifyTarget(kListboxNotifyMessage, this);
+    if (view_ != nullptr) {
+        if (view_->GetControl() != nullptr) view_->GetControl()->SetNotifyTarget(kListboxNotifyMessage, this);
+        // Report columns are drawn through the list box, so its column listeners get the cells.
+        view_->SetColumnDrawer(
+            [this](HDC dc, RECT* rect, int key, CQZ_QZTLCViewItem* item) { return DrawColumn(dc, rect, key, item); });
     }
 }
 
@@ -137,6 +144,7 @@ void CQZ_QZTLCBaseListbox::OnDestroy() {
     if (view_ == nullptr) return;
     DeleteAllItems();
     if (view_->GetControl() != nullptr) view_->GetControl()->SetNotifyTarget(0, nullptr);
+    view_->SetColumnDrawer(nullptr);
     view_ = nullptr;
 }
 
@@ -659,8 +667,8 @@ LRESULT CQZ_QZTLCBaseListbox::OnDrawItemNotify(tagsTLCNDrawMessageData* record) 
 LRESULT CQZ_QZTLCBaseListbox::OnEraseNotify(tagsTLCNDrawMessageData* record) {
     if (record == nullptr) return -1;
     if (record->size != kListboxDrawRecordSize) return E_FAIL;
-    // The view does not draw backgrounds yet: the control erases its own.
-    return E_FAIL;
+    // The view paints the background from its bitmaps or colour.
+    return view_ != nullptr ? view_->DrawBackground(record) : E_FAIL;
 }
 
 void CQZ_QZTLCBaseListbox::OnKeyMessageNotify(tagsTLCNKeyMessageData* record) {

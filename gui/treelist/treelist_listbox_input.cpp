@@ -251,8 +251,7 @@ void CQZ_QZTLCBaseListbox::OnTimer(uintptr_t id) {
         near = false;
     }
     if (near) {
-        control->SetScrollPos(POINT{std::max(0L, static_cast<long>(scroll.x)), std::max(0L, static_cast<long>(scroll.y))},
-                              TRUE);
+        control->SetScrollPos(POINT{std::max<LONG>(0, scroll.x), std::max<LONG>(0, scroll.y)}, TRUE);
     } else {
         KillTimer(kListboxDragTimer);
         dragTimerRunning_ = false;

@@ -68,21 +68,21 @@ void CQZTreeListCtrl::SnapScroll() {
 }
 
 void CQZTreeListCtrl::OnFaderValueChanged(CQZ_Fader* fader) {
-    if (fader == nullptr || (fader->State() & 0x8) == 0) return;  // only while its thumb is dragged
+    if (fader == nullptr || (fader->GetDesignState() & kFaderDragging) == 0) return;  // only while its thumb is dragged
     if (fader == faders_[1].get()) {
-        RequestHScroll(fader->GetValue(), true);
+        RequestHScroll(fader->GetPos(), true);
         if ((style_ & kTLStyleSmoothScrolling) == 0) RepaintAfterFader();
         return;
     }
     if (fader != faders_[0].get()) return;
-    const int value = fader->GetRangeMax() - fader->GetValue();  // the vertical fader runs upward
+    const int value = fader->GetMax() - fader->GetPos();  // the vertical fader runs upward
     RequestVScroll(value, true);
     if ((style_ & kTLStyleFaderRepaintSteps) != 0) {
         // Repaint once the request has moved a row from the last repaint.
         const bool snappedBelow = requested_.y < value;
         const TreeElement* row = snappedBelow ? aboveTop_ : topRow_;
         const int h = row != nullptr ? row->rect.bottom - row->rect.top : RowHeight(nullptr);
-        const bool atEnd = snappedBelow ? fader->GetValue() == 0 : fader->GetValue() == fader->GetRangeMax();
+        const bool atEnd = snappedBelow ? fader->GetPos() == 0 : fader->GetPos() == fader->GetMax();
         if (std::abs(requested_.y - lastFaderRepaint_) < h || atEnd) return;
         lastFaderRepaint_ = requested_.y;
     }
@@ -105,7 +105,7 @@ BOOL CQZTreeListCtrl::OnFaderPageRequest(CQZ_Fader* fader, int step) {
 }
 
 void CQZTreeListCtrl::OnFaderPageDone(CQZ_Fader* fader) {
-    if (fader != nullptr && fader == faders_[1].get()) RequestHScroll(fader->GetValue(), true);
+    if (fader != nullptr && fader == faders_[1].get()) RequestHScroll(fader->GetPos(), true);
 }
 
 void CQZTreeListCtrl::PageScroll(bool down, CQZ_ScrollBar* bar) {
@@ -129,7 +129,7 @@ void CQZTreeListCtrl::PageScroll(bool down, CQZ_ScrollBar* bar) {
             }
         }
         if (found != nullptr) to = found->rect.top - 1;
-        else to = faders_[0] != nullptr ? faders_[0]->GetRangeMax() : limit;
+        else to = faders_[0] != nullptr ? faders_[0]->GetMax() : limit;
         to = std::min(to, limit);
     } else {
         const int v = from - ItemsHeight();
@@ -147,7 +147,7 @@ void CQZTreeListCtrl::PageScroll(bool down, CQZ_ScrollBar* bar) {
     if ((style_ & kTLStyleStandardScrollBars) != 0) {
         if (bar != nullptr && bar->m_hWnd != nullptr) bar->SetScrollPos(now, TRUE);
     } else if (faders_[0] != nullptr) {
-        faders_[0]->SetPos(faders_[0]->GetRangeMax() - now, true, true);
+        faders_[0]->SetPosClamped(faders_[0]->GetMax() - now, true, true);
     }
 }
 

@@ -154,6 +154,8 @@ public:
     // unset, the item draws its own cell.
     using ColumnDrawer = std::function<bool(HDC, RECT*, int, CQZ_QZTLCViewItem*)>;
     void SetColumnDrawer(ColumnDrawer drawer) { columnDrawer_ = std::move(drawer); }
+    // Draws one report cell through the column drawer, or the item's own cell.
+    bool DrawCell(HDC dc, RECT* rect, int key, CQZ_QZTLCViewItem* item);
     const RECT& GetItemExtent() const { return extent_; }
 
     // The look (colours, template, background bitmaps).

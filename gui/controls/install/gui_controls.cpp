@@ -10,6 +10,7 @@
 #include "gui/controls/uni_button.h"
 #include "gui/drawing/objects/uni_button_gui_base.h"
 #include "gui/valuecontrols/color_wheel.h"
+#include "gui/valuecontrols/fader.h"
 #include "gui/valuecontrols/point_field.h"
 
 namespace {
@@ -41,6 +42,19 @@ bool BuildColorWheel(CQZ_ColorWheel& wheel, CWnd* parent, int id, const QZContro
     return wheel.Create(parent, static_cast<UINT>(id), &record) == 1;
 }
 
+// The fader from its template's record, made or subclassed as the entry says.
+bool BuildFader(CQZ_Fader& fader, CWnd* parent, int id, const QZControlBuild& build) {
+    if (fader.m_hWnd != nullptr) return true;
+    QZFaderDesign record = build.record != nullptr ? *static_cast<const QZFaderDesign*>(build.record) : QZFaderDesign{};
+    record.options &= ~(QZF_OPT_CREATE | QZF_OPT_SUBCLASS | QZF_OPT_MOVEWINDOW);
+    record.options |= (build.create ? QZF_OPT_CREATE : QZF_OPT_SUBCLASS) | (build.hasPosition ? QZF_OPT_MOVEWINDOW : 0);
+    const RECT& r = build.position;
+    record.designer[0] = build.style | WS_CHILD | WS_VISIBLE;
+    record.designer[1] = static_cast<uint32_t>(r.left), record.designer[2] = static_cast<uint32_t>(r.top);
+    record.designer[3] = static_cast<uint32_t>(r.right), record.designer[4] = static_cast<uint32_t>(r.bottom);
+    return fader.ApplyTemplate(parent, static_cast<UINT>(id), &record) == 1;
+}
+
 // The static from its template's record: made or subclassed as the entry
 // says, at the entry's rectangle, with the entry's text when no record came.
 bool BuildStatic(CQZ_Static& label, CWnd* parent, int id, const QZControlBuild& build) {
@@ -68,6 +82,7 @@ public:
         if (::strcasecmp(typeName.c_str(), kStaticClassName) == 0) return kStaticClassName;
         if (::strcasecmp(typeName.c_str(), kPointFieldClassName) == 0) return kPointFieldClassName;
         if (::strcasecmp(typeName.c_str(), kColorWheelClassName) == 0) return kColorWheelClassName;
+        if (::strcasecmp(typeName.c_str(), kFaderClassName) == 0) return kFaderClassName;
         return Before().CanonicalClassName(typeName);
     }
     CWnd* Construct(const std::string& className) override {
@@ -76,6 +91,7 @@ public:
         if (className == kStaticClassName) return new CQZ_Static();
         if (className == kPointFieldClassName) return new CQZ_PointField(nullptr, nullptr, nullptr);
         if (className == kColorWheelClassName) return new CQZ_ColorWheel();
+        if (className == kFaderClassName) return new CQZ_Fader();
         return Before().Construct(className);
     }
     bool ApplyTemplate(CWnd* control, const std::string& className, CWnd* parent, int id,
@@ -91,8 +107,10 @@ public:
             }
             return BuildStatic(*label, parent, id, build);
         }
-        if (className == kPointFieldClassName || className == kColorWheelClassName) {
+        if (className == kPointFieldClassName || className == kColorWheelClassName || className == kFaderClassName) {
             if (parent == nullptr || parent->m_hWnd == nullptr) return false;
+            if (auto* fader = dynamic_cast<CQZ_Fader*>(control); fader != nullptr && className == kFaderClassName)
+                return BuildFader(*fader, parent, id, build);
             if (auto* field = dynamic_cast<CQZ_PointField*>(control); field != nullptr && className == kPointFieldClassName)
                 return BuildPointField(*field, parent, id, build);
             if (auto* wheel = dynamic_cast<CQZ_ColorWheel*>(control); wheel != nullptr && className == kColorWheelClassName)

@@ -13,6 +13,8 @@ inline constexpr const char* kSimpleControlClassName = "CQZ_SimpleControl";
 // The value controls that draw for themselves, both over a "Static".
 inline constexpr const char* kPointFieldClassName = "CQZ_PointField";
 inline constexpr const char* kColorWheelClassName = "CQZ_ColorWheel";
+// The fader, over a "Static", built from its record.
+inline constexpr const char* kFaderClassName = "CQZ_Fader";
 
 // Installs the services once (a second call changes nothing); true when installed now.
 bool InstallGuiControls();

@@ -263,16 +263,17 @@ TEST_F(TreeListLayoutTest, FaderScrollBarsAreSkinnedFromTheBitmapFilesOrBlankBit
     ASSERT_NE(horizontal, nullptr);
     EXPECT_EQ(vertical->GetDlgCtrlID(), 1006);
     EXPECT_EQ(horizontal->GetDlgCtrlID(), 1007);
-    EXPECT_EQ(vertical->SkinBitmap(0), loaded);
-    EXPECT_EQ(vertical->SkinBitmap(1), blank);
-    EXPECT_TRUE(Same(vertical->SkinSource(), vbar));
-    EXPECT_EQ(vertical->PartSize().cx, 20);
-    EXPECT_EQ(vertical->PartSize().cy, 10);
-    EXPECT_EQ(horizontal->PartSize().cx, 10);
-    EXPECT_EQ(horizontal->PartSize().cy, 20);
-    EXPECT_TRUE(Same(vertical->PartDesign(1).borders, RECT{0, 10, 0, 10}));
-    EXPECT_TRUE(Same(horizontal->PartDesign(0).borders, RECT{10, 0, 10, 0}));
-    EXPECT_EQ(vertical->Options(), 0x4028u | 0x400000u);
+    const CQZ_FaderGUIBase* verticalLook = vertical->GetDrawingObject();
+    const CQZ_FaderGUIBase* horizontalLook = horizontal->GetDrawingObject();
+    ASSERT_NE(verticalLook, nullptr);
+    ASSERT_NE(horizontalLook, nullptr);
+    EXPECT_EQ(verticalLook->PartBitmap(0), loaded);
+    EXPECT_EQ(verticalLook->PartBitmap(2), blank) << "a gadget fader's one thumb";
+    EXPECT_TRUE(Same(verticalLook->PartPlacement(0), vbar));
+    EXPECT_TRUE(Same(verticalLook->PartPlacement(2), RECT{0, 0, 200, 100})) << "the whole thumb bitmap";
+    EXPECT_TRUE(Same(verticalLook->GenericOptions(1).borders, RECT{0, 10, 0, 10}));
+    EXPECT_TRUE(Same(horizontalLook->GenericOptions(0).borders, RECT{10, 0, 10, 0}));
+    EXPECT_EQ(vertical->GetDesignStyle(), 0x4028u | 0x400000u);
     EXPECT_EQ(skinned->GetScrollBarOptions(TRUE, FALSE), 0x4029u | 0x400000u);
 
     // 20 rows of 15 pixels in 80: the vertical fader runs 0 to 220 from the
@@ -280,11 +281,11 @@ TEST_F(TreeListLayoutTest, FaderScrollBarsAreSkinnedFromTheBitmapFilesOrBlankBit
     for (int i = 0; i < 20; ++i) skinned->InsertItem("row", 0, nullptr, nullptr);
     skinned->SetScrollPos(POINT{0, 50}, FALSE);
     EXPECT_EQ(skinned->GetScrollRange().cy, 300);
-    EXPECT_EQ(vertical->GetRangeMax(), 220);
-    EXPECT_EQ(vertical->Value.Get(), 170);
-    EXPECT_EQ(vertical->GetPage(), 80);
+    EXPECT_EQ(vertical->GetMax(), 220);
+    EXPECT_EQ(vertical->propPos.Get(), 170);
+    EXPECT_EQ(vertical->GetPageSize(), 80);
     EXPECT_NEAR(vertical->GetThumbSizePercent(), 100.0 * 21 / 80, 1e-9);
-    EXPECT_EQ(horizontal->GetRangeMax(), 0) << "rows as wide as the area";
+    EXPECT_EQ(horizontal->GetMax(), 0) << "rows as wide as the area";
 
     DestroyQZTreeListCtrl(skinned);
     std::filesystem::remove_all(dir);
@@ -344,9 +345,10 @@ TEST_F(TreeListLayoutTest, TheOwnerPaintsTheScrollBarBackgroundsOnceIntoTheFader
     EXPECT_EQ(tree_->OwnerScrollBarBitmap(true, false)->GetWidth(), 180);
     CQZ_Fader* vertical = tree_->VerticalFader();
     ASSERT_NE(vertical, nullptr);
-    EXPECT_EQ(vertical->SkinBitmap(0), normal);
-    EXPECT_EQ(vertical->SkinBitmap(1), pushed);
-    EXPECT_TRUE(Same(vertical->SkinSource(), RECT{0, 0, 20, 80}));
+    ASSERT_NE(vertical->GetDrawingObject(), nullptr);
+    EXPECT_EQ(vertical->GetDrawingObject()->PartBitmap(0), normal);
+    EXPECT_EQ(vertical->GetDrawingObject()->PartBitmap(2), pushed);
+    EXPECT_TRUE(Same(vertical->GetDrawingObject()->PartPlacement(0), RECT{0, 0, 20, 80}));
     tree_->SetAreaRect(kTLAreaControl | kTLAreaApplyLayout, &control);
     EXPECT_EQ(erased, 2) << "drawn once, not per layout";
 }
@@ -598,8 +600,8 @@ TEST_F(TreeListLayoutTest, ThumbOutlinesGoToBothFaderScrollBars) {
     info.thumbPenWidth = 3;
     info.thumbPenColor = 0x112233;
     ASSERT_TRUE(tree_->SetHeaderInfo(&info));
-    EXPECT_TRUE(tree_->HorizontalFader()->ThumbStyle().outline);
-    EXPECT_EQ(tree_->HorizontalFader()->ThumbStyle().penColor, 0x112233u);
+    EXPECT_TRUE(tree_->HorizontalFader()->GetDrawingObject()->ThumbStyle().outline);
+    EXPECT_EQ(tree_->HorizontalFader()->GetDrawingObject()->ThumbStyle().penColor, 0x112233u);
     QZTreeListHeaderInfo read{};
     read.size = sizeof read;
     read.mask = kTLHeaderThumbStyle;
@@ -608,7 +610,7 @@ TEST_F(TreeListLayoutTest, ThumbOutlinesGoToBothFaderScrollBars) {
     EXPECT_EQ(read.thumbPenWidth, 3);
     info.thumbPenWidth = 0;
     tree_->SetHeaderInfo(&info);
-    EXPECT_FALSE(tree_->VerticalFader()->ThumbStyle().outline) << "a width below 1 is no outline";
+    EXPECT_FALSE(tree_->VerticalFader()->GetDrawingObject()->ThumbStyle().outline) << "a width below 1 is no outline";
 }
 
 TEST_F(TreeListLayoutTest, PoolsInUseAtTheEndStayAllocated) {

@@ -849,6 +849,49 @@ TEST_F(ListboxTest, RecordsOfTheWrongSizeAreRefusedOrIgnored) {
     EXPECT_EQ(list_.OnControlNotify(999, 0), -1) << "unknown codes";
 }
 
+// The control's erase and report-cell requests reach the view through the list
+// box: the view paints the background in its colour, and the cells it draws go
+// through the list box's column listeners.
+TEST_F(ListboxTest, TheViewErasesTheBackgroundAndDrawsCellsThroughTheListBox) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = 40;
+    info.bmiHeader.biHeight = -20;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    uint32_t* pixels = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&pixels), nullptr, 0);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    std::fill(pixels, pixels + 40 * 20, 0x00FFFFFFu);
+
+    ASSERT_NE(list_.GetView(), nullptr);
+    list_.GetView()->SetColor(kQZTLCColorIdBits[kQZTLCColorBackground], RGB(10, 20, 30));
+    tagsTLCNDrawMessageData erase;
+    erase.size = kListboxDrawRecordSize;
+    erase.dc = dc;
+    erase.area = RECT{0, 0, 40, 20};
+    EXPECT_EQ(list_.OnControlNotify(kTLNEraseBackground, reinterpret_cast<LPARAM>(&erase)), 0);
+    EXPECT_EQ(pixels[10 * 40 + 20] & 0xFFFFFFu, 0x000A141Eu) << "inside the edge: the view's background colour";
+
+    struct Cells : public CQZ_QZTLCBaseListboxListener {
+        std::vector<int> keys;
+        bool OnDrawColumn(CQZ_Sender*, HDC, RECT*, int key, bool, CQZ_QZTLCViewItem*) override {
+            keys.push_back(key);
+            return true;
+        }
+    } cells;
+    list_.AddListener(&cells);
+    RECT cell{0, 0, 40, 20};
+    EXPECT_TRUE(list_.GetView()->DrawCell(dc, &cell, 7, rows_[0]));
+    EXPECT_EQ(cells.keys, std::vector<int>{7});
+    list_.RemoveListener(&cells);
+
+    ::SelectObject(dc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+}
+
 TEST_F(ListboxTest, ColumnMenuHidesLaterColumnsOnlyAndAddsMissingOnes) {
     struct MenuList : public CQZ_QZTLCBaseListbox {
         CMenu* GetColumnMenu() override {

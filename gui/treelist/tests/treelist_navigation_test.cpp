@@ -185,22 +185,22 @@ TEST_F(TreeListNavigationTest, TheFaderBarsScrollOnlyWhileTheirThumbIsDraggedAnd
     CQZ_Fader* horizontal = tree_->HorizontalFader();
     ASSERT_NE(vertical, nullptr);
     ASSERT_NE(horizontal, nullptr);
-    const int maximum = vertical->GetRangeMax();
+    const int maximum = vertical->GetMax();
     ASSERT_EQ(maximum, 500);
-    vertical->SetPos(maximum - 100, false, true);
+    vertical->SetPosClamped(maximum - 100, false, true);
     tree_->OnFaderValueChanged(vertical);
     EXPECT_EQ(tree_->GetScrollPos().y, 0) << "not dragged: a value set by the program";
-    vertical->SetDragging(true);
+    vertical->SetDesignState(vertical->GetDesignState() | kFaderDragging);
     tree_->OnFaderValueChanged(vertical);
     EXPECT_EQ(tree_->GetScrollPos().y, 100) << "the fader's maximum less its value";
-    vertical->SetDragging(false);
+    vertical->SetDesignState(vertical->GetDesignState() & ~kFaderDragging);
 
     // A click on the vertical track pages the control, which answers that
     // the fader should not move itself; the horizontal fader moves itself.
     Paint();
     EXPECT_FALSE(tree_->OnFaderPageRequest(vertical, -1));
     EXPECT_EQ(tree_->GetScrollPos().y, 180);
-    EXPECT_EQ(vertical->GetValue(), maximum - 180) << "the fader follows the page";
+    EXPECT_EQ(vertical->GetPos(), maximum - 180) << "the fader follows the page";
     EXPECT_TRUE(tree_->OnFaderPageRequest(horizontal, 1));
 
     parent_.SetFocus();

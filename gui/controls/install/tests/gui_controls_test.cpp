@@ -7,6 +7,7 @@
 #include "gui/controls/simple_control.h"
 #include "gui/controls/uni_button.h"
 #include "gui/valuecontrols/color_wheel.h"
+#include "gui/valuecontrols/fader.h"
 #include "gui/valuecontrols/point_field.h"
 #include "platform/desktop/controls.h"
 
@@ -112,6 +113,43 @@ TEST_F(GuiControls, PointFieldsAndColourWheelsAreMadeFromTheirEntries) {
     build.create = false;
     EXPECT_FALSE(services.ApplyTemplate(&orphan, kPointFieldClassName, &dialog_, 999, build));
     EXPECT_EQ(orphan.m_hWnd, nullptr);
+}
+
+// The designer's fader: its record's range (100) and position (50) as the
+// designer sets them, its flags and thumb settings; a failing window step
+// answers false and keeps the fader windowless.
+TEST_F(GuiControls, FadersAreMadeFromTheirRecords) {
+    IControlClassServices& services = GetControlClassServices();
+    EXPECT_EQ(services.CanonicalClassName("cqz_fader"), kFaderClassName);
+    std::unique_ptr<CWnd> made(services.Construct(kFaderClassName));
+    auto* fader = dynamic_cast<CQZ_Fader*>(made.get());
+    ASSERT_NE(fader, nullptr);
+    QZFaderDesign design;
+    design.options = QZF_OPT_INIT | QZF_OPT_THUMBMARGINS | QZF_OPT_MINTHUMBSIZE;
+    design.flags = QZF_HORIZONTAL | QZF_ACCEPT_TBMESSAGES;
+    design.range = 100;
+    design.position = 50;
+    design.thumbMargins = RECT{2, 0, 2, 0};
+    design.minThumbSize = 12;
+    QZControlBuild build;
+    build.create = true;
+    build.hasPosition = true;
+    build.position = RECT{10, 20, 130, 40};
+    build.record = &design;
+    ASSERT_TRUE(services.ApplyTemplate(fader, kFaderClassName, &dialog_, 320, build));
+    EXPECT_EQ(fader->GetDlgCtrlID(), 320);
+    EXPECT_EQ(fader->GetSize(), (CQZSize<int>{120, 20}));
+    EXPECT_EQ(::SendMessage(fader->m_hWnd, TBM_GETPOS, 0, 0), 50);
+    EXPECT_EQ(::SendMessage(fader->m_hWnd, TBM_GETRANGEMAX, 0, 0), 100);
+    EXPECT_EQ(fader->GetThumbMargins().left, 2);
+
+    CQZ_Fader orphan;
+    EXPECT_EQ(orphan.ApplyTemplate(&dialog_, 321, nullptr), 0);
+    EXPECT_EQ(orphan.ApplyTemplate(nullptr, 321, &design), 0);
+    build.create = false;
+    EXPECT_FALSE(services.ApplyTemplate(&orphan, kFaderClassName, &dialog_, 999, build)) << "no item to subclass";
+    EXPECT_EQ(orphan.m_hWnd, nullptr);
+    EXPECT_EQ(orphan.GetPos(), 0) << "Init never ran";
 }
 
 TEST_F(GuiControls, OtherClassesGoToTheServicesBeforeAndComeBackAtTheEnd) {
