@@ -1,6 +1,5 @@
 // The skinned button paints the look of its state through its drawing
-// object into the render-context surface the installed controls give it,
-// and repaints its face only when something changed.
+// object into the render context of its off-screen drawer, and repaints its face only when something changed.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -39,7 +38,6 @@ protected:
     }
     void Make(uint32_t flags, uint32_t extendedFlags = 0) {
         button = std::make_unique<CQZ_UniButton>();
-        ASSERT_NE(button->Surface(), nullptr);
         auto own = std::make_unique<FakeButtonDrawing>();
         drawing = own.get();
         button->SetDrawingObject(std::move(own));
