@@ -15,6 +15,8 @@ inline constexpr const char* kPointFieldClassName = "CQZ_PointField";
 inline constexpr const char* kColorWheelClassName = "CQZ_ColorWheel";
 // The fader, over a "Static", built from its record.
 inline constexpr const char* kFaderClassName = "CQZ_Fader";
+// The skinned scroll bar, over a "ScrollBar", with its parts beside it.
+inline constexpr const char* kScrollBarClassName = "CQZ_ScrollBar";
 
 // Installs the services once (a second call changes nothing); true when installed now.
 bool InstallGuiControls();
