@@ -14,6 +14,8 @@
 
 #include "platform/desktop/controls.h"
 #include "platform/desktop/input.h"
+#include "platform/desktop/painting.h"
+#include "platform/gdi/gdi.h"
 
 namespace scroll_bar_test {
 
@@ -411,6 +413,39 @@ TEST_F(ScrollBar, LayoutHostScrollBarsShrinksTheHostByItsBars) {
     EXPECT_EQ(none.right, 100);
     EXPECT_FALSE(LayoutHostScrollBars(nullptr, nullptr, nullptr));
     parent.bar = nullptr;
+}
+
+// The host's region keeps its client area and the margins, less the strips
+// of the kind; kinds other than 0, 1 and 3 cut nothing.
+TEST_F(ScrollBar, ClipHostScrollBarAreaCutsTheStripsOfItsKind) {
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, 10, 10, 120, 80, parent.m_hWnd, nullptr));
+    RECT client{};
+    ::GetClientRect(host.m_hWnd, &client);
+    const RECT margins{2, 3, 15, 16};
+    struct Case {
+        int kind;
+        LONG width, height;
+    };
+    const Case cases[] = {{0, client.right + 17, client.bottom + 3},
+                          {1, client.right + 2, client.bottom + 19},
+                          {3, client.right + 2, client.bottom + 3},
+                          {2, client.right + 17, client.bottom + 19}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ClipHostScrollBarArea(host.m_hWnd, c.kind, margins);
+        HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+        ASSERT_NE(::GetWindowRgn(host.m_hWnd, region), ERROR);
+        RECT box{};
+        ::GetRgnBox(region, &box);
+        ::DeleteObject(region);
+        EXPECT_EQ(box.left, 0);
+        EXPECT_EQ(box.top, 0);
+        EXPECT_EQ(box.right, c.width);
+        EXPECT_EQ(box.bottom, c.height);
+    }
+    ClipHostScrollBarArea(nullptr, 3, margins);  // no host: nothing
+    host.DestroyWindow();
 }
 
 // A part that cannot be made is missing and everything skips it.
