@@ -6,10 +6,14 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 # Files per compiled batch (on average; up to twice as many), for test files
 # and for each folder's library sources. A batch compiles the GoogleTest and
 # standard headers, and the inline code they bring, once for several files;
-# that is where most of a file's build time goes. 0 or 1 compiles each file
-# alone (for tools that want one compile command per file); a very large number
-# puts all of a group's files into one batch.
-set(VIDCRAFT_BATCH_FILES 6 CACHE STRING "Files compiled together in one batch (0: each alone)")
+# that is where most of a file's build time goes: every inline function a file
+# uses (the standard library's, GoogleTest's, our headers') is compiled once per
+# batch, so two batches of 6 to 12 files cost about a sixth more than one of 12
+# to 24 (docs/building.md). 0 or 1 compiles each file alone (for tools that want
+# one compile command per file); a very large number puts all of a group's files
+# into one batch. scripts/test sets it from $VIDCRAFT_BATCH_FILES, else from the
+# default here, whatever an earlier configure of the folder kept.
+set(VIDCRAFT_BATCH_FILES 12 CACHE STRING "Files compiled together in one batch (0: each alone)")
 
 # Warnings for our own code only.
 function(vidcraft_warnings target)

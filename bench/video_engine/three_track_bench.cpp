@@ -336,14 +336,18 @@ std::string g_fileMixHash;
 // ahead beside it; then the 60 s of the three soundtracks mixed down. With
 // "memory" (arg 1) the objects mix from copies of the wave files imported
 // into memory after the load (the in-memory peer of the same mix); same_sound
-// says whether its samples equal the file-backed mix's. The CPU seconds are
-// steadier than the wall time on a loaded machine.
+// says whether its samples equal the file-backed mix's. Each process mixes
+// the span kMixRounds times after its load and reports the median round (a
+// round is tens of milliseconds; the load before it seconds). The CPU
+// seconds are steadier than the wall time on a loaded machine.
+constexpr int kMixRounds = 9;
 void BM_ProgramMixdownOfThreeSoundtracks(benchmark::State& state) {
     const std::vector<std::string> sources = ThreeSources();
     if (sources.empty()) return state.SkipWithError("the ffmpeg program could not make the sources");
     const bool inMemory = state.range(0) != 0;
     std::vector<std::string> args{(ProgramFolder() / "three_track_render").string(), "60", "sound"};
     if (inMemory) args.push_back("memory");
+    args.push_back("rounds=" + std::to_string(kMixRounds));
     args.insert(args.end(), sources.begin(), sources.end());
     double wall = 0, cpu = 0, allocations = 0;
     bool same = true;

@@ -32,9 +32,12 @@
 // objects mix from the memory copies: the in-memory peer of the file-backed
 // mixdown. Both print mix_hash= (FNV-1a over the mixed samples' bytes, from a
 // second mixdown after the timed one), the same when the two paths give the
-// same sound.
+// same sound. With "rounds=N" after them the timed mixdown is made N times
+// in a row and audio_s= and audio_cpu_s= are the medians of the rounds: one
+// round is tens of milliseconds, so a single one is swayed by whatever else
+// the machine does.
 //
-// Usage: three_track_render <seconds> [pictures] [preview=N] [single] [sound [memory]] <source> [<source> <source>]
+// Usage: three_track_render <seconds> [pictures] [preview=N] [single] [sound [memory] [rounds=N]] <source> [<source> <source>]
 // (one source: the file is put three times, so the objects share one reader
 // that decodes once a frame; three: three readers, three decodes a frame;
 // "pictures": the upper two tracks hold a 1920x1080 PNG picture, 960x540 at
@@ -44,6 +47,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cinttypes>
@@ -322,7 +326,7 @@ bool MixFromMemory(ProjektInfo* movie, int videoCount, const std::filesystem::pa
 }
 
 int Run(const std::vector<std::string>& sources, int seconds, bool pictures, int preview, bool single,
-        bool soundOnly, bool soundInMemory) {
+        bool soundOnly, bool soundInMemory, int mixRounds) {
     const Sandbox sandbox;
     std::ostringstream err;
     if (!vidcraft::StartProgram(err)) {
@@ -446,26 +450,47 @@ int Run(const std::vector<std::string>& sources, int seconds, bool pictures, int
                 int64_t buffers = 0;
                 uint64_t mixHash = 1469598103934665603ull;
                 std::string mixError;
-                const double t1Mix = Now();
-                const double cpu1Mix = CpuSeconds();
-                const bool mixOk = inMemory && MixArrangement(
-                    movie, videos[0]->ple_StartZeit, int64_t(seconds) * movie->pi_Periods, 0,
-                    [&mixed, &buffers](const int16_t* samples, int64_t count) {
-                        asm volatile("" : : "r"(samples) : "memory");
-                        // Heap allocations are counted from the second buffer on.
-                        if (buffers++ == 0) {
-                            three_track_allocations::count = 0;
-                            three_track_allocations::counting = true;
-                        }
-                        mixed += count;
-                        return true;
-                    },
-                    mixError);
-                const double t2 = Now();
-                const double cpu2 = CpuSeconds();
+                // Heap allocations are counted from the second buffer of the
+                // first round to its end (later rounds start again and set up
+                // again); the rounds' times, their medians reported.
+                std::vector<double> mixWall, mixCpu;
+                mixWall.reserve(size_t(mixRounds));  // no allocation while counting
+                mixCpu.reserve(size_t(mixRounds));
+                int64_t firstRoundBuffers = 0;
+                bool mixOk = inMemory;
+                for (int round = 0; mixOk && round < mixRounds; ++round) {
+                    mixed = 0;
+                    const double t1Mix = Now();
+                    const double cpu1Mix = CpuSeconds();
+                    mixOk = MixArrangement(
+                        movie, videos[0]->ple_StartZeit, int64_t(seconds) * movie->pi_Periods, 0,
+                        [&mixed, &buffers](const int16_t* samples, int64_t count) {
+                            asm volatile("" : : "r"(samples) : "memory");
+                            if (buffers++ == 0) {
+                                three_track_allocations::count = 0;
+                                three_track_allocations::counting = true;
+                            }
+                            mixed += count;
+                            return true;
+                        },
+                        mixError);
+                    mixWall.push_back(Now() - t1Mix);
+                    mixCpu.push_back(CpuSeconds() - cpu1Mix);
+                    if (round == 0) {
+                        three_track_allocations::counting = false;
+                        firstRoundBuffers = buffers;
+                    }
+                }
+                const auto median = [](std::vector<double> v) {
+                    if (v.empty()) return 0.0;
+                    std::sort(v.begin(), v.end());
+                    return v.size() % 2 == 1 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2.0;
+                };
+                const double mixSeconds = median(mixWall);
+                const double mixCpuSeconds = median(mixCpu);
                 three_track_allocations::counting = false;
                 const double mixAllocations =
-                    double(three_track_allocations::count.load()) / double(std::max<int64_t>(buffers - 1, 1));
+                    double(three_track_allocations::count.load()) / double(std::max<int64_t>(firstRoundBuffers - 1, 1));
                 // The hash from a second, untimed mixdown of the same span.
                 if (mixOk && !MixArrangement(
                                  movie, videos[0]->ple_StartZeit, int64_t(seconds) * movie->pi_Periods, 0,
@@ -489,7 +514,7 @@ int Run(const std::vector<std::string>& sources, int seconds, bool pictures, int
                                 "audio_cpu_s=%.4f copied_per_frame=%.0f allocs_per_frame=%.3f pool_bytes=%" PRId64
                                 " queue_bytes=%" PRId64 " objects_end_s=%.3f mixed_frames=%" PRId64 " workers=%d"
                                 " mix_hash=%016" PRIx64 " mix_allocs_per_buffer=%.3f\n",
-                                rendered, loadSeconds, loadCpu, t1 - t0, t2 - t1Mix, cpu1 - cpu0, cpu2 - cpu1Mix,
+                                rendered, loadSeconds, loadCpu, t1 - t0, mixSeconds, cpu1 - cpu0, mixCpuSeconds,
                                 double(copied) / counted, double(allocations) / counted, poolBytes, queue, end,
                                 mixed, workers, mixHash, mixAllocations);
                     result = 0;
@@ -520,14 +545,17 @@ int main(int argc, char** argv) {
     if (soundOnly) ++next;
     const bool soundInMemory = soundOnly && argc > next && std::string(argv[next]) == "memory";
     if (soundInMemory) ++next;
+    int mixRounds = 1;
+    if (soundOnly && argc > next && std::string(argv[next]).rfind("rounds=", 0) == 0)
+        mixRounds = std::max(1, std::atoi(argv[next++] + 7));
     // The soundtrack is looked for beside the file: the paths must be whole.
     for (int i = next; i < argc; ++i) sources.push_back(std::filesystem::absolute(argv[i]).string());
     if (seconds <= 0 || (sources.size() != 1 && sources.size() != 3)) {
         std::fprintf(stderr,
-                     "usage: %s <seconds> [pictures] [preview=N] [single] [sound [memory]] <video file with sound> [<second> "
+                     "usage: %s <seconds> [pictures] [preview=N] [single] [sound [memory] [rounds=N]] <video file with sound> [<second> "
                      "<third>]\n",
                      argv[0]);
         return 2;
     }
-    return Run(sources, seconds, pictures, preview, single, soundOnly, soundInMemory);
+    return Run(sources, seconds, pictures, preview, single, soundOnly, soundInMemory, mixRounds);
 }

@@ -84,6 +84,12 @@ void CQZ_ControlBase::SetDesignRect(int left, int top, int right, int bottom) {
 }
 bool CQZ_ControlBase::GetDesignBool() const { return true; }
 uint8_t CQZ_ControlBase::GetAlpha() const { return 255; }
+
+RECT CQZ_ControlBase::GetDrawerRect() const {
+    const CQZPoint<int> at = GetPosition();
+    const CQZSize<int> size = GetSize();
+    return RECT{at.x, at.y, at.x + size.cx, at.y + size.cy};
+}
 void CQZ_ControlBase::SetAlpha(uint8_t) {}
 EVisibility CQZ_ControlBase::GetVisibility() const { return design_ ? design_->visibility : kVisible; }
 void CQZ_ControlBase::SetVisibility(EVisibility visibility) {

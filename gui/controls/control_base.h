@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "gui/controls/base/drawer_placement.h"
 #include "gui/controls/legacy_ini_support.h"
 #include "gui/observers/listener_list.h"
 #include "gui/observers/property.h"
@@ -33,7 +34,11 @@ struct QZControlDesignRecord {
     EVisibility visibility = kVisible;
 };
 
-class CQZ_ControlBase : public CQZPropertyChangedListenerAccu, public CQZLegacyIniFileSupport {
+// A control's position, size, visibility and alpha also place its off-screen
+// drawer, when it has one.
+class CQZ_ControlBase : public CQZPropertyChangedListenerAccu,
+                        public CQZLegacyIniFileSupport,
+                        public IQZDrawerPlacement {
 public:
     using Self = CQZ_ControlBase;
     CQZ_ControlBase();
@@ -82,6 +87,10 @@ public:
     virtual void SetSecondRect(int left, int top, int right, int bottom);
     virtual uint32_t GetDesignValue() const;
     virtual void SetDesignValue(uint32_t value);
+
+    RECT GetDrawerRect() const override;
+    bool IsDrawerShown() const override { return GetVisibility() == kVisible; }
+    uint8_t GetDrawerAlpha() const override { return GetAlpha(); }
 
     const std::shared_ptr<QZControlDesignRecord>& Design() const { return design_; }
     void SetDesign(std::shared_ptr<QZControlDesignRecord> design) { design_ = std::move(design); }

@@ -69,11 +69,15 @@ ON_MESSAGE(WM_SETTEXT, OnSetTextButton)
 ON_MESSAGE(WM_GETFONT, OnGetFontMessage)
 ON_MESSAGE(WM_CAPTURECHANGED, OnCaptureChangedMessage)
 ON_MESSAGE(WM_KEYDOWN, OnKeyDownButton)
+ON_MESSAGE(WM_SHOWWINDOW, OnShowButton)
+ON_MESSAGE(WM_WINDOWPOSCHANGING, OnWindowPosChangingButton)
 END_MESSAGE_MAP()
 
-CQZ_UniButton::CQZ_UniButton() : surface_(MakeControlSurface()) { SetDrawingObject(MakeUniButtonDrawing()); }
+CQZ_UniButton::CQZ_UniButton() { SetDrawingObject(MakeUniButtonDrawing()); }
 
 CQZ_UniButton::~CQZ_UniButton() {
+    // The manager forgets the drawer before the window goes.
+    DetachListeners();
     if (m_hWnd != nullptr) DestroyWindow();
     StopAnimation(false, false);
     SetDrawingObject(nullptr);
@@ -239,8 +243,28 @@ HWND CQZ_UniButton::SetParent(HWND parent) {
     if (m_hWnd != nullptr && parent != before) {
         ::SetParent(m_hWnd, parent);
         UpdateGeometry();
+        DetachListeners();
+        RegisterWithParent();
     }
     return before;
+}
+
+void CQZ_UniButton::RegisterWithParent() {
+    if (m_hWnd == nullptr) return;
+    RegisterDrawerWithParent(this, CWnd::FromHandle(::GetParent(m_hWnd)));
+}
+
+RECT CQZ_UniButton::RectInParent() const {
+    RECT rect{0, 0, 0, 0};
+    if (m_hWnd == nullptr) return rect;
+    ::GetWindowRect(m_hWnd, &rect);
+    if (HWND parent = ::GetParent(m_hWnd)) {
+        POINT corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+        ::ScreenToClient(parent, &corners[0]);
+        ::ScreenToClient(parent, &corners[1]);
+        rect = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    }
+    return rect;
 }
 
 void CQZ_UniButton::SetDrawingObject(std::unique_ptr<Drawing> drawing) {
@@ -472,7 +496,11 @@ bool CQZ_UniButton::IsMouseInside() const {
     POINT p{0, 0};
     ::GetCursorPos(&p);
     ::ScreenToClient(m_hWnd, &p);
-    return Inside(Client(), p);
+    if (!Inside(Client(), p)) return false;
+    auto* self = const_cast<CQZ_UniButton*>(this);
+    if (!self->IsManaged()) return true;
+    const CQZPoint<int> at = GetPosition();
+    return self->HitTest(POINT{p.x + at.x, p.y + at.y});
 }
 
 void CQZ_UniButton::OnMouseLeave() {
@@ -562,8 +590,9 @@ int64_t CQZ_UniButton::ChooseMarkerColor() {
 void CQZ_UniButton::UpdateLook(CDC* dc, const RECT& rect) {
     if (rect.right - rect.left <= 1 && rect.bottom - rect.top <= 1) return;
     if (!drawing_ || IsDesignDirty() == 0) return;
-    if (!surface_) return;
-    IQZMemoryRC& context = surface_->Begin(dc);
+    CQZControlRC& context = *GetControlRC();
+    context.BeginDraw(dc);
+    contextOpen_ = true;
     const uint32_t state = GetDesignState();
     const bool focused = m_hWnd != nullptr && ::GetFocus() == m_hWnd;
     if ((state & kButtonEnabled) == 0) {
@@ -581,15 +610,30 @@ void CQZ_UniButton::UpdateLook(CDC* dc, const RECT& rect) {
     } else {
         drawing_->ShowHover(context, *this);
     }
-    surface_->End();
+    contextOpen_ = false;
+    context.EndDraw();
+}
+
+void CQZ_UniButton::DrawToRC() {
+    if (m_hWnd == nullptr) return;
+    CClientDC dc(this);
+    UpdateLook(&dc, Client());
+    if (AreGuiAnimationsEnabled()) paintedSinceLastFrame_ = true;
 }
 
 LRESULT CQZ_UniButton::OnPaintMessage(WPARAM, LPARAM) {
     CPaintDC dc(this);
+    if (IsManaged()) {
+        // The parent composes the button; it paints here only over a parent
+        // that does not draw over its children itself.
+        HWND parent = ::GetParent(m_hWnd);
+        if (parent != nullptr && (CWnd::FromHandle(parent)->GetStyle() & WS_CLIPCHILDREN) != 0) Paint(&dc);
+        return 0;
+    }
     const RECT client = Client();
-    if (drawing_ && surface_) {
+    if (drawing_) {
         UpdateLook(&dc, client);
-        surface_->CopyTo(&dc, client);
+        GetControlRC()->Draw(&dc, &client, nullptr);
     }
     // Also when there is nothing to paint with: the next frame need not wait.
     if (AreGuiAnimationsEnabled()) paintedSinceLastFrame_ = true;
@@ -600,7 +644,8 @@ void CQZ_UniButton::Redraw(int erase) {
     if (IsDesignDirty() == 0) return;
     if (m_hWnd != nullptr && (GetDesignState() & kButtonInactive) == 0) ::InvalidateRect(m_hWnd, nullptr, erase != 0);
     if (drawing_) drawing_->Invalidate(*this);
-    if (HasEx(QZB_XFLG_UPDATEWINDOW) && m_hWnd != nullptr) ::UpdateWindow(m_hWnd);
+    if (IsManaged()) CQZMemoryRCDrawer::Invalidate(true);
+    else if (HasEx(QZB_XFLG_UPDATEWINDOW) && m_hWnd != nullptr) ::UpdateWindow(m_hWnd);
 }
 
 void CQZ_UniButton::RedrawRect(const RECT* rect, bool erase) {
@@ -610,12 +655,10 @@ void CQZ_UniButton::RedrawRect(const RECT* rect, bool erase) {
 
 void CQZ_UniButton::MarkDesignDirty() {
     CQZ_SimpleControl::MarkDesignDirty();
+    RegisterWithParent();
     const CQZSize<int> size = GetSize();
-    if (surface_) surface_->Resize(size.cx, size.cy);
-    if (m_hWnd != nullptr && drawing_) {
-        CClientDC dc(this);
-        UpdateLook(&dc, Client());
-    }
+    GetControlRC()->SetSize(size.cx, size.cy);
+    if (m_hWnd != nullptr && drawing_) DrawToRC();
 }
 
 // ---- text ----
@@ -648,8 +691,8 @@ void CQZ_UniButton::OnBackgroundDrawn(CQZ_Sender*, CDC* dc) {
 }
 
 void CQZ_UniButton::OnDrawIcon(CQZ_Sender*, IQZMemoryRC* context, HICON, const CQZRect<int>&) {
-    if (!surface_) return;
-    if (CDC* dc = surface_->ContextDC(context)) DrawIcon(dc);
+    if (!contextOpen_ || context != GetControlRC()) return;
+    if (CDC* dc = GetControlRC()->GetDC()) DrawIcon(dc);
 }
 
 bool CQZ_UniButton::InvalidateIcon() {
@@ -684,28 +727,88 @@ LRESULT CQZ_UniButton::OnStyleChanging(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CQZ_UniButton::OnLButtonDown(WPARAM wParam, LPARAM lParam) {
+    if (RouteToManager(kDrawerMouseDown, 1, wParam, lParam)) return 0;
     HandleLButtonDown(static_cast<UINT>(wParam), PointOf(lParam));
     return 0;
 }
 LRESULT CQZ_UniButton::OnLButtonUp(WPARAM wParam, LPARAM lParam) {
+    if (RouteToManager(kDrawerMouseUp, 1, wParam, lParam)) return 0;
     HandleLButtonUp(static_cast<UINT>(wParam), PointOf(lParam));
     return 0;
 }
 LRESULT CQZ_UniButton::OnLButtonDblClk(WPARAM wParam, LPARAM lParam) {
+    if (RouteToManager(kDrawerMouseDoubleClick, 1, wParam, lParam)) return 0;
     HandleLButtonDblClk(static_cast<UINT>(wParam), PointOf(lParam));
     return 0;
 }
 LRESULT CQZ_UniButton::OnRButtonDown(WPARAM wParam, LPARAM lParam) {
+    if (RouteToManager(kDrawerMouseDown, 2, wParam, lParam)) return 0;
     HandleRButtonDown(static_cast<UINT>(wParam), PointOf(lParam));
     return 0;
 }
 LRESULT CQZ_UniButton::OnRButtonUp(WPARAM wParam, LPARAM lParam) {
+    if (RouteToManager(kDrawerMouseUp, 2, wParam, lParam)) return 0;
     HandleRButtonUp(static_cast<UINT>(wParam), PointOf(lParam));
     return 0;
 }
 LRESULT CQZ_UniButton::OnMouseMoveMessage(WPARAM wParam, LPARAM lParam) {
+    if (RouteToManager(kDrawerMouseMove, 0, wParam, lParam)) return 0;
     HandleMouseMove(static_cast<UINT>(wParam), PointOf(lParam));
     return 0;
+}
+
+bool CQZ_UniButton::RouteToManager(int32_t type, int32_t button, WPARAM wParam, LPARAM lParam) {
+    // A captured button takes its own mouse: the release outside it must
+    // reach it, not whichever drawer lies under the pointer.
+    if (m_hWnd == nullptr || ::GetCapture() == m_hWnd) return false;
+    if (!IsManaged()) return false;
+    DrawerMouseEvent event;
+    event.type = type;
+    const POINT at = PointOf(lParam);
+    event.x = at.x;
+    event.y = at.y;
+    event.keyFlags = static_cast<int32_t>(wParam);
+    event.button = button;
+    RouteMouseEvent(&event);
+    return true;
+}
+
+void CQZ_UniButton::HandleMouseEvent(DrawerMouseEvent* event, bool) {
+    if (event == nullptr) return;
+    const CQZPoint<int> at = GetPosition();
+    const POINT point{event->managerX - at.x, event->managerY - at.y};
+    const UINT flags = static_cast<UINT>(event->keyFlags);
+    switch (event->type) {
+        case kDrawerMouseMove: HandleMouseMove(flags, point); break;
+        case kDrawerMouseLeave:
+            if ((GetDesignState() & kButtonHovered) != 0) OnMouseLeave();
+            break;
+        case kDrawerMouseDown:
+            if (event->button == 1) HandleLButtonDown(flags, point);
+            else if (event->button == 2) HandleRButtonDown(flags, point);
+            break;
+        case kDrawerMouseUp:
+            if (event->button == 1) HandleLButtonUp(flags, point);
+            else if (event->button == 2) HandleRButtonUp(flags, point);
+            break;
+        case kDrawerMouseDoubleClick:
+            if (event->button == 1) HandleLButtonDblClk(flags, point);
+            break;
+        default: break;
+    }
+}
+
+LRESULT CQZ_UniButton::OnShowButton(WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = DefWindowProc(WM_SHOWWINDOW, wParam, lParam);
+    if (IsManaged()) NotifyDrawerShow(this, wParam == 1);
+    return result;
+}
+
+LRESULT CQZ_UniButton::OnWindowPosChangingButton(WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = DefWindowProc(WM_WINDOWPOSCHANGING, wParam, lParam);
+    const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+    if (pos != nullptr && (pos->flags & (SWP_NOSIZE | SWP_NOMOVE)) != 0) NotifyDrawerPositionChanging(this, RectInParent());
+    return result;
 }
 
 LRESULT CQZ_UniButton::OnSetFocusMessage(WPARAM wParam, LPARAM lParam) {
@@ -785,7 +888,7 @@ LRESULT CQZ_UniButton::OnDestroyMessage(WPARAM wParam, LPARAM lParam) {
 LRESULT CQZ_UniButton::OnSizeButton(WPARAM wParam, LPARAM lParam) {
     const LRESULT result = OnSizeMessage(wParam, lParam);
     const CQZSize<int> size = GetSize();
-    if (surface_) surface_->Resize(size.cx, size.cy);
+    GetControlRC()->SetSize(size.cx, size.cy);
     if (drawing_) drawing_->Invalidate(*this);
     Redraw(1);
     return result;
@@ -795,6 +898,7 @@ LRESULT CQZ_UniButton::OnMoveButton(WPARAM wParam, LPARAM lParam) {
     CQZ_Sender sender = Sender();
     const POINT at = PointOf(lParam);
     if (NotifyMoved(&sender, at.x, at.y)) return 0;
+    if (IsManaged()) NotifyDrawerInvalidate(this, RectInParent());
     return OnMoveMessage(wParam, lParam);
 }
 

@@ -11,6 +11,12 @@
 // fade between two of its images) run only while the process-wide switch of
 // GUI animations is on. It carries an animated icon (timer 6238) and opens
 // drop-downs: its presses and hovers reach the containers registered with it.
+//
+// Its look is painted into the render context of its off-screen drawer. When
+// its parent composes its children off screen (an active drawing handler),
+// the drawer is registered there: the button then paints, repaints and takes
+// the mouse through the parent's drawing manager, which hands the mouse back
+// in the button's coordinates. Otherwise it paints its own window.
 
 #include <cstdint>
 #include <memory>
@@ -21,12 +27,12 @@
 #include "gui/controls/base/uni_button_flags.h"
 #include "gui/controls/base/uni_button_listener.h"
 #include "gui/controls/button_animation.h"
-#include "gui/controls/control_surface.h"
 #include "gui/controls/drop_down_opener.h"
 #include "gui/controls/simple_control.h"
 #include "gui/controls/uni_button_drawing.h"
 #include "gui/designs/uni_button_design.h"
 #include "gui/drawing/uni_button_gui_listener.h"
+#include "gui/rendering/memory_drawing_manager.h"
 
 // The options of the record that say how Create builds the window (the
 // names the dialog designer uses).
@@ -37,8 +43,9 @@ inline constexpr uint32_t QZB_BUILD_POSITION = QZB_OPT_MOVEWINDOW;
 class CQZ_UniButton : public CQZ_SimpleControl,
                       public CQZ_UniButtonListenerAccu,
                       public CQZAnimatedIconControl,
-                      public CQZ_DropDownContainerOpener,
-                      public CQZ_UniButtonGUIBaseListener {
+                      public CQZ_UniButtonGUIBaseListener,
+                      public CQZMemoryRCDrawer,
+                      public CQZ_DropDownContainerOpener {
     DECLARE_DYNAMIC(CQZ_UniButton)
     DECLARE_MESSAGE_MAP()
 public:
@@ -72,7 +79,8 @@ public:
               bool markDesign);
     void SetHandledKeys(uint32_t mask) { handledKeys_ = mask; }
     uint32_t GetHandledKeys() const { return handledKeys_; }
-    // Changes the parent the button reports to; the previous one.
+    // Changes the parent window; the previous one. The drawer leaves the old
+    // parent's manager and joins the new parent's when that draws off screen.
     HWND SetParent(HWND parent);
     uint32_t GetStyleFlags(bool extended) const { return extended ? GetDesignStyleEx() : GetDesignStyle(); }
     UINT GetCommandId() const { return commandId_; }
@@ -83,8 +91,6 @@ public:
     // The constructor takes the one the installed maker makes.
     void SetDrawingObject(std::unique_ptr<Drawing> drawing);
     Drawing* GetDrawingObject() const { return drawing_.get(); }
-    // The surface the looks are painted into (null while none can be made).
-    IQZControlSurface* Surface() const { return surface_.get(); }
 
     // --- check state ---
     // 0 without a window; BST_INDETERMINATE counts as checked.
@@ -173,6 +179,11 @@ public:
     void OnBackgroundDrawn(CQZ_Sender* sender, CDC* dc) override;
     void OnDrawIcon(CQZ_Sender* sender, IQZMemoryRC* context, HICON icon, const CQZRect<int>& rect) override;
 
+    // The drawer's side: the current look into the render context, and a
+    // mouse event its manager hands back (parent coordinates in the record).
+    void DrawToRC() override;
+    void HandleMouseEvent(DrawerMouseEvent* event, bool inside) override;
+
     // The mouse as the window's messages bring it (client coordinates).
     void HandleLButtonDown(UINT flags, POINT point);
     void HandleLButtonUp(UINT flags, POINT point);
@@ -210,10 +221,18 @@ protected:
     LRESULT OnGetFontMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnCaptureChangedMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnKeyDownButton(WPARAM wParam, LPARAM lParam);
+    LRESULT OnShowButton(WPARAM wParam, LPARAM lParam);
+    LRESULT OnWindowPosChangingButton(WPARAM wParam, LPARAM lParam);
 
 private:
     void InitState(const char* text, uint32_t flags, uint32_t extendedFlags);
     void UpdateLook(CDC* dc, const RECT& rect);
+    // A mouse message of a managed button goes to its manager (true); moves
+    // not while the button holds the capture.
+    bool RouteToManager(int32_t type, int32_t button, WPARAM wParam, LPARAM lParam);
+    // The window rectangle in the parent's client coordinates.
+    RECT RectInParent() const;
+    void RegisterWithParent();
     void SetStateBits(uint32_t set, uint32_t clear);
     bool Has(uint32_t flag) const { return (GetDesignStyle() & flag) != 0; }
     bool HasEx(uint32_t flag) const { return (GetDesignStyleEx() & flag) != 0; }
@@ -233,7 +252,7 @@ private:
 
     QZUniButtonDesign design_;
     std::unique_ptr<Drawing> drawing_;
-    std::unique_ptr<IQZControlSurface> surface_;
+    bool contextOpen_ = false;
     UINT commandId_ = 0;
     uint32_t handledKeys_ = QZB_HANDLE_DEFAULT;
     bool textFormatSet_ = false;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gui/controls/control_base.h"
+#include "gui/controls/base/drawer_placement.h"
 #include "platform/afx/wnd.h"
 
 namespace {
@@ -20,14 +20,10 @@ bool Meet(const RECT& a, const RECT& b) {
     return std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
 }
 
-// The control part of a drawer: its position and size make its rectangle.
-CQZ_ControlBase* ControlOf(IQZMemoryRCDrawer* drawer) { return dynamic_cast<CQZ_ControlBase*>(drawer); }
+// The control part of a drawer, which places it.
+IQZDrawerPlacement* ControlOf(IQZMemoryRCDrawer* drawer) { return dynamic_cast<IQZDrawerPlacement*>(drawer); }
 
-RECT ControlRect(const CQZ_ControlBase& control) {
-    const CQZPoint<int> at = control.GetPosition();
-    const CQZSize<int> size = control.GetSize();
-    return RECT{at.x, at.y, at.x + size.cx, at.y + size.cy};
-}
+RECT ControlRect(const IQZDrawerPlacement& control) { return control.GetDrawerRect(); }
 
 }  // namespace
 
@@ -70,7 +66,7 @@ void CQZMemoryRCDrawer::DetachListeners() {
 bool CQZMemoryRCDrawer::IsManaged() { return NotifyIsManagingDrawer(this); }
 
 void CQZMemoryRCDrawer::Invalidate(bool invalidate) {
-    CQZ_ControlBase* control = ControlOf(this);
+    IQZDrawerPlacement* control = ControlOf(this);
     if (control == nullptr) return;
     invalidating_ = invalidate;
     if (!invalidate) return;
@@ -79,7 +75,7 @@ void CQZMemoryRCDrawer::Invalidate(bool invalidate) {
 }
 
 bool CQZMemoryRCDrawer::HitTest(const POINT& point) {
-    CQZ_ControlBase* control = ControlOf(this);
+    IQZDrawerPlacement* control = ControlOf(this);
     if (control == nullptr) return false;
     const RECT rect = ControlRect(*control);
     if (point.x < rect.left || point.y < rect.top || point.x >= rect.right || point.y >= rect.bottom) return false;
@@ -87,16 +83,16 @@ bool CQZMemoryRCDrawer::HitTest(const POINT& point) {
 }
 
 void CQZMemoryRCDrawer::RouteMouseEvent(DrawerMouseEvent* event) {
-    CQZ_ControlBase* control = ControlOf(this);
+    IQZDrawerPlacement* control = ControlOf(this);
     if (event == nullptr || control == nullptr) return;
-    const CQZPoint<int> at = control->GetPosition();
-    event->managerX = event->x + at.x;
-    event->managerY = event->y + at.y;
+    const RECT at = control->GetDrawerRect();
+    event->managerX = event->x + at.left;
+    event->managerY = event->y + at.top;
     NotifyDrawerMouseEvent(this, event);
 }
 
 void CQZMemoryRCDrawer::Paint(CDC* dc) {
-    CQZ_ControlBase* control = ControlOf(this);
+    IQZDrawerPlacement* control = ControlOf(this);
     if (control == nullptr) return;
     NotifyDrawerPaint(this, dc, ControlRect(*control));
 }
@@ -164,7 +160,7 @@ void CQZMemoryRCDrawingManager::OnDrawerInvalidate(IQZMemoryRCDrawer* drawer, co
 }
 
 void CQZMemoryRCDrawingManager::InvalidateControl(IQZMemoryRCDrawer* control) {
-    CQZ_ControlBase* base = control != nullptr ? ControlOf(control) : nullptr;
+    IQZDrawerPlacement* base = control != nullptr ? ControlOf(control) : nullptr;
     if (base == nullptr) return;
     const RECT rect = ControlRect(*base);
     CQZ_Sender sender(this, 0);
@@ -174,7 +170,7 @@ void CQZMemoryRCDrawingManager::InvalidateControl(IQZMemoryRCDrawer* control) {
 void CQZMemoryRCDrawingManager::OnDrawerShow(IQZMemoryRCDrawer* drawer, bool) {
     Entry* entry = drawer != nullptr ? Find(drawer) : nullptr;
     if (entry == nullptr) return;
-    CQZ_ControlBase* control = ControlOf(drawer);
+    IQZDrawerPlacement* control = ControlOf(drawer);
     const RECT rect = control != nullptr ? ControlRect(*control) : entry->rect;
     if (list_->hot == drawer) list_->hot = nullptr;
     CQZ_Sender sender(this, 0);
@@ -237,8 +233,8 @@ IQZMemoryRCDrawer* CQZMemoryRCDrawingManager::FindDrawerAt(const POINT* point) {
     if (point == nullptr) return nullptr;
     IQZMemoryRCDrawer* found = nullptr;
     for (const auto& entry : InOrder()) {
-        CQZ_ControlBase* control = ControlOf(entry->drawer);
-        if (control == nullptr || control->GetVisibility() != kVisible) continue;
+        IQZDrawerPlacement* control = ControlOf(entry->drawer);
+        if (control == nullptr || !control->IsDrawerShown()) continue;
         if (entry->drawer->HitTest(*point)) found = entry->drawer;
     }
     return found;
@@ -247,13 +243,13 @@ IQZMemoryRCDrawer* CQZMemoryRCDrawingManager::FindDrawerAt(const POINT* point) {
 bool CQZMemoryRCDrawingManager::DrawDrawers(IQZMemoryRC* target, const RECT* clip, int) {
     CDC* targetDc = target != nullptr ? target->GetDC() : nullptr;
     for (const auto& entry : InOrder()) {
-        CQZ_ControlBase* control = ControlOf(entry->drawer);
-        if (control == nullptr || control->GetVisibility() != kVisible) continue;
+        IQZDrawerPlacement* control = ControlOf(entry->drawer);
+        if (control == nullptr || !control->IsDrawerShown()) continue;
         const RECT rect = ControlRect(*control);
         if (clip != nullptr && !Meet(rect, *clip)) continue;
         IQZMemoryRC* context = entry->drawer->GetControlRC();
         if (context == nullptr) continue;
-        const QZBlendParams params{context->HasAlpha() ? kRcDrawBlend : kRcDrawCopy, control->GetAlpha()};
+        const QZBlendParams params{context->HasAlpha() ? kRcDrawBlend : kRcDrawCopy, control->GetDrawerAlpha()};
         context->Draw(targetDc, &rect, &params);
     }
     list_->flags &= ~1u;

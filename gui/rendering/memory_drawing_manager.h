@@ -95,7 +95,8 @@ public:
 };
 
 // A drawer with its own render context and listener list. Its rectangle is
-// the position and size of the CQZ_ControlBase it is part of; without one
+// the one the IQZDrawerPlacement it is part of answers (a control's position
+// and size); without one
 // Invalidate, RouteMouseEvent and Paint do nothing and HitTest is false.
 // Its destruction tells its listeners once (OnDrawerDetach), then drops them.
 class CQZMemoryRCDrawer : public IQZMemoryRCDrawer, public CQZMemoryRCDrawerListenerAccu {

@@ -190,6 +190,10 @@ public:
     virtual void SetFocusItem(CQZ_QZTLCViewItem* item);
     void SetClickMode(int mode) { clickMode_ = mode; }
     void SetCheckFollowsSelection(bool on);
+    // True when a view is attached and takes the template.
+    bool ApplyViewTemplate(const QZTreeListViewTemplate* design) {
+        return view_ != nullptr && view_->ApplyTemplate(design) == 0;
+    }
     void SetCheckPropagation(bool on) { checksPropagate_ = on; }
     CQZ_QZTLCViewItem* GetHotItem() const { return hotItem_; }
     void SetHotItem(CQZ_QZTLCViewItem* item);

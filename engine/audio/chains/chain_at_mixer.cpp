@@ -74,8 +74,14 @@ void UnlockEffectGuard(EffectLockGuard* guard) {
 
 int32_t RunChainAtMixer(IAudioEffect* chain, void* block, int32_t frames, const MixerChainFormat& f) {
     if (chain == nullptr || block == nullptr || frames < 1 || chain->GetEffectKind() != kEffectKindChain) return 0;
-    if (!chain->IsOn() || chain->IsBypassed()) return 0;
+    // The chain's lock is taken once for the whole block: its on and bypass
+    // questions walk the members under that same (recursive) lock, so asked
+    // inside it they nest at no cost instead of taking and giving it back
+    // twice more, and the answers still hold when the block runs (no other
+    // thread can switch a member between the question and the run). The
+    // order of locks is unchanged: the chain's, then each member's in DoEffect.
     EffectLockGuard guard(chain);
+    if (!chain->IsOn() || chain->IsBypassed()) return 0;
     if (!PlaysInPlace(chain, f) && !StartGlobal(chain, f)) return -1;
     if (!StartLocal(chain, f.formatCode)) return -1;
     const int32_t bytes = frames * FrameBytes(f.formatCode);
@@ -85,9 +91,9 @@ int32_t RunChainAtMixer(IAudioEffect* chain, void* block, int32_t frames, const 
 }
 
 bool EffectHasTail(IAudioEffect* chain) {
-    if (chain == nullptr || !chain->IsOn() || chain->IsBypassed()) return false;
-    EffectLockGuard guard(chain);
-    return chain->MayProcess();
+    if (chain == nullptr) return false;
+    EffectLockGuard guard(chain);  // once for the three questions, as in RunChainAtMixer
+    return chain->IsOn() && !chain->IsBypassed() && chain->MayProcess();
 }
 
 int32_t GetEffectTailFrames() { return g_tailFrames.load(std::memory_order_relaxed); }

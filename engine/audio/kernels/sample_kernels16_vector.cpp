@@ -336,9 +336,22 @@ void StereoPeaks16Impl(const int16_t* samples, size_t frames, int32_t* left, int
     *right = r;
 }
 
+// The clipped lanes of one vector's sum counted into the left (even lanes)
+// and right (odd lanes) counts.
+template <class D, class V, class M>
+HWY_INLINE void CountClips(D d, V sum, V wrapped, M even, size_t& clipsL, size_t& clipsR) {
+    const auto clipped = hn::Ne(sum, wrapped);
+    clipsL += hn::CountTrue(d, hn::And(clipped, even));
+    clipsR += hn::CountTrue(d, hn::AndNot(even, clipped));
+}
+
 // Even lanes hold left values and odd ones right values (the lane count is
 // even on every target but the scalar one, which takes the tail loop).
-// Clips are rare: a block is counted only when one of its sums saturated.
+// Four vectors at a time: a lane clipped where its saturated sum differs from
+// its wrapped one, so the differences of the four are or-ed and tested once
+// (clips are rare; only a block with one is counted lane by lane), and the
+// source's maxima and minima are taken as a tree, so that neither the branch
+// nor the running peaks hold the loop up.
 void AddStereo16WithPeaksImpl(const int16_t* src, int16_t* dst, size_t frames, int32_t* left, int32_t* right,
                               uint32_t* clips) {
     const hn::ScalableTag<int16_t> d;
@@ -346,27 +359,65 @@ void AddStereo16WithPeaksImpl(const int16_t* src, int16_t* dst, size_t frames, i
     const size_t values = 2 * frames;
     int32_t l = 0, r = 0;
     size_t clipsL = 0, clipsR = 0;
+    uint32_t tailL = 0, tailR = 0;
     size_t i = 0;
+    // Whole frames one by one until the destination sits on a vector's
+    // boundary: a vector stored across two cache lines costs as much as two.
+    const size_t vectorBytes = lanes * sizeof(int16_t);
+    const auto address = reinterpret_cast<uintptr_t>(dst);
+    if (lanes % 2 == 0 && address % 4 == 0 && address % vectorBytes != 0) {
+        const size_t lead = std::min(frames, (vectorBytes - address % vectorBytes) / 4);
+        for (; i < 2 * lead; i += 2) {
+            l = std::max(l, std::abs(int32_t{src[i]}));
+            r = std::max(r, std::abs(int32_t{src[i + 1]}));
+            dst[i] = AddOne(dst[i], src[i], tailL);
+            dst[i + 1] = AddOne(dst[i + 1], src[i + 1], tailR);
+        }
+    }
     if (lanes % 2 == 0) {
         const hn::RebindToUnsigned<decltype(d)> du;
         const auto even = hn::RebindMask(d, hn::Eq(hn::And(hn::Iota(du, 0), hn::Set(du, 1)), hn::Zero(du)));
         auto high = hn::Zero(d), low = hn::Zero(d);
+        for (; i + 4 * lanes <= values; i += 4 * lanes) {
+            const auto s0 = hn::LoadU(d, src + i);
+            const auto s1 = hn::LoadU(d, src + i + lanes);
+            const auto s2 = hn::LoadU(d, src + i + 2 * lanes);
+            const auto s3 = hn::LoadU(d, src + i + 3 * lanes);
+            const auto d0 = hn::LoadU(d, dst + i);
+            const auto d1 = hn::LoadU(d, dst + i + lanes);
+            const auto d2 = hn::LoadU(d, dst + i + 2 * lanes);
+            const auto d3 = hn::LoadU(d, dst + i + 3 * lanes);
+            high = hn::Max(high, hn::Max(hn::Max(s0, s1), hn::Max(s2, s3)));
+            low = hn::Min(low, hn::Min(hn::Min(s0, s1), hn::Min(s2, s3)));
+            const auto sum0 = hn::SaturatedAdd(d0, s0), wrapped0 = hn::Add(d0, s0);
+            const auto sum1 = hn::SaturatedAdd(d1, s1), wrapped1 = hn::Add(d1, s1);
+            const auto sum2 = hn::SaturatedAdd(d2, s2), wrapped2 = hn::Add(d2, s2);
+            const auto sum3 = hn::SaturatedAdd(d3, s3), wrapped3 = hn::Add(d3, s3);
+            const auto differ = hn::Or(hn::Or(hn::Xor(sum0, wrapped0), hn::Xor(sum1, wrapped1)),
+                                       hn::Or(hn::Xor(sum2, wrapped2), hn::Xor(sum3, wrapped3)));
+            if (HWY_UNLIKELY(!hn::AllTrue(d, hn::Eq(differ, hn::Zero(d))))) {
+                CountClips(d, sum0, wrapped0, even, clipsL, clipsR);
+                CountClips(d, sum1, wrapped1, even, clipsL, clipsR);
+                CountClips(d, sum2, wrapped2, even, clipsL, clipsR);
+                CountClips(d, sum3, wrapped3, even, clipsL, clipsR);
+            }
+            hn::StoreU(sum0, d, dst + i);
+            hn::StoreU(sum1, d, dst + i + lanes);
+            hn::StoreU(sum2, d, dst + i + 2 * lanes);
+            hn::StoreU(sum3, d, dst + i + 3 * lanes);
+        }
         for (; i + lanes <= values; i += lanes) {
             const auto s = hn::LoadU(d, src + i);
             const auto dv = hn::LoadU(d, dst + i);
             high = hn::Max(high, s);
             low = hn::Min(low, s);
             const auto sum = hn::SaturatedAdd(dv, s);
-            const auto clipped = hn::Ne(sum, hn::Add(dv, s));
-            if (HWY_UNLIKELY(!hn::AllFalse(d, clipped))) {
-                clipsL += hn::CountTrue(d, hn::And(clipped, even));
-                clipsR += hn::CountTrue(d, hn::AndNot(even, clipped));
-            }
+            const auto wrapped = hn::Add(dv, s);
+            if (HWY_UNLIKELY(!hn::AllTrue(d, hn::Eq(sum, wrapped)))) CountClips(d, sum, wrapped, even, clipsL, clipsR);
             hn::StoreU(sum, d, dst + i);
         }
         LanePeaks(d, high, low, l, r);
     }
-    uint32_t tailL = 0, tailR = 0;
     for (; i < values; i += 2) {
         l = std::max(l, std::abs(int32_t{src[i]}));
         r = std::max(r, std::abs(int32_t{src[i + 1]}));

@@ -33,11 +33,12 @@ constexpr uint32_t kEffectsResetOnWrap = 8;
 
 // The mixer's own buffers: one piece of stereo float frames each (a 16-bit
 // mix uses their front; an output of more channels mixes shorter pieces into
-// `mix`). Only the output pump mixes, under the playback lock.
+// `mix`). Only the output pump mixes, under the playback lock. On cache-line
+// boundaries, as the widest vectors load and store them.
 struct MixBuffers {
-    float mix[kArrangementPieceFrames * 2];
-    float work[kArrangementPieceFrames * 2];
-    float scratch[kArrangementPieceFrames * 2];
+    alignas(64) float mix[kArrangementPieceFrames * 2];
+    alignas(64) float work[kArrangementPieceFrames * 2];
+    alignas(64) float scratch[kArrangementPieceFrames * 2];
 };
 MixBuffers g_buffers;
 

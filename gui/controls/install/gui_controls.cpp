@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "gui/controls/install/control_surfaces.h"
 #include "gui/controls/scrollbar/scroll_bar.h"
 #include "gui/controls/simple_control.h"
 #include "gui/controls/static/static_control.h"
@@ -173,7 +172,6 @@ private:
 struct Installation {
     std::unique_ptr<RealControlServices> services;
     IControlClassServices* before = nullptr;
-    ControlSurfaceMaker surfacesBefore;
     UniButtonDrawingMaker buttonDrawingsBefore;
 };
 
@@ -190,7 +188,6 @@ bool InstallGuiControls() {
     installation.before = &GetControlClassServices();
     installation.services = std::make_unique<RealControlServices>(*installation.before);
     SetControlClassServices(installation.services.get());
-    installation.surfacesBefore = SetControlSurfaceMaker(&MakeRenderContextSurface);
     installation.buttonDrawingsBefore = SetUniButtonDrawingMaker(
         []() -> std::unique_ptr<IQZUniButtonDrawing> { return std::make_unique<CQZ_UniButtonGUIBase>(); });
     return true;
@@ -202,7 +199,6 @@ void UninstallGuiControls() {
     // Services set over ours may still forward to them: they then stay.
     if (&GetControlClassServices() != installation.services.get()) return;
     SetControlClassServices(installation.before);
-    SetControlSurfaceMaker(std::move(installation.surfacesBefore));
     SetUniButtonDrawingMaker(std::move(installation.buttonDrawingsBefore));
     installation.services.reset();
     installation.before = nullptr;

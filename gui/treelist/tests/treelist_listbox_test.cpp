@@ -866,6 +866,11 @@ TEST_F(ListboxTest, TheViewErasesTheBackgroundAndDrawsCellsThroughTheListBox) {
     std::fill(pixels, pixels + 40 * 20, 0x00FFFFFFu);
 
     ASSERT_NE(list_.GetView(), nullptr);
+    QZTreeListViewTemplate design;
+    design.whatIsSet = QZTLCV_SET_FLAGS;
+    EXPECT_TRUE(list_.ApplyViewTemplate(&design));
+    EXPECT_FALSE(list_.ApplyViewTemplate(nullptr));
+    EXPECT_FALSE(CQZ_QZTLCBaseListbox().ApplyViewTemplate(&design)) << "no view attached";
     list_.GetView()->SetColor(kQZTLCColorIdBits[kQZTLCColorBackground], RGB(10, 20, 30));
     tagsTLCNDrawMessageData erase;
     erase.size = kListboxDrawRecordSize;

@@ -617,18 +617,30 @@ TEST(SampleKernels16, StereoPeaksOnEveryInstructionSet) {
 }
 
 // The fused add and meter against the plain saturating add and the plain
-// peaks: quiet stretches (no clip) beside loud ones (many), an extreme on
-// either side, every length around the vector widths, an odd source address.
+// peaks: quiet stretches (no clip) beside loud ones (many) and quiet ones with
+// a single clip (on the first value, the last one, or anywhere: a block of
+// vectors tested once for clips must still count a lone one at its edge), an
+// extreme on either side, every length around the vector widths and their
+// multiples, an odd source address.
 TEST(SampleKernels16, AddWithPeaksMatchesThePlainAddAndPeaksOnEveryInstructionSet) {
+    enum class Kind { Quiet, Loud, FirstClips, LastClips, OneClips };
     vidcraft::pixels::vector::ForEachInstructionSet([](const char* set) {
         std::mt19937 rng(67);
-        for (size_t frames = 0; frames <= 70; ++frames) {
-            for (const bool loud : {false, true}) {
+        for (size_t frames = 0; frames <= 140; ++frames) {
+            for (const Kind kind : {Kind::Quiet, Kind::Loud, Kind::FirstClips, Kind::LastClips, Kind::OneClips}) {
+                const bool loud = kind == Kind::Loud;
                 Samples src = Noise(2 * frames + 1, rng());
                 Samples start = Noise(2 * frames, rng());
                 if (!loud) {
                     for (auto& x : src) x = static_cast<int16_t>(x / 4);
                     for (auto& x : start) x = static_cast<int16_t>(x / 4);
+                }
+                if (frames > 0 && kind > Kind::Loud) {
+                    const size_t at = kind == Kind::FirstClips  ? 0
+                                      : kind == Kind::LastClips ? 2 * frames - 1
+                                                                : rng() % (2 * frames);
+                    start[at] = at % 2 == 0 ? int16_t{30000} : int16_t{-30000};
+                    src[1 + at] = at % 2 == 0 ? int16_t{8000} : int16_t{-8000};
                 }
                 if (frames > 0 && rng() % 2 == 0) src[1 + rng() % (2 * frames)] = -32768;
                 if (frames > 0 && rng() % 2 == 0) src[1 + rng() % (2 * frames)] = 32767;
@@ -643,10 +655,21 @@ TEST(SampleKernels16, AddWithPeaksMatchesThePlainAddAndPeaksOnEveryInstructionSe
                 }
                 int32_t left = -1, right = -1;
                 uint32_t clips[2] = {5, 7};
-                vidcraft::audio::kernels::vector::AddStereo16WithPeaks(s, got.data(), frames, &left, &right, clips);
-                const std::string what =
-                    std::string(set) + ", " + std::to_string(frames) + " frames" + (loud ? ", loud" : "");
+                // The destination at every frame offset from a cache line's
+                // start in turn (the kernel steps up to a vector boundary
+                // first), between guard values that must stay as they are.
+                const size_t lead = (frames + static_cast<size_t>(kind)) % 17;
+                Samples room(2 * frames + 2 * lead + 32 + 2, int16_t{0x5A5A});
+                const auto base = reinterpret_cast<uintptr_t>(room.data() + 1);
+                int16_t* at = room.data() + 1 + ((64 - base % 64) % 64) / 2 + 2 * lead;
+                std::copy(got.begin(), got.end(), at);
+                vidcraft::audio::kernels::vector::AddStereo16WithPeaks(s, at, frames, &left, &right, clips);
+                got.assign(at, at + 2 * frames);
+                const std::string what = std::string(set) + ", " + std::to_string(frames) + " frames, kind " +
+                                         std::to_string(int(kind)) + ", " + std::to_string(lead) + " frames in";
                 EXPECT_EQ(got, want) << what;
+                EXPECT_EQ(at[-1], int16_t{0x5A5A}) << what;
+                EXPECT_EQ(at[2 * frames], int16_t{0x5A5A}) << what;
                 EXPECT_EQ(left, wantLeft) << what;
                 EXPECT_EQ(right, wantRight) << what;
                 EXPECT_EQ(clips[0], 5 + wantClips.left) << what;

@@ -1,6 +1,5 @@
 // The skinned button paints the look of its state through its drawing
-// object into the render-context surface the installed controls give it,
-// and repaints its face only when something changed.
+// object into the render context of its off-screen drawer, and repaints its face only when something changed.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -39,7 +38,6 @@ protected:
     }
     void Make(uint32_t flags, uint32_t extendedFlags = 0) {
         button = std::make_unique<CQZ_UniButton>();
-        ASSERT_NE(button->Surface(), nullptr);
         auto own = std::make_unique<FakeButtonDrawing>();
         drawing = own.get();
         button->SetDrawingObject(std::move(own));
@@ -210,7 +208,9 @@ TEST_F(UniButtonRealLooks, ANewStandardBitmapMidAnimationRestoresTheOldFaceFirst
     ASSERT_TRUE(button->SetDib(QZB_DIB_STANDARD, other.get(), &design.placement));
     EXPECT_FALSE(button->IsAnimationRunning());
     // The drawing object frees the replaced bitmap's pixels; kept, they are the skin's again.
-    if (oldFace->IsUsable()) EXPECT_EQ(oldFace->GetBits()[0], 0x40);
+    if (oldFace->IsUsable()) {
+        EXPECT_EQ(oldFace->GetBits()[0], 0x40);
+    }
     button->Redraw();
     EXPECT_EQ(Pixel(50, 15), RGB(0x70, 0x70, 0x70));
 }

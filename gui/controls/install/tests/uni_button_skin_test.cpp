@@ -1,6 +1,6 @@
 // The skinned button with its real drawing object on a headless window: the
 // skin's state bitmaps cut by the button, the looks its mouse and focus
-// choose painted through its surface, the text, and a window repainted
+// choose painted through its render context, the text, and a window repainted
 // without a change that paints no new face.
 #include <gtest/gtest.h>
 

@@ -11,6 +11,7 @@
 #include "gui/controls/control_base.h"
 #include "gui/rendering/memory_drawing_manager.h"
 #include "gui/rendering/memory_render_context.h"
+#include "platform/ui/input_state.h"
 
 namespace gui_drawer_test {
 
