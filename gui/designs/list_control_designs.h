@@ -154,9 +154,9 @@ struct QZChildControlSpec {
     const void* design = nullptr;  // a button, fader or static record
     uint32_t style = 0;
     uint32_t exStyle = 0;
-    RECT unsetRect{0, 0, 0, 0};
+    RECT rect{0, 0, 0, 0};  // the part's window when it is made anew
     RECT offset{0, 0, 0, 0};
-    uint32_t unset = 0;
+    uint32_t id = 0;  // the dialog item a part subclasses
 };
 
 struct QZScrollBarDesign {

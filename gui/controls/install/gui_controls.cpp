@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "gui/controls/scrollbar/scroll_bar.h"
 #include "gui/controls/simple_control.h"
 #include "gui/controls/static/static_control.h"
 #include "gui/controls/uni_button.h"
@@ -74,6 +75,21 @@ bool BuildPeakMeter(CQZ_PeakMeterCtrl& meter, CWnd* parent, int id, const QZCont
     return meter.ApplyTemplate(parent, static_cast<UINT>(id), &record) == 1;
 }
 
+// The scroll bar from its template's record, made or subclassed as the
+// entry says; its parts are made by the record's own options.
+bool BuildScrollBar(CQZ_ScrollBar& bar, CWnd* parent, int id, const QZControlBuild& build) {
+    if (bar.m_hWnd != nullptr) return true;
+    QZScrollBarDesign record =
+        build.record != nullptr ? *static_cast<const QZScrollBarDesign*>(build.record) : QZScrollBarDesign{};
+    record.options &= ~(QZSB_OPT_CREATE | QZSB_OPT_SUBCLASS | QZSB_OPT_MOVEWINDOW);
+    record.options |= (build.create ? QZSB_OPT_CREATE : QZSB_OPT_SUBCLASS) | (build.hasPosition ? QZSB_OPT_MOVEWINDOW : 0);
+    const RECT& r = build.position;
+    record.designer[0] = (build.style != 0 ? build.style : record.designer[0]) | WS_CHILD | WS_VISIBLE;
+    record.designer[1] = static_cast<uint32_t>(r.left), record.designer[2] = static_cast<uint32_t>(r.top);
+    record.designer[3] = static_cast<uint32_t>(r.right), record.designer[4] = static_cast<uint32_t>(r.bottom);
+    return bar.Create(parent, static_cast<UINT>(id), &record) == 1;
+}
+
 // The static from its template's record: made or subclassed as the entry
 // says, at the entry's rectangle, with the entry's text when no record came.
 bool BuildStatic(CQZ_Static& label, CWnd* parent, int id, const QZControlBuild& build) {
@@ -103,6 +119,7 @@ public:
         if (::strcasecmp(typeName.c_str(), kColorWheelClassName) == 0) return kColorWheelClassName;
         if (::strcasecmp(typeName.c_str(), kFaderClassName) == 0) return kFaderClassName;
         if (::strcasecmp(typeName.c_str(), kPeakMeterClassName) == 0) return kPeakMeterClassName;
+        if (::strcasecmp(typeName.c_str(), kScrollBarClassName) == 0) return kScrollBarClassName;
         return Before().CanonicalClassName(typeName);
     }
     CWnd* Construct(const std::string& className) override {
@@ -113,6 +130,7 @@ public:
         if (className == kColorWheelClassName) return new CQZ_ColorWheel();
         if (className == kFaderClassName) return new CQZ_Fader();
         if (className == kPeakMeterClassName) return new CQZ_PeakMeterCtrl();
+        if (className == kScrollBarClassName) return new CQZ_ScrollBar();
         return Before().Construct(className);
     }
     bool ApplyTemplate(CWnd* control, const std::string& className, CWnd* parent, int id,
@@ -127,6 +145,11 @@ public:
                 if (item == nullptr || CWnd::FromHandlePermanent(item) != nullptr) return false;
             }
             return BuildStatic(*label, parent, id, build);
+        }
+        if (className == kScrollBarClassName) {
+            auto* bar = dynamic_cast<CQZ_ScrollBar*>(control);
+            if (bar == nullptr || parent == nullptr || parent->m_hWnd == nullptr) return false;
+            return BuildScrollBar(*bar, parent, id, build);
         }
         if (className == kPointFieldClassName || className == kColorWheelClassName || className == kFaderClassName ||
             className == kPeakMeterClassName) {

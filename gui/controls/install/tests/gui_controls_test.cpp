@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "gui/controls/install/gui_controls.h"
+#include "gui/controls/scrollbar/scroll_bar.h"
 #include "gui/controls/simple_control.h"
 #include "gui/controls/uni_button.h"
 #include "gui/valuecontrols/color_wheel.h"
@@ -182,6 +183,57 @@ TEST_F(GuiControls, PeakMetersAreMadeFromTheirRecords) {
     build.create = false;
     EXPECT_FALSE(services.ApplyTemplate(&orphan, kPeakMeterClassName, &dialog_, 999, build)) << "no item to subclass";
     EXPECT_EQ(orphan.m_hWnd, nullptr);
+}
+
+// The designer's scroll bar: skinned from its record, the parts made beside
+// it with free ids; refused without an item to subclass.
+TEST_F(GuiControls, ScrollBarsAreMadeFromTheirRecordsWithTheirParts) {
+    IControlClassServices& services = GetControlClassServices();
+    EXPECT_EQ(services.CanonicalClassName("cqz_scrollbar"), kScrollBarClassName);
+    std::unique_ptr<CWnd> made(services.Construct(kScrollBarClassName));
+    auto* bar = dynamic_cast<CQZ_ScrollBar*>(made.get());
+    ASSERT_NE(bar, nullptr);
+    QZUniButtonDesign button;
+    QZFaderDesign fader;
+    fader.options = QZF_OPT_INIT;
+    fader.flags = QZF_HORIZONTAL;
+    QZScrollBarDesign design;
+    design.options = QZSB_OPT_INIT | QZSB_OPT_CREATEQZCONTROLS | QZSB_OPT_BUTTONLESS | QZSB_OPT_BUTTONMORE |
+                     QZSB_OPT_FADERSCROLL;
+    design.flags = QZSB_FLAG_USEQZCONTROLS | QZSB_FLAG_HORIZONTAL;
+    for (int i = 0; i < 3; ++i) {
+        design.parts[i].style = WS_CHILD | WS_VISIBLE;
+        design.parts[i].rect = RECT{0, 0, 12, 12};
+        design.parts[i].design = i < 2 ? static_cast<const void*>(&button) : static_cast<const void*>(&fader);
+    }
+    QZControlBuild build;
+    build.create = true;
+    build.hasPosition = true;
+    build.position = RECT{10, 50, 160, 62};
+    build.record = &design;
+    ASSERT_TRUE(services.ApplyTemplate(bar, kScrollBarClassName, &dialog_, 330, build));
+    EXPECT_EQ(bar->GetDlgCtrlID(), 330);
+    EXPECT_FALSE(::IsWindowVisible(bar->m_hWnd));
+    ASSERT_NE(bar->GetFader(), nullptr);
+    RECT f{};
+    ::GetWindowRect(bar->GetFader()->m_hWnd, &f);
+    EXPECT_EQ(f.right - f.left, 150 - 2 * 12);
+    SCROLLINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_ALL;
+    info.nMax = 99;
+    info.nPage = 25;
+    info.nPos = 10;
+    bar->SetScrollInfo(&info, TRUE);
+    EXPECT_EQ(bar->GetFader()->GetMax(), 75);
+    EXPECT_EQ(bar->GetFader()->GetPos(), 10);
+
+    CQZ_ScrollBar orphan;
+    build.create = false;
+    EXPECT_FALSE(services.ApplyTemplate(&orphan, kScrollBarClassName, &dialog_, 999, build)) << "no item to subclass";
+    EXPECT_EQ(orphan.m_hWnd, nullptr);
+    CQZ_SimpleControl notABar;
+    EXPECT_FALSE(services.ApplyTemplate(&notABar, kScrollBarClassName, &dialog_, 331, build));
 }
 
 TEST_F(GuiControls, OtherClassesGoToTheServicesBeforeAndComeBackAtTheEnd) {
