@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "gui/controls/progress/progress_ctrl.h"
 #include "gui/controls/scrollbar/scroll_bar.h"
 #include "gui/controls/simple_control.h"
 #include "gui/controls/static/static_control.h"
@@ -119,6 +120,7 @@ public:
         if (::strcasecmp(typeName.c_str(), kColorWheelClassName) == 0) return kColorWheelClassName;
         if (::strcasecmp(typeName.c_str(), kFaderClassName) == 0) return kFaderClassName;
         if (::strcasecmp(typeName.c_str(), kPeakMeterClassName) == 0) return kPeakMeterClassName;
+        if (::strcasecmp(typeName.c_str(), kProgressClassName) == 0) return kProgressClassName;
         if (::strcasecmp(typeName.c_str(), kScrollBarClassName) == 0) return kScrollBarClassName;
         return Before().CanonicalClassName(typeName);
     }
@@ -130,6 +132,7 @@ public:
         if (className == kColorWheelClassName) return new CQZ_ColorWheel();
         if (className == kFaderClassName) return new CQZ_Fader();
         if (className == kPeakMeterClassName) return new CQZ_PeakMeterCtrl();
+        if (className == kProgressClassName) return new CQZ_ProgressCtrl();
         if (className == kScrollBarClassName) return new CQZ_ScrollBar();
         return Before().Construct(className);
     }
@@ -152,10 +155,12 @@ public:
             return BuildScrollBar(*bar, parent, id, build);
         }
         if (className == kPointFieldClassName || className == kColorWheelClassName || className == kFaderClassName ||
-            className == kPeakMeterClassName) {
+            className == kPeakMeterClassName || className == kProgressClassName) {
             if (parent == nullptr || parent->m_hWnd == nullptr) return false;
             if (auto* meter = dynamic_cast<CQZ_PeakMeterCtrl*>(control); meter != nullptr && className == kPeakMeterClassName)
                 return BuildPeakMeter(*meter, parent, id, build);
+            if (auto* bar = dynamic_cast<CQZ_ProgressCtrl*>(control); bar != nullptr && className == kProgressClassName)
+                return BuildPeakMeter(*bar, parent, id, build);
             if (auto* fader = dynamic_cast<CQZ_Fader*>(control); fader != nullptr && className == kFaderClassName)
                 return BuildFader(*fader, parent, id, build);
             if (auto* field = dynamic_cast<CQZ_PointField*>(control); field != nullptr && className == kPointFieldClassName)

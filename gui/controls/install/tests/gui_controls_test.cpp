@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "gui/controls/install/gui_controls.h"
+#include "gui/controls/progress/progress_ctrl.h"
 #include "gui/controls/scrollbar/scroll_bar.h"
 #include "gui/controls/simple_control.h"
 #include "gui/controls/uni_button.h"
@@ -30,6 +31,23 @@ protected:
     void TearDown() override {
         UninstallGuiControls();
         dialog_.DestroyWindow();
+    }
+    // The class's control as the designer makes it from the name it reads.
+    template <class Control>
+    static Control* Made(std::unique_ptr<CWnd>& made, const char* readName, const char* className) {
+        IControlClassServices& services = GetControlClassServices();
+        EXPECT_EQ(services.CanonicalClassName(readName), className);
+        made.reset(services.Construct(className));
+        return dynamic_cast<Control*>(made.get());
+    }
+    // A build that creates the window at rect from the record.
+    static QZControlBuild Created(const RECT& rect, const void* record) {
+        QZControlBuild build;
+        build.create = true;
+        build.hasPosition = true;
+        build.position = rect;
+        build.record = record;
+        return build;
     }
     Dialog dialog_;
 };
@@ -182,6 +200,31 @@ TEST_F(GuiControls, PeakMetersAreMadeFromTheirRecords) {
     CQZ_PeakMeterCtrl orphan;
     build.create = false;
     EXPECT_FALSE(services.ApplyTemplate(&orphan, kPeakMeterClassName, &dialog_, 999, build)) << "no item to subclass";
+    EXPECT_EQ(orphan.m_hWnd, nullptr);
+}
+
+// The designer's progress bar: a meter built from a meter record, keeping
+// its range and position; without drawing object it shows no level.
+TEST_F(GuiControls, ProgressBarsAreMadeFromMeterRecords) {
+    std::unique_ptr<CWnd> made;
+    auto* bar = Made<CQZ_ProgressCtrl>(made, "cqz_progressctrl", kProgressClassName);
+    ASSERT_NE(bar, nullptr);
+    IControlClassServices& services = GetControlClassServices();
+    QZPeakMeterDesign design;
+    design.options = QZPM_OPT_INIT;
+    design.flags = QZP_HORIZONTAL;
+    QZControlBuild build = Created(RECT{0, 90, 120, 100}, &design);
+    ASSERT_TRUE(services.ApplyTemplate(bar, kProgressClassName, &dialog_, 340, build));
+    EXPECT_EQ(bar->GetDlgCtrlID(), 340);
+    EXPECT_EQ(bar->GetSize(), (CQZSize<int>{120, 10}));
+    bar->SetRange32(5, 5);
+    EXPECT_EQ(bar->SetPos(9), 0);  // the range does not move the position
+    EXPECT_EQ(bar->GetPos(), 6);
+    EXPECT_FLOAT_EQ(bar->GetChannelLevel(0), 0.0f);
+
+    CQZ_ProgressCtrl orphan;
+    build.create = false;
+    EXPECT_FALSE(services.ApplyTemplate(&orphan, kProgressClassName, &dialog_, 999, build)) << "no item to subclass";
     EXPECT_EQ(orphan.m_hWnd, nullptr);
 }
 
