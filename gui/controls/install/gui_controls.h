@@ -18,6 +18,8 @@ inline constexpr const char* kFaderClassName = "CQZ_Fader";
 inline constexpr const char* kPeakMeterClassName = "CQZ_PeakMeterCtrl";
 // The skinned scroll bar, over a "ScrollBar", with its parts beside it.
 inline constexpr const char* kScrollBarClassName = "CQZ_ScrollBar";
+// The skinned edit, over an "Edit", built from its record.
+inline constexpr const char* kEditClassName = "CQZ_Edit";
 
 // Installs the services once (a second call changes nothing); true when installed now.
 bool InstallGuiControls();
