@@ -359,6 +359,37 @@ TEST_F(NumericEdit, DelayedUpdatesBundleABurstIntoOneNotification) {
     EXPECT_EQ(edit->WindowText(), "3.00");
 }
 
+TEST_F(NumericEdit, SetTextReformatsShortNumbersAndHighPrecisionKeepsTypedDigits) {
+    Make(QZE_HIGH_PRECISION, kEditNoBound, kEditNoBound);
+    edit->SetFlags(QZE_FLOAT_EDIT | QZE_HIGH_PRECISION, QZE_XFLG_FORMATSETTEXT);
+    ::SetWindowText(edit->m_hWnd, "2.5");
+    EXPECT_EQ(edit->WindowText(), "2.50");
+    ::SetWindowText(edit->m_hWnd, "many");
+    EXPECT_EQ(edit->WindowText(), "many") << "a text that is no number passes";
+    const std::string longText = "7" + std::string(511, '0');
+    ::SetWindowText(edit->m_hWnd, longText.c_str());
+    EXPECT_EQ(edit->WindowText(), longText) << "a text over 511 characters is never reformatted";
+
+    edit->SetFlags(QZE_FLOAT_EDIT | QZE_HIGH_PRECISION, 0);
+    Type("1.23456");
+    edit->CommitValue();
+    EXPECT_EQ(edit->GetStoredValue(), 1.23456);
+    EXPECT_EQ(edit->WindowText(), "1.23456") << "neither parsing nor clamping changed it";
+    edit->SetMaxValue(1.0f);
+    Type("3.14159");
+    edit->CommitValue();
+    EXPECT_EQ(edit->WindowText(), "1.00") << "clamping rewrites it";
+}
+
+TEST_F(NumericEdit, FocusLossCommitsAndATemporaryEditCloses) {
+    Make(QZE_FLG_TEMPEDIT);
+    Type("7");
+    ::SetFocus(parent.m_hWnd);
+    Pump();
+    EXPECT_EQ(edit->GetStoredValue(), 7.0);
+    EXPECT_EQ(edit->m_hWnd, nullptr) << "a temporary edit destroys its window when it loses the focus";
+}
+
 TEST_F(NumericEdit, CreateRefusesWhatItCannotUseAndKeepsTheFormatOnABadOne) {
     CQZ_Edit lone;
     QZEditDesign d;
