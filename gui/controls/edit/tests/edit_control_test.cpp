@@ -336,6 +336,28 @@ TEST_F(NumericEdit, WheelAndVerticalDragStepTheValue) {
     EXPECT_EQ(edit->GetStoredValue(), -2.0);
 }
 
+TEST_F(NumericEdit, TheDialogsForwardedWheelFocusesFirstAndStepsOnlyThen) {
+    Make();
+    edit->SetValue(0.0);
+    Pump();
+    EXPECT_EQ(::SendMessage(edit->m_hWnd, kEditForwardedWheel, static_cast<WPARAM>(WHEEL_DELTA), 0), 1);
+    EXPECT_EQ(edit->WindowText(), "0.00") << "a focused edit leaves it to its own wheel";
+    ::SetFocus(parent.m_hWnd);
+    Pump();
+    EXPECT_EQ(::SendMessage(edit->m_hWnd, kEditForwardedWheel, static_cast<WPARAM>(static_cast<uint16_t>(-WHEEL_DELTA)), 0),
+              1);
+    EXPECT_EQ(::GetFocus(), edit->m_hWnd);
+    EXPECT_EQ(edit->WindowText(), "-1.00");
+    EXPECT_EQ(edit->lastChangeReason, kEditReasonWheel);
+    CQZ_Edit text;
+    QZEditDesign d;
+    d.options = QZE_OPT_CREATE;
+    d.designer[0] = WS_CHILD;
+    ASSERT_EQ(text.Create(&parent, 9, &d), 1);
+    EXPECT_EQ(::SendMessage(text.m_hWnd, kEditForwardedWheel, static_cast<WPARAM>(WHEEL_DELTA), 0), 0)
+        << "a text edit does not take it";
+}
+
 TEST_F(NumericEdit, DelayedUpdatesBundleABurstIntoOneNotification) {
     Make(QZE_USE_TIMER_FOR_UPDATES);
     edit->SetValue(0.0);
