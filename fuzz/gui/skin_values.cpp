@@ -1,7 +1,8 @@
 // Skin values of the GUI library: the bytes as a skin INI file read through
 // the reader cache, every key read as a rectangle, point, colour, integer,
 // flag word, option words, delimited fields and point records, and through
-// the legacy readers (strings, rectangles, colours, integers, fonts); then
+// the legacy readers (strings, rectangles, colours, integers, fonts), as a
+// numeric edit's number format and typed number; then
 // the same bytes as a control template file (registered, its bases resolved
 // over passes, every template and bitmap asked for) and as a dialog template
 // copied with the library font.
@@ -12,6 +13,7 @@
 
 #include "core/config/ini_file_reader.h"
 #include "fuzz/fuzz_target.h"
+#include "gui/controls/edit/edit_control.h"
 #include "gui/controls/gui_library_object.h"
 #include "gui/controls/legacy_ini_support.h"
 #include "gui/library/ini_reader_cache.h"
@@ -38,6 +40,13 @@ static void ReadEveryKey(CQZIniFileReader& reader, const std::string& path) {
         (void)ReadIniOptions(&reader, s, k, "optionsToAdd", "optionsToRemove", 9);
         std::string field;
         for (int n = 0; n < 4; ++n) GetDelimitedField(value.c_str(), &field, ",", n);
+        // The value as a numeric edit's number format and as a typed number.
+        CQZ_Edit edit(nullptr, QZE_FLOAT_EDIT);
+        if (edit.SetFormat(value.c_str())) (void)edit.FormatValue(-1.5e300);
+        double parsed = 0.0;
+        (void)ParseEditNumber(value.c_str(), &parsed);
+        (void)edit.IncrementText(value, 8);
+        (void)edit.DragValue(value, -1000000);
         int32_t number = 0;
         GetDelimitedFieldInt(value.c_str(), &number, ";", 2);
         std::vector<QZPointRecord> records;

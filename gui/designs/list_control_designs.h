@@ -119,7 +119,11 @@ struct QZEditDesign {
     uint32_t designer[5] = {0, 0, 0, 0, 0};
     uint32_t flags = 0;
     uint32_t extendedFlags = 0;
-    uint32_t unset1[4] = {0, 0, 0, 0};
+    // Init's values, set by the caller (templates leave them).
+    float step = 0.0f;
+    float maximum = 0.0f;
+    float minimum = 0.0f;
+    HFONT fontObject = nullptr;
     COLORREF backgroundColor = 0, textColor = 0, dialogColor = 0;
     RECT border{0, 0, 0, 0};
     uint32_t unset2[4] = {0, 0, 0, 0};

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "gui/controls/edit/edit_control.h"
 #include "gui/controls/progress/progress_ctrl.h"
 #include "gui/controls/scrollbar/scroll_bar.h"
 #include "gui/controls/simple_control.h"
@@ -91,6 +92,20 @@ bool BuildScrollBar(CQZ_ScrollBar& bar, CWnd* parent, int id, const QZControlBui
     return bar.Create(parent, static_cast<UINT>(id), &record) == 1;
 }
 
+// The edit from its template's record, made or subclassed as the entry says.
+bool BuildEdit(CQZ_Edit& edit, CWnd* parent, int id, const QZControlBuild& build) {
+    if (edit.m_hWnd != nullptr) return true;
+    auto record = std::make_unique<QZEditDesign>();
+    if (build.record != nullptr) *record = *static_cast<const QZEditDesign*>(build.record);
+    record->options &= ~(QZE_OPT_CREATE | QZE_OPT_SUBCLASS | QZE_OPT_MOVEWINDOW);
+    record->options |= (build.create ? QZE_OPT_CREATE : QZE_OPT_SUBCLASS) | (build.hasPosition ? QZE_OPT_MOVEWINDOW : 0);
+    const RECT& r = build.position;
+    record->designer[0] = (build.style != 0 ? build.style : record->designer[0]) | WS_CHILD | WS_VISIBLE;
+    record->designer[1] = static_cast<uint32_t>(r.left), record->designer[2] = static_cast<uint32_t>(r.top);
+    record->designer[3] = static_cast<uint32_t>(r.right), record->designer[4] = static_cast<uint32_t>(r.bottom);
+    return edit.Create(parent, static_cast<UINT>(id), record.get()) == 1;
+}
+
 // The static from its template's record: made or subclassed as the entry
 // says, at the entry's rectangle, with the entry's text when no record came.
 bool BuildStatic(CQZ_Static& label, CWnd* parent, int id, const QZControlBuild& build) {
@@ -122,6 +137,7 @@ public:
         if (::strcasecmp(typeName.c_str(), kPeakMeterClassName) == 0) return kPeakMeterClassName;
         if (::strcasecmp(typeName.c_str(), kProgressClassName) == 0) return kProgressClassName;
         if (::strcasecmp(typeName.c_str(), kScrollBarClassName) == 0) return kScrollBarClassName;
+        if (::strcasecmp(typeName.c_str(), kEditClassName) == 0) return kEditClassName;
         return Before().CanonicalClassName(typeName);
     }
     CWnd* Construct(const std::string& className) override {
@@ -134,6 +150,7 @@ public:
         if (className == kPeakMeterClassName) return new CQZ_PeakMeterCtrl();
         if (className == kProgressClassName) return new CQZ_ProgressCtrl();
         if (className == kScrollBarClassName) return new CQZ_ScrollBar();
+        if (className == kEditClassName) return new CQZ_Edit();
         return Before().Construct(className);
     }
     bool ApplyTemplate(CWnd* control, const std::string& className, CWnd* parent, int id,
@@ -148,6 +165,11 @@ public:
                 if (item == nullptr || CWnd::FromHandlePermanent(item) != nullptr) return false;
             }
             return BuildStatic(*label, parent, id, build);
+        }
+        if (className == kEditClassName) {
+            auto* edit = dynamic_cast<CQZ_Edit*>(control);
+            if (edit == nullptr || parent == nullptr || parent->m_hWnd == nullptr) return false;
+            return BuildEdit(*edit, parent, id, build);
         }
         if (className == kScrollBarClassName) {
             auto* bar = dynamic_cast<CQZ_ScrollBar*>(control);

@@ -20,6 +20,8 @@ inline constexpr const char* kPeakMeterClassName = "CQZ_PeakMeterCtrl";
 inline constexpr const char* kProgressClassName = "CQZ_ProgressCtrl";
 // The skinned scroll bar, over a "ScrollBar", with its parts beside it.
 inline constexpr const char* kScrollBarClassName = "CQZ_ScrollBar";
+// The skinned edit, over an "Edit", built from its record.
+inline constexpr const char* kEditClassName = "CQZ_Edit";
 
 // Installs the services once (a second call changes nothing); true when installed now.
 bool InstallGuiControls();

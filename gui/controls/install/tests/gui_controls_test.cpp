@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "gui/controls/edit/edit_control.h"
 #include "gui/controls/install/gui_controls.h"
 #include "gui/controls/progress/progress_ctrl.h"
 #include "gui/controls/scrollbar/scroll_bar.h"
@@ -277,6 +278,39 @@ TEST_F(GuiControls, ScrollBarsAreMadeFromTheirRecordsWithTheirParts) {
     EXPECT_EQ(orphan.m_hWnd, nullptr);
     CQZ_SimpleControl notABar;
     EXPECT_FALSE(services.ApplyTemplate(&notABar, kScrollBarClassName, &dialog_, 331, build));
+}
+
+// The designer's edit: a numeric edit made from its record at the entry's
+// place; refused without an item to subclass.
+TEST_F(GuiControls, EditsAreMadeFromTheirRecords) {
+    IControlClassServices& services = GetControlClassServices();
+    EXPECT_EQ(services.CanonicalClassName("cqz_edit"), kEditClassName);
+    std::unique_ptr<CWnd> made(services.Construct(kEditClassName));
+    auto* edit = dynamic_cast<CQZ_Edit*>(made.get());
+    ASSERT_NE(edit, nullptr);
+    QZEditDesign design;
+    design.options = QZE_OPT_INIT;
+    design.flags = QZE_FLOAT_EDIT;
+    design.step = 0.5f, design.minimum = 0.0f, design.maximum = 10.0f;
+    QZControlBuild build;
+    build.create = true;
+    build.hasPosition = true;
+    build.position = RECT{10, 80, 90, 100};
+    build.record = &design;
+    ASSERT_TRUE(services.ApplyTemplate(edit, kEditClassName, &dialog_, 340, build));
+    EXPECT_EQ(edit->GetDlgCtrlID(), 340);
+    EXPECT_TRUE(edit->IsNumeric());
+    edit->SetValue(12.0);
+    ::SetWindowText(edit->m_hWnd, "12");
+    EXPECT_EQ(edit->GetValue(), 10.0);
+    EXPECT_EQ(edit->IncrementText("3", 8), "3.50");
+
+    CQZ_Edit orphan;
+    build.create = false;
+    EXPECT_FALSE(services.ApplyTemplate(&orphan, kEditClassName, &dialog_, 999, build)) << "no item to subclass";
+    EXPECT_EQ(orphan.m_hWnd, nullptr);
+    CQZ_SimpleControl notAnEdit;
+    EXPECT_FALSE(services.ApplyTemplate(&notAnEdit, kEditClassName, &dialog_, 341, build));
 }
 
 TEST_F(GuiControls, OtherClassesGoToTheServicesBeforeAndComeBackAtTheEnd) {

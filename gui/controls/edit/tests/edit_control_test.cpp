@@ -1,0 +1,433 @@
+// The numeric edit on a head-less "Edit" window: the bounds and their
+// sentinel, the number format's check, reading in the C locale, keys, wheel
+// and drags scripted through the input queue and the message loop's
+// PreTranslateMessage, and the notifications with their reasons, delayed
+// ones bundled by the update timer on the virtual clock.
+#include "gui/controls/edit/edit_control.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/clock.h"
+#include "platform/desktop/controls.h"
+#include "platform/desktop/input.h"
+#include "platform/ui/message_queue.h"
+
+namespace edit_control_test {
+
+using Log = std::vector<std::string>;
+
+// Records the edit's notifications that the edit did not take back itself.
+class Parent : public CWnd {
+public:
+    Log log;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+        if (lParam != 0 && ReflectLastMsg(reinterpret_cast<HWND>(lParam))) return TRUE;
+        if (LOWORD(static_cast<DWORD>(wParam)) == 7) {
+            const auto code = HIWORD(static_cast<DWORD>(wParam));
+            if (code == EN_CHANGE) log.push_back("EN_CHANGE");
+            if (code == EN_KILLFOCUS) log.push_back("EN_KILLFOCUS");
+        }
+        return FALSE;
+    }
+};
+
+class Listener : public CQZ_EditListener {
+public:
+    Log log;
+    CQZ_Edit* edit = nullptr;
+    void OnEditChange(CQZ_Sender* s) override {
+        log.push_back("change " + std::to_string(s->id) + " " + std::to_string(edit->lastChangeReason));
+    }
+};
+
+class NumericEdit : public ::testing::Test {
+protected:
+    Parent parent;
+    Listener listener;
+    std::unique_ptr<CQZ_Edit> edit;
+
+    void SetUp() override {
+        plat::clock::UseVirtual(true);
+        plat::desktop::RegisterStandardControls();
+        plat::desktop::ResetInput();
+        ASSERT_TRUE(parent.CreateEx(0, nullptr, "parent", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+    }
+    void TearDown() override {
+        edit.reset();
+        parent.DestroyWindow();
+        plat::desktop::ResetInput();
+        plat::clock::UseVirtual(false);
+    }
+    // A numeric edit at (10, 10) with bounds [min, max] and step 1.
+    void Make(uint32_t flags = 0, float minimum = -50.0f, float maximum = 50.0f) {
+        edit = std::make_unique<CQZ_Edit>();
+        QZEditDesign d;
+        d.options = QZE_OPT_CREATE | QZE_OPT_INIT;
+        d.designer[0] = WS_CHILD | WS_VISIBLE;
+        d.designer[1] = 10, d.designer[2] = 10, d.designer[3] = 110, d.designer[4] = 30;
+        d.flags = QZE_FLOAT_EDIT | flags;
+        d.step = 1.0f, d.minimum = minimum, d.maximum = maximum;
+        ASSERT_EQ(edit->Create(&parent, 7, &d), 1);
+        listener.edit = edit.get();
+        edit->AddListenerForEvents(&listener, CQZ_EditListener::kChange);
+        ::SetFocus(edit->m_hWnd);
+        Pump();
+        listener.log.clear();
+        parent.log.clear();
+    }
+    // The program's loop: PreTranslateMessage first, then translated and dispatched.
+    void Pump() {
+        MSG msg{};
+        for (int n = 0; n < 1000 && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++n) {
+            if (CWnd::WalkPreTranslateTree(parent.m_hWnd, &msg)) continue;
+            ::TranslateMessage(&msg);
+            ::DispatchMessage(&msg);
+        }
+    }
+    void Press(int key) {
+        plat::desktop::Key(key, true);
+        plat::desktop::Key(key, false);
+        Pump();
+    }
+    void Type(const std::string& text) {
+        ::SetWindowText(edit->m_hWnd, text.c_str());
+        Pump();
+    }
+    Log Take() {
+        Log all = listener.log;
+        all.insert(all.end(), parent.log.begin(), parent.log.end());
+        listener.log.clear();
+        parent.log.clear();
+        return all;
+    }
+    static std::string Change(uint32_t reason) { return "change 7 " + std::to_string(reason); }
+    // A step that rewrote the text: the window's own change (told with the
+    // reason in force then), then the step's notification.
+    static Log Stepped(uint32_t before, uint32_t reason) {
+        return Log{Change(before), Change(reason), "EN_CHANGE", "EN_CHANGE"};
+    }
+};
+
+TEST(EditNumberModel, BoundsHonourTheSentinelAndTheNewEditsZeroBounds) {
+    CQZ_Edit fresh(nullptr, QZE_FLOAT_EDIT);
+    EXPECT_EQ(fresh.Clamp(12.5), 0.0) << "a new edit's bounds 0 and 0 are in force";
+    EXPECT_EQ(fresh.Clamp(-3.0), 0.0);
+    struct Case {
+        float minimum, maximum;
+        double in, out;
+    } cases[] = {
+        {kEditNoBound, kEditNoBound, -1e9, -1e9},
+        {kEditNoBound, 10.0f, -1e9, -1e9},
+        {kEditNoBound, 10.0f, 10.0, 10.0},
+        {kEditNoBound, 10.0f, 11.0, 10.0},
+        {99999.0f, kEditNoBound, 5.0, 99999.0},  // 99999 is a real bound
+        {-5.0f, 5.0f, -7.0, -5.0},
+        {-5.0f, 5.0f, 4.5, 4.5},
+    };
+    for (const Case& c : cases) {
+        fresh.SetMinValue(c.minimum);
+        fresh.SetMaxValue(c.maximum);
+        EXPECT_EQ(fresh.Clamp(c.in), c.out) << c.minimum << " " << c.maximum << " " << c.in;
+    }
+}
+
+TEST(EditNumberModel, FormatsTakeExactlyOneFloatingConversion) {
+    const std::string tooLong = "%f" + std::string(598, 'x');
+    for (const char* refused : {"%s", "%n", "%f%f", "%d", "", "abc", "%.3", "%lld", "%*f", "%f %", tooLong.c_str()}) {
+        CQZ_Edit edit(nullptr, QZE_FLOAT_EDIT);
+        EXPECT_FALSE(edit.SetFormat(refused)) << refused;
+        EXPECT_EQ(edit.GetFormat(), "%.2f") << "the previous format stays for " << refused;
+    }
+    CQZ_Edit edit(nullptr, QZE_FLOAT_EDIT);
+    EXPECT_FALSE(edit.SetFormat(nullptr));
+    ASSERT_TRUE(edit.SetFormat("%.3lf"));
+    EXPECT_EQ(edit.FormatValue(1.5), "1.500");
+    ASSERT_TRUE(edit.SetFormat("%% %g"));
+    EXPECT_EQ(edit.FormatValue(2.25), "% 2.25");
+    ASSERT_TRUE(edit.SetFormat("%08.2f dB"));
+    EXPECT_EQ(edit.FormatValue(3.14159), "00003.14 dB");
+}
+
+TEST(EditNumberModel, NumbersAreReadAndWrittenInTheCLocale) {
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    CQZ_Edit edit(nullptr, QZE_FLOAT_EDIT);
+    EXPECT_EQ(edit.FormatValue(1.5), "1.50");
+    double v = 0.0;
+    EXPECT_TRUE(ParseEditNumber("2.75", &v));
+    EXPECT_EQ(v, 2.75);
+    std::setlocale(LC_NUMERIC, before.c_str());
+}
+
+TEST_F(NumericEdit, TypedTextIsReadAsDoubleAndBadTextKeepsTheValue) {
+    Make(0, kEditNoBound, kEditNoBound);
+    Type("12345.67");
+    EXPECT_EQ(edit->GetValue(), 12345.67) << "read as a double, not a float";
+    edit->CommitValue();
+    EXPECT_EQ(edit->GetStoredValue(), 12345.67);
+    EXPECT_EQ(edit->WindowText(), "12345.67");
+
+    for (const char* bad : {"", "abc", "-", ".", "e5"}) {
+        Type(bad);
+        EXPECT_EQ(edit->GetValue(), 12345.67) << bad;
+        edit->CommitValue();
+        EXPECT_EQ(edit->GetStoredValue(), 12345.67) << "a text that does not parse leaves the value: " << bad;
+    }
+
+    // A placeholder text stands for the stored value, unclamped.
+    edit->SetMaxValue(10.0f);
+    edit->SetValue(500.0, "many");
+    EXPECT_EQ(edit->WindowText(), "many");
+    EXPECT_EQ(edit->GetValue(), 500.0);
+    edit->CommitValue();
+    EXPECT_EQ(edit->GetStoredValue(), 500.0);
+    EXPECT_EQ(edit->WindowText(), "many");
+
+    // Commit clamps and rewrites with the format.
+    Type("77");
+    edit->CommitValue();
+    EXPECT_EQ(edit->GetStoredValue(), 10.0);
+    EXPECT_EQ(edit->WindowText(), "10.00");
+}
+
+TEST_F(NumericEdit, KeysStepClampAndNotifyWithTheirReasons) {
+    Make();
+    edit->SetValue(0.0);
+    Pump();
+    Take();
+    struct Step {
+        int key;
+        bool control;
+        const char* text;
+        uint32_t reason;
+    } steps[] = {
+        {VK_UP, false, "1.00", kEditReasonUp},
+        {VK_UP, false, "2.00", kEditReasonUp},
+        {VK_DOWN, false, "1.00", kEditReasonDown},
+        {VK_PRIOR, false, "11.00", kEditReasonPage},
+        {VK_NEXT, false, "1.00", kEditReasonPage},
+        {VK_HOME, true, "50.00", kEditReasonPage},
+        {VK_UP, false, "50.00", kEditReasonUp},  // held at the maximum
+        {VK_END, true, "-50.00", kEditReasonPage},
+        {VK_NEXT, false, "-50.00", kEditReasonPage},
+    };
+    for (const Step& s : steps) {
+        if (s.control) plat::desktop::Key(VK_CONTROL, true);
+        Press(s.key);
+        if (s.control) plat::desktop::Key(VK_CONTROL, false);
+        EXPECT_EQ(edit->WindowText(), s.text) << s.key;
+        EXPECT_EQ(Take(), Stepped(kEditReasonTyping, s.reason)) << s.key;
+    }
+    EXPECT_EQ(edit->GetStoredValue(), -50.0);
+
+    // Control and Shift pick the coarse and the fine step.
+    plat::desktop::Key(VK_CONTROL, true);
+    Press(VK_UP);
+    plat::desktop::Key(VK_CONTROL, false);
+    EXPECT_EQ(edit->WindowText(), "-40.00");
+    plat::desktop::Key(VK_SHIFT, true);
+    Press(VK_UP);
+    plat::desktop::Key(VK_SHIFT, false);
+    EXPECT_EQ(edit->WindowText(), "-39.90");
+    Take();
+
+    // Escape, and Home without Control, are not the edit's: only the typing reason.
+    Press(VK_ESCAPE);
+    Press(VK_HOME);
+    EXPECT_EQ(edit->lastChangeReason, kEditReasonTyping);
+    EXPECT_EQ(edit->WindowText(), "-39.90");
+    EXPECT_EQ(Take(), Log{});
+}
+
+TEST_F(NumericEdit, BoundsNotInForceLeaveCtrlHomeAndEndToTheWindow) {
+    Make(0, kEditNoBound, kEditNoBound);
+    edit->SetValue(3.0);
+    Pump();
+    Take();
+    for (int key : {VK_HOME, VK_END}) {
+        plat::desktop::Key(VK_CONTROL, true);
+        Press(key);
+        plat::desktop::Key(VK_CONTROL, false);
+        EXPECT_EQ(edit->WindowText(), "3.00");
+    }
+    EXPECT_EQ(Take(), Log{});
+}
+
+TEST_F(NumericEdit, ArrowsWithoutNotifyChangeTheTextSilentlyAndCommasBecomePoints) {
+    Make(QZE_NO_NOTIFY_UP_DOWN);
+    edit->SetValue(1.0);
+    Pump();
+    Take();
+    Press(VK_UP);
+    EXPECT_EQ(edit->WindowText(), "2.00");
+    EXPECT_EQ(Take(), (Log{Change(kEditReasonTyping), "EN_CHANGE"})) << "only the window's own change";
+
+    ::SendMessage(edit->m_hWnd, EM_SETSEL, 0, -1);
+    for (char c : {'3', ',', '5'}) ::PostMessage(edit->m_hWnd, WM_CHAR, static_cast<WPARAM>(c), 0);
+    Pump();
+    EXPECT_EQ(edit->WindowText(), "3.5");
+    EXPECT_EQ(edit->lastChangeReason, kEditReasonTyping);
+    Press(VK_RETURN);
+    EXPECT_EQ(edit->lastChangeReason, kEditReasonEnter);
+    EXPECT_EQ(edit->GetStoredValue(), 3.5);
+    EXPECT_NE(edit->GetFlags() & QZE_ENTER_PRESSED, 0u);
+    const Log typed = Take();
+    EXPECT_EQ(std::count(typed.begin(), typed.end(), Change(kEditReasonEnter)), 0)
+        << "Enter notifies only with QZE_NOTIFY_ENTER";
+}
+
+TEST_F(NumericEdit, EnterNotifiesWhenAskedAndDisabledMessagesSpareTheParent) {
+    Make(QZE_NOTIFY_ENTER | QZE_SEND_KILLFOCUS_ON_CHANGE);
+    Type("4");
+    Take();
+    Press(VK_RETURN);
+    // The commit rewrites "4" as "4.00", then Enter is told.
+    EXPECT_EQ(Take(), (Log{Change(kEditReasonTyping), Change(kEditReasonEnter), "EN_CHANGE", "EN_CHANGE",
+                           "EN_KILLFOCUS"}));
+
+    edit->SetFlags(QZE_FLOAT_EDIT | QZE_DISABLE_MESSAGES, 0);
+    Press(VK_UP);
+    EXPECT_EQ(Take(), (Log{Change(kEditReasonTyping), Change(kEditReasonUp)}));
+}
+
+TEST_F(NumericEdit, WheelAndVerticalDragStepTheValue) {
+    Make();
+    edit->SetValue(0.0);
+    Pump();
+    Take();
+    plat::desktop::MouseMove(50, 20);
+    plat::desktop::MouseWheel(WHEEL_DELTA);
+    Pump();
+    EXPECT_EQ(edit->WindowText(), "1.00");
+    EXPECT_EQ(Take(), Stepped(0, kEditReasonWheel));
+    plat::desktop::MouseWheel(-WHEEL_DELTA);
+    Pump();
+    EXPECT_EQ(edit->WindowText(), "0.00");
+    Take();
+
+    // Every 10 pixels upward add a step: 9 add none, 25 add two.
+    plat::desktop::MouseButton(VK_LBUTTON, true);
+    Pump();
+    EXPECT_EQ(::GetCapture(), edit->m_hWnd);
+    plat::desktop::MouseMove(50, 11);
+    Pump();
+    EXPECT_EQ(edit->WindowText(), "0.00");
+    EXPECT_EQ(Take(), Log{});
+    plat::desktop::MouseMove(50, -5);
+    Pump();
+    EXPECT_EQ(edit->WindowText(), "2.00");
+    EXPECT_EQ(edit->lastChangeReason, kEditReasonDrag);
+    EXPECT_EQ(Take(), Stepped(kEditReasonDrag, kEditReasonDrag));
+    plat::desktop::MouseMove(50, 45);
+    Pump();
+    EXPECT_EQ(edit->WindowText(), "-2.00");
+    Take();
+    plat::desktop::MouseButton(VK_LBUTTON, false);
+    Pump();
+    EXPECT_EQ(::GetCapture(), nullptr);
+    EXPECT_EQ(edit->lastChangeReason, 0u) << "a release resets the reason";
+    EXPECT_EQ(edit->GetStoredValue(), -2.0);
+}
+
+TEST_F(NumericEdit, TheDialogsForwardedWheelFocusesFirstAndStepsOnlyThen) {
+    Make();
+    edit->SetValue(0.0);
+    Pump();
+    EXPECT_EQ(::SendMessage(edit->m_hWnd, kEditForwardedWheel, static_cast<WPARAM>(WHEEL_DELTA), 0), 1);
+    EXPECT_EQ(edit->WindowText(), "0.00") << "a focused edit leaves it to its own wheel";
+    ::SetFocus(parent.m_hWnd);
+    Pump();
+    EXPECT_EQ(::SendMessage(edit->m_hWnd, kEditForwardedWheel, static_cast<WPARAM>(static_cast<uint16_t>(-WHEEL_DELTA)), 0),
+              1);
+    EXPECT_EQ(::GetFocus(), edit->m_hWnd);
+    EXPECT_EQ(edit->WindowText(), "-1.00");
+    EXPECT_EQ(edit->lastChangeReason, kEditReasonWheel);
+    CQZ_Edit text;
+    QZEditDesign d;
+    d.options = QZE_OPT_CREATE;
+    d.designer[0] = WS_CHILD;
+    ASSERT_EQ(text.Create(&parent, 9, &d), 1);
+    EXPECT_EQ(::SendMessage(text.m_hWnd, kEditForwardedWheel, static_cast<WPARAM>(WHEEL_DELTA), 0), 0)
+        << "a text edit does not take it";
+}
+
+TEST_F(NumericEdit, DelayedUpdatesBundleABurstIntoOneNotification) {
+    Make(QZE_USE_TIMER_FOR_UPDATES);
+    edit->SetValue(0.0);
+    Pump();
+    plat::clock::Advance(100);
+    Pump();
+    Take();
+    for (int i = 0; i < 3; ++i) {
+        Press(VK_UP);
+        plat::clock::Advance(20);
+        Pump();
+    }
+    const Log burst = Take();
+    EXPECT_EQ(std::count(burst.begin(), burst.end(), Change(kEditReasonUp)), 0) << "no notification within the burst";
+    plat::clock::Advance(50);
+    Pump();
+    EXPECT_EQ(Take(), (Log{Change(kEditReasonUp), "EN_CHANGE"}));
+    plat::clock::Advance(200);
+    Pump();
+    EXPECT_EQ(Take(), Log{}) << "the timer ran once";
+    EXPECT_EQ(edit->WindowText(), "3.00");
+}
+
+TEST_F(NumericEdit, SetTextReformatsShortNumbersAndHighPrecisionKeepsTypedDigits) {
+    Make(QZE_HIGH_PRECISION, kEditNoBound, kEditNoBound);
+    edit->SetFlags(QZE_FLOAT_EDIT | QZE_HIGH_PRECISION, QZE_XFLG_FORMATSETTEXT);
+    ::SetWindowText(edit->m_hWnd, "2.5");
+    EXPECT_EQ(edit->WindowText(), "2.50");
+    ::SetWindowText(edit->m_hWnd, "many");
+    EXPECT_EQ(edit->WindowText(), "many") << "a text that is no number passes";
+    const std::string longText = "7" + std::string(511, '0');
+    ::SetWindowText(edit->m_hWnd, longText.c_str());
+    EXPECT_EQ(edit->WindowText(), longText) << "a text over 511 characters is never reformatted";
+
+    edit->SetFlags(QZE_FLOAT_EDIT | QZE_HIGH_PRECISION, 0);
+    Type("1.23456");
+    edit->CommitValue();
+    EXPECT_EQ(edit->GetStoredValue(), 1.23456);
+    EXPECT_EQ(edit->WindowText(), "1.23456") << "neither parsing nor clamping changed it";
+    edit->SetMaxValue(1.0f);
+    Type("3.14159");
+    edit->CommitValue();
+    EXPECT_EQ(edit->WindowText(), "1.00") << "clamping rewrites it";
+}
+
+TEST_F(NumericEdit, FocusLossCommitsAndATemporaryEditCloses) {
+    Make(QZE_FLG_TEMPEDIT);
+    Type("7");
+    ::SetFocus(parent.m_hWnd);
+    Pump();
+    EXPECT_EQ(edit->GetStoredValue(), 7.0);
+    EXPECT_EQ(edit->m_hWnd, nullptr) << "a temporary edit destroys its window when it loses the focus";
+}
+
+TEST_F(NumericEdit, CreateRefusesWhatItCannotUseAndKeepsTheFormatOnABadOne) {
+    CQZ_Edit lone;
+    QZEditDesign d;
+    d.options = QZE_OPT_SUBCLASS;
+    EXPECT_EQ(lone.Create(nullptr, 7, &d), 0);
+    EXPECT_EQ(lone.Create(&parent, 7, nullptr), 0);
+    EXPECT_EQ(lone.Create(&parent, 99, &d), 0) << "no item to subclass";
+    EXPECT_EQ(lone.m_hWnd, nullptr);
+
+    // A bad format in the record keeps the default.
+    d.options = QZE_OPT_CREATE | QZE_OPT_FORMATSTRING;
+    d.designer[0] = WS_CHILD;
+    std::snprintf(d.text, sizeof d.text, "%%s");
+    ASSERT_EQ(lone.Create(&parent, 8, &d), 1);
+    EXPECT_EQ(lone.GetFormat(), "%.2f");
+
+}
+
+}  // namespace edit_control_test
