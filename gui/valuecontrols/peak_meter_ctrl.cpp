@@ -75,7 +75,7 @@ int CQZ_PeakMeterCtrl::Init(UINT /*id*/, float range, const CQZ_DIB* background,
     SetDesignStyle(flags);
     if (!drawing_) return 0;
     if (!drawing_->SetPart(0, background, placement) || !drawing_->SetPart(1, led, placement)) return 0;
-    range_ = std::fabs(range);
+    if (std::isfinite(range)) range_ = std::fabs(range);  // else the range before stays
     if (!Has(QZP_VOLTMETER)) {
         const CQZSize<int> size = GetSize();
         const bool horizontal = Has(QZP_HORIZONTAL);
@@ -167,7 +167,7 @@ void CQZ_PeakMeterCtrl::SetChannelPeak(int channel, float value) {
 
 void CQZ_PeakMeterCtrl::SetMeterRange(float value) {
     const float range = std::fabs(value);
-    if (range == range_) return;
+    if (range == range_ || !std::isfinite(range)) return;  // a range read from a template may be anything
     range_ = range;
     Invalidate(nullptr, true);
 }

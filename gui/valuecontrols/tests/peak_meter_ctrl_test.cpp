@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -286,6 +287,11 @@ TEST_F(PeakMeter, RangeBarsAndColours) {
     EXPECT_TRUE(Invalid());
     EXPECT_FLOAT_EQ(meter->GetMeterRange(), 50.0f);
     Pump();
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        meter->SetMeterRange(bad);
+        EXPECT_FLOAT_EQ(meter->GetMeterRange(), 50.0f) << "a range that is not a number keeps the last";
+    }
+    EXPECT_FALSE(Invalid());
 
     meter->SetChannelLevel(50.0f, false, 0, true);
     Pump();
