@@ -257,7 +257,8 @@ void CQZ_FaderGUIBase::GetThumbSize(int* width, int* height) const {
 }
 
 void CQZ_FaderGUIBase::SetThumbSizePercent(double percent) {
-    if (!std::isfinite(percent)) return;
+    // Any fader keeps the share (the scroll bar sizes plain faders by it).
+    if (!std::isfinite(percent)) percent = 0.0;
     state_->percent = std::clamp(percent, 0.0, 100.0);
     Touch();
 }
