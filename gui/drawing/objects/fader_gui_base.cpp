@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "engine/video/bitmaps/qz_dib.h"
 #include "gui/controls/control_base.h"
@@ -59,7 +60,36 @@ QZFaderDrawingRecord::QZFaderDrawingRecord() {
 }
 
 CQZ_FaderGUIBase::CQZ_FaderGUIBase(CQZ_ControlBase& control, IQZFaderValues& values)
-    : control_(control), values_(values), state_(new QZFaderDrawingRecord) {}
+    : control_(control),
+      values_(values),
+      state_(new QZFaderDrawingRecord),
+      propThumbPosition(&faderSelf_, &Self::GetThumbPosition, &Self::SetThumbPosition),
+      propThumbMaxPosition(&faderSelf_, &Self::GetThumbMaxPosition),
+      propThumbMinPosition(&faderSelf_, &Self::GetThumbMinPosition),
+      propDefaultPosition(&faderSelf_, &Self::GetDefaultPosition),
+      propThumbSize(&faderSelf_, &Self::GetThumbSize, &Self::SetThumbSize),
+      propThumbRect(&faderSelf_, &Self::GetThumbRect),
+      propMargins(&faderSelf_, &Self::GetMargins, &Self::SetMargins),
+      propThumbSizePercent(&faderSelf_, &Self::GetThumbSizePercent, &Self::SetThumbSizePercent),
+      propThumbStyle(&faderSelf_, &Self::GetThumbStyle, &Self::SetThumbStyle),
+      propFillColor(&faderSelf_, &Self::GetFillColor, &Self::SetFillColor),
+      propDefaultFillColor(&faderSelf_, &Self::GetDefaultFillColor, &Self::SetDefaultFillColor),
+      propFrameColor(&faderSelf_, &Self::GetFrameColor, &Self::SetFrameColor),
+      propFrameMinColor(&faderSelf_, &Self::GetFrameMinColor, &Self::SetFrameMinColor),
+      propTrackColor(&faderSelf_, &Self::GetTrackColor, &Self::SetTrackColor),
+      propTrackBitmap(&faderSelf_, &Self::GetTrackBitmap, &Self::SetTrackBitmap),
+      propDefaultMarkBitmap(&faderSelf_, &Self::GetDefaultMarkBitmap, &Self::SetDefaultMarkBitmap),
+      propThumbBitmap(&faderSelf_, &Self::GetThumbBitmap, &Self::SetThumbBitmap),
+      propThumbDefaultBitmap(&faderSelf_, &Self::GetThumbDefaultBitmap, &Self::SetThumbDefaultBitmap),
+      propThumbPressedBitmap(&faderSelf_, &Self::GetThumbPressedBitmap, &Self::SetThumbPressedBitmap),
+      propThumbDisabledBitmap(&faderSelf_, &Self::GetThumbDisabledBitmap, &Self::SetThumbDisabledBitmap),
+      propFillBitmap(&faderSelf_, &Self::GetFillBitmap, &Self::SetFillBitmap),
+      propExtraBitmap(&faderSelf_, &Self::GetExtraBitmap, &Self::SetExtraBitmap),
+      propTrackPlacement(&faderSelf_, &Self::GetTrackPlacement, &Self::SetTrackPlacement),
+      propThumbPlacement(&faderSelf_, &Self::GetThumbPlacement, &Self::SetThumbPlacement),
+      propFillPlacement(&faderSelf_, &Self::GetFillPlacement, &Self::SetFillPlacement) {
+    faderSelf_ = this;
+}
 
 CQZ_FaderGUIBase::~CQZ_FaderGUIBase() = default;
 
@@ -105,8 +135,7 @@ bool CQZ_FaderGUIBase::SetPartBitmap(int part, const CQZ_DIB* skin, const RECT& 
     s.skins[part] = skin;
     SmartPointer<CQZ_DIB> made(new CQZ_DIB);
     if (!CutPartBitmap(part, *made, *skin, r)) return true;
-    s.parts[part] = made;
-    Touch();
+    StorePartBitmap(part, made);
     if (part == kFaderThumb && made->IsUsable()) {
         s.thumbWidth = made->GetWidth();
         s.thumbHeight = Rows(*made);
@@ -118,6 +147,12 @@ bool CQZ_FaderGUIBase::CutPartBitmap(int part, CQZ_DIB& made, const CQZ_DIB& ski
     const bool composed = HasStyle(kComposed) && (part == kFaderTrack || (part >= 2 && HasStyle(kStretchableThumb)));
     if (composed) return ComposeTrackBitmap(&made, &skin, source, &control_);
     return made.CopyFrom(skin, &source) != 0 && made.IsUsable();
+}
+
+void CQZ_FaderGUIBase::StorePartBitmap(int part, SmartPointer<CQZ_DIB> bitmap) {
+    if (part < 0 || part >= kParts) return;
+    state_->parts[part] = std::move(bitmap);
+    Touch();
 }
 
 const CQZ_DIB* CQZ_FaderGUIBase::PartBitmap(int part) const {
@@ -139,6 +174,7 @@ bool CQZ_FaderGUIBase::ComposeTrackBitmap(CQZ_DIB* target, const CQZ_DIB* skin, 
     if (skin == nullptr || control == nullptr) return false;
     const auto* fader = dynamic_cast<const IQZFaderValues*>(control);
     if (fader == nullptr || (control->GetDesignStyle() & kComposed) == 0 || !skin->IsUsable()) return false;
+    if (!state_->hasTrackPlacement) return false;
     const QZBitmapPlacement& p = state_->trackPlacement;
     const RECT& b = p.borders;
     const CQZSize<int> size = control->GetSize();
@@ -210,8 +246,14 @@ bool CQZ_FaderGUIBase::ComposeTrackBitmap(CQZ_DIB* target, const CQZ_DIB* skin, 
 bool CQZ_FaderGUIBase::SetGenericOptions(const QZBitmapPlacement& options, int part) {
     QZFaderDrawingRecord& s = *state_;
     switch (part) {
-        case 0: s.trackPlacement = options; break;
-        case 1: s.thumbPlacement = options; break;
+        case 0:
+            s.trackPlacement = options;
+            s.hasTrackPlacement = true;
+            break;
+        case 1:
+            s.thumbPlacement = options;
+            s.hasThumbPlacement = true;
+            break;
         case 2:
             s.fillPlacement = options;
             s.hasFillPlacement = true;
@@ -225,6 +267,38 @@ bool CQZ_FaderGUIBase::SetGenericOptions(const QZBitmapPlacement& options, int p
 const QZBitmapPlacement& CQZ_FaderGUIBase::GenericOptions(int part) const {
     const QZFaderDrawingRecord& s = *state_;
     return part == 1 ? s.thumbPlacement : part == 2 ? s.fillPlacement : s.trackPlacement;
+}
+
+namespace {
+SmartPointer<QZBitmapPlacement> CopyOf(const QZBitmapPlacement& placement, bool present) {
+    return present ? SmartPointer<QZBitmapPlacement>(new QZBitmapPlacement(placement)) : SmartPointer<QZBitmapPlacement>();
+}
+void Take(const SmartPointer<QZBitmapPlacement>& from, QZBitmapPlacement& to, bool& present) {
+    present = static_cast<bool>(from);
+    if (from) to = *from;
+}
+}  // namespace
+
+SmartPointer<QZBitmapPlacement> CQZ_FaderGUIBase::GetTrackPlacement() const {
+    return CopyOf(state_->trackPlacement, state_->hasTrackPlacement);
+}
+void CQZ_FaderGUIBase::SetTrackPlacement(SmartPointer<QZBitmapPlacement> placement) {
+    Take(placement, state_->trackPlacement, state_->hasTrackPlacement);
+    Touch();
+}
+SmartPointer<QZBitmapPlacement> CQZ_FaderGUIBase::GetThumbPlacement() const {
+    return CopyOf(state_->thumbPlacement, state_->hasThumbPlacement);
+}
+void CQZ_FaderGUIBase::SetThumbPlacement(SmartPointer<QZBitmapPlacement> placement) {
+    Take(placement, state_->thumbPlacement, state_->hasThumbPlacement);
+    Touch();
+}
+SmartPointer<QZBitmapPlacement> CQZ_FaderGUIBase::GetFillPlacement() const {
+    return CopyOf(state_->fillPlacement, state_->hasFillPlacement);
+}
+void CQZ_FaderGUIBase::SetFillPlacement(SmartPointer<QZBitmapPlacement> placement) {
+    Take(placement, state_->fillPlacement, state_->hasFillPlacement);
+    Touch();
 }
 
 bool CQZ_FaderGUIBase::SetBarColor(int index, const RGBAColor<short>& color) {
@@ -243,6 +317,13 @@ void CQZ_FaderGUIBase::SetThumbMargins(const RECT& margins) {
     Touch();
 }
 RECT CQZ_FaderGUIBase::GetThumbMargins() const { return state_->margins; }
+CQZRect<int> CQZ_FaderGUIBase::GetMargins() const {
+    const RECT& m = state_->margins;
+    return CQZRect<int>{m.left, m.top, m.right, m.bottom};
+}
+void CQZ_FaderGUIBase::SetMargins(int left, int top, int right, int bottom) {
+    SetThumbMargins(RECT{left, top, right, bottom});
+}
 
 void CQZ_FaderGUIBase::SetThumbSize(int width, int height) {
     state_->thumbWidth = std::max(0, width);
@@ -256,6 +337,17 @@ void CQZ_FaderGUIBase::GetThumbSize(int* width, int* height) const {
     if (height != nullptr) *height = r.bottom - r.top;
 }
 
+CQZSize<int> CQZ_FaderGUIBase::GetThumbSize() const {
+    CQZSize<int> size{};
+    GetThumbSize(&size.cx, &size.cy);
+    return size;
+}
+
+CQZRect<int> CQZ_FaderGUIBase::GetThumbRect() const {
+    const RECT r = ThumbRect();
+    return CQZRect<int>{r.left, r.top, r.right, r.bottom};
+}
+
 void CQZ_FaderGUIBase::SetThumbSizePercent(double percent) {
     // Any fader keeps the share (the scroll bar sizes plain faders by it).
     if (!std::isfinite(percent)) percent = 0.0;
@@ -266,6 +358,15 @@ double CQZ_FaderGUIBase::GetThumbSizePercent() const { return state_->percent; }
 
 void CQZ_FaderGUIBase::SetThumbStyle(BOOL enabled, int32_t a, int32_t b, COLORREF c) {
     state_->style = tagsQZFThumbStyle{enabled, a, b, c};
+    Touch();
+}
+
+SmartPointer<tagsQZFThumbStyle> CQZ_FaderGUIBase::GetThumbStyle() const {
+    return SmartPointer<tagsQZFThumbStyle>(new tagsQZFThumbStyle(state_->style));
+}
+
+void CQZ_FaderGUIBase::SetThumbStyle(SmartPointer<tagsQZFThumbStyle> style) {
+    state_->style = style ? *style : tagsQZFThumbStyle{};
     Touch();
 }
 
@@ -336,9 +437,11 @@ int CQZ_FaderGUIBase::HighestThumbPosition() const {
     return std::max(LowestThumbPosition(), LowestThumbPosition() + TrackLength() - ThumbLength());
 }
 
-void CQZ_FaderGUIBase::SetThumbPosition(int position) {
+long CQZ_FaderGUIBase::GetDefaultPosition() const { return PositionOfValue(values_.GetDefault()); }
+
+void CQZ_FaderGUIBase::SetThumbPosition(long position) {
     if (position == state_->thumbPos) return;
-    state_->thumbPos = position;
+    state_->thumbPos = static_cast<int>(position);
     Touch();
 }
 
@@ -467,7 +570,7 @@ void CQZ_FaderGUIBase::DrawTrack(CDC* dc, const IQZFaderValues& fader, int posit
             Line(dc, x + 1, k.top, x + 1, k.bottom, light);
         }
     } else if (const CQZ_DIB* track = s.parts[kFaderTrack].get(); track != nullptr && track->IsUsable()) {
-        if (HasStyle(kPlaced)) {
+        if (HasStyle(kPlaced) && s.hasTrackPlacement) {
             QZBitmapPlacement placement = s.trackPlacement;
             placement.source = RECT{0, 0, 0, 0};
             DrawPlaced(*track, dc, k, placement);
@@ -528,7 +631,7 @@ void CQZ_FaderGUIBase::DrawThumb(CDC* dc, const CQZ_ControlBase& control, const 
         return;
     }
     if (HasStyle(kStretchableThumb) && thumb != nullptr) {
-        if (HasStyle(kPlaced)) {
+        if (HasStyle(kPlaced) && s.hasThumbPlacement) {
             QZBitmapPlacement placement = s.thumbPlacement;
             if (transparent) {
                 placement.flags |= QZDIB_IMG_FLAG_TRANSPARENT;

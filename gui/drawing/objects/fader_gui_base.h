@@ -129,6 +129,8 @@ struct QZFaderDrawingRecord {
     QZBitmapPlacement trackPlacement;
     QZBitmapPlacement thumbPlacement;
     QZBitmapPlacement fillPlacement;
+    bool hasTrackPlacement = true;
+    bool hasThumbPlacement = true;
     bool hasFillPlacement = false;
 
     QZFaderDrawingRecord();
@@ -136,6 +138,7 @@ struct QZFaderDrawingRecord {
 
 class CQZ_FaderGUIBase : public CQZ_ControlGUIBase, public CQZPropertyChangedListener {
 public:
+    using Self = CQZ_FaderGUIBase;
     static constexpr int kParts = QZFaderDrawingRecord::kParts;
     // A thumb thinner than this along the track is hit 3 pixels wider on each side.
     static constexpr int kThinThumb = 7;
@@ -193,9 +196,14 @@ public:
 
     void SetThumbMargins(const RECT& margins);
     RECT GetThumbMargins() const;
+    CQZRect<int> GetMargins() const;
+    void SetMargins(int left, int top, int right, int bottom);
     // 0 in a direction: the thumb bitmap's size, else the track's breadth.
     void SetThumbSize(int width, int height);
+    // The thumb rectangle's size.
     void GetThumbSize(int* width, int* height) const;
+    CQZSize<int> GetThumbSize() const;
+    CQZRect<int> GetThumbRect() const;
     // The thumb's length as a share of the track; clamped to 0..100 and
     // never shorter than 10 pixels. Below 0 (the start): not used.
     void SetThumbSizePercent(double percent);
@@ -203,6 +211,45 @@ public:
     void SetThumbStyle(BOOL enabled, int32_t a, int32_t b, COLORREF c);
     BOOL GetThumbStyle(int32_t* a, int32_t* b, COLORREF* c) const;
     const tagsQZFThumbStyle& ThumbStyle() const { return state_->style; }
+    // A copy of the style; a null style turns the outline off.
+    SmartPointer<tagsQZFThumbStyle> GetThumbStyle() const;
+    void SetThumbStyle(SmartPointer<tagsQZFThumbStyle> style);
+
+    // The colours and part bitmaps by name; a bitmap set here replaces the part as it is.
+    RGBAColor<short> GetFillColor() const { return GetBarColor(0); }
+    void SetFillColor(short r, short g, short b, short a) { SetBarColor(0, {r, g, b, a}); }
+    RGBAColor<short> GetDefaultFillColor() const { return GetBarColor(1); }
+    void SetDefaultFillColor(short r, short g, short b, short a) { SetBarColor(1, {r, g, b, a}); }
+    RGBAColor<short> GetFrameColor() const { return GetBarColor(2); }
+    void SetFrameColor(short r, short g, short b, short a) { SetBarColor(2, {r, g, b, a}); }
+    RGBAColor<short> GetFrameMinColor() const { return GetBarColor(3); }
+    void SetFrameMinColor(short r, short g, short b, short a) { SetBarColor(3, {r, g, b, a}); }
+    RGBAColor<short> GetTrackColor() const { return GetBarColor(4); }
+    void SetTrackColor(short r, short g, short b, short a) { SetBarColor(4, {r, g, b, a}); }
+    void StorePartBitmap(int part, SmartPointer<CQZ_DIB> bitmap);
+    SmartPointer<CQZ_DIB> GetTrackBitmap() const { return PartPicture(kFaderTrack); }
+    void SetTrackBitmap(SmartPointer<CQZ_DIB> b) { StorePartBitmap(kFaderTrack, b); }
+    SmartPointer<CQZ_DIB> GetDefaultMarkBitmap() const { return PartPicture(kFaderDefaultMark); }
+    void SetDefaultMarkBitmap(SmartPointer<CQZ_DIB> b) { StorePartBitmap(kFaderDefaultMark, b); }
+    SmartPointer<CQZ_DIB> GetThumbBitmap() const { return PartPicture(kFaderThumb); }
+    void SetThumbBitmap(SmartPointer<CQZ_DIB> b) { StorePartBitmap(kFaderThumb, b); }
+    SmartPointer<CQZ_DIB> GetThumbDefaultBitmap() const { return PartPicture(kFaderThumbAtDefault); }
+    void SetThumbDefaultBitmap(SmartPointer<CQZ_DIB> b) { StorePartBitmap(kFaderThumbAtDefault, b); }
+    SmartPointer<CQZ_DIB> GetThumbPressedBitmap() const { return PartPicture(kFaderThumbPressedPart); }
+    void SetThumbPressedBitmap(SmartPointer<CQZ_DIB> b) { StorePartBitmap(kFaderThumbPressedPart, b); }
+    SmartPointer<CQZ_DIB> GetThumbDisabledBitmap() const { return PartPicture(kFaderThumbDisabled); }
+    void SetThumbDisabledBitmap(SmartPointer<CQZ_DIB> b) { StorePartBitmap(kFaderThumbDisabled, b); }
+    SmartPointer<CQZ_DIB> GetFillBitmap() const { return PartPicture(kFaderFillPart); }
+    void SetFillBitmap(SmartPointer<CQZ_DIB> b) { StorePartBitmap(kFaderFillPart, b); }
+    SmartPointer<CQZ_DIB> GetExtraBitmap() const { return PartPicture(kFaderExtra); }
+    void SetExtraBitmap(SmartPointer<CQZ_DIB> b) { StorePartBitmap(kFaderExtra, b); }
+    // Copies of the placements (null: none); a null one set means none.
+    SmartPointer<QZBitmapPlacement> GetTrackPlacement() const;
+    void SetTrackPlacement(SmartPointer<QZBitmapPlacement> placement);
+    SmartPointer<QZBitmapPlacement> GetThumbPlacement() const;
+    void SetThumbPlacement(SmartPointer<QZBitmapPlacement> placement);
+    SmartPointer<QZBitmapPlacement> GetFillPlacement() const;
+    void SetFillPlacement(SmartPointer<QZBitmapPlacement> placement);
 
     // --- geometry, in client coordinates ---
     // The client rectangle less the thumb margins.
@@ -212,8 +259,12 @@ public:
     // Thumb positions are the thumb's leading edge (left, or top) along the track.
     int LowestThumbPosition() const;
     int HighestThumbPosition() const;
-    int GetThumbPosition() const { return state_->thumbPos; }
-    void SetThumbPosition(int position);
+    long GetThumbPosition() const { return state_->thumbPos; }
+    void SetThumbPosition(long position);
+    long GetThumbMaxPosition() const { return HighestThumbPosition(); }
+    long GetThumbMinPosition() const { return LowestThumbPosition(); }
+    // The thumb's leading edge at the fader's default value.
+    long GetDefaultPosition() const;
     // The leading edge of the thumb at a value; an empty range gives the highest position.
     int PositionOfValue(long value) const;
     // On the thumb rectangle (a thin thumb counts wider).
@@ -251,4 +302,41 @@ private:
     IQZFaderValues& values_;
     SmartPointer<QZFaderDrawingRecord> state_;
     int paints_ = 0;
+    // Filled last by the constructor: a property set while the object is built does nothing.
+    CQZ_FaderGUIBase* faderSelf_ = nullptr;
+
+public:
+    template <typename T>
+    using FaderProp = conceptual::Property<CQZ_FaderGUIBase, T, conceptual::kReadWrite>;
+    template <typename T>
+    using FaderReadProp = conceptual::Property<CQZ_FaderGUIBase, T, conceptual::kReadOnly>;
+
+    // Destroyed in reverse order, each telling its observers once. The
+    // positions, the thumb rectangle and the default's place follow the
+    // geometry and are read only.
+    FaderProp<long> propThumbPosition;
+    FaderReadProp<long> propThumbMaxPosition;
+    FaderReadProp<long> propThumbMinPosition;
+    FaderReadProp<long> propDefaultPosition;
+    FaderProp<CQZSize<int>> propThumbSize;
+    FaderReadProp<CQZRect<int>> propThumbRect;
+    FaderProp<CQZRect<int>> propMargins;
+    FaderProp<double> propThumbSizePercent;
+    FaderProp<SmartPointer<tagsQZFThumbStyle>> propThumbStyle;
+    FaderProp<RGBAColor<short>> propFillColor;
+    FaderProp<RGBAColor<short>> propDefaultFillColor;
+    FaderProp<RGBAColor<short>> propFrameColor;
+    FaderProp<RGBAColor<short>> propFrameMinColor;
+    FaderProp<RGBAColor<short>> propTrackColor;
+    FaderProp<SmartPointer<CQZ_DIB>> propTrackBitmap;
+    FaderProp<SmartPointer<CQZ_DIB>> propDefaultMarkBitmap;
+    FaderProp<SmartPointer<CQZ_DIB>> propThumbBitmap;
+    FaderProp<SmartPointer<CQZ_DIB>> propThumbDefaultBitmap;
+    FaderProp<SmartPointer<CQZ_DIB>> propThumbPressedBitmap;
+    FaderProp<SmartPointer<CQZ_DIB>> propThumbDisabledBitmap;
+    FaderProp<SmartPointer<CQZ_DIB>> propFillBitmap;
+    FaderProp<SmartPointer<CQZ_DIB>> propExtraBitmap;
+    FaderProp<SmartPointer<QZBitmapPlacement>> propTrackPlacement;
+    FaderProp<SmartPointer<QZBitmapPlacement>> propThumbPlacement;
+    FaderProp<SmartPointer<QZBitmapPlacement>> propFillPlacement;
 };

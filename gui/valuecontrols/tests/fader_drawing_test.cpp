@@ -383,6 +383,76 @@ TEST_F(FaderDrawing, AStretchableThumbKeepsItsOutlineAndTheFillReachesIt) {
     }
 }
 
+// Bar mode lights the thumb bitmap between the default's pixel and the
+// value's; the system track is a button-face fill with a two-line groove.
+TEST_F(FaderDrawing, BarsRunFromTheDefaultToTheValueAndTheSystemTrackIsAGroove) {
+    Make(QZF_HORIZONTAL | QZF_SMART_CONTROL, 100, 10, 70, 30);
+    std::unique_ptr<CQZ_DIB> bar = Skin(100, 10, OfColumn);
+    ASSERT_TRUE(Look().SetPartBitmap(kFaderThumb, bar.get(), RECT{0, 0, 0, 0}));
+    EXPECT_TRUE(Same(Look().ThumbRect(), RECT{0, 0, 0, 0}));
+    ASSERT_TRUE(Paint());
+    EXPECT_EQ(At(29, 5), RGB(0, 0, 0));
+    EXPECT_EQ(At(30, 5), OfColumn(30, 0));
+    EXPECT_EQ(At(69, 9), OfColumn(69, 0));
+    EXPECT_EQ(At(70, 5), RGB(0, 0, 0));
+    fader->SetPos(10, true, false);
+    ASSERT_TRUE(Paint());
+    EXPECT_EQ(At(10, 5), OfColumn(10, 0)) << "below the default too";
+    EXPECT_EQ(At(29, 5), OfColumn(29, 0));
+
+    for (const bool horizontal : {true, false}) {
+        Make(horizontal ? QZF_HORIZONTAL | QZF_WINDOWSBKG : QZF_WINDOWSBKG, 40, 40);
+        ASSERT_TRUE(Paint());
+        const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+        EXPECT_EQ(At(3, 3), face);
+        EXPECT_EQ(horizontal ? At(3, 19) : At(19, 3), ::GetSysColor(COLOR_BTNSHADOW)) << horizontal;
+        EXPECT_EQ(horizontal ? At(3, 20) : At(20, 3), ::GetSysColor(COLOR_BTNHIGHLIGHT)) << horizontal;
+        EXPECT_EQ(horizontal ? At(3, 21) : At(21, 3), face) << horizontal;
+    }
+}
+
+// Values set through the properties change the picture; the properties go
+// last first, each telling its observers once.
+TEST_F(FaderDrawing, PropertiesChangeThePictureAndGoLastFirst) {
+    Make(QZF_HORIZONTAL | QZF_SMALLCONTROL, 100, 10, 40);
+    CQZ_FaderGUIBase& look = Look();
+    ASSERT_TRUE(Paint());
+    look.propTrackColor.Set(RGBAColor<short>{0, 99, 0, 255});
+    ASSERT_TRUE(Paint());
+    EXPECT_EQ(At(70, 5), RGB(0, 99, 0));
+    EXPECT_EQ(look.propThumbPosition.Get(), 40);
+    EXPECT_EQ(look.propDefaultPosition.Get(), 50);
+    EXPECT_EQ(look.propThumbMaxPosition.Get(), 100);
+    EXPECT_FALSE(look.propFillPlacement.Get()) << "no fill placement at the start";
+    const SmartPointer<QZBitmapPlacement> track = look.propTrackPlacement.Get();
+    ASSERT_TRUE(track);
+    EXPECT_EQ(track->type, kFaderComposeHorizontal);
+    EXPECT_TRUE(Same(track->borders, RECT{10, 0, 10, 0}));
+    EXPECT_EQ(look.propThumbStyle.Get()->penWidth, 1);
+    EXPECT_DOUBLE_EQ(look.propThumbSizePercent.Get(), -1.0);
+    SmartPointer<CQZ_DIB> picture(Solid(4, 4, RGB(1, 2, 3)).release());
+    look.propTrackBitmap.Set(picture);
+    EXPECT_EQ(look.GetTrackBitmap().get(), picture.get());
+    EXPECT_FALSE(look.IsFaceValid());
+
+    class Gone : public IPropertyListener {
+    public:
+        Gone(std::vector<int>* log, int index) : log_(log), index_(index) {}
+        void OnPropertyDestroyed() override { log_->push_back(index_); }
+
+    private:
+        std::vector<int>* log_;
+        int index_;
+    };
+    std::vector<int> gone;
+    Gone first(&gone, 0), middle(&gone, 1), last(&gone, 2);
+    look.propThumbPosition.AddListener(&first);
+    look.propTrackColor.AddListener(&middle);
+    look.propFillPlacement.AddListener(&last);
+    fader->DropDrawingObject();
+    EXPECT_EQ(gone, (std::vector<int>{2, 1, 0}));
+}
+
 // The geometry's fixed points: an empty range, the vertical direction, the thin thumb.
 TEST_F(FaderDrawing, GeometryOfEmptyRangesVerticalFadersAndThinThumbs) {
     Make(QZF_HORIZONTAL, 110, 20, 0);
