@@ -608,6 +608,30 @@ TEST(Animation, RegisterWithoutAHelperStartsNothing)
     EXPECT_FALSE(AnimationHelper::ExistingInstance());
 }
 
+// Stop through the handle holds the target where it is, keeps the animation
+// registered without an event, and a new Start runs a whole pass from there.
+TEST(Animation, StopHoldsTheAnimationRegisteredUntilItStartsAgain)
+{
+    VirtualClock clock;
+    Fader fader;
+    Recorder recorder;
+    Animation<int32_t, Fader> handle(&fader.Position);
+    handle.GetBase()->AddListener(&recorder);
+    handle.Duration.Set(90);
+    handle.To.Set(100);
+    handle.RegisterDefault(false);
+    VirtualClock::Wait(30);
+    handle.Stop();
+    for (int tick = 0; tick < 5; ++tick) VirtualClock::Wait(30);
+    EXPECT_EQ(fader.value, 24);
+    EXPECT_EQ(recorder.finished, 0);
+    EXPECT_EQ(AnimationHelper::ExistingInstance()->GetManager()->RunningCount(), 1u);
+    handle.GetBase()->Start();
+    for (int tick = 0; tick < 4; ++tick) VirtualClock::Wait(30);
+    EXPECT_EQ(fader.sets, (std::vector<int32_t>{24, 42, 81, 99, 100}));  // 24 + 76 * the easing
+    EXPECT_EQ(recorder.finished, 1);
+}
+
 // The weak handle that a fading effect keeps of its last fade empties when
 // that fade goes.
 TEST(Animation, AWeakHandleEmptiesWhenTheAnimationGoes)
