@@ -183,6 +183,8 @@ public:
     long GetPos() const override { return position_; }
     virtual void PutPos(long value);
     long GetDefault() const override { return default_; }
+    // The precision drag's thumb pieces, once the fader has reported.
+    bool GetShuttleThumb(QZFaderShuttleThumb* out) const override;
     virtual void PutDefault(long value);
     long GetMin() const override { return minimum_; }
     virtual void PutMin(long value);

@@ -621,6 +621,22 @@ void CQZ_FaderGUIBase::DrawThumb(CDC* dc, const CQZ_ControlBase& control, const 
     auto keyed = [&](const CQZ_DIB& image, int x, int y) {
         image.DrawTransparentPixels(dc, x, y, 0, 0, image.GetWidth(), Rows(image), kKey);
     };
+    QZFaderShuttleThumb shuttle;
+    if (HasStyle(kShuttle) && fader.GetShuttleThumb(&shuttle)) {
+        // The pieces of the thumb at rest; a pulled thumb leaves out the end
+        // its stretch window shows.
+        if (shuttle.bitmap == nullptr || !shuttle.bitmap->IsUsable()) return;
+        auto piece = [&](const RECT& from, int x) {
+            const int w = from.right - from.left, h = from.bottom - from.top;
+            if (w > 0 && h > 0) shuttle.bitmap->DrawPart(dc, x, t.top, w, h, from.left, from.top);
+        };
+        const bool left = !shuttle.active || !shuttle.stretchedLeft;
+        const bool right = !shuttle.active || shuttle.stretchedLeft;
+        if (left) piece(shuttle.left, t.left);
+        piece(shuttle.middle, t.left + shuttle.leftWidth);
+        if (right) piece(shuttle.right, t.right - shuttle.rightWidth);
+        return;
+    }
     const CQZ_DIB* thumb = usable(kFaderThumb);
     if (HasStyle(kBar)) {
         if (thumb == nullptr) return;

@@ -34,6 +34,18 @@ class CQZ_ControlBase;
 class CQZ_DIB;
 class IQZMemoryRC;
 
+// A shuttle thumb as its fader holds it: three pieces of one bitmap, the
+// widths of the two ends, and while it is pulled (active) the side it is
+// stretched to.
+struct QZFaderShuttleThumb {
+    const CQZ_DIB* bitmap = nullptr;
+    RECT left{0, 0, 0, 0}, middle{0, 0, 0, 0}, right{0, 0, 0, 0};
+    int leftWidth = 0;
+    int rightWidth = 0;
+    bool active = false;
+    bool stretchedLeft = false;
+};
+
 // What the drawing object reads of its fader's value model. A control that
 // does not offer it is no fader: nothing is drawn or composed for it.
 class IQZFaderValues {
@@ -43,6 +55,8 @@ public:
     virtual long GetMin() const = 0;
     virtual long GetMax() const = 0;
     virtual long GetDefault() const = 0;
+    // False while the fader has no shuttle thumb state.
+    virtual bool GetShuttleThumb(QZFaderShuttleThumb* /*out*/) const { return false; }
 };
 
 // The listener interface the fader offers its drawing object (no operations).
@@ -79,6 +93,7 @@ inline constexpr uint32_t kColorBar = 0x80;
 inline constexpr uint32_t kColorBarMinFrame = 0x100;
 inline constexpr uint32_t kBar = 0x1000;
 inline constexpr uint32_t kComposed = 0x8000;
+inline constexpr uint32_t kShuttle = 0x20000;
 inline constexpr uint32_t kTransparentThumb = 0x100000;
 inline constexpr uint32_t kPlaced = 0x400000;
 inline constexpr uint32_t kFill = 0x1000000;

@@ -411,6 +411,43 @@ TEST_F(FaderDrawing, BarsRunFromTheDefaultToTheValueAndTheSystemTrackIsAGroove) 
     }
 }
 
+// A shuttle fader's thumb is its three pieces, drawn also at the default
+// value; while pulled, the end its stretch window shows is left out.
+TEST_F(FaderDrawing, AShuttleThumbShowsItsPiecesAndLeavesOutThePulledEnd) {
+    Make(QZF_HORIZONTAL | QZF_HALDOR_FADER, 110, 20, 50, 50);
+    std::unique_ptr<CQZ_DIB> track = Solid(110, 20, RGB(0, 0, 90));
+    auto thumb = std::make_unique<CQZ_DIB>();
+    ASSERT_NE(thumb->CreateFromParams(20, 20, 24, 0), 0);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) Put(*thumb, x, y, x < 5 ? RGB(200, 0, 0) : x < 15 ? RGB(0, 200, 0) : RGB(0, 0, 200));
+    ASSERT_EQ(fader->SetPartBitmap(kFaderTrack, track.get(), RECT{0, 0, 0, 0}), 1);
+    ASSERT_EQ(fader->SetPartBitmap(kFaderThumb, thumb.get(), RECT{0, 0, 20, 20}), 1);
+    ASSERT_TRUE(Paint());
+    EXPECT_EQ(At(50, 10), RGB(0, 0, 90)) << "no shuttle state yet: no at-default thumb, nothing";
+    fader->SetPos(51, true, true);  // the first report makes the state
+    fader->SetPos(50, true, true);
+    ASSERT_TRUE(fader->GetHaldorState());
+    ASSERT_TRUE(Paint());
+    const RECT t = Look().ThumbRect();
+    ASSERT_EQ(t.right - t.left, 20);
+    struct Case {
+        bool active, left;
+        COLORREF first, middle, last;
+    };
+    for (const Case& c : {Case{false, false, RGB(200, 0, 0), RGB(0, 200, 0), RGB(0, 0, 200)},
+                          Case{true, false, RGB(200, 0, 0), RGB(0, 200, 0), RGB(0, 0, 90)},
+                          Case{true, true, RGB(0, 0, 90), RGB(0, 200, 0), RGB(0, 0, 200)}}) {
+        fader->GetHaldorState()->active = c.active ? 1 : 0;
+        fader->GetHaldorState()->leftSide = c.left ? 1 : 0;
+        fader->Refresh(true);
+        ASSERT_TRUE(Paint());
+        EXPECT_EQ(At(t.left + 2, 10), c.first) << c.active << c.left;
+        EXPECT_EQ(At(t.left + 10, 10), c.middle) << c.active << c.left;
+        EXPECT_EQ(At(t.right - 2, 10), c.last) << c.active << c.left;
+    }
+    fader->GetHaldorState()->active = 0;
+}
+
 // Values set through the properties change the picture; the properties go
 // last first, each telling its observers once.
 TEST_F(FaderDrawing, PropertiesChangeThePictureAndGoLastFirst) {
