@@ -182,6 +182,24 @@ bool CQZ_FaderGUIBase::ComposeTrackBitmap(CQZ_DIB* target, const CQZ_DIB* skin, 
     const int rw = r.right - r.left, rh = r.bottom - r.top;
     const bool horizontal = (control->GetDesignStyle() & kHorizontal) != 0;
     const bool fromSkin = (control->GetDesignStyle() & kTrackSizeFromSkin) != 0;
+    // Borders come from skin files: none may be negative, and the kept pieces
+    // (caps, the mark) must lie inside the source rectangle.
+    if (b.left < 0 || b.top < 0 || b.right < 0 || b.bottom < 0 || rw <= 0 || rh <= 0) return false;
+    const int64_t across = int64_t{b.left} + b.right, along = int64_t{b.top} + b.bottom;
+    switch (p.type) {
+        case kFaderComposeVertical:
+            if (along > rh) return false;
+            break;
+        case kFaderComposeVerticalWithMark:
+            if (along > rh || across > rh) return false;
+            break;
+        case kFaderComposeHorizontal:
+            if (across > rw) return false;
+            break;
+        default:
+            if (across > rw || along > rh) return false;
+            break;
+    }
     bool built = false;
     switch (p.type) {
         case kFaderComposeVertical:

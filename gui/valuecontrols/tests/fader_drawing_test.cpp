@@ -214,6 +214,8 @@ TEST_F(FaderDrawing, RefusesBadPartsAndKeepsThePictureAFailedBuildWouldReplace) 
     }
     EXPECT_FALSE(look.SetPartBitmap(8, skin.get(), RECT{0, 0, 6, 20}));
     EXPECT_FALSE(look.SetPartBitmap(-1, skin.get(), RECT{0, 0, 6, 20}));
+    EXPECT_FALSE(look.SetGenericOptions(QZBitmapPlacement{}, 3));
+    EXPECT_FALSE(look.SetBarColor(5, RGBAColor<short>{}));
     EXPECT_EQ(look.PartPicture(kFaderTrack).get(), before.get());
     EXPECT_TRUE(Same(look.PartPlacement(kFaderTrack), RECT{0, 0, 6, 20}));
 
@@ -226,7 +228,24 @@ TEST_F(FaderDrawing, RefusesBadPartsAndKeepsThePictureAFailedBuildWouldReplace) 
         CQZ_DIB target;
         EXPECT_FALSE(look.ComposeTrackBitmap(&target, skin.get(), RECT{0, 0, 6, 20}, fader.get())) << type;
     }
+    // Borders from a skin file that are negative or larger than the source.
+    struct BadBorders {
+        uint16_t type;
+        RECT borders;
+    };
+    for (const BadBorders& bad : {BadBorders{1, RECT{0, -1, 0, 4}}, BadBorders{1, RECT{0, 10, 0, 11}},
+                                  BadBorders{2, RECT{18, 3, 3, 4}}, BadBorders{3, RECT{4, 0, 3, 0}},
+                                  BadBorders{4, RECT{3, 3, 3, -3}}, BadBorders{5, RECT{0, 12, 0, 9}}}) {
+        QZBitmapPlacement hostile = placement;
+        hostile.type = bad.type;
+        hostile.borders = bad.borders;
+        look.SetGenericOptions(hostile, 0);
+        CQZ_DIB target;
+        EXPECT_FALSE(look.ComposeTrackBitmap(&target, skin.get(), RECT{0, 0, 6, 20}, fader.get())) << bad.type;
+        EXPECT_FALSE(target.IsUsable());
+    }
     placement.type = 1;
+    placement.borders = RECT{0, 3, 0, 4};
     look.SetGenericOptions(placement, 0);
     CQZ_DIB target;
     EXPECT_TRUE(look.ComposeTrackBitmap(&target, skin.get(), RECT{0, 0, 6, 20}, fader.get()));
