@@ -17,6 +17,7 @@
 #include "gui/templates/control_templates.h"
 #include "gui/valuecontrols/fader.h"
 #include "platform/desktop/dialogs.h"
+#include "platform/desktop/tests/dialog_template.h"
 
 VIDCRAFT_FUZZ_TARGET(fader_skin)
 
@@ -33,20 +34,6 @@ public:
         return TRUE;
     }
 };
-
-std::vector<uint16_t> DialogWords() {
-    std::vector<uint16_t> words;
-    auto dword = [&](uint32_t v) {
-        words.push_back(static_cast<uint16_t>(v));
-        words.push_back(static_cast<uint16_t>(v >> 16));
-    };
-    dword(WS_POPUP | WS_VISIBLE);
-    dword(0);
-    words.push_back(0);
-    for (uint16_t v : {0, 0, 160, 160}) words.push_back(v);
-    for (int i = 0; i < 3; ++i) words.push_back(0);
-    return words;
-}
 
 // A 24 x 40 track whose rows differ and a 12 x 12 thumb with magenta corners.
 void WriteSkinFiles() {
@@ -95,11 +82,11 @@ static int FuzzOne(const uint8_t* data, size_t size) {
     const std::string path = fuzz::WriteTempFile("fader_skin.ini", data, size);
     (void)GetCachedIniFileReader(path.c_str(), true);  // the previous input's reader goes
     ReleaseAllControlTemplateFiles();
-    const std::vector<uint16_t> words = DialogWords();
+    desktop_test::TemplateBuilder words(WS_POPUP | WS_VISIBLE, 160, 160);
     FuzzDialog dialog;
     dialog.folder = fuzz::TempFolder();
     if (dialog.folder.empty() || dialog.folder.back() != '/') dialog.folder += '/';
-    if (!dialog.CreateIndirect(reinterpret_cast<const DLGTEMPLATE*>(words.data()))) return 0;
+    if (!dialog.CreateIndirect(words.Get())) return 0;
     for (const char* name : kFaders) {
         QZLayoutControlEntry entry;
         if (dialog.FindControlEntry(name, &entry) < 0) continue;

@@ -21,29 +21,13 @@
 #include "gui/valuecontrols/fader.h"
 #include "platform/desktop/controls.h"
 #include "platform/desktop/painting.h"
+#include "platform/desktop/tests/dialog_template.h"
 
 namespace fader_layout_test {
 
 namespace fs = std::filesystem;
 
 constexpr COLORREF kTrack = RGB(0, 0, 200), kThumb = RGB(200, 0, 0);
-
-// An empty 200 x 100 dialog template.
-std::vector<uint16_t> DialogTemplate() {
-    std::vector<uint16_t> words;
-    auto dword = [&](uint32_t v) {
-        words.push_back(static_cast<uint16_t>(v));
-        words.push_back(static_cast<uint16_t>(v >> 16));
-    };
-    dword(WS_POPUP | WS_VISIBLE);
-    dword(0);
-    words.push_back(0);
-    for (short v : {short(0), short(0), short(200), short(100)}) words.push_back(static_cast<uint16_t>(v));
-    words.push_back(0);  // no menu
-    words.push_back(0);  // standard class
-    words.push_back(0);  // no title
-    return words;
-}
 
 class LayoutDialog : public CQZ_BeautyDialog {
 public:
@@ -56,12 +40,11 @@ public:
     }
     bool Open(const std::string& f) {
         folder = f;
-        words_ = DialogTemplate();
-        return CreateIndirect(reinterpret_cast<const DLGTEMPLATE*>(words_.data())) != FALSE;
+        return CreateIndirect(dialogTemplate_.Get()) != FALSE;
     }
 
 private:
-    std::vector<uint16_t> words_;
+    desktop_test::TemplateBuilder dialogTemplate_{WS_POPUP | WS_VISIBLE, 200, 100};
 };
 
 void WriteBitmap(const std::string& path, int w, int h, COLORREF colour) {
