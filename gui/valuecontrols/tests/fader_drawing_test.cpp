@@ -288,6 +288,38 @@ TEST_F(FaderDrawing, APaintOfAnUnchangedFaderDrawsNothing) {
     EXPECT_EQ(At(25, 10), RGB(0, 0, 200));
     EXPECT_EQ(At(65, 10), RGB(200, 0, 0));
     EXPECT_FALSE(Paint());
+
+    // A control that is not a fader gets nothing drawn.
+    Look().Invalidate(*fader);
+    CQZ_SimpleControl other;
+    CQZControlRC context;
+    context.SetSize(110, 20);
+    context.BeginDraw(nullptr);
+    Look().ShowNormal(context, other);
+    context.EndDraw();
+    EXPECT_FALSE(Look().IsFaceValid());
+    ASSERT_NE(context.Pixels(), nullptr);
+    EXPECT_EQ(context.Pixels()[10 * 110 + 65] & 0xFFFFFF, 0u);
+}
+
+// A press on the thumb shows the pressed thumb until the release.
+TEST_F(FaderDrawing, APressOnTheThumbShowsThePressedLookUntilTheRelease) {
+    Make(QZF_HORIZONTAL, 110, 20, 20);
+    std::unique_ptr<CQZ_DIB> track = Solid(110, 20, RGB(0, 0, 200)), thumb = Solid(10, 20, RGB(200, 0, 0));
+    std::unique_ptr<CQZ_DIB> pressed = Solid(10, 20, RGB(90, 90, 90));
+    ASSERT_TRUE(Look().SetPartBitmap(kFaderTrack, track.get(), RECT{0, 0, 0, 0}));
+    ASSERT_TRUE(Look().SetPartBitmap(kFaderThumb, thumb.get(), RECT{0, 0, 0, 0}));
+    ASSERT_TRUE(Look().SetPartBitmap(kFaderThumbPressedPart, pressed.get(), RECT{0, 0, 0, 0}));
+    ASSERT_TRUE(Paint());
+    ::SendMessage(fader->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(25, 10));
+    ASSERT_TRUE(Paint());
+    EXPECT_EQ(At(25, 10), RGB(90, 90, 90));
+    ::SendMessage(fader->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(45, 10));
+    ASSERT_TRUE(Paint());
+    EXPECT_EQ(At(45, 10), RGB(90, 90, 90)) << "the dragged thumb stays pressed";
+    ::SendMessage(fader->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(45, 10));
+    ASSERT_TRUE(Paint());
+    EXPECT_EQ(At(45, 10), RGB(200, 0, 0));
 }
 
 // The thumb's looks, first match winning: disabled, pressed, at the default
