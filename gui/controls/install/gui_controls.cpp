@@ -11,6 +11,7 @@
 #include "gui/controls/simple_control.h"
 #include "gui/controls/static/static_control.h"
 #include "gui/controls/uni_button.h"
+#include "gui/drawing/objects/knob_drawing.h"
 #include "gui/drawing/objects/uni_button_gui_base.h"
 #include "gui/valuecontrols/color_wheel.h"
 #include "gui/valuecontrols/fader.h"
@@ -242,6 +243,7 @@ struct Installation {
     std::unique_ptr<RealControlServices> services;
     IControlClassServices* before = nullptr;
     UniButtonDrawingMaker buttonDrawingsBefore;
+    KnobDrawingMaker knobDrawingsBefore;
 };
 
 Installation& Installed() {
@@ -259,6 +261,10 @@ bool InstallGuiControls() {
     SetControlClassServices(installation.services.get());
     installation.buttonDrawingsBefore = SetUniButtonDrawingMaker(
         []() -> std::unique_ptr<IQZUniButtonDrawing> { return std::make_unique<CQZ_UniButtonGUIBase>(); });
+    installation.knobDrawingsBefore = SetKnobDrawingMaker([](bool extended) -> std::unique_ptr<IQZKnobDrawing> {
+        if (extended) return std::make_unique<CQZ_KnobGUIExtended>();
+        return std::make_unique<CQZ_KnobGUIBase>();
+    });
     return true;
 }
 
@@ -269,6 +275,7 @@ void UninstallGuiControls() {
     if (&GetControlClassServices() != installation.services.get()) return;
     SetControlClassServices(installation.before);
     SetUniButtonDrawingMaker(std::move(installation.buttonDrawingsBefore));
+    SetKnobDrawingMaker(std::move(installation.knobDrawingsBefore));
     installation.services.reset();
     installation.before = nullptr;
 }

@@ -206,7 +206,7 @@ TEST_F(GuiControls, PeakMetersAreMadeFromTheirRecords) {
 }
 
 // The designer's knob: made from its record at the entry's rectangle, with
-// the record's range and value.
+// the record's range and value and its plain drawing object.
 TEST_F(GuiControls, KnobsAreMadeFromTheirRecords) {
     std::unique_ptr<CWnd> made;
     auto* knob = Made<CQZ_Knob>(made, "cqz_knob", kKnobClassName);
@@ -216,14 +216,15 @@ TEST_F(GuiControls, KnobsAreMadeFromTheirRecords) {
     design.flags = QZK_360DEGREES;
     design.presets[0] = 200, design.presets[1] = 20, design.presets[2] = 100;
     IControlClassServices& services = GetControlClassServices();
-    // No drawing object is made yet: the knob has its window and values but no look.
-    EXPECT_FALSE(services.ApplyTemplate(knob, kKnobClassName, &dialog_, 340, Created(RECT{10, 100, 42, 132}, &design)));
+    ASSERT_TRUE(services.ApplyTemplate(knob, kKnobClassName, &dialog_, 340, Created(RECT{10, 100, 42, 132}, &design)));
     EXPECT_EQ(knob->GetDlgCtrlID(), 340);
     EXPECT_EQ(knob->GetSize(), (CQZSize<int>{32, 32}));
     EXPECT_EQ(knob->GetMaximum(), 200);
     EXPECT_EQ(knob->GetValue(), 20);
     EXPECT_EQ(knob->GetDesignStyle(), QZK_360DEGREES);
-    EXPECT_EQ(knob->GetDrawingObject(), nullptr);
+    ASSERT_NE(knob->GetDrawingObject(), nullptr);
+    EXPECT_FALSE(knob->GetDrawingObject()->IsExtended());
+    EXPECT_NE(knob->IsDesignDirty(), 0);
 
     CQZ_Knob orphan;
     QZControlBuild subclass = Created(RECT{0, 0, 10, 10}, &design);
