@@ -301,13 +301,15 @@ std::vector<POINT> CQZ_KnobGUIExtended::ArcPolygon(CQZ_ControlBase& control) con
 }
 
 void CQZ_KnobGUIExtended::Draw(IQZMemoryRC& context, CQZ_ControlBase& control) {
-    if (DrawingDC(context) == nullptr || (ext_->flags & kKnobUpToDate) != 0) return;
+    // A new background, centre or colour of the plain record shows as well.
+    if (DrawingDC(context) == nullptr || ((ext_->flags & kKnobUpToDate) != 0 && BaseUpToDate())) return;
     CDC* dc = context.GetDC();
     const SmartPointer<CQZ_DIB> background = GetBackground();
     if (background) background->Draw(dc, 0, 0, SRCCOPY);
     if (ext_->arc) DrawArc(dc, control);
     if (ext_->cap) DrawCap(dc, control);
     ext_->flags |= kKnobUpToDate;
+    MarkBaseUpToDate();
 }
 
 void CQZ_KnobGUIExtended::DrawArc(CDC* dc, CQZ_ControlBase& control) {

@@ -172,6 +172,9 @@ public:
     const QZKnobDrawingRecord& Record() const { return *record_; }
 
 protected:
+    // The plain record's own mark, which its setters clear.
+    bool BaseUpToDate() const { return (record_->flags & kKnobUpToDate) != 0; }
+    void MarkBaseUpToDate() { record_->flags |= kKnobUpToDate; }
     // True when the bitmap lies inside the skin and the rectangle is not empty.
     static bool SourceFits(const CQZ_DIB* skin, const RECT& source);
     virtual void Draw(IQZMemoryRC& context, CQZ_ControlBase& control);

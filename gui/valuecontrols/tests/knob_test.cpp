@@ -327,6 +327,15 @@ TEST_F(Knob, APressPostsTheValueBeforeItsStep) {
         EXPECT_EQ(::GetCapture(), nullptr);
         plat::desktop::ResetInput();
     }
+    // Another window taking the mouse ends the drag: later moves turn nothing.
+    MakeKnob(0, 100, 40);
+    ::SendMessage(knob->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 20));
+    ASSERT_NE(knob->GetDesignState() & kKnobDragging, 0u);
+    ::SetCapture(parent.m_hWnd);
+    EXPECT_EQ(knob->GetDesignState() & kKnobDragging, 0u);
+    ::SendMessage(knob->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(35, 20));
+    EXPECT_EQ(knob->GetValue(), 41);
+    ::ReleaseCapture();
 }
 
 // Double clicks in the middle half toggle between the default and the last

@@ -195,7 +195,7 @@ TEST_F(KnobDrawing, ThePlainKnobFillsAndTurnsItsPointerClockwise) {
 }
 
 // Two paints of an unchanged knob draw once: a picture changed behind the
-// drawing object's back stays until the value changes.
+// drawing object's back stays until the value or a drawing value changes.
 TEST_F(KnobDrawing, AnUnchangedKnobDrawsOnce) {
     for (uint32_t flags : {0u, QZK_EXTENDEDDESIGN}) {
         SCOPED_TRACE(flags);
@@ -209,6 +209,11 @@ TEST_F(KnobDrawing, AnUnchangedKnobDrawsOnce) {
         knob->SetPos(41, false);
         picture = Paint();
         EXPECT_EQ(std::count(picture.begin(), picture.end(), RGB(0x12, 0x34, 0x56)), 0) << "drawn again";
+        // So is a change of the plain record's values, in either look.
+        for (int i = 0; i < 1600; ++i) p[i] = 0x00123456;
+        knob->SetPivotPoint(POINT{21, 20});
+        picture = Paint();
+        EXPECT_EQ(std::count(picture.begin(), picture.end(), RGB(0x12, 0x34, 0x56)), 0) << "a new centre";
     }
 }
 
