@@ -192,6 +192,22 @@ TEST_F(KnobDrawing, ThePlainKnobFillsAndTurnsItsPointerClockwise) {
     picture = Paint();
     EXPECT_EQ(At(picture, 20, 10), kFill) << "no pointer when disabled";
     EXPECT_EQ(Quarters(picture, atDefault), (std::vector<int>{0, 0, 0, 0}));
+
+    // QZK_TRANSPARENT draws the bitmap directly, leaving its magenta out.
+    for (uint32_t flags : {0u, QZK_TRANSPARENT}) {
+        SCOPED_TRACE(flags);
+        Put(skin, 3, 3, RGB(255, 0, 255));
+        Make(flags, 100, 0);
+        Paint();
+        uint32_t* p = knob->GetContext().Pixels();
+        ASSERT_NE(p, nullptr);
+        p[3 * 40 + 3] = 0x00123456;  // what the context held
+        knob->Refresh(true);
+        picture = Paint();
+        EXPECT_EQ(At(picture, 2, 2), kSkinBackground);
+        EXPECT_EQ(At(picture, 3, 3), flags == 0 ? RGB(255, 0, 255) : RGB(0x12, 0x34, 0x56));
+        Put(skin, 3, 3, kSkinBackground);
+    }
 }
 
 // Two paints of an unchanged knob draw once: a picture changed behind the
