@@ -3,15 +3,14 @@
 #include <cstring>
 #include <vector>
 
-#include "gui/values/number_text.h"
-#include "platform/text/utf8.h"
-
 #include "gui/controls/simple_control.h"
+#include "gui/values/number_text.h"
 #include "platform/afx/app.h"
 #include "platform/desktop/controls.h"
 #include "platform/desktop/input.h"
 #include "platform/gdi/gdi.h"
 #include "platform/resources/resources.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/cursors.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/timers.h"

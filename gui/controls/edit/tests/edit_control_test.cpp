@@ -674,4 +674,26 @@ TEST_F(NumericEdit, GeometryIsKeptFromMovesAndAnOwnerDrawnBorderGrowsTheWindow) 
     EXPECT_EQ(edit->GetSize(), (CQZSize<int>{86, 30}));
 }
 
+// Backspace with QZE_XFLG_FIXSMEAREDCHARS repaints the whole edit, even when
+// there was nothing to delete.
+TEST_F(NumericEdit, BackspaceRepaintsTheWholeEditWhenAskedTo) {
+    for (const uint32_t extended : {0u, QZE_XFLG_FIXSMEAREDCHARS}) {
+        Make(0, 0.0f, 0.0f, false);
+        edit->SetFlags(0, extended);
+        Type("");
+        ::ValidateRect(edit->m_hWnd, nullptr);
+        edit->SendMessage(WM_CHAR, '\b');
+        RECT invalid{}, client{};
+        ::GetClientRect(edit->m_hWnd, &client);
+        const bool any = ::GetUpdateRect(edit->m_hWnd, &invalid, FALSE) != FALSE;
+        EXPECT_EQ(any, extended != 0) << extended;
+        if (extended != 0) {
+            EXPECT_EQ(invalid.left, client.left);
+            EXPECT_EQ(invalid.top, client.top);
+            EXPECT_EQ(invalid.right, client.right);
+            EXPECT_EQ(invalid.bottom, client.bottom);
+        }
+    }
+}
+
 }  // namespace edit_control_test
