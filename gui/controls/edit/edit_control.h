@@ -159,8 +159,10 @@ public:
     std::string DecrementText(const std::string& text, int mode);
     std::string DragValue(const std::string& dragText, int mouseY);
 
-    // Shows the text, first made display text by the value formatter.
+    // Shows the text, first made display text by the value formatter; the
+    // control base's text property does the same.
     void SetText(const char* text);
+    void SetText(CString text) override { SetText(text.GetString()); }
     // The window text, then made number text by the value formatter.
     CString GetText() const override;
     // The window text into `buffer` (at most size - 1 bytes and the end, cut

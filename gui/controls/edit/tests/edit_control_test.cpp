@@ -497,6 +497,12 @@ TEST_F(NumericEdit, AFormatterShowsNamedValuesAndReadsTypedNamesBack) {
     EXPECT_EQ(edit->GetStoredValue(), -1.0);
     EXPECT_EQ(std::string(edit->GetText()), "banana");
 
+    // The control base's text property goes through the formatter both ways.
+    CQZ_ControlBase& base = *edit;
+    base.SetText(CString("0"));
+    EXPECT_EQ(edit->WindowText(), "Off");
+    EXPECT_EQ(std::string(base.GetText()), "0");
+
     EXPECT_EQ(edit->SetValueFormatter(nullptr), &names);
     edit->SetValue(-1.0);
     EXPECT_EQ(edit->WindowText(), "-1.00");
