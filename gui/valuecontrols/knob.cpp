@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/desktop/controls.h"
 #include "platform/desktop/input.h"
 #include "platform/ui/input_state.h"
 
@@ -149,7 +150,8 @@ int CQZ_Knob::Create(CWnd* parent, UINT id, const QZKnobDesign* record) {
     }
     if ((options & QZK_OPT_CREATE) != 0) {
         if (m_hWnd != nullptr) return 0;
-        if (!CreateEx(0, "Static", "", d.designer[0], rect.left, rect.top, rect.right - rect.left,
+        // SS_NOTIFY: a static without it lets the mouse through to its parent.
+        if (!CreateEx(0, "Static", "", d.designer[0] | SS_NOTIFY, rect.left, rect.top, rect.right - rect.left,
                       rect.bottom - rect.top, parent->m_hWnd, reinterpret_cast<HMENU>(static_cast<intptr_t>(id))))
             return 0;
     }

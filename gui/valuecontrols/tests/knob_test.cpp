@@ -121,7 +121,7 @@ protected:
     static QZKnobDesign Record(uint32_t options, uint32_t flags, long maximum = 100, long value = 0, long def = 50) {
         QZKnobDesign d;
         d.options = QZK_OPT_CREATE | QZK_OPT_INIT | options;
-        d.designer[0] = WS_CHILD | WS_VISIBLE | SS_NOTIFY;  // a static takes the mouse only so
+        d.designer[0] = WS_CHILD | WS_VISIBLE;
         d.designer[1] = 10, d.designer[2] = 10, d.designer[3] = 51, d.designer[4] = 51;
         d.flags = flags;
         d.presets[0] = static_cast<int32_t>(maximum);

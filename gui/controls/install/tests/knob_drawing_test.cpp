@@ -23,6 +23,7 @@
 #include "gui/drawing/objects/knob_drawing.h"
 #include "gui/valuecontrols/knob.h"
 #include "platform/desktop/controls.h"
+#include "platform/desktop/input.h"
 
 namespace knob_drawing_test {
 
@@ -366,7 +367,7 @@ TEST_F(KnobDrawing, TheKnobsSettingsReachItsDrawingObject) {
 
 // A skinned dialog builds a real knob from a layout file, a control template
 // and a skin bitmap file written by the test; the knob paints its skin and
-// pointer into its window and turns with the forwarded wheel.
+// pointer into its window and turns with a click and the forwarded wheel.
 class KnobLayoutDialog : public CQZ_BeautyDialog {
 public:
     std::string folder;
@@ -432,6 +433,14 @@ TEST(KnobLayout, ADesignersKnobPaintsItsSkinAndPointerAndTurns) {
             return std::vector<int>{background > 1400, lowerLeft > 4, lowerRight > 4};
         };
         EXPECT_EQ(read(), (std::vector<int>{1, 1, 0})) << "at 0: 30 degrees, left of the bottom";
+        // A click right of the middle steps it (the knob takes the mouse), the wheel turns it.
+        plat::desktop::ResetInput();
+        plat::desktop::MouseMove(10 + 30, 10 + 20);
+        plat::desktop::MouseButton(VK_LBUTTON, true);
+        plat::desktop::MouseButton(VK_LBUTTON, false);
+        MSG msg{};
+        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessage(&msg);
+        EXPECT_EQ(knob->GetValue(), 1);
         for (int turn = 0; turn < 10; ++turn) ::SendMessage(knob->m_hWnd, 0x4E0, static_cast<WPARAM>(120), 0);
         EXPECT_EQ(knob->GetValue(), 100);
         EXPECT_EQ(read(), (std::vector<int>{1, 0, 1})) << "at the maximum: 330 degrees, right of it";
