@@ -144,9 +144,9 @@ namespace qzlibs::animation {
 template <>
 class SmoothInterpolation<CQZPoint<int>> : public IInterpolation<CQZPoint<int>> {
 public:
-    CQZPoint<int> Next(uint32_t previousTick, uint32_t elapsedMs) override
+    CQZPoint<int> Interpolate(uint32_t previousTick, uint32_t elapsedMs) override
     {
-        return {x_.Next(previousTick, elapsedMs), y_.Next(previousTick, elapsedMs)};
+        return {x_.Interpolate(previousTick, elapsedMs), y_.Interpolate(previousTick, elapsedMs)};
     }
     void Init(CQZPoint<int> from, CQZPoint<int> to, int32_t duration) override
     {

@@ -344,7 +344,7 @@ TEST_F(Layered, ASlidingPopupStartsWhereItIs) {
             slide.To.Set({290, 60});
             slide.Duration.Set(90);
             slide.Name.Set("slide");
-            slide.Start(true);
+            slide.RegisterDefault(true);
         }
         std::vector<int> xs;
         for (int tick = 0; tick < 6; ++tick) {
