@@ -103,6 +103,7 @@ TEST_F(Layered, AWindowIsAOneByOneToolPopupOfItsClassOverItsOwner) {
 }
 
 TEST_F(Layered, TheLibraryIsLoadedWithTheFirstWindowAndFreedWithTheLast) {
+    ASSERT_EQ(CQZ_LayeredWindow::LibraryHolders(), 0) << "a layered window outlived its test";
     const int loads = plat::BuiltInModuleLoads(kUser32);
     const int references = plat::BuiltInModuleReferences(kUser32);
     auto first = std::make_unique<CQZ_ConstantAlphaWindow>(&owner);
