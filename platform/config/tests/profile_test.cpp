@@ -431,7 +431,9 @@ TEST_F(Profile, WritersInTwoProcessesKeepEachOthersChanges) {
 }
 
 TEST_F(Profile, WritersInTwoThreadsKeepEachOthersChanges) {
-    const std::string file = dir_.File("threads.ini");
+    // Synced writes again, checked only by what the other thread sees.
+    const config_test::TempFolder memory(TestFolder::Place::Memory);
+    const std::string file = memory.File("threads.ini");
     auto writer = [&](int t) {
         for (int i = 0; i < 50; ++i) {
             const std::string key = config_test::KeyName("t", t, i);
