@@ -10,7 +10,9 @@
 #include "gui/controls/scrollbar/scroll_bar.h"
 #include "gui/controls/simple_control.h"
 #include "gui/controls/static/static_control.h"
+#include "gui/controls/button_animation.h"
 #include "gui/controls/uni_button.h"
+#include "gui/drawing/button_animations.h"
 #include "gui/drawing/objects/uni_button_gui_base.h"
 #include "gui/valuecontrols/color_wheel.h"
 #include "gui/valuecontrols/fader.h"
@@ -224,6 +226,7 @@ struct Installation {
     std::unique_ptr<RealControlServices> services;
     IControlClassServices* before = nullptr;
     UniButtonDrawingMaker buttonDrawingsBefore;
+    GuiAnimationFactory animationsBefore;
 };
 
 Installation& Installed() {
@@ -241,6 +244,7 @@ bool InstallGuiControls() {
     SetControlClassServices(installation.services.get());
     installation.buttonDrawingsBefore = SetUniButtonDrawingMaker(
         []() -> std::unique_ptr<IQZUniButtonDrawing> { return std::make_unique<CQZ_UniButtonGUIBase>(); });
+    installation.animationsBefore = SetGuiAnimationFactory(&MakeButtonAnimation);
     return true;
 }
 
@@ -251,6 +255,7 @@ void UninstallGuiControls() {
     if (&GetControlClassServices() != installation.services.get()) return;
     SetControlClassServices(installation.before);
     SetUniButtonDrawingMaker(std::move(installation.buttonDrawingsBefore));
+    SetGuiAnimationFactory(std::move(installation.animationsBefore));
     installation.services.reset();
     installation.before = nullptr;
 }
