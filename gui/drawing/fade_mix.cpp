@@ -3,11 +3,39 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <utility>
 
 namespace {
 
 int MixRowBytes(int width, int bytesPerPixel) { return (width * bytesPerPixel + 3) & ~3; }
+
+// The fade's two byte rules over whole buffers (which never overlap).
+void FadeSaturating(uint8_t* __restrict destination, const uint8_t* __restrict source, size_t bytes, uint32_t a,
+                    uint32_t b) {
+    for (size_t i = 0; i < bytes; ++i) {
+        const uint32_t v = destination[i] * a + source[i] * b;
+        destination[i] = v >= 65536 ? 255 : static_cast<uint8_t>(v >> 8);
+    }
+}
+
+// Products of two bytes fit 16 bits, which lets the loop run on vector lanes.
+void FadeShifted(uint8_t* __restrict destination, const uint8_t* __restrict source, size_t bytes, uint16_t a,
+                 uint16_t b) {
+    for (size_t i = 0; i < bytes; ++i) {
+        const uint16_t d = static_cast<uint16_t>(destination[i] * a), s = static_cast<uint16_t>(source[i] * b);
+        destination[i] = static_cast<uint8_t>((d >> 8) + (s >> 8));
+    }
+}
+
+// count values from `from` in steps of `step`.
+void FillRow(float* __restrict row, size_t count, float from, float step) {
+    for (size_t i = 0; i < count; ++i) row[i] = from + step * static_cast<float>(static_cast<int>(i));
+}
+
+// row = top + (bottom - top) × t.
+void BlendRows(float* __restrict row, const float* __restrict top, const float* __restrict bottom, size_t count,
+               float t) {
+    for (size_t i = 0; i < count; ++i) row[i] = top[i] + (bottom[i] - top[i]) * t;
+}
 
 }  // namespace
 
@@ -19,14 +47,9 @@ void CGuiFadeMix::Mix(uint8_t* destination, const uint8_t* source, int width, in
     const size_t bytes = static_cast<size_t>(height) * static_cast<size_t>(MixRowBytes(width, bitsPerPixel / 8));
     const uint32_t a = static_cast<uint32_t>(level), b = static_cast<uint32_t>(complement);
     if (level + complement >= 256) {
-        for (size_t i = 0; i < bytes; ++i) {
-            const uint32_t v = destination[i] * a + source[i] * b;
-            destination[i] = v >= 65536 ? 255 : static_cast<uint8_t>(v >> 8);
-        }
+        FadeSaturating(destination, source, bytes, a, b);
     } else {
-        for (size_t i = 0; i < bytes; ++i) {
-            destination[i] = static_cast<uint8_t>(((destination[i] * a) >> 8) + ((source[i] * b) >> 8));
-        }
+        FadeShifted(destination, source, bytes, static_cast<uint16_t>(a), static_cast<uint16_t>(b));
     }
 }
 
@@ -99,8 +122,8 @@ void CQZ_IplEffectMaps::Build(int w, int h, int s) {
     if (w <= 0 || h <= 0) return;
     strength = s;
     Prepare();
-    std::fill(xMap_.begin(), xMap_.end(), -1.0f);
-    std::fill(yMap_.begin(), yMap_.end(), -1.0f);
+    // The grid and the interpolation between it write every value, so the
+    // maps need no clearing first.
     const int stepX = std::max(horizontalStep, 1), stepY = std::max(verticalStep, 1);
     // The grid's rows and columns: every step-th, and the last one.
     auto gridLines = [](int size, int step) {
@@ -117,34 +140,25 @@ void CQZ_IplEffectMaps::Build(int w, int h, int s) {
         }
     }
     if (stepX == 1 && stepY == 1) return;
-    // Block by block between neighbouring grid lines (a single line pairs with itself).
-    auto pairs = [](const std::vector<int>& lines, size_t i) {
-        return std::pair<int, int>{lines[i], lines[std::min(i + 1, lines.size() - 1)]};
-    };
-    const size_t rowBlocks = std::max<size_t>(rows.size() - 1, 1), columnBlocks = std::max<size_t>(columns.size() - 1, 1);
-    for (size_t r = 0; r < rowBlocks; ++r) {
-        const auto [y0, y1] = pairs(rows, r);
-        for (size_t c = 0; c < columnBlocks; ++c) {
-            const auto [x0, x1] = pairs(columns, c);
-            FillBlock(x0, x1, y0, y1);
+    // Bilinear between the grid points, in two passes that run along whole
+    // rows: the grid rows are filled between their grid columns, then every
+    // other row between the grid rows above and below it.
+    const size_t stride = static_cast<size_t>(width);
+    for (float* map : {xMap_.data(), yMap_.data()}) {
+        for (int y : rows) {
+            float* row = map + static_cast<size_t>(y) * stride;
+            for (size_t c = 0; c + 1 < columns.size(); ++c) {
+                const int x0 = columns[c], x1 = columns[c + 1];
+                FillRow(row + x0, static_cast<size_t>(x1 - x0), row[x0], (row[x1] - row[x0]) / static_cast<float>(x1 - x0));
+            }
         }
-    }
-}
-
-void CQZ_IplEffectMaps::FillBlock(int x0, int x1, int y0, int y1) {
-    const size_t w = static_cast<size_t>(width);
-    auto at = [w](int x, int y) { return static_cast<size_t>(y) * w + static_cast<size_t>(x); };
-    for (std::vector<float>* map : {&xMap_, &yMap_}) {
-        std::vector<float>& m = *map;
-        const float topLeft = m[at(x0, y0)], topRight = m[at(x1, y0)];
-        const float bottomLeft = m[at(x0, y1)], bottomRight = m[at(x1, y1)];
-        for (int y = y0; y <= y1; ++y) {
-            const float t = y1 > y0 ? static_cast<float>(y - y0) / static_cast<float>(y1 - y0) : 0.0f;
-            const float leftValue = topLeft + (bottomLeft - topLeft) * t;
-            const float rightValue = topRight + (bottomRight - topRight) * t;
-            for (int x = x0; x <= x1; ++x) {
-                const float u = x1 > x0 ? static_cast<float>(x - x0) / static_cast<float>(x1 - x0) : 0.0f;
-                m[at(x, y)] = leftValue + (rightValue - leftValue) * u;
+        for (size_t r = 0; r + 1 < rows.size(); ++r) {
+            const int y0 = rows[r], y1 = rows[r + 1];
+            const float* top = map + static_cast<size_t>(y0) * stride;
+            const float* bottom = map + static_cast<size_t>(y1) * stride;
+            for (int y = y0 + 1; y < y1; ++y) {
+                BlendRows(map + static_cast<size_t>(y) * stride, top, bottom, stride,
+                          static_cast<float>(y - y0) / static_cast<float>(y1 - y0));
             }
         }
     }

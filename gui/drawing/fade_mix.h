@@ -104,8 +104,6 @@ public:
     int clamping = 1;
 
 private:
-    void FillBlock(int x0, int x1, int y0, int y1);
-
     std::vector<float> xMap_;
     std::vector<float> yMap_;
 };
