@@ -65,10 +65,15 @@ int AnimationRandom() {
 
 bool CGUIAnimationBase::Init(std::span<uint8_t> output, std::span<uint8_t> effect, std::span<uint8_t> base, int w,
                              int h, int periodMs, int parameter1, int parameter2, int bits) {
-    if (fadingOut != 0) {
+    // While fading out the same pictures only ask for a restart. Other
+    // buffers start afresh: the held ones may be gone.
+    const bool samePictures = output.data() == output_.data && effect.data() == effect_.data &&
+                              base.data() == base_.data && w == width && h == height && bits == bitsPerPixel;
+    if (fadingOut != 0 && samePictures) {
         restartPending = 1;
         return true;
     }
+    restartPending = 0;
     output_ = effect_ = base_ = {};
     width = w;
     height = h;

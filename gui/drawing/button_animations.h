@@ -34,7 +34,8 @@ public:
     CGUIAnimationBase(const CGUIAnimationBase&) = delete;
     CGUIAnimationBase& operator=(const CGUIAnimationBase&) = delete;
 
-    // While fading out this only asks for a restart. Otherwise it takes the
+    // While fading out over the same buffers this only asks for a restart
+    // (other buffers start afresh, as the held ones may be gone). Otherwise it takes the
     // buffers, copies the output into the base, sets the parameters and
     // prepares the effect. Buffers of different sizes, or smaller than the
     // picture's rows, a size without pixels or a depth other than 24 or 32

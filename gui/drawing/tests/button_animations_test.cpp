@@ -114,6 +114,17 @@ TEST_F(ButtonAnimations, AStartDuringTheFadeOutRisesAgainRightAfterTheFadeOutEnd
     Advance(50);
     EXPECT_EQ(animation.GetLevel(), 127);
     EXPECT_FALSE(animation.Step());
+    // Other buffers during a fade-out start afresh on them.
+    animation.FadeOut();
+    const std::vector<uint8_t> left = b.output;
+    Buffers other(4, 2, Solid(4, 2, 90, 90, 90));
+    ASSERT_TRUE(other.Start(animation, 100));
+    EXPECT_EQ(animation.GetLevel(), 0);
+    Advance(100);
+    EXPECT_FALSE(animation.Step());
+    EXPECT_EQ(other.Pixel(0, 0)[0], Full(90));
+    EXPECT_EQ(b.output, left);  // the old buffers are no longer touched
+    ASSERT_TRUE(b.Start(animation, 100));
     // Reset drops a pending restart: the next fade-out ends it.
     animation.FadeOut();
     ASSERT_TRUE(b.Start(animation, 100));
@@ -185,6 +196,21 @@ TEST_F(ButtonAnimations, EffectFramesAtFullLevelEqualGoldenBuffers) {
         Advance(100);
         animation.Step();
         EXPECT_EQ(b.output, Solid(kW, kH, Full(3), Full(1), Full(2))) << "rotate";
+    }
+    // 32-bit pictures: the colour bytes rotate, the fourth byte stays and fades like the rest.
+    {
+        std::vector<uint8_t> output(static_cast<size_t>(kW * 4 * kH)), effect(output.size()), base(output.size());
+        for (size_t i = 0; i < output.size(); i += 4) output[i] = 1, output[i + 1] = 2, output[i + 2] = 3, output[i + 3] = 200;
+        CFCAnimation animation;
+        ASSERT_TRUE(animation.Init(output, effect, base, kW, kH, 100, 0, 0, 32));
+        Advance(100);
+        animation.Step();
+        for (size_t i = 0; i < output.size(); i += 4) {
+            ASSERT_EQ(output[i], Full(3));
+            ASSERT_EQ(output[i + 1], Full(1));
+            ASSERT_EQ(output[i + 2], Full(2));
+            ASSERT_EQ(output[i + 3], Full(200));
+        }
     }
 }
 
