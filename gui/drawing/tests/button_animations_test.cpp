@@ -286,9 +286,13 @@ TEST_F(ButtonAnimations, BlitModesHoldPulseOrEndAtOnce) {
         Advance(200);
         const bool done = animation.Step();
         EXPECT_EQ(done, mode == 2) << mode;
-        if (mode == 0) EXPECT_EQ(b.output[0], Full(200)) << "held at full level";
-        if (mode == 1) EXPECT_EQ(animation.GetLevel(), 50) << "swings down to its low level";
-        if (mode == 2) EXPECT_EQ(b.output[0], 100) << "draws nothing";
+        if (mode == 0) {
+            EXPECT_EQ(b.output[0], Full(200)) << "held at full level";
+        } else if (mode == 1) {
+            EXPECT_EQ(animation.GetLevel(), 50) << "swings down to its low level";
+        } else {
+            EXPECT_EQ(b.output[0], 100) << "draws nothing";
+        }
     }
 }
 

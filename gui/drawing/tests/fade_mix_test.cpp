@@ -43,7 +43,9 @@ TEST(FadeMix, BytesFollowTheLevelAndTheComplement) {
         // Rows of 15 pixel bytes are padded to 16; the padding is mixed too, nothing beyond.
         for (size_t i = 0; i < 48; ++i) ASSERT_EQ(destination[i], c.expected) << c.level << " byte " << i;
         for (size_t i = 48; i < destination.size(); ++i) EXPECT_EQ(destination[i], kGuard);
-        if (c.fixed == 0) EXPECT_EQ(mix.complement, 255 - c.level);
+        if (c.fixed == 0) {
+            EXPECT_EQ(mix.complement, 255 - c.level);
+        }
     }
 }
 
