@@ -10,7 +10,9 @@
 #include "gui/controls/scrollbar/scroll_bar.h"
 #include "gui/controls/simple_control.h"
 #include "gui/controls/static/static_control.h"
+#include "gui/controls/button_animation.h"
 #include "gui/controls/uni_button.h"
+#include "gui/drawing/button_animations.h"
 #include "gui/drawing/objects/knob_drawing.h"
 #include "gui/drawing/objects/uni_button_gui_base.h"
 #include "gui/valuecontrols/color_wheel.h"
@@ -243,6 +245,7 @@ struct Installation {
     std::unique_ptr<RealControlServices> services;
     IControlClassServices* before = nullptr;
     UniButtonDrawingMaker buttonDrawingsBefore;
+    GuiAnimationFactory animationsBefore;
     KnobDrawingMaker knobDrawingsBefore;
 };
 
@@ -261,6 +264,7 @@ bool InstallGuiControls() {
     SetControlClassServices(installation.services.get());
     installation.buttonDrawingsBefore = SetUniButtonDrawingMaker(
         []() -> std::unique_ptr<IQZUniButtonDrawing> { return std::make_unique<CQZ_UniButtonGUIBase>(); });
+    installation.animationsBefore = SetGuiAnimationFactory(&MakeButtonAnimation);
     installation.knobDrawingsBefore = SetKnobDrawingMaker([](bool extended) -> std::unique_ptr<IQZKnobDrawing> {
         if (extended) return std::make_unique<CQZ_KnobGUIExtended>();
         return std::make_unique<CQZ_KnobGUIBase>();
@@ -275,6 +279,7 @@ void UninstallGuiControls() {
     if (&GetControlClassServices() != installation.services.get()) return;
     SetControlClassServices(installation.before);
     SetUniButtonDrawingMaker(std::move(installation.buttonDrawingsBefore));
+    SetGuiAnimationFactory(std::move(installation.animationsBefore));
     SetKnobDrawingMaker(std::move(installation.knobDrawingsBefore));
     installation.services.reset();
     installation.before = nullptr;
