@@ -159,12 +159,19 @@ CQZ_MenuItem* CQZ_Menu::FindItem(UINT item, UINT flags) const {
     return ItemOfData(info.dwItemData);
 }
 
-CQZ_Menu* CQZ_Menu::FindMenuOfItem(UINT id) {
+CQZ_Menu* CQZ_Menu::FindMenuOfItem(UINT id, uintptr_t data) {
+    if (data != 0) {
+        for (const auto& item : items_)
+            if (reinterpret_cast<uintptr_t>(item.get()) == data) return this;
+        for (const auto& sub : subMenus_)
+            if (CQZ_Menu* found = sub->FindMenuOfItem(0, data)) return found;
+    }
+    if (id == 0) return nullptr;
     for (const auto& item : items_)
-        if (item->commandId_ == id && id != 0 && !item->opensSubMenu_) return this;
+        if (item->commandId_ == id && !item->opensSubMenu_) return this;
     for (const auto& sub : subMenus_) {
         if (static_cast<UINT>(reinterpret_cast<uintptr_t>(sub->m_hMenu)) == id) return this;
-        if (CQZ_Menu* found = sub->FindMenuOfItem(id)) return found;
+        if (CQZ_Menu* found = sub->FindMenuOfItem(id, 0)) return found;
     }
     return nullptr;
 }
@@ -625,7 +632,7 @@ void MeasureMenuItem(HWND window, MEASUREITEMSTRUCT* record) {
     auto find = [&](auto& self, HMENU at, int depth) -> CQZ_Menu* {
         if (at == nullptr || depth > 16) return nullptr;
         if (auto* skinned = dynamic_cast<CQZ_Menu*>(CMenu::FromHandlePermanent(at)))
-            if (CQZ_Menu* found = skinned->FindMenuOfItem(record->itemID)) return found;
+            if (CQZ_Menu* found = skinned->FindMenuOfItem(record->itemID, record->itemData)) return found;
         const int count = ::GetMenuItemCount(at);
         for (int i = 0; i < count; ++i)
             if (CQZ_Menu* found = self(self, ::GetSubMenu(at, i), depth + 1)) return found;

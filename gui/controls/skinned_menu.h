@@ -162,8 +162,9 @@ public:
     // or by position); null when the entry has none.
     CQZ_MenuItem* FindItem(UINT item, UINT flags) const;
     // The skinned menu among this one and its sub-menus (depth first) whose
-    // entry has command `id` or opens the sub-menu whose handle is `id`.
-    CQZ_Menu* FindMenuOfItem(UINT id);
+    // entry holds the item object `data`, else whose entry has command `id`
+    // or opens the sub-menu whose handle is `id` (separators have no id).
+    CQZ_Menu* FindMenuOfItem(UINT id, uintptr_t data = 0);
 
     // The properties every new menu starts with (set during start-up).
     static void SetDefaultProperties(const QZMenuProperties& properties);

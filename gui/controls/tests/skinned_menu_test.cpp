@@ -103,6 +103,8 @@ TEST_F(SkinnedMenu, BuildsFromAWindowsMenuWithItsStatesSubMenusAndCutTexts) {
     EXPECT_EQ(menu.FindMenuOfItem(21), sub);
     EXPECT_EQ(menu.FindMenuOfItem(static_cast<UINT>(reinterpret_cast<uintptr_t>(sub->m_hMenu))), &menu);
     EXPECT_EQ(menu.FindMenuOfItem(99), nullptr);
+    EXPECT_EQ(menu.FindMenuOfItem(0, Entry(sub->m_hMenu, 1).dwItemData), sub);  // a separator by its item object
+    EXPECT_EQ(menu.FindMenuOfItem(0), nullptr);
 
     HMENU handle = menu.m_hMenu;
     DestroyMenu(source);
