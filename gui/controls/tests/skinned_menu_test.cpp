@@ -14,7 +14,11 @@
 #include "platform/gdi/tests/surface.h"
 #include "platform/module/built_in_modules.h"
 
+#include "gui_test_resources_resource_ids.h"
+
 namespace skinned_menu_test {
+
+using namespace gui_test_resources_ids;
 
 using plat::gdi::testing::Surface;
 
@@ -109,6 +113,23 @@ TEST_F(SkinnedMenu, BuildsFromAWindowsMenuWithItsStatesSubMenusAndCutTexts) {
     HMENU handle = menu.m_hMenu;
     DestroyMenu(source);
     DestroyMenu(handle);
+}
+
+TEST_F(SkinnedMenu, FillsFromTheFirstSubMenuOfAMenuResource) {
+    CQZ_Menu menu;
+    ASSERT_TRUE(menu.LoadFromResource(IDM_SKINNED_MENU_TEST, QZM_DEFAULT_FLAGS, nullptr));
+    ASSERT_EQ(menu.GetItemCount(), 4u);
+    EXPECT_EQ(menu.GetItem(0)->GetText().str(), "&Play\tSpace");
+    EXPECT_EQ(menu.GetItem(0)->GetCommandId(), 7311u);
+    EXPECT_TRUE(Entry(menu.m_hMenu, 1).fState & MF_GRAYED);
+    EXPECT_EQ(menu.GetItem(2)->GetCommandId(), 0u);
+    ASSERT_EQ(menu.GetSubMenuCount(), 1u);
+    const CQZ_Menu* speed = menu.GetSkinnedSubMenu(0);
+    ASSERT_EQ(speed->GetItemCount(), 2u);
+    EXPECT_EQ(speed->GetItem(1)->GetText().str(), "Double");
+    EXPECT_TRUE(Entry(speed->m_hMenu, 1).fState & MFS_CHECKED);
+    EXPECT_EQ(Entry(menu.m_hMenu, 3).hSubMenu, speed->m_hMenu);
+    DestroyMenu(menu.m_hMenu);
 }
 
 TEST_F(SkinnedMenu, LookupsWithoutAnItemObjectAnswerNothingAndLoseNothing) {
