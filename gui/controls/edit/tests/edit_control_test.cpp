@@ -17,6 +17,7 @@
 #include "platform/base/clock.h"
 #include "platform/desktop/controls.h"
 #include "platform/desktop/input.h"
+#include "platform/gdi/stock_object_switch.h"
 #include "platform/ui/message_queue.h"
 
 namespace edit_control_test {
@@ -428,6 +429,28 @@ TEST_F(NumericEdit, CreateRefusesWhatItCannotUseAndKeepsTheFormatOnABadOne) {
     ASSERT_EQ(lone.Create(&parent, 8, &d), 1);
     EXPECT_EQ(lone.GetFormat(), "%.2f");
 
+}
+
+TEST_F(NumericEdit, TheDefaultGuiFontNeedsTheStockFont) {
+    Make();
+    HGDIOBJ stock = ::GetStockObject(DEFAULT_GUI_FONT);
+    ASSERT_NE(stock, nullptr);
+    EXPECT_TRUE(edit->SetDefaultGuiFont());
+    EXPECT_EQ(reinterpret_cast<HGDIOBJ>(edit->SendMessage(WM_GETFONT)), stock);
+    // Without the stock font the edit keeps the font it has.
+    LOGFONT description{};
+    description.lfHeight = -20;
+    std::snprintf(description.lfFaceName, sizeof description.lfFaceName, "Arial");
+    HFONT own = ::CreateFontIndirect(&description);
+    edit->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(own), FALSE);
+    plat::gdi::SetStockObjectAbsent(DEFAULT_GUI_FONT, true);
+    EXPECT_FALSE(edit->SetDefaultGuiFont());
+    plat::gdi::SetStockObjectAbsent(DEFAULT_GUI_FONT, false);
+    EXPECT_EQ(reinterpret_cast<HFONT>(edit->SendMessage(WM_GETFONT)), own);
+    CQZ_Edit windowless;
+    EXPECT_FALSE(windowless.SetDefaultGuiFont());
+    edit.reset();
+    ::DeleteObject(own);
 }
 
 }  // namespace edit_control_test
