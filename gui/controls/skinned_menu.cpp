@@ -144,8 +144,7 @@ CQZ_Menu::~CQZ_Menu() {
 CQZ_MenuItem* CQZ_Menu::ItemOfData(uintptr_t data) const {
     // Only data this menu handed out is taken for an item object.
     if (data == 0) return nullptr;
-    for (const auto& item : items_)
-        if (reinterpret_cast<uintptr_t>(item.get()) == data) return item.get();
+    if (itemData_.count(data) != 0) return reinterpret_cast<CQZ_MenuItem*>(data);
     for (const auto& sub : subMenus_)
         if (CQZ_MenuItem* found = sub->ItemOfData(data)) return found;
     return nullptr;
@@ -161,8 +160,7 @@ CQZ_MenuItem* CQZ_Menu::FindItem(UINT item, UINT flags) const {
 
 CQZ_Menu* CQZ_Menu::FindMenuOfItem(UINT id, uintptr_t data) {
     if (data != 0) {
-        for (const auto& item : items_)
-            if (reinterpret_cast<uintptr_t>(item.get()) == data) return this;
+        if (itemData_.count(data) != 0) return this;
         for (const auto& sub : subMenus_)
             if (CQZ_Menu* found = sub->FindMenuOfItem(0, data)) return found;
     }
@@ -191,13 +189,13 @@ bool CQZ_Menu::IsDefaultItem(const CQZ_MenuItem* item) const {
     return ::GetMenuItemInfo(m_hMenu, id, FALSE, &info) && info.dwItemData == reinterpret_cast<uintptr_t>(item);
 }
 
-void CQZ_Menu::Measure(CQZ_MenuItem& item) {
+void CQZ_Menu::Measure(CQZ_MenuItem& item, bool entered) {
     HDC own = nullptr;
     HDC ic = t_batchContext;
     if (ic == nullptr) ic = own = ::CreateIC("DISPLAY", nullptr, nullptr, nullptr);
     if (ic == nullptr) return;
     const LOGFONT& description = item.IsHeadline()       ? props_.headlineFont
-                                 : IsDefaultItem(&item) ? props_.defaultItemFont
+                                 : entered && IsDefaultItem(&item) ? props_.defaultItemFont
                                                         : props_.font;
     HFONT font = ::CreateFontIndirect(&description);
     HGDIOBJ previous = font != nullptr ? ::SelectObject(ic, font) : nullptr;
@@ -229,8 +227,9 @@ bool CQZ_Menu::AddItem(UINT flags, UINT commandId, const char* text, uint32_t st
     MeasuringBatch batch;
     items_.push_back(std::make_unique<CQZ_MenuItem>(text, style, commandId));
     CQZ_MenuItem& item = *items_.back();
+    itemData_.insert(reinterpret_cast<uintptr_t>(&item));
     GivePicture(item, items_.size() - 1);
-    Measure(item);
+    Measure(item, false);
     if (flags_ & QZM_FLG_OWNERDRAW)
         return ::AppendMenu(m_hMenu, flags | MF_OWNERDRAW, commandId, reinterpret_cast<const char*>(&item)) != FALSE;
     return ::AppendMenu(m_hMenu, flags, commandId, text) != FALSE;
@@ -245,8 +244,9 @@ bool CQZ_Menu::InsertItem(UINT position, UINT flags, uintptr_t idOrSubMenu, cons
     MeasuringBatch batch;
     items_.push_back(std::make_unique<CQZ_MenuItem>(text, flags, (flags & MF_BYPOSITION) ? 0u : position));
     CQZ_MenuItem& item = *items_.back();
+    itemData_.insert(reinterpret_cast<uintptr_t>(&item));
     item.opensSubMenu_ = (flags & MF_POPUP) != 0;
-    Measure(item);
+    Measure(item, false);
     GivePicture(item, items_.size() - 1);
     if (flags_ & QZM_FLG_OWNERDRAW)
         return ::InsertMenu(m_hMenu, position, flags | MF_OWNERDRAW, idOrSubMenu,
@@ -304,7 +304,7 @@ bool CQZ_Menu::AddSubMenu(HMENU subMenu, const char* text, uint32_t style) {
     auto entry = std::make_unique<CQZ_MenuItem>(text, style, 0);
     entry->opensSubMenu_ = true;
     GivePicture(*entry, items_.size());
-    Measure(*entry);
+    Measure(*entry, false);
     if (widest_ == entry.get()) widest_ = nullptr;  // it lives in the sub-menu
 
     auto child = std::make_unique<CQZ_Menu>(nullptr, QZM_FLG_OWNERDRAW);
@@ -341,6 +341,7 @@ bool CQZ_Menu::RemoveItem(UINT item, UINT flags) {
         if (items_[i].get() != found) continue;
         if (widest_ == found) widest_ = nullptr;
         const BOOL removed = ::RemoveMenu(m_hMenu, item, flags);
+        itemData_.erase(reinterpret_cast<uintptr_t>(found));
         items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
         return removed != FALSE;
     }
@@ -348,9 +349,11 @@ bool CQZ_Menu::RemoveItem(UINT item, UINT flags) {
 }
 
 void CQZ_Menu::ClearItems() {
-    while (::GetMenuItemCount(m_hMenu) > 0)
-        if (!::DeleteMenu(m_hMenu, 0, MF_BYPOSITION)) break;
+    // From the last entry down: the same end as from the first, without moving the rest each time.
+    for (int n = ::GetMenuItemCount(m_hMenu); n > 0; --n)
+        if (!::DeleteMenu(m_hMenu, static_cast<UINT>(n - 1), MF_BYPOSITION)) break;
     items_.clear();
+    itemData_.clear();
     subMenus_.clear();
     widest_ = nullptr;
 }
@@ -482,23 +485,24 @@ void CQZ_Menu::DrawItem(DRAWITEMSTRUCT* record) {
     const CQZ_MenuItem* item = ItemOfData(record->itemData);
     if (item == nullptr) return;
     const int saved = ::SaveDC(record->hDC);
+    const bool isDefault = IsDefaultItem(item);
     if (item->IsHeadline())
-        DrawHeadline(*record, *item);
+        DrawHeadline(*record, *item, isDefault);
     else if (item->commandId_ == 0 && !item->opensSubMenu_)
         DrawSeparator(*record);
     else
-        DrawNormal(*record, *item);
+        DrawNormal(*record, *item, isDefault);
     ::RestoreDC(record->hDC, saved);
     CQZ_Sender sender(this, static_cast<int32_t>(reinterpret_cast<intptr_t>(m_hMenu)));
     NotifyItemDrawn(&sender, record->hDC, record, item);
 }
 
-void CQZ_Menu::DrawHeadline(const DRAWITEMSTRUCT& record, const CQZ_MenuItem& item) {
+void CQZ_Menu::DrawHeadline(const DRAWITEMSTRUCT& record, const CQZ_MenuItem& item, bool isDefault) {
     HDC dc = record.hDC;
     const RECT& r = record.rcItem;
     ::SetBkMode(dc, TRANSPARENT);
     FillSolid(dc, r, props_.headlineColor);
-    DrawItemText(dc, record, item, false, props_.headlineTextColor);
+    DrawItemText(dc, record, item, isDefault, false, props_.headlineTextColor);
     if (item.GetStyle() & QZMI_STYLE_HEADLINE_UNDERLINED)
         FillSolid(dc, RECT{r.left + 5, r.bottom - 2, r.right - 5, r.bottom - 1}, props_.headlineUnderlineColor);
 }
@@ -516,38 +520,37 @@ void CQZ_Menu::DrawSeparator(const DRAWITEMSTRUCT& record) {
     }
 }
 
-void CQZ_Menu::DrawNormal(const DRAWITEMSTRUCT& record, const CQZ_MenuItem& item) {
+void CQZ_Menu::DrawNormal(const DRAWITEMSTRUCT& record, const CQZ_MenuItem& item, bool isDefault) {
     HDC dc = record.hDC;
     const RECT& r = record.rcItem;
-    const bool isDefault = IsDefaultItem(&item);
     ::SetBkMode(dc, TRANSPARENT);
     const bool entire = record.itemAction == ODA_DRAWENTIRE;
     const bool select = record.itemAction == ODA_SELECT;
     if (entire) {
         FillSolid(dc, r, props_.backgroundColor);
-        DrawItemText(dc, record, item, false, isDefault ? props_.defaultItemColor : props_.textColor);
+        DrawItemText(dc, record, item, isDefault, false, isDefault ? props_.defaultItemColor : props_.textColor);
     }
     if ((record.itemState & ODS_SELECTED) && (entire || select)) {
         ::SetBkColor(dc, props_.selectedBackgroundColor);
         FillSolid(dc, r, props_.selectedBackgroundColor);
-        DrawItemText(dc, record, item, true, isDefault ? props_.selectedDefaultItemColor : props_.selectedTextColor);
+        DrawItemText(dc, record, item, isDefault, true, isDefault ? props_.selectedDefaultItemColor : props_.selectedTextColor);
         return;
     }
     if (select) {
         FillSolid(dc, r, props_.backgroundColor);
-        DrawItemText(dc, record, item, false, isDefault ? props_.defaultItemColor : props_.textColor);
+        DrawItemText(dc, record, item, isDefault, false, isDefault ? props_.defaultItemColor : props_.textColor);
     }
 }
 
-void CQZ_Menu::DrawItemText(HDC dc, const DRAWITEMSTRUCT& record, const CQZ_MenuItem& item, bool selected,
-                            COLORREF colour) {
+void CQZ_Menu::DrawItemText(HDC dc, const DRAWITEMSTRUCT& record, const CQZ_MenuItem& item, bool isDefault,
+                            bool selected, COLORREF colour) {
     const RECT& m = props_.itemMargins;
     RECT r{record.rcItem.left + m.left, record.rcItem.top + m.top, record.rcItem.right - m.right,
            record.rcItem.bottom - m.bottom};
     const UINT format = DT_VCENTER | ((flags_ & QZM_FLG_NOPREFIX) ? DT_NOPREFIX : 0u);
     const bool disabled = (record.itemState & ODS_DISABLED) != 0;
     const LOGFONT& description = item.IsHeadline()                                          ? props_.headlineFont
-                                 : IsDefaultItem(&item)                                    ? props_.defaultItemFont
+                                 : isDefault                                               ? props_.defaultItemFont
                                  : selected && !disabled ? props_.selectedFont
                                                                                            : props_.font;
     HFONT font = ::CreateFontIndirect(&description);
@@ -582,7 +585,7 @@ void CQZ_Menu::DrawItemText(HDC dc, const DRAWITEMSTRUCT& record, const CQZ_Menu
     }
     if (item.icon_ != nullptr) {
         ::DrawIconEx(dc, r.left + 5, r.top + (r.bottom - r.top - item.iconSize_) / 2, item.icon_, item.iconSize_,
-                     item.iconSize_, 0, nullptr, 3 /* DI_NORMAL */);
+                     item.iconSize_, 0, nullptr, DI_NORMAL);
         r.left += item.iconSize_ + 5;
     }
     if (flags_ & QZM_FLG_CUSTOM_PICTURES) {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/video/bitmaps/qz_dib.h"
@@ -183,17 +184,20 @@ public:
 private:
     CQZ_MenuItem* ItemOfData(uintptr_t data) const;
     void GivePicture(CQZ_MenuItem& item, size_t index) const;
-    void Measure(CQZ_MenuItem& item);
+    // An item not yet entered into the Windows menu cannot be its default item.
+    void Measure(CQZ_MenuItem& item, bool entered = true);
     void MeasureWidest();
     void AppendPositions(HMENU menu, UINT stateMask, size_t textMax);
-    void DrawHeadline(const DRAWITEMSTRUCT& record, const CQZ_MenuItem& item);
+    void DrawHeadline(const DRAWITEMSTRUCT& record, const CQZ_MenuItem& item, bool isDefault);
     void DrawSeparator(const DRAWITEMSTRUCT& record);
-    void DrawNormal(const DRAWITEMSTRUCT& record, const CQZ_MenuItem& item);
-    void DrawItemText(HDC dc, const DRAWITEMSTRUCT& record, const CQZ_MenuItem& item, bool selected,
+    void DrawNormal(const DRAWITEMSTRUCT& record, const CQZ_MenuItem& item, bool isDefault);
+    void DrawItemText(HDC dc, const DRAWITEMSTRUCT& record, const CQZ_MenuItem& item, bool isDefault, bool selected,
                       COLORREF colour);
 
     uint32_t flags_ = QZM_DEFAULT_FLAGS;
     std::vector<std::unique_ptr<CQZ_MenuItem>> items_;
+    // The item objects of items_, for checking item data in constant time.
+    std::unordered_set<uintptr_t> itemData_;
     std::vector<std::unique_ptr<CQZ_Menu>> subMenus_;
     CQZ_MenuItem* widest_ = nullptr;
     QZMenuProperties props_;

@@ -225,7 +225,16 @@ TEST_F(SkinnedMenu, ItemsAreMeasuredOnTheDisplayAndTheMenuOnlyGrows) {
     EXPECT_EQ(batched.GetProperties().itemWidth, single.GetProperties().itemWidth);
     EXPECT_EQ(batched.GetProperties().itemHeight, single.GetProperties().itemHeight);
 
-    HMENU handles[] = {menu.m_hMenu, single.m_hMenu, batched.m_hMenu};
+    // The default item is measured again in the bold default-item font when its text changes.
+    CQZ_Menu withDefault;
+    withDefault.AddItem(MF_STRING, 1, "x");
+    SetMenuDefaultItem(withDefault.m_hMenu, 1, FALSE);
+    withDefault.ModifyItemText(1, FALSE, TRUE, "The default entry");
+    const QZMenuProperties& d = withDefault.GetProperties();
+    EXPECT_EQ(d.itemWidth, ExpectedWidth("The default entry", d.defaultItemFont, RECT{}));
+    EXPECT_GT(d.itemWidth, ExpectedWidth("The default entry", d.font, RECT{}));
+
+    HMENU handles[] = {menu.m_hMenu, single.m_hMenu, batched.m_hMenu, withDefault.m_hMenu};
     for (HMENU h : handles) DestroyMenu(h);
 }
 
