@@ -242,7 +242,9 @@ bool CQZ_Menu::AddItemText(UINT commandId, const char* text, UINT flags) {
 
 bool CQZ_Menu::InsertItem(UINT position, UINT flags, uintptr_t idOrSubMenu, const char* text) {
     MeasuringBatch batch;
-    items_.push_back(std::make_unique<CQZ_MenuItem>(text, flags, (flags & MF_BYPOSITION) ? 0u : position));
+    // The item's command is the new entry's id; an entry opening a sub-menu has none.
+    const UINT commandId = (flags & MF_POPUP) ? 0u : static_cast<UINT>(idOrSubMenu);
+    items_.push_back(std::make_unique<CQZ_MenuItem>(text, flags, commandId));
     CQZ_MenuItem& item = *items_.back();
     itemData_.insert(reinterpret_cast<uintptr_t>(&item));
     item.opensSubMenu_ = (flags & MF_POPUP) != 0;

@@ -130,6 +130,7 @@ public:
     bool AddItem(UINT flags, UINT commandId, const char* text, uint32_t style = 0);
     // An empty text adds a separator.
     bool AddItemText(UINT commandId, const char* text, UINT flags = 0);
+    // As InsertMenu; the item object's command is the new id (none for MF_POPUP).
     bool InsertItem(UINT position, UINT flags, uintptr_t idOrSubMenu, const char* text);
     bool AddSubMenu(HMENU subMenu, const char* text, uint32_t style = 0);
     // Answers 0.

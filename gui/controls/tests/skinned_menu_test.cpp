@@ -174,6 +174,14 @@ TEST_F(SkinnedMenu, LookupsWithoutAnItemObjectAnswerNothingAndLoseNothing) {
     EXPECT_EQ(menu.GetItem(0)->GetText().str(), "a\xC3\xA9z");
     menu.ModifyItemText(0, TRUE, TRUE, "Renamed");
     EXPECT_EQ(menu.GetItem(0)->GetText().str(), "Renamed");
+    // An item inserted by position keeps its command: drawn and measured as an item.
+    ASSERT_TRUE(menu.InsertItem(0, MF_BYPOSITION | MF_STRING, 8, "Inserted"));
+    EXPECT_EQ(Entry(menu.m_hMenu, 0).dwItemData, reinterpret_cast<uintptr_t>(menu.GetItem(1)));
+    EXPECT_EQ(menu.GetItem(1)->GetCommandId(), 8u);
+    MEASUREITEMSTRUCT inserted{ODT_MENU, 0, 8, 0, 0, Entry(menu.m_hMenu, 0).dwItemData};
+    menu.MeasureItem(&inserted);
+    EXPECT_EQ(inserted.itemHeight, static_cast<UINT>(menu.GetProperties().itemHeight));
+    EXPECT_TRUE(menu.RemoveItem(0, MF_BYPOSITION));
     EXPECT_TRUE(menu.RemoveItem(7, MF_BYCOMMAND));
     EXPECT_EQ(menu.GetItemCount(), 0u);
     EXPECT_EQ(GetMenuItemCount(menu.m_hMenu), 0);
