@@ -110,9 +110,15 @@ TEST_F(SkinnedMenu, BuildsFromAWindowsMenuWithItsStatesSubMenusAndCutTexts) {
     EXPECT_EQ(menu.FindMenuOfItem(0, Entry(sub->m_hMenu, 1).dwItemData), sub);  // a separator by its item object
     EXPECT_EQ(menu.FindMenuOfItem(0), nullptr);
 
-    HMENU handle = menu.m_hMenu;
-    DestroyMenu(source);
-    DestroyMenu(handle);
+    // A handle that is no menu fills nothing.
+    CQZ_Menu none(reinterpret_cast<HMENU>(uintptr_t{0x1234}));
+    EXPECT_EQ(none.GetItemCount(), 0u);
+    EXPECT_FALSE(none.BuildFromHandle(nullptr));
+    EXPECT_FALSE(none.AppendFromMenu(nullptr, QZM_DEFAULT_FLAGS));
+    EXPECT_EQ(GetMenuItemCount(none.m_hMenu), 0);
+
+    HMENU handles[] = {menu.m_hMenu, none.m_hMenu, source};
+    for (HMENU h : handles) DestroyMenu(h);
 }
 
 TEST_F(SkinnedMenu, FillsFromTheFirstSubMenuOfAMenuResource) {
