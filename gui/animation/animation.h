@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/memory/smart_pointer.h"
@@ -18,18 +19,26 @@
 
 namespace qzlibs::animation {
 
-// What happens at the end of a pass; other values end like kEndAfterPass.
+// What happens at the end of a pass; other values end like CyclingOnce.
 enum ECyclingBehavior : int32_t {
-    kEndAfterPass = 1,
-    kRestart = 2,
-    kBackAndForth = 3,
+    CyclingOnce = 1,
+    CyclingRestart = 2,
+    CyclingPingPong = 3,
+};
+
+// The value type of Owner's animated property: T itself unless the owner
+// keeps a wider one (the fader's position is a long). Values, differences and
+// increments are always taken in the width of T.
+template <typename Owner, typename T>
+struct AnimatedValue {
+    using Type = T;
 };
 
 template <typename T>
 class IInterpolation {
 public:
     // The change of the value since the previous call.
-    virtual T Next(uint32_t previousTick, uint32_t elapsedMs) = 0;
+    virtual T Interpolate(uint32_t previousTick, uint32_t elapsedMs) = 0;
     virtual void Init(T from, T to, int32_t duration) = 0;
     virtual ~IInterpolation() = default;
 };
@@ -38,7 +47,7 @@ public:
 template <typename T>
 class SmoothInterpolation : public IInterpolation<T> {
 public:
-    T Next(uint32_t /*previousTick*/, uint32_t elapsedMs) override
+    T Interpolate(uint32_t /*previousTick*/, uint32_t elapsedMs) override
     {
         elapsed_ += elapsedMs;
         const T span = static_cast<T>(to_ - from_);
@@ -100,6 +109,11 @@ public:
 };
 
 class AnimationBaseEventSender : public CListenerAccu<IAnimationBaseEventListener> {
+public:
+    // A handle that empties when this sender goes: a listener that may
+    // outlive the animation keeps it to take itself off the list later.
+    std::weak_ptr<AnimationBaseEventSender> GetWeakHandle() const { return alive_; }
+
 protected:
     // Calls every listener in order, holding the list's lock meanwhile.
     template <typename Call>
@@ -114,13 +128,18 @@ protected:
             return true;
         });
     }
+
+private:
+    // Owns nothing: only its weak handles tell whether the sender still exists.
+    std::shared_ptr<AnimationBaseEventSender> alive_{this, [](AnimationBaseEventSender*) {}};
 };
 
 // One running animation of the target property of a Control.
 template <typename T, typename Control>
 class AnimationBase : public IAnimation, public AnimationBaseEventSender, public IPropertyListener {
 public:
-    using Target = conceptual::Property<Control, T, conceptual::kReadWrite>;
+    using Value = typename AnimatedValue<Control, T>::Type;
+    using Target = conceptual::Property<Control, Value, conceptual::kReadWrite>;
     using InterpolationPtr = SmartPointer<IInterpolation<T>>;
 
     conceptual::Property<AnimationBase, T, conceptual::kReadWrite> From{&self_, &AnimationBase::GetFrom,
@@ -162,7 +181,7 @@ public:
         if (fromGiven_) {
             SetTarget(from_);
         } else if (HasTarget()) {
-            from_ = target_->Get();
+            from_ = ReadTarget();
         }
         InitInterpolation();
         running_ = !targetGone_;
@@ -173,7 +192,7 @@ public:
 
     void SetCyclingBehavior(ECyclingBehavior behavior) override
     {
-        if (behavior_ == kBackAndForth && outward_) {
+        if (behavior_ == CyclingPingPong && outward_) {
             TurnBack();  // a fade going out returns to its start at once
         }
         behavior_ = behavior;
@@ -185,9 +204,9 @@ public:
         uint32_t advance = dt;
         if (running_ && elapsed_ >= delay_) {
             if (uint64_t{elapsed_} < uint64_t{delay_} + duration_) {
-                const T increment = interpolation_ ? interpolation_->Next(event->previousTick, dt) : T{};
+                const T increment = interpolation_ ? interpolation_->Interpolate(event->previousTick, dt) : T{};
                 if (HasTarget()) {
-                    SetTarget(static_cast<T>(target_->Get() + increment));
+                    SetTarget(static_cast<T>(ReadTarget() + increment));
                 }
                 NotifyAnimation([&](IAnimationBaseEventListener* listener) {
                     const AnimationEventInfo info = Info(event);
@@ -199,12 +218,12 @@ public:
                     --passesLeft_;  // unsigned: 0 wraps and cycles on
                 }
                 switch (behavior_) {
-                case kRestart:
+                case CyclingRestart:
                     SetTarget(from_);
                     InitInterpolation();
                     advance = delay_ - elapsed_;
                     break;
-                case kBackAndForth:
+                case CyclingPingPong:
                     TurnBack();
                     advance = delay_ - elapsed_;
                     break;
@@ -257,9 +276,10 @@ private:
     void SetTarget(T value)
     {
         if (HasTarget()) {
-            target_->Set(value);
+            target_->Set(static_cast<Value>(value));
         }
     }
+    T ReadTarget() const { return static_cast<T>(target_->Get()); }
     void InitInterpolation()
     {
         if (interpolation_) {
@@ -270,7 +290,7 @@ private:
     void TurnBack()
     {
         outward_ = !outward_;
-        const T reached = HasTarget() ? target_->Get() : to_;
+        const T reached = HasTarget() ? ReadTarget() : to_;
         to_ = from_;
         from_ = reached;
         InitInterpolation();
@@ -303,7 +323,7 @@ private:
     uint32_t delay_ = 0;
     uint32_t elapsed_ = 0;
     uint32_t passesLeft_ = 1;
-    ECyclingBehavior behavior_ = kEndAfterPass;
+    ECyclingBehavior behavior_ = CyclingOnce;
     bool running_ = false;
     bool alive_ = true;
     bool fromGiven_ = false;

@@ -57,7 +57,7 @@ bool AnimationManager::EndCyclingByName(const std::string& name) {
     for (const std::vector<Pointer>* list : {&running_, &pending_}) {
         for (const Pointer& a : *list) {
             if (a->GetName() == name) {
-                a->SetCyclingBehavior(kEndAfterPass);
+                a->SetCyclingBehavior(CyclingOnce);
                 return true;
             }
         }

@@ -105,16 +105,20 @@ public:
     Animation& operator=(const Animation&) = delete;
     virtual ~Animation() = default;
 
-    virtual void StartWith(const SmartPointer<AnimationHelper>& singleton, bool replace)
+    // Hands the animation to the helper's manager, which starts it at once;
+    // with replace, a registered animation of the same name goes first.
+    // Without a helper or manager nothing happens.
+    virtual void Register(const SmartPointer<AnimationHelper>& helper, bool replace)
     {
-        if (singleton && singleton->GetManager() && owner_) {
-            singleton->GetManager()->Add(owner_, replace);
+        if (!helper || !owner_) {
+            return;
+        }
+        if (const SmartPointer<AnimationManager> manager = helper->GetManager()) {
+            manager->Add(owner_, replace);
         }
     }
-    virtual void Start(bool replace)
-    {
-        StartWith(AnimationHelper::GetInstance(), replace);
-    }
+    // Register with the process-wide helper, made at its first use.
+    virtual void RegisterDefault(bool replace) { Register(AnimationHelper::GetInstance(), replace); }
     virtual void Stop()
     {
         if (base_ != nullptr) {
@@ -134,7 +138,7 @@ public:
     virtual void SetRepeatCount(uint32_t v) { Forward(&Base::RepeatCount, v); }
     virtual ECyclingBehavior GetCyclingBehavior() const
     {
-        return base_ != nullptr ? base_->CyclingBehavior.Get() : kEndAfterPass;
+        return base_ != nullptr ? base_->CyclingBehavior.Get() : CyclingOnce;
     }
     virtual void SetCyclingBehavior(ECyclingBehavior v) { Forward(&Base::CyclingBehavior, v); }
     virtual std::string GetName() const { return base_ != nullptr ? base_->Name.Get() : std::string(); }

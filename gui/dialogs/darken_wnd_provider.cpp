@@ -14,7 +14,7 @@ void CQZ_DarkenWndProvider::CreateSurface(CWnd* window) {
     surface_ = std::make_shared<CQZ_DecorationWindow>(window);
     surface_->ShowWindow(SW_HIDE);
     surface_->SetAlpha(0);
-    effect_ = std::make_shared<CQZDecorationWindowBlendEffect>(surface_);
+    effect_ = std::make_shared<CQZDecorationWindowBlendEffect>(surface_, false);
     if (window != nullptr && window->m_hWnd != nullptr) {
         RECT r;
         window->GetWindowRect(&r);
@@ -58,12 +58,14 @@ int CQZ_DarkenWndProvider::Darken(bool on) {
         effect_->SetBlendInDuration(blendIn_);
         effect_->SetBlendInDelay(blendInDelay_);
         state_ |= kDarkened;
-        return effect_->BlendIn();
+        effect_->Show();
+        return 1;
     }
     effect_->SetBlendOutDuration(blendOut_);
     effect_->SetBlendOutDelay(blendOutDelay_);
     state_ &= ~kDarkened;
-    return effect_->BlendOut();
+    effect_->Hide();
+    return 1;
 }
 
 void CQZ_DarkenWndProvider::HideSurface() {
@@ -91,14 +93,14 @@ void CQZ_DarkenWndProvider::BringSurfaceToTop() {
 
 bool CQZ_DarkenWndProvider::CheckBlendSpeed(double threshold) {
     if (!effect_ || darkenCount_ <= checkLimit_) return false;
-    const double expected = effect_->GetExpectedFrames();
-    const double drawn = effect_->GetDrawnFrames();
+    const double expected = effect_->GetExpectedSteps();
+    const double drawn = effect_->GetPerformedSteps();
     const double ratio = expected != 0 ? drawn / expected : 0;
     if ((expected != 0 && ratio != 0 && drawn > 1 && ratio < threshold) || threshold == 0) {
-        effect_->SetAnimate(false);
+        effect_->SetAnimated(false);
         return true;
     }
-    effect_->SetAnimate(true);
+    effect_->SetAnimated(true);
     return false;
 }
 

@@ -31,8 +31,8 @@ public:
     virtual uint32_t Enable(bool on);
     virtual bool IsEnabled() const { return (state_ & kEnabled) != 0; }
     virtual bool QueryOption() { return false; }
-    // On (and enabled): blends in; otherwise blends out. The blend's
-    // result, 0 without surface or effect.
+    // On (and enabled): blends in; otherwise blends out. 1 when the blend
+    // started, 0 without surface or effect.
     virtual int Darken(bool on);
     virtual void HideSurface();
 

@@ -1,7 +1,6 @@
 #include "gui/valuecontrols/decoration_window.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "platform/desktop/painting.h"
 
@@ -88,98 +87,90 @@ bool CopyWindowRegionToDecoration(CWnd* window, CQZ_DecorationWindow* surface) {
     return true;
 }
 
-CQZDecorationWindowBlendEffect::CQZDecorationWindowBlendEffect(std::shared_ptr<CQZ_DecorationWindow> surface)
-    : surface_(std::move(surface)),
-      propTargetAlpha(&self_, &Self::GetTargetAlpha, &Self::SetTargetAlpha),
-      propBlendInDuration(&self_, &Self::GetBlendInDuration, &Self::SetBlendInDuration),
-      propBlendInDelay(&self_, &Self::GetBlendInDelay, &Self::SetBlendInDelay),
-      propBlendOutDuration(&self_, &Self::GetBlendOutDuration, &Self::SetBlendOutDuration),
-      propBlendOutDelay(&self_, &Self::GetBlendOutDelay, &Self::SetBlendOutDelay),
-      propAnimate(&self_, &Self::GetAnimate, &Self::SetAnimate),
-      propExpectedFrames(&self_, &Self::GetExpectedFrames),
-      propDrawnFrames(&self_, &Self::GetDrawnFrames) {
+CQZDecorationWindowBlendEffect::CQZDecorationWindowBlendEffect(Window window, bool fadeOutOnDestruction)
+    : TargetAlpha(&self_, &Self::GetTargetAlpha, &Self::SetTargetAlpha),
+      BlendInDuration(&self_, &Self::GetBlendInDuration, &Self::SetBlendInDuration),
+      BlendInDelay(&self_, &Self::GetBlendInDelay, &Self::SetBlendInDelay),
+      BlendOutDuration(&self_, &Self::GetBlendOutDuration, &Self::SetBlendOutDuration),
+      BlendOutDelay(&self_, &Self::GetBlendOutDelay, &Self::SetBlendOutDelay),
+      Animated(&self_, &Self::GetAnimated, &Self::SetAnimated),
+      ExpectedSteps(&self_, &Self::GetExpectedSteps),
+      PerformedSteps(&self_, &Self::GetPerformedSteps),
+      window_(std::move(window)),
+      fadeOutOnDestruction_(fadeOutOnDestruction) {
     self_ = this;
-    char name[48];
-    std::snprintf(name, sizeof name, "decoration_blend_%p", static_cast<void*>(this));
-    fadeName_ = name;
+    if (window_) initialAlpha_ = static_cast<uint8_t>(window_->propAlpha.Get());
 }
 
-CQZDecorationWindowBlendEffect::~CQZDecorationWindowBlendEffect() { DropFade(); }
+CQZDecorationWindowBlendEffect::~CQZDecorationWindowBlendEffect() {
+    if (shown_ && fadeOutOnDestruction_) Hide();
+    // A fade still running must never call back into a destroyed effect.
+    if (const auto fade = lastFade_.lock()) fade->RemoveListener(this);
+    window_.reset();
+}
 
-void CQZDecorationWindowBlendEffect::DropFade() {
-    if (!fade_) return;
-    if (fade_->GetBase() != nullptr) fade_->GetBase()->RemoveListener(this);
-    if (auto helper = qzlibs::animation::AnimationHelper::ExistingInstance()) {
-        if (auto manager = helper->GetManager()) manager->RemoveByName(fadeName_);
+void CQZDecorationWindowBlendEffect::Show() {
+    if (!window_) return;
+    // Without activation: the surface passes the mouse through and must not
+    // take the keyboard from the window it lies over.
+    if (window_->m_hWnd != nullptr) window_->ShowWindow(SW_SHOWNA);
+    if (animated_) {
+        performedSteps_ = 0;
+        expectedSteps_ = 0;
     }
-    fade_.reset();
+    Blend(targetAlpha_, blendInDuration_, blendInDelay_);
+    shown_ = true;
 }
 
-void CQZDecorationWindowBlendEffect::StartFade(int16_t from, int16_t to, uint32_t duration, uint32_t delay,
-                                               bool hideAtEnd) {
-    DropFade();  // a new blend replaces the one under way
-    fade_ = std::make_unique<Fade>(&surface_->propAlpha);
-    fade_->GetBase()->AddListener(this);
-    fade_->From.Set(from);
-    fade_->To.Set(to);
-    fade_->Duration.Set(duration);
-    fade_->Delay.Set(delay);
-    fade_->Name.Set(fadeName_);
-    fadeDuration_ = duration;
-    fadeSteps_ = 0;
-    hideAtEnd_ = hideAtEnd;
-    fade_->Start(true);
+void CQZDecorationWindowBlendEffect::Hide() {
+    if (!window_) return;
+    Blend(initialAlpha_, blendOutDuration_, blendOutDelay_);
+    shown_ = false;
 }
 
-bool CQZDecorationWindowBlendEffect::IsFading() const {
-    return fade_ && fade_->GetBase() != nullptr && !fade_->GetBase()->IsFinished();
+void CQZDecorationWindowBlendEffect::Blend(int16_t to, uint32_t duration, uint32_t delay) {
+    if (!animated_) {
+        StopFade();  // it would move the alpha on from where this sets it
+        window_->propAlpha.Set(to);
+        return;
+    }
+    Fade fade(&window_->propAlpha);
+    fade.Name.Set("opacityanimation");
+    fade.Duration.Set(duration);
+    fade.To.Set(to);
+    fade.Delay.Set(delay);
+    fade.RegisterDefault(true);
+    fade.GetBase()->AddListener(this);
+    lastFade_ = fade.GetBase()->GetWeakHandle();
+}
+
+void CQZDecorationWindowBlendEffect::StopFade() {
+    const auto fade = lastFade_.lock();
+    if (!fade) return;
+    fade->RemoveListener(this);
+    lastFade_.reset();
+    auto* animation = dynamic_cast<qzlibs::animation::IAnimation*>(fade.get());
+    if (animation == nullptr) return;
+    animation->Stop();
+    if (const auto helper = qzlibs::animation::AnimationHelper::ExistingInstance()) {
+        if (const auto manager = helper->GetManager()) manager->Remove(animation);
+    }
 }
 
 void CQZDecorationWindowBlendEffect::OnAnimationStep(qzlibs::animation::AnimationBaseEventSender*,
                                                      const qzlibs::animation::AnimationEventInfo*) {
-    ++fadeSteps_;
+    ++performedSteps_;
 }
 
 void CQZDecorationWindowBlendEffect::OnAnimationFinished(qzlibs::animation::AnimationBaseEventSender*,
                                                          const qzlibs::animation::AnimationEventInfo* info) {
-    uint32_t period = info != nullptr ? info->timer.period : 0;
-    if (auto helper = qzlibs::animation::AnimationHelper::ExistingInstance()) {
-        if (auto timer = helper->GetTimer()) period = timer->GetPeriod();
+    if (shown_ && info != nullptr) {
+        const auto helper = qzlibs::animation::AnimationHelper::ExistingInstance();
+        const auto timer = helper ? helper->GetTimer() : SmartPointer<qzlibs::timing::WindowsTimer>();
+        if (timer && timer->GetPeriod() != 0) {
+            expectedSteps_ = static_cast<int32_t>(info->duration / timer->GetPeriod());
+            if (uint64_t{info->elapsed} < uint64_t{info->delay} + info->duration) performedSteps_ = expectedSteps_;
+        }
     }
-    RecordFrames(period != 0 ? static_cast<double>(fadeDuration_) / period : 0.0, fadeSteps_);
-    if (hideAtEnd_ && surface_ && surface_->m_hWnd != nullptr) surface_->ShowWindow(SW_HIDE);
-}
-
-int CQZDecorationWindowBlendEffect::BlendIn() {
-    if (!surface_ || surface_->m_hWnd == nullptr) return 0;
-    surface_->SetAlpha(0);
-    ::SetWindowPos(surface_->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    expected_ = drawn_ = 0;
-    ++blends_;
-    if (animate_) {
-        StartFade(0, targetAlpha_, blendIn_, blendInDelay_, false);
-    } else {
-        DropFade();
-        surface_->SetAlpha(targetAlpha_);
-    }
-    return 1;
-}
-
-int CQZDecorationWindowBlendEffect::BlendOut() {
-    if (!surface_ || surface_->m_hWnd == nullptr) return 0;
-    expected_ = drawn_ = 0;
-    ++blends_;
-    if (animate_ && surface_->IsWindowVisible()) {
-        StartFade(surface_->GetAlpha(), 0, blendOut_, blendOutDelay_, true);
-    } else {
-        DropFade();
-        surface_->SetAlpha(0);
-        surface_->ShowWindow(SW_HIDE);
-    }
-    return 1;
-}
-
-void CQZDecorationWindowBlendEffect::RecordFrames(double expected, double drawn) {
-    expected_ = expected;
-    drawn_ = drawn;
+    if (window_ && !shown_ && window_->m_hWnd != nullptr) window_->ShowWindow(SW_HIDE);
 }

@@ -54,78 +54,104 @@ public:
 // when either window is missing or the window has no region.
 bool CopyWindowRegionToDecoration(CWnd* window, CQZ_DecorationWindow* surface);
 
-// Fades a decoration window: blend-in shows it and brings its alpha from 0
-// to the target, blend-out brings it down and hides it, both on the
-// animation timer. While the animate switch is off both take effect at
-// once; the last blend's expected and drawn frames are what the animation
-// reported (0 and 0 for a blend made at once).
-class CQZDecorationWindowBlendEffect : public qzlibs::animation::IAnimationBaseEventListener {
+// What can be done to a decoration window: show it and hide it.
+class IQZDecorationWindowEffect {
+public:
+    virtual ~IQZDecorationWindowEffect() = default;
+    virtual void Show() = 0;
+    virtual void Hide() = 0;
+};
+
+// Fades a decoration window in and out by an animation of its alpha named
+// "opacityanimation" on the library's 30 ms timer: Show shows the window and
+// brings its alpha from where it is to the target alpha, Hide brings it back
+// to the alpha the window had when the effect was made and hides the window
+// when that fade has ended. A Show or Hide replaces a fade still running
+// (of any window: the name is shared), starting from the alpha reached.
+// With Animated off both set the alpha at once and Hide leaves the window
+// shown. Settings take effect at the next Show or Hide.
+class CQZDecorationWindowBlendEffect : public IQZDecorationWindowEffect,
+                                       public qzlibs::animation::IAnimationBaseEventListener {
 public:
     using Self = CQZDecorationWindowBlendEffect;
-    explicit CQZDecorationWindowBlendEffect(std::shared_ptr<CQZ_DecorationWindow> surface);
-    // Ends a fade still running: the surface keeps the alpha it reached.
+    using Window = std::shared_ptr<CQZ_DecorationWindow>;
+    // Without a window Show and Hide do nothing.
+    CQZDecorationWindowBlendEffect(Window window, bool fadeOutOnDestruction);
+    // Hides first when shown and asked to at construction. The effect then
+    // leaves the fade it last started, which runs on without it: the window
+    // reaches its first alpha but is not hidden.
     ~CQZDecorationWindowBlendEffect() override;
     CQZDecorationWindowBlendEffect(const Self&) = delete;
     Self& operator=(const Self&) = delete;
 
-    // 1 when the blend was made, 0 without a surface window.
-    int BlendIn();
-    int BlendOut();
-    // What the animation reports when a fade ends.
-    void RecordFrames(double expected, double drawn);
-    // Whether a fade is under way.
-    bool IsFading() const;
+    void Show() override;
+    void Hide() override;
 
-    // The fade's animation: steps are counted, the end records the frames
-    // (and hides the surface after a blend-out).
+    virtual void SetTargetAlpha(uint8_t alpha) { targetAlpha_ = alpha; }
+    virtual uint8_t GetTargetAlpha() const { return targetAlpha_; }
+    virtual void SetBlendInDuration(uint32_t ms) { blendInDuration_ = ms; }
+    virtual uint32_t GetBlendInDuration() const { return blendInDuration_; }
+    virtual void SetBlendInDelay(uint32_t ms) { blendInDelay_ = ms; }
+    virtual uint32_t GetBlendInDelay() const { return blendInDelay_; }
+    virtual void SetBlendOutDuration(uint32_t ms) { blendOutDuration_ = ms; }
+    virtual uint32_t GetBlendOutDuration() const { return blendOutDuration_; }
+    virtual void SetBlendOutDelay(uint32_t ms) { blendOutDelay_ = ms; }
+    virtual uint32_t GetBlendOutDelay() const { return blendOutDelay_; }
+    virtual void SetAnimated(bool on) { animated_ = on; }
+    virtual bool GetAnimated() const { return animated_; }
+    // The steps a finished fade-in should have taken (its duration over the
+    // timer period) and those its fades took since the last Show.
+    virtual double GetExpectedSteps() const { return expectedSteps_; }
+    virtual double GetPerformedSteps() const { return performedSteps_; }
+
+    // Puts both counters as a caller that keeps its own statistics has them.
+    void SetStepCounters(int32_t expected, int32_t performed)
+    {
+        expectedSteps_ = expected;
+        performedSteps_ = performed;
+    }
+    bool IsShown() const { return shown_; }
+    uint8_t GetInitialAlpha() const { return initialAlpha_; }
+
     void OnAnimationStep(qzlibs::animation::AnimationBaseEventSender* sender,
                          const qzlibs::animation::AnimationEventInfo* info) override;
     void OnAnimationFinished(qzlibs::animation::AnimationBaseEventSender* sender,
                              const qzlibs::animation::AnimationEventInfo* info) override;
 
-    uint8_t GetTargetAlpha() const { return targetAlpha_; }
-    void SetTargetAlpha(uint8_t alpha) { targetAlpha_ = alpha; }
-    uint32_t GetBlendInDuration() const { return blendIn_; }
-    void SetBlendInDuration(uint32_t ms) { blendIn_ = ms; }
-    uint32_t GetBlendInDelay() const { return blendInDelay_; }
-    void SetBlendInDelay(uint32_t ms) { blendInDelay_ = ms; }
-    uint32_t GetBlendOutDuration() const { return blendOut_; }
-    void SetBlendOutDuration(uint32_t ms) { blendOut_ = ms; }
-    uint32_t GetBlendOutDelay() const { return blendOutDelay_; }
-    void SetBlendOutDelay(uint32_t ms) { blendOutDelay_ = ms; }
-    bool GetAnimate() const { return animate_; }
-    void SetAnimate(bool on) { animate_ = on; }
-    double GetExpectedFrames() const { return expected_; }
-    double GetDrawnFrames() const { return drawn_; }
-    int BlendsMade() const { return blends_; }
-
 private:
     Self* self_ = nullptr;
-    std::shared_ptr<CQZ_DecorationWindow> surface_;
-    uint8_t targetAlpha_ = 255;
-    uint32_t blendIn_ = 0, blendInDelay_ = 0, blendOut_ = 0, blendOutDelay_ = 0;
-    // Fades run on the animation timer; off, blends take effect at once.
-    bool animate_ = true;
-    double expected_ = 0, drawn_ = 0;
-    int blends_ = 0;
-    using Fade = qzlibs::animation::Animation<int16_t, CQZ_DecorationWindow>;
-    void StartFade(int16_t from, int16_t to, uint32_t duration, uint32_t delay, bool hideAtEnd);
-    void DropFade();
-    std::unique_ptr<Fade> fade_;
-    std::string fadeName_;
-    uint32_t fadeDuration_ = 0;
-    int fadeSteps_ = 0;
-    bool hideAtEnd_ = false;
 
 public:
     template <typename T, int Access = conceptual::kReadWrite>
     using Prop = conceptual::Property<Self, T, Access>;
-    Prop<uint8_t> propTargetAlpha;
-    Prop<uint32_t> propBlendInDuration;
-    Prop<uint32_t> propBlendInDelay;
-    Prop<uint32_t> propBlendOutDuration;
-    Prop<uint32_t> propBlendOutDelay;
-    Prop<bool> propAnimate;
-    Prop<double, conceptual::kReadOnly> propExpectedFrames;
-    Prop<double, conceptual::kReadOnly> propDrawnFrames;
+    Prop<uint8_t> TargetAlpha;
+    Prop<uint32_t> BlendInDuration;
+    Prop<uint32_t> BlendInDelay;
+    Prop<uint32_t> BlendOutDuration;
+    Prop<uint32_t> BlendOutDelay;
+    Prop<bool> Animated;
+    Prop<double, conceptual::kReadOnly> ExpectedSteps;
+    Prop<double, conceptual::kReadOnly> PerformedSteps;
+
+private:
+    using Fade = qzlibs::animation::Animation<int16_t, CQZ_DecorationWindow>;
+    // Moves the alpha to `to` on the timer, or at once when not animated.
+    void Blend(int16_t to, uint32_t duration, uint32_t delay);
+    // Leaves the last fade and takes it off the timer.
+    void StopFade();
+
+    Window window_;
+    uint8_t targetAlpha_ = 100;
+    uint8_t initialAlpha_ = 0;
+    uint32_t blendInDuration_ = 200;
+    uint32_t blendInDelay_ = 0;
+    uint32_t blendOutDuration_ = 200;
+    uint32_t blendOutDelay_ = 0;
+    bool shown_ = false;
+    bool animated_ = true;
+    bool fadeOutOnDestruction_ = false;
+    int32_t performedSteps_ = 0;
+    int32_t expectedSteps_ = 0;
+    // The fade this effect listens to last; empty once that fade is gone.
+    std::weak_ptr<qzlibs::animation::AnimationBaseEventSender> lastFade_;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -52,7 +53,7 @@ struct Recorder : IAnimationBaseEventListener {
 struct CountingInterpolation : IInterpolation<int32_t> {
     int* calls;
     explicit CountingInterpolation(int* calls) : calls(calls) {}
-    int32_t Next(uint32_t, uint32_t) override { return ++*calls, 1; }
+    int32_t Interpolate(uint32_t, uint32_t) override { return ++*calls, 1; }
     void Init(int32_t, int32_t, int32_t) override {}
 };
 
@@ -189,14 +190,14 @@ TEST_P(CyclingTest, PassesEndWhereTheBehaviourSays)
 INSTANTIATE_TEST_SUITE_P(
     Animation, CyclingTest,
     testing::Values(
-        CyclingCase{"OnceByDefault", kEndAfterPass, -1, 8, true, {100, 100}},
-        CyclingCase{"BackAndForthTwice", kBackAndForth, 2, 16, true, {100, 0, 100, 0}},
+        CyclingCase{"OnceByDefault", CyclingOnce, -1, 8, true, {100, 100}},
+        CyclingCase{"BackAndForthTwice", CyclingPingPong, 2, 16, true, {100, 0, 100, 0}},
         // After each pass the end value is set, then the start again.
-        CyclingCase{"RestartOnce", kRestart, 1, 8, true, {0, 0}},
-        CyclingCase{"BackAndForthWithoutCount", kBackAndForth, -1, 40, false, {100, 0, 100, 0, 100, 0}},
+        CyclingCase{"RestartOnce", CyclingRestart, 1, 8, true, {0, 0}},
+        CyclingCase{"BackAndForthWithoutCount", CyclingPingPong, -1, 40, false, {100, 0, 100, 0, 100, 0}},
         // 0 passes wrap below zero at the first end: it cycles on.
-        CyclingCase{"RepeatZeroCycles", kBackAndForth, 0, 40, false, {100, 0, 100, 0}},
-        CyclingCase{"RepeatZeroOnce", kEndAfterPass, 0, 8, true, {100, 100}},
+        CyclingCase{"RepeatZeroCycles", CyclingPingPong, 0, 40, false, {100, 0, 100, 0}},
+        CyclingCase{"RepeatZeroOnce", CyclingOnce, 0, 8, true, {100, 100}},
         CyclingCase{"UnknownBehaviourIsOnce", static_cast<ECyclingBehavior>(7), -1, 4, true, {100}}),
     [](const testing::TestParamInfo<CyclingCase>& info) { return std::string(info.param.name); });
 
@@ -204,7 +205,7 @@ TEST(Animation, EndingTheCyclingSendsAnOutwardFadeBack)
 {
     Manager m;
     Fader fader;
-    auto* a = NewPass(fader, kBackAndForth);
+    auto* a = NewPass(fader, CyclingPingPong);
     a->Name.Set("fade");
     const SmartPointer<IAnimation> keep = m.Add(a);
     m.Tick();
@@ -258,13 +259,13 @@ TEST(Animation, ADestroyedTargetEndsTheAnimationWithoutACallOrANotification)
     a->AddListener(&recorder);
     a->To.Set(1000);
     a->Duration.Set(450);
-    a->CyclingBehavior.Set(kBackAndForth);
+    a->CyclingBehavior.Set(CyclingPingPong);
     const SmartPointer<IAnimation> keep = m.Add(a);
     m.Tick();
     m.Tick();
     fader.reset();  // ASan would catch any later touch of the fader
     EXPECT_TRUE(a->IsFinished());
-    a->SetCyclingBehavior(kEndAfterPass);  // would read the target on an outward pass
+    a->SetCyclingBehavior(CyclingOnce);  // would read the target on an outward pass
     a->Start();
     for (int tick = 0; tick < 20; ++tick) m.Tick();
     EXPECT_EQ(recorder.steps, 2);
@@ -343,11 +344,11 @@ TEST(Animation, AFacadeWithoutAnAnimationAnswersTheDefaults)
     EXPECT_EQ(none.From.Get(), 0);
     EXPECT_EQ(none.Duration.Get(), 0u);
     EXPECT_EQ(none.RepeatCount.Get(), 1u);
-    EXPECT_EQ(none.CyclingBehavior.Get(), kEndAfterPass);
+    EXPECT_EQ(none.CyclingBehavior.Get(), CyclingOnce);
     EXPECT_EQ(none.Name.Get(), "");
     EXPECT_FALSE(none.Interpolation.Get());
     none.Stop();
-    none.StartWith(SmartPointer<AnimationHelper>(), true);
+    none.Register(SmartPointer<AnimationHelper>(), true);
 }
 
 // Message pumping on the virtual clock: each Advance of a period gives one tick.
@@ -387,7 +388,7 @@ TEST(Animation, AFaderGlidesOnTheHelpersThirtyMillisecondTimer)
         glide.Duration.Set(450);
         glide.To.Set(200);
         glide.Name.Set("anim_01_7");
-        glide.Start(true);
+        glide.RegisterDefault(true);
         EXPECT_EQ(glide.To.Get(), 200);
     }  // the manager keeps it alive
     const SmartPointer<AnimationHelper> helper = AnimationHelper::ExistingInstance();
@@ -403,6 +404,245 @@ TEST(Animation, AFaderGlidesOnTheHelpersThirtyMillisecondTimer)
     EXPECT_EQ(recorder.infos.back().timer.period, 30u);
     VirtualClock::Wait(30);
     EXPECT_EQ(helper->GetManager()->RunningCount(), 0u);
+}
+
+// One animation registered with the process-wide helper and stepped by its
+// 30 ms timer: the target's value after each tick. Values are exact: the
+// easing uses pi as 3.1415927f and cuts toward zero in the width of T, so a
+// last step may fall one short, and the pass end sets the exact end value.
+struct TimedCase {
+    const char* name;
+    int bits;  // 32: a fader-like target, 16: a layered-window-like one
+    int32_t start;
+    int32_t to;
+    uint32_t duration;
+    uint32_t delay;
+    int repeat;  // -1: RepeatCount not given
+    ECyclingBehavior behavior;
+    std::vector<int32_t> values;
+    bool finished;
+    int steps;
+    int32_t from = INT32_MIN;  // INT32_MIN: From not given
+};
+
+class TimedTest : public testing::TestWithParam<TimedCase> {
+protected:
+    template <typename T>
+    void Run(const TimedCase& c)
+    {
+        VirtualClock clock;
+        TestControl<T> target;
+        target.value = static_cast<T>(c.start);
+        Recorder recorder;
+        {
+            Animation<T, TestControl<T>> handle(&target.Position);
+            handle.GetBase()->AddListener(&recorder);
+            handle.Name.Set(c.name);
+            handle.Duration.Set(c.duration);
+            handle.To.Set(static_cast<T>(c.to));
+            handle.Delay.Set(c.delay);
+            if (c.from != INT32_MIN) handle.From.Set(static_cast<T>(c.from));
+            if (c.repeat >= 0) {
+                handle.RepeatCount.Set(static_cast<uint32_t>(c.repeat));
+                EXPECT_EQ(handle.RepeatCount.Get(), 2u * static_cast<uint32_t>(c.repeat));  // stored doubled
+            }
+            handle.CyclingBehavior.Set(c.behavior);
+            handle.RegisterDefault(true);
+        }  // the manager keeps the animation
+        EXPECT_EQ(static_cast<int32_t>(target.value), c.from != INT32_MIN ? c.from : c.start);
+        std::vector<int32_t> values;
+        for (size_t tick = 0; tick < c.values.size(); ++tick) {
+            VirtualClock::Wait(30);
+            values.push_back(target.value);
+        }
+        EXPECT_EQ(values, c.values);
+        EXPECT_EQ(recorder.steps, c.steps);
+        EXPECT_EQ(recorder.finished, c.finished ? 1 : 0);
+        VirtualClock::Wait(30);  // a finished animation is dropped at the next tick
+        EXPECT_EQ(AnimationHelper::ExistingInstance()->GetManager()->RunningCount(), c.finished ? 0u : 1u);
+    }
+};
+
+TEST_P(TimedTest, TheTargetTakesTheseValuesTickByTick)
+{
+    const TimedCase& c = GetParam();
+    if (c.bits == 16) {
+        Run<int16_t>(c);
+    } else {
+        Run<int32_t>(c);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Animation, TimedTest,
+    testing::Values(
+        TimedCase{"Glide450", 32, 10, 460, 450, 0, -1, CyclingOnce,
+                  {14, 29, 52, 84, 122, 165, 211, 258, 304, 347, 385, 417, 440, 455, 459, 460, 460}, true, 15},
+        TimedCase{"Once90", 32, 0, 100, 90, 0, -1, CyclingOnce, {24, 75, 99, 100, 100}, true, 3},
+        // The end value at the first tick after the delay, without a step.
+        TimedCase{"DurationZeroAfterTheDelay", 32, 0, 100, 0, 60, -1, CyclingOnce, {0, 0, 100, 100}, true, 0},
+        // Elapsed goes 0, 30, 60: the tick that reaches 60 > 45 does not step yet.
+        TimedCase{"TheTickCrossingTheDelayDoesNotStep", 32, 0, 100, 90, 45, -1, CyclingOnce,
+                  {0, 0, 24, 75, 99, 100}, true, 3},
+        TimedCase{"DelayLongerThanTheDuration", 32, 0, 100, 60, 150, -1, CyclingOnce,
+                  {0, 0, 0, 0, 0, 50, 99, 100, 100}, true, 2},
+        TimedCase{"PingPongRepeatOnce", 32, 0, 100, 60, 0, 1, CyclingPingPong, {50, 99, 100, 50, 1, 0, 0}, true, 4},
+        // Each pass end sets the end value, then the start value again.
+        TimedCase{"RestartRepeatOnce", 32, 0, 100, 60, 0, 1, CyclingRestart, {50, 99, 0, 50, 99, 0, 0}, true, 4},
+        TimedCase{"PingPongUncounted", 32, 0, 100, 60, 0, -1, CyclingPingPong,
+                  {50, 99, 100, 50, 1, 0, 50, 99, 100}, false, 6},
+        // 30000 - (-30000) wraps to -5536 in 16 bits: the value runs down and wraps.
+        TimedCase{"SixteenBitDifferenceWraps", 16, -30000, 30000, 60, 0, -1, CyclingOnce,
+                  {-32768, 30001, 30000}, true, 2},
+        TimedCase{"Downwards", 32, 100, -100, 150, 0, -1, CyclingOnce, {81, 31, -30, -80, -99, -100}, true, 5},
+        TimedCase{"FromGivenJumpsAtStart", 32, 0, 100, 60, 0, -1, CyclingOnce, {70, 99, 100}, true, 2, 40}),
+    [](const testing::TestParamInfo<TimedCase>& info) { return std::string(info.param.name); });
+
+// One step is one property set: over a run, every tick sets each target that
+// is still running exactly once.
+TEST(Animation, EachTickSetsOnePropertyPerRunningAnimation)
+{
+    VirtualClock clock;
+    std::vector<std::unique_ptr<Fader>> faders;
+    std::vector<SmartPointer<IAnimation>> animations;  // kept to ask them after they are dropped
+    const SmartPointer<AnimationHelper> helper = AnimationHelper::GetInstance();
+    for (const uint32_t duration : {0u, 60u, 90u, 150u, 300u}) {
+        faders.push_back(std::make_unique<Fader>());
+        auto* a = new FaderAnimation(&faders.back()->Position);
+        a->Duration.Set(duration);
+        a->To.Set(1000);
+        animations.emplace_back(a);
+        helper->GetManager()->Add(animations.back(), false);
+    }
+    auto sets = [&] {
+        size_t n = 0;
+        for (const auto& f : faders) n += f->sets.size();
+        return n;
+    };
+    for (int tick = 0; tick < 14; ++tick) {
+        size_t running = 0;
+        for (const auto& a : animations) running += a->IsFinished() ? 0 : 1;
+        const size_t before = sets();
+        VirtualClock::Wait(30);
+        EXPECT_EQ(sets() - before, running) << "tick " << tick;
+    }
+    EXPECT_EQ(sets(), 1u + 3u + 4u + 6u + 11u);  // steps plus the end of each
+}
+
+TEST(Animation, ReplacingByNameLeavesTheOldTargetWhereItWasWithoutAFinishedEvent)
+{
+    VirtualClock clock;
+    Fader first;
+    Fader second;
+    Recorder firstEvents;
+    auto glide = [](Fader& f, Recorder* recorder) {
+        Animation<int32_t, Fader> handle(&f.Position);
+        if (recorder != nullptr) handle.GetBase()->AddListener(recorder);
+        handle.Name.Set("opacityanimation");
+        handle.Duration.Set(90);
+        handle.To.Set(100);
+        handle.RegisterDefault(true);
+    };
+    glide(first, &firstEvents);
+    VirtualClock::Wait(30);
+    VirtualClock::Wait(30);
+    EXPECT_EQ(first.value, 75);
+    glide(second, nullptr);
+    for (int tick = 0; tick < 6; ++tick) VirtualClock::Wait(30);
+    EXPECT_EQ(first.value, 75);
+    EXPECT_EQ(first.sets.size(), 2u);
+    EXPECT_EQ(firstEvents.finished, 0);
+    EXPECT_EQ(second.value, 100);
+}
+
+// A listener that changes the listeners of its own sender inside an event:
+// the walk runs over a snapshot, a listener taken off (and destroyed) is not
+// called any more, one added is called.
+struct Rearranger : IAnimationBaseEventListener {
+    std::unique_ptr<Recorder> victim;
+    Recorder added;
+    void OnAnimationStep(AnimationBaseEventSender* sender, const AnimationEventInfo*) override
+    {
+        if (victim) {
+            sender->RemoveListener(victim.get());
+            victim.reset();  // ASan would catch a later call
+            sender->AddListener(&added);
+        }
+    }
+    void OnAnimationFinished(AnimationBaseEventSender* sender, const AnimationEventInfo*) override
+    {
+        sender->RemoveListener(this);
+        sender->RemoveListener(&added);
+    }
+};
+
+TEST(Animation, AListenerRearrangingItsSendersListenersInsideAnEventIsSafe)
+{
+    Manager m;
+    Fader fader;
+    auto* a = new FaderAnimation(&fader.Position);
+    Rearranger rearranger;
+    rearranger.victim = std::make_unique<Recorder>();
+    a->AddListener(&rearranger);
+    a->AddListener(rearranger.victim.get());
+    a->To.Set(100);
+    a->Duration.Set(90);
+    const SmartPointer<IAnimation> keep = m.Add(a);
+    for (int tick = 0; tick < 5; ++tick) m.Tick();
+    EXPECT_EQ(rearranger.added.steps, 3);  // added in the first step's walk, called by it
+    EXPECT_EQ(rearranger.added.finished, 0);  // taken off by the first finished call
+    EXPECT_TRUE(a->IsEmpty());
+}
+
+TEST(Animation, RegisterWithoutAHelperStartsNothing)
+{
+    AnimationHelper::ReleaseInstance();
+    Fader fader;
+    fader.value = 3;
+    Animation<int32_t, Fader> handle(&fader.Position);
+    handle.From.Set(50);
+    handle.To.Set(60);
+    handle.Register(SmartPointer<AnimationHelper>(), true);
+    EXPECT_TRUE(fader.sets.empty());  // never started: From was not applied
+    EXPECT_FALSE(handle.GetBase()->IsRunning());
+    EXPECT_FALSE(AnimationHelper::ExistingInstance());
+}
+
+// Stop through the handle holds the target where it is, keeps the animation
+// registered without an event, and a new Start runs a whole pass from there.
+TEST(Animation, StopHoldsTheAnimationRegisteredUntilItStartsAgain)
+{
+    VirtualClock clock;
+    Fader fader;
+    Recorder recorder;
+    Animation<int32_t, Fader> handle(&fader.Position);
+    handle.GetBase()->AddListener(&recorder);
+    handle.Duration.Set(90);
+    handle.To.Set(100);
+    handle.RegisterDefault(false);
+    VirtualClock::Wait(30);
+    handle.Stop();
+    for (int tick = 0; tick < 5; ++tick) VirtualClock::Wait(30);
+    EXPECT_EQ(fader.value, 24);
+    EXPECT_EQ(recorder.finished, 0);
+    EXPECT_EQ(AnimationHelper::ExistingInstance()->GetManager()->RunningCount(), 1u);
+    handle.GetBase()->Start();
+    for (int tick = 0; tick < 4; ++tick) VirtualClock::Wait(30);
+    EXPECT_EQ(fader.sets, (std::vector<int32_t>{24, 42, 81, 99, 100}));  // 24 + 76 * the easing
+    EXPECT_EQ(recorder.finished, 1);
+}
+
+// The weak handle that a fading effect keeps of its last fade empties when
+// that fade goes.
+TEST(Animation, AWeakHandleEmptiesWhenTheAnimationGoes)
+{
+    Fader fader;
+    auto* a = new FaderAnimation(&fader.Position);
+    const std::weak_ptr<AnimationBaseEventSender> handle = a->GetWeakHandle();
+    EXPECT_EQ(handle.lock().get(), static_cast<AnimationBaseEventSender*>(a));
+    SmartPointer<IAnimation> only(a);
+    only.reset();
+    EXPECT_TRUE(handle.expired());
 }
 
 }  // namespace

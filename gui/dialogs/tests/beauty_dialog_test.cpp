@@ -553,7 +553,7 @@ TEST_F(BeautyDialog, AModalDialogDarkensItsSkinnedOwnerUntilItEnds) {
     ASSERT_TRUE(owner.ApplyDesign(&design));
     ASSERT_TRUE(owner.HasSurface());
     // Blends at once: the fades on the animation timer are the effect's own tests.
-    owner.GetBlendEffect()->SetAnimate(false);
+    owner.GetBlendEffect()->SetAnimated(false);
     RECT ownerRect, surfaceRect;
     owner.GetWindowRect(&ownerRect);
     owner.GetSurface()->GetWindowRect(&surfaceRect);
@@ -568,18 +568,19 @@ TEST_F(BeautyDialog, AModalDialogDarkensItsSkinnedOwnerUntilItEnds) {
     };
     EXPECT_EQ(child.RunModal(WS_POPUP | WS_VISIBLE), IDCANCEL);
     // The modal loop disables the owner once the child is made.
-    EXPECT_EQ(events, (std::vector<std::string>{"child open", "disable alpha 90 shown", "enable alpha 0 hidden"}));
+    // Blending out at once takes the alpha back and leaves the surface shown, see-through.
+    EXPECT_EQ(events, (std::vector<std::string>{"child open", "disable alpha 90 shown", "enable alpha 0 shown"}));
     EXPECT_FALSE(owner.IsDarkened());
 
-    // With the darkening switched off, disabling leaves the surface hidden;
+    // With the darkening switched off, disabling leaves the surface clear;
     // enabling still blends out.
     owner.Enable(false);
     owner.EnableWindow(FALSE);
-    EXPECT_FALSE(owner.GetSurface()->IsWindowVisible());
+    EXPECT_EQ(events.back(), "disable alpha 0 shown");
     owner.Darken(true);  // a disabled provider blends out
     EXPECT_FALSE(owner.IsDarkened());
     owner.EnableWindow(TRUE);
-    EXPECT_FALSE(owner.GetSurface()->IsWindowVisible());
+    EXPECT_EQ(events.back(), "enable alpha 0 shown");
     owner.Enable(true);
     events.clear();
 

@@ -46,7 +46,7 @@ TEST_F(DarkenWndProvider, BlendsInOverTheWindowAndOutAgain) {
     p.CreateSurface(&window_);
     ASSERT_TRUE(p.HasSurface());
     // Blends at once: the fades on the animation timer are the effect's own tests.
-    p.GetBlendEffect()->SetAnimate(false);
+    p.GetBlendEffect()->SetAnimated(false);
     CQZ_DecorationWindow& surface = *p.GetSurface();
     EXPECT_FALSE(surface.IsWindowVisible());
     EXPECT_EQ(AlphaOf(p), 0);
@@ -65,7 +65,8 @@ TEST_F(DarkenWndProvider, BlendsInOverTheWindowAndOutAgain) {
     EXPECT_EQ(p.GetBlendEffect()->GetBlendInDuration(), 600u);
     EXPECT_EQ(p.Darken(false), 1);
     EXPECT_FALSE(p.IsDarkened());
-    EXPECT_FALSE(surface.IsWindowVisible());
+    // Blending out at once only takes the alpha back: the surface stays shown, see-through.
+    EXPECT_TRUE(surface.IsWindowVisible());
     EXPECT_EQ(AlphaOf(p), 0);
     EXPECT_EQ(p.GetBlendEffect()->GetBlendOutDuration(), 300u);
 
@@ -75,7 +76,7 @@ TEST_F(DarkenWndProvider, BlendsInOverTheWindowAndOutAgain) {
     EXPECT_FALSE(p.IsEnabled());
     p.Darken(true);
     EXPECT_FALSE(p.IsDarkened());
-    EXPECT_FALSE(surface.IsWindowVisible());
+    EXPECT_EQ(AlphaOf(p), 0);
     EXPECT_EQ(p.GetDarkenCount(), 2);
 
     // A window region reaches the surface.
@@ -95,7 +96,8 @@ TEST_F(DarkenWndProvider, BlendsInOverTheWindowAndOutAgain) {
 TEST_F(DarkenWndProvider, SlowBlendsSwitchTheFadingOff) {
     struct Case {
         int blendIns;
-        double expected, drawn, threshold;
+        int32_t expected, drawn;
+        double threshold;
         bool slow;
     };
     const Case cases[] = {
@@ -114,12 +116,12 @@ TEST_F(DarkenWndProvider, SlowBlendsSwitchTheFadingOff) {
         p.ResetBlendCheck(3);
         for (int i = 0; i < k.blendIns; ++i) p.Darken(true);
         CQZDecorationWindowBlendEffect& effect = *p.GetBlendEffect();
-        effect.RecordFrames(k.expected, k.drawn);
-        effect.SetAnimate(true);
-        const bool before = effect.GetAnimate();
+        effect.SetStepCounters(k.expected, k.drawn);
+        effect.SetAnimated(true);
+        const bool before = effect.GetAnimated();
         EXPECT_EQ(p.CheckBlendSpeed(k.threshold), k.slow);
-        if (k.blendIns <= 3) EXPECT_EQ(effect.GetAnimate(), before);  // nothing changed
-        else EXPECT_EQ(effect.GetAnimate(), !k.slow);
+        if (k.blendIns <= 3) EXPECT_EQ(effect.GetAnimated(), before);  // nothing changed
+        else EXPECT_EQ(effect.GetAnimated(), !k.slow);
     }
 }
 
