@@ -11,6 +11,7 @@
 
 #include "gui/controls/control_base.h"
 #include "gui/drawing/objects/peak_meter_drawing.h"
+#include "gui/drawing/objects/tests/render_context_test_support.h"
 #include "gui/rendering/memory_render_context.h"
 #include "platform/gdi/gdi.h"
 
@@ -44,7 +45,7 @@ public:
     uint32_t GetDesignStyle() const override { return QZP_HORIZONTAL; }
 };
 
-uint32_t Px(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+using render_context_test_support::Px;
 
 // A 24-bit picture whose pixel at (x, y) (rows from the top) is colour(x, y).
 template <typename F>
@@ -73,16 +74,9 @@ protected:
     CQZ_PeakMeterCtrlGUIBase drawing;
     CQZControlRC context;
 
-    void Resize() { context.SetSize(meter.size.cx, meter.size.cy); }
     // The context filled with a colour the meter never paints by itself.
     void Prefill(COLORREF colour) {
-        Resize();
-        context.BeginDraw(nullptr);
-        RECT all{0, 0, meter.size.cx, meter.size.cy};
-        HBRUSH brush = ::CreateSolidBrush(colour);
-        ::FillRect(context.GetDC()->GetSafeHdc(), &all, brush);
-        ::DeleteObject(brush);
-        context.EndDraw();
+        render_context_test_support::Prefill(context, meter.size.cx, meter.size.cy, colour);
     }
     void Paint(CQZ_ControlBase& owner) {
         context.BeginDraw(nullptr);
@@ -90,10 +84,7 @@ protected:
         context.EndDraw();
     }
     std::vector<uint32_t> Shown() const {
-        const uint32_t* p = context.Pixels();
-        std::vector<uint32_t> out;
-        for (int i = 0; p != nullptr && i < meter.size.cx * meter.size.cy; ++i) out.push_back(p[i] & 0xFFFFFF);
-        return out;
+        return render_context_test_support::Pixels(context, meter.size.cx, meter.size.cy);
     }
     // A golden of the meter's size, filled by rectangles in order.
     struct Golden {
