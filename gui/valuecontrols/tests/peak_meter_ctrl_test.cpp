@@ -258,6 +258,31 @@ TEST_F(PeakMeter, NegativeTimedMeterStoresTheFallenPeakWithoutTheRange) {
     EXPECT_LT(meter->GetChannelPeak(0), -60.0f);
 }
 
+// A new size rescales the bars to the new length and repaints; a moved
+// peak repaints a meter that draws its peak marks.
+TEST_F(PeakMeter, ResizingRescalesTheBarsAndMovedPeakMarksRepaint) {
+    Make(QZP_DRAWPEAKMAX);
+    meter->SetChannelLevel(50.0f, false, 0, true);
+    Pump();
+    ASSERT_EQ(Lit(), 20);
+    ASSERT_TRUE(drawing->IsFaceValid());
+    ::SetWindowPos(meter->m_hWnd, nullptr, 0, 0, 10, 80, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(drawing->GetLength(), 80);
+    EXPECT_EQ(Lit(), 40);
+    EXPECT_FALSE(drawing->IsFaceValid()) << "the resized context holds no picture yet";
+    Pump();
+    EXPECT_TRUE(drawing->IsFaceValid());
+    EXPECT_EQ(meter->GetChannelBarCount(0), 80);
+
+    meter->SetChannelPeak(0, 70.0f);
+    EXPECT_FALSE(drawing->IsFaceValid());
+    Pump();
+    // Without peak marks a new peak changes nothing that is drawn.
+    Make(0);
+    meter->SetChannelPeak(0, 70.0f);
+    EXPECT_TRUE(drawing->IsFaceValid());
+}
+
 TEST_F(PeakMeter, RangeBarsAndColours) {
     Make(0);
     Pump();
