@@ -2,7 +2,7 @@
 // the reader cache, every key read as a rectangle, point, colour, integer,
 // flag word, option words, delimited fields and point records, and through
 // the legacy readers (strings, rectangles, colours, integers, fonts), as a
-// numeric edit's number format and typed number; then
+// numeric edit's and a value-name table's number format and typed number; then
 // the same bytes as a control template file (registered, its bases resolved
 // over passes, every template and bitmap asked for) and as a dialog template
 // copied with the library font.
@@ -20,6 +20,8 @@
 #include "gui/library/skin_values.h"
 #include "gui/symbols/style_names.h"
 #include "gui/templates/control_templates.h"
+#include "gui/values/number_text.h"
+#include "gui/values/value_name_table.h"
 #include "gui/windows/dialog_font.h"
 
 VIDCRAFT_FUZZ_TARGET(skin_values)
@@ -44,7 +46,15 @@ static void ReadEveryKey(CQZIniFileReader& reader, const std::string& path) {
         CQZ_Edit edit(nullptr, QZE_FLOAT_EDIT);
         if (edit.SetFormat(value.c_str())) (void)edit.FormatValue(-1.5e300);
         double parsed = 0.0;
-        (void)ParseEditNumber(value.c_str(), &parsed);
+        (void)ReadNumberText(value.c_str(), &parsed);
+        // And as a value-name table's number format, showing and reading the value.
+        CQZValueNameTable names;
+        names.AddValueName(parsed, "named");
+        (void)names.SetNumberFormat(value);
+        std::string shown = value;
+        (void)names.ValueTextToDisplay(shown);
+        std::string typed = value;
+        (void)names.DisplayToValueText(typed);
         (void)edit.IncrementText(value, 8);
         (void)edit.DragValue(value, -1000000);
         int32_t number = 0;

@@ -23,9 +23,11 @@ public:
     void Clear() { entries_.clear(); }
     // "<VAL>" stands for the formatted number and "<STR>" for the name, each as often as wanted.
     void SetDisplayTemplate(const std::string& text) { template_ = text; }
-    // A printf-style format for one floating-point value ("%.1f"). A format
-    // that is not exactly one floating-point conversion makes no text.
-    void SetNumberFormat(const std::string& format) { format_ = format; }
+    // A printf-style format for one floating-point value ("%.1f"), checked as
+    // IsOneFloatingFormat (gui/values/number_text.h) does: any other format is
+    // refused (false) and the previous one stays.
+    bool SetNumberFormat(const std::string& format);
+    const std::string& GetNumberFormat() const { return format_; }
     const std::vector<ValueName>& Entries() const { return entries_; }
 
     // The first entry whose value equals `value` exactly.

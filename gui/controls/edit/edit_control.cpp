@@ -1,17 +1,16 @@
 #include "gui/controls/edit/edit_control.h"
 
-#include <locale.h>
-
-#include <cctype>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "gui/controls/simple_control.h"
+#include "gui/values/number_text.h"
 #include "platform/afx/app.h"
 #include "platform/desktop/controls.h"
 #include "platform/desktop/input.h"
 #include "platform/gdi/gdi.h"
 #include "platform/resources/resources.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/cursors.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/timers.h"
@@ -21,63 +20,22 @@ IMPLEMENT_DYNAMIC(CQZ_Edit, CEdit)
 
 namespace {
 
-// The C locale for numbers, made once.
-locale_t CLocale() {
-    static const locale_t c = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return c;
-}
-
-// Switches the thread to the C locale for its lifetime.
-class CLocaleScope {
-public:
-    CLocaleScope() : previous_(::uselocale(CLocale())) {}
-    ~CLocaleScope() { ::uselocale(previous_); }
-    CLocaleScope(const CLocaleScope&) = delete;
-    CLocaleScope& operator=(const CLocaleScope&) = delete;
-
-private:
-    locale_t previous_;
-};
-
 bool KeyHeld(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
 
-constexpr size_t kFormatField = 512;
+// The dialog colour of like-static edits, taken once.
+COLORREF StaticBackgroundColor() {
+    static const COLORREF colour = ::GetSysColor(COLOR_BTNFACE);
+    return colour;
+}
 
 }  // namespace
 
-bool ParseEditNumber(const char* text, double* value) {
-    if (text == nullptr) return false;
-    CLocaleScope scope;
-    double v = 0.0;
-    if (std::sscanf(text, "%lf", &v) != 1) return false;
-    *value = v;
-    return true;
-}
-
-bool IsValidEditFormat(const char* format) {
-    if (format == nullptr) return false;
-    const size_t length = std::strlen(format);
-    if (length >= kFormatField) return false;
-    int conversions = 0;
-    for (size_t i = 0; i < length; ++i) {
-        if (format[i] != '%') continue;
-        ++i;
-        if (i < length && format[i] == '%') continue;
-        while (i < length && std::strchr("-+ #0", format[i]) != nullptr) ++i;
-        while (i < length && std::isdigit(static_cast<unsigned char>(format[i]))) ++i;
-        if (i < length && format[i] == '.') {
-            ++i;
-            while (i < length && std::isdigit(static_cast<unsigned char>(format[i]))) ++i;
-        }
-        if (i < length && format[i] == 'l') ++i;
-        if (i >= length || std::strchr("eEfFgG", format[i]) == nullptr) return false;
-        ++conversions;
-    }
-    return conversions == 1;
-}
-
 CQZ_Edit::CQZ_Edit(CQZ_Static* unitStatic, uint32_t flags, uint32_t extendedFlags)
-    : flags_(flags), extendedFlags_(extendedFlags), unitStatic_(unitStatic) {}
+    : flags_(flags),
+      extendedFlags_(extendedFlags),
+      unitStatic_(unitStatic),
+      staticTextColor_(::GetSysColor(COLOR_BTNTEXT)),
+      staticBackgroundColor_(StaticBackgroundColor()) {}
 
 CQZ_Edit::~CQZ_Edit() {
     KillUpdateTimer();
@@ -104,11 +62,14 @@ int CQZ_Edit::Create(CWnd* parent, UINT id, const QZEditDesign* design) {
     if ((o & QZE_OPT_INIT) != 0)
         Init(d.step, d.maximum, d.minimum, d.flags, d.fontObject, d.extendedFlags);
     if ((o & QZE_OPT_INITFLAGS) != 0) SetFlags(d.flags, d.extendedFlags);
+    if ((o & QZE_OPT_CUSTOMCOLORS) != 0) SetColors(d.backgroundColor, d.textColor, d.dialogColor);
     if ((o & QZE_OPT_FORMATSTRING) != 0) {
         const size_t n = ::strnlen(d.text, sizeof d.text);
         // A format that fills the whole field has no end and is refused.
         if (n < sizeof d.text) SetFormat(d.text);
     }
+    if ((o & QZE_OPT_FONTINDIRECT) != 0) SetFontIndirect(d.font);
+    if ((o & QZE_OPT_SET_DEFAULT_GUI_FONT) != 0) SetDefaultGuiFont();
     return 1;
 }
 
@@ -129,6 +90,24 @@ void CQZ_Edit::SetFlags(uint32_t flags, uint32_t extendedFlags) {
     if (Has(QZE_RADIX_MS)) radix_ = 1;
     if (Has(QZE_LIKE_STATIC)) likeStatic_ = true;
     if (Has(QZE_DONT_HANDLE_UP_DOWN)) keyMask_ &= ~0x30u;
+    if (Has(QZE_BORDER_OWNERDRAWN) && m_hWnd != nullptr) {
+        if ((extendedFlags_ & QZE_XFLG_NOBORDERRESIZE) != 0) {
+            ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                           SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        } else {
+            // The border is drawn around the old window: it grows by the indent on every side.
+            RECT r{};
+            ::GetWindowRect(m_hWnd, &r);
+            ScreenToParentClient(this, &r);
+            r.left -= borderIndent_.left;
+            r.top -= borderIndent_.top;
+            r.right += borderIndent_.right;
+            r.bottom += borderIndent_.bottom;
+            ::SetWindowPos(m_hWnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                           SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        }
+    }
+    UpdateFrame();
 }
 
 double CQZ_Edit::GetStep() const {
@@ -138,22 +117,12 @@ double CQZ_Edit::GetStep() const {
 }
 
 bool CQZ_Edit::SetFormat(const char* format) {
-    if (!IsValidEditFormat(format)) return false;
+    if (!IsOneFloatingFormat(format)) return false;
     format_ = format;
     return true;
 }
 
-std::string CQZ_Edit::FormatValue(double value) const {
-    CLocaleScope scope;
-    char buffer[kFormatField + 64];
-    // format_ holds one checked floating conversion.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    const int n = std::snprintf(buffer, sizeof buffer, format_.c_str(), value);
-#pragma GCC diagnostic pop
-    if (n < 0) return std::string();
-    return std::string(buffer, static_cast<size_t>(n) < sizeof buffer ? static_cast<size_t>(n) : sizeof buffer - 1);
-}
+std::string CQZ_Edit::FormatValue(double value) const { return WriteNumberText(format_, value); }
 
 double CQZ_Edit::Clamp(double v) const {
     double r = v;
@@ -183,18 +152,18 @@ void CQZ_Edit::SetValue(double value, const char* text, bool notify) {
 }
 
 double CQZ_Edit::GetValue() {
-    const std::string text = WindowText();
+    const std::string text = ReadText();
     if (!placeholder_.empty() && text == placeholder_) return value_;
     double v = value_;
-    if (!ParseEditNumber(text.c_str(), &v)) v = value_;
+    if (!ReadNumberText(text.c_str(), &v)) v = value_;
     return Clamp(v);
 }
 
 void CQZ_Edit::CommitValue() {
-    const std::string text = WindowText();
+    const std::string text = ReadText();
     if (!placeholder_.empty() && text == placeholder_) return;
     double parsed = value_;
-    const bool ok = ParseEditNumber(text.c_str(), &parsed);
+    const bool ok = ReadNumberText(text.c_str(), &parsed);
     if (!ok) parsed = value_;
     const double v = Clamp(parsed);
     if (v != value_) {
@@ -207,7 +176,7 @@ void CQZ_Edit::CommitValue() {
 
 std::string CQZ_Edit::IncrementText(const std::string& text, int mode) {
     double v = 0.0;
-    if (!ParseEditNumber(text.c_str(), &v)) v = 0.0;
+    if (!ReadNumberText(text.c_str(), &v)) v = 0.0;
     v = Bounded(v);
     v += mode == 0x10 ? GetCoarseStep() : GetStep();
     if (MaximumInForce() && !(v < maximum_)) v = maximum_;
@@ -217,7 +186,7 @@ std::string CQZ_Edit::IncrementText(const std::string& text, int mode) {
 
 std::string CQZ_Edit::DecrementText(const std::string& text, int mode) {
     double v = 0.0;
-    if (!ParseEditNumber(text.c_str(), &v)) v = 0.0;
+    if (!ReadNumberText(text.c_str(), &v)) v = 0.0;
     v = Bounded(v);
     v -= mode == 0x10 ? GetCoarseStep() : GetStep();
     if (MinimumInForce() && !(v > minimum_)) v = minimum_;
@@ -227,7 +196,7 @@ std::string CQZ_Edit::DecrementText(const std::string& text, int mode) {
 
 std::string CQZ_Edit::DragValue(const std::string& dragText, int mouseY) {
     double v = value_;
-    if (ParseEditNumber(dragText.c_str(), &v)) v = Bounded(v);
+    if (ReadNumberText(dragText.c_str(), &v)) v = Bounded(v);
     else v = value_;
     const int steps = (dragStart_.y - mouseY) / 10;
     value_ = Clamp(v + GetStep() * steps);
@@ -235,10 +204,43 @@ std::string CQZ_Edit::DragValue(const std::string& dragText, int mouseY) {
 }
 
 void CQZ_Edit::SetText(const char* text) {
-    if (m_hWnd != nullptr) ::SetWindowText(m_hWnd, text != nullptr ? text : "");
+    if (m_hWnd != nullptr) ::SetWindowText(m_hWnd, DisplayText(text).c_str());
 }
 
-CString CQZ_Edit::GetText() const { return CString(WindowText()); }
+std::string CQZ_Edit::DisplayText(const char* numberText) const {
+    std::string text = numberText != nullptr ? numberText : "";
+    if (formatter_ != nullptr) formatter_->FormatValueText(text);
+    return text;
+}
+
+std::string CQZ_Edit::ReadText() const {
+    std::string text = WindowText();
+    if (formatter_ != nullptr) formatter_->ParseValueText(text);
+    return text;
+}
+
+CString CQZ_Edit::GetText() const { return CString(ReadText()); }
+
+int CQZ_Edit::GetTextBuf(char* buffer, int size) const {
+    if (buffer == nullptr || size <= 0) return 0;
+    const auto copy = [&](const std::string& text) {
+        const size_t n = plat::Utf8CutPoint(text, static_cast<size_t>(size) - 1);
+        std::memcpy(buffer, text.data(), n);
+        buffer[n] = '\0';
+        return static_cast<int>(n);
+    };
+    const std::string shown = WindowText();
+    const int length = copy(shown);
+    std::string number = shown;
+    if (formatter_ != nullptr && formatter_->ParseValueText(number)) copy(number);
+    return length;
+}
+
+IQZValueFormatter* CQZ_Edit::SetValueFormatter(IQZValueFormatter* formatter) {
+    IQZValueFormatter* previous = formatter_;
+    formatter_ = formatter;
+    return previous;
+}
 
 std::string CQZ_Edit::WindowText() const {
     if (m_hWnd == nullptr) return std::string();
@@ -252,6 +254,39 @@ void CQZ_Edit::SetCursors(int plain, int control, int shift) {
     cursors_[0] = plain;
     cursors_[1] = control;
     cursors_[2] = shift;
+}
+
+bool CQZ_Edit::SetFontIndirect(const LOGFONT& font) {
+    font_.DeleteObject();
+    if (!font_.CreateFontIndirect(&font)) return false;
+    if (m_hWnd != nullptr) SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(font_)), TRUE);
+    return true;
+}
+
+void CQZ_Edit::SetColors(COLORREF background, COLORREF text, COLORREF dialogBackground, COLORREF dialogText) {
+    backgroundColor_ = background;
+    textColor_ = text;
+    if (dialogBackground != kEditNoColor) staticBackgroundColor_ = dialogBackground;
+    if (dialogText != kEditNoColor) staticTextColor_ = dialogText;
+    customColors_ = background != kEditNoColor;
+}
+
+CQZPoint<int> CQZ_Edit::GetPosition() const { return CQZPoint<int>{position_.x, position_.y}; }
+
+void CQZ_Edit::SetPosition(int x, int y) {
+    if (m_hWnd == nullptr) return;
+    ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+}
+
+CQZSize<int> CQZ_Edit::GetSize() const {
+    return CQZSize<int>{sizeRect_.right - sizeRect_.left, sizeRect_.bottom - sizeRect_.top};
+}
+
+void CQZ_Edit::SetSize(int cx, int cy) {
+    if (m_hWnd == nullptr) return;
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, cx, cy,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE | SWP_NOCOPYBITS);
 }
 
 bool CQZ_Edit::SetDefaultGuiFont() {
@@ -310,7 +345,7 @@ BOOL CQZ_Edit::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
 }
 
 bool CQZ_Edit::HandleKey(UINT key) {
-    keyText_ = WindowText();
+    keyText_ = ReadText();
     const auto masked = [&](uint32_t bit) { return (keyMask_ & bit) != 0; };
     switch (key) {
     case VK_RETURN:
@@ -374,6 +409,7 @@ void CQZ_Edit::OnSetFocus() {
     Tell(CQZ_EditListener::kSetFocus, [&](CQZ_EditListener& l) { l.OnEditSetFocus(&sender); });
     focused_ = true;
     runtimeFlags_ |= QZE_RUNTIME_MOUSE_ON_EDIT;
+    if (likeStatic_) UpdateFrame();
     if (IsNumeric()) {
         CommitValue();
         SendMessage(EM_SETSEL, 0, -1);
@@ -387,20 +423,24 @@ void CQZ_Edit::OnSetFocus() {
     }
 }
 
-void CQZ_Edit::OnKillFocus() {
+bool CQZ_Edit::OnKillFocus() {
     focused_ = false;
     runtimeFlags_ &= ~QZE_RUNTIME_MOUSE_ON_EDIT;
+    if (likeStatic_) UpdateFrame();
     if (IsNumeric()) {
         CommitValue();
         SendMessage(EM_SETSEL, 0, 0);
         SendMessage(EM_SCROLLCARET);
     }
+    // A temporary edit only closes.
+    if (Has(QZE_FLG_TEMPEDIT)) return false;
     CQZ_Sender sender = Sender();
     if (IsNumeric()) {
         Tell(CQZ_EditListener::kValueSet, [&](CQZ_EditListener& l) { l.OnEditValueSet(&sender); });
         RequestNotify();
     }
     Tell(CQZ_EditListener::kKillFocus, [&](CQZ_EditListener& l) { l.OnEditKillFocus(&sender); });
+    return true;
 }
 
 void CQZ_Edit::OnLButtonDown(POINT point) {
@@ -410,32 +450,66 @@ void CQZ_Edit::OnLButtonDown(POINT point) {
     focused_ = true;
     dragStart_ = dragPoint_ = point;
     runtimeFlags_ |= QZE_RUNTIME_MOUSE_SELECT;
-    dragText_ = WindowText();
-    if (IsNumeric() && dragText_ == placeholder_ && !placeholder_.empty()) {
-        CLocaleScope scope;
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%f", value_);
-        dragText_ = buffer;
-    }
+    dragText_ = ReadText();
+    if (IsNumeric() && dragText_ == placeholder_ && !placeholder_.empty()) dragText_ = WriteNumberText("%f", value_);
     OnSetCursor();
 }
 
 void CQZ_Edit::OnMouseMove(POINT point) {
-    if (!dragging_ || !focused_) return;
-    dragPoint_ = point;
-    if (!IsNumeric()) return;
-    const std::string text = DragValue(dragText_, point.y);
-    if (text == WindowText()) return;
-    lastChangeReason = kEditReasonDrag;
-    runtimeFlags_ &= ~QZE_RUNTIME_MOUSE_SELECT;
-    SetText(text.c_str());
-    RequestNotify();
+    bool changed = false;
+    if (dragging_ && focused_) {
+        dragPoint_ = point;
+        if (IsNumeric()) {
+            const std::string text = DragValue(dragText_, point.y);
+            if (DisplayText(text.c_str()) != WindowText()) {
+                lastChangeReason = kEditReasonDrag;
+                runtimeFlags_ &= ~QZE_RUNTIME_MOUSE_SELECT;
+                SetText(text.c_str());
+                changed = true;
+            }
+        }
+    }
+    if (likeStatic_) {
+        if (::GetCapture() != m_hWnd) {
+            runtimeFlags_ |= QZE_RUNTIME_MOUSE_ON_EDIT;
+            ::SetCapture(m_hWnd);
+            UpdateFrame();
+        } else if (!dragging_) {
+            RECT client{};
+            ::GetClientRect(m_hWnd, &client);
+            if (point.x < client.left || point.x >= client.right || point.y < client.top || point.y >= client.bottom) {
+                runtimeFlags_ &= ~QZE_RUNTIME_MOUSE_ON_EDIT;
+                UpdateFrame();
+                ::ReleaseCapture();
+            }
+        }
+    }
+    if (changed) RequestNotify();
+}
+
+void CQZ_Edit::OnCaptureChanged(HWND gaining) {
+    if (!likeStatic_ || gaining == m_hWnd) return;
+    runtimeFlags_ &= ~QZE_RUNTIME_MOUSE_ON_EDIT;
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CQZ_Edit::UpdateFrame() {
+    if (!likeStatic_ || m_hWnd == nullptr) return;
+    const bool wanted = (runtimeFlags_ & QZE_RUNTIME_MOUSE_ON_EDIT) != 0 || focused_;
+    const bool shown = (runtimeFlags_ & QZE_RUNTIME_HAS_EDITFRAME) != 0;
+    if (wanted == shown) return;
+    if (wanted) runtimeFlags_ |= QZE_RUNTIME_HAS_EDITFRAME;
+    else runtimeFlags_ &= ~QZE_RUNTIME_HAS_EDITFRAME;
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
 void CQZ_Edit::OnLButtonUp() {
     lastChangeReason = 0;
     if (dragging_) {
-        if ((extendedFlags_ & QZE_XFLG_SELECTALLONFOCUS) == 0 && ::GetCapture() == m_hWnd) ::ReleaseCapture();
+        const bool hovered = likeStatic_ && (runtimeFlags_ & QZE_RUNTIME_MOUSE_ON_EDIT) != 0;
+        if ((extendedFlags_ & QZE_XFLG_SELECTALLONFOCUS) == 0 && !hovered && ::GetCapture() == m_hWnd)
+            ::ReleaseCapture();
         dragging_ = false;
     }
     if (Has(QZE_NOTIFY_LBUTTONUP)) {
@@ -457,7 +531,7 @@ bool CQZ_Edit::OnSetCursor() {
 }
 
 void CQZ_Edit::StepByWheel(int delta) {
-    const std::string text = WindowText();
+    const std::string text = ReadText();
     if (delta > 0) SetText(IncrementText(text, 8).c_str());
     else if (delta < 0) SetText(DecrementText(text, 8).c_str());
     lastChangeReason = kEditReasonWheel;
@@ -472,9 +546,11 @@ LRESULT CQZ_Edit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         const LRESULT r = CEdit::WindowProc(message, wParam, lParam);
         CQZ_Sender sender = Sender();
         Tell(CQZ_EditListener::kDestroy, [&](CQZ_EditListener& l) { l.OnEditDestroy(&sender); });
+        font_.DeleteObject();
         return r;
     }
     case WM_CHAR:
+        if (wParam == '\b' && (extendedFlags_ & QZE_XFLG_FIXSMEAREDCHARS) != 0) ::InvalidateRect(m_hWnd, nullptr, TRUE);
         if ((wParam == '\r' || wParam == '\n') && Has(QZE_FLG_TEMPEDIT)) {
             DestroyWindow();
             return 0;
@@ -486,8 +562,7 @@ LRESULT CQZ_Edit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return r;
     }
     case WM_KILLFOCUS:
-        OnKillFocus();
-        if (Has(QZE_FLG_TEMPEDIT)) {
+        if (!OnKillFocus()) {
             CEdit::WindowProc(message, wParam, lParam);
             DestroyWindow();
             return 0;
@@ -541,6 +616,38 @@ LRESULT CQZ_Edit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         ::SetFocus(m_hWnd);
         StepByWheel(static_cast<int16_t>(static_cast<uint16_t>(wParam)));
         return 1;
+    case WM_CAPTURECHANGED: {
+        const LRESULT r = CEdit::WindowProc(message, wParam, lParam);
+        OnCaptureChanged(reinterpret_cast<HWND>(lParam));
+        return r;
+    }
+    case WM_ERASEBKGND: {
+        const LRESULT r = CEdit::WindowProc(message, wParam, lParam);
+        if (Has(QZE_ERASE_BKGND) && backgroundColor_ != kEditNoColor && wParam != 0) {
+            RECT client{};
+            ::GetClientRect(m_hWnd, &client);
+            HBRUSH brush = ::CreateSolidBrush(backgroundColor_);
+            ::FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
+            ::DeleteObject(brush);
+            return 1;
+        }
+        return r;
+    }
+    case WM_SIZE: {
+        const LRESULT r = CEdit::WindowProc(message, wParam, lParam);
+        RECT window{};
+        ::GetWindowRect(m_hWnd, &window);
+        sizeRect_ = RECT{0, 0, window.right - window.left, window.bottom - window.top};
+        return r;
+    }
+    case WM_MOVE: {
+        const LRESULT r = CEdit::WindowProc(message, wParam, lParam);
+        RECT window{};
+        ::GetWindowRect(m_hWnd, &window);
+        ScreenToParentClient(this, &window);
+        position_ = POINT{window.left, window.top};
+        return r;
+    }
     case WM_SETTEXT: {
         const LRESULT r = CEdit::WindowProc(message, wParam, lParam);
         if (IsNumeric()) {
@@ -559,7 +666,7 @@ LRESULT CQZ_Edit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_SETTEXT && IsNumeric() && (extendedFlags_ & QZE_XFLG_FORMATSETTEXT) != 0 && lParam != 0) {
         const char* text = reinterpret_cast<const char*>(lParam);
         double v = 0.0;
-        if (::strnlen(text, kFormatField) < kFormatField && ParseEditNumber(text, &v)) {
+        if (::strnlen(text, kNumberFormatField) < kNumberFormatField && ReadNumberText(text, &v)) {
             const std::string formatted = FormatValue(v);
             return CEdit::DefWindowProc(message, wParam, reinterpret_cast<LPARAM>(formatted.c_str()));
         }

@@ -5,16 +5,20 @@
 // page, home and end keys, the mouse wheel and dragging up and down. Its
 // listeners and its parent hear every change; the cause of the last change is
 // kept in `lastChangeReason`. Numbers are read and written in the C locale.
-// The frame, colours, level bar and skinned scroll bars are not drawn yet:
-// those messages get the window's default processing.
+// A value formatter (a value-name table) may show some values as words and
+// read typed words back as numbers. The frame, colours, level bar and skinned
+// scroll bars are not drawn yet: those messages get the window's default
+// processing, and the colours set are only kept.
 
 #include <cstdint>
 #include <string>
 
 #include "gui/controls/control_base.h"
 #include "gui/designs/list_control_designs.h"
+#include "gui/interfaces/value_formatter.h"
 #include "gui/observers/listener_list.h"
 #include "platform/afx/controls.h"
+#include "platform/afx/gdi_objects.h"
 
 class CQZ_Static;
 
@@ -48,6 +52,7 @@ inline constexpr uint32_t QZE_SPINDOBASIS_FLAGS = 0x8;
 inline constexpr uint32_t QZE_XFLG_COMBINEFLAGS = 0x1;
 inline constexpr uint32_t QZE_XFLG_NOBORDERRESIZE = 0x4;
 inline constexpr uint32_t QZE_XFLG_FORMATSETTEXT = 0x8;
+inline constexpr uint32_t QZE_XFLG_FIXSMEAREDCHARS = 0x40;
 inline constexpr uint32_t QZE_XFLG_SELECTALLONFOCUS = 0x80;
 
 inline constexpr uint32_t QZE_RUNTIME_MOUSE_ON_EDIT = 0x1;
@@ -63,6 +68,7 @@ inline constexpr uint32_t QZE_OPT_MOVEWINDOW = 0x4;
 inline constexpr uint32_t QZE_OPT_INIT = 0x8;
 inline constexpr uint32_t QZE_OPT_INITFLAGS = 0x10;
 inline constexpr uint32_t QZE_OPT_FORMATSTRING = 0x400;
+inline constexpr uint32_t QZE_OPT_SET_DEFAULT_GUI_FONT = 0x4000;
 
 // The causes of the last change.
 inline constexpr uint32_t kEditReasonEnter = 0x10000;
@@ -76,6 +82,8 @@ inline constexpr uint32_t kEditReasonButtonUp = 0x1000000;
 
 // A bound of exactly this value is not in force.
 inline constexpr float kEditNoBound = 100000.0f;
+// No colour set.
+inline constexpr COLORREF kEditNoColor = static_cast<COLORREF>(-1);
 inline constexpr uintptr_t kEditUpdateTimer = 61291;
 inline constexpr UINT kEditUpdateDelayMs = 50;
 // The skinned dialog's forwarded wheel.
@@ -113,8 +121,8 @@ public:
         CQZ_TypedListenerAccu<CQZ_EditListener>::RemoveListenerIfSet(listener);
     }
 
-    // Subclass, create, move, Init, SetFlags and SetFormat under the record's
-    // options. 1 on success; 0 for a null parent or record, a missing or taken
+    // Subclass, create, move, Init, SetFlags, the colours, SetFormat and the
+    // fonts under the record's options. 1 on success; 0 for a null parent or record, a missing or taken
     // item to subclass or a window that cannot be made (steps done stay).
     int Create(CWnd* parent, UINT id, const QZEditDesign* design);
     using CEdit::Create;
@@ -151,13 +159,44 @@ public:
     std::string DecrementText(const std::string& text, int mode);
     std::string DragValue(const std::string& dragText, int mouseY);
 
+    // Shows the text, first made display text by the value formatter; the
+    // control base's text property does the same.
     void SetText(const char* text);
-    // The window text.
+    void SetText(CString text) override { SetText(text.GetString()); }
+    // The window text, then made number text by the value formatter.
     CString GetText() const override;
+    // The window text into `buffer` (at most size - 1 bytes and the end, cut
+    // at a character boundary), replaced by the formatter's number text when
+    // it made one; answers the length of the window text copied.
+    int GetTextBuf(char* buffer, int size) const;
+    // The text the window shows, as it is.
     std::string WindowText() const;
+    // The previous formatter. Not owned; null shows every text as it is.
+    IQZValueFormatter* SetValueFormatter(IQZValueFormatter* formatter);
+    IQZValueFormatter* GetValueFormatter() const { return formatter_; }
 
     void SetCursors(int plain, int control, int shift);
+    // The edit's own font, made from `font` (replacing one made before), and
+    // WM_SETFONT with redraw. False when the font cannot be made.
+    bool SetFontIndirect(const LOGFONT& font);
+    // WM_SETFONT with the stock DEFAULT_GUI_FONT; false without it or without a window.
     bool SetDefaultGuiFont();
+    // The background and text colour are always kept (kEditNoColor: none);
+    // the dialog colours only when they are not kEditNoColor. Custom colours
+    // are in force while there is a background colour. They are drawn once
+    // the edit frame is built; the background already fills with
+    // QZE_ERASE_BKGND.
+    void SetColors(COLORREF background, COLORREF text, COLORREF dialogBackground = kEditNoColor,
+                   COLORREF dialogText = kEditNoColor);
+    COLORREF GetBackgroundColor() const { return backgroundColor_; }
+    COLORREF GetTextColor() const { return textColor_; }
+    bool HasCustomColors() const { return customColors_; }
+
+    // The control base's geometry: the position kept on WM_MOVE, the size on WM_SIZE.
+    CQZPoint<int> GetPosition() const override;
+    void SetPosition(int x, int y) override;
+    CQZSize<int> GetSize() const override;
+    void SetSize(int cx, int cy) override;
 
     void RequestNotify();
     void NotifyChange();
@@ -178,12 +217,16 @@ protected:
     // True when the key was handled (the message is eaten).
     bool HandleKey(UINT key);
     void OnSetFocus();
-    void OnKillFocus();
+    // False for a temporary edit, which then only closes.
+    bool OnKillFocus();
     void OnLButtonDown(POINT point);
     void OnMouseMove(POINT point);
     void OnLButtonUp();
     bool OnSetCursor();
     void StepByWheel(int delta);
+    void OnCaptureChanged(HWND gaining);
+    // A like-static edit shows its frame while hovered or focused.
+    void UpdateFrame();
 
 private:
     bool Has(uint32_t flag) const { return (flags_ & flag) != 0; }
@@ -193,6 +236,9 @@ private:
     // Into the bounds in force (for a text read before a step).
     double Bounded(double v) const;
     void KillUpdateTimer();
+    // The text read through the formatter, and number text made display text.
+    std::string ReadText() const;
+    std::string DisplayText(const char* numberText) const;
     // Tells the listeners of one event; none while another edit event is told.
     template <typename Call>
     void Tell(uint32_t bit, Call&& call)
@@ -230,9 +276,14 @@ private:
     POINT dragStart_{0, 0};
     POINT dragPoint_{0, 0};
     int cursors_[3] = {-1, -1, -1};
+    IQZValueFormatter* formatter_ = nullptr;
+    CFont font_;
+    bool customColors_ = false;
+    COLORREF textColor_ = kEditNoColor;
+    COLORREF backgroundColor_ = kEditNoColor;
+    COLORREF staticTextColor_;
+    COLORREF staticBackgroundColor_;
+    RECT borderIndent_{3, 3, 3, 3};
+    RECT sizeRect_{0, 0, 0, 0};
+    POINT position_{0, 0};
 };
-
-// Reads a number in the C locale; false when the text does not start with one.
-bool ParseEditNumber(const char* text, double* value);
-// True for a format SetFormat takes.
-bool IsValidEditFormat(const char* format);

@@ -83,23 +83,35 @@ TEST(ValueNameTable, FindsTheFirstEntryByExactValueAndByNameWithoutCase) {
 }
 
 // A format that is not exactly one conversion of a double would read an
-// argument that was never passed: it makes no text, and the text stays.
-TEST(ValueNameTable, AFormatOtherThanOneDoubleConversionConvertsNothing) {
-    for (const char* format : {"%s", "%d", "%.1f %.1f", "no number", "%Lf", "%*f", "%n%f"}) {
+// argument that was never passed: it is refused, and the table keeps writing
+// with the format it had.
+TEST(ValueNameTable, AFormatOtherThanOneDoubleConversionIsRefusedAndThePreviousStays) {
+    const std::string tooLong = "%f" + std::string(598, 'x');
+    for (const std::string& format :
+         {std::string("%s"), std::string("%n"), std::string("%f%f"), std::string("%d"), std::string("%.1f %.1f"),
+          std::string("no number"), std::string("%Lf"), std::string("%*f"), std::string("%n%f"), std::string("%a"),
+          std::string("%f\0%s", 4), tooLong}) {
         CQZValueNameTable table = AutoTable();
-        table.SetNumberFormat(format);
+        EXPECT_FALSE(table.SetNumberFormat(format)) << format;
+        EXPECT_EQ(table.GetNumberFormat(), "%.1f") << format;
         std::string shown = "-1";
-        EXPECT_FALSE(table.ValueTextToDisplay(shown)) << format;
-        EXPECT_EQ(shown, "-1") << format;
-        std::string typed = "auto";
-        EXPECT_FALSE(table.DisplayToValueText(typed)) << format;
-        EXPECT_EQ(typed, "auto") << format;
+        EXPECT_TRUE(table.ValueTextToDisplay(shown)) << format;
+        EXPECT_EQ(shown, "Auto") << format;
+        std::string typed = "2";
+        EXPECT_TRUE(table.DisplayToValueText(typed)) << format;
+        EXPECT_EQ(typed, "2.0") << format;
     }
-    CQZValueNameTable table = AutoTable();
-    table.SetNumberFormat("100%% of %+08.3lf");
-    std::string typed = "2";
-    ASSERT_TRUE(table.DisplayToValueText(typed));
-    EXPECT_EQ(typed, "100% of +002.000");
+    struct Accepted {
+        const char* format;
+        const char* typed2;
+    } accepted[] = {{"%.3lf", "2.000"}, {"%% %g", "% 2"}, {"100%% of %+08.3lf", "100% of +002.000"}};
+    for (const Accepted& a : accepted) {
+        CQZValueNameTable table = AutoTable();
+        ASSERT_TRUE(table.SetNumberFormat(a.format)) << a.format;
+        std::string typed = "2";
+        ASSERT_TRUE(table.DisplayToValueText(typed)) << a.format;
+        EXPECT_EQ(typed, a.typed2);
+    }
 }
 
 // A German number locale writes "1,5"; the field keeps the C syntax. The

@@ -14,9 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "gui/values/number_text.h"
 #include "platform/base/clock.h"
 #include "platform/desktop/controls.h"
 #include "platform/desktop/input.h"
+#include "platform/gdi/gdi.h"
+#include "platform/text/nocase.h"
+#include "platform/ui/update_region.h"
 #include "platform/ui/message_queue.h"
 
 namespace edit_control_test {
@@ -47,10 +51,30 @@ public:
     }
 };
 
+// Two named values, as a value-name table would give them: -1 "Auto", 0 "Off".
+class TwoNames : public IQZValueFormatter {
+public:
+    bool FormatValueText(std::string& text) const override {
+        double v = 0.0;
+        if (!ReadNumberText(text.c_str(), &v) || (v != -1.0 && v != 0.0)) return false;
+        text = v == -1.0 ? "Auto" : "Off";
+        return true;
+    }
+    bool ParseValueText(std::string& text) const override {
+        double v = 0.0;
+        if (ReadNumberText(text.c_str(), &v)) return true;
+        if (plat::EqualsNoCase(text, "auto")) text = "-1";
+        else if (plat::EqualsNoCase(text, "off")) text = "0";
+        else return false;
+        return true;
+    }
+};
+
 class NumericEdit : public ::testing::Test {
 protected:
     Parent parent;
     Listener listener;
+    TwoNames names;  // outlives the edit that may hold it
     std::unique_ptr<CQZ_Edit> edit;
 
     void SetUp() override {
@@ -66,13 +90,13 @@ protected:
         plat::clock::UseVirtual(false);
     }
     // A numeric edit at (10, 10) with bounds [min, max] and step 1.
-    void Make(uint32_t flags = 0, float minimum = -50.0f, float maximum = 50.0f) {
+    void Make(uint32_t flags = 0, float minimum = -50.0f, float maximum = 50.0f, bool numeric = true) {
         edit = std::make_unique<CQZ_Edit>();
         QZEditDesign d;
         d.options = QZE_OPT_CREATE | QZE_OPT_INIT;
         d.designer[0] = WS_CHILD | WS_VISIBLE;
         d.designer[1] = 10, d.designer[2] = 10, d.designer[3] = 110, d.designer[4] = 30;
-        d.flags = QZE_FLOAT_EDIT | flags;
+        d.flags = (numeric ? QZE_FLOAT_EDIT : 0) | flags;
         d.step = 1.0f, d.minimum = minimum, d.maximum = maximum;
         ASSERT_EQ(edit->Create(&parent, 7, &d), 1);
         listener.edit = edit.get();
@@ -161,7 +185,7 @@ TEST(EditNumberModel, NumbersAreReadAndWrittenInTheCLocale) {
     CQZ_Edit edit(nullptr, QZE_FLOAT_EDIT);
     EXPECT_EQ(edit.FormatValue(1.5), "1.50");
     double v = 0.0;
-    EXPECT_TRUE(ParseEditNumber("2.75", &v));
+    EXPECT_TRUE(ReadNumberText("2.75", &v));
     EXPECT_EQ(v, 2.75);
     std::setlocale(LC_NUMERIC, before.c_str());
 }
@@ -403,13 +427,30 @@ TEST_F(NumericEdit, SetTextReformatsShortNumbersAndHighPrecisionKeepsTypedDigits
     EXPECT_EQ(edit->WindowText(), "1.00") << "clamping rewrites it";
 }
 
+class FocusListener : public CQZ_EditListener {
+public:
+    Log log;
+    void OnEditValueSet(CQZ_Sender*) override { log.push_back("value set"); }
+    void OnEditKillFocus(CQZ_Sender*) override { log.push_back("kill focus"); }
+};
+
 TEST_F(NumericEdit, FocusLossCommitsAndATemporaryEditCloses) {
     Make(QZE_FLG_TEMPEDIT);
+    FocusListener focus;
+    edit->AddListenerForEvents(&focus, CQZ_EditListener::kValueSet | CQZ_EditListener::kKillFocus);
     Type("7");
+    focus.log.clear();
+    Take();
     ::SetFocus(parent.m_hWnd);
     Pump();
     EXPECT_EQ(edit->GetStoredValue(), 7.0);
     EXPECT_EQ(edit->m_hWnd, nullptr) << "a temporary edit destroys its window when it loses the focus";
+    // Only the committed text's own WM_SETTEXT and EN_CHANGE: no focus-loss
+    // callbacks and no change notification of its own.
+    EXPECT_EQ(focus.log, Log{"value set"}) << "a temporary edit only closes";
+    const Log told = Take();
+    EXPECT_EQ(std::count_if(told.begin(), told.end(), [](const std::string& e) { return e.rfind("change", 0) == 0; }),
+              1);
 }
 
 TEST_F(NumericEdit, CreateRefusesWhatItCannotUseAndKeepsTheFormatOnABadOne) {
@@ -428,6 +469,237 @@ TEST_F(NumericEdit, CreateRefusesWhatItCannotUseAndKeepsTheFormatOnABadOne) {
     ASSERT_EQ(lone.Create(&parent, 8, &d), 1);
     EXPECT_EQ(lone.GetFormat(), "%.2f");
 
+}
+
+TEST_F(NumericEdit, AFormatterShowsNamedValuesAndReadsTypedNamesBack) {
+    Make();
+    EXPECT_EQ(edit->SetValueFormatter(&names), nullptr);
+    edit->SetValue(-1.0);
+    EXPECT_EQ(edit->WindowText(), "Auto");
+    EXPECT_EQ(std::string(edit->GetText()), "-1") << "read back through the formatter";
+    EXPECT_EQ(edit->GetValue(), -1.0);
+
+    Type("oFF");
+    Press(VK_RETURN);
+    EXPECT_EQ(edit->GetStoredValue(), 0.0);
+    EXPECT_EQ(edit->WindowText(), "Off") << "the committed number is shown by its name";
+    Press(VK_UP);
+    EXPECT_EQ(edit->WindowText(), "1.00") << "a value without a name shows as a number";
+    Press(VK_DOWN);
+    Press(VK_DOWN);
+    EXPECT_EQ(edit->WindowText(), "Auto");
+    EXPECT_EQ(edit->GetStoredValue(), -1.0);
+
+    // Neither a name nor a number: the value stays.
+    Type("banana");
+    edit->CommitValue();
+    EXPECT_EQ(edit->GetValue(), -1.0);
+    EXPECT_EQ(edit->GetStoredValue(), -1.0);
+    EXPECT_EQ(std::string(edit->GetText()), "banana");
+
+    // The control base's text property goes through the formatter both ways.
+    CQZ_ControlBase& base = *edit;
+    base.SetText(CString("0"));
+    EXPECT_EQ(edit->WindowText(), "Off");
+    EXPECT_EQ(std::string(base.GetText()), "0");
+
+    EXPECT_EQ(edit->SetValueFormatter(nullptr), &names);
+    edit->SetValue(-1.0);
+    EXPECT_EQ(edit->WindowText(), "-1.00");
+}
+
+// The buffer form never splits a character, and takes the formatter's
+// number only when it made one.
+TEST_F(NumericEdit, GetTextBufCutsAtACharacterBoundaryAndCopiesTheFormattersNumber) {
+    Make();
+    Type("Gr\xC3\xBC\xC3\x9F" "e");  // 7 bytes, two of them two-byte characters
+    struct Case {
+        int size;
+        int length;
+        const char* text;
+    } cases[] = {{1, 0, ""}, {3, 2, "Gr"}, {4, 2, "Gr"}, {5, 4, "Gr\xC3\xBC"}, {8, 7, "Gr\xC3\xBC\xC3\x9F" "e"}};
+    for (const Case& c : cases) {
+        char buffer[16];
+        std::memset(buffer, '#', sizeof buffer);
+        EXPECT_EQ(edit->GetTextBuf(buffer, c.size), c.length) << c.size;
+        EXPECT_STREQ(buffer, c.text) << c.size;
+    }
+    char untouched[4] = {'#', '#', '#', '\0'};
+    EXPECT_EQ(edit->GetTextBuf(untouched, 0), 0);
+    EXPECT_EQ(edit->GetTextBuf(nullptr, 4), 0);
+    EXPECT_STREQ(untouched, "###");
+
+    // A long text ending in a three-byte character that does not fit.
+    const std::string longText = std::string(509, 'x') + "\xE2\x82\xAC";
+    Type(longText);
+    std::vector<char> big(512, '#');
+    EXPECT_EQ(edit->GetTextBuf(big.data(), 512), 509);
+    EXPECT_EQ(std::string(big.data()), std::string(509, 'x'));
+
+    edit->SetValueFormatter(&names);
+    Type("Auto");
+    char buffer[16];
+    EXPECT_EQ(edit->GetTextBuf(buffer, sizeof buffer), 4) << "the length of the window text";
+    EXPECT_STREQ(buffer, "-1");
+    Type("none");
+    EXPECT_EQ(edit->GetTextBuf(buffer, sizeof buffer), 4);
+    EXPECT_STREQ(buffer, "none") << "no number made: the window text stays";
+}
+
+TEST_F(NumericEdit, FontsComeFromTheRecordAndAReplacedFontIsDeleted) {
+    edit = std::make_unique<CQZ_Edit>();
+    QZEditDesign d;
+    d.options = QZE_OPT_CREATE | QZE_OPT_FONTINDIRECT;
+    d.designer[0] = WS_CHILD | WS_VISIBLE;
+    d.designer[3] = 100, d.designer[4] = 20;
+    d.font.lfHeight = -20;
+    std::snprintf(d.font.lfFaceName, sizeof d.font.lfFaceName, "Arial");
+    ASSERT_EQ(edit->Create(&parent, 7, &d), 1);
+    const HGDIOBJ first = reinterpret_cast<HGDIOBJ>(edit->SendMessage(WM_GETFONT));
+    LOGFONT shown{};
+    ASSERT_NE(::GetObject(first, sizeof shown, &shown), 0);
+    EXPECT_EQ(shown.lfHeight, -20);
+
+    LOGFONT other = d.font;
+    other.lfHeight = -14;
+    const size_t objects = plat::gdi::LiveObjectCount();
+    ASSERT_TRUE(edit->SetFontIndirect(other));
+    const HGDIOBJ second = reinterpret_cast<HGDIOBJ>(edit->SendMessage(WM_GETFONT));
+    ASSERT_NE(::GetObject(second, sizeof shown, &shown), 0);
+    EXPECT_EQ(shown.lfHeight, -14);
+    EXPECT_EQ(::GetObject(first, sizeof shown, &shown), 0) << "the font it replaced is deleted";
+    EXPECT_EQ(plat::gdi::LiveObjectCount(), objects);
+
+    ASSERT_TRUE(edit->SetDefaultGuiFont());
+    EXPECT_EQ(reinterpret_cast<HGDIOBJ>(edit->SendMessage(WM_GETFONT)), ::GetStockObject(DEFAULT_GUI_FONT));
+    edit->DestroyWindow();
+    EXPECT_EQ(::GetObject(second, sizeof shown, &shown), 0) << "the edit's own font goes with its window";
+    CQZ_Edit windowless;
+    EXPECT_FALSE(windowless.SetDefaultGuiFont());
+
+    CQZ_Edit stock;
+    d.options = QZE_OPT_CREATE | QZE_OPT_SET_DEFAULT_GUI_FONT;
+    ASSERT_EQ(stock.Create(&parent, 8, &d), 1);
+    EXPECT_EQ(reinterpret_cast<HGDIOBJ>(stock.SendMessage(WM_GETFONT)), ::GetStockObject(DEFAULT_GUI_FONT));
+}
+
+// QZE_ERASE_BKGND fills the client area with the background colour, when
+// there is one; without the flag or the colour the window erases as it would.
+TEST_F(NumericEdit, EraseBackgroundFillsWithTheBackgroundColour) {
+    const COLORREF green = RGB(0, 128, 0);
+    struct Case {
+        uint32_t flags;
+        COLORREF background;
+        bool filled;
+    } cases[] = {{QZE_ERASE_BKGND, green, true}, {0, green, false}, {QZE_ERASE_BKGND, kEditNoColor, false}};
+    for (const Case& c : cases) {
+        edit = std::make_unique<CQZ_Edit>();
+        QZEditDesign d;
+        d.options = QZE_OPT_CREATE | QZE_OPT_INITFLAGS | QZE_OPT_CUSTOMCOLORS;
+        d.designer[0] = WS_CHILD | WS_VISIBLE;
+        d.designer[3] = 40, d.designer[4] = 20;
+        d.flags = c.flags;
+        d.backgroundColor = c.background, d.textColor = RGB(255, 255, 255), d.dialogColor = kEditNoColor;
+        ASSERT_EQ(edit->Create(&parent, 7, &d), 1);
+        EXPECT_EQ(edit->HasCustomColors(), c.background != kEditNoColor);
+        HDC dc = ::CreateCompatibleDC(nullptr);
+        HBITMAP bitmap = ::CreateCompatibleBitmap(dc, 40, 20);
+        HGDIOBJ old = ::SelectObject(dc, bitmap);
+        RECT all{0, 0, 40, 20};
+        HBRUSH black = ::CreateSolidBrush(RGB(0, 0, 0));
+        ::FillRect(dc, &all, black);
+        ::DeleteObject(black);
+        edit->SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc));
+        EXPECT_EQ(::GetPixel(dc, 20, 10) == green, c.filled) << c.flags << " " << c.background;
+        ::SelectObject(dc, old);
+        ::DeleteObject(bitmap);
+        ::DeleteDC(dc);
+    }
+}
+
+// The update timer of a text edit tells its listeners and parent as the
+// numeric edit's does.
+TEST_F(NumericEdit, ATextEditsDelayedUpdateNotifiesWhenItsTimerFires) {
+    Make(QZE_NOTIFY_ENTER | QZE_USE_TIMER_FOR_UPDATES, 0.0f, 0.0f, false);
+    for (int i = 0; i < 3; ++i) {
+        Press(VK_RETURN);
+        plat::clock::Advance(20);
+        Pump();
+    }
+    EXPECT_EQ(Take(), Log{});
+    plat::clock::Advance(50);
+    Pump();
+    EXPECT_EQ(Take(), (Log{Change(kEditReasonEnter), "EN_CHANGE"}));
+    plat::clock::Advance(200);
+    Pump();
+    EXPECT_EQ(Take(), Log{});
+}
+
+// A like-static edit shows its frame while hovered or focused: the hover
+// takes the capture, leaving the client area or losing the capture ends it.
+TEST_F(NumericEdit, ALikeStaticEditShowsItsFrameWhileHoveredOrFocused) {
+    Make(QZE_LIKE_STATIC, 0.0f, 0.0f, false);
+    const auto frame = [&] { return (edit->GetRuntimeFlags() & QZE_RUNTIME_HAS_EDITFRAME) != 0; };
+    const auto hovered = [&] { return (edit->GetRuntimeFlags() & QZE_RUNTIME_MOUSE_ON_EDIT) != 0; };
+    EXPECT_TRUE(frame()) << "focused";
+    ::SetFocus(parent.m_hWnd);
+    Pump();
+    EXPECT_FALSE(frame());
+
+    plat::desktop::MouseMove(50, 20);
+    Pump();
+    EXPECT_TRUE(hovered());
+    EXPECT_TRUE(frame());
+    EXPECT_EQ(::GetCapture(), edit->m_hWnd);
+    plat::desktop::MouseMove(200, 100);
+    Pump();
+    EXPECT_FALSE(hovered());
+    EXPECT_FALSE(frame());
+    EXPECT_EQ(::GetCapture(), nullptr);
+
+    plat::desktop::MouseMove(60, 20);
+    Pump();
+    ASSERT_EQ(::GetCapture(), edit->m_hWnd);
+    ::SetCapture(parent.m_hWnd);
+    Pump();
+    EXPECT_FALSE(hovered()) << "the capture went to another window";
+    ::ReleaseCapture();
+}
+
+TEST_F(NumericEdit, GeometryIsKeptFromMovesAndAnOwnerDrawnBorderGrowsTheWindow) {
+    Make();
+    edit->SetPosition(20, 40);
+    edit->SetSize(80, 24);
+    EXPECT_EQ(edit->GetPosition(), (CQZPoint<int>{20, 40}));
+    EXPECT_EQ(edit->GetSize(), (CQZSize<int>{80, 24}));
+    edit->SetFlags(QZE_FLOAT_EDIT | QZE_BORDER_OWNERDRAWN, QZE_XFLG_NOBORDERRESIZE);
+    EXPECT_EQ(edit->GetPosition(), (CQZPoint<int>{20, 40})) << "fitted inside the window";
+    EXPECT_EQ(edit->GetSize(), (CQZSize<int>{80, 24}));
+    edit->SetFlags(QZE_FLOAT_EDIT | QZE_BORDER_OWNERDRAWN, 0);
+    EXPECT_EQ(edit->GetPosition(), (CQZPoint<int>{17, 37})) << "the border indent of 3 on every side";
+    EXPECT_EQ(edit->GetSize(), (CQZSize<int>{86, 30}));
+}
+
+// Backspace with QZE_XFLG_FIXSMEAREDCHARS repaints the whole edit, even when
+// there was nothing to delete.
+TEST_F(NumericEdit, BackspaceRepaintsTheWholeEditWhenAskedTo) {
+    for (const uint32_t extended : {0u, QZE_XFLG_FIXSMEAREDCHARS}) {
+        Make(0, 0.0f, 0.0f, false);
+        edit->SetFlags(0, extended);
+        Type("");
+        ::ValidateRect(edit->m_hWnd, nullptr);
+        edit->SendMessage(WM_CHAR, '\b');
+        RECT invalid{}, client{};
+        ::GetClientRect(edit->m_hWnd, &client);
+        const bool any = ::GetUpdateRect(edit->m_hWnd, &invalid, FALSE) != FALSE;
+        EXPECT_EQ(any, extended != 0) << extended;
+        if (extended != 0) {
+            EXPECT_EQ(invalid.left, client.left);
+            EXPECT_EQ(invalid.top, client.top);
+            EXPECT_EQ(invalid.right, client.right);
+            EXPECT_EQ(invalid.bottom, client.bottom);
+        }
+    }
 }
 
 }  // namespace edit_control_test
