@@ -333,7 +333,14 @@ TEST_F(PeakMeter, ApplyTemplateCreatesAndSetsTheMeterUpInOrder) {
     drawing = meter->GetDrawingObject();
     QZPeakMeterDesign d;
     EXPECT_EQ(meter->ApplyTemplate(&parent, 9, nullptr), 0);
-    d.options = QZPM_OPT_CREATE | QZPM_OPT_INIT | QZPM_OPT_SETBARS | QZPM_OPT_HIGHLOWPOS | QZPM_OPT_RECOILPARAMETERS;
+    d.options = QZPM_OPT_CREATE | QZPM_OPT_INIT | QZPM_OPT_SETBARS | QZPM_OPT_HIGHLOWPOS | QZPM_OPT_RECOILPARAMETERS |
+                QZPM_OPT_PREGENERIC | QZPM_OPT_MAXCOLOR | QZPM_OPT_MAXGAPS;
+    d.genericType = QZP_GENERIC_DEFAULT;
+    d.genericOffset = RECT{2, 0, 3, 0};
+    d.maxColor = RGB(1, 2, 3);
+    d.maxThickness = 4;
+    d.maxGap = 1;
+    d.maxDeflate = RECT{0, 1, 0, 2};
     d.designer[0] = WS_CHILD | WS_VISIBLE;
     d.designer[1] = 10;
     d.designer[2] = 10;
@@ -355,6 +362,12 @@ TEST_F(PeakMeter, ApplyTemplateCreatesAndSetsTheMeterUpInOrder) {
         EXPECT_EQ(drawing->GetBars()[ch].width, 4);
     }
     EXPECT_EQ(drawing->GetOverloadLength(), 0);
+    // The generic placement, the peak colour and size and the mark insets reach the drawing object.
+    EXPECT_EQ(drawing->GetGenericPlacement()->type, QZP_GENERIC_DEFAULT);
+    EXPECT_EQ(drawing->GetGenericPlacement()->borders.right, 3);
+    EXPECT_EQ(drawing->FindPeakColor(0)->color, RGB(1, 2, 3));
+    EXPECT_EQ(drawing->State().peakMarkSize, 4);
+    EXPECT_EQ(drawing->GetPeakMarkInsets(), (CQZRect<int>{0, 1, 0, 2}));  // the deflate after the gap
     EXPECT_EQ(meter->GetChannelCount(), 2);
     EXPECT_FLOAT_EQ(meter->GetMeterRange(), 1.0f);
     EXPECT_EQ(meter->GetHighLevel(), -3);

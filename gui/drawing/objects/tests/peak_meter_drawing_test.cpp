@@ -391,6 +391,44 @@ TEST_F(PeakMeterDrawing, AVerticalReversedMeterPaintsColourBarsAndSeparations) {
     ExpectSame(Shown(), g);
 }
 
+// Where the lit part of a colour bar lies in each growing direction; the
+// unlit rest is black, or left as it was with analog fading.
+TEST_F(PeakMeterDrawing, ColourBarsGrowFromTheirSideOrFromTheMiddle) {
+    struct Case {
+        uint32_t style;
+        int length;
+        int litFrom, litTo;  // along the meter
+    };
+    const Case cases[] = {
+        {QZP_HORIZONTAL, 10, 0, 10},
+        {QZP_HORIZONTAL | QZP_REVERSE, 10, 30, 40},
+        {QZP_HORIZONTAL | QZP_REDUCTION, 30, 20, 30},
+        {QZP_HORIZONTAL | QZP_REDUCTION, 10, 10, 20},
+        {0, 10, 30, 40},
+        {QZP_REVERSE, 10, 0, 10},
+        {QZP_REDUCTION, 30, 10, 20},
+    };
+    for (const bool fading : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.style << " " << c.length << (fading ? " fading" : ""));
+            const bool horizontal = (c.style & QZP_HORIZONTAL) != 0;
+            meter.style = c.style | (fading ? QZP_ANALOGFADING : 0);
+            meter.size = horizontal ? CQZSize<int>{40, 4} : CQZSize<int>{4, 40};
+            CQZ_PeakMeterCtrlGUIBase bars;
+            bars.SetLength(40);
+            bars.SetBar(0, 4, 0, 0);
+            bars.SetBarLength(0, c.length);
+            Prefill(RGB(255, 0, 255));
+            context.BeginDraw(nullptr);
+            bars.ShowNormal(context, meter);
+            context.EndDraw();
+            Golden g(meter.size.cx, meter.size.cy, fading ? RGB(255, 0, 255) : RGB(0, 0, 0));
+            g.Put(horizontal ? RECT{c.litFrom, 0, c.litTo, 4} : RECT{0, c.litFrom, 4, c.litTo}, RGB(255, 255, 255));
+            ExpectSame(Shown(), g);
+        }
+    }
+}
+
 TEST_F(PeakMeterDrawing, BlendedBarsMixWithTheBackgroundAtTheAlphaOpacity) {
     meter.size = CQZSize<int>{10, 4};
     meter.style = QZP_HORIZONTAL | QZP_USE_ALPHABLENDING;
