@@ -292,8 +292,8 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // The stretch window's painting.
-    void OnPerPixelAlphaPaint(CDC* dc, const RECT& window, bool* painted) override;
-    void OnPerPixelAlphaPaintEdge(CDC* dc, const RECT& window) override;
+    void PaintPerPixelWindow(CDC* dc, const RECT& window, bool* useColorKey) override;
+    void PaintPerPixelWindowDone(CDC* dc, const RECT& window) override;
 
 private:
     bool Has(uint32_t flag) const { return (GetDesignStyle() & flag) != 0; }

@@ -54,7 +54,9 @@ void CQZ_Fader::UpdateHaldorState() {
     haldorFaderState& s = *haldor_;
     s.trackWidth = GetClientSize().cx;
     s.thumb = drawing_->PartBitmap(2);
-    if (s.stretch.CreatePopup()) s.stretch.AddListener(this);
+    // The stretch window cuts out the library's transparency colour.
+    s.stretch.SetColorKey(CQZ_PerPixelAlphaWindow::kTransparentKey);
+    s.stretch.AddListener(this);
     s.rangeFactor = static_cast<double>(s.trackWidth);
     if (s.thumb == nullptr) return;
     const RECT p = drawing_->PartPlacement(2);
@@ -161,7 +163,7 @@ void CQZ_Fader::PlaceStretchWindow(int mouseX) {
     s.stretch.Place(left, r.top, width, r.bottom - r.top);
 }
 
-void CQZ_Fader::OnPerPixelAlphaPaintEdge(CDC* dc, const RECT& window) {
+void CQZ_Fader::PaintPerPixelWindowDone(CDC* dc, const RECT& window) {
     if (m_hWnd != nullptr) ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     if (!haldor_ || haldor_->thumb == nullptr) return;
     const haldorFaderState& s = *haldor_;
@@ -171,7 +173,7 @@ void CQZ_Fader::OnPerPixelAlphaPaintEdge(CDC* dc, const RECT& window) {
     s.thumb->DrawPart(dc, x, 0, w, h, piece.left, piece.top);
 }
 
-void CQZ_Fader::OnPerPixelAlphaPaint(CDC* dc, const RECT& window, bool* painted) {
+void CQZ_Fader::PaintPerPixelWindow(CDC* dc, const RECT& window, bool* useColorKey) {
     if (m_hWnd != nullptr) ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     if (!haldor_) return;
     const haldorFaderState& s = *haldor_;
@@ -198,5 +200,5 @@ void CQZ_Fader::OnPerPixelAlphaPaint(CDC* dc, const RECT& window, bool* painted)
                 ::LineTo(hdc, middle.left + static_cast<int>((i + 1) * spacing), i % 2 == 0 ? height - 3 : 3);
         }
     }
-    if (painted != nullptr) *painted = true;
+    if (useColorKey != nullptr) *useColorKey = true;
 }

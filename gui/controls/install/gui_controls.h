@@ -16,6 +16,8 @@ inline constexpr const char* kColorWheelClassName = "CQZ_ColorWheel";
 // The fader, over a "Static", built from its record.
 inline constexpr const char* kFaderClassName = "CQZ_Fader";
 inline constexpr const char* kPeakMeterClassName = "CQZ_PeakMeterCtrl";
+// The rotary knob, over a "Static", built from its record.
+inline constexpr const char* kKnobClassName = "CQZ_Knob";
 // The progress bar, a level meter built from a meter record.
 inline constexpr const char* kProgressClassName = "CQZ_ProgressCtrl";
 // The skinned scroll bar, over a "ScrollBar", with its parts beside it.
