@@ -463,7 +463,7 @@ TEST_F(SkinLint, TheLayoutAndFaceChecksFindEachFault) {
 // link and static image is made from the link bitmaps (found as "bitmaps/"
 // without regard to case) without being clamped.
 TEST(SkinLintToolTip, TheStyleFileHoldsEveryNamedSectionAndItsLinksAndImagesAreMade) {
-    const fs::path programFolder = fs::path(VIDCRAFT_SHIPPED_SKIN_FOLDER).parent_path().parent_path();
+    const fs::path programFolder = VIDCRAFT_SHIPPED_DATA_FOLDER;
     CQZIniFileReader file;
     ASSERT_TRUE(file.Load((programFolder / "Bitmaps" / "Default" / "surface.ini").c_str()));
     const std::vector<std::string> sections = Sections(file);
