@@ -3,7 +3,8 @@
 // markup; without the line the bytes are both. The text is parsed into a tool
 // through the style readers (style and static sections, text and graphic
 // links with their fonts and images cut from link bitmaps beside the file),
-// and every section of the file is read as style, link, font and static.
+// measured and wrapped, and every section of the file is read as style,
+// link, font and static.
 
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "core/config/ini_file_reader.h"
 #include "engine/video/bitmaps/qz_dib.h"
 #include "fuzz/fuzz_target.h"
+#include "gui/controls/tooltip/tool_tip_measure.h"
 #include "gui/controls/tooltip/tool_tip_styles.h"
 
 VIDCRAFT_FUZZ_TARGET(tool_tip_markup)
@@ -53,6 +55,12 @@ static int FuzzOne(const uint8_t* data, size_t size) {
     fonts.Add("", ToolTipDefaultFontDescription());
     ToolTipEntry tool;
     SetToolTipEntryText(reader, tool, fonts, markup);
+    // Measured and wrapped as its style asks, in a fixed-pitch stand-in of the fonts.
+    const ToolTipTextMeasure pitch = [](std::string_view text, int font) {
+        return SIZE{static_cast<LONG>((font == 0 ? 6 : 8) * text.size()), 14};
+    };
+    MeasureToolTip(tool, pitch, false);
+    MeasureToolTip(tool, pitch, true);
 
     std::vector<char> names(16384);
     const DWORD length = file.GetSectionNames(names.data(), static_cast<DWORD>(names.size()));

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -12,6 +13,7 @@
 
 #include "core/config/ini_file_reader.h"
 #include "engine/video/bitmaps/qz_dib.h"
+#include "gui/controls/tooltip/tool_tip_measure.h"
 #include "gui/controls/tooltip/tool_tip_styles.h"
 
 namespace tool_tip_styles_test {
@@ -432,6 +434,11 @@ TEST_F(ToolTipStyles, MutatedStyleFilesAndTextsReadSafely) {
         ToolTipFontTable fonts;
         ToolTipEntry tool;
         SetToolTipEntryText(reader, tool, fonts, m);
+        // Measured and wrapped at a narrow width with a stand-in of 5 pixels a byte.
+        tool.forcedWidth = static_cast<int>(random() % 60);
+        MeasureToolTip(
+            tool, [](std::string_view text, int) { return SIZE{static_cast<LONG>(5 * text.size()), 12}; }, false);
+        EXPECT_EQ(tool.lineCount, static_cast<int>(std::count(tool.text.begin(), tool.text.end(), '\n')) + 1);
         size_t marks = 0;
         for (char c : tool.text) marks += (c == kToolTipGraphicLinkMark || c == kToolTipTextLinkMark) ? 1 : 0;
         // Every link made leaves its placeholder (the text may hold more of its own).
