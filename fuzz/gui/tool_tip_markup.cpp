@@ -18,7 +18,7 @@
 #include "gui/controls/tooltip/tool_tip_measure.h"
 #include "gui/controls/tooltip/tool_tip_styles.h"
 
-VIDCRAFT_FUZZ_TARGET(tool_tip_markup)
+namespace fuzz_tool_tip_markup {
 
 namespace {
 
@@ -93,3 +93,7 @@ static std::vector<std::string> FuzzSeeds() {
     return {style + "\n#####\n" + markup, markup, "x<B>y>z</B>", "<X>one<TL INI=\"LINK_05\">two</TL>",
             "a<TL INI=\"LINK_05\">open", "Grüße &日本;<TL INI=\"LINK_05\">Ä</TL>€"};
 }
+
+}  // namespace fuzz_tool_tip_markup
+
+VIDCRAFT_FUZZ_TARGET(tool_tip_markup)
