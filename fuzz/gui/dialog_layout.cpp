@@ -15,7 +15,7 @@
 #include "gui/library/ini_reader_cache.h"
 #include "platform/desktop/dialogs.h"
 
-VIDCRAFT_FUZZ_TARGET(dialog_layout)
+namespace fuzz_dialog_layout {
 
 namespace {
 
@@ -114,3 +114,7 @@ static std::vector<std::string> FuzzSeeds() {
             "create=create\nstyle=WS_VISIBLE\nposition=5,30,100,50\n[TREE_ELEMENTS]\nT.01.01=Ok\nT.01.02=L\n"
             "T.01.03=Item\nT.02.01=L\nT.02.02=Ok\nT.03.01=Nowhere\n"};
 }
+
+}  // namespace fuzz_dialog_layout
+
+VIDCRAFT_FUZZ_TARGET(dialog_layout)
