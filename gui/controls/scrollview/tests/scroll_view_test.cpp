@@ -1,6 +1,6 @@
 // A scroll view inside a skinned holder dialog, both loaded from layout files
 // written by the test: the view's layout makes the viewport (a control of the
-// type "unknown") and two scroll bars. The content is a skinned dialog
+// type "unknown"), a skinned vertical and a plain horizontal scroll bar. The content is a skinned dialog
 // reparented into the viewport; its size changes switch the bars and the
 // holder's anchor sets, the bars' position reports scroll it, and it cannot
 // be moved past its edges.
@@ -77,7 +77,9 @@ protected:
         ASSERT_TRUE(InitGuiLibraryObject());
         ASSERT_TRUE(InstallGuiControls());
         Write("templates/controls.ini",
-              "[VBar]\ncontrolClass=CQZ_ScrollBar\noptions=QZSB_OPT_INIT\nflags=QZSB_FLAG_VERTICAL\n"
+              "[VBar]\ncontrolClass=CQZ_ScrollBar\noptions=QZSB_OPT_INIT|QZSB_OPT_CREATEQZCONTROLS|QZSB_OPT_FADERSCROLL\n"
+              "flags=QZSB_FLAG_VERTICAL|QZSB_FLAG_USEQZCONTROLS\nfaderScroll.template=VFader\nfaderScroll.style=WS_CHILD|WS_VISIBLE\n"
+              "[VFader]\ncontrolClass=CQZ_Fader\noptions=QZF_OPT_INIT\n"
               "[HBar]\ncontrolClass=CQZ_ScrollBar\noptions=QZSB_OPT_INIT\nflags=QZSB_FLAG_HORIZONTAL\n");
         Write("holder.ini", "[DIALOG]\nname=Holder\nposition=0, 0, 300, 200\ncontrolTemplateFile=templates/controls.ini\n");
         Write("view.ini",
@@ -200,27 +202,31 @@ TEST_F(ScrollView, ContentSizeSwitchesBarsAndAnchorSets) {
     }
 }
 
-// The vertical bar's position report scrolls the content up by the
-// position; the horizontal one's moves it left; the other direction stays.
+// The skinned vertical bar's fader moved as a drag moves it scrolls the
+// content up by the bar's new position; the horizontal bar's position report
+// moves it left; neither resizes it.
 TEST_F(ScrollView, TheBarsPositionsScrollTheContent) {
     ASSERT_TRUE(Attach());
     Resize(content_, 250, 300);
     CQZ_ScrollBar* down = view_->GetVerticalBar();
     CQZ_ScrollBar* across = view_->GetHorizontalBar();
-    down->SetScrollPos(120, TRUE);
-    SCROLLINFO info = Info(down);
-    CQZ_Sender fromDown(static_cast<void*>(down), ::GetDlgCtrlID(down->m_hWnd));
-    view_->OnScrollBarPosition(&fromDown, &info);
+    ASSERT_TRUE(down->IsSkinned());
+    CQZ_Fader* fader = down->GetFader();
+    ASSERT_NE(fader, nullptr);
+    fader->SetPos(fader->GetMax() / 2, false, true);
+    const int position = Info(down).nPos;
+    EXPECT_GT(position, 0);
     RECT k = InParent(content_.m_hWnd);
-    EXPECT_EQ(k.top, -120);
+    EXPECT_EQ(k.top, -position);
     EXPECT_EQ(k.left, 0);
     EXPECT_EQ(k.bottom - k.top, 300) << "moved, not resized";
+    SCROLLINFO info = Info(across);
     info.nPos = 70;
     CQZ_Sender fromAcross(static_cast<void*>(across), ::GetDlgCtrlID(across->m_hWnd));
     view_->OnScrollBarPosition(&fromAcross, &info);
     k = InParent(content_.m_hWnd);
     EXPECT_EQ(k.left, -70);
-    EXPECT_EQ(k.top, -120);
+    EXPECT_EQ(k.top, -position);
     EXPECT_EQ(k.right - k.left, 250);
 }
 
