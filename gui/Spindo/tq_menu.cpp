@@ -535,3 +535,21 @@ int SetMenuItemTextDeep(uintptr_t id, TQ_Menu* menu, const char* text) {
 BOOL AppendMenuOwnerDraw(CMenu* menu, UINT flags, uintptr_t id, const char* text) {
     return menu != nullptr && menu->AppendMenu(flags | MF_OWNERDRAW, id, text);
 }
+
+UINT TrackMenuOfButton(CMainMenuBar& bar, CWnd* frame, uint32_t windowId, uint32_t menuResource) {
+    if (frame == nullptr || frame->m_hWnd == nullptr) return 0;
+    const int index = bar.FindButton(windowId);
+    HWND button = index >= 0 ? bar.GetVisibleButtonWindow(index) : nullptr;
+    if (button == nullptr) return 0;
+    TQ_Menu menu;
+    menu.LoadFromResource(menuResource, 0);
+    menu.ApplySkinColors();
+    if (menu.GetMenuItemCount() == 0) return 0;
+    RECT exclude{};
+    ::GetWindowRect(button, &exclude);
+    bar.OpenMenu(windowId);
+    bar.SetOpenPopup(menu.m_hMenu);
+    const BOOL chosen = menu.TrackPopup(TPM_RETURNCMD | TPM_VERTICAL, exclude.left, exclude.bottom, frame, &exclude);
+    bar.OpenMenu(0);
+    return static_cast<UINT>(chosen);
+}

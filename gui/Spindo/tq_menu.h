@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/Spindo/main_menu_bar.h"
 #include "platform/afx/menu.h"
 #include "platform/desktop/menus.h"
 #include "platform/gdi/gdi.h"
@@ -148,3 +149,11 @@ BOOL AppendMenuOwnerDraw(CMenu* menu, UINT flags, uintptr_t id, const char* text
 // The hint text of a command for the hint line: up to its first line break,
 // at most kTQMenuHintLimit bytes cut on a UTF-8 character boundary.
 std::string MakeMenuHintText(const std::string& text);
+
+// The main frame's duty for its menu bar: tracks the skinned menu of the menu
+// resource below the bar's button `windowId` (kept clear of the button), with
+// the bar told before and after; the chosen command, 0 for none or when the
+// button is not shown or the menu offers nothing. The frame answers
+// WM_MEASUREITEM (AfxMeasureMenuItem) and WM_MENUCHAR (FindMenuMnemonic)
+// while it tracks.
+UINT TrackMenuOfButton(CMainMenuBar& bar, CWnd* frame, uint32_t windowId, uint32_t menuResource);

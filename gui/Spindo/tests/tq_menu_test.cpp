@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "gui/Spindo/tests/kit_test_support.h"
 #include "gui/Spindo/tq_menu.h"
+#include "platform/desktop/input.h"
 #include "platform/desktop/menus.h"
 #include "platform/gdi/tests/surface.h"
 
@@ -248,3 +250,79 @@ TEST(TQMenu, TheSelectedCommandShowsItsHintOnlyWithAMainFrame) {
 }
 
 }  // namespace tq_menu_test
+
+namespace tq_menu_bar_test {
+
+using namespace gui_test_resources_ids;
+
+// The main frame's side of its menu bar: the button's menu is a skinned menu
+// of the test resource, its items measured and its characters answered by
+// the frame as the program's main frame does.
+class MenuFrame : public CWnd, public IMainMenuBarHost {
+public:
+    CMainMenuBar bar{this};
+    std::vector<UINT> chosen;
+
+    HWND MainFrameWindow() override { return GetSafeHwnd(); }
+    void OpenMenuOfButton(uint32_t windowId) override {
+        chosen.push_back(TrackMenuOfButton(bar, this, windowId, IDM_TQ_MENU_TEST));
+    }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_MEASUREITEM && AfxMeasureMenuItem(m_hWnd, reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)))
+            return TRUE;
+        if (message == WM_MENUCHAR)
+            return FindMenuMnemonic(LOWORD(wParam), HIWORD(wParam), CMenu::FromHandle(reinterpret_cast<HMENU>(lParam)));
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+// Presses the next keys each time the menu loop waits; Escape when none are left.
+class KeyScript : public plat::desktop::IEventPoller {
+public:
+    std::vector<std::vector<int>> keys;
+    int pauses = 0;
+    void PollEvents() override {
+        ++pauses;
+        std::vector<int> next{VK_ESCAPE};
+        if (!keys.empty()) {
+            next = keys.front();
+            keys.erase(keys.begin());
+        }
+        for (int key : next) {
+            plat::desktop::Key(key, true);
+            plat::desktop::Key(key, false);
+        }
+    }
+};
+
+TEST(TQMenuBar, TheMenuBarOpensTheSkinnedMenuOfItsButtonAndItsChoiceIsMade) {
+    spindo_test::ScopedKitInput input;
+    MenuFrame frame;
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, "frame", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr));
+    CStatic button;
+    ASSERT_TRUE(button.Create("", WS_VISIBLE | SS_NOTIFY, RECT{0, 0, 40, 20}, &frame, 5819));
+    frame.bar.AddButton(5819, 0, 1);
+    spindo_test::MoveTo(300, 300);
+
+    KeyScript script;
+    // "&Open" has its letter in the owner-drawn text only the menu knows: the
+    // loop asks the frame, which answers through FindMenuMnemonic.
+    script.keys = {{'O'}};
+    plat::desktop::SetEventPoller(&script);
+    frame.OpenMenuOfButton(5819);
+    // Nothing chosen: Escape closes it.
+    frame.OpenMenuOfButton(5819);
+    plat::desktop::SetEventPoller(nullptr);
+    EXPECT_EQ(frame.chosen, (std::vector<UINT>{40001, 0}));
+    EXPECT_GE(script.pauses, 2);
+    EXPECT_EQ(frame.bar.Current(), -1) << "the bar is told that tracking ended";
+
+    // A button the bar does not have opens nothing.
+    EXPECT_EQ(TrackMenuOfButton(frame.bar, &frame, 4711, IDM_TQ_MENU_TEST), 0u);
+    button.DestroyWindow();
+    frame.DestroyWindow();
+}
+
+}  // namespace tq_menu_bar_test
