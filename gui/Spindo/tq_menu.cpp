@@ -90,8 +90,14 @@ TQ_Menu::TQ_Menu() {
 }
 
 TQ_Menu::~TQ_Menu() {
-    // The sub-menus' windows menus are destroyed by their own objects; take
-    // them out of this menu first so they are not destroyed twice.
+    // A Windows menu destroys the sub-menus its items open, but every
+    // sub-menu here is destroyed by its own object: take the popup items out
+    // of this menu and of every owned sub-menu before any of them goes.
+    RemovePopupItems();
+    for (auto& subMenu : subMenus_) subMenu->RemovePopupItems();
+}
+
+void TQ_Menu::RemovePopupItems() {
     for (int i = GetMenuItemCount() - 1; i >= 0; --i)
         if (::GetSubMenu(m_hMenu, i) != nullptr) RemoveMenu(static_cast<UINT>(i), MF_BYPOSITION);
 }
@@ -223,10 +229,13 @@ void TQ_Menu::ResetFonts() {
     SetFont(font);
 }
 
-bool TQ_Menu::LastIsSeparator() const {
-    const int count = GetMenuItemCount();
-    return count > 0 && (GetMenuState(static_cast<UINT>(count - 1), MF_BYPOSITION) & MF_SEPARATOR) != 0;
+bool TQ_Menu::IsSeparatorAt(int position) const {
+    // A popup item's state carries its item count in the high byte.
+    return position >= 0 && position < GetMenuItemCount() && ::GetSubMenu(m_hMenu, position) == nullptr &&
+           (GetMenuState(static_cast<UINT>(position), MF_BYPOSITION) & MF_SEPARATOR) != 0;
 }
+
+bool TQ_Menu::LastIsSeparator() const { return IsSeparatorAt(GetMenuItemCount() - 1); }
 
 void TQ_Menu::DeleteTrailingSeparator() {
     if (LastIsSeparator()) DeleteMenu(static_cast<UINT>(GetMenuItemCount() - 1), MF_BYPOSITION);
@@ -242,7 +251,7 @@ void TQ_Menu::LoadFromResource(uint32_t resourceId, uint32_t style) {
     if (HMENU popup = ::GetSubMenu(resource, 0)) FillFrom(popup, this);
     ::DestroyMenu(resource);
     if (resourceId != 422 && resourceId != 5744) DeleteTrailingSeparator();
-    if (GetMenuItemCount() > 0 && (GetMenuState(0, MF_BYPOSITION) & MF_SEPARATOR) != 0) DeleteMenu(0, MF_BYPOSITION);
+    if (IsSeparatorAt(0)) DeleteMenu(0, MF_BYPOSITION);
 }
 
 void TQ_Menu::FillFrom(HMENU source, TQ_Menu* top) {
@@ -260,8 +269,7 @@ void TQ_Menu::FillFrom(HMENU source, TQ_Menu* top) {
             TQ_Menu* made = subMenu.get();
             top->subMenus_.push_back(std::move(subMenu));
             made->DeleteTrailingSeparator();
-            if (made->GetMenuItemCount() > 0 && (made->GetMenuState(0, MF_BYPOSITION) & MF_SEPARATOR) != 0)
-                made->DeleteMenu(0, MF_BYPOSITION);
+            if (made->IsSeparatorAt(0)) made->DeleteMenu(0, MF_BYPOSITION);
             // A sub-menu that received no command is left out.
             if (made->GetMenuItemCount() > 0)
                 AppendItemCopy(reinterpret_cast<uintptr_t>(made->m_hMenu), text, MF_POPUP | MF_OWNERDRAW);
@@ -316,7 +324,7 @@ void TQ_Menu::MeasureAll() {
     HGDIOBJ old = ::SelectObject(dc, font);
     const int count = GetMenuItemCount();
     for (int i = 0; i < count; ++i) {
-        if ((GetMenuState(static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR) != 0) continue;
+        if (IsSeparatorAt(i)) continue;
         HMENU sub = ::GetSubMenu(m_hMenu, i);
         const uintptr_t id = sub != nullptr ? reinterpret_cast<uintptr_t>(sub) : GetMenuItemID(i);
         MeasureText(dc, texts_[id]);
@@ -552,4 +560,21 @@ UINT TrackMenuOfButton(CMainMenuBar& bar, CWnd* frame, uint32_t windowId, uint32
     const BOOL chosen = menu.TrackPopup(TPM_RETURNCMD | TPM_VERTICAL, exclude.left, exclude.bottom, frame, &exclude);
     bar.OpenMenu(0);
     return static_cast<UINT>(chosen);
+}
+
+bool MeasureTQMenuItem(HWND owner, MEASUREITEMSTRUCT* item) {
+    if (item == nullptr || item->CtlType != ODT_MENU) return false;
+    if (item->itemID == 0) {
+        item->itemWidth = 0;
+        item->itemHeight = kSeparatorHeight;
+        return true;
+    }
+    if (item->itemID >= kTQMenuFirstPopupId) {
+        if (auto* subMenu = dynamic_cast<TQ_Menu*>(CMenu::FromHandlePermanent(reinterpret_cast<HMENU>(
+                static_cast<uintptr_t>(item->itemID))))) {
+            subMenu->MeasureItem(item);
+            return true;
+        }
+    }
+    return AfxMeasureMenuItem(owner, item);
 }

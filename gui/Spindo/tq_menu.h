@@ -98,6 +98,8 @@ public:
 
 private:
     void FillFrom(HMENU source, TQ_Menu* top);
+    void RemovePopupItems();
+    bool IsSeparatorAt(int position) const;
     void CopyLookInto(TQ_Menu* subMenu) const;
     bool LastIsSeparator() const;
     void DeleteTrailingSeparator();
@@ -150,10 +152,15 @@ BOOL AppendMenuOwnerDraw(CMenu* menu, UINT flags, uintptr_t id, const char* text
 // at most kTQMenuHintLimit bytes cut on a UTF-8 character boundary.
 std::string MakeMenuHintText(const std::string& text);
 
+// The main frame's answer to WM_MEASUREITEM for its skinned menus: a
+// separator is 10 high, a popup item is asked of the sub-menu it opens, a
+// command of the menu that holds it. False for other items.
+bool MeasureTQMenuItem(HWND owner, MEASUREITEMSTRUCT* item);
+
 // The main frame's duty for its menu bar: tracks the skinned menu of the menu
 // resource below the bar's button `windowId` (kept clear of the button), with
 // the bar told before and after; the chosen command, 0 for none or when the
 // button is not shown or the menu offers nothing. The frame answers
-// WM_MEASUREITEM (AfxMeasureMenuItem) and WM_MENUCHAR (FindMenuMnemonic)
+// WM_MEASUREITEM (MeasureTQMenuItem) and WM_MENUCHAR (FindMenuMnemonic)
 // while it tracks.
 UINT TrackMenuOfButton(CMainMenuBar& bar, CWnd* frame, uint32_t windowId, uint32_t menuResource);

@@ -201,7 +201,7 @@ TEST(TQMenu, DrawsSeparatorsAndCheckMarksPixelExactAndLongTextsFromItsOwnCopy) {
     // A checked item: three strokes from (x + 3, y + i + 7) over (x + 5,
     // y + i + 9) to (x + 10, y + i + 4), x being the left edge plus 4, in the
     // normal check colour (skin entry 15).
-    auto long256 = std::make_unique<std::string>(256, 'W');
+    auto long256 = std::make_unique<std::string>(256, 'H');
     menu.InsertMenu(0xFFFFFFFF, MF_OWNERDRAW | MF_BYPOSITION, 42100, long256->c_str());
     long256.reset();
     Surface item(400, 20);
@@ -270,7 +270,7 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == WM_MEASUREITEM && AfxMeasureMenuItem(m_hWnd, reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)))
+        if (message == WM_MEASUREITEM && MeasureTQMenuItem(m_hWnd, reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)))
             return TRUE;
         if (message == WM_MENUCHAR)
             return FindMenuMnemonic(LOWORD(wParam), HIWORD(wParam), CMenu::FromHandle(reinterpret_cast<HMENU>(lParam)));
