@@ -7,7 +7,6 @@
 
 #include "gui/Spindo/menu_command_filter.h"
 #include "model/objects/tests/object_queries_test_support.h"
-#include "model/records/project_services.h"
 
 namespace menu_command_filter_test {
 
@@ -222,23 +221,10 @@ TEST(MenuCommandFilter, PreviewSizeCommandsAreTheFourteenFixedSizes) {
     EXPECT_EQ(FindPreviewSizeCommand(34996), -1);
 }
 
-// The default state over the model's real projects: a movie whose current
-// object is a selected object on a track.
+// The default state over the model's real projects: the fixture's movie as
+// the current project, its selected object the current object.
 class DefaultMenuCommandStateTest : public query_test::QueryFixture {
 protected:
-    struct CurrentProject : IProjectServices {
-        ProjektInfo* GetCurrentPI() override { return pi; }
-        ProjektInfo* pi = nullptr;
-    };
-    void SetUp() override {
-        QueryFixture::SetUp();
-        SetProjectServices(&current_);
-    }
-    void TearDown() override {
-        SetProjectServices(nullptr);
-        QueryFixture::TearDown();
-    }
-    CurrentProject current_;
     DefaultMenuCommandState state_;
 };
 
@@ -257,7 +243,7 @@ TEST_F(DefaultMenuCommandStateTest, WithoutAProjectTheProjectRulesRefuseOrFallTh
 }
 
 TEST_F(DefaultMenuCommandStateTest, TheCurrentObjectIsReadFromTheModel) {
-    current_.pi = movie_;
+    host_.current = movie_;  // the main frame's current project
     EXPECT_TRUE(state_.HasCurrentProject());
     EXPECT_FALSE(state_.CurrentObjectIsValid()) << "nothing selected";
     PlayListEntry* sound = Select(Add(0, 0, 100, SI_FLAG_RAM));
@@ -272,7 +258,7 @@ TEST_F(DefaultMenuCommandStateTest, TheCurrentObjectIsReadFromTheModel) {
     EXPECT_FALSE(IsMenuCommandAvailable(34409));
     // A video object without a reader: no frame table.
     sound->ple_Flags &= ~PLE_SELECTED;
-    PlayListEntry* video = Select(Add(1, 0, 100, SI_FLAG_VIDEO));
+    PlayListEntry* video = Select(Add(1, 500, 600, SI_FLAG_VIDEO));  // no sound beside it
     ASSERT_NE(video, nullptr);
     EXPECT_NE(state_.CurrentObjectMediaKind() & SI_FLAG_VIDEO, 0u);
     EXPECT_FALSE(state_.IsCurrentObjectAudio());
