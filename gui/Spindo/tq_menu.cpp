@@ -11,13 +11,13 @@
 
 namespace {
 
-ITQMenuHost defaultHost;
-ITQMenuHost* installedHost = nullptr;
+ITQMenuHost defaultMenuHost;
+ITQMenuHost* installedMenuHost = nullptr;
 
-constexpr uint32_t kAboutCommand = 57664;
-constexpr int kSeparatorHeight = 10;
+constexpr uint32_t kMenuAboutCommand = 57664;
+constexpr int kMenuSeparatorHeight = 10;
 
-std::string Trimmed(std::string text) {
+std::string TrimMenuBlanks(std::string text) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
     size_t first = 0;
     while (first < text.size() && text[first] == ' ') ++first;
@@ -25,25 +25,25 @@ std::string Trimmed(std::string text) {
 }
 
 // The label before the first tab and the shortcut text after it.
-void SplitAtTab(const std::string& text, std::string& label, std::string& shortcut) {
+void SplitMenuTextAtTab(const std::string& text, std::string& label, std::string& shortcut) {
     const size_t tab = text.find('\t');
     label = tab == std::string::npos ? text : text.substr(0, tab);
     shortcut = tab == std::string::npos ? std::string() : text.substr(tab + 1);
 }
 
-SIZE TextSize(HDC dc, const std::string& text) {
+SIZE MenuTextSize(HDC dc, const std::string& text) {
     SIZE size{};
     if (!text.empty()) ::GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size);
     return size;
 }
 
-void Fill(HDC dc, const RECT& rect, COLORREF colour) {
+void FillMenuRect(HDC dc, const RECT& rect, COLORREF colour) {
     HBRUSH brush = ::CreateSolidBrush(colour);
     ::FillRect(dc, &rect, brush);
     ::DeleteObject(brush);
 }
 
-void Line(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour) {
+void DrawMenuLine(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour) {
     HPEN pen = ::CreatePen(PS_SOLID, 1, colour);
     HGDIOBJ old = ::SelectObject(dc, pen);
     ::MoveToEx(dc, x0, y0, nullptr);
@@ -52,7 +52,7 @@ void Line(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour) {
     ::DeleteObject(pen);
 }
 
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+std::string ReplaceAllInMenuText(std::string text, const std::string& from, const std::string& to) {
     for (size_t at = text.find(from); !from.empty() && at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
     return text;
@@ -71,8 +71,8 @@ COLORREF ITQMenuHost::GetSkinColor(int entry) {
     }
 }
 
-ITQMenuHost& TQMenuHost() { return installedHost != nullptr ? *installedHost : defaultHost; }
-void SetTQMenuHost(ITQMenuHost* host) { installedHost = host; }
+ITQMenuHost& TQMenuHost() { return installedMenuHost != nullptr ? *installedMenuHost : defaultMenuHost; }
+void SetTQMenuHost(ITQMenuHost* host) { installedMenuHost = host; }
 
 std::string MakeMenuHintText(const std::string& text) {
     std::string hint = text.substr(0, text.find_first_of("\r\n"));
@@ -282,9 +282,9 @@ void TQ_Menu::FillFrom(HMENU source, TQ_Menu* top) {
         const UINT id = ::GetMenuItemID(source, i);
         if (!IsMenuCommandAvailable(id)) continue;
         std::string itemText = text;
-        if (id == kAboutCommand) {
-            itemText = ReplaceAll(itemText, "%s", TQMenuHost().GetProgramTextShort());
-            itemText = ReplaceAll(itemText, "&", "&&");
+        if (id == kMenuAboutCommand) {
+            itemText = ReplaceAllInMenuText(itemText, "%s", TQMenuHost().GetProgramTextShort());
+            itemText = ReplaceAllInMenuText(itemText, "&", "&&");
         }
         AppendItem(id, itemText.c_str(), state & (MF_GRAYED | MF_DISABLED | MF_CHECKED));
     }
@@ -303,11 +303,11 @@ bool TQ_Menu::IsOwnSubMenu(uintptr_t id) const {
 
 void TQ_Menu::MeasureText(HDC dc, const std::string& text) {
     std::string label, shortcut;
-    SplitAtTab(text, label, shortcut);
-    label = Trimmed(label);
-    shortcut = shortcut.empty() ? std::string() : Trimmed(shortcut) + "     ";
-    const SIZE labelSize = TextSize(dc, label);
-    const SIZE shortcutSize = TextSize(dc, shortcut);
+    SplitMenuTextAtTab(text, label, shortcut);
+    label = TrimMenuBlanks(label);
+    shortcut = shortcut.empty() ? std::string() : TrimMenuBlanks(shortcut) + "     ";
+    const SIZE labelSize = MenuTextSize(dc, label);
+    const SIZE shortcutSize = MenuTextSize(dc, shortcut);
     labelColumn_ = std::max(labelColumn_, static_cast<int>(labelSize.cx) + 36);
     int shortcutWidth = static_cast<int>(shortcutSize.cx);
     if (hasSubMenus_) shortcutWidth = std::max(shortcutWidth, 20);
@@ -339,7 +339,7 @@ void TQ_Menu::MeasureItem(MEASUREITEMSTRUCT* item) {
     if (item == nullptr) return;
     if (item->itemID == 0) {
         item->itemWidth = 0;
-        item->itemHeight = kSeparatorHeight;
+        item->itemHeight = kMenuSeparatorHeight;
         return;
     }
     TQ_Menu* measuring = this;
@@ -374,7 +374,7 @@ std::string TQ_Menu::TextToDraw(uintptr_t id, uintptr_t itemData) {
 
 void TQ_Menu::DrawItemText(HDC dc, const std::string& text, RECT rect, UINT state, bool selected) {
     std::string label, shortcut;
-    SplitAtTab(text, label, shortcut);
+    SplitMenuTextAtTab(text, label, shortcut);
     HFONT font = ::CreateFontIndirect(selected ? &selectedFont_ : &normalFont_);
     HGDIOBJ old = ::SelectObject(dc, font);
     rect.left += 4;
@@ -418,8 +418,8 @@ void TQ_Menu::ShowHint(uintptr_t id) {
     ::LoadString(AfxGetResourceHandle(), static_cast<UINT>(id), buffer, sizeof buffer);
     std::string hint = buffer;
     if (id == 52341 || id == 52342) {
-        hint = ReplaceAll(hint, "#PRODUCT_SHORTNAME#", host.GetProductName());
-        hint = ReplaceAll(hint, "Tovek", "");
+        hint = ReplaceAllInMenuText(hint, "#PRODUCT_SHORTNAME#", host.GetProductName());
+        hint = ReplaceAllInMenuText(hint, "Tovek", "");
     }
     host.SetHintText(MakeMenuHintText(hint));
 }
@@ -429,10 +429,10 @@ void TQ_Menu::DrawItem(DRAWITEMSTRUCT* item) {
     HDC dc = item->hDC;
     const RECT& rect = item->rcItem;
     if (item->itemID == 0) {
-        Fill(dc, rect, backNormal_);
+        FillMenuRect(dc, rect, backNormal_);
         const int middle = rect.top + (rect.bottom - rect.top) / 2;
-        Line(dc, rect.left, middle, rect.right, middle, RGB(0x80, 0x80, 0x80));
-        Line(dc, rect.left, middle + 1, rect.right, middle + 1, RGB(0xC0, 0xC0, 0xC0));
+        DrawMenuLine(dc, rect.left, middle, rect.right, middle, RGB(0x80, 0x80, 0x80));
+        DrawMenuLine(dc, rect.left, middle + 1, rect.right, middle + 1, RGB(0xC0, 0xC0, 0xC0));
         return;
     }
     const uintptr_t id = item->itemID;
@@ -440,20 +440,20 @@ void TQ_Menu::DrawItem(DRAWITEMSTRUCT* item) {
     itemRects_[id] = rect;
     ::SetBkMode(dc, TRANSPARENT);
     if (item->itemAction == ODA_DRAWENTIRE) {
-        Fill(dc, rect, backNormal_);
+        FillMenuRect(dc, rect, backNormal_);
         DrawItemText(dc, text, rect, item->itemState, false);
     }
     if ((item->itemState & ODS_SELECTED) != 0) {
         if (item->itemAction == ODA_DRAWENTIRE || item->itemAction == ODA_SELECT) {
             ::SetBkColor(dc, backSelected_);
-            if (!text.empty()) Fill(dc, rect, backSelected_);
+            if (!text.empty()) FillMenuRect(dc, rect, backSelected_);
             DrawItemText(dc, text, rect, item->itemState, true);
             if ((style_ & kTQMenuShowsHint) != 0) ShowHint(id);
         }
         return;
     }
     if (item->itemAction == ODA_SELECT) {
-        if (!text.empty()) Fill(dc, rect, backNormal_);
+        if (!text.empty()) FillMenuRect(dc, rect, backNormal_);
         DrawItemText(dc, text, rect, item->itemState, false);
     }
 }
@@ -482,7 +482,7 @@ bool GetMenuMnemonic(const char* text, char* buffer, int count) {
 namespace {
 
 // Depth first: a sub-menu's items before the item that opens it.
-bool FindMnemonicIn(TQ_Menu* menu, char wanted, int* position) {
+bool FindMnemonicInMenu(TQ_Menu* menu, char wanted, int* position) {
     const int count = menu->GetMenuItemCount();
     for (int i = 0; i < count; ++i) {
         HMENU sub = ::GetSubMenu(menu->m_hMenu, i);
@@ -490,7 +490,7 @@ bool FindMnemonicIn(TQ_Menu* menu, char wanted, int* position) {
         if (sub != nullptr) {
             id = reinterpret_cast<uintptr_t>(sub);
             if (auto* subMenu = dynamic_cast<TQ_Menu*>(CMenu::FromHandlePermanent(sub)))
-                if (FindMnemonicIn(subMenu, wanted, position)) return true;
+                if (FindMnemonicInMenu(subMenu, wanted, position)) return true;
         }
         char text[512] = {};
         char mnemonic[2] = {};
@@ -509,7 +509,7 @@ LRESULT FindMenuMnemonic(UINT character, UINT flags, CMenu* menu) {
     auto* tqMenu = dynamic_cast<TQ_Menu*>(menu);
     if (tqMenu == nullptr || (flags & MF_POPUP) == 0) return 0;
     int position = 0;
-    if (!FindMnemonicIn(tqMenu, static_cast<char>(character), &position)) return 0;
+    if (!FindMnemonicInMenu(tqMenu, static_cast<char>(character), &position)) return 0;
     return static_cast<LRESULT>((position & 0xFFFF) | (MNC_EXECUTE << 16));
 }
 
@@ -566,7 +566,7 @@ bool MeasureTQMenuItem(HWND owner, MEASUREITEMSTRUCT* item) {
     if (item == nullptr || item->CtlType != ODT_MENU) return false;
     if (item->itemID == 0) {
         item->itemWidth = 0;
-        item->itemHeight = kSeparatorHeight;
+        item->itemHeight = kMenuSeparatorHeight;
         return true;
     }
     if (item->itemID >= kTQMenuFirstPopupId) {
