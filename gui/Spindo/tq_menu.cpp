@@ -540,6 +540,49 @@ int SetMenuItemTextDeep(uintptr_t id, TQ_Menu* menu, const char* text) {
     return 1;
 }
 
+namespace {
+
+// The position of the item of `parent` that opens `subMenu`; -1 for none.
+int PopupPositionIn(TQ_Menu* parent, TQ_Menu* subMenu) {
+    for (int i = 0; parent != nullptr && i < parent->GetMenuItemCount(); ++i)
+        if (::GetSubMenu(parent->m_hMenu, i) == subMenu->m_hMenu) return i;
+    return -1;
+}
+
+}  // namespace
+
+int SetMenuPopupTextDeep(uintptr_t id, TQ_Menu* menu, const char* text) {
+    if (menu == nullptr || text == nullptr) return 0;
+    TQ_Menu* holder = FindMenuOfCommand(menu, id, nullptr);
+    if (holder == nullptr) return 0;
+    if (holder == menu) {
+        menu->SetTitle(text);
+        return 1;
+    }
+    TQ_Menu* parent = holder->ParentMenu();
+    if (parent == nullptr) return 0;
+    if (parent == menu) holder->SetTitle(text);
+    const uintptr_t popupId = reinterpret_cast<uintptr_t>(holder->m_hMenu);
+    parent->SetItemText(popupId, text, 0);
+    parent->MarkKept(popupId);
+    return 0;
+}
+
+BOOL DeleteMenuCommandDeep(uintptr_t id, TQ_Menu* menu) {
+    int position = 0;
+    TQ_Menu* holder = FindMenuOfCommand(menu, id, &position);
+    return holder != nullptr && holder->DeleteMenu(static_cast<UINT>(position), MF_BYPOSITION);
+}
+
+void DeleteMenuPopupOfCommand(uintptr_t id, TQ_Menu* menu) {
+    TQ_Menu* holder = FindMenuOfCommand(menu, id, nullptr);
+    if (holder == nullptr || holder == menu) return;
+    TQ_Menu* parent = holder->ParentMenu();
+    const int position = PopupPositionIn(parent, holder);
+    // The sub-menu stays with the object that owns it.
+    if (position >= 0) parent->RemoveMenu(static_cast<UINT>(position), MF_BYPOSITION);
+}
+
 BOOL AppendMenuOwnerDraw(CMenu* menu, UINT flags, uintptr_t id, const char* text) {
     return menu != nullptr && menu->AppendMenu(flags | MF_OWNERDRAW, id, text);
 }

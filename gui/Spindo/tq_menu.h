@@ -71,6 +71,7 @@ public:
     int GetItemText(uintptr_t id, char* buffer, int size, UINT flags) const;
     void MarkKept(uintptr_t id) { kept_.insert(id); }
     bool IsKept(uintptr_t id) const { return kept_.count(id) != 0; }
+    TQ_Menu* ParentMenu() const { return parent_; }
 
     void SetBackgroundColors(COLORREF normal, COLORREF selected);
     void SetTextColors(COLORREF normal, COLORREF selected);
@@ -147,6 +148,14 @@ TQ_Menu* FindMenuOfCommand(TQ_Menu* menu, uintptr_t id, int* position);
 // Stores the text for the command in the menu that holds it and keeps it;
 // 1 when found.
 int SetMenuItemTextDeep(uintptr_t id, TQ_Menu* menu, const char* text);
+// Renames the popup that holds the command: 1 when the command lies directly
+// in `menu` (its own title changes); for a command of a sub-menu its title and
+// the popup item that opens it (kept) change, and the answer is 0.
+int SetMenuPopupTextDeep(uintptr_t id, TQ_Menu* menu, const char* text);
+// Deletes the first item with the command, sub-menus searched depth first.
+BOOL DeleteMenuCommandDeep(uintptr_t id, TQ_Menu* menu);
+// Deletes the popup item that opens the sub-menu holding the command.
+void DeleteMenuPopupOfCommand(uintptr_t id, TQ_Menu* menu);
 BOOL AppendMenuOwnerDraw(CMenu* menu, UINT flags, uintptr_t id, const char* text);
 // The hint text of a command for the hint line: up to its first line break,
 // at most kTQMenuHintLimit bytes cut on a UTF-8 character boundary.

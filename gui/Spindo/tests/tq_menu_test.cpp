@@ -115,6 +115,60 @@ TEST(TQMenu, ItemTextsAreStoredCopiedAndReadBackWithinTheBuffer) {
     EXPECT_STREQ(small, "xxx");
 }
 
+// Draws the item once, whole, into a small surface.
+void DrawOnce(TQ_Menu& menu, UINT id, UINT position) {
+    Surface surface(200, 20);
+    DRAWITEMSTRUCT draw{ODT_MENU, 0, id, ODA_DRAWENTIRE, 0, nullptr, surface.dc(), {0, 0, 200, 20},
+                        ItemData(menu, position)};
+    menu.DrawItem(&draw);
+}
+
+TEST(TQMenu, TextsNotKeptAreReadAgainFromTheResourceAndKeptTextsSurviveRedraws) {
+    TQ_Menu menu;
+    menu.LoadFromResource(IDM_TQ_MENU_TEST, kTQMenuNotFilled | kTQMenuDefaultStyle);
+    menu.AppendItemCopy(40001, "Copied text", 0);
+    EXPECT_FALSE(menu.IsKept(40001));
+    DrawOnce(menu, 40001, 0);
+    EXPECT_EQ(Text(menu, 40001), "&Open\tCtrl+O") << "the resource's text";
+    ASSERT_EQ(SetMenuItemTextDeep(40001, &menu, "Kept"), 1);
+    DrawOnce(menu, 40001, 0);
+    DrawOnce(menu, 40001, 0);
+    EXPECT_EQ(Text(menu, 40001), "Kept");
+    EXPECT_EQ(SetMenuItemTextDeep(49999, &menu, "Nowhere"), 0);
+    EXPECT_EQ(SetMenuItemTextDeep(40001, &menu, nullptr), 0);
+}
+
+TEST(TQMenu, CommandsAndTheirPopupsAreRenamedAndDeletedThroughTheTree) {
+    TQ_Menu menu;
+    menu.LoadFromResource(IDM_TQ_MENU_TEST, 0);
+    HMENU tools = GetSubMenu(menu, 3);
+    auto* toolsMenu = dynamic_cast<TQ_Menu*>(CMenu::FromHandlePermanent(tools));
+    ASSERT_NE(toolsMenu, nullptr);
+    HMENU deeper = GetSubMenu(tools, 2);
+    // Directly in the menu: its own title.
+    EXPECT_EQ(SetMenuPopupTextDeep(40001, &menu, "Main menu"), 1);
+    EXPECT_EQ(menu.GetTitle(), "Main menu");
+    // In a sub-menu: its title and the popup item that opens it.
+    EXPECT_EQ(SetMenuPopupTextDeep(40003, &menu, "&Extras"), 0);
+    EXPECT_EQ(toolsMenu->GetTitle(), "&Extras");
+    EXPECT_EQ(Text(menu, reinterpret_cast<uintptr_t>(tools)), "&Extras");
+    EXPECT_TRUE(menu.IsKept(reinterpret_cast<uintptr_t>(tools)));
+    // Deeper down: only the popup item of its own sub-menu.
+    EXPECT_EQ(SetMenuPopupTextDeep(40004, &menu, "Further"), 0);
+    EXPECT_EQ(Text(*toolsMenu, reinterpret_cast<uintptr_t>(deeper)), "Further");
+    auto* deeperMenu = dynamic_cast<TQ_Menu*>(CMenu::FromHandlePermanent(deeper));
+    ASSERT_NE(deeperMenu, nullptr);
+    EXPECT_EQ(deeperMenu->GetTitle(), "Deeper");
+
+    EXPECT_TRUE(DeleteMenuCommandDeep(40003, &menu));
+    EXPECT_EQ(Layout(tools), (std::vector<UINT>{0, 1}));
+    EXPECT_FALSE(DeleteMenuCommandDeep(40003, &menu));
+    DeleteMenuPopupOfCommand(40004, &menu);
+    EXPECT_EQ(Layout(tools), (std::vector<UINT>{0}));
+    DeleteMenuPopupOfCommand(40001, &menu);  // directly in the menu: nothing to delete
+    EXPECT_EQ(Layout(menu), (std::vector<UINT>{40001, 0, 40002, 1}));
+}
+
 TEST(TQMenu, MnemonicsIgnoreDoubledAmpersandsAndAnswerTheExecutePosition) {
     struct Case {
         const char* text;
