@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 #include "gui/Spindo/menu_command_filter.h"
@@ -620,4 +621,109 @@ bool MeasureTQMenuItem(HWND owner, MEASUREITEMSTRUCT* item) {
         }
     }
     return AfxMeasureMenuItem(owner, item);
+}
+
+// ---------------------------------------------------------------------------
+// The simpler menu.
+
+CDynMenu::CDynMenu() {
+    CreatePopupMenu();
+    normal_.lfHeight = -11;
+    normal_.lfWeight = 400;
+    std::strncpy(normal_.lfFaceName, "Arial", sizeof normal_.lfFaceName - 1);
+    selected_ = normal_;
+    program_ = normal_;
+    program_.lfPitchAndFamily = FF_SWISS;
+    const std::string face = GuiAppServices().GetDefaultFontName();
+    std::strncpy(program_.lfFaceName, face.c_str(), sizeof program_.lfFaceName - 1);
+    normalFont_ = ::CreateFontIndirect(&normal_);
+    selectedFont_ = ::CreateFontIndirect(&selected_);
+    programFont_ = ::CreateFontIndirect(&program_);
+    HDC screen = ::GetDC(nullptr);
+    measuring_ = ::CreateCompatibleDC(screen);
+    ::ReleaseDC(nullptr, screen);
+}
+
+CDynMenu::~CDynMenu() {
+    if (measuring_ != nullptr) ::DeleteDC(measuring_);
+    for (HFONT font : {normalFont_, selectedFont_, programFont_})
+        if (font != nullptr) ::DeleteObject(font);
+}
+
+void CDynMenu::SetTextColors(COLORREF normal, COLORREF selected) {
+    textNormal_ = normal;
+    textSelected_ = selected;
+}
+
+void CDynMenu::SetBackgroundColors(COLORREF normal, COLORREF selected) {
+    backNormal_ = normal;
+    backSelected_ = selected;
+}
+
+void CDynMenu::SetFontHeights(int normal, int selected) {
+    for (HFONT font : {normalFont_, selectedFont_, programFont_})
+        if (font != nullptr) ::DeleteObject(font);
+    normal_.lfHeight = -normal;
+    program_.lfHeight = -normal;
+    selected_.lfHeight = -selected;
+    normalFont_ = ::CreateFontIndirect(&normal_);
+    selectedFont_ = ::CreateFontIndirect(&selected_);
+    programFont_ = ::CreateFontIndirect(&program_);
+}
+
+void CDynMenu::MeasureItem(MEASUREITEMSTRUCT* item) {
+    if (item == nullptr) return;
+    if (item->itemID == 0 || item->itemData == 0) {
+        item->itemWidth = 50;
+        item->itemHeight = kMenuSeparatorHeight;
+        return;
+    }
+    const std::string text = "     " + std::string(reinterpret_cast<const char*>(item->itemData)) + "     ";
+    HFONT larger = std::abs(selected_.lfHeight) > std::abs(normal_.lfHeight) ? selectedFont_ : normalFont_;
+    HGDIOBJ old = ::SelectObject(measuring_, larger);
+    const SIZE size = MenuTextSize(measuring_, text);
+    ::SelectObject(measuring_, old);
+    item->itemWidth = static_cast<UINT>(size.cx);
+    item->itemHeight = static_cast<UINT>(size.cy);
+}
+
+void CDynMenu::DrawItemText(HDC dc, const char* text, const RECT& rect, UINT state, bool selected) {
+    ::SetBkMode(dc, TRANSPARENT);
+    HGDIOBJ old = ::SelectObject(dc, useProgramFont_ ? programFont_ : selected ? selectedFont_ : normalFont_);
+    ::SetTextColor(dc, (state & (ODS_GRAYED | ODS_DISABLED)) != 0 ? RGB(0x80, 0x80, 0x80)
+                       : selected                                ? textSelected_
+                                                                 : textNormal_);
+    std::string shown = text;
+    if ((state & ODS_CHECKED) != 0) shown = " >" + shown;
+    RECT r = rect;
+    ::DrawText(dc, shown.c_str(), -1, &r, DT_SINGLELINE);
+    ::SelectObject(dc, old);
+}
+
+void CDynMenu::DrawItem(DRAWITEMSTRUCT* item) {
+    if (item == nullptr || item->hDC == nullptr) return;
+    HDC dc = item->hDC;
+    const RECT& rect = item->rcItem;
+    if (item->itemID == 0 || item->itemData == 0) {
+        FillMenuRect(dc, rect, backNormal_);
+        const int middle = (rect.top + rect.bottom) / 2;
+        FillMenuRect(dc, RECT{rect.left, middle, rect.right, middle + 1}, textNormal_);
+        return;
+    }
+    const std::string text = "     " + std::string(reinterpret_cast<const char*>(item->itemData));
+    if (item->itemAction == ODA_DRAWENTIRE) {
+        FillMenuRect(dc, rect, backNormal_);
+        DrawItemText(dc, text.c_str(), rect, item->itemState, false);
+    }
+    if ((item->itemState & ODS_SELECTED) != 0 &&
+        (item->itemAction == ODA_DRAWENTIRE || item->itemAction == ODA_SELECT)) {
+        ::SetBkColor(dc, backSelected_);
+        FillMenuRect(dc, rect, backSelected_);
+        DrawItemText(dc, text.c_str(), rect, item->itemState, true);
+        return;
+    }
+    if (item->itemAction == ODA_SELECT) {
+        FillMenuRect(dc, rect, backNormal_);
+        DrawItemText(dc, text.c_str(), rect, item->itemState, false);
+    }
 }

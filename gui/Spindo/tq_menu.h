@@ -136,6 +136,43 @@ private:
     TQ_Menu* parent_ = nullptr;
 };
 
+// A simpler owner-drawn menu the effects rack builds item by item: the item
+// data of every item is its text (the caller's), drawn with five blanks in
+// front in a normal, a selected or the program's font.
+class CDynMenu : public CMenu {
+public:
+    CDynMenu();
+    ~CDynMenu() override;
+    CDynMenu(const CDynMenu&) = delete;
+    CDynMenu& operator=(const CDynMenu&) = delete;
+
+    void SetTextColors(COLORREF normal, COLORREF selected);
+    void SetBackgroundColors(COLORREF normal, COLORREF selected);
+    void UseProgramFont(bool use) { useProgramFont_ = use; }
+    // Re-creates the normal and the program font at -normal pixels, the
+    // selected font at -selected.
+    void SetFontHeights(int normal, int selected);
+
+    void MeasureItem(MEASUREITEMSTRUCT* item) override;
+    void DrawItem(DRAWITEMSTRUCT* item) override;
+
+private:
+    void DrawItemText(HDC dc, const char* text, const RECT& rect, UINT state, bool selected);
+
+    COLORREF textNormal_ = 0;
+    COLORREF textSelected_ = 0;
+    COLORREF backSelected_ = 0;
+    COLORREF backNormal_ = 0;
+    LOGFONT normal_{};
+    LOGFONT selected_{};
+    LOGFONT program_{};
+    HFONT normalFont_ = nullptr;
+    HFONT selectedFont_ = nullptr;
+    HFONT programFont_ = nullptr;
+    HDC measuring_ = nullptr;
+    bool useProgramFont_ = false;
+};
+
 // The character after the first single "&" of the text ("&&" is a literal
 // ampersand), copied with its terminator; false when there is none.
 bool GetMenuMnemonic(const char* text, char* buffer, int count);

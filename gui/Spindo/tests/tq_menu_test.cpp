@@ -303,6 +303,37 @@ TEST(TQMenu, TheSelectedCommandShowsItsHintOnlyWithAMainFrame) {
     SetTQMenuHost(nullptr);
 }
 
+TEST(DynMenu, MeasuresSeparatorsFiftyByTenAndTextsWithTheLargerFont) {
+    CDynMenu menu;
+    const char* text = "Reverb";
+    MEASUREITEMSTRUCT separator{ODT_MENU, 0, 0, 0, 0, 0};
+    MEASUREITEMSTRUCT item{ODT_MENU, 0, 7, 0, 0, reinterpret_cast<uintptr_t>(text)};
+    menu.MeasureItem(&separator);
+    menu.MeasureItem(&item);
+    EXPECT_EQ(separator.itemWidth, 50u);
+    EXPECT_EQ(separator.itemHeight, 10u);
+    const UINT small = item.itemWidth;
+    EXPECT_GT(small, 0u);
+    menu.SetFontHeights(11, 24);  // the selected font is the larger one now
+    separator = {ODT_MENU, 0, 0, 0, 0, 0};
+    menu.MeasureItem(&separator);
+    menu.MeasureItem(&item);
+    EXPECT_EQ(separator.itemWidth, 50u);
+    EXPECT_EQ(separator.itemHeight, 10u);
+    EXPECT_GT(item.itemWidth, small);
+
+    // A separator: the normal background and a one-pixel line in the normal
+    // text colour at (top + bottom) / 2.
+    menu.SetBackgroundColors(RGB(0, 0, 0x40), RGB(0, 0x40, 0));
+    menu.SetTextColors(RGB(0xFF, 0x80, 0), RGB(0xFF, 0xFF, 0xFF));
+    Surface surface(60, 12);
+    DRAWITEMSTRUCT draw{ODT_MENU, 0, 0, ODA_DRAWENTIRE, 0, nullptr, surface.dc(), {0, 2, 60, 12}, 0};
+    menu.DrawItem(&draw);
+    EXPECT_EQ(GetPixel(surface.dc(), 30, 7), RGB(0xFF, 0x80, 0));
+    EXPECT_EQ(GetPixel(surface.dc(), 30, 6), RGB(0, 0, 0x40));
+    EXPECT_EQ(GetPixel(surface.dc(), 30, 8), RGB(0, 0, 0x40));
+}
+
 }  // namespace tq_menu_test
 
 namespace tq_menu_bar_test {
