@@ -276,6 +276,19 @@ TEST(TQMenu, DrawsSeparatorsAndCheckMarksPixelExactAndLongTextsFromItsOwnCopy) {
     EXPECT_GT(textPixels, 20);
 }
 
+TEST(TQMenu, TheAboutCommandNamesTheProgramWithItsAmpersandsDoubled) {
+    struct Host : ITQMenuHost {
+        std::string GetProgramTextShort() override { return "Cut&Go"; }
+    } host;
+    SetTQMenuHost(&host);
+    {
+        TQ_Menu menu;
+        menu.LoadFromResource(IDM_TQ_MENU_ABOUT, 0);
+        EXPECT_EQ(Text(menu, 57664), "&&About Cut&&Go...");
+    }
+    SetTQMenuHost(nullptr);
+}
+
 TEST(TQMenu, TheSelectedCommandShowsItsHintOnlyWithAMainFrame) {
     struct Host : ITQMenuHost {
         HWND MainFrameWindow() override { return frame; }
