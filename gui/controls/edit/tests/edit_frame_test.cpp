@@ -398,8 +398,12 @@ TEST_F(EditScrollBars, CreatedAlongTheEditTheyTakeTheirRoomAndMirrorTheScrollSta
     std::string text;
     for (int i = 0; i < 30; ++i) text += "line\r\n";
     ::SetWindowText(edit->m_hWnd, text.c_str());
-    SCROLLINFO own{sizeof(SCROLLINFO), SIF_ALL};
-    SCROLLINFO shown{sizeof(SCROLLINFO), SIF_ALL};
+    SCROLLINFO own{};
+    own.cbSize = sizeof own;
+    own.fMask = SIF_ALL;
+    SCROLLINFO shown{};
+    shown.cbSize = sizeof shown;
+    shown.fMask = SIF_ALL;
     ASSERT_TRUE(::GetScrollInfo(edit->m_hWnd, SB_VERT, &own));
     ASSERT_TRUE(v->GetScrollInfo(&shown));
     EXPECT_EQ(shown.nMax, own.nMax);
