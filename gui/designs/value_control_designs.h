@@ -41,6 +41,10 @@ inline constexpr uint32_t QZPM_OPT_SETBARS = 0x200;
 inline constexpr uint32_t QZPM_OPT_HIGHLOWPOS = 0x400;
 inline constexpr uint32_t QZPM_OPT_RECOILPARAMETERS = 0x800;
 
+inline constexpr uint32_t QZK_OPT_NONE = 0;
+inline constexpr uint32_t QZK_OPT_SUBCLASS = 0x1;
+inline constexpr uint32_t QZK_OPT_CREATE = 0x2;
+inline constexpr uint32_t QZK_OPT_MOVEWINDOW = 0x4;
 inline constexpr uint32_t QZK_OPT_INIT = 0x8;
 inline constexpr uint32_t QZK_OPT_KNOBCOLOR = 0x10;
 inline constexpr uint32_t QZK_OPT_NEEDLEREDUCTION = 0x20;

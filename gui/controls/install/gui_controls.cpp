@@ -11,10 +11,14 @@
 #include "gui/controls/scrollbar/scroll_bar.h"
 #include "gui/controls/simple_control.h"
 #include "gui/controls/static/static_control.h"
+#include "gui/controls/button_animation.h"
 #include "gui/controls/uni_button.h"
+#include "gui/drawing/button_animations.h"
+#include "gui/drawing/objects/knob_drawing.h"
 #include "gui/drawing/objects/uni_button_gui_base.h"
 #include "gui/valuecontrols/color_wheel.h"
 #include "gui/valuecontrols/fader.h"
+#include "gui/valuecontrols/knob.h"
 #include "gui/valuecontrols/peak_meter_ctrl.h"
 #include "gui/valuecontrols/point_field.h"
 
@@ -78,6 +82,19 @@ bool BuildPeakMeter(CQZ_PeakMeterCtrl& meter, CWnd* parent, int id, const QZCont
     return meter.ApplyTemplate(parent, static_cast<UINT>(id), &record) == 1;
 }
 
+// The knob from its template's record, made or subclassed as the entry says.
+bool BuildKnob(CQZ_Knob& knob, CWnd* parent, int id, const QZControlBuild& build) {
+    if (knob.m_hWnd != nullptr) return true;
+    QZKnobDesign record = build.record != nullptr ? *static_cast<const QZKnobDesign*>(build.record) : QZKnobDesign{};
+    record.options &= ~(QZK_OPT_CREATE | QZK_OPT_SUBCLASS | QZK_OPT_MOVEWINDOW);
+    record.options |= (build.create ? QZK_OPT_CREATE : QZK_OPT_SUBCLASS) | (build.hasPosition ? QZK_OPT_MOVEWINDOW : 0);
+    const RECT& r = build.position;
+    record.designer[0] = build.style | WS_CHILD | WS_VISIBLE;
+    record.designer[1] = static_cast<uint32_t>(r.left), record.designer[2] = static_cast<uint32_t>(r.top);
+    record.designer[3] = static_cast<uint32_t>(r.right), record.designer[4] = static_cast<uint32_t>(r.bottom);
+    return knob.Create(parent, static_cast<UINT>(id), &record) == 1;
+}
+
 // The scroll bar from its template's record, made or subclassed as the
 // entry says; its parts are made by the record's own options.
 bool BuildScrollBar(CQZ_ScrollBar& bar, CWnd* parent, int id, const QZControlBuild& build) {
@@ -136,6 +153,7 @@ public:
         if (::strcasecmp(typeName.c_str(), kColorWheelClassName) == 0) return kColorWheelClassName;
         if (::strcasecmp(typeName.c_str(), kFaderClassName) == 0) return kFaderClassName;
         if (::strcasecmp(typeName.c_str(), kPeakMeterClassName) == 0) return kPeakMeterClassName;
+        if (::strcasecmp(typeName.c_str(), kKnobClassName) == 0) return kKnobClassName;
         if (::strcasecmp(typeName.c_str(), kProgressClassName) == 0) return kProgressClassName;
         if (::strcasecmp(typeName.c_str(), kScrollBarClassName) == 0) return kScrollBarClassName;
         if (::strcasecmp(typeName.c_str(), kEditClassName) == 0) return kEditClassName;
@@ -150,6 +168,7 @@ public:
         if (className == kColorWheelClassName) return new CQZ_ColorWheel();
         if (className == kFaderClassName) return new CQZ_Fader();
         if (className == kPeakMeterClassName) return new CQZ_PeakMeterCtrl();
+        if (className == kKnobClassName) return new CQZ_Knob();
         if (className == kProgressClassName) return new CQZ_ProgressCtrl();
         if (className == kScrollBarClassName) return new CQZ_ScrollBar();
         if (className == kEditClassName) return new CQZ_Edit();
@@ -180,12 +199,14 @@ public:
             return BuildScrollBar(*bar, parent, id, build);
         }
         if (className == kPointFieldClassName || className == kColorWheelClassName || className == kFaderClassName ||
-            className == kPeakMeterClassName || className == kProgressClassName) {
+            className == kPeakMeterClassName || className == kProgressClassName || className == kKnobClassName) {
             if (parent == nullptr || parent->m_hWnd == nullptr) return false;
             if (auto* meter = dynamic_cast<CQZ_PeakMeterCtrl*>(control); meter != nullptr && className == kPeakMeterClassName)
                 return BuildPeakMeter(*meter, parent, id, build);
             if (auto* bar = dynamic_cast<CQZ_ProgressCtrl*>(control); bar != nullptr && className == kProgressClassName)
                 return BuildPeakMeter(*bar, parent, id, build);
+            if (auto* knob = dynamic_cast<CQZ_Knob*>(control); knob != nullptr && className == kKnobClassName)
+                return BuildKnob(*knob, parent, id, build);
             if (auto* fader = dynamic_cast<CQZ_Fader*>(control); fader != nullptr && className == kFaderClassName)
                 return BuildFader(*fader, parent, id, build);
             if (auto* field = dynamic_cast<CQZ_PointField*>(control); field != nullptr && className == kPointFieldClassName)
@@ -227,6 +248,8 @@ struct Installation {
     std::unique_ptr<RealControlServices> services;
     IControlClassServices* before = nullptr;
     UniButtonDrawingMaker buttonDrawingsBefore;
+    GuiAnimationFactory animationsBefore;
+    KnobDrawingMaker knobDrawingsBefore;
 };
 
 Installation& Installed() {
@@ -244,6 +267,11 @@ bool InstallGuiControls() {
     SetControlClassServices(installation.services.get());
     installation.buttonDrawingsBefore = SetUniButtonDrawingMaker(
         []() -> std::unique_ptr<IQZUniButtonDrawing> { return std::make_unique<CQZ_UniButtonGUIBase>(); });
+    installation.animationsBefore = SetGuiAnimationFactory(&MakeButtonAnimation);
+    installation.knobDrawingsBefore = SetKnobDrawingMaker([](bool extended) -> std::unique_ptr<IQZKnobDrawing> {
+        if (extended) return std::make_unique<CQZ_KnobGUIExtended>();
+        return std::make_unique<CQZ_KnobGUIBase>();
+    });
     return true;
 }
 
@@ -254,6 +282,8 @@ void UninstallGuiControls() {
     if (&GetControlClassServices() != installation.services.get()) return;
     SetControlClassServices(installation.before);
     SetUniButtonDrawingMaker(std::move(installation.buttonDrawingsBefore));
+    SetGuiAnimationFactory(std::move(installation.animationsBefore));
+    SetKnobDrawingMaker(std::move(installation.knobDrawingsBefore));
     installation.services.reset();
     installation.before = nullptr;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Makes the library's real control classes known to the dialog designer:
 // the class services answer them first and hand every other class to the
-// services that were in use before. The program's start-up installs them
-// and its end removes them again.
+// services that were in use before, and the buttons get their drawing
+// objects and image animations. The program's start-up installs them and
+// its end removes them again.
 
 #include <string>
 
@@ -16,6 +17,8 @@ inline constexpr const char* kColorWheelClassName = "CQZ_ColorWheel";
 // The fader, over a "Static", built from its record.
 inline constexpr const char* kFaderClassName = "CQZ_Fader";
 inline constexpr const char* kPeakMeterClassName = "CQZ_PeakMeterCtrl";
+// The rotary knob, over a "Static", built from its record.
+inline constexpr const char* kKnobClassName = "CQZ_Knob";
 // The progress bar, a level meter built from a meter record.
 inline constexpr const char* kProgressClassName = "CQZ_ProgressCtrl";
 // The skinned scroll bar, over a "ScrollBar", with its parts beside it.

@@ -11,6 +11,7 @@
 #include "gui/controls/uni_button.h"
 #include "gui/valuecontrols/color_wheel.h"
 #include "gui/valuecontrols/fader.h"
+#include "gui/valuecontrols/knob.h"
 #include "gui/valuecontrols/peak_meter_ctrl.h"
 #include "gui/valuecontrols/point_field.h"
 #include "platform/desktop/controls.h"
@@ -201,6 +202,34 @@ TEST_F(GuiControls, PeakMetersAreMadeFromTheirRecords) {
     CQZ_PeakMeterCtrl orphan;
     build.create = false;
     EXPECT_FALSE(services.ApplyTemplate(&orphan, kPeakMeterClassName, &dialog_, 999, build)) << "no item to subclass";
+    EXPECT_EQ(orphan.m_hWnd, nullptr);
+}
+
+// The designer's knob: made from its record at the entry's rectangle, with
+// the record's range and value and its plain drawing object.
+TEST_F(GuiControls, KnobsAreMadeFromTheirRecords) {
+    std::unique_ptr<CWnd> made;
+    auto* knob = Made<CQZ_Knob>(made, "cqz_knob", kKnobClassName);
+    ASSERT_NE(knob, nullptr);
+    QZKnobDesign design;
+    design.options = QZK_OPT_INIT;
+    design.flags = QZK_360DEGREES;
+    design.presets[0] = 200, design.presets[1] = 20, design.presets[2] = 100;
+    IControlClassServices& services = GetControlClassServices();
+    ASSERT_TRUE(services.ApplyTemplate(knob, kKnobClassName, &dialog_, 340, Created(RECT{10, 100, 42, 132}, &design)));
+    EXPECT_EQ(knob->GetDlgCtrlID(), 340);
+    EXPECT_EQ(knob->GetSize(), (CQZSize<int>{32, 32}));
+    EXPECT_EQ(knob->GetMaximum(), 200);
+    EXPECT_EQ(knob->GetValue(), 20);
+    EXPECT_EQ(knob->GetDesignStyle(), QZK_360DEGREES);
+    ASSERT_NE(knob->GetDrawingObject(), nullptr);
+    EXPECT_FALSE(knob->GetDrawingObject()->IsExtended());
+    EXPECT_NE(knob->IsDesignDirty(), 0);
+
+    CQZ_Knob orphan;
+    QZControlBuild subclass = Created(RECT{0, 0, 10, 10}, &design);
+    subclass.create = false;
+    EXPECT_FALSE(services.ApplyTemplate(&orphan, kKnobClassName, &dialog_, 999, subclass)) << "no item to subclass";
     EXPECT_EQ(orphan.m_hWnd, nullptr);
 }
 
