@@ -211,6 +211,13 @@ bool CQZ_ListCtrl::SetBackground(int which, const CQZ_DIBBase* picture, const RE
         return true;
     }
     if (which != 0 || !CutToClient(background_, m_hWnd, *picture, placement, *options)) return false;
+    // The picture's pixels are decoded once into a context the cells are copied from.
+    backgroundSurface_.Release();
+    HDC dc = ::GetDC(m_hWnd);
+    backgroundSurface_.Recreate(dc, RECT{0, 0, background_.GetWidth(), std::abs(background_.GetHeight())}, 255, false);
+    ::ReleaseDC(m_hWnd, dc);
+    if (!backgroundSurface_.IsValid()) return false;
+    background_.Draw(CDC::FromHandle(backgroundSurface_.GetDC()), 0, 0);
     hasBackground_ = true;
     MakeLayer();
     return true;
@@ -315,6 +322,10 @@ RECT CQZ_ListCtrl::CellRect(int row, int column) const {
     return RECT{left, bounds.top, left + GetColumnWidth(column), bounds.bottom};
 }
 
+void CQZ_ListCtrl::DrawBackgroundPart(HDC dc, const RECT& r) {
+    ::BitBlt(dc, r.left, r.top, Width(r), Height(r), backgroundSurface_.GetDC(), r.left, r.top, SRCCOPY);
+}
+
 void CQZ_ListCtrl::DrawCellText(HDC dc, int row, int column, const RECT& cell, COLORREF colour) {
     HFONT font = font_.m_hObject != nullptr ? static_cast<HFONT>(font_)
                                             : reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
@@ -341,7 +352,6 @@ void CQZ_ListCtrl::DrawItem(DRAWITEMSTRUCT* item) {
     const int row = static_cast<int>(item->itemID);
     HDC dc = layer_.GetDC();
     if (item->CtlType == ODT_LISTVIEW && row >= 0 && hasHeader_ && header_.m_hWnd != nullptr && dc != nullptr) {
-        CDC* cdc = CDC::FromHandle(dc);
         const RECT client = ClientOf(m_hWnd);
         const int columns = header_.GetItemCount();
         const bool selected = IsItemSelected(m_hWnd, row);
@@ -349,7 +359,7 @@ void CQZ_ListCtrl::DrawItem(DRAWITEMSTRUCT* item) {
         for (int k = 0; k < columns; ++k) {
             const RECT cell = CellRect(row, k);
             if (cell.bottom > client.bottom) continue;
-            background_.DrawPart(cdc, cell.left, cell.top, Width(cell), Height(cell), cell.left, cell.top);
+            DrawBackgroundPart(dc, cell);
             if (!selected) {
                 DrawCellText(dc, row, k, cell, kListCtrlRowTextColor);
             } else {
@@ -358,7 +368,7 @@ void CQZ_ListCtrl::DrawItem(DRAWITEMSTRUCT* item) {
                 if (previous >= 0 && previous != row && previous < GetItemCount()) {
                     const RECT old = CellRect(previous, k);
                     if (old.bottom <= client.bottom && old.top >= HeaderHeight()) {
-                        background_.DrawPart(cdc, old.left, old.top, Width(old), Height(old), old.left, old.top);
+                        DrawBackgroundPart(dc, old);
                         DrawCellText(dc, previous, k, old, highlightColor_);
                     }
                 }
@@ -466,7 +476,7 @@ LRESULT CQZ_ListCtrl::OnEraseBackground(HDC dc, bool* handled) {
     const RECT client = ClientOf(m_hWnd);
     const int top = HeaderHeight();
     if (layer_.IsValid())
-        background_.DrawPart(CDC::FromHandle(layer_.GetDC()), 0, top, Width(client), Height(client) - top, 0, top);
+        DrawBackgroundPart(layer_.GetDC(), RECT{0, top, client.right, client.bottom});
     Redraw(header_.m_hWnd);
     if (GetItemCount() == 0) TellDrawn();
     return 1;

@@ -135,6 +135,8 @@ private:
     int HeaderHeight() const;
     RECT CellRect(int row, int column) const;
     void DrawCellText(HDC dc, int row, int column, const RECT& cell, COLORREF colour);
+    // The background under r (client coordinates) copied to the same place of dc.
+    void DrawBackgroundPart(HDC dc, const RECT& r);
     void AfterItemsChanged();
     CQZ_Sender Sender() const;
 
@@ -148,6 +150,7 @@ private:
     std::unique_ptr<CQZ_ScrollBar> ownVertical_;
     std::unique_ptr<CQZ_ScrollBar> ownHorizontal_;
     CQZ_DIB background_;
+    CQZDCLayer backgroundSurface_;  // the background's pixels, ready to copy
     bool hasBackground_ = false;
     int lastSelected_ = -1;
     int drawnRows_ = 0;
