@@ -338,6 +338,22 @@ TEST_F(EditFrame, BorderIndentMovesTheWindowSoTheClientKeepsItsPlace) {
     EXPECT_EQ(window.bottom - inner.bottom, 8);
 }
 
+TEST_F(EditFrame, NonClientEdgeReplacesTheSystemClientEdge) {
+    Make(Design(0));
+    ::SetWindowLongPtr(edit->m_hWnd, GWL_EXSTYLE, WS_EX_CLIENTEDGE);
+    ::SetWindowPos(edit->m_hWnd, nullptr, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    ASSERT_NE(::GetWindowLongPtr(edit->m_hWnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
+    const RECT previous = edit->SetNonClientEdge(RECT{1, 1, 1, 4});
+    EXPECT_EQ(previous.bottom, 0);
+    EXPECT_EQ(::GetWindowLongPtr(edit->m_hWnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
+    const RECT m = edit->GetNonClientMargins();
+    EXPECT_EQ(m.left, 1);
+    EXPECT_EQ(m.bottom, 4);
+    EXPECT_EQ(edit->SetNonClientEdge(RECT{0, 0, 0, 0}).bottom, 4);
+    EXPECT_EQ(edit->GetNonClientMargins().bottom, 0);
+}
+
 // --- skinned scroll bars ---
 
 class EditScrollBars : public EditFrame {
