@@ -240,6 +240,26 @@ TEST_F(ListCtrl, TheSkinnedBarsScrollTheRows) {
     EXPECT_EQ(shown.nPos, 11);
 }
 
+TEST_F(ListCtrl, KeysAndClicksThatMoveTheFocusRedrawThePage) {
+    Make(30);
+    list.SetFocus();
+    Pump();
+    counter.drawn = 0;
+    list.SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(counter.drawn, 1);
+    const int focused = list.GetNextItem(-1, LVNI_FOCUSED);
+    EXPECT_GE(focused, 0);
+    counter.drawn = 0;
+    list.SendMessage(WM_KEYDOWN, VK_SHIFT, 0);  // neither focus nor position moves
+    EXPECT_EQ(counter.drawn, 0);
+    // A click on the third row focuses it and redraws.
+    RECT row{};
+    list.GetItemRect(2, &row, LVIR_BOUNDS);
+    list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, row.top + 2));
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 2);
+    EXPECT_GE(counter.drawn, 1);
+}
+
 TEST_F(ListCtrl, ScrollingRightStopsOnceAllColumnsShow) {
     Make(30);  // narrowed for the vertical bar: 185 of 300 pixels of columns show
     const int client = [&] {
