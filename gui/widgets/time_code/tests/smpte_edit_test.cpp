@@ -1,0 +1,356 @@
+// The time code edit on a head-less "Edit" window, bound to a loaded movie of
+// 48000 samples and 30 frames per second at 120 quarter notes a minute: keys
+// and characters scripted through the input queue and the message loop's
+// PreTranslateMessage, as the user types them.
+
+#include "gui/widgets/time_code/smpte_edit.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/memory/node_list.h"
+#include "core/messages/message_box.h"
+#include "gui/widgets/time_code/time_code_edit_services.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_base.h"
+#include "model/timecode/position_text.h"
+#include "platform/base/clock.h"
+#include "platform/desktop/controls.h"
+#include "platform/desktop/input.h"
+#include "platform/ui/beep.h"
+#include "platform/ui/input_state.h"
+#include "platform/ui/message_queue.h"
+
+namespace smpte_edit_test {
+
+class Parent : public CWnd {
+public:
+    int changes = 0;
+    int killFocus = 0;
+    std::vector<WPARAM> formats;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+        if (lParam != 0 && ReflectLastMsg(reinterpret_cast<HWND>(lParam))) return TRUE;
+        if (LOWORD(static_cast<DWORD>(wParam)) == 7) {
+            if (HIWORD(static_cast<DWORD>(wParam)) == EN_CHANGE) ++changes;
+            if (HIWORD(static_cast<DWORD>(wParam)) == EN_KILLFOCUS) ++killFocus;
+        }
+        return FALSE;
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == kSmpteEditFormatChanged) formats.push_back(wParam);
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+class SmpteEdit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plat::clock::UseVirtual(true);
+        plat::desktop::RegisterStandardControls();
+        plat::desktop::ResetInput();
+        ASSERT_TRUE(CreateSampleBase());
+        movie_.pi_Periods = 48000;
+        movie_.pi_FrameRate = 30.0;
+        movie_.pi_BPM = 120.0;
+        movie_.pi_TickResolution = 96;
+        movie_.pi_BarMeasures[0] = 4;
+        movie_.pi_BarMeasures[1] = 4;
+        movie_.pi_TimeDisplayFormat = TDF_SMPTE_30;
+        SampleBase* root = GetSampleBase();
+        ListAddTail(&root->sb_PLProjektList, &movie_.pi_Node, &root->sb_PLProjektCount, 0);
+        ASSERT_TRUE(parent_.CreateEx(0, nullptr, "parent", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+        RecentTimeValues() = {};
+        plat::ui::TakeBeeps();
+    }
+    void TearDown() override {
+        edit_.reset();
+        other_.reset();
+        parent_.DestroyWindow();
+        SampleBase* root = GetSampleBase();
+        ListRemove(&movie_.pi_Node, &root->sb_PLProjektCount, 0);
+        ReleaseSampleBase();
+        plat::desktop::ResetInput();
+        plat::clock::UseVirtual(false);
+    }
+    static std::unique_ptr<CSmpteEdit> Create(CWnd* parent, UINT id, int y) {
+        auto edit = std::make_unique<CSmpteEdit>();
+        QZEditDesign d;
+        d.options = QZE_OPT_CREATE;
+        d.designer[0] = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+        d.designer[1] = 10, d.designer[2] = y, d.designer[3] = 200, d.designer[4] = y + 20;
+        EXPECT_EQ(edit->Create(parent, id, &d), 1);
+        return edit;
+    }
+    // A time code edit with id 7 and a second control to move the focus to.
+    CSmpteEdit& Make(int64_t value, uint32_t flags = 0, int format = 0) {
+        edit_ = Create(&parent_, 7, 10);
+        other_ = Create(&parent_, 8, 40);
+        edit_->Init(&movie_, value, flags);
+        if (format != 0) edit_->SetUnit(format);
+        ::SetFocus(edit_->m_hWnd);
+        Pump();
+        parent_.changes = 0;
+        parent_.killFocus = 0;
+        return *edit_;
+    }
+    void Pump() {
+        MSG msg{};
+        for (int n = 0; n < 1000 && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++n) {
+            if (CWnd::WalkPreTranslateTree(parent_.m_hWnd, &msg)) continue;
+            ::TranslateMessage(&msg);
+            ::DispatchMessage(&msg);
+        }
+    }
+    void Press(int key) {
+        plat::desktop::Key(key, true);
+        plat::desktop::Key(key, false);
+        Pump();
+    }
+    void Type(const std::string& text) {
+        for (char c : text) {
+            ::PostMessage(edit_->m_hWnd, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(c)), 0);
+            Pump();
+        }
+    }
+    void Caret(int position) { edit_->SetSel(position, position); }
+    std::string Text() const { return edit_->WindowText(); }
+    std::pair<int, int> Selection() const {
+        int start = 0, end = 0;
+        edit_->GetSel(start, end);
+        return {start, end};
+    }
+    int64_t Seconds(double s) const { return static_cast<int64_t>(s * 48000); }
+    int64_t Frames(int f) const { return f * 1600; }
+
+    Parent parent_;
+    ProjektInfo movie_{};
+    std::unique_ptr<CSmpteEdit> edit_;
+    std::unique_ptr<CSmpteEdit> other_;
+};
+
+TEST_F(SmpteEdit, ShowsAndReadsEveryFormatOfTheBoundProject) {
+    const std::pair<int, const char*> shown[] = {
+        {TDF_SAMPLES, "3.696.000"}, {TDF_MILLISECONDS, "77.000"},    {TDF_SMPTE, "00:01:17:00"},
+        {TDF_BARS_BEATS, "039:03:000"}, {TDF_CD_MSF, "01:17:00"},   {TDF_SMPTE_MS, "00:01:17:000"},
+        {TDF_FEET_FRAMES_40, "28+35"},  {TDF_FEET_FRAMES_16, "72+03"}, {TDF_SMPTE_24, "00:01:17:00"},
+        {TDF_SMPTE_25, "00:01:17:00"},  {TDF_SMPTE_30, "00:01:17:00"}, {TDF_HMS, "00:01:17"},
+        {TDF_SMPTE_HUNDREDTHS, "00:01:17:00"}, {TDF_VIDEO_FRAMES, "2.310"},
+    };
+    CSmpteEdit& edit = Make(Seconds(77));
+    EXPECT_EQ(edit.GetUnit(), TDF_SMPTE_30) << "the project's format";
+    for (const auto& [format, text] : shown) {
+        edit.SetUnit(format);
+        EXPECT_EQ(edit.GetUnit(), format);
+        EXPECT_EQ(Text(), text) << format;
+        EXPECT_EQ(edit.GetValue(), Seconds(77)) << format;
+        // The text as typed or pasted is read back (frame counts have no reader).
+        ::SetWindowText(edit.m_hWnd, text);
+        Pump();
+        EXPECT_EQ(edit.GetValue(), format == TDF_VIDEO_FRAMES ? 0 : Seconds(77)) << format;
+        edit.ShowValue(Seconds(77));
+    }
+}
+
+TEST_F(SmpteEdit, SwitchingTheUnitKeepsThePositionAndTellsTheParent) {
+    CSmpteEdit& edit = Make(Seconds(1.5), 0, TDF_SAMPLES);
+    parent_.formats.clear();
+    edit.SetUnit(TDF_MILLISECONDS);
+    EXPECT_EQ(Text(), "1.500");
+    EXPECT_EQ(edit.GetValue(), Seconds(1.5));
+    EXPECT_GE(parent_.changes, 1);
+    EXPECT_EQ(parent_.formats, std::vector<WPARAM>{TDF_MILLISECONDS});
+    // Formats without a text form are refused: the current one stays, nobody is told.
+    for (int refused : {17, 21, 4, 0}) {
+        edit.SetUnit(refused);
+        EXPECT_EQ(edit.GetUnit(), TDF_MILLISECONDS) << refused;
+    }
+    EXPECT_EQ(parent_.formats.size(), 1u);
+}
+
+TEST_F(SmpteEdit, StepsTheFieldUnderTheCaretWithCarry) {
+    struct Case {
+        int format;
+        uint32_t flags;
+        int64_t value;
+        int caret;
+        int key;
+        const char* text;
+    };
+    const Case cases[] = {
+        // 30 frames a second: the frames field carries into the seconds, or stops.
+        {TDF_SMPTE_30, 0, 48000 * 5 + 29 * 1600, 10, VK_UP, "00:00:06:00"},
+        {TDF_SMPTE_30, SMPTEEDIT_FLG_NO_CARRY, 48000 * 5 + 29 * 1600, 10, VK_UP, "00:00:05:29"},
+        {TDF_SMPTE_30, 0, 48000 * 6, 10, VK_DOWN, "00:00:05:29"},
+        {TDF_SMPTE_30, 0, 48000 * 5, 7, VK_PRIOR, "00:00:15:00"},
+        // Format 3 counts the bound project's frames.
+        {TDF_SMPTE, 0, 48000 * 59 + 29 * 1600, 10, VK_UP, "00:01:00:00"},
+        {TDF_SMPTE, 0, 48000 * 60, 10, VK_DOWN, "00:00:59:29"},
+        // Bars, beats, ticks: the beat borrows from the bar; below the first beat is 0.
+        {TDF_BARS_BEATS, 0, 96000 * 2, 5, VK_DOWN, "002:04:000"},
+        {TDF_BARS_BEATS, 0, 96000 + 3 * 24000, 5, VK_UP, "003:01:000"},
+        {TDF_BARS_BEATS, 0, 0, 5, VK_DOWN, "001:01:000"},
+        // Samples: the group at 999 carries into the one to its left.
+        {TDF_SAMPLES, 0, 1999, 4, VK_UP, "2.000"},
+        {TDF_CD_MSF, 0, 48000 * 59 + 74 * 640, 7, VK_UP, "01:00:00"},
+    };
+    for (const Case& c : cases) {
+        CSmpteEdit& edit = Make(c.value, c.flags, c.format);
+        Caret(c.caret);
+        Press(c.key);
+        EXPECT_EQ(Text(), c.text) << c.format << " from " << c.value;
+        EXPECT_TRUE(edit.IsUserChanged());
+        EXPECT_EQ(edit.GetValue(), ParsePositionTextAs(c.format, &movie_, c.text, TIME_FULL)) << c.text;
+    }
+    // With negative values allowed the bar borrows below the first.
+    CSmpteEdit& edit = Make(0, SMPTEEDIT_FLG_NEGATIVE, TDF_BARS_BEATS);
+    Caret(5);
+    Press(VK_DOWN);
+    EXPECT_EQ(edit.GetValue(), -24000);
+    EXPECT_EQ(Text(), "-001:02:000");
+}
+
+TEST_F(SmpteEdit, DigitsShiftInFromTheRight) {
+    // The whole text selected: calculator entry, still wholly selected.
+    CSmpteEdit& edit = Make(Seconds(42), 0, TDF_SMPTE_25);
+    edit.SelectAll();
+    Type("1234");
+    EXPECT_EQ(Text(), "00:00:12:34");
+    EXPECT_EQ(Selection(), std::make_pair(0, 11));
+    EXPECT_GE(parent_.changes, 4);
+    EXPECT_EQ(edit.GetValue(), Seconds(12) + Frames(34)) << "read in its own format";
+    // A field: the first digit clears it, two digits fill it and the next is selected.
+    Make(Seconds(42) + 3 * 1600, 0, TDF_SMPTE_30);
+    Caret(4);
+    Type("5");
+    EXPECT_EQ(Text(), "00:05:42:03");
+    Type("9");
+    EXPECT_EQ(Text(), "00:59:42:03");
+    EXPECT_EQ(Selection(), std::make_pair(6, 8)) << "the seconds are next";
+    Type("1");
+    EXPECT_EQ(Text(), "00:59:01:03") << "the next field starts from 00";
+    // Samples: the first group takes digits freely, the whole text is replaced.
+    Make(1234, 0, TDF_SAMPLES);
+    edit_->SelectAll();
+    Type("77");
+    EXPECT_EQ(Text(), "77");
+    EXPECT_EQ(edit_->GetValue(), 77);
+}
+
+TEST_F(SmpteEdit, SignsMakeTheInputRelativeOrNegative) {
+    CSmpteEdit& edit = Make(Seconds(5), 0, TDF_SMPTE_30);
+    Type("+");
+    EXPECT_EQ(Text(), "+00:00:05:00");
+    EXPECT_TRUE(edit.IsRelative());
+    EXPECT_EQ(edit.GetValue(), Seconds(10)) << "the base value plus 5 seconds";
+    Type("+");
+    EXPECT_EQ(Text(), "00:00:05:00");
+    EXPECT_EQ(edit.GetValue(), Seconds(5));
+
+    // '-' is refused (beep) without negatives or relative input.
+    plat::ui::TakeBeeps();
+    Type("-");
+    EXPECT_EQ(Text(), "00:00:05:00");
+    EXPECT_EQ(plat::ui::TakeBeeps(), std::vector<UINT>{MB_OK});
+
+    CSmpteEdit& relative = Make(Seconds(20), SMPTEEDIT_FLG_RELATIVE, TDF_SMPTE_30);
+    relative.SetValue(Seconds(20));
+    relative.SelectAll();
+    Type("-");
+    EXPECT_EQ(Text(), "-00:00:20:00");
+    relative.SelectAll();
+    Type("500");
+    EXPECT_EQ(Text(), "-00:00:05:00");
+    EXPECT_EQ(relative.GetValue(), Seconds(15)) << "the base value minus 5 seconds";
+}
+
+TEST_F(SmpteEdit, RefusesWhatIsNotATimeAndKeepsTheTextShort) {
+    CSmpteEdit& edit = Make(Seconds(5), 0, TDF_SMPTE_30);
+    Type("a!?");
+    EXPECT_EQ(Text(), "00:00:05:00");
+    EXPECT_EQ(plat::ui::TakeBeeps().size(), 3u);
+    // Negative values without SMPTEEDIT_FLG_NEGATIVE become 0; kSmpteNoValue is empty.
+    edit.SetValue(-1);
+    EXPECT_EQ(Text(), "00:00:00:00");
+    edit.SetValue(kSmpteNoValue);
+    EXPECT_EQ(Text(), "");
+    EXPECT_EQ(edit.GetValue(), 0);
+    // The edit holds no more than 31 characters, typed or pasted.
+    edit.Init(nullptr, Seconds(3), 0);
+    ::SendMessage(edit.m_hWnd, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(std::string(40, '7').c_str()));
+    EXPECT_LE(Text().size(), 31u);
+    // Without a rate project nothing is shown and the text reads as 0.
+    CSmpteEdit& unbound = *(other_ = Create(&parent_, 9, 70));
+    unbound.Init(nullptr, Seconds(3), 0);
+    EXPECT_EQ(unbound.WindowText(), "");
+    ::SetWindowText(unbound.m_hWnd, "00:00:03:00");
+    EXPECT_EQ(unbound.GetValue(), 0);
+}
+
+TEST_F(SmpteEdit, KeepsTheLastTenChangedValues) {
+    CSmpteEdit& edit = Make(0, 0, TDF_SAMPLES);
+    for (int i = 1; i <= 11; ++i) {
+        ::SetFocus(edit.m_hWnd);
+        Pump();
+        edit.SelectAll();
+        Type(std::to_string(i * 100));
+        ::SetFocus(other_->m_hWnd);  // focus loss commits and remembers
+        Pump();
+    }
+    RecentTimeValueList& recent = RecentTimeValues();
+    ASSERT_EQ(recent.count, 10);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(recent.values[i], (11 - i) * 100) << i;
+    // A value already listed keeps its place.
+    ::SetFocus(edit.m_hWnd);
+    Pump();
+    edit.SelectAll();
+    Type("500");
+    ::SetFocus(other_->m_hWnd);
+    Pump();
+    EXPECT_EQ(recent.values[0], 1100);
+    EXPECT_EQ(recent.count, 10);
+    // A value the program set is not the user's.
+    edit.SetValue(123456);
+    ::SetFocus(edit.m_hWnd);
+    Pump();
+    ::SetFocus(other_->m_hWnd);
+    Pump();
+    EXPECT_EQ(recent.values[0], 1100);
+}
+
+TEST_F(SmpteEdit, EnterAndEscapeFollowTheFlags) {
+    CSmpteEdit& edit = Make(Seconds(5), 0, TDF_SMPTE_30);
+    edit.SelectAll();
+    Type("7");
+    Press(VK_ESCAPE);
+    EXPECT_EQ(Text(), "00:00:05:00") << "Escape shows the base value again";
+    EXPECT_EQ(::GetFocus(), other_->m_hWnd) << "and moves the focus on";
+    EXPECT_NE(edit.GetSmpteFlags() & SMPTEEDIT_FLG_ESCAPE_PRESSED, 0u);
+
+    CSmpteEdit& commits = Make(Seconds(5), SMPTEEDIT_FLG_ENTER_COMMITS, TDF_SMPTE_30);
+    Press(VK_RETURN);
+    EXPECT_EQ(parent_.killFocus, 1);
+    EXPECT_NE(commits.GetSmpteFlags() & SMPTEEDIT_FLG_ENTER_PRESSED, 0u);
+    Make(Seconds(5), SMPTEEDIT_FLG_DIALOG_KEYS | SMPTEEDIT_FLG_NOTIFY_KEYS, TDF_SMPTE_30);
+    Press(VK_RETURN);
+    EXPECT_EQ(parent_.changes, 1);
+    EXPECT_EQ(::GetFocus(), edit_->m_hWnd);
+}
+
+TEST_F(SmpteEdit, ThePlayingProjectsRatesWaitForTheMixer) {
+    CSmpteEdit& edit = Make(Seconds(2), SMPTEEDIT_FLG_PLAYING_PROJECT, TDF_SMPTE_30);
+    EXPECT_EQ(Text(), "") << "nothing plays until the mixer says so";
+    struct Mixer : ITimeCodeEditServices {
+        ProjektInfo* playing = nullptr;
+        ProjektInfo* GetMixerPlayingProject() override { return playing; }
+    } mixer;
+    mixer.playing = &movie_;
+    SetTimeCodeEditServices(&mixer);
+    edit.ShowValue(Seconds(2));
+    EXPECT_EQ(Text(), "00:00:02:00");
+    SetTimeCodeEditServices(nullptr);
+}
+
+}  // namespace smpte_edit_test
