@@ -195,7 +195,9 @@ int64_t TimecodePosition(const ProjektInfo* project, double rate, std::string_vi
 std::string BarsText(const ProjektInfo* project, int64_t position, bool zeroBased, int32_t sampleRate) {
     if (position < 0) {
         const int64_t magnitude = position == INT64_MIN ? INT64_MAX : -position;
-        return "-" + BarsText(project, magnitude, zeroBased, sampleRate);
+        std::string text = BarsText(project, magnitude, zeroBased, sampleRate);
+        text.insert(text.begin(), '-');
+        return text;
     }
     const double rate = BarsRate(project, sampleRate);
     const double tempo = BarsTempo(project);

@@ -13,6 +13,9 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/timecode/position_text.h"
 #include "platform/desktop/dialogs.h"
+#include "platform/desktop/menus.h"
+#include "platform/resources/resource_set.h"
+#include "platform/resources/resources.h"
 #include "platform/desktop/controls.h"
 #include "platform/ui/beep.h"
 #include "platform/ui/input_state.h"
@@ -30,7 +33,85 @@ bool CarriesFormat(int format) {
     return format >= 1 && format <= 21 && format != 4 && format != 5 && format != 8 && format != TDF_VIDEO_FRAMES;
 }
 
+struct UnitCommand {
+    int format;
+    UINT command;
+};
+constexpr UnitCommand kUnitCommands[] = {
+    {TDF_SAMPLES, 33041},       {TDF_MILLISECONDS, 33042},   {TDF_SMPTE_24, 33043}, {TDF_SMPTE_25, 33044},
+    {TDF_SMPTE_30, 33045},      {TDF_BARS_BEATS, 33046},     {TDF_CD_MSF, 33159},   {TDF_SMPTE_MS, 33272},
+    {TDF_FEET_FRAMES_40, 33304}, {TDF_FEET_FRAMES_16, 33305}, {TDF_HMS, 33306},      {TDF_SMPTE_2997, 33376},
+    {TDF_SMPTE_DROP, 33377},
+};
+
+// Preset lengths of the units menu by group: command, text, what the amount counts.
+enum class Preset { kSamples, kRate, kRateOver, kFrame, kBar };
+struct PresetItem {
+    UINT command;
+    const char* text;
+    Preset unit;
+    int64_t factor;  // samples, divisor or multiplier
+};
+constexpr PresetItem kSamplePresets[] = {{50000, "1 Sample", Preset::kSamples, 1},
+                                         {50001, "10 Samples", Preset::kSamples, 10},
+                                         {50002, "100 Samples", Preset::kSamples, 100},
+                                         {50003, "1 Second", Preset::kRate, 1}};
+constexpr PresetItem kMillisecondPresets[] = {{50010, "1 ms", Preset::kRateOver, 1000},
+                                              {50011, "10 ms", Preset::kRateOver, 100},
+                                              {50012, "100 ms", Preset::kRateOver, 10},
+                                              {50013, "1 Second", Preset::kRate, 1}};
+// Frames: the factor is half frames.
+constexpr PresetItem kFramePresets[] = {{50020, "1/2 Frame", Preset::kFrame, 1},
+                                        {50021, "1 Frame", Preset::kFrame, 2},
+                                        {50022, "2 Frames", Preset::kFrame, 4},
+                                        {50023, "10 Frames", Preset::kFrame, 20},
+                                        {50024, "1 Second", Preset::kRate, 1}};
+// Bar fractions: the factor is the divisor of the bar.
+constexpr PresetItem kBarPresets[] = {{50030, "1/64", Preset::kBar, 64}, {50031, "1/32", Preset::kBar, 32},
+                                      {50032, "1/16", Preset::kBar, 16}, {50033, "1/8", Preset::kBar, 8},
+                                      {50034, "1 Beat", Preset::kBar, 4},  {50035, "2 Beat", Preset::kBar, 2},
+                                      {50036, "1 Takt", Preset::kBar, 1}};
+
+template <size_t N>
+constexpr std::pair<const PresetItem*, size_t> Group(const PresetItem (&items)[N]) {
+    return {items, N};
+}
+
+std::pair<const PresetItem*, size_t> PresetGroup(int format) {
+    switch (format) {
+    case TDF_SAMPLES: return Group(kSamplePresets);
+    case TDF_BARS_BEATS: return Group(kBarPresets);
+    case TDF_FEET_FRAMES_40:
+    case TDF_FEET_FRAMES_16:
+    case TDF_SMPTE_24:
+    case TDF_SMPTE_25:
+    case TDF_SMPTE_DROP:
+    case TDF_SMPTE_2997:
+    case TDF_SMPTE_30: return Group(kFramePresets);
+    default: return Group(kMillisecondPresets);
+    }
+}
+
+// A menu resource by its name in the resource descriptions.
+HMENU LoadNamedMenu(const char* name) {
+    int64_t id = 0;
+    if (!plat::res::FindResourceName(nullptr, name, &id) || id <= 0 || id > 0xFFFF) return nullptr;
+    return LoadMenu(nullptr, MAKEINTRESOURCE(static_cast<WORD>(id)));
+}
+
 }  // namespace
+
+UINT UnitsMenuCommand(int format) {
+    for (const UnitCommand& u : kUnitCommands)
+        if (u.format == format) return u.command;
+    return 0;
+}
+
+int FormatOfUnitsCommand(UINT command) {
+    for (const UnitCommand& u : kUnitCommands)
+        if (u.command == command) return u.format;
+    return 0;
+}
 
 RecentTimeValueList& RecentTimeValues() {
     static const std::thread::id owner = std::this_thread::get_id();
@@ -83,15 +164,19 @@ char CSmpteEdit::Separator() const {
     }
 }
 
-std::string CSmpteEdit::FormatValue(int64_t value, uint32_t formatterFlags) const {
+std::string CSmpteEdit::FormatValue(int64_t value, uint32_t formatterFlags, bool unitSuffix) const {
     if (value == kSmpteNoValue) return {};
     // Negative values are the magnitude's text after a minus sign.
-    if (value < 0) return "-" + FormatValue(value == INT64_MIN + 1 ? INT64_MAX : -value, formatterFlags);
+    if (value < 0) {
+        std::string text = FormatValue(-value, formatterFlags, unitSuffix);
+        text.insert(text.begin(), '-');
+        return text;
+    }
     const ProjektInfo* project = GetRateProject();
     if (Has(SMPTEEDIT_FLG_BARS))
         return FormatBarsBeatsTicks(project, value, (formatterFlags & TIME_RELATIVE) != 0, rateOverride_);
     const auto position = static_cast<int32_t>(std::min<int64_t>(value, INT32_MAX));
-    return FormatPositionTextAs(format_, project, position, formatterFlags, false, rateOverride_);
+    return FormatPositionTextAs(format_, project, position, formatterFlags, unitSuffix, rateOverride_);
 }
 
 int64_t CSmpteEdit::ReadAmount(const std::string& text) const {
@@ -573,6 +658,7 @@ void CSmpteEdit::OnFocusLost() {
 
 BOOL CSmpteEdit::PreTranslateMessage(MSG* msg) {
     if (msg != nullptr && msg->hwnd == m_hWnd) {
+        if (msg->message == WM_COMMAND) HandleCommand(LOWORD(static_cast<DWORD>(msg->wParam)));
         if (msg->message == WM_KEYDOWN || (msg->message == WM_SYSKEYDOWN && msg->wParam == VK_RETURN)) {
             if (HandleKey(static_cast<UINT>(msg->wParam))) return TRUE;
         } else if (msg->message == WM_CHAR && msg->wParam != '\r' && msg->wParam != '\t') {
@@ -580,6 +666,108 @@ BOOL CSmpteEdit::PreTranslateMessage(MSG* msg) {
         }
     }
     return CQZ_Edit::PreTranslateMessage(msg);
+}
+
+// Menus.
+
+int32_t CSmpteEdit::MenuRate() const {
+    if (rateOverride_ > 0) return rateOverride_;
+    const ProjektInfo* project = GetRateProject();
+    return project != nullptr && project->pi_Periods >= 1 ? project->pi_Periods : 44100;
+}
+
+int64_t CSmpteEdit::PresetAmount(UINT command) const {
+    const auto [items, count] = PresetGroup(format_);
+    const ProjektInfo* project = GetRateProject();
+    const int64_t rate = MenuRate();
+    for (size_t i = 0; i < count; ++i) {
+        const PresetItem& item = items[i];
+        if (item.command != command) continue;
+        switch (item.unit) {
+        case Preset::kSamples: return item.factor;
+        case Preset::kRate: return rate;
+        case Preset::kRateOver: return rate / item.factor;
+        case Preset::kFrame: {
+            const int64_t fps = std::max<int64_t>(1, GetTimeUnitFrameRate(project, format_));
+            return item.factor == 1 ? rate / fps / 2 : rate * (item.factor / 2) / fps;
+        }
+        case Preset::kBar: {
+            const int64_t bar =
+                project != nullptr
+                    ? static_cast<int64_t>(GetSamplesPerBar(1.0, project->pi_BPM, project->pi_Periods,
+                                                            project->pi_BarMeasures[0]))
+                    : 22050;
+            return bar / item.factor;
+        }
+        }
+    }
+    return 0;
+}
+
+HMENU CSmpteEdit::CreateUnitsMenu() const {
+    if (Has(SMPTEEDIT_FLG_TIME_OF_DAY) || Has(SMPTEEDIT_FLG_BARS)) return nullptr;
+    HMENU menu = LoadNamedMenu("POPUP_UNITS");
+    HMENU popup = menu != nullptr ? GetSubMenu(menu, 0) : nullptr;
+    if (popup == nullptr) {
+        if (menu != nullptr) DestroyMenu(menu);
+        return nullptr;
+    }
+    if (const UINT current = UnitsMenuCommand(format_)) CheckMenuItem(popup, current, MF_BYCOMMAND | MF_CHECKED);
+    if (Has(SMPTEEDIT_FLG_PLAYING_PROJECT)) {
+        AppendMenu(popup, MF_SEPARATOR, 0, nullptr);
+        const auto [items, count] = PresetGroup(format_);
+        for (size_t i = 0; i < count; ++i) AppendMenu(popup, MF_STRING, items[i].command, items[i].text);
+    }
+    return menu;
+}
+
+HMENU CSmpteEdit::CreateEditMenu() const {
+    HMENU menu = LoadNamedMenu("POPUP_SMPTEEDIT");
+    HMENU popup = menu != nullptr ? GetSubMenu(menu, 0) : nullptr;
+    if (popup == nullptr) {
+        if (menu != nullptr) DestroyMenu(menu);
+        return nullptr;
+    }
+    const RecentTimeValueList& recent = RecentTimeValues();
+    if (recent.count > 0) AppendMenu(popup, MF_SEPARATOR, 0, nullptr);
+    const int64_t day = 86400LL * MenuRate();
+    for (int i = 0; i < recent.count; ++i) {
+        const int64_t value = recent.values[i];
+        if (value == cachedValue_) continue;
+        if (Has(SMPTEEDIT_FLG_TIME_OF_DAY) && value >= day) continue;
+        AppendMenu(popup, MF_STRING, kSmpteCmdRecentFirst + static_cast<UINT>(i),
+                   FormatValue(value, GetFormatterFlags(), true).c_str());
+    }
+    return menu;
+}
+
+void CSmpteEdit::TrackMenu(HMENU menu, POINT screen) {
+    if (menu == nullptr) return;
+    const UINT chosen = static_cast<UINT>(
+        TrackPopupMenu(GetSubMenu(menu, 0), TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0, m_hWnd, nullptr));
+    DestroyMenu(menu);
+    if (chosen != 0) HandleCommand(chosen);
+}
+
+void CSmpteEdit::OpenUnitsMenu(POINT screen) { TrackMenu(CreateUnitsMenu(), screen); }
+
+void CSmpteEdit::OpenEditMenu(POINT screen) { TrackMenu(CreateEditMenu(), screen); }
+
+void CSmpteEdit::HandleCommand(UINT command) {
+    if (const int format = FormatOfUnitsCommand(command)) {
+        SetUnit(format);
+    } else if (command == kSmpteCmdUndo) {
+        Revert();
+    } else if (command == kSmpteCmdSelectAll) {
+        SelectAll();
+    } else if (command >= kSmpteCmdRecentFirst &&
+               command < kSmpteCmdRecentFirst + static_cast<UINT>(RecentTimeValueList::kCapacity)) {
+        const int index = static_cast<int>(command - kSmpteCmdRecentFirst);
+        if (index < RecentTimeValues().count) ShowValue(RecentTimeValues().values[index]);
+    } else if (const int64_t amount = PresetAmount(command); amount != 0) {
+        SetValue(amount);
+        userChanged_ = true;
+    }
 }
 
 BOOL CSmpteEdit::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
@@ -590,6 +778,22 @@ BOOL CSmpteEdit::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESU
 
 LRESULT CSmpteEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_KILLFOCUS) OnFocusLost();
+    if (message == WM_RBUTTONDOWN) {
+        // The unit icon area opens the units menu, the text the edit menu.
+        POINT point{static_cast<short>(LOWORD(static_cast<DWORD>(lParam))),
+                    static_cast<short>(HIWORD(static_cast<DWORD>(lParam)))};
+        RECT client{};
+        ::GetClientRect(m_hWnd, &client);
+        POINT screen = point;
+        ::ClientToScreen(m_hWnd, &screen);
+        if (point.x >= client.right - iconWidth_) {
+            OpenUnitsMenu(screen);
+        } else {
+            ::SetFocus(m_hWnd);
+            OpenEditMenu(screen);
+        }
+        return 0;
+    }
     const LRESULT result = CQZ_Edit::WindowProc(message, wParam, lParam);
     if (message == WM_SETFOCUS) OnFocus();
     return result;

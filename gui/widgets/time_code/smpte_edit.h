@@ -41,6 +41,14 @@ inline constexpr int64_t kSmpteNoValue = INT64_MIN;
 // Texts hold at most this many characters.
 inline constexpr int kSmpteTextLimit = 31;
 
+// Commands of the edit's menus.
+inline constexpr UINT kSmpteCmdUndo = 33392;
+inline constexpr UINT kSmpteCmdSelectAll = 33393;
+inline constexpr UINT kSmpteCmdRecentFirst = 2928;  // 2928 + index of a remembered value
+// The units menu's command of a format (0: not offered) and back (0: none).
+UINT UnitsMenuCommand(int format);
+int FormatOfUnitsCommand(UINT command);
+
 // The values users changed last, most recent first; shared by every time code
 // edit for the life of the process. User-interface thread only (asserted).
 struct RecentTimeValueList {
@@ -92,6 +100,18 @@ public:
     // on the hundredths), 0 when it was inside.
     int ClampField(int fieldFromRight, int64_t& value) const;
 
+    // The menus as they are shown, from the resources "POPUP_UNITS" and
+    // "POPUP_SMPTEEDIT": the first popup is the one tracked. Null when the
+    // resource does not load, or (units) with SMPTEEDIT_FLG_TIME_OF_DAY or
+    // SMPTEEDIT_FLG_BARS. The caller destroys the menu.
+    HMENU CreateUnitsMenu() const;
+    HMENU CreateEditMenu() const;
+    // Tracks a menu at a screen point and carries out the choice.
+    void OpenUnitsMenu(POINT screen);
+    void OpenEditMenu(POINT screen);
+    // A command of the menus; other commands are left alone.
+    void HandleCommand(UINT command);
+
     BOOL PreTranslateMessage(MSG* msg) override;
 
 protected:
@@ -112,7 +132,12 @@ private:
     std::string Text() const;
     void WriteText(const std::string& text);
     void GetSelection(int& start, int& end) const;
-    std::string FormatValue(int64_t value, uint32_t formatterFlags) const;
+    std::string FormatValue(int64_t value, uint32_t formatterFlags, bool unitSuffix = false) const;
+    // The length a preset command of the units menu stands for, 0 for none.
+    int64_t PresetAmount(UINT command) const;
+    int32_t MenuRate() const;
+    // Tracks the menu's first popup, destroys the menu and carries out the choice.
+    void TrackMenu(HMENU menu, POINT screen);
     int64_t ReadAmount(const std::string& text) const;  // signed, a leading '+' or '-' read
     Field Locate(const std::string& text, int position) const;
     Field FieldFromLeft(const std::string& text, int index) const;

@@ -20,6 +20,7 @@
 #include "platform/base/clock.h"
 #include "platform/desktop/controls.h"
 #include "platform/desktop/input.h"
+#include "platform/desktop/menus.h"
 #include "platform/ui/beep.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/message_queue.h"
@@ -351,6 +352,87 @@ TEST_F(SmpteEdit, ThePlayingProjectsRatesWaitForTheMixer) {
     edit.ShowValue(Seconds(2));
     EXPECT_EQ(Text(), "00:00:02:00");
     SetTimeCodeEditServices(nullptr);
+}
+
+struct Mixer : ITimeCodeEditServices {
+    ProjektInfo* playing = nullptr;
+    ProjektInfo* GetMixerPlayingProject() override { return playing; }
+};
+
+std::vector<UINT> Commands(HMENU popup) {
+    std::vector<UINT> ids;
+    for (int i = 0; i < GetMenuItemCount(popup); ++i) ids.push_back(GetMenuItemID(popup, i));
+    return ids;
+}
+
+std::string ItemText(HMENU popup, UINT command) {
+    char text[64] = {};
+    GetMenuString(popup, command, text, sizeof text, MF_BYCOMMAND);
+    return text;
+}
+
+TEST_F(SmpteEdit, TheUnitsMenuChecksTheFormatAndOffersThePlayingProjectsPresets) {
+    CSmpteEdit& edit = Make(Seconds(60), 0, TDF_SMPTE_25);
+    HMENU menu = edit.CreateUnitsMenu();
+    ASSERT_NE(menu, nullptr) << "POPUP_UNITS is one of the program's resources";
+    HMENU popup = GetSubMenu(menu, 0);
+    EXPECT_EQ(GetMenuItemCount(popup), 13) << "every format with a text, formats 17 and 21 left out";
+    EXPECT_NE(GetMenuState(popup, 33044, MF_BYCOMMAND) & MF_CHECKED, 0u);
+    EXPECT_EQ(GetMenuState(popup, 33045, MF_BYCOMMAND) & MF_CHECKED, 0u);
+    EXPECT_EQ(GetMenuState(popup, 34353, MF_BYCOMMAND), 0xFFFFFFFFu);
+    DestroyMenu(menu);
+    edit.HandleCommand(33159);
+    EXPECT_EQ(edit.GetUnit(), TDF_CD_MSF);
+    EXPECT_EQ(Text(), "01:00:00");
+
+    Mixer mixer;
+    mixer.playing = &movie_;
+    SetTimeCodeEditServices(&mixer);
+    CSmpteEdit& playing = Make(0, SMPTEEDIT_FLG_PLAYING_PROJECT, TDF_SMPTE_30);
+    menu = playing.CreateUnitsMenu();
+    ASSERT_NE(menu, nullptr);
+    const std::vector<UINT> ids = Commands(GetSubMenu(menu, 0));
+    ASSERT_EQ(ids.size(), 19u);
+    EXPECT_EQ(std::vector<UINT>(ids.end() - 5, ids.end()), (std::vector<UINT>{50020, 50021, 50022, 50023, 50024}));
+    DestroyMenu(menu);
+    playing.HandleCommand(50022);  // two frames at 30 a second
+    EXPECT_EQ(playing.GetValue(), 3200);
+    EXPECT_TRUE(playing.IsUserChanged());
+    playing.SetUnit(TDF_BARS_BEATS);
+    playing.HandleCommand(50034);  // a beat of a 4/4 bar at 120
+    EXPECT_EQ(playing.GetValue(), 24000);
+    SetTimeCodeEditServices(nullptr);
+
+    for (uint32_t flags : {SMPTEEDIT_FLG_TIME_OF_DAY, SMPTEEDIT_FLG_BARS}) {
+        CSmpteEdit& none = Make(0, flags);
+        EXPECT_EQ(none.CreateUnitsMenu(), nullptr) << flags;
+    }
+}
+
+TEST_F(SmpteEdit, TheEditMenuOffersTheRememberedValuesButTheCurrentOne) {
+    RecentTimeValueList& recent = RecentTimeValues();
+    recent.values[0] = Seconds(3), recent.values[1] = Seconds(2), recent.values[2] = Seconds(90000);
+    recent.count = 3;
+    CSmpteEdit& edit = Make(Seconds(2), 0, TDF_SMPTE_30);
+    HMENU menu = edit.CreateEditMenu();
+    ASSERT_NE(menu, nullptr);
+    HMENU popup = GetSubMenu(menu, 0);
+    EXPECT_EQ(Commands(popup), (std::vector<UINT>{kSmpteCmdUndo, kSmpteCmdSelectAll, 0xFFFFFFFFu, 2928, 2930}));
+    EXPECT_EQ(ItemText(popup, 2928), "00:00:03:00");
+    DestroyMenu(menu);
+    edit.HandleCommand(2928);
+    EXPECT_EQ(Text(), "00:00:03:00");
+    edit.HandleCommand(kSmpteCmdUndo);
+    EXPECT_EQ(Text(), "00:00:02:00") << "the base value stayed";
+
+    CSmpteEdit& clock = Make(Seconds(2), SMPTEEDIT_FLG_TIME_OF_DAY, TDF_MILLISECONDS);
+    menu = clock.CreateEditMenu();
+    ASSERT_NE(menu, nullptr);
+    popup = GetSubMenu(menu, 0);
+    EXPECT_EQ(Commands(popup), (std::vector<UINT>{kSmpteCmdUndo, kSmpteCmdSelectAll, 0xFFFFFFFFu, 2928}))
+        << "a time of day never reaches 24 hours";
+    EXPECT_EQ(ItemText(popup, 2928), "3.000 ms");
+    DestroyMenu(menu);
 }
 
 }  // namespace smpte_edit_test
