@@ -68,6 +68,20 @@ void CQZ_Fader::UpdateHaldorState() {
     if (s.active == 0) s.value = static_cast<double>(position_);
 }
 
+bool CQZ_Fader::GetShuttleThumb(QZFaderShuttleThumb* out) const {
+    if (out == nullptr || !haldor_) return false;
+    const haldorFaderState& s = *haldor_;
+    out->bitmap = s.thumb;
+    out->left = s.leftPiece;
+    out->middle = s.middlePiece;
+    out->right = s.rightPiece;
+    out->leftWidth = s.grabInsets.left;
+    out->rightWidth = s.grabInsets.right;
+    out->active = s.active != 0;
+    out->stretchedLeft = s.leftSide != 0;
+    return true;
+}
+
 bool CQZ_Fader::PrecisionDragActive() const { return haldor_ && haldor_->active != 0; }
 
 void CQZ_Fader::StartPrecisionDrag(POINT press) {
