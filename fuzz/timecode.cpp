@@ -10,7 +10,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/timecode/position_text.h"
 
-VIDCRAFT_FUZZ_TARGET(timecode)
+namespace fuzz_timecode {
 
 // A 29.97 fps movie at 97.5 quarter notes a minute in 3/8.
 static ProjektInfo TimecodeFuzzProject() {
@@ -58,3 +58,7 @@ static std::vector<std::string> FuzzSeeds() {
         seeds.push_back(std::string{3, 0, 16, 0} + typed);
     return seeds;
 }
+
+}  // namespace fuzz_timecode
+
+VIDCRAFT_FUZZ_TARGET(timecode)

@@ -397,16 +397,23 @@ int CSmpteEdit::ClampField(int fromRight, int64_t& value) const {
     return 0;
 }
 
-bool CSmpteEdit::StepField(int delta) {
+bool CSmpteEdit::StepField(int delta, bool drag) {
+    stepCarried_ = false;
     std::string text = Text();
+    const std::string before = text;
     int start = 0, end = 0;
     GetSelection(start, end);
     Field field = Locate(text, start);
     if (field.index < 0 || field.width == 0) return true;
-    if (!text.empty() && text[0] == '-' && (format_ == TDF_SAMPLES || format_ == TDF_MILLISECONDS)) delta = -delta;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (drag) {
+        if (negative) delta = -delta;
+    } else if (negative && (format_ == TDF_SAMPLES || format_ == TDF_MILLISECONDS)) {
+        delta = -delta;
+    }
     const int count = CountFields(text);
     const int fromRight = count - 1 - field.index;
-    int64_t number = field.number + delta;
+    int64_t number = (drag ? dragStartValue_ : field.number) + delta;
     const int limit = ClampField(fromRight, number);
     char digits[32];
     const int width = field.width > 4 || field.width == 0 ? 4 : field.width;
@@ -422,11 +429,13 @@ bool CSmpteEdit::StepField(int delta) {
         if (value < 0 && !Has(SMPTEEDIT_FLG_NEGATIVE)) value = 0;
         const std::string sign = !text.empty() && text[0] == '+' ? "+" : "";
         text = sign + FormatValue(value, GetFormatterFlags());
+        stepCarried_ = true;
     }
+    if (drag && text == before) return true;
     // The stepped field keeps its place counted from the right.
     const int newCount = CountFields(text);
     field = FieldFromLeft(text, std::max(0, newCount - 1 - fromRight));
-    wholeSelected_ = field.start == 0 && field.end == static_cast<int>(text.size());
+    if (!drag) wholeSelected_ = field.start == 0 && field.end == static_cast<int>(text.size());
     WriteText(text);
     SelectField(field);
     cachedValue_ = kSmpteNoValue;
@@ -770,6 +779,53 @@ void CSmpteEdit::HandleCommand(UINT command) {
     }
 }
 
+// The mouse: a click in the text area after the first starts a drag on the
+// field under the caret; moving up counts it up, 8 pixels a step.
+
+void CSmpteEdit::OnButtonDown(POINT point) {
+    if ((GetStyle() & ES_READONLY) != 0) return;
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    if (point.x >= client.right - iconWidth_) {
+        POINT screen = point;
+        ::ClientToScreen(m_hWnd, &screen);
+        OpenUnitsMenu(screen);
+    } else if (firstClick_) {
+        firstClick_ = false;
+        SelectAll();
+    } else {
+        BeginDrag(point.y);
+    }
+    if (wholeSelected_) SetSel(0, -1);
+}
+
+void CSmpteEdit::BeginDrag(int y) {
+    if ((GetStyle() & ES_READONLY) != 0) return;
+    const std::string text = Text();
+    int start = 0, end = 0;
+    GetSelection(start, end);
+    const Field field = Locate(text, start);
+    if (field.index < 0 || field.width == 0) return;
+    dragStartValue_ = field.number;
+    SelectField(field);
+    wholeSelected_ = false;
+    dragY_ = y;
+    ::SetCapture(m_hWnd);
+    dragging_ = true;
+}
+
+void CSmpteEdit::OnDragMove(int y, bool ctrl) {
+    if (dragY_ == -1) {
+        BeginDrag(y);
+        return;
+    }
+    int steps = (dragY_ - y) / 8;
+    if (ctrl && !Has(SMPTEEDIT_FLG_NO_CARRY)) steps *= 10;
+    StepField(steps, true);
+    // After a carry the drag counts on from the carried value.
+    if (stepCarried_) BeginDrag(y);
+}
+
 BOOL CSmpteEdit::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     if (message == WM_COMMAND && HIWORD(static_cast<DWORD>(wParam)) == EN_CHANGE && !ownChange_)
         cachedValue_ = kSmpteNoValue;
@@ -794,7 +850,38 @@ LRESULT CSmpteEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     }
+    if (message == WM_MOUSEWHEEL || message == kEditForwardedWheel) {
+        // Up or down like the arrow keys, with Ctrl like the page keys.
+        const DWORD word = static_cast<DWORD>(wParam);
+        const int delta = static_cast<int16_t>(message == WM_MOUSEWHEEL ? HIWORD(word) : LOWORD(word));
+        const bool ctrl = message == WM_MOUSEWHEEL ? (LOWORD(word) & MK_CONTROL) != 0
+                                                   : (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
+        if (delta != 0) StepField((delta > 0 ? 1 : -1) * (ctrl ? 10 : 1));
+        return 1;
+    }
+    const POINT point{static_cast<short>(LOWORD(static_cast<DWORD>(lParam))),
+                      static_cast<short>(HIWORD(static_cast<DWORD>(lParam)))};
+    if (message == WM_MOUSEMOVE && dragging_) {
+        OnDragMove(point.y, (LOWORD(static_cast<DWORD>(wParam)) & MK_CONTROL) != 0);
+        return 0;
+    }
+    if (message == WM_LBUTTONDOWN && Has(SMPTEEDIT_FLG_PARENT_MOUSE)) {
+        if (HWND parent = ::GetParent(m_hWnd)) ::SendMessage(parent, message, wParam, lParam);
+    }
     const LRESULT result = CQZ_Edit::WindowProc(message, wParam, lParam);
     if (message == WM_SETFOCUS) OnFocus();
+    if (message == WM_LBUTTONDOWN) OnButtonDown(point);
+    if (message == WM_LBUTTONUP) {
+        if (dragging_) {
+            dragging_ = false;
+            if (!Has(SMPTEEDIT_FLG_PARENT_MOUSE) && ::GetCapture() == m_hWnd) ::ReleaseCapture();
+        }
+        if (Has(SMPTEEDIT_FLG_NOTIFY_BUTTONUP)) NotifyParent(EN_KILLFOCUS);
+    }
+    if (message == WM_LBUTTONDBLCLK && (GetStyle() & ES_READONLY) == 0) {
+        // Focus loss then shows 0 unless the user types a new value.
+        wholeSelected_ = true;
+        cachedValue_ = 0;
+    }
     return result;
 }

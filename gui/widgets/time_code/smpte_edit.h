@@ -142,7 +142,12 @@ private:
     Field Locate(const std::string& text, int position) const;
     Field FieldFromLeft(const std::string& text, int index) const;
     int CountFields(const std::string& text) const;
-    bool StepField(int delta);
+    // Keys step the field by delta; a drag sets it to its value at the drag's
+    // start plus delta. True: the input was consumed.
+    bool StepField(int delta, bool drag = false);
+    void OnButtonDown(POINT point);
+    void BeginDrag(int y);
+    void OnDragMove(int y, bool ctrl);
     bool TypeDigit(char digit);
     bool TypeSign(char sign);
     void Navigate(UINT key);
@@ -167,5 +172,9 @@ private:
     int typedDigits_ = 0;
     int typedField_ = -1;
     int iconWidth_ = 19;
-    bool ownChange_ = false;  // the edit writes its text or tells its parent
+    bool ownChange_ = false;
+    bool dragging_ = false;
+    bool stepCarried_ = false;
+    int64_t dragStartValue_ = 0;
+    int dragY_ = -1;  // the edit writes its text or tells its parent
 };

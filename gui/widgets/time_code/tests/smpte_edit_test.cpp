@@ -340,13 +340,53 @@ TEST_F(SmpteEdit, EnterAndEscapeFollowTheFlags) {
     EXPECT_EQ(::GetFocus(), edit_->m_hWnd);
 }
 
+// The client x of a character of the edit's text.
+int CharX(HWND edit, int index) {
+    for (int x = 0; x < 190; ++x)
+        if (LOWORD(static_cast<DWORD>(::SendMessage(edit, EM_CHARFROMPOS, 0, MAKELPARAM(x, 5)))) == index) return x;
+    return -1;
+}
+
+LPARAM At(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(static_cast<int16_t>(y))); }
+
+TEST_F(SmpteEdit, DraggingOverAFieldCountsItWithCarry) {
+    CSmpteEdit& edit = Make(Seconds(10), 0, TDF_SMPTE_30);
+    const int x = CharX(edit.m_hWnd, 7);
+    ASSERT_GE(x, 0);
+    ::SendMessage(edit.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, At(x, 10));
+    ::SendMessage(edit.m_hWnd, WM_LBUTTONUP, 0, At(x, 10));
+    EXPECT_EQ(Selection(), std::make_pair(0, 11)) << "the first click after the focus selects all";
+    ::SendMessage(edit.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, At(x, 10));
+    ::SendMessage(edit.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, At(x, -10));
+    EXPECT_EQ(Text(), "00:00:12:00") << "20 pixels up: two steps";
+    ::SendMessage(edit.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON | MK_CONTROL, At(x, -10));
+    EXPECT_EQ(Text(), "00:00:30:00") << "with Ctrl: twenty";
+    ::SendMessage(edit.m_hWnd, WM_LBUTTONUP, 0, At(x, -10));
+    EXPECT_EQ(::GetCapture(), nullptr);
+
+    CSmpteEdit& carry = Make(Seconds(50), SMPTEEDIT_FLG_NOTIFY_BUTTONUP, TDF_SMPTE_30);
+    ::SendMessage(carry.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, At(x, 10));
+    ::SendMessage(carry.m_hWnd, WM_LBUTTONUP, 0, At(x, 10));
+    ::SendMessage(carry.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, At(x, 10));
+    ::SendMessage(carry.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON | MK_CONTROL, At(x, -10));
+    EXPECT_EQ(Text(), "00:01:00:00") << "past 59 the minute goes up";
+    ::SendMessage(carry.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, At(x, -18));
+    EXPECT_EQ(Text(), "00:01:01:00") << "and the drag goes on from there";
+    parent_.killFocus = 0;
+    ::SendMessage(carry.m_hWnd, WM_LBUTTONUP, 0, At(x, -18));
+    EXPECT_EQ(parent_.killFocus, 1);
+    EXPECT_EQ(carry.GetValue(), Seconds(61));
+}
+
+struct Mixer : ITimeCodeEditServices {
+    ProjektInfo* playing = nullptr;
+    ProjektInfo* GetMixerPlayingProject() override { return playing; }
+};
+
 TEST_F(SmpteEdit, ThePlayingProjectsRatesWaitForTheMixer) {
     CSmpteEdit& edit = Make(Seconds(2), SMPTEEDIT_FLG_PLAYING_PROJECT, TDF_SMPTE_30);
     EXPECT_EQ(Text(), "") << "nothing plays until the mixer says so";
-    struct Mixer : ITimeCodeEditServices {
-        ProjektInfo* playing = nullptr;
-        ProjektInfo* GetMixerPlayingProject() override { return playing; }
-    } mixer;
+    Mixer mixer;
     mixer.playing = &movie_;
     SetTimeCodeEditServices(&mixer);
     edit.ShowValue(Seconds(2));
@@ -354,10 +394,24 @@ TEST_F(SmpteEdit, ThePlayingProjectsRatesWaitForTheMixer) {
     SetTimeCodeEditServices(nullptr);
 }
 
-struct Mixer : ITimeCodeEditServices {
-    ProjektInfo* playing = nullptr;
-    ProjektInfo* GetMixerPlayingProject() override { return playing; }
-};
+TEST_F(SmpteEdit, TheWheelStepsTheFieldAndADoubleClickClearsTheValue) {
+    CSmpteEdit& edit = Make(Seconds(5), 0, TDF_SMPTE_30);
+    Caret(7);
+    ::SendMessage(edit.m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+    EXPECT_EQ(Text(), "00:00:06:00");
+    ::SendMessage(edit.m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, 120), 0);
+    EXPECT_EQ(Text(), "00:00:16:00");
+    // The skinned dialog's forwarded wheel carries the delta alone.
+    ::SendMessage(edit.m_hWnd, kEditForwardedWheel, static_cast<WPARAM>(static_cast<uint16_t>(-120)), 0);
+    EXPECT_EQ(Text(), "00:00:15:00");
+    EXPECT_TRUE(edit.IsUserChanged());
+
+    ::SendMessage(edit.m_hWnd, WM_LBUTTONDBLCLK, 0, MAKELPARAM(20, 5));
+    ::SetFocus(other_->m_hWnd);
+    Pump();
+    EXPECT_EQ(Text(), "00:00:00:00") << "a double click, then Tab away: 0";
+    EXPECT_EQ(edit.GetValue(), 0);
+}
 
 std::vector<UINT> Commands(HMENU popup) {
     std::vector<UINT> ids;
