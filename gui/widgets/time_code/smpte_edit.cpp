@@ -29,6 +29,25 @@ bool IsCountFormat(int format) {
     return format == TDF_SAMPLES || format == TDF_MILLISECONDS || format == TDF_FEET_FRAMES_40 ||
            format == TDF_FEET_FRAMES_16;
 }
+// The cell of the unit strip that shows a format.
+int IconCell(int format) {
+    switch (format) {
+    case TDF_SAMPLES: return 6;
+    case TDF_MILLISECONDS: return 5;
+    case TDF_BARS_BEATS: return 10;
+    case TDF_CD_MSF: return 7;
+    case TDF_SMPTE_MS: return 11;
+    case TDF_FEET_FRAMES_40: return 8;
+    case TDF_FEET_FRAMES_16: return 9;
+    case TDF_SMPTE_24: return 1;
+    case TDF_SMPTE_DROP: return 2;
+    case TDF_SMPTE_2997: return 3;
+    case TDF_SMPTE_30: return 4;
+    case TDF_HMS: return 12;
+    default: return 0;
+    }
+}
+
 bool CarriesFormat(int format) {
     return format >= 1 && format <= 21 && format != 4 && format != 5 && format != 8 && format != TDF_VIDEO_FRAMES;
 }
@@ -135,6 +154,11 @@ void CSmpteEdit::Init(ProjektInfo* project, int64_t value, uint32_t flags, HFONT
     if (m_hWnd != nullptr) {
         if (font != nullptr) SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
         LimitText(kSmpteTextLimit);
+        // The text keeps clear of the unit icon area.
+        RECT text{};
+        SendMessage(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text));
+        text.right -= iconWidth_;
+        SendMessage(EM_SETRECT, 0, reinterpret_cast<LPARAM>(&text));
     }
     SetValue(value);
     ShowValue(value);
@@ -251,6 +275,7 @@ void CSmpteEdit::SetUnit(int format) {
     }
     const int64_t value = cachedValue_ != kSmpteNoValue ? cachedValue_ : ReadAmount(Text());
     format_ = format;
+    ::InvalidateRect(m_hWnd, nullptr, TRUE);
     ShowValue(value);
     NotifyParent(EN_CHANGE);
     if (HWND parent = ::GetParent(m_hWnd))
@@ -799,6 +824,25 @@ void CSmpteEdit::OnButtonDown(POINT point) {
     if (wholeSelected_) SetSel(0, -1);
 }
 
+void CSmpteEdit::DrawUnitIcon(HDC dc) {
+    if (iconWidth_ <= 0 || dc == nullptr) return;
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    const RECT area{client.right - iconWidth_, client.top, client.right, client.bottom};
+    HBRUSH fill = CreateSolidBrush(RGB(0xF0, 0xF0, 0xF0));
+    FillRect(dc, &area, fill);
+    DeleteObject(fill);
+    HBITMAP strip = TimeCodeEditServices().GetUnitStripBitmap();
+    BITMAP info{};
+    if (strip == nullptr || GetObject(strip, sizeof info, &info) == 0) return;
+    HDC source = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(source, strip);
+    const int y = area.top + (area.bottom - area.top - info.bmHeight) / 2;
+    BitBlt(dc, area.left, y, iconWidth_, info.bmHeight, source, IconCell(format_) * iconWidth_, 0, SRCCOPY);
+    SelectObject(source, old);
+    DeleteDC(source);
+}
+
 void CSmpteEdit::BeginDrag(int y) {
     if ((GetStyle() & ES_READONLY) != 0) return;
     const std::string text = Text();
@@ -870,6 +914,7 @@ LRESULT CSmpteEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     const LRESULT result = CQZ_Edit::WindowProc(message, wParam, lParam);
     if (message == WM_SETFOCUS) OnFocus();
+    if (message == WM_ERASEBKGND) DrawUnitIcon(reinterpret_cast<HDC>(wParam));
     if (message == WM_LBUTTONDOWN) OnButtonDown(point);
     if (message == WM_LBUTTONUP) {
         if (dragging_) {

@@ -147,6 +147,8 @@ private:
     bool StepField(int delta, bool drag = false);
     void OnButtonDown(POINT point);
     void BeginDrag(int y);
+    // Fills the unit icon area and draws the format's cell of the unit strip.
+    void DrawUnitIcon(HDC dc);
     void OnDragMove(int y, bool ctrl);
     bool TypeDigit(char digit);
     bool TypeSign(char sign);

@@ -21,6 +21,7 @@
 #include "platform/desktop/controls.h"
 #include "platform/desktop/input.h"
 #include "platform/desktop/menus.h"
+#include "platform/gdi/gdi.h"
 #include "platform/ui/beep.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/message_queue.h"
@@ -382,6 +383,51 @@ struct Mixer : ITimeCodeEditServices {
     ProjektInfo* playing = nullptr;
     ProjektInfo* GetMixerPlayingProject() override { return playing; }
 };
+
+// A strip of 13 unit cells, 19 pixels wide and 12 high, cell k in red k x 10.
+struct UnitStrip : ITimeCodeEditServices {
+    HBITMAP strip = nullptr;
+    UnitStrip() {
+        HDC dc = CreateCompatibleDC(nullptr);
+        strip = CreateCompatibleBitmap(dc, 13 * 19, 12);
+        SelectObject(dc, strip);
+        for (int k = 0; k < 13; ++k) {
+            const RECT cell{k * 19, 0, k * 19 + 19, 12};
+            HBRUSH brush = CreateSolidBrush(RGB(static_cast<uint8_t>(k * 10), 0, 0));
+            FillRect(dc, &cell, brush);
+            DeleteObject(brush);
+        }
+        DeleteDC(dc);  // lets the strip go
+    }
+    ~UnitStrip() override { DeleteObject(strip); }
+    HBITMAP GetUnitStripBitmap() override { return strip; }
+};
+
+TEST_F(SmpteEdit, TheUnitIconAreaIsFilledAndShowsTheFormatsCell) {
+    CSmpteEdit& edit = Make(Seconds(1), 0, TDF_SAMPLES);
+    RECT client{};
+    ::GetClientRect(edit.m_hWnd, &client);
+    RECT text{};
+    ::SendMessage(edit.m_hWnd, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text));
+    EXPECT_LE(text.right, client.right - 19) << "the text keeps clear of the icon";
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP target = CreateCompatibleBitmap(dc, client.right, client.bottom);
+    HGDIOBJ old = SelectObject(dc, target);
+    const int middle = client.bottom / 2;
+    ::SendMessage(edit.m_hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    EXPECT_EQ(GetPixel(dc, client.right - 3, middle), RGB(0xF0, 0xF0, 0xF0)) << "no strip: the area filled";
+    UnitStrip strip;
+    SetTimeCodeEditServices(&strip);
+    ::SendMessage(edit.m_hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    EXPECT_EQ(GetPixel(dc, client.right - 10, middle), RGB(60, 0, 0)) << "samples: cell 6";
+    edit.SetUnit(TDF_HMS);
+    ::SendMessage(edit.m_hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    EXPECT_EQ(GetPixel(dc, client.right - 10, middle), RGB(120, 0, 0)) << "hours, minutes, seconds: cell 12";
+    SetTimeCodeEditServices(nullptr);
+    SelectObject(dc, old);
+    DeleteObject(target);
+    DeleteDC(dc);
+}
 
 TEST_F(SmpteEdit, ThePlayingProjectsRatesWaitForTheMixer) {
     CSmpteEdit& edit = Make(Seconds(2), SMPTEEDIT_FLG_PLAYING_PROJECT, TDF_SMPTE_30);
