@@ -13,11 +13,13 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/timecode/position_text.h"
 #include "platform/desktop/dialogs.h"
+#include "platform/desktop/input.h"
 #include "platform/desktop/menus.h"
 #include "platform/resources/resource_set.h"
 #include "platform/resources/resources.h"
 #include "platform/desktop/controls.h"
 #include "platform/ui/beep.h"
+#include "platform/ui/cursors.h"
 #include "platform/ui/input_state.h"
 
 namespace {
@@ -843,6 +845,21 @@ void CSmpteEdit::DrawUnitIcon(HDC dc) {
     DeleteDC(source);
 }
 
+void CSmpteEdit::OnSetCursor() {
+    POINT point{};
+    ::GetCursorPos(&point);
+    ::ScreenToClient(m_hWnd, &point);
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    int start = 0, end = 0;
+    GetSelection(start, end);
+    // Over a selected field the program's up-down cursor says that a drag counts it.
+    const bool counts = start != end && point.x < client.right - iconWidth_ && hasFocus_ && !WholeSelected();
+    HCURSOR cursor = counts ? LoadCursor(nullptr, MAKEINTRESOURCE(kSmpteUpDownCursor)) : nullptr;
+    if (cursor == nullptr) cursor = LoadCursor(nullptr, IDC_ARROW);
+    ::SetCursor(cursor);
+}
+
 void CSmpteEdit::BeginDrag(int y) {
     if ((GetStyle() & ES_READONLY) != 0) return;
     const std::string text = Text();
@@ -893,6 +910,10 @@ LRESULT CSmpteEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             OpenEditMenu(screen);
         }
         return 0;
+    }
+    if (message == WM_SETCURSOR) {
+        OnSetCursor();
+        return TRUE;
     }
     if (message == WM_MOUSEWHEEL || message == kEditForwardedWheel) {
         // Up or down like the arrow keys, with Ctrl like the page keys.

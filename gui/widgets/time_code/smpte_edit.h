@@ -36,6 +36,8 @@ inline constexpr uint32_t SMPTEEDIT_FLG_NO_CARRY = 0x100000;
 
 // To the parent after a format change: wParam the new format, lParam the edit.
 inline constexpr UINT kSmpteEditFormatChanged = 0x49E;
+// The program's up-down cursor, shown over a field a drag counts.
+inline constexpr int kSmpteUpDownCursor = 288;
 // The value that stands for "no value": an empty text.
 inline constexpr int64_t kSmpteNoValue = INT64_MIN;
 // Texts hold at most this many characters.
@@ -149,6 +151,7 @@ private:
     void BeginDrag(int y);
     // Fills the unit icon area and draws the format's cell of the unit strip.
     void DrawUnitIcon(HDC dc);
+    void OnSetCursor();
     void OnDragMove(int y, bool ctrl);
     bool TypeDigit(char digit);
     bool TypeSign(char sign);

@@ -22,6 +22,7 @@
 #include "platform/desktop/input.h"
 #include "platform/desktop/menus.h"
 #include "platform/gdi/gdi.h"
+#include "platform/resources/resources.h"
 #include "platform/ui/beep.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/message_queue.h"
@@ -427,6 +428,26 @@ TEST_F(SmpteEdit, TheUnitIconAreaIsFilledAndShowsTheFormatsCell) {
     SelectObject(dc, old);
     DeleteObject(target);
     DeleteDC(dc);
+}
+
+TEST_F(SmpteEdit, AFieldSelectedShowsTheUpDownCursor) {
+    CSmpteEdit& edit = Make(Seconds(5), 0, TDF_SMPTE_30);
+    POINT inside{20, 5};
+    ::ClientToScreen(edit.m_hWnd, &inside);
+    ::SetCursorPos(inside.x, inside.y);
+    const auto shown = [&] {
+        ::SendMessage(edit.m_hWnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(edit.m_hWnd), HTCLIENT);
+        return plat::res::CursorShape(::GetCursor());
+    };
+    EXPECT_EQ(shown(), 32512) << "the whole text selected: the arrow";
+    edit.SetSel(6, 8);
+    EXPECT_EQ(shown(), 32645) << "a field selected: up and down";
+    RECT client{};
+    ::GetClientRect(edit.m_hWnd, &client);
+    POINT icon{client.right - 5, 5};
+    ::ClientToScreen(edit.m_hWnd, &icon);
+    ::SetCursorPos(icon.x, icon.y);
+    EXPECT_EQ(shown(), 32512) << "over the unit icon: the arrow";
 }
 
 TEST_F(SmpteEdit, ThePlayingProjectsRatesWaitForTheMixer) {
