@@ -153,6 +153,7 @@ void CSmpteEdit::Init(ProjektInfo* project, int64_t value, uint32_t flags, HFONT
     }
     smpteFlags_ = flags;
     iconWidth_ = Has(SMPTEEDIT_FLG_NO_ICON) ? 0 : 19;
+    lastDown_ = POINT{-1, -1};
     if (m_hWnd != nullptr) {
         if (font != nullptr) SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
         LimitText(kSmpteTextLimit);
@@ -810,6 +811,7 @@ void CSmpteEdit::HandleCommand(UINT command) {
 // field under the caret; moving up counts it up, 8 pixels a step.
 
 void CSmpteEdit::OnButtonDown(POINT point) {
+    lastDown_ = point;
     if ((GetStyle() & ES_READONLY) != 0) return;
     RECT client{};
     ::GetClientRect(m_hWnd, &client);
@@ -929,6 +931,18 @@ LRESULT CSmpteEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_MOUSEMOVE && dragging_) {
         OnDragMove(point.y, (LOWORD(static_cast<DWORD>(wParam)) & MK_CONTROL) != 0);
         return 0;
+    }
+    if (message == WM_MOUSEMOVE && (LOWORD(static_cast<DWORD>(wParam)) & MK_LBUTTON) != 0 && WholeSelected() &&
+        (point.x != lastDown_.x || point.y != lastDown_.y)) {
+        // Moving away from the press that selected everything drags the field under the mouse.
+        RECT client{};
+        ::GetClientRect(m_hWnd, &client);
+        if (point.x < client.right - iconWidth_) {
+            const auto at = static_cast<int>(LOWORD(static_cast<DWORD>(SendMessage(EM_CHARFROMPOS, 0, lParam))));
+            SetSel(at, at);
+            BeginDrag(point.y);
+            return 0;
+        }
     }
     if (message == WM_LBUTTONDOWN && Has(SMPTEEDIT_FLG_PARENT_MOUSE)) {
         if (HWND parent = ::GetParent(m_hWnd)) ::SendMessage(parent, message, wParam, lParam);

@@ -181,5 +181,6 @@ private:
     bool dragging_ = false;
     bool stepCarried_ = false;
     int64_t dragStartValue_ = 0;
-    int dragY_ = -1;  // the edit writes its text or tells its parent
+    int dragY_ = -1;
+    POINT lastDown_{-1, -1};  // client point of the last left button press  // the edit writes its text or tells its parent
 };

@@ -378,6 +378,15 @@ TEST_F(SmpteEdit, DraggingOverAFieldCountsItWithCarry) {
     ::SendMessage(carry.m_hWnd, WM_LBUTTONUP, 0, At(x, -18));
     EXPECT_EQ(parent_.killFocus, 1);
     EXPECT_EQ(carry.GetValue(), Seconds(61));
+
+    // The press that selected everything, moved away: the field under the mouse is dragged.
+    Make(Seconds(10), 0, TDF_SMPTE_30);
+    ::SendMessage(edit_->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, At(x, 10));
+    ::SendMessage(edit_->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, At(x, 9));
+    EXPECT_EQ(Selection(), std::make_pair(6, 8));
+    ::SendMessage(edit_->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, At(x, -7));
+    EXPECT_EQ(Text(), "00:00:12:00");
+    ::SendMessage(edit_->m_hWnd, WM_LBUTTONUP, 0, At(x, -7));
 }
 
 struct Mixer : ITimeCodeEditServices {
