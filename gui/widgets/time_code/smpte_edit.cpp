@@ -480,6 +480,8 @@ void CSmpteEdit::Navigate(UINT key) {
     const bool whole = WholeSelected();
     const int count = CountFields(text);
     Field field = Locate(text, start);
+    // Left in the first field and Right in the last do nothing unless all is selected.
+    if (!whole && ((key == VK_LEFT && field.index <= 0) || (key == VK_RIGHT && field.index >= count - 1))) return;
     int wanted = field.index;
     switch (key) {
     case VK_LEFT: wanted = whole ? count - 1 : std::max(0, field.index - 1); break;

@@ -242,6 +242,33 @@ TEST_F(SmpteEdit, DigitsShiftInFromTheRight) {
     EXPECT_EQ(edit_->GetValue(), 77);
 }
 
+TEST_F(SmpteEdit, ArrowsHomeAndEndSelectFields) {
+    Make(Seconds(5), 0, TDF_SMPTE_30);  // "00:00:05:00", all selected
+    const std::pair<int, std::pair<int, int>> steps[] = {
+        {VK_LEFT, {9, 11}},  // all selected: the last field
+        {VK_LEFT, {6, 8}},   {VK_LEFT, {3, 5}}, {VK_LEFT, {0, 2}},
+        {VK_LEFT, {0, 2}},   // the first field stays
+        {VK_END, {9, 11}},   {VK_RIGHT, {9, 11}},  // the last field stays
+        {VK_HOME, {0, 2}},   {VK_RIGHT, {3, 5}},
+    };
+    for (const auto& [key, selection] : steps) {
+        Press(key);
+        EXPECT_EQ(Selection(), selection) << key;
+    }
+    edit_->SelectAll();
+    Press(VK_RIGHT);
+    EXPECT_EQ(Selection(), std::make_pair(0, 2)) << "all selected: the first field";
+    // Delete zeroes the selected digits, Backspace shifts them right.
+    edit_->SetSel(3, 8);
+    Press(VK_DELETE);
+    EXPECT_EQ(Text(), "00:00:00:00");
+    ::SetWindowText(edit_->m_hWnd, "00:12:34:00");
+    edit_->SetSel(3, 8);
+    Press(VK_BACK);
+    EXPECT_EQ(Text(), "00:01:23:00");
+    EXPECT_EQ(edit_->GetValue(), Seconds(83));
+}
+
 TEST_F(SmpteEdit, SignsMakeTheInputRelativeOrNegative) {
     CSmpteEdit& edit = Make(Seconds(5), 0, TDF_SMPTE_30);
     Type("+");
