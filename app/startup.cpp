@@ -89,6 +89,7 @@
 #include "engine/video/title_editing/title_utilities.h"
 #include "app/play_video_link.h"
 #include "app/program_gui_services.h"
+#include "app/widgets/requester/skinned_requester.h"
 #include "app/transition_arranger.h"
 #include "engine/video/transitions/transition_apply.h"
 #include "engine/video/transitions/transition_media_loader.h"
@@ -464,13 +465,17 @@ bool StartProgram(std::ostream& err) {
         ShutdownLogger();
     });
     // The settings file answers core, the logging console opens for the
-    // logger registry, the number entry and the progress windows open in the
-    // program's skin; the rest keep their head-less defaults.
+    // logger registry, the number entry, the progress windows and the
+    // requesters open in the program's skin; the rest keep their head-less defaults.
     CoreServices core;
     core.appServices = &ProgramSettingsFile();
     core.loggerControlDialog = &LoggingConsoleControlDialog();
     core.smallDialogsUi = &ProgramSmallDialogs();
     core.progressUi = &ProgramProgress();
+    // Every message and question shows in the skinned requester (headless
+    // answers without a display; a worker's goes to the main window).
+    core.requesterUi = &ProgramRequesters();
+    core.messageBoxUi = &ProgramRequesters();
     wiring.Install(core, &InstallCoreServices);
     // The skinned GUI library's services (name table, reader cache, shared
     // bitmaps, timer object) exist before the first skinned window and go after

@@ -12,6 +12,10 @@
 
 #include "app/startup.h"
 #include "app/program_gui_services.h"
+#include "app/widgets/requester/skinned_requester.h"
+#include "core/dialogs/requester_ui.h"
+#include "core/messages/message_box.h"
+#include "core/dialogs/remembered_questions.h"
 #include "core/dialogs/small_dialogs.h"
 #include "core/dialogs/small_dialogs_ui.h"
 #include "gui/program/gui_app_services.h"
@@ -834,3 +838,25 @@ TEST(Startup, VideoPluginChainsReachProjectsRenderAndEffects) {
 }
 
 }  // namespace
+
+namespace startup_requester {
+
+// The program's questions go to its requester while it runs; with no display
+// the requester answers head-less at once, and a message box with its default.
+TEST(Startup, QuestionsGoToTheProgramsRequesterWhileItRuns) {
+    std::ostringstream err;
+    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+    EXPECT_EQ(&RequesterUi(), static_cast<IRequesterUi*>(&ProgramRequesters()));
+    HeadlessRequesters().Reset();
+    HeadlessRequesters().Script(RequesterAction::Press(2));
+    EXPECT_EQ(AskReqRemembered("Keep the changes?", "Keep", "Discard", 0, kRememberedByIdsDialog, false), 2);
+    ASSERT_EQ(HeadlessRequesters().Shown().size(), 1u);
+    EXPECT_EQ(HeadlessRequesters().Shown()[0].buttons, (std::vector<std::string>{"Keep", "Discard"}));
+    EXPECT_EQ(ShowMessageBox("Keep the changes?", MB_YESNOCANCEL | MB_DEFBUTTON2, 0), IDNO);
+    EXPECT_EQ(HeadlessRequesters().Shown().size(), 1u);
+    vidcraft::ShutDownProgram();
+    EXPECT_EQ(&RequesterUi(), static_cast<IRequesterUi*>(&HeadlessRequesters()));
+    HeadlessRequesters().Reset();
+}
+
+}  // namespace startup_requester
