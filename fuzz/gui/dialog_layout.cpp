@@ -13,7 +13,7 @@
 #include "gui/library/ini_reader_cache.h"
 #include "platform/desktop/dialogs.h"
 
-VIDCRAFT_FUZZ_TARGET(dialog_layout)
+namespace fuzz_dialog_layout {
 
 namespace {
 
@@ -96,3 +96,7 @@ static std::vector<std::string> FuzzSeeds() {
             "99999,-99999,0,0\n",
             "[dialog]\ncontrolTemplateFile=missing.ini\n"};
 }
+
+}  // namespace fuzz_dialog_layout
+
+VIDCRAFT_FUZZ_TARGET(dialog_layout)

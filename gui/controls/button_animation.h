@@ -1,8 +1,8 @@
 #pragma once
 // Where a skinned button gets its image animations (gui/drawing/gui_animation.h):
-// the kinds are made by number through one maker; until the kinds exist
-// none is installed and no animation is made (a button then simply does
-// not animate). The button keeps an image's untouched pixels itself and
+// the kinds are made by number through one maker. InstallGuiControls
+// installs the real kinds (MakeButtonAnimation); without a maker no
+// animation is made (a button then simply does not animate). The button keeps an image's untouched pixels itself and
 // copies them back when an animation stops.
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 // every stop.
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
 #include "gui/controls/base/library_switches.h"
 #include "gui/controls/uni_button.h"
@@ -90,9 +91,13 @@ void CQZ_UniButton::RunAnimation(bool start, SmartPointer<CQZ_DIB> from, SmartPo
     std::memcpy(keptBuffer_.data(), from->GetBits(), bytes);
     if (animationType_ == kBlitAnimation) std::memcpy(scratchBuffer_.data(), to->GetBits(), bytes);
     animatedImage_ = from;
-    animation_->Init(from->GetBits(), scratchBuffer_.data(), keptBuffer_.data(), from->GetWidth(),
-                     std::abs(from->GetHeight()), animationInterval_, animationParameter1_, animationParameter2_,
-                     from->GetBitCount());
+    // An animation that refuses the image leaves it as it is and does not run.
+    if (!animation_->Init(std::span<uint8_t>(from->GetBits(), bytes), scratchBuffer_, keptBuffer_, from->GetWidth(),
+                          std::abs(from->GetHeight()), animationInterval_, animationParameter1_, animationParameter2_,
+                          from->GetBitCount())) {
+        animatedImage_.reset();
+        return;
+    }
     fadingOut_ = false;
     const UINT_PTR id = AnimationTimerId();
     animationTimer_ = m_hWnd != nullptr ? SetTimer(id, kAnimationFrameInterval) : 0;

@@ -1,5 +1,6 @@
 #pragma once
-// The design record of the skinned menu (also inside every combo box's).
+// The design record of the skinned menu (also inside every combo box's): the
+// menu's properties block followed by the template's options and flags.
 
 #include <cstdint>
 
@@ -7,13 +8,14 @@
 
 inline constexpr uint32_t QZM_DEFAULT_FLAGS = 0x11;
 
-struct QZMenuDesign {
-    int32_t unset[2] = {5, 10};  // not set by templates
+struct QZMenuProperties {
+    int32_t itemWidth = 5;   // not set by templates: grows to the widest item
+    int32_t itemHeight = 10;  // not set by templates
     int32_t textHeight = 11;
     int32_t selectedTextHeight = 11;
     COLORREF textColor = 0;
     COLORREF selectedTextColor = 0;
-    COLORREF unsetColor = 0x808080;  // not set by templates
+    COLORREF disabledColor = 0x808080;  // not set by templates
     COLORREF selectedBackgroundColor = 0x3000;
     COLORREF backgroundColor = 0x3000;
     COLORREF headlineColor = 0x3000;
@@ -26,6 +28,9 @@ struct QZMenuDesign {
     LOGFONT headlineFont{};
     LOGFONT defaultItemFont{};
     RECT itemMargins{0, 0, 0, 0};
+};
+
+struct QZMenuDesign : QZMenuProperties {
     uint32_t options = 0;
     uint32_t flags = QZM_DEFAULT_FLAGS;
 };

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/messages/message_box.h"
+#include "gui/controls/skinned_menu.h"
 #include "gui/library/skin_values.h"
 #include "gui/windows/dialog_font.h"
 #include "platform/afx/menu.h"
@@ -555,8 +556,8 @@ void CQZ_BeautyDialog::OnMeasureItem(int id, MEASUREITEMSTRUCT* item) {
         CDialog::OnMeasureItem(id, item);
         return;
     }
-    if (item && item->CtlType == ODT_MENU)
-        AfxMeasureMenuItem(m_hWnd, item);
+    if (item)
+        MeasureMenuItem(m_hWnd, item);
     else
         ReflectLastMsg(::GetDlgItem(m_hWnd, id));
     Default();

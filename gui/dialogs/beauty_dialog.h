@@ -255,8 +255,9 @@ protected:
     LRESULT OnSetText(WPARAM wParam, LPARAM lParam);
     void OnEnable(BOOL enabled);
     // With QZBDLG_FLG_MEASUREPOPUPITEMS owner-drawn menu items are measured
-    // by the menu holding them (CMenu::MeasureItem) and other items by their
-    // control; without it the framework's measuring.
+    // by the menu holding them (MeasureMenuItem: a skinned menu, else the
+    // framework's menu object) and other items by their control; without it
+    // the framework's measuring.
     void OnMeasureItem(int id, MEASUREITEMSTRUCT* item);
     void OnWindowPosChanging(WINDOWPOS* position);
     LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam);

@@ -84,7 +84,7 @@ void CQZ_DarkenWndProvider::SetSurfacePosition(const CQZPoint<int>* point) {
 
 void CQZ_DarkenWndProvider::CopyRegionToSurface(CWnd* window) {
     if (window == nullptr || window->m_hWnd == nullptr || !surface_) return;
-    CopyWindowRegionToDecoration(window, surface_.get());
+    CopyWindowRegion(surface_.get(), window);
 }
 
 void CQZ_DarkenWndProvider::BringSurfaceToTop() {

@@ -235,3 +235,9 @@ void CGuiSternPrimitive::Render(uint8_t* pixels, int width, int height, int cx, 
             for (int c = 0; c < 3; ++c) p[c] = additive != 0 ? static_cast<uint8_t>(std::min(255, p[c] + v)) : v;
         }
 }
+
+void CGuiSternPrimitive::DrawStar(uint8_t* pixels, int width, int height, int x, int y, int size, uint32_t points,
+                                  float angle, bool add) {
+    if (size <= 0) return;
+    Render(pixels, width, height, x, y, size, points, angle, add ? 1u : 0u);
+}

@@ -102,6 +102,11 @@ public:
     uint8_t PolarIntensity(float x, float y) const;
     void Render(uint8_t* pixels, int width, int height, int cx, int cy, int radius, uint32_t rays, float phase,
                 uint32_t additive);
+    // The star sprite around (x, y): `points` rays of `size` pixels turned by
+    // `angle` radians; additive adds its intensity to every colour byte
+    // (saturating at 255), else writes it as grey.
+    void DrawStar(uint8_t* pixels, int width, int height, int x, int y, int size, uint32_t points, float angle,
+                  bool additive);
 
     uint32_t additive = 1;
     int32_t radius = 20;

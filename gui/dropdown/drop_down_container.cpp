@@ -70,7 +70,7 @@ bool CQZ_DropDownContainer::InitFromSetup(const QZDropDownContainerSetup& setup)
     }
     SetContainerFlags(setup.flags);
     SetPlacement(setup.placement, setup.gap);
-    if (window_) window_->SetFadeTime(setup.fadeTime);
+    if (window_) window_->SetFadeDuration(setup.fadeTime);
     return true;
 }
 
@@ -85,7 +85,7 @@ bool CQZ_DropDownContainer::InitContainer(CWnd* parent, uint32_t ownerValue, boo
 bool CQZ_DropDownContainer::EnsureWindow() {
     if (!window_) {
         window_ = std::make_unique<CQZ_DropDownDialog>(this, parentWindow_);
-        window_->SetFlags(flags_);
+        window_->SetFadeFlags(flags_);
     }
     return window_->m_hWnd != nullptr;
 }
@@ -120,7 +120,7 @@ void CQZ_DropDownContainer::OnOpenerDestroyed(CQZ_DropDownContainerOpener* opene
 }
 
 CQZ_BeautyDialog* CQZ_DropDownContainer::GetContentDialog() const {
-    return window_ ? window_->GetContent() : nullptr;
+    return window_ ? window_->GetDialog() : nullptr;
 }
 
 void CQZ_DropDownContainer::JoinContent(CQZ_BeautyDialog* content) {
@@ -135,18 +135,18 @@ static HWND RootOf(CWnd* window) {
 bool CQZ_DropDownContainer::SetContentDialog(CQZ_BeautyDialog* dialog) {
     if (dialog == nullptr) return false;
     EnsureWindow();
-    window_->SetContent(dialog);
+    window_->SetDialog(dialog);
     JoinContent(dialog);
-    window_->FitToContent(RootOf(parentWindow_));
+    window_->FitToDialog(RootOf(parentWindow_));
     return true;
 }
 
 bool CQZ_DropDownContainer::LoadContent(const char* folder, const char* file, uint32_t resourceId) {
     if (!EnsureWindow()) return false;
-    if (window_->GetContent() == nullptr) window_->SetContent(new CQZ_BeautyDialog());
-    CQZ_BeautyDialog* content = window_->GetContent();
+    if (window_->GetDialog() == nullptr) window_->SetDialog(new CQZ_BeautyDialog());
+    CQZ_BeautyDialog* content = window_->GetDialog();
     JoinContent(content);  // before the layout is read, so that its notice arrives
-    const bool loaded = window_->LoadContent(folder, file, resourceId);
+    const bool loaded = window_->LoadDialog(folder, file, resourceId);
     if (content->m_hWnd == nullptr) return false;
     content->ModifyDialogFlags(QZBDLG_FLG_NOTIFY_WINDOW_PROC, false);
     NotifyContentControls(content);
@@ -168,7 +168,7 @@ void CQZ_DropDownContainer::AddCloseCommand(int32_t controlId, int32_t value, ui
 
 void CQZ_DropDownContainer::SetContainerFlags(uint32_t flags) {
     flags_ = flags;
-    if (window_) window_->SetFlags(flags);
+    if (window_) window_->SetFadeFlags(flags);
 }
 
 void CQZ_DropDownContainer::SetPlacement(uint32_t placement, int32_t gap) {

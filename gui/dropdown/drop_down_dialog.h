@@ -1,66 +1,71 @@
 #pragma once
-// The window of a drop-down: a layered top-level popup with a constant alpha,
-// owned by the top-level window of the container's parent window, holding
-// the content dialog as its child. It owns the content and destroys it with
-// itself. Deactivated by a window that is not one of its container's child
-// drop-downs it hides, unchecks the opener and hides the parent containers'
-// drop-downs up to the window being activated; activated, it hides its child
-// containers' drop-downs and keeps its owner's frame drawn active.
+// The window of a drop-down: a constant-alpha layered popup over the
+// top-level window of the container's parent window, hosting a skinned
+// dialog as its child. Its own background is the colour key, so only the
+// dialog shows. It owns the dialog and destroys it with itself. Shown, it
+// fades in on window timer 1, timed by the performance counter. Deactivated
+// by a window that is not one of its container's child drop-downs it hides,
+// unchecks the opener and hides the parent containers' drop-downs up to the
+// window being activated; activated, it hides its child containers'
+// drop-downs and keeps its owner's caption drawn active.
 
 #include <cstdint>
+#include <memory>
 
-#include "platform/afx/wnd.h"
+#include "gui/controls/base/high_performance_timer.h"
+#include "gui/drawing/layered_windows.h"
+#include "gui/dropdown/drop_down_container.h"
 
 class CQZ_BeautyDialog;
-class CQZ_DropDownContainer;
 
 // The fade-in's timer and step.
 inline constexpr uintptr_t kDropDownFadeTimer = 1;
 inline constexpr UINT kDropDownFadeStepMs = 40;
+// The colour key of the window's own background.
+inline constexpr COLORREF kDropDownColorKey = 0xFF00FF;
 
-class CQZ_DropDownDialog : public CWnd {
+class CQZ_DropDownDialog : public CQZ_ConstantAlphaWindow {
 public:
     // Makes the hidden window; check m_hWnd whether it was made.
-    CQZ_DropDownDialog(CQZ_DropDownContainer* container, CWnd* parent);
+    CQZ_DropDownDialog(CQZ_DropDownContainer* container, CWnd* owner);
     ~CQZ_DropDownDialog() override;
 
-    // Takes the dialog (ignored for null): it becomes this window's child at
-    // 0, 0 and is destroyed with this window. A content held before is destroyed.
-    void SetContent(CQZ_BeautyDialog* dialog);
-    CQZ_BeautyDialog* GetContent() const { return content_; }
-    // An empty skinned dialog as content when there is none, made from the
-    // resource as this window's child; its designer loads the layout (folder,
-    // file) and this hidden window takes its size. False when the dialog
-    // cannot be made or the layout does not load.
-    bool LoadContent(const char* folder, const char* file, uint32_t resourceId);
-    // Sizes this window to the content's window rectangle, after `after` in
-    // z-order, hidden.
-    void FitToContent(HWND after);
+    // Takes the dialog (null is ignored, the dialog held stays): it becomes
+    // this window's child at 0, 0 and is destroyed with this window. A
+    // dialog held before is destroyed.
+    void SetDialog(CQZ_BeautyDialog* dialog);
+    CQZ_BeautyDialog* GetDialog() const { return dialog_; }
+    // An empty skinned dialog when there is none, created from the template
+    // as this window's child; its designer loads the layout (folder, file).
+    // Then this window takes the dialog's size at 0, 0, hidden. False when
+    // the dialog cannot be created or the layout does not load; the dialog
+    // stays held either way.
+    bool LoadDialog(const char* folder, const char* file, uint32_t templateId);
+    // Sizes this window to the dialog's window, after `after` in z-order, hidden.
+    void FitToDialog(HWND after);
 
-    uint32_t GetFadeTime() const { return fadeTime_; }
-    void SetFadeTime(uint32_t ms) { fadeTime_ = ms; }
-    // The container's flags: 0x4 starts transparent and fades in, 0x8 opaque.
-    uint32_t GetFlags() const { return flags_; }
-    void SetFlags(uint32_t flags) { flags_ = flags; }
-    // The constant alpha the window shows with now.
-    uint8_t GetAlpha() const { return alpha_; }
+    // Milliseconds from alpha 0 to 255.
+    uint32_t GetFadeDuration() const { return fadeDuration_; }
+    void SetFadeDuration(uint32_t ms) { fadeDuration_ = ms; }
+    // QZDDC_FADE_IN fades in from alpha 0, QZDDC_OPAQUE shows at 255; other bits are ignored.
+    uint32_t GetFadeFlags() const { return fadeFlags_; }
+    void SetFadeFlags(uint32_t flags) { fadeFlags_ = flags; }
     CQZ_DropDownContainer* GetContainer() const { return container_; }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    void OnShown();
-    void OnFadeTick();
-    void OnActivated(bool active, HWND other);
-    void SetAlphaNow(uint8_t alpha);
-    void DestroyContent();
+    void OnShowWindow(bool shown);
+    void OnFadeTimer();
+    void OnActivate(UINT state, HWND other);
+    void OnPaint();
+    void DestroyDialog();
     HWND Owner() const;
 
+    CQZ_BeautyDialog* dialog_ = nullptr;
     CQZ_DropDownContainer* container_ = nullptr;
-    CQZ_BeautyDialog* content_ = nullptr;
-    uint32_t fadeTime_ = 200;
-    uint32_t flags_ = 0;
-    uint8_t alpha_ = 255;
-    DWORD fadeStart_ = 0;
+    std::unique_ptr<CQZHighPerformanceTimer> timer_;
+    uint32_t fadeDuration_ = 200;
+    uint32_t fadeFlags_ = QZDDC_FADE_IN;
 };

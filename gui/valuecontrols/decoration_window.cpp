@@ -2,57 +2,15 @@
 
 #include <algorithm>
 
-#include "platform/desktop/painting.h"
-
-IMPLEMENT_DYNAMIC(CQZ_DecorationWindow, CWnd)
-
-BEGIN_MESSAGE_MAP(CQZ_DecorationWindow, CWnd)
-ON_WM_ERASEBKGND()
-ON_WM_PAINT()
-END_MESSAGE_MAP()
-
 CQZ_DecorationWindow::CQZ_DecorationWindow(CWnd* decorated)
-    : propPosition(&self_, &Self::GetPosition, &Self::SetPosition),
-      propSize(&self_, &Self::GetSize, &Self::SetSize),
-      propAlpha(&self_, &Self::GetAlpha, &Self::SetAlpha),
-      propColor(&self_, &Self::GetColor, &Self::SetColor) {
+    : CQZ_ConstantAlphaWindow(decorated), propColor(&self_, &Self::GetColor, &Self::SetColor) {
+    // Where it is layered, the mouse passes through it to the window below,
+    // and it starts clear: effects fade it in from alpha 0.
+    if (m_hWnd != nullptr && IsLayeringAvailable()) {
+        ModifyStyleEx(0, WS_EX_TRANSPARENT);
+        SetAlpha(0);
+    }
     self_ = this;
-    HWND owner = nullptr;
-    if (decorated != nullptr && decorated->m_hWnd != nullptr) owner = ::GetAncestor(decorated->m_hWnd, GA_ROOT);
-    CreateEx(WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW, nullptr, "", WS_POPUP, 0, 0, 0, 0, owner,
-             nullptr);
-    if (m_hWnd != nullptr) ::SetLayeredWindowAttributes(m_hWnd, 0, 0, LWA_ALPHA);
-}
-
-CQZ_DecorationWindow::~CQZ_DecorationWindow() {
-    if (m_hWnd != nullptr) DestroyWindow();
-}
-
-CQZPoint<int> CQZ_DecorationWindow::GetPosition() const {
-    RECT r{0, 0, 0, 0};
-    if (m_hWnd != nullptr) ::GetWindowRect(m_hWnd, &r);
-    return {r.left, r.top};
-}
-
-void CQZ_DecorationWindow::SetPosition(int x, int y) {
-    if (m_hWnd != nullptr) ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-CQZSize<int> CQZ_DecorationWindow::GetSize() const {
-    RECT r{0, 0, 0, 0};
-    if (m_hWnd != nullptr) ::GetWindowRect(m_hWnd, &r);
-    return {r.right - r.left, r.bottom - r.top};
-}
-
-void CQZ_DecorationWindow::SetSize(int cx, int cy) {
-    if (m_hWnd != nullptr)
-        ::SetWindowPos(m_hWnd, nullptr, 0, 0, std::max(cx, 0), std::max(cy, 0),
-                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void CQZ_DecorationWindow::SetAlpha(int16_t alpha) {
-    alpha_ = std::clamp<int16_t>(alpha, 0, 255);
-    if (m_hWnd != nullptr) ::SetLayeredWindowAttributes(m_hWnd, 0, static_cast<BYTE>(alpha_), LWA_ALPHA);
 }
 
 void CQZ_DecorationWindow::SetColor(short red, short green, short blue, short alpha) {
@@ -60,31 +18,14 @@ void CQZ_DecorationWindow::SetColor(short red, short green, short blue, short al
     if (m_hWnd != nullptr) ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
-BOOL CQZ_DecorationWindow::OnEraseBkgnd(CDC* dc) {
-    RECT r;
-    GetClientRect(&r);
+LRESULT CQZ_DecorationWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_ERASEBKGND) return CQZ_ConstantAlphaWindow::WindowProc(message, wParam, lParam);
+    RECT r{0, 0, 0, 0};
+    ::GetClientRect(m_hWnd, &r);
     auto part = [](short v) { return static_cast<BYTE>(std::clamp<int>(v, 0, 255)); };
-    dc->FillSolidRect(&r, RGB(part(color_.red), part(color_.green), part(color_.blue)));
+    CDC::FromHandle(reinterpret_cast<HDC>(wParam))
+        ->FillSolidRect(&r, RGB(part(color_.red), part(color_.green), part(color_.blue)));
     return TRUE;
-}
-
-void CQZ_DecorationWindow::OnPaint() {
-    PAINTSTRUCT paint;
-    ::BeginPaint(m_hWnd, &paint);
-    ::EndPaint(m_hWnd, &paint);
-}
-
-bool CopyWindowRegionToDecoration(CWnd* window, CQZ_DecorationWindow* surface) {
-    if (window == nullptr || window->m_hWnd == nullptr || surface == nullptr || surface->m_hWnd == nullptr)
-        return false;
-    HRGN region = ::CreateRectRgn(0, 0, 0, 0);
-    if (region == nullptr) return false;
-    if (::GetWindowRgn(window->m_hWnd, region) == ERROR) {
-        ::DeleteObject(region);
-        return false;
-    }
-    ::SetWindowRgn(surface->m_hWnd, region, TRUE);  // the window owns it from now on
-    return true;
 }
 
 CQZDecorationWindowBlendEffect::CQZDecorationWindowBlendEffect(Window window, bool fadeOutOnDestruction)

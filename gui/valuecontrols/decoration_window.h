@@ -1,58 +1,39 @@
 #pragma once
-// The decoration window of the drawing layer: a layered top-level window
-// owned by the window it decorates, filled with one colour and shown with a
-// constant alpha, that passes the mouse through. Its position (screen), size,
-// alpha and colour are observable properties. The blend effect fades it in
-// and out.
+// The decoration window of the drawing layer: a constant-alpha layered
+// window owned by the window it decorates, filled with one colour, that
+// passes the mouse through where layering is available. Its position
+// (screen), size, alpha and colour are observable properties. The blend
+// effect fades it in and out.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "gui/animation/animation_manager.h"
-#include "gui/observers/property.h"
-#include "platform/afx/wnd.h"
+#include "gui/drawing/layered_windows.h"
 
-class CQZ_DecorationWindow : public CWnd {
-    DECLARE_DYNAMIC(CQZ_DecorationWindow)
-    DECLARE_MESSAGE_MAP()
+class CQZ_DecorationWindow : public CQZ_ConstantAlphaWindow {
 public:
     using Self = CQZ_DecorationWindow;
-    // Makes the hidden window, owned by the top-level window of `decorated`
-    // (none for null): check with m_hWnd whether it was made.
+    // Makes the window over `decorated` (owned by its top-level window; none
+    // for null), at alpha 0: check with m_hWnd whether it was made.
     explicit CQZ_DecorationWindow(CWnd* decorated);
-    ~CQZ_DecorationWindow() override;
 
-    CQZPoint<int> GetPosition() const;
-    void SetPosition(int x, int y);
-    CQZSize<int> GetSize() const;
-    void SetSize(int cx, int cy);
-    // 0 (invisible) to 255 (opaque); other values are held at the nearer end.
-    int16_t GetAlpha() const { return alpha_; }
-    void SetAlpha(int16_t alpha);
+    // The colour's components; the window's alpha is its constant alpha,
+    // the colour's own alpha is only kept. Setting it repaints the window.
     RGBAColor<short> GetColor() const { return color_; }
-    void SetColor(short red, short green, short blue, short alpha);
+    virtual void SetColor(short red, short green, short blue, short alpha);
 
-    BOOL OnEraseBkgnd(CDC* dc);
-    void OnPaint();
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     Self* self_ = nullptr;
-    int16_t alpha_ = 0;
     RGBAColor<short> color_{20, 20, 20, 255};
 
 public:
-    template <typename T>
-    using Prop = conceptual::Property<Self, T, conceptual::kReadWrite>;
-    Prop<CQZPoint<int>> propPosition;
-    Prop<CQZSize<int>> propSize;
-    Prop<int16_t> propAlpha;
-    Prop<RGBAColor<short>> propColor;
+    conceptual::Property<Self, RGBAColor<short>, conceptual::kReadWrite> propColor;
 };
-
-// Gives the surface the window region of `window`: false (and nothing done)
-// when either window is missing or the window has no region.
-bool CopyWindowRegionToDecoration(CWnd* window, CQZ_DecorationWindow* surface);
 
 // What can be done to a decoration window: show it and hide it.
 class IQZDecorationWindowEffect {
@@ -134,7 +115,7 @@ public:
     Prop<double, conceptual::kReadOnly> PerformedSteps;
 
 private:
-    using Fade = qzlibs::animation::Animation<int16_t, CQZ_DecorationWindow>;
+    using Fade = qzlibs::animation::Animation<int16_t, CQZ_LayeredWindow>;
     // Moves the alpha to `to` on the timer, or at once when not animated.
     void Blend(int16_t to, uint32_t duration, uint32_t delay);
     // Leaves the last fade and takes it off the timer.

@@ -195,6 +195,7 @@ void CQZ_Fader::SetFlags(uint32_t flags, uint32_t extendedFlags) {
     SetDesignStyle(flags);
     SetDesignStyleEx(extendedFlags);
     SetStateBits(0, kFaderCleared);
+    if (drawing_) drawing_->Invalidate(*this);
 }
 
 int CQZ_Fader::SetPartBitmap(int part, const CQZ_DIB* bitmap, const RECT& placement) {
@@ -300,7 +301,10 @@ long CQZ_Fader::SetPageSize(long size) { return std::exchange(pageSize_, size); 
 void CQZ_Fader::Refresh(bool erase) {
     if (IsDesignDirty() == 0) return;
     if ((GetDesignState() & kFaderLayered) == 0 && m_hWnd != nullptr) ::InvalidateRect(m_hWnd, nullptr, erase);
-    if (drawing_) drawing_->Update(*this);
+    if (drawing_) {
+        drawing_->Update(*this);
+        drawing_->Invalidate(*this);
+    }
     if (IsManaged()) CQZMemoryRCDrawer::Invalidate(true);
 }
 
@@ -311,17 +315,30 @@ void CQZ_Fader::MarkDesignDirty() {
         const CQZSize<int> size = GetSize();
         GetControlRC()->SetSize(size.cx, size.cy);
     }
-    if (drawing_) drawing_->Update(*this);
+    if (drawing_) {
+        drawing_->Update(*this);
+        drawing_->Invalidate(*this);
+    }
     if (IsManaged()) DrawToRC();
+}
+
+int CQZ_Fader::DrawToMemoryRC(CDC* dc) {
+    if (!drawing_ || IsDesignDirty() == 0) return 0;
+    CQZControlRC* rc = GetControlRC();
+    const CQZSize<int> size = GetSize();
+    rc->SetSize(size.cx, size.cy);
+    rc->BeginDraw(dc);
+    if ((GetDesignState() & kSimpleControlEnabled) != 0) drawing_->ShowNormal(*rc, *this);
+    else drawing_->ShowDisabled(*rc, *this);
+    rc->EndDraw();
+    return 1;
 }
 
 void CQZ_Fader::DrawToRC() {
     if (!drawing_ || m_hWnd == nullptr || IsDesignDirty() == 0) return;
     HDC client = ::GetDC(m_hWnd);
     if (client == nullptr) return;
-    CDC* dc = CDC::FromHandle(client);
-    if ((GetDesignState() & kSimpleControlEnabled) != 0) drawing_->DrawEnabled(dc, *this);
-    else drawing_->DrawDisabled(dc, *this);
+    DrawToMemoryRC(CDC::FromHandle(client));
     ::ReleaseDC(m_hWnd, client);
 }
 
@@ -426,7 +443,7 @@ void CQZ_Fader::ButtonDown(UINT keyFlags, int x, int y) {
         if (drawing_->HitThumb(point) || Has(QZF_SMALLCONTROL) || Has(QZF_SMART_CONTROL)) {
             StartPrecisionDrag(point);
             if (m_hWnd != nullptr) ::SetCapture(m_hWnd);
-            SetStateBits(kFaderDragging, 0);
+            SetStateBits(kFaderDragging | kFaderThumbPressed, 0);
             lastMouse_ = point;
             thumbPixel_ = drawing_->GetThumbPosition();
             pressPoint_ = point;
@@ -505,7 +522,7 @@ void CQZ_Fader::ButtonUp() {
     if (Dragging() && !Has(QZF_DISABLE_USERINPUT)) {
         if (m_hWnd != nullptr && ::GetCapture() == m_hWnd) ::ReleaseCapture();
         Notify(kFaderReleased);
-        SetStateBits(0, kFaderDragging);
+        SetStateBits(0, kFaderDragging | kFaderThumbPressed);
     }
     if (!Has(QZF_DISABLE_MESSAGES) && owner_ != nullptr)
         ::PostMessage(owner_, kFaderTrackingMessage, 3, static_cast<LPARAM>(ControlId()));
@@ -610,8 +627,11 @@ LRESULT CQZ_Fader::OnPaintMessage(WPARAM, LPARAM) {
             CQZMemoryRCDrawer::Paint(CDC::FromHandle(hdc));
     } else if (drawing_ && IsDesignDirty() != 0) {
         CDC* dc = CDC::FromHandle(hdc);
-        if ((GetDesignState() & kSimpleControlEnabled) != 0) drawing_->DrawEnabled(dc, *this);
-        else drawing_->DrawDisabled(dc, *this);
+        DrawToMemoryRC(dc);
+        RECT client{};
+        ::GetClientRect(m_hWnd, &client);
+        const QZBlendParams copy;
+        GetControlRC()->Draw(dc, &client, &copy);
     }
     ::EndPaint(m_hWnd, &ps);
     return 0;
@@ -621,7 +641,10 @@ LRESULT CQZ_Fader::OnSizeFader(WPARAM wParam, LPARAM lParam) {
     const LRESULT answer = OnSizeMessage(wParam, lParam);
     const CQZSize<int> size = GetSize();
     GetControlRC()->SetSize(size.cx, size.cy);
-    if (drawing_) drawing_->Update(*this);
+    if (drawing_) {
+        drawing_->Update(*this);
+        drawing_->Invalidate(*this);
+    }
     return answer;
 }
 
@@ -701,7 +724,7 @@ LRESULT CQZ_Fader::OnTimerMessage(WPARAM wParam, LPARAM lParam) {
 
 LRESULT CQZ_Fader::OnCaptureChangedMessage(WPARAM wParam, LPARAM lParam) {
     const LRESULT answer = DefWindowProc(WM_CAPTURECHANGED, wParam, lParam);
-    SetStateBits(0, kFaderDragging);
+    SetStateBits(0, kFaderDragging | kFaderThumbPressed);
     return answer;
 }
 

@@ -182,7 +182,9 @@ public:
     virtual void StorePos(long value);
     long GetPos() const override { return position_; }
     virtual void PutPos(long value);
-    virtual long GetDefault() const { return default_; }
+    long GetDefault() const override { return default_; }
+    // The precision drag's thumb pieces, once the fader has reported.
+    bool GetShuttleThumb(QZFaderShuttleThumb* out) const override;
     virtual void PutDefault(long value);
     long GetMin() const override { return minimum_; }
     virtual void PutMin(long value);
@@ -261,6 +263,8 @@ public:
     // The off-screen drawer: the look into the render context, the hit test
     // (always while dragging) and the mouse records a manager hands back.
     void DrawToRC() override;
+    // The look into the render context (an up-to-date look is kept); 0 without a drawing object.
+    int DrawToMemoryRC(CDC* dc);
     bool HitTest(const POINT& point) override;
     void HandleMouseEvent(DrawerMouseEvent* event, bool inside) override;
     uint8_t GetAlpha() const override;
@@ -292,8 +296,8 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // The stretch window's painting.
-    void OnPerPixelAlphaPaint(CDC* dc, const RECT& window, bool* painted) override;
-    void OnPerPixelAlphaPaintEdge(CDC* dc, const RECT& window) override;
+    void PaintPerPixelWindow(CDC* dc, const RECT& window, bool* useColorKey) override;
+    void PaintPerPixelWindowDone(CDC* dc, const RECT& window) override;
 
 private:
     bool Has(uint32_t flag) const { return (GetDesignStyle() & flag) != 0; }

@@ -54,7 +54,9 @@ void CQZ_Fader::UpdateHaldorState() {
     haldorFaderState& s = *haldor_;
     s.trackWidth = GetClientSize().cx;
     s.thumb = drawing_->PartBitmap(2);
-    if (s.stretch.CreatePopup()) s.stretch.AddListener(this);
+    // The stretch window cuts out the library's transparency colour.
+    s.stretch.SetColorKey(CQZ_PerPixelAlphaWindow::kTransparentKey);
+    s.stretch.AddListener(this);
     s.rangeFactor = static_cast<double>(s.trackWidth);
     if (s.thumb == nullptr) return;
     const RECT p = drawing_->PartPlacement(2);
@@ -64,6 +66,20 @@ void CQZ_Fader::UpdateHaldorState() {
     RefreshPrecisionStep();
     // The exact value of a running drag is kept; it only moves on.
     if (s.active == 0) s.value = static_cast<double>(position_);
+}
+
+bool CQZ_Fader::GetShuttleThumb(QZFaderShuttleThumb* out) const {
+    if (out == nullptr || !haldor_) return false;
+    const haldorFaderState& s = *haldor_;
+    out->bitmap = s.thumb;
+    out->left = s.leftPiece;
+    out->middle = s.middlePiece;
+    out->right = s.rightPiece;
+    out->leftWidth = s.grabInsets.left;
+    out->rightWidth = s.grabInsets.right;
+    out->active = s.active != 0;
+    out->stretchedLeft = s.leftSide != 0;
+    return true;
 }
 
 bool CQZ_Fader::PrecisionDragActive() const { return haldor_ && haldor_->active != 0; }
@@ -161,7 +177,7 @@ void CQZ_Fader::PlaceStretchWindow(int mouseX) {
     s.stretch.Place(left, r.top, width, r.bottom - r.top);
 }
 
-void CQZ_Fader::OnPerPixelAlphaPaintEdge(CDC* dc, const RECT& window) {
+void CQZ_Fader::PaintPerPixelWindowDone(CDC* dc, const RECT& window) {
     if (m_hWnd != nullptr) ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     if (!haldor_ || haldor_->thumb == nullptr) return;
     const haldorFaderState& s = *haldor_;
@@ -171,7 +187,7 @@ void CQZ_Fader::OnPerPixelAlphaPaintEdge(CDC* dc, const RECT& window) {
     s.thumb->DrawPart(dc, x, 0, w, h, piece.left, piece.top);
 }
 
-void CQZ_Fader::OnPerPixelAlphaPaint(CDC* dc, const RECT& window, bool* painted) {
+void CQZ_Fader::PaintPerPixelWindow(CDC* dc, const RECT& window, bool* useColorKey) {
     if (m_hWnd != nullptr) ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     if (!haldor_) return;
     const haldorFaderState& s = *haldor_;
@@ -198,5 +214,5 @@ void CQZ_Fader::OnPerPixelAlphaPaint(CDC* dc, const RECT& window, bool* painted)
                 ::LineTo(hdc, middle.left + static_cast<int>((i + 1) * spacing), i % 2 == 0 ? height - 3 : 3);
         }
     }
-    if (painted != nullptr) *painted = true;
+    if (useColorKey != nullptr) *useColorKey = true;
 }

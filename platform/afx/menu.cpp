@@ -93,6 +93,21 @@ bool AfxMeasureMenuItem(HWND owner, MEASUREITEMSTRUCT* item) {
 
 void CMenu::MeasureItem(MEASUREITEMSTRUCT*) {}
 
+void CMenu::DrawItem(DRAWITEMSTRUCT*) {}
+
+bool afx_detail::DrawMenuItem(DRAWITEMSTRUCT* item) {
+    if (!item || item->CtlType != ODT_MENU) return false;
+    CMenu* menu = CMenu::FromHandlePermanent(reinterpret_cast<HMENU>(item->hwndItem));
+    if (!menu) return false;
+    menu->DrawItem(item);
+    return true;
+}
+
+CMenu* CMenu::FromHandlePermanent(HMENU menu) {
+    auto it = t_permanentMenus.find(menu);
+    return it != t_permanentMenus.end() ? it->second : nullptr;
+}
+
 CMenu* CMenu::FromHandle(HMENU menu) {
     if (!menu) return nullptr;
     if (auto it = t_permanentMenus.find(menu); it != t_permanentMenus.end()) return it->second;

@@ -20,6 +20,8 @@ public:
     operator HMENU() const { return m_hMenu; }
     HMENU GetSafeHmenu() const { return m_hMenu; }
     static CMenu* FromHandle(HMENU menu);
+    // The object attached to the handle on this thread; null when none is.
+    static CMenu* FromHandlePermanent(HMENU menu);
     bool Attach(HMENU menu);
     HMENU Detach();
     void AttachTemporary(HMENU menu) { m_hMenu = menu; }
@@ -57,6 +59,10 @@ public:
     // window measures its menu items through AfxMeasureMenuItem; the base
     // leaves the record as it is.
     virtual void MeasureItem(MEASUREITEMSTRUCT* item);
+    // Draws an MF_OWNERDRAW item of this menu: a window without a WM_DRAWITEM
+    // handler of its own hands its menu items' drawing (ODT_MENU, hwndItem
+    // the menu) to the menu's attached object. The base draws nothing.
+    virtual void DrawItem(DRAWITEMSTRUCT* item);
 };
 
 // The popup menu the menu loop of the calling thread opened last for
@@ -81,6 +87,9 @@ bool AfxMeasureMenuItem(HWND owner, MEASUREITEMSTRUCT* item);
 void AfxMenuLoopFilter(bool on);
 
 namespace afx_detail {
+// Hands an ODT_MENU draw record to the attached object of its menu; false
+// for another record or a menu no object is attached to.
+bool DrawMenuItem(DRAWITEMSTRUCT* item);
 // CWnd::WindowProc tells each WM_INITMENUPOPUP and WM_EXITMENULOOP here
 // (AfxTrackingMenu).
 void NoteMenuLoopMessage(HWND window, UINT message, WPARAM wParam);

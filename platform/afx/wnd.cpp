@@ -299,6 +299,10 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
         return TRUE;
     } else if (const AFX_MSGMAP_ENTRY* e = FindMessageEntry(GetMessageMap(), message, 0, 0)) {
         handled = e->pfn(this, message, wParam, lParam, &r);
+    } else if (message == WM_DRAWITEM && afx_detail::DrawMenuItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam))) {
+        // A menu item: drawn by the menu's object.
+        handled = TRUE;
+        r = TRUE;
     } else if (message == WM_MEASUREITEM || message == WM_DRAWITEM) {
         // No handler of its own: the control the item belongs to gets it.
         handled = ReflectLastMsg(::GetDlgItem(m_hWnd, static_cast<int>(wParam)), &r);
@@ -377,8 +381,8 @@ void CWnd::OnMeasureItem(int id, MEASUREITEMSTRUCT* item) {
 }
 
 void CWnd::OnDrawItem(int id, DRAWITEMSTRUCT* item) {
+    if (afx_detail::DrawMenuItem(item)) return;
     if (!ReflectLastMsg(::GetDlgItem(m_hWnd, id))) Default();
-    (void)item;
 }
 
 HBRUSH CWnd::OnCtlColor(CDC*, CWnd* control, UINT) {

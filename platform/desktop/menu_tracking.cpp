@@ -198,13 +198,13 @@ SIZE LayoutPopup(HWND owner, Menu& menu) {
     for (size_t i = 0; i < menu.items.size(); ++i) {
         const Item copy = menu.items[i];
         LONG w = 0, h = GetSystemMetrics(SM_CYMENU);
-        if (copy.flags & MF_SEPARATOR) {
-            h = 8;
-        } else if (copy.flags & MF_OWNERDRAW) {
+        if (copy.flags & MF_OWNERDRAW) {  // owner-drawn separators too: the owner draws them
             MEASUREITEMSTRUCT mi{ODT_MENU, 0, static_cast<UINT>(copy.id), 0, 0, copy.data};
             SendMessage(owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mi));
             w = static_cast<LONG>(mi.itemWidth);
             h = static_cast<LONG>(mi.itemHeight);
+        } else if (copy.flags & MF_SEPARATOR) {
+            h = 8;
         } else {
             const LONG shortcut = TextWidth(screen, Shortcut(copy));
             w = TextWidth(screen, Label(copy)) + (shortcut ? shortcut + 16 : 0) + 36;

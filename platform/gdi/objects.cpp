@@ -1,10 +1,12 @@
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <unordered_map>
 #include <utility>
 
 #include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/stock_object_switch.h"
 
 namespace plat::gdi {
 namespace {
@@ -459,8 +461,23 @@ BOOL RestoreDC(HDC hdc, int level) {
     return TRUE;
 }
 
+namespace {
+// Stock objects switched absent (SetStockObjectAbsent), one bit per index.
+std::atomic<uint32_t> g_absentStock{0};
+}  // namespace
+
+void plat::gdi::SetStockObjectAbsent(int index, bool absent) {
+    if (index < 0 || index > DEFAULT_GUI_FONT) return;
+    const uint32_t bit = uint32_t{1} << index;
+    if (absent)
+        g_absentStock.fetch_or(bit);
+    else
+        g_absentStock.fetch_and(~bit);
+}
+
 HGDIOBJ GetStockObject(int index) {
     if (index < 0 || index > DEFAULT_GUI_FONT) return nullptr;
+    if (g_absentStock.load() & (uint32_t{1} << index)) return nullptr;
     auto lock = LockTable();
     return reinterpret_cast<HGDIOBJ>(TheTable().stock[index]);
 }

@@ -14,6 +14,7 @@ struct BuiltIn {
     std::set<std::string> absentFunctions;
     bool absent = false;
     int loads = 0;  // LoadLibrary references not yet given back
+    int loadsEver = 0;  // successful LoadLibrary calls
 };
 
 struct Table {
@@ -104,6 +105,20 @@ void SetBuiltInAbsent(std::string_view module, std::string_view function, bool a
         it->second.absentFunctions.erase(std::string(function));
 }
 
+int BuiltInModuleLoads(std::string_view module) {
+    Table& t = TheTable();
+    std::lock_guard lk(t.lock);
+    auto it = t.modules.find(ModuleKey(module));
+    return it == t.modules.end() ? 0 : it->second.loadsEver;
+}
+
+int BuiltInModuleReferences(std::string_view module) {
+    Table& t = TheTable();
+    std::lock_guard lk(t.lock);
+    auto it = t.modules.find(ModuleKey(module));
+    return it == t.modules.end() ? 0 : it->second.loads;
+}
+
 }  // namespace plat
 
 HMODULE LoadLibrary(const char* name) {
@@ -113,6 +128,7 @@ HMODULE LoadLibrary(const char* name) {
     if (!m) return nullptr;
     BuiltIn& loaded = t.modules[ModuleKey(name)];
     ++loaded.loads;
+    ++loaded.loadsEver;
     return HandleOf(loaded);
 }
 

@@ -31,6 +31,12 @@ F BuiltInFunctionAs(std::string_view module, std::string_view name) {
 // functions answers as absent.
 void SetBuiltInAbsent(std::string_view module, std::string_view function, bool absent);
 
+// How often LoadLibrary has loaded the built-in module so far (every
+// successful call counts), and how many of those references are still held;
+// 0 for a name that is not built in.
+int BuiltInModuleLoads(std::string_view module);
+int BuiltInModuleReferences(std::string_view module);
+
 }  // namespace plat
 
 // Binding a built-in module by name as the program's callers do: LoadLibrary

@@ -206,6 +206,7 @@ intptr_t GetClassLongPtr(HWND hwnd, int index) {
     std::lock_guard lk(TreeLock());
     if (index == GCLP_HBRBACKGROUND) return w->classBrush;
     if (index == GCLP_HCURSOR) return w->classCursor;
+    if (index == GCLP_HICON) return w->classIcon;
     if (index == GCL_STYLE) return w->classStyle;
     plat::SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
@@ -220,6 +221,7 @@ intptr_t SetClassLongPtr(HWND hwnd, int index, intptr_t value) {
     std::lock_guard lk(TreeLock());
     if (index == GCLP_HBRBACKGROUND) return std::exchange(w->classBrush, value);
     if (index == GCLP_HCURSOR) return std::exchange(w->classCursor, value);
+    if (index == GCLP_HICON) return std::exchange(w->classIcon, value);
     if (index == GCL_STYLE) return std::exchange(w->classStyle, static_cast<UINT>(value));
     plat::SetLastError(ERROR_INVALID_PARAMETER);
     return 0;

@@ -24,6 +24,7 @@ inline constexpr UINT RDW_NOFRAME = 0x0800;
 // Class values of GetClassLongPtr / SetClassLongPtr.
 inline constexpr int GCLP_HBRBACKGROUND = -10;
 inline constexpr int GCLP_HCURSOR = -12;
+inline constexpr int GCLP_HICON = -14;
 inline constexpr int GCL_STYLE = -26;
 
 // Adds `rect` (client coordinates; null: the whole client area) to the
@@ -45,8 +46,8 @@ BOOL UpdateWindow(HWND hwnd);
 // descendants whole. FALSE while another window is locked.
 BOOL LockWindowUpdate(HWND hwnd);
 
-// The per-window copy of the class background brush (an HBRUSH) and the
-// class style.
+// The per-window copy of the class background brush (an HBRUSH), cursor,
+// icon and the class style.
 intptr_t GetClassLongPtr(HWND hwnd, int index);
 intptr_t SetClassLongPtr(HWND hwnd, int index, intptr_t value);
 

@@ -31,6 +31,7 @@ struct WindowClass {
     intptr_t background;
     int extraBytes;
     intptr_t cursor;
+    intptr_t icon;
 };
 
 struct ClassRegistry {
@@ -128,14 +129,14 @@ std::shared_ptr<Window> ValidWindow(HWND hwnd) {
 namespace plat::ui {
 
 bool RegisterWindowClass(const char* name, UINT style, WNDPROC proc, intptr_t background, int extraBytes,
-                         intptr_t cursor) {
+                         intptr_t cursor, intptr_t icon) {
     if (!name || !*name || !proc || extraBytes < 0 || extraBytes > 40) {
         plat::SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
     ClassRegistry& r = Classes();
     std::lock_guard lk(r.lock);
-    if (!r.classes.emplace(name, WindowClass{style, proc, background, extraBytes, cursor}).second) {
+    if (!r.classes.emplace(name, WindowClass{style, proc, background, extraBytes, cursor, icon}).second) {
         plat::SetLastError(ERROR_CLASS_ALREADY_EXISTS);
         return false;
     }
@@ -214,6 +215,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     w->classStyle = cls.style;
     w->classBrush = cls.background;
     w->classCursor = cls.cursor;
+    w->classIcon = cls.icon;
     w->extra.assign(static_cast<size_t>(cls.extraBytes) / sizeof(intptr_t), 0);
     if (child) {
         w->parent = parent;

@@ -69,9 +69,9 @@ using WindowProcFn = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
 // `extraBytes` (up to 40) are the zeroed per-window values GetWindowLongPtr
 // reads at byte offsets 0, 8, ... (pointer-sized values only); `cursor` is
 // the class cursor (an HCURSOR) DefWindowProc's WM_SETCURSOR sets over the
-// client area.
+// client area; `icon` is the class icon (an HICON), only kept.
 bool RegisterWindowClass(const char* name, UINT style, WNDPROC proc, intptr_t background = 0, int extraBytes = 0,
-                         intptr_t cursor = 0);
+                         intptr_t cursor = 0, intptr_t icon = 0);
 // False with ERROR_CLASS_DOES_NOT_EXIST, or ERROR_CLASS_HAS_WINDOWS while a
 // window of the class exists.
 bool UnregisterWindowClass(const char* name);

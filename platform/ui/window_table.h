@@ -47,6 +47,7 @@ struct Window {
     UINT classStyle = 0;
     intptr_t classBrush = 0;  // the class's background brush (an HBRUSH)
     intptr_t classCursor = 0;  // the class cursor (an HCURSOR)
+    intptr_t classIcon = 0;    // the class icon (an HICON), kept for whoever asks
     // What needs painting: the bounding box of the invalid client area (in
     // client coordinates, empty when valid), whether it wants erasing first,
     // and whether the frame needs WM_NCPAINT.

@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "platform/base/performance_counter.h"
-
 int32_t ProgressPositionDivisor(int32_t low, int32_t high) {
     const int64_t span = static_cast<int64_t>(high) - low;
     return span > 32768 ? static_cast<int32_t>(span / 1000) : 1;
@@ -25,27 +23,6 @@ std::string FormatDurationText(int64_t seconds, bool withHours) {
     };
     const std::string s = field(seconds % 60), m = field((seconds / 60) % 60), h = field((seconds / 3600) % 24);
     return withHours || seconds >= 3600 ? h + ":" + m + ":" + s : m + ":" + s;
-}
-
-CQZHighPerformanceTimer::CQZHighPerformanceTimer() {
-    LARGE_INTEGER frequency{};
-    if (::QueryPerformanceFrequency(&frequency) && frequency.QuadPart > 0)
-        secondsPerTick_ = 1.0 / static_cast<double>(frequency.QuadPart);
-    Restart();
-}
-
-void CQZHighPerformanceTimer::Restart() {
-    LARGE_INTEGER now{};
-    ::QueryPerformanceCounter(&now);
-    lastReading_ = now.QuadPart;
-}
-
-double CQZHighPerformanceTimer::Update() {
-    LARGE_INTEGER now{};
-    ::QueryPerformanceCounter(&now);
-    elapsed_ += static_cast<double>(now.QuadPart - lastReading_) * secondsPerTick_;
-    lastReading_ = now.QuadPart;
-    return elapsed_;
 }
 
 std::optional<std::string> CProgressEstimate::Update(int32_t position, int32_t low, int32_t high) {

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "gui/controls/base/high_performance_timer.h"
+
 // Begin's divisor: (high - low) / 1000 when the range spans more than 32,768, else 1.
 int32_t ProgressPositionDivisor(int32_t low, int32_t high);
 
@@ -20,23 +22,6 @@ int32_t ProgressPercentage(int32_t position, int32_t low, int32_t high);
 // field with two digits below 10, the hours taken modulo 24. Negative
 // seconds count as 0.
 std::string FormatDurationText(int64_t seconds, bool withHours);
-
-// The high-resolution timer the dialog owns: the last counter reading, the
-// seconds per tick (read at construction) and the elapsed seconds.
-class CQZHighPerformanceTimer {
-public:
-    CQZHighPerformanceTimer();
-    // The last reading becomes now; the elapsed seconds stay.
-    void Restart();
-    // Adds the time since the last reading to the elapsed seconds.
-    double Update();
-    double Elapsed() const { return elapsed_; }
-
-private:
-    int64_t lastReading_ = 0;
-    double secondsPerTick_ = 0.0;
-    double elapsed_ = 0.0;
-};
 
 // The percentage text of the dialog and what it remembers between positions.
 class CProgressEstimate {

@@ -10,7 +10,9 @@
 #include "gui/controls/scrollbar/scroll_bar.h"
 #include "gui/controls/simple_control.h"
 #include "gui/controls/static/static_control.h"
+#include "gui/controls/button_animation.h"
 #include "gui/controls/uni_button.h"
+#include "gui/drawing/button_animations.h"
 #include "gui/drawing/objects/knob_drawing.h"
 #include "gui/drawing/objects/uni_button_gui_base.h"
 #include "gui/valuecontrols/color_wheel.h"
@@ -61,17 +63,15 @@ bool BuildFader(CQZ_Fader& fader, CWnd* parent, int id, const QZControlBuild& bu
     return fader.ApplyTemplate(parent, static_cast<UINT>(id), &record) == 1;
 }
 
-// The level meter from its template's record, made or subclassed as the entry
-// says. A meter still without its skinned drawing object gets its window and
-// recoil settings but skips Init (bitmaps and bars are the drawing object's):
-// it shows nothing and its levels read 0.0.
+// The level meter (and the progress bar) from its template's record, made or
+// subclassed as the entry says; Init hands the template's pictures and bars
+// to the meter's drawing object, which paints them.
 bool BuildPeakMeter(CQZ_PeakMeterCtrl& meter, CWnd* parent, int id, const QZControlBuild& build) {
     if (meter.m_hWnd != nullptr) return true;
     QZPeakMeterDesign record =
         build.record != nullptr ? *static_cast<const QZPeakMeterDesign*>(build.record) : QZPeakMeterDesign{};
     record.options &= ~(QZPM_OPT_CREATE | QZPM_OPT_SUBCLASS | QZPM_OPT_MOVEWINDOW);
     record.options |= (build.create ? QZPM_OPT_CREATE : QZPM_OPT_SUBCLASS) | (build.hasPosition ? QZPM_OPT_MOVEWINDOW : 0);
-    if (meter.GetDrawingObject() == nullptr) record.options &= ~QZPM_OPT_INIT;
     const RECT& r = build.position;
     record.designer[0] = build.style | WS_CHILD | WS_VISIBLE;
     record.designer[1] = static_cast<uint32_t>(r.left), record.designer[2] = static_cast<uint32_t>(r.top);
@@ -243,6 +243,7 @@ struct Installation {
     std::unique_ptr<RealControlServices> services;
     IControlClassServices* before = nullptr;
     UniButtonDrawingMaker buttonDrawingsBefore;
+    GuiAnimationFactory animationsBefore;
     KnobDrawingMaker knobDrawingsBefore;
 };
 
@@ -261,6 +262,7 @@ bool InstallGuiControls() {
     SetControlClassServices(installation.services.get());
     installation.buttonDrawingsBefore = SetUniButtonDrawingMaker(
         []() -> std::unique_ptr<IQZUniButtonDrawing> { return std::make_unique<CQZ_UniButtonGUIBase>(); });
+    installation.animationsBefore = SetGuiAnimationFactory(&MakeButtonAnimation);
     installation.knobDrawingsBefore = SetKnobDrawingMaker([](bool extended) -> std::unique_ptr<IQZKnobDrawing> {
         if (extended) return std::make_unique<CQZ_KnobGUIExtended>();
         return std::make_unique<CQZ_KnobGUIBase>();
@@ -275,6 +277,7 @@ void UninstallGuiControls() {
     if (&GetControlClassServices() != installation.services.get()) return;
     SetControlClassServices(installation.before);
     SetUniButtonDrawingMaker(std::move(installation.buttonDrawingsBefore));
+    SetGuiAnimationFactory(std::move(installation.animationsBefore));
     SetKnobDrawingMaker(std::move(installation.knobDrawingsBefore));
     installation.services.reset();
     installation.before = nullptr;

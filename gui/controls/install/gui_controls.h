@@ -1,8 +1,9 @@
 #pragma once
 // Makes the library's real control classes known to the dialog designer:
 // the class services answer them first and hand every other class to the
-// services that were in use before. The program's start-up installs them
-// and its end removes them again.
+// services that were in use before, and the buttons get their drawing
+// objects and image animations. The program's start-up installs them and
+// its end removes them again.
 
 #include <string>
 

@@ -26,10 +26,10 @@ class FakeGuiAnimation : public CGUIAnimation {
 public:
     FakeGuiAnimation(FakeAnimationLog& log, int fullAfter, int endAfter)
         : log_(log), fullAfter_(fullAfter), endAfter_(endAfter) {}
-    void Init(uint8_t* pixels, uint8_t* scratch, uint8_t*, int32_t width, int32_t height, int32_t interval,
+    bool Init(std::span<uint8_t> pixels, std::span<uint8_t> scratch, std::span<uint8_t>, int32_t width, int32_t height, int32_t interval,
               int32_t parameter1, int32_t parameter2, int32_t bitCount) override {
         ++log_.inits;
-        pixels_ = pixels;
+        pixels_ = pixels.data();
         bytes_ = static_cast<size_t>(((bitCount * width + 31) / 32) * 4) * static_cast<size_t>(height);
         log_.width = width, log_.height = height, log_.interval = interval;
         log_.parameter1 = parameter1, log_.parameter2 = parameter2, log_.bitCount = bitCount;
@@ -37,6 +37,7 @@ public:
         level_ = 0;
         fadingOut_ = false;
         outSteps_ = 0;
+        return true;
     }
     bool Step() override {
         ++log_.steps;

@@ -6,9 +6,13 @@
 // children, and its moves and sizes told to its property listeners.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "gui/controls/skinned_menu.h"
 #include "gui/dialogs/beauty_dialog.h"
 #include "platform/afx/app.h"
 #include "platform/afx/menu.h"
@@ -16,6 +20,8 @@
 #include "platform/desktop/dialogs.h"
 #include "platform/desktop/input.h"
 #include "platform/desktop/menus.h"
+#include "platform/desktop/painting.h"
+#include "platform/gdi/tests/surface.h"
 
 namespace beauty_dialog_messages_test {
 
@@ -397,6 +403,132 @@ TEST_F(BeautyDialogMessages, WithTheFlagTheMenuBarAndChildControlsMeasureTheirIt
     child.DestroyWindow();
     ::SetMenu(d.m_hWnd, nullptr);
     file.Detach();  // the bar owns it
+    d.DestroyWindow();
+}
+
+// Counts what a skinned menu draws, and at each pause of the menu loop
+// (every open menu painted) notes the counts and the open menus, then
+// presses the next keys of its script (Escape when it runs out).
+class MenuScript : public plat::desktop::IEventPoller, public CQZ_MenuListener {
+public:
+    struct Pause {
+        std::map<const CQZ_MenuItem*, int> drawn;
+        std::vector<HWND> windows;  // the open menu windows
+    };
+    std::map<const CQZ_MenuItem*, int> drawn;
+    std::vector<Pause> pauses;
+    std::vector<std::vector<int>> keys;
+    std::function<void()> atPause;
+
+    void OnMenuItemDrawn(CQZ_Sender*, HDC, const DRAWITEMSTRUCT*, const CQZ_MenuItem* item) override { ++drawn[item]; }
+    void PollEvents() override {
+        Pause pause{drawn, {}};
+        for (HWND top = GetTopWindow(nullptr); top; top = GetWindow(top, GW_HWNDNEXT)) {
+            char name[16] = "";
+            GetClassName(top, name, sizeof name);
+            if (std::string(name) == "#32768" && IsWindowVisible(top)) pause.windows.push_back(top);
+        }
+        pauses.push_back(pause);
+        if (atPause) atPause();
+        std::vector<int> next{VK_ESCAPE};
+        if (!keys.empty()) {
+            next = keys.front();
+            keys.erase(keys.begin());
+        }
+        for (int key : next) Press(key);
+    }
+};
+
+TEST_F(BeautyDialogMessages, ASkinnedDialogPopsUpASkinnedMenu) {
+    MessageDialog d;
+    ASSERT_TRUE(d.Open(WS_POPUP | WS_VISIBLE, 100, 100, 300, 200));
+    d.InitDialogSkin(QZBDLG_FLG_MEASUREPOPUPITEMS, static_cast<COLORREF>(-1), nullptr, nullptr);
+    CQZ_Menu menu;
+    const COLORREF back = RGB(0, 0, 90), text = RGB(250, 250, 0);
+    menu.SetTextColors(text, RGB(0, 0, 0));
+    menu.SetBkColors(back, RGB(0, 90, 0));
+    menu.AddItem(MF_STRING, 1, "Open");
+    menu.AddItemText(0, "");
+    menu.AddItem(MF_STRING, 2, "Save");
+    menu.AddItem(MF_STRING | MF_GRAYED, 3, "Quit");
+    HMENU inner = CreatePopupMenu();
+    AppendMenu(inner, MF_STRING, 9, "Inner entry that is wider");
+    menu.AddSubMenu(inner, "More");
+    DestroyMenu(inner);
+    CQZ_Menu* sub = menu.GetSkinnedSubMenu(0);
+    ASSERT_NE(sub, nullptr);
+
+    MenuScript script;
+    menu.AddListenerForEvents(&script, CQZ_MenuListenerAccu::kItemDrawn);
+    sub->AddListenerForEvents(&script, CQZ_MenuListenerAccu::kItemDrawn);
+    // Down to "Open", past the separator to "Save", past greyed "Quit" to
+    // "More"; Right opens it; Return chooses its entry.
+    script.keys = {{VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT}, {VK_RETURN}};
+    std::vector<RECT> rects;  // the open menus' item rectangles, on the screen
+    std::unique_ptr<plat::gdi::testing::Surface> picture;
+    RECT window{};
+    script.atPause = [&] {
+        if (script.pauses.size() != 1 || script.pauses[0].windows.size() != 1) return;
+        for (UINT i = 0; i < 5; ++i) {
+            RECT r{};
+            GetMenuItemRect(d.m_hWnd, menu.m_hMenu, i, &r);
+            rects.push_back(r);
+        }
+        GetWindowRect(script.pauses[0].windows[0], &window);
+        picture = std::make_unique<plat::gdi::testing::Surface>(window.right - window.left, window.bottom - window.top);
+        plat::desktop::ComposeTopLevel(script.pauses[0].windows[0], picture->dc());
+    };
+    plat::desktop::SetEventPoller(&script);
+    const BOOL chosen = menu.TrackPopupMenu(TPM_RETURNCMD, 120, 120, &d);
+    plat::desktop::SetEventPoller(nullptr);
+    EXPECT_EQ(chosen, 9);
+    ASSERT_EQ(script.pauses.size(), 2u);
+
+    // When the menu first waits, each of its items was drawn once.
+    EXPECT_EQ(script.pauses[0].drawn.size(), 5u);
+    for (size_t i = 0; i < menu.GetItemCount(); ++i) EXPECT_EQ(script.pauses[0].drawn[menu.GetItem(i)], 1) << i;
+    // Measured by the skinned menus through the dialog: the menu's size, 10
+    // for the separator; the entry opening the sub-menu like an item.
+    const QZMenuProperties& p = menu.GetProperties();
+    ASSERT_EQ(rects.size(), 5u);
+    for (UINT i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rects[i].right - rects[i].left, p.itemWidth);
+        EXPECT_EQ(rects[i].bottom - rects[i].top, i == 1 ? 10 : p.itemHeight);
+    }
+    // The sub-menu opened in a second window, its entry drawn and measured by
+    // the sub-menu (wider than the parent's items).
+    EXPECT_EQ(script.pauses[1].windows.size(), 2u);
+    EXPECT_GE(script.pauses[1].drawn[sub->GetItem(0)], 1);
+    EXPECT_GT(sub->GetProperties().itemWidth, p.itemWidth);
+
+    // On the screen: the menu's background brush around the items, and each
+    // item as the menu draws it alone.
+    ASSERT_NE(picture, nullptr);
+    const uint32_t backPixel = ((back & 0xFFu) << 16) | (back & 0xFF00u) | ((back >> 16) & 0xFFu);
+    EXPECT_EQ(picture->at(1, 1) & 0xFFFFFFu, backPixel);
+    for (UINT i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const int w = rects[i].right - rects[i].left, h = rects[i].bottom - rects[i].top;
+        plat::gdi::testing::Surface alone(w, h);
+        MENUITEMINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_DATA | MIIM_ID;
+        GetMenuItemInfo(menu.m_hMenu, i, TRUE, &info);
+        DRAWITEMSTRUCT record{ODT_MENU, 0, info.wID, ODA_DRAWENTIRE, 0, reinterpret_cast<HWND>(menu.m_hMenu),
+                              alone.dc(), RECT{0, 0, w, h}, info.dwItemData};
+        menu.DrawItem(&record);
+        int differing = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                differing += (picture->at(rects[i].left - window.left + x, rects[i].top - window.top + y) & 0xFFFFFFu) !=
+                             (alone.at(x, y) & 0xFFFFFFu);
+        EXPECT_EQ(differing, 0);
+    }
+    HMENU handle = menu.m_hMenu;
+    menu.RemoveListener(&script);
+    sub->RemoveListener(&script);
+    DestroyMenu(handle);
     d.DestroyWindow();
 }
 

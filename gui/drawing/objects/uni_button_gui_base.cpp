@@ -8,7 +8,7 @@
 #include "engine/video/bitmaps/qz_dib.h"
 #include "gui/controls/control_base.h"
 #include "gui/drawing/blit_operations.h"
-#include "gui/drawing/markup_text_document.h"
+#include "gui/drawing/objects/markup_text_document.h"
 #include "gui/rendering/render_context_drawing.h"
 
 namespace {
@@ -500,7 +500,7 @@ void CQZ_UniButtonGUIBase::PaintMarkupText(IQZMemoryRC& context, CQZ_ControlBase
     // Parsed again whenever the text, the normal font or the format changed.
     const LOGFONT font = d.fonts[0] ? *d.fonts[0] : LOGFONT{};
     if (text != d.markupText || d.textFormat != d.markupFormat || !SameFontDesc(font, d.markupFont)) {
-        d.markup->Parse(text, d.textFormat, d.fonts[0]);
+        d.markup->SetText(text, d.textFormat, d.fonts[0]);
         d.markupText = text;
         d.markupFormat = d.textFormat;
         d.markupFont = font;

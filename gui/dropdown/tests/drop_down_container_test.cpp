@@ -22,6 +22,8 @@
 #include "gui_test_resources_resource_ids.h"
 #include "platform/base/clock.h"
 #include "platform/desktop/controls.h"
+#include "platform/desktop/painting.h"
+#include "platform/base/performance_counter.h"
 #include "platform/ui/window_tree.h"
 
 namespace drop_down_container_test {
@@ -162,7 +164,7 @@ TEST_F(DropDown, APressOpensBelowTheOpenerAndFadesInWhileAHoverDoesNot) {
     ASSERT_NE(window, nullptr);
     ASSERT_NE(window->m_hWnd, nullptr);
     EXPECT_FALSE(Shown(*container));
-    EXPECT_EQ(window->GetFadeTime(), 200u);
+    EXPECT_EQ(window->GetFadeDuration(), 200u);
 
     opener.SendOpenerHover(41);
     EXPECT_FALSE(Shown(*container));
@@ -399,6 +401,79 @@ TEST_F(DropDown, WithoutOpenerOrContentItIsNotShownAndOneLogLineSaysWhy) {
     EXPECT_EQ(count("not shown: it has no content dialog"), 1u);
 }
 
+// The window's own background is the colour key: only the hosted dialog
+// shows. The fade rises by 255 per FadeDuration on the performance counter
+// whatever the timer's period; without a counter frequency, or with a
+// duration of 0, the window shows at its final alpha at once.
+TEST_F(DropDown, TheFadeRunsOnTheCounterAndTheBackgroundIsTheColourKey) {
+    auto container = Make(QZDDC_OPEN_ON_PRESS | QZDDC_FADE_IN);
+    CQZ_DropDownDialog* window = container->GetDropDownWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetFadeFlags(), QZDDC_OPEN_ON_PRESS | QZDDC_FADE_IN);
+    opener.SendOpenerPressed(41);
+    ASSERT_TRUE(Shown(*container));
+    COLORREF key = 0;
+    BYTE alpha = 1;
+    DWORD flags = 0;
+    ASSERT_TRUE(::GetLayeredWindowAttributes(window->m_hWnd, &key, &alpha, &flags));
+    EXPECT_EQ(key, 0xFF00FFu);
+    EXPECT_EQ(alpha, 0);
+    EXPECT_EQ(flags, static_cast<DWORD>(LWA_COLORKEY | LWA_ALPHA));
+    std::vector<int> steps;
+    for (int n = 0; n < 6; ++n) {
+        Wait(40);
+        steps.push_back(window->GetAlpha());
+    }
+    EXPECT_EQ(steps, (std::vector<int>{51, 102, 153, 204, 255, 255}));
+
+    // A dialog smaller than the window: the rest of the window is the key and lets through.
+    ::SetWindowPos(container->GetContentDialog()->m_hWnd, nullptr, 0, 0, 100, 60, SWP_NOZORDER | SWP_NOMOVE);
+    ::RedrawWindow(window->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    std::vector<uint32_t> picture;
+    ASSERT_TRUE(plat::desktop::LayeredPicture(window->m_hWnd, &picture));
+    ASSERT_EQ(picture.size(), 150u * 60u);
+    EXPECT_EQ(picture[10 * 150 + 140] >> 24, 0u) << "the window's own background";
+    EXPECT_EQ(picture[10 * 150 + 10] >> 24, 255u) << "the hosted dialog";
+
+    // Shown again with the window timer's period doubled: still 255 per 200 ms.
+    window->ShowWindow(SW_HIDE);
+    opener.SendOpenerPressed(41);
+    EXPECT_EQ(window->GetAlpha(), 0);
+    plat::clock::Advance(80);
+    ::SendMessage(window->m_hWnd, WM_TIMER, kDropDownFadeTimer, 0);
+    EXPECT_EQ(window->GetAlpha(), 102);
+    window->SetFadeDuration(0);
+    window->ShowWindow(SW_HIDE);
+    opener.SendOpenerPressed(41);
+    EXPECT_EQ(window->GetAlpha(), 255) << "no duration: at once";
+    ::SendMessage(window->m_hWnd, WM_TIMER, kDropDownFadeTimer, 0);
+    EXPECT_EQ(window->GetAlpha(), 255);
+    window->ShowWindow(SW_HIDE);
+
+    plat::clock::SetPerformanceCounterAbsent(true);
+    auto uncounted = Make(QZDDC_OPEN_ON_PRESS | QZDDC_FADE_IN);
+    plat::clock::SetPerformanceCounterAbsent(false);
+    opener.SendOpenerPressed(41);
+    ASSERT_TRUE(Shown(*uncounted));
+    EXPECT_EQ(uncounted->GetDropDownWindow()->GetAlpha(), 255) << "no counter frequency: at once";
+    Wait(80);
+    EXPECT_EQ(uncounted->GetDropDownWindow()->GetAlpha(), 255);
+}
+
+// The fade stops at the first value above 250: a step landing on 251 to 254 stays there.
+TEST_F(DropDown, TheFadeStopsAtTheFirstValueAbove250) {
+    auto container = Make(QZDDC_OPEN_ON_PRESS | QZDDC_FADE_IN);
+    CQZ_DropDownDialog* window = container->GetDropDownWindow();
+    window->SetFadeDuration(160);  // 63.75 per 40 ms, truncated to 63 a step
+    opener.SendOpenerPressed(41);
+    std::vector<int> steps;
+    for (int n = 0; n < 6; ++n) {
+        Wait(40);
+        steps.push_back(window->GetAlpha());
+    }
+    EXPECT_EQ(steps, (std::vector<int>{63, 126, 189, 252, 252, 252}));
+}
+
 class LoadedContent : public DropDown {
 protected:
     std::string root;
@@ -448,8 +523,42 @@ TEST_F(LoadedContent, AMissingLayoutFails) {
     ASSERT_TRUE(container.InitContainer(&host, 0, true));
     EXPECT_FALSE(container.LoadContent(root.c_str(), "missing.ini", IDD_FORCED));
     CQZ_DropDownDialog window(&container, &host);
-    EXPECT_FALSE(window.LoadContent(root.c_str(), "content.ini", 4711));  // no such resource
-    EXPECT_EQ(window.GetContent() != nullptr && window.GetContent()->m_hWnd != nullptr, false);
+    EXPECT_FALSE(window.LoadDialog(root.c_str(), "content.ini", 4711));  // no such resource
+    EXPECT_EQ(window.GetDialog() != nullptr && window.GetDialog()->m_hWnd != nullptr, false);
+}
+
+// A failed layout keeps the dialog made for it; a later load uses the same
+// dialog, and the window takes its size at 0, 0, hidden. A null dialog
+// handed over changes nothing.
+TEST_F(LoadedContent, LoadDialogKeepsTheHostedDialogAndSetDialogIgnoresNull) {
+    CQZ_DropDownContainer container;
+    ASSERT_TRUE(container.InitContainer(&host, 0, false));
+    CQZ_DropDownDialog window(&container, &host);
+    ASSERT_NE(window.m_hWnd, nullptr);
+    EXPECT_FALSE(window.IsWindowVisible());
+    EXPECT_FALSE(window.LoadDialog(root.c_str(), "missing.ini", IDD_FORCED));
+    CQZ_BeautyDialog* dialog = window.GetDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_NE(dialog->m_hWnd, nullptr);
+    EXPECT_EQ(::GetParent(dialog->m_hWnd), window.m_hWnd);
+
+    window.SetPosition(50, 60);
+    ASSERT_TRUE(window.LoadDialog(root.c_str(), "content.ini", IDD_FORCED));
+    EXPECT_EQ(window.GetDialog(), dialog);
+    RECT d{}, w{};
+    ::GetWindowRect(dialog->m_hWnd, &d);
+    window.GetWindowRect(&w);
+    EXPECT_EQ(w.left, 0);
+    EXPECT_EQ(w.top, 0);
+    EXPECT_EQ(w.right, d.right - d.left);
+    EXPECT_EQ(w.bottom, d.bottom - d.top);
+    EXPECT_EQ(window.GetPosition(), (CQZPoint<int>{0, 0}));
+    EXPECT_EQ(window.GetSize(), (CQZSize<int>{d.right - d.left, d.bottom - d.top}));
+    EXPECT_FALSE(window.IsWindowVisible());
+
+    window.SetDialog(nullptr);
+    EXPECT_EQ(window.GetDialog(), dialog);
+    EXPECT_TRUE(::IsWindow(dialog->m_hWnd));
 }
 
 }  // namespace drop_down_container_test

@@ -116,11 +116,11 @@ TEST_F(DialogTemplatesTest, DialogKeysFollowTheirOptions) {
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(resolved, 1);
     const QZMenuDesign initial;
-    EXPECT_EQ(menu->unset[0], 5);
-    EXPECT_EQ(menu->unset[1], 10);
+    EXPECT_EQ(menu->itemWidth, 5);
+    EXPECT_EQ(menu->itemHeight, 10);
     EXPECT_EQ(menu->textHeight, 11);
     EXPECT_EQ(menu->selectedTextHeight, 11);
-    EXPECT_EQ(menu->unsetColor, 0x808080u);
+    EXPECT_EQ(menu->disabledColor, 0x808080u);
     EXPECT_EQ(menu->backgroundColor, 0x3000u);
     EXPECT_EQ(menu->selectedBackgroundColor, 0x3000u);
     EXPECT_EQ(menu->headlineColor, 0x3000u);

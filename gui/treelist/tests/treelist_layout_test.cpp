@@ -228,7 +228,8 @@ TEST_F(TreeListLayoutTest, FaderScrollBarsAreSkinnedFromTheBitmapFilesOrBlankBit
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "vidcraft_treelist_skin";
     std::filesystem::create_directories(dir);
     const std::string background = (dir / "background.bmp").string();
-    WriteBitmap(background, 40, 30, RGB(10, 20, 30));
+    // The control's size: the bars' skins are cut out of it at their areas.
+    WriteBitmap(background, 200, 100, RGB(10, 20, 30));
     const std::string truncated = (dir / "pressed.bmp").string();
     {
         std::FILE* f = std::fopen(truncated.c_str(), "wb");
@@ -249,7 +250,7 @@ TEST_F(TreeListLayoutTest, FaderScrollBarsAreSkinnedFromTheBitmapFilesOrBlankBit
 
     const CQZ_DIB* loaded = skinned->BackgroundBitmap(false);
     ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(loaded->GetWidth(), 40);
+    EXPECT_EQ(loaded->GetWidth(), 200);
     EXPECT_EQ(loaded->GetPixel(POINT{5, 5}), RGB(10, 20, 30));
     const CQZ_DIB* blank = skinned->BackgroundBitmap(true);
     ASSERT_NE(blank, nullptr) << "a file that cannot be loaded leaves a blank bitmap";
@@ -270,6 +271,9 @@ TEST_F(TreeListLayoutTest, FaderScrollBarsAreSkinnedFromTheBitmapFilesOrBlankBit
     EXPECT_EQ(verticalLook->PartBitmap(0), loaded);
     EXPECT_EQ(verticalLook->PartBitmap(2), blank) << "a gadget fader's one thumb";
     EXPECT_TRUE(Same(verticalLook->PartPlacement(0), vbar));
+    ASSERT_TRUE(verticalLook->PartPicture(0));
+    EXPECT_EQ(verticalLook->PartPicture(0)->GetWidth(), 20) << "the track cut out at the bar's area";
+    EXPECT_EQ(verticalLook->PartPicture(0)->GetPixel(POINT{0, 0}), RGB(10, 20, 30));
     EXPECT_TRUE(Same(verticalLook->PartPlacement(2), RECT{0, 0, 200, 100})) << "the whole thumb bitmap";
     EXPECT_TRUE(Same(verticalLook->GenericOptions(1).borders, RECT{0, 10, 0, 10}));
     EXPECT_TRUE(Same(horizontalLook->GenericOptions(0).borders, RECT{10, 0, 10, 0}));

@@ -600,7 +600,7 @@ TEST_F(PrecisionFader, TheStretchWindowReachesFromTheThumbToTheMouse) {
     EXPECT_EQ(r.left, thumbRight.x - 5);
     EXPECT_EQ(r.right - r.left, 90 - 45 - 1 + 5);
     EXPECT_EQ(r.bottom - r.top, 20);
-    EXPECT_TRUE(stretch.WasPainted());
+    EXPECT_TRUE(stretch.UsedColorKey());
     EXPECT_EQ(stretch.PixelAt(1, 10), RGB(0, 0, 0)) << "the bar at the middle's start";
     EXPECT_EQ(stretch.PixelAt(r.right - r.left - 1, 10), RGB(0, 200, 0)) << "the thumb's right piece";
     Send(WM_LBUTTONUP, 0, 90, 10);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/afx/app.h"
 #include "platform/afx/frame.h"
 #include "platform/desktop/input.h"
@@ -164,4 +166,58 @@ TEST(AfxMenu, AnAttachedObjectIsItsHandlesObjectUntilItLetsGo) {
     EXPECT_EQ(CMenu::FromHandle(handle), &again);
     EXPECT_TRUE(again.DestroyMenu());
     EXPECT_EQ(AfxFindPopupMenuFromId(nullptr, 1), nullptr);
+}
+
+namespace {
+
+// A menu that records the items it is asked to draw.
+class CDrawingMenu : public CMenu {
+public:
+    std::vector<UINT> drawn;
+    void DrawItem(DRAWITEMSTRUCT* item) override { drawn.push_back(item->itemID); }
+};
+
+// A window that draws its own items first and then hands on to the framework.
+class CDrawingOwner : public CWnd {
+    DECLARE_MESSAGE_MAP()
+public:
+    int own = 0;
+    void OnDrawItem(int id, DRAWITEMSTRUCT* item) {
+        ++own;
+        CWnd::OnDrawItem(id, item);
+    }
+};
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CDrawingOwner, CWnd)
+    ON_WM_DRAWITEM()
+END_MESSAGE_MAP()
+
+TEST(AfxMenu, MenuItemsAreDrawnByTheirMenusObject) {
+    CDrawingMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    CWnd plain;
+    CDrawingOwner handler;
+    ASSERT_TRUE(plain.CreateEx(0, nullptr, "plain", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr));
+    ASSERT_TRUE(handler.CreateEx(0, nullptr, "handler", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr));
+    for (CWnd* owner : {static_cast<CWnd*>(&plain), static_cast<CWnd*>(&handler)}) {
+        DRAWITEMSTRUCT item{ODT_MENU, 0, 5, ODA_DRAWENTIRE, 0, reinterpret_cast<HWND>(menu.m_hMenu), nullptr,
+                            RECT{0, 0, 10, 10}, 0};
+        EXPECT_EQ(owner->SendMessage(WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&item)), TRUE);
+        // A menu no object is attached to, and a control's record, are not the menu's.
+        const HMENU loose = ::CreatePopupMenu();
+        item.hwndItem = reinterpret_cast<HWND>(loose);
+        item.itemID = 6;
+        owner->SendMessage(WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&item));
+        item.CtlType = 3;  // a button
+        item.hwndItem = reinterpret_cast<HWND>(menu.m_hMenu);
+        item.itemID = 7;
+        owner->SendMessage(WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&item));
+        ::DestroyMenu(loose);
+    }
+    EXPECT_EQ(menu.drawn, (std::vector<UINT>{5, 5}));
+    EXPECT_EQ(handler.own, 3);
+    plain.DestroyWindow();
+    handler.DestroyWindow();
 }

@@ -850,6 +850,18 @@ TEST_F(PaintedMenuTest, MenuBreaksMakeColumnsThatTheArrowsCross) {
     EXPECT_EQ(g_paintedSelected, (std::vector<UINT>{1, 3, 6, 3, 4, 2, 0}));
 }
 
+TEST_F(PaintedMenuTest, AnOwnerDrawnSeparatorIsMeasuredAndDrawnByItsOwner) {
+    AppendMenu(menu_, MF_OWNERDRAW, 1, nullptr);
+    AppendMenu(menu_, MF_OWNERDRAW | MF_SEPARATOR, 0, nullptr);
+    AppendMenu(menu_, MF_OWNERDRAW, 2, nullptr);
+    // Down, Down passes the separator: 2 is chosen.
+    Keys({VK_DOWN, VK_DOWN, VK_RETURN});
+    EXPECT_EQ(TrackPopupMenu(menu_, TPM_RETURNCMD, 100, 100, 0, owner_, nullptr), 2);
+    EXPECT_EQ(g_paintedMeasures, 3);
+    ASSERT_GE(g_paintedLog.size(), 3u);
+    EXPECT_EQ(g_paintedLog[1], "0 1 0");
+}
+
 TEST_F(PaintedMenuTest, AMenuBreakOnTheFirstItemOpensNoEmptyColumn) {
     AppendMenu(menu_, MF_OWNERDRAW | MF_MENUBREAK, 1, nullptr);
     AppendMenu(menu_, MF_OWNERDRAW, 2, nullptr);

@@ -71,11 +71,15 @@ TEST(BuiltInModulesTest, LoadingByNameCountsReferences) {
     EXPECT_EQ(GetModuleHandle("counted.dll"), nullptr);  // present but never loaded
     EXPECT_EQ(plat::GetLastError(), ERROR_MOD_NOT_FOUND);
 
+    EXPECT_EQ(plat::BuiltInModuleLoads("counted"), 0);
+
     // Two windows each load it, by names that differ in case.
     const HMODULE first = LoadLibrary("Counted.DLL");
     const HMODULE second = LoadLibrary("COUNTED.DLL");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first, second);
+    EXPECT_EQ(plat::BuiltInModuleLoads("Counted.dll"), 2);
+    EXPECT_EQ(plat::BuiltInModuleReferences("COUNTED"), 2);
     EXPECT_EQ(GetModuleHandle("counted"), first);
     EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(first, "Seven")), reinterpret_cast<void*>(&Seven));
     EXPECT_EQ(GetProcAddress(first, "Eight"), nullptr);
@@ -86,6 +90,7 @@ TEST(BuiltInModulesTest, LoadingByNameCountsReferences) {
     EXPECT_EQ(GetModuleHandle("COUNTED.DLL"), first);
     EXPECT_TRUE(FreeLibrary(second));
     EXPECT_EQ(GetModuleHandle("COUNTED.DLL"), nullptr);
+    EXPECT_EQ(plat::BuiltInModuleReferences("counted"), 0);
     EXPECT_EQ(GetProcAddress(first, "Seven"), nullptr);
     EXPECT_EQ(plat::GetLastError(), ERROR_INVALID_HANDLE);
     plat::SetLastError(0);
@@ -104,6 +109,9 @@ TEST(BuiltInModulesTest, LoadingByNameCountsReferences) {
     EXPECT_EQ(GetModuleHandle("counted"), nullptr);
     EXPECT_EQ(GetProcAddress(again, "Seven"), nullptr);
     plat::SetBuiltInAbsent("counted", "", false);
+    // The refused load counted nothing.
+    EXPECT_EQ(plat::BuiltInModuleLoads("counted"), 3);
+    EXPECT_EQ(plat::BuiltInModuleReferences("counted"), 1);
     EXPECT_EQ(GetModuleHandle("counted"), again);
     EXPECT_TRUE(FreeLibrary(again));
     EXPECT_FALSE(FreeLibrary(again));
@@ -114,6 +122,8 @@ TEST(BuiltInModulesTest, LoadingByNameCountsReferences) {
         EXPECT_EQ(plat::GetLastError(), ERROR_MOD_NOT_FOUND);
     }
     EXPECT_EQ(LoadLibrary(nullptr), nullptr);
+    EXPECT_EQ(plat::BuiltInModuleLoads("NOTHERE.DLL"), 0);
+    EXPECT_EQ(plat::BuiltInModuleReferences("NOTHERE.DLL"), 0);
 }
 
 }  // namespace

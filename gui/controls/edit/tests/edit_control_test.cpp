@@ -19,6 +19,7 @@
 #include "platform/desktop/controls.h"
 #include "platform/desktop/input.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/stock_object_switch.h"
 #include "platform/text/nocase.h"
 #include "platform/ui/update_region.h"
 #include "platform/ui/message_queue.h"
@@ -700,6 +701,21 @@ TEST_F(NumericEdit, BackspaceRepaintsTheWholeEditWhenAskedTo) {
             EXPECT_EQ(invalid.bottom, client.bottom);
         }
     }
+}
+
+TEST_F(NumericEdit, WithoutTheStockFontTheDefaultGuiFontIsRefusedAndTheFontKept) {
+    Make();
+    LOGFONT description{};
+    description.lfHeight = -20;
+    std::snprintf(description.lfFaceName, sizeof description.lfFaceName, "Arial");
+    HFONT own = ::CreateFontIndirect(&description);
+    edit->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(own), FALSE);
+    plat::gdi::SetStockObjectAbsent(DEFAULT_GUI_FONT, true);
+    EXPECT_FALSE(edit->SetDefaultGuiFont());
+    plat::gdi::SetStockObjectAbsent(DEFAULT_GUI_FONT, false);
+    EXPECT_EQ(reinterpret_cast<HFONT>(edit->SendMessage(WM_GETFONT)), own);
+    edit.reset();
+    ::DeleteObject(own);
 }
 
 }  // namespace edit_control_test

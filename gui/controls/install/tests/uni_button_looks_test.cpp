@@ -10,6 +10,7 @@
 #include "gui/controls/install/gui_controls.h"
 #include "gui/controls/tests/fake_button_drawing.h"
 #include "gui/controls/uni_button.h"
+#include "platform/base/clock.h"
 #include "platform/desktop/controls.h"
 
 namespace uni_button_looks_test {
@@ -177,9 +178,11 @@ TEST_F(UniButtonRealLooks, ANewStandardBitmapMidAnimationRestoresTheOldFaceFirst
     struct Scribble : CGUIAnimation {
         uint8_t* pixels = nullptr;
         size_t bytes = 0;
-        void Init(uint8_t* p, uint8_t*, uint8_t*, int w, int h, int, int, int, int bits) override {
-            pixels = p;
+        bool Init(std::span<uint8_t> p, std::span<uint8_t>, std::span<uint8_t>, int w, int h, int, int, int,
+                  int bits) override {
+            pixels = p.data();
             bytes = static_cast<size_t>(((bits * w + 31) / 32) * 4) * static_cast<size_t>(h);
+            return true;
         }
         bool Step() override {
             std::memset(pixels, 0x99, bytes);
@@ -213,6 +216,34 @@ TEST_F(UniButtonRealLooks, ANewStandardBitmapMidAnimationRestoresTheOldFaceFirst
     }
     button->Redraw();
     EXPECT_EQ(Pixel(50, 15), RGB(0x70, 0x70, 0x70));
+}
+
+// The kinds InstallGuiControls puts behind the button: the blit kind fades
+// the face to the pressed picture over its period on the virtual clock.
+TEST_F(UniButtonRealLooks, TheInstalledAnimationFadesTheFaceToThePressedPicture) {
+    EnableGuiAnimations(true);
+    plat::clock::UseVirtual(true);
+    std::unique_ptr<CQZ_DIB> pressed(MakeImage(100, 30, 0x70));
+    button = std::make_unique<CQZ_UniButton>();
+    QZUniButtonDesign design;
+    design.options = QZB_OPT_CREATE | QZB_OPT_INIT;
+    design.position = RECT{10, 10, 110, 40};
+    design.standard = skin.get();
+    design.pressed = pressed.get();
+    design.placement = RECT{0, 0, 100, 30};
+    ASSERT_TRUE(button->Create(&parent, 5, &design));
+    button->SetAnimation(11, 100, 0, 0, true);
+    ASSERT_TRUE(button->IsAnimationCreated());
+    ASSERT_TRUE(button->StartIconFade(false));
+    plat::clock::Advance(50);
+    ::SendMessage(button->m_hWnd, WM_TIMER, button->GetAnimationTimer(), 0);
+    // Halfway: level 127 of the pressed picture over the face.
+    const int half = ((0x70 * 127) >> 8) + ((0x40 * 128) >> 8);
+    EXPECT_EQ(Pixel(50, 15), RGB(half, half, half));
+    plat::clock::Advance(50);
+    ::SendMessage(button->m_hWnd, WM_TIMER, button->GetAnimationTimer(), 0);
+    EXPECT_EQ(Pixel(50, 15), RGB(0x6F, 0x6F, 0x6F));  // full level: 0x70 × 255 >> 8
+    plat::clock::UseVirtual(false);
 }
 
 }  // namespace uni_button_looks_test

@@ -19,7 +19,7 @@
 #include "engine/video/bitmaps/qz_dib.h"
 #include "gui/controls/control_base.h"
 #include "gui/drawing/objects/uni_button_gui_base.h"
-#include "gui/drawing/markup_text_document.h"
+#include "gui/drawing/objects/markup_text_document.h"
 #include "gui/rendering/memory_render_context.h"
 
 namespace uni_button_gui_base_test {
@@ -49,11 +49,11 @@ struct FakeMarkup : CQZMarkupTextDocument {
     static inline std::string lastText;
     std::string text;
     uint32_t format = 0;
-    bool Parse(const std::string& t, uint32_t f, SmartPointer<LOGFONT>) override {
+    int SetText(const std::string& t, uint32_t f, SmartPointer<LOGFONT>) override {
         ++parses;
         lastText = text = t;
         format = f;
-        return true;
+        return 0;
     }
     void Draw(IQZMemoryRC& context, const RECT& rect) override {
         RECT r = rect;
@@ -538,6 +538,19 @@ TEST_F(ButtonDrawing, MarkupTextIsParsedAgainWhenTextFontOrFormatChange) {
     Redraw(&CQZ_UniButtonGUIBase::ShowNormal);
     EXPECT_EQ(FakeMarkup::parses, 4);
     SetMarkupTextDocumentMaker(old);
+}
+
+// The real document with the plain-text engine: plain text shows, a text
+// with markup it cannot read shows nothing.
+TEST_F(ButtonDrawing, MarkupButtonsDrawPlainTextThroughTheDefaultEngine) {
+    gui.SetStandardDIB(Solid(kW, kH, kWhite));
+    button.SetDesignStyleEx(QZB_XFLG_MARKUPTEXTFORMAT);
+    WithText("<Bold>marked</Bold>");
+    Redraw(&CQZ_UniButtonGUIBase::ShowNormal);
+    EXPECT_EQ(Inked(0xFFFFFF).right, -1);
+    button.SetText("Plain");
+    Redraw(&CQZ_UniButtonGUIBase::ShowNormal);
+    EXPECT_NE(Inked(0xFFFFFF).right, -1);
 }
 
 TEST_F(ButtonDrawing, WithoutAMarkupRendererNoTextIsDrawnAndOneLineIsLogged) {
