@@ -12,30 +12,18 @@
 #include <vector>
 
 #include "core/dialogs/requester_ui.h"
+#include "core/dialogs/tests/requester_test_support.h"
 #include "core/messages/message_box_ui.h"
 #include "core/files/tests/file_access_test_support.h"
 
 namespace folder_functions_test {
 
-// Messages as the user reads them; the questions answer headless.
-class Messages : public IMessageBoxUi {
-public:
-    std::vector<std::string> texts;
-    int ShowPlainMessageBox(const std::string& text, const std::string&, unsigned) override {
-        texts.push_back(text);
-        return IDOK;
-    }
-    int ShowSkinnedMessageBox(const std::string& text, unsigned, unsigned) override {
-        texts.push_back(text);
-        return IDOK;
-    }
-};
-
+// Messages are recorded as the user reads them; the questions answer headless.
 class FolderFunctions : public testing::Test {
 protected:
     void SetUp() override {
         HeadlessRequesters().Reset();
-        SetMessageBoxUi(&messages);
+        SetMessageBoxUi(&boxes);
     }
     void TearDown() override {
         SetMessageBoxUi(nullptr);
@@ -48,9 +36,9 @@ protected:
     }
     void Reset() {
         HeadlessRequesters().Reset();
-        messages.texts.clear();
+        boxes.shown.clear();
     }
-    Messages messages;
+    FakeMessageBoxes boxes;
     file_access_test::TempTree dir;
 };
 
@@ -98,10 +86,10 @@ TEST_F(FolderFunctions, AConfirmedFolderIsCheckedAndAMissingOneCreatedOnlyAfterO
         EXPECT_EQ(AcceptChosenFolder(c.path), c.accepted);
         EXPECT_TRUE(Questions().empty());
         if (c.message.empty()) {
-            EXPECT_TRUE(messages.texts.empty());
+            EXPECT_TRUE(boxes.shown.empty());
         } else {
-            ASSERT_EQ(messages.texts.size(), 1u);
-            EXPECT_EQ(messages.texts[0], c.message);
+            ASSERT_EQ(boxes.shown.size(), 1u);
+            EXPECT_EQ(boxes.shown[0].text, c.message);
         }
     }
 
@@ -112,7 +100,7 @@ TEST_F(FolderFunctions, AConfirmedFolderIsCheckedAndAMissingOneCreatedOnlyAfterO
     EXPECT_FALSE(AcceptChosenFolder(missing));
     ASSERT_EQ(Questions().size(), 1u);
     EXPECT_EQ(Questions()[0], missing + "\nThis folder does not exist.\n\nDo you want to create it?");
-    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_TRUE(boxes.shown.empty());
     EXPECT_FALSE(FolderExists(dir.Path("new")));
     HeadlessRequesters().Script(RequesterAction::Press(1));
     EXPECT_TRUE(AcceptChosenFolder(missing));
@@ -123,8 +111,8 @@ TEST_F(FolderFunctions, AConfirmedFolderIsCheckedAndAMissingOneCreatedOnlyAfterO
     HeadlessRequesters().Script(RequesterAction::Press(1));
     EXPECT_FALSE(AcceptChosenFolder(file + "/below"));
     EXPECT_EQ(Questions().size(), 1u);
-    ASSERT_EQ(messages.texts.size(), 1u);
-    EXPECT_EQ(messages.texts[0], file + "/below\nThe folder cannot be created here.");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, file + "/below\nThe folder cannot be created here.");
 
     // AskCreateFolder: an existing folder asks nothing; a failure names the path.
     Reset();
@@ -133,8 +121,8 @@ TEST_F(FolderFunctions, AConfirmedFolderIsCheckedAndAMissingOneCreatedOnlyAfterO
     HeadlessRequesters().Script(RequesterAction::Press(1));
     EXPECT_FALSE(AskCreateFolder(file + "/x"));
     EXPECT_EQ(Questions().size(), 1u);
-    ASSERT_EQ(messages.texts.size(), 1u);
-    EXPECT_EQ(messages.texts[0], "Cannot create directory\n" + file + "/x!\n");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "Cannot create directory\n" + file + "/x!\n");
 }
 
 TEST_F(FolderFunctions, ATypedNameIsCompletedFromTheSubFolders) {
