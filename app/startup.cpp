@@ -89,6 +89,7 @@
 #include "engine/video/title_editing/title_utilities.h"
 #include "app/play_video_link.h"
 #include "app/program_gui_services.h"
+#include "app/widgets/file_dialogs/program_file_dialog.h"
 #include "app/widgets/requester/skinned_requester.h"
 #include "app/transition_arranger.h"
 #include "engine/video/transitions/transition_apply.h"
@@ -447,6 +448,8 @@ VideoServices ProgramVideoServices() {
     video.frameCacheWorkers = &ProgramPictureCacheWorkers();
     // The resize arithmetic of older projects measures objects with the engine's geometry.
     video.resizeGeometryServices = &bwds_compat::EngineResizeGeometry();
+    // The media code's open and save dialogs are the program's file dialogs.
+    video.fileDialogHost = &ProgramFileDialogs();
     // QZV exports show their settings dialog.
     video.qzvWriterSettingsDialog = &ProgramQzvWriterSettingsDialog();
     // Automatic levels analysed on render threads are stored on this thread.

@@ -12,6 +12,7 @@
 
 #include "app/startup.h"
 #include "app/program_gui_services.h"
+#include "app/widgets/file_dialogs/program_file_dialog.h"
 #include "app/widgets/requester/skinned_requester.h"
 #include "core/dialogs/requester_ui.h"
 #include "core/messages/message_box.h"
@@ -847,6 +848,7 @@ TEST(Startup, QuestionsGoToTheProgramsRequesterWhileItRuns) {
     std::ostringstream err;
     ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
     EXPECT_EQ(&RequesterUi(), static_cast<IRequesterUi*>(&ProgramRequesters()));
+    EXPECT_EQ(&FileDialogHost(), static_cast<IFileDialogHost*>(&ProgramFileDialogs()));
     HeadlessRequesters().Reset();
     HeadlessRequesters().Script(RequesterAction::Press(2));
     EXPECT_EQ(AskReqRemembered("Keep the changes?", "Keep", "Discard", 0, kRememberedByIdsDialog, false), 2);

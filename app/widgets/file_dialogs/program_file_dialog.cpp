@@ -8,6 +8,7 @@
 #include "core/files/path_helpers.h"
 #include "core/text/text_helpers.h"
 #include "platform/afx/app.h"
+#include "platform/x11/screen.h"
 
 namespace {
 
@@ -78,6 +79,12 @@ int ShowFileDialogById(std::string& output, long titleId, std::string* folder, s
 int ShowFileDialog(std::string& output, long titleId, std::string* folder, std::string* fileName,
                    const char* filter, bool open, DWORD flags, CWnd* parent)
 {
+    return ShowFileDialogTitled(output, LoadStringTemp(titleId), folder, fileName, filter, open, flags, parent);
+}
+
+int ShowFileDialogTitled(std::string& output, const std::string& title, std::string* folder, std::string* fileName,
+                         const char* filter, bool open, DWORD flags, CWnd* parent)
+{
     if (folder == nullptr) return 0;
     output.clear();
     std::string startName = fileName != nullptr ? *fileName : std::string();
@@ -88,7 +95,6 @@ int ShowFileDialog(std::string& output, long titleId, std::string* folder, std::
         startFolder = GetFolderOfPath(startFolder.c_str());
     }
     CQzFileDialog dialog(open, nullptr, startName.c_str(), OFN_HIDEREADONLY, filter != nullptr ? filter : "", parent);
-    const std::string title = LoadStringTemp(titleId);
     const std::string initialFolder = WithoutTrailingSeparator(startFolder);
     if (OPENFILENAME* ofn = dialog.GetOpenFileNameA()) {
         ofn->hwndOwner = OwnerOf(parent);
@@ -119,4 +125,23 @@ int ShowMultiFileDialog(std::vector<std::string>& paths, const std::string& titl
     if (dialog.DoModal() != IDOK) return 0;
     for (POSITION pos = dialog.GetStartPosition(); pos != nullptr;) paths.push_back(dialog.GetNextPathName(pos).str());
     return 1;
+}
+
+ProgramFileDialogHost::ProgramFileDialogHost() : showsWindows_([] { return plat::x11::Connected(); }) {}
+
+int ProgramFileDialogHost::ShowFileDialog(std::string& fileName, const std::string& title, const std::string& folder,
+                                          const std::string& filter, int32_t mode, int32_t, int32_t)
+{
+    if (!showsWindows_ || !showsWindows_()) return 0;
+    std::string start = folder;
+    std::string chosen;
+    if (ShowFileDialogTitled(chosen, title, &start, nullptr, filter.c_str(), mode == 1, 0) == 0) return 0;
+    fileName = chosen;
+    return 1;
+}
+
+ProgramFileDialogHost& ProgramFileDialogs()
+{
+    static ProgramFileDialogHost host;
+    return host;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/video/media/file_type_filters.h"
 #include "platform/afx/common_dialogs/file_dialog.h"
 
 // Flags of ShowFileDialogById beside the dialog's style flags (OFN_*).
@@ -56,7 +57,27 @@ int ShowFileDialogById(std::string& output, long titleId, std::string* folder, s
 // The same with a filter text ("a|*.a|b|*.b||", null: none) and the open flag.
 int ShowFileDialog(std::string& output, long titleId, std::string* folder, std::string* fileName,
                    const char* filter, bool open, DWORD flags, CWnd* parent = nullptr);
+// The same with the title as a text.
+int ShowFileDialogTitled(std::string& output, const std::string& title, std::string* folder, std::string* fileName,
+                         const char* filter, bool open, DWORD flags, CWnd* parent = nullptr);
 // An open dialog for several files: every chosen path is appended, in the
 // dialog's order; 1 when confirmed. No remembered filter index.
 int ShowMultiFileDialog(std::vector<std::string>& paths, const std::string& title, const std::string& folder,
                         const std::string& fileName, const char* filter, DWORD flags);
+
+// The media code's file dialog: the program's file dialog with the caller's
+// title and filter text (mode 1 opens, any other saves). Without a display
+// nobody could answer it: nothing is chosen (0). Adding rows to a filter
+// list is not offered (-1).
+class ProgramFileDialogHost final : public IFileDialogHost {
+public:
+    ProgramFileDialogHost();
+    int ShowFileDialog(std::string& fileName, const std::string& title, const std::string& folder,
+                       const std::string& filter, int32_t mode, int32_t value1, int32_t value2) override;
+    // Whether windows can be shown (by default: the display is connected).
+    void SetShowsWindows(std::function<bool()> shows) { showsWindows_ = std::move(shows); }
+
+private:
+    std::function<bool()> showsWindows_;
+};
+ProgramFileDialogHost& ProgramFileDialogs();

@@ -168,4 +168,24 @@ TEST_F(ProgramFileDialog, SeveralFilesComeBackJoinedToTheirFolder) {
     EXPECT_EQ(paths.size(), 3u);
 }
 
+TEST_F(ProgramFileDialog, TheMediaCodesDialogIsTheProgramsWithItsTitleText) {
+    SetFileDialogHost(&ProgramFileDialogs());
+    std::string name = "old";
+    ProgramFileDialogs().SetShowsWindows([] { return false; });  // no display: nothing chosen, no window
+    Answer(Choose("a.wav"));
+    EXPECT_EQ(RunFileDialogForType(name, "Select the media", dir.Root(), kFilterAudio, 0, 0), 0);
+    EXPECT_TRUE(titles.empty());
+    ProgramFileDialogs().SetShowsWindows([] { return true; });
+    Answer(Choose("a.wav"));
+    EXPECT_EQ(RunFileDialogForType(name, "Select the media", dir.Root(), kFilterAudio, 0, 0), 1);
+    EXPECT_EQ(name, dir.Path("a.wav"));
+    EXPECT_EQ(titles[0], "Select the media");
+    EXPECT_EQ(startFolders[0], dir.Root());
+    Answer(Cancel());
+    EXPECT_EQ(RunFileDialogForType(name, "Select the media", dir.Root(), kFilterAudio, 0, 0), 0);
+    EXPECT_EQ(name, "");
+    EXPECT_EQ(FileDialogHost().AddFileDialogFilter(nullptr, "Clips", 0, 0, "*.zuz", 0, 0), -1);
+    SetFileDialogHost(nullptr);
+}
+
 }  // namespace program_file_dialog_test
