@@ -522,6 +522,8 @@ bool StartProgram(std::ostream& err) {
     // One index per library, lowest first.
     wiring.Install(ProgramModelServices(), &InstallModelServices);
     AudioServices audio;
+    // Grouped presets are chosen in the program's file dialog.
+    audio.groupedPresetUi = &ProgramGroupedPresets();
     audio.dspPlaybackServices = &DspPlayback();
     // Effects read and write their settings in chain files and INI sections.
     audio.effectSettingsFiles = &EffectSettingsFiles();

@@ -849,6 +849,7 @@ TEST(Startup, QuestionsGoToTheProgramsRequesterWhileItRuns) {
     ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
     EXPECT_EQ(&RequesterUi(), static_cast<IRequesterUi*>(&ProgramRequesters()));
     EXPECT_EQ(&FileDialogHost(), static_cast<IFileDialogHost*>(&ProgramFileDialogs()));
+    EXPECT_EQ(&GroupedPresetUi(), static_cast<IGroupedPresetUi*>(&ProgramGroupedPresets()));
     HeadlessRequesters().Reset();
     HeadlessRequesters().Script(RequesterAction::Press(2));
     EXPECT_EQ(AskReqRemembered("Keep the changes?", "Keep", "Discard", 0, kRememberedByIdsDialog, false), 2);

@@ -127,12 +127,27 @@ int ShowMultiFileDialog(std::vector<std::string>& paths, const std::string& titl
     return 1;
 }
 
-ProgramFileDialogHost::ProgramFileDialogHost() : showsWindows_([] { return plat::x11::Connected(); }) {}
+namespace {
+
+std::function<bool()>& ShowsWindows()
+{
+    static std::function<bool()> shows = [] { return plat::x11::Connected(); };
+    return shows;
+}
+
+bool DialogsCanShow() { return ShowsWindows() && ShowsWindows()(); }
+
+}  // namespace
+
+void SetFileDialogsShowWindows(std::function<bool()> shows)
+{
+    ShowsWindows() = shows ? std::move(shows) : [] { return plat::x11::Connected(); };
+}
 
 int ProgramFileDialogHost::ShowFileDialog(std::string& fileName, const std::string& title, const std::string& folder,
                                           const std::string& filter, int32_t mode, int32_t, int32_t)
 {
-    if (!showsWindows_ || !showsWindows_()) return 0;
+    if (!DialogsCanShow()) return 0;
     std::string start = folder;
     std::string chosen;
     if (ShowFileDialogTitled(chosen, title, &start, nullptr, filter.c_str(), mode == 1, 0) == 0) return 0;
@@ -144,4 +159,25 @@ ProgramFileDialogHost& ProgramFileDialogs()
 {
     static ProgramFileDialogHost host;
     return host;
+}
+
+bool ProgramGroupedPresetUi::ShowFileDialog(std::string& path, long titleId, const std::string& folder,
+                                            const std::string& name, const std::string& filter, int flags)
+{
+    if (!DialogsCanShow()) return false;
+    std::string start = folder;
+    std::string startName = name;
+    std::string chosen;
+    const DWORD styles = static_cast<DWORD>(flags);
+    if (::ShowFileDialog(chosen, titleId, &start, &startName, filter.c_str(), FileDialogOpensFor(titleId, styles),
+                         styles & ~(kFileDialogForceOpen | kFileDialogForbidOpen)) == 0)
+        return false;
+    path = chosen;
+    return true;
+}
+
+ProgramGroupedPresetUi& ProgramGroupedPresets()
+{
+    static ProgramGroupedPresetUi presets;
+    return presets;
 }

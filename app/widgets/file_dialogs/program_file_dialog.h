@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/grouping/grouped_preset_file.h"
 #include "engine/video/media/file_type_filters.h"
 #include "platform/afx/common_dialogs/file_dialog.h"
 
@@ -71,13 +72,21 @@ int ShowMultiFileDialog(std::vector<std::string>& paths, const std::string& titl
 // list is not offered (-1).
 class ProgramFileDialogHost final : public IFileDialogHost {
 public:
-    ProgramFileDialogHost();
     int ShowFileDialog(std::string& fileName, const std::string& title, const std::string& folder,
                        const std::string& filter, int32_t mode, int32_t value1, int32_t value2) override;
-    // Whether windows can be shown (by default: the display is connected).
-    void SetShowsWindows(std::function<bool()> shows) { showsWindows_ = std::move(shows); }
-
-private:
-    std::function<bool()> showsWindows_;
 };
 ProgramFileDialogHost& ProgramFileDialogs();
+
+// The grouped presets' file dialog: open or save by title as
+// ShowFileDialogById decides, with the caller's filter text; nothing chosen
+// without a display. The overwrite question stays the requester's.
+class ProgramGroupedPresetUi final : public IGroupedPresetUi {
+public:
+    bool ShowFileDialog(std::string& path, long titleId, const std::string& folder, const std::string& name,
+                        const std::string& filter, int flags) override;
+};
+ProgramGroupedPresetUi& ProgramGroupedPresets();
+
+// Whether the seams' file dialogs can be shown to a user (by default: the
+// display is connected); tests that run the windows headless say so here.
+void SetFileDialogsShowWindows(std::function<bool()> shows);

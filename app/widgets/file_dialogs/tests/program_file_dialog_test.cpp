@@ -30,6 +30,8 @@ protected:
     }
     void TearDown() override {
         CQzFileDialog::OnShown() = nullptr;
+        SetFileDialogsShowWindows(nullptr);
+        SetFileDialogHost(nullptr);
         AfxSetMessageBoxHandler(nullptr);
         SetRememberedFilterIndex(0);
     }
@@ -171,11 +173,11 @@ TEST_F(ProgramFileDialog, SeveralFilesComeBackJoinedToTheirFolder) {
 TEST_F(ProgramFileDialog, TheMediaCodesDialogIsTheProgramsWithItsTitleText) {
     SetFileDialogHost(&ProgramFileDialogs());
     std::string name = "old";
-    ProgramFileDialogs().SetShowsWindows([] { return false; });  // no display: nothing chosen, no window
+    SetFileDialogsShowWindows([] { return false; });  // no display: nothing chosen, no window
     Answer(Choose("a.wav"));
     EXPECT_EQ(RunFileDialogForType(name, "Select the media", dir.Root(), kFilterAudio, 0, 0), 0);
     EXPECT_TRUE(titles.empty());
-    ProgramFileDialogs().SetShowsWindows([] { return true; });
+    SetFileDialogsShowWindows([] { return true; });
     Answer(Choose("a.wav"));
     EXPECT_EQ(RunFileDialogForType(name, "Select the media", dir.Root(), kFilterAudio, 0, 0), 1);
     EXPECT_EQ(name, dir.Path("a.wav"));
@@ -186,6 +188,24 @@ TEST_F(ProgramFileDialog, TheMediaCodesDialogIsTheProgramsWithItsTitleText) {
     EXPECT_EQ(name, "");
     EXPECT_EQ(FileDialogHost().AddFileDialogFilter(nullptr, "Clips", 0, 0, "*.zuz", 0, 0), -1);
     SetFileDialogHost(nullptr);
+    SetFileDialogsShowWindows(nullptr);
+}
+
+TEST_F(ProgramFileDialog, TheGroupedPresetsChooseThroughTheTitleAndTheirFilter) {
+    SetFileDialogsShowWindows([] { return true; });
+    std::string path;
+    Answer(Choose("b.txt"));
+    // "Load project..." opens: an existing file is taken, with the caller's filter and name.
+    EXPECT_TRUE(ProgramGroupedPresets().ShowFileDialog(path, 1526, dir.Root(), "start.grp", "Presets|*.grp||", 0));
+    EXPECT_EQ(path, dir.Path("b.txt"));
+    EXPECT_EQ(startNames[0], "start.grp");
+    Answer(Cancel());
+    EXPECT_FALSE(ProgramGroupedPresets().ShowFileDialog(path, 1526, dir.Root(), "", "Presets|*.grp||", 0));
+    EXPECT_EQ(path, dir.Path("b.txt"));
+    SetFileDialogsShowWindows([] { return false; });
+    EXPECT_FALSE(ProgramGroupedPresets().ShowFileDialog(path, 1526, dir.Root(), "", "Presets|*.grp||", 0));
+    EXPECT_EQ(titles.size(), 2u);
+    SetFileDialogsShowWindows(nullptr);
 }
 
 }  // namespace program_file_dialog_test
