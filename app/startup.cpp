@@ -382,7 +382,7 @@ ModelServices ProgramModelServices() {
     // Analysed media keep what was learnt in their video description files.
     model.videoDescriptionServices = &MediaVideoDescriptions();
     // Wave projects are saved as WAVE files.
-    model.projektSaveServices = &WaveProjectSaveServices();
+    model.projektSaveServices = &ProgramProjektSavers();  // the wave project savers with the program's file dialog
     // Overviews of imported, processed and grown samples are rebuilt; the
     // audio readers of compressed samples are closed with their samples.
     static SampleReaderInfoServices sampleServices(OverviewBuildingServices());

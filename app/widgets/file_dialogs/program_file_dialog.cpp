@@ -135,9 +135,9 @@ std::function<bool()>& ShowsWindows()
     return shows;
 }
 
-bool DialogsCanShow() { return ShowsWindows() && ShowsWindows()(); }
-
 }  // namespace
+
+bool FileDialogsCanShow() { return ShowsWindows() && ShowsWindows()(); }
 
 void SetFileDialogsShowWindows(std::function<bool()> shows)
 {
@@ -147,7 +147,7 @@ void SetFileDialogsShowWindows(std::function<bool()> shows)
 int ProgramFileDialogHost::ShowFileDialog(std::string& fileName, const std::string& title, const std::string& folder,
                                           const std::string& filter, int32_t mode, int32_t, int32_t)
 {
-    if (!DialogsCanShow()) return 0;
+    if (!FileDialogsCanShow()) return 0;
     std::string start = folder;
     std::string chosen;
     if (ShowFileDialogTitled(chosen, title, &start, nullptr, filter.c_str(), mode == 1, 0) == 0) return 0;
@@ -164,7 +164,7 @@ ProgramFileDialogHost& ProgramFileDialogs()
 bool ProgramGroupedPresetUi::ShowFileDialog(std::string& path, long titleId, const std::string& folder,
                                             const std::string& name, const std::string& filter, int flags)
 {
-    if (!DialogsCanShow()) return false;
+    if (!FileDialogsCanShow()) return false;
     std::string start = folder;
     std::string startName = name;
     std::string chosen;

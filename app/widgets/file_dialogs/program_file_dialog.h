@@ -90,3 +90,4 @@ ProgramGroupedPresetUi& ProgramGroupedPresets();
 // Whether the seams' file dialogs can be shown to a user (by default: the
 // display is connected); tests that run the windows headless say so here.
 void SetFileDialogsShowWindows(std::function<bool()> shows);
+bool FileDialogsCanShow();
