@@ -540,6 +540,8 @@ bool StartProgram(std::ostream& err) {
     wiring.Step([] { vidcraft::video::vfx::ProgramAutoLevelsStore().Open(); },
                 [] { vidcraft::video::vfx::ProgramAutoLevelsStore().Close(); });
     wiring.Install(ProgramVideoServices(), &InstallVideoServices);
+    // Title templates that are not found are chosen in the program's file dialog.
+    wiring.Step([] { SetTitleFileDialog(&ProgramTitleFiles()); }, [] { SetTitleFileDialog(nullptr); });
     wiring.AtTearDown(&EmptyModulePool);
     // Effect hosts stop a running playback (before an effect's settings show) through the play units.
     VfxModulesServices modules;

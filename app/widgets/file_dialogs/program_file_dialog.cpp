@@ -181,3 +181,20 @@ ProgramGroupedPresetUi& ProgramGroupedPresets()
     static ProgramGroupedPresetUi presets;
     return presets;
 }
+
+bool ProgramTitleFileDialog::ChooseFile(const std::string& title, const std::string& filter,
+                                        const std::string& startFolder, std::string& chosen)
+{
+    if (!FileDialogsCanShow()) return false;
+    std::string folder = startFolder;
+    std::string path;
+    if (ShowFileDialogTitled(path, title, &folder, nullptr, filter.c_str(), true, 0) == 0) return false;
+    chosen = path;
+    return true;
+}
+
+ProgramTitleFileDialog& ProgramTitleFiles()
+{
+    static ProgramTitleFileDialog dialog;
+    return dialog;
+}

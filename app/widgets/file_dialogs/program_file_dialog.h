@@ -12,6 +12,7 @@
 
 #include "engine/audio/grouping/grouped_preset_file.h"
 #include "engine/video/media/file_type_filters.h"
+#include "engine/video/title_editing/title_files.h"
 #include "platform/afx/common_dialogs/file_dialog.h"
 
 // Flags of ShowFileDialogById beside the dialog's style flags (OFN_*).
@@ -86,6 +87,15 @@ public:
                         const std::string& filter, int flags) override;
 };
 ProgramGroupedPresetUi& ProgramGroupedPresets();
+
+// The title templates' open dialog, with the caller's title and filter text;
+// nothing chosen without a display.
+class ProgramTitleFileDialog final : public TitleFileDialog {
+public:
+    bool ChooseFile(const std::string& title, const std::string& filter, const std::string& startFolder,
+                    std::string& chosen) override;
+};
+ProgramTitleFileDialog& ProgramTitleFiles();
 
 // Whether the seams' file dialogs can be shown to a user (by default: the
 // display is connected); tests that run the windows headless say so here.

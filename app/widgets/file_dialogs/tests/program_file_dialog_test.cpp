@@ -208,4 +208,20 @@ TEST_F(ProgramFileDialog, TheGroupedPresetsChooseThroughTheTitleAndTheirFilter) 
     SetFileDialogsShowWindows(nullptr);
 }
 
+TEST_F(ProgramFileDialog, TitleTemplatesAreChosenInAnOpenDialog) {
+    std::string chosen = "kept";
+    Answer(Choose("b.txt"));
+    SetFileDialogsShowWindows([] { return false; });  // no display: nothing chosen, no window
+    EXPECT_FALSE(ProgramTitleFiles().ChooseFile("Open a track file:", "All|*.*||", dir.Root(), chosen));
+    EXPECT_EQ(chosen, "kept");
+    EXPECT_TRUE(titles.empty());
+    SetFileDialogsShowWindows([] { return true; });
+    EXPECT_TRUE(ProgramTitleFiles().ChooseFile("Open a track file:", "All|*.*||", dir.Root(), chosen));
+    EXPECT_EQ(chosen, dir.Path("b.txt"));
+    EXPECT_EQ(titles[0], "Open a track file:");
+    Answer(Cancel());
+    EXPECT_FALSE(ProgramTitleFiles().ChooseFile("Open a track file:", "All|*.*||", dir.Root(), chosen));
+    EXPECT_EQ(chosen, dir.Path("b.txt"));
+}
+
 }  // namespace program_file_dialog_test
