@@ -1,0 +1,462 @@
+#include "gui/controls/combobox/combo_box.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/text/string_table.h"
+#include "engine/video/bitmaps/qz_dib.h"
+#include "platform/desktop/controls.h"
+#include "platform/gdi/gdi.h"
+#include "platform/text/nocase.h"
+#include "platform/text/utf16.h"
+
+IMPLEMENT_DYNAMIC(CQZ_ComboBox, CComboBox)
+
+namespace {
+
+constexpr DWORD kOwnerDrawnRows = CBS_OWNERDRAWFIXED | CBS_HASSTRINGS;
+constexpr COLORREF kDisabledGrey = 0x808080;
+constexpr COLORREF kDisabledBitmapGrey = 0xC0C0C0;
+
+LOGFONT DefaultFont() {
+    LOGFONT font{};
+    font.lfHeight = 14;
+    font.lfWeight = FW_BOLD;
+    std::strncpy(font.lfFaceName, "Arial", sizeof font.lfFaceName - 1);
+    return font;
+}
+
+}  // namespace
+
+CQZ_ComboBox::CQZ_ComboBox() {
+    const LOGFONT font = DefaultFont();
+    font_.CreateFontIndirect(&font);
+}
+
+CQZ_ComboBox::~CQZ_ComboBox() {
+    if (m_hWnd != nullptr && ::IsWindow(m_hWnd)) DestroyWindow();
+}
+
+CQZ_Sender CQZ_ComboBox::Sender() const {
+    return CQZ_Sender(const_cast<CQZ_ComboBox*>(this),
+                      m_hWnd != nullptr ? ::GetDlgCtrlID(m_hWnd) : static_cast<int32_t>(controlId_));
+}
+
+int CQZ_ComboBox::Create(CWnd* parent, UINT id, const QZComboBoxDesign* design) {
+    if (parent == nullptr || parent->m_hWnd == nullptr || design == nullptr) return 0;
+    const QZComboBoxDesign& d = *design;
+    const uint32_t o = d.options;
+    const RECT& r = d.position;
+    if ((o & QZCB_OPT_SUBCLASS) != 0) {
+        HWND item = ::GetDlgItem(parent->m_hWnd, static_cast<int>(id));
+        if (item == nullptr || CWnd::FromHandlePermanent(item) != nullptr || !SubclassWindow(item)) return 0;
+    }
+    if ((o & QZCB_OPT_CREATE) != 0) {
+        if (m_hWnd != nullptr || !CComboBox::Create(d.style, r, parent, id)) return 0;
+    }
+    if (m_hWnd == nullptr) return 0;
+    controlId_ = id;
+    if ((o & QZCB_OPT_MOVEWINDOW) != 0) {
+        int height = r.bottom - r.top;
+        if ((d.flags & QZCB_CUSTOM_ACTIVE) != 0) {
+            RECT dropped{};
+            if (SendMessage(CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped)) != CB_ERR)
+                height = dropped.bottom - dropped.top;
+        }
+        ::SetWindowPos(m_hWnd, nullptr, r.left, r.top, r.right - r.left, height, SWP_NOACTIVATE | SWP_NOZORDER);
+    }
+    if ((o & QZCB_OPT_LEFTPIXELS) != 0) SetLeftPixels(d.leftPixels);
+    if ((o & QZCB_OPT_INIT) != 0)
+        Init(parent, d.standard, d.pressed, d.comboPlacement, d.buttonPlacement, d.unset1, d.flags, d.buttonFlags,
+             d.buttonXFlags);
+    if ((o & QZCB_OPT_MENUCOLOR) != 0) SetMenuColors(d.backgroundColor, d.backgroundSelectedColor);
+    if ((o & QZCB_OPT_TEXTCOLOR) != 0) SetTextColors(d.textColor, d.selectedTextColor, disabledTextColor_);
+    if ((o & QZCB_OPT_DISTEXTCOLOR) != 0) SetTextColors(d.textColor, d.selectedTextColor, d.disabledTextColor);
+    if ((o & QZCB_OPT_MENUALIGN) != 0) SetMenuAlign(d.menuAlign);
+    if ((o & QZCB_OPT_MENUPOPUPFLAGS) != 0) SetPopupFlags(d.menuPopupFlagsToAdd, d.menuPopupFlagsToRemove);
+    return 1;
+}
+
+void CQZ_ComboBox::Init(CWnd* parent, CQZ_DIB* standard, CQZ_DIB* pressed, const RECT& /*comboPlacement*/,
+                        const RECT& /*buttonPlacement*/, UINT /*buttonId*/, uint32_t flags,
+                        uint32_t /*buttonFlags*/, uint32_t /*buttonExtendedFlags*/) {
+    if (standard == nullptr || pressed == nullptr) return;
+    flags_ = flags;
+    parent_ = parent;
+}
+
+BOOL CQZ_ComboBox::PreCreateWindow(CREATESTRUCT& cs) {
+    // A combo box made here is subclassed as it is born: the same flag and styles.
+    flags_ |= QZCB_STYLE_ENABLE_DISABLE;
+    savedStyle_ = cs.style;
+    cs.style |= kOwnerDrawnRows;
+    return CComboBox::PreCreateWindow(cs);
+}
+
+void CQZ_ComboBox::PreSubclassWindow() {
+    flags_ |= QZCB_STYLE_ENABLE_DISABLE;
+    savedStyle_ = static_cast<DWORD>(::GetWindowLongPtr(m_hWnd, GWL_STYLE));
+    ::SetWindowLongPtr(m_hWnd, GWL_STYLE, static_cast<intptr_t>(savedStyle_ | kOwnerDrawnRows));
+    CComboBox::PreSubclassWindow();
+}
+
+int CQZ_ComboBox::RowCount() const {
+    return m_hWnd != nullptr ? static_cast<int>(::SendMessage(m_hWnd, CB_GETCOUNT, 0, 0)) : 0;
+}
+
+int CQZ_ComboBox::RawSelection() const {
+    return m_hWnd != nullptr ? static_cast<int>(::SendMessage(m_hWnd, CB_GETCURSEL, 0, 0)) : CB_ERR;
+}
+
+std::string CQZ_ComboBox::RowText(int row) const {
+    if (m_hWnd == nullptr) return {};
+    const LRESULT n = ::SendMessage(m_hWnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(row), 0);
+    if (n < 0) return {};
+    std::string text(static_cast<size_t>(n) + 1, '\0');
+    const LRESULT got =
+        ::SendMessage(m_hWnd, CB_GETLBTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<size_t>(std::clamp<LRESULT>(got, 0, n)));
+    return text;
+}
+
+bool CQZ_ComboBox::IsSeparatorRow(int row) const {
+    return Has(QZCB_INTERPRET_SEPARATOR) && row >= 0 && row < RowCount() && RowText(row) == separatorText_;
+}
+
+int CQZ_ComboBox::RowOfIndex(int index) const {
+    if (!CountsWithoutSeparators() || index < 0) return index;
+    const int count = RowCount();
+    int row = index;
+    for (int i = 0; i <= row && i < count; ++i)
+        if (RowText(i) == separatorText_) ++row;
+    return row;
+}
+
+int CQZ_ComboBox::SetCurSel(int index) {
+    if (m_hWnd == nullptr) return CB_ERR;
+    const int row = RowOfIndex(index);
+    const int r = static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(row)));
+    confirmedRow_ = RawSelection();
+    return r;
+}
+
+int CQZ_ComboBox::GetCurSel() const {
+    const int s = RawSelection();
+    if (!CountsWithoutSeparators() || s < 0) return s;
+    int separators = 0;
+    for (int i = 0; i <= s; ++i)
+        if (RowText(i) == separatorText_) ++separators;
+    return s - separators;
+}
+
+void CQZ_ComboBox::ResetContent() {
+    if (m_hWnd == nullptr) return;
+    SendMessage(CB_RESETCONTENT);
+    bitmapRows_.clear();
+    confirmedRow_ = -1;
+}
+
+bool CQZ_ComboBox::SetWindowTextFromResource(long stringId) {
+    const char* text = FindProgramString(stringId);
+    if (text == nullptr || m_hWnd == nullptr) return false;
+    SetWindowText(text);
+    return true;
+}
+
+void CQZ_ComboBox::SetTextColors(COLORREF text, COLORREF selectedText, COLORREF disabledText) {
+    textColor_ = text;
+    selectedTextColor_ = selectedText;
+    disabledTextColor_ = disabledText == static_cast<COLORREF>(-1) ? backgroundColor_ : disabledText;
+}
+
+void CQZ_ComboBox::SetMenuColors(COLORREF background, COLORREF selectedBackground) {
+    backgroundColor_ = background;
+    selectedBackgroundColor_ = selectedBackground;
+}
+
+int CQZ_ComboBox::SetLeftPixels(int pixels) { return std::exchange(leftPixels_, pixels); }
+
+int CQZ_ComboBox::SetMenuAlign(int alignment) { return std::exchange(menuAlign_, alignment); }
+
+int CQZ_ComboBox::AddBitmapItem(CBitmap* bitmap, const char* text) {
+    return InsertBitmapItem(RowCount(), bitmap, text);
+}
+
+int CQZ_ComboBox::InsertBitmapItem(int index, CBitmap* bitmap, const char* text) {
+    if (m_hWnd == nullptr) return CB_ERR;
+    const int row = static_cast<int>(
+        SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text ? text : "")));
+    if (row < 0) return row;
+    const auto data = reinterpret_cast<uintptr_t>(bitmap);
+    SendMessage(CB_SETITEMDATA, static_cast<WPARAM>(row), static_cast<LPARAM>(data));
+    if (bitmap != nullptr) {
+        bitmapRows_.insert(data);
+        BITMAP info{};
+        if (bitmap->m_hObject != nullptr && ::GetObject(bitmap->m_hObject, sizeof info, &info) != 0) {
+            rowBitmapSize_.cx = std::max<LONG>(rowBitmapSize_.cx, info.bmWidth);
+            rowBitmapSize_.cy = std::max<LONG>(rowBitmapSize_.cy, info.bmHeight);
+        }
+    }
+    const auto height = static_cast<LPARAM>(rowBitmapSize_.cy + 6);
+    SendMessage(CB_SETITEMHEIGHT, 0, height);
+    SendMessage(CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), height);
+    return row;
+}
+
+bool CQZ_ComboBox::IsItemEnabled(int row) const {
+    if (row < 0 || row >= RowCount()) return true;
+    const auto data = static_cast<uintptr_t>(::SendMessage(m_hWnd, CB_GETITEMDATA, static_cast<WPARAM>(row), 0));
+    if (bitmapRows_.count(data) != 0) return true;
+    return (data & QZCB_DATA_ENABLE) != 0;
+}
+
+bool CQZ_ComboBox::SetCustomBackground(CQZ_DIB* picture, const QZBitmapPlacement& options) {
+    if (picture == nullptr) return false;
+    customOptions_ = options;
+    RECT piece = options.source;
+    if (piece.left == 0 && piece.top == 0 && piece.right == 0 && piece.bottom == 0)
+        piece = RECT{0, 0, picture->GetWidth(), std::abs(picture->GetHeight())};
+    return customBackground_.CopyFrom(*picture, &piece) != 0;
+}
+
+void CQZ_ComboBox::SelectNext(int step) {
+    const int count = RowCount();
+    if (count == 0) return;
+    const int last = count - 1;
+    int n = RawSelection();
+    if (n < 0) {
+        SendMessage(CB_SETCURSEL, 0);
+        confirmedRow_ = RawSelection();
+        return;
+    }
+    if (n >= last) return;
+    n = std::min(n + std::max(step, 1), last);
+    while (n < last && RowText(n).empty()) ++n;
+    while (n > 0 && RowText(n).empty()) --n;
+    SendMessage(CB_SETCURSEL, static_cast<WPARAM>(n));
+    confirmedRow_ = RawSelection();
+    AnnounceSelection();
+}
+
+void CQZ_ComboBox::SelectPrevious(int step) {
+    const int count = RowCount();
+    if (count == 0) return;
+    const int last = count - 1;
+    int n = RawSelection();
+    if (n < 0) {
+        SendMessage(CB_SETCURSEL, 0);
+        confirmedRow_ = RawSelection();
+        return;
+    }
+    if (n == 0) return;
+    n = std::max(n - std::max(step, 1), 0);
+    while (n > 0 && RowText(n).empty()) --n;
+    while (n < last && RowText(n).empty()) ++n;
+    SendMessage(CB_SETCURSEL, static_cast<WPARAM>(n));
+    confirmedRow_ = RawSelection();
+    AnnounceSelection();
+}
+
+void CQZ_ComboBox::AnnounceSelection() {
+    if (m_hWnd == nullptr) return;
+    if (!Has(QZCB_DISABLE_MESSAGES)) {
+        CWnd* to = parent_ != nullptr ? parent_ : GetParent();
+        if (to != nullptr && to->m_hWnd != nullptr) {
+            const int id = ::GetDlgCtrlID(m_hWnd);
+            // The parent's CBN_SELENDOK comes back to this control reflected:
+            // it is the parent's to hear, not a new confirmation.
+            announcing_ = true;
+            ::SendMessage(to->m_hWnd, WM_COMMAND, MAKEWPARAM(id, CBN_SELENDOK), reinterpret_cast<LPARAM>(m_hWnd));
+            if (::IsWindow(m_hWnd))
+                ::SendMessage(to->m_hWnd, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
+                              reinterpret_cast<LPARAM>(m_hWnd));
+            announcing_ = false;
+        }
+    }
+    TellSelChange();
+}
+
+void CQZ_ComboBox::TellSelChange() {
+    CQZ_Sender sender = Sender();
+    CQZ_TypedListenerAccu<CQZ_ComboBoxListener>::NotifyEach(
+        CQZ_ComboBoxListener::kSelChange, [&](CQZ_ComboBoxListener& l) { l.OnComboBoxSelChange(&sender); });
+}
+
+bool CQZ_ComboBox::OnSelEndOk() {
+    if (announcing_) return false;
+    GetWindowText(text_);
+    controlId_ = static_cast<UINT>(::GetDlgCtrlID(m_hWnd));
+    const int row = FindStringExact(-1, text_.GetString());
+    if (row >= 0 && IsItemEnabled(row)) {
+        confirmedRow_ = row;
+        if (!Has(QZCB_DISABLE_MESSAGES)) {
+            CWnd* to = parent_ != nullptr ? parent_ : GetParent();
+            if (to != nullptr && to->m_hWnd != nullptr)
+                ::SendMessage(to->m_hWnd, kComboBoxSelectionMessage, controlId_, 0);
+        }
+        TellSelChange();
+    } else if (!Has(QZCB_FIXED_TEXT)) {
+        // The refused row gives way to the choice that stood before it.
+        SendMessage(CB_SETCURSEL, static_cast<WPARAM>(confirmedRow_));
+    }
+    return true;
+}
+
+LRESULT CQZ_ComboBox::CharToItem(UINT character, int caret) {
+    const int count = RowCount();
+    if (count == 0 || character == 0) return -1;
+    const auto unit = static_cast<char16_t>(character & 0xFFFF);
+    if (unit >= 0xD800 && unit < 0xE000) return -1;
+    const std::string prefix = plat::Utf16ToUtf8(std::u16string(1, unit));
+    for (int k = 1; k <= count; ++k) {
+        const int row = ((caret < 0 ? -1 : caret) + k) % count;
+        const std::string text = RowText(row);
+        if (text.size() >= prefix.size() && plat::EqualsNoCase(text.substr(0, prefix.size()), prefix))
+            return IsItemEnabled(row) ? row : -2;
+    }
+    return -1;
+}
+
+BOOL CQZ_ComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (message == WM_DRAWITEM) {
+        DrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+        if (result != nullptr) *result = TRUE;
+        return TRUE;
+    }
+    if (message == WM_MEASUREITEM) {
+        MeasureItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+        if (result != nullptr) *result = TRUE;
+        return TRUE;
+    }
+    if (message == WM_COMMAND && HIWORD(static_cast<DWORD>(wParam)) == CBN_SELENDOK && OnSelEndOk()) {
+        if (result != nullptr) *result = 0;
+        return TRUE;
+    }
+    return CComboBox::OnChildNotify(message, wParam, lParam, result);
+}
+
+LRESULT CQZ_ComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CHARTOITEM:
+            // The window has no row search of its own for strings: this is it.
+            return CharToItem(LOWORD(static_cast<DWORD>(wParam)),
+                              static_cast<short>(HIWORD(static_cast<DWORD>(wParam))));
+        case WM_CHAR: {
+            // A typed letter on the closed list chooses the next row it starts.
+            if ((GetStyle() & 3) != CBS_DROPDOWNLIST || SendMessage(CB_GETDROPPEDSTATE) != 0) break;
+            const LRESULT row =
+                SendMessage(WM_CHARTOITEM, MAKEWPARAM(static_cast<WORD>(wParam), static_cast<WORD>(RawSelection())),
+                            reinterpret_cast<LPARAM>(m_hWnd));
+            if (row >= 0 && row != RawSelection()) {
+                SendMessage(CB_SETCURSEL, static_cast<WPARAM>(row));
+                confirmedRow_ = RawSelection();
+                AnnounceSelection();
+            }
+            return 0;
+        }
+        case WM_SYSKEYDOWN:
+            // Alt with an arrow drops the list, or closes it taking the row shown.
+            if (wParam == VK_DOWN || wParam == VK_UP) {
+                if (SendMessage(CB_GETDROPPEDSTATE) != 0)
+                    ::SendMessage(m_hWnd, WM_KEYDOWN, VK_RETURN, 0);
+                else
+                    SendMessage(CB_SHOWDROPDOWN, TRUE);
+                return 0;
+            }
+            break;
+        case WM_SETTEXT:
+            // The list shows its rows only; the text is the selected row's.
+            return 0;
+        default: break;
+    }
+    return CComboBox::WindowProc(message, wParam, lParam);
+}
+
+void CQZ_ComboBox::MeasureItem(MEASUREITEMSTRUCT* item) {
+    if (item == nullptr) return;
+    if (!Has(QZCB_STYLE_ENABLE_DISABLE) && Has(QZCB_STYLE_BITMAP)) {
+        item->itemWidth = static_cast<UINT>(rowBitmapSize_.cx + 2);
+        item->itemHeight = static_cast<UINT>(rowBitmapSize_.cy + 2);
+    }
+}
+
+void CQZ_ComboBox::DrawItem(DRAWITEMSTRUCT* item) {
+    if (item == nullptr || item->hDC == nullptr || m_hWnd == nullptr) return;
+    HDC dc = item->hDC;
+    const RECT& r = item->rcItem;
+    const int row = static_cast<int>(item->itemID);
+    const bool selected = (item->itemState & ODS_SELECTED) != 0;
+    const bool windowEnabled = ::IsWindowEnabled(m_hWnd) != FALSE;
+    const bool drawing = (item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) != 0;
+    HGDIOBJ oldFont = ::SelectObject(dc, font_.m_hObject != nullptr ? font_.m_hObject : ::GetStockObject(DEFAULT_GUI_FONT));
+    if (Has(QZCB_STYLE_ENABLE_DISABLE)) {
+        if (drawing) {
+            std::string text;
+            bool enabled = true;
+            if (row >= 0 && row < RowCount()) {
+                text = RowText(row);
+                enabled = IsItemEnabled(row);
+            } else {
+                // The selection field without a selection shows the window's own text.
+                CString own;
+                GetWindowText(own);
+                text = own.GetString();
+            }
+            COLORREF ink = ::GetSysColor(COLOR_WINDOWTEXT);
+            COLORREF paper = ::GetSysColor(COLOR_WINDOW);
+            if (!windowEnabled || !enabled) {
+                ink = kDisabledGrey;
+            } else if (selected) {
+                ink = ::GetSysColor(COLOR_HIGHLIGHTTEXT);
+                paper = ::GetSysColor(COLOR_HIGHLIGHT);
+            }
+            ::SetTextColor(dc, ink);
+            ::SetBkColor(dc, paper);
+            ::ExtTextOut(dc, r.left + 2, r.top + 2, ETO_OPAQUE, &r, text.c_str(), static_cast<UINT>(text.size()),
+                         nullptr);
+        }
+    } else if (Has(QZCB_STYLE_BITMAP) && drawing) {
+        const COLORREF paper = !windowEnabled ? kDisabledBitmapGrey
+                               : selected     ? ::GetSysColor(COLOR_HIGHLIGHT)
+                                              : ::GetSysColor(COLOR_WINDOW);
+        HBRUSH brush = ::CreateSolidBrush(paper);
+        HPEN pen = ::CreatePen(PS_SOLID, 1, paper);
+        HGDIOBJ oldBrush = ::SelectObject(dc, brush);
+        HGDIOBJ oldPen = ::SelectObject(dc, pen);
+        ::Rectangle(dc, r.left, r.top, r.right, r.bottom);
+        ::SetBkColor(dc, paper);
+        ::SetTextColor(dc, selected && windowEnabled ? ::GetSysColor(COLOR_HIGHLIGHTTEXT)
+                                                     : ::GetSysColor(COLOR_WINDOWTEXT));
+        if (row >= 0 && row < RowCount()) {
+            const auto data =
+                static_cast<uintptr_t>(::SendMessage(m_hWnd, CB_GETITEMDATA, static_cast<WPARAM>(row), 0));
+            const std::string text = RowText(row);
+            const int middle = (r.top + r.bottom) / 2;
+            if (bitmapRows_.count(data) != 0) {
+                auto* bitmap = reinterpret_cast<CBitmap*>(data);
+                BITMAP info{};
+                if (bitmap->m_hObject != nullptr && ::GetObject(bitmap->m_hObject, sizeof info, &info) != 0) {
+                    HDC memory = ::CreateCompatibleDC(dc);
+                    HGDIOBJ old = ::SelectObject(memory, bitmap->m_hObject);
+                    const int x = text.empty() ? (r.left + r.right - info.bmWidth) / 2 : r.left + 2;
+                    const int y = text.empty() ? middle - info.bmHeight / 2 : middle - rowBitmapSize_.cy / 2;
+                    ::BitBlt(dc, x, y, info.bmWidth, info.bmHeight, memory, 0, 0, SRCCOPY);
+                    ::SelectObject(memory, old);
+                    ::DeleteDC(memory);
+                }
+            }
+            if (!text.empty()) {
+                RECT t{r.left + rowBitmapSize_.cx + 4, r.top, r.right, r.bottom};
+                ::SetBkMode(dc, TRANSPARENT);
+                ::DrawText(dc, text.c_str(), -1, &t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+            }
+        }
+        ::SelectObject(dc, oldPen);
+        ::SelectObject(dc, oldBrush);
+        ::DeleteObject(pen);
+        ::DeleteObject(brush);
+    }
+    if ((item->itemAction & ODA_FOCUS) != 0) ::DrawFocusRect(dc, &r);
+    ::SelectObject(dc, oldFont);
+}
