@@ -5,8 +5,11 @@
 #include <cstring>
 
 #include "core/text/string_table.h"
+#include "gui/controls/skinned_menu.h"
+#include "gui/controls/uni_button.h"
 #include "engine/video/bitmaps/qz_dib.h"
 #include "platform/desktop/controls.h"
+#include "platform/desktop/menus.h"
 #include "platform/gdi/gdi.h"
 #include "platform/text/nocase.h"
 #include "platform/text/utf16.h"
@@ -27,6 +30,40 @@ LOGFONT DefaultFont() {
     return font;
 }
 
+// The longest text the button takes, in bytes.
+constexpr size_t kButtonTextBytes = 511;
+
+// At most kButtonTextBytes bytes, never ending inside a UTF-8 sequence.
+std::string CutForButton(std::string text) {
+    if (text.size() <= kButtonTextBytes) return text;
+    size_t end = kButtonTextBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    text.resize(end);
+    return text;
+}
+
+// The button's picture of `width` columns from the skin picture: the first
+// `left` columns of the combo piece, its next column stretched over the
+// middle, and the whole drop-button piece at the right end.
+std::unique_ptr<CQZ_DIB> ComposeButtonPicture(const CQZ_DIB& skin, const RECT& combo, const RECT& button, int width,
+                                              int left) {
+    const int height = combo.bottom - combo.top;
+    const int buttonWidth = button.right - button.left;
+    auto out = std::make_unique<CQZ_DIB>();
+    if (width <= 0 || height <= 0 || out->CreateFromParams(width, height, skin.GetBitCount(), 0) == 0) return nullptr;
+    CQZ_DIB piece;
+    const RECT leftPiece{combo.left, combo.top, combo.left + left, combo.bottom};
+    if (left > 0 && piece.CopyFrom(skin, &leftPiece) != 0) piece.CopyInto(*out, 0, 0);
+    const int middle = width - buttonWidth - left;
+    if (middle > 0) {
+        const RECT column{combo.left + left, combo.top, combo.left + left + 1, combo.bottom};
+        // One column stretched: the column repeated (tiled) across the middle.
+        out->StretchInto(skin, column, RECT{left, 0, left + middle, height}, 2, 0);
+    }
+    if (buttonWidth > 0 && piece.CopyFrom(skin, &button) != 0) piece.CopyInto(*out, std::max(0, width - buttonWidth), 0);
+    return out;
+}
+
 }  // namespace
 
 CQZ_ComboBox::CQZ_ComboBox() {
@@ -35,7 +72,30 @@ CQZ_ComboBox::CQZ_ComboBox() {
 }
 
 CQZ_ComboBox::~CQZ_ComboBox() {
+    if (button_ != nullptr) button_->RemoveListenerIfSet(this);
     if (m_hWnd != nullptr && ::IsWindow(m_hWnd)) DestroyWindow();
+    if (menu_ != nullptr && menu_->m_hMenu != nullptr) ::DestroyMenu(menu_->Detach());
+}
+
+CQZ_UniButton* CQZ_ComboBox::GetButton() const { return Has(QZCB_STYLE_OTHER) ? button_.get() : nullptr; }
+
+BOOL CQZ_ComboBox::DestroyWindow() {
+    if (button_ != nullptr && button_->m_hWnd != nullptr) button_->DestroyWindow();
+    return m_hWnd != nullptr ? CComboBox::DestroyWindow() : FALSE;
+}
+
+BOOL CQZ_ComboBox::Show(int command) {
+    if (ButtonMode()) return button_->m_hWnd != nullptr ? ::ShowWindow(button_->m_hWnd, command) : FALSE;
+    return m_hWnd != nullptr ? ::ShowWindow(m_hWnd, command) : FALSE;
+}
+
+void CQZ_ComboBox::Redraw(int ignored) {
+    if (ButtonMode()) {
+        if (button_->m_hWnd != nullptr)
+            ::RedrawWindow(button_->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        return;
+    }
+    CQZ_ControlBase::Redraw(ignored);
 }
 
 CQZ_Sender CQZ_ComboBox::Sender() const {
@@ -78,12 +138,165 @@ int CQZ_ComboBox::Create(CWnd* parent, UINT id, const QZComboBoxDesign* design) 
     return 1;
 }
 
-void CQZ_ComboBox::Init(CWnd* parent, CQZ_DIB* standard, CQZ_DIB* pressed, const RECT& /*comboPlacement*/,
-                        const RECT& /*buttonPlacement*/, UINT /*buttonId*/, uint32_t flags,
-                        uint32_t /*buttonFlags*/, uint32_t /*buttonExtendedFlags*/) {
+void CQZ_ComboBox::Init(CWnd* parent, CQZ_DIB* standard, CQZ_DIB* pressed, const RECT& comboPlacement,
+                        const RECT& buttonPlacement, UINT buttonId, uint32_t flags, uint32_t buttonFlags,
+                        uint32_t buttonExtendedFlags) {
     if (standard == nullptr || pressed == nullptr) return;
     flags_ = flags;
     parent_ = parent;
+    buttonId_ = buttonId;
+    if (Has(QZCB_STYLE_OTHER) && m_hWnd != nullptr)
+        BuildButton(parent, *standard, *pressed, comboPlacement, buttonPlacement, buttonFlags, buttonExtendedFlags);
+}
+
+void CQZ_ComboBox::BuildButton(CWnd* parent, CQZ_DIB& standard, CQZ_DIB& pressed, const RECT& comboPlacement,
+                               const RECT& buttonPlacement, uint32_t buttonFlags, uint32_t buttonExtendedFlags) {
+    const auto style = static_cast<DWORD>(::GetWindowLongPtr(m_hWnd, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(::GetWindowLongPtr(m_hWnd, GWL_EXSTYLE));
+    const DWORD keptStyle = style & (WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_TABSTOP);
+    const DWORD keptExStyle = exStyle & WS_EX_TRANSPARENT;
+    const bool focused = parent != nullptr && ::GetFocus() == m_hWnd;
+    // The text of the selected row, else the window's own.
+    const int row = RawSelection();
+    std::string text;
+    if (row >= 0) {
+        text = RowText(row);
+    } else {
+        CString own;
+        GetWindowText(own);
+        text = own.GetString();
+    }
+    text = CutForButton(std::move(text));
+    ShowWindow(SW_HIDE);
+    RECT r{};
+    GetWindowRect(&r);
+    if (HWND owner = ::GetParent(m_hWnd)) ::MapWindowPoints(nullptr, owner, reinterpret_cast<POINT*>(&r), 2);
+    const int width = r.right - r.left;
+    dropButtonWidth_ = buttonPlacement.right - buttonPlacement.left;
+    normalPicture_ = ComposeButtonPicture(standard, comboPlacement, buttonPlacement, width, leftPixels_);
+    pressedPicture_ = ComposeButtonPicture(pressed, comboPlacement, buttonPlacement, width, leftPixels_);
+    if (button_ == nullptr) button_ = std::make_unique<CQZ_UniButton>();
+    CWnd* owner = parent != nullptr ? parent : GetParent();
+    if (button_->m_hWnd == nullptr && owner != nullptr) {
+        if (button_->CreateEx(keptExStyle, "Static", "", SS_NOTIFY | keptStyle, r.left, r.top, width,
+                              r.bottom - r.top, owner->m_hWnd,
+                              reinterpret_cast<HMENU>(static_cast<intptr_t>(buttonId_)))) {
+            button_->SetId(buttonId_);
+            ::SetWindowPos(button_->m_hWnd, m_hWnd, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            if (focused) ::SetFocus(button_->m_hWnd);
+        }
+    }
+    const CQZ_DIB* picture = normalPicture_.get();
+    const RECT placement{0, 0, picture != nullptr ? picture->GetWidth() : 0,
+                         picture != nullptr ? std::abs(picture->GetHeight()) : 0};
+    button_->Init(Has(QZCB_CHANGE_BUTTONNOTIFYID) ? static_cast<UINT>(::GetDlgCtrlID(m_hWnd)) : buttonId_,
+                  normalPicture_.get(), pressedPicture_.get(), text.c_str(), buttonFlags, normalPicture_.get(),
+                  normalPicture_.get(), normalPicture_.get(), &placement, buttonExtendedFlags, false);
+    if (menu_ == nullptr) menu_ = std::make_unique<CQZ_Menu>(nullptr, QZM_DEFAULT_FLAGS);
+    menu_->SetFlags(QZM_DEFAULT_FLAGS);
+    button_->AddListenerForEvents(this, 0);
+}
+
+void CQZ_ComboBox::ShowOnButton(int row, std::string text) {
+    if (!ButtonMode()) return;
+    CString offered(CutForButton(std::move(text)).c_str());
+    CQZ_Sender sender(this, 0);
+    CQZ_TypedListenerAccu<CQZ_ComboBoxListener>::NotifyFirstTrue(
+        CQZ_ComboBoxListener::kItemText,
+        [&](CQZ_ComboBoxListener& l) { return l.OnComboBoxItemText(&sender, row, offered); });
+    button_->SetButtonText(CutForButton(offered.GetString()).c_str());
+}
+
+void CQZ_ComboBox::ShowMenu() {
+    if (!ButtonMode() || menu_ == nullptr || menu_->m_hMenu == nullptr) return;
+    CQZ_Sender sender = Sender();
+    CQZ_TypedListenerAccu<CQZ_ComboBoxListener>::NotifyEach(
+        CQZ_ComboBoxListener::kMenuOpening, [&](CQZ_ComboBoxListener& l) { l.OnComboBoxMenuOpening(&sender); });
+    const int count = RowCount();
+    for (int i = 0; i < count; ++i) {
+        CString text(RowText(i).c_str());
+        CQZ_Sender textSender(this, 0);
+        CQZ_TypedListenerAccu<CQZ_ComboBoxListener>::NotifyFirstTrue(
+            CQZ_ComboBoxListener::kItemText,
+            [&](CQZ_ComboBoxListener& l) { return l.OnComboBoxItemText(&textSender, i, text); });
+        std::string shown = text.GetString();
+        UINT flags = MF_STRING;
+        if (shown.empty()) {
+            menu_->AddItem(MF_SEPARATOR, 0, "");
+            continue;
+        }
+        if (Has(QZCB_INTERPRET_MENUBREAK) && !menuBreak_.empty()) {
+            const size_t at = shown.find(menuBreak_);
+            if (at != std::string::npos && at + menuBreak_.size() == shown.size()) {
+                shown.resize(at);
+                flags |= MF_MENUBREAK;
+            }
+        }
+        if (Has(QZCB_INTERPRET_SEPARATOR) && shown == separatorText_) {
+            menu_->AddItem(MF_SEPARATOR, 0, "");
+            continue;
+        }
+        menu_->AddItem(flags, maxMenuId_ + static_cast<UINT>(i) + 1, shown.c_str());
+    }
+    RECT b{};
+    ::GetWindowRect(button_->m_hWnd, &b);
+    button_->SetCheck(1, true);
+    HWND owner = parent_ != nullptr ? parent_->m_hWnd : ::GetParent(m_hWnd);
+    const int selected = RawSelection();
+    if (Has(QZCB_LEAVE_SELECTION) && selected >= 0)
+        ::HiliteMenuItem(owner, menu_->m_hMenu, maxMenuId_ + static_cast<UINT>(selected) + 1, MF_BYCOMMAND | MF_HILITE);
+    POINT at{b.right - dropButtonWidth_, b.top};
+    if (menuAlign_ == QZCB_MENUALIGN_BUTTONBOTTOMRIGHT) at = POINT{b.right, b.bottom};
+    if (menuAlign_ == QZCB_MENUALIGN_BOTTOMLEFT) at = POINT{b.left, b.bottom};
+    const auto command =
+        static_cast<UINT>(::TrackPopupMenu(menu_->m_hMenu, popupFlags_, at.x, at.y, 0, owner, nullptr));
+    if (Has(QZCB_LEAVE_SELECTION) && selected >= 0 && menu_->m_hMenu != nullptr)
+        ::HiliteMenuItem(owner, menu_->m_hMenu, maxMenuId_ + static_cast<UINT>(selected) + 1,
+                         MF_BYCOMMAND | MF_UNHILITE);
+    if (button_->m_hWnd != nullptr) button_->SetCheck(0, true);
+    if (command > maxMenuId_ && command <= maxMenuId_ + static_cast<UINT>(count)) {
+        SendMessage(CB_SETCURSEL, static_cast<WPARAM>(command - maxMenuId_ - 1));
+        confirmedRow_ = RawSelection();
+        AnnounceSelection();
+    } else if (command > maxMenuId_ + static_cast<UINT>(count)) {
+        SendMessage(CB_SETCURSEL, static_cast<WPARAM>(selected));
+    } else if (command != 0) {
+        CQZ_TypedListenerAccu<CQZ_ComboBoxListener>::NotifyEach(
+            CQZ_ComboBoxListener::kMenuCommand,
+            [&](CQZ_ComboBoxListener& l) { l.OnComboBoxMenuCommand(&sender, command); });
+    }
+    if (menu_->m_hMenu != nullptr) menu_->ClearItems();
+}
+
+bool CQZ_ComboBox::OnUniButtonKey(CQZ_Sender* /*sender*/, const MSG* message) {
+    if (message == nullptr || Has(QZCB_NO_UNIBUTTON_KEYNAVI)) return false;
+    if (message->message == WM_KEYDOWN) {
+        switch (message->wParam) {
+            case VK_PRIOR: SelectPrevious(10); return true;
+            case VK_NEXT: SelectNext(10); return true;
+            case VK_UP: SelectPrevious(1); return true;
+            case VK_DOWN: SelectNext(1); return true;
+            default: return false;
+        }
+    }
+    if (message->message == WM_SYSKEYDOWN && (message->wParam == VK_UP || message->wParam == VK_DOWN)) {
+        ShowMenu();
+        return true;
+    }
+    return false;
+}
+
+void CQZ_ComboBox::OnUniButtonUp(CQZ_Sender* /*sender*/, UINT /*flags*/, POINT* /*point*/) { ShowMenu(); }
+
+bool CQZ_ComboBox::OnUniButtonMoved(CQZ_Sender* /*sender*/, int x, int y) {
+    if (!ButtonMode() || m_hWnd == nullptr) return false;
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (!::GetWindowPlacement(m_hWnd, &placement)) return false;
+    const RECT& home = placement.rcNormalPosition;
+    if (x == home.left && y == home.top) return false;
+    ::SetWindowPos(button_->m_hWnd, nullptr, home.left, home.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return true;
 }
 
 BOOL CQZ_ComboBox::PreCreateWindow(CREATESTRUCT& cs) {
@@ -153,6 +366,7 @@ int CQZ_ComboBox::GetCurSel() const {
 void CQZ_ComboBox::ResetContent() {
     if (m_hWnd == nullptr) return;
     SendMessage(CB_RESETCONTENT);
+    if (ButtonMode()) button_->SetButtonText("");
     bitmapRows_.clear();
     confirmedRow_ = -1;
 }
@@ -367,7 +581,35 @@ LRESULT CQZ_ComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_SETTEXT:
             // The list shows its rows only; the text is the selected row's.
+            if (ButtonMode()) ShowOnButton(0, lParam != 0 ? reinterpret_cast<const char*>(lParam) : "");
             return 0;
+        case CB_SETCURSEL: {
+            const LRESULT r = CComboBox::WindowProc(message, wParam, lParam);
+            if (ButtonMode() && !Has(QZCB_FIXED_TEXT)) {
+                const auto row = static_cast<intptr_t>(wParam);
+                ShowOnButton(0, row >= 0 ? RowText(static_cast<int>(row)) : std::string());
+            }
+            return r;
+        }
+        case CB_SELECTSTRING: {
+            const LRESULT r = CComboBox::WindowProc(message, wParam, lParam);
+            if (ButtonMode() && !Has(QZCB_FIXED_TEXT)) {
+                const int row = RawSelection();
+                ShowOnButton(0, row >= 0 ? RowText(row) : std::string());
+            }
+            return r;
+        }
+        case WM_ENABLE:
+            if (ButtonMode() && button_->m_hWnd != nullptr) ::EnableWindow(button_->m_hWnd, wParam != 0);
+            break;
+        case WM_MOVE: {
+            const LRESULT r = CComboBox::WindowProc(message, wParam, lParam);
+            if (ButtonMode() && button_->m_hWnd != nullptr)
+                ::SetWindowPos(button_->m_hWnd, nullptr, static_cast<short>(LOWORD(static_cast<DWORD>(lParam))),
+                               static_cast<short>(HIWORD(static_cast<DWORD>(lParam))), 0, 0,
+                               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            return r;
+        }
         default: break;
     }
     return CComboBox::WindowProc(message, wParam, lParam);

@@ -8,14 +8,17 @@
 // (message 0x55E) and the listeners; a disabled one puts the previous row back.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_set>
 
 #include "engine/video/bitmaps/qz_dib.h"
+#include "gui/controls/base/uni_button_listener.h"
 #include "gui/controls/control_base.h"
 #include "gui/drawing/bitmap_placement.h"
 #include "gui/designs/list_control_designs.h"
 #include "gui/observers/listener_list.h"
+#include "gui/windows/safe_windows.h"
 #include "platform/afx/controls.h"
 #include "platform/afx/gdi_objects.h"
 
@@ -69,9 +72,18 @@ public:
     virtual bool OnComboBoxItemText(CQZ_Sender*, int /*row*/, CString& /*text*/) { return false; }
 };
 
+class CQZ_Menu;
+class CQZ_UniButton;
+
+// Button mode (QZCB_STYLE_OTHER): the combo box hides and a skinned button
+// made as a "Static" stands in its place, showing the selected row's text on
+// pictures composed from the skin; a click, or Alt with an arrow, opens a
+// skinned popup menu of the rows, and the arrow and page keys step.
 class CQZ_ComboBox : public CComboBox,
+                     public CQZ_UniButtonListener,
                      public CQZ_TypedListenerAccu<CQZ_ComboBoxListener>,
-                     public CQZ_ControlBase {
+                     public CQZ_ControlBase,
+                     public IQZSkinnedComboBoxShow {
     DECLARE_DYNAMIC(CQZ_ComboBox)
 public:
     CQZ_ComboBox();
@@ -93,7 +105,8 @@ public:
     int Create(CWnd* parent, UINT id, const QZComboBoxDesign* design);
     using CComboBox::Create;
     // Nothing at all unless both pictures are given; else keeps the flags and
-    // the parent.
+    // the parent and, in button mode, composes the two pictures and makes the
+    // button and the menu.
     void Init(CWnd* parent, CQZ_DIB* standard, CQZ_DIB* pressed, const RECT& comboPlacement,
               const RECT& buttonPlacement, UINT buttonId, uint32_t flags, uint32_t buttonFlags,
               uint32_t buttonExtendedFlags);
@@ -107,6 +120,20 @@ public:
     int RowOfIndex(int index) const;
 
     void ResetContent();
+    // Button mode: the button's; otherwise the combo box's ShowWindow.
+    BOOL Show(int command) override;
+    BOOL DestroyWindow() override;
+    void Redraw(int ignored = 0) override;
+    // Button mode: the menu of the rows at the button; the row chosen is
+    // selected and announced. Nothing outside button mode.
+    void ShowMenu();
+    CQZ_UniButton* GetButton() const;
+    UINT GetButtonId() const { return buttonId_; }
+    CQZ_Menu* GetMenu() const { return menu_.get(); }
+    const CQZ_DIB* GetNormalPicture() const { return normalPicture_.get(); }
+    const CQZ_DIB* GetPressedPicture() const { return pressedPicture_.get(); }
+    void SetMenuBreakString(const char* text) { menuBreak_ = text != nullptr ? text : ""; }
+    void SetMaxMenuId(UINT id) { maxMenuId_ = id; }
     // The catalogue's text as window text; false when the catalogue has none.
     bool SetWindowTextFromResource(long stringId);
 
@@ -144,6 +171,10 @@ public:
     virtual void DrawItem(DRAWITEMSTRUCT* item);
     virtual void MeasureItem(MEASUREITEMSTRUCT* item);
 
+    bool OnUniButtonKey(CQZ_Sender* sender, const MSG* message) override;
+    void OnUniButtonUp(CQZ_Sender* sender, UINT flags, POINT* point) override;
+    bool OnUniButtonMoved(CQZ_Sender* sender, int x, int y) override;
+
 protected:
     void PreSubclassWindow() override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
@@ -158,6 +189,11 @@ protected:
     // Tells the parent CBN_SELENDOK then CBN_SELCHANGE, then the listeners.
     void AnnounceSelection();
     void TellSelChange();
+    bool ButtonMode() const { return Has(QZCB_STYLE_OTHER) && button_ != nullptr; }
+    // The text offered to the item-text listeners (row), then shown by the button.
+    void ShowOnButton(int row, std::string text);
+    void BuildButton(CWnd* parent, CQZ_DIB& standard, CQZ_DIB& pressed, const RECT& comboPlacement,
+                     const RECT& buttonPlacement, uint32_t buttonFlags, uint32_t buttonExtendedFlags);
 
     CQZ_Sender Sender() const;
     bool Has(uint32_t flag) const { return (flags_ & flag) != 0; }
@@ -192,6 +228,14 @@ protected:
     // row is confirmed.
     int confirmedRow_ = -1;
     bool announcing_ = false;
+    std::unique_ptr<CQZ_UniButton> button_;
+    std::unique_ptr<CQZ_DIB> normalPicture_;
+    std::unique_ptr<CQZ_DIB> pressedPicture_;
+    std::unique_ptr<CQZ_Menu> menu_;
+    UINT buttonId_ = 0;
+    int dropButtonWidth_ = 0;
+    UINT maxMenuId_ = 0;
+    std::string menuBreak_;
     CQZ_DIB customBackground_;
     QZBitmapPlacement customOptions_;
 };

@@ -14,6 +14,11 @@
 #include <vector>
 
 #include "core/text/string_table.h"
+#include "gui/controls/skinned_menu.h"
+#include "gui/controls/uni_button.h"
+#include "gui/controls/uni_button_drawing.h"
+#include "gui/drawing/objects/uni_button_gui_base.h"
+#include "gui/windows/safe_windows.h"
 #include "platform/base/clock.h"
 #include "platform/desktop/controls.h"
 #include "platform/desktop/input.h"
@@ -107,9 +112,11 @@ protected:
         Pump();
         log.clear();
     }
+    // The program's loop: PreTranslateMessage first, then translated and dispatched.
     void Pump() {
         MSG msg{};
         for (int n = 0; n < 1000 && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++n) {
+            if (CWnd::WalkPreTranslateTree(parent.m_hWnd, &msg)) continue;
             ::TranslateMessage(&msg);
             ::DispatchMessage(&msg);
         }
@@ -409,6 +416,214 @@ TEST_F(ComboBoxList, BadArgumentsAnswerFalseAndChangeNothing) {
     EXPECT_FALSE(windowless.SetWindowTextFromResource(ProgramStringCatalogue().front().id));
     windowless.SelectNext(1);
     EXPECT_TRUE(windowless.IsItemEnabled(0));
+}
+
+// ---- button mode ----
+
+// A skin picture whose columns are one colour each: column x is (x * 10, base, 0).
+CQZ_DIB Skin(int width, int height, BYTE base) {
+    CQZ_DIB skin;
+    skin.CreateFromParams(width, height, 24, 0);
+    const int64_t stride = skin.GetStride();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = skin.GetBits() + y * stride + 3 * x;
+            p[0] = 0, p[1] = base, p[2] = static_cast<uint8_t>(x * 10);
+        }
+    return skin;
+}
+
+class ItemTexts : public CQZ_ComboBoxListener {
+public:
+    Log* log = nullptr;
+    void OnComboBoxMenuOpening(CQZ_Sender*) override { log->push_back("menu opening"); }
+    bool OnComboBoxItemText(CQZ_Sender* s, int row, CString& text) override {
+        if (std::string(text.GetString()) != "two") return false;
+        log->push_back("item text " + std::to_string(row) + " sender " + std::to_string(s->id));
+        return false;
+    }
+};
+
+class ComboBoxButton : public ComboBoxList {
+protected:
+    UniButtonDrawingMaker before;
+    CQZ_DIB standard = Skin(20, 10, 0x40);
+    CQZ_DIB pressed = Skin(20, 10, 0x80);
+    ItemTexts texts;
+
+    void SetUp() override {
+        ComboBoxList::SetUp();
+        before = SetUniButtonDrawingMaker(
+            []() -> std::unique_ptr<IQZUniButtonDrawing> { return std::make_unique<CQZ_UniButtonGUIBase>(); });
+        texts.log = &log;
+    }
+    void TearDown() override {
+        ComboBoxList::TearDown();
+        SetUniButtonDrawingMaker(std::move(before));
+    }
+    // A combo box 150 pixels wide in button mode over the rows; the skin's
+    // combo piece is its first 12 columns, the drop button the last 8.
+    void MakeButton(const std::vector<std::string>& rows, uint32_t flags = 0, int selected = -1) {
+        combo = std::make_unique<CQZ_ComboBox>();
+        QZComboBoxDesign d;
+        d.options = QZCB_OPT_CREATE;
+        d.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST;
+        d.position = RECT{10, 10, 160, 200};
+        ASSERT_EQ(combo->Create(&parent, kId, &d), 1);
+        for (const std::string& row : rows) combo->SetItemData(combo->AddString(row.c_str()), QZCB_DATA_ENABLE);
+        if (selected >= 0) combo->SendMessage(CB_SETCURSEL, static_cast<WPARAM>(selected));
+        ::SetFocus(combo->m_hWnd);
+        combo->Init(&parent, &standard, &pressed, RECT{0, 0, 12, 10}, RECT{12, 0, 20, 10}, 55,
+                    QZCB_STYLE_OTHER | flags, 0, 0);
+        ASSERT_NE(combo->GetButton(), nullptr);
+        listener.combo = combo.get();
+        combo->AddListenerForEvents(&listener, CQZ_ComboBoxListener::kSelChange);
+        combo->AddListenerForEvents(&texts, CQZ_ComboBoxListener::kMenuOpening | CQZ_ComboBoxListener::kItemText);
+        Pump();
+        log.clear();
+    }
+    // Keys queued, not yet pumped: a menu loop opened by earlier input takes them.
+    static void Queue(std::initializer_list<int> keys) {
+        for (int key : keys) {
+            plat::desktop::Key(key, true);
+            plat::desktop::Key(key, false);
+        }
+    }
+    std::string ButtonText() const { return combo->GetButton()->GetText().GetString(); }
+    void ClickButton() {
+        RECT b{};
+        ::GetWindowRect(combo->GetButton()->m_hWnd, &b);
+        plat::desktop::MouseMove(b.left + 20, b.top + 5);
+        plat::desktop::MouseButton(VK_LBUTTON, true);
+        plat::desktop::MouseButton(VK_LBUTTON, false);
+    }
+};
+
+TEST_F(ComboBoxButton, ComposesItsPicturesFromTheSkinPieces) {
+    MakeButton({"one"});
+    for (const CQZ_DIB* picture : {combo->GetNormalPicture(), combo->GetPressedPicture()}) {
+        ASSERT_NE(picture, nullptr);
+        ASSERT_EQ(picture->GetWidth(), 150);
+        ASSERT_EQ(std::abs(picture->GetHeight()), 10);
+        const BYTE base = picture == combo->GetNormalPicture() ? 0x40 : 0x80;
+        for (int x = 0; x < 150; ++x) {
+            // The first 6 columns as they are, column 6 stretched, the drop button's 8 at the end.
+            const int from = x < 6 ? x : x < 142 ? 6 : 12 + (x - 142);
+            for (int y = 0; y < 10; y += 9)
+                ASSERT_EQ(picture->GetPixel(POINT{x, y}), RGB(from * 10, base, 0)) << "x " << x << " y " << y;
+        }
+    }
+}
+
+TEST_F(ComboBoxButton, AStaticButtonStandsInForTheHiddenComboBox) {
+    MakeButton({"one", "two"}, 0, 1);
+    CQZ_UniButton* button = combo->GetButton();
+    char cls[32] = {};
+    ::GetClassName(button->m_hWnd, cls, sizeof cls);
+    EXPECT_STREQ(cls, "Static");
+    EXPECT_EQ(::GetDlgCtrlID(button->m_hWnd), 55);
+    EXPECT_FALSE(combo->IsWindowVisible());
+    EXPECT_TRUE(button->IsWindowVisible());
+    EXPECT_EQ(::GetFocus(), button->m_hWnd);
+    EXPECT_EQ(ButtonText(), "two");
+    RECT b{}, c{};
+    ::GetWindowRect(button->m_hWnd, &b);
+    ::GetWindowRect(combo->m_hWnd, &c);
+    EXPECT_EQ(b.left, c.left);
+    EXPECT_EQ(b.right, c.right);
+    // Showing goes to the button, also through the safe window calls.
+    EXPECT_TRUE(ShowWindowSafe(combo.get(), SW_HIDE));
+    EXPECT_FALSE(button->IsWindowVisible());
+    EXPECT_FALSE(combo->IsWindowVisible());
+    combo->Show(SW_SHOW);
+    EXPECT_TRUE(button->IsWindowVisible());
+    // A selection and a window text become the button's text; a text past
+    // 511 bytes is cut before a whole character.
+    combo->SetCurSel(0);
+    EXPECT_EQ(ButtonText(), "one");
+    std::string wide;
+    for (int i = 0; i < 300; ++i) wide += "\xC3\xA9";  // e acute, two bytes
+    combo->SetWindowText(wide.c_str());
+    EXPECT_EQ(ButtonText(), wide.substr(0, 510));
+    combo->ResetContent();
+    EXPECT_EQ(ButtonText(), "");
+}
+
+TEST_F(ComboBoxButton, AMenuChoiceSelectsTheRowAndIsAnnouncedInOrder) {
+    const std::string sep = kComboBoxSeparatorText;
+    MakeButton({"one", "", "two", sep, "three"}, QZCB_INTERPRET_SEPARATOR, 0);
+    // A click opens the menu; its loop takes the keys queued after it:
+    // separators are passed over, so the second item down is "two".
+    ClickButton();
+    Queue({VK_DOWN, VK_DOWN, VK_RETURN});
+    Pump();
+    EXPECT_EQ(Raw(), 2);
+    EXPECT_EQ(ButtonText(), "two");
+    // The chosen row's text reaches the button before the choice is announced.
+    EXPECT_EQ(log, (Log{"menu opening", "item text 2 sender 0", "item text 0 sender 0", "CBN_SELENDOK",
+                        "CBN_SELCHANGE", "listener 7 row 2"}));
+    // The menu's items are gone again.
+    EXPECT_EQ(::GetMenuItemCount(combo->GetMenu()->m_hMenu), 0);
+
+    // Escape chooses nothing and tells nothing but the opening.
+    log.clear();
+    ClickButton();
+    Queue({VK_ESCAPE});
+    Pump();
+    EXPECT_EQ(Raw(), 2);
+    EXPECT_EQ(log, (Log{"menu opening", "item text 2 sender 0"}));
+}
+
+TEST_F(ComboBoxButton, KeysOnTheButtonStepOpenAndCanBeTurnedOff) {
+    std::vector<std::string> rows;
+    for (int i = 0; i < 14; ++i) rows.push_back(i == 10 ? "" : "r" + std::to_string(i));
+    MakeButton(rows, 0, 0);
+    ::SetFocus(combo->GetButton()->m_hWnd);
+    Pump();
+    log.clear();
+    Press(VK_NEXT);  // ten rows on lands on the empty row 10, goes on to 11
+    EXPECT_EQ(Raw(), 11);
+    EXPECT_EQ(ButtonText(), "r11");
+    Press(VK_UP);
+    EXPECT_EQ(Raw(), 9);  // back over the empty row
+    EXPECT_EQ(log, (Log{"CBN_SELENDOK", "CBN_SELCHANGE", "listener 7 row 11", "CBN_SELENDOK", "CBN_SELCHANGE",
+                        "listener 7 row 9"}));
+    // Alt+Down opens the menu (Escape closes it).
+    log.clear();
+    plat::desktop::Key(VK_MENU, true);
+    Queue({VK_DOWN});
+    plat::desktop::Key(VK_MENU, false);
+    Queue({VK_ESCAPE});
+    Pump();
+    EXPECT_EQ(log, (Log{"menu opening"}));
+
+    // Without the combo box's key steps Page Down is the button's own: a click.
+    combo = nullptr;
+    MakeButton(rows, QZCB_NO_UNIBUTTON_KEYNAVI, 0);
+    ::SetFocus(combo->GetButton()->m_hWnd);
+    Pump();
+    log.clear();
+    Queue({VK_NEXT, VK_ESCAPE});
+    Pump();
+    EXPECT_EQ(Raw(), 0);
+    EXPECT_EQ(log, (Log{"menu opening"}));
+}
+
+TEST_F(ComboBoxButton, WithoutButtonOrMenuTheCallsDoNothing) {
+    // List mode: no button, ShowMenu does nothing, Show is the window's own.
+    Make({"a"});
+    EXPECT_EQ(combo->GetButton(), nullptr);
+    combo->ShowMenu();
+    EXPECT_TRUE(log.empty());
+    combo->Show(SW_HIDE);
+    EXPECT_FALSE(combo->IsWindowVisible());
+    // Button mode without a window to stand in: Init makes nothing.
+    CQZ_ComboBox windowless;
+    windowless.Init(&parent, &standard, &pressed, RECT{0, 0, 12, 10}, RECT{12, 0, 20, 10}, 55, QZCB_STYLE_OTHER, 0,
+                    0);
+    EXPECT_EQ(windowless.GetButton(), nullptr);
+    windowless.ShowMenu();
+    EXPECT_EQ(windowless.Show(SW_SHOW), FALSE);
 }
 
 }  // namespace combo_box_test
