@@ -7,7 +7,7 @@
 #include "fuzz/fuzz_target.h"
 #include "model/media/album/album_file.h"
 
-VIDCRAFT_FUZZ_TARGET(album)
+namespace fuzz_album {
 
 static int FuzzOne(const uint8_t* data, size_t size) {
     const std::string path = fuzz::WriteTempFile("input.ALB", data, size);
@@ -52,3 +52,7 @@ static std::vector<std::string> FuzzSeeds() {
     if (WriteAlbumFile(path, {}, {}, {})) seeds.push_back(fuzz::ReadWholeFile(path));
     return seeds;
 }
+
+}  // namespace fuzz_album
+
+VIDCRAFT_FUZZ_TARGET(album)

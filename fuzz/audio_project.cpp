@@ -17,7 +17,7 @@
 #include "model/arrangement/project_info.h"
 #include "platform/riff/mmio_file.h"
 
-VIDCRAFT_FUZZ_TARGET(audio_project)
+namespace fuzz_audio_project {
 
 static int FuzzOne(const uint8_t* data, size_t size) {
     fuzz::EnsureModel();
@@ -104,3 +104,7 @@ static std::vector<std::string> FuzzSeeds() {
     }
     return seeds;
 }
+
+}  // namespace fuzz_audio_project
+
+VIDCRAFT_FUZZ_TARGET(audio_project)

@@ -20,7 +20,7 @@
 #include "model/arrangement/project_lookup_services.h"
 #include "platform/media/audio_writer.h"
 
-VIDCRAFT_FUZZ_TARGET(audio_readers)
+namespace fuzz_audio_readers {
 
 namespace {
 
@@ -127,3 +127,7 @@ static std::vector<std::string> FuzzSeeds() {
     }
     return seeds;
 }
+
+}  // namespace fuzz_audio_readers
+
+VIDCRAFT_FUZZ_TARGET(audio_readers)

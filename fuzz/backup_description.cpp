@@ -7,7 +7,7 @@
 #include "fuzz/fuzz_target.h"
 #include "model/backup/backup_description.h"
 
-VIDCRAFT_FUZZ_TARGET(backup_description)
+namespace fuzz_backup_description {
 
 static int FuzzOne(const uint8_t* data, size_t size) {
     BackupDescription d;
@@ -27,3 +27,7 @@ static std::vector<std::string> FuzzSeeds() {
             "Path=D:\\VIDEO_TS\\VTS_01_1.VOB\r\n[Track_2]\r\nOrigin=b.mpg\r\nFile=B\r\n",
             "[disk]\nname=x\n[track_1]\nfile=y\n", "[DISK\nName=\n=\n[]\n"};
 }
+
+}  // namespace fuzz_backup_description
+
+VIDCRAFT_FUZZ_TARGET(backup_description)

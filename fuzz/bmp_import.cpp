@@ -9,7 +9,7 @@
 #include "fuzz/fuzz_target.h"
 #include "platform/base/byte_order.h"
 
-VIDCRAFT_FUZZ_TARGET(bmp_import)
+namespace fuzz_bmp_import {
 
 namespace {
 
@@ -66,3 +66,7 @@ static std::vector<std::string> FuzzSeeds() {
         Bmp(2, 2, 32, 0, std::string(16, '\x80')),
     };
 }
+
+}  // namespace fuzz_bmp_import
+
+VIDCRAFT_FUZZ_TARGET(bmp_import)

@@ -8,7 +8,7 @@
 #include "fuzz/fuzz_target.h"
 #include "platform/cd/drive_map.h"
 
-VIDCRAFT_FUZZ_TARGET(cd_drive_map)
+namespace fuzz_cd_drive_map {
 
 static int FuzzOne(const uint8_t* data, size_t size) {
     std::vector<TDriveInfo> records;
@@ -51,3 +51,7 @@ static std::vector<std::string> FuzzSeeds() {
     std::remove(path.c_str());
     return {bytes, bytes.substr(0, 12)};
 }
+
+}  // namespace fuzz_cd_drive_map
+
+VIDCRAFT_FUZZ_TARGET(cd_drive_map)

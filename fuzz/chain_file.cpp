@@ -14,7 +14,7 @@
 #include "fuzz/fuzz_target.h"
 #include "platform/base/byte_order.h"
 
-VIDCRAFT_FUZZ_TARGET(chain_file)
+namespace fuzz_chain_file {
 
 namespace {
 
@@ -114,3 +114,7 @@ static std::vector<std::string> FuzzSeeds() {
     seeds.push_back(older + table);
     return seeds;
 }
+
+}  // namespace fuzz_chain_file
+
+VIDCRAFT_FUZZ_TARGET(chain_file)

@@ -8,7 +8,7 @@
 #include "engine/audio/play/channel_pairs.h"
 #include "fuzz/fuzz_target.h"
 
-VIDCRAFT_FUZZ_TARGET(channel_pairs)
+namespace fuzz_channel_pairs {
 
 namespace {
 
@@ -63,3 +63,7 @@ static std::vector<std::string> FuzzSeeds() {
     }
     return seeds;
 }
+
+}  // namespace fuzz_channel_pairs
+
+VIDCRAFT_FUZZ_TARGET(channel_pairs)

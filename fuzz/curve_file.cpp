@@ -6,7 +6,7 @@
 #include "model/arrangement/play_list_entry.h"
 #include "model/projects/object_curve_chunks.h"
 
-VIDCRAFT_FUZZ_TARGET(curve_file)
+namespace fuzz_curve_file {
 
 static int FuzzOne(const uint8_t* data, size_t size) {
     fuzz::EnsureModel();
@@ -35,3 +35,7 @@ static std::vector<std::string> FuzzSeeds() {
     }
     return seeds;
 }
+
+}  // namespace fuzz_curve_file
+
+VIDCRAFT_FUZZ_TARGET(curve_file)

@@ -8,7 +8,7 @@
 #include "fuzz/model_setup.h"
 #include "model/arrangement/play_list_entry.h"
 
-VIDCRAFT_FUZZ_TARGET(curve_template)
+namespace fuzz_curve_template {
 
 static int FuzzOne(const uint8_t* data, size_t size) {
     fuzz::EnsureModel();
@@ -48,3 +48,7 @@ static std::vector<std::string> FuzzSeeds() {
     }
     return seeds;
 }
+
+}  // namespace fuzz_curve_template
+
+VIDCRAFT_FUZZ_TARGET(curve_template)

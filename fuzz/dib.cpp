@@ -15,7 +15,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/image/bmp.h"
 
-VIDCRAFT_FUZZ_TARGET(dib)
+namespace fuzz_dib {
 
 namespace {
 
@@ -164,3 +164,7 @@ static std::vector<std::string> FuzzSeeds() {
     seeds.push_back(Arguments(8, 4) + Header(8, 4, 4, 2, static_cast<uint32_t>(rle4.size()), 16) + Palette(16) + rle4);
     return seeds;
 }
+
+}  // namespace fuzz_dib
+
+VIDCRAFT_FUZZ_TARGET(dib)

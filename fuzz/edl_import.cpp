@@ -11,7 +11,7 @@
 #include "model/edl/edl_project.h"
 #include "model/records/project_services.h"
 
-VIDCRAFT_FUZZ_TARGET(edl_import)
+namespace fuzz_edl_import {
 
 static int FuzzOne(const uint8_t* data, size_t size) {
     fuzz::EnsureModel();
@@ -53,3 +53,7 @@ static std::vector<std::string> FuzzSeeds() {
     old.replace(old.find("1.7"), 3, "1.2");
     return {full, old, full.substr(0, full.size() / 2)};
 }
+
+}  // namespace fuzz_edl_import
+
+VIDCRAFT_FUZZ_TARGET(edl_import)

@@ -8,7 +8,7 @@
 #include "fuzz/fuzz_target.h"
 #include "model/edl/edl_text.h"
 
-VIDCRAFT_FUZZ_TARGET(edl_text)
+namespace fuzz_edl_text {
 
 static size_t EdlFuzzEntryCount(const EdlDocument& doc) {
     size_t count = 0;
@@ -55,3 +55,7 @@ static std::vector<std::string> FuzzSeeds() {
     return {written, old, written.substr(0, written.size() / 2),
             "KTRV EDL File Format Version 1.3\nSample Rate: 8000\nTrack 1: \"x\" Solo: 1 Mute: 1\n1 1 0 9 0 9 -96\n"};
 }
+
+}  // namespace fuzz_edl_text
+
+VIDCRAFT_FUZZ_TARGET(edl_text)

@@ -7,7 +7,7 @@
 #include "engine/video/extraction/extracted_wave_file.h"
 #include "fuzz/fuzz_target.h"
 
-VIDCRAFT_FUZZ_TARGET(extracted_wave)
+namespace fuzz_extracted_wave {
 
 namespace {
 
@@ -40,3 +40,7 @@ static std::vector<std::string> FuzzSeeds() {
     }
     return seeds;
 }
+
+}  // namespace fuzz_extracted_wave
+
+VIDCRAFT_FUZZ_TARGET(extracted_wave)

@@ -8,7 +8,7 @@
 #include "model/media/file_kinds_services.h"
 #include "platform/base/byte_order.h"
 
-VIDCRAFT_FUZZ_TARGET(file_kind)
+namespace fuzz_file_kind {
 
 static int FuzzOne(const uint8_t* data, size_t size) {
     // A new name each time: the last answer is kept by path, size and time.
@@ -43,3 +43,7 @@ static std::vector<std::string> FuzzSeeds() {
     return {wave, Form("KTRV", "SVIP"), Form("KTRV", "MVPH"), Form("AVI ", "LIST"),
             "MThd\0\0\0\6"s, "OggS", "\xFF\xD8\xFF\xE0", "ID3\3"};
 }
+
+}  // namespace fuzz_file_kind
+
+VIDCRAFT_FUZZ_TARGET(file_kind)

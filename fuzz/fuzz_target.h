@@ -1,15 +1,21 @@
 #pragma once
-// One fuzz target per reader of outside bytes. A target file defines
+// One fuzz target per reader of outside bytes. A target file holds its code in
+// a namespace named after the target and names the target after it:
 //
-//   VIDCRAFT_FUZZ_TARGET(name)
+//   namespace fuzz_<name> {
 //   static int FuzzOne(const uint8_t* data, size_t size) { ... }
 //   static std::vector<std::string> FuzzSeeds() { ... }
+//   }  // namespace fuzz_<name>
+//
+//   VIDCRAFT_FUZZ_TARGET(<name>)
 //
 // FuzzOne hands the bytes to the reader's real entry points and frees what
 // they made; FuzzSeeds makes the seed inputs with the project's own writers.
 // Built for libFuzzer (VIDCRAFT_LIBFUZZER) the file is the fuzzer's entry
 // point; built into the test program it registers itself for the replay of
-// its seeds and of fuzz/regressions/<name>/.
+// its seeds and of fuzz/regressions/<name>/. The namespace keeps each file's
+// own names (its anonymous namespace, its FuzzOne) apart from every other
+// target's, so the replay program compiles the targets in batches.
 
 #include <cstddef>
 #include <cstdint>
@@ -50,22 +56,17 @@ std::string PcmFormat(uint32_t channels, uint32_t rate, uint32_t bits);
 
 }  // namespace fuzz
 
-#define VIDCRAFT_FUZZ_DECLARE                                  \
-    static int FuzzOne(const uint8_t* data, size_t size);     \
-    static std::vector<std::string> FuzzSeeds();
-
 #ifdef VIDCRAFT_LIBFUZZER
 #define VIDCRAFT_FUZZ_TARGET(name)                                                      \
-    VIDCRAFT_FUZZ_DECLARE                                                               \
     extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {           \
-        return FuzzOne(data, size);                                                     \
+        return fuzz_##name::FuzzOne(data, size);                                        \
     }                                                                                   \
     extern "C" int LLVMFuzzerInitialize(int*, char***) {                                \
-        fuzz::WriteSeedsIfAsked(#name, FuzzSeeds);                                      \
+        fuzz::WriteSeedsIfAsked(#name, fuzz_##name::FuzzSeeds);                         \
         return 0;                                                                       \
     }
 #else
-#define VIDCRAFT_FUZZ_TARGET(name) \
-    VIDCRAFT_FUZZ_DECLARE          \
-    static const fuzz::Registrar fuzzRegistrar_##name{fuzz::Target{#name, FuzzOne, FuzzSeeds}};
+#define VIDCRAFT_FUZZ_TARGET(name)                                            \
+    static const fuzz::Registrar fuzzRegistrar_##name{                       \
+        fuzz::Target{#name, fuzz_##name::FuzzOne, fuzz_##name::FuzzSeeds}};
 #endif

@@ -9,7 +9,7 @@
 #include "fuzz/fuzz_target.h"
 #include "platform/image/gif.h"
 
-VIDCRAFT_FUZZ_TARGET(gif)
+namespace fuzz_gif {
 
 static int FuzzOne(const uint8_t* data, size_t size) {
     GifFileInfo info;
@@ -77,3 +77,7 @@ static std::vector<std::string> FuzzSeeds() {
     }
     return seeds;
 }
+
+}  // namespace fuzz_gif
+
+VIDCRAFT_FUZZ_TARGET(gif)

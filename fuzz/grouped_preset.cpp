@@ -18,7 +18,7 @@
 #include "model/projects/virtual_project_file.h"
 #include "model/records/surround_record.h"
 
-VIDCRAFT_FUZZ_TARGET(grouped_preset)
+namespace fuzz_grouped_preset {
 
 namespace {
 
@@ -143,3 +143,7 @@ static std::vector<std::string> FuzzSeeds() {
     fuzz::DeleteAllProjects();
     return seeds;
 }
+
+}  // namespace fuzz_grouped_preset
+
+VIDCRAFT_FUZZ_TARGET(grouped_preset)

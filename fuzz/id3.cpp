@@ -9,7 +9,7 @@
 #include "engine/video/readers/audio/tests/id3_test_files.h"
 #include "fuzz/fuzz_target.h"
 
-VIDCRAFT_FUZZ_TARGET(id3)
+namespace fuzz_id3 {
 
 static int FuzzOne(const uint8_t* data, size_t size) {
     const std::string path = fuzz::WriteTempFile("input.mp3", data, size);
@@ -49,3 +49,7 @@ static std::vector<std::string> FuzzSeeds() {
     seeds.push_back(audio + Id3v1("Title", "Artist", "Album"));
     return seeds;
 }
+
+}  // namespace fuzz_id3
+
+VIDCRAFT_FUZZ_TARGET(id3)

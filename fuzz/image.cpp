@@ -12,7 +12,7 @@
 #include "platform/image/png.h"
 #include "platform/image/tiff.h"
 
-VIDCRAFT_FUZZ_TARGET(image)
+namespace fuzz_image {
 
 using namespace vidcraft::image;
 
@@ -161,3 +161,7 @@ static std::vector<std::string> FuzzSeeds() {
     if (!animation.empty()) seeds.push_back(animation);
     return seeds;
 }
+
+}  // namespace fuzz_image
+
+VIDCRAFT_FUZZ_TARGET(image)

@@ -11,7 +11,7 @@
 #include "fuzz/fuzz_target.h"
 #include "platform/base/byte_order.h"
 
-VIDCRAFT_FUZZ_TARGET(import_table)
+namespace fuzz_import_table {
 
 static int FuzzOne(const uint8_t* data, size_t size) {
     static FileImportController* controller = [] {
@@ -81,3 +81,7 @@ static std::vector<std::string> FuzzSeeds() {
     return {elf, wave, cdda, std::string("MThd\0\0\0\x06\0\x01\0\x01\0\x60", 14), std::string("\xFF\xD8\xFF\xE0", 4),
             std::string("\xFF\xFB\x90\x64", 4) + std::string(600, '\x55')};
 }
+
+}  // namespace fuzz_import_table
+
+VIDCRAFT_FUZZ_TARGET(import_table)

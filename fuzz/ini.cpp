@@ -10,7 +10,7 @@
 #include "platform/config/ini_document.h"
 #include "platform/config/profile.h"
 
-VIDCRAFT_FUZZ_TARGET(ini)
+namespace fuzz_ini {
 
 namespace {
 
@@ -79,3 +79,7 @@ static std::vector<std::string> FuzzSeeds() {
     unlink(path.c_str());
     return seeds;
 }
+
+}  // namespace fuzz_ini
+
+VIDCRAFT_FUZZ_TARGET(ini)

@@ -8,7 +8,7 @@
 #include "core/config/ini_file_binary.h"
 #include "fuzz/fuzz_target.h"
 
-VIDCRAFT_FUZZ_TARGET(ini_blob)
+namespace fuzz_ini_blob {
 
 static int FuzzOne(const uint8_t* data, size_t size) {
     static unsigned counter = 0;
@@ -41,3 +41,7 @@ static std::vector<std::string> FuzzSeeds() {
     unlink(path.c_str());
     return {seed};
 }
+
+}  // namespace fuzz_ini_blob
+
+VIDCRAFT_FUZZ_TARGET(ini_blob)

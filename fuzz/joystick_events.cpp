@@ -12,7 +12,7 @@
 #include "fuzz/fuzz_target.h"
 #include "platform/devices/joystick.h"
 
-VIDCRAFT_FUZZ_TARGET(joystick_events)
+namespace fuzz_joystick_events {
 
 namespace {
 
@@ -75,3 +75,7 @@ static std::vector<std::string> FuzzSeeds() {
                 Record(EV_SYN, SYN_REPORT, 0),
             std::string("\x3c\x80\x7f", 3) + Record(EV_ABS, ABS_X, 2147483647) + Record(EV_ABS, ABS_Y, -2147483647)};
 }
+
+}  // namespace fuzz_joystick_events
+
+VIDCRAFT_FUZZ_TARGET(joystick_events)

@@ -21,7 +21,7 @@
 #include "platform/media/video_decoder.h"
 #include "platform/media/video_writer.h"
 
-VIDCRAFT_FUZZ_TARGET(media)
+namespace fuzz_media {
 
 using namespace plat::media;
 
@@ -63,7 +63,7 @@ void Pictures(const std::string& path) {
     // By time, as variable-rate files are read: the picture shown at a time
     // in the middle, the time of the one after it.
     frame.Reset();
-    const StreamInfo& s = decoder.Stream();
+    const plat::media::StreamInfo& s = decoder.Stream();
     int64_t next = 0;
     if (!decoder.SeekToTime(s.startTime + s.duration / 2) && !decoder.NextFrame(frame)) (void)decoder.PeekTime(next);
 }
@@ -315,3 +315,7 @@ static std::vector<std::string> FuzzSeeds() {
     std::erase_if(seeds, [](const std::string& s) { return s.empty(); });
     return seeds;
 }
+
+}  // namespace fuzz_media
+
+VIDCRAFT_FUZZ_TARGET(media)

@@ -6,7 +6,7 @@
 #include "platform/image/jpeg.h"
 #include "platform/image/mem_jpeg.h"
 
-VIDCRAFT_FUZZ_TARGET(mem_jpeg)
+namespace fuzz_mem_jpeg {
 
 using namespace vidcraft::image;
 
@@ -42,3 +42,7 @@ static std::vector<std::string> FuzzSeeds() {
     }
     return seeds;
 }
+
+}  // namespace fuzz_mem_jpeg
+
+VIDCRAFT_FUZZ_TARGET(mem_jpeg)

@@ -12,7 +12,7 @@
 #include "platform/image/jpeg.h"
 #include "platform/image/jpeg_error_exit.h"
 
-VIDCRAFT_FUZZ_TARGET(mem_jpeg_buffers)
+namespace fuzz_mem_jpeg_buffers {
 
 using namespace vidcraft::image;
 using vidcraft::video::MemJpegDestination;
@@ -120,3 +120,7 @@ static std::vector<std::string> FuzzSeeds() {
     }
     return seeds;
 }
+
+}  // namespace fuzz_mem_jpeg_buffers
+
+VIDCRAFT_FUZZ_TARGET(mem_jpeg_buffers)

@@ -13,7 +13,7 @@
 #include "platform/base/media_subtypes.h"
 #include "platform/media/video_writer.h"
 
-VIDCRAFT_FUZZ_TARGET(movie_stream)
+namespace fuzz_movie_stream {
 
 static int FuzzOne(const uint8_t* data, size_t size) {
     struct Case {
@@ -85,3 +85,7 @@ static std::vector<std::string> FuzzSeeds() {
     }
     return seeds;
 }
+
+}  // namespace fuzz_movie_stream
+
+VIDCRAFT_FUZZ_TARGET(movie_stream)

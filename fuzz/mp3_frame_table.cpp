@@ -16,7 +16,7 @@
 #include "model/arrangement/wave_data_file.h"
 #include "platform/media/audio_writer.h"
 
-VIDCRAFT_FUZZ_TARGET(mp3_frame_table)
+namespace fuzz_mp3_frame_table {
 
 namespace {
 
@@ -118,3 +118,7 @@ static std::vector<std::string> FuzzSeeds() {
     reader->Release();
     return seeds;
 }
+
+}  // namespace fuzz_mp3_frame_table
+
+VIDCRAFT_FUZZ_TARGET(mp3_frame_table)

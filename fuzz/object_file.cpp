@@ -19,7 +19,7 @@
 #include "model/records/ntsc_country.h"
 #include "platform/base/byte_order.h"
 
-VIDCRAFT_FUZZ_TARGET(object_file)
+namespace fuzz_object_file {
 
 namespace {
 
@@ -109,3 +109,7 @@ static std::vector<std::string> FuzzSeeds() {
     fuzz::DeleteAllProjects();
     return seeds;
 }
+
+}  // namespace fuzz_object_file
+
+VIDCRAFT_FUZZ_TARGET(object_file)

@@ -20,7 +20,7 @@
 #include "model/records/placeholder_info.h"
 #include "platform/riff/mmio_file.h"
 
-VIDCRAFT_FUZZ_TARGET(object_list)
+namespace fuzz_object_list {
 
 namespace {
 
@@ -123,3 +123,7 @@ static std::vector<std::string> FuzzSeeds() {
     fuzz::DeleteAllProjects();
     return seeds;
 }
+
+}  // namespace fuzz_object_list
+
+VIDCRAFT_FUZZ_TARGET(object_list)

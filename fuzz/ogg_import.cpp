@@ -16,7 +16,7 @@
 #include "model/media/wave_file_open.h"
 #include "platform/media/audio_writer.h"
 
-VIDCRAFT_FUZZ_TARGET(ogg_import)
+namespace fuzz_ogg_import {
 
 static int FuzzOne(const uint8_t* data, size_t size) {
     fuzz::EnsureModel();
@@ -60,3 +60,7 @@ static std::vector<std::string> FuzzSeeds() {
     }
     return seeds;
 }
+
+}  // namespace fuzz_ogg_import
+
+VIDCRAFT_FUZZ_TARGET(ogg_import)

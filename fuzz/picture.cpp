@@ -6,7 +6,7 @@
 #include "model/thumbnails/thumbnails_picture.h"
 #include "platform/base/byte_order.h"
 
-VIDCRAFT_FUZZ_TARGET(picture)
+namespace fuzz_picture {
 
 namespace {
 
@@ -137,3 +137,7 @@ static std::vector<std::string> FuzzSeeds() {
     }
     return seeds;
 }
+
+}  // namespace fuzz_picture
+
+VIDCRAFT_FUZZ_TARGET(picture)

@@ -9,7 +9,7 @@
 #include "model/templates/placeholder_description.h"
 #include "platform/config/profile.h"
 
-VIDCRAFT_FUZZ_TARGET(placeholder)
+namespace fuzz_placeholder {
 
 static int FuzzOne(const uint8_t* data, size_t size) {
     fuzz::EnsureModel();
@@ -36,3 +36,7 @@ static std::vector<std::string> FuzzSeeds() {
     unlink(path.c_str());
     return {seed};
 }
+
+}  // namespace fuzz_placeholder
+
+VIDCRAFT_FUZZ_TARGET(placeholder)

@@ -17,7 +17,7 @@
 #include "fuzz/fuzz_target.h"
 #include "model/arrangement/play_list_entry.h"
 
-VIDCRAFT_FUZZ_TARGET(plugin_chain)
+namespace fuzz_plugin_chain {
 
 namespace plugin_chain_fuzz {
 
@@ -137,3 +137,7 @@ static std::vector<std::string> FuzzSeeds() {
     ResetVideoPluginSearchSettings();
     return seeds;
 }
+
+}  // namespace fuzz_plugin_chain
+
+VIDCRAFT_FUZZ_TARGET(plugin_chain)

@@ -14,7 +14,7 @@
 #include "model/records/project_clock.h"
 #include "platform/riff/mmio_file.h"
 
-VIDCRAFT_FUZZ_TARGET(project_file)
+namespace fuzz_project_file {
 
 namespace {
 
@@ -90,3 +90,7 @@ static std::vector<std::string> FuzzSeeds() {
     SetProjectClock(nullptr);
     return seeds;
 }
+
+}  // namespace fuzz_project_file
+
+VIDCRAFT_FUZZ_TARGET(project_file)

@@ -13,7 +13,7 @@
 #include "fuzz/fuzz_target.h"
 #include "platform/base/media_subtypes.h"
 
-VIDCRAFT_FUZZ_TARGET(qzv)
+namespace fuzz_qzv {
 
 static int FuzzOne(const uint8_t* data, size_t size) {
     const std::string path = fuzz::WriteTempFile("in.qzv", data, size);
@@ -95,3 +95,7 @@ static std::vector<std::string> FuzzSeeds() {
     unlink(path.c_str());
     return seeds;
 }
+
+}  // namespace fuzz_qzv
+
+VIDCRAFT_FUZZ_TARGET(qzv)

@@ -8,7 +8,7 @@
 #include "platform/config/registry.h"
 #include "platform/config/registry_document.h"
 
-VIDCRAFT_FUZZ_TARGET(registry)
+namespace fuzz_registry {
 
 namespace {
 
@@ -79,3 +79,7 @@ static std::vector<std::string> FuzzSeeds() {
     doc.SetValue("Software\\Vidcraft\\Logging", empty);
     return {doc.Serialize()};
 }
+
+}  // namespace fuzz_registry
+
+VIDCRAFT_FUZZ_TARGET(registry)

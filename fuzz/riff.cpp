@@ -10,7 +10,7 @@
 #include "platform/base/byte_order.h"
 #include "platform/riff/mmio_file.h"
 
-VIDCRAFT_FUZZ_TARGET(riff)
+namespace fuzz_riff {
 
 namespace {
 
@@ -122,3 +122,7 @@ static std::vector<std::string> FuzzSeeds() {
     }
     return seeds;
 }
+
+}  // namespace fuzz_riff
+
+VIDCRAFT_FUZZ_TARGET(riff)

@@ -9,7 +9,7 @@
 #include "fuzz/fuzz_target.h"
 #include "platform/riff/riff64.h"
 
-VIDCRAFT_FUZZ_TARGET(riff64)
+namespace fuzz_riff64 {
 
 namespace {
 
@@ -108,3 +108,7 @@ static std::vector<std::string> FuzzSeeds() {
     }
     return {fuzz::ReadWholeFile(path)};
 }
+
+}  // namespace fuzz_riff64
+
+VIDCRAFT_FUZZ_TARGET(riff64)

@@ -23,7 +23,7 @@
 #include "model/media/riff_info/wave_extra_chunks_read.h"
 #include "platform/riff/mmio_file.h"
 
-VIDCRAFT_FUZZ_TARGET(riff_info)
+namespace fuzz_riff_info {
 
 namespace {
 
@@ -124,3 +124,7 @@ static std::vector<std::string> FuzzSeeds() {
     fuzz::DeleteAllProjects();
     return seeds;
 }
+
+}  // namespace fuzz_riff_info
+
+VIDCRAFT_FUZZ_TARGET(riff_info)

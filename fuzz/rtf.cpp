@@ -11,7 +11,7 @@
 #include "platform/richtext/richedit.h"
 #include "platform/richtext/rtf.h"
 
-VIDCRAFT_FUZZ_TARGET(rtf)
+namespace fuzz_rtf {
 
 namespace {
 
@@ -108,3 +108,7 @@ static std::vector<std::string> FuzzSeeds() {
         "\\uc2\\u8364??\\line\\~\\par}");
     return seeds;
 }
+
+}  // namespace fuzz_rtf
+
+VIDCRAFT_FUZZ_TARGET(rtf)

@@ -8,7 +8,7 @@
 #include "fuzz/fuzz_target.h"
 #include "platform/image/png.h"
 
-VIDCRAFT_FUZZ_TARGET(skin_bitmap)
+namespace fuzz_skin_bitmap {
 
 namespace {
 
@@ -70,3 +70,7 @@ static std::vector<std::string> FuzzSeeds() {
         seeds.emplace_back(png.begin(), png.end());
     return seeds;
 }
+
+}  // namespace fuzz_skin_bitmap
+
+VIDCRAFT_FUZZ_TARGET(skin_bitmap)

@@ -10,7 +10,7 @@
 #include "core/config/ini_file_reader.h"
 #include "fuzz/fuzz_target.h"
 
-VIDCRAFT_FUZZ_TARGET(skin_ini)
+namespace fuzz_skin_ini {
 
 static int FuzzOne(const uint8_t* data, size_t size) {
     CQZIniFileReader memory;
@@ -65,3 +65,7 @@ static std::vector<std::string> FuzzSeeds() {
         "key before=header\r\n[S]\r\n" + std::string(10300, 'k') + "=v\r\n",
     };
 }
+
+}  // namespace fuzz_skin_ini
+
+VIDCRAFT_FUZZ_TARGET(skin_ini)

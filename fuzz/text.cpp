@@ -15,7 +15,7 @@
 #include "platform/text/utf16.h"
 #include "platform/text/utf8.h"
 
-VIDCRAFT_FUZZ_TARGET(text)
+namespace fuzz_text {
 
 namespace {
 
@@ -113,3 +113,7 @@ static std::vector<std::string> FuzzSeeds() {
             "/home/user/Videos/films/take.wav",
             "C:\\media\\clip.MOV"};
 }
+
+}  // namespace fuzz_text
+
+VIDCRAFT_FUZZ_TARGET(text)

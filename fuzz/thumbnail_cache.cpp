@@ -7,7 +7,7 @@
 #include "fuzz/fuzz_target.h"
 #include "model/thumbnails/thumbnails_cache_file.h"
 
-VIDCRAFT_FUZZ_TARGET(thumbnail_cache)
+namespace fuzz_thumbnail_cache {
 
 namespace {
 
@@ -59,3 +59,7 @@ static std::vector<std::string> FuzzSeeds() {
     unlink(path.c_str());
     return {seed};
 }
+
+}  // namespace fuzz_thumbnail_cache
+
+VIDCRAFT_FUZZ_TARGET(thumbnail_cache)

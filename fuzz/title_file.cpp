@@ -8,7 +8,7 @@
 #include "engine/video/titles/title_data.h"
 #include "fuzz/fuzz_target.h"
 
-VIDCRAFT_FUZZ_TARGET(title_file)
+namespace fuzz_title_file {
 
 static int FuzzOne(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -45,3 +45,7 @@ static std::vector<std::string> FuzzSeeds() {
     DeleteTitleData(d);
     return seeds;
 }
+
+}  // namespace fuzz_title_file
+
+VIDCRAFT_FUZZ_TARGET(title_file)

@@ -11,7 +11,7 @@
 #include "engine/video/frames/video_allocator.h"
 #include "fuzz/fuzz_target.h"
 
-VIDCRAFT_FUZZ_TARGET(title_preset)
+namespace fuzz_title_preset {
 
 namespace {
 
@@ -82,3 +82,7 @@ static std::vector<std::string> FuzzSeeds() {
     seeds.push_back(old.substr(0, old.size() - 4));  // an older file without rich text
     return seeds;
 }
+
+}  // namespace fuzz_title_preset
+
+VIDCRAFT_FUZZ_TARGET(title_preset)

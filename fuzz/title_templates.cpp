@@ -14,7 +14,7 @@
 #include "fuzz/fuzz_target.h"
 #include "platform/base/byte_order.h"
 
-VIDCRAFT_FUZZ_TARGET(title_templates)
+namespace fuzz_title_templates {
 
 namespace {
 
@@ -89,3 +89,7 @@ static std::vector<std::string> FuzzSeeds() {
                 "[initialization]\nqztlc_preset_iconsize=0,0,24,18\nqztlc_preset_heighttitle=50\n",
             "RIFF|||\xFF\xD8\xFF|||[Intro]\nname=\n|||[initialization]\nqztlc_preset_font=,1,2,3\n"};
 }
+
+}  // namespace fuzz_title_templates
+
+VIDCRAFT_FUZZ_TARGET(title_templates)

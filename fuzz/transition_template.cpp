@@ -10,7 +10,7 @@
 #include "fuzz/fuzz_target.h"
 #include "model/projects/transition_template.h"
 
-VIDCRAFT_FUZZ_TARGET(transition_template)
+namespace fuzz_transition_template {
 
 static int FuzzOne(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -69,3 +69,7 @@ static std::vector<std::string> FuzzSeeds() {
     seeds.push_back(Written(TransitionTemplate{}));
     return seeds;
 }
+
+}  // namespace fuzz_transition_template
+
+VIDCRAFT_FUZZ_TARGET(transition_template)

@@ -9,7 +9,7 @@
 #include "fuzz/fuzz_target.h"
 #include "platform/x11/uri_list.h"
 
-VIDCRAFT_FUZZ_TARGET(uri_list)
+namespace fuzz_uri_list {
 
 static int FuzzOne(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
@@ -25,3 +25,7 @@ static std::vector<std::string> FuzzSeeds() {
             "# comment\r\nfile://localhost/a\nfile:/b\r\nfile://host/c\r\nhttp://x/y\r\n",
             "file:///bad%2\r\nfile:///nul%00\r\nfile:///%41%42"};
 }
+
+}  // namespace fuzz_uri_list
+
+VIDCRAFT_FUZZ_TARGET(uri_list)

@@ -12,7 +12,7 @@
 #include "model/loading/project_loader.h"
 #include "platform/module/elf_check.h"
 
-VIDCRAFT_FUZZ_TARGET(vfx_description)
+namespace fuzz_vfx_description {
 
 static int FuzzOne(const uint8_t* data, size_t size) {
     fuzz::EnsureModel();
@@ -40,3 +40,7 @@ static std::vector<std::string> FuzzSeeds() {
         std::string("\x7f" "ELF\x02\x01\x01", 7) + std::string(57, '\0'),
     };
 }
+
+}  // namespace fuzz_vfx_description
+
+VIDCRAFT_FUZZ_TARGET(vfx_description)

@@ -6,7 +6,7 @@
 #include "model/projects/companions/video_description_file.h"
 #include "model/records/file_fields.h"
 
-VIDCRAFT_FUZZ_TARGET(video_description)
+namespace fuzz_video_description {
 
 namespace {
 
@@ -38,3 +38,7 @@ static std::vector<std::string> FuzzSeeds() {
         seeds.push_back(fuzz::ReadWholeFile(MakeVideoDescriptionFileName(media, 1)));
     return seeds;
 }
+
+}  // namespace fuzz_video_description
+
+VIDCRAFT_FUZZ_TARGET(video_description)

@@ -18,7 +18,7 @@
 #include "platform/base/byte_order.h"
 #include "platform/riff/mmio_file.h"
 
-VIDCRAFT_FUZZ_TARGET(wav)
+namespace fuzz_wav {
 
 namespace {
 
@@ -112,3 +112,7 @@ static std::vector<std::string> FuzzSeeds() {
     return {Wave(1, 2, 16, 64, false), Wave(1, 1, 8, 33, false), Wave(1, 2, 24, 20, false),
             Wave(3, 1, 32, 16, false), Wave(1, 6, 16, 16, true), Wave(1, 4, 24, 9, true)};
 }
+
+}  // namespace fuzz_wav
+
+VIDCRAFT_FUZZ_TARGET(wav)

@@ -12,7 +12,7 @@
 #include "fuzz/fuzz_target.h"
 #include "platform/xml/xml_document.h"
 
-VIDCRAFT_FUZZ_TARGET(web_playlist)
+namespace fuzz_web_playlist {
 
 static int FuzzOne(const uint8_t* data, size_t size) {
     (void)FindWebStreamAddressInDocument(data, size);
@@ -52,3 +52,7 @@ static std::vector<std::string> FuzzSeeds() {
     std::filesystem::remove_all(written);
     return seeds;
 }
+
+}  // namespace fuzz_web_playlist
+
+VIDCRAFT_FUZZ_TARGET(web_playlist)

@@ -29,7 +29,7 @@
 #include "model/records/rubber_list_entry.h"
 #include "model/undo/range_list.h"
 
-VIDCRAFT_FUZZ_TARGET(whole_project)
+namespace fuzz_whole_project {
 
 namespace {
 
@@ -159,3 +159,7 @@ static std::vector<std::string> FuzzSeeds() {
     SetProjectClock(nullptr);
     return seeds;
 }
+
+}  // namespace fuzz_whole_project
+
+VIDCRAFT_FUZZ_TARGET(whole_project)

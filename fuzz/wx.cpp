@@ -12,7 +12,7 @@
 #include "model/records/project_services.h"
 #include "platform/config/profile.h"
 
-VIDCRAFT_FUZZ_TARGET(wx)
+namespace fuzz_wx {
 
 static int FuzzOne(const uint8_t* data, size_t size) {
     fuzz::EnsureModel();
@@ -58,3 +58,7 @@ static std::vector<std::string> FuzzSeeds() {
     unlink(path.c_str());
     return {seed};
 }
+
+}  // namespace fuzz_wx
+
+VIDCRAFT_FUZZ_TARGET(wx)

@@ -12,7 +12,7 @@
 #include "platform/zip/info_zip.h"
 #include "platform/zip/zip_archive.h"
 
-VIDCRAFT_FUZZ_TARGET(zip_archive)
+namespace fuzz_zip_archive {
 
 static int FuzzOne(const uint8_t* data, size_t size) {
     namespace fs = std::filesystem;
@@ -65,3 +65,7 @@ static std::vector<std::string> FuzzSeeds() {
     }
     return seeds;
 }
+
+}  // namespace fuzz_zip_archive
+
+VIDCRAFT_FUZZ_TARGET(zip_archive)

@@ -15,7 +15,7 @@
 #include "platform/afx/gdi_objects.h"
 #include "platform/base/byte_order.h"
 
-VIDCRAFT_FUZZ_TARGET(bitmap_font)
+namespace fuzz_bitmap_font {
 
 namespace {
 
@@ -92,3 +92,7 @@ static std::vector<std::string> FuzzSeeds() {
     return {Input(description, ""), Input(description, DefaultStrip()),
             Input("T\n1\n2\n3\n4\nA. 65: 8\n", DefaultStrip()), Input("T\n1\n2\n3\n4\n", "")};
 }
+
+}  // namespace fuzz_bitmap_font
+
+VIDCRAFT_FUZZ_TARGET(bitmap_font)

@@ -16,7 +16,7 @@
 #include "gui/templates/control_templates.h"
 #include "platform/desktop/dialogs.h"
 
-VIDCRAFT_FUZZ_TARGET(dialog_skin)
+namespace fuzz_dialog_skin {
 
 namespace {
 
@@ -125,3 +125,7 @@ static std::vector<std::string> FuzzSeeds() {
             "[Skin]\ncontrolClass=CQZ_BeautyDialog\nbaseTemplate=Skin\noptions=QZBDLG_OPT_INIT\n"
             "flags=QZBDLG_FLG_RESTORE_BUTTON|QZBDLG_FLG_MAXIMIZE_BUTTON\n"};
 }
+
+}  // namespace fuzz_dialog_skin
+
+VIDCRAFT_FUZZ_TARGET(dialog_skin)

@@ -19,7 +19,7 @@
 #include "gui/program/tuvo_drag_drop.h"
 #include "platform/base/byte_order.h"
 
-VIDCRAFT_FUZZ_TARGET(drop_data)
+namespace fuzz_drop_data {
 
 namespace {
 
@@ -169,3 +169,7 @@ static std::vector<std::string> FuzzSeeds() {
     seeds.push_back(std::string(1, '\x0D') + record);
     return seeds;
 }
+
+}  // namespace fuzz_drop_data
+
+VIDCRAFT_FUZZ_TARGET(drop_data)

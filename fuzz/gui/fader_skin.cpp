@@ -19,7 +19,7 @@
 #include "platform/desktop/dialogs.h"
 #include "platform/desktop/tests/dialog_template.h"
 
-VIDCRAFT_FUZZ_TARGET(fader_skin)
+namespace fuzz_fader_skin {
 
 namespace {
 
@@ -144,3 +144,7 @@ static std::vector<std::string> FuzzSeeds() {
             fader("S", "QZF_HORIZONTAL|QZF_SMALLCONTROL|QZF_GENERIC_GRAPHICS", "genericType=QZF_GENERIC_GENERATETILED|QZF_GENERIC_VDEFAULT\nrange=0\n"),
     };
 }
+
+}  // namespace fuzz_fader_skin
+
+VIDCRAFT_FUZZ_TARGET(fader_skin)

@@ -13,7 +13,7 @@
 #include "layout/layouts/tests/layout_fixture.h"
 #include "layout/records/layout_files.h"
 
-VIDCRAFT_FUZZ_TARGET(layout_file)
+namespace fuzz_layout_file {
 
 namespace {
 
@@ -118,3 +118,7 @@ static std::vector<std::string> FuzzSeeds() {
     return {text, text.substr(0, text.size() / 2), layout_test::SixteenWindowPreset(), "[LAYOUT]\nnumber=LAYOUT_NUM_NOTHING\n",
             "[LAYOUT:LAYOUT_WINDOW_VISIBLE_VIDEO]\nalign000=,,,,,,,,,,,\nposition=1,2\nminSize=99999999999999, -1\n"};
 }
+
+}  // namespace fuzz_layout_file
+
+VIDCRAFT_FUZZ_TARGET(layout_file)

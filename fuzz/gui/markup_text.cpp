@@ -11,7 +11,7 @@
 #include "gui/drawing/objects/markup_text_document.h"
 #include "gui/rendering/memory_render_context.h"
 
-VIDCRAFT_FUZZ_TARGET(markup_text)
+namespace fuzz_markup_text {
 
 static int FuzzOne(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
@@ -37,3 +37,7 @@ static std::vector<std::string> FuzzSeeds() {
             std::string("\x08<QZMarkup FontFamily=\"Arial\" FontSize=\"-12\">a &amp; b</QZMarkup>"),
             std::string(1, '\0') + "<QZMarkup FontFamily=\"x>broken</QZMarkup>"};
 }
+
+}  // namespace fuzz_markup_text
+
+VIDCRAFT_FUZZ_TARGET(markup_text)

@@ -10,7 +10,7 @@
 #include "gui/NewStyleMixer/nsm_bitmap.h"
 #include "gui/NewStyleMixer/tests/bmp_fixture.h"
 
-VIDCRAFT_FUZZ_TARGET(mixer_bitmap)
+namespace fuzz_mixer_bitmap {
 
 namespace {
 
@@ -93,3 +93,7 @@ static std::vector<std::string> FuzzSeeds() {
     }
     return seeds;
 }
+
+}  // namespace fuzz_mixer_bitmap
+
+VIDCRAFT_FUZZ_TARGET(mixer_bitmap)

@@ -21,7 +21,7 @@
 #include "platform/image/picture.h"
 #include "platform/image/picture_file.h"
 
-VIDCRAFT_FUZZ_TARGET(player_skin)
+namespace fuzz_player_skin {
 
 namespace {
 
@@ -161,3 +161,7 @@ static std::vector<std::string> FuzzSeeds() {
                 "Bad_0=-99999999999,99999999999\nBad_1=99999999999,-5\nBad_2=7,7\n",
             fuzz::ReadWholeFile(bmpPath), fuzz::ReadWholeFile(jpegPath)};
 }
+
+}  // namespace fuzz_player_skin
+
+VIDCRAFT_FUZZ_TARGET(player_skin)

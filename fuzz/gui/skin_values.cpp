@@ -24,7 +24,7 @@
 #include "gui/values/value_name_table.h"
 #include "gui/windows/dialog_font.h"
 
-VIDCRAFT_FUZZ_TARGET(skin_values)
+namespace fuzz_skin_values {
 
 static void ReadEveryKey(CQZIniFileReader& reader, const std::string& path) {
     CQZLegacyIniFileSupport legacy;
@@ -148,3 +148,7 @@ static std::vector<std::string> FuzzSeeds() {
             "options=QZCW_OPT_SET_L_VALUE\nlValue=-1\n",
             "[s]\nk=" + std::string(600, '9') + "\nf=" + std::string(40, 'F') + "\xC3\xA9\n", templ};
 }
+
+}  // namespace fuzz_skin_values
+
+VIDCRAFT_FUZZ_TARGET(skin_values)

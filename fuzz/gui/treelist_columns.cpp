@@ -17,7 +17,7 @@
 #include "gui/treelist/treelist_view.h"
 #include "platform/desktop/controls.h"
 
-VIDCRAFT_FUZZ_TARGET(treelist_columns)
+namespace fuzz_treelist_columns {
 
 namespace {
 
@@ -69,3 +69,7 @@ static std::vector<std::string> FuzzSeeds() {
         std::string(1, '\0') + "10,20,30\n300,-5,255,256,9\n,,\n",
     };
 }
+
+}  // namespace fuzz_treelist_columns
+
+VIDCRAFT_FUZZ_TARGET(treelist_columns)

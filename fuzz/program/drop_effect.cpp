@@ -10,7 +10,7 @@
 #include "fuzz/program/program_entry.h"
 #include "model/projects/takes/object_files.h"
 
-VIDCRAFT_FUZZ_TARGET(drop_effect)
+namespace fuzz_drop_effect {
 
 static int FuzzOne(const uint8_t* data, size_t size) {
     fuzz::OpenIntoMovie("input.cfx", data, size);
@@ -26,3 +26,7 @@ static std::vector<std::string> FuzzSeeds() {
     fuzz::DropAllProjects();
     return seeds;
 }
+
+}  // namespace fuzz_drop_effect
+
+VIDCRAFT_FUZZ_TARGET(drop_effect)

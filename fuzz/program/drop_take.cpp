@@ -12,7 +12,7 @@
 #include "model/arrangement/sample_info.h"
 #include "model/projects/takes/object_files.h"
 
-VIDCRAFT_FUZZ_TARGET(drop_take)
+namespace fuzz_drop_take {
 
 static int FuzzOne(const uint8_t* data, size_t size) {
     fuzz::OpenIntoMovie("input.TAK", data, size);
@@ -31,3 +31,7 @@ static std::vector<std::string> FuzzSeeds() {
     fuzz::DropAllProjects();
     return seeds;
 }
+
+}  // namespace fuzz_drop_take
+
+VIDCRAFT_FUZZ_TARGET(drop_take)

@@ -12,7 +12,7 @@
 #include "model/loading/project_loader.h"
 #include "model/projects/wave/audio_project_file.h"
 
-VIDCRAFT_FUZZ_TARGET(load_audio_project)
+namespace fuzz_load_audio_project {
 
 namespace {
 
@@ -43,3 +43,7 @@ static std::vector<std::string> FuzzSeeds() {
     fuzz::EnsureProgram();
     return SaveAudioProjects();
 }
+
+}  // namespace fuzz_load_audio_project
+
+VIDCRAFT_FUZZ_TARGET(load_audio_project)

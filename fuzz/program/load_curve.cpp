@@ -12,7 +12,7 @@
 #include "model/arrangement/object_curves.h"
 #include "model/projects/object_curve_chunks.h"
 
-VIDCRAFT_FUZZ_TARGET(load_curve)
+namespace fuzz_load_curve {
 
 static int FuzzOne(const uint8_t* data, size_t size) {
     fuzz::EnsureProgram();
@@ -41,3 +41,7 @@ static std::vector<std::string> FuzzSeeds() {
     fuzz::DropAllProjects();
     return seeds;
 }
+
+}  // namespace fuzz_load_curve
+
+VIDCRAFT_FUZZ_TARGET(load_curve)

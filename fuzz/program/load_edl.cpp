@@ -10,7 +10,7 @@
 #include "model/edl/edl_project.h"
 #include "model/records/file_access.h"
 
-VIDCRAFT_FUZZ_TARGET(load_edl)
+namespace fuzz_load_edl {
 
 static int FuzzOne(const uint8_t* data, size_t size) {
     fuzz::LoadAsDocument("input.EDL", data, size);
@@ -31,3 +31,7 @@ static std::vector<std::string> FuzzSeeds() {
     fuzz::DropAllProjects();
     return seeds;
 }
+
+}  // namespace fuzz_load_edl
+
+VIDCRAFT_FUZZ_TARGET(load_edl)

@@ -10,7 +10,7 @@
 #include "platform/image/picture.h"
 #include "platform/image/picture_file.h"
 
-VIDCRAFT_FUZZ_TARGET(load_gif)
+namespace fuzz_load_gif {
 
 static int FuzzOne(const uint8_t* data, size_t size) {
     fuzz::LoadAsDocument("input.gif", data, size);
@@ -33,3 +33,7 @@ static std::vector<std::string> FuzzSeeds() {
     }
     return seeds;
 }
+
+}  // namespace fuzz_load_gif
+
+VIDCRAFT_FUZZ_TARGET(load_gif)

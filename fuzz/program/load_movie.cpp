@@ -10,7 +10,7 @@
 #include "fuzz/program/program_entry.h"
 #include "model/projects/project_file.h"
 
-VIDCRAFT_FUZZ_TARGET(load_movie)
+namespace fuzz_load_movie {
 
 static int FuzzOne(const uint8_t* data, size_t size) {
     fuzz::LoadAsDocument("input.ZUZ", data, size);
@@ -26,3 +26,7 @@ static std::vector<std::string> FuzzSeeds() {
     fuzz::DropAllProjects();
     return seeds;
 }
+
+}  // namespace fuzz_load_movie
+
+VIDCRAFT_FUZZ_TARGET(load_movie)

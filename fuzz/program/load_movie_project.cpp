@@ -10,7 +10,7 @@
 #include "fuzz/program/program_entry.h"
 #include "model/projects/movie_project_file.h"
 
-VIDCRAFT_FUZZ_TARGET(load_movie_project)
+namespace fuzz_load_movie_project {
 
 static int FuzzOne(const uint8_t* data, size_t size) {
     fuzz::LoadAsDocument("input.MVP", data, size);
@@ -29,3 +29,7 @@ static std::vector<std::string> FuzzSeeds() {
     fuzz::DropAllProjects();
     return seeds;
 }
+
+}  // namespace fuzz_load_movie_project
+
+VIDCRAFT_FUZZ_TARGET(load_movie_project)

@@ -10,7 +10,7 @@
 #include "fuzz/fuzz_target.h"
 #include "fuzz/program/program_entry.h"
 
-VIDCRAFT_FUZZ_TARGET(load_qzv)
+namespace fuzz_load_qzv {
 
 static int FuzzOne(const uint8_t* data, size_t size) {
     fuzz::LoadAsDocument("input.qzv", data, size);
@@ -42,3 +42,7 @@ static std::vector<std::string> FuzzSeeds() {
     }
     return seeds;
 }
+
+}  // namespace fuzz_load_qzv
+
+VIDCRAFT_FUZZ_TARGET(load_qzv)

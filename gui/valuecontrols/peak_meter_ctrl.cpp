@@ -17,7 +17,7 @@ ON_MESSAGE(WM_SIZE, OnSizeMeter)
 ON_MESSAGE(WM_NCCALCSIZE, OnNcCalcSizeMeter)
 END_MESSAGE_MAP()
 
-CQZ_PeakMeterCtrl::CQZ_PeakMeterCtrl() = default;
+CQZ_PeakMeterCtrl::CQZ_PeakMeterCtrl() : drawing_(std::make_unique<CQZ_PeakMeterCtrlGUIBase>()) {}
 
 CQZ_PeakMeterCtrl::~CQZ_PeakMeterCtrl() {
     if (m_hWnd != nullptr) DestroyWindow();
@@ -56,10 +56,21 @@ int CQZ_PeakMeterCtrl::ApplyTemplate(CWnd* parent, UINT id, const QZPeakMeterDes
         SetPosition(rect.left, rect.top);
         SetSize(rect.right - rect.left, rect.bottom - rect.top);
     }
+    if (drawing_ && (mask & QZPM_OPT_PREGENERIC) != 0) {
+        SmartPointer<QZBitmapPlacement> generic(new QZBitmapPlacement(*drawing_->GetGenericPlacement()));
+        generic->borders = d.genericOffset;
+        generic->type = static_cast<uint16_t>(d.genericType);
+        drawing_->SetGenericPlacement(generic);
+    }
+    if (drawing_ && (mask & QZPM_OPT_PREGENERICSTRUCT) != 0)
+        drawing_->SetGenericPlacement(SmartPointer<QZBitmapPlacement>(new QZBitmapPlacement(d.generic)));
     if ((mask & QZPM_OPT_INIT) != 0) {
         const float range = d.range != 0.0f ? d.range : range_;
         if (Init(id, range, d.background, d.led, d.flags, d.placement, false) == 0) return 0;
     }
+    if (drawing_ && (mask & QZPM_OPT_MAXCOLOR) != 0) drawing_->SetPeakColor(d.maxColor, d.maxThickness, d.maxGap);
+    if (drawing_ && (mask & QZPM_OPT_MAXGAPS) != 0)
+        drawing_->SetPeakMarkInsets(d.maxDeflate.left, d.maxDeflate.top, d.maxDeflate.right, d.maxDeflate.bottom);
     if ((mask & QZPM_OPT_SETBARS) != 0)
         SetBars(d.barCount, d.barThickness, d.barDistance, d.barOffset, d.barSeparationColor);
     if ((mask & QZPM_OPT_HIGHLOWPOS) != 0) SetHighLow(d.headBuffer, d.highPos, d.lowPos, d.highLevel, d.lowLevel);
@@ -74,13 +85,16 @@ int CQZ_PeakMeterCtrl::Init(UINT /*id*/, float range, const CQZ_DIB* background,
                             const RECT& placement, bool markDirty) {
     SetDesignStyle(flags);
     if (!drawing_) return 0;
-    if (!drawing_->SetPart(0, background, placement) || !drawing_->SetPart(1, led, placement)) return 0;
+    if (!drawing_->SetBarSource(CQZ_PeakMeterCtrlGUIBase::kBackgroundSource, background, placement, *this) ||
+        !drawing_->SetBarSource(CQZ_PeakMeterCtrlGUIBase::kBarSource, led, placement, *this))
+        return 0;
     if (std::isfinite(range)) range_ = std::fabs(range);  // else the range before stays
     if (!Has(QZP_VOLTMETER)) {
         const CQZSize<int> size = GetSize();
-        const bool horizontal = Has(QZP_HORIZONTAL);
-        drawing_->SetBarLength(horizontal ? size.cx : size.cy);
-        drawing_->SetupBars(horizontal ? size.cy : size.cx, channels_);
+        drawing_->SetLength(Has(QZP_HORIZONTAL) ? size.cx : size.cy);
+        // Equal shares of the cross size.
+        for (int ch = 0; ch < channels_; ++ch)
+            drawing_->SetBarShare(ch, 100.0f / static_cast<float>(channels_), channels_, this);
     }
     if (Has(QZP_TIMED_RECOIL)) {
         if (m_hWnd != nullptr) timerRunning_ = ::SetTimer(m_hWnd, kPeakMeterTimer, kPeakMeterInterval, nullptr) != 0;
@@ -127,8 +141,8 @@ float CQZ_PeakMeterCtrl::SetChannelLevel(float level, bool resetPeak, int channe
     if (timed && (level >= record.peak || barFallStart_ == 0)) peakFallStart_ = ::timeGetTime();
     if (level > record.peak) SetChannelPeak(ch, level);
     if (!Has(QZP_VOLTMETER)) {
-        const int current = drawing_->GetLitBars(ch);
-        const int wanted = drawing_->BarsForLevel(ch, level);
+        const int current = drawing_->GetBarLength(ch);
+        const int wanted = drawing_->LevelToPixels(level, *this);
         bool update = current != wanted;
         if (timed) {
             if (wanted >= current || barFallStart_ == 0) barFallStart_ = ::timeGetTime();
@@ -137,8 +151,8 @@ float CQZ_PeakMeterCtrl::SetChannelLevel(float level, bool resetPeak, int channe
             update = true;
         }
         if (update) {
-            drawing_->SetLitBars(ch, wanted);
-            change = drawing_->ChangedBarsRect(ch, current, wanted);
+            drawing_->SetBarLength(ch, wanted);
+            drawing_->GetBarUpdateRect(ch, wanted, current, change, *this);
             repaint = true;
         }
     }
@@ -162,7 +176,8 @@ void CQZ_PeakMeterCtrl::SetChannelPeak(int channel, float value) {
     const int ch = ChannelOf(channel);
     if (ch < 0) return;
     records_[ch].peak = value;
-    if (drawing_) drawing_->PeaksChanged();
+    // A moved peak mark is a new picture, also where no bar changed.
+    if (drawing_ && Has(QZP_DRAWPEAKMAX)) drawing_->InvalidatePicture();
 }
 
 void CQZ_PeakMeterCtrl::SetMeterRange(float value) {
@@ -182,26 +197,34 @@ void CQZ_PeakMeterCtrl::SetBars(int count, int thickness, int distance, int offs
     if (count < 1 || count > kPeakMeterChannels || !drawing_) return;
     channels_ = count;
     for (tagsQZPMBAR& record : records_) record = tagsQZPMBAR{};
-    for (int ch = 0; ch < count; ++ch) drawing_->SetupChannelBars(ch, thickness, distance, offset);
+    for (int ch = 0; ch < count; ++ch) drawing_->SetBar(ch, thickness, distance, offset);
+    drawing_->InvalidatePicture();
     SetBarColor(color);
     Invalidate(nullptr, true);
 }
 
 COLORREF CQZ_PeakMeterCtrl::SetBarColor(COLORREF color) {
     if (!drawing_) return static_cast<COLORREF>(-1);
-    const COLORREF previous = drawing_->GetSeparationColor();
-    if (color != static_cast<COLORREF>(-1)) drawing_->SetSeparationColor(color);
+    const RGBAColor<short> c = drawing_->GetSeparationColor();
+    const COLORREF previous = RGB(c.red & 0xFF, c.green & 0xFF, c.blue & 0xFF);
+    if (color != static_cast<COLORREF>(-1))
+        drawing_->SetSeparationColor(static_cast<short>(color & 0xFF), static_cast<short>((color >> 8) & 0xFF),
+                                      static_cast<short>((color >> 16) & 0xFF), 255);
     return previous;
 }
 
 int CQZ_PeakMeterCtrl::GetChannelBarCount(int channel) const {
     const int ch = ChannelOf(channel);
     if (ch < 0 || !drawing_) return 0;
-    return drawing_->GetBarCount(ch);
+    return drawing_->GetLength();
 }
 
 void CQZ_PeakMeterCtrl::SetHighLow(int headBuffer, int highPos, int lowPos, int highLevel, int lowLevel) {
-    if (drawing_) drawing_->SetHighLow(headBuffer, highPos, lowPos);
+    if (drawing_) {
+        drawing_->SetOverloadLength(headBuffer);
+        drawing_->SetUpperKneeOffset(highPos);
+        drawing_->SetLowerKneeOffset(lowPos);
+    }
     highLevel_ = highLevel;
     lowLevel_ = lowLevel;
 }
@@ -228,14 +251,16 @@ void CQZ_PeakMeterCtrl::FallBack() {
         // earlier channel has ended the fall.
         const double t = static_cast<double>(now - barFallDelay_ - barStart);
         for (int ch = 0; ch < channels_; ++ch) {
-            const int current = drawing_->GetLitBars(ch);
-            const int target = drawing_->BarsForLevel(ch, GetChannelLevel(ch));
+            const int current = drawing_->GetBarLength(ch);
+            const int target = drawing_->LevelToPixels(GetChannelLevel(ch), *this);
             const double fallen = current - t * 0.0125 * current * 0.1;
             const int lit = static_cast<int>(std::trunc(std::max(static_cast<double>(target), fallen)));
             if (lit <= target) barFallStart_ = 0;
             if (lit != current) {
-                drawing_->SetLitBars(ch, lit);
-                const RECT changed = drawing_->ChangedBarsRect(ch, current, lit);
+                drawing_->SetBarLength(ch, lit);
+                const CQZSize<int> size = GetSize();
+                RECT changed{0, 0, size.cx, size.cy};
+                drawing_->GetBarUpdateRect(ch, lit, current, changed, *this);
                 Invalidate(&changed, false);
             }
         }
@@ -262,11 +287,22 @@ void CQZ_PeakMeterCtrl::FallBack() {
     }
 }
 
-void CQZ_PeakMeterCtrl::MarkDesignDirty() { CQZ_SimpleControl::MarkDesignDirty(); }
+void CQZ_PeakMeterCtrl::MarkDesignDirty() {
+    CQZ_SimpleControl::MarkDesignDirty();
+    const CQZSize<int> size = GetSize();
+    rc_.SetSize(size.cx, size.cy);
+}
 
 void CQZ_PeakMeterCtrl::PaintTo(CDC* dc) {
     if (!drawing_ || IsDesignDirty() == 0 || dc == nullptr) return;
-    drawing_->Draw(dc, *this);
+    rc_.BeginDraw(dc);
+    if ((GetDesignState() & kSimpleControlEnabled) != 0) drawing_->ShowNormal(rc_, *this);
+    else drawing_->ShowDisabled(rc_, *this);
+    rc_.EndDraw();
+    const CQZSize<int> size = GetSize();
+    const RECT whole{0, 0, size.cx, size.cy};
+    const QZBlendParams copy;
+    rc_.Draw(dc, &whole, &copy);
 }
 
 LRESULT CQZ_PeakMeterCtrl::OnPaintMeter(WPARAM, LPARAM) {
@@ -291,7 +327,13 @@ LRESULT CQZ_PeakMeterCtrl::OnDestroyMeter(WPARAM wParam, LPARAM lParam) {
 
 LRESULT CQZ_PeakMeterCtrl::OnSizeMeter(WPARAM wParam, LPARAM lParam) {
     const LRESULT answer = OnSizeMessage(wParam, lParam);
-    if (drawing_) drawing_->LayoutStale();
+    const CQZSize<int> size = GetSize();
+    rc_.SetSize(size.cx, size.cy);
+    if (drawing_) {
+        // The bars follow the new length; the resized context holds no picture yet.
+        drawing_->Invalidate(*this);
+        drawing_->InvalidatePicture();
+    }
     return answer;
 }
 

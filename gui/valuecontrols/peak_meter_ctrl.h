@@ -1,8 +1,9 @@
 #pragma once
 // The library's level meter: a simple control showing up to 14 channel
 // levels as bars, each with a peak mark. It keeps levels, peaks and their
-// fall-back timing; its drawing object turns a level into lit bars, knows the
-// bar rectangles and paints. With QZP_TIMED_RECOIL bars and peaks fall back on
+// fall-back timing; its drawing object (made with the meter) turns a level
+// into a bar length in pixels, knows the bar rectangles and paints into the
+// meter's buffered render context, which the paint copies to the window. With QZP_TIMED_RECOIL bars and peaks fall back on
 // timer 71478 (80 ms): bars in proportion to the lit bars after a delay, peaks
 // after a hold time with constant acceleration until they meet the level.
 // Levels must be handed to the meter on the thread that owns its window;
@@ -13,74 +14,23 @@
 
 #include "gui/controls/simple_control.h"
 #include "gui/designs/value_control_designs.h"
+#include "gui/drawing/objects/peak_meter_drawing.h"
+#include "gui/rendering/memory_render_context.h"
 
 class CQZ_DIB;
 
-// Meter flags (the control base's style word).
-inline constexpr uint32_t QZP_FLG_NONE = 0;
-inline constexpr uint32_t QZP_HORIZONTAL = 0x1;
-inline constexpr uint32_t QZP_TIMED_RECOIL = 0x2;
-inline constexpr uint32_t QZP_LOGARITHMIC = 0x4;
-inline constexpr uint32_t QZP_REVERSE = 0x8;
-inline constexpr uint32_t QZP_VOLTMETER = 0x10;
-inline constexpr uint32_t QZP_SAMPEAK = 0x20;
-inline constexpr uint32_t QZP_NEGATIVE = 0x40;
-inline constexpr uint32_t QZP_DRAWPEAKMAX = 0x80;
-inline constexpr uint32_t QZP_BITMAP_SIZE = 0x100;
-inline constexpr uint32_t QZP_DRAWSEPARATION = 0x200;
-inline constexpr uint32_t QZP_REDUCTION = 0x400;
-inline constexpr uint32_t QZP_ANALOGFADING = 0x800;
-inline constexpr uint32_t QZP_USE_ALPHABLENDING = 0x1000;
-inline constexpr uint32_t QZP_GENERIC_GRAPHICS = 0x2000;
-inline constexpr uint32_t QZP_NO_PROGRESS_FRAME = 0x4000;
-inline constexpr uint32_t QZP_DRAWPEAKMAXDIB = 0x8000;
-inline constexpr uint32_t QZP_GENERIC_DEFAULT = 1;
-
 inline constexpr UINT_PTR kPeakMeterTimer = 71478;
 inline constexpr UINT kPeakMeterInterval = 80;
-inline constexpr int kPeakMeterChannels = 14;
 
-struct tagsQZPMBAR {
-    float level = 0.0f;
-    float peak = 0.0f;
-};
-
-// What the meter asks of its drawing object: the two bitmaps, the bars of
-// each channel, how many bars a level lights, which bars are lit and the
-// rectangle of changed bars.
-class CQZ_PeakMeterCtrlGUIBase {
-public:
-    virtual ~CQZ_PeakMeterCtrlGUIBase() = default;
-    // Part 0 background, 1 LEDs; false when the bitmap is refused.
-    virtual bool SetPart(int part, const CQZ_DIB* bitmap, const RECT& placement) = 0;
-    virtual void SetBarLength(int length) = 0;
-    virtual void SetupBars(int crossSize, int channels) = 0;
-    virtual void SetupChannelBars(int channel, int thickness, int distance, int offset) = 0;
-    virtual int GetBarCount(int channel) const = 0;
-    virtual int GetLitBars(int channel) const = 0;
-    virtual void SetLitBars(int channel, int bars) = 0;
-    virtual int BarsForLevel(int channel, float level) const = 0;
-    // The rectangle of the bars between the two counts of a channel.
-    virtual RECT ChangedBarsRect(int channel, int from, int to) const = 0;
-    virtual void PeaksChanged() = 0;
-    virtual COLORREF GetSeparationColor() const = 0;
-    virtual void SetSeparationColor(COLORREF color) = 0;
-    virtual void SetHighLow(int headBuffer, int highPos, int lowPos) = 0;
-    virtual void LayoutStale() = 0;
-    // The enabled drawing operation into dc.
-    virtual void Draw(CDC* dc, CQZ_ControlBase& control) = 0;
-};
-
-class CQZ_PeakMeterCtrl : public CQZ_SimpleControl {
+class CQZ_PeakMeterCtrl : public CQZ_SimpleControl, public IQZPeakMeterLevels {
     DECLARE_DYNAMIC(CQZ_PeakMeterCtrl)
     DECLARE_MESSAGE_MAP()
 public:
     CQZ_PeakMeterCtrl();
     ~CQZ_PeakMeterCtrl() override;
 
-    // Hands the meter its drawing object (the previous one is deleted). The
-    // skinned drawing object is not built yet, so a meter starts without one
-    // and answers as such (levels 0.0, Init 0).
+    // Hands the meter another drawing object (the previous one is deleted);
+    // without one the meter answers as such (levels 0.0, Init 0).
     void SetDrawingObject(std::unique_ptr<CQZ_PeakMeterCtrlGUIBase> drawing);
     CQZ_PeakMeterCtrlGUIBase* GetDrawingObject() const { return drawing_.get(); }
 
@@ -105,26 +55,33 @@ public:
     float GetChannelPeak(int channel) const;
     void SetChannelPeak(int channel, float value);
     void SetMeterRange(float value);
-    float GetMeterRange() const { return range_; }
+    float GetMeterRange() const override { return range_; }
     void SetDisplayLevels(float lower, float upper);
-    float GetLowerDisplayLevel() const { return lowerDisplay_; }
-    float GetUpperDisplayLevel() const { return upperDisplay_; }
-    int GetHighLevel() const { return highLevel_; }
-    int GetLowLevel() const { return lowLevel_; }
-    int GetChannelCount() const { return channels_; }
-    const tagsQZPMBAR* GetChannelRecords() const { return records_; }
-    // Ignored for a count outside 1..14 or without drawing object.
+    float GetLowerDisplayLevel() const override { return lowerDisplay_; }
+    float GetUpperDisplayLevel() const override { return upperDisplay_; }
+    int GetHighLevel() const override { return highLevel_; }
+    int GetLowLevel() const override { return lowLevel_; }
+    int GetChannelCount() const override { return channels_; }
+    const tagsQZPMBAR* GetChannelRecords() const override { return records_; }
+    // Ignored for a count outside 1..14 or without drawing object. The bars
+    // (thickness, distance, first offset) replace the equal shares of Init.
     void SetBars(int count, int thickness, int distance, int offset, COLORREF color);
     // -1 only reads; answers the previous colour (-1 without drawing object).
     COLORREF SetBarColor(COLORREF color);
+    // The pixels a full bar has (the meter's length).
     int GetChannelBarCount(int channel) const;
+    // The head buffer is the drawing object's overload length, the two
+    // positions its upper and lower knee offsets; the levels are the knees.
     void SetHighLow(int headBuffer, int highPos, int lowPos, int highLevel, int lowLevel);
     void SetRecoil(DWORD barDelay, DWORD barEnable, DWORD peakHold, DWORD peakAcceleration);
     void SetDecayFrozen(bool frozen, bool peaks);
     bool IsTimerRunning() const { return timerRunning_; }
 
     void MarkDesignDirty() override;
+    // The drawing object paints into the render context (nothing while its
+    // picture is up to date), which is then copied to dc.
     void PaintTo(CDC* dc);
+    CQZControlRC& GetControlRC() { return rc_; }
 
 protected:
     LRESULT OnPaintMeter(WPARAM wParam, LPARAM lParam);
@@ -142,6 +99,7 @@ private:
     void AssertOwnerThread() const;
 
     std::unique_ptr<CQZ_PeakMeterCtrlGUIBase> drawing_;
+    CQZControlRC rc_;
     float range_ = 1.0f;
     int highLevel_ = -10;
     int lowLevel_ = -70;

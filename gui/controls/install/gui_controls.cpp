@@ -63,17 +63,15 @@ bool BuildFader(CQZ_Fader& fader, CWnd* parent, int id, const QZControlBuild& bu
     return fader.ApplyTemplate(parent, static_cast<UINT>(id), &record) == 1;
 }
 
-// The level meter from its template's record, made or subclassed as the entry
-// says. A meter still without its skinned drawing object gets its window and
-// recoil settings but skips Init (bitmaps and bars are the drawing object's):
-// it shows nothing and its levels read 0.0.
+// The level meter (and the progress bar) from its template's record, made or
+// subclassed as the entry says; Init hands the template's pictures and bars
+// to the meter's drawing object, which paints them.
 bool BuildPeakMeter(CQZ_PeakMeterCtrl& meter, CWnd* parent, int id, const QZControlBuild& build) {
     if (meter.m_hWnd != nullptr) return true;
     QZPeakMeterDesign record =
         build.record != nullptr ? *static_cast<const QZPeakMeterDesign*>(build.record) : QZPeakMeterDesign{};
     record.options &= ~(QZPM_OPT_CREATE | QZPM_OPT_SUBCLASS | QZPM_OPT_MOVEWINDOW);
     record.options |= (build.create ? QZPM_OPT_CREATE : QZPM_OPT_SUBCLASS) | (build.hasPosition ? QZPM_OPT_MOVEWINDOW : 0);
-    if (meter.GetDrawingObject() == nullptr) record.options &= ~QZPM_OPT_INIT;
     const RECT& r = build.position;
     record.designer[0] = build.style | WS_CHILD | WS_VISIBLE;
     record.designer[1] = static_cast<uint32_t>(r.left), record.designer[2] = static_cast<uint32_t>(r.top);

@@ -404,11 +404,18 @@ TEST_F(AudioProjectFileTest, APairKilledAtAnyMomentOfItsSaveLoadsAndMatches) {
     ASSERT_NE(pi, nullptr);
     const std::string path = TempPath("Killed.HDP");
     Fill(pi, 0);
-    const auto started = std::chrono::steady_clock::now();
-    ASSERT_TRUE(SaveHdpProject(pi, path, false));
-    // Kills land anywhere within about two saves.
-    const auto span = std::max<int64_t>(
-        200, 2 * std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count());
+    // Kills land anywhere within about two saves. A save's time is the middle
+    // one of three: the first save of a file, or one behind other programs'
+    // writes on a busy disk, can take a hundred times the others, and with
+    // it every round slept that long while the child saved hundreds of times.
+    int64_t took[3];
+    for (int64_t& t : took) {
+        const auto started = std::chrono::steady_clock::now();
+        ASSERT_TRUE(SaveHdpProject(pi, path, false));
+        t = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
+    }
+    std::sort(took, took + 3);
+    const auto span = std::max<int64_t>(200, 2 * took[1]);
     std::mt19937 random(82);
     int16_t latest = 0;
     constexpr int kRounds = 25;

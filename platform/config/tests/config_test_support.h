@@ -18,6 +18,7 @@ namespace config_test {
 // A fresh temporary folder, removed afterwards, with names of files in it.
 class TempFolder : public TestFolder {
  public:
+  using TestFolder::TestFolder;
   std::string File(const std::string& name) const { return Path() + "/" + name; }
 };
 

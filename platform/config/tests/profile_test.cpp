@@ -402,7 +402,10 @@ TEST_F(Profile, HostileFilesAreReadWithoutHarm) {
 }
 
 TEST_F(Profile, WritersInTwoProcessesKeepEachOthersChanges) {
-    const std::string file = dir_.File("shared.ini");
+    // Each of the 600 writes is synced; what is checked is what the other
+    // process sees, so the file lies where a sync costs nothing.
+    const config_test::TempFolder memory(TestFolder::Place::Memory);
+    const std::string file = memory.File("shared.ini");
     WriteText(file, "; shared\n[Common]\nkeep=1\n");
     constexpr int kWrites = 150;
     const bool ok = config_test::RunInChildren(2, [&](int child) {
@@ -428,7 +431,9 @@ TEST_F(Profile, WritersInTwoProcessesKeepEachOthersChanges) {
 }
 
 TEST_F(Profile, WritersInTwoThreadsKeepEachOthersChanges) {
-    const std::string file = dir_.File("threads.ini");
+    // Synced writes again, checked only by what the other thread sees.
+    const config_test::TempFolder memory(TestFolder::Place::Memory);
+    const std::string file = memory.File("threads.ini");
     auto writer = [&](int t) {
         for (int i = 0; i < 50; ++i) {
             const std::string key = config_test::KeyName("t", t, i);

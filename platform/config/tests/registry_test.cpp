@@ -205,6 +205,10 @@ TEST_F(Registry, HandWrittenAndDamagedFiles) {
 }
 
 TEST_F(Registry, WritersInTwoProcessesKeepEachOthersChanges) {
+    // Each of the 200 writes is synced; what is checked is what the other
+    // process sees, so the hives lie where a sync costs nothing.
+    const TempFolder memory(TestFolder::Place::Memory);
+    plat::SetRegistryRootForTests(memory.File("hives"));
     ASSERT_TRUE(RegistryKey::Open(Hive::CurrentUser, kKey, true));
     constexpr int kWrites = 100;
     ASSERT_TRUE(config_test::RunInChildren(2, [&](int child) {

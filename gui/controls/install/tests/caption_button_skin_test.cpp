@@ -15,6 +15,7 @@
 #include "engine/video/bitmaps/qz_dib.h"
 #include "gui/controls/gui_library_object.h"
 #include "gui/controls/install/gui_controls.h"
+#include "gui/controls/install/tests/layout_test_support.h"
 #include "gui/controls/uni_button.h"
 #include "gui/dialogs/beauty_dialog.h"
 #include "gui/library/library_settings.h"
@@ -28,20 +29,6 @@ namespace fs = std::filesystem;
 
 constexpr COLORREF kStandard = RGB(200, 40, 0);
 constexpr COLORREF kPressed = RGB(0, 40, 200);
-
-void WriteSolidBmp(const std::string& path, int w, int h, COLORREF c) {
-    CQZ_DIB dib;
-    ASSERT_NE(dib.CreateFromParams(w, h, 24, 0), 0);
-    for (int y = 0; y < h; ++y) {
-        uint8_t* p = dib.GetBits() + y * dib.GetStride();
-        for (int x = 0; x < w; ++x, p += 3) {
-            p[0] = static_cast<uint8_t>(c >> 16);
-            p[1] = static_cast<uint8_t>(c >> 8);
-            p[2] = static_cast<uint8_t>(c);
-        }
-    }
-    ASSERT_TRUE(dib.WriteBMP(path));
-}
 
 const char* const kLayout =
     "[DIALOG]\nname=CaptionTest\ntemplate=CaptionDialog\nposition=0, 0, 200, 100\n"
@@ -93,8 +80,8 @@ protected:
         ASSERT_TRUE(InstallGuiControls());
         std::ofstream(root_ + "CaptionTest.ini", std::ios::binary) << kLayout;
         std::ofstream(root_ + "templates/skin.ini", std::ios::binary) << kTemplates;
-        WriteSolidBmp(root_ + "templates/close.bmp", 10, 10, kStandard);
-        WriteSolidBmp(root_ + "templates/close_pressed.bmp", 10, 10, kPressed);
+        layout_test_support::WriteSolidBmp(root_ + "templates/close.bmp", 10, 10, kStandard);
+        layout_test_support::WriteSolidBmp(root_ + "templates/close_pressed.bmp", 10, 10, kPressed);
     }
     void TearDown() override {
         UninstallGuiControls();

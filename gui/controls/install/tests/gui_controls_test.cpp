@@ -174,8 +174,8 @@ TEST_F(GuiControls, FadersAreMadeFromTheirRecords) {
     EXPECT_EQ(orphan.GetPos(), 0) << "Init never ran";
 }
 
-// The designer's level meter: its window and recoil from the record; until
-// its skinned drawing object exists it skips Init and reads levels as 0.0.
+// The designer's level meter: its window, flags, range and recoil from the
+// record, its levels shown by its drawing object.
 TEST_F(GuiControls, PeakMetersAreMadeFromTheirRecords) {
     IControlClassServices& services = GetControlClassServices();
     EXPECT_EQ(services.CanonicalClassName("cqz_peakmeterctrl"), kPeakMeterClassName);
@@ -196,8 +196,10 @@ TEST_F(GuiControls, PeakMetersAreMadeFromTheirRecords) {
     EXPECT_EQ(meter->GetDlgCtrlID(), 330);
     EXPECT_EQ(meter->GetSize(), (CQZSize<int>{90, 10}));
     EXPECT_EQ(meter->GetHighLevel(), -6);
-    EXPECT_FALSE(meter->IsTimerRunning());
-    EXPECT_FLOAT_EQ(meter->SetChannelLevel(10.0f, false, 0, true), 0.0f);
+    EXPECT_TRUE(meter->IsTimerRunning());  // Init ran with the record's flags
+    EXPECT_FLOAT_EQ(meter->GetMeterRange(), 30.0f);
+    EXPECT_FLOAT_EQ(meter->SetChannelLevel(10.0f, false, 0, true), 10.0f);
+    EXPECT_EQ(meter->GetDrawingObject()->GetBarLength(0), 3);  // 10 of 30 on a 10-pixel meter
 
     CQZ_PeakMeterCtrl orphan;
     build.create = false;
@@ -234,7 +236,7 @@ TEST_F(GuiControls, KnobsAreMadeFromTheirRecords) {
 }
 
 // The designer's progress bar: a meter built from a meter record, keeping
-// its range and position; without drawing object it shows no level.
+// its range and position, shown as the level of its first channel.
 TEST_F(GuiControls, ProgressBarsAreMadeFromMeterRecords) {
     std::unique_ptr<CWnd> made;
     auto* bar = Made<CQZ_ProgressCtrl>(made, "cqz_progressctrl", kProgressClassName);
@@ -250,7 +252,8 @@ TEST_F(GuiControls, ProgressBarsAreMadeFromMeterRecords) {
     bar->SetRange32(5, 5);
     EXPECT_EQ(bar->SetPos(9), 0);  // the range does not move the position
     EXPECT_EQ(bar->GetPos(), 6);
-    EXPECT_FLOAT_EQ(bar->GetChannelLevel(0), 0.0f);
+    ::UpdateWindow(bar->m_hWnd);
+    EXPECT_FLOAT_EQ(bar->GetChannelLevel(0), 1.0f);  // 6 above the range's base 5
 
     CQZ_ProgressCtrl orphan;
     build.create = false;

@@ -3,73 +3,31 @@
 // background through its drawing object, and as a caption static follows the
 // dialog's caption and activation.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <memory>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "gui/controls/gui_library_object.h"
-#include "gui/controls/install/gui_controls.h"
+#include "gui/controls/install/tests/layout_test_support.h"
 #include "gui/controls/static/static_control.h"
 #include "gui/dialogs/beauty_dialog.h"
-#include "gui/library/library_settings.h"
 #include "platform/desktop/controls.h"
 #include "platform/desktop/painting.h"
 
 namespace static_layout_test {
 
-namespace fs = std::filesystem;
-
 constexpr COLORREF kText = RGB(255, 0, 0), kBackground = RGB(0, 0, 255);
 
-// An empty 200 × 100 dialog template.
-std::vector<uint16_t> DialogTemplate() {
-    std::vector<uint16_t> words;
-    auto dword = [&](uint32_t v) {
-        words.push_back(static_cast<uint16_t>(v));
-        words.push_back(static_cast<uint16_t>(v >> 16));
-    };
-    dword(WS_POPUP | WS_VISIBLE);
-    dword(0);
-    words.push_back(0);
-    for (short v : {short(0), short(0), short(200), short(100)}) words.push_back(static_cast<uint16_t>(v));
-    words.push_back(0);  // no menu
-    words.push_back(0);  // standard class
-    words.push_back(0);  // no title
-    return words;
-}
-
-class LayoutDialog : public CQZ_BeautyDialog {
-public:
-    std::string folder;
-    bool loaded = false;
-    BOOL OnInitDialog() override {
-        CQZ_BeautyDialog::OnInitDialog();
-        SetWindowText("Skinned title");
-        loaded = LoadLayout(folder.c_str(), "layout.ini", this);
-        return TRUE;
-    }
-    bool Open(const std::string& f) {
-        folder = f;
-        words_ = DialogTemplate();
-        return CreateIndirect(reinterpret_cast<const DLGTEMPLATE*>(words_.data())) != FALSE;
-    }
-
-private:
-    std::vector<uint16_t> words_;
+class LayoutDialog : public layout_test_support::LayoutDialog {
+protected:
+    void BeforeLayout() override { SetWindowText("Skinned title"); }
 };
 
-class StaticLayout : public ::testing::Test {
+class StaticLayout : public layout_test_support::LayoutFolderTest {
 protected:
+    StaticLayout() : LayoutFolderTest("vidcraft_static_layout_") {}
     void SetUp() override {
-        plat::desktop::RegisterStandardControls();
-        root_ = (fs::temp_directory_path() / ("vidcraft_static_layout_" + std::to_string(::getpid()))).string() + "/";
-        fs::create_directories(root_ + "templates");
-        ASSERT_TRUE(InitGuiLibraryObject());
-        ASSERT_TRUE(InstallGuiControls());
+        LayoutFolderTest::SetUp();
         Write("templates/controls.ini",
               "[Label]\ncontrolClass=CQZ_Static\noptions=QZS_OPT_INIT|QZS_OPT_BKGCOLOR\n"
               "flags=QZS_USER_BACKGRND|QZS_CAPTIONSTATIC|QZS_TEXTALIGN_LEFT\ntextHeight=16\n"
@@ -79,16 +37,6 @@ protected:
               "[Caption]\ntype=CQZ_Static\ntemplate=Label\ncreate=create\nstyle=WS_VISIBLE\n"
               "position=10, 10, 150, 40\n");
     }
-    void TearDown() override {
-        UninstallGuiControls();
-        ShutdownGuiLibraryObject();
-        ResetGuiLibrarySettings();
-        fs::remove_all(root_);
-    }
-    void Write(const std::string& name, const std::string& text) {
-        std::ofstream(root_ + name, std::ios::binary) << text;
-    }
-    std::string root_;
 };
 
 TEST_F(StaticLayout, TheDesignersStaticPaintsItsTextAndFollowsTheDialogsCaption) {

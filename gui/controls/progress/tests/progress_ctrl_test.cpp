@@ -1,6 +1,6 @@
 // The progress bar as a real child window: its range, position and step,
-// and the level of channel 0 it hands the meter when it paints. The drawing
-// object is a stand-in lighting one bar per unit of level.
+// and the level of channel 0 it hands the meter when it paints, shown by the
+// meter's own drawing object over two pictures of the bar's size.
 #include "gui/controls/progress/progress_ctrl.h"
 
 #include <gtest/gtest.h>
@@ -15,42 +15,24 @@
 
 namespace progress_ctrl_test {
 
-class CountingMeterDrawing : public CQZ_PeakMeterCtrlGUIBase {
-public:
-    int lit = 0;
-    int draws = 0;
-
-    bool SetPart(int, const CQZ_DIB*, const RECT&) override { return true; }
-    void SetBarLength(int) override {}
-    void SetupBars(int, int) override {}
-    void SetupChannelBars(int, int, int, int) override {}
-    int GetBarCount(int) const override { return 200; }
-    int GetLitBars(int) const override { return lit; }
-    void SetLitBars(int, int bars) override { lit = bars; }
-    int BarsForLevel(int, float level) const override { return std::clamp(static_cast<int>(level), 0, 200); }
-    RECT ChangedBarsRect(int, int, int) const override { return RECT{0, 0, 10, 40}; }
-    void PeaksChanged() override {}
-    COLORREF GetSeparationColor() const override { return 0; }
-    void SetSeparationColor(COLORREF) override {}
-    void SetHighLow(int, int, int) override {}
-    void LayoutStale() override {}
-    void Draw(CDC*, CQZ_ControlBase&) override { ++draws; }
-};
+constexpr COLORREF kUnlit = RGB(0, 0, 90), kLit = RGB(0, 220, 0);
 
 class ProgressBar : public ::testing::Test {
 protected:
     CWnd parent;
     CQZ_ProgressCtrl bar;
-    CountingMeterDrawing* drawing = nullptr;
+    CQZ_PeakMeterCtrlGUIBase* drawing = nullptr;
     CQZ_DIB background, led;
 
     void SetUp() override {
         plat::desktop::RegisterStandardControls();
         ASSERT_TRUE(parent.CreateEx(0, nullptr, "parent", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
         ASSERT_TRUE(bar.CreateMeter(&parent, RECT{5, 5, 205, 25}, 12));
-        auto fake = std::make_unique<CountingMeterDrawing>();
-        drawing = fake.get();
-        bar.SetDrawingObject(std::move(fake));
+        drawing = bar.GetDrawingObject();
+        ASSERT_NE(background.CreateFromParams(200, 20, 24, 0), 0);
+        ASSERT_NE(led.CreateFromParams(200, 20, 24, 0), 0);
+        background.Fill(kUnlit);
+        led.Fill(kLit);
         ASSERT_EQ(bar.Init(12, 100.0f, &background, &led, QZP_HORIZONTAL, RECT{0, 0, 200, 20}, true), 1);
     }
     void TearDown() override {
@@ -139,7 +121,7 @@ TEST_F(ProgressBar, PaintingShowsThePositionAboveTheBaseAsTheMeterLevel) {
     bar.SetRange32(0, 100);
     bar.SetPos(30);  // updated at once: the paint has run
     EXPECT_FLOAT_EQ(bar.GetChannelLevel(0), 30.0f);
-    EXPECT_EQ(drawing->lit, 30);
+    EXPECT_EQ(drawing->GetBarLength(0), 60);  // 200 pixels for 100
 
     bar.SetRange32(10, 110);
     EXPECT_EQ(bar.GetBase(), 10);
@@ -155,13 +137,22 @@ TEST_F(ProgressBar, PaintingShowsThePositionAboveTheBaseAsTheMeterLevel) {
     bar.SetStep(5);
     bar.StepIt();
     EXPECT_FLOAT_EQ(bar.GetChannelLevel(0), 15.0f);
-    EXPECT_EQ(drawing->lit, 15);
-    EXPECT_GT(drawing->draws, 0);
+    EXPECT_EQ(drawing->GetBarLength(0), 60);  // 200 pixels for 50
+    // The window shows the lit picture up to the bar's end, the unlit one after it.
+    HDC dc = ::GetDC(bar.m_hWnd);
+    for (const int y : {0, 10, 19}) {
+        EXPECT_EQ(::GetPixel(dc, 0, y), kLit);
+        EXPECT_EQ(::GetPixel(dc, 59, y), kLit);
+        EXPECT_EQ(::GetPixel(dc, 60, y), kUnlit);
+        EXPECT_EQ(::GetPixel(dc, 199, y), kUnlit);
+    }
+    ::ReleaseDC(bar.m_hWnd, dc);
 }
 
 // Without a drawing object the bar keeps its numbers but shows no level.
 TEST(ProgressBarAlone, WithoutDrawingObjectOrWindowTheNumbersStillHold) {
     CQZ_ProgressCtrl bar;  // no window: nothing to invalidate
+    bar.SetDrawingObject(nullptr);
     bar.SetRange32(0, 100);
     EXPECT_EQ(bar.SetPos(70), 0);
     EXPECT_EQ(bar.StepIt(), 70);
