@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/text/string_table.h"
+#include "gui/controls/base/uni_button_flags.h"
 #include "gui/controls/skinned_menu.h"
 #include "gui/controls/uni_button.h"
 #include "engine/video/bitmaps/qz_dib.h"
@@ -73,6 +74,7 @@ CQZ_ComboBox::CQZ_ComboBox() {
 
 CQZ_ComboBox::~CQZ_ComboBox() {
     if (button_ != nullptr) button_->RemoveListenerIfSet(this);
+    if (customButton_ != nullptr) customButton_->RemoveListenerIfSet(this);
     if (m_hWnd != nullptr && ::IsWindow(m_hWnd)) DestroyWindow();
     if (menu_ != nullptr && menu_->m_hMenu != nullptr) ::DestroyMenu(menu_->Detach());
 }
@@ -81,6 +83,7 @@ CQZ_UniButton* CQZ_ComboBox::GetButton() const { return Has(QZCB_STYLE_OTHER) ? 
 
 BOOL CQZ_ComboBox::DestroyWindow() {
     if (button_ != nullptr && button_->m_hWnd != nullptr) button_->DestroyWindow();
+    if (customButton_ != nullptr && customButton_->m_hWnd != nullptr) customButton_->DestroyWindow();
     return m_hWnd != nullptr ? CComboBox::DestroyWindow() : FALSE;
 }
 
@@ -135,6 +138,11 @@ int CQZ_ComboBox::Create(CWnd* parent, UINT id, const QZComboBoxDesign* design) 
     if ((o & QZCB_OPT_DISTEXTCOLOR) != 0) SetTextColors(d.textColor, d.selectedTextColor, d.disabledTextColor);
     if ((o & QZCB_OPT_MENUALIGN) != 0) SetMenuAlign(d.menuAlign);
     if ((o & QZCB_OPT_MENUPOPUPFLAGS) != 0) SetPopupFlags(d.menuPopupFlagsToAdd, d.menuPopupFlagsToRemove);
+    if ((o & QZCB_OPT_CUSTOMCOMBO) != 0) {
+        // The record names no button template of its own type: the button stays plain.
+        SetCustom(nullptr, d.customEdit);
+        if (d.customBackground != nullptr) SetCustomBackground(d.customBackground, d.customBackgroundPlacement);
+    }
     return 1;
 }
 
@@ -286,7 +294,93 @@ bool CQZ_ComboBox::OnUniButtonKey(CQZ_Sender* /*sender*/, const MSG* message) {
     return false;
 }
 
-void CQZ_ComboBox::OnUniButtonUp(CQZ_Sender* /*sender*/, UINT /*flags*/, POINT* /*point*/) { ShowMenu(); }
+void CQZ_ComboBox::OnUniButtonUp(CQZ_Sender* /*sender*/, UINT flags, POINT* point) {
+    ShowMenu();
+    if (CustomMode()) ForwardFromCustomButton(WM_LBUTTONUP, flags, point);
+}
+
+void CQZ_ComboBox::OnUniButtonDown(CQZ_Sender* /*sender*/, UINT flags, POINT* point) {
+    if (CustomMode()) ForwardFromCustomButton(WM_LBUTTONDOWN, flags, point);
+}
+
+void CQZ_ComboBox::ForwardFromCustomButton(UINT message, UINT flags, const POINT* point) {
+    if (m_hWnd == nullptr || customButton_ == nullptr || customButton_->m_hWnd == nullptr) return;
+    RECT b{};
+    ::GetWindowRect(customButton_->m_hWnd, &b);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&b), 2);
+    const POINT p{(point != nullptr ? point->x : 0) + b.left, (point != nullptr ? point->y : 0) + b.top};
+    SendMessage(message, flags, MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+}
+
+RECT CQZ_ComboBox::CustomEditArea() const {
+    RECT c{};
+    if (m_hWnd != nullptr) ::GetClientRect(m_hWnd, &c);
+    const int cx = ::GetSystemMetrics(SM_CXEDGE), cy = ::GetSystemMetrics(SM_CYEDGE);
+    return RECT{c.left + cx, c.top + cy, std::max<LONG>(c.left + cx, c.right - cx - ::GetSystemMetrics(SM_CXVSCROLL)),
+                std::max<LONG>(c.top + cy, c.bottom - cy)};
+}
+
+void CQZ_ComboBox::PlaceCustomButton() {
+    if (customButton_ == nullptr || customButton_->m_hWnd == nullptr) return;
+    RECT c{};
+    ::GetClientRect(m_hWnd, &c);
+    const RECT edit = CustomEditArea();
+    ::SetWindowPos(customButton_->m_hWnd, nullptr, edit.right, c.top, c.right - edit.right, c.bottom - c.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool CQZ_ComboBox::SetCustom(const QZUniButtonDesign* buttonTemplate, const QZEditDesign* /*editTemplate*/) {
+    flags_ |= QZCB_CUSTOM_ACTIVE;
+    if (m_hWnd == nullptr) return true;
+    const auto style = static_cast<DWORD>(::GetWindowLongPtr(m_hWnd, GWL_STYLE));
+    ::SetWindowLongPtr(m_hWnd, GWL_STYLE,
+                       static_cast<intptr_t>((style & ~(style & ~savedStyle_)) | WS_CLIPCHILDREN));
+    if (customButton_ == nullptr) customButton_ = std::make_unique<CQZ_UniButton>();
+    customButton_->AddListenerForEvents(this, 0);
+    constexpr UINT kCustomButtonId = 101;
+    bool made = customButton_->m_hWnd != nullptr;
+    if (!made) {
+        RECT c{};
+        ::GetClientRect(m_hWnd, &c);
+        const RECT edit = CustomEditArea();
+        made = customButton_->CreateEx(0, "Static", "", 0x50000100, edit.right, c.top, c.right - edit.right,
+                                       c.bottom - c.top, m_hWnd,
+                                       reinterpret_cast<HMENU>(static_cast<intptr_t>(kCustomButtonId))) != FALSE;
+    }
+    CQZ_Sender sender = Sender();
+    const bool setUp = CQZ_TypedListenerAccu<CQZ_ComboBoxListener>::NotifyFirstTrue(
+        CQZ_ComboBoxListener::kCustomButton, [&](CQZ_ComboBoxListener& l) {
+            return l.OnComboBoxCustomButton(&sender, customButton_.get(), buttonTemplate);
+        });
+    if (!setUp && buttonTemplate != nullptr && made) {
+        // The window is there already: the template sets the button up over it.
+        QZUniButtonDesign design = *buttonTemplate;
+        design.options &= ~(QZB_OPT_CREATE | QZB_OPT_SUBCLASS);
+        customButton_->Create(this, kCustomButtonId, &design);
+    }
+    PlaceCustomButton();
+    return true;
+}
+
+void CQZ_ComboBox::PaintCustomBackground() {
+    if (!customBackground_.IsUsable()) return;
+    RECT c{};
+    ::GetClientRect(m_hWnd, &c);
+    const RECT edit = CustomEditArea();
+    HDC dc = ::GetDC(m_hWnd);
+    if (dc == nullptr) return;
+    const int saved = ::SaveDC(dc);
+    ::ExcludeClipRect(dc, edit.left, edit.top, edit.right, edit.bottom);
+    DrawPlaced(customBackground_, CDC::FromHandle(dc), c, customOptions_);
+    ::RestoreDC(dc, saved);
+    ::ReleaseDC(m_hWnd, dc);
+    // The strips around the edit area are done: the window paints only the edit area.
+    const RECT strips[4] = {{c.left, c.top, c.right, edit.top},
+                            {c.left, edit.bottom, c.right, c.bottom},
+                            {c.left, edit.top, edit.left, edit.bottom},
+                            {edit.right, edit.top, c.right, edit.bottom}};
+    for (const RECT& strip : strips) ::ValidateRect(m_hWnd, &strip);
+}
 
 bool CQZ_ComboBox::OnUniButtonMoved(CQZ_Sender* /*sender*/, int x, int y) {
     if (!ButtonMode() || m_hWnd == nullptr) return false;
@@ -579,11 +673,21 @@ LRESULT CQZ_ComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                 return 0;
             }
             break;
+        case WM_PAINT:
+            if (CustomMode()) PaintCustomBackground();
+            break;
+        case WM_SIZE: {
+            const LRESULT r = CComboBox::WindowProc(message, wParam, lParam);
+            if (CustomMode()) PlaceCustomButton();
+            return r;
+        }
         case WM_SETTEXT:
+            if (CustomMode()) break;
             // The list shows its rows only; the text is the selected row's.
             if (ButtonMode()) ShowOnButton(0, lParam != 0 ? reinterpret_cast<const char*>(lParam) : "");
             return 0;
         case CB_SETCURSEL: {
+            if (CustomMode()) break;
             const LRESULT r = CComboBox::WindowProc(message, wParam, lParam);
             if (ButtonMode() && !Has(QZCB_FIXED_TEXT)) {
                 const auto row = static_cast<intptr_t>(wParam);

@@ -57,6 +57,10 @@ inline constexpr UINT kComboBoxSelectionMessage = WM_USER + 350;
 // A row with exactly this text is a separator row (with QZCB_INTERPRET_SEPARATOR).
 inline constexpr const char* kComboBoxSeparatorText = "$----------$";
 
+class CQZ_Edit;
+class CQZ_Menu;
+class CQZ_UniButton;
+
 class CQZ_ComboBoxListener : public virtual CQZ_Listener {
 public:
     static constexpr uint32_t kSelChange = 0x1;
@@ -70,10 +74,12 @@ public:
     virtual void OnComboBoxMenuOpening(CQZ_Sender*) {}
     // True when the listener changed the text.
     virtual bool OnComboBoxItemText(CQZ_Sender*, int /*row*/, CString& /*text*/) { return false; }
+    // True when the listener set the custom button up itself.
+    virtual bool OnComboBoxCustomButton(CQZ_Sender*, CQZ_UniButton* /*button*/, const QZUniButtonDesign* /*design*/)
+    {
+        return false;
+    }
 };
-
-class CQZ_Menu;
-class CQZ_UniButton;
 
 // Button mode (QZCB_STYLE_OTHER): the combo box hides and a skinned button
 // made as a "Static" stands in its place, showing the selected row's text on
@@ -158,6 +164,16 @@ public:
     void SelectNext(int step);
     void SelectPrevious(int step);
 
+    // Custom mode: the combo box stays, a skinned drop button (id 101) takes
+    // the arrow's place and the skinned background surrounds the edit area.
+    // The custom button is built from the template unless a listener set it
+    // up (OnComboBoxCustomButton). The edit slot stays empty: the combo
+    // box's own edit child is not wrapped. Always true.
+    bool SetCustom(const QZUniButtonDesign* buttonTemplate, const QZEditDesign* editTemplate);
+    CQZ_UniButton* GetCustomButton() const { return customButton_.get(); }
+    CQZ_Edit* GetCustomEdit() const { return nullptr; }
+    // The client rectangle inside the edges without the arrow column.
+    RECT CustomEditArea() const;
     // Keeps the options and the picture's piece at their source rectangle
     // (all 0: the whole picture); false for a null picture or a failed copy.
     bool SetCustomBackground(CQZ_DIB* picture, const QZBitmapPlacement& options);
@@ -173,6 +189,7 @@ public:
 
     bool OnUniButtonKey(CQZ_Sender* sender, const MSG* message) override;
     void OnUniButtonUp(CQZ_Sender* sender, UINT flags, POINT* point) override;
+    void OnUniButtonDown(CQZ_Sender* sender, UINT flags, POINT* point) override;
     bool OnUniButtonMoved(CQZ_Sender* sender, int x, int y) override;
 
 protected:
@@ -189,6 +206,11 @@ protected:
     // Tells the parent CBN_SELENDOK then CBN_SELCHANGE, then the listeners.
     void AnnounceSelection();
     void TellSelChange();
+    bool CustomMode() const { return Has(QZCB_CUSTOM_ACTIVE); }
+    void PlaceCustomButton();
+    void PaintCustomBackground();
+    // A press or release on the custom button, as the combo box's own.
+    void ForwardFromCustomButton(UINT message, UINT flags, const POINT* point);
     bool ButtonMode() const { return Has(QZCB_STYLE_OTHER) && button_ != nullptr; }
     // The text offered to the item-text listeners (row), then shown by the button.
     void ShowOnButton(int row, std::string text);
@@ -236,6 +258,7 @@ protected:
     int dropButtonWidth_ = 0;
     UINT maxMenuId_ = 0;
     std::string menuBreak_;
+    std::unique_ptr<CQZ_UniButton> customButton_;
     CQZ_DIB customBackground_;
     QZBitmapPlacement customOptions_;
 };

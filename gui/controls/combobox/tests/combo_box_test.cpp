@@ -626,4 +626,44 @@ TEST_F(ComboBoxButton, WithoutButtonOrMenuTheCallsDoNothing) {
     EXPECT_EQ(windowless.Show(SW_SHOW), FALSE);
 }
 
+// ---- custom mode ----
+
+TEST_F(ComboBoxButton, CustomModePutsASkinnedDropButtonOverTheArrow) {
+    combo = std::make_unique<CQZ_ComboBox>();
+    QZComboBoxDesign d;
+    d.options = QZCB_OPT_CREATE;
+    d.style = WS_CHILD | WS_VISIBLE | CBS_DROPDOWN;
+    d.position = RECT{10, 10, 160, 200};
+    ASSERT_EQ(combo->Create(&parent, kId, &d), 1);
+    for (const char* row : {"one", "two"}) combo->AddString(row);
+    EXPECT_TRUE(combo->SetCustom(nullptr, nullptr));
+    EXPECT_NE(combo->GetFlags() & QZCB_CUSTOM_ACTIVE, 0u);
+    EXPECT_NE(combo->GetStyle() & WS_CLIPCHILDREN, 0u);
+    EXPECT_EQ(combo->GetCustomEdit(), nullptr);  // the slot stays empty
+    CQZ_UniButton* button = combo->GetCustomButton();
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->m_hWnd, nullptr);
+    EXPECT_EQ(::GetParent(button->m_hWnd), combo->m_hWnd);
+    EXPECT_EQ(::GetDlgCtrlID(button->m_hWnd), 101);
+    RECT b{}, c{};
+    ::GetWindowRect(button->m_hWnd, &b);
+    ::MapWindowPoints(nullptr, combo->m_hWnd, reinterpret_cast<POINT*>(&b), 2);
+    ::GetClientRect(combo->m_hWnd, &c);
+    EXPECT_EQ(b.left, combo->CustomEditArea().right);
+    EXPECT_EQ(b.right, c.right);
+    // Window texts and selections are the combo box's own in custom mode.
+    combo->SetWindowText("typed");
+    CString text;
+    combo->GetWindowText(text);
+    EXPECT_STREQ(text.GetString(), "typed");
+    // A click on the drop button drops the list.
+    ::GetWindowRect(button->m_hWnd, &b);
+    plat::desktop::MouseMove((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+    plat::desktop::MouseButton(VK_LBUTTON, true);
+    Pump();
+    EXPECT_TRUE(combo->SendMessage(CB_GETDROPPEDSTATE) != 0);
+    plat::desktop::MouseButton(VK_LBUTTON, false);
+    Pump();
+}
+
 }  // namespace combo_box_test
