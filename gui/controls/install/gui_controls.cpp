@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "gui/controls/edit/edit_control.h"
+#include "gui/controls/listview/list_ctrl.h"
 #include "gui/controls/progress/progress_ctrl.h"
 #include "gui/controls/scrollbar/scroll_bar.h"
 #include "gui/controls/simple_control.h"
@@ -154,6 +155,7 @@ public:
         if (::strcasecmp(typeName.c_str(), kProgressClassName) == 0) return kProgressClassName;
         if (::strcasecmp(typeName.c_str(), kScrollBarClassName) == 0) return kScrollBarClassName;
         if (::strcasecmp(typeName.c_str(), kEditClassName) == 0) return kEditClassName;
+        if (::strcasecmp(typeName.c_str(), kListCtrlClassName) == 0) return kListCtrlClassName;
         return Before().CanonicalClassName(typeName);
     }
     CWnd* Construct(const std::string& className) override {
@@ -168,6 +170,7 @@ public:
         if (className == kProgressClassName) return new CQZ_ProgressCtrl();
         if (className == kScrollBarClassName) return new CQZ_ScrollBar();
         if (className == kEditClassName) return new CQZ_Edit();
+        if (className == kListCtrlClassName) return new CQZ_ListCtrl();
         return Before().Construct(className);
     }
     bool ApplyTemplate(CWnd* control, const std::string& className, CWnd* parent, int id,
