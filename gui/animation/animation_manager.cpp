@@ -10,8 +10,24 @@ void AnimationManager::Step(const TimerEvent* event) {
     if (running_.size() != before) ++removals_;
     for (Pointer& a : pending_) running_.push_back(std::move(a));
     pending_.clear();
-    // A copy: notifications may remove, replace or clear meanwhile.
-    const std::vector<Pointer> pass = running_;
+    // A snapshot: notifications may remove, replace or clear meanwhile. The
+    // outermost pass reuses the member buffer, so a steady tick allocates
+    // nothing; a tick stepped from inside a notification takes its own copy.
+    std::vector<Pointer> nested;
+    std::vector<Pointer>& pass = stepping_ ? nested : pass_;
+    struct Pass {
+        std::vector<Pointer>& list;
+        bool& stepping;
+        const bool outermost;
+        // Keeps the capacity and lets removed animations go now, also when a
+        // step throws.
+        ~Pass() {
+            list.clear();
+            if (outermost) stepping = false;
+        }
+    } guard{pass, stepping_, !stepping_};
+    pass.assign(running_.begin(), running_.end());
+    stepping_ = true;
     const uint64_t removalsAtStart = removals_;
     for (const Pointer& a : pass) {
         if (removals_ != removalsAtStart && !Contains(a.get())) continue;

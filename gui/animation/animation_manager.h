@@ -40,6 +40,8 @@ private:
     std::vector<Pointer> running_;
     std::vector<Pointer> pending_;
     uint64_t removals_ = 0;  // grows whenever the running list loses an entry
+    std::vector<Pointer> pass_;  // the running list as the current tick began
+    bool stepping_ = false;      // a tick is stepping its animations
 };
 
 template <typename T>

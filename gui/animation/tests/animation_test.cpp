@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/clock.h"
+#include "platform/base/tests/allocation_counter.h"
 
 namespace qzlibs::animation {
 namespace {
@@ -643,6 +644,95 @@ TEST(Animation, AWeakHandleEmptiesWhenTheAnimationGoes)
     SmartPointer<IAnimation> only(a);
     only.reset();
     EXPECT_TRUE(handle.expired());
+}
+
+// Counts notifications without keeping them.
+struct StepCounter : IAnimationBaseEventListener {
+    int steps = 0;
+    void OnAnimationStep(AnimationBaseEventSender*, const AnimationEventInfo*) override { ++steps; }
+    void OnAnimationFinished(AnimationBaseEventSender*, const AnimationEventInfo*) override {}
+};
+
+// The 30 ms tick is a hot path: once the running list has settled, a tick
+// steps every animation, notifies and sets its target without one allocation.
+TEST(Animation, TicksWithAnimationsRunningAllocateNothing)
+{
+    Manager m;
+    std::vector<std::unique_ptr<Fader>> faders;
+    StepCounter counter;
+    for (int i = 0; i < 5; ++i) {
+        faders.push_back(std::make_unique<Fader>());
+        faders.back()->sets.reserve(32);  // the fixture's own log is no tick's cost
+        auto* a = new FaderAnimation(&faders.back()->Position);
+        a->To.Set(1000);
+        a->Duration.Set(450);
+        a->CyclingBehavior.Set(CyclingPingPong);
+        a->AddListener(&counter);
+        m.Add(a);
+    }
+    m.Tick();  // takes the animations in
+    m.Tick();
+    allocation_test::ResetCountedAllocations();
+    allocation_test::CountAllocations(true);
+    for (int i = 0; i < 10; ++i) m.Tick();
+    allocation_test::CountAllocations(false);
+    EXPECT_EQ(allocation_test::CountedAllocations(), 0);
+    EXPECT_EQ(counter.steps, 5 * 12);
+    for (const auto& f : faders) EXPECT_EQ(f->sets.size(), 12u);
+    EXPECT_EQ(m.manager.RunningCount(), 5u);
+}
+
+// A notification that adds an animation and steps the manager again (a
+// message loop run from inside a step) leaves the outer tick's pass intact:
+// the outer tick still steps the rest of its snapshot, the inner one steps
+// the newcomer too.
+struct NestedTicker : IAnimationBaseEventListener {
+    Manager* m = nullptr;
+    std::vector<std::unique_ptr<Fader>>* extra = nullptr;
+    bool done = false;
+    void OnAnimationStep(AnimationBaseEventSender*, const AnimationEventInfo*) override
+    {
+        if (done) return;
+        done = true;
+        // Enough newcomers that a shared pass buffer would have to grow.
+        for (int i = 0; i < 16; ++i) {
+            extra->push_back(std::make_unique<Fader>());
+            auto* a = new FaderAnimation(&extra->back()->Position);
+            a->To.Set(100);
+            a->Duration.Set(300);
+            m->Add(a);
+        }
+        m->Tick();
+    }
+    void OnAnimationFinished(AnimationBaseEventSender*, const AnimationEventInfo*) override {}
+};
+
+TEST(Animation, ATickSteppedFromInsideAStepLeavesTheOuterPassIntact)
+{
+    Manager m;
+    Fader first;
+    Fader second;
+    std::vector<std::unique_ptr<Fader>> extra;
+    NestedTicker ticker;
+    ticker.m = &m;
+    ticker.extra = &extra;
+    auto* a = new FaderAnimation(&first.Position);
+    a->To.Set(100);
+    a->Duration.Set(300);
+    a->AddListener(&ticker);
+    auto* b = new FaderAnimation(&second.Position);
+    b->To.Set(100);
+    b->Duration.Set(300);
+    m.Add(a);
+    m.Add(b);
+    m.Tick();
+    EXPECT_EQ(first.sets.size(), 2u);   // the outer tick, then the inner one
+    EXPECT_EQ(second.sets.size(), 2u);  // the inner tick, then the rest of the outer pass
+    ASSERT_EQ(extra.size(), 16u);
+    for (const auto& f : extra) EXPECT_EQ(f->sets.size(), 1u);
+    m.Tick();  // the member buffer is reusable after the nested tick
+    EXPECT_EQ(first.sets.size(), 3u);
+    EXPECT_EQ(m.manager.RunningCount(), 18u);
 }
 
 }  // namespace
