@@ -1,7 +1,8 @@
 // Dialog layout files: the bytes as the layout file of a headless skinned
 // dialog (with a dialog item to subclass and a fixed control template file
 // beside it): loaded, its controls built, its anchors applied, the dialog
-// resized twice and closed.
+// resized twice and closed. Its TREE_ELEMENTS section is read into a tree
+// whose groups are opened one by one and anchored again.
 
 #include <cstring>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "fuzz/fuzz_target.h"
 #include "gui/controls/gui_library_object.h"
+#include "gui/controls/tree_alignment/tree_alignment_builder.h"
 #include "gui/dialogs/beauty_dialog.h"
 #include "gui/library/ini_reader_cache.h"
 #include "platform/desktop/dialogs.h"
@@ -72,6 +74,18 @@ static int FuzzOne(const uint8_t* data, size_t size) {
         for (uint32_t set = 0; set < manager->GetSetCount(); ++set) {
             if (manager->SelectLayoutSet(set)) manager->ApplyLayout(0, 0);
         }
+        manager->SelectLayoutSet(0);
+        const std::shared_ptr<CQZIniFileReader> reader = GetCachedIniFileReader(path.c_str());
+        TreeAlignmentBuilder tree(reader.get(), &dialog.Designer());
+        std::vector<std::string> names;
+        for (const TreeAlignmentBuilder::ElementPtr& element : tree.GetRoot()->children)
+            names.push_back(element->payload.name);
+        for (const std::string& name : names) {
+            tree.SetExpanded(tree.GetRoot(), name, true);
+            manager->ClearCurrentSet();
+            tree.AddAnchors(tree.GetRoot(), 0, manager);
+            manager->ApplyLayout(0, 0);
+        }
     }
     dialog.DestroyWindow();
     return 0;
@@ -94,7 +108,11 @@ static std::vector<std::string> FuzzSeeds() {
             "generalControlsFile=dialog_layout.ini\n[Frame]\ntype=CQZ_ColorFrame\ntemplate=Frame\ncreate=create\n"
             "style=WS_VISIBLE\nposition=-5,-5,2147483647,5\n[ALIGNMENT1]\nf=Frame,Frame,16,32,16,32,384,"
             "99999,-99999,0,0\n",
-            "[dialog]\ncontrolTemplateFile=missing.ini\n"};
+            "[dialog]\ncontrolTemplateFile=missing.ini\n",
+            "[dialog]\ncontrolTemplateFile=dialog_controls.ini\n[Ok]\ntype=CQZ_UniButton\ntemplate=Button\n"
+            "create=create\nstyle=WS_VISIBLE\nposition=1,2,50,20\n[L]\ntype=CQZ_Static\ntemplate=Label\n"
+            "create=create\nstyle=WS_VISIBLE\nposition=5,30,100,50\n[TREE_ELEMENTS]\nT.01.01=Ok\nT.01.02=L\n"
+            "T.01.03=Item\nT.02.01=L\nT.02.02=Ok\nT.03.01=Nowhere\n"};
 }
 
 }  // namespace fuzz_dialog_layout
