@@ -137,7 +137,10 @@ void CBitButton::DrawItem(DRAWITEMSTRUCT* item) {
             at.y += press + shift;
             SetBkMode(dc, TRANSPARENT);
             const COLORREF old = ::SetTextColor(dc, TextColor());
-            RECT placed{at.x, at.y, at.x + clientW, at.y + clientH};
+            // The measured block placed at the point (lines centred within it):
+            // a client-wide rectangle from the point would centre the caption
+            // half a client further right than the layout placed it.
+            RECT placed{at.x, at.y, at.x + captionW, at.y + captionH};
             DrawText(dc, caption.c_str(), -1, &placed, kFormat);
             ::SetTextColor(dc, old);
         }

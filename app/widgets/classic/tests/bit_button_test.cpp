@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "platform/afx/wnd.h"
 #include "platform/desktop/controls.h"
 #include "platform/desktop/menus.h"
@@ -138,6 +141,39 @@ TEST(BitButton, FocusRectangleInsetByAQuarterOfAShortSide) {
     canvas.Draw(button, ODS_FOCUS | ODS_DISABLED);
     EXPECT_EQ(canvas.At(20, 3), kFace);
     EXPECT_EQ(canvas.At(21, 3), kFace);
+}
+
+TEST(BitButton, CaptionStandsRightOfTheImageOrCentredWithout) {
+    plat::desktop::RegisterStandardControls();
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
+    CBitButton button;
+    ASSERT_TRUE(button.Create("Go", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, RECT{0, 0, 80, 20}, &owner, 7));
+    button.m_edgeWidth = 1;
+    // The columns inside the frame holding caption pixels (neither face nor image).
+    auto captionColumns = [&](int& first, int& last) {
+        Canvas canvas(80, 20);
+        canvas.Draw(button, 0);
+        first = 80, last = -1;
+        for (int y = 2; y < 18; ++y)
+            for (int x = 2; x < 78; ++x)
+                if (const COLORREF c = canvas.At(x, y); c != kFace && c != kImage)
+                    first = std::min(first, x), last = std::max(last, x);
+    };
+    int first = 0, last = 0;
+    captionColumns(first, last);
+    ASSERT_GE(last, first);
+    EXPECT_LE(std::abs((first + last + 1) / 2 - 40), 2);  // centred without an image
+    button.m_bitmap = Solid(kImage);
+    button.m_imageWidth = button.m_imageHeight = 8;
+    const int width = last - first + 1;
+    captionColumns(first, last);
+    // gap + (80 - gap - image - margin - width) / 2 + image + margin
+    const int expected = 8 + (80 - 8 - 8 - 4 - width) / 2 + 8 + 4;
+    EXPECT_LE(std::abs(first - expected), 2) << first << " " << expected;
+    EXPECT_GT(first, 4 + 8);  // right of the image at the left margin
+    button.DestroyWindow();
+    owner.DestroyWindow();
 }
 
 TEST(BitButton, ClicksAndTheSpaceKeyToggleTheLatchUnlessItIsDisabled) {
