@@ -143,12 +143,25 @@ TEST(BitButton, FocusRectangleInsetByAQuarterOfAShortSide) {
     EXPECT_EQ(canvas.At(21, 3), kFace);
 }
 
-TEST(BitButton, CaptionStandsRightOfTheImageOrCentredWithout) {
-    plat::desktop::RegisterStandardControls();
+// A bit button window "Go" on a popup owner.
+struct HostedButton {
+    bool Make(const RECT& place) {
+        plat::desktop::RegisterStandardControls();
+        return owner.CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr) &&
+               button.Create("Go", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, place, &owner, 7);
+    }
+    ~HostedButton() {
+        button.DestroyWindow();
+        owner.DestroyWindow();
+    }
     CWnd owner;
-    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
     CBitButton button;
-    ASSERT_TRUE(button.Create("Go", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, RECT{0, 0, 80, 20}, &owner, 7));
+};
+
+TEST(BitButton, CaptionStandsRightOfTheImageOrCentredWithout) {
+    HostedButton hosted;
+    ASSERT_TRUE(hosted.Make(RECT{0, 0, 80, 20}));
+    CBitButton& button = hosted.button;
     button.m_edgeWidth = 1;
     // The columns inside the frame holding caption pixels (neither face nor image).
     auto captionColumns = [&](int& first, int& last) {
@@ -172,16 +185,12 @@ TEST(BitButton, CaptionStandsRightOfTheImageOrCentredWithout) {
     const int expected = 8 + (80 - 8 - 8 - 4 - width) / 2 + 8 + 4;
     EXPECT_LE(std::abs(first - expected), 2) << first << " " << expected;
     EXPECT_GT(first, 4 + 8);  // right of the image at the left margin
-    button.DestroyWindow();
-    owner.DestroyWindow();
 }
 
 TEST(BitButton, ClicksAndTheSpaceKeyToggleTheLatchUnlessItIsDisabled) {
-    plat::desktop::RegisterStandardControls();
-    CWnd owner;
-    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
-    CBitButton button;
-    ASSERT_TRUE(button.Create("Go", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, RECT{10, 10, 60, 30}, &owner, 7));
+    HostedButton hosted;
+    ASSERT_TRUE(hosted.Make(RECT{10, 10, 60, 30}));
+    CBitButton& button = hosted.button;
     const HWND h = button.GetSafeHwnd();
     SendMessage(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     SendMessage(h, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
@@ -197,8 +206,6 @@ TEST(BitButton, ClicksAndTheSpaceKeyToggleTheLatchUnlessItIsDisabled) {
     SendMessage(h, WM_KEYDOWN, VK_SPACE, 1);
     SendMessage(h, WM_KEYUP, VK_SPACE, 1);
     EXPECT_FALSE(button.m_latched);
-    button.DestroyWindow();
-    owner.DestroyWindow();
 }
 
 }  // namespace bit_button_test
