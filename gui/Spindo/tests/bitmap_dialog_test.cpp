@@ -74,6 +74,12 @@ TEST_F(BitmapDialogTest, TakesThePicturesSizeAndPaintsItAsTheBackground) {
     EXPECT_EQ(r.bottom - r.top, 80);
     EXPECT_EQ(spindo_test::PixelOf(*dialog_, 60, 40), kInner);
     EXPECT_EQ(spindo_test::PixelOf(*dialog_, 2, 2), kBorder);  // no frame: no inset
+    EXPECT_EQ(spindo_test::PixelOf(*dialog_, 5, 5), kBorder);
+    // With a frame the picture's frame-wide border is left out of the stretch.
+    dialog_->m_noFrame = false;
+    ::RedrawWindow(dialog_->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    EXPECT_EQ(spindo_test::PixelOf(*dialog_, 60, 40), kInner);
+    EXPECT_EQ(spindo_test::PixelOf(*dialog_, 5, 5), kInner);  // border inside the picture only
 }
 
 TEST_F(BitmapDialogTest, DragsByItsBodyOrOnlyByItsTopStrip) {
