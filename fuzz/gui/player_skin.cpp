@@ -4,10 +4,13 @@
 // offset) and colour, every section as a bitmap section; the same bytes as
 // the skin pictures "pic.jpg" and "pic.bmp" (and as the picture a section
 // names) loaded through the kit's loader and cut at every rectangle read;
-// every key also as the base of a meter scale, mapped along a bar.
+// every key also as the base of a meter scale, mapped along a bar; the same
+// bytes as the two-value pad's shading and overlay masks, composed over a
+// panel at several values.
 
 #include <stdlib.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,6 +18,7 @@
 
 #include "engine/video/bitmaps/cdib.h"
 #include "fuzz/fuzz_target.h"
+#include "gui/Spindo/dual_ring_ctrl.h"
 #include "gui/Spindo/rv_peak_meter.h"
 #include "gui/Spindo/skin_readers.h"
 #include "platform/config/profile.h"
@@ -68,6 +72,24 @@ void CutEverywhere(const CDIB* picture, const RECT& r) {
     (void)CopyBitmapRect(&part, picture, 1, 1, picture->GetWidth() - 1, picture->GetHeight());
 }
 
+// A pad over a plain panel and over the loaded picture: the masks read
+// from the skin folder are composed at the ends and the middle of the ranges.
+void ComposePads(const CDIB* picture) {
+    CDIB panel;
+    if (!panel.Create(64, 32, 24, 0)) return;
+    std::memset(panel.Pixels(), 0x55, static_cast<size_t>(panel.GetImageSize()));
+    CDualRingCtrl pad;
+    pad.SetRangeX(0, 10, 3);
+    pad.SetRangeY(-5, 5, 0);
+    pad.Setup(&panel, &panel, 4, 4, 28, 20, 0x0000FF, 0);
+    for (int32_t v : {0, 10, 7}) {
+        pad.SetValueX(v);
+        pad.SetValueY(v - 5);
+    }
+    if (picture != nullptr && picture->GetBitCount() == 24)
+        pad.Setup(picture, &panel, 0, 0, picture->GetWidth(), picture->GetHeight(), 0x00FF00, 1);
+}
+
 // The program data folder of this target for one input; the previous
 // setting comes back after it, since other targets share the process.
 class ScopedDataFolder {
@@ -103,11 +125,16 @@ static int FuzzOne(const uint8_t* data, size_t size) {
     fuzz::WriteTempFile("player_skin/bmp_only/pic.bmp", bytes);
     const std::string ini = GetSkinIniPath();
 
+    fuzz::WriteTempFile(std::string("player_skin/Bitmaps/Default/") + kDualRingShadingMask, bytes);
+    fuzz::WriteTempFile(std::string("player_skin/Bitmaps/Default/") + kDualRingOverlayMask, bytes);
+
     std::unique_ptr<CDIB> jpeg, bmp;
     CDIB* loaded = nullptr;
     if (LoadSkinBitmap("pic", &loaded, false, nullptr)) jpeg.reset(loaded);
     if (LoadSkinBitmapFrom("pic", (root + "/missing").c_str(), &loaded, false, (root + "/bmp_only").c_str()))
         bmp.reset(loaded);
+
+    ComposePads(bmp.get());
 
     int sections = 0;
     for (const std::string& section : Names(List(nullptr, ini))) {
