@@ -54,12 +54,29 @@ private:
 
 struct Recorder : CQZ_ToolBarListener {
     std::vector<std::string> downs, ups, tips;
-    int removed = 0;
+    std::vector<std::string> rights;
+    int removed = 0, moves = 0, infos = 0, steps = 0, fullWidthAsked = 0, edited = 0;
+    CQZ_UniButton* editedButton = nullptr;
+    std::string editedText;
     bool fullWidth = false;
+    void OnToolBarRightButtonDown(CQZ_Sender*, const std::string& name, UINT, POINT*) override {
+        rights.push_back(name);
+    }
+    void OnToolBarMouseMove(CQZ_Sender*, int, POINT) override { ++moves; }
+    void OnToolBarScrollInfoChanged(CQZ_Sender*, const SCROLLINFO&) override { ++infos; }
+    void OnToolBarScrollStep(CQZ_Sender*, bool) override { ++steps; }
+    void OnToolBarLabelEdited(CQZ_Sender*, CQZ_LabelDlg* dialog, CQZ_UniButton* button) override {
+        ++edited;
+        editedButton = button;
+        editedText = dialog->GetText().GetString();
+    }
     void OnToolBarButtonDown(CQZ_Sender*, const std::string& name, UINT, POINT*) override { downs.push_back(name); }
     void OnToolBarButtonUp(CQZ_Sender*, const std::string& name, UINT, POINT*) override { ups.push_back(name); }
     void OnToolBarButtonRemoved(CQZ_Sender*) override { ++removed; }
-    bool OnToolBarQueryFullWidth(CQZ_Sender*, const RECT&) override { return fullWidth; }
+    bool OnToolBarQueryFullWidth(CQZ_Sender*, const RECT&) override {
+        ++fullWidthAsked;
+        return fullWidth;
+    }
     void OnToolBarToolTipRequest(CQZ_Sender*, int id, const std::string& name) override {
         tips.push_back(std::to_string(id) + ":" + name);
     }
@@ -359,6 +376,73 @@ TEST_F(ToolBar, TreeGroupsOpenAndCloseByTheirButtons) {
     ASSERT_TRUE(bar_->RemoveButton("One", true));
     EXPECT_EQ(bar_->GetTreeNeighbourName("Two", true), "");
     EXPECT_NE(Button("One"), nullptr);
+}
+
+// The layout's scroll bar stays on the bar, its width is kept free right of
+// the button window, and a scroll info reported twice is told once.
+TEST_F(ToolBar, ScrollBarsAndNamedControlsStayFixed) {
+    Write("templates/controls.ini",
+          "[Tab]\ncontrolClass=CQZ_UniButton\n[HBar]\ncontrolClass=CQZ_ScrollBar\noptions=QZSB_OPT_INIT\n"
+          "flags=QZSB_FLAG_HORIZONTAL\n");
+    WriteLayout("[Across]\ntype=CQZ_ScrollBar\ntemplate=HBar\ncreate=create\nstyle=WS_CHILD|WS_VISIBLE\n"
+                "position=0, 25, 30, 40\n");
+    Make();
+    auto* across = dynamic_cast<CQZ_ScrollBar*>(bar_->FindControlByName("Across"));
+    ASSERT_NE(across, nullptr);
+    EXPECT_TRUE(bar_->IsFixedControl(across));
+    EXPECT_EQ(bar_->GetScrollBar(), across);
+    EXPECT_FALSE(bar_->SetFixedControls({"Three", "Nobody"}));
+    EXPECT_EQ(::GetParent(Button("Three")->m_hWnd), bar_->m_hWnd) << "a named fixed button stays on the bar";
+    EXPECT_EQ(::GetParent(Button("Two")->m_hWnd), bar_->GetButtonSheet().m_hWnd);
+    RECT barClient{};
+    ::GetClientRect(across->m_hWnd, &barClient);
+    ASSERT_EQ(Width(barClient), 30);
+    EXPECT_EQ(Width(InParent(bar_->GetButtonWindow().m_hWnd)), 200 - Width(barClient));
+
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_POS;
+    info.nPos = 5;
+    CQZ_Sender from(across, 0);
+    bar_->OnScrollBarPosition(&from, &info);
+    bar_->OnScrollBarPosition(&from, &info);
+    EXPECT_EQ(recorder_.infos, 1);
+    bar_->OnScrollBarArrowButton(&from, &info, true);
+    EXPECT_EQ(recorder_.steps, 0) << "the same info once more";
+    info.nPos = 6;
+    bar_->OnScrollBarArrowButton(&from, &info, true);
+    EXPECT_EQ(recorder_.steps, 1);
+}
+
+TEST_F(ToolBar, ListenersHearOnlyTheEventsOfTheirMasks) {
+    Make();
+    Recorder widthOnly, stepsOnly;
+    bar_->ToolBarListeners().AddListenerForEvents(&widthOnly, CQZ_ToolBarListenerAccu::kQueryFullWidth);
+    bar_->ToolBarListeners().AddListenerForEvents(&stepsOnly, CQZ_ToolBarListenerAccu::kScrollStep);
+    bar_->RecalcLayout();
+    EXPECT_EQ(widthOnly.fullWidthAsked, 1);
+    EXPECT_EQ(stepsOnly.fullWidthAsked, 0);
+
+    ::SendMessage(bar_->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(190, 30));
+    ::SendMessage(bar_->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(191, 30));
+    EXPECT_EQ(recorder_.moves, 2) << "every move over the bar is told";
+    EXPECT_EQ(widthOnly.moves, 0);
+    ::SendMessage(bar_->m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(190, 30));
+    ::SendMessage(Button("Two")->m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(3, 3));
+    EXPECT_EQ(recorder_.rights, (std::vector<std::string>{"", "Two"}));
+}
+
+TEST_F(ToolBar, LabelEditsOverAButtonAreToldWithTheButton) {
+    Make();
+    EXPECT_EQ(bar_->BeginLabelEdit("Nobody"), nullptr);
+    CQZ_LabelDlg* dialog = bar_->BeginLabelEdit("Two");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(::GetParent(dialog->m_hWnd), Button("Two")->m_hWnd);
+    ::SetWindowText(dialog->GetEdit().m_hWnd, "Renamed");
+    dialog->Close(false);  // deletes itself
+    EXPECT_EQ(recorder_.edited, 1);
+    EXPECT_EQ(recorder_.editedButton, Button("Two"));
+    EXPECT_EQ(recorder_.editedText, "Renamed");
 }
 
 }  // namespace tool_bar_test
