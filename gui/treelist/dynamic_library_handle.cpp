@@ -1,15 +1,26 @@
 #include "gui/treelist/dynamic_library_handle.h"
 
+bool LoadModuleOnce(HMODULE* slot, const char* path) {
+    if (slot == nullptr || path == nullptr || *path == '\0') return false;
+    if (*slot != nullptr) return true;
+    *slot = ::LoadLibrary(path);
+    return *slot != nullptr;
+}
+
+bool FreeModuleHandle(HMODULE* slot) {
+    if (slot == nullptr) return false;
+    if (*slot != nullptr) ::FreeLibrary(*slot);
+    *slot = nullptr;
+    return true;
+}
+
 CQZDLL::CQZDLL(const char* path) : path_(path != nullptr ? path : "") {
-    if (!path_.empty()) module_ = ::LoadLibrary(path_.c_str());
+    LoadModuleOnce(&module_, path_.c_str());  // an empty name loads nothing
 }
 
-CQZDLL::~CQZDLL() {
-    if (module_ != nullptr) ::FreeLibrary(module_);
-    module_ = nullptr;
-}
+CQZDLL::~CQZDLL() { FreeModuleHandle(&module_); }
 
-FARPROC CQZDLL::GetProcAddress(const char* name) const {
+FARPROC CQZDLL::GetProc(const char* name) const {
     if (module_ == nullptr || name == nullptr) return nullptr;
     return ::GetProcAddress(module_, name);
 }

@@ -10,6 +10,15 @@
 
 #include "platform/module/built_in_modules.h"
 
+// Loads `path` into `*slot` unless the slot already holds a library: false
+// without a slot or a path (null or empty), true at once when the slot is filled, otherwise
+// whether the load gave a handle (stored in the slot either way).
+bool LoadModuleOnce(HMODULE* slot, const char* path);
+
+// Frees the library the slot holds, if any, and clears it; false only
+// without a slot.
+bool FreeModuleHandle(HMODULE* slot);
+
 class CQZDLL {
 public:
     // Keeps the name (null is taken as "") and loads the library once; a
@@ -21,7 +30,8 @@ public:
 
     // The function's address; null when the library is not loaded or has no
     // function of that name.
-    FARPROC GetProcAddress(const char* name) const;
+    FARPROC GetProc(const char* name) const;
+    FARPROC GetProcAddress(const char* name) const { return GetProc(name); }
 
     const std::string& GetPath() const { return path_; }
     bool IsLoaded() const { return module_ != nullptr; }

@@ -14,12 +14,15 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/config/ini_file_reader.h"
+#include "engine/video/bitmaps/qz_dib.h"
 #include "gui/controls/gui_library_object.h"
+#include "gui/controls/tooltip/tool_tip_styles.h"
 #include "gui/library/library_settings.h"
 #include "gui/symbols/style_names.h"
 #include "gui/templates/control_templates.h"
@@ -453,6 +456,71 @@ TEST_F(SkinLint, TheLayoutAndFaceChecksFindEachFault) {
     ASSERT_EQ(problems.size(), 1u) << testing::PrintToString(problems);
     EXPECT_EQ(problems[0].rfind("\"NoSuchFaceVidcraft\" resolves to", 0), 0u) << problems[0];
     fs::remove_all(folder);
+}
+
+// The tooltip's style file and link bitmaps as shipped: every section the
+// program's texts name is there, every key is one the readers know, and every
+// link and static image is made from the link bitmaps (found as "bitmaps/"
+// without regard to case) without being clamped.
+TEST(SkinLintToolTip, TheStyleFileHoldsEveryNamedSectionAndItsLinksAndImagesAreMade) {
+    const fs::path programFolder = VIDCRAFT_SHIPPED_DATA_FOLDER;
+    CQZIniFileReader file;
+    ASSERT_TRUE(file.Load((programFolder / "Bitmaps" / "Default" / "surface.ini").c_str()));
+    const std::vector<std::string> sections = Sections(file);
+    const std::set<std::string> known = {
+        "TT_BORDERCOLOR", "TT_BORDERSIZE", "TT_DWSTYLE", "TT_SPACING", "TT_FORCEDWIDTH", "TT_ROUNDED",
+        "TT_STATIC_RECT", "TT_STATIC_RGN", "TT_STATIC_START", "TT_STATIC_ALIGNMENT", "TT_STATIC_HSTRETCH",
+        "TT_STATIC_VSTRETCH", "LNK_PLAIN", "LNK_PRESS", "LNK_MOVER", "LNK_TEXT", "LNK_ACTIONFLAG", "LNK_ACTION",
+        "LNK_FONT", "LNK_PLACEMENT", "LNK_DIBPlain", "LNK_DIBPress", "LNK_DIBMover", "LNK_STRETCH", "FACENAME",
+        "ESCAPEMENT", "ORIENTATION", "HEIGHT", "WIDTH", "WEIGHT", "ITALIC", "STRIKEOUT", "UNDERLINE"};
+    for (const std::string& section : sections) {
+        for (const auto& [key, value] : Entries(file, section)) {
+            const bool band = key.size() > 6 && (key.rfind("TT_HR_", 0) == 0 || key.rfind("TT_BR_", 0) == 0 ||
+                                                 key.rfind("TT_FR_", 0) == 0);
+            const std::string rest = band ? key.substr(6) : "";
+            const bool bandKey = band && (rest == "BGCOLOR" || rest == "FGCOLOR" || rest == "BORDERCOLOR" ||
+                                          rest == "ALIGNMENT" || rest == "BORDERSIZE" || rest == "NUMOFLINES" ||
+                                          rest == "SPACING");
+            EXPECT_TRUE(bandKey || known.count(key) != 0) << section << "/" << key;
+        }
+    }
+    ToolTipLinkBitmaps::Shared().Free();
+    ToolTipStyleReader reader(&file, programFolder.string());
+    ASSERT_TRUE(reader.EnsureLinkBitmaps());
+    const auto plain = ToolTipLinkBitmaps::Shared().Image(kToolTipLinkPlain);
+    auto inside = [&](const char* section, const char* key) {
+        RECT r{};
+        EXPECT_EQ(reader.ReadRect(section, key, &r, false), 1) << section;
+        EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= plain->GetWidth() && r.bottom <= plain->GetHeight() &&
+                    r.left < r.right && r.top < r.bottom)
+            << section;
+    };
+    auto has = [&](const char* name) {
+        return std::find(sections.begin(), sections.end(), name) != sections.end();
+    };
+    for (const char* style : {"TT_DEFAULT_STYLE", "TT_ARRANGER_OBJECT_MOVE_STYLE", "TT_SET01", "TT_SET02",
+                              "TT_SET05", "TT_SET06"}) {
+        EXPECT_TRUE(has(style)) << style;
+    }
+    ToolTipFontTable fonts;
+    ASSERT_EQ(fonts.Add("", ToolTipDefaultFontDescription()), 0);
+    ToolTipEntry tool;
+    for (const char* name : {"TT_STATIC01", "TT_STATIC02", "TT_STATIC03", "TT_STATIC07", "TT_STATIC08"}) {
+        EXPECT_TRUE(reader.AddStaticFromSection(name, tool)) << name;
+        inside(name, "TT_STATIC_RECT");
+    }
+    EXPECT_TRUE(reader.AddTextLinkFromSection("LINK_05", "Heading", tool, fonts));
+    for (const char* name : {"LINK_06", "LINK_07", "LINK_09", "LINK_18"}) {
+        EXPECT_TRUE(reader.AddGraphicLinkFromSection(name, "Help", tool, fonts)) << name;
+        inside(name, "LNK_PLACEMENT");
+    }
+    for (const ToolTipFontTable::Item& item : fonts.Items()) {
+        if (!item.name.empty()) {
+            EXPECT_TRUE(has(item.name.c_str())) << item.name;
+        }
+    }
+    EXPECT_EQ(fonts.Size(), 3u);
+    ToolTipLinkBitmaps::Shared().Free();
 }
 
 }  // namespace skin_lint_test

@@ -59,3 +59,48 @@ TEST(DynamicLibraryHandle, ALibraryThatIsNotThereAnswersNullAndIsNotTriedAgain) 
 }
 
 }  // namespace dynamic_library_handle_test
+
+namespace dynamic_library_handle_test {
+
+TEST(DynamicLibraryHandle, ALibraryThatIsMissingWhenMadeIsLoadedOnceAndNeverAgain) {
+    ASSERT_TRUE(plat::desktop::EnterSystemModules());
+    plat::SetBuiltInAbsent("USER32.DLL", "", true);
+    CQZDLL missing("USER32.DLL");
+    plat::SetBuiltInAbsent("USER32.DLL", "", false);
+    const int loads = plat::BuiltInModuleLoads("USER32.DLL");
+    // Asked twice after the library came back: neither question loads it.
+    EXPECT_EQ(missing.GetProc("SetMenuInfo"), nullptr);
+    EXPECT_EQ(missing.GetProc("SetMenuInfo"), nullptr);
+    EXPECT_EQ(plat::BuiltInModuleLoads("USER32.DLL"), loads);
+}
+
+TEST(DynamicLibraryHandle, TheSlotHelpersLoadOnceAndFreeWhatIsHeld) {
+    ASSERT_TRUE(plat::desktop::EnterSystemModules());
+    EXPECT_FALSE(LoadModuleOnce(nullptr, "USER32.DLL"));
+    HMODULE slot = nullptr;
+    EXPECT_FALSE(LoadModuleOnce(&slot, nullptr));
+    EXPECT_FALSE(LoadModuleOnce(&slot, ""));
+    EXPECT_FALSE(LoadModuleOnce(&slot, "NOSUCHLIB.DLL"));
+    EXPECT_EQ(slot, nullptr);
+
+    const int loads = plat::BuiltInModuleLoads("USER32.DLL");
+    const int refs = plat::BuiltInModuleReferences("USER32.DLL");
+    ASSERT_TRUE(LoadModuleOnce(&slot, "USER32.DLL"));
+    ASSERT_NE(slot, nullptr);
+    const HMODULE held = slot;
+    // A filled slot answers true at once, whatever the name, and loads nothing.
+    EXPECT_TRUE(LoadModuleOnce(&slot, "NOSUCHLIB.DLL"));
+    EXPECT_EQ(slot, held);
+    EXPECT_EQ(plat::BuiltInModuleLoads("USER32.DLL"), loads + 1);
+    EXPECT_EQ(plat::BuiltInModuleReferences("USER32.DLL"), refs + 1);
+
+    EXPECT_FALSE(FreeModuleHandle(nullptr));
+    EXPECT_TRUE(FreeModuleHandle(&slot));
+    EXPECT_EQ(slot, nullptr);
+    EXPECT_EQ(plat::BuiltInModuleReferences("USER32.DLL"), refs);
+    // An empty slot frees nothing and still answers true.
+    EXPECT_TRUE(FreeModuleHandle(&slot));
+    EXPECT_EQ(plat::BuiltInModuleReferences("USER32.DLL"), refs);
+}
+
+}  // namespace dynamic_library_handle_test
