@@ -378,6 +378,23 @@ TEST_F(ToolBar, TreeGroupsOpenAndCloseByTheirButtons) {
     EXPECT_NE(Button("One"), nullptr);
 }
 
+// A button added to a bar with a tree joins its end with the size of the
+// button before it.
+TEST_F(ToolBar, AddedButtonsJoinTheTreeBelowTheLast) {
+    WriteLayout("[TREE_ELEMENTS]\nA.01.01=One\nA.01.02=Two\nA.02.01=Three\n");
+    Make();
+    ::MoveWindow(bar_->m_hWnd, 0, 0, 200, 100, TRUE);
+    const RECT at{0, 0, 10, 10};
+    CQZ_UniButton* four = bar_->AddButton("Four", "Four", &at);
+    ASSERT_NE(four, nullptr);
+    EXPECT_EQ(bar_->GetTreeNeighbourName("Four", false), "Three");
+    const RECT r = InParent(four->m_hWnd);
+    EXPECT_EQ(Width(r), 60) << "the size of Three";
+    EXPECT_EQ(Height(r), 20);
+    bar_->GetLayoutManager()->ApplyLayout(200, 100);
+    EXPECT_EQ(InParent(four->m_hWnd).top, 40) << "below One and Three";
+}
+
 // The layout's scroll bar stays on the bar, its width is kept free right of
 // the button window, and a scroll info reported twice is told once.
 TEST_F(ToolBar, ScrollBarsAndNamedControlsStayFixed) {
