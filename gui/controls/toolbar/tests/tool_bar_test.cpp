@@ -395,6 +395,20 @@ TEST_F(ToolBar, AddedButtonsJoinTheTreeBelowTheLast) {
     EXPECT_EQ(InParent(four->m_hWnd).top, 40) << "below One and Three";
 }
 
+// A bar growing downwards while its sheet is scrolled to the end moves the
+// sheet down with it, so that no gap opens below the buttons.
+TEST_F(ToolBar, GrowingBarKeepsAScrolledSheetAtItsBottom) {
+    WriteLayout("[Low]\ntype=CQZ_UniButton\ntemplate=Tab\ncreate=create\nstyle=WS_VISIBLE\nposition=0, 100, 60, 120\n");
+    Make();
+    ASSERT_EQ(Height(InParent(bar_->GetButtonSheet().m_hWnd)), 130) << "box 0..120 + 10";
+    bar_->ScrollBy(0, -500);
+    ASSERT_EQ(bar_->GetScrollOffset(false), -90);
+    ::MoveWindow(bar_->m_hWnd, 0, 0, 200, 60, TRUE);
+    EXPECT_EQ(bar_->GetScrollOffset(false), -70);
+    const RECT sheet = InParent(bar_->GetButtonSheet().m_hWnd);
+    EXPECT_EQ(sheet.bottom, Height(InParent(bar_->GetButtonWindow().m_hWnd)));
+}
+
 // The layout's scroll bar stays on the bar, its width is kept free right of
 // the button window, and a scroll info reported twice is told once.
 TEST_F(ToolBar, ScrollBarsAndNamedControlsStayFixed) {
