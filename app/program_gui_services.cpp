@@ -1,7 +1,9 @@
 #include "app/program_gui_services.h"
 
 #include "app/dialogs/curves/dynamic_fx_dialog.h"
+#include "app/widgets/file_dialogs/program_file_dialog.h"
 #include "layout/windows/layout_wnd.h"
+#include "model/projects/wave/wave_project_save_services.h"
 
 namespace vidcraft {
 
@@ -36,6 +38,21 @@ void ProgramProjectServices::CloseDynamicFxDialogFor(ProjektInfo* pi, PlayListEn
 ProgramProjectServices& ProgramProjects() {
     static ProgramProjectServices projects;
     return projects;
+}
+
+int ProgramProjektSaveServices::ShowFileDialogById(std::string& path, long titleId, const std::string& folder,
+                                                   const std::string& name, long filterId, int option) {
+    if (!FileDialogsCanShow()) return 0;
+    std::string start = folder, startName = name, chosen;
+    const DWORD openOrSave = option == kFileDialogSave ? kFileDialogForbidOpen : kFileDialogForceOpen;
+    if (::ShowFileDialogById(chosen, titleId, &start, &startName, filterId, openOrSave) != 1) return 0;
+    path = chosen;
+    return 1;
+}
+
+ProgramProjektSaveServices& ProgramProjektSavers() {
+    static ProgramProjektSaveServices savers(WaveProjectSaveServices());
+    return savers;
 }
 
 }  // namespace vidcraft

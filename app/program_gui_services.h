@@ -11,6 +11,7 @@
 #include "gui/program/gui_app_services.h"
 #include "gui/program/layout_window_services.h"
 #include "gui/program/program_small_dialogs.h"
+#include "model/projects/project_save_services.h"
 #include "model/records/project_services.h"
 
 namespace vidcraft {
@@ -46,6 +47,47 @@ public:
     void CloseDynamicFxDialogFor(ProjektInfo* pi, PlayListEntry* ple) override;
 };
 
+// The project savers with the program's file dialog: every call goes to the
+// wave project savers, but the file dialog is the program's (option 1 saves,
+// any other opens; nothing is chosen without a display).
+class ProgramProjektSaveServices final : public IProjektSaveServices {
+public:
+    explicit ProgramProjektSaveServices(IProjektSaveServices& savers) : savers_(savers) {}
+    bool SaveWaveProjekt(ProjektInfo* pi) override { return savers_.SaveWaveProjekt(pi); }
+    bool WriteProjectFile(ProjektInfo* pi, int32_t option) override { return savers_.WriteProjectFile(pi, option); }
+    void RedrawProjektsUsingSource(ProjektInfo* pi, bool mark) override { savers_.RedrawProjektsUsingSource(pi, mark); }
+    int HasHoverLinkChunk(const std::string& path, plat::File& file) override {
+        return savers_.HasHoverLinkChunk(path, file);
+    }
+    int SaveMidiWaveProjekt(const std::string& path, ProjektInfo* pi, double tempo, int flag) override {
+        return savers_.SaveMidiWaveProjekt(path, pi, tempo, flag);
+    }
+    int SaveDiskProjektAs(ProjektInfo* pi, const std::string& path, void* data) override {
+        return savers_.SaveDiskProjektAs(pi, path, data);
+    }
+    void UpdateProjectCaption(ProjektInfo* pi) override { savers_.UpdateProjectCaption(pi); }
+    int ShowFileDialogById(std::string& path, long titleId, const std::string& folder, const std::string& name,
+                           long filterId, int option) override;
+    int GetMainScreenMode() override { return savers_.GetMainScreenMode(); }
+    void PrepareNewMovieName(ProjektInfo* pi, std::string& name, std::string& folder) override {
+        savers_.PrepareNewMovieName(pi, name, folder);
+    }
+    void RenameDocument(ProjektInfo* pi, const std::string& name) override { savers_.RenameDocument(pi, name); }
+    bool IsMovieNameInUse(const std::string& name) override { return savers_.IsMovieNameInUse(name); }
+    std::string MakeAlternativeMovieName(const std::string& name) override {
+        return savers_.MakeAlternativeMovieName(name);
+    }
+    bool RefuseInMulticamMode(ProjektInfo* pi) override { return savers_.RefuseInMulticamMode(pi); }
+    void DiscMakerBeforeSave(ProjektInfo* pi) override { savers_.DiscMakerBeforeSave(pi); }
+    void DiscMakerAfterSave(ProjektInfo* pi) override { savers_.DiscMakerAfterSave(pi); }
+    void NotifyTransferOfRename(const std::string& folder, const std::string& name) override {
+        savers_.NotifyTransferOfRename(folder, name);
+    }
+
+private:
+    IProjektSaveServices& savers_;
+};
+
 ProgramLayoutWindows& ProgramLayoutWindowTest();
 ProgramGuiAppServices& ProgramGuiApp();
 // The number entry and the other small dialogs the core asks for.
@@ -53,5 +95,6 @@ ProgramSmallDialogsUi& ProgramSmallDialogs();
 // The progress windows of the long operations the core asks for.
 ProgramProgressUi& ProgramProgress();
 ProgramProjectServices& ProgramProjects();
+ProgramProjektSaveServices& ProgramProjektSavers();
 
 }  // namespace vidcraft

@@ -89,6 +89,8 @@
 #include "engine/video/title_editing/title_utilities.h"
 #include "app/play_video_link.h"
 #include "app/program_gui_services.h"
+#include "app/widgets/file_dialogs/program_file_dialog.h"
+#include "app/widgets/requester/skinned_requester.h"
 #include "app/transition_arranger.h"
 #include "engine/video/transitions/transition_apply.h"
 #include "engine/video/transitions/transition_media_loader.h"
@@ -380,7 +382,7 @@ ModelServices ProgramModelServices() {
     // Analysed media keep what was learnt in their video description files.
     model.videoDescriptionServices = &MediaVideoDescriptions();
     // Wave projects are saved as WAVE files.
-    model.projektSaveServices = &WaveProjectSaveServices();
+    model.projektSaveServices = &ProgramProjektSavers();  // the wave project savers with the program's file dialog
     // Overviews of imported, processed and grown samples are rebuilt; the
     // audio readers of compressed samples are closed with their samples.
     static SampleReaderInfoServices sampleServices(OverviewBuildingServices());
@@ -446,6 +448,8 @@ VideoServices ProgramVideoServices() {
     video.frameCacheWorkers = &ProgramPictureCacheWorkers();
     // The resize arithmetic of older projects measures objects with the engine's geometry.
     video.resizeGeometryServices = &bwds_compat::EngineResizeGeometry();
+    // The media code's open and save dialogs are the program's file dialogs.
+    video.fileDialogHost = &ProgramFileDialogs();
     // QZV exports show their settings dialog.
     video.qzvWriterSettingsDialog = &ProgramQzvWriterSettingsDialog();
     // Automatic levels analysed on render threads are stored on this thread.
@@ -464,13 +468,17 @@ bool StartProgram(std::ostream& err) {
         ShutdownLogger();
     });
     // The settings file answers core, the logging console opens for the
-    // logger registry, the number entry and the progress windows open in the
-    // program's skin; the rest keep their head-less defaults.
+    // logger registry, the number entry, the progress windows and the
+    // requesters open in the program's skin; the rest keep their head-less defaults.
     CoreServices core;
     core.appServices = &ProgramSettingsFile();
     core.loggerControlDialog = &LoggingConsoleControlDialog();
     core.smallDialogsUi = &ProgramSmallDialogs();
     core.progressUi = &ProgramProgress();
+    // Every message and question shows in the skinned requester (headless
+    // answers without a display; a worker's goes to the main window).
+    core.requesterUi = &ProgramRequesters();
+    core.messageBoxUi = &ProgramRequesters();
     wiring.Install(core, &InstallCoreServices);
     // The skinned GUI library's services (name table, reader cache, shared
     // bitmaps, timer object) exist before the first skinned window and go after
@@ -514,6 +522,8 @@ bool StartProgram(std::ostream& err) {
     // One index per library, lowest first.
     wiring.Install(ProgramModelServices(), &InstallModelServices);
     AudioServices audio;
+    // Grouped presets are chosen in the program's file dialog.
+    audio.groupedPresetUi = &ProgramGroupedPresets();
     audio.dspPlaybackServices = &DspPlayback();
     // Effects read and write their settings in chain files and INI sections.
     audio.effectSettingsFiles = &EffectSettingsFiles();
@@ -530,6 +540,8 @@ bool StartProgram(std::ostream& err) {
     wiring.Step([] { vidcraft::video::vfx::ProgramAutoLevelsStore().Open(); },
                 [] { vidcraft::video::vfx::ProgramAutoLevelsStore().Close(); });
     wiring.Install(ProgramVideoServices(), &InstallVideoServices);
+    // Title templates that are not found are chosen in the program's file dialog.
+    wiring.Step([] { SetTitleFileDialog(&ProgramTitleFiles()); }, [] { SetTitleFileDialog(nullptr); });
     wiring.AtTearDown(&EmptyModulePool);
     // Effect hosts stop a running playback (before an effect's settings show) through the play units.
     VfxModulesServices modules;

@@ -12,6 +12,12 @@
 
 #include "app/startup.h"
 #include "app/program_gui_services.h"
+#include "app/widgets/file_dialogs/program_file_dialog.h"
+#include "app/widgets/requester/skinned_requester.h"
+#include "model/projects/project_save_services.h"
+#include "core/dialogs/requester_ui.h"
+#include "core/messages/message_box.h"
+#include "core/dialogs/remembered_questions.h"
 #include "core/dialogs/small_dialogs.h"
 #include "core/dialogs/small_dialogs_ui.h"
 #include "gui/program/gui_app_services.h"
@@ -834,3 +840,54 @@ TEST(Startup, VideoPluginChainsReachProjectsRenderAndEffects) {
 }
 
 }  // namespace
+
+namespace startup_requester {
+
+// The program's questions go to its requester while it runs; with no display
+// the requester answers head-less at once, and a message box with its default.
+TEST(Startup, QuestionsGoToTheProgramsRequesterWhileItRuns) {
+    std::ostringstream err;
+    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+    EXPECT_EQ(&RequesterUi(), static_cast<IRequesterUi*>(&ProgramRequesters()));
+    EXPECT_EQ(&FileDialogHost(), static_cast<IFileDialogHost*>(&ProgramFileDialogs()));
+    EXPECT_EQ(&GroupedPresetUi(), static_cast<IGroupedPresetUi*>(&ProgramGroupedPresets()));
+    HeadlessRequesters().Reset();
+    HeadlessRequesters().Script(RequesterAction::Press(2));
+    EXPECT_EQ(AskReqRemembered("Keep the changes?", "Keep", "Discard", 0, kRememberedByIdsDialog, false), 2);
+    ASSERT_EQ(HeadlessRequesters().Shown().size(), 1u);
+    EXPECT_EQ(HeadlessRequesters().Shown()[0].buttons, (std::vector<std::string>{"Keep", "Discard"}));
+    EXPECT_EQ(ShowMessageBox("Keep the changes?", MB_YESNOCANCEL | MB_DEFBUTTON2, 0), IDNO);
+    EXPECT_EQ(HeadlessRequesters().Shown().size(), 1u);
+    vidcraft::ShutDownProgram();
+    EXPECT_EQ(&RequesterUi(), static_cast<IRequesterUi*>(&HeadlessRequesters()));
+    HeadlessRequesters().Reset();
+}
+
+// The model's file dialog is the program's while it runs: headless nothing is
+// chosen; with windows the chosen path comes back.
+TEST(Startup, TheModelsFileDialogIsTheProgramsWhileItRuns) {
+    std::ostringstream err;
+    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+    EXPECT_EQ(&ProjektSaveServices(), static_cast<IProjektSaveServices*>(&vidcraft::ProgramProjektSavers()));
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    std::string path = "kept";
+    EXPECT_EQ(ProjektSaveServices().ShowFileDialogById(path, 1538, folder, "movie.zuz", 1540, kFileDialogSave), 0);
+    EXPECT_EQ(path, "kept");
+    SetFileDialogsShowWindows([] { return true; });
+    std::string title;
+    CQzFileDialog::OnShown() = [&title](CQzFileDialog& dialog) {
+        CString text;
+        dialog.GetWindowText(text);
+        title = text.str();
+        dialog.SendMessage(WM_COMMAND, IDOK, 0);
+        if (dialog.GetStartPosition() == nullptr) dialog.EndDialog(IDCANCEL);
+    };
+    EXPECT_EQ(ProjektSaveServices().ShowFileDialogById(path, 1538, folder, "movie.zuz", 1540, kFileDialogSave), 1);
+    EXPECT_EQ(path, (std::filesystem::path(folder) / "movie.zuz").string());
+    EXPECT_EQ(title, "Save movie as...");
+    CQzFileDialog::OnShown() = nullptr;
+    SetFileDialogsShowWindows(nullptr);
+    vidcraft::ShutDownProgram();
+}
+
+}  // namespace startup_requester

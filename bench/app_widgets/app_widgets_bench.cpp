@@ -3,17 +3,23 @@
 //   SetPos pumps the thread's messages and updates the texts), against the
 //   same job without progress;
 // - the transition partner search over 50 tracks of 200 objects each, against
-//   one bare walk over the same objects.
+//   one bare walk over the same objects;
+// - the requester's layout arithmetic (balancing, wrapping, sizing and placing
+//   every control) for 1,000 texts, against measuring the same texts alone.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/dialogs/transitions/transition_partners.h"
 #include "app/widgets/progress/progress_dialog.h"
+#include "core/dialogs/requester_layout.h"
 #include "core/messages/message_box_ui.h"
 #include "gui/controls/gui_library_object.h"
 #include "model/arrangement/arranger_services.h"
@@ -151,5 +157,73 @@ void OneWalkOver50By200(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kTracks * kObjects);
 }
 BENCHMARK(OneWalkOver50By200);
+
+// Every character 7 pixels wide, lines 13 tall: the arithmetic alone, no font.
+class FixedWidthFont final : public ITextMetrics {
+public:
+    bool MeasureLine(std::string_view line, bool, int& width, int& height) const override {
+        width = static_cast<int>(line.size()) * 7;
+        height = 13;
+        return true;
+    }
+};
+
+// 1,000 messages from one line to a long paragraph with line breaks.
+std::vector<std::string> RequesterTexts() {
+    std::vector<std::string> texts;
+    const std::string words = "The file could not be written to the folder, please choose another one; ";
+    for (int i = 0; i < 1000; ++i) {
+        std::string text;
+        for (int n = 0; n <= i % 12; ++n) text += words + (n % 4 == 3 ? "\n" : "");
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+void RequesterLayoutFor1000Texts(benchmark::State& state) {
+    const std::vector<std::string> texts = RequesterTexts();
+    const FixedWidthFont font;
+    const std::array<std::string, 4> buttons{"Yes", "No", "Cancel", ""};
+    ReqTextGeometry geometry;
+    geometry.textControl = {60, 40, 120, 53};
+    geometry.textClientWidth = 60;
+    geometry.textClientHeight = 13;
+    for (int i = 0; i < 3; ++i) geometry.buttons[static_cast<size_t>(i)] = {true, 60, 60};
+    ReqControls controls;
+    controls.background = {0, 0, 300, 120};
+    controls.buttonRow = {1, 90, 299, 119};
+    controls.separator = {5, 20, 295, 21};
+    controls.closeButton = {280, 3, 295, 18};
+    for (int i = 0; i < 3; ++i) controls.buttons[static_cast<size_t>(i)] = {10 + 70 * i, 95, 70 + 70 * i, 115};
+    const uint32_t parts = kReqPartIcon | kReqPartText | kReqPartButton1 | kReqPartButton2 | kReqPartButton3;
+    for (auto _ : state) {
+        int total = 0;
+        for (const std::string& text : texts) {
+            const ReqTextLayout layout = LayoutRequesterText(0, text, "", buttons, geometry, font, font, font);
+            ReqControls placed = controls;
+            placed.text = layout.textControl;
+            total += ArrangeRequesterControls(placed, parts, 32, 32, ReqSpacing{}, 300, 120).width;
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(texts.size()));
+}
+BENCHMARK(RequesterLayoutFor1000Texts);
+
+void MeasuringThe1000TextsAlone(benchmark::State& state) {
+    const std::vector<std::string> texts = RequesterTexts();
+    const FixedWidthFont font;
+    for (auto _ : state) {
+        int total = 0;
+        for (const std::string& text : texts) {
+            int width = 0, height = 0;
+            MeasureTextBlock(SplitRequesterLines(text), font, true, width, height);
+            total += width + height;
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(texts.size()));
+}
+BENCHMARK(MeasuringThe1000TextsAlone);
 
 }  // namespace

@@ -97,11 +97,25 @@ int ShowReqMessageBoxByID(long id, uint32_t type, int32_t flags)
     return ShowReqMessageBox(LoadMessageText(id).c_str(), type, flags);
 }
 
-std::string MakeRememberedQuestionKey(long dialog, std::string_view prefix, std::string_view text)
+namespace {
+
+std::string QuestionDigest(std::string_view prefix, std::string_view text)
 {
     std::string digestInput(prefix);
     digestInput += text;
-    return FormatText("0x%04lx*", dialog) + MD5HexOf(digestInput).substr(0, 8);
+    return MD5HexOf(digestInput).substr(0, 8);
+}
+
+}  // namespace
+
+std::string MakeRememberedQuestionKey(long dialog, std::string_view prefix, std::string_view text)
+{
+    return FormatText("0x%04lx*", dialog) + QuestionDigest(prefix, text);
+}
+
+std::string MakeRememberedQuestionKeyOfName(std::string_view name, std::string_view prefix, std::string_view text)
+{
+    return std::string(name) + "*" + QuestionDigest(prefix, text);
 }
 
 int AskReqRemembered(const char* text, const char* button1Text, const char* button2Text,

@@ -26,6 +26,9 @@ int ShowReqMessageBoxByID(long id, uint32_t type, int32_t flags);
 // "0x%04lx" of the dialog number, "*", and the first 8 lowercase digits of the
 // MD5 digest of prefix followed by text.
 std::string MakeRememberedQuestionKey(long dialog, std::string_view prefix, std::string_view text);
+// The same for a question named by a text in place of a dialog number:
+// "<name>*" and the digest.
+std::string MakeRememberedQuestionKeyOfName(std::string_view name, std::string_view prefix, std::string_view text);
 
 // Two-button question. With kAskOfferRemember a remembered answer is returned
 // at once (as stored with kAskStoredValue, else 1 for a stored first answer

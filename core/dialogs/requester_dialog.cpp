@@ -132,6 +132,9 @@ ReqAnswer CReq::OnButton(int button)
 
 ReqAnswer CReq::OnOK()
 {
+    if ((style_ & kReqNoClosing) != 0) {
+        return {};
+    }
     const int button = DefaultButton();
     if (button == 0) {
         return {};
@@ -141,7 +144,7 @@ ReqAnswer CReq::OnOK()
 
 ReqAnswer CReq::OnCancel()
 {
-    if (!inputEnabled_) {
+    if (!inputEnabled_ || (style_ & kReqNoClosing) != 0) {
         return {};
     }
     const int button = CancelButton();

@@ -22,6 +22,8 @@ inline constexpr uint32_t kReqDefaultButton1 = 0x2000;       // << (n - 1) for b
 inline constexpr uint32_t kReqNeverRemember1 = 0x20000;      // << (n - 1); CFlexReq only
 inline constexpr uint32_t kReqInputLock = 0x200000;
 inline constexpr uint32_t kReqViaMainWindow = 0x400000;      // CFlexReq only
+// No closing: Enter, Escape and closing the window do nothing; only a button answers.
+inline constexpr uint32_t kReqNoClosing = 0x800000;
 
 // Result codes: 1..4 the button, 6 cancelled without a cancel button, plus
 // 8 when the check box was ticked; -1 when the requester was not shown.

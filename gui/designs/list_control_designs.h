@@ -126,7 +126,10 @@ struct QZEditDesign {
     HFONT fontObject = nullptr;
     COLORREF backgroundColor = 0, textColor = 0, dialogColor = 0;
     RECT border{0, 0, 0, 0};
-    uint32_t unset2[4] = {0, 0, 0, 0};
+    // The corner marks of the active border, set by the caller.
+    uint32_t activeBorderArms[2] = {0, 0};
+    uint32_t activeBorderThickness = 0;
+    COLORREF activeBorderColor = 0;
     COLORREF levelDisplayColor = 0, levelBackgroundColor = 0;
     uint16_t levelOffset = 0;
     uint16_t levelBarHeight = 0;

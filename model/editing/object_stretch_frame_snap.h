@@ -5,12 +5,12 @@
 
 #include <cstdint>
 
+#include "model/timecode/time_units.h"
+
 struct ProjektInfo;
 
 // Rounding modes: 0.0 down, 1.0 up, anything else nearest (ties go up).
-// The position snapped to a boundary at the given rates; a position already
-// on a boundary stays. -1 when a rate is not above 0.
-int32_t SnapToFrameAtRateRounded(int32_t position, double sampleRate, double frameRate, double rounding);
+// SnapToFrameAtRateRounded, the snap at given rates, is a time conversion.
 // The position snapped to a frame boundary of the project (pi_Periods and
 // pi_FrameRate); without a project the program's current rates (the new
 // project defaults) are used. Unchanged when no usable rates are known.

@@ -59,4 +59,15 @@ private:
     ini_test::ScopedEnv program_;
 };
 
+// A configuration manager of its own, handed out to the configuration code
+// for as long as the object lives.
+struct OwnConfigManager : CConfigManFactory {
+    OwnConfigManager() { SetConfigManFactory(this); }
+    ~OwnConfigManager() override { SetConfigManFactory(nullptr); }
+    OwnConfigManager(const OwnConfigManager&) = delete;
+    OwnConfigManager& operator=(const OwnConfigManager&) = delete;
+    CConfigurationManager* GetConfigManager() override { return &manager; }
+    CConfigurationManager manager;
+};
+
 }  // namespace config_test

@@ -26,7 +26,10 @@ TEST_F(RememberedTest, KeyIsDialogNumberAndDigestOfPrefixAndText)
 {
     EXPECT_EQ(MakeRememberedQuestionKey(188, "Tovek", "abc"), "0x00bc*97470ae4");
     EXPECT_EQ(MakeRememberedQuestionKey(188, "Tovek", "abc").substr(7), MD5HexOf("Tovekabc").substr(0, 8));
-    EXPECT_EQ(MakeRememberedQuestionKey(0x12345, "x", "y").substr(0, 8), "0x12345*");
+    EXPECT_EQ(MakeRememberedQuestionKey(0x12345, "x", "y").substr(0, 8), "0x12345*");  // a number, never a pointer
+    // A question named by a text: the name in place of the number, the same digest.
+    EXPECT_EQ(MakeRememberedQuestionKeyOfName("ExportDone", "Tovek", "abc"), "ExportDone*97470ae4");
+    EXPECT_EQ(MakeRememberedQuestionKeyOfName("", "Tovek", "abc"), "*97470ae4");
 }
 
 TEST_F(RememberedTest, AnswerIsRememberedWhenTicked)

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr double kDefaultSampleRate = 44100.0;
-constexpr double kDefaultFrameRate = 25.0;
 constexpr int32_t kEmptyArrangementEnd = 48;
 
 // Sums that leave the 32-bit range are held to it.
@@ -26,16 +24,6 @@ int32_t Clamp32(int64_t v) {
 }
 
 }  // namespace
-
-double FramesToSamples(const ProjektInfo* project, double frames) {
-    double sampleRate = kDefaultSampleRate;
-    double frameRate = kDefaultFrameRate;
-    if (project != nullptr) {
-        if (project->pi_Periods > 0) sampleRate = project->pi_Periods;
-        if (project->pi_FrameRate > 0.0) frameRate = project->pi_FrameRate;
-    }
-    return frames * sampleRate / frameRate;
-}
 
 int32_t GetObjectInnerStart(PlayListEntry* object) {
     if (object == nullptr) return -1;

@@ -8,13 +8,12 @@
 
 #include <cstdint>
 
+#include "model/timecode/time_units.h"  // FramesToSamples
+
 struct PlayListEntry;
 struct ProjektInfo;
 struct SampleInfo;
 
-// One frame of the project in samples (a fraction where the rates do not
-// divide); the default rates without a project.
-double FramesToSamples(const ProjektInfo* project, double frames);
 // Where the object's own part begins: the previous object's end when joined
 // to it, else its start plus its start offset; -1 without object.
 int32_t GetObjectInnerStart(PlayListEntry* object);

@@ -1,8 +1,11 @@
 #include "gui/controls/edit/edit_control.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "gui/controls/base/gui_utils.h"
 #include "gui/controls/simple_control.h"
 #include "gui/values/number_text.h"
 #include "platform/afx/app.h"
@@ -22,6 +25,13 @@ namespace {
 
 bool KeyHeld(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
 
+int Width(const RECT& r) { return r.right - r.left; }
+int Height(const RECT& r) { return r.bottom - r.top; }
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+bool AllZero(const RECT& r) { return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0; }
+
 // The dialog colour of like-static edits, taken once.
 COLORREF StaticBackgroundColor() {
     static const COLORREF colour = ::GetSysColor(COLOR_BTNFACE);
@@ -35,11 +45,16 @@ CQZ_Edit::CQZ_Edit(CQZ_Static* unitStatic, uint32_t flags, uint32_t extendedFlag
       extendedFlags_(extendedFlags),
       unitStatic_(unitStatic),
       staticTextColor_(::GetSysColor(COLOR_BTNTEXT)),
-      staticBackgroundColor_(StaticBackgroundColor()) {}
+      staticBackgroundColor_(StaticBackgroundColor()),
+      levelBarColor_(::GetSysColor(COLOR_BTNFACE)) {
+    frameOptions_.centerMode = 1;
+}
 
 CQZ_Edit::~CQZ_Edit() {
     KillUpdateTimer();
     if (m_hWnd != nullptr) DestroyWindow();
+    ReleaseBrushes();
+    DeleteScrollBars(3);
 }
 
 int CQZ_Edit::Create(CWnd* parent, UINT id, const QZEditDesign* design) {
@@ -59,10 +74,18 @@ int CQZ_Edit::Create(CWnd* parent, UINT id, const QZEditDesign* design) {
     if ((o & QZE_OPT_MOVEWINDOW) != 0)
         ::SetWindowPos(m_hWnd, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                        SWP_NOACTIVATE | SWP_NOZORDER);
+    if ((o & QZE_OPT_NONCLIENTEDGE) != 0) SetNonClientEdge(d.nonClientEdge);
     if ((o & QZE_OPT_INIT) != 0)
         Init(d.step, d.maximum, d.minimum, d.flags, d.fontObject, d.extendedFlags);
     if ((o & QZE_OPT_INITFLAGS) != 0) SetFlags(d.flags, d.extendedFlags);
     if ((o & QZE_OPT_CUSTOMCOLORS) != 0) SetColors(d.backgroundColor, d.textColor, d.dialogColor);
+    if ((o & QZE_OPT_BACKGROUND) != 0) SetBackgroundPicture(1, d.background, &d.frame.source, &d.frame);
+    if ((o & QZE_OPT_BORDERINDENT) != 0) SetBorderIndent(d.border);
+    if ((o & QZE_OPT_ACTIVEBORDER) != 0)
+        SetActiveBorder(d.border, static_cast<int>(d.activeBorderArms[0]), static_cast<int>(d.activeBorderArms[1]),
+                        static_cast<int>(d.activeBorderThickness), d.activeBorderColor);
+    if ((o & QZE_OPT_LEVELDISPLAY) != 0)
+        SetLevelDisplay(d.levelDisplayColor, d.levelBackgroundColor, d.levelOffset, d.levelBarHeight);
     if ((o & QZE_OPT_FORMATSTRING) != 0) {
         const size_t n = ::strnlen(d.text, sizeof d.text);
         // A format that fills the whole field has no end and is refused.
@@ -70,6 +93,44 @@ int CQZ_Edit::Create(CWnd* parent, UINT id, const QZEditDesign* design) {
     }
     if ((o & QZE_OPT_FONTINDIRECT) != 0) SetFontIndirect(d.font);
     if ((o & QZE_OPT_SET_DEFAULT_GUI_FONT) != 0) SetDefaultGuiFont();
+    if ((o & QZE_OPT_HIDESCROLLBARS) != 0) {
+        const uint32_t bars = extendedFlags_ & QZE_XFLG_USEQZSCROLLBARS;
+        const int kind = bars == QZE_XFLG_USEQZSCROLLBARV ? 1 : bars == QZE_XFLG_USEQZSCROLLBARH ? 0 : 3;
+        ClipHostScrollBarArea(m_hWnd, kind, nonClientMargins_);
+    }
+    for (int direction = 0; direction < 2; ++direction) {
+        const bool vertical = direction == 1;
+        if ((o & (vertical ? QZE_OPT_QZSCROLLBARV : QZE_OPT_QZSCROLLBARH)) == 0) continue;
+        const QZScrollBarSpec& spec = vertical ? d.scrollBarV : d.scrollBarH;
+        if (spec.design == nullptr) continue;
+        QZScrollBarDesign record = *spec.design;
+        UINT barId = spec.unset;
+        if ((o & QZE_OPT_CREATEQZSCROLLBARS) != 0) {
+            RECT window{};
+            RECT client{};
+            ::GetWindowRect(m_hWnd, &window);
+            ::GetClientRect(m_hWnd, &client);
+            ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+            RECT r = vertical ? RECT{client.right, window.top, window.right, window.bottom}
+                              : RECT{window.left, client.bottom, window.right, window.bottom};
+            ::MapWindowPoints(nullptr, parent->m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+            const RECT& offset = vertical ? d.scrollBarVOffset : d.scrollBarHOffset;
+            r.left += offset.left;
+            r.top += offset.top;
+            r.right -= offset.right;
+            r.bottom -= offset.bottom;
+            record.options |= QZSB_OPT_CREATE;
+            record.designer[0] = spec.style;
+            record.designer[1] = static_cast<uint32_t>(r.left);
+            record.designer[2] = static_cast<uint32_t>(r.top);
+            record.designer[3] = static_cast<uint32_t>(r.right);
+            record.designer[4] = static_cast<uint32_t>(r.bottom);
+            record.flags |= QZSB_FLAG_NOINTERNALUPDATE;
+            barId = FindFreeControlId(parent->m_hWnd);
+        }
+        CreateScrollBar(direction, barId, spec.style, spec.exStyle, &record);
+    }
+    UpdateScrollBars(3);
     return 1;
 }
 
@@ -330,6 +391,18 @@ void CQZ_Edit::NotifyChange() {
 }
 
 BOOL CQZ_Edit::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (message == WM_CTLCOLOREDIT || message == WM_CTLCOLORSTATIC) {
+        HBRUSH brush = OnCtlColor(reinterpret_cast<HDC>(wParam));
+        if (brush == nullptr) return FALSE;
+        if (result != nullptr) *result = reinterpret_cast<LRESULT>(brush);
+        return TRUE;
+    }
+    if (message == WM_COMMAND) {
+        const WORD code = HIWORD(static_cast<DWORD>(wParam));
+        if (code == EN_UPDATE) UpdateScrollBars(3);
+        else if (code == EN_HSCROLL) UpdateScrollBars(0);
+        else if (code == EN_VSCROLL) UpdateScrollBars(1);
+    }
     if (message == WM_COMMAND && HIWORD(static_cast<DWORD>(wParam)) == EN_CHANGE) {
         // The change this edit announces itself was told to the listeners already.
         if (!sendingChange_) {
@@ -546,6 +619,7 @@ LRESULT CQZ_Edit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         const LRESULT r = CEdit::WindowProc(message, wParam, lParam);
         CQZ_Sender sender = Sender();
         Tell(CQZ_EditListener::kDestroy, [&](CQZ_EditListener& l) { l.OnEditDestroy(&sender); });
+        ReleaseBrushes();
         font_.DeleteObject();
         return r;
     }
@@ -635,6 +709,11 @@ LRESULT CQZ_Edit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SIZE: {
         const LRESULT r = CEdit::WindowProc(message, wParam, lParam);
+        if (pictureBitmap_ != nullptr) {
+            ReleasePictureBrush();
+            RecalcFrame();
+            ::InvalidateRect(m_hWnd, nullptr, TRUE);
+        }
         RECT window{};
         ::GetWindowRect(m_hWnd, &window);
         sizeRect_ = RECT{0, 0, window.right - window.left, window.bottom - window.top};
@@ -642,6 +721,12 @@ LRESULT CQZ_Edit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_MOVE: {
         const LRESULT r = CEdit::WindowProc(message, wParam, lParam);
+        if (pictureBitmap_ != nullptr && !recalculating_) {
+            recalculating_ = true;
+            RecalcFrame();
+            recalculating_ = false;
+            ::InvalidateRect(m_hWnd, nullptr, TRUE);
+        }
         RECT window{};
         ::GetWindowRect(m_hWnd, &window);
         ScreenToParentClient(this, &window);
@@ -654,8 +739,29 @@ LRESULT CQZ_Edit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             CQZ_Sender sender = Sender();
             Tell(CQZ_EditListener::kValueSet, [&](CQZ_EditListener& l) { l.OnEditValueSet(&sender); });
         }
+        UpdateScrollBars(3);
         return r;
     }
+    case WM_NCCALCSIZE: {
+        const LRESULT r = CEdit::WindowProc(message, wParam, lParam);
+        if (lParam != 0)
+            OnNcCalcSize(wParam != 0 ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0]
+                                     : reinterpret_cast<RECT*>(lParam));
+        return r;
+    }
+    case WM_NCPAINT:
+        if (OnNcPaint()) return 0;
+        break;
+    case WM_PAINT:
+        if (Has(QZE_LEVELDISPLAY)) {
+            if (HDC dc = ::GetWindowDC(m_hWnd)) {
+                RECT window{};
+                ::GetWindowRect(m_hWnd, &window);
+                DrawLevelBar(dc, SIZE{Width(window), Height(window)});
+                ::ReleaseDC(m_hWnd, dc);
+            }
+        }
+        break;
     default:
         break;
     }
@@ -672,4 +778,337 @@ LRESULT CQZ_Edit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
     }
     return CEdit::DefWindowProc(message, wParam, lParam);
+}
+
+// --- frame, colours, level bar and scroll bars ---
+
+void CQZ_Edit::ReleasePictureBrush() {
+    if (pictureBrush_ != nullptr) ::DeleteObject(pictureBrush_);
+    if (pictureBitmap_ != nullptr) ::DeleteObject(pictureBitmap_);
+    pictureBrush_ = nullptr;
+    pictureBitmap_ = nullptr;
+}
+
+void CQZ_Edit::ReleaseBrushes() {
+    ReleasePictureBrush();
+    if (backgroundBrush_ != nullptr) ::DeleteObject(backgroundBrush_);
+    if (staticBackgroundBrush_ != nullptr) ::DeleteObject(staticBackgroundBrush_);
+    backgroundBrush_ = nullptr;
+    staticBackgroundBrush_ = nullptr;
+}
+
+void CQZ_Edit::RecalcFrame() {
+    if (m_hWnd == nullptr) return;
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+int CQZ_Edit::SetBackgroundPicture(int apply, const CQZ_DIBBase* picture, const RECT* placement,
+                                   const QZBitmapPlacement* options) {
+    if (picture == nullptr || !picture->IsUsable() || placement == nullptr) return 0;
+    const RECT whole{0, 0, picture->GetWidth(), std::abs(picture->GetHeight())};
+    // A placement of all zeros is the whole picture.
+    const RECT wanted = AllZero(*placement) ? whole : *placement;
+    const RECT clipped{std::max(wanted.left, whole.left), std::max(wanted.top, whole.top),
+                       std::min(wanted.right, whole.right), std::min(wanted.bottom, whole.bottom)};
+    if (clipped.right <= clipped.left || clipped.bottom <= clipped.top) return 0;
+    if (options != nullptr) frameOptions_ = *options;
+    if (apply != 1) return 0;
+    CQZ_DIB cut;
+    if (cut.CopyFrom(*picture, &clipped) == 0 || !cut.IsUsable()) return 0;
+    const RECT all{0, 0, cut.GetWidth(), std::abs(cut.GetHeight())};
+    if (backgroundPicture_.CopyFrom(cut, &all) == 0) return 0;
+    ReleasePictureBrush();
+    if (Has(QZE_BITMAPSIZE) && m_hWnd != nullptr)
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, backgroundPicture_.GetWidth(), std::abs(backgroundPicture_.GetHeight()),
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    else if (m_hWnd != nullptr)
+        ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE);
+    return 1;
+}
+
+RECT CQZ_Edit::SetNonClientEdge(const RECT& edge) {
+    const RECT previous = nonClientEdge_;
+    nonClientEdge_ = edge;
+    if (m_hWnd == nullptr) return previous;
+    const auto ex = ::GetWindowLongPtr(m_hWnd, GWL_EXSTYLE);
+    constexpr decltype(ex) kEdges = 0x800200;  // WS_EX_CLIENTEDGE and the static edge of the frame
+    if ((ex & kEdges) != 0) {
+        ::SetWindowLongPtr(m_hWnd, GWL_EXSTYLE, ex & ~kEdges);
+        RecalcFrame();
+    } else if (!SameRect(previous, edge)) {
+        RecalcFrame();
+    }
+    return previous;
+}
+
+RECT CQZ_Edit::SetBorderIndent(const RECT& indent) {
+    const RECT previous = borderIndent_;
+    borderIndent_ = indent;
+    if (!Has(QZE_BORDER_OWNERDRAWN) || m_hWnd == nullptr) return previous;
+    if ((extendedFlags_ & QZE_XFLG_NOBORDERRESIZE) != 0) {
+        RecalcFrame();
+        return previous;
+    }
+    // The client area keeps its place: the window grows or shrinks by the change of each side.
+    RECT r{};
+    ::GetWindowRect(m_hWnd, &r);
+    ScreenToParentClient(this, &r);
+    r.left -= indent.left - previous.left;
+    r.top -= indent.top - previous.top;
+    r.right += indent.right - previous.right;
+    r.bottom += indent.bottom - previous.bottom;
+    ::SetWindowPos(m_hWnd, nullptr, r.left, r.top, Width(r), Height(r),
+                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    return previous;
+}
+
+void CQZ_Edit::SetActiveBorder(const RECT& indent, int horizontalArm, int verticalArm, int thickness,
+                               COLORREF colour) {
+    activeArmH_ = horizontalArm;
+    activeArmV_ = verticalArm;
+    activeThickness_ = static_cast<int16_t>(thickness);
+    activeColor_ = colour;
+    SetBorderIndent(indent);
+}
+
+void CQZ_Edit::SetLevelDisplay(COLORREF bar, COLORREF background, int offset, int barHeight) {
+    levelBarColor_ = bar;
+    levelBackgroundColor_ = background;
+    levelOffset_ = static_cast<int16_t>(offset);
+    levelBarHeight_ = static_cast<int16_t>(barHeight);
+    RecalcFrame();
+}
+
+RECT CQZ_Edit::GetInnerWindowRect() const {
+    RECT r{0, 0, 0, 0};
+    if (m_hWnd == nullptr) return r;
+    ::GetWindowRect(m_hWnd, &r);
+    if (Has(QZE_BORDER_OWNERDRAWN) && (extendedFlags_ & QZE_XFLG_NOBORDERRESIZE) == 0) {
+        r.left += borderIndent_.left;
+        r.top += borderIndent_.top;
+        r.right -= borderIndent_.right;
+        r.bottom -= borderIndent_.bottom;
+    }
+    return r;
+}
+
+int CQZ_Edit::LevelBarWidth(int stripWidth) const {
+    if (stripWidth <= 0) return 0;
+    double fraction = 0.0;
+    if (levelRange_ != 0.0f) {
+        fraction = static_cast<double>(levelValue_) / levelRange_;
+    } else {
+        const double range = static_cast<double>(maximum_) - minimum_;
+        if (range == 0.0) return 0;
+        double v = 0.0;
+        const std::string text = WindowText();
+        if (!ReadNumberText(text.c_str(), &v)) return 0;
+        fraction = (v - minimum_) / range;
+    }
+    const double w = stripWidth * fraction;
+    if (!(w > 0.0)) return 0;
+    if (w >= stripWidth) return stripWidth;
+    return static_cast<int>(w);
+}
+
+HBRUSH CQZ_Edit::OnCtlColor(HDC dc) {
+    if (customColors_ && textColor_ != kEditNoColor) ::SetTextColor(dc, textColor_);
+    const bool readOnly = m_hWnd != nullptr && (::GetWindowLongPtr(m_hWnd, GWL_STYLE) & ES_READONLY) != 0;
+    if ((likeStatic_ && !focused_) || readOnly) {
+        if (staticTextColor_ != kEditNoColor) ::SetTextColor(dc, staticTextColor_);
+        if (staticBackgroundColor_ != kEditNoColor) {
+            ::SetBkColor(dc, staticBackgroundColor_);
+            if (staticBackgroundBrush_ != nullptr) ::DeleteObject(staticBackgroundBrush_);
+            staticBackgroundBrush_ = ::CreateHatchBrush(HS_CROSS, staticBackgroundColor_);
+            return staticBackgroundBrush_;
+        }
+    } else if (backgroundColor_ != kEditNoColor) {
+        ::SetBkColor(dc, backgroundColor_);
+        if (backgroundBrush_ != nullptr) ::DeleteObject(backgroundBrush_);
+        backgroundBrush_ = ::CreateHatchBrush(HS_CROSS, backgroundColor_);
+        return backgroundBrush_;
+    }
+    if (backgroundPicture_.IsUsable()) {
+        if (backgroundBrush_ == nullptr || (extendedFlags_ & QZE_XFLG_FIXSMEAREDCHARS) != 0)
+            ::SetBkMode(dc, TRANSPARENT);
+        if (HBRUSH brush = PictureBrush()) return brush;
+    }
+    return backgroundBrush_;
+}
+
+HBRUSH CQZ_Edit::PictureBrush() {
+    if (pictureBitmap_ != nullptr && pictureBrush_ != nullptr) return pictureBrush_;
+    ReleasePictureBrush();
+    if (m_hWnd == nullptr) return nullptr;
+    RECT client{};
+    RECT window{};
+    ::GetClientRect(m_hWnd, &client);
+    ::GetWindowRect(m_hWnd, &window);
+    if (Width(client) <= 0 || Height(client) <= 0) return nullptr;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = Width(client);
+    info.bmiHeader.biHeight = -Height(client);
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC screen = ::GetDC(nullptr);
+    HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC memory = ::CreateCompatibleDC(screen);
+    ::ReleaseDC(nullptr, screen);
+    if (bitmap == nullptr || memory == nullptr) {
+        if (bitmap != nullptr) ::DeleteObject(bitmap);
+        if (memory != nullptr) ::DeleteDC(memory);
+        return nullptr;
+    }
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    // The window's frame picture, less the non-client margins: the part under the client area.
+    DrawFrame(CDC::FromHandle(memory), POINT{-nonClientMargins_.left, -nonClientMargins_.top},
+              SIZE{Width(window), Height(window)});
+    ::SelectObject(memory, old);
+    ::DeleteDC(memory);
+    pictureBitmap_ = bitmap;
+    pictureBrush_ = ::CreatePatternBrush(bitmap);
+    ++pictureBrushesMade_;
+    return pictureBrush_;
+}
+
+void CQZ_Edit::DrawFrame(CDC* dc, POINT origin, SIZE window) {
+    if (!backgroundPicture_.IsUsable()) return;
+    const RECT dest{origin.x, origin.y, origin.x + window.cx, origin.y + window.cy};
+    const RECT source{0, 0, backgroundPicture_.GetWidth(), std::abs(backgroundPicture_.GetHeight())};
+    const int32_t sides[4] = {frameOptions_.leftMode, frameOptions_.topMode, frameOptions_.rightMode,
+                              frameOptions_.bottomMode};
+    const bool anySide = sides[0] != 0 || sides[1] != 0 || sides[2] != 0 || sides[3] != 0;
+    DrawWithBorders(backgroundPicture_, dc, dest, source, frameOptions_.borders, frameOptions_.centerMode,
+                    anySide ? sides : nullptr, nullptr, -1);
+}
+
+void CQZ_Edit::DrawActiveBorder(HDC dc, SIZE window) {
+    HBRUSH brush = ::CreateSolidBrush(activeColor_);
+    const int t = activeThickness_;
+    const int h = activeArmH_;
+    const int v = activeArmV_;
+    const int w = window.cx;
+    const int b = window.cy;
+    const RECT arms[8] = {
+        {0, 0, h, t},         {0, 0, t, v},          // top left
+        {w - h, 0, w, t},     {w - t, 0, w, v},      // top right
+        {0, b - t, h, b},     {0, b - v, t, b},      // bottom left
+        {w - h, b - t, w, b}, {w - t, b - v, w, b},  // bottom right
+    };
+    for (const RECT& r : arms) ::FillRect(dc, &r, brush);
+    ::DeleteObject(brush);
+}
+
+void CQZ_Edit::DrawLevelBar(HDC dc, SIZE window) {
+    const int stripWidth = window.cx - nonClientMargins_.left - nonClientMargins_.right;
+    if (stripWidth <= 0) return;
+    const int top = window.cy - nonClientMargins_.bottom;
+    const RECT strip{nonClientMargins_.left, top, nonClientMargins_.left + stripWidth,
+                     top + levelOffset_ + levelBarHeight_};
+    HBRUSH back = ::CreateSolidBrush(levelBackgroundColor_);
+    ::FillRect(dc, &strip, back);
+    ::DeleteObject(back);
+    const int filled = LevelBarWidth(stripWidth);
+    if (filled <= 0 || levelBarHeight_ <= 0) return;
+    const RECT bar{strip.left, top + levelOffset_, strip.left + filled, top + levelOffset_ + levelBarHeight_};
+    HBRUSH brush = ::CreateSolidBrush(levelBarColor_);
+    ::FillRect(dc, &bar, brush);
+    ::DeleteObject(brush);
+}
+
+void CQZ_Edit::OnNcCalcSize(RECT* rect) {
+    const RECT window = *rect;
+    LayoutHostScrollBars(scrollBarH_ ? scrollBarH_.get() : nullptr, scrollBarV_ ? scrollBarV_.get() : nullptr, rect);
+    rect->left += nonClientEdge_.left;
+    rect->top += nonClientEdge_.top;
+    rect->right -= nonClientEdge_.right;
+    rect->bottom -= nonClientEdge_.bottom;
+    if (Has(QZE_BORDER_OWNERDRAWN)) {
+        rect->left += borderIndent_.left;
+        rect->top += borderIndent_.top;
+        rect->right -= borderIndent_.right;
+        rect->bottom -= borderIndent_.bottom;
+    }
+    rect->right = std::max(rect->left, rect->right);
+    rect->bottom = std::max(rect->top, rect->bottom);
+    nonClientMargins_ = RECT{rect->left - window.left, rect->top - window.top, window.right - rect->right,
+                             window.bottom - rect->bottom};
+}
+
+bool CQZ_Edit::OnNcPaint() {
+    if (!Has(QZE_BORDER_OWNERDRAWN)) {
+        if (likeStatic_ && (runtimeFlags_ & QZE_RUNTIME_HAS_EDITFRAME) == 0) return true;
+        if (!backgroundPicture_.IsUsable() || AllZero(nonClientMargins_)) return false;
+    }
+    RECT window{};
+    ::GetWindowRect(m_hWnd, &window);
+    const SIZE size{Width(window), Height(window)};
+    HDC dc = ::GetWindowDC(m_hWnd);
+    if (dc == nullptr) return true;
+    const int saved = ::SaveDC(dc);
+    ::ExcludeClipRect(dc, nonClientMargins_.left, nonClientMargins_.top, size.cx - nonClientMargins_.right,
+                      size.cy - nonClientMargins_.bottom);
+    if ((runtimeFlags_ & QZE_RUNTIME_HAS_EDITFRAME) != 0) DrawFrame(CDC::FromHandle(dc), POINT{0, 0}, size);
+    if ((runtimeFlags_ & QZE_RUNTIME_HAS_ACTIVEFRAME) != 0) DrawActiveBorder(dc, size);
+    if (Has(QZE_LEVELDISPLAY)) DrawLevelBar(dc, size);
+    ::RestoreDC(dc, saved);
+    ::ReleaseDC(m_hWnd, dc);
+    return true;
+}
+
+CQZ_ScrollBar* CQZ_Edit::GetScrollBar(int direction, bool create) {
+    std::unique_ptr<CQZ_ScrollBar>& bar = direction == 1 ? scrollBarV_ : scrollBarH_;
+    if (!bar && create) bar = std::make_unique<CQZ_ScrollBar>();
+    return bar.get();
+}
+
+void CQZ_Edit::CreateScrollBar(int direction, UINT id, uint32_t style, uint32_t exStyle,
+                               const QZScrollBarDesign* record) {
+    const bool vertical = direction == 1;
+    if ((extendedFlags_ & (vertical ? QZE_XFLG_USEQZSCROLLBARV : QZE_XFLG_USEQZSCROLLBARH)) == 0) return;
+    if (m_hWnd == nullptr) return;
+    HWND parentWindow = ::GetParent(m_hWnd);
+    CWnd* parent = parentWindow != nullptr ? CWnd::FromHandle(parentWindow) : nullptr;
+    if (parent == nullptr) return;
+    CQZ_ScrollBar* bar = GetScrollBar(direction, true);
+    if (bar->m_hWnd == nullptr) {
+        if (record != nullptr) {
+            bar->Create(parent, id, record);
+        } else {
+            RECT window{};
+            ::GetWindowRect(m_hWnd, &window);
+            ScreenToParentClient(this, &window);
+            RECT r = window;
+            if (vertical) r.left = r.right - ::GetSystemMetrics(SM_CXVSCROLL);
+            else r.top = r.bottom - ::GetSystemMetrics(SM_CYHSCROLL);
+            const DWORD barStyle = style | WS_CHILD | WS_VISIBLE | (vertical ? SBS_VERT : 0);
+            if (bar->CreateEx(exStyle, "ScrollBar", nullptr, barStyle, r, parent, id))
+                bar->Init(QZSB_FLAG_NOINTERNALUPDATE | (vertical ? QZSB_FLAG_VERTICAL : QZSB_FLAG_HORIZONTAL));
+        }
+    }
+    bar->SetOwnerWindow(m_hWnd);
+    RecalcFrame();
+}
+
+void CQZ_Edit::DeleteScrollBars(int which) {
+    if (which == 0 || which == 3) scrollBarH_.reset();
+    if (which == 1 || which == 3) scrollBarV_.reset();
+}
+
+void CQZ_Edit::UpdateScrollBars(int which) {
+    if (m_hWnd == nullptr) return;
+    const auto update = [&](CQZ_ScrollBar* bar, int kind) {
+        if (bar == nullptr || bar->m_hWnd == nullptr) return;
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_ALL;
+        if (!::GetScrollInfo(m_hWnd, kind, &info)) return;
+        bar->SetScrollInfo(&info, TRUE);
+    };
+    if (which == 0 || which == 3) update(scrollBarH_.get(), SB_HORZ);
+    if (which == 1 || which == 3) update(scrollBarV_.get(), SB_VERT);
 }

@@ -6,14 +6,19 @@
 // listeners and its parent hear every change; the cause of the last change is
 // kept in `lastChangeReason`. Numbers are read and written in the C locale.
 // A value formatter (a value-name table) may show some values as words and
-// read typed words back as numbers. The frame, colours, level bar and skinned
-// scroll bars are not drawn yet: those messages get the window's default
-// processing, and the colours set are only kept.
+// read typed words back as numbers. Around and behind its text the edit
+// paints its own colours (hatch brushes of the background colour, or a
+// pattern brush cut from the frame picture), the frame picture in its
+// non-client area, an owner-drawn border with corner marks, a level bar below
+// the text and skinned scroll bars beside it in the parent.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "gui/controls/control_base.h"
+#include "gui/controls/scrollbar/scroll_bar.h"
+#include "gui/drawing/bitmap_placement.h"
 #include "gui/designs/list_control_designs.h"
 #include "gui/interfaces/value_formatter.h"
 #include "gui/observers/listener_list.h"
@@ -52,6 +57,9 @@ inline constexpr uint32_t QZE_SPINDOBASIS_FLAGS = 0x8;
 inline constexpr uint32_t QZE_XFLG_COMBINEFLAGS = 0x1;
 inline constexpr uint32_t QZE_XFLG_NOBORDERRESIZE = 0x4;
 inline constexpr uint32_t QZE_XFLG_FORMATSETTEXT = 0x8;
+inline constexpr uint32_t QZE_XFLG_USEQZSCROLLBARH = 0x10;
+inline constexpr uint32_t QZE_XFLG_USEQZSCROLLBARV = 0x20;
+inline constexpr uint32_t QZE_XFLG_USEQZSCROLLBARS = 0x30;
 inline constexpr uint32_t QZE_XFLG_FIXSMEAREDCHARS = 0x40;
 inline constexpr uint32_t QZE_XFLG_SELECTALLONFOCUS = 0x80;
 
@@ -59,6 +67,7 @@ inline constexpr uint32_t QZE_RUNTIME_MOUSE_ON_EDIT = 0x1;
 inline constexpr uint32_t QZE_RUNTIME_MOUSE_SELECT = 0x2;
 inline constexpr uint32_t QZE_RUNTIME_FOCUSED = 0x8;
 inline constexpr uint32_t QZE_RUNTIME_HAS_EDITFRAME = 0x10;
+inline constexpr uint32_t QZE_RUNTIME_HAS_ACTIVEFRAME = 0x20;
 
 // The creation steps beside those of gui/designs/list_control_designs.h.
 inline constexpr uint32_t QZE_OPT_NONE = 0x0;
@@ -67,8 +76,12 @@ inline constexpr uint32_t QZE_OPT_CREATE = 0x2;
 inline constexpr uint32_t QZE_OPT_MOVEWINDOW = 0x4;
 inline constexpr uint32_t QZE_OPT_INIT = 0x8;
 inline constexpr uint32_t QZE_OPT_INITFLAGS = 0x10;
+inline constexpr uint32_t QZE_OPT_ACTIVEBORDER = 0x100;
 inline constexpr uint32_t QZE_OPT_FORMATSTRING = 0x400;
 inline constexpr uint32_t QZE_OPT_SET_DEFAULT_GUI_FONT = 0x4000;
+inline constexpr uint32_t QZE_OPT_HIDESCROLLBARS = 0x8000;
+inline constexpr uint32_t QZE_OPT_CREATEQZSCROLLBARS = 0x20000;
+inline constexpr uint32_t QZE_OPT_COLORFRAME = 0x200000;
 
 // The causes of the last change.
 inline constexpr uint32_t kEditReasonEnter = 0x10000;
@@ -183,14 +196,59 @@ public:
     bool SetDefaultGuiFont();
     // The background and text colour are always kept (kEditNoColor: none);
     // the dialog colours only when they are not kEditNoColor. Custom colours
-    // are in force while there is a background colour. They are drawn once
-    // the edit frame is built; the background already fills with
-    // QZE_ERASE_BKGND.
+    // are in force while there is a background colour.
     void SetColors(COLORREF background, COLORREF text, COLORREF dialogBackground = kEditNoColor,
                    COLORREF dialogText = kEditNoColor);
     COLORREF GetBackgroundColor() const { return backgroundColor_; }
     COLORREF GetTextColor() const { return textColor_; }
     bool HasCustomColors() const { return customColors_; }
+
+    // --- frame, colours, level bar and scroll bars ---
+    // Cuts `placement` (clipped to the picture) out of `picture` as the frame
+    // picture; `options` (when given) say how it is drawn. 0 for a null or
+    // empty picture or a placement that leaves nothing once clipped; with
+    // apply other than 1 only the options are copied (0). With
+    // QZE_BITMAPSIZE the window takes the picture's size. 1 when taken.
+    int SetBackgroundPicture(int apply, const CQZ_DIBBase* picture, const RECT* placement,
+                             const QZBitmapPlacement* options);
+    const CQZ_DIB& GetBackgroundPicture() const { return backgroundPicture_; }
+    const QZBitmapPlacement& GetFrameOptions() const { return frameOptions_; }
+    // Each answers the value it replaced.
+    RECT SetNonClientEdge(const RECT& edge);
+    RECT SetBorderIndent(const RECT& indent);
+    void SetActiveBorder(const RECT& indent, int horizontalArm, int verticalArm, int thickness, COLORREF colour);
+    void SetLevelDisplay(COLORREF bar, COLORREF background, int offset, int barHeight);
+    // Set by code that wants them: no operation of the edit sets the explicit
+    // level (range 0: the level comes from the text and the bounds) or the
+    // corner marks of the active border.
+    void SetExplicitLevel(float range, float value)
+    {
+        levelRange_ = range;
+        levelValue_ = value;
+    }
+    void SetActiveFrame(bool on)
+    {
+        if (on) runtimeFlags_ |= QZE_RUNTIME_HAS_ACTIVEFRAME;
+        else runtimeFlags_ &= ~QZE_RUNTIME_HAS_ACTIVEFRAME;
+    }
+    // The level bar's fill of a strip `stripWidth` wide, 0 .. stripWidth.
+    int LevelBarWidth(int stripWidth) const;
+    RECT GetNonClientMargins() const { return nonClientMargins_; }
+    RECT GetBorderIndent() const { return borderIndent_; }
+    // The window rectangle (screen), less the border indent when the border
+    // is owner-drawn around the window.
+    RECT GetInnerWindowRect() const;
+    // direction 0 horizontal, 1 vertical. Nothing without the matching
+    // QZE_XFLG_USEQZSCROLLBAR flag or without a parent.
+    void CreateScrollBar(int direction, UINT id, uint32_t style, uint32_t exStyle, const QZScrollBarDesign* record);
+    // The skinned bar of the direction; made (without a window) when asked to.
+    CQZ_ScrollBar* GetScrollBar(int direction, bool create = false);
+    // which: 0 horizontal, 1 vertical, 3 both.
+    void DeleteScrollBars(int which);
+    // Copies the edit's own scroll state into the skinned bars.
+    void UpdateScrollBars(int which);
+    // How often the picture brush was made from the frame picture.
+    int PictureBrushesMade() const { return pictureBrushesMade_; }
 
     // The control base's geometry: the position kept on WM_MOVE, the size on WM_SIZE.
     CQZPoint<int> GetPosition() const override;
@@ -227,6 +285,19 @@ protected:
     void OnCaptureChanged(HWND gaining);
     // A like-static edit shows its frame while hovered or focused.
     void UpdateFrame();
+    // The colours of a reflected WM_CTLCOLOR: the brush to paint with.
+    HBRUSH OnCtlColor(HDC dc);
+    void OnNcCalcSize(RECT* rect);
+    // True when the frame was painted (no default processing).
+    bool OnNcPaint();
+    // The frame picture over a window-sized rectangle at `origin` of dc.
+    void DrawFrame(CDC* dc, POINT origin, SIZE window);
+    void DrawActiveBorder(HDC dc, SIZE window);
+    void DrawLevelBar(HDC dc, SIZE window);
+    HBRUSH PictureBrush();
+    void ReleasePictureBrush();
+    void ReleaseBrushes();
+    void RecalcFrame();
 
 private:
     bool Has(uint32_t flag) const { return (flags_ & flag) != 0; }
@@ -284,6 +355,28 @@ private:
     COLORREF staticTextColor_;
     COLORREF staticBackgroundColor_;
     RECT borderIndent_{3, 3, 3, 3};
+    HBRUSH backgroundBrush_ = nullptr;
+    HBRUSH staticBackgroundBrush_ = nullptr;
+    HBRUSH pictureBrush_ = nullptr;
+    HBITMAP pictureBitmap_ = nullptr;
+    int pictureBrushesMade_ = 0;
+    bool recalculating_ = false;
+    CQZ_DIB backgroundPicture_;
+    QZBitmapPlacement frameOptions_;
+    RECT nonClientEdge_{0, 0, 0, 0};
+    RECT nonClientMargins_{0, 0, 0, 0};
+    int activeArmH_ = 5;
+    int activeArmV_ = 5;
+    int activeThickness_ = 1;
+    COLORREF activeColor_ = 0x0000FF;
+    COLORREF levelBarColor_;
+    COLORREF levelBackgroundColor_ = 0xFFFFFF;
+    int levelOffset_ = 5;
+    int levelBarHeight_ = 2;
+    float levelRange_ = 0.0f;
+    float levelValue_ = -1.0f;
+    std::unique_ptr<CQZ_ScrollBar> scrollBarH_;
+    std::unique_ptr<CQZ_ScrollBar> scrollBarV_;
     RECT sizeRect_{0, 0, 0, 0};
     POINT position_{0, 0};
 };

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "gui/controls/combobox/combo_box.h"
 #include "gui/controls/edit/edit_control.h"
+#include "gui/controls/listview/list_ctrl.h"
 #include "gui/controls/progress/progress_ctrl.h"
 #include "gui/controls/scrollbar/scroll_bar.h"
 #include "gui/controls/simple_control.h"
@@ -121,6 +123,19 @@ bool BuildEdit(CQZ_Edit& edit, CWnd* parent, int id, const QZControlBuild& build
     return edit.Create(parent, static_cast<UINT>(id), record.get()) == 1;
 }
 
+// The combo box from its template's record, made or subclassed as the entry
+// says, at the entry's rectangle.
+bool BuildComboBox(CQZ_ComboBox& combo, CWnd* parent, int id, const QZControlBuild& build) {
+    if (combo.m_hWnd != nullptr) return true;
+    auto record = std::make_unique<QZComboBoxDesign>();
+    if (build.record != nullptr) *record = *static_cast<const QZComboBoxDesign*>(build.record);
+    record->options &= ~(QZCB_OPT_CREATE | QZCB_OPT_SUBCLASS | QZCB_OPT_MOVEWINDOW);
+    record->options |= (build.create ? QZCB_OPT_CREATE : QZCB_OPT_SUBCLASS) | (build.hasPosition ? QZCB_OPT_MOVEWINDOW : 0);
+    record->style = (build.style != 0 ? build.style : record->style) | WS_CHILD | WS_VISIBLE;
+    record->position = build.position;
+    return combo.Create(parent, static_cast<UINT>(id), record.get()) == 1;
+}
+
 // The static from its template's record: made or subclassed as the entry
 // says, at the entry's rectangle, with the entry's text when no record came.
 bool BuildStatic(CQZ_Static& label, CWnd* parent, int id, const QZControlBuild& build) {
@@ -154,6 +169,8 @@ public:
         if (::strcasecmp(typeName.c_str(), kProgressClassName) == 0) return kProgressClassName;
         if (::strcasecmp(typeName.c_str(), kScrollBarClassName) == 0) return kScrollBarClassName;
         if (::strcasecmp(typeName.c_str(), kEditClassName) == 0) return kEditClassName;
+        if (::strcasecmp(typeName.c_str(), kComboBoxClassName) == 0) return kComboBoxClassName;
+        if (::strcasecmp(typeName.c_str(), kListCtrlClassName) == 0) return kListCtrlClassName;
         return Before().CanonicalClassName(typeName);
     }
     CWnd* Construct(const std::string& className) override {
@@ -168,6 +185,8 @@ public:
         if (className == kProgressClassName) return new CQZ_ProgressCtrl();
         if (className == kScrollBarClassName) return new CQZ_ScrollBar();
         if (className == kEditClassName) return new CQZ_Edit();
+        if (className == kComboBoxClassName) return new CQZ_ComboBox();
+        if (className == kListCtrlClassName) return new CQZ_ListCtrl();
         return Before().Construct(className);
     }
     bool ApplyTemplate(CWnd* control, const std::string& className, CWnd* parent, int id,
@@ -187,6 +206,11 @@ public:
             auto* edit = dynamic_cast<CQZ_Edit*>(control);
             if (edit == nullptr || parent == nullptr || parent->m_hWnd == nullptr) return false;
             return BuildEdit(*edit, parent, id, build);
+        }
+        if (className == kComboBoxClassName) {
+            auto* combo = dynamic_cast<CQZ_ComboBox*>(control);
+            if (combo == nullptr || parent == nullptr || parent->m_hWnd == nullptr) return false;
+            return BuildComboBox(*combo, parent, id, build);
         }
         if (className == kScrollBarClassName) {
             auto* bar = dynamic_cast<CQZ_ScrollBar*>(control);

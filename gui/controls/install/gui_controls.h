@@ -25,6 +25,11 @@ inline constexpr const char* kProgressClassName = "CQZ_ProgressCtrl";
 inline constexpr const char* kScrollBarClassName = "CQZ_ScrollBar";
 // The skinned edit, over an "Edit", built from its record.
 inline constexpr const char* kEditClassName = "CQZ_Edit";
+// The skinned combo box, over a "ComboBox", built from its record.
+inline constexpr const char* kComboBoxClassName = "CQZ_ComboBox";
+// The skinned list view. It has no template: the designer makes the object
+// and its dialog subclasses the list view item and sets it up.
+inline constexpr const char* kListCtrlClassName = "CQZ_ListCtrl";
 
 // Installs the services once (a second call changes nothing); true when installed now.
 bool InstallGuiControls();

@@ -191,6 +191,8 @@ TEST(StretchArithmetic, FrameSnappingTable) {
         {3203, 48000, 30000.0 / 1001.0, kRoundUp, 3203}, {3204, 48000, 30000.0 / 1001.0, kRoundUp, 4805},
         {3202, 48000, 30000.0 / 1001.0, kRoundDown, 1602}, {-1, 48000, 25, kRoundDown, -1920},
         {100, 0, 25, kRoundUp, -1},         {100, 48000, kNaN, kRoundUp, -1},
+        // Frames no longer than a sample: every sample starts one.
+        {INT32_MAX, 1, 1e12, kRoundDown, INT32_MAX}, {-7, 48000, 96000, kRoundUp, -7},
     };
     for (const SnapCase& c : cases) {
         EXPECT_EQ(SnapToFrameAtRateRounded(c.position, c.sampleRate, c.frameRate, c.rounding), c.expected)

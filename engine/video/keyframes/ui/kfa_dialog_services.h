@@ -3,7 +3,8 @@
 // arranger's drawing and the main window. The application installs its
 // answers at start-up; until then the default says that nothing plays, that
 // playback cannot be started or stopped and that no time code can be shown,
-// so the dialog's transport stays honestly unavailable.
+// so the dialog's transport stays honestly unavailable; time codes are the
+// program's own formatter's.
 
 #include <cstdint>
 #include <string>
@@ -32,11 +33,9 @@ public:
     virtual bool StopPreview(ProjektInfo* /*project*/) { return false; }
     // The arrangement position playback has reached.
     virtual int32_t GetPlaybackPosition() { return 0; }
-    // A sample count as time code of the given format; empty when no formatter is there.
-    virtual std::string FormatTimecodeEx(ProjektInfo* /*project*/, int64_t /*samples*/,
-                                         int /*format*/) {
-        return {};
-    }
+    // A sample count as time code in the project's format with the time code
+    // formatter's flags (TIME_FULL and the others); empty without a project.
+    virtual std::string FormatTimecodeEx(ProjektInfo* project, int64_t samples, int flags);
 
     // Solo of one track: sets the track's solo flag and tells whether it changed;
     // then the mute and solo states are applied and the mixer's master refreshed.

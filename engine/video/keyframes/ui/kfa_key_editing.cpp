@@ -19,6 +19,7 @@
 #include "model/arrangement/sample_info.h"
 #include "model/markers/cursor_entries.h"
 #include "model/markers/play_cursor.h"
+#include "model/timecode/position_text.h"
 #include "platform/afx/archive.h"
 #include "platform/desktop/controls.h"
 #include "platform/desktop/input.h"
@@ -104,7 +105,7 @@ void CKeyFrameAni::RefreshTimeDisplay() {
     if (project != nullptr) {
         const int64_t samples = static_cast<int64_t>(std::llround(pos * Length()));
         Ctl(kKfaTimeText).text =
-            KfaHostServices().FormatTimecodeEx(project, samples, 4).substr(0, 255);
+            KfaHostServices().FormatTimecodeEx(project, samples, TIME_FULL).substr(0, 255);
     } else {
         Ctl(kKfaTimeText).text.clear();
     }

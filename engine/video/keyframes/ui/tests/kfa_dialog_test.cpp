@@ -24,9 +24,11 @@
 #include "engine/video/keyframes/ui/kfa_skin.h"
 #include "engine/video/keyframes/ui/skinned_controls.h"
 #include "model/arrangement/object_curves.h"
+#include "model/arrangement/project_info.h"
 #include "model/markers/cursor_entries.h"
 #include "model/projects/project_save_services.h"
 #include "model/markers/play_cursor.h"
+#include "model/timecode/position_text.h"
 #include "platform/desktop/input.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/message_queue.h"
@@ -1056,3 +1058,20 @@ TEST_F(KfaPlacementFile, WindowRectangleIsReadAndWrittenInItsSection) {
 }
 
 }  // namespace kfa_dialog_ini_test
+
+namespace kfa_dialog_time_test {
+
+using namespace vidcraft::video::keyframes;
+
+// Without an installed host the dialog's time text is the program's own
+// full time code of the object's project.
+TEST(KfaHostServicesDefault, FormatsTheFullTimecodeOfTheProject) {
+    ProjektInfo project{};
+    project.pi_Periods = 48000;
+    project.pi_FrameRate = 25.0;
+    project.pi_TimeDisplayFormat = 3;
+    EXPECT_EQ(KfaHostServices().FormatTimecodeEx(&project, 48000 * 61 + 1920 * 3, TIME_FULL), "00:01:01:03");
+    EXPECT_EQ(KfaHostServices().FormatTimecodeEx(nullptr, 48000, TIME_FULL), "");
+}
+
+}  // namespace kfa_dialog_time_test

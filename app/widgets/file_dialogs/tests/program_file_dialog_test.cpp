@@ -1,0 +1,227 @@
+// The program's file dialogs over real folders: open or save by title id and
+// flags, the remembered filter index across dialogs, Cancel leaving every
+// buffer as it was, a folder buffer naming a file, several files joined to
+// their folder, and paths far longer than a fixed field, uncut.
+#include "app/widgets/file_dialogs/program_file_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/files/tests/file_access_test_support.h"
+#include "platform/afx/app.h"
+
+namespace program_file_dialog_test {
+
+using Script = std::function<void(CQzFileDialog&)>;
+
+class ProgramFileDialog : public testing::Test {
+protected:
+    void SetUp() override {
+        AfxSetMessageBoxHandler([this](const char* text, UINT, UINT) {
+            boxes.emplace_back(text);
+            return IDOK;
+        });
+        dir.Write("a.wav", "a");
+        dir.Write("b.txt", "b");
+        dir.Folder("sub");
+        SetRememberedFilterIndex(0);
+    }
+    void TearDown() override {
+        CQzFileDialog::OnShown() = nullptr;
+        SetFileDialogsShowWindows(nullptr);
+        SetFileDialogHost(nullptr);
+        AfxSetMessageBoxHandler(nullptr);
+        SetRememberedFilterIndex(0);
+    }
+    // Each dialog: what it was shown as, then the script's answer.
+    void Answer(Script script) {
+        CQzFileDialog::OnShown() = [this, script](CQzFileDialog& d) {
+            CString title;
+            d.GetWindowText(title);
+            titles.push_back(title.str());
+            startIndex.push_back(static_cast<int>(d.GetOFN().nFilterIndex));
+            startFolders.push_back(d.CurrentFolder());
+            char name[1024] = {};
+            ::GetWindowText(::GetDlgItem(d.m_hWnd, CFileDialog::IDC_FILENAME), name, sizeof name);
+            startNames.push_back(name);
+            script(d);
+        };
+    }
+    static Script Choose(std::string name, int type = 0) {
+        return [name, type](CQzFileDialog& d) {
+            if (type != 0) {
+                ::SendMessage(::GetDlgItem(d.m_hWnd, CFileDialog::IDC_TYPES), CB_SETCURSEL,
+                              static_cast<WPARAM>(type - 1), 0);
+                d.SendMessage(WM_COMMAND, MAKEWPARAM(CFileDialog::IDC_TYPES, CBN_SELCHANGE), 0);
+            }
+            d.SetDlgItemText(CFileDialog::IDC_FILENAME, name.c_str());
+            d.SendMessage(WM_COMMAND, IDOK, 0);
+            if (d.GetStartPosition() == nullptr) d.EndDialog(IDCANCEL);  // refused: never wait
+        };
+    }
+    static Script Cancel() {
+        return [](CQzFileDialog& d) { d.EndDialog(IDCANCEL); };
+    }
+
+    file_access_test::TempTree dir;
+    std::vector<std::string> boxes, titles, startFolders, startNames;
+    std::vector<int> startIndex;
+};
+
+TEST_F(ProgramFileDialog, TheTitleDecidesOpenOrSaveUnlessAFlagDoes) {
+    struct Case {
+        long title;
+        DWORD flags;
+        bool open;
+    };
+    const Case cases[] = {
+        {1526, 0, true},                       // "Load project..."
+        {1526, kFileDialogForbidOpen, false},  // forbidden
+        {2704, kFileDialogForceOpen, true},    // "Save project..." forced open
+        {2704, 0, false},
+        {1538, 0, false},  // "Save movie as..."
+        {0, 0, true},      // ids without text are in the open set
+        {3646, 0, true},
+        {1573, kFileDialogForbidOpen | kFileDialogForceOpen, true},  // forcing wins
+    };
+    for (const Case& c : cases) EXPECT_EQ(FileDialogOpensFor(c.title, c.flags), c.open) << c.title << " " << c.flags;
+
+    // Only a save dialog asks before it overwrites an existing file.
+    std::string folder = dir.Root(), output;
+    Answer(Choose("a.wav"));
+    EXPECT_EQ(ShowFileDialogById(output, 1526, &folder, nullptr, 1518, OFN_OVERWRITEPROMPT), 1);
+    EXPECT_EQ(output, dir.Path("a.wav"));
+    EXPECT_TRUE(boxes.empty());
+    ShowFileDialogById(output, 1526, &folder, nullptr, 1518, OFN_OVERWRITEPROMPT | kFileDialogForbidOpen);
+    EXPECT_EQ(boxes.size(), 1u);
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_EQ(titles[0], "Load project...");
+}
+
+TEST_F(ProgramFileDialog, OkFillsTheBuffersAndRemembersTheFilterAcrossDialogs) {
+    std::string folder = dir.Root() + "/", name = "start.wav", output = "old";
+    Answer(Choose("b.txt", 2));  // "All files", the second of the wave filter
+    EXPECT_EQ(ShowFileDialogById(output, 1526, &folder, &name, 1518, 0), 1);
+    EXPECT_EQ(output, dir.Path("b.txt"));
+    EXPECT_EQ(name, "b.txt");
+    EXPECT_EQ(folder, dir.Root() + "/");
+    EXPECT_EQ(RememberedFilterIndex(), 2);
+    EXPECT_EQ(startNames[0], "start.wav");
+    EXPECT_EQ(startFolders[0], dir.Root());
+
+    // The next dialog starts with index 2, whatever its list.
+    Answer(Choose("a.wav"));
+    EXPECT_EQ(ShowFileDialogById(output, 1526, &folder, &name, 1540, 0), 1);
+    EXPECT_EQ(startIndex[1], 2);
+}
+
+TEST_F(ProgramFileDialog, CancelLeavesBuffersAndIndexAsTheyWere) {
+    SetRememberedFilterIndex(3);
+    std::string folder = dir.Root(), name = "keep.wav", output = "old";
+    Answer(Cancel());
+    EXPECT_EQ(ShowFileDialogById(output, 1526, &folder, &name, 1518, 0), 0);
+    EXPECT_EQ(output, "");
+    EXPECT_EQ(folder, dir.Root());
+    EXPECT_EQ(name, "keep.wav");
+    EXPECT_EQ(RememberedFilterIndex(), 3);
+    // No folder buffer: nothing shown.
+    EXPECT_EQ(ShowFileDialogById(output, 1526, nullptr, &name, 1518, 0), 0);
+    EXPECT_EQ(titles.size(), 1u);
+    // A filter id without text: an empty filter, the dialog still runs.
+    EXPECT_EQ(ShowFileDialogById(output, 1573, &folder, &name, 2710, 0), 0);
+    EXPECT_EQ(titles.size(), 2u);
+    EXPECT_EQ(titles[1], "");
+}
+
+TEST_F(ProgramFileDialog, AFolderBufferNamingAFileOpensInItsFolderWithItsName) {
+    std::string folder = dir.Path("sub/clip.wav"), output;
+    Answer(Choose("clip.wav"));
+    EXPECT_EQ(ShowFileDialogById(output, 1538, &folder, nullptr, 1518, 0), 1);
+    EXPECT_EQ(startNames[0], "clip.wav");
+    EXPECT_EQ(startFolders[0], dir.Path("sub"));
+    EXPECT_EQ(output, dir.Path("sub/clip.wav"));
+    EXPECT_EQ(folder, dir.Path("sub") + "/");
+}
+
+TEST_F(ProgramFileDialog, PathsLongerThanAFixedFieldComeBackUncut) {
+    // Nested folders of 40 characters each, one level at a time.
+    std::string relative = std::string(40, 'f'), deep = dir.Folder(relative);
+    while (deep.size() < 300) deep = dir.Folder(relative += "/" + std::string(40, 'f'));
+    ASSERT_GE(deep.size(), 300u);
+    std::string folder = deep, name, output;
+    Answer(Choose(std::string(60, 'n') + ".wav"));
+    EXPECT_EQ(ShowFileDialogById(output, 1538, &folder, &name, 1518, 0), 1);
+    EXPECT_EQ(output, deep + "/" + std::string(60, 'n') + ".wav");
+    EXPECT_GT(output.size(), 360u);
+    EXPECT_EQ(folder, deep + "/");
+    EXPECT_EQ(name, std::string(60, 'n') + ".wav");
+}
+
+TEST_F(ProgramFileDialog, SeveralFilesComeBackJoinedToTheirFolder) {
+    std::vector<std::string> paths{"kept"};
+    Answer(Choose("\"a.wav\" \"b.txt\""));
+    EXPECT_EQ(ShowMultiFileDialog(paths, "Load media files...", dir.Root(), "", "All|*.*||", 0), 1);
+    EXPECT_EQ(paths, (std::vector<std::string>{"kept", dir.Path("a.wav"), dir.Path("b.txt")}));
+    EXPECT_EQ(titles[0], "Load media files...");
+    Answer(Cancel());
+    EXPECT_EQ(ShowMultiFileDialog(paths, "Load media files...", dir.Root(), "", "All|*.*||", 0), 0);
+    EXPECT_EQ(paths.size(), 3u);
+}
+
+TEST_F(ProgramFileDialog, TheMediaCodesDialogIsTheProgramsWithItsTitleText) {
+    SetFileDialogHost(&ProgramFileDialogs());
+    std::string name = "old";
+    SetFileDialogsShowWindows([] { return false; });  // no display: nothing chosen, no window
+    Answer(Choose("a.wav"));
+    EXPECT_EQ(RunFileDialogForType(name, "Select the media", dir.Root(), kFilterAudio, 0, 0), 0);
+    EXPECT_TRUE(titles.empty());
+    SetFileDialogsShowWindows([] { return true; });
+    Answer(Choose("a.wav"));
+    EXPECT_EQ(RunFileDialogForType(name, "Select the media", dir.Root(), kFilterAudio, 0, 0), 1);
+    EXPECT_EQ(name, dir.Path("a.wav"));
+    EXPECT_EQ(titles[0], "Select the media");
+    EXPECT_EQ(startFolders[0], dir.Root());
+    Answer(Cancel());
+    EXPECT_EQ(RunFileDialogForType(name, "Select the media", dir.Root(), kFilterAudio, 0, 0), 0);
+    EXPECT_EQ(name, "");
+    EXPECT_EQ(FileDialogHost().AddFileDialogFilter(nullptr, "Clips", 0, 0, "*.zuz", 0, 0), -1);
+    SetFileDialogHost(nullptr);
+    SetFileDialogsShowWindows(nullptr);
+}
+
+TEST_F(ProgramFileDialog, TheGroupedPresetsChooseThroughTheTitleAndTheirFilter) {
+    SetFileDialogsShowWindows([] { return true; });
+    std::string path;
+    Answer(Choose("b.txt"));
+    // "Load project..." opens: an existing file is taken, with the caller's filter and name.
+    EXPECT_TRUE(ProgramGroupedPresets().ShowFileDialog(path, 1526, dir.Root(), "start.grp", "Presets|*.grp||", 0));
+    EXPECT_EQ(path, dir.Path("b.txt"));
+    EXPECT_EQ(startNames[0], "start.grp");
+    Answer(Cancel());
+    EXPECT_FALSE(ProgramGroupedPresets().ShowFileDialog(path, 1526, dir.Root(), "", "Presets|*.grp||", 0));
+    EXPECT_EQ(path, dir.Path("b.txt"));
+    SetFileDialogsShowWindows([] { return false; });
+    EXPECT_FALSE(ProgramGroupedPresets().ShowFileDialog(path, 1526, dir.Root(), "", "Presets|*.grp||", 0));
+    EXPECT_EQ(titles.size(), 2u);
+    SetFileDialogsShowWindows(nullptr);
+}
+
+TEST_F(ProgramFileDialog, TitleTemplatesAreChosenInAnOpenDialog) {
+    std::string chosen = "kept";
+    Answer(Choose("b.txt"));
+    SetFileDialogsShowWindows([] { return false; });  // no display: nothing chosen, no window
+    EXPECT_FALSE(ProgramTitleFiles().ChooseFile("Open a track file:", "All|*.*||", dir.Root(), chosen));
+    EXPECT_EQ(chosen, "kept");
+    EXPECT_TRUE(titles.empty());
+    SetFileDialogsShowWindows([] { return true; });
+    EXPECT_TRUE(ProgramTitleFiles().ChooseFile("Open a track file:", "All|*.*||", dir.Root(), chosen));
+    EXPECT_EQ(chosen, dir.Path("b.txt"));
+    EXPECT_EQ(titles[0], "Open a track file:");
+    Answer(Cancel());
+    EXPECT_FALSE(ProgramTitleFiles().ChooseFile("Open a track file:", "All|*.*||", dir.Root(), chosen));
+    EXPECT_EQ(chosen, dir.Path("b.txt"));
+}
+
+}  // namespace program_file_dialog_test
