@@ -393,6 +393,16 @@ int CQZ_BeautyDialogDesigner::AddControlEntry(const QZLayoutControlEntry* entry)
     return static_cast<int>(entries_.size()) - 1;
 }
 
+bool CQZ_BeautyDialogDesigner::RemoveControlEntry(int index) {
+    if (index < 0 || index >= static_cast<int>(entries_.size())) return false;
+    const QZLayoutControlEntry& entry = entries_[static_cast<size_t>(index)];
+    std::erase_if(registry_, [&](const QZControlNameEntry& named) {
+        return named.name == entry.name || (entry.control != nullptr && named.control == entry.control);
+    });
+    entries_.erase(entries_.begin() + index);
+    return true;
+}
+
 bool CQZ_BeautyDialogDesigner::GetDialogInfo(QZDialogLayoutInfo* out) const {
     if (out == nullptr) return false;
     *out = info_;

@@ -220,6 +220,10 @@ public:
     int FindControlEntry(const std::string& name, QZLayoutControlEntry* out = nullptr) const;
     bool CopyControlEntry(int index, QZLayoutControlEntry* out) const;
     int AddControlEntry(const QZLayoutControlEntry* entry);
+    // Takes the entry out of the list (its control destroyed first by
+    // DestroyControl) with the names registered for its control; later
+    // entries move up by one.
+    bool RemoveControlEntry(int index);
     int GetControlEntryCount() const { return static_cast<int>(entries_.size()); }
     bool GetDialogInfo(QZDialogLayoutInfo* out) const;
     uint32_t GetDialogFlags() const { return dialogFlags_; }
