@@ -246,6 +246,8 @@ void CQZ_ComboBox::ShowMenu() {
         }
         menu_->AddItem(flags, maxMenuId_ + static_cast<UINT>(i) + 1, shown.c_str());
     }
+    // The attached menu's commands follow the rows, with their own ids.
+    if (HMENU attached = AttachedMenuHandle()) menu_->AppendFromMenu(attached, menu_->GetFlags());
     RECT b{};
     ::GetWindowRect(button_->m_hWnd, &b);
     button_->SetCheck(1, true);
@@ -274,6 +276,30 @@ void CQZ_ComboBox::ShowMenu() {
             [&](CQZ_ComboBoxListener& l) { l.OnComboBoxMenuCommand(&sender, command); });
     }
     if (menu_->m_hMenu != nullptr) menu_->ClearItems();
+}
+
+void CQZ_ComboBox::SetMenu(CMenu* menu, bool useFirstSubMenu) {
+    attachedMenu_ = menu;
+    attachedFirstSubMenu_ = useFirstSubMenu;
+}
+
+HMENU CQZ_ComboBox::AttachedMenuHandle() const {
+    if (attachedMenu_ == nullptr || attachedMenu_->m_hMenu == nullptr)
+        return nullptr;
+    return attachedFirstSubMenu_ ? ::GetSubMenu(attachedMenu_->m_hMenu, 0) : attachedMenu_->m_hMenu;
+}
+
+void CQZ_ComboBox::UpdateMaxMenuId() {
+    HMENU menu = AttachedMenuHandle();
+    if (menu == nullptr) return;
+    UINT highest = 0;
+    const int count = ::GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        const UINT id = ::GetMenuItemID(menu, i);
+        // Sub-menus answer -1: they carry no command.
+        if (id != static_cast<UINT>(-1)) highest = std::max(highest, id);
+    }
+    maxMenuId_ = highest;
 }
 
 bool CQZ_ComboBox::OnUniButtonKey(CQZ_Sender* /*sender*/, const MSG* message) {

@@ -21,6 +21,7 @@
 #include "gui/windows/safe_windows.h"
 #include "platform/afx/controls.h"
 #include "platform/afx/gdi_objects.h"
+#include "platform/afx/menu.h"
 
 inline constexpr uint32_t QZCB_STYLE_NONE = 0x0;
 inline constexpr uint32_t QZCB_STYLE_ENABLE_DISABLE = 0x1;
@@ -139,7 +140,14 @@ public:
     const CQZ_DIB* GetNormalPicture() const { return normalPicture_.get(); }
     const CQZ_DIB* GetPressedPicture() const { return pressedPicture_.get(); }
     void SetMenuBreakString(const char* text) { menuBreak_ = text != nullptr ? text : ""; }
+    // A Windows menu (not owned) whose commands follow the rows in the popup
+    // menu; with `useFirstSubMenu` its first sub-menu's. Null detaches.
+    void SetMenu(CMenu* menu, bool useFirstSubMenu);
+    // The highest command id among the attached menu's top-level items: the
+    // rows' command ids start above it.
+    void UpdateMaxMenuId();
     void SetMaxMenuId(UINT id) { maxMenuId_ = id; }
+    UINT GetMaxMenuId() const { return maxMenuId_; }
     // The catalogue's text as window text; false when the catalogue has none.
     bool SetWindowTextFromResource(long stringId);
 
@@ -224,6 +232,8 @@ protected:
         return Has(QZCB_INTERPRET_SEPARATOR) && Has(QZCB_IGNORE_SEPARATORS_ON_SEL);
     }
     std::string RowText(int row) const;
+    // The attached menu, or its first sub-menu; null when there is none.
+    HMENU AttachedMenuHandle() const;
     int RowCount() const;
     int RawSelection() const;
 
@@ -257,6 +267,8 @@ protected:
     UINT buttonId_ = 0;
     int dropButtonWidth_ = 0;
     UINT maxMenuId_ = 0;
+    CMenu* attachedMenu_ = nullptr;
+    bool attachedFirstSubMenu_ = false;
     std::string menuBreak_;
     std::unique_ptr<CQZ_UniButton> customButton_;
     CQZ_DIB customBackground_;

@@ -574,6 +574,74 @@ TEST_F(ComboBoxButton, AMenuChoiceSelectsTheRowAndIsAnnouncedInOrder) {
     EXPECT_EQ(log, (Log{"menu opening", "item text 2 sender 0"}));
 }
 
+class MenuCommands : public CQZ_ComboBoxListener {
+public:
+    Log* log = nullptr;
+    void OnComboBoxMenuCommand(CQZ_Sender* s, UINT command) override {
+        log->push_back("command " + std::to_string(command) + " sender " + std::to_string(s->id));
+    }
+};
+
+TEST_F(ComboBoxButton, TheAttachedMenusCommandsFollowTheRowsAndReachTheListener) {
+    // Top level: "Copy" 1, a sub-menu holding 9, "Paste" 3. The sub-menu's
+    // command does not count towards the highest id: the rows are 4 and 5.
+    CMenu attached, more;
+    ASSERT_TRUE(attached.CreatePopupMenu());
+    ASSERT_TRUE(more.CreatePopupMenu());
+    more.AppendMenu(MF_STRING, 9, "Deep");
+    attached.AppendMenu(MF_STRING, 1, "Copy");
+    attached.AppendMenu(MF_POPUP, reinterpret_cast<uintptr_t>(more.Detach()), "More");
+    attached.AppendMenu(MF_STRING, 3, "Paste");
+    MakeButton({"one", "two"}, 0, 0);
+    MenuCommands commands;
+    commands.log = &log;
+    combo->AddListenerForEvents(&commands, CQZ_ComboBoxListener::kMenuCommand);
+    combo->UpdateMaxMenuId();
+    EXPECT_EQ(combo->GetMaxMenuId(), 0u);  // nothing attached yet
+    combo->SetMenu(&attached, false);
+    combo->UpdateMaxMenuId();
+    EXPECT_EQ(combo->GetMaxMenuId(), 3u);
+
+    // Items: one, two, Copy, More, Paste. Paste is the attached command 3:
+    // it reaches the listener and the selection stays.
+    ClickButton();
+    Queue({VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});
+    Pump();
+    EXPECT_EQ(Raw(), 0);
+    EXPECT_EQ(ButtonText(), "one");
+    EXPECT_EQ(log, (Log{"menu opening", "item text 1 sender 0", "command 3 sender 7"}));
+    EXPECT_EQ(::GetMenuItemCount(combo->GetMenu()->m_hMenu), 0);
+    EXPECT_EQ(attached.GetMenuItemCount(), 3);  // the attached menu is left as it was
+
+    // A row still selects with its id above the attached ones.
+    log.clear();
+    ClickButton();
+    Queue({VK_DOWN, VK_DOWN, VK_RETURN});
+    Pump();
+    EXPECT_EQ(Raw(), 1);
+    EXPECT_EQ(log, (Log{"menu opening", "item text 1 sender 0", "item text 0 sender 0", "CBN_SELENDOK",
+                        "CBN_SELCHANGE", "listener 7 row 1"}));
+
+    // With the first sub-menu: the bar's first entry opens the commands.
+    CMenu bar;
+    ASSERT_TRUE(bar.CreatePopupMenu());
+    CMenu inner;
+    ASSERT_TRUE(inner.CreatePopupMenu());
+    inner.AppendMenu(MF_STRING, 20, "Twenty");
+    inner.AppendMenu(MF_STRING, 12, "Twelve");
+    bar.AppendMenu(MF_POPUP, reinterpret_cast<uintptr_t>(inner.Detach()), "File");
+    combo->SetMenu(&bar, true);
+    combo->UpdateMaxMenuId();
+    EXPECT_EQ(combo->GetMaxMenuId(), 20u);
+    log.clear();
+    ClickButton();
+    Queue({VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});  // one, two, Twenty, Twelve
+    Pump();
+    EXPECT_EQ(Raw(), 1);
+    EXPECT_EQ(log, (Log{"menu opening", "item text 1 sender 0", "command 12 sender 7"}));
+    combo->SetMenu(nullptr, false);
+}
+
 TEST_F(ComboBoxButton, KeysOnTheButtonStepOpenAndCanBeTurnedOff) {
     std::vector<std::string> rows;
     for (int i = 0; i < 14; ++i) rows.push_back(i == 10 ? "" : "r" + std::to_string(i));
