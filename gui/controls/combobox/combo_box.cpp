@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/text/string_table.h"
+#include "gui/controls/base/gui_utils.h"
 #include "gui/controls/base/uni_button_flags.h"
 #include "gui/controls/skinned_menu.h"
 #include "gui/controls/uni_button.h"
@@ -67,9 +68,8 @@ std::unique_ptr<CQZ_DIB> ComposeButtonPicture(const CQZ_DIB& skin, const RECT& c
 
 }  // namespace
 
-CQZ_ComboBox::CQZ_ComboBox() {
-    const LOGFONT font = DefaultFont();
-    font_.CreateFontIndirect(&font);
+CQZ_ComboBox::CQZ_ComboBox() : fontDesc_(DefaultFont()) {
+    font_.CreateFontIndirect(&fontDesc_);
 }
 
 CQZ_ComboBox::~CQZ_ComboBox() {
@@ -130,19 +130,48 @@ int CQZ_ComboBox::Create(CWnd* parent, UINT id, const QZComboBoxDesign* design) 
         ::SetWindowPos(m_hWnd, nullptr, r.left, r.top, r.right - r.left, height, SWP_NOACTIVATE | SWP_NOZORDER);
     }
     if ((o & QZCB_OPT_LEFTPIXELS) != 0) SetLeftPixels(d.leftPixels);
+    const UINT buttonId = (o & QZCB_OPT_GETBUTTONID) != 0 ? FindFreeControlId(parent->m_hWnd) : d.unset1;
     if ((o & QZCB_OPT_INIT) != 0)
-        Init(parent, d.standard, d.pressed, d.comboPlacement, d.buttonPlacement, d.unset1, d.flags, d.buttonFlags,
+        Init(parent, d.standard, d.pressed, d.comboPlacement, d.buttonPlacement, buttonId, d.flags, d.buttonFlags,
              d.buttonXFlags);
     if ((o & QZCB_OPT_MENUCOLOR) != 0) SetMenuColors(d.backgroundColor, d.backgroundSelectedColor);
-    if ((o & QZCB_OPT_TEXTCOLOR) != 0) SetTextColors(d.textColor, d.selectedTextColor, disabledTextColor_);
+    if ((o & QZCB_OPT_TEXTCOLOR) != 0) SetTextColors(d.textColor, d.selectedTextColor, kNoDisabledColour);
     if ((o & QZCB_OPT_DISTEXTCOLOR) != 0) SetTextColors(d.textColor, d.selectedTextColor, d.disabledTextColor);
+    if ((o & QZCB_OPT_CHANGEFONT) != 0) SetFont(d.font);
     if ((o & QZCB_OPT_MENUALIGN) != 0) SetMenuAlign(d.menuAlign);
     if ((o & QZCB_OPT_MENUPOPUPFLAGS) != 0) SetPopupFlags(d.menuPopupFlagsToAdd, d.menuPopupFlagsToRemove);
+    if (CQZ_UniButton* button = ButtonMode() ? button_.get() : nullptr) {
+        if ((o & QZCB_OPT_SETDISABLED) != 0 && d.disabled != nullptr)
+            button->SetDib(QZB_DIB_DISABLED, d.disabled, &d.comboDisabledPlacement);
+        if ((o & QZCB_OPT_MOUSEOVERSTATE) != 0 && d.hilite != nullptr)
+            button->SetHoverDib(d.hilite, &d.comboMouseOverPlacement);
+        if ((o & QZCB_OPT_BORDERSTYLE) != 0) {
+            // Flags, inset, width, corner width and height, pen colour and style.
+            const RECT& rest = d.unsetRect2;
+            button->SetBorderStyle(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(d.unsetPointer)),
+                                   d.unsetRect1, d.unset16, rest.left, rest.top, static_cast<uint32_t>(rest.right),
+                                   static_cast<uint32_t>(rest.bottom));
+        }
+        if ((o & QZCB_OPT_BUTTONTEXTCOLOR) != 0) {
+            button->SetTextColorsEx(d.buttonTextColor, d.buttonPressedColor, d.buttonMouseOverColor,
+                                    d.buttonHighlightColor, d.buttonDisabledColor, d.buttonBackgroundColor);
+            button->SetTextColor(d.buttonBackgroundColor, QZB_COLOR_BACKGROUND, false);
+        }
+        if ((o & QZCB_OPT_BUTTONTEXTOFFSET) != 0) {
+            if (auto* drawing = button->GetDrawingObject()) {
+                const RECT& m = d.buttonTextOffset;
+                drawing->SetOffset(m.left, m.top, m.right, m.bottom);
+            }
+            button->SetTextFormat(d.buttonTextFormat);
+        }
+    }
+    if ((o & QZCB_OPT_MENUPROPS) != 0 && menu_ != nullptr) menu_->ApplyTemplate(&d.menu);
     if ((o & QZCB_OPT_CUSTOMCOMBO) != 0) {
         // The record names no button template of its own type: the button stays plain.
         SetCustom(nullptr, d.customEdit);
         if (d.customBackground != nullptr) SetCustomBackground(d.customBackground, d.customBackgroundPlacement);
     }
+    if ((o & QZCB_OPT_MENUBREAK) != 0) menuBreak_ = d.menuBreakString;
     return 1;
 }
 
@@ -501,12 +530,38 @@ bool CQZ_ComboBox::SetWindowTextFromResource(long stringId) {
 void CQZ_ComboBox::SetTextColors(COLORREF text, COLORREF selectedText, COLORREF disabledText) {
     textColor_ = text;
     selectedTextColor_ = selectedText;
-    disabledTextColor_ = disabledText == static_cast<COLORREF>(-1) ? backgroundColor_ : disabledText;
+    const bool givenDisabled = disabledText != kNoDisabledColour;
+    if (givenDisabled) disabledTextColor_ = disabledText == static_cast<COLORREF>(-1) ? backgroundColor_ : disabledText;
+    if (!ButtonMode()) return;
+    if (menu_ != nullptr) {
+        menu_->SetTextColors(text, selectedText);
+        if (givenDisabled) menu_->SetDisabledColor(disabledTextColor_);
+    }
+    button_->SetTextColor(text, QZB_COLOR_TEXT, false);
+    button_->SetTextColor(selectedText, QZB_COLOR_PRESSED, false);
+    button_->SetTextColor(selectedText, QZB_COLOR_MOUSEOVER, false);
+    button_->SetTextColor(selectedText, QZB_COLOR_HILITE, false);
+    button_->SetTextColor(disabledTextColor_, QZB_COLOR_DISABLED, false);
 }
 
 void CQZ_ComboBox::SetMenuColors(COLORREF background, COLORREF selectedBackground) {
     backgroundColor_ = background;
     selectedBackgroundColor_ = selectedBackground;
+    if (ButtonMode() && menu_ != nullptr) menu_->SetBkColors(background, selectedBackground);
+}
+
+void CQZ_ComboBox::SetFont(const LOGFONT& font) {
+    CFont made;
+    if (!made.CreateFontIndirect(&font)) return;
+    font_.DeleteObject();
+    font_.Attach(made.Detach());
+    fontDesc_ = font;
+    if (ButtonMode()) {
+        if (menu_ != nullptr) menu_->SetFont(font);
+        button_->SetFont(&font, 0, true);
+    } else if (m_hWnd != nullptr) {
+        SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font_.m_hObject), TRUE);
+    }
 }
 
 int CQZ_ComboBox::SetLeftPixels(int pixels) { return std::exchange(leftPixels_, pixels); }

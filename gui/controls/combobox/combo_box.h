@@ -47,6 +47,7 @@ inline constexpr uint32_t QZCB_OPT_MOVEWINDOW = 0x4;
 inline constexpr uint32_t QZCB_OPT_GETBUTTONID = 0x8;
 inline constexpr uint32_t QZCB_OPT_INIT = 0x10;
 inline constexpr uint32_t QZCB_OPT_TEXTCOLOR = 0x40;
+inline constexpr uint32_t QZCB_OPT_BORDERSTYLE = 0x800;
 inline constexpr uint32_t QZCB_OPT_MENUALIGN = 0x1000;
 inline constexpr uint32_t QZCB_OPT_MENUPOPUPFLAGS = 0x80000;
 
@@ -140,6 +141,7 @@ public:
     const CQZ_DIB* GetNormalPicture() const { return normalPicture_.get(); }
     const CQZ_DIB* GetPressedPicture() const { return pressedPicture_.get(); }
     void SetMenuBreakString(const char* text) { menuBreak_ = text != nullptr ? text : ""; }
+    const std::string& GetMenuBreakString() const { return menuBreak_; }
     // A Windows menu (not owned) whose commands follow the rows in the popup
     // menu; with `useFirstSubMenu` its first sub-menu's. Null detaches.
     void SetMenu(CMenu* menu, bool useFirstSubMenu);
@@ -151,11 +153,17 @@ public:
     // The catalogue's text as window text; false when the catalogue has none.
     bool SetWindowTextFromResource(long stringId);
 
-    void SetTextColors(COLORREF text, COLORREF selectedText, COLORREF disabledText);
+    // Passed on to the menu and the button in button mode. A disabled colour
+    // of -1 is the menu background; kNoDisabledColour keeps the one set.
+    static constexpr COLORREF kNoDisabledColour = 0xFE000000;
+    void SetTextColors(COLORREF text, COLORREF selectedText, COLORREF disabledText = kNoDisabledColour);
     COLORREF GetTextColor(bool selected) const { return selected ? selectedTextColor_ : textColor_; }
     COLORREF GetDisabledTextColor() const { return disabledTextColor_; }
     void SetMenuColors(COLORREF background, COLORREF selectedBackground);
     COLORREF GetMenuColor(bool selected) const { return selected ? selectedBackgroundColor_ : backgroundColor_; }
+    // The rows' font; in button mode the menu's and the button's (all states).
+    void SetFont(const LOGFONT& font);
+    void GetFont(LOGFONT& out) const { out = fontDesc_; }
     int SetLeftPixels(int pixels);
     int SetMenuAlign(int alignment);
     void SetPopupFlags(uint32_t add, uint32_t remove) { popupFlags_ = (popupFlags_ | add) & ~remove; }
@@ -248,6 +256,7 @@ protected:
     COLORREF selectedBackgroundColor_ = 0;
     COLORREF backgroundColor_ = 0;
     CFont font_;
+    LOGFONT fontDesc_{};
     int leftPixels_ = 6;
     int menuAlign_ = 0;
     uint32_t popupFlags_ = 0x188;

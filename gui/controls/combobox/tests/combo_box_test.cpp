@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -640,6 +641,102 @@ TEST_F(ComboBoxButton, TheAttachedMenusCommandsFollowTheRowsAndReachTheListener)
     EXPECT_EQ(Raw(), 1);
     EXPECT_EQ(log, (Log{"menu opening", "item text 1 sender 0", "command 12 sender 7"}));
     combo->SetMenu(nullptr, false);
+}
+
+TEST_F(ComboBoxButton, CreateAppliesTheRecordsLookToTheButtonAndTheMenu) {
+    CQZ_DIB disabled = Skin(30, 10, 0x20), hover = Skin(30, 10, 0x60);
+    QZComboBoxDesign d;
+    d.options = QZCB_OPT_CREATE | QZCB_OPT_INIT | QZCB_OPT_GETBUTTONID | QZCB_OPT_CHANGEFONT |
+                QZCB_OPT_MENUCOLOR | QZCB_OPT_DISTEXTCOLOR | QZCB_OPT_SETDISABLED | QZCB_OPT_MOUSEOVERSTATE |
+                QZCB_OPT_BORDERSTYLE | QZCB_OPT_BUTTONTEXTCOLOR | QZCB_OPT_BUTTONTEXTOFFSET | QZCB_OPT_MENUBREAK |
+                QZCB_OPT_MENUPROPS;
+    d.style = WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST;
+    d.position = RECT{10, 10, 160, 200};
+    d.flags = QZCB_STYLE_OTHER;
+    d.standard = &standard;
+    d.pressed = &pressed;
+    d.comboPlacement = RECT{0, 0, 12, 10};
+    d.buttonPlacement = RECT{12, 0, 20, 10};
+    d.unset1 = 55;  // not used: the button takes the first free id
+    std::strncpy(d.font.lfFaceName, "Courier", sizeof d.font.lfFaceName - 1);
+    d.font.lfHeight = 17;
+    d.backgroundColor = 0x010101, d.backgroundSelectedColor = 0x020202;
+    d.textColor = 0x030303, d.selectedTextColor = 0x040404, d.disabledTextColor = 0x050505;
+    d.buttonTextColor = 0x0A, d.buttonPressedColor = 0x0B, d.buttonMouseOverColor = 0x0C;
+    d.buttonHighlightColor = 0x0D, d.buttonDisabledColor = 0x0E, d.buttonBackgroundColor = 0x0F;
+    d.disabled = &disabled, d.comboDisabledPlacement = RECT{0, 0, 30, 10};
+    d.hilite = &hover, d.comboMouseOverPlacement = RECT{0, 0, 30, 10};
+    d.unsetPointer = reinterpret_cast<void*>(uintptr_t{QZB_BST_DOTTED});
+    d.unsetRect1 = RECT{1, 2, 3, 4};
+    d.unset16 = 5;
+    d.unsetRect2 = RECT{6, 7, 0x0808, PS_DASH};
+    d.buttonTextOffset = RECT{9, 1, 9, 1};
+    d.buttonTextFormat = DT_RIGHT;
+    d.menuBreakString = "|";
+    d.menu.options = QZM_OPT_ITEMMARGINS;
+    d.menu.itemMargins = RECT{4, 3, 2, 1};
+    combo = std::make_unique<CQZ_ComboBox>();
+    ASSERT_EQ(combo->Create(&parent, kId, &d), 1);
+    CQZ_UniButton* button = combo->GetButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(combo->GetButtonId(), 101u);
+    EXPECT_EQ(::GetDlgCtrlID(button->m_hWnd), 101);
+
+    LOGFONT font{};
+    combo->GetFont(font);
+    EXPECT_STREQ(font.lfFaceName, "Courier");
+    const QZMenuProperties& menu = combo->GetMenu()->GetProperties();
+    EXPECT_STREQ(menu.font.lfFaceName, "Courier");
+    EXPECT_EQ(menu.backgroundColor, 0x010101u);
+    EXPECT_EQ(menu.selectedBackgroundColor, 0x020202u);
+    EXPECT_EQ(menu.textColor, 0x030303u);
+    EXPECT_EQ(menu.disabledColor, 0x050505u);
+    EXPECT_EQ(menu.itemMargins.left, 4);
+    EXPECT_EQ(menu.itemMargins.bottom, 1);
+    // The button's own text colours come last and win over the row colours.
+    const std::pair<uint32_t, COLORREF> colours[] = {{QZB_COLOR_TEXT, 0x0A},     {QZB_COLOR_PRESSED, 0x0B},
+                                                    {QZB_COLOR_MOUSEOVER, 0x0C}, {QZB_COLOR_HILITE, 0x0D},
+                                                    {QZB_COLOR_DISABLED, 0x0E}};
+    for (const auto& [selector, colour] : colours) EXPECT_EQ(button->GetTextColor(selector), colour) << selector;
+    ASSERT_NE(button->GetDib(QZB_DIB_DISABLED).get(), nullptr);
+    EXPECT_EQ(button->GetDib(QZB_DIB_DISABLED)->GetPixel(POINT{0, 0}), RGB(0, 0x20, 0));
+    ASSERT_NE(button->GetDib(QZB_DIB_MOUSEOVER).get(), nullptr);
+    EXPECT_EQ(button->GetDib(QZB_DIB_MOUSEOVER)->GetPixel(POINT{0, 0}), RGB(0, 0x60, 0));
+    auto* drawing = button->GetDrawingObject();
+    const tagsQZBBorderStyle border = drawing->GetBorderStyle();
+    EXPECT_EQ(border.flags, QZB_BST_DOTTED);
+    EXPECT_EQ(border.thickness, 5);
+    EXPECT_EQ(border.inset.left, 1);
+    EXPECT_EQ(border.inset.bottom, 4);
+    EXPECT_EQ(border.cornerWidth, 6);
+    EXPECT_EQ(border.cornerHeight, 7);
+    EXPECT_EQ(border.penColor, 0x0808u);
+    EXPECT_EQ(border.penStyle, static_cast<uint32_t>(PS_DASH));
+    EXPECT_EQ(drawing->GetOffset().left, 9);
+    EXPECT_EQ(button->GetTextFormat() & DT_RIGHT, static_cast<uint32_t>(DT_RIGHT));
+    EXPECT_EQ(combo->GetMenuBreakString(), "|");
+
+    // Later colours still reach the menu and the button; -1 as disabled
+    // colour is the menu background.
+    combo->SetMenuColors(0x111111, 0x222222);
+    combo->SetTextColors(0x333333, 0x444444, static_cast<COLORREF>(-1));
+    EXPECT_EQ(menu.backgroundColor, 0x111111u);
+    EXPECT_EQ(menu.selectedTextColor, 0x444444u);
+    EXPECT_EQ(menu.disabledColor, 0x111111u);
+    EXPECT_EQ(button->GetTextColor(QZB_COLOR_TEXT), 0x333333u);
+    EXPECT_EQ(button->GetTextColor(QZB_COLOR_MOUSEOVER), 0x444444u);
+    EXPECT_EQ(button->GetTextColor(QZB_COLOR_DISABLED), 0x111111u);
+
+    // In list mode the options for the button and the menu find neither and
+    // are skipped; the font goes to the window.
+    d.flags = QZCB_STYLE_ENABLE_DISABLE;
+    CQZ_ComboBox list;
+    ASSERT_EQ(list.Create(&parent, kId + 1, &d), 1);
+    EXPECT_EQ(list.GetButton(), nullptr);
+    EXPECT_EQ(list.GetMenu(), nullptr);
+    list.GetFont(font);
+    EXPECT_STREQ(font.lfFaceName, "Courier");
+    EXPECT_NE(list.SendMessage(WM_GETFONT), 0);
 }
 
 TEST_F(ComboBoxButton, KeysOnTheButtonStepOpenAndCanBeTurnedOff) {
