@@ -229,6 +229,8 @@ void CQZ_ComboBox::BuildButton(CWnd* parent, CQZ_DIB& standard, CQZ_DIB& pressed
     button_->Init(Has(QZCB_CHANGE_BUTTONNOTIFYID) ? static_cast<UINT>(::GetDlgCtrlID(m_hWnd)) : buttonId_,
                   normalPicture_.get(), pressedPicture_.get(), text.c_str(), buttonFlags, normalPicture_.get(),
                   normalPicture_.get(), normalPicture_.get(), &placement, buttonExtendedFlags, false);
+    // The text runs between the fixed left piece and the drop button.
+    if (auto* drawing = button_->GetDrawingObject()) drawing->SetOffset(leftPixels_, 0, dropButtonWidth_, 0);
     if (menu_ == nullptr) menu_ = std::make_unique<CQZ_Menu>(nullptr, QZM_DEFAULT_FLAGS);
     menu_->SetFlags(QZM_DEFAULT_FLAGS);
     button_->AddListenerForEvents(this, 0);
@@ -759,6 +761,12 @@ LRESULT CQZ_ComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_SIZE: {
             const LRESULT r = CComboBox::WindowProc(message, wParam, lParam);
+            if (ButtonMode() && button_->m_hWnd != nullptr) {
+                RECT w{};
+                GetWindowRect(&w);
+                ::SetWindowPos(button_->m_hWnd, nullptr, 0, 0, w.right - w.left, w.bottom - w.top,
+                               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            }
             if (CustomMode()) PlaceCustomButton();
             return r;
         }

@@ -739,6 +739,26 @@ TEST_F(ComboBoxButton, CreateAppliesTheRecordsLookToTheButtonAndTheMenu) {
     EXPECT_NE(list.SendMessage(WM_GETFONT), 0);
 }
 
+TEST_F(ComboBoxButton, TheButtonsTextKeepsClearOfTheEndsAndItFollowsTheComboBoxsSize) {
+    MakeButton({"one"}, 0, 0);
+    CQZ_UniButton* button = combo->GetButton();
+    // Left pixels 6, drop button 8.
+    const CQZRect<int> margins = button->GetDrawingObject()->GetOffset();
+    EXPECT_EQ((std::vector<int>{margins.left, margins.top, margins.right, margins.bottom}),
+              (std::vector<int>{6, 0, 8, 0}));
+    RECT before{};
+    ::GetWindowRect(button->m_hWnd, &before);
+    combo->SetWindowPos(nullptr, 0, 0, 90, 24, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT b{}, c{};
+    ::GetWindowRect(button->m_hWnd, &b);
+    ::GetWindowRect(combo->m_hWnd, &c);
+    EXPECT_EQ(b.right - b.left, c.right - c.left);
+    EXPECT_EQ(b.bottom - b.top, c.bottom - c.top);
+    EXPECT_EQ(b.right - b.left, 90);
+    EXPECT_EQ(b.left, before.left);  // sized, not moved
+    EXPECT_EQ(b.top, before.top);
+}
+
 TEST_F(ComboBoxButton, KeysOnTheButtonStepOpenAndCanBeTurnedOff) {
     std::vector<std::string> rows;
     for (int i = 0; i < 14; ++i) rows.push_back(i == 10 ? "" : "r" + std::to_string(i));
