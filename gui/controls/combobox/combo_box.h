@@ -107,7 +107,9 @@ public:
     }
 
     // Subclass, create, move and Init under the record's options, then the
-    // text colours, menu alignment and popup flags. 1 on success; 0 for a
+    // colours, font, menu alignment and popup flags, the button's pictures,
+    // border, text colours and offset, the menu template, the custom combo
+    // and the menu break string. 1 on success; 0 for a
     // null parent or record, a missing or taken item to subclass or a window
     // that cannot be made.
     int Create(CWnd* parent, UINT id, const QZComboBoxDesign* design);
