@@ -156,6 +156,10 @@ public:
     const QZMenuProperties& GetProperties() const { return props_; }
     size_t GetItemCount() const { return items_.size(); }
     const CQZ_MenuItem* GetItem(size_t index) const { return index < items_.size() ? items_[index].get() : nullptr; }
+    size_t GetPictureCount() const { return pictures_.size(); }
+    const CQZ_DIB* GetMenuPicture(size_t index) const {
+        return index < pictures_.size() ? pictures_[index].get() : nullptr;
+    }
     size_t GetSubMenuCount() const { return subMenus_.size(); }
     CQZ_Menu* GetSkinnedSubMenu(size_t index) const {
         return index < subMenus_.size() ? subMenus_[index].get() : nullptr;

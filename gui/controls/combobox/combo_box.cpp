@@ -172,6 +172,7 @@ int CQZ_ComboBox::Create(CWnd* parent, UINT id, const QZComboBoxDesign* design) 
         if (d.customBackground != nullptr) SetCustomBackground(d.customBackground, d.customBackgroundPlacement);
     }
     if ((o & QZCB_OPT_MENUBREAK) != 0) menuBreak_ = d.menuBreakString;
+    pictureOffset_ = POINT{static_cast<LONG>(d.unset2[0]), static_cast<LONG>(d.unset2[1])};
     return 1;
 }
 
@@ -358,6 +359,18 @@ void CQZ_ComboBox::OnUniButtonUp(CQZ_Sender* /*sender*/, UINT flags, POINT* poin
 
 void CQZ_ComboBox::OnUniButtonDown(CQZ_Sender* /*sender*/, UINT flags, POINT* point) {
     if (CustomMode()) ForwardFromCustomButton(WM_LBUTTONDOWN, flags, point);
+}
+
+void CQZ_ComboBox::OnUniButtonBackgroundDrawn(CQZ_Sender* /*sender*/, CDC* dc, const RECT* client) {
+    if (!Has(QZCB_SHOW_ROW_PICTURE) || dc == nullptr || client == nullptr || menu_ == nullptr ||
+        (menu_->GetFlags() & QZM_FLG_CUSTOM_PICTURES) == 0 || menu_->GetPictureCount() == 0 || m_hWnd == nullptr)
+        return;
+    const size_t index = static_cast<size_t>(static_cast<unsigned>(GetCurSel())) % menu_->GetPictureCount();
+    const CQZ_DIB* picture = menu_->GetMenuPicture(index);
+    if (picture == nullptr) return;
+    picture->Draw(dc, pictureOffset_.x + client->left, pictureOffset_.y + client->top, SRCCOPY);
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, picture->GetWidth() + pictureOffset_.x,
+                   std::abs(picture->GetHeight()) + pictureOffset_.y, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CQZ_ComboBox::ForwardFromCustomButton(UINT message, UINT flags, const POINT* point) {

@@ -209,6 +209,11 @@ public:
     void OnUniButtonUp(CQZ_Sender* sender, UINT flags, POINT* point) override;
     void OnUniButtonDown(CQZ_Sender* sender, UINT flags, POINT* point) override;
     bool OnUniButtonMoved(CQZ_Sender* sender, int x, int y) override;
+    // With QZCB_SHOW_ROW_PICTURE and a menu of custom pictures: the selected
+    // row's picture (cycled over the pictures) at the picture offset, and the
+    // combo box sized to it.
+    void OnUniButtonBackgroundDrawn(CQZ_Sender* sender, CDC* dc, const RECT* client) override;
+    void SetPictureOffset(POINT offset) { pictureOffset_ = offset; }
 
 protected:
     void PreSubclassWindow() override;
@@ -261,6 +266,7 @@ protected:
     LOGFONT fontDesc_{};
     int leftPixels_ = 6;
     int menuAlign_ = 0;
+    POINT pictureOffset_{0, 0};
     uint32_t popupFlags_ = 0x188;
     std::string separatorText_ = kComboBoxSeparatorText;
     DWORD savedStyle_ = 0;

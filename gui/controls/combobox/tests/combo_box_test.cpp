@@ -759,6 +759,36 @@ TEST_F(ComboBoxButton, TheButtonsTextKeepsClearOfTheEndsAndItFollowsTheComboBoxs
     EXPECT_EQ(b.top, before.top);
 }
 
+TEST_F(ComboBoxButton, TheSelectedRowsMenuPictureIsDrawnOnTheButton) {
+    MakeButton({"a", "b", "c", "d"}, QZCB_SHOW_ROW_PICTURE, 3);
+    CQZ_DIB first = Skin(5, 4, 0x11), second = Skin(7, 3, 0x22);
+    const std::vector<const CQZ_DIBBase*> pictures{&first, &second};
+    ASSERT_TRUE(combo->GetMenu()->LoadFromResource(0, QZM_DEFAULT_FLAGS | QZM_FLG_CUSTOM_PICTURES, &pictures));
+    combo->SetPictureOffset(POINT{2, 1});
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    CBitmap surface;
+    ASSERT_TRUE(surface.CreateBitmap(20, 10, 1, 32, nullptr));
+    CBitmap* old = dc.SelectObject(&surface);
+    // Row 3 of two pictures: the second. The button tells of its drawn
+    // background; the combo box takes the picture's size and offset.
+    combo->GetButton()->OnBackgroundDrawn(nullptr, &dc);
+    RECT c{};
+    ::GetWindowRect(combo->m_hWnd, &c);
+    EXPECT_EQ(c.right - c.left, 9);
+    EXPECT_EQ(c.bottom - c.top, 4);
+    const RECT client{3, 2, 20, 10};
+    combo->OnUniButtonBackgroundDrawn(nullptr, &dc, &client);
+    EXPECT_EQ(::GetPixel(dc, 5, 3), RGB(0, 0x22, 0));   // the picture's first column at (3 + 2, 2 + 1)
+    EXPECT_EQ(::GetPixel(dc, 11, 5), RGB(60, 0x22, 0));  // its column 6
+    // Without the flag nothing is drawn.
+    combo->GetMenu()->SetFlags(QZM_DEFAULT_FLAGS);
+    ::SetPixel(dc, 5, 3, 0);
+    combo->OnUniButtonBackgroundDrawn(nullptr, &dc, &client);
+    EXPECT_EQ(::GetPixel(dc, 5, 3), 0u);
+    dc.SelectObject(old);
+}
+
 TEST_F(ComboBoxButton, KeysOnTheButtonStepOpenAndCanBeTurnedOff) {
     std::vector<std::string> rows;
     for (int i = 0; i < 14; ++i) rows.push_back(i == 10 ? "" : "r" + std::to_string(i));
