@@ -1,0 +1,155 @@
+// The rich tooltip's window over a style fixture written by the test: made
+// as a hidden topmost tool popup owned by its owner, tool 0 formatted by the
+// style section, tools added with the lowest free id in an array that grows
+// 16 at a time, and tool texts replaced except while held.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "gui/controls/tooltip/tool_tip_window.h"
+#include "platform/desktop/controls.h"
+#include "platform/ui/window.h"
+#include "platform/ui/window_tree.h"
+
+namespace tool_tip_window_test {
+
+namespace fs = std::filesystem;
+
+class FixtureTip : public ToolTipWindow {
+public:
+    explicit FixtureTip(fs::path folder, const char* className = "QZRichToolTip")
+        : folder_(std::move(folder)), className_(className) {}
+
+protected:
+    const char* WindowClassName() const override { return className_; }
+    std::string ProgramFolder() const override { return folder_.string(); }
+
+private:
+    fs::path folder_;
+    const char* className_;
+};
+
+class ToolTipWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() /
+                  ("tooltip_window_" + std::to_string(getpid()) + "_" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        // The style file is found without regard to case.
+        fs::create_directories(folder_ / "bitmaps" / "default");
+        std::ofstream(folder_ / "bitmaps" / "default" / "Surface.ini") << R"([TT_DEFAULT_STYLE]
+TT_BORDERSIZE=1
+TT_FORCEDWIDTH=200
+TT_HR_NUMOFLINES=1
+[TT_WIDE]
+TT_FORCEDWIDTH=400
+)";
+        ASSERT_TRUE(owner_.CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+    }
+    void TearDown() override {
+        owner_.DestroyWindow();
+        fs::remove_all(folder_);
+    }
+
+    fs::path folder_;
+    CWnd owner_;
+};
+
+TEST_F(ToolTipWindowTest, CreateMakesHiddenTopmostToolPopupWithStyledToolZero) {
+    FixtureTip tip(folder_);
+    ASSERT_EQ(tip.Create(&owner_, 0x1803, "TT_DEFAULT_STYLE"), 1);
+    ASSERT_NE(tip.m_hWnd, nullptr);
+    EXPECT_EQ(tip.GetState(), kToolTipCreated);
+    EXPECT_EQ(tip.GetOwner(), &owner_);
+    EXPECT_EQ(::GetWindow(tip.m_hWnd, GW_OWNER), owner_.m_hWnd);
+    const auto exStyle = static_cast<DWORD>(::GetWindowLongPtr(tip.m_hWnd, GWL_EXSTYLE));
+    EXPECT_EQ(exStyle & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST), DWORD(WS_EX_TOOLWINDOW | WS_EX_TOPMOST));
+    const auto style = static_cast<DWORD>(::GetWindowLongPtr(tip.m_hWnd, GWL_STYLE));
+    EXPECT_NE(style & WS_POPUP, 0u);
+    EXPECT_FALSE(::IsWindowVisible(tip.m_hWnd));
+    EXPECT_NE(ToolTipWindow::StyleFilePath().find("Surface.ini"), std::string::npos);
+
+    // Tool 0 and every later tool start from the style section.
+    ASSERT_EQ(tip.Tools().size(), 1u);
+    EXPECT_EQ(tip.Tools()[0].id, 0);
+    EXPECT_EQ(tip.Tools()[0].borderSize, 1);
+    EXPECT_EQ(tip.DefaultStyle().forcedWidth, 200);
+    ASSERT_EQ(tip.AddTool("second", nullptr), 2);
+    EXPECT_EQ(tip.FindTool(1)->borderSize, 1);
+    EXPECT_EQ(tip.FindTool(1)->header.lines, 1);
+    EXPECT_EQ(tip.FindTool(1)->text, "second");
+
+    // Font item 0 is the shared default font's description; the line height is measured.
+    ASSERT_EQ(tip.Fonts().Size(), 1u);
+    EXPECT_EQ(tip.Fonts().Items()[0].name, "");
+    EXPECT_NE(ToolTipWindow::DefaultFont(), nullptr);
+    EXPECT_GT(ToolTipWindow::DefaultLineHeight(), 0);
+}
+
+TEST_F(ToolTipWindowTest, CreateWithoutClassNameFailsAndWithoutSectionKeepsDefaults) {
+    FixtureTip unnamed(folder_, "");
+    EXPECT_EQ(unnamed.Create(&owner_, 0x1803, "TT_DEFAULT_STYLE"), 0);
+    EXPECT_EQ(unnamed.m_hWnd, nullptr);
+    EXPECT_EQ(unnamed.GetState() & kToolTipCreated, 0u);
+    EXPECT_TRUE(unnamed.Tools().empty());
+
+    // No owner and no section: a tip still, with the built-in style.
+    FixtureTip plain(folder_);
+    ASSERT_EQ(plain.Create(nullptr, 0, nullptr), 1);
+    EXPECT_EQ(::GetWindow(plain.m_hWnd, GW_OWNER), nullptr);
+    EXPECT_EQ(plain.Tools()[0].borderSize, 2);
+    EXPECT_EQ(plain.Tools()[0].forcedWidth, -1);
+}
+
+TEST_F(ToolTipWindowTest, ToolArrayGrowsSixteenAtATimeWithLowestFreeIds) {
+    FixtureTip tip(folder_);
+    ASSERT_EQ(tip.Create(&owner_, 0, nullptr), 1);
+    EXPECT_EQ(tip.ToolCapacity(), kToolTipToolGrowth);
+    for (int id = 1; id < 16; ++id) ASSERT_EQ(tip.AddTool(nullptr, nullptr), id + 1);
+    EXPECT_EQ(tip.ToolCapacity(), 16u);
+    const RECT area{5, 6, 50, 60};
+    ASSERT_EQ(tip.AddTool("seventeenth", &area), 17);
+    EXPECT_EQ(tip.ToolCapacity(), 32u);
+    EXPECT_EQ(tip.FindTool(16)->rect.right, 50);
+    EXPECT_EQ(tip.FindTool(16)->text, "seventeenth");
+    EXPECT_EQ(tip.FindTool(17), nullptr);
+}
+
+TEST_F(ToolTipWindowTest, SetToolTextReplacesTheToolExceptWhileHeld) {
+    FixtureTip tip(folder_);
+    ASSERT_EQ(tip.Create(&owner_, 0, "TT_DEFAULT_STYLE"), 1);
+    const RECT area{1, 2, 30, 40};
+    ASSERT_EQ(tip.AddTool("one", &area), 2);
+
+    EXPECT_EQ(tip.SetToolText("nobody", 7, nullptr), 0);
+    EXPECT_EQ(tip.CurrentId(), 0);
+
+    // Markup applies its style over the default; the rectangle is kept when none is given.
+    ASSERT_EQ(tip.SetToolText("</TT_STYLE INI=\"TT_WIDE\">wide &amp; tall", 1, nullptr), 1);
+    EXPECT_EQ(tip.CurrentId(), 1);
+    EXPECT_EQ(tip.FindTool(1)->text, "wide amp tall");
+    EXPECT_EQ(tip.FindTool(1)->forcedWidth, 400);
+    EXPECT_EQ(tip.FindTool(1)->rect.bottom, 40);
+
+    // Again from the default style: the earlier style does not stay.
+    const RECT other{0, 0, 9, 9};
+    ASSERT_EQ(tip.SetToolText("plain", 1, &other), 1);
+    EXPECT_EQ(tip.FindTool(1)->forcedWidth, 200);
+    EXPECT_EQ(tip.FindTool(1)->rect.bottom, 9);
+
+    tip.Hold();
+    EXPECT_EQ(tip.SetToolText("changed", 1, nullptr), 1);
+    EXPECT_EQ(tip.SetToolText("changed", 7, nullptr), 1);
+    EXPECT_EQ(tip.FindTool(1)->text, "plain");
+    tip.EndHold();
+    EXPECT_FALSE(tip.IsHeld());
+    EXPECT_EQ(tip.SetToolText("changed", 1, nullptr), 1);
+    EXPECT_EQ(tip.FindTool(1)->text, "changed");
+}
+
+}  // namespace tool_tip_window_test
