@@ -10,6 +10,13 @@
 #include "platform/ui/ui_errors.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_tree.h"
+#include "platform/desktop/input.h"
+#include "platform/ui/update_region.h"
+#include "engine/video/bitmaps/qz_dib.h"
+#include "gui/controls/tooltip/tool_tip_layout.h"
+#include "gui/controls/tooltip/tool_tip_measure.h"
+#include "gui/controls/tooltip/tool_tip_placement.h"
+#include "platform/afx/gdi_objects.h"
 
 namespace {
 
@@ -172,4 +179,318 @@ int ToolTipWindow::ReadColor(CQZIniFileReader* file, const char* section, const 
 
 int ToolTipWindow::ReadRect(const char* section, const char* key, RECT* rect, bool applyOffset) {
     return reader_ != nullptr ? reader_->ToolTipStyleReader::ReadRect(section, key, rect, applyOffset) : 0;
+}
+
+SIZE ToolTipWindow::TextExtent(HDC dc, std::string_view text, int font) {
+    SIZE size{0, 0};
+    const auto& items = fonts_.Items();
+    HGDIOBJ old = nullptr;
+    if (font > 0 && static_cast<size_t>(font) < items.size() && items[font].font != nullptr)
+        old = ::SelectObject(dc, items[font].font);
+    ::GetTextExtentPoint32(dc, text.data(), static_cast<int>(text.size()), &size);
+    if (old != nullptr) ::SelectObject(dc, old);
+    return size;
+}
+
+int ToolTipWindow::ShowTool(int id, const POINT* point, uint32_t showFlags) {
+    buttonDown_ = false;
+    ToolTipEntry* tool = Tool(id);
+    if (tool == nullptr) return 0;
+    currentId_ = id;
+    if (!providerText_ && !CanShow(true)) return 0;
+
+    state_ = (state_ & kToolTipCreated) | (showFlags & (kToolTipTimerRunning | kToolTipGrowOnly | kToolTipAbove |
+                                                        kToolTipSingleLine | kToolTipFadeIn));
+    if (m_hWnd != nullptr) {
+        if ((showFlags & kToolTipTimerRunning) != 0) {
+            ::KillTimer(m_hWnd, kToolTipShowTimer);
+            ::KillTimer(m_hWnd, kToolTipHoldTimer);
+            ::SetTimer(m_hWnd, kToolTipShowTimer, showDelay_, nullptr);
+        } else {
+            ::KillTimer(m_hWnd, kToolTipShowTimer);
+        }
+    }
+    if (point != nullptr)
+        showPoint_ = *point;
+    else
+        ::GetCursorPos(&showPoint_);
+    windowAtShowPoint_ = ::WindowFromPoint(showPoint_);
+    watchCount_ = 0;
+    for (ToolTipLink& link : tool->links) link.state = kToolTipLinkPlain;
+
+    if (m_hWnd == nullptr) return 0;
+    // WM_SETTEXT measures the tool and sizes the window.
+    ::SetWindowText(m_hWnd, tool->text.c_str());
+
+    const RECT desktop{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    const int vx = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int vy = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const RECT virtualScreen{vx, vy, vx + ::GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                             vy + ::GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    RECT window{0, 0, 0, 0};
+    ::GetWindowRect(m_hWnd, &window);
+    const SIZE size{window.right - window.left, window.bottom - window.top};
+    const ToolTipPlacement place =
+        PlaceToolTip(showPoint_, size, tool->outlineStyle, SIZE{tool->corner[0], tool->corner[1]},
+                     (state_ & kToolTipAbove) != 0, desktop, virtualScreen);
+    bodyOffset_ = place.bodyOffset;
+
+    HRGN region = nullptr;
+    if (place.hasBeak || (tool->outlineStyle & kToolTipRounded) != 0) {
+        const RECT& b = place.body;
+        region = place.roundedBody ? ::CreateRoundRectRgn(b.left, b.top, b.right, b.bottom, tool->corner[0],
+                                                          tool->corner[1])
+                                   : ::CreateRectRgn(b.left, b.top, b.right, b.bottom);
+        if (region != nullptr && place.hasBeak) {
+            HRGN beak = ::CreatePolygonRgn(place.beak, 3, ALTERNATE);
+            if (beak != nullptr) {
+                ::CombineRgn(region, region, beak, RGN_OR);
+                ::DeleteObject(beak);
+            }
+        }
+    } else {
+        region = ::CreateRectRgn(0, 0, place.size.cx, place.size.cy);
+    }
+    // The window owns the region from here.
+    ::SetWindowRgn(m_hWnd, region, FALSE);
+    ::SetWindowPos(m_hWnd, HWND_TOPMOST, place.position.x, place.position.y, place.size.cx, place.size.cy,
+                   SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    state_ |= kToolTipShown;
+    return 1;
+}
+
+void ToolTipWindow::Measure() {
+    ToolTipEntry* tool = Tool(currentId_);
+    if (tool == nullptr || m_hWnd == nullptr) return;
+    HDC dc = ::GetDC(m_hWnd);
+    if (dc == nullptr) return;
+    HGDIOBJ old = ::SelectObject(dc, Shared().font);
+    const ToolTipMeasurement measured = MeasureToolTip(
+        *tool, [&](std::string_view text, int font) { return TextExtent(dc, text, font); },
+        (state_ & kToolTipSingleLine) != 0);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(m_hWnd, dc);
+    standardLineHeight_ = measured.standardLineHeight;
+    if (measured.multiLine)
+        state_ |= kToolTipMultiLine;
+    else
+        state_ &= ~kToolTipMultiLine;
+
+    RECT window{0, 0, 0, 0};
+    ::GetWindowRect(m_hWnd, &window);
+    const SIZE old_size{window.right - window.left, window.bottom - window.top};
+    SIZE size = measured.size;
+    if ((state_ & kToolTipGrowOnly) != 0) {
+        size.cx = std::max(size.cx, old_size.cx);
+        size.cy = std::max(size.cy, old_size.cy);
+        state_ &= ~kToolTipGrowOnly;
+    }
+    measured_ = measured.size;
+    if (size.cx != old_size.cx || size.cy != old_size.cy)
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+namespace {
+
+void Fill(HDC dc, const RECT& r, COLORREF colour) {
+    HBRUSH brush = ::CreateSolidBrush(colour);
+    if (brush == nullptr) return;
+    ::FillRect(dc, &r, brush);
+    ::DeleteObject(brush);
+}
+
+RECT Outset(const RECT& r, int by) { return RECT{r.left - by, r.top - by, r.right + by, r.bottom + by}; }
+
+}  // namespace
+
+void ToolTipWindow::DrawBackground(HDC dc, const RECT& client) {
+    const ToolTipEntry* tool = FindTool(currentId_);
+    if (tool == nullptr) {
+        Fill(dc, client, RGB(255, 255, 225));
+    } else if ((state_ & kToolTipMultiLine) != 0) {
+        Fill(dc, client, tool->borderColor);
+        const ToolTipBandRects bands = LayOutToolTipBands(*tool, measured_, bodyOffset_);
+        Fill(dc, RECT{bands.client.left + tool->borderSize, bands.client.top + tool->borderSize,
+                      bands.client.right - tool->borderSize, bands.client.bottom - tool->borderSize},
+             tool->body.background);
+        auto band = [&](const ToolTipBand& b, const RECT& inside) {
+            Fill(dc, Outset(inside, b.borderSize), b.borderColor);
+            Fill(dc, inside, b.background);
+        };
+        if (tool->header.lines > 0) band(tool->header, bands.header);
+        band(tool->body, bands.body);
+        if (tool->footer.lines > 0) band(tool->footer, bands.footer);
+    } else {
+        Fill(dc, client, tool->body.background);
+    }
+
+    HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+    if (region != nullptr) {
+        if (::GetWindowRgn(m_hWnd, region) != ERROR) {
+            HBRUSH frame = ::CreateSolidBrush(tool != nullptr ? tool->borderColor : RGB(0, 0, 0));
+            const int width = tool != nullptr ? tool->borderSize : 1;
+            if (frame != nullptr) {
+                ::FrameRgn(dc, region, frame, width, width);
+                ::DeleteObject(frame);
+            }
+        }
+        ::DeleteObject(region);
+    }
+
+    if (tool == nullptr) return;
+    const ToolTipBandRects bands = LayOutToolTipBands(*tool, measured_, bodyOffset_);
+    CDC* target = CDC::FromHandle(dc);
+    for (const ToolTipStaticImage& item : tool->statics) {
+        if (item.image == nullptr) continue;
+        const SIZE image{item.image->GetWidth(), std::abs(item.image->GetHeight())};
+        RECT area = ToolTipStaticBand(item, bands);
+        const POINT at = PlaceToolTipStatic(item, image, area);
+        if (item.hStretch[0] < 0 && item.hStretch[1] < 0) {
+            item.image->Draw(target, at.x, at.y);
+            continue;
+        }
+        const ToolTipBand* band = item.band == 1 ? &tool->header : item.band == 4 ? &tool->footer : &tool->body;
+        area.left += band->spacing[0];
+        area.right -= band->spacing[2];
+        const int left = area.left + std::max(item.hStretch[0], 0);
+        const int right = area.right - std::max(item.hStretch[1], 0);
+        if (right > left) item.image->StretchDraw(target, left, at.y, right - left, image.cy, 0, 0, image.cx, image.cy);
+    }
+}
+
+void ToolTipWindow::EraseBackground(HDC target) {
+    RECT client{0, 0, 0, 0};
+    ::GetClientRect(m_hWnd, &client);
+    const int w = client.right - client.left;
+    const int h = client.bottom - client.top;
+    if (w <= 0 || h <= 0) return;
+    // Composed off-screen and copied in one step, so the tip never flickers.
+    HDC layer = ::CreateCompatibleDC(target);
+    HBITMAP bitmap = layer != nullptr ? ::CreateCompatibleBitmap(target, w, h) : nullptr;
+    if (bitmap == nullptr) {
+        if (layer != nullptr) ::DeleteDC(layer);
+        return;
+    }
+    HGDIOBJ old = ::SelectObject(layer, bitmap);
+    DrawBackground(layer, client);
+    ::BitBlt(target, 0, 0, w, h, layer, 0, 0, SRCCOPY);
+    ++backgroundCopies_;
+    ::SelectObject(layer, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(layer);
+}
+
+void ToolTipWindow::Paint() {
+    PAINTSTRUCT paint{};
+    HDC dc = ::BeginPaint(m_hWnd, &paint);
+    if (dc == nullptr) return;
+    ToolTipEntry* tool = Tool(currentId_);
+    if (tool == nullptr && providerText_) tool = Tool(0);
+    if (tool != nullptr) {
+        HGDIOBJ old = ::SelectObject(dc, Shared().font);
+        ::SetTextAlign(dc, TA_LEFT);
+        ::SetBkMode(dc, TRANSPARENT);
+        ::SetTextColor(dc, tool->body.foreground);
+        const ToolTipBandRects bands = LayOutToolTipBands(*tool, measured_, bodyOffset_);
+        const int lineCount = static_cast<int>(tool->lineSizes.size());
+        const int headerLines = tool->header.lines;
+        const int footerStart = lineCount - tool->footer.lines;
+        auto bandOf = [&](int line) -> std::pair<const ToolTipBand*, const RECT*> {
+            if (tool->footer.lines > 0 && line >= footerStart) return {&tool->footer, &bands.footer};
+            if (line < headerLines) return {&tool->header, &bands.header};
+            return {&tool->body, &bands.body};
+        };
+        auto lineX = [&](int line) {
+            const auto [band, r] = bandOf(line);
+            const int lw = line < lineCount ? tool->lineSizes[line].cx : 0;
+            switch (band->alignment) {
+                case 0: return static_cast<int>(r->left) + band->spacing[0];
+                case 2: return static_cast<int>(r->right) - band->spacing[2] - lw;
+                default:
+                    return static_cast<int>(r->left) + band->spacing[0] +
+                           (static_cast<int>(r->right - r->left) - band->spacing[0] - band->spacing[2] - lw) / 2;
+            }
+        };
+        int line = 0;
+        int y = static_cast<int>(bandOf(0).second->top) + bandOf(0).first->spacing[1];
+        int x = lineX(0);
+        size_t nextLink = 0;
+        const std::string& text = tool->text;
+        const bool singleLine = (state_ & kToolTipSingleLine) != 0;
+        size_t i = 0;
+        while (i < text.size()) {
+            const int lineHeight = line < lineCount ? tool->lineSizes[line].cy : standardLineHeight_;
+            const int offset = (lineHeight - standardLineHeight_) / 2;
+            const char c = text[i];
+            if (c == '\n' && !singleLine) {
+                const ToolTipBand* before = bandOf(line).first;
+                ++line;
+                y += lineHeight;
+                const auto [band, r] = bandOf(line);
+                if (band != before) y = static_cast<int>(r->top) + band->spacing[1] + 1;
+                x = lineX(line);
+                ++i;
+                continue;
+            }
+            if (c == kToolTipGraphicLinkMark || c == kToolTipTextLinkMark) {
+                ++i;
+                if (nextLink >= tool->links.size()) continue;
+                ToolTipLink& link = tool->links[nextLink++];
+                int width = 0;
+                if (!link.graphic) {
+                    const COLORREF colour = link.state == kToolTipLinkMover     ? link.moverColor
+                                            : link.state == kToolTipLinkPressed ? link.pressedColor
+                                                                                : link.plainColor;
+                    width = TextExtent(dc, link.label, link.font).cx;
+                    const auto& items = fonts_.Items();
+                    HGDIOBJ was = nullptr;
+                    if (link.font > 0 && static_cast<size_t>(link.font) < items.size())
+                        was = ::SelectObject(dc, items[link.font].font);
+                    ::SetTextColor(dc, colour);
+                    ::TextOut(dc, x, y + offset, link.label.data(), static_cast<int>(link.label.size()));
+                    ::SetTextColor(dc, tool->body.foreground);
+                    if (was != nullptr) ::SelectObject(dc, was);
+                } else {
+                    const auto& image = link.state == kToolTipLinkMover     ? link.mover
+                                        : link.state == kToolTipLinkPressed ? link.pressed
+                                                                            : link.plain;
+                    if (image != nullptr) {
+                        width = image->GetWidth();
+                        image->Draw(CDC::FromHandle(dc), x, y);
+                    }
+                }
+                link.rect = RECT{x, y + offset, x + width, y + offset + standardLineHeight_};
+                x += width;
+                continue;
+            }
+            size_t end = i;
+            while (end < text.size() && text[end] != kToolTipGraphicLinkMark && text[end] != kToolTipTextLinkMark &&
+                   !(text[end] == '\n' && !singleLine))
+                ++end;
+            std::string run = text.substr(i, end - i);
+            if (singleLine) std::replace(run.begin(), run.end(), '\n', ' ');
+            ::TextOut(dc, x, y + offset, run.data(), static_cast<int>(run.size()));
+            x += TextExtent(dc, run, 0).cx;
+            i = end;
+        }
+        ::SelectObject(dc, old);
+    }
+    ::EndPaint(m_hWnd, &paint);
+}
+
+LRESULT ToolTipWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_SETTEXT:
+            Measure();
+            break;
+        case WM_ERASEBKGND:
+            EraseBackground(reinterpret_cast<HDC>(wParam));
+            return 1;
+        case WM_PAINT:
+            Paint();
+            return 0;
+        default:
+            break;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
 }

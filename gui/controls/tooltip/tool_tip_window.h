@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/config/ini_file_reader.h"
@@ -55,6 +56,13 @@ public:
     // it becomes the current tool; 0 for an id no tool has.
     int SetToolText(const char* text, int id, const RECT* rect);
 
+    // Shows a tool at the point (screen coordinates; null: the cursor): the
+    // state becomes the show flags (0x04 starts the auto-hide watch), the
+    // tip is measured, placed and shaped, and shown without activation. 0
+    // for an id no tool has or when CanShow refuses.
+    virtual int ShowTool(int id, const POINT* point, uint32_t showFlags);
+    void SetShowDelay(UINT milliseconds) { showDelay_ = milliseconds; }
+
     void Hold() { held_ = true; }
     void EndHold();
     bool IsHeld() const { return held_; }
@@ -68,6 +76,11 @@ public:
     size_t ToolCapacity() const { return tools_.capacity(); }
     const ToolTipEntry& DefaultStyle() const { return defaultStyle_; }
     const ToolTipFontTable& Fonts() const { return fonts_; }
+    // The size measured for the current tool and where its content starts.
+    SIZE MeasuredSize() const { return measured_; }
+    POINT BodyOffset() const { return bodyOffset_; }
+    // How many times a background was copied to the window.
+    int BackgroundCopies() const { return backgroundCopies_; }
     // The style file every tip reads ("Bitmaps/Default/surface.ini" of the program folder).
     static const std::string& StyleFilePath();
     // The shared default tip font and line height; null and 0 before the first Create.
@@ -84,6 +97,8 @@ public:
     virtual UINT MapNotifyMessage(UINT message) { return message; }
 
 protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
     // The registered class's name; a flavour naming none cannot create.
     virtual const char* WindowClassName() const { return "QZRichToolTip"; }
     // Where the style file and link bitmaps are found.
@@ -109,6 +124,11 @@ private:
     ToolTipEntry* Tool(int id);
     void SetText(ToolTipEntry& tool, const char* text);
     bool MakeFontItem0();
+    void Measure();
+    void EraseBackground(HDC target);
+    void DrawBackground(HDC dc, const RECT& client);
+    void Paint();
+    SIZE TextExtent(HDC dc, std::string_view text, int font);
 
     uint32_t state_ = 0;
     CWnd* owner_ = nullptr;
@@ -120,4 +140,14 @@ private:
     CQZIniFileReader styleFile_;
     std::unique_ptr<Reader> reader_;
     ToolTipLinkPosts linkPosts_;
+    UINT showDelay_ = 600;
+    bool buttonDown_ = false;
+    bool providerText_ = false;
+    POINT showPoint_{0, 0};
+    HWND windowAtShowPoint_ = nullptr;
+    int watchCount_ = 0;
+    SIZE measured_{0, 0};
+    int standardLineHeight_ = 0;
+    POINT bodyOffset_{0, 0};
+    int backgroundCopies_ = 0;
 };

@@ -10,7 +10,10 @@
 #include <fstream>
 #include <string>
 
+#include "gui/controls/tooltip/tool_tip_layout.h"
 #include "gui/controls/tooltip/tool_tip_window.h"
+#include "platform/desktop/painting.h"
+#include "platform/ui/update_region.h"
 #include "platform/desktop/controls.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_tree.h"
@@ -48,6 +51,14 @@ TT_FORCEDWIDTH=200
 TT_HR_NUMOFLINES=1
 [TT_WIDE]
 TT_FORCEDWIDTH=400
+[TT_BOX]
+TT_DWSTYLE=1
+TT_BORDERCOLOR=10,20,30
+TT_HR_NUMOFLINES=1
+TT_HR_BGCOLOR=200,210,220
+TT_HR_ALIGNMENT=2
+TT_BR_BGCOLOR=250,250,200
+TT_BR_ALIGNMENT=2
 )";
         ASSERT_TRUE(owner_.CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
     }
@@ -150,6 +161,103 @@ TEST_F(ToolTipWindowTest, SetToolTextReplacesTheToolExceptWhileHeld) {
     EXPECT_FALSE(tip.IsHeld());
     EXPECT_EQ(tip.SetToolText("changed", 1, nullptr), 1);
     EXPECT_EQ(tip.FindTool(1)->text, "changed");
+}
+
+class ToolTipShow : public ToolTipWindowTest {
+protected:
+    void SetUp() override {
+        ToolTipWindowTest::SetUp();
+        plat::ui::SetVirtualScreen(800, 600);
+        plat::ui::ActivateWindow(owner_.m_hWnd, WA_ACTIVE);
+    }
+    static RECT WindowRect(HWND window) {
+        RECT r{0, 0, 0, 0};
+        ::GetWindowRect(window, &r);
+        return r;
+    }
+};
+
+TEST_F(ToolTipShow, StyledTipShowsBelowRightOfThePointShapedAndPaintedWithoutActivation) {
+    FixtureTip tip(folder_);
+    ASSERT_EQ(tip.Create(&owner_, 0x1803, "TT_BOX"), 1);
+    ASSERT_EQ(tip.SetToolText("Title\nSome body text", 0, nullptr), 1);
+    const POINT at{100, 100};
+    ASSERT_EQ(tip.ShowTool(0, &at, 0), 1);
+
+    EXPECT_EQ(tip.GetState(), kToolTipCreated | kToolTipShown | kToolTipMultiLine);
+    EXPECT_TRUE(::IsWindowVisible(tip.m_hWnd));
+    EXPECT_EQ(::GetActiveWindow(), owner_.m_hWnd);
+    const RECT r = WindowRect(tip.m_hWnd);
+    const SIZE measured = tip.MeasuredSize();
+    EXPECT_GT(measured.cx, 20);
+    EXPECT_EQ(r.left, 102);
+    EXPECT_EQ(r.top, 118);
+    // Rounded: grown by the corner ellipse, the content offset by half of it.
+    EXPECT_EQ(r.right - r.left, measured.cx + 11);
+    EXPECT_EQ(r.bottom - r.top, measured.cy + 11);
+    EXPECT_EQ(tip.BodyOffset().x, 5);
+
+    HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(::GetWindowRgn(tip.m_hWnd, region), ERROR);
+    EXPECT_FALSE(::PtInRegion(region, 0, 0));
+    EXPECT_TRUE(::PtInRegion(region, (r.right - r.left) / 2, (r.bottom - r.top) / 2));
+    ::DeleteObject(region);
+
+    // One erase composes the background off-screen and copies it once.
+    ::UpdateWindow(tip.m_hWnd);
+    EXPECT_EQ(tip.BackgroundCopies(), 1);
+    const ToolTipEntry& tool = *tip.FindTool(0);
+    const ToolTipBandRects bands = LayOutToolTipBands(tool, measured, tip.BodyOffset());
+    HDC dc = ::GetDC(tip.m_hWnd);
+    // Right-aligned lines leave the bands' left edges to their backgrounds.
+    EXPECT_EQ(::GetPixel(dc, bands.header.left + 1, bands.header.top + 1), RGB(200, 210, 220));
+    EXPECT_EQ(::GetPixel(dc, bands.body.left + 1, bands.body.bottom - 2), RGB(250, 250, 200));
+    EXPECT_EQ(::GetPixel(dc, (r.right - r.left) / 2, 0), RGB(10, 20, 30));
+    // The text is drawn in the body's foreground colour near the right of the body.
+    int dark = 0;
+    for (int x = bands.body.left; x < bands.body.right; ++x)
+        for (int y = bands.body.top; y < bands.body.bottom; ++y)
+            if (::GetPixel(dc, x, y) == RGB(0, 0, 0)) ++dark;
+    EXPECT_GT(dark, 10);
+    ::ReleaseDC(tip.m_hWnd, dc);
+}
+
+TEST_F(ToolTipShow, TipFlipsAtTheScreenEdgesAndRefusesUnknownTools) {
+    FixtureTip tip(folder_);
+    ASSERT_EQ(tip.Create(&owner_, 0x1803, nullptr), 1);
+    ASSERT_EQ(tip.SetToolText("A tip near the corner", 0, nullptr), 1);
+    const POINT corner{790, 590};
+    EXPECT_EQ(tip.ShowTool(3, &corner, 0), 0);
+    EXPECT_FALSE(::IsWindowVisible(tip.m_hWnd));
+    ASSERT_EQ(tip.ShowTool(0, &corner, 0), 1);
+    const RECT r = WindowRect(tip.m_hWnd);
+    // x = 2 * 790 - w - 792, y = 2 * 590 - h - 608.
+    EXPECT_EQ(r.left, 2 * 790 - (r.right - r.left) - 792);
+    EXPECT_EQ(r.top, 2 * 590 - (r.bottom - r.top) - 608);
+    EXPECT_LE(r.right, 790);
+    EXPECT_EQ(tip.GetState() & kToolTipMultiLine, 0u);
+
+    // Single-line mode: a line feed is shown as a space on one line.
+    ASSERT_EQ(tip.SetToolText("one\ntwo", 0, nullptr), 1);
+    const POINT at{10, 10};
+    ASSERT_EQ(tip.ShowTool(0, &at, kToolTipSingleLine), 1);
+    EXPECT_EQ(tip.GetState() & kToolTipMultiLine, 0u);
+    EXPECT_EQ(tip.FindTool(0)->lineSizes.size(), 1u);
+}
+
+class RefusingTip : public FixtureTip {
+public:
+    using FixtureTip::FixtureTip;
+    bool CanShow(bool) override { return false; }
+};
+
+TEST_F(ToolTipShow, RefusedByTheFlavourNothingShows) {
+    RefusingTip tip(folder_);
+    ASSERT_EQ(tip.Create(&owner_, 0, nullptr), 1);
+    const POINT at{10, 10};
+    EXPECT_EQ(tip.ShowTool(0, &at, 0), 0);
+    EXPECT_FALSE(::IsWindowVisible(tip.m_hWnd));
+    EXPECT_EQ(tip.GetState() & kToolTipShown, 0u);
 }
 
 }  // namespace tool_tip_window_test
