@@ -489,8 +489,204 @@ LRESULT ToolTipWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_PAINT:
             Paint();
             return 0;
+        case WM_TIMER:
+            OnTimer(static_cast<uintptr_t>(wParam));
+            break;
+        case WM_LBUTTONDOWN:
+            OnButtonDown(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return 0;
+        case WM_MOUSEMOVE:
+            OnMouseMove(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return 0;
+        case WM_LBUTTONUP:
+            OnButtonUp(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return 0;
         default:
             break;
     }
     return CWnd::WindowProc(message, wParam, lParam);
+}
+
+namespace {
+
+bool Holds(const RECT& r, POINT p) { return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom; }
+bool AllZero(const RECT& r) { return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0; }
+
+}  // namespace
+
+POINT ToolTipWindow::CursorInOwner() const {
+    POINT cursor{0, 0};
+    ::GetCursorPos(&cursor);
+    if (owner_ != nullptr && owner_->m_hWnd != nullptr) ::ScreenToClient(owner_->m_hWnd, &cursor);
+    return cursor;
+}
+
+void ToolTipWindow::Hide() {
+    if ((state_ & kToolTipShown) != 0) {
+        if (m_hWnd != nullptr) ::ShowWindow(m_hWnd, SW_HIDE);
+        state_ &= ~kToolTipShown;
+    }
+    showPoint_ = POINT{0, 0};
+    windowAtShowPoint_ = nullptr;
+    watchCount_ = 0;
+    state_ &= ~kToolTipTimerRunning;
+    if (m_hWnd != nullptr) ::KillTimer(m_hWnd, kToolTipHoldTimer);
+}
+
+void ToolTipWindow::Cancel() {
+    state_ &= ~kToolTipTimerRunning;
+    if (m_hWnd != nullptr) ::KillTimer(m_hWnd, kToolTipHoldTimer);
+    Hide();
+    cancelled_ = true;
+}
+
+void ToolTipWindow::ResetTimers() {
+    state_ &= ~kToolTipTimerRunning;
+    if (m_hWnd == nullptr) return;
+    ::KillTimer(m_hWnd, kToolTipShowTimer);
+    ::KillTimer(m_hWnd, kToolTipHoldTimer);
+}
+
+void ToolTipWindow::RestartShowTimer() {
+    if (m_hWnd == nullptr) return;
+    ::SetTimer(m_hWnd, kToolTipShowTimer, showDelay_, nullptr);
+    state_ |= kToolTipTimerRunning;
+}
+
+void ToolTipWindow::TrackHoldCursor() {
+    POINT cursor{0, 0};
+    ::GetCursorPos(&cursor);
+    if (held_ && holdPoint_.x == -1 && holdPoint_.y == -1) {
+        holdPoint_ = cursor;
+        if (m_hWnd != nullptr) ::SetTimer(m_hWnd, kToolTipHoldTimer, 500, nullptr);
+        return;
+    }
+    if (held_ && cursor.x == holdPoint_.x && cursor.y == holdPoint_.y) return;
+    holdPoint_ = POINT{-1, -1};
+}
+
+void ToolTipWindow::RelayMouseMove(int x, int y) {
+    if (!CanShow(false)) return;
+    const POINT at{x, y};
+    const bool moved = at.x != lastRelayed_.x || at.y != lastRelayed_.y;
+    if ((state_ & kToolTipTimerRunning) != 0 && moved) {
+        state_ &= ~kToolTipTimerRunning;
+        if (m_hWnd != nullptr) ::KillTimer(m_hWnd, kToolTipHoldTimer);
+    }
+    if (((state_ & kToolTipShown) != 0 || cancelled_) && moved) {
+        const ToolTipEntry* tool = FindTool(currentId_);
+        if (tool != nullptr && !AllZero(tool->rect) && !Holds(tool->rect, CursorInOwner())) {
+            Hide();
+            cancelled_ = false;
+        }
+    }
+    if ((state_ & kToolTipTimerRunning) == 0) {
+        bool started = false;
+        for (const ToolTipEntry& tool : tools_) {
+            if (tool.id < 0 || !Holds(tool.rect, at)) continue;
+            currentId_ = tool.id;
+            RestartShowTimer();
+            started = true;
+            break;
+        }
+        // The owner's tool provider is not asked: without one nothing is there.
+        if (!started) cancelled_ = false;
+    }
+    lastRelayed_ = at;
+}
+
+void ToolTipWindow::OnTimer(uintptr_t id) {
+    if (id == kToolTipHoldTimer) {
+        ::KillTimer(m_hWnd, kToolTipHoldTimer);
+        const POINT cursor = CursorInOwner();
+        for (const ToolTipEntry& tool : tools_) {
+            if (tool.id < 0 || !Holds(tool.rect, cursor)) continue;
+            if ((state_ & kToolTipShown) != 0) Hide();
+            currentId_ = tool.id;
+            ShowTool(tool.id, nullptr, kToolTipTimerRunning);
+            return;
+        }
+        return;
+    }
+    if (id != kToolTipShowTimer) return;
+    if ((state_ & kToolTipShown) != 0) {
+        const ToolTipEntry* tool = FindTool(currentId_);
+        const bool inside = tool == nullptr || AllZero(tool->rect) || Holds(tool->rect, CursorInOwner());
+        POINT cursor{0, 0};
+        ::GetCursorPos(&cursor);
+        const bool sameWindow = ::WindowFromPoint(showPoint_) == windowAtShowPoint_;
+        if (inside && sameWindow && watchCount_ <= 6) {
+            ++watchCount_;
+            return;
+        }
+        RECT r{0, 0, 0, 0};
+        ::GetWindowRect(m_hWnd, &r);
+        const POINT corners[4] = {{r.left, r.top}, {r.right, r.top}, {r.left, r.bottom}, {r.right, r.bottom}};
+        double nearest = 1e18;
+        for (const POINT& c : corners) {
+            const double dx = c.x - cursor.x;
+            const double dy = c.y - cursor.y;
+            nearest = std::min(nearest, dx * dx + dy * dy);
+        }
+        if (!sameWindow || nearest > 20.0 * 20.0) {
+            Hide();
+            cancelled_ = false;
+        }
+        return;
+    }
+    if ((state_ & kToolTipTimerRunning) != 0) {
+        state_ &= ~(kToolTipTimerRunning | kToolTipSingleLine);
+        ShowTool(currentId_, nullptr, 0);
+    }
+}
+
+void ToolTipWindow::OnButtonDown(POINT at) {
+    buttonDown_ = true;
+    ResetTimers();
+    ToolTipEntry* tool = Tool(currentId_);
+    bool hit = false;
+    if (tool != nullptr)
+        for (ToolTipLink& link : tool->links) {
+            if (link.actionFlag == 0 || !Holds(link.rect, at)) continue;
+            hit = true;
+            if (link.state != kToolTipLinkPressed) {
+                link.state = kToolTipLinkPressed;
+                ::InvalidateRect(m_hWnd, nullptr, FALSE);
+            }
+        }
+    if (!hit) Cancel();
+}
+
+void ToolTipWindow::OnMouseMove(POINT at) {
+    ToolTipEntry* tool = Tool(currentId_);
+    if (tool == nullptr || tool->links.empty()) {
+        Cancel();
+        return;
+    }
+    ResetTimers();
+    bool changed = false;
+    for (ToolTipLink& link : tool->links) {
+        if (link.actionFlag == 0) continue;
+        const int state = !Holds(link.rect, at) ? kToolTipLinkPlain
+                          : buttonDown_         ? kToolTipLinkPressed
+                                                : kToolTipLinkMover;
+        if (state != link.state) {
+            link.state = state;
+            changed = true;
+        }
+    }
+    if (changed) ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    RestartShowTimer();
+}
+
+void ToolTipWindow::OnButtonUp(POINT at) {
+    buttonDown_ = false;
+    ToolTipEntry* tool = Tool(currentId_);
+    if (tool != nullptr) {
+        HWND ownerWindow = owner_ != nullptr ? owner_->m_hWnd : nullptr;
+        const UINT message = MapNotifyMessage(kToolTipLinkClick);
+        for (const ToolTipLink& link : tool->links)
+            if (Holds(link.rect, at)) linkPosts_.Post(ownerWindow, message, link);
+    }
+    OnMouseMove(at);
 }

@@ -35,6 +35,9 @@ inline constexpr uintptr_t kToolTipFadeTimer = 739316;
 // The tool array grows by this many entries at a time.
 inline constexpr size_t kToolTipToolGrowth = 16;
 
+// The message a clicked link posts to the owner (before MapNotifyMessage).
+inline constexpr UINT kToolTipLinkClick = 36901;
+
 class ToolTipWindow : public CWnd {
 public:
     ToolTipWindow();
@@ -62,6 +65,17 @@ public:
     // for an id no tool has or when CanShow refuses.
     virtual int ShowTool(int id, const POINT* point, uint32_t showFlags);
     void SetShowDelay(UINT milliseconds) { showDelay_ = milliseconds; }
+
+    // Hides a shown tip; clears the show point, the watch and the hold timer.
+    void Hide();
+    // Hide, and stays hidden until the cursor leaves the tool.
+    void Cancel();
+    bool IsCancelled() const { return cancelled_; }
+    // Tools are tried at the point (the owner's client coordinates): the
+    // first whose rectangle holds it starts the show delay.
+    void RelayMouseMove(int x, int y);
+    // While held: remembers where the cursor rests and starts the hold timer.
+    void TrackHoldCursor();
 
     void Hold() { held_ = true; }
     void EndHold();
@@ -128,6 +142,13 @@ private:
     void EraseBackground(HDC target);
     void DrawBackground(HDC dc, const RECT& client);
     void Paint();
+    void OnTimer(uintptr_t id);
+    void ResetTimers();
+    void RestartShowTimer();
+    void OnButtonDown(POINT at);
+    void OnMouseMove(POINT at);
+    void OnButtonUp(POINT at);
+    POINT CursorInOwner() const;
     SIZE TextExtent(HDC dc, std::string_view text, int font);
 
     uint32_t state_ = 0;
@@ -150,4 +171,7 @@ private:
     int standardLineHeight_ = 0;
     POINT bodyOffset_{0, 0};
     int backgroundCopies_ = 0;
+    bool cancelled_ = false;
+    POINT holdPoint_{-1, -1};
+    POINT lastRelayed_{-1, -1};
 };

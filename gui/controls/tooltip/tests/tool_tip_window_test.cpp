@@ -12,7 +12,10 @@
 
 #include "gui/controls/tooltip/tool_tip_layout.h"
 #include "gui/controls/tooltip/tool_tip_window.h"
+#include "platform/base/clock.h"
+#include "platform/desktop/input.h"
 #include "platform/desktop/painting.h"
+#include "platform/ui/message_queue.h"
 #include "platform/ui/update_region.h"
 #include "platform/desktop/controls.h"
 #include "platform/ui/window.h"
@@ -51,6 +54,9 @@ TT_FORCEDWIDTH=200
 TT_HR_NUMOFLINES=1
 [TT_WIDE]
 TT_FORCEDWIDTH=400
+[LINK_HELP]
+LNK_ACTIONFLAG=1
+LNK_ACTION=open help
 [TT_BOX]
 TT_DWSTYLE=1
 TT_BORDERCOLOR=10,20,30
@@ -258,6 +264,124 @@ TEST_F(ToolTipShow, RefusedByTheFlavourNothingShows) {
     EXPECT_EQ(tip.ShowTool(0, &at, 0), 0);
     EXPECT_FALSE(::IsWindowVisible(tip.m_hWnd));
     EXPECT_EQ(tip.GetState() & kToolTipShown, 0u);
+}
+
+class ToolTipTimers : public ToolTipShow {
+protected:
+    void SetUp() override {
+        ToolTipShow::SetUp();
+        plat::clock::UseVirtual(true);
+    }
+    void TearDown() override {
+        plat::clock::UseVirtual(false);
+        ToolTipShow::TearDown();
+    }
+    // Runs the tip's messages after the virtual clock moved on.
+    static void Wait(HWND tip, int ms) {
+        plat::clock::Advance(ms);
+        MSG msg{};
+        for (int n = 0; n < 100 && ::PeekMessage(&msg, tip, 0, 0, PM_REMOVE); ++n) ::DispatchMessage(&msg);
+    }
+};
+
+TEST_F(ToolTipTimers, ARelayedRestShowsTheToolAfterTheDelay) {
+    FixtureTip tip(folder_);
+    ASSERT_EQ(tip.Create(&owner_, 0, nullptr), 1);
+    const RECT area{10, 10, 60, 40};
+    ASSERT_EQ(tip.AddTool("over the button", &area), 2);
+    tip.SetShowDelay(300);
+    ::SetCursorPos(20, 20);
+    tip.RelayMouseMove(200, 150);  // outside every tool
+    EXPECT_EQ(tip.GetState() & kToolTipTimerRunning, 0u);
+    tip.RelayMouseMove(20, 20);
+    EXPECT_EQ(tip.CurrentId(), 1);
+    EXPECT_NE(tip.GetState() & kToolTipTimerRunning, 0u);
+    Wait(tip.m_hWnd, 200);
+    EXPECT_FALSE(::IsWindowVisible(tip.m_hWnd));
+    Wait(tip.m_hWnd, 150);
+    EXPECT_TRUE(::IsWindowVisible(tip.m_hWnd));
+    // Shown by the delay: no watch runs, a move out of the tool hides it.
+    ::SetCursorPos(100, 100);
+    tip.RelayMouseMove(100, 100);
+    EXPECT_FALSE(::IsWindowVisible(tip.m_hWnd));
+}
+
+TEST_F(ToolTipTimers, TheWatchHidesAfterSevenTicksUnlessTheCursorIsNearACorner) {
+    for (const bool nearCorner : {false, true}) {
+        SCOPED_TRACE(nearCorner ? "near a corner" : "far away");
+        FixtureTip tip(folder_);
+        ASSERT_EQ(tip.Create(&owner_, 0, nullptr), 1);
+        ASSERT_EQ(tip.SetToolText("anywhere", 0, nullptr), 1);  // all-zero rectangle
+        const POINT at{100, 100};
+        ASSERT_EQ(tip.ShowTool(0, &at, kToolTipTimerRunning), 1);
+        RECT r{};
+        ::GetWindowRect(tip.m_hWnd, &r);
+        ::SetCursorPos(nearCorner ? r.right + 5 : 500, nearCorner ? r.bottom + 5 : 500);
+        for (int tick = 1; tick <= 7; ++tick) Wait(tip.m_hWnd, 600);
+        EXPECT_TRUE(::IsWindowVisible(tip.m_hWnd));
+        Wait(tip.m_hWnd, 600);
+        EXPECT_EQ(::IsWindowVisible(tip.m_hWnd) != FALSE, nearCorner);
+    }
+}
+
+TEST_F(ToolTipTimers, HoldShowsTheToolUnderTheRestingCursor) {
+    FixtureTip tip(folder_);
+    ASSERT_EQ(tip.Create(&owner_, 0, nullptr), 1);
+    const RECT area{10, 10, 60, 40};
+    ASSERT_EQ(tip.AddTool("held", &area), 2);
+    tip.Hold();
+    ::SetCursorPos(30, 30);
+    tip.TrackHoldCursor();
+    Wait(tip.m_hWnd, 499);
+    EXPECT_FALSE(::IsWindowVisible(tip.m_hWnd));
+    Wait(tip.m_hWnd, 2);
+    EXPECT_TRUE(::IsWindowVisible(tip.m_hWnd));
+    EXPECT_EQ(tip.CurrentId(), 1);
+    EXPECT_NE(tip.GetState() & kToolTipTimerRunning, 0u) << "the watch runs";
+}
+
+TEST_F(ToolTipTimers, ALinkClickPostsItsActionWhichOutlivesTheToolText) {
+    FixtureTip tip(folder_);
+    ASSERT_EQ(tip.Create(&owner_, 0, nullptr), 1);
+    ASSERT_EQ(tip.SetToolText("Read <TL INI=\"LINK_HELP\">the help</TL> now", 0, nullptr), 1);
+    ASSERT_EQ(tip.FindTool(0)->links.size(), 1u);
+    const POINT at{100, 100};
+    ASSERT_EQ(tip.ShowTool(0, &at, 0), 1);
+    ::UpdateWindow(tip.m_hWnd);
+    const RECT link = tip.FindTool(0)->links[0].rect;
+    ASSERT_GT(link.right, link.left);
+    const LPARAM inside = MAKELPARAM((link.left + link.right) / 2, (link.top + link.bottom) / 2);
+    ::SendMessage(tip.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, inside);
+    EXPECT_EQ(tip.FindTool(0)->links[0].state, kToolTipLinkPressed);
+    EXPECT_TRUE(::IsWindowVisible(tip.m_hWnd));
+    ::SendMessage(tip.m_hWnd, WM_LBUTTONUP, 0, inside);
+    EXPECT_EQ(tip.FindTool(0)->links[0].state, kToolTipLinkMover);
+
+    // The text changes before the owner reads its click.
+    ASSERT_EQ(tip.SetToolText("other", 0, nullptr), 1);
+    MSG msg{};
+    ASSERT_TRUE(::PeekMessage(&msg, owner_.m_hWnd, kToolTipLinkClick, kToolTipLinkClick, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 1u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(msg.lParam), "open help");
+    EXPECT_FALSE(::PeekMessage(&msg, owner_.m_hWnd, kToolTipLinkClick, kToolTipLinkClick, PM_REMOVE));
+}
+
+TEST_F(ToolTipTimers, AClickBesideTheLinksOrAMoveOverAPlainTipHidesIt) {
+    FixtureTip tip(folder_);
+    ASSERT_EQ(tip.Create(&owner_, 0, nullptr), 1);
+    ASSERT_EQ(tip.SetToolText("<TL INI=\"LINK_HELP\">help</TL> and more text", 0, nullptr), 1);
+    const POINT at{100, 100};
+    ASSERT_EQ(tip.ShowTool(0, &at, 0), 1);
+    ::UpdateWindow(tip.m_hWnd);
+    const RECT link = tip.FindTool(0)->links[0].rect;
+    ::SendMessage(tip.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(link.right + 30, link.top + 2));
+    EXPECT_FALSE(::IsWindowVisible(tip.m_hWnd));
+    EXPECT_TRUE(tip.IsCancelled());
+
+    ASSERT_EQ(tip.SetToolText("no links", 0, nullptr), 1);
+    ASSERT_EQ(tip.ShowTool(0, &at, 0), 1);
+    ::SendMessage(tip.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
+    EXPECT_FALSE(::IsWindowVisible(tip.m_hWnd));
 }
 
 }  // namespace tool_tip_window_test
