@@ -13,6 +13,8 @@ namespace {
 constexpr long kStringSelectFolder = 6212;
 constexpr long kStringFoldersFilter = 5460;
 constexpr size_t kMaxTypedPath = 259;
+// Posted once the rows exist: the focus goes where the options say when the dialog shows.
+constexpr UINT kFocusRows = WM_USER + 0x180;
 
 std::string WindowTextOf(HWND window)
 {
@@ -143,6 +145,7 @@ void CDirDialog::OnInitDone()
                          name.left, name.top, name.right - name.left, name.bottom - name.top, dialog,
                          reinterpret_cast<HMENU>(static_cast<intptr_t>(IDC_PATHEDIT)), instance, nullptr);
     ::SendMessage(path, WM_SETFONT, static_cast<WPARAM>(font), 0);
+    pathEdit_.SubclassWindow(path);
     if (!(options_ & kShowPathEdit)) ::ShowWindow(item(IDC_NAMELABEL), SW_HIDE);
     if (options_ & kShowPathEdit) y += rowHeight;
 
@@ -201,6 +204,7 @@ void CDirDialog::OnInitDone()
     ::SetWindowPos(choose, last, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ::SetWindowPos(item(IDCANCEL), choose, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ::SetFocus((options_ & kShowPathEdit) ? path : choose);
+    PostMessage(kFocusRows);
 }
 
 void CDirDialog::ShowFreeSpace()
@@ -244,8 +248,12 @@ std::string CDirDialog::Absolute(const std::string& typed) const
     return folder_ + typed;
 }
 
-void CDirDialog::GoToFolder(const std::string& path)
+void CDirDialog::GoToFolder(const std::string& path, bool keepTyped)
 {
+    const HWND edit = ::GetDlgItem(m_hWnd, IDC_PATHEDIT);
+    const std::string noted = WindowTextOf(edit);
+    DWORD selStart = 0, selEnd = 0;
+    ::SendMessage(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
     // The framework's dialog enters a folder named in its (hidden) name edit on OK.
     SetDlgItemText(IDC_FILENAME, path.c_str());
     const HWND focus = ::GetFocus();
@@ -253,6 +261,73 @@ void CDirDialog::GoToFolder(const std::string& path)
     CQzFileDialog::OnOK();
     SetDlgItemText(IDC_FILENAME, "");
     if (focus != nullptr && ::IsWindow(focus)) ::SetFocus(focus);
+    if (!keepTyped) return;
+    const std::string now = WindowTextOf(edit);
+    if (noted.empty() || noted[0] == '.' || ::strcasecmp(noted.c_str(), now.c_str()) == 0 ||
+        ::strcasecmp((noted + "/").c_str(), now.c_str()) == 0) {
+        ::SendMessage(edit, EM_SETSEL, now.size(), now.size());
+    } else {
+        ::SetWindowText(edit, noted.c_str());
+        ::SendMessage(edit, EM_SETSEL, selStart, selEnd);
+    }
+}
+
+void CDirDialog::AfterPathEdit(bool complete)
+{
+    const HWND edit = ::GetDlgItem(m_hWnd, IDC_PATHEDIT);
+    const std::string text = WindowTextOf(edit);
+    if (text == "\\\\") return;  // the start of a network name
+    if (text == "/" || (text.size() > 1 && text.back() == '/' && FolderExists(text))) {
+        GoToFolder(text, true);
+        return;
+    }
+    DWORD selStart = 0, selEnd = 0;
+    ::SendMessage(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
+    if (!complete || selEnd != text.size()) return;
+    const std::string completed = CompleteFolderName(Absolute(text));
+    const std::string absolute = Absolute(text);
+    if (completed.size() <= absolute.size()) return;
+    // The rest of the name is appended and selected, so that typing on replaces it.
+    const std::string shown = text + completed.substr(absolute.size());
+    ::SetWindowText(edit, shown.c_str());
+    ::SendMessage(edit, EM_SETSEL, text.size(), shown.size());
+}
+
+LRESULT CDirEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+        case WM_GETDLGCODE: return CEdit::WindowProc(message, wParam, lParam) | DLGC_WANTALLKEYS;
+        case WM_CHAR:
+            switch (wParam) {
+                case '\t': {
+                    const bool back = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
+                    HWND next = m_hWnd;
+                    do {
+                        next = back ? ::GetWindow(next, GW_HWNDPREV) : ::GetWindow(next, GW_HWNDNEXT);
+                        if (next == nullptr) next = ::GetWindow(m_hWnd, back ? GW_HWNDLAST : GW_HWNDFIRST);
+                    } while (next != m_hWnd && (::GetWindowLongPtr(next, GWL_STYLE) & WS_VISIBLE) == 0);
+                    ::SetFocus(next);
+                    return 0;
+                }
+                case 0x1b: dialog_.EndDialog(IDCANCEL); return 0;
+                case '\r': dialog_.EnterInPathEdit(); return 0;
+                case 0x03: return CEdit::WindowProc(message, wParam, lParam);  // Ctrl+C copies
+                default: {
+                    const LRESULT result = CEdit::WindowProc(message, wParam, lParam);
+                    dialog_.AfterPathEdit(wParam != '\b');
+                    return result;
+                }
+            }
+        case WM_KEYDOWN:
+            if (wParam == VK_DELETE) {
+                const LRESULT result = CEdit::WindowProc(message, wParam, lParam);
+                dialog_.AfterPathEdit(false);
+                return result;
+            }
+            break;
+        default: break;
+    }
+    return CEdit::WindowProc(message, wParam, lParam);
 }
 
 bool CDirDialog::ChooseTypedFolder()
@@ -328,6 +403,11 @@ BOOL CDirDialog::OnCommand(WPARAM wParam, LPARAM lParam)
 
 LRESULT CDirDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == kFocusRows) {
+        const HWND path = ::GetDlgItem(m_hWnd, IDC_PATHEDIT);
+        ::SetFocus((options_ & kShowPathEdit) ? path : ::GetDlgItem(m_hWnd, IDC_CHOOSE));
+        return 0;
+    }
     if (message == WM_DESTROY && (options_ & kExtraRow)) {
         if (const HWND edit = ::GetDlgItem(m_hWnd, IDC_EXTRAEDIT)) extraText = WindowTextOf(edit);
     }

@@ -12,6 +12,22 @@
 #include <vector>
 
 #include "app/widgets/file_dialogs/program_file_dialog.h"
+#include "platform/afx/controls.h"
+
+class CDirDialog;
+
+// The path edit: Enter goes to the typed folder, Escape cancels, Tab moves
+// on; typing completes a folder name from the sub-folders on disk.
+class CDirEdit : public CEdit {
+public:
+    explicit CDirEdit(CDirDialog& dialog) : dialog_(dialog) {}
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    CDirDialog& dialog_;
+};
 
 class CDirDialog : public CQzFileDialog {
 public:
@@ -73,9 +89,14 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    friend class CDirEdit;
     std::string PathEditText() const;
+    // After the path edit's text changed by a key: goes to a folder it names
+    // whole, else completes the name when `complete`.
+    void AfterPathEdit(bool complete);
     std::string Absolute(const std::string& typed) const;
-    void GoToFolder(const std::string& path);
+    // `keepTyped`: what the user typed stays unless the dialog showed it.
+    void GoToFolder(const std::string& path, bool keepTyped = false);
     void ShowFreeSpace();
     void EnterInPathEdit();
 
@@ -85,4 +106,5 @@ private:
     std::string folder_;
     std::vector<std::string> selected_;
     bool chosen_ = false;
+    CDirEdit pathEdit_{*this};
 };

@@ -186,6 +186,44 @@ TEST_F(FolderChooser, EnterGoesToTheTypedFolderAndEnterAgainChoosesIt) {
     EXPECT_EQ(dialog.GetFolder(), dir.Path("media") + "/");
 }
 
+TEST_F(FolderChooser, TypingCompletesAFolderNameAndGoesToAWholeFolder) {
+    dir.Folder("Projects");
+    dir.Folder("projects-old");
+    dir.Write("programs.txt", "x");
+    CDirDialog dialog(dir.Root(), nullptr, CDirDialog::kShowPathEdit);
+    const INT_PTR result = Run(dialog, [&](CDirDialog& d) {
+        const HWND edit = ::GetDlgItem(d.m_hWnd, CDirDialog::IDC_PATHEDIT);
+        EXPECT_NE(::SendMessage(edit, WM_GETDLGCODE, 0, 0) & DLGC_WANTALLKEYS, 0);
+        auto type = [edit](const std::string& keys) {
+            for (char c : keys) ::SendMessage(edit, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(c)), 0);
+        };
+        auto selection = [edit] {
+            DWORD start = 0, end = 0;
+            ::SendMessage(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+            return std::pair<DWORD, DWORD>{start, end};
+        };
+        const std::string root = dir.Root() + "/";
+        EXPECT_EQ(Text(d, CDirDialog::IDC_PATHEDIT), root);
+        type("proj");
+        EXPECT_EQ(Text(d, CDirDialog::IDC_PATHEDIT), root + "projects");  // "Projects" sorts first
+        EXPECT_EQ(selection(), (std::pair<DWORD, DWORD>(root.size() + 4, root.size() + 8)));
+        type("e");  // replaces the completed letters, and completes again
+        EXPECT_EQ(Text(d, CDirDialog::IDC_PATHEDIT), root + "projects");
+        EXPECT_EQ(selection(), (std::pair<DWORD, DWORD>(root.size() + 5, root.size() + 8)));
+        type("\b");  // Backspace never completes
+        EXPECT_EQ(Text(d, CDirDialog::IDC_PATHEDIT), root + "proje");
+        EXPECT_EQ(d.CurrentFolder(), dir.Root());
+        // A whole folder with its separator is gone to.
+        d.SetDlgItemText(CDirDialog::IDC_PATHEDIT, "");
+        type(root + "projects-old/");
+        EXPECT_EQ(d.CurrentFolder(), dir.Path("projects-old"));
+        EXPECT_EQ(Text(d, CDirDialog::IDC_PATHEDIT), dir.Path("projects-old") + "/");
+        type("\x1b");  // Escape cancels
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
 TEST_F(FolderChooser, TheFirstOfTheSelectedSubFoldersIsChosen) {
     dir.Folder("beta");
     dir.Folder("Alpha");
