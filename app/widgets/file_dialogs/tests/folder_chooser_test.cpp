@@ -287,6 +287,20 @@ TEST_F(FolderChooser, OptionsCloseUpwardAndTheRowsShowFreeSpaceAndTheExtraText) 
     EXPECT_EQ(extra, "start");
     EXPECT_EQ(lookIn, "Path:");
     EXPECT_EQ(dialog.extraText, "typed");
+
+    // The type row is kept only when asked for; without the path edit the own OK button is the way.
+    CDirDialog typed(dir.Root(), "Clips|*.zuz||", CDirDialog::kKeepTypeRow);
+    bool typesShown = false, pathShown = true;
+    EXPECT_EQ(Run(typed, [&](CDirDialog& d) {
+                  typesShown = Shown(d, CFileDialog::IDC_TYPES);
+                  pathShown = Shown(d, CDirDialog::IDC_PATHEDIT);
+                  d.SendMessage(WM_COMMAND, MAKEWPARAM(CDirDialog::IDC_CHOOSE, BN_CLICKED), 0);
+              }),
+              IDOK);
+    EXPECT_TRUE(typesShown);
+    EXPECT_FALSE(pathShown);
+    EXPECT_EQ(typed.RowCount(), 1);
+    EXPECT_EQ(typed.GetFolder(), dir.Root() + "/");
 }
 
 }  // namespace folder_chooser_test
