@@ -1,0 +1,177 @@
+#pragma once
+// The rich tooltip's window: a topmost popup that never takes the activation,
+// serving one owner window. It keeps the tools (their displayed text, bands,
+// links and images made from markup and the style file), the tip's fonts and
+// the link clicks it posted. The hooks a tip flavour overrides are plain
+// virtuals.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/config/ini_file_reader.h"
+#include "gui/controls/tooltip/tool_tip_link_posts.h"
+#include "gui/controls/tooltip/tool_tip_records.h"
+#include "gui/controls/tooltip/tool_tip_styles.h"
+#include "platform/afx/wnd.h"
+
+// State bits.
+inline constexpr uint32_t kToolTipCreated = 0x01;
+inline constexpr uint32_t kToolTipShown = 0x02;
+inline constexpr uint32_t kToolTipTimerRunning = 0x04;
+inline constexpr uint32_t kToolTipGrowOnly = 0x08;
+inline constexpr uint32_t kToolTipAbove = 0x10;
+inline constexpr uint32_t kToolTipSingleLine = 0x20;
+inline constexpr uint32_t kToolTipMultiLine = 0x40;
+inline constexpr uint32_t kToolTipFadeIn = 0x80;
+
+// Timers.
+inline constexpr uintptr_t kToolTipShowTimer = 739314;
+inline constexpr uintptr_t kToolTipHoldTimer = 739315;
+inline constexpr uintptr_t kToolTipFadeTimer = 739316;
+
+// The tool array grows by this many entries at a time.
+inline constexpr size_t kToolTipToolGrowth = 16;
+
+// The message a clicked link posts to the owner (before MapNotifyMessage).
+inline constexpr UINT kToolTipLinkClick = 36901;
+
+class ToolTipWindow : public CWnd {
+public:
+    ToolTipWindow();
+    ~ToolTipWindow() override;
+    ToolTipWindow(const ToolTipWindow&) = delete;
+    ToolTipWindow& operator=(const ToolTipWindow&) = delete;
+
+    // Creates the window and tool 0, formatted by the style section (which
+    // then becomes every tool's starting style). 0 when the window class
+    // cannot be registered or the brush, the default font or tool 0 cannot
+    // be made; a window that cannot be made leaves kToolTipCreated clear.
+    virtual int Create(CWnd* owner, UINT classStyle, const char* styleSection);
+
+    // Appends a tool with the lowest free id, its text processed as markup;
+    // the id + 1, 0 on failure.
+    int AddTool(const char* text, const RECT* rect);
+    // While held: 1 and nothing changes. Otherwise the tool's text is
+    // replaced (it starts again from the default style, keeping its id) and
+    // it becomes the current tool; 0 for an id no tool has.
+    int SetToolText(const char* text, int id, const RECT* rect);
+
+    // Shows a tool at the point (screen coordinates; null: the cursor): the
+    // state becomes the show flags (0x04 starts the auto-hide watch), the
+    // tip is measured, placed and shaped, and shown without activation. 0
+    // for an id no tool has or when CanShow refuses.
+    virtual int ShowTool(int id, const POINT* point, uint32_t showFlags);
+    void SetShowDelay(UINT milliseconds) { showDelay_ = milliseconds; }
+
+    // Hides a shown tip; clears the show point, the watch and the hold timer.
+    void Hide();
+    // Hide, and stays hidden until the cursor leaves the tool.
+    void Cancel();
+    bool IsCancelled() const { return cancelled_; }
+    // Tools are tried at the point (the owner's client coordinates): the
+    // first whose rectangle holds it starts the show delay.
+    void RelayMouseMove(int x, int y);
+    // While held: remembers where the cursor rests and starts the hold timer.
+    void TrackHoldCursor();
+
+    void Hold() { held_ = true; }
+    void EndHold();
+    bool IsHeld() const { return held_; }
+
+    uint32_t GetState() const { return state_; }
+    CWnd* GetOwner() const { return owner_; }
+    int CurrentId() const { return currentId_; }
+    // The tool with the id, null when none has it.
+    const ToolTipEntry* FindTool(int id) const;
+    const std::vector<ToolTipEntry>& Tools() const { return tools_; }
+    size_t ToolCapacity() const { return tools_.capacity(); }
+    const ToolTipEntry& DefaultStyle() const { return defaultStyle_; }
+    const ToolTipFontTable& Fonts() const { return fonts_; }
+    // The size measured for the current tool and where its content starts.
+    SIZE MeasuredSize() const { return measured_; }
+    POINT BodyOffset() const { return bodyOffset_; }
+    // How many times a background was copied to the window.
+    int BackgroundCopies() const { return backgroundCopies_; }
+    // The style file every tip reads ("Bitmaps/Default/surface.ini" of the program folder).
+    static const std::string& StyleFilePath();
+    // The shared default tip font and line height; null and 0 before the first Create.
+    static HFONT DefaultFont();
+    static int DefaultLineHeight();
+    static int LiveCount();
+
+    // Hooks.
+    virtual int ReadColor(CQZIniFileReader* file, const char* section, const char* key, COLORREF* colour);
+    virtual int ReadRect(const char* section, const char* key, RECT* rect, bool applyOffset);
+    virtual void ResolveLinkBitmapPath(std::string& /*path*/, int /*state*/) {}
+    virtual bool CanShow(bool /*checkWindow*/) { return true; }
+    virtual void GetFallbackColors(COLORREF* /*first*/, COLORREF* /*second*/) {}
+    virtual UINT MapNotifyMessage(UINT message) { return message; }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // The registered class's name; a flavour naming none cannot create.
+    virtual const char* WindowClassName() const { return "QZRichToolTip"; }
+    // Where the style file and link bitmaps are found.
+    virtual std::string ProgramFolder() const;
+
+private:
+    class Reader : public ToolTipStyleReader {
+    public:
+        Reader(ToolTipWindow& tip, std::string programFolder)
+            : ToolTipStyleReader(&tip.styleFile_, std::move(programFolder)), tip_(tip) {}
+        int ReadColor(CQZIniFileReader* file, const char* section, const char* key, COLORREF* colour) override {
+            return tip_.ReadColor(file, section, key, colour);
+        }
+        int ReadRect(const char* section, const char* key, RECT* rect, bool applyOffset) override {
+            return tip_.ReadRect(section, key, rect, applyOffset);
+        }
+        void ResolveLinkBitmapPath(std::string& path, int state) override { tip_.ResolveLinkBitmapPath(path, state); }
+
+    private:
+        ToolTipWindow& tip_;
+    };
+
+    ToolTipEntry* Tool(int id);
+    void SetText(ToolTipEntry& tool, const char* text);
+    bool MakeFontItem0();
+    void Measure();
+    void EraseBackground(HDC target);
+    void DrawBackground(HDC dc, const RECT& client);
+    void Paint();
+    void OnTimer(uintptr_t id);
+    void ResetTimers();
+    void RestartShowTimer();
+    void OnButtonDown(POINT at);
+    void OnMouseMove(POINT at);
+    void OnButtonUp(POINT at);
+    POINT CursorInOwner() const;
+    SIZE TextExtent(HDC dc, std::string_view text, int font);
+
+    uint32_t state_ = 0;
+    CWnd* owner_ = nullptr;
+    int currentId_ = 0;
+    bool held_ = false;
+    std::vector<ToolTipEntry> tools_;
+    ToolTipEntry defaultStyle_;
+    ToolTipFontTable fonts_;
+    CQZIniFileReader styleFile_;
+    std::unique_ptr<Reader> reader_;
+    ToolTipLinkPosts linkPosts_;
+    UINT showDelay_ = 600;
+    bool buttonDown_ = false;
+    bool providerText_ = false;
+    POINT showPoint_{0, 0};
+    HWND windowAtShowPoint_ = nullptr;
+    int watchCount_ = 0;
+    SIZE measured_{0, 0};
+    int standardLineHeight_ = 0;
+    POINT bodyOffset_{0, 0};
+    int backgroundCopies_ = 0;
+    bool cancelled_ = false;
+    POINT holdPoint_{-1, -1};
+    POINT lastRelayed_{-1, -1};
+};
