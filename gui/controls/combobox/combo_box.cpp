@@ -531,7 +531,6 @@ void CQZ_ComboBox::ResetContent() {
     if (m_hWnd == nullptr) return;
     SendMessage(CB_RESETCONTENT);
     if (ButtonMode()) button_->SetButtonText("");
-    bitmapRows_.clear();
     confirmedRow_ = -1;
 }
 
@@ -805,6 +804,24 @@ LRESULT CQZ_ComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return r;
         }
+        case CB_DELETESTRING: {
+            // A bitmap row's object address leaves the table with its last row,
+            // so a later text row whose flags word equals a freed address reads
+            // its flags again.
+            const auto data = static_cast<uintptr_t>(::SendMessage(m_hWnd, CB_GETITEMDATA, wParam, 0));
+            const LRESULT r = CComboBox::WindowProc(message, wParam, lParam);
+            if (r != CB_ERR && bitmapRows_.count(data) != 0) {
+                bool held = false;
+                for (int row = 0, n = RowCount(); row < n && !held; ++row)
+                    held = static_cast<uintptr_t>(::SendMessage(m_hWnd, CB_GETITEMDATA, static_cast<WPARAM>(row),
+                                                                0)) == data;
+                if (!held) bitmapRows_.erase(data);
+            }
+            return r;
+        }
+        case CB_RESETCONTENT:
+            bitmapRows_.clear();
+            break;
         case WM_ENABLE:
             if (ButtonMode() && button_->m_hWnd != nullptr) ::EnableWindow(button_->m_hWnd, wParam != 0);
             break;

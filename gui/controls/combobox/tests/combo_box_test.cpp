@@ -262,6 +262,32 @@ TEST_F(ComboBoxList, BitmapRowsAreEnabledWhateverTheirObjectsAddress) {
     EXPECT_EQ(log, (Log{"0x55E 7", "listener 7 row 2"}));
 }
 
+TEST_F(ComboBoxList, ARemovedBitmapRowsAddressNoLongerEnablesATextRow) {
+    PlacedBitmaps placed;
+    ASSERT_NE(placed.bitmaps[1], nullptr);
+    const auto address = reinterpret_cast<uintptr_t>(placed.bitmaps[1]);
+    ASSERT_EQ(address & QZCB_DATA_ENABLE, 0u);
+    ASSERT_TRUE(placed.bitmaps[1]->CreateBitmap(8, 8, 1, 32, nullptr));
+
+    // Deleted by message, as a caller holding only the window would.
+    Make({"on"});
+    EXPECT_EQ(combo->AddBitmapItem(placed.bitmaps[1], "pic"), 1);
+    EXPECT_EQ(combo->AddBitmapItem(placed.bitmaps[1], "again"), 2);
+    combo->SendMessage(CB_DELETESTRING, 1);
+    EXPECT_TRUE(combo->IsItemEnabled(1)) << "the other row of that bitmap stays a bitmap row";
+    combo->SendMessage(CB_DELETESTRING, 1);
+    const int row = static_cast<int>(combo->SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("off")));
+    combo->SendMessage(CB_SETITEMDATA, static_cast<WPARAM>(row), static_cast<LPARAM>(address));
+    EXPECT_FALSE(combo->IsItemEnabled(row));
+
+    // The same after the whole content is reset by message.
+    EXPECT_EQ(combo->AddBitmapItem(placed.bitmaps[1], "pic"), row + 1);
+    combo->SendMessage(CB_RESETCONTENT);
+    combo->SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("off"));
+    combo->SendMessage(CB_SETITEMDATA, 0, static_cast<LPARAM>(address));
+    EXPECT_FALSE(combo->IsItemEnabled(0));
+}
+
 TEST_F(ComboBoxList, TypedLettersNeverChooseADisabledRow) {
     Make({"Alpha", "-Beta", "Bravo", "-Gamma", "delta"});
     EXPECT_EQ(CharToItem('b', 0), -2);  // the next row starting so is disabled
