@@ -246,6 +246,26 @@ TEST_F(ToolBars, AScreenSwitchReloadsTheUpperDesignOnlyWhenItsNameChanges) {
     EXPECT_NE(::GetDlgItem(top->GetToolDialog()->m_hWnd, 5819), nullptr);
     EXPECT_TRUE(boxes.shown.empty());
 
+    // The active skin's variant of the file, by its name only.
+    struct SkinVariant : IGuiAppServices {
+        std::string GetDefaultFontName() const override { return "Arial"; }
+        int GetFontQuality() const override { return 4; }
+        std::string SelectSkinFile(const std::string& path) const override {
+            asked.push_back(path);
+            return path.substr(0, path.size() - 4) + "_skin2.ini";
+        }
+        int CurrentSkinNumber() const override { return 2; }
+        bool ShowHelp(const std::string&) override { return false; }
+        uint32_t ProgramOptionFlags() const override { return 0; }
+        mutable std::vector<std::string> asked;
+    } variant;
+    SetGuiAppServices(&variant);
+    EXPECT_EQ(GetTopToolbarIniName(1), "TopToolbarBurn_skin2.ini");
+    SetGuiAppServices(nullptr);
+    ASSERT_EQ(variant.asked.size(), 1u);
+    const std::string data = std::getenv("VIDCRAFT_DATA_DIR");
+    EXPECT_EQ(variant.asked[0], data + "/Bitmaps/qzgui.4.0/mainscreen/TopToolbarBurn.ini");
+
     // The same name (in any case) leaves the dialog as it is.
     EXPECT_FALSE(top->GetToolDialog()->ReloadDesign("toptoolbarburn.INI"));
     EXPECT_FALSE(top->GetToolDialog()->ReloadDesign(nullptr));
@@ -382,6 +402,12 @@ TEST_F(ToolBars, TheWorkTextIsKeptCutAndDrawnUnlessSuspended) {
     // A null text only redraws.
     bottom->SetWorkText(nullptr, false);
     EXPECT_EQ(bottom->WorkText(), "Saving");
+    // The tool dialog painting itself anew asks for the display again.
+    CToolDialogBase& dialog = *bottom->GetToolDialog();
+    dialog.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    strip = WorkStrip(*bottom);
+    EXPECT_EQ(Count(strip, kMarkerColour), 20);
+    EXPECT_NE(PixelOf(strip, 0, 0), kFrameColour);  // redrawn without the frame
 
     // Texts over 1,023 bytes are cut, never inside a character.
     std::string longText(1022, 'a');
