@@ -1,6 +1,9 @@
 #include "app/widgets/toolbars/tool_dialog.h"
 
+#include <strings.h>
+
 #include <cstdint>
+#include <string_view>
 
 #include "app/widgets/toolbars/cpu_display.h"
 #include "app/widgets/toolbars/toolbar_services.h"
