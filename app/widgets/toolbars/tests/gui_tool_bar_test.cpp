@@ -24,6 +24,7 @@
 #include "gui/templates/control_templates.h"
 #include "layout/layout_services.h"
 #include "platform/base/cpu_load.h"
+#include "platform/desktop/input.h"
 #include "platform/desktop/tooltips.h"
 #include "platform/image/picture_file.h"
 
@@ -42,7 +43,7 @@ class FakeMainFrame : public CFrameWnd {
 public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == WM_COMMAND) commands.push_back(LOWORD(wParam));
-        if (message == WM_NCLBUTTONDOWN) {  // taken here: no move loop of its own
+        if (message == WM_NCLBUTTONDOWN && !realMoveLoop) {  // taken here: no move loop of its own
             captionPresses.push_back(POINT{short(LOWORD(lParam)), short(HIWORD(lParam))});
             return wParam == HTCAPTION ? 0 : -1;
         }
@@ -55,6 +56,7 @@ public:
     }
     std::vector<UINT> commands;
     std::vector<POINT> captionPresses;
+    bool realMoveLoop = false;
     int toolTipRequests = 0;
     std::string toolTipAnswer;
 };
@@ -573,6 +575,31 @@ TEST_F(ToolBars, TheCaptionBandDragsAndMaximisesTheMainWindow) {
     dialog.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 5));
     EXPECT_EQ(frame.captionPresses.size(), 1u);
     EXPECT_FALSE(dialog.IsDragging());
+}
+
+// The user's drag: a press on the caption text in the band and a move, as
+// input the main window's own move loop takes.
+TEST_F(ToolBars, ThePointerDragsTheMainWindowByTheCaptionBand) {
+    MakeBars();
+    frame.realMoveLoop = true;
+    plat::desktop::ResetInput();
+    const HWND dialog = top->GetToolDialog()->m_hWnd;
+    POINT start{150, 6};  // over the caption text
+    ::ClientToScreen(dialog, &start);
+    RECT before{};
+    frame.GetWindowRect(&before);
+    plat::desktop::MouseMove(start.x, start.y);
+    plat::desktop::MouseButton(VK_LBUTTON, true);
+    plat::desktop::MouseMove(start.x + 40, start.y + 25);
+    plat::desktop::MouseButton(VK_LBUTTON, false);
+    Pump();
+    RECT after{};
+    frame.GetWindowRect(&after);
+    EXPECT_EQ(after.left - before.left, 40);
+    EXPECT_EQ(after.top - before.top, 25);
+    EXPECT_FALSE(dynamic_cast<CToolDialogTop*>(top->GetToolDialog())->IsDragging());
+    EXPECT_EQ(::GetCapture(), nullptr);
+    plat::desktop::ResetInput();
 }
 
 }  // namespace gui_tool_bar_test
