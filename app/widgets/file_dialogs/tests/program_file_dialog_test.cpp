@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "app/widgets/file_dialogs/described_file_dialog.h"
+#include "core/config/tests/ini_file_test_support.h"
 #include "core/files/tests/file_access_test_support.h"
+#include "model/arrangement/project_lookup_services.h"
 #include "platform/afx/app.h"
 
 namespace program_file_dialog_test {
@@ -222,6 +225,72 @@ TEST_F(ProgramFileDialog, TitleTemplatesAreChosenInAnOpenDialog) {
     Answer(Cancel());
     EXPECT_FALSE(ProgramTitleFiles().ChooseFile("Open a track file:", "All|*.*||", dir.Root(), chosen));
     EXPECT_EQ(chosen, dir.Path("b.txt"));
+}
+
+// The project folder the places offer.
+class ProjectFolderLookup final : public IProjectLookupServices {
+public:
+    std::string GetFolderByType(int kind, ProjektInfo* pi) override {
+        return kind == 1 ? folder : IProjectLookupServices::GetFolderByType(kind, pi);
+    }
+    std::string folder;
+};
+
+TEST_F(ProgramFileDialog, TheProjectAndVideosFoldersArePlacesThatOpenWhenPressed) {
+    dir.Folder("config");
+    dir.Folder("Projects");
+    dir.Folder("Clips");
+    dir.Write("Clips/take.wav", "t");
+    ini_test::ScopedEnv home("HOME", dir.Root());
+    ini_test::ScopedEnv config("XDG_CONFIG_HOME", dir.Path("config"));
+    ini_test::ScopedEnv videos("XDG_VIDEOS_DIR", dir.Path("Clips"));
+    ProjectFolderLookup lookup;
+    lookup.folder = dir.Path("Projects") + "/";
+    SetProjectLookupServices(&lookup);
+
+    std::vector<std::string> buttons;
+    std::string entered;
+    bool inside = false;
+    auto pressVideos = [&](CQzFileDialog& d) {
+        buttons.clear();
+        for (int id = CQzFileDialog::IDC_PLACE_FIRST; ::GetDlgItem(d.m_hWnd, id) != nullptr; ++id) {
+            char text[64] = {};
+            ::GetWindowText(::GetDlgItem(d.m_hWnd, id), text, sizeof text);
+            buttons.emplace_back(text);
+        }
+        RECT client{}, last{};
+        ::GetClientRect(d.m_hWnd, &client);
+        ::GetWindowRect(::GetDlgItem(d.m_hWnd, CQzFileDialog::IDC_PLACE_FIRST + static_cast<int>(buttons.size()) - 1),
+                        &last);
+        ::MapWindowPoints(nullptr, d.m_hWnd, reinterpret_cast<POINT*>(&last), 2);
+        inside = last.bottom <= client.bottom;
+        const int videosButton = CQzFileDialog::IDC_PLACE_FIRST + static_cast<int>(buttons.size()) - 1;
+        d.SendMessage(WM_COMMAND, MAKEWPARAM(videosButton, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(d.m_hWnd, videosButton)));
+        entered = d.CurrentFolder();
+    };
+    std::string folder = dir.Path("sub"), output;
+    Answer([&](CQzFileDialog& d) {
+        pressVideos(d);
+        Choose("take.wav")(d);
+    });
+    EXPECT_EQ(ShowFileDialogById(output, 1526, &folder, nullptr, 1518, 0), 1);
+    EXPECT_EQ(buttons, (std::vector<std::string>{"Projects", "Clips"}));
+    EXPECT_TRUE(inside);
+    EXPECT_EQ(entered, dir.Path("Clips"));
+    EXPECT_EQ(output, dir.Path("Clips/take.wav"));
+
+    // The described dialog offers the same; a project folder that does not exist is left out.
+    lookup.folder = dir.Path("gone/");
+    std::string name, description;
+    Answer([&](CQzFileDialog& d) {
+        pressVideos(d);
+        Choose("take.wav")(d);
+    });
+    EXPECT_EQ(ShowFileDialogByIdEx(output, 145, &folder, &name, 1518, 0, &description), 1);
+    EXPECT_EQ(buttons, (std::vector<std::string>{"Clips"}));
+    EXPECT_EQ(output, dir.Path("Clips/take.wav"));
+    SetProjectLookupServices(nullptr);
 }
 
 }  // namespace program_file_dialog_test
