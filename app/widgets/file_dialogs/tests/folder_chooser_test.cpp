@@ -81,7 +81,7 @@ TEST_F(FolderChooser, OpensInTheNearestExistingFolderOrCreatesTheStartFolder) {
               }),
               IDCANCEL);
     EXPECT_EQ(shownIn, dir.Root());
-    EXPECT_EQ(caption, "Select Folder");
+    EXPECT_EQ(caption, "Select folder");
     EXPECT_FALSE(FolderExists(dir.Path("one")));
 
     CDirDialog creating(start, nullptr, CDirDialog::kShowPathEdit | CDirDialog::kCreateStartFolder);

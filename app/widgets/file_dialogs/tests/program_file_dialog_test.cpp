@@ -103,6 +103,128 @@ TEST_F(ProgramFileDialog, TheTitleDecidesOpenOrSaveUnlessAFlagDoes) {
     EXPECT_EQ(titles[0], "Load project...");
 }
 
+// Every title the program passes: the dialog shows its text and opens or saves as its id says.
+TEST_F(ProgramFileDialog, EveryTitleShowsItsTextAndOpensOrSaves) {
+    struct Case {
+        long id;
+        const char* text;
+        bool open;
+    };
+    const Case cases[] = {
+        {145, "Load title presets...", true},
+        {277, "Open picture file", true},
+        {278, "Open a track file:", true},
+        {325, "Open", true},
+        {383, "File name for wave file", true},
+        {1525, "Load movie...", true},
+        {1526, "Load project...", true},
+        {1527, "Delete project...", true},
+        {1528, "Import project", true},
+        {2699, "Load media files...", true},
+        {2701, "Load audio effects...", true},
+        {2703, "Load video effects...", true},
+        {2715, "Select video file...", true},
+        {1573, "", true},  // no text: an empty title
+        {144, "Save title presets...", false},
+        {172, "Save objects...", false},
+        {255, "Select path for external program", false},
+        {284, "Name for effect setup file...", false},
+        {402, "Export movie...", false},
+        {1524, "Set name for MIX file...", false},
+        {1538, "Save movie as...", false},
+        {1702, "File name of the HD project...", false},
+        {1944, "Save left project as... ", false},
+        {1945, "Save right project as...", false},
+        {2524, "Name for recording wave file... ", false},
+        {2535, "Save CD as...", false},
+        {2700, "Save audio effects...", false},
+        {2702, "Save video effects...", false},
+        {2704, "Save project...", false},
+        {2708, "Save take...", false},
+        {3334, "Save as template...", false},
+        {3607, "Saving object curves...", false},
+        {3903, "Save object curve template...", false},
+        {3906, "Loading object curve template...", false},
+        {3920, "Save original soundtrack", false},
+        {3934, "Save video copy to hard disc", false},
+        {4352, "Name for Shortcut  file...", false},
+        {4987, "Save File as...", false},
+        {5154, "Load file associated with movie...", false},
+        {6360, "Import media backup", false},
+        {8105, "Save panorama as...", false},
+        {8378, "Export movie file...", false},
+        {8466, "Import batch processing configuration", false},
+        {8469, "Export batch processing configuration", false},
+        {9276, "Load EDL file", false},
+        {9283, "Save EDL file", false},
+    };
+    Answer(Cancel());
+    for (const Case& c : cases) {
+        EXPECT_EQ(FileDialogOpensFor(c.id, 0), c.open) << c.id;
+        std::string folder = dir.Root(), output;
+        EXPECT_EQ(ShowFileDialogById(output, c.id, &folder, nullptr, 1540, 0), 0);
+        ASSERT_FALSE(titles.empty());
+        EXPECT_EQ(titles.back(), c.text) << c.id;
+    }
+    EXPECT_EQ(titles.size(), std::size(cases));
+}
+
+// Every filter the program passes lists its types in the dialog, in order.
+TEST_F(ProgramFileDialog, EveryFilterIdListsItsTypes) {
+    struct Case {
+        long id;
+        std::vector<std::string> types;
+    };
+    const std::string all = "All files (*.*)";
+    const Case cases[] = {
+        {146, {"Title presets (*.tfx)", all}},
+        {256, {"Programs  (*.exe)", all}},
+        {258, {"Takes  (*.tak)", all}},
+        {259, {"Movie files (*.avi)", all}},
+        {267, {"JPEG Files (*.jpg)", "All Files (*.*)"}},
+        {283, {"Track files (*.tfx)", "RTF files (*.rtf)"}},
+        {302, {"CD configuration (*.cfg)", "All Files (*.*)"}},
+        {1515, {"HD projects (*.hdp)", all}},
+        {1516, {"RAM-Projects (*.rap)", all}},
+        {1517, {"Movies (*.zuz)", all}},
+        {1518, {"Wave files (*.wav)", all}},
+        {1537, {"Video effects (*.ifx)", all}},
+        {1540, {all}},
+        {1635, {"MPEG files  (*.mpg)", all}},
+        {2695, {"Audio effects (*.afx)", all}},
+        {2697, {"Projects (*.dip)", all}},
+        {2698, {"Project back-ups (*.mv_)", all}},
+        {3335, {"Cut template (*.trp)", all}},
+        {3781, {"Movies (*.zuz)", "Pixdrome Album (*.alb)", "Orlisk Playlist (*.plr)", all}},
+        {3904, {"Template files (*.moc)", all}},
+        {3935, {"VOB-files (*.vob)"}},
+        {4353, {"Shortcut files (*.ssc)", all}},
+        {6359, {"Media backup (*.mtp)", all}},
+        {7530, {"EDL-files (*.edl)", "All Files (*.*)"}},
+        {8373, {"Projects (*.mvp)", all}},
+        {8376, {"Projects", all}},
+        {8470, {"Batch processing configuration (*.bcf)", all}},
+        {2710, {}},  // no text: an empty list
+    };
+    std::vector<std::string> listed;
+    Answer([&listed](CQzFileDialog& d) {
+        listed.clear();
+        const HWND types = ::GetDlgItem(d.m_hWnd, CFileDialog::IDC_TYPES);
+        const auto count = ::SendMessage(types, CB_GETCOUNT, 0, 0);
+        for (WPARAM i = 0; i < static_cast<WPARAM>(count); ++i) {
+            char text[256] = {};
+            ::SendMessage(types, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+            listed.emplace_back(text);
+        }
+        d.EndDialog(IDCANCEL);
+    });
+    for (const Case& c : cases) {
+        std::string folder = dir.Root(), output;
+        ShowFileDialogById(output, 1526, &folder, nullptr, c.id, 0);
+        EXPECT_EQ(listed, c.types) << c.id;
+    }
+}
+
 TEST_F(ProgramFileDialog, OkFillsTheBuffersAndRemembersTheFilterAcrossDialogs) {
     std::string folder = dir.Root() + "/", name = "start.wav", output = "old";
     Answer(Choose("b.txt", 2));  // "All files", the second of the wave filter
