@@ -88,6 +88,7 @@
 #include "engine/video/titles/title_data.h"
 #include "engine/video/title_editing/title_utilities.h"
 #include "app/play_video_link.h"
+#include "app/program_folder_choices.h"
 #include "app/program_gui_services.h"
 #include "app/widgets/file_dialogs/program_file_dialog.h"
 #include "app/widgets/requester/skinned_requester.h"
@@ -450,6 +451,8 @@ VideoServices ProgramVideoServices() {
     video.resizeGeometryServices = &bwds_compat::EngineResizeGeometry();
     // The media code's open and save dialogs are the program's file dialogs.
     video.fileDialogHost = &ProgramFileDialogs();
+    // The audio export's "DIR..." is the program's save dialog.
+    video.audioExportServices = &ProgramAudioExports();
     // QZV exports show their settings dialog.
     video.qzvWriterSettingsDialog = &ProgramQzvWriterSettingsDialog();
     // Automatic levels analysed on render threads are stored on this thread.
@@ -521,6 +524,19 @@ bool StartProgram(std::ostream& err) {
                 });
     // One index per library, lowest first.
     wiring.Install(ProgramModelServices(), &InstallModelServices);
+    // The model's folder choices are the program's folder chooser: media
+    // copied from discs and drives, a slideshow's pictures, backups.
+    wiring.Step(
+        [] {
+            SetCopyInServices(&ProgramCopyIn());
+            SetSlideshowServices(&ProgramSlideshows());
+            SetBackupServices(&ProgramBackups());
+        },
+        [] {
+            SetBackupServices(nullptr);
+            SetSlideshowServices(nullptr);
+            SetCopyInServices(nullptr);
+        });
     AudioServices audio;
     // Grouped presets are chosen in the program's file dialog.
     audio.groupedPresetUi = &ProgramGroupedPresets();
@@ -633,6 +649,8 @@ bool StartProgram(std::ostream& err) {
     // Plug-in scans probe candidate files through the registry.
     vidcraft::video::vfx::VfxUiServices vfxUi;
     vfxUi.videoPluginProbe = &vidcraft::video::vfx::ProgramVideoPluginProbe();
+    // A folder searched for plug-ins is chosen in the program's folder chooser.
+    vfxUi.videoPluginManagerDialogUi = &ProgramVideoPluginManagerChoices();
     wiring.Install(vfxUi, &vidcraft::video::vfx::InstallVfxUiServices);
     // The manager dialog keeps its search folders in the settings when it goes.
     wiring.AtTearDown([] {

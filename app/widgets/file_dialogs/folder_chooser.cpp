@@ -395,3 +395,15 @@ LRESULT CDirDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     return CQzFileDialog::WindowProc(message, wParam, lParam);
 }
+
+bool ChooseFolderInDialog(const std::string& title, const std::string& start, std::string& chosen,
+                          const std::string& lookInLabel)
+{
+    if (!FileDialogsCanShow()) return false;
+    CDirDialog dialog(start, nullptr, CDirDialog::kShowPathEdit);
+    if (!title.empty()) dialog.title = title;
+    dialog.lookInLabel = lookInLabel;
+    if (dialog.DoModal() != IDOK) return false;
+    chosen = dialog.GetFolder();
+    return true;
+}
