@@ -34,6 +34,17 @@ bool ProgramVideoPluginManagerUi::BrowseForFolder(const std::string& title, std:
     return ChooseFolderInDialog(title, folder, folder);
 }
 
+bool ProgramVideoPluginManagerUi::ChooseSaveFile(const std::string& folder, const std::string& filter,
+                                                 std::string& path)
+{
+    if (!FileDialogsCanShow()) return false;
+    std::string start = folder, name, chosen;
+    if (ShowFileDialog(chosen, kStringSaveFileAs, &start, &name, filter.c_str(), false, OFN_OVERWRITEPROMPT) != 1)
+        return false;
+    path = chosen;
+    return true;
+}
+
 bool ProgramAudioExportServices::ChooseFile(std::string& path, const std::string& filter)
 {
     if (!FileDialogsCanShow()) return false;

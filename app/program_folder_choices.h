@@ -36,6 +36,8 @@ public:
 class ProgramVideoPluginManagerUi final : public video::vfx::IVideoPluginManagerDialogUi {
 public:
     bool BrowseForFolder(const std::string& title, std::string& folder) override;
+    // A preset's file: the save dialog in the folder, asking before it overwrites.
+    bool ChooseSaveFile(const std::string& folder, const std::string& filter, std::string& path) override;
 };
 
 // "DIR..." of the audio export: the save dialog on the path, with the type's filter.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "model/import/load_file_as_object.h"
 #include "model/insert/slideshow_from_folder.h"
 #include "model/projects/project_save.h"
+#include "platform/afx/app.h"
 
 namespace folder_choice_test {
 
@@ -155,11 +157,12 @@ TEST_F(FolderChoice, CopiedMediaGoToTheFolderTheUserChose) {
     EXPECT_EQ(chosen, "kept");
 }
 
-// The plug-in manager's folder browser is the program's chooser. Both ways a
-// user reaches it wait for owners this build lacks: the search requester goes
-// through the main window, "Add search path" sits in the set-up dialog, whose
-// window layer is not built; so the browser is asked directly here.
-TEST_F(FolderChoice, ThePluginManagersFolderBrowserIsTheProgramsChooser) {
+// The plug-in manager's folder browser and preset save dialog are the
+// program's. The ways a user reaches them wait for owners this build lacks:
+// the search requester goes through the main window, "Add search path" sits
+// in the set-up dialog and "Save preset" in the manager dialog, whose window
+// layers are not built; so both are asked directly here.
+TEST_F(FolderChoice, ThePluginManagersChoosersAreTheProgramsDialogs) {
     using namespace vidcraft::video::vfx;
     EXPECT_EQ(&VideoPluginManagerDialogUi(), static_cast<IVideoPluginManagerDialogUi*>(
                                                  &vidcraft::ProgramVideoPluginManagerChoices()));
@@ -171,6 +174,31 @@ TEST_F(FolderChoice, ThePluginManagersFolderBrowserIsTheProgramsChooser) {
     EXPECT_EQ(folder, root + "/plugins/");
     ASSERT_EQ(script.titles.size(), 1u);
     EXPECT_EQ(script.titles[0], "Set path for plug-ins search...");
+
+    // A preset is saved through the save dialog, which asks before it overwrites.
+    std::vector<std::string> asked;
+    AfxSetMessageBoxHandler([&asked](const char* text, UINT, UINT) {
+        asked.emplace_back(text);
+        return IDNO;
+    });
+    std::ofstream(root + "/plugins/old.vdp") << "x";
+    std::string title;
+    CQzFileDialog::OnShown() = [&title](CQzFileDialog& d) {
+        CString text;
+        d.GetWindowText(text);
+        title = text.str();
+        d.SetDlgItemText(CFileDialog::IDC_FILENAME, "old.vdp");
+        d.SendMessage(WM_COMMAND, IDOK, 0);  // refused: the file exists
+        d.SetDlgItemText(CFileDialog::IDC_FILENAME, "new.vdp");
+        d.SendMessage(WM_COMMAND, IDOK, 0);
+        if (d.GetStartPosition() == nullptr) d.EndDialog(IDCANCEL);
+    };
+    std::string path;
+    EXPECT_TRUE(VideoPluginManagerDialogUi().ChooseSaveFile(root + "/plugins", "(.vdp)|*.vdp||", path));
+    AfxSetMessageBoxHandler(nullptr);
+    EXPECT_EQ(path, root + "/plugins/new.vdp");
+    EXPECT_EQ(title, "Save File as...");
+    EXPECT_EQ(asked.size(), 1u);
 }
 
 // "DIR..." of the audio export: the save dialog opens on the path's folder
