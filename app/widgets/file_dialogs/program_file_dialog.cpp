@@ -130,10 +130,16 @@ void CQzFileDialog::AddPlaceButtons()
 // Goes to the place as a folder typed as the name would; the name typed before stays.
 void CQzFileDialog::GoToPlace(size_t place)
 {
+    // A place gone since the dialog opened is named, never taken as a file name.
+    const std::string folder = FolderWithoutSeparator(places_[place]);
+    if (!IsFolder(folder.c_str())) {
+        AfxMessageBox((folder + "\nThe folder cannot be opened.").c_str(), 0x30);
+        return;
+    }
     const HWND name = ::GetDlgItem(m_hWnd, IDC_FILENAME);
     const std::string typed = WindowTextOf(name);
     ::SetFocus(name);
-    ::SetWindowText(name, FolderWithoutSeparator(places_[place]).c_str());
+    ::SetWindowText(name, folder.c_str());
     CFileDialog::OnOK();
     ::SetWindowText(name, typed.c_str());
 }

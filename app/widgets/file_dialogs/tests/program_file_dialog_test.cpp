@@ -412,6 +412,23 @@ TEST_F(ProgramFileDialog, TheProjectAndVideosFoldersArePlacesThatOpenWhenPressed
     EXPECT_EQ(ShowFileDialogByIdEx(output, 145, &folder, &name, 1518, 0, &description), 1);
     EXPECT_EQ(buttons, (std::vector<std::string>{"Clips"}));
     EXPECT_EQ(output, dir.Path("Clips/take.wav"));
+
+    // A place removed while the dialog is open is named; a save dialog never takes it as the file.
+    lookup.folder = dir.Path("Projects/");
+    bool stayedOpen = false;
+    Answer([&](CQzFileDialog& d) {
+        ASSERT_TRUE(plat::DeleteFolderTree(dir.Path("Projects")));
+        d.SendMessage(WM_COMMAND, MAKEWPARAM(CQzFileDialog::IDC_PLACE_FIRST, BN_CLICKED), 0);
+        stayedOpen = d.GetStartPosition() == nullptr && d.CurrentFolder() == dir.Path("sub");
+        Choose("late.wav")(d);
+    });
+    boxes.clear();
+    folder = dir.Path("sub");
+    EXPECT_EQ(ShowFileDialogById(output, 1538, &folder, nullptr, 1518, 0), 1);
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(dir.Path("Projects")), std::string::npos);
+    EXPECT_EQ(output, dir.Path("sub/late.wav"));
     SetProjectLookupServices(nullptr);
 }
 
