@@ -173,6 +173,16 @@ void ToolTipWindow::EndHold() {
     if (m_hWnd != nullptr) ::KillTimer(m_hWnd, kToolTipHoldTimer);
 }
 
+void ToolTipWindow::EndHoldForRect(const RECT* rect) {
+    if (rect == nullptr) return;
+    for (const ToolTipEntry& tool : tools_)
+        if (tool.id >= 0 && tool.rect.left == rect->left && tool.rect.top == rect->top &&
+            tool.rect.right == rect->right && tool.rect.bottom == rect->bottom) {
+            EndHold();
+            return;
+        }
+}
+
 int ToolTipWindow::ReadColor(CQZIniFileReader* file, const char* section, const char* key, COLORREF* colour) {
     return reader_ != nullptr ? reader_->ToolTipStyleReader::ReadColor(file, section, key, colour) : 0;
 }
@@ -257,6 +267,15 @@ int ToolTipWindow::ShowTool(int id, const POINT* point, uint32_t showFlags) {
                    SWP_NOACTIVATE | SWP_SHOWWINDOW);
     state_ |= kToolTipShown;
     return 1;
+}
+
+bool ToolTipWindow::ShowText(const char* text, const POINT* point, uint32_t showFlags) {
+    SetToolText(text, 0, nullptr);
+    const int shown = ShowTool(0, point, showFlags | (fadeInSwitch_ ? kToolTipFadeIn : 0));
+    // Shown this way the tip stays until it is hidden.
+    state_ &= ~kToolTipTimerRunning;
+    if (m_hWnd != nullptr) ::KillTimer(m_hWnd, kToolTipShowTimer);
+    return shown != 0;
 }
 
 void ToolTipWindow::Measure() {
@@ -565,7 +584,13 @@ void ToolTipWindow::TrackHoldCursor() {
     holdPoint_ = POINT{-1, -1};
 }
 
-void ToolTipWindow::RelayMouseMove(int x, int y) {
+bool ToolTipWindow::ProviderHasTool(int x, int y, void* cookie) {
+    int result = 0;
+    ProviderHitTest(&result, x, y, this, cookie, nullptr);
+    return result != 0;
+}
+
+void ToolTipWindow::RelayMouseMove(int x, int y, void* providerCookie) {
     if (!CanShow(false)) return;
     const POINT at{x, y};
     const bool moved = at.x != lastRelayed_.x || at.y != lastRelayed_.y;
@@ -574,36 +599,78 @@ void ToolTipWindow::RelayMouseMove(int x, int y) {
         if (m_hWnd != nullptr) ::KillTimer(m_hWnd, kToolTipHoldTimer);
     }
     if (((state_ & kToolTipShown) != 0 || cancelled_) && moved) {
+        const POINT cursor = CursorInOwner();
         const ToolTipEntry* tool = FindTool(currentId_);
-        if (tool != nullptr && !AllZero(tool->rect) && !Holds(tool->rect, CursorInOwner())) {
+        const bool left = tool != nullptr ? !AllZero(tool->rect) && !Holds(tool->rect, cursor)
+                                          : currentId_ == -1 && !ProviderHasTool(cursor.x, cursor.y, providerCookie_);
+        if (left) {
             Hide();
             cancelled_ = false;
         }
     }
     if ((state_ & kToolTipTimerRunning) == 0) {
         bool started = false;
-        for (const ToolTipEntry& tool : tools_) {
-            if (tool.id < 0 || !Holds(tool.rect, at)) continue;
-            currentId_ = tool.id;
-            RestartShowTimer();
-            started = true;
-            break;
+        if (providerCookie == nullptr)
+            for (const ToolTipEntry& tool : tools_) {
+                if (tool.id < 0 || !Holds(tool.rect, at)) continue;
+                currentId_ = tool.id;
+                RestartShowTimer();
+                started = true;
+                break;
+            }
+        if (!started) {
+            if (owner_ != nullptr && ProviderHasTool(x, y, providerCookie)) {
+                currentId_ = -1;
+                providerText_ = true;
+                RestartShowTimer();
+            } else {
+                cancelled_ = false;
+            }
         }
-        // The owner's tool provider is not asked: without one nothing is there.
-        if (!started) cancelled_ = false;
     }
     lastRelayed_ = at;
+    providerCookie_ = providerCookie;
+}
+
+int ToolTipWindow::CursorTest(HWND window) {
+    void* cookie = nullptr;
+    if (ProviderForWindow(&cookie, window) == 0 || providerCookie_ == nullptr) return 1;
+    if (cookie == nullptr) return 0;
+    providerCookie_ = cookie;
+    return 1;
+}
+
+int ToolTipWindow::CanShowHere() {
+    POINT cursor{0, 0};
+    ::GetCursorPos(&cursor);
+    return CursorTest(::WindowFromPoint(cursor));
+}
+
+int ToolTipWindow::IsCursorOverLink() const {
+    const ToolTipEntry* tool = FindTool(currentId_);
+    if (tool == nullptr || m_hWnd == nullptr) return 0;
+    POINT cursor{0, 0};
+    ::GetCursorPos(&cursor);
+    for (const ToolTipLink& link : tool->links) {
+        POINT topLeft{link.rect.left, link.rect.top};
+        POINT bottomRight{link.rect.right, link.rect.bottom};
+        ::ClientToScreen(m_hWnd, &topLeft);
+        ::ClientToScreen(m_hWnd, &bottomRight);
+        if (Holds(RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y}, cursor)) return 1;
+    }
+    return 0;
 }
 
 void ToolTipWindow::OnTimer(uintptr_t id) {
     if (id == kToolTipHoldTimer) {
         ::KillTimer(m_hWnd, kToolTipHoldTimer);
+        if (fading_) return;
         const POINT cursor = CursorInOwner();
         for (const ToolTipEntry& tool : tools_) {
             if (tool.id < 0 || !Holds(tool.rect, cursor)) continue;
             if ((state_ & kToolTipShown) != 0) Hide();
             currentId_ = tool.id;
-            ShowTool(tool.id, nullptr, kToolTipTimerRunning);
+            ShowTool(tool.id, nullptr, kToolTipTimerRunning | (fadeInSwitch_ ? kToolTipFadeIn : 0));
             return;
         }
         return;
@@ -611,11 +678,14 @@ void ToolTipWindow::OnTimer(uintptr_t id) {
     if (id != kToolTipShowTimer) return;
     if ((state_ & kToolTipShown) != 0) {
         const ToolTipEntry* tool = FindTool(currentId_);
-        const bool inside = tool == nullptr || AllZero(tool->rect) || Holds(tool->rect, CursorInOwner());
+        const POINT inOwner = CursorInOwner();
+        const bool inside = tool == nullptr || AllZero(tool->rect) || Holds(tool->rect, inOwner);
         POINT cursor{0, 0};
         ::GetCursorPos(&cursor);
         const bool sameWindow = ::WindowFromPoint(showPoint_) == windowAtShowPoint_;
-        if (inside && sameWindow && watchCount_ <= 6) {
+        const bool here = providerText_ || CanShowHere() != 0;
+        const bool providerStill = tool != nullptr || ProviderHasTool(inOwner.x, inOwner.y, providerCookie_);
+        if (inside && here && providerStill && sameWindow && watchCount_ <= 6) {
             ++watchCount_;
             return;
         }
@@ -636,7 +706,15 @@ void ToolTipWindow::OnTimer(uintptr_t id) {
     }
     if ((state_ & kToolTipTimerRunning) != 0) {
         state_ &= ~(kToolTipTimerRunning | kToolTipSingleLine);
-        ShowTool(currentId_, nullptr, 0);
+        if (providerText_) {
+            CString text;
+            GetWindowText(text);
+            const std::string provided(text.GetString());
+            ShowText(provided.c_str(), nullptr, 0);
+            providerText_ = false;
+        } else {
+            ShowTool(currentId_, nullptr, fadeInSwitch_ ? kToolTipFadeIn : 0);
+        }
     }
 }
 

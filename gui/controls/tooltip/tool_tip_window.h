@@ -64,6 +64,10 @@ public:
     // tip is measured, placed and shaped, and shown without activation. 0
     // for an id no tool has or when CanShow refuses.
     virtual int ShowTool(int id, const POINT* point, uint32_t showFlags);
+    // Puts the text into tool 0 and shows it at the point (null: the cursor)
+    // with the flags (fading in when the fade-in switch is on); no timer is
+    // left running, so the tip stays until it is hidden.
+    virtual bool ShowText(const char* text, const POINT* point, uint32_t showFlags);
     void SetShowDelay(UINT milliseconds) { showDelay_ = milliseconds; }
 
     // Hides a shown tip; clears the show point, the watch and the hold timer.
@@ -72,14 +76,32 @@ public:
     void Cancel();
     bool IsCancelled() const { return cancelled_; }
     // Tools are tried at the point (the owner's client coordinates): the
-    // first whose rectangle holds it starts the show delay.
-    void RelayMouseMove(int x, int y);
+    // first whose rectangle holds it starts the show delay. With a provider
+    // cookie, or when no tool holds the point, the owner's tool provider is
+    // asked (ProviderHitTest); a tool there starts the show delay for the
+    // provider's text (current id -1).
+    void RelayMouseMove(int x, int y, void* providerCookie = nullptr);
     // While held: remembers where the cursor rests and starts the hold timer.
     void TrackHoldCursor();
 
     void Hold() { held_ = true; }
     void EndHold();
+    // EndHold when some tool has exactly this rectangle (null: none has).
+    void EndHoldForRect(const RECT* rect);
     bool IsHeld() const { return held_; }
+
+    // 1 when the cursor is on a link of the current tool as last drawn
+    // (screen coordinates, edges included), else 0.
+    int IsCursorOverLink() const;
+    // Asks ProviderForWindow about the window under the cursor (CursorTest).
+    int CanShowHere();
+    // CanShowHere for the given window: when the hook knows the window and a
+    // provider cookie is set, a window without a provider tool answers 0 and
+    // any other answer becomes the cookie; otherwise 1.
+    int CursorTest(HWND window);
+    void* ProviderCookie() const { return providerCookie_; }
+    // Whether the tool under the cursor was reported by the owner's provider.
+    bool IsProviderText() const { return providerText_; }
 
     uint32_t GetState() const { return state_; }
     CWnd* GetOwner() const { return owner_; }
@@ -106,6 +128,13 @@ public:
     virtual int ReadColor(CQZIniFileReader* file, const char* section, const char* key, COLORREF* colour);
     virtual int ReadRect(const char* section, const char* key, RECT* rect, bool applyOffset);
     virtual void ResolveLinkBitmapPath(std::string& /*path*/, int /*state*/) {}
+    // Whether the owner's tool provider has a tool at the point (the owner's
+    // client coordinates); the base leaves the result 0. A provider puts the
+    // tool's text into the tip's window text.
+    virtual void ProviderHitTest(int* /*result*/, int /*x*/, int /*y*/, ToolTipWindow* /*tip*/, void* /*cookie*/,
+                                 void* /*reserved*/) {}
+    // May map a window to a provider cookie (result); 0 when not handled.
+    virtual int ProviderForWindow(void** /*result*/, HWND /*window*/) { return 0; }
     virtual bool CanShow(bool /*checkWindow*/) { return true; }
     virtual void GetFallbackColors(COLORREF* /*first*/, COLORREF* /*second*/) {}
     virtual UINT MapNotifyMessage(UINT message) { return message; }
@@ -143,6 +172,7 @@ private:
     void DrawBackground(HDC dc, const RECT& client);
     void Paint();
     void OnTimer(uintptr_t id);
+    bool ProviderHasTool(int x, int y, void* cookie);
     void ResetTimers();
     void RestartShowTimer();
     void OnButtonDown(POINT at);
@@ -174,4 +204,7 @@ private:
     bool cancelled_ = false;
     POINT holdPoint_{-1, -1};
     POINT lastRelayed_{-1, -1};
+    void* providerCookie_ = nullptr;
+    bool fadeInSwitch_ = false;
+    bool fading_ = false;
 };

@@ -384,4 +384,132 @@ TEST_F(ToolTipTimers, AClickBesideTheLinksOrAMoveOverAPlainTipHidesIt) {
     EXPECT_FALSE(::IsWindowVisible(tip.m_hWnd));
 }
 
+// The owner's tool provider: a tool wherever the point is in its area, whose
+// text it puts into the tip's window text; windows it knows map to a cookie.
+class ProviderTip : public FixtureTip {
+public:
+    using FixtureTip::FixtureTip;
+    void ProviderHitTest(int* result, int x, int y, ToolTipWindow* tip, void* cookie, void*) override {
+        ++hitTests;
+        lastCookie = cookie;
+        if (x < area.left || x >= area.right || y < area.top || y >= area.bottom) return;
+        *result = 1;
+        tip->SetWindowText("Provided text");
+    }
+    int ProviderForWindow(void** result, HWND window) override {
+        if (window != known) return 0;
+        *result = mapped;
+        return 1;
+    }
+    RECT area{100, 100, 200, 150};
+    int hitTests = 0;
+    void* lastCookie = nullptr;
+    HWND known = nullptr;
+    void* mapped = nullptr;
+};
+
+TEST_F(ToolTipTimers, TheProvidersToolShowsItsTextAfterTheDelayAndStays) {
+    ProviderTip tip(folder_);
+    ASSERT_EQ(tip.Create(&owner_, 0, nullptr), 1);
+    const RECT button{10, 10, 60, 40};
+    ASSERT_EQ(tip.AddTool("button", &button), 2);
+    tip.SetShowDelay(300);
+    int cookie = 0;
+
+    // With a cookie the tools are not tried: the provider has nothing at the button.
+    tip.RelayMouseMove(20, 20, &cookie);
+    EXPECT_EQ(tip.GetState() & kToolTipTimerRunning, 0u);
+    EXPECT_EQ(tip.lastCookie, &cookie);
+    EXPECT_EQ(tip.ProviderCookie(), &cookie);
+    // Without one, a tool's rectangle wins and the provider is not asked.
+    const int asked = tip.hitTests;
+    tip.RelayMouseMove(21, 21);
+    EXPECT_EQ(tip.CurrentId(), 1);
+    EXPECT_EQ(tip.hitTests, asked);
+    EXPECT_FALSE(tip.IsProviderText());
+
+    // Outside every tool the provider is asked; its tool runs the show delay.
+    tip.RelayMouseMove(150, 120);
+    EXPECT_NE(tip.GetState() & kToolTipTimerRunning, 0u);
+    EXPECT_EQ(tip.CurrentId(), -1);
+    EXPECT_TRUE(tip.IsProviderText());
+    ::SetCursorPos(150, 120);
+    Wait(tip.m_hWnd, 300);
+    ASSERT_TRUE(::IsWindowVisible(tip.m_hWnd));
+    EXPECT_EQ(tip.FindTool(0)->text, "Provided text");
+    EXPECT_EQ(tip.CurrentId(), 0);
+    EXPECT_FALSE(tip.IsProviderText());
+    // Shown as a text: no watch runs, the tip stays.
+    EXPECT_EQ(tip.GetState() & kToolTipTimerRunning, 0u);
+    for (int n = 0; n < 10; ++n) Wait(tip.m_hWnd, 600);
+    EXPECT_TRUE(::IsWindowVisible(tip.m_hWnd));
+    tip.Hide();
+
+    // ShowText asked for the watch still leaves no timer running.
+    const POINT at{40, 40};
+    ASSERT_TRUE(tip.ShowText("Shown at once", &at, kToolTipTimerRunning));
+    EXPECT_EQ(tip.FindTool(0)->text, "Shown at once");
+    EXPECT_EQ(tip.GetState() & (kToolTipShown | kToolTipTimerRunning), kToolTipShown);
+    for (int n = 0; n < 10; ++n) Wait(tip.m_hWnd, 600);
+    EXPECT_TRUE(::IsWindowVisible(tip.m_hWnd));
+}
+
+TEST_F(ToolTipShow, CanShowHereAsksTheProviderOnlyOnceACookieIsSet) {
+    ProviderTip tip(folder_);
+    ASSERT_EQ(tip.Create(&owner_, 0, nullptr), 1);
+    int first = 0, second = 0;
+    tip.known = owner_.m_hWnd;
+    ::SetCursorPos(50, 50);  // over the owner
+
+    struct Case {
+        const char* name;
+        bool known;
+        void* cookie;  // set by a relayed move far from every tool
+        void* mapped;
+        int answer;
+        void* cookieAfter;
+    };
+    const Case cases[] = {
+        {"hook does not know the window", false, &first, &second, 1, &first},
+        {"no cookie yet", true, nullptr, &second, 1, nullptr},
+        {"the window has no provider tool", true, &first, nullptr, 0, &first},
+        {"the window's provider becomes the cookie", true, &first, &second, 1, &second},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tip.known = c.known ? owner_.m_hWnd : nullptr;
+        tip.mapped = c.mapped;
+        tip.RelayMouseMove(290, 190, c.cookie);
+        EXPECT_EQ(tip.CanShowHere(), c.answer);
+        EXPECT_EQ(tip.ProviderCookie(), c.cookieAfter);
+    }
+}
+
+TEST_F(ToolTipTimers, CursorOverLinkAndEndHoldForRect) {
+    FixtureTip tip(folder_);
+    ASSERT_EQ(tip.Create(&owner_, 0, nullptr), 1);
+    const RECT area{10, 10, 60, 40};
+    ASSERT_EQ(tip.SetToolText("Read <TL INI=\"LINK_HELP\">the help</TL> now", 0, &area), 1);
+    const POINT at{100, 100};
+    ASSERT_EQ(tip.ShowTool(0, &at, 0), 1);
+    ::UpdateWindow(tip.m_hWnd);
+    const RECT link = tip.FindTool(0)->links[0].rect;
+    POINT corner{link.right, link.bottom};  // edges belong to the link
+    ::ClientToScreen(tip.m_hWnd, &corner);
+    ::SetCursorPos(corner.x, corner.y);
+    EXPECT_EQ(tip.IsCursorOverLink(), 1);
+    ::SetCursorPos(corner.x + 1, corner.y);
+    EXPECT_EQ(tip.IsCursorOverLink(), 0);
+    ::SetCursorPos(5, 5);
+    EXPECT_EQ(tip.IsCursorOverLink(), 0);
+
+    tip.Hold();
+    const RECT other{10, 10, 60, 41};
+    tip.EndHoldForRect(&other);
+    tip.EndHoldForRect(nullptr);
+    EXPECT_TRUE(tip.IsHeld());
+    tip.EndHoldForRect(&area);
+    EXPECT_FALSE(tip.IsHeld());
+}
+
 }  // namespace tool_tip_window_test
