@@ -11,7 +11,7 @@
 #include <string>
 
 #include "gui/controls/tooltip/tool_tip_layout.h"
-#include "gui/controls/tooltip/tool_tip_window.h"
+#include "gui/controls/tooltip/tool_tip.h"
 #include "platform/base/clock.h"
 #include "platform/desktop/input.h"
 #include "platform/desktop/painting.h"
@@ -25,7 +25,7 @@ namespace tool_tip_window_test {
 
 namespace fs = std::filesystem;
 
-class FixtureTip : public ToolTipWindow {
+class FixtureTip : public CQZ_ToolTip {
 public:
     explicit FixtureTip(fs::path folder, const char* className = "QZRichToolTip")
         : folder_(std::move(folder)), className_(className) {}
@@ -89,7 +89,7 @@ TEST_F(ToolTipWindowTest, CreateMakesHiddenTopmostToolPopupWithStyledToolZero) {
     const auto style = static_cast<DWORD>(::GetWindowLongPtr(tip.m_hWnd, GWL_STYLE));
     EXPECT_NE(style & WS_POPUP, 0u);
     EXPECT_FALSE(::IsWindowVisible(tip.m_hWnd));
-    EXPECT_NE(ToolTipWindow::StyleFilePath().find("Surface.ini"), std::string::npos);
+    EXPECT_NE(CQZ_ToolTip::StyleFilePath().find("Surface.ini"), std::string::npos);
 
     // Tool 0 and every later tool start from the style section.
     ASSERT_EQ(tip.Tools().size(), 1u);
@@ -104,8 +104,8 @@ TEST_F(ToolTipWindowTest, CreateMakesHiddenTopmostToolPopupWithStyledToolZero) {
     // Font item 0 is the shared default font's description; the line height is measured.
     ASSERT_EQ(tip.Fonts().Size(), 1u);
     EXPECT_EQ(tip.Fonts().Items()[0].name, "");
-    EXPECT_NE(ToolTipWindow::DefaultFont(), nullptr);
-    EXPECT_GT(ToolTipWindow::DefaultLineHeight(), 0);
+    EXPECT_NE(CQZ_ToolTip::SharedFont(), nullptr);
+    EXPECT_GT(CQZ_ToolTip::DefaultLineHeight(), 0);
 }
 
 TEST_F(ToolTipWindowTest, CreateWithoutClassNameFailsAndWithoutSectionKeepsDefaults) {
@@ -389,7 +389,7 @@ TEST_F(ToolTipTimers, AClickBesideTheLinksOrAMoveOverAPlainTipHidesIt) {
 class ProviderTip : public FixtureTip {
 public:
     using FixtureTip::FixtureTip;
-    void ProviderHitTest(int* result, int x, int y, ToolTipWindow* tip, void* cookie, void*) override {
+    void ProviderHitTest(int* result, int x, int y, CQZ_ToolTip* tip, void* cookie, void*) override {
         ++hitTests;
         lastCookie = cookie;
         if (x < area.left || x >= area.right || y < area.top || y >= area.bottom) return;

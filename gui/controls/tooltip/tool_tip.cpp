@@ -1,4 +1,4 @@
-#include "gui/controls/tooltip/tool_tip_window.h"
+#include "gui/controls/tooltip/tool_tip.h"
 
 #include <algorithm>
 
@@ -40,9 +40,9 @@ constexpr const char* kStyleFileName = "Bitmaps/Default/surface.ini";
 
 }  // namespace
 
-ToolTipWindow::ToolTipWindow() { ++Shared().live; }
+CQZ_ToolTip::CQZ_ToolTip() { ++Shared().live; }
 
-ToolTipWindow::~ToolTipWindow() {
+CQZ_ToolTip::~CQZ_ToolTip() {
     if (m_hWnd != nullptr) {
         ::KillTimer(m_hWnd, kToolTipShowTimer);
         ::ShowWindow(m_hWnd, SW_HIDE);
@@ -57,14 +57,43 @@ ToolTipWindow::~ToolTipWindow() {
     if (m_hWnd != nullptr) DestroyWindow();
 }
 
-const std::string& ToolTipWindow::StyleFilePath() { return Shared().styleFile; }
-HFONT ToolTipWindow::DefaultFont() { return Shared().font; }
-int ToolTipWindow::DefaultLineHeight() { return Shared().lineHeight; }
-int ToolTipWindow::LiveCount() { return Shared().live; }
+const std::string& CQZ_ToolTip::StyleFilePath() { return Shared().styleFile; }
+HFONT CQZ_ToolTip::SharedFont() { return Shared().font; }
 
-std::string ToolTipWindow::ProgramFolder() const { return plat::ProgramDataFolder(); }
+namespace {
 
-int ToolTipWindow::Create(CWnd* owner, UINT classStyle, const char* styleSection) {
+int MeasureLineHeight(HFONT font) {
+    int height = 0;
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    if (dc == nullptr) return 0;
+    HGDIOBJ old = ::SelectObject(dc, font);
+    TEXTMETRIC metrics{};
+    if (::GetTextMetrics(dc, &metrics))
+        height = metrics.tmHeight + metrics.tmExternalLeading + 6 * ::GetSystemMetrics(SM_CYBORDER);
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    return height;
+}
+
+}  // namespace
+
+void CQZ_ToolTip::SetSharedFont(HFONT font) {
+    SharedTipState& shared = Shared();
+    if (shared.font != nullptr && shared.font != font) ::DeleteObject(shared.font);
+    shared.font = font;
+    shared.fontDescription = LOGFONT{};
+    shared.lineHeight = 0;
+    if (font == nullptr) return;
+    if (::GetObject(font, sizeof shared.fontDescription, &shared.fontDescription) != sizeof shared.fontDescription)
+        shared.fontDescription = ToolTipDefaultFontDescription();
+    shared.lineHeight = MeasureLineHeight(font);
+}
+int CQZ_ToolTip::DefaultLineHeight() { return Shared().lineHeight; }
+int CQZ_ToolTip::LiveCount() { return Shared().live; }
+
+std::string CQZ_ToolTip::ProgramFolder() const { return plat::ProgramDataFolder(); }
+
+int CQZ_ToolTip::Create(CWnd* owner, UINT classStyle, const char* styleSection) {
     SharedTipState& shared = Shared();
     // Registered once per name; a second registration finds the class there.
     const char* name = WindowClassName();
@@ -98,42 +127,31 @@ int ToolTipWindow::Create(CWnd* owner, UINT classStyle, const char* styleSection
     return 1;
 }
 
-bool ToolTipWindow::MakeFontItem0() {
+bool CQZ_ToolTip::MakeFontItem0() {
     SharedTipState& shared = Shared();
     if (shared.font == nullptr) {
         const LOGFONT description = ToolTipDefaultFontDescription();
         HFONT font = ::CreateFontIndirect(&description);
         if (font == nullptr) return false;
-        shared.font = font;
-        shared.fontDescription = description;
-        HDC dc = ::CreateCompatibleDC(nullptr);
-        if (dc != nullptr) {
-            HGDIOBJ old = ::SelectObject(dc, font);
-            TEXTMETRIC metrics{};
-            if (::GetTextMetrics(dc, &metrics))
-                shared.lineHeight =
-                    metrics.tmHeight + metrics.tmExternalLeading + 6 * ::GetSystemMetrics(SM_CYBORDER);
-            ::SelectObject(dc, old);
-            ::DeleteDC(dc);
-        }
+        SetSharedFont(font);
     }
     fonts_.Clear();
     return fonts_.Add("", shared.fontDescription) == 0;
 }
 
-ToolTipEntry* ToolTipWindow::Tool(int id) {
+ToolTipEntry* CQZ_ToolTip::Tool(int id) {
     for (ToolTipEntry& tool : tools_)
         if (tool.id == id) return &tool;
     return nullptr;
 }
 
-const ToolTipEntry* ToolTipWindow::FindTool(int id) const {
+const ToolTipEntry* CQZ_ToolTip::FindTool(int id) const {
     for (const ToolTipEntry& tool : tools_)
         if (tool.id == id) return &tool;
     return nullptr;
 }
 
-void ToolTipWindow::SetText(ToolTipEntry& tool, const char* text) {
+void CQZ_ToolTip::SetText(ToolTipEntry& tool, const char* text) {
     if (reader_ == nullptr || text == nullptr) {
         tool.text = text != nullptr ? text : "";
         return;
@@ -141,7 +159,7 @@ void ToolTipWindow::SetText(ToolTipEntry& tool, const char* text) {
     SetToolTipEntryText(*reader_, tool, fonts_, text);
 }
 
-int ToolTipWindow::AddTool(const char* text, const RECT* rect) {
+int CQZ_ToolTip::AddTool(const char* text, const RECT* rect) {
     int id = 0;
     while (FindTool(id) != nullptr) ++id;
     if (tools_.size() == tools_.capacity()) tools_.reserve(tools_.capacity() + kToolTipToolGrowth);
@@ -153,7 +171,7 @@ int ToolTipWindow::AddTool(const char* text, const RECT* rect) {
     return id + 1;
 }
 
-int ToolTipWindow::SetToolText(const char* text, int id, const RECT* rect) {
+int CQZ_ToolTip::SetToolText(const char* text, int id, const RECT* rect) {
     if (held_) return 1;
     if (!tools_.empty()) tools_[0].id = 0;
     ToolTipEntry* tool = Tool(id);
@@ -167,13 +185,13 @@ int ToolTipWindow::SetToolText(const char* text, int id, const RECT* rect) {
     return 1;
 }
 
-void ToolTipWindow::EndHold() {
+void CQZ_ToolTip::EndHold() {
     if (!held_) return;
     held_ = false;
     if (m_hWnd != nullptr) ::KillTimer(m_hWnd, kToolTipHoldTimer);
 }
 
-void ToolTipWindow::EndHoldForRect(const RECT* rect) {
+void CQZ_ToolTip::EndHoldForRect(const RECT* rect) {
     if (rect == nullptr) return;
     for (const ToolTipEntry& tool : tools_)
         if (tool.id >= 0 && tool.rect.left == rect->left && tool.rect.top == rect->top &&
@@ -183,15 +201,15 @@ void ToolTipWindow::EndHoldForRect(const RECT* rect) {
         }
 }
 
-int ToolTipWindow::ReadColor(CQZIniFileReader* file, const char* section, const char* key, COLORREF* colour) {
+int CQZ_ToolTip::ReadColor(CQZIniFileReader* file, const char* section, const char* key, COLORREF* colour) {
     return reader_ != nullptr ? reader_->ToolTipStyleReader::ReadColor(file, section, key, colour) : 0;
 }
 
-int ToolTipWindow::ReadRect(const char* section, const char* key, RECT* rect, bool applyOffset) {
+int CQZ_ToolTip::ReadRect(const char* section, const char* key, RECT* rect, bool applyOffset) {
     return reader_ != nullptr ? reader_->ToolTipStyleReader::ReadRect(section, key, rect, applyOffset) : 0;
 }
 
-SIZE ToolTipWindow::TextExtent(HDC dc, std::string_view text, int font) {
+SIZE CQZ_ToolTip::TextExtent(HDC dc, std::string_view text, int font) {
     SIZE size{0, 0};
     const auto& items = fonts_.Items();
     HGDIOBJ old = nullptr;
@@ -202,7 +220,7 @@ SIZE ToolTipWindow::TextExtent(HDC dc, std::string_view text, int font) {
     return size;
 }
 
-int ToolTipWindow::ShowTool(int id, const POINT* point, uint32_t showFlags) {
+int CQZ_ToolTip::ShowTool(int id, const POINT* point, uint32_t showFlags) {
     buttonDown_ = false;
     ToolTipEntry* tool = Tool(id);
     if (tool == nullptr) return 0;
@@ -269,7 +287,7 @@ int ToolTipWindow::ShowTool(int id, const POINT* point, uint32_t showFlags) {
     return 1;
 }
 
-bool ToolTipWindow::ShowText(const char* text, const POINT* point, uint32_t showFlags) {
+bool CQZ_ToolTip::ShowText(const char* text, const POINT* point, uint32_t showFlags) {
     SetToolText(text, 0, nullptr);
     const int shown = ShowTool(0, point, showFlags | (fadeInSwitch_ ? kToolTipFadeIn : 0));
     // Shown this way the tip stays until it is hidden.
@@ -278,7 +296,7 @@ bool ToolTipWindow::ShowText(const char* text, const POINT* point, uint32_t show
     return shown != 0;
 }
 
-void ToolTipWindow::Measure() {
+void CQZ_ToolTip::Measure() {
     ToolTipEntry* tool = Tool(currentId_);
     if (tool == nullptr || m_hWnd == nullptr) return;
     HDC dc = ::GetDC(m_hWnd);
@@ -322,10 +340,18 @@ RECT Outset(const RECT& r, int by) { return RECT{r.left - by, r.top - by, r.righ
 
 }  // namespace
 
-void ToolTipWindow::DrawBackground(HDC dc, const RECT& client) {
+void CQZ_ToolTip::DrawBackground(HDC dc, const RECT& client) {
     const ToolTipEntry* tool = FindTool(currentId_);
     if (tool == nullptr) {
         Fill(dc, client, RGB(255, 255, 225));
+        if ((state_ & kToolTipMultiLine) != 0) {
+            // Below the first line, the flavour's fall-back colour.
+            COLORREF first = CLR_INVALID, second = CLR_INVALID;
+            GetFallbackColors(&first, &second);
+            const int lineHeight = standardLineHeight_ > 0 ? standardLineHeight_ : Shared().lineHeight;
+            Fill(dc, RECT{client.left, client.top + lineHeight + 1, client.right, client.bottom},
+                 first != CLR_INVALID ? first : RGB(255, 255, 225));
+        }
     } else if ((state_ & kToolTipMultiLine) != 0) {
         Fill(dc, client, tool->borderColor);
         const ToolTipBandRects bands = LayOutToolTipBands(*tool, measured_, bodyOffset_);
@@ -377,7 +403,7 @@ void ToolTipWindow::DrawBackground(HDC dc, const RECT& client) {
     }
 }
 
-void ToolTipWindow::EraseBackground(HDC target) {
+void CQZ_ToolTip::EraseBackground(HDC target) {
     RECT client{0, 0, 0, 0};
     ::GetClientRect(m_hWnd, &client);
     const int w = client.right - client.left;
@@ -399,7 +425,7 @@ void ToolTipWindow::EraseBackground(HDC target) {
     ::DeleteDC(layer);
 }
 
-void ToolTipWindow::Paint() {
+void CQZ_ToolTip::Paint() {
     PAINTSTRUCT paint{};
     HDC dc = ::BeginPaint(m_hWnd, &paint);
     if (dc == nullptr) return;
@@ -497,7 +523,7 @@ void ToolTipWindow::Paint() {
     ::EndPaint(m_hWnd, &paint);
 }
 
-LRESULT ToolTipWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CQZ_ToolTip::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_SETTEXT:
             Measure();
@@ -533,14 +559,14 @@ bool AllZero(const RECT& r) { return r.left == 0 && r.top == 0 && r.right == 0 &
 
 }  // namespace
 
-POINT ToolTipWindow::CursorInOwner() const {
+POINT CQZ_ToolTip::CursorInOwner() const {
     POINT cursor{0, 0};
     ::GetCursorPos(&cursor);
     if (owner_ != nullptr && owner_->m_hWnd != nullptr) ::ScreenToClient(owner_->m_hWnd, &cursor);
     return cursor;
 }
 
-void ToolTipWindow::Hide() {
+void CQZ_ToolTip::Hide() {
     if ((state_ & kToolTipShown) != 0) {
         if (m_hWnd != nullptr) ::ShowWindow(m_hWnd, SW_HIDE);
         state_ &= ~kToolTipShown;
@@ -552,27 +578,27 @@ void ToolTipWindow::Hide() {
     if (m_hWnd != nullptr) ::KillTimer(m_hWnd, kToolTipHoldTimer);
 }
 
-void ToolTipWindow::Cancel() {
+void CQZ_ToolTip::Cancel() {
     state_ &= ~kToolTipTimerRunning;
     if (m_hWnd != nullptr) ::KillTimer(m_hWnd, kToolTipHoldTimer);
     Hide();
     cancelled_ = true;
 }
 
-void ToolTipWindow::ResetTimers() {
+void CQZ_ToolTip::ResetTimers() {
     state_ &= ~kToolTipTimerRunning;
     if (m_hWnd == nullptr) return;
     ::KillTimer(m_hWnd, kToolTipShowTimer);
     ::KillTimer(m_hWnd, kToolTipHoldTimer);
 }
 
-void ToolTipWindow::RestartShowTimer() {
+void CQZ_ToolTip::RestartShowTimer() {
     if (m_hWnd == nullptr) return;
     ::SetTimer(m_hWnd, kToolTipShowTimer, showDelay_, nullptr);
     state_ |= kToolTipTimerRunning;
 }
 
-void ToolTipWindow::TrackHoldCursor() {
+void CQZ_ToolTip::TrackHoldCursor() {
     POINT cursor{0, 0};
     ::GetCursorPos(&cursor);
     if (held_ && holdPoint_.x == -1 && holdPoint_.y == -1) {
@@ -584,13 +610,13 @@ void ToolTipWindow::TrackHoldCursor() {
     holdPoint_ = POINT{-1, -1};
 }
 
-bool ToolTipWindow::ProviderHasTool(int x, int y, void* cookie) {
+bool CQZ_ToolTip::ProviderHasTool(int x, int y, void* cookie) {
     int result = 0;
     ProviderHitTest(&result, x, y, this, cookie, nullptr);
     return result != 0;
 }
 
-void ToolTipWindow::RelayMouseMove(int x, int y, void* providerCookie) {
+void CQZ_ToolTip::RelayMouseMove(int x, int y, void* providerCookie) {
     if (!CanShow(false)) return;
     const POINT at{x, y};
     const bool moved = at.x != lastRelayed_.x || at.y != lastRelayed_.y;
@@ -632,7 +658,7 @@ void ToolTipWindow::RelayMouseMove(int x, int y, void* providerCookie) {
     providerCookie_ = providerCookie;
 }
 
-int ToolTipWindow::CursorTest(HWND window) {
+int CQZ_ToolTip::CursorTest(HWND window) {
     void* cookie = nullptr;
     if (ProviderForWindow(&cookie, window) == 0 || providerCookie_ == nullptr) return 1;
     if (cookie == nullptr) return 0;
@@ -640,13 +666,13 @@ int ToolTipWindow::CursorTest(HWND window) {
     return 1;
 }
 
-int ToolTipWindow::CanShowHere() {
+int CQZ_ToolTip::CanShowHere() {
     POINT cursor{0, 0};
     ::GetCursorPos(&cursor);
     return CursorTest(::WindowFromPoint(cursor));
 }
 
-int ToolTipWindow::IsCursorOverLink() const {
+int CQZ_ToolTip::IsCursorOverLink() const {
     const ToolTipEntry* tool = FindTool(currentId_);
     if (tool == nullptr || m_hWnd == nullptr) return 0;
     POINT cursor{0, 0};
@@ -661,7 +687,7 @@ int ToolTipWindow::IsCursorOverLink() const {
     return 0;
 }
 
-void ToolTipWindow::OnTimer(uintptr_t id) {
+void CQZ_ToolTip::OnTimer(uintptr_t id) {
     if (id == kToolTipHoldTimer) {
         ::KillTimer(m_hWnd, kToolTipHoldTimer);
         if (fading_) return;
@@ -718,7 +744,7 @@ void ToolTipWindow::OnTimer(uintptr_t id) {
     }
 }
 
-void ToolTipWindow::OnButtonDown(POINT at) {
+void CQZ_ToolTip::OnButtonDown(POINT at) {
     buttonDown_ = true;
     ResetTimers();
     ToolTipEntry* tool = Tool(currentId_);
@@ -735,7 +761,7 @@ void ToolTipWindow::OnButtonDown(POINT at) {
     if (!hit) Cancel();
 }
 
-void ToolTipWindow::OnMouseMove(POINT at) {
+void CQZ_ToolTip::OnMouseMove(POINT at) {
     ToolTipEntry* tool = Tool(currentId_);
     if (tool == nullptr || tool->links.empty()) {
         Cancel();
@@ -757,7 +783,7 @@ void ToolTipWindow::OnMouseMove(POINT at) {
     RestartShowTimer();
 }
 
-void ToolTipWindow::OnButtonUp(POINT at) {
+void CQZ_ToolTip::OnButtonUp(POINT at) {
     buttonDown_ = false;
     ToolTipEntry* tool = Tool(currentId_);
     if (tool != nullptr) {

@@ -1,9 +1,10 @@
 #pragma once
-// The rich tooltip's window: a topmost popup that never takes the activation,
+// The rich tooltip: a topmost popup window that never takes the activation,
 // serving one owner window. It keeps the tools (their displayed text, bands,
 // links and images made from markup and the style file), the tip's fonts and
-// the link clicks it posted. The hooks a tip flavour overrides are plain
-// virtuals.
+// the link clicks it posted. The hooks a tip flavour overrides (colour keys,
+// link bitmap paths, the owner's tool provider, the show check, fall-back
+// colours, the link message) are plain virtuals.
 
 #include <cstdint>
 #include <memory>
@@ -38,12 +39,12 @@ inline constexpr size_t kToolTipToolGrowth = 16;
 // The message a clicked link posts to the owner (before MapNotifyMessage).
 inline constexpr UINT kToolTipLinkClick = 36901;
 
-class ToolTipWindow : public CWnd {
+class CQZ_ToolTip : public CWnd {
 public:
-    ToolTipWindow();
-    ~ToolTipWindow() override;
-    ToolTipWindow(const ToolTipWindow&) = delete;
-    ToolTipWindow& operator=(const ToolTipWindow&) = delete;
+    CQZ_ToolTip();
+    ~CQZ_ToolTip() override;
+    CQZ_ToolTip(const CQZ_ToolTip&) = delete;
+    CQZ_ToolTip& operator=(const CQZ_ToolTip&) = delete;
 
     // Creates the window and tool 0, formatted by the style section (which
     // then becomes every tool's starting style). 0 when the window class
@@ -119,9 +120,14 @@ public:
     int BackgroundCopies() const { return backgroundCopies_; }
     // The style file every tip reads ("Bitmaps/Default/surface.ini" of the program folder).
     static const std::string& StyleFilePath();
-    // The shared default tip font and line height; null and 0 before the first Create.
-    static HFONT DefaultFont();
+    // The default font every tip draws with and its line height: made by the
+    // first Create unless a tip flavour set its own first; null and 0 before.
+    static HFONT SharedFont();
     static int DefaultLineHeight();
+    // Replaces the shared font (the previous one is deleted); tips made
+    // later take their font item 0 from its description.
+    static void SetSharedFont(HFONT font);
+    static void ReleaseSharedFont() { SetSharedFont(nullptr); }
     static int LiveCount();
 
     // Hooks.
@@ -131,12 +137,16 @@ public:
     // Whether the owner's tool provider has a tool at the point (the owner's
     // client coordinates); the base leaves the result 0. A provider puts the
     // tool's text into the tip's window text.
-    virtual void ProviderHitTest(int* /*result*/, int /*x*/, int /*y*/, ToolTipWindow* /*tip*/, void* /*cookie*/,
+    virtual void ProviderHitTest(int* /*result*/, int /*x*/, int /*y*/, CQZ_ToolTip* /*tip*/, void* /*cookie*/,
                                  void* /*reserved*/) {}
     // May map a window to a provider cookie (result); 0 when not handled.
     virtual int ProviderForWindow(void** /*result*/, HWND /*window*/) { return 0; }
+    // Whether the tip may show (checkWindow: where the cursor is, too).
     virtual bool CanShow(bool /*checkWindow*/) { return true; }
+    // The fill below the first line of a tip without a current tool (first)
+    // and a second colour; the base leaves both CLR_INVALID.
     virtual void GetFallbackColors(COLORREF* /*first*/, COLORREF* /*second*/) {}
+    // The message number a link click posts for kToolTipLinkClick.
     virtual UINT MapNotifyMessage(UINT message) { return message; }
 
 protected:
@@ -150,7 +160,7 @@ protected:
 private:
     class Reader : public ToolTipStyleReader {
     public:
-        Reader(ToolTipWindow& tip, std::string programFolder)
+        Reader(CQZ_ToolTip& tip, std::string programFolder)
             : ToolTipStyleReader(&tip.styleFile_, std::move(programFolder)), tip_(tip) {}
         int ReadColor(CQZIniFileReader* file, const char* section, const char* key, COLORREF* colour) override {
             return tip_.ReadColor(file, section, key, colour);
@@ -161,7 +171,7 @@ private:
         void ResolveLinkBitmapPath(std::string& path, int state) override { tip_.ResolveLinkBitmapPath(path, state); }
 
     private:
-        ToolTipWindow& tip_;
+        CQZ_ToolTip& tip_;
     };
 
     ToolTipEntry* Tool(int id);
