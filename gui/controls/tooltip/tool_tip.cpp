@@ -12,6 +12,7 @@
 #include "platform/ui/window_tree.h"
 #include "platform/desktop/input.h"
 #include "platform/ui/update_region.h"
+#include "engine/video/bitmaps/blend_functions.h"
 #include "engine/video/bitmaps/qz_dib.h"
 #include "gui/controls/tooltip/tool_tip_layout.h"
 #include "gui/controls/tooltip/tool_tip_measure.h"
@@ -45,6 +46,7 @@ CQZ_ToolTip::CQZ_ToolTip() { ++Shared().live; }
 CQZ_ToolTip::~CQZ_ToolTip() {
     if (m_hWnd != nullptr) {
         ::KillTimer(m_hWnd, kToolTipShowTimer);
+        ::KillTimer(m_hWnd, kToolTipFadeTimer);
         ::ShowWindow(m_hWnd, SW_HIDE);
     }
     state_ &= ~kToolTipShown;
@@ -409,6 +411,14 @@ void CQZ_ToolTip::EraseBackground(HDC target) {
     const int w = client.right - client.left;
     const int h = client.bottom - client.top;
     if (w <= 0 || h <= 0) return;
+    if (FadesNow()) {
+        // The fade starts from the window's pixels; the background waits in its layer.
+        baseLayer_.Recreate(target, client, 255, true);
+        backgroundLayer_.Recreate(baseLayer_.GetDC(), client, 255, true);
+        layerBuilds_ += 2;
+        DrawBackground(backgroundLayer_.GetDC(), client);
+        return;
+    }
     // Composed off-screen and copied in one step, so the tip never flickers.
     HDC layer = ::CreateCompatibleDC(target);
     HBITMAP bitmap = layer != nullptr ? ::CreateCompatibleBitmap(target, w, h) : nullptr;
@@ -425,10 +435,25 @@ void CQZ_ToolTip::EraseBackground(HDC target) {
     ::DeleteDC(layer);
 }
 
+bool CQZ_ToolTip::FadesNow() const {
+    return fadeInSwitch_ && (state_ & kToolTipFadeIn) != 0 && GetAlphaBlendProc() != nullptr;
+}
+
 void CQZ_ToolTip::Paint() {
     PAINTSTRUCT paint{};
-    HDC dc = ::BeginPaint(m_hWnd, &paint);
-    if (dc == nullptr) return;
+    HDC paintDC = ::BeginPaint(m_hWnd, &paint);
+    if (paintDC == nullptr) return;
+    HDC dc = paintDC;
+    const bool fade = FadesNow();
+    if (fade) {
+        // The whole client area, so the tip merges into the base layer as one.
+        RECT client{0, 0, 0, 0};
+        ::GetClientRect(m_hWnd, &client);
+        tipLayer_.Recreate(paintDC, client, 255, false);
+        ++layerBuilds_;
+        if (backgroundLayer_.IsValid()) tipLayer_.Merge(backgroundLayer_);
+        if (tipLayer_.IsValid()) dc = tipLayer_.GetDC();
+    }
     ToolTipEntry* tool = Tool(currentId_);
     if (tool == nullptr && providerText_) tool = Tool(0);
     if (tool != nullptr) {
@@ -521,6 +546,38 @@ void CQZ_ToolTip::Paint() {
         ::SelectObject(dc, old);
     }
     ::EndPaint(m_hWnd, &paint);
+    if (fade) {
+        ::KillTimer(m_hWnd, kToolTipFadeTimer);
+        fadeAlpha_ = 0.0f;
+        fading_ = true;
+        ::SetTimer(m_hWnd, kToolTipFadeTimer, kToolTipFadeInterval, nullptr);
+    }
+}
+
+void CQZ_ToolTip::OnFadeTick() {
+    if ((state_ & kToolTipFadeIn) == 0 || GetAlphaBlendProc() == nullptr || !fading_) {
+        // Nothing fades any more: the timer goes.
+        ::KillTimer(m_hWnd, kToolTipFadeTimer);
+        fading_ = false;
+        fadeAlpha_ = 0.0f;
+        return;
+    }
+    if (fadeAlpha_ < 255.0f) {
+        fadeAlpha_ += kToolTipFadeStep;
+        tipLayer_.SetAlpha(static_cast<BYTE>(std::min(fadeAlpha_, 255.0f)));
+        baseLayer_.Merge(tipLayer_);
+        RECT client{0, 0, 0, 0};
+        ::GetClientRect(m_hWnd, &client);
+        HDC dc = ::GetDC(m_hWnd);
+        if (dc != nullptr) {
+            baseLayer_.BlitTo(&dc, &client);
+            ::ReleaseDC(m_hWnd, dc);
+        }
+        return;
+    }
+    ::KillTimer(m_hWnd, kToolTipFadeTimer);
+    fading_ = false;
+    fadeAlpha_ = 0.0f;
 }
 
 LRESULT CQZ_ToolTip::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -688,6 +745,10 @@ int CQZ_ToolTip::IsCursorOverLink() const {
 }
 
 void CQZ_ToolTip::OnTimer(uintptr_t id) {
+    if (id == kToolTipFadeTimer) {
+        OnFadeTick();
+        return;
+    }
     if (id == kToolTipHoldTimer) {
         ::KillTimer(m_hWnd, kToolTipHoldTimer);
         if (fading_) return;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/config/ini_file_reader.h"
+#include "engine/video/bitmaps/dc_layer.h"
 #include "gui/controls/tooltip/tool_tip_link_posts.h"
 #include "gui/controls/tooltip/tool_tip_records.h"
 #include "gui/controls/tooltip/tool_tip_styles.h"
@@ -32,6 +33,9 @@ inline constexpr uint32_t kToolTipFadeIn = 0x80;
 inline constexpr uintptr_t kToolTipShowTimer = 739314;
 inline constexpr uintptr_t kToolTipHoldTimer = 739315;
 inline constexpr uintptr_t kToolTipFadeTimer = 739316;
+inline constexpr UINT kToolTipFadeInterval = 40;  // ms
+// The fade's alpha rises by this much per tick: opaque after 40 ticks.
+inline constexpr float kToolTipFadeStep = 6.375f;
 
 // The tool array grows by this many entries at a time.
 inline constexpr size_t kToolTipToolGrowth = 16;
@@ -70,6 +74,16 @@ public:
     // left running, so the tip stays until it is hidden.
     virtual bool ShowText(const char* text, const POINT* point, uint32_t showFlags);
     void SetShowDelay(UINT milliseconds) { showDelay_ = milliseconds; }
+    // The fade-in switch (off at first): tips shown by the timers and by
+    // ShowText then fade in (show flag kToolTipFadeIn) where the system
+    // blends. A fading tip is drawn into layers kept between the fade's
+    // ticks; each tick only merges and copies.
+    void SetFadeIn(bool on) { fadeInSwitch_ = on; }
+    bool IsFadeInOn() const { return fadeInSwitch_; }
+    bool IsFading() const { return fading_; }
+    float FadeAlpha() const { return fadeAlpha_; }
+    // How many times one of the three fade layers was built.
+    int LayerBuilds() const { return layerBuilds_; }
 
     // Hides a shown tip; clears the show point, the watch and the hold timer.
     void Hide();
@@ -182,6 +196,9 @@ private:
     void DrawBackground(HDC dc, const RECT& client);
     void Paint();
     void OnTimer(uintptr_t id);
+    void OnFadeTick();
+    // Whether this paint goes through the fade layers.
+    bool FadesNow() const;
     bool ProviderHasTool(int x, int y, void* cookie);
     void ResetTimers();
     void RestartShowTimer();
@@ -217,4 +234,8 @@ private:
     void* providerCookie_ = nullptr;
     bool fadeInSwitch_ = false;
     bool fading_ = false;
+    float fadeAlpha_ = 0.0f;
+    // The window's pixels under the fade, the composed background, the tip drawn over it.
+    CQZDCLayer baseLayer_, backgroundLayer_, tipLayer_;
+    int layerBuilds_ = 0;
 };

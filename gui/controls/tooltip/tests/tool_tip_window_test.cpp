@@ -65,6 +65,8 @@ TT_HR_BGCOLOR=200,210,220
 TT_HR_ALIGNMENT=2
 TT_BR_BGCOLOR=250,250,200
 TT_BR_ALIGNMENT=2
+[TT_BLUE]
+TT_BR_BGCOLOR=0,0,255
 )";
         ASSERT_TRUE(owner_.CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
     }
@@ -510,6 +512,79 @@ TEST_F(ToolTipTimers, CursorOverLinkAndEndHoldForRect) {
     EXPECT_TRUE(tip.IsHeld());
     tip.EndHoldForRect(&area);
     EXPECT_FALSE(tip.IsHeld());
+}
+
+// A pixel of the body's background beside the text of a one-line tip.
+COLORREF BodyPixel(HWND tip) {
+    RECT client{0, 0, 0, 0};
+    ::GetClientRect(tip, &client);
+    HDC dc = ::GetDC(tip);
+    const COLORREF colour = ::GetPixel(dc, client.right - 3, client.bottom / 2);
+    ::ReleaseDC(tip, dc);
+    return colour;
+}
+
+TEST_F(ToolTipTimers, TheFadeMergesItsKeptLayersToFullOpacityInFortyTicks) {
+    FixtureTip tip(folder_);
+    ASSERT_EQ(tip.Create(&owner_, 0, "TT_BLUE"), 1);
+    tip.SetFadeIn(true);
+    const POINT at{100, 100};
+    ASSERT_TRUE(tip.ShowText("Fading in", &at, 0));
+    EXPECT_NE(tip.GetState() & kToolTipFadeIn, 0u) << "the switch adds the fade to the show";
+    ::UpdateWindow(tip.m_hWnd);
+    EXPECT_TRUE(tip.IsFading());
+    EXPECT_EQ(tip.LayerBuilds(), 3);
+    EXPECT_EQ(tip.BackgroundCopies(), 0) << "drawn into the layers, not onto the window";
+    auto Blue = [](COLORREF c) { return static_cast<int>((c >> 16) & 0xFF); };
+    int blue = Blue(BodyPixel(tip.m_hWnd));
+    ASSERT_LT(blue, 255);
+    for (int tick = 1; tick <= 40; ++tick) {
+        Wait(tip.m_hWnd, 40);
+        const COLORREF now = BodyPixel(tip.m_hWnd);
+        EXPECT_GE(Blue(now), blue) << "tick " << tick;
+        blue = Blue(now);
+        if (tick == 20) {
+            EXPECT_GT(blue, 0);
+            EXPECT_LT(blue, 255);
+        }
+    }
+    EXPECT_EQ(BodyPixel(tip.m_hWnd), RGB(0, 0, 255));
+    EXPECT_FLOAT_EQ(tip.FadeAlpha(), 255.0f);
+    EXPECT_TRUE(tip.IsFading());
+    Wait(tip.m_hWnd, 40);  // the next tick ends the fade
+    EXPECT_FALSE(tip.IsFading());
+    EXPECT_FLOAT_EQ(tip.FadeAlpha(), 0.0f);
+    EXPECT_EQ(tip.LayerBuilds(), 3) << "no layer is rebuilt per tick";
+    EXPECT_EQ(tip.BackgroundCopies(), 0);
+}
+
+TEST_F(ToolTipTimers, WithoutTheFadeTheTipIsDrawnAtOnce) {
+    struct Case {
+        const char* name;
+        bool fadeSwitch;
+        bool blending;
+        uint32_t flags;
+    };
+    const Case cases[] = {
+        {"switch off, fade asked", false, true, kToolTipFadeIn},
+        {"switch on, the show asks no fade", true, true, 0},
+        {"switch on, the system does not blend", true, false, kToolTipFadeIn},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FixtureTip tip(folder_);
+        ASSERT_EQ(tip.Create(&owner_, 0, "TT_BLUE"), 1);
+        tip.SetFadeIn(c.fadeSwitch);
+        plat::gdi::SetBlendFunctionsBound(c.blending);
+        const POINT at{100, 100};
+        ASSERT_EQ(tip.ShowTool(0, &at, c.flags), 1);
+        ::UpdateWindow(tip.m_hWnd);
+        EXPECT_FALSE(tip.IsFading());
+        EXPECT_EQ(tip.LayerBuilds(), 0);
+        EXPECT_EQ(tip.BackgroundCopies(), 1);
+        EXPECT_EQ(BodyPixel(tip.m_hWnd), RGB(0, 0, 255));
+        plat::gdi::SetBlendFunctionsBound(true);
+    }
 }
 
 }  // namespace tool_tip_window_test
