@@ -524,7 +524,9 @@ void CQZ_ToolTip::Paint() {
                     const auto& image = link.state == kToolTipLinkMover     ? link.mover
                                         : link.state == kToolTipLinkPressed ? link.pressed
                                                                             : link.plain;
-                    if (image != nullptr) {
+                    if (!link.label.empty() && link.leftWidth >= 0 && link.rightWidth >= 0) {
+                        width = DrawStretchedLink(dc, link, image.get(), x, y, offset);
+                    } else if (image != nullptr) {
                         width = image->GetWidth();
                         image->Draw(CDC::FromHandle(dc), x, y);
                     }
@@ -552,6 +554,31 @@ void CQZ_ToolTip::Paint() {
         fading_ = true;
         ::SetTimer(m_hWnd, kToolTipFadeTimer, kToolTipFadeInterval, nullptr);
     }
+}
+
+int CQZ_ToolTip::DrawStretchedLink(HDC dc, const ToolTipLink& link, const CQZ_DIB* image, int x, int y,
+                                   int textOffset) {
+    // A button: its fixed left and right parts (the key colour left out),
+    // the middle stretched under the label.
+    const int label = TextExtent(dc, link.label, link.font).cx;
+    const int left = link.leftWidth;
+    const int right = link.rightWidth;
+    if (image != nullptr) {
+        CDC* target = CDC::FromHandle(dc);
+        const int w = image->GetWidth();
+        const int h = std::abs(image->GetHeight());
+        const int middle = w - left - right;
+        if (left > 0 && left <= w) image->DrawTransparentPixels(target, x, y, 0, 0, left, h, kToolTipLinkKey);
+        if (right > 0 && right <= w)
+            image->DrawTransparentPixels(target, x + left + label, y, w - right, 0, right, h, kToolTipLinkKey);
+        if (middle > 0 && label > 0) image->StretchDraw(target, x + left, y, label, h, left, 0, middle, h);
+    }
+    const auto& items = fonts_.Items();
+    HGDIOBJ was = nullptr;
+    if (link.font > 0 && static_cast<size_t>(link.font) < items.size()) was = ::SelectObject(dc, items[link.font].font);
+    ::TextOut(dc, x + left, y + textOffset, link.label.data(), static_cast<int>(link.label.size()));
+    if (was != nullptr) ::SelectObject(dc, was);
+    return label + left + right;
 }
 
 void CQZ_ToolTip::OnFadeTick() {

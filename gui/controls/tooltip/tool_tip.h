@@ -40,6 +40,9 @@ inline constexpr float kToolTipFadeStep = 6.375f;
 // The tool array grows by this many entries at a time.
 inline constexpr size_t kToolTipToolGrowth = 16;
 
+// Pixels of this colour in a 24-bit link button's fixed parts are left out.
+inline constexpr COLORREF kToolTipLinkKey = RGB(255, 0, 255);
+
 // The message a clicked link posts to the owner (before MapNotifyMessage).
 inline constexpr UINT kToolTipLinkClick = 36901;
 
@@ -197,6 +200,8 @@ private:
     void Paint();
     void OnTimer(uintptr_t id);
     void OnFadeTick();
+    // A graphic link with a label and both stretch widths; its width.
+    int DrawStretchedLink(HDC dc, const ToolTipLink& link, const CQZ_DIB* image, int x, int y, int textOffset);
     // Whether this paint goes through the fade layers.
     bool FadesNow() const;
     bool ProviderHasTool(int x, int y, void* cookie);

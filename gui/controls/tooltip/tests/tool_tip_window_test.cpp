@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/video/bitmaps/qz_dib.h"
 #include "gui/controls/tooltip/tool_tip_layout.h"
 #include "gui/controls/tooltip/tool_tip.h"
 #include "platform/base/clock.h"
@@ -67,6 +68,13 @@ TT_BR_BGCOLOR=250,250,200
 TT_BR_ALIGNMENT=2
 [TT_BLUE]
 TT_BR_BGCOLOR=0,0,255
+[LINK_BUTTON]
+LNK_PLACEMENT=0,0,30,16
+LNK_ACTIONFLAG=0
+LNK_STRETCH=5,5
+[LINK_PICTURE]
+LNK_PLACEMENT=0,0,30,16
+LNK_ACTIONFLAG=0
 )";
         ASSERT_TRUE(owner_.CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
     }
@@ -585,6 +593,93 @@ TEST_F(ToolTipTimers, WithoutTheFadeTheTipIsDrawnAtOnce) {
         EXPECT_EQ(BodyPixel(tip.m_hWnd), RGB(0, 0, 255));
         plat::gdi::SetBlendFunctionsBound(true);
     }
+}
+
+// The link bitmaps of the fixture: 30 x 16, columns 0-4 red (column 0 the
+// key colour), 5-24 green, 25-29 blue.
+const COLORREF kButtonRed = RGB(200, 0, 0);
+const COLORREF kButtonGreen = RGB(0, 200, 0);
+const COLORREF kButtonBlue = RGB(0, 0, 200);
+
+void WriteButtonBitmap(const fs::path& path) {
+    CQZ_DIB image;
+    ASSERT_TRUE(image.CreateFromParams(30, 16, 24, 0));
+    for (int row = 0; row < 16; ++row)
+        for (int column = 0; column < 30; ++column) {
+            const COLORREF c = column == 0 ? kToolTipLinkKey
+                               : column < 5 ? kButtonRed
+                               : column < 25 ? kButtonGreen
+                                             : kButtonBlue;
+            uint8_t* p = image.GetBits() + row * image.GetStride() + column * 3;
+            p[0] = static_cast<uint8_t>(c >> 16);
+            p[1] = static_cast<uint8_t>(c >> 8);
+            p[2] = static_cast<uint8_t>(c);
+        }
+    ASSERT_TRUE(image.WriteBMP(path.string()));
+}
+
+class ToolTipLinkButtons : public ToolTipShow {
+protected:
+    void SetUp() override {
+        ToolTipShow::SetUp();
+        for (const char* name : {"LnkU.bmp", "LnkH.bmp", "LnkD.bmp"}) WriteButtonBitmap(folder_ / "bitmaps" / name);
+    }
+};
+
+TEST_F(ToolTipLinkButtons, AStretchedButtonKeepsItsEndsAndStretchesItsMiddleUnderTheLabel) {
+    FixtureTip tip(folder_);
+    ASSERT_EQ(tip.Create(&owner_, 0, nullptr), 1);
+    // A label of spaces leaves the button's own pixels to be seen.
+    ASSERT_EQ(tip.SetToolText("<GL INI=\"LINK_BUTTON\">      </GL>", 0, nullptr), 1);
+    ASSERT_EQ(tip.FindTool(0)->links.size(), 1u);
+    const POINT at{100, 100};
+    ASSERT_EQ(tip.ShowTool(0, &at, 0), 1);
+    ::UpdateWindow(tip.m_hWnd);
+    const RECT link = tip.FindTool(0)->links[0].rect;
+    const int label = link.right - link.left - 10;
+    ASSERT_GT(label, 10);
+    HDC dc = ::GetDC(tip.m_hWnd);
+    const int row = link.top + 2;
+    EXPECT_EQ(::GetPixel(dc, link.left, row), RGB(255, 255, 225)) << "the key colour is left out";
+    EXPECT_EQ(::GetPixel(dc, link.left + 2, row), kButtonRed);
+    EXPECT_EQ(::GetPixel(dc, link.left + 5, row), kButtonGreen);
+    EXPECT_EQ(::GetPixel(dc, link.left + 4 + label, row), kButtonGreen);
+    EXPECT_EQ(::GetPixel(dc, link.left + 5 + label, row), kButtonBlue);
+    EXPECT_EQ(::GetPixel(dc, link.left + 9 + label, row), kButtonBlue);
+    ::ReleaseDC(tip.m_hWnd, dc);
+
+    // Without stretch widths the picture is drawn as it is.
+    ASSERT_EQ(tip.SetToolText("<GL INI=\"LINK_PICTURE\">      </GL>", 0, nullptr), 1);
+    ASSERT_EQ(tip.ShowTool(0, &at, 0), 1);
+    ::UpdateWindow(tip.m_hWnd);
+    const RECT picture = tip.FindTool(0)->links[0].rect;
+    EXPECT_EQ(picture.right - picture.left, 30);
+    dc = ::GetDC(tip.m_hWnd);
+    EXPECT_EQ(::GetPixel(dc, picture.left + 27, picture.top + 2), kButtonBlue);
+    ::ReleaseDC(tip.m_hWnd, dc);
+}
+
+TEST_F(ToolTipLinkButtons, TwoTipsLoadTheThreeLinkBitmapsOnceAndTheLastTipFreesThem) {
+    const int before = ToolTipLinkBitmaps::Shared().FileLoads();
+    {
+        FixtureTip first(folder_);
+        FixtureTip second(folder_);
+        ASSERT_EQ(first.Create(&owner_, 0, nullptr), 1);
+        ASSERT_EQ(second.Create(&owner_, 0, nullptr), 1);
+        ASSERT_EQ(first.SetToolText("<GL INI=\"LINK_BUTTON\">Help</GL>", 0, nullptr), 1);
+        ASSERT_EQ(second.SetToolText("<GL INI=\"LINK_PICTURE\"></GL> and <GL INI=\"LINK_BUTTON\">x</GL>", 0,
+                                     nullptr),
+                  1);
+        EXPECT_EQ(first.FindTool(0)->links.size(), 1u);
+        EXPECT_EQ(second.FindTool(0)->links.size(), 2u);
+        EXPECT_EQ(ToolTipLinkBitmaps::Shared().FileLoads() - before, 3);
+        EXPECT_TRUE(ToolTipLinkBitmaps::Shared().Loaded());
+    }
+    EXPECT_FALSE(ToolTipLinkBitmaps::Shared().Loaded()) << "freed with the last tip";
+    FixtureTip third(folder_);
+    ASSERT_EQ(third.Create(&owner_, 0, nullptr), 1);
+    ASSERT_EQ(third.SetToolText("<GL INI=\"LINK_BUTTON\">Help</GL>", 0, nullptr), 1);
+    EXPECT_EQ(ToolTipLinkBitmaps::Shared().FileLoads() - before, 6);
 }
 
 }  // namespace tool_tip_window_test
