@@ -495,6 +495,24 @@ TEST_F(ToolTipShow, CanShowHereAsksTheProviderOnlyOnceACookieIsSet) {
     }
 }
 
+TEST_F(ToolTipTimers, TheWatchHidesTheTipOnceTheWindowUnderTheCursorHasNoProviderTool) {
+    ProviderTip tip(folder_);
+    ASSERT_EQ(tip.Create(&owner_, 0, nullptr), 1);
+    int cookie = 0, control = 0;
+    tip.known = owner_.m_hWnd;
+    tip.mapped = &control;
+    tip.RelayMouseMove(290, 190, &cookie);  // no provider tool there: only the cookie is kept
+    ::SetCursorPos(50, 50);
+    const POINT at{100, 100};
+    ASSERT_EQ(tip.ShowTool(0, &at, kToolTipTimerRunning), 1);
+    Wait(tip.m_hWnd, 600);
+    EXPECT_TRUE(::IsWindowVisible(tip.m_hWnd));
+    EXPECT_EQ(tip.ProviderCookie(), &control);  // the watch mapped the window under the cursor
+    tip.mapped = nullptr;
+    Wait(tip.m_hWnd, 600);
+    EXPECT_FALSE(::IsWindowVisible(tip.m_hWnd));
+}
+
 TEST_F(ToolTipTimers, CursorOverLinkAndEndHoldForRect) {
     FixtureTip tip(folder_);
     ASSERT_EQ(tip.Create(&owner_, 0, nullptr), 1);
