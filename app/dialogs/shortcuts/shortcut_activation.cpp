@@ -16,6 +16,9 @@ struct ShortcutMaps {
     // Command -> its shortcut keys, from the lookup (the names' source).
     std::unordered_map<uint32_t, std::vector<uint32_t>> keysOfCommand;
     std::unordered_map<uint32_t, tAccState> states;
+    // Command -> its names joined by ", ", made on first use after a rebuild
+    // (the menus decorate every item they build and draw).
+    std::unordered_map<uint32_t, std::string> joinedNames;
 };
 
 ShortcutMaps& Maps() {
@@ -58,6 +61,16 @@ std::string JoinShortcutNames(const std::vector<std::string>& names) {
     return text;
 }
 
+// The command's names joined, or an empty text when it has none.
+const std::string& JoinedNamesOf(uint32_t cmd) {
+    ShortcutMaps& maps = Maps();
+    const auto cached = maps.joinedNames.find(cmd);
+    if (cached != maps.joinedNames.end()) return cached->second;
+    std::vector<std::string> names;
+    AppendNamesOf(cmd, names);
+    return maps.joinedNames.emplace(cmd, JoinShortcutNames(names)).first->second;
+}
+
 }  // namespace
 
 const std::unordered_map<uint32_t, uint16_t>& ShortcutLookup() { return Maps().lookup; }
@@ -68,6 +81,7 @@ void ClearShortcutLookup() {
     Maps().lookup.clear();
     Maps().keysOfCommand.clear();
     Maps().states.clear();
+    Maps().joinedNames.clear();
 }
 
 void RebuildShortcutLookup(size_t count, const ACCEL* entries) {
@@ -75,6 +89,7 @@ void RebuildShortcutLookup(size_t count, const ACCEL* entries) {
     ShortcutMaps& maps = Maps();
     maps.lookup.clear();
     maps.keysOfCommand.clear();
+    maps.joinedNames.clear();
     maps.lookup.reserve(count + count / 5);
     for (size_t i = 0; entries != nullptr && i < count; ++i) maps.lookup[ShortcutKeyOf(entries[i])] = entries[i].cmd;
     maps.keysOfCommand.reserve(maps.lookup.size());
@@ -129,12 +144,12 @@ bool IsShortcutCommandEnabled(UINT message, WPARAM wParam, LPARAM lParam) {
 
 int AppendShortcutNames(std::string& text, uint32_t cmd) {
     AssertShortcutUiThread();
-    std::vector<std::string> names;
-    AppendNamesOf(cmd, names);
+    const std::string& names = JoinedNamesOf(cmd);
     if (names.empty()) return 0;
     text += '\t';
-    text += JoinShortcutNames(names);
-    return static_cast<int>(names.size());
+    text += names;
+    const auto keys = Maps().keysOfCommand.find(cmd);
+    return keys != Maps().keysOfCommand.end() ? static_cast<int>(keys->second.size()) : 0;
 }
 
 void DecorateMenuText(std::string& text, uint32_t cmd) {
@@ -144,9 +159,7 @@ void DecorateMenuText(std::string& text, uint32_t cmd) {
 
 std::string ShortcutTextForCommand(uint32_t cmd) {
     AssertShortcutUiThread();
-    std::vector<std::string> names;
-    AppendNamesOf(cmd, names);
-    return JoinShortcutNames(names);
+    return JoinedNamesOf(cmd);
 }
 
 std::string GetTooltipWithShortcuts(uint32_t stringId) {

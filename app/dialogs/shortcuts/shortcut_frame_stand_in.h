@@ -41,7 +41,7 @@ public:
     int GetMainScreenMode() override { return mode_; }
     std::vector<TransportControlRow> GetTransportControlTable() override { return transport_; }
 
-    HWND MainFrameWindow() override { return window_; }
+    // Its window is a message window: the menus keep measuring on the screen.
     void DecorateMenuText(uint32_t id, std::string& text) override;
 
 private:

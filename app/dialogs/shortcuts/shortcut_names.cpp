@@ -4,6 +4,7 @@
 #include <array>
 
 #include "gui/Spindo/menu_command_filter.h"
+#include "platform/afx/menu.h"
 #include "platform/ui/keyboard.h"
 
 namespace {
@@ -149,6 +150,16 @@ HMENU LoadShortcutMenu(uint32_t menuId) {
     HINSTANCE module = ShortcutResourceModule();
     if (module == nullptr || menuId == 0 || menuId > 0xFFFF) return nullptr;
     return ::LoadMenu(module, MAKEINTRESOURCE(menuId));
+}
+
+bool LoadMenuResource(CMenu* menu, uint32_t menuId) {
+    if (menu == nullptr) return false;
+    HMENU loaded = LoadShortcutMenu(menuId);
+    if (loaded == nullptr) return false;
+    menu->DestroyMenu();
+    if (menu->Attach(loaded)) return true;
+    ::DestroyMenu(loaded);
+    return false;
 }
 
 bool IsCommandListable(uint32_t cmd) { return IsMenuCommandAvailable(cmd) && cmd < 0xFF00 && cmd != 34312; }

@@ -40,6 +40,10 @@ void SetShortcutResourceModule(HINSTANCE module);
 std::string LoadShortcutString(uint32_t id);
 // A menu of that set; null when it has none. The caller destroys it.
 HMENU LoadShortcutMenu(uint32_t menuId);
+// Loads the menu into the object (which owns it then); nothing for a null
+// object, false when the set has no such menu.
+class CMenu;
+bool LoadMenuResource(CMenu* menu, uint32_t menuId);
 
 // True when the skinned menus would show the command, it is below 0xFF00 and not 34312.
 bool IsCommandListable(uint32_t cmd);

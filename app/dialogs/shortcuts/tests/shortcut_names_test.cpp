@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/dialogs/shortcuts/tests/shortcut_fixture.h"
+#include "platform/afx/menu.h"
 #include "platform/ui/keyboard.h"
 
 namespace shortcut_names_test {
@@ -133,6 +134,12 @@ TEST(ShortcutTables, MenuPathsNameThePopupsDownToTheCommand) {
     std::string name = "x ";
     AppendMenuName(name, "Save &as...\tShift+S");
     EXPECT_EQ(name, "x Save as...");
+    CMenu menu;
+    ASSERT_TRUE(LoadMenuResource(&menu, 420));
+    EXPECT_EQ(menu.GetSubMenu(0)->GetMenuItemID(0), 33070u);
+    EXPECT_FALSE(LoadMenuResource(&menu, 882));  // not among the program's menus
+    EXPECT_EQ(menu.GetSubMenu(0)->GetMenuItemID(0), 33070u);
+    EXPECT_FALSE(LoadMenuResource(nullptr, 420));
 }
 
 TEST(ShortcutTables, ListableCommandsAreTheShownOnesBelowTheReservedIds) {
