@@ -88,6 +88,8 @@ void WriteShortcutFile(const ACCEL* entries, size_t count, const char* fileName)
     std::map<std::string, size_t> byKey;  // lower-case key -> line
     for (const char* p = buffer.data(); *p != '\0'; p += std::strlen(p) + 1) {
         const std::string line(p);
+        // A line without a key no reader can ask for, and no writer can write back.
+        if (line.find_first_not_of(" \t") == std::string::npos || line[line.find_first_not_of(" \t")] == '=') continue;
         byKey.emplace(LowerAscii(line.substr(0, line.find('='))), lines.size());
         lines.push_back(line);
     }

@@ -59,6 +59,16 @@ TEST(ShortcutFiles, SavingFiveOverEightKeepsTheOldKeysAndLoadsFive) {
     ShortcutTable read;
     ASSERT_TRUE(LoadShortcutTable(&read, file.c_str()));
     EXPECT_TRUE(SameEntries(read, five));
+
+    // Other keys of the section stay too; a line without a key cannot stop the save.
+    const std::string other = folder.File("other.ssc");
+    WriteWhole(other, "; mine\n[Accelerators]\n=junk\nAcc009=1 2 3\nNote=keep\n[Else]\nA=1\n");
+    SaveShortcutTable(five.data(), 2, other.c_str());
+    const std::string kept = ReadWhole(other);
+    for (const char* line : {"; mine\n", "Acc009=1 2 3\n", "Note=keep\n", "AccelNumbers=2\n", "[Else]\nA=1\n"})
+        EXPECT_NE(kept.find(line), std::string::npos) << line;
+    ASSERT_TRUE(LoadShortcutTable(&read, other.c_str()));
+    EXPECT_EQ(read.size(), 2u);
 }
 
 TEST(ShortcutFiles, AMalformedCountLeavesTheTableAsItWas) {
