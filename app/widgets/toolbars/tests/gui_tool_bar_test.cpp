@@ -272,6 +272,11 @@ TEST_F(ToolBars, AScreenSwitchReloadsTheUpperDesignOnlyWhenItsNameChanges) {
     EXPECT_FALSE(top->GetToolDialog()->ReloadDesign("toptoolbarburn.INI"));
     EXPECT_FALSE(top->GetToolDialog()->ReloadDesign(nullptr));
     EXPECT_EQ(top->GetToolDialog()->LayoutIniName(), "TopToolbarBurn.ini");
+    // The bar's reload with that name still has the frame lay its bars out.
+    ::SetWindowPos(top->m_hWnd, nullptr, 0, 50, 300, 10, SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(top->ReloadDesign("TopToolbarBurn.ini"), 0);
+    EXPECT_EQ(InFrame(top->m_hWnd).top, 0);
+    EXPECT_EQ(InFrame(top->m_hWnd).bottom, 40);
 }
 
 TEST_F(ToolBars, ABarWithoutItsLayoutOrWithAnotherStyleHasNoDesign) {
