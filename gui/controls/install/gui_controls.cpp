@@ -12,6 +12,7 @@
 #include "gui/controls/scrollbar/scroll_bar.h"
 #include "gui/controls/simple_control.h"
 #include "gui/controls/static/static_control.h"
+#include "gui/controls/tab/tab_ctrl.h"
 #include "gui/controls/button_animation.h"
 #include "gui/controls/uni_button.h"
 #include "gui/drawing/button_animations.h"
@@ -171,6 +172,7 @@ public:
         if (::strcasecmp(typeName.c_str(), kEditClassName) == 0) return kEditClassName;
         if (::strcasecmp(typeName.c_str(), kComboBoxClassName) == 0) return kComboBoxClassName;
         if (::strcasecmp(typeName.c_str(), kListCtrlClassName) == 0) return kListCtrlClassName;
+        if (::strcasecmp(typeName.c_str(), kTabCtrlClassName) == 0) return kTabCtrlClassName;
         return Before().CanonicalClassName(typeName);
     }
     CWnd* Construct(const std::string& className) override {
@@ -187,6 +189,7 @@ public:
         if (className == kEditClassName) return new CQZ_Edit();
         if (className == kComboBoxClassName) return new CQZ_ComboBox();
         if (className == kListCtrlClassName) return new CQZ_ListCtrl();
+        if (className == kTabCtrlClassName) return new CQZ_TabCtrl();
         return Before().Construct(className);
     }
     bool ApplyTemplate(CWnd* control, const std::string& className, CWnd* parent, int id,

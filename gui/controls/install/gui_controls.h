@@ -30,6 +30,9 @@ inline constexpr const char* kComboBoxClassName = "CQZ_ComboBox";
 // The skinned list view. It has no template: the designer makes the object
 // and its dialog subclasses the list view item and sets it up.
 inline constexpr const char* kListCtrlClassName = "CQZ_ListCtrl";
+// The skinned tab control. It has no template either: its dialog subclasses
+// the tab item, sets its options and inserts its tabs and their buttons.
+inline constexpr const char* kTabCtrlClassName = "CQZ_TabCtrl";
 
 // Installs the services once (a second call changes nothing); true when installed now.
 bool InstallGuiControls();
