@@ -7,6 +7,7 @@
 
 #include "gui/controls/combobox/combo_box.h"
 #include "gui/controls/edit/edit_control.h"
+#include "gui/controls/listbox/list_box.h"
 #include "gui/controls/listview/list_ctrl.h"
 #include "gui/controls/progress/progress_ctrl.h"
 #include "gui/controls/scrollbar/scroll_bar.h"
@@ -137,6 +138,21 @@ bool BuildComboBox(CQZ_ComboBox& combo, CWnd* parent, int id, const QZControlBui
     return combo.Create(parent, static_cast<UINT>(id), record.get()) == 1;
 }
 
+// The list box from its template's record, made or subclassed as the entry
+// says; its skinned bars come from the templates the record names.
+bool BuildListBox(CQZ_ListBox& list, CWnd* parent, int id, const QZControlBuild& build) {
+    if (list.m_hWnd != nullptr) return true;
+    QZListBoxDesign record = build.record != nullptr ? *static_cast<const QZListBoxDesign*>(build.record)
+                                                     : QZListBoxDesign{};
+    record.options &= ~(QZL_OPT_CREATE | QZL_OPT_SUBCLASS | QZL_OPT_MOVEWINDOW);
+    record.options |= (build.create ? QZL_OPT_CREATE : QZL_OPT_SUBCLASS) | (build.hasPosition ? QZL_OPT_MOVEWINDOW : 0);
+    const RECT& r = build.position;
+    record.designer[0] = (build.style != 0 ? build.style : record.designer[0]) | WS_CHILD | WS_VISIBLE;
+    record.designer[1] = static_cast<uint32_t>(r.left), record.designer[2] = static_cast<uint32_t>(r.top);
+    record.designer[3] = static_cast<uint32_t>(r.right), record.designer[4] = static_cast<uint32_t>(r.bottom);
+    return list.ApplyListBoxTemplate(parent, static_cast<UINT>(id), &record) == 1;
+}
+
 // The static from its template's record: made or subclassed as the entry
 // says, at the entry's rectangle, with the entry's text when no record came.
 bool BuildStatic(CQZ_Static& label, CWnd* parent, int id, const QZControlBuild& build) {
@@ -173,6 +189,7 @@ public:
         if (::strcasecmp(typeName.c_str(), kComboBoxClassName) == 0) return kComboBoxClassName;
         if (::strcasecmp(typeName.c_str(), kListCtrlClassName) == 0) return kListCtrlClassName;
         if (::strcasecmp(typeName.c_str(), kTabCtrlClassName) == 0) return kTabCtrlClassName;
+        if (::strcasecmp(typeName.c_str(), kListBoxClassName) == 0) return kListBoxClassName;
         return Before().CanonicalClassName(typeName);
     }
     CWnd* Construct(const std::string& className) override {
@@ -190,6 +207,7 @@ public:
         if (className == kComboBoxClassName) return new CQZ_ComboBox();
         if (className == kListCtrlClassName) return new CQZ_ListCtrl();
         if (className == kTabCtrlClassName) return new CQZ_TabCtrl();
+        if (className == kListBoxClassName) return new CQZ_ListBox();
         return Before().Construct(className);
     }
     bool ApplyTemplate(CWnd* control, const std::string& className, CWnd* parent, int id,
@@ -214,6 +232,11 @@ public:
             auto* combo = dynamic_cast<CQZ_ComboBox*>(control);
             if (combo == nullptr || parent == nullptr || parent->m_hWnd == nullptr) return false;
             return BuildComboBox(*combo, parent, id, build);
+        }
+        if (className == kListBoxClassName) {
+            auto* list = dynamic_cast<CQZ_ListBox*>(control);
+            if (list == nullptr || parent == nullptr || parent->m_hWnd == nullptr) return false;
+            return BuildListBox(*list, parent, id, build);
         }
         if (className == kScrollBarClassName) {
             auto* bar = dynamic_cast<CQZ_ScrollBar*>(control);
