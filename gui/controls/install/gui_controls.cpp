@@ -10,6 +10,7 @@
 #include "gui/controls/listbox/list_box.h"
 #include "gui/controls/listview/list_ctrl.h"
 #include "gui/controls/progress/progress_ctrl.h"
+#include "gui/controls/richedit/rich_edit_ctrl.h"
 #include "gui/controls/scrollbar/scroll_bar.h"
 #include "gui/controls/simple_control.h"
 #include "gui/controls/static/static_control.h"
@@ -153,6 +154,21 @@ bool BuildListBox(CQZ_ListBox& list, CWnd* parent, int id, const QZControlBuild&
     return list.ApplyListBoxTemplate(parent, static_cast<UINT>(id), &record) == 1;
 }
 
+// The rich edit from its template's record, made or subclassed as the entry
+// says; no window while the rich edit library is absent.
+bool BuildRichEdit(CQZ_RichEditCtrlEx& edit, CWnd* parent, int id, const QZControlBuild& build) {
+    if (edit.m_hWnd != nullptr) return true;
+    QZRichEditDesign record = build.record != nullptr ? *static_cast<const QZRichEditDesign*>(build.record)
+                                                      : QZRichEditDesign{};
+    record.options &= ~(QZRE_OPT_CREATE | QZRE_OPT_SUBCLASS | QZRE_OPT_MOVEWINDOW);
+    record.options |= (build.create ? QZRE_OPT_CREATE : QZRE_OPT_SUBCLASS) | (build.hasPosition ? QZRE_OPT_MOVEWINDOW : 0);
+    const RECT& r = build.position;
+    record.designer[0] = (build.style != 0 ? build.style : record.designer[0]) | WS_CHILD | WS_VISIBLE;
+    record.designer[1] = static_cast<uint32_t>(r.left), record.designer[2] = static_cast<uint32_t>(r.top);
+    record.designer[3] = static_cast<uint32_t>(r.right), record.designer[4] = static_cast<uint32_t>(r.bottom);
+    return edit.Create(parent, static_cast<UINT>(id), &record) == 1;
+}
+
 // The static from its template's record: made or subclassed as the entry
 // says, at the entry's rectangle, with the entry's text when no record came.
 bool BuildStatic(CQZ_Static& label, CWnd* parent, int id, const QZControlBuild& build) {
@@ -190,6 +206,7 @@ public:
         if (::strcasecmp(typeName.c_str(), kListCtrlClassName) == 0) return kListCtrlClassName;
         if (::strcasecmp(typeName.c_str(), kTabCtrlClassName) == 0) return kTabCtrlClassName;
         if (::strcasecmp(typeName.c_str(), kListBoxClassName) == 0) return kListBoxClassName;
+        if (::strcasecmp(typeName.c_str(), kRichEditClassName) == 0) return kRichEditClassName;
         return Before().CanonicalClassName(typeName);
     }
     CWnd* Construct(const std::string& className) override {
@@ -208,6 +225,7 @@ public:
         if (className == kListCtrlClassName) return new CQZ_ListCtrl();
         if (className == kTabCtrlClassName) return new CQZ_TabCtrl();
         if (className == kListBoxClassName) return new CQZ_ListBox();
+        if (className == kRichEditClassName) return new CQZ_RichEditCtrlEx();
         return Before().Construct(className);
     }
     bool ApplyTemplate(CWnd* control, const std::string& className, CWnd* parent, int id,
@@ -237,6 +255,11 @@ public:
             auto* list = dynamic_cast<CQZ_ListBox*>(control);
             if (list == nullptr || parent == nullptr || parent->m_hWnd == nullptr) return false;
             return BuildListBox(*list, parent, id, build);
+        }
+        if (className == kRichEditClassName) {
+            auto* edit = dynamic_cast<CQZ_RichEditCtrlEx*>(control);
+            if (edit == nullptr || parent == nullptr || parent->m_hWnd == nullptr) return false;
+            return BuildRichEdit(*edit, parent, id, build);
         }
         if (className == kScrollBarClassName) {
             auto* bar = dynamic_cast<CQZ_ScrollBar*>(control);
