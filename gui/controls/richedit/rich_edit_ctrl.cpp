@@ -134,6 +134,9 @@ void CQZ_RichEditCtrlEx::CreateScrollBar(int direction, UINT id, uint32_t style,
         }
     }
     bar->SetOwnerWindow(m_hWnd);
+    // The skinned bar stands in for the window's own, which goes (its values stay).
+    if (bar->m_hWnd != nullptr && (GetStyle() & (vertical ? WS_VSCROLL : WS_HSCROLL)) != 0)
+        ::ShowScrollBar(m_hWnd, vertical ? SB_VERT : SB_HORZ, FALSE);
     RecalcFrame();
     // The bars' room, taken from the client area now, is cut from the window so that they show.
     ClipHostScrollBarArea(m_hWnd, 3, nonClientMargins_);
@@ -173,6 +176,13 @@ BOOL CQZ_RichEditCtrlEx::OnChildNotify(UINT message, WPARAM wParam, LPARAM lPara
 }
 
 LRESULT CQZ_RichEditCtrlEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_STYLECHANGING && static_cast<int>(wParam) == GWL_STYLE && lParam != 0 &&
+        (flags_ & QZRE_FLAG_USEQZSCROLLBARS) != 0) {
+        // The text would bring the window's own bar back beside a skinned one: it stays away.
+        auto* change = reinterpret_cast<STYLESTRUCT*>(lParam);
+        if (vertical_ && vertical_->m_hWnd != nullptr) change->styleNew &= ~WS_VSCROLL;
+        if (horizontal_ && horizontal_->m_hWnd != nullptr) change->styleNew &= ~WS_HSCROLL;
+    }
     if (message == WM_NCCALCSIZE && lParam != 0) {
         RECT* rect = wParam != 0 ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0]
                                  : reinterpret_cast<RECT*>(lParam);

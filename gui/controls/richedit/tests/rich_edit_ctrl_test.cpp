@@ -137,6 +137,10 @@ TEST_F(RichEdit, SkinnedBarsReplaceTheSystemBarAndFollowAndScrollTheText) {
     EXPECT_EQ(info.nMax, 30);
     ASSERT_GT(info.nPage, 0u);
     EXPECT_LT(info.nPage, 30u);
+    RECT client{};
+    edit.GetClientRect(&client);
+    EXPECT_EQ(client.right, 200 - (r.right - r.left)) << "the system bar the text asks for stays away";
+    EXPECT_EQ(edit.GetStyle() & WS_VSCROLL, 0u);
     // The bar's scroll message, sent to its owner, moves the lines; the next update shows it.
     edit.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), reinterpret_cast<LPARAM>(bar->m_hWnd));
     edit.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), reinterpret_cast<LPARAM>(bar->m_hWnd));
