@@ -251,6 +251,11 @@ LRESULT CQZ_ListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             UpdateListScrollBars();
             return TRUE;
         }
+        case WM_STYLECHANGING:
+            // A style set later (a layout's, over a subclassed item) keeps the rows drawn here.
+            if (static_cast<int>(wParam) == GWL_STYLE && lParam != 0)
+                reinterpret_cast<STYLESTRUCT*>(lParam)->styleNew |= LBS_OWNERDRAWFIXED | LBS_HASSTRINGS;
+            break;
         case WM_NCCALCSIZE:
             // The skinned bars stand in for the system ones: no non-client area.
             if (HasBars()) return 0;

@@ -15,9 +15,17 @@ namespace list_box_layout_test {
 using layout_test_support::LayoutDialog;
 using layout_test_support::LayoutFolderTest;
 
+constexpr int kClipsItem = 320;
+
+// Its resource would hold a plain list box item that the layout's second entry subclasses.
 class FilesDialog : public LayoutDialog {
 public:
     int selectionChanges = 0;
+    void BeforeLayout() override {
+        ::CreateWindowEx(0, "ListBox", "", WS_CHILD | WS_VISIBLE, 10, 100, 150, 60, m_hWnd,
+                         reinterpret_cast<HMENU>(static_cast<intptr_t>(kClipsItem)), nullptr, nullptr);
+        RegisterControlName("Clips", kClipsItem, nullptr, nullptr);
+    }
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
         if (HIWORD(static_cast<DWORD>(wParam)) == LBN_SELCHANGE) ++selectionChanges;
         return LayoutDialog::OnCommand(wParam, lParam);
@@ -39,7 +47,8 @@ protected:
         Write("layout.ini",
               "[DIALOG]\nname=ListBoxLayout\nposition=0, 0, 300, 200\ncontrolTemplateFile=templates/controls.ini\n"
               "[Media]\ntype=CQZ_ListBox\ntemplate=Files\ncreate=create\nstyle=WS_VISIBLE|LBS_NOTIFY|LBS_NOINTEGRALHEIGHT\n"
-              "position=10, 10, 160, 90\n");
+              "position=10, 10, 160, 90\n"
+              "[Clips]\ntype=CQZ_ListBox\ntemplate=Files\ncreate=subclass\nstyle=WS_CHILD|WS_VISIBLE|LBS_NOTIFY\n");
     }
 };
 
@@ -81,6 +90,15 @@ TEST_F(ListBoxLayout, TheDesignersListBoxTakesItsTemplateAndScrollsWithItsSkinne
     list->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 20));
     EXPECT_EQ(list->GetCurSel(), 5);
     EXPECT_EQ(dialog.selectionChanges, 1) << "without QZL_FLG_REFLECT_TO_PARENT the dialog hears it";
+
+    // The subclassed item keeps drawing its own rows after the layout's style is set.
+    ASSERT_GE(dialog.FindControlEntry("Clips", &entry), 0);
+    auto* clips = dynamic_cast<CQZ_ListBox*>(entry.control);
+    ASSERT_NE(clips, nullptr);
+    EXPECT_EQ(clips->m_hWnd, ::GetDlgItem(dialog.m_hWnd, kClipsItem));
+    EXPECT_NE(clips->GetStyle() & LBS_NOTIFY, 0u) << "the layout's style";
+    EXPECT_EQ(clips->GetStyle() & (LBS_OWNERDRAWFIXED | LBS_HASSTRINGS), LBS_OWNERDRAWFIXED | LBS_HASSTRINGS);
+    EXPECT_NE(clips->GetScrollBar(true), nullptr);
     dialog.DestroyWindow();
 }
 
