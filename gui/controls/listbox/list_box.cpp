@@ -1,6 +1,7 @@
 #include "gui/controls/listbox/list_box.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "gui/controls/base/gui_utils.h"
@@ -84,8 +85,12 @@ int CQZ_ListBox::ApplyListBoxTemplate(CWnd* dialog, UINT id, const QZListBoxDesi
 
 RECT CQZ_ListBox::BarRect(bool vertical) const {
     const RECT w = RectInParent(m_hWnd);
-    if (vertical) return RECT{w.right, w.top, w.right + kListBoxBarThickness, w.bottom};
-    return RECT{w.left, w.bottom, w.right, w.bottom + kListBoxBarThickness};
+    // A list at the very end of the coordinate range gets a bar that ends there too.
+    const auto beyond = [](LONG edge) {
+        return static_cast<LONG>(std::min<int64_t>(static_cast<int64_t>(edge) + kListBoxBarThickness, INT32_MAX));
+    };
+    if (vertical) return RECT{w.right, w.top, beyond(w.right), w.bottom};
+    return RECT{w.left, w.bottom, w.right, beyond(w.bottom)};
 }
 
 bool CQZ_ListBox::CreateSkinnedBar(CWnd* dialog, bool vertical, const QZScrollBarDesign* design) {
