@@ -30,6 +30,13 @@ inline constexpr const char* kComboBoxClassName = "CQZ_ComboBox";
 // The skinned list view. It has no template: the designer makes the object
 // and its dialog subclasses the list view item and sets it up.
 inline constexpr const char* kListCtrlClassName = "CQZ_ListCtrl";
+// The skinned list box, over a "ListBox", built from its record.
+inline constexpr const char* kListBoxClassName = "CQZ_ListBox";
+// The skinned rich edit, over a "RichEdit20A", built from its record.
+inline constexpr const char* kRichEditClassName = "CQZ_RichEditCtrlEx";
+// The skinned tab control. It has no template either: its dialog subclasses
+// the tab item, sets its options and inserts its tabs and their buttons.
+inline constexpr const char* kTabCtrlClassName = "CQZ_TabCtrl";
 
 // Installs the services once (a second call changes nothing); true when installed now.
 bool InstallGuiControls();
