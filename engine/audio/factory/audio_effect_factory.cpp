@@ -229,8 +229,11 @@ public:
           mode_(mode) {
         SetEffectType(type, 0);
         const StandInParameterList parameters = StandInParameters(type);
+        // One hold of the lock for all the parameters: the additions nest.
+        Lock(0, true);
         ReserveParameters(parameters.count);
         for (const StandInParameter& p : parameters) AddParameter(p.id, p.name, 0.0f, 1000.0f, DefaultOf(p.id), 0);
+        Unlock(0);
         if (!parameters.empty()) DeferPresets(1);
         TestAndClearModified(true);
     }
@@ -247,7 +250,10 @@ public:
             return CAudioEffect::ApplyPreset(index, reserved, list);
         float values[kMostStandInParameters];
         int32_t ids[kMostStandInParameters];
-        ApplyPresetValues(index, values, ids, Defaults(values, ids));
+        const int32_t count = Defaults(values, ids);
+        Lock(0, true);  // the values' settings nest in one hold
+        ApplyPresetValues(index, values, ids, count);
+        Unlock(0);
     }
 
 protected:

@@ -289,9 +289,21 @@ int32_t WriteEffectRiffSettings(CAudioEffect* effect, void* riff) {
     EffectList members;
     if (chain) {
         effect->LockChain();
-        for (int32_t i = 0; i < effect->GetEffectCount(); ++i) {
-            IAudioEffect* m = effect->GetEffectAt(i);
-            if (m != nullptr && !m->TestCapabilities(kCapNoRiffSettings)) members.push_back(m->AddRefOrClone(0));
+        // Every kind that holds members is a CAudioEffChain: one walk of
+        // its list instead of one per index.
+        if (auto* list = dynamic_cast<CAudioEffChain*>(effect)) {
+            EffectList all;
+            all.resize(static_cast<size_t>(std::max(list->GetEffectCount(), 0)), nullptr);
+            all.resize(static_cast<size_t>(std::min<int32_t>(list->CopyMembers(all.data(), static_cast<int32_t>(all.size())),
+                                                             static_cast<int32_t>(all.size()))),
+                       nullptr);
+            for (IAudioEffect* m : all)
+                if (m != nullptr && !m->TestCapabilities(kCapNoRiffSettings)) members.push_back(m->AddRefOrClone(0));
+        } else {
+            for (int32_t i = 0; i < effect->GetEffectCount(); ++i) {
+                IAudioEffect* m = effect->GetEffectAt(i);
+                if (m != nullptr && !m->TestCapabilities(kCapNoRiffSettings)) members.push_back(m->AddRefOrClone(0));
+            }
         }
         effect->UnlockChain();
     }
