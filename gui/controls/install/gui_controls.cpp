@@ -11,6 +11,7 @@
 #include "gui/controls/progress/progress_ctrl.h"
 #include "gui/controls/scrollbar/scroll_bar.h"
 #include "gui/controls/simple_control.h"
+#include "gui/controls/spin/spin_button.h"
 #include "gui/controls/static/static_control.h"
 #include "gui/controls/button_animation.h"
 #include "gui/controls/uni_button.h"
@@ -136,6 +137,21 @@ bool BuildComboBox(CQZ_ComboBox& combo, CWnd* parent, int id, const QZControlBui
     return combo.Create(parent, static_cast<UINT>(id), record.get()) == 1;
 }
 
+// The spin button from its template's record, made or subclassed as the
+// entry says, at the entry's rectangle.
+bool BuildSpinButton(CQZ_SpinButtonCtrl& spin, CWnd* parent, int id, const QZControlBuild& build) {
+    if (spin.m_hWnd != nullptr) return true;
+    QZSpinButtonDesign record =
+        build.record != nullptr ? *static_cast<const QZSpinButtonDesign*>(build.record) : QZSpinButtonDesign{};
+    record.options &= ~(QZSP_OPT_CREATE | QZSP_OPT_SUBCLASS | QZSP_OPT_MOVEWINDOW);
+    record.options |= (build.create ? QZSP_OPT_CREATE : QZSP_OPT_SUBCLASS) | (build.hasPosition ? QZSP_OPT_MOVEWINDOW : 0);
+    const RECT& r = build.position;
+    record.designer[0] = (build.style != 0 ? build.style : record.designer[0]) | WS_CHILD | WS_VISIBLE;
+    record.designer[1] = static_cast<uint32_t>(r.left), record.designer[2] = static_cast<uint32_t>(r.top);
+    record.designer[3] = static_cast<uint32_t>(r.right), record.designer[4] = static_cast<uint32_t>(r.bottom);
+    return spin.ApplyTemplate(parent, static_cast<UINT>(id), &record) == 1;
+}
+
 // The static from its template's record: made or subclassed as the entry
 // says, at the entry's rectangle, with the entry's text when no record came.
 bool BuildStatic(CQZ_Static& label, CWnd* parent, int id, const QZControlBuild& build) {
@@ -171,6 +187,7 @@ public:
         if (::strcasecmp(typeName.c_str(), kEditClassName) == 0) return kEditClassName;
         if (::strcasecmp(typeName.c_str(), kComboBoxClassName) == 0) return kComboBoxClassName;
         if (::strcasecmp(typeName.c_str(), kListCtrlClassName) == 0) return kListCtrlClassName;
+        if (::strcasecmp(typeName.c_str(), kSpinButtonClassName) == 0) return kSpinButtonClassName;
         return Before().CanonicalClassName(typeName);
     }
     CWnd* Construct(const std::string& className) override {
@@ -187,6 +204,7 @@ public:
         if (className == kEditClassName) return new CQZ_Edit();
         if (className == kComboBoxClassName) return new CQZ_ComboBox();
         if (className == kListCtrlClassName) return new CQZ_ListCtrl();
+        if (className == kSpinButtonClassName) return new CQZ_SpinButtonCtrl();
         return Before().Construct(className);
     }
     bool ApplyTemplate(CWnd* control, const std::string& className, CWnd* parent, int id,
@@ -216,6 +234,11 @@ public:
             auto* bar = dynamic_cast<CQZ_ScrollBar*>(control);
             if (bar == nullptr || parent == nullptr || parent->m_hWnd == nullptr) return false;
             return BuildScrollBar(*bar, parent, id, build);
+        }
+        if (className == kSpinButtonClassName) {
+            auto* spin = dynamic_cast<CQZ_SpinButtonCtrl*>(control);
+            if (spin == nullptr || parent == nullptr || parent->m_hWnd == nullptr) return false;
+            return BuildSpinButton(*spin, parent, id, build);
         }
         if (className == kPointFieldClassName || className == kColorWheelClassName || className == kFaderClassName ||
             className == kPeakMeterClassName || className == kProgressClassName || className == kKnobClassName) {

@@ -30,6 +30,8 @@ inline constexpr const char* kComboBoxClassName = "CQZ_ComboBox";
 // The skinned list view. It has no template: the designer makes the object
 // and its dialog subclasses the list view item and sets it up.
 inline constexpr const char* kListCtrlClassName = "CQZ_ListCtrl";
+// The skinned spin button, over a "msctls_updown32", built from its record.
+inline constexpr const char* kSpinButtonClassName = "CQZ_SpinButtonCtrl";
 
 // Installs the services once (a second call changes nothing); true when installed now.
 bool InstallGuiControls();
