@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "gui/controls/combobox/combo_box.h"
+#include "gui/controls/datetime/date_time_ctrl.h"
 #include "gui/controls/edit/edit_control.h"
 #include "gui/controls/listview/list_ctrl.h"
 #include "gui/controls/progress/progress_ctrl.h"
@@ -152,6 +153,23 @@ bool BuildSpinButton(CQZ_SpinButtonCtrl& spin, CWnd* parent, int id, const QZCon
     return spin.ApplyTemplate(parent, static_cast<UINT>(id), &record) == 1;
 }
 
+// The date and time field from its template's record, made or subclassed as
+// the entry says, at the entry's rectangle with the entry's style.
+bool BuildDateTime(CQZ_DateTimeCtrl& picker, CWnd* parent, int id, const QZControlBuild& build) {
+    if (picker.m_hWnd != nullptr) return true;
+    QZDateTimeDesign record =
+        build.record != nullptr ? *static_cast<const QZDateTimeDesign*>(build.record) : QZDateTimeDesign{};
+    record.options &= ~(QZDTC_OPTION_CREATE | QZDTC_OPTION_SUBCLASS | QZDTC_OPTION_MOVEWINDOW);
+    record.options |= (build.create ? QZDTC_OPTION_CREATE : QZDTC_OPTION_SUBCLASS) |
+                      (build.hasPosition ? QZDTC_OPTION_MOVEWINDOW : 0);
+    const RECT& r = build.position;
+    record.designer[0] = static_cast<uint32_t>(r.left), record.designer[1] = static_cast<uint32_t>(r.top);
+    record.designer[2] = static_cast<uint32_t>(r.right), record.designer[3] = static_cast<uint32_t>(r.bottom);
+    record.designer[5] = static_cast<uint32_t>(id);
+    record.unset[0] = build.style | WS_CHILD | WS_VISIBLE;
+    return picker.ApplyDateTimeTemplate(parent, &record);
+}
+
 // The static from its template's record: made or subclassed as the entry
 // says, at the entry's rectangle, with the entry's text when no record came.
 bool BuildStatic(CQZ_Static& label, CWnd* parent, int id, const QZControlBuild& build) {
@@ -188,6 +206,7 @@ public:
         if (::strcasecmp(typeName.c_str(), kComboBoxClassName) == 0) return kComboBoxClassName;
         if (::strcasecmp(typeName.c_str(), kListCtrlClassName) == 0) return kListCtrlClassName;
         if (::strcasecmp(typeName.c_str(), kSpinButtonClassName) == 0) return kSpinButtonClassName;
+        if (::strcasecmp(typeName.c_str(), kDateTimeClassName) == 0) return kDateTimeClassName;
         return Before().CanonicalClassName(typeName);
     }
     CWnd* Construct(const std::string& className) override {
@@ -205,6 +224,7 @@ public:
         if (className == kComboBoxClassName) return new CQZ_ComboBox();
         if (className == kListCtrlClassName) return new CQZ_ListCtrl();
         if (className == kSpinButtonClassName) return new CQZ_SpinButtonCtrl();
+        if (className == kDateTimeClassName) return new CQZ_DateTimeCtrl();
         return Before().Construct(className);
     }
     bool ApplyTemplate(CWnd* control, const std::string& className, CWnd* parent, int id,
@@ -239,6 +259,11 @@ public:
             auto* spin = dynamic_cast<CQZ_SpinButtonCtrl*>(control);
             if (spin == nullptr || parent == nullptr || parent->m_hWnd == nullptr) return false;
             return BuildSpinButton(*spin, parent, id, build);
+        }
+        if (className == kDateTimeClassName) {
+            auto* picker = dynamic_cast<CQZ_DateTimeCtrl*>(control);
+            if (picker == nullptr || parent == nullptr || parent->m_hWnd == nullptr) return false;
+            return BuildDateTime(*picker, parent, id, build);
         }
         if (className == kPointFieldClassName || className == kColorWheelClassName || className == kFaderClassName ||
             className == kPeakMeterClassName || className == kProgressClassName || className == kKnobClassName) {

@@ -32,6 +32,8 @@ inline constexpr const char* kComboBoxClassName = "CQZ_ComboBox";
 inline constexpr const char* kListCtrlClassName = "CQZ_ListCtrl";
 // The skinned spin button, over a "msctls_updown32", built from its record.
 inline constexpr const char* kSpinButtonClassName = "CQZ_SpinButtonCtrl";
+// The skinned date and time field, over a "SysDateTimePick32", built from its record.
+inline constexpr const char* kDateTimeClassName = "CQZ_DateTimeCtrl";
 
 // Installs the services once (a second call changes nothing); true when installed now.
 bool InstallGuiControls();
