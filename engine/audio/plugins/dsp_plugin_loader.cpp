@@ -237,7 +237,10 @@ DspErrorReport ReportDspPluginError(int32_t code, const char* libraryName, int32
     log += "Error message:\n\n" + error + "\n";
     log += "\n----------------------------------------------------------------------\n";
     report.log = log;
-    if (!report.box.empty()) ShowMessage(report.box.c_str());
+    // An absent library is the normal state of an installation without the
+    // plug-in modules: it is logged, and the built-in effect (where there is
+    // one) takes its place. A library that is there but fails is shown.
+    if (!report.box.empty() && code != 9) ShowMessage(report.box.c_str());
     AudioEngineLog(report.log);
     AudioTrace("%s", report.log.c_str());
     return report;

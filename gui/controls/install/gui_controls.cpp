@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "gui/controls/colour_frame/colour_frame.h"
+#include "gui/controls/colour_table/colour_table_ctrl.h"
 #include "gui/controls/combobox/combo_box.h"
 #include "gui/controls/datetime/date_time_ctrl.h"
 #include "gui/controls/edit/edit_control.h"
@@ -186,6 +188,39 @@ bool BuildStatic(CQZ_Static& label, CWnd* parent, int id, const QZControlBuild& 
     return label.Create(parent, static_cast<UINT>(id), record.get()) == 1;
 }
 
+// The colour table from its template's record, made or subclassed as the
+// entry says, at the entry's rectangle; its image step runs as the record asks.
+bool BuildColorTable(CQZ_FarbTafelCtrl& table, CWnd* parent, int id, const QZControlBuild& build) {
+    if (table.m_hWnd != nullptr) return true;
+    QZColorTableDesign record =
+        build.record != nullptr ? *static_cast<const QZColorTableDesign*>(build.record) : QZColorTableDesign{};
+    record.options &= ~(QZFTC_OPTION_CREATE | QZFTC_OPTION_SUBCLASS | QZFTC_OPTION_MOVEWINDOW);
+    record.options |= (build.create ? QZFTC_OPTION_CREATE : QZFTC_OPTION_SUBCLASS) |
+                      (build.hasPosition ? QZFTC_OPTION_MOVEWINDOW : 0);
+    const RECT& r = build.position;
+    record.designer[0] = static_cast<uint32_t>(r.left), record.designer[1] = static_cast<uint32_t>(r.top);
+    record.designer[2] = static_cast<uint32_t>(r.right), record.designer[3] = static_cast<uint32_t>(r.bottom);
+    record.designer[5] = static_cast<uint32_t>(id);
+    record.unset[0] = build.style | WS_CHILD | WS_VISIBLE;
+    return table.ApplyTableTemplate(parent, record);
+}
+
+// The colour frame from its template's record, made or subclassed as the
+// entry says, at the entry's rectangle; the designer sets its text after.
+bool BuildColorFrame(CQZ_ColorFrame& frame, CWnd* parent, int id, const QZControlBuild& build) {
+    if (frame.m_hWnd != nullptr) return true;
+    auto record = std::make_unique<QZColorFrameDesign>();
+    if (build.record != nullptr) *record = *static_cast<const QZColorFrameDesign*>(build.record);
+    record->options &= ~(QZCOLF_OPT_CREATE | QZCOLF_OPT_SUBCLASS | QZCOLF_OPT_MOVEWINDOW);
+    record->options |= (build.create ? QZCOLF_OPT_CREATE : QZCOLF_OPT_SUBCLASS) |
+                       (build.hasPosition ? QZCOLF_OPT_MOVEWINDOW : 0);
+    const RECT& r = build.position;
+    record->designer[0] = build.style | WS_CHILD | WS_VISIBLE;
+    record->designer[1] = static_cast<uint32_t>(r.left), record->designer[2] = static_cast<uint32_t>(r.top);
+    record->designer[3] = static_cast<uint32_t>(r.right), record->designer[4] = static_cast<uint32_t>(r.bottom);
+    return frame.ApplyTemplate(parent, static_cast<UINT>(id), record.get()) == 1;
+}
+
 // The real classes first, everything else by the services they replaced.
 class RealControlServices : public IControlClassServices {
 public:
@@ -207,6 +242,8 @@ public:
         if (::strcasecmp(typeName.c_str(), kListCtrlClassName) == 0) return kListCtrlClassName;
         if (::strcasecmp(typeName.c_str(), kSpinButtonClassName) == 0) return kSpinButtonClassName;
         if (::strcasecmp(typeName.c_str(), kDateTimeClassName) == 0) return kDateTimeClassName;
+        if (::strcasecmp(typeName.c_str(), kColorTableClassName) == 0) return kColorTableClassName;
+        if (::strcasecmp(typeName.c_str(), kColorFrameClassName) == 0) return kColorFrameClassName;
         return Before().CanonicalClassName(typeName);
     }
     CWnd* Construct(const std::string& className) override {
@@ -225,6 +262,8 @@ public:
         if (className == kListCtrlClassName) return new CQZ_ListCtrl();
         if (className == kSpinButtonClassName) return new CQZ_SpinButtonCtrl();
         if (className == kDateTimeClassName) return new CQZ_DateTimeCtrl();
+        if (className == kColorTableClassName) return new CQZ_FarbTafelCtrl();
+        if (className == kColorFrameClassName) return new CQZ_ColorFrame();
         return Before().Construct(className);
     }
     bool ApplyTemplate(CWnd* control, const std::string& className, CWnd* parent, int id,
@@ -249,6 +288,16 @@ public:
             auto* combo = dynamic_cast<CQZ_ComboBox*>(control);
             if (combo == nullptr || parent == nullptr || parent->m_hWnd == nullptr) return false;
             return BuildComboBox(*combo, parent, id, build);
+        }
+        if (className == kColorFrameClassName) {
+            auto* frame = dynamic_cast<CQZ_ColorFrame*>(control);
+            if (frame == nullptr || parent == nullptr || parent->m_hWnd == nullptr) return false;
+            return BuildColorFrame(*frame, parent, id, build);
+        }
+        if (className == kColorTableClassName) {
+            auto* table = dynamic_cast<CQZ_FarbTafelCtrl*>(control);
+            if (table == nullptr || parent == nullptr || parent->m_hWnd == nullptr) return false;
+            return BuildColorTable(*table, parent, id, build);
         }
         if (className == kScrollBarClassName) {
             auto* bar = dynamic_cast<CQZ_ScrollBar*>(control);

@@ -83,40 +83,58 @@ protected:
         return slots != nullptr && i < count ? slots[i] : nullptr;
     }
 
+    // The absent libraries logged since the last call, in order ("DSP_DLL_18.dll (Graph EQ)").
+    std::vector<std::string> TakeAbsentLibraries() {
+        static const std::string kStart = "Error message:\n\nCould not find: ";
+        std::vector<std::string> absent;
+        for (const std::string& line : trace_.Get()) {
+            const size_t at = line.find(kStart);
+            if (at == std::string::npos) continue;
+            const size_t from = at + kStart.size();
+            absent.push_back(line.substr(from, line.find(" - Effect", from) - from));
+        }
+        trace_.Clear();
+        return absent;
+    }
+
+    TraceLines trace_;  // made before SetUp, so the master chains' reports are caught
     PlayListEntry* object_ = nullptr;
     IAudioEffectFactory* previousFactory_ = nullptr;
 };
 
 TEST_F(ChainsFixture, ObjectsGetTheDefaultRowsAndLibraryTypesAreReportedOnce) {
     // Without plug-in libraries every library type of the default rows is
-    // reported once: the arrangement's master chains six, the first object five.
+    // logged once, and no message box is shown for an absent library (the
+    // built-in effect takes its place where there is one): the arrangement's
+    // master chains six, the first object five.
     const std::vector<std::string> master = {
-        "Could not find: DSP_DLL_18.dll (Graph EQ).",
-        "Could not find: DSP_DLL_14.dll (Param EQ).",
-        "Could not find: DSP_DLL_03.dll (MB Stereo Enhancer).",
-        "Could not find: DSP_DLL_02.dll (Multiband Dynamics (TQ)).",
-        "Could not find: DSP_DLL_01.dll (Advanced Dynamics).",
-        "Could not find: DSP_DLL_01.dll (Advanced Dynamics).",
+        "DSP_DLL_18.dll (Graph EQ)",
+        "DSP_DLL_14.dll (Param EQ)",
+        "DSP_DLL_03.dll (MB Stereo Enhancer)",
+        "DSP_DLL_02.dll (Multiband Dynamics (TQ))",
+        "DSP_DLL_01.dll (Advanced Dynamics)",
+        "DSP_DLL_01.dll (Advanced Dynamics)",
     };
-    EXPECT_EQ(boxes_.texts, master);
-    boxes_.texts.clear();
+    EXPECT_EQ(TakeAbsentLibraries(), master);
+    EXPECT_TRUE(boxes_.texts.empty());
     InitObjectAudioFX(movie_, object_, nullptr, -1);
-    EXPECT_EQ(boxes_.texts, (std::vector<std::string>{
-                                "Could not find: DSP_DLL_15.dll (Invisible Resample).",
-                                "Could not find: DSP_DLL_15.dll (Tempo-Pitch/Resample).",
-                                "Could not find: DSP_DLL_04.dll (Declipper).",
-                                "Could not find: DSP_DLL_07.dll (Denoiser/Dehisser/FFT Filter).",
-                                "Could not find: DSP_DLL_08.dll (Denoiser/Dehisser/FFT Filter).",
-                            }));
+    EXPECT_EQ(TakeAbsentLibraries(), (std::vector<std::string>{
+                                         "DSP_DLL_15.dll (Invisible Resample)",
+                                         "DSP_DLL_15.dll (Tempo-Pitch/Resample)",
+                                         "DSP_DLL_04.dll (Declipper)",
+                                         "DSP_DLL_07.dll (Denoiser/Dehisser/FFT Filter)",
+                                         "DSP_DLL_08.dll (Denoiser/Dehisser/FFT Filter)",
+                                     }));
+    EXPECT_TRUE(boxes_.texts.empty());
     ASSERT_EQ(object_->ple_AudioFXChainCount, 2);
     // The library-only stereo enhancer (235) cannot be made here; the echo entry is built as 46.
     EXPECT_EQ(TypesOf(Slot(object_, 0)), (std::vector<int32_t>{156, 150, 15, 193, 203, 353, 120, 60, 84, 101}));
     EXPECT_EQ(TypesOf(Slot(object_, 1)), (std::vector<int32_t>{24, 46, 191}));
-    const size_t reports = boxes_.texts.size();
     PlayListEntry* second = AddObject(5000, 6000, 0);
     InitObjectAudioFX(nullptr, second, nullptr, -1);  // the project is found from the object
     EXPECT_EQ(TypesOf(Slot(second, 0)), TypesOf(Slot(object_, 0)));
-    EXPECT_EQ(boxes_.texts.size(), reports);  // each library reported once, not per object
+    EXPECT_TRUE(TakeAbsentLibraries().empty());  // each library reported once, not per object
+    EXPECT_TRUE(boxes_.texts.empty());
 }
 
 TEST_F(ChainsFixture, ModesGiveEmptyChainsOrChainsOfTheFirstIds) {

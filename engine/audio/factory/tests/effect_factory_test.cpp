@@ -309,7 +309,7 @@ TEST(DspPluginLoader, LoadsOncePerTypeAndReportsEachFailureOnce) {
          "The effect DSP_DLL_04 (Declipper) is not allowed to load."},
         {102, "Could not load: DSP_DLL_14.dll (Param EQ).",
          "MainProcMissing in: DSP_DLL_14.dll (Param EQ) - Effect: \"Param EQ\" [102]."},
-        {235, "Could not find: DSP_DLL_03.dll (MB Stereo Enhancer).",
+        {235, nullptr,
          "Could not find: DSP_DLL_03.dll (MB Stereo Enhancer) - Effect: \"MB Stereo Enhancer\" "
          "[235]."},
     };
@@ -317,8 +317,12 @@ TEST(DspPluginLoader, LoadsOncePerTypeAndReportsEachFailureOnce) {
         trace.Clear();
         boxes.ui.shown.clear();
         EXPECT_EQ(LoadDspPlugin(c.type, nullptr, 0), nullptr) << c.type;
-        ASSERT_EQ(boxes.ui.shown.size(), 1u) << c.type;
-        EXPECT_EQ(boxes.ui.shown[0].text, c.box) << c.type;
+        if (c.box == nullptr) {
+            EXPECT_TRUE(boxes.ui.shown.empty()) << c.type;  // an absent library is only logged
+        } else {
+            ASSERT_EQ(boxes.ui.shown.size(), 1u) << c.type;
+            EXPECT_EQ(boxes.ui.shown[0].text, c.box) << c.type;
+        }
         EXPECT_TRUE(
             Contains(trace, std::string("Error message:\n\n") + c.error + "\n\n" + kDashLine))
             << c.type;
