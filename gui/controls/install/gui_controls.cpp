@@ -16,6 +16,7 @@
 #include "gui/controls/simple_control.h"
 #include "gui/controls/spin/spin_button.h"
 #include "gui/controls/static/static_control.h"
+#include "gui/controls/statusbar/status_bar_ctrl.h"
 #include "gui/controls/button_animation.h"
 #include "gui/controls/uni_button.h"
 #include "gui/drawing/button_animations.h"
@@ -242,6 +243,7 @@ public:
         if (::strcasecmp(typeName.c_str(), kListCtrlClassName) == 0) return kListCtrlClassName;
         if (::strcasecmp(typeName.c_str(), kSpinButtonClassName) == 0) return kSpinButtonClassName;
         if (::strcasecmp(typeName.c_str(), kDateTimeClassName) == 0) return kDateTimeClassName;
+        if (::strcasecmp(typeName.c_str(), kStatusBarClassName) == 0) return kStatusBarClassName;
         if (::strcasecmp(typeName.c_str(), kColorTableClassName) == 0) return kColorTableClassName;
         if (::strcasecmp(typeName.c_str(), kColorFrameClassName) == 0) return kColorFrameClassName;
         return Before().CanonicalClassName(typeName);
@@ -262,6 +264,7 @@ public:
         if (className == kListCtrlClassName) return new CQZ_ListCtrl();
         if (className == kSpinButtonClassName) return new CQZ_SpinButtonCtrl();
         if (className == kDateTimeClassName) return new CQZ_DateTimeCtrl();
+        if (className == kStatusBarClassName) return new CQZ_StatusBarCtrl();
         if (className == kColorTableClassName) return new CQZ_FarbTafelCtrl();
         if (className == kColorFrameClassName) return new CQZ_ColorFrame();
         return Before().Construct(className);

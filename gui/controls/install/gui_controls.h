@@ -34,6 +34,10 @@ inline constexpr const char* kListCtrlClassName = "CQZ_ListCtrl";
 inline constexpr const char* kSpinButtonClassName = "CQZ_SpinButtonCtrl";
 // The skinned date and time field, over a "SysDateTimePick32", built from its record.
 inline constexpr const char* kDateTimeClassName = "CQZ_DateTimeCtrl";
+// The skinned status bar. It has no template: the designer makes the object
+// and its dialog subclasses (or creates) the status bar window and gives it
+// parts, texts and flags.
+inline constexpr const char* kStatusBarClassName = "CQZ_StatusBarCtrl";
 
 // Installs the services once (a second call changes nothing); true when installed now.
 bool InstallGuiControls();
