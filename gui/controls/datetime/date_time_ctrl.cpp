@@ -125,8 +125,11 @@ void CQZ_DateTimeCtrl::AttachCustomSpin(const QZSpinButtonDesign* spinTemplate) 
     }
     CQZ_Sender sender = Sender();
     if (!AskCustomSpin(&sender, &spin_, spinTemplate) && spinTemplate != nullptr) {
+        // The window is there and the picker places it: the template skins it.
+        QZSpinButtonDesign design = *spinTemplate;
+        design.options &= ~(QZSP_OPT_CREATE | QZSP_OPT_SUBCLASS | QZSP_OPT_MOVEWINDOW);
         CWnd* owner = CWnd::FromHandle(::GetParent(spin_.m_hWnd));
-        spin_.ApplyTemplate(owner, static_cast<UINT>(::GetDlgCtrlID(spin_.m_hWnd)), spinTemplate);
+        spin_.ApplyTemplate(owner, static_cast<UINT>(::GetDlgCtrlID(spin_.m_hWnd)), &design);
     }
 }
 

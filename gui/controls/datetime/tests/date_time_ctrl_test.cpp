@@ -73,7 +73,8 @@ protected:
         dropTemplate.standard = &standard;
         dropTemplate.pressed = &pressed;
         dropTemplate.buttonPlacement = RECT{24, 0, 40, 20};
-        spinTemplate.options = QZSP_OPT_INIT;
+        // A template's own placing words are empty: the picker's up-down keeps its place.
+        spinTemplate.options = QZSP_OPT_INIT | QZSP_OPT_MOVEWINDOW;
         spinTemplate.flags = QZSP_FLAG_OWNERDRAWN;
     }
     void TearDown() override {
@@ -119,6 +120,9 @@ TEST_F(DateTimeCtrl, BothCustomPartsTakeTheirTemplatesWhenNoListenerTakesThemOve
     EXPECT_EQ(ClassOf(spin.m_hWnd), UPDOWN_CLASS);
     EXPECT_EQ(::GetParent(spin.m_hWnd), picker->m_hWnd);
     EXPECT_EQ(spin.GetSpinFlags(), QZSP_FLAG_OWNERDRAWN) << "set up from the template";
+    RECT placed{};
+    spin.GetWindowRect(&placed);
+    EXPECT_EQ(placed.bottom - placed.top, client.bottom) << "still the picker's own place";
 
     // The spin still steps the picker's selected field.
     SYSTEMTIME t{};
