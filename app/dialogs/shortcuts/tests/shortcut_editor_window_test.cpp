@@ -13,9 +13,7 @@
 #include "app/dialogs/shortcuts/shortcut_frame_stand_in.h"
 #include "app/dialogs/shortcuts/tests/shortcut_fixture.h"
 #include "core/dialogs/tests/requester_test_support.h"
-#include "gui/controls/gui_library_object.h"
-#include "gui/library/library_settings.h"
-#include "gui/templates/control_templates.h"
+#include "gui/program/tests/shipped_skin_test_support.h"
 #include "platform/desktop/common_controls/common_controls.h"
 
 namespace shortcut_editor_window_test {
@@ -24,12 +22,6 @@ using shortcut_test::SameEntries;
 using shortcut_test::TempFolder;
 
 constexpr WORD kRedo = 33071;
-
-std::string ShippedData() {
-    std::string data = VIDCRAFT_SHIPPED_SKIN_FOLDER;
-    data.resize(data.size() - std::string("/Bitmaps/qzgui.4.0").size());
-    return data;
-}
 
 std::string ItemText(HWND dialog, int id) {
     HWND item = ::GetDlgItem(dialog, id);
@@ -54,8 +46,7 @@ void Command(HWND dialog, int id, int code) {
 class ShortcutEditorWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        ::setenv("VIDCRAFT_DATA_DIR", ShippedData().c_str(), 1);
-        ASSERT_TRUE(InitGuiLibraryObject());
+        ASSERT_TRUE(shipped_skin_test::OpenShippedSkin(VIDCRAFT_SHIPPED_SKIN_FOLDER));
         SetMessageBoxUi(&boxes_);
         HeadlessRequesters().Reset();
         shortcut_test::ForgetStoredShortcuts();
@@ -69,10 +60,7 @@ protected:
         shortcut_test::ForgetStoredShortcuts();
         HeadlessRequesters().Reset();
         SetMessageBoxUi(nullptr);
-        ReleaseAllControlTemplateFiles();
-        ShutdownGuiLibraryObject();
-        ResetGuiLibrarySettings();
-        ::unsetenv("VIDCRAFT_DATA_DIR");
+        shipped_skin_test::CloseShippedSkin();
     }
     // Opens the editor through the frame's command; the script gives Ctrl+Alt+Q
     // to Redo, then ends the dialog with `closing`.
