@@ -12,6 +12,7 @@
 
 #include "app/dialogs/shortcuts/shortcut_frame_stand_in.h"
 #include "app/dialogs/shortcuts/tests/shortcut_fixture.h"
+#include "app/widgets/file_dialogs/program_file_dialog.h"
 #include "core/dialogs/tests/requester_test_support.h"
 #include "gui/program/tests/shipped_skin_test_support.h"
 #include "platform/desktop/common_controls/common_controls.h"
@@ -150,6 +151,41 @@ TEST_F(ShortcutEditorWindow, TheListShowsTheWorkingCopyWithItsUnsavedChange) {
     ASSERT_FALSE(listed.empty());
     EXPECT_EQ(listed.rfind("File\r\n", 0), 0u);
     EXPECT_NE(listed.find("\tShift+J\r\n"), std::string::npos);
+    EXPECT_TRUE(SameEntries(frame_.GetShortcutTable(), original_));
+}
+
+TEST_F(ShortcutEditorWindow, LoadAndSaveGoThroughTheFileDialogsFromTheShortcutFolder) {
+    TempFolder folder;
+    const std::string mine = folder.File("mine.ssc"), export_ = folder.File("keys.csv");
+    const ShortcutTable loaded = {{FVIRTKEY | FNOINVERT | FSHIFT, 'K', kRedo}};
+    SaveShortcutTable(loaded.data(), loaded.size(), mine.c_str());
+    std::vector<std::string> titles, folders;
+    std::vector<std::string> typed = {mine, export_};
+    CQzFileDialog::OnShown() = [&titles, &folders, &typed](CQzFileDialog& d) {
+        CString title;
+        d.GetWindowText(title);
+        titles.push_back(title.str());
+        folders.push_back(d.CurrentFolder());
+        d.SetDlgItemText(CFileDialog::IDC_FILENAME, typed[titles.size() - 1].c_str());
+        d.SendMessage(WM_COMMAND, IDOK, 0);
+        if (d.GetStartPosition() == nullptr) d.EndDialog(IDCANCEL);
+    };
+    ShortcutTable afterLoad;
+    CEditAccelerators::OnShown() = [&afterLoad](CEditAccelerators& editor) {
+        Command(editor.m_hWnd, kShortcutLoadId, BN_CLICKED);
+        afterLoad = editor.Editor().WorkingCopy();
+        Command(editor.m_hWnd, kShortcutSaveId, BN_CLICKED);
+        ::PostMessage(editor.m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    };
+    ShowShortcutEditor();
+    CQzFileDialog::OnShown() = nullptr;
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_EQ(titles[0], "Name for Shortcut  file...");
+    char shortcutFolder[260] = {};
+    ASSERT_TRUE(GetShortcutFolder(shortcutFolder));
+    EXPECT_EQ(FolderWithoutSeparator(folders[0]), FolderWithoutSeparator(shortcutFolder));
+    EXPECT_TRUE(SameEntries(afterLoad, loaded));
+    EXPECT_NE(shortcut_test::ReadWhole(export_).find(";"), std::string::npos);
     EXPECT_TRUE(SameEntries(frame_.GetShortcutTable(), original_));
 }
 
