@@ -64,7 +64,7 @@ protected:
         shipped_skin_test::CloseShippedSkin();
     }
     // Opens the editor through the frame's command; the script gives Ctrl+Alt+Q
-    // to Redo, then ends the dialog with `closing`.
+    // to Redo, then ends the dialog with `closing` (IDCANCEL: the Escape key).
     void AssignThroughTheEditor(int closing) {
         CEditAccelerators::OnShown() = [this, closing](CEditAccelerators& editor) {
             ++shown_;
@@ -86,7 +86,14 @@ protected:
                           'Q' | ((HOTKEYF_CONTROL | HOTKEYF_ALT) << 8), 0);
             Command(dialog, kShortcutAssignId, BN_CLICKED);
             keys_ = static_cast<int>(::SendMessage(::GetDlgItem(dialog, kShortcutKeysId), LB_GETCOUNT, 0, 0));
-            ::PostMessage(dialog, WM_COMMAND, MAKEWPARAM(closing, BN_CLICKED), 0);
+            if (closing == IDCANCEL) {
+                // The Escape key, as the focused control gets it.
+                HWND focus = ::GetFocus() != nullptr ? ::GetFocus() : dialog;
+                ::PostMessage(focus, WM_KEYDOWN, VK_ESCAPE, 0);
+                ::PostMessage(focus, WM_KEYUP, VK_ESCAPE, 0);
+            } else {
+                ::PostMessage(dialog, WM_COMMAND, MAKEWPARAM(closing, BN_CLICKED), 0);
+            }
         };
         ::SendMessage(frame_.GetFrameWindow(), WM_COMMAND, kCommandEditShortcuts, 0);
     }
