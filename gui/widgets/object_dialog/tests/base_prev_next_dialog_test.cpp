@@ -27,6 +27,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/objects/tests/object_queries_test_support.h"
 #include "model/projects/project_file.h"
+#include "model/records/project_clock.h"
 #include "model/undo/undo_history.h"
 #include "platform/afx/app.h"
 #include "platform/ui/hooks.h"
@@ -87,6 +88,8 @@ private:
 };
 
 void Press(HWND dialog, int id) { ::PostMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+
+int64_t FixedStamp() { return 1797498000; }
 
 class RecordingArranger : public IObjectDialogArranger {
 public:
@@ -153,6 +156,7 @@ class ObjectDialog : public query_test::QueryFixture {
 protected:
     void SetUp() override {
         QueryFixture::SetUp();
+        SetProjectClock(&FixedStamp);  // two saves of one state give the same bytes
         ASSERT_TRUE(InitGuiLibraryObject());
         InMemoryAppServices().SetHasApplication(true);  // the questions are asked
         SetObjectDialogArranger(&arranger_);
@@ -167,6 +171,7 @@ protected:
     }
     void TearDown() override {
         SetObjectDialogArranger(nullptr);
+        SetProjectClock(nullptr);
         ShutdownGuiLibraryObject();
         ResetGuiLibrarySettings();
         QueryFixture::TearDown();
