@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "app/dialogs/shortcuts/shortcut_activation.h"
+#include "app/dialogs/shortcuts/shortcut_files.h"
 #include "app/program_gui_services.h"
 #include "app/widgets/file_dialogs/program_file_dialog.h"
 #include "app/widgets/requester/skinned_requester.h"
@@ -891,3 +893,33 @@ TEST(Startup, TheModelsFileDialogIsTheProgramsWhileItRuns) {
 }
 
 }  // namespace startup_requester
+
+namespace startup_shortcuts {
+
+// Start-up step 15: the built-in table on a first start, the one the
+// settings hold on the next, and the lookup with the edit screen's keys.
+TEST(Startup, TheShortcutTableIsLoadedAndItsLookupBuiltAtStart) {
+    std::ostringstream err;
+    const std::string config = std::getenv("XDG_CONFIG_HOME");
+    std::filesystem::remove_all(config);
+    std::filesystem::create_directories(config);
+    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+    IShortcutMainFrame* frame = ShortcutMainFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetShortcutTable().size(), 288u);
+    EXPECT_NE(frame->GetAcceleratorTable(), nullptr);
+    EXPECT_EQ(ShortcutTextForCommand(33070), "Ctrl+Z");
+    const ShortcutTable mine = {{FVIRTKEY | FNOINVERT | FCONTROL | FSHIFT, 'Z', 33071}, {FVIRTKEY | FNOINVERT, 'U', 33070}};
+    SaveShortcutTable(mine.data(), mine.size(), nullptr);
+    vidcraft::ShutDownProgram();
+    EXPECT_EQ(ShortcutMainFrame(), nullptr);
+
+    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+    ASSERT_NE(ShortcutMainFrame(), nullptr);
+    EXPECT_EQ(ShortcutMainFrame()->GetShortcutTable().size(), 2u);
+    EXPECT_EQ(ShortcutTextForCommand(33070), "U");
+    EXPECT_EQ(ShortcutTextForCommand(33071), "Ctrl+Shift+Z");
+    vidcraft::ShutDownProgram();
+}
+
+}  // namespace startup_shortcuts
