@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/objects/tests/background_test_support.h"
 #include "engine/video/import/media_file_openers.h"
 #include "engine/video/import_table/file_import_controller.h"
 #include "engine/video/readers/reader_pool.h"
@@ -26,12 +27,8 @@
 #include "model/objects/partner_objects.h"
 #include "model/objects/tests/object_queries_test_support.h"
 #include "model/undo/undo_history.h"
-#include "platform/image/jpeg.h"
-#include "platform/image/picture.h"
 
 namespace background_operations_test {
-
-namespace img = vidcraft::image;
 
 class Backgrounds : public query_test::QueryFixture {
 protected:
@@ -50,18 +47,6 @@ protected:
         QueryFixture::TearDown();
         ReleaseAllReaders();
         ReleaseFileImportController();
-    }
-    // A real JPEG picture of 40 x 30 pixels.
-    std::string Jpeg(const std::string& name) {
-        img::Picture p;
-        EXPECT_EQ(img::AllocatePicture(p, 40, 30, img::Layout::Bgr24, img::kDefaultMaxPixels), img::Status::Ok);
-        for (int y = 0; y < 30; ++y) std::memset(p.Row(y), 40 + 5 * y, 40 * 3);
-        std::vector<uint8_t> out;
-        EXPECT_EQ(img::EncodeJpeg(p, {90, img::ChromaSampling::S444, true}, out), img::Status::Ok);
-        const std::string path = TempPath(name);
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-        return path;
     }
     // A background object built by hand: on track 1, grouped with the object.
     PlayListEntry* HandMadeBackground(PlayListEntry* of, int32_t endOffset = 0) {
@@ -145,7 +130,7 @@ TEST_F(Backgrounds, ResettingAnObjectWithoutBackgroundKeepsItsGroup) {
 }
 
 TEST_F(Backgrounds, APictureFileBecomesAGroupedBackgroundObjectOnTheNextTrack) {
-    const std::string path = Jpeg("Sky.jpg");
+    const std::string path = background_test::WriteJpeg(TempPath("Sky.jpg"));
     SetBackgroundColour(movie_, picture_, 0x00FF0000);
     ASSERT_EQ(SetBackgroundFile(movie_, picture_, path), 1);
     EXPECT_FALSE(SFXIsActive(picture_, kFxIdBackgroundColour));  // the colour went first
@@ -180,7 +165,7 @@ TEST_F(Backgrounds, AFileThatCannotBeLoadedLeavesNoFileBackground) {
 }
 
 TEST_F(Backgrounds, APathTooLongForAnObjectIsRefusedAndTheEarlierBackgroundKept) {
-    ASSERT_EQ(SetBackgroundFile(movie_, picture_, Jpeg("Sky.jpg")), 1);
+    ASSERT_EQ(SetBackgroundFile(movie_, picture_, background_test::WriteJpeg(TempPath("Sky.jpg"))), 1);
     PlayListEntry* bg = FindBackgroundObject(movie_, picture_);
     const std::string folder = TempPath(std::string(250, 'd'));
     std::filesystem::create_directories(folder);
@@ -194,7 +179,7 @@ TEST_F(Backgrounds, APathTooLongForAnObjectIsRefusedAndTheEarlierBackgroundKept)
 }
 
 TEST_F(Backgrounds, InsertingForTheSelectionNeedsAVisualReferenceAndTakesOneUndoStep) {
-    const std::string path = Jpeg("Sky.jpg");
+    const std::string path = background_test::WriteJpeg(TempPath("Sky.jpg"));
     // No current object, and a sound as the object at the position.
     picture_->ple_Flags &= ~PLE_SELECTED;
     Add(2, 200000, 300000, SI_FLAG_RAM);

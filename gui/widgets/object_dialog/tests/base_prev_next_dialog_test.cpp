@@ -24,70 +24,19 @@
 #include "gui/library/library_settings.h"
 #include "gui/program/dialog_template_writer.h"
 #include "gui/templates/control_templates.h"
+#include "gui/widgets/object_dialog/tests/modal_script.h"
 #include "model/arrangement/project_info.h"
 #include "model/objects/tests/object_queries_test_support.h"
 #include "model/projects/project_file.h"
 #include "model/records/project_clock.h"
 #include "model/undo/undo_history.h"
 #include "platform/afx/app.h"
-#include "platform/ui/hooks.h"
-#include "platform/ui/window.h"
 
 namespace base_prev_next_dialog_test {
 
-// Each dialog that is activated runs the next step; the steps post what the
-// user does, which the dialog's own loop carries out in order.
-class Script {
-public:
-    explicit Script(std::deque<std::function<void(HWND)>> steps) {
-        steps_ = std::move(steps);
-        hook_ = ::SetWindowsHookEx(WH_CBT, &Script::Hook, nullptr, 0);
-    }
-    ~Script() {
-        ::UnhookWindowsHookEx(hook_);
-        steps_.clear();
-        seen_.clear();
-    }
-
-private:
-    static LRESULT Hook(int code, WPARAM wParam, LPARAM lParam) {
-        const HWND hwnd = reinterpret_cast<HWND>(wParam);
-        if (code == HCBT_DESTROYWND) seen_.erase(hwnd);
-        if (code == HCBT_ACTIVATE && seen_.insert(hwnd).second && !steps_.empty()) {
-            auto step = std::move(steps_.front());
-            steps_.pop_front();
-            step(hwnd);
-        }
-        return ::CallNextHookEx(nullptr, code, wParam, lParam);
-    }
-    static inline std::deque<std::function<void(HWND)>> steps_;
-    static inline std::set<HWND> seen_;
-    HHOOK hook_ = nullptr;
-};
-
-// Runs a function from inside the dialog's loop, after the input posted before it.
-class Later {
-public:
-    Later() { window_ = plat::ui::CreateMessageWindow(&Later::Proc); }
-    ~Later() { ::DestroyWindow(window_); }
-    static void Post(std::function<void()> fn) {
-        pending_.push_back(std::move(fn));
-        ::PostMessage(window_, WM_APP, 0, 0);
-    }
-
-private:
-    static LRESULT Proc(HWND, UINT message, WPARAM, LPARAM) {
-        if (message != WM_APP) return 0;
-        auto fn = std::move(pending_.front());
-        pending_.pop_front();
-        fn();
-        return 0;
-    }
-    static inline HWND window_ = nullptr;
-    static inline std::deque<std::function<void()>> pending_;
-};
-
-void Press(HWND dialog, int id) { ::PostMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+using modal_script::Later;
+using modal_script::Press;
+using modal_script::Script;
 
 int64_t FixedStamp() { return 1797498000; }
 
