@@ -22,6 +22,7 @@
 #include "app_dialogs_resource_ids.h"
 #include "core/dialogs/requester_ui.h"
 #include "core/messages/app_services_memory.h"
+#include "core/usage/feature_use.h"
 #include "engine/video/import/media_file_openers.h"
 #include "engine/video/import_table/file_import_controller.h"
 #include "engine/video/media/file_type_filters.h"
@@ -74,6 +75,7 @@ protected:
         SetWaveImportServices(&MediaFileOpeners());
         SetFileDialogHost(&files_);
         GetHeadlessColourDialogUi().Clear();
+        vidcraft::ResetFeatureUseStatistics();
         picture_ = Select(Add(0, 0, 96000, SI_FLAG_PICTURE));
         ASSERT_NE(CreateUndoSnapshot(movie_), nullptr);
     }
@@ -86,6 +88,10 @@ protected:
         QueryFixture::TearDown();
         ReleaseAllReaders();
         ReleaseFileImportController();
+    }
+    // Uses counted in "MODULES", however the command was started.
+    static int64_t Uses(const std::string& key) {
+        return vidcraft::FeatureUseCount("MODULES", key + "_BUTTON") + vidcraft::FeatureUseCount("MODULES", key + "_MENU");
     }
     static uint32_t Colour(PlayListEntry* ple) {
         return SFXIsActive(ple, kFxIdBackgroundColour) ? static_cast<uint32_t>(SFXGetValue(ple, kFxIdBackgroundColour))
@@ -108,6 +114,8 @@ TEST_F(BackgroundDialog, TheSwatchTakesTheChosenColourAndOkRecordsOneUndoStep) {
     ASSERT_EQ(GetHeadlessColourDialogUi().Requests().size(), 1u);
     EXPECT_EQ(GetHeadlessColourDialogUi().Requests()[0].initial, 0u);  // no colour yet: black
     EXPECT_EQ(movie_->pi_UndoCount, undo + 1);
+    EXPECT_EQ(Uses("UseObjectBackground_Color"), 1);
+    EXPECT_EQ(Uses("UseObjectBackground_Bitmap"), 0);
 }
 
 TEST_F(BackgroundDialog, CancelGivesBackTheObjectWithoutBackground) {
@@ -139,6 +147,7 @@ TEST_F(BackgroundDialog, APictureChosenInTheFileDialogBecomesTheBackgroundObject
     PlayListEntry* bg = FindBackgroundObject(movie_, picture_);
     ASSERT_NE(bg, nullptr);
     EXPECT_EQ(bg->ple_EndZeit, picture_->ple_EndZeit);
+    EXPECT_EQ(Uses("UseObjectBackground_Bitmap"), 1);
 }
 
 TEST_F(BackgroundDialog, ABackgroundFileThatHasGoneOpensTheChooserAndNoChoiceFallsBackToColour) {
