@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,12 +17,14 @@
 
 #include "app/dialogs/objects/tests/background_test_support.h"
 #include "engine/video/import/media_file_openers.h"
+#include "engine/video/import/reader_services.h"
 #include "engine/video/import_table/file_import_controller.h"
 #include "engine/video/readers/reader_pool.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
+#include "model/import/video_soundtrack_services.h"
 #include "model/media/wave_import_services.h"
 #include "model/objects/background_objects.h"
 #include "model/objects/partner_objects.h"
@@ -37,11 +40,13 @@ protected:
         movie_->pi_Size = 1000000;
         ASSERT_NE(CreateFileImportController(), nullptr);
         SetWaveImportServices(&MediaFileOpeners());
+        SetVideoSoundtrackServices(&ReaderVideoSoundtrackServices());  // video through the import table's readers
         picture_ = Select(Add(0, 0, 96000, SI_FLAG_PICTURE));
         ASSERT_NE(CreateUndoSnapshot(movie_), nullptr);
     }
     void TearDown() override {
         SetWaveImportServices(nullptr);
+        SetVideoSoundtrackServices(nullptr);
         for (BackgroundFolder f : {BackgroundFolder::kPictures, BackgroundFolder::kMovies, BackgroundFolder::kContent})
             SetBackgroundFolder(f, "");
         QueryFixture::TearDown();
@@ -151,6 +156,24 @@ TEST_F(Backgrounds, APictureFileBecomesAGroupedBackgroundObjectOnTheNextTrack) {
     EXPECT_EQ(SetBackgroundFile(movie_, picture_, upper), 1);
     EXPECT_EQ(FindBackgroundObject(movie_, picture_), bg);
     EXPECT_EQ(ObjectCount(), objects);
+}
+
+TEST_F(Backgrounds, AShorterMovieLoopsAndIsStretchedALongerOneIsShortenedToTheObjectsEnd) {
+    picture_->ple_EndZeit = picture_->ple_TempEndZeit = 3 * movie_->pi_Periods;  // three seconds
+    for (const int seconds : {1, 5}) {
+        SCOPED_TRACE(seconds);
+        const std::string path = TempPath("Sea" + std::to_string(seconds) + ".mp4");
+        const std::string make = "ffmpeg -v error -nostdin -y -f lavfi -i testsrc=size=64x48:rate=25:duration=" +
+                                 std::to_string(seconds) + " -pix_fmt yuv420p '" + path + "'";
+        ASSERT_EQ(std::system(make.c_str()), 0);
+        ASSERT_EQ(SetBackgroundFile(movie_, picture_, path), 1) << testing::PrintToString(boxes_.texts);
+        PlayListEntry* bg = FindBackgroundObject(movie_, picture_);
+        ASSERT_NE(bg, nullptr);
+        EXPECT_TRUE(ObjectMatches(bg, kMaterialVideoFile));
+        EXPECT_EQ((bg->ple_Flags & PLE_LOOP_ON) != 0, seconds == 1);
+        if (seconds == 1) EXPECT_EQ(bg->ple_LoopStart, bg->ple_StartSample);
+        EXPECT_EQ(bg->ple_EndZeit, picture_->ple_EndZeit);
+    }
 }
 
 TEST_F(Backgrounds, AFileThatCannotBeLoadedLeavesNoFileBackground) {
