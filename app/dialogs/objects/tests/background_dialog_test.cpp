@@ -190,6 +190,20 @@ TEST_F(BackgroundDialog, ChangeAllSelectedGivesEachSelectedPictureTheBackground)
     EXPECT_EQ(movie_->pi_UndoCount, undo + 1);
 }
 
+TEST_F(BackgroundDialog, ApplyToAllGivesEveryObjectOfTheTrackTheBackgroundAndCloses) {
+    PlayListEntry* next = Add(0, 96000, 192000, SI_FLAG_PICTURE);
+    PlayListEntry* elsewhere = Add(1, 0, 96000, SI_FLAG_PICTURE);
+    GetHeadlessColourDialogUi().Script(0x00010203);
+    Script script({[](HWND d) {
+        Press(d, ids::IDC_BKG_COLOUR);
+        Press(d, ids::IDC_BKG_APPLY_TO_ALL);
+    }});
+    ASSERT_EQ(OpenBackgroundDialog(movie_), IDOK);
+    EXPECT_EQ(Colour(picture_), 0x00010203u);
+    EXPECT_EQ(Colour(next), 0x00010203u);
+    EXPECT_EQ(Colour(elsewhere), 0u);  // another track
+}
+
 TEST_F(BackgroundDialog, WithoutACurrentObjectTheCommandOpensNothing) {
     picture_->ple_Flags &= ~PLE_SELECTED;
     EXPECT_EQ(OpenBackgroundDialog(movie_), 0);

@@ -192,6 +192,7 @@ TEST_F(ObjectDialog, SteppingWalksTheKindAlongTheTrackAndStopsAtBothEnds) {
     EXPECT_FALSE(IsSelectedObject(a_) || IsSelectedObject(b_) || IsSelectedObject(other_));
     EXPECT_EQ(arranger_.selectionRedraws, 2);
     EXPECT_EQ(arranger_.frames, (std::vector<int32_t>{2000, 3000}));
+    EXPECT_EQ(arranger_.scrolls, (std::vector<int32_t>{2000, 3000}));
 }
 
 TEST_F(ObjectDialog, StepSelectsTheNewObjectWithItsGroupAndApplyFromPreviousCopiesItsSettings) {
