@@ -8,9 +8,11 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/dialogs/small_dialogs_ui.h"
@@ -142,6 +144,25 @@ TEST_F(WorkspaceTest, TheMenuListsUpToFiftyWorkspacesOldestFirstAndThePresetsByN
         UpdateDeleteLayoutCommand(&deleteCommand);
         EXPECT_EQ(deleteCommand.enabled, c.workspaces > 0);
     }
+}
+
+TEST_F(WorkspaceTest, WorkspacesReadFromTheUserFolderAreNumberedByTheirFilesAgeNotByName) {
+    const std::string head = LayoutHead("LAYOUT_NUM_EDIT", "LAYOUT_WINDOW_VISIBLE_MAINFRAME", "LAYOUT_OPT_EMBEDDED");
+    UserFile("Zebra.pmly", head);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    UserFile("Apple.pmly", head);
+    // An invisible workspace is never listed.
+    UserFile("Hidden.pmly", LayoutHead("LAYOUT_NUM_EDIT", "LAYOUT_WINDOW_VISIBLE_MAINFRAME",
+                                       "LAYOUT_OPT_EMBEDDED|LAYOUT_OPT_INVISBLE"));
+    Start();
+    ASSERT_NE(Named("Hidden"), nullptr);
+    BuildLayoutCommandMap();
+    auto& map = LayoutCommandMap();
+    ASSERT_EQ(map.size(), 4u);
+    EXPECT_EQ(map[52470], Named("Zebra"));
+    EXPECT_EQ(map[52471], Named("Apple"));
+    EXPECT_EQ(map[52474], Named("compact"));
+    EXPECT_EQ(map[52475], Named("Standard"));
 }
 
 TEST_F(WorkspaceTest, ASkinnedMenuGetsOwnerDrawnItemsWithItsOwnTextsAndAnOwnerDrawnSeparator) {
