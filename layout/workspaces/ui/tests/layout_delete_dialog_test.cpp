@@ -1,17 +1,20 @@
 // The "Delete workspace" dialog on the headless window back-end with the
 // shipped skin: the list of workspaces, Delete and Cancel, the refusal of the
-// current layout, and a missing skin layout ending the dialog.
+// current layout, and a missing skin layout ending the dialog; saving a
+// workspace through the skinned rename window and deleting it again.
 #include "layout/workspaces/ui/layout_delete_dialog.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "core/messages/message_box_ui.h"
 #include "gui/controls/gui_library_object.h"
+#include "gui/program/program_small_dialogs.h"
 #include "gui/library/library_settings.h"
 #include "gui/templates/control_templates.h"
 #include "layout/calculators/tests/layout_screen_fixture.h"
@@ -166,6 +169,32 @@ TEST_F(LayoutDeleteDialogTest, WithoutItsSkinLayoutTheDialogShowsTheMessageAndEn
     EXPECT_NE(Named("Kept"), nullptr);
     ASSERT_EQ(boxes.texts.size(), 1u);
     EXPECT_NE(boxes.texts[0].find("Bitmaps/qzgui.4.0/CLayoutDeleteDlg.ini"), std::string::npos) << boxes.texts[0];
+}
+
+TEST_F(LayoutDeleteDialogTest, AWorkspaceSavedThroughTheRenameWindowIsDeletedWithItsFile) {
+    ProgramSmallDialogsUi ui;
+    SetSmallDialogsUi(&ui);
+    ui.onRenameShown = [](CRenameDialogWindow& window) {
+        window.SetDlgItemText(kRenameEditId, "a/b:c");
+        Click(window, IDOK);
+    };
+    CLayout* saved = SaveLayoutAs();
+    SetSmallDialogsUi(nullptr);
+    ASSERT_NE(saved, nullptr);
+    const std::string path = GetLayoutFilePath(LayoutLocationUser, "abc.pmly");
+    EXPECT_EQ(saved->GetPath(), path);
+    EXPECT_TRUE(std::filesystem::exists(path));
+
+    std::vector<std::string> shown;
+    CLayoutDeleteDlg::OnShown() = [&shown](CLayoutDeleteDlg& dialog) {
+        shown = ListTexts(::GetDlgItem(dialog.m_hWnd, kLayoutDeleteListId));
+        Click(dialog, IDOK);
+    };
+    EXPECT_TRUE(DeleteLayoutWithDialog());
+    EXPECT_EQ(shown, (std::vector<std::string>{"a/b:c"}));
+    EXPECT_EQ(Named("abc"), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(boxes.texts.empty());
 }
 
 }  // namespace layout_delete_dialog_test
