@@ -95,8 +95,8 @@ void AppendListLine(std::string& text, const ShortcutTable& table, HMENU menu, i
             if ((entry.fVirt & FSHIFT) != 0) keys += "Shift+";
             if ((entry.fVirt & FVIRTKEY) != 0)
                 AppendKeyName(keys, entry.key);
-            else
-                keys += static_cast<char>(entry.key & 0xFF);
+            else  // the character, as the names write it (UTF-8)
+                keys += GetShortcutName(ACCEL{0, entry.key, 0});
             keys += "\r\n";
         }
     }

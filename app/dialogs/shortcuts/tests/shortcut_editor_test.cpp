@@ -239,6 +239,9 @@ TEST_F(ShortcutEditorTest, TheListPadsTheItemTextAndPutsEachFurtherShortcutAfter
     EXPECT_NE(text.find("\r\n\tRedo\r\n"), std::string::npos);
     EXPECT_NE(text.find("\r\n\t\tPrint...\r\n"), std::string::npos);
     EXPECT_EQ(BuildShortcutListText({}, BlankWidths).find('+'), std::string::npos);
+    // A character entry (no virtual key) names its Latin-1 character in UTF-8.
+    const std::string character = BuildShortcutListText({{FCONTROL, 0xE4, kRedo}}, BlankWidths);
+    EXPECT_NE(character.find("\tCtrl+\xC3\xA4\r\n"), std::string::npos);
 }
 
 TEST_F(ShortcutEditorTest, AListOf3000ShortcutsGrowsPastTheOldBuffer) {
