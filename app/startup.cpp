@@ -95,6 +95,7 @@
 #include "app/program_gui_services.h"
 #include "app/widgets/file_dialogs/program_file_dialog.h"
 #include "app/widgets/requester/skinned_requester.h"
+#include "app/widgets/toolbars/toolbar_services.h"
 #include "app/transition_arranger.h"
 #include "engine/video/transitions/transition_apply.h"
 #include "engine/video/transitions/transition_media_loader.h"
@@ -367,9 +368,12 @@ void StartShortcuts() {
     LoadShortcutTable(nullptr, nullptr);
     const ShortcutTable& table = frame.GetShortcutTable();
     RebuildShortcutLookup(table.size(), table.data());
+    // The tool bars' tooltips name the current shortcuts of their commands.
+    SetToolTipTextSource([](UINT id) { return GetTooltipWithShortcuts(id); });
 }
 
 void StopShortcuts() {
+    SetToolTipTextSource(nullptr);
     ProgramShortcutFrame().Destroy();
     ClearShortcutLookup();
 }
