@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/dialogs/movie/grid_settings_dialog.h"
 #include "app/dialogs/movie/video_format_presets.h"
 #include "app_dialogs_resource_ids.h"
 #include "core/text/text_helpers.h"
@@ -62,6 +63,7 @@ ON_CONTROL(CBN_SELCHANGE, ids::IDC_MOVIE_VIDEO_FORMAT, OnFormatChosen)
 ON_CONTROL(EN_KILLFOCUS, ids::IDC_MOVIE_SAMPLE_RATE, OnRateFocusLost)
 ON_EN_CHANGE(ids::IDC_MOVIE_SAMPLE_RATE, OnRateChanged)
 ON_COMMAND_RANGE(ids::IDC_MOVIE_RATE_48000, ids::IDC_MOVIE_RATE_11025, OnRateButton)
+ON_COMMAND(ids::IDC_MOVIE_GRID, OnGridProperties)
 END_MESSAGE_MAP()
 
 CArrangementProperties::CArrangementProperties(CWnd* parent, const char* name, const char* folder, UINT templateId)
@@ -169,6 +171,8 @@ void CArrangementProperties::OnRateButton(UINT id) {
         if (static_cast<int>(id) == b.id)
             ::SetWindowText(::GetDlgItem(m_hWnd, ids::IDC_MOVIE_SAMPLE_RATE), Decimal(b.rate).c_str());
 }
+
+void CArrangementProperties::OnGridProperties() { RunGridProperties(this, m_project); }
 
 void CArrangementProperties::DoDataExchange(CDataExchange* dx) {
     CDialog::DoDataExchange(dx);

@@ -51,4 +51,6 @@ private:
     void OnRateFocusLost();
     void OnRateChanged();
     void OnRateButton(UINT id);
+    // Command 890 (a layout may offer it): the grid properties of the page's project.
+    void OnGridProperties();
 };

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "app/dialogs/tracks/master_tempo.h"
+#include "engine/audio/chains/tempo_pitch.h"
+#include "engine/audio/chains/tests/chains_test_support.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
@@ -173,6 +175,38 @@ TEST_F(MasterTempoTest, RefusedInputFailsAndChangesNothing) {
     EXPECT_FALSE(CheckObjectTempoAnchor(movie_, nullptr));
     EXPECT_EQ(movie_->pi_BPM, 120.0);
     EXPECT_EQ(ple->ple_StartZeit, 96000);
+}
+
+// With the audio effect framework in place tempo factors live in the
+// objects' and the master's chains.
+class MasterTempoChainTest : public MasterTempoTest {
+protected:
+    void SetUp() override {
+        hooks_.Install();
+        MasterTempoTest::SetUp();
+    }
+    void TearDown() override {
+        MasterTempoTest::TearDown();
+        hooks_.Remove();
+    }
+    chains_test::ChainHooks hooks_;
+};
+
+TEST_F(MasterTempoChainTest, TheMasterFactorCountsAndIsResetAfterTheChange) {
+    PlayListEntry* ple = Add(audio_, 0, 96000, 4000);
+    ASSERT_NE(ple, nullptr);
+    ASSERT_TRUE(SetVIPTSPSResParams(movie_, 1.25, 0.0, TSPS_RES_FLAG_USER_DEFINED_EFFECT | 1));
+    // 120 BPM played 1.25 times faster already sounds at 150.
+    EXPECT_EQ(SetMasterTempo(movie_, 150.0, 0.0, nullptr), 1);
+    EXPECT_EQ(movie_->pi_BPM, 120.0);
+
+    ASSERT_EQ(SetMasterTempo(movie_, 240.0, 0.0, nullptr), 0);
+    EXPECT_EQ(movie_->pi_BPM, 240.0);
+    EXPECT_FLOAT_EQ(GetVIPTempoFactor(movie_, TSPS_RES_FLAG_TOTAL_FACTORS), 1.0f) << "the master plays neutral";
+    EXPECT_EQ(ple->ple_StartZeit, 48000);
+    EXPECT_FLOAT_EQ(GetPlayListEntryTempoFactor(ple, TSPS_RES_FLAG_USER_DEFINED_EFFECT, movie_), 2.0f);
+    EXPECT_NE(ple->ple_pAudioFXChains, nullptr) << "the factor went into the object's chain";
+    EXPECT_EQ(ple->ple_EndZeit - ple->ple_StartZeit, 2000);
 }
 
 }  // namespace
