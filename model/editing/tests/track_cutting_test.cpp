@@ -206,4 +206,33 @@ TEST_F(TrackCuttingTest, CuttingARangeClosesTheGapOnlyForAllTracks) {
     EXPECT_EQ(movie_->pi_SampleInfoCount, kTrackCount);
 }
 
+TEST_F(TrackCuttingTest, InsertingWithContentCopiesTheMarkedTracksIntoOneUndoStep) {
+    Add(1, 0, 1000);
+    Add(1, 2000, 3000);
+    Add(2, 500, 1500);
+    movie_->pi_Size = 3000;
+    for (int v = 0; v < kProjektViewCount; ++v) {
+        movie_->pi_ViewFirstTrack[v] = 0;
+        movie_->pi_ViewEndTrack[v] = kTrackCount;
+    }
+    Mark(1, 2);
+    const int32_t undoBefore = movie_->pi_UndoCount;
+    SampleInfo* first = InsertTracks(movie_, kInsertCopyContent | kInsertShowInViews | kInsertWithUndo, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Order(), "ABC--DEF");
+    EXPECT_EQ(first, Track(3));
+    auto starts = [](SampleInfo* t) {
+        std::vector<int32_t> v;
+        for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+            v.push_back(o->ple_StartZeit);
+        return v;
+    };
+    EXPECT_EQ(starts(Track(3)), (std::vector<int32_t>{0, 2000}));
+    EXPECT_EQ(starts(Track(4)), (std::vector<int32_t>{500}));
+    EXPECT_EQ(starts(Track(1)), (std::vector<int32_t>{0, 2000})) << "the originals stay";
+    EXPECT_EQ(movie_->pi_UndoCount, undoBefore + 1);
+    for (int v = 0; v < kProjektViewCount; ++v) EXPECT_EQ(movie_->pi_ViewEndTrack[v], kTrackCount + 2) << v;
+    EXPECT_EQ(movie_->pi_FirstMarkedTrack, 1) << "inserting keeps the marked range";
+}
+
 }  // namespace
