@@ -11,7 +11,7 @@
 #include "engine/video/keyframes/ui/kfa_dialog_pages.h"
 #include "engine/video/keyframes/ui/kfa_dialog_services.h"
 #include "engine/video/keyframes/ui/kfa_skin.h"
-#include "engine/video/keyframes/ui/skinned_controls.h"
+#include "gui/widgets/skin_dialog/skin_control_logic.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -27,6 +27,9 @@
 #include "platform/ui/window.h"
 
 namespace vidcraft::video::keyframes {
+
+using vidcraft::skin::CopySkinName;
+using vidcraft::skin::kSkinNotifyParentMessage;
 
 namespace {
 

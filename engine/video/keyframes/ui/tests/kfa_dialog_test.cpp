@@ -22,7 +22,7 @@
 #include "engine/video/keyframes/ui/kfa_dialog_pages.h"
 #include "engine/video/keyframes/ui/kfa_dialog_services.h"
 #include "engine/video/keyframes/ui/kfa_skin.h"
-#include "engine/video/keyframes/ui/skinned_controls.h"
+#include "gui/widgets/skin_dialog/skin_control_logic.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/project_info.h"
 #include "model/markers/cursor_entries.h"
@@ -37,6 +37,7 @@
 namespace kfa_dialog_test {
 
 using namespace vidcraft::video::keyframes;
+using vidcraft::skin::kSkinNotifyParentMessage;
 
 constexpr int kThumbTrack = 5;  // the scroll code of a dragged thumb
 constexpr int kPageDown = 3;    // the scroll code of a page step down
