@@ -20,6 +20,7 @@
 #include "engine/video/bitmaps/cdib.h"
 #include "gui/widgets/skin_dialog/skin_control_logic.h"
 #include "platform/afx/dialog.h"
+#include "platform/desktop/controls.h"
 #include "platform/gdi/gdi.h"
 
 // Coordinate spaces of the conversions.
@@ -60,11 +61,16 @@ ISkinDialogServices& SkinDialogServices();
 // Null restores the defaults; the caller keeps ownership.
 void SetSkinDialogServices(ISkinDialogServices* services);
 
-// What a skinned control tells the dialog about itself: its layout group's offset.
+// What a skinned control tells the dialog about itself: its layout group's
+// offset, the state picture it draws with and its drawing.
 class ISkinControl {
 public:
     virtual ~ISkinControl() = default;
     virtual POINT GetShapeOffset() { return POINT{0, 0}; }
+    // 0 to 4 (CSkinDialog::TSkinDialogBitmap); a null item stands for the whole control.
+    virtual int GetStateIndex(const DRAWITEMSTRUCT* item) = 0;
+    // The area of the state picture under the item's rectangle (given in `space`).
+    virtual void DrawSkin(const DRAWITEMSTRUCT& item, int space) = 0;
 };
 
 // The candidate keys tried for a missing key, in order (empty for a key

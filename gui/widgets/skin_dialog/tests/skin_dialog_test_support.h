@@ -35,11 +35,14 @@ inline constexpr RECT kControl{48, 64, 112, 96};
 struct StateColours {
     COLORREF frame, client, close, control;
 };
-// back, focus, on: what each state picture holds.
-inline constexpr StateColours kStates[3] = {
+// back, focus, on (named "normal" in the skin, so on_focus shows it too) and
+// disabled: what each state picture holds.
+inline constexpr int kStatePictures = 4;
+inline constexpr StateColours kStates[kStatePictures] = {
     {RGB(40, 40, 120), RGB(200, 200, 200), RGB(200, 40, 40), RGB(96, 96, 96)},
     {RGB(40, 120, 120), RGB(180, 220, 180), RGB(220, 120, 40), RGB(40, 200, 40)},
     {RGB(40, 120, 40), RGB(220, 220, 160), RGB(240, 80, 80), RGB(240, 200, 0)},
+    {RGB(90, 90, 90), RGB(150, 150, 150), RGB(120, 60, 60), RGB(128, 0, 128)},
 };
 
 inline int Red(COLORREF c) { return static_cast<int>(c & 0xFF); }
@@ -108,9 +111,11 @@ public:
         return CreateIndirect(reinterpret_cast<const DLGTEMPLATE*>(words_.data()), parent) != FALSE;
     }
     int closes = 0;
+    std::vector<std::pair<WPARAM, LPARAM>> scrolls;  // WM_HSCROLL
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_HSCROLL) scrolls.emplace_back(wParam, lParam);
         if (message == WM_CLOSE) {
             ++closes;
             return 0;
@@ -131,7 +136,7 @@ protected:
         folder_ = root_ + "/bitmaps/test/";
         fs::create_directories(folder_);
         setenv("VIDCRAFT_DATA_DIR", root_.c_str(), 1);
-        for (int s = 0; s < 3; ++s) {
+        for (int s = 0; s < kStatePictures; ++s) {
             const std::vector<uint8_t> bytes = StateJpeg(s);
             WriteBytes(std::string("state") + std::to_string(s) + ".jpg", bytes);
         }
@@ -144,7 +149,7 @@ protected:
     }
     static std::string BaseIni() {
         return "[test]\n"
-               "dlg.back=state0.jpg\ndlg.focus=state1.jpg\ndlg.normal=state2.jpg\n"
+               "dlg.back=state0.jpg\ndlg.focus=state1.jpg\ndlg.normal=state2.jpg\ndlg.disabled=state3.jpg\n"
                "dlg.dib=16,32,175,111\n"
                "dlg.nc.caption=0,0,175,31\ndlg.nc.close=176,0,31,31\n";
     }
