@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/dialogs/shortcuts/shortcut_activation.h"
+#include "app/dialogs/shortcuts/shortcut_files.h"
+#include "app/dialogs/shortcuts/shortcut_frame_stand_in.h"
 #include "core/config/app_services_ini.h"
 #include "core/config/config_manager.h"
 #include "core/config/program_folders_settings.h"
@@ -88,9 +91,11 @@
 #include "engine/video/titles/title_data.h"
 #include "engine/video/title_editing/title_utilities.h"
 #include "app/play_video_link.h"
+#include "app/program_folder_choices.h"
 #include "app/program_gui_services.h"
 #include "app/widgets/file_dialogs/program_file_dialog.h"
 #include "app/widgets/requester/skinned_requester.h"
+#include "app/widgets/toolbars/toolbar_services.h"
 #include "app/transition_arranger.h"
 #include "engine/video/transitions/transition_apply.h"
 #include "engine/video/transitions/transition_media_loader.h"
@@ -346,6 +351,33 @@ ProgramWiring& Wiring() {
     return wiring;
 }
 
+// The main frame's keyboard shortcuts until the main frame itself exists.
+ShortcutFrameStandIn& ProgramShortcutFrame() {
+    static auto* frame = new ShortcutFrameStandIn;
+    return *frame;
+}
+
+// Start-up step 15: the shortcut table of the settings (the built-in one
+// when they hold none) and the lookup with the edit screen's active keys.
+void StartShortcuts() {
+    ShortcutFrameStandIn& frame = ProgramShortcutFrame();
+    if (!frame.Create()) {
+        TraceLevel(5, "StartProgram: the keyboard shortcuts have no main frame window\n");
+        return;
+    }
+    LoadShortcutTable(nullptr, nullptr);
+    const ShortcutTable& table = frame.GetShortcutTable();
+    RebuildShortcutLookup(table.size(), table.data());
+    // The tool bars' tooltips name the current shortcuts of their commands.
+    SetToolTipTextSource([](UINT id) { return GetTooltipWithShortcuts(id); });
+}
+
+void StopShortcuts() {
+    SetToolTipTextSource(nullptr);
+    ProgramShortcutFrame().Destroy();
+    ClearShortcutLookup();
+}
+
 // The seams of the model library: the engines' answers and the program's own.
 ModelServices ProgramModelServices() {
     ModelServices model;
@@ -450,6 +482,8 @@ VideoServices ProgramVideoServices() {
     video.resizeGeometryServices = &bwds_compat::EngineResizeGeometry();
     // The media code's open and save dialogs are the program's file dialogs.
     video.fileDialogHost = &ProgramFileDialogs();
+    // The audio export's "DIR..." is the program's save dialog.
+    video.audioExportServices = &ProgramAudioExports();
     // QZV exports show their settings dialog.
     video.qzvWriterSettingsDialog = &ProgramQzvWriterSettingsDialog();
     // Automatic levels analysed on render threads are stored on this thread.
@@ -521,6 +555,19 @@ bool StartProgram(std::ostream& err) {
                 });
     // One index per library, lowest first.
     wiring.Install(ProgramModelServices(), &InstallModelServices);
+    // The model's folder choices are the program's folder chooser: media
+    // copied from discs and drives, a slideshow's pictures, backups.
+    wiring.Step(
+        [] {
+            SetCopyInServices(&ProgramCopyIn());
+            SetSlideshowServices(&ProgramSlideshows());
+            SetBackupServices(&ProgramBackups());
+        },
+        [] {
+            SetBackupServices(nullptr);
+            SetSlideshowServices(nullptr);
+            SetCopyInServices(nullptr);
+        });
     AudioServices audio;
     // Grouped presets are chosen in the program's file dialog.
     audio.groupedPresetUi = &ProgramGroupedPresets();
@@ -626,6 +673,7 @@ bool StartProgram(std::ostream& err) {
             StartMainFrameTimer(nullptr);
         },
         &StopMainFrameTimer);
+    wiring.Step(&StartShortcuts, &StopShortcuts);
     wiring.AtTearDown([] {
         vidcraft::video::effects::DeleteCurveClipboardFiles();
         ReleaseCurrentInsertMode();
@@ -633,6 +681,8 @@ bool StartProgram(std::ostream& err) {
     // Plug-in scans probe candidate files through the registry.
     vidcraft::video::vfx::VfxUiServices vfxUi;
     vfxUi.videoPluginProbe = &vidcraft::video::vfx::ProgramVideoPluginProbe();
+    // A folder searched for plug-ins is chosen in the program's folder chooser.
+    vfxUi.videoPluginManagerDialogUi = &ProgramVideoPluginManagerChoices();
     wiring.Install(vfxUi, &vidcraft::video::vfx::InstallVfxUiServices);
     // The manager dialog keeps its search folders in the settings when it goes.
     wiring.AtTearDown([] {

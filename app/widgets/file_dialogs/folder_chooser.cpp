@@ -16,24 +16,6 @@ constexpr size_t kMaxTypedPath = 259;
 // Posted once the rows exist: the focus goes where the options say when the dialog shows.
 constexpr UINT kFocusRows = WM_USER + 0x180;
 
-std::string WindowTextOf(HWND window)
-{
-    if (window == nullptr) return {};
-    const int length = ::GetWindowTextLength(window);
-    std::string text(static_cast<size_t>(std::max(length, 0)) + 1, '\0');
-    ::GetWindowText(window, text.data(), static_cast<int>(text.size()));
-    text.resize(static_cast<size_t>(std::max(length, 0)));
-    return text;
-}
-
-RECT ClientRectOf(HWND dialog, HWND control)
-{
-    RECT r{};
-    ::GetWindowRect(control, &r);
-    ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
-
 void Place(HWND control, int x, int y, int width, int height)
 {
     ::SetWindowPos(control, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -113,14 +95,14 @@ void CDirDialog::OnInitDone()
     if (!lookInLabel.empty()) {
         const HWND label = item(IDC_FOLDERLABEL);
         ::SetWindowText(label, lookInLabel.c_str());
-        RECT l = ClientRectOf(dialog, label), f = ClientRectOf(dialog, item(IDC_FOLDER));
+        RECT l = ControlRectInDialog(dialog, label), f = ControlRectInDialog(dialog, item(IDC_FOLDER));
         const int width = static_cast<int>(lookInLabel.size()) * 6 + 4;
         Place(label, l.left, l.top, width, l.bottom - l.top);
         Place(item(IDC_FOLDER), l.left + width + 2, f.top, f.right - (l.left + width + 2), f.bottom - f.top);
     }
 
     // The own OK button takes the place and the default of OK.
-    const RECT ok = ClientRectOf(dialog, item(IDOK));
+    const RECT ok = ControlRectInDialog(dialog, item(IDOK));
     const HWND choose = ::CreateWindowEx(0, "BUTTON", ownOkText.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
                                          ok.left, ok.top, ok.right - ok.left, ok.bottom - ok.top, dialog,
                                          reinterpret_cast<HMENU>(static_cast<intptr_t>(IDC_CHOOSE)), instance, nullptr);
@@ -132,9 +114,9 @@ void CDirDialog::OnInitDone()
 
     // The rows below the folder list: the path edit in the name's row, then
     // the type list, the extra row and the info rows, one after the other.
-    const RECT nameLabel = ClientRectOf(dialog, item(IDC_NAMELABEL));
-    const RECT name = ClientRectOf(dialog, item(IDC_FILENAME));
-    const RECT typeRow = ClientRectOf(dialog, item(IDC_TYPES));
+    const RECT nameLabel = ControlRectInDialog(dialog, item(IDC_NAMELABEL));
+    const RECT name = ControlRectInDialog(dialog, item(IDC_FILENAME));
+    const RECT typeRow = ControlRectInDialog(dialog, item(IDC_TYPES));
     const int rowHeight = std::max<int>(typeRow.top - name.top, name.bottom - name.top + 4);
     const int left = nameLabel.left;
     const int right = name.right;
@@ -192,7 +174,7 @@ void CDirDialog::OnInitDone()
     if (options_ & (kInfoRow1 | kInfoRow2)) ShowFreeSpace();
 
     // The frame fits the rows; the buttons stand at the right of the list.
-    const int rowsEnd = std::max<int>(y, ClientRectOf(dialog, item(IDCANCEL)).bottom + 4);
+    const int rowsEnd = std::max<int>(y, ControlRectInDialog(dialog, item(IDCANCEL)).bottom + 4);
     RECT client{}, frame{};
     ::GetClientRect(dialog, &client);
     ::GetWindowRect(dialog, &frame);
@@ -412,4 +394,16 @@ LRESULT CDirDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (const HWND edit = ::GetDlgItem(m_hWnd, IDC_EXTRAEDIT)) extraText = WindowTextOf(edit);
     }
     return CQzFileDialog::WindowProc(message, wParam, lParam);
+}
+
+bool ChooseFolderInDialog(const std::string& title, const std::string& start, std::string& chosen,
+                          const std::string& lookInLabel)
+{
+    if (!FileDialogsCanShow()) return false;
+    CDirDialog dialog(start, nullptr, CDirDialog::kShowPathEdit);
+    if (!title.empty()) dialog.title = title;
+    dialog.lookInLabel = lookInLabel;
+    if (dialog.DoModal() != IDOK) return false;
+    chosen = dialog.GetFolder();
+    return true;
 }

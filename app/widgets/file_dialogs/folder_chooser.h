@@ -108,3 +108,11 @@ private:
     bool chosen_ = false;
     CDirEdit pathEdit_{*this};
 };
+
+// The folder chooser as the program's callers show it: the path edit shown,
+// starting in `start`, with the title and (when not empty) the label of the
+// folder field. True with the chosen folder (ending with '/'); false when
+// cancelled or when no dialog can be shown (without a display), `chosen`
+// then as it was.
+bool ChooseFolderInDialog(const std::string& title, const std::string& start, std::string& chosen,
+                          const std::string& lookInLabel = {});

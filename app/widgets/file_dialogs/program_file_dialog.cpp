@@ -4,16 +4,20 @@
 #include <cassert>
 #include <thread>
 
+#include "core/config/program_folders.h"
 #include "core/files/file_access_info.h"
 #include "core/files/path_helpers.h"
 #include "core/text/text_helpers.h"
+#include "model/arrangement/project_lookup_services.h"
+#include "model/records/program_settings.h"
+#include "model/records/project_services.h"
 #include "platform/afx/app.h"
 #include "platform/x11/screen.h"
 
 namespace {
 
 // The title ids that show an open dialog.
-constexpr long kOpenTitles[] = {0, 145, 277, 278, 325, 383, 1525, 1526, 1527, 1528, 1573, 2699, 2701, 2703, 2715, 3646};
+constexpr long kOpenTitlesById[] = {0, 145, 277, 278, 325, 383, 1525, 1526, 1527, 1528, 1573, 2699, 2701, 2703, 2715, 3646};
 
 struct FilterIndex {
     int value = 0;
@@ -28,15 +32,42 @@ FilterIndex& Remembered()
     return index;
 }
 
-std::string WithoutTrailingSeparator(std::string folder)
+HWND OwnerOf(CWnd* parent) { return parent != nullptr ? parent->m_hWnd : CWnd::GetSafeOwner(nullptr); }
+
+// A place's button shows the folder's own name ("/" for the root).
+std::string PlaceName(const std::string& folder)
+{
+    const std::string bare = FolderWithoutSeparator(folder);
+    const size_t slash = bare.find_last_of('/');
+    const std::string name = slash == std::string::npos ? bare : bare.substr(slash + 1);
+    return name.empty() ? bare : name;
+}
+
+}  // namespace
+
+RECT ControlRectInDialog(HWND dialog, HWND control)
+{
+    RECT r{};
+    ::GetWindowRect(control, &r);
+    ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+std::string WindowTextOf(HWND window)
+{
+    if (window == nullptr) return {};
+    const int length = std::max(::GetWindowTextLength(window), 0);
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    ::GetWindowText(window, text.data(), static_cast<int>(text.size()));
+    text.resize(static_cast<size_t>(length));
+    return text;
+}
+
+std::string FolderWithoutSeparator(std::string folder)
 {
     while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
     return folder;
 }
-
-HWND OwnerOf(CWnd* parent) { return parent != nullptr ? parent->m_hWnd : CWnd::GetSafeOwner(nullptr); }
-
-}  // namespace
 
 void CQzFileDialog::AddDirectory(const std::string& folder, int)
 {
@@ -53,8 +84,83 @@ BOOL CQzFileDialog::OnInitDialog()
 {
     const BOOL result = CFileDialog::OnInitDialog();
     SetDlgItemText(IDOK, "OK");
+    AddPlaceButtons();
+    OnAddRows();
     if (OnShown()) OnShown()(*this);
     return result;
+}
+
+void CQzFileDialog::GrowToHold(HWND control)
+{
+    if (control == nullptr) return;
+    RECT client{}, frame{};
+    ::GetClientRect(m_hWnd, &client);
+    ::GetWindowRect(m_hWnd, &frame);
+    const RECT held = ControlRectInDialog(m_hWnd, control);
+    const RECT cancel = ControlRectInDialog(m_hWnd, ::GetDlgItem(m_hWnd, IDCANCEL));
+    const int margin = std::max<int>(4, static_cast<int>(client.bottom - cancel.bottom) / 2);
+    const int grow = static_cast<int>(held.bottom) + margin - static_cast<int>(client.bottom);
+    if (grow > 0)
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top + grow,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The places stand in the buttons' column below Cancel, one per row.
+void CQzFileDialog::AddPlaceButtons()
+{
+    if (places_.empty()) return;
+    const HWND ok = ::GetDlgItem(m_hWnd, IDOK), cancel = ::GetDlgItem(m_hWnd, IDCANCEL);
+    const RECT okRect = ControlRectInDialog(m_hWnd, ok), cancelRect = ControlRectInDialog(m_hWnd, cancel);
+    const int step = static_cast<int>(cancelRect.top - okRect.top);
+    const auto font = ::SendMessage(cancel, WM_GETFONT, 0, 0);
+    HWND after = cancel;
+    for (size_t i = 0; i < places_.size(); ++i) {
+        const int top = static_cast<int>(cancelRect.top) + step * static_cast<int>(i + 1);
+        const HWND button = ::CreateWindowEx(
+            0, "BUTTON", PlaceName(places_[i]).c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+            cancelRect.left, top, cancelRect.right - cancelRect.left, cancelRect.bottom - cancelRect.top, m_hWnd,
+            reinterpret_cast<HMENU>(static_cast<intptr_t>(IDC_PLACE_FIRST + i)), nullptr, nullptr);
+        ::SendMessage(button, WM_SETFONT, static_cast<WPARAM>(font), 0);
+        ::SetWindowPos(button, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        after = button;
+        GrowToHold(button);
+    }
+}
+
+// Goes to the place as a folder typed as the name would; the name typed before stays.
+void CQzFileDialog::GoToPlace(size_t place)
+{
+    // A place gone since the dialog opened is named, never taken as a file name.
+    const std::string folder = FolderWithoutSeparator(places_[place]);
+    if (!IsFolder(folder.c_str())) {
+        AfxMessageBox((folder + "\nThe folder cannot be opened.").c_str(), 0x30);
+        return;
+    }
+    const HWND name = ::GetDlgItem(m_hWnd, IDC_FILENAME);
+    const std::string typed = WindowTextOf(name);
+    ::SetFocus(name);
+    ::SetWindowText(name, folder.c_str());
+    CFileDialog::OnOK();
+    ::SetWindowText(name, typed.c_str());
+}
+
+BOOL CQzFileDialog::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const int id = LOWORD(wParam);
+    if (HIWORD(wParam) == BN_CLICKED && id >= IDC_PLACE_FIRST &&
+        static_cast<size_t>(id - IDC_PLACE_FIRST) < places_.size()) {
+        GoToPlace(static_cast<size_t>(id - IDC_PLACE_FIRST));
+        return TRUE;
+    }
+    return CFileDialog::OnCommand(wParam, lParam);
+}
+
+void AddProgramPlaces(CQzFileDialog& dialog)
+{
+    std::string project = ProjectLookupServices().GetFolderByType(1, ProjectServices().GetCurrentPI());
+    if (project.empty()) project = ProgramSettingsSnapshot().ssb_PlayListDirectory;
+    for (const std::string& place : {project, GetShellFolderPath(ShellFolder::Videos)})
+        if (!place.empty() && IsFolder(place.c_str())) dialog.AddDirectory(FolderWithoutSeparator(place));
 }
 
 int RememberedFilterIndex() { return Remembered().value; }
@@ -64,7 +170,7 @@ bool FileDialogOpensFor(long titleId, DWORD flags)
 {
     if ((flags & kFileDialogForceOpen) != 0) return true;
     if ((flags & kFileDialogForbidOpen) != 0) return false;
-    return std::find(std::begin(kOpenTitles), std::end(kOpenTitles), titleId) != std::end(kOpenTitles);
+    return std::find(std::begin(kOpenTitlesById), std::end(kOpenTitlesById), titleId) != std::end(kOpenTitlesById);
 }
 
 int ShowFileDialogById(std::string& output, long titleId, std::string* folder, std::string* fileName,
@@ -95,7 +201,8 @@ int ShowFileDialogTitled(std::string& output, const std::string& title, std::str
         startFolder = GetFolderOfPath(startFolder.c_str());
     }
     CQzFileDialog dialog(open, nullptr, startName.c_str(), OFN_HIDEREADONLY, filter != nullptr ? filter : "", parent);
-    const std::string initialFolder = WithoutTrailingSeparator(startFolder);
+    AddProgramPlaces(dialog);
+    const std::string initialFolder = FolderWithoutSeparator(startFolder);
     if (OPENFILENAME* ofn = dialog.GetOpenFileNameA()) {
         ofn->hwndOwner = OwnerOf(parent);
         ofn->lpstrInitialDir = initialFolder.c_str();
@@ -116,7 +223,8 @@ int ShowMultiFileDialog(std::vector<std::string>& paths, const std::string& titl
                         const std::string& fileName, const char* filter, DWORD flags)
 {
     CQzFileDialog dialog(TRUE, nullptr, fileName.c_str(), OFN_HIDEREADONLY, filter != nullptr ? filter : "", nullptr);
-    const std::string initialFolder = WithoutTrailingSeparator(folder);
+    AddProgramPlaces(dialog);
+    const std::string initialFolder = FolderWithoutSeparator(folder);
     OPENFILENAME* ofn = dialog.GetOpenFileNameA();
     ofn->hwndOwner = OwnerOf(nullptr);
     ofn->lpstrInitialDir = initialFolder.c_str();

@@ -19,13 +19,17 @@
 inline constexpr DWORD kFileDialogForceOpen = 0x40000000;
 inline constexpr DWORD kFileDialogForbidOpen = 0x20000000;
 
-// The program's file dialog over the framework's, with the places it offers.
+// The program's file dialog over the framework's, with the places it offers:
+// one button per place below Cancel, which goes to that folder.
 class CQzFileDialog : public CFileDialog {
 public:
     using CFileDialog::CFileDialog;
 
+    // The first place's button; the others follow.
+    enum : WORD { IDC_PLACE_FIRST = 1296 };
+
     // Adds a folder to the dialog's places (`kind` 0: a plain folder); an
-    // empty folder is left out.
+    // empty folder, and one given before, are left out.
     void AddDirectory(const std::string& folder, int kind = 0);
     const std::vector<std::string>& Places() const { return places_; }
     // The structure the dialog will run with, which the caller fills.
@@ -36,10 +40,32 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // The controls a derived dialog adds, once the standard ones and the
+    // places exist and before the dialog shows.
+    virtual void OnAddRows() {}
+    // The dialog grows downwards until it holds the control (its client
+    // rectangle with a margin below).
+    void GrowToHold(HWND control);
 
 private:
+    void AddPlaceButtons();
+    void GoToPlace(size_t place);
+
     std::vector<std::string> places_;
 };
+
+// The control's rectangle in the dialog's client coordinates.
+RECT ControlRectInDialog(HWND dialog, HWND control);
+// The window's whole text ("" without a window).
+std::string WindowTextOf(HWND window);
+// The folder without trailing separators ("/" stays).
+std::string FolderWithoutSeparator(std::string folder);
+
+// The places every file dialog of the program offers: the current project's
+// folder (else the program's project folder) and the user's videos folder;
+// the folders that do not exist are left out.
+void AddProgramPlaces(CQzFileDialog& dialog);
 
 // The filter index the single-file dialogs start with and store on OK; 0 at
 // start. Only the user-interface thread touches it.

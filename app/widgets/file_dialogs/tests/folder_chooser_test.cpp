@@ -81,7 +81,7 @@ TEST_F(FolderChooser, OpensInTheNearestExistingFolderOrCreatesTheStartFolder) {
               }),
               IDCANCEL);
     EXPECT_EQ(shownIn, dir.Root());
-    EXPECT_EQ(caption, "Select Folder");
+    EXPECT_EQ(caption, "Select folder");
     EXPECT_FALSE(FolderExists(dir.Path("one")));
 
     CDirDialog creating(start, nullptr, CDirDialog::kShowPathEdit | CDirDialog::kCreateStartFolder);
@@ -268,7 +268,13 @@ TEST_F(FolderChooser, OptionsCloseUpwardAndTheRowsShowFreeSpaceAndTheExtraText) 
     dialog.extraText = "start";
     dialog.lookInLabel = "Path:";
     std::string info1, info2, label, extra, lookIn;
+    // Other writers on the volume move the free space: the row shows a figure
+    // between the ones taken before and after the dialog worked it out.
+    auto freeMegabytes = [&] { return GetFreeDiskSpaceOfPath((dir.Root() + "/").c_str()) / 1024 / 1024; };
+    const auto before = freeMegabytes();
+    auto after = before;
     const INT_PTR result = Run(dialog, [&](CDirDialog& d) {
+        after = freeMegabytes();
         info1 = Text(d, CFileDialog::IDC_TYPELABEL);
         info2 = Text(d, CFileDialog::IDC_NAMELABEL);
         label = Text(d, CDirDialog::IDC_EXTRALABEL);
@@ -280,7 +286,14 @@ TEST_F(FolderChooser, OptionsCloseUpwardAndTheRowsShowFreeSpaceAndTheExtraText) 
     });
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(dialog.RowCount(), 4);
-    EXPECT_EQ(info1, FormatWithThousands("Free: %d MB", GetFreeDiskSpaceOfPath((dir.Root() + "/").c_str()) / 1024 / 1024));
+    std::string digits;
+    for (char c : info1)
+        if (c >= '0' && c <= '9') digits += c;
+    ASSERT_FALSE(digits.empty()) << info1;
+    const auto shown = std::stoll(digits);
+    EXPECT_GE(shown, std::min(before, after)) << info1;
+    EXPECT_LE(shown, std::max(before, after)) << info1;
+    EXPECT_EQ(info1, FormatWithThousands("Free: %d MB", shown));  // '.' between groups of three
     EXPECT_NE(info1.find(" MB"), std::string::npos);
     EXPECT_EQ(info2, "Second line");
     EXPECT_EQ(label, "EXTRA:");
