@@ -26,8 +26,8 @@ std::string ControlsIni() {
            "value.dib=48,120,63,15\nvalue.clarea=52,122,55,11\nvalue.color=10,20,30\nvalue.bkcolor=40,50,60\n"
            "time.dib=120,120,63,15\ntime.clarea=124,122,55,11\n"
            "*.selected.textcolor=10,20,30\ntree.normal.bkgcolor=1,2,3\ntree.dib=120,40,63,63\n"
-           "combo.textrect=1,2,3,4\ncombo.dib=16,32,79,19\n"
-           "label.textrectofs=1,2,3,4\nlabel.dib=100,32,59,15\n";
+           "combo.textrect=1,2,3,4\ncombo.dib=16,32,79,19\ncombo.itemrect=20,34,59,15\n"
+           "label.textrectofs=1,2,3,4\nlabel.dib=100,32,59,15\nlabel.color=255,0,0\n";
 }
 
 COLORREF PixelOf(HWND w, int x, int y) {
@@ -284,6 +284,21 @@ TEST_F(SkinnedControls, ComboAndStaticReadTheirTextInsetsInTheirOwnOrders) {
                             reinterpret_cast<LPARAM>(combo.m_hWnd)),
               reinterpret_cast<LRESULT>(combo.PatternBrush()));
     ::ReleaseDC(combo.m_hWnd, dc);
+    // Closed, the combo shows the skin under it and its current item's place filled
+    // with the pattern (the back picture's frame at 0, 0).
+    combo.SetCurSel(-1);
+    EXPECT_TRUE(Near(PixelOf(combo.m_hWnd, 30, 10), kStates[0].frame));
+    EXPECT_TRUE(Near(PixelOf(combo.m_hWnd, 72, 10), kStates[0].client));
+    // The static's text in ".color" over its skin.
+    label.SetWindowText("WWWWWW");
+    PixelOf(label.m_hWnd, 0, 0);
+    HDC labelDc = ::GetDC(label.m_hWnd);
+    int red = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 60; ++x)
+            if (Near(::GetPixel(labelDc, x, y), RGB(255, 0, 0), 40)) ++red;
+    ::ReleaseDC(label.m_hWnd, labelDc);
+    EXPECT_GT(red, 10);
     combo.DestroyWindow();
     label.DestroyWindow();
 }
