@@ -213,6 +213,13 @@ TEST_F(SkinDialog, CloseBoxCaptionAndClientAreHitAndAClickOnTheCloseBoxCloses) {
     plat::desktop::MouseButton(VK_LBUTTON, false);
     Pump();
     EXPECT_EQ(dialog.closes, 1);
+    // The cursor question of a release there closes too, once however it is told.
+    EXPECT_EQ(::SendMessage(dialog.m_hWnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(dialog.m_hWnd),
+                            MAKELPARAM(HTSYSMENU, WM_LBUTTONUP)),
+              TRUE);
+    ::SendMessage(dialog.m_hWnd, WM_NCLBUTTONUP, HTSYSMENU, MAKELPARAM(100 + 190, 100 + 10));
+    Pump();
+    EXPECT_EQ(dialog.closes, 2);
 
     // A press on the caption drags the window.
     plat::desktop::MouseMove(100 + 40, 100 + 10);
@@ -224,7 +231,7 @@ TEST_F(SkinDialog, CloseBoxCaptionAndClientAreHitAndAClickOnTheCloseBoxCloses) {
     ::GetWindowRect(dialog.m_hWnd, &moved);
     EXPECT_EQ(moved.left, 130);
     EXPECT_EQ(moved.top, 120);
-    EXPECT_EQ(dialog.closes, 1);
+    EXPECT_EQ(dialog.closes, 2);
     dialog.DestroyWindow();
 }
 
@@ -253,6 +260,45 @@ TEST_F(SkinDialog, ConversionsGoThroughTheScreenAndSkinSpaceStartsAtTheClientOri
     p = dialog.ConvertPoint(nullptr, POINT{5, 6}, SKIN_SPACE_DIALOG_WINDOW, SKIN_SPACE_SKIN);
     EXPECT_EQ(p.x, 5);
     EXPECT_EQ(p.y, 6);
+    dialog.DestroyWindow();
+}
+
+}  // namespace skin_dialog_test
+
+namespace skin_dialog_test {
+
+class FloatingWindows : public ISkinDialogServices {
+public:
+    int32_t options = 0;
+    HWND preview = nullptr;
+    int32_t GetLayoutOptions() override { return options; }
+    HWND GetMainGraphicsWindow() override { return preview; }
+};
+
+// A floating window above the dialog goes directly below it, only in the
+// embedded layout and only when the two overlap.
+TEST_F(SkinDialog, FloatingWindowsAreKeptBelowInTheEmbeddedLayout) {
+    TestSkinDialog dialog;
+    ASSERT_TRUE(dialog.Open());
+    ::SetWindowPos(dialog.m_hWnd, nullptr, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    CWnd preview;
+    ASSERT_TRUE(preview.CreateEx(0, nullptr, "preview", WS_POPUP | WS_VISIBLE, 150, 150, 100, 80, nullptr, nullptr));
+    ::SetWindowPos(preview.m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ASSERT_EQ(::GetWindow(dialog.m_hWnd, GW_HWNDPREV), preview.m_hWnd);
+    FloatingWindows services;
+    services.preview = preview.m_hWnd;
+    SetSkinDialogServices(&services);
+    dialog.KeepFloatingWindowsBelow();  // not embedded: nothing moves
+    EXPECT_EQ(::GetWindow(dialog.m_hWnd, GW_HWNDPREV), preview.m_hWnd);
+    services.options = kLayoutOptionEmbedded;
+    ::SetWindowPos(preview.m_hWnd, nullptr, 600, 600, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    dialog.KeepFloatingWindowsBelow();  // apart: nothing moves
+    EXPECT_EQ(::GetWindow(dialog.m_hWnd, GW_HWNDPREV), preview.m_hWnd);
+    ::SetWindowPos(preview.m_hWnd, nullptr, 150, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    dialog.KeepFloatingWindowsBelow();
+    EXPECT_EQ(::GetWindow(dialog.m_hWnd, GW_HWNDNEXT), preview.m_hWnd);
+    SetSkinDialogServices(nullptr);
+    preview.DestroyWindow();
     dialog.DestroyWindow();
 }
 
