@@ -4,8 +4,10 @@
 // of a few parts), a rectangle, a colour and a font, and every state picture
 // is loaded twice (a damaged one stays null).
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>

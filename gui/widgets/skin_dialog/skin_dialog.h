@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/video/bitmaps/cdib.h"
 #include "gui/widgets/skin_dialog/skin_control_logic.h"

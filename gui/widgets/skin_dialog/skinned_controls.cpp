@@ -1,5 +1,7 @@
 #include "gui/widgets/skin_dialog/skinned_controls.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
