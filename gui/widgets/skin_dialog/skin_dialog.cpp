@@ -381,7 +381,14 @@ LRESULT CSkinDialog::HitTest(POINT screen) {
     const RECT caption =
         ConvertRect(nullptr, GetSkinRect("dlg.nc.caption", empty), SKIN_SPACE_SKIN, SKIN_SPACE_SCREEN);
     if (Inside(caption, screen)) return HTCAPTION;
-    const RECT client = ConvertRect(nullptr, GetSkinRect("dlg.dib", empty), SKIN_SPACE_SKIN, SKIN_SPACE_SCREEN);
+    RECT client{};
+    if (GetSkinValue("dlg.dib").empty()) {
+        // A skin without a client area keeps the window's own one usable.
+        ::GetClientRect(m_hWnd, &client);
+        client = ConvertRect(nullptr, client, SKIN_SPACE_DIALOG_CLIENT, SKIN_SPACE_SCREEN);
+    } else {
+        client = ConvertRect(nullptr, GetSkinRect("dlg.dib", empty), SKIN_SPACE_SKIN, SKIN_SPACE_SCREEN);
+    }
     if (Inside(client, screen)) return HTCLIENT;
     return HTNOWHERE;
 }

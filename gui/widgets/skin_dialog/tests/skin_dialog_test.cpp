@@ -84,12 +84,18 @@ TEST_F(SkinDialog, KeysAreFoundExactlyThenByWildcardAndMissingOnesAreEmpty) {
             DestroyIniReaderCache();
         }
     }
-    // A missing INI file: every value is empty, the defaults hold, no picture.
+    // A missing INI file: every value is empty, the defaults hold, no picture;
+    // the window's own client area still takes the mouse.
     fs::remove(folder_ + "test.ini");
     TestSkinDialog dialog;
     EXPECT_EQ(dialog.GetSkinValue("ok.color"), "");
     EXPECT_EQ(dialog.GetSkinRect("frame.dib", RECT{1, 2, 3, 4}).right, 3);
     EXPECT_EQ(dialog.GetStateBitmap(CSkinDialog::kBack), nullptr);
+    ASSERT_TRUE(dialog.Open());
+    POINT inside{5, 5};
+    ::ClientToScreen(dialog.m_hWnd, &inside);
+    EXPECT_EQ(::SendMessage(dialog.m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(inside.x, inside.y)), HTCLIENT);
+    dialog.DestroyWindow();
 }
 
 TEST_F(SkinDialog, StatePicturesAreCachedAndAMissingStateFallsBackToNormal) {
