@@ -49,6 +49,7 @@ public:
     }
     IQZVideoFrame* GetAnalysisFrame(ProjektInfo*, int32_t mediaPosition, ProjektInfo* media) override {
         ++requests;
+        if (onRequest) onRequest(requests);
         IQZVideoFrame* f = nullptr;
         switch (look(media, mediaPosition / kSamplesPerFrame)) {
         case Look::kFilm: f = film_; break;
@@ -88,6 +89,7 @@ public:
     std::function<Look(ProjektInfo*, int32_t)> look = [](ProjektInfo*, int32_t) { return Look::kFilm; };
     bool reader = true;
     int requests = 0;
+    std::function<void(int)> onRequest;  // with the count of requests so far
     int markerRedraws = 0;
     int trackRedraws = 0;
     int picks = 0;
@@ -107,6 +109,7 @@ private:
 };
 
 using MarkerList = std::vector<std::pair<int32_t, int32_t>>;  // kind, position
+inline constexpr int32_t S = MARKER_COMM_START, E = MARKER_COMM_END;
 
 inline MarkerList MarkersOf(ProjektInfo* pi) {
     MarkerList out;

@@ -15,7 +15,6 @@
 namespace commercial_test {
 namespace {
 
-constexpr int32_t S = MARKER_COMM_START, E = MARKER_COMM_END;
 
 class StopWhen : public ICommercialRunOwner {
 public:
