@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/dialogs/shortcuts/shortcut_activation.h"
+#include "app/dialogs/shortcuts/shortcut_files.h"
+#include "app/dialogs/shortcuts/shortcut_frame_stand_in.h"
 #include "core/config/app_services_ini.h"
 #include "core/config/config_manager.h"
 #include "core/config/program_folders_settings.h"
@@ -92,6 +95,7 @@
 #include "app/program_gui_services.h"
 #include "app/widgets/file_dialogs/program_file_dialog.h"
 #include "app/widgets/requester/skinned_requester.h"
+#include "app/widgets/toolbars/toolbar_services.h"
 #include "app/transition_arranger.h"
 #include "engine/video/transitions/transition_apply.h"
 #include "engine/video/transitions/transition_media_loader.h"
@@ -345,6 +349,33 @@ namespace {
 ProgramWiring& Wiring() {
     static ProgramWiring wiring;
     return wiring;
+}
+
+// The main frame's keyboard shortcuts until the main frame itself exists.
+ShortcutFrameStandIn& ProgramShortcutFrame() {
+    static auto* frame = new ShortcutFrameStandIn;
+    return *frame;
+}
+
+// Start-up step 15: the shortcut table of the settings (the built-in one
+// when they hold none) and the lookup with the edit screen's active keys.
+void StartShortcuts() {
+    ShortcutFrameStandIn& frame = ProgramShortcutFrame();
+    if (!frame.Create()) {
+        TraceLevel(5, "StartProgram: the keyboard shortcuts have no main frame window\n");
+        return;
+    }
+    LoadShortcutTable(nullptr, nullptr);
+    const ShortcutTable& table = frame.GetShortcutTable();
+    RebuildShortcutLookup(table.size(), table.data());
+    // The tool bars' tooltips name the current shortcuts of their commands.
+    SetToolTipTextSource([](UINT id) { return GetTooltipWithShortcuts(id); });
+}
+
+void StopShortcuts() {
+    SetToolTipTextSource(nullptr);
+    ProgramShortcutFrame().Destroy();
+    ClearShortcutLookup();
 }
 
 // The seams of the model library: the engines' answers and the program's own.
@@ -642,6 +673,7 @@ bool StartProgram(std::ostream& err) {
             StartMainFrameTimer(nullptr);
         },
         &StopMainFrameTimer);
+    wiring.Step(&StartShortcuts, &StopShortcuts);
     wiring.AtTearDown([] {
         vidcraft::video::effects::DeleteCurveClipboardFiles();
         ReleaseCurrentInsertMode();

@@ -1,5 +1,6 @@
 // Text conversions (UTF-8, UTF-16, CP1252) and the parsers of numbers,
-// Base64 and paths, the kernel's huge-page mode line, with the round trips that must hold.
+// Base64 and paths, the kernel's huge-page mode line and processor time line,
+// with the round trips that must hold.
 
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "core/text/base64.h"
 #include "core/text/text_helpers.h"
 #include "fuzz/fuzz_target.h"
+#include "platform/base/cpu_load.h"
 #include "platform/config/profile.h"
 #include "platform/text/cp1252.h"
 #include "platform/text/utf16.h"
@@ -100,6 +102,9 @@ static int FuzzOne(const uint8_t* data, size_t size) {
     (void)SplitAtText(c, ":", before, after, sizeof before, sizeof after);
     // The kernel's huge-page mode line.
     (void)HugePagesOffered(view);
+    // The kernel's processor time line: a reading is never more busy than whole.
+    plat::CpuTimes times;
+    if (plat::ParseCpuTimes(view, &times)) Check(times.busy <= times.total);
     return 0;
 }
 
@@ -111,7 +116,8 @@ static std::vector<std::string> FuzzSeeds() {
             "16:9",
             "-0.000",
             "/home/user/Videos/films/take.wav",
-            "C:\\media\\clip.MOV"};
+            "C:\\media\\clip.MOV",
+            "cpu  4705 356 584 3699 23 23 0 0 0 0\ncpu0 4705 356 584 3699 23 23 0 0 0 0\n"};
 }
 
 }  // namespace fuzz_text

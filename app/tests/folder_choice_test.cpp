@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/program_folder_choices.h"
@@ -34,6 +35,8 @@ namespace fs = std::filesystem;
 // What the chooser showed, and the folder the script typed and confirmed
 // (empty: Cancel).
 struct ChooserScript {
+    ChooserScript() = default;
+    explicit ChooserScript(std::string typed) : type(std::move(typed)) {}
     std::string type;
     std::vector<std::string> titles, labels, starts;
 };

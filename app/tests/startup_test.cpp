@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "app/dialogs/shortcuts/shortcut_activation.h"
+#include "app/dialogs/shortcuts/shortcut_files.h"
 #include "app/program_gui_services.h"
 #include "app/widgets/file_dialogs/program_file_dialog.h"
 #include "app/widgets/requester/skinned_requester.h"
+#include "app/widgets/toolbars/toolbar_services.h"
 #include "model/projects/project_save_services.h"
 #include "core/dialogs/requester_ui.h"
 #include "core/messages/message_box.h"
@@ -891,3 +894,57 @@ TEST(Startup, TheModelsFileDialogIsTheProgramsWhileItRuns) {
 }
 
 }  // namespace startup_requester
+
+namespace startup_shortcuts {
+
+// Start-up step 15: the built-in table on a first start, the one the
+// settings hold on the next, and the lookup with the edit screen's keys.
+TEST(Startup, TheShortcutTableIsLoadedAndItsLookupBuiltAtStart) {
+    std::ostringstream err;
+    const std::string config = std::getenv("XDG_CONFIG_HOME");
+    std::filesystem::remove_all(config);
+    std::filesystem::create_directories(config);
+    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+    IShortcutMainFrame* frame = ShortcutMainFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetShortcutTable().size(), 288u);
+    EXPECT_NE(frame->GetAcceleratorTable(), nullptr);
+    EXPECT_EQ(ShortcutTextForCommand(33070), "Ctrl+Z");
+    const ShortcutTable mine = {{FVIRTKEY | FNOINVERT | FCONTROL | FSHIFT, 'Z', 33071}, {FVIRTKEY | FNOINVERT, 'U', 33070}};
+    SaveShortcutTable(mine.data(), mine.size(), nullptr);
+    vidcraft::ShutDownProgram();
+    EXPECT_EQ(ShortcutMainFrame(), nullptr);
+
+    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+    ASSERT_NE(ShortcutMainFrame(), nullptr);
+    EXPECT_EQ(ShortcutMainFrame()->GetShortcutTable().size(), 2u);
+    EXPECT_EQ(ShortcutTextForCommand(33070), "U");
+    EXPECT_EQ(ShortcutTextForCommand(33071), "Ctrl+Shift+Z");
+    vidcraft::ShutDownProgram();
+}
+
+// The tool bars' tooltips go through the shortcut lookup once the program
+// runs: a command's hint ends with its current shortcut names.
+TEST(Startup, ToolBarTooltipsNameTheCurrentShortcuts) {
+    std::ostringstream err;
+    const std::string config = std::getenv("XDG_CONFIG_HOME");
+    std::filesystem::remove_all(config);
+    std::filesystem::create_directories(config);
+    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+    ASSERT_NE(ShortcutMainFrame(), nullptr);
+    UINT shown = 0;
+    for (const ACCEL& entry : ShortcutMainFrame()->GetShortcutTable()) {
+        const std::string names = ShortcutTextForCommand(entry.cmd);
+        const std::string tip = ToolTipTextWithShortcuts(entry.cmd);
+        if (names.empty() || tip.empty()) continue;
+        EXPECT_EQ(tip, GetTooltipWithShortcuts(entry.cmd));
+        EXPECT_NE(tip.find("(" + names + ")"), std::string::npos) << tip;
+        shown = entry.cmd;
+        break;
+    }
+    EXPECT_NE(shown, 0u) << "no command of the built-in table has a hint";
+    vidcraft::ShutDownProgram();
+    EXPECT_EQ(ToolTipTextWithShortcuts(shown), "");  // the source goes with the program
+}
+
+}  // namespace startup_shortcuts

@@ -168,8 +168,7 @@ BOOL TQ_Menu::AppendItemCopy(uintptr_t id, const char* text, UINT flags) {
 void TQ_Menu::SetItemText(uintptr_t id, const char* text, UINT flags) {
     if (text == nullptr || (flags & MF_BYPOSITION) != 0) return;
     std::string stored(text);
-    if (id < kTQMenuFirstPopupId && stored.find('\t') == std::string::npos)
-        TQMenuHost().AppendShortcutText(static_cast<uint32_t>(id), stored);
+    if (id != 0 && id < kTQMenuFirstPopupId) TQMenuHost().DecorateMenuText(static_cast<uint32_t>(id), stored);
     texts_[id] = std::move(stored);
     measured_ = false;
 }

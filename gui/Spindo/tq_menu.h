@@ -25,9 +25,10 @@ public:
     virtual HWND MainFrameWindow() { return nullptr; }
     // An entry of the skin's colour table (15 to 19 are the menu's).
     virtual COLORREF GetSkinColor(int entry);
-    // Appends "\t" and the command's shortcut keys; the shortcut editor is
-    // not there yet, so no command has shortcut keys.
-    virtual void AppendShortcutText(uint32_t /*id*/, std::string& /*text*/) {}
+    // Replaces what follows the first tab of a command's item text by the
+    // command's current shortcut keys (a "\t" and their names, or nothing);
+    // without a main frame the text stays as it is.
+    virtual void DecorateMenuText(uint32_t /*id*/, std::string& /*text*/) {}
     // Shows the text in the main frame's hint line (only with a main frame).
     virtual void SetHintText(const std::string& /*text*/) {}
     virtual std::string GetProgramTextShort() { return "vidcraft"; }

@@ -8,6 +8,7 @@
 
 #include "core/messages/message_box.h"
 #include "gui/controls/skinned_menu.h"
+#include "gui/controls/tooltip/tool_tip.h"
 #include "gui/library/skin_values.h"
 #include "gui/windows/dialog_font.h"
 #include "platform/afx/menu.h"
@@ -603,7 +604,7 @@ void CQZ_BeautyDialog::ShowTipForRect(CQZ_ToolTip* tooltip, const char* text, co
     if (text != nullptr && text[0] != '\0' && hasRect) {
         tooltip->EndHold();
         tooltip->Cancel();
-        tooltip->SetToolText(text, 0, *rect);
+        tooltip->SetToolText(text, 0, rect);
         tooltip->Hold();
         tooltip->TrackHoldCursor();
     } else {

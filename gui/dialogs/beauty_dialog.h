@@ -18,7 +18,6 @@
 #include "engine/video/bitmaps/dc_layer.h"
 #include "engine/video/bitmaps/qz_dib.h"
 #include "gui/controls/control_base.h"
-#include "gui/controls/tool_tip.h"
 #include "gui/controls/uni_button.h"
 #include "gui/designs/dialog_design.h"
 #include "gui/dialogs/beauty_dialog_designer.h"
@@ -29,6 +28,7 @@
 #include "platform/afx/dialog.h"
 
 class CQZTexFontMapper;
+class CQZ_ToolTip;
 
 // Dialog flags.
 inline constexpr uint32_t QZBDLG_FLG_NONE = 0;

@@ -28,41 +28,45 @@ CQZTuvo_ToolTip::CQZTuvo_ToolTip() {
     SetSharedFont(CreateFontIndirect(&font));
 }
 
-bool CQZTuvo_ToolTip::ReadColorKey(const char* key, COLORREF* colour, int flag) {
-    if (key == nullptr) return false;
+int CQZTuvo_ToolTip::ReadColor(CQZIniFileReader* file, const char* section, const char* key, COLORREF* colour) {
+    if (key == nullptr) return 0;
     const int skin = GuiAppServices().CurrentSkinNumber();
     if (skin > 0) {
         char variant[256];
         std::snprintf(variant, sizeof variant, "%s_SKIN%02d", key, skin);
-        if (CQZ_ToolTip::ReadColorKey(variant, colour, 0)) return true;
+        if (CQZ_ToolTip::ReadColor(file, section, variant, colour) != 0) return 1;
     }
-    return CQZ_ToolTip::ReadColorKey(key, colour, flag);
+    return CQZ_ToolTip::ReadColor(file, section, key, colour);
 }
 
-void CQZTuvo_ToolTip::PrepareBitmapPath(std::string& path) { path = GuiAppServices().SelectSkinFile(path); }
+void CQZTuvo_ToolTip::ResolveLinkBitmapPath(std::string& path, int) { path = GuiAppServices().SelectSkinFile(path); }
 
-int CQZTuvo_ToolTip::GetToolText(void* tool, std::string* text) {
-    return MixerWindowRegistry().ProduceToolTip(tool, text);
+void CQZTuvo_ToolTip::ProviderHitTest(int* result, int, int, CQZ_ToolTip* tip, void* cookie, void*) {
+    if (result == nullptr || cookie == nullptr) return;
+    std::string text;
+    if (MixerWindowRegistry().ProduceToolTip(cookie, &text) == 0) return;
+    *result = 1;
+    if (tip != nullptr && tip->m_hWnd != nullptr) tip->SetWindowText(text.c_str());
 }
 
-int CQZTuvo_ToolTip::FindTool(HWND window, void** tool) {
-    if (tool != nullptr) *tool = MixerWindowRegistry().FindControl(window);
+int CQZTuvo_ToolTip::ProviderForWindow(void** result, HWND window) {
+    if (result != nullptr) *result = MixerWindowRegistry().FindControl(window);
     return 1;
 }
 
-bool CQZTuvo_ToolTip::ShowCheck(bool withCursorTest) {
+bool CQZTuvo_ToolTip::CanShow(bool checkWindow) {
     if ((GuiAppServices().ProgramOptionFlags() & kProgramOptionTooltips) == 0) {
         Hide();
         return false;
     }
-    return !withCursorTest || CursorTest(underCursor_);
+    return !checkWindow || CanShowHere() != 0;
 }
 
-void CQZTuvo_ToolTip::FallbackColors(COLORREF* body, COLORREF* frame) {
-    if (body != nullptr) *body = kTuvoToolTipBodyColor;
-    if (frame != nullptr) *frame = 0;
+void CQZTuvo_ToolTip::GetFallbackColors(COLORREF* first, COLORREF* second) {
+    if (first != nullptr) *first = kTuvoToolTipBodyColor;
+    if (second != nullptr) *second = 0;
 }
 
-UINT CQZTuvo_ToolTip::LinkMessage(UINT message) {
-    return message == kToolTipLinkMessage ? kTuvoToolTipLinkMessage : message;
+UINT CQZTuvo_ToolTip::MapNotifyMessage(UINT message) {
+    return message == kToolTipLinkClick ? kTuvoToolTipLinkMessage : message;
 }

@@ -29,6 +29,10 @@ struct ThreadWindows {
     afx_detail::TempMap<CWnd, HWND> temporary;
     CWnd* creating = nullptr;  // the object CreateEx is making a window for
     CurrentMessage current{};
+    // Windows whose object went while another procedure was chained over
+    // the framework's (a tool tip's subclass): their messages still reach
+    // the procedure the object had replaced, up to WM_NCDESTROY.
+    std::unordered_map<HWND, WNDPROC> orphaned;
 };
 thread_local ThreadWindows t_windows;
 
@@ -128,6 +132,7 @@ bool CWnd::Attach(HWND hwnd) {
     if (m_hWnd || !hwnd || !::IsWindow(hwnd) || FromHandlePermanent(hwnd)) return false;
     m_hWnd = hwnd;
     t_windows.permanent[hwnd] = this;
+    t_windows.orphaned.erase(hwnd);
     return true;
 }
 
@@ -161,9 +166,12 @@ HWND CWnd::UnsubclassWindow() {
 }
 
 void CWnd::ForgetWindow() {
-    if (m_pfnSuper && ::IsWindow(m_hWnd) &&
-        reinterpret_cast<WNDPROC>(::GetWindowLongPtr(m_hWnd, GWLP_WNDPROC)) == &CWnd::AfxWndProc)
-        ::SetWindowLongPtr(m_hWnd, GWLP_WNDPROC, reinterpret_cast<intptr_t>(m_pfnSuper));
+    if (m_pfnSuper && ::IsWindow(m_hWnd)) {
+        if (reinterpret_cast<WNDPROC>(::GetWindowLongPtr(m_hWnd, GWLP_WNDPROC)) == &CWnd::AfxWndProc)
+            ::SetWindowLongPtr(m_hWnd, GWLP_WNDPROC, reinterpret_cast<intptr_t>(m_pfnSuper));
+        else
+            t_windows.orphaned[m_hWnd] = m_pfnSuper;
+    }
     m_pfnSuper = nullptr;
     Detach();
 }
@@ -243,7 +251,13 @@ LRESULT CWnd::AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
         wnd = std::exchange(t_windows.creating, nullptr);
         wnd->Attach(hwnd);
     }
-    if (!wnd) return ::DefWindowProc(hwnd, message, wParam, lParam);
+    if (!wnd) {
+        const auto orphan = t_windows.orphaned.find(hwnd);
+        if (orphan == t_windows.orphaned.end()) return ::DefWindowProc(hwnd, message, wParam, lParam);
+        const WNDPROC super = orphan->second;
+        if (message == WM_NCDESTROY) t_windows.orphaned.erase(orphan);
+        return ::CallWindowProc(super, hwnd, message, wParam, lParam);
+    }
     return CallWndProc(wnd, hwnd, message, wParam, lParam);
 }
 

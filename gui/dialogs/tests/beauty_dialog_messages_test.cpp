@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gui/controls/skinned_menu.h"
+#include "gui/controls/tooltip/tool_tip.h"
 #include "gui/dialogs/beauty_dialog.h"
 #include "platform/afx/app.h"
 #include "platform/afx/menu.h"
@@ -263,21 +264,30 @@ TEST_F(BeautyDialogMessages, MenuItemTipsShowOverTheItemAndWindowTipsComeFromLis
     source.MenuText = "Edits the text";
     d.AddListenerForEvents(&source, 0);
     CQZ_ToolTip tip;
+    ASSERT_EQ(tip.Create(&d, 0, nullptr), 1);
     d.ShowMenuItemTip(&tip, 11, 0, bar);
     RECT item{0, 0, 0, 0};
     ::GetMenuItemRect(d.m_hWnd, bar, 1, &item);
     ASSERT_GT(item.right, item.left);
-    const std::string shown = "text:Edits the text:0:" + std::to_string(item.left) + "," + std::to_string(item.top) +
-                              "," + std::to_string(item.right) + "," + std::to_string(item.bottom);
-    EXPECT_EQ(tip.Calls(), (std::vector<std::string>{"track", "endhold", "cancel", shown, "hold", "track"}));
-    // No text, an unknown item or a closed menu: nothing shown.
-    tip.ClearCalls();
+    // The item's text becomes tool 0 over the item; the tip is held there, hidden until the cursor rests.
+    const ToolTipEntry* tool = tip.FindTool(0);
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->text, "Edits the text");
+    EXPECT_EQ(std::vector<LONG>({tool->rect.left, tool->rect.top, tool->rect.right, tool->rect.bottom}),
+              std::vector<LONG>({item.left, item.top, item.right, item.bottom}));
+    EXPECT_TRUE(tip.IsHeld());
+    EXPECT_TRUE(tip.IsCancelled());
+    EXPECT_EQ(tip.GetState() & kToolTipShown, 0u);
+    // No text, an unknown item or a closed menu: nothing changes.
     d.ShowMenuItemTip(&tip, 10, 0, bar);
     d.ShowMenuItemTip(&tip, 99, 0, bar);
     d.ShowMenuItemTip(&tip, 0, 0xFFFF, nullptr);
-    EXPECT_TRUE(tip.Calls().empty());
+    EXPECT_EQ(tip.FindTool(0)->text, "Edits the text");
+    EXPECT_TRUE(tip.IsHeld());
+    // An empty text ends the hold.
     d.ShowTipForRect(&tip, "", &item);
-    EXPECT_EQ(tip.Calls(), (std::vector<std::string>{"track", "endhold", "cancel"}));
+    EXPECT_FALSE(tip.IsHeld());
+    tip.DestroyWindow();
     d.ShowTipForRect(nullptr, "x", &item);
 
     // A window tool's text is asked of the listeners; other tools are not handled here.

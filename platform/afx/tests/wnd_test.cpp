@@ -187,6 +187,36 @@ TEST_F(AfxWndTest, SubclassRunsBeforeTheOldProcedureAndUnsubclassRestoresIt) {
     ::DestroyWindow(message);
 }
 
+namespace {
+
+LRESULT RawEndProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_NCDESTROY) g_wndLog.push_back("raw end");
+    return DefWindowProc(hwnd, m, w, l);
+}
+
+}  // namespace
+
+// A tool tip chains its procedure over a child's: when the child's object
+// goes, the procedure the object had replaced still gets the window's last
+// messages (a control frees its state at WM_NCDESTROY).
+TEST_F(AfxWndTest, AnObjectGoneUnderAnotherSubclassLeavesTheOldProcedureTheRest) {
+    plat::ui::RegisterWindowClass("AfxTestRawEnd", 0, RawEndProc);
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "parent", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
+    const HWND child = ::CreateWindowEx(0, "AfxTestRawEnd", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent.m_hWnd,
+                                        nullptr, nullptr, nullptr);
+    auto* spy = new CSpy("spy");
+    ASSERT_TRUE(spy->SubclassWindow(child));
+    ASSERT_TRUE(parent.EnableToolTips());
+    EXPECT_NE(reinterpret_cast<WNDPROC>(::GetWindowLongPtr(child, GWLP_WNDPROC)), &CWnd::AfxWndProc);
+    g_wndLog.clear();
+    delete spy;  // the window goes with its object
+    EXPECT_FALSE(::IsWindow(child));
+    EXPECT_EQ(g_wndLog, std::vector<std::string>{"raw end"});
+    parent.DestroyWindow();
+    plat::ui::UnregisterWindowClass("AfxTestRawEnd");
+}
+
 TEST_F(AfxWndTest, DeletingTheObjectFirstLeavesNoDanglingRoute) {
     auto* wnd = new CMapBase;
     const HWND hwnd = MakePopup(*wnd);

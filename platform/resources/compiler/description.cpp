@@ -23,6 +23,7 @@ constexpr uint16_t kMenuPopup = 0x0010;
 constexpr uint16_t kMenuEnd = 0x0080;
 constexpr uint16_t kMenuSeparator = 0x0800;
 constexpr uint16_t kAccelVirtKey = 0x01;
+constexpr uint16_t kAccelNoInvert = 0x02;
 constexpr uint16_t kAccelShift = 0x04;
 constexpr uint16_t kAccelControl = 0x08;
 constexpr uint16_t kAccelAlt = 0x10;
@@ -721,7 +722,7 @@ private:
             Add(kTypeAccelerator, accelId_, std::move(accel_.out), blockLine_);
             return;
         }
-        if (t.size() < 2) return Error("expected: \"K\"|VK_NAME command [ctrl] [shift] [alt]");
+        if (t.size() < 2) return Error("expected: \"K\"|VK_NAME|code command [ctrl] [shift] [alt] [noinvert]");
         uint16_t keyCode = 0;
         if (t[0].kind == Token::kString) {
             const std::string& k = t[0].text;
@@ -732,6 +733,13 @@ private:
             keyCode = static_cast<uint16_t>(k[0] >= 'a' ? k[0] - 'a' + 'A' : k[0]);
         } else if (auto vk = VirtualKeys().find(t[0].text); vk != VirtualKeys().end()) {
             keyCode = vk->second;
+        } else if (!t[0].text.empty() && t[0].text[0] >= '0' && t[0].text[0] <= '9') {
+            // A virtual-key code without a name of its own (the keys of the
+            // punctuation marks differ between keyboard layouts).
+            auto code = Number(t[0]);
+            if (!code) return;
+            if (*code < 1 || *code > 0xFF) return Error("a virtual-key code is 1..255");
+            keyCode = static_cast<uint16_t>(*code);
         } else {
             return Error("unknown key \"" + t[0].text + "\"");
         }
@@ -745,6 +753,8 @@ private:
                 flags |= kAccelShift;
             else if (t[i].text == "alt")
                 flags |= kAccelAlt;
+            else if (t[i].text == "noinvert")
+                flags |= kAccelNoInvert;
             else
                 return Error("unknown accelerator option \"" + t[i].text + "\"");
         }

@@ -33,6 +33,7 @@
 //   accelerators 300
 //     "O" 101 ctrl                   a letter or digit key, or a VK_ name
 //     VK_F5 105 shift alt
+//     191 106 ctrl noinvert          a virtual-key code (1..255); noinvert sets FNOINVERT
 //   end
 //
 // Items are WS_CHILD | WS_VISIBLE unless their style removes a flag with "~";

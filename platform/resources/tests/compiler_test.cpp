@@ -46,6 +46,8 @@ TEST(ResourceCompiler, MalformedDescriptionsGiveFileAndLine) {
         {"accelerators 3\n  \"?\" 1\nend",
          "dir/d.rsrc:2: an accelerator key in quotes is one letter or digit"},
         {"accelerators 3\n  VK_NOPE 1\nend", "dir/d.rsrc:2: unknown key \"VK_NOPE\""},
+        {"accelerators 3\n  256 1 noinvert\nend", "dir/d.rsrc:2: a virtual-key code is 1..255"},
+        {"accelerators 3\n  191 1 invert\nend", "dir/d.rsrc:2: unknown accelerator option \"invert\""},
         {"accelerators 3\nend", "dir/d.rsrc:1: an accelerator table needs an entry"},
         {"cursor 1 spinner", "dir/d.rsrc:1: unknown cursor shape \"spinner\""},
         {"define 9X 1",

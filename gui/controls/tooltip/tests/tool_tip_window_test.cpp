@@ -10,8 +10,9 @@
 #include <fstream>
 #include <string>
 
+#include "engine/video/bitmaps/qz_dib.h"
 #include "gui/controls/tooltip/tool_tip_layout.h"
-#include "gui/controls/tooltip/tool_tip_window.h"
+#include "gui/controls/tooltip/tool_tip.h"
 #include "platform/base/clock.h"
 #include "platform/desktop/input.h"
 #include "platform/desktop/painting.h"
@@ -25,7 +26,7 @@ namespace tool_tip_window_test {
 
 namespace fs = std::filesystem;
 
-class FixtureTip : public ToolTipWindow {
+class FixtureTip : public CQZ_ToolTip {
 public:
     explicit FixtureTip(fs::path folder, const char* className = "QZRichToolTip")
         : folder_(std::move(folder)), className_(className) {}
@@ -65,6 +66,15 @@ TT_HR_BGCOLOR=200,210,220
 TT_HR_ALIGNMENT=2
 TT_BR_BGCOLOR=250,250,200
 TT_BR_ALIGNMENT=2
+[TT_BLUE]
+TT_BR_BGCOLOR=0,0,255
+[LINK_BUTTON]
+LNK_PLACEMENT=0,0,30,16
+LNK_ACTIONFLAG=0
+LNK_STRETCH=5,5
+[LINK_PICTURE]
+LNK_PLACEMENT=0,0,30,16
+LNK_ACTIONFLAG=0
 )";
         ASSERT_TRUE(owner_.CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
     }
@@ -89,7 +99,7 @@ TEST_F(ToolTipWindowTest, CreateMakesHiddenTopmostToolPopupWithStyledToolZero) {
     const auto style = static_cast<DWORD>(::GetWindowLongPtr(tip.m_hWnd, GWL_STYLE));
     EXPECT_NE(style & WS_POPUP, 0u);
     EXPECT_FALSE(::IsWindowVisible(tip.m_hWnd));
-    EXPECT_NE(ToolTipWindow::StyleFilePath().find("Surface.ini"), std::string::npos);
+    EXPECT_NE(CQZ_ToolTip::StyleFilePath().find("Surface.ini"), std::string::npos);
 
     // Tool 0 and every later tool start from the style section.
     ASSERT_EQ(tip.Tools().size(), 1u);
@@ -104,8 +114,8 @@ TEST_F(ToolTipWindowTest, CreateMakesHiddenTopmostToolPopupWithStyledToolZero) {
     // Font item 0 is the shared default font's description; the line height is measured.
     ASSERT_EQ(tip.Fonts().Size(), 1u);
     EXPECT_EQ(tip.Fonts().Items()[0].name, "");
-    EXPECT_NE(ToolTipWindow::DefaultFont(), nullptr);
-    EXPECT_GT(ToolTipWindow::DefaultLineHeight(), 0);
+    EXPECT_NE(CQZ_ToolTip::SharedFont(), nullptr);
+    EXPECT_GT(CQZ_ToolTip::DefaultLineHeight(), 0);
 }
 
 TEST_F(ToolTipWindowTest, CreateWithoutClassNameFailsAndWithoutSectionKeepsDefaults) {
@@ -382,6 +392,312 @@ TEST_F(ToolTipTimers, AClickBesideTheLinksOrAMoveOverAPlainTipHidesIt) {
     ASSERT_EQ(tip.ShowTool(0, &at, 0), 1);
     ::SendMessage(tip.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
     EXPECT_FALSE(::IsWindowVisible(tip.m_hWnd));
+}
+
+// The owner's tool provider: a tool wherever the point is in its area, whose
+// text it puts into the tip's window text; windows it knows map to a cookie.
+class ProviderTip : public FixtureTip {
+public:
+    using FixtureTip::FixtureTip;
+    void ProviderHitTest(int* result, int x, int y, CQZ_ToolTip* tip, void* cookie, void*) override {
+        ++hitTests;
+        lastCookie = cookie;
+        if (x < area.left || x >= area.right || y < area.top || y >= area.bottom) return;
+        *result = 1;
+        tip->SetWindowText("Provided text");
+    }
+    int ProviderForWindow(void** result, HWND window) override {
+        if (window != known) return 0;
+        *result = mapped;
+        return 1;
+    }
+    RECT area{100, 100, 200, 150};
+    int hitTests = 0;
+    void* lastCookie = nullptr;
+    HWND known = nullptr;
+    void* mapped = nullptr;
+};
+
+TEST_F(ToolTipTimers, TheProvidersToolShowsItsTextAfterTheDelayAndStays) {
+    ProviderTip tip(folder_);
+    ASSERT_EQ(tip.Create(&owner_, 0, nullptr), 1);
+    const RECT button{10, 10, 60, 40};
+    ASSERT_EQ(tip.AddTool("button", &button), 2);
+    tip.SetShowDelay(300);
+    int cookie = 0;
+
+    // With a cookie the tools are not tried: the provider has nothing at the button.
+    tip.RelayMouseMove(20, 20, &cookie);
+    EXPECT_EQ(tip.GetState() & kToolTipTimerRunning, 0u);
+    EXPECT_EQ(tip.lastCookie, &cookie);
+    EXPECT_EQ(tip.ProviderCookie(), &cookie);
+    // Without one, a tool's rectangle wins and the provider is not asked.
+    const int asked = tip.hitTests;
+    tip.RelayMouseMove(21, 21);
+    EXPECT_EQ(tip.CurrentId(), 1);
+    EXPECT_EQ(tip.hitTests, asked);
+    EXPECT_FALSE(tip.IsProviderText());
+
+    // Outside every tool the provider is asked; its tool runs the show delay.
+    tip.RelayMouseMove(150, 120);
+    EXPECT_NE(tip.GetState() & kToolTipTimerRunning, 0u);
+    EXPECT_EQ(tip.CurrentId(), -1);
+    EXPECT_TRUE(tip.IsProviderText());
+    ::SetCursorPos(150, 120);
+    Wait(tip.m_hWnd, 300);
+    ASSERT_TRUE(::IsWindowVisible(tip.m_hWnd));
+    EXPECT_EQ(tip.FindTool(0)->text, "Provided text");
+    EXPECT_EQ(tip.CurrentId(), 0);
+    EXPECT_FALSE(tip.IsProviderText());
+    // Shown as a text: no watch runs, the tip stays.
+    EXPECT_EQ(tip.GetState() & kToolTipTimerRunning, 0u);
+    for (int n = 0; n < 10; ++n) Wait(tip.m_hWnd, 600);
+    EXPECT_TRUE(::IsWindowVisible(tip.m_hWnd));
+    tip.Hide();
+
+    // ShowText asked for the watch still leaves no timer running.
+    const POINT at{40, 40};
+    ASSERT_TRUE(tip.ShowText("Shown at once", &at, kToolTipTimerRunning));
+    EXPECT_EQ(tip.FindTool(0)->text, "Shown at once");
+    EXPECT_EQ(tip.GetState() & (kToolTipShown | kToolTipTimerRunning), kToolTipShown);
+    for (int n = 0; n < 10; ++n) Wait(tip.m_hWnd, 600);
+    EXPECT_TRUE(::IsWindowVisible(tip.m_hWnd));
+}
+
+TEST_F(ToolTipShow, CanShowHereAsksTheProviderOnlyOnceACookieIsSet) {
+    ProviderTip tip(folder_);
+    ASSERT_EQ(tip.Create(&owner_, 0, nullptr), 1);
+    int first = 0, second = 0;
+    tip.known = owner_.m_hWnd;
+    ::SetCursorPos(50, 50);  // over the owner
+
+    struct Case {
+        const char* name;
+        bool known;
+        void* cookie;  // set by a relayed move far from every tool
+        void* mapped;
+        int answer;
+        void* cookieAfter;
+    };
+    const Case cases[] = {
+        {"hook does not know the window", false, &first, &second, 1, &first},
+        {"no cookie yet", true, nullptr, &second, 1, nullptr},
+        {"the window has no provider tool", true, &first, nullptr, 0, &first},
+        {"the window's provider becomes the cookie", true, &first, &second, 1, &second},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tip.known = c.known ? owner_.m_hWnd : nullptr;
+        tip.mapped = c.mapped;
+        tip.RelayMouseMove(290, 190, c.cookie);
+        EXPECT_EQ(tip.CanShowHere(), c.answer);
+        EXPECT_EQ(tip.ProviderCookie(), c.cookieAfter);
+    }
+}
+
+TEST_F(ToolTipTimers, TheWatchHidesTheTipOnceTheWindowUnderTheCursorHasNoProviderTool) {
+    ProviderTip tip(folder_);
+    ASSERT_EQ(tip.Create(&owner_, 0, nullptr), 1);
+    int cookie = 0, control = 0;
+    tip.known = owner_.m_hWnd;
+    tip.mapped = &control;
+    tip.RelayMouseMove(290, 190, &cookie);  // no provider tool there: only the cookie is kept
+    ::SetCursorPos(50, 50);
+    const POINT at{100, 100};
+    ASSERT_EQ(tip.ShowTool(0, &at, kToolTipTimerRunning), 1);
+    Wait(tip.m_hWnd, 600);
+    EXPECT_TRUE(::IsWindowVisible(tip.m_hWnd));
+    EXPECT_EQ(tip.ProviderCookie(), &control);  // the watch mapped the window under the cursor
+    tip.mapped = nullptr;
+    Wait(tip.m_hWnd, 600);
+    EXPECT_FALSE(::IsWindowVisible(tip.m_hWnd));
+}
+
+TEST_F(ToolTipTimers, CursorOverLinkAndEndHoldForRect) {
+    FixtureTip tip(folder_);
+    ASSERT_EQ(tip.Create(&owner_, 0, nullptr), 1);
+    const RECT area{10, 10, 60, 40};
+    ASSERT_EQ(tip.SetToolText("Read <TL INI=\"LINK_HELP\">the help</TL> now", 0, &area), 1);
+    const POINT at{100, 100};
+    ASSERT_EQ(tip.ShowTool(0, &at, 0), 1);
+    ::UpdateWindow(tip.m_hWnd);
+    const RECT link = tip.FindTool(0)->links[0].rect;
+    POINT corner{link.right, link.bottom};  // edges belong to the link
+    ::ClientToScreen(tip.m_hWnd, &corner);
+    ::SetCursorPos(corner.x, corner.y);
+    EXPECT_EQ(tip.IsCursorOverLink(), 1);
+    ::SetCursorPos(corner.x + 1, corner.y);
+    EXPECT_EQ(tip.IsCursorOverLink(), 0);
+    ::SetCursorPos(5, 5);
+    EXPECT_EQ(tip.IsCursorOverLink(), 0);
+
+    tip.Hold();
+    const RECT other{10, 10, 60, 41};
+    tip.EndHoldForRect(&other);
+    tip.EndHoldForRect(nullptr);
+    EXPECT_TRUE(tip.IsHeld());
+    tip.EndHoldForRect(&area);
+    EXPECT_FALSE(tip.IsHeld());
+}
+
+// A pixel of the body's background beside the text of a one-line tip.
+COLORREF BodyPixel(HWND tip) {
+    RECT client{0, 0, 0, 0};
+    ::GetClientRect(tip, &client);
+    HDC dc = ::GetDC(tip);
+    const COLORREF colour = ::GetPixel(dc, client.right - 3, client.bottom / 2);
+    ::ReleaseDC(tip, dc);
+    return colour;
+}
+
+TEST_F(ToolTipTimers, TheFadeMergesItsKeptLayersToFullOpacityInFortyTicks) {
+    FixtureTip tip(folder_);
+    ASSERT_EQ(tip.Create(&owner_, 0, "TT_BLUE"), 1);
+    tip.SetFadeIn(true);
+    const POINT at{100, 100};
+    ASSERT_TRUE(tip.ShowText("Fading in", &at, 0));
+    EXPECT_NE(tip.GetState() & kToolTipFadeIn, 0u) << "the switch adds the fade to the show";
+    ::UpdateWindow(tip.m_hWnd);
+    EXPECT_TRUE(tip.IsFading());
+    EXPECT_EQ(tip.LayerBuilds(), 3);
+    EXPECT_EQ(tip.BackgroundCopies(), 0) << "drawn into the layers, not onto the window";
+    auto Blue = [](COLORREF c) { return static_cast<int>((c >> 16) & 0xFF); };
+    int blue = Blue(BodyPixel(tip.m_hWnd));
+    ASSERT_LT(blue, 255);
+    for (int tick = 1; tick <= 40; ++tick) {
+        Wait(tip.m_hWnd, 40);
+        const COLORREF now = BodyPixel(tip.m_hWnd);
+        EXPECT_GE(Blue(now), blue) << "tick " << tick;
+        blue = Blue(now);
+        if (tick == 20) {
+            EXPECT_GT(blue, 0);
+            EXPECT_LT(blue, 255);
+        }
+    }
+    EXPECT_EQ(BodyPixel(tip.m_hWnd), RGB(0, 0, 255));
+    EXPECT_FLOAT_EQ(tip.FadeAlpha(), 255.0f);
+    EXPECT_TRUE(tip.IsFading());
+    Wait(tip.m_hWnd, 40);  // the next tick ends the fade
+    EXPECT_FALSE(tip.IsFading());
+    EXPECT_FLOAT_EQ(tip.FadeAlpha(), 0.0f);
+    EXPECT_EQ(tip.LayerBuilds(), 3) << "no layer is rebuilt per tick";
+    EXPECT_EQ(tip.BackgroundCopies(), 0);
+}
+
+TEST_F(ToolTipTimers, WithoutTheFadeTheTipIsDrawnAtOnce) {
+    struct Case {
+        const char* name;
+        bool fadeSwitch;
+        bool blending;
+        uint32_t flags;
+    };
+    const Case cases[] = {
+        {"switch off, fade asked", false, true, kToolTipFadeIn},
+        {"switch on, the show asks no fade", true, true, 0},
+        {"switch on, the system does not blend", true, false, kToolTipFadeIn},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FixtureTip tip(folder_);
+        ASSERT_EQ(tip.Create(&owner_, 0, "TT_BLUE"), 1);
+        tip.SetFadeIn(c.fadeSwitch);
+        plat::gdi::SetBlendFunctionsBound(c.blending);
+        const POINT at{100, 100};
+        ASSERT_EQ(tip.ShowTool(0, &at, c.flags), 1);
+        ::UpdateWindow(tip.m_hWnd);
+        EXPECT_FALSE(tip.IsFading());
+        EXPECT_EQ(tip.LayerBuilds(), 0);
+        EXPECT_EQ(tip.BackgroundCopies(), 1);
+        EXPECT_EQ(BodyPixel(tip.m_hWnd), RGB(0, 0, 255));
+        plat::gdi::SetBlendFunctionsBound(true);
+    }
+}
+
+// The link bitmaps of the fixture: 30 x 16, columns 0-4 red (column 0 the
+// key colour), 5-24 green, 25-29 blue.
+const COLORREF kButtonRed = RGB(200, 0, 0);
+const COLORREF kButtonGreen = RGB(0, 200, 0);
+const COLORREF kButtonBlue = RGB(0, 0, 200);
+
+void WriteButtonBitmap(const fs::path& path) {
+    CQZ_DIB image;
+    ASSERT_TRUE(image.CreateFromParams(30, 16, 24, 0));
+    for (int row = 0; row < 16; ++row)
+        for (int column = 0; column < 30; ++column) {
+            const COLORREF c = column == 0 ? kToolTipLinkKey
+                               : column < 5 ? kButtonRed
+                               : column < 25 ? kButtonGreen
+                                             : kButtonBlue;
+            uint8_t* p = image.GetBits() + row * image.GetStride() + column * 3;
+            p[0] = static_cast<uint8_t>(c >> 16);
+            p[1] = static_cast<uint8_t>(c >> 8);
+            p[2] = static_cast<uint8_t>(c);
+        }
+    ASSERT_TRUE(image.WriteBMP(path.string()));
+}
+
+class ToolTipLinkButtons : public ToolTipShow {
+protected:
+    void SetUp() override {
+        ToolTipShow::SetUp();
+        for (const char* name : {"LnkU.bmp", "LnkH.bmp", "LnkD.bmp"}) WriteButtonBitmap(folder_ / "bitmaps" / name);
+    }
+};
+
+TEST_F(ToolTipLinkButtons, AStretchedButtonKeepsItsEndsAndStretchesItsMiddleUnderTheLabel) {
+    FixtureTip tip(folder_);
+    ASSERT_EQ(tip.Create(&owner_, 0, nullptr), 1);
+    // A label of spaces leaves the button's own pixels to be seen.
+    ASSERT_EQ(tip.SetToolText("<GL INI=\"LINK_BUTTON\">      </GL>", 0, nullptr), 1);
+    ASSERT_EQ(tip.FindTool(0)->links.size(), 1u);
+    const POINT at{100, 100};
+    ASSERT_EQ(tip.ShowTool(0, &at, 0), 1);
+    ::UpdateWindow(tip.m_hWnd);
+    const RECT link = tip.FindTool(0)->links[0].rect;
+    const int label = link.right - link.left - 10;
+    ASSERT_GT(label, 10);
+    HDC dc = ::GetDC(tip.m_hWnd);
+    const int row = link.top + 2;
+    EXPECT_EQ(::GetPixel(dc, link.left, row), RGB(255, 255, 225)) << "the key colour is left out";
+    EXPECT_EQ(::GetPixel(dc, link.left + 2, row), kButtonRed);
+    EXPECT_EQ(::GetPixel(dc, link.left + 5, row), kButtonGreen);
+    EXPECT_EQ(::GetPixel(dc, link.left + 4 + label, row), kButtonGreen);
+    EXPECT_EQ(::GetPixel(dc, link.left + 5 + label, row), kButtonBlue);
+    EXPECT_EQ(::GetPixel(dc, link.left + 9 + label, row), kButtonBlue);
+    ::ReleaseDC(tip.m_hWnd, dc);
+
+    // Without stretch widths the picture is drawn as it is.
+    ASSERT_EQ(tip.SetToolText("<GL INI=\"LINK_PICTURE\">      </GL>", 0, nullptr), 1);
+    ASSERT_EQ(tip.ShowTool(0, &at, 0), 1);
+    ::UpdateWindow(tip.m_hWnd);
+    const RECT picture = tip.FindTool(0)->links[0].rect;
+    EXPECT_EQ(picture.right - picture.left, 30);
+    dc = ::GetDC(tip.m_hWnd);
+    EXPECT_EQ(::GetPixel(dc, picture.left + 27, picture.top + 2), kButtonBlue);
+    ::ReleaseDC(tip.m_hWnd, dc);
+}
+
+TEST_F(ToolTipLinkButtons, TwoTipsLoadTheThreeLinkBitmapsOnceAndTheLastTipFreesThem) {
+    const int before = ToolTipLinkBitmaps::Shared().FileLoads();
+    {
+        FixtureTip first(folder_);
+        FixtureTip second(folder_);
+        ASSERT_EQ(first.Create(&owner_, 0, nullptr), 1);
+        ASSERT_EQ(second.Create(&owner_, 0, nullptr), 1);
+        ASSERT_EQ(first.SetToolText("<GL INI=\"LINK_BUTTON\">Help</GL>", 0, nullptr), 1);
+        ASSERT_EQ(second.SetToolText("<GL INI=\"LINK_PICTURE\"></GL> and <GL INI=\"LINK_BUTTON\">x</GL>", 0,
+                                     nullptr),
+                  1);
+        EXPECT_EQ(first.FindTool(0)->links.size(), 1u);
+        EXPECT_EQ(second.FindTool(0)->links.size(), 2u);
+        EXPECT_EQ(ToolTipLinkBitmaps::Shared().FileLoads() - before, 3);
+        EXPECT_TRUE(ToolTipLinkBitmaps::Shared().Loaded());
+    }
+    EXPECT_FALSE(ToolTipLinkBitmaps::Shared().Loaded()) << "freed with the last tip";
+    FixtureTip third(folder_);
+    ASSERT_EQ(third.Create(&owner_, 0, nullptr), 1);
+    ASSERT_EQ(third.SetToolText("<GL INI=\"LINK_BUTTON\">Help</GL>", 0, nullptr), 1);
+    EXPECT_EQ(ToolTipLinkBitmaps::Shared().FileLoads() - before, 6);
 }
 
 }  // namespace tool_tip_window_test

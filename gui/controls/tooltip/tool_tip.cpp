@@ -1,4 +1,4 @@
-#include "gui/controls/tooltip/tool_tip_window.h"
+#include "gui/controls/tooltip/tool_tip.h"
 
 #include <algorithm>
 
@@ -12,6 +12,7 @@
 #include "platform/ui/window_tree.h"
 #include "platform/desktop/input.h"
 #include "platform/ui/update_region.h"
+#include "engine/video/bitmaps/blend_functions.h"
 #include "engine/video/bitmaps/qz_dib.h"
 #include "gui/controls/tooltip/tool_tip_layout.h"
 #include "gui/controls/tooltip/tool_tip_measure.h"
@@ -40,11 +41,12 @@ constexpr const char* kStyleFileName = "Bitmaps/Default/surface.ini";
 
 }  // namespace
 
-ToolTipWindow::ToolTipWindow() { ++Shared().live; }
+CQZ_ToolTip::CQZ_ToolTip() { ++Shared().live; }
 
-ToolTipWindow::~ToolTipWindow() {
+CQZ_ToolTip::~CQZ_ToolTip() {
     if (m_hWnd != nullptr) {
         ::KillTimer(m_hWnd, kToolTipShowTimer);
+        ::KillTimer(m_hWnd, kToolTipFadeTimer);
         ::ShowWindow(m_hWnd, SW_HIDE);
     }
     state_ &= ~kToolTipShown;
@@ -57,14 +59,43 @@ ToolTipWindow::~ToolTipWindow() {
     if (m_hWnd != nullptr) DestroyWindow();
 }
 
-const std::string& ToolTipWindow::StyleFilePath() { return Shared().styleFile; }
-HFONT ToolTipWindow::DefaultFont() { return Shared().font; }
-int ToolTipWindow::DefaultLineHeight() { return Shared().lineHeight; }
-int ToolTipWindow::LiveCount() { return Shared().live; }
+const std::string& CQZ_ToolTip::StyleFilePath() { return Shared().styleFile; }
+HFONT CQZ_ToolTip::SharedFont() { return Shared().font; }
 
-std::string ToolTipWindow::ProgramFolder() const { return plat::ProgramDataFolder(); }
+namespace {
 
-int ToolTipWindow::Create(CWnd* owner, UINT classStyle, const char* styleSection) {
+int MeasureLineHeight(HFONT font) {
+    int height = 0;
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    if (dc == nullptr) return 0;
+    HGDIOBJ old = ::SelectObject(dc, font);
+    TEXTMETRIC metrics{};
+    if (::GetTextMetrics(dc, &metrics))
+        height = metrics.tmHeight + metrics.tmExternalLeading + 6 * ::GetSystemMetrics(SM_CYBORDER);
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    return height;
+}
+
+}  // namespace
+
+void CQZ_ToolTip::SetSharedFont(HFONT font) {
+    SharedTipState& shared = Shared();
+    if (shared.font != nullptr && shared.font != font) ::DeleteObject(shared.font);
+    shared.font = font;
+    shared.fontDescription = LOGFONT{};
+    shared.lineHeight = 0;
+    if (font == nullptr) return;
+    if (::GetObject(font, sizeof shared.fontDescription, &shared.fontDescription) != sizeof shared.fontDescription)
+        shared.fontDescription = ToolTipDefaultFontDescription();
+    shared.lineHeight = MeasureLineHeight(font);
+}
+int CQZ_ToolTip::DefaultLineHeight() { return Shared().lineHeight; }
+int CQZ_ToolTip::LiveCount() { return Shared().live; }
+
+std::string CQZ_ToolTip::ProgramFolder() const { return plat::ProgramDataFolder(); }
+
+int CQZ_ToolTip::Create(CWnd* owner, UINT classStyle, const char* styleSection) {
     SharedTipState& shared = Shared();
     // Registered once per name; a second registration finds the class there.
     const char* name = WindowClassName();
@@ -98,42 +129,31 @@ int ToolTipWindow::Create(CWnd* owner, UINT classStyle, const char* styleSection
     return 1;
 }
 
-bool ToolTipWindow::MakeFontItem0() {
+bool CQZ_ToolTip::MakeFontItem0() {
     SharedTipState& shared = Shared();
     if (shared.font == nullptr) {
         const LOGFONT description = ToolTipDefaultFontDescription();
         HFONT font = ::CreateFontIndirect(&description);
         if (font == nullptr) return false;
-        shared.font = font;
-        shared.fontDescription = description;
-        HDC dc = ::CreateCompatibleDC(nullptr);
-        if (dc != nullptr) {
-            HGDIOBJ old = ::SelectObject(dc, font);
-            TEXTMETRIC metrics{};
-            if (::GetTextMetrics(dc, &metrics))
-                shared.lineHeight =
-                    metrics.tmHeight + metrics.tmExternalLeading + 6 * ::GetSystemMetrics(SM_CYBORDER);
-            ::SelectObject(dc, old);
-            ::DeleteDC(dc);
-        }
+        SetSharedFont(font);
     }
     fonts_.Clear();
     return fonts_.Add("", shared.fontDescription) == 0;
 }
 
-ToolTipEntry* ToolTipWindow::Tool(int id) {
+ToolTipEntry* CQZ_ToolTip::Tool(int id) {
     for (ToolTipEntry& tool : tools_)
         if (tool.id == id) return &tool;
     return nullptr;
 }
 
-const ToolTipEntry* ToolTipWindow::FindTool(int id) const {
+const ToolTipEntry* CQZ_ToolTip::FindTool(int id) const {
     for (const ToolTipEntry& tool : tools_)
         if (tool.id == id) return &tool;
     return nullptr;
 }
 
-void ToolTipWindow::SetText(ToolTipEntry& tool, const char* text) {
+void CQZ_ToolTip::SetText(ToolTipEntry& tool, const char* text) {
     if (reader_ == nullptr || text == nullptr) {
         tool.text = text != nullptr ? text : "";
         return;
@@ -141,7 +161,7 @@ void ToolTipWindow::SetText(ToolTipEntry& tool, const char* text) {
     SetToolTipEntryText(*reader_, tool, fonts_, text);
 }
 
-int ToolTipWindow::AddTool(const char* text, const RECT* rect) {
+int CQZ_ToolTip::AddTool(const char* text, const RECT* rect) {
     int id = 0;
     while (FindTool(id) != nullptr) ++id;
     if (tools_.size() == tools_.capacity()) tools_.reserve(tools_.capacity() + kToolTipToolGrowth);
@@ -153,7 +173,7 @@ int ToolTipWindow::AddTool(const char* text, const RECT* rect) {
     return id + 1;
 }
 
-int ToolTipWindow::SetToolText(const char* text, int id, const RECT* rect) {
+int CQZ_ToolTip::SetToolText(const char* text, int id, const RECT* rect) {
     if (held_) return 1;
     if (!tools_.empty()) tools_[0].id = 0;
     ToolTipEntry* tool = Tool(id);
@@ -167,21 +187,31 @@ int ToolTipWindow::SetToolText(const char* text, int id, const RECT* rect) {
     return 1;
 }
 
-void ToolTipWindow::EndHold() {
+void CQZ_ToolTip::EndHold() {
     if (!held_) return;
     held_ = false;
     if (m_hWnd != nullptr) ::KillTimer(m_hWnd, kToolTipHoldTimer);
 }
 
-int ToolTipWindow::ReadColor(CQZIniFileReader* file, const char* section, const char* key, COLORREF* colour) {
+void CQZ_ToolTip::EndHoldForRect(const RECT* rect) {
+    if (rect == nullptr) return;
+    for (const ToolTipEntry& tool : tools_)
+        if (tool.id >= 0 && tool.rect.left == rect->left && tool.rect.top == rect->top &&
+            tool.rect.right == rect->right && tool.rect.bottom == rect->bottom) {
+            EndHold();
+            return;
+        }
+}
+
+int CQZ_ToolTip::ReadColor(CQZIniFileReader* file, const char* section, const char* key, COLORREF* colour) {
     return reader_ != nullptr ? reader_->ToolTipStyleReader::ReadColor(file, section, key, colour) : 0;
 }
 
-int ToolTipWindow::ReadRect(const char* section, const char* key, RECT* rect, bool applyOffset) {
+int CQZ_ToolTip::ReadRect(const char* section, const char* key, RECT* rect, bool applyOffset) {
     return reader_ != nullptr ? reader_->ToolTipStyleReader::ReadRect(section, key, rect, applyOffset) : 0;
 }
 
-SIZE ToolTipWindow::TextExtent(HDC dc, std::string_view text, int font) {
+SIZE CQZ_ToolTip::TextExtent(HDC dc, std::string_view text, int font) {
     SIZE size{0, 0};
     const auto& items = fonts_.Items();
     HGDIOBJ old = nullptr;
@@ -192,7 +222,7 @@ SIZE ToolTipWindow::TextExtent(HDC dc, std::string_view text, int font) {
     return size;
 }
 
-int ToolTipWindow::ShowTool(int id, const POINT* point, uint32_t showFlags) {
+int CQZ_ToolTip::ShowTool(int id, const POINT* point, uint32_t showFlags) {
     buttonDown_ = false;
     ToolTipEntry* tool = Tool(id);
     if (tool == nullptr) return 0;
@@ -259,7 +289,16 @@ int ToolTipWindow::ShowTool(int id, const POINT* point, uint32_t showFlags) {
     return 1;
 }
 
-void ToolTipWindow::Measure() {
+bool CQZ_ToolTip::ShowText(const char* text, const POINT* point, uint32_t showFlags) {
+    SetToolText(text, 0, nullptr);
+    const int shown = ShowTool(0, point, showFlags | (fadeInSwitch_ ? kToolTipFadeIn : 0));
+    // Shown this way the tip stays until it is hidden.
+    state_ &= ~kToolTipTimerRunning;
+    if (m_hWnd != nullptr) ::KillTimer(m_hWnd, kToolTipShowTimer);
+    return shown != 0;
+}
+
+void CQZ_ToolTip::Measure() {
     ToolTipEntry* tool = Tool(currentId_);
     if (tool == nullptr || m_hWnd == nullptr) return;
     HDC dc = ::GetDC(m_hWnd);
@@ -303,10 +342,18 @@ RECT Outset(const RECT& r, int by) { return RECT{r.left - by, r.top - by, r.righ
 
 }  // namespace
 
-void ToolTipWindow::DrawBackground(HDC dc, const RECT& client) {
+void CQZ_ToolTip::DrawBackground(HDC dc, const RECT& client) {
     const ToolTipEntry* tool = FindTool(currentId_);
     if (tool == nullptr) {
         Fill(dc, client, RGB(255, 255, 225));
+        if ((state_ & kToolTipMultiLine) != 0) {
+            // Below the first line, the flavour's fall-back colour.
+            COLORREF first = CLR_INVALID, second = CLR_INVALID;
+            GetFallbackColors(&first, &second);
+            const int lineHeight = standardLineHeight_ > 0 ? standardLineHeight_ : Shared().lineHeight;
+            Fill(dc, RECT{client.left, client.top + lineHeight + 1, client.right, client.bottom},
+                 first != CLR_INVALID ? first : RGB(255, 255, 225));
+        }
     } else if ((state_ & kToolTipMultiLine) != 0) {
         Fill(dc, client, tool->borderColor);
         const ToolTipBandRects bands = LayOutToolTipBands(*tool, measured_, bodyOffset_);
@@ -358,12 +405,20 @@ void ToolTipWindow::DrawBackground(HDC dc, const RECT& client) {
     }
 }
 
-void ToolTipWindow::EraseBackground(HDC target) {
+void CQZ_ToolTip::EraseBackground(HDC target) {
     RECT client{0, 0, 0, 0};
     ::GetClientRect(m_hWnd, &client);
     const int w = client.right - client.left;
     const int h = client.bottom - client.top;
     if (w <= 0 || h <= 0) return;
+    if (FadesNow()) {
+        // The fade starts from the window's pixels; the background waits in its layer.
+        baseLayer_.Recreate(target, client, 255, true);
+        backgroundLayer_.Recreate(baseLayer_.GetDC(), client, 255, true);
+        layerBuilds_ += 2;
+        DrawBackground(backgroundLayer_.GetDC(), client);
+        return;
+    }
     // Composed off-screen and copied in one step, so the tip never flickers.
     HDC layer = ::CreateCompatibleDC(target);
     HBITMAP bitmap = layer != nullptr ? ::CreateCompatibleBitmap(target, w, h) : nullptr;
@@ -380,10 +435,25 @@ void ToolTipWindow::EraseBackground(HDC target) {
     ::DeleteDC(layer);
 }
 
-void ToolTipWindow::Paint() {
+bool CQZ_ToolTip::FadesNow() const {
+    return fadeInSwitch_ && (state_ & kToolTipFadeIn) != 0 && GetAlphaBlendProc() != nullptr;
+}
+
+void CQZ_ToolTip::Paint() {
     PAINTSTRUCT paint{};
-    HDC dc = ::BeginPaint(m_hWnd, &paint);
-    if (dc == nullptr) return;
+    HDC paintDC = ::BeginPaint(m_hWnd, &paint);
+    if (paintDC == nullptr) return;
+    HDC dc = paintDC;
+    const bool fade = FadesNow();
+    if (fade) {
+        // The whole client area, so the tip merges into the base layer as one.
+        RECT client{0, 0, 0, 0};
+        ::GetClientRect(m_hWnd, &client);
+        tipLayer_.Recreate(paintDC, client, 255, false);
+        ++layerBuilds_;
+        if (backgroundLayer_.IsValid()) tipLayer_.Merge(backgroundLayer_);
+        if (tipLayer_.IsValid()) dc = tipLayer_.GetDC();
+    }
     ToolTipEntry* tool = Tool(currentId_);
     if (tool == nullptr && providerText_) tool = Tool(0);
     if (tool != nullptr) {
@@ -454,7 +524,9 @@ void ToolTipWindow::Paint() {
                     const auto& image = link.state == kToolTipLinkMover     ? link.mover
                                         : link.state == kToolTipLinkPressed ? link.pressed
                                                                             : link.plain;
-                    if (image != nullptr) {
+                    if (!link.label.empty() && link.leftWidth >= 0 && link.rightWidth >= 0) {
+                        width = DrawStretchedLink(dc, link, image.get(), x, y, offset);
+                    } else if (image != nullptr) {
                         width = image->GetWidth();
                         image->Draw(CDC::FromHandle(dc), x, y);
                     }
@@ -476,9 +548,66 @@ void ToolTipWindow::Paint() {
         ::SelectObject(dc, old);
     }
     ::EndPaint(m_hWnd, &paint);
+    if (fade) {
+        ::KillTimer(m_hWnd, kToolTipFadeTimer);
+        fadeAlpha_ = 0.0f;
+        fading_ = true;
+        ::SetTimer(m_hWnd, kToolTipFadeTimer, kToolTipFadeInterval, nullptr);
+    }
 }
 
-LRESULT ToolTipWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+int CQZ_ToolTip::DrawStretchedLink(HDC dc, const ToolTipLink& link, const CQZ_DIB* image, int x, int y,
+                                   int textOffset) {
+    // A button: its fixed left and right parts (the key colour left out),
+    // the middle stretched under the label.
+    const int label = TextExtent(dc, link.label, link.font).cx;
+    const int left = link.leftWidth;
+    const int right = link.rightWidth;
+    if (image != nullptr) {
+        CDC* target = CDC::FromHandle(dc);
+        const int w = image->GetWidth();
+        const int h = std::abs(image->GetHeight());
+        const int middle = w - left - right;
+        if (left > 0 && left <= w) image->DrawTransparentPixels(target, x, y, 0, 0, left, h, kToolTipLinkKey);
+        if (right > 0 && right <= w)
+            image->DrawTransparentPixels(target, x + left + label, y, w - right, 0, right, h, kToolTipLinkKey);
+        if (middle > 0 && label > 0) image->StretchDraw(target, x + left, y, label, h, left, 0, middle, h);
+    }
+    const auto& items = fonts_.Items();
+    HGDIOBJ was = nullptr;
+    if (link.font > 0 && static_cast<size_t>(link.font) < items.size()) was = ::SelectObject(dc, items[link.font].font);
+    ::TextOut(dc, x + left, y + textOffset, link.label.data(), static_cast<int>(link.label.size()));
+    if (was != nullptr) ::SelectObject(dc, was);
+    return label + left + right;
+}
+
+void CQZ_ToolTip::OnFadeTick() {
+    if ((state_ & kToolTipFadeIn) == 0 || GetAlphaBlendProc() == nullptr || !fading_) {
+        // Nothing fades any more: the timer goes.
+        ::KillTimer(m_hWnd, kToolTipFadeTimer);
+        fading_ = false;
+        fadeAlpha_ = 0.0f;
+        return;
+    }
+    if (fadeAlpha_ < 255.0f) {
+        fadeAlpha_ += kToolTipFadeStep;
+        tipLayer_.SetAlpha(static_cast<BYTE>(std::min(fadeAlpha_, 255.0f)));
+        baseLayer_.Merge(tipLayer_);
+        RECT client{0, 0, 0, 0};
+        ::GetClientRect(m_hWnd, &client);
+        HDC dc = ::GetDC(m_hWnd);
+        if (dc != nullptr) {
+            baseLayer_.BlitTo(&dc, &client);
+            ::ReleaseDC(m_hWnd, dc);
+        }
+        return;
+    }
+    ::KillTimer(m_hWnd, kToolTipFadeTimer);
+    fading_ = false;
+    fadeAlpha_ = 0.0f;
+}
+
+LRESULT CQZ_ToolTip::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_SETTEXT:
             Measure();
@@ -514,14 +643,14 @@ bool AllZero(const RECT& r) { return r.left == 0 && r.top == 0 && r.right == 0 &
 
 }  // namespace
 
-POINT ToolTipWindow::CursorInOwner() const {
+POINT CQZ_ToolTip::CursorInOwner() const {
     POINT cursor{0, 0};
     ::GetCursorPos(&cursor);
     if (owner_ != nullptr && owner_->m_hWnd != nullptr) ::ScreenToClient(owner_->m_hWnd, &cursor);
     return cursor;
 }
 
-void ToolTipWindow::Hide() {
+void CQZ_ToolTip::Hide() {
     if ((state_ & kToolTipShown) != 0) {
         if (m_hWnd != nullptr) ::ShowWindow(m_hWnd, SW_HIDE);
         state_ &= ~kToolTipShown;
@@ -533,27 +662,27 @@ void ToolTipWindow::Hide() {
     if (m_hWnd != nullptr) ::KillTimer(m_hWnd, kToolTipHoldTimer);
 }
 
-void ToolTipWindow::Cancel() {
+void CQZ_ToolTip::Cancel() {
     state_ &= ~kToolTipTimerRunning;
     if (m_hWnd != nullptr) ::KillTimer(m_hWnd, kToolTipHoldTimer);
     Hide();
     cancelled_ = true;
 }
 
-void ToolTipWindow::ResetTimers() {
+void CQZ_ToolTip::ResetTimers() {
     state_ &= ~kToolTipTimerRunning;
     if (m_hWnd == nullptr) return;
     ::KillTimer(m_hWnd, kToolTipShowTimer);
     ::KillTimer(m_hWnd, kToolTipHoldTimer);
 }
 
-void ToolTipWindow::RestartShowTimer() {
+void CQZ_ToolTip::RestartShowTimer() {
     if (m_hWnd == nullptr) return;
     ::SetTimer(m_hWnd, kToolTipShowTimer, showDelay_, nullptr);
     state_ |= kToolTipTimerRunning;
 }
 
-void ToolTipWindow::TrackHoldCursor() {
+void CQZ_ToolTip::TrackHoldCursor() {
     POINT cursor{0, 0};
     ::GetCursorPos(&cursor);
     if (held_ && holdPoint_.x == -1 && holdPoint_.y == -1) {
@@ -565,7 +694,13 @@ void ToolTipWindow::TrackHoldCursor() {
     holdPoint_ = POINT{-1, -1};
 }
 
-void ToolTipWindow::RelayMouseMove(int x, int y) {
+bool CQZ_ToolTip::ProviderHasTool(int x, int y, void* cookie) {
+    int result = 0;
+    ProviderHitTest(&result, x, y, this, cookie, nullptr);
+    return result != 0;
+}
+
+void CQZ_ToolTip::RelayMouseMove(int x, int y, void* providerCookie) {
     if (!CanShow(false)) return;
     const POINT at{x, y};
     const bool moved = at.x != lastRelayed_.x || at.y != lastRelayed_.y;
@@ -574,36 +709,82 @@ void ToolTipWindow::RelayMouseMove(int x, int y) {
         if (m_hWnd != nullptr) ::KillTimer(m_hWnd, kToolTipHoldTimer);
     }
     if (((state_ & kToolTipShown) != 0 || cancelled_) && moved) {
+        const POINT cursor = CursorInOwner();
         const ToolTipEntry* tool = FindTool(currentId_);
-        if (tool != nullptr && !AllZero(tool->rect) && !Holds(tool->rect, CursorInOwner())) {
+        const bool left = tool != nullptr ? !AllZero(tool->rect) && !Holds(tool->rect, cursor)
+                                          : currentId_ == -1 && !ProviderHasTool(cursor.x, cursor.y, providerCookie_);
+        if (left) {
             Hide();
             cancelled_ = false;
         }
     }
     if ((state_ & kToolTipTimerRunning) == 0) {
         bool started = false;
-        for (const ToolTipEntry& tool : tools_) {
-            if (tool.id < 0 || !Holds(tool.rect, at)) continue;
-            currentId_ = tool.id;
-            RestartShowTimer();
-            started = true;
-            break;
+        if (providerCookie == nullptr)
+            for (const ToolTipEntry& tool : tools_) {
+                if (tool.id < 0 || !Holds(tool.rect, at)) continue;
+                currentId_ = tool.id;
+                RestartShowTimer();
+                started = true;
+                break;
+            }
+        if (!started) {
+            if (owner_ != nullptr && ProviderHasTool(x, y, providerCookie)) {
+                currentId_ = -1;
+                providerText_ = true;
+                RestartShowTimer();
+            } else {
+                cancelled_ = false;
+            }
         }
-        // The owner's tool provider is not asked: without one nothing is there.
-        if (!started) cancelled_ = false;
     }
     lastRelayed_ = at;
+    providerCookie_ = providerCookie;
 }
 
-void ToolTipWindow::OnTimer(uintptr_t id) {
+int CQZ_ToolTip::CursorTest(HWND window) {
+    void* cookie = nullptr;
+    if (ProviderForWindow(&cookie, window) == 0 || providerCookie_ == nullptr) return 1;
+    if (cookie == nullptr) return 0;
+    providerCookie_ = cookie;
+    return 1;
+}
+
+int CQZ_ToolTip::CanShowHere() {
+    POINT cursor{0, 0};
+    ::GetCursorPos(&cursor);
+    return CursorTest(::WindowFromPoint(cursor));
+}
+
+int CQZ_ToolTip::IsCursorOverLink() const {
+    const ToolTipEntry* tool = FindTool(currentId_);
+    if (tool == nullptr || m_hWnd == nullptr) return 0;
+    POINT cursor{0, 0};
+    ::GetCursorPos(&cursor);
+    for (const ToolTipLink& link : tool->links) {
+        POINT topLeft{link.rect.left, link.rect.top};
+        POINT bottomRight{link.rect.right, link.rect.bottom};
+        ::ClientToScreen(m_hWnd, &topLeft);
+        ::ClientToScreen(m_hWnd, &bottomRight);
+        if (Holds(RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y}, cursor)) return 1;
+    }
+    return 0;
+}
+
+void CQZ_ToolTip::OnTimer(uintptr_t id) {
+    if (id == kToolTipFadeTimer) {
+        OnFadeTick();
+        return;
+    }
     if (id == kToolTipHoldTimer) {
         ::KillTimer(m_hWnd, kToolTipHoldTimer);
+        if (fading_) return;
         const POINT cursor = CursorInOwner();
         for (const ToolTipEntry& tool : tools_) {
             if (tool.id < 0 || !Holds(tool.rect, cursor)) continue;
             if ((state_ & kToolTipShown) != 0) Hide();
             currentId_ = tool.id;
-            ShowTool(tool.id, nullptr, kToolTipTimerRunning);
+            ShowTool(tool.id, nullptr, kToolTipTimerRunning | (fadeInSwitch_ ? kToolTipFadeIn : 0));
             return;
         }
         return;
@@ -611,11 +792,14 @@ void ToolTipWindow::OnTimer(uintptr_t id) {
     if (id != kToolTipShowTimer) return;
     if ((state_ & kToolTipShown) != 0) {
         const ToolTipEntry* tool = FindTool(currentId_);
-        const bool inside = tool == nullptr || AllZero(tool->rect) || Holds(tool->rect, CursorInOwner());
+        const POINT inOwner = CursorInOwner();
+        const bool inside = tool == nullptr || AllZero(tool->rect) || Holds(tool->rect, inOwner);
         POINT cursor{0, 0};
         ::GetCursorPos(&cursor);
         const bool sameWindow = ::WindowFromPoint(showPoint_) == windowAtShowPoint_;
-        if (inside && sameWindow && watchCount_ <= 6) {
+        const bool here = providerText_ || CanShowHere() != 0;
+        const bool providerStill = tool != nullptr || ProviderHasTool(inOwner.x, inOwner.y, providerCookie_);
+        if (inside && here && providerStill && sameWindow && watchCount_ <= 6) {
             ++watchCount_;
             return;
         }
@@ -636,11 +820,19 @@ void ToolTipWindow::OnTimer(uintptr_t id) {
     }
     if ((state_ & kToolTipTimerRunning) != 0) {
         state_ &= ~(kToolTipTimerRunning | kToolTipSingleLine);
-        ShowTool(currentId_, nullptr, 0);
+        if (providerText_) {
+            CString text;
+            GetWindowText(text);
+            const std::string provided(text.GetString());
+            ShowText(provided.c_str(), nullptr, 0);
+            providerText_ = false;
+        } else {
+            ShowTool(currentId_, nullptr, fadeInSwitch_ ? kToolTipFadeIn : 0);
+        }
     }
 }
 
-void ToolTipWindow::OnButtonDown(POINT at) {
+void CQZ_ToolTip::OnButtonDown(POINT at) {
     buttonDown_ = true;
     ResetTimers();
     ToolTipEntry* tool = Tool(currentId_);
@@ -657,7 +849,7 @@ void ToolTipWindow::OnButtonDown(POINT at) {
     if (!hit) Cancel();
 }
 
-void ToolTipWindow::OnMouseMove(POINT at) {
+void CQZ_ToolTip::OnMouseMove(POINT at) {
     ToolTipEntry* tool = Tool(currentId_);
     if (tool == nullptr || tool->links.empty()) {
         Cancel();
@@ -679,7 +871,7 @@ void ToolTipWindow::OnMouseMove(POINT at) {
     RestartShowTimer();
 }
 
-void ToolTipWindow::OnButtonUp(POINT at) {
+void CQZ_ToolTip::OnButtonUp(POINT at) {
     buttonDown_ = false;
     ToolTipEntry* tool = Tool(currentId_);
     if (tool != nullptr) {

@@ -1,9 +1,10 @@
 #pragma once
-// The rich tooltip's window: a topmost popup that never takes the activation,
+// The rich tooltip: a topmost popup window that never takes the activation,
 // serving one owner window. It keeps the tools (their displayed text, bands,
 // links and images made from markup and the style file), the tip's fonts and
-// the link clicks it posted. The hooks a tip flavour overrides are plain
-// virtuals.
+// the link clicks it posted. The hooks a tip flavour overrides (colour keys,
+// link bitmap paths, the owner's tool provider, the show check, fall-back
+// colours, the link message) are plain virtuals.
 
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "core/config/ini_file_reader.h"
+#include "engine/video/bitmaps/dc_layer.h"
 #include "gui/controls/tooltip/tool_tip_link_posts.h"
 #include "gui/controls/tooltip/tool_tip_records.h"
 #include "gui/controls/tooltip/tool_tip_styles.h"
@@ -31,19 +33,25 @@ inline constexpr uint32_t kToolTipFadeIn = 0x80;
 inline constexpr uintptr_t kToolTipShowTimer = 739314;
 inline constexpr uintptr_t kToolTipHoldTimer = 739315;
 inline constexpr uintptr_t kToolTipFadeTimer = 739316;
+inline constexpr UINT kToolTipFadeInterval = 40;  // ms
+// The fade's alpha rises by this much per tick: opaque after 40 ticks.
+inline constexpr float kToolTipFadeStep = 6.375f;
 
 // The tool array grows by this many entries at a time.
 inline constexpr size_t kToolTipToolGrowth = 16;
 
+// Pixels of this colour in a 24-bit link button's fixed parts are left out.
+inline constexpr COLORREF kToolTipLinkKey = RGB(255, 0, 255);
+
 // The message a clicked link posts to the owner (before MapNotifyMessage).
 inline constexpr UINT kToolTipLinkClick = 36901;
 
-class ToolTipWindow : public CWnd {
+class CQZ_ToolTip : public CWnd {
 public:
-    ToolTipWindow();
-    ~ToolTipWindow() override;
-    ToolTipWindow(const ToolTipWindow&) = delete;
-    ToolTipWindow& operator=(const ToolTipWindow&) = delete;
+    CQZ_ToolTip();
+    ~CQZ_ToolTip() override;
+    CQZ_ToolTip(const CQZ_ToolTip&) = delete;
+    CQZ_ToolTip& operator=(const CQZ_ToolTip&) = delete;
 
     // Creates the window and tool 0, formatted by the style section (which
     // then becomes every tool's starting style). 0 when the window class
@@ -64,7 +72,21 @@ public:
     // tip is measured, placed and shaped, and shown without activation. 0
     // for an id no tool has or when CanShow refuses.
     virtual int ShowTool(int id, const POINT* point, uint32_t showFlags);
+    // Puts the text into tool 0 and shows it at the point (null: the cursor)
+    // with the flags (fading in when the fade-in switch is on); no timer is
+    // left running, so the tip stays until it is hidden.
+    virtual bool ShowText(const char* text, const POINT* point, uint32_t showFlags);
     void SetShowDelay(UINT milliseconds) { showDelay_ = milliseconds; }
+    // The fade-in switch (off at first): tips shown by the timers and by
+    // ShowText then fade in (show flag kToolTipFadeIn) where the system
+    // blends. A fading tip is drawn into layers kept between the fade's
+    // ticks; each tick only merges and copies.
+    void SetFadeIn(bool on) { fadeInSwitch_ = on; }
+    bool IsFadeInOn() const { return fadeInSwitch_; }
+    bool IsFading() const { return fading_; }
+    float FadeAlpha() const { return fadeAlpha_; }
+    // How many times one of the three fade layers was built.
+    int LayerBuilds() const { return layerBuilds_; }
 
     // Hides a shown tip; clears the show point, the watch and the hold timer.
     void Hide();
@@ -72,14 +94,32 @@ public:
     void Cancel();
     bool IsCancelled() const { return cancelled_; }
     // Tools are tried at the point (the owner's client coordinates): the
-    // first whose rectangle holds it starts the show delay.
-    void RelayMouseMove(int x, int y);
+    // first whose rectangle holds it starts the show delay. With a provider
+    // cookie, or when no tool holds the point, the owner's tool provider is
+    // asked (ProviderHitTest); a tool there starts the show delay for the
+    // provider's text (current id -1).
+    void RelayMouseMove(int x, int y, void* providerCookie = nullptr);
     // While held: remembers where the cursor rests and starts the hold timer.
     void TrackHoldCursor();
 
     void Hold() { held_ = true; }
     void EndHold();
+    // EndHold when some tool has exactly this rectangle (null: none has).
+    void EndHoldForRect(const RECT* rect);
     bool IsHeld() const { return held_; }
+
+    // 1 when the cursor is on a link of the current tool as last drawn
+    // (screen coordinates, edges included), else 0.
+    int IsCursorOverLink() const;
+    // Asks ProviderForWindow about the window under the cursor (CursorTest).
+    int CanShowHere();
+    // CanShowHere for the given window: when the hook knows the window and a
+    // provider cookie is set, a window without a provider tool answers 0 and
+    // any other answer becomes the cookie; otherwise 1.
+    int CursorTest(HWND window);
+    void* ProviderCookie() const { return providerCookie_; }
+    // Whether the tool under the cursor was reported by the owner's provider.
+    bool IsProviderText() const { return providerText_; }
 
     uint32_t GetState() const { return state_; }
     CWnd* GetOwner() const { return owner_; }
@@ -97,17 +137,33 @@ public:
     int BackgroundCopies() const { return backgroundCopies_; }
     // The style file every tip reads ("Bitmaps/Default/surface.ini" of the program folder).
     static const std::string& StyleFilePath();
-    // The shared default tip font and line height; null and 0 before the first Create.
-    static HFONT DefaultFont();
+    // The default font every tip draws with and its line height: made by the
+    // first Create unless a tip flavour set its own first; null and 0 before.
+    static HFONT SharedFont();
     static int DefaultLineHeight();
+    // Replaces the shared font (the previous one is deleted); tips made
+    // later take their font item 0 from its description.
+    static void SetSharedFont(HFONT font);
+    static void ReleaseSharedFont() { SetSharedFont(nullptr); }
     static int LiveCount();
 
     // Hooks.
     virtual int ReadColor(CQZIniFileReader* file, const char* section, const char* key, COLORREF* colour);
     virtual int ReadRect(const char* section, const char* key, RECT* rect, bool applyOffset);
     virtual void ResolveLinkBitmapPath(std::string& /*path*/, int /*state*/) {}
+    // Whether the owner's tool provider has a tool at the point (the owner's
+    // client coordinates); the base leaves the result 0. A provider puts the
+    // tool's text into the tip's window text.
+    virtual void ProviderHitTest(int* /*result*/, int /*x*/, int /*y*/, CQZ_ToolTip* /*tip*/, void* /*cookie*/,
+                                 void* /*reserved*/) {}
+    // May map a window to a provider cookie (result); 0 when not handled.
+    virtual int ProviderForWindow(void** /*result*/, HWND /*window*/) { return 0; }
+    // Whether the tip may show (checkWindow: where the cursor is, too).
     virtual bool CanShow(bool /*checkWindow*/) { return true; }
+    // The fill below the first line of a tip without a current tool (first)
+    // and a second colour; the base leaves both CLR_INVALID.
     virtual void GetFallbackColors(COLORREF* /*first*/, COLORREF* /*second*/) {}
+    // The message number a link click posts for kToolTipLinkClick.
     virtual UINT MapNotifyMessage(UINT message) { return message; }
 
 protected:
@@ -121,7 +177,7 @@ protected:
 private:
     class Reader : public ToolTipStyleReader {
     public:
-        Reader(ToolTipWindow& tip, std::string programFolder)
+        Reader(CQZ_ToolTip& tip, std::string programFolder)
             : ToolTipStyleReader(&tip.styleFile_, std::move(programFolder)), tip_(tip) {}
         int ReadColor(CQZIniFileReader* file, const char* section, const char* key, COLORREF* colour) override {
             return tip_.ReadColor(file, section, key, colour);
@@ -132,7 +188,7 @@ private:
         void ResolveLinkBitmapPath(std::string& path, int state) override { tip_.ResolveLinkBitmapPath(path, state); }
 
     private:
-        ToolTipWindow& tip_;
+        CQZ_ToolTip& tip_;
     };
 
     ToolTipEntry* Tool(int id);
@@ -143,6 +199,12 @@ private:
     void DrawBackground(HDC dc, const RECT& client);
     void Paint();
     void OnTimer(uintptr_t id);
+    void OnFadeTick();
+    // A graphic link with a label and both stretch widths; its width.
+    int DrawStretchedLink(HDC dc, const ToolTipLink& link, const CQZ_DIB* image, int x, int y, int textOffset);
+    // Whether this paint goes through the fade layers.
+    bool FadesNow() const;
+    bool ProviderHasTool(int x, int y, void* cookie);
     void ResetTimers();
     void RestartShowTimer();
     void OnButtonDown(POINT at);
@@ -174,4 +236,11 @@ private:
     bool cancelled_ = false;
     POINT holdPoint_{-1, -1};
     POINT lastRelayed_{-1, -1};
+    void* providerCookie_ = nullptr;
+    bool fadeInSwitch_ = false;
+    bool fading_ = false;
+    float fadeAlpha_ = 0.0f;
+    // The window's pixels under the fade, the composed background, the tip drawn over it.
+    CQZDCLayer baseLayer_, backgroundLayer_, tipLayer_;
+    int layerBuilds_ = 0;
 };
