@@ -22,7 +22,7 @@ IQZVideoFrame* IAnalysisFrameSource::GetAnalysisFrame(ProjektInfo* arrangement, 
     const int32_t rate = arrangement != nullptr && arrangement->pi_Periods > 0 ? arrangement->pi_Periods : 48000;
     const int64_t timeMs = static_cast<int64_t>(mediaPosition) * 1000 / rate;
     IQZVideoFrame* frame = nullptr;
-    if (FAILED(SceneFrameSource().GetFrameRGB24(media, timeMs, 1, &frame))) return nullptr;
+    if (FAILED(SceneFrameSource().GetFrameRGB24(media, timeMs, 0, &frame))) return nullptr;
     return frame;
 }
 

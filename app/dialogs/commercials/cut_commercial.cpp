@@ -20,9 +20,10 @@
 
 namespace {
 
-// The kind bits of a material; a video file has exactly the video bit of them.
-constexpr uint32_t kMaterialKindBits = kMaterialAudio | kMaterialMidi | kMaterialVisual | kMaterialSynth |
-                                       kMaterial3DEffect;
+// The kind bits of a material; a video file has exactly the video bit of
+// them. The storage bits (memory, disk, wave file) say where a video's sound
+// lies and do not change its kind.
+constexpr uint32_t kMaterialKindBits = kMaterialMidi | kMaterialVisual | kMaterialSynth | kMaterial3DEffect;
 
 constexpr int32_t kShortestRunFrames = 1;
 constexpr int32_t kLongestRunFrames = 25;
@@ -547,7 +548,9 @@ bool CCutCommercial::CutAdBlock(PlayListEntry* ple, MarkerListEntry* marker, boo
         if (secondCut < workStart_ || secondCut > workEnd_ || secondCut == firstCut) return false;
         PlayListEntry* holder = o;
         PlayListEntry* split = SplitObjectForCut(holder, secondCut, forward);
-        if (!deleteBlocks || split == piece) return true;
+        // Forward, a second cut at the piece's start leaves no block; backward
+        // the split hands back the part before the block, which may be the piece.
+        if (!deleteBlocks || (forward && split == piece)) return true;
         // The part of this object inside the block: forward the left part of
         // the second split, backward its right part.
         PlayListEntry* blockPart = forward ? (split == o ? nullptr : o) : holder;

@@ -233,6 +233,40 @@ TEST_F(CutCommercialTest, CuttingSplitsAtTheMarkersAndDeletionClosesTheGap) {
     }
 }
 
+TEST_F(CutCommercialTest, TheArrangersMarkerCutsItsOneBlockFromEitherEnd) {
+    ProjektInfo* other = NewMedia("holiday.mpg");
+    ASSERT_NE(other, nullptr);
+    for (const int32_t kind : {MARKER_COMM_START, MARKER_COMM_END}) {
+        SCOPED_TRACE(kind);
+        while (auto* o = ListFirstAs<PlayListEntry>(&track_->si_PlayListEntryList)) DeleteTrackObject(track_, o);
+        DeleteCommercialMarkers(media_, true);
+        DeleteCommercialMarkers(arrangement_, true);
+        AddObject(0, Seconds(600), 0);
+        AddObject(Seconds(600), Seconds(300), 0, other);
+        AddCommercialMarker(media_, Seconds(100), true);
+        AddCommercialMarker(media_, Seconds(200), false);
+        AddCommercialMarker(media_, Seconds(400), true);
+        AddCommercialMarker(media_, Seconds(450), false);
+        // The arrangement's copy of the first block's START or END.
+        const int32_t at = kind == MARKER_COMM_START ? Seconds(100) : Seconds(200);
+        AddCommercialMarker(arrangement_, at, kind == MARKER_COMM_START);
+        MarkerListEntry* copy = FindNextMarkerOfKind(arrangement_, at - 1, kind);
+        ASSERT_NE(copy, nullptr);
+        CCutCommercial cut;
+        ASSERT_TRUE(cut.InitSearch(arrangement_, track_, true, true, 35.0f));
+        EXPECT_TRUE(cut.CutAdBlockAtMarker(copy, true));
+        // Only that block went; the second pair stays uncut.
+        EXPECT_EQ(Pieces(), (std::vector<Piece>{{0, Seconds(100), 0, media_},
+                                                {Seconds(100), Seconds(500), Seconds(200), media_},
+                                                {Seconds(500), Seconds(800), 0, other}}));
+    }
+    // Not a commercial marker: nothing is cut.
+    CCutCommercial cut;
+    ASSERT_TRUE(cut.InitSearch(arrangement_, track_, true, true, 35.0f));
+    AddCommercialMidMarker(arrangement_, Seconds(300));
+    EXPECT_FALSE(cut.CutAdBlockAtMarker(FindNextMarkerOfKind(arrangement_, 0, MARKER_COMM_MID), true));
+}
+
 TEST_F(CutCommercialTest, RemovingMarkersTakesOnlyPairsInTheRange) {
     AddObject(0, Seconds(600), 0);
     AddCommercialMarker(media_, Seconds(100), true);
