@@ -16,6 +16,7 @@
 #include "model/editing/object_moves.h"
 #include "model/markers/cursor_entries.h"
 #include "model/objects/object_queries.h"
+#include "model/records/status_progress.h"
 #include "model/timecode/time_units.h"
 
 namespace {
@@ -24,6 +25,10 @@ namespace {
 // them. The storage bits (memory, disk, wave file) say where a video's sound
 // lies and do not change its kind.
 constexpr uint32_t kMaterialKindBits = kMaterialMidi | kMaterialVisual | kMaterialSynth | kMaterial3DEffect;
+
+constexpr long kStringFindCommercials = 3516;
+constexpr long kStringTuneStart = 3517;
+constexpr long kStringTuneEnd = 3518;
 
 constexpr int32_t kShortestRunFrames = 1;
 constexpr int32_t kLongestRunFrames = 25;
@@ -189,6 +194,7 @@ int CCutCommercial::Run() {
 void CCutCommercial::ScanBlackBars() {
     const int32_t step = SecondsToSamples(15);
     int32_t pos = workStart_;
+    OpenStatusProgress(workStart_, workEnd_, kStringFindCommercials, 0, 0, kProgressPlainCaption);
     for (PlayListEntry* o = FirstObjectFrom(workStart_); o != nullptr && pos <= workEnd_ && !abort_;
          o = NextObjectSkipLinked(o)) {
         if (!Analysable(o)) continue;
@@ -201,17 +207,19 @@ void CCutCommercial::ScanBlackBars() {
             if (flags >= 0 && (flags & (IMAGEINFO_BLACK_FRAME | IMAGEINFO_LETTERBOX)) == 0)
                 AddCommercialMidMarker(project_, pos);
             pos += step;
-            progressValue_ = pos;
+            SetStatusProgress(std::min(pos, workEnd_), true);
             CheckAbort();
         }
         CheckAbort();
     }
+    CloseStatusProgress();
 }
 
 void CCutCommercial::ScanBlackFrames() {
     for (PlayListEntry* o = FirstObjectSkipLinked(track_); o != nullptr; o = NextObjectSkipLinked(o))
         if (Analysable(o)) ClearBlackFrameRuns(o->ple_Projekt);
     int32_t pos = workStart_;
+    OpenStatusProgress(workStart_, workEnd_, kStringFindCommercials, 0, 0, kProgressPlainCaption);
     for (PlayListEntry* o = FirstObjectFrom(workStart_); o != nullptr && pos <= workEnd_ && !abort_;
          o = NextObjectSkipLinked(o)) {
         if (!Analysable(o)) continue;
@@ -237,12 +245,13 @@ void CCutCommercial::ScanBlackFrames() {
                 }
             }
             pos += frameStep;
-            progressValue_ = pos;
+            SetStatusProgress(std::min(pos, workEnd_), true);
             CheckAbort();
         }
         // A run still open where the object's part of the range ends is not recorded.
         CheckAbort();
     }
+    CloseStatusProgress();
 }
 
 void CCutCommercial::CandidatesFromMidMarkers() {
@@ -349,7 +358,9 @@ int CCutCommercial::FineTuneAndMark() {
     const int32_t second = SecondsToSamples(1);
     int32_t lastEnd = 0;
     int count = 0;
-    int32_t remaining = candidates_.sl_Count;
+    int block = 0;
+    const int32_t total = candidates_.sl_Count;
+    int32_t remaining = total;
     SpanEntry* c = ListFirstAs<SpanEntry>(&candidates_.sl_List);
     while (c != nullptr && remaining-- > 0 && !abort_) {
         SpanEntry* following = ListNextAs(c);
@@ -358,20 +369,26 @@ int CCutCommercial::FineTuneAndMark() {
             c = following;
             continue;
         }
+        ++block;
         const int32_t frameStep = FrameStep(o);
         int32_t start = c->se_Start, end = c->se_End;
         if (blackBarMode_ != 0) {
+            OpenStatusProgress(0, 77 * int64_t{second}, kStringTuneStart, block, total, kProgressIndexOfCount);
+            progressValue_ = 0;
             int32_t lower = std::max({start - 75 * second, 0, workStart_, lastEnd});
             start = SearchBlockStart(o, start, lower, second);
             progressValue_ = 75 * second;
             lower = std::max({start - 2 * second, 0, workStart_, lastEnd});
             start = SearchBlockStart(o, start, lower, frameStep);
+            CloseStatusProgress();
+            OpenStatusProgress(0, 77 * int64_t{second}, kStringTuneEnd, block, total, kProgressIndexOfCount);
             progressValue_ = 0;
             int32_t upper = std::min(end + 75 * second, workEnd_);
             end = SearchBlockEnd(o, end, upper, second);
             progressValue_ = 75 * second;
             upper = std::min(end + 2 * second, workEnd_);
             end = std::min(SearchBlockEnd(o, end, upper, frameStep) + frameStep, upper);
+            CloseStatusProgress();
             progressValue_ = 0;
         }
         if (start < end && int64_t{end} - start >= 10 * int64_t{second}) {
@@ -409,6 +426,7 @@ int32_t CCutCommercial::SearchBlockStart(PlayListEntry* ple, int32_t start, int3
     while (!abort_ && pos < start) {
         const bool hit = o != nullptr && IsAdFrame(o, pos);
         progressValue_ += step;
+        SetStatusProgress(progressValue_, true);
         if (hit) return pos;
         if (o != nullptr && pos == o->ple_EndZeit) {
             o = ObjectAt(pos + 1);
@@ -440,6 +458,7 @@ int32_t CCutCommercial::SearchBlockEnd(PlayListEntry* ple, int32_t end, int32_t 
     while (!abort_ && pos > end) {
         const bool hit = o != nullptr && IsAdFrame(o, pos);
         progressValue_ += step;
+        SetStatusProgress(progressValue_, true);
         if (hit) return pos;
         pos -= step;
         if (o == nullptr || pos < o->ple_StartZeit) o = ObjectAt(pos);

@@ -11,6 +11,7 @@
 
 #include "app/dialogs/commercials/tests/commercial_test_support.h"
 #include "model/markers/commercial_markers.h"
+#include "model/records/status_progress_ui.h"
 
 namespace commercial_test {
 namespace {
@@ -94,9 +95,19 @@ TEST_F(CutCommercialTest, BlackBarBlocksGrowUpTo720Seconds) {
 TEST_F(CutCommercialTest, BlackBarSearchReadsAFrameEvery15SecondsAndRefinesOnlyTheEdges) {
     AddObject(0, Seconds(3600), 0);
     frames_.AdsIn({{1800.48, 2100.2}});
+    ResetHeadlessStatusBar();
+    std::vector<std::string> captions;
+    frames_.onRequest = [&captions](int) {
+        const StatusBarProgressState bar = HeadlessStatusBar();
+        if (bar.shown && (captions.empty() || captions.back() != bar.caption)) captions.push_back(bar.caption);
+    };
     CCutCommercial cut;
     ASSERT_TRUE(cut.InitSearch(arrangement_, track_, true, true, 35.0f));
     EXPECT_EQ(cut.Run(), 1);
+    // The status bar follows the scan, then each edge of the block; nothing is left showing.
+    EXPECT_EQ(captions, (std::vector<std::string>{"Find commercials...", "Fine tuning: Ad block start position 1 of 1",
+                                                  "Fine tuning: Ad block end position 1 of 1"}));
+    EXPECT_FALSE(HeadlessStatusBar().shown);
     // Frame-exact edges: the first and the last ad frame (the end marker one frame after it).
     EXPECT_EQ(MarkersOf(media_), (MarkerList{{S, Frames(45012)}, {E, Frames(52505)}}));
     // 240 scan frames, then at most 77 one-second and 51 frame steps per edge.

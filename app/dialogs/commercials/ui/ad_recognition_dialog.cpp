@@ -315,7 +315,7 @@ void CCutCommercialDlg::HandleMarkerBackups(int mode) {
             slot = std::move(backup);
             continue;
         }
-        auto it = backups_.find(media);
+        const auto it = backups_.find(media);
         if (mode == 3) {
             DeleteCommercialMarkers(media, false);
             if (it != backups_.end()) {
@@ -325,12 +325,14 @@ void CCutCommercialDlg::HandleMarkerBackups(int mode) {
                 }
             }
         }
-        if (it != backups_.end()) {
-            FreeSpanList(*it->second);
-            backups_.erase(it);
-        }
         ProjectLookupServices().SaveVideoDescriptionFile(media);
         if (mode == 3) AnalysisFrameSource().RedrawMarkers(project_);
+    }
+    // A file that comes back after another file is handled again from the
+    // same backup, so the backups go only once every object was handled.
+    if (mode != 1) {
+        for (auto& [media, spans] : backups_) FreeSpanList(*spans);
+        backups_.clear();
     }
 }
 

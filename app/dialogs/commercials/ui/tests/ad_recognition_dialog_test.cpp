@@ -21,6 +21,7 @@
 #include "gui/controls/gui_library_object.h"
 #include "gui/library/library_settings.h"
 #include "gui/templates/control_templates.h"
+#include "model/arrangement/project_lookup_services.h"
 #include "model/markers/commercial_markers.h"
 #include "platform/desktop/controls.h"
 #include "platform/ui/message_queue.h"
@@ -224,6 +225,41 @@ TEST_F(AdRecognitionDialogTest, OkAsksWithoutASearchThenCutsTheBlocksOut) {
               (MarkerList{{S, Seconds(900)}, {E, Seconds(1210)}, {S, Seconds(1300)}, {E, Seconds(1645)}}));
     EXPECT_GE(frames_.trackRedraws, 1);
     SetAppServices(nullptr);
+}
+
+// Saves of video description files, in order.
+class DescriptionSaves : public IProjectLookupServices {
+public:
+    void SaveVideoDescriptionFile(ProjektInfo* pi) override { saved.push_back(pi); }
+    std::vector<ProjektInfo*> saved;
+};
+
+TEST_F(AdRecognitionDialogTest, EachRunOfObjectsOfOneFileIsBackedUpAndSavedOnce) {
+    // The movie's first object, another of the same file, one of another file, the first file again.
+    ProjektInfo* other = NewMedia("holiday.mpg");
+    ASSERT_NE(other, nullptr);
+    movie_->ple_EndZeit = movie_->ple_TempEndZeit = Seconds(600);
+    movie_->ple_EndSample = Seconds(600);
+    AddObject(Seconds(600), Seconds(600), Seconds(600));
+    AddObject(Seconds(1200), Seconds(600), 0, other);
+    AddObject(Seconds(1800), Seconds(600), Seconds(1200));
+    AddCommercialMarker(other, Seconds(10), true);
+    AddCommercialMarker(other, Seconds(20), false);
+    AddCommercialMarker(media_, Seconds(100), true);
+    AddCommercialMarker(media_, Seconds(150), false);
+    DescriptionSaves saves;
+    SetProjectLookupServices(&saves);
+    Open([&](CCutCommercialDlg& dialog) {
+        // Both files' markers are gone when Cancel comes; it puts them back.
+        DeleteCommercialMarkers(other, false);
+        DeleteCommercialMarkers(media_, false);
+        ::PostMessage(dialog.m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    SetProjectLookupServices(nullptr);
+    EXPECT_EQ(saves.saved, (std::vector<ProjektInfo*>{media_, other, media_}));
+    EXPECT_EQ(MarkersOf(other), (MarkerList{{S, Seconds(10)}, {E, Seconds(20)}}));
+    // The file that came back after the other one keeps its restored markers.
+    EXPECT_EQ(MarkersOf(media_), (MarkerList{{S, Seconds(100)}, {E, Seconds(150)}}));
 }
 
 }  // namespace
