@@ -316,13 +316,12 @@ void CCutCommercialDlg::HandleMarkerBackups(int mode) {
             continue;
         }
         const auto it = backups_.find(media);
+        if (it == backups_.end()) continue;  // never backed up: nothing to commit or restore
         if (mode == 3) {
             DeleteCommercialMarkers(media, false);
-            if (it != backups_.end()) {
-                for (auto* s = ListFirstAs<SpanEntry>(&it->second->sl_List); s != nullptr; s = ListNextAs(s)) {
-                    AddCommercialMarker(media, s->se_Start, true);
-                    AddCommercialMarker(media, s->se_End, false);
-                }
+            for (auto* s = ListFirstAs<SpanEntry>(&it->second->sl_List); s != nullptr; s = ListNextAs(s)) {
+                AddCommercialMarker(media, s->se_Start, true);
+                AddCommercialMarker(media, s->se_End, false);
             }
         }
         ProjectLookupServices().SaveVideoDescriptionFile(media);

@@ -23,6 +23,7 @@
 #include "gui/templates/control_templates.h"
 #include "model/arrangement/project_lookup_services.h"
 #include "model/markers/commercial_markers.h"
+#include "platform/afx/app.h"
 #include "platform/desktop/controls.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/window_tree.h"
@@ -224,6 +225,45 @@ TEST_F(AdRecognitionDialogTest, OkAsksWithoutASearchThenCutsTheBlocksOut) {
     EXPECT_EQ(MarkersOf(media_),
               (MarkerList{{S, Seconds(900)}, {E, Seconds(1210)}, {S, Seconds(1300)}, {E, Seconds(1645)}}));
     EXPECT_GE(frames_.trackRedraws, 1);
+    SetAppServices(nullptr);
+}
+
+TEST_F(AdRecognitionDialogTest, SelectAdsOnlyKeepsTheMovieAndARememberedAnswerSkipsTheQuestion) {
+    FakeAppServices app;
+    SetAppServices(&app);
+    const std::vector<Piece> movie = Pieces();
+    {
+    // The program's profile, where the dialog keeps its values.
+    CWinApp program("vidcraft");
+    const std::string profile = TempPath("vidcraft.ini");
+    program.m_pszProfileName = profile.c_str();
+    // "Select ads only": the markers found stay, the arrangement is not cut.
+    EXPECT_EQ(Open([&](CCutCommercialDlg& dialog) {
+                  dialog.OnPerform();
+                  ::CheckDlgButton(dialog.m_hWnd, ids::IDC_CUTCOM_SELECT_ONLY, BST_CHECKED);
+                  ::CheckDlgButton(dialog.m_hWnd, ids::IDC_CUTCOM_CUT, BST_UNCHECKED);
+                  ::CheckDlgButton(dialog.m_hWnd, ids::IDC_CUTCOM_CUT_DELETE, BST_UNCHECKED);
+                  dialog.OnOK();
+              }),
+              IDOK);
+    EXPECT_EQ(Pieces(), movie);
+    EXPECT_EQ(MarkersOf(media_),
+              (MarkerList{{S, Seconds(900)}, {E, Seconds(1210)}, {S, Seconds(1300)}, {E, Seconds(1645)}}));
+    // The action is kept for the next opening.
+    EXPECT_EQ(LoadCommercialSearchSettings().cut, 0);
+    }
+
+    // "Finish" with "Don't show again": the next OK without a search closes without asking.
+    auto okWithoutSearch = [](CCutCommercialDlg& dialog) {
+        dialog.OnOK();
+        // Still open (the question kept it): Cancel ends the opening.
+        ::PostMessage(dialog.m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    };
+    requesters_.Script(RequesterAction::Press(1, true));
+    EXPECT_EQ(Open(okWithoutSearch), IDOK);
+    const size_t asked = requesters_.Shown().size();
+    EXPECT_EQ(Open(okWithoutSearch), IDOK);
+    EXPECT_EQ(requesters_.Shown().size(), asked);
     SetAppServices(nullptr);
 }
 
