@@ -26,15 +26,15 @@ constexpr uint32_t kKindRam = SI_FLAG_RAM;
 constexpr uint32_t kKindNewFile = SI_FLAG_DISK;
 constexpr uint32_t kKindExistingFile = SI_FLAG_DISK | SI_FLAG_EXISTING;
 
+// The lists of a sample just made: nobody else can reach it yet, so its 124
+// lists are set up without the list lock.
 void InitLists(SampleInfo* si) {
-    ListInitLocked(&si->si_Blocks, &si->si_BlockCount, kListLockGlobal);
-    ListInitLocked(&si->si_PlayListEntryList, &si->si_PlayListEntryCount, kListLockGlobal);
-    ListInitLocked(&si->si_TrackEntryList, &si->si_TrackEntryCount, kListLockGlobal);
-    ListInitLocked(&si->si_TrackEntryList2, &si->si_TrackEntryCount2, kListLockGlobal);
-    ListInitLocked(&si->si_PointerList, &si->si_PointerCount, kListLockGlobal);
-    for (TrackEffectCurve& curve : si->si_TrackCurves) {
-        ListInitLocked(&curve.tec_Points, &curve.tec_PointCount, kListLockGlobal);
-    }
+    ListInit(&si->si_Blocks, &si->si_BlockCount);
+    ListInit(&si->si_PlayListEntryList, &si->si_PlayListEntryCount);
+    ListInit(&si->si_TrackEntryList, &si->si_TrackEntryCount);
+    ListInit(&si->si_TrackEntryList2, &si->si_TrackEntryCount2);
+    ListInit(&si->si_PointerList, &si->si_PointerCount);
+    for (TrackEffectCurve& curve : si->si_TrackCurves) ListInit(&curve.tec_Points, &curve.tec_PointCount);
 }
 
 // The envelope points of the 119 track effect curves go back to the pool.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cassert>
+#include <cstdint>
 #include <climits>
 #include <map>
 #include <memory>
@@ -22,13 +24,107 @@ constexpr size_t kRunMost = 256;
 
 }  // namespace
 
+// The objects of a track, each with a number of its own (its chapter id),
+// in one block by open addressing with linear probing: linking an object
+// allocates nothing until the block grows, and a removal moves the entries
+// behind it back into the gap (no tombstones).
+class TrackObjectNumbers {
+public:
+    struct Entry {
+        const PlayListEntry* object;
+        int32_t number;
+    };
+    class Iterator {
+    public:
+        Iterator(Entry* at, Entry* end) : at_(at), end_(end) { Skip(); }
+        Entry& operator*() const { return *at_; }
+        Iterator& operator++() {
+            ++at_;
+            Skip();
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return at_ != other.at_; }
+
+    private:
+        void Skip() {
+            while (at_ != end_ && at_->object == nullptr) ++at_;
+        }
+        Entry* at_;
+        Entry* end_;
+    };
+
+    // Adds the object unless it is there already (its number then stays).
+    void Emplace(const PlayListEntry* object, int32_t number) {
+        if ((count_ + 1) * 2 > slots_.size()) Grow();
+        size_t at = Home(object);
+        for (; slots_[at].object != nullptr; at = Next(at))
+            if (slots_[at].object == object) return;
+        slots_[at] = {object, number};
+        ++count_;
+    }
+    Entry* Find(const PlayListEntry* object) {
+        const size_t at = SlotOf(object);
+        return at < slots_.size() ? &slots_[at] : nullptr;
+    }
+    bool Contains(const PlayListEntry* object) const { return SlotOf(object) < slots_.size(); }
+    // Removes the entry Find gave.
+    void Erase(Entry* entry) {
+        size_t gap = static_cast<size_t>(entry - slots_.data());
+        for (size_t i = Next(gap); slots_[i].object != nullptr; i = Next(i)) {
+            // An entry moves into the gap unless its home lies after the gap,
+            // up to and including its own slot (cyclically).
+            const size_t home = Home(slots_[i].object);
+            const bool stays = gap <= i ? (home > gap && home <= i) : (home > gap || home <= i);
+            if (!stays) {
+                slots_[gap] = slots_[i];
+                gap = i;
+            }
+        }
+        slots_[gap] = {nullptr, 0};
+        --count_;
+    }
+    void Clear() {
+        std::fill(slots_.begin(), slots_.end(), Entry{nullptr, 0});
+        count_ = 0;
+    }
+    size_t Size() const { return count_; }
+    Iterator begin() { return {slots_.data(), slots_.data() + slots_.size()}; }
+    Iterator end() { return {slots_.data() + slots_.size(), slots_.data() + slots_.size()}; }
+
+private:
+    // The object's slot; slots_.size() when it is not there.
+    size_t SlotOf(const PlayListEntry* object) const {
+        if (slots_.empty() || object == nullptr) return slots_.size();
+        for (size_t at = Home(object); slots_[at].object != nullptr; at = Next(at))
+            if (slots_[at].object == object) return at;
+        return slots_.size();
+    }
+    size_t Home(const PlayListEntry* object) const {
+        const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(object));
+        return static_cast<size_t>(((bits >> 4) * 0x9E3779B97F4A7C15ull) >> shift_);
+    }
+    size_t Next(size_t at) const { return (at + 1) & (slots_.size() - 1); }
+    void Grow() {
+        std::vector<Entry> old(slots_.empty() ? 16 : slots_.size() * 2, Entry{nullptr, 0});
+        old.swap(slots_);
+        shift_ = 64 - std::countr_zero(slots_.size());
+        count_ = 0;
+        for (const Entry& e : old)
+            if (e.object != nullptr) Emplace(e.object, e.number);
+    }
+
+    std::vector<Entry> slots_;
+    size_t count_ = 0;
+    int shift_ = 64;
+};
+
 struct TrackObjectIndex {
     // The list's objects in list order, in runs (none empty).
     std::vector<std::vector<PlayListEntry*>> runs;
     size_t count = 0;
     // The same objects, to ask whether the track holds one, each with the
     // chapter id it had when counted.
-    std::unordered_map<const PlayListEntry*, int32_t> members;
+    TrackObjectNumbers members;
     // The objects' chapter ids are in the counted ids (see CountChapterIdsOf).
     bool counted = false;
     // The last count that asked for this track.
@@ -148,13 +244,13 @@ Place Before(const TrackObjectIndex* index, Place p) {
 void Rebuild(SampleInfo* track, TrackObjectIndex* index) {
     if (index->counted) Uncount(index);
     index->runs.clear();
-    index->members.clear();
+    index->members.Clear();
     index->count = 0;
     index->longest = 0;
     for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
         if (index->runs.empty() || index->runs.back().size() >= kRunMost / 2) index->runs.emplace_back();
         index->runs.back().push_back(o);
-        index->members.emplace(o, o->ple_ChapterId);
+        index->members.Emplace(o, o->ple_ChapterId);
         Note(index, o);
         ++index->count;
     }
@@ -169,7 +265,7 @@ bool MatchesWalk(SampleInfo* track, const TrackObjectIndex* index) {
         p = Next(index, p);
         ++seen;
     }
-    return p == End(index) && seen == index->count && index->members.size() == seen;
+    return p == End(index) && seen == index->count && index->members.Size() == seen;
 }
 
 // The track's index, made or brought up to date when the list's count
@@ -217,7 +313,7 @@ Place FirstStartingAfter(const TrackObjectIndex* index, int64_t position, bool i
 // The object's place, also when its start changed since it was linked (then
 // by a search of the whole index); the end when the track does not hold it.
 Place PlaceOf(const TrackObjectIndex* index, const PlayListEntry* ple) {
-    if (index->members.count(ple) == 0) return End(index);
+    if (!index->members.Contains(ple)) return End(index);
     for (Place p = FirstStartingAfter(index, ple->ple_StartZeit, false);
          p != End(index) && At(index, p)->ple_StartZeit == ple->ple_StartZeit; p = Next(index, p)) {
         if (At(index, p) == ple) return p;
@@ -248,7 +344,7 @@ void Insert(SampleInfo* track, TrackObjectIndex* index, PlayListEntry* ple, Plac
         run.resize(kRunMost / 2);
         index->runs.insert(index->runs.begin() + static_cast<std::ptrdiff_t>(p.run) + 1, std::move(back));
     }
-    index->members.emplace(ple, ple->ple_ChapterId);
+    index->members.Emplace(ple, ple->ple_ChapterId);
     if (index->counted) CountedIds().Add(ple->ple_ChapterId);
     ++index->count;
     Note(index, ple);
@@ -293,9 +389,9 @@ void UnlinkTrackObject(SampleInfo* track, PlayListEntry* ple) {
         auto& run = index->runs[p.run];
         run.erase(run.begin() + static_cast<std::ptrdiff_t>(p.at));
         if (run.empty()) index->runs.erase(index->runs.begin() + static_cast<std::ptrdiff_t>(p.run));
-        const auto member = index->members.find(ple);
-        if (index->counted) CountedIds().Remove(member->second);
-        index->members.erase(member);
+        TrackObjectNumbers::Entry* member = index->members.Find(ple);
+        if (index->counted) CountedIds().Remove(member->number);
+        index->members.Erase(member);
         --index->count;
     }
     assert(MatchesWalk(track, index) && "track index differs from its list");
@@ -370,13 +466,13 @@ void NoteTrackObjectChapterId(const PlayListEntry* ple) {
     if (ple == nullptr) return;
     CListAccess hold;
     for (auto& [track, index] : Indexes()) {
-        const auto member = index->members.find(ple);
-        if (member == index->members.end()) continue;
+        TrackObjectNumbers::Entry* member = index->members.Find(ple);
+        if (member == nullptr) continue;
         if (index->counted) {
-            CountedIds().Remove(member->second);
+            CountedIds().Remove(member->number);
             CountedIds().Add(ple->ple_ChapterId);
         }
-        member->second = ple->ple_ChapterId;
+        member->number = ple->ple_ChapterId;
         return;
     }
 }
@@ -439,7 +535,7 @@ int32_t TrackObjectPlace(SampleInfo* track, const PlayListEntry* ple) {
 bool TrackHoldsObject(SampleInfo* track, const PlayListEntry* ple) {
     if (track == nullptr || ple == nullptr) return false;
     CListAccess hold;
-    return Use(track)->members.count(ple) != 0;
+    return Use(track)->members.Contains(ple);
 }
 
 bool TrackObjectIndexMatchesList(SampleInfo* track) {

@@ -159,6 +159,9 @@ public:
     // --- Parameters
     int32_t AddParameter(int32_t id, const char* name, float min, float max, float def, uint32_t flags);
     int32_t InternalAddParameter(int32_t id, const char* name, float min, float max, float def, uint32_t flags);
+    // Room for count parameters in all, so that adding a known number of them
+    // grows the list once.
+    void ReserveParameters(int32_t count);
     int32_t RemoveParameter(int32_t id) override;
     int32_t GetParameterCount() override;
     int32_t GetParameterId(int32_t index) override;

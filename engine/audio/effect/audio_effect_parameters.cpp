@@ -45,6 +45,12 @@ int32_t CAudioEffect::AddParameter(int32_t id, const char* name, float min, floa
     return InternalAddParameter(id, name, min, max, def, flags);
 }
 
+void CAudioEffect::ReserveParameters(int32_t count) {
+    if (count <= 0) return;
+    ParamLock hold(this, kLockParameters);
+    parameters_.reserve(std::min<size_t>(static_cast<size_t>(count), 0x7FFF));
+}
+
 int32_t CAudioEffect::InternalAddParameter(int32_t id, const char* name, float min, float max, float def,
                                            uint32_t flags) {
     // Written as negations so that a NaN bound or default is refused too.

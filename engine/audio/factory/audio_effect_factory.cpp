@@ -170,26 +170,47 @@ struct StandInParameter {
     int32_t id;
     const char* name;
 };
-std::vector<StandInParameter> StandInParameters(int32_t type) {
+struct StandInParameterList {
+    const StandInParameter* begin() const { return first; }
+    const StandInParameter* end() const { return first + count; }
+    bool empty() const { return count == 0; }
+    const StandInParameter* first;
+    int32_t count;
+};
+constexpr int32_t kMostStandInParameters = 8;
+
+template <size_t N>
+constexpr StandInParameterList ListOf(const StandInParameter (&list)[N]) {
+    static_assert(N <= kMostStandInParameters);
+    return {list, static_cast<int32_t>(N)};
+}
+
+StandInParameterList StandInParameters(int32_t type) {
+    static constexpr StandInParameter kTempo[] = {{0, "Tempo"},    {1, "Pitch"},    {3, "Mode"},   {6, "Quality"},
+                                                  {13, "Formant"}, {17, "Stretch"}, {1013, "Beat"}};
+    static constexpr StandInParameter kResample[] = {{0, "Factor"}, {1, "Pitch"}, {3, "Mode"}};
+    static constexpr StandInParameter kActive[] = {{5, "Active"}};
+    static constexpr StandInParameter kFactor[] = {{0, "Factor"}, {22, "Quality"}};
+    static constexpr StandInParameter kFilter[] = {{54, "Filter"}};
+    static constexpr StandInParameter kDynamics[] = {{15, "Gain"}, {17, "Ratio"}, {25, "Threshold"}};
+    static constexpr StandInParameter kBands[] = {{13, "Band 1"},  {76, "Band 2"}, {86, "Band 3"}, {96, "Band 4"},
+                                                  {106, "Band 5"}, {110, "Low"},   {111, "Mid"},   {112, "High"}};
+    static constexpr StandInParameter kDrive[] = {{1017, "Drive"}, {1019, "Tone"}};
     switch (type) {
-        case 148:
-            return {{0, "Tempo"},    {1, "Pitch"},    {3, "Mode"},   {6, "Quality"},
-                    {13, "Formant"}, {17, "Stretch"}, {1013, "Beat"}};
-        case 149: return {{0, "Factor"}, {1, "Pitch"}, {3, "Mode"}};
-        case 150: return {{5, "Active"}};
-        case 156: return {{0, "Factor"}, {22, "Quality"}};
+        case 148: return ListOf(kTempo);
+        case 149: return ListOf(kResample);
+        case 150: return ListOf(kActive);
+        case 156: return ListOf(kFactor);
         case 202:
         case 352:
-        case 362: return {{54, "Filter"}};
+        case 362: return ListOf(kFilter);
         case 236:
         case 237:
         case 400:
-        case 401: return {{15, "Gain"}, {17, "Ratio"}, {25, "Threshold"}};
-        case 238:
-            return {{13, "Band 1"},  {76, "Band 2"}, {86, "Band 3"}, {96, "Band 4"},
-                    {106, "Band 5"}, {110, "Low"},   {111, "Mid"},   {112, "High"}};
-        case 241: return {{1017, "Drive"}, {1019, "Tone"}};
-        default: return {};
+        case 401: return ListOf(kDynamics);
+        case 238: return ListOf(kBands);
+        case 241: return ListOf(kDrive);
+        default: return {nullptr, 0};
     }
 }
 
@@ -207,8 +228,12 @@ public:
           standInType_(type),
           mode_(mode) {
         SetEffectType(type, 0);
-        const std::vector<StandInParameter> parameters = StandInParameters(type);
+        const StandInParameterList parameters = StandInParameters(type);
+        // One hold of the lock for all the parameters: the additions nest.
+        Lock(0, true);
+        ReserveParameters(parameters.count);
         for (const StandInParameter& p : parameters) AddParameter(p.id, p.name, 0.0f, 1000.0f, DefaultOf(p.id), 0);
+        Unlock(0);
         if (!parameters.empty()) DeferPresets(1);
         TestAndClearModified(true);
     }
@@ -223,32 +248,38 @@ public:
     void ApplyPreset(int32_t index, int32_t reserved, int32_t list) override {
         if (list != 0 || !PresetsDeferred() || index < 0 || index >= kPresets)
             return CAudioEffect::ApplyPreset(index, reserved, list);
-        std::vector<float> values;
-        std::vector<int32_t> ids;
-        Defaults(&values, &ids);
-        ApplyPresetValues(index, values.data(), ids.data(), static_cast<int32_t>(ids.size()));
+        float values[kMostStandInParameters];
+        int32_t ids[kMostStandInParameters];
+        const int32_t count = Defaults(values, ids);
+        Lock(0, true);  // the values' settings nest in one hold
+        ApplyPresetValues(index, values, ids, count);
+        Unlock(0);
     }
 
 protected:
     void AddDeferredPresets() override {
-        std::vector<float> values;
-        std::vector<int32_t> ids;
-        Defaults(&values, &ids);
+        float values[kMostStandInParameters];
+        int32_t ids[kMostStandInParameters];
+        const int32_t count = Defaults(values, ids);
         for (int32_t n = 0; n < kPresets; ++n) {
             char name[24];
             std::snprintf(name, sizeof name, "Preset %d", n);
-            AddPreset(name, values.data(), ids.data(), static_cast<int32_t>(ids.size()), 0);
+            AddPreset(name, values, ids, count, 0);
         }
     }
 
 private:
     static constexpr int32_t kPresets = 11;
 
-    void Defaults(std::vector<float>* values, std::vector<int32_t>* ids) const {
+    // The stand-in's defaults into values and ids (room for
+    // kMostStandInParameters each); returns their count.
+    int32_t Defaults(float* values, int32_t* ids) const {
+        int32_t n = 0;
         for (const StandInParameter& p : StandInParameters(standInType_)) {
-            values->push_back(DefaultOf(p.id));
-            ids->push_back(p.id);
+            values[n] = DefaultOf(p.id);
+            ids[n++] = p.id;
         }
+        return n;
     }
     float DefaultOf(int32_t id) const {
         // A tempo factor is neutral at 1.

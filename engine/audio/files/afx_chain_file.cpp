@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/audio/effect/audio_eff_chain.h"
@@ -62,6 +64,58 @@ struct UserDataHeader {
     int32_t type;
 };
 
+// A list of plain values kept inside itself while it holds at most N (the
+// members of a chain, the records of an effect), in one block beyond: a
+// file of many small chains then allocates nothing per chain for them.
+template <typename T, size_t N>
+class ShortList {
+    static_assert(std::is_trivially_copyable_v<T>);
+
+public:
+    ShortList() = default;
+    ShortList(size_t count, T value) { resize(count, value); }
+    ShortList(const ShortList&) = delete;
+    ShortList& operator=(const ShortList&) = delete;
+
+    void push_back(const T& v) {
+        if (size_ == capacity_) Grow(capacity_ * 2);
+        data_[size_++] = v;
+    }
+    void resize(size_t count, T value) {
+        if (count > capacity_) Grow(count);
+        for (size_t i = size_; i < count; ++i) data_[i] = value;
+        size_ = count;
+    }
+    void reserve(size_t count) {
+        if (count > capacity_) Grow(count);
+    }
+    void clear() { size_ = 0; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T* data() { return data_; }
+    T* begin() { return data_; }
+    T* end() { return data_ + size_; }
+    T& operator[](size_t i) { return data_[i]; }
+
+private:
+    void Grow(size_t capacity) {
+        auto block = std::make_unique<T[]>(capacity);
+        std::copy(data_, data_ + size_, block.get());
+        heap_ = std::move(block);
+        data_ = heap_.get();
+        capacity_ = capacity;
+    }
+
+    T inline_[N];
+    std::unique_ptr<T[]> heap_;
+    T* data_ = inline_;
+    size_t size_ = 0;
+    size_t capacity_ = N;
+};
+
+// The effects of one chain or container, most of them few.
+using EffectList = ShortList<IAudioEffect*, 16>;
+
 bool IsChainKind(IAudioEffect* e) {
     const int32_t kind = e->GetEffectKind();
     return kind == kEffectKindChain || kind == kEffectKindCompound || kind == kEffectKindGrouper;
@@ -102,7 +156,7 @@ bool StoredParameterAt(CAudioEffect* effect, int32_t index, ParameterIdIndex& id
 // The parameters' records, taken under one hold of the effect's lock (the
 // questions then nest) and written after it is left.
 bool WriteParameters(CAudioEffect* effect, HMMIO file) {
-    std::vector<StoredParameter> records;
+    ShortList<StoredParameter, 16> records;
     bool failed = false;
     effect->Lock(0, true);
     const int32_t count = effect->GetParameterCount();
@@ -232,12 +286,24 @@ int32_t WriteEffectRiffSettings(CAudioEffect* effect, void* riff) {
     if (effect == nullptr || ctx == nullptr || ctx->file == nullptr) return 0;
     HMMIO file = ctx->file;
     const bool chain = IsChainKind(effect);
-    std::vector<IAudioEffect*> members;
+    EffectList members;
     if (chain) {
         effect->LockChain();
-        for (int32_t i = 0; i < effect->GetEffectCount(); ++i) {
-            IAudioEffect* m = effect->GetEffectAt(i);
-            if (m != nullptr && !m->TestCapabilities(kCapNoRiffSettings)) members.push_back(m->AddRefOrClone(0));
+        // Every kind that holds members is a CAudioEffChain: one walk of
+        // its list instead of one per index.
+        if (auto* list = dynamic_cast<CAudioEffChain*>(effect)) {
+            EffectList all;
+            all.resize(static_cast<size_t>(std::max(list->GetEffectCount(), 0)), nullptr);
+            all.resize(static_cast<size_t>(std::min<int32_t>(list->CopyMembers(all.data(), static_cast<int32_t>(all.size())),
+                                                             static_cast<int32_t>(all.size()))),
+                       nullptr);
+            for (IAudioEffect* m : all)
+                if (m != nullptr && !m->TestCapabilities(kCapNoRiffSettings)) members.push_back(m->AddRefOrClone(0));
+        } else {
+            for (int32_t i = 0; i < effect->GetEffectCount(); ++i) {
+                IAudioEffect* m = effect->GetEffectAt(i);
+                if (m != nullptr && !m->TestCapabilities(kCapNoRiffSettings)) members.push_back(m->AddRefOrClone(0));
+            }
         }
         effect->UnlockChain();
     }
@@ -519,7 +585,7 @@ int32_t WriteAFXChainList(HMMIO file, IAudioEffect** copies, int32_t count) {
     // Other settings services write other bytes: the container itself then.
     if (!r.usable || &EffectSettingsFileServices() != &EffectSettingsFiles())
         return WriteSlotsThroughContainer(file, copies, count);
-    std::vector<IAudioEffect*> members;  // null: an empty slot
+    EffectList members;  // null: an empty slot
     members.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
         IAudioEffect* c = copies[i];
@@ -559,7 +625,7 @@ int32_t SaveAFXChainsToRiff(HMMIO file, IAudioEffect** chains, int32_t count, ui
     bool any = false;
     for (int32_t i = 0; chains != nullptr && i < count; ++i) any = any || chains[i] != nullptr;
     if (!any) return 1;
-    std::vector<IAudioEffect*> copies(static_cast<size_t>(count), nullptr);
+    EffectList copies(static_cast<size_t>(count), nullptr);
     for (int32_t i = 0; i < count; ++i) {
         IAudioEffect* c = chains[i];
         if (c == nullptr) continue;
@@ -628,7 +694,7 @@ enum class SlotsRead { Read, Failed, OtherShape };
 // refuses members (the caller then reads it as an effect); Failed where that
 // reading fails too. The caller releases what members holds in both cases.
 SlotsRead ReadSlotContainer(HMMIO file, MMCKINFO* list, const EffectHeader& h, CAudioHost* host,
-                            const AudioEffectInitData* initData, std::vector<IAudioEffect*>* members) {
+                            const AudioEffectInitData* initData, EffectList* members) {
     AudioEffectInitData init;
     if (initData != nullptr) init = *initData;
     if (init.option > 1) return SlotsRead::OtherShape;  // such a chain refuses single-channel members
@@ -663,12 +729,12 @@ SlotsRead ReadSlotContainer(HMMIO file, MMCKINFO* list, const EffectHeader& h, C
 // The stored chains of a LIST "AUFX" (one container's members), each with
 // one reference; empty slots (type 3) come back as null. The container the
 // writer stores is read without being made where it holds only members.
-bool ReadAFXChainList(HMMIO file, MMCKINFO* list, std::vector<IAudioEffect*>* out, CAudioHost* host,
+bool ReadAFXChainList(HMMIO file, MMCKINFO* list, EffectList* out, CAudioHost* host,
                       const AudioEffectInitData* init) {
     MMCKINFO ck{};
     IAudioEffect* container = nullptr;
     bool slotsRead = false;
-    std::vector<IAudioEffect*> slots;
+    EffectList slots;
     auto releaseSlots = [&slots] {
         for (IAudioEffect* m : slots)
             if (m != nullptr) m->Release(false);
@@ -770,10 +836,10 @@ int32_t LoadAFXChainsFromRiff(HMMIO file, MMCKINFO* list, IAudioEffect** chains,
                               const AudioEffectInitData* init) {
     if (file == nullptr || list == nullptr || chains == nullptr || count <= 0) return 0;
     const plat::MmioFile::Hold fileHold(*file);
-    std::vector<IAudioEffect*> loaded;
+    EffectList loaded;
     if (!ReadAFXChainList(file, list, &loaded, host, init)) return 0;
     const bool filtered = IsEffectTypeFilterSet();
-    std::vector<IAudioEffect*> tempo;
+    EffectList tempo;
     size_t slot = 0;
     for (IAudioEffect* entry : loaded) {
         if (IsBareTempoEffect(entry)) {

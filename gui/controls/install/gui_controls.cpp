@@ -8,12 +8,18 @@
 #include "gui/controls/colour_frame/colour_frame.h"
 #include "gui/controls/colour_table/colour_table_ctrl.h"
 #include "gui/controls/combobox/combo_box.h"
+#include "gui/controls/datetime/date_time_ctrl.h"
 #include "gui/controls/edit/edit_control.h"
+#include "gui/controls/listbox/list_box.h"
 #include "gui/controls/listview/list_ctrl.h"
 #include "gui/controls/progress/progress_ctrl.h"
+#include "gui/controls/richedit/rich_edit_ctrl.h"
 #include "gui/controls/scrollbar/scroll_bar.h"
 #include "gui/controls/simple_control.h"
+#include "gui/controls/spin/spin_button.h"
 #include "gui/controls/static/static_control.h"
+#include "gui/controls/statusbar/status_bar_ctrl.h"
+#include "gui/controls/tab/tab_ctrl.h"
 #include "gui/controls/button_animation.h"
 #include "gui/controls/uni_button.h"
 #include "gui/drawing/button_animations.h"
@@ -138,6 +144,68 @@ bool BuildComboBox(CQZ_ComboBox& combo, CWnd* parent, int id, const QZControlBui
     return combo.Create(parent, static_cast<UINT>(id), record.get()) == 1;
 }
 
+// The list box from its template's record, made or subclassed as the entry
+// says; its skinned bars come from the templates the record names.
+bool BuildListBox(CQZ_ListBox& list, CWnd* parent, int id, const QZControlBuild& build) {
+    if (list.m_hWnd != nullptr) return true;
+    QZListBoxDesign record = build.record != nullptr ? *static_cast<const QZListBoxDesign*>(build.record)
+                                                     : QZListBoxDesign{};
+    record.options &= ~(QZL_OPT_CREATE | QZL_OPT_SUBCLASS | QZL_OPT_MOVEWINDOW);
+    record.options |= (build.create ? QZL_OPT_CREATE : QZL_OPT_SUBCLASS) | (build.hasPosition ? QZL_OPT_MOVEWINDOW : 0);
+    const RECT& r = build.position;
+    record.designer[0] = (build.style != 0 ? build.style : record.designer[0]) | WS_CHILD | WS_VISIBLE;
+    record.designer[1] = static_cast<uint32_t>(r.left), record.designer[2] = static_cast<uint32_t>(r.top);
+    record.designer[3] = static_cast<uint32_t>(r.right), record.designer[4] = static_cast<uint32_t>(r.bottom);
+    return list.ApplyListBoxTemplate(parent, static_cast<UINT>(id), &record) == 1;
+}
+
+// The rich edit from its template's record, made or subclassed as the entry
+// says; no window while the rich edit library is absent.
+bool BuildRichEdit(CQZ_RichEditCtrlEx& edit, CWnd* parent, int id, const QZControlBuild& build) {
+    if (edit.m_hWnd != nullptr) return true;
+    QZRichEditDesign record = build.record != nullptr ? *static_cast<const QZRichEditDesign*>(build.record)
+                                                      : QZRichEditDesign{};
+    record.options &= ~(QZRE_OPT_CREATE | QZRE_OPT_SUBCLASS | QZRE_OPT_MOVEWINDOW);
+    record.options |= (build.create ? QZRE_OPT_CREATE : QZRE_OPT_SUBCLASS) | (build.hasPosition ? QZRE_OPT_MOVEWINDOW : 0);
+    const RECT& r = build.position;
+    record.designer[0] = (build.style != 0 ? build.style : record.designer[0]) | WS_CHILD | WS_VISIBLE;
+    record.designer[1] = static_cast<uint32_t>(r.left), record.designer[2] = static_cast<uint32_t>(r.top);
+    record.designer[3] = static_cast<uint32_t>(r.right), record.designer[4] = static_cast<uint32_t>(r.bottom);
+    return edit.Create(parent, static_cast<UINT>(id), &record) == 1;
+}
+
+// The spin button from its template's record, made or subclassed as the
+// entry says, at the entry's rectangle.
+bool BuildSpinButton(CQZ_SpinButtonCtrl& spin, CWnd* parent, int id, const QZControlBuild& build) {
+    if (spin.m_hWnd != nullptr) return true;
+    QZSpinButtonDesign record =
+        build.record != nullptr ? *static_cast<const QZSpinButtonDesign*>(build.record) : QZSpinButtonDesign{};
+    record.options &= ~(QZSP_OPT_CREATE | QZSP_OPT_SUBCLASS | QZSP_OPT_MOVEWINDOW);
+    record.options |= (build.create ? QZSP_OPT_CREATE : QZSP_OPT_SUBCLASS) | (build.hasPosition ? QZSP_OPT_MOVEWINDOW : 0);
+    const RECT& r = build.position;
+    record.designer[0] = (build.style != 0 ? build.style : record.designer[0]) | WS_CHILD | WS_VISIBLE;
+    record.designer[1] = static_cast<uint32_t>(r.left), record.designer[2] = static_cast<uint32_t>(r.top);
+    record.designer[3] = static_cast<uint32_t>(r.right), record.designer[4] = static_cast<uint32_t>(r.bottom);
+    return spin.ApplyTemplate(parent, static_cast<UINT>(id), &record) == 1;
+}
+
+// The date and time field from its template's record, made or subclassed as
+// the entry says, at the entry's rectangle with the entry's style.
+bool BuildDateTime(CQZ_DateTimeCtrl& picker, CWnd* parent, int id, const QZControlBuild& build) {
+    if (picker.m_hWnd != nullptr) return true;
+    QZDateTimeDesign record =
+        build.record != nullptr ? *static_cast<const QZDateTimeDesign*>(build.record) : QZDateTimeDesign{};
+    record.options &= ~(QZDTC_OPTION_CREATE | QZDTC_OPTION_SUBCLASS | QZDTC_OPTION_MOVEWINDOW);
+    record.options |= (build.create ? QZDTC_OPTION_CREATE : QZDTC_OPTION_SUBCLASS) |
+                      (build.hasPosition ? QZDTC_OPTION_MOVEWINDOW : 0);
+    const RECT& r = build.position;
+    record.designer[0] = static_cast<uint32_t>(r.left), record.designer[1] = static_cast<uint32_t>(r.top);
+    record.designer[2] = static_cast<uint32_t>(r.right), record.designer[3] = static_cast<uint32_t>(r.bottom);
+    record.designer[5] = static_cast<uint32_t>(id);
+    record.unset[0] = build.style | WS_CHILD | WS_VISIBLE;
+    return picker.ApplyDateTimeTemplate(parent, &record);
+}
+
 // The static from its template's record: made or subclassed as the entry
 // says, at the entry's rectangle, with the entry's text when no record came.
 bool BuildStatic(CQZ_Static& label, CWnd* parent, int id, const QZControlBuild& build) {
@@ -206,6 +274,12 @@ public:
         if (::strcasecmp(typeName.c_str(), kEditClassName) == 0) return kEditClassName;
         if (::strcasecmp(typeName.c_str(), kComboBoxClassName) == 0) return kComboBoxClassName;
         if (::strcasecmp(typeName.c_str(), kListCtrlClassName) == 0) return kListCtrlClassName;
+        if (::strcasecmp(typeName.c_str(), kSpinButtonClassName) == 0) return kSpinButtonClassName;
+        if (::strcasecmp(typeName.c_str(), kDateTimeClassName) == 0) return kDateTimeClassName;
+        if (::strcasecmp(typeName.c_str(), kStatusBarClassName) == 0) return kStatusBarClassName;
+        if (::strcasecmp(typeName.c_str(), kTabCtrlClassName) == 0) return kTabCtrlClassName;
+        if (::strcasecmp(typeName.c_str(), kListBoxClassName) == 0) return kListBoxClassName;
+        if (::strcasecmp(typeName.c_str(), kRichEditClassName) == 0) return kRichEditClassName;
         if (::strcasecmp(typeName.c_str(), kColorTableClassName) == 0) return kColorTableClassName;
         if (::strcasecmp(typeName.c_str(), kColorFrameClassName) == 0) return kColorFrameClassName;
         return Before().CanonicalClassName(typeName);
@@ -221,9 +295,15 @@ public:
         if (className == kKnobClassName) return new CQZ_Knob();
         if (className == kProgressClassName) return new CQZ_ProgressCtrl();
         if (className == kScrollBarClassName) return new CQZ_ScrollBar();
+        if (className == kSpinButtonClassName) return new CQZ_SpinButtonCtrl();
+        if (className == kDateTimeClassName) return new CQZ_DateTimeCtrl();
+        if (className == kStatusBarClassName) return new CQZ_StatusBarCtrl();
         if (className == kEditClassName) return new CQZ_Edit();
         if (className == kComboBoxClassName) return new CQZ_ComboBox();
         if (className == kListCtrlClassName) return new CQZ_ListCtrl();
+        if (className == kTabCtrlClassName) return new CQZ_TabCtrl();
+        if (className == kListBoxClassName) return new CQZ_ListBox();
+        if (className == kRichEditClassName) return new CQZ_RichEditCtrlEx();
         if (className == kColorTableClassName) return new CQZ_FarbTafelCtrl();
         if (className == kColorFrameClassName) return new CQZ_ColorFrame();
         return Before().Construct(className);
@@ -251,6 +331,16 @@ public:
             if (combo == nullptr || parent == nullptr || parent->m_hWnd == nullptr) return false;
             return BuildComboBox(*combo, parent, id, build);
         }
+        if (className == kListBoxClassName) {
+            auto* list = dynamic_cast<CQZ_ListBox*>(control);
+            if (list == nullptr || parent == nullptr || parent->m_hWnd == nullptr) return false;
+            return BuildListBox(*list, parent, id, build);
+        }
+        if (className == kRichEditClassName) {
+            auto* edit = dynamic_cast<CQZ_RichEditCtrlEx*>(control);
+            if (edit == nullptr || parent == nullptr || parent->m_hWnd == nullptr) return false;
+            return BuildRichEdit(*edit, parent, id, build);
+        }
         if (className == kColorFrameClassName) {
             auto* frame = dynamic_cast<CQZ_ColorFrame*>(control);
             if (frame == nullptr || parent == nullptr || parent->m_hWnd == nullptr) return false;
@@ -265,6 +355,16 @@ public:
             auto* bar = dynamic_cast<CQZ_ScrollBar*>(control);
             if (bar == nullptr || parent == nullptr || parent->m_hWnd == nullptr) return false;
             return BuildScrollBar(*bar, parent, id, build);
+        }
+        if (className == kSpinButtonClassName) {
+            auto* spin = dynamic_cast<CQZ_SpinButtonCtrl*>(control);
+            if (spin == nullptr || parent == nullptr || parent->m_hWnd == nullptr) return false;
+            return BuildSpinButton(*spin, parent, id, build);
+        }
+        if (className == kDateTimeClassName) {
+            auto* picker = dynamic_cast<CQZ_DateTimeCtrl*>(control);
+            if (picker == nullptr || parent == nullptr || parent->m_hWnd == nullptr) return false;
+            return BuildDateTime(*picker, parent, id, build);
         }
         if (className == kPointFieldClassName || className == kColorWheelClassName || className == kFaderClassName ||
             className == kPeakMeterClassName || className == kProgressClassName || className == kKnobClassName) {

@@ -30,6 +30,21 @@ inline constexpr const char* kComboBoxClassName = "CQZ_ComboBox";
 // The skinned list view. It has no template: the designer makes the object
 // and its dialog subclasses the list view item and sets it up.
 inline constexpr const char* kListCtrlClassName = "CQZ_ListCtrl";
+// The skinned spin button, over a "msctls_updown32", built from its record.
+inline constexpr const char* kSpinButtonClassName = "CQZ_SpinButtonCtrl";
+// The skinned date and time field, over a "SysDateTimePick32", built from its record.
+inline constexpr const char* kDateTimeClassName = "CQZ_DateTimeCtrl";
+// The skinned status bar. It has no template: the designer makes the object
+// and its dialog subclasses (or creates) the status bar window and gives it
+// parts, texts and flags.
+inline constexpr const char* kStatusBarClassName = "CQZ_StatusBarCtrl";
+// The skinned list box, over a "ListBox", built from its record.
+inline constexpr const char* kListBoxClassName = "CQZ_ListBox";
+// The skinned rich edit, over a "RichEdit20A", built from its record.
+inline constexpr const char* kRichEditClassName = "CQZ_RichEditCtrlEx";
+// The skinned tab control. It has no template either: its dialog subclasses
+// the tab item, sets its options and inserts its tabs and their buttons.
+inline constexpr const char* kTabCtrlClassName = "CQZ_TabCtrl";
 
 // Installs the services once (a second call changes nothing); true when installed now.
 bool InstallGuiControls();

@@ -275,11 +275,16 @@ TEST_F(TrackObjectIndexTest, ManyObjectsFillAndEmptyTheIndex) {
         ASSERT_TRUE(TrackObjectIndexMatchesList(Track(0)));
         const std::vector<PlayListEntry*> all = Objects(0);
         for (size_t i = 0; i < all.size(); i += 97) ASSERT_EQ(TrackObjectPlace(Track(0), all[i]), int32_t(i));
+        // Every object left is still found as the track's after the removals
+        // around it; another track's objects are not.
+        for (PlayListEntry* o : all) ASSERT_TRUE(TrackHoldsObject(Track(0), o));
+        for (PlayListEntry* o : Objects(1)) ASSERT_FALSE(TrackHoldsObject(Track(0), o));
         for (int probe = 0; probe < 50; ++probe) {
             const auto position = static_cast<int32_t>(random() % 1100000);
             ASSERT_EQ(FindObjectAtTrackPosition(movie_, position, 0), HoldingByWalk(0, position)) << position;
         }
     };
+    for (int i = 0; i < 20; ++i) Add(1, 3000 * i, 3000 * i + 1000);
     for (int i = 0; i < 1500; ++i) {
         const auto start = static_cast<int32_t>(random() % 1000000);
         Add(0, start, start + 200 + static_cast<int32_t>(random() % 2000));
