@@ -150,7 +150,10 @@ bool CProgramIniAppServices::DeleteIniSection(const std::string& section)
 bool CProgramIniAppServices::SaveIni()
 {
     CQZIniFilePtr ini = ProgramIni();
-    return ini && ini->Save();
+    if (!ini) {
+        return false;
+    }
+    return !ini->IsModified() || ini->Save();
 }
 
 ChapterMarkerSettings CProgramIniAppServices::ReadChapterMarkerSettings(int kind, const std::string& section)
