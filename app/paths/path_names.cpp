@@ -5,10 +5,13 @@
 #include <cstring>
 #include <vector>
 
+#include "app/paths/working_folders.h"
 #include "core/files/path_helpers.h"
+#include "core/system/version_info.h"
 #include "core/files/path_helpers_names.h"
 #include "model/arrangement/project_lookup_services.h"
 #include "platform/config/profile.h"
+#include "platform/config/registry.h"
 #include "platform/fs/file_info.h"
 #include "platform/fs/file_times.h"
 #include "platform/text/nocase.h"
@@ -131,4 +134,35 @@ std::string GetTranslatedName(const std::string& path) {
     char name[260] = {};
     GetPrivateProfileStringA(title.c_str(), "name", "", name, sizeof name, ini.c_str());
     return name[0] != '\0' ? std::string(name) : title;
+}
+
+bool GetExportConfiguratorKey(std::string& key) {
+    const std::string company = GetProgramVersionString("CompanyName");
+    const std::string internal = GetProgramVersionString("InternalName");
+    if (company.empty() || internal.empty()) return false;
+    key = "Software\\" + company + "\\" + internal + "\\ExportConfigurator";
+    return true;
+}
+
+bool GetExportLastFile(char* buffer, size_t size) {
+    if (buffer == nullptr || size == 0) return false;
+    buffer[0] = '\0';
+    std::string name;
+    if (!GetExportConfiguratorKey(name)) return false;
+    std::string last;
+    if (auto key = plat::RegistryKey::Open(plat::Hive::CurrentUser, name, true))
+        last = key->GetString("LastFile").value_or(std::string());
+    if (last.empty()) {
+        std::string folder;
+        GetFolderByTypeStr(7, nullptr, &folder, 0x01);
+        last = JoinPathStr(folder.c_str(), "export.wav");
+    }
+    return StorePathInBuffer(last, buffer, size);
+}
+
+bool SetExportLastFile(const char* path) {
+    std::string name;
+    if (path == nullptr || !GetExportConfiguratorKey(name)) return false;
+    auto key = plat::RegistryKey::Open(plat::Hive::CurrentUser, name, true);
+    return key && key->SetString("LastFile", path);
 }

@@ -2,7 +2,8 @@
 // Small path and name services: shortening a path for display, trailing
 // separators, extensions that keep the old one when there is room, unique
 // name suffixes, DVD title-set names and display names from the
-// "translation.ini" of a folder. Paths take '/' and '\' as separators and
+// "translation.ini" of a folder, and the mix-down's last file in the
+// registry. Paths take '/' and '\' as separators and
 // are written with '/'; a result that does not fit its buffer is refused,
 // never cut.
 
@@ -59,3 +60,13 @@ int ParseVtsFileName(char* title, long* titleSet, long* part);
 // named after its title in "translation.ini" beside it, else the title.
 // Empty for a path that does not exist.
 std::string GetTranslatedName(const std::string& path);
+
+// "Software\<company>\<internal name>\ExportConfigurator" from the program's
+// version texts; false (the text unchanged) when either is empty.
+bool GetExportConfiguratorKey(std::string& key);
+// The file the mix-down wrote last ("LastFile" of that key, the key made when
+// missing); without one the export folder (kind 7) and "export.wav". False
+// (buffer emptied) when the key cannot be named or the path does not fit.
+bool GetExportLastFile(char* buffer, size_t size);
+// Stores the path as "LastFile"; false when it could not be stored.
+bool SetExportLastFile(const char* path);

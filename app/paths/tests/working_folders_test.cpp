@@ -1,5 +1,7 @@
 #include "app/paths/working_folders.h"
 
+#include "app/paths/path_names.h"
+
 #include <cstring>
 #include <string>
 
@@ -233,6 +235,26 @@ TEST_F(WorkingFolders, TempReplayFilesAndTheirCompanions) {
     EXPECT_FALSE(Exists(audio + "/TempReplay.WAV"));
     EXPECT_FALSE(Exists(audio + "/TempReplay.HDP"));
     EXPECT_TRUE(Exists(audio + "/TempReplay.txt"));
+}
+
+TEST_F(WorkingFolders, TheMixDownsLastFileLivesInTheRegistry) {
+    std::string key;
+    ASSERT_TRUE(GetExportConfiguratorKey(key));
+    EXPECT_EQ(key, "Software\\Tovek\\vidcraft\\ExportConfigurator");
+
+    // Nothing stored: the export folder and "export.wav".
+    ASSERT_EQ(SetFolderByType(7, nullptr, "/media/exports/", 0), S_OK);
+    char buffer[300];
+    ASSERT_TRUE(GetExportLastFile(buffer, sizeof buffer));
+    EXPECT_STREQ(buffer, "/media/exports/export.wav");
+
+    ASSERT_TRUE(SetExportLastFile("/media/mixes/Take 1.wav"));
+    ASSERT_TRUE(GetExportLastFile(buffer, sizeof buffer));
+    EXPECT_STREQ(buffer, "/media/mixes/Take 1.wav");
+    char small[8] = "x";
+    EXPECT_FALSE(GetExportLastFile(small, sizeof small));  // refused, not cut
+    EXPECT_STREQ(small, "");
+    EXPECT_FALSE(SetExportLastFile(nullptr));
 }
 
 }  // namespace
