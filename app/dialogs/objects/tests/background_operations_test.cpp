@@ -171,7 +171,9 @@ TEST_F(Backgrounds, AShorterMovieLoopsAndIsStretchedALongerOneIsShortenedToTheOb
         ASSERT_NE(bg, nullptr);
         EXPECT_TRUE(ObjectMatches(bg, kMaterialVideoFile));
         EXPECT_EQ((bg->ple_Flags & PLE_LOOP_ON) != 0, seconds == 1);
-        if (seconds == 1) EXPECT_EQ(bg->ple_LoopStart, bg->ple_StartSample);
+        if (seconds == 1) {
+            EXPECT_EQ(bg->ple_LoopStart, bg->ple_StartSample);
+        }
         EXPECT_EQ(bg->ple_EndZeit, picture_->ple_EndZeit);
     }
 }
