@@ -615,6 +615,7 @@ const ProgramString kProgramStrings[] = {
     {5153, "The file\n'%s'\nthat belongs to the movie could not be found.\n\nIf the file is on a removable device, please insert it now and select \"Repeat\".\nIf the file was moved, please select \"Folder\" and enter the current location.\nNote: If you skip loading the file, then your loaded movie may be faulty.\n\n(%d of, in total, %d files have been loaded.)"},
     {5154, "Load file associated with movie..."},
     {5162, "Please wait.\nData is being loaded from the server..."},
+    {5195, "Chapter"},
     {5206, "and"},
     {5211, "An error occurred while creating the temporary wave files.\nPossible cause: Not enough memory in the index for temporary audio files. Please check the available memory space in the following directory: %s."},
     {5221, "Scene detection is running..."},
