@@ -52,8 +52,11 @@ TEST_F(GridSettingsTest, ChoicesFollowTheTables) {
     for (const UnitCase c : {UnitCase{1, 0}, {2, 1}, {3, 2}, {12, 2}, {16, 2}, {9, 3}, {7, 5}, {10, 6}, {11, 7},
                              {6, 4}, {17, 4}, {0, 4}})
         EXPECT_EQ(GridUnitsChoice(c.format), c.choice) << c.format;
-    for (int choice = 0; choice < 8; ++choice)
-        if (choice != 2) EXPECT_EQ(GridUnitsChoice(GridTimeDisplayFormat(choice)), choice) << choice;
+    for (int choice = 0; choice < 8; ++choice) {
+        if (choice != 2) {
+            EXPECT_EQ(GridUnitsChoice(GridTimeDisplayFormat(choice)), choice) << choice;
+        }
+    }
 }
 
 TEST_F(GridSettingsTest, LoadAndApplyThroughTheDialog) {
