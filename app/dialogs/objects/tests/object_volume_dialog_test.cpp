@@ -6,17 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/dialogs/objects/object_volume_levels.h"
+#include "app/dialogs/objects/tests/object_dialog_fixture.h"
 #include "app_dialogs_resource_ids.h"
-#include "gui/controls/gui_library_object.h"
-#include "gui/library/library_settings.h"
-#include "gui/templates/control_templates.h"
 #include "model/editing/object_volume.h"
-#include "model/objects/tests/object_queries_test_support.h"
 #include "platform/desktop/controls.h"
 #include "platform/ui/window.h"
 
@@ -38,15 +34,10 @@ TEST(ObjectVolumeLevels, MapsDecibelsToTheFaderAndBack) {
     EXPECT_DOUBLE_EQ(FaderPosToDb(600), 20.0);
 }
 
-class ObjectVolumePopup : public query_test::QueryFixture {
+class ObjectVolumePopup : public object_dialog_test::ObjectDialogFixture {
 protected:
     void SetUp() override {
-        QueryFixture::SetUp();
-        std::string data = VIDCRAFT_SHIPPED_SKIN_FOLDER;
-        data.resize(data.size() - std::string("/Bitmaps/qzgui.4.0").size());
-        ::setenv("VIDCRAFT_DATA_DIR", data.c_str(), 1);
-        ASSERT_TRUE(InitGuiLibraryObject());
-        plat::desktop::RegisterStandardControls();
+        ObjectDialogFixture::SetUp();
         frame_ = ::CreateWindowEx(0, "Static", "Main", WS_POPUP | WS_VISIBLE, 0, 0, 1000, 700, nullptr, nullptr,
                                   nullptr, nullptr);
         ASSERT_NE(frame_, nullptr);
@@ -56,11 +47,7 @@ protected:
         if (HWND popup = Popup()) ::DestroyWindow(popup);
         frameWnd_.Detach();
         ::DestroyWindow(frame_);
-        ReleaseAllControlTemplateFiles();
-        ShutdownGuiLibraryObject();
-        ResetGuiLibrarySettings();
-        ::unsetenv("VIDCRAFT_DATA_DIR");
-        QueryFixture::TearDown();
+        ObjectDialogFixture::TearDown();
     }
     // The popup is the frame's only owned pop-up.
     HWND Popup() const {
