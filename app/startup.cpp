@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/dialogs/objects/program_colour_chooser.h"
 #include "app/dialogs/shortcuts/shortcut_activation.h"
 #include "app/dialogs/shortcuts/shortcut_files.h"
 #include "app/dialogs/shortcuts/shortcut_frame_stand_in.h"
@@ -528,6 +529,8 @@ bool StartProgram(std::ostream& err) {
         });
     // The designer makes the library's real control classes; the others stay plain windows.
     wiring.Step([] { InstallGuiControls(); }, &UninstallGuiControls);
+    // A colour button's chooser is the program's colour dialog with the saved custom colours.
+    wiring.Step(&InstallProgramColourChooser, &UninstallProgramColourChooser);
     // Tree-list controls: the "QZTLC" name answers with the program's factory;
     // their element pools are given back after the last window is gone.
     wiring.Step(&EnterTreeListModule, &FreeAllPools);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/objects/program_colour_chooser.h"
 #include "app/startup.h"
 #include "app/dialogs/shortcuts/shortcut_activation.h"
 #include "app/dialogs/shortcuts/shortcut_files.h"
@@ -227,6 +228,15 @@ TEST(Startup, TheGuiLibraryServicesLiveWhileTheProgramRuns) {
     EXPECT_FALSE(IsGuiLibraryObjectAlive());
     EXPECT_FALSE(HasIniReaderCache());
     EXPECT_FALSE(AreGuiControlsInstalled());
+}
+
+// A colour button's chooser is the program's colour dialog while the program runs.
+TEST(Startup, TheColourChooserIsTheProgramsWhileItRuns) {
+    std::ostringstream err;
+    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+    EXPECT_NE(dynamic_cast<CProgramColourDialogUi*>(&GetColourDialogUi()), nullptr);
+    vidcraft::ShutDownProgram();
+    EXPECT_EQ(&GetColourDialogUi(), &GetHeadlessColourDialogUi());
 }
 
 // Counts the ticks of a shared timer.

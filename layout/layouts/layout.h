@@ -62,6 +62,8 @@ public:
     // Queries and changes.
     const std::string& GetName(bool display = false) const { return display ? m_displayName : m_name; }
     const std::string& GetPath() const { return m_path; }
+    // The file the layout is read from and deleted with (a copy keeps its source's until told).
+    void SetPath(const std::string& path) { m_path = path; }
     const std::string& GetOriginalPreset() const { return m_originalPreset; }
     _tLayoutNumber GetNumber() const { return m_number; }
     int32_t GetVersion() const { return m_version; }

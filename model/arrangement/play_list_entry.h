@@ -234,6 +234,9 @@ struct PlayListEntry {
     // memory; the keywords its name carries go into the preset file).
     uint32_t ple_CfxFlags;              // 0x01 SINGLE, 0x02 RIGHTALIGN, 0x04 LOOP, 0x08 RUBBERALIGN, 0x10 POS,
                                         // 0x20 KEEPAR, 0x40 stretch to the aspect ratio
+    // The object's start at the arrangement's initial tempo (pi_BPMInitial),
+    // so that repeated master tempo changes move it without rounding drift.
+    int32_t ple_TempoAnchor;
     // Samples the sound was moved against its picture by the audio-video
     // offset (kept in memory and in undo steps); 0 for a new object.
     int32_t ple_AVOffset;

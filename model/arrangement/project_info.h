@@ -250,6 +250,9 @@ struct ProjektInfo {
     // (PI_ADAPT_TO_EMPTY_ARRANGEMENT).
     int32_t pi_DropPosition;
     uint8_t pi_DropOptions;
+    // The arranger's marked tracks: indexes of the first and the last one.
+    int32_t pi_FirstMarkedTrack;
+    int32_t pi_LastMarkedTrack;
 };
 
 // pi_DropOptions: imported loops are fitted to the tempo even when the

@@ -24,6 +24,7 @@
 #include "model/effects/effect_transfer_services.h"
 #include "model/effects/effect_transfer_set.h"
 #include "model/import/load_file_as_object.h"
+#include "model/objects/background_objects.h"
 #include "model/objects/object_queries.h"
 #include "model/placement/insert_position.h"
 #include "model/projects/movie_format_services.h"
@@ -85,9 +86,6 @@ void ForEachObject(ProjektInfo* pi, F f) {
     }
 }
 
-bool IsBackgroundObject(const PlayListEntry* ple) {
-    return (ple->ple_Flags4 & PLE4_BACKGROUND) != 0;
-}
 
 // The set of the current object given to the chosen objects, in one undo step.
 bool ApplyCurrentObjectEffects(ProjektInfo* pi, bool followingOnly) {

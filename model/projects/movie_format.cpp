@@ -16,6 +16,7 @@
 #include "core/text/string_table.h"
 #include "core/text/text_format.h"
 #include "model/arrangement/play_list_entry.h"
+#include "model/objects/background_objects.h"
 #include "model/objects/object_queries.h"
 #include "model/projects/movie_format_aspect.h"
 #include "model/records/project_services.h"
@@ -36,8 +37,6 @@ constexpr uint32_t kFormatWordMovie = 7;
 std::atomic<uint8_t> g_pictureAdaptionAnswer{0};
 
 bool Near(double a, double b, double tolerance) { return std::fabs(a - b) <= tolerance; }
-
-bool IsBackgroundObject(const PlayListEntry* ple) { return (ple->ple_Flags4 & PLE4_BACKGROUND) != 0; }
 
 std::string FormatText(int32_t width, int32_t height, double aspect, double rate) {
     return FormatRuntimeArgs("%dx%d (%s), %.2f fps", static_cast<int>(width), static_cast<int>(height),

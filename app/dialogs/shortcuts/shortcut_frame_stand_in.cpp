@@ -1,6 +1,7 @@
 #include "app/dialogs/shortcuts/shortcut_frame_stand_in.h"
 
 #include "app/dialogs/shortcuts/shortcut_activation.h"
+#include "app/dialogs/shortcuts/shortcut_editor_window.h"
 #include "app/dialogs/shortcuts/shortcut_files.h"
 #include "app/dialogs/shortcuts/shortcut_names.h"
 #include "platform/ui/window.h"
@@ -46,7 +47,10 @@ void ShortcutFrameStandIn::DecorateMenuText(uint32_t id, std::string& text) { ::
 LRESULT ShortcutFrameStandIn::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COMMAND) {
         // A refused command counts as handled without running.
-        if (IsShortcutCommandEnabled(message, wParam, lParam)) ran_.push_back(static_cast<uint32_t>(wParam & 0xFFFF));
+        if (!IsShortcutCommandEnabled(message, wParam, lParam)) return 0;
+        const uint32_t cmd = static_cast<uint32_t>(wParam & 0xFFFF);
+        ran_.push_back(cmd);
+        if (cmd == kCommandEditShortcuts) ShowShortcutEditor();
         return 0;
     }
     return ::DefWindowProc(hwnd, message, wParam, lParam);

@@ -2,8 +2,9 @@
 // The main frame as far as the keyboard shortcuts need it, until the real
 // main frame exists: a hidden window that receives the commands, the
 // shortcut table filled from the built-in table, the active accelerator
-// table, the main screen mode with its switch, and the skinned menus' host
-// (their item texts get the current shortcut names).
+// table, the main screen mode with its switch, the skinned menus' host
+// (their item texts get the current shortcut names), and command 34406 that
+// opens the shortcut editor.
 
 #include <cstdint>
 #include <vector>

@@ -66,12 +66,6 @@ std::string ModifierWord(uint32_t stringId, const char* english) {
     return word.empty() ? std::string(english) : word;
 }
 
-std::string MenuItemString(HMENU menu, int position) {
-    char text[1024] = {};
-    ::GetMenuString(menu, static_cast<UINT>(position), text, sizeof text, MF_BYPOSITION);
-    return text;
-}
-
 // P -> Q -> J, P -> Q -> R -> K: the path below a top-level popup, or false.
 bool FindCommandBelow(HMENU popup, uint32_t cmd, int depth, std::string& path) {
     const int count = ::GetMenuItemCount(popup);
@@ -160,6 +154,12 @@ bool LoadMenuResource(CMenu* menu, uint32_t menuId) {
     if (menu->Attach(loaded)) return true;
     ::DestroyMenu(loaded);
     return false;
+}
+
+std::string MenuItemString(HMENU menu, int position) {
+    char text[1024] = {};
+    ::GetMenuString(menu, static_cast<UINT>(position), text, sizeof text, MF_BYPOSITION);
+    return text;
 }
 
 bool IsCommandListable(uint32_t cmd) { return IsMenuCommandAvailable(cmd) && cmd < 0xFF00 && cmd != 34312; }

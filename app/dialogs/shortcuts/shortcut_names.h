@@ -45,6 +45,9 @@ HMENU LoadShortcutMenu(uint32_t menuId);
 class CMenu;
 bool LoadMenuResource(CMenu* menu, uint32_t menuId);
 
+// The item's menu string by position; empty for a separator.
+std::string MenuItemString(HMENU menu, int position);
+
 // True when the skinned menus would show the command, it is below 0xFF00 and not 34312.
 bool IsCommandListable(uint32_t cmd);
 

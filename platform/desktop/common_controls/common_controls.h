@@ -447,6 +447,13 @@ struct NMLVCUSTOMDRAW {
     COLORREF clrTextBk;
     int iSubItem;
 };
+// The record of a tree view's item stage: the colours its item is drawn in.
+struct NMTVCUSTOMDRAW {
+    NMCUSTOMDRAW nmcd;
+    COLORREF clrText;
+    COLORREF clrTextBk;
+    int iLevel;
+};
 inline constexpr UINT ODT_LISTVIEW = 102;
 
 // ---- Tree view ----

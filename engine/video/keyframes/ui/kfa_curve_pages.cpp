@@ -451,7 +451,7 @@ void CKfaCurveFormPage::OnScanAudio() {
 
 void CKfaCurveFormPage::FillTemplateList() {
     const std::string remembered = list_.GetSelectedPath();
-    list_ = CFileNameSkinCombo{};
+    list_ = TemplatePathList{};
     list_.AddPath("");
     const std::string folder = CurvePresetFolder();
     std::error_code error;

@@ -18,12 +18,14 @@
 
 #include "engine/video/keyframes/curve_edits.h"
 #include "engine/video/keyframes/keyframe_undo.h"
-#include "engine/video/keyframes/ui/skinned_controls.h"
+#include "gui/widgets/skin_dialog/skin_control_logic.h"
 #include "platform/ui/ui_types.h"
 
 struct PlayListEntry;
 
 namespace vidcraft::video::keyframes {
+
+using vidcraft::skin::TemplatePathList;
 
 // What the pages ask of the key-frame dialog.
 class IKfaPagesHost {
@@ -200,7 +202,7 @@ public:
     // The list: the empty item, then every "*.moc" file of the template
     // folder; the selection is kept when its path is still listed.
     void FillTemplateList();
-    const CFileNameSkinCombo& TemplateList() const { return list_; }
+    const TemplatePathList& TemplateList() const { return list_; }
     void Refresh();
     const KfaCurveFormView& View() const { return view_; }
 
@@ -221,7 +223,7 @@ private:
 
     IKfaPagesHost& host_;
     std::array<Entry, kKfaEffectCount> cache_{};
-    CFileNameSkinCombo list_;
+    TemplatePathList list_;
     KfaCurveFormView view_;
 };
 

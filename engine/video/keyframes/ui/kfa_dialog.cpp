@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <vector>
 
 #include "core/messages/app_services.h"
 #include "core/messages/message_box.h"
@@ -11,7 +12,7 @@
 #include "engine/video/keyframes/ui/kfa_dialog_pages.h"
 #include "engine/video/keyframes/ui/kfa_dialog_services.h"
 #include "engine/video/keyframes/ui/kfa_skin.h"
-#include "engine/video/keyframes/ui/skinned_controls.h"
+#include "gui/widgets/skin_dialog/skin_control_logic.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -28,7 +29,24 @@
 
 namespace vidcraft::video::keyframes {
 
+using vidcraft::skin::CopySkinName;
+using vidcraft::skin::kSkinNotifyParentMessage;
+
 namespace {
+
+// The dialog's template: a hidden popup of 470 x 163 dialog units without
+// controls of its own; the skin draws its frame and caption.
+const uint16_t* KfaDialogTemplate() {
+    static const std::vector<uint16_t> words = [] {
+        std::vector<uint16_t> w;
+        const uint32_t style = WS_POPUP;
+        w.push_back(static_cast<uint16_t>(style));
+        w.push_back(static_cast<uint16_t>(style >> 16));
+        w.insert(w.end(), {0, 0, 0, 0, 0, 470, 163, 0, 0, 0});
+        return w;
+    }();
+    return words.data();
+}
 
 // Notification codes of WM_COMMAND.
 constexpr WORD kButtonClicked = 0;
@@ -213,11 +231,12 @@ CKeyFrameAni::CKeyFrameAni(PlayListEntry* object)
     const POINT size = KfaDialogSize();
     windowRect_.right = size.x;
     windowRect_.bottom = size.y;
-    window_ = plat::ui::CreateMessageWindow(
-        [this](HWND, UINT message, WPARAM wParam, LPARAM lParam) {
-            return OnMessage(message, wParam, lParam);
-        },
-        "Keyframe animation");
+    // The skinned dialog's window, hidden until the program shows it.
+    SetSkin(kKfaSkinFolderSpelled, kKfaSkinFlags, kKfaSkinIni, kKfaSkinSection);
+    if (CreateIndirect(reinterpret_cast<const DLGTEMPLATE*>(KfaDialogTemplate()), nullptr)) {
+        window_ = m_hWnd;
+        ::SetWindowText(window_, "Keyframe animation");
+    }
     // What the window's initialisation does.
     page_ = kPageNone;
     tree_.SetUp(16);
@@ -228,10 +247,13 @@ CKeyFrameAni::CKeyFrameAni(PlayListEntry* object)
     Attach(object);
     ShowPage(kPageCurveForm);
     SetRange(0.0, 3);
-    if (window_ != nullptr) SetTimer(window_, kKfaTimer, kKfaTimerMs, nullptr);
+    if (window_ != nullptr) ::SetTimer(window_, kKfaTimer, kKfaTimerMs, nullptr);
     KfaHostServices().RecordFeatureUse("MODULES", "UseKeyframeAnimator");
     if (tree_.RootItems().empty()) OnCommand(kKfaAddEffect);
     PlaceWindow();
+    if (window_ != nullptr)
+        ::SetWindowPos(window_, nullptr, windowRect_.left, windowRect_.top, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     ready_ = true;
 }
 
@@ -239,8 +261,8 @@ CKeyFrameAni::~CKeyFrameAni() {
     if (window_ != nullptr) {
         HWND window = window_;
         window_ = nullptr;
-        KillTimer(window, kKfaTimer);
-        DestroyWindow(window);
+        ::KillTimer(window, kKfaTimer);
+        ::DestroyWindow(window);
     }
     ownPages_.reset();
     CloseEffectSelection(this);
@@ -253,7 +275,7 @@ CKeyFrameAni::~CKeyFrameAni() {
 void CKeyFrameAni::Destroy() {
     if (window_ != nullptr) {
         SavePlacement();
-        KillTimer(window_, kKfaTimer);
+        ::KillTimer(window_, kKfaTimer);
         SetListener(this, true);
     }
     delete this;
@@ -541,11 +563,25 @@ LRESULT CKeyFrameAni::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (record == nullptr) return 0;
             return OnControlMessage(static_cast<int>(wParam), record->msg, &record->result) ? 1 : 0;
         }
-        default: return window_ != nullptr ? DefWindowProc(window_, message, wParam, lParam) : 0;
+        default: return window_ != nullptr ? CSkinDialog::WindowProc(message, wParam, lParam) : 0;
+    }
+}
+
+LRESULT CKeyFrameAni::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_TIMER:
+        case WM_CLOSE:
+        case WM_COMMAND:
+        case WM_HSCROLL:
+        case WM_ACTIVATE:
+        case kKfaCancelToolTipMessage:
+        case kSkinNotifyParentMessage: return OnMessage(message, wParam, lParam);  // may delete the dialog
+        default: return CSkinDialog::WindowProc(message, wParam, lParam);
     }
 }
 
 void CKeyFrameAni::OnActivate(bool active) {
+    KeepFloatingWindowsBelow();
     if (active) FollowCurrentObject();
     TakeUndoSnapshot();
 }
@@ -577,6 +613,7 @@ void CKeyFrameAni::FollowCurrentObject() {
 }
 
 void CKeyFrameAni::OnTimer() {
+    KeepFloatingWindowsBelow();
     FollowCurrentObject();
     RefreshStep();
 }

@@ -23,6 +23,7 @@
 #include "engine/video/keyframes/keyframe_undo.h"
 #include "engine/video/keyframes/rubber_pointer.h"
 #include "engine/video/keyframes/ui/effect_tree.h"
+#include "gui/widgets/skin_dialog/skin_dialog.h"
 #include "platform/ui/ui_types.h"
 
 class CArchive;
@@ -139,7 +140,11 @@ public:
 
 class CKfaDialogPages;
 
-class CKeyFrameAni final : public IKfaEffectAccess,
+// A skinned dialog ("bitmaps\kfa", "kfa.ini", section "kfa", flags 7): its
+// window is drawn from the skin's state pictures; its controls' states are
+// kept here.
+class CKeyFrameAni final : public CSkinDialog,
+                           public IKfaEffectAccess,
                            public INotifyEffectAccess,
                            public IKfaDialogState {
 public:
@@ -241,6 +246,9 @@ public:
     RECT WindowRect() const { return windowRect_; }
     // The text a control's tool tip shows; empty for none.
     std::string ToolTipText(int id) const;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     friend class KfaDialogTestAccess;

@@ -9,6 +9,7 @@
 #include "platform/base/byte_order.h"
 #include "platform/config/profile.h"
 #include "platform/fs/special_folders.h"
+#include "platform/image/jpeg.h"
 
 namespace vidcraft::video::keyframes {
 
@@ -16,6 +17,8 @@ namespace {
 
 constexpr int kDialogWidth = 705;   // 470 dialog units at 6 pixels per 4 units
 constexpr int kDialogHeight = 265;  // 163 dialog units at 13 pixels per 8 units
+constexpr int kCaptionHeight = 20;
+constexpr int kCloseWidth = 20;
 
 struct SkinRect {
     const char* name;
@@ -107,6 +110,34 @@ bool WriteBitmap(const std::filesystem::path& path, int width, int height, Pixel
     return static_cast<bool>(file);
 }
 
+// A whole-dialog state picture as a JPEG file; `pixel` as for WriteBitmap.
+template <class Pixel>
+bool WriteJpeg(const std::filesystem::path& path, int width, int height, Pixel pixel) {
+    vidcraft::image::Picture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.layout = vidcraft::image::Layout::Bgr24;
+    picture.stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+    picture.pixels.assign(picture.stride * static_cast<size_t>(height), 0);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = picture.Row(y);
+        for (int x = 0; x < width; ++x) {
+            const uint32_t c = pixel(x, y);
+            row[x * 3] = static_cast<uint8_t>(c);
+            row[x * 3 + 1] = static_cast<uint8_t>(c >> 8);
+            row[x * 3 + 2] = static_cast<uint8_t>(c >> 16);
+        }
+    }
+    vidcraft::image::JpegSaveOptions options;
+    options.quality = 90;
+    options.sampling = vidcraft::image::ChromaSampling::S444;
+    std::vector<uint8_t> bytes;
+    if (vidcraft::image::EncodeJpeg(picture, options, bytes) != vidcraft::image::Status::Ok) return false;
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(file);
+}
+
 std::string IniPath() { return KfaSkinPath() + "/" + kKfaSkinIni; }
 
 }  // namespace
@@ -126,7 +157,17 @@ bool WriteKfaSkin(const std::string& dataFolder) {
         for (const SkinRect& r : kLayout) {
             ini << r.name << ".rect=" << r.l << "," << r.t << "," << r.r << "," << r.b << "\n";
             if (r.tip != nullptr) ini << r.name << ".tt=" << r.tip << "\n";
+            // In the pictures' space: below the caption, stored as left, top, width - 1, height - 1.
+            ini << r.name << ".dib=" << r.l << "," << r.t + kCaptionHeight << "," << r.r - r.l - 1 << ","
+                << r.b - r.t - 1 << "\n";
         }
+        // The skinned dialog's pictures and areas: the caption strip above the face.
+        ini << "dlg.back=kfa_back.jpg\ndlg.on=kfa_on.jpg\ndlg.normal=kfa_back.jpg\n";
+        ini << "dlg.nc.dib=0,0," << kDialogWidth - 1 << "," << kDialogHeight + kCaptionHeight - 1 << "\n";
+        ini << "dlg.dib=0," << kCaptionHeight << "," << kDialogWidth - 1 << "," << kDialogHeight - 1 << "\n";
+        ini << "dlg.nc.caption=0,0," << kDialogWidth - kCloseWidth - 1 << "," << kCaptionHeight - 1 << "\n";
+        ini << "dlg.nc.close=" << kDialogWidth - kCloseWidth << ",0," << kCloseWidth - 1 << "," << kCaptionHeight - 1
+            << "\n";
         if (!ini) return false;
     }
     // A plain grey face with a darker frame, and a caption strip for the non-client part.
@@ -153,7 +194,18 @@ bool WriteKfaSkin(const std::string& dataFolder) {
                                           default: return 0x20C020u;
                                       }
                                   });
-    return back && caption && tree;
+    // The whole dialog per state: the caption strip (lighter when active), the close box, the face.
+    auto state = [](uint32_t strip) {
+        return [strip](int x, int y) {
+            if (y < kCaptionHeight) return x >= kDialogWidth - kCloseWidth ? 0xA02020u : strip;
+            const int fy = y - kCaptionHeight;
+            return (x == 0 || fy == 0 || x == kDialogWidth - 1 || fy == kDialogHeight - 1) ? 0x404040u : 0xC8C8C8u;
+        };
+    };
+    const bool inactive =
+        WriteJpeg(folder / "kfa_back.jpg", kDialogWidth, kDialogHeight + kCaptionHeight, state(0x2050A0u));
+    const bool active = WriteJpeg(folder / "kfa_on.jpg", kDialogWidth, kDialogHeight + kCaptionHeight, state(0x3878E0u));
+    return back && caption && tree && inactive && active;
 }
 
 POINT KfaDialogSize() {

@@ -1,11 +1,15 @@
 #pragma once
 // The key-frame dialog's own minimal skin: folder "bitmaps/kfa" of the
 // program's data folder with "kfa.ini" (section "kfa": the dialog's size,
-// each control's rectangle by skin name, tool-tip texts under "<name>.tt"),
-// the dialog's background bitmaps "dlg.dib" and "dlg.nc.dib", and "tree.dib"
+// each control's rectangle by skin name as "<name>.rect" in the client area
+// and "<name>.dib" in the pictures, tool-tip texts under "<name>.tt", and the
+// skinned dialog's pictures and areas), the whole-dialog state JPEGs
+// "kfa_back.jpg" and "kfa_on.jpg" (a caption strip with a close box above the
+// face), the background bitmaps "dlg.dib" and "dlg.nc.dib", and "tree.dib"
 // with the effect tree's four 18 x 15 pictures on magenta. Everything is
 // drawn here by the generator; nothing is taken from elsewhere.
 
+#include <cstdint>
 #include <string>
 
 #include "platform/ui/ui_types.h"
@@ -13,6 +17,8 @@
 namespace vidcraft::video::keyframes {
 
 inline constexpr const char* kKfaSkinFolder = "bitmaps/kfa";
+inline constexpr const char* kKfaSkinFolderSpelled = "bitmaps\\kfa";  // as the dialog names it
+inline constexpr uint32_t kKfaSkinFlags = 7;  // erase, size and client area from the skin
 inline constexpr const char* kKfaSkinIni = "kfa.ini";
 inline constexpr const char* kKfaSkinSection = "kfa";
 inline constexpr int kKfaTreeImageWidth = 18;

@@ -22,7 +22,7 @@
 #include "engine/video/keyframes/ui/kfa_dialog_pages.h"
 #include "engine/video/keyframes/ui/kfa_dialog_services.h"
 #include "engine/video/keyframes/ui/kfa_skin.h"
-#include "engine/video/keyframes/ui/skinned_controls.h"
+#include "gui/widgets/skin_dialog/skin_control_logic.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/project_info.h"
 #include "model/markers/cursor_entries.h"
@@ -37,6 +37,7 @@
 namespace kfa_dialog_test {
 
 using namespace vidcraft::video::keyframes;
+using vidcraft::skin::kSkinNotifyParentMessage;
 
 constexpr int kThumbTrack = 5;  // the scroll code of a dragged thumb
 constexpr int kPageDown = 3;    // the scroll code of a page step down
@@ -978,6 +979,52 @@ TEST_F(KfaDialog, SkinFilesArePresentAndWellFormed) {
         EXPECT_LE(r.right, size.x) << id;
         EXPECT_LE(r.bottom, size.y) << id;
     }
+}
+
+// The window is the skinned dialog of the shipped minimal skin: sized to its
+// pictures, its client area below the caption, the caption and close box hit,
+// the frame drawn from the active and the inactive picture.
+TEST_F(KfaDialog, ItsWindowIsTheSkinnedDialogOfItsOwnSkin) {
+    CKeyFrameAni* dialog = FindKeyFrameAniDialog(object_);
+    ASSERT_NE(dialog->Window(), nullptr);
+    EXPECT_EQ(dynamic_cast<CSkinDialog*>(CWnd::FromHandlePermanent(dialog->Window())), dialog);
+    EXPECT_EQ(dialog->GetSkinIniPath(), dataFolder_ + "/bitmaps/kfa/kfa.ini");
+    CDIB* back = dialog->GetStateBitmap(CSkinDialog::kBack);
+    ASSERT_NE(back, nullptr);
+    const POINT size = KfaDialogSize();
+    EXPECT_EQ(back->GetWidth(), size.x);
+    EXPECT_EQ(back->GetHeight(), size.y + 20);
+    RECT window{}, client{};
+    ::GetWindowRect(dialog->Window(), &window);
+    ::GetClientRect(dialog->Window(), &client);
+    EXPECT_EQ(window.left, dialog->WindowRect().left);
+    EXPECT_EQ(window.right - window.left, size.x);
+    EXPECT_EQ(window.bottom - window.top, size.y + 20);
+    EXPECT_EQ(client.right, size.x);
+    EXPECT_EQ(client.bottom, size.y);
+    auto hit = [&](int x, int y) {
+        return ::SendMessage(dialog->Window(), WM_NCHITTEST, 0, MAKELPARAM(window.left + x, window.top + y));
+    };
+    EXPECT_EQ(hit(10, 10), HTCAPTION);
+    EXPECT_EQ(hit(size.x - 10, 10), HTSYSMENU);
+    EXPECT_EQ(hit(100, 100), HTCLIENT);
+    auto near = [](COLORREF a, COLORREF b) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 16)
+                return false;
+        return true;
+    };
+    for (const auto& [active, colour] : {std::pair{TRUE, RGB(0x38, 0x78, 0xE0)}, std::pair{FALSE, RGB(0x20, 0x50, 0xA0)}}) {
+        EXPECT_EQ(::SendMessage(dialog->Window(), WM_NCACTIVATE, active, 0), TRUE);
+        HDC dc = ::GetWindowDC(dialog->Window());
+        EXPECT_TRUE(near(::GetPixel(dc, 100, 10), colour)) << active;
+        EXPECT_TRUE(near(::GetPixel(dc, size.x - 10, 10), RGB(0xA0, 0x20, 0x20))) << active;
+        ::ReleaseDC(dialog->Window(), dc);
+    }
+    HDC dc = ::GetDC(dialog->Window());
+    EXPECT_EQ(::SendMessage(dialog->Window(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0), 1);
+    EXPECT_TRUE(near(::GetPixel(dc, 100, 100), RGB(0xC8, 0xC8, 0xC8)));
+    ::ReleaseDC(dialog->Window(), dc);
 }
 
 TEST_F(KfaDialog, ToolTipsComeFromTheSkinWrapped) {

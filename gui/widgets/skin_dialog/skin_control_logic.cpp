@@ -1,4 +1,4 @@
-#include "engine/video/keyframes/ui/skinned_controls.h"
+#include "gui/widgets/skin_dialog/skin_control_logic.h"
 
 #include <cstdio>
 #include <cstring>
@@ -9,7 +9,7 @@
 #include "platform/ui/message_queue.h"
 #include "platform/ui/window_tree.h"
 
-namespace vidcraft::video::keyframes {
+namespace vidcraft::skin {
 
 namespace {
 
@@ -111,7 +111,7 @@ std::string TemplateDisplayName(const std::string& path) {
     return title;
 }
 
-void CFileNameSkinCombo::AddPath(const std::string& path) {
+void TemplatePathList::AddPath(const std::string& path) {
     for (const std::string& item : items_)
         if (CompareNoCase(item, path) == 0) return;
     size_t at = 0;
@@ -120,7 +120,7 @@ void CFileNameSkinCombo::AddPath(const std::string& path) {
     if (selected_ >= static_cast<int>(at)) ++selected_;
 }
 
-void CFileNameSkinCombo::SelectPath(const std::string& path) {
+void TemplatePathList::SelectPath(const std::string& path) {
     for (size_t i = 0; i < items_.size(); ++i) {
         if (CompareNoCase(items_[i], path) == 0) {
             selected_ = static_cast<int>(i);
@@ -130,12 +130,12 @@ void CFileNameSkinCombo::SelectPath(const std::string& path) {
     selected_ = items_.empty() ? -1 : 0;
 }
 
-std::string CFileNameSkinCombo::GetSelectedPath() const {
+std::string TemplatePathList::GetSelectedPath() const {
     return selected_ >= 0 && static_cast<size_t>(selected_) < items_.size() ? items_[static_cast<size_t>(selected_)]
                                                                              : std::string();
 }
 
-std::string CFileNameSkinCombo::GetDisplayName(size_t index) const {
+std::string TemplatePathList::GetDisplayName(size_t index) const {
     return TemplateDisplayName(index < items_.size() ? items_[index] : std::string());
 }
 
@@ -149,4 +149,4 @@ void SetCheckIfChanged(HWND button, int check) {
     if (SendMessage(button, BM_GETCHECK, 0, 0) != check) SendMessage(button, BM_SETCHECK, static_cast<WPARAM>(check), 0);
 }
 
-}  // namespace vidcraft::video::keyframes
+}  // namespace vidcraft::skin

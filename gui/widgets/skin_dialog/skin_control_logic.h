@@ -1,5 +1,5 @@
 #pragma once
-// What the key-frame dialog's skinned controls compute, apart from their
+// What the skinned controls of a skinned dialog compute, apart from their
 // windows: which skin bitmap a control draws with, the skin name message,
 // the coordinate spaces of the skinned dialog, the offset of a switchable
 // layout group, the ordering and names of the template files of the
@@ -13,7 +13,7 @@
 
 #include "platform/ui/ui_types.h"
 
-namespace vidcraft::video::keyframes {
+namespace vidcraft::skin {
 
 // Skin bitmaps: "back", "focus", "on", "on_focus", "disabled".
 inline constexpr int kSkinBack = 0;
@@ -80,7 +80,7 @@ int CompareTemplatePaths(const std::string& a, const std::string& b);
 std::string TemplateDisplayName(const std::string& path);
 
 // The template combo box's items: file paths, sorted, unique without regard to case.
-class CFileNameSkinCombo {
+class TemplatePathList {
 public:
     // Inserts the path at its sorted place unless an equal one (any case) is listed.
     void AddPath(const std::string& path);
@@ -101,4 +101,4 @@ void EnableIfChanged(HWND window, bool enable);
 // Sets the button's check only when it differs from its current one; nothing for null.
 void SetCheckIfChanged(HWND button, int check);
 
-}  // namespace vidcraft::video::keyframes
+}  // namespace vidcraft::skin

@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/video/keyframes/ui/skinned_controls.h"
+#include "gui/widgets/skin_dialog/skin_control_logic.h"
 #include "platform/afx/controls.h"
 #include "platform/afx/wnd.h"
 #include "platform/desktop/controls.h"
 #include "platform/ui/hooks.h"
 #include "platform/ui/messages.h"
 
-namespace skinned_controls_test {
+namespace skin_control_logic_test {
 
-using namespace vidcraft::video::keyframes;
+using namespace vidcraft::skin;
 
-TEST(SkinnedControls, SkinStates) {
+TEST(SkinControlLogic, SkinStates) {
     struct Case {
         SkinDrawState s;
         int state;
@@ -38,7 +38,7 @@ TEST(SkinnedControls, SkinStates) {
     EXPECT_STREQ(SkinStateName(kSkinOnFocus), "on_focus");
 }
 
-TEST(SkinnedControls, SkinNameMessageFillsWithoutTerminator) {
+TEST(SkinControlLogic, SkinNameMessageFillsWithoutTerminator) {
     char buffer[8];
     std::memset(buffer, 'x', sizeof buffer);
     EXPECT_EQ(CopySkinName("treectrl", 4, buffer), 1);
@@ -52,7 +52,7 @@ TEST(SkinnedControls, SkinNameMessageFillsWithoutTerminator) {
     EXPECT_EQ(buffer[0], 'x');
 }
 
-TEST(SkinnedControls, CoordinateSpacesAndLayoutGroups) {
+TEST(SkinControlLogic, CoordinateSpacesAndLayoutGroups) {
     SkinGeometry g;
     g.dialogWindow = {100, 50};
     g.dialogClient = {104, 72};
@@ -87,7 +87,7 @@ TEST(SkinnedControls, CoordinateSpacesAndLayoutGroups) {
     }
 }
 
-TEST(SkinnedControls, TemplateFilesOrderAndNames) {
+TEST(SkinControlLogic, TemplateFilesOrderAndNames) {
     EXPECT_LT(CompareTemplatePaths("/t/Zoom___01.moc", "/t/Fade___02.moc"), 0);
     EXPECT_GT(CompareTemplatePaths("/t/Plain.moc", "/t/Fade___02.moc"), 0);
     EXPECT_EQ(CompareTemplatePaths("/t/zoom___01.MOC", "/u/Zoom___01.moc"), 0);
@@ -96,7 +96,7 @@ TEST(SkinnedControls, TemplateFilesOrderAndNames) {
     EXPECT_EQ(TemplateDisplayName("/t/Plain.moc"), "Plain");
     EXPECT_EQ(TemplateDisplayName(""), "No active template");
 
-    CFileNameSkinCombo combo;
+    TemplatePathList combo;
     for (const char* path : {"/t/Plain.moc", "/t/Fade___02.moc", "", "/t/Zoom___01.moc", "/T/fade___02.MOC"})
         combo.AddPath(path);
     EXPECT_EQ(combo.Items(), (std::vector<std::string>{"", "/t/Zoom___01.moc", "/t/Fade___02.moc", "/t/Plain.moc"}));
@@ -117,7 +117,7 @@ LRESULT RecordSent(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-TEST(SkinnedControls, StateIsSentOnlyWhenItChanges) {
+TEST(SkinControlLogic, StateIsSentOnlyWhenItChanges) {
     plat::desktop::RegisterStandardControls();
     CWnd owner;
     ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
@@ -141,4 +141,4 @@ TEST(SkinnedControls, StateIsSentOnlyWhenItChanges) {
     owner.DestroyWindow();
 }
 
-}  // namespace skinned_controls_test
+}  // namespace skin_control_logic_test

@@ -1,0 +1,213 @@
+// The movie settings page as a real child window of a stand-in settings
+// dialog: the sample rate clamped on focus loss and refused out of range on
+// saving, no current project showing 44100 and writing nothing, and the
+// format list built from the presets table.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/dialogs/movie/movie_settings_page.h"
+#include "app/dialogs/movie/video_format_presets.h"
+#include "app_dialogs_resource_ids.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/tests/project_test_support.h"
+#include "model/records/ntsc_country.h"
+#include "platform/afx/app.h"
+#include "platform/desktop/controls.h"
+
+namespace {
+
+namespace ids = app_dialogs_ids;
+
+std::vector<std::string> g_boxes;
+
+class MovieSettingsPageTest : public projekt_test::ProjektFixture {
+protected:
+    void SetUp() override {
+        ProjektFixture::SetUp();
+        g_boxes.clear();
+        AfxSetMessageBoxHandler([](const char* text, UINT, UINT) {
+            g_boxes.emplace_back(text);
+            return IDOK;
+        });
+        // The project settings dialog that owns the page.
+        ASSERT_TRUE(owner_.CreateEx(0, nullptr, "Project/Film settings", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 700,
+                                    600, nullptr, nullptr));
+        ProjektParams v = VirtualParams("Movie");
+        movie_ = CreateProjekt(&v, 0);
+        ASSERT_NE(movie_, nullptr);
+        movie_->pi_Periods = 32000;
+    }
+    void TearDown() override {
+        owner_.DestroyWindow();
+        AfxSetMessageBoxHandler(nullptr);
+        CWnd::DeleteTempMap();
+        ProjektFixture::TearDown();
+    }
+    // A page for the current project (or none), created as the owner's child.
+    void Open(CArrangementProperties& page) { ASSERT_TRUE(page.Create(CArrangementProperties::kPageTemplate, &owner_)); }
+    static std::string Text(CArrangementProperties& page, int id) {
+        CString s;
+        page.GetDlgItem(id)->GetWindowText(s);
+        return s.GetString();
+    }
+    static bool Checked(CArrangementProperties& page, int id) {
+        return ::SendMessage(page.GetDlgItem(id)->m_hWnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    }
+
+    CWnd owner_;
+    ProjektInfo* movie_ = nullptr;
+};
+
+TEST_F(MovieSettingsPageTest, SampleRateIsRefusedOutOfRangeOnSaving) {
+    struct Case {
+        const char* text;
+        bool saved;
+        int stored;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"5999", false, 32000, "Please enter an integer between 6000 and 48000."},
+        {"6000", true, 6000, nullptr},
+        {"48000", true, 48000, nullptr},
+        {"48001", false, 48000, "Please enter an integer between 6000 and 48000."},
+        {"text", false, 48000, "Please enter an integer."},
+    };
+    host_.current = movie_;
+    CArrangementProperties page(&owner_, "Movie", "/movies");
+    Open(page);
+    EXPECT_EQ(Text(page, ids::IDC_MOVIE_SAMPLE_RATE), "32000");
+    EXPECT_EQ(Text(page, ids::IDC_MOVIE_NAME), "Movie");
+    for (const Case& c : cases) {
+        g_boxes.clear();
+        const int32_t changesBefore = movie_->pi_ChangeCount;
+        page.SetDlgItemText(ids::IDC_MOVIE_SAMPLE_RATE, c.text);
+        EXPECT_EQ(page.UpdateData(TRUE), c.saved) << c.text;
+        EXPECT_EQ(movie_->pi_Periods, c.stored) << c.text;
+        EXPECT_EQ(movie_->pi_ChangeCount != changesBefore, c.saved) << c.text;
+        if (c.message != nullptr) EXPECT_EQ(g_boxes, std::vector<std::string>{c.message}) << c.text;
+        else EXPECT_TRUE(g_boxes.empty()) << c.text;
+    }
+    // The same rate saved again is no change.
+    const int32_t changesBefore = movie_->pi_ChangeCount;
+    page.SetDlgItemText(ids::IDC_MOVIE_SAMPLE_RATE, "48000");
+    EXPECT_TRUE(page.UpdateData(TRUE));
+    EXPECT_EQ(movie_->pi_ChangeCount, changesBefore);
+}
+
+TEST_F(MovieSettingsPageTest, LeavingTheRateEditClampsIt) {
+    struct Case {
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {{"5000", "6000"}, {"5999", "6000"}, {"6000", "6000"},
+                          {"48000", "48000"}, {"48001", "48000"}, {"text", "text"}};
+    host_.current = movie_;
+    CArrangementProperties page(&owner_, "Movie", "/movies");
+    Open(page);
+    for (const Case& c : cases) {
+        page.GetDlgItem(ids::IDC_MOVIE_SAMPLE_RATE)->SetFocus();
+        page.SetDlgItemText(ids::IDC_MOVIE_SAMPLE_RATE, c.typed);
+        page.GetDlgItem(ids::IDC_MOVIE_NAME)->SetFocus();
+        EXPECT_EQ(Text(page, ids::IDC_MOVIE_SAMPLE_RATE), c.shown) << c.typed;
+    }
+    // A rate button writes its rate; the matching button is the checked one.
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(ids::IDC_MOVIE_RATE_22050, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(page.GetDlgItem(ids::IDC_MOVIE_RATE_22050)->m_hWnd));
+    EXPECT_EQ(Text(page, ids::IDC_MOVIE_SAMPLE_RATE), "22050");
+    EXPECT_TRUE(Checked(page, ids::IDC_MOVIE_RATE_22050));
+    page.SetDlgItemText(ids::IDC_MOVIE_SAMPLE_RATE, "48000");
+    EXPECT_TRUE(Checked(page, ids::IDC_MOVIE_RATE_48000));
+    EXPECT_FALSE(Checked(page, ids::IDC_MOVIE_RATE_22050));
+    EXPECT_EQ(movie_->pi_Periods, 32000) << "nothing is stored before the owner saves";
+}
+
+TEST_F(MovieSettingsPageTest, WithoutAProjectShows44100AndWritesNothing) {
+    CArrangementProperties page(&owner_, "", "");
+    Open(page);
+    EXPECT_EQ(page.m_project, nullptr);
+    EXPECT_EQ(Text(page, ids::IDC_MOVIE_SAMPLE_RATE), "44100");
+    EXPECT_TRUE(Checked(page, ids::IDC_MOVIE_RATE_44100));
+    host_.current = movie_;  // a project that turns up later is not the page's
+    page.SetDlgItemText(ids::IDC_MOVIE_SAMPLE_RATE, "22050");
+    EXPECT_TRUE(page.UpdateData(TRUE));
+    EXPECT_EQ(movie_->pi_Periods, 32000);
+}
+
+TEST_F(MovieSettingsPageTest, TheFormatListOffersTheNamedPresets) {
+    CArrangementProperties page(&owner_, "", "");
+    page.m_widthText = "720";
+    page.m_heightText = "576";
+    page.m_aspectText = "4:3";
+    page.m_frameRateText = "25.00005";
+    Open(page);
+    HWND combo = page.GetDlgItem(ids::IDC_MOVIE_VIDEO_FORMAT)->m_hWnd;
+    EXPECT_EQ(::SendMessage(combo, CB_GETCOUNT, 0, 0), 10) << "rows without a label are left out";
+    ASSERT_NE(page.SelectedFormat(), nullptr);
+    EXPECT_EQ(page.SelectedFormat()->stringId, 3869);
+    EXPECT_EQ(Text(page, ids::IDC_MOVIE_FRAME_RATE), "25.00005") << "a matching row leaves the texts";
+
+    // Choosing a row fills the four texts.
+    ::SendMessage(combo, CB_SETCURSEL, 9, 0);
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(ids::IDC_MOVIE_VIDEO_FORMAT, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    EXPECT_EQ(Text(page, ids::IDC_MOVIE_WIDTH), "1920");
+    EXPECT_EQ(Text(page, ids::IDC_MOVIE_HEIGHT), "1080");
+    EXPECT_EQ(Text(page, ids::IDC_MOVIE_ASPECT), "16:9");
+    EXPECT_EQ(Text(page, ids::IDC_MOVIE_FRAME_RATE), "29.97");
+    EXPECT_TRUE(page.UpdateData(TRUE));
+    EXPECT_EQ(page.m_widthText, "1920");
+}
+
+TEST_F(MovieSettingsPageTest, InitialFormatFollowsTheTextsOrTheCountry) {
+    {
+        CArrangementProperties page(&owner_, "", "");
+        page.m_widthText = "720";
+        page.m_heightText = "576";
+        page.m_aspectText = "4:3";
+        page.m_frameRateText = "25.001";
+        Open(page);
+        EXPECT_EQ(page.SelectedFormat(), nullptr) << "no row matches: nothing selected";
+        EXPECT_EQ(Text(page, ids::IDC_MOVIE_FRAME_RATE), "25.001");
+        page.DestroyWindow();
+    }
+    SetLocaleTerritoryOverride("US");
+    CArrangementProperties page(&owner_, "", "");
+    Open(page);
+    ASSERT_NE(page.SelectedFormat(), nullptr);
+    EXPECT_EQ(page.SelectedFormat()->stringId, 3867);
+    EXPECT_EQ(page.m_widthText, "720");
+    EXPECT_EQ(page.m_heightText, "480");
+    EXPECT_EQ(page.m_aspectText, "4:3");
+    EXPECT_EQ(page.m_frameRateText, "29.97");
+    EXPECT_EQ(Text(page, ids::IDC_MOVIE_HEIGHT), "480");
+}
+
+TEST(VideoFormatPresets, StandardFormatsByEveryCriterion) {
+    struct Case {
+        int width, height;
+        double aspect, rate;
+        int flags;
+        bool standard;
+    };
+    const Case cases[] = {
+        {1024, 576, 4.0 / 3.0, 0, 0, true},   // an unnamed row counts
+        {1024, 576, 16.0 / 9.0, 0, 0, false},
+        {720, 480, 0, 29.97, 0, true},        // within 0.01 of 30000/1001
+        {720, 480, 0, 29.9, 0, false},
+        {1280, 720, 0, 0, kVideoFormatHighDefinition, true},
+        {720, 576, 0, 0, kVideoFormatHighDefinition, false},
+        {0, 0, 0, 0, 0, true},
+        {333, 0, 0, 0, 0, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsStandardVideoFormat(c.width, c.height, c.aspect, c.rate, c.flags), c.standard)
+            << c.width << "x" << c.height << " " << c.aspect << " " << c.rate << " " << c.flags;
+    int w = 0, h = 0;
+    EXPECT_TRUE(GetMaxVideoFormatSize(&w, &h));
+    EXPECT_EQ(w, 1920);
+    EXPECT_EQ(h, 1080);
+}
+
+}  // namespace
