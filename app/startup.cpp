@@ -11,6 +11,7 @@
 #include "app/dialogs/shortcuts/shortcut_activation.h"
 #include "app/dialogs/shortcuts/shortcut_files.h"
 #include "app/dialogs/shortcuts/shortcut_frame_stand_in.h"
+#include "app/shell/application_profile.h"
 #include "core/config/app_services_ini.h"
 #include "core/config/config_manager.h"
 #include "core/config/program_folders_settings.h"
@@ -163,10 +164,7 @@ constexpr std::string_view kUsage =
     "  FILE        a movie or media file to load (the exit code is 1 when it cannot be)\n";
 
 // The application's settings store: the program's own settings file.
-CProgramIniAppServices& ProgramSettingsFile() {
-    static CProgramIniAppServices services;
-    return services;
-}
+CProgramIniAppServices& ProgramSettingsFile() { return ApplicationProfile(); }
 
 // Writes the settings file back and lets go of it and of the folders computed
 // for it, so a later start reads everything afresh (the core index let go of

@@ -5,13 +5,57 @@
 // manager's Reset at shut-down). Program texts and the main window are
 // answered by the in-memory services until the application's window exists.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/messages/app_services.h"
 
+// One set of the chapter-marker generator's settings ("User" kind 1,
+// "AutoBurn" kind 3).
+struct ChapterMarkerSettings {
+    int32_t option = 0;
+    int32_t scanTrack = 0;
+    int32_t interval = 0;
+    int32_t numMarkers = 0;
+    int32_t useRange = 0;
+    int32_t removeOld = 0;
+    int32_t cutObjectsAtMarkers = 0;
+    int32_t nameOption = 0;
+    char defaultName[32] = {};
+};
+inline constexpr int kChapterMarkersUser = 1;
+inline constexpr int kChapterMarkersAutoBurn = 3;
+
+//
+// Texts hold no line breaks in the file: a CR LF pair is stored as the three
+// characters '\\', '\\', 'n' and read back as one line feed; any other line
+// break is refused (the write fails and the file keeps what it had).
 class CProgramIniAppServices final : public IAppServices {
 public:
+    // The integer reader of the file: leading sign and digits ("abc" gives 0);
+    // the default when the key is missing or its text empty.
+    int GetIniNumber(const std::string& section, const std::string& key, int def);
+    // The default also for a text that holds no number or one outside the range.
     int GetIniInt(const std::string& section, const std::string& key, int def) override;
+    double GetIniDouble(const std::string& section, const std::string& key, double def);
+    bool WriteIniDouble(const std::string& section, const std::string& key, double value, const double* oldValue);
+    // The keys of the section's entries, in file order (empty when none).
+    std::vector<std::string> GetIniSection(const std::string& section);
+    // Removes the section with its keys; false when the file cannot be had.
+    bool DeleteIniSection(const std::string& section);
+    // Writes the file's changes to disk now, replacing the file in one step;
+    // false (the changes kept) when that fails.
+    bool SaveIni();
+
+    // A chapter-marker settings set of the section; all zero for a kind other
+    // than 1 and 3. A stored name too long for the set is cut at a character.
+    ChapterMarkerSettings ReadChapterMarkerSettings(int kind, const std::string& section);
+    // Writes the set, each key only when it differs from the old set (when
+    // given). 0 for a kind other than 1 and 3, else 1.
+    int WriteChapterMarkerSettings(int kind, const ChapterMarkerSettings& set, const ChapterMarkerSettings* oldSet,
+                                   const std::string& section);
+
     bool WriteIniInt(const std::string& section, const std::string& key, int value, const int* oldValue) override;
     std::string GetIniText(const std::string& section, const std::string& key, const std::string& def) override;
     // False when the settings file cannot be had.

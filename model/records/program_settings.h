@@ -148,12 +148,30 @@ private:
     ProgramSettings* m_settings;
 };
 
-// Section and key of each setting that the settings file holds.
+// How a setting is read from the settings file: the file's own integer
+// reader (leading digits), an integer scanned from the text (a text without a
+// number gives the default), a double, or a text.
+enum class SettingReader : uint8_t { Number, Int, Double, Text };
+// When it is written at exit: only when it changed since the load (against
+// the snapshot), or every time.
+enum class SettingSave : uint8_t { Snapshot, Always };
+
+// Section and key of each setting that the settings file holds, with its
+// reader and save rule. Exactly one field is set. An integer may keep some
+// bits out of the file's reach: only fileMask is taken from the file and
+// written to it, and forcedBits are set after every load. A text longer than
+// textLimit is refused on load (the value stays) and on save (not written).
 struct ProgramSettingKey {
     const char* section;
     const char* key;
-    int32_t ProgramSettings::*intField;   // null for a double setting
-    double ProgramSettings::*doubleField;  // null for an integer setting
+    int32_t ProgramSettings::*intField;   // null for a double or text setting
+    double ProgramSettings::*doubleField;  // null for an integer or text setting
+    SettingReader reader = SettingReader::Int;
+    SettingSave save = SettingSave::Snapshot;
+    uint32_t fileMask = 0xFFFFFFFFu;
+    uint32_t forcedBits = 0;
+    std::string ProgramSettings::*textField = nullptr;
+    size_t textLimit = 0;
 };
 std::span<const ProgramSettingKey> ProgramSettingKeys();
 // The entry of a section and key (compared without case), or null.

@@ -1,6 +1,7 @@
 #include "platform/riff/mmio_file.h"
 
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -211,7 +212,8 @@ bool MmioFile::WriteAtLocked(int64_t offset, const void* buffer, int64_t size) {
 
 // Requests of at least a buffer's size move straight between the file and
 // the caller's memory (after what the buffer already holds), so that large
-// transfers are copied once; smaller ones go through the buffer.
+// transfers are copied once; smaller ones are served from the buffer, which
+// a miss refills with what follows the request.
 int64_t MmioFile::ReadLocked(void* buffer, int64_t size) {
     if (fd_ < 0 || !canRead_ || size < 0 || (size > 0 && !buffer)) return -1;
     char* out = static_cast<char*>(buffer);
@@ -228,23 +230,31 @@ int64_t MmioFile::ReadLocked(void* buffer, int64_t size) {
         }
         if (!FlushLocked()) return -1;
         bufLen_ = 0;
-        char* into = out + done;
-        int64_t want = left;
-        if (!direct) {
-            if (!buffer_) buffer_.reset(new char[kBufferSize]);
-            into = buffer_.get();
-            want = kBufferSize;
+        if (direct) {
+            const ssize_t n = ::pread(fd_, out + done, static_cast<size_t>(left), pos_);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return -1;
+            if (n == 0) break;
+            pos_ += n;
+            done += n;
+            continue;
         }
-        const ssize_t n = ::pread(fd_, into, static_cast<size_t>(want), pos_);
+        // A miss reads the rest of the request where it goes and a buffer's
+        // worth after it into the buffer, in one call: the bytes asked for
+        // are not copied twice.
+        if (!buffer_) buffer_.reset(new char[kBufferSize]);
+        iovec parts[2] = {{out + done, static_cast<size_t>(left)},
+                          {buffer_.get(), static_cast<size_t>(kBufferSize)}};
+        const ssize_t n = ::preadv(fd_, parts, 2, pos_);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return -1;
         if (n == 0) break;
-        if (direct) {
-            pos_ += n;
-            done += n;
-        } else {
+        const int64_t mine = std::min<int64_t>(n, left);
+        pos_ += mine;
+        done += mine;
+        if (n > left) {
             bufStart_ = pos_;
-            bufLen_ = n;
+            bufLen_ = n - left;
         }
     }
     return done;

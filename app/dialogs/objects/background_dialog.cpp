@@ -47,6 +47,25 @@ CBackgroundObjectDlg::CBackgroundObjectDlg(CWnd* parent) : CBasePrevNextDialog(k
 
 BOOL CBackgroundObjectDlg::OnInitDialog() {
     const BOOL result = CBasePrevNextDialog::OnInitDialog();
+    // The names the layout's sections use; the caption's and the standard
+    // buttons' come from the program's table.
+    const struct {
+        const char* name;
+        int id;
+    } names[] = {{"IDC_BKG_COLOUR_FROM_PREVIEW", ids::IDC_BKG_COLOUR_FROM_PREVIEW},
+                 {"IDC_BKG_PICTURE_PATH", ids::IDC_BKG_PICTURE_PATH},
+                 {"IDC_BKG_PICTURE_BROWSE", ids::IDC_BKG_PICTURE_BROWSE},
+                 {"IDC_BKG_MOVIE_PATH", ids::IDC_BKG_MOVIE_PATH},
+                 {"IDC_BKG_MOVIE_BROWSE", ids::IDC_BKG_MOVIE_BROWSE},
+                 {"IDC_BKG_RESET", ids::IDC_BKG_RESET},
+                 {"IDC_BKG_APPLY_FROM_PREVIOUS", ids::IDC_BKG_APPLY_FROM_PREVIOUS},
+                 {"IDC_BKG_PREVIOUS_OBJECT", ids::IDC_BKG_PREVIOUS_OBJECT},
+                 {"IDC_BKG_NEXT_OBJECT", ids::IDC_BKG_NEXT_OBJECT},
+                 {"IDC_BKG_APPLY_TO_ALL", ids::IDC_BKG_APPLY_TO_ALL}};
+    RegisterControlName("IDC_BKGOBJ_COLOR", ids::IDC_BKG_COLOUR, &colourButton_, nullptr);
+    for (const auto& n : names) RegisterControlName(n.name, n.id, nullptr, nullptr);
+    if (!LoadDialogLayout(kLayoutFile, true)) return TRUE;  // the dialog is ending
+    if (!LoadCaptionBitmapFont("IDC_STATIC_TITLE_CAPTION")) return TRUE;
     if (CWnd* pipette = GetDlgItem(ids::IDC_BKG_COLOUR_FROM_PREVIEW)) pipette->EnableWindow(FALSE);
     RefreshFromObject(nullptr);
     return result;
@@ -84,6 +103,7 @@ void CBackgroundObjectDlg::ShowValues() {
     } radios[] = {{ids::IDC_BKG_USE_COLOUR, kColour}, {ids::IDC_BKG_USE_PICTURE, kPicture}, {ids::IDC_BKG_USE_MOVIE, kMovie}};
     for (const auto& radio : radios)
         ::CheckDlgButton(GetSafeHwnd(), radio.id, radio.mode == mode_ ? BST_CHECKED : BST_UNCHECKED);
+    if (colourButton_.GetSafeHwnd() != nullptr) colourButton_.SetTextColor(colour_, QZB_COLOR_MARKER, true);
     SetDlgItemText(ids::IDC_BKG_PICTURE_PATH, picturePath_.c_str());
     SetDlgItemText(ids::IDC_BKG_MOVIE_PATH, moviePath_.c_str());
 }

@@ -8,10 +8,17 @@
 //
 // The colour from the preview's pipette needs the preview monitor: its
 // button stays disabled until the preview lands.
+//
+// The dialog opens in the skin layout "CAddBackgroundDlg.ini" of the
+// program's skin folder, which places and dresses its buttons and edits by
+// their names; the swatch is the skinned button "IDC_BKGOBJ_COLOR", whose
+// marker colour shows the background colour. Without the layout the dialog
+// ends with the program's load message.
 
 #include <cstdint>
 #include <string>
 
+#include "gui/controls/uni_button.h"
 #include "gui/widgets/object_dialog/base_prev_next_dialog.h"
 
 struct PlayListEntry;
@@ -20,6 +27,7 @@ struct ProjektInfo;
 class CBackgroundObjectDlg : public CBasePrevNextDialog<> {
 public:
     static constexpr UINT kTemplate = 7469;
+    static constexpr const char* kLayoutFile = "CAddBackgroundDlg.ini";
     enum Mode { kColour = 0, kPicture = 1, kMovie = 2 };
 
     explicit CBackgroundObjectDlg(CWnd* parent = nullptr);
@@ -42,6 +50,7 @@ public:
 
     int GetMode() const { return mode_; }
     uint32_t SwatchColour() const { return colour_; }
+    const CQZ_UniButton& ColourButton() const { return colourButton_; }
     const std::string& PicturePath() const { return picturePath_; }
     const std::string& MoviePath() const { return moviePath_; }
 
@@ -62,6 +71,7 @@ private:
     std::string& PathOf(Mode mode) { return mode == kPicture ? picturePath_ : moviePath_; }
     void ApplyTo(PlayListEntry* ple, bool redraw);
 
+    CQZ_UniButton colourButton_;
     uint32_t colour_ = 0;
     std::string picturePath_;
     std::string moviePath_;

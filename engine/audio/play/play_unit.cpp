@@ -367,7 +367,7 @@ bool CloseWaveOut(PlayUnit* pu) {
         pu->pu_WaveInstance[i].reset();
         std::vector<uint8_t>().swap(pu->pu_Buffer[i]);
     }
-    std::vector<int16_t>().swap(pu->pu_TrackMix);
+    decltype(pu->pu_TrackMix)().swap(pu->pu_TrackMix);
     if (pu->pu_SoundObserved) {
         pu->pu_SoundObserved = false;
         SoundObserver().Closed();

@@ -22,6 +22,7 @@
 #include "platform/audio/pcm_sink.h"
 #include "platform/audio/wave_header.h"
 #include "platform/audio/wave_out.h"
+#include "platform/base/aligned_allocator.h"
 #include "platform/base/guid.h"
 #include "platform/ui/ui_types.h"
 
@@ -87,7 +88,9 @@ struct PlayUnit {
     int32_t pu_FillSamples = 0;
     int32_t pu_BufferBytes = 0;
     std::vector<uint8_t> pu_Buffer[kMaxPlayBuffers];
-    std::vector<int16_t> pu_TrackMix;  // the 16-bit mix of one buffer
+    // The 16-bit mix of one buffer, on a cache line as the mixer's other
+    // buffers: the vector adds into it start on a vector boundary.
+    plat::CacheAlignedVector<int16_t> pu_TrackMix;
     // While the arrangement mixer runs: the output buffer (null when none is
     // written). A mixer that wrote it at the unit's format itself (a float mix
     // straight to 24 bits) sets pu_MixOutWritten, and the 16-bit mix is not

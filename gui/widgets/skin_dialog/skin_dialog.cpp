@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/config/config_manager_paths.h"
 #include "core/config/ini_file_reader.h"
 #include "core/text/round_to_int.h"
 #include "engine/video/bitmaps/cdib.h"
@@ -167,7 +168,8 @@ void CSkinDialog::SetSkin(const char* folder, uint32_t flags, const char* iniFil
 }
 
 std::string CSkinDialog::GetSkinIniPath() const {
-    return (std::filesystem::path(plat::ProgramDataFolder()) / folder_ / iniFile_).string();
+    // Skins name their folders in any case ("bitmaps\\kfa" for "Bitmaps/kfa").
+    return config_paths::FindInFolderNoCase(plat::ProgramDataFolder(), folder_ + "/" + iniFile_);
 }
 
 std::string CSkinDialog::ReadRaw(const std::string& key, bool* present) const {

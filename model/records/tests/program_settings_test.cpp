@@ -27,7 +27,16 @@ TEST(ProgramSettingKeys, EveryKeyOfTheTableFindsItsField) {
     }
     EXPECT_EQ(FindProgramSettingKey("Project", "Nope"), nullptr);
     EXPECT_EQ(FindProgramSettingKey(nullptr, "TrackNumber"), nullptr);
-    for (const ProgramSettingKey& k : ProgramSettingKeys()) EXPECT_TRUE((k.intField == nullptr) != (k.doubleField == nullptr));
+    for (const ProgramSettingKey& k : ProgramSettingKeys()) {
+        SCOPED_TRACE(k.key);
+        // Exactly one field, and the reader that suits it.
+        EXPECT_EQ((k.intField != nullptr) + (k.doubleField != nullptr) + (k.textField != nullptr), 1);
+        EXPECT_EQ(k.doubleField != nullptr, k.reader == SettingReader::Double);
+        EXPECT_EQ(k.textField != nullptr, k.reader == SettingReader::Text);
+        if (k.textField != nullptr) {
+            EXPECT_GT(k.textLimit, 0u);
+        }
+    }
 }
 
 TEST(ProgramSettingsDefaults, AudioExportBlock) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <random>
 #include <thread>
 #include <vector>
@@ -150,6 +152,50 @@ TEST(MmioBuffer, SeekRules) {
     EXPECT_EQ(h->Read(buf, 21), 21);
     EXPECT_EQ(std::string(buf + 10, 10), std::string(10, '\0'));
     EXPECT_EQ(h->Read(buf, 1), 0);
+}
+
+// Reads smaller than the buffer, in the orders a wave reader makes them
+// (pieces of a mix, headers, a piece again, backwards): each gives the
+// file's bytes, whether it hits the buffer, straddles its end or misses.
+// A file cut short while open gives what is still whole and then nothing.
+TEST(MmioBuffer, SmallReadsGiveTheFileBytesAndStopWhereAFileWasCut) {
+    TestFolder tmp;
+    const std::string path = tmp.Path() + "/pieces.bin";
+    std::string bytes(300000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 % 251);
+    {
+        auto w = plat::MmioFile::Open(path, MMIO_CREATE | MMIO_WRITE);
+        ASSERT_TRUE(w);
+        ASSERT_EQ(w->Write(bytes.data(), static_cast<int64_t>(bytes.size())), 300000);
+        ASSERT_EQ(w->Close(), 0u);
+    }
+    auto h = plat::MmioFile::Open(path, MMIO_READ);
+    ASSERT_TRUE(h);
+    struct Step {
+        int64_t at, size;
+    };
+    const Step steps[] = {{0, 16384},      {16384, 16384}, {32768, 12},    {32780, 65535},
+                          {98315, 16384},  {98315, 16384}, {200000, 1},    {180000, 16384},
+                          {163616, 16384}, {290000, 16384}};
+    for (const Step& s : steps) {
+        std::string got(static_cast<size_t>(s.size), '\0');
+        ASSERT_EQ(h->Seek(s.at, SEEK_SET), s.at);
+        const int64_t want = std::min<int64_t>(s.size, 300000 - s.at);
+        ASSERT_EQ(h->Read(got.data(), s.size), want) << s.at;
+        ASSERT_TRUE(got.substr(0, static_cast<size_t>(want)) == bytes.substr(static_cast<size_t>(s.at), static_cast<size_t>(want)))
+            << s.at;
+        ASSERT_EQ(h->Tell(), s.at + want);
+    }
+    ASSERT_EQ(h->Seek(0, SEEK_SET), 0);
+    char first[1000];
+    ASSERT_EQ(h->Read(first, 1000), 1000);
+    std::filesystem::resize_file(path, 100000);
+    std::string tail(16384, '\0');
+    ASSERT_EQ(h->Seek(90000, SEEK_SET), 90000);
+    ASSERT_EQ(h->Read(tail.data(), 16384), 10000);
+    EXPECT_TRUE(tail.substr(0, 10000) == bytes.substr(90000, 10000));
+    EXPECT_EQ(h->Read(tail.data(), 16384), 0);
+    EXPECT_EQ(h->Tell(), 100000);
 }
 
 TEST(MmioBuffer, LostBufferedBytesAreReportedByClose) {

@@ -3,7 +3,8 @@
 // answer and OK records one undo step, Cancel gives the project back, a
 // picture is chosen in the file dialog and loaded as the background object,
 // a background file that has gone opens the chooser, and with three
-// selected pictures "Change all selected" gives each the background.
+// selected pictures "Change all selected" gives each the background. The
+// dialog opens in the skin the build leaves beside the program.
 #include "app/dialogs/objects/background_dialog.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include "app/dialogs/objects/tests/background_test_support.h"
 #include "app_dialogs_resource_ids.h"
 #include "core/dialogs/requester_ui.h"
+#include "core/messages/tests/message_box_test_support.h"
 #include "core/messages/app_services_memory.h"
 #include "core/usage/feature_use.h"
 #include "engine/video/import/media_file_openers.h"
@@ -29,7 +31,9 @@
 #include "engine/video/readers/reader_pool.h"
 #include "gui/controls/colour_dialog_ui.h"
 #include "gui/controls/gui_library_object.h"
+#include "gui/controls/install/gui_controls.h"
 #include "gui/library/library_settings.h"
+#include "gui/program/tests/shipped_skin_test_support.h"
 #include "gui/widgets/object_dialog/tests/modal_script.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/project_info.h"
@@ -69,7 +73,8 @@ protected:
     void SetUp() override {
         QueryFixture::SetUp();
         movie_->pi_Size = 1000000;
-        ASSERT_TRUE(InitGuiLibraryObject());
+        ASSERT_TRUE(shipped_skin_test::OpenShippedSkin(VIDCRAFT_SHIPPED_SKIN_FOLDER));
+        ASSERT_TRUE(InstallGuiControls());
         InMemoryAppServices().SetHasApplication(true);
         ASSERT_NE(CreateFileImportController(), nullptr);
         SetWaveImportServices(&MediaFileOpeners());
@@ -83,8 +88,8 @@ protected:
         SetFileDialogHost(nullptr);
         SetWaveImportServices(nullptr);
         SetBackgroundFolder(BackgroundFolder::kPictures, "");
-        ShutdownGuiLibraryObject();
-        ResetGuiLibrarySettings();
+        UninstallGuiControls();
+        shipped_skin_test::CloseShippedSkin();
         QueryFixture::TearDown();
         ReleaseAllReaders();
         ReleaseFileImportController();
@@ -116,6 +121,68 @@ TEST_F(BackgroundDialog, TheSwatchTakesTheChosenColourAndOkRecordsOneUndoStep) {
     EXPECT_EQ(movie_->pi_UndoCount, undo + 1);
     EXPECT_EQ(Uses("UseObjectBackground_Color"), 1);
     EXPECT_EQ(Uses("UseObjectBackground_Bitmap"), 0);
+}
+
+TEST_F(BackgroundDialog, OpensInTheShippedSkinWithItsCaptionAndPlacesTheControlsFromTheLayout) {
+    GetHeadlessColourDialogUi().Script(0x00445566);
+    bool checked = false;
+    Script script({[&checked](HWND d) {
+        auto clientRect = [d](int id) {
+            RECT r{};
+            ::GetWindowRect(::GetDlgItem(d, id), &r);
+            ::MapWindowPoints(nullptr, d, reinterpret_cast<POINT*>(&r), 2);
+            return std::vector<LONG>{r.left, r.top, r.right, r.bottom};
+        };
+        // The caption control the bitmap caption is drawn into.
+        const HWND caption = ::GetDlgItem(d, ids::IDC_BKG_TITLE_CAPTION);
+        ASSERT_NE(caption, nullptr);
+        EXPECT_TRUE(::IsWindowVisible(caption));
+        // The layout's rectangles, not the template's (the swatch would be 135,31,195,54; OK 255,192,330,215).
+        EXPECT_EQ(clientRect(ids::IDC_BKG_COLOUR), (std::vector<LONG>{135, 30, 195, 54}));
+        EXPECT_EQ(clientRect(ids::IDC_BKG_MOVIE_PATH), (std::vector<LONG>{135, 95, 375, 119}));
+        EXPECT_EQ(clientRect(IDOK), (std::vector<LONG>{255, 190, 331, 214}));
+        EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(d, IDOK)));
+        // The swatch is the skinned button; its marker shows the chosen colour.
+        auto* dialog = dynamic_cast<CBackgroundObjectDlg*>(CWnd::FromHandlePermanent(d));
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->ColourButton().GetSafeHwnd(), ::GetDlgItem(d, ids::IDC_BKG_COLOUR));
+        ::SendMessage(d, WM_COMMAND, MAKEWPARAM(ids::IDC_BKG_COLOUR, BN_CLICKED), 0);
+        EXPECT_EQ(dialog->ColourButton().GetTextColor(QZB_COLOR_MARKER), 0x00445566u);
+        checked = true;
+        modal_script::Click(d, IDOK);  // the skinned OK still closes the dialog
+    }});
+    ASSERT_EQ(OpenBackgroundDialog(movie_), IDOK);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(Colour(picture_), 0x00445566u);
+}
+
+TEST_F(BackgroundDialog, WithoutItsLayoutTheDialogEndsWithTheLoadMessageAndChangesNothing) {
+    // The program's skin as shipped, less the dialog's layout.
+    namespace fs = std::filesystem;
+    const std::string skin = TempPath("data/Bitmaps/qzgui.4.0");
+    fs::create_directories(skin);
+    fs::copy(VIDCRAFT_SHIPPED_SKIN_FOLDER, skin, fs::copy_options::recursive);
+    ASSERT_TRUE(fs::remove(skin + "/" + CBackgroundObjectDlg::kLayoutFile));
+    UninstallGuiControls();
+    shipped_skin_test::CloseShippedSkin();
+    ASSERT_TRUE(shipped_skin_test::OpenShippedSkin(skin));
+    ASSERT_TRUE(InstallGuiControls());
+    message_box_test::ScopedMessageBoxRecorder boxes;
+    GetHeadlessColourDialogUi().Script(0x00445566);
+    const int32_t undo = movie_->pi_UndoCount;
+    Script script({[](HWND d) {
+        Press(d, ids::IDC_BKG_COLOUR);
+        Press(d, IDOK);
+    }});
+    EXPECT_EQ(OpenBackgroundDialog(movie_), IDCANCEL);
+    const std::vector<message_box_test::ShownBox>& shown = boxes.ui.shown;
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].text.find(CBackgroundObjectDlg::kLayoutFile), std::string::npos) << shown[0].text;
+    EXPECT_TRUE(GetHeadlessColourDialogUi().Requests().empty());
+    PlayListEntry* object = GetFirstObject(movie_, nullptr);
+    ASSERT_NE(object, nullptr);
+    EXPECT_FALSE(HasBackground(movie_, object));
+    EXPECT_EQ(movie_->pi_UndoCount, undo);
 }
 
 TEST_F(BackgroundDialog, CancelGivesBackTheObjectWithoutBackground) {

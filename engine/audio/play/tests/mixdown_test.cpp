@@ -18,8 +18,10 @@ namespace {
 
 // The arrangement mixer of these tests: the ramp from the unit's position.
 int g_failAfter = -1;  // buffers mixed before the mixer fails; -1 never
+int g_offLineBuffers = 0;  // mix buffers handed over off a cache line
 bool RampMixer(PlayUnit* pu) {
     if (g_failAfter == 0) return false;
+    if (reinterpret_cast<uintptr_t>(pu->pu_TrackMix.data()) % 64 != 0) ++g_offLineBuffers;
     if (g_failAfter > 0) --g_failAfter;
     for (int64_t f = 0; f < pu->pu_BufferSamples; ++f)
         for (int32_t c = 0; c < pu->pu_Channels; ++c)
@@ -42,6 +44,7 @@ protected:
     void SetUp() override {
         PlayFixture::SetUp();
         g_failAfter = -1;
+        g_offLineBuffers = 0;
         SetArrangementMixer(&g_ramp);
         folder_.folder = TempFolder();
         SetProjectLookupServices(&folder_);
@@ -92,6 +95,8 @@ TEST_F(MixdownTest, BuffersAreCutToWhatRemains) {
     }));
     EXPECT_EQ(sizes, (std::vector<int64_t>{16384, 16384, 11332}));
     EXPECT_TRUE(mixed == RampBytes(44100, 2));
+    // The vector adds into the mix start on a cache line.
+    EXPECT_EQ(g_offLineBuffers, 0);
     EXPECT_FALSE(IsPlayingNow(nullptr, 0));
     EXPECT_EQ(PlayUnits()[0].pu_State, 0u);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The key-frame dialog's own minimal skin: folder "bitmaps/kfa" of the
+// The key-frame dialog's own minimal skin: folder "Bitmaps/kfa" of the
 // program's data folder with "kfa.ini" (section "kfa": the dialog's size,
 // each control's rectangle by skin name as "<name>.rect" in the client area
 // and "<name>.dib" in the pictures, tool-tip texts under "<name>.tt", and the
@@ -16,7 +16,7 @@
 
 namespace vidcraft::video::keyframes {
 
-inline constexpr const char* kKfaSkinFolder = "bitmaps/kfa";
+inline constexpr const char* kKfaSkinFolder = "Bitmaps/kfa";  // beside the other shipped pictures
 inline constexpr const char* kKfaSkinFolderSpelled = "bitmaps\\kfa";  // as the dialog names it
 inline constexpr uint32_t kKfaSkinFlags = 7;  // erase, size and client area from the skin
 inline constexpr const char* kKfaSkinIni = "kfa.ini";
@@ -26,7 +26,7 @@ inline constexpr int kKfaTreeImageHeight = 15;
 
 // The skin's folder below the program's data folder.
 std::string KfaSkinPath();
-// Writes the skin into `dataFolder`/bitmaps/kfa (folders made); false when a
+// Writes the skin into `dataFolder`/Bitmaps/kfa (folders made); false when a
 // file cannot be written.
 bool WriteKfaSkin(const std::string& dataFolder);
 // The dialog's size in pixels: the skin's "dlg.size", else the size of the

@@ -952,7 +952,7 @@ BitmapFacts ReadBitmapFacts(const std::string& path) {
 }
 
 TEST_F(KfaDialog, SkinFilesArePresentAndWellFormed) {
-    const std::string folder = dataFolder_ + "/bitmaps/kfa/";
+    const std::string folder = dataFolder_ + "/" + kKfaSkinFolder + "/";
     const POINT size = KfaDialogSize();
     struct Expected {
         const char* file;
@@ -988,7 +988,7 @@ TEST_F(KfaDialog, ItsWindowIsTheSkinnedDialogOfItsOwnSkin) {
     CKeyFrameAni* dialog = FindKeyFrameAniDialog(object_);
     ASSERT_NE(dialog->Window(), nullptr);
     EXPECT_EQ(dynamic_cast<CSkinDialog*>(CWnd::FromHandlePermanent(dialog->Window())), dialog);
-    EXPECT_EQ(dialog->GetSkinIniPath(), dataFolder_ + "/bitmaps/kfa/kfa.ini");
+    EXPECT_EQ(dialog->GetSkinIniPath(), dataFolder_ + "/" + kKfaSkinFolder + "/kfa.ini");
     CDIB* back = dialog->GetStateBitmap(CSkinDialog::kBack);
     ASSERT_NE(back, nullptr);
     const POINT size = KfaDialogSize();

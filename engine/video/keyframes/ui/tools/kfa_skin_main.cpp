@@ -1,5 +1,5 @@
 // Writes the key-frame dialog's minimal skin into the program's data folder
-// given as the only argument (its "bitmaps/kfa" folder is made).
+// given as the only argument (its "Bitmaps/kfa" folder is made).
 #include <cstdio>
 
 #include "engine/video/keyframes/ui/kfa_skin.h"

@@ -1,0 +1,113 @@
+// The program settings table over a settings file of any bytes: loaded with
+// every value kept inside its rules (the forced bits set, no text over its
+// limit), saved with one change, and loaded again to the same values.
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/shell/program_settings_file.h"
+#include "core/config/config_manager.h"
+#include "fuzz/fuzz_target.h"
+
+namespace fuzz_app_settings {
+
+namespace {
+
+// Points an environment variable elsewhere for the lifetime of the object.
+class EnvFor {
+public:
+    EnvFor(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~EnvFor() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+struct OwnManager : CConfigManFactory {
+    CConfigurationManager* GetConfigManager() override { return &manager; }
+    CConfigurationManager manager;
+};
+
+bool Within(const ProgramSettings& s) {
+    for (const ProgramSettingKey& k : ProgramSettingKeys()) {
+        if (k.intField != nullptr && (static_cast<uint32_t>(s.*k.intField) & k.forcedBits) != k.forcedBits) return false;
+        if (k.textField != nullptr && (s.*k.textField).size() > k.textLimit) return false;
+    }
+    return true;
+}
+
+bool SameValues(const ProgramSettings& a, const ProgramSettings& b) {
+    for (const ProgramSettingKey& k : ProgramSettingKeys()) {
+        if (k.intField != nullptr && a.*k.intField != b.*k.intField) return false;
+        if (k.textField != nullptr && a.*k.textField != b.*k.textField) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+static int FuzzOne(const uint8_t* data, size_t size) {
+    const std::string home = fuzz::TempFolder() + "/settings-home";
+    EnvFor homeEnv("HOME", home);
+    EnvFor config("XDG_CONFIG_HOME", home + "/.config");
+    EnvFor share("XDG_DATA_HOME", home + "/.local/share");
+    static OwnManager* own = new OwnManager;  // the paths it finds stay for the process
+    SetConfigManFactory(own);
+
+    const std::string path = own->manager.GetUserIniPath();
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
+                                                                  static_cast<std::streamsize>(size));
+    own->manager.Reset();
+
+    CProgramIniAppServices file;
+    ProgramSettings settings{};
+    SetProgramSettingsDefaults(settings, false);
+    const ProgramSettings defaults = settings;
+    LoadProgramSettingsTable(file, settings);
+    if (!Within(settings)) std::abort();
+
+    const ProgramSettings snapshot = settings;
+    settings.TrackNumber ^= 1;
+    SaveProgramSettingsTable(file, settings, snapshot, kApplicationStateRunning);
+    file.SaveIni();
+    own->manager.Reset();
+
+    ProgramSettings again = defaults;
+    LoadProgramSettingsTable(file, again);
+    if (!Within(again) || !SameValues(settings, again)) std::abort();
+
+    own->manager.Reset();
+    SetConfigManFactory(nullptr);
+    return 0;
+}
+
+// The keys of the table as the program writes them, then hostile values.
+static std::vector<std::string> FuzzSeeds() {
+    std::vector<std::string> seeds;
+    seeds.push_back("\n");
+    seeds.push_back("[Factors]\r\nFlags3=-1\r\nStudioBuffer=16384\r\n[Project]\r\nTrackNumber=5\r\nFrameRate=25.0000000000000000\r\n"
+                    "Path=/home/u/Filme/\r\n[Video]\r\nUseDynamicFrameCache=1\r\n");
+    seeds.push_back("[Project]\nTrackNumber=abc\nResX=99999999999\nFrameRate=nan\nAspectRatio=-1e400\nPath=" +
+                    std::string(400, 'p') + "\n[project]\ntracknumber=9\n[Factors\nFlags3\n=7\n");
+    seeds.push_back(std::string("\xEF\xBB\xBF[Special]\nRecordDevice=  -2147483649\n\0[Video]\nInFrameBlockSize=0x10\n", 70));
+    return seeds;
+}
+
+}  // namespace fuzz_app_settings
+
+VIDCRAFT_FUZZ_TARGET(app_settings)
