@@ -237,6 +237,9 @@ struct PlayListEntry {
     // The object's start at the arrangement's initial tempo (pi_BPMInitial),
     // so that repeated master tempo changes move it without rounding drift.
     int32_t ple_TempoAnchor;
+    // Samples the sound was moved against its picture by the audio-video
+    // offset (kept in memory and in undo steps); 0 for a new object.
+    int32_t ple_AVOffset;
 };
 
 // ---------------------------------------------------------------------------

@@ -26,3 +26,8 @@ void SetObjectVolumeDb(PlayListEntry* ple, double decibels, int /*unused*/, int 
     if (!(word <= INT_MAX)) return;
     SetObjectVolume(ple, static_cast<int32_t>(word), redraw, 0, 0);
 }
+
+double GetObjectVolumeDb(const PlayListEntry* ple) {
+    if (ple == nullptr || ple->ple_Volume <= 0) return -HUGE_VAL;
+    return 20.0 * std::log10(static_cast<double>(ple->ple_Volume) / 0xFFFF);
+}

@@ -14,3 +14,6 @@ bool SetObjectVolume(PlayListEntry* ple, int32_t volume, int redraw, int undo, i
 // undo step). A value that is not finite or whose word would pass INT32_MAX
 // changes nothing.
 void SetObjectVolumeDb(PlayListEntry* ple, double decibels, int unused, int redraw);
+// The volume word in decibels: 20 log10(word / 0xFFFF); minus infinity for a
+// silent word or a null object.
+double GetObjectVolumeDb(const PlayListEntry* ple);
