@@ -98,9 +98,13 @@ ProjektInfo* FindOpenMovieByPath(const std::string& path) {
     return nullptr;
 }
 
+bool IsMovieFilePath(const std::string& path) {
+    return path.size() >= 4 && plat::EqualsNoCase(std::string_view(path).substr(path.size() - 4), ".zuz");
+}
+
 ProjektInfo* OpenMovieForAppend(const std::string& path) {
     if (ProjektInfo* open = FindOpenMovieByPath(path)) return open;
-    if (path.size() < 4 || !plat::EqualsNoCase(std::string_view(path).substr(path.size() - 4), ".zuz")) return nullptr;
+    if (!IsMovieFilePath(path)) return nullptr;
     return MovieAppendServices().OpenMovieFile(path);
 }
 

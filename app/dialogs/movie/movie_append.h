@@ -20,6 +20,9 @@ public:
     virtual ~IMovieAppendServices() = default;
     // Opens the movie file as a new movie; null when not available or on failure.
     virtual ProjektInfo* OpenMovieFile(const std::string& /*path*/) { return nullptr; }
+    // The application's recently used files, most recent first; none until
+    // the main frame installs its answer.
+    virtual std::vector<std::string> RecentFiles() { return {}; }
 };
 IMovieAppendServices& MovieAppendServices();
 // Installs a host (null restores the default). The caller keeps ownership.
@@ -28,6 +31,8 @@ void SetMovieAppendServices(IMovieAppendServices* host);
 // The loaded movie whose file path equals the path without regard to case;
 // null for an empty path.
 ProjektInfo* FindOpenMovieByPath(const std::string& path);
+// True when the path ends in ".ZUZ" (any case), the movie files' extension.
+bool IsMovieFilePath(const std::string& path);
 // The open movie of the path, else, for a ".ZUZ" path, the movie opened from
 // it; null otherwise.
 ProjektInfo* OpenMovieForAppend(const std::string& path);
