@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/dialogs/movie/movie_append.h"
 #include "app/dialogs/objects/tests/object_dialog_fixture.h"
+#include "app/widgets/file_dialogs/program_file_dialog.h"
 #include "app_dialogs_resource_ids.h"
 #include "gui/widgets/object_dialog/tests/modal_script.h"
 #include "model/undo/undo_history.h"
@@ -29,11 +31,12 @@ using modal_script::Script;
 struct RecordingHost : IMovieAppendServices {
     ProjektInfo* OpenMovieFile(const std::string& path) override {
         opened.push_back(path);
-        return nullptr;
+        return opens;
     }
     std::vector<std::string> RecentFiles() override { return recent; }
     std::vector<std::string> recent;
     std::vector<std::string> opened;
+    ProjektInfo* opens = nullptr;  // the movie OpenMovieFile answers
 };
 
 // What the dialog shows once its loop runs.
@@ -223,6 +226,47 @@ TEST_F(AppendMovieWindow, TheRadioButtonsEnableTheirOwnControls) {
         EXPECT_EQ(s.enabled[2], expected[i].file) << i;
         EXPECT_EQ(s.enabled[3], expected[i].file) << i;
     }
+}
+
+TEST_F(AppendMovieWindow, BrowseOpensTheChosenMovieFileAndOkAppendsIt) {
+    const std::string file = TempPath("Third.zuz");
+    std::ofstream(file) << "movie";
+    ProjektInfo* third = CreateMovie("Third.zuz", 2);
+    ASSERT_NE(third, nullptr);
+    third->pi_Periods = 48000;
+    third->pi_FrameRate = 25.0;
+    Add(0, 0, 1000, SI_FLAG_RAM, 0, third);
+    host_.opens = third;
+    const std::string thirdName = third->pi_FileName;
+    std::string title;
+    CQzFileDialog::OnShown() = [&title, file](CQzFileDialog& d) {
+        CString text;
+        d.GetWindowText(text);
+        title = text.str();
+        d.SetDlgItemText(CFileDialog::IDC_FILENAME, file.c_str());
+        d.SendMessage(WM_COMMAND, IDOK, 0);
+    };
+    {
+        Later later;
+        Script script({[this](HWND dialog) {
+            Later::Post([this, dialog] {
+                Press(dialog, ids::IDC_APPEND_BROWSE);
+                Later::Post([this, dialog] {
+                    shown_ = Read(dialog);
+                    Press(dialog, IDOK);
+                });
+            });
+        }});
+        EXPECT_EQ(AppendMovieDialog(movie_), IDOK);
+    }
+    CQzFileDialog::OnShown() = nullptr;
+    EXPECT_EQ(title, "Load movie...");
+    ASSERT_EQ(host_.opened.size(), 1u);
+    EXPECT_EQ(host_.opened[0], file);
+    EXPECT_TRUE(shown_.checked[2]);  // nothing else to offer
+    EXPECT_EQ(shown_.fileName, thirdName);
+    EXPECT_EQ(ObjectsOnTrack(movie_, 0), 2);
+    EXPECT_EQ(FindOpenMovieByPath(thirdName), nullptr);  // closed after the append
 }
 
 TEST_F(AppendMovieWindow, OpensOnlyForAShownMovie) {
