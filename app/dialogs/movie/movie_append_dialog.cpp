@@ -1,6 +1,7 @@
 #include "app/dialogs/movie/movie_append_dialog.h"
 
 #include "app/dialogs/movie/movie_append.h"
+#include "app/paths/path_names.h"
 #include "app/widgets/file_dialogs/program_file_dialog.h"
 #include "app_dialogs_resource_ids.h"
 #include "core/memory/node_list.h"
@@ -9,6 +10,7 @@
 #include "model/arrangement/sample_base.h"
 #include "model/projects/project_save.h"
 #include "platform/desktop/controls.h"
+#include "platform/gdi/gdi.h"
 
 namespace ids = app_dialogs_ids;
 
@@ -23,9 +25,48 @@ void EnableItem(CWnd* dialog, int id, bool enable) {
     if (CWnd* item = dialog->GetDlgItem(id)) item->EnableWindow(enable ? TRUE : FALSE);
 }
 
+// Text widths in the font of a control.
+class ControlTextMetrics final : public IPathTextMetrics {
+public:
+    explicit ControlTextMetrics(HWND control) : control_(control), dc_(::GetDC(control)) {
+        const auto font = reinterpret_cast<HGDIOBJ>(::SendMessage(control, WM_GETFONT, 0, 0));
+        if (dc_ != nullptr && font != nullptr) old_ = ::SelectObject(dc_, font);
+    }
+    ~ControlTextMetrics() override {
+        if (dc_ == nullptr) return;
+        if (old_ != nullptr) ::SelectObject(dc_, old_);
+        ::ReleaseDC(control_, dc_);
+    }
+    ControlTextMetrics(const ControlTextMetrics&) = delete;
+    ControlTextMetrics& operator=(const ControlTextMetrics&) = delete;
+    int TextWidth(const std::string& text) override {
+        SIZE size{};
+        if (dc_ == nullptr || !::GetTextExtentPoint32(dc_, text.c_str(), static_cast<int>(text.size()), &size)) return 0;
+        return size.cx;
+    }
+
+private:
+    HWND control_;
+    HDC dc_;
+    HGDIOBJ old_ = nullptr;
+};
+
+// The path as the control has room for it: middle folders give way to "...".
+std::string PathForControl(HWND control, std::string path, int margin) {
+    RECT client{};
+    if (control == nullptr || !::GetClientRect(control, &client)) return path;
+    ControlTextMetrics metrics(control);
+    CompactPath(metrics, client.right - client.left, path, margin);
+    return path;
+}
+
+constexpr int kComboMargin = 50;
+constexpr int kLabelMargin = 3;
+
 // Adds a row showing the path whose item data is its index in `paths`.
 void AddPathRow(HWND combo, std::vector<std::string>& paths, const std::string& path) {
-    const auto row = ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    const std::string shown = PathForControl(combo, path, kComboMargin);
+    const auto row = ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.c_str()));
     if (row < 0) return;
     ::SendMessage(combo, CB_SETITEMDATA, static_cast<WPARAM>(row), static_cast<LPARAM>(paths.size()));
     paths.push_back(path);
@@ -60,7 +101,9 @@ BOOL CFilmAppend::OnInitDialog() {
     SetDlgItemText(ids::IDC_APPEND_FILE_NAME, "");
     for (const std::string& path : recent) {
         if (IsClosedMovieFile(path)) {
-            SetDlgItemText(ids::IDC_APPEND_FILE_NAME, path.c_str());
+            fileName_ = path;
+            SetDlgItemText(ids::IDC_APPEND_FILE_NAME,
+                           PathForControl(::GetDlgItem(m_hWnd, ids::IDC_APPEND_FILE_NAME), path, kLabelMargin).c_str());
             break;
         }
     }
@@ -141,7 +184,8 @@ void CFilmAppend::OnBrowse() {
     ProjektInfo* movie = OpenMovieForAppend(chosen);
     if (movie == nullptr || !IsVirtualProjekt(movie)) return;
     fileName_ = movie->pi_FileName;
-    SetDlgItemText(ids::IDC_APPEND_FILE_NAME, fileName_.c_str());
+    SetDlgItemText(ids::IDC_APPEND_FILE_NAME,
+                   PathForControl(::GetDlgItem(m_hWnd, ids::IDC_APPEND_FILE_NAME), fileName_, kLabelMargin).c_str());
 }
 
 std::string CFilmAppend::ChosenPath() const {

@@ -45,7 +45,8 @@ struct Shown {
     bool enabled[5] = {};  // opened list, recent list, file name, browse, opened radio
     int openedRows = 0;
     int recentRows = 0;
-    std::string openedRow;  // the selected row's text
+    std::string openedRow;  // the selected rows' texts
+    std::string recentRow;
     std::string fileName;
 };
 
@@ -68,6 +69,7 @@ Shown Read(HWND dialog) {
     s.openedRows = static_cast<int>(::SendMessage(opened, CB_GETCOUNT, 0, 0));
     s.recentRows = static_cast<int>(::SendMessage(::GetDlgItem(dialog, ids::IDC_APPEND_RECENT_LIST), CB_GETCOUNT, 0, 0));
     s.openedRow = ComboText(opened);
+    s.recentRow = ComboText(::GetDlgItem(dialog, ids::IDC_APPEND_RECENT_LIST));
     char text[512] = {};
     ::GetWindowText(::GetDlgItem(dialog, ids::IDC_APPEND_FILE_NAME), text, sizeof text);
     s.fileName = text;
@@ -267,6 +269,35 @@ TEST_F(AppendMovieWindow, BrowseOpensTheChosenMovieFileAndOkAppendsIt) {
     EXPECT_EQ(shown_.fileName, thirdName);
     EXPECT_EQ(ObjectsOnTrack(movie_, 0), 2);
     EXPECT_EQ(FindOpenMovieByPath(thirdName), nullptr);  // closed after the append
+}
+
+TEST_F(AppendMovieWindow, LongPathsAreShortenedAndTheShownFileIsTheOneLoaded) {
+    std::string deep = TempPath("");
+    for (int i = 0; i < 12; ++i) deep += "/a rather long folder name " + std::to_string(i);
+    const std::string path = deep + "/Recent.zuz";
+    host_.recent = {path};
+    std::vector<Shown> states;
+    {
+        Later later;
+        Script script({[&states](HWND dialog) {
+            Later::Post([&states, dialog] {
+                states.push_back(Read(dialog));
+                modal_script::Click(dialog, ids::IDC_APPEND_FILE);
+                Later::Post([dialog] { Press(dialog, IDOK); });
+            });
+        }});
+        EXPECT_EQ(AppendMovieDialog(movie_), IDOK);
+    }
+    ASSERT_EQ(states.size(), 1u);
+    const Shown& s = states[0];
+    // The rows and the label keep the file's name and lose middle folders.
+    for (const std::string& text : {s.recentRow, s.fileName}) {
+        EXPECT_LT(text.size(), path.size()) << text;
+        EXPECT_NE(text.find("..."), std::string::npos) << text;
+        EXPECT_EQ(text.substr(text.size() - 11), "/Recent.zuz") << text;
+    }
+    // Loading "the file" asks for the full path of the one the label shows.
+    EXPECT_EQ(host_.opened, (std::vector<std::string>{path}));
 }
 
 TEST_F(AppendMovieWindow, OpensOnlyForAShownMovie) {
