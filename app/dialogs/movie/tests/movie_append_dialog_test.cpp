@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -298,6 +300,18 @@ TEST_F(AppendMovieWindow, LongPathsAreShortenedAndTheShownFileIsTheOneLoaded) {
     }
     // Loading "the file" asks for the full path of the one the label shows.
     EXPECT_EQ(host_.opened, (std::vector<std::string>{path}));
+}
+
+TEST_F(AppendMovieWindow, WithoutItsLayoutTheDialogClosesAndAppendsNothing) {
+    source_->pi_View = &view_;
+    const std::string empty = TempPath("no skin");
+    std::filesystem::create_directories(empty);
+    ::setenv("VIDCRAFT_DATA_DIR", empty.c_str(), 1);
+    EXPECT_EQ(AppendMovieDialog(movie_), IDCANCEL);
+    ASSERT_EQ(boxes_.texts.size(), 1u);
+    EXPECT_NE(boxes_.texts[0].find("CFilmAppend.ini"), std::string::npos) << boxes_.texts[0];
+    EXPECT_EQ(ObjectsOnTrack(movie_, 0), 1);
+    EXPECT_EQ(FindOpenMovieByPath(source_->pi_FileName), source_);
 }
 
 TEST_F(AppendMovieWindow, OpensOnlyForAShownMovie) {
