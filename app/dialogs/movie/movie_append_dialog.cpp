@@ -96,17 +96,11 @@ BOOL CFilmAppend::OnInitDialog() {
     if (!LoadDialogLayout(kLayoutFile, true)) return TRUE;  // the dialog is ending
     if (!LoadCaptionBitmapFont("IDC_TITLE_CAPTION")) return TRUE;
     FillOpenedMovies();
-    const std::vector<std::string> recent = MovieAppendServices().RecentFiles();
-    FillRecentMovies(recent);
-    SetDlgItemText(ids::IDC_APPEND_FILE_NAME, "");
-    for (const std::string& path : recent) {
-        if (IsClosedMovieFile(path)) {
-            fileName_ = path;
-            SetDlgItemText(ids::IDC_APPEND_FILE_NAME,
-                           PathForControl(::GetDlgItem(m_hWnd, ids::IDC_APPEND_FILE_NAME), path, kLabelMargin).c_str());
-            break;
-        }
-    }
+    FillRecentMovies(MovieAppendServices().RecentFiles());
+    // The file to load starts as the most recent movie file that is not open.
+    fileName_ = recentPaths_.empty() ? std::string() : recentPaths_.front();
+    SetDlgItemText(ids::IDC_APPEND_FILE_NAME,
+                   PathForControl(::GetDlgItem(m_hWnd, ids::IDC_APPEND_FILE_NAME), fileName_, kLabelMargin).c_str());
 
     const bool noOpened = openedPaths_.empty();
     choice_ = kChoiceOpened;
