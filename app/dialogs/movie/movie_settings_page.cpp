@@ -176,13 +176,19 @@ void CArrangementProperties::OnGridProperties() { RunGridProperties(this, m_proj
 
 void CArrangementProperties::DoDataExchange(CDataExchange* dx) {
     CDialog::DoDataExchange(dx);
-    DDX_Radio(dx, ids::IDC_MOVIE_TRACKS_4, m_trackChoice);
-    DDX_Text(dx, ids::IDC_MOVIE_NAME, m_name);
-    DDX_Text(dx, ids::IDC_MOVIE_FOLDER, m_folder);
-    DDX_Text(dx, ids::IDC_MOVIE_FRAME_RATE, m_frameRateText);
-    DDX_Text(dx, ids::IDC_MOVIE_HEIGHT, m_heightText);
-    DDX_Text(dx, ids::IDC_MOVIE_WIDTH, m_widthText);
-    DDX_Text(dx, ids::IDC_MOVIE_ASPECT, m_aspectText);
+    // One class serves the page and the video format dialog: a control the
+    // template lacks is left out of the exchange.
+    const auto has = [this](int id) { return ::GetDlgItem(m_hWnd, id) != nullptr; };
+    if (has(ids::IDC_MOVIE_TRACKS_4)) DDX_Radio(dx, ids::IDC_MOVIE_TRACKS_4, m_trackChoice);
+    const struct {
+        int id;
+        CString& text;
+    } texts[] = {{ids::IDC_MOVIE_NAME, m_name},           {ids::IDC_MOVIE_FOLDER, m_folder},
+                 {ids::IDC_MOVIE_FRAME_RATE, m_frameRateText}, {ids::IDC_MOVIE_HEIGHT, m_heightText},
+                 {ids::IDC_MOVIE_WIDTH, m_widthText},         {ids::IDC_MOVIE_ASPECT, m_aspectText}};
+    for (const auto& t : texts)
+        if (has(t.id)) DDX_Text(dx, t.id, t.text);
+    if (!has(ids::IDC_MOVIE_SAMPLE_RATE)) return;
     int rate = m_project != nullptr ? m_project->pi_Periods : kNoProjectSampleRate;
     DDX_Text(dx, ids::IDC_MOVIE_SAMPLE_RATE, rate);
     DDV_MinMaxInt(dx, rate, kMinMovieSampleRate, kMaxMovieSampleRate);

@@ -8,8 +8,10 @@
 //
 // The sample rate edit is clamped to 6000..48000 when it loses the focus and
 // an out-of-range rate is refused on saving with the framework's range
-// message. The format list offers the named rows of the presets table;
-// choosing a row fills the four video texts.
+// message. Run modally from the video format template, the dialog shows only
+// the format list and the four video texts, which the caller reads after OK;
+// it writes nothing to the project. The format list offers the named rows of
+// the presets table; choosing a row fills the four video texts.
 
 #include "platform/afx/dialog.h"
 
@@ -24,6 +26,9 @@ class CArrangementProperties : public CDialog {
     DECLARE_MESSAGE_MAP()
 public:
     static constexpr UINT kPageTemplate = 1094;
+    // The modal "Movie settings" of the size and position effect: the format
+    // list and the four video texts, with OK and Cancel.
+    static constexpr UINT kVideoFormatTemplate = 3953;
 
     // The project is the current one at construction (may be none).
     CArrangementProperties(CWnd* parent, const char* name, const char* folder, UINT templateId = kPageTemplate);

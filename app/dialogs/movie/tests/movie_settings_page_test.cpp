@@ -11,6 +11,7 @@
 #include "app/dialogs/movie/movie_settings_page.h"
 #include "app/dialogs/movie/video_format_presets.h"
 #include "app_dialogs_resource_ids.h"
+#include "gui/widgets/object_dialog/tests/modal_script.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/records/ntsc_country.h"
@@ -182,6 +183,52 @@ TEST_F(MovieSettingsPageTest, InitialFormatFollowsTheTextsOrTheCountry) {
     EXPECT_EQ(page.m_aspectText, "4:3");
     EXPECT_EQ(page.m_frameRateText, "29.97");
     EXPECT_EQ(Text(page, ids::IDC_MOVIE_HEIGHT), "480");
+}
+
+// The modal "Movie settings" of the size and position effect: only the
+// format list and the four texts, read by the caller after OK; the project
+// is not touched, whichever button closes it.
+TEST_F(MovieSettingsPageTest, TheVideoFormatDialogRunsModallyWithoutThePageControls) {
+    using modal_script::Press;
+    host_.current = movie_;
+    const auto chooseLastRow = [](HWND d) {
+        HWND combo = ::GetDlgItem(d, ids::IDC_MOVIE_VIDEO_FORMAT);
+        ::PostMessage(combo, CB_SETCURSEL, 9, 0);
+        ::PostMessage(d, WM_COMMAND, MAKEWPARAM(ids::IDC_MOVIE_VIDEO_FORMAT, CBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(combo));
+    };
+    for (const INT_PTR button : {IDOK, IDCANCEL}) {
+        const int32_t changes = movie_->pi_ChangeCount;
+        CArrangementProperties dialog(&owner_, "Movie", "/movies", CArrangementProperties::kVideoFormatTemplate);
+        dialog.m_widthText = "720";
+        dialog.m_heightText = "576";
+        dialog.m_aspectText = "16:9";
+        dialog.m_frameRateText = "25";
+        bool onlyTheFormat = false;
+        std::string widthAtOpening;
+        modal_script::Script script({[&](HWND d) {
+            onlyTheFormat = ::GetDlgItem(d, ids::IDC_MOVIE_SAMPLE_RATE) == nullptr &&
+                            ::GetDlgItem(d, ids::IDC_MOVIE_TRACKS_4) == nullptr &&
+                            ::GetDlgItem(d, ids::IDC_MOVIE_NAME) == nullptr;
+            char text[16] = {};
+            ::GetWindowText(::GetDlgItem(d, ids::IDC_MOVIE_WIDTH), text, sizeof text);
+            widthAtOpening = text;
+            chooseLastRow(d);
+            Press(d, static_cast<int>(button));
+        }});
+        ASSERT_EQ(dialog.DoModal(), button);
+        EXPECT_TRUE(onlyTheFormat);
+        EXPECT_EQ(widthAtOpening, "720");
+        if (button == IDOK) {
+            EXPECT_EQ(dialog.m_widthText, "1920");
+            EXPECT_EQ(dialog.m_heightText, "1080");
+            EXPECT_EQ(dialog.m_aspectText, "16:9");
+            EXPECT_EQ(dialog.m_frameRateText, "29.97");
+        }
+        EXPECT_EQ(dialog.m_name, "Movie");
+        EXPECT_EQ(movie_->pi_Periods, 32000);
+        EXPECT_EQ(movie_->pi_ChangeCount, changes);
+    }
 }
 
 TEST(VideoFormatPresets, StandardFormatsByEveryCriterion) {
