@@ -125,6 +125,44 @@ TEST_F(MovieSettingsPageTest, LeavingTheRateEditClampsIt) {
     EXPECT_EQ(movie_->pi_Periods, 32000) << "nothing is stored before the owner saves";
 }
 
+// The rate bar: top is 48000 Hz, each scroll step moves the rate from the
+// bar's position and writes it into the edit; the edit moves the bar.
+TEST_F(MovieSettingsPageTest, TheRateBarStepsTheRateBetweenItsEnds) {
+    struct Case {
+        const char* from;
+        int code;
+        int thumb;
+        const char* rate;
+    };
+    const Case cases[] = {
+        {"32000", SB_LINEUP, 0, "32100"},        {"32000", SB_LINEDOWN, 0, "31900"},
+        {"32000", SB_PAGEUP, 0, "33000"},        {"32000", SB_PAGEDOWN, 0, "31000"},
+        {"32000", SB_TOP, 0, "48000"},           {"32000", SB_BOTTOM, 0, "31900"},
+        {"32000", SB_THUMBTRACK, 21000, "6000"}, {"32000", SB_THUMBPOSITION, 1000, "46000"},
+        {"32000", SB_ENDSCROLL, 0, "32000"},     {"47950", SB_PAGEUP, 0, "48000"},
+        {"6050", SB_PAGEDOWN, 0, "6000"},        {"6000", SB_LINEDOWN, 0, "6000"},
+    };
+    host_.current = movie_;
+    CArrangementProperties page(&owner_, "Movie", "/movies");
+    Open(page);
+    HWND bar = page.GetDlgItem(ids::IDC_MOVIE_RATE_SLIDER)->m_hWnd;
+    int low = -1, high = -1;
+    ::GetScrollRange(bar, SB_CTL, &low, &high);
+    EXPECT_EQ(low, 0);
+    EXPECT_EQ(high, 21000);
+    EXPECT_EQ(::GetScrollPos(bar, SB_CTL), 8000) << "the project's 32000 Hz";
+    for (const Case& c : cases) {
+        page.SetDlgItemText(ids::IDC_MOVIE_SAMPLE_RATE, c.from);
+        page.SendMessage(WM_VSCROLL, MAKEWPARAM(c.code, c.thumb), reinterpret_cast<LPARAM>(bar));
+        EXPECT_EQ(Text(page, ids::IDC_MOVIE_SAMPLE_RATE), c.rate) << c.from << " " << c.code;
+        EXPECT_EQ(::GetScrollPos(bar, SB_CTL), 21000 - (std::stoi(c.rate) - 6000) / 2) << c.from << " " << c.code;
+    }
+    // A rate out of range in the edit puts the bar at its end.
+    page.SetDlgItemText(ids::IDC_MOVIE_SAMPLE_RATE, "5000");
+    EXPECT_EQ(::GetScrollPos(bar, SB_CTL), 21000);
+    EXPECT_EQ(movie_->pi_Periods, 32000) << "nothing is stored before the owner saves";
+}
+
 TEST_F(MovieSettingsPageTest, WithoutAProjectShows44100AndWritesNothing) {
     CArrangementProperties page(&owner_, "", "");
     Open(page);
