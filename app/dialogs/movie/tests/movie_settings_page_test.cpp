@@ -10,10 +10,10 @@
 
 #include "app/dialogs/movie/movie_settings_page.h"
 #include "app/dialogs/movie/video_format_presets.h"
+#include "app/dialogs/movie/tests/settings_page_fixture.h"
 #include "app_dialogs_resource_ids.h"
 #include "gui/widgets/object_dialog/tests/modal_script.h"
 #include "model/arrangement/project_info.h"
-#include "model/arrangement/tests/project_test_support.h"
 #include "model/records/ntsc_country.h"
 #include "platform/afx/app.h"
 #include "platform/desktop/controls.h"
@@ -22,44 +22,16 @@ namespace {
 
 namespace ids = app_dialogs_ids;
 
-std::vector<std::string> g_boxes;
+using movie_page_test::g_boxes;
 
-class MovieSettingsPageTest : public projekt_test::ProjektFixture {
+class MovieSettingsPageTest : public movie_page_test::SettingsPageFixture {
 protected:
-    void SetUp() override {
-        ProjektFixture::SetUp();
-        g_boxes.clear();
-        AfxSetMessageBoxHandler([](const char* text, UINT, UINT) {
-            g_boxes.emplace_back(text);
-            return IDOK;
-        });
-        // The project settings dialog that owns the page.
-        ASSERT_TRUE(owner_.CreateEx(0, nullptr, "Project/Film settings", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 700,
-                                    600, nullptr, nullptr));
-        ProjektParams v = VirtualParams("Movie");
-        movie_ = CreateProjekt(&v, 0);
-        ASSERT_NE(movie_, nullptr);
-        movie_->pi_Periods = 32000;
-    }
-    void TearDown() override {
-        owner_.DestroyWindow();
-        AfxSetMessageBoxHandler(nullptr);
-        CWnd::DeleteTempMap();
-        ProjektFixture::TearDown();
-    }
+    void SetUp() override { SetUpPage(32000); }
     // A page for the current project (or none), created as the owner's child.
     void Open(CArrangementProperties& page) { ASSERT_TRUE(page.Create(CArrangementProperties::kPageTemplate, &owner_)); }
-    static std::string Text(CArrangementProperties& page, int id) {
-        CString s;
-        page.GetDlgItem(id)->GetWindowText(s);
-        return s.GetString();
-    }
     static bool Checked(CArrangementProperties& page, int id) {
         return ::SendMessage(page.GetDlgItem(id)->m_hWnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
     }
-
-    CWnd owner_;
-    ProjektInfo* movie_ = nullptr;
 };
 
 TEST_F(MovieSettingsPageTest, SampleRateIsRefusedOutOfRangeOnSaving) {
