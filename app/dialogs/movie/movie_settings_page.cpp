@@ -56,6 +56,12 @@ bool ParseWholeNumber(const std::string& text, long* value) {
 
 std::string Decimal(long value) { return std::to_string(value); }
 
+// The rate bar is inverted: position 0 is the highest rate.
+constexpr int kRateBarRange = (kMaxMovieSampleRate - kMinMovieSampleRate) / 2;
+long RateOfPosition(long position) { return kMaxMovieSampleRate - 2 * position; }
+int PositionOfRate(long rate) { return kRateBarRange - static_cast<int>((rate - kMinMovieSampleRate) / 2); }
+long ClampRate(long rate) { return std::clamp<long>(rate, kMinMovieSampleRate, kMaxMovieSampleRate); }
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CArrangementProperties, CDialog)
@@ -64,6 +70,7 @@ ON_CONTROL(EN_KILLFOCUS, ids::IDC_MOVIE_SAMPLE_RATE, OnRateFocusLost)
 ON_EN_CHANGE(ids::IDC_MOVIE_SAMPLE_RATE, OnRateChanged)
 ON_COMMAND_RANGE(ids::IDC_MOVIE_RATE_48000, ids::IDC_MOVIE_RATE_11025, OnRateButton)
 ON_COMMAND(ids::IDC_MOVIE_GRID, OnGridProperties)
+ON_MESSAGE(WM_VSCROLL, OnRateScroll)
 END_MESSAGE_MAP()
 
 CArrangementProperties::CArrangementProperties(CWnd* parent, const char* name, const char* folder, UINT templateId)
@@ -72,6 +79,11 @@ CArrangementProperties::CArrangementProperties(CWnd* parent, const char* name, c
 BOOL CArrangementProperties::OnInitDialog() {
     CDialog::OnInitDialog();
     if (HWND ninetySix = ::GetDlgItem(m_hWnd, ids::IDC_MOVIE_TRACKS_96)) ::ShowWindow(ninetySix, SW_HIDE);
+    if (::GetDlgItem(m_hWnd, ids::IDC_MOVIE_RATE_SLIDER) != nullptr &&
+        m_rateBar.SubclassDlgItem(ids::IDC_MOVIE_RATE_SLIDER, this)) {
+        m_rateBar.SetScrollRange(0, kRateBarRange, FALSE);
+        m_rateBar.SetScrollPos(0, FALSE);
+    }
     FillFormatList();
     SelectInitialFormat();
     OnRateChanged();
@@ -154,7 +166,7 @@ void CArrangementProperties::OnRateFocusLost() {
     long rate = 0;
     // A text that is no number stays for the save to refuse.
     if (edit == nullptr || !ParseWholeNumber(text, &rate)) return;
-    const std::string clamped = Decimal(std::clamp<long>(rate, kMinMovieSampleRate, kMaxMovieSampleRate));
+    const std::string clamped = Decimal(ClampRate(rate));
     if (clamped != text) ::SetWindowText(edit, clamped.c_str());
 }
 
@@ -164,6 +176,29 @@ void CArrangementProperties::OnRateChanged() {
     for (const RateButton& b : kRateButtons)
         if (HWND button = ::GetDlgItem(m_hWnd, b.id))
             ::SendMessage(button, BM_SETCHECK, number && rate == b.rate ? BST_CHECKED : BST_UNCHECKED, 0);
+    if (number && m_rateBar.m_hWnd != nullptr && m_rateBar.GetScrollPos() != PositionOfRate(ClampRate(rate)))
+        m_rateBar.SetScrollPos(PositionOfRate(ClampRate(rate)));
+}
+
+LRESULT CArrangementProperties::OnRateScroll(WPARAM wParam, LPARAM lParam) {
+    HWND edit = ::GetDlgItem(m_hWnd, ids::IDC_MOVIE_SAMPLE_RATE);
+    if (m_rateBar.m_hWnd == nullptr || reinterpret_cast<HWND>(lParam) != m_rateBar.m_hWnd || edit == nullptr) return 0;
+    long rate = ClampRate(RateOfPosition(m_rateBar.GetScrollPos()));
+    switch (LOWORD(wParam)) {
+    case SB_LINEUP: rate += 100; break;
+    case SB_LINEDOWN:
+    case SB_BOTTOM: rate -= 100; break;  // the bottom end steps like a line down
+    case SB_PAGEUP: rate += 1000; break;
+    case SB_PAGEDOWN: rate -= 1000; break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: rate = RateOfPosition(static_cast<long>(HIWORD(wParam))); break;
+    case SB_TOP: rate = kMaxMovieSampleRate; break;
+    default: return 0;
+    }
+    rate = ClampRate(rate);
+    ::SetWindowText(edit, Decimal(rate).c_str());
+    m_rateBar.SetScrollPos(PositionOfRate(rate));
+    return 0;
 }
 
 void CArrangementProperties::OnRateButton(UINT id) {
@@ -176,13 +211,19 @@ void CArrangementProperties::OnGridProperties() { RunGridProperties(this, m_proj
 
 void CArrangementProperties::DoDataExchange(CDataExchange* dx) {
     CDialog::DoDataExchange(dx);
-    DDX_Radio(dx, ids::IDC_MOVIE_TRACKS_4, m_trackChoice);
-    DDX_Text(dx, ids::IDC_MOVIE_NAME, m_name);
-    DDX_Text(dx, ids::IDC_MOVIE_FOLDER, m_folder);
-    DDX_Text(dx, ids::IDC_MOVIE_FRAME_RATE, m_frameRateText);
-    DDX_Text(dx, ids::IDC_MOVIE_HEIGHT, m_heightText);
-    DDX_Text(dx, ids::IDC_MOVIE_WIDTH, m_widthText);
-    DDX_Text(dx, ids::IDC_MOVIE_ASPECT, m_aspectText);
+    // One class serves the page and the video format dialog: a control the
+    // template lacks is left out of the exchange.
+    const auto has = [this](int id) { return ::GetDlgItem(m_hWnd, id) != nullptr; };
+    if (has(ids::IDC_MOVIE_TRACKS_4)) DDX_Radio(dx, ids::IDC_MOVIE_TRACKS_4, m_trackChoice);
+    const struct {
+        int id;
+        CString& text;
+    } texts[] = {{ids::IDC_MOVIE_NAME, m_name},           {ids::IDC_MOVIE_FOLDER, m_folder},
+                 {ids::IDC_MOVIE_FRAME_RATE, m_frameRateText}, {ids::IDC_MOVIE_HEIGHT, m_heightText},
+                 {ids::IDC_MOVIE_WIDTH, m_widthText},         {ids::IDC_MOVIE_ASPECT, m_aspectText}};
+    for (const auto& t : texts)
+        if (has(t.id)) DDX_Text(dx, t.id, t.text);
+    if (!has(ids::IDC_MOVIE_SAMPLE_RATE)) return;
     int rate = m_project != nullptr ? m_project->pi_Periods : kNoProjectSampleRate;
     DDX_Text(dx, ids::IDC_MOVIE_SAMPLE_RATE, rate);
     DDV_MinMaxInt(dx, rate, kMinMovieSampleRate, kMaxMovieSampleRate);

@@ -8,9 +8,13 @@
 //
 // The sample rate edit is clamped to 6000..48000 when it loses the focus and
 // an out-of-range rate is refused on saving with the framework's range
-// message. The format list offers the named rows of the presets table;
-// choosing a row fills the four video texts.
+// message. The rate bar beside it runs from 48000 Hz at the top to 6000 Hz
+// at the bottom in steps of 2 Hz. Run modally from the video format template, the dialog shows only
+// the format list and the four video texts, which the caller reads after OK;
+// it writes nothing to the project. The format list offers the named rows of
+// the presets table; choosing a row fills the four video texts.
 
+#include "gui/controls/scrollbar/scroll_bar.h"
 #include "platform/afx/dialog.h"
 
 struct ProjektInfo;
@@ -24,6 +28,9 @@ class CArrangementProperties : public CDialog {
     DECLARE_MESSAGE_MAP()
 public:
     static constexpr UINT kPageTemplate = 1094;
+    // The modal "Movie settings" of the size and position effect: the format
+    // list and the four video texts, with OK and Cancel.
+    static constexpr UINT kVideoFormatTemplate = 3953;
 
     // The project is the current one at construction (may be none).
     CArrangementProperties(CWnd* parent, const char* name, const char* folder, UINT templateId = kPageTemplate);
@@ -42,6 +49,7 @@ public:
     CString m_widthText;
     CString m_aspectText;
     ProjektInfo* m_project = nullptr;
+    CQZ_ScrollBar m_rateBar;  // control 2341; absent from the video format template
 
 private:
     void FillFormatList();
@@ -51,6 +59,7 @@ private:
     void OnRateFocusLost();
     void OnRateChanged();
     void OnRateButton(UINT id);
+    LRESULT OnRateScroll(WPARAM wParam, LPARAM lParam);
     // Command 890 (a layout may offer it): the grid properties of the page's project.
     void OnGridProperties();
 };

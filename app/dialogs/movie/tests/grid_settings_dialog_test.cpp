@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/dialogs/movie/grid_settings_dialog.h"
 #include "app_dialogs_resource_ids.h"
+#include "gui/widgets/object_dialog/tests/modal_script.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/timecode/time_units.h"
@@ -94,6 +97,67 @@ TEST_F(GridSettingsTest, LoadAndApplyThroughTheDialog) {
     EXPECT_EQ(SmpteRateCode(), 2);
     EXPECT_EQ(movie_->pi_ChangeCount, again);
     dialog.DestroyWindow();
+    owner.DestroyWindow();
+}
+
+// The dialog's own modal loop with what the user clicks: OK stores the grid
+// flag, the units and the rate; Cancel and the disabled drop-frame row
+// change nothing.
+TEST_F(GridSettingsTest, ModalRunsStoreOnlyWhatOkConfirms) {
+    using modal_script::Click;
+    using modal_script::Press;
+    struct Case {
+        const char* what;
+        std::function<void(HWND)> user;
+        INT_PTR result;
+        int32_t grid;
+        int32_t format;
+        int32_t code;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"ok",
+         [](HWND d) {
+             Click(d, ids::IDC_GRID_SHOW);
+             Click(d, ids::IDC_GRID_MILLISECONDS);
+             Click(d, ids::IDC_GRID_RATE_30);
+             Press(d, IDOK);
+         },
+         IDOK, 1, 2, 2, true},
+        {"cancel",
+         [](HWND d) {
+             Click(d, ids::IDC_GRID_SHOW);
+             Click(d, ids::IDC_GRID_SAMPLES);
+             Click(d, ids::IDC_GRID_RATE_24);
+             Press(d, IDCANCEL);
+         },
+         IDCANCEL, 0, 7, 4, false},
+        {"drop frame",
+         [](HWND d) {
+             Click(d, ids::IDC_GRID_RATE_2997_DROP);
+             Press(d, IDOK);
+         },
+         IDOK, 0, 7, 4, false},
+    };
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr));
+    for (const Case& c : cases) {
+        movie_->pi_RasterOn = 0;
+        movie_->pi_TimeDisplayFormat = 7;
+        SetSmpteRateCode(4);
+        const int32_t changes = movie_->pi_ChangeCount;
+        bool dropEnabled = true;
+        modal_script::Script script({[&](HWND d) {
+            dropEnabled = ::IsWindowEnabled(::GetDlgItem(d, ids::IDC_GRID_RATE_2997_DROP)) != FALSE;
+            c.user(d);
+        }});
+        EXPECT_EQ(RunGridProperties(&owner, movie_), c.result) << c.what;
+        EXPECT_FALSE(dropEnabled) << c.what;
+        EXPECT_EQ(movie_->pi_RasterOn, c.grid) << c.what;
+        EXPECT_EQ(movie_->pi_TimeDisplayFormat, c.format) << c.what;
+        EXPECT_EQ(SmpteRateCode(), c.code) << c.what;
+        EXPECT_EQ(movie_->pi_ChangeCount != changes, c.changed) << c.what;
+    }
     owner.DestroyWindow();
 }
 

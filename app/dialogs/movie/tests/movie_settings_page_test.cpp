@@ -12,6 +12,7 @@
 #include "app/dialogs/movie/video_format_presets.h"
 #include "app/dialogs/movie/tests/settings_page_fixture.h"
 #include "app_dialogs_resource_ids.h"
+#include "gui/widgets/object_dialog/tests/modal_script.h"
 #include "model/arrangement/project_info.h"
 #include "model/records/ntsc_country.h"
 #include "platform/afx/app.h"
@@ -96,6 +97,44 @@ TEST_F(MovieSettingsPageTest, LeavingTheRateEditClampsIt) {
     EXPECT_EQ(movie_->pi_Periods, 32000) << "nothing is stored before the owner saves";
 }
 
+// The rate bar: top is 48000 Hz, each scroll step moves the rate from the
+// bar's position and writes it into the edit; the edit moves the bar.
+TEST_F(MovieSettingsPageTest, TheRateBarStepsTheRateBetweenItsEnds) {
+    struct Case {
+        const char* from;
+        int code;
+        int thumb;
+        const char* rate;
+    };
+    const Case cases[] = {
+        {"32000", SB_LINEUP, 0, "32100"},        {"32000", SB_LINEDOWN, 0, "31900"},
+        {"32000", SB_PAGEUP, 0, "33000"},        {"32000", SB_PAGEDOWN, 0, "31000"},
+        {"32000", SB_TOP, 0, "48000"},           {"32000", SB_BOTTOM, 0, "31900"},
+        {"32000", SB_THUMBTRACK, 21000, "6000"}, {"32000", SB_THUMBPOSITION, 1000, "46000"},
+        {"32000", SB_ENDSCROLL, 0, "32000"},     {"47950", SB_PAGEUP, 0, "48000"},
+        {"6050", SB_PAGEDOWN, 0, "6000"},        {"6000", SB_LINEDOWN, 0, "6000"},
+    };
+    host_.current = movie_;
+    CArrangementProperties page(&owner_, "Movie", "/movies");
+    Open(page);
+    HWND bar = page.GetDlgItem(ids::IDC_MOVIE_RATE_SLIDER)->m_hWnd;
+    int low = -1, high = -1;
+    ::GetScrollRange(bar, SB_CTL, &low, &high);
+    EXPECT_EQ(low, 0);
+    EXPECT_EQ(high, 21000);
+    EXPECT_EQ(::GetScrollPos(bar, SB_CTL), 8000) << "the project's 32000 Hz";
+    for (const Case& c : cases) {
+        page.SetDlgItemText(ids::IDC_MOVIE_SAMPLE_RATE, c.from);
+        page.SendMessage(WM_VSCROLL, MAKEWPARAM(c.code, c.thumb), reinterpret_cast<LPARAM>(bar));
+        EXPECT_EQ(Text(page, ids::IDC_MOVIE_SAMPLE_RATE), c.rate) << c.from << " " << c.code;
+        EXPECT_EQ(::GetScrollPos(bar, SB_CTL), 21000 - (std::stoi(c.rate) - 6000) / 2) << c.from << " " << c.code;
+    }
+    // A rate out of range in the edit puts the bar at its end.
+    page.SetDlgItemText(ids::IDC_MOVIE_SAMPLE_RATE, "5000");
+    EXPECT_EQ(::GetScrollPos(bar, SB_CTL), 21000);
+    EXPECT_EQ(movie_->pi_Periods, 32000) << "nothing is stored before the owner saves";
+}
+
 TEST_F(MovieSettingsPageTest, WithoutAProjectShows44100AndWritesNothing) {
     CArrangementProperties page(&owner_, "", "");
     Open(page);
@@ -154,6 +193,52 @@ TEST_F(MovieSettingsPageTest, InitialFormatFollowsTheTextsOrTheCountry) {
     EXPECT_EQ(page.m_aspectText, "4:3");
     EXPECT_EQ(page.m_frameRateText, "29.97");
     EXPECT_EQ(Text(page, ids::IDC_MOVIE_HEIGHT), "480");
+}
+
+// The modal "Movie settings" of the size and position effect: only the
+// format list and the four texts, read by the caller after OK; the project
+// is not touched, whichever button closes it.
+TEST_F(MovieSettingsPageTest, TheVideoFormatDialogRunsModallyWithoutThePageControls) {
+    using modal_script::Press;
+    host_.current = movie_;
+    const auto chooseLastRow = [](HWND d) {
+        HWND combo = ::GetDlgItem(d, ids::IDC_MOVIE_VIDEO_FORMAT);
+        ::PostMessage(combo, CB_SETCURSEL, 9, 0);
+        ::PostMessage(d, WM_COMMAND, MAKEWPARAM(ids::IDC_MOVIE_VIDEO_FORMAT, CBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(combo));
+    };
+    for (const INT_PTR button : {IDOK, IDCANCEL}) {
+        const int32_t changes = movie_->pi_ChangeCount;
+        CArrangementProperties dialog(&owner_, "Movie", "/movies", CArrangementProperties::kVideoFormatTemplate);
+        dialog.m_widthText = "720";
+        dialog.m_heightText = "576";
+        dialog.m_aspectText = "16:9";
+        dialog.m_frameRateText = "25";
+        bool onlyTheFormat = false;
+        std::string widthAtOpening;
+        modal_script::Script script({[&](HWND d) {
+            onlyTheFormat = ::GetDlgItem(d, ids::IDC_MOVIE_SAMPLE_RATE) == nullptr &&
+                            ::GetDlgItem(d, ids::IDC_MOVIE_TRACKS_4) == nullptr &&
+                            ::GetDlgItem(d, ids::IDC_MOVIE_NAME) == nullptr;
+            char text[16] = {};
+            ::GetWindowText(::GetDlgItem(d, ids::IDC_MOVIE_WIDTH), text, sizeof text);
+            widthAtOpening = text;
+            chooseLastRow(d);
+            Press(d, static_cast<int>(button));
+        }});
+        ASSERT_EQ(dialog.DoModal(), button);
+        EXPECT_TRUE(onlyTheFormat);
+        EXPECT_EQ(widthAtOpening, "720");
+        if (button == IDOK) {
+            EXPECT_EQ(dialog.m_widthText, "1920");
+            EXPECT_EQ(dialog.m_heightText, "1080");
+            EXPECT_EQ(dialog.m_aspectText, "16:9");
+            EXPECT_EQ(dialog.m_frameRateText, "29.97");
+        }
+        EXPECT_EQ(dialog.m_name, "Movie");
+        EXPECT_EQ(movie_->pi_Periods, 32000);
+        EXPECT_EQ(movie_->pi_ChangeCount, changes);
+    }
 }
 
 TEST(VideoFormatPresets, StandardFormatsByEveryCriterion) {
