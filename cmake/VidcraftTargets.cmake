@@ -445,3 +445,21 @@ function(vidcraft_register_tests exe label)
   set_tests_properties(${exe}_shuffled PROPERTIES LABELS "${label};shuffled" TIMEOUT 900
     COST ${count})
 endfunction()
+
+# Ships data files of this folder (paths relative to it) into the program's
+# data folder beside the program (app/share/vidcraft/<subfolder>) at build
+# time, under the target <target>, and installs them there.
+function(vidcraft_data_files target subfolder)
+  set(files ${ARGN})
+  list(TRANSFORM files PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE paths)
+  set(folder ${CMAKE_BINARY_DIR}/app/share/vidcraft/${subfolder})
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${paths} ${folder}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${files}
+    COMMENT "Copying ${target} into ${subfolder}")
+  add_custom_target(${target} ALL DEPENDS ${stamp})
+  install(FILES ${paths} DESTINATION share/vidcraft/${subfolder})
+endfunction()
