@@ -22,13 +22,6 @@ namespace sf = plat::stored_file;
 // the program family.
 constexpr const char* kIniProcessingMutex = "SpindoIniFileProcessing_FB79D00D-C42A-4b73-A524-B458F3AEF9BC";
 
-// One entry of the list of copies: the path's hash and the copy while it
-// lives (the copy's own count keeps it alive, not the entry).
-struct TSpindoIniItem {
-    int32_t key = -1;
-    CQZIniFile* copy = nullptr;
-};
-
 // Holds the cross-process INI mutex for a scope; nested holds on one thread
 // count instead of locking again. A fresh lock file descriptor per outermost
 // hold keeps a forked child from sharing its parent's lock.
@@ -69,6 +62,13 @@ thread_local bool IniProcessingHold::held_ = false;
 std::string ResolvedPath(const char* path) { return plat::ProfilePath(path); }
 
 }  // namespace
+
+// One entry of the list of copies: the path's hash and the copy while it
+// lives (the copy's own count keeps it alive, not the entry).
+struct TSpindoIniItem {
+    int32_t key = -1;
+    CQZIniFile* copy = nullptr;
+};
 
 // The process-wide list of copies and its locks. Made on first use and never
 // destroyed, so that static objects may still use INI files at exit.

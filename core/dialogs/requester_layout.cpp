@@ -89,7 +89,7 @@ size_t TakeLength(uint32_t style, std::string_view line, const ITextMetrics& fon
     return taken;
 }
 
-std::string_view TrimBlanks(std::string_view s)
+std::string_view TrimLineBlanks(std::string_view s)
 {
     while (!s.empty() && s.front() == ' ') {
         s.remove_prefix(1);
@@ -225,7 +225,7 @@ std::vector<std::string> WrapTextLines(uint32_t style, const std::vector<std::st
     }
     if ((style & kReqKeepBlanks) == 0) {
         for (std::string& line : wrapped) {
-            line = std::string(TrimBlanks(line));
+            line = std::string(TrimLineBlanks(line));
         }
     }
     return wrapped;

@@ -13,11 +13,12 @@ extern "C" {
 
 namespace plat::media {
 
-namespace {
-
+// Named (not file-local): the writer's implementation record holds one.
 struct SwsFree {
     void operator()(SwsContext* s) const { sws_freeContext(s); }
 };
+
+namespace {
 
 // The input's own layout where the encoder takes it (lossless codecs stay
 // exact), else the other of BGRA and 4:2:0, else the encoder's first format.

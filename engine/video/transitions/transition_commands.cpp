@@ -49,7 +49,7 @@ bool IsLinkedPart(const PlayListEntry* ple) { return (ple->ple_Flags2 & PLE2_LIN
 
 int32_t ObjectSpan(const PlayListEntry* ple) { return ple->ple_EndZeit - ple->ple_StartZeit; }
 
-int32_t FrameSamplesUp(const ProjektInfo* pi) {
+int32_t SamplesOfOneFrame(const ProjektInfo* pi) {
     const double rate = pi->pi_Periods > 0 ? pi->pi_Periods : 44100;
     const double frames = pi->pi_FrameRate > 0 ? pi->pi_FrameRate : 25.0;
     return static_cast<int32_t>(std::ceil(rate / frames));
@@ -306,7 +306,7 @@ bool ScaleObjectLength(ProjektInfo* pi, PlayListEntry* ple, double factor, bool 
     if (SampleInfo* track = FindTrackOfObjectIn(pi, ple)) UpdateObjectTransitionBounds(pi, track);
     const int64_t own = std::max<int64_t>(0, static_cast<int64_t>(ple->ple_TempEndZeit) - ple->ple_StartZeit);
     const int64_t length = ObjectSpan(ple) + std::llround(factor * static_cast<double>(own)) - own;
-    const int64_t wanted = std::max<int64_t>(length, FrameSamplesUp(pi));
+    const int64_t wanted = std::max<int64_t>(length, SamplesOfOneFrame(pi));
     if (wanted > INT_MAX) return false;
     return SetObjectLength(pi, ple, static_cast<int32_t>(wanted), redraw ? 1 : 0, 1);
 }

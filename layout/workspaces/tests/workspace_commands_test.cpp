@@ -129,7 +129,7 @@ TEST_F(WorkspaceTest, TheMenuListsUpToFiftyWorkspacesOldestFirstAndThePresetsByN
         EXPECT_EQ(items.back(), (std::pair<UINT, std::string>{101, "Delete workspace..."}));
         for (size_t i = 0; i < c.listed; ++i)
             EXPECT_EQ(items[1 + i], (std::pair<UINT, std::string>{static_cast<UINT>(52470 + i), "W" + std::to_string(100 + i)}));
-        if (separator != 0) EXPECT_EQ(items[1 + c.listed].second, "-");
+        if (separator != 0) { EXPECT_EQ(items[1 + c.listed].second, "-"); }
         // The presets of the edit screen by display name, without case; never the burn screen's.
         const size_t p = 1 + c.listed + separator;
         EXPECT_EQ(items[p], (std::pair<UINT, std::string>{c.firstPreset, "Compact view"}));
@@ -139,7 +139,7 @@ TEST_F(WorkspaceTest, TheMenuListsUpToFiftyWorkspacesOldestFirstAndThePresetsByN
         BuildLayoutCommandMap();
         EXPECT_EQ(LayoutCommandMap().size(), c.listed + 2);
         EXPECT_EQ(LayoutCommandMap()[c.firstPreset], Named("compact"));
-        if (c.listed > 0) EXPECT_EQ(LayoutCommandMap()[52470], Named("W100"));
+        if (c.listed > 0) { EXPECT_EQ(LayoutCommandMap()[52470], Named("W100")); }
         EnableRecorder deleteCommand;
         UpdateDeleteLayoutCommand(&deleteCommand);
         EXPECT_EQ(deleteCommand.enabled, c.workspaces > 0);
@@ -225,7 +225,7 @@ TEST_F(WorkspaceTest, SavingCleansTheNameWritesAPmlyFileAndNumbersTheNextOne) {
     ASSERT_TRUE(manager().DeleteLayout(second));
     EXPECT_FALSE(fs::exists(UserLayoutPath("abc000.pmly")));
     EXPECT_TRUE(fs::exists(UserLayoutPath("abc.pmly")));
-    if (!source.empty()) EXPECT_TRUE(fs::exists(source));
+    if (!source.empty()) { EXPECT_TRUE(fs::exists(source)); }
 }
 
 TEST_F(WorkspaceTest, NothingIsSavedWithoutANameAManagerOrACurrentLayout) {

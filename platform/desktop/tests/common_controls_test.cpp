@@ -70,7 +70,7 @@ INT_PTR CommonControlsDialogProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
             std::string entry = CodeName(h->code) + " " + std::to_string(h->idFrom);
             if (h->code == DTN_DATETIMECHANGE) {
                 const SYSTEMTIME& t = reinterpret_cast<const NMDATETIMECHANGE*>(l)->st;
-                char when[32];
+                char when[48];
                 snprintf(when, sizeof when, " %04d-%02d-%02d %02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour,
                          t.wMinute, t.wSecond);
                 entry += when;
@@ -1669,7 +1669,7 @@ SYSTEMTIME Date(int y, int m, int d, int h = 8, int min = 30, int sec = 0) {
 std::string Shown(HWND picker) {
     SYSTEMTIME t{};
     EXPECT_EQ(SendMessage(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&t)), GDT_VALID);
-    char text[32];
+    char text[48];
     snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
              t.wSecond);
     return text;

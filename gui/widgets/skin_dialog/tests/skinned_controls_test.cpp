@@ -65,8 +65,9 @@ protected:
     }
     // A plain parent for the controls that must act as themselves.
     CWnd& Plain() {
-        if (plain_.m_hWnd == nullptr)
+        if (plain_.m_hWnd == nullptr) {
             EXPECT_TRUE(plain_.CreateEx(0, nullptr, "plain", WS_POPUP | WS_VISIBLE, 400, 100, 300, 200, nullptr, nullptr));
+        }
         return plain_;
     }
     TestSkinDialog dialog_;
