@@ -55,7 +55,7 @@ void StepHundredAnimations(benchmark::State& state) {
         a->From.Set(0);
         a->To.Set(1000);
         a->Duration.Set(450);
-        a->CyclingBehavior.Set(qzlibs::animation::kBackAndForth);  // runs for ever
+        a->CyclingBehavior.Set(qzlibs::animation::CyclingPingPong);  // runs for ever
         manager.Add(SmartPointer<qzlibs::animation::IAnimation>(a), false);
     }
     TimerEvent event{30, 0, 30};
