@@ -32,6 +32,12 @@ protected:
     static bool Checked(CArrangementProperties& page, int id) {
         return ::SendMessage(page.GetDlgItem(id)->m_hWnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
     }
+    // The rate buttons and the bar follow the edit at the page's control update.
+    static void SetRate(CArrangementProperties& page, const char* text) {
+        page.SetDlgItemText(ids::IDC_MOVIE_SAMPLE_RATE, text);
+        page.RequestControlUpdate();
+        page.RunControlUpdate();
+    }
 };
 
 TEST_F(MovieSettingsPageTest, SampleRateIsRefusedOutOfRangeOnSaving) {
@@ -90,8 +96,10 @@ TEST_F(MovieSettingsPageTest, LeavingTheRateEditClampsIt) {
     page.SendMessage(WM_COMMAND, MAKEWPARAM(ids::IDC_MOVIE_RATE_22050, BN_CLICKED),
                      reinterpret_cast<LPARAM>(page.GetDlgItem(ids::IDC_MOVIE_RATE_22050)->m_hWnd));
     EXPECT_EQ(Text(page, ids::IDC_MOVIE_SAMPLE_RATE), "22050");
+    page.RequestControlUpdate();
+    page.RunControlUpdate();
     EXPECT_TRUE(Checked(page, ids::IDC_MOVIE_RATE_22050));
-    page.SetDlgItemText(ids::IDC_MOVIE_SAMPLE_RATE, "48000");
+    SetRate(page, "48000");
     EXPECT_TRUE(Checked(page, ids::IDC_MOVIE_RATE_48000));
     EXPECT_FALSE(Checked(page, ids::IDC_MOVIE_RATE_22050));
     EXPECT_EQ(movie_->pi_Periods, 32000) << "nothing is stored before the owner saves";
@@ -124,13 +132,13 @@ TEST_F(MovieSettingsPageTest, TheRateBarStepsTheRateBetweenItsEnds) {
     EXPECT_EQ(high, 21000);
     EXPECT_EQ(::GetScrollPos(bar, SB_CTL), 8000) << "the project's 32000 Hz";
     for (const Case& c : cases) {
-        page.SetDlgItemText(ids::IDC_MOVIE_SAMPLE_RATE, c.from);
+        SetRate(page, c.from);
         page.SendMessage(WM_VSCROLL, MAKEWPARAM(c.code, c.thumb), reinterpret_cast<LPARAM>(bar));
         EXPECT_EQ(Text(page, ids::IDC_MOVIE_SAMPLE_RATE), c.rate) << c.from << " " << c.code;
         EXPECT_EQ(::GetScrollPos(bar, SB_CTL), 21000 - (std::stoi(c.rate) - 6000) / 2) << c.from << " " << c.code;
     }
     // A rate out of range in the edit puts the bar at its end.
-    page.SetDlgItemText(ids::IDC_MOVIE_SAMPLE_RATE, "5000");
+    SetRate(page, "5000");
     EXPECT_EQ(::GetScrollPos(bar, SB_CTL), 21000);
     EXPECT_EQ(movie_->pi_Periods, 32000) << "nothing is stored before the owner saves";
 }
