@@ -161,6 +161,11 @@ BOOL CArrangementProperties::OnInitDialog() {
     // The chooser is reached through the command alone: the page shows the
     // folder it was given.
     if (HWND browse = ::GetDlgItem(m_hWnd, ids::IDC_MOVIE_BROWSE)) ::ShowWindow(browse, SW_HIDE);
+    // The size the layout left is where later sizes are measured from.
+    RECT client{};
+    GetClientRect(&client);
+    lastWidth_ = client.right;
+    lastHeight_ = client.bottom;
     timer_ = SetTimer(kUpdateTimer, kUpdateInterval);
     updatePending_ = true;
     RunControlUpdate();
@@ -342,8 +347,8 @@ void CArrangementProperties::OnSettingsPage() {
 }
 
 void CArrangementProperties::ShiftChildren(int width, int height) {
-    // The first size only sets the reference: the children keep the places
-    // the layout gave them, and later sizes keep them in the middle.
+    // Without a size to measure from (a page made at no size) the children
+    // keep the places the layout gave them; later sizes keep them in the middle.
     if (lastWidth_ == 0 || lastHeight_ == 0) return;
     const int dx = (width - lastWidth_) / 2;
     const int dy = (height - lastHeight_) / 2;
