@@ -1,8 +1,8 @@
 // The movie dialogs in the program's skin as the build ships it: the movie
-// settings page, the video format dialog and the grid properties open in
-// their layouts with their skinned controls at the layouts' places, and
-// without its layout a dialog ends with the program's load message and
-// changes nothing.
+// settings page, the video format dialog, the grid properties and the
+// synchronisation page open in their layouts with their skinned controls at
+// the layouts' places, and without its layout a dialog ends with the
+// program's load message and changes nothing.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 
 #include "app/dialogs/movie/grid_settings_dialog.h"
 #include "app/dialogs/movie/movie_settings_page.h"
+#include "app/dialogs/movie/movie_sync_page.h"
 #include "app/dialogs/movie/tests/settings_page_fixture.h"
 #include "app_dialogs_resource_ids.h"
 #include "core/messages/tests/message_box_test_support.h"
@@ -158,6 +159,45 @@ TEST_F(MovieDialogLayouts, WithoutItsLayoutADialogEndsWithTheLoadMessageAndChang
         EXPECT_EQ(movie_->pi_ChangeCount, changes);
         fs::remove_all(TempPath("data"));
     }
+}
+
+// The synchronisation switches are skinned check boxes: the user's click on
+// one checks it and switches the other off.
+TEST_F(MovieDialogLayouts, TheSyncPageOpensInItsLayoutWithSkinnedSwitches) {
+    CArrangementSyncProperties page(&owner_);
+    page.m_outputActive = 1;
+    page.m_correction = 12;
+    ASSERT_TRUE(page.Create(CArrangementSyncProperties::kPageTemplate, &owner_));
+    ExpectPlaced(page.m_hWnd, {{ids::IDC_SYNC_IN_ACTIVE, {21, 32, 246, 50}, IsButton},
+                               {ids::IDC_SYNC_OUT_ACTIVE, {21, 155, 246, 173}, IsButton},
+                               {ids::IDC_SYNC_CORRECTION, {135, 235, 195, 257}, IsEdit},
+                               {ids::IDC_SYNC_CORRECTION_UP, {224, 235, 246, 257}, IsButton},
+                               {ids::IDC_SYNC_MMC, {11, 388, 131, 412}, IsButton}});
+    EXPECT_EQ(page.m_outputBox.GetCheck(), 1);
+    EXPECT_EQ(page.m_inputBox.GetCheck(), 0);
+    ::SendMessage(page.m_inputBox.m_hWnd, BM_CLICK, 0, 0);
+    EXPECT_EQ(page.m_inputBox.GetCheck(), 1);
+    EXPECT_EQ(page.m_outputBox.GetCheck(), 0);
+    EXPECT_EQ(page.m_inputActive, 1);
+    EXPECT_EQ(page.m_outputActive, 0);
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(page.m_hWnd, ids::IDC_SYNC_CORRECTION)));
+    page.DestroyWindow();
+}
+
+TEST_F(MovieDialogLayouts, WithoutItsLayoutTheSyncPageShowsNothingOfItsMembers) {
+    OpenSkinWithout(CArrangementSyncProperties::kLayoutFile);
+    message_box_test::ScopedMessageBoxRecorder boxes;
+    CArrangementSyncProperties page(&owner_);
+    page.m_correction = 12;
+    page.Create(CArrangementSyncProperties::kPageTemplate, &owner_);
+    ASSERT_EQ(boxes.ui.shown.size(), 1u);
+    EXPECT_NE(boxes.ui.shown[0].text.find(CArrangementSyncProperties::kLayoutFile), std::string::npos);
+    // The page ended before it showed its members: the edits are as the template left them.
+    ASSERT_TRUE(::IsWindow(page.GetSafeHwnd()));
+    char text[16] = {};
+    ::GetWindowText(::GetDlgItem(page.m_hWnd, ids::IDC_SYNC_CORRECTION), text, sizeof text);
+    EXPECT_STREQ(text, "");
+    page.DestroyWindow();
 }
 
 }  // namespace movie_dialog_layouts_test
