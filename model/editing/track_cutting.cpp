@@ -13,6 +13,7 @@
 #include "model/arrangement/sample_info.h"
 #include "model/editing/ripple.h"
 #include "model/markers/cursor_entries.h"
+#include "model/markers/track_curve_edits.h"
 #include "model/objects/object_queries.h"
 #include "model/records/project_services.h"
 #include "model/records/track_mix_state.h"
@@ -227,7 +228,10 @@ int CutSelectedTracks(ProjektInfo* pi, bool deleteTracks, bool closeGap, bool wi
             }
         }
     } else if (marked && start < end) {
-        for (int32_t i = first; i <= last; ++i) ClearTrackRange(GetTrack(pi, i), start, end, closeGap ? 1 : 0);
+        for (int32_t i = first; i <= last; ++i) {
+            ClearTrackRange(GetTrack(pi, i), start, end, closeGap ? 1 : 0);
+            CutTrackCurveRange(GetTrack(pi, i), start, end, closeGap);
+        }
     }
     UpdateTrackPairsAndSolo(pi);
     mixer.MixerEndTrackChange(pi);
@@ -320,6 +324,7 @@ SampleInfo* InsertTracks(ProjektInfo* pi, uint32_t flags, int32_t count) {
     if ((flags & kInsertCopyContent) != 0 && !append && !top) {
         for (int32_t i = 0; i < static_cast<int32_t>(made.size()); ++i)
             CopyTrackObjectsInRange(GetTrack(pi, first + i), made[i], 0, oldSize, kCopyContentOptions);
+        CopyTrackCurves(pi, pi, first, at, static_cast<int32_t>(made.size()));
         const int32_t view = std::clamp(pi->pi_CurrentView, 0, kProjektViewCount - 1);
         if (pi->pi_ViewEndTrack[view] - pi->pi_ViewFirstTrack[view] == tracksBefore)
             for (int v = 0; v < kProjektViewCount; ++v) pi->pi_ViewEndTrack[v] = CountPlainTracks(pi);

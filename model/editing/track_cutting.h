@@ -67,12 +67,13 @@ void UpdateTrackPairsAndSolo(ProjektInfo* pi);
 void KeepSpecialTracksLast(ProjektInfo* pi);
 
 // Deletes the marked tracks (deleteTracks) or cuts the marked time range
-// out of them. The marked track range is limited to the track list in both
+// out of their objects and effect curves. The marked track range is limited to the track list in both
 // paths and an empty range (first beyond last, or no tracks) changes no
 // track. With closeGap the range collapses to its start and, when all tracks
 // were marked, the project shrinks by its length. withUndo records one undo
 // step. The marked track range is cleared. 1, or 0 for a null project.
 int CutSelectedTracks(ProjektInfo* pi, bool deleteTracks, bool closeGap, bool withUndo);
-// Inserts tracks (flags above). The first new track, null for a null or
+// Inserts tracks (flags above); copying content copies the marked tracks'
+// objects and effect curves. The first new track, null for a null or
 // empty project or when a track cannot be made (those made so far stay).
 SampleInfo* InsertTracks(ProjektInfo* pi, uint32_t flags, int32_t count);

@@ -30,7 +30,66 @@ void ReorderCurvePoint(TrackEffectCurve& curve, RubberListEntry* point) {
                      &curve.tec_PointCount);
 }
 
+// The track at the 0-based index; null beyond the list.
+SampleInfo* TrackAt(ProjektInfo* pi, int32_t index) {
+    if (pi == nullptr || index < 0) return nullptr;
+    auto* track = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList);
+    for (int32_t i = 0; track != nullptr && i < index; ++i) track = ListNextAs(track);
+    return track;
+}
+
+// Puts an unlinked point into the curve after the points at or before its position (caller locked).
+void InsertInOrder(TrackEffectCurve& curve, RubberListEntry* point) {
+    RubberListEntry* before = ListFirstAs<RubberListEntry>(&curve.tec_Points);
+    while (before != nullptr && before->rle_StartZeit <= point->rle_StartZeit) before = ListNextAs(before);
+    ListInsertBefore(&curve.tec_Points, &point->rle_Node, before != nullptr ? &before->rle_Node : nullptr,
+                     &curve.tec_PointCount);
+}
+
 }  // namespace
+
+int32_t CutTrackCurveRange(SampleInfo* track, int32_t start, int32_t end, bool closeGap) {
+    if (track == nullptr || start >= end) return 0;
+    int32_t removed = 0;
+    CListAccess lock;
+    for (TrackEffectCurve& curve : track->si_TrackCurves) {
+        auto* p = ListFirstAs<RubberListEntry>(&curve.tec_Points);
+        while (p != nullptr) {
+            RubberListEntry* next = ListNextAs(p);
+            if (p->rle_StartZeit >= start && p->rle_StartZeit < end) {
+                ListRemove(&p->rle_Node, &curve.tec_PointCount, kListCallerLocked);
+                FreeRubberListEntry(p);
+                ++removed;
+            } else if (closeGap && p->rle_StartZeit >= end) {
+                // The points keep their order: every later one moves by the same length.
+                p->rle_StartZeit -= end - start;
+            }
+            p = next;
+        }
+    }
+    return removed;
+}
+
+bool CopyTrackCurves(ProjektInfo* source, ProjektInfo* target, int32_t firstSource, int32_t firstTarget, int32_t count) {
+    CListAccess lock;
+    for (int32_t i = 0; i < count; ++i) {
+        SampleInfo* from = TrackAt(source, firstSource + i);
+        SampleInfo* to = TrackAt(target, firstTarget + i);
+        if (from == nullptr || to == nullptr || from == to) continue;
+        for (int32_t id = 0; id < kEffectIdCount; ++id) {
+            TrackEffectCurve& in = from->si_TrackCurves[id];
+            TrackEffectCurve& out = to->si_TrackCurves[id];
+            out.tec_Flags = in.tec_Flags;
+            out.tec_Value = in.tec_Value;
+            for (auto* p = ListFirstAs<RubberListEntry>(&in.tec_Points); p != nullptr; p = ListNextAs(p)) {
+                RubberListEntry* copy = CopyRubberListEntry(p);
+                if (copy == nullptr) return false;
+                InsertInOrder(out, copy);
+            }
+        }
+    }
+    return true;
+}
 
 RubberListEntry* InsertTrackCurveNode(SampleInfo* track, int32_t position, int32_t value, int32_t id) {
     if (track == nullptr || !IsEditableCurveId(id) || position < 0 || value < kTrackCurveMinValue ||

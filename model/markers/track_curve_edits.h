@@ -43,6 +43,18 @@ int32_t ClearTrackCurve(SampleInfo* track, int32_t id);
 // false when the track has no edited curve or the curve has no points.
 bool InvertTrackCurve(SampleInfo* track);
 
+// Removes the points of all the track's curves in [start, end); with closeGap
+// the points at or after end move left by end - start. The number of points
+// removed (0 for a null track or an empty range).
+int32_t CutTrackCurveRange(SampleInfo* track, int32_t start, int32_t end, bool closeGap);
+// Copies the effect curves (flag word, value and points, in position order)
+// of `count` consecutive tracks from firstSource on of the source project to
+// the tracks from firstTarget on of the target project; the targets' points
+// are kept and the copies placed among them by position. Tracks beyond
+// either list are left out. False when a point could not be made (the points
+// copied before it stay).
+bool CopyTrackCurves(ProjektInfo* source, ProjektInfo* target, int32_t firstSource, int32_t firstTarget, int32_t count);
+
 // The curve the effects dialog edits (si_EditedCurve); -1 for none or a null track.
 int32_t GetEditedTrackCurve(const SampleInfo* track);
 // Sets it; an id outside 0..118 means none (-1). Null is ignored.

@@ -18,16 +18,22 @@ constexpr int kBeatsChoice = 4;
 
 }  // namespace
 
-CGridSettings::CGridSettings(CWnd* parent) : CDialog(kTemplate, parent) {}
+CGridSettings::CGridSettings(CWnd* parent) : CQZTuvo_BeautyDialog(kTemplate, parent, 0) {}
 
 BOOL CGridSettings::OnInitDialog() {
-    CDialog::OnInitDialog();
+    CQZTuvo_BeautyDialog::OnInitDialog();
+    // The names of the layout's sections; the caption's and OK's and
+    // Cancel's come from the program's table.
+    RegisterControlName("IDC_GRID_SHOW", ids::IDC_GRID_SHOW, nullptr, nullptr);
+    RegisterControlName("IDC_GRID_HELP", ids::IDC_GRID_HELP, nullptr, nullptr);
+    if (!LoadDialogLayout(kLayoutFile, true)) return TRUE;  // the dialog is ending
+    if (!LoadCaptionBitmapFont("IDC_STATIC_TITLE_CAPTION")) return TRUE;
     if (HWND drop = ::GetDlgItem(m_hWnd, ids::IDC_GRID_RATE_2997_DROP)) ::EnableWindow(drop, FALSE);
     return TRUE;
 }
 
 void CGridSettings::DoDataExchange(CDataExchange* dx) {
-    CDialog::DoDataExchange(dx);
+    CQZTuvo_BeautyDialog::DoDataExchange(dx);
     DDX_Check(dx, ids::IDC_GRID_SHOW, m_showGrid);
     DDX_Radio(dx, ids::IDC_GRID_RATE_24, m_frameRateChoice);
     DDX_Radio(dx, ids::IDC_GRID_SAMPLES, m_unitsChoice);

@@ -1,16 +1,19 @@
 #pragma once
 // "Grid properties": whether the project shows its grid, the time units of
-// its display and the program-wide SMPTE frame rate. A plain framework
-// dialog. "29.97 frames/s drop" has no SMPTE rate code: the row is shown
+// its display and the program-wide SMPTE frame rate. A program dialog in
+// its skin layout "CGridSettings.ini" (skinned buttons and grid check box);
+// without the layout it ends with the program's load message and changes
+// nothing. "29.97 frames/s drop" has no SMPTE rate code: the row is shown
 // disabled, never as the current choice, and choosing it changes nothing.
 
-#include "platform/afx/dialog.h"
+#include "gui/program/tuvo_beauty_dialog.h"
 
 struct ProjektInfo;
 
-class CGridSettings : public CDialog {
+class CGridSettings : public CQZTuvo_BeautyDialog {
 public:
     static constexpr UINT kTemplate = 867;
+    static constexpr const char* kLayoutFile = "CGridSettings.ini";
     explicit CGridSettings(CWnd* parent);
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;

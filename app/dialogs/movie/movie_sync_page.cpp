@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <tuple>
 
 #include "app/dialogs/movie/mmc_setup.h"
 #include "app_dialogs_resource_ids.h"
@@ -86,7 +87,7 @@ long StepSyncCorrection(long correction, int step) {
     return std::clamp(clamped + step, -kMaxSyncCorrection, kMaxSyncCorrection);
 }
 
-BEGIN_MESSAGE_MAP(CArrangementSyncProperties, CDialog)
+BEGIN_MESSAGE_MAP(CArrangementSyncProperties, CQZTuvo_BeautyDialog)
 ON_BN_CLICKED(ids::IDC_SYNC_IN_ACTIVE, OnInputClicked)
 ON_BN_CLICKED(ids::IDC_SYNC_OUT_ACTIVE, OnOutputClicked)
 ON_CONTROL(EN_KILLFOCUS, ids::IDC_SYNC_START_OFFSET, OnStartOffsetFocusLost)
@@ -96,14 +97,32 @@ ON_BN_CLICKED(ids::IDC_SYNC_CORRECTION_DOWN, OnCorrectionDown)
 ON_BN_CLICKED(ids::IDC_SYNC_MMC, OnMmcSettings)
 END_MESSAGE_MAP()
 
-CArrangementSyncProperties::CArrangementSyncProperties(CWnd* parent, UINT templateId) : CDialog(templateId, parent) {}
+CArrangementSyncProperties::CArrangementSyncProperties(CWnd* parent, UINT templateId)
+    : CQZTuvo_BeautyDialog(templateId, parent, 0) {}
 
 BOOL CArrangementSyncProperties::OnInitDialog() {
     if (HWND rates = ::GetDlgItem(m_hWnd, ids::IDC_SYNC_FRAME_RATE)) {
         ::SendMessage(rates, CB_RESETCONTENT, 0, 0);
         for (const FrameRateRow& r : kFrameRates) ::SendMessage(rates, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(r.text));
     }
-    return CDialog::OnInitDialog();
+    // The names of the layout's sections.
+    RegisterControlName("IDC_SYNC_IN_ACTIVE", ids::IDC_SYNC_IN_ACTIVE, &m_inputBox, nullptr);
+    RegisterControlName("IDC_SYNC_OUT_ACTIVE", ids::IDC_SYNC_OUT_ACTIVE, &m_outputBox, nullptr);
+    const struct {
+        const char* name;
+        int id;
+    } names[] = {{"IDC_SYNC_PREROLL", ids::IDC_SYNC_PREROLL},
+                 {"IDC_SYNC_START_OFFSET", ids::IDC_SYNC_START_OFFSET},
+                 {"IDC_SYNC_CORRECTION", ids::IDC_SYNC_CORRECTION},
+                 {"IDC_SYNC_CORRECTION_DOWN", ids::IDC_SYNC_CORRECTION_DOWN},
+                 {"IDC_SYNC_CORRECTION_UP", ids::IDC_SYNC_CORRECTION_UP},
+                 {"IDC_SYNC_SMPTE_OFFSET", ids::IDC_SYNC_SMPTE_OFFSET},
+                 {"IDC_SYNC_FACTOR", ids::IDC_SYNC_FACTOR},
+                 {"IDC_SYNC_MMC", ids::IDC_SYNC_MMC}};
+    for (const auto& n : names) RegisterControlName(n.name, n.id, nullptr, nullptr);
+    // Only a page in its layout shows its members.
+    if (!LoadDialogLayout(kLayoutFile, true)) return TRUE;  // the page is ending
+    return CQZTuvo_BeautyDialog::OnInitDialog();
 }
 
 std::string CArrangementSyncProperties::ControlText(int id) const {
@@ -122,7 +141,7 @@ void CArrangementSyncProperties::FillDevices(int comboId, bool inputs, int row) 
 }
 
 void CArrangementSyncProperties::DoDataExchange(CDataExchange* dx) {
-    CDialog::DoDataExchange(dx);
+    CQZTuvo_BeautyDialog::DoDataExchange(dx);
     const bool saving = dx->m_bSaveAndValidate;
     DDX_Check(dx, ids::IDC_SYNC_IN_ACTIVE, m_inputActive);
     DDX_Check(dx, ids::IDC_SYNC_OUT_ACTIVE, m_outputActive);
@@ -158,10 +177,11 @@ void CArrangementSyncProperties::ShowSmpteOffset() {
 }
 
 void CArrangementSyncProperties::SetEnabledStates() {
-    ::SendMessage(::GetDlgItem(m_hWnd, ids::IDC_SYNC_IN_ACTIVE), BM_SETCHECK,
-                  m_inputActive ? BST_CHECKED : BST_UNCHECKED, 0);
-    ::SendMessage(::GetDlgItem(m_hWnd, ids::IDC_SYNC_OUT_ACTIVE), BM_SETCHECK,
-                  m_outputActive ? BST_CHECKED : BST_UNCHECKED, 0);
+    for (auto [box, id, on] : {std::tuple{&m_inputBox, ids::IDC_SYNC_IN_ACTIVE, m_inputActive},
+                               std::tuple{&m_outputBox, ids::IDC_SYNC_OUT_ACTIVE, m_outputActive}}) {
+        if (box->GetSafeHwnd() != nullptr) box->SetCheck(on ? BST_CHECKED : BST_UNCHECKED, true);
+        else if (HWND plain = ::GetDlgItem(m_hWnd, id)) ::SendMessage(plain, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
     for (int id : kInputControls)
         if (HWND control = ::GetDlgItem(m_hWnd, id)) ::EnableWindow(control, m_inputActive ? TRUE : FALSE);
     for (int id : kOutputControls)

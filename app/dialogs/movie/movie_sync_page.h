@@ -10,11 +10,18 @@
 // sequencer they are empty and an unselected list stores -1. Millisecond
 // texts that are no number count as 0. The SMPTE field follows the start
 // offset only while the current project is a loaded virtual project.
+//
+// The page is a program dialog in its skin layout
+// "CArrangementSyncProperties.ini": the two switches are skinned check
+// boxes, the texts skinned edits and the buttons skinned buttons. Without
+// the layout the page ends with the program's load message and shows
+// nothing of its members.
 
 #include <string>
 #include <string_view>
 
-#include "platform/afx/dialog.h"
+#include "gui/controls/uni_button.h"
+#include "gui/program/tuvo_beauty_dialog.h"
 
 struct ProjektInfo;
 
@@ -29,10 +36,11 @@ long StepSyncCorrection(long correction, int step);
 
 inline constexpr long kMaxSyncCorrection = 999;
 
-class CArrangementSyncProperties : public CDialog {
+class CArrangementSyncProperties : public CQZTuvo_BeautyDialog {
     DECLARE_MESSAGE_MAP()
 public:
     static constexpr UINT kPageTemplate = 8844;
+    static constexpr const char* kLayoutFile = "CArrangementSyncProperties.ini";
 
     explicit CArrangementSyncProperties(CWnd* parent, UINT templateId = kPageTemplate);
 
@@ -48,6 +56,8 @@ public:
     long m_startOffset = 0;  // milliseconds
     long m_correction = 0;   // milliseconds, -999..999
     double m_correctionFactor = 1.0;
+    CQZ_UniButton m_inputBox;   // check box 8823
+    CQZ_UniButton m_outputBox;  // check box 8827
 
 private:
     void FillDevices(int comboId, bool inputs, int row);

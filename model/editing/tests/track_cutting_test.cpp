@@ -11,6 +11,7 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
 #include "model/editing/track_cutting.h"
+#include "model/markers/track_curve_edits.h"
 #include "model/objects/tests/object_queries_test_support.h"
 #include "model/records/track_mix_state.h"
 
@@ -233,6 +234,67 @@ TEST_F(TrackCuttingTest, InsertingWithContentCopiesTheMarkedTracksIntoOneUndoSte
     EXPECT_EQ(movie_->pi_UndoCount, undoBefore + 1);
     for (int v = 0; v < kProjektViewCount; ++v) EXPECT_EQ(movie_->pi_ViewEndTrack[v], kTrackCount + 2) << v;
     EXPECT_EQ(movie_->pi_FirstMarkedTrack, 1) << "inserting keeps the marked range";
+}
+
+// The points of a track's curve as position:value.
+std::vector<std::string> CurvePoints(SampleInfo* track, int32_t id) {
+    std::vector<std::string> points;
+    for (auto* p = ListFirstAs<RubberListEntry>(&track->si_TrackCurves[id].tec_Points); p != nullptr; p = ListNextAs(p))
+        points.push_back(std::to_string(p->rle_StartZeit) + ":" + std::to_string(p->rle_Upper));
+    EXPECT_EQ(static_cast<size_t>(track->si_TrackCurves[id].tec_PointCount), points.size());
+    return points;
+}
+
+// The marked tracks' effect curves lose the cut range, and with the gap
+// closed their later points move up; other tracks' curves stay.
+TEST_F(TrackCuttingTest, CuttingARangeCutsTheMarkedTracksEffectCurves) {
+    struct Case {
+        bool closeGap;
+        std::vector<std::string> marked;
+    };
+    const Case cases[] = {{true, {"0:10", "999:11", "1000:14"}}, {false, {"0:10", "999:11", "2000:14"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.closeGap ? "closing the gap" : "leaving the gap");
+        for (int32_t t : {0, 1}) {
+            ClearTrackCurve(Track(t), 5);
+            ClearTrackCurve(Track(t), 118);
+            for (auto [at, value] : {std::pair{0, 10}, {999, 11}, {1000, 12}, {1999, 13}, {2000, 14}})
+                ASSERT_NE(InsertTrackCurveNode(Track(t), at, value, 5), nullptr);
+            ASSERT_NE(InsertTrackCurveNode(Track(t), 1500, 7, 118), nullptr);
+        }
+        movie_->pi_Size = 4000;
+        movie_->pi_RangeInfo.ri_Left = 1000;
+        movie_->pi_RangeInfo.ri_Right = 2000;
+        Mark(0, 0);
+        CutSelectedTracks(movie_, false, c.closeGap, false);
+        EXPECT_EQ(CurvePoints(Track(0), 5), c.marked);
+        EXPECT_TRUE(CurvePoints(Track(0), 118).empty()) << "every curve of the track is cut";
+        EXPECT_EQ(CurvePoints(Track(1), 5), (std::vector<std::string>{"0:10", "999:11", "1000:12", "1999:13", "2000:14"}));
+        EXPECT_EQ(CurvePoints(Track(1), 118), (std::vector<std::string>{"1500:7"}));
+    }
+    EXPECT_EQ(CutTrackCurveRange(Track(1), 2000, 1000, true), 0) << "an empty range cuts nothing";
+    EXPECT_EQ(CurvePoints(Track(1), 5).size(), 5u);
+}
+
+// Inserted copies of marked tracks carry their own copies of the curves.
+TEST_F(TrackCuttingTest, InsertingWithContentCopiesTheEffectCurves) {
+    for (auto [at, value] : {std::pair{300, -5}, {100, 20}}) ASSERT_NE(InsertTrackCurveNode(Track(1), at, value, 3), nullptr);
+    Track(1)->si_TrackCurves[3].tec_Flags = 0x21;
+    ASSERT_NE(InsertTrackCurveNode(Track(2), 50, 1, 3), nullptr);
+    movie_->pi_Size = 3000;
+    Mark(1, 2);
+    ASSERT_NE(InsertTracks(movie_, kInsertCopyContent, 0), nullptr);
+    EXPECT_EQ(Order(), "ABC--DEF");
+    EXPECT_EQ(CurvePoints(Track(3), 3), (std::vector<std::string>{"100:20", "300:-5"}));
+    EXPECT_EQ(Track(3)->si_TrackCurves[3].tec_Flags, 0x21u);
+    EXPECT_EQ(CurvePoints(Track(4), 3), (std::vector<std::string>{"50:1"}));
+    // The copies are the new tracks' own.
+    ClearTrackCurve(Track(3), 3);
+    EXPECT_EQ(CurvePoints(Track(1), 3), (std::vector<std::string>{"100:20", "300:-5"}));
+    // Without content the new tracks start with empty curves.
+    Mark(1, 1);
+    ASSERT_NE(InsertTracks(movie_, 0, 0), nullptr);
+    EXPECT_TRUE(CurvePoints(Track(2), 3).empty());
 }
 
 }  // namespace

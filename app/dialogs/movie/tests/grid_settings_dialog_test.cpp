@@ -7,6 +7,8 @@
 
 #include "app/dialogs/movie/grid_settings_dialog.h"
 #include "app_dialogs_resource_ids.h"
+#include "gui/controls/install/gui_controls.h"
+#include "gui/program/tests/shipped_skin_test_support.h"
 #include "gui/widgets/object_dialog/tests/modal_script.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/tests/project_test_support.h"
@@ -21,6 +23,8 @@ class GridSettingsTest : public projekt_test::ProjektFixture {
 protected:
     void SetUp() override {
         ProjektFixture::SetUp();
+        ASSERT_TRUE(shipped_skin_test::OpenShippedSkin(VIDCRAFT_SHIPPED_SKIN_FOLDER));
+        ASSERT_TRUE(InstallGuiControls());
         savedCode_ = SmpteRateCode();
         ProjektParams v = VirtualParams("Movie");
         movie_ = CreateProjekt(&v, 0);
@@ -29,6 +33,8 @@ protected:
     void TearDown() override {
         SetSmpteRateCode(savedCode_);
         CWnd::DeleteTempMap();
+        UninstallGuiControls();
+        shipped_skin_test::CloseShippedSkin();
         ProjektFixture::TearDown();
     }
     int32_t savedCode_ = 0;

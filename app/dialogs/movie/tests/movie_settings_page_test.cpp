@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/dialogs/movie/movie_settings_page.h"
+#include "app/dialogs/movie/movie_settings_services.h"
 #include "app/dialogs/movie/video_format_presets.h"
 #include "app/dialogs/movie/tests/settings_page_fixture.h"
+#include "app/widgets/file_dialogs/folder_chooser.h"
 #include "app_dialogs_resource_ids.h"
 #include "gui/widgets/object_dialog/tests/modal_script.h"
 #include "model/arrangement/project_info.h"
@@ -31,6 +36,12 @@ protected:
     void Open(CArrangementProperties& page) { ASSERT_TRUE(page.Create(CArrangementProperties::kPageTemplate, &owner_)); }
     static bool Checked(CArrangementProperties& page, int id) {
         return ::SendMessage(page.GetDlgItem(id)->m_hWnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    }
+    // The rate buttons and the bar follow the edit at the page's control update.
+    static void SetRate(CArrangementProperties& page, const char* text) {
+        page.SetDlgItemText(ids::IDC_MOVIE_SAMPLE_RATE, text);
+        page.RequestControlUpdate();
+        page.RunControlUpdate();
     }
 };
 
@@ -90,8 +101,10 @@ TEST_F(MovieSettingsPageTest, LeavingTheRateEditClampsIt) {
     page.SendMessage(WM_COMMAND, MAKEWPARAM(ids::IDC_MOVIE_RATE_22050, BN_CLICKED),
                      reinterpret_cast<LPARAM>(page.GetDlgItem(ids::IDC_MOVIE_RATE_22050)->m_hWnd));
     EXPECT_EQ(Text(page, ids::IDC_MOVIE_SAMPLE_RATE), "22050");
+    page.RequestControlUpdate();
+    page.RunControlUpdate();
     EXPECT_TRUE(Checked(page, ids::IDC_MOVIE_RATE_22050));
-    page.SetDlgItemText(ids::IDC_MOVIE_SAMPLE_RATE, "48000");
+    SetRate(page, "48000");
     EXPECT_TRUE(Checked(page, ids::IDC_MOVIE_RATE_48000));
     EXPECT_FALSE(Checked(page, ids::IDC_MOVIE_RATE_22050));
     EXPECT_EQ(movie_->pi_Periods, 32000) << "nothing is stored before the owner saves";
@@ -124,13 +137,13 @@ TEST_F(MovieSettingsPageTest, TheRateBarStepsTheRateBetweenItsEnds) {
     EXPECT_EQ(high, 21000);
     EXPECT_EQ(::GetScrollPos(bar, SB_CTL), 8000) << "the project's 32000 Hz";
     for (const Case& c : cases) {
-        page.SetDlgItemText(ids::IDC_MOVIE_SAMPLE_RATE, c.from);
+        SetRate(page, c.from);
         page.SendMessage(WM_VSCROLL, MAKEWPARAM(c.code, c.thumb), reinterpret_cast<LPARAM>(bar));
         EXPECT_EQ(Text(page, ids::IDC_MOVIE_SAMPLE_RATE), c.rate) << c.from << " " << c.code;
         EXPECT_EQ(::GetScrollPos(bar, SB_CTL), 21000 - (std::stoi(c.rate) - 6000) / 2) << c.from << " " << c.code;
     }
     // A rate out of range in the edit puts the bar at its end.
-    page.SetDlgItemText(ids::IDC_MOVIE_SAMPLE_RATE, "5000");
+    SetRate(page, "5000");
     EXPECT_EQ(::GetScrollPos(bar, SB_CTL), 21000);
     EXPECT_EQ(movie_->pi_Periods, 32000) << "nothing is stored before the owner saves";
 }
@@ -268,3 +281,225 @@ TEST(VideoFormatPresets, StandardFormatsByEveryCriterion) {
 }
 
 }  // namespace
+
+namespace movie_settings_boxes {
+
+namespace ids = app_dialogs_ids;
+
+using movie_page_test::g_boxes;
+
+class MovieSettingsBoxes : public movie_page_test::SettingsPageFixture {
+protected:
+    void SetUp() override { SetUpPage(32000); }
+    static bool Checked(CWnd& page, int id) {
+        return ::SendMessage(::GetDlgItem(page.m_hWnd, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    }
+    // The user's click on a box: the skinned box toggles itself and tells the page.
+    static void Click(CWnd& page, int id) { ::SendMessage(::GetDlgItem(page.m_hWnd, id), BM_CLICK, 0, 0); }
+};
+
+// The loop box shows the project's loop play and the owner's OK writes it
+// back; the other boxes go to the members the owner reads. Until the owner
+// saves, nothing of the project changes.
+TEST_F(MovieSettingsBoxes, TheBoxesGoToTheProjectOnlyWhenTheOwnerSaves) {
+    host_.current = movie_;
+    movie_->pi_DisplayFlags &= ~PI_DISPLAY_NO_LOOP;
+    CArrangementProperties page(&owner_, "Movie", "/movies");
+    page.m_autosave = 1;
+    ASSERT_TRUE(page.Create(CArrangementProperties::kPageTemplate, &owner_));
+    EXPECT_TRUE(Checked(page, ids::IDC_MOVIE_LOOP));
+    EXPECT_TRUE(Checked(page, ids::IDC_MOVIE_AUTOSAVE));
+    EXPECT_FALSE(Checked(page, ids::IDC_MOVIE_PRESETS));
+    const int32_t changes = movie_->pi_ChangeCount;
+    for (int id : {ids::IDC_MOVIE_LOOP, ids::IDC_MOVIE_AUTOSAVE, ids::IDC_MOVIE_PRESETS, ids::IDC_MOVIE_ADJUST_IMAGES,
+                   ids::IDC_MOVIE_TRACKS_99})
+        Click(page, id);
+    EXPECT_FALSE(Checked(page, ids::IDC_MOVIE_LOOP));
+    EXPECT_EQ(movie_->pi_DisplayFlags & PI_DISPLAY_NO_LOOP, 0u) << "the owner has not saved";
+    EXPECT_EQ(movie_->pi_ChangeCount, changes);
+
+    ASSERT_TRUE(page.UpdateData(TRUE));
+    EXPECT_NE(movie_->pi_DisplayFlags & PI_DISPLAY_NO_LOOP, 0u);
+    EXPECT_GT(movie_->pi_ChangeCount, changes);
+    EXPECT_EQ(page.m_autosave, 0);
+    EXPECT_EQ(page.m_presetsForNewMovies, 1);
+    EXPECT_EQ(page.m_adjustNewImages, 1);
+    EXPECT_EQ(page.m_trackChoice, 7);
+    // Saved again unchanged: no further change mark.
+    const int32_t saved = movie_->pi_ChangeCount;
+    ASSERT_TRUE(page.UpdateData(TRUE));
+    EXPECT_EQ(movie_->pi_ChangeCount, saved);
+    page.DestroyWindow();
+
+    // Without a project the loop box shows unchecked and nothing is written.
+    host_.current = nullptr;
+    CArrangementProperties none(&owner_, "", "");
+    ASSERT_TRUE(none.Create(CArrangementProperties::kPageTemplate, &owner_));
+    EXPECT_FALSE(Checked(none, ids::IDC_MOVIE_LOOP));
+    Click(none, ids::IDC_MOVIE_LOOP);
+    ASSERT_TRUE(none.UpdateData(TRUE));
+    EXPECT_NE(movie_->pi_DisplayFlags & PI_DISPLAY_NO_LOOP, 0u);
+    EXPECT_EQ(movie_->pi_ChangeCount, saved);
+    none.DestroyWindow();
+}
+
+// The folder command runs the program's folder chooser at the folder shown
+// and shows the chosen one; a cancelled chooser leaves the folder.
+TEST_F(MovieSettingsBoxes, TheFolderCommandTakesTheChosenFolder) {
+    const std::string chosenFolder = TempPath("movies");
+    std::filesystem::create_directories(chosenFolder);
+    SetFileDialogsShowWindows([] { return true; });
+    std::vector<std::string> startedIn;
+    bool choose = true;
+    CQzFileDialog::OnShown() = [&](CQzFileDialog& shown) {
+        auto& d = static_cast<CDirDialog&>(shown);
+        startedIn.push_back(d.CurrentFolder());
+        d.SetDlgItemText(CDirDialog::IDC_PATHEDIT, (chosenFolder + "/").c_str());
+        if (!choose || !d.ChooseTypedFolder()) d.EndDialog(IDCANCEL);
+    };
+    CArrangementProperties page(&owner_, "Movie", TempFolder().c_str());
+    ASSERT_TRUE(page.Create(CArrangementProperties::kPageTemplate, &owner_));
+    page.SendMessage(WM_COMMAND, ids::IDC_MOVIE_BROWSE, 0);
+    EXPECT_EQ(page.m_folder, (chosenFolder + "/").c_str());
+    EXPECT_EQ(Text(page, ids::IDC_MOVIE_FOLDER), chosenFolder + "/");
+    choose = false;
+    page.SendMessage(WM_COMMAND, ids::IDC_MOVIE_BROWSE, 0);
+    EXPECT_EQ(Text(page, ids::IDC_MOVIE_FOLDER), chosenFolder + "/");
+    ASSERT_EQ(startedIn.size(), 2u);
+    EXPECT_EQ(startedIn[1], chosenFolder) << "the chooser starts at the folder shown";
+    CQzFileDialog::OnShown() = nullptr;
+    SetFileDialogsShowWindows(nullptr);
+    page.DestroyWindow();
+}
+
+// The settings dialog that embeds the page: its modal loop's idle work asks
+// for the page's control update, which the page's 100 ms timer carries out.
+class SettingsHost : public CDialog {
+public:
+    explicit SettingsHost(CWnd* parent) : CDialog(CArrangementProperties::kVideoFormatTemplate, parent) {}
+    CArrangementProperties* page = nullptr;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_KICKIDLE && page != nullptr) page->RequestControlUpdate();
+        return CDialog::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST_F(MovieSettingsBoxes, TheTimerBringsTheRateControlsUpToDateInTheModalLoop) {
+    host_.current = movie_;
+    SettingsHost host(&owner_);
+    CArrangementProperties page(&owner_, "Movie", "/movies");
+    bool uncheckedBeforeTheTick = false;
+    bool checkedByTheTick = false;
+    int bar = -1;
+    constexpr UINT_PTR kWatch = 77;
+    modal_script::Script script({[&](HWND d) {
+        ASSERT_TRUE(page.Create(CArrangementProperties::kPageTemplate, CWnd::FromHandle(d)));
+        host.page = &page;
+        page.SetDlgItemText(ids::IDC_MOVIE_SAMPLE_RATE, "48000");
+        uncheckedBeforeTheTick = !Checked(page, ids::IDC_MOVIE_RATE_48000);
+        // The test watches from the same loop; it gives up after three seconds.
+        static int ticks;
+        static std::function<void()> watch;
+        ticks = 0;
+        watch = [&, d] {
+            if (Checked(page, ids::IDC_MOVIE_RATE_48000) || ++ticks > 150) {
+                checkedByTheTick = Checked(page, ids::IDC_MOVIE_RATE_48000);
+                bar = page.m_rateBar.GetScrollPos();
+                ::KillTimer(d, kWatch);
+                host.page = nullptr;
+                page.DestroyWindow();
+                ::EndDialog(d, IDOK);
+            }
+        };
+        ::SetTimer(d, kWatch, 20, [](HWND, UINT, UINT_PTR, DWORD) { watch(); });
+    }});
+    EXPECT_EQ(host.DoModal(), IDOK);
+    EXPECT_TRUE(uncheckedBeforeTheTick);
+    EXPECT_TRUE(checkedByTheTick);
+    EXPECT_EQ(bar, 0) << "48000 Hz is the bar's top";
+}
+
+// A resized page keeps its children in its middle.
+TEST_F(MovieSettingsBoxes, ResizingThePageKeepsItsChildrenInTheMiddle) {
+    CArrangementProperties page(&owner_, "", "");
+    ASSERT_TRUE(page.Create(CArrangementProperties::kPageTemplate, &owner_));
+    RECT client{};
+    page.GetClientRect(&client);
+    const auto at = [&page](int id) {
+        RECT r{};
+        ::GetWindowRect(::GetDlgItem(page.m_hWnd, id), &r);
+        ::MapWindowPoints(nullptr, page.m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+        return std::vector<LONG>{r.left, r.top, r.right, r.bottom};
+    };
+    const std::vector<LONG> name = at(ids::IDC_MOVIE_NAME);
+    const std::vector<LONG> label = at(ids::IDC_MOVIE_TRACKS_4);
+    page.SetWindowPos(nullptr, 0, 0, client.right + 40, client.bottom + 20, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(at(ids::IDC_MOVIE_NAME), (std::vector<LONG>{name[0] + 20, name[1] + 10, name[2] + 20, name[3] + 10}));
+    EXPECT_EQ(at(ids::IDC_MOVIE_TRACKS_4),
+              (std::vector<LONG>{label[0] + 20, label[1] + 10, label[2] + 20, label[3] + 10}));
+    page.SetWindowPos(nullptr, 0, 0, client.right, client.bottom, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(at(ids::IDC_MOVIE_NAME), name);
+    page.DestroyWindow();
+}
+
+// What the program settings commands ask for, and what the page says while
+// the settings dialogs are not there.
+class RecordingSettings : public IMovieSettingsServices {
+public:
+    bool OpenProgramSettingsDialog(ProjektInfo* pi, uint32_t selector) override {
+        opened.push_back({pi, selector});
+        return true;
+    }
+    bool SendFrameCommand(ProjektInfo* pi, unsigned command) override {
+        sent.push_back({pi, command});
+        return true;
+    }
+    std::vector<std::pair<ProjektInfo*, uint32_t>> opened;
+    std::vector<std::pair<ProjektInfo*, unsigned>> sent;
+};
+
+TEST_F(MovieSettingsBoxes, ProgramSettingsCommandsOpenTheirPagesOrSayTheyAreNotAvailable) {
+    struct Case {
+        int command;
+        bool withProject;
+        std::vector<std::pair<ProjektInfo*, uint32_t>> opened;
+        size_t sent;
+        size_t messagesWithoutHost;
+    };
+    const uint32_t moviePage = kProgramSettingsPageById + kProgramSettingsMoviePageId;
+    const Case cases[] = {
+        {ids::IDC_MOVIE_PROGRAM_SETTINGS, true, {{movie_, kProgramSettingsFirstPage}}, 0, 1},
+        {ids::IDC_MOVIE_PROGRAM_SETTINGS, false, {{nullptr, kProgramSettingsFirstPage}}, 0, 1},
+        {ids::IDC_MOVIE_DISPLAY_SETTINGS, true, {{movie_, kProgramSettingsDisplayPage}}, 0, 1},
+        {ids::IDC_MOVIE_SETTINGS_PAGE, true, {{nullptr, moviePage}}, 0, 1},
+        {ids::IDC_MOVIE_SETTINGS_PAGE, false, {}, 0, 0},
+        {ids::IDC_MOVIE_FRAME_COMMAND, true, {}, 1, 1},
+        {ids::IDC_MOVIE_FRAME_COMMAND, false, {}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.command) + (c.withProject ? " with a project" : " without"));
+        host_.current = c.withProject ? movie_ : nullptr;
+        CArrangementProperties page(&owner_, "", "");
+        ASSERT_TRUE(page.Create(CArrangementProperties::kPageTemplate, &owner_));
+        RecordingSettings settings;
+        SetMovieSettingsServices(&settings);
+        page.SendMessage(WM_COMMAND, static_cast<WPARAM>(c.command), 0);
+        SetMovieSettingsServices(nullptr);
+        EXPECT_EQ(settings.opened, c.opened);
+        EXPECT_EQ(settings.sent.size(), c.sent);
+        if (c.sent != 0) {
+            EXPECT_EQ(settings.sent[0], (std::pair<ProjektInfo*, unsigned>{movie_, kMovieFrameCommand}));
+        }
+        g_boxes.clear();
+        page.SendMessage(WM_COMMAND, static_cast<WPARAM>(c.command), 0);
+        EXPECT_EQ(g_boxes.size(), c.messagesWithoutHost);
+        if (!g_boxes.empty()) {
+            EXPECT_NE(g_boxes[0].find("is not available"), std::string::npos) << g_boxes[0];
+        }
+        page.DestroyWindow();
+    }
+}
+
+}  // namespace movie_settings_boxes

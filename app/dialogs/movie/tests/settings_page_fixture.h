@@ -1,5 +1,7 @@
 // The project settings dialog the movie pages live in, for their tests: an
-// owner window, a virtual movie and the message boxes the pages show.
+// owner window, a virtual movie, the message boxes the pages show, and the
+// program's skin as the build leaves it beside the program, in whose layouts
+// the pages open.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "gui/controls/install/gui_controls.h"
+#include "gui/program/tests/shipped_skin_test_support.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "platform/afx/app.h"
@@ -21,6 +25,8 @@ protected:
     // A virtual movie of the given sample rate; not yet the current project.
     void SetUpPage(int32_t sampleRate) {
         ProjektFixture::SetUp();
+        ASSERT_TRUE(shipped_skin_test::OpenShippedSkin(VIDCRAFT_SHIPPED_SKIN_FOLDER));
+        ASSERT_TRUE(InstallGuiControls());
         g_boxes.clear();
         AfxSetMessageBoxHandler([](const char* text, UINT, UINT) {
             g_boxes.emplace_back(text);
@@ -37,6 +43,8 @@ protected:
         owner_.DestroyWindow();
         AfxSetMessageBoxHandler(nullptr);
         CWnd::DeleteTempMap();
+        UninstallGuiControls();
+        shipped_skin_test::CloseShippedSkin();
         ProjektFixture::TearDown();
     }
     static std::string Text(CWnd& page, int id) {
