@@ -40,13 +40,16 @@ TEST(PeriodicTimer, ALateCallIsDeliveredOnceNotInABurst) {
     const JitterStats s = t.Stats();
     EXPECT_GE(s.skipped, 10u);
     EXPECT_GE(s.calls, 5u);
-    // A replay would deliver the missed periods back to back; dropped, the calls
-    // after the late one keep at least a period or so apart. (Counting all calls
-    // until Stop would also count those made while a loaded machine kept this
-    // thread from waking.)
+    // A replay would deliver the missed periods back to back: ten or more calls
+    // within a millisecond of the late one. Dropped, only the late call and at
+    // most a couple more (when a loaded machine kept this thread from waking on
+    // time) fall inside that millisecond.
     std::lock_guard lock(m);
     ASSERT_GE(calls.size(), 5u);
-    EXPECT_GE(calls[4] - calls[1], std::chrono::milliseconds(3));
+    size_t burst = 0;
+    for (size_t i = 1; i < calls.size(); ++i)
+        if (calls[i] - calls[1] < std::chrono::milliseconds(1)) ++burst;
+    EXPECT_LE(burst, 3u);
 }
 
 TEST(PeriodicTimer, StoppingFromItsOwnCallbackEndsItWithoutHanging) {
