@@ -11,7 +11,7 @@
 #include "app/dialogs/shortcuts/shortcut_activation.h"
 #include "app/dialogs/shortcuts/shortcut_files.h"
 #include "app/dialogs/shortcuts/shortcut_frame_stand_in.h"
-#include "app/frame/frame_status_progress.h"
+#include "app/frame/main_frame_services.h"
 #include "app/shell/application_profile.h"
 #include "core/config/app_services_ini.h"
 #include "core/config/config_manager.h"

@@ -8,6 +8,8 @@
 #include <filesystem>
 
 #include "app/frame/frame_services.h"
+#include "app/frame/main_frame_services.h"
+#include "app/frame/news_feed.h"
 #include "app/frame/place_holder_icon.h"
 #include "app/frame/tests/frame_test_support.h"
 #include "app/frame/work_display_hints.h"
@@ -31,6 +33,7 @@ TEST_F(MainFrameAccess, WithoutAFrameEveryAccessorAnswersNone) {
     SetMainFrameHintText("nobody shows this");
     SetMainFrameHintText(nullptr);
     EmptyHook();
+    EXPECT_EQ(CreateNewsFeed(nullptr), 0);  // no news feed control in this build
     // A frame object without a window is not registered.
     CMDIFrameWnd unmade;
     EXPECT_FALSE(SetMainFrame(MainFrameParts{nullptr, &unmade, nullptr, nullptr}));
@@ -73,6 +76,13 @@ TEST_F(MainFrameAccess, ARegisteredFrameIsReachedPostedToAndFocused) {
     // The hint text goes to the frame's hint line (which has no display here).
     SetMainFrameHintText("Saving");
     EXPECT_STREQ(hints.State().hintText, "Saving");
+    // The layout engine's windows reach the same frame, its active child and its hint line.
+    InstallMainFrameServices();
+    EXPECT_EQ(layout::LayoutServices().GetMainFrame(), &frame);
+    EXPECT_EQ(layout::LayoutServices().MainWindowActiveFrame(), &Child(0));
+    layout::LayoutServices().SetMainFrameHintText("Docking");
+    EXPECT_STREQ(hints.State().hintText, "Docking");
+    UninstallMainFrameServices();
 
     // Gone with its registration: nothing is posted any more.
     ClearMainFrame();

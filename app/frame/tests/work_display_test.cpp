@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "app/frame/frame_status_progress.h"
+#include "app/frame/main_frame_services.h"
 #include "app/frame/main_frame_access.h"
 #include "app/widgets/toolbars/gui_tool_bar.h"
 #include "app/widgets/toolbars/toolbar_services.h"
@@ -53,12 +53,6 @@ struct BarHost : IToolBarServices {
     COLORREF barColour = kBarColour;
 };
 
-struct LayoutHost : layout::ILayoutServices {
-    layout::ILayoutWndManager* GetLayoutManager() override { return nullptr; }
-    CWnd* GetMainFrame() override { return frame; }
-    CWnd* frame = nullptr;
-};
-
 class WorkDisplay : public testing::Test {
 protected:
     void SetUp() override {
@@ -69,17 +63,16 @@ protected:
         SetMessageBoxUi(&boxes);
         ASSERT_TRUE(frame.CreateEx(0, nullptr, "vidcraft", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 700, 300, nullptr,
                                    nullptr));
-        layoutHost.frame = &frame;
-        layout::InstallLayoutServices(&layoutHost);
+        // The frame's own answers, the skin's colours for the bar.
         InstallMainFrameServices();
         InstallToolBarServices(&barHost);
         WorkDisplayProgress() = WorkDisplayProgressState{};
+        ASSERT_TRUE(SetMainFrame(MainFrameParts{nullptr, &frame, &hints, nullptr}));
         bar = std::make_unique<CountingBottomBar>();
         ASSERT_TRUE(bar->Create("BottomToolbar.ini", &frame, CQZGUIToolBar::kStyleBottom, 0,
                                 CQZGUIToolBar::kBottomTemplate));
         Pump();
         hints.AttachWorkDisplay(bar.get());
-        ASSERT_TRUE(SetMainFrame(MainFrameParts{nullptr, &frame, &hints, nullptr}));
         plat::clock::UseVirtual(true);
         bar->texts = 0;
     }
@@ -91,7 +84,6 @@ protected:
         bar.reset();
         frame.DestroyWindow();
         UninstallMainFrameServices();
-        layout::InstallLayoutServices(nullptr);
         SetMessageBoxUi(nullptr);
         ReleaseAllControlTemplateFiles();
         ShutdownGuiLibraryObject();
@@ -130,7 +122,6 @@ protected:
 
     message_box_test::RecordingMessageBoxUi boxes;
     CMDIFrameWnd frame;
-    LayoutHost layoutHost;
     BarHost barHost;
     std::unique_ptr<CountingBottomBar> bar;
     MainFrameHints hints;
@@ -173,6 +164,9 @@ TEST_F(WorkDisplay, HintTextsShowOnceUnlessBlockedAndAreCutAtACharacter) {
         EXPECT_EQ(kept.size(), ascii == 1022 ? 1022u : 1023u) << ascii;  // 1022 + 2 would pass the end
         EXPECT_EQ(bar->WorkText(), kept);
     }
+    // Layout windows and the tool dialogs reach the hint line through the layout services.
+    layout::LayoutServices().SetMainFrameHintText("From a layout window");
+    EXPECT_EQ(bar->WorkText(), "From a layout window");
     // The frame's message carries a text too.
     LRESULT result = -1;
     EXPECT_TRUE(hints.OnMessage(WM_MAINFRAME_SET_HINT, 0, reinterpret_cast<LPARAM>("Posted hint"), &result));

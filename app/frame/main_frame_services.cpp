@@ -1,9 +1,10 @@
-#include "app/frame/frame_status_progress.h"
+#include "app/frame/main_frame_services.h"
 
 #include <algorithm>
 
 #include "app/frame/main_frame_access.h"
 #include "app/frame/work_display_hints.h"
+#include "platform/afx/mdi.h"
 #include "platform/ui/message_queue.h"
 
 namespace {
@@ -50,6 +51,15 @@ void WorkDisplayStatusProgress::PumpPaintMessages() {
 
 bool WorkDisplayToolBarServices::IsWorkDisplaySuspended() { return WorkDisplayProgress().running; }
 
+void MainFrameLayoutServices::SetMainFrameHintText(const std::string& text) { ::SetMainFrameHintText(text.c_str()); }
+
+CWnd* MainFrameLayoutServices::MainWindowActiveFrame() {
+    CMDIFrameWnd* frame = GetMainFrameWindow();
+    return frame != nullptr ? frame->MDIGetActive() : nullptr;
+}
+
+CWnd* MainFrameLayoutServices::GetMainFrame() { return GetMainFrameWindow(); }
+
 WorkDisplayStatusProgress& MainFrameStatusProgress() {
     static WorkDisplayStatusProgress progress;
     return progress;
@@ -60,12 +70,19 @@ WorkDisplayToolBarServices& MainFrameToolBarServices() {
     return services;
 }
 
+MainFrameLayoutServices& MainFrameLayout() {
+    static MainFrameLayoutServices services;
+    return services;
+}
+
 void InstallMainFrameServices() {
     SetStatusProgressUi(&MainFrameStatusProgress());
     InstallToolBarServices(&MainFrameToolBarServices());
+    layout::InstallLayoutServices(&MainFrameLayout());
 }
 
 void UninstallMainFrameServices() {
+    layout::InstallLayoutServices(nullptr);
     InstallToolBarServices(nullptr);
     SetStatusProgressUi(nullptr);
     WorkDisplayProgress().running = false;

@@ -2,14 +2,16 @@
 // The main frame's answers to the parts below it: the status progress of long
 // operations shows in the frame's work display (its begin raises the running
 // flag and begins the frame's progress, its moves move the bar, its end lowers
-// the flag and clears the display), and the tool bars hear that their work
-// display draws no text of its own while a progress runs.
+// the flag and clears the display); the tool bars hear that their work display
+// draws no text of its own while a progress runs; layout windows and tool
+// dialogs reach the main frame and its hint line.
 //
-// InstallMainFrameServices puts both in place; the start-up calls it after the
+// InstallMainFrameServices puts them in place; the start-up calls it after the
 // model's index (which would set the status progress back) and
 // UninstallMainFrameServices at shut-down.
 
 #include "app/widgets/toolbars/toolbar_services.h"
+#include "layout/layout_services.h"
 #include "model/records/status_progress_ui.h"
 
 class WorkDisplayStatusProgress final : public IStatusProgressUi {
@@ -30,7 +32,20 @@ public:
     bool IsWorkDisplaySuspended() override;
 };
 
+// The main frame and its hint line for the layout engine's windows; the rest
+// keeps the layout engine's defaults (no layout manager yet: the application
+// that makes one derives from this class).
+class MainFrameLayoutServices : public layout::ILayoutServices {
+public:
+    layout::ILayoutWndManager* GetLayoutManager() override { return nullptr; }
+    void SetMainFrameHintText(const std::string& text) override;
+    // The frame's active child frame, or null.
+    CWnd* MainWindowActiveFrame() override;
+    CWnd* GetMainFrame() override;
+};
+
 WorkDisplayStatusProgress& MainFrameStatusProgress();
+MainFrameLayoutServices& MainFrameLayout();
 WorkDisplayToolBarServices& MainFrameToolBarServices();
 
 void InstallMainFrameServices();
