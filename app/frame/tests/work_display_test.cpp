@@ -309,6 +309,38 @@ TEST_F(WorkDisplay, DrawingsAreThrottledAndAHeldBackPositionComesLater) {
     EXPECT_EQ(ColumnsOf(kBarColour), (Width() - 2) / 2);
 }
 
+// The processing of a sample range moves the bar by its position: two samples a
+// pixel for 1,000 samples over 496 pixels.
+TEST_F(WorkDisplay, TheBarOfASampleRangeFollowsItsPosition) {
+    const ProgressSampleRange range{0, 1000, true};
+    hints.SetProgressToPosition(range, {500, 0});  // no progress running: nothing
+    EXPECT_EQ(ColumnsOf(kBarColour), 0);
+    OpenProgress("", 1000, kProgressPlainCaption);
+    hints.SetProgressToPosition({0, 1000, false}, {500, 0});  // an inactive range: nothing
+    EXPECT_EQ(ColumnsOf(kBarColour), 0);
+    hints.SetProgressToPosition(range, {500, 0});
+    EXPECT_EQ(ColumnsOf(kBarColour), 500 / 2);
+    // Backward: from the range's start down to the backward position.
+    plat::clock::Advance(kProgressDrawIntervalMs + 1);
+    hints.SetProgressToPosition({1000, 0, true}, {0, 800});
+    EXPECT_EQ(ColumnsOf(kBarColour), 200 / 2);
+}
+
+// During long work the model lets pending paints through; timers wait for the loop.
+TEST_F(WorkDisplay, APumpPaintsPendingWindowsAndDropsDueTimers) {
+    Pump();
+    const HWND dialog = bar->GetToolDialog()->m_hWnd;
+    ::InvalidateRect(dialog, nullptr, TRUE);
+    ASSERT_TRUE(::GetUpdateRect(dialog, nullptr, FALSE));
+    ASSERT_NE(::SetTimer(frame.m_hWnd, 77, 10, nullptr), 0u);
+    plat::clock::Advance(20);
+    PumpPaintMessages();
+    EXPECT_FALSE(::GetUpdateRect(dialog, nullptr, FALSE));
+    MSG msg;
+    EXPECT_FALSE(::PeekMessage(&msg, frame.m_hWnd, WM_TIMER, WM_TIMER, PM_REMOVE));
+    ::KillTimer(frame.m_hWnd, 77);
+}
+
 TEST_F(WorkDisplay, WithoutTheDisplayNothingIsDrawnButTheStateIsKept) {
     hints.AttachWorkDisplay(nullptr);
     SetMainFrameHintText("Kept");
