@@ -12,7 +12,7 @@ namespace {
 
 // Written and read on the user-interface thread only.
 MainFrameParts g_parts;
-// The window handle alone is read by the threads that post to the frame.
+// The window handle alone is read by other threads (posts, "is there a frame").
 std::atomic<HWND> g_window{nullptr};
 
 }  // namespace
@@ -32,13 +32,13 @@ void ClearMainFrame() {
     g_parts = MainFrameParts{};
 }
 
-bool HasMainFrame() { return g_parts.window != nullptr; }
+bool HasMainFrame() { return g_window.load(std::memory_order_acquire) != nullptr; }
 
 CMainFrame* GetMainFrame() { return g_parts.frame; }
 
 CMDIFrameWnd* GetMainFrameWindow() { return g_parts.window; }
 
-HWND GetMainFrameHwnd() { return g_parts.window != nullptr ? g_parts.window->m_hWnd : nullptr; }
+HWND GetMainFrameHwnd() { return g_window.load(std::memory_order_acquire); }
 
 bool PostToMainFrame(UINT message, WPARAM wParam, LPARAM lParam) {
     const HWND window = g_window.load(std::memory_order_acquire);

@@ -5,8 +5,9 @@
 // after, there is none, and every function here answers as "no main frame"
 // (null, false, nothing done).
 //
-// All functions belong to the user-interface thread, except PostToMainFrame,
-// which any thread may call: other threads reach the frame only by posting.
+// All functions belong to the user-interface thread, except HasMainFrame,
+// GetMainFrameHwnd and PostToMainFrame, which any thread may call: other
+// threads reach the frame only by posting.
 
 #include <cstddef>
 #include <string>
@@ -35,11 +36,12 @@ bool SetMainFrame(const MainFrameParts& parts);
 // Withdraws the registration.
 void ClearMainFrame();
 
-// Whether a main frame is registered (IAppServices::HasMainFrame).
+// Whether a main frame is registered (IAppServices::HasMainFrame). Any thread.
 bool HasMainFrame();
 CMainFrame* GetMainFrame();
 // The registered frame as the framework's frame window, or null.
 CMDIFrameWnd* GetMainFrameWindow();
+// Any thread.
 HWND GetMainFrameHwnd();
 // Posts to the main frame window; false (nothing posted) without one. Any thread.
 bool PostToMainFrame(UINT message, WPARAM wParam, LPARAM lParam);

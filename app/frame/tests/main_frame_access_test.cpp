@@ -57,6 +57,8 @@ TEST_F(MainFrameAccess, ARegisteredFrameIsReachedPostedToAndFocused) {
     while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessage(&msg);
     EXPECT_TRUE(PostToMainFrame(WM_USER + 40, 7, 8));
     EXPECT_TRUE(OnWorker([] { return PostToMainFrame(WM_USER + 41, 9, 10); }));
+    EXPECT_TRUE(OnWorker([] { return HasMainFrame(); }));
+    EXPECT_EQ(OnWorker([] { return GetMainFrameHwnd(); }), frame.m_hWnd);
     ASSERT_TRUE(::PeekMessage(&msg, frame.m_hWnd, WM_USER + 40, WM_USER + 41, PM_REMOVE));
     EXPECT_EQ(msg.message, WM_USER + 40u);
     EXPECT_EQ(msg.wParam, 7u);
