@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/frame/current_project.h"
 #include "app/widgets/progress/progress_dialog.h"
 #include "gui/program/gui_app_services.h"
 #include "gui/program/layout_window_services.h"
@@ -39,10 +40,11 @@ private:
     uint32_t flags_ = kProgramOptionTooltips;
 };
 
-// What the project code asks of the program's windows: a deleted project
-// takes its dynamic effects dialog with it. The rest answers as the model's
-// defaults do until the main frame and the views install theirs.
-class ProgramProjectServices final : public IProjectServices {
+// What the project code asks of the program's windows: the current project
+// and the project style table come from the main frame's functions, a deleted
+// project takes its dynamic effects dialog with it. The rest answers as the
+// model's defaults do until the main frame and the views install theirs.
+class ProgramProjectServices final : public FrameProjectServices {
 public:
     void CloseDynamicFxDialogFor(ProjektInfo* pi, PlayListEntry* ple) override;
 };

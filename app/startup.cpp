@@ -11,6 +11,7 @@
 #include "app/dialogs/shortcuts/shortcut_activation.h"
 #include "app/dialogs/shortcuts/shortcut_files.h"
 #include "app/dialogs/shortcuts/shortcut_frame_stand_in.h"
+#include "app/frame/main_frame_services.h"
 #include "app/shell/application_profile.h"
 #include "core/config/app_services_ini.h"
 #include "core/config/config_manager.h"
@@ -556,6 +557,10 @@ bool StartProgram(std::ostream& err) {
                 });
     // One index per library, lowest first.
     wiring.Install(ProgramModelServices(), &InstallModelServices);
+    // Long operations show their progress in the main frame's work display,
+    // whose own text rests meanwhile (after the model's index, which sets the
+    // status progress back).
+    wiring.Step(&InstallMainFrameServices, &UninstallMainFrameServices);
     // The model's folder choices are the program's folder chooser: media
     // copied from discs and drives, a slideshow's pictures, backups.
     wiring.Step(
