@@ -30,6 +30,7 @@ constexpr int kFatal[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 class CrashHandlerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        style_ = GTEST_FLAG_GET(death_test_style);
         GTEST_FLAG_SET(death_test_style, "threadsafe");
         const char* inherited = std::getenv("VIDCRAFT_CRASH_TEST_FOLDER");
         if (inherited != nullptr) {
@@ -44,6 +45,7 @@ protected:
         if (owner_) fs::remove(log_);
     }
     void TearDown() override {
+        GTEST_FLAG_SET(death_test_style, style_);
         if (!owner_) return;
         ::unsetenv("VIDCRAFT_CRASH_TEST_FOLDER");
         fs::remove_all(folder_);
@@ -55,6 +57,7 @@ protected:
         return text.str();
     }
 
+    std::string style_;
     std::string folder_;
     std::string log_;
     bool owner_ = false;
