@@ -23,8 +23,8 @@ private:
     std::atomic<bool> noted_{false};
 };
 
-RecordingStandIn g_standIn;
-ServiceSlot<IRecordingServices> g_slot{g_standIn};
+constinit RecordingStandIn g_standIn;
+constinit ServiceSlot<IRecordingServices> g_slot{g_standIn};
 
 }  // namespace
 

@@ -18,8 +18,8 @@ private:
     std::atomic<bool> noted_{false};
 };
 
-TrimEditorStandIn g_standIn;
-ServiceSlot<ITrimEditorServices> g_slot{g_standIn};
+constinit TrimEditorStandIn g_standIn;
+constinit ServiceSlot<ITrimEditorServices> g_slot{g_standIn};
 
 }  // namespace
 

@@ -18,8 +18,8 @@ private:
     std::atomic<bool> noted_{false};
 };
 
-TransportStandIn g_standIn;
-ServiceSlot<ITransportServices> g_slot{g_standIn};
+constinit TransportStandIn g_standIn;
+constinit ServiceSlot<ITransportServices> g_slot{g_standIn};
 
 }  // namespace
 

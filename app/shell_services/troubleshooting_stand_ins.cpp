@@ -21,8 +21,8 @@ public:
     }
 };
 
-TroubleshootingStandIn g_standIn;
-ServiceSlot<ITroubleshootingServices> g_slot{g_standIn};
+constinit TroubleshootingStandIn g_standIn;
+constinit ServiceSlot<ITroubleshootingServices> g_slot{g_standIn};
 
 }  // namespace
 

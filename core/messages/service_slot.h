@@ -8,7 +8,8 @@
 template <class Interface>
 class ServiceSlot {
 public:
-    explicit ServiceSlot(Interface& standIn) : standIn_(standIn) {}
+    // constexpr: a slot is ready before any code of the program runs.
+    explicit constexpr ServiceSlot(Interface& standIn) : standIn_(standIn) {}
     Interface& Get() const {
         Interface* installed = installed_.load(std::memory_order_acquire);
         return installed != nullptr ? *installed : standIn_;
