@@ -156,6 +156,30 @@ TEST_F(CrashHandlerTest, AHandlerInstalledBeforeIsCalledAfterTheLogIsWritten) {
     EXPECT_NE(ReadLog().find("Signal: 11 (SIGSEGV"), std::string::npos);
 }
 
+TEST_F(CrashHandlerTest, TheProgramsLogLivesInTheUsersConfigurationFolder) {
+    EXPECT_EXIT(
+        {
+            PlainSignals();
+            // A fresh process: the configuration manager finds its folders here.
+            ::setenv("HOME", folder_.c_str(), 1);
+            ::setenv("XDG_CONFIG_HOME", (folder_ + "/config").c_str(), 1);
+            ::setenv("XDG_DATA_HOME", (folder_ + "/data").c_str(), 1);
+            vidcraft::shell::InstallCrashHandler();
+            ::raise(SIGSEGV);
+            ::_exit(0);
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    std::string found;
+    for (const auto& entry : fs::recursive_directory_iterator(folder_))
+        if (entry.path().filename() == "crash.log") found = entry.path().string();
+    ASSERT_FALSE(found.empty()) << "no crash log under " << folder_;
+    EXPECT_EQ(found.rfind(folder_ + "/config/Tovek/", 0), 0u) << found;
+    std::ifstream in(found);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, "vidcraft crash log");
+}
+
 TEST_F(CrashHandlerTest, APathThatCannotBeHeldInstallsNothing) {
     struct sigaction before{};
     ::sigaction(SIGSEGV, nullptr, &before);
