@@ -1,11 +1,16 @@
 #include "app/startup.h"
 
+#include "app/program_start_steps.h"
+#include "app/shell/wem4_app.h"
+
 #include "app/program_wiring.h"
+#include "app/startup_parts.h"
 
 #include <cstdio>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/dialogs/objects/program_colour_chooser.h"
 #include "app/dialogs/shortcuts/shortcut_activation.h"
@@ -93,6 +98,7 @@
 #include "engine/video/title_ui/transition_series_dialog.h"
 #include "engine/video/titles/title_data.h"
 #include "engine/video/title_editing/title_utilities.h"
+#include "app/paths/working_folders.h"
 #include "app/play_video_link.h"
 #include "app/program_folder_choices.h"
 #include "app/program_gui_services.h"
@@ -141,6 +147,7 @@
 #include "model/loading/program_loader_services.h"
 #include "model/loading/project_loader_services.h"
 #include "model/loading/loader_project_lookup.h"
+#include "model/arrangement/project_lookup_services.h"
 #include "model/loading/project_loader.h"
 #include "model/loading/project_file_load.h"
 #include "model/import/conversion/project_converter.h"
@@ -162,7 +169,11 @@ constexpr std::string_view kUsage =
     "  --version   print the program version and exit\n"
     "  --help      print this text and exit\n"
     "  --headless  start without a display (also when DISPLAY is set) and shut down again\n"
-    "  FILE        a movie or media file to load (the exit code is 1 when it cannot be)\n";
+    "  FILE        with --headless: a movie or media file to load (the exit code is 1 when it\n"
+    "              cannot be); else the file the program opens at start\n"
+    "  -register, -unregister, /SUITE_NO_HIDDEN_DIALOGS\n"
+    "              set up or remove the desktop integration, or ask every hidden question\n"
+    "              again, and end without a window\n";
 
 // The application's settings store: the program's own settings file.
 CProgramIniAppServices& ProgramSettingsFile() { return ApplicationProfile(); }
@@ -287,7 +298,9 @@ AlbumCrossfades& AlbumTransitions() {
 
 int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     bool headless = false;
-    std::string file;
+    // The program's own switches are taken out; what remains is the command
+    // line start-up reads (its switches begin with one '-' or a '/').
+    std::vector<std::string> rest;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i] ? argv[i] : "";
         if (arg == "--version") {
@@ -302,28 +315,39 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
             headless = true;
             continue;
         }
-        if (!arg.empty() && arg[0] != '-' && file.empty()) {
-            file = arg;
-            continue;
+        if (arg.starts_with("--")) {
+            err << "vidcraft: unknown option '" << arg << "'\n" << kUsage;
+            return 2;
         }
-        err << "vidcraft: unknown option '" << arg << "'\n" << kUsage;
-        return 2;
+        rest.emplace_back(arg);
     }
     // The main window does not exist yet, so the program shuts down again at once;
     // with a display it is reached first, so a missing X server shows at start.
     const bool onScreen = !headless && plat::x11::Connect();
-    if (!StartProgram(err)) {
-        plat::x11::Disconnect();
-        return 1;
+    ProgramStartSteps steps(out, err);
+    // A head-less run loads the file it names and reports what it loaded.
+    if (headless && rest.size() == 1 && !rest[0].empty() && rest[0][0] != '-') {
+        const CommandLineModes modes = ClassifyCommandLine(rest[0]);
+        if (!modes.registerShell && !modes.unregister && !modes.resetHiddenDialogs) steps.SetHeadlessFile(rest[0]);
     }
-    if (onScreen)
-        out << "vidcraft " VIDCRAFT_VERSION ": started on the display (no main window yet), shutting down\n";
-    else
-        out << "vidcraft " VIDCRAFT_VERSION ": started head-less, shutting down\n";
-    const bool loaded = file.empty() || LoadStartFile(file, out, err);
-    ShutDownProgram();
+    int code = 0;
+    {
+        CWem4App app(steps, rest, !onScreen);
+        const bool started = app.InitInstance() != FALSE;
+        if (started) {
+            if (onScreen)
+                out << "vidcraft " VIDCRAFT_VERSION ": started on the display (no main window yet), shutting down\n";
+            else
+                out << "vidcraft " VIDCRAFT_VERSION ": started head-less, shutting down\n";
+        }
+        const int exitCode = app.ExitInstance();
+        // Ended by request (register, unregister, questions reset): a normal end.
+        if (!started && !app.ExitWithoutWindow() && !app.Modes().resetHiddenDialogs) code = 1;
+        else if (!steps.HeadlessFileLoaded()) code = 1;
+        else code = exitCode;
+    }
     plat::x11::Disconnect();
-    return loaded ? 0 : 1;
+    return code;
 }
 
 bool LoadStartFile(const std::string& file, std::ostream& out, std::ostream& err) {
@@ -378,6 +402,53 @@ void StopShortcuts() {
     ClearShortcutLookup();
 }
 
+// The project lookup of the loader, with the audio temporary folder (and a
+// project's own folder) from the working folders. The model's kinds 5 and 7
+// name other folders than the working-folder kinds of those numbers (the
+// audio working folder, media copied from discs) and keep the model's rule.
+class WorkingFolderLookup final : public IProjectLookupServices {
+public:
+    std::string GetFolderByType(int kind, ProjektInfo* pi) override {
+        if (kind != kAudioTemporaryKind) return IProjectLookupServices::GetFolderByType(kind, pi);
+        std::string folder;
+        if (GetFolderByTypeStr(kind, pi, &folder, 0) != S_OK) return std::string();
+        if (!folder.empty() && folder.back() != '/') folder += '/';
+        return folder;
+    }
+    void RememberFolderByType(int kind, const std::string& folder) override {
+        Loader().RememberFolderByType(kind, folder);
+    }
+    std::string MakeExtractionFileName(const std::string& mediaPath, int32_t titleNumber, int option) override {
+        return Loader().MakeExtractionFileName(mediaPath, titleNumber, option);
+    }
+    std::string MakeAudioProjectName(const std::string& mediaPath) override {
+        return Loader().MakeAudioProjectName(mediaPath);
+    }
+    int32_t GetDvdTitleNumber() override { return Loader().GetDvdTitleNumber(); }
+    bool IsCdromPath(const std::string& path) override { return Loader().IsCdromPath(path); }
+    bool IsSameMediaPath(const std::string& a, const std::string& b) override { return Loader().IsSameMediaPath(a, b); }
+    ProjektInfo* OpenAudioProjekt(const std::string& path) override { return Loader().OpenAudioProjekt(path); }
+    ProjektInfo* LoadProjectDefault(const std::string& path) override { return Loader().LoadProjectDefault(path); }
+    void CloseProjekt(ProjektInfo* pi) override { Loader().CloseProjekt(pi); }
+    bool DeleteAudioProjectFiles(const std::string& path, bool channelFiles) override {
+        return Loader().DeleteAudioProjectFiles(path, channelFiles);
+    }
+    void SaveVideoDescriptionFile(ProjektInfo* pi) override { Loader().SaveVideoDescriptionFile(pi); }
+    std::string AskWaveFileName(const std::string& suggested) override { return Loader().AskWaveFileName(suggested); }
+    void ActivateFrameWindow(void* frame, bool throughMdiClient) override {
+        Loader().ActivateFrameWindow(frame, throughMdiClient);
+    }
+
+private:
+    static constexpr int kAudioTemporaryKind = 6;
+    static IProjectLookupServices& Loader() { return LoaderProjectLookup(); }
+};
+
+IProjectLookupServices& ProgramProjectLookup() {
+    static WorkingFolderLookup lookup;
+    return lookup;
+}
+
 // The seams of the model library: the engines' answers and the program's own.
 ModelServices ProgramModelServices() {
     ModelServices model;
@@ -410,7 +481,7 @@ ModelServices ProgramModelServices() {
     // Switching an object's effects flushes its cached picture stages.
     model.objectEffectServices = &PictureEffectServices();
     // Project files found by a lookup are loaded through the project loader.
-    model.projectLookupServices = &LoaderProjectLookup();
+    model.projectLookupServices = &ProgramProjectLookup();
     // Analysed media keep what was learnt in their video description files.
     model.videoDescriptionServices = &MediaVideoDescriptions();
     // Wave projects are saved as WAVE files.
@@ -493,14 +564,13 @@ VideoServices ProgramVideoServices() {
 
 }  // namespace
 
-bool StartProgram(std::ostream& err) {
-    // Each step below is undone at shut-down, in the reverse order: what comes
-    // first here goes last there.
-    ProgramWiring& wiring = Wiring();
-    wiring.AtTearDown([] {
-        ReleaseSettingsFile();
-        ShutdownLogger();
-    });
+void ReleaseProgramSettingsFile() {
+    ReleaseSettingsFile();
+}
+
+// The application services of core come first: every later step reads its
+// settings through them.
+void InstallCoreWiring(ProgramWiring& wiring) {
     // The settings file answers core, the logging console opens for the
     // logger registry, the number entry, the progress windows and the
     // requesters open in the program's skin; the rest keep their head-less defaults.
@@ -514,6 +584,9 @@ bool StartProgram(std::ostream& err) {
     core.requesterUi = &ProgramRequesters();
     core.messageBoxUi = &ProgramRequesters();
     wiring.Install(core, &InstallCoreServices);
+}
+
+void InstallGuiWiring(ProgramWiring& wiring) {
     // The skinned GUI library's services (name table, reader cache, shared
     // bitmaps, timer object) exist before the first skinned window and go after
     // the last; its settings: flags 0, the default character set, no file.
@@ -545,9 +618,15 @@ bool StartProgram(std::ostream& err) {
                 [] { plat::SetPlatformTraceSink(nullptr); });
     // The engines' parts that outlive every seam installed below them.
     wiring.AtTearDown(&vidcraft::video::jpx::UnloadJPXModule);
+}
+
+void CreateEffectsWiring(ProgramWiring& wiring) {
     wiring.Step(&CreatePaletteEffect, &DestroyPaletteEffect);  // the palette effect's table from the program's data
     // Released once no thread measures any more.
     wiring.Step(&RegisterPermanentPerformanceCounters, &ReleasePerformanceCounters);
+}
+
+void InstallEngineWiring(ProgramWiring& wiring) {
     wiring.AtTearDown(&UnloadDspPlugins);
     // The import module table; the pool's readers go before the table that made them.
     wiring.Step([] { CreateFileImportController(); },
@@ -633,28 +712,48 @@ bool StartProgram(std::ostream& err) {
     InstallHostAccess();
     InstallArrangementMixer();
     vidcraft::video::kernels::InstallVideoKernels();
+}
+
+bool CreateRootWiring(ProgramWiring& wiring, std::ostream& err) {
     if (!CreateSampleBase()) {
         err << "vidcraft: the program's model could not be created\n";
         ReleaseSampleBase();
-        wiring.TearDown();
         return false;
     }
     wiring.AtTearDown(&ReleaseSampleBase);
+    return true;
+}
+
+void Start3dManagerWiring(ProgramWiring& wiring) {
     // The 3D effect manager: absent in this build, which one log line notes.
     wiring.Step(&Start3dManager, &Stop3dManager);
+}
+
+void AddRootListeners() {
     // Playback stopping lifts the preloaded mark of every picture cache; an
     // arrangement's thumbnail goes with the arrangement. Both go with the root.
     if (GetSampleBase()->sb_ListenerAccu != nullptr) {
         GetSampleBase()->sb_ListenerAccu->AddPlayStateListener(&PictureCachePlaybackListener());
         GetSampleBase()->sb_ListenerAccu->AddProjectListener(&ArrangementThumbnailListener());
     }
+}
+
+void LoadProgramFileSettings() {
+    // The working folders by kind from the settings file (kinds 1 and 6 from the root's folder settings).
+    if (!LoadWorkingFolders()) TraceLevel(5, "StartProgram: the working folders could not be loaded\n");
     LoadFolderSettings(ProgramSettingsSnapshot().ssb_HDDirectory);
     LoadCurveColors();
     LoadVEFlags();
     VideoPluginLogCategory();         // the video plug-in hosts' log category
     LoadVideoPluginSearchSettings();  // where video plug-ins are looked for
+}
+
+void ConfigureProgramFrameCache() {
     // The cache level decides the frame cache's settings over what the INI file said.
     ConfigureFrameCache(ProgramSettingsSnapshot().DynamicFrameCacheSize);
+}
+
+void LinkEnginesWiring(ProgramWiring& wiring) {
     // The preview stores into and paints from the frame cache; played sound
     // feeds the visualisations and web streams play through their pump;
     // playback renders ahead into the frame cache and shows its frames in step
@@ -671,15 +770,29 @@ bool StartProgram(std::ostream& err) {
     });
     // The outside Layer-3 codec, when a module folder holds it (absent: logged only).
     ProgramL3CodecLoader();
+}
+
+void ReopenDebugDialogsWiring(ProgramWiring& wiring) {
     // The debug dialogs open at the last end come back where they were.
     wiring.Step([] { ReopenDebugDialogs(); }, &CloseDebugDialogsAtExit);
+}
+
+// Until the main frame exists its 20 ms timer runs on a thread timer of
+// this thread; the main frame takes it over when it is made.
+void StartMainFrameTimerWiring(ProgramWiring& wiring) {
     wiring.Step(
         [] {
             ResetAutosaveClock();
             StartMainFrameTimer(nullptr);
         },
         &StopMainFrameTimer);
+}
+
+void StartShortcutsWiring(ProgramWiring& wiring) {
     wiring.Step(&StartShortcuts, &StopShortcuts);
+}
+
+void FinishWiring(ProgramWiring& wiring) {
     wiring.AtTearDown([] {
         vidcraft::video::effects::DeleteCurveClipboardFiles();
         ReleaseCurrentInsertMode();
@@ -695,13 +808,44 @@ bool StartProgram(std::ostream& err) {
         vidcraft::video::vfx::ReleaseVideoPluginManagerDialog();
         SaveVideoPluginSearchSettings();
     });
+}
+
+void SaveProgramFileSettings() {
+    if (!SaveFolderSettings()) TraceLevel(5, "ShutDownProgram: the folder settings could not be saved\n");
+    if (!SaveCurveColors()) TraceLevel(5, "ShutDownProgram: the curve colours could not be saved\n");
+    SaveVEFlags();
+}
+
+bool StartProgram(std::ostream& err) {
+    // Each step below is undone at shut-down, in the reverse order: what comes
+    // first here goes last there.
+    ProgramWiring& wiring = Wiring();
+    wiring.AtTearDown([] {
+        ReleaseSettingsFile();
+        ShutdownLogger();
+    });
+    InstallCoreWiring(wiring);
+    InstallGuiWiring(wiring);
+    CreateEffectsWiring(wiring);
+    InstallEngineWiring(wiring);
+    if (!CreateRootWiring(wiring, err)) {
+        wiring.TearDown();
+        return false;
+    }
+    Start3dManagerWiring(wiring);
+    AddRootListeners();
+    LoadProgramFileSettings();
+    ConfigureProgramFrameCache();
+    LinkEnginesWiring(wiring);
+    ReopenDebugDialogsWiring(wiring);
+    StartMainFrameTimerWiring(wiring);
+    StartShortcutsWiring(wiring);
+    FinishWiring(wiring);
     return true;
 }
 
 void ShutDownProgram() {
-    if (!SaveFolderSettings()) TraceLevel(5, "ShutDownProgram: the folder settings could not be saved\n");
-    if (!SaveCurveColors()) TraceLevel(5, "ShutDownProgram: the curve colours could not be saved\n");
-    SaveVEFlags();
+    SaveProgramFileSettings();
     Wiring().TearDown();
 }
 

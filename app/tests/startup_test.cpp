@@ -147,7 +147,8 @@ TEST(Startup, PlainStartBuildsTheModelAndShutsDownCleanly) {
 TEST(Startup, ConnectsToTheDisplayWhenOneIsGiven) {
     const char* before = std::getenv("DISPLAY");
     const std::string saved = before ? before : "";
-    plat::x11::testing::XvfbServer server;
+    // A screen the program accepts without asking (at least 1019 x 763).
+    plat::x11::testing::XvfbServer server(1280, 1024);
     if (server.display().empty()) GTEST_SKIP() << "no X server for this test: " << server.error();
     const struct {
         std::string display;

@@ -218,3 +218,7 @@ private:
 // (in the menu `window` tracks, else its menu bar), or by the framework's
 // menu object when no skinned menu holds it.
 void MeasureMenuItem(HWND window, MEASUREITEMSTRUCT* record);
+
+// The application's name for setting the look every new skinned menu starts
+// with (its start-up gives the menus their appearance record).
+inline void SetMenuAppearance(const QZMenuProperties& look) { CQZ_Menu::SetDefaultProperties(look); }

@@ -7,6 +7,7 @@
 
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/stock_object_switch.h"
+#include "platform/ui/window_tree.h"
 
 namespace plat::gdi {
 namespace {
@@ -341,10 +342,15 @@ int GetDeviceCaps(HDC hdc, int index) {
     if (dc == nullptr) return 0;
     Bitmap* s = Surface(dc);
     switch (index) {
-        case BITSPIXEL: return s != nullptr ? s->bpp : 32;
+        // A DIB section or a mask has its own depth; the screen, display and
+        // information contexts and the surfaces made compatible with the
+        // screen (windows' among them) have the screen's.
+        case BITSPIXEL:
+            return s != nullptr && (s->dibSection || s->bpp != 32) ? s->bpp
+                                                                   : plat::ui::GetScreenFormat().bitsPerPixel;
         case PLANES: return 1;
-        case LOGPIXELSX:
-        case LOGPIXELSY: return 96;
+        case LOGPIXELSX: return plat::ui::GetScreenFormat().dpiX;
+        case LOGPIXELSY: return plat::ui::GetScreenFormat().dpiY;
         case HORZRES: return s != nullptr ? s->width : TheTable().screenWidth;
         case VERTRES: return s != nullptr ? s->height : TheTable().screenHeight;
         default: return 0;

@@ -6,6 +6,7 @@
 #include <ucontext.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -17,6 +18,7 @@ constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP};
 constexpr int kSignalCount = sizeof(kSignals) / sizeof(kSignals[0]);
 struct sigaction g_previous[kSignalCount];
 std::once_flag g_installOnce;
+std::atomic<bool> g_installed{false};
 
 // How far below the lowest stack address a fault still counts as running
 // off the stack (the guard area and a large frame that jumped past it).
@@ -127,12 +129,32 @@ void InstallHandlers() {
         sigemptyset(&action.sa_mask);
         sigaction(kSignals[i], &action, &g_previous[i]);
     }
+    g_installed = true;
 }
 
 }  // namespace
 
+void InstallFaultGuard() { std::call_once(g_installOnce, InstallHandlers); }
+
+void InstallBeneathFaultGuard(int sig, const struct sigaction& action, struct sigaction* previous) {
+    const int index = SignalIndex(sig);
+    if (index < 0 || !g_installed.load()) {
+        sigaction(sig, &action, previous);
+        return;
+    }
+    // The guard's record is read by its handler: this thread must not take
+    // the signal while the record changes.
+    sigset_t block, saved;
+    sigemptyset(&block);
+    sigaddset(&block, sig);
+    pthread_sigmask(SIG_BLOCK, &block, &saved);
+    if (previous != nullptr) *previous = g_previous[index];
+    g_previous[index] = action;
+    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+}
+
 bool CallGuarded(void (*procedure)(void*), void* context, FaultInfo* fault) {
-    std::call_once(g_installOnce, InstallHandlers);
+    InstallFaultGuard();
     t_altStack.Ensure();
     if (t_stackLow == 0) t_stackLow = ThreadStackLow();
 

@@ -11,6 +11,8 @@
 // sanitizer's), so the guard does not change how our own faults end.
 #pragma once
 
+#include <signal.h>
+
 #include <cstdint>
 
 namespace plat {
@@ -33,6 +35,18 @@ template <class F>
 bool RunGuarded(F& callable, FaultInfo* fault) {
     return CallGuarded([](void* c) { (*static_cast<F*>(c))(); }, &callable, fault);
 }
+
+// Installs the guard's handlers now (a guarded call does so on its first use
+// otherwise); later calls do nothing.
+void InstallFaultGuard();
+
+// Installs `action` for `sig` beneath the guard, whichever came first: with
+// the guard in place the action becomes what a signal outside a guarded call
+// goes on to (the guard keeps seeing every signal first); without it, the
+// action is installed for the signal and the guard, when it comes, hands on
+// to it. `previous` (may be null) receives the action it takes the place of.
+// For the program's crash handler, installed while one thread runs.
+void InstallBeneathFaultGuard(int sig, const struct sigaction& action, struct sigaction* previous);
 
 // The exception name of a fault: "EXCEPTION_ACCESS_VIOLATION" for SIGSEGV,
 // the FLT_/INT_ names for SIGFPE codes, "EXCEPTION_STACK_OVERFLOW" when the

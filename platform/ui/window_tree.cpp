@@ -807,6 +807,28 @@ void SetVirtualScreen(int width, int height, const RECT* workArea) {
     SetMonitors({one});
 }
 
+namespace {
+// Packed into one word so that a reader on any thread sees one format, never
+// the depth of one and the resolution of another.
+std::atomic<uint64_t> g_screenFormat{(uint64_t{32} << 40) | (uint64_t{96} << 20) | 96};
+}  // namespace
+
+bool SetScreenFormat(const ScreenFormat& format) {
+    const int depth = format.bitsPerPixel;
+    const bool depthOk = depth == 1 || depth == 4 || depth == 8 || depth == 15 || depth == 16 || depth == 24 ||
+                         depth == 32;
+    const auto dpiOk = [](int dpi) { return dpi >= 1 && dpi <= 10000; };
+    if (!depthOk || !dpiOk(format.dpiX) || !dpiOk(format.dpiY)) return false;
+    g_screenFormat.store((uint64_t(depth) << 40) | (uint64_t(format.dpiX) << 20) | uint64_t(format.dpiY),
+                         std::memory_order_relaxed);
+    return true;
+}
+
+ScreenFormat GetScreenFormat() {
+    const uint64_t packed = g_screenFormat.load(std::memory_order_relaxed);
+    return ScreenFormat{int(packed >> 40), int((packed >> 20) & 0xFFFFF), int(packed & 0xFFFFF)};
+}
+
 }  // namespace plat::ui
 
 int GetSystemMetrics(int index) {

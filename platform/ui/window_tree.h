@@ -150,6 +150,19 @@ namespace plat::ui {
 // One monitor of `width` × `height` at 0, 0 with its work area (the whole
 // screen unless given): the one-monitor form of SetMonitors (monitors.h).
 void SetVirtualScreen(int width, int height, const RECT* workArea = nullptr);
+// The colour depth (bits per pixel) and resolution (dots per inch) of the
+// screen, which device contexts of the screen and of windows report: 32 and
+// 96 × 96 until set. The head-less screen is set by the program and its tests;
+// a screen back-end sets what its display has. A depth other than 1, 4, 8,
+// 15, 16, 24 or 32, or a resolution outside 1..10000, is refused (false) and
+// changes nothing.
+struct ScreenFormat {
+    int bitsPerPixel = 32;
+    int dpiX = 96;
+    int dpiY = 96;
+};
+bool SetScreenFormat(const ScreenFormat& format);
+ScreenFormat GetScreenFormat();
 // Activates the window's top-level window as SetActiveWindow does, telling it
 // how (WA_ACTIVE, WA_CLICKACTIVE for a click); answers the previously active one.
 HWND ActivateWindow(HWND hwnd, WORD how);

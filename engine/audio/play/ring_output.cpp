@@ -10,6 +10,7 @@
 
 #include "core/dialogs/requester_questions.h"
 #include "core/log/logger.h"
+#include "core/system/audio_pump_thread.h"
 #include "core/messages/app_services.h"
 #include "engine/audio/play/midi_sync.h"
 #include "engine/audio/play/play_chains.h"
@@ -124,6 +125,7 @@ bool CopyIntoRing(PlayUnit* pu, int64_t at, int32_t bytes) {
 void StopPumpTimer() {
     std::unique_ptr<IPumpTimer> timer = std::move(g_pump.timer);
     if (timer) timer->Stop();
+    ForgetAudioPumpThread();
 }
 
 bool OnPumpThread() { return t_inPump; }
@@ -331,6 +333,7 @@ void ReleaseDirectSound(PlayUnit* pu) {
 void DirectSoundPump() {
     if (g_pump.stopPending.load()) return;  // asked already; the main loop stops the pump
     InPump inPump;
+    NoteAudioPumpThread();
     PlayMidiSync().CheckTimeout(plat::clock::TickCount());
     PlayUnit* pu = &PlayUnits()[0];
     bool report = false;

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "core/dialogs/requester_ui.h"
+#include "core/system/audio_pump_thread.h"
 #include "engine/audio/play/frame_cache_seam.h"
 #include "engine/audio/play/play_display.h"
 #include "engine/audio/play/ring_output.h"
@@ -465,10 +466,13 @@ TEST_F(PlayFixture, AWaveProjectPlaysThroughTheRingOnAlsasNullPcm) {
     ASSERT_TRUE(UseDirectSoundOutput());
     ProgramSettingsAccess()->TestBuffer2 = 2048;
     // The pump shows the frames on its thread while this one draws the cursor.
+    // It also tells whether the pump's thread knows itself as the pump's.
     struct Cache : IPlayFrameCache {
         std::atomic<int> shown{0};
+        std::atomic<bool> knownAsPump{true};
         bool ShowCachedFrameAt(ProjektInfo*, int64_t) override {
             ++shown;
+            if (!IsAudioPumpThread()) knownAsPump = false;
             return true;
         }
     } cache;
@@ -492,8 +496,10 @@ TEST_F(PlayFixture, AWaveProjectPlaysThroughTheRingOnAlsasNullPcm) {
     EndWatcher watcher;
     int64_t lastPosition = 0;
     bool backwards = false;
+    bool mainKnownAsPump = false;
     for (int i = 0; i < 400 && IsPlayingNow(nullptr, 0); ++i) {
         watcher.WaitForEnd(5);
+        mainKnownAsPump |= IsAudioPumpThread();
         PrepCacheFrame(&PlayUnits()[0]);
         const int64_t p = GetPlayPosition();
         backwards |= p < lastPosition;
@@ -505,6 +511,9 @@ TEST_F(PlayFixture, AWaveProjectPlaysThroughTheRingOnAlsasNullPcm) {
     EXPECT_GE(lastPosition, 44100 / 5);
     EXPECT_FALSE(PlayUnits()[0].pu_Ring);
     EXPECT_GE(cache.shown.load(), 1);
+    EXPECT_TRUE(cache.knownAsPump.load());
+    EXPECT_FALSE(mainKnownAsPump);
+    EXPECT_EQ(AudioPumpThreadId(), 0u) << "a stopped pump is nobody's thread";
 }
 
 }  // namespace ring_test

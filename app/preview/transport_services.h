@@ -1,0 +1,18 @@
+#pragma once
+// What the application's key filter asks of the preview's transport: its key
+// handling, offered every message before any other pre-translation. Until
+// the transport is built and installs its own, the stand-in takes no key.
+
+#include "platform/ui/ui_types.h"
+
+class ITransportServices {
+public:
+    virtual ~ITransportServices() = default;
+    // True when the transport handled the message (it is then not translated).
+    virtual bool HandleTransportKeys(MSG* msg) = 0;
+};
+
+// The installed services, else the stand-in.
+ITransportServices& TransportServices();
+// Installs services (null restores the stand-in). The caller keeps ownership.
+void SetTransportServices(ITransportServices* services);

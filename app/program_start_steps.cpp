@@ -1,0 +1,745 @@
+#include "app/program_start_steps.h"
+
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <ostream>
+
+#include "app/arranger/arranger_start_services.h"
+#include "app/shell/application_profile.h"
+#include "app/shell/open_movie.h"
+#include "app/shell/program_settings_file.h"
+#include "app/shell/screen_requirements.h"
+#include "app/shell/wem4_app.h"
+#include "app/shell_services/shell_services.h"
+#include "app/startup.h"
+#include "app/startup_parts.h"
+#include "capture/capture_services.h"
+#include "core/config/config_manager.h"
+#include "core/config/program_folders.h"
+#include "core/dialogs/logging_console.h"
+#include "core/dialogs/requester_dialog.h"
+#include "core/dialogs/requester_questions.h"
+#include "core/events/program_events.h"
+#include "core/files/file_access_folders.h"
+#include "core/files/path_helpers_names.h"
+#include "core/log/logger.h"
+#include "core/memory/memory_copy.h"
+#include "core/messages/message_box.h"
+#include "core/system/version_info.h"
+#include "core/text/text_helpers.h"
+#include "core/usage/feature_use.h"
+#include "disc/disc_services.h"
+#include "engine/audio/mixer/mixer_services.h"
+#include "engine/audio/music/music_services.h"
+#include "engine/audio/play/ring_output.h"
+#include "engine/video/cache/frame_cache.h"
+#include "engine/video/output/video_painting.h"
+#include "engine/video/readers/reader_wrapper.h"
+#include "export/export_services.h"
+#include "gui/controls/skinned_menu.h"
+#include "layout/workspaces/workspace_commands.h"
+#include "media/media_services.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_base.h"
+#include "model/import/multitrack_import.h"
+#include "model/loading/project_loader.h"
+#include "model/media/project_file_name.h"
+#include "model/records/playback_lock.h"
+#include "platform/com/com_runtime.h"
+#include "platform/config/registry.h"
+#include "platform/ui/clipboard.h"
+#include "platform/ui/message_queue.h"
+#include "platform/ui/window_tree.h"
+
+namespace vidcraft {
+
+namespace {
+
+// The source name of the monitor's texts.
+constexpr const char* kMonitorSource = "WEM4";
+constexpr int kAdministrators = 544;
+
+// The program-wide locks that start-up makes before any worker thread runs:
+// each lives with the data it guards, made here by its first use. Those not
+// named here belong to parts not built yet, which will bring their own.
+void MakeGlobalLocks(bool first) {
+    if (first) {
+        PlaybackLock();  // the play units and their output
+        return;
+    }
+    BitmapDrawingLock();  // drawing into the shown bitmaps
+    GetReaderLock();      // the media readers
+    OutCacheLock();       // the frame cache's two: kept until the frame cache goes
+    InCacheLock();
+    RingLock();           // the low-latency output against project edits
+}
+
+uint32_t CurrentThreadNumber() { return static_cast<uint32_t>(::gettid()); }
+
+// "Software\<company>\<internal name>": the program's key under the current user.
+std::string ProgramRegistryKey() {
+    const std::string company = GetProgramVersionString("CompanyName");
+    const std::string internal = GetProgramVersionString("InternalName");
+    if (company.empty() || internal.empty()) return std::string();
+    return "Software\\" + company + "\\" + internal;
+}
+
+bool IsEmptyOrMissingFile(const std::string& path) {
+    struct stat info {};
+    return path.empty() || ::stat(path.c_str(), &info) != 0 || info.st_size == 0;
+}
+
+// One of the subsystem-20 services that other helpers bring: the step goes
+// on without it and says so.
+void NotYetJoined(const char* what) { TraceLine("Start-up: %s is not yet joined\n", what); }
+
+}  // namespace
+
+ProgramStartSteps::ProgramStartSteps(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+
+ProgramStartSteps::~ProgramStartSteps() { ReleaseEverythingMade(); }
+
+void ProgramStartSteps::ReleaseEverythingMade() {
+    mainWindow_.TearDown();
+    debugWindows_.TearDown();
+    effects3d_.TearDown();
+    engines_.TearDown();
+}
+
+// --- Construction: the application's services come first ---------------------
+
+void ProgramStartSteps::Construct(CWem4App&) {
+    InstallCoreWiring(core_);
+    screenDc_ = ::GetDC(nullptr);
+    NotYetJoined("the date keyword texts of the online services");
+}
+
+void ProgramStartSteps::Destroy(CWem4App&) {
+    ReleaseEverythingMade();
+    core_.TearDown();
+    ReleaseProgramSettingsFile();
+}
+
+// --- Start-up -------------------------------------------------------------------
+
+bool ProgramStartSteps::ReadCommandLineModes(CWem4App& app) {
+    if (!app.Modes().resetHiddenDialogs) return true;
+    // Every question hidden with "don't show again" is asked again; the
+    // program ends at once, without a window.
+    if (CConfigurationManager* manager = GetConfigurationManager()) app.SetIniPath(manager->GetUserIniPath());
+    CProgramIniAppServices& profile = ApplicationProfile();
+    if (!profile.DeleteIniSection("Hidden Dialogs") || !profile.SaveIni())
+        TraceLine("Start-up: the hidden questions could not be reset in %s\n", app.IniPath().c_str());
+    return false;
+}
+
+bool ProgramStartSteps::CreateFirstGlobalLock(CWem4App&) {
+    MakeGlobalLocks(true);
+    return true;
+}
+
+bool ProgramStartSteps::StartLog(CWem4App& app) {
+    if (app.Modes().registerShell || app.Modes().unregister) return true;
+    if (CConfigurationManager* manager = GetConfigurationManager()) app.SetIniPath(manager->GetUserIniPath());
+    TraceAtLoggerLevel("%s (V%s) started", GetProgramVersionString("InternalName").c_str(),
+                       GetProductVersion().c_str());
+    return true;
+}
+
+bool ProgramStartSteps::OpenStartupMonitor(CWem4App& app) {
+    ShellServices().PrepareUsageStatisticsPath();
+    NotYetJoined("the font library");
+    const bool shellMode = app.Modes().registerShell || app.Modes().unregister;
+    const int kind = ReadInstallSettingInt(0, "Special", "StartMonitor", 0);
+    monitor_.Open("StartMon", 7897, kind, shellMode ? kStartupMonitorNoSplash : 0);
+    monitor_.ShowHint(7899, kMonitorSource, __LINE__);
+    return true;
+}
+
+bool ProgramStartSteps::InitializeCom(CWem4App&) {
+    ::CoInitialize(nullptr);
+    return true;
+}
+
+bool ProgramStartSteps::RunShellIntegrationMode(CWem4App& app) {
+    if (app.Modes().unregister) {
+        ShellIntegration(app, false);
+        DeleteProgramRegistrySettings();
+        app.SetExitWithoutWindow();
+        return false;
+    }
+    if (app.Modes().registerShell) {
+        ShellIntegration(app, true);
+        app.SetExitWithoutWindow();
+        return false;
+    }
+    return true;
+}
+
+// Only for an administrator. This system has no AutoPlay server and no
+// drive access to grant (as on the newer systems): the filters of the
+// capture part and the common folder of the video plug-ins remain.
+void ProgramStartSteps::ShellIntegration(CWem4App&, bool registerIt) {
+    if (!MediaServices().IsUserInGroup(kAdministrators)) return;
+    if (!registerIt) {
+        CaptureServices().UnregisterTovekFilters();
+        return;
+    }
+    CaptureServices().RegisterTovekFilters();
+    char common[1024] = {};
+    if (GetSpecialWindowsFolder(common, sizeof common, 9) > 0) {
+        const std::string plugins = (std::filesystem::path(common) / "Tovek/Common/VfxPlugins/").string();
+        char made[1024] = {};
+        if (EnsureFolderOfPath(plugins.c_str(), made) != 0)
+            TraceLine("Start-up: the common plug-in folder %s cannot be made\n", plugins.c_str());
+    }
+}
+
+void ProgramStartSteps::DeleteProgramRegistrySettings() {
+    const std::string key = ProgramRegistryKey();
+    if (!key.empty()) plat::RegistryKey::DeleteKey(plat::Hive::CurrentUser, key);
+    ResetLoggerSettings();
+    ExportServices().DeleteExportRegistrySettings();
+    CaptureServices().DeleteCaptureRegistrySettings();
+}
+
+bool ProgramStartSteps::PrepareProcess(CWem4App&) {
+    // The processor dispatch of the image primitives has no counterpart: the
+    // vector kernels choose their code at run time by themselves.
+    NotYetJoined("switching off window ghosting");
+    return true;
+}
+
+bool ProgramStartSteps::ReadUpdateCheckDate(CWem4App&) {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    CProgramIniAppServices& profile = ApplicationProfile();
+    updateCheck_[0] = profile.GetIniInt("Update", "LastCheckDay", utc.tm_mday);
+    updateCheck_[1] = profile.GetIniInt("Update", "LastCheckMonth", utc.tm_mon + 1);
+    updateCheck_[2] = profile.GetIniInt("Update", "LastCheckYear", utc.tm_year + 1900);
+    updateCheck_[3] = profile.GetIniInt("Update", "UpdateNever", 0);
+    updateCheck_[4] = profile.GetIniNumber("Update", "UpdateInterval", 1);
+    monitor_.ShowHint(7900, kMonitorSource, __LINE__);
+    return true;
+}
+
+bool ProgramStartSteps::DetectFirstStart(CWem4App& app) {
+    app.SetFirstStart(IsEmptyOrMissingFile(app.IniPath()));
+    if (!app.FirstStart()) return true;
+    ShellIntegration(app, false);
+    DeleteProgramRegistrySettings();
+    ShellIntegration(app, true);
+    const int deleted = layout::DeleteAllUserLayoutFiles();
+    TraceLine("Start-up: first start, %d user layout files deleted\n", deleted);
+    return true;
+}
+
+bool ProgramStartSteps::CreateGlobalLocks(CWem4App&) {
+    MakeGlobalLocks(false);
+    MusicServices().CreateSmartPreviewRange();
+    return true;
+}
+
+bool ProgramStartSteps::LogProcessId(CWem4App&) {
+    // At the logger's own level, so every run's log names its process.
+    TraceAtLoggerLevel("Tuvolin process ID = 0x%08lX", static_cast<unsigned long>(::getpid()));
+    RegisterClipboardFormat("FileName");
+    monitor_.ShowHint(7901, kMonitorSource, __LINE__);
+    return true;
+}
+
+bool ProgramStartSteps::InitializeOle(CWem4App&) {
+    if (FAILED(::OleInitialize(nullptr))) return false;
+    monitor_.ShowHint(7902, kMonitorSource, __LINE__);
+    return true;
+}
+
+bool ProgramStartSteps::BindLowLatencyAudio(CWem4App&) {
+    lowLatencyAudio_ = !EnumerateRingDevices().empty();
+    return true;
+}
+
+bool ProgramStartSteps::ParseCommandLine(CWem4App&) {
+    // The application object took the command line apart when it was made.
+    monitor_.ShowHint(7903, kMonitorSource, __LINE__);
+    NotYetJoined("the RAS proxy library");
+    monitor_.ShowHint(7904, kMonitorSource, __LINE__);
+    return true;
+}
+
+bool ProgramStartSteps::CreatePaletteEffects(CWem4App&) {
+    // Palette effects and performance counters go with the frame cache at
+    // exit: its workers render with them. The video file library needs no start.
+    CreateEffectsWiring(engines_);
+    monitor_.ShowHint(7905, kMonitorSource, __LINE__);
+    return true;
+}
+
+bool ProgramStartSteps::CreateRootRecord(CWem4App& app) {
+    // The libraries' seams and the GUI library are installed before the root
+    // exists; they all go with the frame cache at exit, the root last.
+    InstallGuiWiring(engines_);
+    InstallEngineWiring(engines_);
+    if (!CreateRootWiring(engines_, err_)) return false;
+    AddRootListeners();
+    FinishWiring(engines_);
+    if (SampleBase* root = GetSampleBase(); root != nullptr && root->sb_ListenerAccu != nullptr)
+        root->sb_ListenerAccu->AddApplicationStateListener(&app);
+    return true;
+}
+
+bool ProgramStartSteps::LoadSettings(CWem4App&) {
+    MixerServices().InitMixerWindows();
+    {
+        ProgramSettingsAccess settings;
+        LoadProgramSettingsTable(ApplicationProfile(), *settings);
+        loaded_ = *settings;
+    }
+    settingsLoaded_ = true;
+    LoadProgramFileSettings();
+    monitor_.Mark("LoadSettings");
+    return true;
+}
+
+bool ProgramStartSteps::CountExternalOpen(CWem4App& app) {
+    const CProjectFileName name(ClassifyCommandLineFile(app.CommandLine(), false, nullptr).path);
+    if (name.HasExtension(".DIP") || name.HasExtension(".MVP")) RecordFeatureUse("DoubleClickFromExtern", "DIP_ACTIONS");
+    return true;
+}
+
+bool ProgramStartSteps::KeepFontRecord(CWem4App&) {
+    NotYetJoined("the program's font record");
+    monitor_.ShowHint(7908, kMonitorSource, __LINE__);
+    return true;
+}
+
+bool ProgramStartSteps::CreateLayoutManager(CWem4App&) {
+    NotYetJoined("the recent file list");
+    TraceLine("Start-up: the layout manager comes with the main window (not built yet)\n");
+    NotYetJoined("the image library's error handling");
+    return true;
+}
+
+bool ProgramStartSteps::RegisterDocumentTemplate(CWem4App&) {
+    TraceLine("Start-up: no document template yet (documents and views are not built)\n");
+    monitor_.ShowHint(7909, kMonitorSource, __LINE__);
+    ExportServices().LoadDevicePresets();
+    // The GUI library read its settings when its services were installed.
+    monitor_.ShowHint(7910, kMonitorSource, __LINE__);
+    return true;
+}
+
+bool ProgramStartSteps::CreateMainFrame(CWem4App&) {
+    // No main window yet: its heartbeat runs on a thread timer of this thread
+    // until the main frame takes it over.
+    TraceLine("Start-up: no main window yet; the main frame's timer runs on this thread\n");
+    StartMainFrameTimerWiring(mainWindow_);
+    return true;
+}
+
+bool ProgramStartSteps::RegisterFilters(CWem4App&) {
+    if (MediaServices().IsUserInGroup(kAdministrators)) {
+        monitor_.ShowHint(7911, kMonitorSource, __LINE__);
+        CaptureServices().RegisterTovekFilters();
+    }
+    monitor_.ShowHint(7912, kMonitorSource, __LINE__);
+    return true;
+}
+
+bool ProgramStartSteps::RegisterAutoPlay(CWem4App&) {
+    // This system has no AutoPlay server to register.
+    monitor_.ShowHint(7913, kMonitorSource, __LINE__);
+    return true;
+}
+
+bool ProgramStartSteps::AnnounceProgramOpen(CWem4App&) {
+    // The file import controller was made with the engines' seams.
+    TraceLine("CmOpen\n");
+    ArrangerStartServices().AnnounceProgramOpen(nullptr);
+    monitor_.ShowHint(7914, kMonitorSource, __LINE__);
+    return true;
+}
+
+bool ProgramStartSteps::CheckScreenRequirements(CWem4App&) {
+    const ScreenSize screen{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    const int bits = screenDc_ != nullptr ? ::GetDeviceCaps(screenDc_, BITSPIXEL) : 32;
+    // The main frame's skin, whose "minScreenSize" may raise the minimum, is not built yet.
+    const bool ok = ::CheckScreenRequirements(
+        screen, bits, MinimumScreenSize(nullptr),
+        [] {
+            const std::string text = LoadStringTempOr(1754, "");
+            return AskTwoButtonsRememberedOrByKey(text.c_str(), 1089, 1583, 1, kMonitorSource, 1168, nullptr,
+                                                  static_cast<int32_t>(kIconExclamation));
+        },
+        [] { ShowMessageID(1755, 0); });
+    return ok;
+}
+
+bool ProgramStartSteps::RegisterMainFrameLayout(CWem4App&) {
+    monitor_.ShowHint(7915, kMonitorSource, __LINE__);
+    return true;
+}
+
+bool ProgramStartSteps::EnableShellOpen(CWem4App&) {
+    monitor_.Mark("EnableShellOpen");
+    // Documents open by the desktop's own file associations; nothing to register.
+    monitor_.ShowHint(7916, kMonitorSource, __LINE__);
+    Start3dManagerWiring(effects3d_);
+    monitor_.Mark("Start3DEffectManager");
+    return true;
+}
+
+bool ProgramStartSteps::UpdateProcessorSpeed(CWem4App&) {
+    NotYetJoined("the processor speed settings");
+    monitor_.ShowHint(7925, kMonitorSource, __LINE__);
+    return true;
+}
+
+bool ProgramStartSteps::ConfigureFrameCache(CWem4App&) {
+    ConfigureProgramFrameCache();
+    LinkEnginesWiring(engines_);
+    monitor_.Mark("ConfigureFrameCache");
+    return true;
+}
+
+bool ProgramStartSteps::OpenAudioOutput(CWem4App&) {
+    const bool lowLatency = (ProgramSettingsSnapshot().Flags2 & 0x20) != 0 && lowLatencyAudio_;
+    if (!(lowLatency ? UseDirectSoundOutput() : UseWaveOutOutput()))
+        TraceLine("Start-up: the audio output could not be chosen while sound plays\n");
+    // From here on the file says the program runs: a 0 found at the next
+    // start shows that this run did not end normally. Written to disk now,
+    // not only at exit, so that a crash leaves it there.
+    CProgramIniAppServices& profile = ApplicationProfile();
+    if (!profile.WriteIniInt("Special", "NormalAbort", 0, nullptr) || !profile.SaveIni())
+        TraceLine("Start-up: the running mark could not be written to the settings file\n");
+    monitor_.Mark("OpenAudioOutput");
+    return true;
+}
+
+bool ProgramStartSteps::ReopenDebugWindows(CWem4App&) {
+    ReopenDebugDialogsWiring(debugWindows_);
+    monitor_.ShowHint(7919, kMonitorSource, __LINE__);
+    return true;
+}
+
+bool ProgramStartSteps::CreateFirstProject(CWem4App&) {
+    TraceLine("Start-up: no first project yet (the document template is not built)\n");
+    monitor_.Mark("CreateFirstProject");
+    monitor_.ShowHint(7920, kMonitorSource, __LINE__);
+    AppServices().SetMainFrameHintText(std::string());
+    return true;
+}
+
+bool ProgramStartSteps::StoreInterfaceThread(CWem4App&) {
+    if (SampleBase* root = GetSampleBase()) root->sb_UiThreadId = CurrentThreadNumber();
+    monitor_.ShowHint(7922, kMonitorSource, __LINE__);
+    return true;
+}
+
+bool ProgramStartSteps::RunCrashGuard(CWem4App& app) {
+    monitor_.ShowHint(7921, kMonitorSource, __LINE__);
+    DiscServices().InitDiscProject(nullptr);
+    app.SetBackupRestored((ShellServices().RunCrashGuard() & 2) != 0);
+    return true;
+}
+
+bool ProgramStartSteps::AskNewProject(CWem4App& app) {
+    if (app.BackupRestored()) return true;
+    chosenProject_.clear();
+    app.SetNewProjectResult(app.CommandLine().empty() ? ShellServices().ShowNewProjectDialog(chosenProject_) : 1);
+    return true;
+}
+
+bool ProgramStartSteps::CheckFolderSpace(CWem4App&) {
+    NotYetJoined("the free space check of the recording folders");
+    monitor_.ShowHint(7921, kMonitorSource, __LINE__);
+    return true;
+}
+
+bool ProgramStartSteps::ApplyNewProject(CWem4App& app) {
+    if (app.BackupRestored()) return true;
+    // No start project exists yet to mark or to apply the dialog to.
+    if (app.NewProjectResult() < 0) ShellServices().OpenChosenProject(chosenProject_);
+    return true;
+}
+
+bool ProgramStartSteps::InitMidiSystem(CWem4App&) {
+    monitor_.ShowHint(7924, kMonitorSource, __LINE__);
+    static const struct {
+        long id;
+        const char* fallback;
+    } kFormats[] = {{3370, "%ld.%03ld"},
+                    {3371, "%ld.%03ld.%03ld"},
+                    {3372, "%ld.%03ld.%03ld.%03ld"},
+                    {3373, "%ld.%03ld.%03ld.%03ld.%03ld"}};
+    versionFormats_.clear();
+    for (const auto& f : kFormats) versionFormats_.push_back(LoadStringTempOr(f.id, f.fallback));
+    MusicServices().InitMidiSystem();
+    monitor_.Mark("InitMidiSystem");
+    return true;
+}
+
+bool ProgramStartSteps::OpenCommandLineFile(CWem4App& app) {
+    if (!headlessFile_.empty()) {
+        // A head-less run reports what it loaded, and its exit code says whether it could.
+        headlessFileLoaded_ = LoadStartFile(headlessFile_, out_, err_);
+        return true;
+    }
+    const CommandLineFile file = ClassifyCommandLineFile(app.CommandLine(), app.BackupRestored(), [](const std::string& path) {
+        return CProjectFileName(path).IsMovieProjectFile(1);
+    });
+    switch (file.kind) {
+        case CommandLineFileKind::None:
+            break;
+        case CommandLineFileKind::MultiTrack:
+            ImportMultiTrackDescription(file.path.c_str(), 1);
+            break;
+        case CommandLineFileKind::Project:
+            if (ProjektInfo* pi = LoadProject(file.path.c_str(), 1, nullptr, 0, 0, -1, 120.0f, nullptr))
+                BroadcastProjectEvent(pi, nullptr, 24, 0);
+            break;
+        case CommandLineFileKind::Movie:
+            OpenMovie(file.path, nullptr, 1);
+            break;
+        case CommandLineFileKind::Ignored:
+            TraceLine("Start-up: %s on the command line is not a file the program opens\n", file.path.c_str());
+            break;
+    }
+    return true;
+}
+
+bool ProgramStartSteps::InitMidiDevices(CWem4App&) {
+    monitor_.Mark("InitMidiDevices");
+    // The MIDI devices open when a sync or an input asks for them.
+    AppServices().FocusMainFrame();
+    if (FastestCopyRoutine.load() == -1) RunCopyBenchmark();
+    monitor_.ShowHint(7926, kMonitorSource, __LINE__);
+    return true;
+}
+
+bool ProgramStartSteps::LoadShortcuts(CWem4App&) {
+    StartShortcutsWiring(mainWindow_);
+    monitor_.Mark("LoadShortcuts");
+    ShellServices().StartUsageStatistics();
+    ShellServices().CountProgramStart(1);
+    monitor_.Mark("StartUsageStatistics");
+    return true;
+}
+
+bool ProgramStartSteps::SetMenuAppearance(CWem4App&) {
+    // The menus' default look; the skin colours of the main screen are kept
+    // as they are until the skin's colour table is joined.
+    QZMenuProperties look = CQZ_Menu::GetDefaultProperties();
+    const QZMenuProperties plain;
+    look.itemWidth = 5;
+    look.itemHeight = 10;
+    look.textHeight = 11;
+    look.selectedTextHeight = 11;
+    look.disabledColor = 0x808080;
+    look.backgroundColor = 0x3000;
+    look.headlineColor = look.headlineTextColor = look.headlineUnderlineColor = 0;
+    look.defaultItemColor = look.selectedDefaultItemColor = 0;
+    look.font = look.selectedFont = look.headlineFont = look.defaultItemFont = plain.font;
+    look.itemMargins = RECT{0, 0, 0, 0};
+    ::SetMenuAppearance(look);
+    NotYetJoined("the skin colours of the menus");
+    return true;
+}
+
+bool ProgramStartSteps::EnterRunningState(CWem4App& app) {
+    app.SetState(kApplicationStateRunning);
+    DeferredMessage message;
+    while (ArrangerStartServices().TakeDeferredMessage(message))
+        ::SendMessage(message.window, message.message, message.wParam, message.lParam);
+    return true;
+}
+
+bool ProgramStartSteps::StartDvOutput(CWem4App& app) {
+    if (ApplicationProfile().GetIniInt("Video Settings", "RealtimeDVPlayoutMode", 0) == 1 &&
+        CaptureServices().SetDVLiveOutput(nullptr, true, true) && !app.Headless())
+        ShowMessageID(5251, 0);
+    return true;
+}
+
+bool ProgramStartSteps::CheckForUpdates(CWem4App&) {
+    monitor_.ShowHint(7928, kMonitorSource, __LINE__);
+    NotYetJoined("the update check at start");
+    return true;
+}
+
+bool ProgramStartSteps::CreateProjectBin(CWem4App& app) {
+    MediaServices().CreateProjectBin();
+    if (app.FirstStart()) NotYetJoined("the basic settings sets");
+    return true;
+}
+
+bool ProgramStartSteps::RestoreLayoutFocus(CWem4App&) {
+    // The layout manager comes with the main window; nothing holds the focus yet.
+    return true;
+}
+
+bool ProgramStartSteps::InitializeHelp(CWem4App& app) {
+    // Help pages open in the desktop's browser, which needs no start.
+    app.SetHelpCookie(0);
+    return true;
+}
+
+bool ProgramStartSteps::NormalisePriority(CWem4App&) {
+    const int policy = ::sched_getscheduler(0);
+    if (policy == SCHED_FIFO || policy == SCHED_RR) {
+        sched_param normal{};
+        if (::sched_setscheduler(0, SCHED_OTHER, &normal) != 0)
+            TraceLine("Start-up: the real-time priority could not be lowered\n");
+    }
+    return true;
+}
+
+bool ProgramStartSteps::ResumeAutoPlay(CWem4App&) {
+    monitor_.Mark("ResumeAutoPlay");
+    return true;
+}
+
+bool ProgramStartSteps::CloseStartupMonitor(CWem4App&) {
+    monitor_.Close();
+    return true;
+}
+
+// --- Shut-down after a normal run ------------------------------------------------
+
+void ProgramStartSteps::StopDvOutput(CWem4App&) { CaptureServices().StopDVOutput(1); }
+
+void ProgramStartSteps::StopMidi(CWem4App&) {
+    // MIDI inputs are opened and closed by the sync that uses them.
+    MusicServices().StopMidiSync();
+}
+
+void ProgramStartSteps::FreeDiscModule(CWem4App&) {
+    DiscServices().DeleteDiscModuleDisc();
+    DiscServices().FreeDiscModule();
+}
+
+void ProgramStartSteps::ReleaseScreenDc(CWem4App&) {
+    if (screenDc_ != nullptr) ::ReleaseDC(nullptr, screenDc_);
+    screenDc_ = nullptr;
+}
+
+void ProgramStartSteps::AnnounceProgramClose(CWem4App&) { ArrangerStartServices().AnnounceProgramClose(); }
+
+void ProgramStartSteps::ReleaseImportController(CWem4App&) {
+    // The import controller's readers feed the frame cache's workers: they go
+    // with the frame cache, after its workers have ended.
+}
+
+void ProgramStartSteps::SaveSettings(CWem4App& app) {
+    if (settingsLoaded_) {
+        const ProgramSettings now = ProgramSettingsSnapshot();
+        SaveProgramSettingsTable(ApplicationProfile(), now, loaded_, app.State());
+    }
+    SaveProgramFileSettings();
+    // The run ended normally.
+    ApplicationProfile().WriteIniInt("Special", "NormalAbort", 1, nullptr);
+    NotYetJoined("the recent file list");
+}
+
+void ProgramStartSteps::FreeRasProxy(CWem4App&) { NotYetJoined("the RAS proxy library"); }
+
+void ProgramStartSteps::CloseMixerAndModules(CWem4App&) {
+    MixerServices().CloseMixer();
+    ExportServices().ReleaseModulePool();
+    effects3d_.TearDown();
+}
+
+void ProgramStartSteps::RemoveStateListener(CWem4App& app) {
+    if (SampleBase* root = GetSampleBase(); root != nullptr && root->sb_ListenerAccu != nullptr)
+        root->sb_ListenerAccu->RemoveApplicationStateListener(&app);
+}
+
+void ProgramStartSteps::FreeSampleMemory(CWem4App&) {
+    // Sample memory goes with the model's root, after the frame cache.
+}
+
+void ProgramStartSteps::FreeVfxGlobals(CWem4App&) {
+    // The effect hosts' tables go with the frame cache, whose workers render with them.
+}
+
+void ProgramStartSteps::FreeVideoCacheBitmap(CWem4App&) {
+    // No video cache bitmap is made in this build.
+}
+
+void ProgramStartSteps::DeletePreviewFile(CWem4App&) {
+    CConfigurationManager* manager = GetConfigurationManager();
+    if (manager == nullptr) return;
+    const std::string folder = manager->GetProgramFolder();
+    if (folder.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove(std::filesystem::path(folder) / "preview.avi", ec);
+}
+
+void ProgramStartSteps::DeleteGlobalLocks(CWem4App&) {
+    // The locks live with the data they guard and end with the process; the
+    // frame cache's two in any case outlive its workers.
+}
+
+void ProgramStartSteps::DestroySmartPreview(CWem4App&) {
+    MusicServices().DestroySmartPreview();
+    debugWindows_.TearDown();
+}
+
+void ProgramStartSteps::FrameworkExit(CWem4App& app) {
+    mainWindow_.TearDown();
+    app.SetExitCode(app.FrameworkExitCode());
+}
+
+void ProgramStartSteps::DeleteLayoutManager(CWem4App&) {}
+
+void ProgramStartSteps::RevokeAutoPlay(CWem4App&) {}
+
+void ProgramStartSteps::StopLogger(CWem4App&) { ShutdownLogger(); }
+
+void ProgramStartSteps::UninitializeHelp(CWem4App&) {}
+
+void ProgramStartSteps::FreeFrameCache(CWem4App&) {
+    // Playback and the frame workers end first, then the links, the seams,
+    // the DSP plug-ins and, last, the model's root record.
+    engines_.TearDown();
+}
+
+void ProgramStartSteps::SaveIniDocument(CWem4App&) {
+    if (!ApplicationProfile().SaveIni()) TraceLine("Shut-down: the settings file could not be written\n");
+}
+
+void ProgramStartSteps::ApplySettingsReset(CWem4App& app) {
+    if (!app.ResetRequested() || app.IniPath().empty()) return;
+    // The next start begins with the default settings; the old ones are kept beside.
+    const std::string backup = ChangeExtensionStr(app.IniPath(), ".bak");
+    std::error_code ec;
+    std::filesystem::remove(backup, ec);
+    if (std::filesystem::exists(app.IniPath(), ec)) std::filesystem::rename(app.IniPath(), backup, ec);
+    if (ec) TraceLine("Shut-down: the settings file could not be put aside: %s\n", ec.message().c_str());
+}
+
+void ProgramStartSteps::UninitializeCom(CWem4App&) {
+    ::OleUninitialize();
+    ::CoUninitialize();
+}
+
+// --- The short exit ------------------------------------------------------------------
+
+void ProgramStartSteps::ShortExit(CWem4App& app) {
+    // What a start that ended early made goes again, the root last; the
+    // settings are not saved. The logger's last lines (why start-up ended)
+    // reach the file.
+    monitor_.Close();
+    ReleaseEverythingMade();
+    ReleaseScreenDc(app);
+    ShutdownLogger();
+    ::CoUninitialize();
+}
+
+}  // namespace vidcraft

@@ -1,0 +1,247 @@
+// The application's start-up and shut-down with the program's own steps:
+// the real settings file and registry store in the test's XDG tree, the
+// null sound device, the real binary.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/program_start_steps.h"
+#include "app/shell/open_movie.h"
+#include "app/shell/wem4_app.h"
+#include "app/startup.h"
+#include "core/config/config_manager.h"
+#include "layout/records/layout_files.h"
+#include "layout/records/layout_records.h"
+#include "platform/config/profile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The program's settings file (the configuration manager's user INI).
+std::string IniPath() {
+    CConfigurationManager* manager = GetConfigurationManager();
+    return manager ? manager->GetUserIniPath() : std::string();
+}
+
+std::string DiskValue(const char* section, const char* key) {
+    return plat::ProfileGetString(IniPath(), section, key, "<none>");
+}
+
+void WriteIni(const std::string& text) {
+    fs::create_directories(fs::path(IniPath()).parent_path());
+    std::ofstream(IniPath(), std::ios::binary | std::ios::trunc) << text;
+}
+
+int RunVidcraft(std::vector<const char*> args, std::string* out = nullptr) {
+    args.insert(args.begin(), "vidcraft");
+    std::ostringstream o, e;
+    const int code = vidcraft::RunProgram(static_cast<int>(args.size()), args.data(), o, e);
+    if (out) *out = o.str() + e.str();
+    return code;
+}
+
+// What the program's start-up and exit run, step by step, in this order.
+const std::vector<std::string> kGoldenOrder = {
+    "Construct",
+    "ReadCommandLineModes", "CreateFirstGlobalLock", "StartLog", "OpenStartupMonitor", "InitializeCom",
+    "RunShellIntegrationMode", "PrepareProcess", "ReadUpdateCheckDate", "DetectFirstStart", "CreateGlobalLocks",
+    "LogProcessId", "InitializeOle", "BindLowLatencyAudio", "ParseCommandLine", "CreatePaletteEffects",
+    "CreateRootRecord", "LoadSettings", "CountExternalOpen", "KeepFontRecord", "CreateLayoutManager",
+    "RegisterDocumentTemplate", "CreateMainFrame", "RegisterFilters", "RegisterAutoPlay", "AnnounceProgramOpen",
+    "CheckScreenRequirements", "RegisterMainFrameLayout", "EnableShellOpen", "UpdateProcessorSpeed",
+    "ConfigureFrameCache", "OpenAudioOutput", "ReopenDebugWindows", "CreateFirstProject", "StoreInterfaceThread",
+    "RunCrashGuard", "AskNewProject", "CheckFolderSpace", "ApplyNewProject", "InitMidiSystem",
+    "OpenCommandLineFile", "InitMidiDevices", "LoadShortcuts", "SetMenuAppearance", "EnterRunningState",
+    "StartDvOutput", "CheckForUpdates", "CreateProjectBin", "RestoreLayoutFocus", "InitializeHelp",
+    "NormalisePriority", "ResumeAutoPlay", "CloseStartupMonitor",
+    "StopDvOutput", "StopMidi", "FreeDiscModule", "ReleaseScreenDc", "AnnounceProgramClose",
+    "ReleaseImportController", "SaveSettings", "FreeRasProxy", "CloseMixerAndModules", "RemoveStateListener",
+    "FreeSampleMemory", "FreeVfxGlobals", "FreeVideoCacheBitmap", "DeletePreviewFile", "DeleteGlobalLocks",
+    "DestroySmartPreview", "FrameworkExit", "DeleteLayoutManager", "RevokeAutoPlay", "StopLogger",
+    "UninitializeHelp", "FreeFrameCache", "SaveIniDocument", "ApplySettingsReset", "UninitializeCom",
+    "Destroy",
+};
+
+TEST(ApplicationStart, AHeadlessRunTakesTheStepsInTheirOrderAndRunsAgainInTheSameProcess) {
+    for (int run = 0; run < 2; ++run) {
+        std::ostringstream out, err;
+        vidcraft::ProgramStartSteps steps(out, err);
+        RecordingStartupSlots recording(&steps);
+        int state = 0;
+        {
+            CWem4App app(recording, {}, true);
+            ASSERT_TRUE(app.InitInstance()) << err.str();
+            state = app.State();
+            // The settings file on disk says the program runs, from the audio output on.
+            EXPECT_EQ(DiskValue("Special", "NormalAbort"), "0");
+            EXPECT_EQ(app.ExitInstance(), 0);
+        }
+        EXPECT_EQ(state, 255);
+        EXPECT_EQ(recording.calls, kGoldenOrder) << "run " << run;
+        EXPECT_EQ(DiskValue("Special", "NormalAbort"), "1");
+        EXPECT_TRUE(err.str().empty()) << err.str();
+    }
+}
+
+// A run that ends without its shut-down (killed right after the audio output
+// step) leaves the running mark on disk for the next start to find.
+TEST(ApplicationStart, ARunKilledAfterTheAudioOutputLeavesTheRunningMarkOnDisk) {
+    WriteIni("[Special]\nNormalAbort=1\n");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(120);  // never outlive a hung child
+        std::ostringstream out, err;
+        vidcraft::ProgramStartSteps steps(out, err);
+        CWem4App app(steps, {}, true);
+        for (const StartupStep& step : StartupStepTable()) {
+            if (!(steps.*step.run)(app)) _exit(3);
+            if (std::string(step.name) == "OpenAudioOutput") raise(SIGKILL);
+        }
+        _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    EXPECT_EQ(DiskValue("Special", "NormalAbort"), "0");
+    // The next normal run ends with the mark of a normal end.
+    EXPECT_EQ(RunVidcraft({"--headless"}), 0);
+    EXPECT_EQ(DiskValue("Special", "NormalAbort"), "1");
+}
+
+// The switches of the command line end start-up without a window and save
+// no settings; a near miss is a normal run.
+TEST(ApplicationStart, CommandLineSwitchesEndTheStartAsDocumented) {
+    const struct {
+        std::vector<const char*> args;
+        int code;
+        const char* normalAbort;  // after the run (7 before it)
+        const char* hiddenQuestion;
+    } cases[] = {
+        {{"--headless", "-register"}, 0, "7", "1"},
+        {{"--headless", "/REGISTER-all"}, 0, "7", "1"},
+        {{"--headless", "-unregister"}, 0, "7", "1"},
+        {{"--headless", "/SUITE_NO_HIDDEN_DIALOGS"}, 0, "7", "<none>"},
+        {{"--headless", "-unregister "}, 0, "1", "1"},  // not the whole line: opens nothing, runs normally
+        {{"--headless", "-x", "-y"}, 0, "1", "1"},      // unknown single-dash switches: no file to open
+        {{"--headless", "--bogus"}, 2, "7", "1"},       // unknown program options are refused
+    };
+    for (const auto& c : cases) {
+        WriteIni("[Special]\nNormalAbort=7\n\n[Hidden Dialogs]\nQ1=1\n\n[Other]\nKeep=2\n");
+        std::string output;
+        EXPECT_EQ(RunVidcraft(c.args, &output), c.code) << c.args[1] << output;
+        EXPECT_EQ(DiskValue("Special", "NormalAbort"), c.normalAbort) << c.args[1];
+        EXPECT_EQ(DiskValue("Hidden Dialogs", "Q1"), c.hiddenQuestion) << c.args[1];
+        EXPECT_EQ(DiskValue("Other", "Keep"), "2") << c.args[1];
+    }
+}
+
+// A first start (no settings file, or an empty one) deletes the user's
+// layout files; a later start keeps them.
+TEST(ApplicationStart, AFirstStartDeletesTheUserLayoutsAndALaterStartKeepsThem) {
+    const std::string anyLayout = layout::GetLayoutFilePath(layout::LayoutLocationUser, "x");
+    ASSERT_FALSE(anyLayout.empty());
+    const fs::path folder = fs::path(anyLayout).parent_path();
+    const struct {
+        const char* name;
+        bool iniExists;
+        const char* iniText;
+        bool kept;
+    } cases[] = {
+        {"missing", false, "", false},
+        {"empty", true, "", false},
+        {"kept", true, "[Special]\nNormalAbort=1\n", true},
+    };
+    for (const auto& c : cases) {
+        std::error_code ec;
+        fs::remove(IniPath(), ec);
+        if (c.iniExists) WriteIni(c.iniText);
+        fs::create_directories(folder);
+        const fs::path workspace = folder / "Mine.umly", preset = folder / "Mine.pmly";
+        std::ofstream(workspace) << "[Layout]\n";
+        std::ofstream(preset) << "[Layout]\n";
+        EXPECT_EQ(RunVidcraft({"--headless"}), 0) << c.name;
+        EXPECT_EQ(fs::exists(workspace), c.kept) << c.name;
+        EXPECT_TRUE(fs::exists(preset)) << c.name;
+        // The first start's settings file is there for the next start.
+        EXPECT_EQ(DiskValue("Special", "NormalAbort"), "1") << c.name;
+    }
+}
+
+// Without a display and without --headless, a file named on the command line
+// is opened by its kind: a movie document through OpenMovie.
+TEST(ApplicationStart, AFileNamedOnTheCommandLineGoesToItsOpener) {
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display ? display : "";
+    unsetenv("DISPLAY");
+    std::vector<std::string> opened;
+    SetOpenMovieHandler([&](const std::string& path, ProjektInfo*, int flags) {
+        opened.push_back(path + "|" + std::to_string(flags));
+        return false;
+    });
+    const struct {
+        const char* arg;
+        std::vector<std::string> opened;
+    } cases[] = {
+        {"/tmp/a folder/My Movie.ZUZ", {"/tmp/a folder/My Movie.ZUZ|1"}},
+        {"/tmp/old.EDL", {"/tmp/old.EDL|1"}},
+        {"-edit.ZUZ", {}},
+        {"/tmp/notes.txt", {}},
+    };
+    for (const auto& c : cases) {
+        opened.clear();
+        EXPECT_EQ(RunVidcraft({c.arg}), 0) << c.arg;
+        EXPECT_EQ(opened, c.opened) << c.arg;
+    }
+    SetOpenMovieHandler(nullptr);
+    if (display) setenv("DISPLAY", saved.c_str(), 1);
+}
+
+// The program itself, as a user starts it: exit 0, and its log names the
+// version started and the process.
+TEST(ApplicationStart, TheProgramStartsAndShutsDownHeadless) {
+    char pattern[] = "/tmp/vidcraft-binary-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string root = pattern;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
+            setenv(var, (root + "/" + var).c_str(), 1);
+        fs::create_directories(root + "/HOME");
+        execl(VIDCRAFT_PROGRAM_PATH, "vidcraft", "--headless", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::string log;
+    for (const auto& entry : fs::recursive_directory_iterator(root + "/XDG_STATE_HOME"))
+        if (entry.path().extension() == ".log") {
+            std::ifstream in(entry.path());
+            log.assign(std::istreambuf_iterator<char>(in), {});
+        }
+    EXPECT_NE(log.find("(V" VIDCRAFT_VERSION ") started"), std::string::npos) << log;
+    EXPECT_NE(log.find("Tuvolin process ID = 0x"), std::string::npos) << log;
+    EXPECT_EQ(plat::ProfileGetString(root + "/XDG_CONFIG_HOME/Tovek/vidcraft/UserData/vidcraft.ini", "Special", "NormalAbort",
+                                     "<none>"),
+              "1");
+    std::error_code ec;
+    fs::remove_all(root, ec);
+}
+
+}  // namespace
