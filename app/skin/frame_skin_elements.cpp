@@ -106,21 +106,15 @@ bool CutRow(const MainFrameBackgrounds& b, const ElementRow& row, ArrangerSkin& 
 // The variant-only path of a file in "Bitmaps" beside the program: with a
 // skin number set the variant name, without falling back to the plain one.
 std::string BitmapsVariantPath(const char* name) {
+    if (!IsPlainDataName(name)) {
+        TraceLine("Skin: \"%s\" is no file name of the skin's pictures\n", name);
+        return {};
+    }
     char path[kSkinPathSize];
     const std::string relative = std::string("Bitmaps/") + name;
     if (MakeSkinFileName(path, sizeof path, relative.c_str(), true, false) == 0) return {};
     std::string found;
     return ProgramDataFileExists(path, &found) ? found : std::string();
-}
-
-std::unique_ptr<CDIB> LoadBmp(const std::string& path) {
-    if (path.empty()) return nullptr;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return nullptr;
-    auto picture = std::make_unique<CDIB>();
-    const bool loaded = picture->LoadFromBmpStream(file);
-    std::fclose(file);
-    return loaded ? std::move(picture) : nullptr;
 }
 
 std::unique_ptr<CDIB> LoadSkinPicture(const char* name, bool required) {
@@ -139,6 +133,21 @@ bool CopyRect(const RECT& from, RECT* out) {
 
 }  // namespace
 
+bool LoadBmpFileInto(const std::string& path, CDIB& out) {
+    out.Free();
+    if (path.empty()) return false;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    const bool loaded = out.LoadFromBmpStream(file);
+    std::fclose(file);
+    return loaded;
+}
+
+std::unique_ptr<CDIB> LoadBmpFile(const std::string& path) {
+    auto picture = std::make_unique<CDIB>();
+    return LoadBmpFileInto(path, *picture) ? std::move(picture) : nullptr;
+}
+
 bool BuildFrameSkin(const MainFrameBackgrounds& backgrounds, FrameSkin& out) {
     RECT monitor{};
     if (!ReadRect("VIDEO_MONITOR", "VIDEO_MONITOR_BKG", &monitor, false)) return false;
@@ -150,7 +159,7 @@ bool BuildFrameSkin(const MainFrameBackgrounds& backgrounds, FrameSkin& out) {
     std::unique_ptr<CDIB> loaded;
     const CDIB* border = backgrounds.states[kSkinNormal];
     if (ReadSkinString("MAINFRAME", "border.file", borderFile) != 0) {
-        loaded = LoadBmp(BitmapsVariantPath(borderFile));
+        loaded = LoadBmpFile(BitmapsVariantPath(borderFile));
         border = loaded.get();
         if (border == nullptr) TraceLine("Frame skin: the border file \"%s\" does not load\n", borderFile);
     }
@@ -171,6 +180,12 @@ const SkinElement* ArrangerSkin::Find(const std::string& key) const {
     return it != elements.end() ? &it->second : nullptr;
 }
 
+std::vector<std::string> ArrangerElementKeys() {
+    std::vector<std::string> keys;
+    for (const ElementRow& row : kArrangerRows) keys.emplace_back(row.key);
+    return keys;
+}
+
 std::string TrackControlSourceKey(int n) {
     if (n == 0) return "trackctrl.source";
     char key[32];
@@ -184,7 +199,7 @@ bool BuildArrangerSkin(const MainFrameBackgrounds& backgrounds, ArrangerSkin& ou
     for (auto& entry : out.trackSources) entry.reset();
     char sourceName[kSkinText] = {};
     if (ReadSkinString("ARRANGER", "trackctrl.source.path", sourceName) == 0) return true;
-    const std::unique_ptr<CDIB> source = LoadBmp(BitmapsVariantPath(sourceName));
+    const std::unique_ptr<CDIB> source = LoadBmpFile(BitmapsVariantPath(sourceName));
     if (source == nullptr) return true;
     for (int n = 0; n < kTrackControlSourceCount; ++n) {
         const std::string base = TrackControlSourceKey(n);

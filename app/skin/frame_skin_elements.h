@@ -34,6 +34,12 @@ struct SkinElement {
     const CLayerDIB* State(SkinState s) const { return states[s].get(); }
 };
 
+// A .bmp file by its path into the picture; false (the picture emptied)
+// when the file cannot be opened or read.
+bool LoadBmpFileInto(const std::string& path, CDIB& out);
+// The same into a new picture; null on failure.
+std::unique_ptr<CDIB> LoadBmpFile(const std::string& path);
+
 // ---- the frame and the video monitor ----
 
 inline constexpr int kFrameBorderPieces = 8;
@@ -67,6 +73,8 @@ struct ArrangerSkin {
 // required one that is missing or does not cut), then the track control
 // sources from "trackctrl.source.path" (an empty array without that file).
 bool BuildArrangerSkin(const MainFrameBackgrounds& backgrounds, ArrangerSkin& out);
+// The element keys of section "ARRANGER" in the builder's order.
+std::vector<std::string> ArrangerElementKeys();
 // The base key of track control source n: "trackctrl.source", "trackctrl.source_<nn>".
 std::string TrackControlSourceKey(int n);
 

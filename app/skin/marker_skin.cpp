@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/skin/frame_skin_elements.h"
 #include "app/skin/program_data_lookup.h"
 #include "app/skin/skin_variants.h"
 #include "core/config/config_manager_paths.h"
@@ -56,18 +57,16 @@ bool LoadBitmap(int kind, MarkerAppearance& entry) {
     char name[kSkinPathSize] = {};
     ReadInstallSettingBuf(name, sizeof name, kSkinFileKind, "TIMELINE", Key("MarkerBitmap_%02d", kind).c_str(), "");
     if (name[0] == '\0') return true;
+    if (!IsPlainDataName(name)) {
+        TraceLine("Timeline markers: \"%s\" is no file name of the skin's pictures\n", name);
+        return false;
+    }
     const std::string path = SelectSkinFile(config_paths::Join(GetProgramFolder(), std::string("Bitmaps/") + name));
     std::string found;
-    if (ProgramDataFileExists(path, &found)) {
-        if (std::FILE* file = std::fopen(found.c_str(), "rb")) {
-            auto bitmap = std::make_unique<CLayerDIB>();
-            const bool loaded = bitmap->LoadFromBmpStream(file);
-            std::fclose(file);
-            if (loaded) {
-                entry.bitmap = std::move(bitmap);
-                return true;
-            }
-        }
+    auto bitmap = std::make_unique<CLayerDIB>();
+    if (ProgramDataFileExists(path, &found) && LoadBmpFileInto(found, *bitmap)) {
+        entry.bitmap = std::move(bitmap);
+        return true;
     }
     ShowBitmapLoadError(path.c_str());
     return false;

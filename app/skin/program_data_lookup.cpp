@@ -62,6 +62,18 @@ DataFileLookup FindInProgramFolder(const std::string& relative, std::string* fou
     return FindProgramDataFile(config_paths::Join(GetProgramFolder(), relative), found);
 }
 
+bool IsPlainDataName(const std::string& name) {
+    if (name.empty() || name.size() >= 260 || name[0] == '/' || name[0] == '\\') return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 bool ProgramDataFileExists(const std::string& path, std::string* found) {
     switch (FindProgramDataFile(path, found)) {
     case DataFileLookup::Found:

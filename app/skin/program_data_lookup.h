@@ -15,5 +15,8 @@ enum class DataFileLookup { Found, Missing, Ambiguous };
 DataFileLookup FindProgramDataFile(const std::string& path, std::string* found);
 // The same for a name relative to the program folder.
 DataFileLookup FindInProgramFolder(const std::string& relative, std::string* found);
+// A name the data may give for one of its files: relative, no ".." part,
+// and short enough for a path field.
+bool IsPlainDataName(const std::string& name);
 // Found, else false with a log line naming an ambiguous file.
 bool ProgramDataFileExists(const std::string& path, std::string* found = nullptr);

@@ -26,6 +26,10 @@ image::Picture DrawVelocityMap(int width);
 // The skin file's text without the lines of the left-out keys.
 std::string SkinFileWithout(const std::string& text, const std::set<std::string>& leaveOutKeys);
 
+// The shipped artwork description and skin file, as built into the program.
+const char* ShippedMainScreenArtwork();
+const char* ShippedSkinFile();
+
 // False with the reason in `error` when the description does not draw or a
 // file cannot be read or written.
 bool WriteMainScreenSkin(const std::string& artworkFile, const std::string& skinFile, const std::string& installFile,

@@ -18,12 +18,7 @@ using skin_test::MainScreenSkin;
 class FrameSkinElements : public MainScreenSkin {
 protected:
     std::unique_ptr<CDIB> Load(const std::string& relative) {
-        std::FILE* file = std::fopen((root_ + "/" + relative).c_str(), "rb");
-        if (file == nullptr) return nullptr;
-        auto picture = std::make_unique<CDIB>();
-        const bool loaded = picture->LoadFromBmpStream(file);
-        std::fclose(file);
-        return loaded ? std::move(picture) : nullptr;
+        return LoadBmpFile(root_ + "/" + relative);
     }
     // The four backgrounds as the frame loads them.
     bool LoadBackgrounds() {
