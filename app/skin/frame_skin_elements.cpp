@@ -103,15 +103,22 @@ bool CutRow(const MainFrameBackgrounds& b, const ElementRow& row, ArrangerSkin& 
     return true;
 }
 
+// A file name of the skin file, read whole (never cut to a field: a name
+// that does not fit one is refused by its user). False when missing or empty.
+bool ReadSkinFileName(const char* section, const char* key, std::string* out) {
+    *out = ReadInstallSetting(kSkinFileSettingKind, section, key, "");
+    return !out->empty();
+}
+
 // The variant-only path of a file in "Bitmaps" beside the program: with a
 // skin number set the variant name, without falling back to the plain one.
-std::string BitmapsVariantPath(const char* name) {
+std::string BitmapsVariantPath(const std::string& name) {
     if (!IsPlainDataName(name)) {
-        TraceLine("Skin: \"%s\" is no file name of the skin's pictures\n", name);
+        TraceLine("Skin: \"%.80s\" is no file name of the skin's pictures\n", name.c_str());
         return {};
     }
     char path[kSkinPathSize];
-    const std::string relative = std::string("Bitmaps/") + name;
+    const std::string relative = "Bitmaps/" + name;
     if (MakeSkinFileName(path, sizeof path, relative.c_str(), true, false) == 0) return {};
     std::string found;
     return ProgramDataFileExists(path, &found) ? found : std::string();
@@ -155,13 +162,13 @@ bool BuildFrameSkin(const MainFrameBackgrounds& backgrounds, FrameSkin& out) {
         out.videoMonitor.states[s] = Cut(backgrounds.states[s], monitor);
         if (out.videoMonitor.states[s] == nullptr) return false;
     }
-    char borderFile[kSkinText] = {};
+    std::string borderFile;
     std::unique_ptr<CDIB> loaded;
     const CDIB* border = backgrounds.states[kSkinNormal];
-    if (ReadSkinString("MAINFRAME", "border.file", borderFile) != 0) {
+    if (ReadSkinFileName("MAINFRAME", "border.file", &borderFile)) {
         loaded = LoadBmpFile(BitmapsVariantPath(borderFile));
         border = loaded.get();
-        if (border == nullptr) TraceLine("Frame skin: the border file \"%s\" does not load\n", borderFile);
+        if (border == nullptr) TraceLine("Frame skin: the border file \"%s\" does not load\n", borderFile.c_str());
     }
     if (border == nullptr) return true;
     for (int i = 0; i < kFrameBorderPieces; ++i) {
@@ -197,8 +204,8 @@ bool BuildArrangerSkin(const MainFrameBackgrounds& backgrounds, ArrangerSkin& ou
     for (const ElementRow& row : kArrangerRows)
         if (!CutRow(backgrounds, row, out)) return false;
     for (auto& entry : out.trackSources) entry.reset();
-    char sourceName[kSkinText] = {};
-    if (ReadSkinString("ARRANGER", "trackctrl.source.path", sourceName) == 0) return true;
+    std::string sourceName;
+    if (!ReadSkinFileName("ARRANGER", "trackctrl.source.path", &sourceName)) return true;
     const std::unique_ptr<CDIB> source = LoadBmpFile(BitmapsVariantPath(sourceName));
     if (source == nullptr) return true;
     for (int n = 0; n < kTrackControlSourceCount; ++n) {

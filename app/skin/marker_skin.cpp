@@ -14,9 +14,6 @@
 
 namespace {
 
-// The skin file as the installation's default settings.
-constexpr uint32_t kSkinFileKind = 1;
-
 // Marker drawing runs on the user-interface thread only; so does loading.
 std::array<MarkerAppearance, kMarkerKinds> g_table;
 bool g_loaded = false;
@@ -54,11 +51,11 @@ void ReadColour(const std::string& key, COLORREF& out) {
 }
 
 bool LoadBitmap(int kind, MarkerAppearance& entry) {
-    char name[kSkinPathSize] = {};
-    ReadInstallSettingBuf(name, sizeof name, kSkinFileKind, "TIMELINE", Key("MarkerBitmap_%02d", kind).c_str(), "");
-    if (name[0] == '\0') return true;
+    // Read whole: a name too long for a path is refused, never cut into another name.
+    const std::string name = ReadInstallSetting(kSkinFileSettingKind, "TIMELINE", Key("MarkerBitmap_%02d", kind).c_str(), "");
+    if (name.empty()) return true;
     if (!IsPlainDataName(name)) {
-        TraceLine("Timeline markers: \"%s\" is no file name of the skin's pictures\n", name);
+        TraceLine("Timeline markers: \"%.80s\" is no file name of the skin's pictures\n", name.c_str());
         return false;
     }
     const std::string path = SelectSkinFile(config_paths::Join(GetProgramFolder(), std::string("Bitmaps/") + name));

@@ -6,7 +6,12 @@
 // that differ only in case leave the name ambiguous: an error, never a guess.
 // Paths outside the program folder are the user's and match exactly.
 
+#include <cstdint>
 #include <string>
+
+// The installation setting kind of the skin file "Bitmaps/Default/surface.ini"
+// (its default file only).
+inline constexpr uint32_t kSkinFileSettingKind = 1;
 
 enum class DataFileLookup { Found, Missing, Ambiguous };
 
