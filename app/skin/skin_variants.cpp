@@ -10,6 +10,8 @@
 #include "core/config/config_manager_paths.h"
 #include "core/config/program_folders.h"
 #include "core/log/logger.h"
+#include "engine/video/bitmaps/qz_dib.h"
+#include "platform/afx/gdi_objects.h"
 
 namespace {
 
@@ -146,6 +148,21 @@ const char* GetExplorerImagesPath(bool large, char* out, size_t size) {
     }
     Store(out, size, found);
     return out;
+}
+
+bool LoadExplorerImages(CBitmap* bitmap, bool large) {
+    if (bitmap == nullptr) return false;
+    char path[kSkinPathSize];
+    if (GetExplorerImagesPath(large, path, sizeof path) == nullptr) return false;
+    CQZ_DIB picture;
+    if (picture.LoadFile(path) == 0 || picture.GetHeader() == nullptr || picture.GetBits() == nullptr) return false;
+    HDC screen = GetDC(nullptr);
+    HBITMAP made = CreateDIBitmap(screen, &picture.GetHeader()->bmiHeader, CBM_INIT, picture.GetBits(),
+                                  picture.GetHeader(), DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    if (made == nullptr) return false;
+    bitmap->DeleteObject();
+    return bitmap->Attach(made);
 }
 
 bool RunSkinCommand(UINT id, ISkinCommandHost& host) {

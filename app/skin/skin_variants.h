@@ -12,6 +12,8 @@
 #include "model/records/legacy_skin.h"
 #include "platform/base/wintypes.h"
 
+class CBitmap;
+
 inline constexpr size_t kSkinPathSize = 260;
 // The commands of the variants: kSkinCommandFirst + n for variant n.
 inline constexpr UINT kSkinCommandFirst = 34832;
@@ -53,6 +55,11 @@ void ForgetSkinBackgroundCount();
 // folder, in its variant form when the skin number is above 0 and the
 // variant exists. The buffer, or null when the file does not exist.
 const char* GetExplorerImagesPath(bool large, char* out, size_t size);
+
+// The icon strip of GetExplorerImagesPath loaded and made into the bitmap
+// object (any picture it held is replaced); false without an object, without
+// the file or when it does not load.
+bool LoadExplorerImages(CBitmap* bitmap, bool large);
 
 // ---- the skin command ----
 

@@ -7,6 +7,8 @@
 
 #include "app/skin/program_data_lookup.h"
 #include "app/skin/tests/main_screen_skin_fixture.h"
+#include "platform/afx/gdi_objects.h"
+#include "platform/image/picture_file.h"
 
 namespace {
 
@@ -113,6 +115,21 @@ TEST_F(SkinVariants, TwoFilesThatDifferOnlyInCaseAreAnErrorNotAGuess) {
     SetSkinNumber(1);
     EXPECT_STREQ(GetExplorerImagesPath(true, explorer, sizeof explorer),
                  (root_ + "/Bitmaps/qzgui.4.0/explorer/ImagesExplorerLarge_skin01.bmp").c_str());
+
+    // The strip into a bitmap object: the variant's picture; a file that is no picture loads nothing.
+    ASSERT_EQ(vidcraft::image::SaveBmpFile(root_ + "/Bitmaps/qzgui.4.0/explorer/ImagesExplorerLarge_skin01.bmp",
+                                           vidcraft::skin::DrawVelocityMap(48)),
+              vidcraft::image::Status::Ok);
+    CBitmap strip;
+    ASSERT_TRUE(LoadExplorerImages(&strip, true));
+    BITMAP info{};
+    ASSERT_NE(GetObject(static_cast<HBITMAP>(strip.m_hObject), sizeof info, &info), 0);
+    EXPECT_EQ(info.bmWidth, 48);
+    EXPECT_EQ(info.bmHeight, 4);
+    SetSkinNumber(0);
+    EXPECT_FALSE(LoadExplorerImages(&strip, true));   // the plain file holds no picture
+    EXPECT_FALSE(LoadExplorerImages(&strip, false));  // no file
+    EXPECT_FALSE(LoadExplorerImages(nullptr, true));
 }
 
 class RecordingHost final : public ISkinCommandHost {
