@@ -10,6 +10,7 @@
 #include "core/log/logger.h"
 #include "gui/Spindo/skin_readers.h"
 #include "gui/library/skin_values.h"
+#include "gui/windows/skin_regions.h"
 #include "platform/text/nocase.h"
 
 namespace {
@@ -130,6 +131,17 @@ std::unique_ptr<CDIB> LoadSkinPicture(const char* name, bool required) {
     return std::unique_ptr<CDIB>(raw);
 }
 
+// The region of a picture without its key colour.
+void BuildPictureRegion(const CDIB* picture, CRgn& region) {
+    if (picture == nullptr || picture->Header() == nullptr) return;
+    static_assert(sizeof(BitmapInfoHeader) == sizeof(BITMAPINFOHEADER));
+    CQZ_DIBBase view;  // the picture's own header and pixels, not copied
+    auto* header = reinterpret_cast<BITMAPINFO*>(const_cast<BitmapInfoHeader*>(picture->Header()));
+    if (view.AttachUnowned(header, picture->Pixels()) == 0) return;
+    const RECT whole{0, 0, picture->GetWidth(), picture->GetHeight()};
+    BuildRegionFromImage(&region, &view, whole, kSkinRegionKey, kSkinRegionTolerance, true);
+}
+
 bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 bool CopyRect(const RECT& from, RECT* out) {
@@ -216,6 +228,7 @@ bool BuildArrangerSkin(const MainFrameBackgrounds& backgrounds, ArrangerSkin& ou
         const bool hasFull = ReadRect("ARRANGER", (base + ".placement.full").c_str(), &full, false);
         if (hasEmpty && !IsEmpty(empty)) {
             entry->empty = Cut(source.get(), empty);
+            BuildPictureRegion(entry->empty.get(), entry->emptyRegion);
             entry->emptyPlacement = RECT{0, 0, empty.right - empty.left, empty.bottom - empty.top};
             entry->templateName = base;
             char offset[kSkinText] = {};

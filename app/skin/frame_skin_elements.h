@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/video/bitmaps/cdib.h"
+#include "platform/afx/gdi_objects.h"
 #include "platform/gdi/gdi.h"
 
 enum SkinState : int { kSkinNormal = 0, kSkinUp = 1, kSkinSelected = 2, kSkinHighlighted = 3 };
@@ -60,6 +61,7 @@ inline constexpr int kTrackControlSourceCount = 100;
 struct TrackControlSource {
     std::unique_ptr<CLayerDIB> empty;
     std::unique_ptr<CLayerDIB> full;
+    CRgn emptyRegion;  // the empty picture without its magenta key
     RECT emptyPlacement{};  // the control's rectangle: the empty placement moved to 0, 0
     RECT trackOffset{};     // "<base>.trackoffset"
     std::string templateName;  // the control template of the source button, read by the frame

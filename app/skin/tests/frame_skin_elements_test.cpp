@@ -60,6 +60,13 @@ TEST_F(FrameSkinElements, TheGeneratedSkinBuildsEveryElement) {
     for (int n = 0; n < 8; ++n) EXPECT_NE(arranger.trackSources[n], nullptr) << n;
     EXPECT_EQ(arranger.trackSources[8], nullptr);
     EXPECT_EQ(arranger.trackSources[0]->emptyPlacement.right, 16);
+    // The empty picture's region: the button without its key-coloured top row.
+    RECT box{};
+    ASSERT_NE(arranger.trackSources[0]->emptyRegion.m_hObject, nullptr);
+    GetRgnBox(static_cast<HRGN>(arranger.trackSources[0]->emptyRegion.m_hObject), &box);
+    EXPECT_EQ(box.top, 1);
+    EXPECT_EQ(box.right, 16);
+    EXPECT_EQ(box.bottom, 16);
 
     StoryboardSlideSkin slides;
     ASSERT_TRUE(LoadStoryboardSlideSkin(slides));
