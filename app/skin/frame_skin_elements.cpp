@@ -22,8 +22,8 @@ constexpr uint8_t kS = Bit(kSkinSelected);
 constexpr uint8_t kH = Bit(kSkinHighlighted);
 
 // How a missing piece counts: the builder fails, the element is dropped, or
-// only that state is left out.
-enum class Need { Required, DropElement, DropState, HighlightOptional, TwiceUp, SelectedThenUp };
+// only that state is left out; an element may also be cut twice from "up".
+enum class Need { Required, DropElement, DropState, HighlightOptional, TwiceUp };
 
 struct ElementRow {
     const char* key;
@@ -52,7 +52,7 @@ const ElementRow kArrangerRows[] = {
     {"VERTICAL_ZOOMIN", kU | kS | kH, Need::Required},
     {"VERTICAL_ZOOMOUT", kU | kS | kH, Need::Required},
     {"TRANSPORTBKG", kU | kS | kH, Need::Required},
-    {"TRACK_PEAKMETER", kS | kU, Need::SelectedThenUp},
+    {"TRACK_PEAKMETER", kS | kU, Need::Required},
     {"TRACK_PEAKMETER_RED", kS, Need::Required},
     {"TRACK_SOLO", kU | kS | kH, Need::Required},
     {"TRACK_MUTE", kU | kS | kH, Need::Required},
@@ -301,7 +301,7 @@ bool GetSlideTextRect(const StoryboardSlideSkin* skin, RECT* out) {
     return skin != nullptr && skin->hasGeometry && CopyRect(skin->text, out);
 }
 bool GetSlideTextRect2(const StoryboardSlideSkin* skin, RECT* out) {
-    return skin != nullptr && CopyRect(skin->text2, out);
+    return skin != nullptr && !IsEmpty(skin->text2) && CopyRect(skin->text2, out);  // no key fills it
 }
 bool GetSlideTimeRect(const StoryboardSlideSkin* skin, RECT* out) {
     return skin != nullptr && skin->hasGeometry && CopyRect(skin->time, out);

@@ -76,8 +76,7 @@ TEST_F(FrameSkinElements, TheGeneratedSkinBuildsEveryElement) {
     RECT r{};
     EXPECT_TRUE(GetDragDropSlideFrameRect(&slides, &r));
     EXPECT_EQ(r.right, 92);
-    EXPECT_TRUE(GetSlideTextRect2(&slides, &r));
-    EXPECT_TRUE(r.right <= r.left || r.bottom <= r.top);
+    EXPECT_FALSE(GetSlideTextRect2(&slides, &r));  // the second text rectangle is always empty
     EXPECT_EQ(GetTransitionIconHalfWidth(&slides), 12);
     EXPECT_EQ(GetSlideWidth(nullptr, true), 0);
     EXPECT_FALSE(GetSlideFrameRect(nullptr, &r));
