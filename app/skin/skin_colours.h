@@ -74,8 +74,8 @@ void SetSkinFontLibrary(ISkinFontLibrary* library);
 // fontconfig) unless the font library has its font: then, with bit 0 of the
 // flags, "HELVETICA HEAVY EXTENDED OBLIQUE", else the library's face name.
 // Without the font a log line says that "Arial" is used. A program-wide
-// buffer of 32 characters; the library's name is cut to it at a character
-// boundary.
+// buffer of 32 characters (user-interface thread); the library's name is cut
+// to it at a character boundary.
 const char* GetDefaultFontName(uint32_t flags);
 // The quality of the program's font records: ClearType (5), as the modern
 // system the program answers for; the drawing layer renders every quality
