@@ -1,6 +1,8 @@
 #include "app/program_gui_services.h"
 
 #include "app/dialogs/curves/dynamic_fx_dialog.h"
+#include "app/skin/skin_colours.h"
+#include "app/skin/skin_variants.h"
 #include "app/widgets/file_dialogs/program_file_dialog.h"
 #include "layout/windows/layout_wnd.h"
 #include "model/projects/wave/wave_project_save_services.h"
@@ -15,6 +17,17 @@ ProgramLayoutWindows& ProgramLayoutWindowTest() {
     static ProgramLayoutWindows windows;
     return windows;
 }
+
+std::string ProgramGuiAppServices::GetDefaultFontName() const {
+    static const std::string face = ::GetDefaultFontName(0);
+    return face;
+}
+
+int ProgramGuiAppServices::GetFontQuality() const { return ::GetFontQuality(); }
+
+std::string ProgramGuiAppServices::SelectSkinFile(const std::string& path) const { return ::SelectSkinFile(path); }
+
+int ProgramGuiAppServices::CurrentSkinNumber() const { return GetSkinNumber(); }
 
 ProgramGuiAppServices& ProgramGuiApp() {
     static ProgramGuiAppServices app;

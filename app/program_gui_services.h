@@ -24,13 +24,15 @@ public:
 };
 
 // The application keeps the program-wide option flags (tooltips on at start);
-// there are no skin variants (skin 0) and no help in this build yet.
+// fonts and skin variants are the main screen skin's (app/skin); there is no
+// help in this build yet.
 class ProgramGuiAppServices final : public IGuiAppServices {
 public:
-    std::string GetDefaultFontName() const override { return "Arial"; }
-    int GetFontQuality() const override { return 5; }
-    std::string SelectSkinFile(const std::string& path) const override { return path; }
-    int CurrentSkinNumber() const override { return 0; }
+    // The default face, asked of the font library once per run.
+    std::string GetDefaultFontName() const override;
+    int GetFontQuality() const override;
+    std::string SelectSkinFile(const std::string& path) const override;
+    int CurrentSkinNumber() const override;
     bool ShowHelp(const std::string&) override { return false; }
     uint32_t ProgramOptionFlags() const override { return flags_; }
     // The main frame's switches (the tooltip command toggles kProgramOptionTooltips).
