@@ -11,6 +11,9 @@
 #include "model/records/loading_hint.h"
 #include "platform/module/module.h"
 #include "platform/text/nocase.h"
+#include "platform/afx/app.h"
+#include "platform/afx/wnd.h"
+#include "platform/ui/update_region.h"
 #include "platform/ui/window_tree.h"
 
 namespace {
@@ -86,6 +89,18 @@ bool IsEditWindow(HWND window) {
 }
 
 bool IsLevelAtLeast255() { return false; }
+
+void RefreshMainFrameOnTop(HWND frame) {
+    if (frame == nullptr) {
+        CWnd* main = AfxGetMainWnd();
+        frame = main != nullptr ? main->m_hWnd : nullptr;
+    }
+    if (frame == nullptr || !::IsWindow(frame)) return;
+    constexpr UINT kKeepPlace = SWP_NOMOVE | SWP_NOSIZE;
+    ::SetWindowPos(frame, HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace | SWP_SHOWWINDOW);
+    ::RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    ::SetWindowPos(frame, HWND_NOTOPMOST, 0, 0, 0, 0, kKeepPlace | SWP_NOACTIVATE);
+}
 
 bool SetDialogItemText(HWND dialog, int item, const std::string& text) {
     if (dialog == nullptr) return false;

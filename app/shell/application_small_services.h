@@ -58,6 +58,12 @@ bool IsEditWindow(HWND window);
 // The program's level never rises above 0, so this is always false.
 bool IsLevelAtLeast255();
 
+// Before the outside 3D title editor opens: the main window (`frame`, or the
+// program's main window when null) goes to the top of the window order as a
+// top-most window, shown but neither moved nor sized, is redrawn at once and
+// is then made an ordinary window again. Nothing without a main window.
+void RefreshMainFrameOnTop(HWND frame = nullptr);
+
 // Sends the text to the dialog's item; false without a dialog or item, or
 // when the item refused it.
 bool SetDialogItemText(HWND dialog, int item, const std::string& text);

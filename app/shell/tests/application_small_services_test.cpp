@@ -116,4 +116,34 @@ TEST(SmallServices, DialogItemTextReachesTheItem) {
     ::DestroyWindow(dialog);
 }
 
+int g_paints = 0;
+LRESULT CountingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) ++g_paints;
+    return ::DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+TEST(SmallServices, TheMainFrameIsBroughtOnTopRedrawnAndLeftAnOrdinaryWindow) {
+    ASSERT_TRUE(plat::ui::RegisterWindowClass("SmallServicesFrame", 0, &CountingProc) ||
+                plat::GetLastError() == static_cast<DWORD>(ERROR_CLASS_ALREADY_EXISTS));
+    HWND frame = ::CreateWindowEx(0, "SmallServicesFrame", "Main", WS_POPUP, 30, 40, 300, 200, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(frame, nullptr);
+    HWND other = ::CreateWindowEx(0, "SmallServicesFrame", "Other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr,
+                                  nullptr, nullptr, nullptr);
+    g_paints = 0;
+    RefreshMainFrameOnTop(frame);
+    EXPECT_TRUE(::IsWindowVisible(frame));
+    EXPECT_GE(g_paints, 1);
+    EXPECT_EQ(::GetWindowLongPtr(frame, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+    RECT place{};
+    ::GetWindowRect(frame, &place);
+    EXPECT_EQ(place.left, 30);
+    EXPECT_EQ(place.top, 40);
+    EXPECT_EQ(place.right - place.left, 300);
+    EXPECT_EQ(::GetTopWindow(nullptr), frame);  // above the other window
+    ::DestroyWindow(other);
+    ::DestroyWindow(frame);
+    RefreshMainFrameOnTop(nullptr);  // no main window: nothing
+}
+
 }  // namespace
