@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/shell/explorer_settings_services.h"
 #include "core/config/program_folders.h"
 #include "core/log/logger.h"
 #include "model/arrangement/sample_base.h"
@@ -76,6 +77,7 @@ ProgramSettings LoadProgramSettings(CProgramIniAppServices& file, const char* /*
     LimitDevice(settings.SyncSMPTEIn, devices.midiInputs, true);
     LimitDevice(settings.SyncMidiOut, devices.midiOutputs, false);
     LimitDevice(settings.SyncSMPTEOut, devices.midiOutputs, false);
+    LoadExplorerTabs();
     LoadCurveColors();
     return settings;
 }
@@ -105,6 +107,7 @@ SettingsSaveResult SaveProgramSettings(CProgramIniAppServices& file, const char*
         fontAtStart = font;
     }
     SettingsSaveResult result = SaveProgramSettingsTable(file, settings, snapshot, state.applicationState);
+    SaveExplorerTabs();
     if (!SaveCurveColors()) TraceLine("Settings: the curve colours could not be written\n");
     WriteNormalAbort(file, 1);
     return result;

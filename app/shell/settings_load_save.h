@@ -50,8 +50,8 @@ void SetDefaultSettingsRecord(ProgramSettings& settings);
 // defaults): the fixed pairs, the table and its lists, the program's names
 // ("Web"/"ProgramText", "ProgName", "ProgramTextShort", "Install"/"RegKey",
 // the application's name by default) into the root record when it exists,
-// the MIDI sync devices (an index at or above the count present becomes 0)
-// and the curve colours. The font record gets its built-in values and reads
+// the MIDI sync devices (an index at or above the count present becomes 0),
+// the media explorer's five tabs (through its services) and the curve colours. The font record gets its built-in values and reads
 // no key. Returns the snapshot the save compares with; `refused` (optional)
 // counts the texts refused for their length.
 ProgramSettings LoadProgramSettings(CProgramIniAppServices& file, const char* fontSection, ProgramFontRecord& font,
@@ -67,7 +67,7 @@ struct SettingsSaveState {
 // font goes under `fontSection`: "Height", and when it is not 0 "Weight",
 // "Italic", "Underline", "PitchAndFamily" and "FaceName", each only when it
 // differs from `fontAtStart`, which then takes the current record. Then the
-// table, the curve colours and "NormalAbort" 1.
+// table, the explorer's tabs, the curve colours and "NormalAbort" 1.
 SettingsSaveResult SaveProgramSettings(CProgramIniAppServices& file, const char* fontSection,
                                        const ProgramFontRecord& font, ProgramFontRecord& fontAtStart,
                                        ProgramSettings& settings, const ProgramSettings& snapshot,

@@ -1,9 +1,12 @@
 #include "app/shell/settings_load_save.h"
 
+#include "app/shell/explorer_settings_services.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -231,6 +234,30 @@ TEST_F(SettingsLoadSave, NormalAbortTellsWhetherTheLastRunEnded) {
     SaveProgramSettings(file, "Font", font, fontAtStart, settings, snapshot,
                         {.applicationState = kApplicationStateRunning, .mainGraphicsWindow = true});
     EXPECT_EQ(static_cast<uint32_t>(std::stoll(OnDisk("Factors", "Flags"))) & 0x80000000u, 0x80000000u);
+}
+
+class ExplorerTabs final : public IExplorerSettingsServices {
+public:
+    void LoadExplorerTabSettings(int tab, const std::string& section) override {
+        calls.push_back("load " + std::to_string(tab) + " " + section);
+    }
+    void SaveExplorerTabSettings(int tab, const std::string& section) override {
+        calls.push_back("save " + std::to_string(tab) + " " + section);
+    }
+    std::vector<std::string> calls;
+};
+
+TEST_F(SettingsLoadSave, TheExplorersTabsLoadAndSaveInTheirOwnSections) {
+    ExplorerTabs tabs;
+    SetExplorerSettingsServices(&tabs);
+    Load("");
+    Save();
+    Save(1);  // before start-up completed: not even the tabs
+    SetExplorerSettingsServices(nullptr);
+    ASSERT_EQ(tabs.calls.size(), 10u);
+    EXPECT_EQ(tabs.calls.front(), "load 0 ExplorerV3_Tab0");
+    EXPECT_EQ(tabs.calls[4], "load 4 ExplorerV3_Tab4");
+    EXPECT_EQ(tabs.calls.back(), "save 4 ExplorerV3_Tab4");
 }
 
 }  // namespace
