@@ -17,6 +17,7 @@
 #include "core/files/tests/file_access_test_support.h"
 #include "core/text/string_table.h"
 #include "platform/afx/app.h"
+#include "platform/desktop/controls.h"
 #include "platform/gdi/gdi.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window_tree.h"
@@ -244,6 +245,7 @@ TEST_F(PathDialogs, AVideosSoundFileIsNamedAutomaticallyOrChosen) {
 }
 
 TEST_F(PathDialogs, APathIsFittedToTheWindowInItsOwnFont) {
+    plat::desktop::RegisterStandardControls();  // the label's class, also when this test runs alone
     HWND label = ::CreateWindowEx(0, "Static", "", WS_POPUP, 0, 0, 400, 20, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(label, nullptr);
     LOGFONT face{};
