@@ -73,7 +73,8 @@ HRESULT GetFolderByType(int kind, const ProjektInfo* pi, char* buffer, int lengt
         if ((pi->pi_VideoFlags & kProjectOwnSubFolders) != 0 && sub != nullptr)
             folder = JoinPathStr(pi->pi_DirName, sub);
         if (CopyFitting(folder, buffer, length) != S_OK) return E_INVALIDARG;
-        if ((flags & kFolderNoCreate) == 0 && !IsFolder(folder.c_str())) plat::CreateFolder(ToForwardSlashes(folder));
+        // The own folder itself may be missing too (a new project): every missing level is made.
+        if ((flags & kFolderNoCreate) == 0 && !IsFolder(folder.c_str())) plat::CreateFolders(ToForwardSlashes(folder));
         if (!IsFolder(folder.c_str()) || IsReadOnlyPath(folder.c_str())) return E_FAIL;
         return S_OK;
     }

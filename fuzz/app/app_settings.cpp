@@ -1,6 +1,7 @@
 // The program settings table over a settings file of any bytes: loaded with
-// every value kept inside its rules (the forced bits set, no text over its
-// limit), saved with one change, and loaded again to the same values.
+// every value kept inside its rules (the forced bits set, the cleared bits
+// clear, no text over its limit), saved with one change, and loaded again to
+// the same values, lists and moved settings included.
 
 #include <cstdlib>
 #include <filesystem>
@@ -43,7 +44,10 @@ struct OwnManager : CConfigManFactory {
 
 bool Within(const ProgramSettings& s) {
     for (const ProgramSettingKey& k : ProgramSettingKeys()) {
-        if (k.intField != nullptr && (static_cast<uint32_t>(s.*k.intField) & k.forcedBits) != k.forcedBits) return false;
+        if (const int32_t* v = k.Int(s)) {
+            const uint32_t bits = static_cast<uint32_t>(*v);
+            if ((bits & k.forcedBits) != k.forcedBits || (bits & k.clearedBits) != 0) return false;
+        }
         if (k.textField != nullptr && (s.*k.textField).size() > k.textLimit) return false;
     }
     return true;
@@ -51,10 +55,10 @@ bool Within(const ProgramSettings& s) {
 
 bool SameValues(const ProgramSettings& a, const ProgramSettings& b) {
     for (const ProgramSettingKey& k : ProgramSettingKeys()) {
-        if (k.intField != nullptr && a.*k.intField != b.*k.intField) return false;
+        if (k.IsInt() && *k.Int(a) != *k.Int(b)) return false;
         if (k.textField != nullptr && a.*k.textField != b.*k.textField) return false;
     }
-    return true;
+    return a.RecentFileDialogFolders == b.RecentFileDialogFolders && a.NewsFeedItems == b.NewsFeedItems;
 }
 
 }  // namespace
@@ -105,6 +109,9 @@ static std::vector<std::string> FuzzSeeds() {
     seeds.push_back("[Project]\nTrackNumber=abc\nResX=99999999999\nFrameRate=nan\nAspectRatio=-1e400\nPath=" +
                     std::string(400, 'p') + "\n[project]\ntracknumber=9\n[Factors\nFlags3\n=7\n");
     seeds.push_back(std::string("\xEF\xBB\xBF[Special]\nRecordDevice=  -2147483649\n\0[Video]\nInFrameBlockSize=0x10\n", 70));
+    seeds.push_back("[Paths]\nFormatFileDialog_RecentDir0=/a\tb/\nFormatFileDialog_RecentDir2=/c/\n[NewsFeedControl]\n"
+                    "ItemCount=3\nItem_0=1,2\nItem_1=x\nItem_2=99999999999,1\n[Mixer]\nLeftPos=400\n[VideoCapture]\n"
+                    "Width=320\n[system]\nmaxMRU=40\n[Video Settings]\nRealtime Precision=-1\nAntiCroppingPercentLeft=0\n");
     return seeds;
 }
 

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 // The audio export block of the settings record: what the audio export
 // dialog offers next time.
@@ -96,6 +98,125 @@ struct ProgramSettings {
     int32_t SpecialPictureAdaption;
     int32_t PictureLength;  // new still objects: seconds when positive, frames when negative, 0 = 10 s
 
+    // Project: more defaults of new projects and the project dialogs
+    int32_t DefaultSlideLength;
+    int32_t AutoSaveInterval;  // minutes
+    int32_t NewProjDlgFlags;
+    int32_t ProjectThumbnailX;
+    int32_t ProjectThumbnailY;
+    int32_t AntiCroppingBmps;
+    int32_t AntiCroppingVideos;
+    int32_t AntiCroppingTitles;
+    std::string ProjectName;  // "Project"/"Name": the name of new projects
+    // DrawModeOptions
+    int32_t MouseMode;
+    int32_t LastMouseMode;  // no key: the mouse mode read at start
+    int32_t DrawModeArranger;
+    int32_t NoSubsampleStreamsIndex;
+    // Special
+    int32_t MidiPlayDevice;
+    int32_t PlayWhileRecord;
+    int32_t ExternAVIEncoderOn;
+    int32_t DebugMarkFrames;
+    int32_t MemCpyIndex;  // -1: measured at the next start
+    int32_t UseWaveFormatQuery;
+    int32_t GridFlags;
+    int32_t RemoveTimerMessages;
+    // SaveLayout
+    int32_t ActiveInputTab;
+    int32_t SaveLayout;
+    int32_t InitialTab;  // the main screen mode at start
+    // Colors
+    int32_t MainframeSkinIndex;
+    // Factors: window positions (-1: none stored) and more option words
+    int32_t SmallMixerWindowLeft, SmallMixerWindowTop, SmallMixerWindowRight, SmallMixerWindowBottom;
+    int32_t TrimEditorWindowLeft, TrimEditorWindowTop, TrimEditorWindowRight, TrimEditorWindowBottom;
+    int32_t TransportWindowLeft, TransportWindowTop, TransportWindowRight, TransportWindowBottom;
+    int32_t Flags4;
+    int32_t Flags4NoDSP;
+    int32_t Flags6;
+    // Mixer: the mixer window's place
+    int32_t MixerWindowLeft;
+    int32_t MixerWindowTop;
+    // Video Settings
+    int32_t ExportVEFlags;
+    int32_t BouncingPrecision;
+    int32_t RealtimePrecision;  // bit 17 never survives a load
+    int32_t MaxBitmapRestriction;
+    int32_t MaxBitmapPixels;
+    // Sync: the MIDI sync settings
+    int32_t SyncFlags;
+    int32_t SyncSMPTEOffset;
+    int32_t SyncSMPTEOffsetCorrection;
+    int32_t SyncMidiIn;   // low 16 bits: the MIDI input
+    int32_t SyncMidiOut;
+    int32_t SyncSMPTEIn;  // low 16 bits: the MIDI input
+    int32_t SyncSMPTEOut;
+    int32_t SyncPreRollFrames;
+    int32_t MMC_MIDI_InputDevice;
+    int32_t MMC_MIDI_OutputDevice;
+    int32_t MMC_UnitID;
+    int32_t MMC_InputID;
+    // Video
+    int32_t VideoOptimizationMode;
+    int32_t VideoOptimizationModeCapture;
+    int32_t VideoOptimizationModeFullscreen;
+    int32_t UseVBIWaitForVideoPlayback;
+    int32_t KeepAspRatioForVideoMonitor;
+    int32_t VideoMonitorMaximized;
+    int32_t DDrawShowControlsForMaximized;
+    int32_t DDrawStretchForMaximized;
+    int32_t AllowUserNamesForExtractedAudio;
+    int32_t ProcessWorkingSize;
+    int32_t MaxFileSizeInMegaByte;
+    // Record
+    int32_t RecordHD;
+    int32_t RecordMono;
+    // OCL
+    int32_t OclTakeFiles;
+    // Twain Settings
+    int32_t TwainFileFormat;
+    std::string TwainFileName;
+    // IplDebug: the image library's error handling
+    int32_t IplErrMode;
+    int32_t InstallErrHandler;
+    // BackupRestore
+    std::string RestoreDirectory;
+    int32_t RestoreOnlyBMP;
+    // preview
+    int32_t PreviewParameter0, PreviewParameter1, PreviewParameter2;
+    // system
+    int32_t DefSettings;
+    int32_t UseKatmai;  // the SIMD paths only when set and the processor has them
+    int32_t ProcessorSpeed;  // kHz, 0: not measured
+    int32_t UpdateProcessorSpeed;
+    int32_t RealtimeDVPlayoutMode;
+    std::string RealtimeDVPlayoutDeviceDisplayName;
+    int32_t MaxMRU;  // the recent-file list's size; above 15 counts as 16
+    int32_t BasicSetting;
+    int32_t BasicsettingFlags;
+    int32_t PlayAroundPosMillis;
+    int32_t EDLExportDialogFlags;
+    int32_t MulticamHandlingFlags;
+    // Skins
+    std::string MixerSkin;
+    // vovev
+    int32_t GetLastTrakoId;
+    int32_t TrakoExtended;
+    // VideoCapture
+    int32_t CaptureOptionFlags;
+    int32_t DirectBurnTypeSetting;
+    int32_t TT150;
+    // Paths
+    std::string ExternAVIEncoderPath;
+    // The file dialogs' recent folders ("Paths"/"FormatFileDialog_RecentDir0..15").
+    std::vector<std::string> RecentFileDialogFolders;
+    // The news feed's items, pairs of numbers, and its settings word.
+    std::vector<std::pair<int32_t, int32_t>> NewsFeedItems;
+    int32_t NewsFeedSettings;
+    // Four fixed pairs set before any key is read.
+    int32_t FixedPairs[8];
+
     // Values without a settings key; their meaning belongs to the parts that read them.
     int32_t UndoMax;
     int32_t Colors[2];
@@ -157,10 +278,16 @@ enum class SettingReader : uint8_t { Number, Int, Double, Text };
 enum class SettingSave : uint8_t { Snapshot, Always };
 
 // Section and key of each setting that the settings file holds, with its
-// reader and save rule. Exactly one field is set. An integer may keep some
+// reader and save rule. Exactly one field is set: a member, or for an integer
+// inside a block or an array an accessor (intAt). An integer may keep some
 // bits out of the file's reach: only fileMask is taken from the file and
-// written to it, and forcedBits are set after every load. A text longer than
-// textLimit is refused on load (the value stays) and on save (not written).
+// written to it, forcedBits are set and clearedBits cleared after every load,
+// and `adjust` maps the value read (a limit, a replaced 0). Its default is
+// the current value, or `fileDefault` of the current value. A setting that
+// moved to another name is read once under its old name (oldSection, oldKey)
+// while the new one is missing, and then written under the new name only. A
+// text longer than textLimit is refused on load (the value stays) and on save
+// (not written). `writeBack`: written straight back when read.
 struct ProgramSettingKey {
     const char* section;
     const char* key;
@@ -172,6 +299,21 @@ struct ProgramSettingKey {
     uint32_t forcedBits = 0;
     std::string ProgramSettings::*textField = nullptr;
     size_t textLimit = 0;
+    int32_t& (*intAt)(ProgramSettings&) = nullptr;
+    uint32_t clearedBits = 0;
+    int32_t (*adjust)(int32_t read) = nullptr;
+    int32_t (*fileDefault)(int32_t current) = nullptr;
+    const char* oldSection = nullptr;
+    const char* oldKey = nullptr;
+    bool writeBack = false;
+
+    // The integer of the setting; null for a double or text setting.
+    int32_t* Int(ProgramSettings& s) const {
+        if (intField != nullptr) return &(s.*intField);
+        return intAt != nullptr ? &intAt(s) : nullptr;
+    }
+    const int32_t* Int(const ProgramSettings& s) const { return Int(const_cast<ProgramSettings&>(s)); }
+    bool IsInt() const { return intField != nullptr || intAt != nullptr; }
 };
 std::span<const ProgramSettingKey> ProgramSettingKeys();
 // The entry of a section and key (compared without case), or null.

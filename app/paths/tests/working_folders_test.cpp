@@ -1,6 +1,7 @@
 #include "app/paths/working_folders.h"
 
 #include "app/paths/path_names.h"
+#include "app/paths/working_folder_lookup.h"
 
 #include <cstring>
 #include <string>
@@ -255,6 +256,29 @@ TEST_F(WorkingFolders, TheMixDownsLastFileLivesInTheRegistry) {
     EXPECT_FALSE(GetExportLastFile(small, sizeof small));  // refused, not cut
     EXPECT_STREQ(small, "");
     EXPECT_FALSE(SetExportLastFile(nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WorkingFolders, TheModelsFolderLookupsAnswerWithTheWorkingFolders) {
+    const std::string exports = dir.Folder("exports");
+    ASSERT_EQ(SetFolderByType(7, nullptr, exports.c_str(), 4), S_OK);  // no trailing separator
+    InstallWorkingFolderLookup();
+    IProjectLookupServices& lookup = ProjectLookupServices();
+    EXPECT_EQ(lookup.GetFolderByType(7, nullptr), exports + "/");
+    EXPECT_EQ(lookup.GetFolderByType(3, nullptr), "");  // not a kind
+    // A project's own folder, with its sub-folder of the kind, is made when asked for.
+    ProjektInfo* pi = OwnFolderProject(dir.Path("own"));
+    EXPECT_EQ(lookup.GetFolderByType(4, pi), dir.Path("own") + "/Takes/");
+    EXPECT_TRUE(Exists(dir.Path("own/Takes")));
+    // An own folder that cannot be had answers nothing rather than a path that does not work.
+    pi = OwnFolderProject(dir.Write("file", "x"));
+    EXPECT_EQ(lookup.GetFolderByType(1, pi), "");
+    RemoveWorkingFolderLookup();
+    EXPECT_NE(&ProjectLookupServices(), static_cast<IProjectLookupServices*>(nullptr));
+    EXPECT_EQ(ProjectLookupServices().GetFolderByType(3, nullptr), "");
 }
 
 }  // namespace

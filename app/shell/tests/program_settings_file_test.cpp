@@ -48,7 +48,8 @@ TEST_F(ProgramSettingsFile, AnEmptyFileGivesTheDefaultsAndOnlyTheAlwaysWrittenKe
     const SettingsSaveResult saved = SaveProgramSettingsTable(file, settings, snapshot, kApplicationStateRunning);
     size_t always = 0;
     for (const ProgramSettingKey& k : ProgramSettingKeys()) always += k.save == SettingSave::Always;
-    EXPECT_EQ(saved.written, static_cast<int>(always));
+    // With them the lists: sixteen recent folder entries and the news feed's count.
+    EXPECT_EQ(saved.written, static_cast<int>(always) + 16 + 1);
     EXPECT_EQ(OnDisk("Project", "TrackNumber"), "<none>");  // unchanged: not written
     EXPECT_EQ(OnDisk("Special", "RecordDevice"), std::to_string(defaults.RecordDevice));
     EXPECT_EQ(OnDisk("Factors", "Flags3"), std::to_string(settings.Flags3 & 0x07FC3000));
