@@ -7,6 +7,7 @@
 
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/stock_object_switch.h"
+#include "platform/ui/screen_format.h"
 
 namespace plat::gdi {
 namespace {
@@ -308,13 +309,21 @@ plat::gdi::WindowDcProvider& WindowDcs() {
 
 void plat::gdi::SetWindowDcProvider(WindowDcProvider provider) { WindowDcs() = provider; }
 
+namespace {
+HDC MarkedWindowDc(HDC hdc) {
+    auto lock = LockTable();
+    if (Dc* dc = FindDc(hdc)) dc->window = true;
+    return hdc;
+}
+}  // namespace
+
 HDC GetDC(HWND hwnd) {
     if (hwnd == nullptr) return GetScreenDC();
-    return WindowDcs().get ? WindowDcs().get(hwnd, false) : nullptr;
+    return WindowDcs().get ? MarkedWindowDc(WindowDcs().get(hwnd, false)) : nullptr;
 }
 HDC GetWindowDC(HWND hwnd) {
     if (hwnd == nullptr) return GetScreenDC();
-    return WindowDcs().get ? WindowDcs().get(hwnd, true) : nullptr;
+    return WindowDcs().get ? MarkedWindowDc(WindowDcs().get(hwnd, true)) : nullptr;
 }
 
 int ReleaseDC(HWND hwnd, HDC hdc) {
@@ -336,15 +345,19 @@ HDC CreateIC(const char* driver, const char* device, const char* output, const v
 }
 
 int GetDeviceCaps(HDC hdc, int index) {
+    // The screen's depth for the display's own contexts (a memory context
+    // answers its bitmap's); its resolution for every context.
+    const plat::ui::ScreenFormat screen = plat::ui::CurrentScreenFormat();
     auto lock = LockTable();
     Dc* dc = FindDc(hdc);
     if (dc == nullptr) return 0;
     Bitmap* s = Surface(dc);
+    const bool display = dc->screen || dc->information || dc->window;
     switch (index) {
-        case BITSPIXEL: return s != nullptr ? s->bpp : 32;
+        case BITSPIXEL: return display ? screen.bitsPerPixel : s != nullptr ? s->bpp : 32;
         case PLANES: return 1;
-        case LOGPIXELSX:
-        case LOGPIXELSY: return 96;
+        case LOGPIXELSX: return screen.dpiX;
+        case LOGPIXELSY: return screen.dpiY;
         case HORZRES: return s != nullptr ? s->width : TheTable().screenWidth;
         case VERTRES: return s != nullptr ? s->height : TheTable().screenHeight;
         default: return 0;
