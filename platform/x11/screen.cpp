@@ -1234,6 +1234,12 @@ bool Connect(const char* display) {
         s.argbColormap = XCreateColormap(dpy, s.root, argb.visual, AllocNone);
     }
     s.composited = CompositorRunning();
+    // What the display's contexts answer (and WM_DISPLAYCHANGE tells): 16 for
+    // the 16-bit visual, else our 32-bit pixels; the resolution the desktop
+    // chose for its fonts.
+    const int dpi = ResourceDpi(dpy);
+    const plat::ui::ScreenFormat format{rgb565 ? 16 : 32, dpi, dpi};
+    plat::ui::SetBackEndScreenFormat(&format);
     if (s.randr)
         XRRSelectInput(dpy, s.root, RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
     TakeScreenSize();
@@ -1251,11 +1257,6 @@ bool Connect(const char* display) {
     s.im = OpenInputMethod(dpy);
     WatchKeyboardMapping(dpy);
     plat::ui::SetBell(RingBell);
-    // What the display's contexts answer: 16 for the 16-bit visual, else our
-    // 32-bit pixels; the resolution the desktop chose for its fonts.
-    const int dpi = ResourceDpi(dpy);
-    const plat::ui::ScreenFormat format{rgb565 ? 16 : 32, dpi, dpi};
-    plat::ui::SetBackEndScreenFormat(&format);
     plat::desktop::SetEventPoller(&g_eventPoller);
     XFlush(dpy);
     g_loopThread = plat::ui::CurrentThreadId();
