@@ -78,9 +78,15 @@ LRESULT AskMainWindow(int sig) {
     if (!main || !IsWindow(main)) {
         std::fprintf(stderr, "vidcraft: %s with no main window to ask: ending at once\n",
                      sig == SIGHUP ? "SIGHUP" : "SIGTERM");
-        signal(sig, SIG_DFL);
-        raise(sig);
-        g_endPending = false;  // the default action was to go on
+        // What the signal did before the watch (normally: end the program).
+        for (size_t i = 0; i < std::size(kSessionSignals); ++i) {
+            if (kSessionSignals[i] != sig) continue;
+            struct sigaction ours{};
+            sigaction(sig, &g_watch.previous[i], &ours);
+            raise(sig);
+            sigaction(sig, &ours, nullptr);
+        }
+        g_endPending = false;  // that action let the program go on
         return 0;
     }
     const bool agreed = SendMessage(main, WM_QUERYENDSESSION, 0, 0) != 0;
@@ -124,11 +130,15 @@ bool WatchSessionEnd(MainWindowSource mainWindow) {
     g_watch.thread = CurrentThreadId();
     g_watch.reader = std::thread(ReadSignals, window);
     for (size_t i = 0; i < std::size(kSessionSignals); ++i) {
+        sigaction(kSessionSignals[i], nullptr, &g_watch.previous[i]);
+        // An ignored signal stays ignored (SIGHUP under nohup: the user asked
+        // the program to outlive the terminal).
+        if (g_watch.previous[i].sa_handler == SIG_IGN) continue;
         struct sigaction action{};
         action.sa_handler = OnSessionSignal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
-        sigaction(kSessionSignals[i], &action, &g_watch.previous[i]);
+        sigaction(kSessionSignals[i], &action, nullptr);
     }
     g_watch.on = true;
     return true;

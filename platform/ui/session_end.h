@@ -15,8 +15,9 @@
 // The main window is whatever the source names when the signal is handled
 // (the application's main window as it is then, never a handle kept from
 // earlier). When it names none, nobody can be asked: a line goes to standard
-// error and the signal takes its default action (the program ends at once,
-// as it would without the watch).
+// error and the signal takes the action it had before the watch (normally:
+// the program ends at once). A signal that was ignored when the watch
+// began (SIGHUP under nohup) stays ignored.
 #pragma once
 
 #include "platform/ui/ui_types.h"

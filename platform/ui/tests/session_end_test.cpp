@@ -100,9 +100,12 @@ TEST_F(SessionEnd, OneWatchAtATimeAndStoppingGivesBackTheEarlierAction) {
     struct sigaction now{};
     sigaction(SIGTERM, nullptr, &now);
     EXPECT_EQ(now.sa_handler, SIG_DFL);
-    // Ignored before the watch: ignored again after it.
+    // Ignored before the watch (nohup): ignored while watched too, and after it.
     signal(SIGHUP, SIG_IGN);
     ASSERT_TRUE(plat::ui::WatchSessionEnd(MainWindow));
+    raise(SIGHUP);
+    EXPECT_FALSE(Loop(100));
+    EXPECT_TRUE(g_told.empty());
     plat::ui::StopWatchingSessionEnd();
     sigaction(SIGHUP, nullptr, &now);
     EXPECT_EQ(now.sa_handler, SIG_IGN);
