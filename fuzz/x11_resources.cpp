@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_target.h"
-#include "platform/x11/screen.h"
+#include "platform/x11/resource_dpi.h"
 
 namespace fuzz_x11_resources {
 
@@ -21,7 +21,8 @@ static int FuzzOne(const uint8_t* data, size_t size) {
 
 static std::vector<std::string> FuzzSeeds() {
     return {"Xft.antialias:\t1\nXft.dpi:\t120\nXft.hinting:\t1\n", "Xft.dpi: 144.5\n", "*dpi:\t96\n",
-            "Xft.dpi: \\\n 120\n", "#include \"x\"\nXft.dpi: 1e3\n", "Xft.dpi:\t\\x\\n\\0\n"};
+            "Xft.dpi: \\\n 120\n", "#include \"x\"\nXft.dpi: 1e3\n", "Xft.dpi:\t\\x\\n\\0\n",
+            "Xft*dpi: 100\nXft.dpi: 144\n*dpi: 72\n"};
 }
 
 }  // namespace fuzz_x11_resources

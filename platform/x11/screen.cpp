@@ -24,13 +24,13 @@
 #include "platform/ui/monitors.h"
 #include "platform/ui/screen_format.h"
 #include "platform/ui/window_tree.h"
+#include "platform/x11/resource_dpi.h"
 #include "platform/x11/x11_internal.h"
 
 // Xlib after our headers: its macros (None, Bool, CursorShape) would reach them.
 // clang-format off
 #include <X11/Xatom.h>
 #include <X11/Xcursor/Xcursor.h>
-#include <X11/Xresource.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #include <X11/extensions/Xfixes.h>
@@ -1267,27 +1267,6 @@ bool Connect(const char* display) {
 bool Connected() { return S().dpy != nullptr; }
 
 int RefusedDepth() { return g_refusedDepth; }
-
-int DpiFromResources(const char* resources) {
-    if (!resources) return 0;
-    XrmInitialize();
-    XrmDatabase db = XrmGetStringDatabase(resources);
-    if (!db) return 0;
-    char* type = nullptr;
-    XrmValue value{};
-    int dpi = 0;
-    if (XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
-        const std::string text(value.addr, strnlen(value.addr, value.size));
-        char* end = nullptr;
-        const double d = std::strtod(text.c_str(), &end);
-        // A number alone (blanks around it allowed), in a range screens have.
-        while (end && (*end == ' ' || *end == '\t')) ++end;
-        if (end != text.c_str() && end && *end == '\0' && d >= kLowestDpi && d <= kHighestDpi)
-            dpi = static_cast<int>(d + 0.5);
-    }
-    XrmDestroyDatabase(db);
-    return dpi;
-}
 
 void Disconnect() {
     State& s = S();

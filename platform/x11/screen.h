@@ -35,12 +35,6 @@ bool Connected();
 // The depth of the display the last Connect refused because it has fewer
 // than 16 bits per pixel; 0 when the last Connect did not refuse for that.
 int RefusedDepth();
-// The "Xft.dpi" value of a resource manager text (as another client stored
-// it on the root window), rounded; 0 when there is none or it is not a
-// number from kLowestDpi to kHighestDpi.
-int DpiFromResources(const char* resources);
-inline constexpr double kLowestDpi = 24;
-inline constexpr double kHighestDpi = 1200;
 // Closes the X windows and the connection; our windows stay as they are.
 void Disconnect();
 

@@ -130,6 +130,8 @@ TEST_F(ProgramFoldersTest, StoredFoldersHoldAndBadOnesGiveTheirDefaults) {
     Store("Paths", "ImportDirectory2", "/second");
     Store("Paths", "ExportDirectory", exports);
     Store("Paths", "RubberPresets", mine + "curves/");
+    const std::string blocked = dir.Write("blocker", "") + "/titles/";  // cannot be made below a file
+    Store("Paths", "TitleDirectory", blocked);
     Store("ContentPath", "VideoPath", "/somewhere/else/");  // replaced by the system's folder
     services.downloads = "/downloads/";
     dir.Folder("mine");
@@ -138,6 +140,8 @@ TEST_F(ProgramFoldersTest, StoredFoldersHoldAndBadOnesGiveTheirDefaults) {
     EXPECT_EQ(f.afxDirectory, mine + "fx/");
     EXPECT_TRUE(Exists(f.afxDirectory));
     EXPECT_EQ(f.rubberPresets, mine + "curves/");
+    EXPECT_EQ(f.titleDirectory, blocked);  // stays as configured
+    EXPECT_FALSE(Exists(blocked));
     EXPECT_EQ(f.importDirectory1, "/imports/");
     EXPECT_EQ(f.importDirectory2, "/second/");
     EXPECT_EQ(f.importDirectory3, "/imports/");

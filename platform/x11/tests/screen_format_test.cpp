@@ -13,6 +13,7 @@
 #include "platform/ui/message_queue.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_tree.h"
+#include "platform/x11/resource_dpi.h"
 #include "platform/x11/screen.h"
 #include "platform/x11/tests/xvfb_server.h"
 
@@ -192,7 +193,13 @@ TEST(X11Resources, XftDpiIsANumberInTheRangeOfScreens) {
         {"Xft.dpi:\t96\n", 96},
         {"Xft.dpi: 144.6\n", 145},
         {"*dpi: 110\n", 110},  // a looser binding covers it too
-        {"Xft.dpi: 192 \n", 192},
+        {"Xft.dpi: 120\n*dpi: 96\n", 120},  // the more particular name holds
+        {"Xft*dpi: 100\nXft.dpi: 144\nXft.dpi: 168\n", 168},  // the last line of it
+        {"Xft.dpi: 192 \r\n", 192},
+        {"  Xft.dpi :\t72", 72},
+        {"xft.dpi: 96\n", 0},  // names are exact
+        {"Xft.dpiX: 96\n", 0},
+        {"\xff\xff\xffXft.dpi: 96\n", 0},
         {"Xcursor.size: 24\n", 0},
         {"Xft.dpi:\n", 0},
         {"Xft.dpi: 0\n", 0},
