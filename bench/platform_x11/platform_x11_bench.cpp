@@ -1,7 +1,8 @@
 // Presenting a full-HD window on an X server (a private Xvfb): each frame
 // the window is painted anew, composed and put on the screen through shared
 // memory, against a plain memcpy of the same 1920 × 1080 × 4 bytes in the
-// same run; and the cost of a pump when nothing was painted.
+// same run; on a 24-bit server (copied rows) and a 16-bit one (rows converted
+// to 5-6-5 pixels); and the cost of a pump when nothing was painted.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -41,9 +42,10 @@ void BM_MemcpyFrame(benchmark::State& state) {
 BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMillisecond);
 
 // A changed full-HD frame: paint, compose, XShmPutImage, wait for the server
-// (argument 0); a pump with nothing painted (argument 1).
+// (first argument 0); a pump with nothing painted (1). The second argument is
+// the server's depth.
 void BM_PresentFrameXShm(benchmark::State& state) {
-    plat::x11::testing::XvfbServer server(kWidth, kHeight);
+    plat::x11::testing::XvfbServer server(kWidth, kHeight, false, static_cast<int>(state.range(1)));
     if (server.display().empty() || !plat::x11::Connect(server.display().c_str())) {
         state.SkipWithError("no X server");
         return;
@@ -72,6 +74,11 @@ void BM_PresentFrameXShm(benchmark::State& state) {
     plat::x11::Disconnect();
     plat::ui::UnregisterWindowClass("BenchFrame");
 }
-BENCHMARK(BM_PresentFrameXShm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PresentFrameXShm)
+    ->Args({0, 24})
+    ->Args({1, 24})
+    ->Args({0, 16})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

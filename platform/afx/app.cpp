@@ -8,6 +8,7 @@
 #include "platform/afx/menu.h"
 #include "platform/config/profile.h"
 #include "platform/resources/resources.h"
+#include "platform/ui/session_end.h"
 
 IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
 IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
@@ -22,6 +23,14 @@ std::mutex g_boxLock;
 AfxMessageBoxHandler& BoxHandler() {
     static AfxMessageBoxHandler* h = new AfxMessageBoxHandler;
     return *h;
+}
+
+// The window the end of the session is told to: the application's main
+// window as it is when the signal is handled.
+HWND ApplicationMainWindow() {
+    CWinApp* app = AfxGetApp();
+    CWnd* main = app ? app->GetMainWnd() : nullptr;
+    return main ? main->GetSafeHwnd() : nullptr;
 }
 
 }  // namespace
@@ -117,6 +126,10 @@ BOOL CWinThread::OnIdle(LONG count) {
 
 int CWinThread::Run() {
     CWinThread* const outer = std::exchange(t_thread, this);
+    // The application's loop hears the end of the session (SIGTERM, SIGHUP)
+    // in its main window; a loop nested in it leaves the watch to it.
+    const bool watching =
+        this == g_app && !plat::ui::WatchingSessionEnd() && plat::ui::WatchSessionEnd(ApplicationMainWindow);
     bool idle = true;
     LONG idleCount = 0;
     int exitCode = 0;
@@ -132,7 +145,9 @@ int CWinThread::Run() {
             if (IsIdleMessage(&m_msgCur)) idle = true, idleCount = 0;
         } while (::PeekMessage(&m_msgCur, nullptr, 0, 0, PM_NOREMOVE));
         if (quit) {
+            // Watched through the exit: a signal during it is taken as the end under way.
             exitCode = ExitInstance();
+            if (watching) plat::ui::StopWatchingSessionEnd();
             break;
         }
     }

@@ -164,6 +164,7 @@ struct Dc {
     POINT pos{0, 0};
     bool screen = false;
     bool information = false;  // CreateIC: answers questions, holds no bitmap
+    bool window = false;       // a window's (GetDC): asked about the device, it answers for the screen
     std::shared_ptr<Path> path;
     // SaveDC's stack, oldest first: level n is saved[n - 1]. The objects a
     // saved state holds stay in use (a bitmap stays selected in this context).

@@ -7,6 +7,7 @@
 
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/stock_object_switch.h"
+#include "platform/ui/screen_format.h"
 #include "platform/ui/window_tree.h"
 
 namespace plat::gdi {
@@ -309,13 +310,21 @@ plat::gdi::WindowDcProvider& WindowDcs() {
 
 void plat::gdi::SetWindowDcProvider(WindowDcProvider provider) { WindowDcs() = provider; }
 
+namespace {
+HDC MarkedWindowDc(HDC hdc) {
+    auto lock = LockTable();
+    if (Dc* dc = FindDc(hdc)) dc->window = true;
+    return hdc;
+}
+}  // namespace
+
 HDC GetDC(HWND hwnd) {
     if (hwnd == nullptr) return GetScreenDC();
-    return WindowDcs().get ? WindowDcs().get(hwnd, false) : nullptr;
+    return WindowDcs().get ? MarkedWindowDc(WindowDcs().get(hwnd, false)) : nullptr;
 }
 HDC GetWindowDC(HWND hwnd) {
     if (hwnd == nullptr) return GetScreenDC();
-    return WindowDcs().get ? WindowDcs().get(hwnd, true) : nullptr;
+    return WindowDcs().get ? MarkedWindowDc(WindowDcs().get(hwnd, true)) : nullptr;
 }
 
 int ReleaseDC(HWND hwnd, HDC hdc) {
@@ -337,6 +346,7 @@ HDC CreateIC(const char* driver, const char* device, const char* output, const v
 }
 
 int GetDeviceCaps(HDC hdc, int index) {
+    const plat::ui::ScreenFormat screen = plat::ui::CurrentScreenFormat();
     auto lock = LockTable();
     Dc* dc = FindDc(hdc);
     if (dc == nullptr) return 0;
@@ -344,13 +354,12 @@ int GetDeviceCaps(HDC hdc, int index) {
     switch (index) {
         // A DIB section or a mask has its own depth; the screen, display and
         // information contexts and the surfaces made compatible with the
-        // screen (windows' among them) have the screen's.
-        case BITSPIXEL:
-            return s != nullptr && (s->dibSection || s->bpp != 32) ? s->bpp
-                                                                   : plat::ui::GetScreenFormat().bitsPerPixel;
+        // screen (windows' among them) have the screen's: the back-end's while
+        // one shows the windows, else the head-less setting.
+        case BITSPIXEL: return s != nullptr && (s->dibSection || s->bpp != 32) ? s->bpp : screen.bitsPerPixel;
         case PLANES: return 1;
-        case LOGPIXELSX: return plat::ui::GetScreenFormat().dpiX;
-        case LOGPIXELSY: return plat::ui::GetScreenFormat().dpiY;
+        case LOGPIXELSX: return screen.dpiX;
+        case LOGPIXELSY: return screen.dpiY;
         case HORZRES: return s != nullptr ? s->width : TheTable().screenWidth;
         case VERTRES: return s != nullptr ? s->height : TheTable().screenHeight;
         default: return 0;

@@ -1,4 +1,5 @@
 #include "platform/ui/monitors.h"
+#include "platform/ui/screen_format.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -181,12 +182,13 @@ void SetMonitors(std::vector<Monitor> monitors) {
     }
     const LPARAM size = MAKELPARAM(static_cast<WORD>(AreaWidth(primary)), static_cast<WORD>(AreaHeight(primary)));
     const DWORD self = CurrentThreadId();
+    const auto bits = static_cast<WPARAM>(CurrentScreenFormat().bitsPerPixel);
     for (HWND hwnd : windows) {
         if (!IsWindow(hwnd)) continue;
         if (GetWindowThreadProcessId(hwnd, nullptr) == self)
-            SendMessage(hwnd, WM_DISPLAYCHANGE, 32, size);
+            SendMessage(hwnd, WM_DISPLAYCHANGE, bits, size);
         else
-            PostMessage(hwnd, WM_DISPLAYCHANGE, 32, size);
+            PostMessage(hwnd, WM_DISPLAYCHANGE, bits, size);
     }
 }
 

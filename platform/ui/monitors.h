@@ -30,7 +30,8 @@ struct MONITORINFOEX : MONITORINFO {
 };
 
 // Sent to every top-level window when the monitor list changes: wParam the
-// bits per pixel (32), lParam the primary's width (low word) and height.
+// screen's bits per pixel (CurrentScreenFormat), lParam the primary's width
+// (low word) and height.
 inline constexpr UINT WM_DISPLAYCHANGE = 0x007E;
 
 // The monitor holding most of `rect` (an empty or inverted rectangle counts

@@ -319,6 +319,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_NCCREATE: return TRUE;
         case WM_CLOSE: DestroyWindow(hwnd); return 0;
+        case WM_QUERYENDSESSION: return TRUE;  // a window that does not object lets the session end
         case WM_CANCELMODE:  // modal tracking that holds the capture (the menu loop) ends
             if (GetCapture() == hwnd) ReleaseCapture();
             return 0;

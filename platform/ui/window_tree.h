@@ -6,6 +6,7 @@
 // a window procedure expects, in the same order as the desktop system does.
 #pragma once
 
+#include "platform/ui/screen_format.h"
 #include "platform/ui/window.h"
 
 // GetWindow relations.
@@ -155,12 +156,7 @@ void SetVirtualScreen(int width, int height, const RECT* workArea = nullptr);
 // 96 × 96 until set. The head-less screen is set by the program and its tests;
 // a screen back-end sets what its display has. A depth other than 1, 4, 8,
 // 15, 16, 24 or 32, or a resolution outside 1..10000, is refused (false) and
-// changes nothing.
-struct ScreenFormat {
-    int bitsPerPixel = 32;
-    int dpiX = 96;
-    int dpiY = 96;
-};
+// changes nothing. (ScreenFormat: screen_format.h.)
 bool SetScreenFormat(const ScreenFormat& format);
 ScreenFormat GetScreenFormat();
 // Activates the window's top-level window as SetActiveWindow does, telling it

@@ -22,7 +22,9 @@
 #include "platform/ui/keyboard.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/monitors.h"
+#include "platform/ui/screen_format.h"
 #include "platform/ui/window_tree.h"
+#include "platform/x11/resource_dpi.h"
 #include "platform/x11/x11_internal.h"
 
 // Xlib after our headers: its macros (None, Bool, CursorShape) would reach them.
@@ -266,12 +268,16 @@ bool MakeImage(Shown& shown, int w, int h, Visual* visual, int depth) {
         Log("shared memory images are not available; presenting with XPutImage");
         s.shm = false;
     }
-    char* data =
-        static_cast<char*>(std::calloc(static_cast<size_t>(w) * static_cast<size_t>(h), 4));
-    if (!data) return false;
-    shown.image = XCreateImage(s.dpy, visual, static_cast<unsigned>(depth), ZPixmap, 0, data,
-                               static_cast<unsigned>(w), static_cast<unsigned>(h), 32, w * 4);
-    if (!shown.image) std::free(data);
+    // Xlib works out the row length for the visual's pixel size.
+    shown.image = XCreateImage(s.dpy, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
+                               static_cast<unsigned>(w), static_cast<unsigned>(h), 32, 0);
+    if (!shown.image) return false;
+    shown.image->data = static_cast<char*>(
+        std::calloc(static_cast<size_t>(shown.image->bytes_per_line) * static_cast<size_t>(h), 1));
+    if (!shown.image->data) {
+        XDestroyImage(shown.image);
+        shown.image = nullptr;
+    }
     return shown.image != nullptr;
 }
 
@@ -293,6 +299,19 @@ void ApplyCoverage(Shown& shown, const std::vector<uint8_t>& covered, LONG w, LO
     }
     XShapeCombineRectangles(s.dpy, shown.xid, ShapeBounding, 0, 0, runs.data(),
                             static_cast<int>(runs.size()), ShapeSet, YXBanded);
+}
+
+// One row of our 0x00RRGGBB pixels as a 16-bit visual's 5-6-5 pixels, in
+// the image's byte order.
+void ToRgb565(const uint32_t* from, LONG count, char* to, bool mostSignificantFirst) {
+    auto* out = reinterpret_cast<unsigned char*>(to);
+    for (LONG x = 0; x < count; ++x) {
+        const uint32_t p = from[x];
+        const auto v = static_cast<uint16_t>(((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F));
+        const auto high = static_cast<unsigned char>(v >> 8), low = static_cast<unsigned char>(v & 0xFF);
+        out[2 * x] = mostSignificantFirst ? high : low;
+        out[2 * x + 1] = mostSignificantFirst ? low : high;
+    }
 }
 
 constexpr auto kRecomposeAfter = std::chrono::milliseconds(250);
@@ -343,11 +362,16 @@ void Present(HWND hwnd, Shown& shown) {
     Visual* visual = shown.argb ? s.argbVisual : s.visual;
     const int depth = shown.argb ? 32 : s.depth;
     if (!MakeImage(shown, w, h, visual, depth)) return;
-    for (LONG y = first; y < last; ++y)
-        std::memcpy(shown.image->data +
-                        static_cast<size_t>(y) * static_cast<size_t>(shown.image->bytes_per_line),
-                    px.data() + static_cast<size_t>(y) * static_cast<size_t>(w),
-                    static_cast<size_t>(w) * 4);
+    const bool convert = s.rgb565 && !shown.argb;
+    for (LONG y = first; y < last; ++y) {
+        char* row =
+            shown.image->data + static_cast<size_t>(y) * static_cast<size_t>(shown.image->bytes_per_line);
+        const uint32_t* from = px.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+        if (convert)
+            ToRgb565(from, w, row, shown.image->byte_order == MSBFirst);
+        else
+            std::memcpy(row, from, static_cast<size_t>(w) * 4);
+    }
     GC gc = XCreateGC(s.dpy, shown.xid, 0, nullptr);
     const auto rows = static_cast<unsigned>(last - first);
     if (shown.shmAttached)
@@ -549,7 +573,12 @@ void CreateXWindow(HWND hwnd, Shown& shown, const RECT& r) {
     hints.height = Height(r);
     XSetWMNormalHints(s.dpy, shown.xid, &hints);
     // Who we are for task bars and window rules; owned captioned windows are dialogs.
-    XClassHint classHint{const_cast<char*>("vidcraft"), const_cast<char*>("Vidcraft")};
+    // The instance part is the window's class name ("MainWindow_vidcraft" for
+    // the main frame), so that rules can tell our windows apart; the class
+    // part stays the program's, so that they group as one program.
+    char className[256] = {};
+    if (GetClassName(hwnd, className, sizeof className) <= 0) std::strcpy(className, "vidcraft");
+    XClassHint classHint{className, const_cast<char*>("Vidcraft")};
     XSetClassHint(s.dpy, shown.xid, &classHint);
     const long pid = static_cast<long>(getpid());
     XChangeProperty(s.dpy, shown.xid, s.atoms.wmPid, XA_CARDINAL, 32, PropModeReplace,
@@ -1068,6 +1097,19 @@ XIM OpenInputMethod(Display* dpy) {
 namespace plat::x11 {
 
 namespace {
+// The depth of the last display refused for too few colours (0: none).
+int g_refusedDepth = 0;
+
+// The resolution the desktop set for fonts (the "Xft.dpi" resource), else 96.
+int ResourceDpi(Display* dpy) {
+    const char* resources = XResourceManagerString(dpy);
+    const int dpi = DpiFromResources(resources);
+    if (dpi > 0) return dpi;
+    if (resources && std::strstr(resources, "Xft.dpi"))
+        Log("the Xft.dpi resource is not a usable resolution: 96 dpi");
+    return 96;
+}
+
 // MessageBeep's sound: the server's bell, rung from the loop's thread only
 // (other threads' beeps are recorded and stay silent).
 void RingBell(UINT) {
@@ -1104,9 +1146,21 @@ bool Connect(const char* display) {
     want.depth = DefaultDepth(dpy, screen);
     want.c_class = TrueColor;
     Visual* visual = DefaultVisual(dpy, screen);
-    if ((want.depth != 24 && want.depth != 32) || visual->red_mask != 0xFF0000 ||
-        visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF) {
-        Log("the display has no 24-bit true-colour visual: running headless");
+    const bool trueColour = visual->c_class == TrueColor;
+    const bool rgb888 = (want.depth == 24 || want.depth == 32) && trueColour && visual->red_mask == 0xFF0000 &&
+                        visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
+    const bool rgb565 = want.depth == 16 && trueColour && visual->red_mask == 0xF800 &&
+                        visual->green_mask == 0x07E0 && visual->blue_mask == 0x001F;
+    g_refusedDepth = 0;
+    if (!rgb888 && !rgb565) {
+        if (want.depth < 16) {
+            // Kept for the start-up, which tells the user the program needs more colours.
+            g_refusedDepth = want.depth;
+            Log("the display has " + std::to_string(want.depth) +
+                "-bit colour; at least 16 bits are needed: running headless");
+        } else {
+            Log("the display has no 16-, 24- or 32-bit true-colour visual: running headless");
+        }
         XCloseDisplay(dpy);
         return false;
     }
@@ -1116,6 +1170,7 @@ bool Connect(const char* display) {
     s.root = RootWindow(dpy, screen);
     s.visual = visual;
     s.depth = want.depth;
+    s.rgb565 = rgb565;
     for (const auto& m : kModifiers)
         if (GetKeyState(m.vk) & 0x8000) s.modifiers |= m.mask;
     s.oldMonitors = plat::ui::GetMonitors();
@@ -1179,6 +1234,12 @@ bool Connect(const char* display) {
         s.argbColormap = XCreateColormap(dpy, s.root, argb.visual, AllocNone);
     }
     s.composited = CompositorRunning();
+    // What the display's contexts answer (and WM_DISPLAYCHANGE tells): 16 for
+    // the 16-bit visual, else our 32-bit pixels; the resolution the desktop
+    // chose for its fonts.
+    const int dpi = ResourceDpi(dpy);
+    const plat::ui::ScreenFormat format{rgb565 ? 16 : 32, dpi, dpi};
+    plat::ui::SetBackEndScreenFormat(&format);
     if (s.randr)
         XRRSelectInput(dpy, s.root, RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
     TakeScreenSize();
@@ -1205,11 +1266,14 @@ bool Connect(const char* display) {
 
 bool Connected() { return S().dpy != nullptr; }
 
+int RefusedDepth() { return g_refusedDepth; }
+
 void Disconnect() {
     State& s = S();
     if (!s.dpy) return;
     TheWatcher().Stop();
     plat::desktop::SetEventPoller(nullptr);
+    plat::ui::SetBackEndScreenFormat(nullptr);
     plat::ui::SetBell(nullptr);
     ForgetKeyboardMapping();
     std::vector<HWND> all;

@@ -24,11 +24,17 @@
 namespace plat::x11 {
 
 // Opens the display (null: $DISPLAY) and takes over the screen size and work
-// area from it. False, with the reason in LastMessage(), when there is no
-// display or it lacks what the back-end needs (a 24- or 32-bit true-colour
-// visual); the program then runs headless as before.
+// area from it, and its depth and resolution for the display's contexts
+// (GetDeviceCaps: 16 bits on a 16-bit visual, else 32; the "Xft.dpi"
+// resource, else 96 dpi). False, with the reason in LastMessage(), when there
+// is no display or it lacks what the back-end needs (a 24- or 32-bit
+// true-colour visual, or a 16-bit one with 5-6-5 pixels, which are converted
+// when presented); the program then runs headless as before.
 bool Connect(const char* display = nullptr);
 bool Connected();
+// The depth of the display the last Connect refused because it has fewer
+// than 16 bits per pixel; 0 when the last Connect did not refuse for that.
+int RefusedDepth();
 // Closes the X windows and the connection; our windows stay as they are.
 void Disconnect();
 

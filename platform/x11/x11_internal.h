@@ -96,6 +96,7 @@ struct State {
     ::Window root = 0;
     Visual* visual = nullptr;
     int depth = 0;
+    bool rgb565 = false;  // a 16-bit visual: our 32-bit pixels are converted when presented
     Visual* argbVisual = nullptr;  // a 32-bit visual, when the server has one
     Colormap argbColormap = 0;
     bool composited = false;  // a compositing manager owns _NET_WM_CM_S<screen> (followed through XFixes)

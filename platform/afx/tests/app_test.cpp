@@ -1,10 +1,12 @@
 #include "platform/afx/app.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/ui/session_end.h"
 #include "platform_afx_test_resources_resource_ids.h"
 
 using namespace platform_afx_test_resources_ids;
@@ -96,4 +98,50 @@ TEST(AfxApp, MessageBoxesNeedTheProgramsHandler) {
     EXPECT_EQ(AfxMessageBox(9876u), 0);  // no such string: nothing shown
     AfxSetMessageBoxHandler(nullptr);
     EXPECT_EQ(seen, (std::vector<std::string>{"Delete?/4/0", "Are you sure?/4/510"}));
+}
+
+namespace {
+
+class CSessionWnd : public CWnd {
+    DECLARE_MESSAGE_MAP()
+public:
+    LRESULT OnRaise(WPARAM, LPARAM) {
+        raise(SIGTERM);
+        return 0;
+    }
+    LRESULT OnQuery(WPARAM w, LPARAM l) {
+        g_appLog.push_back("query " + std::to_string(w) + " " + std::to_string(l));
+        return TRUE;
+    }
+    LRESULT OnEnd(WPARAM w, LPARAM l) {
+        g_appLog.push_back("end " + std::to_string(w) + " " + std::to_string(l));
+        return 0;
+    }
+};
+
+class CSessionApp : public CWinApp {
+public:
+    int ExitInstance() override { return 7; }
+};
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CSessionWnd, CWnd)
+    ON_MESSAGE(kWork, OnRaise)
+    ON_MESSAGE(WM_QUERYENDSESSION, OnQuery)
+    ON_MESSAGE(WM_ENDSESSION, OnEnd)
+END_MESSAGE_MAP()
+
+TEST(AfxApp, TheEndOfTheSessionReachesTheMainWindowAndEndsTheLoop) {
+    g_appLog.clear();
+    CSessionApp app;
+    CSessionWnd main;
+    ASSERT_TRUE(main.CreateEx(0, nullptr, "main", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
+    app.m_pMainWnd = &main;
+    ::PostMessage(main.m_hWnd, kWork, 0, 0);
+    EXPECT_EQ(app.Run(), 7);
+    EXPECT_EQ(g_appLog, (std::vector<std::string>{"query 0 0", "end 1 0"}));
+    // The watch ends with the loop: the signal's own action is back.
+    EXPECT_FALSE(plat::ui::WatchingSessionEnd());
+    main.DestroyWindow();
 }

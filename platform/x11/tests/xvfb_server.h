@@ -14,17 +14,17 @@ namespace plat::x11::testing {
 
 class XvfbServer {
 public:
-    // Starts "Xvfb" at width × height × 24; display() is empty (with the
+    // Starts "Xvfb" at width × height × depth; display() is empty (with the
     // reason in error()) when it could not start.
     // `withoutShm` leaves the shared-memory extension out, as a remote
     // server would be.
-    explicit XvfbServer(int width = 800, int height = 600, bool withoutShm = false) {
+    explicit XvfbServer(int width = 800, int height = 600, bool withoutShm = false, int depth = 24) {
         int fds[2];
         if (pipe(fds) != 0) {
             error_ = "no pipe";
             return;
         }
-        const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
         const std::string fd = std::to_string(fds[1]);
         pid_ = fork();
         if (pid_ == 0) {
