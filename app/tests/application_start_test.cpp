@@ -14,13 +14,17 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/program_start_steps.h"
+#include "app/shell/app_aliases.h"
 #include "app/shell/open_movie.h"
 #include "app/shell/wem4_app.h"
 #include "app/startup.h"
 #include "core/config/config_manager.h"
+#include "core/dialogs/requester_ui.h"
+#include "platform/ui/window_tree.h"
 #include "layout/records/layout_files.h"
 #include "layout/records/layout_records.h"
 #include "platform/config/profile.h"
@@ -86,6 +90,11 @@ TEST(ApplicationStart, AHeadlessRunTakesTheStepsInTheirOrderAndRunsAgainInTheSam
             state = app.State();
             // The settings file on disk says the program runs, from the audio output on.
             EXPECT_EQ(DiskValue("Special", "NormalAbort"), "0");
+            // The root record knows the user-interface thread.
+            EXPECT_TRUE(IsMainThread());
+            bool elsewhere = true;
+            std::thread([&] { elsewhere = IsMainThread(); }).join();
+            EXPECT_FALSE(elsewhere);
             EXPECT_EQ(app.ExitInstance(), 0);
         }
         EXPECT_EQ(state, 255);
@@ -179,6 +188,44 @@ TEST(ApplicationStart, AFirstStartDeletesTheUserLayoutsAndALaterStartKeepsThem) 
         // The first start's settings file is there for the next start.
         EXPECT_EQ(DiskValue("Special", "NormalAbort"), "1") << c.name;
     }
+}
+
+// The screen check: a screen narrower than the program needs cannot be asked
+// about before the main window exists, so it counts as "Ignore" and the run
+// goes on (the log says so); the answers of the question itself are the
+// screen check's own table (app/shell).
+TEST(ApplicationStart, ASmallScreenIsNotedAndTheRunGoesOnWithoutAMainWindow) {
+    for (const int width : {1018, 1019}) {
+        WriteIni("[Special]\nNormalAbort=7\n");
+        plat::ui::SetVirtualScreen(width, 763);
+        HeadlessRequesters().Reset();
+        EXPECT_EQ(RunVidcraft({"--headless"}), 0) << width;
+        EXPECT_TRUE(HeadlessRequesters().Shown().empty()) << width;
+        EXPECT_EQ(DiskValue("Special", "NormalAbort"), "1") << width;
+    }
+    plat::ui::SetVirtualScreen(1280, 1024);
+}
+
+// After the settings reset the exit puts the settings file aside as ".bak"
+// (replacing an older one), so the next start begins with the defaults.
+TEST(ApplicationStart, TheSettingsResetPutsTheFileAsideAtExit) {
+    WriteIni("[Special]\nNormalAbort=1\n[Mine]\nKeep=5\n");
+    const std::string backup = fs::path(IniPath()).replace_extension(".bak").string();
+    std::ofstream(backup) << "[Old]\nGone=1\n";
+    std::ostringstream out, err;
+    vidcraft::ProgramStartSteps steps(out, err);
+    {
+        CWem4App app(steps, {}, true);
+        ASSERT_TRUE(app.InitInstance());
+        app.RequestSettingsReset();
+        app.ExitInstance();
+    }
+    EXPECT_FALSE(fs::exists(IniPath()));
+    EXPECT_EQ(plat::ProfileGetString(backup, "Mine", "Keep", "<none>"), "5");
+    EXPECT_EQ(plat::ProfileGetString(backup, "Special", "NormalAbort", "<none>"), "1");
+    EXPECT_EQ(plat::ProfileGetString(backup, "Old", "Gone", "<none>"), "<none>");
+    std::error_code ec;
+    fs::remove(backup, ec);
 }
 
 // Without a display and without --headless, a file named on the command line
