@@ -650,8 +650,8 @@ void ProgramStartSteps::SaveSettings(CWem4App& app) {
         SaveProgramSettingsTable(ApplicationProfile(), now, loaded_, app.State());
     }
     SaveProgramFileSettings();
-    // The run ended normally.
-    ApplicationProfile().WriteIniInt("Special", "NormalAbort", 1, nullptr);
+    // The run ended normally (only a completed start-up saves settings at all).
+    if (app.State() == kApplicationStateRunning) ApplicationProfile().WriteIniInt("Special", "NormalAbort", 1, nullptr);
     NotYetJoined("the recent file list");
 }
 

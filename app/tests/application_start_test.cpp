@@ -27,7 +27,9 @@
 #include "platform/ui/window_tree.h"
 #include "layout/records/layout_files.h"
 #include "layout/records/layout_records.h"
+#include "core/system/version_info.h"
 #include "platform/config/profile.h"
+#include "platform/config/registry.h"
 
 namespace {
 
@@ -46,6 +48,21 @@ std::string DiskValue(const char* section, const char* key) {
 void WriteIni(const std::string& text) {
     fs::create_directories(fs::path(IniPath()).parent_path());
     std::ofstream(IniPath(), std::ios::binary | std::ios::trunc) << text;
+}
+
+// A value below the program's own key under the current user, and whether it is there.
+std::string ProgramKey() {
+    return "Software\\" + GetProgramVersionString("CompanyName") + "\\" + GetProgramVersionString("InternalName") +
+           "\\Mine";
+}
+void PutProgramKeyValue() {
+    auto key = plat::RegistryKey::Open(plat::Hive::CurrentUser, ProgramKey(), true);
+    ASSERT_TRUE(key.has_value());
+    ASSERT_TRUE(key->SetDword("Kept", 1));
+}
+bool HasProgramKeyValue() {
+    auto key = plat::RegistryKey::Open(plat::Hive::CurrentUser, ProgramKey(), false);
+    return key.has_value() && key->GetDword("Kept").has_value();
 }
 
 int RunVidcraft(std::vector<const char*> args, std::string* out = nullptr) {
@@ -139,27 +156,30 @@ TEST(ApplicationStart, CommandLineSwitchesEndTheStartAsDocumented) {
         int code;
         const char* normalAbort;  // after the run (7 before it)
         const char* hiddenQuestion;
+        bool registryKept;
     } cases[] = {
-        {{"--headless", "-register"}, 0, "7", "1"},
-        {{"--headless", "/REGISTER-all"}, 0, "7", "1"},
-        {{"--headless", "-unregister"}, 0, "7", "1"},
-        {{"--headless", "/SUITE_NO_HIDDEN_DIALOGS"}, 0, "7", "<none>"},
-        {{"--headless", "-unregister "}, 0, "1", "1"},  // not the whole line: opens nothing, runs normally
-        {{"--headless", "-x", "-y"}, 0, "1", "1"},      // unknown single-dash switches: no file to open
-        {{"--headless", "--bogus"}, 2, "7", "1"},       // unknown program options are refused
+        {{"--headless", "-register"}, 0, "7", "1", true},
+        {{"--headless", "/REGISTER-all"}, 0, "7", "1", true},
+        {{"--headless", "-unregister"}, 0, "7", "1", false},  // the program's registry settings go
+        {{"--headless", "/SUITE_NO_HIDDEN_DIALOGS"}, 0, "7", "<none>", true},
+        {{"--headless", "-unregister "}, 0, "1", "1", true},  // not the whole line: opens nothing, runs normally
+        {{"--headless", "-x", "-y"}, 0, "1", "1", true},      // unknown single-dash switches: no file to open
+        {{"--headless", "--bogus"}, 2, "7", "1", true},       // unknown program options are refused
     };
     for (const auto& c : cases) {
         WriteIni("[Special]\nNormalAbort=7\n\n[Hidden Dialogs]\nQ1=1\n\n[Other]\nKeep=2\n");
+        PutProgramKeyValue();
         std::string output;
         EXPECT_EQ(RunVidcraft(c.args, &output), c.code) << c.args[1] << output;
         EXPECT_EQ(DiskValue("Special", "NormalAbort"), c.normalAbort) << c.args[1];
         EXPECT_EQ(DiskValue("Hidden Dialogs", "Q1"), c.hiddenQuestion) << c.args[1];
         EXPECT_EQ(DiskValue("Other", "Keep"), "2") << c.args[1];
+        EXPECT_EQ(HasProgramKeyValue(), c.registryKept) << c.args[1];
     }
 }
 
 // A first start (no settings file, or an empty one) deletes the user's
-// layout files; a later start keeps them.
+// layout files and the program's registry settings; a later start keeps them.
 TEST(ApplicationStart, AFirstStartDeletesTheUserLayoutsAndALaterStartKeepsThem) {
     const std::string anyLayout = layout::GetLayoutFilePath(layout::LayoutLocationUser, "x");
     ASSERT_FALSE(anyLayout.empty());
@@ -182,8 +202,10 @@ TEST(ApplicationStart, AFirstStartDeletesTheUserLayoutsAndALaterStartKeepsThem) 
         const fs::path workspace = folder / "Mine.umly", preset = folder / "Mine.pmly";
         std::ofstream(workspace) << "[Layout]\n";
         std::ofstream(preset) << "[Layout]\n";
+        PutProgramKeyValue();
         EXPECT_EQ(RunVidcraft({"--headless"}), 0) << c.name;
         EXPECT_EQ(fs::exists(workspace), c.kept) << c.name;
+        EXPECT_EQ(HasProgramKeyValue(), c.kept) << c.name;  // a first start deletes the registry settings too
         EXPECT_TRUE(fs::exists(preset)) << c.name;
         // The first start's settings file is there for the next start.
         EXPECT_EQ(DiskValue("Special", "NormalAbort"), "1") << c.name;
