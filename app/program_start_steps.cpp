@@ -372,8 +372,16 @@ bool ProgramStartSteps::CheckScreenRequirements(CWem4App&) {
     // The main frame's skin, whose "minScreenSize" may raise the minimum, is not built yet.
     const bool ok = ::CheckScreenRequirements(
         screen, bits, MinimumScreenSize(nullptr),
-        [] {
+        [screen] {
             const std::string text = LoadStringTempOr(1754, "");
+            // A question that cannot be asked (no main window to ask in yet)
+            // counts as "Ignore", as a hidden one does: the program goes on,
+            // and the log says why its windows may not fit.
+            if (!AppServices().HasMainFrame()) {
+                TraceAtLoggerLevel("Start-up: %s (this screen: %d x %d; not asked without a main window)",
+                                   text.c_str(), screen.width, screen.height);
+                return 1;
+            }
             return AskTwoButtonsRememberedOrByKey(text.c_str(), 1089, 1583, 1, kMonitorSource, 1168, nullptr,
                                                   static_cast<int32_t>(kIconExclamation));
         },
@@ -642,8 +650,8 @@ void ProgramStartSteps::SaveSettings(CWem4App& app) {
         SaveProgramSettingsTable(ApplicationProfile(), now, loaded_, app.State());
     }
     SaveProgramFileSettings();
-    // The run ended normally.
-    ApplicationProfile().WriteIniInt("Special", "NormalAbort", 1, nullptr);
+    // The run ended normally (only a completed start-up saves settings at all).
+    if (app.State() == kApplicationStateRunning) ApplicationProfile().WriteIniInt("Special", "NormalAbort", 1, nullptr);
     NotYetJoined("the recent file list");
 }
 

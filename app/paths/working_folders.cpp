@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "core/config/program_folders.h"
 #include "core/dialogs/requester_questions.h"
@@ -144,14 +145,25 @@ int SetProjectOwnFolder(ProjektInfo* pi, const char* folder) {
     return 1;
 }
 
+namespace {
+
+// Empty only when the folder could be listed and held nothing: a folder that
+// cannot be read may hold anything, and is never deleted for being "empty".
+bool IsListedEmpty(const std::string& folder) {
+    std::vector<plat::FolderEntry> entries;
+    return !folder.empty() && plat::ListFolder(folder, entries) && entries.empty();
+}
+
+}  // namespace
+
 void DeleteProjectDir(const ProjektInfo* pi) {
     if (!KeepsOwnFolder(pi)) return;
     constexpr uint32_t kLookOnly = kFolderAnyProjectDir | kFolderNoCreate;
     std::string folder;
     if ((pi->pi_VideoFlags & kProjectOwnSubFolders) != 0 &&
-        GetFolderByTypeStr(kAudioTempKind, pi, &folder, kLookOnly) == S_OK && IsFolderEmpty(folder.c_str()))
+        GetFolderByTypeStr(kAudioTempKind, pi, &folder, kLookOnly) == S_OK && IsListedEmpty(folder))
         DeleteFolderTree(folder.c_str());
-    if (GetFolderByTypeStr(1, pi, &folder, kLookOnly) != S_OK || !IsFolderEmpty(folder.c_str())) return;
+    if (GetFolderByTypeStr(1, pi, &folder, kLookOnly) != S_OK || !IsListedEmpty(folder)) return;
     constexpr long kStringFolderEmpty = 7331;
     constexpr long kStringYes = 1638;
     constexpr long kStringNo = 1940;

@@ -14,16 +14,22 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/program_start_steps.h"
+#include "app/shell/app_aliases.h"
 #include "app/shell/open_movie.h"
 #include "app/shell/wem4_app.h"
 #include "app/startup.h"
 #include "core/config/config_manager.h"
+#include "core/dialogs/requester_ui.h"
+#include "platform/ui/window_tree.h"
 #include "layout/records/layout_files.h"
 #include "layout/records/layout_records.h"
+#include "core/system/version_info.h"
 #include "platform/config/profile.h"
+#include "platform/config/registry.h"
 
 namespace {
 
@@ -42,6 +48,21 @@ std::string DiskValue(const char* section, const char* key) {
 void WriteIni(const std::string& text) {
     fs::create_directories(fs::path(IniPath()).parent_path());
     std::ofstream(IniPath(), std::ios::binary | std::ios::trunc) << text;
+}
+
+// A value below the program's own key under the current user, and whether it is there.
+std::string ProgramKey() {
+    return "Software\\" + GetProgramVersionString("CompanyName") + "\\" + GetProgramVersionString("InternalName") +
+           "\\Mine";
+}
+void PutProgramKeyValue() {
+    auto key = plat::RegistryKey::Open(plat::Hive::CurrentUser, ProgramKey(), true);
+    ASSERT_TRUE(key.has_value());
+    ASSERT_TRUE(key->SetDword("Kept", 1));
+}
+bool HasProgramKeyValue() {
+    auto key = plat::RegistryKey::Open(plat::Hive::CurrentUser, ProgramKey(), false);
+    return key.has_value() && key->GetDword("Kept").has_value();
 }
 
 int RunVidcraft(std::vector<const char*> args, std::string* out = nullptr) {
@@ -86,6 +107,11 @@ TEST(ApplicationStart, AHeadlessRunTakesTheStepsInTheirOrderAndRunsAgainInTheSam
             state = app.State();
             // The settings file on disk says the program runs, from the audio output on.
             EXPECT_EQ(DiskValue("Special", "NormalAbort"), "0");
+            // The root record knows the user-interface thread.
+            EXPECT_TRUE(IsMainThread());
+            bool elsewhere = true;
+            std::thread([&] { elsewhere = IsMainThread(); }).join();
+            EXPECT_FALSE(elsewhere);
             EXPECT_EQ(app.ExitInstance(), 0);
         }
         EXPECT_EQ(state, 255);
@@ -130,27 +156,30 @@ TEST(ApplicationStart, CommandLineSwitchesEndTheStartAsDocumented) {
         int code;
         const char* normalAbort;  // after the run (7 before it)
         const char* hiddenQuestion;
+        bool registryKept;
     } cases[] = {
-        {{"--headless", "-register"}, 0, "7", "1"},
-        {{"--headless", "/REGISTER-all"}, 0, "7", "1"},
-        {{"--headless", "-unregister"}, 0, "7", "1"},
-        {{"--headless", "/SUITE_NO_HIDDEN_DIALOGS"}, 0, "7", "<none>"},
-        {{"--headless", "-unregister "}, 0, "1", "1"},  // not the whole line: opens nothing, runs normally
-        {{"--headless", "-x", "-y"}, 0, "1", "1"},      // unknown single-dash switches: no file to open
-        {{"--headless", "--bogus"}, 2, "7", "1"},       // unknown program options are refused
+        {{"--headless", "-register"}, 0, "7", "1", true},
+        {{"--headless", "/REGISTER-all"}, 0, "7", "1", true},
+        {{"--headless", "-unregister"}, 0, "7", "1", false},  // the program's registry settings go
+        {{"--headless", "/SUITE_NO_HIDDEN_DIALOGS"}, 0, "7", "<none>", true},
+        {{"--headless", "-unregister "}, 0, "1", "1", true},  // not the whole line: opens nothing, runs normally
+        {{"--headless", "-x", "-y"}, 0, "1", "1", true},      // unknown single-dash switches: no file to open
+        {{"--headless", "--bogus"}, 2, "7", "1", true},       // unknown program options are refused
     };
     for (const auto& c : cases) {
         WriteIni("[Special]\nNormalAbort=7\n\n[Hidden Dialogs]\nQ1=1\n\n[Other]\nKeep=2\n");
+        PutProgramKeyValue();
         std::string output;
         EXPECT_EQ(RunVidcraft(c.args, &output), c.code) << c.args[1] << output;
         EXPECT_EQ(DiskValue("Special", "NormalAbort"), c.normalAbort) << c.args[1];
         EXPECT_EQ(DiskValue("Hidden Dialogs", "Q1"), c.hiddenQuestion) << c.args[1];
         EXPECT_EQ(DiskValue("Other", "Keep"), "2") << c.args[1];
+        EXPECT_EQ(HasProgramKeyValue(), c.registryKept) << c.args[1];
     }
 }
 
 // A first start (no settings file, or an empty one) deletes the user's
-// layout files; a later start keeps them.
+// layout files and the program's registry settings; a later start keeps them.
 TEST(ApplicationStart, AFirstStartDeletesTheUserLayoutsAndALaterStartKeepsThem) {
     const std::string anyLayout = layout::GetLayoutFilePath(layout::LayoutLocationUser, "x");
     ASSERT_FALSE(anyLayout.empty());
@@ -173,12 +202,52 @@ TEST(ApplicationStart, AFirstStartDeletesTheUserLayoutsAndALaterStartKeepsThem) 
         const fs::path workspace = folder / "Mine.umly", preset = folder / "Mine.pmly";
         std::ofstream(workspace) << "[Layout]\n";
         std::ofstream(preset) << "[Layout]\n";
+        PutProgramKeyValue();
         EXPECT_EQ(RunVidcraft({"--headless"}), 0) << c.name;
         EXPECT_EQ(fs::exists(workspace), c.kept) << c.name;
+        EXPECT_EQ(HasProgramKeyValue(), c.kept) << c.name;  // a first start deletes the registry settings too
         EXPECT_TRUE(fs::exists(preset)) << c.name;
         // The first start's settings file is there for the next start.
         EXPECT_EQ(DiskValue("Special", "NormalAbort"), "1") << c.name;
     }
+}
+
+// The screen check: a screen narrower than the program needs cannot be asked
+// about before the main window exists, so it counts as "Ignore" and the run
+// goes on (the log says so); the answers of the question itself are the
+// screen check's own table (app/shell).
+TEST(ApplicationStart, ASmallScreenIsNotedAndTheRunGoesOnWithoutAMainWindow) {
+    for (const int width : {1018, 1019}) {
+        WriteIni("[Special]\nNormalAbort=7\n");
+        plat::ui::SetVirtualScreen(width, 763);
+        HeadlessRequesters().Reset();
+        EXPECT_EQ(RunVidcraft({"--headless"}), 0) << width;
+        EXPECT_TRUE(HeadlessRequesters().Shown().empty()) << width;
+        EXPECT_EQ(DiskValue("Special", "NormalAbort"), "1") << width;
+    }
+    plat::ui::SetVirtualScreen(1280, 1024);
+}
+
+// After the settings reset the exit puts the settings file aside as ".bak"
+// (replacing an older one), so the next start begins with the defaults.
+TEST(ApplicationStart, TheSettingsResetPutsTheFileAsideAtExit) {
+    WriteIni("[Special]\nNormalAbort=1\n[Mine]\nKeep=5\n");
+    const std::string backup = fs::path(IniPath()).replace_extension(".bak").string();
+    std::ofstream(backup) << "[Old]\nGone=1\n";
+    std::ostringstream out, err;
+    vidcraft::ProgramStartSteps steps(out, err);
+    {
+        CWem4App app(steps, {}, true);
+        ASSERT_TRUE(app.InitInstance());
+        app.RequestSettingsReset();
+        app.ExitInstance();
+    }
+    EXPECT_FALSE(fs::exists(IniPath()));
+    EXPECT_EQ(plat::ProfileGetString(backup, "Mine", "Keep", "<none>"), "5");
+    EXPECT_EQ(plat::ProfileGetString(backup, "Special", "NormalAbort", "<none>"), "1");
+    EXPECT_EQ(plat::ProfileGetString(backup, "Old", "Gone", "<none>"), "<none>");
+    std::error_code ec;
+    fs::remove(backup, ec);
 }
 
 // Without a display and without --headless, a file named on the command line

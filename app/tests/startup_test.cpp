@@ -147,8 +147,7 @@ TEST(Startup, PlainStartBuildsTheModelAndShutsDownCleanly) {
 TEST(Startup, ConnectsToTheDisplayWhenOneIsGiven) {
     const char* before = std::getenv("DISPLAY");
     const std::string saved = before ? before : "";
-    // A screen the program accepts without asking (at least 1019 x 763).
-    plat::x11::testing::XvfbServer server(1280, 1024);
+    plat::x11::testing::XvfbServer server;
     if (server.display().empty()) GTEST_SKIP() << "no X server for this test: " << server.error();
     const struct {
         std::string display;

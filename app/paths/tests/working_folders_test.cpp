@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "core/config/app_services_ini.h"
 #include "core/config/tests/config_manager_test_support.h"
 #include "core/dialogs/requester_ui.h"
@@ -216,6 +219,32 @@ TEST(ProjectOwnFolder, AnEmptyOwnFolderIsOfferedForDeletion) {
     env.app.hasMainFrame = false;
     DeleteProjectDir(OwnFolderProject(dir.Folder("later")));
     EXPECT_TRUE(Exists(dir.Path("later")));
+}
+
+// A folder that cannot be listed may hold anything: it is neither deleted
+// nor offered for deletion (the superuser lists every folder, so the case
+// needs an ordinary user).
+TEST(ProjectOwnFolder, AFolderThatCannotBeListedIsNeverTakenForEmpty) {
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser can list every folder";
+    RequesterFixture env;
+    env.app.hasMainFrame = true;
+    file_access_test::TempTree dir;
+    ProjektInfo project{};
+    const std::string own = dir.Folder("locked");
+    dir.Folder("locked/AudioTemp");
+    dir.Write("locked/AudioTemp/take.wav", "x");
+    dir.Write("locked/movie.zuz", "x");
+    ASSERT_EQ(SetProjectOwnFolder(&project, own.c_str()), 1);
+    // Writable, not readable.
+    ::chmod((own + "/AudioTemp").c_str(), 0300);
+    ::chmod(own.c_str(), 0300);
+    HeadlessRequesters().Script(RequesterAction::Press(1));
+    DeleteProjectDir(&project);
+    ::chmod(own.c_str(), 0700);
+    ::chmod((own + "/AudioTemp").c_str(), 0700);
+    EXPECT_TRUE(Exists(own + "/AudioTemp/take.wav"));
+    EXPECT_TRUE(Exists(own + "/movie.zuz"));
+    EXPECT_TRUE(HeadlessRequesters().Shown().empty());
 }
 
 TEST_F(WorkingFolders, TempReplayFilesAndTheirCompanions) {
