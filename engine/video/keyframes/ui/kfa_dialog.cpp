@@ -13,6 +13,7 @@
 #include "engine/video/keyframes/ui/kfa_dialog_pages.h"
 #include "engine/video/keyframes/ui/kfa_dialog_services.h"
 #include "engine/video/keyframes/ui/kfa_skin.h"
+#include "engine/video/keyframes/ui/kfa_tree_window.h"
 #include "gui/widgets/skin_dialog/skin_control_logic.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/play_list_entry.h"
@@ -80,7 +81,7 @@ enum class Kind {
     kNotifyShapeEdit,
     kNotifyTimeEdit,
     kShapeCombo,
-    kTree,           // the effect tree keeps its own rows (no window here)
+    kTree,           // shows the rows of the effect tree
 };
 
 struct ControlDef {
@@ -93,7 +94,7 @@ struct ControlDef {
 
 // Every control with its skin name, page group, kind and template text.
 constexpr ControlDef kControls[] = {
-    {kKfaTree, "treectrl", 0, Kind::kTree, "Tree1"},
+    {kKfaTree, "treectrl", 0, Kind::kTree, "Tree1"},  // the effect tree's rows in a skinned tree
     {kKfaAddEffect, "addeffect", 0, Kind::kButton, "Add effect"},
     {kKfaClearEffect, "deleffect", 0, Kind::kButton, "Clear"},
     {kKfaEffectName, "seleffname", 0, Kind::kStatic, "Current effect"},
@@ -315,6 +316,7 @@ struct CKeyFrameAni::Controls {
     std::vector<std::unique_ptr<CWnd>> windows;
     std::map<int, CWnd*> byId;
     std::map<int, bool> typed;  // time code edits typed into since the dialog set them
+    std::unique_ptr<CKfaEffectTreeWindow> tree;
 };
 
 namespace {
@@ -354,7 +356,13 @@ void CKeyFrameAni::CreateControls() {
         };
         CWnd* made = nullptr;
         switch (def.kind) {
-            case Kind::kTree: continue;
+            case Kind::kTree: {
+                controls_->tree = std::make_unique<CKfaEffectTreeWindow>(tree_);
+                CKfaEffectTreeWindow* tree = controls_->tree.get();
+                made = withStyle(tree, kChild | TVS_HASBUTTONS | TVS_SHOWSELALWAYS);
+                if (made != nullptr) tree->LoadImages(KfaSkinPath() + "/tree.dib");
+                break;
+            }
             case Kind::kButton:
             case Kind::kToggle: made = withText(Make<CSkinButton>(windows, def), kChild | BS_PUSHBUTTON); break;
             case Kind::kShapeButton:
@@ -673,6 +681,7 @@ void CKeyFrameAni::NotifyListeners(int32_t id, uint32_t flags, void* sender) {
     for (INotifyEffectAccess* listener : told) {
         if (listeners_.count(listener) != 0) listener->Notify(object_, id, flags, sender);
     }
+    if (controls_ != nullptr && controls_->tree != nullptr) controls_->tree->Sync();
 }
 
 void CKeyFrameAni::Notify(PlayListEntry* /*object*/, int32_t /*effectId*/, uint32_t flags,
@@ -962,6 +971,7 @@ void CKeyFrameAni::UpdateEnabling() {
         page->UpdateEnabling(pageState);
     }
 
+    if (controls_ != nullptr && controls_->tree != nullptr) controls_->tree->Sync();  // the rows' curve pictures follow
     lastShownObject_ = objectId_;
     lastShownEffect_ = active;
 }

@@ -22,6 +22,7 @@
 #include "engine/video/keyframes/ui/kfa_dialog_pages.h"
 #include "engine/video/keyframes/ui/kfa_dialog_services.h"
 #include "engine/video/keyframes/ui/kfa_skin.h"
+#include "engine/video/keyframes/ui/kfa_tree_window.h"
 #include "gui/widgets/skin_dialog/skin_control_logic.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/project_info.h"
@@ -1132,7 +1133,6 @@ protected:
 TEST_F(KfaDialogWindows, EveryControlIsASkinnedChildAtItsSkinRectangle) {
     CKeyFrameAni* dialog = Shown();
     for (int id : KfaControlIds()) {
-        if (id == kKfaTree) continue;  // the effect tree keeps its own rows
         HWND w = dialog->ControlWindow(id);
         ASSERT_NE(w, nullptr) << id;
         EXPECT_EQ(::GetParent(w), dialog->Window()) << id;
@@ -1207,6 +1207,49 @@ TEST_F(KfaDialogWindows, ClickedButtonsMoveTheCursorSetKeysAndDrawTheirState) {
     Click(dialog, kKfaSolo);
     EXPECT_EQ(dialog->Control(kKfaSolo).check, 1);
     EXPECT_FALSE(kfa_.soloCalls.empty());
+}
+
+TEST_F(KfaDialogWindows, TheTreeShowsTheRowsAndAClickOnACurvesIconSwitchesIt) {
+    CKeyFrameAni* dialog = Shown();
+    auto* tree = dynamic_cast<CKfaEffectTreeWindow*>(CWnd::FromHandlePermanent(dialog->ControlWindow(kKfaTree)));
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(static_cast<size_t>(tree->GetCount()), dialog->Tree().Outline().size());
+    HTREEITEM item = tree->ItemOfRow(dialog->Tree().ItemOfId(curve_test::kEffect));
+    ASSERT_NE(item, nullptr);
+    CString text = tree->GetItemText(item);
+    EXPECT_EQ(std::string(static_cast<const char*>(text)), KfaEffectName(curve_test::kEffect));
+    RECT label{};
+    ASSERT_TRUE(tree->GetItemRect(item, &label, TRUE));
+    // The icon lies left of the label: curve on (green), then off (grey) once clicked.
+    const POINT icon{label.left - kKfaTreeImageWidth / 2, (label.top + label.bottom) / 2};
+    auto iconColour = [&] {
+        ::InvalidateRect(tree->m_hWnd, nullptr, TRUE);
+        ::UpdateWindow(tree->m_hWnd);
+        HDC dc = ::GetDC(tree->m_hWnd);
+        const COLORREF c = ::GetPixel(dc, icon.x, icon.y);
+        ::ReleaseDC(tree->m_hWnd, dc);
+        return c;
+    };
+    EXPECT_TRUE(Near(iconColour(), 0x20C020u));
+    auto clickIcon = [&] {
+        POINT screen = icon;
+        ::ClientToScreen(tree->m_hWnd, &screen);
+        plat::desktop::MouseMove(screen.x, screen.y);
+        plat::desktop::MouseButton(VK_LBUTTON, true);
+        plat::desktop::MouseButton(VK_LBUTTON, false);
+        Pump();
+    };
+    clickIcon();
+    EXPECT_FALSE(dialog->IsEffectActive(curve_test::kEffect));
+    EXPECT_TRUE(Near(iconColour(), 0x808080u));
+    // Still listed: the row stays and switches back on.
+    clickIcon();
+    EXPECT_TRUE(dialog->IsEffectActive(curve_test::kEffect));
+    EXPECT_TRUE(Near(iconColour(), 0x20C020u));
+    // "Clear" takes the row out of the list and the window.
+    Click(dialog, kKfaClearEffect);
+    EXPECT_EQ(tree->ItemOfRow(dialog->Tree().ItemOfId(curve_test::kEffect)), nullptr);
+    EXPECT_EQ(static_cast<size_t>(tree->GetCount()), dialog->Tree().Outline().size());
 }
 
 TEST_F(KfaDialogWindows, DraggingThePositionSliderMovesTheCursorAndItsThumb) {
