@@ -25,6 +25,7 @@
 #include "model/records/effect_parameter_table.h"
 #include "model/records/project_services.h"
 #include "model/undo/undo_history.h"
+#include "platform/desktop/tooltips.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/timers.h"
 #include "platform/ui/window.h"
@@ -265,6 +266,8 @@ CKeyFrameAni::CKeyFrameAni(PlayListEntry* object)
         ::SetWindowText(window_, "Keyframe animation");
     }
     CreateControls();
+    // Tool tips for every control, their texts asked for when they show.
+    if (window_ != nullptr) EnableToolTips(TRUE);
     // What the window's initialisation does.
     page_ = kPageNone;
     tree_.SetUp(16);
@@ -830,7 +833,28 @@ LRESULT CKeyFrameAni::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+BOOL CKeyFrameAni::PreTranslateMessage(MSG* msg) {
+    if (msg != nullptr && msg->message == WM_KEYDOWN && window_ != nullptr &&
+        (msg->hwnd == window_ || ::IsChild(window_, msg->hwnd)) && PreTranslateKeyDown(static_cast<int>(msg->wParam)))
+        return TRUE;
+    return CSkinDialog::PreTranslateMessage(msg);
+}
+
+LRESULT CKeyFrameAni::OnToolTipNeedText(NMTTDISPINFO& info) {
+    // Only tools named by their window; the text is kept for the tip to read.
+    if ((info.uFlags & TTF_IDISHWND) == 0) return 0;
+    HWND tool = reinterpret_cast<HWND>(info.hdr.idFrom);
+    if (tool == nullptr || ::GetParent(tool) != window_) return 0;
+    static std::string shown;
+    shown = ToolTipText(::GetDlgCtrlID(tool));
+    if (shown.empty()) return 0;
+    info.lpszText = shown.data();
+    return 1;
+}
+
 LRESULT CKeyFrameAni::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NOTIFY && lParam != 0 && reinterpret_cast<NMHDR*>(lParam)->code == TTN_NEEDTEXT)
+        return OnToolTipNeedText(*reinterpret_cast<NMTTDISPINFO*>(lParam));
     switch (message) {
         case WM_TIMER:
         case WM_CLOSE:

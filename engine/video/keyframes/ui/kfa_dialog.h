@@ -26,6 +26,7 @@
 #include "engine/video/keyframes/ui/effect_tree.h"
 #include "gui/widgets/skin_dialog/skin_dialog.h"
 #include "gui/widgets/skin_dialog/skinned_controls.h"
+#include "platform/desktop/tooltips.h"
 #include "platform/ui/ui_types.h"
 
 class CArchive;
@@ -247,6 +248,9 @@ public:
     // The text a control's tool tip shows; empty for none.
     std::string ToolTipText(int id) const;
 
+    // Space and Escape while the arrangement plays (PreTranslateKeyDown).
+    BOOL PreTranslateMessage(MSG* msg) override;
+
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -265,6 +269,7 @@ private:
     void SetSamples(int id, int64_t samples);
     void ShowControl(int id, bool show);
     void BindTimeEdits(ProjektInfo* project);
+    LRESULT OnToolTipNeedText(NMTTDISPINFO& info);
     bool HasObject();
     ProjektInfo* Project();
     int32_t Length();

@@ -33,6 +33,7 @@
 #include "platform/base/clock.h"
 #include "platform/desktop/controls.h"
 #include "platform/desktop/input.h"
+#include "platform/desktop/tooltips.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/window.h"
@@ -1051,6 +1052,19 @@ TEST_F(KfaDialog, ToolTipsComeFromTheSkinWrapped) {
     CKeyFrameAni* dialog = FindKeyFrameAniDialog(object_);
     EXPECT_EQ(dialog->ToolTipText(kKfaAddKey), "Set a key frame at the cursor");
     EXPECT_EQ(dialog->ToolTipText(kKfaStop), "");
+    // As the dialog's tool tip asks for them: by the control's window.
+    struct Asked {
+        int id;
+        const char* text;  // null: no tip
+    };
+    for (const Asked& a : {Asked{kKfaAddKey, "Set a key frame at the cursor"}, Asked{kKfaStop, nullptr}}) {
+        NMTTDISPINFO info{};
+        info.hdr = NMHDR{nullptr, reinterpret_cast<UINT_PTR>(dialog->ControlWindow(a.id)), TTN_NEEDTEXT};
+        info.uFlags = TTF_IDISHWND;
+        info.lpszText = info.szText;
+        EXPECT_EQ(::SendMessage(dialog->Window(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info)), a.text != nullptr ? 1 : 0);
+        EXPECT_STREQ(info.lpszText, a.text != nullptr ? a.text : "");
+    }
 }
 
 // The controls as the user meets them: skinned child windows of the dialog
