@@ -36,6 +36,12 @@ static std::vector<std::string> FuzzSeeds() {
     d.recordedAudioPath = "voice.wav";
     if (SaveVideoDescriptionFile(nullptr, media, d))
         seeds.push_back(fuzz::ReadWholeFile(MakeVideoDescriptionFileName(media, 1)));
+    // With the commercial detection's analysis list.
+    d.hasAnalysis = true;
+    d.analysisPairs = {{3, 4}};
+    d.blackFrameRuns = {{10, 14, 0}, {10, 12, 2}, {300, 320, 0}};
+    if (SaveVideoDescriptionFile(nullptr, media, d))
+        seeds.push_back(fuzz::ReadWholeFile(MakeVideoDescriptionFileName(media, 1)));
     return seeds;
 }
 

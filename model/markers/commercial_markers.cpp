@@ -76,6 +76,17 @@ SpanEntry* InsertSpanSorted(NodeList* list, int32_t* count, int32_t start, int32
     return span;
 }
 
+SpanEntry* AppendSpan(SpanEntryList& spans, int32_t start, int32_t end) {
+    if (end < start) return nullptr;
+    auto* span = static_cast<SpanEntry*>(TrackedAlloc(sizeof(SpanEntry), kSpanMemType));
+    if (span == nullptr) return nullptr;
+    span->se_Start = start;
+    span->se_End = end;
+    span->se_Flags = 0;
+    ListInsertAfter(&spans.sl_List, &span->se_Node, ListLast(&spans.sl_List), &spans.sl_Count);
+    return span;
+}
+
 void FreeSpanList(NodeList* list, int32_t* count) {
     if (list == nullptr) return;
     while (ListNode* n = ListRemoveHead(list, count, kListLockGlobal))

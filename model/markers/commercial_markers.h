@@ -42,6 +42,9 @@ SpanEntry* InsertSpanSorted(NodeList* list, int32_t* count, int32_t start, int32
 inline SpanEntry* InsertSpanSorted(SpanEntryList& spans, int32_t start, int32_t end) {
     return InsertSpanSorted(&spans.sl_List, &spans.sl_Count, start, end);
 }
+// A span behind the last one (the caller keeps the list's order); null when
+// end < start or no memory is left.
+SpanEntry* AppendSpan(SpanEntryList& spans, int32_t start, int32_t end);
 // Unlinks and frees every span; the count becomes 0.
 void FreeSpanList(NodeList* list, int32_t* count);
 inline void FreeSpanList(SpanEntryList& spans) { FreeSpanList(&spans.sl_List, &spans.sl_Count); }

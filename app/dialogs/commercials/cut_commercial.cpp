@@ -16,6 +16,7 @@
 #include "model/editing/object_moves.h"
 #include "model/markers/cursor_entries.h"
 #include "model/objects/object_queries.h"
+#include "model/objects/partner_objects.h"
 #include "model/records/status_progress.h"
 #include "model/timecode/time_units.h"
 
@@ -524,17 +525,38 @@ bool CCutCommercial::RemoveCommercialMarkersInRange() {
 // ---------------------------------------------------------------------------
 // Cutting.
 
+PlayListEntry* CCutCommercial::SplitWithSound(PlayListEntry* ple, int32_t position) {
+    const int32_t group = ple->ple_GroupNumber;
+    const bool withSound = ApplyToPartnerAudioObjects(project_, ple, kPartnerOpSplit, position);
+    PlayListEntry* right = SplitPlayListEntry(track_, ple, position);
+    if (right == nullptr || !withSound || group == 0) return right;
+    // The right parts (they start at the cut) leave the left parts' group.
+    const int32_t fresh = GetFreeGroupNumber();
+    if (fresh == 0) return right;
+    for (auto* t = ListFirstAs<SampleInfo>(&project_->pi_SampleInfoList); t != nullptr; t = ListNextAs(t)) {
+        for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
+            if (o->ple_GroupNumber == group && o->ple_StartZeit == position) o->ple_GroupNumber = fresh;
+        }
+    }
+    return right;
+}
+
+void CCutCommercial::DeleteWithSound(PlayListEntry* ple) {
+    ApplyToPartnerAudioObjects(project_, ple, kPartnerOpDelete, 0);
+    DeleteTrackObject(track_, ple);
+}
+
 PlayListEntry* CCutCommercial::SplitObjectForCut(PlayListEntry*& ple, int32_t position, bool forward) {
     if (forward) {
         if (position <= ple->ple_StartZeit) return ple;
         if (position >= ple->ple_EndZeit) return NextObjectSkipLinked(ple);
-        PlayListEntry* right = SplitPlayListEntry(track_, ple, position);
+        PlayListEntry* right = SplitWithSound(ple, position);
         return right != nullptr ? right : ple;
     }
     if (position >= ple->ple_EndZeit) return ple;
     if (position <= ple->ple_StartZeit) return PrevObjectSkipLinked(ple);
     PlayListEntry* left = ple;
-    PlayListEntry* right = SplitPlayListEntry(track_, ple, position);
+    PlayListEntry* right = SplitWithSound(ple, position);
     if (right == nullptr) return ple;
     ple = right;
     return left;
@@ -581,7 +603,7 @@ bool CCutCommercial::CutAdBlock(PlayListEntry* ple, MarkerListEntry* marker, boo
         PlayListEntry* blockLast = forward ? (blockPart != nullptr ? blockPart : doomed.back())
                                            : (o == piece ? holder : piece);
         PlayListEntry* after = NextObjectSkipLinked(blockLast);
-        for (PlayListEntry* d : doomed) DeleteTrackObject(track_, d);
+        for (PlayListEntry* d : doomed) DeleteWithSound(d);
         if (after != nullptr) ReinsertObjectWrap(project_, after, static_cast<int32_t>(-deleted));
         workEnd_ = static_cast<int32_t>(workEnd_ - deleted);
         return true;

@@ -83,6 +83,11 @@ private:
 
     bool CutAdBlock(PlayListEntry* ple, MarkerListEntry* marker, bool deleteBlocks);
     PlayListEntry* SplitObjectForCut(PlayListEntry*& ple, int32_t position, bool forward);
+    // The object and the sound that belongs to it split at the position; the
+    // right parts form a group of their own. The new right part, or null.
+    PlayListEntry* SplitWithSound(PlayListEntry* ple, int32_t position);
+    // The object deleted from the track, its sound first.
+    void DeleteWithSound(PlayListEntry* ple);
     int32_t Snap(int32_t position) const;
 
     ICommercialRunOwner* owner_ = nullptr;

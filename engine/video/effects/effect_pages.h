@@ -26,6 +26,11 @@ public:
     virtual void OnMarkerDragged(int32_t a, int32_t b) = 0;
     virtual void OnEffectsDeleted() = 0;
     virtual void OnCurvesDeleted() = 0;
+    // A dialog that takes the preview or the selection for a while (the ad
+    // recognition's black value pick) switches the open pages off and on
+    // again; a page that follows the selection stops and starts listening.
+    // A page without listeners has nothing to switch.
+    virtual void SetPageActive(bool /*on*/) {}
 };
 
 // The open effect view.

@@ -10,6 +10,8 @@
 #include "platform/desktop/common_controls/common_controls.h"
 #include "platform/desktop/input.h"
 #include "platform/desktop/painting.h"
+#include "model/records/project_services.h"
+#include "platform/ui/message_queue.h"
 #include "platform/ui/window_tree.h"
 
 namespace {
@@ -47,7 +49,7 @@ int StateIndex(CWnd& control, const SkinControlState& state, const DRAWITEMSTRUC
         // An owner-drawn button shows its press by the item's selected bit.
         s.pushed = state.ownerDrawn && item != nullptr ? (item->itemState & ODS_SELECTED) != 0
                                                       : (control.SendMessage(BM_GETSTATE) & BST_PUSHED) != 0;
-        s.pressedIsOn = state.pressedIsOn || state.ownerDrawn;
+        s.pressedIsOn = !state.checkOnly && (state.pressedIsOn || state.ownerDrawn);
     }
     s.hovered = state.hovered;
     return vidcraft::skin::GetSkinState(s);
@@ -542,4 +544,14 @@ BOOL CFileNameSkinCombo::OnChildNotify(UINT message, WPARAM wParam, LPARAM lPara
         return TRUE;
     }
     return CSkin_BaseFunctionality<CComboBox>::OnChildNotify(message, wParam, lParam, result);
+}
+
+// ---- CSwSkinSmpteEdit ----
+
+void CSwSkinSmpteEdit::InitFromSkin() {
+    CSwitchedShapeWnd<CSkinSmpteEdit>::InitFromSkin();
+    if (GetSkinDialog() == nullptr) return;
+    constexpr int kUnit = 10;  // the unit the edit starts in until its project's format replaces it
+    Init(ProjectServices().GetCurrentPI(), kSmpteNoValue, GetSmpteFlags());
+    SetUnit(kUnit);
 }

@@ -14,6 +14,7 @@
 #include "gui/widgets/time_code/smpte_edit.h"
 #include "platform/afx/common_controls.h"
 #include "platform/afx/controls.h"
+#include "platform/ui/message_queue.h"
 
 // Draws the picture's area under a control (CSkin_BaseFunctionality::DrawSkin).
 inline constexpr UINT WM_SKIN_DRAW_ITEM = vidcraft::skin::kSkinDrawItemMessage;
@@ -29,6 +30,7 @@ struct SkinControlState {
     bool hovered = false;
     bool pressedIsOn = false;
     bool ownerDrawn = false;
+    bool checkOnly = false;  // a toggle: only its check state draws it as on
     bool initialised = false;
     HFONT font = nullptr;
     HBRUSH brush = nullptr;
@@ -124,6 +126,8 @@ public:
     void InitFromSkin() override;
     void DrawItem(DRAWITEMSTRUCT* item) override;
     int GetSkinCheck() const { return check_; }
+    // A toggle whose press is not drawn as switched on: only its check state counts.
+    void SetCheckOnlyLook(bool on) { skin_.checkOnly = on; }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -154,6 +158,8 @@ public:
     RECT GetSkinThumbRect();
     bool ResetsOnDoubleClick() const { return doubleClickResets_; }
     void SetResetsOnDoubleClick(bool on) { doubleClickResets_ = on; }
+    // The position from which the slider's track counts as filled: the middle of its range.
+    virtual int GetFillOrigin() const { return GetResetPos(); }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -247,4 +253,85 @@ protected:
 
 private:
     HBRUSH selection_ = nullptr;
+};
+
+// The slider whose track fills from its range minimum (the left end).
+class CLeftStdSkinSlider : public CSkinSlider {
+public:
+    using CSkinSlider::CSkinSlider;
+    int GetFillOrigin() const override { return GetRangeMin(); }
+};
+
+// A control of a layout group whose controls move together: the skin value
+// of the group's key ("dx,dy") is the group's offset, which the dialog takes
+// off when it converts from skin to dialog coordinates.
+class ISwitchedShapeWnd {
+public:
+    virtual ~ISwitchedShapeWnd() = default;
+    virtual std::string GetShapeGroup() const = 0;
+    virtual void SetShapeGroup(const std::string& name) = 0;
+};
+
+template <class T>
+class CSwitchedShapeWnd : public T, public ISwitchedShapeWnd {
+public:
+    using T::T;
+    std::string GetShapeGroup() const override { return group_; }
+    void SetShapeGroup(const std::string& name) override { group_ = name; }
+    // (0, 0) without a group, a skinned parent or a well-formed value.
+    POINT GetShapeOffset() override {
+        CSkinDialog* dialog = this->GetSkinDialog();
+        if (dialog == nullptr || group_.empty()) return POINT{0, 0};
+        return vidcraft::skin::ParseShapeOffset(dialog->GetSkinValue(group_));
+    }
+
+private:
+    std::string group_;
+};
+
+// What a notifying control hands its parent with WM_SKIN_NOTIFY_PARENT
+// (wParam: the control's window): the message it is about to process, and
+// the answer it returns when the parent takes the message.
+inline constexpr UINT WM_SKIN_NOTIFY_PARENT = vidcraft::skin::kSkinNotifyParentMessage;
+struct SkinNotifyRecord {
+    HWND control = nullptr;
+    MSG msg{};
+    LRESULT result = 0;
+};
+
+// A control that lets its parent see every message first: a parent that
+// answers non-zero has taken the message, and the control returns the
+// record's result without processing it.
+template <class T>
+class CUniversalNotifyWnd : public T {
+public:
+    using T::T;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        HWND parent = this->m_hWnd != nullptr ? ::GetParent(this->m_hWnd) : nullptr;
+        if (parent != nullptr) {
+            SkinNotifyRecord record;
+            record.control = this->m_hWnd;
+            record.msg.hwnd = this->m_hWnd;
+            record.msg.message = message;
+            record.msg.wParam = wParam;
+            record.msg.lParam = lParam;
+            const DWORD at = ::GetMessagePos();
+            record.msg.pt = POINT{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+            if (::SendMessage(parent, WM_SKIN_NOTIFY_PARENT, reinterpret_cast<WPARAM>(this->m_hWnd),
+                              reinterpret_cast<LPARAM>(&record)) != 0)
+                return record.result;
+        }
+        return T::WindowProc(message, wParam, lParam);
+    }
+};
+
+// The time code edit of a layout group. Its skin set-up also clears its
+// typing, and binds it to the current project with no value, until its
+// dialog binds it to a project of its own.
+class CSwSkinSmpteEdit : public CSwitchedShapeWnd<CSkinSmpteEdit> {
+public:
+    using CSwitchedShapeWnd<CSkinSmpteEdit>::CSwitchedShapeWnd;
+    void InitFromSkin() override;
 };

@@ -13,6 +13,7 @@
 #include "core/log/logger.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_teardown.h"
+#include "model/markers/commercial_markers.h"
 #include "model/projects/wave/file_checksum.h"
 #include "model/records/file_fields.h"
 #include "model/records/mmio_atomic_write.h"
@@ -45,6 +46,74 @@ uint64_t BlockLimit(const std::array<uint8_t, kDescribedRecordSize>& record, uin
 
 bool ReadBytes(plat::MmioFile& file, uint8_t* out, int64_t size) { return size == 0 || file.Read(out, size) == size; }
 
+constexpr FOURCC kAnalysisList = Id("fran");
+constexpr int64_t kAnalysisWordsSize = 16;
+constexpr int64_t kAnalysisPairSize = 8;
+constexpr int64_t kAnalysisRunSize = 12;
+
+bool WriteAnalysis(plat::MmioFile& file, const VideoDescription& d) {
+    MMCKINFO list{};
+    list.fccType = kAnalysisList;
+    if (!Ok(file.CreateChunk(&list, MMIO_CREATELIST))) return false;
+    uint8_t words[kAnalysisWordsSize];
+    for (size_t i = 0; i < d.analysisWords.size(); ++i) file_fields::PutU32(words + 4 * i, d.analysisWords[i]);
+    if (!Ok(file.WriteChunk(Id("faio"), words, kAnalysisWordsSize))) return false;
+    for (const auto& pair : d.analysisPairs) {
+        uint8_t b[kAnalysisPairSize];
+        file_fields::PutI32(b, pair[0]);
+        file_fields::PutI32(b + 4, pair[1]);
+        if (!Ok(file.WriteChunk(Id("fafc"), b, kAnalysisPairSize))) return false;
+    }
+    for (const DescribedFrameRun& run : d.blackFrameRuns) {
+        uint8_t b[kAnalysisRunSize];
+        file_fields::PutI32(b, run.start);
+        file_fields::PutI32(b + 4, run.end);
+        file_fields::PutI32(b + 8, run.flags);
+        if (!Ok(file.WriteChunk(Id("fabf"), b, kAnalysisRunSize))) return false;
+    }
+    return Ok(file.Ascend(&list, 0));
+}
+
+// The analysis list's children: each read into its record zero-filled and
+// cut to the record's size; the first that is shorter than its record, or
+// reaches past the list, ends the list without failing the description.
+void ReadAnalysis(plat::MmioFile& file, const MMCKINFO& list, VideoDescription& out) {
+    out.hasAnalysis = true;
+    out.analysisWords = kDefaultAnalysisWords;
+    out.analysisPairs.clear();
+    out.blackFrameRuns.clear();
+    std::vector<DescribedFrameRun> runs;  // in file order
+    const int64_t listEnd = static_cast<int64_t>(list.dwDataOffset) + file.ChunkSize64(list);
+    if (file.Seek(static_cast<int64_t>(list.dwDataOffset) + 4, SEEK_SET) < 0) return;  // past the list's type
+    MMCKINFO child{};
+    for (int n = 0; n < kMaxChildren && Ok(file.Descend(&child, const_cast<MMCKINFO*>(&list), 0)); ++n) {
+        const int64_t size = file.ChunkSize64(child);
+        if (static_cast<int64_t>(child.dwDataOffset) + size > listEnd) break;
+        const int64_t record = child.ckid == Id("faio")   ? kAnalysisWordsSize
+                               : child.ckid == Id("fafc") ? kAnalysisPairSize
+                               : child.ckid == Id("fabf") ? kAnalysisRunSize
+                                                          : 0;
+        if (record != 0) {
+            uint8_t b[kAnalysisWordsSize] = {};
+            if (size < record || file.Read(b, record) != record) break;
+            if (child.ckid == Id("faio")) {
+                for (size_t i = 0; i < out.analysisWords.size(); ++i) out.analysisWords[i] = file_fields::GetU32(b + 4 * i);
+            } else if (child.ckid == Id("fafc")) {
+                out.analysisPairs.push_back({file_fields::GetI32(b), file_fields::GetI32(b + 4)});
+            } else {
+                runs.push_back({file_fields::GetI32(b), file_fields::GetI32(b + 4), file_fields::GetI32(b + 8)});
+            }
+        }
+        if (!Ok(file.Ascend(&child, 0))) break;
+    }
+    // Each run goes in by its start, before the runs of an equal start read
+    // earlier: the file order reversed, then sorted stably by start.
+    std::reverse(runs.begin(), runs.end());
+    std::stable_sort(runs.begin(), runs.end(),
+                     [](const DescribedFrameRun& a, const DescribedFrameRun& b) { return a.start < b.start; });
+    out.blackFrameRuns = std::move(runs);
+}
+
 bool WriteDescription(plat::MmioFile& file, const ProjektInfo* media, const std::string& mediaPath,
                       const VideoDescription& d) {
     MMCKINFO form{};
@@ -65,6 +134,7 @@ bool WriteDescription(plat::MmioFile& file, const ProjektInfo* media, const std:
         file_fields::PutI64(hoan.data() + 272, d.recordedAudioValues[1]);
         if (!Ok(file.WriteChunk(Id("HOAN"), hoan.data(), static_cast<int64_t>(hoan.size())))) return false;
     }
+    if (d.hasAnalysis && !WriteAnalysis(file, d)) return false;
     if (d.hasRecord) {
         std::array<uint8_t, kDescribedRecordSize> record = d.record;
         file_fields::PutU64(record.data() + kDescribedBlockSizeOffset, d.block.size());
@@ -120,6 +190,8 @@ bool ReadDescription(plat::MmioFile& file, const std::string& path, const std::s
                     return false;
                 }
             }
+        } else if (child.ckid == FOURCC_LIST && child.fccType == kAnalysisList) {
+            ReadAnalysis(file, child, out);
         } else if (child.ckid == Id("HOAN")) {
             std::array<uint8_t, kRecordedAudioInfoSize> hoan{};
             const int64_t take = std::min<int64_t>(size, kRecordedAudioInfoSize);
@@ -191,8 +263,17 @@ bool SaveVideoDescriptionFile(const ProjektInfo* media, const std::string& media
         Fail(error, "No media file to describe.\n");
         return false;
     }
+    // With a project its black-frame runs are written, in their list order.
+    VideoDescription written = d;
+    if (media != nullptr) {
+        written.hasAnalysis = true;
+        written.blackFrameRuns.clear();
+        if (SpanEntryList* runs = BlackFrameRuns(const_cast<ProjektInfo*>(media)))
+            for (auto* r = ListFirstAs<SpanEntry>(&runs->sl_List); r != nullptr; r = ListNextAs(r))
+                written.blackFrameRuns.push_back({r->se_Start, r->se_End, r->se_Flags});
+    }
     return WriteFileThroughTemp(
-        path, [&](plat::MmioFile& f) { return WriteDescription(f, media, mediaPath, d) ? 1 : 0; }, error);
+        path, [&](plat::MmioFile& f) { return WriteDescription(f, media, mediaPath, written) ? 1 : 0; }, error);
 }
 
 bool ReadVideoDescriptionFile(const std::string& path, const std::string& mediaPath, VideoDescription& d,
@@ -220,6 +301,14 @@ bool LoadVideoDescriptionFile(ProjektInfo* media, const std::string& mediaPath, 
         std::fill(std::begin(media->pi_RecordedAudioFilePath), std::end(media->pi_RecordedAudioFilePath), '\0');
         read.recordedAudioPath.copy(media->pi_RecordedAudioFilePath, n);
         media->pi_Flags |= kRecordedAudioFlag;
+    }
+    if (media != nullptr && read.hasAnalysis) {
+        // The runs come back in their list order.
+        if (SpanEntryList* runs = BlackFrameRuns(media)) {
+            FreeSpanList(*runs);
+            for (const DescribedFrameRun& r : read.blackFrameRuns)
+                if (SpanEntry* span = AppendSpan(*runs, r.start, r.end)) span->se_Flags = r.flags;
+        }
     }
     d = std::move(read);
     return true;

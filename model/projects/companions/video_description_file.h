@@ -7,7 +7,9 @@
 // analysing the media anew.
 //
 // RIFF "KTRV" { "mcso" (media checksum), "mcao" (recorded audio checksum),
-// "HOAN" (recorded audio, 280 bytes), "vdpr" (first 1472 bytes of the
+// "HOAN" (recorded audio, 280 bytes), LIST "fran" (the commercial
+// detection's analysis: "faio" four words, a "fafc" pair per entry, a
+// "fabf" start, end and flags per black-frame run), "vdpr" (first 1472 bytes of the
 // record, version and size words 0, then the block), "vdp2" (the record,
 // 2240 bytes, version 3), "vpsd" (the block) }.
 
@@ -32,6 +34,16 @@ inline constexpr uint32_t kRecordedAudioFlag = 0x20000000;  // pi_Flags
 std::string MakeCompanionFileName(const std::string& mediaPath, const std::string& extension, int mode);
 std::string MakeVideoDescriptionFileName(const std::string& mediaPath, int mode = 1);
 
+// A black-frame run of the commercial detection: media frames and flags.
+struct DescribedFrameRun {
+    int32_t start = 0;
+    int32_t end = 0;
+    int32_t flags = 0;
+    bool operator==(const DescribedFrameRun&) const = default;
+};
+// The analysis words as a media project starts with them, in file order.
+inline constexpr std::array<uint32_t, 4> kDefaultAnalysisWords = {0x40A00000u, 1, 1, 0};
+
 // What a description holds besides the checksums.
 struct VideoDescription {
     bool hasRecord = false;
@@ -43,12 +55,20 @@ struct VideoDescription {
     bool hasRecordedAudio = false;
     std::string recordedAudioPath;
     int32_t recordedAudioValues[2] = {0, 0};
+    // The commercial detection's analysis; the runs in their list order
+    // (by start, a later one of equal start before an earlier one).
+    bool hasAnalysis = false;
+    std::array<uint32_t, 4> analysisWords = kDefaultAnalysisWords;
+    std::vector<std::array<int32_t, 2>> analysisPairs;
+    std::vector<DescribedFrameRun> blackFrameRuns;
     bool operator==(const VideoDescription&) const = default;
 };
 
 // Writes the description beside the media (name by mode 1) through the
 // crash-safe writer. A project (may be null) gives the recorded audio
-// reference (its "mcao" checksum when the path differs from the media's).
+// reference (its "mcao" checksum when the path differs from the media's)
+// and its black-frame runs (LIST "fran", always written with a project;
+// without one only when the description has an analysis).
 // False with the reason in *error.
 bool SaveVideoDescriptionFile(const ProjektInfo* media, const std::string& mediaPath, const VideoDescription& d,
                               std::string* error = nullptr);

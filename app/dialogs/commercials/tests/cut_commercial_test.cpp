@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
 #include "app/dialogs/commercials/tests/commercial_test_support.h"
+#include "model/editing/track_cutting.h"
 #include "model/markers/commercial_markers.h"
 #include "model/records/status_progress_ui.h"
 
@@ -241,6 +244,68 @@ TEST_F(CutCommercialTest, CuttingSplitsAtTheMarkersAndDeletionClosesTheGap) {
         }
         // The markers stay in the media; cutting never removes them.
         EXPECT_EQ(MarkersOf(media_), (MarkerList{{S, Seconds(c.block.first)}, {E, Seconds(c.block.second)}}));
+    }
+}
+
+// The sound of a recording lies on the track below its video, in the video's
+// group: the cut splits it with the video, and deleting a block deletes its
+// sound too, the later sound moving left with its video.
+TEST_F(CutCommercialTest, TheBlocksSoundIsSplitAndDeletedWithIt) {
+    if (ListNextAs(track_) == nullptr) ASSERT_NE(InsertTracks(arrangement_, 0, 1), nullptr);
+    SampleInfo* below = ListNextAs(track_);
+    ASSERT_NE(below, nullptr);
+    ProjektParams w = WaveParams("recording.wav", "", SI_FLAG_RAM, 1, kRate * 10);
+    w.pp_Rate = kRate;
+    ProjektInfo* sound = CreateProjekt(&w, CPO_NO_LOAD | CPO_NO_OVERVIEWS);
+    ASSERT_NE(sound, nullptr);
+    sound->pi_Size = Seconds(4 * 3600);
+    auto soundPieces = [&] {
+        std::vector<std::array<int32_t, 3>> out;  // start, end, media start (seconds)
+        for (auto* o = ListFirstAs<PlayListEntry>(&below->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+            out.push_back({o->ple_StartZeit / kRate, o->ple_EndZeit / kRate, o->ple_StartSample / kRate});
+        return out;
+    };
+    for (bool deleteBlocks : {false, true}) {
+        SCOPED_TRACE(deleteBlocks ? "deleted" : "split only");
+        for (SampleInfo* t : {track_, below})
+            while (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList)) DeleteTrackObject(t, o);
+        PlayListEntry* video = AddObject(0, Seconds(600), 0);
+        PlayListEntry* later = AddObject(Seconds(600), Seconds(300), Seconds(600));
+        video->ple_GroupNumber = 7;
+        later->ple_GroupNumber = 8;
+        for (PlayListEntry* v : {video, later}) {
+            PlayListEntry* s = projekt_test::PlaceObject(sound, below, v->ple_StartZeit, v->ple_EndZeit - v->ple_StartZeit,
+                                                         v->ple_StartSample);
+            s->ple_TempEndZeit = s->ple_EndZeit;
+            s->ple_GroupNumber = v->ple_GroupNumber;
+        }
+        DeleteCommercialMarkers(media_, true);
+        AddCommercialMarker(media_, Seconds(100), true);
+        AddCommercialMarker(media_, Seconds(200), false);
+        CCutCommercial cut;
+        ASSERT_TRUE(cut.InitSearch(arrangement_, track_, true, true, 35.0f));
+        cut.CutAtCommercialMarkers(deleteBlocks);
+        std::vector<std::array<int32_t, 3>> videoPieces;
+        for (const Piece& p : Pieces()) videoPieces.push_back({p.start / kRate, p.end / kRate, p.mediaStart / kRate});
+        const std::vector<std::array<int32_t, 3>> expected =
+            deleteBlocks ? std::vector<std::array<int32_t, 3>>{{0, 100, 0}, {100, 500, 200}, {500, 800, 600}}
+                         : std::vector<std::array<int32_t, 3>>{{0, 100, 0}, {100, 200, 100}, {200, 600, 200}, {600, 900, 600}};
+        EXPECT_EQ(videoPieces, expected);
+        EXPECT_EQ(soundPieces(), expected);
+        // Each piece of the clip is a group of its own, its video and its sound together.
+        std::vector<int32_t> groups;
+        auto* s = ListFirstAs<PlayListEntry>(&below->si_PlayListEntryList);
+        for (auto* v = ListFirstAs<PlayListEntry>(&track_->si_PlayListEntryList); v != nullptr && s != nullptr;
+             v = ListNextAs(v), s = ListNextAs(s)) {
+            EXPECT_EQ(v->ple_GroupNumber, s->ple_GroupNumber);
+            groups.push_back(v->ple_GroupNumber);
+        }
+        std::vector<int32_t> distinct = groups;
+        std::sort(distinct.begin(), distinct.end());
+        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+        EXPECT_EQ(distinct.size(), groups.size());
+        EXPECT_EQ(groups.front(), 7);
+        EXPECT_EQ(groups.back(), 8);
     }
 }
 

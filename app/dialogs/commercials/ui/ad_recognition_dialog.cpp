@@ -11,6 +11,9 @@
 #include "core/messages/message_box.h"
 #include "core/text/text_format.h"
 #include "core/text/text_helpers.h"
+#include "core/usage/feature_use.h"
+#include "engine/video/effects/effect_pages.h"
+#include "gui/controls/base/library_switches.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -20,9 +23,13 @@
 #include "model/markers/commercial_markers.h"
 #include "model/markers/cursor_entries.h"
 #include "model/objects/object_queries.h"
+#include "model/arrangement/sample_base.h"
+#include "model/records/root_objects.h"
+#include "model/records/sample_memory_playback.h"
 #include "model/projects/saving/saver_services.h"
 #include "model/undo/undo_history.h"
 #include "platform/desktop/controls.h"
+#include "platform/desktop/tooltips.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/window_tree.h"
@@ -43,6 +50,12 @@ constexpr long kStringPickFirst = 3980;
 constexpr long kStringPickSecond = 3981;
 constexpr long kStringNoRecognitionYet = 9250;
 constexpr float kRemovalBlackValue = 35.0f;
+// The Perform button's highlight: a fade between two of its icon pictures.
+constexpr int32_t kHighlightAnimation = 11;
+constexpr int32_t kHighlightIntervalMs = 1000;
+constexpr int16_t kHighlightIconFrom = 0;
+constexpr int16_t kHighlightIconTo = 5;
+constexpr uint32_t kPlayingArrangement = 2;
 
 // The START marker position saved by a black value pick, for the next opening.
 int32_t g_savedStartPosition = -1;
@@ -75,8 +88,17 @@ CCutCommercialDlg::~CCutCommercialDlg() {
 
 BOOL CCutCommercialDlg::OnInitDialog() {
     CQZTuvo_BeautyDialog::OnInitDialog();
+    RegisterControlName("IDC_START_CUT_COMMERCIAL", ids::IDC_CUTCOM_PERFORM, &perform_, nullptr);
     if (!LoadDialogLayout(kLayoutFile, true)) return TRUE;  // the dialog is ending
     LoadCaptionBitmapFont("IDC_TITLE_CAPTION");
+    // The Perform button draws the eye until the first search. A fade that
+    // cannot run (animations off, a layout without the icons) leaves the
+    // button still and the dialog usable.
+    if (perform_.GetSafeHwnd() != nullptr) {
+        perform_.SetAnimation(kHighlightAnimation, kHighlightIntervalMs, 0, 0, true);
+        if (perform_.SetIconIndexes(kHighlightIconFrom, kHighlightIconTo)) perform_.StartIconFade(true);
+    }
+    EnableToolTips(TRUE);
 
     // The track: of the first selected object, else of the first video file object.
     if (project_ != nullptr) {
@@ -103,6 +125,7 @@ BOOL CCutCommercialDlg::OnInitDialog() {
     }
     ShowValues();
     HandleMarkerBackups(1);
+    SetEffectPagesActive(true);
     if (ShownHook()) ShownHook()(*this);
     return TRUE;
 }
@@ -132,6 +155,44 @@ BOOL CCutCommercialDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     return CQZTuvo_BeautyDialog::OnCommand(wParam, lParam);
+}
+
+std::string CCutCommercialDlg::ToolTipText(int controlId) {
+    if (controlId != ids::IDC_CUTCOM_CUT && controlId != ids::IDC_CUTCOM_CUT_DELETE &&
+        controlId != ids::IDC_CUTCOM_SELECT_ONLY)
+        return std::string();
+    return LoadStringTemp(controlId);
+}
+
+BOOL CCutCommercialDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (header != nullptr && header->code == TTN_NEEDTEXT) {
+        auto* info = reinterpret_cast<NMTTDISPINFO*>(lParam);
+        // Only tools named by their window; the program has no rich tool tip
+        // of its main window yet, so the dialog's own tool tip shows the text.
+        if ((info->uFlags & TTF_IDISHWND) == 0) return FALSE;
+        const std::string text = ToolTipText(::GetDlgCtrlID(reinterpret_cast<HWND>(header->idFrom)));
+        if (text.empty()) return FALSE;
+        static std::string shown;  // a text longer than the record's buffer is handed over by reference
+        shown = text;
+        if (shown.size() < sizeof info->szText) {
+            std::snprintf(info->szText, sizeof info->szText, "%s", shown.c_str());
+            info->lpszText = info->szText;
+        } else {
+            info->lpszText = shown.data();
+        }
+        if (result != nullptr) *result = 0;
+        return TRUE;
+    }
+    return CQZTuvo_BeautyDialog::OnNotify(wParam, lParam, result);
+}
+
+void CCutCommercialDlg::SetEffectPagesActive(bool on) {
+    SampleBase* base = GetSampleBase();
+    EffectPageMessagingCenter* center = base != nullptr ? base->sb_EffectPageCenter : nullptr;
+    if (center == nullptr) return;
+    for (IEffectPage* page = center->GetFirstRegistered(); page != nullptr; page = center->GetNextRegistered(page))
+        page->SetPageActive(on);
 }
 
 void CCutCommercialDlg::ShowValues() {
@@ -203,6 +264,7 @@ void CCutCommercialDlg::SetRunning(bool enabled) {
 
 void CCutCommercialDlg::OnPerform() {
     ReadControls();
+    if (perform_.GetSafeHwnd() != nullptr) perform_.StopIconFade();
     recognitionDone_ = true;
     SetRunning(false);
     running_ = true;
@@ -255,7 +317,11 @@ void CCutCommercialDlg::OnGetBlackValue() {
     const std::string text = LoadStringTemp(kStringPickFirst) + "\n" + LoadStringTemp(kStringPickSecond);
     if (AskTwoButtons(text.c_str(), kStringOk, kStringCancel, MB_ICONEXCLAMATION) != 1) return;
     // The preview must be able to show the frame; otherwise the dialog stays.
-    if (!AnalysisFrameSource().StartBlackValuePick(project_)) return;
+    SetEffectPagesActive(false);
+    if (!AnalysisFrameSource().StartBlackValuePick(project_)) {
+        SetEffectPagesActive(true);
+        return;
+    }
     SaveSettings();
     g_savedStartPosition = GetStartCursorPos(project_);
     OnCancel();
@@ -283,6 +349,7 @@ void CCutCommercialDlg::OnOK() {
         CreateUndoSnapshot(project_);
         SetChangeCount(project_, 1);
         AnalysisFrameSource().RedrawChangedTracks(project_);
+        vidcraft::RecordFeatureUse("Cut Commercial", "MODULES", 0, 1, 1);
     }
     HandleMarkerBackups(2);
     EndDialog(IDOK);
@@ -339,6 +406,8 @@ void SetAdRecognitionShownHook(std::function<void(CCutCommercialDlg&)> hook) { S
 
 int ShowCutCommercialDialog(ProjektInfo* project) {
     if (project == nullptr) return IDCANCEL;
+    // The search reads frames the playback would be moving under it.
+    if (IsPlaying(nullptr, kPlayingArrangement)) StopPlayback(0);
     PlayListEntry* current = GetCurrentObject(project);
     const bool selectedVideo = project->pi_Type == PI_TYPE_VIRTUAL && current != nullptr &&
                                IsSelectedObject(current) && IsVideoFile(current);
@@ -346,6 +415,10 @@ int ShowCutCommercialDialog(ProjektInfo* project) {
         ShowNoObjectSelected(kStringVideoOptions);
         return IDCANCEL;
     }
+    // The dialog's button fades run while it is open.
+    const bool animations = EnableGuiAnimations(true);
     CCutCommercialDlg dialog(project);
-    return static_cast<int>(dialog.DoModal());
+    const int result = static_cast<int>(dialog.DoModal());
+    EnableGuiAnimations(animations);
+    return result;
 }

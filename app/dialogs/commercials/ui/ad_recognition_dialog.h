@@ -14,9 +14,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "app/dialogs/commercials/commercial_search_settings.h"
 #include "app/dialogs/commercials/cut_commercial.h"
+#include "gui/controls/uni_button.h"
 #include "gui/program/tuvo_beauty_dialog.h"
 
 struct ProjektInfo;
@@ -33,6 +35,7 @@ public:
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* msg) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     void OnOK() override;
     void OnCancel() override;
     bool PollStop() override;
@@ -46,6 +49,12 @@ public:
     const CommercialSearchSettings& Values() const { return values_; }
     // The result of the last search (-1 stopped), or -2 before the first.
     int LastRunResult() const { return lastRun_; }
+    // The tool tip of a control: the three actions on OK have one, the string
+    // of their id; empty for every other control.
+    static std::string ToolTipText(int controlId);
+    // The "Perform ad recognition" button of the skin layout (no window when
+    // the layout has none).
+    CQZ_UniButton& PerformButton() { return perform_; }
 
 private:
     void ReadControls();
@@ -53,7 +62,10 @@ private:
     void SetRunning(bool enabled);
     void SaveSettings();
     void HandleMarkerBackups(int mode);
+    // Every open effect page of the program on or off.
+    void SetEffectPagesActive(bool on);
 
+    CQZ_UniButton perform_;
     ProjektInfo* project_;
     SampleInfo* track_ = nullptr;
     CCutCommercial detector_;

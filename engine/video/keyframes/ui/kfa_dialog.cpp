@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "core/messages/app_services.h"
@@ -12,6 +13,7 @@
 #include "engine/video/keyframes/ui/kfa_dialog_pages.h"
 #include "engine/video/keyframes/ui/kfa_dialog_services.h"
 #include "engine/video/keyframes/ui/kfa_skin.h"
+#include "engine/video/keyframes/ui/kfa_tree_window.h"
 #include "gui/widgets/skin_dialog/skin_control_logic.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/play_list_entry.h"
@@ -23,6 +25,7 @@
 #include "model/records/effect_parameter_table.h"
 #include "model/records/project_services.h"
 #include "model/undo/undo_history.h"
+#include "platform/desktop/tooltips.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/timers.h"
 #include "platform/ui/window.h"
@@ -63,84 +66,117 @@ std::vector<CKeyFrameAni*>& Registry() {
 }
 int g_frontCount = 0;
 
+// How a control is made: its window class and the skinned behaviours it takes.
+enum class Kind {
+    kButton,         // skinned push button
+    kShapeButton,    // of a layout group
+    kToggle,         // drawn on by its check state only
+    kShapeToggle,
+    kStatic,
+    kShapeStatic,
+    kSlider,
+    kNotifySlider,   // lets the dialog see its messages first
+    kShapeSlider,
+    kLeftShapeSlider,
+    kNotifyEdit,
+    kNotifyShapeEdit,
+    kNotifyTimeEdit,
+    kShapeCombo,
+    kTree,           // shows the rows of the effect tree
+};
+
 struct ControlDef {
     int id;
     const char* skin;
-    int group;
+    int group;  // 1 curve form page ("tab.1"), 2 edit page ("tab.2")
+    Kind kind;
+    const char* text;
 };
 
-// Every control with its skin name and page group (1 curve form, 2 edit page).
+// Every control with its skin name, page group, kind and template text.
 constexpr ControlDef kControls[] = {
-    {kKfaTree, "treectrl", 0},
-    {kKfaAddEffect, "addeffect", 0},
-    {kKfaClearEffect, "deleffect", 0},
-    {kKfaEffectName, "seleffname", 0},
-    {kKfaAddKey, "addrubber", 0},
-    {kKfaDeleteKey, "removerubber", 0},
-    {kKfaDeleteAllKeys, "removeallrubbers", 0},
-    {kKfaDeleteArea, "removearea", 0},
-    {kKfaValueSlider, "posvalueslider", 0},
-    {kKfaValueEdit, "valueedit", 0},
-    {kKfaRecord, "record", 0},
-    {kKfaPositionSlider, "postimeslider", 0},
-    {kKfaTimeText, "postimetext", 0},
-    {kKfaToStart, "leftedge", 0},
-    {kKfaToPrevKey, "leftrubber", 0},
-    {kKfaBackSecond, "leftsecond", 0},
-    {kKfaBackFrame, "leftframe", 0},
-    {kKfaForwardFrame, "rightframe", 0},
-    {kKfaForwardSecond, "rightsecond", 0},
-    {kKfaToNextKey, "rightrubber", 0},
-    {kKfaToEnd, "rightedge", 0},
-    {kKfaPlayBefore, "playbefore", 0},
-    {kKfaSolo, "playsolo", 0},
-    {kKfaStop, "stop", 0},
-    {kKfaPlay, "play", 0},
-    {kKfaRangeStart, "range_start", 0},
-    {kKfaRangeSetStart, "range_setstart", 0},
-    {kKfaRangeEnd, "range_end", 0},
-    {kKfaRangeSetEnd, "range_setend", 0},
-    {kKfaRangeObject, "range_setobj", 0},
-    {kKfaRangeMarkers, "range_setse", 0},
-    {kKfaLinkLength, "linkobjectlenwithcurve", 0},
-    {kKfaShowCurveForm, "activate_curveform", 2},
-    {kKfaShowEdit, "activate_edit", 1},
-    {kKfaTemplateList, "presetcombo", 1},
-    {kKfaTemplateLoad, "presetopen", 1},
-    {kKfaTemplateSave, "presetsave", 1},
-    {kKfaTemplateErase, "preseterase", 1},
-    {kKfaTemplateScanAudio, "presetscanaudio", 1},
-    {kKfaCurveFormLabel, "textfortab1", 1},
-    {kKfaFrequencySlider, "presetspeed", 1},
-    {kKfaFrequencyEdit, "presetspeededit", 1},
-    {kKfaAmplitudeSlider, "presetintensity", 1},
-    {kKfaAmplitudeEdit, "presetintensityedit", 1},
-    {kKfaTemplateLoop, "presetloop", 1},
-    {kKfaEditLabel, "textfortab2", 2},
-    {kKfaShiftLeft, "range_move_left", 2},
-    {kKfaShiftRight, "range_move_right", 2},
-    {kKfaMoveSamples, "range_moveframes", 2},
-    {kKfaOffsetUp, "range_bias_top", 2},
-    {kKfaOffsetDown, "range_bias_bottom", 2},
-    {kKfaOffsetEdit, "range_biaspercent", 2},
-    {kKfaScaleUp, "range_amplify_more", 2},
-    {kKfaScaleDown, "range_amplify_less", 2},
-    {kKfaScaleEdit, "range_amplifypercent", 2},
-    {kKfaAdaptive, "range_amplify_adaptive", 2},
-    {kKfaStretchLess, "range_stretch_less", 2},
-    {kKfaStretchMore, "range_stretch_more", 2},
-    {kKfaStretchSamples, "range_stretch_frames", 2},
-    {kKfaOverwrite, "range_stretch_overwrite", 2},
-    {kKfaSmoothSlider, "range_smoothslider", 2},
-    {kKfaSmoothEdit, "range_smoothedit", 2},
-    {kKfaPrevious, "previous", 0},
-    {kKfaNext, "next", 0},
-    {kKfaClose, "close", 0},
-    {kKfaUndo, "undo", 0},
-    {kKfaReset, "reset", 0},
+    {kKfaTree, "treectrl", 0, Kind::kTree, "Tree1"},  // the effect tree's rows in a skinned tree
+    {kKfaAddEffect, "addeffect", 0, Kind::kButton, "Add effect"},
+    {kKfaClearEffect, "deleffect", 0, Kind::kButton, "Clear"},
+    {kKfaEffectName, "seleffname", 0, Kind::kStatic, "Current effect"},
+    {kKfaAddKey, "addrubber", 0, Kind::kButton, "[] Add"},
+    {kKfaDeleteKey, "removerubber", 0, Kind::kButton, "[] Delete"},
+    {kKfaDeleteAllKeys, "removeallrubbers", 0, Kind::kButton, "[] DelAll"},
+    {kKfaDeleteArea, "removearea", 0, Kind::kButton, "[] DelArea"},
+    {kKfaValueSlider, "posvalueslider", 0, Kind::kNotifySlider, "Slider1"},
+    {kKfaValueEdit, "valueedit", 0, Kind::kNotifyEdit, ""},
+    {kKfaRecord, "record", 0, Kind::kButton, "Record"},
+    {kKfaPositionSlider, "postimeslider", 0, Kind::kSlider, "Slider2"},
+    {kKfaTimeText, "postimetext", 0, Kind::kStatic, "Time"},
+    {kKfaToStart, "leftedge", 0, Kind::kButton, "<<"},
+    {kKfaToPrevKey, "leftrubber", 0, Kind::kButton, "o<"},
+    {kKfaBackSecond, "leftsecond", 0, Kind::kButton, "< 1s"},
+    {kKfaBackFrame, "leftframe", 0, Kind::kButton, "< 1f"},
+    {kKfaForwardFrame, "rightframe", 0, Kind::kButton, "1f >"},
+    {kKfaForwardSecond, "rightsecond", 0, Kind::kButton, "1s >"},
+    {kKfaToNextKey, "rightrubber", 0, Kind::kButton, ">o"},
+    {kKfaToEnd, "rightedge", 0, Kind::kButton, ">>"},
+    {kKfaPlayBefore, "playbefore", 0, Kind::kButton, "-1s play"},
+    {kKfaSolo, "playsolo", 0, Kind::kToggle, "Solo"},
+    {kKfaStop, "stop", 0, Kind::kButton, "[]"},
+    {kKfaPlay, "play", 0, Kind::kButton, ">"},
+    {kKfaRangeStart, "range_start", 0, Kind::kNotifyTimeEdit, ""},
+    {kKfaRangeSetStart, "range_setstart", 0, Kind::kShapeButton, "*"},
+    {kKfaRangeEnd, "range_end", 0, Kind::kNotifyTimeEdit, ""},
+    {kKfaRangeSetEnd, "range_setend", 0, Kind::kShapeButton, "*"},
+    {kKfaRangeObject, "range_setobj", 0, Kind::kShapeButton, "Obj"},
+    {kKfaRangeMarkers, "range_setse", 0, Kind::kShapeButton, "S/E"},
+    {kKfaLinkLength, "linkobjectlenwithcurve", 0, Kind::kToggle, "Connect object length and curve length"},
+    {kKfaShowCurveForm, "activate_curveform", 2, Kind::kShapeButton, "Curve form"},
+    {kKfaShowEdit, "activate_edit", 1, Kind::kShapeButton, "Edit"},
+    {kKfaTemplateList, "presetcombo", 1, Kind::kShapeCombo, ""},
+    {kKfaTemplateLoad, "presetopen", 1, Kind::kShapeButton, "L"},
+    {kKfaTemplateSave, "presetsave", 1, Kind::kShapeButton, "S"},
+    {kKfaTemplateErase, "preseterase", 1, Kind::kShapeButton, "E"},
+    {kKfaTemplateScanAudio, "presetscanaudio", 1, Kind::kShapeButton, "ScanAudio"},
+    {kKfaCurveFormLabel, "textfortab1", 1, Kind::kShapeStatic, ""},
+    {kKfaFrequencySlider, "presetspeed", 1, Kind::kShapeSlider, "Slider2"},
+    {kKfaFrequencyEdit, "presetspeededit", 1, Kind::kNotifyShapeEdit, ""},
+    {kKfaAmplitudeSlider, "presetintensity", 1, Kind::kShapeSlider, "Slider2"},
+    {kKfaAmplitudeEdit, "presetintensityedit", 1, Kind::kNotifyShapeEdit, ""},
+    {kKfaTemplateLoop, "presetloop", 1, Kind::kShapeButton, "Loop template"},
+    {kKfaEditLabel, "textfortab2", 2, Kind::kShapeStatic, ""},
+    {kKfaShiftLeft, "range_move_left", 2, Kind::kShapeButton, "<"},
+    {kKfaShiftRight, "range_move_right", 2, Kind::kShapeButton, ">"},
+    {kKfaMoveSamples, "range_moveframes", 2, Kind::kNotifyTimeEdit, ""},
+    {kKfaOffsetUp, "range_bias_top", 2, Kind::kShapeButton, "^"},
+    {kKfaOffsetDown, "range_bias_bottom", 2, Kind::kShapeButton, "v"},
+    {kKfaOffsetEdit, "range_biaspercent", 2, Kind::kNotifyShapeEdit, ""},
+    {kKfaScaleUp, "range_amplify_more", 2, Kind::kShapeButton, "^"},
+    {kKfaScaleDown, "range_amplify_less", 2, Kind::kShapeButton, "v"},
+    {kKfaScaleEdit, "range_amplifypercent", 2, Kind::kNotifyShapeEdit, ""},
+    {kKfaAdaptive, "range_amplify_adaptive", 2, Kind::kShapeToggle, "Adaptive"},
+    {kKfaStretchLess, "range_stretch_less", 2, Kind::kShapeButton, "<"},
+    {kKfaStretchMore, "range_stretch_more", 2, Kind::kShapeButton, ">"},
+    {kKfaStretchSamples, "range_stretch_frames", 2, Kind::kNotifyTimeEdit, ""},
+    {kKfaOverwrite, "range_stretch_overwrite", 2, Kind::kShapeToggle, "Overwrite"},
+    {kKfaSmoothSlider, "range_smoothslider", 2, Kind::kLeftShapeSlider, "Slider2"},
+    {kKfaSmoothEdit, "range_smoothedit", 2, Kind::kNotifyShapeEdit, ""},
+    {kKfaPrevious, "previous", 0, Kind::kButton, "Previous"},
+    {kKfaNext, "next", 0, Kind::kButton, "Next"},
+    {kKfaClose, "close", 0, Kind::kButton, "Close"},
+    {kKfaUndo, "undo", 0, Kind::kButton, "Undo"},
+    {kKfaReset, "reset", 0, Kind::kButton, "Reset"},
 };
 
-const KfaControlState kNoControl{};
+const ControlDef* FindDef(int id) {
+    for (const ControlDef& def : kControls)
+        if (def.id == id) return &def;
+    return nullptr;
+}
+
+bool IsTimeEdit(const ControlDef* def) { return def != nullptr && def->kind == Kind::kNotifyTimeEdit; }
+bool IsSlider(Kind k) {
+    return k == Kind::kSlider || k == Kind::kNotifySlider || k == Kind::kShapeSlider || k == Kind::kLeftShapeSlider;
+}
+bool IsButton(Kind k) {
+    return k == Kind::kButton || k == Kind::kShapeButton || k == Kind::kToggle || k == Kind::kShapeToggle;
+}
 
 bool IsDialogEffectId(int32_t id) { return id >= 0 && id < kKfaEffectCount; }
 
@@ -196,6 +232,12 @@ std::string WrapToolTipText(const std::string& text) {
     return out;
 }
 
+std::vector<int> KfaControlIds() {
+    std::vector<int> ids;
+    for (const ControlDef& def : kControls) ids.push_back(def.id);
+    return ids;
+}
+
 const std::vector<CKeyFrameAni*>& KeyFrameAniDialogs() { return Registry(); }
 int KeyFrameAniFrontCount() { return g_frontCount; }
 
@@ -211,20 +253,6 @@ CKeyFrameAni* FindKeyFrameAniDialog(PlayListEntry* object) {
 
 CKeyFrameAni::CKeyFrameAni(PlayListEntry* object)
     : tree_(0, this), editCache_(kKfaEffectCount), templateCache_(kKfaEffectCount) {
-    for (const ControlDef& def : kControls) {
-        KfaControlState& c = controls_[def.id];
-        c.skinName = def.skin;
-        c.group = def.group;
-    }
-    // Ranges as the controls are loaded.
-    controls_[kKfaPositionSlider].rangeMax = 10000;
-    controls_[kKfaValueSlider].rangeMin = -10000;
-    controls_[kKfaValueSlider].rangeMax = 10000;
-    for (int id : {kKfaFrequencySlider, kKfaAmplitudeSlider}) {
-        controls_[id].rangeMin = -10000;
-        controls_[id].rangeMax = 10000;
-    }
-    controls_[kKfaSmoothSlider].rangeMax = 10000;
     ownPages_ = std::make_unique<CKfaDialogPages>(*this);
     Registry().push_back(this);
     windowRect_ = RECT{0, 0, 0, 0};
@@ -237,6 +265,9 @@ CKeyFrameAni::CKeyFrameAni(PlayListEntry* object)
         window_ = m_hWnd;
         ::SetWindowText(window_, "Keyframe animation");
     }
+    CreateControls();
+    // Tool tips for every control, their texts asked for when they show.
+    if (window_ != nullptr) EnableToolTips(TRUE);
     // What the window's initialisation does.
     page_ = kPageNone;
     tree_.SetUp(16);
@@ -281,11 +312,221 @@ void CKeyFrameAni::Destroy() {
     delete this;
 }
 
-KfaControlState& CKeyFrameAni::Ctl(int id) { return controls_[id]; }
+// ---------------------------------------------------------------------------
+// The controls.
 
-const KfaControlState& CKeyFrameAni::Control(int id) const {
-    const auto it = controls_.find(id);
-    return it != controls_.end() ? it->second : kNoControl;
+struct CKeyFrameAni::Controls {
+    std::vector<std::unique_ptr<CWnd>> windows;
+    std::map<int, CWnd*> byId;
+    std::map<int, bool> typed;  // time code edits typed into since the dialog set them
+    std::unique_ptr<CKfaEffectTreeWindow> tree;
+};
+
+namespace {
+
+template <class T>
+T* Make(std::vector<std::unique_ptr<CWnd>>& windows, const ControlDef& def) {
+    auto control = std::make_unique<T>(def.skin);
+    T* raw = control.get();
+    if constexpr (std::is_base_of_v<ISwitchedShapeWnd, T>) {
+        if (def.group != 0) raw->SetShapeGroup(def.group == 1 ? "tab.1" : "tab.2");
+    }
+    windows.push_back(std::move(control));
+    return raw;
+}
+
+}  // namespace
+
+void CKeyFrameAni::CreateControls() {
+    controls_ = std::make_unique<Controls>();
+    if (window_ == nullptr) return;
+    ++writing_;
+    auto& windows = controls_->windows;
+    // Each control takes its place from the skin when it is created.
+    const CRect at(0, 0, 10, 10);
+    constexpr DWORD kChild = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+    constexpr DWORD kSlider = kChild | TBS_HORZ | TBS_NOTICKS;
+    constexpr DWORD kEdit = kChild | ES_AUTOHSCROLL;
+    for (const ControlDef& def : kControls) {
+        const bool toggle = def.kind == Kind::kToggle || def.kind == Kind::kShapeToggle;
+        // Buttons and statics are made with their template text, the others with their style.
+        auto withText = [&](auto* c, DWORD style) -> CWnd* {
+            if constexpr (std::is_base_of_v<CButton, std::remove_pointer_t<decltype(c)>>) c->SetCheckOnlyLook(toggle);
+            return c->Create(def.text, style, at, this, def.id) ? c : nullptr;
+        };
+        auto withStyle = [&](auto* c, DWORD style) -> CWnd* {
+            return c->Create(style, at, this, def.id) ? c : nullptr;
+        };
+        CWnd* made = nullptr;
+        switch (def.kind) {
+            case Kind::kTree: {
+                controls_->tree = std::make_unique<CKfaEffectTreeWindow>(tree_);
+                CKfaEffectTreeWindow* tree = controls_->tree.get();
+                made = withStyle(tree, kChild | TVS_HASBUTTONS | TVS_SHOWSELALWAYS);
+                if (made != nullptr) tree->LoadImages(KfaSkinPath() + "/tree.dib");
+                break;
+            }
+            case Kind::kButton:
+            case Kind::kToggle: made = withText(Make<CSkinButton>(windows, def), kChild | BS_PUSHBUTTON); break;
+            case Kind::kShapeButton:
+            case Kind::kShapeToggle:
+                made = withText(Make<CSwitchedShapeWnd<CSkinButton>>(windows, def), kChild | BS_PUSHBUTTON);
+                break;
+            case Kind::kStatic: made = withText(Make<CSkinStatic>(windows, def), WS_CHILD | WS_VISIBLE | SS_LEFT); break;
+            case Kind::kShapeStatic:
+                made = withText(Make<CSwitchedShapeWnd<CSkinStatic>>(windows, def), WS_CHILD | WS_VISIBLE | SS_LEFT);
+                break;
+            case Kind::kSlider: made = withStyle(Make<CSkinSlider>(windows, def), kSlider); break;
+            case Kind::kNotifySlider: made = withStyle(Make<CUniversalNotifyWnd<CSkinSlider>>(windows, def), kSlider); break;
+            case Kind::kShapeSlider: made = withStyle(Make<CSwitchedShapeWnd<CSkinSlider>>(windows, def), kSlider); break;
+            case Kind::kLeftShapeSlider:
+                made = withStyle(Make<CSwitchedShapeWnd<CLeftStdSkinSlider>>(windows, def), kSlider);
+                break;
+            case Kind::kNotifyEdit: made = withStyle(Make<CUniversalNotifyWnd<CSkinEdit>>(windows, def), kEdit); break;
+            case Kind::kNotifyShapeEdit:
+                made = withStyle(Make<CUniversalNotifyWnd<CSwitchedShapeWnd<CSkinEdit>>>(windows, def), kEdit);
+                break;
+            case Kind::kNotifyTimeEdit:
+                made = withStyle(Make<CUniversalNotifyWnd<CSwSkinSmpteEdit>>(windows, def), kEdit);
+                break;
+            case Kind::kShapeCombo:
+                made = withStyle(Make<CSwitchedShapeWnd<CFileNameSkinCombo>>(windows, def),
+                                 kChild | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS);
+                break;
+        }
+        if (made != nullptr) controls_->byId[def.id] = made;
+    }
+    // What loading the controls sets: slider ranges, the short display of the
+    // two page time codes.
+    struct Range {
+        int id, min, max;
+    };
+    for (const auto& [id, min, max] : {Range{kKfaPositionSlider, 0, 10000}, Range{kKfaValueSlider, -10000, 10000},
+                                        Range{kKfaFrequencySlider, -10000, 10000},
+                                        Range{kKfaAmplitudeSlider, -10000, 10000}, Range{kKfaSmoothSlider, 0, 10000}}) {
+        if (HWND slider = ControlWindow(id)) {
+            ::SendMessage(slider, TBM_SETRANGEMIN, FALSE, min);
+            ::SendMessage(slider, TBM_SETRANGEMAX, TRUE, max);
+        }
+    }
+    --writing_;
+}
+
+HWND CKeyFrameAni::ControlWindow(int id) const {
+    if (controls_ == nullptr) return nullptr;
+    const auto it = controls_->byId.find(id);
+    return it != controls_->byId.end() ? it->second->m_hWnd : nullptr;
+}
+
+KfaControlState CKeyFrameAni::Control(int id) const {
+    KfaControlState c;
+    const ControlDef* def = FindDef(id);
+    if (def == nullptr) return c;
+    c.skinName = def->skin;
+    c.group = def->group;
+    HWND w = ControlWindow(id);
+    if (w == nullptr) return c;
+    c.enabled = ::IsWindowEnabled(w) != FALSE;
+    c.visible = (::GetWindowLongPtr(w, GWL_STYLE) & WS_VISIBLE) != 0;
+    char text[256] = {};
+    ::GetWindowText(w, text, sizeof text);
+    c.text = text;
+    if (IsButton(def->kind)) c.check = static_cast<int>(::SendMessage(w, BM_GETCHECK, 0, 0));
+    if (IsSlider(def->kind)) {
+        c.position = static_cast<int>(::SendMessage(w, TBM_GETPOS, 0, 0));
+        c.rangeMin = static_cast<int>(::SendMessage(w, TBM_GETRANGEMIN, 0, 0));
+        c.rangeMax = static_cast<int>(::SendMessage(w, TBM_GETRANGEMAX, 0, 0));
+    }
+    if (def->kind == Kind::kShapeCombo) {
+        auto* combo = static_cast<CFileNameSkinCombo*>(controls_->byId.at(id));
+        const int selected = combo->GetCurSel();
+        c.text = selected >= 0 ? combo->GetItemText(selected) : std::string();
+    }
+    if (IsTimeEdit(def)) {
+        auto* edit = static_cast<CSmpteEdit*>(static_cast<CSwSkinSmpteEdit*>(controls_->byId.at(id)));
+        c.samples = c.text.empty() ? INT64_MIN : edit->GetValue();
+        const auto typed = controls_->typed.find(id);
+        c.changedByUser = typed != controls_->typed.end() && typed->second;
+    }
+    return c;
+}
+
+void CKeyFrameAni::SetEnabled(int id, bool on) { vidcraft::skin::EnableIfChanged(ControlWindow(id), on); }
+
+void CKeyFrameAni::SetCheck(int id, int check) { vidcraft::skin::SetCheckIfChanged(ControlWindow(id), check); }
+
+void CKeyFrameAni::SetSliderPos(int id, int position) {
+    HWND w = ControlWindow(id);
+    if (w != nullptr && ::SendMessage(w, TBM_GETPOS, 0, 0) != position)
+        ::SendMessage(w, TBM_SETPOS, TRUE, position);
+}
+
+void CKeyFrameAni::SetText(int id, const std::string& text) {
+    HWND w = ControlWindow(id);
+    if (w == nullptr) return;
+    const ControlDef* def = FindDef(id);
+    if (def != nullptr && def->kind == Kind::kShapeCombo) {
+        // The combo shows the item of the path: the template list's items, the path selected.
+        auto* combo = static_cast<CFileNameSkinCombo*>(controls_->byId.at(id));
+        const auto& items = ownPages_->CurveFormPage().TemplateList().Items();
+        ++writing_;
+        bool same = static_cast<size_t>(combo->GetCount()) == items.size();
+        for (size_t i = 0; same && i < items.size(); ++i) same = combo->GetItemText(static_cast<int>(i)) == items[i];
+        if (!same) {
+            combo->ResetContent();
+            for (const std::string& item : items) combo->AddString(item.c_str());
+        }
+        int selected = -1;
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i] == text) selected = static_cast<int>(i);
+        if (combo->GetCurSel() != selected) combo->SetCurSel(selected);
+        --writing_;
+        return;
+    }
+    char shown[256] = {};
+    ::GetWindowText(w, shown, sizeof shown);
+    if (text == shown) return;
+    ++writing_;
+    ::SetWindowText(w, text.c_str());
+    --writing_;
+}
+
+void CKeyFrameAni::SetSamples(int id, int64_t samples) {
+    if (controls_ == nullptr || !IsTimeEdit(FindDef(id))) return;
+    const auto it = controls_->byId.find(id);
+    if (it == controls_->byId.end()) return;
+    controls_->typed[id] = false;
+    auto* edit = static_cast<CSmpteEdit*>(static_cast<CSwSkinSmpteEdit*>(it->second));
+    ++writing_;
+    if (edit->GetValue() != samples || edit->IsUserChanged()) {
+        edit->SetValue(samples);
+        edit->ShowValue(samples);
+    }
+    --writing_;
+}
+
+void CKeyFrameAni::ShowControl(int id, bool show) {
+    if (HWND w = ControlWindow(id)) {
+        const bool shown = (::GetWindowLongPtr(w, GWL_STYLE) & WS_VISIBLE) != 0;
+        if (shown != show) ::ShowWindow(w, show ? SW_SHOW : SW_HIDE);
+    }
+}
+
+void CKeyFrameAni::BindTimeEdits(ProjektInfo* project) {
+    if (controls_ == nullptr) return;
+    ++writing_;
+    for (const ControlDef& def : kControls) {
+        if (!IsTimeEdit(&def)) continue;
+        const auto it = controls_->byId.find(def.id);
+        if (it == controls_->byId.end()) continue;
+        auto* edit = static_cast<CSmpteEdit*>(static_cast<CSwSkinSmpteEdit*>(it->second));
+        const bool shortForm = def.id == kKfaMoveSamples || def.id == kKfaStretchSamples;
+        char text[4] = {};
+        const bool empty = ::GetWindowText(edit->m_hWnd, text, sizeof text) == 0;
+        edit->Init(project, empty ? kSmpteNoValue : edit->GetValue(), shortForm ? SMPTEEDIT_FLG_SHORT : 0);
+        controls_->typed[def.id] = false;
+    }
+    --writing_;
 }
 
 // ---------------------------------------------------------------------------
@@ -331,6 +572,8 @@ void CKeyFrameAni::Attach(PlayListEntry* object) {
     objectId_ = object != nullptr ? object->ple_ID : 0;
     object_ = object;
     currentEffect_ = EditedCurveId(object);
+    // The time code edits count in the rates of the object's project.
+    BindTimeEdits(object != nullptr ? FindVirtualProjektOfObject(object) : nullptr);
     recordBackup_.clear();
     resetSnapshot_.Execute(kUndoCapture, object, this);
     cursor_.Attach(object, currentEffect_);
@@ -441,6 +684,7 @@ void CKeyFrameAni::NotifyListeners(int32_t id, uint32_t flags, void* sender) {
     for (INotifyEffectAccess* listener : told) {
         if (listeners_.count(listener) != 0) listener->Notify(object_, id, flags, sender);
     }
+    if (controls_ != nullptr && controls_->tree != nullptr) controls_->tree->Sync();
 }
 
 void CKeyFrameAni::Notify(PlayListEntry* /*object*/, int32_t /*effectId*/, uint32_t flags,
@@ -481,14 +725,21 @@ void CKeyFrameAni::ChooseTemplate(size_t index) {
 
 void CKeyFrameAni::ShowPage(int page) {
     if (page == page_) return;
-    for (auto& [id, c] : controls_) {
-        if (c.group == 1) c.visible = page == kPageCurveForm;
-        if (c.group == 2) c.visible = page == kPageEdit;
+    // Both pages share one area: the page is switched by showing one group's
+    // controls and hiding the other's, with the dialog's drawing held meanwhile.
+    if (window_ != nullptr) ::SendMessage(window_, WM_SETREDRAW, FALSE, 0);
+    for (const ControlDef& def : kControls) {
+        if (def.group == 1) ShowControl(def.id, page == kPageCurveForm);
+        if (def.group == 2) ShowControl(def.id, page == kPageEdit);
     }
     page_ = page;
     ResetCaches();
     // The page shown starts from its defaults: its controls say so.
     RefreshPages();
+    if (window_ != nullptr) {
+        ::SendMessage(window_, WM_SETREDRAW, TRUE, 0);
+        ::InvalidateRect(window_, nullptr, TRUE);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -544,30 +795,66 @@ LRESULT CKeyFrameAni::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_COMMAND: {
             const int id = LOWORD(wParam);
             const WORD code = HIWORD(wParam);
+            const ControlDef* def = FindDef(id);
             if (id == kKfaValueEdit) {
-                if (code == kEditChanged) OnValueEditChange();
+                // What the dialog writes into the edit is no typing.
+                if (code == kEditChanged && writing_ == 0) OnValueEditChange();
                 if (code == kEditLostFocus) OnValueEditKillFocus();
+            } else if (IsTimeEdit(def)) {
+                if (code == kEditChanged && writing_ == 0 && controls_ != nullptr) controls_->typed[id] = true;
+            } else if (def != nullptr && def->kind == Kind::kShapeCombo) {
+                if (code == CBN_SELCHANGE && writing_ == 0) {
+                    const LRESULT selected = ::SendMessage(ControlWindow(id), CB_GETCURSEL, 0, 0);
+                    if (selected >= 0) ChooseTemplate(static_cast<size_t>(selected));
+                }
+            } else if (def != nullptr && !IsButton(def->kind)) {
+                // Statics and sliders command nothing.
             } else if (code == kButtonClicked ||
                        (code == kButtonDoubleClicked && !KfaPageButtonAnswersClickOnly(id))) {
                 OnCommand(id);
             }
             return 0;
         }
-        case WM_HSCROLL:  // lParam: the slider's id
-            OnScroll(static_cast<int>(lParam), LOWORD(wParam), static_cast<int16_t>(HIWORD(wParam)));
+        case WM_HSCROLL: {  // lParam: the slider's window
+            HWND slider = reinterpret_cast<HWND>(lParam);
+            if (slider == nullptr || ::GetParent(slider) != window_) return 0;
+            OnScroll(::GetDlgCtrlID(slider), LOWORD(wParam), static_cast<int16_t>(HIWORD(wParam)));
             return 0;
+        }
         case WM_ACTIVATE: OnActivate(LOWORD(wParam) != 0); return 0;
         case kKfaCancelToolTipMessage: return 0;
         case kSkinNotifyParentMessage: {
             auto* record = reinterpret_cast<KfaNotifyRecord*>(lParam);
-            if (record == nullptr) return 0;
-            return OnControlMessage(static_cast<int>(wParam), record->msg, &record->result) ? 1 : 0;
+            HWND control = reinterpret_cast<HWND>(wParam);
+            if (record == nullptr || control == nullptr || ::GetParent(control) != window_) return 0;
+            return OnControlMessage(::GetDlgCtrlID(control), record->msg, &record->result) ? 1 : 0;
         }
         default: return window_ != nullptr ? CSkinDialog::WindowProc(message, wParam, lParam) : 0;
     }
 }
 
+BOOL CKeyFrameAni::PreTranslateMessage(MSG* msg) {
+    if (msg != nullptr && msg->message == WM_KEYDOWN && window_ != nullptr &&
+        (msg->hwnd == window_ || ::IsChild(window_, msg->hwnd)) && PreTranslateKeyDown(static_cast<int>(msg->wParam)))
+        return TRUE;
+    return CSkinDialog::PreTranslateMessage(msg);
+}
+
+LRESULT CKeyFrameAni::OnToolTipNeedText(NMTTDISPINFO& info) {
+    // Only tools named by their window; the text is kept for the tip to read.
+    if ((info.uFlags & TTF_IDISHWND) == 0) return 0;
+    HWND tool = reinterpret_cast<HWND>(info.hdr.idFrom);
+    if (tool == nullptr || ::GetParent(tool) != window_) return 0;
+    static std::string shown;
+    shown = ToolTipText(::GetDlgCtrlID(tool));
+    if (shown.empty()) return 0;
+    info.lpszText = shown.data();
+    return 1;
+}
+
 LRESULT CKeyFrameAni::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NOTIFY && lParam != 0 && reinterpret_cast<NMHDR*>(lParam)->code == TTN_NEEDTEXT)
+        return OnToolTipNeedText(*reinterpret_cast<NMTTDISPINFO*>(lParam));
     switch (message) {
         case WM_TIMER:
         case WM_CLOSE:
@@ -646,9 +933,9 @@ void CKeyFrameAni::UpdateEnabling() {
     if (objectId_ != lastShownObject_ || active != lastShownEffect_) {
         if (!has || !valid) {
             const char* text = FindProgramString(kNoEffectSelectedString);
-            Ctl(kKfaEffectName).text = text != nullptr ? text : "";
+            SetText(kKfaEffectName, text != nullptr ? text : "");
         } else {
-            Ctl(kKfaEffectName).text = KfaEffectName(active);
+            SetText(kKfaEffectName, KfaEffectName(active));
         }
         if (object != nullptr && !playing && valid) {
             ORFXSelectCurve(object, active);
@@ -657,31 +944,31 @@ void CKeyFrameAni::UpdateEnabling() {
     }
 
     const bool idle = has && !playing;
-    Ctl(kKfaAddEffect).enabled = idle;
-    Ctl(kKfaClearEffect).enabled = idle && inList;
-    Ctl(kKfaPrevious).enabled = idle && ListPrev(&object->ple_Node) != nullptr;
-    Ctl(kKfaNext).enabled = idle && ListNext(&object->ple_Node) != nullptr;
+    SetEnabled(kKfaAddEffect, idle);
+    SetEnabled(kKfaClearEffect, idle && inList);
+    SetEnabled(kKfaPrevious, idle && ListPrev(&object->ple_Node) != nullptr);
+    SetEnabled(kKfaNext, idle && ListNext(&object->ple_Node) != nullptr);
     const bool back = idle && pos > 0.0;
     const bool forward = idle && pos < 1.0;
-    Ctl(kKfaToStart).enabled = Ctl(kKfaBackSecond).enabled = Ctl(kKfaBackFrame).enabled = back;
-    Ctl(kKfaToPrevKey).enabled = back && cursor_.GetPrevKeyPosition() != pos;
-    Ctl(kKfaToEnd).enabled = Ctl(kKfaForwardSecond).enabled = Ctl(kKfaForwardFrame).enabled =
-        forward;
-    Ctl(kKfaToNextKey).enabled = forward && cursor_.GetNextKeyPosition() != pos;
-    Ctl(kKfaStop).enabled = state != kPreviewNone;
-    Ctl(kKfaPlay).enabled = has && state == kPreviewNone;
-    Ctl(kKfaPositionSlider).enabled = idle;
+    for (int id : {kKfaToStart, kKfaBackSecond, kKfaBackFrame}) SetEnabled(id, back);
+    SetEnabled(kKfaToPrevKey, back && cursor_.GetPrevKeyPosition() != pos);
+    for (int id : {kKfaToEnd, kKfaForwardSecond, kKfaForwardFrame}) SetEnabled(id, forward);
+    SetEnabled(kKfaToNextKey, forward && cursor_.GetNextKeyPosition() != pos);
+    SetEnabled(kKfaStop, state != kPreviewNone);
+    SetEnabled(kKfaPlay, has && state == kPreviewNone);
+    SetEnabled(kKfaPositionSlider, idle);
     const bool editable = idle && valid;
-    Ctl(kKfaAddKey).enabled = editable && !cursor_.IsOnKey();
-    Ctl(kKfaDeleteKey).enabled = editable && cursor_.IsOnKey();
-    Ctl(kKfaDeleteAllKeys).enabled = editable && cursor_.CountKeys(-100.0, 100.0) != 0;
-    Ctl(kKfaRecord).enabled = has && valid;
-    Ctl(kKfaRecord).check = recordState_ != kRecordOff ? 1 : 0;
-    const bool valueControls = has && valid && (!playing || Ctl(kKfaRecord).check != 0);
-    Ctl(kKfaValueSlider).enabled = Ctl(kKfaValueEdit).enabled = valueControls;
-    Ctl(kKfaRangeStart).enabled = Ctl(kKfaRangeEnd).enabled = has;
-    Ctl(kKfaRangeObject).enabled =
-        has && (std::fabs(rangeStart_) > 1e-12 || std::fabs(rangeEnd_ - 1.0) > 1e-12);
+    SetEnabled(kKfaAddKey, editable && !cursor_.IsOnKey());
+    SetEnabled(kKfaDeleteKey, editable && cursor_.IsOnKey());
+    SetEnabled(kKfaDeleteAllKeys, editable && cursor_.CountKeys(-100.0, 100.0) != 0);
+    SetEnabled(kKfaRecord, has && valid);
+    SetCheck(kKfaRecord, recordState_ != kRecordOff ? 1 : 0);
+    const bool valueControls = has && valid && (!playing || recordState_ != kRecordOff);
+    SetEnabled(kKfaValueSlider, valueControls);
+    SetEnabled(kKfaValueEdit, valueControls);
+    SetEnabled(kKfaRangeStart, has);
+    SetEnabled(kKfaRangeEnd, has);
+    SetEnabled(kKfaRangeObject, has && (std::fabs(rangeStart_) > 1e-12 || std::fabs(rangeEnd_ - 1.0) > 1e-12));
     bool startMarker = false;
     bool endMarker = false;
     if (has && length > 0) {
@@ -690,16 +977,14 @@ void CKeyFrameAni::UpdateEnabling() {
         startMarker = s >= object->ple_StartZeit && s < object->ple_EndZeit;
         endMarker = e > object->ple_StartZeit && e <= object->ple_EndZeit;
     }
-    Ctl(kKfaRangeSetStart).enabled = startMarker;
-    Ctl(kKfaRangeSetEnd).enabled = endMarker;
-    Ctl(kKfaRangeMarkers).enabled = startMarker || endMarker;
-    Ctl(kKfaDeleteArea).enabled =
-        has && valid && length > 0 && cursor_.CountKeys(rangeStart_, rangeEnd_) != 0;
+    SetEnabled(kKfaRangeSetStart, startMarker);
+    SetEnabled(kKfaRangeSetEnd, endMarker);
+    SetEnabled(kKfaRangeMarkers, startMarker || endMarker);
+    SetEnabled(kKfaDeleteArea, has && valid && length > 0 && cursor_.CountKeys(rangeStart_, rangeEnd_) != 0);
     ObjectCurve* curve = has && valid ? ORFXFindCurve(object, active) : nullptr;
-    Ctl(kKfaLinkLength).enabled = curve != nullptr;
-    Ctl(kKfaLinkLength).check =
-        curve != nullptr && (curve->oc_Flags & CURVE_FIT_TO_OBJECT) != 0 ? 1 : 0;
-    Ctl(kKfaUndo).enabled = !undo_.empty() && !playing;
+    SetEnabled(kKfaLinkLength, curve != nullptr);
+    SetCheck(kKfaLinkLength, curve != nullptr && (curve->oc_Flags & CURVE_FIT_TO_OBJECT) != 0 ? 1 : 0);
+    SetEnabled(kKfaUndo, !undo_.empty() && !playing);
     KfaPageEnabling pageState;
     pageState.hasObject = has;
     pageState.validEffect = valid;
@@ -710,6 +995,7 @@ void CKeyFrameAni::UpdateEnabling() {
         page->UpdateEnabling(pageState);
     }
 
+    if (controls_ != nullptr && controls_->tree != nullptr) controls_->tree->Sync();  // the rows' curve pictures follow
     lastShownObject_ = objectId_;
     lastShownEffect_ = active;
 }
@@ -720,9 +1006,12 @@ void CKeyFrameAni::ShowNoFurtherUndo() { ShowMessageID(kNoFurtherUndoMessage, MB
 // Tool tips.
 
 std::string CKeyFrameAni::ToolTipText(int id) const {
-    const KfaControlState& c = Control(id);
     char name[256] = {};
-    CopySkinName(c.skinName, 255, name);
+    if (HWND w = ControlWindow(id)) {
+        ::SendMessage(w, WM_SKIN_GET_NAME, 255, reinterpret_cast<LPARAM>(name));
+    } else {
+        CopySkinName(Control(id).skinName, 255, name);
+    }
     if (name[0] == '\0') return {};
     const std::string text = KfaSkinString(std::string(name) + ".tt");
     if (text.empty()) return {};

@@ -4,9 +4,10 @@
 // object, lists the object's animated effects for its effect tree, moves a
 // key-frame cursor along the object, sets and deletes keys, steps through
 // them, keeps the edited range, records values live while the arrangement
-// plays, and keeps its own undo list. The window and its skinned controls
-// come with the GUI; here the dialog runs on a headless message window
-// (timer 1, messages of the controls) and keeps each control's state.
+// plays, and keeps its own undo list. Its controls are skinned child windows
+// placed at their skin rectangles; the dialog hears them through their real
+// messages (clicks, scrolls, edit changes and the notifying controls'
+// message 1905) and shows its state in them.
 //
 // The dialog names its object by the object's unique id and looks it up in
 // the live model before each use: an object that was freed is never touched,
@@ -24,6 +25,8 @@
 #include "engine/video/keyframes/rubber_pointer.h"
 #include "engine/video/keyframes/ui/effect_tree.h"
 #include "gui/widgets/skin_dialog/skin_dialog.h"
+#include "gui/widgets/skin_dialog/skinned_controls.h"
+#include "platform/desktop/tooltips.h"
 #include "platform/ui/ui_types.h"
 
 class CArchive;
@@ -94,7 +97,7 @@ inline constexpr int kPageNone = -1;
 inline constexpr int kPageCurveForm = 0;
 inline constexpr int kPageEdit = 1;
 
-// What a headless control shows.
+// What a control shows, read from its window.
 struct KfaControlState {
     const char* skinName = "";
     int group = 0;  // 0 none, 1 curve form page, 2 edit page
@@ -105,16 +108,12 @@ struct KfaControlState {
     int rangeMin = 0, rangeMax = 0;
     std::string text;
     int64_t samples = INT64_MIN;  // time-code edits: INT64_MIN shows no value
-    bool changedByUser = false;   // time-code edits
+    bool changedByUser = false;   // time-code edits: typed into since the dialog last set them
 };
 
 // The record a notifying control hands its parent with message 1905
-// (wParam: the control's id): the message it is about to process, and the
-// answer it returns when the parent handles the message.
-struct KfaNotifyRecord {
-    MSG msg{};
-    LRESULT result = 0;
-};
+// (wParam: the control's window).
+using KfaNotifyRecord = SkinNotifyRecord;
 
 // What a page's controls are enabled by, as the dialog's refresh finds it.
 struct KfaPageEnabling {
@@ -238,14 +237,19 @@ public:
     KfaRubberEdit& EditRecord(int32_t id) { return editCache_[static_cast<size_t>(id)]; }
     KfaPresetEffect& TemplateRecord(int32_t id) { return templateCache_[static_cast<size_t>(id)]; }
 
-    // Control state.
-    const KfaControlState& Control(int id) const;
+    // What a control shows (defaults for an id without a window).
+    KfaControlState Control(int id) const;
     bool IsEnabled(int id) const { return Control(id).enabled; }
+    // The control's window; null for an id the dialog has none for.
+    HWND ControlWindow(int id) const;
     CKfaEffectTreeControl& Tree() { return tree_; }
     // The window rectangle (screen coordinates) and its size from the skin.
     RECT WindowRect() const { return windowRect_; }
     // The text a control's tool tip shows; empty for none.
     std::string ToolTipText(int id) const;
+
+    // Space and Escape while the arrangement plays (PreTranslateKeyDown).
+    BOOL PreTranslateMessage(MSG* msg) override;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -253,7 +257,19 @@ protected:
 private:
     friend class KfaDialogTestAccess;
     friend class CKfaDialogPages;
-    KfaControlState& Ctl(int id);
+    struct Controls;
+    // The dialog shows its state in its controls; these change a control only
+    // when it differs, and the controls' change notifications that the
+    // dialog's own writing causes are not taken for typing.
+    void CreateControls();
+    void SetEnabled(int id, bool on);
+    void SetCheck(int id, int check);
+    void SetSliderPos(int id, int position);
+    void SetText(int id, const std::string& text);
+    void SetSamples(int id, int64_t samples);
+    void ShowControl(int id, bool show);
+    void BindTimeEdits(ProjektInfo* project);
+    LRESULT OnToolTipNeedText(NMTTDISPINFO& info);
     bool HasObject();
     ProjektInfo* Project();
     int32_t Length();
@@ -306,7 +322,8 @@ private:
     double rangeEnd_ = 1.0;
     std::vector<KfaRubberEdit> editCache_;
     std::vector<KfaPresetEffect> templateCache_;
-    std::map<int, KfaControlState> controls_;
+    std::unique_ptr<Controls> controls_;
+    int writing_ = 0;  // the dialog is writing into its controls
     std::vector<IKfaDialogPage*> pages_;
     uint64_t lastShownObject_ = UINT64_MAX;
     int32_t lastShownEffect_ = INT32_MAX;
@@ -321,6 +338,9 @@ CKeyFrameAni* FindKeyFrameAniDialog(PlayListEntry* object);
 const std::vector<CKeyFrameAni*>& KeyFrameAniDialogs();
 // How often a dialog was brought to the front (the window comes with the GUI).
 int KeyFrameAniFrontCount();
+
+// The ids of the dialog's controls, in the order they are made.
+std::vector<int> KfaControlIds();
 
 // The current effect's name from the object effect curve table ("" when the
 // id has no row).

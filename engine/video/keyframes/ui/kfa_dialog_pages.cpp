@@ -109,7 +109,7 @@ bool CKfaDialogPages::OnControlMessage(int id, MSG& msg, LRESULT* result) {
     KfaEditNotify answer;
     const KfaEditEvent event = ClassifyEditNotify(msg.message, msg.wParam, checked, answer);
     if (event == KfaEditEvent::Commit) {
-        const KfaControlState& c = dialog_.Control(id);
+        const KfaControlState c = dialog_.Control(id);
         switch (id) {
             case kKfaMoveSamples:
                 if (c.changedByUser) edit_.OnMoveSamples(c.samples);
@@ -160,49 +160,45 @@ void CKfaDialogPages::ForgetEffect(int32_t effectId) {
 
 void CKfaDialogPages::ShowEditView() {
     const KfaEditPageView& v = edit_.View();
-    dialog_.Ctl(kKfaSmoothSlider).position = v.smoothSlider;
-    for (const auto& [id, samples] :
-         {std::pair{kKfaMoveSamples, v.moveSamples}, std::pair{kKfaStretchSamples, v.stretchSamples}}) {
-        KfaControlState& c = dialog_.Ctl(id);
-        c.samples = samples;
-        c.changedByUser = false;
-    }
-    dialog_.Ctl(kKfaOffsetEdit).text = v.bias;
-    dialog_.Ctl(kKfaScaleEdit).text = v.amplify;
-    dialog_.Ctl(kKfaSmoothEdit).text = v.smooth;
-    dialog_.Ctl(kKfaOverwrite).check = v.overwrite ? 1 : 0;
-    dialog_.Ctl(kKfaAdaptive).check = v.adaptive ? 1 : 0;
+    dialog_.SetSliderPos(kKfaSmoothSlider, v.smoothSlider);
+    dialog_.SetSamples(kKfaMoveSamples, v.moveSamples);
+    dialog_.SetSamples(kKfaStretchSamples, v.stretchSamples);
+    dialog_.SetText(kKfaOffsetEdit, v.bias);
+    dialog_.SetText(kKfaScaleEdit, v.amplify);
+    dialog_.SetText(kKfaSmoothEdit, v.smooth);
+    dialog_.SetCheck(kKfaOverwrite, v.overwrite ? 1 : 0);
+    dialog_.SetCheck(kKfaAdaptive, v.adaptive ? 1 : 0);
 }
 
 void CKfaDialogPages::ShowCurveFormView() {
     const KfaCurveFormView& v = curveForm_.View();
-    dialog_.Ctl(kKfaFrequencyEdit).text = v.frequency;
-    dialog_.Ctl(kKfaAmplitudeEdit).text = v.amplitude;
-    dialog_.Ctl(kKfaFrequencySlider).position = v.frequencySlider;
-    dialog_.Ctl(kKfaAmplitudeSlider).position = v.amplitudeSlider;
-    dialog_.Ctl(kKfaTemplateLoop).check = v.loop ? 1 : 0;
-    dialog_.Ctl(kKfaTemplateList).text = curveForm_.TemplateList().GetSelectedPath();
+    dialog_.SetText(kKfaFrequencyEdit, v.frequency);
+    dialog_.SetText(kKfaAmplitudeEdit, v.amplitude);
+    dialog_.SetSliderPos(kKfaFrequencySlider, v.frequencySlider);
+    dialog_.SetSliderPos(kKfaAmplitudeSlider, v.amplitudeSlider);
+    dialog_.SetCheck(kKfaTemplateLoop, v.loop ? 1 : 0);
+    dialog_.SetText(kKfaTemplateList, curveForm_.TemplateList().GetSelectedPath());
 }
 
 void CKfaDialogPages::EnableEditPage(const KfaPageEnabling& state) {
     const bool on = state.hasObject && state.validEffect && state.shown && state.hasLength &&
                     !state.playing;
-    for (int id : kEditPageControls) dialog_.Ctl(id).enabled = on;
+    for (int id : kEditPageControls) dialog_.SetEnabled(id, on);
 }
 
 void CKfaDialogPages::EnableCurveFormPage(const KfaPageEnabling& state) {
     const bool idle = state.hasObject && state.shown && state.hasLength && !state.playing;
     const bool list = idle && state.validEffect;
-    dialog_.Ctl(kKfaTemplateList).enabled = list;
-    dialog_.Ctl(kKfaTemplateLoad).enabled = list;
-    dialog_.Ctl(kKfaTemplateSave).enabled = list;
-    dialog_.Ctl(kKfaTemplateScanAudio).enabled = idle && CanScanObjectSound(dialog_.Object());
+    dialog_.SetEnabled(kKfaTemplateList, list);
+    dialog_.SetEnabled(kKfaTemplateLoad, list);
+    dialog_.SetEnabled(kKfaTemplateSave, list);
+    dialog_.SetEnabled(kKfaTemplateScanAudio, idle && CanScanObjectSound(dialog_.Object()));
     const bool parameters = list && !curveForm_.CurrentRecord().templateFile.empty();
     for (int id : {kKfaFrequencySlider, kKfaFrequencyEdit, kKfaAmplitudeSlider, kKfaAmplitudeEdit,
                    kKfaTemplateLoop}) {
-        dialog_.Ctl(id).enabled = parameters;
+        dialog_.SetEnabled(id, parameters);
     }
-    dialog_.Ctl(kKfaTemplateErase).enabled = parameters && curveForm_.CanErase();
+    dialog_.SetEnabled(kKfaTemplateErase, parameters && curveForm_.CanErase());
 }
 
 void CKfaDialogPages::Slot::Refresh() {

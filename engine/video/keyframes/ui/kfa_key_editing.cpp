@@ -104,12 +104,11 @@ void CKeyFrameAni::RefreshTimeDisplay() {
     const double pos = cursor_.GetPosition();
     if (project != nullptr) {
         const int64_t samples = static_cast<int64_t>(std::llround(pos * Length()));
-        Ctl(kKfaTimeText).text =
-            KfaHostServices().FormatTimecodeEx(project, samples, TIME_FULL).substr(0, 255);
+        SetText(kKfaTimeText, KfaHostServices().FormatTimecodeEx(project, samples, TIME_FULL).substr(0, 255));
     } else {
-        Ctl(kKfaTimeText).text.clear();
+        SetText(kKfaTimeText, std::string());
     }
-    Ctl(kKfaPositionSlider).position = RoundToInt(pos * 10000.0, kRoundNearest);
+    SetSliderPos(kKfaPositionSlider, RoundToInt(pos * 10000.0, kRoundNearest));
     RefreshValueControls();
 }
 
@@ -120,11 +119,11 @@ void CKeyFrameAni::RefreshValueControls() {
     }
     const double v = cursor_.GetValue();
     shownValue_ = v;
-    Ctl(kKfaValueSlider).position = RoundToInt(v * 10000.0, kRoundNearest);
+    SetSliderPos(kKfaValueSlider, RoundToInt(v * 10000.0, kRoundNearest));
     if (!valueEditDirty_) {
         char text[32];
         std::snprintf(text, sizeof text, "%+.2f", v * 100.0);
-        Ctl(kKfaValueEdit).text = text;
+        SetText(kKfaValueEdit, text);
     }
     RedrawPreviewFrame();
 }
@@ -175,13 +174,16 @@ void CKeyFrameAni::OnValueEditKillFocus() {
 }
 
 void CKeyFrameAni::TypeText(int id, const std::string& text) {
-    Ctl(id).text = text;
-    if (id == kKfaValueEdit) OnValueEditChange();
+    // Through the control, as typing changes it: the edit tells the dialog.
+    if (HWND w = ControlWindow(id)) ::SetWindowText(w, text.c_str());
 }
 
 void CKeyFrameAni::TypeSamples(int id, int64_t samples) {
-    Ctl(id).samples = samples;
-    Ctl(id).changedByUser = true;
+    HWND w = ControlWindow(id);
+    auto* edit = w != nullptr ? dynamic_cast<CSmpteEdit*>(CWnd::FromHandlePermanent(w)) : nullptr;
+    if (edit == nullptr) return;
+    edit->SetValue(samples);
+    controls_->typed[id] = true;
 }
 
 void CKeyFrameAni::OnScroll(int id, int code, int thumb) {
@@ -213,7 +215,7 @@ void CKeyFrameAni::OnScroll(int id, int code, int thumb) {
             default: break;
         }
         if (code == SB_THUMBPOSITION || code == SB_THUMBTRACK)
-            Ctl(kKfaValueSlider).position = thumb;
+            SetSliderPos(kKfaValueSlider, thumb);
     } else if (!ownPages_->OnScroll(id, code, thumb)) {
         return;
     }
@@ -245,7 +247,7 @@ void CKeyFrameAni::ToggleLinkLength() {
 // Live recording.
 
 void CKeyFrameAni::StartRecording(MSG& msg) {
-    const KfaControlState& slider = Control(kKfaValueSlider);
+    const KfaControlState slider = Control(kKfaValueSlider);
     const RECT r = KfaSkinRect(slider.skinName);
     const int span = slider.rangeMax - slider.rangeMin;
     const double f = span > 0 ? static_cast<double>(slider.position - slider.rangeMin) / span : 0.5;
@@ -363,13 +365,12 @@ void CKeyFrameAni::RefreshRangeEdits(int which) {
         return;
     }
     if (which != 1 && which != 2) return;
-    KfaControlState& edit = Ctl(which == 1 ? kKfaRangeStart : kKfaRangeEnd);
-    edit.changedByUser = false;
+    const int edit = which == 1 ? kKfaRangeStart : kKfaRangeEnd;
     if (Object() != nullptr) {
         const int32_t length = Length();
-        edit.samples = std::llround(length * (which == 1 ? rangeStart_ : rangeEnd_));
+        SetSamples(edit, std::llround(length * (which == 1 ? rangeStart_ : rangeEnd_)));
     } else {
-        edit.samples = INT64_MIN;
+        SetSamples(edit, INT64_MIN);
     }
     RefreshPages();
 }
@@ -575,9 +576,9 @@ void CKeyFrameAni::OnCommand(int id) {
         case kKfaRecord:
             recordState_ = recordState_ == kRecordOff ? kRecordArmed : kRecordOff;
             return;
-        case kKfaPlayBefore: Ctl(id).check = Control(id).check != 0 ? 0 : 1; return;
+        case kKfaPlayBefore: SetCheck(id, Control(id).check != 0 ? 0 : 1); return;
         case kKfaSolo:
-            Ctl(id).check = Control(id).check != 0 ? 0 : 1;
+            SetCheck(id, Control(id).check != 0 ? 0 : 1);
             RefreshSolo();
             return;
         case kKfaPlay: Play(); return;

@@ -1,9 +1,11 @@
 #include "engine/video/keyframes/ui/kfa_skin.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/byte_order.h"
@@ -64,6 +66,35 @@ constexpr SkinRect kLayout[] = {
     {"linkobjectlenwithcurve", 216, 206, 470, 222, nullptr},
     {"activate_curveform", 480, 8, 580, 26, nullptr},
     {"activate_edit", 480, 8, 580, 26, nullptr},
+    // The two pages share the right-hand area; a label names the page shown.
+    {"textfortab1", 590, 8, 698, 26, nullptr},
+    {"presetcombo", 480, 50, 620, 70, "Curve templates"},
+    {"presetopen", 624, 50, 648, 70, "Load a curve template"},
+    {"presetsave", 650, 50, 674, 70, "Save the range as a curve template"},
+    {"preseterase", 676, 50, 698, 70, "Delete the curve template"},
+    {"presetscanaudio", 480, 74, 580, 94, "A curve template from the object's sound"},
+    {"presetspeed", 480, 100, 640, 120, "Frequency"},
+    {"presetspeededit", 644, 100, 698, 120, nullptr},
+    {"presetintensity", 480, 126, 640, 146, "Amplitude"},
+    {"presetintensityedit", 644, 126, 698, 146, nullptr},
+    {"presetloop", 480, 152, 600, 172, "Repeat the template over the range"},
+    {"textfortab2", 590, 8, 698, 26, nullptr},
+    {"range_move_left", 480, 50, 500, 70, nullptr},
+    {"range_move_right", 502, 50, 522, 70, nullptr},
+    {"range_moveframes", 526, 50, 620, 70, nullptr},
+    {"range_bias_top", 480, 76, 500, 96, nullptr},
+    {"range_bias_bottom", 502, 76, 522, 96, nullptr},
+    {"range_biaspercent", 526, 76, 590, 96, nullptr},
+    {"range_amplify_more", 480, 102, 500, 122, nullptr},
+    {"range_amplify_less", 502, 102, 522, 122, nullptr},
+    {"range_amplifypercent", 526, 102, 590, 122, nullptr},
+    {"range_amplify_adaptive", 594, 102, 680, 122, nullptr},
+    {"range_stretch_less", 480, 128, 500, 148, nullptr},
+    {"range_stretch_more", 502, 128, 522, 148, nullptr},
+    {"range_stretch_frames", 526, 128, 620, 148, nullptr},
+    {"range_stretch_overwrite", 624, 128, 698, 148, nullptr},
+    {"range_smoothslider", 480, 154, 640, 174, "Smoothing"},
+    {"range_smoothedit", 644, 154, 698, 174, nullptr},
     {"previous", 8, 256, 80, 262, nullptr},
     {"next", 84, 256, 156, 262, nullptr},
     {"undo", 480, 240, 550, 260, nullptr},
@@ -138,6 +169,21 @@ bool WriteJpeg(const std::filesystem::path& path, int width, int height, Pixel p
     return static_cast<bool>(file);
 }
 
+// The state pictures: the caption's colour (active or not) and the controls' faces.
+struct StatePicture {
+    const char* state;
+    const char* file;
+    uint32_t strip;
+    uint32_t control;
+};
+constexpr StatePicture kStatePictures[] = {
+    {"back", "kfa_back.jpg", 0x2050A0u, kKfaFaceBack},
+    {"focus", "kfa_focus.jpg", 0x2050A0u, kKfaFaceFocus},
+    {"on", "kfa_on.jpg", 0x3878E0u, kKfaFaceOn},
+    {"on_focus", "kfa_on_focus.jpg", 0x3878E0u, kKfaFaceOnFocus},
+    {"disabled", "kfa_disabled.jpg", 0x2050A0u, kKfaFaceDisabled},
+};
+
 std::string IniPath() { return KfaSkinPath() + "/" + kKfaSkinIni; }
 
 }  // namespace
@@ -158,11 +204,22 @@ bool WriteKfaSkin(const std::string& dataFolder) {
             ini << r.name << ".rect=" << r.l << "," << r.t << "," << r.r << "," << r.b << "\n";
             if (r.tip != nullptr) ini << r.name << ".tt=" << r.tip << "\n";
             // In the pictures' space: below the caption, stored as left, top, width - 1, height - 1.
-            ini << r.name << ".dib=" << r.l << "," << r.t + kCaptionHeight << "," << r.r - r.l - 1 << ","
-                << r.b - r.t - 1 << "\n";
+            const int w = r.r - r.l, h = r.b - r.t, top = r.t + kCaptionHeight;
+            ini << r.name << ".dib=" << r.l << "," << top << "," << w - 1 << "," << h - 1 << "\n";
+            // Sliders: a 10-pixel thumb from the "on" picture, between the two ends of the track.
+            ini << r.name << ".thumb.dib=" << r.l << "," << top << ",9," << h - 1 << "\n";
+            ini << r.name << ".thumb.from.dib=0,0,9," << h - 1 << "\n";
+            ini << r.name << ".thumb.to.dib=" << w - 10 << ",0,9," << h - 1 << "\n";
+            // Edits: a two-pixel frame of the face around the text; dark text.
+            ini << r.name << ".clarea=" << r.l + 2 << "," << top + 2 << "," << w - 5 << "," << h - 5 << "\n";
+            ini << r.name << ".brush=" << r.l + 2 << "," << top + 2 << ",9,9\n";
+            ini << r.name << ".itemrect=" << r.l + 2 << "," << top + 2 << "," << w - 5 << "," << h - 5 << "\n";
         }
         // The skinned dialog's pictures and areas: the caption strip above the face.
-        ini << "dlg.back=kfa_back.jpg\ndlg.on=kfa_on.jpg\ndlg.normal=kfa_back.jpg\n";
+        for (const StatePicture& p : kStatePictures) ini << "dlg." << p.state << "=" << p.file << "\n";
+        ini << "dlg.normal=kfa_back.jpg\n";
+        ini << "*.color=0,0,0\n*.bkcolor=240,240,240\n*.selbkcolor=56,120,224\n*.selfgcolor=255,255,255\n";
+        ini << "*.textrectofs=2,0,2,0\n*.textrect=2,0,0,2\n";
         ini << "dlg.nc.dib=0,0," << kDialogWidth - 1 << "," << kDialogHeight + kCaptionHeight - 1 << "\n";
         ini << "dlg.dib=0," << kCaptionHeight << "," << kDialogWidth - 1 << "," << kDialogHeight - 1 << "\n";
         ini << "dlg.nc.caption=0,0," << kDialogWidth - kCloseWidth - 1 << "," << kCaptionHeight - 1 << "\n";
@@ -194,18 +251,29 @@ bool WriteKfaSkin(const std::string& dataFolder) {
                                           default: return 0x20C020u;
                                       }
                                   });
-    // The whole dialog per state: the caption strip (lighter when active), the close box, the face.
-    auto state = [](uint32_t strip) {
-        return [strip](int x, int y) {
+    // The whole dialog per state: the caption strip (lighter when active), the
+    // close box, the face, and every control's face in the state's colour.
+    // Which pixels of the face lie under a control (the tree draws itself).
+    std::vector<uint8_t> faces(static_cast<size_t>(kDialogWidth) * kDialogHeight, 0);
+    for (const SkinRect& r : kLayout) {
+        if (std::string_view(r.name) == "treectrl") continue;
+        for (int y = std::max(r.t, 0); y < std::min(r.b, kDialogHeight); ++y)
+            for (int x = std::max(r.l, 0); x < std::min(r.r, kDialogWidth); ++x)
+                faces[static_cast<size_t>(y) * kDialogWidth + static_cast<size_t>(x)] = 1;
+    }
+    auto state = [&faces](uint32_t strip, uint32_t control) {
+        return [&faces, strip, control](int x, int y) {
             if (y < kCaptionHeight) return x >= kDialogWidth - kCloseWidth ? 0xA02020u : strip;
             const int fy = y - kCaptionHeight;
-            return (x == 0 || fy == 0 || x == kDialogWidth - 1 || fy == kDialogHeight - 1) ? 0x404040u : 0xC8C8C8u;
+            if (x == 0 || fy == 0 || x == kDialogWidth - 1 || fy == kDialogHeight - 1) return 0x404040u;
+            return faces[static_cast<size_t>(fy) * kDialogWidth + static_cast<size_t>(x)] != 0 ? control : 0xC8C8C8u;
         };
     };
-    const bool inactive =
-        WriteJpeg(folder / "kfa_back.jpg", kDialogWidth, kDialogHeight + kCaptionHeight, state(0x2050A0u));
-    const bool active = WriteJpeg(folder / "kfa_on.jpg", kDialogWidth, kDialogHeight + kCaptionHeight, state(0x3878E0u));
-    return back && caption && tree && inactive && active;
+    bool pictures = true;
+    for (const StatePicture& p : kStatePictures)
+        pictures = WriteJpeg(folder / p.file, kDialogWidth, kDialogHeight + kCaptionHeight, state(p.strip, p.control)) &&
+                   pictures;
+    return back && caption && tree && pictures;
 }
 
 POINT KfaDialogSize() {

@@ -4,8 +4,10 @@
 // each control's rectangle by skin name as "<name>.rect" in the client area
 // and "<name>.dib" in the pictures, tool-tip texts under "<name>.tt", and the
 // skinned dialog's pictures and areas), the whole-dialog state JPEGs
-// "kfa_back.jpg" and "kfa_on.jpg" (a caption strip with a close box above the
-// face), the background bitmaps "dlg.dib" and "dlg.nc.dib", and "tree.dib"
+// "kfa_back.jpg", "kfa_focus.jpg", "kfa_on.jpg", "kfa_on_focus.jpg" and
+// "kfa_disabled.jpg" (a caption strip with a close box above the face, and
+// every control's face in the state's colour; sliders take their thumb from
+// "on"), wildcard colours and insets of the controls, the background bitmaps "dlg.dib" and "dlg.nc.dib", and "tree.dib"
 // with the effect tree's four 18 x 15 pictures on magenta. Everything is
 // drawn here by the generator; nothing is taken from elsewhere.
 
@@ -23,6 +25,12 @@ inline constexpr const char* kKfaSkinIni = "kfa.ini";
 inline constexpr const char* kKfaSkinSection = "kfa";
 inline constexpr int kKfaTreeImageWidth = 18;
 inline constexpr int kKfaTreeImageHeight = 15;
+// The colour of the controls' faces (0xRRGGBB) in each state picture.
+inline constexpr uint32_t kKfaFaceBack = 0x9090C0u;
+inline constexpr uint32_t kKfaFaceFocus = 0xE0E090u;
+inline constexpr uint32_t kKfaFaceOn = 0x50B050u;
+inline constexpr uint32_t kKfaFaceOnFocus = 0x90E090u;
+inline constexpr uint32_t kKfaFaceDisabled = 0x787878u;
 
 // The skin's folder below the program's data folder.
 std::string KfaSkinPath();

@@ -7,6 +7,8 @@
 // static's text insets; and each control on a plain parent acting as itself.
 #include "gui/widgets/skin_dialog/skinned_controls.h"
 
+#include <algorithm>
+
 #include "gui/widgets/skin_dialog/tests/skin_dialog_test_support.h"
 #include "platform/base/clock.h"
 #include "platform/desktop/common_controls/common_controls.h"
@@ -302,6 +304,100 @@ TEST_F(SkinnedControls, ComboAndStaticReadTheirTextInsetsInTheirOwnOrders) {
     EXPECT_GT(red, 10);
     combo.DestroyWindow();
     label.DestroyWindow();
+}
+
+// A parent that takes the typed characters of its notifying controls.
+class KeyTakingDialog : public TestSkinDialog {
+public:
+    std::vector<UINT> seen;  // messages the controls showed first
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_SKIN_NOTIFY_PARENT) {
+            auto* record = reinterpret_cast<SkinNotifyRecord*>(lParam);
+            EXPECT_EQ(record->control, reinterpret_cast<HWND>(wParam));
+            seen.push_back(record->msg.message);
+            if (record->msg.message != WM_CHAR || record->msg.wParam != 'x') return 0;
+            record->result = 7;
+            return 1;
+        }
+        return TestSkinDialog::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST_F(SkinnedControls, ANotifyingControlLetsItsParentTakeAMessageFirst) {
+    KeyTakingDialog parent;
+    ASSERT_TRUE(parent.Open());
+    CUniversalNotifyWnd<CSkinEdit> edit("value");
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &parent, kEditId));
+    // Taken: the edit never sees it and answers the parent's result.
+    EXPECT_EQ(edit.SendMessage(WM_CHAR, 'x', 0), 7);
+    EXPECT_EQ(edit.SendMessage(WM_CHAR, 'a', 0), 0);
+    CString text;
+    edit.GetWindowText(text);
+    EXPECT_EQ(std::string(static_cast<const char*>(text)), "a");
+    EXPECT_EQ(std::count(parent.seen.begin(), parent.seen.end(), static_cast<UINT>(WM_CHAR)), 2);
+    edit.DestroyWindow();
+    parent.DestroyWindow();
+}
+
+TEST_F(SkinnedControls, AShapeGroupMovesItsControlsByTheGroupsSkinValue) {
+    WriteIni(BaseIni() + ControlsIni() + "group.a=20,8\ngroup.bad=twelve\n");
+    TestSkinDialog dialog;
+    ASSERT_TRUE(dialog.Open());
+    struct Case {
+        const char* group;
+        POINT offset;
+    };
+    for (const Case& c : {Case{"group.a", {20, 8}}, Case{"group.bad", {0, 0}}, Case{"", {0, 0}},
+                          Case{"group.missing", {0, 0}}}) {
+        CSwitchedShapeWnd<CSkinButton> ok("ok");
+        ok.SetShapeGroup(c.group);
+        ASSERT_TRUE(ok.Create("OK", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 0, 10, 10), &dialog, kButtonId));
+        EXPECT_EQ(ok.GetShapeOffset().x, c.offset.x) << c.group;
+        const RECT r = InParent(ok.m_hWnd);
+        // Going from skin to dialog space takes the group's offset off.
+        EXPECT_EQ(r.left, kControl.left - kClient.left - c.offset.x) << c.group;
+        EXPECT_EQ(r.top, kControl.top - kClient.top - c.offset.y) << c.group;
+        EXPECT_EQ(r.right - r.left, kControl.right - kControl.left) << c.group;
+        ok.DestroyWindow();
+    }
+    // On a plain parent there is no skin value to read.
+    CSwitchedShapeWnd<CSkinButton> plain("ok");
+    plain.SetShapeGroup("group.a");
+    ASSERT_TRUE(plain.Create("OK", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(5, 6, 85, 26), &Plain(), kButtonId));
+    EXPECT_EQ(plain.GetShapeOffset().x, 0);
+    EXPECT_EQ(InParent(plain.m_hWnd).left, 5);
+    plain.DestroyWindow();
+    dialog.DestroyWindow();
+}
+
+TEST_F(SkinnedControls, AToggleWithTheCheckOnlyLookIsNotDrawnOnWhilePressed) {
+    CSkinButton push("ok");
+    CSkinButton toggle("ok");
+    toggle.SetCheckOnlyLook(true);
+    ASSERT_TRUE(push.Create("A", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 0, 10, 10), &dialog_, kButtonId));
+    ASSERT_TRUE(toggle.Create("B", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 0, 10, 10), &dialog_, kButtonId + 20));
+    for (CSkinButton* b : {&push, &toggle}) {
+        DRAWITEMSTRUCT pressed{};
+        pressed.hwndItem = b->m_hWnd;
+        pressed.itemState = ODS_SELECTED;
+        const int expected = b == &push ? vidcraft::skin::kSkinOn : vidcraft::skin::kSkinBack;
+        EXPECT_EQ(b->GetStateIndex(&pressed), expected);
+        b->SetCheck(BST_CHECKED);
+        EXPECT_EQ(b->GetStateIndex(&pressed), vidcraft::skin::kSkinOn);
+    }
+    // The left-style slider fills from its minimum, the standard one from its middle.
+    CSkinSlider middle("pos");
+    CLeftStdSkinSlider left("pos");
+    ASSERT_TRUE(middle.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &dialog_, kSliderId));
+    ASSERT_TRUE(left.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &dialog_, kSliderId + 20));
+    for (CSkinSlider* s : {&middle, static_cast<CSkinSlider*>(&left)}) s->SetRange(-100, 300);
+    EXPECT_EQ(middle.GetFillOrigin(), 100);
+    EXPECT_EQ(left.GetFillOrigin(), -100);
+    for (CWnd* w : {static_cast<CWnd*>(&push), static_cast<CWnd*>(&toggle), static_cast<CWnd*>(&middle),
+                    static_cast<CWnd*>(&left)})
+        w->DestroyWindow();
 }
 
 }  // namespace skin_dialog_test

@@ -13,6 +13,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/tests/project_test_support.h"
+#include "model/markers/commercial_markers.h"
 #include "model/records/file_fields.h"
 #include "model/records/tests/support/riff_fixture.h"
 
@@ -171,6 +172,89 @@ TEST_F(VideoDescriptionTest, ForeignDamagedAndCutDescriptionsChangeNothing) {
     EXPECT_EQ(media->pi_Flags & kRecordedAudioFlag, 0u);
     std::filesystem::remove(Avd());
     EXPECT_FALSE(LoadVideoDescriptionFile(media, media_, kept));
+}
+
+// The commercial detection's black-frame runs of a media project go into
+// the description's LIST "fran" and come back into the project that reads it.
+TEST_F(VideoDescriptionTest, BlackFrameRunsOfAProjectRoundTripThroughTheAnalysisList) {
+    ProjektParams p = VirtualParams("media");
+    ProjektInfo* media = CreateProjekt(&p, 0);
+    ASSERT_NE(media, nullptr);
+    SpanEntryList* runs = BlackFrameRuns(media);
+    ASSERT_NE(runs, nullptr);
+    InsertSpanSorted(*runs, 900, 925)->se_Flags = 0x2;
+    InsertSpanSorted(*runs, 100, 110);
+    InsertSpanSorted(*runs, 100, 104);  // an equal start goes before the earlier one
+    VideoDescription d = Sample();
+    d.analysisPairs = {{7, -8}};
+    std::string error;
+    ASSERT_TRUE(SaveVideoDescriptionFile(media, media_, d, &error)) << error;
+    const std::string bytes = riff_fixture::ReadBytes(Avd());
+    EXPECT_NE(bytes.find("fran"), std::string::npos);
+    EXPECT_LT(bytes.find("fran"), bytes.find("vdpr"));
+
+    ProjektInfo* again = CreateProjekt(&p, 0);
+    VideoDescription back;
+    ASSERT_TRUE(LoadVideoDescriptionFile(again, media_, back, &error)) << error;
+    // Read back, each run goes in by its start before runs of an equal start
+    // read earlier, as the project's list inserts them.
+    const std::vector<DescribedFrameRun> expected = {{100, 110, 0}, {100, 104, 0}, {900, 925, 0x2}};
+    EXPECT_TRUE(back.hasAnalysis);
+    EXPECT_EQ(back.blackFrameRuns, expected);
+    EXPECT_EQ(back.analysisWords, kDefaultAnalysisWords);
+    EXPECT_EQ(back.analysisPairs, d.analysisPairs);
+    std::vector<DescribedFrameRun> inProject;
+    for (auto* r = ListFirstAs<SpanEntry>(&BlackFrameRuns(again)->sl_List); r != nullptr; r = ListNextAs(r))
+        inProject.push_back({r->se_Start, r->se_End, r->se_Flags});
+    EXPECT_EQ(inProject, expected);
+    // Without a project and without an analysis of its own nothing of it is written.
+    ASSERT_TRUE(SaveVideoDescriptionFile(nullptr, media_, Sample()));
+    EXPECT_EQ(riff_fixture::ReadBytes(Avd()).find("fran"), std::string::npos);
+}
+
+// Each child is cut to its record; a child shorter than its record, or one
+// that reaches past the list, ends the list and the description still reads.
+TEST_F(VideoDescriptionTest, AShortOrOverlongAnalysisChildEndsTheListOnly) {
+    auto run = [](int32_t start, int32_t end, int32_t flags, size_t extra = 0) {
+        std::string b(12 + extra, '\xEE');
+        auto* p = reinterpret_cast<uint8_t*>(b.data());
+        file_fields::PutI32(p, start);
+        file_fields::PutI32(p + 4, end);
+        file_fields::PutI32(p + 8, flags);
+        return Chunk("fabf", b);
+    };
+    std::string words(16, '\0');
+    for (int i = 0; i < 4; ++i) file_fields::PutU32(reinterpret_cast<uint8_t*>(words.data()) + 4 * i, 10u + i);
+    const std::string record(kDescribedRecordOlderSize, '\x22');
+    struct Case {
+        const char* name;
+        std::string list;
+        std::vector<DescribedFrameRun> runs;
+        uint32_t firstWord;
+    };
+    const Case cases[] = {
+        {"whole", riff_fixture::List("fran", Chunk("faio", words) + run(5, 9, 1) + run(2, 3, 0)),
+         {{2, 3, 0}, {5, 9, 1}}, 10},
+        {"a longer child is cut to its record", riff_fixture::List("fran", run(5, 9, 1, 20) + run(6, 7, 0)),
+         {{5, 9, 1}, {6, 7, 0}}, kDefaultAnalysisWords[0]},
+        {"a short run ends the list", riff_fixture::List("fran", run(5, 9, 1) + Chunk("fabf", "12345") + run(1, 2, 0)),
+         {{5, 9, 1}}, kDefaultAnalysisWords[0]},
+        {"short words end the list", riff_fixture::List("fran", Chunk("faio", "abc") + run(1, 2, 0)), {},
+         kDefaultAnalysisWords[0]},
+        {"a child past its list", riff_fixture::List("fran", run(4, 4, 0) + Chunk("fabf", "", 4000)), {{4, 4, 0}},
+         kDefaultAnalysisWords[0]},
+        {"unknown children are passed over", riff_fixture::List("fran", Chunk("what", "xy") + run(3, 8, 0)),
+         {{3, 8, 0}}, kDefaultAnalysisWords[0]},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(riff_fixture::WriteBytes(Avd(), Form("KTRV", c.list + Chunk("vdpr", record))));
+        VideoDescription d;
+        ASSERT_TRUE(LoadVideoDescriptionFile(nullptr, media_, d)) << c.name;
+        EXPECT_TRUE(d.hasAnalysis) << c.name;
+        EXPECT_EQ(d.blackFrameRuns, c.runs) << c.name;
+        EXPECT_EQ(d.analysisWords[0], c.firstWord) << c.name;
+        EXPECT_TRUE(d.hasRecord) << c.name;  // what follows the list is still read
+    }
 }
 
 // A media project made with the description flag reads its ".AVD" when it

@@ -18,6 +18,12 @@
 #include "core/dialogs/requester_ui.h"
 #include "core/dialogs/tests/requester_test_support.h"
 #include "core/text/text_helpers.h"
+#include "core/usage/feature_use.h"
+#include "engine/video/effects/effect_pages.h"
+#include "gui/controls/base/library_switches.h"
+#include "model/arrangement/sample_base.h"
+#include "model/records/root_objects.h"
+#include "model/records/sample_memory_playback.h"
 #include "gui/controls/gui_library_object.h"
 #include "gui/library/library_settings.h"
 #include "gui/templates/control_templates.h"
@@ -25,6 +31,7 @@
 #include "model/markers/commercial_markers.h"
 #include "platform/afx/app.h"
 #include "platform/desktop/controls.h"
+#include "platform/desktop/tooltips.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/window_tree.h"
 
@@ -199,6 +206,7 @@ TEST_F(AdRecognitionDialogTest, TheBlackValueIsHeldTo0To255) {
 }
 
 TEST_F(AdRecognitionDialogTest, OkAsksWithoutASearchThenCutsTheBlocksOut) {
+    const int64_t cutsBefore = vidcraft::FeatureUseCount("MODULES", "Cut Commercial_BUTTON");
     // The question goes through the main window, which the fake application has.
     FakeAppServices app;
     SetAppServices(&app);
@@ -225,6 +233,7 @@ TEST_F(AdRecognitionDialogTest, OkAsksWithoutASearchThenCutsTheBlocksOut) {
     EXPECT_EQ(MarkersOf(media_),
               (MarkerList{{S, Seconds(900)}, {E, Seconds(1210)}, {S, Seconds(1300)}, {E, Seconds(1645)}}));
     EXPECT_GE(frames_.trackRedraws, 1);
+    EXPECT_EQ(vidcraft::FeatureUseCount("MODULES", "Cut Commercial_BUTTON"), cutsBefore + 1);
     SetAppServices(nullptr);
 }
 
@@ -300,6 +309,127 @@ TEST_F(AdRecognitionDialogTest, EachRunOfObjectsOfOneFileIsBackedUpAndSavedOnce)
     EXPECT_EQ(MarkersOf(other), (MarkerList{{S, Seconds(10)}, {E, Seconds(20)}}));
     // The file that came back after the other one keeps its restored markers.
     EXPECT_EQ(MarkersOf(media_), (MarkerList{{S, Seconds(100)}, {E, Seconds(150)}}));
+}
+
+// The transport as the tests script it: playing until it is stopped.
+class PlayingTransport : public IPlaybackServices {
+public:
+    ProjektInfo* GetPlayingProject() override { return playing ? project : nullptr; }
+    bool IsPlaying(ProjektInfo*, uint32_t) override { return playing; }
+    void StopPlayback(uint32_t) override {
+        playing = false;
+        ++stops;
+    }
+    void AbortPlayback() override {}
+    int32_t GetPlayStartPosition(ProjektInfo*) override { return 0; }
+    void MarkPlayingProjectChanged(ProjektInfo*, int32_t, int32_t) override {}
+    bool StartPreviewPlayback(const PreviewStart&, std::string& error) override {
+        error = "not in this test";
+        return false;
+    }
+    void SetPreviewFill(int32_t, PreviewFill) override {}
+    ProjektInfo* project = nullptr;
+    bool playing = true;
+    int stops = 0;
+};
+
+// An open effect page that records being switched on and off.
+class SwitchedPage : public IEffectPage {
+public:
+    void PlaceKeys(int32_t) override {}
+    void OfferItem(IEffectItem*) override {}
+    bool CanPlaceKeys() override { return false; }
+    bool IsAnimatable() override { return false; }
+    void OnKeyframesDeleted(int32_t) override {}
+    void OnDragFinished() override {}
+    void OnMarkerDragged(int32_t, int32_t) override {}
+    void OnEffectsDeleted() override {}
+    void OnCurvesDeleted() override {}
+    void SetPageActive(bool on) override { switched.push_back(on); }
+    std::vector<bool> switched;
+};
+
+TEST_F(AdRecognitionDialogTest, PlaybackStopsAndTheButtonFadesRunWhileTheDialogIsOpen) {
+    PlayingTransport transport;
+    transport.project = arrangement_;
+    SetPlaybackServices(&transport);
+    const bool animationsBefore = EnableGuiAnimations(false);
+    int stopsSeen = -1;
+    bool animating = false;
+    EXPECT_EQ(Open([&](CCutCommercialDlg& dialog) {
+                  stopsSeen = transport.stops;
+                  animating = AreGuiAnimationsEnabled();
+                  ::PostMessage(dialog.m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+              }),
+              IDCANCEL);
+    EXPECT_EQ(stopsSeen, 1);  // stopped before the dialog showed
+    EXPECT_TRUE(animating);
+    EXPECT_FALSE(AreGuiAnimationsEnabled());  // the old setting is back
+    // Nothing plays: nothing to stop.
+    EXPECT_EQ(Open([](CCutCommercialDlg& dialog) { ::PostMessage(dialog.m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0); }),
+              IDCANCEL);
+    EXPECT_EQ(transport.stops, 1);
+    EnableGuiAnimations(animationsBefore);
+    SetPlaybackServices(nullptr);
+}
+
+TEST_F(AdRecognitionDialogTest, TheActionsOnOkExplainThemselvesInToolTips) {
+    struct Case {
+        int id;
+        const char* text;  // null: no tool tip
+    };
+    const Case cases[] = {
+        {ids::IDC_CUTCOM_CUT, "The video material will be cut at the located start and end point of the commercials."},
+        {ids::IDC_CUTCOM_CUT_DELETE, "Commercials will be removed from the movie."},
+        // Longer than the record's 80 characters: handed over by reference.
+        {ids::IDC_CUTCOM_SELECT_ONLY,
+         "As a result, the ad-markers can be moved into the Timeline and the blocks of advertisements can be deleted."},
+        {ids::IDC_CUTCOM_WHOLE_MOVIE, nullptr},
+        {ids::IDC_CUTCOM_PERFORM, nullptr},
+    };
+    Open([&](CCutCommercialDlg& dialog) {
+        for (const Case& c : cases) {
+            HWND control = ::GetDlgItem(dialog.m_hWnd, c.id);
+            ASSERT_NE(control, nullptr) << c.id;
+            NMTTDISPINFO info{};
+            info.hdr = NMHDR{nullptr, reinterpret_cast<UINT_PTR>(control), TTN_NEEDTEXT};
+            info.uFlags = TTF_IDISHWND;
+            info.lpszText = info.szText;
+            ::SendMessage(dialog.m_hWnd, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+            EXPECT_EQ(std::string(info.lpszText), c.text != nullptr ? c.text : "") << c.id;
+        }
+        // A tool named by an id, not a window, gets nothing.
+        NMTTDISPINFO byId{};
+        byId.hdr = NMHDR{nullptr, static_cast<UINT_PTR>(ids::IDC_CUTCOM_CUT), TTN_NEEDTEXT};
+        byId.lpszText = byId.szText;
+        ::SendMessage(dialog.m_hWnd, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&byId));
+        EXPECT_STREQ(byId.lpszText, "");
+        ::PostMessage(dialog.m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+}
+
+TEST_F(AdRecognitionDialogTest, TheEffectPagesAreSwitchedOnAtOpeningAndOffForTheBlackValuePick) {
+    SampleBase* base = GetSampleBase();
+    ASSERT_NE(base, nullptr);
+    ASSERT_NE(base->sb_EffectPageCenter, nullptr);
+    SwitchedPage first, second;
+    base->sb_EffectPageCenter->Register(&first);
+    base->sb_EffectPageCenter->Register(&second);
+    FakeAppServices app;
+    SetAppServices(&app);
+    const int result = Open([&](CCutCommercialDlg& dialog) {
+        EXPECT_EQ(first.switched, std::vector<bool>{true});
+        // Asked first; OK starts the pick, which closes the dialog.
+        requesters_.Script(RequesterAction::Press(1));
+        dialog.OnGetBlackValue();
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(frames_.picks, 1);
+    EXPECT_EQ(first.switched, (std::vector<bool>{true, false}));
+    EXPECT_EQ(second.switched, (std::vector<bool>{true, false}));
+    base->sb_EffectPageCenter->Unregister(&first);
+    base->sb_EffectPageCenter->Unregister(&second);
+    SetAppServices(nullptr);
 }
 
 }  // namespace

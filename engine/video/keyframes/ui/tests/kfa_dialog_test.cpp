@@ -22,6 +22,7 @@
 #include "engine/video/keyframes/ui/kfa_dialog_pages.h"
 #include "engine/video/keyframes/ui/kfa_dialog_services.h"
 #include "engine/video/keyframes/ui/kfa_skin.h"
+#include "engine/video/keyframes/ui/kfa_tree_window.h"
 #include "gui/widgets/skin_dialog/skin_control_logic.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/project_info.h"
@@ -29,7 +30,10 @@
 #include "model/projects/project_save_services.h"
 #include "model/markers/play_cursor.h"
 #include "model/timecode/position_text.h"
+#include "platform/base/clock.h"
+#include "platform/desktop/controls.h"
 #include "platform/desktop/input.h"
+#include "platform/desktop/tooltips.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/window.h"
@@ -38,6 +42,9 @@ namespace kfa_dialog_test {
 
 using namespace vidcraft::video::keyframes;
 using vidcraft::skin::kSkinNotifyParentMessage;
+
+// The control's window as its messages name it.
+WPARAM Handle(CKeyFrameAni* dialog, int id) { return reinterpret_cast<WPARAM>(dialog->ControlWindow(id)); }
 
 constexpr int kThumbTrack = 5;  // the scroll code of a dragged thumb
 constexpr int kPageDown = 3;    // the scroll code of a page step down
@@ -457,7 +464,8 @@ TEST_F(KfaDialog, ValueSetsKeysAndTheValueEditReadsTypedText) {
     SendMessage(dialog->Window(), WM_COMMAND, MAKEWPARAM(kKfaValueEdit, 0x200), 0);
     EXPECT_NEAR(dialog->Cursor().GetValue(), 0.12, 1e-4);
     // The value slider's thumb, dropped.
-    SendMessage(dialog->Window(), WM_HSCROLL, MAKEWPARAM(4, 2500), kKfaValueSlider);
+    SendMessage(dialog->Window(), WM_HSCROLL, MAKEWPARAM(4, 2500),
+                reinterpret_cast<LPARAM>(dialog->ControlWindow(kKfaValueSlider)));
     EXPECT_NEAR(dialog->Cursor().GetValue(), 0.25, 1e-4);
 
     struct Typed {
@@ -477,7 +485,7 @@ TEST_F(KfaDialog, ValueSetsKeysAndTheValueEditReadsTypedText) {
         KfaNotifyRecord record;
         record.msg.message = WM_KEYDOWN;
         record.msg.wParam = static_cast<WPARAM>(t.key);
-        EXPECT_EQ(SendMessage(dialog->Window(), kSkinNotifyParentMessage, kKfaValueEdit,
+        EXPECT_EQ(SendMessage(dialog->Window(), kSkinNotifyParentMessage, Handle(dialog, kKfaValueEdit),
                               reinterpret_cast<LPARAM>(&record)),
                   1);
         EXPECT_NEAR(dialog->Cursor().GetValue(), t.value, 1e-4) << t.text;
@@ -498,7 +506,7 @@ TEST_F(KfaDialog, ValueSetsKeysAndTheValueEditReadsTypedText) {
         KfaNotifyRecord record;
         record.msg.message = WM_GETDLGCODE;
         record.msg.lParam = reinterpret_cast<LPARAM>(c.checked);
-        SendMessage(dialog->Window(), kSkinNotifyParentMessage, kKfaValueEdit,
+        SendMessage(dialog->Window(), kSkinNotifyParentMessage, Handle(dialog, kKfaValueEdit),
                     reinterpret_cast<LPARAM>(&record));
         EXPECT_EQ(record.result, c.answer);
     }
@@ -538,7 +546,7 @@ TEST_F(KfaDialog, RangeEndsFollowEachOther) {
     KfaNotifyRecord record;
     record.msg.message = WM_KEYDOWN;
     record.msg.wParam = VK_RETURN;
-    SendMessage(dialog->Window(), kSkinNotifyParentMessage, kKfaRangeEnd,
+    SendMessage(dialog->Window(), kSkinNotifyParentMessage, Handle(dialog, kKfaRangeEnd),
                 reinterpret_cast<LPARAM>(&record));
     EXPECT_EQ(dialog->RangeEnd(), 0.5);
 
@@ -654,8 +662,8 @@ TEST_F(KfaDialog, RecordingWritesStepsAndRestoresTheKeysAfterRelease) {
     KfaNotifyRecord press;
     press.msg.message = WM_LBUTTONDOWN;
     // The slider shows the value at the cursor (0.1 + ...); the user holds it at 0.3.
-    const_cast<KfaControlState&>(dialog->Control(kKfaValueSlider)).position = 3000;
-    EXPECT_EQ(SendMessage(dialog->Window(), kSkinNotifyParentMessage, kKfaValueSlider,
+    SendMessage(dialog->ControlWindow(kKfaValueSlider), TBM_SETPOS, TRUE, 3000);
+    EXPECT_EQ(SendMessage(dialog->Window(), kSkinNotifyParentMessage, Handle(dialog, kKfaValueSlider),
                           reinterpret_cast<LPARAM>(&press)),
               0);  // passed on to the slider
     EXPECT_EQ(dialog->RecordState(), kRecording);
@@ -678,7 +686,7 @@ TEST_F(KfaDialog, RecordingWritesStepsAndRestoresTheKeysAfterRelease) {
     };
     for (const Tick& t : ticks) {
         kfa_.playback = t.playback;
-        const_cast<KfaControlState&>(dialog->Control(kKfaValueSlider)).position = t.slider;
+        SendMessage(dialog->ControlWindow(kKfaValueSlider), TBM_SETPOS, TRUE, t.slider);
         SendMessage(dialog->Window(), WM_TIMER, kKfaTimer, 0);
         EXPECT_EQ(dialog->RecordState(), kRecording);
     }
@@ -768,7 +776,7 @@ protected:
         KfaNotifyRecord record;
         record.msg.message = message;
         record.msg.wParam = key;
-        return dialog->OnMessage(kSkinNotifyParentMessage, static_cast<WPARAM>(id),
+        return dialog->OnMessage(kSkinNotifyParentMessage, Handle(dialog, id),
                                  reinterpret_cast<LPARAM>(&record)) != 0;
     }
     void ExpectValues(std::initializer_list<double> values) {
@@ -971,8 +979,7 @@ TEST_F(KfaDialog, SkinFilesArePresentAndWellFormed) {
     }
     // Every control has a rectangle inside the dialog.
     CKeyFrameAni* dialog = FindKeyFrameAniDialog(object_);
-    for (int id : {kKfaTree, kKfaAddKey, kKfaValueSlider, kKfaPositionSlider, kKfaRangeStart,
-                   kKfaUndo, kKfaClose}) {
+    for (int id : KfaControlIds()) {
         const RECT r = KfaSkinRect(dialog->Control(id).skinName);
         EXPECT_LT(r.left, r.right) << id;
         EXPECT_LT(r.top, r.bottom) << id;
@@ -1045,6 +1052,272 @@ TEST_F(KfaDialog, ToolTipsComeFromTheSkinWrapped) {
     CKeyFrameAni* dialog = FindKeyFrameAniDialog(object_);
     EXPECT_EQ(dialog->ToolTipText(kKfaAddKey), "Set a key frame at the cursor");
     EXPECT_EQ(dialog->ToolTipText(kKfaStop), "");
+    // As the dialog's tool tip asks for them: by the control's window.
+    struct Asked {
+        int id;
+        const char* text;  // null: no tip
+    };
+    for (const Asked& a : {Asked{kKfaAddKey, "Set a key frame at the cursor"}, Asked{kKfaStop, nullptr}}) {
+        NMTTDISPINFO info{};
+        info.hdr = NMHDR{nullptr, reinterpret_cast<UINT_PTR>(dialog->ControlWindow(a.id)), TTN_NEEDTEXT};
+        info.uFlags = TTF_IDISHWND;
+        info.lpszText = info.szText;
+        EXPECT_EQ(::SendMessage(dialog->Window(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info)), a.text != nullptr ? 1 : 0);
+        EXPECT_STREQ(info.lpszText, a.text != nullptr ? a.text : "");
+    }
+}
+
+// The controls as the user meets them: skinned child windows of the dialog
+// at their skin rectangles, clicked, dragged and typed into with the
+// head-less screen's mouse and keys, drawn from the skin's state pictures.
+class KfaDialogWindows : public KfaDialog {
+protected:
+    void SetUp() override {
+        KfaDialog::SetUp();
+        plat::desktop::ResetInput();
+    }
+    void TearDown() override {
+        plat::desktop::ResetInput();
+        KfaDialog::TearDown();
+    }
+    // The dialog on the fixture's curve, shown and active. END is taken off
+    // the movie's end so that the range (and with it the play cursor) can move
+    // forward; the periodic refresh runs when the test asks for it.
+    CKeyFrameAni* Shown() {
+        MoveCursorEntry(movie_, FindCursorEntry(movie_, MARKER_END, nullptr), 5000, 0, 0, nullptr);
+        CKeyFrameAni* dialog = OpenOnCurve();
+        ::KillTimer(dialog->Window(), kKfaTimer);
+        ::ShowWindow(dialog->Window(), SW_SHOW);
+        ::SetActiveWindow(dialog->Window());
+        dialog->RefreshStep();
+        Pump();
+        return dialog;
+    }
+    static void Pump() {
+        MSG msg{};
+        for (int n = 0; n < 1000 && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++n) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessage(&msg);
+        }
+    }
+    // A screen point of the control, `fx` and `fy` of the way across it.
+    static POINT At(CKeyFrameAni* dialog, int id, double fx = 0.5, double fy = 0.5) {
+        RECT r{};
+        ::GetWindowRect(dialog->ControlWindow(id), &r);
+        return POINT{r.left + static_cast<int>((r.right - r.left) * fx), r.top + static_cast<int>((r.bottom - r.top) * fy)};
+    }
+    static void Click(CKeyFrameAni* dialog, int id) {
+        const POINT p = At(dialog, id);
+        plat::desktop::MouseMove(p.x, p.y);
+        plat::desktop::MouseButton(VK_LBUTTON, true);
+        Pump();
+        plat::desktop::MouseButton(VK_LBUTTON, false);
+        Pump();
+    }
+    static void Type(const std::string& keys) {
+        for (char c : keys) {
+            const int key = c;
+            plat::desktop::Key(key, true);
+            plat::desktop::Key(key, false);
+            Pump();
+        }
+    }
+    // The control's pixel at the middle of its client area, drawn afresh.
+    static COLORREF Face(CKeyFrameAni* dialog, int id, int x = -1, int y = -1) {
+        HWND w = dialog->ControlWindow(id);
+        RECT client{};
+        ::GetClientRect(w, &client);
+        ::InvalidateRect(w, nullptr, TRUE);
+        ::UpdateWindow(w);
+        HDC dc = ::GetDC(w);
+        const COLORREF c = ::GetPixel(dc, x >= 0 ? x : client.right / 2, y >= 0 ? y : client.bottom / 2);
+        ::ReleaseDC(w, dc);
+        return c;
+    }
+    static bool Near(COLORREF c, uint32_t rgb) {
+        const int want[3] = {static_cast<int>(rgb >> 16 & 0xFF), static_cast<int>(rgb >> 8 & 0xFF),
+                             static_cast<int>(rgb & 0xFF)};
+        const int got[3] = {static_cast<int>(c & 0xFF), static_cast<int>(c >> 8 & 0xFF), static_cast<int>(c >> 16 & 0xFF)};
+        for (int i = 0; i < 3; ++i)
+            if (std::abs(want[i] - got[i]) > 24) return false;
+        return true;
+    }
+};
+
+TEST_F(KfaDialogWindows, EveryControlIsASkinnedChildAtItsSkinRectangle) {
+    CKeyFrameAni* dialog = Shown();
+    for (int id : KfaControlIds()) {
+        HWND w = dialog->ControlWindow(id);
+        ASSERT_NE(w, nullptr) << id;
+        EXPECT_EQ(::GetParent(w), dialog->Window()) << id;
+        EXPECT_EQ(::GetDlgCtrlID(w), id);
+        RECT r{};
+        ::GetWindowRect(w, &r);
+        ::MapWindowPoints(nullptr, dialog->Window(), reinterpret_cast<POINT*>(&r), 2);
+        const RECT skin = KfaSkinRect(dialog->Control(id).skinName);
+        EXPECT_EQ(r.left, skin.left) << id;
+        EXPECT_EQ(r.top, skin.top) << id;
+        EXPECT_EQ(r.right, skin.right) << id;
+        EXPECT_EQ(r.bottom, skin.bottom) << id;
+        // The control answers its skin name.
+        char name[64] = {};
+        EXPECT_EQ(::SendMessage(w, WM_SKIN_GET_NAME, sizeof name - 1, reinterpret_cast<LPARAM>(name)), 1);
+        EXPECT_STREQ(name, dialog->Control(id).skinName);
+    }
+    // The curve form page is shown; a click on "Edit" shows the edit page in the same place.
+    EXPECT_TRUE(dialog->Control(kKfaTemplateList).visible);
+    EXPECT_FALSE(dialog->Control(kKfaOffsetUp).visible);
+    Click(dialog, kKfaShowEdit);
+    EXPECT_EQ(dialog->Page(), kPageEdit);
+    EXPECT_FALSE(::IsWindowVisible(dialog->ControlWindow(kKfaTemplateList)));
+    EXPECT_TRUE(::IsWindowVisible(dialog->ControlWindow(kKfaOffsetUp)));
+    EXPECT_TRUE(::IsWindowVisible(dialog->ControlWindow(kKfaShowCurveForm)));
+    Click(dialog, kKfaShowCurveForm);
+    EXPECT_EQ(dialog->Page(), kPageCurveForm);
+}
+
+TEST_F(KfaDialogWindows, ClickedButtonsMoveTheCursorSetKeysAndDrawTheirState) {
+    CKeyFrameAni* dialog = Shown();
+    // No keys yet: "o<" is off and drawn from the disabled picture; a click on it does nothing.
+    EXPECT_FALSE(::IsWindowEnabled(dialog->ControlWindow(kKfaToPrevKey)));
+    EXPECT_TRUE(Near(Face(dialog, kKfaToPrevKey), kKfaFaceDisabled));
+    Click(dialog, kKfaToEnd);
+    EXPECT_EQ(dialog->GetPosition(), 1.0);
+    dialog->RefreshStep();
+    EXPECT_FALSE(dialog->IsEnabled(kKfaToEnd));
+    Click(dialog, kKfaToEnd);  // disabled: nothing
+    Click(dialog, kKfaToStart);
+    EXPECT_EQ(dialog->GetPosition(), 0.0);
+    dialog->RefreshStep();
+    Click(dialog, kKfaForwardSecond);  // 0.3 s object: a second is past its end
+    EXPECT_EQ(dialog->GetPosition(), 1.0);
+    Click(dialog, kKfaAddKey);
+    EXPECT_TRUE(dialog->Cursor().IsOnKey());
+    dialog->RefreshStep();
+    EXPECT_TRUE(dialog->IsEnabled(kKfaDeleteKey));
+    EXPECT_FALSE(dialog->IsEnabled(kKfaAddKey));
+
+    // "Record": a click arms it; checked, the button draws from "on", and
+    // from "on_focus" while the mouse rests on it.
+    EXPECT_TRUE(Near(Face(dialog, kKfaRecord), kKfaFaceBack));
+    Click(dialog, kKfaRecord);
+    EXPECT_EQ(dialog->RecordState(), kRecordArmed);
+    dialog->RefreshStep();
+    EXPECT_EQ(dialog->Control(kKfaRecord).check, 1);
+    plat::desktop::MouseMove(At(dialog, kKfaClose).x, At(dialog, kKfaClose).y);  // away
+    Pump();
+    EXPECT_TRUE(Near(Face(dialog, kKfaRecord), kKfaFaceOn));
+    plat::clock::UseVirtual(true);
+    const POINT on = At(dialog, kKfaRecord);
+    plat::desktop::MouseMove(on.x, on.y);
+    Pump();
+    plat::clock::Advance(60);
+    plat::desktop::CheckHover();
+    Pump();
+    EXPECT_TRUE(Near(Face(dialog, kKfaRecord), kKfaFaceOnFocus));
+    plat::clock::UseVirtual(false);
+
+    // "Solo" is a toggle that only its check state draws on.
+    Click(dialog, kKfaSolo);
+    EXPECT_EQ(dialog->Control(kKfaSolo).check, 1);
+    EXPECT_FALSE(kfa_.soloCalls.empty());
+}
+
+TEST_F(KfaDialogWindows, TheTreeShowsTheRowsAndAClickOnACurvesIconSwitchesIt) {
+    CKeyFrameAni* dialog = Shown();
+    auto* tree = dynamic_cast<CKfaEffectTreeWindow*>(CWnd::FromHandlePermanent(dialog->ControlWindow(kKfaTree)));
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(static_cast<size_t>(tree->GetCount()), dialog->Tree().Outline().size());
+    HTREEITEM item = tree->ItemOfRow(dialog->Tree().ItemOfId(curve_test::kEffect));
+    ASSERT_NE(item, nullptr);
+    CString text = tree->GetItemText(item);
+    EXPECT_EQ(std::string(static_cast<const char*>(text)), KfaEffectName(curve_test::kEffect));
+    RECT label{};
+    ASSERT_TRUE(tree->GetItemRect(item, &label, TRUE));
+    // The icon lies left of the label: curve on (green), then off (grey) once clicked.
+    const POINT icon{label.left - kKfaTreeImageWidth / 2, (label.top + label.bottom) / 2};
+    auto iconColour = [&] {
+        ::InvalidateRect(tree->m_hWnd, nullptr, TRUE);
+        ::UpdateWindow(tree->m_hWnd);
+        HDC dc = ::GetDC(tree->m_hWnd);
+        const COLORREF c = ::GetPixel(dc, icon.x, icon.y);
+        ::ReleaseDC(tree->m_hWnd, dc);
+        return c;
+    };
+    EXPECT_TRUE(Near(iconColour(), 0x20C020u));
+    auto clickIcon = [&] {
+        POINT screen = icon;
+        ::ClientToScreen(tree->m_hWnd, &screen);
+        plat::desktop::MouseMove(screen.x, screen.y);
+        plat::desktop::MouseButton(VK_LBUTTON, true);
+        plat::desktop::MouseButton(VK_LBUTTON, false);
+        Pump();
+    };
+    clickIcon();
+    EXPECT_FALSE(dialog->IsEffectActive(curve_test::kEffect));
+    EXPECT_TRUE(Near(iconColour(), 0x808080u));
+    // Still listed: the row stays and switches back on.
+    clickIcon();
+    EXPECT_TRUE(dialog->IsEffectActive(curve_test::kEffect));
+    EXPECT_TRUE(Near(iconColour(), 0x20C020u));
+    // "Clear" takes the row out of the list and the window.
+    Click(dialog, kKfaClearEffect);
+    EXPECT_EQ(tree->ItemOfRow(dialog->Tree().ItemOfId(curve_test::kEffect)), nullptr);
+    EXPECT_EQ(static_cast<size_t>(tree->GetCount()), dialog->Tree().Outline().size());
+}
+
+TEST_F(KfaDialogWindows, DraggingThePositionSliderMovesTheCursorAndItsThumb) {
+    CKeyFrameAni* dialog = Shown();
+    HWND slider = dialog->ControlWindow(kKfaPositionSlider);
+    RECT client{};
+    ::GetClientRect(slider, &client);
+    // The thumb at the start is drawn from the "on" picture, the track from "back".
+    EXPECT_TRUE(Near(Face(dialog, kKfaPositionSlider, 4), kKfaFaceOn));
+    EXPECT_TRUE(Near(Face(dialog, kKfaPositionSlider, client.right / 2), kKfaFaceBack));
+    // A press far from the thumb grabs it; dragged to the middle.
+    const POINT from = At(dialog, kKfaPositionSlider, 0.8);
+    plat::desktop::MouseMove(from.x, from.y);
+    plat::desktop::MouseButton(VK_LBUTTON, true);
+    Pump();
+    const POINT to = At(dialog, kKfaPositionSlider, 0.5);
+    plat::desktop::MouseMove(to.x, to.y);
+    Pump();
+    plat::desktop::MouseButton(VK_LBUTTON, false);
+    Pump();
+    EXPECT_NEAR(dialog->GetPosition(), 0.5, 0.05);
+    EXPECT_EQ(dialog->Control(kKfaPositionSlider).position,
+              static_cast<int>(std::lround(dialog->GetPosition() * 10000)));
+    // The time text follows (this host writes samples into the object).
+    EXPECT_EQ(dialog->Control(kKfaTimeText).text,
+              std::to_string(std::llround(dialog->GetPosition() * curve_test::kLength)));
+    // The thumb moved: the start of the track is back to "back".
+    EXPECT_TRUE(Near(Face(dialog, kKfaPositionSlider, 4), kKfaFaceBack));
+}
+
+TEST_F(KfaDialogWindows, ValueTypedIntoTheEditIsTakenWithEnterAndDroppedWithEscape) {
+    CKeyFrameAni* dialog = Shown();
+    dialog->SetPosition(0.5);
+    Click(dialog, kKfaValueEdit);
+    ASSERT_EQ(::GetFocus(), dialog->ControlWindow(kKfaValueEdit));
+    ::SendMessage(dialog->ControlWindow(kKfaValueEdit), EM_SETSEL, 0, -1);
+    Type("40");
+    EXPECT_EQ(dialog->Control(kKfaValueEdit).text, "40");
+    EXPECT_NE(dialog->Cursor().GetValue(), 0.4);
+    plat::desktop::Key(VK_RETURN, true);
+    plat::desktop::Key(VK_RETURN, false);
+    Pump();
+    EXPECT_NEAR(dialog->Cursor().GetValue(), 0.4, 1e-4);
+    EXPECT_EQ(dialog->Control(kKfaValueEdit).text, "+40.00");
+    EXPECT_EQ(dialog->Control(kKfaValueSlider).position, 4000);
+    // Escape drops what was typed.
+    ::SendMessage(dialog->ControlWindow(kKfaValueEdit), EM_SETSEL, 0, -1);
+    Type("7");
+    plat::desktop::Key(VK_ESCAPE, true);
+    plat::desktop::Key(VK_ESCAPE, false);
+    Pump();
+    EXPECT_NEAR(dialog->Cursor().GetValue(), 0.4, 1e-4);
+    EXPECT_EQ(dialog->Control(kKfaValueEdit).text, "+40.00");
+    ASSERT_TRUE(::IsWindow(dialog->Window()));  // Escape stayed with the edit
 }
 
 }  // namespace kfa_dialog_test
