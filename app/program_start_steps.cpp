@@ -11,6 +11,7 @@
 
 #include "app/arranger/arranger_start_services.h"
 #include "app/shell/application_profile.h"
+#include "app/shell/message_loop_rules.h"
 #include "app/shell/open_movie.h"
 #include "app/shell/program_settings_file.h"
 #include "app/shell/screen_requirements.h"
@@ -115,6 +116,9 @@ void ProgramStartSteps::ReleaseEverythingMade() {
 
 void ProgramStartSteps::Construct(CWem4App&) {
     InstallCoreWiring(core_);
+    // Before any plug-in is called: the plug-in fault guard goes on top of the
+    // crash handler and hands it every fault outside a guarded call.
+    shell::InstallCrashHandler();
     screenDc_ = ::GetDC(nullptr);
     NotYetJoined("the date keyword texts of the online services");
 }
@@ -368,7 +372,11 @@ bool ProgramStartSteps::AnnounceProgramOpen(CWem4App&) {
 
 bool ProgramStartSteps::CheckScreenRequirements(CWem4App&) {
     const ScreenSize screen{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    const int bits = screenDc_ != nullptr ? ::GetDeviceCaps(screenDc_, BITSPIXEL) : 32;
+    // A display the window layer refused for its depth left the program on
+    // the head-less screen: its depth is the one that counts.
+    const int bits = refusedScreenDepth_ != 0     ? refusedScreenDepth_
+                     : screenDc_ != nullptr ? ::GetDeviceCaps(screenDc_, BITSPIXEL)
+                                            : 32;
     // The main frame's skin, whose "minScreenSize" may raise the minimum, is not built yet.
     const bool ok = ::CheckScreenRequirements(
         screen, bits, MinimumScreenSize(nullptr),
@@ -385,7 +393,14 @@ bool ProgramStartSteps::CheckScreenRequirements(CWem4App&) {
             return AskTwoButtonsRememberedOrByKey(text.c_str(), 1089, 1583, 1, kMonitorSource, 1168, nullptr,
                                                   static_cast<int32_t>(kIconExclamation));
         },
-        [] { ShowMessageID(1755, 0); });
+        [this, bits] {
+            // Said where a user without a main window sees it too: the log
+            // and the standard error, then the message itself.
+            const std::string text = LoadStringTempOr(1755, "The program requires at least 16-bit color depth.");
+            TraceAtLoggerLevel("Start-up: %s (this screen: %d bits per pixel)", text.c_str(), bits);
+            err_ << "vidcraft: " << text << " (this screen: " << bits << " bits per pixel)\n";
+            ShowMessageID(1755, 0);
+        });
     return ok;
 }
 

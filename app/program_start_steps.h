@@ -36,6 +36,9 @@ public:
     // it was named and could not be loaded.
     void SetHeadlessFile(const std::string& path) { headlessFile_ = path; }
     bool HeadlessFileLoaded() const { return headlessFileLoaded_; }
+    // The depth of a display the window layer refused (fewer than 16 bits per
+    // pixel; 0 when none was refused): the screen check ends start-up for it.
+    void SetRefusedScreenDepth(int bits) { refusedScreenDepth_ = bits; }
     // The version number formats of the string table (four of them).
     const std::vector<std::string>& VersionFormats() const { return versionFormats_; }
 
@@ -62,6 +65,7 @@ private:
     std::string chosenProject_;
     std::string headlessFile_;
     bool headlessFileLoaded_ = true;
+    int refusedScreenDepth_ = 0;
 };
 
 }  // namespace vidcraft

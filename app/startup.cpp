@@ -325,6 +325,7 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
     // with a display it is reached first, so a missing X server shows at start.
     const bool onScreen = !headless && plat::x11::Connect();
     ProgramStartSteps steps(out, err);
+    if (!headless) steps.SetRefusedScreenDepth(plat::x11::RefusedDepth());
     // A head-less run loads the file it names and reports what it loaded.
     if (headless && rest.size() == 1 && !rest[0].empty() && rest[0][0] != '-') {
         const CommandLineModes modes = ClassifyCommandLine(rest[0]);

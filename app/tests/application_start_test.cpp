@@ -13,12 +13,14 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/program_start_steps.h"
 #include "app/shell/app_aliases.h"
+#include "app/shell_services/troubleshooting_services.h"
 #include "app/shell/open_movie.h"
 #include "app/shell/wem4_app.h"
 #include "app/startup.h"
@@ -30,6 +32,10 @@
 #include "core/system/version_info.h"
 #include "platform/config/profile.h"
 #include "platform/config/registry.h"
+#include "platform/afx/wnd.h"
+#include "platform/ui/message_queue.h"
+#include "platform/ui/window.h"
+#include "platform/x11/tests/xvfb_server.h"
 
 namespace {
 
@@ -226,6 +232,122 @@ TEST(ApplicationStart, ASmallScreenIsNotedAndTheRunGoesOnWithoutAMainWindow) {
         EXPECT_EQ(DiskValue("Special", "NormalAbort"), "1") << width;
     }
     plat::ui::SetVirtualScreen(1280, 1024);
+}
+
+// The screen check ends start-up on a screen of fewer than 16 bits per pixel
+// with the depth message (also on the standard error, where a user without
+// a main window sees it); the start ends as a failed start does (exit 1, no
+// running mark). 16 and 24 bits start.
+TEST(ApplicationStart, AScreenOfFewerThan16BitsEndsTheStartWithTheDepthMessage) {
+    const struct {
+        int bits;
+        bool starts;
+    } cases[] = {{15, false}, {8, false}, {16, true}, {24, true}};
+    for (const auto& c : cases) {
+        WriteIni("[Special]\nNormalAbort=7\n");
+        ASSERT_TRUE(plat::ui::SetScreenFormat({c.bits, 96, 96})) << c.bits;
+        std::string out;
+        EXPECT_EQ(RunVidcraft({"--headless"}, &out), c.starts ? 0 : 1) << c.bits << out;
+        const bool said = out.find("requires at least 16-bit color depth") != std::string::npos;
+        EXPECT_EQ(said, !c.starts) << c.bits << out;
+        EXPECT_EQ(DiskValue("Special", "NormalAbort"), c.starts ? "1" : "7") << c.bits;
+    }
+    plat::ui::SetScreenFormat({32, 96, 96});
+}
+
+// A display of 8 bits per pixel is refused by the window layer; the program
+// does not go on head-less as if nothing were wrong, it ends with the message.
+TEST(ApplicationStart, ADisplayRefusedForItsDepthEndsTheStart) {
+    const char* before = std::getenv("DISPLAY");
+    const std::string saved = before ? before : "";
+    plat::x11::testing::XvfbServer server(800, 600, false, 8);
+    if (server.display().empty()) GTEST_SKIP() << "no X server for this test: " << server.error();
+    WriteIni("[Special]\nNormalAbort=7\n");
+    setenv("DISPLAY", server.display().c_str(), 1);
+    std::string out;
+    EXPECT_EQ(RunVidcraft({}, &out), 1) << out;
+    EXPECT_NE(out.find("requires at least 16-bit color depth. (this screen: 8 bits"), std::string::npos) << out;
+    // The same program with --headless does not look at the display at all,
+    // and a later start without a display has no refused depth left over.
+    EXPECT_EQ(RunVidcraft({"--headless"}, &out), 0) << out;
+    unsetenv("DISPLAY");
+    EXPECT_EQ(RunVidcraft({}, &out), 0) << out;
+    if (before) setenv("DISPLAY", saved.c_str(), 1);
+    else unsetenv("DISPLAY");
+}
+
+// The message loop of a started program: an error that escapes a handler is
+// reported (the troubleshooting report) and the
+// loop goes on to its next message; a key in one of the mixer's edit fields
+// reaches the field untranslated although the main window takes keys as its
+// shortcuts do, a key in another window goes to the shortcuts.
+constexpr UINT kThrow = WM_USER + 1;
+constexpr UINT kAfter = WM_USER + 2;
+constexpr UINT kQuit = WM_USER + 3;
+std::vector<std::string> g_loopSeen;
+
+LRESULT LoopWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case kThrow: throw std::runtime_error("the handler's disk went away");
+        case kAfter: g_loopSeen.emplace_back("after"); return 0;
+        case kQuit: PostQuitMessage(0); return 0;
+        case WM_KEYDOWN: g_loopSeen.emplace_back("keydown"); return 0;
+        case WM_CHAR: g_loopSeen.emplace_back(std::string("char ") + static_cast<char>(wParam)); return 0;
+        default: return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+
+struct RecordedReports final : ITroubleshootingServices {
+    std::vector<std::string> reports;
+    void ShowTroubleshootingDialog(const char* report) override { reports.emplace_back(report); }
+};
+
+class CKeyEatingFrame : public CWnd {
+public:
+    BOOL PreTranslateMessage(MSG* msg) override {
+        if (msg->message != WM_KEYDOWN) return FALSE;
+        g_loopSeen.emplace_back("shortcut");
+        return TRUE;
+    }
+};
+
+TEST(ApplicationStart, TheRunningLoopReportsAHandlersErrorAndGoesOnAndMixerFieldsGetTheirKeys) {
+    g_loopSeen.clear();
+    RecordedReports troubleshooting;
+    SetTroubleshootingServices(&troubleshooting);
+    std::ostringstream out, err;
+    vidcraft::ProgramStartSteps steps(out, err);
+    CWem4App app(steps, {}, true);
+    ASSERT_TRUE(app.InitInstance()) << err.str();
+    plat::ui::RegisterWindowClass("MixerEdit", 0, LoopWindowProc);
+    plat::ui::RegisterWindowClass("ApplicationStartLoop", 0, LoopWindowProc);
+    CKeyEatingFrame frame;
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, "frame", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr));
+    HWND mixer = CreateWindowEx(0, "MixerEdit", "", WS_CHILD, 0, 0, 10, 10, frame.m_hWnd, nullptr, nullptr, nullptr);
+    HWND plain =
+        CreateWindowEx(0, "ApplicationStartLoop", "", WS_CHILD, 0, 0, 10, 10, frame.m_hWnd, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(mixer && plain);
+    app.m_pMainWnd = &frame;
+    PostMessage(plain, kThrow, 0, 0);
+    PostMessage(plain, kAfter, 0, 0);
+    PostMessage(mixer, WM_KEYDOWN, 'A', 0);
+    PostMessage(plain, WM_KEYDOWN, 'B', 0);
+    PostMessage(plain, kQuit, 0, 0);
+    // The loop ends into the full shut-down.
+    EXPECT_EQ(app.Run(), 0);
+    app.m_pMainWnd = nullptr;
+    SetTroubleshootingServices(nullptr);
+    // The character made of the mixer field's key comes after the next key already queued.
+    EXPECT_EQ(g_loopSeen, (std::vector<std::string>{"after", "keydown", "shortcut", "char a"}));
+    ASSERT_EQ(troubleshooting.reports.size(), 1u);
+    EXPECT_NE(troubleshooting.reports[0].find("the handler's disk went away"), std::string::npos)
+        << troubleshooting.reports[0];
+    EXPECT_EQ(DiskValue("Special", "NormalAbort"), "1");
+    DestroyWindow(mixer);
+    DestroyWindow(plain);
+    frame.DestroyWindow();
+    plat::ui::UnregisterWindowClass("MixerEdit");
+    plat::ui::UnregisterWindowClass("ApplicationStartLoop");
 }
 
 // After the settings reset the exit puts the settings file aside as ".bak"
