@@ -291,6 +291,10 @@ bool ProgramStartSteps::CreateRootRecord(CWem4App& app) {
     InstallGuiWiring(engines_);
     InstallEngineWiring(engines_);
     if (!CreateRootWiring(engines_, err_)) return false;
+    // The user-interface thread is known from the root's birth: the frame
+    // workers and the sound pump, started before the first project, tell
+    // their thread from it, and the word is never written while they run.
+    GetSampleBase()->sb_UiThreadId = CurrentThreadNumber();
     AddRootListeners();
     FinishWiring(engines_);
     if (SampleBase* root = GetSampleBase(); root != nullptr && root->sb_ListenerAccu != nullptr)
@@ -460,7 +464,9 @@ bool ProgramStartSteps::CreateFirstProject(CWem4App&) {
 }
 
 bool ProgramStartSteps::StoreInterfaceThread(CWem4App&) {
-    if (SampleBase* root = GetSampleBase()) root->sb_UiThreadId = CurrentThreadNumber();
+    // Stored when the root record was made, before any worker thread ran.
+    if (SampleBase* root = GetSampleBase(); root != nullptr && root->sb_UiThreadId != CurrentThreadNumber())
+        TraceLine("Start-up: the user-interface thread is not the one that made the root record\n");
     monitor_.ShowHint(7922, kMonitorSource, __LINE__);
     return true;
 }

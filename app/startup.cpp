@@ -16,9 +16,13 @@
 #include "app/dialogs/shortcuts/shortcut_activation.h"
 #include "app/dialogs/shortcuts/shortcut_files.h"
 #include "app/dialogs/shortcuts/shortcut_frame_stand_in.h"
+#include "app/frame/current_project.h"
+#include "app/frame/main_frame_access.h"
 #include "app/frame/main_frame_services.h"
 #include "app/shell/application_profile.h"
+#include "app/shell/application_small_services.h"
 #include "core/config/app_services_ini.h"
+#include "model/arrangement/arranger_services.h"
 #include "core/config/config_manager.h"
 #include "core/config/program_folders_settings.h"
 #include "core/events/program_listener.h"
@@ -266,7 +270,41 @@ class PlayUnitVfxHost final : public IVfxHostServices {
 public:
     bool IsPlaying() override { return ::IsPlaying(nullptr, 0); }
     void StopPlayback() override { ::StopPlayback(0); }
+    // The registered main frame (none until the frame registers itself).
+    void* GetMainFrameHwnd() override { return ::GetMainFrameHwnd(); }
+    bool PostMainFrameMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
+        return PostToMainFrame(message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
+    }
 };
+
+// The arranger's question for the project the user works on is the main
+// frame's current project; its views and drawing keep the defaults until the
+// arranger is built.
+class FrameArrangerServices final : public IArrangerServices {
+public:
+    ProjektInfo* GetCurrentPI() override { return ::GetCurrentPI(); }
+};
+
+FrameArrangerServices& ArrangerAnswers() {
+    static FrameArrangerServices services;
+    return services;
+}
+
+// The settings file's services ask the main frame and the shell: whether a
+// main frame is registered (any thread), its focus and hint line, and the
+// program's short name of the root record.
+class ProgramShellAnswers final : public IProgramShellAnswers {
+public:
+    bool HasMainFrame() override { return ::HasMainFrame(); }
+    void FocusMainFrame() override { ::FocusMainFrame(); }
+    void SetMainFrameHintText(const std::string& text) override { ::SetMainFrameHintText(text.c_str()); }
+    std::string GetProgramTextShort() override { return ::GetProgramTextShort(); }
+};
+
+ProgramShellAnswers& ShellAnswers() {
+    static ProgramShellAnswers answers;
+    return answers;
+}
 
 // DSP plug-ins and audio objects start a project's playback through the play units.
 class PlayUnitDspPlayback final : public IDspPlaybackServices {
@@ -524,6 +562,7 @@ ModelServices ProgramModelServices() {
     model.saverServices = &SaverConverter();
     // A deleted project closes the dialogs that show it.
     model.projectServices = &ProgramProjects();
+    model.arrangerServices = &ArrangerAnswers();
     return model;
 }
 
@@ -585,6 +624,8 @@ void InstallCoreWiring(ProgramWiring& wiring) {
     core.requesterUi = &ProgramRequesters();
     core.messageBoxUi = &ProgramRequesters();
     wiring.Install(core, &InstallCoreServices);
+    // Whether a main frame exists, its focus and hint line come from the frame's own registration.
+    wiring.Step([] { SetProgramShellAnswers(&ShellAnswers()); }, [] { SetProgramShellAnswers(nullptr); });
 }
 
 void InstallGuiWiring(ProgramWiring& wiring) {

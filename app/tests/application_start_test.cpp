@@ -18,6 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/frame/current_project.h"
+#include "app/frame/main_frame_access.h"
+#include "app/frame/work_display_hints.h"
 #include "app/program_start_steps.h"
 #include "app/shell/app_aliases.h"
 #include "app/shell_services/troubleshooting_services.h"
@@ -26,6 +29,10 @@
 #include "app/startup.h"
 #include "core/config/config_manager.h"
 #include "core/dialogs/requester_ui.h"
+#include "core/messages/app_services.h"
+#include "engine/video/vfx_modules/vfx_host_services.h"
+#include "model/arrangement/arranger_services.h"
+#include "platform/afx/mdi.h"
 #include "platform/ui/window_tree.h"
 #include "layout/records/layout_files.h"
 #include "layout/records/layout_records.h"
@@ -348,6 +355,43 @@ TEST(ApplicationStart, TheRunningLoopReportsAHandlersErrorAndGoesOnAndMixerField
     frame.DestroyWindow();
     plat::ui::UnregisterWindowClass("MixerEdit");
     plat::ui::UnregisterWindowClass("ApplicationStartLoop");
+}
+
+// While the program runs, the application's services, the arranger's and the
+// effect hosts' questions reach the main frame the frame registered, and
+// answer "none" while there is none; the user-interface thread is the one
+// that started the program.
+TEST(ApplicationStart, TheMainFrameIsReachedThroughTheApplicationsServicesWhileItRuns) {
+    std::ostringstream out, err;
+    vidcraft::ProgramStartSteps steps(out, err);
+    CWem4App app(steps, {}, true);
+    ASSERT_TRUE(app.InitInstance()) << err.str();
+    EXPECT_FALSE(AppServices().HasMainFrame());
+    EXPECT_EQ(VfxHostServices().GetMainFrameHwnd(), nullptr);
+    EXPECT_EQ(ArrangerServices().GetCurrentPI(), nullptr);
+
+    CMDIFrameWnd frame;
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr));
+    MainFrameHints hints;
+    ASSERT_TRUE(SetMainFrame(MainFrameParts{nullptr, &frame, &hints, nullptr}));
+    EXPECT_TRUE(AppServices().HasMainFrame());
+    bool onWorker = false;
+    std::thread([&] { onWorker = AppServices().HasMainFrame(); }).join();
+    EXPECT_TRUE(onWorker);
+    AppServices().FocusMainFrame();
+    EXPECT_EQ(::GetFocus(), frame.m_hWnd);
+    AppServices().SetMainFrameHintText("Rendering");
+    EXPECT_STREQ(hints.State().hintText, "Rendering");
+    EXPECT_EQ(VfxHostServices().GetMainFrameHwnd(), frame.m_hWnd);
+    // The root's user-interface thread decides which path the current project takes.
+    EXPECT_TRUE(IsMainThread());
+    EXPECT_EQ(ArrangerServices().GetCurrentPI(), GetCurrentPI());
+    ClearMainFrame();
+    EXPECT_FALSE(AppServices().HasMainFrame());
+    frame.DestroyWindow();
+    EXPECT_EQ(app.ExitInstance(), 0);
+    // Gone with the program: the settings file's own answer again.
+    EXPECT_FALSE(AppServices().HasMainFrame());
 }
 
 // After the settings reset the exit puts the settings file aside as ".bak"
