@@ -5,12 +5,16 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <ostream>
+#include <utility>
 
 #include "app/arranger/arranger_start_services.h"
+#include "app/paths/working_folders.h"
 #include "app/shell/application_profile.h"
+#include "app/shell/application_small_services.h"
 #include "app/shell/message_loop_rules.h"
 #include "app/shell/open_movie.h"
 #include "app/shell/program_settings_file.h"
@@ -18,6 +22,8 @@
 #include "app/shell/wem4_app.h"
 #include "app/shell_services/shell_services.h"
 #include "app/startup.h"
+#include "app/skin/skin_colours.h"
+#include "app/skin/skin_variants.h"
 #include "app/startup_parts.h"
 #include "capture/capture_services.h"
 #include "core/config/config_manager.h"
@@ -95,6 +101,48 @@ bool IsEmptyOrMissingFile(const std::string& path) {
     return path.empty() || ::stat(path.c_str(), &info) != 0 || info.st_size == 0;
 }
 
+// The skin's menu colours.
+constexpr int kMenuTextColor = 15;
+constexpr int kMenuSelectedTextColor = 16;
+constexpr int kMenuBackgroundColor = 18;
+constexpr int kMenuSelectedBackgroundColor = 19;
+
+// The section of the program's font record in the settings file.
+constexpr const char* kFontSection = "Font";
+
+LOGFONT ToLogFont(const ProgramFontRecord& font) {
+    static_assert(sizeof(LOGFONT) == sizeof(ProgramFontRecord));
+    LOGFONT out{};
+    out.lfHeight = font.height;
+    out.lfWidth = font.width;
+    out.lfEscapement = font.escapement;
+    out.lfOrientation = font.orientation;
+    out.lfWeight = font.weight;
+    out.lfItalic = font.italic;
+    out.lfUnderline = font.underline;
+    out.lfStrikeOut = font.strikeOut;
+    out.lfCharSet = font.charSet;
+    out.lfOutPrecision = font.outPrecision;
+    out.lfClipPrecision = font.clipPrecision;
+    out.lfQuality = font.quality;
+    out.lfPitchAndFamily = font.pitchAndFamily;
+    std::memcpy(out.lfFaceName, font.faceName, sizeof out.lfFaceName);
+    out.lfFaceName[sizeof out.lfFaceName - 1] = '\0';
+    return out;
+}
+
+// The working folder kinds and the program's folders that hold them.
+constexpr int kProjectsKind = 1;
+constexpr int kTakesKind = 4;
+constexpr int kAudioTempKind = 6;
+constexpr int kExportKind = 7;
+constexpr int kScansKind = 8;
+const std::pair<int, std::string ProgramFolders::*> kFolderKinds[] = {
+    {2, &ProgramFolders::captureDirectory}, {kTakesKind, &ProgramFolders::takeDirectory},
+    {5, &ProgramFolders::tempDirectory},    {kExportKind, &ProgramFolders::exportDirectory},
+    {kScansKind, &ProgramFolders::scanDirectory}, {9, &ProgramFolders::picturePath},
+};
+
 // One of the subsystem-20 services that other helpers bring: the step goes
 // on without it and says so.
 void NotYetJoined(const char* what) { TraceLine("Start-up: %s is not yet joined\n", what); }
@@ -120,7 +168,9 @@ void ProgramStartSteps::Construct(CWem4App&) {
     // crash handler and hands it every fault outside a guarded call.
     shell::InstallCrashHandler();
     screenDc_ = ::GetDC(nullptr);
-    NotYetJoined("the date keyword texts of the online services");
+    // The date keyword texts (LoadDateKeywordText) wait for the online
+    // services' date keyword evaluator, which is not built.
+    NotYetJoined("the online services' date keyword evaluator (for the date keyword texts)");
 }
 
 void ProgramStartSteps::Destroy(CWem4App&) {
@@ -157,7 +207,7 @@ bool ProgramStartSteps::StartLog(CWem4App& app) {
 
 bool ProgramStartSteps::OpenStartupMonitor(CWem4App& app) {
     ShellServices().PrepareUsageStatisticsPath();
-    NotYetJoined("the font library");
+    if (InitFontLibrary() == 0) TraceLine("Start-up: the maker's font library is not available; the default face is used\n");
     const bool shellMode = app.Modes().registerShell || app.Modes().unregister;
     const int kind = ReadInstallSettingInt(0, "Special", "StartMonitor", 0);
     monitor_.Open("StartMon", 7897, kind, shellMode ? kStartupMonitorNoSplash : 0);
@@ -215,7 +265,7 @@ void ProgramStartSteps::DeleteProgramRegistrySettings() {
 bool ProgramStartSteps::PrepareProcess(CWem4App&) {
     // The processor dispatch of the image primitives has no counterpart: the
     // vector kernels choose their code at run time by themselves.
-    NotYetJoined("switching off window ghosting");
+    DisableWindowsGhosting();
     return true;
 }
 
@@ -272,7 +322,7 @@ bool ProgramStartSteps::BindLowLatencyAudio(CWem4App&) {
 bool ProgramStartSteps::ParseCommandLine(CWem4App&) {
     // The application object took the command line apart when it was made.
     monitor_.ShowHint(7903, kMonitorSource, __LINE__);
-    NotYetJoined("the RAS proxy library");
+    LoadRasProxyLibrary();  // absent: logged once, the program goes on without it
     monitor_.ShowHint(7904, kMonitorSource, __LINE__);
     return true;
 }
@@ -304,15 +354,77 @@ bool ProgramStartSteps::CreateRootRecord(CWem4App& app) {
 
 bool ProgramStartSteps::LoadSettings(CWem4App&) {
     MixerServices().InitMixerWindows();
+    // The font record starts from the skin's default face and quality.
+    ProgramFontRecord fontDefaults{};
+    if (!InitProgramFontRecord(fontDefaults, GetDefaultFontName(0), static_cast<uint8_t>(GetFontQuality())))
+        TraceLine("Start-up: the default face does not fit the font record; the font has no face name\n");
+    // No MIDI device layer exists yet: no device is present, so a stored
+    // sync device reads as 0 for this run (the file keeps its choice, as the
+    // save compares with what was loaded).
+    const SettingsDevices devices{};
     {
         ProgramSettingsAccess settings;
-        LoadProgramSettingsTable(ApplicationProfile(), *settings);
-        loaded_ = *settings;
+        loaded_ = LoadProgramSettings(ApplicationProfile(), kFontSection, font_, fontDefaults, *settings, devices);
     }
     settingsLoaded_ = true;
-    LoadProgramFileSettings();
+    // The skin's number: the stored one, else the installation's default.
+    const bool skinStored = !ApplicationProfile().GetIniText("Colors", "MainframeSkinIndex", std::string()).empty();
+    InitSkinNumber(skinStored ? &loaded_.MainframeSkinIndex : nullptr);
+    LoadEngineFileSettings();
+    LoadFolders();
     monitor_.Mark("LoadSettings");
     return true;
+}
+
+// The program's folders and companion programs: the stored folders, else
+// their defaults, become the working folders of their kinds too (the
+// working folders read only what is stored), so that every question by kind
+// gets the folder the settings load chose.
+void ProgramStartSteps::LoadFolders() {
+    CConfigurationManager* manager = GetConfigurationManager();
+    if (manager == nullptr) return;
+    const auto working = [](int kind) {
+        std::string folder;
+        GetFolderByTypeStr(kind, nullptr, &folder, kFolderProgramWide | kFolderNoCreate);
+        return folder;
+    };
+    // The current folders are the root record's (export and takes start as
+    // the project folder, import as the audio temporary folder), unless a
+    // working folder of the kind is stored.
+    const auto currentOf = [&](int kind, const std::string& root) {
+        const std::string stored = working(kind);
+        return stored.empty() ? root : stored;
+    };
+    CurrentFolders current;
+    current.import = loaded_.ssb_ImportDirectory0;
+    current.exportFolder = currentOf(kExportKind, loaded_.ssb_ExportDirectory);
+    current.take = currentOf(kTakesKind, loaded_.ssb_TakeDirectory);
+    current.scan = working(kScansKind);
+    folders_ = ProgramFolders{};
+    folders_.hdDirectory = working(kAudioTempKind);
+    folders_.vipDirectory = working(kProjectsKind);
+    folders_.userImportDirectory1 = current.import;
+    LoadFolderSettings(*manager, ApplicationProfile(), folderServices_, current, folders_);
+    LoadCompanionPrograms(ApplicationProfile(), folderServices_, companions_);
+    foldersAtLoad_ = folders_;
+    for (const auto& [kind, member] : kFolderKinds) {
+        const std::string& folder = folders_.*member;
+        if (!folder.empty() && SetFolderByType(kind, nullptr, folder.c_str(), kFolderProgramWide) != S_OK)
+            TraceLine("Start-up: the folder of kind %d (%s) is not taken\n", kind, folder.c_str());
+    }
+}
+
+// The working folders as they are now go back into the record first: a
+// folder chosen during the run is saved.
+void ProgramStartSteps::SaveFolders() {
+    for (const auto& [kind, member] : kFolderKinds) {
+        std::string folder;
+        if (GetFolderByTypeStr(kind, nullptr, &folder, kFolderProgramWide | kFolderNoCreate) == S_OK)
+            folders_.*member = folder;
+    }
+    if (!SaveFolderSettings(ApplicationProfile(), folders_, foldersAtLoad_, companions_))
+        TraceLine("Shut-down: the program's folders could not all be written\n");
+    foldersAtLoad_ = folders_;
 }
 
 bool ProgramStartSteps::CountExternalOpen(CWem4App& app) {
@@ -322,7 +434,9 @@ bool ProgramStartSteps::CountExternalOpen(CWem4App& app) {
 }
 
 bool ProgramStartSteps::KeepFontRecord(CWem4App&) {
-    NotYetJoined("the program's font record");
+    // The save compares with this copy; the skin's fonts start from the record.
+    fontAtStart_ = font_;
+    if (font_.height != 0) SetProgramFontRecord(ToLogFont(font_));
     monitor_.ShowHint(7908, kMonitorSource, __LINE__);
     return true;
 }
@@ -330,7 +444,7 @@ bool ProgramStartSteps::KeepFontRecord(CWem4App&) {
 bool ProgramStartSteps::CreateLayoutManager(CWem4App&) {
     NotYetJoined("the recent file list");
     TraceLine("Start-up: the layout manager comes with the main window (not built yet)\n");
-    NotYetJoined("the image library's error handling");
+    SetIplErrorHandling(ProgramSettingsSnapshot());
     return true;
 }
 
@@ -443,7 +557,7 @@ bool ProgramStartSteps::OpenAudioOutput(CWem4App&) {
     // start shows that this run did not end normally. Written to disk now,
     // not only at exit, so that a crash leaves it there.
     CProgramIniAppServices& profile = ApplicationProfile();
-    if (!profile.WriteIniInt("Special", "NormalAbort", 0, nullptr) || !profile.SaveIni())
+    if (!WriteNormalAbort(profile, 0) || !profile.SaveIni())
         TraceLine("Start-up: the running mark could not be written to the settings file\n");
     monitor_.Mark("OpenAudioOutput");
     return true;
@@ -562,22 +676,25 @@ bool ProgramStartSteps::LoadShortcuts(CWem4App&) {
 }
 
 bool ProgramStartSteps::SetMenuAppearance(CWem4App&) {
-    // The menus' default look; the skin colours of the main screen are kept
-    // as they are until the skin's colour table is joined.
-    QZMenuProperties look = CQZ_Menu::GetDefaultProperties();
-    const QZMenuProperties plain;
+    // The menus' default look: the sizes, the skin's menu colours (text,
+    // selected text, selected and normal background), grey for disabled
+    // items, the headline colour 0x3000, and zeros for the rest.
+    QZMenuProperties look;
     look.itemWidth = 5;
     look.itemHeight = 10;
     look.textHeight = 11;
     look.selectedTextHeight = 11;
+    look.textColor = GetSkinColor(kMenuTextColor);
+    look.selectedTextColor = GetSkinColor(kMenuSelectedTextColor);
     look.disabledColor = 0x808080;
-    look.backgroundColor = 0x3000;
-    look.headlineColor = look.headlineTextColor = look.headlineUnderlineColor = 0;
+    look.selectedBackgroundColor = GetSkinColor(kMenuSelectedBackgroundColor);
+    look.backgroundColor = GetSkinColor(kMenuBackgroundColor);
+    look.headlineColor = 0x3000;
+    look.headlineTextColor = look.headlineUnderlineColor = 0;
     look.defaultItemColor = look.selectedDefaultItemColor = 0;
-    look.font = look.selectedFont = look.headlineFont = look.defaultItemFont = plain.font;
+    look.font = look.selectedFont = look.headlineFont = look.defaultItemFont = LOGFONT{};
     look.itemMargins = RECT{0, 0, 0, 0};
     ::SetMenuAppearance(look);
-    NotYetJoined("the skin colours of the menus");
     return true;
 }
 
@@ -667,16 +784,17 @@ void ProgramStartSteps::ReleaseImportController(CWem4App&) {
 
 void ProgramStartSteps::SaveSettings(CWem4App& app) {
     if (settingsLoaded_) {
-        const ProgramSettings now = ProgramSettingsSnapshot();
-        SaveProgramSettingsTable(ApplicationProfile(), now, loaded_, app.State());
+        // Only a completed start-up saves; the save ends with "NormalAbort" 1.
+        ProgramSettings now = ProgramSettingsSnapshot();
+        SaveProgramSettings(ApplicationProfile(), kFontSection, font_, fontAtStart_, now, loaded_,
+                            SettingsSaveState{app.State(), false});
+        if (app.State() == kApplicationStateRunning) SaveFolders();
     }
-    SaveProgramFileSettings();
-    // The run ended normally (only a completed start-up saves settings at all).
-    if (app.State() == kApplicationStateRunning) ApplicationProfile().WriteIniInt("Special", "NormalAbort", 1, nullptr);
+    SaveEngineFileSettings();
     NotYetJoined("the recent file list");
 }
 
-void ProgramStartSteps::FreeRasProxy(CWem4App&) { NotYetJoined("the RAS proxy library"); }
+void ProgramStartSteps::FreeRasProxy(CWem4App&) { FreeRasProxyLibrary(); }
 
 void ProgramStartSteps::CloseMixerAndModules(CWem4App&) {
     MixerServices().CloseMixer();
@@ -765,6 +883,7 @@ void ProgramStartSteps::ShortExit(CWem4App& app) {
     // settings are not saved. The logger's last lines (why start-up ended)
     // reach the file.
     monitor_.Close();
+    FreeRasProxyLibrary();
     ReleaseEverythingMade();
     ReleaseScreenDc(app);
     ShutdownLogger();

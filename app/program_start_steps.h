@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/paths/program_folders.h"
 #include "app/program_wiring.h"
+#include "app/shell/settings_load_save.h"
 #include "app/shell/startup_steps.h"
 #include "app/shell_services/startup_monitor.h"
 #include "model/records/program_settings.h"
@@ -44,6 +46,8 @@ public:
 
 private:
     void ShellIntegration(CWem4App& app, bool registerIt);
+    void LoadFolders();
+    void SaveFolders();
     void DeleteProgramRegistrySettings();
     void ReleaseEverythingMade();
 
@@ -58,6 +62,12 @@ private:
     CStartupMonitor monitor_;
     ProgramSettings loaded_{};  // the settings as loaded: the save writes what differs
     bool settingsLoaded_ = false;
+    ProgramFontRecord font_{};         // the program's user-interface font
+    ProgramFontRecord fontAtStart_{};  // as loaded: the save writes what differs
+    ProgramFolders folders_;           // the program's folders of the settings file
+    ProgramFolders foldersAtLoad_;
+    CompanionPrograms companions_;
+    IProgramFolderServices folderServices_;  // the other parts' answers: none of them built yet
     HDC screenDc_ = nullptr;
     int updateCheck_[5] = {};
     bool lowLatencyAudio_ = false;

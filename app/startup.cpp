@@ -19,6 +19,7 @@
 #include "app/frame/current_project.h"
 #include "app/frame/main_frame_access.h"
 #include "app/frame/main_frame_services.h"
+#include "app/paths/working_folder_lookup.h"
 #include "app/shell/application_profile.h"
 #include "app/shell/application_small_services.h"
 #include "core/config/app_services_ini.h"
@@ -441,19 +442,13 @@ void StopShortcuts() {
     ClearShortcutLookup();
 }
 
-// The project lookup of the loader, with the audio temporary folder (and a
-// project's own folder) from the working folders. The model's kinds 5 and 7
-// name other folders than the working-folder kinds of those numbers (the
-// audio working folder, media copied from discs) and keep the model's rule.
-class WorkingFolderLookup final : public IProjectLookupServices {
+// The project lookup of the loader, with every folder by kind (projects,
+// takes, temporary files, the audio temporary folder, exports ...) and a
+// project's own folder from the working folders: the one answer the model's
+// and the engines' questions by kind get.
+class ProgramProjectLookupServices final : public IProjectLookupServices {
 public:
-    std::string GetFolderByType(int kind, ProjektInfo* pi) override {
-        if (kind != kAudioTemporaryKind) return IProjectLookupServices::GetFolderByType(kind, pi);
-        std::string folder;
-        if (GetFolderByTypeStr(kind, pi, &folder, 0) != S_OK) return std::string();
-        if (!folder.empty() && folder.back() != '/') folder += '/';
-        return folder;
-    }
+    std::string GetFolderByType(int kind, ProjektInfo* pi) override { return folders_.GetFolderByType(kind, pi); }
     void RememberFolderByType(int kind, const std::string& folder) override {
         Loader().RememberFolderByType(kind, folder);
     }
@@ -479,12 +474,12 @@ public:
     }
 
 private:
-    static constexpr int kAudioTemporaryKind = 6;
     static IProjectLookupServices& Loader() { return LoaderProjectLookup(); }
+    WorkingFolderLookup folders_;
 };
 
 IProjectLookupServices& ProgramProjectLookup() {
-    static WorkingFolderLookup lookup;
+    static ProgramProjectLookupServices lookup;
     return lookup;
 }
 
@@ -780,11 +775,10 @@ void AddRootListeners() {
     }
 }
 
-void LoadProgramFileSettings() {
+void LoadEngineFileSettings() {
     // The working folders by kind from the settings file (kinds 1 and 6 from the root's folder settings).
     if (!LoadWorkingFolders()) TraceLevel(5, "StartProgram: the working folders could not be loaded\n");
     LoadFolderSettings(ProgramSettingsSnapshot().ssb_HDDirectory);
-    LoadCurveColors();
     LoadVEFlags();
     VideoPluginLogCategory();         // the video plug-in hosts' log category
     LoadVideoPluginSearchSettings();  // where video plug-ins are looked for
@@ -852,10 +846,19 @@ void FinishWiring(ProgramWiring& wiring) {
     });
 }
 
-void SaveProgramFileSettings() {
+void SaveEngineFileSettings() {
     if (!SaveFolderSettings()) TraceLevel(5, "ShutDownProgram: the folder settings could not be saved\n");
-    if (!SaveCurveColors()) TraceLevel(5, "ShutDownProgram: the curve colours could not be saved\n");
     SaveVEFlags();
+}
+
+void LoadProgramFileSettings() {
+    LoadEngineFileSettings();
+    LoadCurveColors();
+}
+
+void SaveProgramFileSettings() {
+    SaveEngineFileSettings();
+    if (!SaveCurveColors()) TraceLevel(5, "ShutDownProgram: the curve colours could not be saved\n");
 }
 
 bool StartProgram(std::ostream& err) {

@@ -22,11 +22,17 @@
 #include "app/frame/main_frame_access.h"
 #include "app/frame/work_display_hints.h"
 #include "app/program_start_steps.h"
+#include "app/shell/application_small_services.h"
+#include "app/skin/skin_colours.h"
+#include "gui/controls/skinned_menu.h"
+#include "model/arrangement/project_lookup_services.h"
+#include "model/records/legacy_skin.h"
 #include "app/shell/app_aliases.h"
 #include "app/shell_services/troubleshooting_services.h"
 #include "app/shell/open_movie.h"
 #include "app/shell/wem4_app.h"
 #include "app/startup.h"
+#include "app/startup_parts.h"
 #include "core/config/config_manager.h"
 #include "core/dialogs/requester_ui.h"
 #include "core/messages/app_services.h"
@@ -392,6 +398,73 @@ TEST(ApplicationStart, TheMainFrameIsReachedThroughTheApplicationsServicesWhileI
     EXPECT_EQ(app.ExitInstance(), 0);
     // Gone with the program: the settings file's own answer again.
     EXPECT_FALSE(AppServices().HasMainFrame());
+}
+
+// A run takes its settings from their owners' readers: the folders by kind
+// that the model and the engines ask for are the stored ones, else the
+// program folders' defaults; the font record starts from the skin's default
+// face and quality and becomes the skin's; the skin number is the stored one;
+// the menus get the skin's menu colours; the image library's error mode is
+// the stored one. At exit the settings save is the one writer of the running mark.
+TEST(ApplicationStart, ARunTakesItsSettingsFoldersFontAndMenuColoursFromTheirOwners) {
+    const fs::path base = fs::path(IniPath()).parent_path() / "folders";
+    const struct {
+        const char* name;
+        bool stored;
+    } cases[] = {{"stored folders", true}, {"defaults", false}};
+    for (const auto& c : cases) {
+        std::string ini = "[Special]\nNormalAbort=1\n[IplDebug]\nIplErrMode=1\n[Colors]\nMainframeSkinIndex=1\n";
+        if (c.stored)
+            ini += "[Paths]\nTempDirectory=" + (base / "temp/").string() + "\nExportDirectory=" + (base / "export/").string() +
+                   "\nTakeDirectory=" + (base / "takes/").string() + "\n";
+        // Whatever read the settings file before in this process lets go of it.
+        vidcraft::ReleaseProgramSettingsFile();
+        WriteIni(ini);
+        std::ostringstream out, err;
+        vidcraft::ProgramStartSteps steps(out, err);
+        {
+            CWem4App app(steps, {}, true);
+            ASSERT_TRUE(app.InitInstance()) << err.str();
+            IProjectLookupServices& lookup = ProjectLookupServices();
+            // Projects, takes, temporary files, the audio temporary folder, exports.
+            for (const int kind : {1, 4, 5, 6, 7}) {
+                const std::string folder = lookup.GetFolderByType(kind, nullptr);
+                EXPECT_FALSE(folder.empty()) << c.name << " kind " << kind;
+                EXPECT_EQ(folder.back(), '/') << c.name << " kind " << kind << " " << folder;
+            }
+            if (c.stored) {
+                EXPECT_EQ(lookup.GetFolderByType(5, nullptr), (base / "temp/").string());
+                EXPECT_EQ(lookup.GetFolderByType(7, nullptr), (base / "export/").string());
+                EXPECT_EQ(lookup.GetFolderByType(4, nullptr), (base / "takes/").string());
+            }
+            // The temporary and export folders are different folders.
+            EXPECT_NE(lookup.GetFolderByType(5, nullptr), lookup.GetFolderByType(7, nullptr)) << c.name;
+            EXPECT_NE(lookup.GetFolderByType(6, nullptr), lookup.GetFolderByType(7, nullptr)) << c.name;
+
+            const LOGFONT font = GetProgramFontRecord();
+            EXPECT_STREQ(font.lfFaceName, GetDefaultFontName(0)) << c.name;
+            EXPECT_EQ(font.lfQuality, GetFontQuality()) << c.name;
+            EXPECT_EQ(font.lfHeight, 13) << c.name;
+            EXPECT_EQ(GetSkinNumber(), 1) << c.name;
+            EXPECT_EQ(GetIplErrorHandling().errorMode, 2) << c.name;
+
+            const QZMenuProperties menus = CQZ_Menu::GetDefaultProperties();
+            EXPECT_EQ(menus.textColor, GetSkinColor(15));
+            EXPECT_EQ(menus.selectedTextColor, GetSkinColor(16));
+            EXPECT_EQ(menus.selectedBackgroundColor, GetSkinColor(19));
+            EXPECT_EQ(menus.backgroundColor, GetSkinColor(18));
+            EXPECT_EQ(menus.disabledColor, 0x808080u);
+            EXPECT_EQ(menus.headlineColor, 0x3000u);
+            EXPECT_EQ(DiskValue("Special", "NormalAbort"), "0");
+            EXPECT_EQ(app.ExitInstance(), 0);
+        }
+        EXPECT_EQ(DiskValue("Special", "NormalAbort"), "1");
+        // The stored folders are kept as they were; the defaults are not written as if chosen.
+        EXPECT_EQ(DiskValue("Paths", "ExportDirectory"), c.stored ? (base / "export/").string() : "<none>") << c.name;
+    }
+    SetSkinNumber(0);
+    std::error_code ec;
+    fs::remove_all(base, ec);
 }
 
 // After the settings reset the exit puts the settings file aside as ".bak"
