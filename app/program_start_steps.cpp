@@ -56,6 +56,7 @@
 #include "model/import/multitrack_import.h"
 #include "model/loading/project_loader.h"
 #include "model/media/project_file_name.h"
+#include "model/records/legacy_skin.h"
 #include "model/records/playback_lock.h"
 #include "platform/com/com_runtime.h"
 #include "platform/config/registry.h"
@@ -786,6 +787,7 @@ void ProgramStartSteps::SaveSettings(CWem4App& app) {
     if (settingsLoaded_) {
         // Only a completed start-up saves; the save ends with "NormalAbort" 1.
         ProgramSettings now = ProgramSettingsSnapshot();
+        now.MainframeSkinIndex = GetSkinNumber();  // a skin chosen during the run is kept
         SaveProgramSettings(ApplicationProfile(), kFontSection, font_, fontAtStart_, now, loaded_,
                             SettingsSaveState{app.State(), false});
         if (app.State() == kApplicationStateRunning) SaveFolders();

@@ -456,9 +456,12 @@ TEST(ApplicationStart, ARunTakesItsSettingsFoldersFontAndMenuColoursFromTheirOwn
             EXPECT_EQ(menus.disabledColor, 0x808080u);
             EXPECT_EQ(menus.headlineColor, 0x3000u);
             EXPECT_EQ(DiskValue("Special", "NormalAbort"), "0");
+            // The user picks the other skin in one of the runs: it is saved.
+            if (!c.stored) SetSkinNumber(0);
             EXPECT_EQ(app.ExitInstance(), 0);
         }
         EXPECT_EQ(DiskValue("Special", "NormalAbort"), "1");
+        EXPECT_EQ(DiskValue("Colors", "MainframeSkinIndex"), c.stored ? "1" : "0") << c.name;
         // The stored folders are kept as they were; the defaults are not written as if chosen.
         EXPECT_EQ(DiskValue("Paths", "ExportDirectory"), c.stored ? (base / "export/").string() : "<none>") << c.name;
     }
