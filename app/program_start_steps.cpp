@@ -5,18 +5,25 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <ostream>
+#include <utility>
 
 #include "app/arranger/arranger_start_services.h"
+#include "app/paths/working_folders.h"
 #include "app/shell/application_profile.h"
+#include "app/shell/application_small_services.h"
+#include "app/shell/message_loop_rules.h"
 #include "app/shell/open_movie.h"
 #include "app/shell/program_settings_file.h"
 #include "app/shell/screen_requirements.h"
 #include "app/shell/wem4_app.h"
 #include "app/shell_services/shell_services.h"
 #include "app/startup.h"
+#include "app/skin/skin_colours.h"
+#include "app/skin/skin_variants.h"
 #include "app/startup_parts.h"
 #include "capture/capture_services.h"
 #include "core/config/config_manager.h"
@@ -49,6 +56,7 @@
 #include "model/import/multitrack_import.h"
 #include "model/loading/project_loader.h"
 #include "model/media/project_file_name.h"
+#include "model/records/legacy_skin.h"
 #include "model/records/playback_lock.h"
 #include "platform/com/com_runtime.h"
 #include "platform/config/registry.h"
@@ -94,6 +102,48 @@ bool IsEmptyOrMissingFile(const std::string& path) {
     return path.empty() || ::stat(path.c_str(), &info) != 0 || info.st_size == 0;
 }
 
+// The skin's menu colours.
+constexpr int kMenuTextColor = 15;
+constexpr int kMenuSelectedTextColor = 16;
+constexpr int kMenuBackgroundColor = 18;
+constexpr int kMenuSelectedBackgroundColor = 19;
+
+// The section of the program's font record in the settings file.
+constexpr const char* kFontSection = "Font";
+
+LOGFONT ToLogFont(const ProgramFontRecord& font) {
+    static_assert(sizeof(LOGFONT) == sizeof(ProgramFontRecord));
+    LOGFONT out{};
+    out.lfHeight = font.height;
+    out.lfWidth = font.width;
+    out.lfEscapement = font.escapement;
+    out.lfOrientation = font.orientation;
+    out.lfWeight = font.weight;
+    out.lfItalic = font.italic;
+    out.lfUnderline = font.underline;
+    out.lfStrikeOut = font.strikeOut;
+    out.lfCharSet = font.charSet;
+    out.lfOutPrecision = font.outPrecision;
+    out.lfClipPrecision = font.clipPrecision;
+    out.lfQuality = font.quality;
+    out.lfPitchAndFamily = font.pitchAndFamily;
+    std::memcpy(out.lfFaceName, font.faceName, sizeof out.lfFaceName);
+    out.lfFaceName[sizeof out.lfFaceName - 1] = '\0';
+    return out;
+}
+
+// The working folder kinds and the program's folders that hold them.
+constexpr int kProjectsKind = 1;
+constexpr int kTakesKind = 4;
+constexpr int kAudioTempKind = 6;
+constexpr int kExportKind = 7;
+constexpr int kScansKind = 8;
+const std::pair<int, std::string ProgramFolders::*> kFolderKinds[] = {
+    {2, &ProgramFolders::captureDirectory}, {kTakesKind, &ProgramFolders::takeDirectory},
+    {5, &ProgramFolders::tempDirectory},    {kExportKind, &ProgramFolders::exportDirectory},
+    {kScansKind, &ProgramFolders::scanDirectory}, {9, &ProgramFolders::picturePath},
+};
+
 // One of the subsystem-20 services that other helpers bring: the step goes
 // on without it and says so.
 void NotYetJoined(const char* what) { TraceLine("Start-up: %s is not yet joined\n", what); }
@@ -115,8 +165,13 @@ void ProgramStartSteps::ReleaseEverythingMade() {
 
 void ProgramStartSteps::Construct(CWem4App&) {
     InstallCoreWiring(core_);
+    // Before any plug-in is called: the plug-in fault guard goes on top of the
+    // crash handler and hands it every fault outside a guarded call.
+    shell::InstallCrashHandler();
     screenDc_ = ::GetDC(nullptr);
-    NotYetJoined("the date keyword texts of the online services");
+    // The date keyword texts (LoadDateKeywordText) wait for the online
+    // services' date keyword evaluator, which is not built.
+    NotYetJoined("the online services' date keyword evaluator (for the date keyword texts)");
 }
 
 void ProgramStartSteps::Destroy(CWem4App&) {
@@ -153,7 +208,7 @@ bool ProgramStartSteps::StartLog(CWem4App& app) {
 
 bool ProgramStartSteps::OpenStartupMonitor(CWem4App& app) {
     ShellServices().PrepareUsageStatisticsPath();
-    NotYetJoined("the font library");
+    if (InitFontLibrary() == 0) TraceLine("Start-up: the maker's font library is not available; the default face is used\n");
     const bool shellMode = app.Modes().registerShell || app.Modes().unregister;
     const int kind = ReadInstallSettingInt(0, "Special", "StartMonitor", 0);
     monitor_.Open("StartMon", 7897, kind, shellMode ? kStartupMonitorNoSplash : 0);
@@ -211,7 +266,7 @@ void ProgramStartSteps::DeleteProgramRegistrySettings() {
 bool ProgramStartSteps::PrepareProcess(CWem4App&) {
     // The processor dispatch of the image primitives has no counterpart: the
     // vector kernels choose their code at run time by themselves.
-    NotYetJoined("switching off window ghosting");
+    DisableWindowsGhosting();
     return true;
 }
 
@@ -268,7 +323,7 @@ bool ProgramStartSteps::BindLowLatencyAudio(CWem4App&) {
 bool ProgramStartSteps::ParseCommandLine(CWem4App&) {
     // The application object took the command line apart when it was made.
     monitor_.ShowHint(7903, kMonitorSource, __LINE__);
-    NotYetJoined("the RAS proxy library");
+    LoadRasProxyLibrary();  // absent: logged once, the program goes on without it
     monitor_.ShowHint(7904, kMonitorSource, __LINE__);
     return true;
 }
@@ -287,6 +342,10 @@ bool ProgramStartSteps::CreateRootRecord(CWem4App& app) {
     InstallGuiWiring(engines_);
     InstallEngineWiring(engines_);
     if (!CreateRootWiring(engines_, err_)) return false;
+    // The user-interface thread is known from the root's birth: the frame
+    // workers and the sound pump, started before the first project, tell
+    // their thread from it, and the word is never written while they run.
+    GetSampleBase()->sb_UiThreadId = CurrentThreadNumber();
     AddRootListeners();
     FinishWiring(engines_);
     if (SampleBase* root = GetSampleBase(); root != nullptr && root->sb_ListenerAccu != nullptr)
@@ -296,15 +355,77 @@ bool ProgramStartSteps::CreateRootRecord(CWem4App& app) {
 
 bool ProgramStartSteps::LoadSettings(CWem4App&) {
     MixerServices().InitMixerWindows();
+    // The font record starts from the skin's default face and quality.
+    ProgramFontRecord fontDefaults{};
+    if (!InitProgramFontRecord(fontDefaults, GetDefaultFontName(0), static_cast<uint8_t>(GetFontQuality())))
+        TraceLine("Start-up: the default face does not fit the font record; the font has no face name\n");
+    // No MIDI device layer exists yet: no device is present, so a stored
+    // sync device reads as 0 for this run (the file keeps its choice, as the
+    // save compares with what was loaded).
+    const SettingsDevices devices{};
     {
         ProgramSettingsAccess settings;
-        LoadProgramSettingsTable(ApplicationProfile(), *settings);
-        loaded_ = *settings;
+        loaded_ = LoadProgramSettings(ApplicationProfile(), kFontSection, font_, fontDefaults, *settings, devices);
     }
     settingsLoaded_ = true;
-    LoadProgramFileSettings();
+    // The skin's number: the stored one, else the installation's default.
+    const bool skinStored = !ApplicationProfile().GetIniText("Colors", "MainframeSkinIndex", std::string()).empty();
+    InitSkinNumber(skinStored ? &loaded_.MainframeSkinIndex : nullptr);
+    LoadEngineFileSettings();
+    LoadFolders();
     monitor_.Mark("LoadSettings");
     return true;
+}
+
+// The program's folders and companion programs: the stored folders, else
+// their defaults, become the working folders of their kinds too (the
+// working folders read only what is stored), so that every question by kind
+// gets the folder the settings load chose.
+void ProgramStartSteps::LoadFolders() {
+    CConfigurationManager* manager = GetConfigurationManager();
+    if (manager == nullptr) return;
+    const auto working = [](int kind) {
+        std::string folder;
+        GetFolderByTypeStr(kind, nullptr, &folder, kFolderProgramWide | kFolderNoCreate);
+        return folder;
+    };
+    // The current folders are the root record's (export and takes start as
+    // the project folder, import as the audio temporary folder), unless a
+    // working folder of the kind is stored.
+    const auto currentOf = [&](int kind, const std::string& root) {
+        const std::string stored = working(kind);
+        return stored.empty() ? root : stored;
+    };
+    CurrentFolders current;
+    current.import = loaded_.ssb_ImportDirectory0;
+    current.exportFolder = currentOf(kExportKind, loaded_.ssb_ExportDirectory);
+    current.take = currentOf(kTakesKind, loaded_.ssb_TakeDirectory);
+    current.scan = working(kScansKind);
+    folders_ = ProgramFolders{};
+    folders_.hdDirectory = working(kAudioTempKind);
+    folders_.vipDirectory = working(kProjectsKind);
+    folders_.userImportDirectory1 = current.import;
+    LoadFolderSettings(*manager, ApplicationProfile(), folderServices_, current, folders_);
+    LoadCompanionPrograms(ApplicationProfile(), folderServices_, companions_);
+    foldersAtLoad_ = folders_;
+    for (const auto& [kind, member] : kFolderKinds) {
+        const std::string& folder = folders_.*member;
+        if (!folder.empty() && SetFolderByType(kind, nullptr, folder.c_str(), kFolderProgramWide) != S_OK)
+            TraceLine("Start-up: the folder of kind %d (%s) is not taken\n", kind, folder.c_str());
+    }
+}
+
+// The working folders as they are now go back into the record first: a
+// folder chosen during the run is saved.
+void ProgramStartSteps::SaveFolders() {
+    for (const auto& [kind, member] : kFolderKinds) {
+        std::string folder;
+        if (GetFolderByTypeStr(kind, nullptr, &folder, kFolderProgramWide | kFolderNoCreate) == S_OK)
+            folders_.*member = folder;
+    }
+    if (!SaveFolderSettings(ApplicationProfile(), folders_, foldersAtLoad_, companions_))
+        TraceLine("Shut-down: the program's folders could not all be written\n");
+    foldersAtLoad_ = folders_;
 }
 
 bool ProgramStartSteps::CountExternalOpen(CWem4App& app) {
@@ -314,7 +435,9 @@ bool ProgramStartSteps::CountExternalOpen(CWem4App& app) {
 }
 
 bool ProgramStartSteps::KeepFontRecord(CWem4App&) {
-    NotYetJoined("the program's font record");
+    // The save compares with this copy; the skin's fonts start from the record.
+    fontAtStart_ = font_;
+    if (font_.height != 0) SetProgramFontRecord(ToLogFont(font_));
     monitor_.ShowHint(7908, kMonitorSource, __LINE__);
     return true;
 }
@@ -322,7 +445,7 @@ bool ProgramStartSteps::KeepFontRecord(CWem4App&) {
 bool ProgramStartSteps::CreateLayoutManager(CWem4App&) {
     NotYetJoined("the recent file list");
     TraceLine("Start-up: the layout manager comes with the main window (not built yet)\n");
-    NotYetJoined("the image library's error handling");
+    SetIplErrorHandling(ProgramSettingsSnapshot());
     return true;
 }
 
@@ -368,7 +491,11 @@ bool ProgramStartSteps::AnnounceProgramOpen(CWem4App&) {
 
 bool ProgramStartSteps::CheckScreenRequirements(CWem4App&) {
     const ScreenSize screen{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    const int bits = screenDc_ != nullptr ? ::GetDeviceCaps(screenDc_, BITSPIXEL) : 32;
+    // A display the window layer refused for its depth left the program on
+    // the head-less screen: its depth is the one that counts.
+    const int bits = refusedScreenDepth_ != 0     ? refusedScreenDepth_
+                     : screenDc_ != nullptr ? ::GetDeviceCaps(screenDc_, BITSPIXEL)
+                                            : 32;
     // The main frame's skin, whose "minScreenSize" may raise the minimum, is not built yet.
     const bool ok = ::CheckScreenRequirements(
         screen, bits, MinimumScreenSize(nullptr),
@@ -385,7 +512,14 @@ bool ProgramStartSteps::CheckScreenRequirements(CWem4App&) {
             return AskTwoButtonsRememberedOrByKey(text.c_str(), 1089, 1583, 1, kMonitorSource, 1168, nullptr,
                                                   static_cast<int32_t>(kIconExclamation));
         },
-        [] { ShowMessageID(1755, 0); });
+        [this, bits] {
+            // Said where a user without a main window sees it too: the log
+            // and the standard error, then the message itself.
+            const std::string text = LoadStringTempOr(1755, "The program requires at least 16-bit color depth.");
+            TraceAtLoggerLevel("Start-up: %s (this screen: %d bits per pixel)", text.c_str(), bits);
+            err_ << "vidcraft: " << text << " (this screen: " << bits << " bits per pixel)\n";
+            ShowMessageID(1755, 0);
+        });
     return ok;
 }
 
@@ -424,7 +558,7 @@ bool ProgramStartSteps::OpenAudioOutput(CWem4App&) {
     // start shows that this run did not end normally. Written to disk now,
     // not only at exit, so that a crash leaves it there.
     CProgramIniAppServices& profile = ApplicationProfile();
-    if (!profile.WriteIniInt("Special", "NormalAbort", 0, nullptr) || !profile.SaveIni())
+    if (!WriteNormalAbort(profile, 0) || !profile.SaveIni())
         TraceLine("Start-up: the running mark could not be written to the settings file\n");
     monitor_.Mark("OpenAudioOutput");
     return true;
@@ -445,7 +579,9 @@ bool ProgramStartSteps::CreateFirstProject(CWem4App&) {
 }
 
 bool ProgramStartSteps::StoreInterfaceThread(CWem4App&) {
-    if (SampleBase* root = GetSampleBase()) root->sb_UiThreadId = CurrentThreadNumber();
+    // Stored when the root record was made, before any worker thread ran.
+    if (SampleBase* root = GetSampleBase(); root != nullptr && root->sb_UiThreadId != CurrentThreadNumber())
+        TraceLine("Start-up: the user-interface thread is not the one that made the root record\n");
     monitor_.ShowHint(7922, kMonitorSource, __LINE__);
     return true;
 }
@@ -541,22 +677,25 @@ bool ProgramStartSteps::LoadShortcuts(CWem4App&) {
 }
 
 bool ProgramStartSteps::SetMenuAppearance(CWem4App&) {
-    // The menus' default look; the skin colours of the main screen are kept
-    // as they are until the skin's colour table is joined.
-    QZMenuProperties look = CQZ_Menu::GetDefaultProperties();
-    const QZMenuProperties plain;
+    // The menus' default look: the sizes, the skin's menu colours (text,
+    // selected text, selected and normal background), grey for disabled
+    // items, the headline colour 0x3000, and zeros for the rest.
+    QZMenuProperties look;
     look.itemWidth = 5;
     look.itemHeight = 10;
     look.textHeight = 11;
     look.selectedTextHeight = 11;
+    look.textColor = GetSkinColor(kMenuTextColor);
+    look.selectedTextColor = GetSkinColor(kMenuSelectedTextColor);
     look.disabledColor = 0x808080;
-    look.backgroundColor = 0x3000;
-    look.headlineColor = look.headlineTextColor = look.headlineUnderlineColor = 0;
+    look.selectedBackgroundColor = GetSkinColor(kMenuSelectedBackgroundColor);
+    look.backgroundColor = GetSkinColor(kMenuBackgroundColor);
+    look.headlineColor = 0x3000;
+    look.headlineTextColor = look.headlineUnderlineColor = 0;
     look.defaultItemColor = look.selectedDefaultItemColor = 0;
-    look.font = look.selectedFont = look.headlineFont = look.defaultItemFont = plain.font;
+    look.font = look.selectedFont = look.headlineFont = look.defaultItemFont = LOGFONT{};
     look.itemMargins = RECT{0, 0, 0, 0};
     ::SetMenuAppearance(look);
-    NotYetJoined("the skin colours of the menus");
     return true;
 }
 
@@ -646,16 +785,18 @@ void ProgramStartSteps::ReleaseImportController(CWem4App&) {
 
 void ProgramStartSteps::SaveSettings(CWem4App& app) {
     if (settingsLoaded_) {
-        const ProgramSettings now = ProgramSettingsSnapshot();
-        SaveProgramSettingsTable(ApplicationProfile(), now, loaded_, app.State());
+        // Only a completed start-up saves; the save ends with "NormalAbort" 1.
+        ProgramSettings now = ProgramSettingsSnapshot();
+        now.MainframeSkinIndex = GetSkinNumber();  // a skin chosen during the run is kept
+        SaveProgramSettings(ApplicationProfile(), kFontSection, font_, fontAtStart_, now, loaded_,
+                            SettingsSaveState{app.State(), false});
+        if (app.State() == kApplicationStateRunning) SaveFolders();
     }
-    SaveProgramFileSettings();
-    // The run ended normally (only a completed start-up saves settings at all).
-    if (app.State() == kApplicationStateRunning) ApplicationProfile().WriteIniInt("Special", "NormalAbort", 1, nullptr);
+    SaveEngineFileSettings();
     NotYetJoined("the recent file list");
 }
 
-void ProgramStartSteps::FreeRasProxy(CWem4App&) { NotYetJoined("the RAS proxy library"); }
+void ProgramStartSteps::FreeRasProxy(CWem4App&) { FreeRasProxyLibrary(); }
 
 void ProgramStartSteps::CloseMixerAndModules(CWem4App&) {
     MixerServices().CloseMixer();
@@ -744,6 +885,7 @@ void ProgramStartSteps::ShortExit(CWem4App& app) {
     // settings are not saved. The logger's last lines (why start-up ended)
     // reach the file.
     monitor_.Close();
+    FreeRasProxyLibrary();
     ReleaseEverythingMade();
     ReleaseScreenDc(app);
     ShutdownLogger();

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/paths/program_folders.h"
 #include "app/program_wiring.h"
+#include "app/shell/settings_load_save.h"
 #include "app/shell/startup_steps.h"
 #include "app/shell_services/startup_monitor.h"
 #include "model/records/program_settings.h"
@@ -36,11 +38,16 @@ public:
     // it was named and could not be loaded.
     void SetHeadlessFile(const std::string& path) { headlessFile_ = path; }
     bool HeadlessFileLoaded() const { return headlessFileLoaded_; }
+    // The depth of a display the window layer refused (fewer than 16 bits per
+    // pixel; 0 when none was refused): the screen check ends start-up for it.
+    void SetRefusedScreenDepth(int bits) { refusedScreenDepth_ = bits; }
     // The version number formats of the string table (four of them).
     const std::vector<std::string>& VersionFormats() const { return versionFormats_; }
 
 private:
     void ShellIntegration(CWem4App& app, bool registerIt);
+    void LoadFolders();
+    void SaveFolders();
     void DeleteProgramRegistrySettings();
     void ReleaseEverythingMade();
 
@@ -55,6 +62,12 @@ private:
     CStartupMonitor monitor_;
     ProgramSettings loaded_{};  // the settings as loaded: the save writes what differs
     bool settingsLoaded_ = false;
+    ProgramFontRecord font_{};         // the program's user-interface font
+    ProgramFontRecord fontAtStart_{};  // as loaded: the save writes what differs
+    ProgramFolders folders_;           // the program's folders of the settings file
+    ProgramFolders foldersAtLoad_;
+    CompanionPrograms companions_;
+    IProgramFolderServices folderServices_;  // the other parts' answers: none of them built yet
     HDC screenDc_ = nullptr;
     int updateCheck_[5] = {};
     bool lowLatencyAudio_ = false;
@@ -62,6 +75,7 @@ private:
     std::string chosenProject_;
     std::string headlessFile_;
     bool headlessFileLoaded_ = true;
+    int refusedScreenDepth_ = 0;
 };
 
 }  // namespace vidcraft

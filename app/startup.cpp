@@ -16,9 +16,14 @@
 #include "app/dialogs/shortcuts/shortcut_activation.h"
 #include "app/dialogs/shortcuts/shortcut_files.h"
 #include "app/dialogs/shortcuts/shortcut_frame_stand_in.h"
+#include "app/frame/current_project.h"
+#include "app/frame/main_frame_access.h"
 #include "app/frame/main_frame_services.h"
+#include "app/paths/working_folder_lookup.h"
 #include "app/shell/application_profile.h"
+#include "app/shell/application_small_services.h"
 #include "core/config/app_services_ini.h"
+#include "model/arrangement/arranger_services.h"
 #include "core/config/config_manager.h"
 #include "core/config/program_folders_settings.h"
 #include "core/events/program_listener.h"
@@ -266,7 +271,41 @@ class PlayUnitVfxHost final : public IVfxHostServices {
 public:
     bool IsPlaying() override { return ::IsPlaying(nullptr, 0); }
     void StopPlayback() override { ::StopPlayback(0); }
+    // The registered main frame (none until the frame registers itself).
+    void* GetMainFrameHwnd() override { return ::GetMainFrameHwnd(); }
+    bool PostMainFrameMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
+        return PostToMainFrame(message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
+    }
 };
+
+// The arranger's question for the project the user works on is the main
+// frame's current project; its views and drawing keep the defaults until the
+// arranger is built.
+class FrameArrangerServices final : public IArrangerServices {
+public:
+    ProjektInfo* GetCurrentPI() override { return ::GetCurrentPI(); }
+};
+
+FrameArrangerServices& ArrangerAnswers() {
+    static FrameArrangerServices services;
+    return services;
+}
+
+// The settings file's services ask the main frame and the shell: whether a
+// main frame is registered (any thread), its focus and hint line, and the
+// program's short name of the root record.
+class ProgramShellAnswers final : public IProgramShellAnswers {
+public:
+    bool HasMainFrame() override { return ::HasMainFrame(); }
+    void FocusMainFrame() override { ::FocusMainFrame(); }
+    void SetMainFrameHintText(const std::string& text) override { ::SetMainFrameHintText(text.c_str()); }
+    std::string GetProgramTextShort() override { return ::GetProgramTextShort(); }
+};
+
+ProgramShellAnswers& ShellAnswers() {
+    static ProgramShellAnswers answers;
+    return answers;
+}
 
 // DSP plug-ins and audio objects start a project's playback through the play units.
 class PlayUnitDspPlayback final : public IDspPlaybackServices {
@@ -325,6 +364,7 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
     // with a display it is reached first, so a missing X server shows at start.
     const bool onScreen = !headless && plat::x11::Connect();
     ProgramStartSteps steps(out, err);
+    if (!headless) steps.SetRefusedScreenDepth(plat::x11::RefusedDepth());
     // A head-less run loads the file it names and reports what it loaded.
     if (headless && rest.size() == 1 && !rest[0].empty() && rest[0][0] != '-') {
         const CommandLineModes modes = ClassifyCommandLine(rest[0]);
@@ -402,19 +442,13 @@ void StopShortcuts() {
     ClearShortcutLookup();
 }
 
-// The project lookup of the loader, with the audio temporary folder (and a
-// project's own folder) from the working folders. The model's kinds 5 and 7
-// name other folders than the working-folder kinds of those numbers (the
-// audio working folder, media copied from discs) and keep the model's rule.
-class WorkingFolderLookup final : public IProjectLookupServices {
+// The project lookup of the loader, with every folder by kind (projects,
+// takes, temporary files, the audio temporary folder, exports ...) and a
+// project's own folder from the working folders: the one answer the model's
+// and the engines' questions by kind get.
+class ProgramProjectLookupServices final : public IProjectLookupServices {
 public:
-    std::string GetFolderByType(int kind, ProjektInfo* pi) override {
-        if (kind != kAudioTemporaryKind) return IProjectLookupServices::GetFolderByType(kind, pi);
-        std::string folder;
-        if (GetFolderByTypeStr(kind, pi, &folder, 0) != S_OK) return std::string();
-        if (!folder.empty() && folder.back() != '/') folder += '/';
-        return folder;
-    }
+    std::string GetFolderByType(int kind, ProjektInfo* pi) override { return folders_.GetFolderByType(kind, pi); }
     void RememberFolderByType(int kind, const std::string& folder) override {
         Loader().RememberFolderByType(kind, folder);
     }
@@ -440,12 +474,12 @@ public:
     }
 
 private:
-    static constexpr int kAudioTemporaryKind = 6;
     static IProjectLookupServices& Loader() { return LoaderProjectLookup(); }
+    WorkingFolderLookup folders_;
 };
 
 IProjectLookupServices& ProgramProjectLookup() {
-    static WorkingFolderLookup lookup;
+    static ProgramProjectLookupServices lookup;
     return lookup;
 }
 
@@ -523,6 +557,7 @@ ModelServices ProgramModelServices() {
     model.saverServices = &SaverConverter();
     // A deleted project closes the dialogs that show it.
     model.projectServices = &ProgramProjects();
+    model.arrangerServices = &ArrangerAnswers();
     return model;
 }
 
@@ -584,6 +619,8 @@ void InstallCoreWiring(ProgramWiring& wiring) {
     core.requesterUi = &ProgramRequesters();
     core.messageBoxUi = &ProgramRequesters();
     wiring.Install(core, &InstallCoreServices);
+    // Whether a main frame exists, its focus and hint line come from the frame's own registration.
+    wiring.Step([] { SetProgramShellAnswers(&ShellAnswers()); }, [] { SetProgramShellAnswers(nullptr); });
 }
 
 void InstallGuiWiring(ProgramWiring& wiring) {
@@ -738,11 +775,10 @@ void AddRootListeners() {
     }
 }
 
-void LoadProgramFileSettings() {
+void LoadEngineFileSettings() {
     // The working folders by kind from the settings file (kinds 1 and 6 from the root's folder settings).
     if (!LoadWorkingFolders()) TraceLevel(5, "StartProgram: the working folders could not be loaded\n");
     LoadFolderSettings(ProgramSettingsSnapshot().ssb_HDDirectory);
-    LoadCurveColors();
     LoadVEFlags();
     VideoPluginLogCategory();         // the video plug-in hosts' log category
     LoadVideoPluginSearchSettings();  // where video plug-ins are looked for
@@ -810,10 +846,19 @@ void FinishWiring(ProgramWiring& wiring) {
     });
 }
 
-void SaveProgramFileSettings() {
+void SaveEngineFileSettings() {
     if (!SaveFolderSettings()) TraceLevel(5, "ShutDownProgram: the folder settings could not be saved\n");
-    if (!SaveCurveColors()) TraceLevel(5, "ShutDownProgram: the curve colours could not be saved\n");
     SaveVEFlags();
+}
+
+void LoadProgramFileSettings() {
+    LoadEngineFileSettings();
+    LoadCurveColors();
+}
+
+void SaveProgramFileSettings() {
+    SaveEngineFileSettings();
+    if (!SaveCurveColors()) TraceLevel(5, "ShutDownProgram: the curve colours could not be saved\n");
 }
 
 bool StartProgram(std::ostream& err) {

@@ -25,6 +25,10 @@ void Start3dManagerWiring(ProgramWiring& wiring);
 // The picture caches and thumbnails listen to the root's playback and projects.
 void AddRootListeners();
 // The working folders and the settings the engines keep in the settings file.
+void LoadEngineFileSettings();
+void SaveEngineFileSettings();
+// The same with the effect curve colours, which the application's settings
+// load and save handle themselves (StartProgram's pair).
 void LoadProgramFileSettings();
 void SaveProgramFileSettings();
 void ConfigureProgramFrameCache();

@@ -5,6 +5,7 @@
 #include "core/log/logger.h"
 
 #include "app/shell/application_profile.h"
+#include "app/shell/message_loop_rules.h"
 
 namespace {
 
@@ -54,14 +55,27 @@ int CWem4App::ExitInstance() {
     return exitCode_;
 }
 
-// joined to message_loop_rules when it lands
-BOOL CWem4App::OnIdle(LONG count) { return CWinApp::OnIdle(count); }
-// joined to message_loop_rules when it lands
-BOOL CWem4App::IsIdleMessage(MSG* msg) { return CWinApp::IsIdleMessage(msg); }
-// joined to message_loop_rules when it lands
-BOOL CWem4App::PumpMessage() { return CWinApp::PumpMessage(); }
-// joined to message_loop_rules when it lands
-BOOL CWem4App::PreTranslateMessage(MSG* msg) { return CWinApp::PreTranslateMessage(msg); }
+// The loop's hooks follow the program's rules: the main frame's idle work
+// only in a quiet first idle call, cursor, hit-test and timer messages are no
+// activity, an error escaping a message's handling is reported and the loop
+// goes on, and the transport, the mixer's edit fields, the recording window
+// and the trim editor see keys before the framework translates them.
+BOOL CWem4App::OnIdle(LONG count) { return vidcraft::shell::RunApplicationIdle(count, CWinApp::OnIdle(count)); }
+
+BOOL CWem4App::IsIdleMessage(MSG* msg) {
+    if (msg == nullptr) return CWinApp::IsIdleMessage(msg);
+    return vidcraft::shell::IsApplicationIdleMessage(*msg, CWinApp::IsIdleMessage(msg) != FALSE) ? TRUE : FALSE;
+}
+
+BOOL CWem4App::PumpMessage() {
+    return vidcraft::shell::PumpApplicationMessage([this] { return CWinApp::PumpMessage(); });
+}
+
+BOOL CWem4App::PreTranslateMessage(MSG* msg) {
+    if (msg == nullptr) return CWinApp::PreTranslateMessage(msg);
+    const int routed = vidcraft::shell::RouteApplicationKey(*msg);
+    return routed >= 0 ? routed : CWinApp::PreTranslateMessage(msg);
+}
 
 void CWem4App::OnSettingsChanged() {
     if (!ApplicationProfile().DeleteIniSection("Hidden Dialogs"))

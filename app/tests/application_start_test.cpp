@@ -13,23 +13,42 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/frame/current_project.h"
+#include "app/frame/main_frame_access.h"
+#include "app/frame/work_display_hints.h"
 #include "app/program_start_steps.h"
+#include "app/shell/application_small_services.h"
+#include "app/skin/skin_colours.h"
+#include "gui/controls/skinned_menu.h"
+#include "model/arrangement/project_lookup_services.h"
+#include "model/records/legacy_skin.h"
 #include "app/shell/app_aliases.h"
+#include "app/shell_services/troubleshooting_services.h"
 #include "app/shell/open_movie.h"
 #include "app/shell/wem4_app.h"
 #include "app/startup.h"
+#include "app/startup_parts.h"
 #include "core/config/config_manager.h"
 #include "core/dialogs/requester_ui.h"
+#include "core/messages/app_services.h"
+#include "engine/video/vfx_modules/vfx_host_services.h"
+#include "model/arrangement/arranger_services.h"
+#include "platform/afx/mdi.h"
 #include "platform/ui/window_tree.h"
 #include "layout/records/layout_files.h"
 #include "layout/records/layout_records.h"
 #include "core/system/version_info.h"
 #include "platform/config/profile.h"
 #include "platform/config/registry.h"
+#include "platform/afx/wnd.h"
+#include "platform/ui/message_queue.h"
+#include "platform/ui/window.h"
+#include "platform/x11/tests/xvfb_server.h"
 
 namespace {
 
@@ -226,6 +245,229 @@ TEST(ApplicationStart, ASmallScreenIsNotedAndTheRunGoesOnWithoutAMainWindow) {
         EXPECT_EQ(DiskValue("Special", "NormalAbort"), "1") << width;
     }
     plat::ui::SetVirtualScreen(1280, 1024);
+}
+
+// The screen check ends start-up on a screen of fewer than 16 bits per pixel
+// with the depth message (also on the standard error, where a user without
+// a main window sees it); the start ends as a failed start does (exit 1, no
+// running mark). 16 and 24 bits start.
+TEST(ApplicationStart, AScreenOfFewerThan16BitsEndsTheStartWithTheDepthMessage) {
+    const struct {
+        int bits;
+        bool starts;
+    } cases[] = {{15, false}, {8, false}, {16, true}, {24, true}};
+    for (const auto& c : cases) {
+        WriteIni("[Special]\nNormalAbort=7\n");
+        ASSERT_TRUE(plat::ui::SetScreenFormat({c.bits, 96, 96})) << c.bits;
+        std::string out;
+        EXPECT_EQ(RunVidcraft({"--headless"}, &out), c.starts ? 0 : 1) << c.bits << out;
+        const bool said = out.find("requires at least 16-bit color depth") != std::string::npos;
+        EXPECT_EQ(said, !c.starts) << c.bits << out;
+        EXPECT_EQ(DiskValue("Special", "NormalAbort"), c.starts ? "1" : "7") << c.bits;
+    }
+    plat::ui::SetScreenFormat({32, 96, 96});
+}
+
+// A display of 8 bits per pixel is refused by the window layer; the program
+// does not go on head-less as if nothing were wrong, it ends with the message.
+TEST(ApplicationStart, ADisplayRefusedForItsDepthEndsTheStart) {
+    const char* before = std::getenv("DISPLAY");
+    const std::string saved = before ? before : "";
+    plat::x11::testing::XvfbServer server(800, 600, false, 8);
+    if (server.display().empty()) GTEST_SKIP() << "no X server for this test: " << server.error();
+    WriteIni("[Special]\nNormalAbort=7\n");
+    setenv("DISPLAY", server.display().c_str(), 1);
+    std::string out;
+    EXPECT_EQ(RunVidcraft({}, &out), 1) << out;
+    EXPECT_NE(out.find("requires at least 16-bit color depth. (this screen: 8 bits"), std::string::npos) << out;
+    // The same program with --headless does not look at the display at all,
+    // and a later start without a display has no refused depth left over.
+    EXPECT_EQ(RunVidcraft({"--headless"}, &out), 0) << out;
+    unsetenv("DISPLAY");
+    EXPECT_EQ(RunVidcraft({}, &out), 0) << out;
+    if (before) setenv("DISPLAY", saved.c_str(), 1);
+    else unsetenv("DISPLAY");
+}
+
+// The message loop of a started program: an error that escapes a handler is
+// reported (the troubleshooting report) and the
+// loop goes on to its next message; a key in one of the mixer's edit fields
+// reaches the field untranslated although the main window takes keys as its
+// shortcuts do, a key in another window goes to the shortcuts.
+constexpr UINT kThrow = WM_USER + 1;
+constexpr UINT kAfter = WM_USER + 2;
+constexpr UINT kQuit = WM_USER + 3;
+std::vector<std::string> g_loopSeen;
+
+LRESULT LoopWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case kThrow: throw std::runtime_error("the handler's disk went away");
+        case kAfter: g_loopSeen.emplace_back("after"); return 0;
+        case kQuit: PostQuitMessage(0); return 0;
+        case WM_KEYDOWN: g_loopSeen.emplace_back("keydown"); return 0;
+        case WM_CHAR: g_loopSeen.emplace_back(std::string("char ") + static_cast<char>(wParam)); return 0;
+        default: return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+
+struct RecordedReports final : ITroubleshootingServices {
+    std::vector<std::string> reports;
+    void ShowTroubleshootingDialog(const char* report) override { reports.emplace_back(report); }
+};
+
+class CKeyEatingFrame : public CWnd {
+public:
+    BOOL PreTranslateMessage(MSG* msg) override {
+        if (msg->message != WM_KEYDOWN) return FALSE;
+        g_loopSeen.emplace_back("shortcut");
+        return TRUE;
+    }
+};
+
+TEST(ApplicationStart, TheRunningLoopReportsAHandlersErrorAndGoesOnAndMixerFieldsGetTheirKeys) {
+    g_loopSeen.clear();
+    RecordedReports troubleshooting;
+    SetTroubleshootingServices(&troubleshooting);
+    std::ostringstream out, err;
+    vidcraft::ProgramStartSteps steps(out, err);
+    CWem4App app(steps, {}, true);
+    ASSERT_TRUE(app.InitInstance()) << err.str();
+    plat::ui::RegisterWindowClass("MixerEdit", 0, LoopWindowProc);
+    plat::ui::RegisterWindowClass("ApplicationStartLoop", 0, LoopWindowProc);
+    CKeyEatingFrame frame;
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, "frame", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr));
+    HWND mixer = CreateWindowEx(0, "MixerEdit", "", WS_CHILD, 0, 0, 10, 10, frame.m_hWnd, nullptr, nullptr, nullptr);
+    HWND plain =
+        CreateWindowEx(0, "ApplicationStartLoop", "", WS_CHILD, 0, 0, 10, 10, frame.m_hWnd, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(mixer && plain);
+    app.m_pMainWnd = &frame;
+    PostMessage(plain, kThrow, 0, 0);
+    PostMessage(plain, kAfter, 0, 0);
+    PostMessage(mixer, WM_KEYDOWN, 'A', 0);
+    PostMessage(plain, WM_KEYDOWN, 'B', 0);
+    PostMessage(plain, kQuit, 0, 0);
+    // The loop ends into the full shut-down.
+    EXPECT_EQ(app.Run(), 0);
+    app.m_pMainWnd = nullptr;
+    SetTroubleshootingServices(nullptr);
+    // The character made of the mixer field's key comes after the next key already queued.
+    EXPECT_EQ(g_loopSeen, (std::vector<std::string>{"after", "keydown", "shortcut", "char a"}));
+    ASSERT_EQ(troubleshooting.reports.size(), 1u);
+    EXPECT_NE(troubleshooting.reports[0].find("the handler's disk went away"), std::string::npos)
+        << troubleshooting.reports[0];
+    EXPECT_EQ(DiskValue("Special", "NormalAbort"), "1");
+    DestroyWindow(mixer);
+    DestroyWindow(plain);
+    frame.DestroyWindow();
+    plat::ui::UnregisterWindowClass("MixerEdit");
+    plat::ui::UnregisterWindowClass("ApplicationStartLoop");
+}
+
+// While the program runs, the application's services, the arranger's and the
+// effect hosts' questions reach the main frame the frame registered, and
+// answer "none" while there is none; the user-interface thread is the one
+// that started the program.
+TEST(ApplicationStart, TheMainFrameIsReachedThroughTheApplicationsServicesWhileItRuns) {
+    std::ostringstream out, err;
+    vidcraft::ProgramStartSteps steps(out, err);
+    CWem4App app(steps, {}, true);
+    ASSERT_TRUE(app.InitInstance()) << err.str();
+    EXPECT_FALSE(AppServices().HasMainFrame());
+    EXPECT_EQ(VfxHostServices().GetMainFrameHwnd(), nullptr);
+    EXPECT_EQ(ArrangerServices().GetCurrentPI(), nullptr);
+
+    CMDIFrameWnd frame;
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr));
+    MainFrameHints hints;
+    ASSERT_TRUE(SetMainFrame(MainFrameParts{nullptr, &frame, &hints, nullptr}));
+    EXPECT_TRUE(AppServices().HasMainFrame());
+    bool onWorker = false;
+    std::thread([&] { onWorker = AppServices().HasMainFrame(); }).join();
+    EXPECT_TRUE(onWorker);
+    AppServices().FocusMainFrame();
+    EXPECT_EQ(::GetFocus(), frame.m_hWnd);
+    AppServices().SetMainFrameHintText("Rendering");
+    EXPECT_STREQ(hints.State().hintText, "Rendering");
+    EXPECT_EQ(VfxHostServices().GetMainFrameHwnd(), frame.m_hWnd);
+    // The root's user-interface thread decides which path the current project takes.
+    EXPECT_TRUE(IsMainThread());
+    EXPECT_EQ(ArrangerServices().GetCurrentPI(), GetCurrentPI());
+    ClearMainFrame();
+    EXPECT_FALSE(AppServices().HasMainFrame());
+    frame.DestroyWindow();
+    EXPECT_EQ(app.ExitInstance(), 0);
+    // Gone with the program: the settings file's own answer again.
+    EXPECT_FALSE(AppServices().HasMainFrame());
+}
+
+// A run takes its settings from their owners' readers: the folders by kind
+// that the model and the engines ask for are the stored ones, else the
+// program folders' defaults; the font record starts from the skin's default
+// face and quality and becomes the skin's; the skin number is the stored one;
+// the menus get the skin's menu colours; the image library's error mode is
+// the stored one. At exit the settings save is the one writer of the running mark.
+TEST(ApplicationStart, ARunTakesItsSettingsFoldersFontAndMenuColoursFromTheirOwners) {
+    const fs::path base = fs::path(IniPath()).parent_path() / "folders";
+    const struct {
+        const char* name;
+        bool stored;
+    } cases[] = {{"stored folders", true}, {"defaults", false}};
+    for (const auto& c : cases) {
+        std::string ini = "[Special]\nNormalAbort=1\n[IplDebug]\nIplErrMode=1\n[Colors]\nMainframeSkinIndex=1\n";
+        if (c.stored)
+            ini += "[Paths]\nTempDirectory=" + (base / "temp/").string() + "\nExportDirectory=" + (base / "export/").string() +
+                   "\nTakeDirectory=" + (base / "takes/").string() + "\n";
+        // Whatever read the settings file before in this process lets go of it.
+        vidcraft::ReleaseProgramSettingsFile();
+        WriteIni(ini);
+        std::ostringstream out, err;
+        vidcraft::ProgramStartSteps steps(out, err);
+        {
+            CWem4App app(steps, {}, true);
+            ASSERT_TRUE(app.InitInstance()) << err.str();
+            IProjectLookupServices& lookup = ProjectLookupServices();
+            // Projects, takes, temporary files, the audio temporary folder, exports.
+            for (const int kind : {1, 4, 5, 6, 7}) {
+                const std::string folder = lookup.GetFolderByType(kind, nullptr);
+                EXPECT_FALSE(folder.empty()) << c.name << " kind " << kind;
+                EXPECT_EQ(folder.back(), '/') << c.name << " kind " << kind << " " << folder;
+            }
+            if (c.stored) {
+                EXPECT_EQ(lookup.GetFolderByType(5, nullptr), (base / "temp/").string());
+                EXPECT_EQ(lookup.GetFolderByType(7, nullptr), (base / "export/").string());
+                EXPECT_EQ(lookup.GetFolderByType(4, nullptr), (base / "takes/").string());
+            }
+            // The temporary and export folders are different folders.
+            EXPECT_NE(lookup.GetFolderByType(5, nullptr), lookup.GetFolderByType(7, nullptr)) << c.name;
+            EXPECT_NE(lookup.GetFolderByType(6, nullptr), lookup.GetFolderByType(7, nullptr)) << c.name;
+
+            const LOGFONT font = GetProgramFontRecord();
+            EXPECT_STREQ(font.lfFaceName, GetDefaultFontName(0)) << c.name;
+            EXPECT_EQ(font.lfQuality, GetFontQuality()) << c.name;
+            EXPECT_EQ(font.lfHeight, 13) << c.name;
+            EXPECT_EQ(GetSkinNumber(), 1) << c.name;
+            EXPECT_EQ(GetIplErrorHandling().errorMode, 2) << c.name;
+
+            const QZMenuProperties menus = CQZ_Menu::GetDefaultProperties();
+            EXPECT_EQ(menus.textColor, GetSkinColor(15));
+            EXPECT_EQ(menus.selectedTextColor, GetSkinColor(16));
+            EXPECT_EQ(menus.selectedBackgroundColor, GetSkinColor(19));
+            EXPECT_EQ(menus.backgroundColor, GetSkinColor(18));
+            EXPECT_EQ(menus.disabledColor, 0x808080u);
+            EXPECT_EQ(menus.headlineColor, 0x3000u);
+            EXPECT_EQ(DiskValue("Special", "NormalAbort"), "0");
+            // The user picks the other skin in one of the runs: it is saved.
+            if (!c.stored) SetSkinNumber(0);
+            EXPECT_EQ(app.ExitInstance(), 0);
+        }
+        EXPECT_EQ(DiskValue("Special", "NormalAbort"), "1");
+        EXPECT_EQ(DiskValue("Colors", "MainframeSkinIndex"), c.stored ? "1" : "0") << c.name;
+        // The stored folders are kept as they were; the defaults are not written as if chosen.
+        EXPECT_EQ(DiskValue("Paths", "ExportDirectory"), c.stored ? (base / "export/").string() : "<none>") << c.name;
+    }
+    SetSkinNumber(0);
+    std::error_code ec;
+    fs::remove_all(base, ec);
 }
 
 // After the settings reset the exit puts the settings file aside as ".bak"

@@ -1,5 +1,6 @@
 #include "core/config/app_services_ini.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -240,11 +241,32 @@ bool CProgramIniAppServices::WriteIniText(const std::string& section, const std:
     return ini && ini->SetString(section.c_str(), key.c_str(), EscapeLineBreaks(text).c_str());
 }
 
-std::string CProgramIniAppServices::GetProgramTextShort() { return InMemoryAppServices().GetProgramTextShort(); }
+namespace {
+
+std::atomic<IProgramShellAnswers*> g_shellAnswers{nullptr};
+
+}  // namespace
+
+void SetProgramShellAnswers(IProgramShellAnswers* answers) { g_shellAnswers.store(answers, std::memory_order_release); }
+
+std::string CProgramIniAppServices::GetProgramTextShort() {
+    if (IProgramShellAnswers* shell = g_shellAnswers.load(std::memory_order_acquire)) {
+        std::string text = shell->GetProgramTextShort();
+        if (!text.empty()) return text;
+    }
+    return InMemoryAppServices().GetProgramTextShort();
+}
 std::string CProgramIniAppServices::GetDefaultProjectName() { return InMemoryAppServices().GetDefaultProjectName(); }
-bool CProgramIniAppServices::HasMainFrame() { return InMemoryAppServices().HasMainFrame(); }
-void CProgramIniAppServices::FocusMainFrame() { InMemoryAppServices().FocusMainFrame(); }
+bool CProgramIniAppServices::HasMainFrame() {
+    IProgramShellAnswers* shell = g_shellAnswers.load(std::memory_order_acquire);
+    return shell != nullptr ? shell->HasMainFrame() : InMemoryAppServices().HasMainFrame();
+}
+void CProgramIniAppServices::FocusMainFrame() {
+    if (IProgramShellAnswers* shell = g_shellAnswers.load(std::memory_order_acquire)) shell->FocusMainFrame();
+    else InMemoryAppServices().FocusMainFrame();
+}
 void CProgramIniAppServices::SetMainFrameHintText(const std::string& text)
 {
-    InMemoryAppServices().SetMainFrameHintText(text);
+    if (IProgramShellAnswers* shell = g_shellAnswers.load(std::memory_order_acquire)) shell->SetMainFrameHintText(text);
+    else InMemoryAppServices().SetMainFrameHintText(text);
 }

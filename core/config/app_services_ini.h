@@ -31,6 +31,23 @@ inline constexpr int kChapterMarkersAutoBurn = 3;
 // Texts hold no line breaks in the file: a CR LF pair is stored as the three
 // characters '\\', '\\', 'n' and read back as one line feed; any other line
 // break is refused (the write fails and the file keeps what it had).
+// The answers of the program's main frame and shell that the settings file's
+// services pass on: installed by the program once it has them (the main frame
+// registers itself there), removed before they go. Without them the in-memory
+// services answer: no main frame, the built-in short program name.
+// HasMainFrame may be asked from any thread.
+class IProgramShellAnswers {
+public:
+    virtual ~IProgramShellAnswers() = default;
+    virtual bool HasMainFrame() = 0;
+    virtual void FocusMainFrame() = 0;
+    virtual void SetMainFrameHintText(const std::string& text) = 0;
+    // Empty when the program has none yet (the in-memory answer is given then).
+    virtual std::string GetProgramTextShort() = 0;
+};
+// Null removes them; the caller keeps ownership.
+void SetProgramShellAnswers(IProgramShellAnswers* answers);
+
 class CProgramIniAppServices final : public IAppServices {
 public:
     // The integer reader of the file: leading sign and digits ("abc" gives 0);

@@ -1123,6 +1123,9 @@ void RingBell(UINT) {
 bool Connect(const char* display) {
     State& s = S();
     if (s.dpy) return true;
+    // Only a display this call refuses for its depth is recorded: a later
+    // start without a display, or with one that cannot be opened, has none.
+    g_refusedDepth = 0;
     const char* name = display ? display : std::getenv("DISPLAY");
     if (!name || !*name) {
         detail::LastText() = "no display: running headless";  // the usual case: not worth a line
@@ -1151,7 +1154,6 @@ bool Connect(const char* display) {
                         visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
     const bool rgb565 = want.depth == 16 && trueColour && visual->red_mask == 0xF800 &&
                         visual->green_mask == 0x07E0 && visual->blue_mask == 0x001F;
-    g_refusedDepth = 0;
     if (!rgb888 && !rgb565) {
         if (want.depth < 16) {
             // Kept for the start-up, which tells the user the program needs more colours.

@@ -160,4 +160,37 @@ TEST_F(ProgramIniAppServices, ChapterMarkerSettingsSets)
     EXPECT_EQ(std::string(read.defaultName), std::string(30, 'k'));
 }
 
+// The main frame's and the shell's answers pass through while the program
+// has installed them; without them, and for an empty short name, the
+// in-memory services answer.
+TEST_F(ProgramIniAppServices, TheProgramsShellAnswersPassThroughWhileInstalled)
+{
+    struct Answers final : IProgramShellAnswers {
+        bool frame = true;
+        int focused = 0;
+        std::string hint = "<none>";
+        std::string shortName;
+        bool HasMainFrame() override { return frame; }
+        void FocusMainFrame() override { ++focused; }
+        void SetMainFrameHintText(const std::string& text) override { hint = text; }
+        std::string GetProgramTextShort() override { return shortName; }
+    } answers;
+    const std::string builtIn = services.GetProgramTextShort();
+    EXPECT_FALSE(services.HasMainFrame());
+    SetProgramShellAnswers(&answers);
+    EXPECT_TRUE(services.HasMainFrame());
+    services.FocusMainFrame();
+    services.SetMainFrameHintText("Saving");
+    EXPECT_EQ(answers.focused, 1);
+    EXPECT_EQ(answers.hint, "Saving");
+    EXPECT_EQ(services.GetProgramTextShort(), builtIn);
+    answers.shortName = "VC";
+    EXPECT_EQ(services.GetProgramTextShort(), "VC");
+    SetProgramShellAnswers(nullptr);
+    EXPECT_FALSE(services.HasMainFrame());
+    services.FocusMainFrame();
+    EXPECT_EQ(answers.focused, 1);
+    EXPECT_EQ(services.GetProgramTextShort(), builtIn);
+}
+
 }  // namespace
