@@ -81,6 +81,9 @@ function(vidcraft_resources target)
     COMMENT "Compiling the resource descriptions of ${target}"
     VERBATIM)
   target_sources(${target} PRIVATE ${out} ${ids})
+  # Test programs that depend on this target wait for its generated header
+  # before their batch check compiles (vidcraft_tests).
+  set_property(TARGET ${target} PROPERTY VIDCRAFT_RESOURCE_IDS ${ids})
   # The defines of the descriptions as constants: #include "<target>_resource_ids.h".
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources)
   target_link_libraries(${target} PRIVATE platform_resources)
@@ -246,6 +249,23 @@ function(_vidcraft_library_batches target)
   endif()
 endfunction()
 
+# _vidcraft_check_after_resources(<check stamp> <libraries>...)
+# Makes a batch check's compile wait for the resource headers that the
+# libraries among <libraries> generate (vidcraft_resources records each on its
+# target as VIDCRAFT_RESOURCE_IDS): the check compiles the test files outside
+# the test target's own build, so nothing else orders it after them. Runs at
+# the end of the folder that made the check (APPEND works only there).
+function(_vidcraft_check_after_resources stamp)
+  foreach(dep IN LISTS ARGN)
+    if(TARGET ${dep})
+      get_target_property(dep_ids ${dep} VIDCRAFT_RESOURCE_IDS)
+      if(dep_ids)
+        add_custom_command(OUTPUT ${stamp} APPEND DEPENDS ${dep_ids})
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
 # vidcraft_batch_check(<target>)
 # Which files share a batch changes as files come and go, so a file-local name
 # that two test files both define would break some later build of someone
@@ -312,6 +332,14 @@ function(vidcraft_tests label)
   target_link_libraries(${exe} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   vidcraft_warnings(${exe})
   vidcraft_batch_check(${exe})
+  # Its batch check waits for the resource headers of its libraries, once the
+  # folder is read (a library may get its resources after its tests are
+  # declared). (EVAL: a deferred call's arguments are otherwise read when it runs.)
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${exe}_batches/all.checked)
+  if(TARGET ${exe}_batch_check AND ARG_DEPS)
+    list(JOIN ARG_DEPS " " deps)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL _vidcraft_check_after_resources [[${stamp}]] ${deps})")
+  endif()
   target_compile_options(${exe} PRIVATE "$<$<CONFIG:Debug>:-O0>" ${VIDCRAFT_TEST_CODE_SANITIZE})
   # A test fixture in an anonymous namespace is fine in a test file; GCC only
   # warns because in a batch the file is no longer the main file.
