@@ -1,12 +1,16 @@
 #include "platform/riff/mmio_file.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csetjmp>
+#include <csignal>
 #include <cstring>
+#include <mutex>
 
 #include "platform/fs/file.h"
 
@@ -45,6 +49,63 @@ bool AccessOf(DWORD flags, unsigned& access) {
         default:
             return false;
     }
+}
+
+// Files from this size on are read out of a map of the file: a wave file's
+// pieces then cost one copy each and no system call. Smaller files (headers,
+// presets, chunk walks) keep the buffer alone.
+constexpr int64_t kMapFromBytes = 4 * kBufferSize;
+
+// A mapped file cut short by someone else faults (SIGBUS) where its pages
+// ended. A copy out of a map runs with its thread's jump set: the fault
+// returns into the copy's caller, which reads the ordinary way instead (and
+// finds the file's new end). Any other SIGBUS goes to the handler that was
+// there before, or ends the program as it would have.
+thread_local sigjmp_buf* tMapFaultJump = nullptr;
+struct sigaction gEarlierBusAction;
+std::once_flag gBusHandlerOnce;
+
+void OnBusError(int signal, siginfo_t* info, void* context) {
+    if (sigjmp_buf* jump = tMapFaultJump) {
+        tMapFaultJump = nullptr;
+        siglongjmp(*jump, 1);
+    }
+    if ((gEarlierBusAction.sa_flags & SA_SIGINFO) != 0 && gEarlierBusAction.sa_sigaction != nullptr) {
+        gEarlierBusAction.sa_sigaction(signal, info, context);
+        return;
+    }
+    if ((gEarlierBusAction.sa_flags & SA_SIGINFO) == 0 && gEarlierBusAction.sa_handler != SIG_DFL &&
+        gEarlierBusAction.sa_handler != SIG_IGN) {
+        gEarlierBusAction.sa_handler(signal);
+        return;
+    }
+    // As without this handler (an ignored fault ends the program too).
+    ::signal(SIGBUS, SIG_DFL);
+    ::raise(SIGBUS);
+}
+
+bool InstallBusHandler() {
+    static bool installed = false;
+    std::call_once(gBusHandlerOnce, [] {
+        struct sigaction action {};
+        action.sa_sigaction = OnBusError;
+        // Not blocked while it runs, so that the jump out of it (which keeps
+        // the signal mask: no system call per copy) leaves it unblocked.
+        action.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
+        sigemptyset(&action.sa_mask);
+        installed = ::sigaction(SIGBUS, &action, &gEarlierBusAction) == 0;
+    });
+    return installed;
+}
+
+// memcpy out of a mapped file; false when the file's pages ended under it.
+bool CopyOutOfMap(char* out, const char* from, size_t n) {
+    sigjmp_buf jump;
+    if (sigsetjmp(jump, 0) != 0) return false;
+    tMapFaultJump = &jump;
+    std::memcpy(out, from, n);
+    tMapFaultJump = nullptr;
+    return true;
 }
 
 // Names the calling thread for MmioFile::owner_: the address of a variable
@@ -104,6 +165,7 @@ UINT MmioFile::Close() {
     Hold hold(*this);
     if (fd_ < 0) return MMSYSERR_NOERROR;
     const bool flushed = FlushLocked();
+    UnmapLocked();
     const bool closed = ::close(fd_) == 0;
     fd_ = -1;
     buffer_.reset();
@@ -210,6 +272,37 @@ bool MmioFile::WriteAtLocked(int64_t offset, const void* buffer, int64_t size) {
     return ok;
 }
 
+void MmioFile::UnmapLocked() {
+    if (map_ != nullptr) ::munmap(const_cast<char*>(map_), static_cast<size_t>(mapLen_));
+    map_ = nullptr;
+    mapLen_ = 0;
+}
+
+bool MmioFile::ReadMappedLocked(char* out, int64_t size) {
+    if (!mapTried_) {
+        // Once per handle, at the first read: the file's size then is what
+        // is mapped (a file grown later is read the ordinary way past it).
+        mapTried_ = true;
+        struct stat st;
+        if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= kMapFromBytes && InstallBusHandler()) {
+            void* m = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_SHARED, fd_, 0);
+            if (m != MAP_FAILED) {
+                map_ = static_cast<const char*>(m);
+                mapLen_ = st.st_size;
+            }
+        }
+    }
+    if (map_ == nullptr || pos_ < 0 || pos_ > mapLen_ - size) return false;
+    // Bytes written but still buffered reach the file (and so the map) first.
+    if (!FlushLocked()) return false;
+    if (!CopyOutOfMap(out, map_ + pos_, static_cast<size_t>(size))) {
+        UnmapLocked();
+        return false;
+    }
+    pos_ += size;
+    return true;
+}
+
 // Requests of at least a buffer's size move straight between the file and
 // the caller's memory (after what the buffer already holds), so that large
 // transfers are copied once; smaller ones are served from the buffer, which
@@ -217,6 +310,7 @@ bool MmioFile::WriteAtLocked(int64_t offset, const void* buffer, int64_t size) {
 int64_t MmioFile::ReadLocked(void* buffer, int64_t size) {
     if (fd_ < 0 || !canRead_ || size < 0 || (size > 0 && !buffer)) return -1;
     char* out = static_cast<char*>(buffer);
+    if (size > 0 && ReadMappedLocked(out, size)) return size;
     const bool direct = size >= kBufferSize;
     int64_t done = 0;
     while (done < size) {

@@ -153,6 +153,11 @@ private:
     bool FlushLocked();
     int64_t SizeLocked();
     bool ReadAtLocked(int64_t offset, void* buffer, int64_t size);
+    // Copies [pos_, pos_ + size) out of the mapped file when the map covers
+    // it (mapped on the first such read of a large file); false when it does
+    // not or the file was cut behind the handle's back (the map is dropped).
+    bool ReadMappedLocked(char* out, int64_t size);
+    void UnmapLocked();
     bool WriteAtLocked(int64_t offset, const void* buffer, int64_t size);
     int64_t ChunkSize64Locked(const MMCKINFO& ck, int64_t fileSize) const;
     void NoteRf64Locked(int64_t formDataOffset, int64_t fileSize);
@@ -177,6 +182,13 @@ private:
     int64_t dirtyFrom_ = 0;
     int64_t dirtyTo_ = 0;
     int64_t pos_ = 0;
+
+    // Large files are read out of a read-only shared map of their first
+    // mapLen_ bytes (the page cache itself, coherent with the handle's
+    // writes once its buffer is flushed): one copy, no system call per read.
+    const char* map_ = nullptr;
+    int64_t mapLen_ = 0;
+    bool mapTried_ = false;
 
     // RF64: the sizes of the "ds64" chunk, when the file has one.
     bool rf64_ = false;

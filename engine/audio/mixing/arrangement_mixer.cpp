@@ -269,6 +269,13 @@ bool Writes24(const PlayUnit* pu) {
            GetInternalSampleFormat() == kInternalFormatFloat;
 }
 
+// A 16-bit output without a headroom shift takes the 16-bit mix as it is:
+// the mix is made in the output buffer itself, not copied there after.
+bool MixesIntoOutput(const PlayUnit* pu, MixFormat format) {
+    return pu->pu_MixOut != nullptr && pu->pu_BytesPerSample == 2 && pu->pu_Project->pi_ShiftBits == 0 &&
+           format == MixFormat::Short;
+}
+
 bool FillPiece(const Piece& p, bool backwards, int16_t* dest, int32_t frames) {
     void* out =
         p.format == MixFormat::Float ? static_cast<void*>(g_buffers.mix) : static_cast<void*>(dest);
@@ -351,7 +358,8 @@ int FillArrangementBuffer(PlayUnit* pu, int32_t meterIndex) {
                       meterIndex, backwards ? -1.0 : 1.0, channels};
     // Pieces of the same bytes whatever the channels.
     const int32_t pieceFrames = kArrangementPieceFrames * 2 / channels;
-    int16_t* dest = pu->pu_TrackMix.data();
+    const bool intoOutput = MixesIntoOutput(pu, piece.format);
+    int16_t* dest = intoOutput ? reinterpret_cast<int16_t*>(pu->pu_MixOut) : pu->pu_TrackMix.data();
     for (int64_t done = 0; done < frames;) {
         const auto n =
             static_cast<int32_t>(std::min<int64_t>(frames - done, pieceFrames));
@@ -368,7 +376,7 @@ int FillArrangementBuffer(PlayUnit* pu, int32_t meterIndex) {
             return Fail("FillArrangementBuffer: a track failed");
         done += n;
     }
-    pu->pu_MixOutWritten = Writes24(pu);
+    pu->pu_MixOutWritten = intoOutput || Writes24(pu);
     return 1;
 }
 

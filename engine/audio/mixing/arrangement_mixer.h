@@ -29,6 +29,8 @@ inline constexpr int32_t kArrangementPieceFrames = 4096;
 // kMaxArrangementOutputChannels, a buffer too small, or an object that could
 // not be read). Above two channels pu_TrackMix holds pu_Channels channels:
 // each track plays on its pair (output_routing.h), without the master strip.
+// A 16-bit mix for a 16-bit output buffer (pu_MixOut) without a headroom
+// shift is made in that buffer instead (pu_MixOutWritten).
 int FillArrangementBuffer(PlayUnit* pu, int32_t meterIndex);
 
 // Puts FillArrangementBuffer into the play units' arrangement seam, the

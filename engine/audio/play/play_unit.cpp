@@ -365,7 +365,7 @@ bool CloseWaveOut(PlayUnit* pu) {
     }
     for (int32_t i = 0; i < kMaxPlayBuffers; ++i) {
         pu->pu_WaveInstance[i].reset();
-        std::vector<uint8_t>().swap(pu->pu_Buffer[i]);
+        plat::CacheAlignedVector<uint8_t>().swap(pu->pu_Buffer[i]);
     }
     decltype(pu->pu_TrackMix)().swap(pu->pu_TrackMix);
     if (pu->pu_SoundObserved) {

@@ -87,13 +87,15 @@ struct PlayUnit {
     int32_t pu_BufferSamples = 0;  // frames in the buffer being filled
     int32_t pu_FillSamples = 0;
     int32_t pu_BufferBytes = 0;
-    std::vector<uint8_t> pu_Buffer[kMaxPlayBuffers];
+    // On cache lines, as the arrangement mixer may mix straight into them.
+    plat::CacheAlignedVector<uint8_t> pu_Buffer[kMaxPlayBuffers];
     // The 16-bit mix of one buffer, on a cache line as the mixer's other
     // buffers: the vector adds into it start on a vector boundary.
     plat::CacheAlignedVector<int16_t> pu_TrackMix;
     // While the arrangement mixer runs: the output buffer (null when none is
     // written). A mixer that wrote it at the unit's format itself (a float mix
-    // straight to 24 bits) sets pu_MixOutWritten, and the 16-bit mix is not
+    // straight to 24 bits, or a 16-bit mix without a headroom shift mixed in
+    // place of pu_TrackMix) sets pu_MixOutWritten, and the 16-bit mix is not
     // converted into it.
     uint8_t* pu_MixOut = nullptr;
     bool pu_MixOutWritten = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <random>
 #include <thread>
@@ -87,29 +88,25 @@ TEST(MmioOpen, CreateTruncates) {
 
 // Random reads, writes and seeks of every size against a plain in-memory
 // model: whatever the buffer does, the file and every read must agree.
-TEST(MmioBuffer, MatchesAModelUnderRandomAccess) {
-    TestFolder tmp;
-    const std::string path = tmp.Path() + "/random.bin";
-    std::mt19937 rng(1234);
-    std::string model;
-    auto h = plat::MmioFile::Open(path, MMIO_CREATE | MMIO_READWRITE);
-    ASSERT_TRUE(h);
+// Random writes, reads and seeks through one handle, each checked against a
+// model of the file's bytes (which starts as the file's contents).
+void CheckAgainstModel(plat::MmioFile& h, std::string& model, std::mt19937& rng, int steps) {
     int64_t pos = 0;
     const int64_t sizes[] = {1, 3, 8, 100, 4096, 65535, 65536, 70000, 200000};
-    for (int step = 0; step < 1500; ++step) {
+    for (int step = 0; step < steps; ++step) {
         const int op = static_cast<int>(rng() % 10);
         const int64_t n = sizes[rng() % std::size(sizes)];
         if (op < 4) {
             std::string data(static_cast<size_t>(n), '\0');
             for (auto& ch : data) ch = static_cast<char>(rng());
-            ASSERT_EQ(h->Write(data.data(), n), n);
+            ASSERT_EQ(h.Write(data.data(), n), n);
             if (static_cast<int64_t>(model.size()) < pos + n)
                 model.resize(static_cast<size_t>(pos + n), '\0');
             model.replace(static_cast<size_t>(pos), static_cast<size_t>(n), data);
             pos += n;
         } else if (op < 7) {
             std::string got(static_cast<size_t>(n), '\0');
-            const int64_t r = h->Read(got.data(), n);
+            const int64_t r = h.Read(got.data(), n);
             const int64_t expect =
                 std::clamp<int64_t>(static_cast<int64_t>(model.size()) - pos, 0, n);
             ASSERT_EQ(r, expect) << "step " << step;
@@ -119,20 +116,85 @@ TEST(MmioBuffer, MatchesAModelUnderRandomAccess) {
             pos += r;
         } else if (op < 9) {
             const int64_t target = static_cast<int64_t>(rng() % (model.size() + 1000));
-            ASSERT_EQ(h->Seek(target, SEEK_SET), target);
+            ASSERT_EQ(h.Seek(target, SEEK_SET), target);
             pos = target;
         } else {
             const int64_t back = static_cast<int64_t>(rng() % 50);
             const int64_t expect = static_cast<int64_t>(model.size()) - back;
-            ASSERT_EQ(h->Seek(-back, SEEK_END), expect < 0 ? -1 : expect);
+            ASSERT_EQ(h.Seek(-back, SEEK_END), expect < 0 ? -1 : expect);
             if (expect >= 0) pos = expect;
         }
-        ASSERT_EQ(h->Tell(), pos);
-        ASSERT_EQ(h->Size(), static_cast<int64_t>(model.size()));
+        ASSERT_EQ(h.Tell(), pos);
+        ASSERT_EQ(h.Size(), static_cast<int64_t>(model.size()));
     }
+}
+
+TEST(MmioBuffer, MatchesAModelUnderRandomAccess) {
+    TestFolder tmp;
+    const std::string path = tmp.Path() + "/random.bin";
+    std::mt19937 rng(1234);
+    std::string model;
+    auto h = plat::MmioFile::Open(path, MMIO_CREATE | MMIO_READWRITE);
+    ASSERT_TRUE(h);
+    CheckAgainstModel(*h, model, rng, 1500);
     ASSERT_EQ(h->Close(), 0u);
     const auto bytes = rifftest::ReadAll(path);
     EXPECT_TRUE(std::string(bytes.begin(), bytes.end()) == model);
+}
+
+// A large file is read out of a map of it from the first read on: what the
+// handle writes afterwards (buffered or not, inside the mapped bytes or
+// growing the file past them) is what later reads give.
+TEST(MmioBuffer, LargeFileReadsFollowTheHandlesWritesAndGrowth) {
+    TestFolder tmp;
+    const std::string path = tmp.Path() + "/large.bin";
+    std::string model(600000, '\0');
+    for (size_t i = 0; i < model.size(); ++i) model[i] = static_cast<char>(i * 13 % 253);
+    rifftest::WriteAll(path, std::vector<unsigned char>(model.begin(), model.end()));
+    auto h = plat::MmioFile::Open(path, MMIO_READWRITE);
+    ASSERT_TRUE(h);
+    char first[10];
+    ASSERT_EQ(h->Read(first, 10), 10);
+    ASSERT_EQ(std::string(first, 10), model.substr(0, 10));
+    // Small writes wait in the buffer: read back at once, across their start
+    // and end, they are what the file now holds.
+    struct Patch {
+        int64_t at, size, readFrom, readSize;
+    };
+    const Patch patches[] = {{1000, 100, 900, 300}, {300000, 8, 300004, 2}, {599990, 20, 599000, 1010}};
+    for (const Patch& p : patches) {
+        const std::string data(static_cast<size_t>(p.size), static_cast<char>('a' + p.size % 26));
+        ASSERT_EQ(h->Seek(p.at, SEEK_SET), p.at);
+        ASSERT_EQ(h->Write(data.data(), p.size), p.size);
+        if (model.size() < size_t(p.at + p.size)) model.resize(size_t(p.at + p.size));
+        model.replace(size_t(p.at), size_t(p.size), data);
+        std::string got(static_cast<size_t>(p.readSize), '\0');
+        ASSERT_EQ(h->Seek(p.readFrom, SEEK_SET), p.readFrom);
+        ASSERT_EQ(h->Read(got.data(), p.readSize), p.readSize) << p.at;
+        ASSERT_TRUE(got == model.substr(size_t(p.readFrom), size_t(p.readSize))) << p.at;
+    }
+    ASSERT_EQ(h->Seek(0, SEEK_SET), 0);
+    std::mt19937 rng(99);
+    CheckAgainstModel(*h, model, rng, 1500);
+    ASSERT_GT(model.size(), 600000u);  // the run grew the file past what was mapped
+    ASSERT_EQ(h->Close(), 0u);
+    const auto bytes = rifftest::ReadAll(path);
+    EXPECT_TRUE(std::string(bytes.begin(), bytes.end()) == model);
+}
+
+// The fault handler the map reads install answers only their own copies:
+// any other bus error still ends the program.
+TEST(MmioBufferDeathTest, OtherBusErrorsStillEndTheProgram) {
+    TestFolder tmp;
+    const std::string path = tmp.Path() + "/mapped.bin";
+    rifftest::WriteAll(path, std::vector<unsigned char>(400000, 7));
+    auto h = plat::MmioFile::Open(path, MMIO_READ);
+    ASSERT_TRUE(h);
+    char byte = 0;
+    ASSERT_EQ(h->Read(&byte, 1), 1);
+    EXPECT_EQ(byte, 7);
+    // (By the signal, or by the handler that was there before, as a sanitizer's.)
+    EXPECT_DEATH(std::raise(SIGBUS), "");
 }
 
 TEST(MmioBuffer, SeekRules) {
