@@ -218,7 +218,8 @@ int CMainFrame::OnCreateFrame(UINT message, WPARAM wParam, LPARAM lParam) {
         client_.reset();
         return -1;
     }
-    ::SetWindowLongPtr(m_hWndMDIClient, GWLP_ID, kMdiClientId);
+    // The layout engine, which would take the client as its window 4096
+    // "MDIClient", is not built: the client keeps filling the frame.
 
     icons_[0] = ::LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(874));
     if (const HDC dc = ::GetDC(m_hWnd)) {
@@ -378,6 +379,12 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SIZE:
             ApplyRoundCorners(LOWORD(lParam), HIWORD(lParam));
             break;
+        case WM_WINDOWPOSCHANGED:
+            // Shown for the first time: the bars, made while it was hidden, take their places.
+            result = CMDIFrameWnd::WindowProc(message, wParam, lParam);
+            if (const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam); pos && (pos->flags & SWP_SHOWWINDOW))
+                RecalcLayout();
+            return result;
         case WM_MENUSELECT:
             menuBar_.OnMenuSelect(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(lParam));
             break;

@@ -74,7 +74,6 @@ public:
     static constexpr UINT kPreviewMs = 10;
     static constexpr UINT kNewsFeedTimer = 35177;
     static constexpr UINT kNewsFeedMs = 300000;
-    static constexpr UINT kMdiClientId = 4096;
     static constexpr UINT kRichEditId = 1;
     static constexpr UINT kFirstMenuButton = 5819;
     static constexpr int kMenuButtons = 5;

@@ -73,9 +73,10 @@ TEST_F(MainFrameWindow, OpensWithItsSkinToolBarsMenuButtonsAndTimers) {
     EXPECT_TRUE(boxes.shown.empty());
     ASSERT_NE(frame->Skin().background, nullptr);
     EXPECT_NE(frame->Skin().dragObject, nullptr);
-    // The MDI client is the program's, with its window number.
+    // The MDI client is the program's.
     ASSERT_NE(frame->MdiClient(), nullptr);
-    EXPECT_EQ(::GetDlgCtrlID(frame->m_hWndMDIClient), 4096);
+    EXPECT_EQ(frame->MdiClient()->m_hWnd, frame->m_hWndMDIClient);
+    frame->ShowWindow(SW_SHOW);
     // Both tool bars with their designs, the five menu buttons.
     ASSERT_NE(frame->TopToolBar(), nullptr);
     ASSERT_NE(frame->BottomToolBar(), nullptr);
@@ -83,6 +84,26 @@ TEST_F(MainFrameWindow, OpensWithItsSkinToolBarsMenuButtonsAndTimers) {
     EXPECT_TRUE(frame->TopToolBar()->GetToolDialog()->DesignLoaded());
     EXPECT_TRUE(frame->BottomToolBar()->GetToolDialog()->DesignLoaded());
     EXPECT_EQ(frame->MenuBar().Count(), 5);
+    // Docked and shown: the upper bar along the client area's top, the lower along its bottom.
+    RECT client{}, top{}, bottom{};
+    ::GetClientRect(hwnd, &client);
+    ::GetWindowRect(frame->TopToolBar()->m_hWnd, &top);
+    ::GetWindowRect(frame->BottomToolBar()->m_hWnd, &bottom);
+    POINT origin{0, 0};
+    ::ClientToScreen(hwnd, &origin);
+    EXPECT_TRUE(::IsWindowVisible(frame->TopToolBar()->m_hWnd));
+    EXPECT_TRUE(::GetWindowLongPtr(frame->TopToolBar()->m_hWnd, GWL_STYLE) & WS_VISIBLE);
+    EXPECT_TRUE(::GetWindowLongPtr(frame->BottomToolBar()->m_hWnd, GWL_STYLE) & WS_VISIBLE);
+    EXPECT_EQ(top.top, origin.y);
+    EXPECT_GT(top.bottom, top.top);
+    EXPECT_EQ(top.right - top.left, client.right);
+    EXPECT_EQ(bottom.bottom, origin.y + client.bottom);
+    EXPECT_GT(bottom.bottom, bottom.top);
+    // The MDI client fills what is between them.
+    RECT between{};
+    ::GetWindowRect(frame->m_hWndMDIClient, &between);
+    EXPECT_EQ(between.top, top.bottom);
+    EXPECT_EQ(between.bottom, bottom.top);
     for (int id = 5819; id <= 5823; ++id) {
         const HWND button = ::GetDlgItem(frame->TopToolBar()->GetToolDialog()->m_hWnd, id);
         ASSERT_NE(button, nullptr) << id;
