@@ -24,6 +24,14 @@
 #include "platform/ui/message_queue.h"
 #include "platform/ui/timers.h"
 #include "platform/ui/window.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/tests/project_test_support.h"
+#include "model/projects/saving/autosave.h"
+#include "model/projects/saving/saver_services.h"
+#include "model/records/program_settings.h"
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace main_frame_test {
 
@@ -268,3 +276,155 @@ TEST_F(MainFrameWindow, TheActivationFlagFollowsTheApplication) {
 }
 
 }  // namespace main_frame_test
+
+// ---- the end of the session ----------------------------------------------------
+
+namespace main_frame_session_test {
+
+namespace fs = std::filesystem;
+
+// A frame that raises the signal from inside the application's loop and
+// records, as its window goes, whether the movie's backup was there already.
+class SignallingFrame : public CMainFrame {
+public:
+    std::string backup;
+    bool savedBeforeDestroy = false;
+    int signals = 0;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_TIMER && wParam == kSignalTimer) {
+            ::KillTimer(m_hWnd, kSignalTimer);
+            ++signals;
+            ::kill(::getpid(), SIGTERM);
+            return 0;
+        }
+        if (message == WM_DESTROY) savedBeforeDestroy = fs::exists(backup);
+        return CMainFrame::WindowProc(message, wParam, lParam);
+    }
+
+public:
+    static constexpr UINT kSignalTimer = 4711;
+};
+
+void ForgetSkin() {
+    SetSkinNumber(0);
+    ForgetSkinTables();
+    ForgetSkinBackgroundCount();
+    ForgetMarkerSkin();
+}
+
+// The movie's save, failing on request.
+class DiscSave : public ISaverServices {
+public:
+    bool SaveDiscProject(ProjektInfo* disc, const std::string& path) override {
+        ++attempts;
+        return !fails && ISaverServices::SaveDiscProject(disc, path);
+    }
+    bool fails = false;
+    int attempts = 0;
+};
+
+class SessionEnd : public projekt_test::ProjektFixture {
+protected:
+    void SetUp() override {
+        ProjektFixture::SetUp();
+        data_ = TempPath("data");
+        const std::string source = VIDCRAFT_SKIN_SOURCE_FOLDER;
+        std::string error;
+        ASSERT_TRUE(vidcraft::skin::WriteMainScreenSkin(source + "/mainscreen_artwork.txt", source + "/surface.ini",
+                                                        source + "/install.cfg", data_, {}, &error))
+            << error;
+        setenv("VIDCRAFT_DATA_DIR", data_.c_str(), 1);
+        ForgetSkin();
+        ASSERT_TRUE(InitGuiLibraryObject());
+        projects_ = TempPath("projects") + "/";
+        fs::create_directories(projects_);
+        {
+            ProgramSettingsAccess settings;
+            settings->ssb_PlayListDirectory = projects_;
+        }
+        const std::string movies = TempPath("movies") + "/";
+        fs::create_directories(movies);
+        ProjektParams p = VirtualParams("Movie.MVP");
+        p.pp_DirName = movies.c_str();
+        disc_ = CreateProjekt(&p, 0);
+        ASSERT_NE(disc_, nullptr);
+        SetProjectSavedFlag(disc_, 1);
+        SetChangeCount(disc_, 1);  // changed since it was saved
+        host_.disc = disc_;
+        SetSaverServices(&save_);
+        frame_ = std::make_unique<SignallingFrame>();
+        frame_->backup = projects_ + "Movie_BAK0.MV_";
+        ASSERT_TRUE(frame_->LoadFrame());
+        ASSERT_TRUE(frame_->BecomeMainFrame());
+        EXPECT_EQ(app_.GetMainWnd(), frame_.get());
+    }
+    void TearDown() override {
+        frame_.reset();
+        if (quitTimer_ != 0) ::KillTimer(nullptr, quitTimer_);
+        // The main window's end posted the loop's quit: not left for the next test.
+        MSG msg;
+        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        host_.disc = nullptr;
+        SetSaverServices(nullptr);
+        ReleaseAllControlTemplateFiles();
+        ShutdownGuiLibraryObject();
+        ResetGuiLibrarySettings();
+        CWnd::DeleteTempMap();
+        unsetenv("VIDCRAFT_DATA_DIR");
+        ForgetSkin();
+        ProjektFixture::TearDown();
+    }
+    // The application's loop, with the signal raised once it runs; true
+    // when the loop ended (the session end was agreed).
+    bool RunUntilTheSignalIsAnswered() {
+        ::SetTimer(frame_->m_hWnd, SignallingFrame::kSignalTimer, 10, nullptr);
+        // A refused end keeps the loop running: a second timer ends it then.
+        quitTimer_ = ::SetTimer(nullptr, quitTimer_, 2000, [](HWND, UINT, uintptr_t id, DWORD) {
+            ::KillTimer(nullptr, id);
+            ::PostQuitMessage(7);
+        });
+        return app_.Run() == 0;
+    }
+    CWinApp app_;
+    DiscSave save_;
+    std::string data_, projects_;
+    ProjektInfo* disc_ = nullptr;
+    std::unique_ptr<SignallingFrame> frame_;
+    uintptr_t quitTimer_ = 0;
+};
+
+// SIGTERM asks the frame whether the session may end: the changed movie is
+// written first (its backup exists before the frame's window goes), then the
+// projects close and the loop ends normally.
+TEST_F(SessionEnd, TheChangedMovieIsSavedBeforeTheFrameGoes) {
+    ASSERT_TRUE(RunUntilTheSignalIsAnswered());
+    EXPECT_EQ(save_.attempts, 1);
+    EXPECT_TRUE(fs::exists(frame_->backup));
+    EXPECT_EQ(frame_->SessionEndQueries(), 1);
+    // A later question is answered at once, nothing saved or closed again.
+    EXPECT_EQ(::SendMessage(frame_->m_hWnd, WM_QUERYENDSESSION, 0, 0), TRUE);
+    EXPECT_EQ(save_.attempts, 1);
+    frame_->DestroyWindow();
+    EXPECT_TRUE(frame_->savedBeforeDestroy);
+}
+
+// A movie that cannot be written keeps the session from ending: nothing is
+// closed and the movie is still there, changed; the next signal tries again.
+TEST_F(SessionEnd, AMovieThatCannotBeSavedRefusesTheEndAndIsKept) {
+    save_.fails = true;
+    EXPECT_FALSE(RunUntilTheSignalIsAnswered());
+    EXPECT_EQ(save_.attempts, 1);
+    EXPECT_EQ(frame_->SessionEndQueries(), 0);
+    ASSERT_EQ(ListFirstAs<ProjektInfo>(&GetSampleBase()->sb_PLProjektList), disc_);
+    EXPECT_EQ(GetChangeCount(disc_), 1);
+    EXPECT_NE(frame_->m_hWnd, nullptr);
+    save_.fails = false;
+    ASSERT_TRUE(RunUntilTheSignalIsAnswered());
+    EXPECT_EQ(save_.attempts, 2);
+    EXPECT_TRUE(fs::exists(frame_->backup));
+}
+
+}  // namespace main_frame_session_test
