@@ -25,11 +25,7 @@
 namespace {
 
 // The settings, log and layouts in a private tree; the program's data is the build's.
-const bool kFolders = [] {
-    bench_app::UsePrivateFolders();
-    ::setenv("VIDCRAFT_DATA_DIR", VIDCRAFT_BENCH_DATA_FOLDER, 1);
-    return true;
-}();
+const bool kFolders = (bench_app::UsePrivateFolders(), true);
 
 // A private X server of the screen's size, connected; false (the benchmark
 // skipped) without one.

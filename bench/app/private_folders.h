@@ -1,6 +1,7 @@
 // The program's settings, log and layouts go to a private temporary tree,
-// never to the user's own folders; the benchmarks run head-less unless they
-// connect to a server of their own.
+// never to the user's own folders; its data is the build's (the main window
+// needs its skin); the benchmarks run head-less unless they connect to a
+// server of their own.
 #pragma once
 
 #include <stdlib.h>
@@ -17,6 +18,7 @@ inline void UsePrivateFolders() {
         ::setenv(var, (root + "/" + var).c_str(), 1);
     ::mkdir((root + "/HOME").c_str(), 0700);
     ::unsetenv("DISPLAY");
+    ::setenv("VIDCRAFT_DATA_DIR", VIDCRAFT_BENCH_DATA_FOLDER, 1);
 }
 
 }  // namespace bench_app
