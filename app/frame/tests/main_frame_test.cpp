@@ -325,7 +325,7 @@ public:
     int attempts = 0;
 };
 
-class SessionEnd : public projekt_test::ProjektFixture {
+class MainFrameSessionEnd : public projekt_test::ProjektFixture {
 protected:
     void SetUp() override {
         ProjektFixture::SetUp();
@@ -399,7 +399,7 @@ protected:
 // SIGTERM asks the frame whether the session may end: the changed movie is
 // written first (its backup exists before the frame's window goes), then the
 // projects close and the loop ends normally.
-TEST_F(SessionEnd, TheChangedMovieIsSavedBeforeTheFrameGoes) {
+TEST_F(MainFrameSessionEnd, TheChangedMovieIsSavedBeforeTheFrameGoes) {
     ASSERT_TRUE(RunUntilTheSignalIsAnswered());
     EXPECT_EQ(save_.attempts, 1);
     EXPECT_TRUE(fs::exists(frame_->backup));
@@ -413,7 +413,7 @@ TEST_F(SessionEnd, TheChangedMovieIsSavedBeforeTheFrameGoes) {
 
 // A movie that cannot be written keeps the session from ending: nothing is
 // closed and the movie is still there, changed; the next signal tries again.
-TEST_F(SessionEnd, AMovieThatCannotBeSavedRefusesTheEndAndIsKept) {
+TEST_F(MainFrameSessionEnd, AMovieThatCannotBeSavedRefusesTheEndAndIsKept) {
     save_.fails = true;
     EXPECT_FALSE(RunUntilTheSignalIsAnswered());
     EXPECT_EQ(save_.attempts, 1);
