@@ -233,4 +233,20 @@ TEST_F(MainWindowOnScreen, IsMappedWithItsClassLooksLikeItsSkinAndClosesWithExit
     EXPECT_NE(log.find("the main window is made (800 x 600, "), std::string::npos) << log;
 }
 
+// The end of the session while the window is shown: the frame agrees (no
+// changed movie), the loop ends and the full shut-down gives exit 0.
+TEST_F(MainWindowOnScreen, TheEndOfTheSessionEndsTheProgramWithExitZero) {
+    app_test::X11Observer observer(server_.display());
+    ASSERT_TRUE(observer.Connected());
+    const pid_t child = folders_.Spawn({}, server_.display());
+    ASSERT_GT(child, 0);
+    if (observer.WaitForMapped("MainWindow_vidcraft", std::chrono::seconds(5)) == 0) {
+        kill(child, SIGKILL);
+        ProgramFolders::Wait(child);
+        FAIL() << "not mapped within 5 s\n" << folders_.Log();
+    }
+    kill(child, SIGTERM);
+    EXPECT_EQ(ProgramFolders::Wait(child), 0) << folders_.Log();
+}
+
 }  // namespace main_window_test
