@@ -16,6 +16,7 @@
 #include "app/widgets/toolbars/gui_tool_bar.h"
 #include "core/messages/tests/message_box_test_support.h"
 #include "core/system/version_info.h"
+#include "engine/audio/play/play_display.h"
 #include "gui/controls/gui_library_object.h"
 #include "gui/library/library_settings.h"
 #include "gui/templates/control_templates.h"
@@ -257,12 +258,38 @@ TEST_F(MainFrameWindow, RegistersAsTheMainFrameAndWithdrawsWhenDestroyed) {
     ASSERT_TRUE(frame->BecomeMainFrame());
     EXPECT_EQ(GetMainFrame(), frame.get());
     EXPECT_EQ(GetMainFrameHwnd(), frame->m_hWnd);
-    // The work display's hint message reaches the lower bar.
+    // The work display's hint message reaches the lower bar, through the
+    // accessor and as the frame's own message.
     SetMainFrameHintText("Rendering");
     EXPECT_EQ(frame->BottomToolBar()->WorkText(), "Rendering");
+    EXPECT_EQ(::SendMessage(frame->m_hWnd, WM_MAINFRAME_SET_HINT, 0, reinterpret_cast<LPARAM>("Saving")), 0);
+    EXPECT_EQ(frame->BottomToolBar()->WorkText(), "Saving");
     frame->DestroyWindow();
     EXPECT_FALSE(HasMainFrame());
     EXPECT_EQ(GetMainFrameHwnd(), nullptr);
+}
+
+// Every tick of the 20 ms and the five-minute timer runs the shared work (the
+// play position's follow-up and the autosave clock); the 10 ms preview
+// timer's never does.
+TEST_F(MainFrameWindow, ThePreviewTimerNeverRunsTheSharedWork) {
+    GenerateSkin();
+    ASSERT_TRUE(Open());
+    static int runs = 0;
+    runs = 0;
+    SetMainFrameTimerWork([] { ++runs; });
+    const struct {
+        UINT id;
+        int runs;
+    } cases[] = {{1, 1}, {23, 0}, {35177, 1}};
+    for (const auto& c : cases) {
+        runs = 0;
+        ::SendMessage(frame->m_hWnd, WM_TIMER, c.id, 0);
+        EXPECT_EQ(runs, c.runs) << c.id;
+    }
+    SetMainFrameTimerWork(nullptr);
+    // Without a news feed the five-minute timer keeps running.
+    EXPECT_TRUE(::KillTimer(frame->m_hWnd, 35177));
 }
 
 TEST_F(MainFrameWindow, TheActivationFlagFollowsTheApplication) {
