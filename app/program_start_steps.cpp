@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "app/arranger/arranger_start_services.h"
+#include "app/frame/main_frame.h"
 #include "app/paths/working_folders.h"
 #include "app/shell/application_profile.h"
 #include "app/shell/application_small_services.h"
@@ -56,6 +57,7 @@
 #include "model/import/multitrack_import.h"
 #include "model/loading/project_loader.h"
 #include "model/media/project_file_name.h"
+#include "model/projects/saving/autosave.h"
 #include "model/records/legacy_skin.h"
 #include "model/records/playback_lock.h"
 #include "platform/com/com_runtime.h"
@@ -459,10 +461,33 @@ bool ProgramStartSteps::RegisterDocumentTemplate(CWem4App&) {
 }
 
 bool ProgramStartSteps::CreateMainFrame(CWem4App&) {
-    // No main window yet: its heartbeat runs on a thread timer of this thread
-    // until the main frame takes it over.
-    TraceLine("Start-up: no main window yet; the main frame's timer runs on this thread\n");
-    StartMainFrameTimerWiring(mainWindow_);
+    // The frame's own 20 ms timer drives the autosave clock from its creation on.
+    ResetAutosaveClock();
+    auto frame = std::make_unique<CMainFrame>();
+    if (!frame->LoadFrame(CMainFrame::kResourceId, CMainFrame::kStyle, nullptr, nullptr)) {
+        TraceAtLoggerLevel("Start-up: the main window could not be made (its skin is incomplete)");
+        return false;
+    }
+    // The latest skin picture (the velocity map) missing: the window exists,
+    // but the program does not go on with it.
+    if (frame->BitmapLoadResult() == 0) {
+        TraceAtLoggerLevel("Start-up: the main window's skin is incomplete");
+        return false;
+    }
+    CMainFrame* made = frame.release();
+    made->BecomeMainFrame();
+    RECT r{};
+    made->GetWindowRect(&r);
+    TraceAtLoggerLevel("Start-up: the main window is made (%d x %d, %d bits per pixel)", r.right - r.left,
+                       r.bottom - r.top, made->ScreenBits());
+    // The layout that shows the program's windows is not built: the frame
+    // shows itself once accepted.
+    made->ShowWindow(SW_SHOW);
+    made->UpdateWindow();
+    mainWindow_.AtTearDown([made] {
+        if (made->m_hWnd != nullptr) made->DestroyWindow();
+        delete made;
+    });
     return true;
 }
 

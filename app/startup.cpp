@@ -360,8 +360,8 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
         }
         rest.emplace_back(arg);
     }
-    // The main window does not exist yet, so the program shuts down again at once;
-    // with a display it is reached first, so a missing X server shows at start.
+    // With a display it is reached first, so a missing X server shows at start;
+    // head-less, the program shuts down again once started.
     const bool onScreen = !headless && plat::x11::Connect();
     ProgramStartSteps steps(out, err);
     if (!headless) steps.SetRefusedScreenDepth(plat::x11::RefusedDepth());
@@ -376,11 +376,13 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
         const bool started = app.InitInstance() != FALSE;
         if (started) {
             if (onScreen)
-                out << "vidcraft " VIDCRAFT_VERSION ": started on the display (no main window yet), shutting down\n";
+                out << "vidcraft " VIDCRAFT_VERSION ": started on the display\n" << std::flush;
             else
                 out << "vidcraft " VIDCRAFT_VERSION ": started head-less, shutting down\n";
         }
-        const int exitCode = app.ExitInstance();
+        // On the display the main window's loop runs until the window goes
+        // (its close, or the end of the session), then the exit steps.
+        const int exitCode = started && onScreen && app.GetMainWnd() != nullptr ? app.Run() : app.ExitInstance();
         // Ended by request (register, unregister, questions reset): a normal end.
         if (!started && !app.ExitWithoutWindow() && !app.Modes().resetHiddenDialogs) code = 1;
         else if (!steps.HeadlessFileLoaded()) code = 1;

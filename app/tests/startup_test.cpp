@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,6 +98,8 @@
 #include "platform/x11/tests/xvfb_server.h"
 #include "platform/config/profile.h"
 #include "platform/base/tests/file_bytes.h"
+// Xlib last: its macros (None, Bool, Status) would reach the headers above.
+#include "app/tests/x11_main_window.h"
 
 namespace {
 
@@ -161,7 +165,17 @@ TEST(Startup, ConnectsToTheDisplayWhenOneIsGiven) {
     };
     for (const auto& c : cases) {
         setenv("DISPLAY", c.display.c_str(), 1);
+        // On the display the main window stays until it is closed: another
+        // client closes it as a window manager would.
+        std::thread closer;
+        if (c.onScreen)
+            closer = std::thread([&server] {
+                app_test::X11Observer observer(server.display());
+                if (const Window w = observer.WaitForMapped("MainWindow_vidcraft", std::chrono::seconds(30)))
+                    observer.SendDeleteWindow(w);
+            });
         const Outcome r = Start(c.args);
+        if (closer.joinable()) closer.join();
         EXPECT_EQ(r.code, 0) << c.display;
         EXPECT_EQ(r.out.find("started on the display") != std::string::npos, c.onScreen) << c.display << r.out;
     }

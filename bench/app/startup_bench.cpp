@@ -1,29 +1,16 @@
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-#include <sys/stat.h>
-
 #include <sstream>
 #include <string>
 
 #include "app/program_start_steps.h"
 #include "app/shell/wem4_app.h"
 #include "app/startup.h"
+#include "bench/app/private_folders.h"
 
 namespace {
 
-// The program's settings, log and layouts go to a private temporary tree,
-// never to the user's own folders.
-struct PrivateFolders {
-    PrivateFolders() {
-        char pattern[] = "/tmp/vidcraft-bench-XXXXXX";
-        const std::string root = ::mkdtemp(pattern) ? pattern : "/tmp";
-        for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
-            ::setenv(var, (root + "/" + var).c_str(), 1);
-        ::mkdir((root + "/HOME").c_str(), 0700);
-        ::unsetenv("DISPLAY");
-    }
-} const kFolders;
+const bool kFolders = (bench_app::UsePrivateFolders(), true);
 
 }  // namespace
 

@@ -1,9 +1,10 @@
 // The main screen's skin file: the bytes as "Bitmaps/Default/surface.ini" of
 // a program folder that holds the generated main-screen pictures, read by
 // the frame's and the arranger's skin builders, the storyboard's slides, the
-// transition icons, the arranger's frame edges, the colour and font tables
-// and the timeline markers. Each answers false or keeps its defaults; no
-// reader goes past the data or out of the program folder.
+// transition icons, the arranger's frame edges, the colour and font tables,
+// the timeline markers and the main window's round corners. Each answers
+// false or keeps its defaults; no reader goes past the data or out of the
+// program folder.
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frame/main_frame.h"
 #include "app/skin/frame_skin_elements.h"
 #include "app/skin/marker_skin.h"
 #include "app/skin/skin_colours.h"
@@ -19,6 +21,7 @@
 #include "fuzz/fuzz_target.h"
 #include "gui/skin/main_screen_skin.h"
 #include "gui/skin/skin_artwork.h"
+#include "gui/Spindo/skin_readers.h"
 #include "platform/image/picture_file.h"
 
 namespace fuzz_app_surface_ini {
@@ -94,6 +97,9 @@ static int FuzzOne(const uint8_t* data, size_t size) {
         for (int i = 0; i < kSkinFontCount; ++i) (void)GetSkinFont(i);
         (void)LoadMarkerSkin();
         (void)ReloadMarkerSkinHeight();
+        char corner[kSkinText] = {};
+        ReadSkinString("MAINFRAME", "ROUND_CORNER", corner);
+        (void)ParseRoundCorner(corner);
         FreeMarkerBitmaps();
     }
     SetSkinNumber(0);
@@ -119,6 +125,8 @@ static std::vector<std::string> FuzzSeeds() {
             "trackctrl.source.placement.empty=0,0,16,16\ntrackctrl.source.placement.full=0,16,1600,32\n"
             "trackctrl.source.trackoffset=" +
                 std::string(2000, '7') + "\n",
+            "[MAINFRAME]\nROUND_CORNER=12,12\n",
+            "[MAINFRAME]\nROUND_CORNER=-5,99999999999999,x\n",
             std::string(3000, '[')};
 }
 

@@ -413,7 +413,11 @@ constexpr uintptr_t kMainTimerId = 0x5A20;
 HWND g_timerWindow = nullptr;
 uintptr_t g_timerId = 0;
 
-void MainFrameTimerTick(HWND, UINT, uintptr_t, DWORD) {
+void MainFrameTimerTick(HWND, UINT, uintptr_t, DWORD) { RunMainFrameTimerWork(); }
+
+}  // namespace
+
+void RunMainFrameTimerWork() {
     PrepCacheFrame(&PlayUnits()[0]);
     std::function<void()> work;
     {
@@ -422,8 +426,6 @@ void MainFrameTimerTick(HWND, UINT, uintptr_t, DWORD) {
     }
     if (work) work();
 }
-
-}  // namespace
 
 bool StartMainFrameTimer(HWND window) {
     StopMainFrameTimer();

@@ -138,3 +138,6 @@ void ClearPlayLoadDisplay();
 bool StartMainFrameTimer(HWND window);
 void StopMainFrameTimer();
 void SetMainFrameTimerWork(std::function<void()> work);
+// One tick's work as the main frame's own 20 ms timer runs it: PrepCacheFrame
+// on unit 0, then the installed work.
+void RunMainFrameTimerWork();

@@ -1,0 +1,429 @@
+#include "app/frame/main_frame.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "app/frame/main_frame_access.h"
+#include "app/paths/monitor_fit.h"
+#include "app/paths/project_caption.h"
+#include "app/shell/shut_down_services.h"
+#include "app/widgets/richedit/rich_edit_ex.h"
+#include "app/widgets/toolbars/gui_tool_bar.h"
+#include "core/log/logger.h"
+#include "core/system/version_info.h"
+#include "engine/audio/play/play_display.h"
+#include "gui/Spindo/skin_readers.h"
+#include "gui/library/skin_values.h"
+#include "model/arrangement/project_info.h"
+#include "model/projects/project_close.h"
+#include "model/projects/saving/autosave.h"
+#include "model/records/project_services.h"
+#include "platform/afx/app.h"
+#include "platform/desktop/controls.h"
+#include "platform/desktop/painting.h"
+#include "platform/gdi/gdi.h"
+#include "platform/ui/message_queue.h"
+#include "platform/ui/monitors.h"
+#include "platform/ui/timers.h"
+#include "platform/ui/window.h"
+
+IMPLEMENT_DYNAMIC(CMainFrame, CMDIFrameWnd)
+
+namespace {
+
+constexpr const char* kMakerWord = "Tovek ";
+constexpr int kMaxWidth = 1024;
+constexpr int kMaxHeight = 768;
+
+void RemoveAll(std::string& text, const char* word) {
+    const size_t length = std::strlen(word);
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at)) text.erase(at, length);
+}
+
+void RegisterMainWindowClass() {
+    static const bool done = [] {
+        return plat::ui::RegisterWindowClass(CMainFrame::kWindowClass, 0, &CWnd::AfxWndProc);
+    }();
+    (void)done;
+}
+
+}  // namespace
+
+// --- caption buttons -----------------------------------------------------------
+
+RECT MainFrameCaptionButtons::ButtonRect(int button, int windowWidth) const {
+    const int w = size_.cx;
+    int left = 0;
+    switch (button) {
+        case kCaptionClose: left = windowWidth - border_ - w - 2; break;
+        case kCaptionFullScreen: left = windowWidth - border_ - 2 * w - 8; break;
+        case kCaptionMinimise: left = windowWidth - border_ - 3 * w - 14; break;
+        default: return RECT{0, 0, 0, 0};
+    }
+    return RECT{left, border_, left + w, border_ + size_.cy};
+}
+
+int MainFrameCaptionButtons::ButtonAt(POINT point, int windowWidth) const {
+    if (size_.cx <= 0 || size_.cy <= 0) return kCaptionNone;
+    for (int button : {kCaptionClose, kCaptionMinimise, kCaptionFullScreen}) {
+        const RECT r = ButtonRect(button, windowWidth);
+        if (point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom) return button;
+    }
+    return kCaptionNone;
+}
+
+bool MainFrameCaptionButtons::Press(POINT point, int windowWidth) {
+    tracked_ = ButtonAt(point, windowWidth);
+    return tracked_ != kCaptionNone;
+}
+
+bool MainFrameCaptionButtons::Move(POINT point, int windowWidth) {
+    if (!Tracking()) return false;
+    int now = ButtonAt(point, windowWidth);
+    if (now == kCaptionNone) now = kCaptionOutside;
+    const bool changed = now != tracked_;
+    tracked_ = now;
+    return changed;
+}
+
+int MainFrameCaptionButtons::Release() {
+    const int button = tracked_ == kCaptionOutside ? kCaptionNone : tracked_;
+    tracked_ = kCaptionNone;
+    return button;
+}
+
+std::string MakeMainFrameTitle(const std::string& productName, const std::string& caption) {
+    std::string title = productName;
+    RemoveAll(title, kMakerWord);
+    return title + " - " + caption;
+}
+
+SIZE ParseRoundCorner(const char* text) {
+    RECT r{};
+    if (text == nullptr || *text == '\0' || !ParseRectText(text, &r)) return SIZE{0, 0};
+    return SIZE{r.left, r.top};
+}
+
+// --- the parts the frame owns --------------------------------------------------
+
+// The menu bar asks the frame for its window; the menus themselves belong to
+// the command routing, which is not built: opening one says so.
+class CMainFrame::MenuBarHost final : public IMainMenuBarHost {
+public:
+    explicit MenuBarHost(CMainFrame& frame) : frame_(frame) {}
+    HWND MainFrameWindow() override { return frame_.m_hWnd; }
+    void OpenMenuOfButton(uint32_t windowId) override {
+        TraceLine("Main frame: the menu of button %u is not available yet\n", static_cast<unsigned>(windowId));
+    }
+
+private:
+    CMainFrame& frame_;
+};
+
+// The framework's MDI client, taken over by the program: it erases with the
+// skin's background picture laid out in tiles from its corner.
+class CMainFrame::ClientWindow final : public CWnd {
+public:
+    explicit ClientWindow(CMainFrame& frame) : frame_(frame) {}
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_ERASEBKGND && frame_.skin_.background) {
+            TileBackground(reinterpret_cast<HDC>(wParam));
+            return 1;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+
+private:
+    void TileBackground(HDC dc) {
+        CDIB& picture = *frame_.skin_.background;
+        const int w = picture.GetWidth(), h = picture.GetHeight();
+        if (w <= 0 || h <= 0) return;
+        RECT client{};
+        ::GetClientRect(m_hWnd, &client);
+        for (int y = 0; y < client.bottom; y += h)
+            for (int x = 0; x < client.right; x += w) picture.Draw(dc, x, y);
+    }
+
+    CMainFrame& frame_;
+};
+
+// --- the frame -------------------------------------------------------------------
+
+CMainFrame::CMainFrame() : menuBarHost_(std::make_unique<MenuBarHost>(*this)), menuBar_(menuBarHost_.get()) {
+    title_ = GetProductName();
+}
+
+CMainFrame::~CMainFrame() {
+    if (m_hWnd != nullptr) DestroyWindow();
+    ReleaseOwned();
+}
+
+void CMainFrame::ReleaseOwned() {
+    hints_.AttachWorkDisplay(nullptr);
+    bottom_.reset();
+    top_.reset();
+    richEdit_.reset();
+    if (client_) client_->UnsubclassWindow();
+    client_.reset();
+    for (HICON& icon : icons_) {
+        if (icon != nullptr) ::DestroyIcon(icon);
+        icon = nullptr;
+    }
+}
+
+CWnd* CMainFrame::MdiClient() const { return client_.get(); }
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
+    RegisterMainWindowClass();
+    cs.lpszClass = kWindowClass;
+    // The framework's own style bit (the document name added to the title)
+    // is not a window style.
+    cs.style &= ~static_cast<LONG>(kAddToTitle);
+    return TRUE;
+}
+
+BOOL CMainFrame::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context) {
+    m_nIDHelp = resourceId;
+    // The primary monitor's work area from its origin, at most 1024 x 768;
+    // the system's default place without monitor information.
+    int x = CW_USEDEFAULT, y = CW_USEDEFAULT, width = 0, height = 0;
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (::GetMonitorInfo(::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info)) {
+        x = 0, y = 0;
+        width = std::min<int>(info.rcWork.right - info.rcWork.left, kMaxWidth);
+        height = std::min<int>(info.rcWork.bottom - info.rcWork.top, kMaxHeight);
+    }
+    if (!CreateEx(0, kWindowClass, title_.c_str(), style, x, y, width, height, parent ? parent->m_hWnd : nullptr,
+                  nullptr, context))
+        return FALSE;
+    // The menu and shortcut tables come with the command routing; the
+    // program's own shortcut tables are applied to the frame later in start-up.
+    if (context == nullptr) SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE);
+    OnUpdateFrameTitle(TRUE);
+    return TRUE;
+}
+
+int CMainFrame::OnCreateFrame(UINT message, WPARAM wParam, LPARAM lParam) {
+    // The heartbeat runs while the rest of the window is made.
+    ::SetTimer(m_hWnd, kHeartbeatTimer, kHeartbeatMs, nullptr);
+    if (CMDIFrameWnd::WindowProc(message, wParam, lParam) == -1) return -1;
+
+    client_ = std::make_unique<ClientWindow>(*this);
+    if (m_hWndMDIClient == nullptr || !client_->SubclassWindow(m_hWndMDIClient)) {
+        TraceLine("Failed to subclass MDI client window\n");
+        client_.reset();
+        return -1;
+    }
+    // The layout engine, which would take the client as its window 4096
+    // "MDIClient", is not built: the client keeps filling the frame.
+
+    icons_[0] = ::LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(874));
+    if (const HDC dc = ::GetDC(m_hWnd)) {
+        screenBits_ = ::GetDeviceCaps(dc, BITSPIXEL);
+        ::ReleaseDC(m_hWnd, dc);
+    }
+
+    // The skin: pictures, elements, markers, transition icons, velocity
+    // colours and slides, in the order of the window's creation.
+    if (!LoadMainFrameSkin(skin_, loader_, 0, [](const char* hint) { TraceLine("%s\n", hint); })) return -1;
+
+    // The hidden rich edit helper, larger above 96 dots per inch (each axis its own).
+    int dpiX = 96, dpiY = 96;
+    if (const HDC screen = ::GetDC(nullptr)) {
+        dpiX = ::GetDeviceCaps(screen, LOGPIXELSX);
+        dpiY = ::GetDeviceCaps(screen, LOGPIXELSY);
+        ::ReleaseDC(nullptr, screen);
+    }
+    const RECT editRect{0, 0, dpiX > 96 ? 327 : 255, dpiY > 96 ? 219 : 183};
+    plat::desktop::RegisterStandardControls();  // the system's control classes, the rich edit's among them
+    richEdit_ = std::make_unique<CRichEditCtrlEx>();
+    if (!richEdit_->Create(WS_CHILD | ES_MULTILINE | WS_BORDER, editRect, this, kRichEditId)) {
+        TraceLine("Failed to create richedit control\n");
+        richEdit_.reset();
+        return -1;
+    }
+
+    TraceLine("Creating toolbar\n");
+    top_ = std::make_unique<CQZGUIToolBar>();
+    top_->Create(GetTopToolbarIniName(0).c_str(), this, CQZGUIToolBar::kStyleTop, 0, CQZGUIToolBar::kTopTemplate);
+    bottom_ = std::make_unique<CToolDialogBarBottom>();
+    bottom_->Create("BottomToolbar.ini", this, CQZGUIToolBar::kStyleBottom, 0, CQZGUIToolBar::kBottomTemplate);
+    hints_.AttachWorkDisplay(bottom_.get());
+    for (int i = 0; i < kMenuButtons; ++i) {
+        const UINT id = kFirstMenuButton + static_cast<UINT>(i);
+        menuBar_.AddButton(id, 0, 1);
+        if (CToolDialogBase* dialog = top_->GetToolDialog())
+            if (const HWND button = ::GetDlgItem(dialog->m_hWnd, static_cast<int>(id))) ::EnableWindow(button, TRUE);
+    }
+
+    const long now = static_cast<long>(std::time(nullptr));
+    TraceLine("Time in seconds since UTC 1/1/70:\t%ld\n", now);
+
+    ::SetTimer(m_hWnd, kPreviewTimer, kPreviewMs, nullptr);
+    ::SetTimer(m_hWnd, kNewsFeedTimer, kNewsFeedMs, nullptr);
+    for (int i = 1; i < 7; ++i) icons_[i] = ::LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(6669 + i));
+
+    char corner[256] = {};
+    ReadSkinString("MAINFRAME", "ROUND_CORNER", corner);
+    roundCorner_ = ParseRoundCorner(corner);
+    return 0;
+}
+
+void CMainFrame::OnUpdateFrameTitle(BOOL) {
+    const std::string title = MakeMainFrameTitle(GetProductName(), GetProjectCaption());
+    if (m_hWnd != nullptr) ::SetWindowText(m_hWnd, title.c_str());
+    if (top_ && top_->GetToolDialog() != nullptr)
+        if (const HWND caption = ::GetDlgItem(top_->GetToolDialog()->m_hWnd, IDC_GENERALCONTROLS_STC_CAPTION))
+            ::SetWindowText(caption, title.c_str());
+}
+
+void CMainFrame::RecalcLayout() { CMDIFrameWnd::RecalcLayout(); }
+
+void CMainFrame::ApplyRoundCorners(int, int) {
+    if (roundCorner_.cx <= 0 && roundCorner_.cy <= 0) return;
+    RECT window{};
+    ::GetWindowRect(m_hWnd, &window);
+    const int width = window.right - window.left, height = window.bottom - window.top;
+    ::SetWindowRgn(m_hWnd, ::CreateRoundRectRgn(0, 0, width + 1, height + 1, roundCorner_.cx, roundCorner_.cy),
+                   TRUE);
+}
+
+void CMainFrame::RunCaptionButton(int button) {
+    switch (button) {
+        // The frame's close; until the program's own close is built, the
+        // framework's destroys the window.
+        case kCaptionClose: ::PostMessage(m_hWnd, WM_CLOSE, 0, 0); break;
+        case kCaptionMinimise: ::ShowWindow(m_hWnd, SW_MINIMIZE); break;
+        case kCaptionFullScreen: FitWindowToMonitor(m_hWnd); break;
+        default: break;
+    }
+}
+
+void CMainFrame::OnFrameTimer(UINT id) {
+    // The transport's shuttle and media preview ticks belong to the
+    // transport, which is not built; the news feed does not exist yet, so
+    // its timer keeps firing with the shared work.
+    if (id == kPreviewTimer) return;
+    RunMainFrameTimerWork();  // play position follow-up and the autosave clock
+    if (appActive_) menuBar_.Poll();
+}
+
+LRESULT CMainFrame::OnQueryEndSession() {
+    // Asked again after a refusal, the work is done again: changes made since
+    // must not be dropped by a later question.
+    if (queryEndSession_ > 0) return TRUE;
+    // The changed movie is written before anything is closed: the restart
+    // list belongs to the disc part (it says when it is not there), the
+    // autosave writes the movie's backup.
+    ShutDownServices().SaveProjectsForRestart();
+    Autosave();
+    if (ProjektInfo* disc = ProjectServices().GetDiscProject()) {
+        const int32_t count = GetChangeCount(disc);
+        if (count != 0 && count != kAutosavedMark) {
+            TraceLine("Main frame: the changed movie could not be saved; the session end is refused\n");
+            return FALSE;
+        }
+    }
+    if (!CloseAllProjekte()) return FALSE;
+    ++queryEndSession_;
+    return TRUE;
+}
+
+LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    if (hints_.OnMessage(message, wParam, lParam, &result)) return result;
+    switch (message) {
+        case WM_CREATE: return OnCreateFrame(message, wParam, lParam);
+        case WM_TIMER:
+            OnFrameTimer(static_cast<UINT>(wParam));
+            if (wParam == kPreviewTimer) return 0;
+            break;
+        case WM_QUERYENDSESSION: return OnQueryEndSession();
+        case WM_ACTIVATEAPP:
+            result = CMDIFrameWnd::WindowProc(message, wParam, lParam);
+            appActive_ = wParam != 0;
+            return result;
+        case WM_NCLBUTTONDOWN: {
+            RECT window{};
+            ::GetWindowRect(m_hWnd, &window);
+            const POINT at{static_cast<short>(LOWORD(lParam)) - window.left,
+                           static_cast<short>(HIWORD(lParam)) - window.top};
+            if (captionButtons_.Press(at, window.right - window.left)) {
+                ::SetCapture(m_hWnd);
+                return 0;
+            }
+            break;
+        }
+        case WM_MOUSEMOVE:
+            if (captionButtons_.Tracking()) {
+                RECT window{};
+                ::GetWindowRect(m_hWnd, &window);
+                POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+                ::ClientToScreen(m_hWnd, &at);
+                if (captionButtons_.Move(POINT{at.x - window.left, at.y - window.top}, window.right - window.left))
+                    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+                return 0;
+            }
+            break;
+        case WM_LBUTTONUP:
+            if (captionButtons_.Tracking()) {
+                ::ReleaseCapture();
+                RunCaptionButton(captionButtons_.Release());
+                return 0;
+            }
+            break;
+        case WM_SIZE:
+            ApplyRoundCorners(LOWORD(lParam), HIWORD(lParam));
+            break;
+        case WM_WINDOWPOSCHANGED:
+            // Shown for the first time: the bars, made while it was hidden, take their places.
+            result = CMDIFrameWnd::WindowProc(message, wParam, lParam);
+            if (const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam); pos && (pos->flags & SWP_SHOWWINDOW))
+                RecalcLayout();
+            return result;
+        case WM_MENUSELECT:
+            menuBar_.OnMenuSelect(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(lParam));
+            break;
+        case kDrawCaptionMessage:
+            // The skin has no caption picture: the window manager draws the caption.
+            return 0;
+        case kCancelToolTipsMessage: return 0;
+        case WM_DESTROY:
+            ::KillTimer(m_hWnd, kPreviewTimer);
+            ::KillTimer(m_hWnd, kNewsFeedTimer);
+            ::KillTimer(m_hWnd, kHeartbeatTimer);
+            if (registered_) ClearMainFrame();
+            registered_ = false;
+            hints_.AttachWorkDisplay(nullptr);
+            break;
+        case WM_NCDESTROY: {
+            // The application's main window gone: its loop ends.
+            CWinApp* app = AfxGetApp();
+            const bool main = app != nullptr && app->m_pMainWnd == this;
+            result = CMDIFrameWnd::WindowProc(message, wParam, lParam);
+            if (main) {
+                app->m_pMainWnd = nullptr;
+                ::PostQuitMessage(0);
+            }
+            return result;
+        }
+        default: break;
+    }
+    return CMDIFrameWnd::WindowProc(message, wParam, lParam);
+}
+
+bool CMainFrame::BecomeMainFrame() {
+    if (m_hWnd == nullptr) return false;
+    MainFrameParts parts;
+    parts.frame = this;
+    parts.window = this;
+    parts.hints = &hints_;
+    if (!SetMainFrame(parts)) return false;
+    registered_ = true;
+    if (CWinApp* app = AfxGetApp()) app->m_pMainWnd = this;
+    return true;
+}

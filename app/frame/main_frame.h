@@ -1,0 +1,150 @@
+#pragma once
+// The program's main window: an MDI frame without a system menu bar, drawn
+// from the main screen's skin. Its window creation loads the skin (the frame
+// fails to open when a required picture or key is missing), makes the rich
+// edit helper, both tool bars and the five menu buttons, starts its three
+// timers and takes its round corners from the skin. It answers the hint and
+// progress messages of the work display, the end of the session, the
+// activation of the application and its own caption buttons.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/frame/work_display_hints.h"
+#include "app/skin/main_frame_skin.h"
+#include "gui/Spindo/main_menu_bar.h"
+#include "platform/afx/mdi.h"
+
+class CQZGUIToolBar;
+class CToolDialogBarBottom;
+class CRichEditCtrlEx;
+
+// The frame's caption buttons: three at the top right, each the size of the
+// close button's picture, their top at the frame's border width.
+enum MainFrameCaptionButton : int {
+    kCaptionNone = 0,
+    kCaptionClose = 1,
+    kCaptionMinimise = 2,
+    kCaptionFullScreen = 3,
+    kCaptionOutside = 4,  // tracking, the pointer outside every button
+};
+
+class MainFrameCaptionButtons {
+public:
+    // The size of one button (0 x 0: no buttons) and the frame's border width.
+    void SetGeometry(SIZE button, int border) { size_ = button, border_ = border; }
+    // The button's rectangle in window coordinates of a window `windowWidth` wide.
+    RECT ButtonRect(int button, int windowWidth) const;
+    // The button under a point in window coordinates, kCaptionNone for none.
+    int ButtonAt(POINT point, int windowWidth) const;
+
+    // The press: tracking starts on a button; false (nothing tracked) elsewhere.
+    bool Press(POINT point, int windowWidth);
+    // While tracking: the button under the point, or kCaptionOutside; true when it changed.
+    bool Move(POINT point, int windowWidth);
+    // The release ends tracking and answers the button to run: the tracked
+    // one when the pointer is still on it, else kCaptionNone.
+    int Release();
+    int Tracked() const { return tracked_; }
+    bool Tracking() const { return tracked_ != kCaptionNone; }
+
+private:
+    SIZE size_{0, 0};
+    int border_ = 0;
+    int tracked_ = kCaptionNone;
+};
+
+// The product name without the maker word, then " - " and the caption.
+std::string MakeMainFrameTitle(const std::string& productName, const std::string& caption);
+// The round-corner size from the skin's "ROUND_CORNER" text: its first two
+// numbers; 0 x 0 (square corners) when missing or not a rectangle.
+SIZE ParseRoundCorner(const char* text);
+
+class CMainFrame : public CMDIFrameWnd {
+    DECLARE_DYNAMIC(CMainFrame)
+public:
+    static constexpr const char* kWindowClass = "MainWindow_vidcraft";
+    static constexpr UINT kResourceId = 101;
+    static constexpr DWORD kAddToTitle = 0x00008000;  // the framework's: the document name added to the title
+    static constexpr DWORD kStyle = 0x00CF0000 | kAddToTitle;  // an overlapped window
+    static constexpr UINT kHeartbeatTimer = 1;
+    static constexpr UINT kHeartbeatMs = 20;
+    static constexpr UINT kPreviewTimer = 23;
+    static constexpr UINT kPreviewMs = 10;
+    static constexpr UINT kNewsFeedTimer = 35177;
+    static constexpr UINT kNewsFeedMs = 300000;
+    static constexpr UINT kRichEditId = 1;
+    static constexpr UINT kFirstMenuButton = 5819;
+    static constexpr int kMenuButtons = 5;
+    // Draws the caption (lParam a MainFrameCaptionDraw record).
+    static constexpr UINT kDrawCaptionMessage = WM_USER;
+    // Hides the help and cancels the tooltips; answers 0.
+    static constexpr UINT kCancelToolTipsMessage = WM_USER + 0xA2;
+
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // The frame at the primary monitor's origin, sized to its work area (at
+    // most 1024 x 768), of the class "MainWindow_vidcraft". False when the
+    // window could not be made (its creation failed).
+    BOOL LoadFrame(UINT resourceId = kResourceId, DWORD style = kStyle, CWnd* parent = nullptr,
+                   CCreateContext* context = nullptr) override;
+    // Non-zero when the latest skin picture loaded (the application ends its
+    // start-up on 0 right after LoadFrame).
+    int BitmapLoadResult() const { return loader_.LastResult(); }
+    // Accepted by the application: registered as the program's main frame
+    // and the application's main window (withdrawn at WM_DESTROY). False
+    // without a window.
+    bool BecomeMainFrame();
+
+    // The title: the product without the maker word, " - " and the project caption.
+    void OnUpdateFrameTitle(BOOL addToTitle);
+    void RecalcLayout() override;
+
+    const MainFrameSkin& Skin() const { return skin_; }
+    MainFrameHints& Hints() { return hints_; }
+    CQZGUIToolBar* TopToolBar() const { return top_.get(); }
+    CToolDialogBarBottom* BottomToolBar() const { return bottom_.get(); }
+    CMainMenuBar& MenuBar() { return menuBar_; }
+    MainFrameCaptionButtons& CaptionButtons() { return captionButtons_; }
+    SIZE RoundCorner() const { return roundCorner_; }
+    int ScreenBits() const { return screenBits_; }
+    bool ApplicationActive() const { return appActive_; }
+    HICON Icon(int index) const { return icons_[index]; }
+    CWnd* MdiClient() const;
+    // The number of end-of-session questions answered so far.
+    int SessionEndQueries() const { return queryEndSession_; }
+
+protected:
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    class MenuBarHost;
+    class ClientWindow;
+    int OnCreateFrame(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnFrameTimer(UINT id);
+    LRESULT OnQueryEndSession();
+    void ApplyRoundCorners(int width, int height);
+    void RunCaptionButton(int button);
+    void ReleaseOwned();
+
+    MainFrameSkin skin_;
+    SkinBitmapLoader loader_;
+    MainFrameHints hints_;
+    std::unique_ptr<MenuBarHost> menuBarHost_;
+    CMainMenuBar menuBar_;
+    std::unique_ptr<ClientWindow> client_;
+    std::unique_ptr<CRichEditCtrlEx> richEdit_;
+    std::unique_ptr<CQZGUIToolBar> top_;
+    std::unique_ptr<CToolDialogBarBottom> bottom_;
+    MainFrameCaptionButtons captionButtons_;
+    HICON icons_[7] = {};
+    SIZE roundCorner_{0, 0};
+    int screenBits_ = 0;
+    std::string title_;  // the product name, until the first title
+    int queryEndSession_ = 0;
+    bool appActive_ = true;
+    bool registered_ = false;
+};

@@ -1,0 +1,457 @@
+// The main frame made on the headless screen from the main screen's skin as
+// the generator writes it (with single files or keys left out): what its
+// window creation makes, where it fails, its title, round corners, timers,
+// caption buttons, the work display's messages and the end of the session.
+#include "app/frame/main_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/frame/main_frame_access.h"
+#include "app/frame/main_frame_services.h"
+#include "app/skin/tests/main_screen_skin_fixture.h"
+#include "app/widgets/toolbars/gui_tool_bar.h"
+#include "core/messages/tests/message_box_test_support.h"
+#include "core/system/version_info.h"
+#include "engine/audio/play/play_display.h"
+#include "gui/controls/gui_library_object.h"
+#include "gui/library/library_settings.h"
+#include "gui/templates/control_templates.h"
+#include "platform/afx/app.h"
+#include "platform/desktop/painting.h"
+#include "platform/ui/message_queue.h"
+#include "platform/ui/timers.h"
+#include "platform/ui/window.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/tests/project_test_support.h"
+#include "model/projects/saving/autosave.h"
+#include "model/projects/saving/saver_services.h"
+#include "model/records/program_settings.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+namespace main_frame_test {
+
+class MainFrameWindow : public skin_test::MainScreenSkin {
+protected:
+    void SetUp() override {
+        MainScreenSkin::SetUp();
+        ASSERT_TRUE(InitGuiLibraryObject());
+        SetMessageBoxUi(&boxes);
+        InstallMainFrameServices();
+    }
+    void TearDown() override {
+        frame.reset();
+        UninstallMainFrameServices();
+        SetMessageBoxUi(nullptr);
+        ReleaseAllControlTemplateFiles();
+        ShutdownGuiLibraryObject();
+        ResetGuiLibrarySettings();
+        CWnd::DeleteTempMap();
+        MainScreenSkin::TearDown();
+    }
+    // The generated skin with the tool bars' layouts of the build beside it.
+    void GenerateSkin(std::set<std::string> files = {}, std::set<std::string> keys = {}) {
+        GenerateWithout(std::move(files), std::move(keys));
+        std::filesystem::create_symlink(VIDCRAFT_SHIPPED_SKIN_FOLDER, root_ + "/Bitmaps/qzgui.4.0");
+    }
+    bool Open() {
+        frame = std::make_unique<CMainFrame>();
+        return frame->LoadFrame() != FALSE;
+    }
+    static void Pump() {
+        MSG msg;
+        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessage(&msg);
+    }
+    message_box_test::RecordingMessageBoxUi boxes;
+    std::unique_ptr<CMainFrame> frame;
+};
+
+TEST_F(MainFrameWindow, OpensWithItsSkinToolBarsMenuButtonsAndTimers) {
+    GenerateSkin();
+    ASSERT_TRUE(Open());
+    const HWND hwnd = frame->m_hWnd;
+    char name[64] = {};
+    ::GetClassName(hwnd, name, sizeof name);
+    EXPECT_STREQ(name, "MainWindow_vidcraft");
+    EXPECT_NE(frame->BitmapLoadResult(), 0);
+    EXPECT_TRUE(boxes.shown.empty());
+    ASSERT_NE(frame->Skin().background, nullptr);
+    EXPECT_NE(frame->Skin().dragObject, nullptr);
+    // The MDI client is the program's.
+    ASSERT_NE(frame->MdiClient(), nullptr);
+    EXPECT_EQ(frame->MdiClient()->m_hWnd, frame->m_hWndMDIClient);
+    frame->ShowWindow(SW_SHOW);
+    // Both tool bars with their designs, the five menu buttons.
+    ASSERT_NE(frame->TopToolBar(), nullptr);
+    ASSERT_NE(frame->BottomToolBar(), nullptr);
+    ASSERT_NE(frame->TopToolBar()->GetToolDialog(), nullptr);
+    EXPECT_TRUE(frame->TopToolBar()->GetToolDialog()->DesignLoaded());
+    EXPECT_TRUE(frame->BottomToolBar()->GetToolDialog()->DesignLoaded());
+    EXPECT_EQ(frame->MenuBar().Count(), 5);
+    // Docked and shown: the upper bar along the client area's top, the lower along its bottom.
+    RECT client{}, top{}, bottom{};
+    ::GetClientRect(hwnd, &client);
+    ::GetWindowRect(frame->TopToolBar()->m_hWnd, &top);
+    ::GetWindowRect(frame->BottomToolBar()->m_hWnd, &bottom);
+    POINT origin{0, 0};
+    ::ClientToScreen(hwnd, &origin);
+    EXPECT_TRUE(::IsWindowVisible(frame->TopToolBar()->m_hWnd));
+    EXPECT_TRUE(::GetWindowLongPtr(frame->TopToolBar()->m_hWnd, GWL_STYLE) & WS_VISIBLE);
+    EXPECT_TRUE(::GetWindowLongPtr(frame->BottomToolBar()->m_hWnd, GWL_STYLE) & WS_VISIBLE);
+    EXPECT_EQ(top.top, origin.y);
+    EXPECT_GT(top.bottom, top.top);
+    EXPECT_EQ(top.right - top.left, client.right);
+    EXPECT_EQ(bottom.bottom, origin.y + client.bottom);
+    EXPECT_GT(bottom.bottom, bottom.top);
+    // The MDI client fills what is between them.
+    RECT between{};
+    ::GetWindowRect(frame->m_hWndMDIClient, &between);
+    EXPECT_EQ(between.top, top.bottom);
+    EXPECT_EQ(between.bottom, bottom.top);
+    for (int id = 5819; id <= 5823; ++id) {
+        const HWND button = ::GetDlgItem(frame->TopToolBar()->GetToolDialog()->m_hWnd, id);
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_TRUE(::IsWindowEnabled(button)) << id;
+    }
+    // The icons of the program and the six badges.
+    for (int i = 0; i < 7; ++i) EXPECT_NE(frame->Icon(i), nullptr) << i;
+    // At most 1024 x 768 from the primary monitor's origin.
+    RECT r{};
+    ::GetWindowRect(hwnd, &r);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, 0);
+    EXPECT_LE(r.right - r.left, 1024);
+    EXPECT_LE(r.bottom - r.top, 768);
+    // The three timers run: each one stops once.
+    for (UINT id : {1u, 23u, 35177u}) EXPECT_TRUE(::KillTimer(hwnd, id)) << id;
+    for (UINT id : {1u, 23u, 35177u}) EXPECT_FALSE(::KillTimer(hwnd, id)) << id;
+}
+
+// A missing required picture or key stops the window's creation with the
+// loader's one message; without the velocity map the window opens but the
+// result the application reads is 0.
+TEST_F(MainFrameWindow, CreationFailsWhereTheSkinIsIncomplete) {
+    const struct {
+        const char* name;
+        std::set<std::string> files;
+        std::set<std::string> keys;
+        bool opens;
+        bool loadResult;
+        const char* shown;
+    } cases[] = {
+        {"no background", {"Bitmaps/background.bmp"}, {}, false, false, "background.bmp"},
+        {"no drag picture", {"Bitmaps/DragObject.bmp"}, {}, false, false, "DragObject.bmp"},
+        {"no highlighted background", {"Bitmaps/MainFrameBkgH.bmp"}, {}, false, false, nullptr},
+        {"no track menu", {}, {"ARRANGER/TRACK_MENU"}, false, true, nullptr},
+        {"no velocity map", {"Bitmaps/velo_vip_map.bmp"}, {}, true, false, "velo_vip_map.bmp"},
+        {"no round corners", {}, {"MAINFRAME/ROUND_CORNER"}, true, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        GenerateSkin(c.files, c.keys);
+        boxes.shown.clear();
+        EXPECT_EQ(Open(), c.opens) << c.name;
+        EXPECT_EQ(frame->m_hWnd != nullptr, c.opens) << c.name;
+        EXPECT_EQ(frame->BitmapLoadResult() != 0, c.loadResult) << c.name;
+        if (c.shown == nullptr) {
+            EXPECT_TRUE(boxes.shown.empty()) << c.name;
+        } else {
+            ASSERT_EQ(boxes.shown.size(), 1u) << c.name;
+            EXPECT_NE(boxes.shown[0].text.find(c.shown), std::string::npos) << boxes.shown[0].text;
+        }
+        frame.reset();
+        std::filesystem::remove(root_ + "/Bitmaps/qzgui.4.0");
+    }
+}
+
+TEST_F(MainFrameWindow, TitleIsTheProductWithoutTheMakerWordAndTheProjectCaption) {
+    EXPECT_EQ(MakeMainFrameTitle("Tovek Lumora", "Movie 1"), "Lumora - Movie 1");
+    EXPECT_EQ(MakeMainFrameTitle("Lumora", "A & B"), "Lumora - A & B");
+    EXPECT_EQ(MakeMainFrameTitle("Tovek Tovek X", ""), "X - ");
+    GenerateSkin();
+    ASSERT_TRUE(Open());
+    char text[256] = {};
+    ::GetWindowText(frame->m_hWnd, text, sizeof text);
+    EXPECT_EQ(std::string(text).rfind(MakeMainFrameTitle(GetProductName(), ""), 0), 0u) << text;
+    EXPECT_EQ(std::string(text).find("Tovek "), std::string::npos) << text;
+    // The caption band of the upper tool bar shows it too.
+    const HWND band = ::GetDlgItem(frame->TopToolBar()->GetToolDialog()->m_hWnd, 8158);
+    ASSERT_NE(band, nullptr);
+    char shown[256] = {};
+    ::GetWindowText(band, shown, sizeof shown);
+    EXPECT_STREQ(shown, text);
+}
+
+TEST_F(MainFrameWindow, RoundCornersComeFromTheSkin) {
+    const struct {
+        const char* text;
+        SIZE size;
+    } cases[] = {{"12,12,0,0", {12, 12}}, {"20,8", {20, 8}}, {"", {0, 0}}, {"round", {0, 0}}, {nullptr, {0, 0}}};
+    for (const auto& c : cases) {
+        const SIZE s = ParseRoundCorner(c.text);
+        EXPECT_EQ(s.cx, c.size.cx) << (c.text ? c.text : "null");
+        EXPECT_EQ(s.cy, c.size.cy) << (c.text ? c.text : "null");
+    }
+    GenerateSkin();  // the generated skin has 12,12,0,0
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(frame->RoundCorner().cx, 12);
+    ::SetWindowPos(frame->m_hWnd, nullptr, 0, 0, 400, 300, SWP_NOZORDER | SWP_NOMOVE);
+    const HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(::GetWindowRgn(frame->m_hWnd, region), ERROR);
+    // The corner pixel is cut away, the middle of the top edge kept.
+    EXPECT_FALSE(::PtInRegion(region, 0, 0));
+    EXPECT_TRUE(::PtInRegion(region, 200, 0));
+    EXPECT_TRUE(::PtInRegion(region, 399, 150));
+    EXPECT_FALSE(::PtInRegion(region, 399, 299));
+    ::DeleteObject(region);
+}
+
+TEST_F(MainFrameWindow, CaptionButtonsRunOnlyWhenReleasedOnThem) {
+    MainFrameCaptionButtons buttons;
+    buttons.SetGeometry(SIZE{20, 16}, 4);
+    // close: 1000 - 4 - 20 - 2 = 974; full screen 1000 - 4 - 40 - 8 = 948; minimise 1000 - 4 - 60 - 14 = 922.
+    EXPECT_EQ(buttons.ButtonAt(POINT{974, 4}, 1000), kCaptionClose);
+    EXPECT_EQ(buttons.ButtonAt(POINT{993, 19}, 1000), kCaptionClose);
+    EXPECT_EQ(buttons.ButtonAt(POINT{994, 4}, 1000), kCaptionNone);
+    EXPECT_EQ(buttons.ButtonAt(POINT{948, 10}, 1000), kCaptionFullScreen);
+    EXPECT_EQ(buttons.ButtonAt(POINT{922, 10}, 1000), kCaptionMinimise);
+    EXPECT_EQ(buttons.ButtonAt(POINT{974, 3}, 1000), kCaptionNone);
+    // Pressed on close, moved off and released: nothing runs.
+    ASSERT_TRUE(buttons.Press(POINT{980, 10}, 1000));
+    EXPECT_TRUE(buttons.Move(POINT{500, 10}, 1000));
+    EXPECT_EQ(buttons.Tracked(), kCaptionOutside);
+    EXPECT_EQ(buttons.Release(), kCaptionNone);
+    // Back onto it before the release: it runs.
+    ASSERT_TRUE(buttons.Press(POINT{980, 10}, 1000));
+    buttons.Move(POINT{500, 10}, 1000);
+    EXPECT_TRUE(buttons.Move(POINT{981, 11}, 1000));
+    EXPECT_EQ(buttons.Release(), kCaptionClose);
+    EXPECT_FALSE(buttons.Tracking());
+    // Without a button picture there are no buttons.
+    MainFrameCaptionButtons none;
+    EXPECT_FALSE(none.Press(POINT{990, 5}, 1000));
+
+    // On the frame: the close button posts WM_CLOSE, and the framework's close destroys it.
+    GenerateSkin();
+    ASSERT_TRUE(Open());
+    frame->CaptionButtons().SetGeometry(SIZE{20, 16}, 4);
+    RECT w{};
+    ::GetWindowRect(frame->m_hWnd, &w);
+    const int width = w.right - w.left;
+    ::SendMessage(frame->m_hWnd, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(w.left + width - 15, w.top + 8));
+    EXPECT_EQ(frame->CaptionButtons().Tracked(), kCaptionClose);
+    ::SendMessage(frame->m_hWnd, WM_LBUTTONUP, 0, 0);
+    EXPECT_NE(frame->m_hWnd, nullptr);  // posted, not yet run
+    Pump();
+    EXPECT_EQ(frame->m_hWnd, nullptr);
+}
+
+TEST_F(MainFrameWindow, RegistersAsTheMainFrameAndWithdrawsWhenDestroyed) {
+    GenerateSkin();
+    ASSERT_TRUE(Open());
+    // Not registered while only made: the application accepts it first.
+    EXPECT_FALSE(HasMainFrame());
+    ASSERT_TRUE(frame->BecomeMainFrame());
+    EXPECT_EQ(GetMainFrame(), frame.get());
+    EXPECT_EQ(GetMainFrameHwnd(), frame->m_hWnd);
+    // The work display's hint message reaches the lower bar, through the
+    // accessor and as the frame's own message.
+    SetMainFrameHintText("Rendering");
+    EXPECT_EQ(frame->BottomToolBar()->WorkText(), "Rendering");
+    EXPECT_EQ(::SendMessage(frame->m_hWnd, WM_MAINFRAME_SET_HINT, 0, reinterpret_cast<LPARAM>("Saving")), 0);
+    EXPECT_EQ(frame->BottomToolBar()->WorkText(), "Saving");
+    frame->DestroyWindow();
+    EXPECT_FALSE(HasMainFrame());
+    EXPECT_EQ(GetMainFrameHwnd(), nullptr);
+}
+
+// Every tick of the 20 ms and the five-minute timer runs the shared work (the
+// play position's follow-up and the autosave clock); the 10 ms preview
+// timer's never does.
+TEST_F(MainFrameWindow, ThePreviewTimerNeverRunsTheSharedWork) {
+    GenerateSkin();
+    ASSERT_TRUE(Open());
+    static int runs = 0;
+    runs = 0;
+    SetMainFrameTimerWork([] { ++runs; });
+    const struct {
+        UINT id;
+        int runs;
+    } cases[] = {{1, 1}, {23, 0}, {35177, 1}};
+    for (const auto& c : cases) {
+        runs = 0;
+        ::SendMessage(frame->m_hWnd, WM_TIMER, c.id, 0);
+        EXPECT_EQ(runs, c.runs) << c.id;
+    }
+    SetMainFrameTimerWork(nullptr);
+    // Without a news feed the five-minute timer keeps running.
+    EXPECT_TRUE(::KillTimer(frame->m_hWnd, 35177));
+}
+
+TEST_F(MainFrameWindow, TheActivationFlagFollowsTheApplication) {
+    GenerateSkin();
+    ASSERT_TRUE(Open());
+    EXPECT_TRUE(frame->ApplicationActive());
+    ::SendMessage(frame->m_hWnd, WM_ACTIVATEAPP, FALSE, 0);
+    EXPECT_FALSE(frame->ApplicationActive());
+    ::SendMessage(frame->m_hWnd, WM_ACTIVATEAPP, TRUE, 0);
+    EXPECT_TRUE(frame->ApplicationActive());
+}
+
+}  // namespace main_frame_test
+
+// ---- the end of the session ----------------------------------------------------
+
+namespace main_frame_session_test {
+
+namespace fs = std::filesystem;
+
+// A frame that raises the signal from inside the application's loop and
+// records, as its window goes, whether the movie's backup was there already.
+class SignallingFrame : public CMainFrame {
+public:
+    std::string backup;
+    bool savedBeforeDestroy = false;
+    int signals = 0;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_TIMER && wParam == kSignalTimer) {
+            ::KillTimer(m_hWnd, kSignalTimer);
+            ++signals;
+            ::kill(::getpid(), SIGTERM);
+            return 0;
+        }
+        if (message == WM_DESTROY) savedBeforeDestroy = fs::exists(backup);
+        return CMainFrame::WindowProc(message, wParam, lParam);
+    }
+
+public:
+    static constexpr UINT kSignalTimer = 4711;
+};
+
+void ForgetSkin() {
+    SetSkinNumber(0);
+    ForgetSkinTables();
+    ForgetSkinBackgroundCount();
+    ForgetMarkerSkin();
+}
+
+// The movie's save, failing on request.
+class DiscSave : public ISaverServices {
+public:
+    bool SaveDiscProject(ProjektInfo* disc, const std::string& path) override {
+        ++attempts;
+        return !fails && ISaverServices::SaveDiscProject(disc, path);
+    }
+    bool fails = false;
+    int attempts = 0;
+};
+
+class MainFrameSessionEnd : public projekt_test::ProjektFixture {
+protected:
+    void SetUp() override {
+        ProjektFixture::SetUp();
+        data_ = TempPath("data");
+        const std::string source = VIDCRAFT_SKIN_SOURCE_FOLDER;
+        std::string error;
+        ASSERT_TRUE(vidcraft::skin::WriteMainScreenSkin(source + "/mainscreen_artwork.txt", source + "/surface.ini",
+                                                        source + "/install.cfg", data_, {}, &error))
+            << error;
+        setenv("VIDCRAFT_DATA_DIR", data_.c_str(), 1);
+        ForgetSkin();
+        ASSERT_TRUE(InitGuiLibraryObject());
+        projects_ = TempPath("projects") + "/";
+        fs::create_directories(projects_);
+        {
+            ProgramSettingsAccess settings;
+            settings->ssb_PlayListDirectory = projects_;
+        }
+        const std::string movies = TempPath("movies") + "/";
+        fs::create_directories(movies);
+        ProjektParams p = VirtualParams("Movie.MVP");
+        p.pp_DirName = movies.c_str();
+        disc_ = CreateProjekt(&p, 0);
+        ASSERT_NE(disc_, nullptr);
+        SetProjectSavedFlag(disc_, 1);
+        SetChangeCount(disc_, 1);  // changed since it was saved
+        host_.disc = disc_;
+        SetSaverServices(&save_);
+        frame_ = std::make_unique<SignallingFrame>();
+        frame_->backup = projects_ + "Movie_BAK0.MV_";
+        ASSERT_TRUE(frame_->LoadFrame());
+        ASSERT_TRUE(frame_->BecomeMainFrame());
+        EXPECT_EQ(app_.GetMainWnd(), frame_.get());
+    }
+    void TearDown() override {
+        frame_.reset();
+        if (quitTimer_ != 0) ::KillTimer(nullptr, quitTimer_);
+        // The main window's end posted the loop's quit: not left for the next test.
+        MSG msg;
+        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        host_.disc = nullptr;
+        SetSaverServices(nullptr);
+        ReleaseAllControlTemplateFiles();
+        ShutdownGuiLibraryObject();
+        ResetGuiLibrarySettings();
+        CWnd::DeleteTempMap();
+        unsetenv("VIDCRAFT_DATA_DIR");
+        ForgetSkin();
+        ProjektFixture::TearDown();
+    }
+    // The application's loop, with the signal raised once it runs; true
+    // when the loop ended (the session end was agreed).
+    bool RunUntilTheSignalIsAnswered() {
+        ::SetTimer(frame_->m_hWnd, SignallingFrame::kSignalTimer, 10, nullptr);
+        // A refused end keeps the loop running: a second timer ends it then.
+        quitTimer_ = ::SetTimer(nullptr, quitTimer_, 2000, [](HWND, UINT, uintptr_t id, DWORD) {
+            ::KillTimer(nullptr, id);
+            ::PostQuitMessage(7);
+        });
+        return app_.Run() == 0;
+    }
+    CWinApp app_;
+    DiscSave save_;
+    std::string data_, projects_;
+    ProjektInfo* disc_ = nullptr;
+    std::unique_ptr<SignallingFrame> frame_;
+    uintptr_t quitTimer_ = 0;
+};
+
+// SIGTERM asks the frame whether the session may end: the changed movie is
+// written first (its backup exists before the frame's window goes), then the
+// projects close and the loop ends normally.
+TEST_F(MainFrameSessionEnd, TheChangedMovieIsSavedBeforeTheFrameGoes) {
+    ASSERT_TRUE(RunUntilTheSignalIsAnswered());
+    EXPECT_EQ(save_.attempts, 1);
+    EXPECT_TRUE(fs::exists(frame_->backup));
+    EXPECT_EQ(frame_->SessionEndQueries(), 1);
+    // A later question is answered at once, nothing saved or closed again.
+    EXPECT_EQ(::SendMessage(frame_->m_hWnd, WM_QUERYENDSESSION, 0, 0), TRUE);
+    EXPECT_EQ(save_.attempts, 1);
+    frame_->DestroyWindow();
+    EXPECT_TRUE(frame_->savedBeforeDestroy);
+}
+
+// A movie that cannot be written keeps the session from ending: nothing is
+// closed and the movie is still there, changed; the next signal tries again.
+TEST_F(MainFrameSessionEnd, AMovieThatCannotBeSavedRefusesTheEndAndIsKept) {
+    save_.fails = true;
+    EXPECT_FALSE(RunUntilTheSignalIsAnswered());
+    EXPECT_EQ(save_.attempts, 1);
+    EXPECT_EQ(frame_->SessionEndQueries(), 0);
+    ASSERT_EQ(ListFirstAs<ProjektInfo>(&GetSampleBase()->sb_PLProjektList), disc_);
+    EXPECT_EQ(GetChangeCount(disc_), 1);
+    EXPECT_NE(frame_->m_hWnd, nullptr);
+    save_.fails = false;
+    ASSERT_TRUE(RunUntilTheSignalIsAnswered());
+    EXPECT_EQ(save_.attempts, 2);
+    EXPECT_TRUE(fs::exists(frame_->backup));
+}
+
+}  // namespace main_frame_session_test

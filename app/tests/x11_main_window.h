@@ -1,0 +1,120 @@
+// What another X client sees of the program's main window: found by its
+// WM_CLASS instance among the mapped windows, closed as a window manager's
+// close button does (WM_DELETE_WINDOW), and read back pixel by pixel.
+#pragma once
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace app_test {
+
+class X11Observer {
+public:
+    explicit X11Observer(const std::string& display) : dpy_(XOpenDisplay(display.c_str())) {}
+    ~X11Observer() {
+        if (dpy_ != nullptr) XCloseDisplay(dpy_);
+    }
+    X11Observer(const X11Observer&) = delete;
+    X11Observer& operator=(const X11Observer&) = delete;
+
+    bool Connected() const { return dpy_ != nullptr; }
+    Display* display() const { return dpy_; }
+
+    // The first mapped window whose WM_CLASS instance is `instance`, 0 for none.
+    Window FindMapped(const char* instance) { return Find(DefaultRootWindow(dpy_), instance); }
+    // Waits up to `timeout` for it.
+    Window WaitForMapped(const char* instance, std::chrono::milliseconds timeout) {
+        const auto until = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            if (const Window w = FindMapped(instance)) return w;
+            if (std::chrono::steady_clock::now() >= until) return 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    std::string ClassOf(Window w) {
+        XClassHint hint{};
+        if (!XGetClassHint(dpy_, w, &hint)) return std::string();
+        std::string text = std::string(hint.res_name ? hint.res_name : "") + "/" + (hint.res_class ? hint.res_class : "");
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+        return text;
+    }
+    // The window manager's close: WM_PROTOCOLS with WM_DELETE_WINDOW.
+    void SendDeleteWindow(Window w) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = w;
+        event.xclient.message_type = XInternAtom(dpy_, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy_, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(dpy_, w, False, NoEventMask, &event);
+        XFlush(dpy_);
+    }
+    // The window's pixels as the screen shows them (0x00RRGGBB, row by row).
+    std::vector<uint32_t> Screenshot(Window w, int* width, int* height) {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(dpy_, w, &attributes)) return {};
+        *width = attributes.width;
+        *height = attributes.height;
+        XImage* image = XGetImage(dpy_, w, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+        if (image == nullptr) return {};
+        std::vector<uint32_t> pixels(static_cast<size_t>(attributes.width) * attributes.height);
+        for (int y = 0; y < attributes.height; ++y)
+            for (int x = 0; x < attributes.width; ++x)
+                pixels[static_cast<size_t>(y) * attributes.width + x] =
+                    static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu;
+        XDestroyImage(image);
+        return pixels;
+    }
+
+private:
+    Window Find(Window parent, const char* instance) {
+        Window root = 0, up = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(dpy_, parent, &root, &up, &children, &count)) return 0;
+        Window found = 0;
+        for (unsigned i = 0; i < count && found == 0; ++i) {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(dpy_, children[i], &attributes) && attributes.map_state == IsViewable) {
+                XClassHint hint{};
+                if (XGetClassHint(dpy_, children[i], &hint)) {
+                    if (hint.res_name != nullptr && std::strcmp(hint.res_name, instance) == 0) found = children[i];
+                    XFree(hint.res_name);
+                    XFree(hint.res_class);
+                }
+            }
+            if (found == 0) found = Find(children[i], instance);
+        }
+        if (children != nullptr) XFree(children);
+        return found;
+    }
+
+    Display* dpy_;
+};
+
+}  // namespace app_test
+
+// Test files are compiled in batches: Xlib's short macro names must not reach
+// the files that follow this one.
+#undef Status
+#undef Bool
+#undef None
+#undef True
+#undef False
+#undef Always
+#undef Success
+#undef CurrentTime
+#undef FocusIn
+#undef FocusOut
+#undef KeyPress
+#undef KeyRelease
+#undef DestroyAll
