@@ -81,9 +81,6 @@ function(vidcraft_resources target)
     COMMENT "Compiling the resource descriptions of ${target}"
     VERBATIM)
   target_sources(${target} PRIVATE ${out} ${ids})
-  # Test programs that depend on this target wait for its generated header
-  # before their batch check compiles (vidcraft_tests).
-  set_property(TARGET ${target} PROPERTY VIDCRAFT_RESOURCE_IDS ${ids})
   # The defines of the descriptions as constants: #include "<target>_resource_ids.h".
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources)
   target_link_libraries(${target} PRIVATE platform_resources)
@@ -249,23 +246,6 @@ function(_vidcraft_library_batches target)
   endif()
 endfunction()
 
-# _vidcraft_check_after_resources(<check stamp> <libraries>...)
-# Makes a batch check's compile wait for the resource headers that the
-# libraries among <libraries> generate (vidcraft_resources records each on its
-# target as VIDCRAFT_RESOURCE_IDS): the check compiles the test files outside
-# the test target's own build, so nothing else orders it after them. Runs at
-# the end of the folder that made the check (APPEND works only there).
-function(_vidcraft_check_after_resources stamp)
-  foreach(dep IN LISTS ARGN)
-    if(TARGET ${dep})
-      get_target_property(dep_ids ${dep} VIDCRAFT_RESOURCE_IDS)
-      if(dep_ids)
-        add_custom_command(OUTPUT ${stamp} APPEND DEPENDS ${dep_ids})
-      endif()
-    endif()
-  endforeach()
-endfunction()
-
 # vidcraft_batch_check(<target>)
 # Which files share a batch changes as files come and go, so a file-local name
 # that two test files both define would break some later build of someone
@@ -280,7 +260,7 @@ function(vidcraft_batch_check target)
 endfunction()
 
 # _vidcraft_check_units(<target> <what> <units>...)
-# Checks each unit (an all.cpp of _vidcraft_batch_files) before <target> builds,
+# Checks each unit (an all.cpp of _vidcraft_batch_files) once <target> is built,
 # through cmake/batch_check.py: a passing verdict is kept by a hash of the
 # compile's inputs, so a build with nothing changed (a warm CI run in a fresh
 # clone) does not check again. <what> names a unit's files; "@" in it stands for
@@ -292,7 +272,7 @@ function(_vidcraft_check_units target what)
     set(no_subobject_warning -Wno-subobject-linkage)
   endif()
   set(includes "$<REMOVE_DUPLICATES:$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>>")
-  set(defines "$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>")
+  set(defines "$<FILTER:$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>;$<TARGET_PROPERTY:${target},VIDCRAFT_CHECK_DEFINITIONS>,EXCLUDE,^$>")
   set(stamps "")
   foreach(unit IN LISTS ARGN)
     get_filename_component(folder ${unit} DIRECTORY)
@@ -311,8 +291,12 @@ function(_vidcraft_check_units target what)
       COMMAND_EXPAND_LISTS VERBATIM)
     list(APPEND stamps ${stamp})
   endforeach()
-  add_custom_target(${target}_batch_check DEPENDS ${stamps})
-  add_dependencies(${target} ${target}_batch_check)
+  # The check reads the headers that the target and the libraries it uses generate
+  # (resource ids): it runs once the target is built, in every build of all targets. (As a
+  # step before the target's compiles it could run before another target had written a
+  # header it reads, and fail the build.)
+  add_custom_target(${target}_batch_check ALL DEPENDS ${stamps})
+  add_dependencies(${target}_batch_check ${target})
 endfunction()
 
 # vidcraft_tests(<label> SOURCES ... DEPS ...)
@@ -332,14 +316,6 @@ function(vidcraft_tests label)
   target_link_libraries(${exe} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   vidcraft_warnings(${exe})
   vidcraft_batch_check(${exe})
-  # Its batch check waits for the resource headers of its libraries, once the
-  # folder is read (a library may get its resources after its tests are
-  # declared). (EVAL: a deferred call's arguments are otherwise read when it runs.)
-  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${exe}_batches/all.checked)
-  if(TARGET ${exe}_batch_check AND ARG_DEPS)
-    list(JOIN ARG_DEPS " " deps)
-    cmake_language(EVAL CODE "cmake_language(DEFER CALL _vidcraft_check_after_resources [[${stamp}]] ${deps})")
-  endif()
   target_compile_options(${exe} PRIVATE "$<$<CONFIG:Debug>:-O0>" ${VIDCRAFT_TEST_CODE_SANITIZE})
   # A test fixture in an anonymous namespace is fine in a test file; GCC only
   # warns because in a batch the file is no longer the main file.
@@ -362,6 +338,40 @@ function(vidcraft_tests label)
   endif()
 
   vidcraft_register_tests(${exe} "${label}" ${ARG_SOURCES})
+endfunction()
+
+# vidcraft_test_paths(<target> <NAME> <path> [<NAME> <path>...])
+# Tells a test program where a folder or file of the tree or of the build lies: NAME
+# is a macro giving the path as a `const char*` (the path may end in a generator
+# expression, $<TARGET_FILE:...>). The paths are absolute, so they differ between
+# clones; they lie in a small source generated for the program, and the macro reaches
+# that source's constant by its symbol name (a local extern declaration with an
+# assembler name, so the test files need no declaration; each macro's own local name, as
+# GCC takes two local declarations of one name in a namespace for one entity), so that
+# no other object of the program differs between clones and CI's fresh clone is served
+# from the compiler cache. A definition with semicolons cannot be a CMake list item: the macros go into
+# the target's COMPILE_FLAGS, and the batch check, which only parses, gets each as "".
+function(vidcraft_test_paths target)
+  get_target_property(folder ${target} BINARY_DIR)
+  set(source ${folder}/${target}_paths.cpp)
+  set(arguments ${ARGN})
+  set(flags "")
+  set(check_definitions "")
+  set(text "// Generated: where ${target} finds the files it reads in this build.\n")
+  while(arguments)
+    list(POP_FRONT arguments name path)
+    set(symbol vidcraft_test_path_${name})
+    string(APPEND text "extern \"C\" const char ${symbol}[] = \"${path}\";\n")
+    string(APPEND flags
+      " '-D${name}=([] { extern const char ${symbol}[] __asm__(\"${symbol}\"); return +${symbol}; }())'")
+    list(APPEND check_definitions "${name}=\"\"")
+  endwhile()
+  file(GENERATE OUTPUT ${source} CONTENT "${text}")
+  target_sources(${target} PRIVATE ${source})
+  set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES
+    SKIP_PRECOMPILE_HEADERS ON GENERATED ON)
+  set_property(TARGET ${target} APPEND_STRING PROPERTY COMPILE_FLAGS "${flags}")
+  set_property(TARGET ${target} APPEND PROPERTY VIDCRAFT_CHECK_DEFINITIONS ${check_definitions})
 endfunction()
 
 # vidcraft_discover_tests(<exe>)

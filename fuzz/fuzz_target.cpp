@@ -1,5 +1,7 @@
 #include "fuzz/fuzz_target.h"
 
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -41,12 +43,22 @@ __attribute__((destructor)) void RemoveTempFolder() {
     std::error_code ec;
     std::filesystem::remove_all(*g_tempFolder, ec);
 }
+
+// The folder's base: /dev/shm where that is a memory file system, else the temporary
+// folder. The readers' saves sync every file they write (the atomic writer's fdatasync and
+// folder fsync); a fuzz run checks what a reader makes of the bytes, no durability, and in
+// memory each sync returns at once instead of waiting behind a shared disk.
+std::filesystem::path TempBase() {
+    struct statfs fs {};
+    if (::statfs("/dev/shm", &fs) == 0 && fs.f_type == TMPFS_MAGIC && ::access("/dev/shm", W_OK) == 0)
+        return "/dev/shm";
+    return std::filesystem::temp_directory_path();
+}
 }  // namespace
 
 const std::string& TempFolder() {
     static const std::string* folder = [] {
-        std::string templ =
-            (std::filesystem::temp_directory_path() / "vidcraft-fuzz-XXXXXX").string();
+        std::string templ = (TempBase() / "vidcraft-fuzz-XXXXXX").string();
         if (mkdtemp(templ.data()) == nullptr) std::abort();
         g_tempFolder = new std::string(templ);
         return g_tempFolder;
