@@ -231,19 +231,21 @@ TEST(ApplicationStart, AFirstStartDeletesTheUserLayoutsAndALaterStartKeepsThem) 
     }
 }
 
-// The screen check: a screen narrower than the program needs cannot be asked
-// about before the main window exists, so it counts as "Ignore" and the run
-// goes on (the log says so); the answers of the question itself are the
-// screen check's own table (app/shell).
-TEST(ApplicationStart, ASmallScreenIsNotedAndTheRunGoesOnWithoutAMainWindow) {
+// The screen check: the main window exists by then, so a screen narrower than
+// the program needs is asked about in it (once); "Ignore" goes on, and a
+// screen wide enough asks nothing. (The answers' own table is the screen
+// check's, app/shell.)
+TEST(ApplicationStart, ASmallScreenIsAskedAboutInTheMainWindowAndIgnoreGoesOn) {
     for (const int width : {1018, 1019}) {
         WriteIni("[Special]\nNormalAbort=7\n");
         plat::ui::SetVirtualScreen(width, 763);
         HeadlessRequesters().Reset();
+        HeadlessRequesters().Script(RequesterAction::Press(1));  // "Ignore"
         EXPECT_EQ(RunVidcraft({"--headless"}), 0) << width;
-        EXPECT_TRUE(HeadlessRequesters().Shown().empty()) << width;
+        EXPECT_EQ(HeadlessRequesters().Shown().size(), width < 1019 ? 1u : 0u) << width;
         EXPECT_EQ(DiskValue("Special", "NormalAbort"), "1") << width;
     }
+    HeadlessRequesters().Reset();
     plat::ui::SetVirtualScreen(1280, 1024);
 }
 
@@ -372,6 +374,12 @@ TEST(ApplicationStart, TheMainFrameIsReachedThroughTheApplicationsServicesWhileI
     vidcraft::ProgramStartSteps steps(out, err);
     CWem4App app(steps, {}, true);
     ASSERT_TRUE(app.InitInstance()) << err.str();
+    // The program's own main window registered itself at start-up.
+    EXPECT_TRUE(AppServices().HasMainFrame());
+    ASSERT_NE(GetMainFrameHwnd(), nullptr);
+    EXPECT_EQ(VfxHostServices().GetMainFrameHwnd(), GetMainFrameHwnd());
+    // Withdrawn, every question answers "none".
+    ClearMainFrame();
     EXPECT_FALSE(AppServices().HasMainFrame());
     EXPECT_EQ(VfxHostServices().GetMainFrameHwnd(), nullptr);
     EXPECT_EQ(ArrangerServices().GetCurrentPI(), nullptr);

@@ -160,7 +160,9 @@ protected:
         if (server_.display().empty()) GTEST_SKIP() << "no X server for this test: " << server_.error();
         folders_.Generate();
     }
-    plat::x11::testing::XvfbServer server_{800, 600, false, 24};
+    // A screen the program is made for (at least 1019 x 763: a smaller one asks
+    // whether to go on).
+    plat::x11::testing::XvfbServer server_{1024, 768, false, 24};
     ProgramFolders folders_;
 };
 
@@ -187,8 +189,8 @@ TEST_F(MainWindowOnScreen, IsMappedWithItsClassLooksLikeItsSkinAndClosesWithExit
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     int width = 0, height = 0;
     const std::vector<uint32_t> shot = observer.Screenshot(window, &width, &height);
-    ASSERT_EQ(width, 800);
-    ASSERT_EQ(height, 600);
+    ASSERT_EQ(width, 1024);
+    ASSERT_EQ(height, 768);
     const std::string golden = std::string(kAppTestGoldenFolder) + "main_window.png";
     const char* update = std::getenv("VIDCRAFT_UPDATE_GOLDEN");
     if ((update != nullptr && *update == '1') || !fs::exists(golden)) {
@@ -230,7 +232,7 @@ TEST_F(MainWindowOnScreen, IsMappedWithItsClassLooksLikeItsSkinAndClosesWithExit
     observer.SendDeleteWindow(window);
     EXPECT_EQ(ProgramFolders::Wait(child), 0) << folders_.Log();
     const std::string log = folders_.Log();
-    EXPECT_NE(log.find("the main window is made (800 x 600, "), std::string::npos) << log;
+    EXPECT_NE(log.find("the main window is made (1024 x 768, "), std::string::npos) << log;
 }
 
 // The end of the session while the window is shown: the frame agrees (no

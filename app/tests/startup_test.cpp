@@ -151,7 +151,8 @@ TEST(Startup, PlainStartBuildsTheModelAndShutsDownCleanly) {
 TEST(Startup, ConnectsToTheDisplayWhenOneIsGiven) {
     const char* before = std::getenv("DISPLAY");
     const std::string saved = before ? before : "";
-    plat::x11::testing::XvfbServer server;
+    // A screen the program is made for (a smaller one asks whether to go on).
+    plat::x11::testing::XvfbServer server{1024, 768};
     if (server.display().empty()) GTEST_SKIP() << "no X server for this test: " << server.error();
     const struct {
         std::string display;
