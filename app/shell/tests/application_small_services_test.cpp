@@ -97,6 +97,8 @@ TEST(SmallServices, EditWindowsAreKnownByTheirClassWithoutCase) {
         ASSERT_NE(window, nullptr) << c.className;
         EXPECT_EQ(IsEditWindow(window), c.edit) << c.className;
         ::DestroyWindow(window);
+        // Other tests of this program register these classes with their own procedures.
+        plat::ui::UnregisterWindowClass(c.className);
     }
     EXPECT_FALSE(IsEditWindow(nullptr));
 }
@@ -114,6 +116,7 @@ TEST(SmallServices, DialogItemTextReachesTheItem) {
     EXPECT_FALSE(SetDialogItemText(dialog, 372, "x"));
     EXPECT_FALSE(SetDialogItemText(nullptr, 371, "x"));
     ::DestroyWindow(dialog);
+    plat::ui::UnregisterWindowClass("SmallServicesPanel");
 }
 
 int g_paints = 0;
