@@ -1,0 +1,135 @@
+#include "app/documents/project_windows.h"
+
+#include "app/documents/project_document.h"
+#include "core/log/logger.h"
+#include "model/arrangement/project_info.h"
+#include "model/records/sample_memory_playback.h"
+#include "platform/afx/app.h"
+
+IMPLEMENT_DYNCREATE(CWem4View, CView)
+IMPLEMENT_DYNCREATE(CWemMDIChildWnd, CMDIChildWnd)
+IMPLEMENT_DYNCREATE(CWemMDIChildLayoutWnd, CWemMDIChildWnd)
+IMPLEMENT_DYNAMIC(CWemMultiDocTemplate, CMultiDocTemplate)
+
+namespace {
+
+IProjectActivation* g_activation = nullptr;
+
+void NotJoinedOnce() {
+    static bool told = false;
+    if (told) return;
+    told = true;
+    TraceLine("Project windows: the mixer, graphics windows, live output and range display do not follow the "
+              "active project yet (not yet joined)\n");
+}
+
+}  // namespace
+
+void IProjectActivation::StopPlayback() { ::StopPlayback(kStopForProjectWindow); }
+void IProjectActivation::SetMixerProject(ProjektInfo*) { NotJoinedOnce(); }
+void IProjectActivation::SetPlayingProject(ProjektInfo*) {}
+void IProjectActivation::NotifyGraphicsWindows(ProjektInfo*) {}
+void IProjectActivation::ReleaseOtherProjectObjects(ProjektInfo*) {}
+void IProjectActivation::ShowProjectTitle(ProjektInfo*) {}
+void IProjectActivation::ProjectActivatedEvent(ProjektInfo*) {}
+void IProjectActivation::UpdateStoryboardFlag(ProjektInfo*) {}
+void IProjectActivation::UpdateDVLiveOutput(ProjektInfo*) {}
+void IProjectActivation::NotifyPlayPositionChanged(ProjektInfo*) {}
+void IProjectActivation::UpdateRangeInfoDisplay(ProjektInfo*) {}
+void IProjectActivation::ActiveProjectWindowChanged(ProjektInfo*) {}
+
+IProjectActivation& ProjectActivation() {
+    static IProjectActivation fallback;
+    return g_activation ? *g_activation : fallback;
+}
+void SetProjectActivation(IProjectActivation* activation) { g_activation = activation; }
+
+void CWemMDIChildWnd::OnGetMinMaxInfo(MINMAXINFO* info) {
+    Default();
+    if (!info) return;
+    info->ptMinTrackSize.x = kChildMinTrackWidth;
+    info->ptMinTrackSize.y = kChildMinTrackHeight;
+}
+
+LRESULT CWemMDIChildWnd::OnNcLButtonDblClk(WPARAM hit, LPARAM) {
+    if (hit != HTCAPTION) return Default();
+    if (::IsIconic(m_hWnd))
+        MDIRestore();
+    else
+        MDIMaximize();
+    return 0;
+}
+
+void CWemMDIChildWnd::OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated) {
+    CMDIChildWnd::OnMDIActivate(activate, activated, deactivated);
+    IProjectActivation& follow = ProjectActivation();
+    follow.StopPlayback();
+    auto* doc = dynamic_cast<CWem4Doc*>(GetActiveDocument());
+    ProjektInfo* pi = doc ? doc->GetProject() : nullptr;
+    if (activate && pi) {
+        follow.SetMixerProject(pi);
+        follow.SetPlayingProject(pi);
+        follow.NotifyGraphicsWindows(pi);
+        follow.ReleaseOtherProjectObjects(pi);
+        follow.ShowProjectTitle(pi);
+        follow.ProjectActivatedEvent(pi);
+        follow.UpdateStoryboardFlag(pi);
+        follow.UpdateDVLiveOutput(pi);
+        follow.NotifyPlayPositionChanged(pi);
+        follow.UpdateRangeInfoDisplay(pi);
+    }
+    follow.ActiveProjectWindowChanged(activate ? pi : nullptr);
+}
+
+BEGIN_MESSAGE_MAP(CWemMDIChildWnd, CMDIChildWnd)
+    ON_WM_GETMINMAXINFO()
+    ON_MESSAGE(WM_NCLBUTTONDBLCLK, OnNcLButtonDblClk)
+    ON_WM_MDIACTIVATE()
+END_MESSAGE_MAP()
+
+BOOL CWemMDIChildLayoutWnd::PreCreateWindow(CREATESTRUCT& cs) {
+    cs.style &= ~static_cast<LONG>(WS_VISIBLE);
+    return CWemMDIChildWnd::PreCreateWindow(cs);
+}
+
+CWemMultiDocTemplate::CWemMultiDocTemplate()
+    : CMultiDocTemplate(kDocumentTypeResource, RUNTIME_CLASS(CWem4Doc), RUNTIME_CLASS(CWemMDIChildLayoutWnd),
+                        RUNTIME_CLASS(CWem4View)) {}
+
+CFrameWnd* CWemMultiDocTemplate::CreateNewFrame(CDocument* document, CFrameWnd* other) {
+    CCreateContext context;
+    context.m_pNewViewClass = m_pViewClass;
+    context.m_pCurrentDoc = document;
+    context.m_pNewDocTemplate = this;
+    context.m_pCurrentFrame = other;
+    CObject* made = m_pFrameClass ? m_pFrameClass->CreateObject() : nullptr;
+    auto* frame = DYNAMIC_DOWNCAST(CFrameWnd, made);
+    if (!frame) {
+        delete made;
+        return nullptr;
+    }
+    UINT resource = m_nIDResource;
+    DWORD style = WS_OVERLAPPEDWINDOW;
+    if (GlobalNewProjekt) {
+        if (GlobalNewProjekt->pp_Type == PI_TYPE_VIRTUAL) resource = kVirtualProjectFrameResource;
+        if (GlobalNewProjekt->pp_Reserved == 0) style |= WS_MINIMIZE;  // the show flag
+    }
+    if (!frame->LoadFrame(resource, style, nullptr, &context)) {
+        if (frame->m_hWnd) frame->DestroyWindow();
+        delete frame;
+        return nullptr;
+    }
+    frame->m_bAutoDelete = true;
+    if (auto* doc = dynamic_cast<CWem4Doc*>(document)) doc->m_pFrameWnd = frame;
+    return frame;
+}
+
+CDocument* CWemMultiDocTemplate::OpenDocumentFile(const char* path, BOOL makeVisible) {
+    // A new document's title is its project's caption, not a numbered name.
+    if (!path) return CDocTemplate::OpenDocumentFile(path, makeVisible);
+    CWem4Doc::ForgetLastOpened();
+    CMultiDocTemplate::OpenDocumentFile(path, makeVisible);
+    CWem4Doc* shown = CWem4Doc::LastOpenedDocument();
+    CWem4Doc::ForgetLastOpened();
+    return shown;
+}
