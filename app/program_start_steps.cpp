@@ -10,6 +10,8 @@
 #include <ostream>
 
 #include "app/arranger/arranger_start_services.h"
+#include "app/documents/project_windows.h"
+#include "app/documents/recent_movies.h"
 #include "app/shell/application_profile.h"
 #include "app/shell/open_movie.h"
 #include "app/shell/program_settings_file.h"
@@ -50,6 +52,7 @@
 #include "model/loading/project_loader.h"
 #include "model/media/project_file_name.h"
 #include "model/records/playback_lock.h"
+#include "model/records/program_settings.h"
 #include "platform/com/com_runtime.h"
 #include "platform/config/registry.h"
 #include "platform/ui/clipboard.h"
@@ -320,14 +323,14 @@ bool ProgramStartSteps::KeepFontRecord(CWem4App&) {
 }
 
 bool ProgramStartSteps::CreateLayoutManager(CWem4App&) {
-    NotYetJoined("the recent file list");
+    CreateRecentFileList(ProgramSettingsSnapshot().MaxMRU, &ApplicationProfile());
     TraceLine("Start-up: the layout manager comes with the main window (not built yet)\n");
     NotYetJoined("the image library's error handling");
     return true;
 }
 
-bool ProgramStartSteps::RegisterDocumentTemplate(CWem4App&) {
-    TraceLine("Start-up: no document template yet (documents and views are not built)\n");
+bool ProgramStartSteps::RegisterDocumentTemplate(CWem4App& app) {
+    app.AddDocTemplate(new CWemMultiDocTemplate);
     monitor_.ShowHint(7909, kMonitorSource, __LINE__);
     ExportServices().LoadDevicePresets();
     // The GUI library read its settings when its services were installed.
@@ -652,7 +655,7 @@ void ProgramStartSteps::SaveSettings(CWem4App& app) {
     SaveProgramFileSettings();
     // The run ended normally (only a completed start-up saves settings at all).
     if (app.State() == kApplicationStateRunning) ApplicationProfile().WriteIniInt("Special", "NormalAbort", 1, nullptr);
-    NotYetJoined("the recent file list");
+    if (CQZCRecentFileList* recent = GetRecentFileList()) recent->WriteList();
 }
 
 void ProgramStartSteps::FreeRasProxy(CWem4App&) { NotYetJoined("the RAS proxy library"); }
