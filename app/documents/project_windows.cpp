@@ -88,8 +88,16 @@ BEGIN_MESSAGE_MAP(CWemMDIChildWnd, CMDIChildWnd)
 END_MESSAGE_MAP()
 
 BOOL CWemMDIChildLayoutWnd::PreCreateWindow(CREATESTRUCT& cs) {
-    cs.style &= ~static_cast<LONG>(WS_VISIBLE);
+    // A hidden window does not keep the minimised state it was asked for:
+    // the first showing gives it.
+    startMinimised_ = (cs.style & static_cast<LONG>(WS_MINIMIZE)) != 0;
+    cs.style &= ~static_cast<LONG>(WS_VISIBLE | WS_MINIMIZE);
     return CWemMDIChildWnd::PreCreateWindow(cs);
+}
+
+void CWemMDIChildLayoutWnd::InitialUpdateFrame(CDocument* document, BOOL makeVisible) {
+    CWemMDIChildWnd::InitialUpdateFrame(document, makeVisible);
+    if (makeVisible && startMinimised_) ShowWindow(SW_SHOWMINIMIZED);
 }
 
 CWemMultiDocTemplate::CWemMultiDocTemplate()

@@ -67,11 +67,15 @@ public:
 };
 
 // The frame the template makes: created hidden, shown by the template's
-// initial update of the frame.
+// initial update of the frame (minimised when it was made so).
 class CWemMDIChildLayoutWnd : public CWemMDIChildWnd {
     DECLARE_DYNCREATE(CWemMDIChildLayoutWnd)
 public:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    void InitialUpdateFrame(CDocument* document, BOOL makeVisible) override;
+
+private:
+    bool startMinimised_ = false;
 };
 
 class CWemMultiDocTemplate : public CMultiDocTemplate {

@@ -255,6 +255,34 @@ TEST_F(ProjectDocuments, APlayingOrUsedMovieKeepsItsWindow) {
     EXPECT_TRUE(templ->Documents().empty());
 }
 
+TEST_F(ProjectDocuments, ChildFramesKeepTheirMinimumSizeAndTheCaptionDoubleClickToggles) {
+    CWem4Doc* doc = Show("Framed");
+    auto* frame = static_cast<CMDIChildWnd*>(doc->m_pFrameWnd);
+    MINMAXINFO info{};
+    frame->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(info.ptMinTrackSize.x, kChildMinTrackWidth);
+    EXPECT_EQ(info.ptMinTrackSize.y, kChildMinTrackHeight);
+
+    frame->SendMessage(WM_NCLBUTTONDBLCLK, HTCLIENT, 0);  // not on the caption: nothing
+    EXPECT_FALSE(::IsZoomed(frame->m_hWnd));
+    frame->SendMessage(WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+    EXPECT_TRUE(::IsZoomed(frame->m_hWnd));
+    frame->ShowWindow(SW_MINIMIZE);
+    frame->SendMessage(WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+    EXPECT_FALSE(::IsIconic(frame->m_hWnd));
+
+    // Parameters that say not to show the project: its frame starts minimised.
+    ProjektParams hidden = VirtualParams("Hidden");
+    hidden.pp_Reserved = 0;
+    GlobalNewProjekt = &hidden;
+    GlobalNewProjektPI = nullptr;
+    Command(ID_FILE_NEW);
+    ASSERT_NE(GlobalNewProjektPI, nullptr);
+    CWem4Doc* made = FindProjectDocument(GlobalNewProjektPI);
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(::IsIconic(made->m_pFrameWnd->m_hWnd));
+}
+
 TEST_F(ProjectDocuments, AFileOpenedLeavesExactlyTheLoadersDocumentAndABadFileChangesNothing) {
     // A movie the program saved, then closed.
     ProjektParams p = VirtualParams("Saved.ZUZ");
