@@ -11,39 +11,6 @@ IMPLEMENT_DYNCREATE(CWemMDIChildWnd, CMDIChildWnd)
 IMPLEMENT_DYNCREATE(CWemMDIChildLayoutWnd, CWemMDIChildWnd)
 IMPLEMENT_DYNAMIC(CWemMultiDocTemplate, CMultiDocTemplate)
 
-namespace {
-
-IProjectActivation* g_activation = nullptr;
-
-void NotJoinedOnce() {
-    static bool told = false;
-    if (told) return;
-    told = true;
-    TraceLine("Project windows: the mixer, graphics windows, live output and range display do not follow the "
-              "active project yet (not yet joined)\n");
-}
-
-}  // namespace
-
-void IProjectActivation::StopPlayback() { ::StopPlayback(kStopForProjectWindow); }
-void IProjectActivation::SetMixerProject(ProjektInfo*) { NotJoinedOnce(); }
-void IProjectActivation::SetPlayingProject(ProjektInfo*) {}
-void IProjectActivation::NotifyGraphicsWindows(ProjektInfo*) {}
-void IProjectActivation::ReleaseOtherProjectObjects(ProjektInfo*) {}
-void IProjectActivation::ShowProjectTitle(ProjektInfo*) {}
-void IProjectActivation::ProjectActivatedEvent(ProjektInfo*) {}
-void IProjectActivation::UpdateStoryboardFlag(ProjektInfo*) {}
-void IProjectActivation::UpdateDVLiveOutput(ProjektInfo*) {}
-void IProjectActivation::NotifyPlayPositionChanged(ProjektInfo*) {}
-void IProjectActivation::UpdateRangeInfoDisplay(ProjektInfo*) {}
-void IProjectActivation::ActiveProjectWindowChanged(ProjektInfo*) {}
-
-IProjectActivation& ProjectActivation() {
-    static IProjectActivation fallback;
-    return g_activation ? *g_activation : fallback;
-}
-void SetProjectActivation(IProjectActivation* activation) { g_activation = activation; }
-
 void CWemMDIChildWnd::OnGetMinMaxInfo(MINMAXINFO* info) {
     Default();
     if (!info) return;
@@ -62,7 +29,7 @@ LRESULT CWemMDIChildWnd::OnNcLButtonDblClk(WPARAM hit, LPARAM) {
 
 void CWemMDIChildWnd::OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated) {
     CMDIChildWnd::OnMDIActivate(activate, activated, deactivated);
-    IProjectActivation& follow = ProjectActivation();
+    IProjectActivationServices& follow = ProjectActivationServices();
     follow.StopPlayback();
     auto* doc = dynamic_cast<CWem4Doc*>(GetActiveDocument());
     ProjektInfo* pi = doc ? doc->GetProject() : nullptr;

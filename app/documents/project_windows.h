@@ -6,10 +6,11 @@
 // Activating a child frame makes its project the program's current project
 // (the active child's view decides, app/frame/current_project.h) and tells
 // the subsystems that follow the current project, in a fixed order
-// (IProjectActivation).
+// (IProjectActivationServices).
 
 #include "platform/afx/doctemplate.h"
 #include "platform/afx/mdi.h"
+#include "app/documents/project_activation_services.h"
 
 struct ProjektInfo;
 
@@ -27,32 +28,6 @@ public:
     void OnDraw(CDC*) override {}
     void OnInitialUpdate() override {}
 };
-
-// What follows the active project, told in this order when a child frame
-// becomes active; each step waits for its subsystem, and the default tells
-// the log once that they are not joined yet.
-class IProjectActivation {
-public:
-    virtual ~IProjectActivation() = default;
-    // Playback stops for every change of the active child (reason 65).
-    virtual void StopPlayback();
-    // A child frame with a project became active.
-    virtual void SetMixerProject(ProjektInfo* pi);
-    virtual void SetPlayingProject(ProjektInfo* pi);
-    virtual void NotifyGraphicsWindows(ProjektInfo* pi);
-    virtual void ReleaseOtherProjectObjects(ProjektInfo* pi);
-    virtual void ShowProjectTitle(ProjektInfo* pi);
-    virtual void ProjectActivatedEvent(ProjektInfo* pi);      // project event 23
-    virtual void UpdateStoryboardFlag(ProjektInfo* pi);
-    virtual void UpdateDVLiveOutput(ProjektInfo* pi);
-    virtual void NotifyPlayPositionChanged(ProjektInfo* pi);
-    virtual void UpdateRangeInfoDisplay(ProjektInfo* pi);
-    // Last, for activation and deactivation alike (null: deactivated).
-    virtual void ActiveProjectWindowChanged(ProjektInfo* pi);  // project event 39
-};
-IProjectActivation& ProjectActivation();
-// Null puts the default back. The caller keeps ownership.
-void SetProjectActivation(IProjectActivation* activation);
 
 // A project's child frame: at least 360 x 270 pixels when the user drags
 // its border; a double click on its caption maximises it, or restores it

@@ -40,7 +40,7 @@ private:
 };
 
 // The activation steps in the order they came.
-class RecordingActivation : public IProjectActivation {
+class RecordingActivation : public IProjectActivationServices {
 public:
     std::vector<std::string> steps;
     void StopPlayback() override { steps.push_back("stop"); }
@@ -97,7 +97,7 @@ protected:
         ProjektFixture::SetUp();
         GetSampleBase()->sb_UiThreadId = plat::ui::CurrentThreadId();
         SetMessageBoxUi(&boxes);
-        SetProjectActivation(&activation);
+        SetProjectActivationServices(&activation);
         ASSERT_TRUE(main.CreateEx(0, nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1024, 768, nullptr,
                                   nullptr));
         app.m_pMainWnd = &main;
@@ -108,7 +108,7 @@ protected:
         if (main.m_hWnd) main.DestroyWindow();
         app.m_pMainWnd = nullptr;
         CWnd::DeleteTempMap();
-        SetProjectActivation(nullptr);
+        SetProjectActivationServices(nullptr);
         SetPlaybackServices(nullptr);
         GlobalNewProjekt = nullptr;
         GlobalNewProjektPI = nullptr;
@@ -226,6 +226,18 @@ TEST_F(ProjectDocuments, ClosingAChangedMovieAsksAndOnlyDontSaveLetsItGo) {
     Command(ID_FILE_CLOSE);
     EXPECT_TRUE(boxes.texts.empty());
     EXPECT_TRUE(templ->Documents().empty());
+
+    // A disc menu's window closes, but the menu stays with the disc project.
+    CWem4Doc* menuDoc = Show("Menu");
+    ProjektInfo* menu = menuDoc->GetProject();
+    menu->pi_State |= PI_STATE_KEEP_OPEN;
+    const int32_t withMenu = Movies();
+    Command(ID_FILE_CLOSE);
+    EXPECT_TRUE(templ->Documents().empty());
+    EXPECT_EQ(Movies(), withMenu);
+    EXPECT_EQ(menu->pi_View, nullptr);
+    EXPECT_EQ(menu->pi_FrameWnd, nullptr);
+    menu->pi_State &= ~PI_STATE_KEEP_OPEN;
 }
 
 TEST_F(ProjectDocuments, APlayingOrUsedMovieKeepsItsWindow) {
