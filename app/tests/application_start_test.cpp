@@ -260,8 +260,10 @@ TEST(ApplicationStart, TheRecentFilesAreReadAtStartAndWrittenBackAtExit) {
     fs::create_directories(folder);
     const std::string first = (folder / "First.MVP").string(), second = (folder / "Second.mvp").string();
     for (const std::string& movie : {first, second}) std::ofstream(movie) << "movie";
-    WriteIni("[system]\nmaxMRU=2\n[Recent File List]\nFile1=" + folder.string() + "\nFile2=" + first +
+    WriteIni("[Special]\nNormalAbort=1\n[system]\nmaxMRU=2\n[Recent File List]\nFile1=" + folder.string() + "\nFile2=" + first +
              "\nFile3=" + second + "\n");
+    // The settings document this process may have read before is read again.
+    GetConfigurationManager()->Reset();
     std::ostringstream out, err;
     vidcraft::ProgramStartSteps steps(out, err);
     {
