@@ -1,6 +1,7 @@
 #include "app/program_gui_services.h"
 
 #include "app/dialogs/curves/dynamic_fx_dialog.h"
+#include "app/documents/recent_movies.h"
 #include "app/skin/skin_colours.h"
 #include "app/skin/skin_variants.h"
 #include "app/widgets/file_dialogs/program_file_dialog.h"
@@ -43,6 +44,8 @@ ProgramProgressUi& ProgramProgress() {
     static ProgramProgressUi progress;
     return progress;
 }
+
+void ProgramProjectServices::AddToRecentFileList(const std::string& path) { ::AddToRecentFileList(path); }
 
 void ProgramProjectServices::CloseDynamicFxDialogFor(ProjektInfo* pi, PlayListEntry* ple) {
     ::CloseDynamicFxDialogFor(pi, ple);

@@ -49,6 +49,8 @@ private:
 class ProgramProjectServices final : public FrameProjectServices {
 public:
     void CloseDynamicFxDialogFor(ProjektInfo* pi, PlayListEntry* ple) override;
+    // Movie projects enter the application's recent-file list.
+    void AddToRecentFileList(const std::string& path) override;
 };
 
 // The project savers with the program's file dialog: every call goes to the

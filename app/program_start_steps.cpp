@@ -12,6 +12,8 @@
 #include <utility>
 
 #include "app/arranger/arranger_start_services.h"
+#include "app/documents/project_windows.h"
+#include "app/documents/recent_movies.h"
 #include "app/frame/main_frame.h"
 #include "app/paths/working_folders.h"
 #include "app/shell/application_profile.h"
@@ -60,6 +62,7 @@
 #include "model/projects/saving/autosave.h"
 #include "model/records/legacy_skin.h"
 #include "model/records/playback_lock.h"
+#include "model/records/program_settings.h"
 #include "platform/com/com_runtime.h"
 #include "platform/config/registry.h"
 #include "platform/ui/clipboard.h"
@@ -445,14 +448,14 @@ bool ProgramStartSteps::KeepFontRecord(CWem4App&) {
 }
 
 bool ProgramStartSteps::CreateLayoutManager(CWem4App&) {
-    NotYetJoined("the recent file list");
+    CreateRecentFileList(ProgramSettingsSnapshot().MaxMRU, &ApplicationProfile());
     TraceLine("Start-up: the layout manager comes with the main window (not built yet)\n");
     SetIplErrorHandling(ProgramSettingsSnapshot());
     return true;
 }
 
-bool ProgramStartSteps::RegisterDocumentTemplate(CWem4App&) {
-    TraceLine("Start-up: no document template yet (documents and views are not built)\n");
+bool ProgramStartSteps::RegisterDocumentTemplate(CWem4App& app) {
+    app.AddDocTemplate(new CWemMultiDocTemplate);
     monitor_.ShowHint(7909, kMonitorSource, __LINE__);
     ExportServices().LoadDevicePresets();
     // The GUI library read its settings when its services were installed.
@@ -818,7 +821,7 @@ void ProgramStartSteps::SaveSettings(CWem4App& app) {
         if (app.State() == kApplicationStateRunning) SaveFolders();
     }
     SaveEngineFileSettings();
-    NotYetJoined("the recent file list");
+    if (CQZCRecentFileList* recent = GetRecentFileList()) recent->WriteList();
 }
 
 void ProgramStartSteps::FreeRasProxy(CWem4App&) { FreeRasProxyLibrary(); }

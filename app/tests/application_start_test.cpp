@@ -43,6 +43,8 @@
 #include "layout/records/layout_files.h"
 #include "layout/records/layout_records.h"
 #include "core/system/version_info.h"
+#include "model/records/project_services.h"
+#include "platform/afx/recent_files.h"
 #include "platform/config/profile.h"
 #include "platform/config/registry.h"
 #include "platform/afx/wnd.h"
@@ -498,6 +500,39 @@ TEST(ApplicationStart, TheSettingsResetPutsTheFileAsideAtExit) {
     EXPECT_EQ(plat::ProfileGetString(backup, "Old", "Gone", "<none>"), "<none>");
     std::error_code ec;
     fs::remove(backup, ec);
+}
+
+// The recent-file list is read at start-up within "maxMRU" and written back
+// at exit: entries that name no movie project file go, the rest are numbered
+// from 1 again.
+TEST(ApplicationStart, TheRecentFilesAreReadAtStartAndWrittenBackAtExit) {
+    const fs::path folder = fs::path(IniPath()).parent_path() / "recent";
+    fs::create_directories(folder);
+    const std::string first = (folder / "First.MVP").string(), second = (folder / "Second.mvp").string();
+    for (const std::string& movie : {first, second}) std::ofstream(movie) << "movie";
+    WriteIni("[Special]\nNormalAbort=1\n[system]\nmaxMRU=2\n[Recent File List]\nFile1=" + folder.string() + "\nFile2=" + first +
+             "\nFile3=" + second + "\n");
+    // The settings document this process may have read before is read again.
+    GetConfigurationManager()->Reset();
+    std::ostringstream out, err;
+    vidcraft::ProgramStartSteps steps(out, err);
+    {
+        CWem4App app(steps, {}, true);
+        ASSERT_TRUE(app.InitInstance()) << err.str();
+        ASSERT_NE(app.m_pRecentFileList, nullptr);
+        EXPECT_EQ(app.m_pRecentFileList->GetSize(), 2);
+        EXPECT_EQ((*app.m_pRecentFileList)[0], first.c_str());  // the folder was not taken, File3 is past the size
+        EXPECT_EQ((*app.m_pRecentFileList)[1], "");
+        // A movie project the model saves enters the list; another kind does not.
+        ProjectServices().AddToRecentFileList(second);
+        ProjectServices().AddToRecentFileList((folder / "Other.ZUZ").string());
+        app.ExitInstance();
+    }
+    EXPECT_EQ(DiskValue("Recent File List", "File1"), second);
+    EXPECT_EQ(DiskValue("Recent File List", "File2"), first);
+    EXPECT_EQ(DiskValue("Recent File List", "File3"), "<none>");
+    std::error_code ec;
+    fs::remove_all(folder, ec);
 }
 
 // Without a display and without --headless, a file named on the command line

@@ -1,7 +1,9 @@
 // The program settings table over a settings file of any bytes: loaded with
 // every value kept inside its rules (the forced bits set, the cleared bits
 // clear, no text over its limit), saved with one change, and loaded again to
-// the same values, lists and moved settings included.
+// the same values, lists and moved settings included. The recent-file list
+// read from the same file takes only existing movie projects, each once and
+// whole, and what it writes back reads back the same.
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/documents/recent_movies.h"
 #include "app/shell/program_settings_file.h"
 #include "core/config/config_manager.h"
 #include "fuzz/fuzz_target.h"
@@ -53,6 +56,31 @@ bool Within(const ProgramSettings& s) {
     return true;
 }
 
+// The names the list holds, in order.
+std::vector<std::string> Names(const CQZCRecentFileList& list) {
+    std::vector<std::string> names;
+    for (int i = 0; i < list.GetSize(); ++i)
+        if (!list[i].IsEmpty()) names.emplace_back(list[i].GetString());
+    return names;
+}
+
+void CheckRecentFiles(CProgramIniAppServices& file, CConfigurationManager& manager) {
+    CQZCRecentFileList list(16, &file);
+    list.ReadList();
+    const std::vector<std::string> names = Names(list);
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (!CQZCRecentFileList::IsAcceptableEntry(names[i])) std::abort();
+        for (size_t k = 0; k < i; ++k)
+            if (names[k] == names[i]) std::abort();
+    }
+    list.WriteList();
+    file.SaveIni();
+    manager.Reset();
+    CQZCRecentFileList again(16, &file);
+    again.ReadList();
+    if (Names(again) != names) std::abort();
+}
+
 bool SameValues(const ProgramSettings& a, const ProgramSettings& b) {
     for (const ProgramSettingKey& k : ProgramSettingKeys()) {
         if (k.IsInt() && *k.Int(a) != *k.Int(b)) return false;
@@ -84,6 +112,10 @@ static int FuzzOne(const uint8_t* data, size_t size) {
     const ProgramSettings defaults = settings;
     LoadProgramSettingsTable(file, settings);
     if (!Within(settings)) std::abort();
+    // Movie projects the seeds name, so that entries can be taken.
+    std::filesystem::create_directories(home + "/m", ec);
+    for (const char* name : {"/m/A.MVP", "/m/b.mvp", "/m/C.ZUZ"}) std::ofstream(home + name) << "movie";
+    CheckRecentFiles(file, own->manager);
 
     const ProgramSettings snapshot = settings;
     settings.TrackNumber ^= 1;
@@ -112,6 +144,12 @@ static std::vector<std::string> FuzzSeeds() {
     seeds.push_back("[Paths]\nFormatFileDialog_RecentDir0=/a\tb/\nFormatFileDialog_RecentDir2=/c/\n[NewsFeedControl]\n"
                     "ItemCount=3\nItem_0=1,2\nItem_1=x\nItem_2=99999999999,1\n[Mixer]\nLeftPos=400\n[VideoCapture]\n"
                     "Width=320\n[system]\nmaxMRU=40\n[Video Settings]\nRealtime Precision=-1\nAntiCroppingPercentLeft=0\n");
+    // The recent-file list (its movie projects lie in the fuzz home's folder "m").
+    const std::string m = fuzz::TempFolder() + "/settings-home/m";
+    seeds.push_back("[Recent File List]\nFile1=" + m + "/A.MVP\nFile2=" + m + "\nFile3=" + m + "/A.MVP\nFile4=" + m +
+                    "/C.ZUZ\nFile5=" + m + "/b.mvp\nFile6=" + m + "/gone.MVP\nFile17=" + m + "/b.mvp\n");
+    seeds.push_back("[Recent File List]\nFile0=" + m + "/A.MVP\nFile2=" + m + "/" + std::string(300, 'x') +
+                    ".MVP\nFile3=" + m + "/b.mvp\x01\nfile4=" + m + "/b.mvp\n");
     return seeds;
 }
 

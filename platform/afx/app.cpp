@@ -5,7 +5,10 @@
 #include <mutex>
 
 #include "platform/afx/doctemplate.h"
+#include "platform/afx/mdi.h"
 #include "platform/afx/menu.h"
+#include "platform/afx/recent_files.h"
+#include "platform/afx/common_dialogs/file_dialog.h"
 #include "platform/config/profile.h"
 #include "platform/resources/resources.h"
 #include "platform/ui/session_end.h"
@@ -40,6 +43,7 @@ CWinApp::CWinApp(const char* appName) : m_pszAppName(appName) {
 }
 
 CWinApp::~CWinApp() {
+    delete m_pRecentFileList;
     for (CDocTemplate* t : templates_) delete t;
     if (g_app == this) g_app = nullptr;
 }
@@ -49,6 +53,101 @@ void CWinApp::AddDocTemplate(CDocTemplate* docTemplate) {
 }
 
 CDocument* CWinApp::OnFileNew() { return templates_.empty() ? nullptr : templates_.front()->OpenDocumentFile(nullptr); }
+
+CString CWinApp::DocumentFilter() const {
+    CString filter;
+    if (!templates_.empty()) {
+        CString name, ext;
+        templates_.front()->GetDocString(name, CDocTemplate::filterName);
+        templates_.front()->GetDocString(ext, CDocTemplate::filterExt);
+        if (!name.IsEmpty() && !ext.IsEmpty()) filter.Format("%s|*%s|", name.GetString(), ext.GetString());
+    }
+    filter += "All files (*.*)|*.*||";
+    return filter;
+}
+
+bool CWinApp::PromptOpenFileName(CString& path, const CString& filter) {
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, filter, GetMainWnd());
+    if (dialog.DoModal() != IDOK) return false;
+    path = dialog.GetPathName();
+    return !path.IsEmpty();
+}
+
+void CWinApp::OnFileOpen() {
+    CString path;
+    if (!PromptOpenFileName(path, DocumentFilter())) return;
+    OpenDocumentFile(path);
+}
+
+CDocument* CWinApp::OpenDocumentFile(const char* path) {
+    if (!path || !*path || templates_.empty()) return nullptr;
+    for (CDocTemplate* t : templates_)
+        for (CDocument* d : t->Documents()) {
+            if (d->GetPathName() != path) continue;
+            const std::vector<HWND> frames = d->FrameWindows();
+            if (!frames.empty()) {
+                auto* child = dynamic_cast<CMDIChildWnd*>(CWnd::FromHandlePermanent(frames.front()));
+                if (child)
+                    child->MDIActivate();
+                else
+                    ::SetActiveWindow(frames.front());
+            }
+            return d;
+        }
+    CDocument* document = templates_.front()->OpenDocumentFile(path);
+    if (document) AddToRecentFileList(path);
+    return document;
+}
+
+void CWinApp::OnAppExit() {
+    if (CWnd* main = GetMainWnd(); main && main->m_hWnd) main->PostMessage(WM_CLOSE);
+}
+
+BOOL CWinApp::SaveAllModified() {
+    for (CDocTemplate* t : templates_) {
+        const std::vector<CDocument*> documents = t->Documents();
+        for (CDocument* d : documents)
+            if (!d->SaveModified()) return FALSE;
+    }
+    return TRUE;
+}
+
+void CWinApp::CloseAllDocuments(BOOL) {
+    for (CDocTemplate* t : templates_) {
+        // Each close may take documents out of the list: the first one left, each time.
+        for (size_t guard = t->Documents().size() + 1; !t->Documents().empty() && guard > 0; --guard)
+            t->Documents().front()->OnCloseDocument();
+    }
+}
+
+void CWinApp::AddToRecentFileList(const char* path) {
+    if (m_pRecentFileList) m_pRecentFileList->Add(path);
+}
+
+BOOL CWinApp::OnOpenRecentFile(UINT id) {
+    if (!m_pRecentFileList || id < ID_FILE_MRU_FILE1 || id > ID_FILE_MRU_LAST) return FALSE;
+    const int index = static_cast<int>(id - ID_FILE_MRU_FILE1);
+    const CString path = (*m_pRecentFileList)[index];
+    if (path.IsEmpty()) return FALSE;
+    if (!OpenDocumentFile(path)) m_pRecentFileList->Remove(index);
+    return TRUE;
+}
+
+void CWinApp::OnUpdateRecentFileMenu(CCmdUI* cmdUI) {
+    if (!cmdUI) return;
+    if (m_pRecentFileList)
+        m_pRecentFileList->UpdateMenu(cmdUI);
+    else
+        cmdUI->Enable(FALSE);
+}
+
+BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
+    ON_COMMAND(ID_FILE_NEW, OnFileNew)
+    ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+    ON_COMMAND(ID_APP_EXIT, OnAppExit)
+    ON_COMMAND_EX_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_LAST, OnOpenRecentFile)
+    ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, OnUpdateRecentFileMenu)
+END_MESSAGE_MAP()
 
 UINT CWinApp::GetProfileInt(const char* section, const char* entry, int defaultValue) const {
     if (!m_pszProfileName) return static_cast<UINT>(defaultValue);
@@ -126,6 +225,7 @@ BOOL CWinThread::OnIdle(LONG count) {
 
 int CWinThread::Run() {
     CWinThread* const outer = std::exchange(t_thread, this);
+    ++runDepth_;
     // The application's loop hears the end of the session (SIGTERM, SIGHUP)
     // in its main window; a loop nested in it leaves the watch to it.
     const bool watching =
@@ -151,6 +251,7 @@ int CWinThread::Run() {
             break;
         }
     }
+    --runDepth_;
     t_thread = outer;
     return exitCode;
 }

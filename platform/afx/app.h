@@ -16,6 +16,24 @@ class CDocument;
 // Help commands and the base of the context ids made from resource ids.
 inline constexpr UINT HELP_CONTEXT = 0x0001;
 inline constexpr DWORD_PTR HID_BASE_RESOURCE = 0x00020000;
+inline constexpr DWORD_PTR HID_BASE_COMMAND = 0x00010000;
+
+// The framework's own commands.
+inline constexpr UINT ID_FILE_NEW = 0xE100;
+inline constexpr UINT ID_FILE_OPEN = 0xE101;
+inline constexpr UINT ID_FILE_CLOSE = 0xE102;
+inline constexpr UINT ID_FILE_MRU_FILE1 = 0xE110;  // the recent files: 16 commands
+inline constexpr UINT ID_FILE_MRU_LAST = 0xE11F;
+inline constexpr UINT ID_WINDOW_TILE_HORZ = 0xE133;
+inline constexpr UINT ID_WINDOW_TILE_VERT = 0xE134;
+inline constexpr UINT ID_APP_EXIT = 0xE141;
+inline constexpr UINT ID_CONTEXT_HELP = 0xE145;
+
+// The message-box flags the framework's own questions use.
+inline constexpr UINT AFX_MB_YESNOCANCEL = 0x3;
+inline constexpr UINT AFX_MB_ICONEXCLAMATION = 0x30;
+
+class CRecentFileList;
 
 class CWinThread : public CCmdTarget {
     DECLARE_DYNAMIC(CWinThread)
@@ -41,14 +59,19 @@ public:
     // FALSE for messages that do not end an idle period (painting, timers,
     // pointer moves that did not move).
     virtual BOOL IsIdleMessage(MSG* msg);
+    // Whether the thread's loop (Run) is running: the main window going
+    // ends it then (WM_QUIT is posted at the window's WM_NCDESTROY).
+    bool InRun() const { return runDepth_ > 0; }
 
 private:
+    int runDepth_ = 0;
     POINT lastMouse_{-1, -1};
     UINT lastMouseMessage_ = 0;
 };
 
 class CWinApp : public CWinThread {
     DECLARE_DYNAMIC(CWinApp)
+    DECLARE_MESSAGE_MAP()
 public:
     // There is one application object; it becomes AfxGetApp().
     explicit CWinApp(const char* appName = nullptr);
@@ -63,6 +86,33 @@ public:
     void AddDocTemplate(CDocTemplate* docTemplate);
     const std::vector<CDocTemplate*>& DocTemplates() const { return templates_; }
     CDocument* OnFileNew();
+    // File Open: asks for a file with the first template's filter, then
+    // opens it (OpenDocumentFile). Nothing when no file is chosen.
+    void OnFileOpen();
+    // A document of that path already open comes to the front; otherwise the
+    // first template opens the file. A file opened enters the recent list.
+    virtual CDocument* OpenDocumentFile(const char* path);
+    // The file dialog of File Open: false when nothing was chosen.
+    virtual bool PromptOpenFileName(CString& path, const CString& filter);
+    // The filter of the first template ("Clips (*.vcc)|*.vcc|All files (*.*)|*.*||").
+    CString DocumentFilter() const;
+    // App Exit: the main window is asked to close (WM_CLOSE, posted).
+    void OnAppExit();
+    // Each modified document asks (SaveModified); FALSE once one refuses.
+    virtual BOOL SaveAllModified();
+    // Closes every document of every template.
+    virtual void CloseAllDocuments(BOOL endSession);
+
+    // The recent-file list (owned; null: none). Its commands open an entry
+    // (an entry that cannot be opened leaves the list); its first command's
+    // menu item shows the entries.
+    CRecentFileList* m_pRecentFileList = nullptr;
+    virtual void AddToRecentFileList(const char* path);
+    virtual BOOL OnOpenRecentFile(UINT id);
+    void OnUpdateRecentFileMenu(CCmdUI* cmdUI);
+
+    // The context-help mode: the next command asks for its help instead.
+    BOOL m_bHelpMode = FALSE;
 
     UINT GetProfileInt(const char* section, const char* entry, int defaultValue) const;
     CString GetProfileString(const char* section, const char* entry, const char* defaultValue = "") const;

@@ -70,6 +70,10 @@ public:
     // A chain longer than any class tree, or a map naming itself as its base,
     // ends the walk rather than looping.
     static const AFX_MSGMAP_ENTRY* FindMessageEntry(const AFX_MSGMAP* map, UINT message, UINT code, UINT id);
+    // Offers a registered message to the map chain's registered entries; the
+    // first whose number matches takes it.
+    static bool DispatchRegisteredMessage(CCmdTarget* target, const AFX_MSGMAP* map, UINT message, WPARAM wParam,
+                                          LPARAM lParam, LRESULT* result);
 };
 
 // The state of one command's user interface (a menu item or a control) that
@@ -133,6 +137,9 @@ public:
 #define ON_COMMAND_RANGE(id, lastId, fn) \
     AFX_ENTRY(WM_COMMAND, CN_COMMAND, id, lastId, self->fn(static_cast<UINT>(wParam)); return true;)
 #define ON_COMMAND_EX(id, fn) AFX_ENTRY(WM_COMMAND, CN_COMMAND, id, id, return self->fn(static_cast<UINT>(wParam));)
+// BOOL fn(UINT id) for ids id..lastId: FALSE lets the route go on.
+#define ON_COMMAND_EX_RANGE(id, lastId, fn) \
+    AFX_ENTRY(WM_COMMAND, CN_COMMAND, id, lastId, return self->fn(static_cast<UINT>(wParam)) != FALSE;)
 #define ON_UPDATE_COMMAND_UI(id, fn) \
     AFX_ENTRY(WM_COMMAND, CN_UPDATE_COMMAND_UI, id, id, self->fn(reinterpret_cast<CCmdUI*>(lParam)); return true;)
 #define ON_UPDATE_COMMAND_UI_RANGE(id, lastId, fn) \
@@ -170,3 +177,11 @@ public:
 
 // Any message: LRESULT fn(WPARAM, LPARAM).
 #define ON_MESSAGE(msg, fn) AFX_WM(msg, *result = self->fn(wParam, lParam); return true;)
+// A message registered at run time (RegisterWindowMessage): `var` is the
+// UINT that holds its number, read when a message comes. Entries of this
+// kind carry a number no window message has, and are tried in map order for
+// every registered message (0xC000 to 0xFFFF).
+inline constexpr UINT AFX_REGISTERED_MESSAGE_ENTRY = 0xFFFFFFFFu;
+#define ON_REGISTERED_MESSAGE(var, fn)                                                 \
+    AFX_ENTRY(AFX_REGISTERED_MESSAGE_ENTRY, 0, 0, 0, if (message != (var)) return false; \
+              *result = self->fn(wParam, lParam); return true;)

@@ -7,6 +7,7 @@
 #include "platform/afx/controlbar.h"
 #include "platform/afx/doctemplate.h"
 #include "platform/afx/menu.h"
+#include "platform/base/dialog_results.h"
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 IMPLEMENT_DYNAMIC(CView, CWnd)
@@ -73,17 +74,54 @@ BOOL CDocument::OnSaveDocument(const char* path) {
     return TRUE;
 }
 
-void CDocument::OnCloseDocument() {
-    // Each frame goes once, however many of the views it holds; the document
-    // may be gone after the last one.
+std::vector<HWND> CDocument::FrameWindows() const {
     std::vector<HWND> frames;
     for (CView* v : views_) {
         HWND frame = ::GetParent(v->m_hWnd);
         if (frame && std::find(frames.begin(), frames.end(), frame) == frames.end()) frames.push_back(frame);
     }
-    for (HWND frame : frames)
+    return frames;
+}
+
+void CDocument::OnCloseDocument() {
+    // Each frame goes once, however many of the views it holds; the document
+    // may be gone after the last one.
+    for (HWND frame : FrameWindows())
         if (::IsWindow(frame)) ::DestroyWindow(frame);
 }
+
+BOOL CDocument::CanCloseFrame(CFrameWnd* frame) {
+    for (HWND other : FrameWindows())
+        if (!frame || other != frame->m_hWnd) return TRUE;  // another frame keeps showing it
+    return SaveModified();
+}
+
+BOOL CDocument::SaveModified() {
+    if (!IsModified()) return TRUE;
+    CString name = m_strPathName.IsEmpty() ? m_strTitle : m_strPathName;
+    if (name.IsEmpty()) name = "Untitled";
+    CString question;
+    question.Format("Save changes to %s?", name.GetString());
+    switch (AfxMessageBox(question, AFX_MB_YESNOCANCEL | AFX_MB_ICONEXCLAMATION)) {
+        case IDYES: return DoFileSave();
+        case IDNO: return TRUE;
+        default: return FALSE;  // Cancel, or no message box to ask with
+    }
+}
+
+BOOL CDocument::DoFileSave() {
+    if (m_strPathName.IsEmpty()) return FALSE;
+    return OnSaveDocument(m_strPathName);
+}
+
+void CDocument::OnFileClose() {
+    if (!SaveModified()) return;
+    OnCloseDocument();
+}
+
+BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
+    ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
+END_MESSAGE_MAP()
 
 void CDocument::UpdateAllViews(CView* sender, LPARAM hint, CObject* hintObject) {
     // A copy: a view may leave the document from its OnUpdate.
@@ -105,6 +143,10 @@ BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHan
     return m_pDocument && m_pDocument->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
+void CView::OnActivateView(BOOL activate, CView* activateView, CView*) {
+    if (activate && activateView == this && m_hWnd && ::IsWindowVisible(m_hWnd)) SetFocus();
+}
+
 void CView::OnPaint() {
     CPaintDC dc(this);
     OnDraw(&dc);
@@ -124,8 +166,13 @@ BEGIN_MESSAGE_MAP(CView, CWnd)
     ON_MESSAGE(WM_INITIALUPDATE, OnInitialUpdateMessage)
 END_MESSAGE_MAP()
 
-void CFrameWnd::SetActiveView(CView* view) {
+void CFrameWnd::SetActiveView(CView* view, BOOL notify) {
+    CView* const old = m_pViewActive;
     m_pViewActive = view;
+    if (notify && view != old) {
+        if (old) old->OnActivateView(FALSE, view, old);
+        if (view && m_pViewActive == view) view->OnActivateView(TRUE, view, old);
+    }
     RecalcLayout();
 }
 
@@ -161,6 +208,37 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
     if (GetStyle() & WS_CHILD) return FALSE;  // a child frame: its parent frame goes on
     CWinThread* thread = AfxGetThread();
     return thread && thread->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void CFrameWnd::OnClose() {
+    CDocument* document = GetActiveDocument();
+    if (document && !document->CanCloseFrame(this)) return;
+    CWinApp* app = AfxGetApp();
+    if (app && app->m_pMainWnd == this) {
+        if (!app->SaveAllModified()) return;
+        app->CloseAllDocuments(FALSE);
+        if (!::IsWindow(m_hWnd)) return;  // a document took the window along
+    } else if (document && document->m_bAutoDelete && document->FrameWindows().size() == 1) {
+        // The document's last frame: the document closes, and its frame with it.
+        document->OnCloseDocument();
+        return;
+    }
+    DestroyWindow();
+}
+
+BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+    CWinApp* app = AfxGetApp();
+    const UINT id = LOWORD(wParam);
+    if (app && app->m_bHelpMode && lParam == 0 && id != 0 && id != ID_CONTEXT_HELP) {
+        app->m_bHelpMode = FALSE;
+        app->WinHelp(HID_BASE_COMMAND + id, HELP_CONTEXT);
+        return TRUE;
+    }
+    return CWnd::OnCommand(wParam, lParam);
+}
+
+void CFrameWnd::OnContextHelp() {
+    if (CWinApp* app = AfxGetApp()) app->m_bHelpMode = TRUE;
 }
 
 void CFrameWnd::OnSize(UINT type, int, int) {
@@ -309,4 +387,6 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_INITMENUPOPUP()
     ON_WM_SIZE()
     ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+    ON_WM_CLOSE()
+    ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
 END_MESSAGE_MAP()

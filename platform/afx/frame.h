@@ -46,6 +46,7 @@ inline constexpr DWORD MFS_SYNCACTIVE = 0x100;
 
 class CDocument : public CCmdTarget {
     DECLARE_DYNAMIC(CDocument)
+    DECLARE_MESSAGE_MAP()
 public:
     ~CDocument() override;
     const CString& GetTitle() const { return m_strTitle; }
@@ -53,8 +54,23 @@ public:
     const CString& GetPathName() const { return m_strPathName; }
     // Sets the path and, from its file name, the title.
     virtual void SetPathName(const char* path);
-    bool IsModified() const { return m_bModified; }
+    virtual bool IsModified() const { return m_bModified; }
     virtual void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+
+    // Whether `frame` may close: yes while another frame still shows the
+    // document, else as SaveModified answers.
+    virtual BOOL CanCloseFrame(CFrameWnd* frame);
+    // A modified document asks whether to save its changes: Yes saves (FALSE
+    // when that fails), No lets it go unsaved, Cancel keeps it. Without a
+    // message box there is no answer, and the document is kept.
+    virtual BOOL SaveModified();
+    // Saves under the document's path; FALSE without one (there is no file
+    // name to write to) or when writing fails.
+    virtual BOOL DoFileSave();
+    // File Close: after SaveModified, the document closes with its frames.
+    void OnFileClose();
+    // The frames that show the document's views, each once.
+    std::vector<HWND> FrameWindows() const;
 
     void AddView(CView* view);
     // A document made by a template goes with its last view.
@@ -100,6 +116,10 @@ public:
     // The view, then its document.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     void OnPaint();
+    // The frame's active view changes (or its frame becomes the active MDI
+    // child or stops being it): `activate` says whether this view gains it.
+    // The default gives the view the keyboard focus when it gains.
+    virtual void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView);
     // Once, when its frame is first shown by a template: the default is OnUpdate.
     virtual void OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
     LRESULT OnInitialUpdateMessage(WPARAM, LPARAM);
@@ -117,7 +137,8 @@ class CFrameWnd : public CWnd {
     DECLARE_MESSAGE_MAP()
 public:
     CView* GetActiveView() const { return m_pViewActive; }
-    void SetActiveView(CView* view);
+    // The views hear the change (OnActivateView) when `notify`.
+    void SetActiveView(CView* view, BOOL notify = TRUE);
     CDocument* GetActiveDocument() const { return m_pViewActive ? m_pViewActive->GetDocument() : nullptr; }
     virtual void RecalcLayout();
     // Active view (and its document), the frame, then the thread's object
@@ -125,6 +146,15 @@ public:
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     void OnSize(UINT type, int cx, int cy);
     LRESULT OnIdleUpdateCmdUI(WPARAM, LPARAM);
+    // WM_CLOSE: the active document may refuse (CanCloseFrame); the
+    // application's main window first asks about every modified document and
+    // closes them all. Then the window goes.
+    void OnClose();
+    // In the application's context-help mode a command asks for its help
+    // (the command id plus HID_BASE_COMMAND) instead of running, and ends the mode.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // ID_CONTEXT_HELP: the application's context-help mode begins.
+    void OnContextHelp();
 
     // Makes the frame window, its title the first part of string
     // `resourceId`; with a context it makes the context's view too.

@@ -125,6 +125,37 @@ LRESULT ClientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if (state.active == child) Activate(hwnd, state, NextAfter(hwnd, child));
             return 0;
         }
+        case WM_MDITILE: {
+            std::vector<HWND> tiled;
+            for (HWND c : Children(hwnd))
+                if (::IsWindowVisible(c) && !::IsIconic(c)) tiled.push_back(c);
+            if (tiled.empty()) return FALSE;
+            RECT area{};
+            ::GetClientRect(hwnd, &area);
+            // Top of the z-order first, read along the columns (or the rows).
+            const int n = static_cast<int>(tiled.size());
+            int lines = 1;
+            while (lines * lines < n) ++lines;
+            const bool rows = wParam & MDITILE_HORIZONTAL;
+            const int across = rows ? area.bottom : area.right;
+            const int along = rows ? area.right : area.bottom;
+            int at = 0;
+            for (int line = 0; line < lines && at < n; ++line) {
+                // The lines left share what is left, so every window is placed.
+                const int inLine = (n - at + (lines - line) - 1) / (lines - line);
+                const int a0 = across * line / lines, a1 = across * (line + 1) / lines;
+                for (int k = 0; k < inLine; ++k, ++at) {
+                    const int b0 = along * k / inLine, b1 = along * (k + 1) / inLine;
+                    const HWND c = tiled[static_cast<size_t>(at)];
+                    if (::IsZoomed(c)) ::ShowWindow(c, SW_RESTORE);
+                    if (rows)
+                        ::SetWindowPos(c, nullptr, b0, a0, b1 - b0, a1 - a0, SWP_NOZORDER | SWP_NOACTIVATE);
+                    else
+                        ::SetWindowPos(c, nullptr, a0, b0, a1 - a0, b1 - b0, SWP_NOZORDER | SWP_NOACTIVATE);
+                }
+            }
+            return TRUE;
+        }
         case WM_MDIMAXIMIZE: ::ShowWindow(reinterpret_cast<HWND>(wParam), SW_SHOWMAXIMIZED); return 0;
         case WM_MDIRESTORE: ::ShowWindow(reinterpret_cast<HWND>(wParam), SW_RESTORE); return 0;
         default: break;
@@ -174,6 +205,8 @@ BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
 
 BEGIN_MESSAGE_MAP(CMDIFrameWnd, CFrameWnd)
     ON_WM_CREATE()
+    ON_COMMAND(ID_WINDOW_TILE_HORZ, OnWindowTileHorz)
+    ON_COMMAND(ID_WINDOW_TILE_VERT, OnWindowTileVert)
 END_MESSAGE_MAP()
 
 BOOL CMDIChildWnd::Create(const char* className, const char* title, DWORD style, const RECT& rect,
@@ -208,6 +241,11 @@ void CMDIChildWnd::MDIDestroy() {
     ::SendMessage(::GetParent(m_hWnd), WM_MDIDESTROY, reinterpret_cast<WPARAM>(m_hWnd), 0);
 }
 
+void CMDIChildWnd::OnMDIActivate(BOOL activate, CWnd*, CWnd*) {
+    Default();
+    if (CView* view = GetActiveView()) view->OnActivateView(activate, view, view);
+}
+
 LRESULT CMDIChildWnd::OnChildActivate(WPARAM, LPARAM) {
     MDIActivate();
     return Default();
@@ -239,7 +277,7 @@ void CMDIChildWnd::InitialUpdateFrame(CDocument* document, BOOL makeVisible) {
 BEGIN_MESSAGE_MAP(CMDIChildWnd, CFrameWnd)
     ON_WM_CREATE()
     ON_WM_DESTROY()
-    ON_WM_CLOSE()
+    ON_WM_MDIACTIVATE()
     ON_MESSAGE(WM_CHILDACTIVATE, OnChildActivate)
     ON_MESSAGE(WM_MOUSEACTIVATE, OnChildActivate)
 END_MESSAGE_MAP()

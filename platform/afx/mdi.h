@@ -15,7 +15,11 @@ inline constexpr UINT WM_MDIDESTROY = 0x0221;
 inline constexpr UINT WM_MDIRESTORE = 0x0223;
 inline constexpr UINT WM_MDINEXT = 0x0224;
 inline constexpr UINT WM_MDIMAXIMIZE = 0x0225;
+inline constexpr UINT WM_MDITILE = 0x0226;
 inline constexpr UINT WM_MDIGETACTIVE = 0x0229;
+// WM_MDITILE's wParam: side by side, or one above the other.
+inline constexpr WPARAM MDITILE_VERTICAL = 0x0000;
+inline constexpr WPARAM MDITILE_HORIZONTAL = 0x0001;
 inline constexpr const char* MDI_CLIENT_CLASS = "MDIClient";
 
 // WM_CREATE of the client: ids of the children start at idFirstChild.
@@ -50,6 +54,12 @@ public:
     void MDIActivate(CWnd* child);
     void MDINext() { ::SendMessage(m_hWndMDIClient, WM_MDINEXT, 0, 0); }
     void MDIPrev() { ::SendMessage(m_hWndMDIClient, WM_MDINEXT, 0, 1); }
+    // Tiles the visible children that are not minimised over the client: a
+    // maximised one is restored first. MDITILE_VERTICAL puts them in columns,
+    // MDITILE_HORIZONTAL in rows.
+    void MDITile(WPARAM type = MDITILE_VERTICAL) { ::SendMessage(m_hWndMDIClient, WM_MDITILE, type, 0); }
+    void OnWindowTileHorz() { MDITile(MDITILE_HORIZONTAL); }
+    void OnWindowTileVert() { MDITile(MDITILE_VERTICAL); }
     // The active child frame's route first.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     int OnCreate(CREATESTRUCT* cs);
@@ -73,9 +83,9 @@ public:
     void MDIDestroy();
     void MDIMaximize() { ::SendMessage(::GetParent(m_hWnd), WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(m_hWnd), 0); }
     void MDIRestore() { ::SendMessage(::GetParent(m_hWnd), WM_MDIRESTORE, reinterpret_cast<WPARAM>(m_hWnd), 0); }
-    // Handler of ON_WM_MDIACTIVATE: activate says whether this child gains it.
-    void OnMDIActivate(BOOL, CWnd*, CWnd*) { Default(); }
-    void OnClose() { MDIDestroy(); }
+    // Handler of ON_WM_MDIACTIVATE: activate says whether this child gains
+    // it. The active view hears it (OnActivateView).
+    void OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated);
     // However the child goes, its client hands activation on first.
     void OnDestroy();
     LRESULT OnChildActivate(WPARAM, LPARAM);

@@ -144,12 +144,14 @@ int CMenu::GetMenuString(UINT item, CString& text, UINT flags) const {
 void AfxUpdateMenuItems(HMENU popup, CCmdTarget* target, bool disableIfNoHandler) {
     CCmdUI state;
     state.m_hMenu = popup;
-    const int count = ::GetMenuItemCount(popup);
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < ::GetMenuItemCount(popup); ++i) {
         const UINT id = ::GetMenuItemID(popup, i);
         if (id == 0 || id == 0xFFFFFFFFu) continue;  // separators and sub-menus
         state.m_nIndex = static_cast<UINT>(i);
         state.m_nID = id;
+        const int before = ::GetMenuItemCount(popup);
         state.DoUpdate(target, disableIfNoHandler);
+        // Items an update put in its place (the recent files) are its own.
+        i += ::GetMenuItemCount(popup) - before;
     }
 }

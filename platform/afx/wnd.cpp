@@ -55,6 +55,20 @@ const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(const AFX_MSGMAP* map, UINT
     return nullptr;
 }
 
+bool CCmdTarget::DispatchRegisteredMessage(CCmdTarget* target, const AFX_MSGMAP* map, UINT message, WPARAM wParam,
+                                           LPARAM lParam, LRESULT* result) {
+    if (message < 0xC000 || message > 0xFFFF) return false;
+    for (int depth = 0; map && depth < kMaxMapDepth; ++depth) {
+        for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e && e->pfn; ++e)
+            if (e->nMessage == AFX_REGISTERED_MESSAGE_ENTRY && e->pfn(target, message, wParam, lParam, result))
+                return true;
+        const AFX_MSGMAP* base = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr;
+        if (base == map) break;
+        map = base;
+    }
+    return false;
+}
+
 BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
     UINT message = WM_COMMAND;
     UINT code = static_cast<UINT>(nCode);
@@ -311,6 +325,9 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
         OnNcDestroy();  // the object may be gone now
         *result = 0;
         return TRUE;
+    } else if (message >= 0xC000 && message <= 0xFFFF &&
+               DispatchRegisteredMessage(this, GetMessageMap(), message, wParam, lParam, &r)) {
+        handled = TRUE;
     } else if (const AFX_MSGMAP_ENTRY* e = FindMessageEntry(GetMessageMap(), message, 0, 0)) {
         handled = e->pfn(this, message, wParam, lParam, &r);
     } else if (message == WM_DRAWITEM && afx_detail::DrawMenuItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam))) {
@@ -326,6 +343,11 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 }
 
 void CWnd::OnNcDestroy() {
+    // The thread's main window going ends the thread's loop.
+    if (CWinThread* thread = AfxGetThread(); thread && thread->m_pMainWnd == this) {
+        thread->m_pMainWnd = nullptr;
+        if (thread->InRun()) ::PostQuitMessage(0);
+    }
     const HWND hwnd = m_hWnd;
     WNDPROC super = m_pfnSuper;
     ForgetWindow();

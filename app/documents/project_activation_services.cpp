@@ -1,0 +1,38 @@
+#include "app/documents/project_activation_services.h"
+
+#include "app/documents/project_document.h"
+#include "core/log/logger.h"
+#include "model/records/sample_memory_playback.h"
+
+namespace {
+
+IProjectActivationServices* g_activation = nullptr;
+
+void NotJoinedOnce() {
+    static bool told = false;
+    if (told) return;
+    told = true;
+    TraceLine("Project windows: the mixer, graphics windows, live output and range display do not follow the "
+              "active project yet (not yet joined)\n");
+}
+
+}  // namespace
+
+void IProjectActivationServices::StopPlayback() { ::StopPlayback(kStopForProjectWindow); }
+void IProjectActivationServices::SetMixerProject(ProjektInfo*) { NotJoinedOnce(); }
+void IProjectActivationServices::SetPlayingProject(ProjektInfo*) {}
+void IProjectActivationServices::NotifyGraphicsWindows(ProjektInfo*) {}
+void IProjectActivationServices::ReleaseOtherProjectObjects(ProjektInfo*) {}
+void IProjectActivationServices::ShowProjectTitle(ProjektInfo*) {}
+void IProjectActivationServices::ProjectActivatedEvent(ProjektInfo*) {}
+void IProjectActivationServices::UpdateStoryboardFlag(ProjektInfo*) {}
+void IProjectActivationServices::UpdateDVLiveOutput(ProjektInfo*) {}
+void IProjectActivationServices::NotifyPlayPositionChanged(ProjektInfo*) {}
+void IProjectActivationServices::UpdateRangeInfoDisplay(ProjektInfo*) {}
+void IProjectActivationServices::ActiveProjectWindowChanged(ProjektInfo*) {}
+
+IProjectActivationServices& ProjectActivationServices() {
+    static IProjectActivationServices fallback;
+    return g_activation ? *g_activation : fallback;
+}
+void SetProjectActivationServices(IProjectActivationServices* services) { g_activation = services; }
