@@ -1,48 +1,58 @@
 #include "platform/base/lock.h"
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <cassert>
+#include <cerrno>
 #include <chrono>
+#include <ctime>
 
 namespace plat {
 
 namespace {
 
-// Names the calling thread for ownerTag_.
-thread_local const char tThreadTag = 0;
+static_assert(sizeof(std::atomic<int>) == sizeof(int) && std::atomic<int>::is_always_lock_free,
+              "the lock word is waited on as a plain int");
 
-bool IsOwner(const std::atomic<const void*>& tag) {
-    // Only this thread ever stores its own tag, so a relaxed read that finds it is exact.
-    return tag.load(std::memory_order_relaxed) == &tThreadTag;
+// Sleeps while *word still holds `expected`, at most `timeout` when given (a
+// wake, a signal or a changed word end the sleep early: callers look again).
+void FutexWait(std::atomic<int>& word, int expected, const timespec* timeout) {
+    syscall(SYS_futex, reinterpret_cast<int*>(&word), FUTEX_WAIT_PRIVATE, expected, timeout, nullptr, 0);
 }
 
-// Only the holder changes the depth: a plain load and store, no locked instruction.
-void Nest(std::atomic<int>& depth) { depth.store(depth.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
+void FutexWakeOne(std::atomic<int>& word) {
+    syscall(SYS_futex, reinterpret_cast<int*>(&word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
 
 }  // namespace
 
-void RecursiveLock::Took(const char* file, int line) {
-    file_.store(file, std::memory_order_relaxed);
-    line_.store(line, std::memory_order_relaxed);
-    depth_.store(1, std::memory_order_relaxed);
-    owner_.store(std::this_thread::get_id(), std::memory_order_release);
-    ownerTag_.store(&tThreadTag, std::memory_order_relaxed);
+// A waiter marks the word contended before it sleeps, and takes the lock by
+// the same exchange that finds it free: a leave that finds the mark wakes one
+// sleeper, which then holds it marked (at worst one wake too many later).
+void RecursiveLock::WaitAndTake() {
+    while (state_.exchange(kContended, std::memory_order_acquire) != kFree) FutexWait(state_, kContended, nullptr);
 }
 
-void RecursiveLock::Enter(const char* file, int line) {
-    if (IsOwner(ownerTag_)) {
-        Nest(depth_);
-        return;
+bool RecursiveLock::WaitAndTakeFor(DWORD timeoutMs) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (state_.exchange(kContended, std::memory_order_acquire) != kFree) {
+        const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return false;  // the mark stays: the holder's leave wakes nobody or another waiter
+        const timespec wait{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
+        FutexWait(state_, kContended, &wait);
     }
-    held_.lock();
-    Took(file, line);
+    return true;
 }
 
 bool RecursiveLock::TryEnter(const char* file, int line) {
-    if (IsOwner(ownerTag_)) {
-        Nest(depth_);
+    if (OwnedHere()) {
+        Nest();
         return true;
     }
-    if (!held_.try_lock()) return false;
+    if (!TakeIfFree()) return false;
     Took(file, line);
     return true;
 }
@@ -52,18 +62,18 @@ bool RecursiveLock::Enter(DWORD timeoutMs, const char* file, int line) {
         Enter(file, line);
         return true;
     }
-    if (IsOwner(ownerTag_)) {
-        Nest(depth_);
+    if (OwnedHere()) {
+        Nest();
         return true;
     }
-    if (!held_.try_lock_for(std::chrono::milliseconds(timeoutMs))) return false;
+    if (!TakeIfFree() && !WaitAndTakeFor(timeoutMs)) return false;
     Took(file, line);
     return true;
 }
 
-void RecursiveLock::Leave() {
+void RecursiveLock::LeaveOutermost() {
     const int depth = depth_.load(std::memory_order_relaxed);
-    if (!IsOwner(ownerTag_) || depth == 0) {
+    if (!OwnedHere() || depth == 0) {
         assert(!"RecursiveLock::Leave by a thread that does not hold the lock");
         return;
     }
@@ -73,15 +83,8 @@ void RecursiveLock::Leave() {
     owner_.store(std::thread::id(), std::memory_order_relaxed);
     file_.store(nullptr, std::memory_order_relaxed);
     line_.store(0, std::memory_order_relaxed);
-    held_.unlock();
+    if (state_.exchange(kFree, std::memory_order_release) == kContended) FutexWakeOne(state_);
 }
-
-bool RecursiveLock::IsHeldByCurrentThread() const {
-    return IsOwner(ownerTag_) && depth_.load(std::memory_order_relaxed) > 0;
-}
-
-int RecursiveLock::Depth() const { return depth_.load(std::memory_order_relaxed); }
-
 LockHolder RecursiveLock::Holder() const {
     // A report on another thread's hold: read until the holder stays the same
     // around the reads, so file and line belong to the thread named.
