@@ -1,58 +1,34 @@
 #include "platform/base/lock.h"
 
-#include <linux/futex.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <cassert>
-#include <cerrno>
 #include <chrono>
-#include <ctime>
+
+#include "platform/base/sanitizers.h"
 
 namespace plat {
 
 namespace {
 
-static_assert(sizeof(std::atomic<int>) == sizeof(int) && std::atomic<int>::is_always_lock_free,
-              "the lock word is waited on as a plain int");
-
-// Sleeps while *word still holds `expected`, at most `timeout` when given (a
-// wake, a signal or a changed word end the sleep early: callers look again).
-void FutexWait(std::atomic<int>& word, int expected, const timespec* timeout) {
-    syscall(SYS_futex, reinterpret_cast<int*>(&word), FUTEX_WAIT_PRIVATE, expected, timeout, nullptr, 0);
-}
-
-void FutexWakeOne(std::atomic<int>& word) {
-    syscall(SYS_futex, reinterpret_cast<int*>(&word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+// A wait of at most timeoutMs for the mutex. ThreadSanitizer does not see
+// the steady-clock wait the library uses (pthread_mutex_clocklock), and would
+// then take the later unlock for one by a thread that never locked: under it
+// the wait runs against the system clock, which it does see.
+bool LockWithin(std::timed_mutex& mutex, DWORD timeoutMs) {
+#if VIDCRAFT_TSAN
+    return mutex.try_lock_until(std::chrono::system_clock::now() + std::chrono::milliseconds(timeoutMs));
+#else
+    return mutex.try_lock_for(std::chrono::milliseconds(timeoutMs));
+#endif
 }
 
 }  // namespace
-
-// A waiter marks the word contended before it sleeps, and takes the lock by
-// the same exchange that finds it free: a leave that finds the mark wakes one
-// sleeper, which then holds it marked (at worst one wake too many later).
-void RecursiveLock::WaitAndTake() {
-    while (state_.exchange(kContended, std::memory_order_acquire) != kFree) FutexWait(state_, kContended, nullptr);
-}
-
-bool RecursiveLock::WaitAndTakeFor(DWORD timeoutMs) {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (state_.exchange(kContended, std::memory_order_acquire) != kFree) {
-        const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now()).count();
-        if (left <= 0) return false;  // the mark stays: the holder's leave wakes nobody or another waiter
-        const timespec wait{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
-        FutexWait(state_, kContended, &wait);
-    }
-    return true;
-}
 
 bool RecursiveLock::TryEnter(const char* file, int line) {
     if (OwnedHere()) {
         Nest();
         return true;
     }
-    if (!TakeIfFree()) return false;
+    if (!held_.try_lock()) return false;
     Took(file, line);
     return true;
 }
@@ -66,7 +42,7 @@ bool RecursiveLock::Enter(DWORD timeoutMs, const char* file, int line) {
         Nest();
         return true;
     }
-    if (!TakeIfFree() && !WaitAndTakeFor(timeoutMs)) return false;
+    if (!LockWithin(held_, timeoutMs)) return false;
     Took(file, line);
     return true;
 }
@@ -83,8 +59,9 @@ void RecursiveLock::LeaveOutermost() {
     owner_.store(std::thread::id(), std::memory_order_relaxed);
     file_.store(nullptr, std::memory_order_relaxed);
     line_.store(0, std::memory_order_relaxed);
-    if (state_.exchange(kFree, std::memory_order_release) == kContended) FutexWakeOne(state_);
+    held_.unlock();
 }
+
 LockHolder RecursiveLock::Holder() const {
     // A report on another thread's hold: read until the holder stays the same
     // around the reads, so file and line belong to the thread named.

@@ -26,14 +26,13 @@ public:
 
     // Blocks until the lock is ours; nests when the calling thread holds it.
     // `file` must outlive the hold (a __FILE__ literal does). A nested entry
-    // is a load, a compare and a store; taking a free lock one atomic
-    // exchange, without a call into the system.
+    // is a load, a compare and a store, in place.
     void Enter(const char* file, int line) {
         if (OwnedHere()) {
             Nest();
             return;
         }
-        if (!TakeIfFree()) WaitAndTake();
+        held_.lock();
         Took(file, line);
     }
     // Takes the lock only if that needs no waiting.
@@ -66,14 +65,8 @@ private:
     bool OwnedHere() const { return ownerTag_.load(std::memory_order_relaxed) == &threadTag_; }
     // Only the holder changes the depth: a plain load and store, no locked instruction.
     void Nest() { depth_.store(depth_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
-    bool TakeIfFree() {
-        int expected = kFree;
-        return state_.compare_exchange_strong(expected, kHeld, std::memory_order_acquire, std::memory_order_relaxed);
-    }
-    void WaitAndTake();                  // blocks until state_ is ours
-    bool WaitAndTakeFor(DWORD timeoutMs);  // the same for at most timeoutMs; false on timeout
-    void LeaveOutermost();               // the last leave of a hold (or a wrong one)
-    // state_ just taken by this thread.
+    void LeaveOutermost();  // the last leave of a hold (or a wrong one)
+    // held_ just taken by this thread.
     void Took(const char* file, int line) {
         file_.store(file, std::memory_order_relaxed);
         line_.store(line, std::memory_order_relaxed);
@@ -82,16 +75,12 @@ private:
         ownerTag_.store(&threadTag_, std::memory_order_relaxed);
     }
 
-    // state_ is not kFree for as long as the lock is owned (a futex word:
-    // kContended once a thread may be asleep on it, so the leave wakes one).
-    // Only the owner writes ownerTag_, owner_, depth_, file_ and line_, so a
-    // thread that reads its own tag from ownerTag_ holds the lock and nests
-    // without touching state_ or any shared cache line; the other threads
-    // read these fields only to report on the holder.
-    static constexpr int kFree = 0;
-    static constexpr int kHeld = 1;
-    static constexpr int kContended = 2;
-    std::atomic<int> state_{kFree};
+    // held_ is locked for as long as the lock is owned. Only the owner writes
+    // ownerTag_, owner_, depth_, file_ and line_, so a thread that reads its
+    // own tag from ownerTag_ holds the lock and nests without touching the
+    // mutex or any shared cache line; the other threads read these fields
+    // only to report on the holder.
+    std::timed_mutex held_;
     std::atomic<const void*> ownerTag_{nullptr};
     std::atomic<std::thread::id> owner_{};
     std::atomic<int> depth_{0};
