@@ -155,14 +155,15 @@ TEST(RecursiveLock, CountsStayExactUnderContention) {
     EXPECT_FALSE(lock.Holder().held);
 }
 
-// A waiter that gives up leaves the lock marked as waited on; the waiters
-// that stay must still be woken, and the counts stay exact when timed and
-// blocking entries compete.
+// A timed waiter that gives up takes nothing from the waiters that stay: they
+// are still woken, and the counts stay exact when timed and blocking entries
+// compete (under ThreadSanitizer the timed entries that succeed must be seen
+// as locks, or their leaves are reported as unlocks by a stranger).
 TEST(RecursiveLock, WaitersThatGiveUpLoseNoWakeUp) {
     plat::RecursiveLock lock;
     {
         OtherHolder owner(lock);
-        EXPECT_FALSE(lock.Enter(DWORD{20}, "late.cpp", 2));  // gave up while marked
+        EXPECT_FALSE(lock.Enter(DWORD{20}, "late.cpp", 2));  // gave up
         std::atomic<bool> blockedTook{false};
         std::thread blocked([&] {
             lock.Enter("blocked.cpp", 3);
