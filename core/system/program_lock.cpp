@@ -16,6 +16,11 @@ struct ThreadNesting {
     bool gone = false;  // this thread's record left the list: count into g_retired
 };
 
+// The calling thread's record once made, and null again once it is gone: a
+// variable of constant initial value, so reaching it needs no check for a
+// first use on every entry (tNesting itself is made on first use).
+thread_local ThreadNesting* tRecord = nullptr;
+
 std::mutex g_threadsLock;  // guards g_threads and each record's next
 ThreadNesting* g_threads = nullptr;
 // Entries of threads whose record is gone (a thread that ended holding a
@@ -38,17 +43,28 @@ ThreadNesting::~ThreadNesting() {
     }
     g_retired.fetch_add(count.load(std::memory_order_relaxed), std::memory_order_relaxed);
     gone = true;
+    tRecord = nullptr;
 }
 
 thread_local ThreadNesting tNesting;
 
-void AddNesting(int step) {
+// The first entry of a thread, or one while its records are torn down.
+[[gnu::noinline]] void AddNestingSlow(int step) {
     ThreadNesting& own = tNesting;
     if (own.gone) {
         g_retired.fetch_add(step, std::memory_order_relaxed);
         return;
     }
+    tRecord = &own;
     own.count.store(own.count.load(std::memory_order_relaxed) + step, std::memory_order_relaxed);
+}
+
+inline void AddNesting(int step) {
+    if (ThreadNesting* const own = tRecord) {  // never a record that is gone
+        own->count.store(own->count.load(std::memory_order_relaxed) + step, std::memory_order_relaxed);
+        return;
+    }
+    AddNestingSlow(step);
 }
 
 }  // namespace

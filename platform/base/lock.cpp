@@ -3,43 +3,29 @@
 #include <cassert>
 #include <chrono>
 
+#include "platform/base/sanitizers.h"
+
 namespace plat {
 
 namespace {
 
-// Names the calling thread for ownerTag_.
-thread_local const char tThreadTag = 0;
-
-bool IsOwner(const std::atomic<const void*>& tag) {
-    // Only this thread ever stores its own tag, so a relaxed read that finds it is exact.
-    return tag.load(std::memory_order_relaxed) == &tThreadTag;
+// A wait of at most timeoutMs for the mutex. ThreadSanitizer does not see
+// the steady-clock wait the library uses (pthread_mutex_clocklock), and would
+// then take the later unlock for one by a thread that never locked: under it
+// the wait runs against the system clock, which it does see.
+bool LockWithin(std::timed_mutex& mutex, DWORD timeoutMs) {
+#if VIDCRAFT_TSAN
+    return mutex.try_lock_until(std::chrono::system_clock::now() + std::chrono::milliseconds(timeoutMs));
+#else
+    return mutex.try_lock_for(std::chrono::milliseconds(timeoutMs));
+#endif
 }
-
-// Only the holder changes the depth: a plain load and store, no locked instruction.
-void Nest(std::atomic<int>& depth) { depth.store(depth.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
 
 }  // namespace
 
-void RecursiveLock::Took(const char* file, int line) {
-    file_.store(file, std::memory_order_relaxed);
-    line_.store(line, std::memory_order_relaxed);
-    depth_.store(1, std::memory_order_relaxed);
-    owner_.store(std::this_thread::get_id(), std::memory_order_release);
-    ownerTag_.store(&tThreadTag, std::memory_order_relaxed);
-}
-
-void RecursiveLock::Enter(const char* file, int line) {
-    if (IsOwner(ownerTag_)) {
-        Nest(depth_);
-        return;
-    }
-    held_.lock();
-    Took(file, line);
-}
-
 bool RecursiveLock::TryEnter(const char* file, int line) {
-    if (IsOwner(ownerTag_)) {
-        Nest(depth_);
+    if (OwnedHere()) {
+        Nest();
         return true;
     }
     if (!held_.try_lock()) return false;
@@ -52,18 +38,18 @@ bool RecursiveLock::Enter(DWORD timeoutMs, const char* file, int line) {
         Enter(file, line);
         return true;
     }
-    if (IsOwner(ownerTag_)) {
-        Nest(depth_);
+    if (OwnedHere()) {
+        Nest();
         return true;
     }
-    if (!held_.try_lock_for(std::chrono::milliseconds(timeoutMs))) return false;
+    if (!LockWithin(held_, timeoutMs)) return false;
     Took(file, line);
     return true;
 }
 
-void RecursiveLock::Leave() {
+void RecursiveLock::LeaveOutermost() {
     const int depth = depth_.load(std::memory_order_relaxed);
-    if (!IsOwner(ownerTag_) || depth == 0) {
+    if (!OwnedHere() || depth == 0) {
         assert(!"RecursiveLock::Leave by a thread that does not hold the lock");
         return;
     }
@@ -75,12 +61,6 @@ void RecursiveLock::Leave() {
     line_.store(0, std::memory_order_relaxed);
     held_.unlock();
 }
-
-bool RecursiveLock::IsHeldByCurrentThread() const {
-    return IsOwner(ownerTag_) && depth_.load(std::memory_order_relaxed) > 0;
-}
-
-int RecursiveLock::Depth() const { return depth_.load(std::memory_order_relaxed); }
 
 LockHolder RecursiveLock::Holder() const {
     // A report on another thread's hold: read until the holder stays the same

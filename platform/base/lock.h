@@ -25,8 +25,16 @@ public:
     RecursiveLock& operator=(const RecursiveLock&) = delete;
 
     // Blocks until the lock is ours; nests when the calling thread holds it.
-    // `file` must outlive the hold (a __FILE__ literal does).
-    void Enter(const char* file, int line);
+    // `file` must outlive the hold (a __FILE__ literal does). A nested entry
+    // is a load, a compare and a store, in place.
+    void Enter(const char* file, int line) {
+        if (OwnedHere()) {
+            Nest();
+            return;
+        }
+        held_.lock();
+        Took(file, line);
+    }
     // Takes the lock only if that needs no waiting.
     bool TryEnter(const char* file, int line);
     // Waits at most timeoutMs (real time; INFINITE waits forever); false on timeout.
@@ -34,21 +42,44 @@ public:
     // Undoes one Enter. Leaving a lock the caller does not hold is a programming
     // error: it is ignored (and asserts in debug builds) rather than corrupting
     // the owner's state.
-    void Leave();
+    void Leave() {
+        const int depth = depth_.load(std::memory_order_relaxed);
+        if (depth > 1 && OwnedHere()) {
+            depth_.store(depth - 1, std::memory_order_relaxed);
+            return;
+        }
+        LeaveOutermost();
+    }
 
-    bool IsHeldByCurrentThread() const;
-    int Depth() const;  // nesting depth of the current holder, 0 when free
+    bool IsHeldByCurrentThread() const { return OwnedHere() && depth_.load(std::memory_order_relaxed) > 0; }
+    int Depth() const { return depth_.load(std::memory_order_relaxed); }  // of the current holder, 0 when free
     LockHolder Holder() const;
 
 private:
-    void Took(const char* file, int line);  // held_ just taken by this thread
+    // Names the calling thread in ownerTag_: the address of a variable each
+    // thread has its own of (cheaper to ask for than the thread's id).
+    static inline thread_local const char threadTag_ = 0;
+
+    // Only this thread ever stores its own tag, so a relaxed read that finds
+    // it is exact.
+    bool OwnedHere() const { return ownerTag_.load(std::memory_order_relaxed) == &threadTag_; }
+    // Only the holder changes the depth: a plain load and store, no locked instruction.
+    void Nest() { depth_.store(depth_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
+    void LeaveOutermost();  // the last leave of a hold (or a wrong one)
+    // held_ just taken by this thread.
+    void Took(const char* file, int line) {
+        file_.store(file, std::memory_order_relaxed);
+        line_.store(line, std::memory_order_relaxed);
+        depth_.store(1, std::memory_order_relaxed);
+        owner_.store(std::this_thread::get_id(), std::memory_order_release);
+        ownerTag_.store(&threadTag_, std::memory_order_relaxed);
+    }
 
     // held_ is locked for as long as the lock is owned. Only the owner writes
     // ownerTag_, owner_, depth_, file_ and line_, so a thread that reads its
     // own tag from ownerTag_ holds the lock and nests without touching the
     // mutex or any shared cache line; the other threads read these fields
-    // only to report on the holder. ownerTag_ is the address of a variable
-    // each thread has its own of (cheaper to ask for than the thread's id).
+    // only to report on the holder.
     std::timed_mutex held_;
     std::atomic<const void*> ownerTag_{nullptr};
     std::atomic<std::thread::id> owner_{};

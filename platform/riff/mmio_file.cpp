@@ -108,21 +108,14 @@ bool CopyOutOfMap(char* out, const char* from, size_t n) {
     return true;
 }
 
-// Names the calling thread for MmioFile::owner_: the address of a variable
-// each thread has its own of.
-thread_local const char tThreadName = 0;
-
 }  // namespace
 
-MmioFile::Hold::Hold(MmioFile& file)
-    : file_(file), taken_(file.owner_.load(std::memory_order_relaxed) != &tThreadName) {
-    if (!taken_) return;
+void MmioFile::Hold::Take() {
     file_.ioLock_.lock();
-    file_.owner_.store(&tThreadName, std::memory_order_relaxed);
+    file_.owner_.store(&threadName_, std::memory_order_relaxed);
 }
 
-MmioFile::Hold::~Hold() {
-    if (!taken_) return;
+void MmioFile::Hold::Give() {
     file_.owner_.store(nullptr, std::memory_order_relaxed);
     file_.ioLock_.unlock();
 }

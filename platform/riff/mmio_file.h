@@ -127,12 +127,20 @@ public:
     // nest; the calls made under one cost no locking at all.
     class Hold {
     public:
-        explicit Hold(MmioFile& file);
-        ~Hold();
+        explicit Hold(MmioFile& file)
+            : file_(file), taken_(file.owner_.load(std::memory_order_relaxed) != &threadName_) {
+            if (taken_) Take();
+        }
+        ~Hold() {
+            if (taken_) Give();
+        }
         Hold(const Hold&) = delete;
         Hold& operator=(const Hold&) = delete;
 
     private:
+        void Take();
+        void Give();
+
         MmioFile& file_;
         bool taken_;  // false when this thread held the handle already
     };
@@ -158,6 +166,10 @@ private:
     // not or the file was cut behind the handle's back (the map is dropped).
     bool ReadMappedLocked(char* out, int64_t size);
     void UnmapLocked();
+    // The size bytes at offset when the buffer holds them all, copied without
+    // a call to the reader and without moving the position; false otherwise
+    // (the caller then reads them).
+    bool PeekBufferedLocked(int64_t offset, unsigned char* out, int64_t size) const;
     bool WriteAtLocked(int64_t offset, const void* buffer, int64_t size);
     int64_t ChunkSize64Locked(const MMCKINFO& ck, int64_t fileSize) const;
     void NoteRf64Locked(int64_t formDataOffset, int64_t fileSize);
@@ -167,6 +179,9 @@ private:
     // thread finding its own name there holds the lock and need not take it.
     std::mutex ioLock_;
     std::atomic<const void*> owner_{nullptr};
+    // Names the calling thread in owner_: the address of a variable each
+    // thread has its own of.
+    static inline thread_local const char threadName_ = 0;
     int fd_ = -1;
     std::string path_;
     bool canRead_ = false;

@@ -19,6 +19,13 @@ bool IsForm(FOURCC id, int64_t at) {
 
 }  // namespace
 
+bool MmioFile::PeekBufferedLocked(int64_t offset, unsigned char* out, int64_t size) const {
+    // As a read would answer: nothing from a handle that cannot read.
+    if (!canRead_ || offset < bufStart_ || size > bufLen_ - (offset - bufStart_)) return false;
+    std::memcpy(out, buffer_.get() + (offset - bufStart_), static_cast<size_t>(size));
+    return true;
+}
+
 UINT MmioFile::CreateChunk(MMCKINFO* ck, UINT flags) {
     if (!ck) return MMSYSERR_INVALPARAM;
     Hold hold(*this);
@@ -88,7 +95,9 @@ UINT MmioFile::Descend(MMCKINFO* ck, const MMCKINFO* parent, UINT flags) {
     int64_t at = pos_;
     while (at >= 0 && end - at >= 8) {
         unsigned char header[12];
-        if (!ReadAtLocked(at, header, 8)) break;
+        // Chunk headers are read one after another: nearly all of them lie
+        // in the buffer the read of an earlier one filled.
+        if (!PeekBufferedLocked(at, header, 8) && !ReadAtLocked(at, header, 8)) break;
         const FOURCC id = LoadLe32(header);
         const int64_t dataOffset = at + 8;
         FOURCC type = 0;
@@ -99,7 +108,9 @@ UINT MmioFile::Descend(MMCKINFO* ck, const MMCKINFO* parent, UINT flags) {
         // take such a file's size from the file itself.
         const bool form = IsForm(id, at) && (LoadLe32(header + 4) >= 4 || at == 0);
         if (form) {
-            if (end - dataOffset < 4 || !ReadAtLocked(dataOffset, header + 8, 4)) break;
+            if (end - dataOffset < 4 ||
+                (!PeekBufferedLocked(dataOffset, header + 8, 4) && !ReadAtLocked(dataOffset, header + 8, 4)))
+                break;
             type = LoadLe32(header + 8);
         }
         if (id == FOURCC_RF64 && at == 0) NoteRf64Locked(dataOffset, fileSize);

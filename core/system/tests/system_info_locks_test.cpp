@@ -43,6 +43,29 @@ TEST(ProgramLocks, EnterAndLeaveNestWithTheCallersLine) {
     EXPECT_EQ(GetLockNestingCount(), before);
 }
 
+// A thread's entries count from its first one (its record is made then) and
+// leave the count as they found it when they are left.
+TEST(ProgramLocks, AnotherThreadsEntriesCountWhileItHolds) {
+    plat::RecursiveLock lock;
+    const int before = GetLockNestingCount();
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::thread other([&] {
+        EnterLock(&lock, "other.cpp", 1);
+        EnterLock(&lock, "other.cpp", 2);
+        entered.set_value();
+        release.get_future().wait();
+        LeaveLock(&lock);
+        LeaveLock(&lock);
+    });
+    entered.get_future().wait();
+    EXPECT_EQ(GetLockNestingCount(), before + 2);
+    release.set_value();
+    other.join();
+    EXPECT_EQ(GetLockNestingCount(), before);
+    EXPECT_FALSE(TakenByAnotherThread(lock));
+}
+
 TEST(ProgramLocks, HolderLeavesAtTheEndOfItsScope) {
     plat::RecursiveLock lock;
     {

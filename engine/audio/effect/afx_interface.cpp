@@ -57,8 +57,9 @@ CAFXInterface::~CAFXInterface() {
     // Most objects were never asked for: the program-wide registry is left alone.
     if (everRegistered_.load(std::memory_order_acquire)) RemoveFromList(Registry(), this);
     // Nobody else may touch a dying object: its own empty queue needs no lock.
-    if (queue_.GetCount() == 0) return;
-    while (TInterfaceQueueListEntry* e = queue_.RemoveHead()) {
+    CMRList<TInterfaceQueueListEntry>* queue = queue_.Get();
+    if (queue == nullptr || queue->GetCount() == 0) return;
+    while (TInterfaceQueueListEntry* e = queue->RemoveHead()) {
         FreeAudioMemory(e->data, e->size);
         delete e;
     }
@@ -109,28 +110,32 @@ bool CAFXInterface::IsRegistered(CAFXInterface* iface) {
 }
 
 TInterfaceQueueListEntry* CAFXInterface::EntryAt(int32_t position) {
-    if (position < 0) return nullptr;
+    CMRList<TInterfaceQueueListEntry>* queue = queue_.Get();
+    if (position < 0 || queue == nullptr) return nullptr;
     int32_t i = 0;
-    return FindInList(queue_, [&](TInterfaceQueueListEntry*) { return i++ == position; });
+    return FindInList(*queue, [&](TInterfaceQueueListEntry*) { return i++ == position; });
 }
 
 int32_t CAFXInterface::AddQueueEntry(int32_t size, int32_t flags) {
     auto* entry = new TInterfaceQueueListEntry;
     entry->size = size;
     entry->flags = flags;
-    queue_.PushCursor();
-    const int32_t position = static_cast<int32_t>(queue_.GetCount());
-    queue_.AddTail(entry);
-    queue_.PopCursor();
+    CMRList<TInterfaceQueueListEntry>& queue = queue_.Make();
+    queue.PushCursor();
+    const int32_t position = static_cast<int32_t>(queue.GetCount());
+    queue.AddTail(entry);
+    queue.PopCursor();
     return position;
 }
 
 int32_t CAFXInterface::RemoveQueueEntry(int32_t position) {
-    queue_.PushCursor();
+    CMRList<TInterfaceQueueListEntry>* queue = queue_.Get();
+    if (queue == nullptr) return -2;
+    queue->PushCursor();
     TInterfaceQueueListEntry* entry =
-        position < static_cast<int32_t>(queue_.GetCount()) ? EntryAt(position) : nullptr;
-    if (entry != nullptr) RemoveFromList(queue_, entry);
-    queue_.PopCursor();
+        position < static_cast<int32_t>(queue->GetCount()) ? EntryAt(position) : nullptr;
+    if (entry != nullptr) RemoveFromList(*queue, entry);
+    queue->PopCursor();
     if (entry == nullptr) return -2;
     FreeAudioMemory(entry->data, entry->size);
     delete entry;
@@ -198,13 +203,14 @@ void* CAFXInterface::PeekQueueEntryData(int32_t position, int32_t* size) {
 }
 
 CAFXGraphicContextInterface::~CAFXGraphicContextInterface() {
-    if (contexts_.GetCount() == 0) return;  // a dying object's own list: no other walker
+    CMRList<TAFXGrapicContextData>* contexts = contexts_.Get();
+    if (contexts == nullptr || contexts->GetCount() == 0) return;  // a dying object's own list: no other walker
     std::vector<int32_t> ids;
-    contexts_.PushCursor();
-    for (TAFXGrapicContextData* c = contexts_.FindFirst(true); c != nullptr; c = contexts_.FindNext(true)) {
+    contexts->PushCursor();
+    for (TAFXGrapicContextData* c = contexts->FindFirst(true); c != nullptr; c = contexts->FindNext(true)) {
         ids.push_back(c->contextId);
     }
-    contexts_.PopCursor();
+    contexts->PopCursor();
     for (int32_t id : ids) DestroyGraphicContext(id);
 }
 
@@ -213,14 +219,18 @@ int32_t CAFXGraphicContextInterface::Draw(int32_t, void* dc, const AfxRect* rect
 }
 
 TAFXGrapicContextData* CAFXGraphicContextInterface::FindContext(int32_t contextId) {
-    return FindInList(contexts_, [&](TAFXGrapicContextData* c) { return c->contextId == contextId; });
+    CMRList<TAFXGrapicContextData>* contexts = contexts_.Get();
+    if (contexts == nullptr) return nullptr;
+    return FindInList(*contexts, [&](TAFXGrapicContextData* c) { return c->contextId == contextId; });
 }
 
 TAFXGrapicContextData* CAFXGraphicContextInterface::TakeContext(int32_t contextId) {
-    contexts_.PushCursor();
+    CMRList<TAFXGrapicContextData>* contexts = contexts_.Get();
+    if (contexts == nullptr) return nullptr;
+    contexts->PushCursor();
     TAFXGrapicContextData* c = FindContext(contextId);
-    if (c != nullptr) RemoveFromList(contexts_, c);
-    contexts_.PopCursor();
+    if (c != nullptr) RemoveFromList(*contexts, c);
+    contexts->PopCursor();
     return c;
 }
 
@@ -236,7 +246,7 @@ int32_t CAFXGraphicContextInterface::CreateGraphicContext(int32_t contextId, int
     c->contextId = contextId;
     c->flags = flags;
     c->queuePosition = size > 0 ? AddQueueEntry(size, flags) : -1;
-    contexts_.AddTail(c);
+    contexts_.Make().AddTail(c);
     return 0;
 }
 
@@ -259,23 +269,25 @@ bool CAFXGraphicContextInterface::IsGraphicContextActive(int32_t contextId) {
 
 int32_t CAFXGraphicContextInterface::ActivateGraphicContexts() {
     // Effects without a display (all on the mixer's path) walk nothing.
-    if (contexts_.GetCount() == 0) return 0;
-    contexts_.PushCursor();
-    for (TAFXGrapicContextData* c = contexts_.FindFirst(true); c != nullptr; c = contexts_.FindNext(true)) {
+    CMRList<TAFXGrapicContextData>* contexts = contexts_.Get();
+    if (contexts == nullptr || contexts->GetCount() == 0) return 0;
+    contexts->PushCursor();
+    for (TAFXGrapicContextData* c = contexts->FindFirst(true); c != nullptr; c = contexts->FindNext(true)) {
         ActivateQueueEntry(c->queuePosition);
     }
-    contexts_.PopCursor();
+    contexts->PopCursor();
     return 0;
 }
 
 int32_t CAFXGraphicContextInterface::DeactivateGraphicContexts() {
     // Effects without a display (all on the mixer's path) walk nothing.
-    if (contexts_.GetCount() == 0) return 0;
-    contexts_.PushCursor();
-    for (TAFXGrapicContextData* c = contexts_.FindFirst(true); c != nullptr; c = contexts_.FindNext(true)) {
+    CMRList<TAFXGrapicContextData>* contexts = contexts_.Get();
+    if (contexts == nullptr || contexts->GetCount() == 0) return 0;
+    contexts->PushCursor();
+    for (TAFXGrapicContextData* c = contexts->FindFirst(true); c != nullptr; c = contexts->FindNext(true)) {
         DeactivateQueueEntry(c->queuePosition);
     }
-    contexts_.PopCursor();
+    contexts->PopCursor();
     return 0;
 }
 

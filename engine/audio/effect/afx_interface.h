@@ -7,7 +7,8 @@
 // drawing party asks it to draw the context later.
 //
 // Interfaces with outstanding requests are kept in one process-wide registry
-// under its own list lock. Each queue and context list takes its own list lock.
+// under its own list lock. Each queue and context list takes its own list lock;
+// both are made on first use (most effects never get a context).
 
 #include <atomic>
 #include <cstdint>
@@ -31,13 +32,43 @@ struct TAFXGrapicContextData {
     int32_t queuePosition = -1;
 };
 
+// A list made when its first entry comes, so an object that never needs one
+// carries a pointer instead of a list and its lock. Made once: two threads
+// adding the first entry together share the list one of them installs.
+template <typename T>
+class ListOnFirstUse {
+public:
+    ListOnFirstUse() = default;
+    ~ListOnFirstUse() { delete list_.load(std::memory_order_relaxed); }
+    ListOnFirstUse(const ListOnFirstUse&) = delete;
+    ListOnFirstUse& operator=(const ListOnFirstUse&) = delete;
+
+    // Null while nothing was ever added.
+    CMRList<T>* Get() const { return list_.load(std::memory_order_acquire); }
+    CMRList<T>& Make() {
+        if (CMRList<T>* known = Get()) return *known;
+        auto* made = new CMRList<T>(true);
+        CMRList<T>* expected = nullptr;
+        if (list_.compare_exchange_strong(expected, made, std::memory_order_acq_rel)) return *made;
+        delete made;
+        return *expected;
+    }
+    uint32_t Count() const {
+        const CMRList<T>* list = Get();
+        return list != nullptr ? list->GetCount() : 0;
+    }
+
+private:
+    std::atomic<CMRList<T>*> list_{nullptr};
+};
+
 struct AfxRect {
     int32_t left, top, right, bottom;
 };
 
 class CAFXInterface {
 public:
-    CAFXInterface() : queue_(true) {}
+    CAFXInterface() = default;
     // Leaves the registry if it is still there.
     virtual ~CAFXInterface();
     CAFXInterface(const CAFXInterface&) = delete;
@@ -67,21 +98,21 @@ public:
     bool IsQueueEntryActive(int32_t position);
     void* GetQueueEntryData(int32_t position, int32_t* size);
     void* PeekQueueEntryData(int32_t position, int32_t* size);
-    int32_t GetQueueEntryCount() { return static_cast<int32_t>(queue_.GetCount()); }
+    int32_t GetQueueEntryCount() { return static_cast<int32_t>(queue_.Count()); }
 
 private:
     TInterfaceQueueListEntry* EntryAt(int32_t position);
 
     int32_t requestedTypes_ = 0;
     int32_t requestCount_ = 0;
-    CMRList<TInterfaceQueueListEntry> queue_;
+    ListOnFirstUse<TInterfaceQueueListEntry> queue_;
     bool releaseRefused_ = false;
     std::atomic<bool> everRegistered_{false};  // entered the registry at least once
 };
 
 class CAFXGraphicContextInterface : public CAFXInterface {
 public:
-    CAFXGraphicContextInterface() : contexts_(true) {}
+    CAFXGraphicContextInterface() = default;
     ~CAFXGraphicContextInterface() override;
 
     int32_t GetInterfaceTypes() override { return kAfxInterfaceGraphicContext; }
@@ -104,5 +135,5 @@ private:
     TAFXGrapicContextData* TakeContext(int32_t contextId);
     TAFXGrapicContextData* FindContext(int32_t contextId);
 
-    CMRList<TAFXGrapicContextData> contexts_;
+    ListOnFirstUse<TAFXGrapicContextData> contexts_;
 };

@@ -405,11 +405,12 @@ bool CheckStoredCapabilities(IAudioEffect* effect, uint32_t version, uint32_t st
     return effect->GetCapabilities() == wanted;
 }
 
-IAudioEffect* LoadEffectFromRiff(HMMIO file, MMCKINFO* list, IAudioEffect* parent, CAudioHost* host, int32_t depth,
-                                 const AudioEffectInitData* initData) {
-    if (file == nullptr || list == nullptr || depth >= kAfxMaxNesting) return nullptr;
-    EffectHeader h{};
-    if (!ReadEffectHeader(file, list, &h)) return nullptr;
+namespace {
+
+// The effect of LIST "AFXE" list whose header h was just read (the file
+// after its "FXHD").
+IAudioEffect* LoadEffectWithHeader(HMMIO file, MMCKINFO* list, const EffectHeader& h, IAudioEffect* parent,
+                                   CAudioHost* host, int32_t depth, const AudioEffectInitData* initData) {
     const int32_t type = static_cast<int32_t>(h.type & ~kHeaderTypeFlags);
     int32_t flags = (h.type & kHeaderInterfaceOwner) != 0 ? 10 : 2;
 
@@ -459,6 +460,16 @@ IAudioEffect* LoadEffectFromRiff(HMMIO file, MMCKINFO* list, IAudioEffect* paren
         effect = UpgradeStereoEnhancer(effect, init, effect->GetHost());
     }
     return effect;
+}
+
+}  // namespace
+
+IAudioEffect* LoadEffectFromRiff(HMMIO file, MMCKINFO* list, IAudioEffect* parent, CAudioHost* host, int32_t depth,
+                                 const AudioEffectInitData* initData) {
+    if (file == nullptr || list == nullptr || depth >= kAfxMaxNesting) return nullptr;
+    EffectHeader h{};
+    if (!ReadEffectHeader(file, list, &h)) return nullptr;
+    return LoadEffectWithHeader(file, list, h, parent, host, depth, initData);
 }
 
 // --- Chain arrays
@@ -671,13 +682,16 @@ namespace {
 // Back at the start of a list's data, where Descend leaves the file.
 bool Rewind(HMMIO file, const MMCKINFO& ck) { return mmioSeek(file, static_cast<int64_t>(ck.dwDataOffset) + 4, SEEK_SET) >= 0; }
 
-// Whether the member in ck is an empty slot as the writer stores it: a "no
-// effect" without data, which a reader would make only to drop it.
-bool IsBareEmptySlot(HMMIO file, MMCKINFO* ck, uint32_t playModes) {
-    EffectHeader h{};
-    if (!ReadEffectHeader(file, ck, &h) || (h.type & ~kHeaderTypeFlags) != kTypeNoEffect) return false;
+// Whether the member of header h may be an empty slot as the writer stores
+// it: a "no effect", which a reader would make only to drop it.
+bool MayBeEmptySlot(const EffectHeader& h, uint32_t playModes) {
     // With channel grouping asked for, the factory answers otherwise.
-    if ((h.capabilities & kCapStoredPlayMode) != 0 || (playModes & 0x800) != 0) return false;
+    return (h.type & ~kHeaderTypeFlags) == kTypeNoEffect && (h.capabilities & kCapStoredPlayMode) == 0 &&
+           (playModes & 0x800) == 0;
+}
+
+// Whether such a member in ck (the file after its header) has no data.
+bool HasNoEffectData(HMMIO file, MMCKINFO* ck) {
     MMCKINFO data{};
     data.fccType = kFccAFXD;
     if (mmioDescend(file, &data, ck, MMIO_FINDLIST) != 0) return false;
@@ -710,11 +724,21 @@ SlotsRead ReadSlotContainer(HMMIO file, MMCKINFO* list, const EffectHeader& h, C
     while (mmioDescend(file, &ck, &data, 0) == 0) {
         if (ck.ckid == kFccAFXP || (ck.ckid == FOURCC_LIST && ck.fccType == kFccFXUL)) return SlotsRead::OtherShape;
         if (ck.ckid == FOURCC_LIST && ck.fccType == kFccAFXE) {
-            if (IsBareEmptySlot(file, &ck, init.playModes)) {
+            // The member's header is read once, for the question and the load.
+            EffectHeader mh{};
+            if (!ReadEffectHeader(file, &ck, &mh)) return SlotsRead::Failed;
+            const bool mayBeEmpty = MayBeEmptySlot(mh, init.playModes);
+            if (mayBeEmpty && HasNoEffectData(file, &ck)) {
                 members->push_back(nullptr);
             } else {
-                if (!Rewind(file, ck)) return SlotsRead::OtherShape;
-                IAudioEffect* m = LoadEffectFromRiff(file, &ck, nullptr, memberHost, 1, &init);
+                IAudioEffect* m = nullptr;
+                if (!mayBeEmpty) {
+                    m = LoadEffectWithHeader(file, &ck, mh, nullptr, memberHost, 1, &init);
+                } else {
+                    // The question went into the member's data: it loads from its start.
+                    if (!Rewind(file, ck)) return SlotsRead::OtherShape;
+                    m = LoadEffectFromRiff(file, &ck, nullptr, memberHost, 1, &init);
+                }
                 if (m == nullptr) return SlotsRead::Failed;
                 members->push_back(m);
             }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "platform/base/event.h"
 
@@ -92,22 +93,41 @@ TEST(RecursiveLock, SecondThreadBlocksUntilReleasedThenTakesIt) {
     other.join();
 }
 
+// Another thread holding the lock (taken at "owner.cpp", 1) from construction
+// until LetGo; the destructor lets go and waits for the thread's end.
+class OtherHolder {
+public:
+    explicit OtherHolder(plat::RecursiveLock& lock)
+        : thread_([this, &lock] {
+              lock.Enter("owner.cpp", 1);
+              held_.Set();
+              release_.Wait();
+              lock.Leave();
+          }) {
+        held_.Wait();
+    }
+    ~OtherHolder() {
+        LetGo();
+        thread_.join();
+    }
+    OtherHolder(const OtherHolder&) = delete;
+    OtherHolder& operator=(const OtherHolder&) = delete;
+    void LetGo() { release_.Set(); }
+
+private:
+    plat::Event held_{true, false};
+    plat::Event release_{true, false};
+    std::thread thread_;
+};
+
 TEST(RecursiveLock, TimeoutVariantGivesUpOrSucceeds) {
     plat::RecursiveLock lock;
-    plat::Event held(true, false);
-    plat::Event release(true, false);
-    std::thread owner([&] {
-        lock.Enter("owner.cpp", 1);
-        held.Set();
-        release.Wait();
-        lock.Leave();
-    });
-    ASSERT_TRUE(held.Wait());
+    OtherHolder owner(lock);
     EXPECT_FALSE(lock.Enter(DWORD{30}, "main.cpp", 2));
     EXPECT_FALSE(lock.IsHeldByCurrentThread());
     EXPECT_STREQ(lock.Holder().file, "owner.cpp");
 
-    release.Set();
+    owner.LetGo();
     EXPECT_TRUE(lock.Enter(INFINITE, "main.cpp", 3));
     EXPECT_TRUE(lock.IsHeldByCurrentThread());
     // Re-entry with a timeout never waits on ourselves.
@@ -115,7 +135,6 @@ TEST(RecursiveLock, TimeoutVariantGivesUpOrSucceeds) {
     EXPECT_EQ(lock.Depth(), 2);
     lock.Leave();
     lock.Leave();
-    owner.join();
 }
 
 TEST(RecursiveLock, CountsStayExactUnderContention) {
@@ -134,6 +153,50 @@ TEST(RecursiveLock, CountsStayExactUnderContention) {
     for (auto& t : threads) t.join();
     EXPECT_EQ(counter, 8000);
     EXPECT_FALSE(lock.Holder().held);
+}
+
+// A timed waiter that gives up takes nothing from the waiters that stay: they
+// are still woken, and the counts stay exact when timed and blocking entries
+// compete (under ThreadSanitizer the timed entries that succeed must be seen
+// as locks, or their leaves are reported as unlocks by a stranger).
+TEST(RecursiveLock, WaitersThatGiveUpLoseNoWakeUp) {
+    plat::RecursiveLock lock;
+    {
+        OtherHolder owner(lock);
+        EXPECT_FALSE(lock.Enter(DWORD{20}, "late.cpp", 2));  // gave up
+        std::atomic<bool> blockedTook{false};
+        std::thread blocked([&] {
+            lock.Enter("blocked.cpp", 3);
+            blockedTook = true;
+            lock.Leave();
+        });
+        owner.LetGo();
+        blocked.join();  // would hang if the leave woke nobody
+        EXPECT_TRUE(blockedTook);
+    }
+    EXPECT_FALSE(lock.Holder().held);
+
+    int counter = 0;  // guarded by lock
+    std::atomic<int> gaveUp{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 2000; ++i) {
+                if (t % 2 == 0 && !lock.Enter(DWORD{1}, "timed.cpp", 4)) {
+                    ++gaveUp;
+                    continue;
+                }
+                if (t % 2 != 0) lock.Enter("blocking.cpp", 5);
+                ++counter;
+                lock.Leave();
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(counter + gaveUp.load(), 8000);
+    EXPECT_FALSE(lock.Holder().held);
+    EXPECT_TRUE(lock.TryEnter("main.cpp", 6));
+    lock.Leave();
 }
 
 }  // namespace
