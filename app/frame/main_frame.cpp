@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "app/frame/main_frame_access.h"
+#include "app/frame/main_frame_timers.h"
 #include "app/paths/monitor_fit.h"
 #include "app/paths/project_caption.h"
 #include "app/shell/shut_down_services.h"
@@ -208,7 +209,9 @@ BOOL CMainFrame::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCo
 }
 
 int CMainFrame::OnCreateFrame(UINT message, WPARAM wParam, LPARAM lParam) {
-    // The heartbeat runs while the rest of the window is made.
+    // The heartbeat runs while the rest of the window is made; it takes over
+    // from the thread timer that stood in for it since start-up.
+    StopMainFrameTimer();
     ::SetTimer(m_hWnd, kHeartbeatTimer, kHeartbeatMs, nullptr);
     if (CMDIFrameWnd::WindowProc(message, wParam, lParam) == -1) return -1;
 
@@ -303,13 +306,10 @@ void CMainFrame::RunCaptionButton(int button) {
     }
 }
 
-void CMainFrame::OnFrameTimer(UINT id) {
-    // The transport's shuttle and media preview ticks belong to the
-    // transport, which is not built; the news feed does not exist yet, so
-    // its timer keeps firing with the shared work.
-    if (id == kPreviewTimer) return;
-    RunMainFrameTimerWork();  // play position follow-up and the autosave clock
+bool CMainFrame::OnFrameTimer(UINT id) {
+    if (RunMainFrameTimer(id, m_hWnd, MainFrameTimerServices())) return true;
     if (appActive_) menuBar_.Poll();
+    return false;
 }
 
 LRESULT CMainFrame::OnQueryEndSession() {
@@ -339,8 +339,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CREATE: return OnCreateFrame(message, wParam, lParam);
         case WM_TIMER:
-            OnFrameTimer(static_cast<UINT>(wParam));
-            if (wParam == kPreviewTimer) return 0;
+            if (OnFrameTimer(static_cast<UINT>(wParam))) return 0;
             break;
         case WM_QUERYENDSESSION: return OnQueryEndSession();
         case WM_ACTIVATEAPP:

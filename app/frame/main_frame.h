@@ -124,7 +124,7 @@ private:
     class MenuBarHost;
     class ClientWindow;
     int OnCreateFrame(UINT message, WPARAM wParam, LPARAM lParam);
-    void OnFrameTimer(UINT id);
+    bool OnFrameTimer(UINT id);  // true: the message ends there
     LRESULT OnQueryEndSession();
     void ApplyRoundCorners(int width, int height);
     void RunCaptionButton(int button);

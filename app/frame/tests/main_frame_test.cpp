@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/frame/main_frame_access.h"
 #include "app/frame/main_frame_services.h"
+#include "app/frame/main_frame_timers.h"
 #include "app/skin/tests/main_screen_skin_fixture.h"
 #include "app/widgets/toolbars/gui_tool_bar.h"
 #include "core/messages/tests/message_box_test_support.h"
@@ -21,6 +23,7 @@
 #include "gui/library/library_settings.h"
 #include "gui/templates/control_templates.h"
 #include "platform/afx/app.h"
+#include "platform/base/clock.h"
 #include "platform/desktop/painting.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/timers.h"
@@ -269,27 +272,63 @@ TEST_F(MainFrameWindow, RegistersAsTheMainFrameAndWithdrawsWhenDestroyed) {
     EXPECT_EQ(GetMainFrameHwnd(), nullptr);
 }
 
-// Every tick of the 20 ms and the five-minute timer runs the shared work (the
-// play position's follow-up and the autosave clock); the 10 ms preview
-// timer's never does.
-TEST_F(MainFrameWindow, ThePreviewTimerNeverRunsTheSharedWork) {
+// The frame's timers on the virtual clock, across the wrap of the 32-bit
+// tick: the heartbeat every 20 ms and the preview every 10 ms; the
+// five-minute timer, without a news feed, keeps running the shared work.
+class CountingTimerServices : public IMainFrameTimerServices {
+public:
+    void ShuttleTick() override { ++ticks; }
+    void PreviewTick() override { ++previews; }
+    bool IsPlaybackRunning() override { return false; }
+    bool IsRecordingRunning() override { return false; }
+    bool IsDiscMakerBusy() override { return false; }
+    void AutosaveTick(uint32_t now) override { autosaves.push_back(now); }
+    int ticks = 0, previews = 0;
+    std::vector<uint32_t> autosaves;
+};
+
+TEST_F(MainFrameWindow, TimersKeepTheirPeriodsAcrossTheWrapOfTheTick) {
     GenerateSkin();
-    ASSERT_TRUE(Open());
-    static int runs = 0;
-    runs = 0;
-    SetMainFrameTimerWork([] { ++runs; });
-    const struct {
-        UINT id;
-        int runs;
-    } cases[] = {{1, 1}, {23, 0}, {35177, 1}};
-    for (const auto& c : cases) {
-        runs = 0;
-        ::SendMessage(frame->m_hWnd, WM_TIMER, c.id, 0);
-        EXPECT_EQ(runs, c.runs) << c.id;
+    plat::clock::UseVirtual(true);
+    // 100 ms before the wrap of the millisecond counter.
+    plat::clock::Advance(static_cast<DWORD>(0xFFFFFF9Cu - plat::clock::TickCount()));
+    CountingTimerServices counting;
+    SetMainFrameTimerServices(&counting);
+    // The start-up's stand-in for the heartbeat runs until the frame is made.
+    static int standIn = 0;
+    standIn = 0;
+    SetMainFrameTimerWork([] { ++standIn; });
+    ASSERT_TRUE(StartMainFrameTimer(nullptr));
+    const bool opened = Open();
+    EXPECT_TRUE(opened);
+    if (opened) {
+        Pump();
+        counting = CountingTimerServices{};
+        for (int i = 0; i < 20; ++i) {
+            plat::clock::Advance(10);
+            Pump();
+        }
+        // 200 ms: ten heartbeats and twenty previews, the wrap in the middle.
+        EXPECT_EQ(counting.previews, 20);
+        EXPECT_EQ(counting.ticks, 30);  // every timer's tick gives the shuttle its turn
+        EXPECT_EQ(counting.autosaves.size(), 10u);
+        ASSERT_FALSE(counting.autosaves.empty());
+        EXPECT_LT(counting.autosaves.back(), 200u);  // the tick wrapped
+        // The five-minute timer fires every 300,000 ms and runs the shared work.
+        for (int round = 0; round < 2; ++round) {
+            counting.autosaves.clear();
+            plat::clock::Advance(300000);
+            Pump();
+            EXPECT_EQ(counting.autosaves.size(), 2u) << round;  // the heartbeat's and the news timer's
+        }
+        // The frame's heartbeat took over: the stand-in never ran.
+        EXPECT_EQ(standIn, 0);
     }
+    StopMainFrameTimer();
     SetMainFrameTimerWork(nullptr);
-    // Without a news feed the five-minute timer keeps running.
-    EXPECT_TRUE(::KillTimer(frame->m_hWnd, 35177));
+    frame.reset();
+    SetMainFrameTimerServices(nullptr);
+    plat::clock::UseVirtual(false);
 }
 
 TEST_F(MainFrameWindow, TheActivationFlagFollowsTheApplication) {
