@@ -124,7 +124,9 @@ TEST_F(MainFrameTimers, TheTimeCodeWatchdogActsAfterHalfASecondOfSilence) {
         EXPECT_EQ(WatchTimeCode(watch, c.now, c.playing, services), c.autosave) << c.now;
         EXPECT_EQ(watch.flags, c.flagsAfter) << c.now;
         EXPECT_EQ(services.steps == "stopsync ", c.stopped) << c.now;
-        if (c.flags == kTimeCodeReceiving && c.flagsAfter == 0) EXPECT_EQ(watch.lastValue, 0);
+        if (c.flags == kTimeCodeReceiving && c.flagsAfter == 0) {
+            EXPECT_EQ(watch.lastValue, 0);
+        }
     }
 }
 
