@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "app/frame/current_project.h"
+#include "app/frame/main_frame_timers.h"
+#include "bench/allocation_counter.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "platform/ui/message_queue.h"
@@ -72,24 +74,6 @@ BENCHMARK(BM_BareListWalk)->Arg(1)->Arg(8)->Arg(64);
 // One idle tick of the frame's 20 ms and 10 ms timers (nothing playing, the
 // autosave not due), with the parts around the frame answering at once,
 // against an empty timer procedure called the same way.
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-#include "app/frame/main_frame_timers.h"
-
-// Every allocation of this program counted, so a tick that allocates shows.
-namespace {
-std::atomic<size_t> g_allocations{0};
-}  // namespace
-void* operator new(size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-
 namespace {
 
 class IdleTimerServices final : public IMainFrameTimerServices {
@@ -110,12 +94,12 @@ template <bool (*Tick)(UINT, HWND, IMainFrameTimerServices&)>
 void IdleTicks(benchmark::State& state) {
     IdleTimerServices services;
     bool (*volatile tick)(UINT, HWND, IMainFrameTimerServices&) = Tick;
-    const size_t before = g_allocations.load();
+    const size_t before = bench_alloc::Count();
     for (auto _ : state) {
         benchmark::DoNotOptimize(tick(kHeartbeatTimerId, nullptr, services));
         benchmark::DoNotOptimize(tick(kPreviewTimerId, nullptr, services));
     }
-    state.counters["allocations"] = static_cast<double>(g_allocations.load() - before);
+    state.counters["allocations"] = static_cast<double>(bench_alloc::Count() - before);
 }
 
 void BM_MainFrameIdleTimerTicks(benchmark::State& state) { IdleTicks<&RunMainFrameTimer>(state); }
