@@ -634,6 +634,9 @@ class MainFrameSessionEnd : public projekt_test::ProjektFixture {
 protected:
     void SetUp() override {
         ProjektFixture::SetUp();
+        // Only the session's end saves here: the heartbeat's autosave clock is
+        // another test's (the system has been up longer than the interval).
+        SetMainFrameTimerServices(&noAutosave_);
         data_ = TempPath("data");
         const std::string source = VIDCRAFT_SKIN_SOURCE_FOLDER;
         std::string error;
@@ -665,6 +668,11 @@ protected:
         ASSERT_TRUE(frame_->BecomeMainFrame());
         EXPECT_EQ(app_.GetMainWnd(), frame_.get());
     }
+    class NoAutosaveTimerServices : public IMainFrameTimerServices {
+    public:
+        void AutosaveTick(uint32_t) override {}
+    };
+    NoAutosaveTimerServices noAutosave_;
     void TearDown() override {
         frame_.reset();
         if (quitTimer_ != 0) ::KillTimer(nullptr, quitTimer_);
@@ -680,6 +688,7 @@ protected:
         CWnd::DeleteTempMap();
         unsetenv("VIDCRAFT_DATA_DIR");
         ForgetSkin();
+        SetMainFrameTimerServices(nullptr);
         ProjektFixture::TearDown();
     }
     // The application's loop, with the signal raised once it runs; true
