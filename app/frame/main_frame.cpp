@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "app/frame/main_frame_access.h"
+#include "app/frame/main_frame_timers.h"
 #include "app/paths/monitor_fit.h"
 #include "app/paths/project_caption.h"
 #include "app/shell/shut_down_services.h"
@@ -23,12 +24,18 @@
 #include "platform/desktop/controls.h"
 #include "platform/desktop/painting.h"
 #include "platform/gdi/gdi.h"
+#include "platform/ui/beep.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/monitors.h"
 #include "platform/ui/timers.h"
 #include "platform/ui/window.h"
+#include "platform/ui/window_tree.h"
 
 IMPLEMENT_DYNAMIC(CMainFrame, CMDIFrameWnd)
+
+BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
+    ON_COMMAND_RANGE(CMainFrame::kFirstMenuButton, CMainFrame::kFirstMenuButton + 8, OnMenuButton)
+END_MESSAGE_MAP()
 
 namespace {
 
@@ -39,6 +46,15 @@ constexpr int kMaxHeight = 768;
 void RemoveAll(std::string& text, const char* word) {
     const size_t length = std::strlen(word);
     for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at)) text.erase(at, length);
+}
+
+// The first window below `parent` (depth first) with the control id.
+HWND FindDescendant(HWND parent, int id) {
+    for (HWND child = ::GetWindow(parent, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (::GetDlgCtrlID(child) == id) return child;
+        if (const HWND found = FindDescendant(child, id)) return found;
+    }
+    return nullptr;
 }
 
 void RegisterMainWindowClass() {
@@ -208,7 +224,9 @@ BOOL CMainFrame::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCo
 }
 
 int CMainFrame::OnCreateFrame(UINT message, WPARAM wParam, LPARAM lParam) {
-    // The heartbeat runs while the rest of the window is made.
+    // The heartbeat runs while the rest of the window is made; it takes over
+    // from the thread timer that stood in for it since start-up.
+    StopMainFrameTimer();
     ::SetTimer(m_hWnd, kHeartbeatTimer, kHeartbeatMs, nullptr);
     if (CMDIFrameWnd::WindowProc(message, wParam, lParam) == -1) return -1;
 
@@ -303,13 +321,10 @@ void CMainFrame::RunCaptionButton(int button) {
     }
 }
 
-void CMainFrame::OnFrameTimer(UINT id) {
-    // The transport's shuttle and media preview ticks belong to the
-    // transport, which is not built; the news feed does not exist yet, so
-    // its timer keeps firing with the shared work.
-    if (id == kPreviewTimer) return;
-    RunMainFrameTimerWork();  // play position follow-up and the autosave clock
+bool CMainFrame::OnFrameTimer(UINT id) {
+    if (RunMainFrameTimer(id, m_hWnd, MainFrameTimerServices())) return true;
     if (appActive_) menuBar_.Poll();
+    return false;
 }
 
 LRESULT CMainFrame::OnQueryEndSession() {
@@ -333,14 +348,83 @@ LRESULT CMainFrame::OnQueryEndSession() {
     return TRUE;
 }
 
+void CMainFrame::OnMenuButton(UINT id) {
+    lastMenuButton_ = id;
+    menuBarHost_->OpenMenuOfButton(id);
+}
+
+bool CMainFrame::OfferSelectAllToFocus() {
+    HWND focus = ::GetFocus();
+    if (focus == nullptr || ::GetWindowThreadProcessId(focus, nullptr) != plat::ui::CurrentThreadId()) return false;
+    for (HWND window = focus; window != nullptr && window != m_hWnd; window = ::GetParent(window)) {
+        CWnd* target = CWnd::FromHandlePermanent(window);
+        if (target == nullptr) continue;
+        AFX_CMDHANDLERINFO info;
+        // Only the window's own map: its parents are asked in turn here.
+        if (target->CCmdTarget::OnCmdMsg(kSelectAllCommand, CN_COMMAND, nullptr, &info) && info.pTarget == target) {
+            target->CCmdTarget::OnCmdMsg(kSelectAllCommand, CN_COMMAND, nullptr, nullptr);
+            return true;
+        }
+    }
+    return false;
+}
+
+BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
+    // The shortcut filter (hidden menu entries, invisible tool buttons)
+    // comes with the shortcut table, which the frame does not hold yet.
+    if (LOWORD(wParam) == kSelectAllCommand && OfferSelectAllToFocus()) return TRUE;
+    return CMDIFrameWnd::OnCommand(wParam, lParam);
+}
+
+void CMainFrame::RunIdleOnce() {
+    // The whole burst waiting in the queue asks for one pass.
+    MSG pending;
+    while (::PeekMessage(&pending, m_hWnd, kIdleOnceMessage, kIdleOnceMessage, PM_REMOVE)) {
+    }
+    if (CWinThread* thread = AfxGetThread()) thread->OnIdle(0);
+}
+
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     if (hints_.OnMessage(message, wParam, lParam, &result)) return result;
     switch (message) {
         case WM_CREATE: return OnCreateFrame(message, wParam, lParam);
+        case WM_SETTEXT:
+            // The skinned caption shows the same text.
+            if (const HWND caption = FindDescendant(m_hWnd, kCaptionControlId))
+                ::SetWindowText(caption, reinterpret_cast<const char*>(lParam));
+            break;
+        case WM_COMMAND:
+            if (LOWORD(wParam) == kMinimiseCommand && lParam == 0) {
+                ::ShowWindow(m_hWnd, SW_SHOWMINIMIZED);
+                return 0;
+            }
+            break;
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) == SC_MINIMIZE) {
+                ::ShowWindow(m_hWnd, SW_SHOWMINIMIZED);
+                return 0;
+            }
+            break;
+        // The frame never erases its background; the client and bars paint it all.
+        case WM_ERASEBKGND: return 1;
+        case WM_DISPLAYCHANGE: return 0;
+        // Dropped files go to the windows that take them; the layout answers the sizes.
+        case WM_DROPFILES:
+        case WM_GETMINMAXINFO: return 0;
+        // The wave devices' open and close notices and the sync's acknowledgements need no work.
+        case 0x03BB:
+        case 0x03BC:
+        case 0x5159:
+        case 0x0603: return 1;
+        case kIdleOnceMessage:
+            RunIdleOnce();
+            return 1;
+        case kBeepMessage:
+            ::MessageBeep(static_cast<UINT>(wParam));
+            return 0;
         case WM_TIMER:
-            OnFrameTimer(static_cast<UINT>(wParam));
-            if (wParam == kPreviewTimer) return 0;
+            if (OnFrameTimer(static_cast<UINT>(wParam))) return 0;
             break;
         case WM_QUERYENDSESSION: return OnQueryEndSession();
         case WM_ACTIVATEAPP:
@@ -399,7 +483,8 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             if (registered_) ClearMainFrame();
             registered_ = false;
             hints_.AttachWorkDisplay(nullptr);
-            break;
+            // Not the framework's own handling: the frame has put away what it holds.
+            return 0;
         case WM_NCDESTROY: {
             // The application's main window gone: its loop ends.
             CWinApp* app = AfxGetApp();

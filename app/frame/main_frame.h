@@ -63,6 +63,7 @@ SIZE ParseRoundCorner(const char* text);
 
 class CMainFrame : public CMDIFrameWnd {
     DECLARE_DYNAMIC(CMainFrame)
+    DECLARE_MESSAGE_MAP()
 public:
     static constexpr const char* kWindowClass = "MainWindow_vidcraft";
     static constexpr UINT kResourceId = 101;
@@ -81,6 +82,15 @@ public:
     static constexpr UINT kDrawCaptionMessage = WM_USER;
     // Hides the help and cancels the tooltips; answers 0.
     static constexpr UINT kCancelToolTipsMessage = WM_USER + 0xA2;
+    // The parts of the program ask for one idle pass; a burst runs it once. Answers 1.
+    static constexpr UINT kIdleOnceMessage = WM_USER + 0x93;
+    // Another thread's warning sound, made on this one (wParam, lParam: the tone). Answers 0.
+    static constexpr UINT kBeepMessage = WM_USER + 0xB0;
+    // Selects everything in the window with the focus, or in the arrangement.
+    static constexpr UINT kSelectAllCommand = 33058;
+    static constexpr UINT kMinimiseCommand = 33281;
+    // The skinned caption: the upper bar's caption control shows the title too.
+    static constexpr int kCaptionControlId = 8158;
 
     CMainFrame();
     ~CMainFrame() override;
@@ -115,16 +125,26 @@ public:
     CWnd* MdiClient() const;
     // The number of end-of-session questions answered so far.
     int SessionEndQueries() const { return queryEndSession_; }
+    // The menu button whose menu was asked for last (0: none yet).
+    UINT LastMenuButtonCommand() const { return lastMenuButton_; }
 
 protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    // Select-all goes first to the focus window and its parents (below the
+    // frame), then every command takes the framework's road: the active
+    // child frame's view, its document, the child frame, this frame's map
+    // (a derived frame's rows first), the application.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     class MenuBarHost;
     class ClientWindow;
     int OnCreateFrame(UINT message, WPARAM wParam, LPARAM lParam);
-    void OnFrameTimer(UINT id);
+    bool OnFrameTimer(UINT id);
+    bool OfferSelectAllToFocus();
+    void OnMenuButton(UINT id);
+    void RunIdleOnce();  // true: the message ends there
     LRESULT OnQueryEndSession();
     void ApplyRoundCorners(int width, int height);
     void RunCaptionButton(int button);
@@ -145,6 +165,7 @@ private:
     int screenBits_ = 0;
     std::string title_;  // the product name, until the first title
     int queryEndSession_ = 0;
+    UINT lastMenuButton_ = 0;
     bool appActive_ = true;
     bool registered_ = false;
 };

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "app/frame/current_project.h"
+#include "app/frame/main_frame_timers.h"
+#include "bench/allocation_counter.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "platform/ui/message_queue.h"
@@ -68,3 +70,42 @@ void BM_BareListWalk(benchmark::State& state) {
 BENCHMARK(BM_CurrentProjectUserInterfaceThread)->Arg(1)->Arg(8)->Arg(64);
 BENCHMARK(BM_CurrentProjectWorkerThread)->Arg(1)->Arg(8)->Arg(64);
 BENCHMARK(BM_BareListWalk)->Arg(1)->Arg(8)->Arg(64);
+
+// One idle tick of the frame's 20 ms and 10 ms timers (nothing playing, the
+// autosave not due), with the parts around the frame answering at once,
+// against an empty timer procedure called the same way.
+namespace {
+
+class IdleTimerServices final : public IMainFrameTimerServices {
+public:
+    uint32_t Now() override { return ++now_; }
+    bool IsPlaybackRunning() override { return false; }
+    bool IsRecordingRunning() override { return false; }
+    bool IsDiscMakerBusy() override { return false; }
+    void AutosaveTick(uint32_t) override {}
+
+private:
+    uint32_t now_ = 0;
+};
+
+bool EmptyTimerProcedure(UINT id, HWND, IMainFrameTimerServices&) { return id == kPreviewTimerId; }
+
+template <bool (*Tick)(UINT, HWND, IMainFrameTimerServices&)>
+void IdleTicks(benchmark::State& state) {
+    IdleTimerServices services;
+    bool (*volatile tick)(UINT, HWND, IMainFrameTimerServices&) = Tick;
+    const size_t before = bench_alloc::Count();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tick(kHeartbeatTimerId, nullptr, services));
+        benchmark::DoNotOptimize(tick(kPreviewTimerId, nullptr, services));
+    }
+    state.counters["allocations"] = static_cast<double>(bench_alloc::Count() - before);
+}
+
+void BM_MainFrameIdleTimerTicks(benchmark::State& state) { IdleTicks<&RunMainFrameTimer>(state); }
+void BM_EmptyTimerProcedureTicks(benchmark::State& state) { IdleTicks<&EmptyTimerProcedure>(state); }
+
+}  // namespace
+
+BENCHMARK(BM_MainFrameIdleTimerTicks);
+BENCHMARK(BM_EmptyTimerProcedureTicks);

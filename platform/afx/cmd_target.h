@@ -92,6 +92,8 @@ public:
     virtual void SetCheck(int check = 1);
     virtual void SetRadio(BOOL on = TRUE) { SetCheck(on ? 1 : 0); }
     virtual void SetText(const char* text);
+    // From an update handler: its target answers no, and the next one on the
+    // road decides.
     void ContinueRouting() { m_bContinueRouting = true; }
     // Runs the update handler of `target`; without one and with
     // disableIfNoHandler, disables the item unless a command handler exists.

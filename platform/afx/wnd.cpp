@@ -84,6 +84,13 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
         return TRUE;
     }
     LRESULT ignored = 0;
+    // An update handler may leave the decision to the next target on the road.
+    if (nCode == CN_UPDATE_COMMAND_UI && pExtra != nullptr) {
+        auto* ui = static_cast<CCmdUI*>(pExtra);
+        ui->m_bContinueRouting = false;
+        e->pfn(this, message, nID, reinterpret_cast<LPARAM>(pExtra), &ignored);
+        return !ui->m_bContinueRouting;
+    }
     return e->pfn(this, message, nID, reinterpret_cast<LPARAM>(pExtra), &ignored);
 }
 

@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/frame/main_frame_access.h"
 #include "app/frame/main_frame_services.h"
+#include "app/frame/main_frame_timers.h"
 #include "app/skin/tests/main_screen_skin_fixture.h"
 #include "app/widgets/toolbars/gui_tool_bar.h"
 #include "core/messages/tests/message_box_test_support.h"
@@ -21,7 +23,10 @@
 #include "gui/library/library_settings.h"
 #include "gui/templates/control_templates.h"
 #include "platform/afx/app.h"
+#include "platform/base/clock.h"
 #include "platform/desktop/painting.h"
+#include "platform/ui/beep.h"
+#include "platform/ui/monitors.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/timers.h"
 #include "platform/ui/window.h"
@@ -269,27 +274,300 @@ TEST_F(MainFrameWindow, RegistersAsTheMainFrameAndWithdrawsWhenDestroyed) {
     EXPECT_EQ(GetMainFrameHwnd(), nullptr);
 }
 
-// Every tick of the 20 ms and the five-minute timer runs the shared work (the
-// play position's follow-up and the autosave clock); the 10 ms preview
-// timer's never does.
-TEST_F(MainFrameWindow, ThePreviewTimerNeverRunsTheSharedWork) {
+// The frame's timers on the virtual clock, across the wrap of the 32-bit
+// tick: the heartbeat every 20 ms and the preview every 10 ms; the
+// five-minute timer, without a news feed, keeps running the shared work.
+class CountingTimerServices : public IMainFrameTimerServices {
+public:
+    void ShuttleTick() override { ++ticks; }
+    void PreviewTick() override { ++previews; }
+    bool IsPlaybackRunning() override { return false; }
+    bool IsRecordingRunning() override { return false; }
+    bool IsDiscMakerBusy() override { return false; }
+    void AutosaveTick(uint32_t now) override { autosaves.push_back(now); }
+    int ticks = 0, previews = 0;
+    std::vector<uint32_t> autosaves;
+};
+
+TEST_F(MainFrameWindow, TimersKeepTheirPeriodsAcrossTheWrapOfTheTick) {
     GenerateSkin();
-    ASSERT_TRUE(Open());
-    static int runs = 0;
-    runs = 0;
-    SetMainFrameTimerWork([] { ++runs; });
+    plat::clock::UseVirtual(true);
+    // 100 ms before the wrap of the millisecond counter.
+    plat::clock::Advance(static_cast<DWORD>(0xFFFFFF9Cu - plat::clock::TickCount()));
+    CountingTimerServices counting;
+    SetMainFrameTimerServices(&counting);
+    // The start-up's stand-in for the heartbeat runs until the frame is made.
+    static int standIn = 0;
+    standIn = 0;
+    SetMainFrameTimerWork([] { ++standIn; });
+    ASSERT_TRUE(StartMainFrameTimer(nullptr));
+    const bool opened = Open();
+    EXPECT_TRUE(opened);
+    if (opened) {
+        Pump();
+        counting = CountingTimerServices{};
+        for (int i = 0; i < 20; ++i) {
+            plat::clock::Advance(10);
+            Pump();
+        }
+        // 200 ms: ten heartbeats and twenty previews, the wrap in the middle.
+        EXPECT_EQ(counting.previews, 20);
+        EXPECT_EQ(counting.ticks, 30);  // every timer's tick gives the shuttle its turn
+        EXPECT_EQ(counting.autosaves.size(), 10u);
+        ASSERT_FALSE(counting.autosaves.empty());
+        EXPECT_LT(counting.autosaves.back(), 200u);  // the tick wrapped
+        // The five-minute timer fires every 300,000 ms and runs the shared work.
+        for (int round = 0; round < 2; ++round) {
+            counting.autosaves.clear();
+            plat::clock::Advance(300000);
+            Pump();
+            EXPECT_EQ(counting.autosaves.size(), 2u) << round;  // the heartbeat's and the news timer's
+        }
+        // The frame's heartbeat took over: the stand-in never ran.
+        EXPECT_EQ(standIn, 0);
+    }
+    StopMainFrameTimer();
+    SetMainFrameTimerWork(nullptr);
+    frame.reset();
+    SetMainFrameTimerServices(nullptr);
+    plat::clock::UseVirtual(false);
+}
+
+// The road of a command and of its update request: the active child
+// frame's view, its document, the child frame, the frame (a derived frame's
+// rows before the main frame's own), the application. Each level handles
+// the commands up to its own number, so the first level that has one wins.
+std::string g_route;
+
+#define ROUTE_LEVEL_ROWS(first, last)                                                                   \
+    ON_COMMAND_RANGE(first, last, OnRouted)                                                             \
+    ON_UPDATE_COMMAND_UI_RANGE(first + 1000, last + 1000, OnUpdateRouted)                               \
+    ON_UPDATE_COMMAND_UI(2006, OnUpdateRouted)
+#define ROUTE_LEVEL_HANDLERS(name)                                                                      \
+    void OnRouted(UINT id) { g_route += std::string(name) + ":" + std::to_string(id) + " "; }           \
+    void OnUpdateRouted(CCmdUI* ui) {                                                                   \
+        g_route += std::string(name) + ":" + std::to_string(ui->m_nID) + " ";                           \
+        /* 2006: every level but the application leaves the decision to the next */                   \
+        if (ui->m_nID == 2006 && std::string(name) != "app") ui->ContinueRouting();                     \
+    }
+
+class RouteView : public CView {
+    DECLARE_MESSAGE_MAP()
+public:
+    void OnDraw(CDC*) override {}
+    ROUTE_LEVEL_HANDLERS("view")
+};
+BEGIN_MESSAGE_MAP(RouteView, CView)
+    ROUTE_LEVEL_ROWS(1001, 1001)
+END_MESSAGE_MAP()
+
+class RouteDocument : public CDocument {
+    DECLARE_MESSAGE_MAP()
+public:
+    ROUTE_LEVEL_HANDLERS("document")
+};
+BEGIN_MESSAGE_MAP(RouteDocument, CDocument)
+    ROUTE_LEVEL_ROWS(1001, 1002)
+END_MESSAGE_MAP()
+
+class RouteChild : public CMDIChildWnd {
+    DECLARE_MESSAGE_MAP()
+public:
+    ROUTE_LEVEL_HANDLERS("child")
+};
+BEGIN_MESSAGE_MAP(RouteChild, CMDIChildWnd)
+    ROUTE_LEVEL_ROWS(1001, 1003)
+END_MESSAGE_MAP()
+
+// The frame the program makes derives from the main frame; its rows come first.
+class RouteFrame : public CMainFrame {
+    DECLARE_MESSAGE_MAP()
+public:
+    ROUTE_LEVEL_HANDLERS("frame")
+    void OnMenuFive() { g_route += "frame:5820 "; }
+};
+BEGIN_MESSAGE_MAP(RouteFrame, CMainFrame)
+    ON_COMMAND(5820, OnMenuFive)
+    ROUTE_LEVEL_ROWS(1001, 1004)
+END_MESSAGE_MAP()
+
+class RouteApp : public CWinApp {
+    DECLARE_MESSAGE_MAP()
+public:
+    ROUTE_LEVEL_HANDLERS("app")
+};
+BEGIN_MESSAGE_MAP(RouteApp, CWinApp)
+    ROUTE_LEVEL_ROWS(1001, 1005)
+END_MESSAGE_MAP()
+
+TEST_F(MainFrameWindow, CommandsAndUpdatesTakeTheRoadFromTheViewToTheApplication) {
+    GenerateSkin();
+    RouteApp app;
+    auto routed = std::make_unique<RouteFrame>();
+    RouteFrame& main = *routed;
+    frame = std::move(routed);
+    ASSERT_TRUE(frame->LoadFrame());
+    auto child = std::make_unique<RouteChild>();
+    ASSERT_TRUE(child->Create(nullptr, "movie", WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200), frame.get()));
+    auto view = std::make_unique<RouteView>();
+    ASSERT_TRUE(view->Create(nullptr, "view", WS_VISIBLE | WS_CHILD, CRect(0, 0, 100, 100), child.get(),
+                             AFX_IDW_PANE_FIRST));
+    child->SetActiveView(view.get());
+    ::SendMessage(frame->m_hWndMDIClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child->m_hWnd), 0);
+    ASSERT_EQ(frame->MDIGetActive(), static_cast<CWnd*>(child.get()));
+    RouteDocument document;
+    document.AddView(view.get());
+    Pump();
+
     const struct {
         UINT id;
-        int runs;
-    } cases[] = {{1, 1}, {23, 0}, {35177, 1}};
-    for (const auto& c : cases) {
-        runs = 0;
-        ::SendMessage(frame->m_hWnd, WM_TIMER, c.id, 0);
-        EXPECT_EQ(runs, c.runs) << c.id;
+        const char* ran;
+    } commands[] = {
+        {1001, "view:1001 "},     {1002, "document:1002 "}, {1003, "child:1003 "},
+        {1004, "frame:1004 "},    {1005, "app:1005 "},
+        {5820, "frame:5820 "},    // the derived frame's row before the main frame's
+        {5819, ""},               // the main frame's own: the menu button's menu
+        {1006, ""},               // nobody's: nothing runs
+    };
+    for (const auto& c : commands) {
+        g_route.clear();
+        ASSERT_TRUE(::PostMessage(frame->m_hWnd, WM_COMMAND, c.id, 0));
+        Pump();
+        EXPECT_EQ(g_route, c.ran) << c.id;
     }
-    SetMainFrameTimerWork(nullptr);
-    // Without a news feed the five-minute timer keeps running.
-    EXPECT_TRUE(::KillTimer(frame->m_hWnd, 35177));
+    EXPECT_EQ(main.LastMenuButtonCommand(), 5819u);
+
+    const struct {
+        UINT id;
+        bool handled;
+        const char* ran;
+    } updates[] = {
+        {2001, true, "view:2001 "},  {2002, true, "document:2002 "}, {2003, true, "child:2003 "},
+        {2004, true, "frame:2004 "}, {2005, true, "app:2005 "},
+        // Each level hands the request on, until the application decides.
+        {2006, true, "view:2006 document:2006 child:2006 frame:2006 app:2006 "},
+        {2007, false, ""},
+    };
+    for (const auto& u : updates) {
+        g_route.clear();
+        CCmdUI ui;
+        ui.m_nID = u.id;
+        EXPECT_EQ(ui.DoUpdate(frame.get(), false), u.handled) << u.id;
+        EXPECT_EQ(g_route, u.ran) << u.id;
+    }
+    document.RemoveView(view.get());
+    view.reset();
+    child.reset();
+    frame.reset();
+}
+
+// Select-all goes to the window with the focus and its parents first; a
+// window without its own select-all leaves it to the road.
+class SelectAllEdit : public CWnd {
+    DECLARE_MESSAGE_MAP()
+public:
+    void OnSelectAll() { g_route += "edit "; }
+};
+BEGIN_MESSAGE_MAP(SelectAllEdit, CWnd)
+    ON_COMMAND(33058, OnSelectAll)
+END_MESSAGE_MAP()
+
+class SelectAllPanel : public CWnd {
+    DECLARE_MESSAGE_MAP()
+public:
+    void OnSelectAll() { g_route += "panel "; }
+};
+BEGIN_MESSAGE_MAP(SelectAllPanel, CWnd)
+    ON_COMMAND(33058, OnSelectAll)
+END_MESSAGE_MAP()
+
+class SelectAllApp : public CWinApp {
+    DECLARE_MESSAGE_MAP()
+public:
+    void OnSelectAll() { g_route += "arrangement "; }
+};
+BEGIN_MESSAGE_MAP(SelectAllApp, CWinApp)
+    ON_COMMAND(33058, OnSelectAll)
+END_MESSAGE_MAP()
+
+TEST_F(MainFrameWindow, SelectAllGoesToTheFocusedWindowBeforeTheArrangement) {
+    GenerateSkin();
+    SelectAllApp app;
+    ASSERT_TRUE(Open());
+    frame->ShowWindow(SW_SHOW);
+    ::SetActiveWindow(frame->m_hWnd);
+    SelectAllPanel panel;
+    ASSERT_TRUE(panel.Create(nullptr, "panel", WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 100), frame.get(), 300));
+    SelectAllEdit edit;
+    ASSERT_TRUE(edit.Create(nullptr, "edit", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 20), &panel, 301));
+    CWnd plain;
+    ASSERT_TRUE(plain.Create(nullptr, "plain", WS_CHILD | WS_VISIBLE, CRect(0, 30, 50, 50), &panel, 302));
+    const struct {
+        CWnd* focus;
+        const char* ran;
+    } cases[] = {{&edit, "edit "}, {&plain, "panel "}, {&panel, "panel "}, {frame.get(), "arrangement "}};
+    for (const auto& c : cases) {
+        g_route.clear();
+        ::SetFocus(c.focus->m_hWnd);
+        ASSERT_EQ(::GetFocus(), c.focus->m_hWnd);
+        ::SendMessage(frame->m_hWnd, WM_COMMAND, 33058, 0);
+        EXPECT_EQ(g_route, c.ran);
+    }
+    plain.DestroyWindow();
+    edit.DestroyWindow();
+    panel.DestroyWindow();
+    frame.reset();
+}
+
+// The frame's own answers to the system's messages and the program's.
+class CountingIdleApp : public CWinApp {
+public:
+    BOOL OnIdle(LONG count) override {
+        counts.push_back(count);
+        return FALSE;
+    }
+    std::vector<LONG> counts;
+};
+
+TEST_F(MainFrameWindow, AnswersTheMessagesItOwns) {
+    GenerateSkin();
+    CountingIdleApp app;
+    ASSERT_TRUE(Open());
+    const HWND hwnd = frame->m_hWnd;
+    const struct {
+        UINT message;
+        LRESULT answer;
+    } answers[] = {{WM_ERASEBKGND, 1}, {WM_DISPLAYCHANGE, 0}, {WM_GETMINMAXINFO, 0}, {WM_DROPFILES, 0},
+                   {0x03BB, 1},        {0x03BC, 1},          {0x5159, 1},          {0x0603, 1}};
+    for (const auto& a : answers) EXPECT_EQ(::SendMessage(hwnd, a.message, 0, 0), a.answer) << a.message;
+
+    // A burst of idle requests runs one idle pass.
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(::PostMessage(hwnd, CMainFrame::kIdleOnceMessage, 0, 0));
+    Pump();
+    EXPECT_EQ(app.counts, std::vector<LONG>{0});
+
+    // Another thread's warning sound is made here.
+    plat::ui::TakeBeeps();
+    EXPECT_EQ(::SendMessage(hwnd, CMainFrame::kBeepMessage, MB_ICONHAND, 0), 0);
+    EXPECT_EQ(plat::ui::TakeBeeps(), std::vector<UINT>{MB_ICONHAND});
+
+    // The title also shows in the skinned caption control.
+    ::SetWindowText(hwnd, "Holiday - vidcraft");
+    if (const HWND caption = ::GetDlgItem(frame->TopToolBar()->GetToolDialog()->m_hWnd, CMainFrame::kCaptionControlId)) {
+        char text[64] = {};
+        ::GetWindowText(caption, text, sizeof text);
+        EXPECT_STREQ(text, "Holiday - vidcraft");
+    } else {
+        ADD_FAILURE() << "no caption control in the upper bar";
+    }
+
+    // Minimising, through the command and the system menu, shows it minimised.
+    for (const auto& [message, wParam] : {std::pair<UINT, WPARAM>{WM_COMMAND, 33281}, {WM_SYSCOMMAND, SC_MINIMIZE}}) {
+        ::ShowWindow(hwnd, SW_RESTORE);
+        EXPECT_EQ(::SendMessage(hwnd, message, wParam, 0), 0);
+        EXPECT_TRUE(::IsIconic(hwnd)) << message;
+    }
+    frame.reset();
 }
 
 TEST_F(MainFrameWindow, TheActivationFlagFollowsTheApplication) {
@@ -356,6 +634,9 @@ class MainFrameSessionEnd : public projekt_test::ProjektFixture {
 protected:
     void SetUp() override {
         ProjektFixture::SetUp();
+        // Only the session's end saves here: the heartbeat's autosave clock is
+        // another test's (the system has been up longer than the interval).
+        SetMainFrameTimerServices(&noAutosave_);
         data_ = TempPath("data");
         const std::string source = VIDCRAFT_SKIN_SOURCE_FOLDER;
         std::string error;
@@ -387,6 +668,11 @@ protected:
         ASSERT_TRUE(frame_->BecomeMainFrame());
         EXPECT_EQ(app_.GetMainWnd(), frame_.get());
     }
+    class NoAutosaveTimerServices : public IMainFrameTimerServices {
+    public:
+        void AutosaveTick(uint32_t) override {}
+    };
+    NoAutosaveTimerServices noAutosave_;
     void TearDown() override {
         frame_.reset();
         if (quitTimer_ != 0) ::KillTimer(nullptr, quitTimer_);
@@ -402,6 +688,7 @@ protected:
         CWnd::DeleteTempMap();
         unsetenv("VIDCRAFT_DATA_DIR");
         ForgetSkin();
+        SetMainFrameTimerServices(nullptr);
         ProjektFixture::TearDown();
     }
     // The application's loop, with the signal raised once it runs; true
