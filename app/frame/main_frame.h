@@ -146,6 +146,8 @@ private:
     void OnMenuButton(UINT id);
     void RunIdleOnce();  // true: the message ends there
     LRESULT OnQueryEndSession();
+    // The close in order: it may stop playback or keep the window after a question.
+    void OnClose();
     void ApplyRoundCorners(int width, int height);
     void RunCaptionButton(int button);
     void ReleaseOwned();
