@@ -37,6 +37,8 @@ IMPLEMENT_DYNAMIC(CMainFrame, CMDIFrameWnd)
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND_RANGE(CMainFrame::kFirstMenuButton, CMainFrame::kFirstMenuButton + 8, OnMenuButton)
     ON_WM_CLOSE()
+    ON_COMMAND(CMainFrame::kCloseCommand, OnClose)
+    ON_COMMAND(CMainFrame::kQuitCommand, OnClose)
 END_MESSAGE_MAP()
 
 namespace {

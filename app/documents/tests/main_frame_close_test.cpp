@@ -271,10 +271,11 @@ TEST_F(MainFrameClose, StepsRunInOrderAndARefusalEndsTheCloseWhereItHappens) {
 }
 
 // The window manager's close arrives as a posted WM_CLOSE, File Exit posts
-// one too: both run the same close, with its question.
-TEST_F(MainFrameClose, TheWindowManagersCloseAndFileExitTakeTheSameRoad) {
-    for (const bool exitCommand : {false, true}) {
-        SCOPED_TRACE(exitCommand ? "File Exit" : "window manager");
+// one too, the program's two close commands run it directly: all take the
+// same close, with its question.
+TEST_F(MainFrameClose, TheWindowManagersCloseAndTheCloseCommandsTakeTheSameRoad) {
+    for (const UINT command : {0u, UINT(ID_APP_EXIT), CMainFrame::kCloseCommand, CMainFrame::kQuitCommand}) {
+        SCOPED_TRACE(command);
         if (WindowGone()) {
             frame = std::make_unique<CMainFrame>();
             ASSERT_TRUE(frame->LoadFrame());
@@ -284,8 +285,8 @@ TEST_F(MainFrameClose, TheWindowManagersCloseAndFileExitTakeTheSameRoad) {
         HeadlessRequesters().Reset();
         Show("Changed.MVP", true);
         HeadlessRequesters().Script(RequesterAction::Press(3));
-        if (exitCommand)
-            frame->SendMessage(WM_COMMAND, ID_APP_EXIT, 0);
+        if (command != 0)
+            frame->SendMessage(WM_COMMAND, command, 0);
         else
             ::PostMessage(hwnd, WM_CLOSE, 0, 0);
         MSG msg;
