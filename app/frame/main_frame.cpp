@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "app/frame/main_frame_access.h"
+#include "app/frame/main_frame_close.h"
 #include "app/frame/main_frame_timers.h"
 #include "app/paths/monitor_fit.h"
 #include "app/paths/project_caption.h"
@@ -35,6 +36,9 @@ IMPLEMENT_DYNAMIC(CMainFrame, CMDIFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND_RANGE(CMainFrame::kFirstMenuButton, CMainFrame::kFirstMenuButton + 8, OnMenuButton)
+    ON_WM_CLOSE()
+    ON_COMMAND(CMainFrame::kCloseCommand, OnClose)
+    ON_COMMAND(CMainFrame::kQuitCommand, OnClose)
 END_MESSAGE_MAP()
 
 namespace {
@@ -312,8 +316,6 @@ void CMainFrame::ApplyRoundCorners(int, int) {
 
 void CMainFrame::RunCaptionButton(int button) {
     switch (button) {
-        // The frame's close; until the program's own close is built, the
-        // framework's destroys the window.
         case kCaptionClose: ::PostMessage(m_hWnd, WM_CLOSE, 0, 0); break;
         case kCaptionMinimise: ::ShowWindow(m_hWnd, SW_MINIMIZE); break;
         case kCaptionFullScreen: FitWindowToMonitor(m_hWnd); break;
@@ -346,6 +348,10 @@ LRESULT CMainFrame::OnQueryEndSession() {
     if (!CloseAllProjekte()) return FALSE;
     ++queryEndSession_;
     return TRUE;
+}
+
+void CMainFrame::OnClose() {
+    RunMainFrameClose(m_hWnd, MainFrameCloseServices(), [this] { CMDIFrameWnd::OnClose(); });
 }
 
 void CMainFrame::OnMenuButton(UINT id) {

@@ -89,6 +89,9 @@ public:
     // Selects everything in the window with the focus, or in the arrangement.
     static constexpr UINT kSelectAllCommand = 33058;
     static constexpr UINT kMinimiseCommand = 33281;
+    // The two commands that close the program as the window's close does.
+    static constexpr UINT kCloseCommand = 33282;
+    static constexpr UINT kQuitCommand = 33209;
     // The skinned caption: the upper bar's caption control shows the title too.
     static constexpr int kCaptionControlId = 8158;
 
@@ -146,6 +149,8 @@ private:
     void OnMenuButton(UINT id);
     void RunIdleOnce();  // true: the message ends there
     LRESULT OnQueryEndSession();
+    // The close in order: it may stop playback or keep the window after a question.
+    void OnClose();
     void ApplyRoundCorners(int width, int height);
     void RunCaptionButton(int button);
     void ReleaseOwned();

@@ -375,6 +375,7 @@ const ProgramString kProgramStrings[] = {
     {2702, "Save video effects..."},
     {2703, "Load video effects..."},
     {2704, "Save project..."},
+    {2705, "\nThe project \n'%s'\nwas changed and not saved!\nSave it now?"},
     {2706, "Create backup in..."},
     {2707, "Specify directory for DV recordings"},
     {2708, "Save take..."},
