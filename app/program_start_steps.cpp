@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "app/arranger/arranger_start_services.h"
+#include "app/documents/project_close_windows.h"
 #include "app/documents/project_windows.h"
 #include "app/documents/recent_movies.h"
 #include "app/frame/main_frame.h"
@@ -456,6 +457,8 @@ bool ProgramStartSteps::CreateLayoutManager(CWem4App&) {
 
 bool ProgramStartSteps::RegisterDocumentTemplate(CWem4App& app) {
     app.AddDocTemplate(new CWemMultiDocTemplate);
+    // A shown project is closed through its window, whose document frees it.
+    InstallProjectWindowCloseServices(true);
     monitor_.ShowHint(7909, kMonitorSource, __LINE__);
     ExportServices().LoadDevicePresets();
     // The GUI library read its settings when its services were installed.

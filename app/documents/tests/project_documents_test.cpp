@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "app/documents/project_document.h"
+#include "app/documents/project_close_windows.h"
 #include "app/documents/project_windows.h"
 #include "core/messages/message_box_ui.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/tests/project_test_support.h"
+#include "model/projects/project_close.h"
 #include "model/projects/project_file.h"
 #include "model/records/sample_memory_playback.h"
 #include "platform/afx/app.h"
@@ -330,4 +332,21 @@ TEST_F(ProjectDocuments, AFileOpenedLeavesExactlyTheLoadersDocumentAndABadFileCh
     }
 }
 
+// Closing every project while movies are shown goes through their windows:
+// each document frees its own movie (freed under it, the document would use
+// a freed project when it closes), and nothing is left shown.
+TEST_F(ProjectDocuments, ClosingAllProjectsClosesTheShownMoviesThroughTheirWindows) {
+    InstallProjectWindowCloseServices(true);
+    CWem4Doc* first = Show("Holiday");
+    CWem4Doc* second = Show("Trip");
+    ASSERT_TRUE(first && second);
+    ASSERT_EQ(templ->Documents().size(), 2u);
+    CloseAllProjekte();
+    EXPECT_TRUE(templ->Documents().empty());
+    EXPECT_EQ(main.MDIGetActive(), nullptr);
+    EXPECT_TRUE(boxes.texts.empty());  // unchanged movies close without a question
+    InstallProjectWindowCloseServices(false);
+}
+
 }  // namespace project_documents_test
+
