@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
+#include "core/files/path_helpers_names.h"
 #include "core/log/logger.h"
+#include "core/text/text_helpers.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_base.h"
+#include "model/projects/project_utilities.h"
 #include "gui/Spindo/main_menu_bar.h"
 #include "gui/Spindo/tq_menu.h"
 #include "platform/afx/app.h"
@@ -49,6 +54,27 @@ void Record(TQ_Menu& menu, uint32_t resource, POINT at, bool rightAligned) {
 }
 
 }  // namespace
+
+std::string MovieWindowMenuText(const char* name) {
+    std::string text = name != nullptr ? name : "";
+    if (const size_t dot = text.rfind('.'); dot != std::string::npos && dot > 0) text.erase(dot);
+    RemoveInvalidFileNameChars(text);
+    return text;
+}
+
+void AppendMovieWindows(TQ_Menu& menu) {
+    std::vector<ProjektInfo*> shown;
+    if (GetSampleBase() != nullptr) CollectVirtualProjekte(&shown, 0, kCollectShownOnly);
+    if (shown.empty()) {
+        const int count = menu.GetMenuItemCount();
+        if (count > 0 && IsSeparator(menu, count - 1)) menu.DeleteMenu(static_cast<UINT>(count - 1), MF_BYPOSITION);
+        return;
+    }
+    for (size_t j = 0; j < shown.size() && j < kMovieWindowItems; ++j)
+        menu.AppendItemCopy(kFirstMovieWindowCommand + j, MovieWindowMenuText(shown[j]->pi_FileName).c_str(), 0);
+    if (shown.size() > kMovieWindowItems)
+        menu.AppendItemCopy(kMoreWindowsCommand, LoadStringTempOr(1930, "More windows...").c_str(), 0);
+}
 
 uint32_t FixedMenuOfButton(uint32_t button) {
     switch (button) {
@@ -105,11 +131,7 @@ bool ShowMainFramePopupMenu(CMainMenuBar& bar, CWnd* frame, uint32_t resource, R
         if (const CWinApp* app = AfxGetApp(); app != nullptr && app->m_pRecentFileList != nullptr &&
                                               (*app->m_pRecentFileList)[0].IsEmpty())
             RemoveRecentFileItem(menu);
-    if (resource == kWindowMenu || resource == 5744) {
-        // No movie window is listed yet: the separator for them goes.
-        const int count = menu.GetMenuItemCount();
-        if (count > 0 && IsSeparator(menu, count - 1)) menu.DeleteMenu(static_cast<UINT>(count - 1), MF_BYPOSITION);
-    }
+    if (resource == kWindowMenu || resource == 5744) AppendMovieWindows(menu);
     // The program's menu font, 11 pixels high selected or not.
     menu.ResetFonts();
     menu.SetFontHeights(11, 11);

@@ -22,6 +22,17 @@ inline constexpr uint32_t kHelpMenu = 423;
 inline constexpr uint32_t kRightAlignedMenu = 1062;
 inline constexpr uint32_t kFirstRecentFileCommand = 57616;
 
+inline constexpr uint32_t kFirstMovieWindowCommand = 32854;
+inline constexpr uint32_t kMoreWindowsCommand = 34546;
+inline constexpr size_t kMovieWindowItems = 9;
+
+// A movie's item text in the Window menu: its name without the extension and
+// without the characters file names cannot hold.
+std::string MovieWindowMenuText(const char* name);
+// Appends the first nine shown movies, sorted by name, and "More windows..."
+// when there are more; without a shown movie the menu's last separator goes.
+void AppendMovieWindows(TQ_Menu& menu);
+
 // The fixed menu of a menu button command (5819 upward); 0 for none.
 uint32_t FixedMenuOfButton(uint32_t button);
 
