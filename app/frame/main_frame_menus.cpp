@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/config/program_folders.h"
 #include "core/files/path_helpers_names.h"
 #include "core/log/logger.h"
 #include "core/text/text_helpers.h"
@@ -103,6 +104,11 @@ void RemoveRecentFileItem(TQ_Menu& menu) {
     }
 }
 
+MenuWebSettings ReadMenuWebSettings() {
+    return MenuWebSettings{ReadInstallSetting(3, "WEB", "ServicesSecurity", ""),
+                           ReadInstallSetting(3, "WEB", "CommunityName", "")};
+}
+
 void ApplyServicesSecurity(TQ_Menu& menu, const MenuWebSettings& web) {
     // Without the online client its main service is not offered, and its
     // screen transfer is not there.
@@ -137,7 +143,7 @@ bool ShowMainFramePopupMenu(CMainMenuBar& bar, CWnd* frame, uint32_t resource, R
     menu.SetFontHeights(11, 11);
     bar.SetOpenPopup(menu.m_hMenu);
     if (resource == kFileMenu || resource == kHelpMenu || resource == 979 || resource == 980 || resource == 5199)
-        ApplyServicesSecurity(menu, MenuWebSettings{});
+        ApplyServicesSecurity(menu, ReadMenuWebSettings());
     if (menu.GetMenuItemCount() == 0) {
         bar.SetOpenPopup(nullptr);
         return false;

@@ -42,6 +42,9 @@ struct MenuWebSettings {
     std::string communityName;
 };
 
+// From the installation settings with the user's own over them.
+MenuWebSettings ReadMenuWebSettings();
+
 // Removes the entries of the online services the installation does not
 // allow; the online client is not part of this program, so everything that
 // depends on it goes too.

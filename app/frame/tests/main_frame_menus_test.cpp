@@ -10,6 +10,7 @@
 
 #include "app/frame/tests/frame_test_support.h"
 #include "gui/Spindo/main_menu_bar.h"
+#include "gui/Spindo/tq_menu.h"
 #include "platform/desktop/input.h"
 
 namespace {
@@ -70,6 +71,37 @@ TEST(MainFrameMenuTexts, MovieNamesLoseTheirExtensionAndCharactersFileNamesCanno
     };
     for (const auto& c : cases) EXPECT_EQ(MovieWindowMenuText(c.name), c.text) << c.name;
     EXPECT_EQ(MovieWindowMenuText(nullptr), "");
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> Entries(TQ_Menu& menu) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+        char text[128] = {};
+        const HMENU sub = ::GetSubMenu(menu.m_hMenu, i);
+        const uintptr_t id = sub != nullptr ? reinterpret_cast<uintptr_t>(sub) : menu.GetMenuItemID(i);
+        menu.GetItemText(id, text, sizeof text, MF_BYCOMMAND);
+        texts.emplace_back(text);
+    }
+    return texts;
+}
+
+TEST(MainFrameServicesMenu, OnlineEntriesGoUnlessTheInstallationAllowsThem) {
+    {
+        TQ_Menu menu;
+        menu.LoadFromResource(7401, kTQMenuDefaultStyle);
+        ApplyServicesSecurity(menu, MenuWebSettings{});
+        EXPECT_EQ(Entries(menu), (std::vector<std::string>{"New", "Community", "Exit"}));
+    }
+    {
+        TQ_Menu menu;
+        menu.LoadFromResource(7401, kTQMenuDefaultStyle);
+        ApplyServicesSecurity(menu, MenuWebSettings{"on", "Friends"});
+        EXPECT_EQ(Entries(menu), (std::vector<std::string>{"New", "Secure services", "Friends", "Exit"}));
+    }
 }
 
 }  // namespace
