@@ -6,6 +6,7 @@
 
 #include "app/frame/main_frame_access.h"
 #include "app/frame/main_frame_close.h"
+#include "app/frame/main_frame_menus.h"
 #include "app/frame/main_frame_timers.h"
 #include "app/paths/monitor_fit.h"
 #include "app/paths/project_caption.h"
@@ -16,6 +17,7 @@
 #include "core/system/version_info.h"
 #include "engine/audio/play/play_display.h"
 #include "gui/Spindo/skin_readers.h"
+#include "gui/Spindo/tq_menu.h"
 #include "gui/library/skin_values.h"
 #include "model/arrangement/project_info.h"
 #include "model/projects/project_close.h"
@@ -127,15 +129,13 @@ SIZE ParseRoundCorner(const char* text) {
 
 // --- the parts the frame owns --------------------------------------------------
 
-// The menu bar asks the frame for its window; the menus themselves belong to
-// the command routing, which is not built: opening one says so.
+// The menu bar asks the frame for its window and opens the buttons' menus
+// through it.
 class CMainFrame::MenuBarHost final : public IMainMenuBarHost {
 public:
     explicit MenuBarHost(CMainFrame& frame) : frame_(frame) {}
     HWND MainFrameWindow() override { return frame_.m_hWnd; }
-    void OpenMenuOfButton(uint32_t windowId) override {
-        TraceLine("Main frame: the menu of button %u is not available yet\n", static_cast<unsigned>(windowId));
-    }
+    void OpenMenuOfButton(uint32_t windowId) override { RunMainFrameMenuButton(frame_.menuBar_, &frame_, windowId); }
 
 private:
     CMainFrame& frame_;
@@ -477,6 +477,16 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return result;
         case WM_MENUSELECT:
             menuBar_.OnMenuSelect(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(lParam));
+            break;
+        // The skinned menus of the menu buttons measure their items and
+        // answer their mnemonics first.
+        case WM_MEASUREITEM:
+            if (wParam == 0 && MeasureTQMenuItem(m_hWnd, reinterpret_cast<MEASUREITEMSTRUCT*>(lParam))) return TRUE;
+            break;
+        case WM_MENUCHAR:
+            if (CMenu* menu = CMenu::FromHandlePermanent(reinterpret_cast<HMENU>(lParam));
+                dynamic_cast<TQ_Menu*>(menu) != nullptr)
+                if (const LRESULT answer = FindMenuMnemonic(LOWORD(wParam), HIWORD(wParam), menu)) return answer;
             break;
         case kDrawCaptionMessage:
             // The skin has no caption picture: the window manager draws the caption.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/frame/main_frame_access.h"
+#include "app/frame/main_frame_menus.h"
 #include "app/frame/main_frame_services.h"
 #include "app/frame/main_frame_timers.h"
 #include "app/skin/tests/main_screen_skin_fixture.h"
@@ -23,7 +24,9 @@
 #include "gui/library/library_settings.h"
 #include "gui/templates/control_templates.h"
 #include "platform/afx/app.h"
+#include "platform/afx/recent_files.h"
 #include "platform/base/clock.h"
+#include "platform/desktop/input.h"
 #include "platform/desktop/painting.h"
 #include "platform/ui/beep.h"
 #include "platform/ui/monitors.h"
@@ -578,6 +581,101 @@ TEST_F(MainFrameWindow, TheActivationFlagFollowsTheApplication) {
     EXPECT_FALSE(frame->ApplicationActive());
     ::SendMessage(frame->m_hWnd, WM_ACTIVATEAPP, TRUE, 0);
     EXPECT_TRUE(frame->ApplicationActive());
+}
+
+// The frame the program makes records the menu commands it is given.
+class MenuFrame : public CMainFrame {
+    DECLARE_MESSAGE_MAP()
+public:
+    std::vector<UINT> commands;
+    void OnChosen(UINT id) { commands.push_back(id); }
+};
+BEGIN_MESSAGE_MAP(MenuFrame, CMainFrame)
+    ON_COMMAND_RANGE(1, 5818, OnChosen)
+    ON_COMMAND_RANGE(5830, 65535, OnChosen)
+END_MESSAGE_MAP()
+
+void PressKey(int key) {
+    plat::desktop::Key(key, true);
+    plat::desktop::Key(key, false);
+}
+
+TEST_F(MainFrameWindow, MenuButtonsOpenTheirSkinnedMenusBelowThemselves) {
+    GenerateSkin();
+    CWinApp app;
+    app.m_pRecentFileList = new CRecentFileList(ID_FILE_MRU_FILE1, "Recent File List", "File%d", 4);
+    auto made = std::make_unique<MenuFrame>();
+    MenuFrame& main = *made;
+    frame = std::move(made);
+    ASSERT_TRUE(frame->LoadFrame());
+    frame->ShowWindow(SW_SHOW);
+    Pump();
+    const struct {
+        UINT button;
+        uint32_t menu;
+        std::vector<UINT> ids;  // 0: a separator
+        const char* first;
+    } cases[] = {
+        // The recent-file item and its separator are not shown.
+        {5819, 105, {57600, 57601, 57602, 0, 57665}, "&New movie"},
+        {5820, 420, {57643, 57644, 0, 57635, 57634, 57637, 57632, 0, 33058}, "&Undo"},
+        {5821, 421, {482, 483, 484, 485, 486, 487}, "&Intelligent"},
+        // No movie is listed: the separator for them is gone.
+        {5822, 422, {57650, 57651}, "&Tile"},
+        {5823, 423, {57664}, "About vidcraft..."},
+    };
+    for (const auto& c : cases) {
+        const HWND button = ::GetDlgItem(frame->TopToolBar()->GetToolDialog()->m_hWnd, static_cast<int>(c.button));
+        ASSERT_NE(button, nullptr) << c.button;
+        RECT rect{};
+        ::GetWindowRect(button, &rect);
+        PressKey(VK_ESCAPE);
+        ASSERT_TRUE(::PostMessage(frame->m_hWnd, WM_COMMAND, c.button, 0));
+        Pump();
+        const MainFramePopupRecord& shown = LastMainFramePopup();
+        EXPECT_EQ(shown.resource, c.menu) << c.button;
+        EXPECT_EQ(shown.at.x, rect.left) << c.button;
+        EXPECT_EQ(shown.at.y, rect.bottom) << c.button;
+        EXPECT_FALSE(shown.rightAligned);
+        EXPECT_EQ(shown.ids, c.ids) << c.button;
+        ASSERT_FALSE(shown.texts.empty());
+        EXPECT_EQ(shown.texts[0], c.first) << c.button;
+        // Escape chose nothing; the bar has no open button any more.
+        EXPECT_TRUE(main.commands.empty()) << c.button;
+        EXPECT_EQ(frame->MenuBar().Current(), -1);
+    }
+
+    // A recent file keeps its item.
+    app.m_pRecentFileList->Add("/movies/holiday.mvd");
+    PressKey(VK_ESCAPE);
+    ASSERT_TRUE(::PostMessage(frame->m_hWnd, WM_COMMAND, 5819, 0));
+    Pump();
+    EXPECT_EQ(LastMainFramePopup().ids, (std::vector<UINT>{57600, 57601, 57602, 0, 57616, 0, 57665}));
+
+    // A chosen item is posted to the frame: the second of the Edit menu.
+    PressKey(VK_DOWN);
+    PressKey(VK_DOWN);
+    PressKey(VK_RETURN);
+    ASSERT_TRUE(::PostMessage(frame->m_hWnd, WM_COMMAND, 5820, 0));
+    Pump();
+    EXPECT_EQ(main.commands, (std::vector<UINT>{57644}));
+    frame.reset();  // before the application
+}
+
+TEST_F(MainFrameWindow, AMenuNearTheScreensEdgeStaysOnTheScreen) {
+    GenerateSkin();
+    ASSERT_TRUE(Open());
+    frame->ShowWindow(SW_SHOW);
+    Pump();
+    const int right = ::GetSystemMetrics(SM_XVIRTUALSCREEN) + ::GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    const int bottom = ::GetSystemMetrics(SM_YVIRTUALSCREEN) + ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    PressKey(VK_ESCAPE);
+    EXPECT_TRUE(ShowMainFramePopupMenu(frame->MenuBar(), frame.get(), 423, RECT{right - 10, bottom - 5, right + 40,
+                                                                                 bottom + 20}, true));
+    EXPECT_EQ(LastMainFramePopup().at.x, right);
+    EXPECT_EQ(LastMainFramePopup().at.y, bottom);
+    // A menu the resources do not have shows nothing.
+    EXPECT_FALSE(ShowMainFramePopupMenu(frame->MenuBar(), frame.get(), 9999, RECT{0, 0, 10, 10}, false));
 }
 
 }  // namespace main_frame_test
