@@ -12,6 +12,7 @@
 #include "app/paths/project_caption.h"
 #include "app/shell/shut_down_services.h"
 #include "app/widgets/richedit/rich_edit_ex.h"
+#include "app/widgets/toolbars/cpu_display.h"
 #include "app/widgets/toolbars/gui_tool_bar.h"
 #include "core/log/logger.h"
 #include "core/system/version_info.h"
@@ -52,15 +53,6 @@ constexpr int kMaxHeight = 768;
 void RemoveAll(std::string& text, const char* word) {
     const size_t length = std::strlen(word);
     for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at)) text.erase(at, length);
-}
-
-// The first window below `parent` (depth first) with the control id.
-HWND FindDescendant(HWND parent, int id) {
-    for (HWND child = ::GetWindow(parent, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
-        if (::GetDlgCtrlID(child) == id) return child;
-        if (const HWND found = FindDescendant(child, id)) return found;
-    }
-    return nullptr;
 }
 
 void RegisterMainWindowClass() {
@@ -397,7 +389,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CREATE: return OnCreateFrame(message, wParam, lParam);
         case WM_SETTEXT:
             // The skinned caption shows the same text.
-            if (const HWND caption = FindDescendant(m_hWnd, kCaptionControlId))
+            if (const HWND caption = FindDescendantControl(m_hWnd, kCaptionControlId))
                 ::SetWindowText(caption, reinterpret_cast<const char*>(lParam));
             break;
         case WM_COMMAND:

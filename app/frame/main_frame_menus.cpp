@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/widgets/toolbars/cpu_display.h"
 #include "core/config/program_folders.h"
 #include "core/files/path_helpers_names.h"
 #include "core/log/logger.h"
@@ -21,14 +22,6 @@
 namespace {
 
 MainFramePopupRecord g_last;
-
-HWND FindButtonWindow(HWND parent, int id) {
-    for (HWND child = ::GetWindow(parent, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
-        if (::GetDlgCtrlID(child) == id) return child;
-        if (const HWND found = FindButtonWindow(child, id)) return found;
-    }
-    return nullptr;
-}
 
 // A popup item's state carries its item count in the high byte.
 bool IsSeparator(TQ_Menu& menu, int position) {
@@ -169,7 +162,7 @@ void RunMainFrameMenuButton(CMainMenuBar& bar, CWnd* frame, uint32_t button) {
     // The button may be given another menu per main screen by the shortcut
     // table; the frame holds no table yet, so the fixed menus answer.
     const uint32_t resource = FixedMenuOfButton(button);
-    const HWND window = resource != 0 ? FindButtonWindow(frame->m_hWnd, static_cast<int>(button)) : nullptr;
+    const HWND window = resource != 0 ? FindDescendantControl(frame->m_hWnd, static_cast<int>(button)) : nullptr;
     if (window == nullptr || !::IsWindowVisible(window)) {
         if (resource != 0) TraceLine("Main frame: menu button %u is not shown\n", static_cast<unsigned>(button));
         bar.OpenMenu(0);
