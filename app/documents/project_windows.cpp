@@ -6,7 +6,6 @@
 #include "model/records/sample_memory_playback.h"
 #include "platform/afx/app.h"
 
-IMPLEMENT_DYNCREATE(CWem4View, CView)
 IMPLEMENT_DYNCREATE(CWemMDIChildWnd, CMDIChildWnd)
 IMPLEMENT_DYNCREATE(CWemMDIChildLayoutWnd, CWemMDIChildWnd)
 IMPLEMENT_DYNAMIC(CWemMultiDocTemplate, CMultiDocTemplate)

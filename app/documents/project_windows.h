@@ -11,6 +11,7 @@
 #include "platform/afx/doctemplate.h"
 #include "platform/afx/mdi.h"
 #include "app/documents/project_activation_services.h"
+#include "app/views/project_view.h"
 
 struct ProjektInfo;
 
@@ -20,14 +21,6 @@ inline constexpr UINT kDocumentTypeResource = 103;
 inline constexpr UINT kVirtualProjectFrameResource = 232;
 inline constexpr int kChildMinTrackWidth = 360;
 inline constexpr int kChildMinTrackHeight = 270;
-
-// The view of a project. It draws nothing yet.
-class CWem4View : public CView {
-    DECLARE_DYNCREATE(CWem4View)
-public:
-    void OnDraw(CDC*) override {}
-    void OnInitialUpdate() override {}
-};
 
 // A project's child frame: at least 360 x 270 pixels when the user drags
 // its border; a double click on its caption maximises it, or restores it

@@ -66,6 +66,13 @@ ProjektInfo* GetActiveProjectOf(const CMDIFrameWnd* frame) {
     return FindArrangement(*root, [view](const ProjektInfo* pi) { return IsShownProjekt(pi) && pi->pi_View == view; });
 }
 
+ProjektInfo* FindProjectOfView(const CView* view) {
+    SampleBase* root = GetSampleBase();
+    if (view == nullptr || root == nullptr) return nullptr;
+    const void* shown = view;
+    return FindArrangement(*root, [shown](const ProjektInfo* pi) { return IsShownProjekt(pi) && pi->pi_View == shown; });
+}
+
 double GetCurrentProjectFrameRate() {
     const double rate = ReadCurrent([](const ProjektInfo* pi) { return pi != nullptr ? pi->pi_FrameRate : 0.0; });
     if (rate > 0.0) return rate;

@@ -23,6 +23,8 @@ ProjektInfo* GetCurrentPI();
 // without an active child, the frame's own active view; without any view the
 // first arrangement that has a view. Null without arrangements or a match.
 ProjektInfo* GetActiveProjectOf(const CMDIFrameWnd* frame);
+// The arrangement (not the clip project) shown by `view`, or null.
+ProjektInfo* FindProjectOfView(const CView* view);
 // The frame rate of the current project; without one 30000/1001 in a country
 // with an NTSC-type television system, else 25. Any thread.
 double GetCurrentProjectFrameRate();
