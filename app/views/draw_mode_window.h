@@ -101,3 +101,8 @@ struct IDrawModeWindowStatic : IUnknown {
 protected:
     ~IDrawModeWindowStatic() = default;
 };
+
+// Makes the window object of `clsid` with no reference and hands out its
+// IDrawModeWindow with the first one. E_POINTER for a null `out`;
+// E_OUTOFMEMORY for a class this program cannot make.
+HRESULT CreateDrawModeWindowObject(REFCLSID clsid, IDrawModeWindow** out);
