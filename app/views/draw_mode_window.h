@@ -5,6 +5,7 @@
 // active view's container.
 
 #include "platform/base/wintypes.h"
+#include "platform/ui/ui_types.h"
 #include "platform/com/unknown.h"
 
 struct ProjektInfo;
