@@ -15,6 +15,7 @@
 #include "app/frame/work_display_hints.h"
 #include "app/skin/main_frame_skin.h"
 #include "gui/Spindo/main_menu_bar.h"
+#include "gui/dialogs/darken_wnd_provider.h"
 #include "platform/afx/mdi.h"
 
 class CQZGUIToolBar;
@@ -62,7 +63,9 @@ std::string MakeMainFrameTitle(const std::string& productName, const std::string
 // numbers; 0 x 0 (square corners) when missing or not a rectangle.
 SIZE ParseRoundCorner(const char* text);
 
-class CMainFrame : public CMDIFrameWnd {
+// The frame darkens itself behind modal dialogs while its overlay is enabled
+// (the burning screen keeps it disabled).
+class CMainFrame : public CMDIFrameWnd, public CQZ_DarkenWndProvider {
     DECLARE_DYNAMIC(CMainFrame)
     DECLARE_MESSAGE_MAP()
 public:

@@ -25,6 +25,7 @@
 #include "gui/controls/gui_library_object.h"
 #include "gui/library/library_settings.h"
 #include "gui/templates/control_templates.h"
+#include "model/records/program_settings.h"
 #include "platform/afx/cmd_target.h"
 #include "platform/desktop/input.h"
 #include "platform/ui/message_queue.h"
@@ -384,6 +385,17 @@ TEST_F(ScreenModes, WithTheProgramsOwnPartsTheBurningScreenFallsBackToEditing) {
     EXPECT_EQ(GetMainScreenMode(), 3);
     EXPECT_EQ(frame->ScreenModes().SwitchToDiscMakerWithRequest(1, 0), 0);
     EXPECT_EQ(GetMainScreenMode(), 3);
+    // The frame's darkening went off for the burning screen; the setting
+    // decides whether leaving it enables the darkening again.
+    EXPECT_FALSE(frame->IsEnabled());
+    const int32_t flags6 = ProgramSettingsAccess()->Flags6;
+    ProgramSettingsAccess()->Flags6 = flags6 | kDarkenAfterBurnScreen;
+    Command(1075);
+    EXPECT_TRUE(frame->IsEnabled());
+    ProgramSettingsAccess()->Flags6 = flags6 & ~kDarkenAfterBurnScreen;
+    Command(1075);
+    EXPECT_FALSE(frame->IsEnabled());
+    ProgramSettingsAccess()->Flags6 = flags6;
     // The frame's title is kept up to date on the way.
     char title[256] = {};
     ::GetWindowText(frame->m_hWnd, title, sizeof title);
