@@ -16,6 +16,7 @@
 #include "app/documents/project_windows.h"
 #include "app/documents/recent_movies.h"
 #include "app/frame/main_frame.h"
+#include "app/frame/main_frame_layout.h"
 #include "app/paths/working_folders.h"
 #include "app/shell/application_profile.h"
 #include "app/shell/application_small_services.h"
@@ -469,7 +470,8 @@ bool ProgramStartSteps::RegisterDocumentTemplate(CWem4App& app) {
 bool ProgramStartSteps::CreateMainFrame(CWem4App&) {
     // The frame's own 20 ms timer drives the autosave clock from its creation on.
     ResetAutosaveClock();
-    auto frame = std::make_unique<CMainFrame>();
+    // The main frame with its layout side: the layout manager sizes it like its other windows.
+    auto frame = std::make_unique<CMainFrameLayoutWnd>();
     if (!frame->LoadFrame(CMainFrame::kResourceId, CMainFrame::kStyle, nullptr, nullptr)) {
         TraceAtLoggerLevel("Start-up: the main window could not be made (its skin is incomplete)");
         return false;
@@ -480,7 +482,7 @@ bool ProgramStartSteps::CreateMainFrame(CWem4App&) {
         TraceAtLoggerLevel("Start-up: the main window's skin is incomplete");
         return false;
     }
-    CMainFrame* made = frame.release();
+    CMainFrameLayoutWnd* made = frame.release();
     made->BecomeMainFrame();
     RECT r{};
     made->GetWindowRect(&r);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/frame/main_frame_layout.h"
 #include "app/frame/main_frame_timers.h"
 #include "core/dialogs/requester_questions.h"
 #include "core/log/logger.h"
@@ -100,9 +101,7 @@ void IMainFrameCloseServices::WindDownTools() {
     ProjektCloseServices().ClearPreviewSourceProject();
 }
 
-void IMainFrameCloseServices::StoreOpenProjects() {
-    TraceLine("Main frame close: the list of open projects is not kept yet\n");
-}
+void IMainFrameCloseServices::StoreOpenProjects() { StoreOpenProjectListInProgramSettings("LastOpenProjects"); }
 
 bool IMainFrameCloseServices::CloseAllProjects() {
     // A shown movie goes with its window (its document frees it); the model
