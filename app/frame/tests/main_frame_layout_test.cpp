@@ -200,18 +200,23 @@ protected:
         MainFrameWindowFixture::TearDown();
         plat::ui::SetMonitors(monitors_);
     }
-    // A layout manager whose current layout keeps `clientMinimum` for the main frame.
-    void StartLayout(LayoutSize clientMinimum, int32_t options = LAYOUT_OPT_EMBEDDED, int32_t frameFlags = 0) {
+    // A layout manager whose current layout keeps `clientMinimum` for the
+    // main frame; the explorer is in it too and may have the focus.
+    void StartLayout(LayoutSize clientMinimum, int32_t options = LAYOUT_OPT_EMBEDDED, int32_t frameFlags = 0,
+                     _tLayoutWndID focus = 0) {
         _tLayoutDescription d;
         d.name = "edit";
         d.number = LAYOUT_NUM_EDIT;
         d.options = options;
-        d.visibleWindows = LAYOUT_WINDOW_VISIBLE_MAINFRAME | LAYOUT_WINDOW_VISIBLE_MDICLIENT;
+        d.visibleWindows =
+            LAYOUT_WINDOW_VISIBLE_MAINFRAME | LAYOUT_WINDOW_VISIBLE_MDICLIENT | LAYOUT_WINDOW_VISIBLE_EXPLORER;
         d.allowedWindows = 0xFFFF;
-        d.windowCount = 1;
+        d.defaultFocus = focus;
+        d.windowCount = 2;
         d.windows[0].id = LAYOUT_WINDOW_VISIBLE_MAINFRAME;
         d.windows[0].minSize = clientMinimum;
         d.windows[0].flags = frameFlags;
+        d.windows[1].id = LAYOUT_WINDOW_VISIBLE_EXPLORER;
         manager = std::make_unique<CLayoutWndManager>();
         manager->Init({d}, LAYOUT_NUM_EDIT);
         ASSERT_NE(manager->GetCurrentLayout(), nullptr);
@@ -389,6 +394,84 @@ TEST_F(MainFrameLayoutWindow, AnAlwaysMaximisedFrameHidesBothCaptionButtons) {
         ui.DoUpdate(frame.get(), false);
         EXPECT_FALSE(Shown(button)) << id;
     }
+}
+
+// A layout window inside the frame that notes the system commands it gets,
+// with a control inside it that can hold the focus.
+class ExplorerStandIn : public CWnd, public CLayoutWnd {
+public:
+    bool Make(CWnd& parent, ILayoutWndManager* manager) {
+        if (!CreateEx(0, nullptr, "explorer", WS_CHILD | WS_VISIBLE, 0, 0, 200, 200, parent.m_hWnd, nullptr) ||
+            !control.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, m_hWnd, nullptr))
+            return false;
+        RegisterWithLayout("Explorer", LAYOUT_WINDOW_VISIBLE_EXPLORER, manager, true);
+        return true;
+    }
+    ~ExplorerStandIn() override {
+        control.DestroyWindow();
+        DestroyWindow();
+        Unregister();
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_SYSCOMMAND) {
+            commands.push_back(static_cast<UINT>(wParam & 0xFFF0));
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    CWnd control;
+    std::vector<UINT> commands;
+};
+
+TEST_F(MainFrameLayoutWindow, TheCaptionCommandGoesToTheFocusedLayoutWindowWhenTheLayoutSaysSo) {
+    for (const bool toFocus : {false, true}) {
+        StartLayout(LayoutSize{400, 300},
+                    LAYOUT_OPT_EMBEDDED | (toFocus ? CMainFrameLayoutWnd::kOptionCaptionToFocusWindow : 0));
+        ASSERT_TRUE(Open());
+        frame->ShowWindow(SW_SHOW);
+        {
+            ExplorerStandIn explorer;
+            ASSERT_TRUE(explorer.Make(*frame, manager.get()));
+            ::SetFocus(explorer.control.m_hWnd);
+            frame->SendMessage(WM_COMMAND, ID_MAIN_MAXIMIZE, 0);
+            // The explorer is maximised in the layout, or else the frame.
+            EXPECT_EQ(explorer.commands, toFocus ? std::vector<UINT>{SC_MAXIMIZE} : std::vector<UINT>{}) << toFocus;
+            EXPECT_EQ(::IsZoomed(frame->m_hWnd) != FALSE, !toFocus) << toFocus;
+        }
+        frame.reset();
+        layout::InstallLayoutServices(&MainFrameLayout());
+        manager.reset();
+    }
+}
+
+TEST_F(MainFrameLayoutWindow, ActivationGivesTheFocusToTheLayoutsFocusWindow) {
+    StartLayout(LayoutSize{400, 300}, LAYOUT_OPT_EMBEDDED, 0, LAYOUT_WINDOW_VISIBLE_EXPLORER);
+    ASSERT_TRUE(Open());
+    frame->ShowWindow(SW_SHOW);
+    ExplorerStandIn explorer;
+    ASSERT_TRUE(explorer.Make(*frame, manager.get()));
+    CWnd other;
+    ASSERT_TRUE(other.CreateEx(0, nullptr, "other", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    const struct {
+        UINT state;
+        HWND otherWindow;
+        bool focused;
+    } cases[] = {
+        {WA_ACTIVE, nullptr, true},
+        {WA_CLICKACTIVE, other.m_hWnd, true},
+        // Losing the activation to another window leaves the focus alone.
+        {WA_INACTIVE, other.m_hWnd, false},
+    };
+    for (const auto& c : cases) {
+        ::SetFocus(explorer.control.m_hWnd);
+        frame->SendMessage(WM_ACTIVATE, c.state, reinterpret_cast<LPARAM>(c.otherWindow));
+        EXPECT_EQ(::GetFocus() == explorer.m_hWnd, c.focused) << c.state;
+    }
+    // A minimised frame keeps the focus where it is.
+    ::ShowWindow(frame->m_hWnd, SW_SHOWMINIMIZED);
+    ::SetFocus(explorer.control.m_hWnd);
+    frame->SendMessage(WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 1), 0);
+    EXPECT_NE(::GetFocus(), explorer.m_hWnd);
 }
 
 TEST_F(MainFrameLayoutWindow, TheHelpCommandsCountOneUseAndAskTheApplication) {
