@@ -29,6 +29,7 @@
 #include "platform/afx/app.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/monitors.h"
+#include "platform/ui/registered_messages.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_tree.h"
 
@@ -472,6 +473,31 @@ TEST_F(MainFrameLayoutWindow, ActivationGivesTheFocusToTheLayoutsFocusWindow) {
     ::SetFocus(explorer.control.m_hWnd);
     frame->SendMessage(WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 1), 0);
     EXPECT_NE(::GetFocus(), explorer.m_hWnd);
+}
+
+// Notes which of its windows heard the display change without top-most windows.
+class DisplayListener : public CWnd {
+public:
+    DisplayListener(std::vector<std::string>& heard, std::string name) : heard_(heard), name_(std::move(name)) {}
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        static const UINT noTopMost = ::RegisterWindowMessage("WM_DISPLAYCHANGE_NO_TOPMOST");
+        if (message == noTopMost) heard_.push_back(name_);
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+
+private:
+    std::vector<std::string>& heard_;
+    std::string name_;
+};
+
+TEST_F(MainFrameLayoutWindow, ADisplayChangeReachesTheChildWindowsInnermostFirst) {
+    ASSERT_TRUE(Open());
+    std::vector<std::string> heard;
+    DisplayListener outer(heard, "outer"), inner(heard, "inner");
+    ASSERT_TRUE(outer.CreateEx(0, nullptr, "", WS_CHILD, 0, 0, 50, 50, frame->m_hWnd, nullptr));
+    ASSERT_TRUE(inner.CreateEx(0, nullptr, "", WS_CHILD, 0, 0, 10, 10, outer.m_hWnd, nullptr));
+    frame->SendMessage(WM_DISPLAYCHANGE, 32, MAKELPARAM(1024, 768));
+    EXPECT_EQ(heard, (std::vector<std::string>{"inner", "outer"}));
 }
 
 TEST_F(MainFrameLayoutWindow, TheHelpCommandsCountOneUseAndAskTheApplication) {
