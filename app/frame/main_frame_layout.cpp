@@ -36,7 +36,7 @@ BEGIN_MESSAGE_MAP(CMainFrameLayoutWnd, CMainFrame)
     ON_UPDATE_COMMAND_UI(layout::ID_MAIN_MAXIMIZE, OnUpdateMaximize)
     ON_UPDATE_COMMAND_UI(layout::ID_MAIN_RESTORE, OnUpdateRestore)
     ON_UPDATE_COMMAND_UI(CMainFrame::kMinimiseCommand, OnUpdateMinimize)
-    ON_COMMAND(kHelpFirstPageCommand, OnHelpFirstPage)
+    ON_COMMAND(kHelpFirstPageCommand, OnHelpIndex)
     ON_COMMAND(kHelpShowCommand, OnHelpShow)
     ON_COMMAND(kHelpIndexCommand, OnHelpIndex)
     ON_COMMAND(kHelpTopicCommand, OnHelpTopic)
@@ -253,11 +253,7 @@ void CMainFrameLayoutWnd::OnUpdateRestore(CCmdUI* ui) { UpdateCaptionButton(ui, 
 // The minimise button stays as it is.
 void CMainFrameLayoutWnd::OnUpdateMinimize(CCmdUI*) {}
 
-void CMainFrameLayoutWnd::OnHelpFirstPage() {
-    CountHelpUse();
-    AskApplicationForHelp(0, kHelpFinder);
-}
-
+// The first page of the help and its index: the start page.
 void CMainFrameLayoutWnd::OnHelpIndex() {
     CountHelpUse();
     AskApplicationForHelp(0, kHelpFinder);

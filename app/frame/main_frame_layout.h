@@ -110,7 +110,6 @@ protected:
     void OnUpdateMaximize(CCmdUI* ui);
     void OnUpdateRestore(CCmdUI* ui);
     void OnUpdateMinimize(CCmdUI* ui);
-    void OnHelpFirstPage();
     void OnHelpShow();
     void OnHelpIndex();
     void OnHelpTopic();

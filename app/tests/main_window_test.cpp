@@ -283,9 +283,15 @@ TEST_F(MainWindowOnScreen, FileExitThroughTheFileMenuEndsTheProgramNormally) {
         FAIL() << "not mapped within 5 s\n" << folders_.Log();
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    // The File button, the first of the menu buttons below the caption.
+    // The File button, the first of the menu buttons below the caption: its
+    // menu comes up as a window of its own.
+    const int shown = observer.ShownTopLevelWindows();
     observer.Click(window, 32, 52);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    if (!observer.WaitForMoreTopLevelWindows(shown, std::chrono::seconds(5))) {
+        kill(child, SIGKILL);
+        ProgramFolders::Wait(child);
+        FAIL() << "the File menu did not come up\n" << folders_.Log();
+    }
     // New, Open, Close, then Exit (the separator is passed over).
     for (int i = 0; i < 4; ++i) observer.PressKey(window, XK_Down);
     observer.PressKey(window, XK_Return);

@@ -18,7 +18,10 @@ namespace app_test {
 
 class X11Observer {
 public:
-    explicit X11Observer(const std::string& display) : dpy_(XOpenDisplay(display.c_str())) {}
+    explicit X11Observer(const std::string& display) : dpy_(XOpenDisplay(display.c_str())) {
+        // A window that went away meanwhile (the program ended) is no reason to end the test.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
     ~X11Observer() {
         if (dpy_ != nullptr) XCloseDisplay(dpy_);
     }
@@ -58,6 +61,29 @@ public:
         event.xclient.data.l[1] = CurrentTime;
         XSendEvent(dpy_, w, False, NoEventMask, &event);
         XFlush(dpy_);
+    }
+    // How many windows directly below the root are shown (a pop-up menu adds one).
+    int ShownTopLevelWindows() {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        int shown = 0;
+        if (XQueryTree(dpy_, DefaultRootWindow(dpy_), &root, &parent, &children, &count)) {
+            for (unsigned i = 0; i < count; ++i) {
+                XWindowAttributes attributes;
+                if (XGetWindowAttributes(dpy_, children[i], &attributes) && attributes.map_state == IsViewable) ++shown;
+            }
+        }
+        if (children != nullptr) XFree(children);
+        return shown;
+    }
+    // Waits up to `timeout` for more than `before` shown top-level windows.
+    bool WaitForMoreTopLevelWindows(int before, std::chrono::milliseconds timeout) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (ShownTopLevelWindows() <= before) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
     }
     // A left click at a point of the window (window coordinates).
     void Click(Window w, int x, int y) {
