@@ -46,7 +46,7 @@ namespace {
 
 using namespace layout;
 
-// The help's kinds of request: the start page, and a context topic.
+// The kind of help request that asks for the start page (topic 0).
 constexpr UINT kHelpFinder = 0x000B;
 
 // The layout windows whose own maximise the caption buttons may run.
