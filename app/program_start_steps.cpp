@@ -16,6 +16,7 @@
 #include "app/documents/project_windows.h"
 #include "app/documents/recent_movies.h"
 #include "app/frame/main_frame.h"
+#include "app/frame/main_frame_access.h"
 #include "app/frame/main_frame_layout.h"
 #include "app/paths/working_folders.h"
 #include "app/shell/application_profile.h"
@@ -557,6 +558,8 @@ bool ProgramStartSteps::CheckScreenRequirements(CWem4App&) {
 }
 
 bool ProgramStartSteps::RegisterMainFrameLayout(CWem4App&) {
+    // The main window joins the layout manager as its window "MainFrame".
+    if (auto* frame = dynamic_cast<CMainFrameLayoutWnd*>(GetMainFrame())) frame->JoinLayout();
     monitor_.ShowHint(7915, kMonitorSource, __LINE__);
     return true;
 }

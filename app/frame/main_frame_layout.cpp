@@ -139,11 +139,7 @@ CMainFrameLayoutWnd::~CMainFrameLayoutWnd() {
     Unregister();
 }
 
-BOOL CMainFrameLayoutWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context) {
-    if (!CMainFrame::LoadFrame(resourceId, style, parent, context)) return FALSE;
-    RegisterWithLayout(kLayoutName, LAYOUT_WINDOW_VISIBLE_MAINFRAME, nullptr, true);
-    return TRUE;
-}
+void CMainFrameLayoutWnd::JoinLayout() { RegisterWithLayout(kLayoutName, LAYOUT_WINDOW_VISIBLE_MAINFRAME, nullptr, true); }
 
 void CMainFrameLayoutWnd::RecalcLayout() {
     CMainFrame::RecalcLayout();

@@ -3,9 +3,9 @@
 // with the layout engine's window side, so that the layout manager sizes,
 // maximises and restores it like its other windows. What it adds to the
 // main frame:
-// - it registers with the layout manager as the main frame window when it
-//   is made, and lays the current layout's windows out again whenever the
-//   frame recalculates its own layout;
+// - it joins the layout manager as the main frame window, and lays the
+//   current layout's windows out again whenever the frame recalculates its
+//   own layout;
 // - a shrink by the sizing border stops at the current layout's minimum for
 //   the frame (growth is never limited), and a maximised frame covers the
 //   work area of its monitor;
@@ -83,10 +83,9 @@ public:
     CMainFrameLayoutWnd();
     ~CMainFrameLayoutWnd() override;
 
-    // The main frame's window, then registered with the application's
-    // layout manager (when there is one) as the main frame window.
-    BOOL LoadFrame(UINT resourceId = kResourceId, DWORD style = kStyle, CWnd* parent = nullptr,
-                   CCreateContext* context = nullptr) override;
+    // Joins the application's layout manager (when there is one) as its
+    // main frame window "MainFrame"; start-up does so once the frame is made.
+    void JoinLayout();
     // The frame's own layout, then the current layout's windows again.
     void RecalcLayout() override;
     // The layout engine moves the frame to a rectangle: moved and repainted.

@@ -224,6 +224,12 @@ protected:
         services.manager = manager.get();
         layout::InstallLayoutServices(&services);
     }
+    // The frame as start-up makes it: joined to the layout.
+    bool Open() {
+        if (!MainFrameWindowFixture::Open()) return false;
+        frame->JoinLayout();
+        return true;
+    }
     RECT WindowRect() const {
         RECT r{};
         ::GetWindowRect(frame->m_hWnd, &r);
