@@ -452,7 +452,8 @@ bool ProgramStartSteps::KeepFontRecord(CWem4App&) {
 
 bool ProgramStartSteps::CreateLayoutManager(CWem4App&) {
     CreateRecentFileList(ProgramSettingsSnapshot().MaxMRU, &ApplicationProfile());
-    TraceLine("Start-up: the layout manager comes with the main window (not built yet)\n");
+    // The main window takes its layout side; the manager waits for window layouts to ship.
+    TraceLine("Start-up: no layout manager (the program ships no window layouts yet)\n");
     SetIplErrorHandling(ProgramSettingsSnapshot());
     return true;
 }
@@ -763,7 +764,7 @@ bool ProgramStartSteps::CreateProjectBin(CWem4App& app) {
 }
 
 bool ProgramStartSteps::RestoreLayoutFocus(CWem4App&) {
-    // The layout manager comes with the main window; nothing holds the focus yet.
+    // Without a layout manager no layout window was focused before.
     return true;
 }
 
