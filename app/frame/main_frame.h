@@ -93,6 +93,8 @@ public:
     // Selects everything in the window with the focus, or in the arrangement.
     static constexpr UINT kSelectAllCommand = 33058;
     static constexpr UINT kMinimiseCommand = 33281;
+    // The frame over the whole monitor it is on.
+    static constexpr UINT kFullScreenCommand = 33280;
     // The two commands that close the program as the window's close does.
     static constexpr UINT kCloseCommand = 33282;
     static constexpr UINT kQuitCommand = 33209;
@@ -158,6 +160,7 @@ private:
     void OnUpdateScreenCommand(CCmdUI* ui) { screenModes_.UpdateScreenCommand(ui); }
     void OnScreenModeCommand(UINT id) { screenModes_.OnScreenModeCommand(id); }
     void OnUpdateScreenModeCommand(CCmdUI* ui) { screenModes_.UpdateScreenModeCommand(ui); }
+    void OnFullScreen();
     void RunIdleOnce();  // true: the message ends there
     LRESULT OnQueryEndSession();
     // The close in order: it may stop playback or keep the window after a question.

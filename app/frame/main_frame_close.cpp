@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/frame/main_frame_layout.h"
 #include "app/frame/main_frame_timers.h"
 #include "app/frame/screen_modes.h"
 #include "core/dialogs/requester_questions.h"
@@ -101,9 +102,7 @@ void IMainFrameCloseServices::WindDownTools() {
     ProjektCloseServices().ClearPreviewSourceProject();
 }
 
-void IMainFrameCloseServices::StoreOpenProjects() {
-    TraceLine("Main frame close: the list of open projects is not kept yet\n");
-}
+void IMainFrameCloseServices::StoreOpenProjects() { StoreOpenProjectListInProgramSettings("LastOpenProjects"); }
 
 void IMainFrameCloseServices::LeaveScreenModeOne() {
     if (GetMainScreenMode() == kMainScreenBurn) SetMainScreenModeGlobal(kMainScreenEdit, kSwitchScreen);

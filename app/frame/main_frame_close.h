@@ -57,7 +57,7 @@ public:
     // The remembered file names, the style wizard's entries, the recording
     // window, the effects rack, the derer and the source preview's project.
     virtual void WindDownTools();
-    // The list of open projects under "LastOpenProjects" (not built: logged).
+    // The list of open projects under "LastOpenProjects" of the program's settings.
     virtual void StoreOpenProjects();
     // The burning screen, when it is shown, gives way to the editing screen.
     virtual void LeaveScreenModeOne();

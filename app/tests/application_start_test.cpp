@@ -22,6 +22,7 @@
 #include "app/dialogs/shortcuts/shortcut_main_frame.h"
 #include "app/frame/main_frame_access.h"
 #include "app/frame/screen_modes.h"
+#include "app/frame/main_frame_layout.h"
 #include "app/frame/work_display_hints.h"
 #include "app/program_start_steps.h"
 #include "app/shell/application_small_services.h"
@@ -382,6 +383,11 @@ TEST(ApplicationStart, TheMainFrameIsReachedThroughTheApplicationsServicesWhileI
     EXPECT_TRUE(AppServices().HasMainFrame());
     ASSERT_NE(GetMainFrameHwnd(), nullptr);
     EXPECT_EQ(VfxHostServices().GetMainFrameHwnd(), GetMainFrameHwnd());
+    // It is the main frame with its layout side, joined as the layout's main frame window.
+    const auto* layoutFrame = dynamic_cast<const CMainFrameLayoutWnd*>(GetMainFrame());
+    ASSERT_NE(layoutFrame, nullptr);
+    EXPECT_EQ(layoutFrame->GetLayoutName(), "MainFrame");
+    EXPECT_EQ(layoutFrame->GetLayoutID(), layout::LAYOUT_WINDOW_VISIBLE_MAINFRAME);
     // Withdrawn, every question answers "none".
     ClearMainFrame();
     EXPECT_FALSE(AppServices().HasMainFrame());
