@@ -90,23 +90,26 @@ bool CArrOrSBDrawModeWndBase::EraseAroundPanes(CDC* dc) {
     if (dc == nullptr || dc->GetSafeHdc() == nullptr || view == nullptr) return false;
     view->SetMyViews(0);
     const HDC hdc = dc->GetSafeHdc();
-    const int saved = ::SaveDC(hdc);
-    if (const CRgn* panes = view->GetPaneRegion(); panes != nullptr && panes->GetSafeHandle() != nullptr) {
-        if (eraseClip_ == nullptr) eraseClip_ = ::CreateRectRgn(0, 0, 0, 0);
-        // The clip the context has (a paint's update region), else the client area, less the panes.
-        if (::GetClipRgn(hdc, eraseClip_) != 1) {
-            RECT client{};
-            ::GetClientRect(m_hWnd, &client);
-            if (clientRegion_ == nullptr || std::memcmp(&client, &clientRegionRect_, sizeof client) != 0) {
-                if (clientRegion_ != nullptr) ::DeleteObject(clientRegion_);
-                clientRegion_ = ::CreateRectRgnIndirect(&client);
-                clientRegionRect_ = client;
-            }
-            ::CombineRgn(eraseClip_, clientRegion_, nullptr, RGN_COPY);
-        }
-        ::CombineRgn(eraseClip_, eraseClip_, static_cast<HRGN>(panes->GetSafeHandle()), RGN_DIFF);
-        ::SelectClipRgn(hdc, eraseClip_);
+    const CRgn* panes = view->GetPaneRegion();
+    if (panes == nullptr || panes->GetSafeHandle() == nullptr) {
+        OnEraseBkgnd(dc);  // nothing to keep out, so no clip to change and restore
+        return true;
     }
+    const int saved = ::SaveDC(hdc);
+    if (eraseClip_ == nullptr) eraseClip_ = ::CreateRectRgn(0, 0, 0, 0);
+    // The clip the context has (a paint's update region), else the client area, less the panes.
+    if (::GetClipRgn(hdc, eraseClip_) != 1) {
+        RECT client{};
+        ::GetClientRect(m_hWnd, &client);
+        if (clientRegion_ == nullptr || std::memcmp(&client, &clientRegionRect_, sizeof client) != 0) {
+            if (clientRegion_ != nullptr) ::DeleteObject(clientRegion_);
+            clientRegion_ = ::CreateRectRgnIndirect(&client);
+            clientRegionRect_ = client;
+        }
+        ::CombineRgn(eraseClip_, clientRegion_, nullptr, RGN_COPY);
+    }
+    ::CombineRgn(eraseClip_, eraseClip_, static_cast<HRGN>(panes->GetSafeHandle()), RGN_DIFF);
+    ::SelectClipRgn(hdc, eraseClip_);
     OnEraseBkgnd(dc);
     ::RestoreDC(hdc, saved);
     return true;
