@@ -360,10 +360,14 @@ TEST_F(ArrangerWindow, MouseAndScrollMessagesGoToTheViewWithThePointInTheViewsCo
         EXPECT_EQ(LOWORD(view.received[0].lParam), 15) << message;
         EXPECT_EQ(HIWORD(view.received[0].lParam), 26) << message;
     }
-    view.received.clear();
-    ::SendMessage(arranger.m_hWnd, WM_HSCROLL, SB_LINERIGHT, 0);
-    ASSERT_EQ(view.received.size(), 1u);
-    EXPECT_EQ(view.received[0].message, UINT(WM_HSCROLL));
+    // Scrolling and dropped files go to the parent as they came.
+    for (UINT message : {UINT(WM_HSCROLL), UINT(WM_DROPFILES)}) {
+        view.received.clear();
+        ::SendMessage(arranger.m_hWnd, message, 7, 8);
+        ASSERT_EQ(view.received.size(), 1u) << message;
+        EXPECT_EQ(view.received[0].message, message);
+        EXPECT_EQ(view.received[0].lParam, 8);
+    }
 }
 
 TEST_F(ArrangerWindow, PullingObjectsOutStartsNothingNearTheWindow) {
@@ -478,6 +482,29 @@ TEST_F(ArrangerWindow, TheMovieTitleCarriesTheUnsavedMarkerThatIsNeverCutOff) {
         EXPECT_NE(shown.front(), '*') << shown;
     }
     EXPECT_EQ(CArrangerDrawModeWindow::MarkedTitle(dc, "Trip", narrow, DT_LEFT), "Trip *");
+
+    // Through the real static: its ink grows by the marker once the project has changes.
+    project->pi_View = static_cast<CView*>(&view);
+    const HWND titleStatic = ::GetDlgItem(arranger.m_hWnd, IDC_VIP_MOVIE_TITLE);
+    const auto inkWidth = [&] {
+        ::SetWindowText(titleStatic, "Holiday");  // the static draws its text anew, as a changed title makes it
+        ::RedrawWindow(titleStatic, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        int first = -1, last = -1;
+        for (int x = 0; x < 292; ++x) {
+            for (int y = 0; y < 16; ++y) {
+                if (PixelOf(titleStatic, x, y) == kTitleBand) continue;
+                if (first < 0) first = x;
+                last = x;
+            }
+        }
+        return first < 0 ? 0 : last - first + 1;
+    };
+    SetChangeCount(project, 0);
+    const int plain = inkWidth();
+    SetChangeCount(project, 1);
+    const int marked = inkWidth();
+    EXPECT_GT(plain, 20);
+    EXPECT_GT(marked, plain + 4);
     const std::string cut = CArrangerDrawModeWindow::MarkedTitle(dc, longTitle, narrow, DT_LEFT);
     EXPECT_EQ(cut.compare(0, 3, "A v"), 0) << cut;
     EXPECT_NE(cut.find("..."), std::string::npos) << cut;
