@@ -131,13 +131,15 @@ public:
         if (this->m_hWnd == nullptr) return E_FAIL;
         return this->DestroyWindow() ? S_OK : E_FAIL;
     }
+    // Both E_FAIL before the window is made.
     HRESULT Show(int showCommand) override {
-        if (this->m_hWnd != nullptr) ::ShowWindow(this->m_hWnd, showCommand);
+        if (this->m_hWnd == nullptr) return E_FAIL;
+        ::ShowWindow(this->m_hWnd, showCommand);
         return S_OK;
     }
     HRESULT Move(const RECT& rect) override {
-        if (this->m_hWnd != nullptr)
-            ::MoveWindow(this->m_hWnd, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
+        if (this->m_hWnd == nullptr) return E_FAIL;
+        ::MoveWindow(this->m_hWnd, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
         return S_OK;
     }
     BOOL IsVisible() override { return this->m_hWnd != nullptr && ::IsWindowVisible(this->m_hWnd); }

@@ -235,6 +235,9 @@ TEST_F(ArrangerWindow, IsMadeAsAChildOfAFrameworkWindowOnly) {
         EXPECT_EQ(window->GetHwnd(), nullptr) << c.what;
         EXPECT_EQ(window->GetMode(), -1) << c.what;
         EXPECT_EQ(window->Destroy(), E_FAIL) << c.what;
+        EXPECT_EQ(window->Show(SW_SHOW), E_FAIL) << c.what;
+        EXPECT_EQ(window->Move(RECT{0, 0, 10, 10}), E_FAIL) << c.what;
+        EXPECT_FALSE(window->IsVisible()) << c.what;
     }
     ::DestroyWindow(foreign);
 
