@@ -24,6 +24,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "platform/afx/mdi.h"
+#include "platform/desktop/controls.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/update_region.h"
 #include "platform/ui/window_tree.h"
@@ -219,6 +220,7 @@ TEST_F(ArrangerWindow, TheLastReleaseDestroysTheWindowAndTheObject) {
 
 TEST_F(ArrangerWindow, IsMadeAsAChildOfAFrameworkWindowOnly) {
     // A window the framework does not know, a null parent, a null project.
+    plat::desktop::RegisterStandardControls();
     const HWND foreign = ::CreateWindowEx(0, "Static", "", WS_CHILD, 0, 0, 10, 10, view.m_hWnd, nullptr, nullptr, nullptr);
     ASSERT_NE(foreign, nullptr);
     struct Case {
