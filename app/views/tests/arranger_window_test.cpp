@@ -260,6 +260,26 @@ TEST_F(ArrangerWindow, IsMadeAsAChildOfAFrameworkWindowOnly) {
     EXPECT_TRUE(boxes.shown.empty());
 }
 
+TEST_F(ArrangerWindow, ALayoutThatDoesNotLoadIsReportedAndLeavesAWindowWithoutDisplays) {
+    // A program folder without the main screen's layouts.
+    const std::filesystem::path data = std::filesystem::temp_directory_path() /
+                                       ("arranger_no_layout_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(data / "Bitmaps/qzgui.4.0/mainscreen");
+    ::setenv("VIDCRAFT_DATA_DIR", data.c_str(), 1);
+    IDrawModeWindow* window = Made();
+    ASSERT_EQ(window->Create(project, view.m_hWnd, 0), S_OK);  // the dialog itself was made
+    const HWND hwnd = window->GetHwnd();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].text.find("CArrangerDrawModeWindow.ini"), std::string::npos) << boxes.shown[0].text;
+    EXPECT_EQ(::GetDlgItem(hwnd, IDC_VIP_MOVIE_TITLE), nullptr);
+    EXPECT_FALSE(IsZoomDisplayRegistered(dynamic_cast<CArrangerDrawModeWindow*>(window)));
+    // It still stands in the view and hands the mouse on.
+    EXPECT_EQ(::GetParent(hwnd), view.m_hWnd);
+    ::SendMessage(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
+    EXPECT_EQ(view.received.size(), 1u);
+    std::filesystem::remove_all(data);
+}
+
 TEST_F(ArrangerWindow, TheShippedLayoutPlacesTheDisplaysAndPaintsAroundThePanes) {
     CArrangerDrawModeWindow& arranger = Shown();
     EXPECT_TRUE(boxes.shown.empty());
