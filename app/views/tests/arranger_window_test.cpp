@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/widgets/toolbars/tool_dialog.h"
 #include "app/widgets/toolbars/toolbar_services.h"
 #include "core/memory/list_access.h"
 #include "core/messages/tests/message_box_test_support.h"
@@ -393,6 +394,26 @@ TEST_F(ArrangerWindow, MouseAndScrollMessagesGoToTheViewWithThePointInTheViewsCo
         EXPECT_EQ(view.received[0].message, message);
         EXPECT_EQ(view.received[0].lParam, 8);
     }
+}
+
+TEST_F(ArrangerWindow, HelpHitsAndStyleChangesFollowTheSkinnedDialog) {
+    CArrangerDrawModeWindow& arranger = Shown();
+    const HWND hwnd = arranger.m_hWnd;
+    // The help hit test names the control under the point, else the window
+    // by its id, which a draw-mode window has none of.
+    EXPECT_EQ(::SendMessage(hwnd, WM_HELPHITTEST, 0, MAKELPARAM(20, 10)), IDC_VIP_MOVIE_TITLE + 0x10000);
+    EXPECT_EQ(::SendMessage(hwnd, WM_HELPHITTEST, 0, MAKELPARAM(300, 120)), 0);
+    // Clipping the children stays while the controls draw themselves; in the
+    // control-blitting mode the window composes them and takes the clip off.
+    EXPECT_NE(arranger.GetStyle() & WS_CLIPCHILDREN, 0u);
+    arranger.ModifyStyle(WS_CLIPCHILDREN, 0);
+    arranger.ModifyStyle(0, WS_CLIPCHILDREN);
+    EXPECT_NE(arranger.GetStyle() & WS_CLIPCHILDREN, 0u);
+    arranger.ModifyDialogFlags(QZBDLG_FLG_USE_CONTROL_BLITTING, false);
+    arranger.ModifyStyle(0, WS_CLIPCHILDREN);
+    arranger.ModifyStyle(WS_CLIPSIBLINGS, 0);
+    EXPECT_EQ(arranger.GetStyle() & WS_CLIPCHILDREN, 0u);
+    arranger.ModifyDialogFlags(QZBDLG_FLG_USE_CONTROL_BLITTING, true);
 }
 
 TEST_F(ArrangerWindow, PullingObjectsOutStartsNothingNearTheWindow) {
