@@ -31,6 +31,8 @@ void DisableAndUncheck(DocumentCommandContext&, CCmdUI& ui) {
     ui.SetCheck(0);
 }
 
+void UpdateAudioObject(DocumentCommandContext& context, CCmdUI& ui) { UpdateAudioObjectCommand(&ui, context.project); }
+
 void SaveDocumentProject(DocumentCommandContext& context) {
     if (context.project != nullptr) SaveProjektOrAsk(context.project, kSaveOrdinary);
 }

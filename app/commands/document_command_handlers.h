@@ -4,6 +4,7 @@
 // commands, the fixed update rules, and the save commands over the project
 // savers.
 
+#include "app/commands/command_availability.h"
 #include "app/commands/document_commands.h"
 
 // A family's command that is not built: one log line (through the document
@@ -39,6 +40,14 @@ void LeaveAsFrameworkSet(DocumentCommandContext& context, CCmdUI& ui);
 // Fixed rules: enabled and nothing else; disabled without a check mark.
 void EnableAlways(DocumentCommandContext& context, CCmdUI& ui);
 void DisableAndUncheck(DocumentCommandContext& context, CCmdUI& ui);
+
+// The shared availability rules as update handlers: the object rule of a
+// kind, and the audio object rule of the effect rack's commands.
+template <int Kind>
+void UpdateByObjectRule(DocumentCommandContext& context, CCmdUI& ui) {
+    CheckObjectCommand(&ui, Kind, context.project, context.id, nullptr);
+}
+void UpdateAudioObject(DocumentCommandContext& context, CCmdUI& ui);
 
 // File Save: under the project's file name, else through the save-as dialog.
 void SaveDocumentProject(DocumentCommandContext& context);

@@ -1,7 +1,9 @@
 #include "app/commands/document_commands.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
+#include <vector>
 
 #include "app/commands/document_command_handlers.h"
 #include "core/log/logger.h"
@@ -33,9 +35,11 @@ constexpr auto kStandIns = MakeStandIns(std::make_index_sequence<kCommandFamilyC
 
 // Rows: the accepted-and-ignored family has its empty bodies, every other
 // family its stand-ins unless a handler is named.
-constexpr DocumentCommandRow Plain(UINT id, CommandFamily family, PlainCommandFn fn = nullptr) {
-    if (fn == nullptr) fn = family == kEmpty ? &AcceptAndIgnore : kStandIns[FamilyIndex(family)].plain;
+constexpr DocumentCommandRow Plain(UINT id, CommandFamily family, PlainCommandFn fn) {
     return {kCommand, id, id, CommandHandlerKind::kPlain, family, fn};
+}
+constexpr DocumentCommandRow Plain(UINT id, CommandFamily family) {
+    return Plain(id, family, family == kEmpty ? &AcceptAndIgnore : kStandIns[FamilyIndex(family)].plain);
 }
 constexpr DocumentCommandRow Range(UINT first, UINT last, CommandFamily family) {
     const RangeCommandFn fn = family == kEmpty ? &AcceptAndIgnoreRange : kStandIns[FamilyIndex(family)].range;
@@ -44,9 +48,11 @@ constexpr DocumentCommandRow Range(UINT first, UINT last, CommandFamily family) 
 constexpr DocumentCommandRow Extended(UINT id, CommandFamily family) {
     return {kCommand, id, id, CommandHandlerKind::kExtended, family, kStandIns[FamilyIndex(family)].extended};
 }
-constexpr DocumentCommandRow Update(UINT first, UINT last, CommandFamily family, UpdateCommandFn fn = nullptr) {
-    if (fn == nullptr) fn = family == kEmpty ? &LeaveAsFrameworkSet : kStandIns[FamilyIndex(family)].update;
+constexpr DocumentCommandRow Update(UINT first, UINT last, CommandFamily family, UpdateCommandFn fn) {
     return {kUpdate, first, last, CommandHandlerKind::kUpdate, family, fn};
+}
+constexpr DocumentCommandRow Update(UINT first, UINT last, CommandFamily family) {
+    return Update(first, last, family, family == kEmpty ? &LeaveAsFrameworkSet : kStandIns[FamilyIndex(family)].update);
 }
 constexpr DocumentCommandRow Update(UINT id, CommandFamily family) { return Update(id, id, family); }
 
@@ -780,13 +786,13 @@ constexpr DocumentCommandRow kRows[] = {
     Plain(33054, kEmpty),
     Update(33054, kEditing),
     Plain(33151, kEmpty),                       // Timestretch
-    Update(33151, kEmpty),
+    Update(33151, 33151, kAvailability, UpdateByObjectRule<5>),
     Plain(33182, kEmpty),                       // Transport control
     Plain(33194, kEmpty),                       // Preview of individual objects
     Plain(33210, kEmpty),                       // BPM Finder
-    Update(33210, kEmpty),
+    Update(33210, 33210, kAvailability, UpdateByObjectRule<5>),
     Plain(33269, kEmpty),                       // Pitch and sound transfer
-    Update(33269, kEmpty),
+    Update(33269, 33269, kAvailability, UpdateByObjectRule<5>),
     Plain(33273, kEmpty),                       // Upload to FTP server
     Plain(33307, kEmpty),                       // Open script editor
     Plain(33308, kEmpty),                       // Edit a script command
@@ -816,16 +822,16 @@ constexpr DocumentCommandRow kRows[] = {
     Plain(33511, kEmpty),
     Plain(33540, kEmpty),
     Plain(33560, kEmpty),
-    Update(33560, kEmpty),
+    Update(33560, 33560, kAvailability, UpdateAudioObject),
     Plain(33579, kEmpty),
-    Update(33579, kObjectTools),
+    Update(33579, 33579, kAvailability, UpdateByObjectRule<7>),
     Plain(33580, kEmpty),                       // Reset metadata (Alt+Shift+M)
     Plain(33582, kEmpty),                       // Scene overview (Alt+K)
     Plain(33597, kEmpty),                       // Save object curves as text
     Plain(33598, kEmpty),                       // Load object curves from text
     Plain(33602, kEmpty),                       // Load object curves from text in 2
     Plain(33673, kEmpty),                       // Surround editor (Ctrl+Shift+N)
-    Update(33673, kEmpty),
+    Update(33673, 33673, kAvailability, UpdateAudioObject),
     Plain(34184, kEmpty),
     Plain(34200, kEmpty),
     Update(34200, kScreenLayout),
@@ -849,17 +855,17 @@ constexpr DocumentCommandRow kRows[] = {
     Plain(34461, kEmpty),
     Plain(34462, kEmpty),
     Plain(34464, kEmpty),
-    Update(34464, kEmpty),
+    Update(34464, 34464, kAvailability, UpdateAudioObject),
     Plain(34465, kEmpty),
     Plain(34503, kEmpty),                       // Render as Windows Media and burn
     Range(34576, 34595, kEmpty),                // Reset the track's surround channel settings
     Update(34576, 34595, kEmpty),
     Plain(34698, kEmpty),
-    Update(34698, kEmpty),
+    Update(34698, 34698, kAvailability, UpdateAudioObject),
     Plain(34699, kEmpty),
     Plain(34710, kEmpty),
     Plain(34711, kEmpty),
-    Update(34711, kSaveBackup),
+    Update(34711, 34711, kAvailability, UpdateByObjectRule<17>),
     Plain(34713, kEmpty),
     Plain(34714, kEmpty),
     Plain(34718, kEmpty),
@@ -940,10 +946,52 @@ const char* CommandFamilyName(CommandFamily family) {
 
 std::span<const DocumentCommandRow> DocumentCommandRows() { return kRows; }
 
+namespace {
+
+// The table's answers, found once: for each notification the ids split into
+// spans that one row answers (the first row in table order that holds them),
+// sorted, so a search is a binary search and allocates nothing.
+struct AnsweredSpan {
+    UINT first;
+    UINT last;
+    const DocumentCommandRow* row;
+};
+
+std::vector<AnsweredSpan> AnsweredSpans(CommandNotification notification) {
+    constexpr UINT kIdCount = 0x10000;  // command ids are 16-bit
+    std::vector<const DocumentCommandRow*> owner(kIdCount, nullptr);
+    for (const DocumentCommandRow& row : kRows) {
+        if (row.notification != notification) continue;
+        for (UINT id = row.firstId; id <= row.lastId && id < kIdCount; ++id)
+            if (owner[id] == nullptr) owner[id] = &row;
+    }
+    std::vector<AnsweredSpan> spans;
+    for (UINT id = 0; id < kIdCount; ++id) {
+        if (owner[id] == nullptr) continue;
+        if (!spans.empty() && spans.back().row == owner[id] && spans.back().last + 1 == id)
+            spans.back().last = id;
+        else
+            spans.push_back({id, id, owner[id]});
+    }
+    return spans;
+}
+
+const std::vector<AnsweredSpan>& SpansOf(CommandNotification notification) {
+    static const std::vector<AnsweredSpan> commands = AnsweredSpans(kCommand);
+    static const std::vector<AnsweredSpan> updates = AnsweredSpans(kUpdate);
+    return notification == kCommand ? commands : updates;
+}
+
+}  // namespace
+
 const DocumentCommandRow* FindDocumentCommandRow(UINT id, CommandNotification notification) {
-    for (const DocumentCommandRow& row : kRows)
-        if (row.notification == notification && id >= row.firstId && id <= row.lastId) return &row;
-    return nullptr;
+    const std::vector<AnsweredSpan>& spans = SpansOf(notification);
+    // The last span that starts at or below the id.
+    const auto after = std::upper_bound(spans.begin(), spans.end(), id,
+                                        [](UINT value, const AnsweredSpan& span) { return value < span.first; });
+    if (after == spans.begin()) return nullptr;
+    const AnsweredSpan& span = *(after - 1);
+    return id <= span.last ? span.row : nullptr;
 }
 
 bool IsNotBuiltRow(const DocumentCommandRow& row) {

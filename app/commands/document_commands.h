@@ -89,7 +89,7 @@ struct DocumentCommandRow {
 
 // The whole table, in search order.
 std::span<const DocumentCommandRow> DocumentCommandRows();
-// The first row for the id and notification, or null.
+// The first row in table order for the id and notification, or null.
 const DocumentCommandRow* FindDocumentCommandRow(UINT id, CommandNotification notification);
 // True when the row's handler is its family's stand-in (the family is not built).
 bool IsNotBuiltRow(const DocumentCommandRow& row);

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/commands/command_availability.h"
+#include "app/commands/document_commands.h"
+#include "app/commands/tests/document_command_test_support.h"
 #include "gui/program/gui_app_services.h"
 #include "model/objects/tests/object_queries_test_support.h"
 #include "model/placement/target_track.h"
@@ -19,18 +21,7 @@
 
 namespace command_availability_test {
 
-// The state update handlers gave an entry.
-class RecordingCmdUI : public CCmdUI {
-public:
-    explicit RecordingCmdUI(UINT id = 0) { m_nID = id; }
-    void Enable(BOOL on) override {
-        enabled = on != FALSE;
-        CCmdUI::Enable(on);
-    }
-    void SetCheck(int check) override { checked = check; }
-    int enabled = -1;  // -1: Enable never called
-    int checked = -1;
-};
+using document_command_test::RecordingCmdUI;
 
 class Burner : public ICommandAvailabilityServices {
 public:
@@ -248,6 +239,30 @@ TEST_F(CommandAvailability, ComputedStatesAreSetOnlyWhileTheOptionBitIsOn) {
             EXPECT_EQ(ui.enabled, flags == kProgramOptionComputedStates ? (on ? 1 : 0) : -1) << flags;
         }
     }
+}
+
+TEST_F(CommandAvailability, TheTableUpdatesAcceptedCommandsByTheSharedRules) {
+    // Commands that do nothing yet whose entries the rules still set: an audio
+    // object kind, the audio object rule, the enabled-objects kind.
+    Select(Add(0, 0, 1000, SI_FLAG_VIDEO));
+    struct Case {
+        UINT id;
+        bool enabled;
+    };
+    for (const Case c : {Case{33151, true}, Case{33560, false}, Case{34711, true}}) {
+        SCOPED_TRACE(c.id);
+        RecordingCmdUI ui(c.id);
+        EXPECT_TRUE(DispatchDocumentCommand(nullptr, movie_, c.id, CN_UPDATE_COMMAND_UI, &ui, nullptr));
+        EXPECT_EQ(ui.enabled, c.enabled ? 1 : 0);
+        RecordingCmdUI unloaded(c.id);
+        EXPECT_TRUE(DispatchDocumentCommand(nullptr, nullptr, c.id, CN_UPDATE_COMMAND_UI, &unloaded, nullptr));
+        EXPECT_EQ(unloaded.enabled, 0);
+    }
+    Select(Add(1, 0, 1000, SI_FLAG_RAM));
+    services_.focus = nullptr;
+    RecordingCmdUI audio(33560);
+    EXPECT_TRUE(DispatchDocumentCommand(nullptr, movie_, 33560, CN_UPDATE_COMMAND_UI, &audio, nullptr));
+    EXPECT_EQ(audio.enabled, 0);  // the current object (the first selected) is the video
 }
 
 }  // namespace command_availability_test

@@ -15,8 +15,12 @@
 
 #include "app/commands/document_command_handlers.h"
 #include "app/commands/document_commands.h"
+#include "app/commands/tests/document_command_test_support.h"
 
 namespace document_commands_test {
+
+using document_command_test::RecordingCmdUI;
+using document_command_test::RecordingCommandServices;
 
 // The command ids of each family, as the menus and shortcuts know them.
 const std::vector<std::pair<CommandFamily, const char*>> kFamilyCommands = {
@@ -96,24 +100,6 @@ std::vector<std::pair<UINT, UINT>> Spans(const char* list) {
     return out;
 }
 
-class RecordingCmdUI : public CCmdUI {
-public:
-    explicit RecordingCmdUI(UINT id) { m_nID = id; }
-    void Enable(BOOL on) override {
-        enabled = on != FALSE;
-        CCmdUI::Enable(on);
-    }
-    void SetCheck(int check) override { checked = check; }
-    int enabled = -1;
-    int checked = -1;
-};
-
-class RecordingServices : public IDocumentCommandServices {
-public:
-    std::vector<std::pair<UINT, CommandFamily>> notAvailable;
-    void CommandNotAvailable(UINT id, CommandFamily family) override { notAvailable.emplace_back(id, family); }
-};
-
 // The framework's own document target: the table answers, or nobody.
 class TableTarget : public CCmdTarget {
 public:
@@ -134,7 +120,7 @@ protected:
     }
     bool Command(UINT id) { return target.OnCmdMsg(id, CN_COMMAND, nullptr, nullptr) != FALSE; }
 
-    RecordingServices services;
+    RecordingCommandServices services;
     TableTarget target;
 };
 
@@ -156,6 +142,27 @@ TEST(DocumentCommandTable, EveryIdIsFoundInItsOwnRow) {
     EXPECT_EQ(kinds[CommandHandlerKind::kUpdate], 281);
     for (UINT id : {33405u, 35190u, 35298u})
         EXPECT_EQ(FindDocumentCommandRow(id, CommandNotification::kCommand)->kind, CommandHandlerKind::kExtended);
+}
+
+TEST(DocumentCommandTable, TheSearchAnswersAsTheRowsInTableOrder) {
+    // The answers change only at the rows' ends: every id beside an end is asked.
+    std::set<UINT> ids = {0, 1, 0xFFFF, 0x10000, 0xFFFFFFFFu};
+    for (const DocumentCommandRow& row : DocumentCommandRows()) {
+        for (UINT id : {row.firstId - 1, row.firstId, row.firstId + 1, row.lastId - 1, row.lastId, row.lastId + 1})
+            ids.insert(id);
+    }
+    for (const CommandNotification notification : {CommandNotification::kCommand, CommandNotification::kUpdate}) {
+        for (UINT id : ids) {
+            const DocumentCommandRow* first = nullptr;
+            for (const DocumentCommandRow& row : DocumentCommandRows()) {
+                if (row.notification == notification && id >= row.firstId && id <= row.lastId) {
+                    first = &row;
+                    break;
+                }
+            }
+            ASSERT_EQ(FindDocumentCommandRow(id, notification), first) << id;
+        }
+    }
 }
 
 TEST(DocumentCommandTable, EachFamilysCommandsPointAtItsHandlers) {
