@@ -26,6 +26,7 @@ ICommandAvailabilityServices* g_availability = &g_defaultAvailability;
 constexpr long kTitleObjectWord = 5644;
 // Snap mode of the snap-point test: to the grid of the active view.
 constexpr int kSnapToViewGrid = 6;
+constexpr double kRoundNearest = 2.0;
 
 uint32_t MaterialOf(const PlayListEntry* ple) {
     return ple != nullptr && ple->ple_SampleInfo != nullptr ? ple->ple_SampleInfo->si_Flags : 0;
@@ -61,7 +62,8 @@ bool KindTest(int kind, ProjektInfo* pi, const PlayListEntry* ple, int32_t enabl
         }
         case 14: {
             if (ple == nullptr) return false;
-            const int32_t at = ArrangerServices().SnapToGridInActiveView(pi, GetPlayCursorPosition(pi), 2.0, kSnapToViewGrid);
+            const int32_t at =
+                ArrangerServices().SnapToGridInActiveView(pi, GetPlayCursorPosition(pi), kRoundNearest, kSnapToViewGrid);
             return at >= ple->ple_StartZeit && at < ple->ple_EndZeit;
         }
         case 15: return ple != nullptr && ple->ple_HotOffset > 0;

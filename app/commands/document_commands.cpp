@@ -52,7 +52,8 @@ constexpr DocumentCommandRow Update(UINT first, UINT last, CommandFamily family,
     return {kUpdate, first, last, CommandHandlerKind::kUpdate, family, fn};
 }
 constexpr DocumentCommandRow Update(UINT first, UINT last, CommandFamily family) {
-    return Update(first, last, family, family == kEmpty ? &LeaveAsFrameworkSet : kStandIns[FamilyIndex(family)].update);
+    const UpdateCommandFn fn = family == kEmpty ? &LeaveAsFrameworkSet : kStandIns[FamilyIndex(family)].update;
+    return Update(first, last, family, fn);
 }
 constexpr DocumentCommandRow Update(UINT id, CommandFamily family) { return Update(id, id, family); }
 
