@@ -53,6 +53,9 @@ public:
     // While the project plays: playback stops and the frame stays. While a
     // track of it is in use: the frame is minimised and stays.
     BOOL CanCloseFrame(CFrameWnd* frame) override;
+    // The document's command table first (app/commands); an id it does not
+    // hold goes to the framework's document map and on along the route.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     // The document the last framework open request ended in, or null.
     static CWem4Doc* LastOpenedDocument();
