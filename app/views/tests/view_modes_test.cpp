@@ -1,0 +1,1 @@
+#include "app/views/tests/view_test_support.h"
