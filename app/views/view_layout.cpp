@@ -80,7 +80,7 @@ Offset DefaultOffset(const Element& e, const RECT& frame, bool fromRight, bool f
 Offset ReadOffset(const char* section, const char* key, const Offset& defaults) {
     Offset o = defaults;
     int32_t values[4] = {defaults.at.x, defaults.at.y, defaults.third, 0};
-    if (ReadSkinRect(section, key, values) != 0 && ReadSkinRectOffset(section, key, nullptr, false) != 0) {
+    if (ReadIniNumbers(GetSkinIniPath().c_str(), section, key, values) != 0) {
         o.at = {values[0], values[1]};
         o.third = values[2];
     }
@@ -275,10 +275,11 @@ void LayoutPanes(CWem4View* view, ProjektInfo* pi, const RECT& client) {
     const LayoutSkin& s = Skin();
     const bool storyboard = IsStoryboardViewMode(pi);
     const Element* edges = s.edges[storyboard ? 1 : 0];
-    const int32_t leftInset = edges[0].Width() - 4;
-    const int32_t topInset = edges[1].Height();
-    const int32_t rightInset = edges[2].Width() - 4;
-    const int32_t bottomInset = edges[3].Height() - 4;
+    // A missing edge insets nothing.
+    const int32_t leftInset = edges[0].found ? edges[0].Width() - 4 : 0;
+    const int32_t topInset = edges[1].found ? edges[1].Height() : 0;
+    const int32_t rightInset = edges[2].found ? edges[2].Width() - 4 : 0;
+    const int32_t bottomInset = edges[3].found ? edges[3].Height() - 4 : 0;
     const int32_t panes = pi->pi_ViewCount;
     if (panes == 3) {
         RECT& third = view->PaneRect(2);

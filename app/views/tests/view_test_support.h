@@ -18,6 +18,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/tests/project_test_support.h"
+#include "model/records/program_settings.h"
 #include "platform/ui/window_tree.h"
 
 namespace view_test {
@@ -185,6 +186,7 @@ protected:
         ProjektFixture::SetUp();
         Log().clear();
         Choice() = FactoryChoice{};
+        settings_ = ProgramSettingsSnapshot();
         SetDrawModeWindowFactoryForTests(&FakeFactory);
         ASSERT_TRUE(parent.CreateEx(0, nullptr, "views", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr,
                                     nullptr));
@@ -196,7 +198,10 @@ protected:
         docs.clear();
         parent.DestroyWindow();
         SetDrawModeWindowFactoryForTests(nullptr);
-        SetDrawModeTable(DrawModeTableWords{{{0x53, 0}, {0x2, 0}, {0, 0}, {0, 0}}});
+        {
+            ProgramSettingsAccess settings;
+            *settings = settings_;
+        }
         EXPECT_EQ(DrawModeWindowCount(), 0);
         EXPECT_EQ(FakeDrawModeWindow::Alive(), 0);
         CWnd::DeleteTempMap();
@@ -228,6 +233,7 @@ protected:
     }
     FakeDrawModeWindow* Arranger() { return static_cast<FakeDrawModeWindow*>(PeekDrawModeWindow(0)); }
 
+    ProgramSettings settings_;
     CWnd parent;
     std::vector<std::unique_ptr<ProjectDocument>> docs;
     std::vector<std::unique_ptr<CWem4View>> views;
