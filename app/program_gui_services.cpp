@@ -4,6 +4,7 @@
 #include "app/documents/recent_movies.h"
 #include "app/skin/skin_colours.h"
 #include "app/skin/skin_variants.h"
+#include "app/views/view_refresh.h"
 #include "app/widgets/file_dialogs/program_file_dialog.h"
 #include "layout/windows/layout_wnd.h"
 #include "model/projects/wave/wave_project_save_services.h"
@@ -46,6 +47,10 @@ ProgramProgressUi& ProgramProgress() {
 }
 
 void ProgramProjectServices::AddToRecentFileList(const std::string& path) { ::AddToRecentFileList(path); }
+
+void ProgramProjectServices::RedrawArrangement(ProjektInfo* pi, int) { RefreshProjectViews(pi, 0); }
+
+void ProgramProjectServices::ZoomViewToProject(ProjektInfo* pi, bool redraw) { ::ZoomViewToProject(pi, redraw); }
 
 void ProgramProjectServices::CloseDynamicFxDialogFor(ProjektInfo* pi, PlayListEntry* ple) {
     ::CloseDynamicFxDialogFor(pi, ple);

@@ -309,8 +309,11 @@ void AddControls(HWND parent, int controlId, std::vector<HWND>& windows) {
 
 void FindControlsInViewWindows(CWem4View* view, int controlId, std::vector<HWND>& windows) {
     if (view == nullptr || view->m_hWnd == nullptr) return;
-    for (HWND child = GetWindow(view->m_hWnd, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+    for (HWND child = GetWindow(view->m_hWnd, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (GetDlgCtrlID(child) == controlId && std::find(windows.begin(), windows.end(), child) == windows.end())
+            windows.push_back(child);
         AddControls(child, controlId, windows);
+    }
     for (auto& [key, window] : g_map)
         if (const HWND hwnd = window->GetHwnd()) AddControls(hwnd, controlId, windows);
 }

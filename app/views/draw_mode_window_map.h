@@ -65,8 +65,8 @@ void ReleaseViewDC(ProjektInfo* pi, int32_t viewIndex, HDC dc);
 
 // The client rectangle of the project's draw-mode window, else the view's.
 void GetViewClientRect(CWem4View* view, RECT* out);
-// Appends every control with the id among the view's direct children, then
-// in the windows of the map, each once.
+// Appends every control with the id among the view's direct children and
+// their children, then in the windows of the map, each once.
 void FindControlsInViewWindows(CWem4View* view, int controlId, std::vector<HWND>& windows);
 // The window under the screen point when it is some arrangement's child
 // frame, view or a window inside its draw-mode window; else null.

@@ -87,8 +87,8 @@ HWND GetDrawModeContainer(CWem4View* view) {
 void CWem4View::OnInitialUpdate() {
     ProjektInfo* pi = GetProject();
     if (IsClipProject(pi)) return;
+    if (!HasMainFrame()) return;
     CMainFrame* frame = GetMainFrame();
-    if (frame == nullptr) return;
     if (m_freeWindow == nullptr && MayCreateFreeProjectWindow()) {
         auto* made = new layout::CFreeProjectWindowLayoutWnd;
         if (made->CreateLayoutWindow(nullptr, layout::LAYOUT_WINDOW_VISIBLE_PROJECT_FREE, nullptr) == 1) {
@@ -107,7 +107,8 @@ void CWem4View::OnInitialUpdate() {
         EnableViewToolTips(this, true);
 
     // Every track's control area starts at the track-control element's size.
-    if (const SkinElement* element = frame->Skin().arranger.Find("TRACK_FRAMEBKG"); pi != nullptr && element) {
+    const SkinElement* element = frame != nullptr ? frame->Skin().arranger.Find("TRACK_FRAMEBKG") : nullptr;
+    if (pi != nullptr && element != nullptr) {
         const CLayerDIB* picture = element->State(kSkinUp);
         const SIZE size = picture != nullptr ? SIZE{picture->GetWidth(), picture->GetHeight()} : SIZE{};
         for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))

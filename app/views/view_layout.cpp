@@ -1,6 +1,7 @@
 #include "app/views/view_layout.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -40,6 +41,25 @@ Element ReadElement(const char* section, const char* key) {
     return e;
 }
 
+// A tooltip text split at its one "%ld".
+struct TipText {
+    char text[kControlTextSize]{};
+    size_t prefixLength = 0;  // the whole text without a number
+    size_t suffixLength = 0;  // after the "%ld"
+    bool hasNumber = false;
+};
+
+TipText SplitTip(const std::string& text) {
+    TipText tip;
+    std::snprintf(tip.text, kControlTextSize, "%s", text.c_str());
+    const size_t length = std::strlen(tip.text);
+    const char* at = std::strstr(tip.text, "%ld");
+    tip.hasNumber = at != nullptr;
+    tip.prefixLength = at != nullptr ? static_cast<size_t>(at - tip.text) : length;
+    tip.suffixLength = at != nullptr ? length - tip.prefixLength - 3 : 0;
+    return tip;
+}
+
 struct Offset {
     POINT at{};
     int32_t third = 0;
@@ -58,14 +78,10 @@ struct LayoutSkin {
     Offset offsets[2][kPaneControlCount];  // [arranger, storyboard]
     RECT trackPlacement{}, controlPlacement{};
     // The three tooltip texts, with "%ld" for the track number.
-    char tipSolo[kControlTextSize]{}, tipOnOff[kControlTextSize]{}, tipLock[kControlTextSize]{};
+    TipText tipSolo, tipOnOff, tipLock;
 };
 
 LayoutSkin g_skin;
-
-void CopyText(char* out, const std::string& text) {
-    std::snprintf(out, kControlTextSize, "%s", text.c_str());
-}
 
 // The default offset of a pane control: its element's place relative to the
 // arrangement frame's corner it is anchored at.
@@ -135,23 +151,33 @@ const LayoutSkin& Skin() {
     }
     s.trackPlacement = ReadElement("ARRANGER", "track.placement").r;
     s.controlPlacement = ReadElement("ARRANGER", "trackctrl.placement").r;
-    CopyText(s.tipSolo, LoadStringTempOr(3966, "Switch track %ld in solo/normal"));
-    CopyText(s.tipOnOff, LoadStringTempOr(3965, "Switch track %ld on/off"));
-    CopyText(s.tipLock, LoadStringTempOr(3967, "Locks all objects on track %ld"));
+    s.tipSolo = SplitTip(LoadStringTempOr(3966, "Switch track %ld in solo/normal"));
+    s.tipOnOff = SplitTip(LoadStringTempOr(3965, "Switch track %ld on/off"));
+    s.tipLock = SplitTip(LoadStringTempOr(3967, "Locks all objects on track %ld"));
     s.loaded = true;
     return s;
 }
 
 // The tooltip text with its "%ld" replaced by the number, into the
-// control's buffer (no allocation: this runs on every repaint).
-void FormatTip(char* out, const char* format, long number) {
-    const char* at = std::strstr(format, "%ld");
-    if (at == nullptr) {
-        std::snprintf(out, kControlTextSize, "%s", format);
-        return;
+// control's buffer: split once, then copied (this runs on every repaint).
+void FormatTip(char* out, const TipText& tip, long number) {
+    size_t n = std::min(tip.prefixLength, kControlTextSize - 1);
+    std::memcpy(out, tip.text, n);
+    if (tip.hasNumber) {
+        char digits[24];
+        const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, number);
+        const size_t count = ec == std::errc() ? static_cast<size_t>(end - digits) : 0;
+        const size_t take = std::min(count, kControlTextSize - 1 - n);
+        std::memcpy(out + n, digits, take);
+        n += take;
+        const size_t rest = std::min(tip.suffixLength, kControlTextSize - 1 - n);
+        std::memcpy(out + n, tip.text + tip.prefixLength + 3, rest);
+        n += rest;
     }
-    std::snprintf(out, kControlTextSize, "%.*s%ld%s", static_cast<int>(at - format), format, number, at + 3);
+    out[n] = '\0';
 }
+
+void LayoutTrackRecordsIn(CWem4View* view, ProjektInfo* pi, SampleInfo* track, int32_t height, bool storyboard);
 
 bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
@@ -338,6 +364,14 @@ bool ComputeVisibleTracks(ProjektInfo* pi, int32_t height, int32_t minimum, bool
 }
 
 void LayoutTrackRecords(CWem4View* view, ProjektInfo* pi, SampleInfo* track, int32_t height) {
+    LayoutTrackRecordsIn(view, pi, track, height, IsStoryboardViewMode(pi));
+}
+
+namespace {
+
+// The same with the project's storyboard state asked once by the caller:
+// outside the storyboard modes no record has a scroll offset.
+void LayoutTrackRecordsIn(CWem4View* view, ProjektInfo* pi, SampleInfo* track, int32_t height, bool storyboard) {
     const int32_t panes = std::clamp(pi->pi_ViewCount, 1, kPaneCount);
     SampleInfo* previous = reinterpret_cast<SampleInfo*>(ListPrev(&track->si_Node));
     for (int i = 0; i < panes; ++i) {
@@ -348,12 +382,15 @@ void LayoutTrackRecords(CWem4View* view, ProjektInfo* pi, SampleInfo* track, int
         Value(track, i, kSampleViewTrackHeight) = height;
         if (track->si_TrackNumber > pi->pi_ViewFirstTrack[i] && previous != nullptr)
             Value(track, i, kViewTop) = Value(previous, i, kViewTop) + Value(previous, i, kSampleViewTrackHeight);
-        Value(track, i, kViewStoryboardOffset) = ComputeStoryboardScrollOffset(&track->si_ViewRecords[i], pi);
+        Value(track, i, kViewStoryboardOffset) =
+            storyboard ? ComputeStoryboardScrollOffset(&track->si_ViewRecords[i], pi) : 0;
         Value(track, i, kViewPaneIndex) = i;
         Value(track, i, kViewUpdateA) = 1;
         Value(track, i, kViewUpdateB) = 1;
     }
 }
+
+}  // namespace
 
 void ClearTrackControls(ProjektInfo* pi, SampleInfo* track) {
     TrackControls* tc = GetTrackControls(pi, track);
@@ -406,7 +443,7 @@ void CWem4View::SetMyViews(int recompute) {
         else if (j == visible - 1)
             height = h - given;
         given += height;
-        LayoutTrackRecords(this, pi, track, height);
+        LayoutTrackRecordsIn(this, pi, track, height, storyboard);
         TrackControls* tc = GetTrackControls(pi, track);
         if (tc != nullptr) tc->shown = height != 0;
         if (pi->pi_Type == PI_TYPE_VIRTUAL && t >= m_minTrackHeight && height >= 1)

@@ -8,6 +8,7 @@
 #include "core/log/logger.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
+#include "model/editing/project_length_view_records.h"
 #include "model/records/sample_memory_playback.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/keyboard.h"
@@ -74,6 +75,19 @@ void DrawAllViewsFastThenSlow(ProjektInfo* pi) {
                   "slowly here\n", "WEM4VIEW", static_cast<long>(__LINE__));
         services.RedrawChangedViews(pi, 1, 0);
     }
+}
+
+void ZoomViewToProject(ProjektInfo* pi, bool redraw) {
+    if (pi == nullptr) return;
+    const int32_t view = pi->pi_CurrentView < 0 ? 0 : pi->pi_CurrentView % kProjektViewCount;
+    for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si)) {
+        int32_t* values = si->si_ViewRecords[view].svr_Values;
+        if (values[kViewVisibleStart] != 0 || values[kViewVisibleEnd] != pi->pi_Size)
+            values[kViewRecordFlags] |= kViewRedrawBit;
+        values[kViewVisibleStart] = 0;
+        values[kViewVisibleEnd] = pi->pi_Size;
+    }
+    if (redraw) RefreshProjectViews(pi, 0);
 }
 
 bool ShouldInterruptDrawing(PlayListEntry* object, const MSG& message) {

@@ -19,6 +19,9 @@ void RefreshProjectViews(ProjektInfo* pi, int unused);
 // each call within that time restarts the view's timer, so a series of
 // zooms ends in one full drawing. Without a timer the full drawing runs now.
 void DrawAllViewsFastThenSlow(ProjektInfo* pi);
+// The current view of every track shows the whole project (0 to its
+// length); with `redraw` the project's windows are refreshed.
+void ZoomViewToProject(ProjektInfo* pi, bool redraw);
 // Whether the waiting message must interrupt a long drawing of the
 // project that holds the object (the message is only looked at).
 bool ShouldInterruptDrawing(PlayListEntry* object, const MSG& message);
