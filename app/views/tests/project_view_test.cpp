@@ -6,6 +6,14 @@
 #include "app/views/tests/view_test_support.h"
 
 #include "app/frame/main_frame_access.h"
+#include "core/messages/message_box_ui.h"
+#include "gui/controls/gui_library_object.h"
+#include "gui/library/library_settings.h"
+#include "gui/templates/control_templates.h"
+#include "layout/layout_services.h"
+#include "layout/project/free_project_window.h"
+#include "layout/records/layout_symbols.h"
+#include "layout/windows/layout_wnd_manager.h"
 #include "platform/afx/mdi.h"
 
 namespace view_test {
@@ -123,6 +131,90 @@ TEST_F(ProjectView, AViewWithoutACaptionHasNoFrameOfItsOwn) {
     ::GetClientRect(view->m_hWnd, &client);
     EXPECT_LT(client.bottom, 200);
     view->DestroyWindow();
+}
+
+// A layout manager that only says which kind of layout is current.
+class CurrentLayoutOnly : public layout::ILayoutWndManager {
+public:
+    std::vector<layout::CLayout*> GetLayouts() const override { return {}; }
+    layout::CLayout* GetActualLayout(layout::_tLayoutNumber) const override { return nullptr; }
+    std::vector<layout::CLayoutWnd*> GetLayoutWindows() const override { return {}; }
+    void UnregisterLayoutWindow(layout::CLayoutWnd*) override {}
+    layout::_tLayoutWndID GetCurrentVisibleWindows() const override { return visible; }
+    int32_t GetCurrentOptions() const override { return options; }
+    layout::_tLayoutWndID visible = 0;
+    int32_t options = 0;
+};
+
+struct ManagerServices : layout::ILayoutServices {
+    layout::ILayoutWndManager* GetLayoutManager() override { return manager; }
+    layout::ILayoutWndManager* manager = nullptr;
+};
+
+// A view that makes its free project window, as the program's does.
+class FreeWindowView : public CWem4View {};
+
+// The shipped skin, the library and the layout's answers for one test.
+class FreeLayout {
+public:
+    FreeLayout() {
+        std::string data = VIDCRAFT_SHIPPED_SKIN_FOLDER;
+        data.resize(data.size() - std::string("/Bitmaps/qzgui.4.0").size());
+        ::setenv("VIDCRAFT_DATA_DIR", data.c_str(), 1);
+        InitGuiLibraryObject();
+        manager.options = layout::LAYOUT_OPT_FREE;
+        manager.visible = layout::LAYOUT_WINDOW_VISIBLE_PROJECT_FREE;
+        services.manager = &manager;
+        layout::InstallLayoutServices(&services);
+    }
+    ~FreeLayout() {
+        layout::InstallLayoutServices(nullptr);
+        ReleaseAllControlTemplateFiles();
+        ShutdownGuiLibraryObject();
+        ResetGuiLibrarySettings();
+        ::unsetenv("VIDCRAFT_DATA_DIR");
+    }
+    CurrentLayoutOnly manager;
+    ManagerServices services;
+};
+
+TEST_F(ProjectView, InAFreeLayoutTheWindowsLiveInTheFreeProjectWindow) {
+    FreeLayout free;
+    ProjektParams p = VirtualParams("Holiday");
+    ProjektInfo* pi = CreateProjekt(&p, 0);
+    ProjectDocument doc;
+    doc.project = pi;
+    FreeWindowView view;
+    doc.AddView(&view);
+    ASSERT_TRUE(view.CreateEx(0, nullptr, "free", WS_CHILD | WS_VISIBLE, 0, 0, 640, 480, parent.m_hWnd, nullptr));
+    pi->pi_View = static_cast<CView*>(&view);
+    view.OnInitialUpdate();
+    ASSERT_NE(view.FreeProjectWindow(), nullptr);
+    const HWND window = view.FreeProjectWindow()->m_hWnd;
+    EXPECT_EQ(GetDrawModeContainer(&view), window);
+    ASSERT_NE(Arranger(), nullptr);
+    // Made in the view; the view's activation moves it into the free window.
+    EXPECT_EQ(::GetParent(Arranger()->GetHwnd()), view.m_hWnd);
+    AttachDrawModeWindows(&view, true);
+    EXPECT_EQ(::GetParent(Arranger()->GetHwnd()), window);
+    PlaceDrawModeWindows(&view);
+    RECT place{};
+    ::GetWindowRect(::GetDlgItem(window, IDC_PLACEHOLDER), &place);
+    ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&place), 2);
+    EXPECT_FALSE(Arranger()->moves.empty());
+    if (!Arranger()->moves.empty()) {
+        EXPECT_EQ(Arranger()->moves.back().left, place.left);
+        EXPECT_EQ(Arranger()->moves.back().bottom, place.bottom);
+    }
+
+    // An embedded layout: the view holds them again once it is active.
+    free.manager.options = layout::LAYOUT_OPT_EMBEDDED;
+    EXPECT_EQ(GetDrawModeContainer(&view), view.m_hWnd);
+    AttachDrawModeWindows(&view, true);
+    EXPECT_EQ(::GetParent(Arranger()->GetHwnd()), view.m_hWnd);
+    view.DestroyWindow();
+    EXPECT_EQ(view.FreeProjectWindow(), nullptr);
+    pi->pi_View = nullptr;
 }
 
 }  // namespace
