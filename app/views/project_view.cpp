@@ -165,8 +165,14 @@ void CWem4View::FocusSteps() {
     if (pi == nullptr) return;
     if (pi->pi_Type == PI_TYPE_WAVE)
         if (SampleBase* root = GetSampleBase()) root->sb_CurrentWaveProjekt = pi;
-    if (auto* frame = static_cast<CWnd*>(pi->pi_FrameWnd); frame != nullptr && frame->m_hWnd != nullptr)
-        ProjectViewServices().UpdateProjectCaption(pi, 1);
+    if (auto* frame = static_cast<CWnd*>(pi->pi_FrameWnd); frame != nullptr) {
+        WINDOWPLACEMENT placement{};
+        placement.length = sizeof placement;
+        if (frame->m_hWnd != nullptr && ::GetWindowPlacement(frame->m_hWnd, &placement))
+            ProjectViewServices().UpdateProjectCaption(pi, 1);
+        else
+            TraceLine("Kein WindowPlacement\n");
+    }
     RefreshGridUnit(pi);
     if (IsPlaying(nullptr, 0)) return;
     IProjectViewServices& services = ProjectViewServices();

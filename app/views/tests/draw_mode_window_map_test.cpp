@@ -3,6 +3,7 @@
 // the active view, destroyed with the last view; lookups that refuse.
 #include "app/views/tests/view_test_support.h"
 
+#include "app/views/view_refresh.h"
 #include "platform/gdi/gdi.h"
 
 namespace view_test {
@@ -206,6 +207,10 @@ TEST_F(DrawModeWindowMap, WindowsArePlacedOnTheContainersPlaceHolderElseItsClien
     EXPECT_EQ(r.bottom, 130);
     PlaceDrawModeWindows(view);
     EXPECT_EQ(Arranger()->moves.back().left, 20);
+    // A change of the screen's layout reaches the view as the registered message: placed again.
+    const size_t moves = Arranger()->moves.size();
+    EXPECT_EQ(view->SendMessage(DisplayChangeNoTopmostMessage(), 0, 0), 0);
+    EXPECT_EQ(Arranger()->moves.size(), moves + 1);
     place.DestroyWindow();
 }
 
