@@ -37,8 +37,9 @@ struct ViewControlRecord {
     RECT rect{};                 // client coordinates of the draw-mode window; height 0 = hidden
     uint32_t flags = 0;
     int32_t pane = -1;
+    int32_t track = -1;          // the track a head control belongs to (number from 0), else -1
     const void* skin[4]{};       // normal, pressed, disabled and highlighted pictures, or null
-    char text[kControlTextSize]{};  // the tooltip text
+    char text[kControlTextSize]{};  // the tooltip text; the track's name for the name control
 };
 
 // The track's placement of its skinned control area (the track skin entries).
@@ -55,7 +56,7 @@ enum TrackControlIndex : int {
     kTrackOnOff = 1,
     kTrackLock = 2,
     kTrackHead4 = 3,
-    kTrackHead5 = 4,
+    kTrackHead5 = 4,  // the track's name and menu
     kTrackHead6 = 5,
     kTrackControlCount = 6
 };

@@ -18,6 +18,7 @@
 #include "gui/Spindo/skin_readers.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
+#include "model/projects/track_chunks.h"
 #include "model/records/program_settings.h"
 #include "model/records/project_options.h"
 #include "platform/ui/clipboard.h"
@@ -213,6 +214,13 @@ void PlaceTrackControls(ProjektInfo* pi, SampleInfo* track, int32_t number, int3
             c.flags |= kControlHasToolTip | kControlPlaced;
         }
     }
+    // The name control keeps its track and shows the track's name.
+    ViewControlRecord& name = tc->controls[kTrackHead5];
+    name.track = number - 1;
+    const std::string& text = GetTrackFileSettings(pi, track).name;
+    const size_t length = std::min(text.size(), kControlTextSize - 1);
+    std::memcpy(name.text, text.data(), length);
+    name.text[length] = '\0';
     tc->areaOrigin = {s.trackBackground.r.left - 4 + clientLeft, trackTop + s.trackBackground.r.top - s.headTop};
 
     // The skinned control area of the track, where the skin describes one.

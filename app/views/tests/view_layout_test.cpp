@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "app/arranger/track_controls.h"
+#include "model/projects/track_chunks.h"
 #include "app/views/view_layout.h"
 #include "model/arrangement/project_lookup.h"
 
@@ -121,8 +122,10 @@ TEST_F(PaneLayout, ThirtyTracksInFiveHundredPixelsGetFiftyFiveAndTheLastTheRest)
 
 TEST_F(PaneLayout, NinetyNineTracksGetOneControlSetPerVisibleTrackFromTheSkin) {
     CWem4View* view = ShowMovie("Holiday", 99);
-    SizeForPane(view, 454);
     ProjektInfo* pi = view->GetProject();
+    SizeForPane(view, 454);
+    SetTrackName(pi, Track(pi, 1), "Voice over");
+    view->SetMyViews(0);  // as every repaint of the arranger window does
     ASSERT_EQ(pi->pi_ViewEndTrack[0], 8);
     for (int j = 0; j < 8; ++j) {
         TrackControls* tc = GetTrackControls(pi, Track(pi, j));
@@ -145,6 +148,10 @@ TEST_F(PaneLayout, NinetyNineTracksGetOneControlSetPerVisibleTrackFromTheSkin) {
     }
     EXPECT_EQ(std::string(GetTrackControls(pi, Track(pi, 2))->controls[kTrackLock].text),
               "Locks all objects on track 3");
+    // The name control of each track keeps the track and its name.
+    EXPECT_EQ(std::string(GetTrackControls(pi, Track(pi, 1))->controls[kTrackHead5].text), "Voice over");
+    EXPECT_EQ(GetTrackControls(pi, Track(pi, 1))->controls[kTrackHead5].track, 1);
+    EXPECT_EQ(std::string(GetTrackControls(pi, Track(pi, 0))->controls[kTrackHead5].text), "");
     EXPECT_EQ(Height(Track(pi, 7)), 454 - 7 * 56);
     EXPECT_EQ(Height(Track(pi, 8)), 0);  // not laid out
 
