@@ -29,8 +29,6 @@ IDrawModeWindow* Lookup(int32_t key) {
     return nullptr;
 }
 
-HWND ViewHwnd(CWem4View* view) { return view != nullptr ? view->m_hWnd : nullptr; }
-
 // Releases an interface on leaving a scope.
 template <class T>
 struct Held {

@@ -191,7 +191,9 @@ SampleInfo* TrackAt(ProjektInfo* pi, int32_t index) {
 
 int32_t& Value(SampleInfo* si, int pane, int32_t index) { return si->si_ViewRecords[pane].svr_Values[index]; }
 
-void PlaceTrackControls(ProjektInfo* pi, SampleInfo* track, int32_t number, int32_t trackTop, int32_t trackHeight,
+// The head controls of the visible track `row` (0 at pane 0's first visible
+// track), numbered `number` (from 1) in their texts.
+void PlaceTrackControls(ProjektInfo* pi, SampleInfo* track, int32_t row, int32_t number, int32_t trackTop,
                         int32_t clientLeft, bool storyboard) {
     const LayoutSkin& s = Skin();
     TrackControls* tc = GetTrackControls(pi, track);
@@ -231,11 +233,11 @@ void PlaceTrackControls(ProjektInfo* pi, SampleInfo* track, int32_t number, int3
     if (IsEmptyRect(s.trackPlacement) || IsEmptyRect(s.controlPlacement)) return;
     CMainFrame* frame = GetMainFrame();
     if (frame == nullptr) return;
+    // The skin's entry of row + 1, else its first; none beyond the entries.
     const auto& sources = frame->Skin().arranger.trackSources;
-    const int32_t row = number;  // the entry of row j + 1
-    if (row < 0 || row >= static_cast<int32_t>(sources.size())) return;
-    const TrackControlSource* entry = sources[static_cast<size_t>(row)].get();
-    int32_t used = row;
+    if (row + 1 >= static_cast<int32_t>(sources.size())) return;
+    const TrackControlSource* entry = sources[static_cast<size_t>(row + 1)].get();
+    int32_t used = row + 1;
     if (entry == nullptr) {
         entry = sources[0].get();
         used = 0;
@@ -255,7 +257,6 @@ void PlaceTrackControls(ProjektInfo* pi, SampleInfo* track, int32_t number, int3
     p.rect.bottom -= p.insets.bottom;
     p.referenceA = used;
     p.referenceB = used;
-    (void)trackHeight;
     tc->placement = p;
 }
 
@@ -455,7 +456,7 @@ void CWem4View::SetMyViews(int recompute) {
         TrackControls* tc = GetTrackControls(pi, track);
         if (tc != nullptr) tc->shown = height != 0;
         if (pi->pi_Type == PI_TYPE_VIRTUAL && t >= m_minTrackHeight && height >= 1)
-            PlaceTrackControls(pi, track, first + j + 1, Value(track, 0, kViewTop), height, client.left, storyboard);
+            PlaceTrackControls(pi, track, j, first + j + 1, Value(track, 0, kViewTop), client.left, storyboard);
         else
             ClearTrackControls(pi, track);
     }
