@@ -247,6 +247,26 @@ void CWem4View::OnSlowDrawTimer() {
     ProjectViewServices().RedrawChangedViews(pi, 1, 0);
 }
 
+void CWem4View::ArmPlaybackRestart(bool stopped) {
+    if (stopped) m_restartAfterKey = true;
+    KillTimer(kTimerRestartPlayback);
+    if (m_hWnd != nullptr) SetTimer(kTimerRestartPlayback, kRestartPlaybackDelayMs);
+}
+
+void CWem4View::OnRestartPlaybackTimer() {
+    KillTimer(kTimerRestartPlayback);
+    if (!m_restartAfterKey) return;
+    m_restartAfterKey = false;
+    ProjectViewServices().ToggleProjectPlayback(GetCurrentPI(), 0);
+}
+
+void CWem4View::OnObjectTipTimer() {
+    KillTimer(kTimerObjectTip);
+    ProjektInfo* pi = GetProject();
+    if (pi == nullptr) return;
+    m_toolTipState = ProjectViewServices().ShowObjectTip(pi, m_lastMouse) ? 1 : 0;
+}
+
 LRESULT CWem4View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_SIZE: {
@@ -289,6 +309,14 @@ LRESULT CWem4View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_TIMER:
             if (wParam == kTimerSlowDraw) {
                 OnSlowDrawTimer();
+                return 0;
+            }
+            if (wParam == kTimerRestartPlayback) {
+                OnRestartPlaybackTimer();
+                return 0;
+            }
+            if (wParam == kTimerObjectTip) {
+                OnObjectTipTimer();
                 return 0;
             }
             break;

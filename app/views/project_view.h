@@ -25,8 +25,11 @@ protected:
 };
 
 // The view's timers.
-inline constexpr uintptr_t kTimerSlowDraw = 6003;  // deferred full drawing after zooming
+inline constexpr uintptr_t kTimerSlowDraw = 6003;       // deferred full drawing after zooming
+inline constexpr uintptr_t kTimerRestartPlayback = 6002;  // playback resumes after a key's steps
+inline constexpr uintptr_t kTimerObjectTip = 2058;        // the object tooltip's delay
 inline constexpr UINT kSlowDrawDelayMs = 250;
+inline constexpr UINT kRestartPlaybackDelayMs = 250;
 // The project named so is the clipboard's and never gets draw-mode windows.
 inline constexpr const char* kClipProjectName = "VirtClip";
 // The control of a container that the draw-mode windows are placed on.
@@ -72,6 +75,13 @@ public:
     void OnHostActivate(UINT state, BOOL) override;
     void RedrawDrawModeWindow() override;
 
+    // A step through the arrangement that stopped playback (`stopped`) lets
+    // it resume 250 ms after the last such step: the view's timer restarts.
+    void ArmPlaybackRestart(bool stopped);
+    bool RestartAfterKey() const { return m_restartAfterKey; }
+    // The last mouse position over the panes, for the object tooltip.
+    void SetLastMousePosition(POINT point) { m_lastMouse = point; }
+
     // The focus and mouse-activation steps on the view's project.
     void FocusSteps();
     void MouseActivationSteps();
@@ -83,6 +93,8 @@ protected:
 private:
     void OnDestroyView();
     void OnSlowDrawTimer();
+    void OnRestartPlaybackTimer();
+    void OnObjectTipTimer();
 
     RECT m_panes[3]{};
     int32_t m_buttonDownMarker = 1;
@@ -94,6 +106,8 @@ private:
     int32_t m_editObject = -1;
     int32_t m_editKind = -1;
     int32_t m_toolTipState = -1;
+    POINT m_lastMouse{};
+    bool m_restartAfterKey = false;
     CRgn m_viewRegion;
     layout::CFreeProjectWindowLayoutWnd* m_freeWindow = nullptr;
 };

@@ -22,6 +22,11 @@ void IProjectViewServices::SetPlayingProject(ProjektInfo*) { NotJoined("SetPlayi
 void IProjectViewServices::NotifyGraphicsWindows(ProjektInfo*) { NotJoined("NotifyGraphicsWindows"); }
 void IProjectViewServices::ActivateVirtualProjectAudio(ProjektInfo*) { NotJoined("ActivateVirtualProjectAudio"); }
 void IProjectViewServices::ActivateMainPreviewWindow() { NotJoined("ActivateMainPreviewWindow"); }
+void IProjectViewServices::ToggleProjectPlayback(ProjektInfo*, int) { NotJoined("ToggleProjectPlayback"); }
+bool IProjectViewServices::ShowObjectTip(ProjektInfo*, POINT) {
+    NotJoined("the object tooltip (the arranger's hit tests)");
+    return false;
+}
 void IProjectViewServices::NotifyPlayPositionChanged(ProjektInfo*, int32_t, int) {
     NotJoined("NotifyPlayPositionChanged");
 }

@@ -20,6 +20,11 @@ public:
     virtual void NotifyGraphicsWindows(ProjektInfo* pi);
     virtual void ActivateVirtualProjectAudio(ProjektInfo* pi);
     virtual void ActivateMainPreviewWindow();
+    // Starts or stops the arrangement playback of the project (the key repeat's restart).
+    virtual void ToggleProjectPlayback(ProjektInfo* pi, int flags);
+    // The tip of the object under a point of the view's panes; false when
+    // there is none (the arranger's hit tests are not built: none).
+    virtual bool ShowObjectTip(ProjektInfo* pi, POINT point);
     // The displays of the project's position, range, title and caption.
     virtual void NotifyPlayPositionChanged(ProjektInfo* pi, int32_t position, int flags);
     virtual void UpdateRangeInfoDisplay(ProjektInfo* pi);

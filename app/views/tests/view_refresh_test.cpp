@@ -35,6 +35,14 @@ public:
         calls.push_back(std::string("position ") + GetProjektName(pi) + " " + std::to_string(position) + " " +
                         std::to_string(flags));
     }
+    void ToggleProjectPlayback(ProjektInfo* pi, int) override {
+        calls.push_back(std::string("toggle ") + GetProjektName(pi) + " at " +
+                        std::to_string(plat::clock::TickCount()));
+    }
+    bool ShowObjectTip(ProjektInfo*, POINT point) override {
+        calls.push_back("tip at " + std::to_string(point.x) + "," + std::to_string(point.y));
+        return false;
+    }
     bool RefreshCurrentVideoMode() override {
         calls.push_back("video mode");
         return true;
@@ -85,6 +93,38 @@ TEST_F(ViewRefresh, FiveZoomsFiftyMillisecondsApartEndInOneFullDrawingAQuarterSe
     // Without a view nothing is drawn at all.
     DrawAllViewsFastThenSlow(nullptr);
     EXPECT_EQ(services.fastDrawings, 5);
+}
+
+TEST_F(ViewRefresh, PlaybackResumesAQuarterSecondAfterTheLastKeyStepThatStoppedIt) {
+    CWem4View* view = ShowMovie("Holiday");
+    plat::clock::UseVirtual(true);
+    Pump();
+    const DWORD start = plat::clock::TickCount();
+    auto run = [](int ms) {
+        for (int t = 0; t < ms; t += 10) {
+            plat::clock::Advance(10);
+            Pump();
+        }
+    };
+    // Steps that did not stop playback: the timer runs out with nothing to restart.
+    view->ArmPlaybackRestart(false);
+    run(300);
+    EXPECT_TRUE(services.calls.empty());
+    // Two steps 100 ms apart, the first stopping playback: one restart after the second.
+    view->ArmPlaybackRestart(true);
+    run(100);
+    view->ArmPlaybackRestart(false);
+    run(400);
+    const std::string expected = "toggle Holiday at " + std::to_string(start + 300 + 100 + 250);
+    EXPECT_EQ(services.calls, std::vector<std::string>{expected});
+    EXPECT_FALSE(view->RestartAfterKey());
+
+    // The object tooltip's timer fires once, asking for the tip at the last position.
+    services.calls.clear();
+    view->SetLastMousePosition(POINT{12, 34});
+    view->SetTimer(kTimerObjectTip, 1000);
+    run(2500);
+    EXPECT_EQ(services.calls, std::vector<std::string>{"tip at 12,34"});
 }
 
 TEST_F(ViewRefresh, TheCurrentProjectsDisplaysAreRefreshedAndThePreviewAlways) {
