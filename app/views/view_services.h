@@ -25,7 +25,8 @@ public:
     // The tip of the object under a point of the view's panes; false when
     // there is none (the arranger's hit tests are not built: none).
     virtual bool ShowObjectTip(ProjektInfo* pi, POINT point);
-    // The displays of the project's position, range, title and caption.
+    // The displays of the project's position (-1: its current one), range,
+    // title and caption.
     virtual void NotifyPlayPositionChanged(ProjektInfo* pi, int32_t position, int flags);
     virtual void UpdateRangeInfoDisplay(ProjektInfo* pi);
     virtual void ShowProjectTitle(ProjektInfo* pi);
