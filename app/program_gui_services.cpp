@@ -2,6 +2,7 @@
 
 #include "app/dialogs/curves/dynamic_fx_dialog.h"
 #include "app/documents/recent_movies.h"
+#include "app/frame/screen_modes.h"
 #include "app/skin/skin_colours.h"
 #include "app/skin/skin_variants.h"
 #include "app/views/view_refresh.h"
@@ -70,6 +71,8 @@ int ProgramProjektSaveServices::ShowFileDialogById(std::string& path, long title
     path = chosen;
     return 1;
 }
+
+int ProgramProjektSaveServices::GetMainScreenMode() { return ::GetMainScreenMode(); }
 
 ProgramProjektSaveServices& ProgramProjektSavers() {
     static ProgramProjektSaveServices savers(WaveProjectSaveServices());

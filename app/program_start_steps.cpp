@@ -16,6 +16,8 @@
 #include "app/documents/project_windows.h"
 #include "app/documents/recent_movies.h"
 #include "app/frame/main_frame.h"
+#include "app/frame/main_frame_access.h"
+#include "app/frame/screen_modes.h"
 #include "app/paths/working_folders.h"
 #include "app/shell/application_profile.h"
 #include "app/shell/application_small_services.h"
@@ -601,9 +603,25 @@ bool ProgramStartSteps::ReopenDebugWindows(CWem4App&) {
     return true;
 }
 
+namespace {
+
+// The main screen the program was left on; a stored number that names no
+// screen shows the editing screen. Nothing without a main frame.
+void ShowFirstScreen() {
+    if (GetMainFrame() == nullptr) return;
+    const int stored = ProgramSettingsAccess()->InitialTab;
+    if (SetMainScreenModeGlobal(stored, kSwitchScreen) == 0) {
+        TraceLine("Start-up: the stored main screen %d names no screen; the editing screen is shown\n", stored);
+        SetMainScreenModeGlobal(kMainScreenEdit, kSwitchScreen);
+    }
+}
+
+}  // namespace
+
 bool ProgramStartSteps::CreateFirstProject(CWem4App&) {
     TraceLine("Start-up: no first project yet (the document template is not built)\n");
     monitor_.Mark("CreateFirstProject");
+    ShowFirstScreen();
     monitor_.ShowHint(7920, kMonitorSource, __LINE__);
     AppServices().SetMainFrameHintText(std::string());
     return true;

@@ -42,6 +42,10 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_WM_CLOSE()
     ON_COMMAND(CMainFrame::kCloseCommand, OnClose)
     ON_COMMAND(CMainFrame::kQuitCommand, OnClose)
+    ON_COMMAND_RANGE(kFirstScreenCommand, kLastScreenCommand, OnScreenCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(kFirstScreenCommand, kLastScreenCommand, OnUpdateScreenCommand)
+    ON_COMMAND_RANGE(kFirstScreenModeCommand, kLastScreenModeCommand, OnScreenModeCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(kFirstScreenModeCommand, kLastScreenModeCommand, OnUpdateScreenModeCommand)
 END_MESSAGE_MAP()
 
 namespace {

@@ -11,9 +11,11 @@
 #include <memory>
 #include <string>
 
+#include "app/frame/screen_modes.h"
 #include "app/frame/work_display_hints.h"
 #include "app/skin/main_frame_skin.h"
 #include "gui/Spindo/main_menu_bar.h"
+#include "gui/dialogs/darken_wnd_provider.h"
 #include "platform/afx/mdi.h"
 
 class CQZGUIToolBar;
@@ -61,7 +63,9 @@ std::string MakeMainFrameTitle(const std::string& productName, const std::string
 // numbers; 0 x 0 (square corners) when missing or not a rectangle.
 SIZE ParseRoundCorner(const char* text);
 
-class CMainFrame : public CMDIFrameWnd {
+// The frame darkens itself behind modal dialogs while its overlay is enabled
+// (the burning screen keeps it disabled).
+class CMainFrame : public CMDIFrameWnd, public CQZ_DarkenWndProvider {
     DECLARE_DYNAMIC(CMainFrame)
     DECLARE_MESSAGE_MAP()
 public:
@@ -130,6 +134,9 @@ public:
     int SessionEndQueries() const { return queryEndSession_; }
     // The menu button whose menu was asked for last (0: none yet).
     UINT LastMenuButtonCommand() const { return lastMenuButton_; }
+    // The main screen shown (-1 until the first switch) and its switch.
+    MainScreenModes& ScreenModes() { return screenModes_; }
+    int SetMainScreenMode(int mode, int flags) { return screenModes_.SetMainScreenMode(mode, flags); }
 
 protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
@@ -147,6 +154,10 @@ private:
     bool OnFrameTimer(UINT id);
     bool OfferSelectAllToFocus();
     void OnMenuButton(UINT id);
+    void OnScreenCommand(UINT id) { screenModes_.SwitchMainScreen(id); }
+    void OnUpdateScreenCommand(CCmdUI* ui) { screenModes_.UpdateScreenCommand(ui); }
+    void OnScreenModeCommand(UINT id) { screenModes_.OnScreenModeCommand(id); }
+    void OnUpdateScreenModeCommand(CCmdUI* ui) { screenModes_.UpdateScreenModeCommand(ui); }
     void RunIdleOnce();  // true: the message ends there
     LRESULT OnQueryEndSession();
     // The close in order: it may stop playback or keep the window after a question.
@@ -165,6 +176,7 @@ private:
     std::unique_ptr<CQZGUIToolBar> top_;
     std::unique_ptr<CToolDialogBarBottom> bottom_;
     MainFrameCaptionButtons captionButtons_;
+    MainScreenModes screenModes_{*this};
     HICON icons_[7] = {};
     SIZE roundCorner_{0, 0};
     int screenBits_ = 0;
