@@ -217,5 +217,58 @@ TEST_F(ProjectView, InAFreeLayoutTheWindowsLiveInTheFreeProjectWindow) {
     pi->pi_View = nullptr;
 }
 
+TEST_F(ProjectView, TheActiveChildsViewIsLaidOverTheFreeProjectWindowsPlaceHolder) {
+    FreeLayout free;
+    if (main.m_hWndMDIClient == nullptr) {
+        ASSERT_TRUE(main.CreateClient());
+    }
+    CMDIChildWnd child;
+    ASSERT_TRUE(child.Create(nullptr, "Holiday", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, RECT{0, 0, 500, 400},
+                             &main));
+    ProjektParams p = VirtualParams("Holiday");
+    ProjektInfo* pi = CreateProjekt(&p, 0);
+    ProjectDocument doc;
+    doc.project = pi;
+    FreeWindowView view;
+    doc.AddView(&view);
+    ASSERT_TRUE(view.CreateEx(0, nullptr, "view", WS_CHILD | WS_VISIBLE, 0, 0, 300, 200, child.m_hWnd, nullptr));
+    pi->pi_View = static_cast<CView*>(&view);
+    main.MDIActivate(&child);
+    view.OnInitialUpdate();
+    ASSERT_NE(view.FreeProjectWindow(), nullptr);
+    ASSERT_NE(Arranger(), nullptr);
+    ASSERT_EQ(main.MDIGetActive(), &child);
+
+    FitViewIntoContainer(&view);
+    const HWND window = view.FreeProjectWindow()->m_hWnd;
+    EXPECT_EQ(::GetParent(Arranger()->GetHwnd()), window);
+    RECT place{}, laid{};
+    ::GetWindowRect(::GetDlgItem(window, IDC_PLACEHOLDER), &place);
+    ::GetWindowRect(view.m_hWnd, &laid);
+    EXPECT_EQ(laid.left, place.left);
+    EXPECT_EQ(laid.top, place.top);
+    EXPECT_EQ(laid.right, place.right);
+    EXPECT_EQ(laid.bottom, place.bottom);
+
+    // Another child becomes active: this view is left where it is.
+    CMDIChildWnd other;
+    ASSERT_TRUE(other.Create(nullptr, "Trip", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, RECT{0, 0, 200, 100},
+                             &main));
+    main.MDIActivate(&other);
+    ASSERT_EQ(main.MDIGetActive(), &other);
+    free.manager.options = layout::LAYOUT_OPT_EMBEDDED;
+    FitViewIntoContainer(&view);
+    EXPECT_EQ(::GetParent(Arranger()->GetHwnd()), window);
+
+    // Active again in an embedded layout: the windows come back into the view.
+    main.MDIActivate(&child);
+    FitViewIntoContainer(&view);
+    EXPECT_EQ(::GetParent(Arranger()->GetHwnd()), view.m_hWnd);
+    view.DestroyWindow();
+    pi->pi_View = nullptr;
+    other.DestroyWindow();
+    child.DestroyWindow();
+}
+
 }  // namespace
 }  // namespace view_test
