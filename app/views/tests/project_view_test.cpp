@@ -178,16 +178,30 @@ public:
     ManagerServices services;
 };
 
+// A movie "Holiday" in a view that makes its free project window, in `parent`.
+struct FreeMovie {
+    FreeMovie(ProjektInfo* project, HWND parent, int width, int height) : pi(project) {
+        doc.project = pi;
+        doc.AddView(&view);
+        made = view.CreateEx(0, nullptr, "free", WS_CHILD | WS_VISIBLE, 0, 0, width, height, parent, nullptr) != 0;
+        pi->pi_View = static_cast<CView*>(&view);
+    }
+    ~FreeMovie() {
+        if (view.m_hWnd != nullptr) view.DestroyWindow();
+        pi->pi_View = nullptr;
+    }
+    ProjektInfo* pi;
+    ProjectDocument doc;
+    FreeWindowView view;
+    bool made = false;
+};
+
 TEST_F(ProjectView, InAFreeLayoutTheWindowsLiveInTheFreeProjectWindow) {
     FreeLayout free;
     ProjektParams p = VirtualParams("Holiday");
-    ProjektInfo* pi = CreateProjekt(&p, 0);
-    ProjectDocument doc;
-    doc.project = pi;
-    FreeWindowView view;
-    doc.AddView(&view);
-    ASSERT_TRUE(view.CreateEx(0, nullptr, "free", WS_CHILD | WS_VISIBLE, 0, 0, 640, 480, parent.m_hWnd, nullptr));
-    pi->pi_View = static_cast<CView*>(&view);
+    FreeMovie movie(CreateProjekt(&p, 0), parent.m_hWnd, 640, 480);
+    ASSERT_TRUE(movie.made);
+    FreeWindowView& view = movie.view;
     view.OnInitialUpdate();
     ASSERT_NE(view.FreeProjectWindow(), nullptr);
     const HWND window = view.FreeProjectWindow()->m_hWnd;
@@ -214,7 +228,6 @@ TEST_F(ProjectView, InAFreeLayoutTheWindowsLiveInTheFreeProjectWindow) {
     EXPECT_EQ(::GetParent(Arranger()->GetHwnd()), view.m_hWnd);
     view.DestroyWindow();
     EXPECT_EQ(view.FreeProjectWindow(), nullptr);
-    pi->pi_View = nullptr;
 }
 
 TEST_F(ProjectView, TheActiveChildsViewIsLaidOverTheFreeProjectWindowsPlaceHolder) {
@@ -226,13 +239,9 @@ TEST_F(ProjectView, TheActiveChildsViewIsLaidOverTheFreeProjectWindowsPlaceHolde
     ASSERT_TRUE(child.Create(nullptr, "Holiday", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, RECT{0, 0, 500, 400},
                              &main));
     ProjektParams p = VirtualParams("Holiday");
-    ProjektInfo* pi = CreateProjekt(&p, 0);
-    ProjectDocument doc;
-    doc.project = pi;
-    FreeWindowView view;
-    doc.AddView(&view);
-    ASSERT_TRUE(view.CreateEx(0, nullptr, "view", WS_CHILD | WS_VISIBLE, 0, 0, 300, 200, child.m_hWnd, nullptr));
-    pi->pi_View = static_cast<CView*>(&view);
+    FreeMovie movie(CreateProjekt(&p, 0), child.m_hWnd, 300, 200);
+    ASSERT_TRUE(movie.made);
+    FreeWindowView& view = movie.view;
     main.MDIActivate(&child);
     view.OnInitialUpdate();
     ASSERT_NE(view.FreeProjectWindow(), nullptr);
@@ -265,7 +274,6 @@ TEST_F(ProjectView, TheActiveChildsViewIsLaidOverTheFreeProjectWindowsPlaceHolde
     FitViewIntoContainer(&view);
     EXPECT_EQ(::GetParent(Arranger()->GetHwnd()), view.m_hWnd);
     view.DestroyWindow();
-    pi->pi_View = nullptr;
     other.DestroyWindow();
     child.DestroyWindow();
 }
