@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "app/views/project_view.h"
 #include "platform/afx/frame.h"
 
 struct ProjektInfo;
@@ -29,13 +30,14 @@ inline constexpr const char* kNoNewProjectMessage = "No GlobalNewProjekt in OnNe
 // Stop reason of a playback stopped by a window that closes or activates.
 inline constexpr uint32_t kStopForProjectWindow = 65;
 
-class CWem4Doc : public CDocument {
+class CWem4Doc : public CDocument, public IViewProjectSource {
     DECLARE_DYNCREATE(CWem4Doc)
 public:
     CWem4Doc() = default;
     ~CWem4Doc() override;
 
     ProjektInfo* GetProject() const { return project_; }
+    ProjektInfo* GetViewProject() const override { return project_; }
     // The child frame the document is shown in, when known.
     CFrameWnd* m_pFrameWnd = nullptr;
 
