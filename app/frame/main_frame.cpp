@@ -7,6 +7,7 @@
 #include "app/frame/main_frame_access.h"
 #include "app/frame/main_frame_close.h"
 #include "app/frame/main_frame_menus.h"
+#include "app/frame/main_frame_movie_commands.h"
 #include "app/frame/main_frame_timers.h"
 #include "app/paths/monitor_fit.h"
 #include "app/paths/project_caption.h"
@@ -42,6 +43,12 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_WM_CLOSE()
     ON_COMMAND(CMainFrame::kCloseCommand, OnClose)
     ON_COMMAND(CMainFrame::kQuitCommand, OnClose)
+    ON_COMMAND(kNewMovieCommand, OnNewMovie)
+    ON_COMMAND(kLoadMovieCommand, OnLoadMovie)
+    // The File menu's "Load movie...": the skinned menus never show 33115
+    // itself, so the menu item is the framework's Open, which this row
+    // takes before the application's plain file open would.
+    ON_COMMAND(ID_FILE_OPEN, OnLoadMovie)
 END_MESSAGE_MAP()
 
 namespace {
@@ -345,6 +352,9 @@ LRESULT CMainFrame::OnQueryEndSession() {
 void CMainFrame::OnClose() {
     RunMainFrameClose(m_hWnd, MainFrameCloseServices(), [this] { CMDIFrameWnd::OnClose(); });
 }
+
+void CMainFrame::OnNewMovie() { MainFrameMovieCommands().NewMovie(); }
+void CMainFrame::OnLoadMovie() { MainFrameMovieCommands().LoadMovie(); }
 
 void CMainFrame::OnMenuButton(UINT id) {
     lastMenuButton_ = id;
