@@ -20,6 +20,8 @@
 #include "disc/disc_movie_services.h"
 #include "disc/disc_services.h"
 #include "model/arrangement/project_info.h"
+#include "model/import/multitrack_import_services.h"
+#include "model/insert/open_file_by_type.h"
 #include "platform/afx/app.h"
 #include "platform/afx/doctemplate.h"
 
@@ -117,6 +119,30 @@ TEST(ProgramMovies, LoadMovieOnTheMainFrameLoadsTheChosenMovieInPlaceOfTheEmptyO
         // The movie of two tracks has no objects: closed without a question.
         EXPECT_EQ(ShownTitles(app), (std::vector<std::string>{"Three.ZUZ"}));
         CQzFileDialog::OnShown() = nullptr;
+        app.ExitInstance();
+    }
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+}
+
+// A movie opened by its file type (the explorer's double click, a dropped
+// file) and the multi-track import's new movie are shown as every movie is.
+TEST(ProgramMovies, AMovieOpenedByItsTypeAndTheImportsNewMovieAreShown) {
+    const fs::path folder = fs::path(GetConfigurationManager()->GetUserIniPath()).parent_path() / "movies by type";
+    fs::create_directories(folder);
+    const std::string movie = (folder / "By type.ZUZ").string();
+    app_test::WriteSavedMovie(movie, 2);
+    std::ostringstream out, err;
+    vidcraft::ProgramStartSteps steps(out, err);
+    {
+        CWem4App app(steps, {}, true);
+        ASSERT_TRUE(app.InitInstance()) << err.str();
+        OpenFileByType(movie.c_str(), 0, 0);
+        EXPECT_EQ(ShownTitles(app), (std::vector<std::string>{"By type.ZUZ"}));
+        ProjektInfo* made = MultiTrackImportServices().CreateNewProject(nullptr, 4, nullptr);
+        ASSERT_NE(made, nullptr);
+        EXPECT_NE(made->pi_View, nullptr);
+        EXPECT_EQ(ShownTitles(app).size(), 2u);
         app.ExitInstance();
     }
     std::error_code ec;
