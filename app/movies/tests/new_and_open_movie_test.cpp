@@ -16,6 +16,7 @@
 #include "app/documents/tests/scripted_boxes.h"
 #include "app/frame/current_project.h"
 #include "app/movies/movie_program_links.h"
+#include "app/movies/movie_services.h"
 #include "app/movies/new_and_open_movie.h"
 #include "app/movies/new_project.h"
 #include "app/paths/working_folders.h"
@@ -458,6 +459,48 @@ TEST_F(OpenMovies, TheDiscMenuQuestionCancelsOrReplacesTheMenu) {
     EXPECT_EQ(disc.calls, (std::vector<std::string>{"replace"}));
     EXPECT_EQ(ShownNames(), (std::vector<std::string>{"DiscMenu", "Menu.ZUZ"}));
     menu->pi_State &= ~PI_STATE_KEEP_OPEN;
+}
+
+// The main screen on the disc screen: the new movie hides the disc
+// editor's edit tab first and refreshes the disc project after.
+class DiscScreen : public IMovieServices {
+public:
+    int GetMainScreenMode() override { return 1; }
+};
+
+TEST_F(OpenMovies, OnTheDiscScreenTheEditTabIsHiddenWhileTheMovieIsChosen) {
+    DiscScreen screen;
+    SetMovieServices(&screen);
+    DialogChooses("");
+    EXPECT_EQ(NewMovieCommand(0), nullptr);
+    EXPECT_EQ(disc.calls, (std::vector<std::string>{"hide tab", "update"}));
+    SetMovieServices(nullptr);
+}
+
+// The frame's two rows: nothing but the end of the context help mode while
+// it is on; "New movie" closes the one shown movie's window and makes a new
+// movie for the disc project; "Load movie" asks in the file dialog.
+TEST_F(OpenMovies, TheFramesMovieRowsEndTheContextHelpModeOrRunTheirCommand) {
+    ProjektInfo* open = Shown("Open", true);
+    ASSERT_NE(open, nullptr);
+    app.m_bHelpMode = TRUE;
+    ProgramMovieCommands().NewMovie();
+    EXPECT_FALSE(app.m_bHelpMode);
+    app.m_bHelpMode = TRUE;
+    ProgramMovieCommands().LoadMovie();
+    EXPECT_FALSE(app.m_bHelpMode);
+    EXPECT_EQ(ShownNames(), (std::vector<std::string>{"Open"}));
+    EXPECT_TRUE(dialogTitles.empty());
+
+    std::strcpy(GetSampleBase()->sb_NewProjectName, "Fresh");
+    ProgramMovieCommands().NewMovie();
+    EXPECT_EQ(ShownNames(), (std::vector<std::string>{"Fresh.ZUZ"}));
+    EXPECT_EQ(disc.calls, (std::vector<std::string>{"add Fresh.ZUZ"}));
+
+    DialogChooses(SavedMovie("Loaded.ZUZ"));
+    ProgramMovieCommands().LoadMovie();
+    EXPECT_EQ(dialogTitles, (std::vector<std::string>{"Load movie..."}));
+    EXPECT_EQ(ShownNames(), (std::vector<std::string>{"Loaded.ZUZ"}));
 }
 
 }  // namespace new_and_open_movie_test
