@@ -52,6 +52,11 @@ std::vector<ProjektInfo*> VirtualProjects() {
 std::string FolderOf(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
 std::string NameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
+bool HasZuzExtension(const std::string& path) {
+    const std::string extension = std::filesystem::path(path).extension().string();
+    return strcasecmp(extension.c_str(), ".zuz") == 0;
+}
+
 bool IsClipProject(const ProjektInfo* pi) { return strcasecmp(GetProjektName(pi), kClipProject) == 0; }
 
 // The movies whose documents agreed to close, each with the changes it had
@@ -189,16 +194,20 @@ ProjektInfo* CreateNewMovie(uint32_t flags, const char* pathIn) {
         for (ProjektInfo* pi : VirtualProjects())
             if (!IsClipProject(pi)) toClose.push_back(pi);
 
-    // Movies are loaded as ".ZUZ" files whatever the name said.
-    char fixed[kProjektPathSize];
-    if (path.size() >= sizeof fixed) {
-        ShowMessageText(("The path is too long for a movie:\n" + path).c_str(), MB_OK | MB_ICONEXCLAMATION);
-        agreed.KeepChanges();
-        return nullptr;
+    // Movies are loaded as ".ZUZ" files whatever the name said; a name that
+    // has that extension in another case already is the file itself (file
+    // names are exact here, extensions are not).
+    if (!HasZuzExtension(path)) {
+        char fixed[kProjektPathSize];
+        if (path.size() >= sizeof fixed) {
+            ShowMessageText(("The path is too long for a movie:\n" + path).c_str(), MB_OK | MB_ICONEXCLAMATION);
+            agreed.KeepChanges();
+            return nullptr;
+        }
+        std::memcpy(fixed, path.c_str(), path.size() + 1);
+        if (SetExtensionZUZ(fixed, sizeof fixed, true)) path = fixed;
+        g_lastMovieFileName = ChangeExtensionStr(g_lastMovieFileName, ".ZUZ");
     }
-    std::memcpy(fixed, path.c_str(), path.size() + 1);
-    if (SetExtensionZUZ(fixed, sizeof fixed, true)) path = fixed;
-    g_lastMovieFileName = ChangeExtensionStr(g_lastMovieFileName, ".ZUZ");
 
     CloseProjects(toClose, path, true, agreed, CloseThroughModel);
     CFileType type;

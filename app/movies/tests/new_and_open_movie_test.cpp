@@ -367,6 +367,13 @@ TEST_F(OpenMovies, TheClipPreviewIsNeverClosedAndAnotherExtensionLoadsTheMovie) 
     std::vector<ProjektInfo*> all;
     CollectVirtualProjekte(&all, 2, 0);
     EXPECT_NE(std::find(all.begin(), all.end(), virtClip), all.end());
+
+    // The extension in another case is the file's own name: kept, not replaced.
+    SavedMovie("lower.zuz");
+    ProjektInfo* lower = CreateNewMovie(0, TempPath("lower.zuz").c_str());
+    ASSERT_NE(lower, nullptr);
+    EXPECT_STREQ(lower->pi_FileName, "lower.zuz");
+    EXPECT_EQ(LastMovieFileName(), "lower.zuz");
 }
 
 TEST_F(OpenMovies, TheFileDialogAsksAndItsCancelKeepsTheOpenMovieWithItsChanges) {
