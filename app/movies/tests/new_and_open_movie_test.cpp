@@ -315,6 +315,72 @@ TEST_F(NewProjects, AFailedFileNewGivesNullAndStillRemovesTheMenuBar) {
     EXPECT_EQ(GlobalNewProjekt, nullptr);
 }
 
+// The small functions around new movies: the arranger's view mode from the
+// draw-mode table, the new-project options applied to a project made
+// elsewhere, and the parameters and settings a copy takes from its source.
+TEST_F(NewProjects, ViewModeOptionsAndCopiesFollowTheirTables) {
+    const struct {
+        int32_t table[4];
+        int mode;
+    } modes[] = {
+        {{0x53, 0x2, 0, 0}, 0},                // the start-up table: the last arranger entry is unused
+        {{0x53, 0x10002, 0, 0}, 1},            // the preferred arranger mode
+        {{0x100, 0x2, 0x100, 0x100}, 1},       // the last mode without storyboard slots
+        {{0x100, 0x100, 0x100, 0x100}, 0},     // none
+        {{0x110100, 0x2, 0x3, 0x100}, 2},      // a slot mode never counts, even preferred
+    };
+    for (const auto& m : modes) {
+        std::copy(std::begin(m.table), std::end(m.table), ProgramSettingsAccess()->DrawModeTable);
+        EXPECT_EQ(FindArrangerViewMode(), m.mode) << m.table[0] << " " << m.table[1];
+    }
+
+    ProjektParams p = VirtualParams("Options.ZUZ");
+    ProjektInfo* pi = CreateProjekt(&p, 0);
+    ASSERT_NE(pi, nullptr);
+    const struct {
+        int32_t bits;
+        int32_t rasterOn;
+        uint32_t flags;
+        int32_t format;
+    } options[] = {
+        {0x100 | 0x4, 1, 0, 12}, {0x8 | 0x4, 0, 0, 12},  // the first format bit wins
+        {0x200 | 0x400, 0, 0xC0, 1}, {0x20, 0, 0, 6},
+    };
+    for (const auto& o : options) {
+        ProgramSettingsAccess()->NewProjDlgFlags = o.bits;
+        pi->pi_Flags = 0;
+        ApplyNewProjectOptions(pi);
+        EXPECT_EQ(pi->pi_RasterOn, o.rasterOn) << o.bits;
+        EXPECT_EQ(pi->pi_Flags & 0xC0u, o.flags) << o.bits;
+        EXPECT_EQ(pi->pi_TimeDisplayFormat, o.format) << o.bits;
+    }
+    ApplyNewProjectOptions(nullptr);
+
+    ProjektParams from;
+    from.Init();
+    EXPECT_FALSE(ProjektParamsFromProject(nullptr, pi));
+    EXPECT_FALSE(ProjektParamsFromProject(&from, nullptr));
+    pi->pi_BPM = 96.0;
+    ASSERT_TRUE(ProjektParamsFromProject(&from, pi));
+    EXPECT_EQ(from.pp_TrackCount, pi->pi_SampleInfoCount);
+    EXPECT_EQ(from.pp_FileName, pi->pi_FileName);
+    EXPECT_EQ(from.pp_Rate, pi->pi_Periods);
+    EXPECT_EQ(from.pp_Tempo, 96.0);
+    EXPECT_EQ(from.sp_Size, pi->pi_Size);
+
+    ProjektParams c = VirtualParams("Copy.ZUZ");
+    ProjektInfo* copy = CreateProjekt(&c, 0);
+    ASSERT_NE(copy, nullptr);
+    pi->pi_Res[0] = 1280, pi->pi_Res[1] = 720, pi->pi_FrameRate = 50.0;
+    pi->pi_Flags = 0x1C000000 | 0x1;
+    copy->pi_Flags = 0x2;
+    CopyProjectSettings(copy, pi);
+    EXPECT_EQ(copy->pi_Res[0], 1280);
+    EXPECT_EQ(copy->pi_FrameRate, 50.0);
+    EXPECT_EQ(copy->pi_Flags, 0x1C000000u | 0x2u);  // only the auto-save bits come over
+    CopyProjectSettings(copy, nullptr);
+}
+
 // Whether the open movie is asked about, closed or kept, by how many movies
 // are shown and what the user answers.
 TEST_F(OpenMovies, TheOpenMovieIsAskedAboutOnlyWhenItIsTheOnlyOneAndHasObjects) {
