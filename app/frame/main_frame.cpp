@@ -7,6 +7,7 @@
 #include "app/frame/main_frame_access.h"
 #include "app/frame/main_frame_close.h"
 #include "app/frame/main_frame_menus.h"
+#include "app/frame/main_frame_movie_commands.h"
 #include "app/frame/main_frame_timers.h"
 #include "app/paths/monitor_fit.h"
 #include "app/paths/project_caption.h"
@@ -47,6 +48,12 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND_RANGE(kFirstScreenModeCommand, kLastScreenModeCommand, OnScreenModeCommand)
     ON_UPDATE_COMMAND_UI_RANGE(kFirstScreenModeCommand, kLastScreenModeCommand, OnUpdateScreenModeCommand)
     ON_COMMAND(CMainFrame::kFullScreenCommand, OnFullScreen)
+    ON_COMMAND(kNewMovieCommand, OnNewMovie)
+    ON_COMMAND(kLoadMovieCommand, OnLoadMovie)
+    // The File menu's "Load movie...": the skinned menus never show 33115
+    // itself, so the menu item is the framework's Open, which this row
+    // takes before the application's plain file open would.
+    ON_COMMAND(ID_FILE_OPEN, OnLoadMovie)
 END_MESSAGE_MAP()
 
 namespace {
@@ -352,6 +359,8 @@ void CMainFrame::OnClose() {
 }
 
 void CMainFrame::OnFullScreen() { FitWindowToMonitor(m_hWnd); }
+void CMainFrame::OnNewMovie() { MainFrameMovieCommands().NewMovie(); }
+void CMainFrame::OnLoadMovie() { MainFrameMovieCommands().LoadMovie(); }
 
 void CMainFrame::OnMenuButton(UINT id) {
     lastMenuButton_ = id;
