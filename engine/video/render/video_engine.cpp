@@ -674,6 +674,15 @@ void MixMovedLayer(IQZVideoFrame* source, IQZVideoFrame* result, const Entry& la
                                  ptrdiff_t{move.from.left + 2 * (m.left - move.to.left)} * 3;
             const px::ConstView rows{top, 2 * width, 2, -sRow, 3};
             const px::View row{out, width, 1, static_cast<ptrdiff_t>(bytes), 3};
+            // The next row's two source rows are asked for while these are
+            // halved: the source comes from memory a reader wrote frames ago.
+            if (y + 1 < m.bottom) {
+                const uint8_t* next = top - 2 * sRow;
+                for (size_t at = 0; at < 2 * bytes; at += 64) {
+                    __builtin_prefetch(next + at);
+                    __builtin_prefetch(next - sRow + at);
+                }
+            }
             px::ResizeRows(rows, row, px::Interpolation::Linear, 0, 1);
         };
         mx::ForEachBand(m.bottom - m.top, width, [&](int begin, int end) {
@@ -681,6 +690,10 @@ void MixMovedLayer(IQZVideoFrame* source, IQZVideoFrame* result, const Entry& la
             if ((level < 256 || move.halves) && faded.size() < bytes) faded.resize(bytes);
             for (int32_t y = m.top + begin; y < m.top + end; ++y) {
                 uint8_t* d = dAt(y);
+                if (move.halves && y + 1 < m.top + end) {
+                    const uint8_t* next = dAt(y + 1);
+                    for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(next + at, 1);
+                }
                 if (level >= 256 && !add) {
                     if (move.halves)
                         halveInto(y, d);
