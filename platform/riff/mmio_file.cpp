@@ -55,6 +55,12 @@ bool AccessOf(DWORD flags, unsigned& access) {
 // pieces then cost one copy each and no system call. Smaller files (headers,
 // presets, chunk walks) keep the buffer alone.
 constexpr int64_t kMapFromBytes = 4 * kBufferSize;
+// Reads of fewer bytes come from the buffer even in a mapped file: a chunk
+// header or a parameter record then costs a copy out of memory the handle
+// holds (and chunk descents find the next headers there), where a copy out
+// of the map costs more than the bytes in setting up its fault guard; the
+// buffer is refilled once per buffer's worth.
+constexpr int64_t kMapReadFromBytes = 1024;
 
 // A mapped file cut short by someone else faults (SIGBUS) where its pages
 // ended. A copy out of a map runs with its thread's jump set: the fault
@@ -303,7 +309,7 @@ bool MmioFile::ReadMappedLocked(char* out, int64_t size) {
 int64_t MmioFile::ReadLocked(void* buffer, int64_t size) {
     if (fd_ < 0 || !canRead_ || size < 0 || (size > 0 && !buffer)) return -1;
     char* out = static_cast<char*>(buffer);
-    if (size > 0 && ReadMappedLocked(out, size)) return size;
+    if (size >= kMapReadFromBytes && ReadMappedLocked(out, size)) return size;
     const bool direct = size >= kBufferSize;
     int64_t done = 0;
     while (done < size) {

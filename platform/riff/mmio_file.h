@@ -198,9 +198,10 @@ private:
     int64_t dirtyTo_ = 0;
     int64_t pos_ = 0;
 
-    // Large files are read out of a read-only shared map of their first
-    // mapLen_ bytes (the page cache itself, coherent with the handle's
-    // writes once its buffer is flushed): one copy, no system call per read.
+    // Reads of a kilobyte or more of a large file come out of a read-only
+    // shared map of its first mapLen_ bytes (the page cache itself, coherent
+    // with the handle's writes once its buffer is flushed): one copy, no
+    // system call per read. Smaller reads keep the buffer.
     const char* map_ = nullptr;
     int64_t mapLen_ = 0;
     bool mapTried_ = false;

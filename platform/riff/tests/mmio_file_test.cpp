@@ -142,9 +142,10 @@ TEST(MmioBuffer, MatchesAModelUnderRandomAccess) {
     EXPECT_TRUE(std::string(bytes.begin(), bytes.end()) == model);
 }
 
-// A large file is read out of a map of it from the first read on: what the
+// Reads of a kilobyte or more of a large file come out of a map of it from
+// the first such read on, smaller ones out of the handle's buffer: what the
 // handle writes afterwards (buffered or not, inside the mapped bytes or
-// growing the file past them) is what later reads give.
+// growing the file past them) is what later reads of either size give.
 TEST(MmioBuffer, LargeFileReadsFollowTheHandlesWritesAndGrowth) {
     TestFolder tmp;
     const std::string path = tmp.Path() + "/large.bin";
@@ -153,15 +154,16 @@ TEST(MmioBuffer, LargeFileReadsFollowTheHandlesWritesAndGrowth) {
     rifftest::WriteAll(path, std::vector<unsigned char>(model.begin(), model.end()));
     auto h = plat::MmioFile::Open(path, MMIO_READWRITE);
     ASSERT_TRUE(h);
-    char first[10];
-    ASSERT_EQ(h->Read(first, 10), 10);
-    ASSERT_EQ(std::string(first, 10), model.substr(0, 10));
+    char first[2000];
+    ASSERT_EQ(h->Read(first, 2000), 2000);
+    ASSERT_EQ(std::string(first, 2000), model.substr(0, 2000));
     // Small writes wait in the buffer: read back at once, across their start
     // and end, they are what the file now holds.
     struct Patch {
         int64_t at, size, readFrom, readSize;
     };
-    const Patch patches[] = {{1000, 100, 900, 300}, {300000, 8, 300004, 2}, {599990, 20, 599000, 1010}};
+    const Patch patches[] = {{1000, 100, 900, 300},       {1500, 50, 1000, 4096},     {300000, 8, 300004, 2},
+                             {300100, 8, 299000, 2000},   {599990, 20, 599000, 1010}, {599995, 30, 598000, 2025}};
     for (const Patch& p : patches) {
         const std::string data(static_cast<size_t>(p.size), static_cast<char>('a' + p.size % 26));
         ASSERT_EQ(h->Seek(p.at, SEEK_SET), p.at);
@@ -190,9 +192,9 @@ TEST(MmioBufferDeathTest, OtherBusErrorsStillEndTheProgram) {
     rifftest::WriteAll(path, std::vector<unsigned char>(400000, 7));
     auto h = plat::MmioFile::Open(path, MMIO_READ);
     ASSERT_TRUE(h);
-    char byte = 0;
-    ASSERT_EQ(h->Read(&byte, 1), 1);
-    EXPECT_EQ(byte, 7);
+    std::vector<char> piece(4096);  // large enough to come out of the map
+    ASSERT_EQ(h->Read(piece.data(), 4096), 4096);
+    EXPECT_EQ(piece[4095], 7);
     // (By the signal, or by the handler that was there before, as a sanitizer's.)
     EXPECT_DEATH(std::raise(SIGBUS), "");
 }
