@@ -222,10 +222,8 @@ int64_t MmioFile::Size() {
     return SizeLocked();
 }
 
-int64_t MmioFile::SizeLocked() {
+int64_t MmioFile::AskSizeLocked() {
     if (fd_ < 0) return -1;
-    // A handle that cannot write asks once: chunk descents look at the size
-    // for every chunk, and a file being read is not grown behind its back.
     if (!canWrite_ && readOnlySize_ >= 0) return readOnlySize_;
     struct stat st;
     if (::fstat(fd_, &st) != 0) return -1;
@@ -412,6 +410,20 @@ bool MmioFile::AppendsInBufferLocked(int64_t n) const {
 void MmioFile::CopyIntoBufferLocked(const char* in, int64_t n) {
     std::memcpy(buffer_.get() + (pos_ - bufStart_), in, static_cast<size_t>(n));
     MarkWrittenLocked(n);
+}
+
+bool MmioFile::PatchBufferedLocked(int64_t offset, const void* data, int64_t size) {
+    if (fd_ < 0 || !canWrite_ || size <= 0 || !buffer_ || offset < bufStart_ || size > bufLen_ - (offset - bufStart_))
+        return false;
+    std::memcpy(buffer_.get() + (offset - bufStart_), data, static_cast<size_t>(size));
+    if (dirtyTo_ <= dirtyFrom_) {
+        dirtyFrom_ = offset;
+        dirtyTo_ = offset + size;
+    } else {
+        dirtyFrom_ = std::min(dirtyFrom_, offset);
+        dirtyTo_ = std::max(dirtyTo_, offset + size);
+    }
+    return true;
 }
 
 void MmioFile::MarkWrittenLocked(int64_t n) {

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -159,7 +160,10 @@ private:
     bool AppendsInBufferLocked(int64_t n) const;
     void MarkWrittenLocked(int64_t n);
     bool FlushLocked();
-    int64_t SizeLocked();
+    // A read-only handle's size is asked once: chunk descents look at it for
+    // every chunk, and a file being read is not grown behind its back.
+    int64_t SizeLocked() { return fd_ >= 0 && !canWrite_ && readOnlySize_ >= 0 ? readOnlySize_ : AskSizeLocked(); }
+    int64_t AskSizeLocked();
     bool ReadAtLocked(int64_t offset, void* buffer, int64_t size);
     // Copies [pos_, pos_ + size) out of the mapped file when the map covers
     // it (mapped on the first such read of a large file); false when it does
@@ -169,9 +173,21 @@ private:
     // The size bytes at offset when the buffer holds them all, copied without
     // a call to the reader and without moving the position; false otherwise
     // (the caller then reads them).
-    bool PeekBufferedLocked(int64_t offset, unsigned char* out, int64_t size) const;
+    bool PeekBufferedLocked(int64_t offset, unsigned char* out, int64_t size) const {
+        // As a read would answer: nothing from a handle that cannot read.
+        if (!canRead_ || offset < bufStart_ || size > bufLen_ - (offset - bufStart_)) return false;
+        std::memcpy(out, buffer_.get() + (offset - bufStart_), static_cast<size_t>(size));
+        return true;
+    }
+    // Overwrites size bytes at offset when the buffer holds them all (a
+    // chunk's size field patched on its ascend), marking them to be written;
+    // the position stays. False otherwise (the caller then writes them).
+    bool PatchBufferedLocked(int64_t offset, const void* data, int64_t size);
     bool WriteAtLocked(int64_t offset, const void* buffer, int64_t size);
-    int64_t ChunkSize64Locked(const MMCKINFO& ck, int64_t fileSize) const;
+    int64_t ChunkSize64Locked(const MMCKINFO& ck, int64_t fileSize) const {
+        return ck.cksize != 0xFFFFFFFF ? ck.cksize : LongChunkSizeLocked(ck, fileSize);
+    }
+    int64_t LongChunkSizeLocked(const MMCKINFO& ck, int64_t fileSize) const;  // the size field says 0xFFFFFFFF
     void NoteRf64Locked(int64_t formDataOffset, int64_t fileSize);
 
     // One handle may be used from several threads. owner_ names the thread
