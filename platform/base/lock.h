@@ -28,10 +28,7 @@ public:
     // `file` must outlive the hold (a __FILE__ literal does). A nested entry
     // is a load, a compare and a store, in place.
     void Enter(const char* file, int line) {
-        if (OwnedHere()) {
-            Nest();
-            return;
-        }
+        if (TryNest()) return;
         held_.lock();
         Took(file, line);
     }
@@ -43,12 +40,24 @@ public:
     // error: it is ignored (and asserts in debug builds) rather than corrupting
     // the owner's state.
     void Leave() {
+        if (!TryUnnest()) LeaveOutermost();
+    }
+
+    // One more entry by the thread that holds the lock: true when the
+    // calling thread held it (and now holds it once more), false (nothing
+    // done) when it must be entered the ordinary way.
+    bool TryNest() {
+        if (!OwnedHere()) return false;
+        Nest();
+        return true;
+    }
+    // Undoes a nested entry: true when the calling thread held the lock more
+    // than once, false (nothing done) when this would be the last leave.
+    bool TryUnnest() {
         const int depth = depth_.load(std::memory_order_relaxed);
-        if (depth > 1 && OwnedHere()) {
-            depth_.store(depth - 1, std::memory_order_relaxed);
-            return;
-        }
-        LeaveOutermost();
+        if (depth <= 1 || !OwnedHere()) return false;
+        depth_.store(depth - 1, std::memory_order_relaxed);
+        return true;
     }
 
     bool IsHeldByCurrentThread() const { return OwnedHere() && depth_.load(std::memory_order_relaxed) > 0; }

@@ -35,6 +35,7 @@
 #include "engine/audio/effect/owner_data.h"
 #include "engine/audio/parameters/effect_parameter.h"
 #include "engine/audio/memory/mr_list.h"
+#include "core/system/program_lock.h"
 #include "platform/base/lock.h"
 
 class CAudioHost;
@@ -503,7 +504,7 @@ public:
         int32_t count = 0;
     };
 
-    // Holds the effect's lock for a scope.
+    // Holds the effect's lock for a scope, through Lock and Unlock.
     class ScopedLock {
     public:
         ScopedLock(CAudioEffect* effect, int32_t lockId, const char* file = __builtin_FILE(),
@@ -518,6 +519,26 @@ public:
     private:
         CAudioEffect* effect_;
         int32_t id_;
+    };
+
+    // Holds the lock Lock takes for a scope, entered in place without the
+    // calls: for the parameter questions, asked many times in one operation
+    // and mostly nested in a holder's entry (each then costs a few
+    // instructions). The play cycle and the other operations go through
+    // Lock, which a derived effect may watch.
+    class ParameterLockHold {
+    public:
+        explicit ParameterLockHold(CAudioEffect* effect, const char* file = __builtin_FILE(),
+                                   int line = __builtin_LINE())
+            : lock_(&effect->lock_) {
+            EnterLock(lock_, file, line);
+        }
+        ~ParameterLockHold() { LeaveLock(lock_); }
+        ParameterLockHold(const ParameterLockHold&) = delete;
+        ParameterLockHold& operator=(const ParameterLockHold&) = delete;
+
+    private:
+        plat::RecursiveLock* lock_;
     };
 
 private:
