@@ -20,6 +20,7 @@
 // lock -> list lock.
 
 #include <atomic>
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -190,6 +191,25 @@ public:
     // Counts the additions and removals of parameters, so that an index of
     // the list can tell it is out of date.
     uint32_t ParameterListVersion();
+    // For a caller that holds the effect's lock across many questions (the
+    // settings files' readers and writers): the list cannot change while it
+    // is held, so these read it without entering the lock again. Only inside
+    // such a hold (a debug build checks); an entry's values are atomic.
+    int32_t HeldParameterCount() const {
+        assert(lock_.IsHeldByCurrentThread());
+        return static_cast<int32_t>(parameters_.size());
+    }
+    // Null outside the list.
+    const AudioEffectParameter* HeldParameterAt(int32_t index) const {
+        assert(lock_.IsHeldByCurrentThread());
+        return index >= 0 && static_cast<size_t>(index) < parameters_.size()
+                   ? parameters_[static_cast<size_t>(index)].get()
+                   : nullptr;
+    }
+    uint32_t HeldParameterListVersion() const {
+        assert(lock_.IsHeldByCurrentThread());
+        return parameterListVersion_;
+    }
     void ResetParametersToDefault() override;
     void ResetToDefaults() override;
     void NotifyAllParametersChanged() override { OnParameterChanged(-2); }
