@@ -67,16 +67,20 @@ void CountEntrySlow(int step) {
     own.count.store(own.count.load(std::memory_order_relaxed) + step, std::memory_order_relaxed);
 }
 
+// EnterLock found the lock not held by this thread (only this thread could
+// have made it so since): it is taken.
 void EnterOutermost(plat::RecursiveLock* lock, const char* file, int line) {
     if (lock == nullptr) return;
-    lock->Enter(file, line);
+    lock->EnterUnheld(file, line);
     CountEntry(1);
 }
 
+// LeaveLock found the lock not held more than once by this thread: held
+// once, it is given up; not held, nothing is done.
 void LeaveOutermost(plat::RecursiveLock* lock) {
     if (lock == nullptr || !lock->IsHeldByCurrentThread()) return;
     CountEntry(-1);
-    lock->Leave();
+    lock->LeaveLast();
 }
 
 }  // namespace program_lock_detail

@@ -28,9 +28,7 @@ public:
     // `file` must outlive the hold (a __FILE__ literal does). A nested entry
     // is a load, a compare and a store, in place.
     void Enter(const char* file, int line) {
-        if (TryNest()) return;
-        held_.lock();
-        Took(file, line);
+        if (!TryNest()) EnterUnheld(file, line);
     }
     // Takes the lock only if that needs no waiting.
     bool TryEnter(const char* file, int line);
@@ -59,6 +57,16 @@ public:
         depth_.store(depth - 1, std::memory_order_relaxed);
         return true;
     }
+
+    // The two halves of Enter and Leave for a caller that has asked TryNest
+    // or TryUnnest already and been told no: the lock is taken (the calling
+    // thread does not hold it), or given up (the calling thread holds it
+    // once; a leave it does not hold is ignored, as with Leave).
+    void EnterUnheld(const char* file, int line) {
+        held_.lock();
+        Took(file, line);
+    }
+    void LeaveLast() { LeaveOutermost(); }
 
     bool IsHeldByCurrentThread() const { return OwnedHere() && depth_.load(std::memory_order_relaxed) > 0; }
     int Depth() const { return depth_.load(std::memory_order_relaxed); }  // of the current holder, 0 when free
