@@ -184,6 +184,16 @@ int64_t MmioFile::Read(void* buffer, int64_t size) {
     return ReadLocked(buffer, size);
 }
 
+bool MmioFile::ReadAt(int64_t offset, void* buffer, int64_t size) {
+    Hold hold(*this);
+    if (fd_ < 0 || offset < 0 || size < 0 || (size > 0 && !buffer)) return false;
+    if (PeekBufferedLocked(offset, static_cast<unsigned char*>(buffer), size)) return true;
+    const int64_t saved = pos_;
+    const bool ok = ReadAtLocked(offset, buffer, size);
+    pos_ = saved;
+    return ok;
+}
+
 int64_t MmioFile::Write(const void* buffer, int64_t size) {
     Hold hold(*this);
     return WriteLocked(buffer, size);

@@ -87,6 +87,9 @@ public:
     int64_t Read(void* buffer, int64_t size);
     // size on success, -1 on failure (the position is then unchanged).
     int64_t Write(const void* buffer, int64_t size);
+    // Reads size bytes at offset and leaves the position where it was: true
+    // when they were all there (a chunk's header read again, for example).
+    bool ReadAt(int64_t offset, void* buffer, int64_t size);
     // SEEK_SET, SEEK_CUR or SEEK_END; the new position, or -1. Seeking past
     // the end is allowed (a later write fills the gap with zeros).
     int64_t Seek(int64_t offset, int origin);

@@ -199,6 +199,42 @@ TEST(MmioBufferDeathTest, OtherBusErrorsStillEndTheProgram) {
     EXPECT_DEATH(std::raise(SIGBUS), "");
 }
 
+// A read at an offset gives the file's bytes, whether the buffer holds them,
+// holds writes not yet in the file, or not at all, and never moves the
+// position; bytes that are not all there give false.
+TEST(MmioBuffer, ReadAtLeavesThePosition) {
+    TestFolder tmp;
+    const std::string path = tmp.Path() + "/at.bin";
+    std::string model(300000, '\0');
+    for (size_t i = 0; i < model.size(); ++i) model[i] = static_cast<char>(i * 11 % 247);
+    rifftest::WriteAll(path, std::vector<unsigned char>(model.begin(), model.end()));
+    auto h = plat::MmioFile::Open(path, MMIO_READWRITE);
+    ASSERT_TRUE(h);
+    ASSERT_EQ(h->Seek(1000, SEEK_SET), 1000);
+    ASSERT_EQ(h->Write("patch", 5), 5);  // waits in the buffer
+    model.replace(1000, 5, "patch");
+    ASSERT_EQ(h->Seek(200000, SEEK_SET), 200000);
+    char some[8];
+    ASSERT_EQ(h->Read(some, 8), 8);  // the buffer moves to the file's middle
+    const int64_t position = h->Tell();
+    struct Case {
+        int64_t at, size;
+        bool whole;
+    };
+    const Case cases[] = {{998, 9, true},      {200004, 4, true},   {0, 4, true},        {150000, 70000, true},
+                          {299996, 4, true},   {299998, 4, false},  {300000, 1, false},  {-1, 4, false},
+                          {1000, 0, true}};
+    for (const Case& c : cases) {
+        std::string got(static_cast<size_t>(c.size), '\0');
+        EXPECT_EQ(h->ReadAt(c.at, got.data(), c.size), c.whole) << c.at;
+        if (c.whole) {
+            EXPECT_TRUE(got == model.substr(static_cast<size_t>(c.at), static_cast<size_t>(c.size))) << c.at;
+        }
+        EXPECT_EQ(h->Tell(), position) << c.at;
+    }
+    ASSERT_EQ(h->Close(), 0u);
+}
+
 TEST(MmioBuffer, SeekRules) {
     TestFolder tmp;
     auto h = plat::MmioFile::Open(tmp.Path() + "/s", MMIO_CREATE | MMIO_READWRITE);
