@@ -86,6 +86,14 @@ TEST(MmioOpen, CreateTruncates) {
     EXPECT_EQ(mmioClose(h), 0u);
 }
 
+// A file of n patterned bytes at path, its bytes returned.
+std::string PatternedFile(const std::string& path, size_t n, int step, int modulus) {
+    std::string bytes(n, '\0');
+    for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>(i * static_cast<size_t>(step) % static_cast<size_t>(modulus));
+    rifftest::WriteAll(path, std::vector<unsigned char>(bytes.begin(), bytes.end()));
+    return bytes;
+}
+
 // Random reads, writes and seeks of every size against a plain in-memory
 // model: whatever the buffer does, the file and every read must agree.
 // Random writes, reads and seeks through one handle, each checked against a
@@ -149,9 +157,7 @@ TEST(MmioBuffer, MatchesAModelUnderRandomAccess) {
 TEST(MmioBuffer, LargeFileReadsFollowTheHandlesWritesAndGrowth) {
     TestFolder tmp;
     const std::string path = tmp.Path() + "/large.bin";
-    std::string model(600000, '\0');
-    for (size_t i = 0; i < model.size(); ++i) model[i] = static_cast<char>(i * 13 % 253);
-    rifftest::WriteAll(path, std::vector<unsigned char>(model.begin(), model.end()));
+    std::string model = PatternedFile(path, 600000, 13, 253);
     auto h = plat::MmioFile::Open(path, MMIO_READWRITE);
     ASSERT_TRUE(h);
     char first[2000];
@@ -205,9 +211,7 @@ TEST(MmioBufferDeathTest, OtherBusErrorsStillEndTheProgram) {
 TEST(MmioBuffer, ReadAtLeavesThePosition) {
     TestFolder tmp;
     const std::string path = tmp.Path() + "/at.bin";
-    std::string model(300000, '\0');
-    for (size_t i = 0; i < model.size(); ++i) model[i] = static_cast<char>(i * 11 % 247);
-    rifftest::WriteAll(path, std::vector<unsigned char>(model.begin(), model.end()));
+    std::string model = PatternedFile(path, 300000, 11, 247);
     auto h = plat::MmioFile::Open(path, MMIO_READWRITE);
     ASSERT_TRUE(h);
     ASSERT_EQ(h->Seek(1000, SEEK_SET), 1000);
