@@ -1,7 +1,9 @@
 // The shortcut list's text for a 3,000-entry table over the commands of the
 // named menus (the menus walked, every item padded by measuring, each
 // further shortcut after 100 blanks), against concatenating the same item
-// names and shortcut names, found before the loop, in the same run.
+// names and shortcut names, found before the loop, in the same run. It links
+// the main window's library, whose menu-bar menus the list walks as the
+// program's does.
 #include <benchmark/benchmark.h>
 
 #include <string>

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/ui/ui_types.h"
 
@@ -36,5 +38,16 @@ size_t ResourceNames(HINSTANCE module, const ResourceName** names);
 // The value of a defined name (a null module searches every set); false
 // with ERROR_RESOURCE_NAME_NOT_FOUND when no set defines it.
 bool FindResourceName(HINSTANCE module, const char* name, int64_t* value);
+
+// A (type, id) that more than one set defines, with those sets' names in the
+// order they were entered: a lookup through a null module answers the first,
+// so which one the program gets follows from the order its libraries linked.
+struct ResourceClash {
+    uint16_t type;
+    uint16_t id;
+    std::vector<std::string> sets;
+};
+// Every such (type, id) among the sets entered so far, by type and id.
+std::vector<ResourceClash> FindResourceClashes();
 
 }  // namespace plat::res

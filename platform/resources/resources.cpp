@@ -185,6 +185,25 @@ bool FindResourceName(HINSTANCE module, const char* name, int64_t* value) {
     return false;
 }
 
+std::vector<ResourceClash> FindResourceClashes() {
+    Registry& r = TheRegistry();
+    std::lock_guard lk(r.lock);
+    std::map<std::pair<uint16_t, uint16_t>, std::vector<const Set*>> owners;
+    for (const auto& s : r.sets) {
+        for (size_t i = 0; i < s->count; ++i) {
+            std::vector<const Set*>& sets = owners[{s->entries[i].type, s->entries[i].id}];
+            if (sets.empty() || sets.back() != s.get()) sets.push_back(s.get());
+        }
+    }
+    std::vector<ResourceClash> clashes;
+    for (const auto& [key, sets] : owners) {
+        if (sets.size() < 2) continue;
+        ResourceClash& clash = clashes.emplace_back(ResourceClash{key.first, key.second, {}});
+        for (const Set* s : sets) clash.sets.push_back(s->name);
+    }
+    return clashes;
+}
+
 WORD CursorShape(HCURSOR cursor) { return plat::ui::CursorShapeOf(cursor); }
 
 }  // namespace plat::res

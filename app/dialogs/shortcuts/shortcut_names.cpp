@@ -4,6 +4,7 @@
 #include <array>
 
 #include "gui/Spindo/menu_command_filter.h"
+#include "platform/afx/app.h"
 #include "platform/afx/menu.h"
 #include "platform/ui/keyboard.h"
 
@@ -141,8 +142,8 @@ std::string LoadShortcutString(uint32_t id) {
 }
 
 HMENU LoadShortcutMenu(uint32_t menuId) {
-    HINSTANCE module = ShortcutResourceModule();
-    if (module == nullptr || menuId == 0 || menuId > 0xFFFF) return nullptr;
+    if (menuId == 0 || menuId > 0xFFFF) return nullptr;
+    HINSTANCE module = installedShortcutModule != nullptr ? installedShortcutModule : AfxGetResourceHandle();
     return ::LoadMenu(module, MAKEINTRESOURCE(menuId));
 }
 

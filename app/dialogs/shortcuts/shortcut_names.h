@@ -32,13 +32,16 @@ const std::vector<ShortcutMenuRow>& ShortcutMenuTable();
 // The listed menus of every mode (with namedOnly also MENU_NAMED), sorted by order.
 void CollectShortcutMenus(std::vector<_tMenuEntry>& list, bool namedOnly);
 
-// The resource set the shortcut texts, menus and the built-in table come
-// from (the program's own unless a test installs another; null restores it).
+// The resource set the shortcut texts and the built-in table come from (the
+// program's own unless a test installs another; null restores it).
 HINSTANCE ShortcutResourceModule();
 void SetShortcutResourceModule(HINSTANCE module);
 // A string of that set; empty when it has none.
 std::string LoadShortcutString(uint32_t id);
-// A menu of that set; null when it has none. The caller destroys it.
+// A menu of a screen, found where the main window's skinned menus find it
+// (the program's resources, whichever library defines it), so the shortcuts
+// are judged by the menus the user sees; from the installed set alone when a
+// test installs one. Null when there is none; the caller destroys it.
 HMENU LoadShortcutMenu(uint32_t menuId);
 // Loads the menu into the object (which owns it then); nothing for a null
 // object, false when the set has no such menu.

@@ -129,6 +129,40 @@ TEST_F(ResourceTest, ALibrarysSetIsFoundByItsModuleOrByAll) {
     EXPECT_EQ(plat::res::ResourceModule("no such set"), nullptr);
 }
 
+// Two sets entered by hand that both define string 9100, and a menu of the
+// same number in only one of them (entered once for the whole program).
+void EnterClashingSets() {
+    static const bool entered = [] {
+        static const unsigned char first[] = "first set";
+        static const unsigned char second[] = "second set";
+        static const unsigned char menu[] = {0};
+        static const plat::res::ResourceEntry a[] = {{6, 9100, first, sizeof first - 1},
+                                                     {4, 9100, menu, sizeof menu}};
+        static const plat::res::ResourceEntry b[] = {{6, 9101, second, sizeof second - 1},
+                                                     {6, 9100, second, sizeof second - 1}};
+        plat::res::AddResourceSet("clash_first", a, 2);
+        plat::res::AddResourceSet("clash_second", b, 2);
+        return true;
+    }();
+    (void)entered;
+}
+
+TEST_F(ResourceTest, AnIdTwoSetsDefineIsListedWithBothSetsAndTheFirstEnteredAnswers) {
+    // The test program's own sets share no id.
+    for (const plat::res::ResourceClash& c : plat::res::FindResourceClashes())
+        EXPECT_TRUE(c.sets.front().rfind("clash_", 0) == 0) << c.type << "/" << c.id << " in " << c.sets.front();
+    EnterClashingSets();
+    const std::vector<plat::res::ResourceClash> clashes = plat::res::FindResourceClashes();
+    ASSERT_EQ(clashes.size(), 1u);
+    EXPECT_EQ(clashes[0].type, 6);
+    EXPECT_EQ(clashes[0].id, 9100);
+    EXPECT_EQ(clashes[0].sets, (std::vector<std::string>{"clash_first", "clash_second"}));
+    char buf[32];
+    EXPECT_EQ(LoadString(nullptr, 9100, buf, sizeof buf), 9);
+    EXPECT_STREQ(buf, "first set");
+    EXPECT_EQ(LoadString(plat::res::ResourceModule("clash_second"), 9100, buf, sizeof buf), 10);
+}
+
 TEST_F(ResourceTest, DefinedNamesAreKeptForTheProgram) {
     const ResourceNameList expected = {
         {"IDD_SETTINGS", 100}, {"IDC_NAME", 1001}, {"IDC_KIND", 1002}, {"IDC_SHOW", 1003}};

@@ -251,7 +251,9 @@ TEST_F(CutCommercialTest, CuttingSplitsAtTheMarkersAndDeletionClosesTheGap) {
 // group: the cut splits it with the video, and deleting a block deletes its
 // sound too, the later sound moving left with its video.
 TEST_F(CutCommercialTest, TheBlocksSoundIsSplitAndDeletedWithIt) {
-    if (ListNextAs(track_) == nullptr) ASSERT_NE(InsertTracks(arrangement_, 0, 1), nullptr);
+    if (ListNextAs(track_) == nullptr) {
+        ASSERT_NE(InsertTracks(arrangement_, 0, 1), nullptr);
+    }
     SampleInfo* below = ListNextAs(track_);
     ASSERT_NE(below, nullptr);
     ProjektParams w = WaveParams("recording.wav", "", SI_FLAG_RAM, 1, kRate * 10);

@@ -1,8 +1,9 @@
 // The active shortcuts of each main screen mode, worked through the main
 // frame's stand-in: a real window receiving the commands of a real
-// accelerator table built from the menus of the program's resources, the
-// gate with its trace lines, and the shortcut names in menu texts (through
-// the skinned menus) and tooltips.
+// accelerator table built from menu resources (the other screens' menus of
+// the library, the edit screen's menu-bar menus of shortcut_test_menus.rsrc
+// in place of the main window's), the gate with its trace lines, and the
+// shortcut names in menu texts (through the skinned menus) and tooltips.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -96,6 +96,20 @@ TEST(ShortcutTables, TheBuiltInTableIsTheResourceOf288Entries) {
     EXPECT_EQ(twice, (std::vector<std::string>{"Alt+S", "Ctrl+Alt+M"}));
 }
 
+// The test sets stand beside the library's own, and a lookup of every set
+// would give either: the only id they share is the translated key name,
+// which the names test reads through its test set alone.
+TEST(ShortcutTables, TheTestSetsShareOnlyTheTranslatedKeyNameWithTheLibrary) {
+    std::vector<std::string> shared;
+    for (plat::res::ResourceClash c : plat::res::FindResourceClashes()) {
+        std::sort(c.sets.begin(), c.sets.end());  // their order is the link order
+        std::string text = std::to_string(c.type) + "/" + std::to_string(c.id);
+        for (const std::string& set : c.sets) text += " " + set;
+        shared.push_back(text);
+    }
+    EXPECT_EQ(shared, std::vector<std::string>{"6/6481 app_dialogs app_dialogs_tests"});
+}
+
 TEST(ShortcutTables, MenuListsAreSortedByOrderAndOnlyEditScreenMenusAreListed) {
     BuildShortcutMenuTable();
     EXPECT_EQ(ShortcutMenuTable().size(), 37u);
