@@ -1,0 +1,150 @@
+// Renaming a project's files with real files in a temporary folder: channel
+// data files renamed and opened again with their data, a rename that fails
+// (the target exists) reopening the old file and keeping the project's name,
+// names read from older files, and the wave projects of a new movie.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/movies/project_file_renames.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_base.h"
+#include "model/arrangement/sample_info.h"
+#include "model/arrangement/sample_memory.h"
+#include "model/arrangement/wave_data_file.h"
+#include "model/arrangement/tests/project_test_support.h"
+#include "model/projects/project_save_services.h"
+#include "model/projects/wave/wave_project_save_services.h"
+
+namespace project_file_renames_test {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kDegree = "\xC2\xB0";
+
+class ProjectFileRenames : public projekt_test::ProjektFixture {
+protected:
+    void SetUp() override {
+        ProjektFixture::SetUp();
+        SetProjektSaveServices(&WaveProjectSaveServices());
+    }
+    void TearDown() override {
+        SetProjektSaveServices(nullptr);
+        ProjektFixture::TearDown();
+    }
+    // A disk wave project of two channels in the temporary folder, each
+    // channel holding its own bytes.
+    ProjektInfo* DiskProject(const char* name) {
+        const std::string folder = TempFolder() + "/";
+        ProjektParams p = WaveParams(name, folder.c_str(), SI_FLAG_DISK, 2, 64);
+        ProjektInfo* pi = CreateProjekt(&p, CPO_NO_OVERVIEWS);
+        EXPECT_NE(pi, nullptr);
+        if (pi == nullptr) return nullptr;
+        int channel = 0;
+        for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si)) {
+            std::vector<uint8_t> bytes(static_cast<size_t>(si->si_Size * si->si_MemBytesPerSample),
+                                       static_cast<uint8_t>(0x10 + channel++));
+            EXPECT_TRUE(WriteSampleBytes(si, bytes.data(), static_cast<int64_t>(bytes.size()), 0));
+        }
+        return pi;
+    }
+    static std::string DataFile(ProjektInfo* pi, int n) { return GetTrack(pi, n)->si_Extension->fsi_Name; }
+    // The first byte of each channel, read back through its (reopened) file.
+    static std::vector<int> FirstBytes(ProjektInfo* pi) {
+        std::vector<int> out;
+        for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si)) {
+            uint8_t byte = 0;
+            EXPECT_TRUE(ReadSampleBytes(si, &byte, 1, 0));
+            out.push_back(byte);
+        }
+        return out;
+    }
+    bool Exists(const std::string& name) const { return fs::exists(TempPath(name)); }
+};
+
+TEST_F(ProjectFileRenames, AWaveProjectRenamesItsChannelFilesAndItsOwnFile) {
+    ProjektInfo* pi = DiskProject("Take.HDP");
+    ASSERT_NE(pi, nullptr);
+    ASSERT_TRUE(Exists(std::string("Take.S0") + kDegree));
+    ASSERT_EQ(RenameWaveProjectFiles(pi, "Song.HDP"), 1);
+    EXPECT_STREQ(pi->pi_FileName, "Song.HDP");
+    EXPECT_EQ(DataFile(pi, 0), TempPath(std::string("Song.S0") + kDegree));
+    EXPECT_EQ(DataFile(pi, 1), TempPath(std::string("Song.S1") + kDegree));
+    EXPECT_TRUE(Exists("Song.HDP"));
+    EXPECT_FALSE(Exists("Take.HDP"));
+    EXPECT_FALSE(Exists(std::string("Take.S0") + kDegree));
+    // The files are open again under their new names, with their data.
+    EXPECT_NE(GetTrack(pi, 0)->si_Extension->fsi_File, nullptr);
+    EXPECT_EQ(FirstBytes(pi), (std::vector<int>{0x10, 0x11}));
+    EXPECT_EQ(RenameProjectFiles(nullptr, "/x/y.HDP"), 0);
+    EXPECT_EQ(RenameWaveProjectFiles(pi, ""), 0);
+}
+
+TEST_F(ProjectFileRenames, AFailedRenameReopensTheOldFileAndTheProjectKeepsItsName) {
+    ProjektInfo* pi = DiskProject("Take.HDP");
+    ASSERT_NE(pi, nullptr);
+    const std::string blocker = std::string("Song.S1") + kDegree;
+    std::ofstream(TempPath(blocker)) << "user's file";
+    EXPECT_EQ(RenameWaveProjectFiles(pi, "Song.HDP"), 0);
+    EXPECT_STREQ(pi->pi_FileName, "Take.HDP");
+    // Channel 0 was renamed before; channel 1 keeps its old file, open again.
+    EXPECT_EQ(DataFile(pi, 0), TempPath(std::string("Song.S0") + kDegree));
+    EXPECT_EQ(DataFile(pi, 1), TempPath(std::string("Take.S1") + kDegree));
+    EXPECT_NE(GetTrack(pi, 1)->si_Extension->fsi_File, nullptr);
+    EXPECT_EQ(FirstBytes(pi), (std::vector<int>{0x10, 0x11}));
+    // The existing file is never replaced, and the user hears why.
+    std::ifstream in(TempPath(blocker));
+    std::string kept;
+    std::getline(in, kept);
+    EXPECT_EQ(kept, "user's file");
+    ASSERT_EQ(boxes_.texts.size(), 1u);
+    EXPECT_NE(boxes_.texts[0].find("already exist"), std::string::npos) << boxes_.texts[0];
+}
+
+TEST_F(ProjectFileRenames, ANameReadFromAnOlderFileFindsItsFileWithTheDegreeSign) {
+    ProjektInfo* pi = DiskProject("Take.HDP");
+    ASSERT_NE(pi, nullptr);
+    // The record names the file with the degree sign as its CP1252 byte.
+    const std::string legacy = TempPath("Take.S0\xB0");
+    std::strcpy(GetTrack(pi, 0)->si_Extension->fsi_Name, legacy.c_str());
+    ASSERT_EQ(RenameTrackDataFile(pi, GetTrack(pi, 0), 0, TempPath("Song.HDP").c_str(), 0, 2), 1);
+    EXPECT_EQ(DataFile(pi, 0), TempPath(std::string("Song.S0") + kDegree));
+    EXPECT_TRUE(Exists(std::string("Song.S0") + kDegree));
+    EXPECT_EQ(FirstBytes(pi)[0], 0x10);
+    // A track without a data file of its own has nothing to rename.
+    const std::string folder = TempFolder();
+    ProjektParams ram = WaveParams("Ram.HDP", folder.c_str(), SI_FLAG_RAM, 1, 16);
+    ProjektInfo* inRam = CreateProjekt(&ram, CPO_NO_OVERVIEWS);
+    ASSERT_NE(inRam, nullptr);
+    EXPECT_EQ(RenameTrackDataFile(inRam, GetTrack(inRam, 0), 0, "/nowhere/x.HDP", 0, 1), 1);
+}
+
+TEST_F(ProjectFileRenames, ANewMovieRenamesTheWaveProjectsNamedAfterIt) {
+    ProjektInfo* numbered = DiskProject("NEW01.HDP");
+    ProjektInfo* lettered = DiskProject("NEWX.HDP");
+    ProjektInfo* foreign = DiskProject("Other01.HDP");
+    ASSERT_TRUE(numbered && lettered && foreign);
+    ProjektParams p = VirtualParams("NEW.ZUZ");
+    ProjektInfo* movie = CreateProjekt(&p, 0);
+    ASSERT_NE(movie, nullptr);
+    for (ProjektInfo* wave : {numbered, lettered, foreign}) projekt_test::PlaceObject(wave, GetTrack(movie, 0), 0, 10, 0);
+
+    EXPECT_EQ(RenameProjectFiles(movie, TempPath("Trip.ZUZ").c_str()), 1);
+    EXPECT_STREQ(numbered->pi_FileName, "Trip01.HDP");
+    EXPECT_TRUE(Exists("Trip01.HDP"));
+    EXPECT_TRUE(Exists(std::string("Trip01.S1") + kDegree));
+    EXPECT_EQ(FirstBytes(numbered), (std::vector<int>{0x10, 0x11}));
+    EXPECT_STREQ(lettered->pi_FileName, "NEWX.HDP");
+    EXPECT_STREQ(foreign->pi_FileName, "Other01.HDP");
+
+    // A movie of another name leaves its wave projects alone.
+    SetProjektFileName(movie, "Trip.ZUZ");
+    EXPECT_EQ(RenameProjectFiles(movie, TempPath("Later.ZUZ").c_str()), 1);
+    EXPECT_STREQ(numbered->pi_FileName, "Trip01.HDP");
+}
+
+}  // namespace project_file_renames_test
