@@ -17,6 +17,7 @@
 #include "model/arrangement/sample_memory.h"
 #include "model/arrangement/wave_data_file.h"
 #include "model/arrangement/tests/project_test_support.h"
+#include "model/projects/project_save.h"
 #include "model/projects/project_save_services.h"
 #include "model/projects/wave/wave_project_save_services.h"
 
@@ -26,11 +27,26 @@ namespace fs = std::filesystem;
 
 constexpr const char* kDegree = "\xC2\xB0";
 
+// The savers of the program as far as "Save as" of a movie needs them: the
+// wave project writer, the file dialog choosing a set path, and the renames.
+class SaversWithRenames : public IProjektSaveServices {
+public:
+    bool SaveWaveProjekt(ProjektInfo* pi) override { return WaveProjectSaveServices().SaveWaveProjekt(pi); }
+    int ShowFileDialogById(std::string& path, long, const std::string&, const std::string&, long, int) override {
+        path = chosen;
+        return 1;
+    }
+    int RenameProjectFiles(ProjektInfo* pi, const std::string& newPath) override {
+        return ::RenameProjectFiles(pi, newPath.c_str());
+    }
+    std::string chosen;
+};
+
 class ProjectFileRenames : public projekt_test::ProjektFixture {
 protected:
     void SetUp() override {
         ProjektFixture::SetUp();
-        SetProjektSaveServices(&WaveProjectSaveServices());
+        SetProjektSaveServices(&savers_);
     }
     void TearDown() override {
         SetProjektSaveServices(nullptr);
@@ -64,6 +80,8 @@ protected:
         return out;
     }
     bool Exists(const std::string& name) const { return fs::exists(TempPath(name)); }
+
+    SaversWithRenames savers_;
 };
 
 TEST_F(ProjectFileRenames, AWaveProjectRenamesItsChannelFilesAndItsOwnFile) {
@@ -133,8 +151,13 @@ TEST_F(ProjectFileRenames, ANewMovieRenamesTheWaveProjectsNamedAfterIt) {
     ASSERT_NE(movie, nullptr);
     for (ProjektInfo* wave : {numbered, lettered, foreign}) projekt_test::PlaceObject(wave, GetTrack(movie, 0), 0, 10, 0);
 
-    EXPECT_EQ(RenameProjectFiles(movie, TempPath("Trip.ZUZ").c_str()), 1);
+    // Saved as Trip.ZUZ: the movie's file is written after its wave project was renamed.
+    savers_.chosen = TempPath("Trip.ZUZ");
+    ASSERT_EQ(SaveProjektAs(movie, 0, nullptr, nullptr, nullptr), 1);
+    EXPECT_STREQ(movie->pi_FileName, "Trip.ZUZ");
+    EXPECT_TRUE(Exists("Trip.ZUZ"));
     EXPECT_STREQ(numbered->pi_FileName, "Trip01.HDP");
+    EXPECT_FALSE(Exists("NEW01.HDP"));
     EXPECT_TRUE(Exists("Trip01.HDP"));
     EXPECT_TRUE(Exists(std::string("Trip01.S1") + kDegree));
     EXPECT_EQ(FirstBytes(numbered), (std::vector<int>{0x10, 0x11}));
@@ -142,7 +165,6 @@ TEST_F(ProjectFileRenames, ANewMovieRenamesTheWaveProjectsNamedAfterIt) {
     EXPECT_STREQ(foreign->pi_FileName, "Other01.HDP");
 
     // A movie of another name leaves its wave projects alone.
-    SetProjektFileName(movie, "Trip.ZUZ");
     EXPECT_EQ(RenameProjectFiles(movie, TempPath("Later.ZUZ").c_str()), 1);
     EXPECT_STREQ(numbered->pi_FileName, "Trip01.HDP");
 }
