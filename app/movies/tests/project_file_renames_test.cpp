@@ -53,11 +53,11 @@ protected:
         ProjektFixture::TearDown();
     }
     // A disk wave project of two channels in the temporary folder, each
-    // channel holding its own bytes.
-    ProjektInfo* DiskProject(const char* name) {
+    // channel holding its own bytes; with overviews in files of their own.
+    ProjektInfo* DiskProject(const char* name, bool overviews = false) {
         const std::string folder = TempFolder() + "/";
-        ProjektParams p = WaveParams(name, folder.c_str(), SI_FLAG_DISK, 2, 64);
-        ProjektInfo* pi = CreateProjekt(&p, CPO_NO_OVERVIEWS);
+        ProjektParams p = WaveParams(name, folder.c_str(), SI_FLAG_DISK, 2, 128 * 4);
+        ProjektInfo* pi = CreateProjekt(&p, overviews ? 0 : CPO_NO_OVERVIEWS);
         EXPECT_NE(pi, nullptr);
         if (pi == nullptr) return nullptr;
         int channel = 0;
@@ -85,9 +85,10 @@ protected:
 };
 
 TEST_F(ProjectFileRenames, AWaveProjectRenamesItsChannelFilesAndItsOwnFile) {
-    ProjektInfo* pi = DiskProject("Take.HDP");
+    ProjektInfo* pi = DiskProject("Take.HDP", true);
     ASSERT_NE(pi, nullptr);
     ASSERT_TRUE(Exists(std::string("Take.S0") + kDegree));
+    ASSERT_TRUE(Exists("Take.H1"));
     ASSERT_EQ(RenameWaveProjectFiles(pi, "Song.HDP"), 1);
     EXPECT_STREQ(pi->pi_FileName, "Song.HDP");
     EXPECT_EQ(DataFile(pi, 0), TempPath(std::string("Song.S0") + kDegree));
@@ -95,6 +96,10 @@ TEST_F(ProjectFileRenames, AWaveProjectRenamesItsChannelFilesAndItsOwnFile) {
     EXPECT_TRUE(Exists("Song.HDP"));
     EXPECT_FALSE(Exists("Take.HDP"));
     EXPECT_FALSE(Exists(std::string("Take.S0") + kDegree));
+    // The overviews went with their channels.
+    EXPECT_EQ(GetTrack(pi, 1)->si_Overview->si_Extension->fsi_Name, TempPath("Song.H1"));
+    EXPECT_FALSE(Exists("Take.H0"));
+    EXPECT_FALSE(Exists("Take.H1"));
     // The files are open again under their new names, with their data.
     EXPECT_NE(GetTrack(pi, 0)->si_Extension->fsi_File, nullptr);
     EXPECT_EQ(FirstBytes(pi), (std::vector<int>{0x10, 0x11}));
