@@ -4,6 +4,7 @@
 // names read from older files, and the wave projects of a new movie.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "app/movies/project_file_renames.h"
+#include "engine/video/import_table/audio_reader_choice.h"
+#include "engine/video/samples/sample_readers.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
@@ -144,6 +147,41 @@ TEST_F(ProjectFileRenames, ANameReadFromAnOlderFileFindsItsFileWithTheDegreeSign
     ProjektInfo* inRam = CreateProjekt(&ram, CPO_NO_OVERVIEWS);
     ASSERT_NE(inRam, nullptr);
     EXPECT_EQ(RenameTrackDataFile(inRam, GetTrack(inRam, 0), 0, "/nowhere/x.HDP", 0, 1), 1);
+}
+
+// A compressed channel file keeps its extension, and its reader is opened
+// again on the renamed file with the same sound.
+TEST_F(ProjectFileRenames, ACompressedChannelFileKeepsItsExtensionAndItsReader) {
+    const std::string file = TempPath("Take.mp3");
+    const std::string make = "ffmpeg -v error -nostdin -y -f lavfi -i sine=frequency=440:duration=1 -ac 1 -ar 44100 "
+                             "-c:a libmp3lame -b:a 64k '" + file + "'";
+    if (std::system(make.c_str()) != 0) GTEST_SKIP() << "ffmpeg cannot make MP3 files here";
+    ISampleInfoServices plain;
+    SampleReaderInfoServices readers(plain);
+    SetSampleInfoServices(&readers);
+    const uint32_t savedMode = ReadingModeWord.load();
+    ReadingModeWord = 8;  // the MP3 reader
+    const std::string folder = TempFolder() + "/";
+    ProjektParams p = WaveParams("Take.HDP", folder.c_str(), SI_FLAG_DISK | SI_FLAG_EXTERNAL_READER, 1, 10);
+    ProjektInfo* pi = CreateProjekt(&p, CPO_NO_OVERVIEWS);
+    ASSERT_NE(pi, nullptr);
+    SampleInfo* track = GetTrack(pi, 0);
+    std::snprintf(track->si_Extension->fsi_Name, sizeof track->si_Extension->fsi_Name, "%s", file.c_str());
+    ASSERT_EQ(OpenSampleReader(pi, track, file, nullptr), 1);
+    std::vector<int16_t> before(2048), after(2048);
+    ASSERT_TRUE(ReadSampleAudio(GetSampleReader(track), before.data(), 5000, 4096));
+
+    EXPECT_EQ(RenameTrackDataFile(pi, track, 0, TempPath("Song.HDP").c_str(), 0, 1), 1);
+    EXPECT_EQ(DataFile(pi, 0), TempPath("Song.mp3"));
+    EXPECT_TRUE(Exists("Song.mp3"));
+    EXPECT_FALSE(Exists("Take.mp3"));
+    ASSERT_NE(GetSampleReader(track), nullptr);
+    ASSERT_TRUE(ReadSampleAudio(GetSampleReader(track), after.data(), 5000, 4096));
+    EXPECT_EQ(before, after);
+    EXPECT_NE(after, std::vector<int16_t>(2048, 0));
+    DeleteProjekt(pi);  // its reader closes with it
+    ReadingModeWord = savedMode;
+    SetSampleInfoServices(nullptr);
 }
 
 TEST_F(ProjectFileRenames, ANewMovieRenamesTheWaveProjectsNamedAfterIt) {
