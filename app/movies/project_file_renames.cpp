@@ -48,6 +48,16 @@ bool HasOwnDataFile(const SampleInfo* si) {
     return si != nullptr && (si->si_Flags & SI_FLAG_DISK) != 0 && si->si_Extension != nullptr;
 }
 
+// A data file the project made for itself: in the project's folder, and not
+// a wave file of the user's that the track reads in place. Another file (the
+// user's media elsewhere) keeps its name whatever the project is called.
+bool IsProjectsOwnFile(const ProjektInfo* pi, const SampleInfo* si, const std::string& file) {
+    if ((si->si_Flags & SI_FLAG_REUSE_WAV) != 0 || pi == nullptr || pi->pi_DirName[0] == '\0') return false;
+    std::string folder = ToForwardSlashes(pi->pi_DirName);
+    AppendBackslash(folder);
+    return ToForwardSlashes(GetFolderOfPath(file.c_str())) == folder;
+}
+
 // Opens the track's data file again under the name in its record: a
 // compressed file through its reader, any other as it was opened before.
 bool ReopenDataFile(ProjektInfo* pi, SampleInfo* si) {
@@ -95,6 +105,10 @@ int RenameTrackDataFile(ProjektInfo* pi, SampleInfo* track, int32_t n, const cha
     if (newPath == nullptr) return 0;
     FileSampleExtension* ext = track->si_Extension;
     const std::string oldName = DataFileOnDisk(ext->fsi_Name);
+    if (!IsProjectsOwnFile(pi, track, oldName)) {
+        TraceLine("Renaming: %s is not the project's own file and keeps its name\n", oldName.c_str());
+        return 1;
+    }
     char newName[kSampleNameSize];
     const bool made = mode == 0 ? MakeSampleFileNameFromPath(newPath, n, newName, sizeof newName, track->si_Flags,
                                                              trackCount)

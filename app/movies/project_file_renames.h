@@ -13,7 +13,9 @@ struct SampleInfo;
 
 // Renames the data file of track n (mode 0: named after the new path with the
 // track's channel extension; mode 1: the overview file ".H<n>" of the new
-// path). 1 when renamed or the track has no data file of its own; 0 when the
+// path). A file outside the project's folder, or a wave file of the user's
+// that the track reads in place, is not the project's and keeps its name.
+// 1 when renamed or the track has no data file of its own; 0 when the
 // new name does not fit, the rename fails (the old file open again) or the
 // renamed file cannot be opened.
 int RenameTrackDataFile(ProjektInfo* pi, SampleInfo* track, int32_t n, const char* newPath, int mode,

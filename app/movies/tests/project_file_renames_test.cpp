@@ -141,6 +141,15 @@ TEST_F(ProjectFileRenames, ANameReadFromAnOlderFileFindsItsFileWithTheDegreeSign
     EXPECT_EQ(DataFile(pi, 0), TempPath(std::string("Song.S0") + kDegree));
     EXPECT_TRUE(Exists(std::string("Song.S0") + kDegree));
     EXPECT_EQ(FirstBytes(pi)[0], 0x10);
+    // A data file in another folder is the user's, not the project's: it stays.
+    const fs::path elsewhere = fs::path(TempFolder()) / "media";
+    fs::create_directories(elsewhere);
+    const std::string users = (elsewhere / "Interview.S1\xC2\xB0").string();
+    fs::rename(DataFile(pi, 1), users);
+    std::strcpy(GetTrack(pi, 1)->si_Extension->fsi_Name, users.c_str());
+    EXPECT_EQ(RenameTrackDataFile(pi, GetTrack(pi, 1), 1, TempPath("Song.HDP").c_str(), 0, 2), 1);
+    EXPECT_EQ(DataFile(pi, 1), users);
+    EXPECT_TRUE(fs::exists(users));
     // A track without a data file of its own has nothing to rename.
     const std::string folder = TempFolder();
     ProjektParams ram = WaveParams("Ram.HDP", folder.c_str(), SI_FLAG_RAM, 1, 16);
