@@ -80,8 +80,7 @@ bool RenameOwnFile(ProjektInfo* pi, const std::string& oldPath, const std::strin
 }
 
 // Every track's data file (and its overview's) after the new path; then the
-// project's own file. `compressed`: a compressed data file keeps its own
-// extension.
+// project's own file.
 int RenameFilesAfter(ProjektInfo* pi, const std::string& newPath) {
     SampleInfo* first = GetTrack(pi, 0);
     const std::string oldPath = JoinPathStr(pi->pi_DirName, pi->pi_FileName);
