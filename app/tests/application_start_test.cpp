@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/dialogs/shortcuts/shortcut_main_frame.h"
 #include "app/frame/current_project.h"
 #include "app/frame/main_frame_access.h"
 #include "app/frame/work_display_hints.h"
@@ -380,6 +381,12 @@ TEST(ApplicationStart, TheMainFrameIsReachedThroughTheApplicationsServicesWhileI
     EXPECT_TRUE(AppServices().HasMainFrame());
     ASSERT_NE(GetMainFrameHwnd(), nullptr);
     EXPECT_EQ(VfxHostServices().GetMainFrameHwnd(), GetMainFrameHwnd());
+    // The keyboard shortcuts loaded at start-up are the main window's: its
+    // accelerator table is the current screen's.
+    ASSERT_NE(ShortcutMainFrame(), nullptr);
+    EXPECT_EQ(ShortcutMainFrame()->GetFrameWindow(), GetMainFrameHwnd());
+    EXPECT_FALSE(ShortcutMainFrame()->GetShortcutTable().empty());
+    EXPECT_NE(ShortcutMainFrame()->GetAcceleratorTable(), nullptr);
     // Withdrawn, every question answers "none".
     ClearMainFrame();
     EXPECT_FALSE(AppServices().HasMainFrame());

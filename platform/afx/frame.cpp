@@ -7,6 +7,7 @@
 #include "platform/afx/controlbar.h"
 #include "platform/afx/doctemplate.h"
 #include "platform/afx/menu.h"
+#include "platform/resources/resources.h"
 #include "platform/base/dialog_results.h"
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
@@ -224,6 +225,11 @@ void CFrameWnd::OnClose() {
         return;
     }
     DestroyWindow();
+}
+
+BOOL CFrameWnd::PreTranslateMessage(MSG* msg) {
+    if (msg == nullptr || msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST) return FALSE;
+    return m_hAccelTable != nullptr && ::TranslateAccelerator(m_hWnd, m_hAccelTable, msg) != 0;
 }
 
 BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/frame/main_frame_access.h"
+#include "app/frame/tests/main_frame_fixture.h"
 #include "app/frame/main_frame_menus.h"
 #include "app/frame/main_frame_services.h"
 #include "app/frame/main_frame_timers.h"
@@ -44,40 +45,7 @@
 
 namespace main_frame_test {
 
-class MainFrameWindow : public skin_test::MainScreenSkin {
-protected:
-    void SetUp() override {
-        MainScreenSkin::SetUp();
-        ASSERT_TRUE(InitGuiLibraryObject());
-        SetMessageBoxUi(&boxes);
-        InstallMainFrameServices();
-    }
-    void TearDown() override {
-        frame.reset();
-        UninstallMainFrameServices();
-        SetMessageBoxUi(nullptr);
-        ReleaseAllControlTemplateFiles();
-        ShutdownGuiLibraryObject();
-        ResetGuiLibrarySettings();
-        CWnd::DeleteTempMap();
-        MainScreenSkin::TearDown();
-    }
-    // The generated skin with the tool bars' layouts of the build beside it.
-    void GenerateSkin(std::set<std::string> files = {}, std::set<std::string> keys = {}) {
-        GenerateWithout(std::move(files), std::move(keys));
-        std::filesystem::create_symlink(VIDCRAFT_SHIPPED_SKIN_FOLDER, root_ + "/Bitmaps/qzgui.4.0");
-    }
-    bool Open() {
-        frame = std::make_unique<CMainFrame>();
-        return frame->LoadFrame() != FALSE;
-    }
-    static void Pump() {
-        MSG msg;
-        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessage(&msg);
-    }
-    message_box_test::RecordingMessageBoxUi boxes;
-    std::unique_ptr<CMainFrame> frame;
-};
+class MainFrameWindow : public MainFrameFixture {};
 
 TEST_F(MainFrameWindow, OpensWithItsSkinToolBarsMenuButtonsAndTimers) {
     GenerateSkin();
