@@ -328,6 +328,48 @@ TEST(MainWindowClass, IsTheProgramFilesNameWithoutExtensionOrForbiddenCharacters
     EXPECT_EQ(MainWindowClassName(), "MainWindow_vidcraft");
 }
 
+// The help wizard's request that the menu bar forget its open menu: with
+// wParam 1 the open menu's loop ends with nothing chosen; with 0 it stays
+// open and the keys that follow still choose from it.
+class MenuChoiceFrame : public CMainFrame {
+    DECLARE_MESSAGE_MAP()
+public:
+    void OnChosen(UINT id) { chosen.push_back(id); }
+    std::vector<UINT> chosen;
+};
+BEGIN_MESSAGE_MAP(MenuChoiceFrame, CMainFrame)
+    ON_COMMAND_RANGE(30000, 65535, OnChosen)
+END_MESSAGE_MAP()
+
+TEST_F(MainFrameMessages, TheHelpWizardClosesAnOpenMenuOnlyWhenAsked) {
+    GenerateSkin();
+    CWinApp app;
+    auto made = std::make_unique<MenuChoiceFrame>();
+    MenuChoiceFrame& main = *made;
+    frame = std::move(made);
+    ASSERT_TRUE(frame->LoadFrame());
+    frame->ShowWindow(SW_SHOW);
+    Pump();
+    const struct {
+        WPARAM close;
+        std::vector<UINT> chosen;
+    } cases[] = {{1, {}}, {0, {57644}}};
+    for (const auto& c : cases) {
+        main.chosen.clear();
+        // The Edit menu opens; in its loop the request comes, then Down, Down, Enter.
+        ASSERT_TRUE(::PostMessage(frame->m_hWnd, WM_COMMAND, 5820, 0));
+        ASSERT_TRUE(::PostMessage(frame->m_hWnd, kFrameMsgMenuBarForget, c.close, 0));
+        for (int key : {VK_DOWN, VK_DOWN, VK_RETURN}) {
+            plat::desktop::Key(key, true);
+            plat::desktop::Key(key, false);
+        }
+        Pump();
+        EXPECT_EQ(main.chosen, c.chosen) << c.close;
+        EXPECT_EQ(frame->MenuBar().Current(), -1);
+    }
+    frame.reset();  // before the application
+}
+
 // --- the command filter and the keys --------------------------------------------------
 
 constexpr WORD kUndo = 33070;      // Edit menu, edit screen: Ctrl+Z
