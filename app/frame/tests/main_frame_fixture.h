@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/frame/main_frame.h"
 #include "app/frame/main_frame_services.h"
@@ -20,6 +21,15 @@
 #include "platform/ui/message_queue.h"
 
 namespace main_frame_test {
+
+// The frame the program makes records the commands that reach its map (all
+// but the menu buttons', which open their menus).
+class MenuFrame : public CMainFrame {
+    DECLARE_MESSAGE_MAP()
+public:
+    std::vector<UINT> commands;
+    void OnChosen(UINT id) { commands.push_back(id); }
+};
 
 class MainFrameFixture : public skin_test::MainScreenSkin {
 protected:

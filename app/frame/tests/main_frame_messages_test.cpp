@@ -331,21 +331,11 @@ TEST(MainWindowClass, IsTheProgramFilesNameWithoutExtensionOrForbiddenCharacters
 // The help wizard's request that the menu bar forget its open menu: with
 // wParam 1 the open menu's loop ends with nothing chosen; with 0 it stays
 // open and the keys that follow still choose from it.
-class MenuChoiceFrame : public CMainFrame {
-    DECLARE_MESSAGE_MAP()
-public:
-    void OnChosen(UINT id) { chosen.push_back(id); }
-    std::vector<UINT> chosen;
-};
-BEGIN_MESSAGE_MAP(MenuChoiceFrame, CMainFrame)
-    ON_COMMAND_RANGE(30000, 65535, OnChosen)
-END_MESSAGE_MAP()
-
 TEST_F(MainFrameMessages, TheHelpWizardClosesAnOpenMenuOnlyWhenAsked) {
     GenerateSkin();
     CWinApp app;
-    auto made = std::make_unique<MenuChoiceFrame>();
-    MenuChoiceFrame& main = *made;
+    auto made = std::make_unique<MenuFrame>();
+    MenuFrame& main = *made;
     frame = std::move(made);
     ASSERT_TRUE(frame->LoadFrame());
     frame->ShowWindow(SW_SHOW);
@@ -355,7 +345,7 @@ TEST_F(MainFrameMessages, TheHelpWizardClosesAnOpenMenuOnlyWhenAsked) {
         std::vector<UINT> chosen;
     } cases[] = {{1, {}}, {0, {57644}}};
     for (const auto& c : cases) {
-        main.chosen.clear();
+        main.commands.clear();
         // The Edit menu opens; in its loop the request comes, then Down, Down, Enter.
         ASSERT_TRUE(::PostMessage(frame->m_hWnd, WM_COMMAND, 5820, 0));
         ASSERT_TRUE(::PostMessage(frame->m_hWnd, kFrameMsgMenuBarForget, c.close, 0));
@@ -364,7 +354,7 @@ TEST_F(MainFrameMessages, TheHelpWizardClosesAnOpenMenuOnlyWhenAsked) {
             plat::desktop::Key(key, false);
         }
         Pump();
-        EXPECT_EQ(main.chosen, c.chosen) << c.close;
+        EXPECT_EQ(main.commands, c.chosen) << c.close;
         EXPECT_EQ(frame->MenuBar().Current(), -1);
     }
     frame.reset();  // before the application
@@ -377,20 +367,6 @@ constexpr WORD kBurnDisc = 34411;  // the burn screen's File menu only
 constexpr WORD kZoomIn = 33325;    // Window menu, hidden by the skinned menus' filter
 constexpr WORD kShowHelp = 57670;
 
-// The frame the program makes, recording the commands that reach its map.
-class CommandFrame : public CMainFrame {
-    DECLARE_MESSAGE_MAP()
-public:
-    void OnRan(UINT id) { ran.push_back(id); }
-    std::vector<UINT> ran;
-};
-BEGIN_MESSAGE_MAP(CommandFrame, CMainFrame)
-    ON_COMMAND_RANGE(kUndo, kUndo, OnRan)
-    ON_COMMAND_RANGE(kBurnDisc, kBurnDisc, OnRan)
-    ON_COMMAND_RANGE(kZoomIn, kZoomIn, OnRan)
-    ON_COMMAND_RANGE(kShowHelp, kShowHelp, OnRan)
-END_MESSAGE_MAP()
-
 class MainFrameKeys : public MainFrameMessages {
 protected:
     void SetUp() override {
@@ -398,7 +374,7 @@ protected:
         ClearShortcutLookup();
         plat::desktop::ResetInput();
         GenerateSkin();
-        auto made = std::make_unique<CommandFrame>();
+        auto made = std::make_unique<MenuFrame>();
         main = made.get();
         frame = std::move(made);
         ASSERT_TRUE(frame->LoadFrame());
@@ -429,7 +405,7 @@ protected:
             ::DispatchMessage(&msg);
         }
     }
-    CommandFrame* main = nullptr;
+    MenuFrame* main = nullptr;
 };
 
 TEST_F(MainFrameKeys, AShortcutBecomesACommandExceptWhileTypingIntoAnEditField) {
@@ -443,15 +419,15 @@ TEST_F(MainFrameKeys, AShortcutBecomesACommandExceptWhileTypingIntoAnEditField) 
 
     ::SetFocus(panel.m_hWnd);
     PressControl('Z');
-    EXPECT_EQ(main->ran, std::vector<UINT>{kUndo});
+    EXPECT_EQ(main->commands, std::vector<UINT>{kUndo});
 
     // The same key typed into the edit field stays there.
-    main->ran.clear();
+    main->commands.clear();
     ::SetFocus(edit);
     ASSERT_EQ(::GetFocus(), edit);
     ::SetWindowText(edit, "abc");
     PressControl('Z');
-    EXPECT_TRUE(main->ran.empty());
+    EXPECT_TRUE(main->commands.empty());
     ::DestroyWindow(edit);
     panel.DestroyWindow();
 }
@@ -469,9 +445,9 @@ TEST_F(MainFrameKeys, AShortcutTheScreenDoesNotOfferIsSwallowedWhileItsMenuItemR
         {kZoomIn, 0, true},
     };
     for (const auto& c : cases) {
-        main->ran.clear();
+        main->commands.clear();
         EXPECT_EQ(::SendMessage(frame->m_hWnd, WM_COMMAND, (WPARAM{c.source} << 16) | c.command, 0), 0);
-        EXPECT_EQ(main->ran, c.runs ? std::vector<UINT>{c.command} : std::vector<UINT>{}) << c.command;
+        EXPECT_EQ(main->commands, c.runs ? std::vector<UINT>{c.command} : std::vector<UINT>{}) << c.command;
     }
     EXPECT_TRUE(boxes.shown.empty());  // a refused shortcut says nothing
 }
@@ -483,10 +459,10 @@ TEST_F(MainFrameKeys, ShowHelpIsLeftToTheActiveHelpWizard) {
     ::SetActiveWindow(wizard.m_hWnd);
     ASSERT_EQ(::GetActiveWindow(), wizard.m_hWnd);
     ::SendMessage(frame->m_hWnd, WM_COMMAND, kShowHelp, 0);
-    EXPECT_TRUE(main->ran.empty());
+    EXPECT_TRUE(main->commands.empty());
     ::SetActiveWindow(frame->m_hWnd);
     ::SendMessage(frame->m_hWnd, WM_COMMAND, kShowHelp, 0);
-    EXPECT_EQ(main->ran, std::vector<UINT>{kShowHelp});
+    EXPECT_EQ(main->commands, std::vector<UINT>{kShowHelp});
     frame->SetHelpWizardWindow(nullptr);
     wizard.DestroyWindow();
 }

@@ -551,13 +551,6 @@ TEST_F(MainFrameWindow, TheActivationFlagFollowsTheApplication) {
     EXPECT_TRUE(frame->ApplicationActive());
 }
 
-// The frame the program makes records the menu commands it is given.
-class MenuFrame : public CMainFrame {
-    DECLARE_MESSAGE_MAP()
-public:
-    std::vector<UINT> commands;
-    void OnChosen(UINT id) { commands.push_back(id); }
-};
 BEGIN_MESSAGE_MAP(MenuFrame, CMainFrame)
     ON_COMMAND_RANGE(1, 5818, OnChosen)
     ON_COMMAND_RANGE(5830, 65535, OnChosen)
