@@ -306,12 +306,31 @@ TEST_F(MainFrameMessages, TheWindowsEndReleasesThePoolStoresTheStatisticsAndWith
     EXPECT_EQ(ShortcutMainFrame(), nullptr);
 }
 
+// The frame's own control asks its state along the frame's route.
+class UpdatingFrame : public CMainFrame {
+    DECLARE_MESSAGE_MAP()
+public:
+    void OnUpdateControl(CCmdUI* ui) {
+        if (log != nullptr) log->push_back("frame-update " + std::to_string(ui->m_nID));
+    }
+    std::vector<std::string>* log = nullptr;
+};
+BEGIN_MESSAGE_MAP(UpdatingFrame, CMainFrame)
+    ON_UPDATE_COMMAND_UI(4321, OnUpdateControl)
+END_MESSAGE_MAP()
+
 TEST_F(MainFrameMessages, TheIdleUpdateRefreshesTheRegisteredControlsFirst) {
     GenerateSkin();
-    ASSERT_TRUE(Open());
+    auto made = std::make_unique<UpdatingFrame>();
+    made->log = &services.calls;
+    frame = std::move(made);
+    ASSERT_TRUE(frame->LoadFrame());
+    CWnd control;
+    ASSERT_TRUE(control.Create(nullptr, "control", WS_CHILD | WS_VISIBLE, CRect(0, 0, 20, 20), frame.get(), 4321));
     services.calls.clear();
     ::SendMessage(frame->m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
-    EXPECT_EQ(services.calls, std::vector<std::string>{"registered-controls"});
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"registered-controls", "frame-update 4321"}));
+    control.DestroyWindow();
 }
 
 TEST(MainWindowClass, IsTheProgramFilesNameWithoutExtensionOrForbiddenCharacters) {
