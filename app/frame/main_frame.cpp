@@ -62,20 +62,6 @@ void RemoveAll(std::string& text, const char* word) {
     for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at)) text.erase(at, length);
 }
 
-// The program's class, registered once; false (traced) when the window
-// layer refused it.
-bool RegisterMainWindowClass() {
-    static const bool registered = [] {
-        const char* name = MainWindowClassName().c_str();
-        if (plat::ui::RegisterWindowClass(name, 0, &CWnd::AfxWndProc) ||
-            plat::GetLastError() == ERROR_CLASS_ALREADY_EXISTS)
-            return true;
-        TraceLine("%s(%ld): ERROR: AfxRegisterClass failed!\n", "MAINFRM", static_cast<long>(__LINE__));
-        return false;
-    }();
-    return registered;
-}
-
 // The focus window is one the user types text into.
 bool FocusIsEditControl() {
     const HWND focus = ::GetFocus();
@@ -216,9 +202,10 @@ void CMainFrame::ReleaseOwned() {
 CWnd* CMainFrame::MdiClient() const { return client_.get(); }
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
-    // The program's own class; where it cannot be registered the window is
-    // made of the framework's class all the same.
-    if (RegisterMainWindowClass()) cs.lpszClass = MainWindowClassName().c_str();
+    if (!CMDIFrameWnd::PreCreateWindow(cs)) return FALSE;
+    // Then the program's own class; where it cannot be registered the window
+    // is made of the framework's class all the same.
+    UseMainWindowClass(cs, MainWindowClassName());
     // The framework's own style bit (the document name added to the title)
     // is not a window style.
     cs.style &= ~static_cast<LONG>(kAddToTitle);

@@ -17,7 +17,9 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/projects/saving/project_saver.h"
+#include "platform/afx/wnd.h"
 #include "platform/ui/registered_messages.h"
+#include "platform/ui/window.h"
 
 namespace {
 
@@ -306,4 +308,14 @@ std::string MakeMainWindowClassName(const std::string& originalFilename) {
 const std::string& MainWindowClassName() {
     static const std::string name = MakeMainWindowClassName(GetProgramVersionString("OriginalFilename"));
     return name;
+}
+
+bool UseMainWindowClass(CREATESTRUCT& cs, const std::string& name) {
+    if (!plat::ui::RegisterWindowClass(name.c_str(), 0, &CWnd::AfxWndProc) &&
+        plat::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+        TraceLine("%s(%ld): ERROR: AfxRegisterClass failed!\n", "MAINFRM", static_cast<long>(__LINE__));
+        return false;
+    }
+    cs.lpszClass = name.c_str();
+    return true;
 }

@@ -170,3 +170,8 @@ LRESULT RunSessionRestart(IMainFrameMessageServices& services);
 const std::string& MainWindowClassName();
 // "MainWindow_" and the cleaned name of `originalFilename`.
 std::string MakeMainWindowClassName(const std::string& originalFilename);
+// The window of `cs` takes the class `name`, registered for the framework's
+// window procedure unless it exists. Where the window layer refuses it the
+// refusal is traced and the class the framework chose stays, so the window
+// is still made; false then.
+bool UseMainWindowClass(CREATESTRUCT& cs, const std::string& name);

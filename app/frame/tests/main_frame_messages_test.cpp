@@ -14,6 +14,7 @@
 #include "app/frame/main_frame_access.h"
 #include "app/frame/main_frame_close.h"
 #include "app/frame/tests/main_frame_fixture.h"
+#include "core/log/tests/logger_test_support.h"
 #include "core/system/system_info.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
@@ -345,6 +346,27 @@ TEST(MainWindowClass, IsTheProgramFilesNameWithoutExtensionOrForbiddenCharacters
     };
     for (const auto& c : cases) EXPECT_EQ(MakeMainWindowClassName(c.original), c.name) << c.original;
     EXPECT_EQ(MainWindowClassName(), "MainWindow_vidcraft");
+}
+
+TEST(MainWindowClass, ARefusedRegistrationIsTracedAndTheFrameworksClassStays) {
+    logger_test::TraceLineCapture trace;
+    ASSERT_TRUE(trace.Ready());
+    CREATESTRUCT cs{};
+    cs.lpszClass = "FrameworksClass";
+    EXPECT_FALSE(UseMainWindowClass(cs, ""));  // the window layer refuses an empty name
+    EXPECT_STREQ(cs.lpszClass, "FrameworksClass");
+    // A class of that name is registered once and then used as it is.
+    const std::string name = "MainWindow_classtest";
+    for (int i = 0; i < 2; ++i) {
+        cs.lpszClass = "FrameworksClass";
+        EXPECT_TRUE(UseMainWindowClass(cs, name));
+        EXPECT_EQ(cs.lpszClass, name);
+    }
+    plat::ui::UnregisterWindowClass(name.c_str());
+
+    const std::string text = trace.Text();
+    EXPECT_NE(text.find("MAINFRM("), std::string::npos) << text;
+    EXPECT_NE(text.find("): ERROR: AfxRegisterClass failed!"), std::string::npos) << text;
 }
 
 // The help wizard's request that the menu bar forget its open menu: with
