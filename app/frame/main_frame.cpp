@@ -395,7 +395,9 @@ BOOL CMainFrame::PreTranslateMessage(MSG* msg) {
     // The menu bar follows Alt, Escape, clicks and the pointer; it never takes the message.
     menuBar_.PreTranslate(*msg);
     if (MainFrameMessageServices().ScannerTakesMessage(*msg)) return TRUE;
-    if (FocusIsEditControl()) return FALSE;
+    // Keys typed into a text field stay there (only keys are translated, so
+    // the focus is asked about them alone).
+    if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && FocusIsEditControl()) return FALSE;
     return CMDIFrameWnd::PreTranslateMessage(msg);
 }
 
