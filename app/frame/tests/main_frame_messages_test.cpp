@@ -205,6 +205,16 @@ TEST_F(MainFrameMessages, WithoutTheirPartsTheRowsAnswerAsAProgramWithoutThem) {
     EXPECT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(::SendMessage(hwnd, kFrameMsgTransitionError, 3, -9), 0);
     EXPECT_EQ(boxes.shown.size(), 1u);
+
+    // A missing part is named once in the log, however often its row comes.
+    logger_test::TraceLineCapture trace;
+    ASSERT_TRUE(trace.Ready());
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(::SendMessage(hwnd, kFrameMsgStartUpdater, 0, 0), 0);
+    const std::string text = trace.Text();
+    const std::string line = "the updater program is not part of this build";
+    const size_t first = text.find(line);
+    EXPECT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find(line, first + 1), std::string::npos) << text;
 }
 
 // The track list's save: a movie is marked saved only when it was written,
