@@ -443,12 +443,13 @@ protected:
         plat::desktop::ResetInput();
         MainFrameMessages::TearDown();
     }
-    // Ctrl with the key, through the loop's pre-translation as the application runs it.
-    void PressControl(WORD key) {
-        plat::desktop::Key(VK_CONTROL, true);
+    // The key with the held ones, through the loop's pre-translation as the application runs it.
+    void PressControl(WORD key) { Press({VK_CONTROL}, key); }
+    void Press(std::initializer_list<int> held, WORD key) {
+        for (int k : held) plat::desktop::Key(k, true);
         plat::desktop::Key(key, true);
         plat::desktop::Key(key, false);
-        plat::desktop::Key(VK_CONTROL, false);
+        for (int k : held) plat::desktop::Key(k, false);
         MSG msg;
         while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (CWnd::WalkPreTranslateTree(nullptr, &msg)) continue;
@@ -480,6 +481,19 @@ TEST_F(MainFrameKeys, AShortcutBecomesACommandExceptWhileTypingIntoAnEditField) 
     PressControl('Z');
     EXPECT_TRUE(main->commands.empty());
     ::DestroyWindow(edit);
+    panel.DestroyWindow();
+}
+
+TEST_F(MainFrameKeys, TheMenuBarSeesTheKeysBeforeTheShortcuts) {
+    CWnd panel;
+    ASSERT_TRUE(panel.Create(nullptr, "panel", WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 100), frame.get(), 300));
+    ::SetFocus(panel.m_hWnd);
+    // Alt alone highlights the first menu button; Escape ends the highlight
+    // (and goes on to its shortcut).
+    for (const auto& [key, highlighted] : {std::pair<int, int>{VK_MENU, 0}, {VK_ESCAPE, -1}}) {
+        Press({}, static_cast<WORD>(key));
+        EXPECT_EQ(frame->MenuBar().GetHighlighted(), highlighted) << key;
+    }
     panel.DestroyWindow();
 }
 
