@@ -2,6 +2,7 @@
 
 #include "app/dialogs/curves/dynamic_fx_dialog.h"
 #include "app/documents/recent_movies.h"
+#include "app/frame/screen_modes.h"
 #include "app/skin/skin_colours.h"
 #include "app/skin/skin_variants.h"
 #include "app/widgets/file_dialogs/program_file_dialog.h"
@@ -65,6 +66,8 @@ int ProgramProjektSaveServices::ShowFileDialogById(std::string& path, long title
     path = chosen;
     return 1;
 }
+
+int ProgramProjektSaveServices::GetMainScreenMode() { return ::GetMainScreenMode(); }
 
 ProgramProjektSaveServices& ProgramProjektSavers() {
     static ProgramProjektSaveServices savers(WaveProjectSaveServices());

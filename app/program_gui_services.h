@@ -74,7 +74,8 @@ public:
     void UpdateProjectCaption(ProjektInfo* pi) override { savers_.UpdateProjectCaption(pi); }
     int ShowFileDialogById(std::string& path, long titleId, const std::string& folder, const std::string& name,
                            long filterId, int option) override;
-    int GetMainScreenMode() override { return savers_.GetMainScreenMode(); }
+    // The main frame's screen (a movie saved on the burning screen tells the disc maker).
+    int GetMainScreenMode() override;
     void PrepareNewMovieName(ProjektInfo* pi, std::string& name, std::string& folder) override {
         savers_.PrepareNewMovieName(pi, name, folder);
     }

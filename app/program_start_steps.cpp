@@ -16,6 +16,9 @@
 #include "app/documents/project_windows.h"
 #include "app/documents/recent_movies.h"
 #include "app/frame/main_frame.h"
+#include "app/frame/main_frame_access.h"
+#include "app/frame/screen_modes.h"
+#include "app/frame/main_frame_layout.h"
 #include "app/paths/working_folders.h"
 #include "app/shell/application_profile.h"
 #include "app/shell/application_small_services.h"
@@ -450,7 +453,8 @@ bool ProgramStartSteps::KeepFontRecord(CWem4App&) {
 
 bool ProgramStartSteps::CreateLayoutManager(CWem4App&) {
     CreateRecentFileList(ProgramSettingsSnapshot().MaxMRU, &ApplicationProfile());
-    TraceLine("Start-up: the layout manager comes with the main window (not built yet)\n");
+    // The main window takes its layout side; the manager waits for window layouts to ship.
+    TraceLine("Start-up: no layout manager (the program ships no window layouts yet)\n");
     SetIplErrorHandling(ProgramSettingsSnapshot());
     return true;
 }
@@ -469,7 +473,8 @@ bool ProgramStartSteps::RegisterDocumentTemplate(CWem4App& app) {
 bool ProgramStartSteps::CreateMainFrame(CWem4App&) {
     // The frame's own 20 ms timer drives the autosave clock from its creation on.
     ResetAutosaveClock();
-    auto frame = std::make_unique<CMainFrame>();
+    // The main frame with its layout side: the layout manager sizes it like its other windows.
+    auto frame = std::make_unique<CMainFrameLayoutWnd>();
     if (!frame->LoadFrame(CMainFrame::kResourceId, CMainFrame::kStyle, nullptr, nullptr)) {
         TraceAtLoggerLevel("Start-up: the main window could not be made (its skin is incomplete)");
         return false;
@@ -480,7 +485,7 @@ bool ProgramStartSteps::CreateMainFrame(CWem4App&) {
         TraceAtLoggerLevel("Start-up: the main window's skin is incomplete");
         return false;
     }
-    CMainFrame* made = frame.release();
+    CMainFrameLayoutWnd* made = frame.release();
     made->BecomeMainFrame();
     RECT r{};
     made->GetWindowRect(&r);
@@ -555,6 +560,8 @@ bool ProgramStartSteps::CheckScreenRequirements(CWem4App&) {
 }
 
 bool ProgramStartSteps::RegisterMainFrameLayout(CWem4App&) {
+    // The main window joins the layout manager as its window "MainFrame".
+    if (auto* frame = dynamic_cast<CMainFrameLayoutWnd*>(GetMainFrame())) frame->JoinLayout();
     monitor_.ShowHint(7915, kMonitorSource, __LINE__);
     return true;
 }
@@ -601,9 +608,25 @@ bool ProgramStartSteps::ReopenDebugWindows(CWem4App&) {
     return true;
 }
 
+namespace {
+
+// The main screen the program was left on; a stored number that names no
+// screen shows the editing screen. Nothing without a main frame.
+void ShowFirstScreen() {
+    if (GetMainFrame() == nullptr) return;
+    const int stored = ProgramSettingsAccess()->InitialTab;
+    if (SetMainScreenModeGlobal(stored, kSwitchScreen) == 0) {
+        TraceLine("Start-up: the stored main screen %d names no screen; the editing screen is shown\n", stored);
+        SetMainScreenModeGlobal(kMainScreenEdit, kSwitchScreen);
+    }
+}
+
+}  // namespace
+
 bool ProgramStartSteps::CreateFirstProject(CWem4App&) {
     TraceLine("Start-up: no first project yet (the document template is not built)\n");
     monitor_.Mark("CreateFirstProject");
+    ShowFirstScreen();
     monitor_.ShowHint(7920, kMonitorSource, __LINE__);
     AppServices().SetMainFrameHintText(std::string());
     return true;
@@ -758,7 +781,7 @@ bool ProgramStartSteps::CreateProjectBin(CWem4App& app) {
 }
 
 bool ProgramStartSteps::RestoreLayoutFocus(CWem4App&) {
-    // The layout manager comes with the main window; nothing holds the focus yet.
+    // Without a layout manager no layout window was focused before.
     return true;
 }
 

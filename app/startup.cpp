@@ -19,6 +19,7 @@
 #include "app/frame/current_project.h"
 #include "app/frame/main_frame_access.h"
 #include "app/frame/main_frame_services.h"
+#include "app/frame/screen_modes.h"
 #include "app/paths/working_folder_lookup.h"
 #include "app/shell/application_profile.h"
 #include "app/shell/application_small_services.h"
@@ -419,8 +420,14 @@ ProgramWiring& Wiring() {
 
 // The keyboard shortcuts' window of a program started without its main
 // window (the wiring's own runs); the main window holds them when it exists.
+// The screen whose menus decide which shortcuts run is the main frame's.
+class ProgramShortcutFrameStandIn final : public ShortcutFrameStandIn {
+public:
+    int GetMainScreenMode() override { return ::GetMainScreenMode(); }
+};
+
 ShortcutFrameStandIn& ProgramShortcutFrame() {
-    static auto* frame = new ShortcutFrameStandIn;
+    static auto* frame = new ProgramShortcutFrameStandIn;
     return *frame;
 }
 

@@ -18,6 +18,18 @@ public:
     virtual void GrantDriveAccess() = 0;
     // True while the disc module works.
     virtual bool IsDiscModuleBusy() = 0;
+
+    // The disc maker's screen of the main window. Without disc authoring it
+    // never opens: the openings answer 0 (the main screen stays where it was)
+    // and hiding it does nothing.
+    // Hides the disc maker window (destroys it with `destroy`); nothing
+    // without the disc module or its window.
+    virtual void LeaveDiscMaker(ProjektInfo* pi, bool destroy);
+    // Asks to save unsaved movies, loads the disc module, makes the disc
+    // maker window and activates the burning layout; 1 on success, 0 on failure.
+    virtual int OpenDiscMakerScreen(int flags);
+    // The same for the project, with a request passed to the disc maker; 1 on success, 0 on failure.
+    virtual int OpenDiscMaker(ProjektInfo* pi, int flags, int request, int value);
 };
 
 // The installed services, else the stand-ins.

@@ -8,6 +8,12 @@
 
 namespace {
 
+std::atomic<bool> g_noted{false};
+
+void Absent(const char* call) {
+    if (!g_noted.exchange(true)) TraceLine("Disc authoring: not available in this build (first asked for %s)\n", call);
+}
+
 class StandIns final : public IDiscServices {
 public:
     void InitDiscProject(ProjektInfo* /*pi*/) override {
@@ -26,13 +32,6 @@ public:
         Absent("IsDiscModuleBusy");
         return false;
     }
-
-private:
-    void Absent(const char* call) {
-        if (!noted_.exchange(true))
-            TraceLine("Disc authoring: not available in this build (first asked for %s)\n", call);
-    }
-    std::atomic<bool> noted_{false};
 };
 
 StandIns& TheStandIns() {
@@ -43,6 +42,20 @@ StandIns& TheStandIns() {
 std::atomic<IDiscServices*> g_installed{nullptr};
 
 }  // namespace
+
+void IDiscServices::LeaveDiscMaker(ProjektInfo* /*pi*/, bool /*destroy*/) { Absent("LeaveDiscMaker"); }
+
+int IDiscServices::OpenDiscMakerScreen(int /*flags*/) {
+    Absent("OpenDiscMakerScreen");
+    TraceLine("Disc authoring: the disc maker's screen cannot open\n");
+    return 0;
+}
+
+int IDiscServices::OpenDiscMaker(ProjektInfo* /*pi*/, int /*flags*/, int /*request*/, int /*value*/) {
+    Absent("OpenDiscMaker");
+    TraceLine("Disc authoring: the disc maker cannot open\n");
+    return 0;
+}
 
 IDiscServices& DiscServices() {
     IDiscServices* installed = g_installed.load();

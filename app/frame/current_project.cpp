@@ -2,6 +2,7 @@
 
 #include "app/frame/frame_services.h"
 #include "app/frame/main_frame_access.h"
+#include "app/frame/main_frame_layout.h"
 #include "app/frame/new_project_track_counts.h"
 #include "core/memory/list_access.h"
 #include "model/arrangement/project_info.h"
@@ -90,3 +91,12 @@ ProjektInfo* GetMainPreviewProject() { return FrameServices().GetGraphicsProject
 ProjektInfo* FrameProjectServices::GetCurrentPI() { return ::GetCurrentPI(); }
 
 const void* FrameProjectServices::GetStyleTableEntry(uint32_t index) { return ::GetStyleTableEntry(index); }
+
+void FrameProjectServices::UpdateMainFrameTitle() {
+    CMainFrame* frame = GetMainFrame();
+    if (frame == nullptr || frame->m_hWnd == nullptr ||
+        ::GetWindowThreadProcessId(frame->m_hWnd, nullptr) != plat::ui::CurrentThreadId())
+        return;
+    frame->OnUpdateFrameTitle(TRUE);
+    if (auto* layout = dynamic_cast<CMainFrameLayoutWnd*>(frame)) layout->UpdateTitle();
+}

@@ -39,4 +39,8 @@ class FrameProjectServices : public IProjectServices {
 public:
     ProjektInfo* GetCurrentPI() override;
     const void* GetStyleTableEntry(uint32_t index) override;
+    // The main frame's title and the title controls of the program's
+    // windows, on the frame's own thread (elsewhere nothing: the windows
+    // belong to that thread).
+    void UpdateMainFrameTitle() override;
 };

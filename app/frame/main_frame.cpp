@@ -48,6 +48,11 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_WM_CLOSE()
     ON_COMMAND(CMainFrame::kCloseCommand, OnClose)
     ON_COMMAND(CMainFrame::kQuitCommand, OnClose)
+    ON_COMMAND_RANGE(kFirstScreenCommand, kLastScreenCommand, OnScreenCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(kFirstScreenCommand, kLastScreenCommand, OnUpdateScreenCommand)
+    ON_COMMAND_RANGE(kFirstScreenModeCommand, kLastScreenModeCommand, OnScreenModeCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(kFirstScreenModeCommand, kLastScreenModeCommand, OnUpdateScreenModeCommand)
+    ON_COMMAND(CMainFrame::kFullScreenCommand, OnFullScreen)
     ON_COMMAND(kCommandEditShortcuts, OnEditShortcuts)
 END_MESSAGE_MAP()
 
@@ -361,6 +366,8 @@ void CMainFrame::OnClose() {
     RunMainFrameClose(m_hWnd, MainFrameCloseServices(), [this] { CMDIFrameWnd::OnClose(); });
 }
 
+void CMainFrame::OnFullScreen() { FitWindowToMonitor(m_hWnd); }
+
 void CMainFrame::OnMenuButton(UINT id) {
     lastMenuButton_ = id;
     menuBarHost_->OpenMenuOfButton(id);
@@ -458,9 +465,8 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         // The frame never erases its background; the client and bars paint it all.
         case WM_ERASEBKGND: return 1;
         case WM_DISPLAYCHANGE: return 0;
-        // Dropped files go to the windows that take them; the layout answers the sizes.
-        case WM_DROPFILES:
-        case WM_GETMINMAXINFO: return 0;
+        // Dropped files go to the windows that take them.
+        case WM_DROPFILES: return 0;
         case WM_TIMER:
             if (OnFrameTimer(static_cast<UINT>(wParam))) return 0;
             break;

@@ -11,9 +11,11 @@
 #include <memory>
 #include <string>
 
+#include "app/frame/screen_modes.h"
 #include "app/frame/work_display_hints.h"
 #include "app/skin/main_frame_skin.h"
 #include "gui/Spindo/main_menu_bar.h"
+#include "gui/dialogs/darken_wnd_provider.h"
 #include "platform/afx/mdi.h"
 
 class CQZGUIToolBar;
@@ -62,7 +64,9 @@ std::string MakeMainFrameTitle(const std::string& productName, const std::string
 // numbers; 0 x 0 (square corners) when missing or not a rectangle.
 SIZE ParseRoundCorner(const char* text);
 
-class CMainFrame : public CMDIFrameWnd {
+// The frame darkens itself behind modal dialogs while its overlay is enabled
+// (the burning screen keeps it disabled).
+class CMainFrame : public CMDIFrameWnd, public CQZ_DarkenWndProvider {
     DECLARE_DYNAMIC(CMainFrame)
     DECLARE_MESSAGE_MAP()
 public:
@@ -89,6 +93,8 @@ public:
     // Selects everything in the window with the focus, or in the arrangement.
     static constexpr UINT kSelectAllCommand = 33058;
     static constexpr UINT kMinimiseCommand = 33281;
+    // The frame over the whole monitor it is on.
+    static constexpr UINT kFullScreenCommand = 33280;
     // The two commands that close the program as the window's close does.
     static constexpr UINT kCloseCommand = 33282;
     static constexpr UINT kQuitCommand = 33209;
@@ -132,6 +138,9 @@ public:
     int SessionEndQueries() const { return queryEndSession_; }
     // The menu button whose menu was asked for last (0: none yet).
     UINT LastMenuButtonCommand() const { return lastMenuButton_; }
+    // The main screen shown (-1 until the first switch) and its switch.
+    MainScreenModes& ScreenModes() { return screenModes_; }
+    int SetMainScreenMode(int mode, int flags) { return screenModes_.SetMainScreenMode(mode, flags); }
     // The help wizard's window while there is one (none is made yet).
     void SetHelpWizardWindow(HWND window) { helpWizard_ = window; }
 
@@ -158,6 +167,11 @@ private:
     bool OnFrameTimer(UINT id);
     bool OfferSelectAllToFocus();
     void OnMenuButton(UINT id);
+    void OnScreenCommand(UINT id) { screenModes_.SwitchMainScreen(id); }
+    void OnUpdateScreenCommand(CCmdUI* ui) { screenModes_.UpdateScreenCommand(ui); }
+    void OnScreenModeCommand(UINT id) { screenModes_.OnScreenModeCommand(id); }
+    void OnUpdateScreenModeCommand(CCmdUI* ui) { screenModes_.UpdateScreenModeCommand(ui); }
+    void OnFullScreen();
     void RunIdleOnce();  // true: the message ends there
     // The private messages the frame answers itself and the table's; true with the answer.
     bool OnPrivateMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
@@ -179,6 +193,7 @@ private:
     std::unique_ptr<CQZGUIToolBar> top_;
     std::unique_ptr<CToolDialogBarBottom> bottom_;
     MainFrameCaptionButtons captionButtons_;
+    MainScreenModes screenModes_{*this};
     HICON icons_[7] = {};
     SIZE roundCorner_{0, 0};
     int screenBits_ = 0;

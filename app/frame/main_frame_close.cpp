@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "app/frame/main_frame_layout.h"
 #include "app/frame/main_frame_timers.h"
+#include "app/frame/screen_modes.h"
 #include "core/dialogs/requester_questions.h"
 #include "core/log/logger.h"
 #include "core/memory/node_list.h"
@@ -100,8 +102,10 @@ void IMainFrameCloseServices::WindDownTools() {
     ProjektCloseServices().ClearPreviewSourceProject();
 }
 
-void IMainFrameCloseServices::StoreOpenProjects() {
-    TraceLine("Main frame close: the list of open projects is not kept yet\n");
+void IMainFrameCloseServices::StoreOpenProjects() { StoreOpenProjectListInProgramSettings("LastOpenProjects"); }
+
+void IMainFrameCloseServices::LeaveScreenModeOne() {
+    if (GetMainScreenMode() == kMainScreenBurn) SetMainScreenModeGlobal(kMainScreenEdit, kSwitchScreen);
 }
 
 bool IMainFrameCloseServices::CloseAllProjects() {

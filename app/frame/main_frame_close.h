@@ -57,10 +57,10 @@ public:
     // The remembered file names, the style wizard's entries, the recording
     // window, the effects rack, the derer and the source preview's project.
     virtual void WindDownTools();
-    // The list of open projects under "LastOpenProjects" (not built: logged).
+    // The list of open projects under "LastOpenProjects" of the program's settings.
     virtual void StoreOpenProjects();
-    // The main screen in mode 1 goes back to mode 0 (no screen modes yet).
-    virtual void LeaveScreenModeOne() {}
+    // The burning screen, when it is shown, gives way to the editing screen.
+    virtual void LeaveScreenModeOne();
     // With a disc project, its save question again; false: the close ends.
     virtual bool AskDiscProjectAgain(ProjektInfo* disc);
     virtual void CloseDiscMaker() {}

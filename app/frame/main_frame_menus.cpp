@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/dialogs/shortcuts/shortcut_activation.h"
+#include "app/frame/screen_modes.h"
 #include "app/widgets/toolbars/cpu_display.h"
 #include "core/config/program_folders.h"
 #include "core/files/path_helpers_names.h"
@@ -159,9 +161,9 @@ bool ShowMainFramePopupMenu(CMainMenuBar& bar, CWnd* frame, uint32_t resource, R
 void RunMainFrameMenuButton(CMainMenuBar& bar, CWnd* frame, uint32_t button) {
     if (frame == nullptr || frame->m_hWnd == nullptr) return;
     bar.OpenMenu(button);
-    // The button may be given another menu per main screen by the shortcut
-    // table; the frame holds no table yet, so the fixed menus answer.
-    const uint32_t resource = FixedMenuOfButton(button);
+    // The shortcut table may give the button another menu on the screen shown.
+    const uint32_t assigned = FindMenuForButton(button, GetMainScreenMode());
+    const uint32_t resource = assigned != 0 ? assigned : FixedMenuOfButton(button);
     const HWND window = resource != 0 ? FindDescendantControl(frame->m_hWnd, static_cast<int>(button)) : nullptr;
     if (window == nullptr || !::IsWindowVisible(window)) {
         if (resource != 0) TraceLine("Main frame: menu button %u is not shown\n", static_cast<unsigned>(button));
@@ -171,7 +173,9 @@ void RunMainFrameMenuButton(CMainMenuBar& bar, CWnd* frame, uint32_t button) {
     RECT rect{};
     ::GetWindowRect(window, &rect);
     SetMenuButtonPressed(window, true);
-    ShowMainFramePopupMenu(bar, frame, resource, rect, button == 5824);
+    if (!ShowMainFramePopupMenu(bar, frame, resource, rect, assigned == 0 && button == 5824))
+        TraceLine("Main frame: menu %u of button %u has no items\n", static_cast<unsigned>(resource),
+                  static_cast<unsigned>(button));
     if (::IsWindow(window)) SetMenuButtonPressed(window, false);
     bar.OpenMenu(0);
 }

@@ -1,9 +1,12 @@
 #include "app/frame/main_frame_shortcuts.h"
 
+#include <algorithm>
+
 #include "app/dialogs/shortcuts/shortcut_activation.h"
 #include "app/dialogs/shortcuts/shortcut_files.h"
 #include "app/dialogs/shortcuts/shortcut_names.h"
 #include "app/frame/main_frame_access.h"
+#include "app/frame/screen_modes.h"
 #include "platform/afx/frame.h"
 
 bool MainFrameShortcuts::Attach() {
@@ -32,6 +35,7 @@ void MainFrameShortcuts::Detach() {
 }
 
 HWND MainFrameShortcuts::GetFrameWindow() { return frame_.m_hWnd; }
+int MainFrameShortcuts::GetMainScreenMode() { return std::max(0, ::GetMainScreenMode()); }
 HACCEL MainFrameShortcuts::GetAcceleratorTable() { return frame_.m_hAccelTable; }
 void MainFrameShortcuts::SetAcceleratorTable(HACCEL table) { frame_.m_hAccelTable = table; }
 void MainFrameShortcuts::DecorateMenuText(uint32_t id, std::string& text) { ::DecorateMenuText(text, id); }

@@ -29,8 +29,8 @@ public:
     HWND GetFrameWindow() override;
     HACCEL GetAcceleratorTable() override;
     void SetAcceleratorTable(HACCEL table) override;
-    // The edit screen: the screen modes are not built, so it is the one shown.
-    int GetMainScreenMode() override { return 0; }
+    // The main screen shown (the editing screen before the first switch).
+    int GetMainScreenMode() override;
 
     HWND MainFrameWindow() override { return GetFrameWindow(); }
     void DecorateMenuText(uint32_t id, std::string& text) override;

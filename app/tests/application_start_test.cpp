@@ -18,9 +18,11 @@
 #include <thread>
 #include <vector>
 
-#include "app/dialogs/shortcuts/shortcut_main_frame.h"
 #include "app/frame/current_project.h"
+#include "app/dialogs/shortcuts/shortcut_main_frame.h"
 #include "app/frame/main_frame_access.h"
+#include "app/frame/screen_modes.h"
+#include "app/frame/main_frame_layout.h"
 #include "app/frame/work_display_hints.h"
 #include "app/program_start_steps.h"
 #include "app/shell/application_small_services.h"
@@ -381,6 +383,11 @@ TEST(ApplicationStart, TheMainFrameIsReachedThroughTheApplicationsServicesWhileI
     EXPECT_TRUE(AppServices().HasMainFrame());
     ASSERT_NE(GetMainFrameHwnd(), nullptr);
     EXPECT_EQ(VfxHostServices().GetMainFrameHwnd(), GetMainFrameHwnd());
+    // It is the main frame with its layout side, joined as the layout's main frame window.
+    const auto* layoutFrame = dynamic_cast<const CMainFrameLayoutWnd*>(GetMainFrame());
+    ASSERT_NE(layoutFrame, nullptr);
+    EXPECT_EQ(layoutFrame->GetLayoutName(), "MainFrame");
+    EXPECT_EQ(layoutFrame->GetLayoutID(), layout::LAYOUT_WINDOW_VISIBLE_MAINFRAME);
     // The keyboard shortcuts loaded at start-up are the main window's: its
     // accelerator table is the current screen's.
     ASSERT_NE(ShortcutMainFrame(), nullptr);
@@ -540,6 +547,32 @@ TEST(ApplicationStart, TheRecentFilesAreReadAtStartAndWrittenBackAtExit) {
     EXPECT_EQ(DiskValue("Recent File List", "File3"), "<none>");
     std::error_code ec;
     fs::remove_all(folder, ec);
+}
+
+// The first project's step shows the screen the program was left on; one
+// that cannot be shown (the burning screen without disc authoring) or a
+// number that names none gives the editing screen. The keyboard shortcuts
+// follow the main frame's screen, also when it switches.
+TEST(ApplicationStart, TheStoredScreenIsShownAndTheShortcutsFollowTheFramesScreen) {
+    const struct {
+        const char* stored;
+        int shown;
+    } cases[] = {{"3", 3}, {"2", 2}, {"1", 0}, {"7", 0}, {"-1", 0}};
+    for (const auto& c : cases) {
+        WriteIni(std::string("[Special]\nNormalAbort=1\n[SaveLayout]\ninitialTab=") + c.stored + "\n");
+        GetConfigurationManager()->Reset();
+        std::ostringstream out, err;
+        vidcraft::ProgramStartSteps steps(out, err);
+        CWem4App app(steps, {}, true);
+        ASSERT_TRUE(app.InitInstance()) << err.str();
+        ASSERT_NE(GetMainFrame(), nullptr);
+        EXPECT_EQ(GetMainScreenMode(), c.shown) << c.stored;
+        ASSERT_NE(ShortcutMainFrame(), nullptr);
+        EXPECT_EQ(ShortcutMainFrame()->GetMainScreenMode(), c.shown) << c.stored;
+        ::SendMessage(GetMainFrameHwnd(), WM_COMMAND, 1077, 0);
+        EXPECT_EQ(ShortcutMainFrame()->GetMainScreenMode(), 3) << c.stored;
+        EXPECT_EQ(app.ExitInstance(), 0);
+    }
 }
 
 // Without a display and without --headless, a file named on the command line

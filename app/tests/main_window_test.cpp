@@ -2,8 +2,8 @@
 // the generated skin, or with files or keys of that skin left out (start-up
 // then ends with the reason in the log, the logger drained); on a private X
 // server, where the window is mapped within 5 s with its class, looks like
-// its golden picture and the window manager's close ends the program with
-// exit 0.
+// its golden picture, and the window manager's close or File > Exit chosen
+// in its File menu end the program with exit 0.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -249,6 +249,70 @@ TEST_F(MainWindowOnScreen, TheEndOfTheSessionEndsTheProgramWithExitZero) {
     }
     kill(child, SIGTERM);
     EXPECT_EQ(ProgramFolders::Wait(child), 0) << folders_.Log();
+}
+
+// A key of the program's settings files in the private configuration
+// folder, "<none>" when no file has it.
+std::string SettingOnDisk(const std::string& root, const std::string& section, const std::string& key) {
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(root + "/XDG_CONFIG_HOME", ec)) {
+        if (entry.path().extension() != ".ini") continue;
+        std::ifstream in(entry.path());
+        std::string line, current;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (!line.empty() && line.front() == '[') current = line.substr(1, line.find(']') - 1);
+            else if (current == section && line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+        }
+    }
+    return "<none>";
+}
+
+// File > Exit as a user chooses it: the File menu button clicked, the menu's
+// last item chosen by the keyboard. The program closes its window, exits 0
+// and leaves the mark of a normal end on disk.
+TEST_F(MainWindowOnScreen, FileExitThroughTheFileMenuEndsTheProgramNormally) {
+    app_test::X11Observer observer(server_.display());
+    ASSERT_TRUE(observer.Connected());
+    const pid_t child = folders_.Spawn({}, server_.display());
+    ASSERT_GT(child, 0);
+    const Window window = observer.WaitForMapped("MainWindow_vidcraft", std::chrono::seconds(5));
+    if (window == 0) {
+        kill(child, SIGKILL);
+        ProgramFolders::Wait(child);
+        FAIL() << "not mapped within 5 s\n" << folders_.Log();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The File button, the first of the menu buttons below the caption: its
+    // menu comes up as a window of its own.
+    const int shown = observer.ShownTopLevelWindows();
+    observer.Click(window, 32, 52);
+    if (!observer.WaitForMoreTopLevelWindows(shown, std::chrono::seconds(5))) {
+        kill(child, SIGKILL);
+        ProgramFolders::Wait(child);
+        FAIL() << "the File menu did not come up\n" << folders_.Log();
+    }
+    // Exit is the menu's last item: Up from no selection wraps onto it (the
+    // items between are passed over when greyed, as Close is without a movie).
+    observer.PressKey(window, XK_Up);
+    observer.PressKey(window, XK_Return);
+    // The program ends on its own; a test that hangs here kills it.
+    int code = -1;
+    for (int waited = 0; waited < 100; ++waited) {
+        int status = 0;
+        const pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child) {
+            code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (code == -1) {
+        kill(child, SIGKILL);
+        ProgramFolders::Wait(child);
+    }
+    EXPECT_EQ(code, 0) << folders_.Log();
+    EXPECT_EQ(SettingOnDisk(folders_.Root(), "Special", "NormalAbort"), "1") << folders_.Log();
 }
 
 }  // namespace main_window_test

@@ -1,6 +1,7 @@
 // What another X client sees of the program's main window: found by its
 // WM_CLASS instance among the mapped windows, closed as a window manager's
-// close button does (WM_DELETE_WINDOW), and read back pixel by pixel.
+// close button does (WM_DELETE_WINDOW), read back pixel by pixel, and
+// clicked and typed into as a user does (events sent to the window).
 #pragma once
 
 #include <X11/Xatom.h>
@@ -17,7 +18,10 @@ namespace app_test {
 
 class X11Observer {
 public:
-    explicit X11Observer(const std::string& display) : dpy_(XOpenDisplay(display.c_str())) {}
+    explicit X11Observer(const std::string& display) : dpy_(XOpenDisplay(display.c_str())) {
+        // A window that went away meanwhile (the program ended) is no reason to end the test.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
     ~X11Observer() {
         if (dpy_ != nullptr) XCloseDisplay(dpy_);
     }
@@ -57,6 +61,63 @@ public:
         event.xclient.data.l[1] = CurrentTime;
         XSendEvent(dpy_, w, False, NoEventMask, &event);
         XFlush(dpy_);
+    }
+    // How many windows directly below the root are shown (a pop-up menu adds one).
+    int ShownTopLevelWindows() {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        int shown = 0;
+        if (XQueryTree(dpy_, DefaultRootWindow(dpy_), &root, &parent, &children, &count)) {
+            for (unsigned i = 0; i < count; ++i) {
+                XWindowAttributes attributes;
+                if (XGetWindowAttributes(dpy_, children[i], &attributes) && attributes.map_state == IsViewable) ++shown;
+            }
+        }
+        if (children != nullptr) XFree(children);
+        return shown;
+    }
+    // Waits up to `timeout` for more than `before` shown top-level windows.
+    bool WaitForMoreTopLevelWindows(int before, std::chrono::milliseconds timeout) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (ShownTopLevelWindows() <= before) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+    // A left click at a point of the window (window coordinates).
+    void Click(Window w, int x, int y) {
+        for (int type : {MotionNotify, ButtonPress, ButtonRelease}) {
+            XEvent event;
+            std::memset(&event, 0, sizeof event);
+            event.type = type;
+            if (type == MotionNotify) {
+                event.xmotion.window = w;
+                event.xmotion.x = x, event.xmotion.y = y;
+            } else {
+                event.xbutton.window = w;
+                event.xbutton.x = x, event.xbutton.y = y;
+                event.xbutton.button = Button1;
+                event.xbutton.same_screen = True;
+            }
+            XSendEvent(dpy_, w, False, NoEventMask, &event);
+            XFlush(dpy_);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    // A key pressed and released (an X key symbol such as XK_Down) on the window.
+    void PressKey(Window w, unsigned long keysym) {
+        for (int type : {KeyPress, KeyRelease}) {
+            XEvent event;
+            std::memset(&event, 0, sizeof event);
+            event.type = type;
+            event.xkey.window = w;
+            event.xkey.keycode = XKeysymToKeycode(dpy_, static_cast<KeySym>(keysym));
+            event.xkey.same_screen = True;
+            XSendEvent(dpy_, w, False, NoEventMask, &event);
+            XFlush(dpy_);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
     }
     // The window's pixels as the screen shows them (0x00RRGGBB, row by row).
     std::vector<uint32_t> Screenshot(Window w, int* width, int* height) {

@@ -1,8 +1,11 @@
+#include "app/views/arranger_window.h"
 #include "app/views/draw_mode_window.h"
 
-HRESULT CreateDrawModeWindowObject(REFCLSID, IDrawModeWindow** out) {
+HRESULT CreateDrawModeWindowObject(REFCLSID clsid, IDrawModeWindow** out) {
     if (out == nullptr) return E_POINTER;
     *out = nullptr;
-    // Neither the arranger's nor the storyboard's window class is built yet.
-    return E_OUTOFMEMORY;
+    // The storyboard's window class is not built yet: only the arranger's is made.
+    if (!IsEqualCLSID(clsid, CLSID_ArrangerDrawModeWindow)) return E_OUTOFMEMORY;
+    auto* window = new CArrangerDrawModeWindow;
+    return window->QueryInterface(IID_IDrawModeWindow, reinterpret_cast<void**>(out));
 }

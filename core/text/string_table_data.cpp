@@ -389,6 +389,7 @@ const ProgramString kProgramStrings[] = {
     {2720, "A maximum of 32 tracks are supported."},
     {2726, "Set transition duration"},
     {2728, "Help"},
+    {2730, "Project:"},
     {2755, "Create link"},
     {2756, "New link"},
     {2758, "Reverse Play"},

@@ -705,7 +705,10 @@ void CLayoutWndManager::ReportWindowRect(_tLayoutWndID id, const RECT* rect, int
 void CLayoutWndManager::RegisterWindow(CLayoutWnd* window) {
     CheckThread();
     if (window == nullptr) return;
-    if (!IsWindowRegistered(window)) m_windows.push_back(window);
+    if (!IsWindowRegistered(window)) {
+        m_windows.push_back(window);
+        window->SetEditScreenFlag(m_editFlag);
+    }
     for (const auto& layout : m_layouts) layout->EnsureWindow(window->GetLayoutID());
     m_switchFlags |= kSwitchLayoutsChanged;
 }
@@ -750,6 +753,14 @@ int32_t CLayoutWndManager::SetWindowsTracking(int32_t value) {
     const int32_t previous = m_tracking;
     m_tracking = value;
     for (CLayoutWnd* w : m_windows) w->SetTracking(value);
+    return previous;
+}
+
+int32_t CLayoutWndManager::SetWindowsEditFlag(int32_t value) {
+    CheckThread();
+    const int32_t previous = m_editFlag;
+    m_editFlag = value;
+    for (CLayoutWnd* w : m_windows) w->SetEditScreenFlag(value);
     return previous;
 }
 

@@ -140,6 +140,10 @@ public:
     bool SetActiveLayoutWindow(CWnd* focus);
     CLayoutWnd* GetActiveLayoutWindow() const { return m_activeWindow; }
     int32_t SetWindowsTracking(int32_t value);
+    // Stores the editing-screen flag on every registered window and on the
+    // list (a window registered later takes the list's); the previous value of the list.
+    int32_t SetWindowsEditFlag(int32_t value);
+    int32_t GetWindowsEditFlag() const { return m_editFlag; }
     void ReportWindowRect(_tLayoutWndID id, const RECT* rect, int flags);
     void SetCreationEntry(_tLayoutWndID id, const _creationEntry& entry);
     void SetStartupMode(bool on) { m_startupMode = on; }
@@ -191,6 +195,7 @@ private:
     CLayoutWnd* m_activeWindow = nullptr;
     bool m_startupMode = false;
     int32_t m_tracking = 1;
+    int32_t m_editFlag = 0;
     int32_t m_switchFlags = 0;
     int32_t m_runningFlags = 0;
     int m_switchDepth = 0;

@@ -96,6 +96,11 @@ int32_t SetLayoutTracking(int32_t on) {
     return manager != nullptr ? manager->SetWindowsTracking(on) : 0;
 }
 
+int32_t SetLayoutWindowsEditFlag(int32_t on) {
+    CLayoutWndManager* manager = GetAppLayoutManager();
+    return manager != nullptr ? manager->SetWindowsEditFlag(on) : 0;
+}
+
 void ReportLayoutWindowRect(_tLayoutWndID id, const RECT* rect, int flags) {
     if (CLayoutWndManager* manager = GetAppLayoutManager()) manager->ReportWindowRect(id, rect, flags);
 }

@@ -43,6 +43,9 @@ void ApplyLayoutWindows(_tLayoutWndID visibleWindows, int32_t options, int32_t f
 // Sets the tracking flag of the manager and of every registered window; the
 // previous value, 0 without manager.
 int32_t SetLayoutTracking(int32_t on);
+// Tells every window of the manager and the manager's list whether the
+// editing screen is shown; the previous value of the list, 0 without manager.
+int32_t SetLayoutWindowsEditFlag(int32_t on);
 void ReportLayoutWindowRect(_tLayoutWndID id, const RECT* rect, int flags);
 // Whether a and b agree in LAYOUT_OPT_EMBEDDED and LAYOUT_OPT_FREE.
 bool IsSameLayoutKind(int32_t a, int32_t b);

@@ -111,6 +111,9 @@ public:
     void SetAutoDelete(bool autoDelete) { m_autoDelete = autoDelete ? 1 : 0; }
     void SetTracking(int32_t tracking) { m_tracking = tracking; }
     int32_t GetTracking() const { return m_tracking; }
+    // Whether the window is on the editing screen (the main screen's switch tells every window).
+    void SetEditScreenFlag(int32_t flag) { m_editScreen = flag; }
+    int32_t GetEditScreenFlag() const { return m_editScreen; }
     // Forgets the manager without telling it (the manager goes away).
     void ForgetManager() { m_manager = nullptr; }
 
@@ -183,6 +186,7 @@ protected:
     std::string m_name;
     _tLayoutWndID m_id = 0;
     int32_t m_tracking = 0;
+    int32_t m_editScreen = 0;
     ILayoutWndManager* m_manager = nullptr;
     uint8_t m_showWithLayout = 1;
     int32_t m_hiddenByLayout = 0;

@@ -7,6 +7,7 @@
 #include "platform/afx/controlbar.h"
 #include "platform/afx/doctemplate.h"
 #include "platform/afx/menu.h"
+#include "platform/desktop/menus.h"
 #include "platform/resources/resources.h"
 #include "platform/base/dialog_results.h"
 
@@ -229,6 +230,8 @@ void CFrameWnd::OnClose() {
 
 BOOL CFrameWnd::PreTranslateMessage(MSG* msg) {
     if (msg == nullptr || msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST) return FALSE;
+    // An open menu takes the keys itself.
+    if (plat::desktop::MenuLoopOwner() != nullptr) return FALSE;
     return m_hAccelTable != nullptr && ::TranslateAccelerator(m_hWnd, m_hAccelTable, msg) != 0;
 }
 

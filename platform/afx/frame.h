@@ -156,7 +156,8 @@ public:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     // ID_CONTEXT_HELP: the application's context-help mode begins.
     void OnContextHelp();
-    // Key messages become commands through the frame's accelerator table.
+    // Key messages become commands through the frame's accelerator table
+    // (not while a menu is open: the menu takes the keys).
     BOOL PreTranslateMessage(MSG* msg) override;
     // The frame's accelerator table (null: none); whoever sets it frees it.
     HACCEL m_hAccelTable = nullptr;

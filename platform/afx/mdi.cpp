@@ -5,6 +5,7 @@
 
 #include "platform/afx/app.h"
 #include "platform/desktop/input.h"
+#include "platform/desktop/menus.h"
 
 IMPLEMENT_DYNAMIC(CMDIFrameWnd, CFrameWnd)
 IMPLEMENT_DYNAMIC(CMDIChildWnd, CFrameWnd)
@@ -195,6 +196,7 @@ CWnd* CMDIFrameWnd::MDIGetActive(BOOL* maximized) const {
 BOOL CMDIFrameWnd::PreTranslateMessage(MSG* msg) {
     if (CFrameWnd::PreTranslateMessage(msg)) return TRUE;
     if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return FALSE;
+    if (plat::desktop::MenuLoopOwner() != nullptr) return FALSE;  // an open menu takes the keys
     const auto held = [](int key) { return (::GetKeyState(key) & 0x8000) != 0; };
     if (!held(VK_CONTROL) || held(VK_MENU)) return FALSE;
     CWnd* child = MDIGetActive();

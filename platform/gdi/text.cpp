@@ -19,6 +19,7 @@
 
 #include "platform/fs/special_folders.h"
 #include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/paint.h"
 #include "platform/text/utf8.h"
 
 namespace plat::gdi {
@@ -528,9 +529,15 @@ bool Target(HDC hdc, TextTarget& t) {
 void FillBackground(TextTarget& t, RECT r) {
     if (t.surface == nullptr) return;
     const uint32_t v = t.surface->Colour() ? ToPixel(t.dc->bkColor) : ((t.dc->bkColor & 0xFFFFFF) == 0xFFFFFF ? 1 : 0);
-    for (const RECT& c : VisibleRects(t.dc, t.surface, r))
-        for (int y = c.top; y < c.bottom; ++y)
-            for (int x = c.left; x < c.right; ++x) t.surface->Put(x, y, v);
+    for (const RECT& c : VisibleRects(t.dc, t.surface, r)) {
+        for (int y = c.top; y < c.bottom; ++y) {
+            if (t.surface->bpp == 32) {  // whole rows at once: opaque text and solid fills go through here
+                FillRow32(t.surface->Row(y) + static_cast<size_t>(c.left) * 4, c.right - c.left, v);
+            } else {
+                for (int x = c.left; x < c.right; ++x) t.surface->Put(x, y, v);
+            }
+        }
+    }
 }
 
 // Expands tabs to stops every eight average character widths.

@@ -266,7 +266,9 @@ TEST_F(MainFrameClose, StepsRunInOrderAndARefusalEndsTheCloseWhereItHappens) {
         EXPECT_EQ(recording.steps, c.steps);
         EXPECT_EQ(WindowGone(), c.closes);
         // A refused close leaves the heartbeat running: the window is still alive.
-        if (!c.closes) EXPECT_TRUE(::IsWindow(hwnd));
+        if (!c.closes) {
+            EXPECT_TRUE(::IsWindow(hwnd));
+        }
     }
 }
 

@@ -13,7 +13,8 @@
 #include "app/dialogs/shortcuts/shortcut_files.h"
 #include "app/frame/main_frame_access.h"
 #include "app/frame/main_frame_close.h"
-#include "app/frame/tests/main_frame_fixture.h"
+#include "app/frame/tests/main_frame_window_fixture.h"
+#include "app/frame/tests/recording_frame.h"
 #include "core/log/tests/logger_test_support.h"
 #include "core/system/system_info.h"
 #include "model/arrangement/project_info.h"
@@ -94,16 +95,16 @@ public:
     std::string savedFile;
 };
 
-class MainFrameMessages : public MainFrameFixture {
+class MainFrameMessages : public MainFrameWindowFixture<CMainFrame> {
 protected:
     void SetUp() override {
-        MainFrameFixture::SetUp();
+        MainFrameWindowFixture::SetUp();
         SetMainFrameMessageServices(&services);
     }
     void TearDown() override {
         frame.reset();
         SetMainFrameMessageServices(nullptr);
-        MainFrameFixture::TearDown();
+        MainFrameWindowFixture::TearDown();
     }
     RecordingMessageServices services;
 };

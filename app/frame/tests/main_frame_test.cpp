@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "app/frame/main_frame_access.h"
-#include "app/frame/tests/main_frame_fixture.h"
+#include "app/frame/main_frame_layout.h"
 #include "app/frame/main_frame_menus.h"
 #include "app/frame/main_frame_services.h"
 #include "app/frame/main_frame_timers.h"
+#include "app/frame/tests/main_frame_window_fixture.h"
+#include "app/frame/tests/recording_frame.h"
 #include "app/skin/tests/main_screen_skin_fixture.h"
 #include "app/widgets/toolbars/gui_tool_bar.h"
 #include "core/messages/tests/message_box_test_support.h"
@@ -45,7 +47,7 @@
 
 namespace main_frame_test {
 
-class MainFrameWindow : public MainFrameFixture {};
+using MainFrameWindow = MainFrameWindowFixture<CMainFrame>;
 
 TEST_F(MainFrameWindow, OpensWithItsSkinToolBarsMenuButtonsAndTimers) {
     GenerateSkin();
@@ -350,14 +352,16 @@ BEGIN_MESSAGE_MAP(RouteChild, CMDIChildWnd)
     ROUTE_LEVEL_ROWS(1001, 1003)
 END_MESSAGE_MAP()
 
-// The frame the program makes derives from the main frame; its rows come first.
-class RouteFrame : public CMainFrame {
+// The frame the program makes derives from the main frame with its layout
+// window between them: this frame's rows come first, then the layout
+// window's, then the main frame's.
+class RouteFrame : public CMainFrameLayoutWnd {
     DECLARE_MESSAGE_MAP()
 public:
     ROUTE_LEVEL_HANDLERS("frame")
     void OnMenuFive() { g_route += "frame:5820 "; }
 };
-BEGIN_MESSAGE_MAP(RouteFrame, CMainFrame)
+BEGIN_MESSAGE_MAP(RouteFrame, CMainFrameLayoutWnd)
     ON_COMMAND(5820, OnMenuFive)
     ROUTE_LEVEL_ROWS(1001, 1004)
 END_MESSAGE_MAP()
@@ -398,8 +402,10 @@ TEST_F(MainFrameWindow, CommandsAndUpdatesTakeTheRoadFromTheViewToTheApplication
         {1004, "frame:1004 "},    {1005, "app:1005 "},
         {5820, "frame:5820 "},    // the derived frame's row before the main frame's
         {5819, ""},               // the main frame's own: the menu button's menu
+        {57670, "layout:help "},  // the layout window's: the help through the application
         {1006, ""},               // nobody's: nothing runs
     };
+    AfxSetHelpHandler([](DWORD_PTR, UINT) { g_route += "layout:help "; });
     for (const auto& c : commands) {
         g_route.clear();
         ASSERT_TRUE(::PostMessage(frame->m_hWnd, WM_COMMAND, c.id, 0));
@@ -407,6 +413,14 @@ TEST_F(MainFrameWindow, CommandsAndUpdatesTakeTheRoadFromTheViewToTheApplication
         EXPECT_EQ(g_route, c.ran) << c.id;
     }
     EXPECT_EQ(main.LastMenuButtonCommand(), 5819u);
+    AfxSetHelpHandler(nullptr);
+    // 33280 is in the layout window's map and the main frame's: the layout
+    // window maximises the frame, where the main frame's row would lay it
+    // over the monitor unmaximised.
+    ASSERT_TRUE(::PostMessage(frame->m_hWnd, WM_COMMAND, CMainFrame::kFullScreenCommand, 0));
+    Pump();
+    EXPECT_TRUE(::IsZoomed(frame->m_hWnd));
+    ::ShowWindow(frame->m_hWnd, SW_RESTORE);
 
     const struct {
         UINT id;
@@ -417,6 +431,8 @@ TEST_F(MainFrameWindow, CommandsAndUpdatesTakeTheRoadFromTheViewToTheApplication
         {2004, true, "frame:2004 "}, {2005, true, "app:2005 "},
         // Each level hands the request on, until the application decides.
         {2006, true, "view:2006 document:2006 child:2006 frame:2006 app:2006 "},
+        // The layout window takes the minimise button's update (and leaves the button).
+        {CMainFrame::kMinimiseCommand, true, ""},
         {2007, false, ""},
     };
     for (const auto& u : updates) {

@@ -120,13 +120,15 @@ LRESULT CToolDialogBase::ForwardToolTipRequest(UINT message, WPARAM wParam, LPAR
     return result;
 }
 
-LRESULT CToolDialogBase::HelpHitTest(LPARAM lParam) {
+LRESULT HelpHitTestOf(HWND window, LPARAM lParam) {
     const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-    const HWND child = ::ChildWindowFromPoint(m_hWnd, p);
-    if (child != nullptr && child != m_hWnd && ::GetDlgCtrlID(child) != 0) return ::GetDlgCtrlID(child) + 0x10000;
-    const int own = ::GetDlgCtrlID(m_hWnd);
+    const HWND child = ::ChildWindowFromPoint(window, p);
+    if (child != nullptr && child != window && ::GetDlgCtrlID(child) != 0) return ::GetDlgCtrlID(child) + 0x10000;
+    const int own = ::GetDlgCtrlID(window);
     return own != 0 ? own + 0x50000 : 0;
 }
+
+LRESULT CToolDialogBase::HelpHitTest(LPARAM lParam) { return HelpHitTestOf(m_hWnd, lParam); }
 
 LRESULT CToolDialogBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {

@@ -19,6 +19,10 @@ inline constexpr UINT ID_MAIN_RESTORE = 34956;
 // The framework's help hit test: lParam the point in client coordinates.
 inline constexpr UINT WM_HELPHITTEST = 0x0366;
 
+// The answer of a window to the help hit test: 0x10000 added to the id of
+// its child under the point, else 0x50000 added to its own id (0 without one).
+LRESULT HelpHitTestOf(HWND window, LPARAM lParam);
+
 class CToolDialogBase : public layout::CMainScreenNameTableTmpl<CQZTuvo_BeautyDialog> {
 public:
     static constexpr const char* kLayoutFolder = "Bitmaps\\qzgui.4.0\\mainscreen\\";

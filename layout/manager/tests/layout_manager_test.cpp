@@ -769,6 +769,11 @@ TEST_F(ManagerTest, WindowsRegisterThroughTheInstalledManagerAndTrackTheActiveOn
     EXPECT_EQ(manager->SetWindowsTracking(0), 1);
     EXPECT_EQ(main.GetTracking(), 0);
     manager->SetWindowsTracking(1);
+    // The main screen's switch tells every registered window and the list.
+    EXPECT_EQ(manager->SetWindowsEditFlag(1), 0);
+    EXPECT_EQ(main.GetEditScreenFlag(), 1);
+    EXPECT_EQ(manager->SetWindowsEditFlag(0), 1);
+    EXPECT_EQ(main.GetEditScreenFlag(), 0);
 
     // Moves report into the layout while tracking; a move onto no monitor
     // lands centred on the primary screen.

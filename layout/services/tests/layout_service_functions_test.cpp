@@ -41,6 +41,7 @@ TEST_F(ServiceFunctionsTest, EveryFunctionAnswersNeutrallyWithoutAManager) {
         EXPECT_FALSE(SelectLayoutByName("_default"));
         EXPECT_FALSE(HasOtherKindOfCurrentLayout());
         EXPECT_EQ(SetLayoutTracking(1), 0);
+        EXPECT_EQ(SetLayoutWindowsEditFlag(1), 0);
         ActivateLayout(0);
         ToggleLayoutKind();
         ReapplyCurrentLayout();
@@ -122,6 +123,9 @@ TEST_F(ServiceFunctionsTest, TheFunctionsForwardToTheInstalledManager) {
     EXPECT_EQ(GetReturnLayoutNumber(), LAYOUT_NUM_EDIT);
     EXPECT_EQ(SetLayoutTracking(0), 1);
     EXPECT_EQ(SetLayoutTracking(1), 0);
+    EXPECT_EQ(SetLayoutWindowsEditFlag(1), 0);
+    EXPECT_EQ(manager.GetWindowsEditFlag(), 1);
+    EXPECT_EQ(SetLayoutWindowsEditFlag(0), 1);
 }
 
 }  // namespace layout_service_functions_test

@@ -379,5 +379,28 @@ TEST(GdiText, EditControlBreaksAndModifiedStrings) {
     EXPECT_STREQ(fits, "short");
 }
 
+// The opaque rectangle of ExtTextOut (the framework's solid fills) fills the
+// visible part of the rectangle, row by row, and nothing the clip keeps out.
+TEST(GdiText, OpaqueRectangleFillsOnlyTheVisiblePart) {
+    Surface s(8, 4);
+    s.Fill(7);
+    HRGN clip = CreateRectRgn(0, 0, 8, 4);
+    HRGN hole = CreateRectRgn(2, 1, 5, 3);
+    CombineRgn(clip, clip, hole, RGN_DIFF);
+    SelectClipRgn(s.dc(), clip);
+    SetBkColor(s.dc(), RGB(0, 0, 9));
+    const RECT r{1, 0, 7, 4};
+    EXPECT_EQ(ExtTextOut(s.dc(), 0, 0, ETO_OPAQUE, &r, "", 0, nullptr), TRUE);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const bool filled = x >= 1 && x < 7 && !(x >= 2 && x < 5 && y >= 1 && y < 3);
+            EXPECT_EQ(s.at(x, y) & 0xFFFFFF, filled ? 9u : 7u) << x << "," << y;
+        }
+    }
+    SelectClipRgn(s.dc(), nullptr);
+    DeleteObject(hole);
+    DeleteObject(clip);
+}
+
 }  // namespace
 }  // namespace plat::gdi

@@ -1,7 +1,9 @@
 #pragma once
-// The fixture of the tests that make the real main frame on the headless
-// screen from the main screen's skin as the generator writes it (with single
-// files or keys left out), the tool bars' layouts of the build beside it.
+// The ground of the main window's tests: the main screen's skin as the
+// generator writes it (with single files or keys left out) and the tool
+// bars' layouts of the build beside it, the GUI library, recorded message
+// boxes and the main frame's services, and a frame of the class under test
+// made on the headless screen.
 
 #include <gtest/gtest.h>
 
@@ -9,9 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <vector>
 
-#include "app/frame/main_frame.h"
 #include "app/frame/main_frame_services.h"
 #include "app/skin/tests/main_screen_skin_fixture.h"
 #include "core/messages/tests/message_box_test_support.h"
@@ -20,18 +20,9 @@
 #include "gui/templates/control_templates.h"
 #include "platform/ui/message_queue.h"
 
-namespace main_frame_test {
-
-// The frame the program makes records the commands that reach its map (all
-// but the menu buttons', which open their menus).
-class MenuFrame : public CMainFrame {
-    DECLARE_MESSAGE_MAP()
-public:
-    std::vector<UINT> commands;
-    void OnChosen(UINT id) { commands.push_back(id); }
-};
-
-class MainFrameFixture : public skin_test::MainScreenSkin {
+// Outside a namespace: the test paths the build gives are global names.
+template <class Frame>
+class MainFrameWindowFixture : public skin_test::MainScreenSkin {
 protected:
     void SetUp() override {
         MainScreenSkin::SetUp();
@@ -55,7 +46,7 @@ protected:
         std::filesystem::create_symlink(VIDCRAFT_SHIPPED_SKIN_FOLDER, root_ + "/Bitmaps/qzgui.4.0");
     }
     bool Open() {
-        frame = std::make_unique<CMainFrame>();
+        frame = std::make_unique<Frame>();
         return frame->LoadFrame() != FALSE;
     }
     static void Pump() {
@@ -63,7 +54,5 @@ protected:
         while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessage(&msg);
     }
     message_box_test::RecordingMessageBoxUi boxes;
-    std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<Frame> frame;
 };
-
-}  // namespace main_frame_test

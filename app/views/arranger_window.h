@@ -1,0 +1,89 @@
+#pragma once
+// The arranger's draw-mode window: the skinned child window in which a
+// project's view shows the arrangement as a timeline. Its buttons, displays
+// and background come from the main screen's layout "CArrangerDrawModeWindow.ini";
+// the view lays out the track panes inside it and the window paints through
+// that view and hands it the mouse.
+
+#include <cstdint>
+
+#include "app/views/draw_mode_window_base.h"
+#include "gui/program/tuvo_beauty_dialog.h"
+#include "layout/project/project_view_host.h"
+
+class CRgn;
+
+// What the arranger and the storyboard share: painting through the owner
+// view, the mouse handed to the view, scrolling to the parent. The free
+// project window finds the view through it too.
+class CArrOrSBDrawModeWndBase : public CDrawModeWndDropDownContainerTmpl<CQZTuvo_BeautyDialog>,
+                                public IDrawModeWindowMouseHandler,
+                                public layout::IDrawModeWindow {
+public:
+    explicit CArrOrSBDrawModeWndBase(UINT templateId);
+    ~CArrOrSBDrawModeWndBase() override;
+
+    // Also IDrawModeWindowMouseHandler, on the same count.
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    // Drops onto the window come with the view's input; until then there is
+    // no drop target to register and both answer E_NOTIMPL.
+    HRESULT RegisterDragDrop() override;
+    HRESULT RevokeDragDrop() override;
+
+    // E_FAIL without a context or while (x, y) lies within the window grown
+    // by 100 pixels left and right and 50 above and below; pulling objects
+    // out as an OLE drag comes with the view's input, so farther out the
+    // answer is E_NOTIMPL.
+    HRESULT BeginDragOut(int x, int y, void* context) override;
+    HRESULT Reserved1() override { return E_NOTIMPL; }
+    HRESULT Reserved2() override { return E_NOTIMPL; }
+    HRESULT SetMouseKeys(UINT keys) override;
+    UINT MouseKeys() const { return mouseKeys_; }
+
+    // The owner view's window (for the free project window).
+    HWND GetViewWindow() override { return GetOwnerView(); }
+
+    // Paints the project's panes through the owner view. Drawing the panes
+    // belongs to the arranger, which this program does not have yet: the
+    // panes show the skinned background the erase left.
+    virtual void PaintContent(CDC* dc);
+
+    // The erase: the view lays out its panes, then the skinned background is
+    // painted around the view's pane region. True when it painted.
+    bool EraseAroundPanes(CDC* dc);
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    CWem4View* OwnerView();
+
+    UINT mouseKeys_ = 0;
+    // Reused by every erase, so that erasing allocates nothing once the size holds.
+    HRGN eraseClip_ = nullptr;
+    HRGN clientRegion_ = nullptr;
+    RECT clientRegionRect_{0, 0, 0, 0};
+};
+
+class CArrangerDrawModeWindow : public CArrOrSBDrawModeWndBase {
+    DECLARE_DYNCREATE(CArrangerDrawModeWindow)
+public:
+    static constexpr UINT kTemplateId = 5699;
+
+    CArrangerDrawModeWindow();
+    ~CArrangerDrawModeWindow() override;
+
+    // E_FAIL for a null project, a parent that is no window of the
+    // framework, a window made already or a dialog that cannot be made.
+    HRESULT Create(ProjektInfo* project, HWND parent, int32_t drawMode) override;
+
+    // The layout file of the class (or its variant), the main screen's
+    // names registered first, the skinned buttons entered into the
+    // application's set after; false when it does not load.
+    bool LoadLayout() override;
+
+    BOOL OnInitDialog() override;
+};

@@ -1,0 +1,614 @@
+// The arranger's draw-mode window as a real skinned child window on the
+// headless back-end, its layout read from the program's shipped skin: the
+// interface answers and the reference count, creation and its refusals, the
+// layout's controls and colours, the messages that go to the main frame, the
+// parent or nowhere, the mouse handed to the view, the displays, the title
+// with its unsaved-changes marker, and the layout reload of a display change.
+#include "app/views/arranger_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/widgets/toolbars/tool_dialog.h"
+#include "app/widgets/toolbars/toolbar_services.h"
+#include "core/memory/list_access.h"
+#include "core/messages/tests/message_box_test_support.h"
+#include "gui/controls/gui_library_object.h"
+#include "gui/controls/install/gui_controls.h"
+#include "gui/library/library_settings.h"
+#include "gui/templates/control_templates.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_base.h"
+#include "platform/afx/mdi.h"
+#include "platform/desktop/controls.h"
+#include "platform/ui/message_queue.h"
+#include "platform/ui/update_region.h"
+#include "platform/ui/window_tree.h"
+
+namespace arranger_window_test {
+
+struct Message {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+// The main frame: records the commands and tooltip requests that reach it.
+class RecordingFrame : public CMDIFrameWnd {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_COMMAND || message == WM_NOTIFY) received.push_back({message, wParam, lParam});
+        return CMDIFrameWnd::WindowProc(message, wParam, lParam);
+    }
+    std::vector<Message> received;
+};
+
+// The project's view: records what the window hands it and counts its pane layouts.
+class RecordingView : public CWem4View {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_COMMAND || message == WM_HSCROLL || message == WM_DROPFILES ||
+            (message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL))
+            received.push_back({message, wParam, lParam});
+        return CWem4View::WindowProc(message, wParam, lParam);
+    }
+    void SetMyViews(int flags) override { layouts.push_back(flags); }
+    std::vector<Message> received;
+    std::vector<int> layouts;
+};
+
+constexpr COLORREF kGround = RGB(44, 48, 56);      // the window's background in the skin
+constexpr COLORREF kTitleBand = RGB(24, 60, 110);  // the movie title's background
+constexpr int kStoryboardMode = 2;
+
+class ArrangerWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string data = VIDCRAFT_SHIPPED_SKIN_FOLDER;
+        data.resize(data.size() - std::string("/Bitmaps/qzgui.4.0").size());
+        ::setenv("VIDCRAFT_DATA_DIR", data.c_str(), 1);
+        screenWidth_ = ::GetSystemMetrics(SM_CXSCREEN);
+        screenHeight_ = ::GetSystemMetrics(SM_CYSCREEN);
+        plat::ui::SetVirtualScreen(1280, 1024);
+        ASSERT_TRUE(CreateSampleBase());
+        GetSampleBase()->sb_UiThreadId = plat::ui::CurrentThreadId();
+        ASSERT_TRUE(InitGuiLibraryObject());
+        InstallGuiControls();  // the skinned controls the layout names, as the program has them
+        SetMessageBoxUi(&boxes);
+        ASSERT_TRUE(frame.CreateEx(0, nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 900, 600, nullptr,
+                                   nullptr));
+        ASSERT_TRUE(SetMainFrame(MainFrameParts{nullptr, &frame, nullptr, nullptr}));
+        ASSERT_TRUE(view.Create(nullptr, "view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 700, 300), &frame, 100));
+        project = CreateProjektLike("Holiday", nullptr);
+        ASSERT_NE(project, nullptr);
+        project->pi_View = static_cast<CView*>(&view);
+    }
+    void TearDown() override {
+        for (IDrawModeWindow* w : windows) w->Release();
+        windows.clear();
+        view.DestroyWindow();
+        ClearMainFrame();
+        frame.DestroyWindow();
+        while (ProjektInfo* pi = ListFirstAs<ProjektInfo>(&GetSampleBase()->sb_PLProjektList)) {
+            pi->pi_View = nullptr;
+            DeleteProjekt(pi);
+        }
+        ReleaseSampleBase();
+        SetMessageBoxUi(nullptr);
+        ReleaseAllControlTemplateFiles();
+        UninstallGuiControls();
+        ShutdownGuiLibraryObject();
+        ResetGuiLibrarySettings();
+        plat::ui::SetVirtualScreen(screenWidth_, screenHeight_);
+        ::unsetenv("VIDCRAFT_DATA_DIR");
+        CWnd::DeleteTempMap();
+    }
+
+    // A window of the factory with its first reference, released by the fixture.
+    IDrawModeWindow* Made() {
+        IDrawModeWindow* window = nullptr;
+        EXPECT_EQ(CreateDrawModeWindowObject(CLSID_ArrangerDrawModeWindow, &window), S_OK);
+        if (window != nullptr) windows.push_back(window);
+        return window;
+    }
+    // Made and created in the view, placed over its top left corner.
+    CArrangerDrawModeWindow& Shown(int drawMode = 0) {
+        IDrawModeWindow* window = Made();
+        EXPECT_EQ(window->Create(project, view.m_hWnd, drawMode), S_OK);
+        window->Move(RECT{10, 20, 650, 260});
+        window->Show(SW_SHOW);
+        Pump();
+        return *dynamic_cast<CArrangerDrawModeWindow*>(window);
+    }
+    static void Pump() {
+        MSG msg;
+        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessage(&msg);
+    }
+    // The rectangle of a control in the client coordinates of `window`.
+    static RECT RectIn(HWND window, HWND control) {
+        RECT r{};
+        ::GetWindowRect(control, &r);
+        ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    }
+    static std::string Text(HWND window) {
+        char text[256] = {};
+        ::GetWindowText(window, text, sizeof text);
+        return text;
+    }
+    static COLORREF PixelOf(HWND window, int x, int y) {
+        HDC dc = ::GetDC(window);
+        const COLORREF c = ::GetPixel(dc, x, y);
+        ::ReleaseDC(window, dc);
+        return c;
+    }
+
+    message_box_test::RecordingMessageBoxUi boxes;
+    RecordingFrame frame;
+    RecordingView view;
+    ProjektInfo* project = nullptr;
+    std::vector<IDrawModeWindow*> windows;
+
+private:
+    int screenWidth_ = 0, screenHeight_ = 0;
+};
+
+TEST_F(ArrangerWindow, AnswersItsOwnInterfacesWithAReferenceAndNoOther) {
+    IDrawModeWindow* out = nullptr;
+    EXPECT_EQ(CreateDrawModeWindowObject(CLSID_ArrangerDrawModeWindow, nullptr), E_POINTER);
+    // The storyboard's class is not built: no object, and the out pointer cleared.
+    out = reinterpret_cast<IDrawModeWindow*>(&out);
+    EXPECT_EQ(CreateDrawModeWindowObject(CLSID_MultiLineStoryboardDrawModeWindow, &out), E_OUTOFMEMORY);
+    EXPECT_EQ(out, nullptr);
+
+    IDrawModeWindow* window = Made();
+    ASSERT_NE(window, nullptr);
+    auto& arranger = *dynamic_cast<CArrangerDrawModeWindow*>(window);
+    EXPECT_EQ(arranger.ReferenceCount(), 1);
+    EXPECT_EQ(window->GetMode(), -1);
+    EXPECT_EQ(window->GetOwnerView(), nullptr);
+    EXPECT_EQ(window->QueryInterface(IID_IDrawModeWindow, nullptr), E_POINTER);
+
+    struct Case {
+        const char* what;
+        const IID& iid;
+        HRESULT result;
+        void* expected;
+    };
+    const Case cases[] = {
+        {"its own interface", IID_IDrawModeWindow, S_OK, static_cast<IDrawModeWindow*>(&arranger)},
+        {"the mouse handler", IID_IDrawModeWindowMouseHandler, S_OK, static_cast<IDrawModeWindowMouseHandler*>(&arranger)},
+        {"IUnknown", IID_IUnknown, S_OK, static_cast<IDrawModeWindow*>(&arranger)},
+        {"the pane handler", IID_IDrawModeWindowHandler, E_NOINTERFACE, nullptr},
+        {"the notification", IID_IDrawModeWindowNotification, E_NOINTERFACE, nullptr},
+        {"the static part", IID_IDrawModeWindowStatic, E_NOINTERFACE, nullptr},
+    };
+    for (const Case& c : cases) {
+        const int before = arranger.ReferenceCount();
+        void* got = &out;  // anything but null
+        EXPECT_EQ(window->QueryInterface(c.iid, &got), c.result) << c.what;
+        EXPECT_EQ(got, c.expected) << c.what;
+        EXPECT_EQ(arranger.ReferenceCount(), before + (c.result == S_OK ? 1 : 0)) << c.what;
+        if (got != nullptr) static_cast<IUnknown*>(static_cast<IDrawModeWindow*>(&arranger))->Release();
+    }
+    // The mouse handler's part shares the count.
+    IDrawModeWindowMouseHandler* mouse = nullptr;
+    ASSERT_EQ(window->QueryInterface(IID_IDrawModeWindowMouseHandler, reinterpret_cast<void**>(&mouse)), S_OK);
+    EXPECT_EQ(mouse->Release(), 1u);
+    EXPECT_EQ(mouse->Reserved1(), E_NOTIMPL);
+    EXPECT_EQ(mouse->SetMouseKeys(MK_LBUTTON | MK_SHIFT), S_OK);
+    EXPECT_EQ(arranger.MouseKeys(), UINT(MK_LBUTTON | MK_SHIFT));
+}
+
+TEST_F(ArrangerWindow, TheLastReleaseDestroysTheWindowAndTheObject) {
+    IDrawModeWindow* window = nullptr;
+    ASSERT_EQ(CreateDrawModeWindowObject(CLSID_ArrangerDrawModeWindow, &window), S_OK);
+    ASSERT_EQ(window->Create(project, view.m_hWnd, 0), S_OK);
+    const HWND hwnd = window->GetHwnd();
+    ASSERT_TRUE(::IsWindow(hwnd));
+    EXPECT_EQ(window->AddRef(), 2u);  // a second view's reference
+    EXPECT_EQ(window->Release(), 1u);
+    EXPECT_TRUE(::IsWindow(hwnd));
+    EXPECT_TRUE(IsCPUDisplayRegistered(dynamic_cast<CCPUDisplayOwnerBase*>(window)));
+    EXPECT_EQ(window->Release(), 0u);  // the object is gone (the sanitizer checks the rest)
+    EXPECT_FALSE(::IsWindow(hwnd));
+}
+
+TEST_F(ArrangerWindow, IsMadeAsAChildOfAFrameworkWindowOnly) {
+    // A window the framework does not know, a null parent, a null project.
+    plat::desktop::RegisterStandardControls();
+    const HWND foreign = ::CreateWindowEx(0, "Static", "", WS_CHILD, 0, 0, 10, 10, view.m_hWnd, nullptr, nullptr, nullptr);
+    ASSERT_NE(foreign, nullptr);
+    struct Case {
+        const char* what;
+        ProjektInfo* project;
+        HWND parent;
+    };
+    const Case refused[] = {{"no project", nullptr, view.m_hWnd},
+                            {"a parent outside the framework", project, foreign},
+                            {"no parent", project, nullptr}};
+    for (const Case& c : refused) {
+        IDrawModeWindow* window = Made();
+        EXPECT_EQ(window->Create(c.project, c.parent, 0), E_FAIL) << c.what;
+        EXPECT_EQ(window->GetHwnd(), nullptr) << c.what;
+        EXPECT_EQ(window->GetMode(), -1) << c.what;
+        EXPECT_EQ(window->Destroy(), E_FAIL) << c.what;
+        EXPECT_EQ(window->Show(SW_SHOW), E_FAIL) << c.what;
+        EXPECT_EQ(window->Move(RECT{0, 0, 10, 10}), E_FAIL) << c.what;
+        EXPECT_FALSE(window->IsVisible()) << c.what;
+    }
+    ::DestroyWindow(foreign);
+
+    IDrawModeWindow* window = Made();
+    ASSERT_EQ(window->Create(project, view.m_hWnd, kStoryboardMode), S_OK);
+    const HWND hwnd = window->GetHwnd();
+    const DWORD style = static_cast<DWORD>(::GetWindowLongPtr(hwnd, GWL_STYLE));
+    EXPECT_EQ(style & WS_POPUP, 0u);
+    EXPECT_EQ(style & (WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN), WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+    EXPECT_EQ(::GetParent(hwnd), view.m_hWnd);
+    EXPECT_EQ(window->GetMode(), kStoryboardMode);
+    EXPECT_TRUE(window->ContainsWindow(hwnd));
+    EXPECT_TRUE(window->ContainsWindow(::GetDlgItem(hwnd, IDC_VIP_MOVIE_TITLE)));
+    EXPECT_FALSE(window->ContainsWindow(view.m_hWnd));
+    // Once made, it is not made again; drops are not there yet.
+    EXPECT_EQ(window->Create(project, view.m_hWnd, 0), E_FAIL);
+    EXPECT_EQ(window->RegisterDragDrop(), E_NOTIMPL);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(ArrangerWindow, ALayoutThatDoesNotLoadIsReportedAndLeavesAWindowWithoutDisplays) {
+    // A program folder without the main screen's layouts.
+    const std::filesystem::path data = std::filesystem::temp_directory_path() /
+                                       ("arranger_no_layout_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(data / "Bitmaps/qzgui.4.0/mainscreen");
+    ::setenv("VIDCRAFT_DATA_DIR", data.c_str(), 1);
+    IDrawModeWindow* window = Made();
+    ASSERT_EQ(window->Create(project, view.m_hWnd, 0), S_OK);  // the dialog itself was made
+    const HWND hwnd = window->GetHwnd();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].text.find("CArrangerDrawModeWindow.ini"), std::string::npos) << boxes.shown[0].text;
+    EXPECT_EQ(::GetDlgItem(hwnd, IDC_VIP_MOVIE_TITLE), nullptr);
+    EXPECT_FALSE(IsZoomDisplayRegistered(dynamic_cast<CArrangerDrawModeWindow*>(window)));
+    // It still stands in the view and hands the mouse on.
+    EXPECT_EQ(::GetParent(hwnd), view.m_hWnd);
+    ::SendMessage(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
+    EXPECT_EQ(view.received.size(), 1u);
+    std::filesystem::remove_all(data);
+}
+
+TEST_F(ArrangerWindow, TheShippedLayoutPlacesTheDisplaysAndPaintsAroundThePanes) {
+    CArrangerDrawModeWindow& arranger = Shown();
+    EXPECT_TRUE(boxes.shown.empty());
+    const HWND hwnd = arranger.m_hWnd;
+    struct Control {
+        int id;
+        RECT rect;
+    };
+    const Control controls[] = {
+        {IDC_VIP_MOVIE_TITLE, {8, 4, 300, 20}},     {IDC_VIP_PLAY_POSITION, {306, 4, 400, 20}},
+        {IDC_VIP_ZOOM_DISPLAY, {406, 4, 452, 20}},  {IDC_VIP_ZOOM_MENU_BUTTON, {456, 2, 504, 22}},
+        {IDC_EDIT_CPU_LOAD_TEXT, {540, 4, 572, 20}}, {IDC_EDIT_CPU_LOAD, {574, 4, 632, 20}},
+        {5830 /* the work display */, {8, 220, 632, 236}},
+    };
+    for (const Control& c : controls) {
+        const HWND control = ::GetDlgItem(hwnd, c.id);
+        ASSERT_NE(control, nullptr) << c.id;
+        const RECT r = RectIn(hwnd, control);
+        EXPECT_EQ(r.left, c.rect.left) << c.id;
+        EXPECT_EQ(r.top, c.rect.top) << c.id;
+        EXPECT_EQ(r.right, c.rect.right) << c.id;
+        EXPECT_EQ(r.bottom, c.rect.bottom) << c.id;
+        EXPECT_TRUE(::IsWindowVisible(control)) << c.id;
+    }
+    // The zoom button is a skinned button the application knows of.
+    EXPECT_EQ(ToolBarServices().SkinnedButtons().count(::GetDlgItem(hwnd, IDC_VIP_ZOOM_MENU_BUTTON)), 1u);
+    // The CPU display was labelled and cleared by its posted message.
+    EXPECT_EQ(Text(::GetDlgItem(hwnd, IDC_EDIT_CPU_LOAD_TEXT)), "CPU:");
+    EXPECT_EQ(Text(::GetDlgItem(hwnd, IDC_EDIT_CPU_LOAD)), "---");
+    BroadcastCPULoad(49.5);
+    EXPECT_EQ(Text(::GetDlgItem(hwnd, IDC_EDIT_CPU_LOAD)), "50%");
+
+    // Without its owner view the window erases nothing; with it the view lays
+    // out its panes first and the skin's ground fills the window.
+    view.layouts.clear();
+    ::RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    EXPECT_TRUE(view.layouts.empty());
+    arranger.SetOwnerView(view.m_hWnd);
+    ::RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Pump();
+    ASSERT_FALSE(view.layouts.empty());
+    EXPECT_EQ(view.layouts.front(), 0);
+    EXPECT_EQ(PixelOf(hwnd, 100, 120), kGround);  // inside the panes' room
+    EXPECT_EQ(PixelOf(hwnd, 636, 230), kGround);  // beside the work display
+    // Each control draws its own window: the title its band, right of its text.
+    EXPECT_EQ(PixelOf(::GetDlgItem(hwnd, IDC_VIP_MOVIE_TITLE), 280, 2), kTitleBand);
+}
+
+TEST_F(ArrangerWindow, ANewOwnerViewRepaintsTheWindowTheSameOneDoesNot) {
+    CArrangerDrawModeWindow& arranger = Shown();
+    const HWND hwnd = arranger.m_hWnd;
+    RECT update{};
+    arranger.SetOwnerView(view.m_hWnd);
+    EXPECT_TRUE(::GetUpdateRect(hwnd, &update, FALSE));
+    ::ValidateRect(hwnd, nullptr);
+    arranger.SetOwnerView(view.m_hWnd);
+    EXPECT_FALSE(::GetUpdateRect(hwnd, &update, FALSE));
+    EXPECT_EQ(arranger.GetOwnerView(), view.m_hWnd);
+    EXPECT_EQ(arranger.GetViewWindow(), view.m_hWnd);
+    arranger.SetOwnerView(nullptr);
+    EXPECT_TRUE(::GetUpdateRect(hwnd, &update, FALSE));
+}
+
+TEST_F(ArrangerWindow, CommandsGoToTheMainFrameExceptTheCaptionCommandsOfAChild) {
+    CArrangerDrawModeWindow& arranger = Shown();
+    struct Case {
+        UINT id;
+        bool toFrame, toParent;
+    };
+    const Case cases[] = {
+        {33115 /* load movie */, true, false},
+        {kDrawModeMainMaximize, false, true},
+        {kDrawModeMainRestore, false, true},
+        {kDrawModeMainClose, false, false},  // reaches nobody
+    };
+    for (const Case& c : cases) {
+        frame.received.clear();
+        view.received.clear();
+        ::SendMessage(arranger.m_hWnd, WM_COMMAND, MAKEWPARAM(c.id, 0), 0);
+        EXPECT_EQ(frame.received.size(), c.toFrame ? 1u : 0u) << c.id;
+        EXPECT_EQ(view.received.size(), c.toParent ? 1u : 0u) << c.id;
+    }
+    // Tooltip requests go to the main frame, other notifications stay.
+    frame.received.clear();
+    NMHDR header{arranger.m_hWnd, 0, TTN_NEEDTEXT};
+    ::SendMessage(arranger.m_hWnd, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
+    header.code = static_cast<UINT>(-2);
+    ::SendMessage(arranger.m_hWnd, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
+    EXPECT_EQ(frame.received.size(), 1u);
+}
+
+TEST_F(ArrangerWindow, MouseAndScrollMessagesGoToTheViewWithThePointInTheViewsCoordinates) {
+    CArrangerDrawModeWindow& arranger = Shown();  // at 10, 20 in the view
+    const UINT messages[] = {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_RBUTTONUP, WM_MOUSEWHEEL};
+    for (UINT message : messages) {
+        view.received.clear();
+        const WPARAM wParam = message == WM_MOUSEWHEEL ? MAKEWPARAM(0, 120) : MK_LBUTTON;
+        ::SendMessage(arranger.m_hWnd, message, wParam, MAKELPARAM(5, 6));
+        ASSERT_EQ(view.received.size(), 1u) << message;
+        EXPECT_EQ(view.received[0].message, message);
+        EXPECT_EQ(view.received[0].wParam, wParam);
+        // The wheel's point too is taken as a client point of the window.
+        EXPECT_EQ(LOWORD(view.received[0].lParam), 15) << message;
+        EXPECT_EQ(HIWORD(view.received[0].lParam), 26) << message;
+    }
+    // Scrolling and dropped files go to the parent as they came.
+    for (UINT message : {UINT(WM_HSCROLL), UINT(WM_DROPFILES)}) {
+        view.received.clear();
+        ::SendMessage(arranger.m_hWnd, message, 7, 8);
+        ASSERT_EQ(view.received.size(), 1u) << message;
+        EXPECT_EQ(view.received[0].message, message);
+        EXPECT_EQ(view.received[0].lParam, 8);
+    }
+}
+
+TEST_F(ArrangerWindow, HelpHitsAndStyleChangesFollowTheSkinnedDialog) {
+    CArrangerDrawModeWindow& arranger = Shown();
+    const HWND hwnd = arranger.m_hWnd;
+    // The help hit test names the control under the point, else the window
+    // by its id, which a draw-mode window has none of.
+    EXPECT_EQ(::SendMessage(hwnd, WM_HELPHITTEST, 0, MAKELPARAM(20, 10)), IDC_VIP_MOVIE_TITLE + 0x10000);
+    EXPECT_EQ(::SendMessage(hwnd, WM_HELPHITTEST, 0, MAKELPARAM(300, 120)), 0);
+    // Clipping the children stays while the controls draw themselves; in the
+    // control-blitting mode the window composes them and takes the clip off.
+    EXPECT_NE(arranger.GetStyle() & WS_CLIPCHILDREN, 0u);
+    arranger.ModifyStyle(WS_CLIPCHILDREN, 0);
+    arranger.ModifyStyle(0, WS_CLIPCHILDREN);
+    EXPECT_NE(arranger.GetStyle() & WS_CLIPCHILDREN, 0u);
+    arranger.ModifyDialogFlags(QZBDLG_FLG_USE_CONTROL_BLITTING, false);
+    arranger.ModifyStyle(0, WS_CLIPCHILDREN);
+    arranger.ModifyStyle(WS_CLIPSIBLINGS, 0);
+    EXPECT_EQ(arranger.GetStyle() & WS_CLIPCHILDREN, 0u);
+    arranger.ModifyDialogFlags(QZBDLG_FLG_USE_CONTROL_BLITTING, true);
+}
+
+TEST_F(ArrangerWindow, PullingObjectsOutStartsNothingNearTheWindow) {
+    CArrangerDrawModeWindow& arranger = Shown();  // 640 x 240
+    int context = 0;
+    EXPECT_EQ(arranger.BeginDragOut(700, 10, nullptr), E_FAIL);
+    EXPECT_EQ(arranger.BeginDragOut(320, 120, &context), E_FAIL);  // inside
+    EXPECT_EQ(arranger.BeginDragOut(640 + 90, 120, &context), E_FAIL);
+    EXPECT_EQ(arranger.BeginDragOut(320, -45, &context), E_FAIL);
+    // Far enough out a drag would start, but dragging out is not there yet.
+    EXPECT_EQ(arranger.BeginDragOut(640 + 101, 120, &context), E_NOTIMPL);
+}
+
+TEST_F(ArrangerWindow, TheDisplaysShowTheTextsOfTheProjectOfTheirView) {
+    CArrangerDrawModeWindow& arranger = Shown();
+    const HWND hwnd = arranger.m_hWnd;
+    ProjektInfo* other = CreateProjektLike("Trip", nullptr);
+    ASSERT_NE(other, nullptr);
+    BroadcastZoomText(other, "10 s");
+    EXPECT_EQ(Text(::GetDlgItem(hwnd, IDC_VIP_ZOOM_DISPLAY)), "");
+    BroadcastZoomText(project, "2 min");
+    EXPECT_EQ(Text(::GetDlgItem(hwnd, IDC_VIP_ZOOM_DISPLAY)), "2 min");
+    EXPECT_EQ(Text(::GetDlgItem(hwnd, IDC_VIP_ZOOM_MENU_BUTTON)), "2 min");
+
+    // The range: a missing text leaves its control (the layout has none of them here).
+    BroadcastRangePositionTexts(project, "0:00", nullptr, "0:10", nullptr);
+    EXPECT_TRUE(IsRangePositionDisplayRegistered(&arranger));
+
+    // The play position in the project's display format.
+    GetSampleBase()->sb_ListenerAccu->BroadcastPositionEvent(43, project, 48000 * 5);
+    EXPECT_EQ(Text(::GetDlgItem(hwnd, IDC_VIP_PLAY_POSITION)),
+              FormatPositionTextAs(project->pi_TimeDisplayFormat, project, 48000 * 5, TIME_FULL, true).substr(0, 31));
+    EXPECT_FALSE(Text(::GetDlgItem(hwnd, IDC_VIP_PLAY_POSITION)).empty());
+
+    // A destroyed window leaves every registry.
+    ASSERT_EQ(arranger.Destroy(), S_OK);
+    EXPECT_FALSE(IsZoomDisplayRegistered(&arranger));
+    EXPECT_FALSE(IsRangePositionDisplayRegistered(&arranger));
+    EXPECT_FALSE(IsCPUDisplayRegistered(&arranger));
+    BroadcastZoomText(project, "1 min");  // reaches nobody
+}
+
+// The request a static makes of its listener, drawn into a memory context.
+class MemoryContext : public IQZMemoryRC {
+public:
+    MemoryContext() {
+        dc_.Attach(::CreateCompatibleDC(nullptr));
+        bitmap_ = ::CreateCompatibleBitmap(dc_.GetSafeHdc(), 300, 30);
+        ::SelectObject(dc_.GetSafeHdc(), bitmap_);
+    }
+    ~MemoryContext() override {
+        ::DeleteDC(dc_.Detach());
+        ::DeleteObject(bitmap_);
+    }
+    void BeginDraw(CDC*) override {}
+    void EndDraw() override {}
+    bool Draw(CDC*, const RECT*, const QZBlendParams*) override { return false; }
+    bool DrawMode(CDC*, const RECT*, int) override { return false; }
+    CDC* GetDC() override { return &dc_; }
+    bool IsBuffered() const override { return false; }
+    void SetAlpha(bool) override {}
+    bool HasAlpha() const override { return false; }
+    void Clear() override {}
+
+private:
+    CDC dc_;
+    HBITMAP bitmap_ = nullptr;
+};
+
+TEST_F(ArrangerWindow, TheMovieTitleCarriesTheUnsavedMarkerThatIsNeverCutOff) {
+    CArrangerDrawModeWindow& arranger = Shown();
+    MemoryContext context;
+    const HDC dc = context.GetDC()->GetSafeHdc();
+    const RECT narrow{0, 0, 90, 16};
+    const std::string longTitle = "A very long holiday movie with a name that does not fit";
+    QZStaticTextDrawing drawing;
+    drawing.context = &context;
+    drawing.text = longTitle.c_str();
+    drawing.rect = narrow;
+    drawing.format = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
+    CQZ_Sender title(nullptr, IDC_VIP_MOVIE_TITLE), other(nullptr, IDC_VIP_PLAY_POSITION);
+
+    // The project is shown (so current) and unchanged: the static draws the title itself.
+    EXPECT_EQ(GetCurrentPI(), project);
+    SetChangeCount(project, 0);
+    EXPECT_FALSE(arranger.OnStaticDrawText(&title, &drawing));
+    SetChangeCount(project, 3);
+    EXPECT_FALSE(arranger.OnStaticDrawText(&other, &drawing));
+    drawing.mode = 1;  // drawn at a point, without the format
+    EXPECT_FALSE(arranger.OnStaticDrawText(&title, &drawing));
+    drawing.mode = 0;
+    EXPECT_TRUE(arranger.OnStaticDrawText(&title, &drawing));
+    project->pi_View = nullptr;  // no current project
+    EXPECT_FALSE(arranger.OnStaticDrawText(&title, &drawing));
+
+    // The cut: the marker stands behind whatever of the title fits.
+    struct Case {
+        std::string title;
+        UINT format;
+    };
+    const Case cases[] = {{"Trip", DT_LEFT | DT_SINGLELINE},
+                          {longTitle, DT_LEFT | DT_SINGLELINE},
+                          {longTitle, DT_LEFT | DT_SINGLELINE | DT_END_ELLIPSIS},
+                          {"* starred", DT_LEFT | DT_SINGLELINE}};
+    for (const Case& c : cases) {
+        const std::string shown = CArrangerDrawModeWindow::MarkedTitle(dc, c.title, narrow, c.format);
+        ASSERT_GE(shown.size(), 2u) << c.title;
+        EXPECT_EQ(shown.substr(shown.size() - 2), " *") << c.title;
+        SIZE extent{};
+        ::GetTextExtentPoint32(dc, shown.c_str(), static_cast<int>(shown.size()), &extent);
+        EXPECT_LE(extent.cx, narrow.right - narrow.left) << shown;
+        EXPECT_NE(shown.front(), '*') << shown;
+    }
+    EXPECT_EQ(CArrangerDrawModeWindow::MarkedTitle(dc, "Trip", narrow, DT_LEFT), "Trip *");
+
+    // Through the real static: its ink grows by the marker once the project has changes.
+    project->pi_View = static_cast<CView*>(&view);
+    const HWND titleStatic = ::GetDlgItem(arranger.m_hWnd, IDC_VIP_MOVIE_TITLE);
+    const auto inkWidth = [&] {
+        ::SetWindowText(titleStatic, "Holiday");  // the static draws its text anew, as a changed title makes it
+        ::RedrawWindow(titleStatic, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        int first = -1, last = -1;
+        for (int x = 0; x < 292; ++x) {
+            for (int y = 0; y < 16; ++y) {
+                if (PixelOf(titleStatic, x, y) == kTitleBand) continue;
+                if (first < 0) first = x;
+                last = x;
+            }
+        }
+        return first < 0 ? 0 : last - first + 1;
+    };
+    SetChangeCount(project, 0);
+    const int plain = inkWidth();
+    SetChangeCount(project, 1);
+    const int marked = inkWidth();
+    EXPECT_GT(plain, 20);
+    EXPECT_GT(marked, plain + 4);
+    const std::string cut = CArrangerDrawModeWindow::MarkedTitle(dc, longTitle, narrow, DT_LEFT);
+    EXPECT_EQ(cut.compare(0, 3, "A v"), 0) << cut;
+    EXPECT_NE(cut.find("..."), std::string::npos) << cut;
+}
+
+TEST_F(ArrangerWindow, ADisplayChangeReloadsTheLayoutAndKeepsTheWindowHiddenOrShown) {
+    CArrangerDrawModeWindow& arranger = Shown();
+    const HWND hwnd = arranger.m_hWnd;
+    const UINT displayChanged = ::RegisterWindowMessage("WM_DISPLAYCHANGE_NO_TOPMOST");
+    for (bool visible : {false, true}) {
+        arranger.Show(visible ? SW_SHOW : SW_HIDE);
+        // Moved out of its place; the reload puts it back where the layout says.
+        const HWND title = ::GetDlgItem(hwnd, IDC_VIP_MOVIE_TITLE);
+        ::MoveWindow(title, 0, 100, 50, 10, FALSE);
+        EXPECT_EQ(::SendMessage(hwnd, displayChanged, 0, 0), 0);
+        EXPECT_EQ(::IsWindowVisible(hwnd) != FALSE, visible);
+        const RECT r = RectIn(hwnd, ::GetDlgItem(hwnd, IDC_VIP_MOVIE_TITLE));
+        EXPECT_EQ(r.left, 8) << visible;
+        EXPECT_EQ(r.top, 4) << visible;
+    }
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(ArrangerWindow, TheLayoutFileNameTakesTheNarrowVariantOnlyOnANarrowScreenThatHasIt) {
+    const std::filesystem::path data = std::filesystem::temp_directory_path() /
+                                       ("arranger_layout_" + std::to_string(::getpid()));
+    const std::filesystem::path folder = data / "Bitmaps/qzgui.4.0/mainscreen";
+    std::filesystem::create_directories(folder);
+    ::setenv("VIDCRAFT_DATA_DIR", data.c_str(), 1);
+    CArrangerDrawModeWindow arranger;
+    char name[260] = {};
+    struct Case {
+        const char* what;
+        int width;
+        bool narrowFile;
+        const char* given;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a wide screen", 1024, true, nullptr, "CArrangerDrawModeWindow.ini"},
+        {"800 without the file", 800, false, nullptr, "CArrangerDrawModeWindow.ini"},
+        {"800 with the file", 800, true, nullptr, "CArrangerDrawModeWindow_800.ini"},
+        {"801 with the file", 801, true, nullptr, "CArrangerDrawModeWindow.ini"},
+        {"a given name's extension replaced", 1024, false, "Other.layout", "Other.ini"},
+    };
+    for (const Case& c : cases) {
+        plat::ui::SetVirtualScreen(c.width, 768);
+        std::filesystem::remove(folder / "CArrangerDrawModeWindow_800.ini");
+        if (c.narrowFile) std::ofstream(folder / "CArrangerDrawModeWindow_800.ini") << "[dialog]\n";
+        ASSERT_TRUE(arranger.GetLayoutIniName(name, sizeof name, c.given)) << c.what;
+        EXPECT_STREQ(name, c.expected) << c.what;
+    }
+    // Cut to the buffer; nothing without a buffer.
+    plat::ui::SetVirtualScreen(1024, 768);
+    ASSERT_TRUE(arranger.GetLayoutIniName(name, 8, nullptr));
+    EXPECT_STREQ(name, "CArrang");
+    EXPECT_FALSE(arranger.GetLayoutIniName(nullptr, 8, nullptr));
+    std::filesystem::remove_all(data);
+}
+
+}  // namespace arranger_window_test
