@@ -1,9 +1,10 @@
 // The main window's command road and its idle update, on the head-less
 // screen with the main frame made from the build's skin:
-// - a command that only the application handles, sent to the frame, so it
-//   passes the shortcut filter and asks the active view, its document, the
-//   child frame and the frame before the application runs it, against the
-//   application's handler called directly;
+// - a command that only the application handles, sent to the frame the
+//   program makes (the main frame with its layout side), so it passes the
+//   shortcut filter and asks the active view, its document, the child frame,
+//   the layout side's map and the main frame's before the application runs
+//   it, against the application's handler called directly;
 // - one idle update pass as the application's idle runs it (the frame and
 //   every descendant: both tool bars, their tool dialogs and the menu
 //   buttons), against the same pass over an empty framework MDI frame.
@@ -13,6 +14,7 @@
 #include <memory>
 
 #include "app/frame/main_frame.h"
+#include "app/frame/main_frame_layout.h"
 #include "bench/allocation_counter.h"
 #include "bench/app/private_folders.h"
 #include "gui/controls/gui_library_object.h"
@@ -51,7 +53,7 @@ class FrameWithChild {
 public:
     bool Make() {
         InitGuiLibraryObject();
-        frame = std::make_unique<CMainFrame>();
+        frame = std::make_unique<CMainFrameLayoutWnd>();
         if (!frame->LoadFrame()) return false;
         child = std::make_unique<CMDIChildWnd>();
         if (!child->Create(nullptr, "movie", WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200), frame.get()))

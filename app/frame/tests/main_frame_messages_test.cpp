@@ -386,12 +386,9 @@ TEST(MainWindowClass, ARefusedRegistrationIsTracedAndTheFrameworksClassStays) {
 TEST_F(MainFrameMessages, TheHelpWizardClosesAnOpenMenuOnlyWhenAsked) {
     GenerateSkin();
     CWinApp app;
-    auto made = std::make_unique<MenuFrame>();
-    MenuFrame& main = *made;
-    frame = std::move(made);
-    ASSERT_TRUE(frame->LoadFrame());
-    frame->ShowWindow(SW_SHOW);
-    Pump();
+    MenuFrame* shown = OpenShown<MenuFrame>();
+    ASSERT_NE(shown, nullptr);
+    MenuFrame& main = *shown;
     const struct {
         WPARAM close;
         std::vector<UINT> chosen;
@@ -426,16 +423,13 @@ protected:
         ClearShortcutLookup();
         plat::desktop::ResetInput();
         GenerateSkin();
-        auto made = std::make_unique<MenuFrame>();
-        main = made.get();
-        frame = std::move(made);
-        ASSERT_TRUE(frame->LoadFrame());
+        main = OpenShown<MenuFrame>();
+        ASSERT_NE(main, nullptr);
         ASSERT_TRUE(frame->BecomeMainFrame());
         // The settings' table as the start-up loads it into the frame.
         ShortcutTable& table = ShortcutMainFrame()->GetShortcutTable();
         ASSERT_FALSE(table.empty());
         RebuildShortcutLookup(table.size(), table.data());
-        frame->ShowWindow(SW_SHOW);
         ::SetActiveWindow(frame->m_hWnd);
     }
     void TearDown() override {

@@ -581,12 +581,9 @@ TEST_F(MainFrameWindow, MenuButtonsOpenTheirSkinnedMenusBelowThemselves) {
     GenerateSkin();
     CWinApp app;
     app.m_pRecentFileList = new CRecentFileList(ID_FILE_MRU_FILE1, "Recent File List", "File%d", 4);
-    auto made = std::make_unique<MenuFrame>();
-    MenuFrame& main = *made;
-    frame = std::move(made);
-    ASSERT_TRUE(frame->LoadFrame());
-    frame->ShowWindow(SW_SHOW);
-    Pump();
+    MenuFrame* shown = OpenShown<MenuFrame>();
+    ASSERT_NE(shown, nullptr);
+    MenuFrame& main = *shown;
     const struct {
         UINT button;
         uint32_t menu;
