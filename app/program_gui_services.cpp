@@ -5,6 +5,7 @@
 #include "app/frame/screen_modes.h"
 #include "app/skin/skin_colours.h"
 #include "app/skin/skin_variants.h"
+#include "app/views/view_refresh.h"
 #include "app/widgets/file_dialogs/program_file_dialog.h"
 #include "layout/windows/layout_wnd.h"
 #include "model/projects/wave/wave_project_save_services.h"
@@ -47,6 +48,10 @@ ProgramProgressUi& ProgramProgress() {
 }
 
 void ProgramProjectServices::AddToRecentFileList(const std::string& path) { ::AddToRecentFileList(path); }
+
+void ProgramProjectServices::RedrawArrangement(ProjektInfo* pi, int) { RefreshProjectViews(pi, 0); }
+
+void ProgramProjectServices::ZoomViewToProject(ProjektInfo* pi, bool redraw) { ::ZoomViewToProject(pi, redraw); }
 
 void ProgramProjectServices::CloseDynamicFxDialogFor(ProjektInfo* pi, PlayListEntry* ple) {
     ::CloseDynamicFxDialogFor(pi, ple);

@@ -44,13 +44,17 @@ private:
 
 // What the project code asks of the program's windows: the current project
 // and the project style table come from the main frame's functions, a deleted
-// project takes its dynamic effects dialog with it. The rest answers as the
-// model's defaults do until the main frame and the views install theirs.
+// project takes its dynamic effects dialog with it, the views refresh a
+// project's windows. The rest answers as the model's defaults do until the
+// main frame installs its own.
 class ProgramProjectServices final : public FrameProjectServices {
 public:
     void CloseDynamicFxDialogFor(ProjektInfo* pi, PlayListEntry* ple) override;
     // Movie projects enter the application's recent-file list.
     void AddToRecentFileList(const std::string& path) override;
+    // The project's windows are brought up to date by the views' refresh.
+    void RedrawArrangement(ProjektInfo* pi, int option) override;
+    void ZoomViewToProject(ProjektInfo* pi, bool redraw) override;
 };
 
 // The project savers with the program's file dialog: every call goes to the

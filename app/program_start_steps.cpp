@@ -15,6 +15,9 @@
 #include "app/documents/project_close_windows.h"
 #include "app/documents/project_windows.h"
 #include "app/documents/recent_movies.h"
+#include "app/movies/movie_program_links.h"
+#include "app/movies/new_project.h"
+#include "app/frame/current_project.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/main_frame_access.h"
 #include "app/frame/screen_modes.h"
@@ -463,6 +466,8 @@ bool ProgramStartSteps::RegisterDocumentTemplate(CWem4App& app) {
     app.AddDocTemplate(new CWemMultiDocTemplate);
     // A shown project is closed through its window, whose document frees it.
     InstallProjectWindowCloseServices(true);
+    // The frame's movie rows and the command line's movie, as long as the frame lives.
+    mainWindow_.Step([] { InstallMovieCommands(true); }, [] { InstallMovieCommands(false); });
     monitor_.ShowHint(7909, kMonitorSource, __LINE__);
     ExportServices().LoadDevicePresets();
     // The GUI library read its settings when its services were installed.
@@ -624,7 +629,10 @@ void ShowFirstScreen() {
 }  // namespace
 
 bool ProgramStartSteps::CreateFirstProject(CWem4App&) {
-    TraceLine("Start-up: no first project yet (the document template is not built)\n");
+    // The first movie, empty, in its child frame; it joins the disc project
+    // (made in a later step, which decides what that means before it exists).
+    if (CreateNewProject(nullptr, kNewProjectAddToDisc, nullptr) == nullptr)
+        TraceLine("Start-up: the first movie could not be made\n");
     monitor_.Mark("CreateFirstProject");
     ShowFirstScreen();
     monitor_.ShowHint(7920, kMonitorSource, __LINE__);
@@ -662,7 +670,8 @@ bool ProgramStartSteps::CheckFolderSpace(CWem4App&) {
 
 bool ProgramStartSteps::ApplyNewProject(CWem4App& app) {
     if (app.BackupRestored()) return true;
-    // No start project exists yet to mark or to apply the dialog to.
+    if (ProjektInfo* start = GetCurrentPI()) SetProjectSavedFlag(start, 0);
+    // The new-project dialog is not built: it brings no settings to apply to the start project.
     if (app.NewProjectResult() < 0) ShellServices().OpenChosenProject(chosenProject_);
     return true;
 }

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "app/dialogs/objects/program_colour_chooser.h"
+#include "app/movies/movie_program_links.h"
+#include "app/movies/new_and_open_movie.h"
 #include "app/dialogs/shortcuts/shortcut_activation.h"
 #include "app/dialogs/shortcuts/shortcut_files.h"
 #include "app/dialogs/shortcuts/shortcut_frame_stand_in.h"
@@ -497,6 +499,20 @@ IProjectLookupServices& ProgramProjectLookup() {
     return lookup;
 }
 
+// Opening a file by its type: transitions as the video effects see them,
+// movies through the program's OpenMovie.
+class ProgramOpenFileServices final : public TransitionOpenFileServices {
+public:
+    bool OpenMovie(const char* path, int flag) override {
+        return path != nullptr && ::OpenMovie(path, static_cast<const CFileType*>(nullptr), flag) != nullptr;
+    }
+};
+
+ProgramOpenFileServices& ProgramOpenFiles() {
+    static ProgramOpenFileServices openFiles;
+    return openFiles;
+}
+
 // The seams of the model library: the engines' answers and the program's own.
 ModelServices ProgramModelServices() {
     ModelServices model;
@@ -554,8 +570,13 @@ ModelServices ProgramModelServices() {
     // The 5.1 sound of a video is extracted into three stereo wave projects.
     static SoundChannelExtraction soundChannels;
     model.surroundServices = &soundChannels;
-    // Opening an alpha video of the transition lists treats it as a transition.
-    model.openFileServices = &TransitionOpenFiles();
+    // Opening an alpha video of the transition lists treats it as a
+    // transition; a movie opened by its file type is shown as the movie to work on.
+    model.openFileServices = &ProgramOpenFiles();
+    // The loader shows a movie it loaded for itself in a document of its own;
+    // the multi-track import makes its movie as every new movie is made.
+    model.loadedMovieShowServices = &ProgramMovieShows();
+    model.multiTrackImportServices = &ProgramMultiTrackImports();
     // Media not where a project expects them are searched for, then asked about;
     // compressed originals are decoded for the search.
     model.projectLoaderServices = &ProgramLoaderServices();

@@ -33,6 +33,15 @@ void DeleteAllProjects() {
     while (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_ProjektList)) DeleteProjekt(pi);
 }
 
+ProjektInfo* CurrentMovie::GetCurrentPI() {
+    SampleBase* root = GetSampleBase();
+    if (current == nullptr || root == nullptr) return nullptr;
+    for (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_PLProjektList); pi != nullptr; pi = ListNextAs(pi))
+        if (pi == current) return current;
+    current = nullptr;
+    return nullptr;
+}
+
 std::string StereoWave(uint32_t rate, uint32_t frames, char fill) {
     const std::string fmt = PcmFormat(2, rate, 16);
     const std::string samples(size_t{4} * frames, fill);

@@ -15,10 +15,11 @@ void DeleteAllProjects();
 
 // A 16-bit stereo PCM wave file of the given frames, every byte `fill`.
 std::string StereoWave(uint32_t rate, uint32_t frames, char fill);
-// Answers the current project a target made for its input.
+// Answers the current project a target made for its input, while the
+// model still holds it (an input may make the program close it).
 class CurrentMovie : public IProjectServices {
 public:
-    ProjektInfo* GetCurrentPI() override { return current; }
+    ProjektInfo* GetCurrentPI() override;
     ProjektInfo* current = nullptr;
 };
 // The text with every "@/" replaced by the fuzz folder.

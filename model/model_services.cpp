@@ -118,6 +118,7 @@ void InstallModelServices(const ModelServices& services) {
     SetEffectChainBytes(services.effectChainBytes);
     SetVideoPluginChainBytes(services.videoPluginChainBytes);
     SetProjectLoaderServices(services.projectLoaderServices);
+    SetLoadedMovieShowServices(services.loadedMovieShowServices);
     SetLoaderImportServices(services.loaderImportServices);
     SetProjectFinderServices(services.projectFinderServices);
     SetKindLoaderOwners(services.kindLoaderOwners);

@@ -35,6 +35,7 @@ class IProjectFileLoadServices;
 class IProjectFinderServices;
 class IProjectLengthServices;
 class IProjectLoaderServices;
+class ILoadedMovieShowServices;
 class IProjectLookupServices;
 class IProjectServices;
 class IProjektCloseServices;
@@ -105,6 +106,7 @@ struct ModelServices {
     IEffectChainBytes* effectChainBytes = nullptr;  // model/projects/effect_chain_bytes.h
     IVideoPluginChainBytes* videoPluginChainBytes = nullptr;  // model/projects/video_plugin_chain_bytes.h
     IProjectLoaderServices* projectLoaderServices = nullptr;  // model/loading/project_loader_services.h
+    ILoadedMovieShowServices* loadedMovieShowServices = nullptr;  // model/loading/project_loader_services.h
     ILoaderImportServices* loaderImportServices = nullptr;  // model/loading/loader_import_services.h
     IProjectFinderServices* projectFinderServices = nullptr;  // model/loading/project_finder.h
     IKindLoaderOwners* kindLoaderOwners = nullptr;  // model/loading/kind_loaders.h

@@ -1,6 +1,7 @@
 #include "app/documents/project_activation_services.h"
 
 #include "app/documents/project_document.h"
+#include "app/views/view_modes.h"
 #include "core/log/logger.h"
 #include "model/records/sample_memory_playback.h"
 
@@ -25,7 +26,7 @@ void IProjectActivationServices::NotifyGraphicsWindows(ProjektInfo*) {}
 void IProjectActivationServices::ReleaseOtherProjectObjects(ProjektInfo*) {}
 void IProjectActivationServices::ShowProjectTitle(ProjektInfo*) {}
 void IProjectActivationServices::ProjectActivatedEvent(ProjektInfo*) {}
-void IProjectActivationServices::UpdateStoryboardFlag(ProjektInfo*) {}
+void IProjectActivationServices::UpdateStoryboardFlag(ProjektInfo* pi) { ::UpdateStoryboardFlag(pi); }
 void IProjectActivationServices::UpdateDVLiveOutput(ProjektInfo*) {}
 void IProjectActivationServices::NotifyPlayPositionChanged(ProjektInfo*) {}
 void IProjectActivationServices::UpdateRangeInfoDisplay(ProjektInfo*) {}

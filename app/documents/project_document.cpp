@@ -1,5 +1,7 @@
 #include "app/documents/project_document.h"
 
+#include "app/commands/document_commands.h"
+
 #include "core/log/logger.h"
 #include "core/messages/message_box.h"
 #include "model/arrangement/project_info.h"
@@ -41,6 +43,11 @@ CWem4Doc::~CWem4Doc() {
     const bool isVirtual = pi->pi_Type == PI_TYPE_VIRTUAL;
     DeleteProjekt(pi);
     if (isVirtual) CloseUnusedWaveProjekte();
+}
+
+BOOL CWem4Doc::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (DispatchDocumentCommand(this, project_, nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    return CDocument::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 bool CWem4Doc::IsModified() const { return m_bModified || (project_ && GetChangeCount(project_) > 0); }

@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "app/views/project_view.h"
 #include "platform/afx/frame.h"
 
 struct ProjektInfo;
@@ -29,13 +30,14 @@ inline constexpr const char* kNoNewProjectMessage = "No GlobalNewProjekt in OnNe
 // Stop reason of a playback stopped by a window that closes or activates.
 inline constexpr uint32_t kStopForProjectWindow = 65;
 
-class CWem4Doc : public CDocument {
+class CWem4Doc : public CDocument, public IViewProjectSource {
     DECLARE_DYNCREATE(CWem4Doc)
 public:
     CWem4Doc() = default;
     ~CWem4Doc() override;
 
     ProjektInfo* GetProject() const { return project_; }
+    ProjektInfo* GetViewProject() const override { return project_; }
     // The child frame the document is shown in, when known.
     CFrameWnd* m_pFrameWnd = nullptr;
 
@@ -53,6 +55,9 @@ public:
     // While the project plays: playback stops and the frame stays. While a
     // track of it is in use: the frame is minimised and stays.
     BOOL CanCloseFrame(CFrameWnd* frame) override;
+    // The document's command table first (app/commands); an id it does not
+    // hold goes to the framework's document map and on along the route.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     // The document the last framework open request ended in, or null.
     static CWem4Doc* LastOpenedDocument();

@@ -1,6 +1,8 @@
 #include "app/documents/project_windows.h"
 
 #include "app/documents/project_document.h"
+#include "app/views/draw_mode_window_map.h"
+#include "app/views/project_view.h"
 #include "core/log/logger.h"
 #include "model/arrangement/project_info.h"
 #include "model/records/sample_memory_playback.h"
@@ -28,6 +30,8 @@ LRESULT CWemMDIChildWnd::OnNcLButtonDblClk(WPARAM hit, LPARAM) {
 
 void CWemMDIChildWnd::OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated) {
     CMDIChildWnd::OnMDIActivate(activate, activated, deactivated);
+    auto* view = dynamic_cast<CWem4View*>(GetActiveView());
+    if (view != nullptr) AttachDrawModeWindows(view, activate != 0);
     IProjectActivationServices& follow = ProjectActivationServices();
     follow.StopPlayback();
     auto* doc = dynamic_cast<CWem4Doc*>(GetActiveDocument());
@@ -44,6 +48,7 @@ void CWemMDIChildWnd::OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deacti
         follow.NotifyPlayPositionChanged(pi);
         follow.UpdateRangeInfoDisplay(pi);
     }
+    if (view != nullptr) SetFreeProjectWindowActive(view, activate != 0);
     follow.ActiveProjectWindowChanged(activate ? pi : nullptr);
 }
 

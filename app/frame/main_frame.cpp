@@ -9,6 +9,7 @@
 #include "app/frame/main_frame_access.h"
 #include "app/frame/main_frame_close.h"
 #include "app/frame/main_frame_menus.h"
+#include "app/frame/main_frame_movie_commands.h"
 #include "app/frame/main_frame_messages.h"
 #include "app/frame/main_frame_shortcuts.h"
 #include "app/dialogs/shortcuts/shortcut_activation.h"
@@ -54,6 +55,12 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI_RANGE(kFirstScreenModeCommand, kLastScreenModeCommand, OnUpdateScreenModeCommand)
     ON_COMMAND(CMainFrame::kFullScreenCommand, OnFullScreen)
     ON_COMMAND(kCommandEditShortcuts, OnEditShortcuts)
+    ON_COMMAND(kNewMovieCommand, OnNewMovie)
+    ON_COMMAND(kLoadMovieCommand, OnLoadMovie)
+    // The File menu's "Load movie...": the skinned menus never show 33115
+    // itself, so the menu item is the framework's Open, which this row
+    // takes before the application's plain file open would.
+    ON_COMMAND(ID_FILE_OPEN, OnLoadMovie)
 END_MESSAGE_MAP()
 
 namespace {
@@ -367,6 +374,8 @@ void CMainFrame::OnClose() {
 }
 
 void CMainFrame::OnFullScreen() { FitWindowToMonitor(m_hWnd); }
+void CMainFrame::OnNewMovie() { MainFrameMovieCommands().NewMovie(); }
+void CMainFrame::OnLoadMovie() { MainFrameMovieCommands().LoadMovie(); }
 
 void CMainFrame::OnMenuButton(UINT id) {
     lastMenuButton_ = id;

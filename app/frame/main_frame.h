@@ -179,6 +179,9 @@ private:
     LRESULT OnQueryEndSession();
     // The close in order: it may stop playback or keep the window after a question.
     void OnClose();
+    // "New movie" and "Load movie", reached while no document takes them.
+    void OnNewMovie();
+    void OnLoadMovie();
     void ApplyRoundCorners(int width, int height);
     void RunCaptionButton(int button);
     void ReleaseOwned();

@@ -1,7 +1,7 @@
 #pragma once
 // Opening a movie document (".EDL", ".MVM", ".ZUZ") as the current movie, as
-// the command line and the new-project dialog ask for it. The new and open
-// movie commands that do it are not built yet: until their handler is
+// the command line and the new-project dialog ask for it. The program
+// installs the movies' OpenMovie as the handler (app/movies); until it is
 // installed, the call says so in the log and opens nothing (false).
 
 #include <functional>

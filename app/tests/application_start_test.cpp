@@ -32,7 +32,7 @@
 #include "model/records/legacy_skin.h"
 #include "app/shell/app_aliases.h"
 #include "app/shell_services/troubleshooting_services.h"
-#include "app/shell/open_movie.h"
+#include "app/tests/saved_movie.h"
 #include "app/shell/wem4_app.h"
 #include "app/startup.h"
 #include "app/startup_parts.h"
@@ -47,6 +47,7 @@
 #include "layout/records/layout_records.h"
 #include "core/system/version_info.h"
 #include "model/records/project_services.h"
+#include "platform/afx/doctemplate.h"
 #include "platform/afx/recent_files.h"
 #include "platform/config/profile.h"
 #include "platform/config/registry.h"
@@ -383,6 +384,9 @@ TEST(ApplicationStart, TheMainFrameIsReachedThroughTheApplicationsServicesWhileI
     EXPECT_TRUE(AppServices().HasMainFrame());
     ASSERT_NE(GetMainFrameHwnd(), nullptr);
     EXPECT_EQ(VfxHostServices().GetMainFrameHwnd(), GetMainFrameHwnd());
+    // The start-up's first movie is the current one.
+    ProjektInfo* const first = ArrangerServices().GetCurrentPI();
+    EXPECT_NE(first, nullptr);
     // It is the main frame with its layout side, joined as the layout's main frame window.
     const auto* layoutFrame = dynamic_cast<const CMainFrameLayoutWnd*>(GetMainFrame());
     ASSERT_NE(layoutFrame, nullptr);
@@ -394,11 +398,12 @@ TEST(ApplicationStart, TheMainFrameIsReachedThroughTheApplicationsServicesWhileI
     EXPECT_EQ(ShortcutMainFrame()->GetFrameWindow(), GetMainFrameHwnd());
     EXPECT_FALSE(ShortcutMainFrame()->GetShortcutTable().empty());
     EXPECT_NE(ShortcutMainFrame()->GetAcceleratorTable(), nullptr);
-    // Withdrawn, every question answers "none".
+    // Withdrawn, every question about the frame answers "none"; the current
+    // project is then the first movie shown.
     ClearMainFrame();
     EXPECT_FALSE(AppServices().HasMainFrame());
     EXPECT_EQ(VfxHostServices().GetMainFrameHwnd(), nullptr);
-    EXPECT_EQ(ArrangerServices().GetCurrentPI(), nullptr);
+    EXPECT_EQ(ArrangerServices().GetCurrentPI(), first);
 
     CMDIFrameWnd frame;
     ASSERT_TRUE(frame.CreateEx(0, nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr));
@@ -575,33 +580,42 @@ TEST(ApplicationStart, TheStoredScreenIsShownAndTheShortcutsFollowTheFramesScree
     }
 }
 
-// Without a display and without --headless, a file named on the command line
-// is opened by its kind: a movie document through OpenMovie.
+// A file named on the command line is opened by its kind: a movie document
+// through OpenMovie, which shows it in place of the empty first movie;
+// anything the start does not open leaves the first movie alone.
 TEST(ApplicationStart, AFileNamedOnTheCommandLineGoesToItsOpener) {
-    const char* display = std::getenv("DISPLAY");
-    const std::string saved = display ? display : "";
-    unsetenv("DISPLAY");
-    std::vector<std::string> opened;
-    SetOpenMovieHandler([&](const std::string& path, ProjektInfo*, int flags) {
-        opened.push_back(path + "|" + std::to_string(flags));
-        return false;
-    });
+    const fs::path folder = fs::path(IniPath()).parent_path() / "command line";
+    fs::create_directories(folder);
+    const std::string movie = (folder / "My Movie.ZUZ").string();
+    app_test::WriteSavedMovie(movie, 2);
+    std::ofstream((folder / "notes.txt").string()) << "notes";
     const struct {
-        const char* arg;
-        std::vector<std::string> opened;
+        std::string arg;
+        bool opens;
     } cases[] = {
-        {"/tmp/a folder/My Movie.ZUZ", {"/tmp/a folder/My Movie.ZUZ|1"}},
-        {"/tmp/old.EDL", {"/tmp/old.EDL|1"}},
-        {"-edit.ZUZ", {}},
-        {"/tmp/notes.txt", {}},
+        {"\"" + movie + "\"", true},  // the quotes are taken off
+        {(folder / "old.EDL").string(), false},  // a movie document that is not there
+        {"-edit.ZUZ", false},
+        {(folder / "notes.txt").string(), false},
     };
     for (const auto& c : cases) {
-        opened.clear();
-        EXPECT_EQ(RunVidcraft({c.arg}), 0) << c.arg;
-        EXPECT_EQ(opened, c.opened) << c.arg;
+        SCOPED_TRACE(c.arg);
+        std::ostringstream out, err;
+        vidcraft::ProgramStartSteps steps(out, err);
+        CWem4App app(steps, {c.arg}, true);
+        ASSERT_TRUE(app.InitInstance()) << err.str();
+        std::vector<std::string> shown;
+        for (CDocTemplate* t : app.DocTemplates())
+            for (CDocument* d : t->Documents()) shown.emplace_back(d->GetTitle().GetString());
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0] == "My Movie.ZUZ", c.opens) << shown[0];
+        if (c.opens) {
+            EXPECT_EQ(GetCurrentPI()->pi_SampleInfoCount, 2);
+        }
+        app.ExitInstance();
     }
-    SetOpenMovieHandler(nullptr);
-    if (display) setenv("DISPLAY", saved.c_str(), 1);
+    std::error_code ec;
+    fs::remove_all(folder, ec);
 }
 
 // The program itself, as a user starts it: exit 0, and its log names the

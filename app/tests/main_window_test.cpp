@@ -225,9 +225,10 @@ TEST_F(MainWindowOnScreen, IsMappedWithItsClassLooksLikeItsSkinAndClosesWithExit
         EXPECT_LE(wrong, width * height / 50) << wrong << " pixels differ";
     }
     // The round corners: the top left pixel is outside the window's shape,
-    // so the black root shows there, while the skin fills the window's middle.
+    // so the black root shows there, while the skin fills the window's
+    // client beside the first movie's child window.
     EXPECT_EQ(shot[0], 0u);
-    EXPECT_NE(shot[static_cast<size_t>(300) * width + 400], 0u);
+    EXPECT_NE(shot[static_cast<size_t>(650) * width + 900], 0u);
 
     observer.SendDeleteWindow(window);
     EXPECT_EQ(ProgramFolders::Wait(child), 0) << folders_.Log();

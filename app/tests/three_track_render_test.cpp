@@ -29,6 +29,7 @@
 #include "engine/video/geometry/size_position_effects.h"
 #include "engine/video/frames/video_allocator.h"
 #include "engine/video/frames/video_frame_format.h"
+#include "engine/video/mixing/mix_modes.h"
 #include "engine/video/render/sequence_render.h"
 #include "engine/video/render/video_engine.h"
 #include "engine/video/vfx/classic_effects.h"
@@ -316,6 +317,42 @@ std::vector<int> AllFrames() {
     std::vector<int> all;
     for (int n = 0; n < kFrames; ++n) all.push_back(n);
     return all;
+}
+
+// The two upper layers halved into their corners at other levels and mix
+// modes, and one of them partly off the frame, give the frames pinned here,
+// alone and as a run: a halved layer mixes straight from its reader's frame
+// only while its rectangle holds its mix rectangle, in the bytes of placing,
+// fading and mixing a frame of the result's shape.
+TEST_F(ThreeTrackRender, HalvedUpperLayersAtOtherLevelsAndMixesGiveThePinnedFrames) {
+    if (!haveVideo_) GTEST_SKIP() << "ffmpeg cannot make the test videos here";
+    ASSERT_TRUE(Arrange(files_));
+    struct Case {
+        const char* what;
+        int32_t level;      // of both upper layers (0xFFFF: full)
+        uint32_t keying;    // GRAPHIC_ADD_MIX: added, 0: the objects' own (over)
+        int32_t left;       // of the top layer's rectangle (160 x 90)
+        uint64_t hashes[3]; // frames 0, 12, 39
+    };
+    const Case cases[] = {
+        {"full level", 0xFFFF, 0, kWidth - 160 - 8, {0xd61411ee106eb8f5ull, 0xda04b94d2bca3711ull, 0xf1e3aeb5b0104f17ull}},
+        {"70 % added", kLevel70, GRAPHIC_ADD_MIX, kWidth - 160 - 8, {0x181f6715dac367deull, 0x67949124aa29dcd0ull, 0xa41e273479f689b0ull}},
+        {"full level added", 0xFFFF, GRAPHIC_ADD_MIX, kWidth - 160 - 8, {0x75888a69e643c35dull, 0xca32c4da3053b304ull, 0xf1e3aeb5b0104f17ull}},
+        {"70 %, partly off the frame", kLevel70, 0, kWidth - 100, {0x7baddb0756620785ull, 0xd1a698056e8562ffull, 0x69ec59b2a68293e3ull}},
+    };
+    const FrameSize frame{kWidth, kHeight};
+    const std::vector<int> frames{0, 12, 39};
+    for (const Case& c : cases) {
+        for (int i = 1; i < 3; ++i) {
+            videos_[i]->ple_Volume = c.level;
+            if (c.keying != 0) videos_[i]->ple_KeyingFlags = c.keying;
+        }
+        SetResizePosRect(videos_[2], GetTrack(movie_, 4), 0, frame, 16.0 / 9.0, c.left, kHeight - 90 - 9, 160, 90);
+        const std::vector<uint64_t> single = Render(frames);
+        for (size_t f = 0; f < frames.size(); ++f)
+            EXPECT_EQ(single[f], c.hashes[f]) << c.what << ", frame " << frames[f] << std::hex << ": 0x" << single[f];
+        EXPECT_EQ(RenderRun(frames, 3), single) << c.what;
+    }
 }
 
 TEST_F(ThreeTrackRender, SequenceRenderOfThreeFilesGivesTheSingleRendersInOrder) {

@@ -37,7 +37,11 @@
 // round is tens of milliseconds, so a single one is swayed by whatever else
 // the machine does.
 //
-// Usage: three_track_render <seconds> [pictures] [preview=N] [single] [sound [memory] [rounds=N]] <source> [<source> <source>]
+// With "hash" every rendered frame's rows (top-down, without row padding)
+// go into one 64-bit hash, printed as frames_hash=, so that two builds can be
+// shown to render the same bytes (not for timing: hashing costs time).
+//
+// Usage: three_track_render <seconds> [pictures] [preview=N] [single] [hash] [sound [memory] [rounds=N]] <source> [<source> <source>]
 // (one source: the file is put three times, so the objects share one reader
 // that decodes once a frame; three: three readers, three decodes a frame;
 // "pictures": the upper two tracks hold a 1920x1080 PNG picture, 960x540 at
@@ -54,6 +58,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <filesystem>
 #include <functional>
@@ -325,7 +330,26 @@ bool MixFromMemory(ProjektInfo* movie, int videoCount, const std::filesystem::pa
     return !kept.empty();
 }
 
-int Run(const std::vector<std::string>& sources, int seconds, bool pictures, int preview, bool single,
+// The frame's rows, top-down without padding, into `hash` eight bytes at a time.
+void HashFrame(IQZVideoFrame* frame, uint64_t& hash) {
+    const BitmapInfoHeader* h = frame->GetBitmapInfoHeader();
+    const size_t stride = (size_t(h->biWidth) * 3 + 3) / 4 * 4;
+    const size_t bytes = size_t(h->biWidth) * 3;
+    const int rows = h->biHeight < 0 ? -h->biHeight : h->biHeight;
+    for (int y = 0; y < rows; ++y) {
+        const uint8_t* row = frame->GetBits() + stride * size_t(h->biHeight < 0 ? y : rows - 1 - y);
+        size_t x = 0;
+        for (; x + 8 <= bytes; x += 8) {
+            uint64_t word;
+            std::memcpy(&word, row + x, 8);
+            hash = (hash ^ word) * 0x100000001b3ull;
+            hash ^= hash >> 29;
+        }
+        for (; x < bytes; ++x) hash = (hash ^ row[x]) * 0x100000001b3ull;
+    }
+}
+
+int Run(const std::vector<std::string>& sources, int seconds, bool pictures, int preview, bool single, bool hashFrames,
         bool soundOnly, bool soundInMemory, int mixRounds) {
     const Sandbox sandbox;
     std::ostringstream err;
@@ -401,6 +425,7 @@ int Run(const std::vector<std::string>& sources, int seconds, bool pictures, int
                 constexpr int kWarmFrames = 10;  // copies and allocations are counted after these
                 int rendered = 0;
                 int workers = 1;
+                uint64_t framesHash = 1469598103934665603ull;
                 const auto sink = [&](int f, IQZVideoFrame* out) {
                     if (f == kWarmFrames) {
                         three_track_copies::counting = true;
@@ -409,6 +434,7 @@ int Run(const std::vector<std::string>& sources, int seconds, bool pictures, int
                     if (out == nullptr) return false;
                     const uint8_t* bits = out->GetBits();
                     asm volatile("" : : "r"(bits) : "memory");  // the null sink
+                    if (hashFrames) HashFrame(out, framesHash);
                     out->Release();
                     ++rendered;
                     return true;
@@ -510,6 +536,7 @@ int Run(const std::vector<std::string>& sources, int seconds, bool pictures, int
                     std::fprintf(stderr, "the sound was not mixed: %s\n", mixError.c_str());
                 } else {
                     const int64_t queue = videoCount * kPicturesPerStream * int64_t((kWidth * 3 + 3) / 4 * 4) * kHeight;
+                    if (hashFrames) std::printf("frames_hash=%016" PRIx64 " ", framesHash);
                     std::printf("frames=%d load_s=%.4f load_cpu_s=%.4f video_s=%.4f audio_s=%.4f video_cpu_s=%.4f "
                                 "audio_cpu_s=%.4f copied_per_frame=%.0f allocs_per_frame=%.3f pool_bytes=%" PRId64
                                 " queue_bytes=%" PRId64 " objects_end_s=%.3f mixed_frames=%" PRId64 " workers=%d"
@@ -541,6 +568,8 @@ int main(int argc, char** argv) {
     if (argc > next && std::string(argv[next]).rfind("preview=", 0) == 0) preview = std::max(1, std::atoi(argv[next++] + 8));
     const bool single = argc > next && std::string(argv[next]) == "single";
     if (single) ++next;
+    const bool hashFrames = argc > next && std::string(argv[next]) == "hash";
+    if (hashFrames) ++next;
     const bool soundOnly = !pictures && !single && preview == 0 && argc > next && std::string(argv[next]) == "sound";
     if (soundOnly) ++next;
     const bool soundInMemory = soundOnly && argc > next && std::string(argv[next]) == "memory";
@@ -552,10 +581,10 @@ int main(int argc, char** argv) {
     for (int i = next; i < argc; ++i) sources.push_back(std::filesystem::absolute(argv[i]).string());
     if (seconds <= 0 || (sources.size() != 1 && sources.size() != 3)) {
         std::fprintf(stderr,
-                     "usage: %s <seconds> [pictures] [preview=N] [single] [sound [memory] [rounds=N]] <video file with sound> [<second> "
+                     "usage: %s <seconds> [pictures] [preview=N] [single] [hash] [sound [memory] [rounds=N]] <video file with sound> [<second> "
                      "<third>]\n",
                      argv[0]);
         return 2;
     }
-    return Run(sources, seconds, pictures, preview, single, soundOnly, soundInMemory, mixRounds);
+    return Run(sources, seconds, pictures, preview, single, hashFrames, soundOnly, soundInMemory, mixRounds);
 }

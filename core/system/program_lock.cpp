@@ -3,7 +3,13 @@
 #include <atomic>
 #include <mutex>
 
+namespace program_lock_detail {
+constinit thread_local std::atomic<int>* tOwnEntries = nullptr;
+}  // namespace program_lock_detail
+
 namespace {
+
+using program_lock_detail::tOwnEntries;
 
 // The count of entries not yet left is kept per thread, so that entering and
 // leaving write only the calling thread's own cache line; asking for the
@@ -15,11 +21,6 @@ struct ThreadNesting {
     ThreadNesting* next = nullptr;
     bool gone = false;  // this thread's record left the list: count into g_retired
 };
-
-// The calling thread's record once made, and null again once it is gone: a
-// variable of constant initial value, so reaching it needs no check for a
-// first use on every entry (tNesting itself is made on first use).
-thread_local ThreadNesting* tRecord = nullptr;
 
 std::mutex g_threadsLock;  // guards g_threads and each record's next
 ThreadNesting* g_threads = nullptr;
@@ -43,45 +44,46 @@ ThreadNesting::~ThreadNesting() {
     }
     g_retired.fetch_add(count.load(std::memory_order_relaxed), std::memory_order_relaxed);
     gone = true;
-    tRecord = nullptr;
+    tOwnEntries = nullptr;
 }
 
+// Made on a thread's first entry (tOwnEntries, a variable of constant
+// initial value, then points at its count: reaching it needs no check for a
+// first use on every entry).
 thread_local ThreadNesting tNesting;
 
+}  // namespace
+
+namespace program_lock_detail {
+
 // The first entry of a thread, or one while its records are torn down.
-[[gnu::noinline]] void AddNestingSlow(int step) {
+void CountEntrySlow(int step) {
     ThreadNesting& own = tNesting;
     if (own.gone) {
         g_retired.fetch_add(step, std::memory_order_relaxed);
         return;
     }
-    tRecord = &own;
+    tOwnEntries = &own.count;
     own.count.store(own.count.load(std::memory_order_relaxed) + step, std::memory_order_relaxed);
 }
 
-inline void AddNesting(int step) {
-    if (ThreadNesting* const own = tRecord) {  // never a record that is gone
-        own->count.store(own->count.load(std::memory_order_relaxed) + step, std::memory_order_relaxed);
-        return;
-    }
-    AddNestingSlow(step);
-}
-
-}  // namespace
-
-void EnterLock(plat::RecursiveLock* lock, const char* file, int line) {
+// EnterLock found the lock not held by this thread (only this thread could
+// have made it so since): it is taken.
+void EnterOutermost(plat::RecursiveLock* lock, const char* file, int line) {
     if (lock == nullptr) return;
-    lock->Enter(file, line);
-    AddNesting(1);
+    lock->EnterUnheld(file, line);
+    CountEntry(1);
 }
 
-void LeaveLock(plat::RecursiveLock* lock) {
+// LeaveLock found the lock not held more than once by this thread: held
+// once, it is given up; not held, nothing is done.
+void LeaveOutermost(plat::RecursiveLock* lock) {
     if (lock == nullptr || !lock->IsHeldByCurrentThread()) return;
-    AddNesting(-1);
-    lock->Leave();
+    CountEntry(-1);
+    lock->LeaveLast();
 }
 
-void LeaveLock(plat::RecursiveLock* lock, const char*, int) { LeaveLock(lock); }
+}  // namespace program_lock_detail
 
 int GetLockNestingCount() {
     std::lock_guard<std::mutex> hold(g_threadsLock);

@@ -364,6 +364,7 @@ const ProgramString kProgramStrings[] = {
     {2609, "My music"},
     {2610, "My videos"},
     {2668, "A movie is still open! Would you like to close it now? You can leave it open, e.g. if you wish to edit a disc project with multiple films."},
+    {2669, "Don't close"},
     {2691, "Description"},
     {2694, "Maximum length of %d seconds."},
     {2695, "Audio effects (*.afx)|*.afx|All files (*.*)|*.*||"},

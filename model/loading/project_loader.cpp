@@ -226,6 +226,11 @@ HRESULT CProjectLoader::Load(ProjektInfo** out, int mode, ProjektInfo* parent, u
     if (document || loadName.IsAlbumFile() || loadName.HasExtension(".CTF")) {
         const HRESULT hr = LoadVirtual(out, mode, flags, flags2);
         if (FAILED(hr) && (flags & kLoadShowFailure) != 0 && hr != kLoadProjectFailed) ShowFailure(hr);
+        // A movie opened for itself is shown in a window of its own; one
+        // made directly for a caller (a template, a part) is not.
+        if (SUCCEEDED(hr) && *out != nullptr && mode == kLoadModeDocument && (flags & kLoadNotForDisc) == 0 &&
+            (*out)->pi_Type == PI_TYPE_VIRTUAL)
+            LoadedMovieShowServices().ShowLoadedMovie(*out);
         return hr;
     }
     bool reported = false;

@@ -36,7 +36,9 @@ struct ProjektInfo;
 // A disc project (".DIP") needs the disc project loader, which this build
 // does not have: the load fails with kLoadProjectFailed and its message.
 // A movie file (".ZUZ" and its backup names) is read whole
-// (project_file_load.h); a damaged one shows why and gives null.
+// (project_file_load.h); a damaged one shows why and gives null. A movie
+// loaded in mode 5 for itself (without kLoadNotForDisc, which makes it for
+// the caller alone) is shown through LoadedMovieShowServices.
 ProjektInfo* LoadProject(const char* path, int mode, ProjektInfo* parent, uint32_t optionsLow, uint32_t optionsHigh,
                          int32_t readerOption, float tempo, const CFileType* type);
 

@@ -11,6 +11,8 @@ namespace {
 
 IProjectLoaderServices g_defaultLoaderServices;
 IProjectLoaderServices* g_loaderServices = nullptr;
+ILoadedMovieShowServices g_defaultShowServices;
+ILoadedMovieShowServices* g_showServices = nullptr;
 
 }  // namespace
 
@@ -49,3 +51,9 @@ IProjectLoaderServices& ProjectLoaderServices() {
 }
 
 void SetProjectLoaderServices(IProjectLoaderServices* services) { g_loaderServices = services; }
+
+ILoadedMovieShowServices& LoadedMovieShowServices() {
+    return g_showServices != nullptr ? *g_showServices : g_defaultShowServices;
+}
+
+void SetLoadedMovieShowServices(ILoadedMovieShowServices* services) { g_showServices = services; }

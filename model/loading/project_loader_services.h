@@ -63,7 +63,20 @@ public:
     virtual void RecordFeatureUse(const char* /*section*/, const char* /*key*/) {}
 };
 
+// Showing a movie the loader loaded for itself (a file opened as a
+// document, not made part of another project): the program shows it in a
+// window of its own. The default, in tests and runs without windows, shows
+// nothing: the movie stays loaded for its caller.
+class ILoadedMovieShowServices {
+public:
+    virtual ~ILoadedMovieShowServices() = default;
+    virtual void ShowLoadedMovie(ProjektInfo* /*movie*/) {}
+};
+
 // The installed services, or the process-wide defaults.
 IProjectLoaderServices& ProjectLoaderServices();
 // Installs services (null restores the defaults). The caller keeps ownership.
 void SetProjectLoaderServices(IProjectLoaderServices* services);
+ILoadedMovieShowServices& LoadedMovieShowServices();
+// Null restores the default. The caller keeps ownership.
+void SetLoadedMovieShowServices(ILoadedMovieShowServices* services);

@@ -178,10 +178,7 @@ std::array<uint8_t, kTrackSurroundSize> DefaultTrackSurround() {
 
 bool ChunkFitsParent(plat::MmioFile& file, const MMCKINFO& chunk, const MMCKINFO& parent) {
     uint8_t claimed[4] = {};
-    const int64_t here = file.Tell();
-    if (here < 0 || chunk.dwDataOffset < 4 || file.Seek(static_cast<int64_t>(chunk.dwDataOffset) - 4, SEEK_SET) < 0 ||
-        file.Read(claimed, 4) != 4 || file.Seek(here, SEEK_SET) != here)
-        return false;
+    if (chunk.dwDataOffset < 4 || !file.ReadAt(static_cast<int64_t>(chunk.dwDataOffset) - 4, claimed, 4)) return false;
     const int64_t end = static_cast<int64_t>(chunk.dwDataOffset) + GetU32(claimed);
     return end <= static_cast<int64_t>(parent.dwDataOffset) + file.ChunkSize64(parent);
 }

@@ -402,6 +402,7 @@ void SetProgramSettingsDefaults(ProgramSettings& s, bool ntsc) {
     s.DrawModeTable[1] = 2;
     s.DrawModeTable[2] = 0;
     s.DrawModeTable[3] = 0;
+    for (int32_t& w : s.DrawModeSecondWords) w = 0;
     for (int32_t& v : s.SixValues) v = 6;
     s.VEFlags = 0x10000007;
     s.SyncFactor = 1.0;

@@ -222,7 +222,8 @@ struct ProgramSettings {
     int32_t Colors[2];
     int32_t BufferValues[4];
     int32_t RecordValues[12];
-    int32_t DrawModeTable[4];
+    int32_t DrawModeTable[4];        // first flag word of each draw mode
+    int32_t DrawModeSecondWords[4];  // second flag word of each draw mode
     int32_t SixValues[6];
     int32_t VEFlags;
     double SyncFactor;

@@ -28,12 +28,7 @@ public:
     // `file` must outlive the hold (a __FILE__ literal does). A nested entry
     // is a load, a compare and a store, in place.
     void Enter(const char* file, int line) {
-        if (OwnedHere()) {
-            Nest();
-            return;
-        }
-        held_.lock();
-        Took(file, line);
+        if (!TryNest()) EnterUnheld(file, line);
     }
     // Takes the lock only if that needs no waiting.
     bool TryEnter(const char* file, int line);
@@ -43,13 +38,35 @@ public:
     // error: it is ignored (and asserts in debug builds) rather than corrupting
     // the owner's state.
     void Leave() {
-        const int depth = depth_.load(std::memory_order_relaxed);
-        if (depth > 1 && OwnedHere()) {
-            depth_.store(depth - 1, std::memory_order_relaxed);
-            return;
-        }
-        LeaveOutermost();
+        if (!TryUnnest()) LeaveOutermost();
     }
+
+    // One more entry by the thread that holds the lock: true when the
+    // calling thread held it (and now holds it once more), false (nothing
+    // done) when it must be entered the ordinary way.
+    bool TryNest() {
+        if (!OwnedHere()) return false;
+        Nest();
+        return true;
+    }
+    // Undoes a nested entry: true when the calling thread held the lock more
+    // than once, false (nothing done) when this would be the last leave.
+    bool TryUnnest() {
+        const int depth = depth_.load(std::memory_order_relaxed);
+        if (depth <= 1 || !OwnedHere()) return false;
+        depth_.store(depth - 1, std::memory_order_relaxed);
+        return true;
+    }
+
+    // The two halves of Enter and Leave for a caller that has asked TryNest
+    // or TryUnnest already and been told no: the lock is taken (the calling
+    // thread does not hold it), or given up (the calling thread holds it
+    // once; a leave it does not hold is ignored, as with Leave).
+    void EnterUnheld(const char* file, int line) {
+        held_.lock();
+        Took(file, line);
+    }
+    void LeaveLast() { LeaveOutermost(); }
 
     bool IsHeldByCurrentThread() const { return OwnedHere() && depth_.load(std::memory_order_relaxed) > 0; }
     int Depth() const { return depth_.load(std::memory_order_relaxed); }  // of the current holder, 0 when free

@@ -1,5 +1,6 @@
 #include "platform/media/video_decoder.h"
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -70,6 +71,55 @@ struct FramePool {
     }
     void Give(int i) { slots[i].used.store(false); }
 };
+
+// Rows of a 4:2:0 picture converted by one call of the scaler.
+constexpr int kBandRows = 16;
+
+// Asks for the bytes [at, at + bytes) ahead of their use (for writing when `write`).
+void Prefetch(const uint8_t* at, size_t bytes, bool write) {
+    for (size_t i = 0; i < bytes; i += 64) {
+        if (write)
+            __builtin_prefetch(at + i, 1);
+        else
+            __builtin_prefetch(at + i, 0);
+    }
+}
+
+// The frame converted into the target planes whole, or a 4:2:0 picture of
+// its stream's own even size in bands of rows, each band's successor (its
+// source rows and target rows) asked for from memory while the band
+// converts: the target rows are a pool frame's that no cache holds any
+// more. The scaler converts a picture of its own size row pair by row pair,
+// so the bands give the bytes of one whole call.
+void ConvertInBands(SwsContext* sws, const AVFrame* f, const StreamInfo& s, uint8_t* const planes[4],
+                    const int strides[4]) {
+    const bool planar420 = f->format == AV_PIX_FMT_YUV420P || f->format == AV_PIX_FMT_YUVJ420P;
+    if (!planar420 || f->width != s.width || f->height != s.height || f->height % 2 != 0 || strides[1] != 0 ||
+        f->height <= kBandRows) {
+        sws_scale(sws, f->data, f->linesize, 0, f->height, planes, strides);
+        return;
+    }
+    const size_t targetBytes = size_t(f->width) * 3;
+    for (int y = 0; y < f->height; y += kBandRows) {
+        const int rows = std::min(kBandRows, f->height - y);
+        const int next = y + rows;
+        if (next < f->height) {
+            const int nextRows = std::min(kBandRows, f->height - next);
+            for (int r = next; r < next + nextRows; ++r) {
+                Prefetch(planes[0] + ptrdiff_t{r} * strides[0], targetBytes, true);
+                Prefetch(f->data[0] + ptrdiff_t{r} * f->linesize[0], size_t(f->width), false);
+            }
+            for (int r = next / 2; r < (next + nextRows) / 2; ++r) {
+                Prefetch(f->data[1] + ptrdiff_t{r} * f->linesize[1], size_t(f->width + 1) / 2, false);
+                Prefetch(f->data[2] + ptrdiff_t{r} * f->linesize[2], size_t(f->width + 1) / 2, false);
+            }
+        }
+        const uint8_t* band[4] = {f->data[0] + ptrdiff_t{y} * f->linesize[0],
+                                  f->data[1] + ptrdiff_t{y / 2} * f->linesize[1],
+                                  f->data[2] + ptrdiff_t{y / 2} * f->linesize[2], nullptr};
+        sws_scale(sws, band, f->linesize, y, rows, planes, strides);
+    }
+}
 
 }  // namespace detail
 
@@ -362,7 +412,7 @@ MediaError VideoDecoder::NextFrameInto(uint8_t* topRow, int stride, int64_t& num
     AVFrame* f = m.frame.get();
     uint8_t* planes[4] = {topRow, nullptr, nullptr, nullptr};
     int strides[4] = {stride, 0, 0, 0};
-    sws_scale(m.sws, f->data, f->linesize, 0, f->height, planes, strides);
+    detail::ConvertInBands(m.sws, f, m.dec.Facts(), planes, strides);
     number = m.lastNumber;
     pts = f->pts != AV_NOPTS_VALUE ? f->pts : f->best_effort_timestamp;
     av_frame_unref(f);

@@ -1,18 +1,8 @@
 #include "platform/riff/mmio.h"
 
-namespace plat {
-
-HMMIO MmioDoneHandle() {
-    // Any unique non-null address will do; it is never dereferenced.
-    alignas(alignof(MmioFile)) static char marker[sizeof(void*)];
-    return reinterpret_cast<HMMIO>(marker);
-}
-
-}  // namespace plat
-
 namespace {
 
-bool Usable(HMMIO h) { return h && h != plat::MmioDoneHandle(); }
+bool Usable(HMMIO h) { return plat::mmio_detail::Usable(h); }
 
 }  // namespace
 
@@ -45,26 +35,7 @@ UINT mmioClose(HMMIO h, UINT) {
 
 UINT mmioFlush(HMMIO h, UINT) { return Usable(h) ? h->Flush() : MMSYSERR_INVALHANDLE; }
 
-LONG mmioRead(HMMIO h, void* buffer, LONG size) {
-    return Usable(h) ? static_cast<LONG>(h->Read(buffer, size)) : -1;
-}
-
-LONG mmioWrite(HMMIO h, const void* buffer, LONG size) {
-    return Usable(h) ? static_cast<LONG>(h->Write(buffer, size)) : -1;
-}
-
 int64_t mmioSeek(HMMIO h, int64_t offset, int origin) {
     return Usable(h) ? h->Seek(offset, origin) : -1;
 }
 
-UINT mmioCreateChunk(HMMIO h, MMCKINFO* ck, UINT flags) {
-    return Usable(h) ? h->CreateChunk(ck, flags) : MMSYSERR_INVALHANDLE;
-}
-
-UINT mmioDescend(HMMIO h, MMCKINFO* ck, const MMCKINFO* parent, UINT flags) {
-    return Usable(h) ? h->Descend(ck, parent, flags) : MMSYSERR_INVALHANDLE;
-}
-
-UINT mmioAscend(HMMIO h, MMCKINFO* ck, UINT flags) {
-    return Usable(h) ? h->Ascend(ck, flags) : MMSYSERR_INVALHANDLE;
-}

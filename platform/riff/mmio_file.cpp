@@ -55,6 +55,12 @@ bool AccessOf(DWORD flags, unsigned& access) {
 // pieces then cost one copy each and no system call. Smaller files (headers,
 // presets, chunk walks) keep the buffer alone.
 constexpr int64_t kMapFromBytes = 4 * kBufferSize;
+// Reads of fewer bytes come from the buffer even in a mapped file: a chunk
+// header or a parameter record then costs a copy out of memory the handle
+// holds (and chunk descents find the next headers there), where a copy out
+// of the map costs more than the bytes in setting up its fault guard; the
+// buffer is refilled once per buffer's worth.
+constexpr int64_t kMapReadFromBytes = 1024;
 
 // A mapped file cut short by someone else faults (SIGBUS) where its pages
 // ended. A copy out of a map runs with its thread's jump set: the fault
@@ -178,6 +184,16 @@ int64_t MmioFile::Read(void* buffer, int64_t size) {
     return ReadLocked(buffer, size);
 }
 
+bool MmioFile::ReadAt(int64_t offset, void* buffer, int64_t size) {
+    Hold hold(*this);
+    if (fd_ < 0 || offset < 0 || size < 0 || (size > 0 && !buffer)) return false;
+    if (PeekBufferedLocked(offset, static_cast<unsigned char*>(buffer), size)) return true;
+    const int64_t saved = pos_;
+    const bool ok = ReadAtLocked(offset, buffer, size);
+    pos_ = saved;
+    return ok;
+}
+
 int64_t MmioFile::Write(const void* buffer, int64_t size) {
     Hold hold(*this);
     return WriteLocked(buffer, size);
@@ -216,10 +232,8 @@ int64_t MmioFile::Size() {
     return SizeLocked();
 }
 
-int64_t MmioFile::SizeLocked() {
+int64_t MmioFile::AskSizeLocked() {
     if (fd_ < 0) return -1;
-    // A handle that cannot write asks once: chunk descents look at the size
-    // for every chunk, and a file being read is not grown behind its back.
     if (!canWrite_ && readOnlySize_ >= 0) return readOnlySize_;
     struct stat st;
     if (::fstat(fd_, &st) != 0) return -1;
@@ -303,7 +317,7 @@ bool MmioFile::ReadMappedLocked(char* out, int64_t size) {
 int64_t MmioFile::ReadLocked(void* buffer, int64_t size) {
     if (fd_ < 0 || !canRead_ || size < 0 || (size > 0 && !buffer)) return -1;
     char* out = static_cast<char*>(buffer);
-    if (size > 0 && ReadMappedLocked(out, size)) return size;
+    if (size >= kMapReadFromBytes && ReadMappedLocked(out, size)) return size;
     const bool direct = size >= kBufferSize;
     int64_t done = 0;
     while (done < size) {
@@ -406,6 +420,20 @@ bool MmioFile::AppendsInBufferLocked(int64_t n) const {
 void MmioFile::CopyIntoBufferLocked(const char* in, int64_t n) {
     std::memcpy(buffer_.get() + (pos_ - bufStart_), in, static_cast<size_t>(n));
     MarkWrittenLocked(n);
+}
+
+bool MmioFile::PatchBufferedLocked(int64_t offset, const void* data, int64_t size) {
+    if (fd_ < 0 || !canWrite_ || size <= 0 || !buffer_ || offset < bufStart_ || size > bufLen_ - (offset - bufStart_))
+        return false;
+    std::memcpy(buffer_.get() + (offset - bufStart_), data, static_cast<size_t>(size));
+    if (dirtyTo_ <= dirtyFrom_) {
+        dirtyFrom_ = offset;
+        dirtyTo_ = offset + size;
+    } else {
+        dirtyFrom_ = std::min(dirtyFrom_, offset);
+        dirtyTo_ = std::max(dirtyTo_, offset + size);
+    }
+    return true;
 }
 
 void MmioFile::MarkWrittenLocked(int64_t n) {

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -86,6 +87,9 @@ public:
     int64_t Read(void* buffer, int64_t size);
     // size on success, -1 on failure (the position is then unchanged).
     int64_t Write(const void* buffer, int64_t size);
+    // Reads size bytes at offset and leaves the position where it was: true
+    // when they were all there (a chunk's header read again, for example).
+    bool ReadAt(int64_t offset, void* buffer, int64_t size);
     // SEEK_SET, SEEK_CUR or SEEK_END; the new position, or -1. Seeking past
     // the end is allowed (a later write fills the gap with zeros).
     int64_t Seek(int64_t offset, int origin);
@@ -159,7 +163,10 @@ private:
     bool AppendsInBufferLocked(int64_t n) const;
     void MarkWrittenLocked(int64_t n);
     bool FlushLocked();
-    int64_t SizeLocked();
+    // A read-only handle's size is asked once: chunk descents look at it for
+    // every chunk, and a file being read is not grown behind its back.
+    int64_t SizeLocked() { return fd_ >= 0 && !canWrite_ && readOnlySize_ >= 0 ? readOnlySize_ : AskSizeLocked(); }
+    int64_t AskSizeLocked();
     bool ReadAtLocked(int64_t offset, void* buffer, int64_t size);
     // Copies [pos_, pos_ + size) out of the mapped file when the map covers
     // it (mapped on the first such read of a large file); false when it does
@@ -169,9 +176,21 @@ private:
     // The size bytes at offset when the buffer holds them all, copied without
     // a call to the reader and without moving the position; false otherwise
     // (the caller then reads them).
-    bool PeekBufferedLocked(int64_t offset, unsigned char* out, int64_t size) const;
+    bool PeekBufferedLocked(int64_t offset, unsigned char* out, int64_t size) const {
+        // As a read would answer: nothing from a handle that cannot read.
+        if (!canRead_ || offset < bufStart_ || size > bufLen_ - (offset - bufStart_)) return false;
+        std::memcpy(out, buffer_.get() + (offset - bufStart_), static_cast<size_t>(size));
+        return true;
+    }
+    // Overwrites size bytes at offset when the buffer holds them all (a
+    // chunk's size field patched on its ascend), marking them to be written;
+    // the position stays. False otherwise (the caller then writes them).
+    bool PatchBufferedLocked(int64_t offset, const void* data, int64_t size);
     bool WriteAtLocked(int64_t offset, const void* buffer, int64_t size);
-    int64_t ChunkSize64Locked(const MMCKINFO& ck, int64_t fileSize) const;
+    int64_t ChunkSize64Locked(const MMCKINFO& ck, int64_t fileSize) const {
+        return ck.cksize != 0xFFFFFFFF ? ck.cksize : LongChunkSizeLocked(ck, fileSize);
+    }
+    int64_t LongChunkSizeLocked(const MMCKINFO& ck, int64_t fileSize) const;  // the size field says 0xFFFFFFFF
     void NoteRf64Locked(int64_t formDataOffset, int64_t fileSize);
 
     // One handle may be used from several threads. owner_ names the thread
@@ -198,9 +217,10 @@ private:
     int64_t dirtyTo_ = 0;
     int64_t pos_ = 0;
 
-    // Large files are read out of a read-only shared map of their first
-    // mapLen_ bytes (the page cache itself, coherent with the handle's
-    // writes once its buffer is flushed): one copy, no system call per read.
+    // Reads of a kilobyte or more of a large file come out of a read-only
+    // shared map of its first mapLen_ bytes (the page cache itself, coherent
+    // with the handle's writes once its buffer is flushed): one copy, no
+    // system call per read. Smaller reads keep the buffer.
     const char* map_ = nullptr;
     int64_t mapLen_ = 0;
     bool mapTried_ = false;

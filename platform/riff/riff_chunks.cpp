@@ -19,13 +19,6 @@ bool IsForm(FOURCC id, int64_t at) {
 
 }  // namespace
 
-bool MmioFile::PeekBufferedLocked(int64_t offset, unsigned char* out, int64_t size) const {
-    // As a read would answer: nothing from a handle that cannot read.
-    if (!canRead_ || offset < bufStart_ || size > bufLen_ - (offset - bufStart_)) return false;
-    std::memcpy(out, buffer_.get() + (offset - bufStart_), static_cast<size_t>(size));
-    return true;
-}
-
 UINT MmioFile::CreateChunk(MMCKINFO* ck, UINT flags) {
     if (!ck) return MMSYSERR_INVALPARAM;
     Hold hold(*this);
@@ -38,11 +31,21 @@ UINT MmioFile::CreateChunk(MMCKINFO* ck, UINT flags) {
     const bool form = flags & (MMIO_CREATERIFF | MMIO_CREATELIST);
     const int64_t dataOffset = pos_ + 8;
     if (dataOffset > kMax32) return MMIOERR_CANNOTEXPAND;  // beyond what a 32-bit RIFF can address
-    unsigned char header[12];
-    StoreLe32(header, ck->ckid);
-    StoreLe32(header + 4, ck->cksize);
-    StoreLe32(header + 8, ck->fccType);
-    if (WriteLocked(header, form ? 12 : 8) < 0) return MMIOERR_CANNOTWRITE;
+    const int64_t bytes = form ? 12 : 8;
+    if (AppendsInBufferLocked(bytes)) {
+        // The common case: the header goes into the buffer behind what it holds.
+        auto* out = reinterpret_cast<unsigned char*>(buffer_.get() + (pos_ - bufStart_));
+        StoreLe32(out, ck->ckid);
+        StoreLe32(out + 4, ck->cksize);
+        if (form) StoreLe32(out + 8, ck->fccType);
+        MarkWrittenLocked(bytes);
+    } else {
+        unsigned char header[12];
+        StoreLe32(header, ck->ckid);
+        StoreLe32(header + 4, ck->cksize);
+        StoreLe32(header + 8, ck->fccType);
+        if (WriteLocked(header, bytes) < 0) return MMIOERR_CANNOTWRITE;
+    }
     ck->dwDataOffset = static_cast<DWORD>(dataOffset);
     ck->dwFlags = MMIO_DIRTY;
     return MMSYSERR_NOERROR;
@@ -164,7 +167,8 @@ UINT MmioFile::Ascend(MMCKINFO* ck, UINT /*flags*/) {
         if (size != ck->cksize) {
             unsigned char field[4];
             StoreLe32(field, static_cast<uint32_t>(size));
-            if (!WriteAtLocked(dataOffset - 4, field, 4)) return MMIOERR_CANNOTWRITE;
+            if (!PatchBufferedLocked(dataOffset - 4, field, 4) && !WriteAtLocked(dataOffset - 4, field, 4))
+                return MMIOERR_CANNOTWRITE;
             ck->cksize = static_cast<DWORD>(size);
         }
         if (size & 1) {
@@ -197,8 +201,7 @@ bool MmioFile::IsRf64() {
     return rf64_;
 }
 
-int64_t MmioFile::ChunkSize64Locked(const MMCKINFO& ck, int64_t fileSize) const {
-    if (ck.cksize != kMax32) return ck.cksize;
+int64_t MmioFile::LongChunkSizeLocked(const MMCKINFO& ck, int64_t fileSize) const {
     uint64_t size = kMax32;
     if (rf64_ && ck.ckid == kData)
         size = rf64DataSize_;

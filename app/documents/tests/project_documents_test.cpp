@@ -11,6 +11,7 @@
 #include "app/documents/project_document.h"
 #include "app/documents/project_close_windows.h"
 #include "app/documents/project_windows.h"
+#include "app/documents/tests/scripted_boxes.h"
 #include "core/messages/message_box_ui.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
@@ -23,23 +24,7 @@
 
 namespace project_documents_test {
 
-// Message boxes answered from a script (0: the script ran out), texts kept.
-class ScriptedBoxes : public IMessageBoxUi {
-public:
-    int ShowPlainMessageBox(const std::string& text, const std::string&, unsigned) override { return Next(text); }
-    int ShowSkinnedMessageBox(const std::string& text, unsigned, unsigned) override { return Next(text); }
-    std::vector<int> answers;
-    std::vector<std::string> texts;
-
-private:
-    int Next(const std::string& text) {
-        texts.push_back(text);
-        if (answers.empty()) return IDCANCEL;
-        const int a = answers.front();
-        answers.erase(answers.begin());
-        return a;
-    }
-};
+using documents_test::ScriptedBoxes;
 
 // The activation steps in the order they came.
 class RecordingActivation : public IProjectActivationServices {

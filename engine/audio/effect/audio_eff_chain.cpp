@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/system/program_lock.h"
 #include "engine/audio/effect/audio_effect_services.h"
 #include "engine/audio/effect/audio_formats.h"
 #include "engine/audio/trace/audio_trace.h"
@@ -90,6 +91,8 @@ std::vector<IAudioEffect*> CAudioEffChain::Members() {
 
 int32_t CAudioEffChain::CopyMembers(IAudioEffect** out, int32_t capacity) {
     ScopedLock hold(this, kLockCalc);
+    // The walk under one hold of the list's lock: its steps nest in it.
+    VC_LOCK_HOLDER(walk, list_.Lock());
     int32_t count = 0;
     for (IAudioEffect* m = list_.FindFirst(true); m != nullptr; m = list_.FindNext(true), ++count)
         if (out != nullptr && count < capacity) out[count] = m;

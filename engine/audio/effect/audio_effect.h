@@ -20,6 +20,7 @@
 // lock -> list lock.
 
 #include <atomic>
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,6 +36,7 @@
 #include "engine/audio/effect/owner_data.h"
 #include "engine/audio/parameters/effect_parameter.h"
 #include "engine/audio/memory/mr_list.h"
+#include "core/system/program_lock.h"
 #include "platform/base/lock.h"
 
 class CAudioHost;
@@ -189,6 +191,25 @@ public:
     // Counts the additions and removals of parameters, so that an index of
     // the list can tell it is out of date.
     uint32_t ParameterListVersion();
+    // For a caller that holds the effect's lock across many questions (the
+    // settings files' readers and writers): the list cannot change while it
+    // is held, so these read it without entering the lock again. Only inside
+    // such a hold (a debug build checks); an entry's values are atomic.
+    int32_t HeldParameterCount() const {
+        assert(lock_.IsHeldByCurrentThread());
+        return static_cast<int32_t>(parameters_.size());
+    }
+    // Null outside the list.
+    const AudioEffectParameter* HeldParameterAt(int32_t index) const {
+        assert(lock_.IsHeldByCurrentThread());
+        return index >= 0 && static_cast<size_t>(index) < parameters_.size()
+                   ? parameters_[static_cast<size_t>(index)].get()
+                   : nullptr;
+    }
+    uint32_t HeldParameterListVersion() const {
+        assert(lock_.IsHeldByCurrentThread());
+        return parameterListVersion_;
+    }
     void ResetParametersToDefault() override;
     void ResetToDefaults() override;
     void NotifyAllParametersChanged() override { OnParameterChanged(-2); }
@@ -503,7 +524,7 @@ public:
         int32_t count = 0;
     };
 
-    // Holds the effect's lock for a scope.
+    // Holds the effect's lock for a scope, through Lock and Unlock.
     class ScopedLock {
     public:
         ScopedLock(CAudioEffect* effect, int32_t lockId, const char* file = __builtin_FILE(),
@@ -518,6 +539,26 @@ public:
     private:
         CAudioEffect* effect_;
         int32_t id_;
+    };
+
+    // Holds the lock Lock takes for a scope, entered in place without the
+    // calls: for the parameter questions, asked many times in one operation
+    // and mostly nested in a holder's entry (each then costs a few
+    // instructions). The play cycle and the other operations go through
+    // Lock, which a derived effect may watch.
+    class ParameterLockHold {
+    public:
+        explicit ParameterLockHold(CAudioEffect* effect, const char* file = __builtin_FILE(),
+                                   int line = __builtin_LINE())
+            : lock_(&effect->lock_) {
+            EnterLock(lock_, file, line);
+        }
+        ~ParameterLockHold() { LeaveLock(lock_); }
+        ParameterLockHold(const ParameterLockHold&) = delete;
+        ParameterLockHold& operator=(const ParameterLockHold&) = delete;
+
+    private:
+        plat::RecursiveLock* lock_;
     };
 
 private:

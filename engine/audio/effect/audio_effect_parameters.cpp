@@ -16,7 +16,12 @@ constexpr double kTwo31 = 2147483648.0;
 bool IsCommonId(int32_t id) { return id >= kCommonParamFirst && id <= kCommonParamLast; }
 
 // The effect's lock for one parameter operation.
-using ParamLock = CAudioEffect::ScopedLock;
+class ParamLock : public CAudioEffect::ParameterLockHold {
+public:
+    ParamLock(CAudioEffect* effect, int32_t /*lockId*/, const char* file = __builtin_FILE(),
+              int line = __builtin_LINE())
+        : ParameterLockHold(effect, file, line) {}
+};
 }  // namespace
 
 AudioEffectParameter* CAudioEffect::EntryById(int32_t id, int32_t* index) {

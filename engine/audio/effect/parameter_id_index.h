@@ -19,12 +19,16 @@
 class ParameterIdIndex {
 public:
     explicit ParameterIdIndex(CAudioEffect* effect) : effect_(effect) {}
+    // For a caller that holds the effect's lock for as long as it asks: the
+    // questions then read the list without entering the lock.
+    struct CallerHoldsLock {};
+    ParameterIdIndex(CAudioEffect* effect, CallerHoldsLock) : effect_(effect), callerHolds_(true) {}
     ParameterIdIndex(const ParameterIdIndex&) = delete;
     ParameterIdIndex& operator=(const ParameterIdIndex&) = delete;
 
     // The first index of id; -1 when the effect has no parameter of that id.
     int32_t FirstIndexOf(int32_t id) {
-        if (!built_ || effect_->ParameterListVersion() != version_) Build();
+        if (!built_ || ListVersion() != version_) Build();
         if (count_ == 0) return -1;
         const Entry* const first = entries_;
         const Entry* const last = entries_ + count_;
@@ -43,18 +47,20 @@ private:
     };
     static constexpr int32_t kInline = 16;
 
+    uint32_t ListVersion() { return callerHolds_ ? effect_->HeldParameterListVersion() : effect_->ParameterListVersion(); }
+
     void Build() {
         // Taken under one hold of the lock so the list cannot change halfway.
-        effect_->Lock(0, true);
-        const int32_t count = std::max(effect_->GetParameterCount(), 0);
+        if (!callerHolds_) effect_->Lock(0, true);
+        const int32_t count = effect_->HeldParameterCount();
         if (count > kInline && count > capacity_) {
             heap_ = std::make_unique<Entry[]>(static_cast<size_t>(count));
             capacity_ = count;
         }
         entries_ = count > kInline ? heap_.get() : inline_;
-        for (int32_t i = 0; i < count; ++i) entries_[i] = Entry{effect_->GetParameterId(i), i};
-        version_ = effect_->ParameterListVersion();
-        effect_->Unlock(0);
+        for (int32_t i = 0; i < count; ++i) entries_[i] = Entry{effect_->HeldParameterAt(i)->GetId(), i};
+        version_ = effect_->HeldParameterListVersion();
+        if (!callerHolds_) effect_->Unlock(0);
         // Of equal ids the lowest index sorts first, and is the one kept.
         std::sort(entries_, entries_ + count,
                   [](const Entry& a, const Entry& b) { return a.id != b.id ? a.id < b.id : a.index < b.index; });
@@ -74,4 +80,5 @@ private:
     int32_t next_ = 0;
     uint32_t version_ = 0;
     bool built_ = false;
+    bool callerHolds_ = false;
 };

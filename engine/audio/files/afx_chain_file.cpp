@@ -135,37 +135,46 @@ bool ReadEffectHeader(HMMIO file, MMCKINFO* list, EffectHeader* h) {
 // The stored record of the parameter at index; false when it is not stored
 // (or has no range, *failed then set). A record carries the fields of the
 // first parameter of its id, found through `ids` instead of a walk of the
-// list per field. Called under the effect's lock.
+// list per field. Called under the effect's lock: the entries are read
+// without entering it again, the value through its question (which may
+// change a level it reads).
 bool StoredParameterAt(CAudioEffect* effect, int32_t index, ParameterIdIndex& ids, StoredParameter& p,
                        bool& failed) {
-    const int32_t id = effect->GetParameterId(index);
+    const int32_t id = effect->HeldParameterAt(index)->GetId();
     const int32_t entry = ids.FirstIndexOf(id);
-    if (effect->TestParameterFlagsByIndex(entry, kParamNotStored)) return false;
+    const AudioEffectParameter* e = effect->HeldParameterAt(entry);
+    if (e != nullptr && (e->GetFlags() & kParamNotStored) == kParamNotStored) return false;
     p = StoredParameter{};
     p.id = id;
-    if (effect->GetParameterRangeByIndex(entry, &p.min, &p.max, &p.def) == 0) {
+    if (e == nullptr) {
         failed = true;
         return false;
     }
-    if (const char* name = effect->GetParameterNameByIndex(entry)) std::strncpy(p.name, name, 18);
+    e->GetRange(&p.min, &p.max, &p.def);
+    if (const char* name = e->GetName()) std::strncpy(p.name, name, 18);
     p.value = effect->GetParameterValueByIndex(entry);
-    p.link = effect->GetParameterLinkValueByIndex(entry);
+    p.link = e->GetLinkValue();
     return true;
 }
 
-// The parameters' records, taken under one hold of the effect's lock (the
-// questions then nest) and written after it is left.
-bool WriteParameters(CAudioEffect* effect, HMMIO file) {
-    ShortList<StoredParameter, 16> records;
-    bool failed = false;
-    effect->Lock(0, true);
-    const int32_t count = effect->GetParameterCount();
-    records.reserve(static_cast<size_t>(std::max(count, 0)));
-    ParameterIdIndex ids(effect);
+using ParameterRecords = ShortList<StoredParameter, 16>;
+
+// The parameters' records, taken under one hold of the effect's lock, to be
+// written after it is left; returns the effect's count of parameters (the
+// stored ones and the others). *failed is set for a parameter without range.
+int32_t GatherParameters(CAudioEffect* effect, ParameterRecords& records, bool& failed) {
+    failed = false;
+    const CAudioEffect::ParameterLockHold hold(effect);
+    const int32_t count = effect->HeldParameterCount();
+    records.reserve(static_cast<size_t>(count));
+    ParameterIdIndex ids(effect, ParameterIdIndex::CallerHoldsLock{});
     StoredParameter p{};
     for (int32_t i = 0; !failed && i < count; ++i)
         if (StoredParameterAt(effect, i, ids, p, failed)) records.push_back(p);
-    effect->Unlock(0);
+    return count;
+}
+
+bool WriteParameters(HMMIO file, ParameterRecords& records, bool failed) {
     for (const StoredParameter& r : records)
         if (file->WriteChunk(kFccAFXP, &r, sizeof r) != 0) return false;
     return !failed;
@@ -194,8 +203,8 @@ bool WriteBuffer(HMMIO file, CAudioParameterBuffer* b, uint32_t mode) {
     return WriteUserData(file, b->Data(false), b->BufferSize(false), b->GetId(), type);
 }
 
-bool WriteEffectData(CAudioEffect* effect, const AfxRiffContext& ctx) {
-    bool ok = WriteParameters(effect, ctx.file);
+bool WriteEffectData(CAudioEffect* effect, const AfxRiffContext& ctx, ParameterRecords& records, bool failed) {
+    bool ok = WriteParameters(ctx.file, records, failed);
     effect->LockParameterBuffers();
     for (CAudioParameterBuffer* b = effect->FindParameterBuffer(-10); b != nullptr;
          b = effect->FindParameterBuffer(-9)) {
@@ -211,7 +220,8 @@ bool WriteEffectData(CAudioEffect* effect, const AfxRiffContext& ctx) {
 
 // --- Reading
 
-// A record sets the first parameter of its id, found through `index`.
+// A record sets the first parameter of its id, found through `index` (which
+// is asked under the effect's lock).
 bool ReadParameter(CAudioEffect* effect, ParameterIdIndex& index, HMMIO file, DWORD size) {
     StoredParameter p{};
     const LONG bytes = size == 0 || size > sizeof p ? static_cast<LONG>(sizeof p) : static_cast<LONG>(size);
@@ -221,14 +231,23 @@ bool ReadParameter(CAudioEffect* effect, ParameterIdIndex& index, HMMIO file, DW
     if ((type == 236 || type == 237) && (p.id == 17 || p.id == 25)) return true;
     if ((type == 236 || type == 237) && p.id == 15 && p.value == 3.0f) p.value = 4.0f;
     if (type == 238 && (p.id == 76 || p.id == 86 || p.id == 96 || p.id == 106) && p.value == 3.0f) p.value = 2.0f;
-    const int32_t entry = index.FirstIndexOf(p.id);
-    float min = 0, max = 0, def = 0;
-    if (effect->GetParameterRangeByIndex(entry, &min, &max, &def) == 0) return true;  // unknown here: ignored
-    bool adopted = false;
-    if (type == 41 && (min != p.min || max != p.max || def != p.def))
-        adopted = effect->SetParameterRangeByIndex(entry, p.min, p.max, p.def) != 0;
-    if (adopted || effect->GetParameterValueByIndex(entry) != p.value)
-        effect->SetParameterValueByIndexAndPropagate(entry, p.value, type != 150, true);
+    int32_t entry = -1;
+    bool differs = false;
+    {
+        // The questions under one hold of the effect's lock (they nest in
+        // it); the change passes on to linked objects after it is left.
+        const CAudioEffect::ParameterLockHold hold(effect);
+        entry = index.FirstIndexOf(p.id);
+        const AudioEffectParameter* e = effect->HeldParameterAt(entry);
+        if (e == nullptr) return true;  // unknown here: ignored
+        float min = 0, max = 0, def = 0;
+        e->GetRange(&min, &max, &def);
+        bool adopted = false;
+        if (type == 41 && (min != p.min || max != p.max || def != p.def))
+            adopted = effect->SetParameterRangeByIndex(entry, p.min, p.max, p.def) != 0;
+        differs = adopted || effect->GetParameterValueByIndex(entry) != p.value;
+    }
+    if (differs) effect->SetParameterValueByIndexAndPropagate(entry, p.value, type != 150, true);
     effect->SetParameterLinkValueByIndex(entry, p.link);
     return true;
 }
@@ -307,13 +326,17 @@ int32_t WriteEffectRiffSettings(CAudioEffect* effect, void* riff) {
         }
         effect->UnlockChain();
     }
+    // The parameters as they stand now, their count in the header.
+    ParameterRecords records;
+    bool recordsFailed = false;
+    const int32_t parameterCount = GatherParameters(effect, records, recordsFailed);
     MMCKINFO list{};
     list.fccType = kFccAFXE;
     bool ok = mmioCreateChunk(file, &list, MMIO_CREATELIST) == 0;
     if (ok) {
         EffectHeader h{};
         h.version = ctx->version != 0 ? ctx->version : GetAFXFormatVersion();
-        h.count = chain ? static_cast<uint32_t>(members.size()) : static_cast<uint32_t>(effect->GetParameterCount());
+        h.count = chain ? static_cast<uint32_t>(members.size()) : static_cast<uint32_t>(parameterCount);
         h.type = static_cast<uint32_t>(effect->GetEffectType());
         if (effect->TestCapabilities(kCapStoredPlayMode)) h.type |= kHeaderCapability40000;
         if (effect->IsInterfaceOwner()) h.type |= kHeaderInterfaceOwner;
@@ -325,7 +348,7 @@ int32_t WriteEffectRiffSettings(CAudioEffect* effect, void* riff) {
         data.fccType = kFccAFXD;
         ok = ok && mmioCreateChunk(file, &data, MMIO_CREATELIST) == 0;
         if (ok) {
-            ok = WriteEffectData(effect, *ctx);
+            ok = WriteEffectData(effect, *ctx, records, recordsFailed);
             for (IAudioEffect* m : members) ok = ok && m->WriteRiffSettings(ctx) != 0;
             ok = mmioAscend(file, &data, 0) == 0 && ok;
         }
@@ -345,7 +368,7 @@ int32_t ReadEffectRiffSettings(CAudioEffect* effect, void* riff) {
     const bool chain = IsChainKind(effect);
     const bool compound = effect->GetEffectKind() == kEffectKindCompound;
     bool ok = true;
-    ParameterIdIndex index(effect);
+    ParameterIdIndex index(effect, ParameterIdIndex::CallerHoldsLock{});
     MMCKINFO ck{};
     while (ok && mmioDescend(file, &ck, &data, 0) == 0) {
         if (ck.ckid == kFccAFXP) {
@@ -448,12 +471,12 @@ IAudioEffect* LoadEffectWithHeader(HMMIO file, MMCKINFO* list, const EffectHeade
     // of its lock, so the many parameter calls on the way only nest.
     if (!reused) effect->Lock(0, true);
     const bool read = effect->ReadRiffSettings(&ctx) != 0;
+    if (read) effect->SetSwitches(h.switches, type != 150);
     if (!reused) effect->Unlock(0);
     if (!read) {
         if (!reused) effect->Release(false);
         return nullptr;
     }
-    effect->SetSwitches(h.switches, type != 150);
     if (type == 171 && !reused) {
         AudioEffectInitData init = *effect->GetInitData();
         init.host = nullptr;

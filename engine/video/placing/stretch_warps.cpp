@@ -415,6 +415,32 @@ void MoveStretchBuffers(const WarpBitmaps& d, const DibRect& destRect, const Dib
     if (flags != nullptr) *flags = f;
 }
 
+bool MoveStretchHalves(int32_t destWidth, int32_t destHeight, const DibRectD& destRectF,
+                       const BitmapInfoHeader* source, const DibRect& sourceRect, uint32_t flags, DibRect* to,
+                       DibRect* from) {
+    if (source == nullptr || source->biBitCount != 24 || source->biCompression != kBiRgb || source->biWidth <= 0 ||
+        source->biHeight == 0 || destWidth <= 0 || destHeight <= 0)
+        return false;
+    // The dispatcher's choice: not the sub-pixel move (sizes differ), then the high-quality resize.
+    const int32_t sw = sourceRect.right - sourceRect.left, sh = sourceRect.bottom - sourceRect.top;
+    if ((flags & kStretchHighQuality) == 0) return false;
+    if (sw == RoundToInt(destRectF.right - destRectF.left, kRoundNearest) &&
+        sh == RoundToInt(destRectF.bottom - destRectF.top, kRoundNearest) && (flags & kStretchSubPixel) != 0 &&
+        (flags & kStretchSizeAnimated) == 0)
+        return false;
+    // The resize of one plane: the whole rounded rectangle inside the destination, rows resized by halving.
+    const DibRect target = RoundNearest(destRectF);
+    const DibRect clipped = Intersect(sourceRect, WholeOf(source));
+    if (IsEmptyRect(target) || IsEmptyRect(clipped) || Intersect(target, DibRect{0, 0, destWidth, destHeight}) != target)
+        return false;
+    if (clipped.right - clipped.left != 2 * (target.right - target.left) ||
+        clipped.bottom - clipped.top != 2 * (target.bottom - target.top))
+        return false;
+    *to = target;
+    *from = clipped;
+    return true;
+}
+
 HRESULT RotateBufferIpl(const BitmapInfoHeader* dh, uint8_t* d, const BitmapInfoHeader* sh, const uint8_t* s,
                         const DibRect& sourceRect, double cx, double cy, double angle) {
     const px::View dv = PlaneOf(dh, d);

@@ -47,6 +47,17 @@ uint8_t* GetPixelPointer(const BitmapInfoHeader* header, uint8_t* bits, int32_t 
 void MoveStretchBuffers(const WarpBitmaps& destination, const DibRect& destRect, const DibRectD& destRectF,
                         const WarpBitmaps& source, const DibRect& sourceRect, uint32_t* flags);
 
+// Whether MoveStretchBuffers, given these rectangles and flags, places a
+// 24-bit source into a 24-bit destination of the size given by halving it
+// both ways: the high-quality resize into the rounded destination rectangle
+// (`*to`, inside the destination) from the source rectangle clipped to the
+// source (`*from`, twice as wide and high). Each byte of `*to` then is the
+// rounded mean (sum + 2) / 4 of the 2 x 2 bytes of `*from` under it, as
+// vidcraft::pixels::ResizeRows gives it for rows of `*from` two by two.
+bool MoveStretchHalves(int32_t destWidth, int32_t destHeight, const DibRectD& destRectF,
+                       const BitmapInfoHeader* source, const DibRect& sourceRect, uint32_t flags, DibRect* to,
+                       DibRect* from);
+
 // Rotates the source rectangle by `angle` radians (counterclockwise on the
 // screen) about the destination rectangle's centre; `displayAspect` is the
 // destination frame's, `fillColour` (0x00BBGGRR, -1 none) fills the part of

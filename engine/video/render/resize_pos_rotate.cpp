@@ -95,6 +95,16 @@ bool MoveCoversMixRect(const PlacingEntry& e, const BitmapInfoHeader* source, co
            sourceRect.bottom - sourceRect.top == r.bottom - r.top;
 }
 
+bool MoveHalvesIntoMixRect(const PlacingEntry& e, const BitmapInfoHeader* source, DibRect* to, DibRect* from) {
+    if (source == nullptr || e.perspective || (e.flags & kPlacingRotates) != 0) return false;
+    const DibRectD destF{e.destRectF.left, e.destRectF.top, e.destRectF.right, e.destRectF.bottom};
+    if (!MoveStretchHalves(e.output.width, e.output.height, destF, source, e.sourceRect, e.resizeFlags, to, from))
+        return false;
+    const DibRect& m = e.mixRect;
+    return m.right > m.left && m.bottom > m.top && m.left >= to->left && m.top >= to->top && m.right <= to->right &&
+           m.bottom <= to->bottom;
+}
+
 void FitToMaxSourceSize(const PlacingEntry& e, int32_t* width, int32_t* height) {
     if ((e.flags & kPlacingRotates) == 0 || e.perspective) return;  // no limit
     while (*width > kMaxRotatedSourceWidth && *width / 2 > 0 && *height / 2 > 0) {

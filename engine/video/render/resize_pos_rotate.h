@@ -63,6 +63,12 @@ HRESULT ResizePosRotateCPU(PlacingEntry& entry, IQZVideoFrame* destination, IQZV
 // (nothing is left to fill) and is a plain offset of the source.
 bool MoveCoversMixRect(const PlacingEntry& entry, const BitmapInfoHeader* source, const DibRect& sourceRect);
 
+// The picture is halved both ways onto its rectangle, which holds the mix
+// rectangle (no fill shows): the placing (no turn, no quad) writes into each
+// pixel of `*to` the rounded mean of the 2 x 2 pixels of `*from` (a
+// rectangle of the source) under it (see MoveStretchHalves).
+bool MoveHalvesIntoMixRect(const PlacingEntry& entry, const BitmapInfoHeader* source, DibRect* to, DibRect* from);
+
 // Sources wider than this are halved before a rotation (no limit otherwise).
 inline constexpr int32_t kMaxRotatedSourceWidth = 8192;
 // Halves width and height together while either exceeds the entry's limit.

@@ -594,12 +594,23 @@ IQZVideoFrame* PlaceLayer(IQZVideoFrame* source, const Entry& layer, int32_t pos
     return placed;
 }
 
-// A layer whose picture only moves by whole pixels at its own size onto a
-// rectangle inside the frame, stamped or added without alpha: its mix reads
-// the picture straight from its frame (no placed frame of the result's
-// shape). `placing` then holds its rectangles.
-bool IsWholePixelMove(IQZVideoFrame* source, const Entry& layer, int32_t position, const VideoFrameFormat& format,
-                      PlacingEntry* placing) {
+// How a layer mixed straight from its frame reaches its mix rectangle:
+// moved by whole pixels at its own size, or halved both ways (from `from`,
+// a rectangle of its frame, onto `to`).
+struct DirectMove {
+    PlacingEntry placing;
+    bool halves = false;
+    DibRect to{0, 0, 0, 0};
+    DibRect from{0, 0, 0, 0};
+};
+
+// A layer whose picture only moves by whole pixels at its own size, or is
+// halved both ways, onto a rectangle inside the frame that holds its mix
+// rectangle, stamped or added without alpha: its mix reads the picture
+// straight from its frame (no placed frame of the result's shape). `move`
+// then holds its rectangles.
+bool IsDirectMove(IQZVideoFrame* source, const Entry& layer, int32_t position, const VideoFrameFormat& format,
+                  DirectMove* move) {
     if (layer.coversFrame || layer.throughAlpha || !ObjectMatches(layer.object, kMaterialVideoFile) ||
         ObjectMatches(layer.object, kMaterial3DEffect) || ObjectHasOwnAlpha(layer.object))
         return false;
@@ -612,17 +623,26 @@ bool IsWholePixelMove(IQZVideoFrame* source, const Entry& layer, int32_t positio
     int32_t size[2] = {0, 0};
     source->GetDimensions(size);
     if (size[0] != h->biWidth || size[1] != h->biHeight) return false;
-    *placing = LayerPlacing(layer, position, format, nullptr, size[0], size[1]);
-    const DibRect& m = placing->mixRect;
-    return m.right > m.left && m.bottom > m.top && MoveCoversMixRect(*placing, h, placing->sourceRect);
+    move->placing = LayerPlacing(layer, position, format, nullptr, size[0], size[1]);
+    const PlacingEntry& placing = move->placing;
+    const DibRect& m = placing.mixRect;
+    if (m.right <= m.left || m.bottom <= m.top) return false;
+    move->halves = false;
+    if (MoveCoversMixRect(placing, h, placing.sourceRect)) return true;
+    move->halves = MoveHalvesIntoMixRect(placing, h, &move->to, &move->from);
+    return move->halves;
 }
 
 // Mixes such a layer into the result's mix rectangle, a row at a time: the
-// source row faded to the level (as the fade of a placed frame rounds), then
-// stamped or added by the mixes' own row formulas. The same bytes as placing
-// the picture into a frame of the result's shape, fading and mixing that.
-void MixMovedLayer(IQZVideoFrame* source, IQZVideoFrame* result, const Entry& layer, const PlacingEntry& placing) {
+// source row (or the two source rows halved into one, as the placing's
+// resize halves them) faded to the level (as the fade of a placed frame
+// rounds), then stamped or added by the mixes' own row formulas. The same
+// bytes as placing the picture into a frame of the result's shape, fading
+// and mixing that.
+void MixMovedLayer(IQZVideoFrame* source, IQZVideoFrame* result, const Entry& layer, const DirectMove& move) {
     namespace mx = vidcraft::video::mixing;
+    namespace px = vidcraft::pixels;
+    const PlacingEntry& placing = move.placing;
     const int32_t level = std::min(layer.level, 256);
     const BitmapInfoHeader* sh = source->GetBitmapInfoHeader();
     const BitmapInfoHeader* dh = result->GetBitmapInfoHeader();
@@ -646,18 +666,50 @@ void MixMovedLayer(IQZVideoFrame* source, IQZVideoFrame* result, const Entry& la
         const size_t bytes = static_cast<size_t>(width) * 3;
         const uint32_t l = static_cast<uint32_t>(level);
         const bool vector = vidcraft::video::kernels::ChosenVariant(false) == vidcraft::video::kernels::KernelVariant::Vector;
+        // The halved row of picture row y into `out`: the two source rows
+        // under it, from the column under the mix rectangle's left edge.
+        const auto halveInto = [&](int32_t y, uint8_t* out) {
+            const int32_t sy = move.from.top + 2 * (y - move.to.top);
+            const uint8_t* top = source->GetBits() + (sh->biHeight - 1 - sy) * sRow +
+                                 ptrdiff_t{move.from.left + 2 * (m.left - move.to.left)} * 3;
+            const px::ConstView rows{top, 2 * width, 2, -sRow, 3};
+            const px::View row{out, width, 1, static_cast<ptrdiff_t>(bytes), 3};
+            // The next row's two source rows are asked for while these are
+            // halved: the source comes from memory a reader wrote frames ago.
+            if (y + 1 < m.bottom) {
+                const uint8_t* next = top - 2 * sRow;
+                for (size_t at = 0; at < 2 * bytes; at += 64) {
+                    __builtin_prefetch(next + at);
+                    __builtin_prefetch(next - sRow + at);
+                }
+            }
+            px::ResizeRows(rows, row, px::Interpolation::Linear, 0, 1);
+        };
         mx::ForEachBand(m.bottom - m.top, width, [&](int begin, int end) {
             thread_local std::vector<uint8_t> faded;  // one row; grows to the widest, then allocates no more
-            if (level < 256 && faded.size() < bytes) faded.resize(bytes);
+            if ((level < 256 || move.halves) && faded.size() < bytes) faded.resize(bytes);
             for (int32_t y = m.top + begin; y < m.top + end; ++y) {
                 uint8_t* d = dAt(y);
-                const uint8_t* s = sAt(y);
+                if (move.halves && y + 1 < m.top + end) {
+                    const uint8_t* next = dAt(y + 1);
+                    for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(next + at, 1);
+                }
                 if (level >= 256 && !add) {
-                    std::memcpy(d, s, bytes);
+                    if (move.halves)
+                        halveInto(y, d);
+                    else
+                        std::memcpy(d, sAt(y), bytes);
                     continue;
                 }
+                const uint8_t* s = nullptr;
+                if (move.halves) {
+                    halveInto(y, faded.data());
+                    s = faded.data();
+                } else {
+                    s = sAt(y);
+                }
                 if (level < 256) {
-                    std::memcpy(faded.data(), s, bytes);
+                    if (s != faded.data()) std::memcpy(faded.data(), s, bytes);
                     FadeRow(faded.data(), bytes, l, vector);
                     s = faded.data();
                 }
@@ -978,7 +1030,7 @@ IQZVideoFrame* RenderEntries(std::vector<Entry>& list, int32_t position, const V
     const DibRect whole{0, 0, format.width, format.height};
     for (size_t i = 0; i < count; ++i) {
         IQZVideoFrame* source = std::exchange(layers[i].frame, nullptr);
-        PlacingEntry moved;
+        DirectMove moved;
         bool movesOnly = false;  // mixed straight from its frame at its rectangle
         if (source == nullptr) {
             if (layers[i].readAhead) {
@@ -993,7 +1045,9 @@ IQZVideoFrame* RenderEntries(std::vector<Entry>& list, int32_t position, const V
                 RunEntryHook(layers[i].object);
                 source = WithObjectEffects(source, layers[i], position, format, allocator);
             }
-            movesOnly = source != nullptr && IsWholePixelMove(source, layers[i], position, format, &moved);
+            // A halved layer is mixed straight from its frame only over a drawn frame.
+            movesOnly = source != nullptr && IsDirectMove(source, layers[i], position, format, &moved) &&
+                        (drawn || !moved.halves);
             if (!movesOnly) source = PlaceLayer(source, layers[i], position, format, allocator);
         }
         if (source == nullptr) continue;

@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "platform/fs/tests/test_folder.h"
 #include "platform/media/sample_source.h"
 #include "platform/media/tests/clip_writer.h"
@@ -85,6 +92,51 @@ TEST(SampleSource, PicturesInBothSubtypesWithTimesFromTheSeek) {
         ASSERT_FALSE(src.Seek(0));  // usable again after the end
         ASSERT_FALSE(src.NextSample(s));
         EXPECT_EQ(ShownNumber(src, s), 0);
+    }
+}
+
+// RGB24 pictures hold the bytes of the ffmpeg program's own conversion of
+// the same pictures to bgr24 (the scaler's defaults on both sides), whether
+// the decoder converts a picture in bands of rows (a short band last, a
+// height of whole bands) or in one call (a picture no higher than a band).
+TEST(SampleSource, RgbPicturesAreTheFfmpegProgramsConversion) {
+    struct Size {
+        int width, height;
+    };
+    for (const Size size : {Size{322, 180}, Size{96, 64}, Size{64, 16}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        TestFolder dir;
+        mediatest::ClipSpec spec;
+        spec.container = "mp4";
+        spec.videoCodec = "libx264";
+        spec.width = size.width;
+        spec.height = size.height;
+        spec.frames = 3;
+        const std::string path = dir.Path() + "/clip.mp4", raw = dir.Path() + "/clip.bgr";
+        std::string why;
+        ASSERT_TRUE(mediatest::WriteClip(path, spec, &why)) << why;
+        const std::string convert =
+            "ffmpeg -v error -nostdin -y -i '" + path + "' -frames:v 3 -f rawvideo -pix_fmt bgr24 '" + raw + "'";
+        if (std::system(convert.c_str()) != 0) GTEST_SKIP() << "the ffmpeg program cannot convert here";
+        std::ifstream in(raw, std::ios::binary);
+        const std::vector<uint8_t> expected{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const size_t rowBytes = size_t(size.width) * 3, pictureBytes = rowBytes * size_t(size.height);
+        ASSERT_EQ(expected.size(), 3 * pictureBytes);
+
+        SampleSource src;
+        ASSERT_FALSE(src.Open(path, StreamKind::Video, SampleSubtype::Rgb24));
+        const size_t stride = src.Format().sampleSize / size_t(size.height);
+        for (int n = 0; n < 3; ++n) {
+            MediaSample s;
+            ASSERT_FALSE(src.NextSample(s));
+            int wrongRows = 0;
+            for (int y = 0; y < size.height; ++y) {  // bottom-up rows against top-down ones
+                const uint8_t* got = s.data + size_t(size.height - 1 - y) * stride;
+                const uint8_t* want = expected.data() + size_t(n) * pictureBytes + size_t(y) * rowBytes;
+                if (!std::equal(got, got + rowBytes, want)) ++wrongRows;
+            }
+            EXPECT_EQ(wrongRows, 0) << "picture " << n;
+        }
     }
 }
 

@@ -86,6 +86,14 @@ TEST(MmioOpen, CreateTruncates) {
     EXPECT_EQ(mmioClose(h), 0u);
 }
 
+// A file of n patterned bytes at path, its bytes returned.
+std::string PatternedFile(const std::string& path, size_t n, int step, int modulus) {
+    std::string bytes(n, '\0');
+    for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>(i * static_cast<size_t>(step) % static_cast<size_t>(modulus));
+    rifftest::WriteAll(path, std::vector<unsigned char>(bytes.begin(), bytes.end()));
+    return bytes;
+}
+
 // Random reads, writes and seeks of every size against a plain in-memory
 // model: whatever the buffer does, the file and every read must agree.
 // Random writes, reads and seeks through one handle, each checked against a
@@ -142,26 +150,26 @@ TEST(MmioBuffer, MatchesAModelUnderRandomAccess) {
     EXPECT_TRUE(std::string(bytes.begin(), bytes.end()) == model);
 }
 
-// A large file is read out of a map of it from the first read on: what the
+// Reads of a kilobyte or more of a large file come out of a map of it from
+// the first such read on, smaller ones out of the handle's buffer: what the
 // handle writes afterwards (buffered or not, inside the mapped bytes or
-// growing the file past them) is what later reads give.
+// growing the file past them) is what later reads of either size give.
 TEST(MmioBuffer, LargeFileReadsFollowTheHandlesWritesAndGrowth) {
     TestFolder tmp;
     const std::string path = tmp.Path() + "/large.bin";
-    std::string model(600000, '\0');
-    for (size_t i = 0; i < model.size(); ++i) model[i] = static_cast<char>(i * 13 % 253);
-    rifftest::WriteAll(path, std::vector<unsigned char>(model.begin(), model.end()));
+    std::string model = PatternedFile(path, 600000, 13, 253);
     auto h = plat::MmioFile::Open(path, MMIO_READWRITE);
     ASSERT_TRUE(h);
-    char first[10];
-    ASSERT_EQ(h->Read(first, 10), 10);
-    ASSERT_EQ(std::string(first, 10), model.substr(0, 10));
+    char first[2000];
+    ASSERT_EQ(h->Read(first, 2000), 2000);
+    ASSERT_EQ(std::string(first, 2000), model.substr(0, 2000));
     // Small writes wait in the buffer: read back at once, across their start
     // and end, they are what the file now holds.
     struct Patch {
         int64_t at, size, readFrom, readSize;
     };
-    const Patch patches[] = {{1000, 100, 900, 300}, {300000, 8, 300004, 2}, {599990, 20, 599000, 1010}};
+    const Patch patches[] = {{1000, 100, 900, 300},       {1500, 50, 1000, 4096},     {300000, 8, 300004, 2},
+                             {300100, 8, 299000, 2000},   {599990, 20, 599000, 1010}, {599995, 30, 598000, 2025}};
     for (const Patch& p : patches) {
         const std::string data(static_cast<size_t>(p.size), static_cast<char>('a' + p.size % 26));
         ASSERT_EQ(h->Seek(p.at, SEEK_SET), p.at);
@@ -190,11 +198,45 @@ TEST(MmioBufferDeathTest, OtherBusErrorsStillEndTheProgram) {
     rifftest::WriteAll(path, std::vector<unsigned char>(400000, 7));
     auto h = plat::MmioFile::Open(path, MMIO_READ);
     ASSERT_TRUE(h);
-    char byte = 0;
-    ASSERT_EQ(h->Read(&byte, 1), 1);
-    EXPECT_EQ(byte, 7);
+    std::vector<char> piece(4096);  // large enough to come out of the map
+    ASSERT_EQ(h->Read(piece.data(), 4096), 4096);
+    EXPECT_EQ(piece[4095], 7);
     // (By the signal, or by the handler that was there before, as a sanitizer's.)
     EXPECT_DEATH(std::raise(SIGBUS), "");
+}
+
+// A read at an offset gives the file's bytes, whether the buffer holds them,
+// holds writes not yet in the file, or not at all, and never moves the
+// position; bytes that are not all there give false.
+TEST(MmioBuffer, ReadAtLeavesThePosition) {
+    TestFolder tmp;
+    const std::string path = tmp.Path() + "/at.bin";
+    std::string model = PatternedFile(path, 300000, 11, 247);
+    auto h = plat::MmioFile::Open(path, MMIO_READWRITE);
+    ASSERT_TRUE(h);
+    ASSERT_EQ(h->Seek(1000, SEEK_SET), 1000);
+    ASSERT_EQ(h->Write("patch", 5), 5);  // waits in the buffer
+    model.replace(1000, 5, "patch");
+    ASSERT_EQ(h->Seek(200000, SEEK_SET), 200000);
+    char some[8];
+    ASSERT_EQ(h->Read(some, 8), 8);  // the buffer moves to the file's middle
+    const int64_t position = h->Tell();
+    struct Case {
+        int64_t at, size;
+        bool whole;
+    };
+    const Case cases[] = {{998, 9, true},      {200004, 4, true},   {0, 4, true},        {150000, 70000, true},
+                          {299996, 4, true},   {299998, 4, false},  {300000, 1, false},  {-1, 4, false},
+                          {1000, 0, true}};
+    for (const Case& c : cases) {
+        std::string got(static_cast<size_t>(c.size), '\0');
+        EXPECT_EQ(h->ReadAt(c.at, got.data(), c.size), c.whole) << c.at;
+        if (c.whole) {
+            EXPECT_TRUE(got == model.substr(static_cast<size_t>(c.at), static_cast<size_t>(c.size))) << c.at;
+        }
+        EXPECT_EQ(h->Tell(), position) << c.at;
+    }
+    ASSERT_EQ(h->Close(), 0u);
 }
 
 TEST(MmioBuffer, SeekRules) {

@@ -168,6 +168,98 @@ TEST(RiffRead, WalksChildrenListsAndPlainContainers) {
     EXPECT_EQ(mmioClose(h), 0u);
 }
 
+// A file many times the handle's buffer: lists whose headers left the
+// buffer long before their ascend (the size is written into the file) and
+// lists ascended while their header is still buffered (the size is put into
+// the buffer), chunks of every parity across the buffer's edges. The bytes
+// agree with the sizes, and a walk of the file (large enough to be mapped,
+// its headers and records read in small pieces) finds every chunk and its
+// data.
+TEST(RiffWrite, ListsLongerThanTheBufferKeepTheirSizes) {
+    TestFolder tmp;
+    const std::string path = tmp.Path() + "/long.vpj";
+    struct Group {
+        int chunks, step;  // chunk i of the group holds (i * step) % 1500 + (i & 1) bytes
+    };
+    const Group groups[] = {{3, 1}, {400, 37}, {1, 0}, {250, 611}, {0, 0}, {90, 1499}};
+    auto sizeOf = [](const Group& g, int i) { return (i * g.step) % 1500 + (i & 1); };
+    {
+        HMMIO h = mmioOpen(path.c_str(), MMIO_CREATE | MMIO_READWRITE);
+        ASSERT_NE(h, nullptr);
+        MMCKINFO riff;
+        riff.fccType = kKtrv;
+        ASSERT_EQ(mmioCreateChunk(h, &riff, MMIO_CREATERIFF), 0u);
+        for (const Group& g : groups) {
+            MMCKINFO list;
+            list.fccType = mmioFOURCC('g', 'r', 'p', 's');
+            ASSERT_EQ(mmioCreateChunk(h, &list, MMIO_CREATELIST), 0u);
+            for (int i = 0; i < g.chunks; ++i) {
+                MMCKINFO inner;
+                inner.fccType = mmioFOURCC('o', 'n', 'e', ' ');
+                ASSERT_EQ(mmioCreateChunk(h, &inner, MMIO_CREATELIST), 0u);
+                WriteChunk(h, "data", sizeOf(g, i), static_cast<char>('a' + i % 26));
+                ASSERT_EQ(mmioAscend(h, &inner, 0), 0u);
+            }
+            ASSERT_EQ(mmioAscend(h, &list, 0), 0u);
+        }
+        ASSERT_EQ(mmioAscend(h, &riff, 0), 0u);
+        ASSERT_EQ(mmioClose(h), 0u);
+    }
+    const auto bytes = rifftest::ReadAll(path);
+    ASSERT_GT(bytes.size(), 400000u);
+    rifftest::Node riff;
+    try {
+        riff = rifftest::ParseFile(bytes, {});
+    } catch (const std::string& fault) {
+        FAIL() << fault;
+    }
+    EXPECT_EQ(riff.size + 8, bytes.size());
+    ASSERT_EQ(riff.children.size(), std::size(groups));
+    for (size_t g = 0; g < std::size(groups); ++g) {
+        const rifftest::Node& list = riff.children[g];
+        ASSERT_EQ(list.children.size(), static_cast<size_t>(groups[g].chunks)) << g;
+        for (int i = 0; i < groups[g].chunks; ++i) {
+            const rifftest::Node& inner = list.children[static_cast<size_t>(i)];
+            ASSERT_EQ(inner.children.size(), 1u);
+            const int n = sizeOf(groups[g], i);
+            ASSERT_EQ(inner.children[0].size, static_cast<uint32_t>(n)) << g << " " << i;
+            ASSERT_EQ(inner.size, static_cast<uint32_t>(4 + 8 + n + (n & 1))) << g << " " << i;
+        }
+    }
+
+    HMMIO h = mmioOpen(path.c_str(), MMIO_READ);
+    ASSERT_NE(h, nullptr);
+    MMCKINFO form{};
+    ASSERT_EQ(mmioDescend(h, &form, nullptr, 0), 0u);
+    MMCKINFO list{};
+    size_t g = 0;
+    for (; mmioDescend(h, &list, &form, 0) == 0; ++g) {
+        ASSERT_LT(g, std::size(groups));
+        MMCKINFO inner{};
+        int i = 0;
+        for (; mmioDescend(h, &inner, &list, 0) == 0; ++i) {
+            MMCKINFO data{};
+            data.ckid = mmioFOURCC('d', 'a', 't', 'a');
+            ASSERT_EQ(mmioDescend(h, &data, &inner, MMIO_FINDCHUNK), 0u);
+            const int n = sizeOf(groups[g], i);
+            ASSERT_EQ(data.cksize, static_cast<DWORD>(n));
+            char first = 0;
+            ASSERT_EQ(mmioRead(h, &first, n > 0 ? 1 : 0), n > 0 ? 1 : 0);
+            if (n > 0) {
+                ASSERT_EQ(first, static_cast<char>('a' + i % 26)) << g << " " << i;
+            }
+            ASSERT_EQ(mmioAscend(h, &data, 0), 0u);
+            ASSERT_EQ(mmioAscend(h, &inner, 0), 0u);
+            inner = {};
+        }
+        EXPECT_EQ(i, groups[g].chunks);
+        ASSERT_EQ(mmioAscend(h, &list, 0), 0u);
+        list = {};
+    }
+    EXPECT_EQ(g, std::size(groups));
+    EXPECT_EQ(mmioClose(h), 0u);
+}
+
 // The wave-file pattern: the data chunk's size is fixed by seeking to the true
 // end and ascending a dirty chunk, chunks follow, and the format is rewritten.
 TEST(RiffWrite, WaveFileClosedAtAnEarlierEnd) {

@@ -53,9 +53,9 @@ private:
 class Filmstrips : public worker_test::WorkerFixture {
 protected:
     void TearDown() override {
+        // A picture that arrived late is handed over, not dropped with its message.
         MSG msg;
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        }
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
         WorkerFixture::TearDown();
     }
 };

@@ -1,0 +1,31 @@
+#pragma once
+// Shared by the tests of the document's commands: the state update handlers
+// gave an entry, and the commands that reported themselves not available.
+
+#include <utility>
+#include <vector>
+
+#include "app/commands/document_commands.h"
+#include "platform/afx/cmd_target.h"
+
+namespace document_command_test {
+
+class RecordingCmdUI : public CCmdUI {
+public:
+    explicit RecordingCmdUI(UINT id = 0) { m_nID = id; }
+    void Enable(BOOL on) override {
+        enabled = on != FALSE;
+        CCmdUI::Enable(on);
+    }
+    void SetCheck(int check) override { checked = check; }
+    int enabled = -1;  // -1: never set
+    int checked = -1;
+};
+
+class RecordingCommandServices : public IDocumentCommandServices {
+public:
+    std::vector<std::pair<UINT, CommandFamily>> notAvailable;
+    void CommandNotAvailable(UINT id, CommandFamily family) override { notAvailable.emplace_back(id, family); }
+};
+
+}  // namespace document_command_test

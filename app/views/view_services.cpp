@@ -1,0 +1,55 @@
+#include "app/views/view_services.h"
+
+#include <set>
+#include <string>
+
+#include "core/log/logger.h"
+
+namespace {
+
+IProjectViewServices* g_installed = nullptr;
+
+// One line per call the first time it goes unanswered.
+void NotJoined(const char* call) {
+    static std::set<std::string> told;
+    if (!told.insert(call).second) return;
+    TraceLine("Project views: %s is not available in this build yet\n", call);
+}
+
+}  // namespace
+
+void IProjectViewServices::SetPlayingProject(ProjektInfo*) { NotJoined("SetPlayingProject"); }
+void IProjectViewServices::NotifyGraphicsWindows(ProjektInfo*) { NotJoined("NotifyGraphicsWindows"); }
+void IProjectViewServices::ActivateVirtualProjectAudio(ProjektInfo*) { NotJoined("ActivateVirtualProjectAudio"); }
+void IProjectViewServices::ActivateMainPreviewWindow() { NotJoined("ActivateMainPreviewWindow"); }
+void IProjectViewServices::ToggleProjectPlayback(ProjektInfo*, int) { NotJoined("ToggleProjectPlayback"); }
+bool IProjectViewServices::ShowObjectTip(ProjektInfo*, POINT) {
+    NotJoined("the object tooltip (the arranger's hit tests)");
+    return false;
+}
+void IProjectViewServices::NotifyPlayPositionChanged(ProjektInfo*, int32_t, int) {
+    NotJoined("NotifyPlayPositionChanged");
+}
+void IProjectViewServices::UpdateRangeInfoDisplay(ProjektInfo*) { NotJoined("UpdateRangeInfoDisplay"); }
+void IProjectViewServices::ShowProjectTitle(ProjektInfo*) { NotJoined("ShowProjectTitle"); }
+void IProjectViewServices::UpdateProjectCaption(ProjektInfo*, int) { NotJoined("UpdateProjectCaption"); }
+bool IProjectViewServices::RefreshCurrentVideoMode() {
+    NotJoined("the preview's video modes");
+    return false;
+}
+bool IProjectViewServices::IsStyleWizardVisible() { return false; }
+bool IProjectViewServices::IsAudioRecording() { return false; }
+bool IProjectViewServices::GetMainGraphicsWindowRect(HWND, RECT*) { return false; }
+void IProjectViewServices::RedrawChangedViews(ProjektInfo*, int, int) {
+    NotJoined("drawing the arrangement (RedrawChangedViews)");
+}
+void IProjectViewServices::UpdateObjectTransitionBounds(ProjektInfo*, int32_t) {}
+void IProjectViewServices::FitViewsToProjectLength(ProjektInfo*, int) { NotJoined("FitViewsToProjectLength"); }
+void* IProjectViewServices::BuildViewRegion(ProjektInfo*) { return nullptr; }
+
+IProjectViewServices& ProjectViewServices() {
+    static IProjectViewServices defaults;
+    return g_installed != nullptr ? *g_installed : defaults;
+}
+
+void SetProjectViewServices(IProjectViewServices* services) { g_installed = services; }
