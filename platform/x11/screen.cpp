@@ -811,6 +811,17 @@ int KeyOfEvent(XKeyEvent& key, bool* extended) {
     return vk;
 }
 
+// A server without detectable repeats tells a held key's repeat as a release
+// and a press of the same key at the same time: the release is dropped, so
+// the press reaches the program as one of a key already down.
+bool IsRepeatRelease(Display* dpy, const XKeyEvent& release) {
+    if (XEventsQueued(dpy, QueuedAfterReading) == 0) return false;
+    XEvent next;
+    XPeekEvent(dpy, &next);
+    return next.type == KeyPress && next.xkey.keycode == release.keycode && next.xkey.time == release.time &&
+           next.xkey.window == release.window;
+}
+
 // What a key press types: through the input method when one runs (it also
 // composes dead keys), else the key symbol's character.
 std::u32string TypedCharacters(Shown& shown, XKeyEvent& key) {
@@ -1304,6 +1315,8 @@ bool Pump() {
         // The keyboard layout changed (another layout chosen, keys remapped).
         if (e.type == MappingNotify) XRefreshKeyboardMapping(&e.xmapping);
         if (IsKeyboardMappingEvent(e)) ReadKeyboardMapping(s.dpy);
+        if (IsKeyRepeatEvent(e)) ReadKeyRepeat(s.dpy);
+        if (e.type == KeyRelease && IsRepeatRelease(s.dpy, e.xkey)) continue;
         // Dead keys and other composing keys go to the input method first.
         if (s.im && XFilterEvent(&e, 0)) continue;
         HandleEvent(e);

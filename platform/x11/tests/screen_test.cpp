@@ -20,6 +20,7 @@
 #include "platform/ui/clipboard.h"
 #include "platform/ui/beep.h"
 #include "platform/ui/keyboard.h"
+#include "platform/ui/keyboard_repeat.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/monitors.h"
 #include "platform/x11/tests/xvfb_server.h"
@@ -183,17 +184,21 @@ protected:
         XSendEvent(other_, e.xany.window, False, NoEventMask, &e);
         XFlush(other_);
     }
-    // A key pressed and released over our window.
+    // A key pressed and released over our window, the release a little later
+    // (at the same time as the next press of the key it would be a repeat).
     void Tap(HWND hwnd, unsigned int keycode, unsigned int state = 0) {
         XEvent key{};
         key.xkey.type = KeyPress;
         key.xkey.keycode = keycode;
         key.xkey.state = state;
         key.xkey.same_screen = True;
+        key.xkey.time = tapTime_ += 10;
         SendToOurs(hwnd, key);
         key.xkey.type = KeyRelease;
+        key.xkey.time = tapTime_ += 10;
         SendToOurs(hwnd, key);
     }
+    Time tapTime_ = 1000;
     // Answers a request for a selection the other client owns: `data` of
     // `type` in `format`-bit units (null refuses).
     void Reply(const XSelectionRequestEvent& r, Atom type, int format, const void* data,
@@ -636,14 +641,20 @@ TEST_F(X11Screen, KeyCharactersFollowTheServersKeyboardMapping) {
 // The pad's keys: its digits with Num Lock on (typing them), its navigation
 // keys with Num Lock off, both without the extended flag; the block's own
 // Home is extended. Their names tell them apart.
-TEST_F(X11Screen, PadKeysFollowNumLockAndAreNotExtended) {
+// The modifier bit of Num Lock on the server (0: none).
+unsigned int NumLockMask(Display* dpy) {
     unsigned int numLock = 0;
-    XModifierKeymap* mods = XGetModifierMapping(other_);
-    const KeyCode numLockCode = XKeysymToKeycode(other_, XK_Num_Lock);
+    XModifierKeymap* mods = XGetModifierMapping(dpy);
+    const KeyCode numLockCode = XKeysymToKeycode(dpy, XK_Num_Lock);
     for (int m = 0; mods && numLockCode && m < 8; ++m)
         for (int k = 0; k < mods->max_keypermod; ++k)
             if (mods->modifiermap[m * mods->max_keypermod + k] == numLockCode) numLock = 1u << m;
     if (mods) XFreeModifiermap(mods);
+    return numLock;
+}
+
+TEST_F(X11Screen, PadKeysFollowNumLockAndAreNotExtended) {
+    const unsigned int numLock = NumLockMask(other_);
     if (!numLock) GTEST_SKIP() << "the test server has no Num Lock modifier";
     HWND hwnd = Make(20, 20, 200, 150);
     SetFocus(hwnd);
@@ -677,6 +688,113 @@ TEST_F(X11Screen, PadKeysFollowNumLockAndAreNotExtended) {
     EXPECT_STREQ(name, "Num 7");  // the pad's Home
     GetKeyNameText(static_cast<LONG>(downs[2].lParam), name, sizeof name);
     EXPECT_STREQ(name, "Home");
+}
+
+// Insert of the navigation block is extended; the pad's Insert (Num Lock
+// off) is the same key without the flag, and with Num Lock on it is the
+// pad's 0. The flag travels in bit 24 of lParam, 0x100 of the key flags.
+TEST_F(X11Screen, TheBlocksInsertIsExtendedAndThePadsIsNot) {
+    const unsigned int numLock = NumLockMask(other_);
+    if (!numLock) GTEST_SKIP() << "the test server has no Num Lock modifier";
+    HWND hwnd = Make(20, 20, 200, 150);
+    SetFocus(hwnd);
+    ASSERT_TRUE(RunUntil([&] { return Viewable(hwnd); }));
+    const KeyCode insert = XKeysymToKeycode(other_, XK_Insert);
+    const KeyCode padInsert = XKeysymToKeycode(other_, XK_KP_Insert);
+    const KeyCode padEnter = XKeysymToKeycode(other_, XK_KP_Enter);
+    const KeyCode enter = XKeysymToKeycode(other_, XK_Return);
+    ASSERT_TRUE(insert && padInsert && padEnter && enter);
+    const struct {
+        KeyCode code;
+        unsigned int state;
+        WPARAM vk;
+        bool extended;
+    } keys[] = {
+        {insert, 0, VK_INSERT, true},        {padInsert, 0, VK_INSERT, false},
+        {padInsert, numLock, VK_NUMPAD0, false}, {insert, numLock, VK_INSERT, true},
+        {padEnter, 0, VK_RETURN, true},      {enter, 0, VK_RETURN, false},
+    };
+    for (const auto& k : keys) Tap(hwnd, k.code, k.state);
+    std::vector<MSG> downs, ups;
+    ASSERT_TRUE(RunUntil([&] {
+        downs.clear();
+        ups.clear();
+        for (const MSG& m : Seen()) {
+            if (m.message == WM_KEYDOWN) downs.push_back(m);
+            if (m.message == WM_KEYUP) ups.push_back(m);
+        }
+        return ups.size() >= std::size(keys);
+    })) << downs.size() << " presses, " << ups.size() << " releases";
+    ASSERT_EQ(downs.size(), std::size(keys));
+    for (size_t i = 0; i < std::size(keys); ++i) {
+        EXPECT_EQ(downs[i].wParam, keys[i].vk) << i;
+        EXPECT_EQ((HIWORD(downs[i].lParam) & 0x100) != 0, keys[i].extended) << i;
+        EXPECT_EQ((HIWORD(ups[i].lParam) & 0x100) != 0, keys[i].extended) << i;
+    }
+}
+
+// A held key repeats as presses of a key already down (0x4000 of the key
+// flags) and one release at the end, whether the server tells the repeat so
+// or as a release and a press at the same time.
+TEST_F(X11Screen, AHeldKeyRepeatsAsPressesOfAKeyAlreadyDown) {
+    HWND hwnd = Make(20, 20, 200, 150);
+    SetFocus(hwnd);
+    ASSERT_TRUE(RunUntil([&] { return Viewable(hwnd); }));
+    XEvent key{};
+    key.xkey.keycode = XKeysymToKeycode(other_, XK_Right);
+    key.xkey.same_screen = True;
+    const struct {
+        int type;
+        Time time;
+    } events[] = {{KeyPress, 1000}, {KeyPress, 1500}, {KeyRelease, 1540}, {KeyPress, 1540}, {KeyRelease, 2000}};
+    for (const auto& e : events) {
+        key.xkey.type = e.type;
+        key.xkey.time = e.time;
+        key.xkey.window = plat::x11::XWindowOf(hwnd);
+        XSendEvent(other_, key.xkey.window, False, NoEventMask, &key);
+    }
+    XSync(other_, False);
+    ASSERT_TRUE(RunUntil([&] { return !Seen().empty() && Seen().back().message == WM_KEYUP; }));
+    const std::vector<UINT> expected = {WM_KEYDOWN, WM_KEYDOWN, WM_KEYDOWN, WM_KEYUP};
+    ASSERT_EQ(SeenMessages(), expected);
+    EXPECT_EQ(HIWORD(Seen()[0].lParam) & 0x4000, 0);
+    EXPECT_NE(HIWORD(Seen()[1].lParam) & 0x4000, 0);
+    EXPECT_NE(HIWORD(Seen()[2].lParam) & 0x4000, 0);
+    for (const MSG& m : Seen()) EXPECT_EQ(m.wParam, static_cast<WPARAM>(VK_RIGHT));
+}
+
+// The repeat rate is the server's keyboard's, followed when it changes, and
+// forgotten with the connection.
+TEST_F(X11Screen, TheKeyRepeatRateIsTheServersKeyboards) {
+    int opcode = 0, event = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+    if (!XkbQueryExtension(other_, &opcode, &event, &error, &major, &minor))
+        GTEST_SKIP() << "the test server has no keyboard extension";
+    unsigned int oldDelay = 0, oldPeriod = 0;
+    ASSERT_TRUE(XkbGetAutoRepeatRate(other_, XkbUseCoreKbd, &oldDelay, &oldPeriod));
+    const auto speed = [] {
+        DWORD s = 99;
+        return SystemParametersInfo(SPI_GETKEYBOARDSPEED, 0, &s, 0) ? static_cast<int>(s) : -1;
+    };
+    const auto delay = [] {
+        int d = 99;
+        return SystemParametersInfo(SPI_GETKEYBOARDDELAY, 0, &d, 0) ? d : -1;
+    };
+    XkbSetAutoRepeatRate(other_, XkbUseCoreKbd, 250, 100);
+    XSync(other_, False);
+    EXPECT_TRUE(RunUntil([&] { return speed() == 9; })) << speed();
+    EXPECT_EQ(delay(), 0);
+    EXPECT_EQ(plat::ui::KeyRepeatPeriod(), 99);
+    XkbSetAutoRepeatRate(other_, XkbUseCoreKbd, 660, 40);
+    XSync(other_, False);
+    EXPECT_TRUE(RunUntil([&] { return speed() == 25; })) << speed();
+    EXPECT_EQ(delay(), 2);
+    EXPECT_EQ(plat::ui::KeyRepeatPeriod(), 41);
+    XkbSetAutoRepeatRate(other_, XkbUseCoreKbd, oldDelay, oldPeriod);
+    XSync(other_, False);
+    plat::x11::Disconnect();
+    EXPECT_EQ(speed(), -1);
+    EXPECT_EQ(plat::ui::KeyRepeatPeriod(), 35);
+    ASSERT_TRUE(plat::x11::Connect(server_.display().c_str()));
 }
 
 // MessageBeep rings the server's bell (another client hears of it) and is recorded.
