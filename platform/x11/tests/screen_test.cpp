@@ -926,6 +926,45 @@ TEST_F(X11Screen, ThePointerTakesTheShapeSetCursorGives) {
     ASSERT_TRUE(RunUntil([&] { return shownName() == "sb_h_double_arrow"; })) << name;
 }
 
+// A cursor of the program's own is shown as its picture, with its hot spot
+// and see-through pixels; a system shape after it is the theme's again.
+TEST_F(X11Screen, ThePointerShowsTheProgramsOwnCursorPictures) {
+    HWND hwnd = Make(300, 200, 200, 200);
+    plat::ui::CursorPicture picture{32, 32, 5, 9, std::vector<uint32_t>(32 * 32, 0)};
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x) picture.pixels[static_cast<size_t>(y * 32 + x)] = 0xFF2050A0;
+    picture.pixels[5] = 0x80FFFFFF;  // half see-through white, premultiplied by the server's rule
+    const HCURSOR drawn = plat::ui::CreatePictureCursor(picture);
+    ASSERT_NE(drawn, nullptr);
+    XFixesCursorImage shown{};
+    std::vector<unsigned long> pixels;
+    auto take = [&] {
+        XFixesCursorImage* image = XFixesGetCursorImage(other_);
+        if (!image) return false;
+        shown = *image;
+        pixels.assign(image->pixels, image->pixels + image->width * image->height);
+        XFree(image);
+        return true;
+    };
+    SetCursor(drawn);
+    ASSERT_TRUE(RunUntil([&] { return Viewable(hwnd) && take() && shown.width == 32 && shown.xhot == 5; }))
+        << shown.width << " " << shown.xhot;
+    EXPECT_EQ(shown.height, 32);
+    EXPECT_EQ(shown.yhot, 9);
+    EXPECT_EQ(pixels[0] & 0xFFFFFFFF, 0xFF2050A0u);
+    EXPECT_EQ(pixels[5] & 0xFFFFFFFF, 0x80808080u);
+    EXPECT_EQ(pixels[16 * 32] & 0xFFFFFFFF, 0u);  // below the drawn block: see-through
+    EXPECT_EQ(pixels[31] & 0xFFFFFFFF, 0u);
+    SetCursor(LoadCursor(nullptr, IDC_IBEAM));
+    std::string name;
+    ASSERT_TRUE(RunUntil([&] {
+        XFixesCursorImage* image = XFixesGetCursorImage(other_);
+        name = image && image->name ? image->name : "";
+        if (image) XFree(image);
+        return name == "xterm";
+    })) << name;
+}
+
 TEST_F(X11Screen, TwoServerMonitorsBecomeTheWindowsMonitorList) {
     // Two monitors side by side on the server's 800 x 600 screen, set the way
     // `xrandr --setmonitor` does; a server without monitor support is skipped.
