@@ -33,6 +33,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
@@ -761,6 +762,44 @@ TEST_F(X11Screen, AHeldKeyRepeatsAsPressesOfAKeyAlreadyDown) {
     EXPECT_NE(HIWORD(Seen()[1].lParam) & 0x4000, 0);
     EXPECT_NE(HIWORD(Seen()[2].lParam) & 0x4000, 0);
     for (const MSG& m : Seen()) EXPECT_EQ(m.wParam, static_cast<WPARAM>(VK_RIGHT));
+}
+
+// A key held on the server's keyboard repeats at the keyboard's rate, and
+// the repeats arrive as presses of a key already down with no release
+// between them.
+TEST_F(X11Screen, TheServersOwnRepeatsOfAHeldKeyArriveAsPresses) {
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(other_, &event, &error, &major, &minor)) GTEST_SKIP() << "the test server has no XTest";
+    unsigned int oldDelay = 0, oldPeriod = 0;
+    if (!XkbGetAutoRepeatRate(other_, XkbUseCoreKbd, &oldDelay, &oldPeriod))
+        GTEST_SKIP() << "the test server has no keyboard extension";
+    HWND hwnd = Make(300, 200, 200, 200);
+    SetFocus(hwnd);
+    ASSERT_TRUE(RunUntil([&] { return Viewable(hwnd); }));
+    XSetInputFocus(other_, plat::x11::XWindowOf(hwnd), RevertToPointerRoot, CurrentTime);
+    XkbSetAutoRepeatRate(other_, XkbUseCoreKbd, 100, 20);
+    XSync(other_, False);
+    ASSERT_TRUE(RunUntil([] { return plat::ui::KeyRepeatPeriod() == 33; })) << plat::ui::KeyRepeatPeriod();  // the fastest step
+    const KeyCode right = XKeysymToKeycode(other_, XK_Right);
+    XTestFakeKeyEvent(other_, right, True, CurrentTime);
+    XSync(other_, False);
+    auto downs = [] {
+        size_t n = 0;
+        for (const MSG& m : Seen()) n += m.message == WM_KEYDOWN;
+        return n;
+    };
+    const bool repeated = RunUntil([&] { return downs() >= 4; });
+    XTestFakeKeyEvent(other_, right, False, CurrentTime);
+    XkbSetAutoRepeatRate(other_, XkbUseCoreKbd, oldDelay, oldPeriod);
+    XSync(other_, False);
+    ASSERT_TRUE(repeated) << downs();
+    ASSERT_TRUE(RunUntil([] { return !Seen().empty() && Seen().back().message == WM_KEYUP; }));
+    ASSERT_GE(Seen().size(), 5u);
+    for (size_t i = 0; i + 1 < Seen().size(); ++i) {
+        EXPECT_EQ(Seen()[i].message, static_cast<UINT>(WM_KEYDOWN)) << i;
+        EXPECT_EQ(Seen()[i].wParam, static_cast<WPARAM>(VK_RIGHT)) << i;
+        EXPECT_EQ((HIWORD(Seen()[i].lParam) & 0x4000) != 0, i > 0) << i;
+    }
 }
 
 // The repeat rate is the server's keyboard's, followed when it changes, and
