@@ -31,7 +31,9 @@ int KeyboardSpeedOfPeriod(int periodMs) {
     return std::clamp(static_cast<int>(std::lround(speed)), 0, 31);
 }
 
-int KeyboardDelayOf(int delayMs) { return std::clamp(static_cast<int>(std::lround((delayMs - 250) / 250.0)), 0, 3); }
+int KeyboardDelayOf(int delayMs) {
+    return std::clamp(static_cast<int>(std::lround((delayMs - 250) / 250.0)), 0, 3);
+}
 
 int KeyRepeatPeriodOfSpeed(int speed) {
     if (speed < 0 || speed > 31) return kDefaultKeyRepeatPeriodMs;
@@ -40,7 +42,8 @@ int KeyRepeatPeriodOfSpeed(int speed) {
 
 int KeyRepeatPeriod() {
     const int period = g_periodMs.load();
-    return period > 0 ? KeyRepeatPeriodOfSpeed(KeyboardSpeedOfPeriod(period)) : kDefaultKeyRepeatPeriodMs;
+    return period > 0 ? KeyRepeatPeriodOfSpeed(KeyboardSpeedOfPeriod(period))
+                      : kDefaultKeyRepeatPeriodMs;
 }
 
 namespace detail {

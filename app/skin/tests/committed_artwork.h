@@ -23,7 +23,8 @@ inline std::string ReadWholeFile(const std::string& path) {
 
 // Draws `description` (in `folder`, which ends with "/") and compares each
 // picture, saved as a .bmp, with the committed file of its name.
-inline void ExpectCommittedArtwork(const std::string& folder, const std::string& description, size_t pictures) {
+inline void ExpectCommittedArtwork(const std::string& folder, const std::string& description,
+                                   size_t pictures) {
     std::vector<ArtworkBitmap> drawn;
     std::string error;
     ASSERT_TRUE(DrawSkinArtwork(ReadWholeFile(folder + description), drawn, &error)) << error;

@@ -1,4 +1,4 @@
-// The arranger's cursors: each loads by its id from the program's resources
+// The program's own cursors: each loads by its id from the program's resources
 // as a 32 by 32 picture with its hot spot, and the committed pictures are
 // those their description draws.
 #include <gtest/gtest.h>
@@ -17,9 +17,9 @@ struct Expected {
 };
 // The pointers point with their tip; the others act at their middle.
 constexpr Expected kCursors[] = {
-    {287, 1, 1},    {863, 15, 15},  {1018, 15, 15}, {1019, 1, 1},   {1022, 1, 1},   {1023, 1, 1},
-    {1024, 1, 1},   {1025, 1, 1},   {1026, 1, 1},   {1027, 15, 15}, {1028, 1, 1},   {1031, 15, 15},
-    {1104, 15, 15}, {2784, 15, 15}, {3702, 1, 1},   {9309, 15, 15},
+    {534, 15, 15},  {287, 1, 1},    {863, 15, 15},  {1018, 15, 15}, {1019, 1, 1},   {1022, 1, 1},
+    {1023, 1, 1},   {1024, 1, 1},   {1025, 1, 1},   {1026, 1, 1},   {1027, 15, 15}, {1028, 1, 1},
+    {1031, 15, 15}, {1104, 15, 15}, {2784, 15, 15}, {3702, 1, 1},   {9309, 15, 15},
 };
 
 TEST(ModuleCursors, EachLoadsByItsIdAsAPictureWithItsHotSpot) {
@@ -40,7 +40,9 @@ TEST(ModuleCursors, EachLoadsByItsIdAsAPictureWithItsHotSpot) {
         EXPECT_EQ(picture->hotX, c.hotX);
         EXPECT_EQ(picture->hotY, c.hotY);
         // A pointer's tip is drawn; every picture has see-through pixels around it.
-        const auto at = [&](int x, int y) { return picture->pixels[static_cast<size_t>(y * 32 + x)]; };
+        const auto at = [&](int x, int y) {
+            return picture->pixels[static_cast<size_t>(y * 32 + x)];
+        };
         if (c.hotX == 1) {
             EXPECT_EQ(at(1, 1) >> 24, 0xFFu);
         }
@@ -55,8 +57,9 @@ TEST(ModuleCursors, EachLoadsByItsIdAsAPictureWithItsHotSpot) {
 }
 
 TEST(ModuleCursors, TheCommittedPicturesAreThoseTheirDescriptionDraws) {
-    vidcraft::skin::testing::ExpectCommittedArtwork(std::string(VIDCRAFT_APP_SKIN_SOURCE_FOLDER) + "/cursors/",
-                                                    "module_cursors.txt", std::size(kCursors));
+    vidcraft::skin::testing::ExpectCommittedArtwork(
+        std::string(VIDCRAFT_APP_SKIN_SOURCE_FOLDER) + "/cursors/", "module_cursors.txt",
+        std::size(kCursors));
 }
 
 }  // namespace

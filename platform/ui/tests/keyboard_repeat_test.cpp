@@ -44,9 +44,8 @@ TEST_F(KeyboardRepeat, ThePeriodIsMappedOntoTheSpeedScaleAndBack) {
         int delay;
         int period;
     } cases[] = {
-        {660, 40, 25, 2, 41},    // the X server's usual rate
-        {250, 100, 9, 0, 99},
-        {500, 500, 0, 1, 500},
+        {660, 40, 25, 2, 41},  // the X server's usual rate
+        {250, 100, 9, 0, 99},    {500, 500, 0, 1, 500},
         {1000, 2000, 0, 3, 500},  // slower than the scale: its slowest step
         {5000, 10, 31, 3, 33},    // faster than the scale: its fastest step
         {1, 33, 31, 0, 33},
