@@ -293,9 +293,9 @@ LRESULT OnDropFiles(CWem4View* view, WPARAM wParam) {
     const auto drop = reinterpret_cast<HDROP>(wParam);
     POINT point{};
     ::DragQueryPoint(drop, &point);
-    const std::vector<std::string> paths = ReadDroppedPaths(drop);
+    const std::vector<std::string> paths = ReadDroppedPaths(drop, &view->Mouse().droppedPathsSkipped);
     ::DragFinish(drop);
-    ImportDroppedFiles(view, paths, point);
+    view->Mouse().droppedObjects = ImportDroppedFiles(view, paths, point);
     return 0;
 }
 

@@ -42,6 +42,9 @@ struct ViewMouseState {
     const void* hoveredObject = nullptr;
     const void* shownObject = nullptr;
     POINT lastPoint{};
+    // Paths of the last drop skipped (each with its log line) for being too long.
+    size_t droppedPathsSkipped = 0;
+    int droppedObjects = 0;  // objects the last drop loaded
 };
 
 // The view's handling of a mouse message; false for messages it leaves to
