@@ -14,6 +14,8 @@
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/sample_info.h"
 #include "model/import/tests/load_file_test_support.h"
+#include "model/insert/add_file.h"
+#include "model/insert/insert_mode.h"
 #include "platform/base/clock.h"
 #include "platform/desktop/input.h"
 #include "platform/ui/cursors.h"
@@ -43,8 +45,8 @@ public:
     void RulerMouseMove(ProjektInfo*, POINT p, bool, UINT, int firstPhase, int moved) override {
         calls.push_back("move " + At(p) + " first " + std::to_string(firstPhase) + " moved " + std::to_string(moved));
     }
-    void RulerButtonUp(ProjektInfo*, POINT p, UINT, DWORD ms) override {
-        calls.push_back("up " + At(p) + " after " + std::to_string(ms));
+    void RulerButtonUp(ProjektInfo* pi, POINT p, UINT, DWORD ms) override {
+        calls.push_back("up " + At(p) + " after " + std::to_string(ms) + (pi != nullptr ? std::string(" in ") + GetProjektName(pi) : ""));
     }
     int32_t TrackIndexAtCursor(ProjektInfo*) override { return 0; }
     int32_t TrackCount(ProjektInfo*) override { return 2; }
@@ -91,6 +93,11 @@ public:
                                 uint32_t) override {
         calls.push_back("arranger drop " + std::to_string(files.size()));
     }
+    bool InsertCTFFile(ProjektInfo*, const std::string& file, int32_t, int32_t) override {
+        calls.push_back("ctf " + std::filesystem::path(file).filename().string());
+        return true;
+    }
+    void ArrangerDoubleClick(ProjektInfo*, POINT p) override { calls.push_back("double click " + At(p)); }
 
     std::vector<std::string> tips;
     int cancels = 0;
@@ -111,6 +118,8 @@ protected:
     }
     void TearDown() override {
         ::ReleaseCapture();
+        ReleaseCurrentInsertMode();
+        ResetInsertModeForTests();
         SetArrangerMouseServices(nullptr);
         ArrangerMouse() = ArrangerMouseState{};
         plat::desktop::ResetInput();
@@ -143,7 +152,7 @@ TEST_F(ViewMouse, APressHandsTheRulerThePointAfterTheHitTestsAndCapturesTheMouse
     arranger.calls.clear();
     Run(120);
     Send(WM_LBUTTONUP, 0, 45, 50);
-    EXPECT_EQ(arranger.calls, std::vector<std::string>{"up 45,50 after 120"});
+    EXPECT_EQ(arranger.calls, std::vector<std::string>{"up 45,50 after 120 in Holiday"});
     EXPECT_EQ(::GetCapture(), nullptr);
     EXPECT_FALSE(ArrangerMouse().mouseAction);
     EXPECT_FALSE(ArrangerMouse().rulerDrag);
@@ -307,14 +316,114 @@ TEST_F(ViewMouse, DroppedWaveFilesBecomeObjectsOneBehindTheOther) {
     // The view loaded them itself: the arranger's own drop target got nothing.
     EXPECT_EQ(std::find(arranger.calls.begin(), arranger.calls.end(), "arranger drop 2"), arranger.calls.end());
 
-    // Escape held: the import stops before the next file, and what was loaded stays.
-    plat::desktop::Key(VK_ESCAPE, true);
-    Pump();
+    // Escape pressed while the first file loads: the import stops before the
+    // next one, and the object loaded stays.
+    struct EscapeAfterFirst : ILoadFileServices {
+        void BroadcastObjectEvent(ProjektInfo* pi, PlayListEntry* ple, int event) override {
+            plat::desktop::Key(VK_ESCAPE, true);
+            Pump();
+            ILoadFileServices::BroadcastObjectEvent(pi, ple, event);
+        }
+    } escape;
+    SetLoadFileServices(&escape);
+    EXPECT_EQ(ImportDroppedFiles(view, files, POINT{20, 20}), 1);
+    SetLoadFileServices(nullptr);
+    auto allObjects = [&] {
+        int count = 0;
+        for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
+            count += si->si_PlayListEntryCount;
+        return count;
+    };
+    EXPECT_EQ(allObjects(), 3);
+    // Held from the start: nothing more.
     EXPECT_EQ(ImportDroppedFiles(view, files, POINT{20, 20}), 0);
-    EXPECT_EQ(track->si_PlayListEntryCount, 2);
+    EXPECT_EQ(allObjects(), 3);
     plat::desktop::Key(VK_ESCAPE, false);
     Pump();
     std::filesystem::remove_all(folder);
+}
+
+TEST_F(ViewMouse, ADragThatMayLeaveEndsInTheProjectUnderTheCursorWithItsPoint) {
+    arranger.tooltip = false;
+    CWem4View* trip = ShowMovie("Trip");
+    ::SetWindowPos(trip->m_hWnd, nullptr, 0, 480, 640, 100, SWP_NOZORDER);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, 40, 50);
+    ArrangerMouse().dragOut = true;  // the arranger allows the object to leave
+    arranger.calls.clear();
+    // Released over the other movie's view: its project, the point in its own coordinates.
+    Send(WM_LBUTTONUP, 0, 100, 500);
+    EXPECT_EQ(arranger.calls, std::vector<std::string>{"up 100,20 after 0 in Trip"});
+    // Released over a window that shows no movie: nobody gets the release.
+    CWnd other;
+    ASSERT_TRUE(other.CreateEx(0, nullptr, "other", WS_POPUP | WS_VISIBLE, 700, 0, 50, 50, nullptr, nullptr));
+    arranger.calls.clear();
+    ArrangerMouse().dragOut = true;
+    Send(WM_LBUTTONUP, 0, 710, 10);
+    EXPECT_TRUE(arranger.calls.empty());
+    other.DestroyWindow();
+    // Moves while the drag may leave go to the project under the cursor too.
+    arranger.calls.clear();
+    Send(WM_MOUSEMOVE, MK_LBUTTON, 100, 500);
+    ASSERT_FALSE(arranger.calls.empty());
+    EXPECT_EQ(arranger.calls.back().rfind("move 100,20 ", 0), 0u) << arranger.calls.back();
+}
+
+TEST_F(ViewMouse, WithoutAProjectThePressOnlyCapturesTheMouse) {
+    docs[0]->project = nullptr;
+    view->GetProject();
+    arranger.calls.clear();
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, 40, 50);
+    EXPECT_EQ(::GetCapture(), view->m_hWnd);
+    for (UINT message : {UINT(WM_MOUSEMOVE), UINT(WM_LBUTTONDBLCLK), UINT(WM_LBUTTONUP)}) Send(message, 0, 40, 50);
+    ::SendMessage(view->m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, 120), 0);
+    // The frame preview stops on every press; nothing else is asked.
+    EXPECT_EQ(arranger.calls, std::vector<std::string>{"stop preview"});
+    EXPECT_EQ(::GetCapture(), nullptr);
+}
+
+TEST_F(ViewMouse, DroppedFilesGoWhereTheirKindAndTheInsertModeSay) {
+    const auto folder = std::filesystem::temp_directory_path() / ("view_mouse_kinds_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "clips");
+    load_test::WavSpec spec;
+    for (const char* name : {"clips/a.wav", "clips/b.wav", "one.wav"})
+        load_test::WriteBytes((folder / name).string(), load_test::WavBytes(spec));
+    load_test::WriteBytes((folder / "cut.ctf").string(), "not checked here");
+    ProjektInfo* pi = view->GetProject();
+    auto objects = [&] { return ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList)->si_PlayListEntryCount; };
+
+    // A folder brings the files it holds.
+    EXPECT_EQ(ImportDroppedFiles(view, {(folder / "clips").string()}, POINT{5, 5}), 2);
+    EXPECT_EQ(objects(), 2);
+    // A ".CTF" file is inserted at the drop place by the arranger, and nothing is imported.
+    arranger.calls.clear();
+    EXPECT_EQ(ImportDroppedFiles(view, {(folder / "cut.ctf").string()}, POINT{5, 5}), 0);
+    EXPECT_EQ(arranger.calls.back(), "ctf cut.ctf");
+    EXPECT_EQ(objects(), 2);
+    // In an insert mode other than appending, the arranger's own drop target places the files.
+    ASSERT_EQ(SetInsertMode(kInsertModeOverwrite), 0);
+    EXPECT_EQ(ImportDroppedFiles(view, {(folder / "one.wav").string()}, POINT{5, 5}), 0);
+    EXPECT_EQ(arranger.calls.back(), "arranger drop 1");
+    EXPECT_EQ(objects(), 2);
+    // Nothing usable: nothing happens.
+    arranger.calls.clear();
+    EXPECT_EQ(ImportDroppedFiles(view, {(folder / "missing.wav").string()}, POINT{5, 5}), 0);
+    EXPECT_EQ(ImportDroppedFiles(view, {}, POINT{5, 5}), 0);
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(ViewMouse, TheMiddleButtonTogglesPlaybackAndADoubleClickGoesToTheArranger) {
+    struct Toggles : IProjectViewServices {
+        std::vector<std::string> calls;
+        void ToggleProjectPlayback(ProjektInfo* pi, int flags) override {
+            calls.push_back(std::string("toggle ") + GetProjektName(pi) + " " + std::to_string(flags));
+        }
+    } toggles;
+    SetProjectViewServices(&toggles);
+    Send(WM_MBUTTONDOWN, MK_MBUTTON, 5, 6);
+    Send(WM_LBUTTONDBLCLK, MK_LBUTTON, 7, 8);
+    SetProjectViewServices(nullptr);
+    EXPECT_EQ(toggles.calls, std::vector<std::string>{"toggle Holiday 0"});
+    EXPECT_EQ(arranger.calls, (std::vector<std::string>{"stop preview", "double click 7,8"}));
 }
 
 }  // namespace
