@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/base/wintypes.h"
+#include "platform/gdi/gdi.h"
 #include "platform/ui/ui_types.h"
 
 struct ProjektInfo;
@@ -69,9 +70,10 @@ public:
     // ---- presses, moves, releases ----
     virtual void BeginViewMouseAction(ProjektInfo* pi, ArrangerHitRecord* record, bool markerStrip);
     virtual void StopObjectFramePreview();
-    virtual void RulerButtonDown(ProjektInfo* pi, POINT point, UINT keys);
+    // The press and release draw on the view's device context (null when it has none).
+    virtual void RulerButtonDown(HDC dc, ProjektInfo* pi, POINT point, UINT keys);
     virtual void RulerMouseMove(ProjektInfo* pi, POINT point, bool shift, UINT keys, int firstPhase, int moved);
-    virtual void RulerButtonUp(ProjektInfo* pi, POINT point, UINT keys, DWORD msSincePress);
+    virtual void RulerButtonUp(HDC dc, ProjektInfo* pi, POINT point, UINT keys, DWORD msSincePress);
     virtual void ArrangerHover(ProjektInfo* pi, POINT point);
     virtual void ArrangerDoubleClick(ProjektInfo* pi, POINT point);
     // The track heads of the current pane drawn without hover highlight.

@@ -35,11 +35,11 @@ void IArrangerMouseServices::BeginViewMouseAction(ProjektInfo*, ArrangerHitRecor
     NotJoined("the view's mouse actions");
 }
 void IArrangerMouseServices::StopObjectFramePreview() {}
-void IArrangerMouseServices::RulerButtonDown(ProjektInfo*, POINT, UINT) { NotJoined("the ruler's mouse handling"); }
+void IArrangerMouseServices::RulerButtonDown(HDC, ProjektInfo*, POINT, UINT) { NotJoined("the ruler's mouse handling"); }
 void IArrangerMouseServices::RulerMouseMove(ProjektInfo*, POINT, bool, UINT, int, int) {
     NotJoined("the ruler's mouse handling");
 }
-void IArrangerMouseServices::RulerButtonUp(ProjektInfo*, POINT, UINT, DWORD) {
+void IArrangerMouseServices::RulerButtonUp(HDC, ProjektInfo*, POINT, UINT, DWORD) {
     NotJoined("the ruler's mouse handling");
 }
 void IArrangerMouseServices::ArrangerHover(ProjektInfo*, POINT) {}

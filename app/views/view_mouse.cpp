@@ -73,6 +73,7 @@ public:
     ~ViewDC() {
         if (dc_ != nullptr) ReleaseViewDrawModeDC(view_, dc_);
     }
+    HDC Get() const { return dc_; }
 
 private:
     CWem4View* view_;
@@ -133,7 +134,7 @@ void OnLButtonDown(CWem4View* view, WPARAM wParam, LPARAM lParam) {
     ArrangerMouse().rulerDrag = true;
     {
         ViewDC dc(view);
-        arranger.RulerButtonDown(pi, point, static_cast<UINT>(wParam));
+        arranger.RulerButtonDown(dc.Get(), pi, point, static_cast<UINT>(wParam));
     }
     if (arranger.TrackIndexAtCursor(pi) < 0) mouse.refused = true;
 }
@@ -237,7 +238,7 @@ void OnLButtonUp(CWem4View* view, WPARAM wParam, LPARAM lParam) {
     if (target == nullptr) return;
     ArrangerMouse().rulerDrag = false;
     ViewDC dc(targetView);
-    ArrangerMouseServices().RulerButtonUp(target, point, static_cast<UINT>(wParam),
+    ArrangerMouseServices().RulerButtonUp(dc.Get(), target, point, static_cast<UINT>(wParam),
                                           timeGetTime() - view->Mouse().pressTime);
 }
 

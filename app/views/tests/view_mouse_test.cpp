@@ -41,11 +41,11 @@ public:
         calls.push_back(std::string("begin ") + (marked ? "marked" : "plain"));
     }
     void StopObjectFramePreview() override { calls.push_back("stop preview"); }
-    void RulerButtonDown(ProjektInfo*, POINT p, UINT) override { calls.push_back("down " + At(p)); }
+    void RulerButtonDown(HDC, ProjektInfo*, POINT p, UINT) override { calls.push_back("down " + At(p)); }
     void RulerMouseMove(ProjektInfo*, POINT p, bool, UINT, int firstPhase, int moved) override {
         calls.push_back("move " + At(p) + " first " + std::to_string(firstPhase) + " moved " + std::to_string(moved));
     }
-    void RulerButtonUp(ProjektInfo* pi, POINT p, UINT, DWORD ms) override {
+    void RulerButtonUp(HDC, ProjektInfo* pi, POINT p, UINT, DWORD ms) override {
         calls.push_back("up " + At(p) + " after " + std::to_string(ms) + (pi != nullptr ? std::string(" in ") + GetProjektName(pi) : ""));
     }
     int32_t TrackIndexAtCursor(ProjektInfo*) override { return 0; }
