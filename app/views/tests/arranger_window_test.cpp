@@ -465,6 +465,15 @@ public:
         return lengths.at(project);
     }
     void RedrawArrangement(ProjektInfo*, int) override { calls.push_back("redraw"); }
+    IArrangerDropHandler* CreateDropMouseHandler(const std::string& file) override {
+        calls.push_back("handler for " + file);
+        return filesPlaced ? new Handler(*this) : nullptr;
+    }
+    void SetBigCursorDragLength(IArrangerDropHandler*, ProjektInfo*, int32_t length) override {
+        calls.push_back("length " + std::to_string(length));
+    }
+    void SetDropSourceOverDrawModeWindow(bool over) override { calls.push_back(over ? "over" : "not over"); }
+    bool filesPlaced = false;
     std::vector<PlayListEntry*> selected;
     std::map<ProjektInfo*, int32_t> lengths;
     std::vector<std::string> calls;
@@ -525,6 +534,48 @@ TEST_F(ArrangerWindowDrags, PullingObjects90PixelsOutStartsNoDragAnd101PixelsOne
     EXPECT_TRUE(up);
 }
 
+TEST_F(ArrangerWindowDrags, DraggedObjectsAndFilesGetAHandlerUntilTheDragLeaves) {
+    CArrangerDrawModeWindow& window = Shown();
+    CQZTuvo_DragDrop* target = window.DropTarget();
+    ASSERT_NE(target, nullptr);
+    POINTL at{50, 60};
+    // An object: a handler for it with the object's length, the drop effect move.
+    PlayListEntry* ple = CreatePlayListEntry(__FILE__, __LINE__, true);
+    ple->ple_StartZeit = 1000;
+    ple->ple_EndZeit = 4000;
+    COleDataSource objects;
+    std::vector<PlayListEntry*> dragged{ple};
+    ASSERT_TRUE(PutObjectsOnDataSource(&dragged, &objects, kTuvoDragFromArrangerObjects));
+    DWORD effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    EXPECT_EQ(target->DragEnter(objects.GetDataObject(), 0, at, &effect), S_OK);
+    EXPECT_EQ(effect, DROPEFFECT_MOVE);
+    target->DragLeave();
+    EXPECT_EQ(arranger.calls, (std::vector<std::string>{"over", "handler for an object", "handler down",
+                                                         "length 3000", "not over", "handler up without a drop",
+                                                         "handler released"}));
+    FreePlayListEntry(ple);
+
+    // Files the arranger cannot place: no handler, no effect, nothing dropped.
+    arranger.calls.clear();
+    COleDataSource files;
+    ASSERT_TRUE(files.CacheGlobalData(CF_HDROP, plat::ui::MakeDropFiles({"/clips/a.wav", "/clips/b.wav"}, POINT{})));
+    effect = DROPEFFECT_COPY;
+    target->DragEnter(files.GetDataObject(), 0, at, &effect);
+    EXPECT_EQ(effect, DROPEFFECT_NONE);
+    target->Drop(files.GetDataObject(), 0, at, &effect);
+    EXPECT_EQ(arranger.calls, (std::vector<std::string>{"over", "handler for /clips/a.wav", "not over"}));
+    // Once it can, the first file's handler places them at the drop.
+    arranger.calls.clear();
+    arranger.filesPlaced = true;
+    effect = DROPEFFECT_COPY;
+    target->DragEnter(files.GetDataObject(), 0, at, &effect);
+    EXPECT_EQ(effect, DROPEFFECT_MOVE);
+    target->Drop(files.GetDataObject(), 0, at, &effect);
+    ASSERT_GE(arranger.calls.size(), 5u);
+    EXPECT_EQ(arranger.calls[4].rfind("handler up ", 0), 0u) << arranger.calls[4];
+    EXPECT_EQ(arranger.calls.back(), "not over");
+}
+
 TEST_F(ArrangerWindowDrags, TwoProjectsFromTheBinGoInOneBehindTheOther) {
     CArrangerDrawModeWindow& window = Shown();
     ProjektInfo* first = CreateProjektLike("First", nullptr);
@@ -545,7 +596,8 @@ TEST_F(ArrangerWindowDrags, TwoProjectsFromTheBinGoInOneBehindTheOther) {
     EXPECT_EQ(target->DragEnter(source.GetDataObject(), 0, POINTL{at.x, at.y}, &effect), S_OK);
     EXPECT_EQ(effect, DROPEFFECT_NONE);
     target->DragLeave();
-    EXPECT_TRUE(arranger.calls.empty());
+    EXPECT_EQ(arranger.calls, (std::vector<std::string>{"over", "not over"}));
+    arranger.calls.clear();
 
     // With an object on the first one's first track a handler shows the place.
     PlayListEntry* ple = nullptr;
@@ -563,10 +615,10 @@ TEST_F(ArrangerWindowDrags, TwoProjectsFromTheBinGoInOneBehindTheOther) {
     POINT inView{100, 100};
     ::MapWindowPoints(window.m_hWnd, view.m_hWnd, &inView, 1);
     EXPECT_EQ(arranger.calls, (std::vector<std::string>{
-                                  "handler for an object", "handler down", "handler move",
+                                  "over", "handler for an object", "handler down", "length 0", "handler move",
                                   "handler up " + std::to_string(inView.x) + "," + std::to_string(inView.y),
                                   "insert First at 1000 on 1", "insert Second at 6000 on 1", "redraw",
-                                  "handler released"}));
+                                  "handler released", "not over"}));
     EXPECT_EQ(::GetFocus(), window.m_hWnd);
     auto* track = ListFirstAs<SampleInfo>(&first->pi_SampleInfoList);
     ListRemove(&ple->ple_Node, &track->si_PlayListEntryCount, 0);
