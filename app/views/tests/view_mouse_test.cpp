@@ -98,6 +98,9 @@ public:
         return true;
     }
     void ArrangerDoubleClick(ProjektInfo*, POINT p) override { calls.push_back("double click " + At(p)); }
+    void ResetTrackHeadHighlight(ProjektInfo* pi) override {
+        calls.push_back(std::string("heads of ") + GetProjektName(pi));
+    }
 
     std::vector<std::string> tips;
     int cancels = 0;
@@ -411,7 +414,7 @@ TEST_F(ViewMouse, DroppedFilesGoWhereTheirKindAndTheInsertModeSay) {
     std::filesystem::remove_all(folder);
 }
 
-TEST_F(ViewMouse, TheMiddleButtonTogglesPlaybackAndADoubleClickGoesToTheArranger) {
+TEST_F(ViewMouse, TheMiddleButtonTogglesPlaybackADoubleClickAndALeaveGoToTheArranger) {
     struct Toggles : IProjectViewServices {
         std::vector<std::string> calls;
         void ToggleProjectPlayback(ProjektInfo* pi, int flags) override {
@@ -421,9 +424,10 @@ TEST_F(ViewMouse, TheMiddleButtonTogglesPlaybackAndADoubleClickGoesToTheArranger
     SetProjectViewServices(&toggles);
     Send(WM_MBUTTONDOWN, MK_MBUTTON, 5, 6);
     Send(WM_LBUTTONDBLCLK, MK_LBUTTON, 7, 8);
+    ::SendMessage(view->m_hWnd, WM_MOUSELEAVE, 0, 0);  // the track heads lose their hover highlight
     SetProjectViewServices(nullptr);
     EXPECT_EQ(toggles.calls, std::vector<std::string>{"toggle Holiday 0"});
-    EXPECT_EQ(arranger.calls, (std::vector<std::string>{"stop preview", "double click 7,8"}));
+    EXPECT_EQ(arranger.calls, (std::vector<std::string>{"stop preview", "double click 7,8", "heads of Holiday"}));
 }
 
 }  // namespace
