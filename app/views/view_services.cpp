@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "app/views/view_mouse.h"
 #include "core/log/logger.h"
 
 namespace {
@@ -23,10 +24,7 @@ void IProjectViewServices::NotifyGraphicsWindows(ProjektInfo*) { NotJoined("Noti
 void IProjectViewServices::ActivateVirtualProjectAudio(ProjektInfo*) { NotJoined("ActivateVirtualProjectAudio"); }
 void IProjectViewServices::ActivateMainPreviewWindow() { NotJoined("ActivateMainPreviewWindow"); }
 void IProjectViewServices::ToggleProjectPlayback(ProjektInfo*, int) { NotJoined("ToggleProjectPlayback"); }
-bool IProjectViewServices::ShowObjectTip(ProjektInfo*, POINT) {
-    NotJoined("the object tooltip (the arranger's hit tests)");
-    return false;
-}
+bool IProjectViewServices::ShowObjectTip(ProjektInfo* pi, POINT point) { return ShowObjectTipAt(pi, point); }
 void IProjectViewServices::NotifyPlayPositionChanged(ProjektInfo*, int32_t, int) {
     NotJoined("NotifyPlayPositionChanged");
 }

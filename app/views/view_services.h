@@ -23,7 +23,7 @@ public:
     // Starts or stops the arrangement playback of the project (the key repeat's restart).
     virtual void ToggleProjectPlayback(ProjektInfo* pi, int flags);
     // The tip of the object under a point of the view's panes; false when
-    // there is none (the arranger's hit tests are not built: none).
+    // there is none (by default the view's own, over the arranger's hit tests).
     virtual bool ShowObjectTip(ProjektInfo* pi, POINT point);
     // The displays of the project's position (-1: its current one), range,
     // title and caption.
