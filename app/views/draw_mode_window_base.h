@@ -22,6 +22,7 @@
 #include "app/frame/main_frame_access.h"
 #include "app/views/draw_mode_displays.h"
 #include "app/views/draw_mode_window.h"
+#include "app/views/mode_drop_downs.h"
 #include "app/views/project_view.h"
 #include "app/widgets/toolbars/cpu_display.h"
 #include "core/config/program_folders.h"
@@ -371,15 +372,6 @@ private:
 
     std::atomic<int32_t> references_{0};
     HWND ownerView_ = nullptr;
-};
-
-// The mode drop-downs (mouse, cut and insert modes) of a draw-mode window.
-// They come with the view's input; until then a window has none, and making
-// them succeeds without any.
-class CDrawModeWndBase {
-public:
-    virtual ~CDrawModeWndBase() = default;
-    virtual bool InitModeDropDowns(CWnd* /*window*/) { return true; }
 };
 
 template <class T>
