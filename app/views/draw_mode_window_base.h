@@ -384,4 +384,9 @@ public:
         InitModeDropDowns(this);
         return result;
     }
+    // The reloaded layout's buttons are new windows: the drop-downs follow them.
+    void ReloadLayout() override {
+        CDrawModeWindowBaseTmpl<T>::ReloadLayout();
+        RemakeModeDropDowns();
+    }
 };

@@ -91,6 +91,14 @@ bool CDrawModeWndBase::InitModeDropDowns(CWnd* window) {
     return true;
 }
 
+void CDrawModeWndBase::RemakeModeDropDowns() {
+    if (window_ == nullptr || window_->m_hWnd == nullptr) return;
+    const int32_t cut = GetCurrentCutCommand();
+    InitModeDropDowns(window_);
+    SetCurrentCutCommand(cut);
+    if (IsCutCommand(cut)) ShowOnly(kCutCommands, std::size(kCutCommands), cut);
+}
+
 bool CDrawModeWndBase::MakeDropDown(std::unique_ptr<CQZ_DropDownContainer>& slot, int openerId,
                                     uint32_t templateId, const char* layoutFile, const std::string& folder,
                                     const int* commands, size_t count) {

@@ -55,6 +55,10 @@ public:
     // program's skin, in the order mouse, cut, insert. A drop-down whose
     // opener the window lacks is not made; the others still are. True.
     virtual bool InitModeDropDowns(CWnd* window);
+    // After the window's layout was loaded again (its buttons are new
+    // windows): the drop-downs are made again, and the cut chosen before
+    // stays the current one and the one shown.
+    void RemakeModeDropDowns();
     // Each answers whether its drop-down was made (it has its dialog). With
     // an empty folder or before InitModeDropDowns nothing is made: the
     // mouse-mode one answers true, the other two false.

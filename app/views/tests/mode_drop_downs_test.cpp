@@ -326,4 +326,28 @@ TEST_F(ModeDropDowns, ATooltipRequestGoesToTheMainFrameOnlyWhenThereIsOne) {
     EXPECT_EQ(frame.tips.size(), 2u);
 }
 
+// A display change reloads the window's layout, whose buttons are new
+// windows: the drop-downs are made again on them, and the cut chosen before
+// stays the current one and the one shown.
+TEST_F(ModeDropDowns, AReloadedLayoutGetsItsDropDownsAgainAndKeepsTheCut) {
+    CArrangerDrawModeWindow& arranger = Arranger();
+    const HWND self = arranger.m_hWnd;
+    Click(::GetDlgItem(self, IDC_CUT_MODE_ARROW));
+    Click(ContentItem(arranger.CutModeDropDown(), 33483));
+    ASSERT_EQ(GetCurrentCutCommand(), 33483);
+    const HWND before = ::GetDlgItem(self, IDC_CUT_MODE_ARROW);
+    ::SendMessage(self, ::RegisterWindowMessage(kDisplayChangeMessageName), 0, 0);
+    Pump();
+    const HWND after = ::GetDlgItem(self, IDC_CUT_MODE_ARROW);
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after, before) << "the layout's buttons are made anew";
+    EXPECT_EQ(GetCurrentCutCommand(), 33483);
+    EXPECT_EQ(VisibleOf(self, {33060, 33483, 33484, 35210, 33481}), std::vector<int>{33483});
+    for (CQZ_DropDownContainer* dropDown :
+         {arranger.MouseModeDropDown(), arranger.CutModeDropDown(), arranger.InsertModeDropDown()})
+        EXPECT_NE(dropDown->GetOpener(), nullptr);
+    Click(after);
+    EXPECT_TRUE(Shown(arranger.CutModeDropDown()));
+}
+
 }  // namespace mode_drop_downs_test
