@@ -9,5 +9,12 @@ struct ExportProjectPath {
     std::string fileName;
 };
 
-void SetExportProjectPath(const std::string& folder, const std::string& fileName);
+// The longest path the exporters take, in bytes, without the terminator.
+inline constexpr size_t kExportProjectPathMax = 259;
+
+// Stores the folder and name; false, with the path stored before kept, when
+// the folder, a separator and the name do not fit the exporters' path.
+bool SetExportProjectPath(const std::string& folder, const std::string& fileName);
 ExportProjectPath GetExportProjectPath();
+// The folder, '/' (unless it ends with a separator) and the name; empty before a movie was named.
+std::string GetExportProjectFilePath();

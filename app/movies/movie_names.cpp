@@ -171,19 +171,6 @@ bool StoreInBuffer(const std::string& text, char* buffer, size_t size) {
 
 }  // namespace
 
-std::string CreateSubfolderPath(const std::string& folder, const std::string& name) {
-    if (folder.empty() || name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
-        return std::string();
-    std::string parent = ToForwardSlashes(folder);
-    AppendBackslash(parent);
-    std::string sub = parent + name + "/";
-    if (!plat::CreateFolders(parent) || !plat::CreateFolder(sub)) {
-        TraceLine("Movie names: the folder %s cannot be made\n", sub.c_str());
-        return std::string();
-    }
-    return sub;
-}
-
 std::string MakeUniqueFileName(bool follows, const std::string& base, std::string& folder, const char* extension) {
     std::string name = base;
     if (folder.empty() || extension == nullptr) return name;
@@ -196,7 +183,10 @@ std::string MakeUniqueFileName(bool follows, const std::string& base, std::strin
         }
         number = number < 1 ? 2 : number + 1;
         name = MakeNumberedName(base, number, false);
-        if (follows) folder = CreateSubfolderPath(parent, name);
+        if (follows) {
+            folder = CreateSubfolderPath(parent, name);
+            if (folder.empty()) TraceLine("Movie names: the folder %s%s cannot be made\n", parent.c_str(), name.c_str());
+        }
     }
     return name;
 }

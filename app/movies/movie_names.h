@@ -6,6 +6,7 @@
 // as file titles without regard to case; files are looked for exactly.
 // User-interface thread.
 
+#include "app/paths/subfolder_path.h"
 #include <cstddef>
 #include <string>
 
@@ -38,10 +39,6 @@ void NameDiscProjectAfterMovie(ProjektInfo* disc, ProjektInfo* movie);
 // its own folder of that name beside the old one. Files are looked for with
 // their title exactly and their extension in any case. Folders end with '/'.
 
-// The folder (made when missing, '/' added) and the sub-folder of that name
-// inside it, made as well: its path with '/'. Empty when a folder cannot be
-// made or the name is not a plain name.
-std::string CreateSubfolderPath(const std::string& folder, const std::string& name);
 // The base, numbered (2, 3 ... or on from its own number) until no file of
 // the name and extension lies in the folder; with `follows` each numbered name
 // moves into its own folder beside the given one. An empty folder ends the

@@ -22,6 +22,7 @@
 #include "app/frame/main_frame_access.h"
 #include "app/views/draw_mode_displays.h"
 #include "app/views/draw_mode_window.h"
+#include "app/views/mode_drop_downs.h"
 #include "app/views/project_view.h"
 #include "app/widgets/toolbars/cpu_display.h"
 #include "core/config/program_folders.h"
@@ -373,15 +374,6 @@ private:
     HWND ownerView_ = nullptr;
 };
 
-// The mode drop-downs (mouse, cut and insert modes) of a draw-mode window.
-// They come with the view's input; until then a window has none, and making
-// them succeeds without any.
-class CDrawModeWndBase {
-public:
-    virtual ~CDrawModeWndBase() = default;
-    virtual bool InitModeDropDowns(CWnd* /*window*/) { return true; }
-};
-
 template <class T>
 class CDrawModeWndDropDownContainerTmpl : public CDrawModeWindowBaseTmpl<T>, public CDrawModeWndBase {
 public:
@@ -391,5 +383,10 @@ public:
         const BOOL result = CDrawModeWindowBaseTmpl<T>::OnInitDialog();
         InitModeDropDowns(this);
         return result;
+    }
+    // The reloaded layout's buttons are new windows: the drop-downs follow them.
+    void ReloadLayout() override {
+        CDrawModeWindowBaseTmpl<T>::ReloadLayout();
+        RemakeModeDropDowns();
     }
 };

@@ -253,6 +253,8 @@ struct ProjektInfo {
     // The arranger's marked tracks: indexes of the first and the last one.
     int32_t pi_FirstMarkedTrack;
     int32_t pi_LastMarkedTrack;
+    // The track the mixer, the track commands and the track menu address (0 at creation).
+    int32_t pi_ActiveTrack;
 };
 
 // pi_DropOptions: imported loops are fitted to the tempo even when the
