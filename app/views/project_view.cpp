@@ -8,6 +8,8 @@
 #include "app/frame/main_frame.h"
 #include "app/frame/main_frame_access.h"
 #include "app/views/draw_mode_window_map.h"
+#include "app/views/view_keys.h"
+#include "app/views/view_menus.h"
 #include "app/views/view_modes.h"
 #include "app/views/view_refresh.h"
 #include "app/views/view_services.h"
@@ -306,6 +308,27 @@ LRESULT CWem4View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_NCACTIVATE:
             return 1;
+        case WM_KEYDOWN:
+            ViewKeyDown(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
+            return CView::WindowProc(message, wParam, lParam);
+        case WM_KEYUP:
+            if (ProjektInfo* pi = GetProject()) HandlePlaybackKeyUp(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam), pi);
+            return CView::WindowProc(message, wParam, lParam);
+        case WM_RBUTTONDOWN: {
+            const LRESULT result = CView::WindowProc(message, wParam, lParam);
+            ViewRightButtonDown(m_hWnd, GetProject(), static_cast<UINT>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return result;
+        }
+        case WM_RBUTTONUP: {
+            const LRESULT result = CView::WindowProc(message, wParam, lParam);
+            ViewRightButtonUp(m_hWnd, GetProject(), static_cast<UINT>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return result;
+        }
+        case WM_RBUTTONDBLCLK: {
+            const LRESULT result = CView::WindowProc(message, wParam, lParam);
+            ViewRightDoubleClick(GetProject(), static_cast<UINT>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return result;
+        }
         case WM_TIMER:
             if (wParam == kTimerSlowDraw) {
                 OnSlowDrawTimer();
@@ -333,6 +356,7 @@ LRESULT CWem4View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 BOOL CWem4View::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) {
     if (info == nullptr) {
         if (code == CN_COMMAND && OnViewDrawModeCommand(this, id)) return TRUE;
+        if (code == CN_COMMAND && OnViewPlaybackCommand(GetProject(), id)) return TRUE;
         if (code == CN_UPDATE_COMMAND_UI && OnUpdateViewDrawModeCommand(this, id, static_cast<CCmdUI*>(extra)))
             return TRUE;
     }

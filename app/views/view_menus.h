@@ -1,0 +1,76 @@
+#pragma once
+// The context menus of a project's view: a right click opens the menu of
+// what lies under the mouse (the zoom menu over the START, END and PLAY
+// markers and the zoom buttons, the ad-break or chapter marker menu, the
+// focused object's menu by its media kind, or the track menu). The menus are
+// the program's skinned menus, loaded from the menu resources and completed
+// at run time; a menu whose resource does not load shows nothing and says
+// so in the log. User-interface thread only.
+
+#include <cstdint>
+
+#include "platform/ui/ui_types.h"
+
+class TQ_Menu;
+struct ProjektInfo;
+struct PlayListEntry;
+
+// The menu resources.
+inline constexpr uint32_t IDR_MENU_ZOOM = 527;
+inline constexpr uint32_t IDR_MENU_CHAPTER_CURSOR = 2473;
+inline constexpr uint32_t IDR_MENU_CUT_AD = 5135;
+inline constexpr uint32_t IDR_POPUPMENU_TRACK = 7506;
+inline constexpr uint32_t IDR_MENU_TRIMMER_OBJECT = 920;
+inline constexpr uint32_t IDR_MENU_SYNTH_OBJECT = 958;
+inline constexpr uint32_t IDR_MENU_VIDEO_OBJECT = 439;
+inline constexpr uint32_t IDR_POPUPMENU_BMP = 5125;
+inline constexpr uint32_t IDR_MENU_TITLE_OBJECT = 861;
+inline constexpr uint32_t IDR_MENU_AUDIO_OBJECT = 438;
+// The audio menu's stream items: command 52590 + stream, at most eight.
+inline constexpr uint32_t kFirstAudioStreamCommand = 52590;
+inline constexpr int kMaxAudioStreamItems = 8;
+
+// Set at every right-button press in a view; a handler that shows a menu of
+// its own during the press clears it, and the view then shows none.
+void SetContextMenuPending(bool pending);
+bool IsContextMenuPending();
+
+// Shows a popup menu at a screen point, owned by a window; the program's
+// tracker runs the menu loop, tests install one that records. The point is
+// kept inside the virtual screen.
+class IContextMenuTracker {
+public:
+    virtual ~IContextMenuTracker() = default;
+    virtual BOOL Track(TQ_Menu& menu, UINT flags, POINT screen, HWND owner);
+};
+IContextMenuTracker& ContextMenuTracker();
+// Null restores the menu loop. The caller keeps ownership.
+void SetContextMenuTracker(IContextMenuTracker* tracker);
+// The point moved inside the virtual screen.
+POINT ClampToVirtualScreen(POINT screen);
+
+// Fills the menu from the resource in the program's menu look (colours,
+// font, item heights); false, with a log line, when the resource does not load.
+bool SetUpSkinnedMenu(TQ_Menu& menu, uint32_t menuId, uint32_t style);
+// The skinned menu of the resource at a screen point, owned by the window
+// or the main frame; false when nothing was shown.
+bool ShowSkinnedPopupMenu(uint32_t menuId, int x, int y, HWND owner);
+// The object menu of a medium's flags.
+uint32_t ObjectMenuIdOfMediaFlags(uint32_t mediaFlags);
+inline constexpr uint32_t GetPictureObjectMenuId() { return IDR_POPUPMENU_BMP; }
+// An object's menu at a client point of the window (a screen point without
+// window): the object given or the project's current one completes it.
+// False when nothing was shown.
+bool ShowObjectContextMenu(HWND window, int x, int y, uint32_t menuId, PlayListEntry* object);
+// Deletes every separator that directly follows another, in sub-menus too.
+void RemoveDoubleSeparators(HMENU menu);
+// The zoom menu at a client point of the view, outside storyboard modes; always true.
+bool ShowZoomMenuAtPoint(ProjektInfo* pi, HWND view, int x, int y);
+// The focused and selected object's menu, else the track menu, at a client
+// point of the window (the project's child frame).
+void ShowObjectOrTrackMenu(HWND window, POINT point, ProjektInfo* pi, HWND view);
+
+// The view's right button (client point of the view, the message's key flags).
+void ViewRightButtonDown(HWND view, ProjektInfo* pi, UINT keys, POINT point);
+void ViewRightButtonUp(HWND view, ProjektInfo* pi, UINT keys, POINT point);
+void ViewRightDoubleClick(ProjektInfo* pi, UINT keys, POINT point);
