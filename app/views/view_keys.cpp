@@ -6,6 +6,7 @@
 #include "app/views/view_services.h"
 #include "core/log/logger.h"
 #include "model/arrangement/project_info.h"
+#include "model/insert/insert_commands_services.h"
 #include "model/markers/cursor_entries.h"
 #include "model/projects/project_close.h"
 #include "model/records/program_settings.h"
@@ -270,4 +271,21 @@ bool OnViewPlaybackCommand(ProjektInfo* pi, UINT id) {
     if (id == kCommandRenderMarkedRange) ProjectViewServices().TogglePlayMarkedRange(pi);
     if (id == kCommandSeparatePlayCursor) SetSeparatePlayCursorMode(pi, !UsesSeparatePlayCursor());
     return true;
+}
+
+namespace {
+
+class InsertCommandKeys final : public IInsertCommandServices {
+public:
+    uint32_t KeyboardFlags() override {
+        return (IsHeld(VK_SHIFT) ? 0x1u : 0u) | (IsHeld(VK_CONTROL) ? 0x2u : 0u) | (IsHeld(VK_MENU) ? 0x4u : 0u);
+    }
+    ProjektInfo* GetMainPreviewProject() override { return ::GetMainPreviewProject(); }
+};
+
+}  // namespace
+
+IInsertCommandServices& ProgramInsertCommandKeys() {
+    static InsertCommandKeys keys;
+    return keys;
 }

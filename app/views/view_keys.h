@@ -71,5 +71,11 @@ inline constexpr UINT kCommandTogglePlayback = 34526;
 // The play-once bit of a project's play mode word.
 inline constexpr uint32_t kPlayModeOnce = 0x8;
 
+// What the model's insert commands ask of the keyboard (Shift 0x1, Ctrl 0x2,
+// Alt 0x4 from the key-state table) and the main preview's project; the
+// rest of its questions keep their defaults until their owners answer.
+class IInsertCommandServices;
+IInsertCommandServices& ProgramInsertCommandKeys();
+
 // The basic setting: Space leaves the play marker where playback stopped.
 inline constexpr int32_t kBasicSpaceStopsInPlace = 0x2;

@@ -7,6 +7,7 @@
 
 #include "app/arranger/arranger_key_services.h"
 #include "app/views/view_keys.h"
+#include "model/insert/insert_commands_services.h"
 #include "model/records/sample_memory_playback.h"
 #include "platform/desktop/controls.h"
 #include "platform/ui/input_state.h"
@@ -217,6 +218,18 @@ TEST_F(ViewKeys, AnEditFieldTypesSpaceAndOtherWindowsPassItToPlayback) {
     EXPECT_FALSE(HandleDialogKeys(parent.m_hWnd, &msg, pi, false)) << "the dialog keeps Space's release";
     EXPECT_EQ(calls.list, (std::vector<std::string>{"toggle"}));
     edit.DestroyWindow();
+}
+
+TEST(InsertCommandKeys, TheModifiersHeldAreTheInsertCommandsKeyboardFlags) {
+    plat::ui::ResetKeyState();
+    IInsertCommandServices& keys = ProgramInsertCommandKeys();
+    EXPECT_EQ(keys.KeyboardFlags(), 0u);
+    plat::ui::SetKeyDown(VK_SHIFT, true);
+    plat::ui::SetKeyDown(VK_MENU, true);
+    EXPECT_EQ(keys.KeyboardFlags(), 0x5u);
+    plat::ui::SetKeyDown(VK_CONTROL, true);
+    EXPECT_EQ(keys.KeyboardFlags(), 0x7u);
+    plat::ui::ResetKeyState();
 }
 
 }  // namespace
