@@ -357,6 +357,10 @@ BOOL CWem4View::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* inf
     if (info == nullptr) {
         if (code == CN_COMMAND && OnViewDrawModeCommand(this, id)) return TRUE;
         if (code == CN_COMMAND && OnViewPlaybackCommand(GetProject(), id)) return TRUE;
+        if (code == CN_COMMAND && id == kCommandZoomMenu) {
+            if (ProjektInfo* pi = GetProject()) ShowZoomMenuAtButton(GetDrawModeWnd(this, pi->pi_DrawMode));
+            return TRUE;
+        }
         if (code == CN_UPDATE_COMMAND_UI && OnUpdateViewDrawModeCommand(this, id, static_cast<CCmdUI*>(extra)))
             return TRUE;
     }

@@ -195,6 +195,19 @@ bool ShowZoomMenuAtPoint(ProjektInfo* pi, HWND view, int x, int y) {
     return true;
 }
 
+bool ShowZoomMenuAtButton(HWND drawModeWindow) {
+    const HWND button = drawModeWindow != nullptr ? GetDlgItem(drawModeWindow, static_cast<int>(kCommandZoomMenu)) : nullptr;
+    if (button == nullptr) return false;
+    TQ_Menu menu;
+    if (!SetUpSkinnedMenu(menu, IDR_MENU_ZOOM, kTQMenuDefaultStyle)) return false;
+    RECT r{};
+    GetWindowRect(button, &r);
+    SetMenuButtonPressed(button, true);
+    TrackClamped(menu, TPM_RIGHTALIGN | TPM_RIGHTBUTTON, POINT{r.right, r.top}, MainFrameWindow());
+    SetMenuButtonPressed(button, false);
+    return true;
+}
+
 void ShowObjectOrTrackMenu(HWND window, POINT point, ProjektInfo* pi, HWND view) {
     IArrangerKeyServices& arranger = ArrangerKeyServices();
     int32_t track = -1;

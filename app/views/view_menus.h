@@ -70,6 +70,12 @@ bool ShowZoomMenuAtPoint(ProjektInfo* pi, HWND view, int x, int y);
 // point of the window (the project's child frame).
 void ShowObjectOrTrackMenu(HWND window, POINT point, ProjektInfo* pi, HWND view);
 
+// The zoom menu under the zoom menu button of the project's draw-mode
+// window (command 1015): the button drawn pressed while it is open, the menu
+// right-aligned under the button's top edge; false without the window or the button.
+inline constexpr UINT kCommandZoomMenu = 1015;
+bool ShowZoomMenuAtButton(HWND drawModeWindow);
+
 // The view's right button (client point of the view, the message's key flags).
 void ViewRightButtonDown(HWND view, ProjektInfo* pi, UINT keys, POINT point);
 void ViewRightButtonUp(HWND view, ProjektInfo* pi, UINT keys, POINT point);

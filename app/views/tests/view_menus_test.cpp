@@ -254,6 +254,31 @@ TEST_F(ViewMenus, AMenuThatDoesNotLoadShowsNothingAndMenusStayOnTheScreen) {
     EXPECT_EQ(tracker.shown[0].at.y, 0);
 }
 
+TEST_F(ViewMenus, TheViewsRightButtonMessageOpensTheMenu) {
+    arranger.ruler = {RulerMarker::Play, false};
+    ::SendMessage(view->m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(30, 20));
+    ASSERT_EQ(tracker.shown.size(), 1u);
+    EXPECT_EQ(tracker.shown[0].resource, IDR_MENU_ZOOM);
+    EXPECT_TRUE(IsContextMenuPending());
+}
+
+TEST_F(ViewMenus, TheZoomMenuOpensRightAlignedUnderItsButton) {
+    CWnd window, button;
+    ASSERT_TRUE(window.CreateEx(0, nullptr, "draw mode", WS_CHILD | WS_VISIBLE, 0, 0, 400, 100, parent.m_hWnd, nullptr));
+    EXPECT_FALSE(ShowZoomMenuAtButton(window.m_hWnd)) << "no button";
+    ASSERT_TRUE(button.CreateEx(0, nullptr, "Zoom", WS_CHILD | WS_VISIBLE, 300, 2, 40, 12, window.m_hWnd,
+                                reinterpret_cast<HMENU>(static_cast<intptr_t>(kCommandZoomMenu))));
+    EXPECT_TRUE(ShowZoomMenuAtButton(window.m_hWnd));
+    RECT r{};
+    ::GetWindowRect(button.m_hWnd, &r);
+    ASSERT_EQ(tracker.shown.size(), 1u);
+    EXPECT_EQ(tracker.shown[0].resource, IDR_MENU_ZOOM);
+    EXPECT_EQ(tracker.shown[0].at.x, r.right);
+    EXPECT_EQ(tracker.shown[0].at.y, r.top);
+    EXPECT_FALSE(ShowZoomMenuAtButton(nullptr));
+    window.DestroyWindow();
+}
+
 TEST(ContextMenus, DoubleSeparatorsCollapseInSubMenusToo) {
     HMENU menu = CreatePopupMenu(), sub = CreatePopupMenu();
     AppendMenu(sub, MF_STRING, 1, "a");
