@@ -9,6 +9,7 @@
 // fake. User-interface thread only.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/base/wintypes.h"
 #include "platform/ui/ui_types.h"
@@ -29,6 +30,14 @@ enum class RulerMarker : uint8_t {
 struct RulerHit {
     RulerMarker marker = RulerMarker::None;
     bool onSymbol = false;  // the point lies on the marker's symbol
+};
+
+// The DVD audio tracks of a disc project's movie: the eight names the
+// project keeps (empty: unused) and the one a track plays (-1: available on
+// all audio tracks).
+struct DvdAudioTracks {
+    std::string names[8];
+    int32_t trackNumber = -1;
 };
 
 class IArrangerKeyServices {
@@ -64,6 +73,10 @@ public:
     virtual int32_t TrackIndexAtPoint(ProjektInfo* pi, POINT point);
     // The object is the target of the menu about to open.
     virtual void MarkMenuObject(ProjektInfo* pi, PlayListEntry* object);
+
+    // The DVD audio tracks of the project and of one of its tracks; false
+    // when the project keeps none (disc authoring is not built: none).
+    virtual bool GetDvdAudioTracks(ProjektInfo* pi, int32_t track, DvdAudioTracks* out);
 
     // ---- what an object's medium offers its menu ----
     // Audio streams of the object's medium (0 when not known), after the

@@ -50,6 +50,10 @@ int32_t IArrangerKeyServices::TrackIndexAtPoint(ProjektInfo*, POINT) {
     return -1;
 }
 void IArrangerKeyServices::MarkMenuObject(ProjektInfo*, PlayListEntry*) { NotJoined("MarkMenuObject"); }
+bool IArrangerKeyServices::GetDvdAudioTracks(ProjektInfo*, int32_t, DvdAudioTracks*) {
+    NotJoined("the DVD audio tracks of a movie");
+    return false;
+}
 int IArrangerKeyServices::CountAudioStreams(PlayListEntry*) {
     NotJoined("CountAudioStreams");
     return 0;

@@ -17,6 +17,7 @@
 #include "gui/Spindo/tq_menu.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
 #include "model/objects/object_queries.h"
 #include "platform/afx/frame.h"
@@ -46,6 +47,7 @@ constexpr uint32_t kVideoEditSettings = 36787;
 
 constexpr long kSwitchAudioStreamText = 9020;
 constexpr long kAudioStreamText = 9021;
+constexpr long kDvdAudioTrackNameText = 8563;
 
 HWND MainFrameWindow() {
     CMainFrame* frame = GetMainFrame();
@@ -208,6 +210,41 @@ bool ShowZoomMenuAtButton(HWND drawModeWindow) {
     return true;
 }
 
+bool ShowTrackHeadMenu(ProjektInfo* pi, HWND view, int32_t track, int x, int y) {
+    if (pi == nullptr || view == nullptr || IsStoryboardViewMode(pi)) return false;
+    DvdAudioTracks dvd;
+    if (!ArrangerKeyServices().GetDvdAudioTracks(pi, track, &dvd)) return false;
+    POINT at{x, y};
+    ClientToScreen(view, &at);
+    for (int32_t i = 0; SampleInfo* t = GetTrack(pi, i); ++i) t->si_TrackFlags &= ~kTrackFlagMenuTarget;
+    if (SampleInfo* target = GetTrack(pi, track)) target->si_TrackFlags |= kTrackFlagMenuTarget;
+    TQ_Menu menu;
+    if (!SetUpSkinnedMenu(menu, IDR_POPUP_GADGETAREA, kTQMenuDefaultStyle)) return false;
+    const std::string format = LoadStringTempOr(kDvdAudioTrackNameText, "DVD audio track %d: %s");
+    for (int i = 0; i < 8; ++i) {
+        if (dvd.names[i].empty()) continue;
+        char text[256];
+        std::snprintf(text, sizeof text, format.c_str(), i + 1, dvd.names[i].c_str());
+        SetMenuItemTextDeep(kFirstDvdAudioTrackCommand + static_cast<uint32_t>(i), &menu, text);
+    }
+    const uint32_t checked = dvd.trackNumber >= 0 && dvd.trackNumber < 8
+                                 ? kFirstDvdAudioTrackCommand + static_cast<uint32_t>(dvd.trackNumber)
+                                 : kDvdAudioOnAllTracksCommand;
+    for (uint32_t id = kFirstDvdAudioTrackCommand; id <= kDvdAudioOnAllTracksCommand; ++id)
+        CheckMenuItem(menu.m_hMenu, id, MF_BYCOMMAND | (id == checked ? MF_CHECKED : MF_UNCHECKED));
+    if (dvd.trackNumber < 0) {
+        // On all audio tracks there is nothing to rename: the item goes with its separator.
+        int position = -1;
+        if (FindMenuOfCommand(&menu, kRenameDvdAudioTrackCommand, &position) == &menu && position > 0) {
+            menu.DeleteMenu(static_cast<UINT>(position), MF_BYPOSITION);
+            if (IsSeparatorItem(menu.m_hMenu, position - 1)) menu.DeleteMenu(static_cast<UINT>(position - 1), MF_BYPOSITION);
+        }
+    }
+    if (menu.GetMenuItemCount() <= 0) return false;
+    TrackClamped(menu, TPM_RIGHTBUTTON, POINT{at.x + 10, at.y}, MainFrameWindow());
+    return true;
+}
+
 void ShowObjectOrTrackMenu(HWND window, POINT point, ProjektInfo* pi, HWND view) {
     IArrangerKeyServices& arranger = ArrangerKeyServices();
     int32_t track = -1;
@@ -235,9 +272,8 @@ void ViewRightButtonDown(HWND view, ProjektInfo* pi, UINT keys, POINT point) {
     SetContextMenuPending(true);
     if (pi == nullptr) return;
     IArrangerKeyServices& arranger = ArrangerKeyServices();
-    if (arranger.TrackHeadAtPoint(pi, point) >= 0) {
-        // The DVD audio track menu of a track head is the disc authoring's.
-        TraceLine("Context menus: the track head menu is not available in this build yet\n");
+    if (const int32_t track = arranger.TrackHeadAtPoint(pi, point); track >= 0) {
+        ShowTrackHeadMenu(pi, view, track, point.x, point.y);
         return;
     }
     const RulerHit hit = arranger.HitTestRuler(pi, point, keys | 1);

@@ -26,6 +26,13 @@ inline constexpr uint32_t IDR_MENU_VIDEO_OBJECT = 439;
 inline constexpr uint32_t IDR_POPUPMENU_BMP = 5125;
 inline constexpr uint32_t IDR_MENU_TITLE_OBJECT = 861;
 inline constexpr uint32_t IDR_MENU_AUDIO_OBJECT = 438;
+inline constexpr uint32_t IDR_POPUP_GADGETAREA = 4313;
+// The track head menu's DVD audio items: 52451 + track, "available on all" and "rename".
+inline constexpr uint32_t kFirstDvdAudioTrackCommand = 52451;
+inline constexpr uint32_t kDvdAudioOnAllTracksCommand = 52459;
+inline constexpr uint32_t kRenameDvdAudioTrackCommand = 36830;
+// The track flag that marks the track a menu was opened for.
+inline constexpr uint32_t kTrackFlagMenuTarget = 0x20;
 // The audio menu's stream items: command 52590 + stream, at most eight.
 inline constexpr uint32_t kFirstAudioStreamCommand = 52590;
 inline constexpr int kMaxAudioStreamItems = 8;
@@ -64,6 +71,10 @@ inline constexpr uint32_t GetPictureObjectMenuId() { return IDR_POPUPMENU_BMP; }
 bool ShowObjectContextMenu(HWND window, int x, int y, uint32_t menuId, PlayListEntry* object);
 // Deletes every separator that directly follows another, in sub-menus too.
 void RemoveDoubleSeparators(HMENU menu);
+// The DVD audio track menu of a track head at a client point of the
+// project's view (none in storyboard modes or without DVD audio tracks);
+// the track becomes the menu's target. False when nothing was shown.
+bool ShowTrackHeadMenu(ProjektInfo* pi, HWND view, int32_t track, int x, int y);
 // The zoom menu at a client point of the view, outside storyboard modes; always true.
 bool ShowZoomMenuAtPoint(ProjektInfo* pi, HWND view, int x, int y);
 // The focused and selected object's menu, else the track menu, at a client

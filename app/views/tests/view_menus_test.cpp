@@ -12,6 +12,7 @@
 #include "core/text/string_table.h"
 #include "gui/Spindo/tq_menu.h"
 #include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
 #include "platform/desktop/menus.h"
 #include "platform/ui/input_state.h"
@@ -76,7 +77,14 @@ public:
     PlayListEntry* focus = nullptr;
     int streams = 0;
     bool analysed = false;
-    int32_t TrackHeadAtPoint(ProjektInfo*, POINT) override { return -1; }
+    int32_t trackHead = -1;
+    bool hasDvd = false;
+    DvdAudioTracks dvd;
+    int32_t TrackHeadAtPoint(ProjektInfo*, POINT) override { return trackHead; }
+    bool GetDvdAudioTracks(ProjektInfo*, int32_t, DvdAudioTracks* out) override {
+        *out = dvd;
+        return hasDvd;
+    }
     RulerHit HitTestRuler(ProjektInfo*, POINT, UINT) override { return ruler; }
     bool IsOnZoomButtons(ProjektInfo*, POINT) override { return zoomButtons; }
     void RulerClick(ProjektInfo*, POINT, UINT) override {
@@ -109,7 +117,7 @@ protected:
         SetContextMenuTracker(&tracker);
         SetArrangerKeyServices(&arranger);
         SetProjectViewServices(&active);
-        view = ShowMovie("Menus");
+        view = ShowMovie("Menus", 3);
         pi = view->GetProject();
         sample.si_Flags = 0;
         object.ple_SampleInfo = &sample;
@@ -252,6 +260,35 @@ TEST_F(ViewMenus, AMenuThatDoesNotLoadShowsNothingAndMenusStayOnTheScreen) {
     ASSERT_EQ(tracker.shown.size(), 1u);
     EXPECT_EQ(tracker.shown[0].at.x, 1279);
     EXPECT_EQ(tracker.shown[0].at.y, 0);
+}
+
+TEST_F(ViewMenus, ATrackHeadShowsItsDvdAudioTracksAndBecomesTheMenusTarget) {
+    ASSERT_NE(GetTrack(pi, 2), nullptr);
+    arranger.trackHead = 1;
+    RightClick(POINT{5, 60});
+    EXPECT_TRUE(tracker.shown.empty()) << "without DVD audio tracks nothing opens";
+
+    arranger.hasDvd = true;
+    arranger.dvd.names[2] = "Commentary";
+    arranger.dvd.trackNumber = 2;
+    RightClick(POINT{5, 60});
+    ASSERT_EQ(tracker.shown.size(), 1u);
+    const std::vector<std::string>& items = tracker.shown[0].items;
+    EXPECT_EQ(items[5], "52451 DVD audio track 1: unused");
+    EXPECT_EQ(items[7], "52453 DVD audio track 3: Commentary*");
+    EXPECT_EQ(items.back(), "36830 Rename DVD audio track");
+    EXPECT_EQ(tracker.shown[0].at.x, Screen(POINT{5, 60}).x + 10);
+    EXPECT_NE(GetTrack(pi, 1)->si_TrackFlags & kTrackFlagMenuTarget, 0u);
+    EXPECT_EQ(GetTrack(pi, 0)->si_TrackFlags & kTrackFlagMenuTarget, 0u);
+
+    // On all audio tracks: that item checked, nothing to rename.
+    arranger.dvd.trackNumber = -1;
+    arranger.trackHead = 0;
+    RightClick(POINT{5, 60});
+    ASSERT_EQ(tracker.shown.size(), 2u);
+    EXPECT_EQ(tracker.shown[1].items[3], "52459 Available on all audio tracks*");
+    EXPECT_EQ(tracker.shown[1].items.back(), "52458 DVD audio track 8: unused");
+    EXPECT_EQ(GetTrack(pi, 1)->si_TrackFlags & kTrackFlagMenuTarget, 0u);
 }
 
 TEST_F(ViewMenus, TheViewsRightButtonMessageOpensTheMenu) {
