@@ -3,6 +3,7 @@
 #include "app/dialogs/curves/dynamic_fx_dialog.h"
 #include "app/documents/recent_movies.h"
 #include "app/frame/screen_modes.h"
+#include "app/movies/project_file_renames.h"
 #include "app/skin/skin_colours.h"
 #include "app/skin/skin_variants.h"
 #include "app/views/view_refresh.h"
@@ -73,6 +74,10 @@ int ProgramProjektSaveServices::ShowFileDialogById(std::string& path, long title
 }
 
 int ProgramProjektSaveServices::GetMainScreenMode() { return ::GetMainScreenMode(); }
+
+int ProgramProjektSaveServices::RenameProjectFiles(ProjektInfo* pi, const std::string& newPath) {
+    return ::RenameProjectFiles(pi, newPath.c_str());
+}
 
 ProgramProjektSaveServices& ProgramProjektSavers() {
     static ProgramProjektSaveServices savers(WaveProjectSaveServices());

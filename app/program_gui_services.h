@@ -94,6 +94,8 @@ public:
     void NotifyTransferOfRename(const std::string& folder, const std::string& name) override {
         savers_.NotifyTransferOfRename(folder, name);
     }
+    // The movie's files are renamed by the application's renames.
+    int RenameProjectFiles(ProjektInfo* pi, const std::string& newPath) override;
 
 private:
     IProjektSaveServices& savers_;

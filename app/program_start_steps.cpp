@@ -15,6 +15,7 @@
 #include "app/documents/project_close_windows.h"
 #include "app/documents/project_windows.h"
 #include "app/documents/recent_movies.h"
+#include "app/movies/dropped_file_answers.h"
 #include "app/movies/movie_program_links.h"
 #include "app/movies/new_project.h"
 #include "app/frame/current_project.h"
@@ -468,6 +469,8 @@ bool ProgramStartSteps::RegisterDocumentTemplate(CWem4App& app) {
     InstallProjectWindowCloseServices(true);
     // The frame's movie rows and the command line's movie, as long as the frame lives.
     mainWindow_.Step([] { InstallMovieCommands(true); }, [] { InstallMovieCommands(false); });
+    // Files dropped from a file manager open and load through the program's answers.
+    mainWindow_.Step([] { InstallDroppedFileAnswers(true); }, [] { InstallDroppedFileAnswers(false); });
     monitor_.ShowHint(7909, kMonitorSource, __LINE__);
     ExportServices().LoadDevicePresets();
     // The GUI library read its settings when its services were installed.

@@ -421,9 +421,9 @@ ProgramWiring& Wiring() {
     return wiring;
 }
 
-// The main frame's keyboard shortcuts until the main frame holds them
-// itself; the screen whose menus decide which shortcuts run is the main
-// frame's.
+// The keyboard shortcuts' window of a program started without its main
+// window (the wiring's own runs); the main window holds them when it exists.
+// The screen whose menus decide which shortcuts run is the main frame's.
 class ProgramShortcutFrameStandIn final : public ShortcutFrameStandIn {
 public:
     int GetMainScreenMode() override { return ::GetMainScreenMode(); }
@@ -435,15 +435,19 @@ ShortcutFrameStandIn& ProgramShortcutFrame() {
 }
 
 // Start-up step 15: the shortcut table of the settings (the built-in one
-// when they hold none) and the lookup with the edit screen's active keys.
+// when they hold none) and the lookup with the edit screen's active keys,
+// in the main window once it was made.
 void StartShortcuts() {
-    ShortcutFrameStandIn& frame = ProgramShortcutFrame();
-    if (!frame.Create()) {
-        TraceLevel(5, "StartProgram: the keyboard shortcuts have no main frame window\n");
-        return;
+    IShortcutMainFrame* frame = ShortcutMainFrame();
+    if (frame == nullptr) {
+        if (!ProgramShortcutFrame().Create()) {
+            TraceLevel(5, "StartProgram: the keyboard shortcuts have no main frame window\n");
+            return;
+        }
+        frame = &ProgramShortcutFrame();
     }
     LoadShortcutTable(nullptr, nullptr);
-    const ShortcutTable& table = frame.GetShortcutTable();
+    const ShortcutTable& table = frame->GetShortcutTable();
     RebuildShortcutLookup(table.size(), table.data());
     // The tool bars' tooltips name the current shortcuts of their commands.
     SetToolTipTextSource([](UINT id) { return GetTooltipWithShortcuts(id); });

@@ -19,7 +19,7 @@ struct PlayListEntry;
 
 // What lies in the rulers under a point.
 enum class RulerMarker : uint8_t {
-    None,         // nothing in the rulers
+    NotHit,       // nothing in the rulers
     Other,        // something in the rulers that opens no menu
     Start,        // the START marker
     End,          // the END marker
@@ -28,7 +28,7 @@ enum class RulerMarker : uint8_t {
     ChapterLike,  // a jump or chapter marker
 };
 struct RulerHit {
-    RulerMarker marker = RulerMarker::None;
+    RulerMarker marker = RulerMarker::NotHit;
     bool onSymbol = false;  // the point lies on the marker's symbol
 };
 

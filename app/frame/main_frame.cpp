@@ -4,10 +4,16 @@
 #include <cstring>
 #include <ctime>
 
+#include <strings.h>
+
 #include "app/frame/main_frame_access.h"
 #include "app/frame/main_frame_close.h"
 #include "app/frame/main_frame_menus.h"
 #include "app/frame/main_frame_movie_commands.h"
+#include "app/frame/main_frame_messages.h"
+#include "app/frame/main_frame_shortcuts.h"
+#include "app/dialogs/shortcuts/shortcut_activation.h"
+#include "app/dialogs/shortcuts/shortcut_editor_window.h"
 #include "app/frame/main_frame_timers.h"
 #include "app/paths/monitor_fit.h"
 #include "app/paths/project_caption.h"
@@ -48,6 +54,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND_RANGE(kFirstScreenModeCommand, kLastScreenModeCommand, OnScreenModeCommand)
     ON_UPDATE_COMMAND_UI_RANGE(kFirstScreenModeCommand, kLastScreenModeCommand, OnUpdateScreenModeCommand)
     ON_COMMAND(CMainFrame::kFullScreenCommand, OnFullScreen)
+    ON_COMMAND(kCommandEditShortcuts, OnEditShortcuts)
     ON_COMMAND(kNewMovieCommand, OnNewMovie)
     ON_COMMAND(kLoadMovieCommand, OnLoadMovie)
     // The File menu's "Load movie...": the skinned menus never show 33115
@@ -67,11 +74,13 @@ void RemoveAll(std::string& text, const char* word) {
     for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at)) text.erase(at, length);
 }
 
-void RegisterMainWindowClass() {
-    static const bool done = [] {
-        return plat::ui::RegisterWindowClass(CMainFrame::kWindowClass, 0, &CWnd::AfxWndProc);
-    }();
-    (void)done;
+// The focus window is one the user types text into.
+bool FocusIsEditControl() {
+    const HWND focus = ::GetFocus();
+    if (focus == nullptr) return false;
+    char name[64] = {};
+    if (::GetClassName(focus, name, sizeof name) <= 0) return false;
+    return strcasecmp(name, "Edit") == 0 || strncasecmp(name, "RichEdit", 8) == 0;
 }
 
 }  // namespace
@@ -176,7 +185,10 @@ private:
 
 // --- the frame -------------------------------------------------------------------
 
-CMainFrame::CMainFrame() : menuBarHost_(std::make_unique<MenuBarHost>(*this)), menuBar_(menuBarHost_.get()) {
+CMainFrame::CMainFrame()
+    : menuBarHost_(std::make_unique<MenuBarHost>(*this)),
+      menuBar_(menuBarHost_.get()),
+      shortcuts_(std::make_unique<MainFrameShortcuts>(*this)) {
     title_ = GetProductName();
 }
 
@@ -186,6 +198,7 @@ CMainFrame::~CMainFrame() {
 }
 
 void CMainFrame::ReleaseOwned() {
+    shortcuts_->Detach();
     hints_.AttachWorkDisplay(nullptr);
     bottom_.reset();
     top_.reset();
@@ -201,8 +214,10 @@ void CMainFrame::ReleaseOwned() {
 CWnd* CMainFrame::MdiClient() const { return client_.get(); }
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
-    RegisterMainWindowClass();
-    cs.lpszClass = kWindowClass;
+    if (!CMDIFrameWnd::PreCreateWindow(cs)) return FALSE;
+    // Then the program's own class; where it cannot be registered the window
+    // is made of the framework's class all the same.
+    UseMainWindowClass(cs, MainWindowClassName());
     // The framework's own style bit (the document name added to the title)
     // is not a window style.
     cs.style &= ~static_cast<LONG>(kAddToTitle);
@@ -221,7 +236,7 @@ BOOL CMainFrame::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCo
         width = std::min<int>(info.rcWork.right - info.rcWork.left, kMaxWidth);
         height = std::min<int>(info.rcWork.bottom - info.rcWork.top, kMaxHeight);
     }
-    if (!CreateEx(0, kWindowClass, title_.c_str(), style, x, y, width, height, parent ? parent->m_hWnd : nullptr,
+    if (!CreateEx(0, nullptr, title_.c_str(), style, x, y, width, height, parent ? parent->m_hWnd : nullptr,
                   nullptr, context))
         return FALSE;
     // The menu and shortcut tables come with the command routing; the
@@ -384,10 +399,46 @@ bool CMainFrame::OfferSelectAllToFocus() {
 }
 
 BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
-    // The shortcut filter (hidden menu entries, invisible tool buttons)
-    // comes with the shortcut table, which the frame does not hold yet.
+    // A shortcut whose menu entry the current screen hides does nothing.
+    if (!IsShortcutCommandEnabled(WM_COMMAND, wParam, lParam)) return TRUE;
+    if (LOWORD(wParam) == kShowHelpCommand && helpWizard_ != nullptr && ::GetActiveWindow() == helpWizard_)
+        return FALSE;
     if (LOWORD(wParam) == kSelectAllCommand && OfferSelectAllToFocus()) return TRUE;
     return CMDIFrameWnd::OnCommand(wParam, lParam);
+}
+
+BOOL CMainFrame::PreTranslateMessage(MSG* msg) {
+    // The menu bar follows Alt, Escape, clicks and the pointer; it never takes the message.
+    menuBar_.PreTranslate(*msg);
+    if (MainFrameMessageServices().ScannerTakesMessage(*msg)) return TRUE;
+    // Keys typed into a text field stay there (only keys are translated, so
+    // the focus is asked about them alone).
+    if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && FocusIsEditControl()) return FALSE;
+    return CMDIFrameWnd::PreTranslateMessage(msg);
+}
+
+void CMainFrame::OnEditShortcuts() { ShowShortcutEditor(this); }
+
+bool CMainFrame::OnPrivateMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    switch (message) {
+        case kIdleOnceMessage:
+            RunIdleOnce();
+            *result = 1;
+            return true;
+        case kBeepMessage:
+            ::MessageBeep(static_cast<UINT>(wParam));
+            *result = 0;
+            return true;
+        case kFrameMsgMenuBarForget:
+            // The help wizard took over: the bar forgets its open menu, and
+            // ends the menu's loop when asked (the button is released when
+            // the tracking returns).
+            menuBar_.SetOpenPopup(nullptr);
+            if (wParam != 0) ::SendMessage(m_hWnd, WM_CANCELMODE, 0, 0);
+            *result = 0;
+            return true;
+        default: return DispatchMainFrameTableMessage(MainFrameMessageServices(), message, wParam, lParam, result);
+    }
 }
 
 void CMainFrame::RunIdleOnce() {
@@ -425,21 +476,22 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DISPLAYCHANGE: return 0;
         // Dropped files go to the windows that take them.
         case WM_DROPFILES: return 0;
-        // The wave devices' open and close notices and the sync's acknowledgements need no work.
-        case 0x03BB:
-        case 0x03BC:
-        case 0x5159:
-        case 0x0603: return 1;
-        case kIdleOnceMessage:
-            RunIdleOnce();
-            return 1;
-        case kBeepMessage:
-            ::MessageBeep(static_cast<UINT>(wParam));
-            return 0;
         case WM_TIMER:
             if (OnFrameTimer(static_cast<UINT>(wParam))) return 0;
             break;
-        case WM_QUERYENDSESSION: return OnQueryEndSession();
+        case WM_QUERYENDSESSION:
+            // Closed to update or restart: the projects saved, the restart registered.
+            if (lParam == 1) return RunSessionRestart(MainFrameMessageServices());
+            return OnQueryEndSession();
+        case WM_ENDSESSION:
+            if (lParam == 1) {
+                OnClose();
+                return lParam;
+            }
+            break;
+        case WM_IDLEUPDATECMDUI:
+            MainFrameMessageServices().UpdateRegisteredControls();
+            break;
         case WM_ACTIVATEAPP:
             result = CMDIFrameWnd::WindowProc(message, wParam, lParam);
             appActive_ = wParam != 0;
@@ -503,8 +555,13 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             ::KillTimer(m_hWnd, kPreviewTimer);
             ::KillTimer(m_hWnd, kNewsFeedTimer);
             ::KillTimer(m_hWnd, kHeartbeatTimer);
-            if (registered_) ClearMainFrame();
+            if (registered_) {
+                MainFrameMessageServices().ReleaseImportReaderPool();
+                MainFrameMessageServices().SaveUsageStatistics();
+                ClearMainFrame();
+            }
             registered_ = false;
+            shortcuts_->Detach();
             hints_.AttachWorkDisplay(nullptr);
             // Not the framework's own handling: the frame has put away what it holds.
             return 0;
@@ -519,7 +576,9 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return result;
         }
-        default: break;
+        default:
+            if (OnPrivateMessage(message, wParam, lParam, &result)) return result;
+            break;
     }
     return CMDIFrameWnd::WindowProc(message, wParam, lParam);
 }
@@ -532,6 +591,8 @@ bool CMainFrame::BecomeMainFrame() {
     parts.hints = &hints_;
     if (!SetMainFrame(parts)) return false;
     registered_ = true;
+    // The program's shortcuts and menus work through this window from now on.
+    shortcuts_->Attach();
     if (CWinApp* app = AfxGetApp()) app->m_pMainWnd = this;
     return true;
 }

@@ -20,6 +20,7 @@
 
 class CQZGUIToolBar;
 class CToolDialogBarBottom;
+class MainFrameShortcuts;
 class CRichEditCtrlEx;
 
 // The frame's caption buttons: three at the top right, each the size of the
@@ -69,7 +70,6 @@ class CMainFrame : public CMDIFrameWnd, public CQZ_DarkenWndProvider {
     DECLARE_DYNAMIC(CMainFrame)
     DECLARE_MESSAGE_MAP()
 public:
-    static constexpr const char* kWindowClass = "MainWindow_vidcraft";
     static constexpr UINT kResourceId = 101;
     static constexpr DWORD kAddToTitle = 0x00008000;  // the framework's: the document name added to the title
     static constexpr DWORD kStyle = 0x00CF0000 | kAddToTitle;  // an overlapped window
@@ -98,6 +98,8 @@ public:
     // The two commands that close the program as the window's close does.
     static constexpr UINT kCloseCommand = 33282;
     static constexpr UINT kQuitCommand = 33209;
+    // Show Help: the help wizard's own while it is the active window.
+    static constexpr UINT kShowHelpCommand = 57670;
     // The skinned caption: the upper bar's caption control shows the title too.
     static constexpr int kCaptionControlId = 8158;
 
@@ -105,7 +107,7 @@ public:
     ~CMainFrame() override;
 
     // The frame at the primary monitor's origin, sized to its work area (at
-    // most 1024 x 768), of the class "MainWindow_vidcraft". False when the
+    // most 1024 x 768), of the class MainWindowClassName(). False when the
     // window could not be made (its creation failed).
     BOOL LoadFrame(UINT resourceId = kResourceId, DWORD style = kStyle, CWnd* parent = nullptr,
                    CCreateContext* context = nullptr) override;
@@ -139,10 +141,19 @@ public:
     // The main screen shown (-1 until the first switch) and its switch.
     MainScreenModes& ScreenModes() { return screenModes_; }
     int SetMainScreenMode(int mode, int flags) { return screenModes_.SetMainScreenMode(mode, flags); }
+    // The help wizard's window while there is one (none is made yet).
+    void SetHelpWizardWindow(HWND window) { helpWizard_ = window; }
+
+    // The menu bar sees every message; the scanner may take it; keys typed
+    // into an edit control stay there; else the program's shortcuts of the
+    // current screen turn keys into commands.
+    BOOL PreTranslateMessage(MSG* msg) override;
 
 protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
-    // Select-all goes first to the focus window and its parents (below the
+    // A shortcut the current screen does not offer is swallowed; Show Help
+    // is left to an active help wizard; select-all goes first to the focus
+    // window and its parents (below the
     // frame), then every command takes the framework's road: the active
     // child frame's view, its document, the child frame, this frame's map
     // (a derived frame's rows first), the application.
@@ -162,6 +173,9 @@ private:
     void OnUpdateScreenModeCommand(CCmdUI* ui) { screenModes_.UpdateScreenModeCommand(ui); }
     void OnFullScreen();
     void RunIdleOnce();  // true: the message ends there
+    // The private messages the frame answers itself and the table's; true with the answer.
+    bool OnPrivateMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    void OnEditShortcuts();
     LRESULT OnQueryEndSession();
     // The close in order: it may stop playback or keep the window after a question.
     void OnClose();
@@ -189,6 +203,8 @@ private:
     std::string title_;  // the product name, until the first title
     int queryEndSession_ = 0;
     UINT lastMenuButton_ = 0;
+    HWND helpWizard_ = nullptr;
+    std::unique_ptr<MainFrameShortcuts> shortcuts_;
     bool appActive_ = true;
     bool registered_ = false;
 };

@@ -176,7 +176,7 @@ ProjektInfo* CreateNewMovie(uint32_t flags, const char* pathIn) {
         g_lastMovieFileName.clear();
         const long filter = (flags & kNewMovieBackups)       ? kStringBackupFilter
                             : (flags & kNewMovieOtherFilter) ? kStringOtherFilter
-                                                             : kStringMovieFilter;
+                                                             : kStringLoadMovieFilter;
         std::string name;
         if (ShowFileDialogById(path, kStringLoadMovieTitle, &folder, &name, filter, 0) != 1) {
             agreed.KeepChanges();

@@ -100,6 +100,8 @@ bool DeriveNewProjectParams(ProjektParams* params, const ProjektInfo* base) {
     DefaultNewProjectName(params, g_newName, sizeof g_newName);
     // A name with ".ZUZ" that no longer fits keeps the name without it.
     SetExtensionZUZ(g_newName, sizeof g_newName, true);
+    // Two new movies never share a name: the second is numbered past the first.
+    NumberAgainstLoadedProjects(g_newName, sizeof g_newName, g_newFolder, nullptr);
     params->pp_FileName = g_newName;
     params->pp_StyleIndex = DefaultTrackStyle();
     params->pp_TrackCount = TrackCountForStyle(params->pp_StyleIndex);

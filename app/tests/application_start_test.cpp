@@ -392,6 +392,12 @@ TEST(ApplicationStart, TheMainFrameIsReachedThroughTheApplicationsServicesWhileI
     ASSERT_NE(layoutFrame, nullptr);
     EXPECT_EQ(layoutFrame->GetLayoutName(), "MainFrame");
     EXPECT_EQ(layoutFrame->GetLayoutID(), layout::LAYOUT_WINDOW_VISIBLE_MAINFRAME);
+    // The keyboard shortcuts loaded at start-up are the main window's: its
+    // accelerator table is the current screen's.
+    ASSERT_NE(ShortcutMainFrame(), nullptr);
+    EXPECT_EQ(ShortcutMainFrame()->GetFrameWindow(), GetMainFrameHwnd());
+    EXPECT_FALSE(ShortcutMainFrame()->GetShortcutTable().empty());
+    EXPECT_NE(ShortcutMainFrame()->GetAcceleratorTable(), nullptr);
     // Withdrawn, every question about the frame answers "none"; the current
     // project is then the first movie shown.
     ClearMainFrame();

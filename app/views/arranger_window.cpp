@@ -3,9 +3,20 @@
 #include <atomic>
 #include <cstring>
 
+#include "app/arranger/arranger_mouse_services.h"
+#include "app/arranger/draw_mode_table.h"
 #include "app/widgets/toolbars/tool_dialog.h"
 #include "app/widgets/toolbars/toolbar_services.h"
+#include "core/memory/node_list.h"
 #include "gui/controls/uni_button.h"
+#include "gui/program/smart_preview_object.h"
+#include "gui/program/tuvo_drag_data.h"
+#include "gui/program/tuvo_drag_drop.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/sample_info.h"
+#include "model/objects/object_queries.h"
+#include "model/undo/undo_history.h"
+#include "platform/ui/input_state.h"
 
 namespace {
 
@@ -20,11 +31,138 @@ void NoteOnce(std::atomic<bool>& noted, const char* text) {
     if (!noted.exchange(true)) TraceLine("%s", text);
 }
 
-std::atomic<bool> g_dropsNoted{false};
-std::atomic<bool> g_dragOutNoted{false};
 std::atomic<bool> g_panesNoted{false};
 
+// The mouse key flags (MK_ values) as the keyboard and buttons are now.
+UINT MouseKeysNow() {
+    auto down = [](int key) { return (::GetKeyState(key) & 0x8000) != 0; };
+    UINT keys = 0;
+    if (down(VK_CONTROL)) keys |= MK_CONTROL;
+    if (down(VK_MBUTTON)) keys |= MK_MBUTTON;
+    if (down(VK_SHIFT)) keys |= MK_SHIFT;
+    if (down(VK_RBUTTON)) keys |= MK_RBUTTON;
+    if (down(VK_LBUTTON)) keys |= MK_LBUTTON;
+    return keys;
+}
+
+PlayListEntry* FirstObjectOfFirstTrack(ProjektInfo* pi) {
+    if (pi == nullptr || pi->pi_SampleInfoCount <= 0) return nullptr;
+    auto* track = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList);
+    if (track == nullptr || track->si_PlayListEntryCount <= 0) return nullptr;
+    return ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList);
+}
+
 }  // namespace
+
+// ---- the drop target ------------------------------------------------------------
+
+// Files, projects and objects dragged onto the arrangement: while the drag
+// runs an arranger mouse handler shows where they would go; at the drop it
+// places files and objects, and projects of the project bin or the
+// arranger are inserted one behind the other.
+class CArrangerDropTarget final : public CQZTuvo_DragDrop {
+public:
+    explicit CArrangerDropTarget(CArrOrSBDrawModeWndBase* window) : window_(window) {}
+    ~CArrangerDropTarget() override { ReleaseHandler(); }
+
+    HRESULT OnDragEnterEffect(DWORD, IDropData* data, DWORD* effect) override {
+        IArrangerMouseServices& arranger = ArrangerMouseServices();
+        arranger.SetDropSourceOverDrawModeWindow(true);
+        ReleaseHandler();
+        int32_t length = 0;
+        switch (data->GetKind()) {
+            case kDropDataProjects: {
+                const auto& projects = static_cast<CDroppedPI*>(data)->GetProjects();
+                ProjektInfo* project = projects.empty() ? nullptr : projects.front();
+                std::string file;
+                if (project != nullptr && IsSmartPreviewProject(project) && SmartPreviewObject().GetFileName(&file)) {
+                    handler_ = arranger.CreateDropMouseHandler(file);
+                } else if (PlayListEntry* first = FirstObjectOfFirstTrack(project)) {
+                    handler_ = arranger.CreateDropMouseHandlerForObject(first);
+                }
+                if (project != nullptr) length = GetEndOfLastObject(project, 0);
+                break;
+            }
+            case kDropDataObjects: {
+                const auto& objects = static_cast<CDroppedPLE*>(data)->GetObjects();
+                if (!objects.empty() && objects.front() != nullptr) {
+                    handler_ = arranger.CreateDropMouseHandlerForObject(objects.front());
+                    length = objects.front()->ple_EndZeit - objects.front()->ple_StartZeit;
+                }
+                break;
+            }
+            case kDropDataFiles: {
+                const auto& files = static_cast<CDroppedFiles*>(data)->GetFiles();
+                if (!files.empty()) handler_ = arranger.CreateDropMouseHandler(files.front());
+                break;
+            }
+            default: break;
+        }
+        if (handler_ == nullptr) return S_OK;  // the effect stays none: nothing would be placed
+        ProjektInfo* current = GetCurrentPI();
+        handler_->ButtonDown(current);
+        arranger.SetBigCursorDragLength(handler_, current, length);
+        *effect = DROPEFFECT_MOVE;
+        return S_OK;
+    }
+
+    HRESULT OnDragOverEffect(DWORD, LONG x, LONG y, DWORD*, IDropData*) override {
+        if (handler_ != nullptr) handler_->MouseMove(GetCurrentPI(), MouseKeysNow(), POINT{x, y});
+        return S_OK;
+    }
+
+    HRESULT DragLeave() override {
+        ArrangerMouseServices().SetDropSourceOverDrawModeWindow(false);
+        if (handler_ != nullptr) handler_->ButtonUp(GetCurrentPI(), nullptr);
+        ReleaseHandler();
+        return CQZTuvo_DragDrop::DragLeave();
+    }
+
+    bool OnDrop(IDropData* data, POINTL at) override {
+        IArrangerMouseServices& arranger = ArrangerMouseServices();
+        ProjektInfo* current = GetCurrentPI();
+        CWem4View* view = GetProjectView(current);
+        int32_t track = -1;
+        int32_t position = -1;
+        if (handler_ != nullptr && view != nullptr && view->m_hWnd != nullptr) {
+            POINT point{at.x, at.y};
+            ::ScreenToClient(view->m_hWnd, &point);
+            handler_->ButtonUp(current, &point);
+            track = handler_->DestinationTrack();
+            position = handler_->InsertPosition(arranger.HitTestTrack(current, point), point);
+        }
+        bool inserted = false;
+        if (current != nullptr && data != nullptr && data->GetKind() == kDropDataProjects) {
+            auto* projects = static_cast<CDroppedPI*>(data);
+            const int32_t code = projects->GetSourceCode();
+            if (code == kTuvoDragFromProjectBin || code == kTuvoDragFromArrangerProjects) {
+                for (ProjektInfo* project : projects->GetProjects()) {
+                    if (project == nullptr) continue;
+                    if (IsStoryboardViewMode(current)) arranger.AdjustStoryboardInsertPosition(current, &position, track);
+                    const int32_t length = arranger.InsertProjectIntoProject(current, project, position, track);
+                    if (length > 0 && position >= 0) position += length;
+                }
+                CreateUndoSnapshot(current);
+                arranger.RedrawArrangement(current, 0);
+                if (window_->m_hWnd != nullptr) ::SetFocus(window_->m_hWnd);
+                inserted = true;
+            }
+        }
+        ReleaseHandler();
+        arranger.SetDropSourceOverDrawModeWindow(false);
+        return inserted;
+    }
+
+private:
+    void ReleaseHandler() {
+        if (handler_ == nullptr) return;
+        ArrangerMouseServices().ReleaseDropMouseHandler(handler_);
+        handler_ = nullptr;
+    }
+
+    CArrOrSBDrawModeWndBase* window_;
+    IArrangerDropHandler* handler_ = nullptr;
+};
 
 // ---- what the arranger and the storyboard share ----------------------------------
 
@@ -32,6 +170,10 @@ CArrOrSBDrawModeWndBase::CArrOrSBDrawModeWndBase(UINT templateId)
     : CDrawModeWndDropDownContainerTmpl<CQZTuvo_BeautyDialog>(templateId) {}
 
 CArrOrSBDrawModeWndBase::~CArrOrSBDrawModeWndBase() {
+    if (dropTarget_ != nullptr) {
+        if (m_hWnd != nullptr) dropTarget_->Revoke(m_hWnd);
+        dropTarget_->Release();
+    }
     if (eraseClip_ != nullptr) ::DeleteObject(eraseClip_);
     if (clientRegion_ != nullptr) ::DeleteObject(clientRegion_);
 }
@@ -49,25 +191,51 @@ ULONG CArrOrSBDrawModeWndBase::AddRef() { return CDrawModeWndDropDownContainerTm
 ULONG CArrOrSBDrawModeWndBase::Release() { return CDrawModeWndDropDownContainerTmpl::Release(); }
 
 HRESULT CArrOrSBDrawModeWndBase::RegisterDragDrop() {
-    NoteOnce(g_dropsNoted, "Arranger window: dropping onto the arrangement is not available yet\n");
-    return E_NOTIMPL;
+    if (m_hWnd == nullptr) return E_FAIL;
+    if (dropTarget_ == nullptr) dropTarget_ = new CArrangerDropTarget(this);
+    return dropTarget_->Register(m_hWnd);
 }
 
-HRESULT CArrOrSBDrawModeWndBase::RevokeDragDrop() { return E_NOTIMPL; }
+HRESULT CArrOrSBDrawModeWndBase::RevokeDragDrop() {
+    if (m_hWnd == nullptr || dropTarget_ == nullptr) return E_FAIL;
+    return dropTarget_->Revoke(m_hWnd);
+}
+
+CQZTuvo_DragDrop* CArrOrSBDrawModeWndBase::DropTarget() const { return dropTarget_; }
 
 HRESULT CArrOrSBDrawModeWndBase::BeginDragOut(int x, int y, void* context) {
     if (context == nullptr || m_hWnd == nullptr) return E_FAIL;
-    POINT p{x, y};
-    ::ClientToScreen(m_hWnd, &p);
+    POINT start{x, y};
+    ::ClientToScreen(m_hWnd, &start);
     RECT near{};
     ::GetWindowRect(m_hWnd, &near);
     near.left -= kDragOutMarginX;
     near.right += kDragOutMarginX;
     near.top -= kDragOutMarginY;
     near.bottom += kDragOutMarginY;
-    if (p.x >= near.left && p.x < near.right && p.y >= near.top && p.y < near.bottom) return E_FAIL;
-    NoteOnce(g_dragOutNoted, "Arranger window: dragging objects out of the arrangement is not available yet\n");
-    return E_NOTIMPL;
+    if (start.x >= near.left && start.x < near.right && start.y >= near.top && start.y < near.bottom) return E_FAIL;
+    CWem4View* view = OwnerView();
+    ProjektInfo* pi = view != nullptr ? view->GetProject() : nullptr;
+    if (pi == nullptr) return E_FAIL;
+    const std::vector<PlayListEntry*> objects = ArrangerMouseServices().CollectSelectedObjects(pi);
+    if (objects.empty()) return E_FAIL;
+
+    auto* source = new COleDataSource();
+    CQZTuvo_DropSource* dropSource = GetTuvoDropSource();
+    HRESULT result = E_FAIL;
+    if (dropSource != nullptr && PutObjectsOnDataSource(&objects, source, kTuvoDragFromArrangerObjects)) {
+        dragOutState_ = kTuvoDragStateDragging;
+        if (dropTarget_ != nullptr) dropTarget_->SetDragState(kTuvoDragStateDragging);
+        source->DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK, nullptr, dropSource);
+        dragOutState_ = kTuvoDragStateDragged;
+        if (dropTarget_ != nullptr) dropTarget_->SetDragState(kTuvoDragStateDragged);
+        // The button-up ends the arranger's mouse interaction where the pull began.
+        PostLButtonUpAtScreenPoint(this, start.x, start.y);
+        result = S_OK;
+    }
+    delete source;
+    ReleaseTuvoDropSource();
+    return result;
 }
 
 HRESULT CArrOrSBDrawModeWndBase::SetMouseKeys(UINT keys) {
@@ -136,6 +304,10 @@ LRESULT CArrOrSBDrawModeWndBase::WindowProc(UINT message, WPARAM wParam, LPARAM 
             EraseAroundPanes(CDC::FromHandle(reinterpret_cast<HDC>(wParam)));
             return 1;
         case WM_HELPHITTEST: return HelpHitTestOf(m_hWnd, lParam);
+        case WM_DESTROY:
+            // The drag layer keeps no target of a window that goes.
+            if (dropTarget_ != nullptr) dropTarget_->Revoke(m_hWnd);
+            break;
         default: break;
     }
     return CDrawModeWndDropDownContainerTmpl::WindowProc(message, wParam, lParam);

@@ -12,6 +12,8 @@
 #include "layout/project/project_view_host.h"
 
 class CRgn;
+class CArrangerDropTarget;
+class CQZTuvo_DragDrop;
 
 // What the arranger and the storyboard share: painting through the owner
 // view, the mouse handed to the view, scrolling to the parent. The free
@@ -28,16 +30,21 @@ public:
     ULONG AddRef() override;
     ULONG Release() override;
 
-    // Drops onto the window come with the view's input; until then there is
-    // no drop target to register and both answer E_NOTIMPL.
+    // The window's drop target for files, projects and objects dragged onto
+    // the arrangement: registered with the drag layer, or revoked. E_FAIL
+    // before the window is made.
     HRESULT RegisterDragDrop() override;
     HRESULT RevokeDragDrop() override;
+    CQZTuvo_DragDrop* DropTarget() const;
 
-    // E_FAIL without a context or while (x, y) lies within the window grown
-    // by 100 pixels left and right and 50 above and below; pulling objects
-    // out as an OLE drag comes with the view's input, so farther out the
-    // answer is E_NOTIMPL.
+    // Pulls the project's selected objects out of the window as an OLE drag
+    // once (x, y) (client coordinates) lies beyond the window grown by 100
+    // pixels left and right and 50 above and below; E_FAIL without a
+    // context, while the point is near, without a project or selected
+    // objects, or when the data cannot be put up. S_OK after the drag.
     HRESULT BeginDragOut(int x, int y, void* context) override;
+    // 3 while the window's own drag runs, 4 after it, 0 before the first.
+    int32_t DragOutState() const { return dragOutState_; }
     HRESULT Reserved1() override { return E_NOTIMPL; }
     HRESULT Reserved2() override { return E_NOTIMPL; }
     HRESULT SetMouseKeys(UINT keys) override;
@@ -62,6 +69,8 @@ private:
     CWem4View* OwnerView();
 
     UINT mouseKeys_ = 0;
+    int32_t dragOutState_ = 0;
+    CArrangerDropTarget* dropTarget_ = nullptr;  // one reference, the window's
     // Reused by every erase, so that erasing allocates nothing once the size holds.
     HRGN eraseClip_ = nullptr;
     HRGN clientRegion_ = nullptr;

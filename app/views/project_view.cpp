@@ -11,6 +11,7 @@
 #include "app/views/view_keys.h"
 #include "app/views/view_menus.h"
 #include "app/views/view_modes.h"
+#include "app/views/view_mouse.h"
 #include "app/views/view_refresh.h"
 #include "app/views/view_services.h"
 #include "core/log/logger.h"
@@ -262,14 +263,10 @@ void CWem4View::OnRestartPlaybackTimer() {
     ProjectViewServices().ToggleProjectPlayback(GetCurrentPI(), 0);
 }
 
-void CWem4View::OnObjectTipTimer() {
-    KillTimer(kTimerObjectTip);
-    ProjektInfo* pi = GetProject();
-    if (pi == nullptr) return;
-    m_toolTipState = ProjectViewServices().ShowObjectTip(pi, m_lastMouse) ? 1 : 0;
-}
+void CWem4View::OnObjectTipTimer() { ShowViewObjectTip(this); }
 
 LRESULT CWem4View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (LRESULT answer = 0; HandleViewMouseMessage(this, message, wParam, lParam, &answer)) return answer;
     switch (message) {
         case WM_SIZE: {
             const LRESULT result = CView::WindowProc(message, wParam, lParam);

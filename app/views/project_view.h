@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "app/views/view_mouse.h"
 #include "layout/project/project_view_host.h"
 #include "platform/afx/frame.h"
 #include "platform/afx/gdi_objects.h"
@@ -80,7 +81,9 @@ public:
     void ArmPlaybackRestart(bool stopped);
     bool RestartAfterKey() const { return m_restartAfterKey; }
     // The last mouse position over the panes, for the object tooltip.
-    void SetLastMousePosition(POINT point) { m_lastMouse = point; }
+    void SetLastMousePosition(POINT point) { m_mouse.lastPoint = point; }
+    // What the view keeps of the mouse between messages (view_mouse.h).
+    ViewMouseState& Mouse() { return m_mouse; }
 
     // The focus and mouse-activation steps on the view's project.
     void FocusSteps();
@@ -97,16 +100,11 @@ private:
     void OnObjectTipTimer();
 
     RECT m_panes[3]{};
-    int32_t m_buttonDownMarker = 1;
-    int32_t m_buttonDownRefused = 0;
-    uint32_t m_buttonDownTime = 0;
-    int32_t m_buttonDownX = 0, m_buttonDownY = 0;
     int32_t m_minTrackHeight = 42;
     int32_t m_trackHeight = 0;
     int32_t m_editObject = -1;
     int32_t m_editKind = -1;
-    int32_t m_toolTipState = -1;
-    POINT m_lastMouse{};
+    ViewMouseState m_mouse;
     bool m_restartAfterKey = false;
     CRgn m_viewRegion;
     layout::CFreeProjectWindowLayoutWnd* m_freeWindow = nullptr;

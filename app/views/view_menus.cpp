@@ -277,7 +277,7 @@ void ViewRightButtonDown(HWND view, ProjektInfo* pi, UINT keys, POINT point) {
         return;
     }
     const RulerHit hit = arranger.HitTestRuler(pi, point, keys | 1);
-    if (hit.marker != RulerMarker::None) {
+    if (hit.marker != RulerMarker::NotHit) {
         POINT at{point.x + 10, point.y + 10};
         if (view != nullptr) ClientToScreen(view, &at);
         switch (hit.marker) {

@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "app/views/view_mouse.h"
 #include "core/log/logger.h"
 
 namespace {
@@ -32,10 +33,7 @@ void IProjectViewServices::SendMMCPlay(ProjektInfo*) { NotJoined("SendMMCPlay");
 void IProjectViewServices::SendMMCStop(ProjektInfo*) { NotJoined("SendMMCStop"); }
 bool IProjectViewServices::SmartPreviewKeyDown(UINT, UINT, UINT, ProjektInfo*) { return false; }
 void IProjectViewServices::SetActiveTrackNumber(ProjektInfo*, int32_t) { NotJoined("SetActiveTrackNumber"); }
-bool IProjectViewServices::ShowObjectTip(ProjektInfo*, POINT) {
-    NotJoined("the object tooltip (the arranger's hit tests)");
-    return false;
-}
+bool IProjectViewServices::ShowObjectTip(ProjektInfo* pi, POINT point) { return ShowObjectTipAt(pi, point); }
 void IProjectViewServices::NotifyPlayPositionChanged(ProjektInfo*, int32_t, int) {
     NotJoined("NotifyPlayPositionChanged");
 }

@@ -37,7 +37,7 @@ public:
     // The track a menu or command acts on.
     virtual void SetActiveTrackNumber(ProjektInfo* pi, int32_t track);
     // The tip of the object under a point of the view's panes; false when
-    // there is none (the arranger's hit tests are not built: none).
+    // there is none (by default the view's own, over the arranger's hit tests).
     virtual bool ShowObjectTip(ProjektInfo* pi, POINT point);
     // The displays of the project's position (-1: its current one), range,
     // title and caption.

@@ -16,6 +16,7 @@ struct VersionEntry {
 constexpr VersionEntry kVersionTexts[] = {
     {"CompanyName", "Tovek"},
     {"InternalName", "vidcraft"},
+    {"OriginalFilename", "vidcraft"},
     {"ProductName", "vidcraft"},
     {"FileDescription", "vidcraft video editor"},
     {"ProductVersion", VIDCRAFT_VERSION},

@@ -4,7 +4,7 @@
 
 #include <string>
 
-// "CompanyName", "InternalName", "ProductName", "ProductVersion", "FileVersion",
+// "CompanyName", "InternalName", "OriginalFilename", "ProductName", "ProductVersion", "FileVersion",
 // "FileDescription"; "" for a null or unknown key.
 std::string GetProgramVersionString(const char* key);
 // "ProductVersion" with every blank removed and every comma made a full stop.

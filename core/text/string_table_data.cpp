@@ -780,6 +780,7 @@ const ProgramString kProgramStrings[] = {
     {7255, "Zooms out of the display of the progression."},
     {7272, "Please insert your recordings here."},
     {7287, "The section will be adapted to the proportions of the film.\nTo move a picture section, the proportions of the section have to match those of the film."},
+    {7291, "%Y-%m-%d"},
     {7293, "The file %s is not contained within the project folder. This file should be copied to the project folder if you plan on archiving  this project folder,\n transporting it onto a different computer, or\n (later) moving it.\n\nIf you wish to copy the file now, please click on \"Copy\". You can, however, import the file from your current folder. To do so, click on \"Import only\". It may be the case that you will no longer be able to load the film after this operation."},
     {7294, "Copy"},
     {7295, "Import only"},

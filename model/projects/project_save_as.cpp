@@ -153,6 +153,10 @@ int SaveProjektAs(ProjektInfo* pi, int32_t option, const char* name, bool* cance
         SetProjectSavedFlag(pi, 1);
         return services.SaveDiskProjektAs(pi, target.path, data);
     }
+    // The files named after the movie follow it first, so that the file
+    // written names them as they are then called.
+    if (movie && services.RenameProjectFiles(pi, target.path) == 0)
+        TraceLevel(4, "SaveProjektAs: the files beside %s keep their names\n", pi->pi_FileName);
     // Put back when the write fails: the project must not take the name of a
     // file that was never written and claim to have been saved there.
     const std::string oldName = pi->pi_FileName;

@@ -82,6 +82,12 @@ public:
     virtual void DiscMakerBeforeSave(ProjektInfo* /*pi*/) {}
     virtual void DiscMakerAfterSave(ProjektInfo* /*pi*/) {}
 
+    // Before a movie is written under a new full path, the files it keeps
+    // beside it (the wave projects a new movie named after itself) take the
+    // new name; 1 when every file was renamed. The default belongs to a
+    // program without the application's renames: nothing is renamed, 0.
+    virtual int RenameProjectFiles(ProjektInfo* /*pi*/, const std::string& /*newPath*/) { return 0; }
+
     // The device transfer part learns the folder and name a project was saved under.
     virtual void NotifyTransferOfRename(const std::string& /*folder*/, const std::string& /*name*/) {}
 };

@@ -7,6 +7,8 @@
 #include "platform/afx/controlbar.h"
 #include "platform/afx/doctemplate.h"
 #include "platform/afx/menu.h"
+#include "platform/desktop/menus.h"
+#include "platform/resources/resources.h"
 #include "platform/base/dialog_results.h"
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
@@ -224,6 +226,13 @@ void CFrameWnd::OnClose() {
         return;
     }
     DestroyWindow();
+}
+
+BOOL CFrameWnd::PreTranslateMessage(MSG* msg) {
+    if (msg == nullptr || msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST) return FALSE;
+    // An open menu takes the keys itself.
+    if (plat::desktop::MenuLoopOwner() != nullptr) return FALSE;
+    return m_hAccelTable != nullptr && ::TranslateAccelerator(m_hWnd, m_hAccelTable, msg) != 0;
 }
 
 BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {

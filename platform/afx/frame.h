@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/afx/wnd.h"
+#include "platform/resources/resources.h"
 
 class CDocument;
 class CDocTemplate;
@@ -155,6 +156,11 @@ public:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     // ID_CONTEXT_HELP: the application's context-help mode begins.
     void OnContextHelp();
+    // Key messages become commands through the frame's accelerator table
+    // (not while a menu is open: the menu takes the keys).
+    BOOL PreTranslateMessage(MSG* msg) override;
+    // The frame's accelerator table (null: none); whoever sets it frees it.
+    HACCEL m_hAccelTable = nullptr;
 
     // Makes the frame window, its title the first part of string
     // `resourceId`; with a context it makes the context's view too.

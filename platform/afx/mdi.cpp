@@ -5,6 +5,7 @@
 
 #include "platform/afx/app.h"
 #include "platform/desktop/input.h"
+#include "platform/desktop/menus.h"
 
 IMPLEMENT_DYNAMIC(CMDIFrameWnd, CFrameWnd)
 IMPLEMENT_DYNAMIC(CMDIChildWnd, CFrameWnd)
@@ -190,6 +191,26 @@ int CMDIFrameWnd::OnCreate(CREATESTRUCT* cs) {
 CWnd* CMDIFrameWnd::MDIGetActive(BOOL* maximized) const {
     return FromHandle(reinterpret_cast<HWND>(
         ::SendMessage(m_hWndMDIClient, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(maximized))));
+}
+
+BOOL CMDIFrameWnd::PreTranslateMessage(MSG* msg) {
+    if (CFrameWnd::PreTranslateMessage(msg)) return TRUE;
+    if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return FALSE;
+    if (plat::desktop::MenuLoopOwner() != nullptr) return FALSE;  // an open menu takes the keys
+    const auto held = [](int key) { return (::GetKeyState(key) & 0x8000) != 0; };
+    if (!held(VK_CONTROL) || held(VK_MENU)) return FALSE;
+    CWnd* child = MDIGetActive();
+    if (child == nullptr) return FALSE;
+    switch (msg->wParam) {
+        case VK_F4:
+            ::SendMessage(child->m_hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+            return TRUE;
+        case VK_F6:
+        case VK_TAB:
+            ::SendMessage(m_hWndMDIClient, WM_MDINEXT, reinterpret_cast<WPARAM>(child->m_hWnd), held(VK_SHIFT) ? 1 : 0);
+            return TRUE;
+        default: return FALSE;
+    }
 }
 
 void CMDIFrameWnd::MDIActivate(CWnd* child) {

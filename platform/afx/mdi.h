@@ -63,6 +63,10 @@ public:
     // The active child frame's route first.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     int OnCreate(CREATESTRUCT* cs);
+    // The frame's accelerators, then the MDI keys: Ctrl+F4 closes the active
+    // child (as its system menu's close), Ctrl+F6 and Ctrl+Tab bring the next
+    // child up, with Shift the previous one.
+    BOOL PreTranslateMessage(MSG* msg) override;
 };
 
 class CMDIChildWnd : public CFrameWnd {

@@ -80,6 +80,28 @@ const plat::res::ResourceEntry* FindNamed(HINSTANCE module, const char* name, WO
     return Find(module, type, id);
 }
 
+// A picture cursor resource (no shape; width, height and hot spot; then the
+// pixels) gets one handle, made when it is first loaded.
+HCURSOR PictureCursorOf(const plat::res::ResourceEntry& e) {
+    static std::mutex lock;
+    static auto* made = new std::map<const plat::res::ResourceEntry*, HCURSOR>;
+    std::lock_guard lk(lock);
+    if (auto it = made->find(&e); it != made->end()) return it->second;
+    auto word = [&](size_t i) { return static_cast<int>(e.data[2 * i] | (e.data[2 * i + 1] << 8)); };
+    if (e.size < 10) return nullptr;
+    plat::ui::CursorPicture picture{word(1), word(2), word(3), word(4), {}};
+    const size_t count = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
+    if (e.size != 10 + 4 * count) return nullptr;
+    picture.pixels.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const unsigned char* p = e.data + 10 + 4 * i;
+        picture.pixels[i] = p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t{p[3]} << 24);
+    }
+    HCURSOR cursor = plat::ui::CreatePictureCursor(std::move(picture));
+    if (cursor) (*made)[&e] = cursor;
+    return cursor;
+}
+
 // Tool tips' texts given as string numbers.
 std::string StringText(HINSTANCE module, UINT id) {
     char text[1024];
@@ -373,7 +395,7 @@ HCURSOR LoadCursor(HINSTANCE module, const char* name) {
     const plat::res::ResourceEntry* e = FindNamed(module, name, 1);
     if (!e) return nullptr;
     const WORD shape = e->size >= 2 ? static_cast<WORD>(e->data[0] | (e->data[1] << 8)) : 0;
-    HCURSOR cursor = plat::ui::SystemCursor(shape);
+    HCURSOR cursor = shape ? plat::ui::SystemCursor(shape) : PictureCursorOf(*e);
     if (!cursor) plat::SetLastError(ERROR_INVALID_DATA);
     return cursor;
 }

@@ -77,8 +77,9 @@ int CopyAcceleratorTable(HACCEL table, ACCEL* entries, int count);
 int TranslateAccelerator(HWND hwnd, HACCEL table, MSG* msg);
 
 // A system shape (null module and an IDC_ number) or a cursor resource,
-// which names a shape: both answer the shape's one handle (SetCursor and
-// GetCursor are platform/ui's).
+// which names a shape (the shape's one handle) or holds a picture (one
+// handle per resource, the same on every load; plat::ui::CursorPictureOf
+// gives its picture). SetCursor and GetCursor are platform/ui's.
 HCURSOR LoadCursor(HINSTANCE module, const char* name);
 
 // Dialogs from a dialog resource, with its dialog-init data when there is one.

@@ -1,7 +1,10 @@
-// The pointer's shape: the system shapes, the current cursor (the screen
-// shows it; headless it is only recorded) and the class cursor that
-// DefWindowProc's WM_SETCURSOR sets.
+// The pointer's shape: the system shapes, the program's own pictures, the
+// current cursor (the screen shows it; headless it is only recorded) and the
+// class cursor that DefWindowProc's WM_SETCURSOR sets.
 #pragma once
+
+#include <cstdint>
+#include <vector>
 
 #include "platform/ui/ui_types.h"
 
@@ -37,5 +40,22 @@ namespace plat::ui {
 HCURSOR SystemCursor(WORD shape);
 // The system shape number of a cursor handle (0 for none).
 WORD CursorShapeOf(HCURSOR cursor);
+
+// A cursor drawn as a picture: its pixels 0xAARRGGBB (alpha not
+// premultiplied), top row first, and the hot spot inside it.
+struct CursorPicture {
+    int width = 0;
+    int height = 0;
+    int hotX = 0;
+    int hotY = 0;
+    std::vector<uint32_t> pixels;
+};
+// A handle of its own for a picture (kept while the program runs, as loaded
+// cursors are); null when the size is not 1..256 by 1..256, the pixels do not
+// fill it or the hot spot lies outside.
+HCURSOR CreatePictureCursor(CursorPicture picture);
+// The picture of a handle CreatePictureCursor gave; null for system shapes
+// and anything else.
+const CursorPicture* CursorPictureOf(HCURSOR cursor);
 
 }  // namespace plat::ui

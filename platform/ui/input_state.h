@@ -32,6 +32,7 @@ inline constexpr int VK_INSERT = 0x2D;
 inline constexpr int VK_DELETE = 0x2E;
 inline constexpr int VK_F1 = 0x70;
 inline constexpr int VK_F4 = 0x73;
+inline constexpr int VK_F6 = 0x75;
 inline constexpr int VK_F10 = 0x79;
 // A key press that stands for a typed character without a virtual key of its own.
 inline constexpr int VK_PACKET = 0xE7;

@@ -8,6 +8,7 @@
 #include "platform/base/hresult.h"
 #include "platform/ui/hooks.h"
 #include "platform/ui/input_state.h"
+#include "platform/ui/keyboard_repeat.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/monitors.h"
 #include "platform/ui/tree_internal.h"
@@ -884,6 +885,8 @@ BOOL SystemParametersInfo(UINT action, UINT uiParam, void* param, UINT) {
         case SPI_SETDRAGFULLWINDOWS:
             g_dragFullWindows = uiParam != 0;
             return TRUE;
+        case SPI_GETKEYBOARDSPEED:
+        case SPI_GETKEYBOARDDELAY: return plat::ui::detail::KeyboardRepeatParameter(action, param);
         default: break;
     }
     plat::SetLastError(ERROR_INVALID_PARAMETER);

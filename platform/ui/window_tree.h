@@ -203,7 +203,9 @@ void SetScrollBarHooks(ScrollBarHooks hooks);
 int GetSystemMetrics(int index);
 // SPI_GETWORKAREA writes the primary monitor's work area to `param` (a RECT);
 // SPI_GETDRAGFULLWINDOWS and SPI_SETDRAGFULLWINDOWS read and set whether
-// windows move whole while dragged; other actions fail.
+// windows move whole while dragged; SPI_GETKEYBOARDSPEED and
+// SPI_GETKEYBOARDDELAY answer the key repeat (platform/ui/keyboard_repeat.h);
+// other actions fail.
 BOOL SystemParametersInfo(UINT action, UINT uiParam, void* param, UINT winIni);
 // Grows a client rectangle to the window rectangle the styles' frame needs
 // (the menu flag adds a menu bar's height).

@@ -1,10 +1,13 @@
 // The characters of our virtual keys on the server's keyboard mapping: for
 // every key code, its first two symbols (without and with Shift) give the
-// key's virtual key (from the first) and its two characters.
+// key's virtual key (from the first) and its two characters. Also the
+// keyboard's repeat: its delay and period, and repeats told as presses of a
+// key already down (not as a release and a press).
 #include <array>
 #include <mutex>
 
 #include "platform/ui/keyboard.h"
+#include "platform/ui/keyboard_repeat.h"
 #include "platform/x11/screen.h"
 #include "platform/x11/x11_internal.h"
 
@@ -40,15 +43,39 @@ void WatchKeyboardMapping(Display* dpy) {
     // own events (Xlib keeps the core notice to itself then).
     int opcode = 0, event = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
     int xkbEvent = -1;
+    constexpr unsigned int kNotices = XkbMapNotifyMask | XkbControlsNotifyMask;
     if (XkbQueryExtension(dpy, &opcode, &event, &error, &major, &minor) &&
-        XkbSelectEvents(dpy, XkbUseCoreKbd, XkbMapNotifyMask, XkbMapNotifyMask))
+        XkbSelectEvents(dpy, XkbUseCoreKbd, kNotices, kNotices)) {
         xkbEvent = event;
+        // A held key repeats as presses alone; where the server cannot, the
+        // screen folds its release-and-press pairs.
+        Bool detectable = False;
+        XkbSetDetectableAutoRepeat(dpy, True, &detectable);
+    }
     {
         Mapping& m = TheMapping();
         std::lock_guard guard(m.lock);
         m.xkbEvent = xkbEvent;
     }
     ReadKeyboardMapping(dpy);
+    ReadKeyRepeat(dpy);
+}
+
+void ReadKeyRepeat(Display* dpy) {
+    unsigned int delay = 0, period = 0;
+    XKeyboardState state{};
+    XGetKeyboardControl(dpy, &state);
+    // Without the keyboard extension the rate is not told; switched off, there is none.
+    if (state.global_auto_repeat == AutoRepeatModeOff || !XkbGetAutoRepeatRate(dpy, XkbUseCoreKbd, &delay, &period))
+        delay = period = 0;
+    plat::ui::SetKeyboardRepeat(static_cast<int>(delay), static_cast<int>(period));
+}
+
+bool IsKeyRepeatEvent(const XEvent& e) {
+    Mapping& m = TheMapping();
+    std::lock_guard guard(m.lock);
+    return m.xkbEvent >= 0 && e.type == m.xkbEvent &&
+           reinterpret_cast<const XkbAnyEvent&>(e).xkb_type == XkbControlsNotify;
 }
 
 bool IsKeyboardMappingEvent(const XEvent& e) {
@@ -93,6 +120,7 @@ void ReadKeyboardMapping(Display* dpy) {
 
 void ForgetKeyboardMapping() {
     plat::ui::SetKeyboardLayout(nullptr);
+    plat::ui::ForgetKeyboardRepeat();
     Mapping& m = TheMapping();
     std::lock_guard guard(m.lock);
     m.characters = {};

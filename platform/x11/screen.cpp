@@ -448,17 +448,38 @@ constexpr CursorName kCursors[] = {
     {32651, "question_arrow", XC_question_arrow},
 };
 
+// The program's own picture as an X cursor (0 when the server cannot take
+// it); Xcursor wants its pixels premultiplied.
+::Cursor PictureCursor(Display* dpy, const plat::ui::CursorPicture& picture) {
+    XcursorImage* image = XcursorImageCreate(picture.width, picture.height);
+    if (!image) return 0;
+    image->xhot = static_cast<XcursorDim>(picture.hotX);
+    image->yhot = static_cast<XcursorDim>(picture.hotY);
+    for (size_t i = 0; i < picture.pixels.size(); ++i) {
+        const uint32_t p = picture.pixels[i], a = p >> 24;
+        auto channel = [&](int shift) { return (((p >> shift) & 0xFFu) * a + 127) / 255 << shift; };
+        image->pixels[i] = (a << 24) | channel(16) | channel(8) | channel(0);
+    }
+    const ::Cursor cursor = XcursorImageLoadCursor(dpy, image);
+    XcursorImageDestroy(image);
+    return cursor;
+}
+
 void SyncCursor() {
     State& s = S();
     const HCURSOR now = GetCursor();
     if (now == s.cursorHandle && s.cursorShown) return;
     s.cursorHandle = now;
-    const WORD number = CursorNumber(now);
-    const CursorName* found = &kCursors[0];
-    for (const CursorName& c : kCursors)
-        if (c.shape == number) found = &c;
-    ::Cursor cursor = XcursorLibraryLoadCursor(s.dpy, found->name);
-    if (!cursor) cursor = XCreateFontCursor(s.dpy, found->font);
+    ::Cursor cursor = 0;
+    if (const plat::ui::CursorPicture* picture = plat::ui::CursorPictureOf(now)) cursor = PictureCursor(s.dpy, *picture);
+    if (!cursor) {
+        const WORD number = CursorNumber(now);
+        const CursorName* found = &kCursors[0];
+        for (const CursorName& c : kCursors)
+            if (c.shape == number) found = &c;
+        cursor = XcursorLibraryLoadCursor(s.dpy, found->name);
+        if (!cursor) cursor = XCreateFontCursor(s.dpy, found->font);
+    }
     for (auto& [hwnd, shown] : s.windows) XDefineCursor(s.dpy, shown.xid, cursor);
     if (s.cursorShown) XFreeCursor(s.dpy, s.cursorShown);
     s.cursorShown = cursor;
@@ -809,6 +830,17 @@ int KeyOfEvent(XKeyEvent& key, bool* extended) {
     }
     *extended = plat::ui::IsExtendedKey(vk) || plain == XK_KP_Enter || plain == XK_Control_R || plain == XK_Alt_R;
     return vk;
+}
+
+// A server without detectable repeats tells a held key's repeat as a release
+// and a press of the same key at the same time: the release is dropped, so
+// the press reaches the program as one of a key already down.
+bool IsRepeatRelease(Display* dpy, const XKeyEvent& release) {
+    if (XEventsQueued(dpy, QueuedAfterReading) == 0) return false;
+    XEvent next;
+    XPeekEvent(dpy, &next);
+    return next.type == KeyPress && next.xkey.keycode == release.keycode && next.xkey.time == release.time &&
+           next.xkey.window == release.window;
 }
 
 // What a key press types: through the input method when one runs (it also
@@ -1304,6 +1336,8 @@ bool Pump() {
         // The keyboard layout changed (another layout chosen, keys remapped).
         if (e.type == MappingNotify) XRefreshKeyboardMapping(&e.xmapping);
         if (IsKeyboardMappingEvent(e)) ReadKeyboardMapping(s.dpy);
+        if (IsKeyRepeatEvent(e)) ReadKeyRepeat(s.dpy);
+        if (e.type == KeyRelease && IsRepeatRelease(s.dpy, e.xkey)) continue;
         // Dead keys and other composing keys go to the input method first.
         if (s.im && XFilterEvent(&e, 0)) continue;
         HandleEvent(e);

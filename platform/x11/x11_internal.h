@@ -158,6 +158,11 @@ void WatchKeyboardMapping(Display* dpy);
 void ReadKeyboardMapping(Display* dpy);
 // True for the server's notice that the key mapping changed.
 bool IsKeyboardMappingEvent(const XEvent& e);
+// The repeat delay and period (platform/ui/keyboard_repeat.h), read with the
+// mapping and again on the server's notice that its controls changed;
+// forgotten with the mapping.
+void ReadKeyRepeat(Display* dpy);
+bool IsKeyRepeatEvent(const XEvent& e);
 void ForgetKeyboardMapping();
 
 // Largest selection data taken from another program; more is refused.

@@ -17,6 +17,7 @@
 #include "app/frame/main_frame_services.h"
 #include "app/frame/main_frame_timers.h"
 #include "app/frame/tests/main_frame_window_fixture.h"
+#include "app/frame/tests/recording_frame.h"
 #include "app/skin/tests/main_screen_skin_fixture.h"
 #include "app/widgets/toolbars/gui_tool_bar.h"
 #include "core/messages/tests/message_box_test_support.h"
@@ -566,13 +567,6 @@ TEST_F(MainFrameWindow, TheActivationFlagFollowsTheApplication) {
     EXPECT_TRUE(frame->ApplicationActive());
 }
 
-// The frame the program makes records the menu commands it is given.
-class MenuFrame : public CMainFrame {
-    DECLARE_MESSAGE_MAP()
-public:
-    std::vector<UINT> commands;
-    void OnChosen(UINT id) { commands.push_back(id); }
-};
 BEGIN_MESSAGE_MAP(MenuFrame, CMainFrame)
     ON_COMMAND_RANGE(1, 5818, OnChosen)
     ON_COMMAND_RANGE(5830, 65535, OnChosen)
@@ -587,12 +581,9 @@ TEST_F(MainFrameWindow, MenuButtonsOpenTheirSkinnedMenusBelowThemselves) {
     GenerateSkin();
     CWinApp app;
     app.m_pRecentFileList = new CRecentFileList(ID_FILE_MRU_FILE1, "Recent File List", "File%d", 4);
-    auto made = std::make_unique<MenuFrame>();
-    MenuFrame& main = *made;
-    frame = std::move(made);
-    ASSERT_TRUE(frame->LoadFrame());
-    frame->ShowWindow(SW_SHOW);
-    Pump();
+    MenuFrame* shown = OpenShown<MenuFrame>();
+    ASSERT_NE(shown, nullptr);
+    MenuFrame& main = *shown;
     const struct {
         UINT button;
         uint32_t menu;

@@ -49,6 +49,18 @@ protected:
         frame = std::make_unique<Frame>();
         return frame->LoadFrame() != FALSE;
     }
+    // A frame of the class `Made` (derived from the one under test), made and
+    // shown with its first messages run; null when it could not be made.
+    template <class Made>
+    Made* OpenShown() {
+        auto made = std::make_unique<Made>();
+        Made* shown = made.get();
+        frame = std::move(made);
+        if (!frame->LoadFrame()) return nullptr;
+        frame->ShowWindow(SW_SHOW);
+        Pump();
+        return shown;
+    }
     static void Pump() {
         MSG msg;
         while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessage(&msg);

@@ -18,6 +18,7 @@
 #include "app/movies/movie_program_links.h"
 #include "app/movies/movie_services.h"
 #include "app/movies/new_and_open_movie.h"
+#include "core/files/path_helpers.h"
 #include "app/movies/new_project.h"
 #include "app/paths/working_folders.h"
 #include "app/widgets/file_dialogs/program_file_dialog.h"
@@ -290,6 +291,8 @@ TEST_F(NewProjects, TheSecondShownMovieTilesTheWindowsAndTheFirstDoesNot) {
     ::GetClientRect(main.m_hWndMDIClient, &client);
     ProjektInfo* second = CreateNewProject(nullptr, 0, nullptr);
     ASSERT_NE(second, nullptr);
+    // Two new movies in the same folder never share a name.
+    EXPECT_EQ(std::string(second->pi_FileName), SplitPathParts(first->pi_FileName).title + " - 02.ZUZ");
     RECT a{}, b{};
     ::GetWindowRect(firstFrame->m_hWnd, &a);
     ::GetWindowRect(static_cast<CWnd*>(second->pi_FrameWnd)->m_hWnd, &b);

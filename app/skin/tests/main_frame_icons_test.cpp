@@ -1,26 +1,14 @@
 // The main frame's icons: each loads by its id from the program's resources,
 // and the committed pictures are those their description draws.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
-#include <vector>
 
-#include "gui/skin/skin_artwork.h"
+#include "app/skin/tests/committed_artwork.h"
 #include "platform/gdi/gdi.h"
-#include "platform/image/picture_file.h"
 #include "platform/resources/resources.h"
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 TEST(MainFrameIcons, EachIconLoadsByItsIdWithItsSeeThroughKey) {
     const HINSTANCE module = plat::res::ResourceModule("app_skin");
@@ -41,19 +29,8 @@ TEST(MainFrameIcons, EachIconLoadsByItsIdWithItsSeeThroughKey) {
 }
 
 TEST(MainFrameIcons, TheCommittedPicturesAreThoseTheirDescriptionDraws) {
-    const std::string folder = std::string(VIDCRAFT_APP_SKIN_SOURCE_FOLDER) + "/icons/";
-    std::vector<vidcraft::skin::ArtworkBitmap> drawn;
-    std::string error;
-    ASSERT_TRUE(vidcraft::skin::DrawSkinArtwork(ReadAll(folder + "main_frame_icons.txt"), drawn, &error)) << error;
-    ASSERT_EQ(drawn.size(), 7u);
-    const std::string out = std::filesystem::temp_directory_path() / ("vidcraft-icons-" + std::to_string(getpid()));
-    std::filesystem::create_directories(out);
-    for (const auto& bitmap : drawn) {
-        const std::string path = out + "/" + bitmap.fileName;
-        ASSERT_EQ(vidcraft::image::SaveBmpFile(path, bitmap.picture), vidcraft::image::Status::Ok);
-        EXPECT_EQ(ReadAll(path), ReadAll(folder + bitmap.fileName)) << bitmap.fileName << " differs: draw it again";
-    }
-    std::filesystem::remove_all(out);
+    vidcraft::skin::testing::ExpectCommittedArtwork(std::string(VIDCRAFT_APP_SKIN_SOURCE_FOLDER) + "/icons/",
+                                                    "main_frame_icons.txt", 7);
 }
 
 }  // namespace

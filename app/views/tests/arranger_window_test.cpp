@@ -10,13 +10,21 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "app/arranger/arranger_mouse_services.h"
 #include "app/widgets/toolbars/tool_dialog.h"
 #include "app/widgets/toolbars/toolbar_services.h"
 #include "core/memory/list_access.h"
+#include "core/memory/node_list.h"
+#include "gui/program/tuvo_drag_data.h"
+#include "gui/program/tuvo_drag_drop.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/sample_info.h"
+#include "platform/desktop/input.h"
 #include "core/messages/tests/message_box_test_support.h"
 #include "gui/controls/gui_library_object.h"
 #include "gui/controls/install/gui_controls.h"
@@ -255,9 +263,12 @@ TEST_F(ArrangerWindow, IsMadeAsAChildOfAFrameworkWindowOnly) {
     EXPECT_TRUE(window->ContainsWindow(hwnd));
     EXPECT_TRUE(window->ContainsWindow(::GetDlgItem(hwnd, IDC_VIP_MOVIE_TITLE)));
     EXPECT_FALSE(window->ContainsWindow(view.m_hWnd));
-    // Once made, it is not made again; drops are not there yet.
+    // Once made, it is not made again; its drop target is registered once.
     EXPECT_EQ(window->Create(project, view.m_hWnd, 0), E_FAIL);
-    EXPECT_EQ(window->RegisterDragDrop(), E_NOTIMPL);
+    EXPECT_EQ(window->RegisterDragDrop(), DRAGDROP_E_ALREADYREGISTERED);
+    EXPECT_EQ(window->RevokeDragDrop(), S_OK);
+    EXPECT_EQ(window->RevokeDragDrop(), DRAGDROP_E_NOTREGISTERED);
+    EXPECT_EQ(window->RegisterDragDrop(), S_OK);
     EXPECT_TRUE(boxes.shown.empty());
 }
 
@@ -416,15 +427,202 @@ TEST_F(ArrangerWindow, HelpHitsAndStyleChangesFollowTheSkinnedDialog) {
     arranger.ModifyDialogFlags(QZBDLG_FLG_USE_CONTROL_BLITTING, true);
 }
 
-TEST_F(ArrangerWindow, PullingObjectsOutStartsNothingNearTheWindow) {
-    CArrangerDrawModeWindow& arranger = Shown();  // 640 x 240
+// The arranger as the drags onto and out of its window meet it: the
+// selected objects of a pull, the handler that places a dragged file and
+// the projects inserted, recorded in order.
+class DragArranger : public IArrangerMouseServices {
+public:
+    class Handler : public IArrangerDropHandler {
+    public:
+        explicit Handler(DragArranger& owner) : owner_(owner) {}
+        void ButtonDown(ProjektInfo*) override { owner_.calls.push_back("handler down"); }
+        void MouseMove(ProjektInfo*, UINT, POINT) override { owner_.calls.push_back("handler move"); }
+        void ButtonUp(ProjektInfo*, const POINT* p) override {
+            owner_.calls.push_back(p != nullptr ? "handler up " + std::to_string(p->x) + "," + std::to_string(p->y)
+                                                : "handler up without a drop");
+        }
+        int32_t DestinationTrack() override { return 1; }
+        int32_t InsertPosition(ArrangerHitRecord*, POINT) override { return 1000; }
+
+    private:
+        DragArranger& owner_;
+    };
+    std::vector<PlayListEntry*> CollectSelectedObjects(ProjektInfo*) override {
+        calls.push_back("selected objects");
+        return selected;
+    }
+    IArrangerDropHandler* CreateDropMouseHandlerForObject(PlayListEntry*) override {
+        calls.push_back("handler for an object");
+        return new Handler(*this);
+    }
+    void ReleaseDropMouseHandler(IArrangerDropHandler* handler) override {
+        calls.push_back("handler released");
+        delete handler;
+    }
+    int32_t InsertProjectIntoProject(ProjektInfo*, ProjektInfo* project, int32_t position, int32_t track) override {
+        calls.push_back(std::string("insert ") + GetProjektName(project) + " at " + std::to_string(position) +
+                        " on " + std::to_string(track));
+        return lengths.at(project);
+    }
+    void RedrawArrangement(ProjektInfo*, int) override { calls.push_back("redraw"); }
+    IArrangerDropHandler* CreateDropMouseHandler(const std::string& file) override {
+        calls.push_back("handler for " + file);
+        return filesPlaced ? new Handler(*this) : nullptr;
+    }
+    void SetBigCursorDragLength(IArrangerDropHandler*, ProjektInfo*, int32_t length) override {
+        calls.push_back("length " + std::to_string(length));
+    }
+    void SetDropSourceOverDrawModeWindow(bool over) override { calls.push_back(over ? "over" : "not over"); }
+    bool filesPlaced = false;
+    std::vector<PlayListEntry*> selected;
+    std::map<ProjektInfo*, int32_t> lengths;
+    std::vector<std::string> calls;
+};
+
+class ArrangerWindowDrags : public ArrangerWindow {
+protected:
+    void SetUp() override {
+        ArrangerWindow::SetUp();
+        plat::desktop::ResetInput();
+        SetArrangerMouseServices(&arranger);
+    }
+    void TearDown() override {
+        SetArrangerMouseServices(nullptr);
+        ::ReleaseCapture();
+        plat::desktop::ResetInput();
+        ReleaseTuvoDropSource();
+        for (PlayListEntry* ple : arranger.selected) FreePlayListEntry(ple);
+        ArrangerWindow::TearDown();
+    }
+    DragArranger arranger;
+};
+
+TEST_F(ArrangerWindowDrags, PullingObjects90PixelsOutStartsNoDragAnd101PixelsOneDrag) {
+    CArrangerDrawModeWindow& window = Shown();  // 640 x 240
+    window.SetOwnerView(view.m_hWnd);
     int context = 0;
-    EXPECT_EQ(arranger.BeginDragOut(700, 10, nullptr), E_FAIL);
-    EXPECT_EQ(arranger.BeginDragOut(320, 120, &context), E_FAIL);  // inside
-    EXPECT_EQ(arranger.BeginDragOut(640 + 90, 120, &context), E_FAIL);
-    EXPECT_EQ(arranger.BeginDragOut(320, -45, &context), E_FAIL);
-    // Far enough out a drag would start, but dragging out is not there yet.
-    EXPECT_EQ(arranger.BeginDragOut(640 + 101, 120, &context), E_NOTIMPL);
+    // Near the window nothing starts, not even the question for the objects.
+    EXPECT_EQ(window.BeginDragOut(700, 10, nullptr), E_FAIL);
+    for (POINT near : {POINT{320, 120}, POINT{640 + 90, 120}, POINT{-100, 120}, POINT{320, -45}, POINT{320, 240 + 49}})
+        EXPECT_EQ(window.BeginDragOut(near.x, near.y, &context), E_FAIL) << near.x << "," << near.y;
+    EXPECT_TRUE(arranger.calls.empty());
+    EXPECT_EQ(window.DragOutState(), 0);
+    // Far enough out, but nothing selected: no drag either.
+    EXPECT_EQ(window.BeginDragOut(640 + 101, 120, &context), E_FAIL);
+    EXPECT_EQ(arranger.calls, std::vector<std::string>{"selected objects"});
+    EXPECT_EQ(window.DragOutState(), 0);
+
+    // With a selected object the pull runs one drag: the scripted mouse lets go.
+    arranger.selected.push_back(CreatePlayListEntry(__FILE__, __LINE__, true));
+    POINT from{600, 120}, to{640 + 101, 120};
+    ::ClientToScreen(window.m_hWnd, &from);
+    ::ClientToScreen(window.m_hWnd, &to);
+    plat::desktop::MouseMove(from.x, from.y);
+    plat::desktop::MouseButton(VK_LBUTTON, true);
+    Pump();
+    ::ReleaseCapture();
+    plat::desktop::MouseMove(to.x, to.y);
+    plat::desktop::MouseButton(VK_LBUTTON, false);
+    EXPECT_EQ(window.BeginDragOut(640 + 101, 120, &context), S_OK);
+    EXPECT_EQ(window.DragOutState(), kTuvoDragStateDragged);
+    EXPECT_EQ(window.DropTarget()->GetDragState(), kTuvoDragStateDragged);
+    // The mouse interaction ends with a button-up where the pull began.
+    MSG m;
+    bool up = false;
+    while (::PeekMessage(&m, window.m_hWnd, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE))
+        up = up || (LOWORD(m.lParam) == 640 + 101 && HIWORD(m.lParam) == 120);
+    EXPECT_TRUE(up);
+}
+
+TEST_F(ArrangerWindowDrags, DraggedObjectsAndFilesGetAHandlerUntilTheDragLeaves) {
+    CArrangerDrawModeWindow& window = Shown();
+    CQZTuvo_DragDrop* target = window.DropTarget();
+    ASSERT_NE(target, nullptr);
+    POINTL at{50, 60};
+    // An object: a handler for it with the object's length, the drop effect move.
+    PlayListEntry* ple = CreatePlayListEntry(__FILE__, __LINE__, true);
+    ple->ple_StartZeit = 1000;
+    ple->ple_EndZeit = 4000;
+    COleDataSource objects;
+    std::vector<PlayListEntry*> dragged{ple};
+    ASSERT_TRUE(PutObjectsOnDataSource(&dragged, &objects, kTuvoDragFromArrangerObjects));
+    DWORD effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    EXPECT_EQ(target->DragEnter(objects.GetDataObject(), 0, at, &effect), S_OK);
+    EXPECT_EQ(effect, DROPEFFECT_MOVE);
+    target->DragLeave();
+    EXPECT_EQ(arranger.calls, (std::vector<std::string>{"over", "handler for an object", "handler down",
+                                                         "length 3000", "not over", "handler up without a drop",
+                                                         "handler released"}));
+    FreePlayListEntry(ple);
+
+    // Files the arranger cannot place: no handler, no effect, nothing dropped.
+    arranger.calls.clear();
+    COleDataSource files;
+    ASSERT_TRUE(files.CacheGlobalData(CF_HDROP, plat::ui::MakeDropFiles({"/clips/a.wav", "/clips/b.wav"}, POINT{})));
+    effect = DROPEFFECT_COPY;
+    target->DragEnter(files.GetDataObject(), 0, at, &effect);
+    EXPECT_EQ(effect, DROPEFFECT_NONE);
+    target->Drop(files.GetDataObject(), 0, at, &effect);
+    EXPECT_EQ(arranger.calls, (std::vector<std::string>{"over", "handler for /clips/a.wav", "not over"}));
+    // Once it can, the first file's handler places them at the drop.
+    arranger.calls.clear();
+    arranger.filesPlaced = true;
+    effect = DROPEFFECT_COPY;
+    target->DragEnter(files.GetDataObject(), 0, at, &effect);
+    EXPECT_EQ(effect, DROPEFFECT_MOVE);
+    target->Drop(files.GetDataObject(), 0, at, &effect);
+    ASSERT_GE(arranger.calls.size(), 5u);
+    EXPECT_EQ(arranger.calls[4].rfind("handler up ", 0), 0u) << arranger.calls[4];
+    EXPECT_EQ(arranger.calls.back(), "not over");
+}
+
+TEST_F(ArrangerWindowDrags, TwoProjectsFromTheBinGoInOneBehindTheOther) {
+    CArrangerDrawModeWindow& window = Shown();
+    ProjektInfo* first = CreateProjektLike("First", nullptr);
+    ProjektInfo* second = CreateProjektLike("Second", nullptr);
+    ASSERT_NE(second, nullptr);
+    arranger.lengths = {{first, 5000}, {second, 3000}};
+    ASSERT_EQ(GetCurrentPI(), project);
+
+    COleDataSource source;
+    std::vector<ProjektInfo*> dragged{first, second};
+    ASSERT_TRUE(PutProjectsOnDataSource(&dragged, &source, kTuvoDragFromProjectBin));
+    CQZTuvo_DragDrop* target = window.DropTarget();
+    ASSERT_NE(target, nullptr);
+    POINT at{100, 100};
+    ::ClientToScreen(window.m_hWnd, &at);
+    DWORD effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    // The projects have no objects: no handler places them while they move, so no effect.
+    EXPECT_EQ(target->DragEnter(source.GetDataObject(), 0, POINTL{at.x, at.y}, &effect), S_OK);
+    EXPECT_EQ(effect, DROPEFFECT_NONE);
+    target->DragLeave();
+    EXPECT_EQ(arranger.calls, (std::vector<std::string>{"over", "not over"}));
+    arranger.calls.clear();
+
+    // With an object on the first one's first track a handler shows the place.
+    PlayListEntry* ple = nullptr;
+    {
+        auto* track = ListFirstAs<SampleInfo>(&first->pi_SampleInfoList);
+        ASSERT_NE(track, nullptr);
+        ple = CreatePlayListEntry(__FILE__, __LINE__, true);
+        ListAddTail(&track->si_PlayListEntryList, &ple->ple_Node, &track->si_PlayListEntryCount, 0);
+    }
+    effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    EXPECT_EQ(target->DragEnter(source.GetDataObject(), 0, POINTL{at.x, at.y}, &effect), S_OK);
+    EXPECT_EQ(effect, DROPEFFECT_MOVE);
+    target->DragOver(0, POINTL{at.x, at.y}, &effect);
+    target->Drop(source.GetDataObject(), 0, POINTL{at.x, at.y}, &effect);
+    POINT inView{100, 100};
+    ::MapWindowPoints(window.m_hWnd, view.m_hWnd, &inView, 1);
+    EXPECT_EQ(arranger.calls, (std::vector<std::string>{
+                                  "over", "handler for an object", "handler down", "length 0", "handler move",
+                                  "handler up " + std::to_string(inView.x) + "," + std::to_string(inView.y),
+                                  "insert First at 1000 on 1", "insert Second at 6000 on 1", "redraw",
+                                  "handler released", "not over"}));
+    EXPECT_EQ(::GetFocus(), window.m_hWnd);
+    auto* track = ListFirstAs<SampleInfo>(&first->pi_SampleInfoList);
+    ListRemove(&ple->ple_Node, &track->si_PlayListEntryCount, 0);
+    FreePlayListEntry(ple);
 }
 
 TEST_F(ArrangerWindow, TheDisplaysShowTheTextsOfTheProjectOfTheirView) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/log/logger.h"
+#include "core/log/logger_registry.h"
 #include "platform/base/clock.h"
 
 namespace logger_test {
@@ -129,6 +130,53 @@ public:
 
 private:
     std::string saved_;
+};
+
+// The trace lines written while the object lives go to a file of their own,
+// at the most detailed level; Text() waits for the writer and reads them.
+class TraceLineCapture {
+public:
+    TraceLineCapture() : file_(folder_.File("trace.log")) {
+        ok_ = SetLogFile(file_.c_str()) == 0;
+        oldLevel_ = GetLoggerLevel();
+        SetLoggerLevel(5);
+        GetTraceLineLevel();  // makes the "Trace logging" category
+        GetLoggerRegistry().ForEach([&](CLoggerRegistryItem& item) {
+            if (item.GetName() == "Trace logging") category_ = &item;
+        });
+        if (category_ != nullptr) {
+            oldCategory_ = category_->GetLevel();
+            category_->SetLevel(5);
+        }
+    }
+    ~TraceLineCapture() { Restore(); }
+    TraceLineCapture(const TraceLineCapture&) = delete;
+    TraceLineCapture& operator=(const TraceLineCapture&) = delete;
+    // False when the file or the category could not be had.
+    bool Ready() const { return ok_ && category_ != nullptr; }
+    // Everything written so far; the capture ends.
+    std::string Text() {
+        Restore();
+        if (!WaitUntilLogWritten(5000)) return {};
+        const std::string text = ReadText(file_);
+        SetLogFile(nullptr);
+        return text;
+    }
+
+private:
+    void Restore() {
+        if (restored_) return;
+        restored_ = true;
+        if (category_ != nullptr) category_->SetLevel(oldCategory_);
+        SetLoggerLevel(oldLevel_);
+    }
+    TempFolder folder_;
+    std::string file_;
+    CLoggerRegistryItem* category_ = nullptr;
+    int oldLevel_ = 0;
+    int oldCategory_ = 0;
+    bool ok_ = false;
+    bool restored_ = false;
 };
 
 }  // namespace logger_test

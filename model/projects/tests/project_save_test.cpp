@@ -90,6 +90,7 @@ TEST_F(ProjektSaveTest, SaveOrAskAsksOnlyForProjectsNeverWritten) {
 
 TEST_F(ProjektSaveTest, SaveAsGivesTheMovieTheChosenNameAndFolder) {
     SetChangeCount(movie_, 2);
+    const std::string oldName = movie_->pi_FileName;
     save_.answers.push_back(Folder() + "Holiday.avi");
     bool cancelled = true;
     EXPECT_EQ(SaveProjektAs(movie_, 0, nullptr, &cancelled, nullptr), 1);
@@ -102,6 +103,8 @@ TEST_F(ProjektSaveTest, SaveAsGivesTheMovieTheChosenNameAndFolder) {
     EXPECT_EQ(save_.writes[0].name, "Holiday.ZUZ");
     EXPECT_EQ(save_.documentNames, std::vector<std::string>{"Holiday.ZUZ"});
     EXPECT_EQ(save_.transfers, std::vector<std::string>{Folder() + "Holiday.ZUZ"});
+    // The files beside the movie were renamed while it still had its old name, before the write.
+    EXPECT_EQ(save_.renames, std::vector<std::string>{std::string(oldName) + " -> " + Folder() + "Holiday.ZUZ"});
     EXPECT_EQ(save_.captions, 1);
     EXPECT_EQ(save_.usersRedrawn, 1);
     EXPECT_TRUE(save_.discEvents.empty());

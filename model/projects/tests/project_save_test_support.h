@@ -71,7 +71,11 @@ public:
     void RenameDocument(ProjektInfo*, const std::string& name) override { documentNames.push_back(name); }
     void DiscMakerBeforeSave(ProjektInfo*) override { discEvents.push_back("before"); }
     void DiscMakerAfterSave(ProjektInfo*) override { discEvents.push_back("after"); }
-    void NotifyTransferOfRename(const std::string& folder, const std::string& name) override {
+    int RenameProjectFiles(ProjektInfo* pi, const std::string& path) override {
+        renames.push_back(std::string(pi->pi_FileName) + " -> " + path + (writes.empty() ? "" : " after a write"));
+        return 1;
+    }
+        void NotifyTransferOfRename(const std::string& folder, const std::string& name) override {
         transfers.push_back(folder + name);
     }
 
@@ -90,6 +94,7 @@ public:
     std::vector<std::string> documentNames;
     std::vector<std::string> discEvents;
     std::vector<std::string> transfers;
+    std::vector<std::string> renames;
     std::vector<std::string> hoverAsks;
     int usersRedrawn = 0;
     int captions = 0;

@@ -102,3 +102,51 @@ TEST(AfxMdi, ActivationOrderNextAndClosing) {
     app.m_pMainWnd = nullptr;
     CWnd::DeleteTempMap();
 }
+
+// The MDI keys, after the frame's own accelerators: Ctrl+F6 and Ctrl+Tab
+// bring the next child up, with Shift the previous one, Ctrl+F4 closes the
+// active one; without Ctrl, or with Alt too, they stay plain keys.
+TEST(AfxMdi, TheMdiKeysCycleAndCloseTheChildren) {
+    CLogMdiFrame frame;
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr,
+                               nullptr));
+    CLogChild a("a"), b("b"), c("c");
+    const CRect r(0, 0, 200, 150);
+    for (CLogChild* child : {&a, &b, &c})
+        ASSERT_TRUE(child->Create(nullptr, child->name_.c_str(), WS_VISIBLE | WS_OVERLAPPEDWINDOW, r, &frame));
+    ASSERT_EQ(frame.MDIGetActive(), &c);
+    // The held keys count once their messages were read (they go nowhere: no window has the focus).
+    const auto pump = [] {
+        MSG posted;
+        while (::PeekMessage(&posted, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessage(&posted);
+    };
+    const auto press = [&](std::initializer_list<int> held, WPARAM key) {
+        for (int k : held) plat::desktop::Key(k, true);
+        pump();
+        MSG msg{frame.m_hWnd, WM_KEYDOWN, key, 0, 0, {}};
+        const BOOL taken = frame.PreTranslateMessage(&msg);
+        for (int k : held) plat::desktop::Key(k, false);
+        pump();
+        return taken != FALSE;
+    };
+    // Plain keys and Alt combinations are not the MDI keys.
+    for (const auto& held : {std::initializer_list<int>{}, {VK_CONTROL, VK_MENU}}) {
+        EXPECT_FALSE(press(held, VK_F6));
+        EXPECT_EQ(frame.MDIGetActive(), &c);
+    }
+    EXPECT_FALSE(press({VK_CONTROL}, 'Q'));
+    // Next and back again, with either key.
+    for (WPARAM key : {WPARAM{VK_F6}, WPARAM{VK_TAB}}) {
+        CWnd* before = frame.MDIGetActive();
+        EXPECT_TRUE(press({VK_CONTROL}, key));
+        EXPECT_NE(frame.MDIGetActive(), before) << key;
+        EXPECT_TRUE(press({VK_CONTROL, VK_SHIFT}, key));
+        EXPECT_EQ(frame.MDIGetActive(), before) << key;
+    }
+    CWnd* closing = frame.MDIGetActive();
+    ASSERT_TRUE(press({VK_CONTROL}, VK_F4));
+    EXPECT_EQ(closing->m_hWnd, nullptr);
+    EXPECT_NE(frame.MDIGetActive(), nullptr);
+    plat::desktop::ResetInput();
+    CWnd::DeleteTempMap();
+}

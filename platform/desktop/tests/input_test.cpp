@@ -8,6 +8,7 @@
 #include "platform/desktop/painting.h"
 #include "platform/desktop/tooltips.h"
 #include "platform/ui/hooks.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/message_queue.h"
 
 namespace {
@@ -376,6 +377,38 @@ TEST_F(InputTest, WheelAndKeysGoToTheFocusWindow) {
     Pump();
     ASSERT_FALSE(g_seen.empty());
     EXPECT_EQ(g_seen[0].message, static_cast<UINT>(WM_SYSKEYDOWN));
+}
+
+// The key flags (the high word of lParam): 0x100 for the extended form, 0x4000
+// for a key already down (a repeat), 0x8000 on release. Insert's usual form
+// is the navigation block's; the pad's Insert is told without the flag.
+TEST_F(InputTest, KeyMessagesCarryTheExtendedAndRepeatFlags) {
+    SetFocus(child_);
+    g_watch = {WM_KEYDOWN, WM_KEYUP};
+    const struct {
+        int vk;
+        int form;  // -1: the key's usual form
+        bool down;
+        WORD flags;
+    } steps[] = {
+        {VK_INSERT, -1, true, 0x0100},  {VK_INSERT, -1, false, 0xC100}, {VK_INSERT, 0, true, 0x0000},
+        {VK_INSERT, 0, true, 0x4000},   {VK_INSERT, 0, false, 0xC000},  {VK_UP, -1, true, 0x0100},
+        {VK_UP, -1, false, 0xC100},     {VK_NUMPAD0, -1, true, 0x0000}, {VK_NUMPAD0, -1, false, 0xC000},
+    };
+    for (const auto& step : steps) {
+        if (step.form < 0)
+            plat::desktop::Key(step.vk, step.down);
+        else
+            plat::desktop::Key(step.vk, step.down, step.form != 0);
+    }
+    Pump();
+    ASSERT_EQ(g_seen.size(), std::size(steps));
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        EXPECT_EQ(g_seen[i].message, steps[i].down ? static_cast<UINT>(WM_KEYDOWN) : static_cast<UINT>(WM_KEYUP)) << i;
+        EXPECT_EQ(g_seen[i].wParam, static_cast<WPARAM>(steps[i].vk)) << i;
+        EXPECT_EQ(HIWORD(g_seen[i].lParam) & 0xC100, steps[i].flags) << i;
+        EXPECT_EQ(HIWORD(g_seen[i].lParam) & 0xFF, steps[i].vk) << i;  // the scan code is the key
+    }
 }
 
 // Hooks see sent messages and may stop an activation.

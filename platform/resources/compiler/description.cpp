@@ -419,6 +419,8 @@ private:
             if (!Count(t, 3, 3, "string id \"text\"") || !IsString(t[2], "the text")) return;
             if (auto id = Id(t[1]))
                 Add(kTypeString, *id, {t[2].text.begin(), t[2].text.end()}, line_);
+        } else if (key == "cursor" && t.size() > 3) {
+            PictureCursor(t);
         } else if (key == "cursor") {
             if (!Count(t, 3, 3, "cursor id shape")) return;
             auto id = Id(t[1]);
@@ -491,6 +493,84 @@ private:
         }
     }
 
+    // A cursor drawn as a picture: no shape (0), its size and hot spot, then
+    // its pixels as 0xAARRGGBB, top row first; see-through where the .bmp has
+    // the colour given, or (without one) where a 32-bit file's alpha is 0.
+    void PictureCursor(const std::vector<Token>& t) {
+        constexpr const char* form = "cursor id \"file.bmp\" hotspot x y [transparent red green blue]";
+        if ((t.size() != 6 && t.size() != 10) || t[3].text != "hotspot" ||
+            (t.size() == 10 && t[6].text != "transparent") || !IsString(t[2], "the file name"))
+            return Error(std::string("expected: ") + form);
+        auto id = Id(t[1]);
+        auto hotX = Number(t[4]), hotY = Number(t[5]);
+        std::optional<uint32_t> key;
+        if (t.size() == 10) {
+            uint32_t rgb = 0;
+            for (int i = 0; i < 3; ++i) {
+                auto v = Number(t[7 + i]);
+                if (!v) return;
+                if (*v < 0 || *v > 255) return Error("\"" + t[7 + i].text + "\" is outside 0..255");
+                rgb = (rgb << 8) | static_cast<uint32_t>(*v);
+            }
+            key = rgb;
+        }
+        std::vector<uint8_t> dib;
+        if (!id || !hotX || !hotY || !ReadBmp(t[2].text, dib)) return;
+        int width = 0, height = 0;
+        std::vector<uint32_t> pixels;
+        if (!DecodeCursorPicture(PathOf(t[2].text), dib, key, width, height, pixels)) return;
+        if (*hotX < 0 || *hotX >= width || *hotY < 0 || *hotY >= height)
+            return Error("the hot spot " + t[4].text + " " + t[5].text + " is outside the " + std::to_string(width) +
+                         " by " + std::to_string(height) + " picture");
+        Bytes b;
+        for (uint32_t w : {0u, static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                           static_cast<uint32_t>(*hotX), static_cast<uint32_t>(*hotY)})
+            b.Word(w);
+        for (uint32_t p : pixels) b.Dword(p);
+        Add(kTypeCursor, *id, std::move(b.out), line_);
+    }
+
+    // The pixels of an uncompressed 24- or 32-bit DIB of at most 64 by 64.
+    bool DecodeCursorPicture(const std::string& name, const std::vector<uint8_t>& dib, std::optional<uint32_t> key,
+                             int& width, int& height, std::vector<uint32_t>& pixels) {
+        auto at = [&](size_t o, int bytes) {
+            uint32_t v = 0;
+            for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | dib[o + static_cast<size_t>(i)];
+            return v;
+        };
+        const uint32_t header = at(0, 4);
+        if (header < 40 || dib.size() < header)
+            return Fail("\"" + name + "\" needs a Windows bitmap header for a cursor");
+        width = static_cast<int32_t>(at(4, 4));
+        const int32_t rawHeight = static_cast<int32_t>(at(8, 4));
+        const bool topDown = rawHeight < 0;
+        height = topDown ? -rawHeight : rawHeight;
+        const uint32_t bpp = at(14, 2), compression = at(16, 4), colours = at(32, 4);
+        if ((bpp != 24 && bpp != 32) || compression != 0)
+            return Fail("\"" + name + "\" is not an uncompressed 24- or 32-bit picture");
+        if (width < 1 || width > 64 || height < 1 || height > 64)
+            return Fail("\"" + name + "\" is " + std::to_string(width) + " by " + std::to_string(height) +
+                        "; a cursor is 1..64 by 1..64");
+        const size_t stride = (static_cast<size_t>(width) * bpp / 8 + 3) & ~size_t{3};
+        const size_t first = header + size_t{colours} * 4;
+        if (colours > 256 || dib.size() < first + stride * static_cast<size_t>(height))
+            return Fail("\"" + name + "\" is cut short");
+        pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+        for (int y = 0; y < height; ++y) {
+            const size_t row = first + stride * static_cast<size_t>(topDown ? y : height - 1 - y);
+            for (int x = 0; x < width; ++x) {
+                const size_t o = row + static_cast<size_t>(x) * bpp / 8;
+                const uint32_t rgb = (uint32_t{dib[o + 2]} << 16) | (uint32_t{dib[o + 1]} << 8) | dib[o];
+                uint32_t alpha = 0xFF;
+                if (key) alpha = rgb == *key ? 0 : 0xFF;
+                else if (bpp == 32) alpha = dib[o + 3];
+                pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+                    alpha ? (alpha << 24) | rgb : 0;
+            }
+        }
+        return true;
+    }
+
     void Open(Block b) {
         block_ = b;
         blockLine_ = line_;
@@ -503,13 +583,16 @@ private:
         return false;
     }
 
+    // A file the description names, relative to the description's folder.
+    std::string PathOf(const std::string& name) const {
+        if (name.empty() || name[0] == '/') return name;
+        const size_t slash = file_.find_last_of('/');
+        return slash == std::string::npos ? name : file_.substr(0, slash + 1) + name;
+    }
+
     // A .bmp file named by the description, as the packed DIB behind its file header.
     bool ReadBmp(const std::string& name, std::vector<uint8_t>& dib) {
-        std::string path = name;
-        if (!name.empty() && name[0] != '/') {
-            const size_t slash = file_.find_last_of('/');
-            if (slash != std::string::npos) path = file_.substr(0, slash + 1) + name;
-        }
+        const std::string path = PathOf(name);
         std::vector<uint8_t> bytes;
         if (!read_ || !read_(path, bytes))
             return Fail("cannot read the bitmap file \"" + path + "\"");

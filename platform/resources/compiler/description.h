@@ -9,6 +9,10 @@
 //   cursor 600 hand                  a shape: arrow ibeam wait cross uparrow
 //                                    sizenwse sizenesw sizewe sizens sizeall no
 //                                    hand appstarting help
+//   cursor 601 "pictures/drag.bmp" hotspot 3 1 transparent 255 0 255
+//                                    a picture of up to 64 by 64 (a 24- or
+//                                    32-bit .bmp) and its hot spot; see-through
+//                                    as for icons
 //   bitmap 700 "pictures/check.bmp"  a .bmp file, relative to the description
 //   icon 800 "pictures/play.bmp" transparent 255 0 255
 //                                    a .bmp file; see-through where it has the

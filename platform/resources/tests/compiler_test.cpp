@@ -50,6 +50,12 @@ TEST(ResourceCompiler, MalformedDescriptionsGiveFileAndLine) {
         {"accelerators 3\n  191 1 invert\nend", "dir/d.rsrc:2: unknown accelerator option \"invert\""},
         {"accelerators 3\nend", "dir/d.rsrc:1: an accelerator table needs an entry"},
         {"cursor 1 spinner", "dir/d.rsrc:1: unknown cursor shape \"spinner\""},
+        {"cursor 1 \"a.bmp\" hotspot 1",
+         "dir/d.rsrc:1: expected: cursor id \"file.bmp\" hotspot x y [transparent red green blue]"},
+        {"cursor 1 \"a.bmp\" hot 1 1",
+         "dir/d.rsrc:1: expected: cursor id \"file.bmp\" hotspot x y [transparent red green blue]"},
+        {"cursor 1 \"missing.bmp\" hotspot 0 0",
+         "dir/d.rsrc:1: cannot read the bitmap file \"dir/missing.bmp\""},
         {"define 9X 1",
          "dir/d.rsrc:1: a defined name is a letter or \"_\" and then letters, digits or \"_\""},
         {"define A 1\ndefine A 2", "dir/d.rsrc:2: \"A\" is defined already"},
@@ -107,6 +113,85 @@ TEST(ResourceCompiler, BitmapFilesAreCheckedAndLoseTheirFileHeader) {
     EXPECT_EQ(bad.errors,
               (std::vector<std::string>{"art/a.rsrc:1: \"art/short.bmp\" is cut short",
                                         "art/a.rsrc:2: \"art/text.bmp\" is not a .bmp file"}));
+}
+
+// A .bmp file of `width` by `height` (bottom-up, as files usually are) with
+// the given pixels 0x00RRGGBB (24-bit) or 0xAARRGGBB (32-bit), top row first.
+std::vector<uint8_t> BmpFile(int width, int height, int bpp, const std::vector<uint32_t>& pixels) {
+    const size_t stride = (static_cast<size_t>(width) * bpp / 8 + 3) & ~size_t{3};
+    std::vector<uint8_t> f(14 + 40 + stride * static_cast<size_t>(height), 0);
+    auto put = [&](size_t o, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) f[o + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    f[0] = 'B', f[1] = 'M';
+    put(2, static_cast<uint32_t>(f.size()), 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, static_cast<uint32_t>(width), 4);
+    put(22, static_cast<uint32_t>(height), 4);
+    put(26, 1, 2);
+    put(28, static_cast<uint32_t>(bpp), 2);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            put(54 + stride * static_cast<size_t>(height - 1 - y) + static_cast<size_t>(x * bpp / 8),
+                pixels[static_cast<size_t>(y * width + x)], bpp / 8);
+    return f;
+}
+
+TEST(ResourceCompiler, PictureCursorsCarryTheirHotSpotAndSeeThroughPixels) {
+    std::map<std::string, std::vector<uint8_t>> files;
+    files["c/keyed.bmp"] = BmpFile(3, 2, 24, {0xFF00FF, 0x102030, 0xFF00FF, 0x000000, 0xFFFFFF, 0xFF00FF});
+    files["c/alpha.bmp"] = BmpFile(2, 1, 32, {0x80102030, 0x00FFFFFF});
+    files["c/wide.bmp"] = BmpFile(65, 1, 24, std::vector<uint32_t>(65, 0));
+    std::vector<uint8_t> paletted = BmpFile(4, 1, 24, {0, 0, 0, 0});
+    paletted[28] = 8;
+    files["c/paletted.bmp"] = paletted;
+    auto read = [&](const std::string& path, std::vector<uint8_t>& out) {
+        auto it = files.find(path);
+        if (it == files.end()) return false;
+        out = it->second;
+        return true;
+    };
+    auto r = CompileDescription(
+        "cursor 7 \"keyed.bmp\" hotspot 2 1 transparent 255 0 255\ncursor 8 \"alpha.bmp\" hotspot 0 0", "c/c.rsrc",
+        read);
+    ASSERT_TRUE(r.errors.empty()) << r.errors[0];
+    ASSERT_EQ(r.resources.size(), 2u);
+    EXPECT_EQ(r.resources[0].type, plat::res::kTypeCursor);
+    auto words = [](const std::vector<uint8_t>& d, size_t n) {
+        std::vector<int> w;
+        for (size_t i = 0; i < n; ++i) w.push_back(d[2 * i] | (d[2 * i + 1] << 8));
+        return w;
+    };
+    auto dwords = [](const std::vector<uint8_t>& d) {
+        std::vector<uint32_t> p;
+        for (size_t o = 10; o + 4 <= d.size(); o += 4)
+            p.push_back(d[o] | (d[o + 1] << 8) | (d[o + 2] << 16) | (uint32_t{d[o + 3]} << 24));
+        return p;
+    };
+    EXPECT_EQ(words(r.resources[0].data, 5), (std::vector<int>{0, 3, 2, 2, 1}));
+    EXPECT_EQ(dwords(r.resources[0].data),
+              (std::vector<uint32_t>{0, 0xFF102030, 0, 0xFF000000, 0xFFFFFFFF, 0}));
+    // Without a key a 32-bit file's own alpha says it (0 clears the colour too).
+    EXPECT_EQ(dwords(r.resources[1].data), (std::vector<uint32_t>{0x80102030, 0}));
+
+    const struct {
+        const char* text;
+        const char* error;
+    } bad[] = {
+        {"cursor 1 \"keyed.bmp\" hotspot 3 0", "c/c.rsrc:1: the hot spot 3 0 is outside the 3 by 2 picture"},
+        {"cursor 1 \"keyed.bmp\" hotspot 0 -1", "c/c.rsrc:1: the hot spot 0 -1 is outside the 3 by 2 picture"},
+        {"cursor 1 \"wide.bmp\" hotspot 0 0", "c/c.rsrc:1: \"c/wide.bmp\" is 65 by 1; a cursor is 1..64 by 1..64"},
+        {"cursor 1 \"paletted.bmp\" hotspot 0 0",
+         "c/c.rsrc:1: \"c/paletted.bmp\" is not an uncompressed 24- or 32-bit picture"},
+        {"cursor 1 \"keyed.bmp\" hotspot 0 0 transparent 0 0 300", "c/c.rsrc:1: \"300\" is outside 0..255"},
+    };
+    for (const auto& c : bad) {
+        auto e = CompileDescription(c.text, "c/c.rsrc", read);
+        ASSERT_FALSE(e.errors.empty()) << c.text;
+        EXPECT_EQ(e.errors[0], c.error);
+        EXPECT_TRUE(e.resources.empty()) << c.text;
+    }
 }
 
 TEST(ResourceCompiler, DefinesReachLaterDescriptionsAndTheCode) {

@@ -452,6 +452,23 @@ TEST_F(ResourceTest, CursorsAndBitmapsLoadById) {
     EXPECT_EQ(GetCursor(), hand);
     SetCursor(nullptr);
 
+    // A drawn cursor: one handle of its own, its hot spot, white see-through.
+    const HCURSOR drawn = LoadCursor(nullptr, MAKEINTRESOURCE(401));
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(LoadCursor(nullptr, MAKEINTRESOURCE(401)), drawn);
+    EXPECT_EQ(plat::res::CursorShape(drawn), 0);
+    EXPECT_EQ(plat::ui::CursorPictureOf(hand), nullptr);
+    const plat::ui::CursorPicture* picture = plat::ui::CursorPictureOf(drawn);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->width, 2);
+    EXPECT_EQ(picture->height, 2);
+    EXPECT_EQ(picture->hotX, 1);
+    EXPECT_EQ(picture->hotY, 0);
+    EXPECT_EQ(picture->pixels, (std::vector<uint32_t>{0xFF00FF00, 0, 0xFFFF0000, 0xFF0000FF}));  // top row first
+    SetCursor(drawn);
+    EXPECT_EQ(GetCursor(), drawn);
+    SetCursor(nullptr);
+
     HBITMAP bitmap = LoadBitmap(nullptr, MAKEINTRESOURCE(500));
     ASSERT_NE(bitmap, nullptr);
     HDC dc = CreateCompatibleDC(nullptr);

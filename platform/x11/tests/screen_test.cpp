@@ -20,6 +20,7 @@
 #include "platform/ui/clipboard.h"
 #include "platform/ui/beep.h"
 #include "platform/ui/keyboard.h"
+#include "platform/ui/keyboard_repeat.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/monitors.h"
 #include "platform/x11/tests/xvfb_server.h"
@@ -32,6 +33,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
@@ -183,17 +185,21 @@ protected:
         XSendEvent(other_, e.xany.window, False, NoEventMask, &e);
         XFlush(other_);
     }
-    // A key pressed and released over our window.
+    // A key pressed and released over our window, the release a little later
+    // (at the same time as the next press of the key it would be a repeat).
     void Tap(HWND hwnd, unsigned int keycode, unsigned int state = 0) {
         XEvent key{};
         key.xkey.type = KeyPress;
         key.xkey.keycode = keycode;
         key.xkey.state = state;
         key.xkey.same_screen = True;
+        key.xkey.time = tapTime_ += 10;
         SendToOurs(hwnd, key);
         key.xkey.type = KeyRelease;
+        key.xkey.time = tapTime_ += 10;
         SendToOurs(hwnd, key);
     }
+    Time tapTime_ = 1000;
     // Answers a request for a selection the other client owns: `data` of
     // `type` in `format`-bit units (null refuses).
     void Reply(const XSelectionRequestEvent& r, Atom type, int format, const void* data,
@@ -636,14 +642,20 @@ TEST_F(X11Screen, KeyCharactersFollowTheServersKeyboardMapping) {
 // The pad's keys: its digits with Num Lock on (typing them), its navigation
 // keys with Num Lock off, both without the extended flag; the block's own
 // Home is extended. Their names tell them apart.
-TEST_F(X11Screen, PadKeysFollowNumLockAndAreNotExtended) {
+// The modifier bit of Num Lock on the server (0: none).
+unsigned int NumLockMask(Display* dpy) {
     unsigned int numLock = 0;
-    XModifierKeymap* mods = XGetModifierMapping(other_);
-    const KeyCode numLockCode = XKeysymToKeycode(other_, XK_Num_Lock);
+    XModifierKeymap* mods = XGetModifierMapping(dpy);
+    const KeyCode numLockCode = XKeysymToKeycode(dpy, XK_Num_Lock);
     for (int m = 0; mods && numLockCode && m < 8; ++m)
         for (int k = 0; k < mods->max_keypermod; ++k)
             if (mods->modifiermap[m * mods->max_keypermod + k] == numLockCode) numLock = 1u << m;
     if (mods) XFreeModifiermap(mods);
+    return numLock;
+}
+
+TEST_F(X11Screen, PadKeysFollowNumLockAndAreNotExtended) {
+    const unsigned int numLock = NumLockMask(other_);
     if (!numLock) GTEST_SKIP() << "the test server has no Num Lock modifier";
     HWND hwnd = Make(20, 20, 200, 150);
     SetFocus(hwnd);
@@ -677,6 +689,151 @@ TEST_F(X11Screen, PadKeysFollowNumLockAndAreNotExtended) {
     EXPECT_STREQ(name, "Num 7");  // the pad's Home
     GetKeyNameText(static_cast<LONG>(downs[2].lParam), name, sizeof name);
     EXPECT_STREQ(name, "Home");
+}
+
+// Insert of the navigation block is extended; the pad's Insert (Num Lock
+// off) is the same key without the flag, and with Num Lock on it is the
+// pad's 0. The flag travels in bit 24 of lParam, 0x100 of the key flags.
+TEST_F(X11Screen, TheBlocksInsertIsExtendedAndThePadsIsNot) {
+    const unsigned int numLock = NumLockMask(other_);
+    if (!numLock) GTEST_SKIP() << "the test server has no Num Lock modifier";
+    HWND hwnd = Make(20, 20, 200, 150);
+    SetFocus(hwnd);
+    ASSERT_TRUE(RunUntil([&] { return Viewable(hwnd); }));
+    const KeyCode insert = XKeysymToKeycode(other_, XK_Insert);
+    const KeyCode padInsert = XKeysymToKeycode(other_, XK_KP_Insert);
+    const KeyCode padEnter = XKeysymToKeycode(other_, XK_KP_Enter);
+    const KeyCode enter = XKeysymToKeycode(other_, XK_Return);
+    ASSERT_TRUE(insert && padInsert && padEnter && enter);
+    const struct {
+        KeyCode code;
+        unsigned int state;
+        WPARAM vk;
+        bool extended;
+    } keys[] = {
+        {insert, 0, VK_INSERT, true},        {padInsert, 0, VK_INSERT, false},
+        {padInsert, numLock, VK_NUMPAD0, false}, {insert, numLock, VK_INSERT, true},
+        {padEnter, 0, VK_RETURN, true},      {enter, 0, VK_RETURN, false},
+    };
+    for (const auto& k : keys) Tap(hwnd, k.code, k.state);
+    std::vector<MSG> downs, ups;
+    ASSERT_TRUE(RunUntil([&] {
+        downs.clear();
+        ups.clear();
+        for (const MSG& m : Seen()) {
+            if (m.message == WM_KEYDOWN) downs.push_back(m);
+            if (m.message == WM_KEYUP) ups.push_back(m);
+        }
+        return ups.size() >= std::size(keys);
+    })) << downs.size() << " presses, " << ups.size() << " releases";
+    ASSERT_EQ(downs.size(), std::size(keys));
+    for (size_t i = 0; i < std::size(keys); ++i) {
+        EXPECT_EQ(downs[i].wParam, keys[i].vk) << i;
+        EXPECT_EQ((HIWORD(downs[i].lParam) & 0x100) != 0, keys[i].extended) << i;
+        EXPECT_EQ((HIWORD(ups[i].lParam) & 0x100) != 0, keys[i].extended) << i;
+    }
+}
+
+// A held key repeats as presses of a key already down (0x4000 of the key
+// flags) and one release at the end, whether the server tells the repeat so
+// or as a release and a press at the same time.
+TEST_F(X11Screen, AHeldKeyRepeatsAsPressesOfAKeyAlreadyDown) {
+    HWND hwnd = Make(20, 20, 200, 150);
+    SetFocus(hwnd);
+    ASSERT_TRUE(RunUntil([&] { return Viewable(hwnd); }));
+    XEvent key{};
+    key.xkey.keycode = XKeysymToKeycode(other_, XK_Right);
+    key.xkey.same_screen = True;
+    const struct {
+        int type;
+        Time time;
+    } events[] = {{KeyPress, 1000}, {KeyPress, 1500}, {KeyRelease, 1540}, {KeyPress, 1540}, {KeyRelease, 2000}};
+    for (const auto& e : events) {
+        key.xkey.type = e.type;
+        key.xkey.time = e.time;
+        key.xkey.window = plat::x11::XWindowOf(hwnd);
+        XSendEvent(other_, key.xkey.window, False, NoEventMask, &key);
+    }
+    XSync(other_, False);
+    ASSERT_TRUE(RunUntil([&] { return !Seen().empty() && Seen().back().message == WM_KEYUP; }));
+    const std::vector<UINT> expected = {WM_KEYDOWN, WM_KEYDOWN, WM_KEYDOWN, WM_KEYUP};
+    ASSERT_EQ(SeenMessages(), expected);
+    EXPECT_EQ(HIWORD(Seen()[0].lParam) & 0x4000, 0);
+    EXPECT_NE(HIWORD(Seen()[1].lParam) & 0x4000, 0);
+    EXPECT_NE(HIWORD(Seen()[2].lParam) & 0x4000, 0);
+    for (const MSG& m : Seen()) EXPECT_EQ(m.wParam, static_cast<WPARAM>(VK_RIGHT));
+}
+
+// A key held on the server's keyboard repeats at the keyboard's rate, and
+// the repeats arrive as presses of a key already down with no release
+// between them.
+TEST_F(X11Screen, TheServersOwnRepeatsOfAHeldKeyArriveAsPresses) {
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(other_, &event, &error, &major, &minor)) GTEST_SKIP() << "the test server has no XTest";
+    unsigned int oldDelay = 0, oldPeriod = 0;
+    if (!XkbGetAutoRepeatRate(other_, XkbUseCoreKbd, &oldDelay, &oldPeriod))
+        GTEST_SKIP() << "the test server has no keyboard extension";
+    HWND hwnd = Make(300, 200, 200, 200);
+    SetFocus(hwnd);
+    ASSERT_TRUE(RunUntil([&] { return Viewable(hwnd); }));
+    XSetInputFocus(other_, plat::x11::XWindowOf(hwnd), RevertToPointerRoot, CurrentTime);
+    XkbSetAutoRepeatRate(other_, XkbUseCoreKbd, 100, 20);
+    XSync(other_, False);
+    ASSERT_TRUE(RunUntil([] { return plat::ui::KeyRepeatPeriod() == 33; })) << plat::ui::KeyRepeatPeriod();  // the fastest step
+    const KeyCode right = XKeysymToKeycode(other_, XK_Right);
+    XTestFakeKeyEvent(other_, right, True, CurrentTime);
+    XSync(other_, False);
+    auto downs = [] {
+        size_t n = 0;
+        for (const MSG& m : Seen()) n += m.message == WM_KEYDOWN;
+        return n;
+    };
+    const bool repeated = RunUntil([&] { return downs() >= 4; });
+    XTestFakeKeyEvent(other_, right, False, CurrentTime);
+    XkbSetAutoRepeatRate(other_, XkbUseCoreKbd, oldDelay, oldPeriod);
+    XSync(other_, False);
+    ASSERT_TRUE(repeated) << downs();
+    ASSERT_TRUE(RunUntil([] { return !Seen().empty() && Seen().back().message == WM_KEYUP; }));
+    ASSERT_GE(Seen().size(), 5u);
+    for (size_t i = 0; i + 1 < Seen().size(); ++i) {
+        EXPECT_EQ(Seen()[i].message, static_cast<UINT>(WM_KEYDOWN)) << i;
+        EXPECT_EQ(Seen()[i].wParam, static_cast<WPARAM>(VK_RIGHT)) << i;
+        EXPECT_EQ((HIWORD(Seen()[i].lParam) & 0x4000) != 0, i > 0) << i;
+    }
+}
+
+// The repeat rate is the server's keyboard's, followed when it changes, and
+// forgotten with the connection.
+TEST_F(X11Screen, TheKeyRepeatRateIsTheServersKeyboards) {
+    int opcode = 0, event = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+    if (!XkbQueryExtension(other_, &opcode, &event, &error, &major, &minor))
+        GTEST_SKIP() << "the test server has no keyboard extension";
+    unsigned int oldDelay = 0, oldPeriod = 0;
+    ASSERT_TRUE(XkbGetAutoRepeatRate(other_, XkbUseCoreKbd, &oldDelay, &oldPeriod));
+    const auto speed = [] {
+        DWORD s = 99;
+        return SystemParametersInfo(SPI_GETKEYBOARDSPEED, 0, &s, 0) ? static_cast<int>(s) : -1;
+    };
+    const auto delay = [] {
+        int d = 99;
+        return SystemParametersInfo(SPI_GETKEYBOARDDELAY, 0, &d, 0) ? d : -1;
+    };
+    XkbSetAutoRepeatRate(other_, XkbUseCoreKbd, 250, 100);
+    XSync(other_, False);
+    EXPECT_TRUE(RunUntil([&] { return speed() == 9; })) << speed();
+    EXPECT_EQ(delay(), 0);
+    EXPECT_EQ(plat::ui::KeyRepeatPeriod(), 99);
+    XkbSetAutoRepeatRate(other_, XkbUseCoreKbd, 660, 40);
+    XSync(other_, False);
+    EXPECT_TRUE(RunUntil([&] { return speed() == 25; })) << speed();
+    EXPECT_EQ(delay(), 2);
+    EXPECT_EQ(plat::ui::KeyRepeatPeriod(), 41);
+    XkbSetAutoRepeatRate(other_, XkbUseCoreKbd, oldDelay, oldPeriod);
+    XSync(other_, False);
+    plat::x11::Disconnect();
+    EXPECT_EQ(speed(), -1);
+    EXPECT_EQ(plat::ui::KeyRepeatPeriod(), 35);
+    ASSERT_TRUE(plat::x11::Connect(server_.display().c_str()));
 }
 
 // MessageBeep rings the server's bell (another client hears of it) and is recorded.
@@ -806,6 +963,45 @@ TEST_F(X11Screen, ThePointerTakesTheShapeSetCursorGives) {
     ASSERT_TRUE(RunUntil([&] { return Viewable(hwnd) && shownName() == "xterm"; })) << name;
     SetCursor(LoadCursor(nullptr, IDC_SIZEWE));
     ASSERT_TRUE(RunUntil([&] { return shownName() == "sb_h_double_arrow"; })) << name;
+}
+
+// A cursor of the program's own is shown as its picture, with its hot spot
+// and see-through pixels; a system shape after it is the theme's again.
+TEST_F(X11Screen, ThePointerShowsTheProgramsOwnCursorPictures) {
+    HWND hwnd = Make(300, 200, 200, 200);
+    plat::ui::CursorPicture picture{32, 32, 5, 9, std::vector<uint32_t>(32 * 32, 0)};
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x) picture.pixels[static_cast<size_t>(y * 32 + x)] = 0xFF2050A0;
+    picture.pixels[5] = 0x80FFFFFF;  // half see-through white, premultiplied by the server's rule
+    const HCURSOR drawn = plat::ui::CreatePictureCursor(picture);
+    ASSERT_NE(drawn, nullptr);
+    XFixesCursorImage shown{};
+    std::vector<unsigned long> pixels;
+    auto take = [&] {
+        XFixesCursorImage* image = XFixesGetCursorImage(other_);
+        if (!image) return false;
+        shown = *image;
+        pixels.assign(image->pixels, image->pixels + image->width * image->height);
+        XFree(image);
+        return true;
+    };
+    SetCursor(drawn);
+    ASSERT_TRUE(RunUntil([&] { return Viewable(hwnd) && take() && shown.width == 32 && shown.xhot == 5; }))
+        << shown.width << " " << shown.xhot;
+    EXPECT_EQ(shown.height, 32);
+    EXPECT_EQ(shown.yhot, 9);
+    EXPECT_EQ(pixels[0] & 0xFFFFFFFF, 0xFF2050A0u);
+    EXPECT_EQ(pixels[5] & 0xFFFFFFFF, 0x80808080u);
+    EXPECT_EQ(pixels[16 * 32] & 0xFFFFFFFF, 0u);  // below the drawn block: see-through
+    EXPECT_EQ(pixels[31] & 0xFFFFFFFF, 0u);
+    SetCursor(LoadCursor(nullptr, IDC_IBEAM));
+    std::string name;
+    ASSERT_TRUE(RunUntil([&] {
+        XFixesCursorImage* image = XFixesGetCursorImage(other_);
+        name = image && image->name ? image->name : "";
+        if (image) XFree(image);
+        return name == "xterm";
+    })) << name;
 }
 
 TEST_F(X11Screen, TwoServerMonitorsBecomeTheWindowsMonitorList) {

@@ -13,7 +13,7 @@
 #include "app/dialogs/shortcuts/shortcut_frame_stand_in.h"
 #include "app/dialogs/shortcuts/tests/shortcut_fixture.h"
 #include "core/log/logger.h"
-#include "core/log/logger_registry.h"
+#include "core/log/tests/logger_test_support.h"
 #include "layout/records/layout_symbols.h"
 #include "platform/desktop/input.h"
 #include "platform/ui/window.h"
@@ -24,8 +24,6 @@ using layout::LAYOUT_NUM_BURN;
 using layout::LAYOUT_NUM_BURN_DVDAUDIO;
 using layout::LAYOUT_NUM_EDIT;
 using layout::LAYOUT_NUM_IMPORT;
-using shortcut_test::ReadWhole;
-using shortcut_test::TempFolder;
 
 constexpr WORD kUndo = 33070;        // Edit menu (420), edit screen only
 constexpr WORD kNewMovie = 36790;    // File menus of the edit (105) and the burn screen (2474)
@@ -144,19 +142,8 @@ TEST_F(ShortcutActivation, OfOneShortcutTwiceThePassingEntryFiresAndTheLastNames
 }
 
 TEST_F(ShortcutActivation, TheGateRefusesHiddenMenuCommandsByShortcutButNeverAMenuClick) {
-    TempFolder folder;
-    const std::string log = folder.File("gate.log");
-    ASSERT_EQ(SetLogFile(log.c_str()), 0);
-    const int oldLevel = GetLoggerLevel();
-    SetLoggerLevel(5);
-    GetTraceLineLevel();  // makes the "Trace logging" category
-    CLoggerRegistryItem* category = nullptr;
-    GetLoggerRegistry().ForEach([&](CLoggerRegistryItem& item) {
-        if (item.GetName() == "Trace logging") category = &item;
-    });
-    ASSERT_NE(category, nullptr);
-    const int oldCategory = category->GetLevel();
-    category->SetLevel(5);
+    logger_test::TraceLineCapture trace;
+    ASSERT_TRUE(trace.Ready());
 
     ShortcutTable table;
     ASSERT_TRUE(LoadBuiltInShortcutTable(table));
@@ -172,11 +159,7 @@ TEST_F(ShortcutActivation, TheGateRefusesHiddenMenuCommandsByShortcutButNeverAMe
     EXPECT_EQ(frame_.RanCommands(), (std::vector<uint32_t>{kUndo, kZoomIn, kPlay, kUndo}));
     EXPECT_TRUE(IsShortcutCommandEnabled(WM_KEYDOWN, (WPARAM{1} << 16) | kUndo, 0));
 
-    category->SetLevel(oldCategory);
-    SetLoggerLevel(oldLevel);
-    ASSERT_TRUE(WaitUntilLogWritten(5000));
-    const std::string text = ReadWhole(log);
-    SetLogFile(nullptr);
+    const std::string text = trace.Text();
     EXPECT_NE(text.find("Editaccl("), std::string::npos);
     const size_t other = text.find("): the menu for menuitem command id 33070 is not visible");
     ASSERT_NE(other, std::string::npos);

@@ -1,0 +1,113 @@
+// The arranger's mouse answers while it is not built: nothing is hit, no
+// view scrolls or zooms, no tip is shown, and a drop on the arrangement is
+// refused; each named once in the log at its first use.
+
+#include "app/arranger/arranger_mouse_services.h"
+
+#include <mutex>
+#include <set>
+
+#include "core/log/logger.h"
+#include "core/messages/service_slot.h"
+
+void IArrangerMouseServices::NotJoined(const char* what) {
+    static std::mutex lock;
+    static std::set<std::string> told;
+    std::lock_guard guard(lock);
+    if (!told.insert(what).second) return;
+    TraceLine("Arranger: %s is not available in this build yet\n", what);
+}
+
+ArrangerHitRecord* IArrangerMouseServices::HitTestTrack(ProjektInfo*, POINT) {
+    NotJoined("the track hit test");
+    return nullptr;
+}
+bool IArrangerMouseServices::HitTestMarkerStrip(ProjektInfo*, POINT) { return false; }
+ArrangerHitRecord* IArrangerMouseServices::FirstTrackRecord(ProjektInfo*) { return nullptr; }
+int32_t IArrangerMouseServices::TrackIndexAtCursor(ProjektInfo*) { return -1; }
+int32_t IArrangerMouseServices::TrackIndexAtScreenPoint(ProjektInfo*, POINT) { return -1; }
+int32_t IArrangerMouseServices::TrackCount(ProjektInfo*) { return 0; }
+ArrangerObjectAtPoint IArrangerMouseServices::ObjectAtPoint(ProjektInfo*, int32_t, POINT) {
+    NotJoined("the object hit test");
+    return {};
+}
+void IArrangerMouseServices::BeginViewMouseAction(ProjektInfo*, ArrangerHitRecord*, bool) {
+    NotJoined("the view's mouse actions");
+}
+void IArrangerMouseServices::StopObjectFramePreview() {}
+void IArrangerMouseServices::RulerButtonDown(HDC, ProjektInfo*, POINT, UINT) { NotJoined("the ruler's mouse handling"); }
+void IArrangerMouseServices::RulerMouseMove(ProjektInfo*, POINT, bool, UINT, int, int) {
+    NotJoined("the ruler's mouse handling");
+}
+void IArrangerMouseServices::RulerButtonUp(HDC, ProjektInfo*, POINT, UINT, DWORD) {
+    NotJoined("the ruler's mouse handling");
+}
+void IArrangerMouseServices::ArrangerHover(ProjektInfo*, POINT) {}
+void IArrangerMouseServices::ArrangerDoubleClick(ProjektInfo*, POINT) { NotJoined("the double click"); }
+void IArrangerMouseServices::ResetTrackHeadHighlight(ProjektInfo*) {}
+void IArrangerMouseServices::ZoomTracksIn(ProjektInfo*) { NotJoined("zooming the tracks"); }
+void IArrangerMouseServices::ZoomTracksOut(ProjektInfo*) { NotJoined("zooming the tracks"); }
+void IArrangerMouseServices::ScrollTracksUp(ProjektInfo*, int, int) { NotJoined("scrolling the tracks"); }
+void IArrangerMouseServices::ScrollTracksDown(ProjektInfo*, int, int) { NotJoined("scrolling the tracks"); }
+void IArrangerMouseServices::ZoomInView(ProjektInfo*, int) { NotJoined("zooming the view"); }
+void IArrangerMouseServices::ZoomOutView(ProjektInfo*, int) { NotJoined("zooming the view"); }
+void IArrangerMouseServices::ScrollViewByPercent(ProjektInfo*, int, bool) { NotJoined("scrolling the view"); }
+WORD IArrangerMouseServices::ArrangementCursor(ProjektInfo*, POINT, UINT) { return 0; }
+bool IArrangerMouseServices::HasObjectTooltip(ProjektInfo*) { return false; }
+void IArrangerMouseServices::CancelObjectTips(ProjektInfo*) {}
+void IArrangerMouseServices::ShowObjectTooltip(ProjektInfo*, const std::string&, const RECT&, UINT) {
+    NotJoined("the object tooltip");
+}
+std::string IArrangerMouseServices::FormatTimecode(ProjektInfo*, int32_t) { return {}; }
+int32_t IArrangerMouseServices::DropPositionFromPoint(ProjektInfo*, ArrangerHitRecord*, const std::string&, POINT) {
+    return 0;
+}
+void IArrangerMouseServices::AdjustStoryboardDrop(ProjektInfo*, int32_t*, int32_t*) {}
+int32_t IArrangerMouseServices::NextStoryboardSlot(ProjektInfo*, int32_t position) { return position + 1; }
+bool IArrangerMouseServices::InsertCTFFile(ProjektInfo*, const std::string& file, int32_t, int32_t) {
+    TraceLine("Arranger: '%s' is not inserted: inserting .CTF files is not available in this build yet\n",
+              file.c_str());
+    return false;
+}
+void IArrangerMouseServices::DropFilesOnArrangement(const std::vector<std::string>& files, ProjektInfo*, int32_t,
+                                                    int32_t, uint32_t) {
+    TraceLine("Arranger: %zu dropped file(s) not placed: the arranger's drop target is not available in this "
+              "build yet\n", files.size());
+}
+void IArrangerMouseServices::RefreshExplorerUsedMarks() {}
+IArrangerDropHandler* IArrangerMouseServices::CreateDropMouseHandler(const std::string&) {
+    NotJoined("placing dragged files on the arrangement");
+    return nullptr;
+}
+IArrangerDropHandler* IArrangerMouseServices::CreateDropMouseHandlerForObject(PlayListEntry*) {
+    NotJoined("placing dragged objects on the arrangement");
+    return nullptr;
+}
+void IArrangerMouseServices::ReleaseDropMouseHandler(IArrangerDropHandler* handler) { delete handler; }
+void IArrangerMouseServices::SetBigCursorDragLength(IArrangerDropHandler*, ProjektInfo*, int32_t) {}
+void IArrangerMouseServices::SetDropSourceOverDrawModeWindow(bool) {}
+int32_t IArrangerMouseServices::InsertProjectIntoProject(ProjektInfo*, ProjektInfo*, int32_t, int32_t) {
+    NotJoined("inserting a project into a movie");
+    return 0;
+}
+void IArrangerMouseServices::AdjustStoryboardInsertPosition(ProjektInfo*, int32_t*, int32_t) {}
+void IArrangerMouseServices::RedrawArrangement(ProjektInfo*, int) { NotJoined("drawing the arrangement"); }
+std::vector<PlayListEntry*> IArrangerMouseServices::CollectSelectedObjects(ProjektInfo*) {
+    NotJoined("collecting the selected objects");
+    return {};
+}
+
+namespace {
+
+IArrangerMouseServices g_mouseDefaults;
+constinit ServiceSlot<IArrangerMouseServices> g_mouseSlot{g_mouseDefaults};
+
+}  // namespace
+
+IArrangerMouseServices& ArrangerMouseServices() { return g_mouseSlot.Get(); }
+void SetArrangerMouseServices(IArrangerMouseServices* services) { g_mouseSlot.Set(services); }
+
+ArrangerMouseState& ArrangerMouse() {
+    static ArrangerMouseState state;
+    return state;
+}
