@@ -3,6 +3,8 @@
 // play marker's steps by key, the range preview, the track head, ruler and
 // marker hit tests under a right click, the arranger's own right-button
 // handling, the focused object and the media facts an object menu shows.
+// (The ruler's press and release and the marker strip's hit test are the
+// mouse's: arranger_mouse_services.h.)
 // The arranger is not built yet: until it installs its own, the defaults
 // answer as a program without it (no step, nothing hit, no focused object)
 // and name the missing part in the log once. Tests install a recording
@@ -58,10 +60,6 @@ public:
     virtual RulerHit HitTestRuler(ProjektInfo* pi, POINT point, UINT keys);
     // The point lies on a shown zoom button of a pane or in a view's second area.
     virtual bool IsOnZoomButtons(ProjektInfo* pi, POINT point);
-    // The ruler's press and release as one click (a handler may clear the
-    // context-menu-pending flag).
-    virtual void RulerClick(ProjektInfo* pi, POINT point, UINT keys);
-    virtual bool HitTestMarkerStrip(ProjektInfo* pi, POINT point);
     // The arranger's mouse mode (0: the arranger handles right clicks itself).
     virtual int MouseMode();
     virtual void ArrangerRightButtonDown(ProjektInfo* pi, POINT point, UINT keys);

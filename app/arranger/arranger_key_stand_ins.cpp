@@ -32,8 +32,6 @@ RulerHit IArrangerKeyServices::HitTestRuler(ProjektInfo*, POINT, UINT) {
     return {};
 }
 bool IArrangerKeyServices::IsOnZoomButtons(ProjektInfo*, POINT) { return false; }
-void IArrangerKeyServices::RulerClick(ProjektInfo*, POINT, UINT) { NotJoined("the ruler's click"); }
-bool IArrangerKeyServices::HitTestMarkerStrip(ProjektInfo*, POINT) { return false; }
 int IArrangerKeyServices::MouseMode() { return 1; }
 void IArrangerKeyServices::ArrangerRightButtonDown(ProjektInfo*, POINT, UINT) {
     NotJoined("ArrangerRightButtonDown");

@@ -313,17 +313,17 @@ LRESULT CWem4View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return CView::WindowProc(message, wParam, lParam);
         case WM_RBUTTONDOWN: {
             const LRESULT result = CView::WindowProc(message, wParam, lParam);
-            ViewRightButtonDown(m_hWnd, GetProject(), static_cast<UINT>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            ViewRightButtonDown(this, static_cast<UINT>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
             return result;
         }
         case WM_RBUTTONUP: {
             const LRESULT result = CView::WindowProc(message, wParam, lParam);
-            ViewRightButtonUp(m_hWnd, GetProject(), static_cast<UINT>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            ViewRightButtonUp(this, static_cast<UINT>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
             return result;
         }
         case WM_RBUTTONDBLCLK: {
             const LRESULT result = CView::WindowProc(message, wParam, lParam);
-            ViewRightDoubleClick(GetProject(), static_cast<UINT>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            ViewRightDoubleClick(this, static_cast<UINT>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
             return result;
         }
         case WM_TIMER:
@@ -348,6 +348,12 @@ LRESULT CWem4View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
     }
     return CView::WindowProc(message, wParam, lParam);
+}
+
+BOOL CWem4View::PreTranslateMessage(MSG* msg) {
+    if (msg != nullptr && msg->message == WM_KEYDOWN)
+        HandleCursorKeys(static_cast<UINT>(msg->wParam), LOWORD(msg->lParam), HIWORD(msg->lParam), nullptr);
+    return CView::PreTranslateMessage(msg);
 }
 
 BOOL CWem4View::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) {

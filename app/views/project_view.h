@@ -49,6 +49,8 @@ public:
     void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
     void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Every key press steps the play marker first when it is an arrow's (view_keys.h).
+    BOOL PreTranslateMessage(MSG* msg) override;
     // The draw-mode commands here, then the framework's route.
     BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override;
 

@@ -6,11 +6,15 @@
 #include <string>
 
 #include "app/arranger/arranger_key_services.h"
+#include "app/arranger/arranger_mouse_services.h"
 #include "app/arranger/draw_mode_table.h"
 #include "app/frame/current_project.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/main_frame_access.h"
 #include "app/skin/skin_colours.h"
+#include "app/views/draw_mode_window_map.h"
+#include "app/views/project_view.h"
+#include "app/views/view_mouse.h"
 #include "app/views/view_services.h"
 #include "core/log/logger.h"
 #include "core/text/text_helpers.h"
@@ -22,6 +26,7 @@
 #include "model/objects/object_queries.h"
 #include "platform/afx/frame.h"
 #include "platform/afx/wnd.h"
+#include "platform/base/performance_counter.h"
 #include "platform/desktop/menus.h"
 #include "platform/gdi/gdi.h"
 #include "platform/ui/input_state.h"
@@ -268,31 +273,66 @@ void ShowObjectOrTrackMenu(HWND window, POINT point, ProjektInfo* pi, HWND view)
     ShowObjectContextMenu(window, point.x, point.y, IDR_POPUPMENU_TRACK, nullptr);
 }
 
-void ViewRightButtonDown(HWND view, ProjektInfo* pi, UINT keys, POINT point) {
+namespace {
+
+// The view's drawing context for the ruler, released on every way out.
+class RulerDC {
+public:
+    explicit RulerDC(CWem4View* view) : view_(view), dc_(GetViewDrawModeDC(view)) {}
+    ~RulerDC() {
+        if (dc_ != nullptr) ReleaseViewDrawModeDC(view_, dc_);
+    }
+    RulerDC(const RulerDC&) = delete;
+    RulerDC& operator=(const RulerDC&) = delete;
+    HDC Get() const { return dc_; }
+
+private:
+    CWem4View* view_;
+    HDC dc_;
+};
+
+}  // namespace
+
+void ViewRightButtonDown(CWem4View* view, UINT keys, POINT point) {
     SetContextMenuPending(true);
+    if (view == nullptr) return;
+    ProjektInfo* pi = view->GetProject();
+    IArrangerMouseServices& mouseServices = ArrangerMouseServices();
+    view->KillTimer(kTimerObjectTip);
+    if (pi != nullptr) mouseServices.CancelObjectTips(pi);
+    ViewMouseState& mouse = view->Mouse();
+    mouse.buttonDownMarker = 1;
+    mouse.pressTime = timeGetTime();
+    mouse.pressPoint = point;
+    ArrangerMouse().dragOut = false;
+    if (view->m_hWnd != nullptr) ::SetCapture(view->m_hWnd);
+    ArrangerMouse().mouseAction = false;
+    mouseServices.StopObjectFramePreview();
     if (pi == nullptr) return;
+    const HWND viewWindow = view->m_hWnd;
     IArrangerKeyServices& arranger = ArrangerKeyServices();
     if (const int32_t track = arranger.TrackHeadAtPoint(pi, point); track >= 0) {
-        ShowTrackHeadMenu(pi, view, track, point.x, point.y);
+        ShowTrackHeadMenu(pi, viewWindow, track, point.x, point.y);
         return;
     }
+    RulerDC dc(view);
     const RulerHit hit = arranger.HitTestRuler(pi, point, keys | 1);
     if (hit.marker != RulerMarker::NotHit) {
         POINT at{point.x + 10, point.y + 10};
-        if (view != nullptr) ClientToScreen(view, &at);
+        if (viewWindow != nullptr) ClientToScreen(viewWindow, &at);
         switch (hit.marker) {
             case RulerMarker::Start:
             case RulerMarker::Play:
-                ShowZoomMenuAtPoint(pi, view, point.x, point.y);
+                ShowZoomMenuAtPoint(pi, viewWindow, point.x, point.y);
                 break;
             case RulerMarker::End:
-                if (hit.onSymbol) ShowZoomMenuAtPoint(pi, view, point.x, point.y);
+                if (hit.onSymbol) ShowZoomMenuAtPoint(pi, viewWindow, point.x, point.y);
                 break;
             case RulerMarker::AdBreak:
             case RulerMarker::ChapterLike: {
                 TQ_Menu menu;
                 const uint32_t id = hit.marker == RulerMarker::AdBreak ? IDR_MENU_CUT_AD : IDR_MENU_CHAPTER_CURSOR;
-                if (SetUpSkinnedMenu(menu, id, kTQMenuDefaultStyle)) TrackClamped(menu, TPM_RIGHTBUTTON, at, view);
+                if (SetUpSkinnedMenu(menu, id, kTQMenuDefaultStyle)) TrackClamped(menu, TPM_RIGHTBUTTON, at, viewWindow);
                 break;
             }
             default:
@@ -301,34 +341,47 @@ void ViewRightButtonDown(HWND view, ProjektInfo* pi, UINT keys, POINT point) {
         return;
     }
     if (arranger.IsOnZoomButtons(pi, point)) {
-        ShowZoomMenuAtPoint(pi, view, point.x, point.y);
+        ShowZoomMenuAtPoint(pi, viewWindow, point.x, point.y);
         return;
     }
     if ((keys & MK_LBUTTON) != 0) return;
-    arranger.RulerClick(pi, point, keys);
+    // The ruler takes the press as a click; a handler showing a menu of its own clears the pending flag.
+    mouseServices.RulerButtonDown(dc.Get(), pi, point, keys);
+    mouseServices.RulerButtonUp(dc.Get(), pi, point, keys, 0);
     if (!IsContextMenuPending()) return;
     if (pi->pi_Type != PI_TYPE_VIRTUAL) return;
     if (arranger.MouseMode() == 0) {
         arranger.ArrangerRightButtonDown(pi, point, keys);
         return;
     }
-    if (IsStoryboardViewMode(pi) || arranger.HitTestMarkerStrip(pi, point)) return;
+    if (IsStoryboardViewMode(pi) || mouseServices.HitTestMarkerStrip(pi, point)) return;
     auto* frame = static_cast<CWnd*>(pi->pi_FrameWnd);
     HWND frameWindow = frame != nullptr ? frame->m_hWnd : nullptr;
     POINT inFrame = point;
-    if (view != nullptr && frameWindow != nullptr) {
-        ClientToScreen(view, &inFrame);
+    if (viewWindow != nullptr && frameWindow != nullptr) {
+        ClientToScreen(viewWindow, &inFrame);
         ScreenToClient(frameWindow, &inFrame);
     }
-    ShowObjectOrTrackMenu(frameWindow, inFrame, pi, view);
+    ShowObjectOrTrackMenu(frameWindow, inFrame, pi, viewWindow);
 }
 
-void ViewRightButtonUp(HWND, ProjektInfo* pi, UINT keys, POINT point) {
-    if (pi != nullptr && ArrangerKeyServices().MouseMode() == 0)
-        ArrangerKeyServices().ArrangerRightButtonUp(pi, point, keys);
+void ViewRightButtonUp(CWem4View* view, UINT keys, POINT point) {
+    if (view == nullptr) return;
+    if (::GetCapture() == view->m_hWnd) ::ReleaseCapture();
+    ProjektInfo* pi = view->GetProject();
+    if (ArrangerMouse().dragOut) {
+        POINT cursor{};
+        ::GetCursorPos(&cursor);
+        POINT client{};
+        if (ProjektInfo* under = FindProjectUnderCursor(cursor, &client)) {
+            pi = under;
+            point = client;
+        }
+    }
+    if (pi != nullptr && ArrangerKeyServices().MouseMode() == 0) ArrangerKeyServices().ArrangerRightButtonUp(pi, point, keys);
 }
 
-void ViewRightDoubleClick(ProjektInfo* pi, UINT keys, POINT point) {
-    if (pi != nullptr && ArrangerKeyServices().MouseMode() == 0)
-        ArrangerKeyServices().ObjectDoubleClick(pi, point, keys);
+void ViewRightDoubleClick(CWem4View* view, UINT keys, POINT point) {
+    ProjektInfo* pi = view != nullptr ? view->GetProject() : nullptr;
+    if (pi != nullptr && ArrangerKeyServices().MouseMode() == 0) ArrangerKeyServices().ObjectDoubleClick(pi, point, keys);
 }

@@ -11,6 +11,7 @@
 
 #include "platform/ui/ui_types.h"
 
+class CWem4View;
 class TQ_Menu;
 struct ProjektInfo;
 struct PlayListEntry;
@@ -87,7 +88,10 @@ void ShowObjectOrTrackMenu(HWND window, POINT point, ProjektInfo* pi, HWND view)
 inline constexpr UINT kCommandZoomMenu = 1015;
 bool ShowZoomMenuAtButton(HWND drawModeWindow);
 
-// The view's right button (client point of the view, the message's key flags).
-void ViewRightButtonDown(HWND view, ProjektInfo* pi, UINT keys, POINT point);
-void ViewRightButtonUp(HWND view, ProjektInfo* pi, UINT keys, POINT point);
-void ViewRightDoubleClick(ProjektInfo* pi, UINT keys, POINT point);
+// The view's right button (client point of the view, the message's key
+// flags): the press is kept as a left press is, the mouse captured until
+// the release; then the menu of what lies under the point.
+void ViewRightButtonDown(CWem4View* view, UINT keys, POINT point);
+// The release goes to the project under the cursor when a drag may leave the view.
+void ViewRightButtonUp(CWem4View* view, UINT keys, POINT point);
+void ViewRightDoubleClick(CWem4View* view, UINT keys, POINT point);

@@ -129,6 +129,19 @@ TEST_F(ViewKeys, AHeldArrowStepsOnPressAndFirstRepeatThenCatchesUpWithLateTicks)
                                                     "right x1 flags 16384 speed 10"}));
 }
 
+TEST_F(ViewKeys, TheViewsPreTranslationStepsTheArrowKeys) {
+    CWem4View* shown = views.back().get();
+    MSG msg{};
+    msg.hwnd = shown->m_hWnd;
+    msg.message = WM_KEYDOWN;
+    msg.wParam = VK_LEFT;
+    msg.lParam = 1;
+    shown->PreTranslateMessage(&msg);
+    msg.wParam = 'Q';
+    shown->PreTranslateMessage(&msg);
+    EXPECT_EQ(calls.list, (std::vector<std::string>{"left x1 flags 0 speed -1"}));
+}
+
 TEST_F(ViewKeys, ShiftOrCtrlWhileAnArrowIsHeldIsAnotherPressOfThatArrow) {
     EXPECT_FALSE(HandleCursorKeys(VK_SHIFT, 1, 0, pi)) << "no arrow held";
     EXPECT_FALSE(HandleCursorKeys('A', 1, 0, pi));

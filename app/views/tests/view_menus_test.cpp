@@ -7,10 +7,12 @@
 #include "app/views/tests/view_test_support.h"
 
 #include "app/arranger/arranger_key_services.h"
+#include "app/arranger/arranger_mouse_services.h"
 #include "app/views/view_menus.h"
 #include "platform/desktop/controls.h"
 #include "core/text/string_table.h"
 #include "gui/Spindo/tq_menu.h"
+#include "app/views/view_mouse.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
@@ -71,8 +73,6 @@ class RecordingArranger : public IArrangerKeyServices {
 public:
     RulerHit ruler;
     bool zoomButtons = false;
-    int rulerClicks = 0;
-    bool rulerClearsPending = false;
     int mouseMode = 1;
     PlayListEntry* focus = nullptr;
     int streams = 0;
@@ -87,11 +87,6 @@ public:
     }
     RulerHit HitTestRuler(ProjektInfo*, POINT, UINT) override { return ruler; }
     bool IsOnZoomButtons(ProjektInfo*, POINT) override { return zoomButtons; }
-    void RulerClick(ProjektInfo*, POINT, UINT) override {
-        ++rulerClicks;
-        if (rulerClearsPending) SetContextMenuPending(false);
-    }
-    bool HitTestMarkerStrip(ProjektInfo*, POINT) override { return false; }
     int MouseMode() override { return mouseMode; }
     PlayListEntry* GetFocusObject(ProjektInfo*, int32_t* track) override {
         *track = 2;
@@ -101,6 +96,21 @@ public:
     void MarkMenuObject(ProjektInfo*, PlayListEntry*) override {}
     int CountAudioStreams(PlayListEntry*) override { return streams; }
     bool IsAnalysedVideo(PlayListEntry*) override { return analysed; }
+};
+
+// The ruler's side of the press: a click of the ruler that may take the press.
+class RecordingRuler : public IArrangerMouseServices {
+public:
+    std::vector<std::string> calls;
+    bool clearsPending = false;
+    void CancelObjectTips(ProjektInfo*) override { calls.push_back("cancel tips"); }
+    void StopObjectFramePreview() override { calls.push_back("stop frame preview"); }
+    void RulerButtonDown(HDC, ProjektInfo*, POINT, UINT) override {
+        calls.push_back("ruler down");
+        if (clearsPending) SetContextMenuPending(false);
+    }
+    void RulerButtonUp(HDC, ProjektInfo*, POINT, UINT, DWORD) override { calls.push_back("ruler up"); }
+    bool HitTestMarkerStrip(ProjektInfo*, POINT) override { return false; }
 };
 
 class ActiveTrack : public IProjectViewServices {
@@ -116,6 +126,7 @@ protected:
         plat::ui::SetVirtualScreen(1280, 1024);
         SetContextMenuTracker(&tracker);
         SetArrangerKeyServices(&arranger);
+        SetArrangerMouseServices(&ruler);
         SetProjectViewServices(&active);
         view = ShowMovie("Menus", 3);
         pi = view->GetProject();
@@ -126,11 +137,12 @@ protected:
     }
     void TearDown() override {
         SetProjectViewServices(nullptr);
+        SetArrangerMouseServices(nullptr);
         SetArrangerKeyServices(nullptr);
         SetContextMenuTracker(nullptr);
         ViewFixture::TearDown();
     }
-    void RightClick(POINT at, UINT keys = MK_RBUTTON) { ViewRightButtonDown(view->m_hWnd, pi, keys, at); }
+    void RightClick(POINT at, UINT keys = MK_RBUTTON) { ViewRightButtonDown(view, keys, at); }
     POINT Screen(POINT client) {
         ClientToScreen(view->m_hWnd, &client);
         return client;
@@ -138,6 +150,7 @@ protected:
 
     RecordingTracker tracker;
     RecordingArranger arranger;
+    RecordingRuler ruler;
     ActiveTrack active;
     CWem4View* view = nullptr;
     ProjektInfo* pi = nullptr;
@@ -176,7 +189,7 @@ TEST_F(ViewMenus, MarkersOpenTheZoomOrTheirOwnMenuAndStoryboardsNone) {
     EXPECT_EQ(tracker.shown[1].items, (std::vector<std::string>{"34207 Rename", "34206 Delete"}));
     EXPECT_EQ(tracker.shown[1].at.y, screen.y + 10);
     EXPECT_EQ(tracker.shown[2].items, (std::vector<std::string>{"33592 Delete ad break", "33593 Delete ad markers"}));
-    EXPECT_EQ(arranger.rulerClicks, 0) << "a hit in the rulers ends the press";
+    EXPECT_EQ(std::count(ruler.calls.begin(), ruler.calls.end(), "ruler down"), 0) << "a hit in the rulers ends the press";
 
     DrawModeTableWords table = GetDrawModeTable();
     table[2].first |= kDrawModeStoryboard;
@@ -240,13 +253,18 @@ TEST_F(ViewMenus, AnalysedVideoLosesItsToolsAndTheSeparatorsLeftCollapse) {
 TEST_F(ViewMenus, NothingOpensWithTheLeftButtonHeldOrWhenTheRulerTookThePress) {
     arranger.focus = &object;
     RightClick(POINT{50, 200}, MK_RBUTTON | MK_LBUTTON);
-    EXPECT_EQ(arranger.rulerClicks, 0);
-    arranger.rulerClearsPending = true;
+    EXPECT_EQ(ruler.calls, (std::vector<std::string>{"cancel tips", "stop frame preview"}))
+        << "only the press is kept";
+    EXPECT_EQ(::GetCapture(), view->m_hWnd);
+    ViewRightButtonUp(view, 0, POINT{50, 200});
+    EXPECT_EQ(::GetCapture(), nullptr);
+    ruler.calls.clear();
+    ruler.clearsPending = true;
     RightClick(POINT{50, 200});
-    EXPECT_EQ(arranger.rulerClicks, 1);
+    EXPECT_EQ(ruler.calls, (std::vector<std::string>{"cancel tips", "stop frame preview", "ruler down", "ruler up"}));
     EXPECT_TRUE(tracker.shown.empty());
     // With the arranger's mouse mode 0 the arranger handles the press itself.
-    arranger.rulerClearsPending = false;
+    ruler.clearsPending = false;
     arranger.mouseMode = 0;
     RightClick(POINT{50, 200});
     EXPECT_TRUE(tracker.shown.empty());
