@@ -17,19 +17,13 @@
 #include "platform/base/performance_counter.h"
 #include "platform/desktop/input.h"
 #include "platform/ui/input_state.h"
+#include "platform/ui/keyboard_repeat.h"
 #include "platform/ui/timers.h"
 #include "platform/ui/window_tree.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace {
-
-// The system's keyboard speed (0..31) as SystemParametersInfo answers it once
-// the screen reports its keyboard; without an answer the default period holds.
-constexpr UINT kGetKeyboardSpeed = 0x000A;
-constexpr int kDefaultRepeatPeriodMs = 35;
-constexpr double kSpeedStep = 0.9032258064516129;
 
 ViewKeyState g_viewKeys;
 int g_keyRepeatPeriodMs = 0;  // 0: not read yet
@@ -219,17 +213,13 @@ void ViewKeyDown(UINT key, UINT repeat, UINT flags) {
     ProjectViewServices().SmartPreviewKeyDown(key, repeat, flags, pi);
 }
 
-int RepeatPeriodOfKeyboardSpeed(int speed) {
-    if (speed < 0 || speed > 31) return kDefaultRepeatPeriodMs;
-    return static_cast<int>(std::lround(1000.0 / (speed * kSpeedStep + 2.0)));
-}
-
 int GetKeyboardRepeatPeriod() {
     if (g_keyRepeatPeriodMs > 0) return g_keyRepeatPeriodMs;
+    // The system's keyboard speed (0..31) as the screen reports it; the default period when it does not.
     DWORD speed = 0;
-    g_keyRepeatPeriodMs = SystemParametersInfo(kGetKeyboardSpeed, 0, &speed, 0)
-                           ? RepeatPeriodOfKeyboardSpeed(static_cast<int>(speed))
-                           : kDefaultRepeatPeriodMs;
+    g_keyRepeatPeriodMs = SystemParametersInfo(SPI_GETKEYBOARDSPEED, 0, &speed, 0)
+                              ? plat::ui::KeyRepeatPeriodOfSpeed(static_cast<int>(speed))
+                              : plat::ui::kDefaultKeyRepeatPeriodMs;
     return g_keyRepeatPeriodMs;
 }
 

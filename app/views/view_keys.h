@@ -44,11 +44,9 @@ void CursorKeyRepeatTick(int64_t tickMs);
 // Ends a running repeat (the view closes, tests).
 void StopCursorKeyRepeat();
 
-// The repeat period in milliseconds of a keyboard speed 0..31 of the system's
-// scale: 1000 / (speed × 0.9032258064516129 + 2), rounded (0: 500 ms, 31:
-// 33 ms); 35 ms outside the scale.
-int RepeatPeriodOfKeyboardSpeed(int speed);
-// The keyboard repeat period of the system's keyboard speed, read once and kept.
+// The keyboard repeat period of the system's keyboard speed (0..31:
+// 1000 / (speed × 0.9032258064516129 + 2) ms, platform/ui/keyboard_repeat.h),
+// 35 ms when the screen reports none; read once and kept.
 int GetKeyboardRepeatPeriod();
 // Forgets the kept period (tests, a changed keyboard).
 void ForgetKeyboardRepeatPeriod();

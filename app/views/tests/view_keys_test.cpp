@@ -11,6 +11,7 @@
 #include "model/records/sample_memory_playback.h"
 #include "platform/desktop/controls.h"
 #include "platform/ui/input_state.h"
+#include "platform/ui/keyboard_repeat.h"
 
 namespace view_keys_test {
 namespace {
@@ -73,6 +74,7 @@ protected:
         SetArrangerKeyServices(&arranger);
         SetProjectViewServices(&view);
         SetPlaybackServices(&playback);
+        plat::ui::ForgetKeyboardRepeat();
         ForgetKeyboardRepeatPeriod();
         pi = ShowMovie("Keys")->GetProject();
         pi->pi_FrameRate = 25.0;
@@ -99,14 +101,19 @@ protected:
     ProjektInfo* pi = nullptr;
 };
 
-TEST(KeyboardRepeatPeriod, FollowsTheSystemSpeedScale) {
+TEST(KeyboardRepeatPeriod, FollowsTheKeyboardTheScreenReportsOnceRead) {
     struct Case {
-        int speed, period;
-    } cases[] = {{0, 500}, {31, 33}, {15, 64}, {-1, 35}, {32, 35}};
-    for (const Case& c : cases) EXPECT_EQ(RepeatPeriodOfKeyboardSpeed(c.speed), c.period) << c.speed;
-    // The window layer answers no keyboard speed on the head-less screen: the default holds.
+        int reportedMs, period;
+    } cases[] = {{0, 35}, {33, 33}, {500, 500}, {64, 64}};
+    for (const Case& c : cases) {
+        plat::ui::SetKeyboardRepeat(c.reportedMs > 0 ? 250 : 0, c.reportedMs);
+        ForgetKeyboardRepeatPeriod();
+        EXPECT_EQ(GetKeyboardRepeatPeriod(), c.period) << c.reportedMs;
+    }
+    plat::ui::SetKeyboardRepeat(250, 500);
+    EXPECT_EQ(GetKeyboardRepeatPeriod(), 64) << "kept until forgotten";
+    plat::ui::ForgetKeyboardRepeat();
     ForgetKeyboardRepeatPeriod();
-    EXPECT_EQ(GetKeyboardRepeatPeriod(), 35);
     EXPECT_EQ(ReadDoubleClickSpeed(), 500);
 }
 
