@@ -250,16 +250,18 @@ void CWem4View::OnSlowDrawTimer() {
     ProjectViewServices().RedrawChangedViews(pi, 1, 0);
 }
 
+bool CWem4View::RestartAfterKey() const { return ViewKeys().restartAfterKey; }
+
 void CWem4View::ArmPlaybackRestart(bool stopped) {
-    if (stopped) m_restartAfterKey = true;
+    if (stopped) ViewKeys().restartAfterKey = true;
     KillTimer(kTimerRestartPlayback);
     if (m_hWnd != nullptr) SetTimer(kTimerRestartPlayback, kRestartPlaybackDelayMs);
 }
 
 void CWem4View::OnRestartPlaybackTimer() {
     KillTimer(kTimerRestartPlayback);
-    if (!m_restartAfterKey) return;
-    m_restartAfterKey = false;
+    if (!ViewKeys().restartAfterKey) return;
+    ViewKeys().restartAfterKey = false;
     ProjectViewServices().ToggleProjectPlayback(GetCurrentPI(), 0);
 }
 

@@ -170,6 +170,10 @@ TEST_F(ViewKeys, AStepThatStoppedPlaybackRestartsItOnceOnRelease) {
     EXPECT_FALSE(HandlePlaybackKeyUp(VK_LEFT, 1, 0, pi));
     EXPECT_EQ(calls.list, (std::vector<std::string>{"stop for edit", "right x1 flags 0 speed -1", "toggle",
                                                     "left x1 flags 0 speed -1"}));
+    // Fast forward's restart is the same flag: the arrow's release consumes it.
+    views.back()->ArmPlaybackRestart(true);
+    EXPECT_TRUE(HandlePlaybackKeyUp(VK_LEFT, 1, 0, pi));
+    EXPECT_FALSE(views.back()->RestartAfterKey());
 }
 
 TEST_F(ViewKeys, OneFramePreviewKeysTellTheKeypadInsertFromTheMainBlocks) {
