@@ -22,6 +22,7 @@
 #include "app/frame/main_frame_access.h"
 #include "app/frame/main_frame_services.h"
 #include "app/frame/screen_modes.h"
+#include "app/views/view_keys.h"
 #include "app/paths/working_folder_lookup.h"
 #include "app/shell/application_profile.h"
 #include "app/shell/application_small_services.h"
@@ -550,6 +551,8 @@ ModelServices ProgramModelServices() {
     model.videoDescriptionServices = &MediaVideoDescriptions();
     // Wave projects are saved as WAVE files.
     model.projektSaveServices = &ProgramProjektSavers();  // the wave project savers with the program's file dialog
+    // The insert commands read Shift, Ctrl and Alt from the keyboard.
+    model.insertCommandServices = &ProgramInsertCommandKeys();
     // Overviews of imported, processed and grown samples are rebuilt; the
     // audio readers of compressed samples are closed with their samples.
     static SampleReaderInfoServices sampleServices(OverviewBuildingServices());

@@ -29,13 +29,6 @@ int FindCommand(HMENU menu, UINT id) {
     return -1;
 }
 
-bool IsSeparator(HMENU menu, int position) {
-    MENUITEMINFO info{};
-    info.cbSize = sizeof info;
-    info.fMask = MIIM_FTYPE;
-    return ::GetMenuItemInfo(menu, static_cast<UINT>(position), TRUE, &info) && (info.fType & MFT_SEPARATOR);
-}
-
 }  // namespace
 
 CQZCRecentFileList::CQZCRecentFileList(int size, CProgramIniAppServices* store)
@@ -76,11 +69,6 @@ void CQZCRecentFileList::WriteList() {
 void CQZCRecentFileList::Add(const char* path) {
     if (!path || !IsAcceptableEntry(path)) return;
     CRecentFileList::Add(path);
-}
-
-void RemoveDoubleSeparators(HMENU menu) {
-    for (int i = ::GetMenuItemCount(menu) - 1; i > 0; --i)
-        if (IsSeparator(menu, i) && IsSeparator(menu, i - 1)) ::DeleteMenu(menu, static_cast<UINT>(i), MF_BYPOSITION);
 }
 
 void CQZCRecentFileList::UpdateMenu(CCmdUI* cmdUI) {

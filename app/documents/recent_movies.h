@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/views/view_menus.h"
 #include "platform/afx/recent_files.h"
 
 class CProgramIniAppServices;
@@ -48,8 +49,7 @@ private:
     CString originalText_;
 };
 
-// Runs of two separators in `menu` become one.
-void RemoveDoubleSeparators(HMENU menu);
+// Runs of separators in a menu become one: RemoveDoubleSeparators (app/views/view_menus.h).
 
 // The application's list: made and read when `size` is not 0 (and replacing
 // any list the application had); without an application nothing is made.

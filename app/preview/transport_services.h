@@ -3,13 +3,26 @@
 // handling, offered every message before any other pre-translation. Until
 // the transport is built and installs its own, the stand-in takes no key.
 
+#include <cmath>
+#include <cstdint>
+
 #include "platform/ui/ui_types.h"
+
+struct ProjektInfo;
 
 class ITransportServices {
 public:
     virtual ~ITransportServices() = default;
     // True when the transport handled the message (it is then not translated).
     virtual bool HandleTransportKeys(MSG* msg) = 0;
+
+    // The view's keys and commands: playback of the range, its stop, and the
+    // main preview window's full screen (false, and nothing changes, without
+    // that window).
+    virtual void TogglePlayback(ProjektInfo* pi);
+    virtual void StopPreview(ProjektInfo* pi);
+    virtual bool IsMainPreviewFullScreen() { return false; }
+    virtual bool SetMainPreviewFullScreen(bool /*on*/) { return false; }
 };
 
 // The installed services, else the stand-in.

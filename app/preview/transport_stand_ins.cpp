@@ -23,5 +23,14 @@ constinit ServiceSlot<ITransportServices> g_slot{g_standIn};
 
 }  // namespace
 
+void ITransportServices::TogglePlayback(ProjektInfo*) {
+    static std::atomic<bool> noted{false};
+    NoteAbsentOnce(noted, "Preview and transport", "TogglePlayback");
+}
+void ITransportServices::StopPreview(ProjektInfo*) {
+    static std::atomic<bool> noted{false};
+    NoteAbsentOnce(noted, "Preview and transport", "StopPreview");
+}
+
 ITransportServices& TransportServices() { return g_slot.Get(); }
 void SetTransportServices(ITransportServices* services) { g_slot.Set(services); }

@@ -8,6 +8,8 @@
 #include "app/frame/main_frame.h"
 #include "app/frame/main_frame_access.h"
 #include "app/views/draw_mode_window_map.h"
+#include "app/views/view_keys.h"
+#include "app/views/view_menus.h"
 #include "app/views/view_modes.h"
 #include "app/views/view_mouse.h"
 #include "app/views/view_refresh.h"
@@ -248,16 +250,18 @@ void CWem4View::OnSlowDrawTimer() {
     ProjectViewServices().RedrawChangedViews(pi, 1, 0);
 }
 
+bool CWem4View::RestartAfterKey() const { return ViewKeys().restartAfterKey; }
+
 void CWem4View::ArmPlaybackRestart(bool stopped) {
-    if (stopped) m_restartAfterKey = true;
+    if (stopped) ViewKeys().restartAfterKey = true;
     KillTimer(kTimerRestartPlayback);
     if (m_hWnd != nullptr) SetTimer(kTimerRestartPlayback, kRestartPlaybackDelayMs);
 }
 
 void CWem4View::OnRestartPlaybackTimer() {
     KillTimer(kTimerRestartPlayback);
-    if (!m_restartAfterKey) return;
-    m_restartAfterKey = false;
+    if (!ViewKeys().restartAfterKey) return;
+    ViewKeys().restartAfterKey = false;
     ProjectViewServices().ToggleProjectPlayback(GetCurrentPI(), 0);
 }
 
@@ -303,6 +307,27 @@ LRESULT CWem4View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_NCACTIVATE:
             return 1;
+        case WM_KEYDOWN:
+            ViewKeyDown(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
+            return CView::WindowProc(message, wParam, lParam);
+        case WM_KEYUP:
+            if (ProjektInfo* pi = GetProject()) HandlePlaybackKeyUp(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam), pi);
+            return CView::WindowProc(message, wParam, lParam);
+        case WM_RBUTTONDOWN: {
+            const LRESULT result = CView::WindowProc(message, wParam, lParam);
+            ViewRightButtonDown(this, static_cast<UINT>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return result;
+        }
+        case WM_RBUTTONUP: {
+            const LRESULT result = CView::WindowProc(message, wParam, lParam);
+            ViewRightButtonUp(this, static_cast<UINT>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return result;
+        }
+        case WM_RBUTTONDBLCLK: {
+            const LRESULT result = CView::WindowProc(message, wParam, lParam);
+            ViewRightDoubleClick(this, static_cast<UINT>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return result;
+        }
         case WM_TIMER:
             if (wParam == kTimerSlowDraw) {
                 OnSlowDrawTimer();
@@ -327,9 +352,20 @@ LRESULT CWem4View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return CView::WindowProc(message, wParam, lParam);
 }
 
+BOOL CWem4View::PreTranslateMessage(MSG* msg) {
+    if (msg != nullptr && msg->message == WM_KEYDOWN)
+        HandleCursorKeys(static_cast<UINT>(msg->wParam), LOWORD(msg->lParam), HIWORD(msg->lParam), nullptr);
+    return CView::PreTranslateMessage(msg);
+}
+
 BOOL CWem4View::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) {
     if (info == nullptr) {
         if (code == CN_COMMAND && OnViewDrawModeCommand(this, id)) return TRUE;
+        if (code == CN_COMMAND && OnViewPlaybackCommand(GetProject(), id)) return TRUE;
+        if (code == CN_COMMAND && id == kCommandZoomMenu) {
+            if (ProjektInfo* pi = GetProject()) ShowZoomMenuAtButton(GetDrawModeWnd(this, pi->pi_DrawMode));
+            return TRUE;
+        }
         if (code == CN_UPDATE_COMMAND_UI && OnUpdateViewDrawModeCommand(this, id, static_cast<CCmdUI*>(extra)))
             return TRUE;
     }

@@ -49,6 +49,8 @@ public:
     void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
     void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Every key press steps the play marker first when it is an arrow's (view_keys.h).
+    BOOL PreTranslateMessage(MSG* msg) override;
     // The draw-mode commands here, then the framework's route.
     BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override;
 
@@ -79,7 +81,8 @@ public:
     // A step through the arrangement that stopped playback (`stopped`) lets
     // it resume 250 ms after the last such step: the view's timer restarts.
     void ArmPlaybackRestart(bool stopped);
-    bool RestartAfterKey() const { return m_restartAfterKey; }
+    // The program-wide flag the arrow keys set too (view_keys.h).
+    bool RestartAfterKey() const;
     // The last mouse position over the panes, for the object tooltip.
     void SetLastMousePosition(POINT point) { m_mouse.lastPoint = point; }
     // What the view keeps of the mouse between messages (view_mouse.h).
@@ -105,7 +108,6 @@ private:
     int32_t m_editObject = -1;
     int32_t m_editKind = -1;
     ViewMouseState m_mouse;
-    bool m_restartAfterKey = false;
     CRgn m_viewRegion;
     layout::CFreeProjectWindowLayoutWnd* m_freeWindow = nullptr;
 };

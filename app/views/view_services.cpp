@@ -24,6 +24,15 @@ void IProjectViewServices::NotifyGraphicsWindows(ProjektInfo*) { NotJoined("Noti
 void IProjectViewServices::ActivateVirtualProjectAudio(ProjektInfo*) { NotJoined("ActivateVirtualProjectAudio"); }
 void IProjectViewServices::ActivateMainPreviewWindow() { NotJoined("ActivateMainPreviewWindow"); }
 void IProjectViewServices::ToggleProjectPlayback(ProjektInfo*, int) { NotJoined("ToggleProjectPlayback"); }
+void IProjectViewServices::StopPlaybackForEdit(ProjektInfo*, int) { NotJoined("StopPlaybackForEdit"); }
+void IProjectViewServices::StartRangePreview(ProjektInfo*, int32_t, int32_t) { NotJoined("StartRangePreview"); }
+void IProjectViewServices::TogglePlayMarkedRange(ProjektInfo*) { NotJoined("TogglePlayMarkedRange"); }
+bool IProjectViewServices::IsMMCOutputActive() { return false; }
+bool IProjectViewServices::IsMMCRemotePlaying() { return false; }
+void IProjectViewServices::SendMMCPlay(ProjektInfo*) { NotJoined("SendMMCPlay"); }
+void IProjectViewServices::SendMMCStop(ProjektInfo*) { NotJoined("SendMMCStop"); }
+bool IProjectViewServices::SmartPreviewKeyDown(UINT, UINT, UINT, ProjektInfo*) { return false; }
+void IProjectViewServices::SetActiveTrackNumber(ProjektInfo*, int32_t) { NotJoined("SetActiveTrackNumber"); }
 bool IProjectViewServices::ShowObjectTip(ProjektInfo* pi, POINT point) { return ShowObjectTipAt(pi, point); }
 void IProjectViewServices::NotifyPlayPositionChanged(ProjektInfo*, int32_t, int) {
     NotJoined("NotifyPlayPositionChanged");

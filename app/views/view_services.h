@@ -22,6 +22,20 @@ public:
     virtual void ActivateMainPreviewWindow();
     // Starts or stops the arrangement playback of the project (the key repeat's restart).
     virtual void ToggleProjectPlayback(ProjektInfo* pi, int flags);
+    // The keys' playback: a stop that leaves the marker where playback
+    // stopped, the one-frame range preview (`length` samples from `start`)
+    // and the marked range played once.
+    virtual void StopPlaybackForEdit(ProjektInfo* pi, int flags);
+    virtual void StartRangePreview(ProjektInfo* pi, int32_t length, int32_t start);
+    virtual void TogglePlayMarkedRange(ProjektInfo* pi);
+    // MIDI machine control sent to other machines, and the smart preview's keys.
+    virtual bool IsMMCOutputActive();
+    virtual bool IsMMCRemotePlaying();
+    virtual void SendMMCPlay(ProjektInfo* pi);
+    virtual void SendMMCStop(ProjektInfo* pi);
+    virtual bool SmartPreviewKeyDown(UINT key, UINT repeat, UINT flags, ProjektInfo* pi);
+    // The track a menu or command acts on.
+    virtual void SetActiveTrackNumber(ProjektInfo* pi, int32_t track);
     // The tip of the object under a point of the view's panes; false when
     // there is none (by default the view's own, over the arranger's hit tests).
     virtual bool ShowObjectTip(ProjektInfo* pi, POINT point);
