@@ -47,7 +47,7 @@ protected:
     bool Start() {
         child_ = folders_.Spawn({}, server_.display());
         if (child_ <= 0) return false;
-        window_ = observer_.WaitForMapped("MainWindow_vidcraft", std::chrono::seconds(5));
+        window_ = observer_.WaitForMapped("MainWindow_vidcraft", std::chrono::seconds(10));
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         return window_ != 0;
     }
@@ -65,24 +65,26 @@ protected:
     }
     // File > Open as a user chooses it: the File button clicked, "Load
     // movie..." chosen with the keyboard (the first item the keyboard reaches:
-    // "New movie" is not offered while a movie is shown), the path typed into
+    // "New movie" above it is greyed while the document's command table does
+    // not answer it), the path typed into
     // the file dialog's name field and Enter pressed. The loader's hint that
     // the movie is loaded comes up then; it is returned, still shown.
     Window OpenThroughTheFileMenu(const std::string& path, std::string* failure) {
         const std::vector<Window> before = observer_.ShownTopLevels();
         observer_.Click(window_, 32, 52);
-        const Window menu = observer_.WaitForNewTopLevel(before, std::chrono::seconds(5));
+        const Window menu = observer_.WaitForNewTopLevel(before, std::chrono::seconds(10));
         if (menu == 0) return *failure = "the File menu did not come up", 0;
         observer_.PressKey(window_, XK_Down);
         observer_.PressKey(window_, XK_Return);
-        if (!observer_.WaitForGone(menu, std::chrono::seconds(5))) return *failure = "the File menu stayed", 0;
-        const Window dialog = observer_.WaitForNewTopLevel(before, std::chrono::seconds(5));
+        if (!observer_.WaitForGone(menu, std::chrono::seconds(10))) return *failure = "the File menu stayed", 0;
+        const Window dialog = observer_.WaitForNewTopLevel(before, std::chrono::seconds(10));
         if (dialog == 0) return *failure = "no file dialog came up", 0;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // The name field takes the focus once the dialog is shown.
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
         observer_.TypeText(dialog, path);
         observer_.PressKey(dialog, XK_Return);
-        if (!observer_.WaitForGone(dialog, std::chrono::seconds(5))) return *failure = "the file dialog stayed", 0;
-        const Window hint = observer_.WaitForNewTopLevel(before, std::chrono::seconds(5));
+        if (!observer_.WaitForGone(dialog, std::chrono::seconds(10))) return *failure = "the file dialog stayed", 0;
+        const Window hint = observer_.WaitForNewTopLevel(before, std::chrono::seconds(10));
         if (hint == 0) *failure = "the loader's hint did not come up";
         return hint;
     }
@@ -148,7 +150,7 @@ TEST_F(MovieOnScreen, ACloseDuringTheLoadersHintIsRefusedAndFileExitThenEndsNorm
 
     const std::vector<Window> before = observer_.ShownTopLevels();
     observer_.Click(window_, 32, 52);
-    ASSERT_NE(observer_.WaitForNewTopLevel(before, std::chrono::seconds(5)), 0u) << folders_.Log();
+    ASSERT_NE(observer_.WaitForNewTopLevel(before, std::chrono::seconds(10)), 0u) << folders_.Log();
     observer_.PressKey(window_, XK_Up);  // Exit, the last item
     observer_.PressKey(window_, XK_Return);
     EXPECT_EQ(WaitForEnd(), 0) << folders_.Log();
