@@ -32,8 +32,10 @@ protected:
     void SetUp() override {
         if (server_.display().empty()) GTEST_SKIP() << "no X server for this test: " << server_.error();
         folders_.Generate();
-        movie_ = folders_.Root() + "/movies/Two tracks.zuz";
-        std::filesystem::create_directories(folders_.Root() + "/movies");
+        // A path of plain keys only (no Shift), as it is typed into the dialog.
+        movies_ = "/tmp/vidcraft-movies-" + std::to_string(getpid()) + "-" + std::to_string(++count_);
+        movie_ = movies_ + "/two tracks.zuz";
+        std::filesystem::create_directories(movies_);
         app_test::WriteSavedMovie(movie_, 2, {"Voice over", "Music bed"});
         ASSERT_TRUE(std::filesystem::exists(movie_));
     }
@@ -42,6 +44,8 @@ protected:
             kill(child_, SIGKILL);
             ProgramFolders::Wait(child_);
         }
+        std::error_code ec;
+        if (!movies_.empty()) std::filesystem::remove_all(movies_, ec);
     }
     // Starts the program and waits for its main window.
     bool Start() {
@@ -79,8 +83,13 @@ protected:
         if (!observer_.WaitForGone(menu, std::chrono::seconds(10))) return *failure = "the File menu stayed", 0;
         const Window dialog = observer_.WaitForNewTopLevel(before, std::chrono::seconds(10));
         if (dialog == 0) return *failure = "no file dialog came up", 0;
-        // The name field takes the focus once the dialog is shown.
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        // The name field clicked first: the keys then reach it however late
+        // the dialog gives it the focus itself (it lies at 48 % of the
+        // dialog's width and 71 % of its height).
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        int width = 0, height = 0;
+        if (!observer_.SizeOf(dialog, &width, &height)) return *failure = "the file dialog has no size", 0;
+        observer_.Click(dialog, width * 48 / 100, height * 71 / 100);
         observer_.TypeText(dialog, path);
         observer_.PressKey(dialog, XK_Return);
         if (!observer_.WaitForGone(dialog, std::chrono::seconds(10))) return *failure = "the file dialog stayed", 0;
@@ -104,7 +113,8 @@ protected:
     plat::x11::testing::XvfbServer server_{1024, 768, false, 24};
     ProgramFolders folders_;
     app_test::X11Observer observer_{server_.display()};
-    std::string movie_;
+    std::string movies_, movie_;
+    static inline int count_ = 0;
     pid_t child_ = 0;
     Window window_ = 0;
 };

@@ -141,6 +141,13 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
+    // The window's size; false when it is gone.
+    bool SizeOf(Window w, int* width, int* height) {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(dpy_, w, &attributes)) return false;
+        *width = attributes.width, *height = attributes.height;
+        return true;
+    }
     // The shown windows directly below the root.
     std::vector<Window> ShownTopLevels() {
         ::Window root = 0, parent = 0, *children = nullptr;
