@@ -20,105 +20,17 @@
 #include <vector>
 
 #include "gui/skin/main_screen_skin.h"
-#include "platform/image/picture_file.h"
+#include "app/tests/golden_picture.h"
 #include "platform/x11/tests/xvfb_server.h"
 // Xlib last: its macros (None, Bool, Status) would reach the headers above.
+#include "app/tests/program_folders.h"
 #include "app/tests/x11_main_window.h"
 
-namespace fs = std::filesystem;
-
-// The folder of the golden pictures beside these tests (a generated source).
-extern const char kAppTestGoldenFolder[];
 
 namespace main_window_test {
 
-// A private home and program data folder: the main screen's skin from the
-// generator (files or keys left out as asked), the rest of the program's
-// data as the build leaves it beside the program.
-class ProgramFolders {
-public:
-    ProgramFolders() {
-        char pattern[] = "/tmp/vidcraft-main-window-XXXXXX";
-        root_ = ::mkdtemp(pattern);
-        fs::create_directories(Data());
-        fs::create_directories(root_ + "/HOME");
-    }
-    ~ProgramFolders() {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    std::string Data() const { return root_ + "/data"; }
-    const std::string& Root() const { return root_; }
-
-    void Generate(const std::set<std::string>& files = {}, const std::set<std::string>& keys = {}) {
-        const std::string source = VIDCRAFT_SKIN_SOURCE_FOLDER;
-        vidcraft::skin::MainScreenSkinOptions options;
-        options.leaveOutFiles = files;
-        options.leaveOutKeys = keys;
-        std::string error;
-        ASSERT_TRUE(vidcraft::skin::WriteMainScreenSkin(source + "/mainscreen_artwork.txt", source + "/surface.ini",
-                                                        source + "/install.cfg", Data(), options, &error))
-            << error;
-        // Everything else the program reads, from the build (linked, not
-        // copied); what the generator left out stays out.
-        LinkMissing(VIDCRAFT_SHIPPED_DATA_FOLDER, Data(), files);
-    }
-
-    // Runs the program with the environment of these folders; the exit code,
-    // -1 when it did not end normally.
-    pid_t Spawn(const std::vector<std::string>& args, const std::string& display) const {
-        const pid_t child = fork();
-        if (child != 0) return child;
-        for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
-            setenv(var, (root_ + "/" + var).c_str(), 1);
-        setenv("HOME", (root_ + "/HOME").c_str(), 1);
-        setenv("VIDCRAFT_DATA_DIR", Data().c_str(), 1);
-        if (display.empty()) unsetenv("DISPLAY");
-        else setenv("DISPLAY", display.c_str(), 1);
-        std::vector<char*> argv{const_cast<char*>("vidcraft")};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(VIDCRAFT_PROGRAM_PATH, argv.data());
-        _exit(127);
-    }
-    static int Wait(pid_t child) {
-        int status = 0;
-        if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-        return WEXITSTATUS(status);
-    }
-    int Run(const std::vector<std::string>& args) const { return Wait(Spawn(args, "")); }
-
-    std::string Log() const {
-        std::string log;
-        std::error_code ec;
-        for (const auto& entry : fs::recursive_directory_iterator(root_ + "/XDG_STATE_HOME", ec))
-            if (entry.path().extension() == ".log") {
-                std::ifstream in(entry.path());
-                log.assign(std::istreambuf_iterator<char>(in), {});
-            }
-        return log;
-    }
-    void ForgetLog() const {
-        std::error_code ec;
-        fs::remove_all(root_ + "/XDG_STATE_HOME", ec);
-    }
-
-private:
-    static void LinkMissing(const fs::path& from, const fs::path& to, const std::set<std::string>& leftOut,
-                            const std::string& relative = "") {
-        for (const auto& entry : fs::directory_iterator(from)) {
-            const std::string name = relative + entry.path().filename().string();
-            const fs::path target = to / entry.path().filename();
-            if (leftOut.count(name)) continue;
-            if (entry.is_directory() && fs::is_directory(target))
-                LinkMissing(entry.path(), target, leftOut, name + "/");
-            else if (!fs::exists(target))
-                fs::create_symlink(entry.path(), target);
-        }
-    }
-
-    std::string root_;
-};
+using app_test::ProgramFolders;
+using app_test::SettingOnDisk;
 
 TEST(MainWindow, HeadlessStartMakesTheFrameOnTheGeneratedSkinAndEndsCleanly) {
     ProgramFolders folders;
@@ -182,48 +94,13 @@ TEST_F(MainWindowOnScreen, IsMappedWithItsClassLooksLikeItsSkinAndClosesWithExit
     EXPECT_LE(mapped, std::chrono::seconds(5));
     EXPECT_EQ(observer.ClassOf(window), "MainWindow_vidcraft/Vidcraft");
 
-    // Its picture once painted: compared with the golden one (a pixel counts
-    // as wrong when a channel is off by more than 48, as glyph edges may move
-    // between FreeType versions and the processor load shown changes; at
-    // most 2 % may be). VIDCRAFT_UPDATE_GOLDEN=1 or a missing file writes it.
+    // Its picture once painted, against the golden one.
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     int width = 0, height = 0;
     const std::vector<uint32_t> shot = observer.Screenshot(window, &width, &height);
     ASSERT_EQ(width, 1024);
     ASSERT_EQ(height, 768);
-    const std::string golden = std::string(kAppTestGoldenFolder) + "main_window.png";
-    const char* update = std::getenv("VIDCRAFT_UPDATE_GOLDEN");
-    if ((update != nullptr && *update == '1') || !fs::exists(golden)) {
-        vidcraft::image::Picture picture;
-        picture.width = width, picture.height = height;
-        picture.layout = vidcraft::image::Layout::Bgra32;
-        picture.stride = static_cast<size_t>(width) * 4;
-        picture.pixels.resize(picture.stride * height);
-        for (int i = 0; i < width * height; ++i) {
-            const uint32_t p = shot[static_cast<size_t>(i)];
-            uint8_t* out = &picture.pixels[static_cast<size_t>(i) * 4];
-            out[0] = p & 0xFF, out[1] = (p >> 8) & 0xFF, out[2] = (p >> 16) & 0xFF, out[3] = 0xFF;
-        }
-        EXPECT_EQ(vidcraft::image::SavePngFile(golden, picture), vidcraft::image::Status::Ok);
-        std::cout << "wrote " << golden << "\n";
-    } else {
-        vidcraft::image::Picture expected;
-        ASSERT_EQ(vidcraft::image::LoadPictureFile(golden, {}, expected), vidcraft::image::Status::Ok) << golden;
-        ASSERT_EQ(expected.width, width);
-        ASSERT_EQ(expected.height, height);
-        const int bpp = expected.BytesPerPixel();
-        int wrong = 0;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const uint32_t p = shot[static_cast<size_t>(y) * width + x];
-                const uint8_t* e = expected.Row(y) + x * bpp;
-                const int seen[3] = {int(p & 0xFF), int((p >> 8) & 0xFF), int((p >> 16) & 0xFF)};
-                int off = 0;
-                for (int c = 0; c < 3; ++c) off = std::max(off, std::abs(seen[c] - int(e[c])));
-                if (off > 48) ++wrong;
-            }
-        EXPECT_LE(wrong, width * height / 50) << wrong << " pixels differ";
-    }
+    EXPECT_TRUE(app_test::MatchesGolden(shot, width, height, "main_window.png"));
     // The round corners: the top left pixel is outside the window's shape,
     // so the black root shows there, while the skin fills the window's
     // client beside the first movie's child window.
@@ -250,23 +127,6 @@ TEST_F(MainWindowOnScreen, TheEndOfTheSessionEndsTheProgramWithExitZero) {
     }
     kill(child, SIGTERM);
     EXPECT_EQ(ProgramFolders::Wait(child), 0) << folders_.Log();
-}
-
-// A key of the program's settings files in the private configuration
-// folder, "<none>" when no file has it.
-std::string SettingOnDisk(const std::string& root, const std::string& section, const std::string& key) {
-    std::error_code ec;
-    for (const auto& entry : fs::recursive_directory_iterator(root + "/XDG_CONFIG_HOME", ec)) {
-        if (entry.path().extension() != ".ini") continue;
-        std::ifstream in(entry.path());
-        std::string line, current;
-        while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (!line.empty() && line.front() == '[') current = line.substr(1, line.find(']') - 1);
-            else if (current == section && line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
-        }
-    }
-    return "<none>";
 }
 
 // File > Exit as a user chooses it: the File menu button clicked, the menu's

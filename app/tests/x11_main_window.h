@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -119,6 +120,70 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }
+    // Text typed into the window key by key, with Shift where the keyboard
+    // map needs it for a character (capitals, "_").
+    void TypeText(Window w, const std::string& text) {
+        for (const char c : text) {
+            const KeySym sym = KeySymOfCharacter(c);
+            const KeyCode code = XKeysymToKeycode(dpy_, sym);
+            const bool shifted = code != 0 && XkbKeycodeToKeysymOrZero(code, 0) != sym;
+            for (int type : {KeyPress, KeyRelease}) {
+                XEvent event;
+                std::memset(&event, 0, sizeof event);
+                event.type = type;
+                event.xkey.window = w;
+                event.xkey.keycode = code;
+                event.xkey.state = shifted ? ShiftMask : 0;
+                event.xkey.same_screen = True;
+                XSendEvent(dpy_, w, False, NoEventMask, &event);
+            }
+            XFlush(dpy_);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    // The window's size; false when it is gone.
+    bool SizeOf(Window w, int* width, int* height) {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(dpy_, w, &attributes)) return false;
+        *width = attributes.width, *height = attributes.height;
+        return true;
+    }
+    // The shown windows directly below the root.
+    std::vector<Window> ShownTopLevels() {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        std::vector<Window> shown;
+        if (XQueryTree(dpy_, DefaultRootWindow(dpy_), &root, &parent, &children, &count)) {
+            for (unsigned i = 0; i < count; ++i) {
+                XWindowAttributes attributes;
+                if (XGetWindowAttributes(dpy_, children[i], &attributes) && attributes.map_state == IsViewable)
+                    shown.push_back(children[i]);
+            }
+        }
+        if (children != nullptr) XFree(children);
+        return shown;
+    }
+    // Waits up to `timeout` for a shown top-level window not in `before`; 0 for none.
+    Window WaitForNewTopLevel(const std::vector<Window>& before, std::chrono::milliseconds timeout) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            for (const Window w : ShownTopLevels())
+                if (std::find(before.begin(), before.end(), w) == before.end()) return w;
+            if (std::chrono::steady_clock::now() > end) return 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    // Waits up to `timeout` until the window is no longer shown.
+    bool WaitForGone(Window w, std::chrono::milliseconds timeout) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            const std::vector<Window> shown = ShownTopLevels();
+            if (std::find(shown.begin(), shown.end(), w) == shown.end()) return true;
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
     // The window's pixels as the screen shows them (0x00RRGGBB, row by row).
     std::vector<uint32_t> Screenshot(Window w, int* width, int* height) {
         XWindowAttributes attributes{};
@@ -137,6 +202,24 @@ public:
     }
 
 private:
+    static KeySym KeySymOfCharacter(char c) {
+        switch (c) {
+            case '/': return XK_slash;
+            case '.': return XK_period;
+            case '-': return XK_minus;
+            case '_': return XK_underscore;
+            case ' ': return XK_space;
+            default: return static_cast<KeySym>(static_cast<unsigned char>(c));  // Latin-1 keysyms are the characters
+        }
+    }
+    KeySym XkbKeycodeToKeysymOrZero(KeyCode code, int index) {
+        int perCode = 0;
+        KeySym* syms = XGetKeyboardMapping(dpy_, code, 1, &perCode);
+        const KeySym sym = syms != nullptr && index < perCode ? syms[index] : 0;
+        if (syms != nullptr) XFree(syms);
+        return sym;
+    }
+
     Window Find(Window parent, const char* instance) {
         Window root = 0, up = 0;
         Window* children = nullptr;

@@ -5,6 +5,9 @@
 
 #include "app/arranger/arranger_mouse_services.h"
 #include "app/arranger/draw_mode_table.h"
+#include "app/frame/main_frame.h"
+#include "app/frame/main_frame_access.h"
+#include "app/views/track_heads.h"
 #include "app/widgets/toolbars/tool_dialog.h"
 #include "app/widgets/toolbars/toolbar_services.h"
 #include "core/memory/node_list.h"
@@ -250,6 +253,7 @@ CWem4View* CArrOrSBDrawModeWndBase::OwnerView() {
 void CArrOrSBDrawModeWndBase::PaintContent(CDC* dc) {
     CWem4View* view = OwnerView();
     if (dc == nullptr || view == nullptr || view->GetProject() == nullptr) return;
+    if (CMainFrame* frame = GetMainFrame()) PaintTrackHeads(dc->GetSafeHdc(), view->GetProject(), frame->Skin().arranger);
     NoteOnce(g_panesNoted, "Arranger window: the arranger does not draw the track panes yet\n");
 }
 

@@ -923,8 +923,15 @@ void HandleEvent(XEvent& e) {
             break;
         case ClientMessage:
             if (static_cast<Atom>(e.xclient.message_type) == s.atoms.protocols &&
-                static_cast<Atom>(e.xclient.data.l[0]) == s.atoms.deleteWindow)
-                PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+                static_cast<Atom>(e.xclient.data.l[0]) == s.atoms.deleteWindow) {
+                // A disabled window (the owner of a modal dialog) takes no
+                // close, as its own close button would not: the dialog's
+                // caller still works on what the close would destroy.
+                if (IsWindowEnabled(hwnd))
+                    PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+                else
+                    MessageBeep(0);
+            }
             break;
         case FocusIn:
             if (shown.ic) XSetICFocus(shown.ic);

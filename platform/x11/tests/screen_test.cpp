@@ -872,6 +872,14 @@ TEST_F(X11Screen, CloseFromTheWindowManagerAndWindowsDestroyedUnderUs) {
     close.xclient.message_type = XInternAtom(other_, "WM_PROTOCOLS", False);
     close.xclient.format = 32;
     close.xclient.data.l[0] = static_cast<long>(XInternAtom(other_, "WM_DELETE_WINDOW", False));
+    // While it is disabled (a modal dialog of its own runs) the close is
+    // refused with the bell; enabled again, it closes.
+    EnableWindow(hwnd, FALSE);
+    plat::ui::TakeBeeps();
+    SendToOurs(hwnd, close);
+    ASSERT_TRUE(RunUntil([&] { return !plat::ui::TakeBeeps().empty(); }));
+    EXPECT_TRUE(IsWindow(hwnd));
+    EnableWindow(hwnd, TRUE);
     SendToOurs(hwnd, close);
     ASSERT_TRUE(RunUntil([&] { return !IsWindow(hwnd); }));
     ASSERT_FALSE(Seen().empty());

@@ -1,0 +1,170 @@
+// The program on a private X server with a movie of its own: File > Open
+// chosen in the File menu with the pointer and the keyboard, the program's
+// file dialog answered by typing the movie's path into it, the saved movie
+// shown in the arranger window with one named head per track; then the
+// window manager's close or File > Exit ends the program in order.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/tests/golden_picture.h"
+#include "app/tests/saved_movie.h"
+#include "platform/x11/tests/xvfb_server.h"
+// Xlib last: its macros (None, Bool, Status) would reach the headers above.
+#include "app/tests/program_folders.h"
+#include "app/tests/x11_main_window.h"
+
+namespace main_window_movie_test {
+
+using app_test::ProgramFolders;
+using app_test::SettingOnDisk;
+
+class MovieOnScreen : public testing::Test {
+protected:
+    void SetUp() override {
+        if (server_.display().empty()) GTEST_SKIP() << "no X server for this test: " << server_.error();
+        folders_.Generate();
+        // A path of plain keys only (no Shift), as it is typed into the dialog.
+        movies_ = "/tmp/vidcraft-movies-" + std::to_string(getpid()) + "-" + std::to_string(++count_);
+        movie_ = movies_ + "/two tracks.zuz";
+        std::filesystem::create_directories(movies_);
+        app_test::WriteSavedMovie(movie_, 2, {"Voice over", "Music bed"});
+        ASSERT_TRUE(std::filesystem::exists(movie_));
+    }
+    void TearDown() override {
+        if (child_ > 0) {
+            kill(child_, SIGKILL);
+            ProgramFolders::Wait(child_);
+        }
+        std::error_code ec;
+        if (!movies_.empty()) std::filesystem::remove_all(movies_, ec);
+    }
+    // Starts the program and waits for its main window.
+    bool Start() {
+        child_ = folders_.Spawn({}, server_.display());
+        if (child_ <= 0) return false;
+        window_ = observer_.WaitForMapped("MainWindow_vidcraft", std::chrono::seconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        return window_ != 0;
+    }
+    // The exit code once the program ends by itself within 10 s, else -1.
+    int WaitForEnd() {
+        for (int waited = 0; waited < 100; ++waited) {
+            int status = 0;
+            if (waitpid(child_, &status, WNOHANG) == child_) {
+                child_ = 0;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return -1;
+    }
+    // File > Open as a user chooses it: the File button clicked, "Load
+    // movie..." chosen with the keyboard (the first item the keyboard reaches:
+    // "New movie" above it is greyed while the document's command table does
+    // not answer it), the path typed into
+    // the file dialog's name field and Enter pressed. The loader's hint that
+    // the movie is loaded comes up then; it is returned, still shown.
+    Window OpenThroughTheFileMenu(const std::string& path, std::string* failure) {
+        const std::vector<Window> before = observer_.ShownTopLevels();
+        observer_.Click(window_, 32, 52);
+        const Window menu = observer_.WaitForNewTopLevel(before, std::chrono::seconds(10));
+        if (menu == 0) return *failure = "the File menu did not come up", 0;
+        observer_.PressKey(window_, XK_Down);
+        observer_.PressKey(window_, XK_Return);
+        if (!observer_.WaitForGone(menu, std::chrono::seconds(10))) return *failure = "the File menu stayed", 0;
+        const Window dialog = observer_.WaitForNewTopLevel(before, std::chrono::seconds(10));
+        if (dialog == 0) return *failure = "no file dialog came up", 0;
+        // The name field clicked first: the keys then reach it however late
+        // the dialog gives it the focus itself (it lies at 48 % of the
+        // dialog's width and 71 % of its height).
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        int width = 0, height = 0;
+        if (!observer_.SizeOf(dialog, &width, &height)) return *failure = "the file dialog has no size", 0;
+        observer_.Click(dialog, width * 48 / 100, height * 71 / 100);
+        observer_.TypeText(dialog, path);
+        observer_.PressKey(dialog, XK_Return);
+        if (!observer_.WaitForGone(dialog, std::chrono::seconds(10))) return *failure = "the file dialog stayed", 0;
+        const Window hint = observer_.WaitForNewTopLevel(before, std::chrono::seconds(10));
+        if (hint == 0) *failure = "the loader's hint did not come up";
+        return hint;
+    }
+    // Enter on the hint (again while it is shown: keys reach it only once it
+    // has the focus); true once it is gone.
+    bool AnswerHint(Window hint) {
+        for (int tries = 0; tries < 10; ++tries) {
+            observer_.PressKey(hint, XK_Return);
+            if (observer_.WaitForGone(hint, std::chrono::milliseconds(500))) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(700));
+                return true;
+            }
+        }
+        return false;
+    }
+
+    plat::x11::testing::XvfbServer server_{1024, 768, false, 24};
+    ProgramFolders folders_;
+    app_test::X11Observer observer_{server_.display()};
+    std::string movies_, movie_;
+    static inline int count_ = 0;
+    pid_t child_ = 0;
+    Window window_ = 0;
+};
+
+TEST_F(MovieOnScreen, FileOpenShowsTheSavedMovieWithItsNamedTracksAndTheCloseEndsInOrder) {
+    ASSERT_TRUE(Start()) << folders_.Log();
+    std::string failure;
+    const Window hint = OpenThroughTheFileMenu(movie_, &failure);
+    ASSERT_NE(hint, 0u) << failure << "\n" << folders_.Log();
+    ASSERT_TRUE(AnswerHint(hint));
+
+    // The arranger window shows the movie: its title, and the heads of its
+    // two tracks with their names (the golden picture, checked by eye).
+    int width = 0, height = 0;
+    const std::vector<uint32_t> shot = observer_.Screenshot(window_, &width, &height);
+    ASSERT_EQ(width, 1024);
+    ASSERT_EQ(height, 768);
+    EXPECT_TRUE(app_test::MatchesGolden(shot, width, height, "main_window_two_tracks.png"));
+    // The names are a small part of the whole: their rows compared alone.
+    EXPECT_TRUE(app_test::MatchesGolden(shot, width, height, "main_window_two_tracks.png", {14, 128, 166, 148}))
+        << "the first track's name";
+    EXPECT_TRUE(app_test::MatchesGolden(shot, width, height, "main_window_two_tracks.png", {14, 352, 166, 372}))
+        << "the second track's name";
+
+    observer_.SendDeleteWindow(window_);
+    EXPECT_EQ(WaitForEnd(), 0) << folders_.Log();
+    EXPECT_EQ(SettingOnDisk(folders_.Root(), "Special", "NormalAbort"), "1") << folders_.Log();
+}
+
+// The window manager's close while the loader's hint is still up is
+// refused (the movie being loaded stays whole); once the hint is answered,
+// File > Exit ends the program normally.
+TEST_F(MovieOnScreen, ACloseDuringTheLoadersHintIsRefusedAndFileExitThenEndsNormally) {
+    ASSERT_TRUE(Start()) << folders_.Log();
+    std::string failure;
+    const Window hint = OpenThroughTheFileMenu(movie_, &failure);
+    ASSERT_NE(hint, 0u) << failure << "\n" << folders_.Log();
+    observer_.SendDeleteWindow(window_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    int status = 0;
+    ASSERT_EQ(waitpid(child_, &status, WNOHANG), 0) << "the program ended\n" << folders_.Log();
+    ASSERT_TRUE(AnswerHint(hint));
+
+    const std::vector<Window> before = observer_.ShownTopLevels();
+    observer_.Click(window_, 32, 52);
+    ASSERT_NE(observer_.WaitForNewTopLevel(before, std::chrono::seconds(10)), 0u) << folders_.Log();
+    observer_.PressKey(window_, XK_Up);  // Exit, the last item
+    observer_.PressKey(window_, XK_Return);
+    EXPECT_EQ(WaitForEnd(), 0) << folders_.Log();
+    EXPECT_EQ(SettingOnDisk(folders_.Root(), "Special", "NormalAbort"), "1") << folders_.Log();
+}
+
+}  // namespace main_window_movie_test
