@@ -253,6 +253,8 @@ struct ProjektInfo {
     // The arranger's marked tracks: indexes of the first and the last one.
     int32_t pi_FirstMarkedTrack;
     int32_t pi_LastMarkedTrack;
+    // The caption its windows show (project_caption_text.h); empty until built.
+    char pi_Caption[kProjektPathSize];
 };
 
 // pi_DropOptions: imported loops are fitted to the tempo even when the
