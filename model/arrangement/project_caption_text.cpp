@@ -35,8 +35,8 @@ std::string CompressedFormat(const SampleInfo* si) {
 const char* BuildProjectCaption(ProjektInfo* pi) {
     if (pi == nullptr) return "";
     std::string details;
-    if (pi->pi_Periods > 0) details = std::to_string(pi->pi_Periods) + " Hz";
     if (pi->pi_Type == PI_TYPE_WAVE) {
+        if (pi->pi_Periods > 0) details = std::to_string(pi->pi_Periods) + " Hz";
         CListAccess hold;
         if (const auto* first = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList)) {
             for (const std::string& part : {ChannelLayout(first, pi->pi_SampleInfoCount), CompressedFormat(first)})

@@ -1,8 +1,8 @@
 #pragma once
-// The caption a project's windows show: its name, then in brackets its
-// sample rate and, for a wave project, its channel layout and the format of
-// a compressed file it is read from ("Holiday (48000 Hz)",
-// "Voice (44100 Hz, Stereo, MP3)"). The text is kept in the project.
+// The caption a project's windows show: a movie's name ("Holiday.ZUZ"); a
+// wave project's name, then in brackets its sample rate, its channel layout
+// and the format of a compressed file it is read from ("voice.wav (44100 Hz,
+// Stereo, MP3)"). The text is kept in the project.
 
 struct ProjektInfo;
 

@@ -327,14 +327,14 @@ TEST_F(MainFrameClose, TheArrangerWindowsMovieTitleIsTheCaptionOfTheMovieItShows
     };
     ProjektInfo* first = Show("First.MVP", false);
     ASSERT_NE(first, nullptr);
-    first->pi_Periods = 44100;
     ShowProjectCaption(first);
+    EXPECT_STREQ(first->pi_Caption, "First.MVP");
     const HWND arranger = GetDrawModeWnd(GetProjectView(first), first->pi_DrawMode);
     ASSERT_NE(arranger, nullptr);
     const HWND title = ::GetDlgItem(arranger, IDC_VIP_MOVIE_TITLE);
     ASSERT_NE(title, nullptr);
-    EXPECT_EQ(text(title), "First.MVP (44100 Hz)");
-    EXPECT_EQ(text(static_cast<CWnd*>(first->pi_FrameWnd)->m_hWnd), "First.MVP (44100 Hz)");
+    EXPECT_EQ(text(title), "First.MVP");
+    EXPECT_EQ(text(static_cast<CWnd*>(first->pi_FrameWnd)->m_hWnd), "First.MVP");
 
     // A second movie takes the window over; the first one's title no longer reaches it.
     ProjektInfo* second = Show("Second.MVP", false);
@@ -345,6 +345,8 @@ TEST_F(MainFrameClose, TheArrangerWindowsMovieTitleIsTheCaptionOfTheMovieItShows
     SetProjectWindowTitles(first, "Renamed");
     EXPECT_EQ(text(title), ProjectCaptionText(second));
     EXPECT_EQ(text(static_cast<CWnd*>(first->pi_FrameWnd)->m_hWnd), "Renamed");
+    SetProjectWindowTitles(second, "Retitled");
+    EXPECT_EQ(text(title), "Retitled");
 }
 
 }  // namespace main_frame_close_test

@@ -112,10 +112,9 @@ protected:
         return child ? dynamic_cast<CWem4Doc*>(child->GetActiveDocument()) : nullptr;
     }
     int32_t Movies() const { return GetSampleBase()->sb_PLProjektCount; }
-    // A movie made beforehand (at that sample rate, when given), shown through File New.
-    CWem4Doc* Show(const char* name, int32_t rate = 0) {
+    // A movie made beforehand, shown through File New.
+    CWem4Doc* Show(const char* name) {
         ProjektParams p = VirtualParams(name);
-        if (rate > 0) p.pp_Rate = rate;
         ProjektInfo* pi = CreateProjekt(&p, 0);
         EXPECT_NE(pi, nullptr);
         GlobalNewProjektPI = pi;
@@ -394,14 +393,14 @@ protected:
 };
 
 TEST_F(ProjectWindowTitles, ANewMoviesWindowsShowItsCaptionAndANewNameReachesThemAll) {
-    CWem4Doc* doc = Show("Holiday", 48000);
+    CWem4Doc* doc = Show("Holiday");
     ASSERT_NE(doc, nullptr);
     ProjektInfo* pi = doc->GetProject();
     auto* frame = static_cast<CFrameWnd*>(main.MDIGetActive());
     ASSERT_EQ(frame, pi->pi_FrameWnd);
-    EXPECT_STREQ(pi->pi_Caption, "Holiday (48000 Hz)");
-    EXPECT_EQ(doc->GetTitle(), "Holiday (48000 Hz)");
-    EXPECT_EQ(WindowText(frame), "Holiday (48000 Hz)");
+    EXPECT_STREQ(pi->pi_Caption, "Holiday");  // built, and a movie's caption is its name
+    EXPECT_EQ(doc->GetTitle(), "Holiday");
+    EXPECT_EQ(WindowText(frame), "Holiday");
 
     // A renamed movie: the model hands its new title to every window.
     SetProjektFileName(pi, "Trip.ZUZ");

@@ -22,11 +22,12 @@ TEST_F(ProjectCaptionTest, TheCaptionTellsNameRateLayoutAndCompressedFormat) {
     ASSERT_NE(movie, nullptr);
     // Before any is built the windows show the name.
     EXPECT_STREQ(ProjectCaptionText(movie), "Holiday");
+    // A movie's caption is its name, whatever its sample rate.
     movie->pi_Periods = 48000;
-    EXPECT_STREQ(BuildProjectCaption(movie), "Holiday (48000 Hz)");
-    EXPECT_STREQ(ProjectCaptionText(movie), "Holiday (48000 Hz)");
-    movie->pi_Periods = 0;  // no rate known: the name alone
     EXPECT_STREQ(BuildProjectCaption(movie), "Holiday");
+    SetProjektFileName(movie, "Trip");
+    EXPECT_STREQ(ProjectCaptionText(movie), "Holiday");  // built before the rename
+    EXPECT_STREQ(BuildProjectCaption(movie), "Trip");
 
     const struct {
         int32_t channels;
@@ -38,15 +39,18 @@ TEST_F(ProjectCaptionTest, TheCaptionTellsNameRateLayoutAndCompressedFormat) {
         {6, nullptr, "voice.wav (44100 Hz, 6 channels)"},
         {2, "/music/take.one/song.mp3", "voice.wav (44100 Hz, Stereo, MP3)"},
         {2, "/music/take.one/song", "voice.wav (44100 Hz, Stereo)"},  // a dot in the folder is no extension
+        {1, nullptr, "voice.wav (Mono)"},                             // no rate known
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.caption);
         ProjektParams p = WaveParams("voice.wav", "", SI_FLAG_RAM, c.channels, 10);
         p.pp_Rate = 44100;
+        const bool noRate = std::string(c.caption).find("Hz") == std::string::npos;
         ProjektInfo* wave = CreateProjekt(&p, CPO_NO_OVERVIEWS);
         ASSERT_NE(wave, nullptr);
         SampleInfo* first = ListFirstAs<SampleInfo>(&wave->pi_SampleInfoList);
         ASSERT_NE(first, nullptr);
+        if (noRate) wave->pi_Periods = 0;
         FileSampleExtension file{};
         if (c.file != nullptr) {
             std::strncpy(file.fsi_Name, c.file, sizeof file.fsi_Name - 1);
@@ -61,7 +65,7 @@ TEST_F(ProjectCaptionTest, TheCaptionTellsNameRateLayoutAndCompressedFormat) {
 }
 
 TEST_F(ProjectCaptionTest, ALongNameIsCutToTheCaptionsRoomAndNullAnswersEmpty) {
-    ProjektParams p = VirtualParams("Short");
+    ProjektParams p = WaveParams("short.wav", "", SI_FLAG_RAM, 1, 10);
     ProjektInfo* pi = CreateProjekt(&p, CPO_NO_OVERVIEWS);
     ASSERT_NE(pi, nullptr);
     // A name that fills its field but leaves no room for the details.
@@ -69,7 +73,7 @@ TEST_F(ProjectCaptionTest, ALongNameIsCutToTheCaptionsRoomAndNullAnswersEmpty) {
     std::memcpy(pi->pi_FileName, longest.c_str(), longest.size() + 1);
     pi->pi_Periods = 48000;
     const std::string caption = BuildProjectCaption(pi);
-    EXPECT_EQ(caption, (longest + " (48000 Hz)").substr(0, kProjektPathSize - 1));
+    EXPECT_EQ(caption, (longest + " (48000 Hz, Mono)").substr(0, kProjektPathSize - 1));
     EXPECT_STREQ(BuildProjectCaption(nullptr), "");
     EXPECT_STREQ(ProjectCaptionText(nullptr), "");
 }
