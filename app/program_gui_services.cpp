@@ -1,6 +1,7 @@
 #include "app/program_gui_services.h"
 
 #include "app/dialogs/curves/dynamic_fx_dialog.h"
+#include "app/documents/project_titles.h"
 #include "app/documents/recent_movies.h"
 #include "app/frame/screen_modes.h"
 #include "app/movies/project_file_renames.h"
@@ -9,6 +10,7 @@
 #include "app/views/view_refresh.h"
 #include "app/widgets/file_dialogs/program_file_dialog.h"
 #include "layout/windows/layout_wnd.h"
+#include "model/editing/project_length_view_records.h"
 #include "model/projects/wave/wave_project_save_services.h"
 
 namespace vidcraft {
@@ -58,10 +60,25 @@ void ProgramProjectServices::CloseDynamicFxDialogFor(ProjektInfo* pi, PlayListEn
     ::CloseDynamicFxDialogFor(pi, ple);
 }
 
+void ProgramProjectServices::SetProjektWindowTitles(ProjektInfo* pi, const std::string& title) {
+    ::SetProjectWindowTitles(pi, title);
+}
+
+void ProgramProjectServices::ResetProjectViews(ProjektInfo* pi) { ShowWholeProjectInViews(pi); }
+
 ProgramProjectServices& ProgramProjects() {
     static ProgramProjectServices projects;
     return projects;
 }
+
+void ProgramClipProjectServices::SetActiveViewFlags(ProjektInfo* pi) { MarkActiveViewFlags(pi); }
+
+ProgramClipProjectServices& ProgramClipProjects() {
+    static ProgramClipProjectServices clips;
+    return clips;
+}
+
+void ProgramProjektSaveServices::UpdateProjectCaption(ProjektInfo* pi) { ShowProjectCaption(pi); }
 
 int ProgramProjektSaveServices::ShowFileDialogById(std::string& path, long titleId, const std::string& folder,
                                                    const std::string& name, long filterId, int option) {

@@ -12,6 +12,7 @@
 #include "gui/program/gui_app_services.h"
 #include "gui/program/layout_window_services.h"
 #include "gui/program/program_small_dialogs.h"
+#include "model/projects/clips/clip_projects.h"
 #include "model/projects/project_save_services.h"
 #include "model/records/project_services.h"
 
@@ -45,16 +46,27 @@ private:
 // What the project code asks of the program's windows: the current project
 // and the project style table come from the main frame's functions, a deleted
 // project takes its dynamic effects dialog with it, the views refresh a
-// project's windows. The rest answers as the model's defaults do until the
-// main frame installs its own.
+// project's windows, the document, child frame and arranger window show its
+// title. The rest answers as the model's defaults do until the main frame
+// installs its own.
 class ProgramProjectServices final : public FrameProjectServices {
 public:
     void CloseDynamicFxDialogFor(ProjektInfo* pi, PlayListEntry* ple) override;
     // Movie projects enter the application's recent-file list.
     void AddToRecentFileList(const std::string& path) override;
+    void SetProjektWindowTitles(ProjektInfo* pi, const std::string& title) override;
+    // The range selection goes and every view shows the whole project.
+    void ResetProjectViews(ProjektInfo* pi) override;
     // The project's windows are brought up to date by the views' refresh.
     void RedrawArrangement(ProjektInfo* pi, int option) override;
     void ZoomViewToProject(ProjektInfo* pi, bool redraw) override;
+};
+
+// The internal projects' questions: the noise sample folder stays the
+// model's; a new internal project's tracks mark the project's active view.
+class ProgramClipProjectServices final : public IClipProjectServices {
+public:
+    void SetActiveViewFlags(ProjektInfo* pi) override;
 };
 
 // The project savers with the program's file dialog: every call goes to the
@@ -75,7 +87,8 @@ public:
     int SaveDiskProjektAs(ProjektInfo* pi, const std::string& path, void* data) override {
         return savers_.SaveDiskProjektAs(pi, path, data);
     }
-    void UpdateProjectCaption(ProjektInfo* pi) override { savers_.UpdateProjectCaption(pi); }
+    // The caption is built into the project and shown in its windows.
+    void UpdateProjectCaption(ProjektInfo* pi) override;
     int ShowFileDialogById(std::string& path, long titleId, const std::string& folder, const std::string& name,
                            long filterId, int option) override;
     // The main frame's screen (a movie saved on the burning screen tells the disc maker).
@@ -108,6 +121,7 @@ ProgramSmallDialogsUi& ProgramSmallDialogs();
 // The progress windows of the long operations the core asks for.
 ProgramProgressUi& ProgramProgress();
 ProgramProjectServices& ProgramProjects();
+ProgramClipProjectServices& ProgramClipProjects();
 ProgramProjektSaveServices& ProgramProjektSavers();
 
 }  // namespace vidcraft

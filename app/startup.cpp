@@ -715,6 +715,8 @@ void InstallEngineWiring(ProgramWiring& wiring) {
     // whose own text rests meanwhile (after the model's index, which sets the
     // status progress back).
     wiring.Step(&InstallMainFrameServices, &UninstallMainFrameServices);
+    // A new internal project's tracks mark the project's active view.
+    wiring.Step([] { SetClipProjectServices(&ProgramClipProjects()); }, [] { SetClipProjectServices(nullptr); });
     // The model's folder choices are the program's folder chooser: media
     // copied from discs and drives, a slideshow's pictures, backups.
     wiring.Step(

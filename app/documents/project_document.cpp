@@ -4,6 +4,7 @@
 
 #include "core/log/logger.h"
 #include "core/messages/message_box.h"
+#include "model/arrangement/project_caption_text.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/track_object_lists.h"
 #include "model/loading/project_loader.h"
@@ -70,7 +71,7 @@ BOOL CWem4Doc::OnNewDocument() {
     ClipProjectServices().SetActiveViewFlags(project_);
     ProjectServices().ResetProjectViews(project_);
     ProjektSaveServices().UpdateProjectCaption(project_);
-    SetTitle(GetProjektName(project_));
+    SetTitle(ProjectCaptionText(project_));
     return TRUE;
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/views/view_mouse.h"
 #include "core/log/logger.h"
+#include "model/projects/project_save_services.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ void IProjectViewServices::NotifyPlayPositionChanged(ProjektInfo*, int32_t, int)
 }
 void IProjectViewServices::UpdateRangeInfoDisplay(ProjektInfo*) { NotJoined("UpdateRangeInfoDisplay"); }
 void IProjectViewServices::ShowProjectTitle(ProjektInfo*) { NotJoined("ShowProjectTitle"); }
-void IProjectViewServices::UpdateProjectCaption(ProjektInfo*, int) { NotJoined("UpdateProjectCaption"); }
+// The caption is the projects' own (built into the project, shown by its windows).
+void IProjectViewServices::UpdateProjectCaption(ProjektInfo* pi, int) { ProjektSaveServices().UpdateProjectCaption(pi); }
 bool IProjectViewServices::RefreshCurrentVideoMode() {
     NotJoined("the preview's video modes");
     return false;

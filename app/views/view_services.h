@@ -40,7 +40,8 @@ public:
     // there is none (by default the view's own, over the arranger's hit tests).
     virtual bool ShowObjectTip(ProjektInfo* pi, POINT point);
     // The displays of the project's position (-1: its current one), range,
-    // title and caption.
+    // title and caption (by default the project's caption, through the
+    // projects' save services).
     virtual void NotifyPlayPositionChanged(ProjektInfo* pi, int32_t position, int flags);
     virtual void UpdateRangeInfoDisplay(ProjektInfo* pi);
     virtual void ShowProjectTitle(ProjektInfo* pi);

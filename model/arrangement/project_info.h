@@ -255,6 +255,8 @@ struct ProjektInfo {
     int32_t pi_LastMarkedTrack;
     // The track the mixer, the track commands and the track menu address (0 at creation).
     int32_t pi_ActiveTrack;
+    // The caption its windows show (project_caption_text.h); empty until built.
+    char pi_Caption[kProjektPathSize];
 };
 
 // pi_DropOptions: imported loops are fitted to the tempo even when the

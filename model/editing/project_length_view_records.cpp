@@ -1,6 +1,7 @@
 #include "model/editing/project_length_view_records.h"
 
 #include "core/memory/list_access.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/arrangement/project_info.h"
 
 namespace {
@@ -41,4 +42,26 @@ void CopyViewRecords(ProjektInfo* pi, int32_t sourceView, int32_t targetView) {
     for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si)) {
         TakeRange(si->si_ViewRecords[targetView], si->si_ViewRecords[sourceView]);
     }
+}
+
+void ShowWholeProjectInViews(ProjektInfo* pi) {
+    if (pi == nullptr) return;
+    ResetProjectViews(pi);
+    SampleViewRecord whole{};
+    whole.svr_Values[kViewVisibleStart] = 0;
+    whole.svr_Values[kViewVisibleEnd] = pi->pi_Size > 0 ? pi->pi_Size : 0;
+    CListAccess hold;
+    for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
+        for (SampleViewRecord& view : si->si_ViewRecords) TakeRange(view, whole);
+}
+
+void MarkActiveViewFlags(ProjektInfo* pi) {
+    if (pi == nullptr) return;
+    const int32_t active = IsView(pi->pi_CurrentView) ? pi->pi_CurrentView : 0;
+    CListAccess hold;
+    for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
+        for (int32_t view = 0; view < kSampleViewCount; ++view) {
+            int32_t& flags = si->si_ViewRecords[view].svr_Values[kViewRecordFlags];
+            flags = view == active ? (flags | kViewActiveBit) : (flags & ~kViewActiveBit);
+        }
 }

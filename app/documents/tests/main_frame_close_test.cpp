@@ -1,7 +1,8 @@
 // Closing the program's real main frame with movies shown in real project
 // documents: the questions about changed movies (asked once, by the frame),
 // the order in which the close winds the program down and where it stops,
-// and the window manager's close and File Exit taking the same road.
+// and the window manager's close and File Exit taking the same road; over the same
+// frame, the arranger window's movie title.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "app/documents/project_document.h"
+#include "app/documents/project_titles.h"
 #include "app/documents/project_windows.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/main_frame_access.h"
@@ -18,12 +20,15 @@
 #include "app/skin/marker_skin.h"
 #include "app/skin/skin_colours.h"
 #include "app/skin/skin_variants.h"
+#include "app/views/draw_mode_window_base.h"
+#include "app/views/draw_mode_window_map.h"
 #include "core/dialogs/requester_ui.h"
 #include "core/messages/tests/message_box_test_support.h"
 #include "gui/controls/gui_library_object.h"
 #include "gui/library/library_settings.h"
 #include "gui/skin/main_screen_skin.h"
 #include "gui/templates/control_templates.h"
+#include "model/arrangement/project_caption_text.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/tests/project_test_support.h"
@@ -306,6 +311,42 @@ TEST_F(MainFrameClose, TheWindowManagersCloseAndTheCloseCommandsTakeTheSameRoad)
         EXPECT_EQ(Movies(), 0);
         EXPECT_TRUE(boxes.shown.empty());
     }
+}
+
+}  // namespace main_frame_close_test
+
+namespace main_frame_close_test {
+
+// The arranger window of the program's main frame shows the caption of the
+// movie whose view holds it, and only that movie's.
+TEST_F(MainFrameClose, TheArrangerWindowsMovieTitleIsTheCaptionOfTheMovieItShows) {
+    const auto text = [](HWND window) {
+        char buffer[300] = {};
+        ::GetWindowText(window, buffer, sizeof buffer);
+        return std::string(buffer);
+    };
+    ProjektInfo* first = Show("First.MVP", false);
+    ASSERT_NE(first, nullptr);
+    ShowProjectCaption(first);
+    EXPECT_STREQ(first->pi_Caption, "First.MVP");
+    const HWND arranger = GetDrawModeWnd(GetProjectView(first), first->pi_DrawMode);
+    ASSERT_NE(arranger, nullptr);
+    const HWND title = ::GetDlgItem(arranger, IDC_VIP_MOVIE_TITLE);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(text(title), "First.MVP");
+    EXPECT_EQ(text(static_cast<CWnd*>(first->pi_FrameWnd)->m_hWnd), "First.MVP");
+
+    // A second movie takes the window over; the first one's title no longer reaches it.
+    ProjektInfo* second = Show("Second.MVP", false);
+    ASSERT_NE(second, nullptr);
+    ShowProjectCaption(second);
+    ASSERT_EQ(GetDrawModeWnd(GetProjectView(second), second->pi_DrawMode), arranger);
+    EXPECT_EQ(text(title), ProjectCaptionText(second));
+    SetProjectWindowTitles(first, "Renamed");
+    EXPECT_EQ(text(title), ProjectCaptionText(second));
+    EXPECT_EQ(text(static_cast<CWnd*>(first->pi_FrameWnd)->m_hWnd), "Renamed");
+    SetProjectWindowTitles(second, "Retitled");
+    EXPECT_EQ(text(title), "Retitled");
 }
 
 }  // namespace main_frame_close_test

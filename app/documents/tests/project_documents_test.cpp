@@ -10,12 +10,17 @@
 
 #include "app/documents/project_document.h"
 #include "app/documents/project_close_windows.h"
+#include "app/documents/project_titles.h"
 #include "app/documents/project_windows.h"
 #include "app/documents/tests/scripted_boxes.h"
+#include "core/memory/list_access.h"
 #include "core/messages/message_box_ui.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
+#include "model/editing/project_length_view_records.h"
+#include "model/projects/clips/clip_projects.h"
+#include "model/projects/project_save_services.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/projects/project_close.h"
 #include "model/projects/project_file.h"
@@ -335,3 +340,125 @@ TEST_F(ProjectDocuments, ClosingAllProjectsClosesTheShownMoviesThroughTheirWindo
 
 }  // namespace project_documents_test
 
+
+namespace project_documents_test {
+
+// The project windows' services as the program fills them: titles shown by
+// the windows, views reset to the whole project, captions built and shown,
+// the active view marked.
+class WindowHost : public projekt_test::RecordingHost {
+public:
+    void SetProjektWindowTitles(ProjektInfo* pi, const std::string& title) override {
+        RecordingHost::SetProjektWindowTitles(pi, title);
+        SetProjectWindowTitles(pi, title);
+    }
+    void ResetProjectViews(ProjektInfo* pi) override { ShowWholeProjectInViews(pi); }
+};
+class CaptionSavers : public IProjektSaveServices {
+public:
+    void UpdateProjectCaption(ProjektInfo* pi) override { ShowProjectCaption(pi); }
+};
+class ActiveViewClips : public IClipProjectServices {
+public:
+    void SetActiveViewFlags(ProjektInfo* pi) override { MarkActiveViewFlags(pi); }
+};
+
+class ProjectWindowTitles : public ProjectDocuments {
+protected:
+    void SetUp() override {
+        ProjectDocuments::SetUp();
+        SetProjectServices(&windows);
+        SetProjektSaveServices(&savers);
+        SetClipProjectServices(&clips);
+    }
+    void TearDown() override {
+        SetClipProjectServices(nullptr);
+        SetProjektSaveServices(nullptr);
+        ProjectDocuments::TearDown();
+    }
+    static std::string WindowText(const CWnd* window) {
+        char text[300] = {};
+        ::GetWindowText(window->m_hWnd, text, sizeof text);
+        return text;
+    }
+    template <class Each>
+    static void ForEachView(ProjektInfo* pi, Each each) {
+        for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
+            for (int32_t view = 0; view < kSampleViewCount; ++view) each(view, si->si_ViewRecords[view].svr_Values);
+    }
+
+    WindowHost windows;
+    CaptionSavers savers;
+    ActiveViewClips clips;
+};
+
+TEST_F(ProjectWindowTitles, ANewMoviesWindowsShowItsCaptionAndANewNameReachesThemAll) {
+    CWem4Doc* doc = Show("Holiday");
+    ASSERT_NE(doc, nullptr);
+    ProjektInfo* pi = doc->GetProject();
+    auto* frame = static_cast<CFrameWnd*>(main.MDIGetActive());
+    ASSERT_EQ(frame, pi->pi_FrameWnd);
+    EXPECT_STREQ(pi->pi_Caption, "Holiday");  // built, and a movie's caption is its name
+    EXPECT_EQ(doc->GetTitle(), "Holiday");
+    EXPECT_EQ(WindowText(frame), "Holiday");
+
+    // A renamed movie: the model hands its new title to every window.
+    SetProjektFileName(pi, "Trip.ZUZ");
+    EXPECT_EQ(windows.titles.back(), "Trip");
+    EXPECT_EQ(doc->GetTitle(), "Trip");
+    EXPECT_EQ(WindowText(frame), "Trip");
+
+    // A project no document shows changes no window.
+    ProjektParams loose = VirtualParams("Loose");
+    ProjektInfo* other = CreateProjekt(&loose, 0);
+    ASSERT_NE(other, nullptr);
+    SetProjectWindowTitles(other, "Elsewhere");
+    ShowProjectCaption(nullptr);
+    EXPECT_EQ(doc->GetTitle(), "Trip");
+    EXPECT_EQ(WindowText(frame), "Trip");
+}
+
+TEST_F(ProjectWindowTitles, ALoadedMovieShowsTheWholeProjectInItsActiveView) {
+    // A movie saved with its views scrolled about, a range and its second view active.
+    ProjektParams p = VirtualParams("Views.ZUZ");
+    const std::string folder = TempFolder();
+    p.pp_DirName = folder.c_str();
+    p.pp_TrackCount = 2;
+    ProjektInfo* saved = CreateProjekt(&p, 0);
+    ASSERT_NE(saved, nullptr);
+    saved->pi_Size = 480000;
+    saved->pi_CurrentView = 1;
+    saved->pi_RangeInfo.ri_Left = 1000;
+    saved->pi_RangeInfo.ri_Right = 9000;
+    ForEachView(saved, [](int32_t view, int32_t* values) {
+        values[kViewVisibleStart] = 100 + view;
+        values[kViewVisibleEnd] = 4000;
+        values[kViewRecordFlags] = view == 0 ? kViewActiveBit : 0;
+    });
+    const std::string path = TempPath("Views.ZUZ");
+    ASSERT_TRUE(SaveProjectFile(saved, path));
+    DeleteProjekt(saved);
+
+    app.chosen = path.c_str();
+    Command(ID_FILE_OPEN);
+    CWem4Doc* doc = ActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    ProjektInfo* pi = doc->GetProject();
+    ASSERT_NE(pi, nullptr);
+    ASSERT_GT(pi->pi_Size, 0);
+    EXPECT_EQ(pi->pi_RangeInfo.ri_Left, 0);
+    EXPECT_EQ(pi->pi_RangeInfo.ri_Right, 0);
+    const int32_t active = pi->pi_CurrentView >= 0 && pi->pi_CurrentView < kSampleViewCount ? pi->pi_CurrentView : 0;
+    int shown = 0;
+    ForEachView(pi, [&](int32_t view, const int32_t* values) {
+        SCOPED_TRACE(testing::Message() << "view " << view);
+        EXPECT_EQ(values[kViewVisibleStart], 0);
+        EXPECT_EQ(values[kViewVisibleEnd], pi->pi_Size);
+        EXPECT_EQ((values[kViewRecordFlags] & kViewActiveBit) != 0, view == active);
+        ++shown;
+    });
+    EXPECT_GE(shown, 2 * kSampleViewCount);
+    EXPECT_EQ(doc->GetTitle(), pi->pi_Caption);
+}
+
+}  // namespace project_documents_test

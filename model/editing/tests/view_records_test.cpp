@@ -1,0 +1,83 @@
+// The views of a project's tracks: showing the whole project (after the
+// range selection is cleared) and marking the project's active view.
+#include <gtest/gtest.h>
+
+#include "core/memory/list_access.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
+#include "model/arrangement/tests/project_test_support.h"
+#include "model/editing/project_length_view_records.h"
+
+namespace view_records_test {
+
+class ViewRecordsTest : public projekt_test::ProjektFixture {
+protected:
+    void SetUp() override {
+        ProjektFixture::SetUp();
+        ProjektParams p = VirtualParams("Views");
+        p.pp_TrackCount = 3;
+        pi_ = CreateProjekt(&p, CPO_NO_OVERVIEWS);
+        ASSERT_NE(pi_, nullptr);
+        ASSERT_EQ(pi_->pi_SampleInfoCount, 3);
+    }
+    template <class Each>
+    void ForEachView(Each each) {
+        int32_t track = 0;
+        for (auto* si = ListFirstAs<SampleInfo>(&pi_->pi_SampleInfoList); si != nullptr; si = ListNextAs(si), ++track)
+            for (int32_t view = 0; view < kSampleViewCount; ++view) each(track, view, si->si_ViewRecords[view].svr_Values);
+    }
+    ProjektInfo* pi_ = nullptr;
+};
+
+TEST_F(ViewRecordsTest, EveryViewOfEveryTrackShowsTheWholeProjectAndTheRangeGoes) {
+    pi_->pi_Size = 96000;
+    pi_->pi_RangeInfo.ri_Left = 100;
+    pi_->pi_RangeInfo.ri_Right = 5000;
+    // Scattered ranges; one view already shows the whole project and keeps its flags.
+    ForEachView([](int32_t track, int32_t view, int32_t* values) {
+        values[kViewVisibleStart] = 10 * track + view;
+        values[kViewVisibleEnd] = 2000 + track;
+        values[kViewRecordFlags] = kViewActiveBit;
+        values[kSampleViewTrackHeight] = 40;
+    });
+    auto* second = ListNextAs(ListFirstAs<SampleInfo>(&pi_->pi_SampleInfoList));
+    second->si_ViewRecords[2].svr_Values[kViewVisibleStart] = 0;
+    second->si_ViewRecords[2].svr_Values[kViewVisibleEnd] = 96000;
+
+    ShowWholeProjectInViews(pi_);
+
+    EXPECT_EQ(pi_->pi_RangeInfo.ri_Left, 0);
+    EXPECT_EQ(pi_->pi_RangeInfo.ri_Right, 0);
+    ForEachView([](int32_t track, int32_t view, const int32_t* values) {
+        SCOPED_TRACE(testing::Message() << "track " << track << " view " << view);
+        EXPECT_EQ(values[kViewVisibleStart], 0);
+        EXPECT_EQ(values[kViewVisibleEnd], 96000);
+        EXPECT_EQ(values[kSampleViewTrackHeight], 40);  // the layout stays
+        EXPECT_NE(values[kViewRecordFlags] & kViewActiveBit, 0);
+        const bool moved = !(track == 1 && view == 2);
+        EXPECT_EQ((values[kViewRecordFlags] & kViewRedrawBit) != 0, moved);
+    });
+
+    ShowWholeProjectInViews(nullptr);  // nothing to do, nothing read
+}
+
+TEST_F(ViewRecordsTest, TheActiveViewFlagFollowsTheProjectsCurrentView) {
+    ForEachView([](int32_t, int32_t, int32_t* values) { values[kViewRecordFlags] = kViewRedrawBit; });
+    // A current view out of range counts as the first view.
+    const struct {
+        int32_t current;
+        int32_t active;
+    } cases[] = {{1, 1}, {2, 2}, {0, 0}, {-1, 0}, {kSampleViewCount, 0}, {1, 1}};
+    for (const auto& c : cases) {
+        pi_->pi_CurrentView = c.current;
+        MarkActiveViewFlags(pi_);
+        ForEachView([&](int32_t track, int32_t view, const int32_t* values) {
+            SCOPED_TRACE(testing::Message() << "current " << c.current << " track " << track << " view " << view);
+            EXPECT_EQ((values[kViewRecordFlags] & kViewActiveBit) != 0, view == c.active);
+            EXPECT_NE(values[kViewRecordFlags] & kViewRedrawBit, 0);  // other bits stay
+        });
+    }
+    MarkActiveViewFlags(nullptr);
+}
+
+}  // namespace view_records_test
