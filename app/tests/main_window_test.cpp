@@ -72,6 +72,18 @@ protected:
         if (server_.display().empty()) GTEST_SKIP() << "no X server for this test: " << server_.error();
         folders_.Generate();
     }
+    // Starts the program and waits up to 5 s for its main window; 0 (the
+    // program killed) when it is not mapped by then.
+    Window StartMapped(app_test::X11Observer& observer, pid_t* child) {
+        *child = folders_.Spawn({}, server_.display());
+        if (*child <= 0) return 0;
+        const Window window = observer.WaitForMapped("MainWindow_vidcraft", std::chrono::seconds(5));
+        if (window == 0) {
+            kill(*child, SIGKILL);
+            ProgramFolders::Wait(*child);
+        }
+        return window;
+    }
     // A screen the program is made for (at least 1019 x 763: a smaller one asks
     // whether to go on).
     plat::x11::testing::XvfbServer server_{1024, 768, false, 24};
@@ -135,14 +147,9 @@ TEST_F(MainWindowOnScreen, TheEndOfTheSessionEndsTheProgramWithExitZero) {
 TEST_F(MainWindowOnScreen, FileExitThroughTheFileMenuEndsTheProgramNormally) {
     app_test::X11Observer observer(server_.display());
     ASSERT_TRUE(observer.Connected());
-    const pid_t child = folders_.Spawn({}, server_.display());
-    ASSERT_GT(child, 0);
-    const Window window = observer.WaitForMapped("MainWindow_vidcraft", std::chrono::seconds(5));
-    if (window == 0) {
-        kill(child, SIGKILL);
-        ProgramFolders::Wait(child);
-        FAIL() << "not mapped within 5 s\n" << folders_.Log();
-    }
+    pid_t child = 0;
+    const Window window = StartMapped(observer, &child);
+    ASSERT_NE(window, 0u) << "not mapped within 5 s\n" << folders_.Log();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     // The File button, the first of the menu buttons below the caption: its
     // menu comes up as a window of its own.
@@ -189,14 +196,9 @@ TEST_F(MainWindowOnScreen, RemoveEndChosenInTheCutDropDownReachesTheDocumentsCom
         << "[Software\\Tovek\\vidcraft\\Logging]\n\"Trace logging\"=dword:00000005\n";
     app_test::X11Observer observer(server_.display());
     ASSERT_TRUE(observer.Connected());
-    const pid_t child = folders_.Spawn({}, server_.display());
-    ASSERT_GT(child, 0);
-    const Window window = observer.WaitForMapped("MainWindow_vidcraft", std::chrono::seconds(5));
-    if (window == 0) {
-        kill(child, SIGKILL);
-        ProgramFolders::Wait(child);
-        FAIL() << "not mapped within 5 s\n" << folders_.Log();
-    }
+    pid_t child = 0;
+    const Window window = StartMapped(observer, &child);
+    ASSERT_NE(window, 0u) << "not mapped within 5 s\n" << folders_.Log();
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     // The arranger window's top band lies at y 94..114 of the main window,
     // the cut opener (11 pixels wide, right of the zoom button) at x 527..538.
