@@ -72,6 +72,18 @@ protected:
         if (server_.display().empty()) GTEST_SKIP() << "no X server for this test: " << server_.error();
         folders_.Generate();
     }
+    // Starts the program and waits up to 5 s for its main window; 0 (the
+    // program killed) when it is not mapped by then.
+    Window StartMapped(app_test::X11Observer& observer, pid_t* child) {
+        *child = folders_.Spawn({}, server_.display());
+        if (*child <= 0) return 0;
+        const Window window = observer.WaitForMapped("MainWindow_vidcraft", std::chrono::seconds(5));
+        if (window == 0) {
+            kill(*child, SIGKILL);
+            ProgramFolders::Wait(*child);
+        }
+        return window;
+    }
     // A screen the program is made for (at least 1019 x 763: a smaller one asks
     // whether to go on).
     plat::x11::testing::XvfbServer server_{1024, 768, false, 24};
@@ -135,14 +147,9 @@ TEST_F(MainWindowOnScreen, TheEndOfTheSessionEndsTheProgramWithExitZero) {
 TEST_F(MainWindowOnScreen, FileExitThroughTheFileMenuEndsTheProgramNormally) {
     app_test::X11Observer observer(server_.display());
     ASSERT_TRUE(observer.Connected());
-    const pid_t child = folders_.Spawn({}, server_.display());
-    ASSERT_GT(child, 0);
-    const Window window = observer.WaitForMapped("MainWindow_vidcraft", std::chrono::seconds(5));
-    if (window == 0) {
-        kill(child, SIGKILL);
-        ProgramFolders::Wait(child);
-        FAIL() << "not mapped within 5 s\n" << folders_.Log();
-    }
+    pid_t child = 0;
+    const Window window = StartMapped(observer, &child);
+    ASSERT_NE(window, 0u) << "not mapped within 5 s\n" << folders_.Log();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     // The File button, the first of the menu buttons below the caption: its
     // menu comes up as a window of its own.
@@ -174,6 +181,45 @@ TEST_F(MainWindowOnScreen, FileExitThroughTheFileMenuEndsTheProgramNormally) {
     }
     EXPECT_EQ(code, 0) << folders_.Log();
     EXPECT_EQ(SettingOnDisk(folders_.Root(), "Special", "NormalAbort"), "1") << folders_.Log();
+}
+
+// The cut-mode drop-down as a user opens it: the cut opener beside the
+// arranger window's zoom button clicked, its drop-down comes up below it as
+// a window of its own, and "Remove end" chosen in it reaches the document's
+// command table (which says in the log that the command is not built yet).
+TEST_F(MainWindowOnScreen, RemoveEndChosenInTheCutDropDownReachesTheDocumentsCommands) {
+    // The command table's lines are trace lines: their category is raised to
+    // the most important level, so the log has them.
+    const std::filesystem::path settings = folders_.Root() + "/XDG_CONFIG_HOME/Tovek/vidcraft";
+    std::filesystem::create_directories(settings);
+    std::ofstream(settings / "registry-user.ini")
+        << "[Software\\Tovek\\vidcraft\\Logging]\n\"Trace logging\"=dword:00000005\n";
+    app_test::X11Observer observer(server_.display());
+    ASSERT_TRUE(observer.Connected());
+    pid_t child = 0;
+    const Window window = StartMapped(observer, &child);
+    ASSERT_NE(window, 0u) << "not mapped within 5 s\n" << folders_.Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    // The arranger window's top band lies at y 94..114 of the main window,
+    // the cut opener (11 pixels wide, right of the zoom button) at x 527..538.
+    const std::vector<Window> before = observer.ShownTopLevels();
+    observer.Click(window, 532, 104);
+    const Window dropDown = observer.WaitForNewTopLevel(before, std::chrono::seconds(5));
+    if (dropDown == 0) {
+        kill(child, SIGKILL);
+        ProgramFolders::Wait(child);
+        FAIL() << "the cut drop-down did not come up\n" << folders_.Log();
+    }
+    // "Remove end", the third of its buttons (y 52..74 of the drop-down),
+    // once the drop-down has faded in.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    observer.Click(dropDown, 60, 63);
+    EXPECT_TRUE(observer.WaitForGone(dropDown, std::chrono::seconds(5))) << "the drop-down stayed";
+
+    observer.SendDeleteWindow(window);
+    EXPECT_EQ(ProgramFolders::Wait(child), 0) << folders_.Log();
+    const std::string log = folders_.Log();
+    EXPECT_NE(log.find("Document command 33484 ("), std::string::npos) << log;
 }
 
 }  // namespace main_window_test

@@ -145,6 +145,8 @@ bool CDrawModeWndBase::CreateMouseModeDropDown(const std::string& folder) {
     }
     if (openerId == 0 && ::GetDlgItem(window_->m_hWnd, kMouseModeLast) != nullptr) openerId = kMouseModeLast;
     if (openerId == 0) return false;
+    // A layout may put every mode's button on one place: the opener alone stays shown.
+    ShowOnly(kMouseModeIds, std::size(kMouseModeIds), openerId);
     if (!MakeDropDown(mouse_, openerId, IDD_MOUSE_MODE_DROP_DOWN, "CArrangerMouseMode.ini", folder, kMouseModeIds,
                       std::size(kMouseModeIds)))
         return false;

@@ -49,12 +49,12 @@ public:
     bool answerTips = true;
 };
 
-// The main screen's mode buttons as a skin places them in the arranger's window.
+// A skin's buttons of the cuts and insert modes in the arranger's window (the
+// shipped layout has their openers only): each group shows its chosen one.
 std::string ModeButtons() {
-    const char* names[] = {"eMouseModeIntelli", "eMouseModeObject", "eMouseModeRubber",
-                           "IDC_CUT_MODE_ARROW", "ID_OBJECTS_SPLIT", "ID_DELETE_SCENE_START",
-                           "ID_DELETE_SCENE_END", "ID_DELETE_SCENE", "ID_SPLIT_MOVIE",
-                           "IDC_INSERT_MODE_ARROW", "ID_FILE2ARRNGR_APPEND", "ID_FILE2ARRNGR_INSERT"};
+    const char* names[] = {"ID_OBJECTS_SPLIT", "ID_DELETE_SCENE_START", "ID_DELETE_SCENE_END",
+                           "ID_DELETE_SCENE",  "ID_SPLIT_MOVIE",        "ID_FILE2ARRNGR_APPEND",
+                           "ID_FILE2ARRNGR_INSERT"};
     std::string text;
     int x = 8;
     for (const char* name : names) {
@@ -68,7 +68,7 @@ std::string ModeButtons() {
 class ModeDropDowns : public testing::Test {
 protected:
     void SetUp() override {
-        // The shipped skin, copied, with the mode buttons added to the arranger's layout.
+        // The shipped skin, copied, with the groups' own buttons added to the arranger's layout.
         data = fs::temp_directory_path() / ("vidcraft_mode_drop_downs_" + std::to_string(::getpid()));
         fs::remove_all(data);
         fs::create_directories(data / "Bitmaps");
@@ -207,6 +207,24 @@ TEST_F(ModeDropDowns, TheThreeAreMadeFromTheirLayoutsBelowTheirOpeners) {
         EXPECT_EQ(d.top, o.bottom);
         c.dropDown->ShowDropDown(false);
     }
+    // The shipped layout puts the openers in the top band between the zoom
+    // button and the CPU label; of the mouse modes' buttons on one place only
+    // the current mode's is shown.
+    RECT zoom{}, cpu{};
+    ::GetWindowRect(::GetDlgItem(self, IDC_VIP_ZOOM_MENU_BUTTON), &zoom);
+    ::GetWindowRect(::GetDlgItem(self, IDC_EDIT_CPU_LOAD_TEXT), &cpu);
+    int left = zoom.right;
+    for (int id : {482, IDC_CUT_MODE_ARROW, IDC_INSERT_MODE_ARROW}) {
+        RECT r{};
+        ASSERT_TRUE(::GetWindowRect(::GetDlgItem(self, id), &r)) << id;
+        EXPECT_GE(r.left, left) << id;
+        EXPECT_LE(r.right, cpu.left) << id;
+        EXPECT_EQ(r.top, zoom.top) << id;
+        EXPECT_EQ(r.bottom, zoom.bottom) << id;
+        EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(self, id))) << id;
+        left = r.right;
+    }
+    EXPECT_EQ(VisibleOf(self, {482, 483, 484, 485, 486, 487, 488}), std::vector<int>{482});
     // The text of the template's button stays on the skinned one.
     char text[64] = {};
     ::GetWindowText(ContentItem(arranger.CutModeDropDown(), 33484), text, sizeof text);
@@ -256,7 +274,7 @@ TEST_F(ModeDropDowns, AChosenMouseModeMovesTheOpenerToItsButton) {
     mouse->ShowDropDown(false);
 
     // A mode the window has no button for changes nothing and says so.
-    EXPECT_FALSE(arranger.SelectMouseModeButton(485, nullptr));
+    EXPECT_FALSE(arranger.SelectMouseModeButton(489, nullptr));
     EXPECT_EQ(VisibleOf(self, {482, 483, 484}), std::vector<int>{483});
     EXPECT_TRUE(arranger.SelectMouseModeButton(33060, nullptr));
 }
