@@ -1,6 +1,5 @@
 #include "engine/video/frames/frame_allocator.h"
 
-#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -15,13 +14,7 @@ using Shape = std::tuple<GUID, int32_t, int32_t, bool>;
 struct FramePool {
     std::mutex lock;
     std::map<Shape, std::vector<CQZVideoFrame*>> idle;
-    std::map<Shape, int> made;      // frames of the shape alive (pooled or held)
-    std::map<Shape, int> reserved;  // frames of the shape set aside by users
 };
-
-Shape ShapeOfFormat(const VideoFrameFormat& format, bool alpha) {
-    return {format.subtype, format.RowLength(), format.height, alpha};
-}
 
 // Never destroyed: frames may come back during static destruction.
 FramePool& Pool() {
@@ -77,52 +70,8 @@ IQZVideoFrame* AllocVideoFrame(const VideoFrameFormat& format, uint32_t createFl
         return frame;
     }
     IQZVideoFrame* made = CreateVideoFrame(&format, createFlags, kVideoMemType, site, 0);
-    if (auto* plain = static_cast<CQZVideoFrame*>(made)) {
-        plain->SetRecycler(Recycle);
-        FramePool& pool = Pool();
-        std::lock_guard<std::mutex> hold(pool.lock);
-        ++pool.made[ShapeOfFormat(format, alpha)];
-    }
+    if (auto* plain = static_cast<CQZVideoFrame*>(made)) plain->SetRecycler(Recycle);
     return made;
-}
-
-bool ReserveVideoFrames(const VideoFrameFormat& format, int count) {
-    if (!IsValidVideoSubtype(format.subtype) || count <= 0) return false;
-    const Shape shape = ShapeOfFormat(format, false);
-    FramePool& pool = Pool();
-    int missing = 0;
-    {
-        std::lock_guard<std::mutex> hold(pool.lock);
-        const int wanted = pool.reserved[shape] += count;
-        missing = wanted - pool.made[shape];
-        // The idle list's room for every frame set aside: giving them back never allocates.
-        std::vector<CQZVideoFrame*>& idle = pool.idle[shape];
-        if (idle.capacity() < static_cast<size_t>(wanted)) idle.reserve(static_cast<size_t>(wanted));
-    }
-    bool ok = true;
-    for (; missing > 0; --missing) {
-        IQZVideoFrame* frame = CreateVideoFrame(&format, 0, kVideoMemType, "FrameReserve", 0);
-        if (frame == nullptr) {
-            ok = false;
-            break;
-        }
-        auto* plain = static_cast<CQZVideoFrame*>(frame);
-        plain->SetRecycler(Recycle);
-        {
-            std::lock_guard<std::mutex> hold(pool.lock);
-            ++pool.made[shape];
-        }
-        frame->Release();  // into the idle list
-    }
-    return ok;
-}
-
-void ReleaseVideoFrameReservation(const VideoFrameFormat& format, int count) {
-    if (count <= 0) return;
-    FramePool& pool = Pool();
-    std::lock_guard<std::mutex> hold(pool.lock);
-    auto found = pool.reserved.find(ShapeOfFormat(format, false));
-    if (found != pool.reserved.end()) found->second = std::max(0, found->second - count);
 }
 
 bool SetAllocatorFrameAspect(IQZVideoFrame* frame, double aspect) {
@@ -196,10 +145,7 @@ void TrimFrameAllocator() {
     std::vector<CQZVideoFrame*> frames;
     {
         std::lock_guard<std::mutex> hold(pool.lock);
-        for (auto& [shape, list] : pool.idle) {
-            frames.insert(frames.end(), list.begin(), list.end());
-            pool.made[shape] -= static_cast<int>(list.size());
-        }
+        for (auto& [shape, list] : pool.idle) frames.insert(frames.end(), list.begin(), list.end());
         pool.idle.clear();
     }
     for (CQZVideoFrame* frame : frames) frame->Destroy();

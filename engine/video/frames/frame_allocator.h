@@ -30,10 +30,3 @@ bool SetAllocatorFrameAspectOf(IQZVideoFrame* frame, const VideoFrameFormat& for
 bool ClaimSharedPicture(IQZVideoFrame* frame);
 // Frees the pooled frames that nobody holds.
 void TrimFrameAllocator();
-// Sets `count` more frames of the format aside for one user (a reader's queue):
-// frames are made now until the allocator has made as many of that shape as
-// all users have set aside, so that their use later makes none. False when a
-// frame could not be made (the frames made stay). The release takes the count
-// back; the frames stay pooled.
-bool ReserveVideoFrames(const VideoFrameFormat& format, int count);
-void ReleaseVideoFrameReservation(const VideoFrameFormat& format, int count);

@@ -24,7 +24,6 @@
 #include <cstring>
 #include <mutex>
 #include <new>
-#include <optional>
 #include <thread>
 #include <vector>
 
@@ -41,9 +40,6 @@ constexpr int64_t kGraphUnitsPerSecond = 10'000'000;
 // Pictures decoded ahead of the reader (plus the one it holds).
 constexpr int kQueuedPictures = 3;
 constexpr int kSlots = kQueuedPictures + 1;
-// Frames set aside for a reader: its slots and the pictures its callers may
-// hold shared beside them (a run's frames rendering side by side).
-constexpr int kReservedFrames = kSlots + 4;
 
 // The decoded slots in order: a ring as long as there are slots, so that
 // queueing a picture never allocates (a deque takes a new block every few
@@ -106,7 +102,6 @@ public:
     ~MediaGraphSource() override {
         StopWorker();
         ReleaseSlotFrames();
-        ReleaseReservation();
     }
 
     HRESULT Run() override {
@@ -209,10 +204,6 @@ private:
         if (slot.frame != nullptr) slot.frame->Release();
         slot.frame = nullptr;
         free_.push_back(index);
-    }
-    void ReleaseReservation() {
-        if (reservedFormat_) ReleaseVideoFrameReservation(*reservedFormat_, kReservedFrames);
-        reservedFormat_.reset();
     }
     void ReleaseSlotFrames() {
         for (Slot& slot : slots_) {
@@ -363,13 +354,7 @@ private:
         position_ = 0;
         running_ = false;
         ReleaseSlotFrames();
-        ReleaseReservation();
         framed_ = CanFramePictures(f);
-        // Frames for every slot and for the pictures its callers may still
-        // hold shared, set aside now, so that the streaming thread makes none
-        // in the middle of reading on (frames never drawn into cost address
-        // space, not memory).
-        if (framed_ && ReserveVideoFrames(frameFormat_, kReservedFrames)) reservedFormat_ = frameFormat_;
         slots_.assign(kSlots, Slot{});
         free_.clear();
         ready_.clear();
@@ -396,7 +381,6 @@ private:
 
     bool framed_ = false;  // pictures go into allocator frames of this format
     VideoFrameFormat frameFormat_{};
-    std::optional<VideoFrameFormat> reservedFormat_;  // the frames set aside, while they are
     std::vector<Slot> slots_;
     std::mutex lock_;
     std::condition_variable changed_;

@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/video/frames/frame_allocator.h"
@@ -167,8 +169,13 @@ TEST_F(MovieFiles, ReadingOnAllocatesNothingOnceWarm) {
         BitmapInfoHeader* picture = nullptr;
         return SUCCEEDED(r.stream->ReadFrame(2, &at, nullptr, &picture, 0, 0)) && picture != nullptr;
     };
+    // Warm: the reads paced so that the thread fills its queue each time
+    // (every slot's frame is made once, as a slower consumer would see it).
     constexpr int kWarm = 20;
-    for (int n = 0; n < kWarm; ++n) ASSERT_TRUE(read(n)) << "frame " << n;
+    for (int n = 0; n < kWarm; ++n) {
+        ASSERT_TRUE(read(n)) << "frame " << n;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     allocation_test::ResetCountedAllocations();
     allocation_test::CountAllocationsEverywhere(true);
     int failed = -1;
