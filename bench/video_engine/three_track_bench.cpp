@@ -32,7 +32,8 @@
 // ffmpeg program decoding once and splitting the picture (split=3) and the
 // sound (asplit=3). Reported: frames/s, CPU seconds, peak RSS of each
 // process; for the program also the bytes copied and the heap allocations per
-// frame once warm, the frame pool's and the readers' queue bytes and the peak
+// frame once warm (its own operator new, and every malloc-family block of the
+// process, FFmpeg's included), the frame pool's and the readers' queue bytes and the peak
 // RSS of a 10 s source against the 60 s one. The mixdown is timed after the
 // frames and alone (BM_ProgramMixdownOfThreeSoundtracks: no reader decoding
 // ahead beside it), from the wave files the load extracted and from copies
@@ -182,6 +183,9 @@ bool RenderWithProgram(benchmark::State& state, const std::vector<std::string>& 
     state.counters["process_s"] = run.wallSeconds;
     state.counters["copied_MB/frame"] = f["copied_per_frame"] / 1e6;
     state.counters["allocs/frame"] = f["allocs_per_frame"];
+    // Every malloc-family block of the process per frame, FFmpeg's included
+    // (the program's own are allocs/frame).
+    state.counters["heap_blocks/frame"] = f["heap_blocks_per_frame"];
     state.counters["pool_MB"] = f["pool_bytes"] / 1e6;
     state.counters["queue_MB"] = f["queue_bytes"] / 1e6;
     state.counters["peak_rss_MiB"] = run.peakRssMiB;

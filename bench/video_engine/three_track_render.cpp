@@ -10,9 +10,11 @@
 // standard output:
 //   frames= load_s= load_cpu_s= video_s= audio_s= video_cpu_s= audio_cpu_s=
 //   copied_per_frame= allocs_per_frame= pool_bytes= queue_bytes= objects_end_s= workers=
-//   mix_hash= mix_allocs_per_buffer=
+//   mix_hash= mix_allocs_per_buffer= heap_blocks_per_frame=
 // (copies and heap allocations are counted over the frames after the first
-// ten, when the pools are warm; with "preview=N" workers= is N).
+// ten, when the pools are warm; allocs_per_frame= is the program's operator
+// new, heap_blocks_per_frame= every malloc-family call of the process,
+// FFmpeg's included; with "preview=N" workers= is N).
 //
 // The frames are rendered as one run on the engine's workers (SequenceRender,
 // several whole frames at once, handed out in order), or with "single" one
@@ -48,6 +50,8 @@
 // 70 % level in the first corner, and a title instead of the two videos)
 
 #include <dlfcn.h>
+#include <errno.h>
+#include <execinfo.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -139,21 +143,119 @@ extern "C" void* memmove(void* to, const void* from, size_t n) {
 }
 
 // -- heap allocations: every operator new of the process while counting --
+// With VIDCRAFT_TRACE_ALLOCATIONS set, the call stacks of the first counted
+// allocations are kept (in fixed storage, so that keeping them allocates
+// nothing) and written to standard error at the end, to find where they are.
 namespace three_track_allocations {
 std::atomic<bool> counting{false};
 std::atomic<uint64_t> count{0};
+constexpr int kTraced = 64;
+constexpr int kTraceDepth = 24;
+bool tracing = false;
+void* traces[kTraced][kTraceDepth];
+int traceDepths[kTraced];
+std::atomic<int> traced{0};
+thread_local bool inTrace = false;
+void Counted() {
+    count.fetch_add(1, std::memory_order_relaxed);
+    if (!tracing || inTrace) return;
+    const int slot = traced.fetch_add(1, std::memory_order_relaxed);
+    if (slot >= kTraced) return;
+    inTrace = true;
+    traceDepths[slot] = backtrace(traces[slot], kTraceDepth);
+    inTrace = false;
+}
+void StartTracing() {
+    tracing = std::getenv("VIDCRAFT_TRACE_ALLOCATIONS") != nullptr;
+    void* prime[2];
+    if (tracing) backtrace(prime, 2);  // loads the unwinder before counting starts
+}
+void WriteTraces() {
+    const int n = std::min(traced.load(), kTraced);
+    for (int i = 0; i < n; ++i) {
+        std::fprintf(stderr, "-- counted allocation %d\n", i);
+        std::fflush(stderr);
+        backtrace_symbols_fd(traces[i], traceDepths[i], 2);
+    }
+}
 void* Allocate(size_t n) {
-    if (counting.load(std::memory_order_relaxed)) count.fetch_add(1, std::memory_order_relaxed);
+    if (counting.load(std::memory_order_relaxed)) Counted();
     if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
     throw std::bad_alloc();
 }
 void* AllocateAligned(size_t n, std::align_val_t a) {
-    if (counting.load(std::memory_order_relaxed)) count.fetch_add(1, std::memory_order_relaxed);
+    if (counting.load(std::memory_order_relaxed)) Counted();
     const size_t align = static_cast<size_t>(a);
     if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
     throw std::bad_alloc();
 }
 }  // namespace three_track_allocations
+
+// -- every heap block of the process (malloc and its kin) while counting --
+// FFmpeg allocates with posix_memalign and malloc, the program's operator new
+// and its pictures with malloc: this count holds both; the operator new count
+// above holds the program's C++ allocations alone. With
+// VIDCRAFT_TRACE_ALLOCATIONS the call stacks of one in 97 are kept as well.
+extern "C" void* __libc_malloc(size_t);
+extern "C" void* __libc_calloc(size_t, size_t);
+extern "C" void* __libc_realloc(void*, size_t);
+extern "C" void* __libc_memalign(size_t, size_t);
+namespace three_track_heap {
+std::atomic<uint64_t> count{0};
+void* traces[three_track_allocations::kTraced][three_track_allocations::kTraceDepth];
+int traceDepths[three_track_allocations::kTraced];
+std::atomic<int> traced{0};
+inline void Counted() {
+    namespace a = three_track_allocations;
+    if (!a::counting.load(std::memory_order_relaxed)) return;
+    count.fetch_add(1, std::memory_order_relaxed);
+    if (!a::tracing || a::inTrace) return;
+    // One call in kEvery, so that the stacks kept spread over the run.
+    constexpr int kEvery = 97;
+    const int seen = traced.fetch_add(1, std::memory_order_relaxed);
+    const int slot = seen / kEvery;
+    if (seen % kEvery != 0 || slot >= a::kTraced) return;
+    a::inTrace = true;
+    traceDepths[slot] = backtrace(traces[slot], a::kTraceDepth);
+    a::inTrace = false;
+}
+void WriteTraces() {
+    const int n = std::min((traced.load() + 96) / 97, three_track_allocations::kTraced);
+    for (int i = 0; i < n; ++i) {
+        std::fprintf(stderr, "-- counted heap block %d\n", i);
+        std::fflush(stderr);
+        backtrace_symbols_fd(traces[i], traceDepths[i], 2);
+    }
+}
+}  // namespace three_track_heap
+
+extern "C" void* malloc(size_t n) {
+    three_track_heap::Counted();
+    return __libc_malloc(n);
+}
+extern "C" void* calloc(size_t n, size_t size) {
+    three_track_heap::Counted();
+    return __libc_calloc(n, size);
+}
+extern "C" void* realloc(void* p, size_t n) {
+    three_track_heap::Counted();
+    return __libc_realloc(p, n);
+}
+extern "C" void* memalign(size_t align, size_t n) {
+    three_track_heap::Counted();
+    return __libc_memalign(align, n);
+}
+extern "C" void* aligned_alloc(size_t align, size_t n) {
+    three_track_heap::Counted();
+    return __libc_memalign(align, n);
+}
+extern "C" int posix_memalign(void** out, size_t align, size_t n) {
+    three_track_heap::Counted();
+    void* p = __libc_memalign(align, n);
+    if (p == nullptr) return ENOMEM;
+    *out = p;
+    return 0;
+}
 
 void* operator new(size_t n) { return three_track_allocations::Allocate(n); }
 void* operator new[](size_t n) { return three_track_allocations::Allocate(n); }
@@ -420,6 +522,7 @@ int Run(const std::vector<std::string>& sources, int seconds, bool pictures, int
                 for (int f = 0; f < frames; ++f)
                     positions.push_back(
                         static_cast<int32_t>(videos[0]->ple_StartZeit + (f + 0.5) * rate / kFramesPerSecond));
+                three_track_allocations::StartTracing();
                 const double cpu0 = CpuSeconds();
                 const double t0 = Now();
                 constexpr int kWarmFrames = 10;  // copies and allocations are counted after these
@@ -467,6 +570,9 @@ int Run(const std::vector<std::string>& sources, int seconds, bool pictures, int
                 const uint64_t allocations = three_track_allocations::count.load();
                 const int64_t poolBytes = GetVideoAllocatorTotalBytes();
                 pool->Release();
+                three_track_allocations::WriteTraces();
+                three_track_heap::WriteTraces();
+                const uint64_t heapBlocks = three_track_heap::count.load();
 
                 std::vector<std::pair<PlayListEntry*, SampleInfo*>> kept;
                 std::vector<ProjektInfo*> copies;
@@ -540,10 +646,10 @@ int Run(const std::vector<std::string>& sources, int seconds, bool pictures, int
                     std::printf("frames=%d load_s=%.4f load_cpu_s=%.4f video_s=%.4f audio_s=%.4f video_cpu_s=%.4f "
                                 "audio_cpu_s=%.4f copied_per_frame=%.0f allocs_per_frame=%.3f pool_bytes=%" PRId64
                                 " queue_bytes=%" PRId64 " objects_end_s=%.3f mixed_frames=%" PRId64 " workers=%d"
-                                " mix_hash=%016" PRIx64 " mix_allocs_per_buffer=%.3f\n",
+                                " mix_hash=%016" PRIx64 " mix_allocs_per_buffer=%.3f heap_blocks_per_frame=%.3f\n",
                                 rendered, loadSeconds, loadCpu, t1 - t0, mixSeconds, cpu1 - cpu0, mixCpuSeconds,
                                 double(copied) / counted, double(allocations) / counted, poolBytes, queue, end,
-                                mixed, workers, mixHash, mixAllocations);
+                                mixed, workers, mixHash, mixAllocations, double(heapBlocks) / counted);
                     result = 0;
                 }
             }

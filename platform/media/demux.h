@@ -119,6 +119,11 @@ private:
     bool waitForKey_ = false;              // a seek into the stream: packets before a key one are skipped
     int skippedForKey_ = 0;
     int64_t keyPts_ = AV_NOPTS_VALUE;      // the picture time of the first key packet since that seek
+    // The end-of-stream answer, made at the open and at each seek so that a
+    // decoder reading ahead reaches the end without allocating; made anew
+    // when asked for twice without a seek.
+    MediaError endOfStream_;
+    MediaError EndOfStream();
 };
 
 }  // namespace plat::media::detail

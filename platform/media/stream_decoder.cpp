@@ -1,5 +1,7 @@
 #include "platform/media/demux.h"
 
+#include <utility>
+
 namespace plat::media::detail {
 
 MediaError StreamDecoder::Open(const std::string& path, const OpenOptions& options, AVMediaType kind,
@@ -29,7 +31,13 @@ MediaError StreamDecoder::Open(const std::string& path, const OpenOptions& optio
     packet_.reset(av_packet_alloc());
     if (!packet_) return MakeMediaError(MediaErrc::CannotRead, path, "out of memory");
     maxPackets_ = std::max(maxPacketsWithoutFrame, 1);
+    endOfStream_ = MakeMediaError(MediaErrc::OutOfRange, path, "end of stream");
     return {};
+}
+
+MediaError StreamDecoder::EndOfStream() {
+    if (endOfStream_) return std::exchange(endOfStream_, MediaError{});
+    return MakeMediaError(MediaErrc::OutOfRange, Path(), "end of stream");
 }
 
 MediaError StreamDecoder::Receive(AVFrame* frame) {
@@ -47,7 +55,7 @@ MediaError StreamDecoder::Receive(AVFrame* frame) {
             return {};
         }
         if (err == AVERROR_EOF || (draining_ && err == AVERROR(EAGAIN))) {
-            return MakeMediaError(MediaErrc::OutOfRange, Path(), "end of stream");
+            return EndOfStream();
         }
         if (err != AVERROR(EAGAIN)) {
             // A frame the decoder could not rebuild; the next one may be fine.
@@ -56,7 +64,7 @@ MediaError StreamDecoder::Receive(AVFrame* frame) {
             }
             continue;
         }
-        if (draining_) return MakeMediaError(MediaErrc::OutOfRange, Path(), "end of stream");
+        if (draining_) return EndOfStream();
         input_.Rearm();
         err = av_read_frame(f, packet_.get());
         if (err == AVERROR_EOF) {
@@ -114,6 +122,7 @@ MediaError StreamDecoder::SeekBefore(int64_t ts) {
     skippedForKey_ = 0;
     keyPts_ = AV_NOPTS_VALUE;
     packetsWithoutFrame_ = 0;
+    if (!endOfStream_) endOfStream_ = MakeMediaError(MediaErrc::OutOfRange, Path(), "end of stream");
     if (err < 0) return MakeMediaError(MediaErrc::Damaged, Path(), "cannot seek: " + AvErrorText(err));
     return {};
 }

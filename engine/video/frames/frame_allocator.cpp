@@ -31,7 +31,11 @@ Shape ShapeOf(CQZVideoFrame* frame) {
 void Recycle(CQZVideoFrame* frame) {
     FramePool& pool = Pool();
     std::lock_guard<std::mutex> hold(pool.lock);
-    pool.idle[ShapeOf(frame)].push_back(frame);
+    std::vector<CQZVideoFrame*>& idle = pool.idle[ShapeOf(frame)];
+    // Room for the pictures of several readers at once: giving a picture
+    // back allocates nothing once a shape has been seen.
+    if (idle.capacity() == 0) idle.reserve(32);
+    idle.push_back(frame);
 }
 
 }  // namespace

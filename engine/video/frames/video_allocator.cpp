@@ -44,6 +44,15 @@ struct PoolCore {
     std::vector<AllocatedFrame*> spare;    // wrappers given back, owned
     uint64_t clock = 0;                    // stamps in allocation order
     int64_t newFrames = 0;
+    // Room for the frames a render has out at once (its workers, its queue
+    // and the sink's), so that handing frames out and back allocates nothing
+    // once they are made; a busier pool grows past it.
+    static constexpr size_t kRoom = 32;
+    PoolCore() {
+        free.reserve(kRoom);
+        used.reserve(kRoom);
+        spare.reserve(kRoom);
+    }
 };
 
 // Releases a frame the pool owned; when that was its last reference its
@@ -146,9 +155,14 @@ Registry& Pools() {
 
 bool HasAlpha(CQZVideoFrame* frame) { return frame->KeptAlphaHeader() != nullptr; }
 
+constexpr int kSpareWrappers = 8;
+
 class CQZVideoAllocator final : public IQZVideoAllocator {
 public:
     explicit CQZVideoAllocator(const char* name) : core_(std::make_shared<PoolCore>()) {
+        // Wrappers for the first frames out at once, made here rather than
+        // in the middle of a render that first needs one more.
+        for (int i = 0; i < kSpareWrappers; ++i) core_->spare.push_back(new AllocatedFrame(nullptr, nullptr, false));
         Registry& r = Pools();
         std::lock_guard<std::mutex> hold(r.lock);
         const std::string text = name != nullptr ? name : "";

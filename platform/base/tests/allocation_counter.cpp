@@ -8,16 +8,18 @@ namespace allocation_test {
 namespace {
 
 thread_local bool t_counting = false;
+std::atomic<bool> g_everywhere{false};
 std::atomic<int64_t> g_allocations{0};
 
 void* CountedAlloc(std::size_t size) noexcept {
-    if (t_counting) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (t_counting || g_everywhere.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(size != 0 ? size : 1);
 }
 
 }  // namespace
 
 void CountAllocations(bool on) { t_counting = on; }
+void CountAllocationsEverywhere(bool on) { g_everywhere = on; }
 int64_t CountedAllocations() { return g_allocations.load(); }
 void ResetCountedAllocations() { g_allocations = 0; }
 

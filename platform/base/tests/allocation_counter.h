@@ -9,6 +9,9 @@ namespace allocation_test {
 
 // Starts (true) or stops counting on this thread.
 void CountAllocations(bool on);
+// Starts or stops counting on every thread at once (a worker's own
+// allocations too), whatever each thread's own setting.
+void CountAllocationsEverywhere(bool on);
 // Allocations counted since the last reset, on every thread that counted.
 int64_t CountedAllocations();
 void ResetCountedAllocations();

@@ -18,10 +18,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -39,6 +39,32 @@ namespace media = plat::media;
 constexpr int64_t kGraphUnitsPerSecond = 10'000'000;
 // Pictures decoded ahead of the reader (plus the one it holds).
 constexpr int kQueuedPictures = 3;
+constexpr int kSlots = kQueuedPictures + 1;
+
+// The decoded slots in order: a ring as long as there are slots, so that
+// queueing a picture never allocates (a deque takes a new block every few
+// hundred pictures).
+class SlotQueue {
+public:
+    bool empty() const { return count_ == 0; }
+    size_t size() const { return static_cast<size_t>(count_); }
+    int front() const { return items_[static_cast<size_t>(head_)]; }
+    int at(int i) const { return items_[static_cast<size_t>((head_ + i) % kSlots)]; }
+    void push_back(int slot) {
+        items_[static_cast<size_t>((head_ + count_) % kSlots)] = slot;
+        ++count_;
+    }
+    void pop_front() {
+        head_ = (head_ + 1) % kSlots;
+        --count_;
+    }
+    void clear() { head_ = count_ = 0; }
+
+private:
+    std::array<int, kSlots> items_{};
+    int head_ = 0;
+    int count_ = 0;
+};
 
 std::string ExtensionOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -226,7 +252,7 @@ private:
     // Drops the pictures decoded ahead (the worker is stopped).
     void Flush() {
         std::lock_guard<std::mutex> hold(lock_);
-        for (int slot : ready_) FreeSlot(slot);
+        for (int i = 0; i < static_cast<int>(ready_.size()); ++i) FreeSlot(ready_.at(i));
         ready_.clear();
         workerDone_ = false;
         ahead_ = 0;
@@ -329,13 +355,14 @@ private:
         running_ = false;
         ReleaseSlotFrames();
         framed_ = CanFramePictures(f);
-        slots_.assign(kQueuedPictures + 1, Slot{});
+        slots_.assign(kSlots, Slot{});
         free_.clear();
         ready_.clear();
         held_ = -1;
         ahead_ = 0;
         takenSinceSeek_ = 0;
-        for (int i = 0; i <= kQueuedPictures; ++i) free_.push_back(i);
+        free_.reserve(kSlots);  // kept: freeing a slot never allocates
+        for (int i = 0; i < kSlots; ++i) free_.push_back(i);
         built_ = true;
         return S_OK;
     }
@@ -357,7 +384,7 @@ private:
     std::vector<Slot> slots_;
     std::mutex lock_;
     std::condition_variable changed_;
-    std::deque<int> ready_;  // decoded, in order
+    SlotQueue ready_;        // decoded, in order
     std::vector<int> free_;
     int held_ = -1;          // the picture the reader holds
     std::thread worker_;

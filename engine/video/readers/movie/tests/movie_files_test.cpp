@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/video/frames/frame_allocator.h"
@@ -22,6 +24,7 @@
 #include "engine/video/readers/avi/avi_stream.h"
 #include "engine/video/readers/movie/dshow_stream.h"
 #include "platform/base/media_subtypes.h"
+#include "platform/base/tests/allocation_counter.h"
 #include "platform/base/tests/file_bytes.h"
 
 namespace movie_files_test {
@@ -151,6 +154,36 @@ TEST_F(MovieFiles, H264FilesAreFrameAccurate) {
         for (int n : FramesToAsk()) EXPECT_TRUE(r.FrameEquals(n, reference, kNtsc));
         for (int n = 100; n < 140; ++n) EXPECT_TRUE(r.FrameEquals(n, reference, kNtsc));  // reading on
     }
+}
+
+// Reading on through a file, the reader's thread decodes ahead into its
+// queue of pictures: once the first pictures are made, neither it nor the
+// reads allocate anything, through hundreds of pictures (the queue's slots
+// go round many times) and to the end of the stream.
+TEST_F(MovieFiles, ReadingOnAllocatesNothingOnceWarm) {
+    const fs::path clip = MakeClip("clip.mp4", "-c:v libx264 -preset ultrafast -bf 2 -g 30 -pix_fmt yuv420p");
+    Reader r(CreateAviDsStreamReader(), clip);
+    ASSERT_EQ(r.opened, S_OK);
+    const auto read = [&](int n) {
+        int64_t at = static_cast<int64_t>((n + 0.5) * 1000.0 / kNtsc);
+        BitmapInfoHeader* picture = nullptr;
+        return SUCCEEDED(r.stream->ReadFrame(2, &at, nullptr, &picture, 0, 0)) && picture != nullptr;
+    };
+    // Warm: the reads paced so that the thread fills its queue each time
+    // (every slot's frame is made once, as a slower consumer would see it).
+    constexpr int kWarm = 20;
+    for (int n = 0; n < kWarm; ++n) {
+        ASSERT_TRUE(read(n)) << "frame " << n;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    allocation_test::ResetCountedAllocations();
+    allocation_test::CountAllocationsEverywhere(true);
+    int failed = -1;
+    for (int n = kWarm; n < kFrames && failed < 0; ++n)
+        if (!read(n)) failed = n;
+    allocation_test::CountAllocationsEverywhere(false);
+    EXPECT_EQ(failed, -1);
+    EXPECT_EQ(allocation_test::CountedAllocations(), 0) << "over " << kFrames - kWarm << " pictures";
 }
 
 // The frame's bottom-up rows against frame n of the reference.
