@@ -5,6 +5,7 @@
 // parent or nowhere, the mouse handed to the view, the displays, the title
 // with its unsaved-changes marker, and the layout reload of a display change.
 #include "app/views/arranger_window.h"
+#include "app/views/mode_drop_downs.h"
 
 #include <gtest/gtest.h>
 
@@ -338,6 +339,43 @@ TEST_F(ArrangerWindow, TheShippedLayoutPlacesTheDisplaysAndPaintsAroundThePanes)
     EXPECT_EQ(PixelOf(hwnd, 636, 230), kGround);  // beside the work display
     // Each control draws its own window: the title its band, right of its text.
     EXPECT_EQ(PixelOf(::GetDlgItem(hwnd, IDC_VIP_MOVIE_TITLE), 280, 2), kTitleBand);
+}
+
+// The zoom button and the mode openers beside it draw the base skin's button
+// face (a light grey gradient inside a darker rim), not a solid black box.
+TEST_F(ArrangerWindow, TheZoomButtonAndTheModeOpenersDrawTheSkinsButtonFace) {
+    CArrangerDrawModeWindow& arranger = Shown();
+    const HWND hwnd = arranger.m_hWnd;
+    arranger.SetOwnerView(view.m_hWnd);
+    ::RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Pump();
+    POINT mouseModeAt{510, 12};
+    struct Button {
+        const char* what;
+        HWND window;
+    };
+    const Button buttons[] = {
+        {"zoom", ::GetDlgItem(hwnd, IDC_VIP_ZOOM_MENU_BUTTON)},
+        {"mouse mode", ::ChildWindowFromPoint(hwnd, mouseModeAt)},
+        {"cut mode", ::GetDlgItem(hwnd, IDC_CUT_MODE_ARROW)},
+        {"insert mode", ::GetDlgItem(hwnd, IDC_INSERT_MODE_ARROW)},
+    };
+    for (const Button& b : buttons) {
+        ASSERT_NE(b.window, nullptr) << b.what;
+        ASSERT_NE(b.window, hwnd) << b.what;
+        RECT client{};
+        ::GetClientRect(b.window, &client);
+        // Inside the rim, left of any text, half way down: the face's gradient.
+        const COLORREF face = PixelOf(b.window, 2, client.bottom / 2);
+        EXPECT_NE(face, RGB(0, 0, 0)) << b.what;
+        for (int channel : {int(face & 0xff), int((face >> 8) & 0xff), int((face >> 16) & 0xff)}) {
+            EXPECT_GE(channel, 188) << b.what;
+            EXPECT_LE(channel, 241) << b.what;
+        }
+        // The rim at the left edge is the darker edge colour.
+        const COLORREF rim = PixelOf(b.window, 0, client.bottom / 2);
+        EXPECT_EQ(rim, RGB(128, 134, 146)) << b.what;
+    }
 }
 
 TEST_F(ArrangerWindow, ANewOwnerViewRepaintsTheWindowTheSameOneDoesNot) {
