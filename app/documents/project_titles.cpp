@@ -1,6 +1,7 @@
 #include "app/documents/project_titles.h"
 
 #include "app/documents/project_document.h"
+#include "app/frame/current_project.h"
 #include "app/views/draw_mode_window_base.h"
 #include "app/views/draw_mode_window_map.h"
 #include "app/views/project_view.h"
@@ -16,6 +17,9 @@ void SetProjectWindowTitles(ProjektInfo* pi, const std::string& title) {
         if (const HWND window = GetDrawModeWnd(view, pi->pi_DrawMode))
             if (const HWND movieTitle = ::GetDlgItem(window, IDC_VIP_MOVIE_TITLE))
                 ::SetWindowText(movieTitle, title.c_str());
+    // The main frame's caption is built from the active document's title:
+    // built again now that the title has changed.
+    RefreshMainFrameTitle();
 }
 
 void ShowProjectCaption(ProjektInfo* pi) {

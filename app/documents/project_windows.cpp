@@ -1,6 +1,7 @@
 #include "app/documents/project_windows.h"
 
 #include "app/documents/project_document.h"
+#include "app/frame/current_project.h"
 #include "app/views/draw_mode_window_map.h"
 #include "app/views/project_view.h"
 #include "core/log/logger.h"
@@ -50,6 +51,8 @@ void CWemMDIChildWnd::OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deacti
     }
     if (view != nullptr) SetFreeProjectWindowActive(view, activate != 0);
     follow.ActiveProjectWindowChanged(activate ? pi : nullptr);
+    // The main frame's caption names the movie of the active child.
+    if (activate) RefreshMainFrameTitle();
 }
 
 BEGIN_MESSAGE_MAP(CWemMDIChildWnd, CMDIChildWnd)

@@ -92,7 +92,9 @@ ProjektInfo* FrameProjectServices::GetCurrentPI() { return ::GetCurrentPI(); }
 
 const void* FrameProjectServices::GetStyleTableEntry(uint32_t index) { return ::GetStyleTableEntry(index); }
 
-void FrameProjectServices::UpdateMainFrameTitle() {
+void FrameProjectServices::UpdateMainFrameTitle() { RefreshMainFrameTitle(); }
+
+void RefreshMainFrameTitle() {
     CMainFrame* frame = GetMainFrame();
     if (frame == nullptr || frame->m_hWnd == nullptr ||
         ::GetWindowThreadProcessId(frame->m_hWnd, nullptr) != plat::ui::CurrentThreadId())

@@ -44,3 +44,7 @@ public:
     // belong to that thread).
     void UpdateMainFrameTitle() override;
 };
+
+// Rebuilds the registered main frame's title and the program's title
+// controls, on the frame's own thread; elsewhere, or without a frame, nothing.
+void RefreshMainFrameTitle();

@@ -314,8 +314,19 @@ int CMainFrame::OnCreateFrame(UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
+std::string MainFrameCaption(const CMDIFrameWnd* frame) {
+    // A disc project names itself and the movie worked on; otherwise the
+    // frame follows the movie of its active child window, as an MDI frame
+    // shows its active document, and without one the default project name.
+    if (ProjectServices().GetDiscProject() == nullptr && frame != nullptr && frame->m_hWnd != nullptr)
+        if (const auto* child = dynamic_cast<const CFrameWnd*>(frame->MDIGetActive()))
+            if (const CDocument* document = child->GetActiveDocument(); document && !document->GetTitle().IsEmpty())
+                return document->GetTitle().GetString();
+    return GetProjectCaption();
+}
+
 void CMainFrame::OnUpdateFrameTitle(BOOL) {
-    const std::string title = MakeMainFrameTitle(GetProductName(), GetProjectCaption());
+    const std::string title = MakeMainFrameTitle(GetProductName(), MainFrameCaption(this));
     if (m_hWnd != nullptr) ::SetWindowText(m_hWnd, title.c_str());
     if (top_ && top_->GetToolDialog() != nullptr)
         if (const HWND caption = ::GetDlgItem(top_->GetToolDialog()->m_hWnd, IDC_GENERALCONTROLS_STC_CAPTION))

@@ -60,6 +60,10 @@ private:
 
 // The product name without the maker word, then " - " and the caption.
 std::string MakeMainFrameTitle(const std::string& productName, const std::string& caption);
+// The caption the frame's title and caption line show: the disc project's
+// caption while there is one, else the title of the active child window's
+// document, else the default project name.
+std::string MainFrameCaption(const CMDIFrameWnd* frame);
 // The round-corner size from the skin's "ROUND_CORNER" text: its first two
 // numbers; 0 x 0 (square corners) when missing or not a rectangle.
 SIZE ParseRoundCorner(const char* text);
@@ -119,7 +123,8 @@ public:
     // without a window.
     bool BecomeMainFrame();
 
-    // The title: the product without the maker word, " - " and the project caption.
+    // The title: the product without the maker word, " - " and the caption
+    // (MainFrameCaption).
     void OnUpdateFrameTitle(BOOL addToTitle);
     void RecalcLayout() override;
 

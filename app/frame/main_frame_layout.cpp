@@ -271,7 +271,7 @@ void CMainFrameLayoutWnd::UpdateTitle() {
     IProjectServices& projects = ProjectServices();
     const ProjektInfo* disc = projects.GetDiscProject();
     const ProjektInfo* current = projects.GetCurrentPI();
-    const std::string line = MakeCaptionLine(LoadStringTemp(kStringProjectLabel), GetProjectCaption());
+    const std::string line = MakeCaptionLine(LoadStringTemp(kStringProjectLabel), MainFrameCaption(this));
     const std::string discTitle = disc != nullptr ? FileTitleOf(disc->pi_FileName) : std::string();
     const std::string currentTitle = current != nullptr ? FileTitleOf(GetProjektName(current)) : std::string();
     // The preview monitors' own captions come with the preview windows.

@@ -22,6 +22,9 @@
 #include "app/skin/skin_variants.h"
 #include "app/views/draw_mode_window_base.h"
 #include "app/views/draw_mode_window_map.h"
+#include "app/widgets/toolbars/tool_dialog.h"
+#include "core/messages/app_services.h"
+#include "core/system/version_info.h"
 #include "core/dialogs/requester_ui.h"
 #include "core/messages/tests/message_box_test_support.h"
 #include "gui/controls/gui_library_object.h"
@@ -32,6 +35,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/tests/project_test_support.h"
+#include "model/projects/project_file.h"
 #include "platform/afx/app.h"
 
 namespace main_frame_close_test {
@@ -347,6 +351,85 @@ TEST_F(MainFrameClose, TheArrangerWindowsMovieTitleIsTheCaptionOfTheMovieItShows
     EXPECT_EQ(text(static_cast<CWnd*>(first->pi_FrameWnd)->m_hWnd), "Renamed");
     SetProjectWindowTitles(second, "Retitled");
     EXPECT_EQ(text(title), "Retitled");
+}
+
+}  // namespace main_frame_close_test
+
+namespace main_frame_close_test {
+
+// The main frame's caption names the movie of its active child window: a new
+// movie, a movie loaded from its file, another child activated, a new name.
+class MainFrameTitle : public MainFrameClose {
+protected:
+    static std::string Text(HWND window) {
+        char buffer[300] = {};
+        ::GetWindowText(window, buffer, sizeof buffer);
+        return buffer;
+    }
+    // The top bar's caption control, wherever the tool dialog put it.
+    static HWND FindControl(HWND parent, int id) {
+        for (HWND child = ::GetWindow(parent, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+            if (::GetDlgCtrlID(child) == id) return child;
+            if (const HWND found = FindControl(child, id)) return found;
+        }
+        return nullptr;
+    }
+    // The caption the frame and its caption control show for `caption`.
+    void ExpectCaption(const std::string& caption) {
+        const std::string title = MakeMainFrameTitle(GetProductName(), caption);
+        EXPECT_EQ(Text(hwnd), title);
+        if (const HWND control = FindControl(hwnd, IDC_GENERALCONTROLS_STC_CAPTION)) EXPECT_EQ(Text(control), title);
+    }
+};
+
+TEST_F(MainFrameTitle, TheCaptionFollowsTheActiveMoviesTitle) {
+    // No movie: the default project name, as before.
+    ExpectCaption(AppServices().GetDefaultProjectName());
+    ASSERT_NE(FindControl(hwnd, IDC_GENERALCONTROLS_STC_CAPTION), nullptr);
+
+    ProjektInfo* first = Show("First.MVP", false);
+    ASSERT_NE(first, nullptr);
+    ShowProjectCaption(first);
+    ExpectCaption("First.MVP");
+
+    ProjektInfo* second = Show("Second.MVP", false);
+    ASSERT_NE(second, nullptr);
+    ShowProjectCaption(second);
+    ExpectCaption("Second.MVP");
+
+    // Activating the other child brings its movie's caption back.
+    frame->MDIActivate(static_cast<CWnd*>(first->pi_FrameWnd));
+    ASSERT_EQ(frame->MDIGetActive(), first->pi_FrameWnd);
+    ExpectCaption("First.MVP");
+
+    // A new name of the active movie reaches the caption; one of another movie does not.
+    SetProjectWindowTitles(first, "Renamed");
+    ExpectCaption("Renamed");
+    SetProjectWindowTitles(second, "Retitled");
+    ExpectCaption("Renamed");
+    frame->MDIActivate(static_cast<CWnd*>(second->pi_FrameWnd));
+    ExpectCaption("Retitled");
+}
+
+TEST_F(MainFrameTitle, ALoadedMovieNamesTheCaption) {
+    ProjektParams p = VirtualParams("two tracks.zuz");
+    p.pp_DirName = movies_.c_str();
+    p.pp_TrackCount = 2;
+    ProjektInfo* saved = CreateProjekt(&p, 0);
+    ASSERT_NE(saved, nullptr);
+    const std::string path = movies_ + "two tracks.zuz";
+    ASSERT_TRUE(SaveProjectFile(saved, path));
+    DeleteProjekt(saved);
+
+    auto* doc = dynamic_cast<CWem4Doc*>(app.OpenDocumentFile(path.c_str()));
+    ASSERT_NE(doc, nullptr);
+    ProjektInfo* pi = doc->GetProject();
+    ASSERT_NE(pi, nullptr);
+    ShowProjectCaption(pi);
+    ASSERT_FALSE(doc->GetTitle().IsEmpty());
+    EXPECT_EQ(Text(static_cast<CWnd*>(pi->pi_FrameWnd)->m_hWnd), doc->GetTitle().GetString());
+    ExpectCaption(doc->GetTitle().GetString());
+    EXPECT_NE(Text(hwnd), MakeMainFrameTitle(GetProductName(), AppServices().GetDefaultProjectName()));
 }
 
 }  // namespace main_frame_close_test
