@@ -55,8 +55,14 @@ void CWemMDIChildWnd::OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deacti
     if (activate) RefreshMainFrameTitle();
 }
 
+void CWemMDIChildWnd::OnDestroy() {
+    CMDIChildWnd::OnDestroy();
+    RefreshMainFrameTitle();
+}
+
 BEGIN_MESSAGE_MAP(CWemMDIChildWnd, CMDIChildWnd)
     ON_WM_GETMINMAXINFO()
+    ON_WM_DESTROY()
     ON_MESSAGE(WM_NCLBUTTONDBLCLK, OnNcLButtonDblClk)
     ON_WM_MDIACTIVATE()
 END_MESSAGE_MAP()

@@ -32,6 +32,9 @@ public:
     void OnGetMinMaxInfo(MINMAXINFO* info);
     LRESULT OnNcLButtonDblClk(WPARAM hit, LPARAM);
     void OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated);
+    // The window leaves the client's activation; the main frame's caption
+    // then names the child activated after it, or none.
+    void OnDestroy();
 };
 
 // The frame the template makes: created hidden, shown by the template's

@@ -409,6 +409,16 @@ TEST_F(MainFrameTitle, TheCaptionFollowsTheActiveMoviesTitle) {
     ExpectCaption("Renamed");
     frame->MDIActivate(static_cast<CWnd*>(second->pi_FrameWnd));
     ExpectCaption("Retitled");
+
+    // Closing windows: the caption names the child left active, then none
+    // (the client passes activation on to a shown child only).
+    frame->ShowWindow(SW_SHOW);
+    ::DestroyWindow(static_cast<CWnd*>(second->pi_FrameWnd)->m_hWnd);
+    ASSERT_NE(frame->MDIGetActive(), nullptr);
+    ExpectCaption("Renamed");
+    ::DestroyWindow(frame->MDIGetActive()->m_hWnd);
+    ASSERT_EQ(frame->MDIGetActive(), nullptr);
+    ExpectCaption(AppServices().GetDefaultProjectName());
 }
 
 TEST_F(MainFrameTitle, ALoadedMovieNamesTheCaption) {
