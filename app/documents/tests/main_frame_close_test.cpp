@@ -378,7 +378,9 @@ protected:
     void ExpectCaption(const std::string& caption) {
         const std::string title = MakeMainFrameTitle(GetProductName(), caption);
         EXPECT_EQ(Text(hwnd), title);
-        if (const HWND control = FindControl(hwnd, IDC_GENERALCONTROLS_STC_CAPTION)) EXPECT_EQ(Text(control), title);
+        if (const HWND control = FindControl(hwnd, IDC_GENERALCONTROLS_STC_CAPTION)) {
+            EXPECT_EQ(Text(control), title);
+        }
     }
 };
 
