@@ -19,6 +19,7 @@
 #include "core/config/ini_file_reader.h"
 #include "core/messages/tests/message_box_test_support.h"
 #include "gui/controls/gui_library_object.h"
+#include "gui/controls/install/gui_controls.h"
 #include "gui/library/library_settings.h"
 #include "gui/program/gui_app_services.h"
 #include "gui/templates/control_templates.h"
@@ -232,6 +233,43 @@ TEST_F(ToolBars, BothBarsLoadTheirLayoutsAndDockAtTheFrameEdges) {
     // The bar is made by its class record too.
     std::unique_ptr<CObject> made(CRuntimeClass::CreateObject("CToolDialogBarBottom"));
     EXPECT_NE(dynamic_cast<CToolDialogBarBottom*>(made.get()), nullptr);
+}
+
+// The screen tabs are wider than the button template's 48-pixel picture:
+// their face stretches over the whole button, so the strip right of the
+// picture shows the face's right edge, never the unpainted background.
+TEST_F(ToolBars, TheScreenTabsPaintTheirFaceOverTheirWholeWidth) {
+    ASSERT_TRUE(InstallGuiControls());  // the skinned buttons, as the program has them
+    MakeBars();
+    CToolDialogBase* dialog = top->GetToolDialog();
+    const HWND menu = ::GetDlgItem(dialog->m_hWnd, static_cast<int>(dialog->GetControlId("IDC_PBMENU_DATEI")));
+    ASSERT_NE(menu, nullptr);
+    RECT m{};
+    ::GetClientRect(menu, &m);
+    ASSERT_EQ(m.right, 48);
+    for (const char* name : {"IDC_KORVEL_TAB4", "IDC_KORVEL_TAB1", "IDC_KORVEL_TAB2"}) {
+        const HWND tab = ::GetDlgItem(dialog->m_hWnd, static_cast<int>(dialog->GetControlId(name)));
+        ASSERT_NE(tab, nullptr) << name;
+        RECT r{};
+        ::GetClientRect(tab, &r);
+        ASSERT_EQ(r.right, 60) << name;
+        for (HWND w : {tab, menu}) {
+            ::InvalidateRect(w, nullptr, TRUE);
+            ::UpdateWindow(w);
+        }
+        HDC tabDc = ::GetDC(tab), menuDc = ::GetDC(menu);
+        int black = 0, edgeMismatches = 0;
+        for (int y = 0; y < r.bottom; ++y) {
+            for (int x = 40; x < r.right; ++x) black += ::GetPixel(tabDc, x, y) == RGB(0, 0, 0);
+            // The last columns are the picture's right border, as on a button of the picture's width.
+            for (int x = 1; x <= 4; ++x)
+                edgeMismatches += ::GetPixel(tabDc, r.right - x, y) != ::GetPixel(menuDc, m.right - x, y);
+        }
+        ::ReleaseDC(menu, menuDc);
+        ::ReleaseDC(tab, tabDc);
+        EXPECT_EQ(black, 0) << name;
+        EXPECT_EQ(edgeMismatches, 0) << name;
+    }
 }
 
 TEST_F(ToolBars, AScreenSwitchReloadsTheUpperDesignOnlyWhenItsNameChanges) {
