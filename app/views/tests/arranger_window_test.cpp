@@ -6,6 +6,7 @@
 // with its unsaved-changes marker, and the layout reload of a display change.
 #include "app/views/arranger_window.h"
 #include "app/views/mode_drop_downs.h"
+#include "app/views/tests/arranger_test_host.h"
 
 #include <gtest/gtest.h>
 
@@ -81,41 +82,14 @@ protected:
         std::string data = VIDCRAFT_SHIPPED_SKIN_FOLDER;
         data.resize(data.size() - std::string("/Bitmaps/qzgui.4.0").size());
         ::setenv("VIDCRAFT_DATA_DIR", data.c_str(), 1);
-        screenWidth_ = ::GetSystemMetrics(SM_CXSCREEN);
-        screenHeight_ = ::GetSystemMetrics(SM_CYSCREEN);
-        plat::ui::SetVirtualScreen(1280, 1024);
-        ASSERT_TRUE(CreateSampleBase());
-        GetSampleBase()->sb_UiThreadId = plat::ui::CurrentThreadId();
-        ASSERT_TRUE(InitGuiLibraryObject());
-        InstallGuiControls();  // the skinned controls the layout names, as the program has them
-        SetMessageBoxUi(&boxes);
-        ASSERT_TRUE(frame.CreateEx(0, nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 900, 600, nullptr,
-                                   nullptr));
-        ASSERT_TRUE(SetMainFrame(MainFrameParts{nullptr, &frame, nullptr, nullptr}));
-        ASSERT_TRUE(view.Create(nullptr, "view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 700, 300), &frame, 100));
-        project = CreateProjektLike("Holiday", nullptr);
-        ASSERT_NE(project, nullptr);
-        project->pi_View = static_cast<CView*>(&view);
+        ASSERT_NO_FATAL_FAILURE(host.OpenProgram(&boxes));
+        ASSERT_NO_FATAL_FAILURE(host.ShowView(frame, view, project));
     }
     void TearDown() override {
         for (IDrawModeWindow* w : windows) w->Release();
         windows.clear();
-        view.DestroyWindow();
-        ClearMainFrame();
-        frame.DestroyWindow();
-        while (ProjektInfo* pi = ListFirstAs<ProjektInfo>(&GetSampleBase()->sb_PLProjektList)) {
-            pi->pi_View = nullptr;
-            DeleteProjekt(pi);
-        }
-        ReleaseSampleBase();
-        SetMessageBoxUi(nullptr);
-        ReleaseAllControlTemplateFiles();
-        UninstallGuiControls();
-        ShutdownGuiLibraryObject();
-        ResetGuiLibrarySettings();
-        plat::ui::SetVirtualScreen(screenWidth_, screenHeight_);
-        ::unsetenv("VIDCRAFT_DATA_DIR");
-        CWnd::DeleteTempMap();
+        host.CloseView(frame, view);
+        host.CloseProgram();
     }
 
     // A window of the factory with its first reference, released by the fixture.
@@ -164,7 +138,7 @@ protected:
     std::vector<IDrawModeWindow*> windows;
 
 private:
-    int screenWidth_ = 0, screenHeight_ = 0;
+    arranger_test::ArrangerHost host;
 };
 
 TEST_F(ArrangerWindow, AnswersItsOwnInterfacesWithAReferenceAndNoOther) {

@@ -14,6 +14,7 @@
 
 #include "app/views/arranger_window.h"
 #include "app/views/mode_drop_downs.h"
+#include "app/views/tests/arranger_test_host.h"
 #include "app/widgets/toolbars/toolbar_services.h"
 #include "core/memory/list_access.h"
 #include "core/messages/tests/message_box_test_support.h"
@@ -76,47 +77,20 @@ protected:
         const fs::path layout = data / "Bitmaps" / "qzgui.4.0" / "mainscreen" / "CArrangerDrawModeWindow.ini";
         std::ofstream(layout, std::ios::app) << ModeButtons();
         ::setenv("VIDCRAFT_DATA_DIR", data.c_str(), 1);
-        screenWidth_ = ::GetSystemMetrics(SM_CXSCREEN);
-        screenHeight_ = ::GetSystemMetrics(SM_CYSCREEN);
-        plat::ui::SetVirtualScreen(1280, 1024);
-        ASSERT_TRUE(CreateSampleBase());
-        GetSampleBase()->sb_UiThreadId = plat::ui::CurrentThreadId();
-        ASSERT_TRUE(InitGuiLibraryObject());
-        InstallGuiControls();
-        SetMessageBoxUi(&boxes);
+        ASSERT_NO_FATAL_FAILURE(host.OpenProgram(&boxes));
         mouseMode_ = GetMouseMode();
         SetMouseMode(MouseModeFromCommand(kMouseCommandIntelligent));
         SetCurrentCutCommand(33481);
         ToolBarServices().ClearRecords();
-        ASSERT_TRUE(frame.CreateEx(0, nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 900, 600, nullptr,
-                                   nullptr));
-        ASSERT_TRUE(SetMainFrame(MainFrameParts{nullptr, &frame, nullptr, nullptr}));
-        ASSERT_TRUE(view.Create(nullptr, "view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 700, 300), &frame, 100));
-        project = CreateProjektLike("Holiday", nullptr);
-        ASSERT_NE(project, nullptr);
-        project->pi_View = static_cast<CView*>(&view);
+        ASSERT_NO_FATAL_FAILURE(host.ShowView(frame, view, project));
     }
     void TearDown() override {
         if (window != nullptr) window->Release();
-        view.DestroyWindow();
-        ClearMainFrame();
-        frame.DestroyWindow();
-        while (ProjektInfo* pi = ListFirstAs<ProjektInfo>(&GetSampleBase()->sb_PLProjektList)) {
-            pi->pi_View = nullptr;
-            DeleteProjekt(pi);
-        }
-        ReleaseSampleBase();
-        SetMessageBoxUi(nullptr);
+        host.CloseView(frame, view);
         SetMouseMode(mouseMode_);
         SetCurrentCutCommand(ID_OBJECTS_SPLIT);
         ToolBarServices().ClearRecords();
-        ReleaseAllControlTemplateFiles();
-        UninstallGuiControls();
-        ShutdownGuiLibraryObject();
-        ResetGuiLibrarySettings();
-        plat::ui::SetVirtualScreen(screenWidth_, screenHeight_);
-        ::unsetenv("VIDCRAFT_DATA_DIR");
-        CWnd::DeleteTempMap();
+        host.CloseProgram();
         fs::remove_all(data);
     }
 
@@ -163,7 +137,7 @@ protected:
     IDrawModeWindow* window = nullptr;
 
 private:
-    int screenWidth_ = 0, screenHeight_ = 0;
+    arranger_test::ArrangerHost host;
     uint32_t mouseMode_ = 0;
 };
 
