@@ -16,7 +16,7 @@
 
 struct ProjektInfo;
 struct SampleInfo;
-struct SampleViewRecord;
+union SampleViewRecord;
 
 // svr_Values indexes of a track's per-pane display record beside the
 // visible range (0, 1), the flag word (2) and the height (3).

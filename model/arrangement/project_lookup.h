@@ -13,7 +13,7 @@
 
 struct ProjektInfo;
 struct SampleInfo;
-struct SampleViewRecord;
+union SampleViewRecord;
 struct PlayListEntry;
 
 // A search filter: gets a candidate project, non-zero accepts it. Null accepts all.

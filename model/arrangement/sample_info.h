@@ -12,6 +12,7 @@
 
 #include "core/memory/eff_flags.h"
 #include "core/memory/node_list.h"
+#include "model/arrangement/view_rect.h"
 #include "model/records/effect_count.h"
 #include "model/records/track_mix_state.h"
 
@@ -84,10 +85,13 @@ struct TrackEffectCurve {
     int32_t tec_Reserved[3];
 };
 
-// Per arranger view display record of a track.
-struct SampleViewRecord {
+// Per arranger view display record of a track: twenty values, read by the
+// arranger as its typed rectangle (model/arrangement/view_rect.h).
+union SampleViewRecord {
     int32_t svr_Values[kSampleViewRecordValues];  // [3]: track height in the view (0 = not shown)
+    ViewRect svr_Rect;
 };
+static_assert(sizeof(SampleViewRecord) == kSampleViewRecordValues * sizeof(int32_t));
 inline constexpr int32_t kSampleViewTrackHeight = 3;
 
 // The track's effect settings (audio effects rack); three mixer values in it

@@ -13,7 +13,7 @@
 
 struct ProjektInfo;
 struct SampleInfo;
-struct SampleViewRecord;
+union SampleViewRecord;
 struct PlayListEntry;
 
 // Tolerances of IsBlockSpanFree: an object may end this far after the span's

@@ -13,11 +13,11 @@
 
 struct ProjektInfo;
 struct SampleInfo;
-struct SampleViewRecord;
+union SampleViewRecord;
 struct PlayListEntry;
 
 // A rectangle in view pixels.
-struct ViewRect {
+struct ViewPixelRect {
     int32_t left;
     int32_t top;
     int32_t right;
@@ -62,7 +62,7 @@ public:
 
     // Views.
     virtual bool GetObjectViewRect(ProjektInfo* /*pi*/, SampleViewRecord* /*view*/, SampleInfo* /*track*/,
-                                   PlayListEntry* /*ple*/, ViewRect* /*rect*/, int /*depth*/) {
+                                   PlayListEntry* /*ple*/, ViewPixelRect* /*rect*/, int /*depth*/) {
         return false;
     }
     // The width of the view in pixels (0 when it is not shown).

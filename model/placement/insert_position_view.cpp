@@ -37,7 +37,7 @@ void ShowNewObject(ProjektInfo* pi, SampleInfo* track, SampleViewRecord* view, P
     if (!IsShownProjekt(pi) || ple == nullptr) return;
     IInsertPositionServices& services = InsertPositionServices();
     if (IsSlotDrawMode(pi)) {
-        ViewRect rect{};
+        ViewPixelRect rect{};
         if (!services.GetObjectViewRect(pi, view, track, ple, &rect, 0)) return;
         const int32_t width = services.GetViewWidthPixels(pi, view);
         if (rect.left < 0) {

@@ -9,7 +9,7 @@
 
 struct PlayListEntry;
 struct ProjektInfo;
-struct SampleViewRecord;
+union SampleViewRecord;
 
 class IObjectDialogArranger {
 public:

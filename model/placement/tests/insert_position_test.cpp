@@ -444,11 +444,11 @@ TEST_F(InsertPositionTest, NewObjectInASlotModeIsScrolledIntoView) {
     ShowNewObject(movie_, Track(0), view, ple, 0);
     EXPECT_TRUE(insert_.scrolls.empty());  // not visible at all
     insert_.objectVisible = true;
-    insert_.objectRect = ViewRect{-20, 0, 100, 50};
+    insert_.objectRect = ViewPixelRect{-20, 0, 100, 50};
     ShowNewObject(movie_, Track(0), view, ple, 0);
-    insert_.objectRect = ViewRect{700, 0, 900, 50};
+    insert_.objectRect = ViewPixelRect{700, 0, 900, 50};
     ShowNewObject(movie_, Track(0), view, ple, 0);
-    insert_.objectRect = ViewRect{100, 0, 300, 50};
+    insert_.objectRect = ViewPixelRect{100, 0, 300, 50};
     ShowNewObject(movie_, Track(0), view, ple, 0);
     const std::vector<std::pair<int32_t, int>> expected{{1000, kViewAnchorLeft}, {5000, kViewAnchorRight}};
     EXPECT_EQ(insert_.scrolls, expected);

@@ -52,7 +52,7 @@ public:
         snapFlags.push_back(flags);
         return SnapToGrid(position, rounding, grid);
     }
-    bool GetObjectViewRect(ProjektInfo*, SampleViewRecord*, SampleInfo*, PlayListEntry*, ViewRect* rect,
+    bool GetObjectViewRect(ProjektInfo*, SampleViewRecord*, SampleInfo*, PlayListEntry*, ViewPixelRect* rect,
                            int) override {
         if (!objectVisible) return false;
         *rect = objectRect;
@@ -80,7 +80,7 @@ public:
     ProjektInfo* loopingImport = nullptr;
     std::vector<uint32_t> snapFlags;
     bool objectVisible = false;
-    ViewRect objectRect{};
+    ViewPixelRect objectRect{};
     int32_t viewWidth = 0;
     std::vector<std::pair<int32_t, int>> scrolls;
     int zooms = 0;
