@@ -183,6 +183,9 @@ TEST(DocumentCommandTable, EachFamilysCommandsPointAtItsHandlers) {
                                                                     : row->handler.range == &AcceptAndIgnoreRange);
             } else if (row->kind == CommandHandlerKind::kPlain && savers.count(row->handler.plain) != 0) {
                 EXPECT_EQ(family, CommandFamily::kSaveBackup);
+            } else if (family == CommandFamily::kObjectTools || family == CommandFamily::kAudioObjects) {
+                // Built, but for saving a transition template.
+                EXPECT_EQ(IsNotBuiltRow(*row), first == 34213);
             } else {
                 EXPECT_TRUE(IsNotBuiltRow(*row));
             }
@@ -211,12 +214,12 @@ TEST_F(DocumentCommands, ACommandOfAFamilyNotBuiltIsGreyedAndWritesOneLine) {
         UINT id;
         CommandFamily family;
     };
-    // With an update row of its own (undo, a volume step, the tempo raster), without one
-    // (zoom, a save variant), an extended one and a transition kind.
-    const Case cases[] = {{33070, CommandFamily::kEditing},      {32810, CommandFamily::kObjectTools},
+    // With an update row of its own (undo, the score builder, the tempo raster), without one
+    // (zoom, a save variant), an extended one and a range with its update range.
+    const Case cases[] = {{33070, CommandFamily::kEditing},      {32827, CommandFamily::kCaptureImport},
                           {35160, CommandFamily::kDisplayFormat}, {32959, CommandFamily::kNavigation},
                           {33116, CommandFamily::kSaveBackup},    {33405, CommandFamily::kCaptureImport},
-                          {51234, CommandFamily::kObjectTools},   {65300, CommandFamily::kMoviesScenes}};
+                          {34850, CommandFamily::kCaptureImport}, {65300, CommandFamily::kMoviesScenes}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(Update(c.id).enabled, 0);
