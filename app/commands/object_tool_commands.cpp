@@ -352,7 +352,13 @@ void UpdateResetLinkedGroup(DocumentCommandContext& context, CCmdUI& ui) {
 
 void UpdateSavePhotos(DocumentCommandContext& context, CCmdUI& ui) {
     ProjektInfo* pi = context.project;
-    ui.Enable(pi != nullptr && IsVirtualProjekt(pi) && !SelectedPictures(pi).empty());
+    // Asked at every idle update: a walk that stops at the first picture and allocates nothing.
+    bool any = false;
+    if (IsLoadedMovie(pi))
+        ForEachObject(pi, [&](PlayListEntry* ple, int32_t) {
+            any = any || (IsSelectedObject(ple) && (MaterialOf(ple) & kMaterialPicture) != 0);
+        });
+    ui.Enable(any);
 }
 
 // ---- multicam and DVD audio tracks ----

@@ -2,10 +2,13 @@
 // Shared by the tests of the document's commands: the state update handlers
 // gave an entry, and the commands that reported themselves not available.
 
+#include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "app/commands/document_commands.h"
+#include "gui/program/gui_app_services.h"
 #include "platform/afx/cmd_target.h"
 
 namespace document_command_test {
@@ -26,6 +29,19 @@ class RecordingCommandServices : public IDocumentCommandServices {
 public:
     std::vector<std::pair<UINT, CommandFamily>> notAvailable;
     void CommandNotAvailable(UINT id, CommandFamily family) override { notAvailable.emplace_back(id, family); }
+};
+
+// The program's option flags as the update rules read them.
+class ProgramOptions : public IGuiAppServices {
+public:
+    explicit ProgramOptions(uint32_t initial = 0) : flags(initial) {}
+    uint32_t flags;
+    std::string GetDefaultFontName() const override { return "Arial"; }
+    int GetFontQuality() const override { return 0; }
+    std::string SelectSkinFile(const std::string& path) const override { return path; }
+    int CurrentSkinNumber() const override { return 0; }
+    bool ShowHelp(const std::string&) override { return false; }
+    uint32_t ProgramOptionFlags() const override { return flags; }
 };
 
 }  // namespace document_command_test

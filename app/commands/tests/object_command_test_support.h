@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "app/arranger/object_command_services.h"
+#include "app/commands/command_availability.h"
 #include "app/commands/document_commands.h"
 #include "app/commands/tests/document_command_test_support.h"
 #include "app/views/view_services.h"
 #include "core/dialogs/small_dialogs_ui.h"
 #include "engine/audio/mixer/audio_tool_services.h"
+#include "gui/Spindo/tests/kit_playback_fake.h"
 #include "gui/program/gui_app_services.h"
 #include "model/markers/cursor_entries.h"
 #include "model/objects/tests/object_queries_test_support.h"
@@ -183,27 +185,10 @@ private:
     std::vector<std::string>& calls_;
 };
 
-// One scripted playing project; a stop request is recorded and ends it.
-class FakePlayback : public IPlaybackServices {
-public:
-    ProjektInfo* playing = nullptr;
-    ProjektInfo* GetPlayingProject() override { return playing; }
-    bool IsPlaying(ProjektInfo* pi, uint32_t) override { return playing != nullptr && (pi == nullptr || pi == playing); }
-    void StopPlayback(uint32_t) override { playing = nullptr; }
-    void AbortPlayback() override { playing = nullptr; }
-    int32_t GetPlayStartPosition(ProjektInfo*) override { return -1; }
-    void MarkPlayingProjectChanged(ProjektInfo*, int32_t, int32_t) override {}
-    bool StartPreviewPlayback(const PreviewStart&, std::string& error) override {
-        error = "not available";
-        return false;
-    }
-    void SetPreviewFill(int32_t, PreviewFill) override {}
-};
-
 // The views' playback toggle stops the fake playback and is recorded.
 class RecordingViews : public IProjectViewServices {
 public:
-    RecordingViews(std::vector<std::string>& calls, FakePlayback& playback) : calls_(calls), playback_(playback) {}
+    RecordingViews(std::vector<std::string>& calls, spindo_test::FakePlayback& playback) : calls_(calls), playback_(playback) {}
     void ToggleProjectPlayback(ProjektInfo*, int) override {
         calls_.push_back("ToggleProjectPlayback");
         playback_.playing = nullptr;
@@ -211,18 +196,7 @@ public:
 
 private:
     std::vector<std::string>& calls_;
-    FakePlayback& playback_;
-};
-
-class Options : public IGuiAppServices {
-public:
-    uint32_t flags = 0x80;
-    std::string GetDefaultFontName() const override { return "Arial"; }
-    int GetFontQuality() const override { return 0; }
-    std::string SelectSkinFile(const std::string& path) const override { return path; }
-    int CurrentSkinNumber() const override { return 0; }
-    bool ShowHelp(const std::string&) override { return false; }
-    uint32_t ProgramOptionFlags() const override { return flags; }
+    spindo_test::FakePlayback& playback_;
 };
 
 // The document's target as the framework routes to it, over the fixture's movie.
@@ -240,7 +214,6 @@ protected:
         QueryFixture::SetUp();
         SetObjectCommandServices(&arranger);
         SetAudioToolServices(&tools);
-        SetPlaybackServices(&playback);
         SetProjectViewServices(&views);
         SetGuiAppServices(&options);
         HeadlessSmallDialogBoxes().Reset();
@@ -254,7 +227,6 @@ protected:
         HeadlessSmallDialogBoxes().Reset();
         SetGuiAppServices(nullptr);
         SetProjectViewServices(nullptr);
-        SetPlaybackServices(nullptr);
         SetAudioToolServices(nullptr);
         SetObjectCommandServices(nullptr);
         QueryFixture::TearDown();
@@ -288,9 +260,9 @@ protected:
     std::vector<std::string> calls;
     RecordingObjectCommands arranger{calls};
     RecordingAudioTools tools{calls};
-    FakePlayback playback;
+    spindo_test::FakePlayback playback;  // installed while it lives
     RecordingViews views{calls, playback};
-    Options options;
+    document_command_test::ProgramOptions options{kProgramOptionComputedStates};
     MovieTarget target;
 };
 
