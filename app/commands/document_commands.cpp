@@ -289,7 +289,7 @@ constexpr DocumentCommandRow kRows[] = {
     {kCommand, 34189, 34198, CommandHandlerKind::kRange, kObjectTools, &object_tool_commands::PoolVariant},
     Plain(34201, kObjectTools, &object_tool_commands::BlockOperation),
     Update(34201, 34201, kObjectTools, UpdateByObjectRule<5>),
-    Plain(34213, kObjectTools),
+    Plain(34213, kObjectTools, &object_tool_commands::SaveTransitionTemplate),
     Plain(34307, kObjectTools, &object_tool_commands::MusicalCutAdjustment),  // Musical cut adjustment
     Update(34307, 34307, kObjectTools, object_tool_commands::UpdateMovieOption),
     Plain(34505, kObjectTools, &object_tool_commands::SavePhotosWithEffects),  // Save photos with effects

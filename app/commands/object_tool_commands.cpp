@@ -7,17 +7,25 @@
 #include "app/commands/command_availability.h"
 #include "app/commands/command_objects.h"
 #include "app/views/view_project_ops.h"
+#include "app/widgets/file_dialogs/program_file_dialog.h"
 #include "app/views/view_services.h"
+#include "core/config/program_folders_settings.h"
+#include "core/dialogs/requester_questions.h"
 #include "core/dialogs/small_dialogs.h"
+#include "core/files/path_helpers_names.h"
 #include "core/memory/node_list.h"
 #include "core/messages/message_box.h"
+#include "core/text/string_table.h"
+#include "core/text/text_format.h"
 #include "core/usage/feature_use.h"
+#include "core/log/logger.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/mixer/audio_tool_services.h"
 #include "engine/video/beats/cuts_to_beats.h"
 #include "engine/video/media/wave_info_dialog.h"
 #include "engine/video/output/output_services.h"
 #include "engine/video/samples/object_audio_streams.h"
+#include "engine/video/transitions/transition_apply.h"
 #include "engine/video/transitions/transition_commands.h"
 #include "gui/controls/colour_dialog_ui.h"
 #include "model/arrangement/arranger_services.h"
@@ -32,6 +40,7 @@
 #include "model/objects/object_queries.h"
 #include "model/objects/object_queries_services.h"
 #include "model/placement/target_track.h"
+#include "model/records/file_access.h"
 #include "model/records/project_services.h"
 #include "model/records/sample_memory_playback.h"
 #include "model/undo/undo_history.h"
@@ -624,6 +633,36 @@ void RandomTransitions(DocumentCommandContext& context) {
 void SetTransitionLength(DocumentCommandContext& context) {
     if (!CheckFor(context, kRuleProject)) return;
     if (PlayListEntry* ple = TransitionObject(context)) Arranger().EditTransitionLength(context.project, ple);
+}
+
+void SaveTransitionTemplate(DocumentCommandContext& context) {
+    constexpr long kTitle = 3334;
+    constexpr long kFilter = 3335;
+    constexpr long kOverwriteQuestion = 1642;
+    constexpr long kOverwrite = 1643;
+    constexpr long kCancel = 1583;
+    constexpr int kShownPathLength = 40;
+    PlayListEntry* ple = nullptr;
+    if (!CheckFor(context, kRuleCurrentObject, &ple) || ple == nullptr) return;
+    std::string folder = GetFolderSetting(FolderSetting::Slide);
+    std::string name = "MyTransition.TRP";
+    std::string path;
+    for (;;) {
+        if (ShowFileDialogById(path, kTitle, &folder, &name, kFilter, 0) != 1) return;
+        // A name without an extension gets the template's.
+        const size_t slash = path.find_last_of('/');
+        if (path.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos) path += ".TRP";
+        if (!FileExists(path.c_str())) break;
+        // Cancel asks for another name; closing the question never overwrites.
+        const std::string question =
+            FormatText(LoadStringLogged(kOverwriteQuestion).c_str(), ShortenPath(path, kShownPathLength, false).c_str());
+        if (AskTwoButtonsSecondDefault(question.c_str(), kOverwrite, kCancel, 0) == 1) break;
+    }
+    Arranger().BeginTransitionChange(context.project);
+    std::string error;
+    if (!::SaveTransitionTemplate(context.project, ple, path.c_str(), &error))
+        TraceLine("The transition template %s was not written: %s\n", path.c_str(), error.c_str());
+    Arranger().EndTransitionChange(context.project);
 }
 
 void UpdateTransitionLength(DocumentCommandContext&, CCmdUI& ui) { ui.Enable(Arranger().IsTransitionLengthOptionOn()); }

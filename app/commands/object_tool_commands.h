@@ -88,6 +88,8 @@ void CopyTransitionToAll(DocumentCommandContext& context);
 void CopyTransitionToFollowing(DocumentCommandContext& context);
 void RandomTransitions(DocumentCommandContext& context);
 void SetTransitionLength(DocumentCommandContext& context);
+// Saves the current object's transition as a template file the user names.
+void SaveTransitionTemplate(DocumentCommandContext& context);
 void UpdateTransitionLength(DocumentCommandContext& context, CCmdUI& ui);
 
 // The factor the pitch shift sends for a number of semitones (the rounded

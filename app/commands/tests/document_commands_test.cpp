@@ -184,8 +184,7 @@ TEST(DocumentCommandTable, EachFamilysCommandsPointAtItsHandlers) {
             } else if (row->kind == CommandHandlerKind::kPlain && savers.count(row->handler.plain) != 0) {
                 EXPECT_EQ(family, CommandFamily::kSaveBackup);
             } else if (family == CommandFamily::kObjectTools || family == CommandFamily::kAudioObjects) {
-                // Built, but for saving a transition template.
-                EXPECT_EQ(IsNotBuiltRow(*row), first == 34213);
+                EXPECT_FALSE(IsNotBuiltRow(*row));
             } else {
                 EXPECT_TRUE(IsNotBuiltRow(*row));
             }

@@ -11,11 +11,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <iterator>
 #include <string>
 
 #include "app/commands/object_tool_commands.h"
 #include "app/commands/tests/object_command_test_support.h"
+#include "app/widgets/file_dialogs/program_file_dialog.h"
+#include "core/dialogs/requester_ui.h"
 #include "model/markers/play_cursor.h"
 #include "model/markers/track_curve_edits.h"
 #include "model/placement/target_track.h"
@@ -49,6 +53,7 @@ protected:
         ASSERT_EQ(GetPlayCursorPosition(movie_), 5000);
     }
     void TearDown() override {
+        CQzFileDialog::OnShown() = nullptr;
         {
             ProgramSettingsAccess settings;
             std::copy(std::begin(settingsBefore_.DrawModeTable), std::end(settingsBefore_.DrawModeTable),
@@ -69,6 +74,25 @@ protected:
         settings->DrawModeTable[1] = kDrawModeShowsSlots;
         movie_->pi_DrawMode = state == State::kStoryboard ? 1 : 0;
     }
+
+    // Each file dialog shown takes the next answer: a name typed and OK, or Cancel.
+    void AnswerFileDialogs(std::vector<std::string> names) {
+        CQzFileDialog::OnShown() = [this, names](CQzFileDialog& d) {
+            CString title;
+            d.GetWindowText(title);
+            titles.push_back(title.str());
+            const size_t n = shown++;
+            if (n >= names.size() || names[n].empty()) {
+                d.EndDialog(IDCANCEL);
+                return;
+            }
+            d.SetDlgItemText(CFileDialog::IDC_FILENAME, names[n].c_str());
+            d.SendMessage(WM_COMMAND, IDOK, 0);
+            if (d.GetStartPosition() == nullptr) d.EndDialog(IDCANCEL);
+        };
+    }
+    std::vector<std::string> titles;
+    size_t shown = 0;
 
     PlayListEntry* object_ = nullptr;
     ProgramSettings settingsBefore_{};
@@ -348,6 +372,41 @@ TEST_F(ObjectToolCommands, TheTransitionRangeFollowsTheEffectMenuContext) {
     tools.menuContext = 0;
     Command(50001);
     EXPECT_EQ(Calls(), "");
+}
+
+TEST_F(ObjectToolCommands, ATransitionTemplateOverwritesAFileOnlyWhenTheUserSaysSo) {
+    Select(object_);
+    const std::string existing = TempPath("cut.TRP");
+    FILE* file = std::fopen(existing.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("kept", file);
+    std::fclose(file);
+
+    // Cancel on the question asks for another name; Cancel there ends it.
+    requesters_.Script(RequesterAction::Press(2));
+    AnswerFileDialogs({existing, ""});
+    Command(34213);
+    EXPECT_EQ(shown, 2u);
+    ASSERT_FALSE(titles.empty());
+    EXPECT_EQ(titles[0], "Save as template...");
+    ASSERT_EQ(requesters_.Shown().size(), 1u);
+    EXPECT_EQ(requesters_.Shown()[0].text.rfind("The file\n '", 0), 0u) << requesters_.Shown()[0].text;
+    EXPECT_EQ(Calls(), "");
+
+    // Overwrite writes it inside one transition change.
+    requesters_.Reset();
+    requesters_.Script(RequesterAction::Press(1));
+    shown = 0;
+    AnswerFileDialogs({existing});
+    Command(34213);
+    EXPECT_EQ(shown, 1u);
+    EXPECT_EQ(Calls(), "BeginTransitionChange; EndTransitionChange");
+
+    // Without an object nothing is asked.
+    object_->ple_Flags &= ~PLE_SELECTED;
+    shown = 0;
+    Command(34213);
+    EXPECT_EQ(shown, 0u);
 }
 
 }  // namespace object_tool_commands_test
