@@ -114,13 +114,9 @@ private:
     bool ready_ = false;
 };
 
-void CountAllocations(benchmark::State& state, size_t before, size_t items) {
-    state.counters["allocations"] =
-        benchmark::Counter(static_cast<double>(bench_alloc::Count() - before), benchmark::Counter::kAvgIterations);
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(items));
-}
-
-void BM_FamilyUpdatePassThroughTheDocument(benchmark::State& state) {
+// Runs `row(movie, ui, id)` for every update row of the two families per iteration.
+template <class Row>
+void RunPass(benchmark::State& state, Row row) {
     Movie movie;
     if (!movie.Ready()) {
         state.SkipWithError("the movie was not made");
@@ -131,34 +127,28 @@ void BM_FamilyUpdatePassThroughTheDocument(benchmark::State& state) {
     for (auto _ : state) {
         for (UINT id : movie.Ids()) {
             ui.m_nID = id;
-            ui.DoUpdate(&movie.Target(), true);
+            row(movie, ui);
         }
         benchmark::ClobberMemory();
     }
-    CountAllocations(state, before, movie.Ids().size());
+    state.counters["allocations"] =
+        benchmark::Counter(static_cast<double>(bench_alloc::Count() - before), benchmark::Counter::kAvgIterations);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(movie.Ids().size()));
+}
+
+void BM_FamilyUpdatePassThroughTheDocument(benchmark::State& state) {
+    RunPass(state, [](Movie& movie, CCmdUI& ui) { ui.DoUpdate(&movie.Target(), true); });
 }
 
 // The floor: per row the option word and the current object's words, read directly.
 void BM_ReadTheSameWordsDirectly(benchmark::State& state) {
-    Movie movie;
-    if (!movie.Ready()) {
-        state.SkipWithError("the movie was not made");
-        return;
-    }
-    CCmdUI ui;
-    const size_t before = bench_alloc::Count();
-    for (auto _ : state) {
-        for (UINT id : movie.Ids()) {
-            ui.m_nID = id;
-            const bool gate = (GuiAppServices().ProgramOptionFlags() & 0x80) != 0;
-            const PlayListEntry* ple = GetCurrentObject(movie.Project());
-            const bool selected = ple != nullptr && (ple->ple_Flags & PLE_SELECTED) != 0;
-            const uint32_t material = ple != nullptr && ple->ple_SampleInfo != nullptr ? ple->ple_SampleInfo->si_Flags : 0;
-            ui.Enable(gate && selected && (material & 0x23) != 0);
-        }
-        benchmark::ClobberMemory();
-    }
-    CountAllocations(state, before, movie.Ids().size());
+    RunPass(state, [](Movie& movie, CCmdUI& ui) {
+        const bool gate = (GuiAppServices().ProgramOptionFlags() & 0x80) != 0;
+        const PlayListEntry* ple = GetCurrentObject(movie.Project());
+        const bool selected = ple != nullptr && (ple->ple_Flags & PLE_SELECTED) != 0;
+        const uint32_t material = ple != nullptr && ple->ple_SampleInfo != nullptr ? ple->ple_SampleInfo->si_Flags : 0;
+        ui.Enable(gate && selected && (material & 0x23) != 0);
+    });
 }
 
 }  // namespace
