@@ -49,6 +49,10 @@ public:
         return Note("SetSnapPoint " + std::to_string(at));
     }
     bool DeleteSnapPoint(ProjektInfo*, PlayListEntry*) override { return Note("DeleteSnapPoint"); }
+    bool OpenVideoPluginSettings(ProjektInfo*, PlayListEntry* ple) override {
+        return Note("OpenVideoPluginSettings " + std::to_string(ple->ple_StartZeit));
+    }
+    PlayListEntry* GetMarkedTransitionObject(ProjektInfo*) override { return markedTransition; }
     bool DeleteSnapPoints(ProjektInfo*, bool selectedOnly) override {
         return Note(selectedOnly ? "DeleteSnapPoints selected" : "DeleteSnapPoints all");
     }
@@ -107,6 +111,7 @@ public:
         return Note("SetObjectChannelValue " + std::to_string(ple->ple_StartZeit) + " " + Number(value));
     }
 
+    PlayListEntry* markedTransition = nullptr;
     ObjectToolAnswer trimmer = ObjectToolAnswer::kDone;
     ObjectToolAnswer align = ObjectToolAnswer::kDone;
     bool trimmerOpen = false;

@@ -20,6 +20,7 @@
 #include "app/commands/tests/object_command_test_support.h"
 #include "app/widgets/file_dialogs/program_file_dialog.h"
 #include "core/dialogs/requester_ui.h"
+#include "gui/controls/colour_dialog_ui.h"
 #include "model/markers/play_cursor.h"
 #include "model/markers/track_curve_edits.h"
 #include "model/placement/target_track.h"
@@ -407,6 +408,48 @@ TEST_F(ObjectToolCommands, ATransitionTemplateOverwritesAFileOnlyWhenTheUserSays
     shown = 0;
     Command(34213);
     EXPECT_EQ(shown, 0u);
+}
+
+TEST_F(ObjectToolCommands, ObjectColoursComeFromTheColourDialog) {
+    Select(object_);
+    CHeadlessColourDialogUi& chooser = GetHeadlessColourDialogUi();
+    chooser.Clear();
+    chooser.Script(0x123456);
+    Command(33051);
+    EXPECT_EQ(Calls(), "ApplyToSelectedObjects 14 1193046");
+    chooser.Script(0x10);
+    Command(33055);
+    EXPECT_EQ(Calls(), "ApplyToSelectedObjects 18 16");
+    chooser.Script(-1);  // cancelled
+    Command(33051);
+    EXPECT_EQ(Calls(), "");
+    ASSERT_EQ(chooser.Requests().size(), 3u);
+    EXPECT_NE(chooser.Requests()[0].flags & CC_FULLOPEN, 0u);
+    chooser.Clear();
+}
+
+TEST_F(ObjectToolCommands, EffectSettingsOpenForTheObjectThatCarriesThem) {
+    // A plain cut: the settings belong to the object after it.
+    PlayListEntry* next = Add(0, 10000, 20000, SI_FLAG_VIDEO);
+    Select(object_);
+    Command(33403);
+    EXPECT_EQ(Calls(), "OpenVideoPluginSettings 10000");
+    // An object whose media keeps its own settings (a 3D effect) takes them.
+    PlayListEntry* effect = Select(Add(1, 0, 5000, SI_FLAG_3D_EFFECT));
+    object_->ple_Flags &= ~PLE_SELECTED;
+    Command(33403);
+    EXPECT_EQ(Calls(), "OpenVideoPluginSettings 0");
+    // A split mark is cleared and the object before it taken (then the one after that).
+    effect->ple_Flags &= ~PLE_SELECTED;
+    next->ple_Flags |= 0x80000000u;
+    arranger.markedTransition = next;
+    Command(33403);
+    EXPECT_EQ(Calls(), "OpenVideoPluginSettings 10000");
+    EXPECT_EQ(next->ple_Flags & 0x80000000u, 0u);
+    // Nothing to open without an object.
+    arranger.markedTransition = nullptr;
+    Command(33403);
+    EXPECT_EQ(Calls(), "");
 }
 
 }  // namespace object_tool_commands_test
