@@ -7,18 +7,18 @@
 #include "app/commands/command_availability.h"
 #include "app/commands/command_objects.h"
 #include "app/views/view_project_ops.h"
-#include "app/widgets/file_dialogs/program_file_dialog.h"
 #include "app/views/view_services.h"
+#include "app/widgets/file_dialogs/program_file_dialog.h"
 #include "core/config/program_folders_settings.h"
 #include "core/dialogs/requester_questions.h"
 #include "core/dialogs/small_dialogs.h"
 #include "core/files/path_helpers_names.h"
+#include "core/log/logger.h"
 #include "core/memory/node_list.h"
 #include "core/messages/message_box.h"
 #include "core/text/string_table.h"
 #include "core/text/text_format.h"
 #include "core/usage/feature_use.h"
-#include "core/log/logger.h"
 #include "engine/audio/chains/arranger_audio_fx.h"
 #include "engine/audio/mixer/audio_tool_services.h"
 #include "engine/video/beats/cuts_to_beats.h"
@@ -604,8 +604,12 @@ void TransitionMenu(DocumentCommandContext& context, UINT id) {
     if (ple != nullptr) {
         if (ple->ple_GroupNumber != 0) SelectGroupOf(pi, ple->ple_GroupNumber);
         PlayListEntry* target = ple;
-        if (!IsSlotDrawMode(pi) && !TransitionCommandServices().GetTrimEditorTransition(nullptr, nullptr, nullptr,
-                                                                                         nullptr)) {
+        int32_t relation = 0;
+        PlayListEntry* left = nullptr;
+        PlayListEntry* right = nullptr;
+        PlayListEntry* transition = nullptr;
+        if (!IsSlotDrawMode(pi) &&
+            !TransitionCommandServices().GetTrimEditorTransition(&relation, &left, &right, &transition)) {
             PlayListEntry* before = PrevObjectSkipLinked(ple);
             if (before != nullptr && (before->ple_Flags & kBackgroundObject) == 0) target = before;
         }
