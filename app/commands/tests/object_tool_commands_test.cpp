@@ -21,6 +21,7 @@
 #include "app/widgets/file_dialogs/program_file_dialog.h"
 #include "core/dialogs/requester_ui.h"
 #include "gui/controls/colour_dialog_ui.h"
+#include "engine/video/transitions/transition_commands.h"
 #include "model/markers/play_cursor.h"
 #include "model/markers/track_curve_edits.h"
 #include "model/placement/target_track.h"
@@ -450,6 +451,40 @@ TEST_F(ObjectToolCommands, EffectSettingsOpenForTheObjectThatCarriesThem) {
     arranger.markedTransition = nullptr;
     Command(33403);
     EXPECT_EQ(Calls(), "");
+}
+
+TEST_F(ObjectToolCommands, TheTransitionMenuSetsTheCutBeforeTheObjectOrInAStoryboardTheObjectItself) {
+    // Three video objects in a row on the first track, the middle one
+    // selected, at plain cuts; the menu's second entry is the crossfade.
+    struct Row {
+        PlayListEntry* first;
+        PlayListEntry* middle;
+    };
+    auto row = [this](int32_t start) {
+        PlayListEntry* first = Add(0, start, start + 10000, SI_FLAG_VIDEO);
+        PlayListEntry* middle = Select(Add(0, start + 10000, start + 20000, SI_FLAG_VIDEO));
+        Add(0, start + 20000, start + 30000, SI_FLAG_VIDEO);
+        return Row{first, middle};
+    };
+    tools.menuContext = 48;
+    const Row storyboard = row(100000);
+    const int32_t cut = GetObjectTransitionKind(storyboard.middle, nullptr);
+
+    // In a storyboard the selected object's own cut.
+    Enter(State::kStoryboard);
+    object_->ple_Flags &= ~PLE_SELECTED;
+    Command(50001);
+    const int32_t crossfade = GetObjectTransitionKind(storyboard.middle, nullptr);
+    EXPECT_NE(crossfade, cut);
+    EXPECT_EQ(GetObjectTransitionKind(storyboard.first, nullptr), cut);
+
+    // In the arrangement the cut in front of it.
+    storyboard.middle->ple_Flags &= ~PLE_SELECTED;
+    const Row arrangement = row(200000);
+    Enter(State::kNothingSelected);
+    Command(50001);
+    EXPECT_EQ(GetObjectTransitionKind(arrangement.first, nullptr), crossfade);
+    EXPECT_EQ(GetObjectTransitionKind(arrangement.middle, nullptr), cut);
 }
 
 }  // namespace object_tool_commands_test
