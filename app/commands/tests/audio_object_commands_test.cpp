@@ -288,4 +288,30 @@ TEST_F(AudioObjectCommands, TrackCurveResetsOnlyASwitchedOnCurve) {
     EXPECT_EQ(track->si_TrackCurves[30].tec_PointCount, 1);
 }
 
+TEST_F(AudioObjectCommands, ResettingEffectChainsTakesOneUndoStepForTheSelectedAudioObjects) {
+    Select(Add(1, 0, 10000, SI_FLAG_VIDEO));
+    int32_t undoSteps = movie_->pi_UndoCount;
+    Command(33350);  // only a video object selected: nothing to reset
+    EXPECT_EQ(movie_->pi_UndoCount, undoSteps);
+    Select(object_);
+    Select(Add(2, 0, 10000, SI_FLAG_MIDI));
+    undoSteps = movie_->pi_UndoCount;
+    Command(33350);
+    EXPECT_EQ(movie_->pi_UndoCount, undoSteps + 1);
+}
+
+TEST_F(AudioObjectCommands, StereoSplitIsOfferedForAStereoObject) {
+    Select(object_);
+    EXPECT_EQ(Update(33322).enabled, 0);  // mono media
+    object_->ple_SampleInfo->si_Channels = 2;
+    EXPECT_EQ(Update(33322).enabled, 1);
+    options.flags = 0;  // the option gate leaves the entry alone
+    EXPECT_EQ(Update(33322).enabled, -1);
+    object_->ple_SampleInfo->si_Channels = 1;
+    // A mono object is not split.
+    Command(33322);
+    EXPECT_EQ(Calls(), "");
+    EXPECT_EQ(movie_->pi_SampleInfoCount, kTrackCount);
+}
+
 }  // namespace audio_object_commands_test
