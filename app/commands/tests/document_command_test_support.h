@@ -1,11 +1,14 @@
 #pragma once
 // Shared by the tests of the document's commands: the state update handlers
-// gave an entry, and the commands that reported themselves not available.
+// gave an entry, the commands that reported themselves not available, and
+// the program's option flags.
 
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "app/commands/document_commands.h"
+#include "gui/program/gui_app_services.h"
 #include "platform/afx/cmd_target.h"
 
 namespace document_command_test {
@@ -26,6 +29,22 @@ class RecordingCommandServices : public IDocumentCommandServices {
 public:
     std::vector<std::pair<UINT, CommandFamily>> notAvailable;
     void CommandNotAvailable(UINT id, CommandFamily family) override { notAvailable.emplace_back(id, family); }
+};
+
+// The program's option flags as a test sets them (the option gate of computed states).
+class OptionFlags : public IGuiAppServices {
+public:
+    uint32_t flags = 0;
+    std::string GetDefaultFontName() const override { return "Arial"; }
+    int GetFontQuality() const override { return 0; }
+    std::string SelectSkinFile(const std::string& path) const override { return path; }
+    int CurrentSkinNumber() const override { return 0; }
+    bool ShowHelp(const std::string&) override { return false; }
+    uint32_t ProgramOptionFlags() const override { return flags; }
+    bool SetProgramOptionFlags(uint32_t value) override {
+        flags = value;
+        return true;
+    }
 };
 
 }  // namespace document_command_test
