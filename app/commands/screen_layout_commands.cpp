@@ -2,7 +2,6 @@
 
 #include "app/arranger/arranger_display_services.h"
 #include "app/arranger/draw_mode_table.h"
-#include "app/frame/current_project.h"
 #include "app/frame/main_frame_access.h"
 #include "app/frame/screen_modes.h"
 #include "app/views/view_modes.h"
@@ -19,6 +18,7 @@
 #include "model/editing/project_length_services.h"
 #include "model/records/program_settings.h"
 #include "model/records/project_options.h"
+#include "model/records/project_services.h"
 #include "platform/afx/wnd.h"
 
 namespace {
@@ -191,7 +191,7 @@ void UpdateNeverChecked(DocumentCommandContext&, CCmdUI& ui) { ui.SetCheck(0); }
 
 void ToggleTimeCodeDisplayCommand(DocumentCommandContext& context) {
     ToggleSetting(&ProgramSettings::TimeWindowFlags, kTimeWindowShown);
-    MainScreenServices().RefreshVideoPreview(context.project != nullptr ? context.project : GetCurrentPI());
+    MainScreenServices().RefreshVideoPreview(context.project != nullptr ? context.project : ProjectServices().GetCurrentPI());
 }
 
 void UpdateTimeCodeDisplay(DocumentCommandContext&, CCmdUI& ui) {

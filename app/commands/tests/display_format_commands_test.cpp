@@ -67,15 +67,9 @@ protected:
         SetDisplayCommandServices(nullptr);
         QueryFixture::TearDown();
     }
-    bool Command(UINT id, ProjektInfo* pi) {
-        return DispatchDocumentCommand(nullptr, pi, id, CN_COMMAND, nullptr, nullptr);
-    }
+    static bool Command(UINT id, ProjektInfo* pi) { return document_command_test::RunCommand(id, pi); }
     bool Command(UINT id) { return Command(id, movie_); }
-    RecordingCmdUI Update(UINT id, ProjektInfo* pi) {
-        RecordingCmdUI ui(id);
-        EXPECT_TRUE(DispatchDocumentCommand(nullptr, pi, id, CN_UPDATE_COMMAND_UI, &ui, nullptr)) << id;
-        return ui;
-    }
+    static RecordingCmdUI Update(UINT id, ProjektInfo* pi) { return document_command_test::RunUpdate(id, pi); }
     RecordingCmdUI Update(UINT id) { return Update(id, movie_); }
     double FrameLength() const { return movie_->pi_Periods / 25.0; }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Shared by the tests of the document's commands: the state update handlers
-// gave an entry, the commands that reported themselves not available, and
-// the program's option flags.
+// gave an entry, the commands that reported themselves not available, the
+// document's dispatch for a project, and the program's option flags.
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
@@ -30,6 +32,18 @@ public:
     std::vector<std::pair<UINT, CommandFamily>> notAvailable;
     void CommandNotAvailable(UINT id, CommandFamily family) override { notAvailable.emplace_back(id, family); }
 };
+
+// The document's dispatch for a project, as the view hands it a command or
+// an update request.
+inline bool RunCommand(UINT id, ProjektInfo* pi) {
+    return DispatchDocumentCommand(nullptr, pi, id, CN_COMMAND, nullptr, nullptr);
+}
+// The entry's state as the document's update row left it; the row must exist.
+inline RecordingCmdUI RunUpdate(UINT id, ProjektInfo* pi) {
+    RecordingCmdUI ui(id);
+    EXPECT_TRUE(DispatchDocumentCommand(nullptr, pi, id, CN_UPDATE_COMMAND_UI, &ui, nullptr)) << id;
+    return ui;
+}
 
 // The program's option flags as a test sets them (the option gate of computed states).
 class OptionFlags : public IGuiAppServices {
