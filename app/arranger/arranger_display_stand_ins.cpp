@@ -1,9 +1,11 @@
 // The arranger's display answers while it is not built: no mouse operation
 // state, no sound pool items; each named once in the log at its first use.
 
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "app/arranger/arranger_display_services.h"
 #include "core/log/logger.h"
@@ -11,9 +13,10 @@
 
 void IArrangerDisplayServices::NotJoined(const char* what) {
     static std::mutex lock;
-    static std::set<std::string> told;
+    static std::set<std::string, std::less<>> told;
     std::lock_guard guard(lock);
-    if (!told.insert(what).second) return;
+    // Asked on every idle update: known names are found without a copy.
+    if (told.find(std::string_view(what)) != told.end() || !told.emplace(what).second) return;
     TraceLine("Arranger: %s is not available in this build yet\n", what);
 }
 

@@ -1,8 +1,11 @@
 #include "app/commands/display_format_commands.h"
 
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <set>
+#include <string>
+#include <string_view>
 
 #include "app/arranger/arranger_display_services.h"
 #include "app/commands/command_availability.h"
@@ -126,9 +129,9 @@ IDisplayCommandServices* g_displayServices = &g_defaultDisplayServices;
 
 void DisplayNotJoined(const char* what) {
     static std::mutex lock;
-    static std::set<std::string> told;
+    static std::set<std::string, std::less<>> told;
     std::lock_guard guard(lock);
-    if (told.insert(what).second) TraceLine("Display commands: %s is not available in this build yet\n", what);
+    if (told.find(std::string_view(what)) == told.end() && told.emplace(what).second) TraceLine("Display commands: %s is not available in this build yet\n", what);
 }
 
 }  // namespace
