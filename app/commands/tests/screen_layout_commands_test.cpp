@@ -25,6 +25,7 @@
 #include "model/objects/tests/object_queries_test_support.h"
 #include "model/records/program_settings.h"
 #include "model/records/project_options.h"
+#include "platform/afx/wnd.h"
 
 namespace screen_layout_commands_test {
 
@@ -210,6 +211,28 @@ TEST_F(ScreenLayoutCommands, TheOverviewIsMaximisedAndRestoredOnlyFromAnEmbedded
     ASSERT_TRUE(Command(34740));
     EXPECT_EQ(manager_->GetCurrentNumber(), LAYOUT_NUM_EDIT);
     for (UINT id : {34737u, 34740u}) EXPECT_EQ(Update(id).enabled, 1) << id;
+
+    // As buttons of a dialog bar only the one that applies is shown.
+    CWnd bar;
+    ASSERT_TRUE(bar.CreateEx(0, nullptr, "bar", WS_OVERLAPPEDWINDOW, 0, 0, 200, 40, nullptr, nullptr));
+    CWnd buttons[2];
+    const UINT ids[2] = {34737, 34740};
+    for (CWnd& b : buttons) ASSERT_TRUE(b.CreateEx(0, nullptr, "b", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, bar.m_hWnd, nullptr));
+    const auto shown = [&](_tLayoutNumber number) {
+        std::vector<bool> out;
+        if (number != manager_->GetCurrentNumber()) manager_->ActivateLayout(number);
+        for (int i = 0; i < 2; ++i) {
+            RecordingCmdUI ui(ids[i]);
+            ui.m_pOther = &buttons[i];
+            EXPECT_TRUE(DispatchDocumentCommand(nullptr, movie_, ids[i], CN_UPDATE_COMMAND_UI, &ui, nullptr));
+            out.push_back((buttons[i].GetStyle() & WS_VISIBLE) != 0);
+        }
+        return out;
+    };
+    EXPECT_EQ(shown(LAYOUT_NUM_EDIT), (std::vector<bool>{true, false}));
+    EXPECT_EQ(shown(LAYOUT_NUM_MAX_ARRANGER), (std::vector<bool>{false, true}));
+    for (CWnd& b : buttons) b.DestroyWindow();
+    bar.DestroyWindow();
 }
 
 TEST_F(ScreenLayoutCommands, DrawModeCommandsByTable) {
