@@ -16,6 +16,8 @@
 #include "app/commands/display_format_commands.h"
 #include "app/commands/document_commands.h"
 #include "app/commands/tests/document_command_test_support.h"
+#include "app/frame/main_frame_access.h"
+#include "app/frame/work_display_hints.h"
 #include "engine/audio/play/ring_output.h"
 #include "gui/Spindo/tests/kit_playback_fake.h"
 #include "model/arrangement/arranger_services.h"
@@ -25,6 +27,7 @@
 #include "model/records/program_settings.h"
 #include "model/records/sample_memory_playback.h"
 #include "model/timecode/time_units.h"
+#include "platform/afx/mdi.h"
 
 namespace display_format_commands_test {
 
@@ -48,6 +51,15 @@ public:
     int MouseOperationState() override { return state; }
     void SetMouseOperationState(int s) override { state = s; }
 };
+
+// The program's answer to the grid displays' refresh.
+projekt_test::RecordingHost& ShownGridHost() {
+    static class : public projekt_test::RecordingHost {
+    public:
+        void RefreshGridDisplays(ProjektInfo* pi) override { ShowGridUnit(pi); }
+    } host;
+    return host;
+}
 
 class DisplayFormatCommands : public query_test::QueryFixture {
 protected:
@@ -186,6 +198,33 @@ TEST_F(DisplayFormatCommands, TempoRasterMenu) {
     EXPECT_EQ(Update(35166).checked, 1);  // grid off
     EXPECT_EQ(GetTimeDisplayFormat(movie_), TDF_BARS_BEATS);
     EXPECT_TRUE(notBuilt_.notAvailable.empty());
+}
+
+TEST_F(DisplayFormatCommands, TheRasterInForceIsNamedInTheHintLine) {
+    CMDIFrameWnd frame;
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, "main", WS_OVERLAPPEDWINDOW, 0, 0, 320, 200, nullptr, nullptr));
+    MainFrameHints hints;
+    ASSERT_TRUE(SetMainFrame(MainFrameParts{nullptr, &frame, &hints, nullptr}));
+    // The name of the raster the menu then checks (the objects raster is
+    // named as such, not after its position in the menu).
+    const struct {
+        UINT id;
+        const char* name;
+    } rows[] = {{35157, " 1  Bar"}, {35162, "1/8 Triplet"}, {35164, "Frames"}, {35165, "Objects"},
+                {35172, "Objects"}, {35168, "1/64 Bar"},    {35166, "Off"}};
+    for (const auto& r : rows) {
+        ASSERT_TRUE(Command(r.id));
+        EXPECT_STREQ(hints.State().hintText, r.name) << r.id;
+    }
+    // A tempo step names the unit again through the grid displays' refresh.
+    SetProjectServices(&ShownGridHost());
+    movie_->pi_BPM = 120;
+    movie_->pi_GridDivision = 16;
+    ASSERT_TRUE(Command(33183));
+    EXPECT_STREQ(hints.State().hintText, "1/16 Bar");
+    SetProjectServices(&host_);
+    ClearMainFrame();
+    frame.DestroyWindow();
 }
 
 TEST_F(DisplayFormatCommands, FinerAndCoarserGridChangeTheProjectBeingPlayed) {
