@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "app/commands/audio_object_commands.h"
+#include "app/commands/display_format_commands.h"
 #include "app/commands/document_command_handlers.h"
 #include "app/commands/object_tool_commands.h"
+#include "app/commands/screen_layout_commands.h"
 #include "core/log/logger.h"
 #include "platform/afx/frame.h"
 
@@ -42,6 +44,9 @@ constexpr DocumentCommandRow Plain(UINT id, CommandFamily family, PlainCommandFn
 }
 constexpr DocumentCommandRow Plain(UINT id, CommandFamily family) {
     return Plain(id, family, family == kEmpty ? &AcceptAndIgnore : kStandIns[FamilyIndex(family)].plain);
+}
+constexpr DocumentCommandRow Range(UINT first, UINT last, CommandFamily family, RangeCommandFn fn) {
+    return {kCommand, first, last, CommandHandlerKind::kRange, family, fn};
 }
 constexpr DocumentCommandRow Range(UINT first, UINT last, CommandFamily family) {
     const RangeCommandFn fn = family == kEmpty ? &AcceptAndIgnoreRange : kStandIns[FamilyIndex(family)].range;
@@ -197,43 +202,43 @@ constexpr DocumentCommandRow kRows[] = {
     Plain(52371, kNavigation),                  // Fast forward (Ctrl+Arrow right)
     Plain(52372, kNavigation),                  // Rewind (Ctrl+Arrow left)
     Plain(52400, kNavigation),
-    Plain(33041, kDisplayFormat),
-    Update(33041, kDisplayFormat),
-    Plain(33042, kDisplayFormat),
-    Update(33042, kDisplayFormat),
-    Plain(33043, kDisplayFormat),
-    Update(33043, kDisplayFormat),
-    Plain(33044, kDisplayFormat),
-    Update(33044, kDisplayFormat),
-    Plain(33045, kDisplayFormat),
-    Update(33045, kDisplayFormat),
-    Plain(33046, kDisplayFormat),
-    Update(33046, kDisplayFormat),
-    Plain(33061, kDisplayFormat),
-    Update(33061, kDisplayFormat),
-    Plain(33089, kDisplayFormat),
-    Plain(33104, kDisplayFormat),
-    Update(33104, kDisplayFormat),
-    Plain(33106, kDisplayFormat),
-    Update(33106, kDisplayFormat),
-    Plain(33107, kDisplayFormat),
-    Update(33107, kDisplayFormat),
-    Plain(33181, kDisplayFormat),
-    Update(33181, kDisplayFormat),
-    Plain(33183, kDisplayFormat),
-    Plain(33184, kDisplayFormat),
-    Plain(33185, kDisplayFormat),
-    Plain(33186, kDisplayFormat),
-    Plain(33266, kDisplayFormat),
-    Update(33266, kDisplayFormat),
-    Plain(33466, kDisplayFormat),               // Toggles between simple and extended object representation
-    Update(33466, kDisplayFormat),
-    Plain(33595, kDisplayFormat),
-    Update(33595, kDisplayFormat),
-    Plain(35146, kDisplayFormat),
-    Range(35157, 35172, kDisplayFormat),        // Tempo raster (1 beat ...)
-    Update(35157, 35172, kDisplayFormat),
-    {kCommand, 32807, 32816, CommandHandlerKind::kRange, kObjectTools, &object_tool_commands::VolumeStep},  // Sets the volume (+20 dB ...)
+    Plain(33041, kDisplayFormat, &SelectDisplayFormatCommand),
+    Update(33041, 33041, kDisplayFormat, &UpdateDisplayFormat),
+    Plain(33042, kDisplayFormat, &SelectDisplayFormatCommand),
+    Update(33042, 33042, kDisplayFormat, &UpdateDisplayFormat),
+    Plain(33043, kDisplayFormat, &SelectDisplayFormatCommand),
+    Update(33043, 33043, kDisplayFormat, &UpdateDisplayFormat),
+    Plain(33044, kDisplayFormat, &SelectDisplayFormatCommand),
+    Update(33044, 33044, kDisplayFormat, &UpdateDisplayFormat),
+    Plain(33045, kDisplayFormat, &SelectDisplayFormatCommand),
+    Update(33045, 33045, kDisplayFormat, &UpdateDisplayFormat),
+    Plain(33046, kDisplayFormat, &SelectDisplayFormatCommand),
+    Update(33046, 33046, kDisplayFormat, &UpdateDisplayFormat),
+    Plain(33061, kDisplayFormat, &GridOffCommand),
+    Update(33061, 33061, kDisplayFormat, &UpdateGridOff),
+    Plain(33089, kDisplayFormat, &ToggleDisplayOptionCommand),
+    Plain(33104, kDisplayFormat, &ArrangerMouseOperationCommand),
+    Update(33104, 33104, kDisplayFormat, &UpdateArrangerMouseOperation),
+    Plain(33106, kDisplayFormat, &GridOnCommand),
+    Update(33106, 33106, kDisplayFormat, &UpdateGridOn),
+    Plain(33107, kDisplayFormat, &ToggleGridCommand),
+    Update(33107, 33107, kDisplayFormat, &UpdateGridOn),
+    Plain(33181, kDisplayFormat, &GridOffCommand),
+    Update(33181, 33181, kDisplayFormat, &LeaveAsFrameworkSet),
+    Plain(33183, kDisplayFormat, &TempoUpCommand),
+    Plain(33184, kDisplayFormat, &TempoDownCommand),
+    Plain(33185, kDisplayFormat, &FinerGridCommand),
+    Plain(33186, kDisplayFormat, &CoarserGridCommand),
+    Plain(33266, kDisplayFormat, &SwitchAudioOutputCommand),
+    Update(33266, 33266, kDisplayFormat, &UpdateSwitchAudioOutput),
+    Plain(33466, kDisplayFormat, &ToggleViewModeCommand),  // Toggles between simple and extended object representation
+    Update(33466, 33466, kDisplayFormat, &UpdateToggleViewMode),
+    Plain(33595, kDisplayFormat, &SelectDisplayFormatCommand),
+    Update(33595, 33595, kDisplayFormat, &LeaveAsFrameworkSet),
+    Plain(35146, kDisplayFormat, &TogglePlayRangeOnceCommand),
+    Range(35157, 35172, kDisplayFormat, &TempoRasterCommand),  // Tempo raster (1 beat ...)
+    Update(35157, 35172, kDisplayFormat, &UpdateTempoRaster),
+    Range(32807, 32816, kObjectTools, &object_tool_commands::VolumeStep),  // Sets the volume (+20 dB ...)
     Update(32807, 32816, kObjectTools, UpdateByObjectRule<4>),
     Plain(32817, kObjectTools, &object_tool_commands::BlockOperation),
     Update(32817, 32817, kObjectTools, UpdateByObjectRule<5>),
@@ -286,7 +291,7 @@ constexpr DocumentCommandRow kRows[] = {
     Plain(33516, kObjectTools, &object_tool_commands::ObjectTrimmer),  // Object trimmer (Q)
     Plain(34183, kObjectTools, &object_tool_commands::ResetLinkedGroup),
     Update(34183, 34183, kObjectTools, object_tool_commands::UpdateResetLinkedGroup),
-    {kCommand, 34189, 34198, CommandHandlerKind::kRange, kObjectTools, &object_tool_commands::PoolVariant},
+    Range(34189, 34198, kObjectTools, &object_tool_commands::PoolVariant),
     Plain(34201, kObjectTools, &object_tool_commands::BlockOperation),
     Update(34201, 34201, kObjectTools, UpdateByObjectRule<5>),
     Plain(34213, kObjectTools, &object_tool_commands::SaveTransitionTemplate),
@@ -314,13 +319,13 @@ constexpr DocumentCommandRow kRows[] = {
     Update(36832, 36832, kObjectTools, object_tool_commands::UpdateMulticamMode),
     Plain(36833, kObjectTools, &object_tool_commands::MulticamSourceTrack),  // Multicam source track
     Update(36833, 36833, kObjectTools, object_tool_commands::UpdateMulticamSource),
-    {kCommand, 50000, 51999, CommandHandlerKind::kRange, kObjectTools, &object_tool_commands::TransitionMenu},  // Transitions (Cut (no fade) ...)
-    {kCommand, 52040, 52239, CommandHandlerKind::kRange, kObjectTools, &object_tool_commands::ToggleTrackCurve},
+    Range(50000, 51999, kObjectTools, &object_tool_commands::TransitionMenu),  // Transitions (Cut (no fade) ...)
+    Range(52040, 52239, kObjectTools, &object_tool_commands::ToggleTrackCurve),
     Update(52040, 52239, kObjectTools, object_tool_commands::UpdateToggleTrackCurve),
-    {kCommand, 52451, 52459, CommandHandlerKind::kRange, kObjectTools, &object_tool_commands::AssignDvdAudioTrack},  // DVD audio track 1 to 9
-    {kCommand, 52460, 52468, CommandHandlerKind::kRange, kObjectTools, &object_tool_commands::PlayDvdAudioTrack},  // DVD audio track 1 to 9
+    Range(52451, 52459, kObjectTools, &object_tool_commands::AssignDvdAudioTrack),  // DVD audio track 1 to 9
+    Range(52460, 52468, kObjectTools, &object_tool_commands::PlayDvdAudioTrack),  // DVD audio track 1 to 9
     Update(52460, 52468, kObjectTools, object_tool_commands::UpdatePlayDvdAudioTrack),
-    {kCommand, 52590, 52597, CommandHandlerKind::kRange, kObjectTools, &object_tool_commands::SelectAudioStream},
+    Range(52590, 52597, kObjectTools, &object_tool_commands::SelectAudioStream),
     Plain(32826, kCaptureImport),               // Switches to the CD/DVD drive
     Plain(32827, kCaptureImport),               // Opens the Scorebuilder (W)
     Update(32827, kCaptureImport),
@@ -657,40 +662,40 @@ constexpr DocumentCommandRow kRows[] = {
     Range(36820, 36823, kMarkers),
     Plain(36847, kMarkers),                     // Next range without picture or film
     Plain(36848, kMarkers),                     // Previous range without picture or film
-    Plain(33312, kScreenLayout),                // Time code display in video monitor (Ctrl+Shift+I)
-    Update(33312, kScreenLayout),
-    Plain(33314, kScreenLayout),                // Movie overview (Shift+A)
-    Update(33314, kScreenLayout),
-    Plain(33320, kScreenLayout),                // Standard layout (L)
-    Update(33320, kScreenLayout),
-    Plain(33321, kScreenLayout),                // Media Pool (F)
-    Update(33321, kScreenLayout),
-    Plain(33474, kScreenLayout),                // Video monitor on/off (V)
-    Plain(33475, kScreenLayout),                // Simple or advanced user interface (C)
-    Plain(34456, kScreenLayout),
-    Update(34456, kScreenLayout),
-    Plain(34544, kScreenLayout),                // Object grid
-    Update(34544, kScreenLayout),
-    Plain(34664, kScreenLayout),
-    Update(34664, kScreenLayout),
-    Range(34734, 34736, kScreenLayout),         // Switch to the scene overview
-    Update(34734, 34736, kScreenLayout),
-    Plain(34737, kScreenLayout),                // Maximize the scene overview
-    Update(34737, kScreenLayout),
-    Plain(34740, kScreenLayout),                // Reduce size of overview
-    Update(34740, kScreenLayout),
-    Plain(35184, kScreenLayout),
-    Update(35184, kScreenLayout),
-    Plain(35185, kScreenLayout),
-    Update(35185, kScreenLayout),
-    Plain(35227, kScreenLayout),
-    Update(35227, kScreenLayout),
-    Plain(36800, kScreenLayout),                // Show or hide the project window
-    Update(36800, kScreenLayout),
-    Plain(36801, kScreenLayout),                // Show or hide the project folder
-    Update(36801, kScreenLayout),
-    Plain(36834, kScreenLayout),                // Show/Hide source monitor
-    Update(36834, kScreenLayout),
+    Plain(33312, kScreenLayout, &ToggleTimeCodeDisplayCommand),  // Time code display in video monitor (Ctrl+Shift+I)
+    Update(33312, 33312, kScreenLayout, &UpdateTimeCodeDisplay),
+    Plain(33314, kScreenLayout, &MovieOverviewCommand),  // Movie overview (Shift+A)
+    Update(33314, 33314, kScreenLayout, &UpdateMovieOverview),
+    Plain(33320, kScreenLayout, &StandardLayoutCommand),  // Standard layout (L)
+    Update(33320, 33320, kScreenLayout, &UpdateStandardLayout),
+    Plain(33321, kScreenLayout, &ToggleLayoutWindowCommand),  // Media Pool (F)
+    Update(33321, 33321, kScreenLayout, &UpdateLayoutWindowShown),
+    Plain(33474, kScreenLayout, &ToggleLayoutWindowCommand),  // Video monitor on/off (V)
+    Plain(33475, kScreenLayout, &ToggleSimpleInterfaceCommand),  // Simple or advanced user interface (C)
+    Plain(34456, kScreenLayout, &TogglePlaybackOptionCommand),
+    Update(34456, 34456, kScreenLayout, &UpdatePlaybackOption),
+    Plain(34544, kScreenLayout, &ToggleObjectGridCommand),  // Object grid
+    Update(34544, 34544, kScreenLayout, &UpdateObjectGrid),
+    Plain(34664, kScreenLayout, &MovieOverviewOffCommand),
+    Update(34664, 34664, kScreenLayout, &UpdateMovieOverviewOff),
+    Range(34734, 34736, kScreenLayout, &DrawModeCommand),  // Switch to the scene overview
+    Update(34734, 34736, kScreenLayout, &UpdateDrawMode),
+    Plain(34737, kScreenLayout, &MaximizeOverviewCommand),  // Maximize the scene overview
+    Update(34737, 34737, kScreenLayout, &UpdateOverviewSize),
+    Plain(34740, kScreenLayout, &RestoreOverviewCommand),  // Reduce size of overview
+    Update(34740, 34740, kScreenLayout, &UpdateOverviewSize),
+    Plain(35184, kScreenLayout, &NextSoundPoolVariantCommand),
+    Update(35184, 35184, kScreenLayout, &UpdateSoundPoolVariant),
+    Plain(35185, kScreenLayout, &PreviousSoundPoolVariantCommand),
+    Update(35185, 35185, kScreenLayout, &UpdateSoundPoolVariant),
+    Plain(35227, kScreenLayout, &NextDrawModeCommand),
+    Update(35227, 35227, kScreenLayout, &LeaveAsFrameworkSet),
+    Plain(36800, kScreenLayout, &ToggleLayoutWindowCommand),  // Show or hide the project window
+    Update(36800, 36800, kScreenLayout, &UpdateLayoutWindowAllowed),
+    Plain(36801, kScreenLayout, &ToggleLayoutWindowCommand),  // Show or hide the project folder
+    Update(36801, 36801, kScreenLayout, &UpdateLayoutWindowAllowed),
+    Plain(36834, kScreenLayout, &ToggleLayoutWindowCommand),  // Show/Hide source monitor
+    Update(36834, 36834, kScreenLayout, &UpdateLayoutWindowAllowed),
     Plain(5818, kOnline),                       // Export and upload audio of the current movie
     Update(5818, kOnline),
     Plain(34280, kOnline),                      // Export to Tovek Online Photo Album
@@ -837,7 +842,7 @@ constexpr DocumentCommandRow kRows[] = {
     Update(33673, 33673, kAvailability, UpdateAudioObject),
     Plain(34184, kEmpty),
     Plain(34200, kEmpty),
-    Update(34200, kScreenLayout),
+    Update(34200, 34200, kScreenLayout, &UpdateNeverChecked),
     Plain(34217, kEmpty),                       // Scene overview (Alt+K)
     Plain(34221, kEmpty),
     Plain(34283, kEmpty),                       // Export to Tovek Online Print Service
@@ -907,7 +912,7 @@ constexpr DocumentCommandRow kRows[] = {
     Plain(36849, kEmpty),
     Update(1012, kNavigation),
     Update(52370, 52400, kNavigation),
-    Update(33062, kDisplayFormat),
+    Update(33062, 33062, kDisplayFormat, &UpdateGridOn),
     Update(8610, kMoviesScenes),
     Update(8611, kMoviesScenes),
     Update(8612, kMoviesScenes),

@@ -29,7 +29,7 @@ public:
     bool IsDiscBurnerFound() override { return found; }
 };
 
-using Options = document_command_test::ProgramOptions;
+using Options = document_command_test::OptionFlags;
 
 class HelpApp : public CWinApp {
 public:

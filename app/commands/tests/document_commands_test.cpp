@@ -183,8 +183,9 @@ TEST(DocumentCommandTable, EachFamilysCommandsPointAtItsHandlers) {
                                                                     : row->handler.range == &AcceptAndIgnoreRange);
             } else if (row->kind == CommandHandlerKind::kPlain && savers.count(row->handler.plain) != 0) {
                 EXPECT_EQ(family, CommandFamily::kSaveBackup);
-            } else if (family == CommandFamily::kObjectTools || family == CommandFamily::kAudioObjects) {
-                EXPECT_FALSE(IsNotBuiltRow(*row));
+            } else if (family == CommandFamily::kDisplayFormat || family == CommandFamily::kScreenLayout ||
+                       family == CommandFamily::kObjectTools || family == CommandFamily::kAudioObjects) {
+                EXPECT_FALSE(IsNotBuiltRow(*row));  // built: each row names its own handler
             } else {
                 EXPECT_TRUE(IsNotBuiltRow(*row));
             }
@@ -213,10 +214,10 @@ TEST_F(DocumentCommands, ACommandOfAFamilyNotBuiltIsGreyedAndWritesOneLine) {
         UINT id;
         CommandFamily family;
     };
-    // With an update row of its own (undo, the score builder, the tempo raster), without one
+    // With an update row of its own (undo, the score builder, a tools entry), without one
     // (zoom, a save variant), an extended one and a range with its update range.
     const Case cases[] = {{33070, CommandFamily::kEditing},      {32827, CommandFamily::kCaptureImport},
-                          {35160, CommandFamily::kDisplayFormat}, {32959, CommandFamily::kNavigation},
+                          {7430, CommandFamily::kToolsTransport}, {32959, CommandFamily::kNavigation},
                           {33116, CommandFamily::kSaveBackup},    {33405, CommandFamily::kCaptureImport},
                           {34850, CommandFamily::kCaptureImport}, {65300, CommandFamily::kMoviesScenes}};
     for (const Case& c : cases) {

@@ -220,6 +220,7 @@ protected:
         SetObjectCommandServices(&arranger);
         SetAudioToolServices(&tools);
         SetProjectViewServices(&views);
+        options.flags = kProgramOptionComputedStates;
         SetGuiAppServices(&options);
         HeadlessSmallDialogBoxes().Reset();
         target.project = movie_;
@@ -267,7 +268,7 @@ protected:
     RecordingAudioTools tools{calls};
     spindo_test::FakePlayback playback;  // installed while it lives
     RecordingViews views{calls, playback};
-    document_command_test::ProgramOptions options{kProgramOptionComputedStates};
+    document_command_test::OptionFlags options;
     MovieTarget target;
 };
 
