@@ -111,7 +111,9 @@ TEST_F(AudioObjectCommands, CommandsByProjectState) {
         Command(row.id);
         EXPECT_EQ(Calls(), row.calls);
         EXPECT_EQ(Messages().rfind(row.message, 0), 0u) << Messages();
-        if (row.message[0] == '\0') EXPECT_EQ(Messages(), "");
+        if (row.message[0] == '\0') {
+            EXPECT_EQ(Messages(), "");
+        }
     }
 }
 
@@ -256,7 +258,9 @@ TEST_F(AudioObjectCommands, TheMasterMuteWalksEveryMovieWithAMasterChannel) {
     ProjektInfo* third = CreateMovie("Third");
     ASSERT_NE(third, nullptr);
     for (ProjektInfo* pi : {movie_, second}) {
-        if (GetMasterMixerChannel(pi, 0) == nullptr) ASSERT_NE(CreateMasterMixerChannel(pi, -1), nullptr);
+        if (GetMasterMixerChannel(pi, 0) == nullptr) {
+            ASSERT_NE(CreateMasterMixerChannel(pi, -1), nullptr);
+        }
     }
     FreeMasterMixerChannel(third, 1);
     ASSERT_EQ(GetMasterMixerChannel(third, 0), nullptr);

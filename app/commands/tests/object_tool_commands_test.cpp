@@ -149,7 +149,9 @@ TEST_F(ObjectToolCommands, CommandsByProjectState) {
         Command(row.id);
         EXPECT_EQ(Calls(), row.calls);
         EXPECT_EQ(Messages().rfind(row.message, 0), 0u) << Messages();
-        if (row.message[0] == '\0') EXPECT_EQ(Messages(), "");
+        if (row.message[0] == '\0') {
+            EXPECT_EQ(Messages(), "");
+        }
     }
 }
 
