@@ -8,6 +8,9 @@
 #include "app/views/view_project_ops.h"
 #include "app/views/view_refresh.h"
 #include "core/dialogs/requester_questions.h"
+#include "core/events/program_event_services.h"
+#include "core/events/program_events.h"
+#include "core/files/path_helpers.h"
 #include "core/messages/message_box.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/play_list_entry.h"
@@ -21,6 +24,7 @@
 #include "model/markers/play_cursor.h"
 #include "model/objects/object_queries.h"
 #include "model/objects/object_queries_services.h"
+#include "model/objects/partner_objects.h"
 #include "model/placement/target_track.h"
 #include "model/projects/clips/clip_projects.h"
 #include "model/undo/undo_history.h"
@@ -132,7 +136,38 @@ bool RangeClipInsertable(ProjektInfo* pi) {
     return clip != nullptr && clip != pi && clip->pi_Size > 0;
 }
 
-void UndoOrRedo(DocumentCommandContext& context, int kind, int (*step)(ProjektInfo*)) {
+// Object flags of the objects whose visual partner reads its media with a
+// reader of its own: a surround part or an audio object taken out of a video
+// (with its own reader), and the two marks undo and redo look for besides.
+constexpr uint32_t kObjectSurroundOrExtracted = 0x70000000;
+constexpr uint32_t kObjectOwnReader = 0x10000000;
+constexpr uint32_t kObjectUndoReader = 0x80000000;
+
+bool NeedsOwnReader(const PlayListEntry* ple, bool undo) {
+    const uint32_t material = ple->ple_SampleInfo != nullptr ? ple->ple_SampleInfo->si_Flags : 0;
+    const bool surroundOrExtracted =
+        (material & kMaterialVideoFile) != 0 || (ple->ple_Flags & kObjectSurroundOrExtracted) != 0;
+    if (surroundOrExtracted && (ple->ple_Flags & kObjectOwnReader) != 0) return true;
+    return undo ? (ple->ple_Flags & kObjectUndoReader) != 0 : (material & kMaterialVideoFile) != 0;
+}
+
+// The restored objects' visual partners read their media again, as RGB24 frames.
+void ReopenPartnerReaders(ProjektInfo* pi, bool undo) {
+    for (auto* track = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); track != nullptr; track = ListNextAs(track)) {
+        for (auto* ple = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); ple != nullptr;
+             ple = ListNextAs(ple)) {
+            if (!NeedsOwnReader(ple, undo)) continue;
+            PlayListEntry* partner = FindVideoPartner(pi, ple);
+            if (partner == nullptr || partner->ple_Projekt == nullptr || partner->ple_SampleInfo == nullptr) continue;
+            const ProjektInfo* media = partner->ple_Projekt;
+            ProgramEventFollowUps().ReopenMediaReader(partner->ple_Projekt, partner->ple_SampleInfo,
+                                                      MakePathStr(media->pi_DirName, media->pi_FileName), 0,
+                                                      kMediaSubtypeRGB24);
+        }
+    }
+}
+
+void UndoOrRedo(DocumentCommandContext& context, int kind, int (*step)(ProjektInfo*), bool undo) {
     ProjektInfo* pi = context.project;
     if (!Proceeds(context, kind)) return;
     const int32_t before = pi->pi_UndoPos;
@@ -140,6 +175,7 @@ void UndoOrRedo(DocumentCommandContext& context, int kind, int (*step)(ProjektIn
     if (pi->pi_UndoPos == before) return;
     RefreshProjectViews(pi, 0);
     ArrangerServices().RedrawArrangement(pi, 0);
+    ReopenPartnerReaders(pi, undo);
 }
 
 }  // namespace
@@ -398,5 +434,5 @@ void UpdateSplitObjects(DocumentCommandContext& context, CCmdUI& ui) {
     ui.SetCheck(IsMovieDocument(context.project) && GetCurrentCutCommand() == static_cast<int32_t>(kSplitObjectsId) ? 1 : 0);
 }
 
-void UndoCommand(DocumentCommandContext& context) { UndoOrRedo(context, 11, &UndoProjekt); }
-void RedoCommand(DocumentCommandContext& context) { UndoOrRedo(context, 10, &RedoProjekt); }
+void UndoCommand(DocumentCommandContext& context) { UndoOrRedo(context, 11, &UndoProjekt, true); }
+void RedoCommand(DocumentCommandContext& context) { UndoOrRedo(context, 10, &RedoProjekt, false); }

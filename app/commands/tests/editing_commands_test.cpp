@@ -8,12 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/arranger/arranger_edit_services.h"
 #include "app/commands/editing_commands.h"
 #include "app/commands/tests/command_family_test_support.h"
 #include "app/views/mode_drop_downs.h"
 #include "core/dialogs/requester_ui.h"
+#include "core/events/program_event_services.h"
+#include "core/events/program_events.h"
+#include "core/files/path_helpers.h"
 #include "model/markers/cursor_entries.h"
 #include "model/objects/object_queries.h"
 #include "model/undo/undo_history.h"
@@ -281,6 +285,34 @@ TEST_F(EditingCommands, UndoAndRedoWalkTheHistoryAndSayWhenThereIsNoStep) {
     EXPECT_EQ(movie_->pi_UndoPos, 0);
     EXPECT_EQ(Track(2)->si_PlayListEntryCount, 1);
     EXPECT_TRUE(boxes_.texts.empty());
+}
+
+// What undo asks of the video side: the media readers reopened.
+class ReaderFollowUps : public IProgramEventFollowUps {
+public:
+    std::vector<std::string> reopened;
+    void ReopenMediaReader(ProjektInfo*, SampleInfo*, const std::string& path, uint32_t, const GUID& subtype) override {
+        reopened.push_back(path + (subtype == kMediaSubtypeRGB24 ? " RGB24" : " other"));
+    }
+};
+
+TEST_F(EditingCommands, UndoReopensTheReaderOfAnAudioObjectsVideoPartner) {
+    // A video with its sound below it in one group; the sound is marked as
+    // one that needs its partner's reader after undo.
+    PlayListEntry* video = Add(0, 10000, 20000, SI_FLAG_VIDEO, 7);
+    PlayListEntry* sound = Add(1, 10000, 20000, SI_FLAG_RAM, 7);
+    ASSERT_NE(video, nullptr);
+    sound->ple_Flags |= 0x80000000u;
+    ReaderFollowUps followUps;
+    SetProgramEventFollowUps(&followUps);
+    ASSERT_NE(CreateUndoSnapshot(movie_), nullptr);
+    Add(2, 0, 500);
+    ASSERT_NE(CreateUndoSnapshot(movie_), nullptr);
+    Command(33070, movie_);
+    SetProgramEventFollowUps(nullptr);
+    const ProjektInfo* media = Media(SI_FLAG_VIDEO);
+    ASSERT_EQ(followUps.reopened.size(), 1u);
+    EXPECT_EQ(followUps.reopened[0], MakePathStr(media->pi_DirName, media->pi_FileName) + " RGB24");
 }
 
 TEST_F(EditingCommands, UngroupAsksBeforeSplittingASurroundObject) {
