@@ -18,9 +18,9 @@
 #include "app/views/project_view.h"
 #include "app/views/view_keys.h"
 #include "app/views/view_services.h"
+#include "gui/Spindo/tests/kit_playback_fake.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/markers/cursor_entries.h"
-#include "model/records/sample_memory_playback.h"
 
 namespace navigation_commands_test {
 
@@ -376,22 +376,6 @@ TEST_F(NavigationCommands, TransportEntriesBelongToThePreviewWhileItOwnsThem) {
     EXPECT_EQ(views_.log.Line(), "PlayingChanged");
 }
 
-class Playback : public IPlaybackServices {
-public:
-    bool playing = false;
-    ProjektInfo* GetPlayingProject() override { return nullptr; }
-    bool IsPlaying(ProjektInfo*, uint32_t) override { return playing; }
-    void StopPlayback(uint32_t) override { playing = false; }
-    void AbortPlayback() override { playing = false; }
-    int32_t GetPlayStartPosition(ProjektInfo*) override { return -1; }
-    void MarkPlayingProjectChanged(ProjektInfo*, int32_t, int32_t) override {}
-    bool StartPreviewPlayback(const PreviewStart&, std::string& error) override {
-        error = "no preview here";
-        return false;
-    }
-    void SetPreviewFill(int32_t, PreviewFill) override {}
-};
-
 class EditStops : public IProjectViewServices {
 public:
     CallLog* log = nullptr;
@@ -401,25 +385,23 @@ public:
 TEST_F(NavigationCommands, FastForwardDuringPlaybackStopsItFirstAndArmsTheRestart) {
     CWem4View view;  // the project's view (no window: its restart timer is not started)
     movie_->pi_View = &view;
-    Playback playback;
+    spindo_test::FakePlayback playback;  // installs itself
     EditStops stops;
     stops.log = &views_.log;
-    SetPlaybackServices(&playback);
     SetProjectViewServices(&stops);
     ViewKeys().restartAfterKey = false;
-    playback.playing = true;
+    playback.playing = movie_;
     Command(52371, movie_);
     EXPECT_EQ(views_.log.Line(), "StopForEdit FastForward");
     EXPECT_TRUE(ViewKeys().restartAfterKey);
     // Nothing plays: only the transport moves.
     views_.log.Clear();
     ViewKeys().restartAfterKey = false;
-    playback.playing = false;
+    playback.playing = nullptr;
     Command(52372, movie_);
     EXPECT_EQ(views_.log.Line(), "Rewind");
     EXPECT_FALSE(ViewKeys().restartAfterKey);
     SetProjectViewServices(nullptr);
-    SetPlaybackServices(nullptr);
     movie_->pi_View = nullptr;
 }
 
