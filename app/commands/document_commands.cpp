@@ -171,7 +171,8 @@ constexpr DocumentCommandRow kRows[] = {
     Plain(33383, kNavigation, &ZoomToContentCommand),                  // Zooms to entire movie (Ctrl+8)
     Plain(33384, kNavigation, &ZoomOneFrameCommand),                  // Zoom 1 frame (Ctrl+1)
     Plain(33385, kNavigation, &ZoomToFirstVisualObjectCommand),
-    DocumentCommandRow{kCommand, 34596, 34599, CommandHandlerKind::kRange, kNavigation, &ZoomStepCommand},           // Zoom In
+    // Zoom In
+    DocumentCommandRow{kCommand, 34596, 34599, CommandHandlerKind::kRange, kNavigation, &ZoomStepCommand},
     Plain(34649, kNavigation, &StepCommand),                  // Move view one page to the right (Page down)
     Plain(34650, kNavigation, &StepCommand),                  // Move view one page to the left (Page up)
     Plain(34651, kNavigation, &StepCommand),                  // Snap unit to right (Ctrl+Page down)

@@ -329,11 +329,13 @@ void UngroupCommand(DocumentCommandContext& context) {
 }
 
 void FitLoopCommand(DocumentCommandContext& context) {
-    if (Proceeds(context, 1)) AfterLoopChange(context.project, ArrangerEditServices().FitLoopToPlayedPart(context.project));
+    if (!Proceeds(context, 1)) return;
+    AfterLoopChange(context.project, ArrangerEditServices().FitLoopToPlayedPart(context.project));
 }
 
 void ResetLoopCommand(DocumentCommandContext& context) {
-    if (Proceeds(context, 1)) AfterLoopChange(context.project, ArrangerEditServices().ResetLoopToMedia(context.project));
+    if (!Proceeds(context, 1)) return;
+    AfterLoopChange(context.project, ArrangerEditServices().ResetLoopToMedia(context.project));
 }
 
 void DeleteCurvePointsCommand(DocumentCommandContext& context) {
@@ -347,7 +349,9 @@ void DeleteCurvePointsCommand(DocumentCommandContext& context) {
     }
 }
 
-void UpdateMovieOnly(DocumentCommandContext& context, CCmdUI& ui) { EnableIfComputedStates(ui, IsMovieDocument(context.project)); }
+void UpdateMovieOnly(DocumentCommandContext& context, CCmdUI& ui) {
+    EnableIfComputedStates(ui, IsMovieDocument(context.project));
+}
 
 void UpdateMovieOutsideStoryboard(DocumentCommandContext& context, CCmdUI& ui) {
     if (ShownAsStoryboard(context.project)) return ui.Enable(FALSE);
@@ -431,7 +435,8 @@ void SplitObjectsCommand(DocumentCommandContext& context) {
 
 void UpdateSplitObjects(DocumentCommandContext& context, CCmdUI& ui) {
     CheckObjectCommand(&ui, 16, context.project, context.id, nullptr);
-    ui.SetCheck(IsMovieDocument(context.project) && GetCurrentCutCommand() == static_cast<int32_t>(kSplitObjectsId) ? 1 : 0);
+    const bool cutsObjects = GetCurrentCutCommand() == static_cast<int32_t>(kSplitObjectsId);
+    ui.SetCheck(IsMovieDocument(context.project) && cutsObjects ? 1 : 0);
 }
 
 void UndoCommand(DocumentCommandContext& context) { UndoOrRedo(context, 11, &UndoProjekt, true); }

@@ -255,7 +255,9 @@ void PlayCursorToContentEndCommand(DocumentCommandContext& context) {
 }
 
 void TransportToStartCommand(DocumentCommandContext&) { TransportServices().TransportToStart(GetMainPreviewProject()); }
-void FastForwardCommand(DocumentCommandContext& context) { Transport(context, &ITransportServices::TransportFastForward); }
+void FastForwardCommand(DocumentCommandContext& context) {
+    Transport(context, &ITransportServices::TransportFastForward);
+}
 void RewindCommand(DocumentCommandContext& context) { Transport(context, &ITransportServices::TransportRewind); }
 
 void RangeMoveCommand(DocumentCommandContext& context) {
@@ -277,7 +279,8 @@ void SetJumpMarkerCommand(DocumentCommandContext& context, UINT id) {
 
 void PlayingProjectChangedCommand(DocumentCommandContext& context) {
     const uint32_t state = TransportServices().PreviewState();
-    const bool playing = std::find(std::begin(kPlayingStates), std::end(kPlayingStates), state) != std::end(kPlayingStates);
+    const bool playing =
+        std::find(std::begin(kPlayingStates), std::end(kPlayingStates), state) != std::end(kPlayingStates);
     if (context.project != nullptr && playing)
         ArrangerServices().MarkPlayingProjectChanged(context.project);
     else
