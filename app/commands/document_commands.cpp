@@ -8,6 +8,8 @@
 #include "app/commands/audio_object_commands.h"
 #include "app/commands/display_format_commands.h"
 #include "app/commands/document_command_handlers.h"
+#include "app/commands/editing_commands.h"
+#include "app/commands/navigation_commands.h"
 #include "app/commands/object_tool_commands.h"
 #include "app/commands/screen_layout_commands.h"
 #include "core/log/logger.h"
@@ -67,141 +69,141 @@ constexpr DocumentCommandRow Update(UINT id, CommandFamily family) { return Upda
 // The table, in search order, grouped by family; the comments are the
 // commands' menu or status-bar labels.
 constexpr DocumentCommandRow kRows[] = {
-    Plain(32978, kEditing),                     // Delete range
-    Update(32978, kEditing),
-    Plain(32979, kEditing),                     // Extract range
-    Update(32979, kEditing),
-    Plain(32981, kEditing),                     // Copy (Ctrl+C)
-    Update(32981, kEditing),
-    Plain(32982, kEditing),                     // Cut (Ctrl+X)
-    Update(32982, kEditing),
-    Plain(32983, kEditing),                     // Group (Ctrl+L)
-    Update(32983, kEditing),
-    Plain(32984, kEditing),                     // Ungroup (Ctrl+M)
-    Update(32984, kEditing),
-    Plain(32985, kEditing),                     // Insert (Ctrl+V)
-    Update(32985, kEditing),
-    Plain(32986, kEditing),
-    Update(32986, kEditing),
-    Plain(32987, kEditing),
-    Update(32987, kEditing),
-    Plain(32989, kEditing),
-    Update(32989, kEditing),
-    Plain(33031, kEditing),
-    Update(33031, kEditing),
-    Plain(33035, kEditing),
-    Update(33035, kEditing),
-    Plain(33057, kEditing),
-    Update(33057, kEditing),
-    Plain(33058, kEditing),                     // Select all objects (Ctrl+A)
-    Update(33058, kEditing),
-    Plain(33059, kEditing),
-    Update(33059, kEditing),
-    Plain(33060, kEditing),                     // Split objects (T)
-    Update(33060, kEditing),
-    Plain(33070, kEditing),                     // Undo (Ctrl+Z)
-    Update(33070, kEditing),
-    Plain(33071, kEditing),                     // Redo (Ctrl+Y)
-    Update(33071, kEditing),
-    Plain(33080, kEditing),
-    Update(33080, kEditing),
-    Plain(33111, kEditing),
-    Update(33111, kEditing),
-    Plain(33120, kEditing),                     // Delete (Del)
-    Update(33120, kEditing),
-    Plain(33121, kEditing),                     // Duplicate (Ctrl+D)
-    Update(33121, kEditing),
-    Plain(33259, kEditing),
-    Update(33259, kEditing),
-    Plain(33260, kEditing),
-    Update(33260, kEditing),
-    Plain(33485, kEditing),                     // Cuts selected objects (Strg+X)
-    Update(33485, kEditing),
-    Plain(33486, kEditing),                     // Copies selected objects (Strg+C)
-    Update(33486, kEditing),
-    Plain(33487, kEditing),                     // Insert clipboard
-    Update(33487, kEditing),
-    Plain(34719, kEditing),
-    Update(34719, kEditing),
-    Plain(34720, kEditing),
-    Update(34720, kEditing),
-    Plain(34722, kEditing),
-    Update(34722, kEditing),
-    Plain(57634, kEditing),                     // Copy range (Ctrl+Alt+C)
-    Update(57634, kEditing),
-    Plain(57635, kEditing),                     // Cut range (Ctrl+Alt+X)
-    Update(57635, kEditing),
-    Plain(57637, kEditing),                     // Insert range (Ctrl+Alt+V)
-    Update(57637, kEditing),
-    Plain(32959, kNavigation),
-    Plain(32960, kNavigation),
-    Plain(32961, kNavigation),
-    Plain(32962, kNavigation),
-    Plain(32963, kNavigation),                  // Zoom in
-    Plain(32964, kNavigation),
-    Plain(32965, kNavigation),                  // Zoom out
-    Plain(32966, kNavigation),
-    Plain(32967, kNavigation),
-    Plain(32968, kNavigation),
-    Plain(32969, kNavigation),
-    Plain(32970, kNavigation),
-    Plain(32971, kNavigation),
-    Plain(32972, kNavigation),
-    Plain(32973, kNavigation),
-    Plain(32974, kNavigation),
-    Plain(32975, kNavigation),
-    Plain(32976, kNavigation),
-    Plain(33074, kNavigation),                  // Go to previous object edge (Ctrl+9)
-    Plain(33075, kNavigation),                  // Go to next object edge (Ctrl+9)
-    Plain(33076, kNavigation),                  // Move the view to the previous marker (Ctrl+Home)
-    Update(33076, kNavigation),
-    Plain(33077, kNavigation),                  // Move the view to the next marker (Ctrl+End)
-    Update(33077, kNavigation),
-    Plain(33090, kNavigation),
-    Plain(33091, kNavigation),
-    Range(33092, 33101, kNavigation),
-    Plain(33102, kNavigation),
-    Plain(33112, kNavigation),
-    Plain(33113, kNavigation),
-    Plain(33251, kNavigation),                  // Zoom ten sec (Ctrl+4)
-    Plain(33252, kNavigation),                  // Zoom one minute (Ctrl+5)
-    Plain(33253, kNavigation),                  // Zoom ten minute (Ctrl+6)
-    Plain(33255, kNavigation),                  // Zoom to the selected range
-    Plain(33257, kNavigation),                  // End of movie (End)
-    Plain(33366, kNavigation),                  // Zoom 5 frames (Ctrl+2)
-    Update(33366, kNavigation),
-    Plain(33367, kNavigation),                  // Zoom 1 sec (Ctrl+3)
-    Plain(33372, kNavigation),                  // Move view to start of range
-    Plain(33373, kNavigation),                  // Move view to end of range
-    Plain(33383, kNavigation),                  // Zooms to entire movie (Ctrl+8)
-    Plain(33384, kNavigation),                  // Zoom 1 frame (Ctrl+1)
-    Plain(33385, kNavigation),
-    Range(34596, 34599, kNavigation),           // Zoom In
-    Plain(34649, kNavigation),                  // Move view one page to the right (Page down)
-    Plain(34650, kNavigation),                  // Move view one page to the left (Page up)
-    Plain(34651, kNavigation),                  // Snap unit to right (Ctrl+Page down)
-    Plain(34652, kNavigation),                  // Snap unit to left (Ctrl+Page up)
-    Plain(34653, kNavigation),                  // Move view to next chapter marker (Alt+Page down)
-    Update(34653, kNavigation),
-    Plain(34654, kNavigation),                  // Switch to previous chapter marker (Alt+PgUp)
-    Update(34654, kNavigation),
-    Plain(34655, kNavigation),                  // Move the view to the next marker (Ctrl+End)
-    Update(34655, kNavigation),
-    Plain(34656, kNavigation),                  // Move the view to the previous marker
-    Update(34656, kNavigation),
-    Plain(34657, kNavigation),                  // Switch to the next ad marker (Ctrl+Shift+W)
-    Update(34657, kNavigation),
-    Plain(34658, kNavigation),                  // Switch to the previous ad marker (Ctrl+Shift+W)
-    Update(34658, kNavigation),
-    Plain(34659, kNavigation),                  // Switch to next scene marker (Ctrl+Shift+PgDn)
-    Update(34659, kNavigation),
-    Plain(34660, kNavigation),                  // Switch to the previous jump marker (Ctrl+Shift+PgUp)
-    Update(34660, kNavigation),
-    Range(34732, 34733, kNavigation),
-    Plain(52370, kNavigation),                  // Playback marker at beginning
-    Plain(52371, kNavigation),                  // Fast forward (Ctrl+Arrow right)
-    Plain(52372, kNavigation),                  // Rewind (Ctrl+Arrow left)
-    Plain(52400, kNavigation),
+    Plain(32978, kEditing, &DeleteRangeCommand),                     // Delete range
+    Update(32978, 32978, kEditing, &UpdateEditRange),
+    Plain(32979, kEditing, &ExtractRangeCommand),                     // Extract range
+    Update(32979, 32979, kEditing, &UpdateEditRange),
+    Plain(32981, kEditing, &CopyObjectsCommand),                     // Copy (Ctrl+C)
+    Update(32981, 32981, kEditing, &UpdateByObjectRule<1>),
+    Plain(32982, kEditing, &CutObjectsCommand),                     // Cut (Ctrl+X)
+    Update(32982, 32982, kEditing, &UpdateByObjectRule<1>),
+    Plain(32983, kEditing, &GroupCommand),                     // Group (Ctrl+L)
+    Update(32983, 32983, kEditing, &UpdateByObjectRule<1>),
+    Plain(32984, kEditing, &UngroupCommand),                     // Ungroup (Ctrl+M)
+    Update(32984, 32984, kEditing, &UpdateByObjectRule<1>),
+    Plain(32985, kEditing, &InsertObjectsCommand),                     // Insert (Ctrl+V)
+    Update(32985, 32985, kEditing, &UpdateInsertObjects),
+    Plain(32986, kEditing, &LockSelectedCommand),
+    Update(32986, 32986, kEditing, &UpdateMovieOnly),
+    Plain(32987, kEditing, &UnlockSelectedCommand),
+    Update(32987, 32987, kEditing, &UpdateMovieOnly),
+    Plain(32989, kEditing, &DeleteObjectsCommand),
+    Update(32989, 32989, kEditing, &UpdateByObjectRule<1>),
+    Plain(33031, kEditing, &DeleteUnselectedCommand),
+    Update(33031, 33031, kEditing, &UpdateMovieOnly),
+    Plain(33035, kEditing, &ReverseRangeCommand),
+    Update(33035, 33035, kEditing, &UpdateReverseRange),
+    Plain(33057, kEditing, &DuplicateInPlaceCommand),
+    Update(33057, 33057, kEditing, &UpdateMovieOutsideStoryboard),
+    Plain(33058, kEditing, &SelectAllObjectsCommand),                     // Select all objects (Ctrl+A)
+    Update(33058, 33058, kEditing, &UpdateByObjectRule<17>),
+    Plain(33059, kEditing, &ToggleSelectionCommand),
+    Update(33059, 33059, kEditing, &UpdateMovieOnly),
+    Plain(33060, kEditing, &SplitObjectsCommand),                     // Split objects (T)
+    Update(33060, 33060, kEditing, &UpdateSplitObjects),
+    Plain(33070, kEditing, &UndoCommand),                     // Undo (Ctrl+Z)
+    Update(33070, 33070, kEditing, &UpdateByObjectRule<11>),
+    Plain(33071, kEditing, &RedoCommand),                     // Redo (Ctrl+Y)
+    Update(33071, 33071, kEditing, &UpdateByObjectRule<10>),
+    Plain(33080, kEditing, &DeleteCurvePointsCommand),
+    Update(33080, 33080, kEditing, &UpdateMovieOnly),
+    Plain(33111, kEditing, &RangeToMarkersCommand),
+    Update(33111, 33111, kEditing, &UpdateRangeToMarkers),
+    Plain(33120, kEditing, &DeleteObjectsCommand),                     // Delete (Del)
+    Update(33120, 33120, kEditing, &UpdateByObjectRule<1>),
+    Plain(33121, kEditing, &DuplicateObjectsCommand),                     // Duplicate (Ctrl+D)
+    Update(33121, 33121, kEditing, &UpdateByObjectRule<1>),
+    Plain(33259, kEditing, &SplitAtRangeStartCommand),
+    Update(33259, 33259, kEditing, &UpdateSplitAtRangeStart),
+    Plain(33260, kEditing, &SplitAtRangeEndCommand),
+    Update(33260, 33260, kEditing, &UpdateSplitAtRangeEnd),
+    Plain(33485, kEditing, &CutObjectsCommand),                     // Cuts selected objects (Strg+X)
+    Update(33485, 33485, kEditing, &UpdateByObjectRule<1>),
+    Plain(33486, kEditing, &CopyObjectsCommand),                     // Copies selected objects (Strg+C)
+    Update(33486, 33486, kEditing, &UpdateByObjectRule<1>),
+    Plain(33487, kEditing, &InsertObjectsCommand),                     // Insert clipboard
+    Update(33487, 33487, kEditing, &UpdateInsertObjects),
+    Plain(34719, kEditing, &FitLoopCommand),
+    Update(34719, 34719, kEditing, &UpdateByObjectRule<1>),
+    Plain(34720, kEditing, &ResetLoopCommand),
+    Update(34720, 34720, kEditing, &UpdateByObjectRule<1>),
+    Plain(34722, kEditing, &InsertRangeCommand),
+    Update(34722, 34722, kEditing, &UpdateInsertRange),
+    Plain(57634, kEditing, &CopyRangeCommand),                     // Copy range (Ctrl+Alt+C)
+    Update(57634, 57634, kEditing, &UpdateCopyRange),
+    Plain(57635, kEditing, &CutRangeCommand),                     // Cut range (Ctrl+Alt+X)
+    Update(57635, 57635, kEditing, &UpdateEditRange),
+    Plain(57637, kEditing, &InsertRangeCommand),                     // Insert range (Ctrl+Alt+V)
+    Update(57637, 57637, kEditing, &UpdateInsertRange),
+    Plain(32959, kNavigation, &ScrollToProjectStartCommand),
+    Plain(32960, kNavigation, &ScrollPageLeftCommand),
+    Plain(32961, kNavigation, &ScrollHalfPageLeftCommand),
+    Plain(32962, kNavigation, &ZoomOneSamplePerPixelCommand),
+    Plain(32963, kNavigation, &ZoomInCommand),                  // Zoom in
+    Plain(32964, kNavigation, &ZoomToRangeCommand),
+    Plain(32965, kNavigation, &ZoomOutCommand),                  // Zoom out
+    Plain(32966, kNavigation, &ZoomToProjectCommand),
+    Plain(32967, kNavigation, &ScrollHalfPageRightCommand),
+    Plain(32968, kNavigation, &ScrollPageRightCommand),
+    Plain(32969, kNavigation, &ScrollToProjectEndCommand),
+    Plain(32970, kNavigation, &RangeMoveCommand),
+    Plain(32971, kNavigation, &RangeMoveCommand),
+    Plain(32972, kNavigation, &RangeMoveCommand),
+    Plain(32973, kNavigation, &RangeMoveCommand),
+    Plain(32974, kNavigation, &RangeMoveCommand),
+    Plain(32975, kNavigation, &RangeMoveCommand),
+    Plain(32976, kNavigation, &RangeMoveCommand),
+    Plain(33074, kNavigation, &StepCommand),                  // Go to previous object edge (Ctrl+9)
+    Plain(33075, kNavigation, &StepCommand),                  // Go to next object edge (Ctrl+9)
+    Plain(33076, kNavigation, &StepCommand),                  // Move the view to the previous marker (Ctrl+Home)
+    Update(33076, 33076, kNavigation, &UpdatePreviousMarker),
+    Plain(33077, kNavigation, &StepCommand),                  // Move the view to the next marker (Ctrl+End)
+    Update(33077, 33077, kNavigation, &UpdateNextMarker),
+    Plain(33090, kNavigation, &RangeMoveCommand),
+    Plain(33091, kNavigation, &RangeMoveCommand),
+    DocumentCommandRow{kCommand, 33092, 33101, CommandHandlerKind::kRange, kNavigation, &SetJumpMarkerCommand},
+    Plain(33102, kNavigation, &PlayingProjectChangedCommand),
+    Plain(33112, kNavigation, &RangeMoveCommand),
+    Plain(33113, kNavigation, &RangeMoveCommand),
+    Plain(33251, kNavigation, &ZoomTenSecondsCommand),                  // Zoom ten sec (Ctrl+4)
+    Plain(33252, kNavigation, &ZoomOneMinuteCommand),                  // Zoom one minute (Ctrl+5)
+    Plain(33253, kNavigation, &ZoomTenMinutesCommand),                  // Zoom ten minute (Ctrl+6)
+    Plain(33255, kNavigation, &ZoomToRangeCommand),                  // Zoom to the selected range
+    Plain(33257, kNavigation, &PreviewToContentEndCommand),                  // End of movie (End)
+    Plain(33366, kNavigation, &ZoomFiveFramesCommand),                  // Zoom 5 frames (Ctrl+2)
+    Update(33366, 33366, kNavigation, &UpdateZoomFiveFrames),
+    Plain(33367, kNavigation, &ZoomOneSecondCommand),                  // Zoom 1 sec (Ctrl+3)
+    Plain(33372, kNavigation, &ScrollToRangeStartCommand),                  // Move view to start of range
+    Plain(33373, kNavigation, &ScrollToRangeEndCommand),                  // Move view to end of range
+    Plain(33383, kNavigation, &ZoomToContentCommand),                  // Zooms to entire movie (Ctrl+8)
+    Plain(33384, kNavigation, &ZoomOneFrameCommand),                  // Zoom 1 frame (Ctrl+1)
+    Plain(33385, kNavigation, &ZoomToFirstVisualObjectCommand),
+    DocumentCommandRow{kCommand, 34596, 34599, CommandHandlerKind::kRange, kNavigation, &ZoomStepCommand},  // Zoom In
+    Plain(34649, kNavigation, &StepCommand),                  // Move view one page to the right (Page down)
+    Plain(34650, kNavigation, &StepCommand),                  // Move view one page to the left (Page up)
+    Plain(34651, kNavigation, &StepCommand),                  // Snap unit to right (Ctrl+Page down)
+    Plain(34652, kNavigation, &StepCommand),                  // Snap unit to left (Ctrl+Page up)
+    Plain(34653, kNavigation, &StepCommand),                  // Move view to next chapter marker (Alt+Page down)
+    Update(34653, 34653, kNavigation, &UpdateMarkerStep),
+    Plain(34654, kNavigation, &StepCommand),                  // Switch to previous chapter marker (Alt+PgUp)
+    Update(34654, 34654, kNavigation, &UpdateMarkerStep),
+    Plain(34655, kNavigation, &StepCommand),                  // Move the view to the next marker (Ctrl+End)
+    Update(34655, 34655, kNavigation, &UpdateMarkerStep),
+    Plain(34656, kNavigation, &StepCommand),                  // Move the view to the previous marker
+    Update(34656, 34656, kNavigation, &UpdateMarkerStep),
+    Plain(34657, kNavigation, &StepCommand),                  // Switch to the next ad marker (Ctrl+Shift+W)
+    Update(34657, 34657, kNavigation, &UpdateMarkerStep),
+    Plain(34658, kNavigation, &StepCommand),                  // Switch to the previous ad marker (Ctrl+Shift+W)
+    Update(34658, 34658, kNavigation, &UpdateMarkerStep),
+    Plain(34659, kNavigation, &StepCommand),                  // Switch to next scene marker (Ctrl+Shift+PgDn)
+    Update(34659, 34659, kNavigation, &UpdateMarkerStep),
+    Plain(34660, kNavigation, &StepCommand),                  // Switch to the previous jump marker (Ctrl+Shift+PgUp)
+    Update(34660, 34660, kNavigation, &UpdateMarkerStep),
+    DocumentCommandRow{kCommand, 34732, 34733, CommandHandlerKind::kRange, kNavigation, &ScrollTracksCommand},
+    Plain(52370, kNavigation, &TransportToStartCommand),                  // Playback marker at beginning
+    Plain(52371, kNavigation, &FastForwardCommand),                  // Fast forward (Ctrl+Arrow right)
+    Plain(52372, kNavigation, &RewindCommand),                  // Rewind (Ctrl+Arrow left)
+    Plain(52400, kNavigation, &PlayCursorToContentEndCommand),
     Plain(33041, kDisplayFormat, &SelectDisplayFormatCommand),
     Update(33041, 33041, kDisplayFormat, &UpdateDisplayFormat),
     Plain(33042, kDisplayFormat, &SelectDisplayFormatCommand),
@@ -792,7 +794,7 @@ constexpr DocumentCommandRow kRows[] = {
     Plain(32783, kEmpty),                       // Tovek.TV (Shift+V)
     Plain(32830, kEmpty),                       // 'Synthesizer' folder
     Plain(33054, kEmpty),
-    Update(33054, kEditing),
+    Update(33054, 33054, kEditing, &UpdateReverseRangeOutsideStoryboard),
     Plain(33151, kEmpty),                       // Timestretch
     Update(33151, 33151, kAvailability, UpdateByObjectRule<5>),
     Plain(33182, kEmpty),                       // Transport control
@@ -810,7 +812,7 @@ constexpr DocumentCommandRow kRows[] = {
     Plain(33329, kEmpty),                       // Tovek.TV (Ctrl+F12)
     Plain(33345, kEmpty),
     Plain(33394, kEmpty),                       // Fullscreen playback
-    Update(33394, kNavigation),
+    Update(33394, 33394, kNavigation, &UpdateTransport),
     Plain(33412, kEmpty),                       // Website manager
     Plain(33422, kEmpty),
     Plain(33423, kEmpty),
@@ -878,7 +880,7 @@ constexpr DocumentCommandRow kRows[] = {
     Plain(34714, kEmpty),
     Plain(34718, kEmpty),
     Plain(34721, kEmpty),
-    Update(34721, kEditing),
+    Update(34721, 34721, kEditing, &UpdateInsertObjects),
     Plain(34723, kEmpty),
     Plain(34725, kEmpty),
     Plain(34726, kEmpty),
@@ -910,8 +912,8 @@ constexpr DocumentCommandRow kRows[] = {
     Range(36761, 36775, kEmpty),
     Update(36761, 36775, kAvailability, DisableAndUncheck),
     Plain(36849, kEmpty),
-    Update(1012, kNavigation),
-    Update(52370, 52400, kNavigation),
+    Update(1012, 1012, kNavigation, &UpdateTransport),
+    Update(52370, 52400, kNavigation, &UpdateTransport),
     Update(33062, 33062, kDisplayFormat, &UpdateGridOn),
     Update(8610, kMoviesScenes),
     Update(8611, kMoviesScenes),
