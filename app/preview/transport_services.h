@@ -23,6 +23,9 @@ public:
     virtual void StopPreview(ProjektInfo* pi);
     virtual bool IsMainPreviewFullScreen() { return false; }
     virtual bool SetMainPreviewFullScreen(bool /*on*/) { return false; }
+    // Shows source n (1..4) of the multicam preview; false, and nothing
+    // changes, without the multicam preview.
+    virtual bool SelectMulticamSource(ProjektInfo* pi, int n);
 };
 
 // The installed services, else the stand-in.

@@ -32,5 +32,11 @@ void ITransportServices::StopPreview(ProjektInfo*) {
     NoteAbsentOnce(noted, "Preview and transport", "StopPreview");
 }
 
+bool ITransportServices::SelectMulticamSource(ProjektInfo*, int) {
+    static std::atomic<bool> noted{false};
+    NoteAbsentOnce(noted, "Preview and transport", "SelectMulticamSource");
+    return false;
+}
+
 ITransportServices& TransportServices() { return g_slot.Get(); }
 void SetTransportServices(ITransportServices* services) { g_slot.Set(services); }

@@ -21,23 +21,13 @@
 
 namespace command_availability_test {
 
+using document_command_test::Options;
 using document_command_test::RecordingCmdUI;
 
 class Burner : public ICommandAvailabilityServices {
 public:
     bool found = false;
     bool IsDiscBurnerFound() override { return found; }
-};
-
-class Options : public IGuiAppServices {
-public:
-    uint32_t flags = 0;
-    std::string GetDefaultFontName() const override { return "Arial"; }
-    int GetFontQuality() const override { return 0; }
-    std::string SelectSkinFile(const std::string& path) const override { return path; }
-    int CurrentSkinNumber() const override { return 0; }
-    bool ShowHelp(const std::string&) override { return false; }
-    uint32_t ProgramOptionFlags() const override { return flags; }
 };
 
 class HelpApp : public CWinApp {

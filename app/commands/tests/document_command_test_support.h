@@ -2,10 +2,12 @@
 // Shared by the tests of the document's commands: the state update handlers
 // gave an entry, and the commands that reported themselves not available.
 
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "app/commands/document_commands.h"
+#include "gui/program/gui_app_services.h"
 #include "platform/afx/cmd_target.h"
 
 namespace document_command_test {
@@ -20,6 +22,18 @@ public:
     void SetCheck(int check) override { checked = check; }
     int enabled = -1;  // -1: never set
     int checked = -1;
+};
+
+// The program's option flags as a test sets them.
+class Options : public IGuiAppServices {
+public:
+    uint32_t flags = 0;
+    std::string GetDefaultFontName() const override { return "Arial"; }
+    int GetFontQuality() const override { return 0; }
+    std::string SelectSkinFile(const std::string& path) const override { return path; }
+    int CurrentSkinNumber() const override { return 0; }
+    bool ShowHelp(const std::string&) override { return false; }
+    uint32_t ProgramOptionFlags() const override { return flags; }
 };
 
 class RecordingCommandServices : public IDocumentCommandServices {

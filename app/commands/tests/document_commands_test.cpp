@@ -124,6 +124,12 @@ protected:
     TableTarget target;
 };
 
+// The families whose handlers are built: none of their rows is a stand-in.
+bool IsBuiltFamily(CommandFamily family) {
+    return family == CommandFamily::kVideoObjects || family == CommandFamily::kTitles ||
+           family == CommandFamily::kMarkers;
+}
+
 TEST(DocumentCommandTable, EveryIdIsFoundInItsOwnRow) {
     std::map<CommandHandlerKind, int> kinds;
     for (const DocumentCommandRow& row : DocumentCommandRows()) {
@@ -184,7 +190,7 @@ TEST(DocumentCommandTable, EachFamilysCommandsPointAtItsHandlers) {
             } else if (row->kind == CommandHandlerKind::kPlain && savers.count(row->handler.plain) != 0) {
                 EXPECT_EQ(family, CommandFamily::kSaveBackup);
             } else {
-                EXPECT_TRUE(IsNotBuiltRow(*row));
+                EXPECT_EQ(IsNotBuiltRow(*row), !IsBuiltFamily(family));
             }
             // An update row of the id belongs to the same family (or is a fixed rule).
             if (const DocumentCommandRow* update = FindDocumentCommandRow(first, CommandNotification::kUpdate)) {
