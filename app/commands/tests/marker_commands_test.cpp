@@ -55,10 +55,7 @@ class MarkerCommands : public media_command_test::CommandFixture {
 protected:
     void SetUp() override {
         CommandFixture::SetUp();
-        movie_->pi_Size = 100 * Second();
-        // The range markers a loaded movie has.
-        Marker(MARKER_START, 0);
-        Marker(MARKER_END, 0);
+        AddRangeMarkers();
         SetChapterGeneratorServices(&generator);
         SetTransportServices(&transport);
     }
@@ -68,16 +65,6 @@ protected:
         CommandFixture::TearDown();
     }
     int32_t Second() const { return movie_->pi_Periods; }
-    // The play cursor is the range's start: the range then lasts a second
-    // (an end at the project's end would keep the start from moving right).
-    void PlayCursorAt(int32_t position) {
-        SetRangeCursors(movie_, position, position + Second());
-        ASSERT_EQ(GetPlayCursorPosition(movie_), position);
-    }
-    MarkerListEntry* Marker(int32_t kind, int32_t at, const char* name = "") {
-        const CursorDescription d{at, at, 0x7FFF, -0x8000, name};
-        return NewCursorEntry(movie_, kind, &d, nullptr);
-    }
     std::vector<int32_t> Positions(int32_t kind) {
         std::vector<int32_t> out;
         for (auto* m = ListFirstAs<MarkerListEntry>(&movie_->pi_CursorList); m != nullptr; m = ListNextAs(m))

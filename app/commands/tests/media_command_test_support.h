@@ -15,6 +15,8 @@
 #include "core/text/string_table.h"
 #include "gui/program/gui_app_services.h"
 #include "model/arrangement/arranger_services.h"
+#include "model/markers/cursor_entries.h"
+#include "model/markers/play_cursor.h"
 #include "model/objects/tests/object_queries_test_support.h"
 #include "model/records/program_settings.h"
 #include "platform/afx/cmd_target.h"
@@ -88,6 +90,23 @@ protected:
     std::vector<std::string> Messages() const { return boxes_.texts; }
     // The text a message by string id shows.
     static std::string Message(long id) { return LoadMessageText(id); }
+
+    // The range markers a loaded movie has; the play cursor is the range's
+    // start, and the range then lasts a second (an end at the project's end
+    // would keep the start from moving right).
+    void AddRangeMarkers() {
+        movie_->pi_Size = 100 * movie_->pi_Periods;
+        Marker(MARKER_START, 0);
+        Marker(MARKER_END, 0);
+    }
+    void PlayCursorAt(int32_t position) {
+        SetRangeCursors(movie_, position, position + movie_->pi_Periods);
+        ASSERT_EQ(GetPlayCursorPosition(movie_), position);
+    }
+    MarkerListEntry* Marker(int32_t kind, int32_t at, const char* name = "") {
+        const CursorDescription d{at, at, 0x7FFF, -0x8000, name};
+        return NewCursorEntry(movie_, kind, &d, nullptr);
+    }
 
     PlayListEntry* Current(PlayListEntry* ple) {
         services_.focus = ple;
