@@ -1,11 +1,13 @@
 #include "app/commands/video_object_commands.h"
 
+#include <atomic>
 #include <string>
 
 #include "app/commands/command_availability.h"
 #include "app/dialogs/objects/background_dialog.h"
 #include "app/dialogs/objects/background_operations.h"
 #include "core/dialogs/requester_questions.h"
+#include "core/log/absent_note.h"
 #include "core/messages/message_box.h"
 #include "core/text/text_helpers.h"
 #include "core/usage/feature_use.h"
@@ -385,7 +387,12 @@ void RemoveAllEffects(DocumentCommandContext& context) {
     ProjektInfo* pi = context.project;
     if (!IsVideoCommandMovie(pi)) return;
     // The reset takes its undo step first and redraws every track it changed.
-    if (ResetSelectedObjectsEffects(pi, false)) NotifyObjectChanged(nullptr, pi);
+    if (ResetSelectedObjectsEffects(pi, false)) {
+        NotifyObjectChanged(nullptr, pi);
+        return;
+    }
+    static std::atomic<bool> noted{false};
+    NoteAbsentOnce(noted, "Object effect reset", "RemoveAllEffects");
 }
 
 void UpdateRemoveAllEffects(DocumentCommandContext& context, CCmdUI& ui) {

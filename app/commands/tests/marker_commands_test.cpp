@@ -14,11 +14,15 @@
 #include "app/preview/transport_services.h"
 #include "core/usage/feature_use.h"
 #include "disc/chapter_generator_services.h"
+#include "model/arrangement/project_lookup_services.h"
 #include "model/markers/cursor_entries.h"
+#include "model/markers/marker_undo_services.h"
 #include "model/markers/play_cursor.h"
 #include "model/objects/object_queries.h"
+#include "model/records/sample_memory_playback.h"
 #include "model/placement/target_track.h"
 #include "model/undo/range_list.h"
+#include "model/undo/undo_history.h"
 
 namespace marker_commands_test {
 
@@ -56,12 +60,15 @@ protected:
     void SetUp() override {
         CommandFixture::SetUp();
         AddRangeMarkers();
+        // As the program's model index does: markers record their steps in the undo history.
+        SetMarkerUndoServices(&UndoHistoryMarkerServices());
         SetChapterGeneratorServices(&generator);
         SetTransportServices(&transport);
     }
     void TearDown() override {
         SetTransportServices(nullptr);
         SetChapterGeneratorServices(nullptr);
+        SetMarkerUndoServices(nullptr);
         CommandFixture::TearDown();
     }
     int32_t Second() const { return movie_->pi_Periods; }
@@ -221,6 +228,38 @@ TEST_F(MarkerCommands, JumpMarkersAreSetMovedAndJumpedTo) {
     EXPECT_EQ(transport.sources, std::vector<int>{3});
 }
 
+// A play unit that plays the movie.
+class Playing : public IPlaybackServices {
+public:
+    ProjektInfo* GetPlayingProject() override { return movie; }
+    bool IsPlaying(ProjektInfo* pi, uint32_t) override { return pi == nullptr || pi == movie; }
+    void StopPlayback(uint32_t) override {}
+    void AbortPlayback() override {}
+    int32_t GetPlayStartPosition(ProjektInfo*) override { return 0; }
+    void MarkPlayingProjectChanged(ProjektInfo*, int32_t, int32_t) override {}
+    bool StartPreviewPlayback(const PreviewStart&, std::string&) override { return false; }
+    void SetPreviewFill(int32_t, PreviewFill) override {}
+    ProjektInfo* movie = nullptr;
+};
+
+TEST_F(MarkerCommands, AJumpMarkerSetWhilePlayingTakesThePlayedPositionAndNoUndoStep) {
+    Playing engine;
+    engine.movie = movie_;
+    SetPlaybackServices(&engine);
+    arranger.playbackPosition = 12345;
+    PlayCursorAt(100);
+    const int32_t undo = movie_->pi_UndoCount;
+    const int32_t changes = movie_->pi_ChangeCount;
+    EXPECT_TRUE(Run(33015));
+    EXPECT_EQ(Positions(MARKER_POSITION), std::vector<int32_t>{12345});
+    EXPECT_EQ(movie_->pi_UndoCount, undo);
+    EXPECT_EQ(movie_->pi_ChangeCount, changes);
+    SetPlaybackServices(nullptr);
+    EXPECT_TRUE(Run(33016));  // stopped: the play cursor, with an undo step
+    EXPECT_EQ(Positions(MARKER_POSITION), (std::vector<int32_t>{100, 12345}));
+    EXPECT_EQ(movie_->pi_UndoCount, undo + 1);
+}
+
 TEST_F(MarkerCommands, TheMarkerLockFlipsOnlyItsBit) {
     movie_->pi_Flags = 0x10;
     EXPECT_TRUE(Run(34971));
@@ -351,6 +390,48 @@ TEST_F(MarkerCommands, AdMarkerStepsFromTheMiddleOfTheView) {
     PlayCursorAt(100);
     EXPECT_TRUE(Run(33613));
     EXPECT_EQ(GetPlayCursorPosition(movie_), 100);
+}
+
+class DescriptionFiles : public IProjectLookupServices {
+public:
+    void SaveVideoDescriptionFile(ProjektInfo* pi) override { written.push_back(pi); }
+    std::vector<ProjektInfo*> written;
+};
+
+TEST_F(MarkerCommands, DeletingAnAdMarkerTakesBothEndsInTheVideosMedia) {
+    DescriptionFiles files;
+    SetProjectLookupServices(&files);
+    int view = 1;
+    movie_->pi_View = &view;
+    PlayListEntry* video = Select(Add(1, 10000, 50000, SI_FLAG_VIDEO));
+    ProjektInfo* media = video->ple_Projekt;
+    const auto mediaMarker = [media](int32_t kind, int32_t at) {
+        const CursorDescription d{at, at, 0x7FFF, -0x8000, ""};
+        return NewCursorEntry(media, kind, &d, nullptr);
+    };
+    mediaMarker(MARKER_COMM_START, 2000);
+    mediaMarker(MARKER_COMM_END, 8000);
+    mediaMarker(MARKER_COMM_START, 20000);  // another ad break stays
+    mediaMarker(MARKER_COMM_END, 25000);
+    // The arrangement's marker of the first break's start.
+    movie_->pi_FocusCursor = Marker(MARKER_COMM_START, 10000 + 2000 - video->ple_StartSample);
+    const int draws = arranger.markerDraws;
+    EXPECT_TRUE(Run(33593));
+    std::vector<int32_t> left;
+    for (auto* m = ListFirstAs<MarkerListEntry>(&media->pi_CursorList); m != nullptr; m = ListNextAs(m))
+        if (m->mle_Kind == MARKER_COMM_START || m->mle_Kind == MARKER_COMM_END) left.push_back(m->mle_StartSample);
+    EXPECT_EQ(left, (std::vector<int32_t>{20000, 25000}));
+    EXPECT_EQ(files.written, std::vector<ProjektInfo*>{media});
+    EXPECT_EQ(movie_->pi_FocusCursor, nullptr);
+    EXPECT_EQ(arranger.markerDraws, draws + 1);
+
+    // A current marker that is not an ad break: nothing.
+    movie_->pi_FocusCursor = Marker(MARKER_CHAPTER, 12000);
+    EXPECT_TRUE(Run(33593));
+    EXPECT_EQ(files.written.size(), 1u);
+    EXPECT_NE(movie_->pi_FocusCursor, nullptr);
+    movie_->pi_View = nullptr;
+    SetProjectLookupServices(nullptr);
 }
 
 TEST_F(MarkerCommands, FindCommercialsNeedsASelectedVideo) {

@@ -47,6 +47,7 @@ public:
         return true;
     }
     void ScrollViewToPosition(ProjektInfo*, int32_t position, int) override { scrolls.push_back(position); }
+    int32_t GetPlaybackPosition() override { return playbackPosition; }
     int32_t SnapToGridInActiveView(ProjektInfo*, int32_t position, double, int) override {
         return gridStep > 1 ? (position + gridStep / 2) / gridStep * gridStep : position;
     }
@@ -58,6 +59,7 @@ public:
     int32_t viewStart = 0;
     int32_t viewEnd = 0;
     int32_t gridStep = 1;
+    int32_t playbackPosition = 0;
     std::vector<int32_t> scrolls;
 };
 

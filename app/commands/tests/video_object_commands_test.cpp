@@ -143,6 +143,22 @@ TEST_F(VideoObjectCommands, DialogsAndPagesByTheSelection) {
     }
 }
 
+TEST_F(VideoObjectCommands, FrameTablesForEverySelectedVideoAndTheMarkerDisplayOption) {
+    Select(Add(1, 0, 1000, SI_FLAG_VIDEO));
+    Select(Add(2, 0, 1000, SI_FLAG_VIDEO));
+    Select(Add(3, 0, 1000, SI_FLAG_PICTURE));
+    Add(4, 0, 1000, SI_FLAG_VIDEO);  // not selected
+    EXPECT_TRUE(Run(35092));
+    EXPECT_EQ(tools.calls, (std::vector<std::string>{"frame table", "frame table"}));
+
+    const int32_t flags = ProgramSettingsSnapshot().Flags;
+    EXPECT_TRUE(Run(33347));
+    EXPECT_EQ(ProgramSettingsSnapshot().Flags, flags ^ 0x4000);
+    EXPECT_EQ(arranger.markerDraws, 1);
+    EXPECT_TRUE(Run(33347));
+    EXPECT_EQ(ProgramSettingsSnapshot().Flags, flags);
+}
+
 TEST_F(VideoObjectCommands, TheVideoControllerCountsItsUse) {
     Current(Add(1, 0, 1000, SI_FLAG_VIDEO));
     const int64_t before = vidcraft::FeatureUseCount("MODULES", "OpenVideoEffectPage_BUTTON");
