@@ -7,6 +7,7 @@
 // defaults, the ad-break moves and the update states of the family.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,12 +15,12 @@
 #include "app/preview/transport_services.h"
 #include "core/usage/feature_use.h"
 #include "disc/chapter_generator_services.h"
+#include "gui/Spindo/tests/kit_playback_fake.h"
 #include "model/arrangement/project_lookup_services.h"
 #include "model/markers/cursor_entries.h"
 #include "model/markers/marker_undo_services.h"
 #include "model/markers/play_cursor.h"
 #include "model/objects/object_queries.h"
-#include "model/records/sample_memory_playback.h"
 #include "model/placement/target_track.h"
 #include "model/undo/range_list.h"
 #include "model/undo/undo_history.h"
@@ -228,24 +229,9 @@ TEST_F(MarkerCommands, JumpMarkersAreSetMovedAndJumpedTo) {
     EXPECT_EQ(transport.sources, std::vector<int>{3});
 }
 
-// A play unit that plays the movie.
-class Playing : public IPlaybackServices {
-public:
-    ProjektInfo* GetPlayingProject() override { return movie; }
-    bool IsPlaying(ProjektInfo* pi, uint32_t) override { return pi == nullptr || pi == movie; }
-    void StopPlayback(uint32_t) override {}
-    void AbortPlayback() override {}
-    int32_t GetPlayStartPosition(ProjektInfo*) override { return 0; }
-    void MarkPlayingProjectChanged(ProjektInfo*, int32_t, int32_t) override {}
-    bool StartPreviewPlayback(const PreviewStart&, std::string&) override { return false; }
-    void SetPreviewFill(int32_t, PreviewFill) override {}
-    ProjektInfo* movie = nullptr;
-};
-
 TEST_F(MarkerCommands, AJumpMarkerSetWhilePlayingTakesThePlayedPositionAndNoUndoStep) {
-    Playing engine;
-    engine.movie = movie_;
-    SetPlaybackServices(&engine);
+    auto engine = std::make_unique<spindo_test::FakePlayback>();
+    engine->playing = movie_;
     arranger.playbackPosition = 12345;
     PlayCursorAt(100);
     const int32_t undo = movie_->pi_UndoCount;
@@ -254,7 +240,7 @@ TEST_F(MarkerCommands, AJumpMarkerSetWhilePlayingTakesThePlayedPositionAndNoUndo
     EXPECT_EQ(Positions(MARKER_POSITION), std::vector<int32_t>{12345});
     EXPECT_EQ(movie_->pi_UndoCount, undo);
     EXPECT_EQ(movie_->pi_ChangeCount, changes);
-    SetPlaybackServices(nullptr);
+    engine.reset();
     EXPECT_TRUE(Run(33016));  // stopped: the play cursor, with an undo step
     EXPECT_EQ(Positions(MARKER_POSITION), (std::vector<int32_t>{100, 12345}));
     EXPECT_EQ(movie_->pi_UndoCount, undo + 1);
