@@ -367,7 +367,7 @@ void DeleteAdBreakRange(DocumentCommandContext& context) {
     if (!cutter.InitSearch(pi, nullptr, true, false, 0.0f)) return;
     if (!cutter.CutAdBlockAtMarker(pi->pi_FocusCursor, true)) return;
     CreateUndoSnapshot(pi);
-    pi->pi_ChangeCount = 1;
+    SetChangeCount(pi, 1);
 }
 
 void DeleteAdBreakMarkers(DocumentCommandContext& context) {

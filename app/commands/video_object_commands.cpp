@@ -468,7 +468,7 @@ void ToggleBeatOffsets(DocumentCommandContext& context) {
 
 void UpdateBeatOffsets(DocumentCommandContext& context, CCmdUI& ui) {
     const PlayListEntry* ple = SelectedCurrent(context.project);
-    ui.Enable(ple != nullptr);
+    EnableIfComputedStates(ui, ple != nullptr);
     SetCheck(ui, ple != nullptr && (ple->ple_StartOffset != 0 || ple->ple_EndOffset != 0));
 }
 
