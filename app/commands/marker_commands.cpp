@@ -82,10 +82,6 @@ int32_t SamplesOfMilliseconds(const ProjektInfo* pi, int64_t ms) {
     return static_cast<int32_t>(ms * pi->pi_Periods / 1000);
 }
 
-bool IsAdBreakMarker(const MarkerListEntry* mle) {
-    return mle != nullptr && (mle->mle_Kind == MARKER_COMM_START || mle->mle_Kind == MARKER_COMM_END);
-}
-
 // The other end of an ad break: the next COMM END after a start, the
 // previous COMM START before an end (within the same list).
 MarkerListEntry* AdBreakPartner(MarkerListEntry* mle) {
@@ -151,7 +147,7 @@ void MoveToAdMarker(ProjektInfo* pi, bool forward) {
     if (arranger.GetCurrentViewRange(pi, &start, &end)) from = start + (end - start) / 2;
     MarkerListEntry* best = nullptr;
     for (MarkerListEntry* m = FirstMarker(pi); m != nullptr; m = ListNextAs(m)) {
-        if (!IsAdBreakMarker(m)) continue;
+        if (!IsCommercialMarker(m)) continue;
         if (forward && m->mle_StartSample > from) {
             best = m;
             break;
@@ -362,7 +358,7 @@ void FindAndCutCommercials(DocumentCommandContext& context) {
 
 void DeleteAdBreakRange(DocumentCommandContext& context) {
     ProjektInfo* pi = context.project;
-    if (!IsMovie(pi) || !IsShownProjekt(pi) || !IsAdBreakMarker(pi->pi_FocusCursor)) return;
+    if (!IsMovie(pi) || !IsShownProjekt(pi) || !IsCommercialMarker(pi->pi_FocusCursor)) return;
     CCutCommercial cutter;
     if (!cutter.InitSearch(pi, nullptr, true, false, 0.0f)) return;
     if (!cutter.CutAdBlockAtMarker(pi->pi_FocusCursor, true)) return;
@@ -372,7 +368,7 @@ void DeleteAdBreakRange(DocumentCommandContext& context) {
 
 void DeleteAdBreakMarkers(DocumentCommandContext& context) {
     ProjektInfo* pi = context.project;
-    if (!IsMovie(pi) || !IsShownProjekt(pi) || !IsAdBreakMarker(pi->pi_FocusCursor)) return;
+    if (!IsMovie(pi) || !IsShownProjekt(pi) || !IsCommercialMarker(pi->pi_FocusCursor)) return;
     PlayListEntry* object = FindFirstSelectedObject(pi, nullptr);
     if (object == nullptr || object->ple_Projekt == nullptr) return;
     ProjektInfo* media = object->ple_Projekt;
