@@ -420,6 +420,30 @@ TEST_F(MarkerCommands, DeletingAnAdMarkerTakesBothEndsInTheVideosMedia) {
     SetProjectLookupServices(nullptr);
 }
 
+TEST_F(MarkerCommands, DeletingTheRangeBetweenAdMarkersCutsTheBlockInOneStep) {
+    int view = 1;
+    movie_->pi_View = &view;
+    PlayListEntry* video = Select(Add(0, 0, 96000, SI_FLAG_VIDEO));
+    ProjektInfo* media = video->ple_Projekt;
+    for (auto [kind, at] : {std::pair{MARKER_COMM_START, 19200}, std::pair{MARKER_COMM_END, 57600}}) {
+        const CursorDescription d{at, at, 0x7FFF, -0x8000, ""};
+        NewCursorEntry(media, kind, &d, nullptr);
+    }
+    // Not an ad marker: nothing.
+    movie_->pi_FocusCursor = Marker(MARKER_CHAPTER, 19200);
+    const int32_t undo = movie_->pi_UndoCount;
+    EXPECT_TRUE(Run(33592));
+    EXPECT_EQ(movie_->pi_UndoCount, undo);
+
+    movie_->pi_FocusCursor = Marker(MARKER_COMM_START, 19200);
+    SetChangeCount(movie_, 5);
+    EXPECT_TRUE(Run(33592));
+    EXPECT_EQ(movie_->pi_UndoCount, undo + 1);
+    EXPECT_EQ(GetChangeCount(movie_), 1);
+    EXPECT_EQ(GetEndOfLastObject(movie_, 0), 96000 - (57600 - 19200));
+    movie_->pi_View = nullptr;
+}
+
 TEST_F(MarkerCommands, FindCommercialsNeedsASelectedVideo) {
     Current(Add(1, 0, 1000, SI_FLAG_PICTURE));
     EXPECT_TRUE(Run(33590));
