@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/commands/command_availability.h"
+#include "app/commands/command_objects.h"
 #include "app/dialogs/commercials/cut_commercial.h"
 #include "app/dialogs/commercials/ui/ad_recognition_dialog.h"
 #include "app/preview/transport_services.h"
@@ -58,7 +59,7 @@ constexpr uint32_t kGapJumpOptions = 10 | 2048;
 // What stops playback before the commercial search.
 constexpr uint32_t kStopBeforeCommercials = 1;
 
-bool IsMovie(const ProjektInfo* pi) { return pi != nullptr && IsVirtualProjekt(pi); }
+bool IsMovie(const ProjektInfo* pi) { return command_objects::IsLoadedMovie(pi); }
 
 MarkerListEntry* FirstMarker(ProjektInfo* pi) { return ListFirstAs<MarkerListEntry>(&pi->pi_CursorList); }
 MarkerListEntry* PreviousMarker(MarkerListEntry* mle) {

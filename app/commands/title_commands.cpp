@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/commands/command_availability.h"
+#include "app/commands/command_objects.h"
 #include "app/frame/screen_modes.h"
 #include "app/widgets/file_dialogs/program_file_dialog.h"
 #include "core/config/program_folders_settings.h"
@@ -43,11 +44,7 @@ constexpr const char* kTitleExtension = ".tfx";
 // The whole flags word of a title that is to become a 3D title.
 constexpr uint32_t kConvertTo3DFlags = 0xC2000000;
 
-bool IsTitleCommandMovie(const ProjektInfo* pi) { return pi != nullptr && IsVirtualProjekt(pi); }
-
-bool IsTitle(const PlayListEntry* ple) {
-    return ple != nullptr && ple->ple_SampleInfo != nullptr && (ple->ple_SampleInfo->si_Flags & kMaterialTitle) != 0;
-}
+bool IsTitle(const PlayListEntry* ple) { return (command_objects::MaterialOf(ple) & kMaterialTitle) != 0; }
 
 SampleInfo* TrackOf(ProjektInfo* pi, const PlayListEntry* object) {
     for (auto* track = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); track != nullptr; track = ListNextAs(track))
@@ -96,7 +93,7 @@ void EditTitleOrTheTitleOfItsTrack(ProjektInfo* pi, PlayListEntry* ple) {
 }  // namespace
 
 PlayListEntry* ChooseTitleForEditor(ProjektInfo* pi) {
-    if (!IsTitleCommandMovie(pi)) return nullptr;
+    if (!command_objects::IsLoadedMovie(pi)) return nullptr;
     PlayListEntry* atCursor = FindObjectAtPositionOfKind(pi, GetPlayCursorPosition(pi), kMaterialTitle);
     PlayListEntry* firstSelected = FindFirstSelectedObjectOfKind(pi, kMaterialTitle);
     if (atCursor != nullptr && (firstSelected == nullptr || (atCursor->ple_Flags & PLE_SELECTED) != 0)) return atCursor;
@@ -105,7 +102,7 @@ PlayListEntry* ChooseTitleForEditor(ProjektInfo* pi) {
 }
 
 PlayListEntry* FindMovieTitleObject(ProjektInfo* pi) {
-    if (!IsTitleCommandMovie(pi) || pi->pi_SampleInfoCount < 1) return nullptr;
+    if (!command_objects::IsLoadedMovie(pi) || pi->pi_SampleInfoCount < 1) return nullptr;
     SampleInfo* firstTrack = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList);
     PlayListEntry* first = firstTrack != nullptr ? ListFirstAs<PlayListEntry>(&firstTrack->si_PlayListEntryList) : nullptr;
     if (first != nullptr && first->ple_StartZeit == 0) return FindCoveredObjectBelow(first, firstTrack, kMaterialTitle, 0);
@@ -118,7 +115,7 @@ PlayListEntry* FindMovieTitleObject(ProjektInfo* pi) {
 
 void OpenMovieTitle(DocumentCommandContext& context) {
     ProjektInfo* pi = context.project;
-    if (!IsTitleCommandMovie(pi)) return;
+    if (!command_objects::IsLoadedMovie(pi)) return;
     if (PlayListEntry* title = FindMovieTitleObject(pi)) {
         // A cancelled editor may restore the objects from the undo history: the title is then gone.
         RunTitleEditor(title, pi);
@@ -180,7 +177,7 @@ bool LoadTitleTemplate(PlayListEntry* title, ProjektInfo* pi) {
 }
 
 void SaveFocusTitleTemplate(DocumentCommandContext& context) {
-    if (!IsTitleCommandMovie(context.project)) return;
+    if (!command_objects::IsLoadedMovie(context.project)) return;
     PlayListEntry* focus = ObjectQueryServices().GetFocusObject(context.project);
     if (IsTitle(focus)) SaveTitleTemplate(focus, context.project);
 }
@@ -194,7 +191,7 @@ void LoadCurrentTitleTemplate(DocumentCommandContext& context) {
 }
 
 void SaveObjectsAsTitlePreset(DocumentCommandContext& context) {
-    if (!IsTitleCommandMovie(context.project)) return;
+    if (!command_objects::IsLoadedMovie(context.project)) return;
     SaveSelectedObjectsAsEffectFile(context.project, kTitlePresetHeaderId, kTitleExtension, kTitlePresetFilter, nullptr,
                                     TemplateFolder());
 }
@@ -207,7 +204,7 @@ void ConvertTo3DTitle(DocumentCommandContext& context) {
 }
 
 void CreateSlideshowSubtitleForPicture(DocumentCommandContext& context) {
-    if (IsTitleCommandMovie(context.project)) CreateSlideshowSubtitle(context.project);
+    if (command_objects::IsLoadedMovie(context.project)) CreateSlideshowSubtitle(context.project);
 }
 
 void UpdateTitleObject(DocumentCommandContext& context, CCmdUI& ui) {

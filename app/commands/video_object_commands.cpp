@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/commands/command_availability.h"
+#include "app/commands/command_objects.h"
 #include "app/dialogs/objects/background_dialog.h"
 #include "app/dialogs/objects/background_operations.h"
 #include "core/dialogs/requester_questions.h"
@@ -68,26 +69,21 @@ constexpr uint32_t kStopBeforeCleaning = 1;
 // The display option of the markers: bit 0x40 of the second byte of the option word.
 constexpr int32_t kMarkerDisplayOption = 0x4000;
 
-uint32_t VisualMaterialOf(const PlayListEntry* ple) {
-    return ple != nullptr && ple->ple_SampleInfo != nullptr ? ple->ple_SampleInfo->si_Flags : 0;
-}
-
-bool IsVideoCommandMovie(const ProjektInfo* pi) { return pi != nullptr && IsVirtualProjekt(pi); }
 
 // The current object, counted only while it is selected.
 PlayListEntry* SelectedCurrent(ProjektInfo* pi) {
-    if (!IsVideoCommandMovie(pi)) return nullptr;
+    if (!command_objects::IsLoadedMovie(pi)) return nullptr;
     PlayListEntry* ple = GetCurrentObject(pi);
     return ple != nullptr && (ple->ple_Flags & PLE_SELECTED) != 0 ? ple : nullptr;
 }
 
 PlayListEntry* SelectedCurrentOf(ProjektInfo* pi, uint32_t mask) {
     PlayListEntry* ple = SelectedCurrent(pi);
-    return (VisualMaterialOf(ple) & mask) != 0 ? ple : nullptr;
+    return (command_objects::MaterialOf(ple) & mask) != 0 ? ple : nullptr;
 }
 
 PlayListEntry* FocusObject(ProjektInfo* pi) {
-    return IsVideoCommandMovie(pi) ? ObjectQueryServices().GetFocusObject(pi) : nullptr;
+    return command_objects::IsLoadedMovie(pi) ? ObjectQueryServices().GetFocusObject(pi) : nullptr;
 }
 
 // Calls visit(track, object) for every selected object of the material on
@@ -95,12 +91,12 @@ PlayListEntry* FocusObject(ProjektInfo* pi) {
 // number of objects visit changed.
 template <class Visit>
 int VisitSelected(ProjektInfo* pi, uint32_t mask, Visit visit) {
-    if (!IsVideoCommandMovie(pi)) return 0;
+    if (!command_objects::IsLoadedMovie(pi)) return 0;
     int changed = 0;
     for (auto* track = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); track != nullptr; track = ListNextAs(track)) {
         for (auto* ple = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); ple != nullptr;) {
             PlayListEntry* next = ListNextAs(ple);
-            if ((ple->ple_Flags & PLE_SELECTED) != 0 && (VisualMaterialOf(ple) & mask) != 0 && !IsSameObjectPresent(pi, ple) &&
+            if ((ple->ple_Flags & PLE_SELECTED) != 0 && (command_objects::MaterialOf(ple) & mask) != 0 && !IsSameObjectPresent(pi, ple) &&
                 visit(track, ple))
                 ++changed;
             ple = next;
@@ -140,7 +136,7 @@ void MovePlayCursorIntoObject(ProjektInfo* pi, const PlayListEntry* ple) {
 }
 
 void OpenMasterCleaning(ProjektInfo* pi, int mode) {
-    if (!IsVideoCommandMovie(pi)) return;
+    if (!command_objects::IsLoadedMovie(pi)) return;
     PlayListEntry* master = GetFirstMasterObject(pi);
     if (master == nullptr) return;
     if (IsPlaying(nullptr, 0)) StopPlayback(kStopBeforeCleaning);
@@ -189,7 +185,7 @@ void OpenFilmEffectSettingsMode3(DocumentCommandContext& context) {
 }
 
 void LookUpMasterObject(DocumentCommandContext& context) {
-    if (IsVideoCommandMovie(context.project)) (void)GetFirstMasterObject(context.project);
+    if (command_objects::IsLoadedMovie(context.project)) (void)GetFirstMasterObject(context.project);
 }
 
 void ImageSizeAndPosition(DocumentCommandContext& context) {
@@ -235,7 +231,7 @@ void EditObjectSettings(DocumentCommandContext& context) {
 }
 
 void UpdateEditObjectSettings(DocumentCommandContext& context, CCmdUI& ui) {
-    const bool any = IsVideoCommandMovie(context.project) && FindFirstSelectedObject(context.project, nullptr) != nullptr;
+    const bool any = command_objects::IsLoadedMovie(context.project) && FindFirstSelectedObject(context.project, nullptr) != nullptr;
     EnableIfComputedStates(ui, any);
 }
 
@@ -255,7 +251,7 @@ void UpdateSceneDetection(DocumentCommandContext& context, CCmdUI& ui) {
 
 void OpenStabilizer(DocumentCommandContext& context) {
     PlayListEntry* ple = FocusObject(context.project);
-    if (ple != nullptr && (VisualMaterialOf(ple) & kMaterialVideoFile) != 0)
+    if (ple != nullptr && (command_objects::MaterialOf(ple) & kMaterialVideoFile) != 0)
         VideoToolServices().OpenImageStabilizer(context.project, ple);
 }
 
@@ -266,7 +262,7 @@ void UpdateStabilizer(DocumentCommandContext& context, CCmdUI& ui) {
 
 void AttachToPictureRange(DocumentCommandContext& context) {
     PlayListEntry* ple = FocusObject(context.project);
-    if (ple != nullptr && (VisualMaterialOf(ple) & kMaterialVisual) != 0)
+    if (ple != nullptr && (command_objects::MaterialOf(ple) & kMaterialVisual) != 0)
         VideoToolServices().AttachToPicturePosition(context.project, ple);
 }
 
@@ -281,13 +277,13 @@ void CreateFrameTables(DocumentCommandContext& context) {
 
 void CreatePanorama(DocumentCommandContext& context) {
     ProjektInfo* pi = context.project;
-    if (!IsVideoCommandMovie(pi)) return;
+    if (!command_objects::IsLoadedMovie(pi)) return;
     int pictures = 0;
     for (auto* track = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); track != nullptr && pictures < 2;
          track = ListNextAs(track)) {
         for (auto* ple = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); ple != nullptr && pictures < 2;
              ple = ListNextAs(ple))
-            if ((ple->ple_Flags & PLE_SELECTED) != 0 && (VisualMaterialOf(ple) & kMaterialPicture) != 0) ++pictures;
+            if ((ple->ple_Flags & PLE_SELECTED) != 0 && (command_objects::MaterialOf(ple) & kMaterialPicture) != 0) ++pictures;
     }
     if (pictures == 0) {
         ShowNoObjectSelected(kPictureWord);
@@ -304,7 +300,7 @@ void CreatePanorama(DocumentCommandContext& context) {
 
 void UpdateCreatePanorama(DocumentCommandContext& context, CCmdUI& ui) {
     const bool any =
-        IsVideoCommandMovie(context.project) && FindFirstSelectedObjectOfKind(context.project, kMaterialPicture) != nullptr;
+        command_objects::IsLoadedMovie(context.project) && FindFirstSelectedObjectOfKind(context.project, kMaterialPicture) != nullptr;
     EnableIfComputedStates(ui, any);
 }
 
@@ -362,7 +358,7 @@ void UpdateZoomStep(DocumentCommandContext& context, CCmdUI& ui) {
 void ApplyCameraMove(DocumentCommandContext& context, UINT id) {
     ProjektInfo* pi = context.project;
     const int n = static_cast<int>(id - 33517);
-    const bool storyboard = IsVideoCommandMovie(pi) && IsSlotDrawMode(pi);
+    const bool storyboard = command_objects::IsLoadedMovie(pi) && IsSlotDrawMode(pi);
     const int changed = VisitSelected(pi, kMaterialVisual, [pi, n, storyboard](SampleInfo*, PlayListEntry* ple) {
         if (!VideoToolServices().ApplyMotionEffect(pi, ple, n)) return false;
         if (storyboard) SetPlayCursorPosition(pi, GetObjectHotPointPosition(ple), -1, 0);
@@ -385,7 +381,7 @@ void RotatePictures(DocumentCommandContext& context, UINT id) {
 
 void RemoveAllEffects(DocumentCommandContext& context) {
     ProjektInfo* pi = context.project;
-    if (!IsVideoCommandMovie(pi)) return;
+    if (!command_objects::IsLoadedMovie(pi)) return;
     // The reset takes its undo step first and redraws every track it changed.
     if (ResetSelectedObjectsEffects(pi, false)) {
         NotifyObjectChanged(nullptr, pi);
@@ -481,12 +477,12 @@ void ToggleMarkerDisplayOption(DocumentCommandContext& context) {
 }
 
 void FitPicturesToScreen(DocumentCommandContext& context) {
-    if (IsVideoCommandMovie(context.project)) TogglePictureFitForSelection(context.project);
+    if (command_objects::IsLoadedMovie(context.project)) TogglePictureFitForSelection(context.project);
 }
 
 void UpdateFitPicturesToScreen(DocumentCommandContext& context, CCmdUI& ui) {
     CheckObjectCommand(&ui, 19, context.project, context.id, nullptr);
-    SetCheck(ui, IsVideoCommandMovie(context.project) && IsCurrentPictureFitted(context.project));
+    SetCheck(ui, command_objects::IsLoadedMovie(context.project) && IsCurrentPictureFitted(context.project));
 }
 
 // ---- backgrounds and upright pictures ----
@@ -501,7 +497,7 @@ void UpdateBackgroundDesign(DocumentCommandContext& context, CCmdUI& ui) {
 }
 
 void ResetBackgrounds(DocumentCommandContext& context) {
-    if (IsVideoCommandMovie(context.project)) RemoveBackgroundsOfSelection(context.project);
+    if (command_objects::IsLoadedMovie(context.project)) RemoveBackgroundsOfSelection(context.project);
 }
 
 void UpdateResetBackgrounds(DocumentCommandContext& context, CCmdUI& ui) {
@@ -510,7 +506,7 @@ void UpdateResetBackgrounds(DocumentCommandContext& context, CCmdUI& ui) {
 }
 
 void SetAsBackground(DocumentCommandContext& context) {
-    if (IsVideoCommandMovie(context.project)) ToggleBackgroundFlagOfSelection(context.project);
+    if (command_objects::IsLoadedMovie(context.project)) ToggleBackgroundFlagOfSelection(context.project);
 }
 
 void UpdateSetAsBackground(DocumentCommandContext& context, CCmdUI& ui) {
@@ -520,11 +516,11 @@ void UpdateSetAsBackground(DocumentCommandContext& context, CCmdUI& ui) {
 }
 
 void ApplyUprightEffectToAll(DocumentCommandContext& context) {
-    if (IsVideoCommandMovie(context.project)) ApplyPortraitEffectToTrack(context.project);
+    if (command_objects::IsLoadedMovie(context.project)) ApplyPortraitEffectToTrack(context.project);
 }
 
 void ResetUprightEffects(DocumentCommandContext& context) {
-    if (IsVideoCommandMovie(context.project)) ResetSelectedPortraitEffects(context.project);
+    if (command_objects::IsLoadedMovie(context.project)) ResetSelectedPortraitEffects(context.project);
 }
 
 void UpdateUprightEffects(DocumentCommandContext& context, CCmdUI& ui) {
@@ -533,7 +529,7 @@ void UpdateUprightEffects(DocumentCommandContext& context, CCmdUI& ui) {
 }
 
 void ApplyPortraitEffectFile(DocumentCommandContext& context, UINT id) {
-    if (IsVideoCommandMovie(context.project)) OnPortraitEffectCommand(context.project, static_cast<int32_t>(id - 52240));
+    if (command_objects::IsLoadedMovie(context.project)) OnPortraitEffectCommand(context.project, static_cast<int32_t>(id - 52240));
 }
 
 // ---- effect copy and files ----
@@ -543,7 +539,7 @@ void CopyObjectVideoEffects(DocumentCommandContext& context) {
 }
 
 void PasteObjectVideoEffects(DocumentCommandContext& context) {
-    if (IsVideoCommandMovie(context.project)) PasteVideoEffects(context.project);
+    if (command_objects::IsLoadedMovie(context.project)) PasteVideoEffects(context.project);
 }
 
 void UpdatePasteVideoEffects(DocumentCommandContext&, CCmdUI& ui) {
@@ -551,11 +547,11 @@ void UpdatePasteVideoEffects(DocumentCommandContext&, CCmdUI& ui) {
 }
 
 void ApplyVideoEffectsToAllObjects(DocumentCommandContext& context) {
-    if (IsVideoCommandMovie(context.project)) ApplyVideoEffectsToAll(context.project);
+    if (command_objects::IsLoadedMovie(context.project)) ApplyVideoEffectsToAll(context.project);
 }
 
 void CopyVideoEffectsToFollowingObjects(DocumentCommandContext& context) {
-    if (IsVideoCommandMovie(context.project)) ApplyVideoEffectsToFollowing(context.project);
+    if (command_objects::IsLoadedMovie(context.project)) ApplyVideoEffectsToFollowing(context.project);
 }
 
 void SaveVideoEffectsFile(DocumentCommandContext& context) {

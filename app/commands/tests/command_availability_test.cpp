@@ -21,7 +21,6 @@
 
 namespace command_availability_test {
 
-using document_command_test::Options;
 using document_command_test::RecordingCmdUI;
 
 class Burner : public ICommandAvailabilityServices {
@@ -29,6 +28,8 @@ public:
     bool found = false;
     bool IsDiscBurnerFound() override { return found; }
 };
+
+using Options = document_command_test::OptionFlags;
 
 class HelpApp : public CWinApp {
 public:

@@ -124,12 +124,6 @@ protected:
     TableTarget target;
 };
 
-// The families whose handlers are built: none of their rows is a stand-in.
-bool IsBuiltFamily(CommandFamily family) {
-    return family == CommandFamily::kVideoObjects || family == CommandFamily::kTitles ||
-           family == CommandFamily::kMarkers;
-}
-
 TEST(DocumentCommandTable, EveryIdIsFoundInItsOwnRow) {
     std::map<CommandHandlerKind, int> kinds;
     for (const DocumentCommandRow& row : DocumentCommandRows()) {
@@ -189,8 +183,13 @@ TEST(DocumentCommandTable, EachFamilysCommandsPointAtItsHandlers) {
                                                                     : row->handler.range == &AcceptAndIgnoreRange);
             } else if (row->kind == CommandHandlerKind::kPlain && savers.count(row->handler.plain) != 0) {
                 EXPECT_EQ(family, CommandFamily::kSaveBackup);
+            } else if (family == CommandFamily::kDisplayFormat || family == CommandFamily::kScreenLayout ||
+                       family == CommandFamily::kObjectTools || family == CommandFamily::kAudioObjects ||
+                       family == CommandFamily::kVideoObjects || family == CommandFamily::kTitles ||
+                       family == CommandFamily::kMarkers) {
+                EXPECT_FALSE(IsNotBuiltRow(*row));  // built: each row names its own handler
             } else {
-                EXPECT_EQ(IsNotBuiltRow(*row), !IsBuiltFamily(family));
+                EXPECT_TRUE(IsNotBuiltRow(*row));
             }
             // An update row of the id belongs to the same family (or is a fixed rule).
             if (const DocumentCommandRow* update = FindDocumentCommandRow(first, CommandNotification::kUpdate)) {
@@ -217,12 +216,12 @@ TEST_F(DocumentCommands, ACommandOfAFamilyNotBuiltIsGreyedAndWritesOneLine) {
         UINT id;
         CommandFamily family;
     };
-    // With an update row of its own (undo, a volume step, the tempo raster), without one
-    // (zoom, a save variant), an extended one and a transition kind.
-    const Case cases[] = {{33070, CommandFamily::kEditing},      {32810, CommandFamily::kObjectTools},
-                          {35160, CommandFamily::kDisplayFormat}, {32959, CommandFamily::kNavigation},
+    // With an update row of its own (undo, the score builder, a tools entry), without one
+    // (zoom, a save variant), an extended one and a range with its update range.
+    const Case cases[] = {{33070, CommandFamily::kEditing},      {32827, CommandFamily::kCaptureImport},
+                          {7430, CommandFamily::kToolsTransport}, {32959, CommandFamily::kNavigation},
                           {33116, CommandFamily::kSaveBackup},    {33405, CommandFamily::kCaptureImport},
-                          {51234, CommandFamily::kObjectTools},   {65300, CommandFamily::kMoviesScenes}};
+                          {34850, CommandFamily::kCaptureImport}, {65300, CommandFamily::kMoviesScenes}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(Update(c.id).enabled, 0);

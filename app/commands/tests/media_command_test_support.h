@@ -26,7 +26,7 @@ namespace media_command_test {
 using document_command_test::RecordingCmdUI;
 
 // The option bit of computed states on.
-class Options : public document_command_test::Options {
+class Options : public document_command_test::OptionFlags {
 public:
     Options() { flags = 0x80; }
 };
