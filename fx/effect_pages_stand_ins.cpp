@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "core/log/absent_note.h"
 #include "core/log/logger.h"
 
 namespace {
@@ -29,6 +30,23 @@ StandIns& TheStandIns() {
 std::atomic<IEffectPagesServices*> g_installed{nullptr};
 
 }  // namespace
+
+namespace {
+std::atomic<bool> g_explorerNoted{false};
+}  // namespace
+
+bool IEffectPagesServices::ExplorerHandleCommand(unsigned) {
+    NoteAbsentOnce(g_explorerNoted, "Effect pages", "ExplorerHandleCommand");
+    return false;
+}
+bool IEffectPagesServices::OpenEffectSubPage(const char*) {
+    NoteAbsentOnce(g_explorerNoted, "Effect pages", "OpenEffectSubPage");
+    return false;
+}
+bool IEffectPagesServices::RunEffectPageButton(unsigned) {
+    NoteAbsentOnce(g_explorerNoted, "Effect pages", "RunEffectPageButton");
+    return false;
+}
 
 IEffectPagesServices& EffectPagesServices() {
     IEffectPagesServices* installed = g_installed.load();

@@ -9,9 +9,12 @@
 #include "app/commands/display_format_commands.h"
 #include "app/commands/document_command_handlers.h"
 #include "app/commands/editing_commands.h"
+#include "app/commands/marker_commands.h"
 #include "app/commands/navigation_commands.h"
 #include "app/commands/object_tool_commands.h"
 #include "app/commands/screen_layout_commands.h"
+#include "app/commands/title_commands.h"
+#include "app/commands/video_object_commands.h"
 #include "core/log/logger.h"
 #include "platform/afx/frame.h"
 
@@ -520,91 +523,91 @@ constexpr DocumentCommandRow kRows[] = {
     Update(36853, 36853, kAudioObjects, audio_object_commands::UpdateObjectEffectCurve),
     Plain(36854, kAudioObjects, &audio_object_commands::ObjectEffectCurve),  // AUX 2
     Update(36854, 36854, kAudioObjects, audio_object_commands::UpdateObjectEffectCurve),
-    Plain(32824, kVideoObjects),                // Video Controller (Shift+Y)
-    Plain(33284, kVideoObjects),
-    Update(33284, kVideoObjects),
-    Plain(33346, kVideoObjects),                // Scene detection (Shift+Z)
-    Update(33346, kVideoObjects),
-    Plain(33347, kVideoObjects),
-    Plain(33351, kVideoObjects),                // Save video effects (Alt+Shift+S)
-    Plain(33370, kVideoObjects),                // Video Cleaning (Shift+X)
-    Update(33370, kVideoObjects),
-    Plain(33387, kVideoObjects),                // Load video effects (Alt+Shift+O)
-    Plain(33438, kVideoObjects),                // Object curve effects (Shift+P)
-    Update(33438, kVideoObjects),
-    Range(33444, 33448, kVideoObjects),
-    Update(33444, 33448, kVideoObjects),
-    Range(33449, 33451, kVideoObjects),
-    Update(33449, 33451, kVideoObjects),
-    Plain(33477, kVideoObjects),                // Stabilizer
-    Update(33477, kVideoObjects),
-    Range(33502, 33506, kVideoObjects),         // Zoom steps (Zoom * 2 ...)
-    Update(33502, 33506, kVideoObjects),
-    Range(33517, 33536, kVideoObjects),         // Pan and zoom movements (Pan left -> right ...)
-    Range(33584, 33586, kVideoObjects),
-    Update(33584, 33586, kVideoObjects),
-    Plain(33591, kVideoObjects),                // Film effect settings
-    Plain(33594, kVideoObjects),
-    Plain(34289, kVideoObjects),
-    Plain(34306, kVideoObjects),                // Image size and position
-    Plain(34310, kVideoObjects),                // All effects off (Alt+Shift+C)
-    Update(34310, kVideoObjects),
-    Plain(34313, kVideoObjects),                // Keyframe animation (Shift+P)
-    Update(34313, kVideoObjects),
-    Plain(34662, kVideoObjects),                // Video effects plug-ins
-    Plain(34978, kVideoObjects),
-    Update(34978, kVideoObjects),
-    Plain(34979, kVideoObjects),
-    Update(34979, kVideoObjects),
-    Plain(35092, kVideoObjects),                // Create frame table (new)
-    Plain(35110, kVideoObjects),                // Attach the object to a range of the video
-    Update(35110, kVideoObjects),
-    Plain(35176, kVideoObjects),                // Adapt pictures to the movie's aspect ratio
-    Update(35176, kVideoObjects),
-    Plain(35224, kVideoObjects),                // Background design
-    Update(35224, kVideoObjects),
-    Plain(35225, kVideoObjects),                // Reset background
-    Update(35225, kVideoObjects),
-    Plain(35226, kVideoObjects),                // Set as background
-    Update(35226, kVideoObjects),
-    Plain(35228, kVideoObjects),                // Apply to all upright pictures
-    Update(35228, kVideoObjects),
-    Plain(35229, kVideoObjects),                // Reset
-    Update(35229, kVideoObjects),
-    Plain(35317, kVideoObjects),                // Create panorama
-    Update(35317, kVideoObjects),
-    Plain(36783, kVideoObjects),                // Copy video effects
-    Plain(36784, kVideoObjects),                // Apply copied video effects
-    Update(36784, kVideoObjects),
-    Plain(36787, kVideoObjects),                // Edit settings
-    Update(36787, kVideoObjects),
-    Plain(36844, kVideoObjects),                // Freeze the image at the cursor
-    Update(36844, kVideoObjects),
-    Plain(36861, kVideoObjects),                // Apply the video effects to all objects
-    Plain(36867, kVideoObjects),                // Remove comb structures
-    Update(36867, kVideoObjects),
-    Plain(36868, kVideoObjects),                // Remove line flicker
-    Update(36868, kVideoObjects),
-    Plain(36869, kVideoObjects),                // TV cut-out edges
-    Update(36869, kVideoObjects),
-    Plain(36871, kVideoObjects),                // Brightness/Contrast
-    Plain(36872, kVideoObjects),                // 3D positioning
-    Plain(36876, kVideoObjects),                // Copy the video effects to all subsequent objects
-    Range(52240, 52339, kVideoObjects),
-    Range(52600, 52699, kVideoObjects),
-    Plain(33289, kTitles),                      // Title Editor (Ctrl+T)
-    Plain(33371, kTitles),                      // Save title template (Shift+E)
-    Update(33371, kTitles),
-    Plain(33378, kTitles),                      // Save as title preset (Ctrl+Shift+T)
-    Update(33378, kTitles),
-    Plain(33380, kTitles),                      // Save title effects (Alt+T)
-    Update(33380, kTitles),
-    Plain(33381, kTitles),                      // Title template (Alt+Shift+T)
-    Update(33381, kTitles),
-    Plain(33436, kTitles),                      // Subtitle for picture objects
-    Plain(34742, kTitles),                      // Title Editor
-    Plain(36866, kTitles),                      // Convert the title into a 3D title object
-    Update(36866, kTitles),
+    Plain(32824, kVideoObjects, &OpenVideoController),  // Video Controller (Shift+Y)
+    Plain(33284, kVideoObjects, &ToggleBeatOffsets),
+    Update(33284, 33284, kVideoObjects, &UpdateBeatOffsets),
+    Plain(33346, kVideoObjects, &OpenSceneDetectionDialog),  // Scene detection (Shift+Z)
+    Update(33346, 33346, kVideoObjects, &UpdateSceneDetection),
+    Plain(33347, kVideoObjects, &ToggleMarkerDisplayOption),
+    Plain(33351, kVideoObjects, &SaveVideoEffectsFile),  // Save video effects (Alt+Shift+S)
+    Plain(33370, kVideoObjects, &OpenVideoCleaning),     // Video Cleaning (Shift+X)
+    Update(33370, 33370, kVideoObjects, &UpdateSelectedVisualObject),
+    Plain(33387, kVideoObjects, &LoadVideoEffectsFile),  // Load video effects (Alt+Shift+O)
+    Plain(33438, kVideoObjects, &OpenKeyFrameAnimationWindow),  // Object curve effects (Shift+P)
+    Update(33438, 33438, kVideoObjects, &UpdateByObjectRule<8>),
+    {kCommand, 33444, 33448, CommandHandlerKind::kRange, kVideoObjects, &PickMirrorEffect},
+    Update(33444, 33448, kVideoObjects, &UpdateMirrorEffect),
+    {kCommand, 33449, 33451, CommandHandlerKind::kRange, kVideoObjects, &PickFalseColourEffect},
+    Update(33449, 33451, kVideoObjects, &UpdateFalseColourEffect),
+    Plain(33477, kVideoObjects, &OpenStabilizer),        // Stabilizer
+    Update(33477, 33477, kVideoObjects, &UpdateStabilizer),
+    {kCommand, 33502, 33506, CommandHandlerKind::kRange, kVideoObjects, &ApplyZoomStep},  // Zoom steps (Zoom * 2 ...)
+    Update(33502, 33506, kVideoObjects, &UpdateZoomStep),
+    {kCommand, 33517, 33536, CommandHandlerKind::kRange, kVideoObjects, &ApplyCameraMove},  // Pan and zoom movements (Pan left -> right ...)
+    {kCommand, 33584, 33586, CommandHandlerKind::kRange, kVideoObjects, &RotatePictures},
+    Update(33584, 33586, kVideoObjects, &UpdateByObjectRule<9>),
+    Plain(33591, kVideoObjects, &OpenFilmEffectSettings),  // Film effect settings
+    Plain(33594, kVideoObjects, &LookUpMasterObject),
+    Plain(34289, kVideoObjects, &OpenFilmEffectSettingsMode3),
+    Plain(34306, kVideoObjects, &ImageSizeAndPosition),  // Image size and position
+    Plain(34310, kVideoObjects, &RemoveAllEffects),      // All effects off (Alt+Shift+C)
+    Update(34310, 34310, kVideoObjects, &UpdateRemoveAllEffects),
+    Plain(34313, kVideoObjects, &OpenKeyFrameAnimationWindow),  // Keyframe animation (Shift+P)
+    Update(34313, 34313, kVideoObjects, &UpdateByObjectRule<1>),
+    Plain(34662, kVideoObjects, &OpenVideoPlugins),      // Video effects plug-ins
+    Plain(34978, kVideoObjects, &ToggleWidescreen),
+    Update(34978, 34978, kVideoObjects, &UpdateWidescreen),
+    Plain(34979, kVideoObjects, &ToggleLetterboxSection),
+    Update(34979, 34979, kVideoObjects, &UpdateLetterboxSection),
+    Plain(35092, kVideoObjects, &CreateFrameTables),     // Create frame table (new)
+    Plain(35110, kVideoObjects, &AttachToPictureRange),  // Attach the object to a range of the video
+    Update(35110, 35110, kVideoObjects, &UpdateAttachToPictureRange),
+    Plain(35176, kVideoObjects, &FitPicturesToScreen),   // Adapt pictures to the movie's aspect ratio
+    Update(35176, 35176, kVideoObjects, &UpdateFitPicturesToScreen),
+    Plain(35224, kVideoObjects, &OpenBackgroundDesign),  // Background design
+    Update(35224, 35224, kVideoObjects, &UpdateBackgroundDesign),
+    Plain(35225, kVideoObjects, &ResetBackgrounds),      // Reset background
+    Update(35225, 35225, kVideoObjects, &UpdateResetBackgrounds),
+    Plain(35226, kVideoObjects, &SetAsBackground),       // Set as background
+    Update(35226, 35226, kVideoObjects, &UpdateSetAsBackground),
+    Plain(35228, kVideoObjects, &ApplyUprightEffectToAll),  // Apply to all upright pictures
+    Update(35228, 35228, kVideoObjects, &UpdateUprightEffects),
+    Plain(35229, kVideoObjects, &ResetUprightEffects),   // Reset
+    Update(35229, 35229, kVideoObjects, &UpdateUprightEffects),
+    Plain(35317, kVideoObjects, &CreatePanorama),        // Create panorama
+    Update(35317, 35317, kVideoObjects, &UpdateCreatePanorama),
+    Plain(36783, kVideoObjects, &CopyObjectVideoEffects),  // Copy video effects
+    Plain(36784, kVideoObjects, &PasteObjectVideoEffects),  // Apply copied video effects
+    Update(36784, 36784, kVideoObjects, &UpdatePasteVideoEffects),
+    Plain(36787, kVideoObjects, &EditObjectSettings),    // Edit settings
+    Update(36787, 36787, kVideoObjects, &UpdateEditObjectSettings),
+    Plain(36844, kVideoObjects, &FreezeImageAtCursor),   // Freeze the image at the cursor
+    Update(36844, 36844, kVideoObjects, &EnableAlways),
+    Plain(36861, kVideoObjects, &ApplyVideoEffectsToAllObjects),  // Apply the video effects to all objects
+    Plain(36867, kVideoObjects, &ToggleInterlaceInterpolation),  // Remove comb structures
+    Update(36867, 36867, kVideoObjects, &UpdateInterlaceInterpolation),
+    Plain(36868, kVideoObjects, &ToggleAntiFlicker),     // Remove line flicker
+    Update(36868, 36868, kVideoObjects, &UpdateAntiFlicker),
+    Plain(36869, kVideoObjects, &ToggleTvBorders),       // TV cut-out edges
+    Update(36869, 36869, kVideoObjects, &UpdateTvBorders),
+    Plain(36871, kVideoObjects, &OpenBrightnessContrastPage),  // Brightness/Contrast
+    Plain(36872, kVideoObjects, &Open3DPositioningPage),  // 3D positioning
+    Plain(36876, kVideoObjects, &CopyVideoEffectsToFollowingObjects),  // Copy the video effects to all subsequent objects
+    {kCommand, 52240, 52339, CommandHandlerKind::kRange, kVideoObjects, &ApplyPortraitEffectFile},
+    {kCommand, 52600, 52699, CommandHandlerKind::kRange, kVideoObjects, &RunEffectPageButtonCommand},
+    Plain(33289, kTitles, &OpenTitleEditor),             // Title Editor (Ctrl+T)
+    Plain(33371, kTitles, &SaveFocusTitleTemplate),      // Save title template (Shift+E)
+    Update(33371, 33371, kTitles, &UpdateTitleObject),
+    Plain(33378, kTitles, &SaveObjectsAsTitlePreset),    // Save as title preset (Ctrl+Shift+T)
+    Update(33378, 33378, kTitles, &LeaveAsFrameworkSet),
+    Plain(33380, kTitles, &SaveCurrentTitleTemplate),    // Save title effects (Alt+T)
+    Update(33380, 33380, kTitles, &UpdateTitleObject),
+    Plain(33381, kTitles, &LoadCurrentTitleTemplate),    // Title template (Alt+Shift+T)
+    Update(33381, 33381, kTitles, &UpdateTitleObject),
+    Plain(33436, kTitles, &CreateSlideshowSubtitleForPicture),  // Subtitle for picture objects
+    Plain(34742, kTitles, &OpenMovieTitle),              // Title Editor
+    Plain(36866, kTitles, &ConvertTo3DTitle),            // Convert the title into a 3D title object
+    Update(36866, 36866, kTitles, &UpdateTitleObject),
     Range(32854, 32953, kMoviesScenes),
     Update(32854, 32953, kMoviesScenes),
     Plain(33480, kMoviesScenes),                // Remove movie
@@ -634,36 +637,36 @@ constexpr DocumentCommandRow kRows[] = {
     Plain(35211, kMoviesScenes),                // Add movie
     Plain(36796, kMoviesScenes),                // Export the current movie as a movie file
     Plain(36797, kMoviesScenes),                // Rename movie
-    Range(32990, 32999, kMarkers),
-    Plain(33000, kMarkers),
-    Plain(33010, kMarkers),
-    Range(33011, 33020, kMarkers),              // Set jump marker 1 to 10 (Shift+1 ...)
-    Update(33011, 33020, kMarkers),
-    Range(33021, 33030, kMarkers),              // Move view to marker 1 to 10 (1 ...)
-    Update(33021, 33030, kMarkers),
-    Plain(33512, kMarkers),                     // Set chapter marker
-    Update(33512, kMarkers),
-    Plain(33513, kMarkers),                     // Set chapter marker automatically (Alt+Shift+Enter)
-    Update(33513, kMarkers),
-    Plain(33514, kMarkers),                     // Delete chapter marker
-    Update(33514, kMarkers),
-    Plain(33515, kMarkers),                     // Delete all chapter markers (Alt+Ctrl+Enter)
-    Update(33515, kMarkers),
-    Plain(33590, kMarkers),                     // Find and cut commercials (Shift+C)
-    Update(33590, kMarkers),
-    Plain(33592, kMarkers),                     // Delete the range between the ad markers
-    Plain(33593, kMarkers),                     // Delete the ad marker
-    Plain(33613, kMarkers),                     // Next ad marker (Ctrl+Shift+W)
-    Plain(33615, kMarkers),                     // Previous ad marker (Ctrl+Alt+W)
-    Plain(34206, kMarkers),                     // Delete
-    Plain(34207, kMarkers),                     // Rename
-    Plain(34971, kMarkers),                     // Prevent markers from being moved
-    Update(34971, kMarkers),
-    Plain(36814, kMarkers),                     // Reset the in and out points
-    Update(36814, kMarkers),
-    Range(36820, 36823, kMarkers),
-    Plain(36847, kMarkers),                     // Next range without picture or film
-    Plain(36848, kMarkers),                     // Previous range without picture or film
+    {kCommand, 32990, 32999, CommandHandlerKind::kRange, kMarkers, &AddNumberedRange},
+    Plain(33000, kMarkers, &AddDefaultRange),
+    Plain(33010, kMarkers, &SetNamedJumpMarker),
+    {kCommand, 33011, 33020, CommandHandlerKind::kRange, kMarkers, &SetJumpMarker},  // Set jump marker 1 to 10 (Shift+1 ...)
+    Update(33011, 33020, kMarkers, &UpdateMarkerOutsideStoryboard),
+    {kCommand, 33021, 33030, CommandHandlerKind::kRange, kMarkers, &GoToJumpMarker},  // Move view to marker 1 to 10 (1 ...)
+    Update(33021, 33030, kMarkers, &UpdateMarkerOutsideStoryboard),
+    Plain(33512, kMarkers, &SetChapterMarkerAtPlayCursor),  // Set chapter marker
+    Update(33512, 33512, kMarkers, &UpdateMarkerOutsideStoryboard),
+    Plain(33513, kMarkers, &GenerateChapterMarkers),     // Set chapter marker automatically (Alt+Shift+Enter)
+    Update(33513, 33513, kMarkers, &UpdateMarkerOutsideStoryboard),
+    Plain(33514, kMarkers, &DeleteChapterMarkerAtPlayCursor),  // Delete chapter marker
+    Update(33514, 33514, kMarkers, &UpdateMarkerOutsideStoryboard),
+    Plain(33515, kMarkers, &DeleteAllChapterMarkers),    // Delete all chapter markers (Alt+Ctrl+Enter)
+    Update(33515, 33515, kMarkers, &UpdateMarkerOutsideStoryboard),
+    Plain(33590, kMarkers, &FindAndCutCommercials),      // Find and cut commercials (Shift+C)
+    Update(33590, 33590, kMarkers, &UpdateByObjectRule<13>),
+    Plain(33592, kMarkers, &DeleteAdBreakRange),         // Delete the range between the ad markers
+    Plain(33593, kMarkers, &DeleteAdBreakMarkers),       // Delete the ad marker
+    Plain(33613, kMarkers, &GoToNextAdMarker),           // Next ad marker (Ctrl+Shift+W)
+    Plain(33615, kMarkers, &GoToPreviousAdMarker),       // Previous ad marker (Ctrl+Alt+W)
+    Plain(34206, kMarkers, &DeleteCurrentMarker),        // Delete
+    Plain(34207, kMarkers, &RenameCurrentMarker),        // Rename
+    Plain(34971, kMarkers, &ToggleMarkerLock),           // Prevent markers from being moved
+    Update(34971, 34971, kMarkers, &UpdateMarkerLock),
+    Plain(36814, kMarkers, &ResetRangeToContent),        // Reset the in and out points
+    Update(36814, 36814, kMarkers, &UpdateResetRangeToContent),
+    {kCommand, 36820, 36823, CommandHandlerKind::kRange, kMarkers, &GoToJumpMarkerOrMulticamSource},
+    Plain(36847, kMarkers, &GoToNextGapWithoutPictures),  // Next range without picture or film
+    Plain(36848, kMarkers, &GoToPreviousGapWithoutPictures),  // Previous range without picture or film
     Plain(33312, kScreenLayout, &ToggleTimeCodeDisplayCommand),  // Time code display in video monitor (Ctrl+Shift+I)
     Update(33312, 33312, kScreenLayout, &UpdateTimeCodeDisplay),
     Plain(33314, kScreenLayout, &MovieOverviewCommand),  // Movie overview (Shift+A)

@@ -35,6 +35,9 @@ public:
     virtual uint32_t PreviewState() { return 0; }
     virtual int PlayRangeMode() { return 0; }
     virtual void ClearOneShotRangeFlag() {}
+    // Shows source n (1..4) of the multicam preview; false, and nothing
+    // changes, without the multicam preview.
+    virtual bool SelectMulticamSource(ProjektInfo* pi, int n);
 };
 
 // The installed services, else the stand-in.

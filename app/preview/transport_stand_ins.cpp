@@ -44,6 +44,11 @@ void ITransportServices::TransportRewind(ProjektInfo*) {
     static std::atomic<bool> noted{false};
     NoteAbsentOnce(noted, "Preview and transport", "TransportRewind");
 }
+bool ITransportServices::SelectMulticamSource(ProjektInfo*, int) {
+    static std::atomic<bool> noted{false};
+    NoteAbsentOnce(noted, "Preview and transport", "SelectMulticamSource");
+    return false;
+}
 
 ITransportServices& TransportServices() { return g_slot.Get(); }
 void SetTransportServices(ITransportServices* services) { g_slot.Set(services); }

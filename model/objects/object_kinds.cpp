@@ -95,6 +95,12 @@ uint32_t GetObjectInterlaceMode(const PlayListEntry* ple) {
     return ple != nullptr ? InterlaceWord(const_cast<PlayListEntry*>(ple)) : 0;
 }
 
+void SetObjectDeinterlace(PlayListEntry* ple, bool on) {
+    if (ple == nullptr) return;
+    uint32_t& word = InterlaceWord(ple);
+    word = on ? (word | kInterlaceDeinterlace) : (word & ~kInterlaceDeinterlace);
+}
+
 void SetObjectInterlaceMode(PlayListEntry* ple) {
     if (ple == nullptr || ple->ple_Projekt == nullptr) return;
     uint32_t& word = InterlaceWord(ple);

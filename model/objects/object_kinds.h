@@ -48,3 +48,5 @@ bool IsVideoEffectMedia(const char* path);
 uint32_t GetObjectInterlaceMode(const PlayListEntry* ple);
 // Sets the interlace word from the source project's media description.
 void SetObjectInterlaceMode(PlayListEntry* ple);
+// Switches the deinterlace bit of the object's interlace word; the field order stays.
+void SetObjectDeinterlace(PlayListEntry* ple, bool on);

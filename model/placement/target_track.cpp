@@ -69,7 +69,7 @@ int32_t ClampTrack(int32_t track, int32_t low, int32_t high) { return std::clamp
 
 bool IsSlotDrawMode(const ProjektInfo* pi) {
     if (pi == nullptr || pi->pi_DrawMode < 0 || pi->pi_DrawMode > 3) return false;
-    // Read in place: the idle update of menus and tool bars asks this for many entries.
+    // Only the table is copied: the menus' idle update asks this for several entries.
     int32_t table[4];
     {
         ProgramSettingsAccess settings;

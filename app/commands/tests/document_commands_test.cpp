@@ -89,7 +89,9 @@ const std::vector<std::pair<CommandFamily, const char*>> kFamilyCommands = {
 // The families whose rows name their own handlers.
 const std::set<CommandFamily> kBuiltFamilies = {CommandFamily::kEditing,       CommandFamily::kNavigation,
                                                  CommandFamily::kDisplayFormat, CommandFamily::kScreenLayout,
-                                                 CommandFamily::kObjectTools,   CommandFamily::kAudioObjects};
+                                                 CommandFamily::kObjectTools,   CommandFamily::kAudioObjects,
+                                                 CommandFamily::kVideoObjects,  CommandFamily::kTitles,
+                                                 CommandFamily::kMarkers};
 
 // Spans of "a b-c ..." lists.
 std::vector<std::pair<UINT, UINT>> Spans(const char* list) {
