@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/commands/document_command_handlers.h"
+#include "app/commands/save_backup_commands.h"
 #include "core/log/logger.h"
 #include "platform/afx/frame.h"
 
@@ -386,14 +387,14 @@ constexpr DocumentCommandRow kRows[] = {
     Plain(35407, kCaptureImport),               // Batch conversion (Alt+S)
     Plain(36879, kCaptureImport),               // Import edit list (EDL)
     Plain(52375, kCaptureImport),               // Recording selection (G)
-    Plain(33114, kSaveBackup),                  // New movie
-    Plain(33116, kSaveBackup),                  // Save movie
-    Plain(33119, kSaveBackup),                  // Save movie as
-    Plain(33122, kSaveBackup),                  // Optimize timeline view (Shift+B)
-    Plain(33134, kSaveBackup),                  // Create full backup copy (Shift+R)
-    Update(33134, kSaveBackup),
-    Plain(33135, kSaveBackup),                  // Create backup
-    Update(33135, kSaveBackup),
+    Plain(33114, kSaveBackup, NewMovieOfDocument),                       // New movie
+    Plain(33116, kSaveBackup, SaveMovieCommand),                         // Save movie
+    Plain(33119, kSaveBackup, SaveMovieAsCommand),                       // Save movie as
+    Plain(33122, kSaveBackup, OptimizeTimelineViewCommand),              // Optimize timeline view (Shift+B)
+    Plain(33134, kSaveBackup, BackupMovieCommand),                       // Create full backup copy (Shift+R)
+    Update(33134, 33134, kSaveBackup, UpdateByObjectRule<17>),
+    Plain(33135, kSaveBackup, BackupProjectCommand),                     // Create backup
+    Update(33135, 33135, kSaveBackup, UpdateByObjectRule<17>),
     Plain(35039, kSaveBackup, SaveDocumentProjectWithSourceReferences),  // Save movie with the source file references
     Plain(35095, kSaveBackup, SaveDocumentProjectInMode8),
     Plain(57603, kSaveBackup, SaveDocumentProject),

@@ -15,6 +15,7 @@
 
 #include "app/commands/document_command_handlers.h"
 #include "app/commands/document_commands.h"
+#include "app/commands/save_backup_commands.h"
 #include "app/commands/tests/document_command_test_support.h"
 
 namespace document_commands_test {
@@ -167,7 +168,9 @@ TEST(DocumentCommandTable, TheSearchAnswersAsTheRowsInTableOrder) {
 
 TEST(DocumentCommandTable, EachFamilysCommandsPointAtItsHandlers) {
     const std::set<PlainCommandFn> savers = {&SaveDocumentProject, &SaveDocumentProjectAs,
-                                             &SaveDocumentProjectWithSourceReferences, &SaveDocumentProjectInMode8};
+                                             &SaveDocumentProjectWithSourceReferences, &SaveDocumentProjectInMode8,
+                                             &SaveMovieCommand, &SaveMovieAsCommand, &NewMovieOfDocument,
+                                             &OptimizeTimelineViewCommand, &BackupMovieCommand, &BackupProjectCommand};
     std::set<UINT> listed;
     for (const auto& [family, list] : kFamilyCommands) {
         for (const auto& [first, last] : Spans(list)) {
@@ -212,10 +215,10 @@ TEST_F(DocumentCommands, ACommandOfAFamilyNotBuiltIsGreyedAndWritesOneLine) {
         CommandFamily family;
     };
     // With an update row of its own (undo, a volume step, the tempo raster), without one
-    // (zoom, a save variant), an extended one and a transition kind.
+    // (zoom, the objects list), an extended one and a transition kind.
     const Case cases[] = {{33070, CommandFamily::kEditing},      {32810, CommandFamily::kObjectTools},
                           {35160, CommandFamily::kDisplayFormat}, {32959, CommandFamily::kNavigation},
-                          {33116, CommandFamily::kSaveBackup},    {33405, CommandFamily::kCaptureImport},
+                          {33500, CommandFamily::kMoviesScenes},  {33405, CommandFamily::kCaptureImport},
                           {51234, CommandFamily::kObjectTools},   {65300, CommandFamily::kMoviesScenes}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
