@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "app/commands/document_command_handlers.h"
+#include "app/commands/insert_mode_commands.h"
+#include "app/commands/movie_commands.h"
 #include "app/commands/save_backup_commands.h"
+#include "app/commands/scene_commands.h"
 #include "core/log/logger.h"
 #include "platform/afx/frame.h"
 
@@ -44,6 +47,9 @@ constexpr DocumentCommandRow Plain(UINT id, CommandFamily family) {
 }
 constexpr DocumentCommandRow Range(UINT first, UINT last, CommandFamily family) {
     const RangeCommandFn fn = family == kEmpty ? &AcceptAndIgnoreRange : kStandIns[FamilyIndex(family)].range;
+    return {kCommand, first, last, CommandHandlerKind::kRange, family, fn};
+}
+constexpr DocumentCommandRow Range(UINT first, UINT last, CommandFamily family, RangeCommandFn fn) {
     return {kCommand, first, last, CommandHandlerKind::kRange, family, fn};
 }
 constexpr DocumentCommandRow Extended(UINT id, CommandFamily family) {
@@ -597,35 +603,35 @@ constexpr DocumentCommandRow kRows[] = {
     Plain(34742, kTitles),                      // Title Editor
     Plain(36866, kTitles),                      // Convert the title into a 3D title object
     Update(36866, kTitles),
-    Range(32854, 32953, kMoviesScenes),
-    Update(32854, 32953, kMoviesScenes),
-    Plain(33480, kMoviesScenes),                // Remove movie
-    Plain(33481, kMoviesScenes),                // Split movie
-    Update(33481, kMoviesScenes),
-    Plain(33482, kMoviesScenes),                // Cut scene
-    Update(33482, kMoviesScenes),
-    Plain(33483, kMoviesScenes),                // Remove scene start
-    Update(33483, kMoviesScenes),
-    Plain(33484, kMoviesScenes),                // Remove scene end
-    Update(33484, kMoviesScenes),
-    Plain(33489, kMoviesScenes),                // Open the cut menu
-    Update(33489, kMoviesScenes),
-    Plain(33490, kMoviesScenes),                // Change current movie
+    Range(32854, 32953, kMoviesScenes, ActivateMovieListEntry),
+    Update(32854, 32953, kMoviesScenes, UpdateMovieListEntry),
+    Plain(33480, kMoviesScenes, RemoveMovieCommand),                     // Remove movie
+    Plain(33481, kMoviesScenes, SplitMovieCommand),                      // Split movie
+    Update(33481, 33481, kMoviesScenes, UpdateCutButton),
+    Plain(33482, kMoviesScenes, CutSceneCommand),                        // Cut scene
+    Update(33482, 33482, kMoviesScenes, UpdateByObjectRule<16>),
+    Plain(33483, kMoviesScenes, RemoveSceneStartCommand),                // Remove scene start
+    Update(33483, 33483, kMoviesScenes, UpdateCutButton),
+    Plain(33484, kMoviesScenes, RemoveSceneEndCommand),                  // Remove scene end
+    Update(33484, 33484, kMoviesScenes, UpdateCutButton),
+    Plain(33489, kMoviesScenes, OpenCutMenuCommand),                     // Open the cut menu
+    Update(33489, 33489, kMoviesScenes, UpdateByObjectRule<16>),
+    Plain(33490, kMoviesScenes, OpenMovieMenuCommand),                   // Change current movie
     Plain(33491, kMoviesScenes),                // Open audio dialog
     Plain(33500, kMoviesScenes),
-    Plain(33501, kMoviesScenes),
-    Update(33501, kMoviesScenes),
-    Range(34559, 34569, kMoviesScenes),         // Automatic application (Auto)
-    Update(34559, 34569, kMoviesScenes),
-    Plain(34666, kMoviesScenes),                // Apply modi
-    Plain(34678, kMoviesScenes),                // Remove all movies
-    Range(35194, 35204, kMoviesScenes),         // Apply automatically (auto)
-    Update(35194, 35204, kMoviesScenes),
-    Plain(35210, kMoviesScenes),                // Remove scene (U)
-    Update(35210, kMoviesScenes),
-    Plain(35211, kMoviesScenes),                // Add movie
-    Plain(36796, kMoviesScenes),                // Export the current movie as a movie file
-    Plain(36797, kMoviesScenes),                // Rename movie
+    Plain(33501, kMoviesScenes, JoinSceneCommand),
+    Update(33501, 33501, kMoviesScenes, UpdateJoinScene),
+    Range(34559, 34569, kMoviesScenes, ApplyInsertModeCommand),          // Automatic application (Auto)
+    Update(34559, 34569, kMoviesScenes, UpdateInsertModeButton),
+    Plain(34666, kMoviesScenes, OpenInsertModeMenuCommand),              // Apply modi
+    Plain(34678, kMoviesScenes, RemoveAllMoviesCommand),                 // Remove all movies
+    Range(35194, 35204, kMoviesScenes, ChooseInsertModeCommand),         // Apply automatically (auto)
+    Update(35194, 35204, kMoviesScenes, UpdateInsertModeMenuItem),
+    Plain(35210, kMoviesScenes, RemoveSceneCommand),                     // Remove scene (U)
+    Update(35210, 35210, kMoviesScenes, UpdateCutButton),
+    Plain(35211, kMoviesScenes, AddMovieCommand),                        // Add movie
+    Plain(36796, kMoviesScenes, ExportMovieCommand),                     // Export the current movie as a movie file
+    Plain(36797, kMoviesScenes, RenameMovieCommand),                     // Rename movie
     Range(32990, 32999, kMarkers),
     Plain(33000, kMarkers),
     Plain(33010, kMarkers),
@@ -907,10 +913,10 @@ constexpr DocumentCommandRow kRows[] = {
     Update(1012, kNavigation),
     Update(52370, 52400, kNavigation),
     Update(33062, kDisplayFormat),
-    Update(8610, kMoviesScenes),
-    Update(8611, kMoviesScenes),
-    Update(8612, kMoviesScenes),
-    Update(65280, 65535, kMoviesScenes),
+    Update(8610, 8610, kMoviesScenes, EnableAlways),
+    Update(8611, 8611, kMoviesScenes, EnableAlways),
+    Update(8612, 8612, kMoviesScenes, EnableAlways),
+    Update(65280, 65535, kMoviesScenes, UpdateMixerProjectItem),
     Update(5701, kOnline),
     Update(34829, kOnline),
     Update(36798, kToolsTransport),             // Batch conversion

@@ -22,15 +22,6 @@ bool EndsWithNoCase(const std::string& text, const std::string& tail) {
            plat::EqualsNoCase(std::string_view(text).substr(text.size() - tail.size()), tail);
 }
 
-bool IsLoadedMovieTitle(const std::string& title) {
-    SampleBase* root = GetSampleBase();
-    if (root == nullptr) return false;
-    for (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_PLProjektList); pi != nullptr; pi = ListNextAs(pi)) {
-        if (plat::EqualsNoCase(SplitPathParts(pi->pi_FileName).title, title)) return true;
-    }
-    return false;
-}
-
 // Whether a file "<title>*<extension>" lies in the folder: the title exact,
 // the extension in any case. The listing is read once per call.
 bool FolderHasMatch(const std::vector<plat::FolderEntry>& entries, const std::string& title,
@@ -46,6 +37,15 @@ bool FolderHasMatch(const std::vector<plat::FolderEntry>& entries, const std::st
 }
 
 }  // namespace
+
+bool IsLoadedMovieTitle(const std::string& title) {
+    SampleBase* root = GetSampleBase();
+    if (root == nullptr) return false;
+    for (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_PLProjektList); pi != nullptr; pi = ListNextAs(pi)) {
+        if (plat::EqualsNoCase(SplitPathParts(pi->pi_FileName).title, title)) return true;
+    }
+    return false;
+}
 
 std::string RenumberFileTitle(const std::string& title) {
     size_t digitsAt = title.size();

@@ -25,5 +25,8 @@ inline constexpr int kNumberedFileNameAttempts = 1000;
 // result (and a log line) when the result would be longer than the field.
 std::string MakeNumberedFileName(const std::string& path, const NumberedFileNameOptions& options);
 
+// Whether a loaded movie's file title is the title (without regard to case).
+bool IsLoadedMovieTitle(const std::string& title);
+
 // The name with its trailing number grown once (the step above).
 std::string RenumberFileTitle(const std::string& title);

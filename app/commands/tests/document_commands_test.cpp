@@ -15,7 +15,10 @@
 
 #include "app/commands/document_command_handlers.h"
 #include "app/commands/document_commands.h"
+#include "app/commands/insert_mode_commands.h"
+#include "app/commands/movie_commands.h"
 #include "app/commands/save_backup_commands.h"
+#include "app/commands/scene_commands.h"
 #include "app/commands/tests/document_command_test_support.h"
 
 namespace document_commands_test {
@@ -171,6 +174,13 @@ TEST(DocumentCommandTable, EachFamilysCommandsPointAtItsHandlers) {
                                              &SaveDocumentProjectWithSourceReferences, &SaveDocumentProjectInMode8,
                                              &SaveMovieCommand, &SaveMovieAsCommand, &NewMovieOfDocument,
                                              &OptimizeTimelineViewCommand, &BackupMovieCommand, &BackupProjectCommand};
+    const std::set<PlainCommandFn> movieCommands = {
+        &RemoveMovieCommand,      &SplitMovieCommand,       &CutSceneCommand,         &RemoveSceneStartCommand,
+        &RemoveSceneEndCommand,   &OpenCutMenuCommand,      &OpenMovieMenuCommand,    &JoinSceneCommand,
+        &OpenInsertModeMenuCommand, &RemoveAllMoviesCommand, &RemoveSceneCommand,     &AddMovieCommand,
+        &ExportMovieCommand,      &RenameMovieCommand};
+    const std::set<RangeCommandFn> movieRanges = {&ActivateMovieListEntry, &ApplyInsertModeCommand,
+                                                  &ChooseInsertModeCommand};
     std::set<UINT> listed;
     for (const auto& [family, list] : kFamilyCommands) {
         for (const auto& [first, last] : Spans(list)) {
@@ -186,6 +196,10 @@ TEST(DocumentCommandTable, EachFamilysCommandsPointAtItsHandlers) {
                                                                     : row->handler.range == &AcceptAndIgnoreRange);
             } else if (row->kind == CommandHandlerKind::kPlain && savers.count(row->handler.plain) != 0) {
                 EXPECT_EQ(family, CommandFamily::kSaveBackup);
+            } else if (row->kind == CommandHandlerKind::kPlain && movieCommands.count(row->handler.plain) != 0) {
+                EXPECT_EQ(family, CommandFamily::kMoviesScenes);
+            } else if (row->kind == CommandHandlerKind::kRange && movieRanges.count(row->handler.range) != 0) {
+                EXPECT_EQ(family, CommandFamily::kMoviesScenes);
             } else {
                 EXPECT_TRUE(IsNotBuiltRow(*row));
             }
@@ -219,7 +233,7 @@ TEST_F(DocumentCommands, ACommandOfAFamilyNotBuiltIsGreyedAndWritesOneLine) {
     const Case cases[] = {{33070, CommandFamily::kEditing},      {32810, CommandFamily::kObjectTools},
                           {35160, CommandFamily::kDisplayFormat}, {32959, CommandFamily::kNavigation},
                           {33500, CommandFamily::kMoviesScenes},  {33405, CommandFamily::kCaptureImport},
-                          {51234, CommandFamily::kObjectTools},   {65300, CommandFamily::kMoviesScenes}};
+                          {51234, CommandFamily::kObjectTools},   {5701, CommandFamily::kOnline}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(Update(c.id).enabled, 0);
