@@ -618,7 +618,7 @@ constexpr DocumentCommandRow kRows[] = {
     Update(33489, 33489, kMoviesScenes, UpdateByObjectRule<16>),
     Plain(33490, kMoviesScenes, OpenMovieMenuCommand),                   // Change current movie
     Plain(33491, kMoviesScenes),                // Open audio dialog
-    Plain(33500, kMoviesScenes),
+    Plain(33500, kMoviesScenes, OpenObjectsListCommand),
     Plain(33501, kMoviesScenes, JoinSceneCommand),
     Update(33501, 33501, kMoviesScenes, UpdateJoinScene),
     Range(34559, 34569, kMoviesScenes, ApplyInsertModeCommand),          // Automatic application (Auto)

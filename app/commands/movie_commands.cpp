@@ -18,6 +18,7 @@
 #include "model/projects/project_close.h"
 #include "model/projects/project_save.h"
 #include "model/projects/project_utilities.h"
+#include "model/views/structure_view.h"
 #include "platform/afx/app.h"
 #include "platform/afx/frame.h"
 #include "platform/text/utf8.h"
@@ -175,6 +176,10 @@ void ExportMovieCommand(DocumentCommandContext& context) {
     const bool multicam = (pi->pi_VideoFlags & PI_VIDEO_MULTICAM) != 0;
     SaveProjektCopyAs(pi);
     if (!multicam) vidcraft::RecordFeatureUse("UseMovieExport", "DISC_PROJECT");
+}
+
+void OpenObjectsListCommand(DocumentCommandContext& context) {
+    if (context.project != nullptr && !IsProjectStructureViewOpen()) OpenProjectStructureView(context.project);
 }
 
 void OpenCutMenuCommand(DocumentCommandContext& context) {

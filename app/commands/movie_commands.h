@@ -78,6 +78,8 @@ void AddMovieCommand(DocumentCommandContext& context);
 void RenameMovieCommand(DocumentCommandContext& context);
 // Export the movie as a movie file under a chosen name; the movie keeps its own.
 void ExportMovieCommand(DocumentCommandContext& context);
+// The window listing the objects of the movie, modeless; one at a time.
+void OpenObjectsListCommand(DocumentCommandContext& context);
 // The cut menu, the movie menu and the insert-mode menu at their buttons.
 void OpenCutMenuCommand(DocumentCommandContext& context);
 void OpenMovieMenuCommand(DocumentCommandContext& context);

@@ -34,6 +34,11 @@
 #include "model/markers/play_cursor.h"
 #include "model/projects/project_close_services.h"
 #include "model/projects/project_save_services.h"
+#include "model/views/structure_view.h"
+#include "model/views/structure_view_services.h"
+#include "platform/afx/frame.h"
+#include "platform/desktop/controls.h"
+#include "platform/ui/window_tree.h"
 
 namespace movie_commands_test {
 
@@ -421,6 +426,69 @@ TEST_F(MovieCommands, MenusWithoutTheirButtonShowNothing) {
     ShowDocumentPopupMenu(IDR_POPUP_CUT_MOVIE, RECT{0, 0, 10, 10}, false, false);
     EXPECT_EQ(tracker_.shown[1].ids, (std::vector<UINT>{33482, 33483, 33484, 35210, kSeparator, 33481}));
     EXPECT_EQ(tracker_.shown[1].at.x, 0);
+}
+
+TEST_F(MovieCommands, TheMovieAndCutMenusOpenBelowTheLastButtonOfTheirCommandInTheDocumentsView) {
+    plat::desktop::RegisterStandardControls();
+    CFrameWnd frame;
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, "main", WS_OVERLAPPEDWINDOW, 0, 0, 900, 600, nullptr, nullptr));
+    CWem4View view;
+    ASSERT_TRUE(view.Create(nullptr, "view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 700, 300), &frame, 100));
+    CDocument document;
+    document.AddView(&view);
+    // Two movie buttons: the last one made is the anchor; the cut button lies inside a child window.
+    auto button = [](HWND parent, UINT id, int x) {
+        return ::CreateWindowEx(0, "Static", "", WS_CHILD | WS_VISIBLE, x, 10, 40, 20, parent,
+                                reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), nullptr, nullptr);
+    };
+    ASSERT_NE(button(view.m_hWnd, kChangeMovieCommand, 10), nullptr);
+    const HWND last = button(view.m_hWnd, kChangeMovieCommand, 100);
+    const HWND pane = ::CreateWindowEx(0, "Static", "", WS_CHILD | WS_VISIBLE, 300, 50, 200, 100, view.m_hWnd,
+                                       nullptr, nullptr, nullptr);
+    const HWND cut = button(pane, kOpenCutMenuCommand, 20);
+    ASSERT_NE(last, nullptr);
+    ASSERT_NE(cut, nullptr);
+
+    DispatchDocumentCommand(&document, movie_, kChangeMovieCommand, CN_COMMAND, nullptr, nullptr);
+    DispatchDocumentCommand(&document, movie_, kOpenCutMenuCommand, CN_COMMAND, nullptr, nullptr);
+    ASSERT_EQ(tracker_.shown.size(), 2u);
+    RECT lastRect{}, cutRect{};
+    ::GetWindowRect(last, &lastRect);
+    ::GetWindowRect(cut, &cutRect);
+    EXPECT_EQ(tracker_.shown[0].menu, IDR_POPUP_MOVIES);
+    EXPECT_EQ(tracker_.shown[0].at.x, lastRect.right);
+    EXPECT_EQ(tracker_.shown[0].at.y, lastRect.bottom);
+    EXPECT_EQ(tracker_.shown[0].texts[0], "Movie");
+    EXPECT_EQ(tracker_.shown[1].menu, IDR_POPUP_CUT_MOVIE);
+    EXPECT_EQ(tracker_.shown[1].at.x, cutRect.right);
+    EXPECT_EQ(tracker_.shown[1].at.y, cutRect.bottom);
+    document.RemoveView(&view);
+    view.DestroyWindow();
+    frame.DestroyWindow();
+}
+
+// The objects list window is made by the model's view services.
+class CountedStructureWindows : public IStructureViewServices {
+public:
+    bool CreateStructureViewWindow(CVIPObjectsListDialog&) override {
+        ++made;
+        return true;
+    }
+    int made = 0;
+};
+
+TEST_F(MovieCommands, TheObjectsListOpensOnceForTheMovie) {
+    CountedStructureWindows windows;
+    SetStructureViewServices(&windows);
+    Command(33500, nullptr);
+    EXPECT_FALSE(IsProjectStructureViewOpen());
+    Command(33500, movie_);
+    Command(33500, movie_);
+    EXPECT_EQ(windows.made, 1);
+    ASSERT_TRUE(IsProjectStructureViewOpen());
+    EXPECT_EQ(GetProjectStructureView()->Project(), movie_);
+    CloseProjectStructureView();
+    SetStructureViewServices(nullptr);
 }
 
 // The real writers, with the file dialog answered from a script (then Cancel).
