@@ -617,7 +617,7 @@ constexpr DocumentCommandRow kRows[] = {
     Plain(33489, kMoviesScenes, OpenCutMenuCommand),                     // Open the cut menu
     Update(33489, 33489, kMoviesScenes, UpdateByObjectRule<16>),
     Plain(33490, kMoviesScenes, OpenMovieMenuCommand),                   // Change current movie
-    Plain(33491, kMoviesScenes),                // Open audio dialog
+    Plain(33491, kMoviesScenes, AddAudioFilesCommand),                   // Open audio dialog
     Plain(33500, kMoviesScenes, OpenObjectsListCommand),
     Plain(33501, kMoviesScenes, JoinSceneCommand),
     Update(33501, 33501, kMoviesScenes, UpdateJoinScene),

@@ -1,23 +1,38 @@
 #include "app/commands/movie_commands.h"
 
+#include <cctype>
+#include <cstdint>
+
 #include "app/arranger/arranger_mouse_services.h"
 #include "app/dialogs/movie/movie_append_dialog.h"
 #include "app/views/view_menus.h"
+#include "app/widgets/file_dialogs/program_file_dialog.h"
 #include "core/dialogs/requester_questions.h"
+#include "core/files/path_helpers.h"
 #include "core/files/path_helpers_names.h"
+#include "core/log/logger.h"
 #include "core/messages/message_box.h"
 #include "core/text/string_table.h"
 #include "core/text/text_format.h"
 #include "core/usage/feature_use.h"
 #include "engine/audio/services/mixer_services.h"
+#include "engine/video/readers/audio/audio_file_checks.h"
 #include "gui/Spindo/tq_menu.h"
 #include "media/explorer_choice_services.h"
+#include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
+#include "model/arrangement/project_lookup_services.h"
 #include "model/arrangement/sample_base.h"
+#include "model/arrangement/sample_info.h"
+#include "model/arrangement/track_object_index.h"
+#include "model/import/load_file_as_object.h"
+#include "model/media/file_kinds.h"
+#include "model/placement/file_to_add.h"
 #include "model/projects/project_close.h"
 #include "model/projects/project_save.h"
 #include "model/projects/project_utilities.h"
+#include "model/undo/undo_history.h"
 #include "model/views/structure_view.h"
 #include "platform/afx/app.h"
 #include "platform/afx/frame.h"
@@ -25,6 +40,20 @@
 #include "platform/ui/window_tree.h"
 
 namespace {
+
+constexpr long kStringAudioFilesFilter = 2713;
+constexpr long kStringSelectAudioFiles = 2714;
+// The audio files go onto the fifth track, each at the automatic place.
+constexpr int32_t kAudioFilesTrack = 4;
+constexpr int32_t kAutomaticPosition = INT32_MAX;
+constexpr int32_t kAudioFilesCreationMode = 2;
+constexpr int kProjectFolderKind = 1;
+
+SampleInfo* TrackAt(ProjektInfo* pi, int32_t index) {
+    auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList);
+    for (int32_t i = 0; si != nullptr && i < index; ++i) si = ListNextAs(si);
+    return si;
+}
 
 constexpr int kAnswerFirst = 1;
 constexpr int kAnswerCancel = 2;
@@ -176,6 +205,67 @@ void ExportMovieCommand(DocumentCommandContext& context) {
     const bool multicam = (pi->pi_VideoFlags & PI_VIDEO_MULTICAM) != 0;
     SaveProjektCopyAs(pi);
     if (!multicam) vidcraft::RecordFeatureUse("UseMovieExport", "DISC_PROJECT");
+}
+
+std::string AudioFilesFilter() {
+    std::string patterns;
+    const std::string extensions = kDecodableAudioExtensions;
+    for (size_t from = 0; from <= extensions.size();) {
+        size_t bar = extensions.find('|', from);
+        if (bar == std::string::npos) bar = extensions.size();
+        std::string extension = extensions.substr(from, bar - from);
+        for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (!extension.empty()) patterns += (patterns.empty() ? "*." : ";*.") + extension;
+        from = bar + 1;
+    }
+    std::string filter = LoadMessageText(kStringAudioFilesFilter);
+    if (const size_t place = filter.find('%'); place != std::string::npos) filter.replace(place, 1, patterns);
+    return filter;
+}
+
+void AddAudioFilesCommand(DocumentCommandContext& context) {
+    ProjektInfo* pi = context.project;
+    if (pi == nullptr) return;
+    SampleInfo* track = TrackAt(pi, kAudioFilesTrack);
+    if (track == nullptr) {
+        TraceLine("Audio files: the movie %s has no track %d\n", GetProjektName(pi), kAudioFilesTrack + 1);
+        return;
+    }
+    IProjectLookupServices& folders = ProjectLookupServices();
+    const std::string folder = folders.GetFolderByType(kProjectFolderKind, pi);
+    std::vector<std::string> paths;
+    const std::string filter = AudioFilesFilter();
+    if (ShowMultiFileDialog(paths, LoadMessageText(kStringSelectAudioFiles), folder, "", filter.c_str(), 0) != 1 ||
+        paths.empty())
+        return;
+    folders.RememberFolderByType(kProjectFolderKind, SplitPathParts(paths.front()).folder);
+
+    const int32_t end = TrackContentEnd(pi, 0);
+    bool inserted = false;
+    for (const std::string& path : paths) {
+        if (GetFileKind(path.c_str()) == kFileKindImportModule) continue;
+        PlayListEntry* ple = LoadFileAsObject(path.c_str(), path.c_str(), kAudioFilesTrack, kAutomaticPosition, pi,
+                                              kAudioFilesCreationMode, 1, 0, 0, -1);
+        if (ple == nullptr) continue;
+        inserted = true;
+        if (ple->ple_EndZeit >= end) break;
+    }
+    if (!inserted) return;
+    // Fitted to the first track's end (an empty first track gives no end to fit to).
+    auto* last = reinterpret_cast<PlayListEntry*>(ListLast(&track->si_PlayListEntryList));
+    if (end > 0 && last != nullptr) {
+        if (last->ple_EndZeit < end) {
+            EnableObjectLoop(last);
+            last->ple_EndZeit = end;
+            NoteTrackObjectReach(last);
+        } else if (last->ple_EndZeit > end) {
+            if (PlayListEntry* tail = SplitPlayListEntry(track, last, end)) {
+                UnlinkTrackObject(track, tail);
+                DeleteUnlinkedPlayListEntry(tail);
+            }
+        }
+    }
+    CreateUndoSnapshot(pi);
 }
 
 void OpenObjectsListCommand(DocumentCommandContext& context) {

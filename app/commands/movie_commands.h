@@ -78,6 +78,13 @@ void AddMovieCommand(DocumentCommandContext& context);
 void RenameMovieCommand(DocumentCommandContext& context);
 // Export the movie as a movie file under a chosen name; the movie keeps its own.
 void ExportMovieCommand(DocumentCommandContext& context);
+// Open audio dialog: the chosen audio files go one after the other onto the
+// fifth track, each after its last object, until one reaches the end of the
+// first track's content; the fifth track's last object is then fitted to
+// that end (repeated when shorter, cut when longer). One undo step.
+void AddAudioFilesCommand(DocumentCommandContext& context);
+// The filter of the audio files dialog: string 2713 with the audio patterns for its "%".
+std::string AudioFilesFilter();
 // The window listing the objects of the movie, modeless; one at a time.
 void OpenObjectsListCommand(DocumentCommandContext& context);
 // The cut menu, the movie menu and the insert-mode menu at their buttons.

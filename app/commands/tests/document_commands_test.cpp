@@ -178,7 +178,7 @@ TEST(DocumentCommandTable, EachFamilysCommandsPointAtItsHandlers) {
         &RemoveMovieCommand,      &SplitMovieCommand,       &CutSceneCommand,         &RemoveSceneStartCommand,
         &RemoveSceneEndCommand,   &OpenCutMenuCommand,      &OpenMovieMenuCommand,    &JoinSceneCommand,
         &OpenInsertModeMenuCommand, &RemoveAllMoviesCommand, &RemoveSceneCommand,     &AddMovieCommand,
-        &ExportMovieCommand,      &RenameMovieCommand,      &OpenObjectsListCommand};
+        &ExportMovieCommand,      &RenameMovieCommand,      &OpenObjectsListCommand,  &AddAudioFilesCommand};
     const std::set<RangeCommandFn> movieRanges = {&ActivateMovieListEntry, &ApplyInsertModeCommand,
                                                   &ChooseInsertModeCommand};
     std::set<UINT> listed;
@@ -229,10 +229,10 @@ TEST_F(DocumentCommands, ACommandOfAFamilyNotBuiltIsGreyedAndWritesOneLine) {
         CommandFamily family;
     };
     // With an update row of its own (undo, a volume step, the tempo raster), without one
-    // (zoom, the audio files dialog), an extended one and a transition kind.
+    // (zoom), an extended one and a transition kind.
     const Case cases[] = {{33070, CommandFamily::kEditing},      {32810, CommandFamily::kObjectTools},
                           {35160, CommandFamily::kDisplayFormat}, {32959, CommandFamily::kNavigation},
-                          {33491, CommandFamily::kMoviesScenes},  {33405, CommandFamily::kCaptureImport},
+                          {33405, CommandFamily::kCaptureImport},
                           {51234, CommandFamily::kObjectTools},   {5701, CommandFamily::kOnline}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);

@@ -394,7 +394,11 @@ TEST_F(MovieCommands, InsertModeButtonsChooseAndApplyTheMenuItemsOnlyChoose) {
         EXPECT_TRUE(Command(c.id, movie_));
         EXPECT_EQ(GetInsertMode(), c.modeAfter);
         EXPECT_EQ(explorer_.applied, c.applied);
-        if (c.useKey != nullptr) EXPECT_EQ(vidcraft::FeatureUseCount("ARRANGER_ACTIONS", c.useKey), 1);
+        if (c.useKey != nullptr) {
+            EXPECT_EQ(vidcraft::FeatureUseCount("ARRANGER_ACTIONS", c.useKey), 1);
+        } else {
+            EXPECT_EQ(vidcraft::FeatureUseCount("ARRANGER_ACTIONS", "INSERT_TRACK_BUTTON"), 0);
+        }
     }
     // Enabled while files are chosen; checked for the current mode, by button and by menu item.
     explorer_.chosen = false;
