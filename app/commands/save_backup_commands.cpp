@@ -24,6 +24,7 @@
 #include "model/objects/object_queries.h"
 #include "model/projects/project_save.h"
 #include "model/projects/project_utilities.h"
+#include "model/projects/saving/project_saver.h"
 #include "model/records/program_settings.h"
 #include "model/records/sample_memory_playback.h"
 #include "platform/afx/app.h"
@@ -32,6 +33,13 @@
 namespace {
 
 constexpr int32_t kMovieSaveOrdinary = 0;
+// The disc-menu question of a new movie, its two answers besides Cancel and
+// what the requester gives for them.
+constexpr long kDiscMenuQuestionText = 7595;
+constexpr long kDiscMenuReplaceButton = 7596;
+constexpr long kDiscMenuAddButton = 7597;
+constexpr int kDiscMenuReplaced = 1;
+constexpr int kDiscMenuMovieAdded = 5;
 // The usage count's flags of the movie size noted at each save.
 constexpr int kMovieSizeUseFlags = 0x24;
 // The requester's icon flags of the disc-menu question.
@@ -96,12 +104,12 @@ void NewMovieOfDocument(DocumentCommandContext& context) {
 
     bool replaceDiscMenu = false;
     if (IsDiscMenuProject(ProjectServices().GetCurrentPI())) {
-        const std::string question = LoadMessageText(kStringReplaceDiscMenuQuestion);
-        const int answer = AskThreeButtonsRemembered(question.c_str(), kStringReplaceDiscMenu, kStringCancel,
-                                                     kStringAddMovieToProject, kDiscMenuQuestionKey, nullptr,
+        const std::string question = LoadMessageText(kDiscMenuQuestionText);
+        const int answer = AskThreeButtonsRemembered(question.c_str(), kDiscMenuReplaceButton, kStringCancel,
+                                                     kDiscMenuAddButton, kDiscMenuQuestionKey, nullptr,
                                                      kDiscMenuQuestionIcon);
-        if (answer != kAnswerReplaceDiscMenu && answer != kAnswerAddMovie) return;
-        replaceDiscMenu = answer == kAnswerReplaceDiscMenu;
+        if (answer != kDiscMenuReplaced && answer != kDiscMenuMovieAdded) return;
+        replaceDiscMenu = answer == kDiscMenuReplaced;
     }
 
     IMultiTrackImportServices& movies = MultiTrackImportServices();

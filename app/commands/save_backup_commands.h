@@ -11,18 +11,10 @@
 
 struct ProjektInfo;
 
-// String-table texts.
-inline constexpr long kStringCannotSaveFile = 1500;      // Cannot save file "%s".
-inline constexpr long kStringWritePermissionHint = 7450; // make sure the drive is not full ...
-inline constexpr long kStringReplaceDiscMenuQuestion = 7595;
-inline constexpr long kStringReplaceDiscMenu = 7596;
-inline constexpr long kStringAddMovieToProject = 7597;
+// The hint behind the save failure: make sure the drive is not full ...
+inline constexpr long kStringWritePermissionHint = 7450;
 
-// The requester's answers of the disc-menu question.
-inline constexpr int kAnswerReplaceDiscMenu = 1;
-inline constexpr int kAnswerAddMovie = 5;
-
-// The text of the save failure: string 1500 with the project's path, then
+// The text of the save failure: string 1500 ("Cannot save file") with the project's path, then
 // the hint 7450 (always: this build cannot tell a full disk from a refused
 // write). Empty for a null project.
 std::string CannotSaveMessageText(const ProjektInfo* pi);

@@ -17,6 +17,8 @@
 #include "app/shell/wem4_app.h"
 #include "core/dialogs/small_dialogs_ui.h"
 #include "model/arrangement/project_info.h"
+#include "model/insert/slideshow_from_folder.h"
+#include "model/markers/cursor_entries.h"
 #include "model/projects/project_save_services.h"
 #include "model/records/project_services.h"
 #include "platform/afx/app.h"
@@ -93,6 +95,19 @@ TEST(SaveBackupCommandsInProgram, ATakenMovieNameIsNumberedAndTheModelsSaveIsThe
         EXPECT_TRUE(names.IsMovieNameInUse(title + "X") == false);
         EXPECT_EQ(names.MakeAlternativeMovieName(title), title + " - 02");
         EXPECT_EQ(names.MakeAlternativeMovieName("Free"), "Free - 02");
+
+        // A new slideshow's movie is brought up to date: range markers behind its content become automatic.
+        MarkerListEntry* start = FindCursorEntry(movie, MARKER_START, nullptr);
+        MarkerListEntry* end = FindCursorEntry(movie, MARKER_END, nullptr);
+        ASSERT_NE(start, nullptr);
+        ASSERT_NE(end, nullptr);
+        start->mle_StartSample = 4000;
+        end->mle_StartSample = 9000000;
+        start->mle_Flags &= ~kMarkerFlagRangeBlock;
+        end->mle_Flags &= ~kMarkerFlagRangeBlock;
+        SlideshowServices().UpdateProjectState(movie);
+        EXPECT_EQ(GetStartCursorPos(movie), 0);
+        EXPECT_NE(FindCursorEntry(movie, MARKER_START, nullptr)->mle_Flags & kMarkerFlagRangeBlock, 0u);
 
         // The model's save under the movie's own name writes the movie file.
         const std::filesystem::path folder = std::filesystem::temp_directory_path() / "new-movie-routes-save";
