@@ -269,7 +269,9 @@ void AddAudioFilesCommand(DocumentCommandContext& context) {
 }
 
 void OpenObjectsListCommand(DocumentCommandContext& context) {
-    if (context.project != nullptr && !IsProjectStructureViewOpen()) OpenProjectStructureView(context.project);
+    if (context.project == nullptr || IsProjectStructureViewOpen()) return;
+    OpenProjectStructureView(context.project);
+    if (!IsProjectStructureViewOpen()) TraceLine("Objects list: its window cannot be made in this build\n");
 }
 
 void OpenCutMenuCommand(DocumentCommandContext& context) {

@@ -25,6 +25,7 @@
 #include "core/dialogs/small_dialogs_ui.h"
 #include "core/dialogs/tests/requester_test_support.h"
 #include "core/usage/feature_use.h"
+#include "engine/audio/services/mixer_services.h"
 #include "gui/Spindo/tq_menu.h"
 #include "media/explorer_choice_services.h"
 #include "model/arrangement/project_info.h"
@@ -212,6 +213,20 @@ TEST_F(MovieCommands, TheMovieMenuListsTheFirst99MoviesAndTheHandlersServeThemAl
     EXPECT_EQ(Update(kLastMovieListCommand, hundredth).checked, 1);
     EXPECT_EQ(Update(kLastMovieListCommand - 1, hundredth).checked, 0);
     EXPECT_EQ(Update(kFirstMovieListCommand, movie_).checked, 1);
+}
+
+TEST_F(MovieCommands, TheMixersProjectIsCheckedByItsPlaceAmongTheShownMovies) {
+    ProjektParams hidden = VirtualParams("Hidden.ZUZ");
+    ASSERT_NE(CreateProjekt(&hidden, 0), nullptr);  // not shown: it takes no place
+    CWem4View view;
+    ProjektInfo* second = AddShownMovie("Second.ZUZ", view);
+    ASSERT_NE(second, nullptr);
+    SetMixerProject(second);
+    EXPECT_EQ(Update(kFirstMixerProjectItem, movie_).checked, -1);
+    EXPECT_EQ(Update(kFirstMixerProjectItem + 1, movie_).checked, 1);
+    EXPECT_EQ(Update(kFirstMixerProjectItem + 2, movie_).checked, -1);
+    SetMixerProject(nullptr);
+    EXPECT_EQ(Update(kFirstMixerProjectItem + 1, movie_).checked, -1);
 }
 
 TEST_F(MovieCommands, AnEntryIsCutAtACharacterBoundary) {
