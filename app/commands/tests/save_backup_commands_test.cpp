@@ -26,6 +26,7 @@
 #include "model/backup/backup_services.h"
 #include "model/import/multitrack_import_services.h"
 #include "model/markers/cursor_entries.h"
+#include "model/markers/play_cursor.h"
 #include "model/projects/project_save_services.h"
 #include "model/records/sample_memory_playback.h"
 #include "model/records/project_services.h"
@@ -345,7 +346,14 @@ TEST_F(SaveBackupCommands, OptimiseResetsTheRangeMarkersUnlessTheyLieInsideTheMo
     EXPECT_EQ(UpdateProjectState(movie_, false), 1);
     EXPECT_EQ(GetStartCursorPos(movie_), 1000);
     EXPECT_EQ(GetEndCursorPos(movie_), 2000);
-    // ... and an END behind the last object resets both.
+    // ... and a separate play cursor goes to START.
+    SetSeparatePlayCursorMode(movie_, true);
+    SetPlayCursor(movie_, 5000, -1, 0);
+    ASSERT_EQ(GetPlayCursorPosition(movie_), 5000);
+    EXPECT_EQ(UpdateProjectState(movie_, false), 1);
+    EXPECT_EQ(GetPlayCursorPosition(movie_), 1000);
+    SetSeparatePlayCursorMode(movie_, false);
+    // An END behind the last object resets both.
     PlaceRange(movie_, 1000, 9000);
     EXPECT_EQ(UpdateProjectState(movie_, false), 1);
     EXPECT_EQ(GetStartCursorPos(movie_), 0);
