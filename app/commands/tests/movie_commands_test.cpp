@@ -383,6 +383,49 @@ TEST_F(MovieCommands, TheCutButtonsShowTheCurrentCut) {
     SetCurrentCutCommand(33060);
 }
 
+// A draw-mode window as the buttons' parent: its cut and insert-mode buttons
+// are shown only for the current cut and mode.
+class ButtonHost : public CWnd, public CDrawModeWndBase {};
+
+TEST_F(MovieCommands, ButtonsOfADrawModeWindowShowOnlyTheCurrentCutAndMode) {
+    plat::desktop::RegisterStandardControls();
+    ButtonHost host;
+    ASSERT_TRUE(host.CreateEx(0, nullptr, "draw mode", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 200, nullptr, nullptr));
+    auto button = [&](UINT id) {
+        CWnd* wnd = CWnd::FromHandle(::CreateWindowEx(0, "Static", "", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, host.m_hWnd,
+                                                      reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), nullptr,
+                                                      nullptr));
+        return wnd;
+    };
+    auto update = [&](UINT id, CWnd* control) {
+        RecordingCmdUI ui(id);
+        ui.m_pOther = control;
+        DispatchDocumentCommand(nullptr, movie_, id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        return ui;
+    };
+    CWnd* removeEnd = button(33484);
+    CWnd* removeStart = button(33483);
+    SetCurrentCutCommand(33484);
+    EXPECT_EQ(update(33484, removeEnd).checked, -1);
+    update(33483, removeStart);
+    EXPECT_TRUE(::IsWindowVisible(removeEnd->m_hWnd));
+    EXPECT_FALSE(::IsWindowVisible(removeStart->m_hWnd));
+    SetCurrentCutCommand(33060);
+
+    CWnd* insert = button(34560);
+    CWnd* overwrite = button(34564);
+    SetInsertMode(6);
+    explorer_.chosen = true;
+    const RecordingCmdUI shown = update(34564, overwrite);
+    EXPECT_EQ(shown.enabled, 1);
+    EXPECT_EQ(shown.checked, -1);
+    update(34560, insert);
+    EXPECT_TRUE(::IsWindowVisible(overwrite->m_hWnd));
+    EXPECT_FALSE(::IsWindowVisible(insert->m_hWnd));
+    SetInsertMode(1);
+    host.DestroyWindow();
+}
+
 TEST_F(MovieCommands, InsertModeButtonsChooseAndApplyTheMenuItemsOnlyChoose) {
     struct Case {
         const char* what;
