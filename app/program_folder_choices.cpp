@@ -1,5 +1,6 @@
 #include "app/program_folder_choices.h"
 
+#include "app/commands/save_backup_commands.h"
 #include "app/widgets/file_dialogs/folder_chooser.h"
 #include "app/widgets/file_dialogs/program_file_dialog.h"
 #include "core/text/text_helpers.h"
@@ -17,6 +18,8 @@ bool ProgramCopyInServices::ChooseFolder(const std::string& initial, std::string
 {
     return ChooseFolderInDialog(LoadStringTemp(kStringCopyFolderTitle), initial, chosen);
 }
+
+void ProgramSlideshowServices::UpdateProjectState(ProjektInfo* pi) { ::UpdateProjectState(pi, false); }
 
 bool ProgramSlideshowServices::ChooseFolder(const std::string& initial, const std::string& title,
                                             const std::string& label, std::string& chosen)

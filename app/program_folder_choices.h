@@ -26,6 +26,8 @@ class ProgramSlideshowServices final : public ISlideshowServices {
 public:
     bool ChooseFolder(const std::string& initial, const std::string& title, const std::string& label,
                       std::string& chosen) override;
+    // The new slideshow's movie is brought up to date as after a load.
+    void UpdateProjectState(ProjektInfo* pi) override;
 };
 
 class ProgramBackupServices final : public IBackupServices {

@@ -5,13 +5,16 @@
 #include "app/documents/project_titles.h"
 #include "app/documents/recent_movies.h"
 #include "app/frame/screen_modes.h"
+#include "app/movies/movie_names.h"
 #include "app/movies/project_file_renames.h"
 #include "app/skin/skin_colours.h"
 #include "app/skin/skin_variants.h"
 #include "app/views/view_refresh.h"
 #include "app/widgets/file_dialogs/program_file_dialog.h"
 #include "layout/windows/layout_wnd.h"
+#include "core/log/logger.h"
 #include "model/editing/project_length_view_records.h"
+#include "model/projects/project_save.h"
 #include "model/projects/wave/wave_project_save_services.h"
 
 namespace vidcraft {
@@ -58,6 +61,7 @@ void ProgramProjectServices::RedrawArrangement(ProjektInfo* pi, int) { RefreshPr
 void ProgramProjectServices::ZoomViewToProject(ProjektInfo* pi, bool redraw) { ::ZoomViewToProject(pi, redraw); }
 
 void ProgramProjectServices::RefreshGridDisplays(ProjektInfo* pi) { ShowGridUnit(pi); }
+bool ProgramProjectServices::SaveProjekt(ProjektInfo* pi) { return ::SaveProjekt(pi); }
 
 void ProgramProjectServices::CloseDynamicFxDialogFor(ProjektInfo* pi, PlayListEntry* ple) {
     ::CloseDynamicFxDialogFor(pi, ple);
@@ -94,6 +98,22 @@ int ProgramProjektSaveServices::ShowFileDialogById(std::string& path, long title
 }
 
 int ProgramProjektSaveServices::GetMainScreenMode() { return ::GetMainScreenMode(); }
+
+bool ProgramProjektSaveServices::IsMovieNameInUse(const std::string& name) {
+    return !name.empty() && IsNameOfShownProject(name, true);
+}
+
+std::string ProgramProjektSaveServices::MakeAlternativeMovieName(const std::string& name) {
+    constexpr long kFirstNumber = 2;
+    constexpr long kLastNumber = 99;
+    std::string candidate = name;
+    for (long n = kFirstNumber; n <= kLastNumber; ++n) {
+        candidate = MakeNumberedName(name, n, false);
+        if (!IsMovieNameInUse(candidate)) return candidate;
+    }
+    TraceLine("Movie names: no free number for %s, %s is offered\n", name.c_str(), candidate.c_str());
+    return candidate;
+}
 
 int ProgramProjektSaveServices::RenameProjectFiles(ProjektInfo* pi, const std::string& newPath) {
     return ::RenameProjectFiles(pi, newPath.c_str());

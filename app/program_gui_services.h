@@ -65,6 +65,8 @@ public:
     void ZoomViewToProject(ProjektInfo* pi, bool redraw) override;
     // The grid unit's name in the main frame's hint line.
     void RefreshGridDisplays(ProjektInfo* pi) override;
+    // The projects part's save under the project's own name.
+    bool SaveProjekt(ProjektInfo* pi) override;
 };
 
 // The internal projects' questions: the noise sample folder stays the
@@ -102,10 +104,10 @@ public:
         savers_.PrepareNewMovieName(pi, name, folder);
     }
     void RenameDocument(ProjektInfo* pi, const std::string& name) override { savers_.RenameDocument(pi, name); }
-    bool IsMovieNameInUse(const std::string& name) override { return savers_.IsMovieNameInUse(name); }
-    std::string MakeAlternativeMovieName(const std::string& name) override {
-        return savers_.MakeAlternativeMovieName(name);
-    }
+    // The movies' names: a loaded movie's title in any case is taken; the
+    // alternative is the name numbered " - 02", " - 03" ... until it is free.
+    bool IsMovieNameInUse(const std::string& name) override;
+    std::string MakeAlternativeMovieName(const std::string& name) override;
     bool RefuseInMulticamMode(ProjektInfo* pi) override { return savers_.RefuseInMulticamMode(pi); }
     void DiscMakerBeforeSave(ProjektInfo* pi) override { savers_.DiscMakerBeforeSave(pi); }
     void DiscMakerAfterSave(ProjektInfo* pi) override { savers_.DiscMakerAfterSave(pi); }

@@ -9,9 +9,13 @@
 #include "app/commands/display_format_commands.h"
 #include "app/commands/document_command_handlers.h"
 #include "app/commands/editing_commands.h"
+#include "app/commands/insert_mode_commands.h"
 #include "app/commands/marker_commands.h"
+#include "app/commands/movie_commands.h"
 #include "app/commands/navigation_commands.h"
 #include "app/commands/object_tool_commands.h"
+#include "app/commands/save_backup_commands.h"
+#include "app/commands/scene_commands.h"
 #include "app/commands/screen_layout_commands.h"
 #include "app/commands/title_commands.h"
 #include "app/commands/video_object_commands.h"
@@ -398,14 +402,14 @@ constexpr DocumentCommandRow kRows[] = {
     Plain(35407, kCaptureImport),               // Batch conversion (Alt+S)
     Plain(36879, kCaptureImport),               // Import edit list (EDL)
     Plain(52375, kCaptureImport),               // Recording selection (G)
-    Plain(33114, kSaveBackup),                  // New movie
-    Plain(33116, kSaveBackup),                  // Save movie
-    Plain(33119, kSaveBackup),                  // Save movie as
-    Plain(33122, kSaveBackup),                  // Optimize timeline view (Shift+B)
-    Plain(33134, kSaveBackup),                  // Create full backup copy (Shift+R)
-    Update(33134, kSaveBackup),
-    Plain(33135, kSaveBackup),                  // Create backup
-    Update(33135, kSaveBackup),
+    Plain(33114, kSaveBackup, NewMovieOfDocument),                       // New movie
+    Plain(33116, kSaveBackup, SaveMovieCommand),                         // Save movie
+    Plain(33119, kSaveBackup, SaveMovieAsCommand),                       // Save movie as
+    Plain(33122, kSaveBackup, OptimizeTimelineViewCommand),              // Optimize timeline view (Shift+B)
+    Plain(33134, kSaveBackup, BackupMovieCommand),                       // Create full backup copy (Shift+R)
+    Update(33134, 33134, kSaveBackup, UpdateByObjectRule<17>),
+    Plain(33135, kSaveBackup, BackupProjectCommand),                     // Create backup
+    Update(33135, 33135, kSaveBackup, UpdateByObjectRule<17>),
     Plain(35039, kSaveBackup, SaveDocumentProjectWithSourceReferences),  // Save movie with the source file references
     Plain(35095, kSaveBackup, SaveDocumentProjectInMode8),
     Plain(57603, kSaveBackup, SaveDocumentProject),
@@ -608,35 +612,35 @@ constexpr DocumentCommandRow kRows[] = {
     Plain(34742, kTitles, &OpenMovieTitle),              // Title Editor
     Plain(36866, kTitles, &ConvertTo3DTitle),            // Convert the title into a 3D title object
     Update(36866, 36866, kTitles, &UpdateTitleObject),
-    Range(32854, 32953, kMoviesScenes),
-    Update(32854, 32953, kMoviesScenes),
-    Plain(33480, kMoviesScenes),                // Remove movie
-    Plain(33481, kMoviesScenes),                // Split movie
-    Update(33481, kMoviesScenes),
-    Plain(33482, kMoviesScenes),                // Cut scene
-    Update(33482, kMoviesScenes),
-    Plain(33483, kMoviesScenes),                // Remove scene start
-    Update(33483, kMoviesScenes),
-    Plain(33484, kMoviesScenes),                // Remove scene end
-    Update(33484, kMoviesScenes),
-    Plain(33489, kMoviesScenes),                // Open the cut menu
-    Update(33489, kMoviesScenes),
-    Plain(33490, kMoviesScenes),                // Change current movie
-    Plain(33491, kMoviesScenes),                // Open audio dialog
-    Plain(33500, kMoviesScenes),
-    Plain(33501, kMoviesScenes),
-    Update(33501, kMoviesScenes),
-    Range(34559, 34569, kMoviesScenes),         // Automatic application (Auto)
-    Update(34559, 34569, kMoviesScenes),
-    Plain(34666, kMoviesScenes),                // Apply modi
-    Plain(34678, kMoviesScenes),                // Remove all movies
-    Range(35194, 35204, kMoviesScenes),         // Apply automatically (auto)
-    Update(35194, 35204, kMoviesScenes),
-    Plain(35210, kMoviesScenes),                // Remove scene (U)
-    Update(35210, kMoviesScenes),
-    Plain(35211, kMoviesScenes),                // Add movie
-    Plain(36796, kMoviesScenes),                // Export the current movie as a movie file
-    Plain(36797, kMoviesScenes),                // Rename movie
+    Range(32854, 32953, kMoviesScenes, ActivateMovieListEntry),
+    Update(32854, 32953, kMoviesScenes, UpdateMovieListEntry),
+    Plain(33480, kMoviesScenes, RemoveMovieCommand),                     // Remove movie
+    Plain(33481, kMoviesScenes, SplitMovieCommand),                      // Split movie
+    Update(33481, 33481, kMoviesScenes, UpdateCutButton),
+    Plain(33482, kMoviesScenes, CutSceneCommand),                        // Cut scene
+    Update(33482, 33482, kMoviesScenes, UpdateByObjectRule<16>),
+    Plain(33483, kMoviesScenes, RemoveSceneStartCommand),                // Remove scene start
+    Update(33483, 33483, kMoviesScenes, UpdateCutButton),
+    Plain(33484, kMoviesScenes, RemoveSceneEndCommand),                  // Remove scene end
+    Update(33484, 33484, kMoviesScenes, UpdateCutButton),
+    Plain(33489, kMoviesScenes, OpenCutMenuCommand),                     // Open the cut menu
+    Update(33489, 33489, kMoviesScenes, UpdateByObjectRule<16>),
+    Plain(33490, kMoviesScenes, OpenMovieMenuCommand),                   // Change current movie
+    Plain(33491, kMoviesScenes, AddAudioFilesCommand),                   // Open audio dialog
+    Plain(33500, kMoviesScenes, OpenObjectsListCommand),
+    Plain(33501, kMoviesScenes, JoinSceneCommand),
+    Update(33501, 33501, kMoviesScenes, UpdateJoinScene),
+    Range(34559, 34569, kMoviesScenes, ApplyInsertModeCommand),          // Automatic application (Auto)
+    Update(34559, 34569, kMoviesScenes, UpdateInsertModeButton),
+    Plain(34666, kMoviesScenes, OpenInsertModeMenuCommand),              // Apply modi
+    Plain(34678, kMoviesScenes, RemoveAllMoviesCommand),                 // Remove all movies
+    Range(35194, 35204, kMoviesScenes, ChooseInsertModeCommand),         // Apply automatically (auto)
+    Update(35194, 35204, kMoviesScenes, UpdateInsertModeMenuItem),
+    Plain(35210, kMoviesScenes, RemoveSceneCommand),                     // Remove scene (U)
+    Update(35210, 35210, kMoviesScenes, UpdateCutButton),
+    Plain(35211, kMoviesScenes, AddMovieCommand),                        // Add movie
+    Plain(36796, kMoviesScenes, ExportMovieCommand),                     // Export the current movie as a movie file
+    Plain(36797, kMoviesScenes, RenameMovieCommand),                     // Rename movie
     {kCommand, 32990, 32999, CommandHandlerKind::kRange, kMarkers, &AddNumberedRange},
     Plain(33000, kMarkers, &AddDefaultRange),
     Plain(33010, kMarkers, &SetNamedJumpMarker),
@@ -918,10 +922,10 @@ constexpr DocumentCommandRow kRows[] = {
     Update(1012, 1012, kNavigation, &UpdateTransport),
     Update(52370, 52400, kNavigation, &UpdateTransport),
     Update(33062, 33062, kDisplayFormat, &UpdateGridOn),
-    Update(8610, kMoviesScenes),
-    Update(8611, kMoviesScenes),
-    Update(8612, kMoviesScenes),
-    Update(65280, 65535, kMoviesScenes),
+    Update(8610, 8610, kMoviesScenes, EnableAlways),
+    Update(8611, 8611, kMoviesScenes, EnableAlways),
+    Update(8612, 8612, kMoviesScenes, EnableAlways),
+    Update(65280, 65535, kMoviesScenes, UpdateMixerProjectItem),
     Update(5701, kOnline),
     Update(34829, kOnline),
     Update(36798, kToolsTransport),             // Batch conversion

@@ -68,9 +68,8 @@ protected:
         return -1;
     }
     // File > Open as a user chooses it: the File button clicked, "Load
-    // movie..." chosen with the keyboard (the first item the keyboard reaches:
-    // "New movie" above it is greyed while the document's command table does
-    // not answer it), the path typed into
+    // movie..." chosen with the keyboard (the second item the keyboard
+    // reaches, below "New movie"), the path typed into
     // the file dialog's name field and Enter pressed. The loader's hint that
     // the movie is loaded comes up then; it is returned, still shown.
     Window OpenThroughTheFileMenu(const std::string& path, std::string* failure) {
@@ -78,6 +77,7 @@ protected:
         observer_.Click(window_, 32, 52);
         const Window menu = observer_.WaitForNewTopLevel(before, std::chrono::seconds(10));
         if (menu == 0) return *failure = "the File menu did not come up", 0;
+        observer_.PressKey(window_, XK_Down);
         observer_.PressKey(window_, XK_Down);
         observer_.PressKey(window_, XK_Return);
         if (!observer_.WaitForGone(menu, std::chrono::seconds(10))) return *failure = "the File menu stayed", 0;

@@ -15,6 +15,10 @@
 
 #include "app/commands/document_command_handlers.h"
 #include "app/commands/document_commands.h"
+#include "app/commands/insert_mode_commands.h"
+#include "app/commands/movie_commands.h"
+#include "app/commands/save_backup_commands.h"
+#include "app/commands/scene_commands.h"
 #include "app/commands/tests/document_command_test_support.h"
 
 namespace document_commands_test {
@@ -174,7 +178,16 @@ TEST(DocumentCommandTable, TheSearchAnswersAsTheRowsInTableOrder) {
 
 TEST(DocumentCommandTable, EachFamilysCommandsPointAtItsHandlers) {
     const std::set<PlainCommandFn> savers = {&SaveDocumentProject, &SaveDocumentProjectAs,
-                                             &SaveDocumentProjectWithSourceReferences, &SaveDocumentProjectInMode8};
+                                             &SaveDocumentProjectWithSourceReferences, &SaveDocumentProjectInMode8,
+                                             &SaveMovieCommand, &SaveMovieAsCommand, &NewMovieOfDocument,
+                                             &OptimizeTimelineViewCommand, &BackupMovieCommand, &BackupProjectCommand};
+    const std::set<PlainCommandFn> movieCommands = {
+        &RemoveMovieCommand,      &SplitMovieCommand,       &CutSceneCommand,         &RemoveSceneStartCommand,
+        &RemoveSceneEndCommand,   &OpenCutMenuCommand,      &OpenMovieMenuCommand,    &JoinSceneCommand,
+        &OpenInsertModeMenuCommand, &RemoveAllMoviesCommand, &RemoveSceneCommand,     &AddMovieCommand,
+        &ExportMovieCommand,      &RenameMovieCommand,      &OpenObjectsListCommand,  &AddAudioFilesCommand};
+    const std::set<RangeCommandFn> movieRanges = {&ActivateMovieListEntry, &ApplyInsertModeCommand,
+                                                  &ChooseInsertModeCommand};
     std::set<UINT> listed;
     for (const auto& [family, list] : kFamilyCommands) {
         for (const auto& [first, last] : Spans(list)) {
@@ -190,6 +203,10 @@ TEST(DocumentCommandTable, EachFamilysCommandsPointAtItsHandlers) {
                                                                     : row->handler.range == &AcceptAndIgnoreRange);
             } else if (row->kind == CommandHandlerKind::kPlain && savers.count(row->handler.plain) != 0) {
                 EXPECT_EQ(family, CommandFamily::kSaveBackup);
+            } else if (row->kind == CommandHandlerKind::kPlain && movieCommands.count(row->handler.plain) != 0) {
+                EXPECT_EQ(family, CommandFamily::kMoviesScenes);
+            } else if (row->kind == CommandHandlerKind::kRange && movieRanges.count(row->handler.range) != 0) {
+                EXPECT_EQ(family, CommandFamily::kMoviesScenes);
             } else {
                 // A family that is built names its own handlers in every row.
                 EXPECT_EQ(IsNotBuiltRow(*row), kBuiltFamilies.count(family) == 0);
@@ -220,11 +237,10 @@ TEST_F(DocumentCommands, ACommandOfAFamilyNotBuiltIsGreyedAndWritesOneLine) {
         CommandFamily family;
     };
     // With an update row of its own (a tools entry), without one (the score builder, a
-    // transport command, a save variant), an extended one and a range with its update range.
+    // transport command), an extended one and a range with its update range.
     const Case cases[] = {{7430, CommandFamily::kToolsTransport}, {32827, CommandFamily::kCaptureImport},
-                          {36782, CommandFamily::kToolsTransport},
-                          {33116, CommandFamily::kSaveBackup},    {33405, CommandFamily::kCaptureImport},
-                          {34850, CommandFamily::kCaptureImport}, {65300, CommandFamily::kMoviesScenes}};
+                          {36782, CommandFamily::kToolsTransport}, {33405, CommandFamily::kCaptureImport},
+                          {34850, CommandFamily::kCaptureImport}, {5701, CommandFamily::kOnline}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(Update(c.id).enabled, 0);
