@@ -23,6 +23,11 @@ public:
     virtual void StopPreview(ProjektInfo* pi);
     virtual bool IsMainPreviewFullScreen() { return false; }
     virtual bool SetMainPreviewFullScreen(bool /*on*/) { return false; }
+
+    // The registered preview graphics window of a key slot (slot 1: the
+    // window the second arranger view of a movie draws into); null while
+    // the preview has none.
+    virtual HWND FindGraphicsWindowOfSlot(int slot);
 };
 
 // The installed services, else the stand-in.

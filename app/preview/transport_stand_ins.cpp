@@ -32,5 +32,11 @@ void ITransportServices::StopPreview(ProjektInfo*) {
     NoteAbsentOnce(noted, "Preview and transport", "StopPreview");
 }
 
+HWND ITransportServices::FindGraphicsWindowOfSlot(int) {
+    static std::atomic<bool> noted{false};
+    NoteAbsentOnce(noted, "Preview and transport", "FindGraphicsWindowOfSlot");
+    return nullptr;
+}
+
 ITransportServices& TransportServices() { return g_slot.Get(); }
 void SetTransportServices(ITransportServices* services) { g_slot.Set(services); }
