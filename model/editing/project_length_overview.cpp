@@ -72,16 +72,16 @@ void UpdateOverviewViewRange(ProjektInfo* pi) {
     int32_t movieEnd = GetEndOfLastObject(pi, 1);
     if (movieEnd == 0) movieEnd = GetFourBarLength(pi);
 
-    int32_t* record = first->si_ViewRecords[kOverviewView].svr_Values;
+    ViewRect& record = first->si_ViewRecords[kOverviewView].svr_Rect;
     bool endChanged = false;
-    if (record[kViewVisibleEnd] != movieEnd) {
-        record[kViewVisibleEnd] = movieEnd;
-        record[kViewRecordFlags] |= kViewRedrawBit;
+    if (record.EndSample != movieEnd) {
+        record.EndSample = movieEnd;
+        record.RedrawBits |= kViewRectMustRedraw;
         endChanged = true;
     }
-    if (record[kViewVisibleStart] != 0) {
-        record[kViewVisibleStart] = 0;
-        record[kViewRecordFlags] |= kViewRedrawBit;
+    if (record.StartSample != 0) {
+        record.StartSample = 0;
+        record.RedrawBits |= kViewRectMustRedraw;
         SpreadViewRange(pi, kOverviewView);
     } else if (endChanged) {
         SpreadViewRange(pi, kOverviewView);
@@ -92,7 +92,7 @@ bool IsOverviewViewDirty(ProjektInfo* pi) {
     if (!IsProjektOverviewLayerOn(pi)) return false;
     CListAccess hold;
     SampleInfo* track = OverviewTrack(pi);
-    return track != nullptr && (track->si_ViewRecords[kOverviewView].svr_Values[kViewRecordFlags] & kViewRedrawBit) != 0;
+    return track != nullptr && (track->si_ViewRecords[kOverviewView].svr_Rect.RedrawBits & kViewRectMustRedraw) != 0;
 }
 
 int SetProjektOverviewLayer(ProjektInfo* pi, bool on) {
