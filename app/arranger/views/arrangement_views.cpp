@@ -238,7 +238,7 @@ bool IsObjectInViewRange(const PlayListEntry* object, const ViewRect* r) {
            object->ple_EndZeit > object->ple_StartZeit;
 }
 
-bool IsObjectVisibleInView(const ViewRect* r, PlayListEntry* object, SampleInfo* track, ProjektInfo* pi) {
+bool IsObjectVisibleInView(const ViewRect* r, const PlayListEntry* object, SampleInfo* track, ProjektInfo* pi) {
     if (r == nullptr || object == nullptr) return false;
     if (!IsStoryboardTrack(track, pi))
         return object->ple_StartZeit < r->EndSample && object->ple_TempEndZeit >= r->StartSample;
@@ -250,7 +250,8 @@ bool IsObjectVisibleInView(const ViewRect* r, PlayListEntry* object, SampleInfo*
     ViewRect trackRect;
     TrackAreaOfView(&trackRect, r);
     ViewRect slot;
-    if (!GetView(&slot, &trackRect, object, track, pi, kObjectRectUnclipped)) return false;
+    // GetView reads the object only.
+    if (!GetView(&slot, &trackRect, const_cast<PlayListEntry*>(object), track, pi, kObjectRectUnclipped)) return false;
     const int64_t right = static_cast<int64_t>(trackRect.Left) + trackRect.Width;
     return slot.Left < right && static_cast<int64_t>(slot.Left) + slot.Width > trackRect.Left;
 }

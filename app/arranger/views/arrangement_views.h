@@ -75,8 +75,9 @@ bool IsTrackVisibleInView(const ProjektInfo* pi, int view, const SampleInfo* tra
 // The object starts before EndSample, ends after StartSample and is not empty.
 bool IsObjectInViewRange(const PlayListEntry* object, const ViewRect* r);
 // The object shows in the rectangle's range (on the storyboard: its slot
-// overlaps the rectangle horizontally).
-bool IsObjectVisibleInView(const ViewRect* r, PlayListEntry* object, SampleInfo* track, ProjektInfo* pi);
+// overlaps the rectangle horizontally). The test the track invalidation
+// takes for the objects a view shows.
+bool IsObjectVisibleInView(const ViewRect* r, const PlayListEntry* object, SampleInfo* track, ProjektInfo* pi);
 
 // The object is drawn in the selection's colours: it is selected.
 bool IsObjectHighlighted(const PlayListEntry* object);

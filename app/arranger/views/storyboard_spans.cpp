@@ -28,11 +28,23 @@ const StoryboardSpanTable* ScopedTable(ProjektInfo* pi);
 
 int32_t SamplesPerPixelBeyond(int32_t rate) { return std::max<int32_t>(1, rate / 100); }
 
+// Storage kept between drawings: the table of conversions made outside a
+// scope, and the buffer the next scope takes.
+StoryboardSpanTable& ScratchTable() {
+    static StoryboardSpanTable table;
+    return table;
+}
+StoryboardSpanTable& SpareStorage() {
+    static StoryboardSpanTable spare;
+    return spare;
+}
+
 template <class Use>
 auto WithTable(ProjektInfo* pi, Use use) {
     if (const StoryboardSpanTable* kept = ScopedTable(pi)) return use(*kept);
-    const StoryboardSpanTable fresh(pi);
-    return use(fresh);
+    StoryboardSpanTable& fresh = ScratchTable();
+    fresh.Rebuild(pi);
+    return use(static_cast<const StoryboardSpanTable&>(fresh));
 }
 
 int64_t ScrollOffset(const StoryboardSpanTable& t, const ViewRect& r, int32_t pitch) {
@@ -88,29 +100,27 @@ const StoryboardSpanTable* ScopedTable(ProjektInfo* pi) {
 
 }  // namespace
 
-StoryboardSpanTable::StoryboardSpanTable(ProjektInfo* pi) {
+void StoryboardSpanTable::Rebuild(ProjektInfo* pi) {
+    spans_.clear();
+    rate_ = 44100;
     if (pi == nullptr) return;
     if (pi->pi_Periods > 0) rate_ = pi->pi_Periods;
     auto* track = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList);
     if (track == nullptr) return;
-    std::vector<PlayListEntry*> objects;
-    for (PlayListEntry* o = FirstObjectSkipLinked(track); o != nullptr; o = NextObjectSkipLinked(o))
-        objects.push_back(o);
-    spans_.reserve(objects.size());
-    for (size_t i = 0; i < objects.size(); ++i) {
-        PlayListEntry* o = objects[i];
-        PlayListEntry* previous = i > 0 ? objects[i - 1] : nullptr;
+    PlayListEntry* previous = nullptr;
+    for (PlayListEntry* o = FirstObjectSkipLinked(track); o != nullptr; previous = o, o = NextObjectSkipLinked(o)) {
         int64_t start = o->ple_StartZeit;
         // Joined to its predecessor: the overlap is shared in the middle.
         if ((o->ple_Flags & PLE_JOINED_PREV) != 0 && previous != nullptr && previous->ple_EndZeit > start)
             start += (static_cast<int64_t>(previous->ple_EndZeit) - start) / 2;
         int64_t end = o->ple_TempEndZeit;
         // A transition at its end: back by half the overlap with the next object, rounded up.
-        if ((o->ple_Flags & PLE_JOINED_NEXT) != 0 && i + 1 < objects.size()) {
+        PlayListEntry* next = (o->ple_Flags & PLE_JOINED_NEXT) != 0 ? NextObjectSkipLinked(o) : nullptr;
+        if (next != nullptr) {
             int32_t smallest = o->ple_EndZeit;
-            for (size_t j = i + 1; j < objects.size() && objects[j]->ple_EndZeit < smallest; ++j)
-                smallest = objects[j]->ple_EndZeit;
-            const int64_t overlap = static_cast<int64_t>(smallest) - objects[i + 1]->ple_StartZeit;
+            for (PlayListEntry* j = next; j != nullptr && j->ple_EndZeit < smallest; j = NextObjectSkipLinked(j))
+                smallest = j->ple_EndZeit;
+            const int64_t overlap = static_cast<int64_t>(smallest) - next->ple_StartZeit;
             if (overlap > 0) end -= (overlap + 1) / 2;
         }
         if (end <= start) end = start + 1;
@@ -139,14 +149,17 @@ size_t StoryboardSpanTable::FirstEndingAfter(int32_t sample) const {
     return static_cast<size_t>(it - spans_.begin());
 }
 
-StoryboardSpanScope::StoryboardSpanScope(ProjektInfo* pi) : pi_(pi), table_(pi), outer_(g_innermost) {
+StoryboardSpanScope::StoryboardSpanScope(ProjektInfo* pi) : pi_(pi), outer_(g_innermost) {
     AssertOnArrangerThread();
+    table_.SwapStorage(SpareStorage());
+    table_.Rebuild(pi);
     g_innermost = this;
 }
 
 StoryboardSpanScope::~StoryboardSpanScope() {
     assert(g_innermost == this && "storyboard span scopes close in the order they opened");
     g_innermost = outer_;
+    table_.SwapStorage(SpareStorage());
 }
 
 bool GetStoryboardSpan(ProjektInfo* pi, const PlayListEntry* object, int32_t* start, int32_t* end) {

@@ -13,7 +13,9 @@
 // positions: it opens a StoryboardSpanScope for the project, and every
 // conversion on that project while the scope lives uses the one table
 // (found by binary search) instead of walking the track again. Without a
-// scope each conversion builds the table anew. User-interface thread only.
+// scope each conversion builds the table anew. Both reuse kept storage, so
+// neither allocates once the first drawing has sized it. User-interface
+// thread only.
 
 #include <cstdint>
 #include <vector>
@@ -32,8 +34,12 @@ struct StoryboardSpan {
 class StoryboardSpanTable {
 public:
     // The spans of the project's first track (none without project or track).
-    explicit StoryboardSpanTable(ProjektInfo* pi);
+    explicit StoryboardSpanTable(ProjektInfo* pi) { Rebuild(pi); }
     StoryboardSpanTable() = default;
+    // Reads the track again, keeping the table's storage.
+    void Rebuild(ProjektInfo* pi);
+    // Exchanges the storage with a spare table (scopes reuse one buffer).
+    void SwapStorage(StoryboardSpanTable& other) noexcept { spans_.swap(other.spans_); }
 
     const std::vector<StoryboardSpan>& Spans() const { return spans_; }
     // The slot of the object (its index in Spans()), -1 when it has none.

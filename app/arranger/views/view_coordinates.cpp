@@ -116,18 +116,6 @@ void SpreadViewRangeFrom(ProjektInfo* pi, const ViewRect* source, int view) {
     for (auto* si = ListNextAs(first); si != nullptr; si = ListNextAs(si)) CopyViewRangeFrom(RectOf(si, view), range);
 }
 
-void CopyViewRangeToView(ProjektInfo* pi, int sourceView, int targetView) {
-    if (pi == nullptr || !IsView(sourceView) || !IsView(targetView) || sourceView == targetView) return;
-    for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
-        CopyViewRange(RectOf(si, targetView), RectOf(si, sourceView));
-}
-
-void SetActiveViewFlags(ProjektInfo* pi) {
-    if (pi == nullptr) return;
-    for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
-        for (int v = 0; v < kSampleViewCount; ++v) RectOf(si, v)->IsActiveView = v == pi->pi_CurrentView ? 1 : 0;
-}
-
 bool ViewRectNeedsRedraw(const ViewRect* r, int mode) {
     if (r == nullptr) return false;
     if (r->TopValue != r->DrawnTopValue || r->BottomValue != r->DrawnBottomValue ||

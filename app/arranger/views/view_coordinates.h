@@ -60,12 +60,6 @@ ViewRange ViewRangeOf(const ViewRect& r);
 // CopyViewRange from the source into that view's rectangle of every track
 // but the first.
 void SpreadViewRangeFrom(ProjektInfo* pi, const ViewRect* source, int view);
-// For every track, CopyViewRange from its source-view rectangle into its
-// target-view rectangle.
-void CopyViewRangeToView(ProjektInfo* pi, int sourceView, int targetView);
-// IsActiveView of every rectangle of every track: 1 for the project's active
-// view, else 0.
-void SetActiveViewFlags(ProjektInfo* pi);
 
 // Drawing modes of the bookkeeping: 0 everything, 1 what changed, 2 what
 // changed, drawn fast.

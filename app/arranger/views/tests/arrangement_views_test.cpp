@@ -23,6 +23,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/tests/project_test_support.h"
+#include "model/editing/track_invalidation.h"
 #include "model/placement/insert_position_services.h"
 
 namespace arrangement_views_test {
@@ -433,6 +434,16 @@ TEST_F(StoryboardViews, AnObjectIsVisibleWhenItsSlotOverlapsTheView) {
     EXPECT_TRUE(IsObjectVisibleInView(&view, first_, tracks_[0], movie_));
     EXPECT_FALSE(IsObjectVisibleInView(&view, twin_, tracks_[0], movie_));
     EXPECT_FALSE(IsObjectVisibleInView(&view, empty_, tracks_[0], movie_)) << "an empty object is never shown";
+
+    // The track invalidation counts only flagged objects whose slot shows.
+    tracks_[0]->si_RedrawFlags = 0;
+    for (PlayListEntry* o : slots_) o->ple_Flags &= ~PLE_NEEDS_REDRAW;
+    twin_->ple_Flags |= PLE_NEEDS_REDRAW;
+    InvalidateTrackIfVisibleObjectsFlagged(movie_, tracks_[0], &view, PLE_NEEDS_REDRAW, 0, &IsObjectVisibleInView);
+    EXPECT_EQ(tracks_[0]->si_RedrawFlags & SI_REDRAW_CHANGED, 0u);
+    first_->ple_Flags |= PLE_NEEDS_REDRAW;
+    InvalidateTrackIfVisibleObjectsFlagged(movie_, tracks_[0], &view, PLE_NEEDS_REDRAW, 0, &IsObjectVisibleInView);
+    EXPECT_EQ(tracks_[0]->si_RedrawFlags & SI_REDRAW_CHANGED, SI_REDRAW_CHANGED);
 }
 
 TEST_F(ArrangementViews, ViewsShowTheirTracksAndTheObjectsInTheirRange) {
@@ -517,7 +528,7 @@ TEST_F(ArrangementViews, HitTestsFindTheTrackUnderAPointAndSkipTheOverview) {
     EXPECT_EQ(nearest, nullptr);
 }
 
-TEST_F(ArrangementViews, ViewRangesSpreadFromTheFirstTrackAndFollowTheActiveView) {
+TEST_F(ArrangementViews, AViewRangeSpreadsToEveryTrackButTheFirst) {
     Rect(0, 0).StartSample = 96000;
     Rect(0, 0).EndSample = 192000;
     SpreadViewRangeFrom(movie_, &Rect(0, 0), 0);
@@ -526,12 +537,12 @@ TEST_F(ArrangementViews, ViewRangesSpreadFromTheFirstTrackAndFollowTheActiveView
         EXPECT_EQ(Rect(t, 0).RedrawBits & kViewRectMustRedraw, kViewRectMustRedraw);
     }
     EXPECT_EQ(Rect(0, 0).RedrawBits, 0) << "the first track is the source";
-    CopyViewRangeToView(movie_, 0, 2);
-    EXPECT_EQ(Rect(3, 2).EndSample, 192000);
-    movie_->pi_CurrentView = 2;
-    SetActiveViewFlags(movie_);
-    EXPECT_EQ(Rect(1, 2).IsActiveView, 1);
-    EXPECT_EQ(Rect(1, 0).IsActiveView, 0);
+    // The source may be one of the targets.
+    Rect(2, 1).EndSample = 300000;
+    SpreadViewRangeFrom(movie_, &Rect(2, 1), 1);
+    EXPECT_EQ(Rect(1, 1).EndSample, 300000);
+    EXPECT_EQ(Rect(3, 1).EndSample, 300000);
+    EXPECT_EQ(Rect(0, 1).EndSample, kVisibleEnd) << "never the first track";
 }
 
 TEST_F(ArrangementViews, ViewStatesSaveAndRestoreWithTheDrawMode) {
