@@ -25,6 +25,7 @@
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/editing/track_invalidation.h"
 #include "model/placement/insert_position_services.h"
+#include "platform/afx/wnd.h"
 
 namespace arrangement_views_test {
 namespace {
@@ -526,6 +527,21 @@ TEST_F(ArrangementViews, HitTestsFindTheTrackUnderAPointAndSkipTheOverview) {
     EXPECT_EQ(FindTrackByBottom(movie_, 0, kTrackTop[0] + kTrackHeight + 20, &nearest), 0);
     EXPECT_EQ(FindTrackByTop(movie_, 5, 0, &nearest), 0);
     EXPECT_EQ(nearest, nullptr);
+}
+
+TEST_F(ArrangementViews, AScreenPointIsTestedInTheClientCoordinatesOfItsWindow) {
+    const int32_t x = kViewLeft + kHeader + 50;
+    const int32_t y = kTrackTop[0] + 2 * kTrackHeight + 10;
+    // The movie has no view window: no track is under any point.
+    EXPECT_EQ(HitTestTrackIndexInWindow(movie_, x, y, nullptr, 0), -1);
+    EXPECT_EQ(TrackIndexUnderMouse(movie_), -1);
+    CWnd window;
+    ASSERT_TRUE(window.CreateEx(0, nullptr, "arranger", WS_POPUP, 200, 150, 1200, 900, nullptr, nullptr));
+    EXPECT_EQ(HitTestTrackIndexInWindow(movie_, x, y, window.m_hWnd, 0), 2);
+    EXPECT_EQ(HitTestTrackIndexInWindow(movie_, 200 + x, 150 + y, window.m_hWnd, kHitTestScreenPoint), 2);
+    EXPECT_EQ(HitTestTrackIndexInWindow(movie_, x, y, window.m_hWnd, kHitTestScreenPoint), -1) << "left of the views";
+    EXPECT_EQ(HitTestTrackIndexInWindow(nullptr, x, y, window.m_hWnd, 0), -1);
+    window.DestroyWindow();
 }
 
 TEST_F(ArrangementViews, AViewRangeSpreadsToEveryTrackButTheFirst) {
