@@ -277,6 +277,7 @@ struct ProjektInfo {
     int32_t pi_TemplateCount;
     int32_t pi_SavedRange[2];           // range kept by the whole-project toggle
     int32_t pi_Saved;                   // written-to-a-file mark
+    int32_t pi_DiscChangeCount;         // raised when the disc-relevant content changes
     int32_t pi_TimeDisplayFormat;
     int32_t pi_AutosaveIndex;           // number of the next numbered autosave backup, 0..9
     void* pi_ViewObjects[2];            // remembered objects of the views (PI_DISPLAY_VIEW_OBJECTS)
