@@ -5,7 +5,6 @@
 #include "app/arranger/views/arrangement_views.h"
 #include "app/arranger/views/storyboard_spans.h"
 #include "app/frame/current_project.h"
-#include "app/preview/preview_time.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -111,11 +110,4 @@ void UninstallArrangerServices() {
     SetInsertPositionServices(g_previousPlacement);
     SetArrangerServices(g_previousArranger);
     g_installed = false;
-}
-
-double GetObjectLengthMs(const ProjektInfo* pi, const PlayListEntry* object) {
-    if (pi == nullptr || object == nullptr) return 0.0;
-    const double samples = static_cast<double>(object->ple_EndZeit) - object->ple_EndOffset - object->ple_StartOffset -
-                           object->ple_StartZeit;
-    return SamplesToMillisecondsAtRate(pi->pi_Periods, samples);
 }

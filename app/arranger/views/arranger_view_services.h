@@ -8,13 +8,5 @@
 
 #include <cstdint>
 
-struct ProjektInfo;
-struct PlayListEntry;
-
 void InstallArrangerServices();
 void UninstallArrangerServices();
-
-// An object's length without its transitions, in milliseconds at the
-// project's rate: ple_EndZeit - ple_EndOffset - ple_StartOffset -
-// ple_StartZeit. 0 without project or object.
-double GetObjectLengthMs(const ProjektInfo* pi, const PlayListEntry* object);

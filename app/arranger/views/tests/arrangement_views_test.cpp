@@ -24,6 +24,8 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/editing/track_invalidation.h"
+#include "model/objects/object_queries.h"
+#include "model/objects/object_queries_services.h"
 #include "model/placement/insert_position_services.h"
 #include "platform/afx/wnd.h"
 
@@ -428,6 +430,23 @@ TEST_F(StoryboardViews, WithoutASlotLayoutPositionsGoToTheViewsStart) {
     EXPECT_EQ(StoryboardPixelToSample(100, movie_), 0);
 }
 
+TEST_F(StoryboardViews, TheModelSeesTheSlotsSpansAsTheObjectsDisplaySpans) {
+    InstallArrangerServices();
+    int32_t start = 0;
+    int32_t end = 0;
+    ObjectQueryServices().GetObjectDisplaySpan(twin_, start, end);
+    EXPECT_EQ(start, 144000);
+    EXPECT_EQ(end, 144001);
+    int32_t index = -1;
+    EXPECT_EQ(FindObjectAtDisplayPosition(movie_, 144000, &index), twin_);
+    EXPECT_EQ(index, 3);
+    movie_->pi_DrawMode = 0;  // the timeline shows objects over their own span
+    ObjectQueryServices().GetObjectDisplaySpan(twin_, start, end);
+    EXPECT_EQ(start, 96000);
+    EXPECT_EQ(end, 120000);
+    UninstallArrangerServices();
+}
+
 TEST_F(StoryboardViews, AnObjectIsVisibleWhenItsSlotOverlapsTheView) {
     ViewRect view = row_;
     view.Width = 250;  // slots 0 and 1 and part of 2
@@ -643,15 +662,6 @@ TEST_F(ArrangementViews, TheModelAsksTheViewsThroughTheInstalledAnswers) {
     EXPECT_EQ(InsertPositionServices().GetViewWidthPixels(movie_, nullptr), 0);
     UninstallArrangerServices();
     EXPECT_EQ(&ArrangerServices(), before);
-}
-
-TEST_F(ArrangementViews, AnObjectsLengthInMillisecondsLeavesItsTransitionsOut) {
-    PlayListEntry* o = Add(1, 48000, 96000);
-    o->ple_StartOffset = 4800;
-    o->ple_EndOffset = 9600;
-    EXPECT_DOUBLE_EQ(GetObjectLengthMs(movie_, o), 1700.0);
-    EXPECT_DOUBLE_EQ(GetObjectLengthMs(nullptr, o), 0.0);
-    EXPECT_DOUBLE_EQ(GetObjectLengthMs(movie_, nullptr), 0.0);
 }
 
 }  // namespace
