@@ -5,10 +5,13 @@
 #include "app/arranger/views/arrangement_views.h"
 #include "app/arranger/views/storyboard_spans.h"
 #include "app/frame/current_project.h"
+#include "core/memory/node_list.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
+#include "model/arrangement/sample_base.h"
+#include "model/arrangement/track_object_index.h"
 #include "model/arrangement/sample_info.h"
 #include "model/objects/object_queries_services.h"
 #include "model/placement/insert_position_services.h"
@@ -71,14 +74,20 @@ public:
 
 class ArrangerObjectSpans final : public IObjectQueryServices {
 public:
+    // Only the first track of a movie shown as a storyboard has slots: the
+    // loaded movies' first tracks are asked whether they hold the object.
     void GetObjectDisplaySpan(PlayListEntry* ple, int32_t& start, int32_t& end) override {
         start = ple != nullptr ? ple->ple_StartZeit : 0;
         end = ple != nullptr ? ple->ple_EndZeit : 0;
-        if (ple == nullptr) return;
-        ProjektInfo* pi = FindVirtualProjektOfObject(ple);
-        SampleInfo* first = GetTrack(pi, 0);
-        if (pi == nullptr || first == nullptr || !IsStoryboardTrack(first, pi)) return;
-        GetStoryboardSpan(pi, ple, &start, &end);
+        SampleBase* root = GetSampleBase();
+        if (ple == nullptr || root == nullptr) return;
+        for (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_PLProjektList); pi != nullptr; pi = ListNextAs(pi)) {
+            SampleInfo* first = GetTrack(pi, 0);
+            if (first != nullptr && IsStoryboardTrack(first, pi) && TrackHoldsObject(first, ple)) {
+                GetStoryboardSpan(pi, ple, &start, &end);
+                return;
+            }
+        }
     }
 };
 

@@ -133,13 +133,17 @@ void StoryboardSpanTable::Rebuild(ProjektInfo* pi) {
                 end = std::max(end, start + 1);
             }
         }
-        spans_.push_back(StoryboardSpan{o, SpanClamp(start), SpanClamp(std::max(end, start + 1))});
+        spans_.push_back(StoryboardSpan{o, o->ple_StartZeit, SpanClamp(start), SpanClamp(std::max(end, start + 1))});
     }
 }
 
 int32_t StoryboardSpanTable::SlotOf(const PlayListEntry* object) const {
-    for (size_t i = 0; i < spans_.size(); ++i)
-        if (spans_[i].object == object) return static_cast<int32_t>(i);
+    if (object == nullptr) return -1;
+    // The track keeps its objects in start order.
+    auto it = std::lower_bound(spans_.begin(), spans_.end(), object->ple_StartZeit,
+                               [](const StoryboardSpan& span, int32_t s) { return span.objectStart < s; });
+    for (; it != spans_.end() && it->objectStart == object->ple_StartZeit; ++it)
+        if (it->object == object) return static_cast<int32_t>(it - spans_.begin());
     return -1;
 }
 

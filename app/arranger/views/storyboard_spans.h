@@ -27,6 +27,7 @@ struct PlayListEntry;
 
 struct StoryboardSpan {
     PlayListEntry* object = nullptr;
+    int32_t objectStart = 0;  // the object's own start (the track's order)
     int32_t start = 0;
     int32_t end = 0;  // exclusive, above start
 };
@@ -42,7 +43,8 @@ public:
     void SwapStorage(StoryboardSpanTable& other) noexcept { spans_.swap(other.spans_); }
 
     const std::vector<StoryboardSpan>& Spans() const { return spans_; }
-    // The slot of the object (its index in Spans()), -1 when it has none.
+    // The slot of the object (its index in Spans(), found by its start), -1
+    // when it has none.
     int32_t SlotOf(const PlayListEntry* object) const;
     // The index of the first span whose end lies beyond the sample (Spans().size() when none).
     size_t FirstEndingAfter(int32_t sample) const;
