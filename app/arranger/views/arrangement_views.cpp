@@ -9,9 +9,11 @@
 #include "app/arranger/views/storyboard_spans.h"
 #include "app/arranger/views/view_coordinates.h"
 #include "core/log/logger.h"
+#include "core/memory/node_list.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
+#include "model/arrangement/track_object_index.h"
 #include "model/objects/object_kinds.h"
 #include "model/objects/object_queries.h"
 
@@ -254,6 +256,26 @@ bool IsObjectVisibleInView(const ViewRect* r, const PlayListEntry* object, Sampl
     if (!GetView(&slot, &trackRect, const_cast<PlayListEntry*>(object), track, pi, kObjectRectUnclipped)) return false;
     const int64_t right = static_cast<int64_t>(trackRect.Left) + trackRect.Width;
     return slot.Left < right && static_cast<int64_t>(slot.Left) + slot.Width > trackRect.Left;
+}
+
+PlayListEntry* FirstObjectVisibleInView(const ViewRect* r, SampleInfo* track, ProjektInfo* pi) {
+    if (r == nullptr || track == nullptr) return nullptr;
+    if (!IsStoryboardTrack(track, pi)) {
+        // Visible: starting before EndSample with a working end at or after StartSample.
+        const int32_t before = r->StartSample > INT32_MIN ? r->StartSample - 1 : r->StartSample;
+        PlayListEntry* o = FirstObjectEndingAfter(track, before);
+        for (; o != nullptr && o->ple_StartZeit < r->EndSample; o = ListNextAs(o))
+            if (IsObjectVisibleInView(r, o, track, pi)) return o;
+        return nullptr;
+    }
+    // The row is scrolled so that the slot holding StartSample (or the next)
+    // is the first one reaching into the view; empty objects are skipped.
+    for (PlayListEntry* o = StoryboardFirstObjectEndingAfter(pi, r->StartSample); o != nullptr;
+         o = NextObjectSkipLinked(o)) {
+        if (IsObjectVisibleInView(r, o, track, pi)) return o;
+        if (o->ple_EndZeit > o->ple_StartZeit) return nullptr;  // a shown slot outside the view: none is
+    }
+    return nullptr;
 }
 
 bool IsObjectHighlighted(const PlayListEntry* object) {

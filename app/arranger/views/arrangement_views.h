@@ -79,5 +79,13 @@ bool IsObjectInViewRange(const PlayListEntry* object, const ViewRect* r);
 // takes for the objects a view shows.
 bool IsObjectVisibleInView(const ViewRect* r, const PlayListEntry* object, SampleInfo* track, ProjektInfo* pi);
 
+// Where a walk over the objects a view shows starts: the first object of the
+// track that IsObjectVisibleInView takes, found through the track's index
+// (the timeline) or the span table (the storyboard) instead of a walk from
+// the track's head. Walk on with ListNextAs (the storyboard: with
+// NextObjectSkipLinked) while objects still start before the view's end
+// (the storyboard: while they are visible). Null when none is.
+PlayListEntry* FirstObjectVisibleInView(const ViewRect* r, SampleInfo* track, ProjektInfo* pi);
+
 // The object is drawn in the selection's colours: it is selected.
 bool IsObjectHighlighted(const PlayListEntry* object);

@@ -183,6 +183,13 @@ bool GetStoryboardSpan(ProjektInfo* pi, const PlayListEntry* object, int32_t* st
     return true;
 }
 
+PlayListEntry* StoryboardFirstObjectEndingAfter(ProjektInfo* pi, int32_t sample) {
+    return WithTable(pi, [&](const StoryboardSpanTable& t) -> PlayListEntry* {
+        const size_t i = t.FirstEndingAfter(sample);
+        return i < t.Spans().size() ? t.Spans()[i].object : nullptr;
+    });
+}
+
 int32_t StoryboardScrollOffset(ProjektInfo* pi, const ViewRect& r) {
     const int32_t pitch = GetStoryboardSlotPitch(true);
     if (pitch <= 0) return 0;

@@ -84,6 +84,8 @@ bool GetStoryboardSpan(ProjektInfo* pi, const PlayListEntry* object, int32_t* st
 // sample to its Left.
 int32_t StoryboardSampleToPixelIn(ProjektInfo* pi, const ViewRect& r, int32_t sample);
 int32_t StoryboardPixelToSampleIn(ProjektInfo* pi, const ViewRect& r, int32_t x);
+// The object of the first slot whose span ends after the sample (null when none).
+PlayListEntry* StoryboardFirstObjectEndingAfter(ProjektInfo* pi, int32_t sample);
 // The row's scroll offset for a rectangle (0 or negative).
 int32_t StoryboardScrollOffset(ProjektInfo* pi, const ViewRect& r);
 

@@ -455,6 +455,13 @@ TEST_F(StoryboardViews, AnObjectIsVisibleWhenItsSlotOverlapsTheView) {
     EXPECT_FALSE(IsObjectVisibleInView(&view, twin_, tracks_[0], movie_));
     EXPECT_FALSE(IsObjectVisibleInView(&view, empty_, tracks_[0], movie_)) << "an empty object is never shown";
 
+    EXPECT_EQ(FirstObjectVisibleInView(&view, tracks_[0], movie_), a_);
+    view.StartSample = 30000;  // the row scrolled by more than half a slot
+    EXPECT_EQ(FirstObjectVisibleInView(&view, tracks_[0], movie_), a_);
+    view.StartSample = 96000;
+    EXPECT_EQ(FirstObjectVisibleInView(&view, tracks_[0], movie_), first_) << "the empty object's slot scrolled out";
+    view.StartSample = 0;
+
     // The track invalidation counts only flagged objects whose slot shows.
     tracks_[0]->si_RedrawFlags = 0;
     for (PlayListEntry* o : slots_) o->ple_Flags &= ~PLE_NEEDS_REDRAW;
@@ -496,6 +503,14 @@ TEST_F(ArrangementViews, ViewsShowTheirTracksAndTheObjectsInTheirRange) {
         EXPECT_EQ(IsObjectInViewRange(d, &r), c.inRange) << c.start << ".." << c.end;
         EXPECT_EQ(IsObjectVisibleInView(&r, d, tracks_[2], movie_), c.visible) << c.start << ".." << c.end;
     }
+    // Walks over what a view shows start at its first visible object.
+    r.StartSample = 230000;
+    r.EndSample = kVisibleEnd;
+    EXPECT_EQ(FirstObjectVisibleInView(&r, tracks_[2], movie_), d);
+    EXPECT_EQ(FirstObjectVisibleInView(&r, tracks_[0], movie_), nullptr) << "track 0 ends at 120000";
+    r.StartSample = 60000;
+    EXPECT_EQ(FirstObjectVisibleInView(&r, tracks_[0], movie_),
+              ListItems<PlayListEntry>(&tracks_[0]->si_PlayListEntryList)[1]);
     PlayListEntry* empty = Add(2, 210000, 0);
     r.StartSample = 0;
     r.EndSample = kVisibleEnd;
