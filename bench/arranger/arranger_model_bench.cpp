@@ -37,25 +37,20 @@ constexpr int32_t kPitch = 1000;
 constexpr int32_t kLength = 900;
 constexpr int32_t kVisible = 50;
 
+// One track of `objects` objects, one every kPitch samples; null when the
+// project cannot be made.
 ProjektInfo* Build(int64_t objects) {
-    ProjektParams p;
-    p.Init();
-    p.pp_FileName = "Bench";
-    p.pp_TrackCount = 1;
-    ProjektInfo* pi = CreateProjekt(&p, 0);
-    if (pi == nullptr) return nullptr;
-    std::vector<PlayListEntry*> made;
-    for (int64_t i = 0; i < objects; ++i) {
+    ProjektParams params;
+    params.Init().pp_FileName = "Visible objects";
+    ProjektInfo* pi = CreateProjekt(&params, 0);
+    SampleInfo* track = pi != nullptr ? GetTrack(pi, 0) : nullptr;
+    for (int32_t i = 0; track != nullptr && i < objects; ++i) {
         PlayListEntry* ple = CreatePlayListEntry(__FILE__, __LINE__, false);
         if (ple == nullptr) break;
-        made.push_back(ple);
-    }
-    for (size_t i = 0; i < made.size(); ++i) {
-        PlayListEntry* ple = made[i];
-        ple->ple_StartZeit = static_cast<int32_t>(i) * kPitch;
-        ple->ple_EndZeit = ple->ple_TempEndZeit = ple->ple_StartZeit + kLength;
+        ple->ple_StartZeit = i * kPitch;
+        ple->ple_EndZeit = ple->ple_TempEndZeit = i * kPitch + kLength;
         ple->ple_EndSample = ple->ple_OrigEndSample = kLength;
-        InsertObjectSorted(ple, GetTrack(pi, 0), true);
+        InsertObjectSorted(ple, track, true);
     }
     return pi;
 }

@@ -138,18 +138,7 @@ protected:
     // An object of the media project on track n over [start, end) of the
     // movie, playing the media from its start; its working end is its end.
     PlayListEntry* Add(int32_t track, ProjektInfo* media, int32_t start, int32_t end) {
-        SampleInfo* t = GetTrack(movie_, track);
-        if (t == nullptr || media == nullptr) return nullptr;
-        PlayListEntry* ple = CreatePlayListEntry(__FILE__, __LINE__, false);
-        if (ple == nullptr) return nullptr;
-        ple->ple_SampleInfo = LockSample(ListFirstAs<SampleInfo>(&media->pi_SampleInfoList));
-        ple->ple_Projekt = media;
-        ple->ple_StartZeit = start;
-        ple->ple_EndZeit = ple->ple_TempEndZeit = end;
-        ple->ple_StartSample = 0;
-        ple->ple_EndSample = ple->ple_OrigEndSample = end - start;
-        InsertObjectSorted(ple, t, true);
-        return ple;
+        return projekt_test::AddObjectOfMedia(GetTrack(movie_, track), media, start, end);
     }
 
     SampleInfo* Track(int32_t n) { return GetTrack(movie_, n); }
