@@ -23,6 +23,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/tests/project_test_support.h"
+#include "model/media/tests/arrangement_fixture.h"
 #include "model/editing/track_invalidation.h"
 #include "model/objects/object_queries.h"
 #include "model/objects/object_queries_services.h"
@@ -219,6 +220,74 @@ TEST_F(ArrangementViews, EveryObjectHasItsRectangleAtEveryDepthAndOrigin) {
     EXPECT_FALSE(GetObjectViewRect(&out, &Rect(0, 0), nullptr, tracks_[0], movie_, 3, 1, 0));
     EXPECT_FALSE(GetObjectViewRect(&out, &Rect(0, 0), Add(0, 1000, 10), nullptr, movie_, 4, 1, 0));
     EXPECT_FALSE(GetObjectViewRect(nullptr, &Rect(0, 0), nullptr, nullptr, movie_, 2, 1, 0));
+}
+
+// The arranger's fixture movie (a video and a picture on track 0, a WAV on
+// track 1, a title on track 2, track 3 empty) in three views laid out as above.
+class FixtureMovieViews : public arrangement_test::ArrangementFixture {
+protected:
+    void SetUp() override {
+        ArrangementFixture::SetUp();
+        savedTable_ = GetDrawModeTable();
+        SetDrawModeTable(DrawModeTableWords{{{0x53, 0}, {0x101, 0}, {0, 0}, {0, 0}}});
+        movie_->pi_ViewCount = 3;
+        for (int v = 0; v < kProjektViewCount; ++v) {
+            movie_->pi_ViewFirstTrack[v] = 0;
+            movie_->pi_ViewEndTrack[v] = arrangement_test::kTrackCount;
+            for (int32_t t = 0; t < arrangement_test::kTrackCount; ++t) {
+                ViewRect& r = Track(t)->si_ViewRecords[v].svr_Rect;
+                r = ViewRect{};
+                r.Left = kViewLeft;
+                r.Top = kTrackTop[v] + t * kTrackHeight;
+                r.Width = kHeader + kAreaWidth;
+                r.Height = kTrackHeight;
+                r.TopValue = 0x7FFF;
+                r.BottomValue = -0x8000;
+                r.EndSample = kVisibleEnd;
+                r.HeaderWidth = kHeader;
+                r.Depth = kViewDepthView;
+                r.Origin = kViewOriginWindow;
+                r.ViewIndex = v;
+            }
+        }
+    }
+    void TearDown() override {
+        SetDrawModeTable(savedTable_);
+        ArrangementFixture::TearDown();
+    }
+    DrawModeTableWords savedTable_{};
+};
+
+TEST_F(FixtureMovieViews, EveryObjectOfEachMaterialHasItsRectangleAtEveryDepthAndOrigin) {
+    int checked = 0;
+    for (int v = 0; v < 3; ++v) {
+        for (int32_t t = 0; t < arrangement_test::kTrackCount; ++t) {
+            const ViewRect& view = Track(t)->si_ViewRecords[v].svr_Rect;
+            const int32_t bottom = ArrangerSkinHasTrackCutLine() ? view.Top + view.Height - 1 : view.Top + view.Height;
+            for (PlayListEntry* o : ListItems<PlayListEntry>(&Track(t)->si_PlayListEntryList)) {
+                ViewRect object{};
+                for (int32_t depth = 1; depth <= 4; ++depth) {
+                    for (int32_t origin = 1; origin <= 3; ++origin) {
+                        ViewRect got{};
+                        const std::string what = "view " + std::to_string(v) + " track " + std::to_string(t) +
+                                                 " object " + o->ple_Name + " depth " + std::to_string(depth) +
+                                                 " origin " + std::to_string(origin);
+                        ASSERT_TRUE(GetObjectViewRect(&got, &view, o, Track(t), movie_, depth, origin, 0)) << what;
+                        ExpectSameRect(got, Expected(depth, origin, view, o, o->ple_SampleInfo, bottom), what);
+                        if (depth == kViewDepthObject && origin == kViewOriginWindow) object = got;
+                        if (depth == kViewDepthMedia && origin == kViewOriginWindow) {
+                            // The media part lies inside the object, above its label bar.
+                            EXPECT_EQ(got.Left, object.Left) << what;
+                            EXPECT_EQ(got.Top + got.Height + kObjectLabelBarHeight, object.Top + object.Height)
+                                << what;
+                        }
+                        ++checked;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(checked, 3 * 4 * 12) << "four objects, one of each material, in three views";
 }
 
 TEST_F(ArrangementViews, AnObjectOutsideTheRangeHasNoRectangleUnlessTheWholeSpanIsAskedFor) {
