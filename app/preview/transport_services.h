@@ -23,6 +23,18 @@ public:
     virtual void StopPreview(ProjektInfo* pi);
     virtual bool IsMainPreviewFullScreen() { return false; }
     virtual bool SetMainPreviewFullScreen(bool /*on*/) { return false; }
+
+    // The document's transport commands: the play cursor to the project's
+    // start, fast forward and rewind (nothing moves until the transport is built).
+    virtual void TransportToStart(ProjektInfo* pi);
+    virtual void TransportFastForward(ProjektInfo* pi);
+    virtual void TransportRewind(ProjektInfo* pi);
+    // The preview's state value (0: none, nothing plays), the transport's
+    // play-range mode, and the one-shot range flag the update of "play back
+    // range" clears.
+    virtual uint32_t PreviewState() { return 0; }
+    virtual int PlayRangeMode() { return 0; }
+    virtual void ClearOneShotRangeFlag() {}
 };
 
 // The installed services, else the stand-in.

@@ -32,5 +32,18 @@ void ITransportServices::StopPreview(ProjektInfo*) {
     NoteAbsentOnce(noted, "Preview and transport", "StopPreview");
 }
 
+void ITransportServices::TransportToStart(ProjektInfo*) {
+    static std::atomic<bool> noted{false};
+    NoteAbsentOnce(noted, "Preview and transport", "TransportToStart");
+}
+void ITransportServices::TransportFastForward(ProjektInfo*) {
+    static std::atomic<bool> noted{false};
+    NoteAbsentOnce(noted, "Preview and transport", "TransportFastForward");
+}
+void ITransportServices::TransportRewind(ProjektInfo*) {
+    static std::atomic<bool> noted{false};
+    NoteAbsentOnce(noted, "Preview and transport", "TransportRewind");
+}
+
 ITransportServices& TransportServices() { return g_slot.Get(); }
 void SetTransportServices(ITransportServices* services) { g_slot.Set(services); }
