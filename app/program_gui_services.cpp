@@ -1,5 +1,6 @@
 #include "app/program_gui_services.h"
 
+#include "app/commands/display_format_commands.h"
 #include "app/dialogs/curves/dynamic_fx_dialog.h"
 #include "app/documents/project_titles.h"
 #include "app/documents/recent_movies.h"
@@ -55,6 +56,8 @@ void ProgramProjectServices::AddToRecentFileList(const std::string& path) { ::Ad
 void ProgramProjectServices::RedrawArrangement(ProjektInfo* pi, int) { RefreshProjectViews(pi, 0); }
 
 void ProgramProjectServices::ZoomViewToProject(ProjektInfo* pi, bool redraw) { ::ZoomViewToProject(pi, redraw); }
+
+void ProgramProjectServices::RefreshGridDisplays(ProjektInfo* pi) { ShowGridUnit(pi); }
 
 void ProgramProjectServices::CloseDynamicFxDialogFor(ProjektInfo* pi, PlayListEntry* ple) {
     ::CloseDynamicFxDialogFor(pi, ple);

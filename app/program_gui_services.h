@@ -37,7 +37,10 @@ public:
     bool ShowHelp(const std::string&) override { return false; }
     uint32_t ProgramOptionFlags() const override { return flags_; }
     // The main frame's switches (the tooltip command toggles kProgramOptionTooltips).
-    void SetProgramOptionFlags(uint32_t flags) { flags_ = flags; }
+    bool SetProgramOptionFlags(uint32_t flags) override {
+        flags_ = flags;
+        return true;
+    }
 
 private:
     uint32_t flags_ = kProgramOptionTooltips;
@@ -60,6 +63,8 @@ public:
     // The project's windows are brought up to date by the views' refresh.
     void RedrawArrangement(ProjektInfo* pi, int option) override;
     void ZoomViewToProject(ProjektInfo* pi, bool redraw) override;
+    // The grid unit's name in the main frame's hint line.
+    void RefreshGridDisplays(ProjektInfo* pi) override;
 };
 
 // The internal projects' questions: the noise sample folder stays the

@@ -1,5 +1,5 @@
 // The arranger's mouse answers while it is not built: nothing is hit, no
-// view scrolls or zooms, no tip is shown, and a drop on the arrangement is
+// view scrolls (the wheel's zoom is built), no tip is shown, and a drop on the arrangement is
 // refused; each named once in the log at its first use.
 
 #include "app/arranger/arranger_mouse_services.h"
@@ -7,6 +7,7 @@
 #include <mutex>
 #include <set>
 
+#include "app/arranger/view_zoom.h"
 #include "core/log/logger.h"
 #include "core/messages/service_slot.h"
 
@@ -49,8 +50,9 @@ void IArrangerMouseServices::ZoomTracksIn(ProjektInfo*) { NotJoined("zooming the
 void IArrangerMouseServices::ZoomTracksOut(ProjektInfo*) { NotJoined("zooming the tracks"); }
 void IArrangerMouseServices::ScrollTracksUp(ProjektInfo*, int, int) { NotJoined("scrolling the tracks"); }
 void IArrangerMouseServices::ScrollTracksDown(ProjektInfo*, int, int) { NotJoined("scrolling the tracks"); }
-void IArrangerMouseServices::ZoomInView(ProjektInfo*, int) { NotJoined("zooming the view"); }
-void IArrangerMouseServices::ZoomOutView(ProjektInfo*, int) { NotJoined("zooming the view"); }
+// The wheel's zoom of the active view is built (view_zoom.h).
+void IArrangerMouseServices::ZoomInView(ProjektInfo* pi, int redraw) { ::ZoomInView(pi, redraw != 0); }
+void IArrangerMouseServices::ZoomOutView(ProjektInfo* pi, int redraw) { ::ZoomOutView(pi, redraw != 0); }
 void IArrangerMouseServices::ScrollViewByPercent(ProjektInfo*, int, bool) { NotJoined("scrolling the view"); }
 WORD IArrangerMouseServices::ArrangementCursor(ProjektInfo*, POINT, UINT) { return 0; }
 bool IArrangerMouseServices::HasObjectTooltip(ProjektInfo*) { return false; }

@@ -5,7 +5,13 @@
 #include <utility>
 #include <vector>
 
+#include "app/commands/audio_object_commands.h"
+#include "app/commands/display_format_commands.h"
 #include "app/commands/document_command_handlers.h"
+#include "app/commands/editing_commands.h"
+#include "app/commands/navigation_commands.h"
+#include "app/commands/object_tool_commands.h"
+#include "app/commands/screen_layout_commands.h"
 #include "core/log/logger.h"
 #include "platform/afx/frame.h"
 
@@ -41,6 +47,9 @@ constexpr DocumentCommandRow Plain(UINT id, CommandFamily family, PlainCommandFn
 constexpr DocumentCommandRow Plain(UINT id, CommandFamily family) {
     return Plain(id, family, family == kEmpty ? &AcceptAndIgnore : kStandIns[FamilyIndex(family)].plain);
 }
+constexpr DocumentCommandRow Range(UINT first, UINT last, CommandFamily family, RangeCommandFn fn) {
+    return {kCommand, first, last, CommandHandlerKind::kRange, family, fn};
+}
 constexpr DocumentCommandRow Range(UINT first, UINT last, CommandFamily family) {
     const RangeCommandFn fn = family == kEmpty ? &AcceptAndIgnoreRange : kStandIns[FamilyIndex(family)].range;
     return {kCommand, first, last, CommandHandlerKind::kRange, family, fn};
@@ -60,265 +69,265 @@ constexpr DocumentCommandRow Update(UINT id, CommandFamily family) { return Upda
 // The table, in search order, grouped by family; the comments are the
 // commands' menu or status-bar labels.
 constexpr DocumentCommandRow kRows[] = {
-    Plain(32978, kEditing),                     // Delete range
-    Update(32978, kEditing),
-    Plain(32979, kEditing),                     // Extract range
-    Update(32979, kEditing),
-    Plain(32981, kEditing),                     // Copy (Ctrl+C)
-    Update(32981, kEditing),
-    Plain(32982, kEditing),                     // Cut (Ctrl+X)
-    Update(32982, kEditing),
-    Plain(32983, kEditing),                     // Group (Ctrl+L)
-    Update(32983, kEditing),
-    Plain(32984, kEditing),                     // Ungroup (Ctrl+M)
-    Update(32984, kEditing),
-    Plain(32985, kEditing),                     // Insert (Ctrl+V)
-    Update(32985, kEditing),
-    Plain(32986, kEditing),
-    Update(32986, kEditing),
-    Plain(32987, kEditing),
-    Update(32987, kEditing),
-    Plain(32989, kEditing),
-    Update(32989, kEditing),
-    Plain(33031, kEditing),
-    Update(33031, kEditing),
-    Plain(33035, kEditing),
-    Update(33035, kEditing),
-    Plain(33057, kEditing),
-    Update(33057, kEditing),
-    Plain(33058, kEditing),                     // Select all objects (Ctrl+A)
-    Update(33058, kEditing),
-    Plain(33059, kEditing),
-    Update(33059, kEditing),
-    Plain(33060, kEditing),                     // Split objects (T)
-    Update(33060, kEditing),
-    Plain(33070, kEditing),                     // Undo (Ctrl+Z)
-    Update(33070, kEditing),
-    Plain(33071, kEditing),                     // Redo (Ctrl+Y)
-    Update(33071, kEditing),
-    Plain(33080, kEditing),
-    Update(33080, kEditing),
-    Plain(33111, kEditing),
-    Update(33111, kEditing),
-    Plain(33120, kEditing),                     // Delete (Del)
-    Update(33120, kEditing),
-    Plain(33121, kEditing),                     // Duplicate (Ctrl+D)
-    Update(33121, kEditing),
-    Plain(33259, kEditing),
-    Update(33259, kEditing),
-    Plain(33260, kEditing),
-    Update(33260, kEditing),
-    Plain(33485, kEditing),                     // Cuts selected objects (Strg+X)
-    Update(33485, kEditing),
-    Plain(33486, kEditing),                     // Copies selected objects (Strg+C)
-    Update(33486, kEditing),
-    Plain(33487, kEditing),                     // Insert clipboard
-    Update(33487, kEditing),
-    Plain(34719, kEditing),
-    Update(34719, kEditing),
-    Plain(34720, kEditing),
-    Update(34720, kEditing),
-    Plain(34722, kEditing),
-    Update(34722, kEditing),
-    Plain(57634, kEditing),                     // Copy range (Ctrl+Alt+C)
-    Update(57634, kEditing),
-    Plain(57635, kEditing),                     // Cut range (Ctrl+Alt+X)
-    Update(57635, kEditing),
-    Plain(57637, kEditing),                     // Insert range (Ctrl+Alt+V)
-    Update(57637, kEditing),
-    Plain(32959, kNavigation),
-    Plain(32960, kNavigation),
-    Plain(32961, kNavigation),
-    Plain(32962, kNavigation),
-    Plain(32963, kNavigation),                  // Zoom in
-    Plain(32964, kNavigation),
-    Plain(32965, kNavigation),                  // Zoom out
-    Plain(32966, kNavigation),
-    Plain(32967, kNavigation),
-    Plain(32968, kNavigation),
-    Plain(32969, kNavigation),
-    Plain(32970, kNavigation),
-    Plain(32971, kNavigation),
-    Plain(32972, kNavigation),
-    Plain(32973, kNavigation),
-    Plain(32974, kNavigation),
-    Plain(32975, kNavigation),
-    Plain(32976, kNavigation),
-    Plain(33074, kNavigation),                  // Go to previous object edge (Ctrl+9)
-    Plain(33075, kNavigation),                  // Go to next object edge (Ctrl+9)
-    Plain(33076, kNavigation),                  // Move the view to the previous marker (Ctrl+Home)
-    Update(33076, kNavigation),
-    Plain(33077, kNavigation),                  // Move the view to the next marker (Ctrl+End)
-    Update(33077, kNavigation),
-    Plain(33090, kNavigation),
-    Plain(33091, kNavigation),
-    Range(33092, 33101, kNavigation),
-    Plain(33102, kNavigation),
-    Plain(33112, kNavigation),
-    Plain(33113, kNavigation),
-    Plain(33251, kNavigation),                  // Zoom ten sec (Ctrl+4)
-    Plain(33252, kNavigation),                  // Zoom one minute (Ctrl+5)
-    Plain(33253, kNavigation),                  // Zoom ten minute (Ctrl+6)
-    Plain(33255, kNavigation),                  // Zoom to the selected range
-    Plain(33257, kNavigation),                  // End of movie (End)
-    Plain(33366, kNavigation),                  // Zoom 5 frames (Ctrl+2)
-    Update(33366, kNavigation),
-    Plain(33367, kNavigation),                  // Zoom 1 sec (Ctrl+3)
-    Plain(33372, kNavigation),                  // Move view to start of range
-    Plain(33373, kNavigation),                  // Move view to end of range
-    Plain(33383, kNavigation),                  // Zooms to entire movie (Ctrl+8)
-    Plain(33384, kNavigation),                  // Zoom 1 frame (Ctrl+1)
-    Plain(33385, kNavigation),
-    Range(34596, 34599, kNavigation),           // Zoom In
-    Plain(34649, kNavigation),                  // Move view one page to the right (Page down)
-    Plain(34650, kNavigation),                  // Move view one page to the left (Page up)
-    Plain(34651, kNavigation),                  // Snap unit to right (Ctrl+Page down)
-    Plain(34652, kNavigation),                  // Snap unit to left (Ctrl+Page up)
-    Plain(34653, kNavigation),                  // Move view to next chapter marker (Alt+Page down)
-    Update(34653, kNavigation),
-    Plain(34654, kNavigation),                  // Switch to previous chapter marker (Alt+PgUp)
-    Update(34654, kNavigation),
-    Plain(34655, kNavigation),                  // Move the view to the next marker (Ctrl+End)
-    Update(34655, kNavigation),
-    Plain(34656, kNavigation),                  // Move the view to the previous marker
-    Update(34656, kNavigation),
-    Plain(34657, kNavigation),                  // Switch to the next ad marker (Ctrl+Shift+W)
-    Update(34657, kNavigation),
-    Plain(34658, kNavigation),                  // Switch to the previous ad marker (Ctrl+Shift+W)
-    Update(34658, kNavigation),
-    Plain(34659, kNavigation),                  // Switch to next scene marker (Ctrl+Shift+PgDn)
-    Update(34659, kNavigation),
-    Plain(34660, kNavigation),                  // Switch to the previous jump marker (Ctrl+Shift+PgUp)
-    Update(34660, kNavigation),
-    Range(34732, 34733, kNavigation),
-    Plain(52370, kNavigation),                  // Playback marker at beginning
-    Plain(52371, kNavigation),                  // Fast forward (Ctrl+Arrow right)
-    Plain(52372, kNavigation),                  // Rewind (Ctrl+Arrow left)
-    Plain(52400, kNavigation),
-    Plain(33041, kDisplayFormat),
-    Update(33041, kDisplayFormat),
-    Plain(33042, kDisplayFormat),
-    Update(33042, kDisplayFormat),
-    Plain(33043, kDisplayFormat),
-    Update(33043, kDisplayFormat),
-    Plain(33044, kDisplayFormat),
-    Update(33044, kDisplayFormat),
-    Plain(33045, kDisplayFormat),
-    Update(33045, kDisplayFormat),
-    Plain(33046, kDisplayFormat),
-    Update(33046, kDisplayFormat),
-    Plain(33061, kDisplayFormat),
-    Update(33061, kDisplayFormat),
-    Plain(33089, kDisplayFormat),
-    Plain(33104, kDisplayFormat),
-    Update(33104, kDisplayFormat),
-    Plain(33106, kDisplayFormat),
-    Update(33106, kDisplayFormat),
-    Plain(33107, kDisplayFormat),
-    Update(33107, kDisplayFormat),
-    Plain(33181, kDisplayFormat),
-    Update(33181, kDisplayFormat),
-    Plain(33183, kDisplayFormat),
-    Plain(33184, kDisplayFormat),
-    Plain(33185, kDisplayFormat),
-    Plain(33186, kDisplayFormat),
-    Plain(33266, kDisplayFormat),
-    Update(33266, kDisplayFormat),
-    Plain(33466, kDisplayFormat),               // Toggles between simple and extended object representation
-    Update(33466, kDisplayFormat),
-    Plain(33595, kDisplayFormat),
-    Update(33595, kDisplayFormat),
-    Plain(35146, kDisplayFormat),
-    Range(35157, 35172, kDisplayFormat),        // Tempo raster (1 beat ...)
-    Update(35157, 35172, kDisplayFormat),
-    Range(32807, 32816, kObjectTools),          // Sets the volume (+20 dB ...)
-    Update(32807, 32816, kObjectTools),
-    Plain(32817, kObjectTools),
-    Update(32817, kObjectTools),
-    Plain(32818, kObjectTools),
-    Update(32818, kObjectTools),
-    Plain(32988, kObjectTools),                 // Set grid point (Alt+Shift+P)
-    Update(32988, kObjectTools),
-    Plain(33051, kObjectTools),                 // New object color
-    Update(33051, kObjectTools),
-    Plain(33055, kObjectTools),
-    Update(33055, kObjectTools),
-    Plain(33072, kObjectTools),                 // Object properties (Ctrl+E)
-    Update(33072, kObjectTools),
-    Plain(33132, kObjectTools),
-    Update(33132, kObjectTools),
-    Plain(33147, kObjectTools),                 // Gater
-    Update(33147, kObjectTools),
-    Plain(33148, kObjectTools),                 // Normalize (Shift+N)
-    Update(33148, kObjectTools),
-    Plain(33149, kObjectTools),                 // Display information about the selected object
-    Plain(33150, kObjectTools),                 // Resample
-    Update(33150, kObjectTools),
-    Plain(33152, kObjectTools),                 // Pitchshift
-    Update(33152, kObjectTools),
-    Plain(33153, kObjectTools),                 // MIDI transpose
-    Update(33153, kObjectTools),
-    Plain(33154, kObjectTools),                 // Surround
-    Update(33154, kObjectTools),
-    Plain(33155, kObjectTools),                 // Change MIDI tempo
-    Update(33155, kObjectTools),
-    Plain(33169, kObjectTools),                 // Mixer on/off (M)
-    Update(33169, kObjectTools),
-    Plain(33187, kObjectTools),                 // Generate a curve from the wave object
-    Plain(33188, kObjectTools),                 // Invert effect curve
-    Plain(33189, kObjectTools),                 // Erase all points on curve
-    Plain(33267, kObjectTools),
-    Update(33267, kObjectTools),
-    Plain(33268, kObjectTools),                 // Freehand filter
-    Update(33268, kObjectTools),
-    Plain(33270, kObjectTools),                 // Generates a rhythmic envelope
-    Plain(33402, kObjectTools),                 // Cut trimmer (N)
-    Update(33402, kObjectTools),
-    Plain(33403, kObjectTools),                 // Effect settings
-    Plain(33507, kObjectTools),                 // Copies this transition to all others
-    Plain(33508, kObjectTools),                 // Random transitions
-    Plain(33509, kObjectTools),                 // Set object length
-    Update(33509, kObjectTools),
-    Plain(33510, kObjectTools),                 // Set transition length
-    Update(33510, kObjectTools),
-    Plain(33516, kObjectTools),                 // Object trimmer (Q)
-    Plain(34183, kObjectTools),
-    Update(34183, kObjectTools),
-    Range(34189, 34198, kObjectTools),
-    Plain(34201, kObjectTools),
-    Update(34201, kObjectTools),
-    Plain(34213, kObjectTools),
-    Plain(34307, kObjectTools),                 // Musical cut adjustment
-    Update(34307, kObjectTools),
-    Plain(34505, kObjectTools),                 // Save photos with effects
-    Update(34505, kObjectTools),
-    Plain(34641, kObjectTools),                 // Delete all snap points
-    Plain(34642, kObjectTools),                 // Set snap point
-    Update(34642, kObjectTools),
-    Plain(34643, kObjectTools),                 // Delete snap point
-    Update(34643, kObjectTools),
-    Plain(34648, kObjectTools),                 // Delete snap points
-    Update(34648, kObjectTools),
-    Plain(34679, kObjectTools),                 // Copies this crossfading to all other objects in the track
-    Plain(34680, kObjectTools),                 // Random transitions in the track
-    Plain(34681, kObjectTools),                 // Add date as title
-    Plain(34965, kObjectTools),                 // Select DVD audio track
-    Plain(35238, kObjectTools),                 // Copies this transition to all subsequent objects
-    Plain(35239, kObjectTools),                 // Copies this transition to all subsequent objects in the track
-    Plain(36824, kObjectTools),                 // Multicam master audio track
-    Update(36824, kObjectTools),
-    Plain(36830, kObjectTools),                 // Rename DVD audio track
-    Plain(36832, kObjectTools),                 // Multicam mode
-    Update(36832, kObjectTools),
-    Plain(36833, kObjectTools),                 // Multicam source track
-    Update(36833, kObjectTools),
-    Range(50000, 51999, kObjectTools),          // Transitions (Cut (no fade) ...)
-    Range(52040, 52239, kObjectTools),
-    Update(52040, 52239, kObjectTools),
-    Range(52451, 52459, kObjectTools),          // DVD audio track 1 to 9
-    Range(52460, 52468, kObjectTools),          // DVD audio track 1 to 9
-    Update(52460, 52468, kObjectTools),
-    Range(52590, 52597, kObjectTools),
+    Plain(32978, kEditing, &DeleteRangeCommand),                     // Delete range
+    Update(32978, 32978, kEditing, &UpdateEditRange),
+    Plain(32979, kEditing, &ExtractRangeCommand),                     // Extract range
+    Update(32979, 32979, kEditing, &UpdateEditRange),
+    Plain(32981, kEditing, &CopyObjectsCommand),                     // Copy (Ctrl+C)
+    Update(32981, 32981, kEditing, &UpdateByObjectRule<1>),
+    Plain(32982, kEditing, &CutObjectsCommand),                     // Cut (Ctrl+X)
+    Update(32982, 32982, kEditing, &UpdateByObjectRule<1>),
+    Plain(32983, kEditing, &GroupCommand),                     // Group (Ctrl+L)
+    Update(32983, 32983, kEditing, &UpdateByObjectRule<1>),
+    Plain(32984, kEditing, &UngroupCommand),                     // Ungroup (Ctrl+M)
+    Update(32984, 32984, kEditing, &UpdateByObjectRule<1>),
+    Plain(32985, kEditing, &InsertObjectsCommand),                     // Insert (Ctrl+V)
+    Update(32985, 32985, kEditing, &UpdateInsertObjects),
+    Plain(32986, kEditing, &LockSelectedCommand),
+    Update(32986, 32986, kEditing, &UpdateMovieOnly),
+    Plain(32987, kEditing, &UnlockSelectedCommand),
+    Update(32987, 32987, kEditing, &UpdateMovieOnly),
+    Plain(32989, kEditing, &DeleteObjectsCommand),
+    Update(32989, 32989, kEditing, &UpdateByObjectRule<1>),
+    Plain(33031, kEditing, &DeleteUnselectedCommand),
+    Update(33031, 33031, kEditing, &UpdateMovieOnly),
+    Plain(33035, kEditing, &ReverseRangeCommand),
+    Update(33035, 33035, kEditing, &UpdateReverseRange),
+    Plain(33057, kEditing, &DuplicateInPlaceCommand),
+    Update(33057, 33057, kEditing, &UpdateMovieOutsideStoryboard),
+    Plain(33058, kEditing, &SelectAllObjectsCommand),                     // Select all objects (Ctrl+A)
+    Update(33058, 33058, kEditing, &UpdateByObjectRule<17>),
+    Plain(33059, kEditing, &ToggleSelectionCommand),
+    Update(33059, 33059, kEditing, &UpdateMovieOnly),
+    Plain(33060, kEditing, &SplitObjectsCommand),                     // Split objects (T)
+    Update(33060, 33060, kEditing, &UpdateSplitObjects),
+    Plain(33070, kEditing, &UndoCommand),                     // Undo (Ctrl+Z)
+    Update(33070, 33070, kEditing, &UpdateByObjectRule<11>),
+    Plain(33071, kEditing, &RedoCommand),                     // Redo (Ctrl+Y)
+    Update(33071, 33071, kEditing, &UpdateByObjectRule<10>),
+    Plain(33080, kEditing, &DeleteCurvePointsCommand),
+    Update(33080, 33080, kEditing, &UpdateMovieOnly),
+    Plain(33111, kEditing, &RangeToMarkersCommand),
+    Update(33111, 33111, kEditing, &UpdateRangeToMarkers),
+    Plain(33120, kEditing, &DeleteObjectsCommand),                     // Delete (Del)
+    Update(33120, 33120, kEditing, &UpdateByObjectRule<1>),
+    Plain(33121, kEditing, &DuplicateObjectsCommand),                     // Duplicate (Ctrl+D)
+    Update(33121, 33121, kEditing, &UpdateByObjectRule<1>),
+    Plain(33259, kEditing, &SplitAtRangeStartCommand),
+    Update(33259, 33259, kEditing, &UpdateSplitAtRangeStart),
+    Plain(33260, kEditing, &SplitAtRangeEndCommand),
+    Update(33260, 33260, kEditing, &UpdateSplitAtRangeEnd),
+    Plain(33485, kEditing, &CutObjectsCommand),                     // Cuts selected objects (Strg+X)
+    Update(33485, 33485, kEditing, &UpdateByObjectRule<1>),
+    Plain(33486, kEditing, &CopyObjectsCommand),                     // Copies selected objects (Strg+C)
+    Update(33486, 33486, kEditing, &UpdateByObjectRule<1>),
+    Plain(33487, kEditing, &InsertObjectsCommand),                     // Insert clipboard
+    Update(33487, 33487, kEditing, &UpdateInsertObjects),
+    Plain(34719, kEditing, &FitLoopCommand),
+    Update(34719, 34719, kEditing, &UpdateByObjectRule<1>),
+    Plain(34720, kEditing, &ResetLoopCommand),
+    Update(34720, 34720, kEditing, &UpdateByObjectRule<1>),
+    Plain(34722, kEditing, &InsertRangeCommand),
+    Update(34722, 34722, kEditing, &UpdateInsertRange),
+    Plain(57634, kEditing, &CopyRangeCommand),                     // Copy range (Ctrl+Alt+C)
+    Update(57634, 57634, kEditing, &UpdateCopyRange),
+    Plain(57635, kEditing, &CutRangeCommand),                     // Cut range (Ctrl+Alt+X)
+    Update(57635, 57635, kEditing, &UpdateEditRange),
+    Plain(57637, kEditing, &InsertRangeCommand),                     // Insert range (Ctrl+Alt+V)
+    Update(57637, 57637, kEditing, &UpdateInsertRange),
+    Plain(32959, kNavigation, &ScrollToProjectStartCommand),
+    Plain(32960, kNavigation, &ScrollPageLeftCommand),
+    Plain(32961, kNavigation, &ScrollHalfPageLeftCommand),
+    Plain(32962, kNavigation, &ZoomOneSamplePerPixelCommand),
+    Plain(32963, kNavigation, &ZoomInCommand),                  // Zoom in
+    Plain(32964, kNavigation, &ZoomToRangeCommand),
+    Plain(32965, kNavigation, &ZoomOutCommand),                  // Zoom out
+    Plain(32966, kNavigation, &ZoomToProjectCommand),
+    Plain(32967, kNavigation, &ScrollHalfPageRightCommand),
+    Plain(32968, kNavigation, &ScrollPageRightCommand),
+    Plain(32969, kNavigation, &ScrollToProjectEndCommand),
+    Plain(32970, kNavigation, &RangeMoveCommand),
+    Plain(32971, kNavigation, &RangeMoveCommand),
+    Plain(32972, kNavigation, &RangeMoveCommand),
+    Plain(32973, kNavigation, &RangeMoveCommand),
+    Plain(32974, kNavigation, &RangeMoveCommand),
+    Plain(32975, kNavigation, &RangeMoveCommand),
+    Plain(32976, kNavigation, &RangeMoveCommand),
+    Plain(33074, kNavigation, &StepCommand),                  // Go to previous object edge (Ctrl+9)
+    Plain(33075, kNavigation, &StepCommand),                  // Go to next object edge (Ctrl+9)
+    Plain(33076, kNavigation, &StepCommand),                  // Move the view to the previous marker (Ctrl+Home)
+    Update(33076, 33076, kNavigation, &UpdatePreviousMarker),
+    Plain(33077, kNavigation, &StepCommand),                  // Move the view to the next marker (Ctrl+End)
+    Update(33077, 33077, kNavigation, &UpdateNextMarker),
+    Plain(33090, kNavigation, &RangeMoveCommand),
+    Plain(33091, kNavigation, &RangeMoveCommand),
+    DocumentCommandRow{kCommand, 33092, 33101, CommandHandlerKind::kRange, kNavigation, &SetJumpMarkerCommand},
+    Plain(33102, kNavigation, &PlayingProjectChangedCommand),
+    Plain(33112, kNavigation, &RangeMoveCommand),
+    Plain(33113, kNavigation, &RangeMoveCommand),
+    Plain(33251, kNavigation, &ZoomTenSecondsCommand),                  // Zoom ten sec (Ctrl+4)
+    Plain(33252, kNavigation, &ZoomOneMinuteCommand),                  // Zoom one minute (Ctrl+5)
+    Plain(33253, kNavigation, &ZoomTenMinutesCommand),                  // Zoom ten minute (Ctrl+6)
+    Plain(33255, kNavigation, &ZoomToRangeCommand),                  // Zoom to the selected range
+    Plain(33257, kNavigation, &PreviewToContentEndCommand),                  // End of movie (End)
+    Plain(33366, kNavigation, &ZoomFiveFramesCommand),                  // Zoom 5 frames (Ctrl+2)
+    Update(33366, 33366, kNavigation, &UpdateZoomFiveFrames),
+    Plain(33367, kNavigation, &ZoomOneSecondCommand),                  // Zoom 1 sec (Ctrl+3)
+    Plain(33372, kNavigation, &ScrollToRangeStartCommand),                  // Move view to start of range
+    Plain(33373, kNavigation, &ScrollToRangeEndCommand),                  // Move view to end of range
+    Plain(33383, kNavigation, &ZoomToContentCommand),                  // Zooms to entire movie (Ctrl+8)
+    Plain(33384, kNavigation, &ZoomOneFrameCommand),                  // Zoom 1 frame (Ctrl+1)
+    Plain(33385, kNavigation, &ZoomToFirstVisualObjectCommand),
+    DocumentCommandRow{kCommand, 34596, 34599, CommandHandlerKind::kRange, kNavigation, &ZoomStepCommand},  // Zoom In
+    Plain(34649, kNavigation, &StepCommand),                  // Move view one page to the right (Page down)
+    Plain(34650, kNavigation, &StepCommand),                  // Move view one page to the left (Page up)
+    Plain(34651, kNavigation, &StepCommand),                  // Snap unit to right (Ctrl+Page down)
+    Plain(34652, kNavigation, &StepCommand),                  // Snap unit to left (Ctrl+Page up)
+    Plain(34653, kNavigation, &StepCommand),                  // Move view to next chapter marker (Alt+Page down)
+    Update(34653, 34653, kNavigation, &UpdateMarkerStep),
+    Plain(34654, kNavigation, &StepCommand),                  // Switch to previous chapter marker (Alt+PgUp)
+    Update(34654, 34654, kNavigation, &UpdateMarkerStep),
+    Plain(34655, kNavigation, &StepCommand),                  // Move the view to the next marker (Ctrl+End)
+    Update(34655, 34655, kNavigation, &UpdateMarkerStep),
+    Plain(34656, kNavigation, &StepCommand),                  // Move the view to the previous marker
+    Update(34656, 34656, kNavigation, &UpdateMarkerStep),
+    Plain(34657, kNavigation, &StepCommand),                  // Switch to the next ad marker (Ctrl+Shift+W)
+    Update(34657, 34657, kNavigation, &UpdateMarkerStep),
+    Plain(34658, kNavigation, &StepCommand),                  // Switch to the previous ad marker (Ctrl+Shift+W)
+    Update(34658, 34658, kNavigation, &UpdateMarkerStep),
+    Plain(34659, kNavigation, &StepCommand),                  // Switch to next scene marker (Ctrl+Shift+PgDn)
+    Update(34659, 34659, kNavigation, &UpdateMarkerStep),
+    Plain(34660, kNavigation, &StepCommand),                  // Switch to the previous jump marker (Ctrl+Shift+PgUp)
+    Update(34660, 34660, kNavigation, &UpdateMarkerStep),
+    DocumentCommandRow{kCommand, 34732, 34733, CommandHandlerKind::kRange, kNavigation, &ScrollTracksCommand},
+    Plain(52370, kNavigation, &TransportToStartCommand),                  // Playback marker at beginning
+    Plain(52371, kNavigation, &FastForwardCommand),                  // Fast forward (Ctrl+Arrow right)
+    Plain(52372, kNavigation, &RewindCommand),                  // Rewind (Ctrl+Arrow left)
+    Plain(52400, kNavigation, &PlayCursorToContentEndCommand),
+    Plain(33041, kDisplayFormat, &SelectDisplayFormatCommand),
+    Update(33041, 33041, kDisplayFormat, &UpdateDisplayFormat),
+    Plain(33042, kDisplayFormat, &SelectDisplayFormatCommand),
+    Update(33042, 33042, kDisplayFormat, &UpdateDisplayFormat),
+    Plain(33043, kDisplayFormat, &SelectDisplayFormatCommand),
+    Update(33043, 33043, kDisplayFormat, &UpdateDisplayFormat),
+    Plain(33044, kDisplayFormat, &SelectDisplayFormatCommand),
+    Update(33044, 33044, kDisplayFormat, &UpdateDisplayFormat),
+    Plain(33045, kDisplayFormat, &SelectDisplayFormatCommand),
+    Update(33045, 33045, kDisplayFormat, &UpdateDisplayFormat),
+    Plain(33046, kDisplayFormat, &SelectDisplayFormatCommand),
+    Update(33046, 33046, kDisplayFormat, &UpdateDisplayFormat),
+    Plain(33061, kDisplayFormat, &GridOffCommand),
+    Update(33061, 33061, kDisplayFormat, &UpdateGridOff),
+    Plain(33089, kDisplayFormat, &ToggleDisplayOptionCommand),
+    Plain(33104, kDisplayFormat, &ArrangerMouseOperationCommand),
+    Update(33104, 33104, kDisplayFormat, &UpdateArrangerMouseOperation),
+    Plain(33106, kDisplayFormat, &GridOnCommand),
+    Update(33106, 33106, kDisplayFormat, &UpdateGridOn),
+    Plain(33107, kDisplayFormat, &ToggleGridCommand),
+    Update(33107, 33107, kDisplayFormat, &UpdateGridOn),
+    Plain(33181, kDisplayFormat, &GridOffCommand),
+    Update(33181, 33181, kDisplayFormat, &LeaveAsFrameworkSet),
+    Plain(33183, kDisplayFormat, &TempoUpCommand),
+    Plain(33184, kDisplayFormat, &TempoDownCommand),
+    Plain(33185, kDisplayFormat, &FinerGridCommand),
+    Plain(33186, kDisplayFormat, &CoarserGridCommand),
+    Plain(33266, kDisplayFormat, &SwitchAudioOutputCommand),
+    Update(33266, 33266, kDisplayFormat, &UpdateSwitchAudioOutput),
+    Plain(33466, kDisplayFormat, &ToggleViewModeCommand),  // Toggles between simple and extended object representation
+    Update(33466, 33466, kDisplayFormat, &UpdateToggleViewMode),
+    Plain(33595, kDisplayFormat, &SelectDisplayFormatCommand),
+    Update(33595, 33595, kDisplayFormat, &LeaveAsFrameworkSet),
+    Plain(35146, kDisplayFormat, &TogglePlayRangeOnceCommand),
+    Range(35157, 35172, kDisplayFormat, &TempoRasterCommand),  // Tempo raster (1 beat ...)
+    Update(35157, 35172, kDisplayFormat, &UpdateTempoRaster),
+    Range(32807, 32816, kObjectTools, &object_tool_commands::VolumeStep),  // Sets the volume (+20 dB ...)
+    Update(32807, 32816, kObjectTools, UpdateByObjectRule<4>),
+    Plain(32817, kObjectTools, &object_tool_commands::BlockOperation),
+    Update(32817, 32817, kObjectTools, UpdateByObjectRule<5>),
+    Plain(32818, kObjectTools, &object_tool_commands::OfflinePluginEdit),
+    Update(32818, 32818, kObjectTools, UpdateByObjectRule<5>),
+    Plain(32988, kObjectTools, &object_tool_commands::SetGridPoint),  // Set grid point (Alt+Shift+P)
+    Update(32988, 32988, kObjectTools, object_tool_commands::UpdateSetGridPoint),
+    Plain(33051, kObjectTools, &object_tool_commands::NewObjectColour),  // New object color
+    Update(33051, 33051, kObjectTools, object_tool_commands::UpdateMovieOption),
+    Plain(33055, kObjectTools, &object_tool_commands::NewSecondObjectColour),
+    Update(33055, 33055, kObjectTools, object_tool_commands::UpdateMovieOption),
+    Plain(33072, kObjectTools, &object_tool_commands::ObjectProperties),  // Object properties (Ctrl+E)
+    Update(33072, 33072, kObjectTools, object_tool_commands::UpdateLoadedMovie),
+    Plain(33132, kObjectTools, &object_tool_commands::BlockOperation),
+    Update(33132, 33132, kObjectTools, UpdateByObjectRule<5>),
+    Plain(33147, kObjectTools, &object_tool_commands::Gater),  // Gater
+    Update(33147, 33147, kObjectTools, UpdateByObjectRule<5>),
+    Plain(33148, kObjectTools, &object_tool_commands::Normalize),  // Normalize (Shift+N)
+    Update(33148, 33148, kObjectTools, UpdateByObjectRule<5>),
+    Plain(33149, kObjectTools, &object_tool_commands::ShowObjectInformation),  // Display information about the selected object
+    Plain(33150, kObjectTools, &object_tool_commands::Resample),  // Resample
+    Update(33150, 33150, kObjectTools, UpdateByObjectRule<5>),
+    Plain(33152, kObjectTools, &object_tool_commands::PitchShift),  // Pitchshift
+    Update(33152, 33152, kObjectTools, UpdateByObjectRule<5>),
+    Plain(33153, kObjectTools, &object_tool_commands::MidiTranspose),  // MIDI transpose
+    Update(33153, 33153, kObjectTools, UpdateByObjectRule<7>),
+    Plain(33154, kObjectTools, &object_tool_commands::BlockOperation),  // Surround
+    Update(33154, 33154, kObjectTools, UpdateByObjectRule<5>),
+    Plain(33155, kObjectTools, &object_tool_commands::BlockOperation),  // Change MIDI tempo
+    Update(33155, 33155, kObjectTools, UpdateByObjectRule<7>),
+    Plain(33169, kObjectTools, &object_tool_commands::MixerOnOff),  // Mixer on/off (M)
+    Update(33169, 33169, kObjectTools, object_tool_commands::UpdateMixer),
+    Plain(33187, kObjectTools, &object_tool_commands::GenerateCurveFromWave),  // Generate a curve from the wave object
+    Plain(33188, kObjectTools, &object_tool_commands::InvertEffectCurve),  // Invert effect curve
+    Plain(33189, kObjectTools, &object_tool_commands::EraseCurvePoints),  // Erase all points on curve
+    Plain(33267, kObjectTools, &object_tool_commands::ApplyGeometry),
+    Update(33267, 33267, kObjectTools, object_tool_commands::UpdateApplyGeometry),
+    Plain(33268, kObjectTools, &object_tool_commands::FreehandFilter),  // Freehand filter
+    Update(33268, 33268, kObjectTools, UpdateByObjectRule<5>),
+    Plain(33270, kObjectTools, &object_tool_commands::RhythmicEnvelope),  // Generates a rhythmic envelope
+    Plain(33402, kObjectTools, &object_tool_commands::CutTrimmer),  // Cut trimmer (N)
+    Update(33402, 33402, kObjectTools, object_tool_commands::UpdateCutTrimmer),
+    Plain(33403, kObjectTools, &object_tool_commands::EffectSettings),  // Effect settings
+    Plain(33507, kObjectTools, &object_tool_commands::CopyTransitionToAll),  // Copies this transition to all others
+    Plain(33508, kObjectTools, &object_tool_commands::RandomTransitions),  // Random transitions
+    Plain(33509, kObjectTools, &object_tool_commands::SetObjectLength),  // Set object length
+    Update(33509, 33509, kObjectTools, UpdateByObjectRule<9>),
+    Plain(33510, kObjectTools, &object_tool_commands::SetTransitionLength),  // Set transition length
+    Update(33510, 33510, kObjectTools, object_tool_commands::UpdateTransitionLength),
+    Plain(33516, kObjectTools, &object_tool_commands::ObjectTrimmer),  // Object trimmer (Q)
+    Plain(34183, kObjectTools, &object_tool_commands::ResetLinkedGroup),
+    Update(34183, 34183, kObjectTools, object_tool_commands::UpdateResetLinkedGroup),
+    Range(34189, 34198, kObjectTools, &object_tool_commands::PoolVariant),
+    Plain(34201, kObjectTools, &object_tool_commands::BlockOperation),
+    Update(34201, 34201, kObjectTools, UpdateByObjectRule<5>),
+    Plain(34213, kObjectTools, &object_tool_commands::SaveTransitionTemplate),
+    Plain(34307, kObjectTools, &object_tool_commands::MusicalCutAdjustment),  // Musical cut adjustment
+    Update(34307, 34307, kObjectTools, object_tool_commands::UpdateMovieOption),
+    Plain(34505, kObjectTools, &object_tool_commands::SavePhotosWithEffects),  // Save photos with effects
+    Update(34505, 34505, kObjectTools, object_tool_commands::UpdateSavePhotos),
+    Plain(34641, kObjectTools, &object_tool_commands::DeleteAllSnapPoints),  // Delete all snap points
+    Plain(34642, kObjectTools, &object_tool_commands::SetSnapPoint),  // Set snap point
+    Update(34642, 34642, kObjectTools, UpdateByObjectRule<14>),
+    Plain(34643, kObjectTools, &object_tool_commands::DeleteSnapPoint),  // Delete snap point
+    Update(34643, 34643, kObjectTools, UpdateByObjectRule<15>),
+    Plain(34648, kObjectTools, &object_tool_commands::DeleteSelectedSnapPoints),  // Delete snap points
+    Update(34648, 34648, kObjectTools, object_tool_commands::UpdateSelectedObjectExists),
+    Plain(34679, kObjectTools, &object_tool_commands::CopyTransitionToAll),  // Copies this crossfading to all other objects in the track
+    Plain(34680, kObjectTools, &object_tool_commands::RandomTransitions),  // Random transitions in the track
+    Plain(34681, kObjectTools, &object_tool_commands::AddDateAsTitle),  // Add date as title
+    Plain(34965, kObjectTools, &object_tool_commands::SelectDvdAudioTrack),  // Select DVD audio track
+    Plain(35238, kObjectTools, &object_tool_commands::CopyTransitionToFollowing),  // Copies this transition to all subsequent objects
+    Plain(35239, kObjectTools, &object_tool_commands::CopyTransitionToFollowing),  // Copies this transition to all subsequent objects in the track
+    Plain(36824, kObjectTools, &object_tool_commands::MulticamMasterAudioTrack),  // Multicam master audio track
+    Update(36824, 36824, kObjectTools, object_tool_commands::UpdateMulticamMasterAudio),
+    Plain(36830, kObjectTools, &object_tool_commands::RenameDvdAudioTrack),  // Rename DVD audio track
+    Plain(36832, kObjectTools, &object_tool_commands::MulticamMode),  // Multicam mode
+    Update(36832, 36832, kObjectTools, object_tool_commands::UpdateMulticamMode),
+    Plain(36833, kObjectTools, &object_tool_commands::MulticamSourceTrack),  // Multicam source track
+    Update(36833, 36833, kObjectTools, object_tool_commands::UpdateMulticamSource),
+    Range(50000, 51999, kObjectTools, &object_tool_commands::TransitionMenu),  // Transitions (Cut (no fade) ...)
+    Range(52040, 52239, kObjectTools, &object_tool_commands::ToggleTrackCurve),
+    Update(52040, 52239, kObjectTools, object_tool_commands::UpdateToggleTrackCurve),
+    Range(52451, 52459, kObjectTools, &object_tool_commands::AssignDvdAudioTrack),  // DVD audio track 1 to 9
+    Range(52460, 52468, kObjectTools, &object_tool_commands::PlayDvdAudioTrack),  // DVD audio track 1 to 9
+    Update(52460, 52468, kObjectTools, object_tool_commands::UpdatePlayDvdAudioTrack),
+    Range(52590, 52597, kObjectTools, &object_tool_commands::SelectAudioStream),
     Plain(32826, kCaptureImport),               // Switches to the CD/DVD drive
     Plain(32827, kCaptureImport),               // Opens the Scorebuilder (W)
     Update(32827, kCaptureImport),
@@ -398,119 +407,119 @@ constexpr DocumentCommandRow kRows[] = {
     Plain(35095, kSaveBackup, SaveDocumentProjectInMode8),
     Plain(57603, kSaveBackup, SaveDocumentProject),
     Plain(57604, kSaveBackup, SaveDocumentProjectAs),
-    Plain(33296, kAudioObjects),
-    Update(33296, kAudioObjects),
-    Plain(33297, kAudioObjects),
-    Update(33297, kAudioObjects),
-    Plain(33298, kAudioObjects),
-    Update(33298, kAudioObjects),
-    Plain(33299, kAudioObjects),
-    Update(33299, kAudioObjects),
-    Plain(33300, kAudioObjects),
-    Update(33300, kAudioObjects),
-    Plain(33315, kAudioObjects),                // Audio effect rack
-    Update(33315, kAudioObjects),
-    Plain(33317, kAudioObjects),                // Master audio effect rack on/off (B)
-    Update(33317, kAudioObjects),
-    Plain(33322, kAudioObjects),                // Split stereo object into two mono objects
-    Update(33322, kAudioObjects),
-    Plain(33325, kAudioObjects),
-    Update(33325, kAudioObjects),
-    Plain(33326, kAudioObjects),
-    Update(33326, kAudioObjects),
-    Plain(33332, kAudioObjects),
-    Plain(33333, kAudioObjects),
-    Plain(33334, kAudioObjects),
-    Plain(33335, kAudioObjects),
-    Plain(33336, kAudioObjects),                // Denoiser
-    Update(33336, kAudioObjects),
-    Plain(33337, kAudioObjects),                // Dehisser
-    Update(33337, kAudioObjects),
-    Plain(33348, kAudioObjects),                // Save audio effects (Ctrl+Alt+S)
-    Update(33348, kAudioObjects),
-    Plain(33349, kAudioObjects),                // Load audio effects (Ctrl+Alt+O)
-    Update(33349, kAudioObjects),
-    Plain(33350, kAudioObjects),                // Reset audio effects (Ctrl+Alt+K)
-    Update(33350, kAudioObjects),
-    Plain(33352, kAudioObjects),                // 10 Band Equalizer
-    Update(33352, kAudioObjects),
-    Plain(33353, kAudioObjects),                // Compressor
-    Update(33353, kAudioObjects),
-    Plain(33354, kAudioObjects),                // Echo/Reverb (Shift+H)
-    Update(33354, kAudioObjects),
-    Plain(33355, kAudioObjects),
-    Update(33355, kAudioObjects),
-    Plain(33356, kAudioObjects),                // Stereo FX
-    Update(33356, kAudioObjects),
-    Plain(33357, kAudioObjects),                // Timestretch/Resample (Shift+Q)
-    Update(33357, kAudioObjects),
-    Plain(33358, kAudioObjects),
-    Plain(33359, kAudioObjects),
-    Plain(33360, kAudioObjects),
-    Plain(33361, kAudioObjects),
-    Plain(33362, kAudioObjects),
-    Plain(33363, kAudioObjects),
-    Plain(33364, kAudioObjects),
-    Plain(33365, kAudioObjects),
-    Update(33365, kAudioObjects),
-    Plain(33386, kAudioObjects),                // Reduce volume (Shift+L)
-    Update(33386, kAudioObjects),
-    Plain(33416, kAudioObjects),                // Surround settings save (Ctrl+Alt+Shift+K)
-    Update(33416, kAudioObjects),
-    Plain(33417, kAudioObjects),                // Surround settings load (Ctrl+Alt+Shift+J)
-    Update(33417, kAudioObjects),
-    Plain(33425, kAudioObjects),                // BPM finder (Alt+Y)
-    Update(33425, kAudioObjects),
-    Plain(33427, kAudioObjects),                // Loop finder
-    Update(33427, kAudioObjects),
-    Plain(33432, kAudioObjects),                // Open synthesizer (Ctrl+U)
-    Plain(33439, kAudioObjects),                // Volume curve (Alt+X)
-    Update(33439, kAudioObjects),
-    Plain(33472, kAudioObjects),                // Audio Cleaning (Shift+W)
-    Update(33472, kAudioObjects),
-    Plain(33559, kAudioObjects),
-    Update(33559, kAudioObjects),
-    Plain(33562, kAudioObjects),
-    Update(33562, kAudioObjects),
-    Plain(33624, kAudioObjects),
-    Update(33624, kAudioObjects),
-    Plain(33625, kAudioObjects),                // Beat recognition assistant (Shift+E)
-    Update(33625, kAudioObjects),
-    Plain(34177, kAudioObjects),
-    Update(34177, kAudioObjects),
-    Plain(34397, kAudioObjects),
-    Update(34397, kAudioObjects),
-    Plain(34409, kAudioObjects),                // Create sub-samples
-    Plain(34724, kAudioObjects),                // Open Dovoduvor Idado Rack (U)
-    Update(34724, kAudioObjects),
-    Plain(34963, kAudioObjects),                // Mute audio playback (Ctrl+Alt+M)
-    Update(34963, kAudioObjects),
-    Plain(35147, kAudioObjects),
-    Update(35147, kAudioObjects),
-    Plain(35212, kAudioObjects),                // Extract sound channels
-    Plain(35231, kAudioObjects),
-    Update(35231, kAudioObjects),
-    Plain(35232, kAudioObjects),                // Reset the track's volume curve
-    Update(35232, kAudioObjects),
-    Plain(35316, kAudioObjects),                // Panorama
-    Update(35316, kAudioObjects),
-    Plain(36776, kAudioObjects),                // Reset the track's balance curve
-    Update(36776, kAudioObjects),
-    Plain(36777, kAudioObjects),                // Show or hide the track curves
-    Update(36777, kAudioObjects),
-    Plain(36788, kAudioObjects),                // Display sound channels
-    Plain(36827, kAudioObjects),                // Align audio objects to another track
-    Update(36827, kAudioObjects),
-    Plain(36850, kAudioObjects),                // Sharp filter
-    Update(36850, kAudioObjects),
-    Plain(36851, kAudioObjects),                // Smooth filter
-    Update(36851, kAudioObjects),
-    Plain(36852, kAudioObjects),                // Distortion
-    Update(36852, kAudioObjects),
-    Plain(36853, kAudioObjects),                // AUX 1
-    Update(36853, kAudioObjects),
-    Plain(36854, kAudioObjects),                // AUX 2
-    Update(36854, kAudioObjects),
+    Plain(33296, kAudioObjects, &audio_object_commands::ChannelValues),
+    Update(33296, 33296, kAudioObjects, UpdateByObjectRule<6>),
+    Plain(33297, kAudioObjects, &audio_object_commands::ChannelValues),
+    Update(33297, 33297, kAudioObjects, UpdateByObjectRule<6>),
+    Plain(33298, kAudioObjects, &audio_object_commands::ChannelValues),
+    Update(33298, 33298, kAudioObjects, UpdateByObjectRule<6>),
+    Plain(33299, kAudioObjects, &audio_object_commands::ChannelValues),
+    Update(33299, 33299, kAudioObjects, UpdateByObjectRule<6>),
+    Plain(33300, kAudioObjects, &audio_object_commands::ChannelValues),
+    Update(33300, 33300, kAudioObjects, UpdateByObjectRule<6>),
+    Plain(33315, kAudioObjects, &audio_object_commands::ObjectRack),  // Audio effect rack
+    Update(33315, 33315, kAudioObjects, UpdateAudioObject),
+    Plain(33317, kAudioObjects, &audio_object_commands::ToggleMasterRack),  // Master audio effect rack on/off (B)
+    Update(33317, 33317, kAudioObjects, audio_object_commands::UpdateMasterRack),
+    Plain(33322, kAudioObjects, &audio_object_commands::SplitStereo),  // Split stereo object into two mono objects
+    Update(33322, 33322, kAudioObjects, audio_object_commands::UpdateSplitStereo),
+    Plain(33325, kAudioObjects, &audio_object_commands::PitchStep),
+    Update(33325, 33325, kAudioObjects, UpdateAudioObject),
+    Plain(33326, kAudioObjects, &audio_object_commands::PitchStep),
+    Update(33326, 33326, kAudioObjects, UpdateAudioObject),
+    Plain(33332, kAudioObjects, &audio_object_commands::MasterRackModules),
+    Plain(33333, kAudioObjects, &AcceptAndIgnore),
+    Plain(33334, kAudioObjects, &AcceptAndIgnore),
+    Plain(33335, kAudioObjects, &audio_object_commands::ObjectRackModules),
+    Plain(33336, kAudioObjects, &audio_object_commands::ObjectRackModules),  // Denoiser
+    Update(33336, 33336, kAudioObjects, UpdateAudioObject),
+    Plain(33337, kAudioObjects, &audio_object_commands::ObjectRackModules),  // Dehisser
+    Update(33337, 33337, kAudioObjects, UpdateAudioObject),
+    Plain(33348, kAudioObjects, &audio_object_commands::SaveAudioEffects),  // Save audio effects (Ctrl+Alt+S)
+    Update(33348, 33348, kAudioObjects, UpdateAudioObject),
+    Plain(33349, kAudioObjects, &audio_object_commands::LoadAudioEffects),  // Load audio effects (Ctrl+Alt+O)
+    Update(33349, 33349, kAudioObjects, UpdateAudioObject),
+    Plain(33350, kAudioObjects, &audio_object_commands::ResetAudioEffects),  // Reset audio effects (Ctrl+Alt+K)
+    Update(33350, 33350, kAudioObjects, UpdateAudioObject),
+    Plain(33352, kAudioObjects, &audio_object_commands::ObjectRackModules),  // 10 Band Equalizer
+    Update(33352, 33352, kAudioObjects, UpdateAudioObject),
+    Plain(33353, kAudioObjects, &audio_object_commands::ObjectRackModules),  // Compressor
+    Update(33353, 33353, kAudioObjects, UpdateAudioObject),
+    Plain(33354, kAudioObjects, &audio_object_commands::ObjectRackModules),  // Echo/Reverb (Shift+H)
+    Update(33354, 33354, kAudioObjects, UpdateAudioObject),
+    Plain(33355, kAudioObjects, &audio_object_commands::ObjectRackModules),
+    Update(33355, 33355, kAudioObjects, UpdateAudioObject),
+    Plain(33356, kAudioObjects, &audio_object_commands::ObjectRackModules),  // Stereo FX
+    Update(33356, 33356, kAudioObjects, UpdateAudioObject),
+    Plain(33357, kAudioObjects, &audio_object_commands::ObjectRackModules),  // Timestretch/Resample (Shift+Q)
+    Update(33357, 33357, kAudioObjects, UpdateAudioObject),
+    Plain(33358, kAudioObjects, &audio_object_commands::MasterRackModules),
+    Plain(33359, kAudioObjects, &audio_object_commands::MasterRackModules),
+    Plain(33360, kAudioObjects, &audio_object_commands::MasterRackModules),
+    Plain(33361, kAudioObjects, &audio_object_commands::MasterRackModules),
+    Plain(33362, kAudioObjects, &AcceptAndIgnore),
+    Plain(33363, kAudioObjects, &audio_object_commands::MasterRackModules),
+    Plain(33364, kAudioObjects, &audio_object_commands::MasterRackModules),
+    Plain(33365, kAudioObjects, &audio_object_commands::ObjectRackModules),
+    Update(33365, 33365, kAudioObjects, UpdateAudioObject),
+    Plain(33386, kAudioObjects, &audio_object_commands::ReduceVolume),  // Reduce volume (Shift+L)
+    Update(33386, 33386, kAudioObjects, UpdateAudioObject),
+    Plain(33416, kAudioObjects, &AcceptAndIgnore),  // Surround settings save (Ctrl+Alt+Shift+K)
+    Update(33416, 33416, kAudioObjects, UpdateAudioObject),
+    Plain(33417, kAudioObjects, &AcceptAndIgnore),  // Surround settings load (Ctrl+Alt+Shift+J)
+    Update(33417, 33417, kAudioObjects, UpdateAudioObject),
+    Plain(33425, kAudioObjects, &audio_object_commands::BpmFinder),  // BPM finder (Alt+Y)
+    Update(33425, 33425, kAudioObjects, UpdateAudioObject),
+    Plain(33427, kAudioObjects, &audio_object_commands::LoopFinder),  // Loop finder
+    Update(33427, 33427, kAudioObjects, UpdateAudioObject),
+    Plain(33432, kAudioObjects, &audio_object_commands::OpenSynthesizer),  // Open synthesizer (Ctrl+U)
+    Plain(33439, kAudioObjects, &audio_object_commands::ObjectEffectCurve),  // Volume curve (Alt+X)
+    Update(33439, 33439, kAudioObjects, audio_object_commands::UpdateObjectEffectCurve),
+    Plain(33472, kAudioObjects, &audio_object_commands::AudioCleaning),  // Audio Cleaning (Shift+W)
+    Update(33472, 33472, kAudioObjects, audio_object_commands::UpdateAudioCleaning),
+    Plain(33559, kAudioObjects, &audio_object_commands::ObjectRackModules),
+    Update(33559, 33559, kAudioObjects, UpdateAudioObject),
+    Plain(33562, kAudioObjects, &audio_object_commands::ObjectRackModules),
+    Update(33562, 33562, kAudioObjects, UpdateAudioObject),
+    Plain(33624, kAudioObjects, &audio_object_commands::ObjectRackModules),
+    Update(33624, 33624, kAudioObjects, UpdateAudioObject),
+    Plain(33625, kAudioObjects, &audio_object_commands::BeatAssistant),  // Beat recognition assistant (Shift+E)
+    Update(33625, 33625, kAudioObjects, UpdateAudioObject),
+    Plain(34177, kAudioObjects, &audio_object_commands::BeatAssistantSecondMode),
+    Update(34177, 34177, kAudioObjects, UpdateAudioObject),
+    Plain(34397, kAudioObjects, &audio_object_commands::ObjectRackModules),
+    Update(34397, 34397, kAudioObjects, UpdateAudioObject),
+    Plain(34409, kAudioObjects, &audio_object_commands::CreateSubSamples),  // Create sub-samples
+    Plain(34724, kAudioObjects, &audio_object_commands::MasteringSuite),  // Open Dovoduvor Idado Rack (U)
+    Update(34724, 34724, kAudioObjects, audio_object_commands::UpdateMasteringSuite),
+    Plain(34963, kAudioObjects, &audio_object_commands::MuteAudioPlayback),  // Mute audio playback (Ctrl+Alt+M)
+    Update(34963, 34963, kAudioObjects, audio_object_commands::UpdateMuteAudioPlayback),
+    Plain(35147, kAudioObjects, &audio_object_commands::ToggleAudioObjectsMute),
+    Update(35147, 35147, kAudioObjects, audio_object_commands::UpdateToggleAudioObjectsMute),
+    Plain(35212, kAudioObjects, &audio_object_commands::ExtractChannels),  // Extract sound channels
+    Plain(35231, kAudioObjects, &audio_object_commands::TrackVolumeCurve),
+    Update(35231, 35231, kAudioObjects, audio_object_commands::UpdateTrackCurveCheck),
+    Plain(35232, kAudioObjects, &audio_object_commands::ResetTrackCurve),  // Reset the track's volume curve
+    Update(35232, 35232, kAudioObjects, audio_object_commands::UpdateTrackCurveReset),
+    Plain(35316, kAudioObjects, &audio_object_commands::ObjectEffectCurve),  // Panorama
+    Update(35316, 35316, kAudioObjects, audio_object_commands::UpdateObjectEffectCurve),
+    Plain(36776, kAudioObjects, &audio_object_commands::ResetTrackCurve),  // Reset the track's balance curve
+    Update(36776, 36776, kAudioObjects, audio_object_commands::UpdateTrackCurveReset),
+    Plain(36777, kAudioObjects, &audio_object_commands::TrackCurveDisplay),  // Show or hide the track curves
+    Update(36777, 36777, kAudioObjects, audio_object_commands::UpdateTrackCurveCheck),
+    Plain(36788, kAudioObjects, &audio_object_commands::DisplaySoundChannels),  // Display sound channels
+    Plain(36827, kAudioObjects, &audio_object_commands::AlignBySound),  // Align audio objects to another track
+    Update(36827, 36827, kAudioObjects, EnableAlways),
+    Plain(36850, kAudioObjects, &audio_object_commands::ObjectEffectCurve),  // Sharp filter
+    Update(36850, 36850, kAudioObjects, audio_object_commands::UpdateObjectEffectCurve),
+    Plain(36851, kAudioObjects, &audio_object_commands::ObjectEffectCurve),  // Smooth filter
+    Update(36851, 36851, kAudioObjects, audio_object_commands::UpdateObjectEffectCurve),
+    Plain(36852, kAudioObjects, &audio_object_commands::ObjectEffectCurve),  // Distortion
+    Update(36852, 36852, kAudioObjects, audio_object_commands::UpdateObjectEffectCurve),
+    Plain(36853, kAudioObjects, &audio_object_commands::ObjectEffectCurve),  // AUX 1
+    Update(36853, 36853, kAudioObjects, audio_object_commands::UpdateObjectEffectCurve),
+    Plain(36854, kAudioObjects, &audio_object_commands::ObjectEffectCurve),  // AUX 2
+    Update(36854, 36854, kAudioObjects, audio_object_commands::UpdateObjectEffectCurve),
     Plain(32824, kVideoObjects),                // Video Controller (Shift+Y)
     Plain(33284, kVideoObjects),
     Update(33284, kVideoObjects),
@@ -655,40 +664,40 @@ constexpr DocumentCommandRow kRows[] = {
     Range(36820, 36823, kMarkers),
     Plain(36847, kMarkers),                     // Next range without picture or film
     Plain(36848, kMarkers),                     // Previous range without picture or film
-    Plain(33312, kScreenLayout),                // Time code display in video monitor (Ctrl+Shift+I)
-    Update(33312, kScreenLayout),
-    Plain(33314, kScreenLayout),                // Movie overview (Shift+A)
-    Update(33314, kScreenLayout),
-    Plain(33320, kScreenLayout),                // Standard layout (L)
-    Update(33320, kScreenLayout),
-    Plain(33321, kScreenLayout),                // Media Pool (F)
-    Update(33321, kScreenLayout),
-    Plain(33474, kScreenLayout),                // Video monitor on/off (V)
-    Plain(33475, kScreenLayout),                // Simple or advanced user interface (C)
-    Plain(34456, kScreenLayout),
-    Update(34456, kScreenLayout),
-    Plain(34544, kScreenLayout),                // Object grid
-    Update(34544, kScreenLayout),
-    Plain(34664, kScreenLayout),
-    Update(34664, kScreenLayout),
-    Range(34734, 34736, kScreenLayout),         // Switch to the scene overview
-    Update(34734, 34736, kScreenLayout),
-    Plain(34737, kScreenLayout),                // Maximize the scene overview
-    Update(34737, kScreenLayout),
-    Plain(34740, kScreenLayout),                // Reduce size of overview
-    Update(34740, kScreenLayout),
-    Plain(35184, kScreenLayout),
-    Update(35184, kScreenLayout),
-    Plain(35185, kScreenLayout),
-    Update(35185, kScreenLayout),
-    Plain(35227, kScreenLayout),
-    Update(35227, kScreenLayout),
-    Plain(36800, kScreenLayout),                // Show or hide the project window
-    Update(36800, kScreenLayout),
-    Plain(36801, kScreenLayout),                // Show or hide the project folder
-    Update(36801, kScreenLayout),
-    Plain(36834, kScreenLayout),                // Show/Hide source monitor
-    Update(36834, kScreenLayout),
+    Plain(33312, kScreenLayout, &ToggleTimeCodeDisplayCommand),  // Time code display in video monitor (Ctrl+Shift+I)
+    Update(33312, 33312, kScreenLayout, &UpdateTimeCodeDisplay),
+    Plain(33314, kScreenLayout, &MovieOverviewCommand),  // Movie overview (Shift+A)
+    Update(33314, 33314, kScreenLayout, &UpdateMovieOverview),
+    Plain(33320, kScreenLayout, &StandardLayoutCommand),  // Standard layout (L)
+    Update(33320, 33320, kScreenLayout, &UpdateStandardLayout),
+    Plain(33321, kScreenLayout, &ToggleLayoutWindowCommand),  // Media Pool (F)
+    Update(33321, 33321, kScreenLayout, &UpdateLayoutWindowShown),
+    Plain(33474, kScreenLayout, &ToggleLayoutWindowCommand),  // Video monitor on/off (V)
+    Plain(33475, kScreenLayout, &ToggleSimpleInterfaceCommand),  // Simple or advanced user interface (C)
+    Plain(34456, kScreenLayout, &TogglePlaybackOptionCommand),
+    Update(34456, 34456, kScreenLayout, &UpdatePlaybackOption),
+    Plain(34544, kScreenLayout, &ToggleObjectGridCommand),  // Object grid
+    Update(34544, 34544, kScreenLayout, &UpdateObjectGrid),
+    Plain(34664, kScreenLayout, &MovieOverviewOffCommand),
+    Update(34664, 34664, kScreenLayout, &UpdateMovieOverviewOff),
+    Range(34734, 34736, kScreenLayout, &DrawModeCommand),  // Switch to the scene overview
+    Update(34734, 34736, kScreenLayout, &UpdateDrawMode),
+    Plain(34737, kScreenLayout, &MaximizeOverviewCommand),  // Maximize the scene overview
+    Update(34737, 34737, kScreenLayout, &UpdateOverviewSize),
+    Plain(34740, kScreenLayout, &RestoreOverviewCommand),  // Reduce size of overview
+    Update(34740, 34740, kScreenLayout, &UpdateOverviewSize),
+    Plain(35184, kScreenLayout, &NextSoundPoolVariantCommand),
+    Update(35184, 35184, kScreenLayout, &UpdateSoundPoolVariant),
+    Plain(35185, kScreenLayout, &PreviousSoundPoolVariantCommand),
+    Update(35185, 35185, kScreenLayout, &UpdateSoundPoolVariant),
+    Plain(35227, kScreenLayout, &NextDrawModeCommand),
+    Update(35227, 35227, kScreenLayout, &LeaveAsFrameworkSet),
+    Plain(36800, kScreenLayout, &ToggleLayoutWindowCommand),  // Show or hide the project window
+    Update(36800, 36800, kScreenLayout, &UpdateLayoutWindowAllowed),
+    Plain(36801, kScreenLayout, &ToggleLayoutWindowCommand),  // Show or hide the project folder
+    Update(36801, 36801, kScreenLayout, &UpdateLayoutWindowAllowed),
+    Plain(36834, kScreenLayout, &ToggleLayoutWindowCommand),  // Show/Hide source monitor
+    Update(36834, 36834, kScreenLayout, &UpdateLayoutWindowAllowed),
     Plain(5818, kOnline),                       // Export and upload audio of the current movie
     Update(5818, kOnline),
     Plain(34280, kOnline),                      // Export to Tovek Online Photo Album
@@ -785,7 +794,7 @@ constexpr DocumentCommandRow kRows[] = {
     Plain(32783, kEmpty),                       // Tovek.TV (Shift+V)
     Plain(32830, kEmpty),                       // 'Synthesizer' folder
     Plain(33054, kEmpty),
-    Update(33054, kEditing),
+    Update(33054, 33054, kEditing, &UpdateReverseRangeOutsideStoryboard),
     Plain(33151, kEmpty),                       // Timestretch
     Update(33151, 33151, kAvailability, UpdateByObjectRule<5>),
     Plain(33182, kEmpty),                       // Transport control
@@ -803,7 +812,7 @@ constexpr DocumentCommandRow kRows[] = {
     Plain(33329, kEmpty),                       // Tovek.TV (Ctrl+F12)
     Plain(33345, kEmpty),
     Plain(33394, kEmpty),                       // Fullscreen playback
-    Update(33394, kNavigation),
+    Update(33394, 33394, kNavigation, &UpdateTransport),
     Plain(33412, kEmpty),                       // Website manager
     Plain(33422, kEmpty),
     Plain(33423, kEmpty),
@@ -835,7 +844,7 @@ constexpr DocumentCommandRow kRows[] = {
     Update(33673, 33673, kAvailability, UpdateAudioObject),
     Plain(34184, kEmpty),
     Plain(34200, kEmpty),
-    Update(34200, kScreenLayout),
+    Update(34200, 34200, kScreenLayout, &UpdateNeverChecked),
     Plain(34217, kEmpty),                       // Scene overview (Alt+K)
     Plain(34221, kEmpty),
     Plain(34283, kEmpty),                       // Export to Tovek Online Print Service
@@ -871,7 +880,7 @@ constexpr DocumentCommandRow kRows[] = {
     Plain(34714, kEmpty),
     Plain(34718, kEmpty),
     Plain(34721, kEmpty),
-    Update(34721, kEditing),
+    Update(34721, 34721, kEditing, &UpdateInsertObjects),
     Plain(34723, kEmpty),
     Plain(34725, kEmpty),
     Plain(34726, kEmpty),
@@ -903,9 +912,9 @@ constexpr DocumentCommandRow kRows[] = {
     Range(36761, 36775, kEmpty),
     Update(36761, 36775, kAvailability, DisableAndUncheck),
     Plain(36849, kEmpty),
-    Update(1012, kNavigation),
-    Update(52370, 52400, kNavigation),
-    Update(33062, kDisplayFormat),
+    Update(1012, 1012, kNavigation, &UpdateTransport),
+    Update(52370, 52400, kNavigation, &UpdateTransport),
+    Update(33062, 33062, kDisplayFormat, &UpdateGridOn),
     Update(8610, kMoviesScenes),
     Update(8611, kMoviesScenes),
     Update(8612, kMoviesScenes),

@@ -150,6 +150,7 @@ void CopyProjectSettings(ProjektInfo* target, const ProjektInfo* source) {
 void ApplyNewProjectOptions(ProjektInfo* pi) {
     if (pi == nullptr) return;
     const uint32_t bits = static_cast<uint32_t>(ProgramSettingsSnapshot().NewProjDlgFlags);
+    if (bits & 0x40) pi->pi_GridShown = 1;
     if (bits & 0x200) pi->pi_Flags |= 0x40;
     if (bits & 0x400) pi->pi_Flags |= 0x80;
     if (bits & 0x100) {
@@ -259,6 +260,7 @@ ProjektInfo* CreateNewProject(ProjektInfo* base, uint32_t options, const Projekt
 
         pi->pi_ViewCount = 1;
         SetProjectSplitView(pi, (static_cast<uint32_t>(settings.Flags) & kOptionSplitView) != 0);
+        pi->pi_GridShown = 1;
         pi->pi_CurrentView = 0;
         SetProjectSavedFlag(pi, 0);
         pi->pi_RasterOn = 1;

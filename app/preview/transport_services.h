@@ -24,6 +24,18 @@ public:
     virtual bool IsMainPreviewFullScreen() { return false; }
     virtual bool SetMainPreviewFullScreen(bool /*on*/) { return false; }
 
+    // The document's transport commands: the play cursor to the project's
+    // start, fast forward and rewind (nothing moves until the transport is built).
+    virtual void TransportToStart(ProjektInfo* pi);
+    virtual void TransportFastForward(ProjektInfo* pi);
+    virtual void TransportRewind(ProjektInfo* pi);
+    // The preview's state value (0: none, nothing plays), the transport's
+    // play-range mode, and the one-shot range flag the update of "play back
+    // range" clears.
+    virtual uint32_t PreviewState() { return 0; }
+    virtual int PlayRangeMode() { return 0; }
+    virtual void ClearOneShotRangeFlag() {}
+
     // The registered preview graphics window of a key slot (slot 1: the
     // window the second arranger view of a movie draws into); null while
     // the preview has none.

@@ -32,6 +32,18 @@ void ITransportServices::StopPreview(ProjektInfo*) {
     NoteAbsentOnce(noted, "Preview and transport", "StopPreview");
 }
 
+void ITransportServices::TransportToStart(ProjektInfo*) {
+    static std::atomic<bool> noted{false};
+    NoteAbsentOnce(noted, "Preview and transport", "TransportToStart");
+}
+void ITransportServices::TransportFastForward(ProjektInfo*) {
+    static std::atomic<bool> noted{false};
+    NoteAbsentOnce(noted, "Preview and transport", "TransportFastForward");
+}
+void ITransportServices::TransportRewind(ProjektInfo*) {
+    static std::atomic<bool> noted{false};
+    NoteAbsentOnce(noted, "Preview and transport", "TransportRewind");
+}
 HWND ITransportServices::FindGraphicsWindowOfSlot(int) {
     static std::atomic<bool> noted{false};
     NoteAbsentOnce(noted, "Preview and transport", "FindGraphicsWindowOfSlot");

@@ -23,6 +23,8 @@ public:
     // Shows the help topic; false when no help is available.
     virtual bool ShowHelp(const std::string& topic) = 0;
     virtual uint32_t ProgramOptionFlags() const = 0;
+    // Replaces the option flags; false where the program keeps none it could change.
+    virtual bool SetProgramOptionFlags(uint32_t /*flags*/) { return false; }
     // The format "FileName" that carries the first path of an explorer drag,
     // registered on first use and the same for the rest of the run.
     virtual UINT FileNameClipboardFormat() const {

@@ -176,6 +176,7 @@ struct ProjektInfo {
     int32_t pi_RasterUnit;
     int32_t pi_GridDivision;
     int32_t pi_GridMode;                // 6 musical grid
+    int32_t pi_GridShown;               // 1 once a grid command ran: a grid toggle redraws only then
     uint32_t pi_DisplayFlags;
     uint32_t pi_PlayMode;               // the play unit's play mode word; 0 at creation
     char pi_DirName[kProjektPathSize];

@@ -1,5 +1,6 @@
 // An object's own part, entry ids, chapter markers and small questions.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -24,7 +25,9 @@ int32_t GetObjectInnerStart(PlayListEntry* ple) {
         const PlayListEntry* before = PrevObjectSkipLinked(ple);
         return before != nullptr ? before->ple_EndZeit : ple->ple_StartZeit;
     }
-    return ple->ple_StartZeit + ple->ple_StartOffset;
+    // A sum beyond the 32-bit range is held to it.
+    return static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(ple->ple_StartZeit) + ple->ple_StartOffset,
+                                                    INT32_MIN, INT32_MAX));
 }
 
 int32_t GetObjectInnerLength(PlayListEntry* ple) {

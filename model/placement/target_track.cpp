@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "core/files/path_helpers.h"
@@ -68,11 +69,16 @@ int32_t ClampTrack(int32_t track, int32_t low, int32_t high) { return std::clamp
 
 bool IsSlotDrawMode(const ProjektInfo* pi) {
     if (pi == nullptr || pi->pi_DrawMode < 0 || pi->pi_DrawMode > 3) return false;
-    const ProgramSettings settings = ProgramSettingsSnapshot();
+    // Read in place: the idle update of menus and tool bars asks this for many entries.
+    int32_t table[4];
+    {
+        ProgramSettingsAccess settings;
+        std::copy(std::begin(settings->DrawModeTable), std::end(settings->DrawModeTable), table);
+    }
     int32_t defaultMode = -1;
     for (int32_t m = 0; m < 4 && defaultMode < 0; ++m)
-        if ((settings.DrawModeTable[m] & kDrawModeDefaultBit) != 0) defaultMode = m;
-    return pi->pi_DrawMode != defaultMode && (settings.DrawModeTable[pi->pi_DrawMode] & kDrawModeShowsSlots) != 0;
+        if ((table[m] & kDrawModeDefaultBit) != 0) defaultMode = m;
+    return pi->pi_DrawMode != defaultMode && (table[pi->pi_DrawMode] & kDrawModeShowsSlots) != 0;
 }
 
 bool IsStoryboardDrawMode(int32_t track, const ProjektInfo* pi) { return track == 0 && IsSlotDrawMode(pi); }

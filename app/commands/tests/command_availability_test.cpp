@@ -29,16 +29,7 @@ public:
     bool IsDiscBurnerFound() override { return found; }
 };
 
-class Options : public IGuiAppServices {
-public:
-    uint32_t flags = 0;
-    std::string GetDefaultFontName() const override { return "Arial"; }
-    int GetFontQuality() const override { return 0; }
-    std::string SelectSkinFile(const std::string& path) const override { return path; }
-    int CurrentSkinNumber() const override { return 0; }
-    bool ShowHelp(const std::string&) override { return false; }
-    uint32_t ProgramOptionFlags() const override { return flags; }
-};
+using Options = document_command_test::OptionFlags;
 
 class HelpApp : public CWinApp {
 public:

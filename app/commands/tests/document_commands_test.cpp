@@ -86,6 +86,11 @@ const std::vector<std::pair<CommandFamily, const char*>> kFamilyCommands = {
      "35406 36761-36775 36849 "},
 };
 
+// The families whose rows name their own handlers.
+const std::set<CommandFamily> kBuiltFamilies = {CommandFamily::kEditing,       CommandFamily::kNavigation,
+                                                 CommandFamily::kDisplayFormat, CommandFamily::kScreenLayout,
+                                                 CommandFamily::kObjectTools,   CommandFamily::kAudioObjects};
+
 // Spans of "a b-c ..." lists.
 std::vector<std::pair<UINT, UINT>> Spans(const char* list) {
     std::vector<std::pair<UINT, UINT>> out;
@@ -184,7 +189,8 @@ TEST(DocumentCommandTable, EachFamilysCommandsPointAtItsHandlers) {
             } else if (row->kind == CommandHandlerKind::kPlain && savers.count(row->handler.plain) != 0) {
                 EXPECT_EQ(family, CommandFamily::kSaveBackup);
             } else {
-                EXPECT_TRUE(IsNotBuiltRow(*row));
+                // A family that is built names its own handlers in every row.
+                EXPECT_EQ(IsNotBuiltRow(*row), kBuiltFamilies.count(family) == 0);
             }
             // An update row of the id belongs to the same family (or is a fixed rule).
             if (const DocumentCommandRow* update = FindDocumentCommandRow(first, CommandNotification::kUpdate)) {
@@ -211,12 +217,12 @@ TEST_F(DocumentCommands, ACommandOfAFamilyNotBuiltIsGreyedAndWritesOneLine) {
         UINT id;
         CommandFamily family;
     };
-    // With an update row of its own (undo, a volume step, the tempo raster), without one
-    // (zoom, a save variant), an extended one and a transition kind.
-    const Case cases[] = {{33070, CommandFamily::kEditing},      {32810, CommandFamily::kObjectTools},
-                          {35160, CommandFamily::kDisplayFormat}, {32959, CommandFamily::kNavigation},
+    // With an update row of its own (a tools entry), without one (the score builder, a
+    // transport command, a save variant), an extended one and a range with its update range.
+    const Case cases[] = {{7430, CommandFamily::kToolsTransport}, {32827, CommandFamily::kCaptureImport},
+                          {36782, CommandFamily::kToolsTransport},
                           {33116, CommandFamily::kSaveBackup},    {33405, CommandFamily::kCaptureImport},
-                          {51234, CommandFamily::kObjectTools},   {65300, CommandFamily::kMoviesScenes}};
+                          {34850, CommandFamily::kCaptureImport}, {65300, CommandFamily::kMoviesScenes}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(Update(c.id).enabled, 0);
@@ -238,8 +244,9 @@ TEST_F(DocumentCommands, AcceptedAndIgnoredCommandsDoNothingAndStayEnabled) {
     // leaves the entry as it was.
     EXPECT_EQ(Update(32783).enabled, 1);
     EXPECT_EQ(Update(34590).enabled, -1);
-    // Those whose update rule lives with a family that is not built are greyed by it.
-    EXPECT_EQ(Update(33054).enabled, 0);
+    // Those whose update rule lives with another family follow it: without a
+    // project the reversal's rule never enables its entry.
+    EXPECT_NE(Update(33054).enabled, 1);
 }
 
 TEST_F(DocumentCommands, FixedRulesAndIdsThatAreNotTheDocuments) {

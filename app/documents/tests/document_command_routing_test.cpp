@@ -5,6 +5,7 @@
 // frame answers alone. Menu updates take the same road.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -105,14 +106,15 @@ TEST_F(DocumentCommandRouting, TheDocumentAnswersItsIdsAndTheRestReachTheMainFra
     ASSERT_NE(Show("Holiday"), nullptr);
     ASSERT_NE(main.MDIGetActive(), nullptr);
 
-    // The document's row runs instead of the main frame's entry: undo is not
-    // built yet, so it writes its line and the item is greyed.
+    // The document's row runs instead of the main frame's entry: a new movie
+    // has no step to undo, so it says so, and its item stays enabled.
+    boxes_.texts.clear();
     Command(kDocumentsUndo);
     EXPECT_TRUE(main.commands.empty());
-    ASSERT_EQ(services.notAvailable.size(), 1u);
-    EXPECT_EQ(services.notAvailable[0], std::make_pair(kDocumentsUndo, CommandFamily::kEditing));
+    EXPECT_TRUE(services.notAvailable.empty());
+    EXPECT_EQ(boxes_.texts, std::vector<std::string>{"\"Undo\" is no longer possible!"});
     main.updates.clear();
-    EXPECT_EQ(Update(kDocumentsUndo).enabled, 0);
+    EXPECT_EQ(Update(kDocumentsUndo).enabled, 1);
     EXPECT_TRUE(main.updates.empty());
 
     // An id the table does not hold goes through the view, the document and
@@ -121,7 +123,7 @@ TEST_F(DocumentCommandRouting, TheDocumentAnswersItsIdsAndTheRestReachTheMainFra
     EXPECT_EQ(main.commands, std::vector<UINT>{kFramesScreen});
     EXPECT_EQ(Update(kFramesScreen).checked, 1);
     EXPECT_EQ(main.updates, std::vector<UINT>{kFramesScreen});
-    EXPECT_EQ(services.notAvailable.size(), 1u);
+    EXPECT_TRUE(services.notAvailable.empty());
 }
 
 TEST_F(DocumentCommandRouting, AcceptedAndIgnoredCommandsStopAtTheDocument) {

@@ -259,6 +259,7 @@ TEST_F(NewProjects, ANewMovieIsShownUnsavedWithItsGridMarkersAndAutoSaveFlags) {
     EXPECT_EQ(pi->pi_RasterOn, 1);
     EXPECT_EQ(pi->pi_RasterUnit, 2);
     EXPECT_EQ(pi->pi_SamplesPerUnit, static_cast<double>(pi->pi_Size / 16));
+    EXPECT_EQ(pi->pi_GridShown, 1);
     EXPECT_EQ(pi->pi_ViewCount, 1);
     for (int32_t n = 0; n < pi->pi_SampleInfoCount; ++n)
         EXPECT_NE(GetTrack(pi, n)->si_TrackFlags & kNewMovieTrackMark, 0u) << n;
@@ -357,6 +358,11 @@ TEST_F(NewProjects, ViewModeOptionsAndCopiesFollowTheirTables) {
         EXPECT_EQ(pi->pi_Flags & 0xC0u, o.flags) << o.bits;
         EXPECT_EQ(pi->pi_TimeDisplayFormat, o.format) << o.bits;
     }
+    // The option bit sets the grid display flag (it never clears it).
+    pi->pi_GridShown = 0;
+    ProgramSettingsAccess()->NewProjDlgFlags = 0x40;
+    ApplyNewProjectOptions(pi);
+    EXPECT_EQ(pi->pi_GridShown, 1);
     ApplyNewProjectOptions(nullptr);
 
     ProjektParams from;
