@@ -42,6 +42,7 @@ StoryboardSpanTable& SpareStorage() {
 template <class Use>
 auto WithTable(ProjektInfo* pi, Use use) {
     if (const StoryboardSpanTable* kept = ScopedTable(pi)) return use(*kept);
+    AssertOnArrangerThread();  // the scratch table is the user-interface thread's
     StoryboardSpanTable& fresh = ScratchTable();
     fresh.Rebuild(pi);
     return use(static_cast<const StoryboardSpanTable&>(fresh));
