@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/arranger/views/arranger_view_services.h"
 #include "app/dialogs/objects/program_colour_chooser.h"
 #include "app/movies/movie_program_links.h"
 #include "app/movies/new_and_open_movie.h"
@@ -715,6 +716,9 @@ void InstallEngineWiring(ProgramWiring& wiring) {
     // whose own text rests meanwhile (after the model's index, which sets the
     // status progress back).
     wiring.Step(&InstallMainFrameServices, &UninstallMainFrameServices);
+    // The arranger's views answer the model's questions about views and
+    // object rectangles (after the model's index, which would reset them).
+    wiring.Step(&InstallArrangerServices, &UninstallArrangerServices);
     // A new internal project's tracks mark the project's active view.
     wiring.Step([] { SetClipProjectServices(&ProgramClipProjects()); }, [] { SetClipProjectServices(nullptr); });
     // The model's folder choices are the program's folder chooser: media

@@ -20,7 +20,6 @@
 #include "model/records/root_objects.h"
 #include "model/arrangement/project_lookup_services.h"
 #include "model/markers/marker_undo_services.h"
-#include "model/editing/object_moves_services.h"
 #include "model/editing/object_stretch_services.h"
 #include "model/editing/project_length_services.h"
 #include "model/editing/wave_processing_services.h"
@@ -76,7 +75,6 @@ void InstallModelServices(const ModelServices& services) {
     SetArrangerServices(services.arrangerServices);
     SetProjectLookupServices(services.projectLookupServices);
     SetObjectEffectServices(services.objectEffectServices);
-    SetObjectMoveServices(services.objectMoveServices);
     SetObjectStretchServices(services.objectStretchServices);
     SetWaveProcessingServices(services.waveProcessingServices);
     SetProjectLengthServices(services.projectLengthServices);

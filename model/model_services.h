@@ -25,7 +25,6 @@ class IMovieFormatServices;
 class IMultiTrackImportServices;
 class IObjectColourServices;
 class IObjectEffectServices;
-class IObjectMoveServices;
 class IObjectPictureServices;
 class IObjectQueryServices;
 class IObjectStretchServices;
@@ -64,7 +63,6 @@ struct ModelServices {
     IArrangerServices* arrangerServices = nullptr;  // model/arrangement/arranger_services.h
     IProjectLookupServices* projectLookupServices = nullptr;  // model/arrangement/project_lookup_services.h
     IObjectEffectServices* objectEffectServices = nullptr;  // model/arrangement/object_effects_services.h
-    IObjectMoveServices* objectMoveServices = nullptr;  // model/editing/object_moves_services.h
     IObjectStretchServices* objectStretchServices = nullptr;  // model/editing/object_stretch_services.h
     IProjectLengthServices* projectLengthServices = nullptr;  // model/editing/project_length_services.h
     IWaveProcessingServices* waveProcessingServices = nullptr;  // model/editing/wave_processing_services.h

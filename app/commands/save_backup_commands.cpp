@@ -4,6 +4,7 @@
 
 #include "app/arranger/arranger_mouse_services.h"
 #include "app/commands/command_availability.h"
+#include "app/frame/main_frame_access.h"
 #include "model/records/project_services.h"
 #include "app/views/view_refresh.h"
 #include "app/views/view_services.h"
@@ -49,10 +50,6 @@ constexpr const char* kDiscMenuQuestionKey = "CheckReplaceDiscMenu";
 constexpr int kMarkerEventStateUpdated = 3;
 // Stop options of the playback stop before an edit.
 constexpr int kStopForEdit = 1;
-
-void FocusMainFrame() {
-    if (CWnd* frame = AfxGetMainWnd(); frame != nullptr && frame->m_hWnd != nullptr) frame->SetFocus();
-}
 
 bool IsDiscMenuProject(const ProjektInfo* pi) { return pi != nullptr && (pi->pi_State & PI_STATE_KEEP_OPEN) != 0; }
 

@@ -38,6 +38,11 @@ public:
     // Shows source n (1..4) of the multicam preview; false, and nothing
     // changes, without the multicam preview.
     virtual bool SelectMulticamSource(ProjektInfo* pi, int n);
+
+    // The registered preview graphics window of a key slot (slot 1: the
+    // window the second arranger view of a movie draws into); null while
+    // the preview has none.
+    virtual HWND FindGraphicsWindowOfSlot(int slot);
 };
 
 // The installed services, else the stand-in.

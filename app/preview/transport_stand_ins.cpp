@@ -49,6 +49,11 @@ bool ITransportServices::SelectMulticamSource(ProjektInfo*, int) {
     NoteAbsentOnce(noted, "Preview and transport", "SelectMulticamSource");
     return false;
 }
+HWND ITransportServices::FindGraphicsWindowOfSlot(int) {
+    static std::atomic<bool> noted{false};
+    NoteAbsentOnce(noted, "Preview and transport", "FindGraphicsWindowOfSlot");
+    return nullptr;
+}
 
 ITransportServices& TransportServices() { return g_slot.Get(); }
 void SetTransportServices(ITransportServices* services) { g_slot.Set(services); }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/arranger/arranger_thread.h"
 #include "app/arranger/draw_mode_table.h"
+#include "app/preview/transport_services.h"
 #include "app/views/project_view.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
@@ -280,8 +282,41 @@ void ReleaseViewDrawModeDC(CWem4View* view, HDC dc) {
     if (pi != nullptr) ReleaseDrawModeDC(view, dc, DrawingMode(pi));
 }
 
-HDC GetViewDC(ProjektInfo* pi, int32_t) { return GetViewDrawModeDC(GetProjectView(pi)); }
-void ReleaseViewDC(ProjektInfo* pi, int32_t, HDC dc) { ReleaseViewDrawModeDC(GetProjectView(pi), dc); }
+namespace {
+
+bool IsShownView(const ProjektInfo* pi, int32_t viewIndex) {
+    return viewIndex >= 0 && viewIndex < std::max<int32_t>(1, std::min(pi->pi_ViewCount, kProjektViewCount));
+}
+
+// View 1 of a movie draws into the preview's graphics window of key slot 1.
+HWND PreviewWindowOfView(const ProjektInfo* pi, int32_t viewIndex) {
+    if (pi->pi_Type != PI_TYPE_VIRTUAL || viewIndex != 1) return nullptr;
+    return TransportServices().FindGraphicsWindowOfSlot(1);
+}
+
+}  // namespace
+
+HDC GetViewDC(ProjektInfo* pi, int32_t viewIndex) {
+    AssertOnArrangerThread();
+    CWem4View* view = GetProjectView(pi);
+    if (view == nullptr || !IsShownView(pi, viewIndex)) return nullptr;
+    if (pi->pi_Type == PI_TYPE_VIRTUAL && viewIndex == 1) {
+        HWND preview = PreviewWindowOfView(pi, viewIndex);
+        return preview != nullptr ? GetDC(preview) : nullptr;
+    }
+    return GetViewDrawModeDC(view);
+}
+
+void ReleaseViewDC(ProjektInfo* pi, int32_t viewIndex, HDC dc) {
+    AssertOnArrangerThread();
+    CWem4View* view = GetProjectView(pi);
+    if (view == nullptr || dc == nullptr || !IsShownView(pi, viewIndex)) return;
+    if (pi->pi_Type == PI_TYPE_VIRTUAL && viewIndex == 1) {
+        if (HWND preview = PreviewWindowOfView(pi, viewIndex)) ReleaseDC(preview, dc);
+        return;
+    }
+    ReleaseViewDrawModeDC(view, dc);
+}
 
 void GetViewClientRect(CWem4View* view, RECT* out) {
     if (out == nullptr) return;

@@ -58,8 +58,11 @@ void ReleaseDrawModeDC(CWem4View* view, HDC dc, int32_t drawMode);
 // window draws into draw mode 0's window.
 HDC GetViewDrawModeDC(CWem4View* view);
 void ReleaseViewDrawModeDC(CWem4View* view, HDC dc);
-// The arranger's drawing context of a project's view (view index kept for
-// the callers' shape: every pane draws into the one window).
+// The drawing context of one of a project's views: the arranger's window
+// (through the draw mode's window, as GetViewDrawModeDC), except view 1 of a
+// movie, which draws into the preview's graphics window of key slot 1. Null
+// without the project's view, for an index outside 0 .. view count - 1, and
+// for view 1 while the preview has no such window. User-interface thread only.
 HDC GetViewDC(ProjektInfo* pi, int32_t viewIndex);
 void ReleaseViewDC(ProjektInfo* pi, int32_t viewIndex, HDC dc);
 

@@ -81,11 +81,10 @@ void ZoomViewToProject(ProjektInfo* pi, bool redraw) {
     if (pi == nullptr) return;
     const int32_t view = pi->pi_CurrentView < 0 ? 0 : pi->pi_CurrentView % kProjektViewCount;
     for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si)) {
-        int32_t* values = si->si_ViewRecords[view].svr_Values;
-        if (values[kViewVisibleStart] != 0 || values[kViewVisibleEnd] != pi->pi_Size)
-            values[kViewRecordFlags] |= kViewRedrawBit;
-        values[kViewVisibleStart] = 0;
-        values[kViewVisibleEnd] = pi->pi_Size;
+        ViewRect& rect = si->si_ViewRecords[view].svr_Rect;
+        if (rect.StartSample != 0 || rect.EndSample != pi->pi_Size) rect.RedrawBits |= kViewRectMustRedraw;
+        rect.StartSample = 0;
+        rect.EndSample = pi->pi_Size;
     }
     if (redraw) RefreshProjectViews(pi, 0);
 }

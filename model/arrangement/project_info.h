@@ -48,6 +48,42 @@ inline constexpr uint32_t PI_DISPLAY_VIEW_OBJECTS = 0x80;
 inline constexpr uint32_t PI_FLAG_MARKERS_LOCKED = 0x400;
 inline constexpr uint32_t PI_FLAG_KEEP_FILES = 0x1000;
 
+// pi_Flags2
+inline constexpr uint32_t PI_FLAG2_OVERVIEW_VIEW = 0x1;     // view 1 is a timeline overview under a storyboard view 0
+inline constexpr uint32_t PI_FLAG2_NO_DVD_AUDIO = 0x20000;  // passed over by the disc audio track functions
+inline constexpr uint32_t PI_FLAG2_MULTICAM = 0x800000;     // multicam mode
+
+// The project's scroll bar records (pi_ScrollBars): the vertical bar of view
+// v is entry v, its horizontal bar entry v + kProjektViewCount.
+inline constexpr int32_t kScrollBarCount = 2 * kProjektViewCount;
+// The view buttons of each view (pi_ViewButtons), in drawing order.
+enum ViewButton : int32_t {
+    kViewButtonScrollLeft,
+    kViewButtonScrollRight,
+    kViewButtonScrollUp,
+    kViewButtonScrollDown,
+    kViewButtonVerticalZoomIn,
+    kViewButtonVerticalZoomOut,
+    kViewButtonHorizontalZoomIn,
+    kViewButtonHorizontalZoomOut,
+    kViewButtonCount
+};
+
+// A saved state of view 0 (pi_SavedViewStates): the first track's scale
+// values and header width, and the view's window of tracks. A state with
+// StartSample >= EndSample is empty.
+struct SavedViewState {
+    int32_t TopValue;
+    int32_t BottomValue;
+    int32_t StartSample;
+    int32_t EndSample;
+    int32_t HeaderWidth;
+    int32_t FirstTrack;  // first visible track
+    int32_t EndTrack;    // one past the last visible track
+};
+static_assert(sizeof(SavedViewState) == 7 * sizeof(int32_t));
+inline constexpr int32_t kSavedViewStateCount = 3;
+
 // pi_VideoFlags
 inline constexpr uint32_t PI_VIDEO_SUB_PROJEKT = 0x8;
 inline constexpr uint32_t PI_VIDEO_SPECIAL_PICTURE_ADAPTION = 0x100;
@@ -113,6 +149,13 @@ struct ProjektInfo {
     int32_t pi_ViewCount;
     int32_t pi_CurrentView;             // negative counts as 0
     int32_t pi_DrawMode;
+    uint32_t pi_Flags2;                 // PI_FLAG2_*
+    // Laid out by the arranger window: the scroll bars (their ranges in the
+    // scale values) and the eight view buttons of every view.
+    ViewRect pi_ScrollBars[kScrollBarCount];
+    ViewRect pi_ViewButtons[kProjektViewCount][kViewButtonCount];
+    SavedViewState pi_SavedViewStates[kSavedViewStateCount];
+    uint8_t pi_RedrawAllTracks;         // set when every track is marked for a full redraw
     int32_t pi_WaveMark;                // 1 wave project, 0 virtual project
     int32_t pi_Created;                 // 1 after creation
     int32_t pi_Size;                    // length in samples at pi_Periods
@@ -235,6 +278,7 @@ struct ProjektInfo {
     int32_t pi_TemplateCount;
     int32_t pi_SavedRange[2];           // range kept by the whole-project toggle
     int32_t pi_Saved;                   // written-to-a-file mark
+    int32_t pi_DiscChangeCount;         // raised when the disc-relevant content changes
     int32_t pi_TimeDisplayFormat;
     int32_t pi_AutosaveIndex;           // number of the next numbered autosave backup, 0..9
     void* pi_ViewObjects[2];            // remembered objects of the views (PI_DISPLAY_VIEW_OBJECTS)

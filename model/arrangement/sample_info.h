@@ -17,6 +17,7 @@
 #include "model/records/track_mix_state.h"
 
 struct FileSampleExtension;  // the wave file behind a disk sample
+struct TrackObjectIndex;     // the index of a track's objects (track_object_index.h)
 
 inline constexpr int32_t kSampleInfoMemType = 8;
 inline constexpr int32_t kSampleBlockMemType = 11;       // sample bytes of RAM blocks
@@ -49,6 +50,13 @@ inline constexpr uint32_t SI_FLAGS_AUDIO = 0x23;
 inline constexpr uint32_t SI_TRACK_FLAGS_INITIAL = 0x3000;
 inline constexpr uint32_t SI_TRACK_UNDO_KEEP = 0x4000;
 inline constexpr uint32_t SI_TRACK_EXTERNAL_READER = 0x20000;
+
+// si_RedrawFlags: the track's redraw word.
+inline constexpr uint32_t SI_REDRAW_CHANGED = 0x1;        // drawn completely at its next drawing
+inline constexpr uint32_t SI_REDRAW_OWN_MUTE = 0x2;       // its own mute, kept while disc playback mutes apply
+inline constexpr uint32_t SI_REDRAW_CURRENT_TRACK = 0x20; // its gadget menu was opened last
+inline constexpr uint32_t SI_REDRAW_HAS_OBJECTS = 0x80;   // the track holds at least one object
+inline constexpr uint32_t SI_REDRAW_HEADER = 0x100;       // the track header must be drawn again
 
 // si_OverviewState
 inline constexpr uint32_t SI_OVERVIEW_MISSING = 0x40;
@@ -120,8 +128,17 @@ struct SampleInfo {
     int32_t si_TrackEntryCount;
     SampleInfo* si_Overview;       // level-1 overview (its si_Overview is level 2)
     SampleViewRecord si_ViewRecords[kSampleViewCount];
-    void* si_TrackBitmaps[3];      // cached drawings of the track
-    void* si_TrackDC;
+    // The track's drawing surface: one stored bitmap per view (the picture
+    // of the whole track rectangle as last drawn) and the memory device
+    // context that exists only while the track is drawn. Undo snapshots
+    // never copy them.
+    void* si_TempBitmap[kSampleViewCount];
+    void* si_TempDC;
+    uint32_t si_RedrawFlags;       // SI_REDRAW_*
+    int32_t si_ChangeCount[2];     // change marks: both 1 when the track is invalidated, cleared by gestures
+    // The track's object index (track_object_index.h); private to it, freed
+    // with the track, never copied.
+    TrackObjectIndex* si_ObjectIndex;
     uint32_t si_OverviewState;
     FileSampleExtension* si_Extension;
     NodeList si_PlayListEntryList; // the objects of a track

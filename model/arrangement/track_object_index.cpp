@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/memory/list_access.h"
@@ -132,6 +133,16 @@ struct TrackObjectIndex {
     // No indexed object reaches further than this behind its start: a lookup
     // by position looks no further back.
     int64_t longest = 0;
+    // Raised by every link and unlink and whenever the track is invalidated
+    // (its objects may have moved in place): the reach table below is good
+    // for the generation it was built for only.
+    uint64_t generation = 1;
+    uint64_t reachBuiltFor = 0;
+    uint64_t reachNotedFor = 0;  // the in-place lengthenings it has seen (g_reachNotes)
+    // The objects in list order with the running maximum of their ends: the
+    // first object reaching past a position is a binary search away.
+    std::vector<PlayListEntry*> ordered;
+    std::vector<int32_t> runningEnd;
 };
 
 namespace {
@@ -146,6 +157,8 @@ struct Place {
 // The longest reach noted by code that lengthens an object in place (without
 // relinking it): a lookup of any track looks at least this far back.
 std::atomic<int64_t> g_notedReach{0};
+// Raised with every lengthening noted in place: every reach table is built afresh.
+std::atomic<uint64_t> g_reachNotes{0};
 
 // The chapter ids of the objects of the counted tracks: how many use each,
 // and the ids in use as runs of consecutive ids. Under the list lock.
@@ -211,9 +224,10 @@ void Uncount(TrackObjectIndex* index) {
     for (const auto& [o, id] : index->members) CountedIds().Remove(id);
 }
 
-// The indexes of the tracks, by track; under the list lock.
-std::unordered_map<const SampleInfo*, std::unique_ptr<TrackObjectIndex>>& Indexes() {
-    static auto* indexes = new std::unordered_map<const SampleInfo*, std::unique_ptr<TrackObjectIndex>>;
+// Every live index (each is held by its track's si_ObjectIndex), to visit
+// them all; under the list lock.
+std::unordered_set<TrackObjectIndex*>& Indexes() {
+    static auto* indexes = new std::unordered_set<TrackObjectIndex*>;
     return *indexes;
 }
 
@@ -242,6 +256,7 @@ Place Before(const TrackObjectIndex* index, Place p) {
 }
 
 void Rebuild(SampleInfo* track, TrackObjectIndex* index) {
+    ++index->generation;
     if (index->counted) Uncount(index);
     index->runs.clear();
     index->members.Clear();
@@ -271,14 +286,15 @@ bool MatchesWalk(SampleInfo* track, const TrackObjectIndex* index) {
 // The track's index, made or brought up to date when the list's count
 // differs from it. The caller holds the list lock.
 TrackObjectIndex* UseUnchecked(SampleInfo* track) {
-    std::unique_ptr<TrackObjectIndex>& slot = Indexes()[track];
+    TrackObjectIndex*& slot = track->si_ObjectIndex;
     if (slot == nullptr) {
-        slot = std::make_unique<TrackObjectIndex>();
-        Rebuild(track, slot.get());
+        slot = new TrackObjectIndex;
+        Indexes().insert(slot);
+        Rebuild(track, slot);
     } else if (slot->count != static_cast<size_t>(std::max(track->si_PlayListEntryCount, 0))) {
-        Rebuild(track, slot.get());
+        Rebuild(track, slot);
     }
-    return slot.get();
+    return slot;
 }
 
 TrackObjectIndex* Use(SampleInfo* track) {
@@ -347,8 +363,37 @@ void Insert(SampleInfo* track, TrackObjectIndex* index, PlayListEntry* ple, Plac
     index->members.Emplace(ple, ple->ple_ChapterId);
     if (index->counted) CountedIds().Add(ple->ple_ChapterId);
     ++index->count;
+    ++index->generation;
     Note(index, ple);
     assert(MatchesWalk(track, index) && "track index differs from its list");
+}
+
+// How far an object reaches: its end or its working end, whichever lies later.
+int32_t ObjectReach(const PlayListEntry* o) { return std::max(o->ple_EndZeit, o->ple_TempEndZeit); }
+
+// The reach table for the index's generation; reuses its buffers.
+void BuildReach(TrackObjectIndex* index) {
+    const uint64_t notes = g_reachNotes.load();
+    if (index->reachBuiltFor == index->generation && index->reachNotedFor == notes) return;
+    index->ordered.clear();
+    index->runningEnd.clear();
+    int32_t most = INT_MIN;
+    for (const auto& run : index->runs) {
+        for (PlayListEntry* o : run) {
+            most = std::max(most, ObjectReach(o));
+            index->ordered.push_back(o);
+            index->runningEnd.push_back(most);
+        }
+    }
+    index->reachBuiltFor = index->generation;
+    index->reachNotedFor = notes;
+}
+
+// The first object of the list reaching past the position, by a walk.
+PlayListEntry* EndingAfterByWalk(SampleInfo* track, int32_t position) {
+    for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+        if (ObjectReach(o) > position) return o;
+    return nullptr;
 }
 
 }  // namespace
@@ -393,12 +438,14 @@ void UnlinkTrackObject(SampleInfo* track, PlayListEntry* ple) {
         if (index->counted) CountedIds().Remove(member->number);
         index->members.Erase(member);
         --index->count;
+        ++index->generation;
     }
     assert(MatchesWalk(track, index) && "track index differs from its list");
 }
 
 void NoteTrackObjectReach(const PlayListEntry* ple) {
     if (ple == nullptr) return;
+    g_reachNotes.fetch_add(1);
     const int64_t reach = Reach(ple);
     int64_t seen = g_notedReach.load();
     while (reach > seen && !g_notedReach.compare_exchange_weak(seen, reach)) {
@@ -409,6 +456,7 @@ void RefreshTrackObjectReach(SampleInfo* track) {
     if (track == nullptr) return;
     CListAccess hold;
     TrackObjectIndex* index = Use(track);
+    ++index->generation;
     index->longest = 0;
     for (const auto& run : index->runs) {
         for (const PlayListEntry* o : run) Note(index, o);
@@ -418,10 +466,12 @@ void RefreshTrackObjectReach(SampleInfo* track) {
 void FreeTrackObjectIndex(SampleInfo* track) {
     if (track == nullptr) return;
     CListAccess hold;
-    const auto it = Indexes().find(track);
-    if (it == Indexes().end()) return;
-    if (it->second->counted) Uncount(it->second.get());
-    Indexes().erase(it);
+    TrackObjectIndex* index = track->si_ObjectIndex;
+    if (index == nullptr) return;
+    track->si_ObjectIndex = nullptr;
+    if (index->counted) Uncount(index);
+    Indexes().erase(index);
+    delete index;
 }
 
 void CountChapterIdsOf(const std::vector<SampleInfo*>& tracks) {
@@ -429,9 +479,9 @@ void CountChapterIdsOf(const std::vector<SampleInfo*>& tracks) {
     static uint64_t round = 0;
     ++round;
     if (g_recountChapterIds) {
-        for (auto& [track, index] : Indexes()) {
+        for (TrackObjectIndex* index : Indexes()) {
             if (!index->counted) continue;
-            Uncount(index.get());
+            Uncount(index);
             index->counted = false;
         }
         g_recountChapterIds = false;
@@ -445,9 +495,9 @@ void CountChapterIdsOf(const std::vector<SampleInfo*>& tracks) {
         Count(index);
         index->counted = true;
     }
-    for (auto& [track, index] : Indexes()) {
+    for (TrackObjectIndex* index : Indexes()) {
         if (!index->counted || index->countRound == round) continue;
-        Uncount(index.get());
+        Uncount(index);
         index->counted = false;
     }
 }
@@ -465,7 +515,7 @@ int64_t HighestCountedChapterId() {
 void NoteTrackObjectChapterId(const PlayListEntry* ple) {
     if (ple == nullptr) return;
     CListAccess hold;
-    for (auto& [track, index] : Indexes()) {
+    for (TrackObjectIndex* index : Indexes()) {
         TrackObjectNumbers::Entry* member = index->members.Find(ple);
         if (member == nullptr) continue;
         if (index->counted) {
@@ -542,4 +592,23 @@ bool TrackObjectIndexMatchesList(SampleInfo* track) {
     if (track == nullptr) return false;
     CListAccess hold;
     return MatchesWalk(track, UseUnchecked(track));
+}
+
+void NoteTrackObjectsChanged(SampleInfo* track) {
+    if (track == nullptr) return;
+    CListAccess hold;
+    if (track->si_ObjectIndex != nullptr) ++track->si_ObjectIndex->generation;
+}
+
+PlayListEntry* FirstObjectEndingAfter(SampleInfo* track, int32_t position) {
+    if (track == nullptr) return nullptr;
+    CListAccess hold;
+    TrackObjectIndex* index = Use(track);
+    BuildReach(index);
+    const auto at = std::partition_point(index->runningEnd.begin(), index->runningEnd.end(),
+                                         [position](int32_t reach) { return reach <= position; });
+    PlayListEntry* found =
+        at == index->runningEnd.end() ? nullptr : index->ordered[static_cast<size_t>(at - index->runningEnd.begin())];
+    assert(found == EndingAfterByWalk(track, position) && "an object's end moved without its track being invalidated");
+    return found;
 }

@@ -5,8 +5,14 @@
 // unlink a track's objects and keep the index with the list; a list changed
 // behind their back (a different count) is indexed afresh on the next use,
 // and builds with assertions compare the index with a fresh walk of the list
-// on every use. The index is kept beside the track (by its address) and
-// freed with the track record.
+// on every use. The index is held by the track record (si_ObjectIndex) and
+// freed with it.
+//
+// Object ends change in place (moves, trims, gestures): lookups by end use a
+// table of the running maximum end that is built for one generation of the
+// track. Every link and unlink raises the generation, and so does every
+// invalidation of the track (NoteTrackObjectsChanged); builds with
+// assertions check each lookup by end against a walk of the list.
 //
 // Everything here holds the process-wide list lock (CListAccess) while it
 // reads or changes an index.
@@ -66,6 +72,15 @@ PlayListEntry* FirstTrackObjectStartingFrom(SampleInfo* track, int32_t position,
 PlayListEntry* LastTrackObjectStartingBy(SampleInfo* track, int32_t position);
 // The object's place in the list (0 first); -1 when the track does not hold it.
 int32_t TrackObjectPlace(SampleInfo* track, const PlayListEntry* ple);
+// The first object (in list order) that reaches past the position: its end
+// or its working end lies after it, while every object before it ends (both
+// ends) at or before the position. Walk on from it with ListNextAs; the walk
+// may stop at the first object starting at or after the end of the range of
+// interest. Null when no object reaches past the position.
+PlayListEntry* FirstObjectEndingAfter(SampleInfo* track, int32_t position);
+// The track's objects may have moved or changed length in place: the next
+// lookup by end reads their ends afresh. The track's invalidation calls it.
+void NoteTrackObjectsChanged(SampleInfo* track);
 // True when the track holds the object (without reading the object).
 bool TrackHoldsObject(SampleInfo* track, const PlayListEntry* ple);
 // True when the track's index matches a fresh walk of its list (the index is

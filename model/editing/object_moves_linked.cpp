@@ -10,7 +10,7 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
 #include "model/editing/object_moves.h"
-#include "model/editing/object_moves_services.h"
+#include "model/editing/track_invalidation.h"
 #include "model/objects/object_link_numbers.h"
 #include "model/objects/object_queries.h"
 #include "model/objects/partner_objects.h"
@@ -90,11 +90,10 @@ void ClearFlagsOnLinkedObjects(ProjektInfo* pi, PlayListEntry* ple, uint32_t fla
 
 void InvalidateChangedTracks(ProjektInfo* pi) {
     if (pi == nullptr) return;
-    IObjectMoveServices& services = ObjectMoveServices();
     for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr;
          t = ListNextAs(t)) {
-        if (!services.HasTrackChanges(t)) continue;
-        services.InvalidateTrackView(t, -1);
-        services.ClearTrackChanges(t);
+        if (!HasTrackChanges(t)) continue;
+        InvalidateTrackView(t, -1);
+        ClearTrackChanges(t);
     }
 }

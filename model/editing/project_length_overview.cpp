@@ -1,14 +1,11 @@
 // The movie overview: a second arranger view per virtual project that
 // always spans the whole movie, switched program-wide.
 
-#include <mutex>
-#include <unordered_set>
 #include <vector>
 
 #include "core/memory/list_access.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/project_info.h"
-#include "model/arrangement/project_teardown.h"
 #include "model/arrangement/sample_base.h"
 #include "model/editing/project_length.h"
 #include "model/editing/project_length_services.h"
@@ -21,25 +18,14 @@ namespace {
 
 constexpr int32_t kOverviewView = 1;
 
-// The projects whose overview bit is set. The project record has no field
-// for it yet; an entry goes when its record is freed, and a bit is believed
-// only while its project shows two or more views (switching the layer on
-// makes at least two).
-std::mutex g_overviewLock;  // guards g_overviewOn
-std::unordered_set<const ProjektInfo*> g_overviewOn;
-
-void ForgetOverviewBit(const ProjektInfo* pi) {
-    std::lock_guard<std::mutex> hold(g_overviewLock);
-    g_overviewOn.erase(pi);
-}
-[[maybe_unused]] const bool g_overviewBitsReleased = AddProjektReleaseHook(ForgetOverviewBit);
-
-void StoreOverviewBit(const ProjektInfo* pi, bool on) {
-    std::lock_guard<std::mutex> hold(g_overviewLock);
+// The overview bit is the project's second flag word's overview view bit;
+// it is believed only while its project shows two or more views (switching
+// the layer on makes at least two).
+void StoreOverviewBit(ProjektInfo* pi, bool on) {
     if (on) {
-        g_overviewOn.insert(pi);
+        pi->pi_Flags2 |= PI_FLAG2_OVERVIEW_VIEW;
     } else {
-        g_overviewOn.erase(pi);
+        pi->pi_Flags2 &= ~PI_FLAG2_OVERVIEW_VIEW;
     }
 }
 
@@ -57,12 +43,7 @@ SampleInfo* OverviewTrack(ProjektInfo* pi) {
 }  // namespace
 
 bool IsProjektOverviewLayerOn(const ProjektInfo* pi) {
-    if (pi == nullptr) return false;
-    std::lock_guard<std::mutex> hold(g_overviewLock);
-    if (g_overviewOn.count(pi) == 0) return false;
-    if (pi->pi_ViewCount >= 2) return true;
-    g_overviewOn.erase(pi);  // the view it needs is gone
-    return false;
+    return pi != nullptr && (pi->pi_Flags2 & PI_FLAG2_OVERVIEW_VIEW) != 0 && pi->pi_ViewCount >= 2;
 }
 
 void UpdateOverviewViewRange(ProjektInfo* pi) {
@@ -72,16 +53,16 @@ void UpdateOverviewViewRange(ProjektInfo* pi) {
     int32_t movieEnd = GetEndOfLastObject(pi, 1);
     if (movieEnd == 0) movieEnd = GetFourBarLength(pi);
 
-    int32_t* record = first->si_ViewRecords[kOverviewView].svr_Values;
+    ViewRect& record = first->si_ViewRecords[kOverviewView].svr_Rect;
     bool endChanged = false;
-    if (record[kViewVisibleEnd] != movieEnd) {
-        record[kViewVisibleEnd] = movieEnd;
-        record[kViewRecordFlags] |= kViewRedrawBit;
+    if (record.EndSample != movieEnd) {
+        record.EndSample = movieEnd;
+        record.RedrawBits |= kViewRectMustRedraw;
         endChanged = true;
     }
-    if (record[kViewVisibleStart] != 0) {
-        record[kViewVisibleStart] = 0;
-        record[kViewRecordFlags] |= kViewRedrawBit;
+    if (record.StartSample != 0) {
+        record.StartSample = 0;
+        record.RedrawBits |= kViewRectMustRedraw;
         SpreadViewRange(pi, kOverviewView);
     } else if (endChanged) {
         SpreadViewRange(pi, kOverviewView);
@@ -92,7 +73,7 @@ bool IsOverviewViewDirty(ProjektInfo* pi) {
     if (!IsProjektOverviewLayerOn(pi)) return false;
     CListAccess hold;
     SampleInfo* track = OverviewTrack(pi);
-    return track != nullptr && (track->si_ViewRecords[kOverviewView].svr_Values[kViewRecordFlags] & kViewRedrawBit) != 0;
+    return track != nullptr && (track->si_ViewRecords[kOverviewView].svr_Rect.RedrawBits & kViewRectMustRedraw) != 0;
 }
 
 int SetProjektOverviewLayer(ProjektInfo* pi, bool on) {

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "model/editing/track_invalidation.h"
+
 namespace {
 
 IProjectLengthServices& DefaultProjectLengthServices() {
@@ -12,6 +14,8 @@ IProjectLengthServices& DefaultProjectLengthServices() {
 std::atomic<IProjectLengthServices*> g_installedProjectLengthServices{nullptr};
 
 }  // namespace
+
+void IProjectLengthServices::SetTracksRedrawState(ProjektInfo* pi) { ::SetTracksRedrawState(pi, -1); }
 
 IProjectLengthServices& ProjectLengthServices() {
     IProjectLengthServices* installed = g_installedProjectLengthServices.load(std::memory_order_acquire);

@@ -2,7 +2,7 @@
 // What the project length and the movie overview ask of the arranger's views
 // and of the preview area. The arranger and the main frame install their
 // implementation at start-up; until then, and in tests, nothing is shown and
-// nothing is done. Drawing markers, redrawing the arrangement, the current
+// nothing is done but the marking of the tracks. Drawing markers, redrawing the arrangement, the current
 // project and the playback state come from IArrangerServices.
 
 #include <cstdint>
@@ -21,8 +21,9 @@ public:
     // change (old length, then the two lengths in the order the kind needs).
     virtual void AdjustViewsToLengthChange(ProjektInfo* /*pi*/, int32_t /*oldLength*/, int32_t /*a*/, int32_t /*b*/,
                                            int /*kind*/) {}
-    // Marks every track of the project for a full redraw.
-    virtual void SetTracksRedrawState(ProjektInfo* /*pi*/) {}
+    // Marks every track of the project for a full redraw; the default does
+    // it in the model (track_invalidation.h), in every view.
+    virtual void SetTracksRedrawState(ProjektInfo* pi);
     // Draws, in every view, the visible tracks marked for redrawing.
     virtual void DrawInvalidatedTracks(ProjektInfo* /*pi*/) {}
     // Frees the cached track bitmaps of one arranger view.

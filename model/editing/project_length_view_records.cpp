@@ -10,12 +10,12 @@ bool IsView(int32_t view) { return view >= 0 && view < kSampleViewCount; }
 
 // Takes the visible range; true when it changed (the redraw bit is then set).
 bool TakeRange(SampleViewRecord& target, const SampleViewRecord& source) {
-    int32_t* t = target.svr_Values;
-    const int32_t* s = source.svr_Values;
-    if (t[kViewVisibleStart] == s[kViewVisibleStart] && t[kViewVisibleEnd] == s[kViewVisibleEnd]) return false;
-    t[kViewVisibleStart] = s[kViewVisibleStart];
-    t[kViewVisibleEnd] = s[kViewVisibleEnd];
-    t[kViewRecordFlags] |= kViewRedrawBit;
+    ViewRect& t = target.svr_Rect;
+    const ViewRect& s = source.svr_Rect;
+    if (t.StartSample == s.StartSample && t.EndSample == s.EndSample) return false;
+    t.StartSample = s.StartSample;
+    t.EndSample = s.EndSample;
+    t.RedrawBits |= kViewRectMustRedraw;
     return true;
 }
 
@@ -48,8 +48,8 @@ void ShowWholeProjectInViews(ProjektInfo* pi) {
     if (pi == nullptr) return;
     ResetProjectViews(pi);
     SampleViewRecord whole{};
-    whole.svr_Values[kViewVisibleStart] = 0;
-    whole.svr_Values[kViewVisibleEnd] = pi->pi_Size > 0 ? pi->pi_Size : 0;
+    whole.svr_Rect.StartSample = 0;
+    whole.svr_Rect.EndSample = pi->pi_Size > 0 ? pi->pi_Size : 0;
     CListAccess hold;
     for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
         for (SampleViewRecord& view : si->si_ViewRecords) TakeRange(view, whole);
@@ -60,8 +60,6 @@ void MarkActiveViewFlags(ProjektInfo* pi) {
     const int32_t active = IsView(pi->pi_CurrentView) ? pi->pi_CurrentView : 0;
     CListAccess hold;
     for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
-        for (int32_t view = 0; view < kSampleViewCount; ++view) {
-            int32_t& flags = si->si_ViewRecords[view].svr_Values[kViewRecordFlags];
-            flags = view == active ? (flags | kViewActiveBit) : (flags & ~kViewActiveBit);
-        }
+        for (int32_t view = 0; view < kSampleViewCount; ++view)
+            si->si_ViewRecords[view].svr_Rect.IsActiveView = view == active ? 1 : 0;
 }

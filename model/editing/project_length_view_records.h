@@ -1,22 +1,15 @@
 #pragma once
-// The fields of a track's per-view layout record (SampleViewRecord) that
-// the project length and the overview keep, and the two model-level copies
-// of visible ranges between tracks and views.
+// The visible ranges of a track's per-view layout records (the StartSample
+// and EndSample of each view rectangle) that the project length and the
+// overview keep, and the two model-level copies of visible ranges between
+// tracks and views. A range that changes sets the record's redraw bit
+// (kViewRectMustRedraw).
 
 #include <cstdint>
 
 #include "model/arrangement/sample_info.h"
 
 struct ProjektInfo;
-
-// svr_Values indexes (index 3, kSampleViewTrackHeight, is the track height).
-inline constexpr int32_t kViewVisibleStart = 0;   // first visible sample
-inline constexpr int32_t kViewVisibleEnd = 1;     // end of the visible range
-inline constexpr int32_t kViewRecordFlags = 2;    // flag word
-// Flag word bit: the track asks for a redraw in this view.
-inline constexpr int32_t kViewRedrawBit = 0x2;
-// Flag word bit: this view is the project's active view (pi_CurrentView).
-inline constexpr int32_t kViewActiveBit = 0x1;
 
 // The track's layout record of the view (0..2), or null.
 SampleViewRecord* GetTrackViewLayout(SampleInfo* track, int32_t view);
@@ -31,5 +24,6 @@ void CopyViewRecords(ProjektInfo* pi, int32_t sourceView, int32_t targetView);
 // whole project (0 to its length), setting the redraw bit where a view moves.
 void ShowWholeProjectInViews(ProjektInfo* pi);
 // Marks in every track's per-view layout whether that view is the project's
-// active view (a negative or too large pi_CurrentView counts as view 0).
+// active view (IsActiveView 1 or 0; a negative or too large pi_CurrentView
+// counts as view 0).
 void MarkActiveViewFlags(ProjektInfo* pi);

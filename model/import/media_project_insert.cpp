@@ -20,7 +20,7 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
-#include "model/editing/object_moves_services.h"
+#include "model/editing/track_invalidation.h"
 #include "model/editing/object_stretch.h"
 #include "model/editing/project_length.h"
 #include "model/import/load_file_as_object_services.h"
@@ -238,7 +238,7 @@ PlayListEntry* InsertVideoSoundtrack(ProjektInfo* pi, int32_t x, int32_t track, 
         SetObjectSourceFileName(ple, sourceName != nullptr ? sourceName : media->pi_SourceFileName);
         if (services.RegisterSoundPoolObject(ple)) ple->ple_Flags2 |= kFlags2SoundPool;
         InsertObjectSorted(ple, target, !InsertsFromFront(ple, media));
-        ObjectMoveServices().InvalidateTrackView(target, -1);
+        InvalidateTrackView(target, -1);
         SetUpObjectSideData(pi, media, ple, source->si_Flags);
         if (ple->ple_EndZeit > sizeBefore) {
             beyondEnd = true;
@@ -260,7 +260,7 @@ PlayListEntry* InsertVideoSoundtrack(ProjektInfo* pi, int32_t x, int32_t track, 
         } else {
             for (int32_t index : {firstDrawn, lastDrawn})
                 if (SampleInfo* track = GetTrack(pi, index))
-                    ObjectMoveServices().InvalidateTrackView(track, -1);
+                    InvalidateTrackView(track, -1);
             ObjectQueryServices().DrawInvalidatedTracks(pi);
         }
     }

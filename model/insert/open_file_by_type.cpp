@@ -109,7 +109,7 @@ std::string SoundPoolFileFor(ProjektInfo* pi, const std::string& path, int32_t t
 }  // namespace
 
 int32_t IOpenFileServices::GetObjectInnerStart(PlayListEntry* ple) {
-    return ple != nullptr ? ple->ple_StartZeit : 0;
+    return ple != nullptr ? ::GetObjectInnerStart(ple) : 0;
 }
 
 bool IOpenFileServices::OpenMovie(const char* path, int /*flag*/) {

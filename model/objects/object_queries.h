@@ -222,3 +222,46 @@ int32_t MinDistanceToPrevEdge(ProjektInfo* pi, int32_t position);
 // Menu command: builds the missing overview samples of the selected audio
 // objects' media and redraws the objects using that media.
 void RebuildSelectedOverviews(ProjektInfo* pi);
+
+// ---------------------------------------------------------------------------
+// An object's own part, entry ids and small questions.
+
+struct MarkerListEntry;
+
+// Where the object's own part begins: for an object joined to its
+// predecessor (PLE_JOINED_PREV) the predecessor's end (its own start without
+// a predecessor), else its start plus its start offset. -1 without object.
+int32_t GetObjectInnerStart(PlayListEntry* ple);
+// The length of the object's own part: from its inner start (its start when
+// that is negative) to its end, or to the next object's start when that one
+// is joined to it and starts before its end. -1 without object.
+int32_t GetObjectInnerLength(PlayListEntry* ple);
+// Adds one to the project's disc change counter.
+void RaiseDiscChangeCounter(ProjektInfo* pi);
+// The object is no linked part (false without object).
+bool IsNotLinkedPart(const PlayListEntry* ple);
+// The project's first chapter marker that names the object (by entry id);
+// null when none does.
+MarkerListEntry* FindChapterMarkerOfObject(ProjektInfo* pi, const PlayListEntry* ple);
+// The chapter markers of an arrangement (0 for other projects).
+int32_t CountChapterMarkers(ProjektInfo* pi);
+// A marker of the project or an object of one of its tracks carries the id.
+bool IsEntryIdUsed(ProjektInfo* pi, int32_t id);
+// The object's 0-based place in the track's list; without a track the track
+// holding it (-1 when none does); the object count when the track does not
+// hold it (so 0 for an empty track).
+int32_t GetObjectIndexInTrack(PlayListEntry* ple, SampleInfo* track);
+// Frees (std::free) and nulls every non-null element of the array.
+void FreePointerArray(void** array, int32_t count);
+// The object's length without its fades, in milliseconds at the project's
+// rate; 0 without project, rate or object.
+double GetObjectLengthMs(const ProjektInfo* pi, const PlayListEntry* ple);
+// The length of the object's transition in whole milliseconds (0 without
+// one) and its kind: 1, 2, 3 or 4 for the transition classes 0, 1, 2 and 4,
+// 10 + n for class 5 with sub-kind n, else 0. kindOut may be null.
+int32_t GetTransitionInfoMs(ProjektInfo* pi, PlayListEntry* ple, int32_t* kindOut);
+// The object's media is a picture; is audio-like (any of the audio kinds).
+bool IsPictureObject(const PlayListEntry* ple);
+bool IsAudioLikeObject(const PlayListEntry* ple);
+// The value is kind 4.
+inline bool IsKindFour(int32_t value) { return value == 4; }

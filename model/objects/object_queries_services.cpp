@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "core/log/absent_note.h"
 #include "model/arrangement/play_list_entry.h"
 
 namespace {
@@ -23,6 +24,12 @@ IObjectQueryServices& ObjectQueryServices() {
 }
 
 void SetObjectQueryServices(IObjectQueryServices* services) { g_installedObjectQueryServices.store(services, std::memory_order_release); }
+
+bool IObjectQueryServices::GetObjectTransition(ProjektInfo*, PlayListEntry*, int32_t&, int32_t&, int32_t&) {
+    static std::atomic<bool> noted{false};
+    NoteAbsentOnce(noted, "transitions", "GetObjectTransition");
+    return false;
+}
 
 void IObjectQueryServices::GetObjectDisplaySpan(PlayListEntry* ple, int32_t& start, int32_t& end) {
     start = ple->ple_StartZeit;

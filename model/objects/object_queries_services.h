@@ -31,6 +31,12 @@ public:
     // The span [start, end) the arranger shows the object over; the default
     // is the object's own start and end (no display extras).
     virtual void GetObjectDisplaySpan(PlayListEntry* ple, int32_t& start, int32_t& end);
+    // The transition of the object (with its neighbours) as the transitions
+    // subsystem reads it: its length in samples and its class (0, 1, 2, 4 or
+    // 5, with the sub-kind for class 5). False when the object has none; the
+    // default knows no transitions and says so once in the log.
+    virtual bool GetObjectTransition(ProjektInfo* pi, PlayListEntry* ple, int32_t& lengthSamples,
+                                     int32_t& transitionClass, int32_t& subKind);
 };
 
 // The installed services, or the process-wide defaults.

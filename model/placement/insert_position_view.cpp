@@ -52,7 +52,7 @@ void ShowNewObject(ProjektInfo* pi, SampleInfo* track, SampleViewRecord* view, P
     if (requestedPosition == INT_MAX) services.ZoomViewToProject(pi, false);
     if (view == nullptr) return;
     // The object would be narrower than 25 pixels: zoom in around it.
-    const int64_t visible = static_cast<int64_t>(view->svr_Values[kViewVisibleEnd]) - view->svr_Values[kViewVisibleStart];
+    const int64_t visible = static_cast<int64_t>(view->svr_Rect.EndSample) - view->svr_Rect.StartSample;
     const int64_t width = services.GetViewWidthPixels(pi, view);
     const int64_t length = ple->ple_Projekt != nullptr
                                ? ple->ple_Projekt->pi_Size

@@ -115,9 +115,10 @@ int ScaleViewRangeByTempo(ProjektInfo* pi, double f) {
     if (pi == nullptr || IsNeutralFactor(f)) return 0;
     SampleViewRecord* record = GetCurrentViewTrackRecord(pi);
     if (record == nullptr) return 0;
-    record->svr_Values[kViewVisibleStart] = static_cast<int32_t>(record->svr_Values[kViewVisibleStart] / f);
-    record->svr_Values[kViewVisibleEnd] = static_cast<int32_t>(record->svr_Values[kViewVisibleEnd] / f);
-    record->svr_Values[kViewRecordFlags] |= kViewRedrawBit;
+    ViewRect& rect = record->svr_Rect;
+    rect.StartSample = static_cast<int32_t>(rect.StartSample / f);
+    rect.EndSample = static_cast<int32_t>(rect.EndSample / f);
+    rect.RedrawBits |= kViewRectMustRedraw;
     SpreadViewRange(pi, pi->pi_CurrentView < 0 ? 0 : pi->pi_CurrentView);
     return 1;
 }

@@ -13,6 +13,7 @@
 #include "model/arrangement/project_teardown.h"
 #include "model/arrangement/riff_info/wave_extra_chunks.h"
 #include "model/arrangement/sample_info.h"
+#include "model/editing/project_length.h"
 #include "model/projects/effect_chain_bytes.h"
 #include "model/projects/placeholder_file.h"
 #include "model/projects/project_lists.h"
@@ -234,6 +235,29 @@ void ApplyHeaderTimeAndPicture(ProjektInfo* pi, const FileProjectHeader& h) {
     }
 }
 
+// The first track's scale values of each view, as the file keeps them: two
+// values and two sample positions (stored wide, taken as their low 32 bits).
+void RestoreTrackViews(ProjektInfo* pi, const FileProjectInfo& info) {
+    for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si)) {
+        for (int32_t v = 0; v < kSampleViewCount; ++v) {
+            const FileProjectTrackView& from = info.fpi_TrackView[static_cast<size_t>(v)];
+            ViewRect& rect = si->si_ViewRecords[v].svr_Rect;
+            rect.TopValue = from.a;
+            rect.BottomValue = from.b;
+            rect.StartSample = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(from.c)));
+            rect.EndSample = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(from.d)));
+        }
+    }
+}
+
+// The second flag word of the record and the header together; a project is
+// never opened in multicam mode, and one saved with its overview view shows
+// it again.
+void RestoreFlags2(ProjektInfo* pi, uint32_t flags2) {
+    pi->pi_Flags2 = flags2 & ~(PI_FLAG2_MULTICAM | PI_FLAG2_OVERVIEW_VIEW);
+    if ((flags2 & PI_FLAG2_OVERVIEW_VIEW) != 0) SetProjektOverviewLayer(pi, true);
+}
+
 void ApplyLoadedFile(ProjektInfo* pi, LoadedFile& loaded) {
     const FileProjectHeader& h = loaded.header;
     pi->pi_Size = static_cast<int32_t>(std::clamp<int64_t>(h.fph_Size, 0, INT32_MAX));
@@ -255,8 +279,10 @@ void ApplyLoadedFile(ProjektInfo* pi, LoadedFile& loaded) {
         pi->pi_BarMeasures[1] = info.fpi_BarDenominator;
         pi->pi_ViewFirstTrack[0] = info.fpi_FirstTrack;
         pi->pi_ViewEndTrack[0] = info.fpi_EndTrack;
+        RestoreTrackViews(pi, info);
         loaded.settings.info = info;
     }
+    RestoreFlags2(pi, (loaded.haveInfo ? loaded.info.fpi_Flags2 : 0) | static_cast<uint32_t>(h.fph_ProjectFlags2));
     if (loaded.haveOriginalFileName) {
         const size_t n = std::min(loaded.originalFileName.size(), sizeof pi->pi_OrigFileName - 1);
         std::memcpy(pi->pi_OrigFileName, loaded.originalFileName.data(), n);
@@ -332,6 +358,9 @@ FileProjectHeader BuildFileProjectHeader(const ProjektInfo* pi) {
     h.fph_Width = pi->pi_Res[0];
     h.fph_Height = pi->pi_Res[1];
     h.fph_AspectRatio = pi->pi_AspectRatio;
+    // A reader merges the header's flag word into the project's second flag
+    // word, which the project record carries: the header adds nothing again.
+    h.fph_ProjectFlags2 = 0;
     int32_t used = 0;
     for (auto* si = ListFirstAs<SampleInfo>(&const_cast<ProjektInfo*>(pi)->pi_SampleInfoList); si != nullptr;
          si = ListNextAs(si))
@@ -354,6 +383,14 @@ FileProjectInfo BuildFileProjectInfo(const ProjektInfo* pi) {
     info.fpi_ShiftBits = pi->pi_ShiftBits;
     info.fpi_FirstTrack = pi->pi_ViewFirstTrack[0];
     info.fpi_EndTrack = pi->pi_ViewEndTrack[0];
+    if (const auto* first = ListFirstAs<SampleInfo>(&const_cast<ProjektInfo*>(pi)->pi_SampleInfoList)) {
+        for (int32_t v = 0; v < kSampleViewCount; ++v) {
+            const ViewRect& rect = first->si_ViewRecords[v].svr_Rect;
+            info.fpi_TrackView[static_cast<size_t>(v)] = {rect.TopValue, rect.BottomValue, rect.StartSample,
+                                                          rect.EndSample};
+        }
+    }
+    info.fpi_Flags2 = pi->pi_Flags2;
     info.fpi_FrameRate = pi->pi_FrameRate;
     info.fpi_BPMInitial = pi->pi_BPMInitial;
     // A project without an initial tempo starts at its tempo, as a reader

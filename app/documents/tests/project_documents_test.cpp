@@ -384,7 +384,7 @@ protected:
     template <class Each>
     static void ForEachView(ProjektInfo* pi, Each each) {
         for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
-            for (int32_t view = 0; view < kSampleViewCount; ++view) each(view, si->si_ViewRecords[view].svr_Values);
+            for (int32_t view = 0; view < kSampleViewCount; ++view) each(view, si->si_ViewRecords[view].svr_Rect);
     }
 
     WindowHost windows;
@@ -430,10 +430,10 @@ TEST_F(ProjectWindowTitles, ALoadedMovieShowsTheWholeProjectInItsActiveView) {
     saved->pi_CurrentView = 1;
     saved->pi_RangeInfo.ri_Left = 1000;
     saved->pi_RangeInfo.ri_Right = 9000;
-    ForEachView(saved, [](int32_t view, int32_t* values) {
-        values[kViewVisibleStart] = 100 + view;
-        values[kViewVisibleEnd] = 4000;
-        values[kViewRecordFlags] = view == 0 ? kViewActiveBit : 0;
+    ForEachView(saved, [](int32_t view, ViewRect& values) {
+        values.StartSample = 100 + view;
+        values.EndSample = 4000;
+        values.IsActiveView = view == 0 ? 1 : 0;
     });
     const std::string path = TempPath("Views.ZUZ");
     ASSERT_TRUE(SaveProjectFile(saved, path));
@@ -450,11 +450,11 @@ TEST_F(ProjectWindowTitles, ALoadedMovieShowsTheWholeProjectInItsActiveView) {
     EXPECT_EQ(pi->pi_RangeInfo.ri_Right, 0);
     const int32_t active = pi->pi_CurrentView >= 0 && pi->pi_CurrentView < kSampleViewCount ? pi->pi_CurrentView : 0;
     int shown = 0;
-    ForEachView(pi, [&](int32_t view, const int32_t* values) {
+    ForEachView(pi, [&](int32_t view, const ViewRect& values) {
         SCOPED_TRACE(testing::Message() << "view " << view);
-        EXPECT_EQ(values[kViewVisibleStart], 0);
-        EXPECT_EQ(values[kViewVisibleEnd], pi->pi_Size);
-        EXPECT_EQ((values[kViewRecordFlags] & kViewActiveBit) != 0, view == active);
+        EXPECT_EQ(values.StartSample, 0);
+        EXPECT_EQ(values.EndSample, pi->pi_Size);
+        EXPECT_EQ(values.IsActiveView != 0, view == active);
         ++shown;
     });
     EXPECT_GE(shown, 2 * kSampleViewCount);

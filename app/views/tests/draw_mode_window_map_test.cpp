@@ -3,6 +3,7 @@
 // the active view, destroyed with the last view; lookups that refuse.
 #include "app/views/tests/view_test_support.h"
 
+#include "app/preview/transport_services.h"
 #include "app/views/view_refresh.h"
 #include "platform/gdi/gdi.h"
 
@@ -246,6 +247,39 @@ TEST_F(DrawModeWindowMap, TheViewDrawsIntoItsModesWindowAndAStoryboardModeIntoMo
     pi->pi_DrawMode = 0;
     GetViewClientRect(view, &client);
     EXPECT_EQ(client.right, 100);
+}
+
+// A preview whose graphics window of slot 1 is the given window.
+class SlotOnePreview final : public ITransportServices {
+public:
+    explicit SlotOnePreview(HWND window) : window_(window) {}
+    bool HandleTransportKeys(MSG*) override { return false; }
+    HWND FindGraphicsWindowOfSlot(int slot) override { return slot == 1 ? window_ : nullptr; }
+
+private:
+    HWND window_;
+};
+
+TEST_F(DrawModeWindowMap, TheSecondViewOfAMovieDrawsIntoThePreviewsSlotOneWindow) {
+    CWem4View* view = ShowMovie("Holiday");
+    CreateDrawModeWindows(view);
+    ProjektInfo* pi = view->GetProject();
+    pi->pi_ViewCount = 2;
+    for (int32_t outside : {-1, 2, 3}) EXPECT_EQ(GetViewDC(pi, outside), nullptr) << outside;
+    // No preview window yet: the second view has nothing to draw into.
+    EXPECT_EQ(GetViewDC(pi, 1), nullptr);
+    CWnd preview;
+    ASSERT_TRUE(preview.CreateEx(0, nullptr, "preview", WS_POPUP, 0, 0, 64, 48, nullptr, nullptr));
+    SlotOnePreview answers(preview.m_hWnd);
+    SetTransportServices(&answers);
+    HDC dc = GetViewDC(pi, 1);
+    EXPECT_NE(dc, nullptr);
+    ReleaseViewDC(pi, 1, dc);
+    HDC first = GetViewDC(pi, 0);
+    EXPECT_NE(first, nullptr) << "view 0 keeps the arranger's window";
+    ReleaseViewDC(pi, 0, first);
+    SetTransportServices(nullptr);
+    preview.DestroyWindow();
 }
 
 }  // namespace

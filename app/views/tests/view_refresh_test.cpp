@@ -147,16 +147,16 @@ TEST_F(ViewRefresh, ZoomingToTheProjectShowsItWholeInTheCurrentViewOfEveryTrack)
     pi->pi_Size = 48000;
     pi->pi_CurrentView = 1;
     for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si)) {
-        si->si_ViewRecords[1].svr_Values[kViewVisibleStart] = 100;
-        si->si_ViewRecords[1].svr_Values[kViewVisibleEnd] = 200;
-        si->si_ViewRecords[1].svr_Values[kViewRecordFlags] = 0;
+        si->si_ViewRecords[1].svr_Rect.StartSample = 100;
+        si->si_ViewRecords[1].svr_Rect.EndSample = 200;
+        si->si_ViewRecords[1].svr_Rect.RedrawBits = 0;
     }
     ZoomViewToProject(pi, true);
     for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si)) {
-        EXPECT_EQ(si->si_ViewRecords[1].svr_Values[kViewVisibleStart], 0);
-        EXPECT_EQ(si->si_ViewRecords[1].svr_Values[kViewVisibleEnd], 48000);
-        EXPECT_NE(si->si_ViewRecords[1].svr_Values[kViewRecordFlags] & kViewRedrawBit, 0);
-        EXPECT_EQ(si->si_ViewRecords[0].svr_Values[kViewVisibleEnd], 0);  // other views untouched
+        EXPECT_EQ(si->si_ViewRecords[1].svr_Rect.StartSample, 0);
+        EXPECT_EQ(si->si_ViewRecords[1].svr_Rect.EndSample, 48000);
+        EXPECT_NE(si->si_ViewRecords[1].svr_Rect.RedrawBits & kViewRectMustRedraw, 0);
+        EXPECT_EQ(si->si_ViewRecords[0].svr_Rect.EndSample, 0);  // other views untouched
     }
     EXPECT_EQ(services.calls.back(), "video mode");  // and refreshed
     ZoomViewToProject(nullptr, true);

@@ -13,6 +13,7 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/markers/cursor_entries.h"
 #include "model/markers/play_cursor.h"
+#include "model/objects/object_queries.h"
 
 namespace {
 
@@ -24,15 +25,6 @@ int32_t Clamp32(int64_t v) {
 }
 
 }  // namespace
-
-int32_t GetObjectInnerStart(PlayListEntry* object) {
-    if (object == nullptr) return -1;
-    if ((object->ple_Flags & PLE_JOINED_PREV) != 0) {
-        if (auto* prev = reinterpret_cast<PlayListEntry*>(ListPrev(&object->ple_Node)); prev != nullptr)
-            return prev->ple_EndZeit;
-    }
-    return Clamp32(static_cast<int64_t>(object->ple_StartZeit) + object->ple_StartOffset);
-}
 
 int32_t GetObjectInnerEnd(PlayListEntry* object) {
     if (object == nullptr) return -1;

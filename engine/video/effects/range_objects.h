@@ -14,9 +14,8 @@ struct PlayListEntry;
 struct ProjektInfo;
 struct SampleInfo;
 
-// Where the object's own part begins: the previous object's end when joined
-// to it, else its start plus its start offset; -1 without object.
-int32_t GetObjectInnerStart(PlayListEntry* object);
+// Where the object's own part begins is the model's GetObjectInnerStart
+// (model/objects/object_queries.h).
 // Where the object's own part ends: the next object's start when joined to
 // it, else its end minus its end offset; -1 without object.
 int32_t GetObjectInnerEnd(PlayListEntry* object);

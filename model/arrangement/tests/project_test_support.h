@@ -108,6 +108,23 @@ inline MemorySnapshot TakeMemorySnapshot() {
     return s;
 }
 
+// An object of the media project's first track on `track` over [start, end)
+// of its project, playing the media from its start; its working end is its
+// end. Null when an argument is missing or no object could be made.
+inline PlayListEntry* AddObjectOfMedia(SampleInfo* track, ProjektInfo* media, int32_t start, int32_t end) {
+    if (track == nullptr || media == nullptr) return nullptr;
+    PlayListEntry* ple = CreatePlayListEntry(__FILE__, __LINE__, false);
+    if (ple == nullptr) return nullptr;
+    ple->ple_SampleInfo = LockSample(ListFirstAs<SampleInfo>(&media->pi_SampleInfoList));
+    ple->ple_Projekt = media;
+    ple->ple_StartZeit = start;
+    ple->ple_EndZeit = end;
+    ple->ple_TempEndZeit = end;
+    ple->ple_EndSample = ple->ple_OrigEndSample = end - start;
+    InsertObjectSorted(ple, track, true);
+    return ple;
+}
+
 class ProjektFixture : public ::testing::Test {
 protected:
     void SetUp() override;

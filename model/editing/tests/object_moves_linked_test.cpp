@@ -9,25 +9,13 @@
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/object_effects.h"
 #include "model/editing/object_moves.h"
-#include "model/editing/object_moves_services.h"
+#include "model/editing/track_invalidation.h"
 #include "model/editing/tests/ripple_test_support.h"
 #include "model/records/project_services.h"
 
 namespace {
 
 constexpr uint32_t kMark = 0x4000000;
-
-class RecordingMoveServices : public IObjectMoveServices {
-public:
-    bool HasTrackChanges(SampleInfo* track) override { return changed.count(track) != 0; }
-    void ClearTrackChanges(SampleInfo* track) override { changed.erase(track); }
-    void InvalidateTrackView(SampleInfo* track, int view) override {
-        invalidated.push_back({track, view});
-    }
-
-    std::set<SampleInfo*> changed;
-    std::vector<std::pair<SampleInfo*, int>> invalidated;
-};
 
 // Snaps to a grid of 1000 samples.
 class GridArranger : public IArrangerServices {
@@ -55,17 +43,30 @@ class LinkedObjectsTest : public ripple_test::RippleFixture {
 protected:
     void SetUp() override {
         RippleFixture::SetUp();
-        SetObjectMoveServices(&moves_);
     }
     void TearDown() override {
         SetProjectServices(nullptr);
         SetArrangerServices(nullptr);
-        SetObjectMoveServices(nullptr);
         RippleFixture::TearDown();
     }
     static bool Marked(const PlayListEntry* ple) { return (ple->ple_Flags & kMark) != 0; }
 
-    RecordingMoveServices moves_;
+    // The tracks marked for redraw in every view (and changed), in order;
+    // the marks are taken off again.
+    std::vector<SampleInfo*> TakeInvalidated() {
+        std::vector<SampleInfo*> marked;
+        for (auto* t = ListFirstAs<SampleInfo>(&movie_->pi_SampleInfoList); t != nullptr; t = ListNextAs(t)) {
+            bool all = (t->si_RedrawFlags & SI_REDRAW_CHANGED) != 0;
+            for (SampleViewRecord& r : t->si_ViewRecords) {
+                all = all && (r.svr_Rect.RedrawBits & kViewRectMustRedraw) != 0;
+                r.svr_Rect.RedrawBits = 0;
+            }
+            if (all) marked.push_back(t);
+            t->si_RedrawFlags &= ~SI_REDRAW_CHANGED;
+        }
+        return marked;
+    }
+    static void MarkChanged(SampleInfo* track) { track->si_ChangeCount[0] = 1; }
     GridArranger grid_;
 };
 
@@ -144,19 +145,22 @@ TEST_F(LinkedObjectsTest, ReinsertOnTheFirstTrackTakesThePartnersAlong) {
 }
 
 TEST_F(LinkedObjectsTest, ChangedTracksAreRedrawnOnceAndCleared) {
-    moves_.changed = {Track(1), Track(3)};
+    TakeInvalidated();
+    MarkChanged(Track(1));
+    MarkChanged(Track(3));
     InvalidateChangedTracks(movie_);
-    EXPECT_EQ(moves_.invalidated,
-              (std::vector<std::pair<SampleInfo*, int>>{{Track(1), -1}, {Track(3), -1}}));
-    EXPECT_TRUE(moves_.changed.empty());
+    EXPECT_EQ(TakeInvalidated(), (std::vector<SampleInfo*>{Track(1), Track(3)}));
+    EXPECT_FALSE(HasTrackChanges(Track(1)));
+    EXPECT_FALSE(HasTrackChanges(Track(3)));
     InvalidateChangedTracks(movie_);
-    EXPECT_EQ(moves_.invalidated.size(), 2u);
+    EXPECT_TRUE(TakeInvalidated().empty());
     // Every move ends with it.
     PlayListEntry* ple = Add(2, 1000, 2000);
-    moves_.changed = {Track(2)};
+    TakeInvalidated();
+    MarkChanged(Track(2));
     EXPECT_EQ(MoveObject(movie_, 500, 0, ple, 16), 500);
-    EXPECT_EQ(moves_.invalidated.size(), 3u);
-    EXPECT_TRUE(moves_.changed.empty());
+    EXPECT_EQ(TakeInvalidated(), std::vector<SampleInfo*>{Track(2)});
+    EXPECT_FALSE(HasTrackChanges(Track(2)));
 }
 
 TEST_F(LinkedObjectsTest, LengthUpdateZoomsOutAfterAMoveLaterElseRedraws) {

@@ -121,9 +121,9 @@ protected:
         return mle;
     }
 
-    static int32_t* View1(ProjektInfo* pi, int track = 0) {
+    static ViewRect* View1(ProjektInfo* pi, int track = 0) {
         auto* si = reinterpret_cast<SampleInfo*>(ListNth(&pi->pi_SampleInfoList, pi->pi_SampleInfoCount, track));
-        return si->si_ViewRecords[1].svr_Values;
+        return &si->si_ViewRecords[1].svr_Rect;
     }
 
     static constexpr int32_t kFourBars = 352800;  // 4 beats x 22050 x 4
@@ -229,7 +229,7 @@ TEST_F(ProjectLengthTest, RedrawFollowsAChangedLengthOrADirtyOverview) {
     EXPECT_EQ(views_.invalidatedDraws, 0);
 
     SetProjektOverviewLayer(movie_, true);
-    View1(movie_)[kViewRecordFlags] |= kViewRedrawBit;
+    View1(movie_)->RedrawBits |= kViewRectMustRedraw;
     EXPECT_TRUE(IsOverviewViewDirty(movie_));
     UpdateProjektSizeAndRedraw(movie_, false);
     EXPECT_EQ(views_.invalidatedDraws, 1);
@@ -240,12 +240,12 @@ TEST_F(ProjectLengthTest, OverviewLayerSpansTheMovie) {
     AddObject(movie_, 0, 500000);
     UpdateProjektSize(movie_, false, true, true);
     movie_->pi_View = &views_;  // a shown project
-    int32_t* view0 = movie_->pi_SampleInfoList.lh_Head != nullptr
-                         ? ListFirstAs<SampleInfo>(&movie_->pi_SampleInfoList)->si_ViewRecords[0].svr_Values
-                         : nullptr;
+    ViewRect* view0 = movie_->pi_SampleInfoList.lh_Head != nullptr
+                          ? &ListFirstAs<SampleInfo>(&movie_->pi_SampleInfoList)->si_ViewRecords[0].svr_Rect
+                          : nullptr;
     ASSERT_NE(view0, nullptr);
-    view0[kViewVisibleStart] = 1000;
-    view0[kViewVisibleEnd] = 9000;
+    view0->StartSample = 1000;
+    view0->EndSample = 9000;
 
     EXPECT_FALSE(IsProjektOverviewLayerOn(movie_));
     EXPECT_EQ(SetProjektOverviewLayer(movie_, true), 0);
@@ -253,16 +253,16 @@ TEST_F(ProjectLengthTest, OverviewLayerSpansTheMovie) {
     EXPECT_EQ(movie_->pi_ViewCount, 2);
     EXPECT_EQ(views_.viewRebuilds, 1);
     for (int track : {0, 1}) {
-        EXPECT_EQ(View1(movie_, track)[kViewVisibleStart], 0) << track;
-        EXPECT_EQ(View1(movie_, track)[kViewVisibleEnd], 500000) << track;
-        EXPECT_NE(View1(movie_, track)[kViewRecordFlags] & kViewRedrawBit, 0) << track;
+        EXPECT_EQ(View1(movie_, track)->StartSample, 0) << track;
+        EXPECT_EQ(View1(movie_, track)->EndSample, 500000) << track;
+        EXPECT_NE(View1(movie_, track)->RedrawBits & kViewRectMustRedraw, 0) << track;
     }
     EXPECT_EQ(SetProjektOverviewLayer(movie_, true), 1);
 
     // The overview follows a longer movie.
     AddObject(movie_, 0, 700000);
     UpdateProjektSize(movie_, false, true, true);
-    EXPECT_EQ(View1(movie_, 1)[kViewVisibleEnd], 700000);
+    EXPECT_EQ(View1(movie_, 1)->EndSample, 700000);
 
     EXPECT_EQ(SetProjektOverviewLayer(movie_, false), 1);
     EXPECT_EQ(movie_->pi_ViewCount, 1);
@@ -284,7 +284,7 @@ TEST_F(ProjectLengthTest, OverviewOffKeepsThreeViews) {
 
 TEST_F(ProjectLengthTest, EmptyMovieOverviewSpansFourBars) {
     SetProjektOverviewLayer(movie_, true);
-    EXPECT_EQ(View1(movie_)[kViewVisibleEnd], kFourBars);
+    EXPECT_EQ(View1(movie_)->EndSample, kFourBars);
 }
 
 TEST_F(ProjectLengthTest, SecondDisplayLayerSwitchesEveryProjectAndThePreview) {

@@ -44,6 +44,12 @@ protected:
         }
         return nullptr;
     }
+    // The first object of the list whose end or working end lies after the position.
+    PlayListEntry* EndingAfterByWalk(int32_t track, int32_t position) {
+        for (PlayListEntry* o : Objects(track))
+            if (std::max(o->ple_EndZeit, o->ple_TempEndZeit) > position) return o;
+        return nullptr;
+    }
     // One random edit; its name for the trace.
     std::string Edit(std::mt19937& random) {
         const auto track = static_cast<int32_t>(random() % kTrackCount);
@@ -261,6 +267,13 @@ TEST_F(TrackObjectIndexTest, StaysTheListAfterRandomEdits) {
                 }
                 for (size_t i = 0; i < all.size(); i += 7)
                     ASSERT_EQ(TrackObjectPlace(Track(n), all[i]), int32_t(i));
+                // The edit's redraw invalidates the track; the lookup by end
+                // then answers as a walk does.
+                NoteTrackObjectsChanged(Track(n));
+                for (int probe = 0; probe < 4; ++probe) {
+                    const auto position = static_cast<int32_t>(random() % 70000);
+                    ASSERT_EQ(FirstObjectEndingAfter(Track(n), position), EndingAfterByWalk(n, position)) << position;
+                }
             }
         }
     }
@@ -333,6 +346,38 @@ TEST_F(TrackObjectIndexTest, LongObjectsHoldPositionsFarBehindTheirStart) {
     Add(4, 21000, 22000);
     PlayListEntry* video = Add(3, 20000, 60000, SI_FLAG_VIDEO);
     EXPECT_EQ(FindAudioPartnerOfVideo(video, Track(3), kPartnerByOverlap, -1), audio);
+}
+
+// The lookup by end: a long early object keeps the walk's start before every
+// later object it covers; an end that moves in place counts once the track is
+// invalidated, a link or an unlink counts at once.
+TEST_F(TrackObjectIndexTest, FirstObjectEndingAfterFollowsTheRunningEnd) {
+    PlayListEntry* early = Add(0, 0, 1000);
+    PlayListEntry* wide = Add(0, 2000, 40000);
+    PlayListEntry* inside = Add(0, 3000, 4000);
+    PlayListEntry* late = Add(0, 50000, 51000);
+    struct Case {
+        int32_t position;
+        PlayListEntry* first;
+    };
+    for (const Case& c : {Case{-1, early}, Case{999, early}, Case{1000, wide}, Case{3500, wide},
+                          Case{39999, wide}, Case{40000, late}, Case{50999, late}, Case{51000, nullptr}})
+        EXPECT_EQ(FirstObjectEndingAfter(Track(0), c.position), c.first) << c.position;
+    EXPECT_EQ(FirstObjectEndingAfter(Track(0), 1500), wide);
+
+    // Grown in place (a gesture's working end): seen after the invalidation.
+    early->ple_TempEndZeit = 45000;
+    NoteTrackObjectsChanged(Track(0));
+    EXPECT_EQ(FirstObjectEndingAfter(Track(0), 42000), early);
+    early->ple_TempEndZeit = early->ple_EndZeit;
+    NoteTrackObjectsChanged(Track(0));
+
+    DeleteTrackObject(Track(0), wide);
+    EXPECT_EQ(FirstObjectEndingAfter(Track(0), 1500), inside);
+    PlayListEntry* longer = Add(0, 2500, 60000);
+    EXPECT_EQ(FirstObjectEndingAfter(Track(0), 55000), longer);
+    EXPECT_EQ(FirstObjectEndingAfter(Track(5), 0), nullptr);  // an empty track
+    EXPECT_EQ(FirstObjectEndingAfter(nullptr, 0), nullptr);
 }
 
 }  // namespace

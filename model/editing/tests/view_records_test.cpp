@@ -24,7 +24,7 @@ protected:
     void ForEachView(Each each) {
         int32_t track = 0;
         for (auto* si = ListFirstAs<SampleInfo>(&pi_->pi_SampleInfoList); si != nullptr; si = ListNextAs(si), ++track)
-            for (int32_t view = 0; view < kSampleViewCount; ++view) each(track, view, si->si_ViewRecords[view].svr_Values);
+            for (int32_t view = 0; view < kSampleViewCount; ++view) each(track, view, si->si_ViewRecords[view].svr_Rect);
     }
     ProjektInfo* pi_ = nullptr;
 };
@@ -34,35 +34,36 @@ TEST_F(ViewRecordsTest, EveryViewOfEveryTrackShowsTheWholeProjectAndTheRangeGoes
     pi_->pi_RangeInfo.ri_Left = 100;
     pi_->pi_RangeInfo.ri_Right = 5000;
     // Scattered ranges; one view already shows the whole project and keeps its flags.
-    ForEachView([](int32_t track, int32_t view, int32_t* values) {
-        values[kViewVisibleStart] = 10 * track + view;
-        values[kViewVisibleEnd] = 2000 + track;
-        values[kViewRecordFlags] = kViewActiveBit;
-        values[kSampleViewTrackHeight] = 40;
+    ForEachView([](int32_t track, int32_t view, ViewRect& values) {
+        values.StartSample = 10 * track + view;
+        values.EndSample = 2000 + track;
+        values.IsActiveView = 1;
+        values.RedrawBits = 0;
+        values.Height = 40;
     });
     auto* second = ListNextAs(ListFirstAs<SampleInfo>(&pi_->pi_SampleInfoList));
-    second->si_ViewRecords[2].svr_Values[kViewVisibleStart] = 0;
-    second->si_ViewRecords[2].svr_Values[kViewVisibleEnd] = 96000;
+    second->si_ViewRecords[2].svr_Rect.StartSample = 0;
+    second->si_ViewRecords[2].svr_Rect.EndSample = 96000;
 
     ShowWholeProjectInViews(pi_);
 
     EXPECT_EQ(pi_->pi_RangeInfo.ri_Left, 0);
     EXPECT_EQ(pi_->pi_RangeInfo.ri_Right, 0);
-    ForEachView([](int32_t track, int32_t view, const int32_t* values) {
+    ForEachView([](int32_t track, int32_t view, const ViewRect& values) {
         SCOPED_TRACE(testing::Message() << "track " << track << " view " << view);
-        EXPECT_EQ(values[kViewVisibleStart], 0);
-        EXPECT_EQ(values[kViewVisibleEnd], 96000);
-        EXPECT_EQ(values[kSampleViewTrackHeight], 40);  // the layout stays
-        EXPECT_NE(values[kViewRecordFlags] & kViewActiveBit, 0);
+        EXPECT_EQ(values.StartSample, 0);
+        EXPECT_EQ(values.EndSample, 96000);
+        EXPECT_EQ(values.Height, 40);  // the layout stays
+        EXPECT_NE(values.IsActiveView, 0);
         const bool moved = !(track == 1 && view == 2);
-        EXPECT_EQ((values[kViewRecordFlags] & kViewRedrawBit) != 0, moved);
+        EXPECT_EQ((values.RedrawBits & kViewRectMustRedraw) != 0, moved);
     });
 
     ShowWholeProjectInViews(nullptr);  // nothing to do, nothing read
 }
 
 TEST_F(ViewRecordsTest, TheActiveViewFlagFollowsTheProjectsCurrentView) {
-    ForEachView([](int32_t, int32_t, int32_t* values) { values[kViewRecordFlags] = kViewRedrawBit; });
+    ForEachView([](int32_t, int32_t, ViewRect& values) { values.RedrawBits = kViewRectMustRedraw; });
     // A current view out of range counts as the first view.
     const struct {
         int32_t current;
@@ -71,10 +72,10 @@ TEST_F(ViewRecordsTest, TheActiveViewFlagFollowsTheProjectsCurrentView) {
     for (const auto& c : cases) {
         pi_->pi_CurrentView = c.current;
         MarkActiveViewFlags(pi_);
-        ForEachView([&](int32_t track, int32_t view, const int32_t* values) {
+        ForEachView([&](int32_t track, int32_t view, const ViewRect& values) {
             SCOPED_TRACE(testing::Message() << "current " << c.current << " track " << track << " view " << view);
-            EXPECT_EQ((values[kViewRecordFlags] & kViewActiveBit) != 0, view == c.active);
-            EXPECT_NE(values[kViewRecordFlags] & kViewRedrawBit, 0);  // other bits stay
+            EXPECT_EQ(values.IsActiveView != 0, view == c.active);
+            EXPECT_NE(values.RedrawBits & kViewRectMustRedraw, 0);  // other bits stay
         });
     }
     MarkActiveViewFlags(nullptr);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "model/arrangement/object_effects.h"
-#include "model/editing/object_moves_services.h"
+#include "model/editing/track_invalidation.h"
 #include "model/import/media_project_insert.h"
 #include "model/import/tests/load_file_test_support.h"
 #include "model/media/wave_file_open.h"
@@ -195,11 +195,9 @@ TEST_F(MediaAtTrackTest, VideoTakesTheTempoOfItsFolderName) {
 
 namespace {
 
-class RecordingTrackDraws : public IObjectMoveServices, public IObjectQueryServices {
+class RecordingTrackDraws : public IObjectQueryServices {
 public:
-    void InvalidateTrackView(SampleInfo* track, int) override { invalidated.push_back(track); }
     void DrawInvalidatedTracks(ProjektInfo*) override { ++draws; }
-    std::vector<SampleInfo*> invalidated;
     int draws = 0;
 };
 
@@ -213,14 +211,12 @@ class MediaInsertFinishTest : public MediaAtTrackTest {
 protected:
     void SetUp() override {
         MediaAtTrackTest::SetUp();
-        SetObjectMoveServices(&draws_);
         SetObjectQueryServices(&draws_);
         SetArrangerServices(&arranger_);
     }
     void TearDown() override {
         SetArrangerServices(nullptr);
         SetObjectQueryServices(nullptr);
-        SetObjectMoveServices(nullptr);
         MediaAtTrackTest::TearDown();
     }
     ProjektInfo* OpenPicture(const std::string& folder) {
@@ -241,7 +237,9 @@ TEST_F(MediaInsertFinishTest, RedrawShowsTheUsedTracksOrTheWholeArrangement) {
     ASSERT_NE(inside, nullptr);
     EXPECT_EQ(arranger_.redraws, 0);
     EXPECT_EQ(draws_.draws, 1);
-    EXPECT_EQ(draws_.invalidated.back(), Track(movie_, 2));
+    for (SampleViewRecord& r : Track(movie_, 2)->si_ViewRecords)
+        EXPECT_NE(r.svr_Rect.RedrawBits & kViewRectMustRedraw, 0);
+    EXPECT_NE(Track(movie_, 2)->si_RedrawFlags & SI_REDRAW_CHANGED, 0u);
 
     PlayListEntry* beyond = InsertVideoSoundtrack(movie_, movie_->pi_Size, 1, kInsertMediaDefaultBackground,
                                                   kInsertMediaDefaultForeground, 0, 0, nullptr, nullptr,

@@ -81,20 +81,11 @@ protected:
     // (the movie by default); its working end is its end.
     PlayListEntry* Add(int32_t track, int32_t start, int32_t end, uint32_t material = SI_FLAG_RAM, int32_t group = 0,
                        ProjektInfo* pi = nullptr) {
-        SampleInfo* t = GetTrack(pi != nullptr ? pi : movie_, track);
-        ProjektInfo* media = Media(material);
-        if (t == nullptr || media == nullptr) return nullptr;
-        PlayListEntry* ple = CreatePlayListEntry(__FILE__, __LINE__, false);
+        PlayListEntry* ple =
+            projekt_test::AddObjectOfMedia(GetTrack(pi != nullptr ? pi : movie_, track), Media(material), start, end);
         if (ple == nullptr) return nullptr;
-        ple->ple_SampleInfo = LockSample(ListFirstAs<SampleInfo>(&media->pi_SampleInfoList));
-        ple->ple_Projekt = media;
-        ple->ple_StartZeit = start;
-        ple->ple_EndZeit = end;
-        ple->ple_TempEndZeit = end;
-        ple->ple_EndSample = ple->ple_OrigEndSample = end - start;
         ple->ple_GroupNumber = group;
         ple->ple_Flags &= ~PLE_SELECTED;
-        InsertObjectSorted(ple, t, true);
         return ple;
     }
 

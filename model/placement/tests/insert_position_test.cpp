@@ -407,8 +407,8 @@ TEST_F(InsertPositionTest, ScrollingATrackIntoViewKeepsTheNumberOfVisibleTracks)
 TEST_F(InsertPositionTest, NewObjectNarrowerThan25PixelsZoomsIn) {
     PlayListEntry* ple = Add(0, 400000, 448000);  // media project of 100000 samples
     SampleViewRecord* view = &Track(0)->si_ViewRecords[0];
-    view->svr_Values[kViewVisibleStart] = 0;
-    view->svr_Values[kViewVisibleEnd] = 4800000;
+    view->svr_Rect.StartSample = 0;
+    view->svr_Rect.EndSample = 4800000;
     insert_.viewWidth = 1000;
     ShowNewObject(movie_, Track(0), view, ple, 400000);
     EXPECT_TRUE(insert_.viewRanges.empty());  // not shown: nothing happens
@@ -419,14 +419,14 @@ TEST_F(InsertPositionTest, NewObjectNarrowerThan25PixelsZoomsIn) {
     EXPECT_EQ(insert_.rangeRedraws, 0);
     EXPECT_EQ(insert_.zooms, 0);
     // Wide enough: no zoom; an automatic position shows the whole project first.
-    view->svr_Values[kViewVisibleEnd] = 4000000;
+    view->svr_Rect.EndSample = 4000000;
     ShowNewObject(movie_, Track(0), view, ple, INT_MAX);
     EXPECT_EQ(insert_.viewRanges.size(), 1u);
     EXPECT_EQ(insert_.zooms, 1);
     // A huge medium asks for at most 2^30 samples.
     const int32_t size = ple->ple_Projekt->pi_Size;
     ple->ple_Projekt->pi_Size = 200000000;
-    view->svr_Values[kViewVisibleEnd] = INT_MAX;
+    view->svr_Rect.EndSample = INT_MAX;
     insert_.viewWidth = 10;
     ShowNewObject(movie_, Track(0), view, ple, 0);
     ASSERT_EQ(insert_.viewRanges.size(), 2u);

@@ -135,17 +135,17 @@ TEST_F(ProjektUtilitiesTest, ViewRangeIsDividedAndSpreadOverTheTracks) {
     ASSERT_NE(pi, nullptr);
     SampleViewRecord* record = GetCurrentViewTrackRecord(pi);
     ASSERT_NE(record, nullptr);
-    record->svr_Values[kViewVisibleStart] = 1001;
-    record->svr_Values[kViewVisibleEnd] = 9001;
+    record->svr_Rect.StartSample = 1001;
+    record->svr_Rect.EndSample = 9001;
     EXPECT_EQ(ScaleViewRangeByTempo(pi, 1.0), 0);
-    EXPECT_EQ(record->svr_Values[kViewVisibleStart], 1001);
+    EXPECT_EQ(record->svr_Rect.StartSample, 1001);
 
     EXPECT_EQ(ScaleViewRangeByTempo(pi, 2.0), 1);
     for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr;
          si = ListNextAs(si)) {
-        EXPECT_EQ(si->si_ViewRecords[0].svr_Values[kViewVisibleStart], 500);  // truncated
-        EXPECT_EQ(si->si_ViewRecords[0].svr_Values[kViewVisibleEnd], 4500);
-        EXPECT_NE(si->si_ViewRecords[0].svr_Values[kViewRecordFlags] & kViewRedrawBit, 0);
+        EXPECT_EQ(si->si_ViewRecords[0].svr_Rect.StartSample, 500);  // truncated
+        EXPECT_EQ(si->si_ViewRecords[0].svr_Rect.EndSample, 4500);
+        EXPECT_NE(si->si_ViewRecords[0].svr_Rect.RedrawBits & kViewRectMustRedraw, 0);
     }
     EXPECT_EQ(ScaleViewRangeByTempo(nullptr, 2.0), 0);
 }

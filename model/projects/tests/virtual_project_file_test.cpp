@@ -15,6 +15,7 @@
 
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/tests/project_test_support.h"
+#include "model/editing/project_length.h"
 #include "model/records/file_fields.h"
 #include "model/records/project_clock.h"
 #include "model/records/tests/support/riff_fixture.h"
@@ -218,6 +219,49 @@ TEST_F(VirtualProjectFileTest, ReadIntoAFreshProjectGivesEqualFieldsAndIdentical
     EXPECT_TRUE(read == expected);
 
     EXPECT_EQ(FirstDifference(ReadAll(Save(fresh, "second.vpj")), ReadAll(first)), std::string::npos);
+}
+
+// The first track's scale values of each view and the second flag word go
+// into the file and come back: the view words into every track, the flags
+// without multicam mode, the overview view switched on again.
+TEST_F(VirtualProjectFileTest, TrackViewsAndSecondFlagsComeBack) {
+    ProjektInfo* saved = Movie("Views");
+    auto* first = ListFirstAs<SampleInfo>(&saved->pi_SampleInfoList);
+    for (int32_t v = 0; v < kSampleViewCount; ++v) {
+        ViewRect& r = first->si_ViewRecords[v].svr_Rect;
+        r.TopValue = 32767 - v;
+        r.BottomValue = -32768 + v;
+        r.StartSample = 1000 * (v + 1);
+        r.EndSample = 96000 + v;
+    }
+    ListNextAs(first)->si_ViewRecords[0].svr_Rect.StartSample = 5;  // only the first track is written
+    saved->pi_Flags2 = PI_FLAG2_NO_DVD_AUDIO | PI_FLAG2_MULTICAM;
+    const std::string path = Save(saved, "views.vpj");
+
+    ProjektInfo* fresh = Movie("Views");
+    std::string error;
+    ASSERT_TRUE(ReadVirtualProjectFile(fresh, path, 0, &error)) << error;
+    EXPECT_EQ(fresh->pi_Flags2, PI_FLAG2_NO_DVD_AUDIO);
+    int32_t tracks = 0;
+    for (auto* si = ListFirstAs<SampleInfo>(&fresh->pi_SampleInfoList); si != nullptr; si = ListNextAs(si), ++tracks) {
+        for (int32_t v = 0; v < kSampleViewCount; ++v) {
+            SCOPED_TRACE(testing::Message() << "track " << tracks << " view " << v);
+            const ViewRect& r = si->si_ViewRecords[v].svr_Rect;
+            EXPECT_EQ(r.TopValue, 32767 - v);
+            EXPECT_EQ(r.BottomValue, -32768 + v);
+            EXPECT_EQ(r.StartSample, 1000 * (v + 1));
+            EXPECT_EQ(r.EndSample, 96000 + v);
+        }
+    }
+    EXPECT_EQ(tracks, 3);
+    EXPECT_FALSE(IsProjektOverviewLayerOn(fresh));
+
+    saved->pi_Flags2 = PI_FLAG2_OVERVIEW_VIEW;
+    saved->pi_ViewCount = 1;
+    ProjektInfo* overview = Movie("Overview");
+    ASSERT_TRUE(ReadVirtualProjectFile(overview, Save(saved, "overview.vpj"), 0, &error)) << error;
+    EXPECT_TRUE(IsProjektOverviewLayerOn(overview));
+    EXPECT_GE(overview->pi_ViewCount, 2);
 }
 
 // Records of every size from nothing to longer than the record: the load

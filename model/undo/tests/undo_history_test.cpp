@@ -227,6 +227,37 @@ TEST_F(UndoHistoryTest, UndoAndRedoRestoreObjectsFieldByField) {
     EXPECT_EQ(mediaTrack_->si_Users, 1);
 }
 
+// A snapshot copies a track's objects and layout, never its drawing surface
+// nor its object index; undoing leaves the live track's surface in place.
+TEST_F(UndoHistoryTest, SnapshotsNeverCopyDrawingSurfaces) {
+    PlayListEntry* live = AddObject(0, 4000, 0);
+    int surfaces[4] = {};
+    for (int v = 0; v < kSampleViewCount; ++v) track_->si_TempBitmap[v] = &surfaces[v];
+    track_->si_TempDC = &surfaces[3];
+    ASSERT_EQ(FirstObjectEndingAfter(track_, 0), live);
+    ProjektInfo* snap = CreateUndoSnapshot(movie_);
+    ASSERT_NE(snap, nullptr);
+    auto* copy = ListFirstAs<SampleInfo>(&snap->pi_SampleInfoList);
+    ASSERT_NE(copy, nullptr);
+    for (void* bitmap : copy->si_TempBitmap) EXPECT_EQ(bitmap, nullptr);
+    EXPECT_EQ(copy->si_TempDC, nullptr);
+    EXPECT_NE(copy->si_ObjectIndex, track_->si_ObjectIndex);
+    PlayListEntry* copied = FirstObjectEndingAfter(copy, 0);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NE(copied, live);
+
+    live->ple_EndZeit = live->ple_TempEndZeit = 9000;
+    ASSERT_NE(CreateUndoSnapshot(movie_), nullptr);
+    EXPECT_EQ(UndoProjekt(movie_), 0);
+    for (int v = 0; v < kSampleViewCount; ++v) EXPECT_EQ(track_->si_TempBitmap[v], &surfaces[v]);
+    EXPECT_EQ(track_->si_TempDC, &surfaces[3]);
+    PlayListEntry* restored = FirstObjectEndingAfter(track_, 0);
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->ple_EndZeit, 4000);
+    std::fill(std::begin(track_->si_TempBitmap), std::end(track_->si_TempBitmap), nullptr);
+    track_->si_TempDC = nullptr;
+}
+
 TEST_F(UndoHistoryTest, ASnapshotTempoAbove480IsNotRestored) {
     movie_->pi_BPM = 500.0;
     CreateUndoSnapshot(movie_);

@@ -1,0 +1,97 @@
+#include "app/arranger/storyboard_layout.h"
+
+#include <algorithm>
+
+#include "gui/Spindo/skin_readers.h"
+
+namespace {
+
+struct KeptLayout {
+    bool loaded = false;
+    StoryboardLayout layout;
+    bool trackCutLine = false;
+};
+
+KeptLayout& Kept() {
+    static KeptLayout kept;
+    return kept;
+}
+
+bool ReadRect(const char* key, RECT* out) { return ReadSkinRectOffset("ARRANGEMENT_OBJECT", key, out, false) != 0; }
+
+StoryboardLayout ReadLayout() {
+    StoryboardLayout l;
+    if (!ReadRect("SLIDE_FRAME", &l.picture)) return l;
+    if (l.picture.right <= l.picture.left || l.picture.bottom <= l.picture.top) return l;
+    RECT box = l.picture;
+    for (auto [key, out] : {std::pair{"TEXT", &l.label}, std::pair{"TIME", &l.time}}) {
+        if (!ReadRect(key, out)) {
+            *out = RECT{};
+            continue;
+        }
+        box.left = std::min(box.left, out->left);
+        box.top = std::min(box.top, out->top);
+        box.right = std::max(box.right, out->right);
+        box.bottom = std::max(box.bottom, out->bottom);
+    }
+    RECT spacing{};
+    if (ReadRect("SLIDE_SPACING", &spacing)) l.gap = std::max<int32_t>(0, spacing.left);
+    l.slotWidth = box.right + std::max<int32_t>(0, box.left);
+    l.slotHeight = box.bottom + std::max<int32_t>(0, box.top);
+    l.slotRect = RECT{0, 0, l.slotWidth, l.slotHeight};
+    l.valid = l.slotWidth > 0 && l.slotHeight > 0;
+    return l;
+}
+
+const KeptLayout& Loaded() {
+    KeptLayout& kept = Kept();
+    if (!kept.loaded) {
+        kept.layout = ReadLayout();
+        COLORREF colour = 0;
+        kept.trackCutLine = ReadSkinColor("ARRANGER", "COMMON_COLOR_TRACK_CUT", &colour) != 0;
+        kept.loaded = true;
+    }
+    return kept;
+}
+
+}  // namespace
+
+const StoryboardLayout* GetStoryboardLayout() { return &Loaded().layout; }
+
+void ReloadStoryboardLayout() { Kept().loaded = false; }
+
+void SetStoryboardLayout(const StoryboardLayout* layout) {
+    if (layout == nullptr) {
+        ReloadStoryboardLayout();
+        return;
+    }
+    Loaded();  // the skin's other answers stay
+    Kept().layout = *layout;
+}
+
+int32_t GetStoryboardSlotPitch(bool withGap) {
+    const StoryboardLayout* l = GetStoryboardLayout();
+    if (!l->valid) return 0;
+    return l->slotWidth + (withGap ? l->gap : 0);
+}
+
+int32_t GetStoryboardSlotHeight() {
+    const StoryboardLayout* l = GetStoryboardLayout();
+    return l->valid ? l->slotHeight : 0;
+}
+
+int32_t GetStoryboardSlotGap() {
+    const StoryboardLayout* l = GetStoryboardLayout();
+    return l->valid ? l->gap : 0;
+}
+
+bool GetStoryboardSlotRect(RECT* out) {
+    if (out == nullptr) return false;
+    const StoryboardLayout* l = GetStoryboardLayout();
+    *out = l->valid ? l->slotRect : RECT{};
+    return l->valid;
+}
+
+int32_t GetStoryboardHalfWidth() { return GetStoryboardSlotPitch(true) / 2; }
+
+bool ArrangerSkinHasTrackCutLine() { return Loaded().trackCutLine; }

@@ -1,0 +1,122 @@
+#include "app/arranger/views/arranger_view_services.h"
+
+#include <algorithm>
+
+#include "app/arranger/views/arrangement_views.h"
+#include "app/arranger/views/storyboard_spans.h"
+#include "app/frame/current_project.h"
+#include "core/memory/node_list.h"
+#include "model/arrangement/arranger_services.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/sample_base.h"
+#include "model/arrangement/track_object_index.h"
+#include "model/arrangement/sample_info.h"
+#include "model/objects/object_queries_services.h"
+#include "model/placement/insert_position_services.h"
+
+namespace {
+
+const ViewRect* CurrentViewRect(ProjektInfo* pi) {
+    SampleViewRecord* record = pi != nullptr ? GetCurrentViewTrackRecord(pi) : nullptr;
+    return record != nullptr ? &record->svr_Rect : nullptr;
+}
+
+// The arranger's answers of the model's questions about views. Everything
+// else of the arranger's seam keeps its default until its part is built.
+class ArrangerViewAnswers final : public IArrangerServices {
+public:
+    ProjektInfo* GetCurrentPI() override { return ::GetCurrentPI(); }
+
+    bool GetCurrentViewRange(ProjektInfo* pi, int32_t* start, int32_t* end) override {
+        const ViewRect* r = CurrentViewRect(pi);
+        if (r == nullptr) return false;
+        if (start != nullptr) *start = r->StartSample;
+        if (end != nullptr) *end = r->EndSample;
+        return true;
+    }
+    // Without a view no pixel stands for a position (-1) and no position
+    // for a pixel (0).
+    int32_t SampleToPixelInView(ProjektInfo* pi, int32_t position) override {
+        const ViewRect* r = CurrentViewRect(pi);
+        return r != nullptr ? ::SampleToPixelInView(position, r, pi) : -1;
+    }
+    int32_t PixelToSampleInView(ProjektInfo* pi, int32_t x) override {
+        const ViewRect* r = CurrentViewRect(pi);
+        return r != nullptr ? ::PixelToSampleInView(x, r, pi) : 0;
+    }
+};
+
+class ArrangerViewPlacement final : public IInsertPositionServices {
+public:
+    // The object's rectangle relative to the view's track area, also where
+    // it lies outside the visible range.
+    bool GetObjectViewRect(ProjektInfo* pi, SampleViewRecord* view, SampleInfo* track, PlayListEntry* ple,
+                           ViewPixelRect* rect, int /*depth*/) override {
+        if (pi == nullptr || view == nullptr || track == nullptr || ple == nullptr || rect == nullptr) return false;
+        ViewRect area;
+        TrackAreaOfView(&area, &view->svr_Rect);
+        ViewRect object;
+        if (!::GetObjectViewRect(&object, &area, ple, track, pi, kViewDepthObject, kViewOriginRect,
+                                 kObjectRectUnclipped))
+            return false;
+        *rect = ViewPixelRect{object.Left, object.Top, object.Left + object.Width, object.Top + object.Height};
+        return true;
+    }
+    int32_t GetViewWidthPixels(ProjektInfo* pi, SampleViewRecord* view) override {
+        if (pi == nullptr || view == nullptr) return 0;
+        ViewRect area;
+        TrackAreaOfView(&area, &view->svr_Rect);
+        return std::max(0, area.Width);
+    }
+};
+
+class ArrangerObjectSpans final : public IObjectQueryServices {
+public:
+    // Only the first track of a movie shown as a storyboard has slots: the
+    // loaded movies' first tracks are asked whether they hold the object.
+    void GetObjectDisplaySpan(PlayListEntry* ple, int32_t& start, int32_t& end) override {
+        start = ple != nullptr ? ple->ple_StartZeit : 0;
+        end = ple != nullptr ? ple->ple_EndZeit : 0;
+        SampleBase* root = GetSampleBase();
+        if (ple == nullptr || root == nullptr) return;
+        for (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_PLProjektList); pi != nullptr; pi = ListNextAs(pi)) {
+            SampleInfo* first = GetTrack(pi, 0);
+            if (first != nullptr && IsStoryboardTrack(first, pi) && TrackHoldsObject(first, ple)) {
+                GetStoryboardSpan(pi, ple, &start, &end);
+                return;
+            }
+        }
+    }
+};
+
+ArrangerViewAnswers g_answers;
+ArrangerViewPlacement g_placement;
+ArrangerObjectSpans g_spans;
+// What was installed before, put back at exit.
+IArrangerServices* g_previousArranger = nullptr;
+IInsertPositionServices* g_previousPlacement = nullptr;
+IObjectQueryServices* g_previousQueries = nullptr;
+bool g_installed = false;
+
+}  // namespace
+
+void InstallArrangerServices() {
+    if (g_installed) return;
+    g_previousArranger = &ArrangerServices();
+    g_previousPlacement = &InsertPositionServices();
+    g_previousQueries = &ObjectQueryServices();
+    SetArrangerServices(&g_answers);
+    SetInsertPositionServices(&g_placement);
+    SetObjectQueryServices(&g_spans);
+    g_installed = true;
+}
+
+void UninstallArrangerServices() {
+    if (!g_installed) return;
+    SetObjectQueryServices(g_previousQueries);
+    SetInsertPositionServices(g_previousPlacement);
+    SetArrangerServices(g_previousArranger);
+    g_installed = false;
+}
