@@ -18,11 +18,15 @@ struct ProjektInfo;
 struct SampleInfo;
 union SampleViewRecord;
 
-// A track's per-pane display record is its view rectangle (svr_Rect): the
-// layout sets Left, Top, Width and Height, the pane as ViewIndex, Depth and
-// Origin 1 (a whole view in window coordinates), and keeps the storyboard
-// scroll offset in Flags (no rectangle is computed from a track's record
-// with flags of its own).
+// svr_Values indexes of a track's per-pane display record beside the
+// visible range (0, 1), the flag word (2) and the height (3).
+inline constexpr int32_t kViewLeft = 4;
+inline constexpr int32_t kViewTop = 5;
+inline constexpr int32_t kViewWidth = 6;
+inline constexpr int32_t kViewPaneIndex = 7;
+inline constexpr int32_t kViewUpdateA = 8;
+inline constexpr int32_t kViewUpdateB = 9;
+inline constexpr int32_t kViewStoryboardOffset = 10;
 
 // Control record flags.
 inline constexpr uint32_t kControlPlaced = 0x4;

@@ -189,7 +189,7 @@ SampleInfo* TrackAt(ProjektInfo* pi, int32_t index) {
     return nullptr;
 }
 
-ViewRect& Rect(SampleInfo* si, int pane) { return si->si_ViewRecords[pane].svr_Rect; }
+int32_t& Value(SampleInfo* si, int pane, int32_t index) { return si->si_ViewRecords[pane].svr_Values[index]; }
 
 // The head controls of the visible track `row` (0 at pane 0's first visible
 // track), numbered `number` (from 1) in their texts.
@@ -385,17 +385,17 @@ void LayoutTrackRecordsIn(CWem4View* view, ProjektInfo* pi, SampleInfo* track, i
     SampleInfo* previous = reinterpret_cast<SampleInfo*>(ListPrev(&track->si_Node));
     for (int i = 0; i < panes; ++i) {
         const RECT& pane = view->PaneRect(i);
-        Rect(track, i).Left = pane.left;
-        Rect(track, i).Width = pane.right - pane.left;
-        Rect(track, i).Top = pane.top;
-        Rect(track, i).Height = height;
+        Value(track, i, kViewLeft) = pane.left;
+        Value(track, i, kViewWidth) = pane.right - pane.left;
+        Value(track, i, kViewTop) = pane.top;
+        Value(track, i, kSampleViewTrackHeight) = height;
         if (track->si_TrackNumber > pi->pi_ViewFirstTrack[i] && previous != nullptr)
-            Rect(track, i).Top = Rect(previous, i).Top + Rect(previous, i).Height;
-        Rect(track, i).Flags =
+            Value(track, i, kViewTop) = Value(previous, i, kViewTop) + Value(previous, i, kSampleViewTrackHeight);
+        Value(track, i, kViewStoryboardOffset) =
             storyboard ? ComputeStoryboardScrollOffset(&track->si_ViewRecords[i], pi) : 0;
-        Rect(track, i).ViewIndex = i;
-        Rect(track, i).Depth = kViewDepthView;
-        Rect(track, i).Origin = kViewOriginWindow;
+        Value(track, i, kViewPaneIndex) = i;
+        Value(track, i, kViewUpdateA) = 1;
+        Value(track, i, kViewUpdateB) = 1;
     }
 }
 
@@ -456,7 +456,7 @@ void CWem4View::SetMyViews(int recompute) {
         TrackControls* tc = GetTrackControls(pi, track);
         if (tc != nullptr) tc->shown = height != 0;
         if (pi->pi_Type == PI_TYPE_VIRTUAL && t >= m_minTrackHeight && height >= 1)
-            PlaceTrackControls(pi, track, j, first + j + 1, Rect(track, 0).Top, client.left, storyboard);
+            PlaceTrackControls(pi, track, j, first + j + 1, Value(track, 0, kViewTop), client.left, storyboard);
         else
             ClearTrackControls(pi, track);
     }
@@ -474,19 +474,19 @@ void CWem4View::SetMyViews(int recompute) {
         SampleInfo* previous = nullptr;
         SampleInfo* si = TrackAt(pi, first1);
         for (int32_t k = 1; k <= count && si != nullptr; ++k, previous = si, si = ListNextAs(si)) {
-            Rect(si, 1).Left = m_panes[1].left;
-            Rect(si, 1).Width = m_panes[1].right - m_panes[1].left;
+            Value(si, 1, kViewLeft) = m_panes[1].left;
+            Value(si, 1, kViewWidth) = m_panes[1].right - m_panes[1].left;
             const int32_t top = previous == nullptr ? m_panes[1].top
-                                                    : Rect(previous, 1).Top +
-                                                          Rect(previous, 1).Height;
+                                                    : Value(previous, 1, kViewTop) +
+                                                          Value(previous, 1, kSampleViewTrackHeight);
             const int32_t bottom =
                 m_panes[1].top + static_cast<int32_t>(std::lround(static_cast<double>(p) * k / count));
-            Rect(si, 1).Top = top;
-            Rect(si, 1).Height = bottom - top;
-            Rect(si, 1).Flags = 0;
-            Rect(si, 1).ViewIndex = 1;
-            Rect(si, 1).Depth = kViewDepthView;
-            Rect(si, 1).Origin = kViewOriginWindow;
+            Value(si, 1, kViewTop) = top;
+            Value(si, 1, kSampleViewTrackHeight) = bottom - top;
+            Value(si, 1, kViewStoryboardOffset) = 0;
+            Value(si, 1, kViewPaneIndex) = 1;
+            Value(si, 1, kViewUpdateA) = 1;
+            Value(si, 1, kViewUpdateB) = 1;
         }
     }
 

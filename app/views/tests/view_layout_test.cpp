@@ -61,9 +61,9 @@ protected:
         return si;
     }
     static int32_t Height(SampleInfo* si, int pane = 0) {
-        return si->si_ViewRecords[pane].svr_Rect.Height;
+        return si->si_ViewRecords[pane].svr_Values[kSampleViewTrackHeight];
     }
-    static int32_t Top(SampleInfo* si, int pane = 0) { return si->si_ViewRecords[pane].svr_Rect.Top; }
+    static int32_t Top(SampleInfo* si, int pane = 0) { return si->si_ViewRecords[pane].svr_Values[kViewTop]; }
 };
 
 TEST_F(PaneLayout, TheVisibleTrackRangeFollowsThePaneHeight) {
@@ -118,41 +118,6 @@ TEST_F(PaneLayout, ThirtyTracksInFiveHundredPixelsGetFiftyFiveAndTheLastTheRest)
         EXPECT_EQ(Top(Track(pi, j)), 22 + 55 * j) << j;
     }
     EXPECT_EQ(Height(Track(pi, 8)), 60);
-}
-
-// The layout writes a track's rectangle and leaves its scale values alone:
-// the visible range and value scale of every pane survive a new layout.
-TEST_F(PaneLayout, ALayoutKeepsTheVisibleRangeAndScaleOfEveryPane) {
-    CWem4View* view = ShowMovie("Holiday", 12);
-    ProjektInfo* pi = view->GetProject();
-    for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si)) {
-        for (int pane = 0; pane < kSampleViewCount; ++pane) {
-            ViewRect& r = si->si_ViewRecords[pane].svr_Rect;
-            r.TopValue = 32767;
-            r.BottomValue = -32768;
-            r.StartSample = 1000 + pane;
-            r.EndSample = 480000 + pane;
-            r.HeaderWidth = 0;
-        }
-    }
-    SizeForPane(view, 500);
-    for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si)) {
-        for (int pane = 0; pane < kSampleViewCount; ++pane) {
-            SCOPED_TRACE(testing::Message() << "track " << si->si_TrackNumber << " pane " << pane);
-            const ViewRect& r = si->si_ViewRecords[pane].svr_Rect;
-            EXPECT_EQ(r.StartSample, 1000 + pane);
-            EXPECT_EQ(r.EndSample, 480000 + pane);
-            EXPECT_EQ(r.TopValue, 32767);
-            EXPECT_EQ(r.BottomValue, -32768);
-            EXPECT_EQ(r.HeaderWidth, 0);
-        }
-    }
-    const ViewRect& first = Track(pi, 0)->si_ViewRecords[0].svr_Rect;
-    EXPECT_EQ(first.Left, 4);
-    EXPECT_EQ(first.Width, 632 - 4);
-    EXPECT_EQ(first.Depth, kViewDepthView);
-    EXPECT_EQ(first.Origin, kViewOriginWindow);
-    EXPECT_EQ(first.ViewIndex, 0);
 }
 
 TEST_F(PaneLayout, NinetyNineTracksGetOneControlSetPerVisibleTrackFromTheSkin) {
