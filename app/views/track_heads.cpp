@@ -39,8 +39,8 @@ int PaintTrackHeads(HDC dc, const ProjektInfo* pi, const ArrangerSkin& skin) {
         if (index < first) continue;
         const TrackControls* tc = GetTrackControls(pi, si);
         if (tc == nullptr || !tc->shown) continue;
-        const int32_t* values = si->si_ViewRecords[0].svr_Values;
-        const int32_t top = values[kViewTop], height = values[3];
+        const ViewRect& rect = si->si_ViewRecords[0].svr_Rect;
+        const int32_t top = rect.Top, height = rect.Height;
         // The frame picture fills the head from the control area's left, as
         // tall as the track (the skin's picture is stretched to it).
         const int32_t left = tc->areaOrigin.x;

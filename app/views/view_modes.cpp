@@ -78,7 +78,7 @@ void AdjustViewAfterDrawModeChange(ProjektInfo* pi, int32_t) {
         // shows the project from its start.
         int32_t slideWidth = 0;
         if (CMainFrame* frame = GetMainFrame()) slideWidth = GetSlideWidth(&frame->Skin().slides, true);
-        const int32_t width = first->si_ViewRecords[0].svr_Values[6];
+        const int32_t width = first->si_ViewRecords[0].svr_Rect.Width;
         const int32_t slots = slideWidth > 0 ? width / slideWidth : 6;
         if (slots >= CountUnlinkedObjects(pi)) {
             first->si_ViewRecords[0].svr_Rect.StartSample = 0;

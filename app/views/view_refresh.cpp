@@ -8,7 +8,7 @@
 #include "core/log/logger.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
-#include "model/editing/project_length_view_records.h"
+#include "model/arrangement/sample_info.h"
 #include "model/records/sample_memory_playback.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/keyboard.h"

@@ -107,11 +107,11 @@ void BM_PlainRectangleFill(benchmark::State& state) {
         const int height = 700 / visible;
         for (int j = 0; j < visible; ++j) {
             for (int pane = 0; pane < 3; ++pane) {
-                int32_t* v = tracks[j]->si_ViewRecords[pane].svr_Values;
-                v[kViewLeft] = 4;
-                v[kViewTop] = 22 + j * height;
-                v[kViewWidth] = 1268;
-                v[kSampleViewTrackHeight] = height;
+                ViewRect& v = tracks[j]->si_ViewRecords[pane].svr_Rect;
+                v.Left = 4;
+                v.Top = 22 + j * height;
+                v.Width = 1268;
+                v.Height = height;
             }
             for (int c = 0; c < kTrackControlCount; ++c) {
                 const RECT& o = offsets[c];
@@ -119,9 +119,9 @@ void BM_PlainRectangleFill(benchmark::State& state) {
             }
         }
         for (int k = 0; k < second; ++k) {
-            int32_t* v = tracks[k]->si_ViewRecords[1].svr_Values;
-            v[kViewTop] = 100 + k;
-            v[kSampleViewTrackHeight] = 1;
+            ViewRect& v = tracks[k]->si_ViewRecords[1].svr_Rect;
+            v.Top = 100 + k;
+            v.Height = 1;
         }
         for (PaneControls* p : panes)
             for (ViewControlRecord& c : *p) c.rect = {600, 650, 616, 666};

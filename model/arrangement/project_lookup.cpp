@@ -198,7 +198,7 @@ int32_t FindShownTrackIndex(ProjektInfo* pi, SampleInfo* track, int view) {
     if (pi == nullptr || track == nullptr || !IsViewNumber(view)) return -1;
     int32_t index = 0;
     for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si)) {
-        const bool shown = si->si_ViewRecords[view].svr_Values[kSampleViewTrackHeight] > 0;
+        const bool shown = si->si_ViewRecords[view].svr_Rect.Height > 0;
         if (si == track) return shown ? index : -1;
         if (shown) ++index;
     }

@@ -79,8 +79,8 @@ protected:
     SampleInfo* Place(int index, int32_t top, bool shown, const char* name, bool muteHidden = false) {
         SampleInfo* si = ListFirstAs<SampleInfo>(&pi_->pi_SampleInfoList);
         for (int i = 0; i < index; ++i) si = ListNextAs(si);
-        si->si_ViewRecords[0].svr_Values[kViewTop] = top;
-        si->si_ViewRecords[0].svr_Values[3] = 60;
+        si->si_ViewRecords[0].svr_Rect.Top = top;
+        si->si_ViewRecords[0].svr_Rect.Height = 60;
         TrackControls* tc = GetTrackControls(pi_, si);
         tc->shown = shown;
         tc->areaOrigin = {10, top};
