@@ -8,7 +8,7 @@
 #include "core/log/logger.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
-#include "model/editing/project_length_view_records.h"
+#include "model/arrangement/sample_info.h"
 #include "model/records/sample_memory_playback.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/keyboard.h"
@@ -81,11 +81,10 @@ void ZoomViewToProject(ProjektInfo* pi, bool redraw) {
     if (pi == nullptr) return;
     const int32_t view = pi->pi_CurrentView < 0 ? 0 : pi->pi_CurrentView % kProjektViewCount;
     for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si)) {
-        int32_t* values = si->si_ViewRecords[view].svr_Values;
-        if (values[kViewVisibleStart] != 0 || values[kViewVisibleEnd] != pi->pi_Size)
-            values[kViewRecordFlags] |= kViewRedrawBit;
-        values[kViewVisibleStart] = 0;
-        values[kViewVisibleEnd] = pi->pi_Size;
+        ViewRect& rect = si->si_ViewRecords[view].svr_Rect;
+        if (rect.StartSample != 0 || rect.EndSample != pi->pi_Size) rect.RedrawBits |= kViewRectMustRedraw;
+        rect.StartSample = 0;
+        rect.EndSample = pi->pi_Size;
     }
     if (redraw) RefreshProjectViews(pi, 0);
 }

@@ -6,7 +6,7 @@
 #include "app/views/view_refresh.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/editing/project_length_view_records.h"
+#include "model/arrangement/sample_info.h"
 #include "platform/base/clock.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/keyboard.h"
@@ -147,16 +147,17 @@ TEST_F(ViewRefresh, ZoomingToTheProjectShowsItWholeInTheCurrentViewOfEveryTrack)
     pi->pi_Size = 48000;
     pi->pi_CurrentView = 1;
     for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si)) {
-        si->si_ViewRecords[1].svr_Values[kViewVisibleStart] = 100;
-        si->si_ViewRecords[1].svr_Values[kViewVisibleEnd] = 200;
-        si->si_ViewRecords[1].svr_Values[kViewRecordFlags] = 0;
+        ViewRect& rect = si->si_ViewRecords[1].svr_Rect;
+        rect.StartSample = 100;
+        rect.EndSample = 200;
+        rect.RedrawBits = 0;
     }
     ZoomViewToProject(pi, true);
     for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si)) {
-        EXPECT_EQ(si->si_ViewRecords[1].svr_Values[kViewVisibleStart], 0);
-        EXPECT_EQ(si->si_ViewRecords[1].svr_Values[kViewVisibleEnd], 48000);
-        EXPECT_NE(si->si_ViewRecords[1].svr_Values[kViewRecordFlags] & kViewRedrawBit, 0);
-        EXPECT_EQ(si->si_ViewRecords[0].svr_Values[kViewVisibleEnd], 0);  // other views untouched
+        EXPECT_EQ(si->si_ViewRecords[1].svr_Rect.StartSample, 0);
+        EXPECT_EQ(si->si_ViewRecords[1].svr_Rect.EndSample, 48000);
+        EXPECT_NE(si->si_ViewRecords[1].svr_Rect.RedrawBits & kViewRectMustRedraw, 0);
+        EXPECT_EQ(si->si_ViewRecords[0].svr_Rect.EndSample, 0);  // other views untouched
     }
     EXPECT_EQ(services.calls.back(), "video mode");  // and refreshed
     ZoomViewToProject(nullptr, true);
