@@ -160,7 +160,9 @@ constexpr int kVerticalBarHeight = 336;
 // A movie of 99 tracks shows 8 of them; the vertical bar's thumb spans those
 // 8 of the 99 plain tracks from the bar's top: its two edges (the only rows
 // of the bar in the thumb picture's edge colour) are 8 * 336 / 99 rows apart.
-TEST_F(MovieOnScreen, AMovieOfNinetyNineTracksShowsAVerticalThumbOfItsEightVisibleTracks) {
+// Resizing the project window by its corner lays the views out again: the
+// bar and the thumb follow.
+TEST_F(MovieOnScreen, AMovieOfNinetyNineTracksShowsAVerticalThumbOfItsVisibleTracksThatFollowsAResize) {
     const std::string movie = movies_ + "/many tracks.zuz";
     app_test::WriteSavedMovie(movie, 99);
     ASSERT_TRUE(Start()) << folders_.Log();
@@ -181,6 +183,19 @@ TEST_F(MovieOnScreen, AMovieOfNinetyNineTracksShowsAVerticalThumbOfItsEightVisib
     EXPECT_EQ(edges[1] + 1 - edges[0], 8 * kVerticalBarHeight / 99);
     EXPECT_NE(at(kVerticalBarX, edges[1] + 1), at(kVerticalBarX, edges[1] - 1))
         << "below the thumb the bar's own picture";
+
+    // The project window made 100 pixels taller by its lower right corner.
+    observer_.Drag(window_, 762, 567, 762, 667);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    const std::vector<uint32_t> taller = observer_.Screenshot(window_, &width, &height);
+    // The bar grew with the pane by 100 rows; the pane of 554 rows now
+    // shows 10 tracks (55 rows each), and the thumb spans those 10.
+    std::vector<int> moved;
+    for (int y = kVerticalBarTop; y < kVerticalBarTop + kVerticalBarHeight + 100; ++y)
+        if (taller[static_cast<size_t>(y) * width + kVerticalBarX] == edge) moved.push_back(y);
+    ASSERT_EQ(moved.size(), 2u) << "the thumb's top and bottom edge after the resize";
+    EXPECT_EQ(moved[0], kVerticalBarTop);
+    EXPECT_EQ(moved[1] + 1 - moved[0], 10 * (kVerticalBarHeight + 100) / 99);
 
     observer_.SendDeleteWindow(window_);
     EXPECT_EQ(WaitForEnd(), 0) << folders_.Log();
