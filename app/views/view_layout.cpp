@@ -26,7 +26,6 @@
 namespace {
 
 constexpr int32_t kUnsetSetting = static_cast<int32_t>(0x80000000u);
-constexpr uint32_t kPaneOneWithoutControls = 0x1;  // bit 0 of the project's second flag word
 
 struct Element {
     RECT r{};
@@ -292,7 +291,8 @@ void PlacePaneControls(ProjektInfo* pi, const RECT& pane, int k, bool storyboard
     const LayoutSkin& s = Skin();
     PaneControls* controls = GetPaneControls(pi, k);
     if (controls == nullptr) return;
-    const bool bare = k == 1 && (pi->pi_VideoFlags & kPaneOneWithoutControls) != 0;
+    // Pane 1 as the overview under a storyboard has no bars or buttons of its own.
+    const bool bare = k == 1 && (pi->pi_Flags2 & PI_FLAG2_OVERVIEW_VIEW) != 0;
     const Offset* offsets = s.offsets[storyboard ? 1 : 0];
     for (int i = 0; i < kPaneControlCount; ++i) {
         const Element& e = s.paneControls[i];

@@ -7,6 +7,7 @@
 #include "app/arranger/drawing/drawing_utilities.h"
 #include "app/arranger/drawing/gadget_button.h"
 #include "app/skin/frame_skin_elements.h"
+#include "app/views/draw_mode_window_map.h"
 #include "core/log/logger.h"
 #include "core/memory/node_list.h"
 #include "engine/video/bitmaps/cdib.h"
@@ -234,5 +235,26 @@ int DrawViewsIntoDC(HDC dc, ProjektInfo* pi, const ViewDrawingPictures& pictures
     int drawn = 0;
     for (int view = 0; view < std::min(pi->pi_ViewCount, kProjektViewCount); ++view)
         if (DrawViewScrollBars(pi, dc, view, pictures)) ++drawn;
+    return drawn;
+}
+
+void DrawScrollBar(ProjektInfo* pi, const ViewRect& trackView, ViewRect* bar, bool vertical,
+                   const ScrollBarPictures& pictures) {
+    if (pi == nullptr || bar == nullptr) return;
+    HDC dc = GetViewDC(pi, bar->ViewIndex);
+    if (dc == nullptr) return;
+    DrawGadget(dc, pi, trackView, bar, vertical, pictures);
+    ReleaseViewDC(pi, bar->ViewIndex, dc);
+}
+
+int DrawAllScrollBars(ProjektInfo* pi, const ViewDrawingPictures& pictures) {
+    if (pi == nullptr) return 0;
+    int drawn = 0;
+    for (int view = 0; view < std::min(pi->pi_ViewCount, kProjektViewCount); ++view) {
+        HDC dc = GetViewDC(pi, view);
+        if (dc == nullptr) continue;
+        if (DrawViewScrollBars(pi, dc, view, pictures)) ++drawn;
+        ReleaseViewDC(pi, view, dc);
+    }
     return drawn;
 }

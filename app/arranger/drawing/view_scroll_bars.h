@@ -50,3 +50,9 @@ void DrawGadget(HDC dc, ProjektInfo* pi, const ViewRect& trackView, ViewRect* ba
 bool DrawViewScrollBars(ProjektInfo* pi, HDC dc, int view, const ViewDrawingPictures& pictures);
 // Every view of the project into dc; the number of views drawn.
 int DrawViewsIntoDC(HDC dc, ProjektInfo* pi, const ViewDrawingPictures& pictures);
+
+// The same through the view's own drawing context (fetched and released):
+// one bar, every bar and button of every view. Nothing without a window.
+void DrawScrollBar(ProjektInfo* pi, const ViewRect& trackView, ViewRect* bar, bool vertical,
+                   const ScrollBarPictures& pictures);
+int DrawAllScrollBars(ProjektInfo* pi, const ViewDrawingPictures& pictures);

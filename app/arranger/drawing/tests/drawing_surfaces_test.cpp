@@ -5,9 +5,12 @@
 
 #include <cstring>
 
+#include "app/arranger/arranger_drawing_services.h"
+#include "app/arranger/drawing/drawing_install.h"
 #include "app/arranger/drawing/drawing_surfaces.h"
 #include "app/arranger/drawing/drawing_utilities.h"
 #include "model/arrangement/tests/play_list_entry_test_support.h"
+#include "model/editing/project_length_services.h"
 
 namespace {
 
@@ -150,6 +153,25 @@ TEST_F(DrawingSurfaces, FreeingAViewDeletesEveryTracksStoredBitmapOfThatViewOnly
     EXPECT_EQ(TrackStoredBitmap(track_, 1), nullptr);
     EXPECT_NE(TrackStoredBitmap(track_, 0), nullptr);
     FreeViewBitmaps(nullptr, 0);
+}
+
+// Installed, the project length's freeing of a view's bitmaps is the
+// drawing's; without a main frame the window's drawing draws nothing.
+// Uninstalled, both are the defaults again.
+TEST_F(DrawingSurfaces, TheInstalledDrawingFreesTheViewBitmapsTheProjectLengthAsksFor) {
+    TrackDCState state;
+    ASSERT_TRUE(PrepareTrackDC(movie_, track_, TrackRect(0, 8, 8), kTrackDCStored, nullptr, &state));
+    ReleaseTrackDC(track_, &state, false);
+    EXPECT_EQ(ArrangerDrawingServices().DrawViewsIntoDC(nullptr, movie_), 0) << "the stand-in draws nothing";
+    ProjectLengthServices().FreeViewBitmaps(movie_, 0);
+    EXPECT_NE(TrackStoredBitmap(track_, 0), nullptr) << "the default frees nothing";
+
+    InstallArrangerDrawing();
+    EXPECT_EQ(ArrangerDrawingServices().DrawViewsIntoDC(nullptr, movie_), 0) << "no main frame, no skin";
+    ProjectLengthServices().FreeViewBitmaps(movie_, 0);
+    EXPECT_EQ(TrackStoredBitmap(track_, 0), nullptr);
+    UninstallArrangerDrawing();
+    EXPECT_NE(&ProjectLengthServices(), nullptr);
 }
 
 // ---- the helpers, on a plain memory context ----

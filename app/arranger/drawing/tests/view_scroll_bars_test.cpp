@@ -164,6 +164,8 @@ TEST_F(ViewScrollBars, BarsThatMayNotBeDrawnLeaveTheContextAsItWas) {
     EXPECT_EQ(At(608, 150), kBackground);
 
     EXPECT_FALSE(DrawViewScrollBars(pi, dc_, 2, pictures_)) << "a view the project does not have";
+    EXPECT_EQ(DrawAllScrollBars(pi, pictures_), 0) << "a project without a window";
+    DrawScrollBar(pi, ViewRect{}, &pi->pi_ScrollBars[0], true, pictures_.vertical);
     EXPECT_FALSE(DrawViewScrollBars(nullptr, dc_, 0, pictures_));
     DrawGadget(dc_, nullptr, ViewRect{}, &narrow, true, pictures_.vertical);
 }
