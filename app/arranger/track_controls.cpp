@@ -93,5 +93,5 @@ void SetTrackName(ProjektInfo* pi, SampleInfo* track, const char* text) {
     if (pi == nullptr || track == nullptr) return;
     const std::string_view name = text != nullptr ? std::string_view(text) : std::string_view();
     GetTrackFileSettings(pi, track).name = std::string(name.substr(0, plat::Utf8CutPoint(name, kTrackNameMaxBytes)));
-    for (SampleViewRecord& view : track->si_ViewRecords) view.svr_Values[kViewRecordFlags] |= kViewRedrawBit;
+    for (SampleViewRecord& view : track->si_ViewRecords) view.svr_Rect.RedrawBits |= kViewRectMustRedraw;
 }

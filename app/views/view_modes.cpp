@@ -27,7 +27,7 @@ namespace {
 // Every track of the project is drawn again in full in every view.
 void MarkTracksForRedraw(ProjektInfo* pi) {
     for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
-        for (SampleViewRecord& view : si->si_ViewRecords) view.svr_Values[kViewRecordFlags] |= kViewRedrawBit;
+        for (SampleViewRecord& view : si->si_ViewRecords) view.svr_Rect.RedrawBits |= kViewRectMustRedraw;
 }
 
 bool SettingNamesSecondAlternative() {
@@ -78,11 +78,11 @@ void AdjustViewAfterDrawModeChange(ProjektInfo* pi, int32_t) {
         // shows the project from its start.
         int32_t slideWidth = 0;
         if (CMainFrame* frame = GetMainFrame()) slideWidth = GetSlideWidth(&frame->Skin().slides, true);
-        const int32_t width = first->si_ViewRecords[0].svr_Values[6];
+        const int32_t width = first->si_ViewRecords[0].svr_Rect.Width;
         const int32_t slots = slideWidth > 0 ? width / slideWidth : 6;
         if (slots >= CountUnlinkedObjects(pi)) {
-            first->si_ViewRecords[0].svr_Values[kViewVisibleStart] = 0;
-            first->si_ViewRecords[0].svr_Values[kViewVisibleEnd] = pi->pi_Size;
+            first->si_ViewRecords[0].svr_Rect.StartSample = 0;
+            first->si_ViewRecords[0].svr_Rect.EndSample = pi->pi_Size;
         }
         const int32_t pane = pi->pi_CurrentView < 0 ? 0 : pi->pi_CurrentView % 3;
         const int32_t length = pi->pi_ViewEndTrack[pane] - pi->pi_ViewFirstTrack[pane];

@@ -93,7 +93,7 @@ bool DrawTextFitted(HDC dc, const char* text, RECT* rect, uint32_t align) {
     return true;
 }
 
-void MakeSkinLogFont(LOGFONT* out, int size, const char* face, int style) {
+void MakeArrangerSkinLogFont(LOGFONT* out, int size, const char* face, int style) {
     if (out == nullptr) return;
     *out = LOGFONT{};
     out->lfHeight = -size;

@@ -28,4 +28,4 @@ bool DrawTextFitted(HDC dc, const char* text, RECT* rect, uint32_t align);
 // A font record of the skin: height -size, weight 700 for style 2 and 500
 // otherwise, italic for style 1, the program's quality, face `face` or the
 // program's default face when empty.
-void MakeSkinLogFont(LOGFONT* out, int size, const char* face, int style);
+void MakeArrangerSkinLogFont(LOGFONT* out, int size, const char* face, int style);

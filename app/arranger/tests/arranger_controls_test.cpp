@@ -73,10 +73,10 @@ TEST_F(TrackNames, ANameIsCutToTwentyNineBytesAtACharacterBoundaryAndMarksTheTra
         {"empty: no name", "", ""},
     };
     for (const Case& c : cases) {
-        track->si_ViewRecords[1].svr_Values[kViewRecordFlags] = 0;
+        track->si_ViewRecords[1].svr_Rect.RedrawBits = 0;
         SetTrackName(pi, track, c.given.c_str());
         EXPECT_EQ(GetTrackFileSettings(pi, track).name, c.kept) << c.what;
-        EXPECT_NE(track->si_ViewRecords[1].svr_Values[kViewRecordFlags] & kViewRedrawBit, 0) << c.what;
+        EXPECT_NE(track->si_ViewRecords[1].svr_Rect.RedrawBits & kViewRectMustRedraw, 0) << c.what;
     }
     SetTrackName(pi, track, nullptr);
     EXPECT_EQ(GetTrackFileSettings(pi, track).name, "");

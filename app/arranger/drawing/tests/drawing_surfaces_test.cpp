@@ -232,8 +232,8 @@ TEST_F(DrawingHelpers, ATextTooWideForItsRectangleIsShortenedWithDotsAndTheRecta
 
 TEST_F(DrawingHelpers, SkinFontRecordsFollowTheirStyle) {
     LOGFONT bold{}, italic{};
-    MakeSkinLogFont(&bold, 11, "Sans", 2);
-    MakeSkinLogFont(&italic, 9, "", 1);
+    MakeArrangerSkinLogFont(&bold, 11, "Sans", 2);
+    MakeArrangerSkinLogFont(&italic, 9, "", 1);
     EXPECT_EQ(bold.lfHeight, -11);
     EXPECT_EQ(bold.lfWeight, 700);
     EXPECT_EQ(bold.lfItalic, 0);
