@@ -3,11 +3,11 @@
 #include <atomic>
 #include <cstring>
 
-#include "app/arranger/arranger_drawing_services.h"
 #include "app/arranger/arranger_mouse_services.h"
 #include "app/arranger/draw_mode_table.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/main_frame_access.h"
+#include "app/views/arranger_drawing_services.h"
 #include "app/views/track_heads.h"
 #include "app/widgets/toolbars/tool_dialog.h"
 #include "app/widgets/toolbars/toolbar_services.h"

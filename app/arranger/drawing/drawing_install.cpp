@@ -1,11 +1,11 @@
 #include "app/arranger/drawing/drawing_install.h"
 
-#include "app/arranger/arranger_drawing_services.h"
 #include "app/arranger/drawing/drawing_surfaces.h"
 #include "app/arranger/drawing/view_scroll_bars.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/main_frame_access.h"
 #include "app/skin/main_frame_skin.h"
+#include "app/views/arranger_drawing_services.h"
 #include "model/editing/project_length_services.h"
 
 namespace {

@@ -5,10 +5,10 @@
 
 #include <cstring>
 
-#include "app/arranger/arranger_drawing_services.h"
 #include "app/arranger/drawing/drawing_install.h"
 #include "app/arranger/drawing/drawing_surfaces.h"
 #include "app/arranger/drawing/drawing_utilities.h"
+#include "app/views/arranger_drawing_services.h"
 #include "model/arrangement/tests/play_list_entry_test_support.h"
 #include "model/editing/project_length_services.h"
 

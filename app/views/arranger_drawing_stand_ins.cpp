@@ -1,7 +1,7 @@
 // The arranger window's drawing while the arranger's drawing is not
 // installed: nothing drawn, named once in the log.
 
-#include "app/arranger/arranger_drawing_services.h"
+#include "app/views/arranger_drawing_services.h"
 
 #include <atomic>
 
