@@ -1,11 +1,14 @@
 #include "app/arranger/drawing/drawing_thread.h"
 
 #include <cassert>
-#include <thread>
+
+#include "model/arrangement/sample_base.h"
+#include "platform/ui/message_queue.h"
 
 void AssertArrangerDrawingThread() {
 #ifndef NDEBUG
-    static const std::thread::id owner = std::this_thread::get_id();
-    assert(std::this_thread::get_id() == owner && "the arranger draws on the UI thread");
+    const SampleBase* root = GetSampleBase();
+    assert((root == nullptr || root->sb_UiThreadId == 0 || root->sb_UiThreadId == plat::ui::CurrentThreadId()) &&
+           "the arranger draws on the UI thread");
 #endif
 }
