@@ -140,9 +140,9 @@ TEST_F(MovieOnScreen, FileOpenShowsTheSavedMovieWithItsNamedTracksAndTheCloseEnd
         << "the second track's name";
     // The view's scroll bars, each compared alone (the whole picture's
     // tolerance would let a missing bar pass).
-    EXPECT_TRUE(app_test::MatchesGolden(shot, width, height, "main_window_two_tracks.png", {723, 186, 739, 522}))
+    EXPECT_TRUE(app_test::MatchesGolden(shot, width, height, "main_window_two_tracks.png", {723, 170, 739, 506}))
         << "the vertical scroll bar";
-    EXPECT_TRUE(app_test::MatchesGolden(shot, width, height, "main_window_two_tracks.png", {246, 532, 514, 548}))
+    EXPECT_TRUE(app_test::MatchesGolden(shot, width, height, "main_window_two_tracks.png", {230, 532, 498, 548}))
         << "the horizontal scroll bar";
 
     observer_.SendDeleteWindow(window_);
@@ -151,10 +151,10 @@ TEST_F(MovieOnScreen, FileOpenShowsTheSavedMovieWithItsNamedTracksAndTheCloseEnd
 }
 
 // The vertical scroll bar of the project window's view: the shipped skin
-// puts it at x 723..738, y 186..521 of the main window (the project window
+// puts it at x 723..738, y 170..505 of the main window (the project window
 // as it opens, 757 x 500).
 constexpr int kVerticalBarX = 730;
-constexpr int kVerticalBarTop = 186;
+constexpr int kVerticalBarTop = 170;
 constexpr int kVerticalBarHeight = 336;
 
 // A movie of 99 tracks shows 8 of them; the vertical bar's thumb spans those

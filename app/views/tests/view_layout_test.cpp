@@ -176,7 +176,7 @@ TEST_F(PaneLayout, NinetyNineTracksGetOneControlSetPerVisibleTrackFromTheSkin) {
 // view when it is resized; each track's record of the pane is a whole view.
 TEST_F(PaneLayout, TheProjectsScrollBarAndButtonRecordsFollowTheViewsSize) {
     std::ofstream(TempPath("data") + "/Bitmaps/Default/surface.ini")
-        << kSkin << "[ARRANGER]\nHORIZONTAL_SCROLLBAR=232,450,400,466\nVERTICAL_SCROLLBAR=610,312,626,440\n";
+        << kSkin << "[ARRANGER]\nHORIZONTAL_SCROLLBAR=216,450,384,466\nVERTICAL_SCROLLBAR=610,296,626,424\n";
     ForgetViewLayoutSkin();
     CWem4View* view = ShowMovie("Holiday", 99);
     ProjektInfo* pi = view->GetProject();
