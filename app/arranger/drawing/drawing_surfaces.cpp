@@ -19,6 +19,7 @@ constexpr int kBytesPerPixel = 4;
 
 std::atomic<int64_t> g_bitmapBytes{0};
 std::atomic<int64_t> g_bitmapCount{0};
+std::atomic<int64_t> g_bitmapsMade{0};
 
 // The track's stored bitmap of a view and its memory context.
 HBITMAP StoredBitmap(const SampleInfo* track, int view) { return static_cast<HBITMAP>(track->si_TempBitmap[view]); }
@@ -90,6 +91,7 @@ HBITMAP CreateCompatibleBitmapCounted(HDC, int width, int height) {
     }
     g_bitmapBytes += static_cast<int64_t>(width) * height * kBytesPerPixel;
     ++g_bitmapCount;
+    ++g_bitmapsMade;
     return bitmap;
 }
 
@@ -111,6 +113,7 @@ bool DeleteBitmap(HBITMAP bitmap) {
 
 int64_t CountedBitmapBytes() { return g_bitmapBytes.load(); }
 int64_t CountedBitmapCount() { return g_bitmapCount.load(); }
+int64_t CountedBitmapsMade() { return g_bitmapsMade.load(); }
 
 HDC CreateCompatibleDCObject(HDC dc) { return ::CreateCompatibleDC(dc); }
 

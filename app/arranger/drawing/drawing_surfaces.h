@@ -28,8 +28,9 @@ HBITMAP CreateCompatibleBitmapCounted(HDC dc, int width, int height);
 bool DeleteBitmap(HBITMAP bitmap);
 // The bytes the counted bitmaps hold now.
 int64_t CountedBitmapBytes();
-// How many counted bitmaps exist now.
+// How many counted bitmaps exist now, and how many were made in the run.
 int64_t CountedBitmapCount();
+int64_t CountedBitmapsMade();
 
 // A memory context compatible with dc (the screen when null), or null.
 HDC CreateCompatibleDCObject(HDC dc);
@@ -108,6 +109,8 @@ public:
     MemoryCanvas(const MemoryCanvas&) = delete;
     MemoryCanvas& operator=(const MemoryCanvas&) = delete;
     HDC dc() const { return dc_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
     // The whole picture to (x, y) of the target.
     void CopyTo(HDC target, int x, int y) const;
 

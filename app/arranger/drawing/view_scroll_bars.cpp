@@ -1,6 +1,7 @@
 #include "app/arranger/drawing/view_scroll_bars.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "app/arranger/drawing/drawing_surfaces.h"
 #include "app/arranger/drawing/drawing_thread.h"
@@ -72,18 +73,30 @@ void DrawLine(HDC dc, COLORREF colour, int x0, int y0, int x1, int y1) {
 }
 
 // A memory picture of the bar's size, copied to the bar's place when done.
+// One picture per orientation is kept for the whole run and made again only
+// when a bar of another size is drawn, so that repainting the bars (as
+// scrolling does) allocates nothing. User-interface thread only.
 class BarCanvas {
 public:
-    BarCanvas(HDC target, const ViewRect& bar) : target_(target), bar_(bar), canvas_(target, bar.Width, bar.Height) {
-        if (canvas_.dc() != nullptr) ::SetStretchBltMode(canvas_.dc(), HALFTONE);
+    BarCanvas(HDC target, const ViewRect& bar, bool vertical) : target_(target), bar_(bar) {
+        // Never destroyed: the drawing layer's objects outlive no static destructor order.
+        static auto* kept = new std::unique_ptr<MemoryCanvas>[2];
+        std::unique_ptr<MemoryCanvas>& canvas = kept[vertical ? 1 : 0];
+        if (canvas == nullptr || canvas->dc() == nullptr || canvas->width() != bar.Width ||
+            canvas->height() != bar.Height) {
+            canvas.reset();
+            canvas = std::make_unique<MemoryCanvas>(target, bar.Width, bar.Height);
+            if (canvas->dc() != nullptr) ::SetStretchBltMode(canvas->dc(), HALFTONE);
+        }
+        canvas_ = canvas.get();
     }
-    HDC dc() const { return canvas_.dc(); }
-    void CopyOut() const { canvas_.CopyTo(target_, bar_.Left, bar_.Top); }
+    HDC dc() const { return canvas_->dc(); }
+    void CopyOut() const { canvas_->CopyTo(target_, bar_.Left, bar_.Top); }
 
 private:
     HDC target_;
     ViewRect bar_;
-    MemoryCanvas canvas_;
+    MemoryCanvas* canvas_;
 };
 
 void DrawFocusIfAsked(HDC dc, const ViewRect& bar) {
@@ -91,7 +104,7 @@ void DrawFocusIfAsked(HDC dc, const ViewRect& bar) {
 }
 
 void DrawVerticalBar(HDC dc, ProjektInfo* pi, ViewRect* bar, const ScrollBarPictures& pictures) {
-    BarCanvas canvas(dc, *bar);
+    BarCanvas canvas(dc, *bar, true);
     if (canvas.dc() == nullptr) return;
     DrawThreePieces(canvas.dc(), pictures.track, 0, 0, bar->Width, bar->Height, kTrackCap, true, false);
     const int view = std::clamp(bar->ViewIndex, 0, kProjektViewCount - 1);
@@ -113,7 +126,7 @@ void DrawVerticalBar(HDC dc, ProjektInfo* pi, ViewRect* bar, const ScrollBarPict
 
 void DrawHorizontalBar(HDC dc, ProjektInfo* pi, const ViewRect& trackView, ViewRect* bar,
                        const ScrollBarPictures& pictures) {
-    BarCanvas canvas(dc, *bar);
+    BarCanvas canvas(dc, *bar, false);
     if (canvas.dc() == nullptr) return;
     DrawThreePieces(canvas.dc(), pictures.track, 0, 0, bar->Width, bar->Height, kTrackCap, false, false);
     // The storyboard's row is not laid out here: its bars scroll linearly.

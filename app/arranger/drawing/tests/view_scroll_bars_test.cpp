@@ -119,10 +119,13 @@ TEST_F(ViewScrollBars, TheVerticalThumbOfAMovieOfNinetyNineTracksSpansItsEightVi
     EXPECT_EQ(At(608, 299), kTrackColour) << "the track picture under the rest of the bar";
     EXPECT_EQ(pi->pi_ScrollBars[VerticalBarIndex(0)].TopValue, 99);
 
-    // Scrolled to the last eight tracks, the thumb sits at the bar's end.
+    // Scrolled to the last eight tracks, the thumb sits at the bar's end;
+    // drawing the bars again makes no new bitmap.
     pi->pi_ViewFirstTrack[0] = 91;
     pi->pi_ViewEndTrack[0] = 99;
+    const int64_t made = CountedBitmapsMade();
     DrawViewScrollBars(pi, dc_, 0, pictures_);
+    EXPECT_EQ(CountedBitmapsMade(), made);
     const auto [top2, bottom2] = RowsOf(608, 100, 300, kThumbColour);
     EXPECT_EQ(top2, 100 + 91 * 200 / 99);
     EXPECT_EQ(bottom2, 299);
