@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/arranger/drawing/drawing_install.h"
 #include "app/arranger/views/arranger_view_services.h"
 #include "app/dialogs/objects/program_colour_chooser.h"
 #include "app/movies/movie_program_links.h"
@@ -712,6 +713,8 @@ void InstallEngineWiring(ProgramWiring& wiring) {
                 });
     // One index per library, lowest first.
     wiring.Install(ProgramModelServices(), &InstallModelServices);
+    // The arranger window's scroll bars and buttons, and the views' bitmaps the project length frees.
+    wiring.Step(&InstallArrangerDrawing, &UninstallArrangerDrawing);
     // Long operations show their progress in the main frame's work display,
     // whose own text rests meanwhile (after the model's index, which sets the
     // status progress back).

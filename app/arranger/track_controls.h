@@ -18,15 +18,12 @@ struct ProjektInfo;
 struct SampleInfo;
 union SampleViewRecord;
 
-// svr_Values indexes of a track's per-pane display record beside the
-// visible range (0, 1), the flag word (2) and the height (3).
-inline constexpr int32_t kViewLeft = 4;
-inline constexpr int32_t kViewTop = 5;
-inline constexpr int32_t kViewWidth = 6;
-inline constexpr int32_t kViewPaneIndex = 7;
-inline constexpr int32_t kViewUpdateA = 8;
-inline constexpr int32_t kViewUpdateB = 9;
-inline constexpr int32_t kViewStoryboardOffset = 10;
+// svr_Values indexes of a track's per-pane display record that the view's
+// layout writes (the typed record's Left, Top, Width and ViewIndex).
+inline constexpr int32_t kViewLeft = 0;
+inline constexpr int32_t kViewTop = 1;
+inline constexpr int32_t kViewWidth = 2;
+inline constexpr int32_t kViewPaneIndex = 11;
 
 // Control record flags.
 inline constexpr uint32_t kControlPlaced = 0x4;

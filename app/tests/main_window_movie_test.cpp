@@ -138,10 +138,67 @@ TEST_F(MovieOnScreen, FileOpenShowsTheSavedMovieWithItsNamedTracksAndTheCloseEnd
         << "the first track's name";
     EXPECT_TRUE(app_test::MatchesGolden(shot, width, height, "main_window_two_tracks.png", {14, 352, 166, 372}))
         << "the second track's name";
+    // The view's scroll bars, each compared alone (the whole picture's
+    // tolerance would let a missing bar pass).
+    EXPECT_TRUE(app_test::MatchesGolden(shot, width, height, "main_window_two_tracks.png", {723, 170, 739, 506}))
+        << "the vertical scroll bar";
+    EXPECT_TRUE(app_test::MatchesGolden(shot, width, height, "main_window_two_tracks.png", {230, 532, 498, 548}))
+        << "the horizontal scroll bar";
 
     observer_.SendDeleteWindow(window_);
     EXPECT_EQ(WaitForEnd(), 0) << folders_.Log();
     EXPECT_EQ(SettingOnDisk(folders_.Root(), "Special", "NormalAbort"), "1") << folders_.Log();
+}
+
+// The vertical scroll bar of the project window's view: the shipped skin
+// puts it at x 723..738, y 170..505 of the main window (the project window
+// as it opens, 757 x 500).
+constexpr int kVerticalBarX = 730;
+constexpr int kVerticalBarTop = 170;
+constexpr int kVerticalBarHeight = 336;
+
+// A movie of 99 tracks shows 8 of them; the vertical bar's thumb spans those
+// 8 of the 99 plain tracks from the bar's top: its two edges (the only rows
+// of the bar in the thumb picture's edge colour) are 8 * 336 / 99 rows apart.
+// Resizing the project window by its corner lays the views out again: the
+// bar and the thumb follow.
+TEST_F(MovieOnScreen, AMovieOfNinetyNineTracksShowsAVerticalThumbOfItsVisibleTracksThatFollowsAResize) {
+    const std::string movie = movies_ + "/many tracks.zuz";
+    app_test::WriteSavedMovie(movie, 99);
+    ASSERT_TRUE(Start()) << folders_.Log();
+    std::string failure;
+    const Window hint = OpenThroughTheFileMenu(movie, &failure);
+    ASSERT_NE(hint, 0u) << failure << "\n" << folders_.Log();
+    ASSERT_TRUE(AnswerHint(hint));
+
+    int width = 0, height = 0;
+    const std::vector<uint32_t> shot = observer_.Screenshot(window_, &width, &height);
+    ASSERT_EQ(width, 1024);
+    auto at = [&](int x, int y) { return shot[static_cast<size_t>(y) * width + x]; };
+    const uint32_t edge = at(kVerticalBarX, kVerticalBarTop);
+    std::vector<int> edges;
+    for (int y = kVerticalBarTop; y < kVerticalBarTop + kVerticalBarHeight; ++y)
+        if (at(kVerticalBarX, y) == edge) edges.push_back(y);
+    ASSERT_EQ(edges.size(), 2u) << "the thumb's top and bottom edge";
+    EXPECT_EQ(edges[1] + 1 - edges[0], 8 * kVerticalBarHeight / 99);
+    EXPECT_NE(at(kVerticalBarX, edges[1] + 1), at(kVerticalBarX, edges[1] - 1))
+        << "below the thumb the bar's own picture";
+
+    // The project window made 100 pixels taller by its lower right corner.
+    observer_.Drag(window_, 762, 567, 762, 667);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    const std::vector<uint32_t> taller = observer_.Screenshot(window_, &width, &height);
+    // The bar grew with the pane by 100 rows; the pane of 554 rows now
+    // shows 10 tracks (55 rows each), and the thumb spans those 10.
+    std::vector<int> moved;
+    for (int y = kVerticalBarTop; y < kVerticalBarTop + kVerticalBarHeight + 100; ++y)
+        if (taller[static_cast<size_t>(y) * width + kVerticalBarX] == edge) moved.push_back(y);
+    ASSERT_EQ(moved.size(), 2u) << "the thumb's top and bottom edge after the resize";
+    EXPECT_EQ(moved[0], kVerticalBarTop);
+    EXPECT_EQ(moved[1] + 1 - moved[0], 10 * (kVerticalBarHeight + 100) / 99);
+
+    observer_.SendDeleteWindow(window_);
+    EXPECT_EQ(WaitForEnd(), 0) << folders_.Log();
 }
 
 // The window manager's close while the loader's hint is still up is

@@ -88,23 +88,16 @@ public:
     }
     // A left click at a point of the window (window coordinates).
     void Click(Window w, int x, int y) {
-        for (int type : {MotionNotify, ButtonPress, ButtonRelease}) {
-            XEvent event;
-            std::memset(&event, 0, sizeof event);
-            event.type = type;
-            if (type == MotionNotify) {
-                event.xmotion.window = w;
-                event.xmotion.x = x, event.xmotion.y = y;
-            } else {
-                event.xbutton.window = w;
-                event.xbutton.x = x, event.xbutton.y = y;
-                event.xbutton.button = Button1;
-                event.xbutton.same_screen = True;
-            }
-            XSendEvent(dpy_, w, False, NoEventMask, &event);
-            XFlush(dpy_);
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        for (int type : {MotionNotify, ButtonPress, ButtonRelease}) SendPointer(w, type, x, y, 0);
+    }
+    // A drag with the left button held from one point of the window to
+    // another (window coordinates), in ten steps.
+    void Drag(Window w, int x0, int y0, int x1, int y1) {
+        SendPointer(w, MotionNotify, x0, y0, 0);
+        SendPointer(w, ButtonPress, x0, y0, 0);
+        for (int step = 1; step <= 10; ++step)
+            SendPointer(w, MotionNotify, x0 + (x1 - x0) * step / 10, y0 + (y1 - y0) * step / 10, Button1Mask);
+        SendPointer(w, ButtonRelease, x1, y1, Button1Mask);
     }
     // A key pressed and released (an X key symbol such as XK_Down) on the window.
     void PressKey(Window w, unsigned long keysym) {
@@ -202,6 +195,27 @@ public:
     }
 
 private:
+    // One pointer event of the left button (a motion, press or release) at a
+    // point of the window, with the button state given.
+    void SendPointer(Window w, int type, int x, int y, unsigned state) {
+        XEvent event;
+        std::memset(&event, 0, sizeof event);
+        event.type = type;
+        if (type == MotionNotify) {
+            event.xmotion.window = w;
+            event.xmotion.x = x, event.xmotion.y = y;
+            event.xmotion.state = state;
+        } else {
+            event.xbutton.window = w;
+            event.xbutton.x = x, event.xbutton.y = y;
+            event.xbutton.button = Button1;
+            event.xbutton.state = state;
+            event.xbutton.same_screen = True;
+        }
+        XSendEvent(dpy_, w, False, NoEventMask, &event);
+        XFlush(dpy_);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     static KeySym KeySymOfCharacter(char c) {
         switch (c) {
             case '/': return XK_slash;

@@ -7,6 +7,7 @@
 #include "app/arranger/draw_mode_table.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/main_frame_access.h"
+#include "app/views/arranger_drawing_services.h"
 #include "app/views/track_heads.h"
 #include "app/widgets/toolbars/tool_dialog.h"
 #include "app/widgets/toolbars/toolbar_services.h"
@@ -254,6 +255,8 @@ void CArrOrSBDrawModeWndBase::PaintContent(CDC* dc) {
     CWem4View* view = OwnerView();
     if (dc == nullptr || view == nullptr || view->GetProject() == nullptr) return;
     if (CMainFrame* frame = GetMainFrame()) PaintTrackHeads(dc->GetSafeHdc(), view->GetProject(), frame->Skin().arranger);
+    // The views' scroll bars and buttons, where the layout placed them.
+    ArrangerDrawingServices().DrawViewsIntoDC(dc->GetSafeHdc(), view->GetProject());
     NoteOnce(g_panesNoted, "Arranger window: the arranger does not draw the track panes yet\n");
 }
 

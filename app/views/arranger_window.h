@@ -53,9 +53,10 @@ public:
     // The owner view's window (for the free project window).
     HWND GetViewWindow() override { return GetOwnerView(); }
 
-    // Paints the project's panes through the owner view. Drawing the panes
-    // belongs to the arranger, which this program does not have yet: the
-    // panes show the skinned background the erase left.
+    // Paints the project's track heads and the views' scroll bars and
+    // buttons. Drawing the panes' tracks belongs to the arranger, which this
+    // program does not have yet: the panes show the skinned background the
+    // erase left.
     virtual void PaintContent(CDC* dc);
 
     // The erase: the view lays out its panes, then the skinned background is

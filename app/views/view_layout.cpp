@@ -26,7 +26,6 @@
 namespace {
 
 constexpr int32_t kUnsetSetting = static_cast<int32_t>(0x80000000u);
-constexpr uint32_t kPaneOneWithoutControls = 0x1;  // bit 0 of the project's second flag word
 
 struct Element {
     RECT r{};
@@ -191,6 +190,16 @@ SampleInfo* TrackAt(ProjektInfo* pi, int32_t index) {
 
 int32_t& Value(SampleInfo* si, int pane, int32_t index) { return si->si_ViewRecords[pane].svr_Values[index]; }
 
+// A track's record of a pane just laid out: a whole view's rectangle in
+// window coordinates, to be drawn again.
+void MarkLaidOut(ViewRect& rect, int pane) {
+    rect.Depth = kViewDepthView;
+    rect.Origin = kViewOriginWindow;
+    rect.ViewIndex = pane;
+    rect.ForceRedraw = 1;
+    rect.RedrawBits |= kViewRectMustRedraw;
+}
+
 // The head controls of the visible track `row` (0 at pane 0's first visible
 // track), numbered `number` (from 1) in their texts.
 void PlaceTrackControls(ProjektInfo* pi, SampleInfo* track, int32_t row, int32_t number, int32_t trackTop,
@@ -260,11 +269,30 @@ void PlaceTrackControls(ProjektInfo* pi, SampleInfo* track, int32_t row, int32_t
     tc->placement = p;
 }
 
+// The project's scroll bar or view button record of pane k's control.
+ViewRect* PaneControlRecord(ProjektInfo* pi, int k, int control) {
+    if (k < 0 || k >= kProjektViewCount) return nullptr;
+    switch (control) {
+        case kPaneScrollHorizontal: return &pi->pi_ScrollBars[k + kProjektViewCount];
+        case kPaneScrollVertical: return &pi->pi_ScrollBars[k];
+        case kPaneScrollLeft: return &pi->pi_ViewButtons[k][kViewButtonScrollLeft];
+        case kPaneScrollRight: return &pi->pi_ViewButtons[k][kViewButtonScrollRight];
+        case kPaneScrollUp: return &pi->pi_ViewButtons[k][kViewButtonScrollUp];
+        case kPaneScrollDown: return &pi->pi_ViewButtons[k][kViewButtonScrollDown];
+        case kPaneZoomInHorizontal: return &pi->pi_ViewButtons[k][kViewButtonHorizontalZoomIn];
+        case kPaneZoomOutHorizontal: return &pi->pi_ViewButtons[k][kViewButtonHorizontalZoomOut];
+        case kPaneZoomInVertical: return &pi->pi_ViewButtons[k][kViewButtonVerticalZoomIn];
+        case kPaneZoomOutVertical: return &pi->pi_ViewButtons[k][kViewButtonVerticalZoomOut];
+        default: return nullptr;
+    }
+}
+
 void PlacePaneControls(ProjektInfo* pi, const RECT& pane, int k, bool storyboard) {
     const LayoutSkin& s = Skin();
     PaneControls* controls = GetPaneControls(pi, k);
     if (controls == nullptr) return;
-    const bool bare = k == 1 && (pi->pi_VideoFlags & kPaneOneWithoutControls) != 0;
+    // Pane 1 as the overview under a storyboard has no bars or buttons of its own.
+    const bool bare = k == 1 && (pi->pi_Flags2 & PI_FLAG2_OVERVIEW_VIEW) != 0;
     const Offset* offsets = s.offsets[storyboard ? 1 : 0];
     for (int i = 0; i < kPaneControlCount; ++i) {
         const Element& e = s.paneControls[i];
@@ -299,6 +327,17 @@ void PlacePaneControls(ProjektInfo* pi, const RECT& pane, int k, bool storyboard
         const bool horizontalKind = i == kPaneScrollHorizontal || i == kPaneScrollLeft || i == kPaneScrollRight;
         const bool hidden = bare || (storyboard && !horizontalKind);
         c.rect = {x, y, x + std::max<int32_t>(width, 0), y + (hidden ? 0 : std::max<int32_t>(height, 0))};
+        // The project's own record of the bar or button, which the
+        // arranger's drawing and hit tests read.
+        if (ViewRect* record = PaneControlRecord(pi, k, i)) {
+            record->Left = c.rect.left;
+            record->Top = c.rect.top;
+            record->Width = c.rect.right - c.rect.left;
+            record->Height = c.rect.bottom - c.rect.top;
+            record->Depth = kViewDepthView;
+            record->Origin = kViewOriginWindow;
+            record->ViewIndex = k;
+        }
     }
 }
 
@@ -391,11 +430,9 @@ void LayoutTrackRecordsIn(CWem4View* view, ProjektInfo* pi, SampleInfo* track, i
         Value(track, i, kSampleViewTrackHeight) = height;
         if (track->si_TrackNumber > pi->pi_ViewFirstTrack[i] && previous != nullptr)
             Value(track, i, kViewTop) = Value(previous, i, kViewTop) + Value(previous, i, kSampleViewTrackHeight);
-        Value(track, i, kViewStoryboardOffset) =
-            storyboard ? ComputeStoryboardScrollOffset(&track->si_ViewRecords[i], pi) : 0;
-        Value(track, i, kViewPaneIndex) = i;
-        Value(track, i, kViewUpdateA) = 1;
-        Value(track, i, kViewUpdateB) = 1;
+        ViewRect& rect = track->si_ViewRecords[i].svr_Rect;
+        rect.HeaderWidth = storyboard ? ComputeStoryboardScrollOffset(&track->si_ViewRecords[i], pi) : 0;
+        MarkLaidOut(rect, i);
     }
 }
 
@@ -483,10 +520,8 @@ void CWem4View::SetMyViews(int recompute) {
                 m_panes[1].top + static_cast<int32_t>(std::lround(static_cast<double>(p) * k / count));
             Value(si, 1, kViewTop) = top;
             Value(si, 1, kSampleViewTrackHeight) = bottom - top;
-            Value(si, 1, kViewStoryboardOffset) = 0;
-            Value(si, 1, kViewPaneIndex) = 1;
-            Value(si, 1, kViewUpdateA) = 1;
-            Value(si, 1, kViewUpdateB) = 1;
+            si->si_ViewRecords[1].svr_Rect.HeaderWidth = 0;
+            MarkLaidOut(si->si_ViewRecords[1].svr_Rect, 1);
         }
     }
 

@@ -171,6 +171,49 @@ TEST_F(PaneLayout, NinetyNineTracksGetOneControlSetPerVisibleTrackFromTheSkin) {
     EXPECT_TRUE(IsPointInViewRecord(controls[kPaneZoomInHorizontal], POINT{zoomIn.left, zoomIn.top}));
 }
 
+// With the scroll bars in the skin: the project's records of the bars and
+// buttons that the arranger draws take the controls' places, and follow the
+// view when it is resized; each track's record of the pane is a whole view.
+TEST_F(PaneLayout, TheProjectsScrollBarAndButtonRecordsFollowTheViewsSize) {
+    std::ofstream(TempPath("data") + "/Bitmaps/Default/surface.ini")
+        << kSkin << "[ARRANGER]\nHORIZONTAL_SCROLLBAR=216,450,384,466\nVERTICAL_SCROLLBAR=610,296,626,424\n";
+    ForgetViewLayoutSkin();
+    CWem4View* view = ShowMovie("Holiday", 99);
+    ProjektInfo* pi = view->GetProject();
+    auto same = [](const ViewRect& record, const RECT& r) {
+        return record.Left == r.left && record.Top == r.top && record.Width == r.right - r.left &&
+               record.Height == r.bottom - r.top;
+    };
+    int32_t barHeight = 0, barTop = 0;
+    for (int height : {454, 300}) {
+        SizeForPane(view, height);
+        view->SetMyViews(0);
+        const PaneControls& controls = *GetPaneControls(pi, 0);
+        const ViewRect& vertical = pi->pi_ScrollBars[0];
+        const ViewRect& horizontal = pi->pi_ScrollBars[kProjektViewCount];
+        EXPECT_TRUE(same(vertical, controls[kPaneScrollVertical].rect)) << height;
+        EXPECT_TRUE(same(horizontal, controls[kPaneScrollHorizontal].rect)) << height;
+        EXPECT_TRUE(same(pi->pi_ViewButtons[0][kViewButtonHorizontalZoomIn], controls[kPaneZoomInHorizontal].rect));
+        EXPECT_TRUE(same(pi->pi_ViewButtons[0][kViewButtonScrollLeft], controls[kPaneScrollLeft].rect));
+        EXPECT_EQ(pi->pi_ViewButtons[0][kViewButtonVerticalZoomOut].Height, 0) << "missing in the skin";
+        EXPECT_GT(vertical.Height, 0);
+        EXPECT_GT(horizontal.Width, 0);
+        if (barHeight != 0) {
+            EXPECT_EQ(vertical.Height, barHeight - 154) << "the bar follows the pane's height";
+            EXPECT_EQ(horizontal.Top, barTop - 154) << "the bar stays under the tracks";
+        }
+        barHeight = vertical.Height;
+        barTop = horizontal.Top;
+        const ViewRect& first = Track(pi, 0)->si_ViewRecords[0].svr_Rect;
+        EXPECT_EQ(first.Depth, kViewDepthView);
+        EXPECT_EQ(first.Origin, kViewOriginWindow);
+        EXPECT_EQ(first.ViewIndex, 0);
+        EXPECT_EQ(first.Left, view->PaneRect(0).left);
+        EXPECT_EQ(first.Width, view->PaneRect(0).right - view->PaneRect(0).left);
+        EXPECT_NE(first.RedrawBits & kViewRectMustRedraw, 0);
+    }
+}
+
 TEST_F(PaneLayout, ShortTracksShowNoControls) {
     CWem4View* view = ShowMovie("Holiday", 5);
     SizeForPane(view, 30);  // the range shrinks to one track, still short

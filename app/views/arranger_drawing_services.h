@@ -1,0 +1,25 @@
+#pragma once
+// What the arranger window asks of the arranger's drawing when it paints:
+// the scroll bars and the scroll and zoom buttons of its views. The drawing
+// installs its own at start-up; until then (and in tests of the window
+// alone) nothing is drawn, the answer says so and the log names the missing
+// part once. User-interface thread only.
+
+#include "platform/gdi/gdi.h"
+
+struct ProjektInfo;
+
+class IArrangerDrawingServices {
+public:
+    virtual ~IArrangerDrawingServices() = default;
+
+    // Draws both scroll bars of every view of the project and the views'
+    // buttons into `dc` (client coordinates of the arranger window). The
+    // number of views drawn; 0 when nothing could be drawn.
+    virtual int DrawViewsIntoDC(HDC dc, ProjektInfo* pi);
+};
+
+// The installed services, else the defaults.
+IArrangerDrawingServices& ArrangerDrawingServices();
+// Null restores the defaults. The caller keeps ownership.
+void SetArrangerDrawingServices(IArrangerDrawingServices* services);
