@@ -304,7 +304,7 @@ TrackObjectIndex* Use(SampleInfo* track) {
 }
 
 // The first object of the list holding the position, by a walk.
-PlayListEntry* HoldingByWalk(SampleInfo* track, int32_t position) {
+[[maybe_unused]] PlayListEntry* HoldingByWalk(SampleInfo* track, int32_t position) {
     for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr && o->ple_StartZeit <= position;
          o = ListNextAs(o)) {
         if (position < o->ple_EndZeit && position < o->ple_TempEndZeit) return o;
@@ -390,7 +390,7 @@ void BuildReach(TrackObjectIndex* index) {
 }
 
 // The first object of the list reaching past the position, by a walk.
-PlayListEntry* EndingAfterByWalk(SampleInfo* track, int32_t position) {
+[[maybe_unused]] PlayListEntry* EndingAfterByWalk(SampleInfo* track, int32_t position) {
     for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
         if (ObjectReach(o) > position) return o;
     return nullptr;
