@@ -753,9 +753,9 @@ constexpr DocumentCommandRow kRows[] = {
     Plain(33310, kToolsTransport),              // General movie properties (E)
     Plain(33369, kToolsTransport, &StopPlaybackCommand),
     Plain(33374, kToolsTransport, &StartCursorTraceCommand),
-    Plain(33375, kToolsTransport),
-    Plain(33379, kToolsTransport),
-    Plain(33382, kToolsTransport),
+    Plain(33375, kToolsTransport, &MoveStartMarkerCommand),
+    Plain(33379, kToolsTransport, &MoveStartMarkerCommand),
+    Plain(33382, kToolsTransport, &MoveStartMarkerCommand),
     Plain(33600, kToolsTransport, &SplitOntoCdsCommand),
     Plain(33601, kToolsTransport, &SplitOntoCdsCommand),
     Plain(33626, kToolsTransport, &AudioVideoOffsetCommand), // Audio video offset (Shift+F)
@@ -771,13 +771,13 @@ constexpr DocumentCommandRow kRows[] = {
     Plain(34258, kToolsTransport, &FrameCacheSettingsCommand),
     Plain(34259, kToolsTransport, &FrameCacheWindowCommand),
     Plain(34270, kToolsTransport, &RenderMeasurementCommand),
-    Plain(34290, kToolsTransport),
+    Plain(34290, kToolsTransport, &DocumentSettingsPageCommand),
     Plain(34291, kToolsTransport, &DiscMakerScreenCommand),
     Plain(34292, kToolsTransport, &DiscMakerScreenCommand),
     Plain(34308, kToolsTransport),
     Plain(34507, kToolsTransport),
     Plain(34508, kToolsTransport),
-    Plain(34525, kToolsTransport),
+    Plain(34525, kToolsTransport, &ExplorerDocumentCommand),
     Plain(34731, kToolsTransport, &CreationLinkCommand),
     Plain(34750, kToolsTransport, &SoundtrackAssistantCommand), // Automatic soundtrack dialog
     Plain(35189, kToolsTransport),

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "app/commands/command_availability.h"
+#include "app/arranger/arranger_view_services.h"
 #include "app/commands/command_objects.h"
+#include "app/dialogs/movie/movie_settings_services.h"
 #include "app/dialogs/objects/audio_video_offset.h"
 #include "app/dialogs/objects/audio_video_offset_dialog.h"
 #include "app/frame/main_frame.h"
@@ -29,6 +31,7 @@
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
 #include "model/discs/disc_split.h"
+#include "model/markers/cursor_entries.h"
 #include "model/objects/object_queries.h"
 #include "model/objects/track_insert.h"
 #include "platform/base/clock.h"
@@ -45,6 +48,14 @@ constexpr int32_t kMeasuredFrames = 1000;
 constexpr int32_t kMeasuredFrameStep = 1764;
 constexpr uint32_t kMeasuredRealTimeMs = 40000;
 constexpr WPARAM kStopKey = 'K';
+// The start marker's steps: one video frame, one pixel of the current view.
+constexpr int kFrameStepUnit = 2;
+constexpr int kPixelStepUnit = 6;
+constexpr uint32_t kStartStepOptions = 10;
+// The media explorer's command that the document hands on, and the
+// settings dialog's page the document opens.
+constexpr int kExplorerDocumentCommand = 16;
+constexpr uint32_t kSettingsPageOfDocument = 0x4000000;
 
 void ShowShuttleSpeed(double speed) {
     char text[96];
@@ -362,6 +373,23 @@ void StopPlaybackCommand(DocumentCommandContext& context) { StopArrangerPlayback
 
 void StartCursorTraceCommand(DocumentCommandContext&) {
     TraceLine("Move start cursor one frame left: nothing to do\n");
+}
+
+void MoveStartMarkerCommand(DocumentCommandContext& context) {
+    ProjektInfo* pi = context.project;
+    if (pi == nullptr || IsPlaying(nullptr, 0)) return;
+    const int unit = context.id == 33375 ? kFrameStepUnit : kPixelStepUnit;
+    const int32_t steps = context.id == 33382 ? -1 : 1;
+    MoveCursorEntryBy(pi, FindCursorEntry(pi, MARKER_START, nullptr), steps, GetStepLength(pi, unit), 0,
+                      kStartStepOptions);
+}
+
+void ExplorerDocumentCommand(DocumentCommandContext&) {
+    ArrangerViewServices().ExplorerRunCommand(kExplorerDocumentCommand);
+}
+
+void DocumentSettingsPageCommand(DocumentCommandContext& context) {
+    MovieSettingsServices().OpenProgramSettingsDialog(context.project, kSettingsPageOfDocument);
 }
 
 void CreationLinkCommand(DocumentCommandContext&) {

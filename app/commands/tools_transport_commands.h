@@ -108,6 +108,11 @@ void LeaveContextHelpCommand(DocumentCommandContext& context);
 void StopPlaybackCommand(DocumentCommandContext& context);
 void StartCursorTraceCommand(DocumentCommandContext& context);
 void CreationLinkCommand(DocumentCommandContext& context);
+// While nothing plays: the start marker one frame right (33375), one pixel
+// of the view right (33379) or left (33382).
+void MoveStartMarkerCommand(DocumentCommandContext& context);
+void ExplorerDocumentCommand(DocumentCommandContext& context);
+void DocumentSettingsPageCommand(DocumentCommandContext& context);
 void FrameCacheSettingsCommand(DocumentCommandContext& context);
 void FrameCacheWindowCommand(DocumentCommandContext& context);
 void RenderMeasurementCommand(DocumentCommandContext& context);

@@ -98,8 +98,8 @@ const std::set<CommandFamily> kBuiltFamilies = {CommandFamily::kEditing,       C
                                                  CommandFamily::kMarkers};
 // The tools, assistants and transport family is built but for these rows,
 // whose subsystems are not there yet.
-const std::set<UINT> kToolsTransportStandIns = {33310, 33375, 33379, 33382, 34169, 34170, 34290, 34308,
-                                                34507, 34508, 34525, 35189, 35237, 35282, 36786, 36831};
+const std::set<UINT> kToolsTransportStandIns = {33310, 34169, 34170, 34308, 34507, 34508,
+                                                35189, 35237, 35282, 36786, 36831};
 
 // Spans of "a b-c ..." lists.
 std::vector<std::pair<UINT, UINT>> Spans(const char* list) {

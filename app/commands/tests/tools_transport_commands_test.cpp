@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,13 @@
 #include "core/messages/app_services.h"
 #include "core/text/string_table.h"
 #include "core/usage/feature_use.h"
+#include "gui/Spindo/tests/kit_playback_fake.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup_services.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/tests/play_list_entry_test_support.h"
+#include "model/discs/disc_split.h"
+#include "model/markers/cursor_entries.h"
 #include "model/objects/track_insert.h"
 #include "platform/base/clock.h"
 #include "platform/ui/message_queue.h"
@@ -142,6 +146,7 @@ protected:
         TransportShuttle().speed = speed;
     }
 
+    spindo_test::FakePlayback playback_;
     FakeAppServices app_;
     RecordingTools tools_;
     RecordingLookup lookup_;
@@ -323,6 +328,79 @@ TEST_F(ToolsTransport, NextAndPreviousMovieNeedAnotherShownMovie) {
     EXPECT_TRUE(Command(35289, movie_));
     EXPECT_TRUE(Command(35288, second));
     EXPECT_EQ(lookup_.activated, (std::vector<void*>{second->pi_FrameWnd, movie_->pi_FrameWnd}));
+}
+
+TEST_F(ToolsTransport, TheStartMarkerStepsByAFrameOrAPixelWhileNothingPlays) {
+    const double frame = GetStepLength(movie_, 2);
+    ASSERT_GT(frame, 1.0);
+    const int32_t start = static_cast<int32_t>(46 * frame);  // on a frame
+    ASSERT_NE(SetCursorEntry(movie_, "START", MARKER_START, start, 0), nullptr);
+    EXPECT_TRUE(Command(33375, movie_));
+    const int32_t afterFrame = GetStartCursorPos(movie_);
+    EXPECT_EQ(afterFrame, static_cast<int32_t>(47 * frame));
+
+    playback_.playing = movie_;
+    EXPECT_TRUE(Command(33375, movie_));
+    EXPECT_EQ(GetStartCursorPos(movie_), afterFrame);
+    playback_.playing = nullptr;
+
+    EXPECT_TRUE(Command(33379, movie_));
+    const int32_t afterPixel = GetStartCursorPos(movie_);
+    EXPECT_GT(afterPixel, afterFrame);
+    EXPECT_TRUE(Command(33382, movie_));
+    EXPECT_EQ(GetStartCursorPos(movie_), afterFrame);
+}
+
+// The disc authoring side for one movie of 1500 MB: it is cut onto three CDs.
+class RecordingDiscHost : public IDiscSplitHost {
+public:
+    explicit RecordingDiscHost(ProjektInfo* movie) : movie_(movie) {}
+    int64_t EstimateMovieSize(ProjektInfo* movie) override {
+        return movie == movie_ ? int64_t{1500} << 20 : int64_t{500} << 20;
+    }
+    int32_t FirstObjectStart(ProjektInfo*) override { return 0; }
+    int32_t LastObjectEnd(ProjektInfo*) override { return 1500000; }
+    int32_t SnapToGrid(ProjektInfo*, int32_t position) override { return position; }
+    ProjektInfo* CreatePartProject(ProjektInfo*, int32_t, int32_t) override {
+        parts.push_back(ProjektInfo{});
+        return &parts.back();
+    }
+    void PrepareNewPart(ProjektInfo*) override {}
+    ProjektInfo* CurrentMovie() override { return movie_; }
+    void SetExclusionOnOtherMovies(ProjektInfo*, bool) override {}
+    void ClearExclusionOnAllMovies() override {}
+    void SetMovieFileName(ProjektInfo*, const std::string& name) override { names.push_back(name); }
+    void SetStartAndEndMarkers(ProjektInfo*) override {}
+    void SetDiscProjectFileName(const std::string&) override {}
+    void ShowDiscPage(ProjektInfo*) override { ++pagesShown; }
+    bool SaveDiscProject() override { return true; }
+    std::string DiscProjectPath() override { return "/discs/Trip.MVP"; }
+    void ReloadDiscProject(const std::string&) override { ++reloads; }
+
+    ProjektInfo* movie_;
+    std::deque<ProjektInfo> parts;
+    std::vector<std::string> names;
+    int pagesShown = 0;
+    int reloads = 0;
+};
+
+TEST_F(ToolsTransport, SplittingOntoCdsCutsTheMovieQuietlyOrWithEachDiscsPage) {
+    EXPECT_TRUE(Command(33600, movie_));  // no disc authoring: said so
+    ASSERT_EQ(boxes_.texts.size(), 1u);
+    EXPECT_NE(boxes_.texts[0].find("not available"), std::string::npos);
+
+    for (UINT id : {33600u, 33601u}) {
+        SCOPED_TRACE(id);
+        RecordingDiscHost host(movie_);
+        SetDiscSplitHost(&host);
+        EXPECT_TRUE(Command(id, movie_));
+        SetDiscSplitHost(nullptr);
+        EXPECT_EQ(host.parts.size(), 1u);  // the 500 MB left over fit on the second CD
+        ASSERT_FALSE(host.names.empty());
+        EXPECT_EQ(host.names[0], "Trip_disc1.ZUZ");
+        EXPECT_EQ(host.reloads, 1);
+        EXPECT_EQ(host.pagesShown > 0, id == 33601u);
+    }
 }
 
 // --- dialogs, links and assistants -------------------------------------------
