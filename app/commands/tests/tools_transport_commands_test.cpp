@@ -264,6 +264,16 @@ TEST(OnlineLinks, OnlyWebAddressesWithAHostCount) {
     EXPECT_FALSE(IsWebAddress("https://example.org/" + std::string(1100, 'a')));
 }
 
+TEST(OnlineLinks, TheDefaultLauncherStartsOnlyTheDesktopOpenerWithOneArgument) {
+    IToolsTransportServices defaults;
+    EXPECT_FALSE(defaults.OpenUrlOrDocument({"/bin/sh", "-c", "true"}));
+    EXPECT_FALSE(defaults.OpenUrlOrDocument({"xdg-open", "https://example.org", "--extra"}));
+    EXPECT_FALSE(defaults.OpenUrlOrDocument({}));
+    EXPECT_FALSE(defaults.StartShuttlePlayback(nullptr, false));  // no transport shuttle yet
+    EXPECT_FALSE(defaults.RunSoundtrackAssistant(nullptr));
+    EXPECT_FALSE(defaults.RenderFrameForMeasurement(nullptr, 0));
+}
+
 TEST_F(ToolsTransport, ANetworkLinkOpensAsAnArgvAndALocalProgramIsRefused) {
     SetOnlineExportEntry(7430, {1, 0, kOnlineServiceWebLink, "https://example.org/news/1"});
     SetOnlineExportEntry(7431, {1, 0, kOnlineServiceWebLink, "file:///bin/sh"});
