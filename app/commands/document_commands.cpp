@@ -760,8 +760,8 @@ constexpr DocumentCommandRow kRows[] = {
     Plain(33601, kToolsTransport, &SplitOntoCdsCommand),
     Plain(33626, kToolsTransport, &AudioVideoOffsetCommand), // Audio video offset (Shift+F)
     Update(33626, 33626, kToolsTransport, &UpdateAudioVideoOffset),
-    Plain(34169, kToolsTransport),
-    Update(34169, kToolsTransport),
+    Plain(34169, kToolsTransport, &ExportMovieAudioCommand),
+    Update(34169, 34169, kToolsTransport, &UpdateExportMovieAudio),
     Plain(34170, kToolsTransport),
     Plain(34176, kToolsTransport, &SaveObjectGroupCommand), // Save object group (Ctrl+Alt+F)
     Plain(34178, kToolsTransport, &ArrangementAssistantCommand), // Automatic arrangement dialog (Ctrl+Shift+M)

@@ -16,18 +16,23 @@
 #include "app/frame/main_frame_access.h"
 #include "app/frame/screen_modes.h"
 #include "app/views/view_modes.h"
+#include "app/views/view_project_ops.h"
 #include "app/views/view_services.h"
+#include "core/dialogs/requester_questions.h"
+#include "core/files/path_helpers.h"
 #include "core/log/logger.h"
 #include "core/messages/app_services.h"
 #include "core/messages/message_box.h"
 #include "core/text/string_table.h"
 #include "core/usage/feature_use.h"
+#include "engine/audio/play/mixdown.h"
 #include "engine/video/title_ui/combined_effect_save_dialog.h"
 #include "engine/video/ui/allocator_debug_dialog.h"
 #include "engine/video/ui/frame_cache_debug_window.h"
 #include "engine/video/ui/frame_cache_settings_dialog.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
+#include "model/arrangement/project_lookup_services.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
 #include "model/discs/disc_split.h"
@@ -35,6 +40,7 @@
 #include "model/objects/object_queries.h"
 #include "model/objects/track_insert.h"
 #include "platform/base/clock.h"
+#include "platform/fs/file_info.h"
 #include "platform/ui/message_queue.h"
 
 namespace {
@@ -382,6 +388,42 @@ void MoveStartMarkerCommand(DocumentCommandContext& context) {
     const int32_t steps = context.id == 33382 ? -1 : 1;
     MoveCursorEntryBy(pi, FindCursorEntry(pi, MARKER_START, nullptr), steps, GetStepLength(pi, unit), 0,
                       kStartStepOptions);
+}
+
+void ExportMovieAudioCommand(DocumentCommandContext& context) {
+    if (IsPlaying(nullptr, 0)) {
+        ProjectViewServices().StopPlaybackForEdit(GetPlayingProject(), 0);
+        return;
+    }
+    ProjektInfo* pi = context.project;
+    if (!CheckMovieProject(pi)) return;
+    IToolsTransportServices& services = ToolsTransportServices();
+    IProjectLookupServices& folders = ProjectLookupServices();
+    const std::string folder = folders.GetFolderByType(kExportFolderKind, pi);
+    const std::string name = SplitPathParts(pi->pi_FileName).title + ".wav";
+    const std::string title = LoadMessageText(kStringExportMovieTitle);
+    const std::string filter = LoadMessageText(kStringWaveFilesFilter);
+    std::string path;
+    for (;;) {
+        path = services.ChooseWaveExportFile(title, filter, folder, name);
+        if (path.empty()) return;  // cancelled: nothing changes
+        if (!plat::PathExists(path)) break;
+        const std::string question = FormatRuntimeArgs(LoadMessageText(kStringOverwriteQuestion).c_str(), path);
+        if (AskTwoButtons(question.c_str(), kStringOverwrite, kStringCancel, MB_ICONEXCLAMATION) == 1) break;
+    }
+    folders.RememberFolderByType(kExportFolderKind, SplitPathParts(path).folder);
+    const int64_t frames = pi->pi_Size;
+    if (frames <= 0) return;  // an empty movie has nothing to mix
+    if (!WriteMixToWaveFile(pi, path, frames, false, 0)) {
+        TraceLine("Movie sound export: the mixdown into %s failed\n", path.c_str());
+        ShowMessageText(("The sound of the movie could not be written to\n" + path).c_str(), MB_OK);
+        return;
+    }
+    services.HandOverExportedWave(path);
+}
+
+void UpdateExportMovieAudio(DocumentCommandContext& context, CCmdUI& ui) {
+    ui.Enable(IsLoadedMovie(context.project) ? TRUE : FALSE);
 }
 
 void ExplorerDocumentCommand(DocumentCommandContext&) {

@@ -31,6 +31,12 @@ inline constexpr long kStringShuttleSpeed = 5278;
 inline constexpr long kStringNoTrackForDynamicEffects = 5560;
 inline constexpr long kStringLinkFailed = 7173;
 inline constexpr long kStringDynamicEffectsCaption = 1900;
+inline constexpr long kStringExportMovieTitle = 402;
+inline constexpr long kStringWaveFilesFilter = 1518;
+inline constexpr long kStringOverwriteQuestion = 1642;
+inline constexpr long kStringOverwrite = 1643;
+// The working folder of exports.
+inline constexpr int kExportFolderKind = 7;
 
 // --- shuttle ----------------------------------------------------------------
 
@@ -111,6 +117,11 @@ void CreationLinkCommand(DocumentCommandContext& context);
 // While nothing plays: the start marker one frame right (33375), one pixel
 // of the view right (33379) or left (33382).
 void MoveStartMarkerCommand(DocumentCommandContext& context);
+// While something plays: only the stop. Else the movie's sound mixed down
+// into a wave file chosen in the export folder (an existing file asked
+// about; Cancel there shows the dialog again).
+void ExportMovieAudioCommand(DocumentCommandContext& context);
+void UpdateExportMovieAudio(DocumentCommandContext& context, CCmdUI& ui);
 void ExplorerDocumentCommand(DocumentCommandContext& context);
 void DocumentSettingsPageCommand(DocumentCommandContext& context);
 void FrameCacheSettingsCommand(DocumentCommandContext& context);

@@ -6,6 +6,7 @@
 
 #include "core/config/config_manager.h"
 #include "core/log/absent_note.h"
+#include "app/widgets/file_dialogs/program_file_dialog.h"
 #include "gui/Spindo/rv_static.h"
 #include "platform/config/profile.h"
 #include "platform/ui/input_state.h"
@@ -18,6 +19,7 @@ std::atomic<bool> g_assistantsNoted{false};
 std::atomic<bool> g_trackEffectsNoted{false};
 std::atomic<bool> g_uploadsNoted{false};
 std::atomic<bool> g_renderNoted{false};
+std::atomic<bool> g_audioEditorNoted{false};
 
 IToolsTransportServices g_defaults;
 std::atomic<IToolsTransportServices*> g_installed{nullptr};
@@ -60,6 +62,20 @@ bool IToolsTransportServices::RenderFrameForMeasurement(ProjektInfo*, int32_t) {
     return false;
 }
 bool IToolsTransportServices::IsEscapeHeld() { return (::GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0; }
+
+std::string IToolsTransportServices::ChooseWaveExportFile(const std::string& title, const std::string& filter,
+                                                          const std::string& folder, const std::string& fileName) {
+    std::string path;
+    std::string where = folder;
+    std::string name = fileName;
+    if (ShowFileDialogTitled(path, title, &where, &name, filter.c_str(), false, 0) != 1) return {};
+    return path;
+}
+
+bool IToolsTransportServices::HandOverExportedWave(const std::string&) {
+    NoteAbsentOnce(g_audioEditorNoted, "Outside audio editor", "HandOverExportedWave");
+    return false;
+}
 
 std::string IToolsTransportServices::InstallationText(const char* section, const char* key) {
     CConfigurationManager* manager = GetConfigurationManager();

@@ -58,6 +58,14 @@ public:
     // True while the user holds Escape (ends a measurement early).
     virtual bool IsEscapeHeld();
 
+    // The save dialog of the movie's sound as a wave file: the chosen path,
+    // empty after Cancel (the program's file dialog by default).
+    virtual std::string ChooseWaveExportFile(const std::string& title, const std::string& filter,
+                                             const std::string& folder, const std::string& fileName);
+    // The written wave file handed to the media explorer and the outside
+    // audio editor; false when neither is there.
+    virtual bool HandOverExportedWave(const std::string& path);
+
     // A value of the installation settings ("" when missing).
     virtual std::string InstallationText(const char* section, const char* key);
 };

@@ -98,7 +98,7 @@ const std::set<CommandFamily> kBuiltFamilies = {CommandFamily::kEditing,       C
                                                  CommandFamily::kMarkers};
 // The tools, assistants and transport family is built but for these rows,
 // whose subsystems are not there yet.
-const std::set<UINT> kToolsTransportStandIns = {33310, 34169, 34170, 34308, 34507, 34508,
+const std::set<UINT> kToolsTransportStandIns = {33310, 34170, 34308, 34507, 34508,
                                                 35189, 35237, 35282, 36786, 36831};
 
 // Spans of "a b-c ..." lists.
@@ -243,9 +243,9 @@ TEST_F(DocumentCommands, ACommandOfAFamilyNotBuiltIsGreyedAndWritesOneLine) {
         UINT id;
         CommandFamily family;
     };
-    // With an update row of its own (the movie's audio export), without one (the score
-    // builder, a diagnostic window), an extended one and a range with its update range.
-    const Case cases[] = {{34169, CommandFamily::kToolsTransport}, {32827, CommandFamily::kCaptureImport},
+    // With an update row of its own (an online upload), without one (the score builder, a
+    // diagnostic window), an extended one and a range with its update range.
+    const Case cases[] = {{5818, CommandFamily::kOnline}, {32827, CommandFamily::kCaptureImport},
                           {36786, CommandFamily::kToolsTransport}, {33405, CommandFamily::kCaptureImport},
                           {34850, CommandFamily::kCaptureImport}, {5701, CommandFamily::kOnline}};
     for (const Case& c : cases) {

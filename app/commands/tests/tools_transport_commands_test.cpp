@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <deque>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "core/messages/app_services.h"
 #include "core/text/string_table.h"
 #include "core/usage/feature_use.h"
+#include "engine/audio/play/tests/play_test_support.h"
 #include "gui/Spindo/tests/kit_playback_fake.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup_services.h"
@@ -71,6 +74,18 @@ public:
         return canRender;
     }
     bool IsEscapeHeld() override { return escapeAfter > 0 && static_cast<int>(positions.size()) >= escapeAfter; }
+    std::string ChooseWaveExportFile(const std::string& title, const std::string& filter, const std::string&,
+                                     const std::string& fileName) override {
+        dialogs.push_back(title + "|" + filter + "|" + fileName);
+        if (chosenFiles.empty()) return {};
+        std::string path = chosenFiles.front();
+        chosenFiles.erase(chosenFiles.begin());
+        return path;
+    }
+    bool HandOverExportedWave(const std::string& path) override {
+        handedOver.push_back(path);
+        return true;
+    }
     std::string InstallationText(const char* section, const char* key) override {
         return std::string(section) == "Web" && std::string(key) == "CreationLogo" ? creationLink : "";
     }
@@ -92,6 +107,9 @@ public:
     std::vector<int> uploads;
     std::vector<std::vector<std::string>> launched;
     std::vector<int32_t> positions;
+    std::vector<std::string> chosenFiles;
+    std::vector<std::string> dialogs;
+    std::vector<std::string> handedOver;
 };
 
 class RecordingLookup : public IProjectLookupServices {
@@ -472,6 +490,90 @@ TEST_F(ToolsTransport, AnAssistantCountsItsUseOnlyWhenItRan) {
     EXPECT_TRUE(Command(34178, movie_));
     EXPECT_EQ(vidcraft::FeatureUseCount("MODULES", "Scorebuilder_BUTTON"), 1);
     EXPECT_EQ(vidcraft::FeatureUseCount("MODULES", "UseVideoStyleWizard_BUTTON"), 1);
+}
+
+// --- the movie's sound as a wave file --------------------------------------
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The arrangement mixer of these tests: every sample 1000.
+struct ConstantMixer final : IArrangementMixer {
+    bool MixIntoPlayBuffer(PlayUnit* pu) override {
+        for (int64_t i = 0; i < pu->pu_BufferSamples * pu->pu_Channels; ++i) pu->pu_TrackMix[static_cast<size_t>(i)] = 1000;
+        pu->pu_Position += pu->pu_BufferSamples;
+        return true;
+    }
+};
+
+class MovieSoundExport : public ToolsTransport {
+protected:
+    void SetUp() override {
+        ToolsTransport::SetUp();
+        play_test::PreparePlayEngineForTest();
+        SetArrangementMixer(&mixer_);
+    }
+    ConstantMixer mixer_;
+    void TearDown() override {
+        play_test::ResetPlayEngineAfterTest();
+        ToolsTransport::TearDown();
+    }
+};
+
+TEST_F(MovieSoundExport, TheMixdownIsWrittenAfterTheOverwriteQuestionAndCancelChangesNothing) {
+    std::strcpy(movie_->pi_FileName, "Trip.ZUZ");
+    movie_->pi_Size = 22050;
+    const std::string taken = TempPath("taken.wav");
+    std::ofstream(taken) << "keep";
+    const std::string fresh = TempPath("Trip.wav");
+    // The taken file: Cancel at the question shows the dialog again; then a fresh name.
+    requesters_.Script(RequesterAction::Escape());
+    tools_.chosenFiles = {taken, fresh};
+    EXPECT_TRUE(Command(34169, movie_));
+    ASSERT_EQ(tools_.dialogs.size(), 2u);
+    EXPECT_EQ(tools_.dialogs[0], "Export movie...|Wave files (*.wav)|*.wav|All files (*.*)|*.*|||Trip.wav");
+    ASSERT_EQ(requesters_.Shown().size(), 1u);
+    EXPECT_NE(requesters_.Shown()[0].text.find(taken), std::string::npos);
+    EXPECT_EQ(ReadAll(taken), "keep");
+    ASSERT_TRUE(std::filesystem::exists(fresh));
+    EXPECT_EQ(std::filesystem::file_size(fresh), 44u + 22050u * 4u);  // 16-bit stereo after the header
+    const std::string wave = ReadAll(fresh);
+    EXPECT_EQ(wave.compare(0, 4, "RIFF"), 0);
+    EXPECT_EQ(static_cast<uint8_t>(wave[44]) | static_cast<uint8_t>(wave[45]) << 8, 1000);  // the mix itself
+    EXPECT_EQ(tools_.handedOver, std::vector<std::string>{fresh});
+
+    // Cancel in the dialog: nothing written, nothing handed on.
+    tools_.dialogs.clear();
+    EXPECT_TRUE(Command(34169, movie_));
+    EXPECT_EQ(tools_.dialogs.size(), 1u);
+    EXPECT_EQ(tools_.handedOver.size(), 1u);
+
+    // Not a movie: said so, no dialog.
+    EXPECT_TRUE(Command(34169, media_));
+    EXPECT_EQ(tools_.dialogs.size(), 1u);
+    ASSERT_FALSE(boxes_.texts.empty());
+    EXPECT_EQ(boxes_.texts.back(), "Operation only possible for movies!");
+}
+
+TEST_F(MovieSoundExport, AFailedMixdownLeavesNoFileAndSaysSo) {
+    SetArrangementMixer(nullptr);  // nothing can mix
+    movie_->pi_Size = 4410;
+    tools_.chosenFiles = {TempPath("Movie.wav")};
+    EXPECT_TRUE(Command(34169, movie_));
+    EXPECT_FALSE(std::filesystem::exists(TempPath("Movie.wav")));
+    ASSERT_EQ(boxes_.texts.size(), 1u);
+    EXPECT_NE(boxes_.texts[0].find(TempPath("Movie.wav")), std::string::npos);
+    EXPECT_TRUE(tools_.handedOver.empty());
+}
+
+TEST_F(MovieSoundExport, WhileSomethingPlaysTheCommandOnlyStopsIt) {
+    playback_.playing = movie_;
+    tools_.chosenFiles = {TempPath("x.wav")};
+    EXPECT_TRUE(Command(34169, movie_));
+    EXPECT_TRUE(tools_.dialogs.empty());
+    EXPECT_FALSE(std::filesystem::exists(TempPath("x.wav")));
 }
 
 // --- measurement ------------------------------------------------------------
