@@ -30,6 +30,7 @@
 #include "engine/video/ui/allocator_debug_dialog.h"
 #include "engine/video/ui/frame_cache_debug_window.h"
 #include "engine/video/ui/frame_cache_settings_dialog.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_lookup_services.h"
@@ -157,7 +158,10 @@ void RunAssistant(ProjektInfo* pi, bool soundtrack) {
     IToolsTransportServices& services = ToolsTransportServices();
     if (soundtrack) {
         SetMainScreenModeGlobal(0, kSwitchScreen);
-        if (pi->pi_DrawMode != 0) SetProjectViewMode(pi, 0, true);
+        if (pi->pi_DrawMode != 0) {
+            SetProjectViewMode(pi, 0, true);
+            ArrangerServices().DrawMarkers(pi);
+        }
         if (services.RunSoundtrackAssistant(pi)) vidcraft::RecordFeatureUse("Scorebuilder", "MODULES");
     } else if (services.RunArrangementAssistant(pi)) {
         vidcraft::RecordFeatureUse("UseVideoStyleWizard", "MODULES");

@@ -490,6 +490,13 @@ TEST_F(ToolsTransport, AnAssistantCountsItsUseOnlyWhenItRan) {
     EXPECT_TRUE(Command(34178, movie_));
     EXPECT_EQ(vidcraft::FeatureUseCount("MODULES", "Scorebuilder_BUTTON"), 1);
     EXPECT_EQ(vidcraft::FeatureUseCount("MODULES", "UseVideoStyleWizard_BUTTON"), 1);
+
+    // The soundtrack assistant works on the plain timeline: another draw mode goes back to it,
+    // and the markers are drawn again.
+    movie_->pi_DrawMode = 1;
+    const int markerRedraws = arranger_.markerRedraws;
+    EXPECT_TRUE(Command(34750, movie_));
+    EXPECT_EQ(arranger_.markerRedraws, markerRedraws + 1);
 }
 
 // --- the movie's sound as a wave file --------------------------------------
