@@ -18,6 +18,7 @@
 #include "app/commands/scene_commands.h"
 #include "app/commands/screen_layout_commands.h"
 #include "app/commands/title_commands.h"
+#include "app/commands/tools_transport_commands.h"
 #include "app/commands/video_object_commands.h"
 #include "core/log/logger.h"
 #include "platform/afx/frame.h"
@@ -745,58 +746,58 @@ constexpr DocumentCommandRow kRows[] = {
     Plain(36882, kOnline),
     Plain(57612, kOnline),                      // Send email (Shift+U)
     Update(57612, kOnline),
-    Range(7426, 7446, kToolsTransport),
-    Update(7426, 7446, kToolsTransport),
-    Plain(32784, kToolsTransport),              // Sets the song tempo
-    Plain(33302, kToolsTransport),              // Add track
+    Range(7426, 7446, kToolsTransport, &OnlineExportEntryCommand),
+    Update(7426, 7446, kToolsTransport, &UpdateOnlineExportEntry),
+    Plain(32784, kToolsTransport, &LeaveContextHelpCommand), // Sets the song tempo
+    Plain(33302, kToolsTransport, &AddTrackCommand), // Add track
     Plain(33310, kToolsTransport),              // General movie properties (E)
-    Plain(33369, kToolsTransport),
-    Plain(33374, kToolsTransport),
-    Plain(33375, kToolsTransport),
-    Plain(33379, kToolsTransport),
-    Plain(33382, kToolsTransport),
-    Plain(33600, kToolsTransport),
-    Plain(33601, kToolsTransport),
-    Plain(33626, kToolsTransport),              // Audio video offset (Shift+F)
-    Update(33626, kToolsTransport),
-    Plain(34169, kToolsTransport),
-    Update(34169, kToolsTransport),
+    Plain(33369, kToolsTransport, &StopPlaybackCommand),
+    Plain(33374, kToolsTransport, &StartCursorTraceCommand),
+    Plain(33375, kToolsTransport, &MoveStartMarkerCommand),
+    Plain(33379, kToolsTransport, &MoveStartMarkerCommand),
+    Plain(33382, kToolsTransport, &MoveStartMarkerCommand),
+    Plain(33600, kToolsTransport, &SplitOntoCdsCommand),
+    Plain(33601, kToolsTransport, &SplitOntoCdsCommand),
+    Plain(33626, kToolsTransport, &AudioVideoOffsetCommand), // Audio video offset (Shift+F)
+    Update(33626, 33626, kToolsTransport, &UpdateAudioVideoOffset),
+    Plain(34169, kToolsTransport, &ExportMovieAudioCommand),
+    Update(34169, 34169, kToolsTransport, &UpdateExportMovieAudio),
     Plain(34170, kToolsTransport),
-    Plain(34176, kToolsTransport),              // Save object group (Ctrl+Alt+F)
-    Plain(34178, kToolsTransport),              // Automatic arrangement dialog (Ctrl+Shift+M)
-    Plain(34182, kToolsTransport),
-    Update(34182, kToolsTransport),
-    Plain(34205, kToolsTransport),
-    Plain(34258, kToolsTransport),
-    Plain(34259, kToolsTransport),
-    Plain(34270, kToolsTransport),
-    Plain(34290, kToolsTransport),
-    Plain(34291, kToolsTransport),
-    Plain(34292, kToolsTransport),
+    Plain(34176, kToolsTransport, &SaveObjectGroupCommand), // Save object group (Ctrl+Alt+F)
+    Plain(34178, kToolsTransport, &ArrangementAssistantCommand), // Automatic arrangement dialog (Ctrl+Shift+M)
+    Plain(34182, kToolsTransport, &TrackDynamicEffectsCommand),
+    Update(34182, 34182, kToolsTransport, &UpdateTrackDynamicEffects),
+    Plain(34205, kToolsTransport, &AcceptAndIgnore),
+    Plain(34258, kToolsTransport, &FrameCacheSettingsCommand),
+    Plain(34259, kToolsTransport, &FrameCacheWindowCommand),
+    Plain(34270, kToolsTransport, &RenderMeasurementCommand),
+    Plain(34290, kToolsTransport, &DocumentSettingsPageCommand),
+    Plain(34291, kToolsTransport, &DiscMakerScreenCommand),
+    Plain(34292, kToolsTransport, &DiscMakerScreenCommand),
     Plain(34308, kToolsTransport),
     Plain(34507, kToolsTransport),
     Plain(34508, kToolsTransport),
-    Plain(34525, kToolsTransport),
-    Plain(34731, kToolsTransport),
-    Plain(34750, kToolsTransport),              // Automatic soundtrack dialog
+    Plain(34525, kToolsTransport, &ExplorerDocumentCommand),
+    Plain(34731, kToolsTransport, &CreationLinkCommand),
+    Plain(34750, kToolsTransport, &SoundtrackAssistantCommand), // Automatic soundtrack dialog
     Plain(35189, kToolsTransport),
     Plain(35237, kToolsTransport),              // Export for the audio editor Ostrand
     Plain(35282, kToolsTransport),
-    Plain(35288, kToolsTransport),
-    Update(35288, kToolsTransport),
-    Plain(35289, kToolsTransport),
-    Update(35289, kToolsTransport),
-    Plain(35304, kToolsTransport),
-    Plain(36778, kToolsTransport),              // Start playback
-    Plain(36779, kToolsTransport),              // Start playback slowly
-    Plain(36780, kToolsTransport),              // Start playback reverse
-    Plain(36781, kToolsTransport),              // Start playback reverse slowly
-    Plain(36782, kToolsTransport),              // Stop playback
+    Plain(35288, kToolsTransport, &SwitchProjectCommand),
+    Update(35288, 35288, kToolsTransport, &UpdateSwitchProject),
+    Plain(35289, kToolsTransport, &SwitchProjectCommand),
+    Update(35289, 35289, kToolsTransport, &UpdateSwitchProject),
+    Plain(35304, kToolsTransport, &AllocatorWindowCommand),
+    Plain(36778, kToolsTransport, &ShuttleCommand), // Start playback
+    Plain(36779, kToolsTransport, &ShuttleCommand), // Start playback slowly
+    Plain(36780, kToolsTransport, &ShuttleCommand), // Start playback reverse
+    Plain(36781, kToolsTransport, &ShuttleCommand), // Start playback reverse slowly
+    Plain(36782, kToolsTransport, &ShuttleCommand), // Stop playback
     Plain(36786, kToolsTransport),
-    Plain(36810, kToolsTransport),
-    Plain(36811, kToolsTransport),
-    Plain(36812, kToolsTransport),
-    Plain(36813, kToolsTransport),
+    Plain(36810, kToolsTransport, &ShuttleCommand),
+    Plain(36811, kToolsTransport, &ShuttleCommand),
+    Plain(36812, kToolsTransport, &ShuttleCommand),
+    Plain(36813, kToolsTransport, &ShuttleCommand),
     Plain(36831, kToolsTransport),              // Add the selected objects to the project folder
     Plain(32783, kEmpty),                       // Tovek.TV (Shift+V)
     Plain(32830, kEmpty),                       // 'Synthesizer' folder

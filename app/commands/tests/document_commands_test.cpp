@@ -96,6 +96,10 @@ const std::set<CommandFamily> kBuiltFamilies = {CommandFamily::kEditing,       C
                                                  CommandFamily::kObjectTools,   CommandFamily::kAudioObjects,
                                                  CommandFamily::kVideoObjects,  CommandFamily::kTitles,
                                                  CommandFamily::kMarkers};
+// The tools, assistants and transport family is built but for these rows,
+// whose subsystems are not there yet.
+const std::set<UINT> kToolsTransportStandIns = {33310, 34170, 34308, 34507, 34508,
+                                                35189, 35237, 35282, 36786, 36831};
 
 // Spans of "a b-c ..." lists.
 std::vector<std::pair<UINT, UINT>> Spans(const char* list) {
@@ -209,7 +213,10 @@ TEST(DocumentCommandTable, EachFamilysCommandsPointAtItsHandlers) {
                 EXPECT_EQ(family, CommandFamily::kMoviesScenes);
             } else {
                 // A family that is built names its own handlers in every row.
-                EXPECT_EQ(IsNotBuiltRow(*row), kBuiltFamilies.count(family) == 0);
+                const bool standIn = family == CommandFamily::kToolsTransport
+                                         ? kToolsTransportStandIns.count(first) != 0
+                                         : kBuiltFamilies.count(family) == 0;
+                EXPECT_EQ(IsNotBuiltRow(*row), standIn);
             }
             // An update row of the id belongs to the same family (or is a fixed rule).
             if (const DocumentCommandRow* update = FindDocumentCommandRow(first, CommandNotification::kUpdate)) {
@@ -236,10 +243,10 @@ TEST_F(DocumentCommands, ACommandOfAFamilyNotBuiltIsGreyedAndWritesOneLine) {
         UINT id;
         CommandFamily family;
     };
-    // With an update row of its own (a tools entry), without one (the score builder, a
-    // transport command), an extended one and a range with its update range.
-    const Case cases[] = {{7430, CommandFamily::kToolsTransport}, {32827, CommandFamily::kCaptureImport},
-                          {36782, CommandFamily::kToolsTransport}, {33405, CommandFamily::kCaptureImport},
+    // With an update row of its own (an online upload), without one (the score builder, a
+    // diagnostic window), an extended one and a range with its update range.
+    const Case cases[] = {{5818, CommandFamily::kOnline}, {32827, CommandFamily::kCaptureImport},
+                          {36786, CommandFamily::kToolsTransport}, {33405, CommandFamily::kCaptureImport},
                           {34850, CommandFamily::kCaptureImport}, {5701, CommandFamily::kOnline}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
