@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/arranger/arranger_thread.h"
 #include "app/arranger/drawing/drawing_surfaces.h"
-#include "app/arranger/drawing/drawing_thread.h"
 #include "app/arranger/drawing/drawing_utilities.h"
 #include "app/arranger/drawing/gadget_button.h"
 #include "app/skin/frame_skin_elements.h"
@@ -201,7 +201,7 @@ ViewDrawingPictures ViewPicturesFromSkin(const ArrangerSkin& skin) {
 
 void DrawGadget(HDC dc, ProjektInfo* pi, const ViewRect& trackView, ViewRect* bar, bool vertical,
                 const ScrollBarPictures& pictures) {
-    AssertArrangerDrawingThread();
+    AssertOnArrangerThread();
     if (pi == nullptr) {
         TraceLine("Kein pi in DrawGadget\n");
         return;
@@ -219,7 +219,7 @@ void DrawGadget(HDC dc, ProjektInfo* pi, const ViewRect& trackView, ViewRect* ba
 }
 
 bool DrawViewScrollBars(ProjektInfo* pi, HDC dc, int view, const ViewDrawingPictures& pictures) {
-    AssertArrangerDrawingThread();
+    AssertOnArrangerThread();
     if (pi == nullptr || dc == nullptr || view < 0 || view >= std::min(pi->pi_ViewCount, kProjektViewCount)) return false;
     SampleInfo* first = TrackAt(pi, pi->pi_ViewFirstTrack[view]);
     if (first == nullptr) return false;
