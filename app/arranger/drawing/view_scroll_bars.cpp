@@ -4,9 +4,11 @@
 #include <memory>
 
 #include "app/arranger/arranger_thread.h"
+#include "app/arranger/draw_mode_table.h"
 #include "app/arranger/drawing/drawing_surfaces.h"
 #include "app/arranger/drawing/drawing_utilities.h"
 #include "app/arranger/drawing/gadget_button.h"
+#include "app/arranger/drawing/storyboard_row_scroll.h"
 #include "app/skin/frame_skin_elements.h"
 #include "app/views/draw_mode_window_map.h"
 #include "core/log/logger.h"
@@ -129,12 +131,22 @@ void DrawHorizontalBar(HDC dc, ProjektInfo* pi, const ViewRect& trackView, ViewR
     BarCanvas canvas(dc, *bar, false);
     if (canvas.dc() == nullptr) return;
     DrawThreePieces(canvas.dc(), pictures.track, 0, 0, bar->Width, bar->Height, kTrackCap, false, false);
-    // The storyboard's row is not laid out here: its bars scroll linearly.
-    const RECT thumb = ScrollBarThumbRect(bar, trackView, pi, nullptr);
+    // On the storyboard the bar scrolls the row of slots, in its pixels.
+    const bool storyboard = IsStoryboardViewMode(pi);
+    RECT thumb{};
+    if (storyboard) {
+        const StoryboardSpanScope spans(pi);
+        const StoryboardRowScroll row(pi, spans);
+        thumb = ScrollBarThumbRect(bar, trackView, pi, &row);
+    } else {
+        thumb = ScrollBarThumbRect(bar, trackView, pi, nullptr);
+    }
     const int left = thumb.left - bar->Left, top = thumb.top - bar->Top;
     const int width = thumb.right - thumb.left, height = thumb.bottom - thumb.top;
     DrawThreePieces(canvas.dc(), pictures.thumb, left, top, width, height, kHorizontalThumbCap, false, true);
+    // The grips mark a timeline's thumb only.
     for (const auto& [inset, colour] : {std::pair{7, kGripDark}, std::pair{8, kGripLight}}) {
+        if (storyboard) break;
         if (width <= 2 * inset + 1) break;
         DrawLine(canvas.dc(), colour, left + inset, top + 4, left + inset, top + height - 3);
         DrawLine(canvas.dc(), colour, left + width - 1 - inset, top + 4, left + width - 1 - inset, top + height - 3);

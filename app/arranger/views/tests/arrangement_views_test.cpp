@@ -12,6 +12,7 @@
 
 #include "app/arranger/draw_mode_table.h"
 #include "app/arranger/storyboard_layout.h"
+#include "app/arranger/tests/storyboard_test_layout.h"
 #include "app/arranger/views/arrangement_views.h"
 #include "app/arranger/views/arranger_view_services.h"
 #include "app/arranger/views/storyboard_spans.h"
@@ -45,16 +46,7 @@ constexpr int32_t kTrackHeight = 60;
 constexpr int32_t kTrackTop[3] = {20, 300, 600};
 
 // A storyboard slot of 96 x 74 pixels with a gap of 24: a pitch of 120.
-StoryboardLayout TestLayout() {
-    StoryboardLayout l;
-    l.valid = true;
-    l.slotWidth = 96;
-    l.slotHeight = 74;
-    l.gap = 24;
-    l.slotRect = RECT{0, 0, 96, 74};
-    l.picture = RECT{4, 4, 92, 56};
-    return l;
-}
+StoryboardLayout TestLayout() { return arranger_test::TestStoryboardLayout(); }
 
 class ArrangementViews : public projekt_test::ProjektFixture {
 protected:
