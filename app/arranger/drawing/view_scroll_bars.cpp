@@ -263,23 +263,31 @@ int DrawViewsIntoDC(HDC dc, ProjektInfo* pi, const ViewDrawingPictures& pictures
     return drawn;
 }
 
+namespace {
+
+// The bars and buttons are the arranger window's own: the layout places
+// every view's records in its client area (view 1's round the preview's
+// place), so they are drawn into its context, view 0's, whichever view they
+// serve; only view 1's content goes into the preview's window.
+HDC ControlsDC(ProjektInfo* pi) { return GetViewDC(pi, 0); }
+
+}  // namespace
+
 void DrawScrollBar(ProjektInfo* pi, const ViewRect& trackView, ViewRect* bar, bool vertical,
                    const ScrollBarPictures& pictures) {
     if (pi == nullptr || bar == nullptr) return;
-    HDC dc = GetViewDC(pi, bar->ViewIndex);
+    HDC dc = ControlsDC(pi);
     if (dc == nullptr) return;
     DrawGadget(dc, pi, trackView, bar, vertical, pictures);
-    ReleaseViewDC(pi, bar->ViewIndex, dc);
+    ReleaseViewDC(pi, 0, dc);
 }
 
 int DrawAllScrollBars(ProjektInfo* pi, const ViewDrawingPictures& pictures) {
     if (pi == nullptr) return 0;
-    int drawn = 0;
-    for (int view = 0; view < std::min(pi->pi_ViewCount, kProjektViewCount); ++view) {
-        HDC dc = GetViewDC(pi, view);
-        if (dc == nullptr) continue;
-        if (DrawViewScrollBars(pi, dc, view, pictures)) ++drawn;
-        ReleaseViewDC(pi, view, dc);
-    }
+    HDC dc = ControlsDC(pi);
+    if (dc == nullptr) return 0;
+    // What the window's painting draws, into the same window.
+    const int drawn = DrawViewsIntoDC(dc, pi, pictures);
+    ReleaseViewDC(pi, 0, dc);
     return drawn;
 }

@@ -8,9 +8,10 @@
 
 #include "app/arranger/draw_mode_table.h"
 #include "app/arranger/drawing/drawing_surfaces.h"
-#include "app/arranger/drawing/storyboard_row_scroll.h"
 #include "app/arranger/drawing/gadget_button.h"
+#include "app/arranger/drawing/storyboard_row_scroll.h"
 #include "app/arranger/drawing/view_scroll_bars.h"
+#include "app/arranger/drawing/tests/solid_picture.h"
 #include "app/arranger/storyboard_layout.h"
 #include "app/arranger/tests/storyboard_test_layout.h"
 #include "engine/video/bitmaps/cdib.h"
@@ -24,19 +25,8 @@ constexpr COLORREF kThumbColour = RGB(220, 200, 20);
 constexpr COLORREF kButtonColour = RGB(10, 180, 60);
 constexpr COLORREF kBackground = RGB(0, 0, 0);
 
-// A 24-bit picture of one colour.
 std::unique_ptr<CDIB> Picture(int width, int height, COLORREF colour) {
-    auto picture = std::make_unique<CDIB>();
-    if (!picture->Create(width, height, 24, 0)) return nullptr;
-    for (int y = 0; y < height; ++y) {
-        uint8_t* p = picture->Pixels() + static_cast<size_t>(y) * picture->GetRowLength();
-        for (int x = 0; x < width; ++x, p += 3) {
-            p[0] = static_cast<uint8_t>(colour >> 16);  // blue, green, red
-            p[1] = static_cast<uint8_t>(colour >> 8);
-            p[2] = static_cast<uint8_t>(colour);
-        }
-    }
-    return picture;
+    return drawing_test::SolidPicture(width, height, colour);
 }
 
 class ViewScrollBars : public projekt_test::ProjektFixture {
