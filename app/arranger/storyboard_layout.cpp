@@ -94,4 +94,6 @@ bool GetStoryboardSlotRect(RECT* out) {
 
 int32_t GetStoryboardHalfWidth() { return GetStoryboardSlotPitch(true) / 2; }
 
+int32_t GetStoryboardScrollMargin() { return 0; }
+
 bool ArrangerSkinHasTrackCutLine() { return Loaded().trackCutLine; }

@@ -43,6 +43,11 @@ int32_t GetStoryboardSlotGap();
 bool GetStoryboardSlotRect(RECT* out);
 // Half a slot with its gap: the distance from a slot's left edge to its middle.
 int32_t GetStoryboardHalfWidth();
+// How far the storyboard's row may be scrolled before its first slot: half
+// the width of the insert marker's picture, so that a marker before the
+// first slot can be seen whole. The skin has no insert-marker picture (the
+// storyboard's slot drag, which draws the marker, brings it): 0.
+int32_t GetStoryboardScrollMargin();
 
 // The skin draws a cut line under every track ("COMMON_COLOR_TRACK_CUT" of
 // section "ARRANGER"): the objects then stop one pixel above the track's

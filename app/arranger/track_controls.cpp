@@ -1,11 +1,13 @@
 #include "app/arranger/track_controls.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <string>
 #include <unordered_map>
 
 #include "app/arranger/draw_mode_table.h"
+#include "app/arranger/storyboard_layout.h"
 #include "gui/Spindo/skin_readers.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_teardown.h"
@@ -83,10 +85,12 @@ bool IsPointInViewRecord(const ViewControlRecord& record, POINT point) {
 }
 
 int32_t ComputeStoryboardScrollOffset(const SampleViewRecord* record, const ProjektInfo* pi) {
-    // The storyboard keeps its own scroll position; until it is built no
-    // draw mode scrolls by slots.
     if (record == nullptr || !IsStoryboardViewMode(pi)) return 0;
-    return 0;
+    // The storyboard's position is the record's StartSample (the views map
+    // it to the row's offset); what the record adds is the margin its
+    // scrolling left before the first slot, which lies inside the scroll
+    // range's margin (a value kept from the timeline's header is no margin).
+    return std::clamp<int32_t>(record->svr_Rect.HeaderWidth, 0, GetStoryboardScrollMargin());
 }
 
 void SetTrackName(ProjektInfo* pi, SampleInfo* track, const char* text) {

@@ -103,7 +103,9 @@ bool GetSkinRectPair(const char* section, const char* key, POINT* first, POINT* 
 bool IsPointInViewRecord(const ViewControlRecord& record, POINT point);
 
 // The storyboard scroll offset of a track's display record: 0 outside the
-// storyboard draw modes, else the storyboard's (which is not built: 0).
+// storyboard draw modes, else the margin the storyboard's scrolling left
+// before the first slot (the record's HeaderWidth, held to 0..the scroll
+// margin).
 int32_t ComputeStoryboardScrollOffset(const SampleViewRecord* record, const ProjektInfo* pi);
 
 // Stores at most 29 bytes of `text` as the track's name, cut at a UTF-8

@@ -15,6 +15,7 @@
 #include "app/dialogs/shortcuts/shortcut_activation.h"
 #include "app/dialogs/shortcuts/shortcut_editor_window.h"
 #include "app/frame/main_frame_timers.h"
+#include "app/frame/project_window_fit.h"
 #include "app/paths/monitor_fit.h"
 #include "app/paths/project_caption.h"
 #include "app/shell/shut_down_services.h"
@@ -155,7 +156,8 @@ private:
 };
 
 // The framework's MDI client, taken over by the program: it erases with the
-// skin's background picture laid out in tiles from its corner.
+// skin's background picture laid out in tiles from its corner, and the
+// project windows follow its size (app/frame/project_window_fit.h).
 class CMainFrame::ClientWindow final : public CWnd {
 public:
     explicit ClientWindow(CMainFrame& frame) : frame_(frame) {}
@@ -165,6 +167,17 @@ protected:
         if (message == WM_ERASEBKGND && frame_.skin_.background) {
             TileBackground(reinterpret_cast<HDC>(wParam));
             return 1;
+        }
+        if (message == WM_SIZE) {
+            const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
+            // A minimised frame's empty client moves nothing; the size before
+            // it is kept for the restore.
+            const SIZE now{LOWORD(lParam), HIWORD(lParam)};
+            if (wParam == SIZE_MINIMIZED || now.cx == 0 || now.cy == 0) return result;
+            if (sized_) FitProjectWindowsToClient(m_hWnd, size_);
+            size_ = now;
+            sized_ = true;
+            return result;
         }
         return CWnd::WindowProc(message, wParam, lParam);
     }
@@ -181,6 +194,8 @@ private:
     }
 
     CMainFrame& frame_;
+    SIZE size_{0, 0};  // the client's area the children were last fitted to
+    bool sized_ = false;
 };
 
 // --- the frame -------------------------------------------------------------------

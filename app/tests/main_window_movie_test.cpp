@@ -201,6 +201,59 @@ TEST_F(MovieOnScreen, AMovieOfNinetyNineTracksShowsAVerticalThumbOfItsVisibleTra
     EXPECT_EQ(WaitForEnd(), 0) << folders_.Log();
 }
 
+// Resizing the main window resizes the project window with it (its right
+// and bottom edges keep their gaps to the main window's): the views are laid
+// out again, the vertical bar moves with the window's right edge and
+// shortens with its height, and its thumb spans the same 8 tracks of the
+// shorter bar.
+TEST_F(MovieOnScreen, ResizingTheMainWindowResizesTheProjectWindowItsViewsAndTheirThumbs) {
+    const std::string movie = movies_ + "/many tracks.zuz";
+    app_test::WriteSavedMovie(movie, 99);
+    ASSERT_TRUE(Start()) << folders_.Log();
+    std::string failure;
+    const Window hint = OpenThroughTheFileMenu(movie, &failure);
+    ASSERT_NE(hint, 0u) << failure << "\n" << folders_.Log();
+    ASSERT_TRUE(AnswerHint(hint));
+
+    int width = 0, height = 0;
+    const std::vector<uint32_t> shot = observer_.Screenshot(window_, &width, &height);
+    ASSERT_EQ(width, 1024);
+    const uint32_t edge = shot[static_cast<size_t>(kVerticalBarTop) * width + kVerticalBarX];
+
+    constexpr int kSmaller = 100;
+    observer_.Resize(window_, 1024 - kSmaller, 768 - kSmaller);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    const std::vector<uint32_t> smaller = observer_.Screenshot(window_, &width, &height);
+    ASSERT_EQ(width, 1024 - kSmaller);
+    ASSERT_EQ(height, 768 - kSmaller);
+    const int barX = kVerticalBarX - kSmaller, barHeight = kVerticalBarHeight - kSmaller;
+    std::vector<int> edges;
+    for (int y = kVerticalBarTop; y < kVerticalBarTop + barHeight; ++y)
+        if (smaller[static_cast<size_t>(y) * width + barX] == edge) edges.push_back(y);
+    ASSERT_EQ(edges.size(), 2u) << "the thumb's top and bottom edge in the moved bar";
+    EXPECT_EQ(edges[0], kVerticalBarTop);
+    EXPECT_EQ(edges[1] + 1 - edges[0], 8 * barHeight / 99);
+    // Where the bar stood before, the view's own tracks now lie.
+    int oldColumn = 0;
+    for (int y = kVerticalBarTop; y < kVerticalBarTop + barHeight; ++y)
+        if (smaller[static_cast<size_t>(y) * width + kVerticalBarX] == edge) ++oldColumn;
+    EXPECT_EQ(oldColumn, 0) << "no bar left at the old place";
+
+    // And back: the bar returns to its place and length.
+    observer_.Resize(window_, 1024, 768);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    const std::vector<uint32_t> again = observer_.Screenshot(window_, &width, &height);
+    ASSERT_EQ(width, 1024);
+    std::vector<int> back;
+    for (int y = kVerticalBarTop; y < kVerticalBarTop + kVerticalBarHeight; ++y)
+        if (again[static_cast<size_t>(y) * width + kVerticalBarX] == edge) back.push_back(y);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[1] + 1 - back[0], 8 * kVerticalBarHeight / 99);
+
+    observer_.SendDeleteWindow(window_);
+    EXPECT_EQ(WaitForEnd(), 0) << folders_.Log();
+}
+
 // The window manager's close while the loader's hint is still up is
 // refused (the movie being loaded stays whole); once the hint is answered,
 // File > Exit ends the program normally.

@@ -134,6 +134,11 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
+    // The window resized from outside, as a window manager does it.
+    void Resize(Window w, int width, int height) {
+        XResizeWindow(dpy_, w, static_cast<unsigned>(width), static_cast<unsigned>(height));
+        XSync(dpy_, False);
+    }
     // The window's size; false when it is gone.
     bool SizeOf(Window w, int* width, int* height) {
         XWindowAttributes attributes{};

@@ -179,6 +179,19 @@ void FormatTip(char* out, const TipText& tip, long number) {
 
 void LayoutTrackRecordsIn(CWem4View* view, ProjektInfo* pi, SampleInfo* track, int32_t height, bool storyboard);
 
+// The width of the track heads' strip at the left of pane 0 on the timeline:
+// from the pane's left (the client's left edge inset by the skin's left edge)
+// to the right end of the head's frame picture, which PlaceTrackControls and
+// the head painting put at the client's left + the element's left - 4. The
+// track's own area (its objects' time) begins there.
+int32_t HeaderStripWidth() {
+    const LayoutSkin& s = Skin();
+    if (!s.trackBackground.found) return 0;
+    const Element& leftEdge = s.edges[0][0];
+    const int32_t leftInset = leftEdge.found ? leftEdge.Width() - 4 : 0;
+    return std::max<int32_t>(0, s.trackBackground.r.right - 4 - leftInset);
+}
+
 bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 SampleInfo* TrackAt(ProjektInfo* pi, int32_t index) {
@@ -431,7 +444,12 @@ void LayoutTrackRecordsIn(CWem4View* view, ProjektInfo* pi, SampleInfo* track, i
         if (track->si_TrackNumber > pi->pi_ViewFirstTrack[i] && previous != nullptr)
             Value(track, i, kViewTop) = Value(previous, i, kViewTop) + Value(previous, i, kSampleViewTrackHeight);
         ViewRect& rect = track->si_ViewRecords[i].svr_Rect;
-        rect.HeaderWidth = storyboard ? ComputeStoryboardScrollOffset(&track->si_ViewRecords[i], pi) : 0;
+        // On the timeline pane 0's tracks begin with their heads; the
+        // storyboard keeps its scroll margin there.
+        const int32_t width = pane.right - pane.left;
+        rect.HeaderWidth = storyboard ? ComputeStoryboardScrollOffset(&track->si_ViewRecords[i], pi)
+                           : i == 0   ? std::clamp<int32_t>(HeaderStripWidth(), 0, std::max<int32_t>(width, 0))
+                                      : 0;
         MarkLaidOut(rect, i);
     }
 }

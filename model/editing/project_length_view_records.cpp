@@ -8,13 +8,13 @@ namespace {
 
 bool IsView(int32_t view) { return view >= 0 && view < kSampleViewCount; }
 
-// Takes the visible range; true when it changed (the redraw bit is then set).
-bool TakeRange(SampleViewRecord& target, const SampleViewRecord& source) {
+// Sets the visible samples alone (showing the whole project is no range
+// copy: the values and header stay); true when they changed.
+bool TakeSamples(SampleViewRecord& target, int32_t start, int32_t end) {
     ViewRect& t = target.svr_Rect;
-    const ViewRect& s = source.svr_Rect;
-    if (t.StartSample == s.StartSample && t.EndSample == s.EndSample) return false;
-    t.StartSample = s.StartSample;
-    t.EndSample = s.EndSample;
+    if (t.StartSample == start && t.EndSample == end) return false;
+    t.StartSample = start;
+    t.EndSample = end;
     t.RedrawBits |= kViewRectMustRedraw;
     return true;
 }
@@ -26,33 +26,60 @@ SampleViewRecord* GetTrackViewLayout(SampleInfo* track, int32_t view) {
     return &track->si_ViewRecords[view];
 }
 
+ViewRange ViewRangeOf(const ViewRect& r) {
+    return ViewRange{r.TopValue, r.BottomValue, r.StartSample, r.EndSample, r.HeaderWidth};
+}
+
+void CopyViewRangeFrom(ViewRect* target, const ViewRange& range) {
+    if (target == nullptr) return;
+    const bool changed = target->TopValue != range.TopValue || target->BottomValue != range.BottomValue ||
+                         target->StartSample != range.StartSample || target->EndSample != range.EndSample ||
+                         target->HeaderWidth != range.HeaderWidth;
+    target->TopValue = range.TopValue;
+    target->BottomValue = range.BottomValue;
+    target->StartSample = range.StartSample;
+    target->EndSample = range.EndSample;
+    target->HeaderWidth = range.HeaderWidth;
+    if (changed) target->RedrawBits |= kViewRectMustRedraw;
+}
+
+void CopyViewRange(ViewRect* target, const ViewRect* source) {
+    if (target == nullptr || source == nullptr) return;
+    CopyViewRangeFrom(target, ViewRangeOf(*source));
+}
+
+void SpreadViewRangeFrom(ProjektInfo* pi, const ViewRect* source, int32_t view) {
+    if (pi == nullptr || source == nullptr || !IsView(view)) return;
+    CListAccess hold;
+    auto* first = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList);
+    if (first == nullptr) return;
+    const ViewRange range = ViewRangeOf(*source);
+    for (auto* si = ListNextAs(first); si != nullptr; si = ListNextAs(si))
+        CopyViewRangeFrom(&si->si_ViewRecords[view].svr_Rect, range);
+}
+
 void SpreadViewRange(ProjektInfo* pi, int32_t view) {
     if (pi == nullptr || !IsView(view)) return;
     CListAccess hold;
     auto* first = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList);
     if (first == nullptr) return;
-    for (auto* si = ListNextAs(first); si != nullptr; si = ListNextAs(si)) {
-        TakeRange(si->si_ViewRecords[view], first->si_ViewRecords[view]);
-    }
+    SpreadViewRangeFrom(pi, &first->si_ViewRecords[view].svr_Rect, view);
 }
 
 void CopyViewRecords(ProjektInfo* pi, int32_t sourceView, int32_t targetView) {
     if (pi == nullptr || !IsView(sourceView) || !IsView(targetView) || sourceView == targetView) return;
     CListAccess hold;
-    for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si)) {
-        TakeRange(si->si_ViewRecords[targetView], si->si_ViewRecords[sourceView]);
-    }
+    for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
+        CopyViewRange(&si->si_ViewRecords[targetView].svr_Rect, &si->si_ViewRecords[sourceView].svr_Rect);
 }
 
 void ShowWholeProjectInViews(ProjektInfo* pi) {
     if (pi == nullptr) return;
     ResetProjectViews(pi);
-    SampleViewRecord whole{};
-    whole.svr_Rect.StartSample = 0;
-    whole.svr_Rect.EndSample = pi->pi_Size > 0 ? pi->pi_Size : 0;
+    const int32_t end = pi->pi_Size > 0 ? pi->pi_Size : 0;
     CListAccess hold;
     for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
-        for (SampleViewRecord& view : si->si_ViewRecords) TakeRange(view, whole);
+        for (SampleViewRecord& view : si->si_ViewRecords) TakeSamples(view, 0, end);
 }
 
 void MarkActiveViewFlags(ProjektInfo* pi) {

@@ -1,9 +1,10 @@
 #pragma once
-// The visible ranges of a track's per-view layout records (the StartSample
-// and EndSample of each view rectangle) that the project length and the
-// overview keep, and the two model-level copies of visible ranges between
-// tracks and views. A range that changes sets the record's redraw bit
-// (kViewRectMustRedraw).
+// The visible ranges of a track's per-view layout records that the project
+// length and the overview keep, and the copies of view ranges between tracks
+// and views. A view's range is five values of its rectangle: TopValue,
+// BottomValue, StartSample, EndSample and HeaderWidth; every copy of a range
+// goes through CopyViewRange, which sets the target's redraw bit
+// (kViewRectMustRedraw) when any of the five changed.
 
 #include <cstdint>
 
@@ -13,11 +14,27 @@ struct ProjektInfo;
 
 // The track's layout record of the view (0..2), or null.
 SampleViewRecord* GetTrackViewLayout(SampleInfo* track, int32_t view);
-// Copies the first track's visible range of the view to every other track,
-// setting the redraw bit where it changes.
+
+// The five range values of a view (and of a saved view state).
+struct ViewRange {
+    int32_t TopValue = 0;
+    int32_t BottomValue = 0;
+    int32_t StartSample = 0;
+    int32_t EndSample = 0;
+    int32_t HeaderWidth = 0;
+};
+ViewRange ViewRangeOf(const ViewRect& r);
+// Copies the range into the target, setting its redraw bit when any of the
+// five values changed. Nothing for a missing rectangle.
+void CopyViewRangeFrom(ViewRect* target, const ViewRange& range);
+void CopyViewRange(ViewRect* target, const ViewRect* source);
+// CopyViewRange from the source into that view's rectangle of every track
+// but the first (the source may be one of the targets).
+void SpreadViewRangeFrom(ProjektInfo* pi, const ViewRect* source, int32_t view);
+// The same from the first track's rectangle of the view.
 void SpreadViewRange(ProjektInfo* pi, int32_t view);
-// Copies the visible range of each track's record of one view into another,
-// setting the redraw bit where it changes.
+// For every track, CopyViewRange from its rectangle of one view into its
+// rectangle of another.
 void CopyViewRecords(ProjektInfo* pi, int32_t sourceView, int32_t targetView);
 
 // Clears the range selection and makes every view of every track show the

@@ -54,8 +54,27 @@ HWND NextAfter(HWND client, HWND leaving) {
     return nullptr;
 }
 
+// A maximised child covers the client's whole area with its frame outside
+// it; when the client changes size it is fitted again.
+void RefitMaximisedChildren(HWND client) {
+    RECT area{};
+    ::GetClientRect(client, &area);
+    for (HWND c : Children(client)) {
+        if (!::IsZoomed(c)) continue;
+        const auto style = static_cast<DWORD>(::GetWindowLongPtr(c, GWL_STYLE));
+        const auto exStyle = static_cast<DWORD>(::GetWindowLongPtr(c, GWL_EXSTYLE));
+        RECT place = area;
+        ::AdjustWindowRectEx(&place, style, FALSE, exStyle);
+        ::SetWindowPos(c, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
 LRESULT ClientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+        case WM_SIZE:
+            if (wParam != SIZE_MINIMIZED) RefitMaximisedChildren(hwnd);
+            return 0;
         case WM_CREATE: {
             auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
             ClientState& state = t_clients[hwnd];

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/arranger/drawing/drawing_thread.h"
+#include "app/arranger/arranger_thread.h"
 #include "core/log/logger.h"
 #include "core/memory/node_list.h"
 #include "model/arrangement/play_list_entry.h"
@@ -177,7 +177,7 @@ HBITMAP TrackStoredBitmap(const SampleInfo* track, int view) {
 HDC TrackTempDC(const SampleInfo* track) { return track != nullptr ? TempDC(track) : nullptr; }
 
 void FreeViewBitmaps(ProjektInfo* pi, int view) {
-    AssertArrangerDrawingThread();
+    AssertOnArrangerThread();
     if (pi == nullptr || view < 0 || view >= std::min(pi->pi_ViewCount, kProjektViewCount)) return;
     for (auto* track = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); track != nullptr; track = ListNextAs(track)) {
         if (DeleteBitmap(StoredBitmap(track, view))) SetStoredBitmap(track, view, nullptr);
@@ -193,7 +193,7 @@ void FreeViewBitmaps(ProjektInfo* pi, int view) {
 // ---- track and object contexts ----
 
 bool PrepareTrackDC(ProjektInfo* pi, SampleInfo* track, const ViewRect& rect, int kind, HDC dc, TrackDCState* out) {
-    AssertArrangerDrawingThread();
+    AssertOnArrangerThread();
     if (pi == nullptr || track == nullptr || out == nullptr) return false;
     *out = TrackDCState{};
     const int view = rect.ViewIndex;
@@ -250,7 +250,7 @@ bool PrepareTrackDC(ProjektInfo* pi, SampleInfo* track, const ViewRect& rect, in
 }
 
 void ReleaseTrackDC(SampleInfo* track, TrackDCState* state, bool keep) {
-    AssertArrangerDrawingThread();
+    AssertOnArrangerThread();
     if (track == nullptr || state == nullptr) return;
     UnselectBitmap(TempDC(track), state->previous, state->bitmap,
                    "ReleaseTrackDC: failed to select si_TempBitmap out of si_TempDC\n",
@@ -262,7 +262,7 @@ void ReleaseTrackDC(SampleInfo* track, TrackDCState* state, bool keep) {
 }
 
 bool PrepareObjectDC(PlayListEntry* object, const ViewRect& rect, HDC dc, bool fresh, ObjectDCState* out) {
-    AssertArrangerDrawingThread();
+    AssertOnArrangerThread();
     if (object == nullptr || out == nullptr) return false;
     *out = ObjectDCState{};
     if ((object->ple_Flags4 & kObjectWithoutSurface) != 0) return false;
@@ -289,7 +289,7 @@ bool PrepareObjectDC(PlayListEntry* object, const ViewRect& rect, HDC dc, bool f
 }
 
 void ReleaseObjectDC(PlayListEntry* object, ObjectDCState* state, bool keepPixels) {
-    AssertArrangerDrawingThread();
+    AssertOnArrangerThread();
     if (object == nullptr || state == nullptr) return;
     HDC memory = static_cast<HDC>(object->ple_TempDC);
     UnselectBitmap(memory, state->previous, state->bitmap,

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "app/arranger/drawing/drawing_surfaces.h"
-#include "app/arranger/drawing/drawing_thread.h"
+#include "app/arranger/arranger_thread.h"
 #include "app/skin/skin_colours.h"
 #include "engine/video/bitmaps/cdib.h"
 #include "model/arrangement/sample_info.h"
@@ -116,7 +116,7 @@ void DrawDown(HDC dc, GadgetButton* g) {
 RECT GadgetToRect(const GadgetButton& g) { return RECT{g.X, g.Y, g.X + g.Width, g.Y + g.Height}; }
 
 void DrawGadgetButton(HDC dc, GadgetButton* gadget) {
-    AssertArrangerDrawingThread();
+    AssertOnArrangerThread();
     if (dc == nullptr || gadget == nullptr || gadget->Height <= 0) return;
     if (!IntersectWithClipBox(dc, GadgetToRect(*gadget), nullptr)) return;
     if ((gadget->State & (kGadgetPressed | kGadgetSecondState)) != 0)

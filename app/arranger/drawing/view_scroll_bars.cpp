@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/arranger/arranger_thread.h"
+#include "app/arranger/draw_mode_table.h"
 #include "app/arranger/drawing/drawing_surfaces.h"
-#include "app/arranger/drawing/drawing_thread.h"
 #include "app/arranger/drawing/drawing_utilities.h"
 #include "app/arranger/drawing/gadget_button.h"
+#include "app/arranger/drawing/storyboard_row_scroll.h"
 #include "app/skin/frame_skin_elements.h"
 #include "app/views/draw_mode_window_map.h"
 #include "core/log/logger.h"
@@ -129,12 +131,22 @@ void DrawHorizontalBar(HDC dc, ProjektInfo* pi, const ViewRect& trackView, ViewR
     BarCanvas canvas(dc, *bar, false);
     if (canvas.dc() == nullptr) return;
     DrawThreePieces(canvas.dc(), pictures.track, 0, 0, bar->Width, bar->Height, kTrackCap, false, false);
-    // The storyboard's row is not laid out here: its bars scroll linearly.
-    const RECT thumb = ScrollBarThumbRect(bar, trackView, pi, nullptr);
+    // On the storyboard the bar scrolls the row of slots, in its pixels.
+    const bool storyboard = IsStoryboardViewMode(pi);
+    RECT thumb{};
+    if (storyboard) {
+        const StoryboardSpanScope spans(pi);
+        const StoryboardRowScroll row(pi, spans);
+        thumb = ScrollBarThumbRect(bar, trackView, pi, &row);
+    } else {
+        thumb = ScrollBarThumbRect(bar, trackView, pi, nullptr);
+    }
     const int left = thumb.left - bar->Left, top = thumb.top - bar->Top;
     const int width = thumb.right - thumb.left, height = thumb.bottom - thumb.top;
     DrawThreePieces(canvas.dc(), pictures.thumb, left, top, width, height, kHorizontalThumbCap, false, true);
+    // The grips mark a timeline's thumb only.
     for (const auto& [inset, colour] : {std::pair{7, kGripDark}, std::pair{8, kGripLight}}) {
+        if (storyboard) break;
         if (width <= 2 * inset + 1) break;
         DrawLine(canvas.dc(), colour, left + inset, top + 4, left + inset, top + height - 3);
         DrawLine(canvas.dc(), colour, left + width - 1 - inset, top + 4, left + width - 1 - inset, top + height - 3);
@@ -201,7 +213,7 @@ ViewDrawingPictures ViewPicturesFromSkin(const ArrangerSkin& skin) {
 
 void DrawGadget(HDC dc, ProjektInfo* pi, const ViewRect& trackView, ViewRect* bar, bool vertical,
                 const ScrollBarPictures& pictures) {
-    AssertArrangerDrawingThread();
+    AssertOnArrangerThread();
     if (pi == nullptr) {
         TraceLine("Kein pi in DrawGadget\n");
         return;
@@ -219,7 +231,7 @@ void DrawGadget(HDC dc, ProjektInfo* pi, const ViewRect& trackView, ViewRect* ba
 }
 
 bool DrawViewScrollBars(ProjektInfo* pi, HDC dc, int view, const ViewDrawingPictures& pictures) {
-    AssertArrangerDrawingThread();
+    AssertOnArrangerThread();
     if (pi == nullptr || dc == nullptr || view < 0 || view >= std::min(pi->pi_ViewCount, kProjektViewCount)) return false;
     SampleInfo* first = TrackAt(pi, pi->pi_ViewFirstTrack[view]);
     if (first == nullptr) return false;
@@ -251,23 +263,31 @@ int DrawViewsIntoDC(HDC dc, ProjektInfo* pi, const ViewDrawingPictures& pictures
     return drawn;
 }
 
+namespace {
+
+// The bars and buttons are the arranger window's own: the layout places
+// every view's records in its client area (view 1's round the preview's
+// place), so they are drawn into its context, view 0's, whichever view they
+// serve; only view 1's content goes into the preview's window.
+HDC ControlsDC(ProjektInfo* pi) { return GetViewDC(pi, 0); }
+
+}  // namespace
+
 void DrawScrollBar(ProjektInfo* pi, const ViewRect& trackView, ViewRect* bar, bool vertical,
                    const ScrollBarPictures& pictures) {
     if (pi == nullptr || bar == nullptr) return;
-    HDC dc = GetViewDC(pi, bar->ViewIndex);
+    HDC dc = ControlsDC(pi);
     if (dc == nullptr) return;
     DrawGadget(dc, pi, trackView, bar, vertical, pictures);
-    ReleaseViewDC(pi, bar->ViewIndex, dc);
+    ReleaseViewDC(pi, 0, dc);
 }
 
 int DrawAllScrollBars(ProjektInfo* pi, const ViewDrawingPictures& pictures) {
     if (pi == nullptr) return 0;
-    int drawn = 0;
-    for (int view = 0; view < std::min(pi->pi_ViewCount, kProjektViewCount); ++view) {
-        HDC dc = GetViewDC(pi, view);
-        if (dc == nullptr) continue;
-        if (DrawViewScrollBars(pi, dc, view, pictures)) ++drawn;
-        ReleaseViewDC(pi, view, dc);
-    }
+    HDC dc = ControlsDC(pi);
+    if (dc == nullptr) return 0;
+    // What the window's painting draws, into the same window.
+    const int drawn = DrawViewsIntoDC(dc, pi, pictures);
+    ReleaseViewDC(pi, 0, dc);
     return drawn;
 }

@@ -51,8 +51,10 @@ bool DrawViewScrollBars(ProjektInfo* pi, HDC dc, int view, const ViewDrawingPict
 // Every view of the project into dc; the number of views drawn.
 int DrawViewsIntoDC(HDC dc, ProjektInfo* pi, const ViewDrawingPictures& pictures);
 
-// The same through the view's own drawing context (fetched and released):
-// one bar, every bar and button of every view. Nothing without a window.
+// The same outside the window's painting, through the arranger window's
+// drawing context (fetched and released): one bar, every bar and button of
+// every view, as the painting draws them (view 1's too, also while the
+// preview has no window for view 1's content). Nothing without a window.
 void DrawScrollBar(ProjektInfo* pi, const ViewRect& trackView, ViewRect* bar, bool vertical,
                    const ScrollBarPictures& pictures);
 int DrawAllScrollBars(ProjektInfo* pi, const ViewDrawingPictures& pictures);

@@ -3,10 +3,6 @@
 #include <climits>
 #include <cmath>
 
-#include "core/memory/node_list.h"
-#include "model/arrangement/project_info.h"
-#include "model/arrangement/sample_info.h"
-
 namespace {
 
 int32_t CoordClamp(int64_t v) {
@@ -14,10 +10,6 @@ int32_t CoordClamp(int64_t v) {
     if (v < INT32_MIN) return INT32_MIN;
     return static_cast<int32_t>(v);
 }
-
-ViewRect* RectOf(SampleInfo* track, int view) { return &track->si_ViewRecords[view].svr_Rect; }
-
-bool IsView(int view) { return view >= 0 && view < kSampleViewCount; }
 
 }  // namespace
 
@@ -84,36 +76,6 @@ int32_t DistanceToViewRect(const ViewRect* r, int32_t x, int32_t y) {
     if (dx == 0) return CoordClamp(dy);
     if (dy == 0) return CoordClamp(dx);
     return CoordClamp(static_cast<int64_t>(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy)));
-}
-
-ViewRange ViewRangeOf(const ViewRect& r) {
-    return ViewRange{r.TopValue, r.BottomValue, r.StartSample, r.EndSample, r.HeaderWidth};
-}
-
-void CopyViewRangeFrom(ViewRect* target, const ViewRange& range) {
-    if (target == nullptr) return;
-    const bool changed = target->TopValue != range.TopValue || target->BottomValue != range.BottomValue ||
-                         target->StartSample != range.StartSample || target->EndSample != range.EndSample ||
-                         target->HeaderWidth != range.HeaderWidth;
-    target->TopValue = range.TopValue;
-    target->BottomValue = range.BottomValue;
-    target->StartSample = range.StartSample;
-    target->EndSample = range.EndSample;
-    target->HeaderWidth = range.HeaderWidth;
-    if (changed) target->RedrawBits |= kViewRectMustRedraw;
-}
-
-void CopyViewRange(ViewRect* target, const ViewRect* source) {
-    if (target == nullptr || source == nullptr) return;
-    CopyViewRangeFrom(target, ViewRangeOf(*source));
-}
-
-void SpreadViewRangeFrom(ProjektInfo* pi, const ViewRect* source, int view) {
-    if (pi == nullptr || source == nullptr || !IsView(view)) return;
-    auto* first = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList);
-    if (first == nullptr) return;
-    const ViewRange range = ViewRangeOf(*source);  // the source may be one of the targets
-    for (auto* si = ListNextAs(first); si != nullptr; si = ListNextAs(si)) CopyViewRangeFrom(RectOf(si, view), range);
 }
 
 bool ViewRectNeedsRedraw(const ViewRect* r, int mode) {

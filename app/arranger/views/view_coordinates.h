@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "model/arrangement/view_rect.h"
+#include "model/editing/project_length_view_records.h"
 
 struct ProjektInfo;
 
@@ -43,23 +44,8 @@ int32_t PixelDistanceToSamples(const ViewRect* r, int32_t distance);
 // INT32_MAX for a missing rectangle.
 int32_t DistanceToViewRect(const ViewRect* r, int32_t x, int32_t y);
 
-// The five range values of a view and of a saved view state.
-struct ViewRange {
-    int32_t TopValue = 0;
-    int32_t BottomValue = 0;
-    int32_t StartSample = 0;
-    int32_t EndSample = 0;
-    int32_t HeaderWidth = 0;
-};
-// Copies the range into the target; the target must be drawn again
-// (kViewRectMustRedraw) when any of the five values changed. Nothing for a
-// missing rectangle.
-void CopyViewRange(ViewRect* target, const ViewRect* source);
-void CopyViewRangeFrom(ViewRect* target, const ViewRange& range);
-ViewRange ViewRangeOf(const ViewRect& r);
-// CopyViewRange from the source into that view's rectangle of every track
-// but the first.
-void SpreadViewRangeFrom(ProjektInfo* pi, const ViewRect* source, int view);
+// View ranges (ViewRange, CopyViewRange, CopyViewRangeFrom, ViewRangeOf,
+// SpreadViewRangeFrom) are the model's: model/editing/project_length_view_records.h.
 
 // Drawing modes of the bookkeeping: 0 everything, 1 what changed, 2 what
 // changed, drawn fast.

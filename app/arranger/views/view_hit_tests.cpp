@@ -118,7 +118,10 @@ SampleInfo* HitTestTrackHeader(ProjektInfo* pi, int32_t x, int32_t y) {
     SampleInfo* found = nullptr;
     WalkVisibleTracks(pi, -1, false, [&](int view, int32_t, SampleInfo* si) {
         const ViewRect& r = si->si_ViewRecords[view].svr_Rect;
-        if (x < 0 || x > r.Left || y < r.Top || static_cast<int64_t>(y) > static_cast<int64_t>(r.Top) + r.Height)
+        // The strip ends at the last pixel before the track's own area (at
+        // Left itself for a record without a header of its own).
+        const int64_t end = std::max<int64_t>(r.Left, static_cast<int64_t>(r.Left) + r.HeaderWidth - 1);
+        if (x < 0 || x > end || y < r.Top || static_cast<int64_t>(y) > static_cast<int64_t>(r.Top) + r.Height)
             return false;
         found = si;
         return true;

@@ -24,8 +24,9 @@ inline constexpr uint32_t kHitTestScreenPoint = 0x1;
 int32_t HitTestTrackIndexInWindow(ProjektInfo* pi, int32_t x, int32_t y, HWND window, uint32_t flags);
 // The track under the mouse pointer in the project's view window; -1 without window.
 int32_t TrackIndexUnderMouse(ProjektInfo* pi);
-// The first visible track whose header strip holds the point: 0 <= x <= Left
-// and Top <= y <= Top + Height; null when none.
+// The first visible track whose header strip holds the point: x from 0 to
+// the last pixel before the track's own area (Left + HeaderWidth - 1; Left
+// for a record without a header) and Top <= y <= Top + Height; null when none.
 SampleInfo* HitTestTrackHeader(ProjektInfo* pi, int32_t x, int32_t y);
 // The index of the visible track nearest to the point (DistanceToViewRect;
 // a track holding the point ends the search, on equal distances the first

@@ -171,6 +171,36 @@ TEST_F(PaneLayout, NinetyNineTracksGetOneControlSetPerVisibleTrackFromTheSkin) {
     EXPECT_TRUE(IsPointInViewRecord(controls[kPaneZoomInHorizontal], POINT{zoomIn.left, zoomIn.top}));
 }
 
+// Pane 0's track records on the timeline begin with the heads' strip: its
+// header width reaches from the pane's left to the right end of the head's
+// frame as the heads are painted (the frame's element 8..160, placed 4 left
+// of its skin x, in a pane inset 4 by the left edge), so the track's own
+// area, where time starts, begins right of the heads. The storyboard has no
+// heads' strip: its records keep only a scroll margin, never the timeline's
+// header.
+TEST_F(PaneLayout, TheTimelinesHeaderWidthIsTheTrackHeadsStripAndTheStoryboardDropsIt) {
+    SetDrawModeTable({{{0x53, 0}, {kDrawModeStoryboard, 0}, {0, 0}, {0, 0}}});
+    CWem4View* view = ShowMovie("Holiday", 4);
+    ProjektInfo* pi = view->GetProject();
+    SizeForPane(view, 400);
+    view->SetMyViews(0);
+    for (int j = 0; j < pi->pi_ViewEndTrack[0]; ++j) {
+        const ViewRect& r = Track(pi, j)->si_ViewRecords[0].svr_Rect;
+        const TrackControls* tc = GetTrackControls(pi, Track(pi, j));
+        ASSERT_NE(tc, nullptr);
+        EXPECT_EQ(r.Left, 4) << j;
+        EXPECT_EQ(r.HeaderWidth, 152) << j;
+        EXPECT_EQ(r.Left + r.HeaderWidth, tc->areaOrigin.x + (160 - 8)) << "the heads' right end, track " << j;
+    }
+
+    pi->pi_DrawMode = 1;
+    view->SetMyViews(0);
+    EXPECT_EQ(Track(pi, 0)->si_ViewRecords[0].svr_Rect.HeaderWidth, 0);
+    pi->pi_DrawMode = 0;
+    view->SetMyViews(0);
+    EXPECT_EQ(Track(pi, 0)->si_ViewRecords[0].svr_Rect.HeaderWidth, 152);
+}
+
 // With the scroll bars in the skin: the project's records of the bars and
 // buttons that the arranger draws take the controls' places, and follow the
 // view when it is resized; each track's record of the pane is a whole view.

@@ -150,3 +150,47 @@ TEST(AfxMdi, TheMdiKeysCycleAndCloseTheChildren) {
     plat::desktop::ResetInput();
     CWnd::DeleteTempMap();
 }
+
+// A maximised child covers the client's whole area, and keeps covering it
+// when the frame (and so the client) changes size; a child of its own size
+// keeps that size.
+TEST(AfxMdi, AMaximisedChildFollowsTheClientsSize) {
+    CLogMdiApp app;
+    CLogMdiFrame frame;
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr,
+                               nullptr));
+    app.m_pMainWnd = &frame;
+    auto* big = new CLogChild("big");
+    auto* small = new CLogChild("small");
+    ASSERT_TRUE(small->Create(nullptr, "small", WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(10, 10, 210, 160), &frame));
+    ASSERT_TRUE(big->Create(nullptr, "big", WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 150), &frame));
+    big->MDIMaximize();
+    ASSERT_TRUE(::IsZoomed(big->m_hWnd));
+    // The child's client area in the MDI client's coordinates.
+    auto clientOf = [&](CWnd* child) {
+        CRect r;
+        ::GetClientRect(child->m_hWnd, &r);
+        ::MapWindowPoints(child->m_hWnd, frame.m_hWndMDIClient, reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    };
+    CRect area;
+    ::GetClientRect(frame.m_hWndMDIClient, &area);
+    EXPECT_EQ(clientOf(big), area);
+    CRect before;
+    small->GetWindowRect(&before);
+
+    for (const CSize size : {CSize(900, 700), CSize(500, 400)}) {
+        SCOPED_TRACE(testing::Message() << size.cx << " x " << size.cy);
+        ::MoveWindow(frame.m_hWnd, 0, 0, size.cx, size.cy, TRUE);
+        ::GetClientRect(frame.m_hWndMDIClient, &area);
+        EXPECT_EQ(clientOf(big), area);
+        EXPECT_TRUE(::IsZoomed(big->m_hWnd));
+        CRect now;
+        small->GetWindowRect(&now);
+        EXPECT_EQ(now.Size(), before.Size());
+    }
+    delete big;
+    delete small;
+    app.m_pMainWnd = nullptr;
+    CWnd::DeleteTempMap();
+}

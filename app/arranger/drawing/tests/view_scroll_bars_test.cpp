@@ -6,9 +6,14 @@
 
 #include <cstring>
 
+#include "app/arranger/draw_mode_table.h"
 #include "app/arranger/drawing/drawing_surfaces.h"
 #include "app/arranger/drawing/gadget_button.h"
+#include "app/arranger/drawing/storyboard_row_scroll.h"
 #include "app/arranger/drawing/view_scroll_bars.h"
+#include "app/arranger/drawing/tests/solid_picture.h"
+#include "app/arranger/storyboard_layout.h"
+#include "app/arranger/tests/storyboard_test_layout.h"
 #include "engine/video/bitmaps/cdib.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/tests/project_test_support.h"
@@ -20,19 +25,8 @@ constexpr COLORREF kThumbColour = RGB(220, 200, 20);
 constexpr COLORREF kButtonColour = RGB(10, 180, 60);
 constexpr COLORREF kBackground = RGB(0, 0, 0);
 
-// A 24-bit picture of one colour.
 std::unique_ptr<CDIB> Picture(int width, int height, COLORREF colour) {
-    auto picture = std::make_unique<CDIB>();
-    if (!picture->Create(width, height, 24, 0)) return nullptr;
-    for (int y = 0; y < height; ++y) {
-        uint8_t* p = picture->Pixels() + static_cast<size_t>(y) * picture->GetRowLength();
-        for (int x = 0; x < width; ++x, p += 3) {
-            p[0] = static_cast<uint8_t>(colour >> 16);  // blue, green, red
-            p[1] = static_cast<uint8_t>(colour >> 8);
-            p[2] = static_cast<uint8_t>(colour);
-        }
-    }
-    return picture;
+    return drawing_test::SolidPicture(width, height, colour);
 }
 
 class ViewScrollBars : public projekt_test::ProjektFixture {
@@ -220,3 +214,90 @@ TEST_F(ViewScrollBars, AGadgetWithoutPicturesIsAPlainButtonAndHeightZeroHidesIt)
 }
 
 }  // namespace
+
+namespace {
+
+// A storyboard of four slots of 48000 samples each at a pitch of 120 pixels
+// (the row 600 pixels with the room after the last slot), its view two slots
+// wide from the second slot's start.
+class StoryboardScrollBars : public ViewScrollBars {
+protected:
+    void SetUp() override {
+        ViewScrollBars::SetUp();
+        savedTable_ = GetDrawModeTable();
+        SetDrawModeTable(DrawModeTableWords{{{0x53, 0}, {kDrawModeStoryboard, 0}, {0, 0}, {0, 0}}});
+        const StoryboardLayout layout = arranger_test::TestStoryboardLayout();
+        SetStoryboardLayout(&layout);
+        folder_ = TempFolder();
+        ProjektParams w = WaveParams("media", folder_.c_str(), SI_FLAG_RAM, 1, 96000);
+        media_ = CreateProjekt(&w, CPO_NO_OVERVIEWS);
+        ASSERT_NE(media_, nullptr);
+        pi_ = Movie(2, 0, 1, 192000, 48000, 144000);
+        ASSERT_NE(pi_, nullptr);
+        pi_->pi_Periods = 48000;
+        first_ = ListFirstAs<SampleInfo>(&pi_->pi_SampleInfoList);
+        for (int i = 0; i < 4; ++i) {
+            PlayListEntry* ple = projekt_test::PlaceObject(media_, first_, 48000 * i, 48000, 0);
+            ASSERT_NE(ple, nullptr);
+            ple->ple_TempEndZeit = ple->ple_EndZeit;
+        }
+        View().Width = 240;
+        pi_->pi_DrawMode = 1;
+    }
+    void TearDown() override {
+        SetStoryboardLayout(nullptr);
+        SetDrawModeTable(savedTable_);
+        ViewScrollBars::TearDown();
+    }
+    ViewRect& View() { return first_->si_ViewRecords[0].svr_Rect; }
+    ViewRect& Bar() { return pi_->pi_ScrollBars[HorizontalBarIndex(0)]; }
+
+    DrawModeTableWords savedTable_{};
+    std::string folder_;
+    ProjektInfo* media_ = nullptr;
+    ProjektInfo* pi_ = nullptr;
+    SampleInfo* first_ = nullptr;
+};
+
+}  // namespace
+
+// The row as the bar sees it: the views' slot mapping, 120 pixels a slot
+// from pixel 0, and a row of the slots and one more.
+TEST_F(StoryboardScrollBars, TheRowScrollMapsSlotsThroughTheViewsSpans) {
+    const StoryboardSpanScope spans(pi_);
+    const StoryboardRowScroll row(pi_, spans);
+    EXPECT_EQ(row.RowWidth(), 600);
+    EXPECT_EQ(row.Margin(), 0);
+    for (const auto& [sample, pixel] : {std::pair{0, 0}, {24000, 60}, {48000, 120}, {144000 + 12000, 390}}) {
+        EXPECT_EQ(row.SampleToPixel(sample), pixel) << sample;
+        EXPECT_EQ(row.PixelToSample(pixel), sample) << pixel;
+    }
+}
+
+// The thumb of the view's two slots from the second: row pixels 120..360 of
+// the bar's 0..600, i.e. bar pixels 80..240 of its 400 (not the timeline's
+// quarter of the project from its quarter, 100..200), without the grips; a
+// drag of the thumb to the bar's start shows the first two slots.
+TEST_F(StoryboardScrollBars, TheHorizontalThumbSpansTheViewsSlotsAndScrollingMovesItsRange) {
+    ASSERT_TRUE(DrawViewScrollBars(pi_, dc_, 0, pictures_));
+    const auto [left, right] = ColumnsOf(402, 100, 500, kThumbColour);
+    EXPECT_EQ(left, 100 + 80);
+    EXPECT_EQ(right, 100 + 240 - 1);
+    EXPECT_EQ(At(left + 7, 405), kThumbColour) << "no grips on the storyboard";
+    EXPECT_EQ(Bar().StartSample, 0);
+    EXPECT_EQ(Bar().EndSample, 600);
+
+    {
+        const StoryboardSpanScope spans(pi_);
+        const StoryboardRowScroll row(pi_, spans);
+        ScrollStoryboardByPixels(-80, pi_, &Bar(), &View(), row);
+    }
+    EXPECT_EQ(View().StartSample, 0);
+    EXPECT_EQ(View().EndSample, 96000);
+    EXPECT_EQ(View().HeaderWidth, 0);
+    ASSERT_TRUE(DrawViewScrollBars(pi_, dc_, 0, pictures_));
+    const auto [left2, right2] = ColumnsOf(402, 100, 500, kThumbColour);
+    EXPECT_EQ(left2, 100);
+    EXPECT_EQ(right2, 100 + 160 - 1);
+}
+

@@ -12,6 +12,7 @@
 
 #include "app/arranger/draw_mode_table.h"
 #include "app/arranger/storyboard_layout.h"
+#include "app/arranger/tests/storyboard_test_layout.h"
 #include "app/arranger/views/arrangement_views.h"
 #include "app/arranger/views/arranger_view_services.h"
 #include "app/arranger/views/storyboard_spans.h"
@@ -45,16 +46,7 @@ constexpr int32_t kTrackHeight = 60;
 constexpr int32_t kTrackTop[3] = {20, 300, 600};
 
 // A storyboard slot of 96 x 74 pixels with a gap of 24: a pitch of 120.
-StoryboardLayout TestLayout() {
-    StoryboardLayout l;
-    l.valid = true;
-    l.slotWidth = 96;
-    l.slotHeight = 74;
-    l.gap = 24;
-    l.slotRect = RECT{0, 0, 96, 74};
-    l.picture = RECT{4, 4, 92, 56};
-    return l;
-}
+StoryboardLayout TestLayout() { return arranger_test::TestStoryboardLayout(); }
 
 class ArrangementViews : public projekt_test::ProjektFixture {
 protected:
@@ -605,8 +597,17 @@ TEST_F(ArrangementViews, HitTestsFindTheTrackUnderAPointAndSkipTheOverview) {
     EXPECT_EQ(HitTestTrackIndex(movie_, x, y), -1);
     EXPECT_EQ(HitTestTrack(nullptr, x, y), nullptr);
 
-    // The header strip lies left of a track's Left.
+    // The header strip runs from the window's left to the track's own area
+    // (the heads at the view's left, as the arranger window lays them out);
+    // a record without a header has its strip left of its Left.
     EXPECT_EQ(HitTestTrackHeader(movie_, 5, kTrackTop[0] + kTrackHeight + 5), tracks_[1]);
+    EXPECT_EQ(HitTestTrackHeader(movie_, kViewLeft + kHeader - 1, kTrackTop[0] + 5), tracks_[0]);
+    EXPECT_EQ(HitTestTrackHeader(movie_, kViewLeft + kHeader, kTrackTop[0] + 5), nullptr) << "the track area";
+    ViewRect trackArea{};
+    TrackAreaOfView(&trackArea, &Rect(0, 0));
+    EXPECT_EQ(trackArea.Left, kViewLeft + kHeader) << "where the strip ends the track's area begins";
+    for (SampleInfo* si : tracks_) si->si_ViewRecords[0].svr_Rect.HeaderWidth = 0;
+    EXPECT_EQ(HitTestTrackHeader(movie_, kViewLeft, kTrackTop[0] + 5), tracks_[0]);
     EXPECT_EQ(HitTestTrackHeader(movie_, kViewLeft + 1, kTrackTop[0] + 5), nullptr);
 
     // Nearest track: the one holding the point, else the closest; the first on a tie.
