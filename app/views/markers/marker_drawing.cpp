@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "app/arranger/views/arrangement_views.h"
 #include "app/arranger/views/arranger_view_services.h"
@@ -36,10 +37,12 @@ const ViewRect* ViewRectOf(ProjektInfo* pi, int view) {
 }
 
 // One off-screen buffer per view, grown when a ruler is larger than before.
+// A 32-bit top-down section, so that pictures are put straight into its rows.
 struct RulerBuffer {
     HDC dc = nullptr;
     HBITMAP bitmap = nullptr;
     HGDIOBJ previous = nullptr;
+    uint32_t* bits = nullptr;
     int width = 0;
     int height = 0;
 };
@@ -59,14 +62,24 @@ HDC BufferFor(int view, HDC target, int width, int height) {
     if (b.dc != nullptr && b.width >= width && b.height >= height) return b.dc;
     FreeBuffer(b);
     HDC dc = CreateCompatibleDC(target);
-    HBITMAP bitmap = dc != nullptr ? CreateCompatibleBitmap(target, width, height) : nullptr;
-    if (bitmap == nullptr) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = dc != nullptr ? CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
+    if (bitmap == nullptr || bits == nullptr) {
+        if (bitmap != nullptr) DeleteObject(bitmap);
         if (dc != nullptr) DeleteDC(dc);
         return nullptr;
     }
     b.dc = dc;
     b.bitmap = bitmap;
     b.previous = SelectObject(dc, bitmap);
+    b.bits = static_cast<uint32_t*>(bits);
     b.width = width;
     b.height = height;
     return dc;
@@ -95,6 +108,65 @@ HFONT LabelFontOf(int height) {
     if (slot->font != nullptr) DeleteObject(slot->font);
     *slot = LabelFont{height, font};
     return font;
+}
+
+// A marker picture prepared once per kind and picture load for drawing
+// into a ruler buffer: its pixels as the buffer holds them and which of them
+// are not magenta (the pictures' transparency).
+struct Sprite {
+    unsigned generation = 0;
+    const CLayerDIB* source = nullptr;
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    std::vector<uint8_t> opaque;
+};
+std::array<Sprite, kMarkerKinds + 1> g_sprites;  // the last slot: kinds outside the table
+
+const Sprite& SpriteOf(int kind, const CLayerDIB* bitmap) {
+    Sprite& s = g_sprites[static_cast<size_t>(kind >= 0 && kind < kMarkerKinds ? kind : kMarkerKinds)];
+    if (s.source == bitmap && s.generation == MarkerSkinGeneration()) return s;
+    s.source = bitmap;
+    s.generation = MarkerSkinGeneration();
+    s.width = bitmap->GetWidth();
+    s.height = std::abs(bitmap->GetHeight());
+    s.pixels.assign(static_cast<size_t>(s.width) * static_cast<size_t>(s.height), 0);
+    s.opaque.assign(s.pixels.size(), 0);
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x) {
+            const uint8_t* p = bitmap->GetPixelAddress(x, y);
+            const size_t i = static_cast<size_t>(y) * static_cast<size_t>(s.width) + static_cast<size_t>(x);
+            if (p == nullptr || IsMagenta(p)) continue;
+            s.pixels[i] = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16;
+            s.opaque[i] = 1;
+        }
+    return s;
+}
+
+// The buffer whose context this is, or null.
+const RulerBuffer* BufferOfDC(HDC dc) {
+    for (const RulerBuffer& b : g_buffers)
+        if (b.dc == dc && b.bits != nullptr) return &b;
+    return nullptr;
+}
+
+// The picture at (x, y), `width` columns of it, magenta left out: straight
+// into a ruler buffer's rows, else through the picture's own transparent draw.
+void DrawSprite(HDC dc, int kind, const CLayerDIB* bitmap, int x, int y, int width, int height) {
+    const RulerBuffer* buffer = BufferOfDC(dc);
+    if (buffer == nullptr || bitmap->GetBitCount() != 24) {
+        const_cast<CLayerDIB*>(bitmap)->DrawTransparent(dc, x, y, 0, 0, width, height, 0x00FF00FFu);
+        return;
+    }
+    const Sprite& s = SpriteOf(kind, bitmap);
+    const int x0 = std::max(0, -x), x1 = std::min({width, s.width, buffer->width - x});
+    const int y0 = std::max(0, -y), y1 = std::min({height, s.height, buffer->height - y});
+    for (int row = y0; row < y1; ++row) {
+        uint32_t* out = buffer->bits + static_cast<size_t>(y + row) * static_cast<size_t>(buffer->width) + x;
+        const size_t from = static_cast<size_t>(row) * static_cast<size_t>(s.width);
+        for (int col = x0; col < x1; ++col)
+            if (s.opaque[from + static_cast<size_t>(col)]) out[col] = s.pixels[from + static_cast<size_t>(col)];
+    }
 }
 
 int RowOfKind(int kind) { return GetMarkerAppearance(kind).row; }
@@ -189,8 +261,7 @@ void MarkerDrawInfo::Draw() {
     if (bitmap != nullptr) {
         if (fillMode == 0) {
             const int width = clipWidth >= 0 ? std::min(clipWidth, bitmapWidth) : bitmapWidth;
-            // Magenta is the pictures' transparency.
-            const_cast<CLayerDIB*>(bitmap)->DrawTransparent(dc, x, y, 0, 0, width, bitmapHeight, 0x00FF00FFu);
+            DrawSprite(dc, marker->mle_Kind, bitmap, x, y, width, bitmapHeight);
         } else if (clipWidth > 0) {
             HBRUSH brush = CreateSolidBrush(fillColour);
             const RECT r{x, y, x + clipWidth, y + bitmapHeight};
@@ -408,10 +479,14 @@ int DrawMarkers(ProjektInfo* pi, HDC dc, int view, int pass, uint32_t flags) {
 }
 
 void InstallMarkerDrawing() { SetArrangerMarkerRedraw(&Redraw); }
-void UninstallMarkerDrawing() { SetArrangerMarkerRedraw(nullptr); }
+void UninstallMarkerDrawing() {
+    SetArrangerMarkerRedraw(nullptr);
+    FreeMarkerDrawingBuffers();
+}
 
 void FreeMarkerDrawingBuffers() {
     for (RulerBuffer& b : g_buffers) FreeBuffer(b);
+    for (Sprite& s : g_sprites) s = Sprite{};
     for (LabelFont& f : g_fonts) {
         if (f.font != nullptr) DeleteObject(f.font);
         f = LabelFont{};

@@ -197,6 +197,11 @@ TEST_F(MarkerDrawing, ChapterAndJumpMarkersShowOnlyInAMovie) {
     EXPECT_EQ(DrawMarkers(movie, dc_, 0, 0, 0), 0);
     EXPECT_NE(FlagAt(300), kWhite);
     EXPECT_NE(GetPixel(dc_, kHeader + 500 - 6 + 2, 5), kWhite);
+    // The chapter's label follows its picture (text offset 14) in the kind's colour.
+    int inked = 0;
+    for (int x = kHeader + 300 - 1 + 14; x < kHeader + 300 + 80; ++x)
+        for (int y = 2; y < 2 + 14; ++y) inked += GetPixel(dc_, x, y) != kWhite ? 1 : 0;
+    EXPECT_GT(inked, 10);
 }
 
 TEST_F(MarkerDrawing, PeakKeysAndTheSkinVariantsColour) {
