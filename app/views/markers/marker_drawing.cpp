@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/arranger/views/arrangement_views.h"
+#include "app/arranger/arranger_not_joined.h"
 #include "app/arranger/views/arranger_view_services.h"
 #include "app/skin/marker_skin.h"
 #include "app/skin/skin_colours.h"
@@ -467,6 +468,9 @@ int DrawMarkers(ProjektInfo* pi, HDC dc, int view, int pass, uint32_t flags) {
         RECT clip{};
         if (GetClipBox(dc, &clip) == NULLREGION || clip.right <= clip.left || clip.bottom <= clip.top) return 1;
     }
+    // The markers derived from the objects (scenes, ad breaks, bars and beats)
+    // are rebuilt by their detection parts, which are not joined yet.
+    if (pass <= 1) NoteArrangerNotJoined("Timeline markers", "rebuilding scene, ad-break and beat markers");
     const int count = std::min<int>(std::max<int>(pi->pi_ViewCount, 1), kProjektViewCount);
     for (int v = 0; v < count; ++v) {
         if (view != -1 && v != view) continue;
