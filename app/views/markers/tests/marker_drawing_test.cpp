@@ -220,6 +220,27 @@ TEST_F(MarkerDrawing, PeakKeysAndTheSkinVariantsColour) {
     SetSkinNumber(0);
 }
 
+// A picture that does not load ends the table there: the kinds before it
+// keep their pictures, the failed and later kinds have none, and labels still
+// follow their rules.
+TEST_F(MarkerDrawing, AFailedPictureLeavesLaterKindsWithoutPictures) {
+    AddTimelineKeys("MarkerBitmap_06=nothing.bmp\n");
+    EXPECT_EQ(LoadMarkerSkin(), E_FAIL);
+    ProjektInfo* movie = MakeProject(true);
+    FreeCursorList(&movie->pi_CursorList, &movie->pi_CursorCount);
+    Add(movie, MARKER_START, 100);
+    Add(movie, MARKER_CHAPTER, 300, "Chapter");
+    Add(movie, MARKER_COMM_START, 600, "Ad");
+    EXPECT_EQ(DrawMarkers(movie, dc_, 0, 0, 0), 0);
+    EXPECT_EQ(FlagAt(100), kGreen);
+    EXPECT_EQ(GetPixel(dc_, kHeader + 300 + 4, 5), kWhite);  // no chapter picture
+    EXPECT_EQ(GetPixel(dc_, kHeader + 600 + 4, 5), kWhite);  // nor an ad-break one
+    int inked = 0;
+    for (int x = kHeader + 300; x < kHeader + 300 + 60; ++x)
+        for (int y = 0; y < 30; ++y) inked += GetPixel(dc_, x, y) != kWhite ? 1 : 0;
+    EXPECT_GT(inked, 10);  // the chapter's label
+}
+
 TEST_F(MarkerDrawing, RefusalsDrawNothing) {
     ProjektInfo* movie = MakeProject(true);
     Add(movie, MARKER_START, 100);
