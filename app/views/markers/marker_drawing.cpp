@@ -365,10 +365,6 @@ void DrawMarkersInView(HDC dc, ProjektInfo* pi, int view, int pass, uint32_t fla
     const int shiftX = buffer != nullptr ? -ruler.left : 0;
     const int shiftY = buffer != nullptr ? -ruler.top : 0;
 
-    int baseline = 0;
-    if ((flags & kMarkerDrawInViewRect) != 0) baseline = ruler.bottom - ReloadMarkerSkinHeight() - 16;
-    (void)baseline;
-
     // The ruler's background (its scales come with the arranger's ruler).
     const RECT background{ruler.left + shiftX, ruler.top + shiftY, ruler.right + shiftX, ruler.bottom + shiftY};
     FillRect(target, &background, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));

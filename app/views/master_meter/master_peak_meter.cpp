@@ -48,7 +48,9 @@ std::atomic<int> g_instanceCount{0};
 class CPeakmeterDlg : public CQZTuvo_BeautyDialog {
     DECLARE_MESSAGE_MAP()
 public:
-    explicit CPeakmeterDlg(CWnd* parent) : CQZTuvo_BeautyDialog(ids::IDD_PEAKMETER, parent, 0) {}
+    // What was published before the dialog existed is not shown.
+    explicit CPeakmeterDlg(CWnd* parent)
+        : CQZTuvo_BeautyDialog(ids::IDD_PEAKMETER, parent, 0), seen_(g_published.seq.load(std::memory_order_acquire)) {}
 
     BOOL OnInitDialog() override;
     // Applies what was published since the last call (user-interface thread).
@@ -68,7 +70,7 @@ private:
     void Show(int channel, int32_t value);
     void ResetMeters();
 
-    uint64_t seen_ = 0;
+    uint64_t seen_;
     int32_t shown_[2] = {0, 0};
     bool timerStarted_[2] = {false, false};
     CQZ_DIB background_;

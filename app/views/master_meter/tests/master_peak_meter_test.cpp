@@ -120,6 +120,9 @@ TEST_F(MasterMeter, InstancesNeedTheMainWindowAndAreMadeOnce) {
     EXPECT_EQ(State(1).dialog, made.dialog);
     EXPECT_EQ(CountMasterPeakmeters(), 1);
     EXPECT_TRUE(boxes.ui.shown.empty());  // the layout loaded
+    Tick();
+    EXPECT_EQ(State(1).left, 0);  // the level published before the meter existed is not shown
+    EXPECT_FALSE(State(1).running);
 }
 
 TEST_F(MasterMeter, LevelsShowOnTheTimerAndAResetRestartsTheTimers) {
