@@ -479,9 +479,11 @@ int DrawMarkers(ProjektInfo* pi, HDC dc, int view, int pass, uint32_t flags) {
 }
 
 void InstallMarkerDrawing() { SetArrangerMarkerRedraw(&Redraw); }
+// At exit, after the main frame: the kept buffers and the skin's pictures go.
 void UninstallMarkerDrawing() {
     SetArrangerMarkerRedraw(nullptr);
     FreeMarkerDrawingBuffers();
+    FreeMarkerBitmaps();
 }
 
 void FreeMarkerDrawingBuffers() {

@@ -88,7 +88,8 @@ void DrawMarkerInOneView(ProjektInfo* pi, int view, int pass, uint32_t flags);
 // nor a virtual project, 1 when the given context's clip box is empty, else 0.
 int DrawMarkers(ProjektInfo* pi, HDC dc, int view, int pass, uint32_t flags);
 
-// Fills the views' marker redraw the model asks for, and takes it back.
+// Fills the views' marker redraw the model asks for, and takes it back
+// (freeing the kept buffers and the markers' pictures).
 void InstallMarkerDrawing();
 void UninstallMarkerDrawing();
 // Frees the kept off-screen buffers and label fonts.
