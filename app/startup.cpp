@@ -14,6 +14,7 @@
 
 #include "app/arranger/drawing/drawing_install.h"
 #include "app/arranger/views/arranger_view_services.h"
+#include "app/views/markers/marker_drawing.h"
 #include "app/dialogs/objects/program_colour_chooser.h"
 #include "app/movies/movie_program_links.h"
 #include "app/movies/new_and_open_movie.h"
@@ -722,6 +723,8 @@ void InstallEngineWiring(ProgramWiring& wiring) {
     // The arranger's views answer the model's questions about views and
     // object rectangles (after the model's index, which would reset them).
     wiring.Step(&InstallArrangerServices, &UninstallArrangerServices);
+    // The markers' redraw draws them into the views' rulers.
+    wiring.Step(&InstallMarkerDrawing, &UninstallMarkerDrawing);
     // A new internal project's tracks mark the project's active view.
     wiring.Step([] { SetClipProjectServices(&ProgramClipProjects()); }, [] { SetClipProjectServices(nullptr); });
     // The model's folder choices are the program's folder chooser: media

@@ -17,6 +17,7 @@ namespace {
 // Marker drawing runs on the user-interface thread only; so does loading.
 std::array<MarkerAppearance, kMarkerKinds> g_table;
 bool g_loaded = false;
+unsigned g_generation = 1;
 
 std::string Key(const char* format, int kind) {
     char key[48];
@@ -90,6 +91,7 @@ HRESULT LoadMarkerSkin() {
         ReadInt(Key("MarkerTextHeight_%02d", kind), entry.textHeight);
     }
     g_loaded = true;
+    ++g_generation;
     return result;
 }
 
@@ -105,7 +107,10 @@ int ReloadMarkerSkinHeight() {
 
 void FreeMarkerBitmaps() {
     for (MarkerAppearance& entry : g_table) entry.bitmap.reset();
+    ++g_generation;
 }
+
+unsigned MarkerSkinGeneration() { return g_generation; }
 
 void ForgetMarkerSkin() {
     FreeMarkerBitmaps();

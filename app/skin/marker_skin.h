@@ -37,5 +37,8 @@ const MarkerAppearance& GetMarkerAppearance(int kind);
 int ReloadMarkerSkinHeight();
 // Frees the 24 pictures; the table stays read.
 void FreeMarkerBitmaps();
+// Changes whenever pictures are loaded or freed, so that copies made from
+// them (prepared drawing surfaces) know when they are stale.
+unsigned MarkerSkinGeneration();
 // Forgets that the table was read (a program that changes its skin: tests).
 void ForgetMarkerSkin();

@@ -18,6 +18,8 @@
 
 namespace {
 
+ArrangerMarkerRedraw g_markerRedraw = nullptr;
+
 const ViewRect* CurrentViewRect(ProjektInfo* pi) {
     SampleViewRecord* record = pi != nullptr ? GetCurrentViewTrackRecord(pi) : nullptr;
     return record != nullptr ? &record->svr_Rect : nullptr;
@@ -28,6 +30,10 @@ const ViewRect* CurrentViewRect(ProjektInfo* pi) {
 class ArrangerViewAnswers final : public IArrangerServices {
 public:
     ProjektInfo* GetCurrentPI() override { return ::GetCurrentPI(); }
+
+    void DrawMarkers(ProjektInfo* pi) override {
+        if (g_markerRedraw != nullptr && pi != nullptr) g_markerRedraw(pi);
+    }
 
     bool GetCurrentViewRange(ProjektInfo* pi, int32_t* start, int32_t* end) override {
         const ViewRect* r = CurrentViewRect(pi);
@@ -101,6 +107,8 @@ IObjectQueryServices* g_previousQueries = nullptr;
 bool g_installed = false;
 
 }  // namespace
+
+void SetArrangerMarkerRedraw(ArrangerMarkerRedraw redraw) { g_markerRedraw = redraw; }
 
 void InstallArrangerServices() {
     if (g_installed) return;

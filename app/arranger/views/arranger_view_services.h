@@ -10,3 +10,9 @@
 
 void InstallArrangerServices();
 void UninstallArrangerServices();
+
+struct ProjektInfo;
+// The markers' redraw the model asks for (DrawMarkers): the ruler drawing
+// installs it; without one nothing is drawn. Null takes it out.
+using ArrangerMarkerRedraw = void (*)(ProjektInfo* pi);
+void SetArrangerMarkerRedraw(ArrangerMarkerRedraw redraw);
