@@ -636,6 +636,51 @@ TEST_F(MainFrameWindow, MenuButtonsOpenTheirSkinnedMenusBelowThemselves) {
     frame.reset();  // before the application
 }
 
+// An online client with the account's identities, as the frame asks it when it is made.
+struct IdentityClient final : IOnlineMenuClient {
+    std::vector<OnlineIdentity> Identities() override { return {{"tovek", "Tovek"}, {"anna", "Anna"}}; }
+};
+
+// What an update handler made of its item.
+struct EnableRecord final : CCmdUI {
+    int enabled = -1;
+    void Enable(BOOL on) override { enabled = on ? 1 : 0; }
+};
+
+TEST_F(MainFrameWindow, TheFileMenuButtonOffersTheClientsIdentitiesAndTheNewsButtonFollowsItsControl) {
+    GenerateSkin();
+    IdentityClient client;
+    SetOnlineMenuClient(&client);
+    ASSERT_TRUE(Open());
+    SetOnlineMenuClient(nullptr);
+    frame->ShowWindow(SW_SHOW);
+    Pump();
+    PressKey(VK_ESCAPE);
+    ASSERT_TRUE(::PostMessage(frame->m_hWnd, WM_COMMAND, 5819, 0));
+    Pump();
+    const MainFramePopupRecord& shown = LastMainFramePopup();
+    ASSERT_GE(shown.ids.size(), 3u);
+    EXPECT_EQ(std::vector<UINT>(shown.ids.end() - 3, shown.ids.end()), (std::vector<UINT>{0, 34528, 34529}));
+    EXPECT_TRUE(shown.checked.back() == false && shown.checked[shown.checked.size() - 2]);  // "tovek", the default
+
+    // Without the news control the button is disabled; with it, as the control is.
+    EnableRecord news;
+    news.m_nID = CMainFrame::kNewsButton;
+    EXPECT_TRUE(news.DoUpdate(frame.get(), false));
+    EXPECT_EQ(news.enabled, 0);
+    CWnd* dialog = frame->TopToolBar()->GetToolDialog();
+    CWnd control;
+    ASSERT_TRUE(control.CreateEx(0, nullptr, "", WS_CHILD, 0, 0, 10, 10, dialog->m_hWnd,
+                                 reinterpret_cast<HMENU>(static_cast<intptr_t>(CMainFrame::kNewsButton))));
+    EXPECT_TRUE(news.DoUpdate(frame.get(), false));
+    EXPECT_EQ(news.enabled, 1);
+    control.EnableWindow(FALSE);
+    news.DoUpdate(frame.get(), false);
+    EXPECT_EQ(news.enabled, 0);
+    control.DestroyWindow();
+    SetMainFrameIdentities({});
+}
+
 TEST_F(MainFrameWindow, AMenuNearTheScreensEdgeStaysOnTheScreen) {
     GenerateSkin();
     ASSERT_TRUE(Open());
