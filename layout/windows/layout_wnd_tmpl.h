@@ -149,6 +149,10 @@ public:
         if (message == WM_FLOATSTATUS) return OnFloatStatus(wParam);
         if (message == WM_NCACTIVATE && m_stayActive && (::GetWindowLongPtr(this->m_hWnd, GWL_STYLE) & MFS_SYNCACTIVE))
             wParam = TRUE;
+        // A dialog's object meets its window only at WM_INITDIALOG: it follows its frame from there.
+        if (message == WM_INITDIALOG && this->m_hWnd != nullptr &&
+            !(::GetWindowLongPtr(this->m_hWnd, GWL_STYLE) & MFS_SYNCACTIVE))
+            OnNcCreated();
         const LRESULT result = CLayoutWndTmpl<T, B>::WindowProc(message, wParam, lParam);
         if (message == WM_NCCREATE && result != FALSE && this->m_hWnd != nullptr) OnNcCreated();
         if (message == WM_ACTIVATE && this->m_hWnd != nullptr) KeepFrameActive(wParam, lParam);
@@ -241,16 +245,15 @@ private:
     // Whether the frame is active, so this window's caption stays drawn active.
     bool m_stayActive = false;
 
+    // The bits may come together: the style as it was decides the answer.
     LRESULT OnFloatStatus(WPARAM status) {
         const bool follows = (::GetWindowLongPtr(this->m_hWnd, GWL_STYLE) & MFS_SYNCACTIVE) != 0;
-        if (status & FS_SYNCACTIVE) return follows ? TRUE : FALSE;
+        if (status & (FS_ENABLE | FS_DISABLE)) ::EnableWindow(this->m_hWnd, (status & FS_ENABLE) ? TRUE : FALSE);
         if (follows && (status & (FS_ACTIVATE | FS_DEACTIVATE))) {
             m_stayActive = (status & FS_ACTIVATE) != 0;
             ::SendMessage(this->m_hWnd, WM_NCACTIVATE, m_stayActive ? TRUE : FALSE, 0);
         }
-        if (status & FS_ENABLE) ::EnableWindow(this->m_hWnd, TRUE);
-        if (status & FS_DISABLE) ::EnableWindow(this->m_hWnd, FALSE);
-        return 0;
+        return follows && (status & FS_SYNCACTIVE) ? TRUE : FALSE;
     }
 
     // Made: the window follows its frame, and is drawn as the foreground
