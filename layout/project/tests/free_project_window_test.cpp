@@ -177,6 +177,78 @@ TEST_F(FreeProjectWindowTest, ASwitchHidesTheWindowRegisteredNotToShowWithTheLay
     EXPECT_FALSE(IsWindowVisible(window.m_hWnd));
 }
 
+
+// The caption buttons' updates show maximise or restore as the window is in
+// its layout, neither while the layout keeps it maximised.
+TEST_F(FreeProjectWindowTest, CaptionButtonsFollowTheWindowsStateInItsLayout) {
+    ASSERT_EQ(window.CreateLayoutWindow(nullptr, kFree, nullptr), 1);
+    CWnd maximise, restore;
+    ASSERT_TRUE(maximise.CreateEx(0, nullptr, "", WS_CHILD, 0, 0, 10, 10, window.m_hWnd, nullptr));
+    ASSERT_TRUE(restore.CreateEx(0, nullptr, "", WS_CHILD, 0, 0, 10, 10, window.m_hWnd, nullptr));
+    const auto update = [&] {
+        for (auto [id, button] : {std::pair{ID_MAIN_MAXIMIZE, &maximise}, std::pair{ID_MAIN_RESTORE, &restore}}) {
+            CCmdUI ui;
+            ui.m_nID = static_cast<UINT>(id);
+            ui.m_pOther = button;
+            EXPECT_TRUE(ui.DoUpdate(&window, false)) << id;
+        }
+        return std::pair{IsWindowVisible(maximise.m_hWnd) != FALSE, IsWindowVisible(restore.m_hWnd) != FALSE};
+    };
+    ::ShowWindow(window.m_hWnd, SW_SHOWNOACTIVATE);
+    EXPECT_EQ(update(), (std::pair{true, false}));
+    ::SetWindowLongPtr(window.m_hWnd, GWL_STYLE, ::GetWindowLongPtr(window.m_hWnd, GWL_STYLE) | WS_MAXIMIZE);
+    ASSERT_TRUE(window.IsMaximized());
+    EXPECT_EQ(update(), (std::pair{false, true}));
+    _tLayoutWindowInfo record;
+    ASSERT_TRUE(manager.GetCurrentWindowInfo(kFree, &record));
+    record.flags |= LAYOUT_WND_FLAG_ALWAYS_MAXIMIZED;
+    ASSERT_TRUE(manager.SetCurrentWindowInfo(kFree, record));
+    EXPECT_EQ(update(), (std::pair{false, false}));
+
+    // An update without its button changes nothing.
+    ::ShowWindow(maximise.m_hWnd, SW_SHOWNA);
+    CCmdUI bare;
+    bare.m_nID = static_cast<UINT>(ID_MAIN_MAXIMIZE);
+    EXPECT_TRUE(bare.DoUpdate(&window, false));
+    EXPECT_TRUE(IsWindowVisible(maximise.m_hWnd));
+}
+
+// The frame menu's item takes its check from the window's record as the
+// menu opens; a cleared option shows no check mark.
+TEST_F(FreeProjectWindowTest, TheFrameMenuChecksBringingToTheFrontAsTheRecordSays) {
+    ASSERT_EQ(window.CreateLayoutWindow(nullptr, kFree, nullptr), 1);
+    const HMENU menu = ::CreatePopupMenu();
+    ::AppendMenu(menu, MF_STRING, ID_LAYOUT_BRING_TO_FRONT, "Bring to front upon mouse-click");
+    const auto checked = [&] {
+        window.SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
+        return (::GetMenuState(menu, ID_LAYOUT_BRING_TO_FRONT, MF_BYCOMMAND) & MF_CHECKED) != 0;
+    };
+    _tLayoutWindowInfo before;
+    ASSERT_TRUE(manager.GetCurrentWindowInfo(kFree, &before));
+    // The window's record comes with the option cleared (it stays behind).
+    ASSERT_EQ(before.userFlags & 1, 1);
+    EXPECT_FALSE(checked());
+    window.SendMessage(WM_COMMAND, ID_LAYOUT_BRING_TO_FRONT, 0);
+    EXPECT_TRUE(checked());
+    window.SendMessage(WM_COMMAND, ID_LAYOUT_BRING_TO_FRONT, 0);
+    EXPECT_FALSE(checked());
+    _tLayoutWindowInfo after;
+    ASSERT_TRUE(manager.GetCurrentWindowInfo(kFree, &after));
+    EXPECT_EQ(after.userFlags, before.userFlags);
+    ::DestroyMenu(menu);
+}
+
+// The popup guard's two messages: answered 1 by a registered window, the
+// activation request 0 by one that is not.
+TEST_F(FreeProjectWindowTest, ThePopupGuardsMessagesAreAnswered) {
+    CFreeProjectWindowLayoutWnd unregistered;
+    ASSERT_TRUE(unregistered.CreateFromTemplate(nullptr));
+    EXPECT_EQ(unregistered.SendMessage(WM_LAYOUT_ACTIVATION_REFUSED, 0, 0), 0);
+    unregistered.DestroyWindow();
+    ASSERT_EQ(window.CreateLayoutWindow(nullptr, kFree, nullptr), 1);
+    EXPECT_EQ(window.SendMessage(WM_LAYOUT_ACTIVATION_REFUSED, 0, 0), 1);
+    EXPECT_EQ(window.SendMessage(WM_LAYOUT_ACTIVATED, 0, 0), 1);
+}
 }  // namespace free_project_window_test
 
 namespace free_project_window_test {
