@@ -9,7 +9,7 @@
 // CChildLayoutWndTmpl is the form of the windows that live as owned pop-ups
 // or children of the main window: SC_MOVE and SC_SIZE run the layout's own
 // move and size loop, the caption buttons maximise, restore and close
-// inside the layout, and a right click on the frame asks the main frame for
+// inside the layout, and a right click on the caption asks the main frame for
 // the frame's context menu.
 #pragma once
 
@@ -174,8 +174,8 @@ public:
             DoSizeMove(this->m_hWnd, wParam);
             return 0;
         }
-        if (message == WM_NCRBUTTONUP) {
-            // The frame's menu: "Bring to front upon mouse-click".
+        if (message == WM_NCRBUTTONUP && wParam == HTCAPTION) {
+            // The caption's menu: "Bring to front upon mouse-click".
             const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
             LayoutServices().ShowContextMenu(IDR_MENU_LAYOUT_CHILD, this->m_hWnd, at);
             return 0;
