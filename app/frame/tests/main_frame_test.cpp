@@ -695,6 +695,26 @@ TEST_F(MainFrameWindow, AMenuNearTheScreensEdgeStaysOnTheScreen) {
     EXPECT_EQ(LastMainFramePopup().at.y, bottom);
     // A menu the resources do not have shows nothing.
     EXPECT_FALSE(ShowMainFramePopupMenu(frame->MenuBar(), frame.get(), 9999, RECT{0, 0, 10, 10}, false));
+
+    // Two monitors side by side, the second one lower: a button past the right
+    // edge of the rightmost one opens its menu at that edge, not beyond.
+    const std::vector<plat::ui::Monitor> before = plat::ui::GetMonitors();
+    plat::ui::Monitor left, rightmost;
+    left.area = left.work = RECT{0, 0, 1280, 1024};
+    left.primary = true;
+    rightmost.area = rightmost.work = RECT{1280, 200, 2560, 1224};
+    plat::ui::SetMonitors({left, rightmost});
+    PressKey(VK_ESCAPE);
+    EXPECT_TRUE(ShowMainFramePopupMenu(frame->MenuBar(), frame.get(), 423, RECT{2540, 300, 2600, 320}, false));
+    EXPECT_EQ(LastMainFramePopup().at.x, 2540);
+    PressKey(VK_ESCAPE);
+    EXPECT_TRUE(ShowMainFramePopupMenu(frame->MenuBar(), frame.get(), 423, RECT{2540, 300, 2600, 320}, true));
+    EXPECT_EQ(LastMainFramePopup().at.x, 2560);
+    EXPECT_EQ(LastMainFramePopup().at.y, 320);
+    PressKey(VK_ESCAPE);
+    EXPECT_TRUE(ShowMainFramePopupMenu(frame->MenuBar(), frame.get(), 423, RECT{2500, 1200, 2560, 1300}, false));
+    EXPECT_EQ(LastMainFramePopup().at.y, 1224);
+    plat::ui::SetMonitors(before);
 }
 
 }  // namespace main_frame_test
