@@ -403,6 +403,9 @@ void CMainFrame::OnUpdateNewsButton(CCmdUI* ui) {
 
 void CMainFrame::OnMenuButton(UINT id) {
     lastMenuButton_ = id;
+    // A help wizard in view goes before the menu opens.
+    if (helpWizard_ != nullptr && ::IsWindow(helpWizard_) && ::IsWindowVisible(helpWizard_))
+        ::ShowWindow(helpWizard_, SW_HIDE);
     menuBarHost_->OpenMenuOfButton(id);
 }
 

@@ -647,7 +647,7 @@ struct EnableRecord final : CCmdUI {
     void Enable(BOOL on) override { enabled = on ? 1 : 0; }
 };
 
-TEST_F(MainFrameWindow, TheFileMenuButtonOffersTheClientsIdentitiesAndTheNewsButtonFollowsItsControl) {
+TEST_F(MainFrameWindow, MenuButtonsOfferTheClientsIdentitiesHideTheHelpWizardAndTheNewsButtonFollowsItsControl) {
     GenerateSkin();
     IdentityClient client;
     SetOnlineMenuClient(&client);
@@ -679,6 +679,18 @@ TEST_F(MainFrameWindow, TheFileMenuButtonOffersTheClientsIdentitiesAndTheNewsBut
     EXPECT_EQ(news.enabled, 0);
     control.DestroyWindow();
     SetMainFrameIdentities({});
+
+    // A help wizard in view is hidden when a menu button opens its menu.
+    CWnd wizard;
+    ASSERT_TRUE(wizard.CreateEx(0, nullptr, "wizard", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, frame->m_hWnd, nullptr));
+    frame->SetHelpWizardWindow(wizard.m_hWnd);
+    PressKey(VK_ESCAPE);
+    ASSERT_TRUE(::PostMessage(frame->m_hWnd, WM_COMMAND, 5820, 0));
+    Pump();
+    EXPECT_FALSE(::IsWindowVisible(wizard.m_hWnd));
+    EXPECT_EQ(LastMainFramePopup().resource, 420u);
+    frame->SetHelpWizardWindow(nullptr);
+    wizard.DestroyWindow();
 }
 
 TEST_F(MainFrameWindow, AMenuNearTheScreensEdgeStaysOnTheScreen) {
