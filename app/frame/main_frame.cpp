@@ -28,6 +28,7 @@
 #include "gui/Spindo/skin_readers.h"
 #include "gui/Spindo/tq_menu.h"
 #include "gui/library/skin_values.h"
+#include "gui/windows/safe_windows.h"
 #include "model/arrangement/project_info.h"
 #include "model/projects/project_close.h"
 #include "model/projects/saving/autosave.h"
@@ -62,6 +63,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     // itself, so the menu item is the framework's Open, which this row
     // takes before the application's plain file open would.
     ON_COMMAND(ID_FILE_OPEN, OnLoadMovie)
+    ON_COMMAND_RANGE(kFirstIdentityCommand, kFirstIdentityCommand + kMaxIdentityItems - 1, OnIdentityCommand)
+    ON_UPDATE_COMMAND_UI(CMainFrame::kNewsButton, OnUpdateNewsButton)
 END_MESSAGE_MAP()
 
 namespace {
@@ -303,6 +306,9 @@ int CMainFrame::OnCreateFrame(UINT message, WPARAM wParam, LPARAM lParam) {
         return -1;
     }
 
+    // The online album's identities for the File and Help menus.
+    SetMainFrameIdentities(OnlineMenuClient().Identities());
+
     TraceLine("Creating toolbar\n");
     top_ = std::make_unique<CQZGUIToolBar>();
     top_->Create(GetTopToolbarIniName(0).c_str(), this, CQZGUIToolBar::kStyleTop, 0, CQZGUIToolBar::kTopTemplate);
@@ -403,8 +409,18 @@ void CMainFrame::OnFullScreen() { FitWindowToMonitor(m_hWnd); }
 void CMainFrame::OnNewMovie() { MainFrameMovieCommands().NewMovie(); }
 void CMainFrame::OnLoadMovie() { MainFrameMovieCommands().LoadMovie(); }
 
+void CMainFrame::OnIdentityCommand(UINT id) { ChooseOnlineIdentity(id); }
+
+void CMainFrame::OnUpdateNewsButton(CCmdUI* ui) {
+    const HWND control = FindDescendantControl(m_hWnd, static_cast<int>(kNewsButton));
+    ui->Enable(control != nullptr && IsWindowEnabledSafe(CWnd::FromHandle(control)));
+}
+
 void CMainFrame::OnMenuButton(UINT id) {
     lastMenuButton_ = id;
+    // A help wizard in view goes before the menu opens.
+    if (helpWizard_ != nullptr && ::IsWindow(helpWizard_) && ::IsWindowVisible(helpWizard_))
+        ::ShowWindow(helpWizard_, SW_HIDE);
     menuBarHost_->OpenMenuOfButton(id);
 }
 

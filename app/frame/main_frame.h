@@ -86,6 +86,8 @@ public:
     static constexpr UINT kRichEditId = 1;
     static constexpr UINT kFirstMenuButton = 5819;
     static constexpr int kMenuButtons = 5;
+    // The news button, enabled while its control is there.
+    static constexpr UINT kNewsButton = 7055;
     // Draws the caption (lParam a MainFrameCaptionDraw record).
     static constexpr UINT kDrawCaptionMessage = WM_USER;
     // Hides the help and cancels the tooltips; answers 0.
@@ -172,6 +174,10 @@ private:
     bool OnFrameTimer(UINT id);
     bool OfferSelectAllToFocus();
     void OnMenuButton(UINT id);
+    // An online identity item of the File or Help menu: it becomes the chosen one.
+    void OnIdentityCommand(UINT id);
+    // The news button is enabled while its control is there and enabled.
+    void OnUpdateNewsButton(CCmdUI* ui);
     void OnScreenCommand(UINT id) { screenModes_.SwitchMainScreen(id); }
     void OnUpdateScreenCommand(CCmdUI* ui) { screenModes_.UpdateScreenCommand(ui); }
     void OnScreenModeCommand(UINT id) { screenModes_.OnScreenModeCommand(id); }

@@ -1,9 +1,11 @@
 #include "app/frame/main_frame_menus.h"
 
 #include <algorithm>
+#include <strings.h>
 
 #include "app/dialogs/shortcuts/shortcut_activation.h"
 #include "app/frame/screen_modes.h"
+#include "app/shell/application_profile.h"
 #include "app/widgets/toolbars/cpu_display.h"
 #include "core/config/program_folders.h"
 #include "core/files/path_helpers_names.h"
@@ -24,6 +26,13 @@
 namespace {
 
 MainFramePopupRecord g_last;
+IOnlineMenuClient g_absentClient;
+IOnlineMenuClient* g_client = nullptr;
+std::vector<OnlineIdentity> g_identities;
+
+constexpr const char* kIdentitySection = "ybn";
+constexpr const char* kIdentityKey = "impersonate";
+constexpr const char* kDefaultIdentity = "tovek";
 
 // A popup item's state carries its item count in the high byte.
 bool IsSeparator(TQ_Menu& menu, int position) {
@@ -41,6 +50,7 @@ void Record(TQ_Menu& menu, uint32_t resource, POINT at, bool rightAligned) {
         const bool separator = IsSeparator(menu, i);
         const bool popup = ::GetSubMenu(menu.m_hMenu, i) != nullptr;
         g_last.ids.push_back(separator || popup ? 0 : menu.GetMenuItemID(i));
+        g_last.checked.push_back((menu.GetMenuState(static_cast<UINT>(i), MF_BYPOSITION) & MF_CHECKED) != 0);
         char text[256] = {};
         const uintptr_t id = popup ? reinterpret_cast<uintptr_t>(::GetSubMenu(menu.m_hMenu, i))
                                    : static_cast<uintptr_t>(menu.GetMenuItemID(i));
@@ -104,20 +114,85 @@ MenuWebSettings ReadMenuWebSettings() {
                            ReadInstallSetting(3, "WEB", "CommunityName", "")};
 }
 
-void ApplyServicesSecurity(TQ_Menu& menu, const MenuWebSettings& web) {
-    // Without the online client its main service is not offered, and its
-    // screen transfer is not there.
-    DeleteMenuCommandDeep(52000, &menu);
+IOnlineMenuClient& OnlineMenuClient() { return g_client != nullptr ? *g_client : g_absentClient; }
+
+void SetOnlineMenuClient(IOnlineMenuClient* client) { g_client = client; }
+
+std::string ShowFirstAmpersand(const std::string& text) {
+    std::string shown = text;
+    if (const size_t at = shown.find('&'); at != std::string::npos) shown.insert(at, 1, '&');
+    return shown;
+}
+
+void ApplyServicesSecurity(TQ_Menu& menu, const MenuWebSettings& web, IOnlineMenuClient& client) {
+    std::string first, second;
+    if (client.AccountTexts(&first, &second)) {
+        if (!first.empty()) SetMenuItemTextDeep(34746, &menu, ShowFirstAmpersand(first).c_str());
+        if (!second.empty()) SetMenuItemTextDeep(34285, &menu, ShowFirstAmpersand(second).c_str());
+    }
+    if (!client.OffersMainService()) DeleteMenuCommandDeep(52000, &menu);
     if (web.servicesSecurity.empty()) DeleteMenuCommandDeep(52001, &menu);
     DeleteMenuCommandDeep(52002, &menu);
     if (!web.communityName.empty())
         SetMenuPopupTextDeep(52008, &menu, web.communityName.c_str());
     else
         DeleteMenuCommandDeep(52008, &menu);
-    DeleteMenuPopupOfCommand(52015, &menu);
+    if (client.HasScreenTransfer()) {
+        const bool host = client.ScreenTransferHostAvailable();
+        const bool guest = client.ScreenTransferGuestAvailable();
+        if (!host) DeleteMenuCommandDeep(52013, &menu);
+        if (!guest) DeleteMenuCommandDeep(52014, &menu);
+        if (!host && !guest) DeleteMenuPopupOfCommand(52015, &menu);
+        DeleteMenuCommandDeep(52015, &menu);
+    } else {
+        DeleteMenuPopupOfCommand(52015, &menu);
+    }
     DeleteMenuPopupOfCommand(52023, &menu);
     DeleteMenuPopupOfCommand(34285, &menu);
     for (uintptr_t id : {52026, 52027, 52028, 52029, 52009, 52341, 52342}) DeleteMenuCommandDeep(id, &menu);
+    if (!client.AvailableInFirstMode()) return;
+    if (client.ReadUploadDestinations()) {
+        if (!web.communityName.empty()) SetMenuItemTextDeep(52345, &menu, web.communityName.c_str());
+    } else {
+        DeleteMenuPopupOfCommand(52345, &menu);
+    }
+    DeleteMenuCommandDeep(52347, &menu);
+    DeleteMenuCommandDeep(52348, &menu);
+    TrimTrailingSeparators(menu);
+}
+
+void ApplyServicesSecurity(TQ_Menu& menu, const MenuWebSettings& web) {
+    ApplyServicesSecurity(menu, web, OnlineMenuClient());
+}
+
+const std::vector<OnlineIdentity>& MainFrameIdentities() { return g_identities; }
+
+void SetMainFrameIdentities(std::vector<OnlineIdentity> identities) { g_identities = std::move(identities); }
+
+std::string ChosenOnlineIdentity() {
+    if (!HasApplicationProfile()) return kDefaultIdentity;
+    return ApplicationProfile().GetIniText(kIdentitySection, kIdentityKey, kDefaultIdentity);
+}
+
+void AppendIdentityItems(TQ_Menu& menu) {
+    if (g_identities.size() <= 1) return;
+    const std::string chosen = ChosenOnlineIdentity();
+    menu.AppendItem(0, "", 0);
+    for (size_t i = 0; i < g_identities.size() && i < kMaxIdentityItems; ++i) {
+        const bool checked = ::strcasecmp(g_identities[i].name.c_str(), chosen.c_str()) == 0;
+        menu.AppendItemCopy(kFirstIdentityCommand + i, g_identities[i].menuText.c_str(), checked ? MF_CHECKED : 0);
+    }
+}
+
+bool ChooseOnlineIdentity(uint32_t command) {
+    if (command < kFirstIdentityCommand) return false;
+    const size_t index = command - kFirstIdentityCommand;
+    if (index >= g_identities.size() || index >= kMaxIdentityItems) return false;
+    if (!HasApplicationProfile()) {
+        TraceLine("Main frame: no settings file to keep the online identity in\n");
+        return false;
+    }
+    return ApplicationProfile().WriteIniText(kIdentitySection, kIdentityKey, g_identities[index].name, nullptr);
 }
 
 const MainFramePopupRecord& LastMainFramePopup() { return g_last; }
@@ -137,8 +212,10 @@ bool ShowMainFramePopupMenu(CMainMenuBar& bar, CWnd* frame, uint32_t resource, R
     menu.ResetFonts();
     menu.SetFontHeights(11, 11);
     bar.SetOpenPopup(menu.m_hMenu);
-    if (resource == kFileMenu || resource == kHelpMenu || resource == 979 || resource == 980 || resource == 5199)
+    if (resource == kFileMenu || resource == kHelpMenu || resource == 979 || resource == 980 || resource == 5199) {
+        AppendIdentityItems(menu);
         ApplyServicesSecurity(menu, ReadMenuWebSettings());
+    }
     if (menu.GetMenuItemCount() == 0) {
         bar.SetOpenPopup(nullptr);
         return false;

@@ -45,10 +45,66 @@ struct MenuWebSettings {
 // From the installation settings with the user's own over them.
 MenuWebSettings ReadMenuWebSettings();
 
-// Removes the entries of the online services the installation does not
-// allow; the online client is not part of this program, so everything that
-// depends on it goes too.
+// An online album identity: its name and its menu text.
+struct OnlineIdentity {
+    std::string name;
+    std::string menuText;
+};
+
+// What the menus ask of the online album client. That client is not part
+// of this build: the default answers "not available" to each question, so
+// every entry that depends on it goes.
+class IOnlineMenuClient {
+public:
+    virtual ~IOnlineMenuClient() = default;
+    // The two account texts; false when the account cannot be asked.
+    virtual bool AccountTexts(std::string* first, std::string* second) {
+        (void)first;
+        (void)second;
+        return false;
+    }
+    // In its second mode: whether the main service is offered.
+    virtual bool OffersMainService() { return false; }
+    // Whether the screen-transfer interface is there, and its two sides.
+    virtual bool HasScreenTransfer() { return false; }
+    virtual bool ScreenTransferHostAvailable() { return false; }
+    virtual bool ScreenTransferGuestAvailable() { return false; }
+    // Whether the client runs in its first mode.
+    virtual bool AvailableInFirstMode() { return false; }
+    // Whether the upload destinations can be read.
+    virtual bool ReadUploadDestinations() { return false; }
+    // The account's identities.
+    virtual std::vector<OnlineIdentity> Identities() { return {}; }
+};
+
+// The client the menus ask (the absent one unless one is set); null restores it.
+IOnlineMenuClient& OnlineMenuClient();
+void SetOnlineMenuClient(IOnlineMenuClient* client);
+
+// Removes the entries of the online services the installation and the
+// online client do not allow, and names the account and community items.
+void ApplyServicesSecurity(TQ_Menu& menu, const MenuWebSettings& web, IOnlineMenuClient& client);
 void ApplyServicesSecurity(TQ_Menu& menu, const MenuWebSettings& web);
+
+// A menu text with its first ampersand doubled, so that it shows.
+std::string ShowFirstAmpersand(const std::string& text);
+
+// The online album identities the main frame offers in its File and Help
+// menus (commands 34528 upward, at most 16); the frame fills them when it is
+// made, from the online client, so without it there are none.
+inline constexpr uint32_t kFirstIdentityCommand = 34528;
+inline constexpr size_t kMaxIdentityItems = 16;
+const std::vector<OnlineIdentity>& MainFrameIdentities();
+void SetMainFrameIdentities(std::vector<OnlineIdentity> identities);
+
+// The identity chosen ("impersonate" of section "ybn"; "tovek" when unset).
+std::string ChosenOnlineIdentity();
+// Appends a separator and one item per identity when there is more than one;
+// the chosen one (compared without regard to case) is checked.
+void AppendIdentityItems(TQ_Menu& menu);
+// The command of an identity item: its record's name becomes the chosen
+// identity. False (nothing written) for an index beyond the records.
+bool ChooseOnlineIdentity(uint32_t command);
 
 // Removes a separator that ends the menu, in every sub-menu first.
 void TrimTrailingSeparators(TQ_Menu& menu);
@@ -64,6 +120,7 @@ struct MainFramePopupRecord {
     bool rightAligned = false;
     std::vector<uint32_t> ids;        // 0 for a separator
     std::vector<std::string> texts;
+    std::vector<bool> checked;
 };
 const MainFramePopupRecord& LastMainFramePopup();
 

@@ -9,7 +9,7 @@
 // CChildLayoutWndTmpl is the form of the windows that live as owned pop-ups
 // or children of the main window: SC_MOVE and SC_SIZE run the layout's own
 // move and size loop, the caption buttons maximise, restore and close
-// inside the layout, and a right click on the frame asks the main frame for
+// inside the layout, and a right click on the caption asks the main frame for
 // the frame's context menu.
 #pragma once
 
@@ -21,6 +21,7 @@
 #include "layout/windows/layout_wnd.h"
 #include "layout/windows/size_move_loop.h"
 #include "platform/afx/frame.h"
+#include "platform/afx/menu.h"
 #include "platform/desktop/input.h"
 #include "platform/ui/monitors.h"
 
@@ -132,16 +133,21 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == WM_LAYOUT_ACTIVATED) {
             OnActivated();
-            return 0;
+            return 1;
         }
         if (message == WM_LAYOUT_ACTIVATION_REFUSED) {
-            // Asked while another thread's window is active: through the main frame.
+            // Asked while another thread's window is active: through the main
+            // frame; 1 when the window is one of a layout's.
+            if (this->m_manager == nullptr) return 0;
             CWnd* main = LayoutServices().GetMainFrame();
-            if (main == nullptr || main->m_hWnd == nullptr) return 0;
+            if (main == nullptr || main->m_hWnd == nullptr) return 1;
             ::SetActiveWindow(main->m_hWnd);
             if (::GetActiveWindow() == main->m_hWnd) ::SetActiveWindow(this->m_hWnd);
-            return 0;
+            return 1;
         }
+        // The items of its own menus (the frame menu) take their states from its update handlers.
+        if (message == WM_INITMENUPOPUP && HIWORD(lParam) == 0 && wParam != 0)
+            AfxUpdateMenuItems(reinterpret_cast<HMENU>(wParam), this, false);
         if (message == WM_NCMOUSEMOVE && wParam >= HTLEFT && wParam <= HTBOTTOMRIGHT && this->GetLayoutDock() != nullptr)
             ShowDockingHint(this->m_hWnd);
         if (message == WM_NCMOUSELEAVE && this->GetLayoutDock() != nullptr) LayoutServices().SetMainFrameHintText("");
@@ -149,6 +155,10 @@ public:
         if (message == WM_FLOATSTATUS) return OnFloatStatus(wParam);
         if (message == WM_NCACTIVATE && m_stayActive && (::GetWindowLongPtr(this->m_hWnd, GWL_STYLE) & MFS_SYNCACTIVE))
             wParam = TRUE;
+        // A dialog's object meets its window only at WM_INITDIALOG: it follows its frame from there.
+        if (message == WM_INITDIALOG && this->m_hWnd != nullptr &&
+            !(::GetWindowLongPtr(this->m_hWnd, GWL_STYLE) & MFS_SYNCACTIVE))
+            OnNcCreated();
         const LRESULT result = CLayoutWndTmpl<T, B>::WindowProc(message, wParam, lParam);
         if (message == WM_NCCREATE && result != FALSE && this->m_hWnd != nullptr) OnNcCreated();
         if (message == WM_ACTIVATE && this->m_hWnd != nullptr) KeepFrameActive(wParam, lParam);
@@ -164,8 +174,8 @@ public:
             DoSizeMove(this->m_hWnd, wParam);
             return 0;
         }
-        if (message == WM_NCRBUTTONUP) {
-            // The frame's menu: "Bring to front upon mouse-click".
+        if (message == WM_NCRBUTTONUP && wParam == HTCAPTION) {
+            // The caption's menu: "Bring to front upon mouse-click".
             const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
             LayoutServices().ShowContextMenu(IDR_MENU_LAYOUT_CHILD, this->m_hWnd, at);
             return 0;
@@ -183,7 +193,9 @@ public:
                     target = h;
                     break;
                 }
-            const bool maximized = (GetWindowLongPtr(target, GWL_STYLE) & WS_MAXIMIZE) != 0;
+            auto* layoutWnd = dynamic_cast<CLayoutWnd*>(CWnd::FromHandlePermanent(target));
+            const bool maximized = layoutWnd != nullptr ? layoutWnd->IsMaximized()
+                                                        : (GetWindowLongPtr(target, GWL_STYLE) & WS_MAXIMIZE) != 0;
             ::SendMessage(target, WM_SYSCOMMAND, maximized ? SC_RESTORE : SC_MAXIMIZE, 0);
             return TRUE;
         }
@@ -201,6 +213,35 @@ public:
             return TRUE;
         }
         return T::OnCommand(wParam, lParam);
+    }
+
+    // The caption buttons' and the frame menu's updates.
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override {
+        if (code == CN_UPDATE_COMMAND_UI && extra != nullptr && info == nullptr) {
+            auto* ui = static_cast<CCmdUI*>(extra);
+            if (id == ID_MAIN_MAXIMIZE || id == ID_MAIN_RESTORE) {
+                UpdateCaptionButton(ui, id == ID_MAIN_RESTORE);
+                return TRUE;
+            }
+            if (id == ID_LAYOUT_BRING_TO_FRONT) {
+                ui->SetCheck(UpdateBringToFrontItem() ? 1 : 0);
+                return TRUE;
+            }
+        }
+        return T::OnCmdMsg(id, code, extra, info);
+    }
+
+    // A caption button (the update's control) of the current layout: none for
+    // a window always maximised there; maximise while not maximised, restore
+    // while maximised. Without the button, a manager or a layout nothing.
+    void UpdateCaptionButton(CCmdUI* ui, bool showWhileMaximized) {
+        if (ui->m_pOther == nullptr || ui->m_pOther->m_hWnd == nullptr || this->m_manager == nullptr) return;
+        if (this->m_manager->GetCurrentLayout() == nullptr) return;
+        _tLayoutWindowInfo record;
+        const bool always = this->m_manager->GetCurrentWindowInfo(this->m_id, &record) &&
+                            (record.flags & LAYOUT_WND_FLAG_ALWAYS_MAXIMIZED) != 0;
+        const bool show = !always && this->IsMaximized() == showWhileMaximized;
+        ::ShowWindow(ui->m_pOther->m_hWnd, show ? SW_SHOWNA : SW_HIDE);
     }
 
     // Whether the menu item "Bring to front upon mouse-click" is checked (the
@@ -241,16 +282,15 @@ private:
     // Whether the frame is active, so this window's caption stays drawn active.
     bool m_stayActive = false;
 
+    // The bits may come together: the style as it was decides the answer.
     LRESULT OnFloatStatus(WPARAM status) {
         const bool follows = (::GetWindowLongPtr(this->m_hWnd, GWL_STYLE) & MFS_SYNCACTIVE) != 0;
-        if (status & FS_SYNCACTIVE) return follows ? TRUE : FALSE;
+        if (status & (FS_ENABLE | FS_DISABLE)) ::EnableWindow(this->m_hWnd, (status & FS_ENABLE) ? TRUE : FALSE);
         if (follows && (status & (FS_ACTIVATE | FS_DEACTIVATE))) {
             m_stayActive = (status & FS_ACTIVATE) != 0;
             ::SendMessage(this->m_hWnd, WM_NCACTIVATE, m_stayActive ? TRUE : FALSE, 0);
         }
-        if (status & FS_ENABLE) ::EnableWindow(this->m_hWnd, TRUE);
-        if (status & FS_DISABLE) ::EnableWindow(this->m_hWnd, FALSE);
-        return 0;
+        return follows && (status & FS_SYNCACTIVE) ? TRUE : FALSE;
     }
 
     // Made: the window follows its frame, and is drawn as the foreground

@@ -340,6 +340,9 @@ CFrameWnd* CFrameWnd::GetTopLevelFrame() {
 
 LRESULT CFrameWnd::OnNcActivateMessage(WPARAM active, LPARAM lParam) {
     if (m_nFlags & WF_STAYACTIVE) active = TRUE;
+    // The floating windows are drawn as their frame is: a window of another
+    // program taking the activation from one of them leaves both inactive.
+    if (!(GetStyle() & WS_CHILD)) NotifyFloatingWindows(active ? FS_ACTIVATE : FS_DEACTIVATE);
     return DefWindowProc(WM_NCACTIVATE, active, lParam);
 }
 
@@ -354,6 +357,9 @@ void CFrameWnd::OnActivate(UINT state, CWnd* other, BOOL) {
             stay = true;
         } else if (auto* frame = dynamic_cast<CFrameWnd*>(gaining)) {
             stay = frame->GetTopLevelFrame() == top && gaining->SendMessage(WM_FLOATSTATUS, FS_SYNCACTIVE) != 0;
+        } else if (::GetAncestor(gaining->m_hWnd, GA_ROOTOWNER) == top->m_hWnd) {
+            // Another floating window of the frame (a dialog of its own) that follows it.
+            stay = gaining->SendMessage(WM_FLOATSTATUS, FS_SYNCACTIVE) != 0;
         }
     }
     if (stay)

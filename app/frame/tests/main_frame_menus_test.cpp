@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/frame/tests/frame_test_support.h"
+#include "app/shell/application_profile.h"
+#include "app/widgets/toolbars/cpu_display.h"
+#include "core/config/tests/config_manager_test_support.h"
+#include "core/messages/app_services.h"
 #include "gui/Spindo/main_menu_bar.h"
 #include "gui/Spindo/tq_menu.h"
 #include "platform/desktop/input.h"
@@ -25,17 +30,19 @@ private:
     CWnd& frame_;
 };
 
+// Opens the frame's menu of the resource, closed at once with Escape.
+const MainFramePopupRecord& OpenMenu(CWnd& frame, uint32_t resource) {
+    BarHost host(frame);
+    CMainMenuBar bar(&host);
+    plat::desktop::Key(VK_ESCAPE, true);
+    plat::desktop::Key(VK_ESCAPE, false);
+    EXPECT_TRUE(ShowMainFramePopupMenu(bar, &frame, resource, RECT{10, 10, 60, 30}, false));
+    return LastMainFramePopup();
+}
+
 class MainFrameMenus : public frame_test::ModelRoot {
 protected:
-    const MainFramePopupRecord& OpenWindowMenu() {
-        CMDIFrameWnd& frame = MakeFrame();
-        BarHost host(frame);
-        CMainMenuBar bar(&host);
-        plat::desktop::Key(VK_ESCAPE, true);
-        plat::desktop::Key(VK_ESCAPE, false);
-        EXPECT_TRUE(ShowMainFramePopupMenu(bar, &frame, kWindowMenu, RECT{10, 10, 60, 30}, false));
-        return LastMainFramePopup();
-    }
+    const MainFramePopupRecord& OpenWindowMenu() { return OpenMenu(MakeFrame(), kWindowMenu); }
 };
 
 TEST_F(MainFrameMenus, TheWindowMenuListsNineShownMoviesByNameAndMoreWindows) {
@@ -102,6 +109,167 @@ TEST(MainFrameServicesMenu, OnlineEntriesGoUnlessTheInstallationAllowsThem) {
         ApplyServicesSecurity(menu, MenuWebSettings{"on", "Friends"});
         EXPECT_EQ(Entries(menu), (std::vector<std::string>{"New", "Secure services", "Friends", "Exit"}));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The entries of a menu, sub-menus in brackets and separators as "-".
+std::string Outline(TQ_Menu& menu) {
+    std::string text;
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+        if (i > 0) text += '|';
+        const HMENU sub = ::GetSubMenu(menu.m_hMenu, i);
+        if (sub == nullptr && (menu.GetMenuState(static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR)) {
+            text += '-';
+            continue;
+        }
+        char item[128] = {};
+        const uintptr_t id = sub != nullptr ? reinterpret_cast<uintptr_t>(sub) : menu.GetMenuItemID(i);
+        menu.GetItemText(id, item, sizeof item, MF_BYCOMMAND);
+        text += item;
+        if (sub != nullptr)
+            for (const auto& own : menu.SubMenus())
+                if (own->m_hMenu == sub) text += "(" + Outline(*own) + ")";
+    }
+    return text;
+}
+
+// An online client that answers as told.
+struct ScriptedClient final : IOnlineMenuClient {
+    bool account = false;
+    std::string first, second;
+    bool mainService = false, transfer = false, host = false, guest = false, firstMode = false, uploads = false;
+    std::vector<OnlineIdentity> identities;
+    bool AccountTexts(std::string* a, std::string* b) override {
+        *a = first;
+        *b = second;
+        return account;
+    }
+    bool OffersMainService() override { return mainService; }
+    bool HasScreenTransfer() override { return transfer; }
+    bool ScreenTransferHostAvailable() override { return host; }
+    bool ScreenTransferGuestAvailable() override { return guest; }
+    bool AvailableInFirstMode() override { return firstMode; }
+    bool ReadUploadDestinations() override { return uploads; }
+    std::vector<OnlineIdentity> Identities() override { return identities; }
+};
+
+TEST(MainFrameServicesMenu, TheOnlineClientDecidesWhichOfItsEntriesStay) {
+    const auto client = [](auto tweak) {
+        ScriptedClient c;
+        tweak(c);
+        return c;
+    };
+    const struct {
+        const char* what;
+        ScriptedClient client;
+        MenuWebSettings web;
+        const char* outline;
+    } cases[] = {
+        {"absent: everything of it goes, the rest is left as it is", ScriptedClient{}, {},
+         "Account|Uploads(Upload to|Drafts)|New|-|Publish"},
+        {"account texts show their first ampersand; the main service keeps its item",
+         client([](ScriptedClient& c) { c.account = true; c.first = "Me & you"; c.mainService = true; }), {},
+         "Me && you|Album|Uploads(Upload to|Drafts)|New|-|Publish"},
+        {"an empty account text leaves the item's own",
+         client([](ScriptedClient& c) { c.account = true; }), {}, "Account|Uploads(Upload to|Drafts)|New|-|Publish"},
+        {"screen transfer with its host side only",
+         client([](ScriptedClient& c) { c.transfer = true; c.host = true; }), {},
+         "Account|Screen transfer(Host)|Uploads(Upload to|Drafts)|New|-|Publish"},
+        {"screen transfer with neither side", client([](ScriptedClient& c) { c.transfer = true; }), {},
+         "Account|Uploads(Upload to|Drafts)|New|-|Publish"},
+        {"first mode: the community names the upload item and the separator left last goes",
+         client([](ScriptedClient& c) { c.firstMode = true; c.uploads = true; }), {"", "Friends"},
+         "Account|Uploads(Friends)|New"},
+        {"first mode without the upload destinations: their sub-menu goes",
+         client([](ScriptedClient& c) { c.firstMode = true; }), {"", "Friends"}, "Account|New"},
+    };
+    for (const auto& c : cases) {
+        TQ_Menu menu;
+        menu.LoadFromResource(7403, kTQMenuDefaultStyle);
+        ScriptedClient answers = c.client;
+        ApplyServicesSecurity(menu, c.web, answers);
+        EXPECT_EQ(Outline(menu), c.outline) << c.what;
+    }
+}
+
+TEST(MainFrameServicesMenu, OnlyTheFirstAmpersandIsDoubled) {
+    EXPECT_EQ(ShowFirstAmpersand("A & B & C"), "A && B & C");
+    EXPECT_EQ(ShowFirstAmpersand("plain"), "plain");
+    EXPECT_EQ(ShowFirstAmpersand(""), "");
+}
+
+// The File menu of a frame over the program's own settings file, closed with Escape.
+class MainFrameIdentities : public config_test::ConfigEnvironment {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(CreateSampleBase());
+        SetAppServices(&ApplicationProfile());
+        ASSERT_TRUE(frame.CreateEx(0, nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr,
+                                   nullptr));
+    }
+    void TearDown() override {
+        SetMainFrameIdentities({});
+        frame.DestroyWindow();
+        SetAppServices(nullptr);
+        ReleaseSampleBase();
+        CWnd::DeleteTempMap();
+    }
+    const MainFramePopupRecord& OpenFileMenu() { return OpenMenu(frame, kFileMenu); }
+    config_test::OwnConfigManager config;
+    CFrameWnd frame;
+};
+
+TEST_F(MainFrameIdentities, TheFileMenuOffersTheIdentitiesWhenThereIsAChoice) {
+    const std::vector<UINT> plain{33114, 57601, 57602, 0, 57616, 0, 57665};
+    EXPECT_EQ(OpenFileMenu().ids, plain);
+    SetMainFrameIdentities({{"tovek", "Tovek (default)"}});
+    EXPECT_EQ(OpenFileMenu().ids, plain) << "one identity is no choice";
+
+    // The stored identity is matched without regard to case; the default is "tovek".
+    SetMainFrameIdentities({{"anna", "Anna"}, {"tovek", "Tovek"}, {"bert", "Bert & co"}});
+    const MainFramePopupRecord& shown = OpenFileMenu();
+    std::vector<UINT> ids = plain;
+    for (UINT id : {0u, 34528u, 34529u, 34530u}) ids.push_back(id);
+    EXPECT_EQ(shown.ids, ids);
+    EXPECT_EQ(shown.texts.back(), "Bert & co");
+    EXPECT_EQ(std::vector<bool>(shown.checked.end() - 3, shown.checked.end()), (std::vector<bool>{false, true, false}));
+    ASSERT_TRUE(ApplicationProfile().WriteIniText("ybn", "impersonate", "BERT", nullptr));
+    const std::vector<bool> checked = OpenFileMenu().checked;
+    EXPECT_EQ(std::vector<bool>(checked.end() - 3, checked.end()), (std::vector<bool>{false, false, true}));
+
+    // Choosing one stores its name; a command beyond the records writes nothing.
+    EXPECT_TRUE(ChooseOnlineIdentity(34528));
+    EXPECT_EQ(ChosenOnlineIdentity(), "anna");
+    EXPECT_FALSE(ChooseOnlineIdentity(34531));
+    EXPECT_FALSE(ChooseOnlineIdentity(34543));
+    EXPECT_EQ(ChosenOnlineIdentity(), "anna");
+}
+
+TEST_F(MainFrameIdentities, SixteenIdentitiesAtMost) {
+    std::vector<OnlineIdentity> many;
+    for (int i = 0; i < 20; ++i) many.push_back({"id" + std::to_string(i), "Identity " + std::to_string(i)});
+    SetMainFrameIdentities(many);
+    const MainFramePopupRecord& shown = OpenFileMenu();
+    EXPECT_EQ(shown.ids.back(), kFirstIdentityCommand + kMaxIdentityItems - 1);
+    EXPECT_EQ(std::count(shown.ids.begin(), shown.ids.end(), 0u), 3);
+    EXPECT_EQ(shown.ids.size(), 7u + 1u + kMaxIdentityItems);
+}
+
+TEST(FindDescendantControl, ADirectChildWinsOverADeeperOneThatComesFirst) {
+    CWnd top, first, deep, direct;
+    ASSERT_TRUE(top.CreateEx(0, nullptr, "top", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
+    ASSERT_TRUE(first.CreateEx(0, nullptr, "", WS_CHILD, 0, 0, 50, 50, top.m_hWnd, reinterpret_cast<HMENU>(1)));
+    ASSERT_TRUE(deep.CreateEx(0, nullptr, "", WS_CHILD, 0, 0, 10, 10, first.m_hWnd, reinterpret_cast<HMENU>(7)));
+    ASSERT_TRUE(direct.CreateEx(0, nullptr, "", WS_CHILD, 0, 0, 10, 10, top.m_hWnd, reinterpret_cast<HMENU>(7)));
+    EXPECT_EQ(FindDescendantControl(top.m_hWnd, 7), direct.m_hWnd);
+    direct.DestroyWindow();
+    EXPECT_EQ(FindDescendantControl(top.m_hWnd, 7), deep.m_hWnd);
+    EXPECT_EQ(FindDescendantControl(top.m_hWnd, 8), nullptr);
+    EXPECT_EQ(FindDescendantControl(nullptr, 7), nullptr);
+    top.DestroyWindow();
 }
 
 }  // namespace

@@ -636,6 +636,63 @@ TEST_F(MainFrameWindow, MenuButtonsOpenTheirSkinnedMenusBelowThemselves) {
     frame.reset();  // before the application
 }
 
+// An online client with the account's identities, as the frame asks it when it is made.
+struct IdentityClient final : IOnlineMenuClient {
+    std::vector<OnlineIdentity> Identities() override { return {{"tovek", "Tovek"}, {"anna", "Anna"}}; }
+};
+
+// What an update handler made of its item.
+struct EnableRecord final : CCmdUI {
+    int enabled = -1;
+    void Enable(BOOL on) override { enabled = on ? 1 : 0; }
+};
+
+TEST_F(MainFrameWindow, MenuButtonsOfferTheClientsIdentitiesHideTheHelpWizardAndTheNewsButtonFollowsItsControl) {
+    GenerateSkin();
+    IdentityClient client;
+    SetOnlineMenuClient(&client);
+    ASSERT_TRUE(Open());
+    SetOnlineMenuClient(nullptr);
+    frame->ShowWindow(SW_SHOW);
+    Pump();
+    PressKey(VK_ESCAPE);
+    ASSERT_TRUE(::PostMessage(frame->m_hWnd, WM_COMMAND, 5819, 0));
+    Pump();
+    const MainFramePopupRecord& shown = LastMainFramePopup();
+    ASSERT_GE(shown.ids.size(), 3u);
+    EXPECT_EQ(std::vector<UINT>(shown.ids.end() - 3, shown.ids.end()), (std::vector<UINT>{0, 34528, 34529}));
+    EXPECT_TRUE(shown.checked.back() == false && shown.checked[shown.checked.size() - 2]);  // "tovek", the default
+
+    // Without the news control the button is disabled; with it, as the control is.
+    EnableRecord news;
+    news.m_nID = CMainFrame::kNewsButton;
+    EXPECT_TRUE(news.DoUpdate(frame.get(), false));
+    EXPECT_EQ(news.enabled, 0);
+    CWnd* dialog = frame->TopToolBar()->GetToolDialog();
+    CWnd control;
+    ASSERT_TRUE(control.CreateEx(0, nullptr, "", WS_CHILD, 0, 0, 10, 10, dialog->m_hWnd,
+                                 reinterpret_cast<HMENU>(static_cast<intptr_t>(CMainFrame::kNewsButton))));
+    EXPECT_TRUE(news.DoUpdate(frame.get(), false));
+    EXPECT_EQ(news.enabled, 1);
+    control.EnableWindow(FALSE);
+    news.DoUpdate(frame.get(), false);
+    EXPECT_EQ(news.enabled, 0);
+    control.DestroyWindow();
+    SetMainFrameIdentities({});
+
+    // A help wizard in view is hidden when a menu button opens its menu.
+    CWnd wizard;
+    ASSERT_TRUE(wizard.CreateEx(0, nullptr, "wizard", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, frame->m_hWnd, nullptr));
+    frame->SetHelpWizardWindow(wizard.m_hWnd);
+    PressKey(VK_ESCAPE);
+    ASSERT_TRUE(::PostMessage(frame->m_hWnd, WM_COMMAND, 5820, 0));
+    Pump();
+    EXPECT_FALSE(::IsWindowVisible(wizard.m_hWnd));
+    EXPECT_EQ(LastMainFramePopup().resource, 420u);
+    frame->SetHelpWizardWindow(nullptr);
+    wizard.DestroyWindow();
+}
+
 TEST_F(MainFrameWindow, AMenuNearTheScreensEdgeStaysOnTheScreen) {
     GenerateSkin();
     ASSERT_TRUE(Open());
@@ -650,6 +707,26 @@ TEST_F(MainFrameWindow, AMenuNearTheScreensEdgeStaysOnTheScreen) {
     EXPECT_EQ(LastMainFramePopup().at.y, bottom);
     // A menu the resources do not have shows nothing.
     EXPECT_FALSE(ShowMainFramePopupMenu(frame->MenuBar(), frame.get(), 9999, RECT{0, 0, 10, 10}, false));
+
+    // Two monitors side by side, the second one lower: a button past the right
+    // edge of the rightmost one opens its menu at that edge, not beyond.
+    const std::vector<plat::ui::Monitor> before = plat::ui::GetMonitors();
+    plat::ui::Monitor left, rightmost;
+    left.area = left.work = RECT{0, 0, 1280, 1024};
+    left.primary = true;
+    rightmost.area = rightmost.work = RECT{1280, 200, 2560, 1224};
+    plat::ui::SetMonitors({left, rightmost});
+    PressKey(VK_ESCAPE);
+    EXPECT_TRUE(ShowMainFramePopupMenu(frame->MenuBar(), frame.get(), 423, RECT{2540, 300, 2600, 320}, false));
+    EXPECT_EQ(LastMainFramePopup().at.x, 2540);
+    PressKey(VK_ESCAPE);
+    EXPECT_TRUE(ShowMainFramePopupMenu(frame->MenuBar(), frame.get(), 423, RECT{2540, 300, 2600, 320}, true));
+    EXPECT_EQ(LastMainFramePopup().at.x, 2560);
+    EXPECT_EQ(LastMainFramePopup().at.y, 320);
+    PressKey(VK_ESCAPE);
+    EXPECT_TRUE(ShowMainFramePopupMenu(frame->MenuBar(), frame.get(), 423, RECT{2500, 1200, 2560, 1300}, false));
+    EXPECT_EQ(LastMainFramePopup().at.y, 1224);
+    plat::ui::SetMonitors(before);
 }
 
 }  // namespace main_frame_test

@@ -24,10 +24,11 @@ HWND OwnerWindow(const CCPUDisplayOwnerBase* owner) {
 
 HWND FindDescendantControl(HWND window, int id) {
     if (window == nullptr) return nullptr;
-    for (HWND child = ::GetWindow(window, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    // A direct child first, then the children's children depth first.
+    for (HWND child = ::GetWindow(window, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT))
         if (::GetDlgCtrlID(child) == id) return child;
+    for (HWND child = ::GetWindow(window, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT))
         if (HWND found = FindDescendantControl(child, id)) return found;
-    }
     return nullptr;
 }
 

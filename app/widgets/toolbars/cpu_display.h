@@ -38,5 +38,6 @@ bool IsCPUDisplayRegistered(const CCPUDisplayOwnerBase* owner);
 void BroadcastCPULoad(double percent);
 void BroadcastCPULoadCleared();
 
-// The first descendant of the window with the control id (depth first); null when none.
+// The window's direct child with the control id, else the first one found
+// depth first among its children; null when none.
 HWND FindDescendantControl(HWND window, int id);

@@ -220,8 +220,10 @@ TEST_F(LayoutWindowsTest, TheCaptionButtonsAndMenuActInsideTheLayout) {
     video->SendMessage(WM_COMMAND, ID_MAIN_CLOSE, 0);
     EXPECT_EQ(GetLayoutVisibleWindows() & kVideo, 0);
     EXPECT_FALSE(IsWindowVisible(video->m_hWnd));
-    // A right click on the frame asks for the frame's menu at the point.
+    // A right click on the caption asks for the frame's menu at the point.
     services.ClearRecords();
+    bin->SendMessage(WM_NCRBUTTONUP, HTRIGHT, MAKELPARAM(120, 505));
+    EXPECT_TRUE(services.MenuRequests().empty()) << "only the caption has the menu";
     bin->SendMessage(WM_NCRBUTTONUP, HTCAPTION, MAKELPARAM(120, 505));
     ASSERT_EQ(services.MenuRequests().size(), 1u);
     EXPECT_EQ(services.MenuRequests()[0].menuId, 9285);
