@@ -12,8 +12,12 @@
 #include "core/messages/message_box.h"
 #include "core/system/version_info.h"
 #include "core/text/string_table.h"
+#include "engine/video/geometry/source_sizes.h"
 #include "engine/video/output/output_draw.h"
+#include "engine/video/readers/media_frame_rates.h"
+#include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
+#include "model/objects/object_queries.h"
 #include "platform/afx/app.h"
 #include "platform/afx/cmd_target.h"
 #include "platform/afx/common_dialogs/color_dialog.h"
@@ -27,6 +31,8 @@ IMainFrameMonitorServices* g_monitor = nullptr;
 
 constexpr int32_t kMonitorQuestionIcon = 0x30;
 constexpr uint32_t kDemoSettingKind = 0x60009;
+constexpr uint32_t kSelectionVideo = 0x10;
+constexpr uint32_t kSelectionPicture = 0x2000;
 
 struct Preset {
     UINT command;
@@ -105,9 +111,22 @@ bool IMainFrameMonitorServices::ChooseColour(COLORREF* colour) {
     return true;
 }
 
-SelectionSize IMainFrameMonitorServices::SelectedObjectSize(int*, int*) {
-    TraceLine("Main frame: the sizes of video objects come with the video monitor, not built here\n");
-    return SelectionSize::Empty;
+SelectionSize IMainFrameMonitorServices::SelectedObjectSize(int* width, int* height) {
+    PlayListEntry* object = FindFirstSelectedObjectOfCurrentProject();
+    if (object == nullptr || object->ple_Projekt == nullptr) return SelectionSize::None;
+    const uint32_t material = MediaProjectMaterial(object->ple_Projekt);
+    FrameSize size;
+    if ((material & kSelectionVideo) != 0) {
+        size = GetObjectSourceSize(object);
+    } else if ((material & kSelectionPicture) != 0) {
+        size = GetObjectMediaSize(object);
+    } else {
+        return SelectionSize::None;
+    }
+    if (size.width <= 0 || size.height <= 0) return SelectionSize::Empty;
+    *width = size.width;
+    *height = size.height;
+    return SelectionSize::Size;
 }
 
 void IMainFrameMonitorServices::MonitorToProjectSize(ProjektInfo*) {

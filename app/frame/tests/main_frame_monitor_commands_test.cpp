@@ -181,6 +181,20 @@ TEST_F(MonitorCommandsTest, TheMonitorTakesTheSelectedVideosSize) {
     EXPECT_EQ(services.calls, (std::vector<std::string>{"size 1280x720"}));
 }
 
+// The program's own answer without a movie: nothing is selected, so 3964.
+TEST_F(MonitorCommandsTest, WithoutAMovieNothingIsSelectedForTheMonitorSize) {
+    struct OnlyMessages : IMainFrameMonitorServices {
+        std::vector<long> messages;
+        int sized = 0;
+        void ShowMessageId(long id) override { messages.push_back(id); }
+        bool SetMonitorSize(int, int) override { return ++sized > 0; }
+    } own;
+    MainFrameMonitorCommands plain(&own);
+    plain.OnCommand(kMonitorFromSelectionCommand);
+    EXPECT_EQ(own.messages, (std::vector<long>{kStringNoVideoSelected}));
+    EXPECT_EQ(own.sized, 0);
+}
+
 // A tutorial video that is found plays at once; without it the disc is asked
 // for: Cancel ends, OK looks again (and asks again while it is missing).
 TEST_F(MonitorCommandsTest, TutorialVideosAskForTheDiscUntilFoundOrCancelled) {
