@@ -5,6 +5,7 @@
 #include "app/preview/transport_services.h"
 #include "app/shell/application_profile.h"
 #include "core/log/logger.h"
+#include "core/messages/message_box.h"
 #include "core/memory/node_list.h"
 #include "core/usage/feature_use.h"
 #include "engine/audio/play/play_unit.h"
@@ -169,6 +170,14 @@ int IMainFrameToolServices::ThreadedHandlingFlags() {
 void IMainFrameToolServices::SetThreadedHandlingFlags(int flags) {
     if (!AppWriteIniInt(kThreadedSection, kThreadedKey, flags, nullptr))
         TraceLine("Main frame: the background loading switch has no settings file to go to\n");
+}
+
+void IMainFrameToolServices::SelectScanSource(HWND) {
+    ShowPlainMessageBox("Unable to load Twain Driver.", "", MB_OK);
+}
+
+void IMainFrameToolServices::Scan(HWND) {
+    TraceLine("Main frame: there is no scanner source to scan from\n");
 }
 
 void IMainFrameToolServices::ShowExplorerDatabase() {
@@ -376,6 +385,8 @@ bool MainFrameTools::OnCommand(UINT id, HWND frame) {
         case 34410:
         case 35006:
         case 8044: FlipSetting(id); return true;
+        case kSelectScanSourceCommand: s.SelectScanSource(frame); return true;
+        case kScanCommand: s.Scan(frame); return true;
         case 36841: s.SaveWorkspace(); return true;
         case 36842: s.DeleteWorkspace(); return true;
         case 36870: s.ResetWindowArrangement(); return true;
@@ -435,6 +446,7 @@ bool MainFrameTools::OnUpdate(CCmdUI* ui) {
         }
         case 8044: ui->SetCheck((settings.Flags6 & kFlags6DiscMakerAlternate) == 0 ? 1 : 0); return true;
         case 36842: s.UpdateDeleteWorkspace(ui); return true;
+        case kScanCommand: ui->Enable(s.ScannerKnowsSource()); return true;
         case 33076:
         case 33077:
         case 33257:

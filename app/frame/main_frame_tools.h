@@ -24,6 +24,8 @@ inline constexpr UINT kFirstMouseModeCommand = 482;
 inline constexpr UINT kLastMouseModeCommand = 493;
 inline constexpr UINT kToggleMouseModeCommand = 34216;
 inline constexpr UINT kContextHelpCommand = 57669;
+inline constexpr UINT kScanCommand = 32820;
+inline constexpr UINT kSelectScanSourceCommand = 32821;
 
 // The media preview's transport and the preview range.
 inline constexpr UINT kPreviewToStartCommand = 52370;
@@ -104,6 +106,12 @@ public:
     virtual void UpdateDeleteWorkspace(CCmdUI* ui);
     virtual bool LoadWorkspace(UINT command);
     virtual bool ResetWindowArrangement();
+    // The scanner: choosing its source, and scanning once a source is known.
+    // Without the scanning layer joined to the frame the driver cannot be
+    // loaded, so there is never a source and scanning stays disabled.
+    virtual void SelectScanSource(HWND frame);
+    virtual bool ScannerKnowsSource() { return false; }
+    virtual void Scan(HWND frame);
     // The media explorer moves to its media database (after the editing screen came up).
     virtual void ShowExplorerDatabase();
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/preview/transport_services.h"
+#include "core/messages/tests/message_box_test_support.h"
 #include "model/arrangement/project_info.h"
 #include "model/records/program_settings.h"
 #include "model/views/mouse_mode.h"
@@ -367,6 +368,23 @@ TEST_F(MainFrameToolsTest, DisplaySwitchesFlipTheirSettings) {
     services.threaded = 1;  // on, but the finer switches are off
     tools.OnUpdate(&loading);
     EXPECT_EQ(loading.check, 0);
+}
+
+// Without the scanning layer joined, choosing a source says the driver
+// cannot be loaded, and scanning stays disabled: there is never a source.
+TEST_F(MainFrameToolsTest, WithoutTheScanningLayerTheDriverIsReportedAndScanningIsDisabled) {
+    message_box_test::RecordingMessageBoxUi boxes;
+    SetMessageBoxUi(&boxes);
+    IMainFrameToolServices plain;
+    MainFrameTools frameTools(&plain);
+    EXPECT_TRUE(frameTools.OnCommand(kSelectScanSourceCommand, nullptr));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "Unable to load Twain Driver.");
+    EXPECT_TRUE(boxes.shown[0].plain);
+    RecordingCmdUi scan(kScanCommand);
+    ASSERT_TRUE(frameTools.OnUpdate(&scan));
+    EXPECT_EQ(scan.enabled, 0);
+    SetMessageBoxUi(nullptr);
 }
 
 // Commands of parts not built yet are taken (not routed further) and say so; others are not these.
