@@ -118,7 +118,8 @@ void IMainFrameToolServices::RedrawCurrentProjectTracks() {
     TraceLine("Main frame: the tracks are drawn again once the arranger's drawing is there\n");
 }
 
-bool IMainFrameToolServices::SelectDrawModeButton(CWnd*, UINT) { return false; }
+bool IMainFrameToolServices::IsDrawModeButton(CWnd*) { return false; }
+void IMainFrameToolServices::SelectDrawModeButton(CWnd*, UINT) {}
 ProjektInfo* IMainFrameToolServices::PreviewProject() { return FrameServices().GetGraphicsProject(); }
 ProjektInfo* IMainFrameToolServices::PlayingProject() { return GetPlayingProjectNow(); }
 bool IMainFrameToolServices::IsPlaying() { return PlayingProject() != nullptr; }
@@ -218,7 +219,9 @@ void MainFrameTools::UpdateMouseMode(CCmdUI* ui) {
     if (ui->m_pOther == nullptr) return;  // a menu item keeps its state
     const uint32_t k = MouseModeFromCommand(static_cast<int32_t>(ui->m_nID));
     const bool current = GetMouseMode() == k;
-    if (Services().SelectDrawModeButton(ui->m_pOther, ui->m_nID)) {
+    if (Services().IsDrawModeButton(ui->m_pOther)) {
+        // Only the button of the current mode is visible.
+        if (current) Services().SelectDrawModeButton(ui->m_pOther, ui->m_nID);
         ui->m_pOther->ShowWindow(current ? SW_SHOW : SW_HIDE);
         return;
     }
@@ -420,7 +423,11 @@ bool MainFrameTools::OnUpdate(CCmdUI* ui) {
         UpdateMediaPreviewTransport(ui, TransportServices().PreviewState(), kPreviewPlayCommand);
         return true;
     }
-    const ProgramSettings settings = ProgramSettingsSnapshot();
+    // One setting read under the settings' lock.
+    const auto setting = [](int32_t ProgramSettings::*field) {
+        ProgramSettingsAccess settings;
+        return (*settings).*field;
+    };
     switch (id) {
         case kPreviewControlCommand: {
             const uint32_t state = TransportServices().PreviewState();
@@ -433,18 +440,18 @@ bool MainFrameTools::OnUpdate(CCmdUI* ui) {
         case 33400:
         case 33401:
         case 34663: ui->Enable(s.CanUsePreviewRange()); return true;
-        case 33261: ui->SetCheck((settings.Flags2 & kFlags2ToolTips) != 0 ? 1 : 0); return true;
-        case 34309: ui->SetCheck((settings.DrawModeArranger & kDrawModeArrangerAlternate) != 0 ? 1 : 0); return true;
+        case 33261: ui->SetCheck((setting(&ProgramSettings::Flags2) & kFlags2ToolTips) != 0 ? 1 : 0); return true;
+        case 34309: ui->SetCheck((setting(&ProgramSettings::DrawModeArranger) & kDrawModeArrangerAlternate) != 0 ? 1 : 0); return true;
         case 34410:
             ui->Enable(TRUE);
-            ui->SetCheck((settings.DrawModeArranger & kDrawModeArrangerTransitionIcons) != 0 ? 1 : 0);
+            ui->SetCheck((setting(&ProgramSettings::DrawModeArranger) & kDrawModeArrangerTransitionIcons) != 0 ? 1 : 0);
             return true;
         case 35006: {
             const int flags = s.ThreadedHandlingFlags();
             ui->SetCheck((flags & kThreadedAllSwitches) == kThreadedAllSwitches ? 1 : 0);
             return true;
         }
-        case 8044: ui->SetCheck((settings.Flags6 & kFlags6DiscMakerAlternate) == 0 ? 1 : 0); return true;
+        case 8044: ui->SetCheck((setting(&ProgramSettings::Flags6) & kFlags6DiscMakerAlternate) == 0 ? 1 : 0); return true;
         case 36842: s.UpdateDeleteWorkspace(ui); return true;
         case kScanCommand: ui->Enable(s.ScannerKnowsSource()); return true;
         case 33076:

@@ -70,9 +70,10 @@ public:
     // Every track of the current project drawn again (the stretch mode shows
     // its handles on the objects).
     virtual void RedrawCurrentProjectTracks();
-    // A tool button whose parent is a draw-mode window: that window shows the
-    // button of the mode (false: not such a button).
-    virtual bool SelectDrawModeButton(CWnd* control, UINT command);
+    // A tool button whose parent is a draw-mode window, and that window
+    // selecting the button of the mode.
+    virtual bool IsDrawModeButton(CWnd* control);
+    virtual void SelectDrawModeButton(CWnd* control, UINT command);
     // The transport of the main preview window.
     virtual ProjektInfo* PreviewProject();
     virtual ProjektInfo* PlayingProject();

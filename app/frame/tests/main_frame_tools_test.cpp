@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/afx/cmd_target.h"
 #include "platform/afx/wnd.h"
 #include "platform/base/clock.h"
+#include "platform/ui/window.h"
 
 namespace {
 
@@ -31,6 +33,12 @@ public:
     bool allowThreaded = true;
     int threaded = 31;
     bool rangeUsable = false;
+    std::vector<CWnd*> drawModeButtons;
+
+    bool IsDrawModeButton(CWnd* control) override {
+        return std::find(drawModeButtons.begin(), drawModeButtons.end(), control) != drawModeButtons.end();
+    }
+    void SelectDrawModeButton(CWnd*, UINT command) override { calls.push_back("select " + std::to_string(command)); }
 
     void RecordFeatureUse(const char* section, const char* key) override { uses.push_back(std::string(section) + "/" + key); }
     void StartContextHelp(HWND) override { ++contextHelp; }
@@ -165,6 +173,23 @@ TEST_F(MainFrameToolsTest, ModeMenuItemsKeepTheirStateAndButtonsFollowTheMode) {
     tools.OnUpdate(&object);
     EXPECT_EQ(curve.check, 1);
     EXPECT_EQ(object.check, 0);
+
+    // On a draw-mode window only the current mode's button is visible, and selected there.
+    CWnd curveButton, objectButton;
+    ASSERT_TRUE(curveButton.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr));
+    ASSERT_TRUE(objectButton.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr));
+    services.drawModeButtons = {&curveButton, &objectButton};
+    RecordingCmdUi onCurve(484), onObject(483);
+    onCurve.m_pOther = &curveButton;
+    onObject.m_pOther = &objectButton;
+    tools.OnUpdate(&onCurve);
+    tools.OnUpdate(&onObject);
+    EXPECT_TRUE(::IsWindowVisible(curveButton.m_hWnd));
+    EXPECT_FALSE(::IsWindowVisible(objectButton.m_hWnd));
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"select 484"}));
+    EXPECT_EQ(onCurve.check, -1);
+    curveButton.DestroyWindow();
+    objectButton.DestroyWindow();
 }
 
 // The transport's elements by state: without the media-preview bit all are
