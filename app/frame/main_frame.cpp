@@ -29,6 +29,7 @@
 #include "gui/Spindo/tq_menu.h"
 #include "gui/library/skin_values.h"
 #include "gui/windows/safe_windows.h"
+#include "layout/workspaces/workspace_commands.h"
 #include "model/arrangement/project_info.h"
 #include "model/projects/project_close.h"
 #include "model/projects/saving/autosave.h"
@@ -65,6 +66,99 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(ID_FILE_OPEN, OnLoadMovie)
     ON_COMMAND_RANGE(kFirstIdentityCommand, kFirstIdentityCommand + kMaxIdentityItems - 1, OnIdentityCommand)
     ON_UPDATE_COMMAND_UI(CMainFrame::kNewsButton, OnUpdateNewsButton)
+    // The program-wide tool, monitor, explorer, video and settings commands.
+    ON_COMMAND_EX_RANGE(kFirstMouseModeCommand, kLastMouseModeCommand, OnFrameToolCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(kFirstMouseModeCommand, kLastMouseModeCommand, OnUpdateFrameTool)
+    ON_COMMAND_EX_RANGE(kToggleMouseModeCommand, kToggleMouseModeCommand, OnFrameToolCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(kToggleMouseModeCommand, kToggleMouseModeCommand, OnUpdateFrameTool)
+    ON_COMMAND_EX_RANGE(52370, 52381, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(52400, 52400, OnFrameToolCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(52370, 52400, OnUpdateFrameTool)
+    ON_UPDATE_COMMAND_UI_RANGE(33394, 33394, OnUpdateFrameTool)
+    ON_UPDATE_COMMAND_UI_RANGE(1012, 1012, OnUpdateFrameTool)
+    ON_UPDATE_COMMAND_UI_RANGE(2906, 2906, OnUpdateFrameTool)
+    ON_COMMAND_EX_RANGE(33396, 33399, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(33400, 33400, OnFrameToolCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(33400, 33400, OnUpdateFrameTool)
+    ON_UPDATE_COMMAND_UI_RANGE(33401, 33401, OnUpdateFrameTool)
+    ON_COMMAND_EX_RANGE(34663, 34663, OnFrameToolCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(34663, 34663, OnUpdateFrameTool)
+    ON_COMMAND_EX_RANGE(33261, 33261, OnFrameToolCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(33261, 33261, OnUpdateFrameTool)
+    ON_COMMAND_EX_RANGE(34309, 34309, OnFrameToolCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(34309, 34309, OnUpdateFrameTool)
+    ON_COMMAND_EX_RANGE(34410, 34410, OnFrameToolCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(34410, 34410, OnUpdateFrameTool)
+    ON_COMMAND_EX_RANGE(35006, 35006, OnFrameToolCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(35006, 35006, OnUpdateFrameTool)
+    ON_COMMAND_EX_RANGE(8044, 8044, OnFrameToolCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(8044, 8044, OnUpdateFrameTool)
+    ON_COMMAND_EX_RANGE(34957, 34957, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(kScanCommand, kSelectScanSourceCommand, OnFrameToolCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(kScanCommand, kScanCommand, OnUpdateFrameTool)
+    ON_COMMAND_EX_RANGE(33478, 33478, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(33470, 33470, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(34174, 34174, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(33471, 33471, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(33479, 33479, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(33496, 33496, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(33599, 33599, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(36790, 36793, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(36795, 36795, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(34745, 34745, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(36858, 36858, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(34229, 34229, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(34546, 34546, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(35208, 35208, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(36789, 36789, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(36825, 36825, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(36841, 36841, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(36842, 36842, OnFrameToolCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(36842, 36842, OnUpdateFrameTool)
+    ON_COMMAND_EX_RANGE(layout::kLayoutCommandFirst, layout::kLayoutCommandFirst + 99, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(36843, 36843, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(36870, 36870, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(36875, 36875, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(36880, 36880, OnFrameToolCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(33076, 33076, OnUpdateFrameTool)
+    ON_UPDATE_COMMAND_UI_RANGE(33077, 33077, OnUpdateFrameTool)
+    ON_UPDATE_COMMAND_UI_RANGE(33257, 33257, OnUpdateFrameTool)
+    ON_UPDATE_COMMAND_UI_RANGE(34659, 34659, OnUpdateFrameTool)
+    ON_UPDATE_COMMAND_UI_RANGE(34660, 34660, OnUpdateFrameTool)
+    ON_COMMAND_EX_RANGE(33109, 33109, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(33156, 33158, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(kMonitorFromSelectionCommand, 33208, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(33285, 33285, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(33286, 33286, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(33288, 33288, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(33293, 33293, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(33408, 33408, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(33415, 33415, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(33421, 33421, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(33621, 33623, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(34523, 34524, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(34974, 34975, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(33391, 33391, OnFrameToolCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(33391, 33391, OnUpdateFrameTool)
+    ON_COMMAND_EX_RANGE(33312, 33312, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(33313, 33313, OnFrameToolCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(33313, 33313, OnUpdateFrameTool)
+    ON_COMMAND_EX_RANGE(kFirstTutorialCommand, kLastTutorialCommand, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(33499, 33499, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(kFirstCommercialCommand, kLastCommercialCommand, OnFrameToolCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(kFirstCommercialCommand, kLastCommercialCommand, OnUpdateFrameTool)
+    ON_COMMAND_EX_RANGE(34263, 34263, OnFrameToolCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(34263, 34263, OnUpdateFrameTool)
+    ON_COMMAND_EX_RANGE(34265, 34267, OnFrameToolCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(34265, 34267, OnUpdateFrameTool)
+    ON_COMMAND_EX_RANGE(34268, 34268, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(34293, 34293, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(34554, 34554, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(kFirstMonitorPresetCommand, kLastMonitorPresetCommand, OnFrameToolCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(kFirstMonitorPresetCommand, kLastMonitorPresetCommand, OnUpdateFrameTool)
+    ON_COMMAND_EX_RANGE(kDemoProjectCommand, kDemoProjectCommand, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(kResetSettingsCommand, kResetSettingsCommand, OnFrameToolCommand)
+    ON_COMMAND_EX_RANGE(35283, 35283, OnFrameToolCommand)
 END_MESSAGE_MAP()
 
 namespace {
@@ -414,6 +508,16 @@ void CMainFrame::OnIdentityCommand(UINT id) { ChooseOnlineIdentity(id); }
 void CMainFrame::OnUpdateNewsButton(CCmdUI* ui) {
     const HWND control = FindDescendantControl(m_hWnd, static_cast<int>(kNewsButton));
     ui->Enable(control != nullptr && IsWindowEnabledSafe(CWnd::FromHandle(control)));
+}
+
+BOOL CMainFrame::OnFrameToolCommand(UINT id) {
+    // The explorer's database comes up on the editing screen.
+    if (id == 35208) SetMainScreenMode(0, 1);
+    return tools_.OnCommand(id, GetSafeHwnd()) || monitorCommands_.OnCommand(id);
+}
+
+void CMainFrame::OnUpdateFrameTool(CCmdUI* ui) {
+    if (!tools_.OnUpdate(ui) && !monitorCommands_.OnUpdate(ui)) ui->ContinueRouting();
 }
 
 void CMainFrame::OnMenuButton(UINT id) {

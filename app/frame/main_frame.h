@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "app/frame/main_frame_monitor_commands.h"
+#include "app/frame/main_frame_tools.h"
 #include "app/frame/screen_modes.h"
 #include "app/frame/work_display_hints.h"
 #include "app/skin/main_frame_skin.h"
@@ -193,6 +195,9 @@ private:
     // "New movie" and "Load movie", reached while no document takes them.
     void OnNewMovie();
     void OnLoadMovie();
+    // The program-wide tool, monitor, explorer, tutorial and settings commands.
+    BOOL OnFrameToolCommand(UINT id);
+    void OnUpdateFrameTool(CCmdUI* ui);
     void ApplyRoundCorners(int width, int height);
     void RunCaptionButton(int button);
     void ReleaseOwned();
@@ -216,6 +221,8 @@ private:
     UINT lastMenuButton_ = 0;
     HWND helpWizard_ = nullptr;
     std::unique_ptr<MainFrameShortcuts> shortcuts_;
+    MainFrameTools tools_;
+    MainFrameMonitorCommands monitorCommands_;
     bool appActive_ = true;
     bool registered_ = false;
 };

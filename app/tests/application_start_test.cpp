@@ -23,6 +23,7 @@
 #include "app/frame/main_frame_access.h"
 #include "app/frame/screen_modes.h"
 #include "app/frame/main_frame_layout.h"
+#include "app/frame/main_frame_monitor_commands.h"
 #include "app/frame/work_display_hints.h"
 #include "app/program_start_steps.h"
 #include "app/shell/application_small_services.h"
@@ -516,6 +517,40 @@ TEST(ApplicationStart, TheSettingsResetPutsTheFileAsideAtExit) {
     EXPECT_FALSE(fs::exists(IniPath()));
     EXPECT_EQ(plat::ProfileGetString(backup, "Mine", "Keep", "<none>"), "5");
     EXPECT_EQ(plat::ProfileGetString(backup, "Special", "NormalAbort", "<none>"), "1");
+    EXPECT_EQ(plat::ProfileGetString(backup, "Old", "Gone", "<none>"), "<none>");
+    std::error_code ec;
+    fs::remove(backup, ec);
+}
+
+// The user's way to the same reset: the settings-reset command answered with
+// Continue sets the application's flag and asks for the restart; the exit
+// then keeps the former settings as ".bak" in place of an older one.
+TEST(ApplicationStart, TheSettingsResetCommandLeavesTheFormerSettingsInTheBackup) {
+    WriteIni("[Special]\nNormalAbort=1\n[Mine]\nKeep=7\n");
+    const std::string backup = fs::path(IniPath()).replace_extension(".bak").string();
+    std::ofstream(backup) << "[Old]\nGone=1\n";
+    struct Continuing : IMainFrameMonitorServices {
+        int restarts = 0;
+        std::string asked;
+        bool Ask(const std::string& text, long, long) override {
+            asked = text;
+            return true;
+        }
+        bool RequestRestart() override { return ++restarts > 0; }
+    } services;
+    std::ostringstream out, err;
+    vidcraft::ProgramStartSteps steps(out, err);
+    {
+        CWem4App app(steps, {}, true);
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_TRUE(ResetProgramSettings(services));
+        EXPECT_TRUE(app.ResetRequested());
+        app.ExitInstance();
+    }
+    EXPECT_EQ(services.restarts, 1);
+    EXPECT_NE(services.asked.find(backup), std::string::npos) << services.asked;
+    EXPECT_FALSE(fs::exists(IniPath()));
+    EXPECT_EQ(plat::ProfileGetString(backup, "Mine", "Keep", "<none>"), "7");
     EXPECT_EQ(plat::ProfileGetString(backup, "Old", "Gone", "<none>"), "<none>");
     std::error_code ec;
     fs::remove(backup, ec);

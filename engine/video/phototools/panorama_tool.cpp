@@ -1,14 +1,11 @@
 #include "engine/video/phototools/panorama_tool.h"
 
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <thread>
 
 #include "core/config/program_folders.h"
 #include "core/log/logger.h"
@@ -20,8 +17,7 @@
 #include "model/arrangement/sample_info.h"
 #include "model/objects/object_queries.h"
 #include "model/thumbnails/thumbnails_stretch.h"
-
-extern char** environ;
+#include "platform/fs/process.h"
 
 namespace {
 
@@ -55,19 +51,10 @@ std::string FolderOf(const ProjektInfo* media) {
 
 bool LaunchPhotoToolProgram(const std::vector<std::string>& argv) {
     if (argv.empty() || argv[0].empty()) return false;
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    if (::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) {
+    if (!plat::SpawnProcess(argv, plat::kSpawnShown, plat::SpawnWait::None).started) {
         TraceLevel(3, "LaunchPhotoToolProgram: %s cannot be started\n", argv[0].c_str());
         return false;
     }
-    // The program runs on its own; its end is collected so that it leaves no zombie.
-    std::thread([pid] {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-    }).detach();
     return true;
 }
 
