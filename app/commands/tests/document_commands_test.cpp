@@ -95,7 +95,8 @@ const std::set<CommandFamily> kBuiltFamilies = {CommandFamily::kEditing,       C
                                                  CommandFamily::kDisplayFormat, CommandFamily::kScreenLayout,
                                                  CommandFamily::kObjectTools,   CommandFamily::kAudioObjects,
                                                  CommandFamily::kVideoObjects,  CommandFamily::kTitles,
-                                                 CommandFamily::kMarkers};
+                                                 CommandFamily::kMarkers,
+                                                 CommandFamily::kCaptureImport};
 
 // Spans of "a b-c ..." lists.
 std::vector<std::pair<UINT, UINT>> Spans(const char* list) {
@@ -236,11 +237,10 @@ TEST_F(DocumentCommands, ACommandOfAFamilyNotBuiltIsGreyedAndWritesOneLine) {
         UINT id;
         CommandFamily family;
     };
-    // With an update row of its own (a tools entry), without one (the score builder, a
-    // transport command), an extended one and a range with its update range.
-    const Case cases[] = {{7430, CommandFamily::kToolsTransport}, {32827, CommandFamily::kCaptureImport},
-                          {36782, CommandFamily::kToolsTransport}, {33405, CommandFamily::kCaptureImport},
-                          {34850, CommandFamily::kCaptureImport}, {5701, CommandFamily::kOnline}};
+    // With an update row of its own (a tools entry), without one (a transport
+    // command), and an online entry.
+    const Case cases[] = {{7430, CommandFamily::kToolsTransport}, {36782, CommandFamily::kToolsTransport},
+                          {5701, CommandFamily::kOnline}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(Update(c.id).enabled, 0);
