@@ -98,6 +98,12 @@ void CTwain::Release() {
     source_.clear();
 }
 
+bool BindScannerOrSay(CTwain& twain, HWND owner) {
+    if (twain.Bind(owner)) return true;
+    ShowMessageBox(plat::devices::kTwainLoadFailedText, MB_OK, 0);
+    return false;
+}
+
 ScanStoreResult StoreScannedPicture(const uint8_t* packed, size_t bytes, const ScanSaveSettings& settings,
                                     std::string& savedPath) {
     savedPath.clear();

@@ -62,6 +62,11 @@ private:
     std::list<std::vector<uint8_t>> pictures_;
 };
 
+// Binds the scanner before the source choice; without the scanner library
+// the message "Unable to load Twain Driver." is shown and false returned, so
+// that scanning stays disabled (no source is known).
+bool BindScannerOrSay(CTwain& twain, HWND owner);
+
 // Where and how an arrived picture is saved: the scan folder, the base name,
 // kScanFormatBmp or kScanFormatJpeg, the automatic numbering.
 struct ScanSaveSettings {

@@ -1,8 +1,7 @@
 // The scanner over SANE's "test" backend (SANE_CONFIG_DIR names only it):
 // pictures posted to the owner window and held by the scanner; without
 // libsane nothing binds. An arrived picture saved as BMP or JPEG under the
-// scan settings, a compressed or malformed one refused with message 4269,
-// and the saved file inserted into a movie.
+// scan settings, a compressed or malformed one refused with message 4269.
 
 #include "engine/video/import/scanner.h"
 
@@ -113,6 +112,11 @@ TEST_F(Scanner, WithoutLibsaneNothingBindsAndNothingIsScanned) {
     EXPECT_FALSE(twain.LookUpDefaultSource());
     EXPECT_TRUE(twain.Sources().empty());
     EXPECT_EQ(twain.Acquire(-1), kAcquireFailed);
+    // The source choice says why, and no source is known afterwards.
+    EXPECT_FALSE(BindScannerOrSay(twain, nullptr));
+    ASSERT_EQ(boxes_.texts.size(), 1u);
+    EXPECT_EQ(boxes_.texts[0], "Unable to load Twain Driver.");
+    EXPECT_FALSE(twain.KnowsSource());
 }
 
 TEST_F(Scanner, ArrivedPicturesAreSavedAsBmpNumberedOrRefusedWith4269) {
