@@ -2,7 +2,13 @@
 
 #include <atomic>
 
+#include "core/files/path_helpers.h"
 #include "core/log/absent_note.h"
+#include "core/log/logger.h"
+#include "engine/video/phototools/panorama_tool.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/objects/object_queries.h"
 #include "core/messages/service_slot.h"
 
 namespace {
@@ -88,18 +94,6 @@ int ICaptureImportServices::FindPhotoEditorProgram() {
     Absent("FindPhotoEditorProgram");
     return 0;
 }
-bool ICaptureImportServices::StartPhotoScan(const std::string&) {
-    Absent("StartPhotoScan");
-    return false;
-}
-bool ICaptureImportServices::EditWaveExternally(ProjektInfo*, const std::string&) {
-    Absent("EditWaveExternally");
-    return false;
-}
-bool ICaptureImportServices::EditPictureExternally(ProjektInfo*, const std::string&) {
-    Absent("EditPictureExternally");
-    return false;
-}
 bool ICaptureImportServices::ConfigureDrawingProgram(int) {
     Absent("ConfigureDrawingProgram");
     return false;
@@ -139,6 +133,39 @@ bool ICaptureImportServices::OpenPerformanceWindow() {
 bool ICaptureImportServices::OpenContentLibrary(CWnd*, int, int, int) {
     Absent("OpenContentLibrary");
     return false;
+}
+
+namespace {
+
+// The media file of the project's current object; empty without one.
+std::string CurrentObjectFile(ProjektInfo* pi) {
+    const PlayListEntry* ple = pi != nullptr ? GetCurrentObject(pi) : nullptr;
+    if (ple == nullptr || ple->ple_Projekt == nullptr) return {};
+    return MakePathStr(ple->ple_Projekt->pi_DirName, ple->ple_Projekt->pi_FileName);
+}
+
+bool StartEditor(const std::string& editor, const std::string& file) {
+    if (editor.empty()) return false;
+    std::vector<std::string> argv{editor};
+    if (!file.empty()) argv.push_back(file);
+    if (LaunchPhotoToolProgram(argv)) return true;
+    TraceLine("%s cannot be started\n", editor.c_str());
+    return false;
+}
+
+}  // namespace
+
+// The outside programs start with the file as their one argument, never through a shell.
+bool ICaptureImportServices::StartPhotoScan(const std::string& photoEditor) { return StartEditor(photoEditor, {}); }
+
+bool ICaptureImportServices::EditWaveExternally(ProjektInfo* pi, const std::string& audioEditor) {
+    const std::string file = CurrentObjectFile(pi);
+    return !file.empty() && StartEditor(audioEditor, file);
+}
+
+bool ICaptureImportServices::EditPictureExternally(ProjektInfo* pi, const std::string& photoEditor) {
+    const std::string file = CurrentObjectFile(pi);
+    return !file.empty() && StartEditor(photoEditor, file);
 }
 
 namespace {

@@ -2,11 +2,12 @@
 // What the document's capture, import, disc and outside-program commands ask
 // of the parts that are not built yet: the recording and capture windows,
 // the export and batch conversion, the disc burning program, the audio CD
-// import, the outside photo and audio editors, the media explorer's
+// import, the outside photo and audio editors' paths, the media explorer's
 // locations, the project properties, the performance window, the online
 // content library and the main frame's download commands. Until their owners
 // install answers, every default does nothing, answers "not done" (false,
-// empty, -1) and writes one log line at first use. User-interface thread only.
+// empty, -1) and writes one log line at first use; only the editors' starts
+// are real (the program by argument vector, no shell). User-interface thread only.
 
 #include <string>
 
@@ -55,6 +56,9 @@ public:
     virtual std::string AudioEditorPath();
     // Where the photo editor was found: below 2 when no photo product of the maker is there.
     virtual int FindPhotoEditorProgram();
+    // The editors start with the current object's media file as their one
+    // argument (the photo scan with none); false without an editor, an
+    // object or when the program cannot be started.
     virtual bool StartPhotoScan(const std::string& photoEditor);
     virtual bool EditWaveExternally(ProjektInfo* pi, const std::string& audioEditor);
     virtual bool EditPictureExternally(ProjektInfo* pi, const std::string& photoEditor);

@@ -6,10 +6,14 @@
 
 #include "app/commands/capture_import_commands.h"
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 
 #include "app/commands/capture_import_services.h"
 #include "app/commands/tests/command_family_test_support.h"
+#include "core/files/path_helpers.h"
 #include "core/messages/app_services.h"
 
 namespace {
@@ -198,6 +202,37 @@ TEST_F(CaptureImportCommands, ExplorerShortcutsAskTheExplorerOrShowAFolder) {
     EXPECT_EQ(Run(33434), "location:3:/fx/video/VideoMixFX");
     EXPECT_EQ(Run(33389), "location:3:/fx/audio/");
     EXPECT_TRUE(boxes_.texts.empty());
+}
+
+// The editors' paths only: their starts are the program's own.
+class EditorPaths final : public ICaptureImportServices {
+public:
+    std::string editor;
+    std::string PhotoEditorPath() override { return editor; }
+    std::string AudioEditorPath() override { return editor; }
+    int FindPhotoEditorProgram() override { return 2; }
+};
+
+TEST_F(CaptureImportCommands, TheEditorsStartWithTheSelectedObjectsFileAsTheirArgument) {
+    EditorPaths paths;
+    SetCaptureImportServices(&paths);
+    const std::string out = TempPath("editor-args.txt");
+    paths.editor = TempPath("editor.sh");
+    std::ofstream(paths.editor) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << out << ".part' && mv '" << out << ".part' '"
+                                << out << "'\n";
+    std::filesystem::permissions(paths.editor, std::filesystem::perms::owner_all);
+    // Nothing selected: nothing starts, and the command says so.
+    EXPECT_TRUE(Command(33212, movie_));
+    EXPECT_NE(Messages().find("The audio editor is not available"), std::string::npos) << Messages();
+    PlayListEntry* ple = Select(Add(0, 0, 1000));
+    ASSERT_NE(ple, nullptr);
+    boxes_.texts.clear();
+    EXPECT_TRUE(Command(33212, movie_));
+    EXPECT_TRUE(boxes_.texts.empty()) << Messages();
+    for (int i = 0; i < 400 && !std::filesystem::exists(out); ++i) usleep(10000);
+    std::ifstream in(out);
+    std::string argument((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(argument, MakePathStr(ple->ple_Projekt->pi_DirName, ple->ple_Projekt->pi_FileName));
 }
 
 }  // namespace
