@@ -15,7 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/video/bitmaps/picture_files.h"
 #include "engine/video/import/scan_pictures.h"
+#include "engine/video/import/scan_settings_dialog.h"
+#include "core/messages/app_services.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "platform/base/byte_order.h"
 #include "platform/ui/message_queue.h"
@@ -166,6 +169,49 @@ TEST_F(Scanner, ArrivedPicturesAreSavedAsBmpNumberedOrRefusedWith4269) {
     size_t files = 0;
     for (const auto& e : fs::directory_iterator(TempFolder())) files += e.path().extension() == ".bmp";
     EXPECT_EQ(files, 2u);
+}
+
+class ScanSettingsDialog : public Scanner {
+protected:
+    void TearDown() override {
+        CTwainSettingsDlg::OnShown() = nullptr;
+        vidcraft::video::SetScannerJpegQuality(0);
+        Scanner::TearDown();
+    }
+};
+
+TEST_F(ScanSettingsDialog, OkStoresTheNameFormatAndQuality) {
+    CTwainSettingsDlg::OnShown() = [](CTwainSettingsDlg& d) {
+        d.SetDlgItemText(kScanNameEditId, "Holiday");
+        ::SendMessage(::GetDlgItem(d.m_hWnd, kScanBmpRadioId), BM_SETCHECK, BST_UNCHECKED, 0);
+        ::SendMessage(::GetDlgItem(d.m_hWnd, kScanJpegRadioId), BM_SETCHECK, BST_CHECKED, 0);
+        ::SendMessage(::GetDlgItem(d.m_hWnd, kScanAutoNameCheckId), BM_SETCHECK, BST_CHECKED, 0);
+        d.SetDlgItemText(kScanQualityEditId, "55");
+        ::PostMessage(d.m_hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    };
+    CTwainSettingsDlg dialog(nullptr, TempFolder(), "Photo", kScanFormatBmp, false, 80);
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.Name(), "Holiday");
+    EXPECT_EQ(dialog.Format(), kScanFormatJpeg);
+    EXPECT_TRUE(dialog.AutoName());
+    EXPECT_EQ(dialog.Quality(), 55);
+    EXPECT_EQ(vidcraft::video::ScannerJpegQuality(), 55);
+    EXPECT_EQ(AppServices().GetIniText("Twain Settings", "FileName", ""), "Holiday");
+    EXPECT_EQ(AppServices().GetIniInt("Twain Settings", "FileFormat", 0), kScanFormatJpeg);
+}
+
+TEST_F(ScanSettingsDialog, AnExistingFileIsOnlyOverwrittenWhenTheUserSaysYes) {
+    std::ofstream(TempPath("Photo.bmp")) << "BM";
+    CTwainSettingsDlg::OnShown() = [](CTwainSettingsDlg& d) {
+        ::PostMessage(d.m_hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        ::PostMessage(d.m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    };
+    CTwainSettingsDlg dialog(nullptr, TempFolder(), "Photo", kScanFormatBmp, false, 80);
+    // The question is answered with something other than Yes: the dialog stays, then Cancel.
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    ASSERT_EQ(boxes_.texts.size(), 1u);
+    EXPECT_NE(boxes_.texts[0].find("already exists"), std::string::npos) << boxes_.texts[0];
+    EXPECT_EQ(AppServices().GetIniText("Twain Settings", "FileName", "unset"), "unset");
 }
 
 }  // namespace scanner_test
