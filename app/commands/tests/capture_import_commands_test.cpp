@@ -15,6 +15,7 @@
 #include "app/commands/tests/command_family_test_support.h"
 #include "core/files/path_helpers.h"
 #include "core/messages/app_services.h"
+#include "model/edl/edl_commands.h"
 
 namespace {
 
@@ -202,6 +203,27 @@ TEST_F(CaptureImportCommands, ExplorerShortcutsAskTheExplorerOrShowAFolder) {
     EXPECT_EQ(Run(33434), "location:3:/fx/video/VideoMixFX");
     EXPECT_EQ(Run(33389), "location:3:/fx/audio/");
     EXPECT_TRUE(boxes_.texts.empty());
+}
+
+TEST_F(CaptureImportCommands, TheEditListImportStartsAtTheLastExportAndACancelKeepsIt) {
+    struct Edl final : IEdlServices {
+        std::string last = "/exports/old/movie.avi";
+        int stops = 0;
+        int writes = 0;
+        std::string ReadLastExportFile() override { return last; }
+        void WriteLastExportFile(const std::string& path) override {
+            ++writes;
+            last = path;
+        }
+        void StopPlayback() override { ++stops; }
+    } edl;
+    SetEdlServices(&edl);
+    // Without a display the file dialog is cancelled: nothing imported, nothing remembered.
+    EXPECT_EQ(Run(36879), "");
+    EXPECT_EQ(edl.writes, 0);
+    EXPECT_EQ(edl.last, "/exports/old/movie.avi");
+    EXPECT_EQ(edl.stops, 1);
+    SetEdlServices(nullptr);
 }
 
 // The editors' paths only: their starts are the program's own.
