@@ -2,6 +2,7 @@
 
 #include "app/commands/display_format_commands.h"
 #include "app/dialogs/curves/dynamic_fx_dialog.h"
+#include "app/prelisten/prelisten.h"
 #include "app/documents/project_titles.h"
 #include "app/documents/recent_movies.h"
 #include "app/frame/screen_modes.h"
@@ -27,6 +28,8 @@ ProgramLayoutWindows& ProgramLayoutWindowTest() {
     static ProgramLayoutWindows windows;
     return windows;
 }
+
+bool ProgramGuiAppServices::PlayWave(const std::string& file) { return ::PlayWave(file) != 0; }
 
 std::string ProgramGuiAppServices::GetDefaultFontName() const {
     static const std::string face = ::GetDefaultFontName(0);

@@ -35,6 +35,8 @@ public:
     std::string SelectSkinFile(const std::string& path) const override;
     int CurrentSkinNumber() const override;
     bool ShowHelp(const std::string&) override { return false; }
+    // Pre-listens the file (a wave file through the play unit's preview).
+    bool PlayWave(const std::string& file) override;
     uint32_t ProgramOptionFlags() const override { return flags_; }
     // The main frame's switches (the tooltip command toggles kProgramOptionTooltips).
     bool SetProgramOptionFlags(uint32_t flags) override {

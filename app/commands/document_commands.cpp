@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/commands/audio_object_commands.h"
+#include "app/commands/capture_import_commands.h"
 #include "app/commands/display_format_commands.h"
 #include "app/commands/document_command_handlers.h"
 #include "app/commands/editing_commands.h"
@@ -61,6 +62,9 @@ constexpr DocumentCommandRow Range(UINT first, UINT last, CommandFamily family, 
 constexpr DocumentCommandRow Range(UINT first, UINT last, CommandFamily family) {
     const RangeCommandFn fn = family == kEmpty ? &AcceptAndIgnoreRange : kStandIns[FamilyIndex(family)].range;
     return {kCommand, first, last, CommandHandlerKind::kRange, family, fn};
+}
+constexpr DocumentCommandRow Extended(UINT id, CommandFamily family, ExtendedCommandFn fn) {
+    return {kCommand, id, id, CommandHandlerKind::kExtended, family, fn};
 }
 constexpr DocumentCommandRow Extended(UINT id, CommandFamily family) {
     return {kCommand, id, id, CommandHandlerKind::kExtended, family, kStandIns[FamilyIndex(family)].extended};
@@ -336,73 +340,73 @@ constexpr DocumentCommandRow kRows[] = {
     Range(52460, 52468, kObjectTools, &object_tool_commands::PlayDvdAudioTrack),  // DVD audio track 1 to 9
     Update(52460, 52468, kObjectTools, object_tool_commands::UpdatePlayDvdAudioTrack),
     Range(52590, 52597, kObjectTools, &object_tool_commands::SelectAudioStream),
-    Plain(32826, kCaptureImport),               // Switches to the CD/DVD drive
-    Plain(32827, kCaptureImport),               // Opens the Scorebuilder (W)
-    Update(32827, kCaptureImport),
-    Plain(32828, kCaptureImport),               // Video transition effects folder
-    Plain(32829, kCaptureImport),               // 'Tracks' folder
-    Plain(33048, kCaptureImport),               // A/V recording (G)
-    Plain(33049, kCaptureImport),               // Copy video disc (Alt+Shift+D)
-    Plain(33085, kCaptureImport),
-    Plain(33087, kCaptureImport),               // Movie information
-    Plain(33160, kCaptureImport),               // Path of the drawing program
-    Plain(33161, kCaptureImport),               // Path of the external wave editor
-    Plain(33192, kCaptureImport),               // Recording selection (G)
-    Update(33192, kCaptureImport),
-    Plain(33211, kCaptureImport),               // Tovek Vantor Photo Designer photo scan
-    Plain(33212, kCaptureImport),               // Edit wave externally (Alt+Z)
-    Update(33212, kCaptureImport),
-    Plain(33213, kCaptureImport),               // Edit image object (Alt+P)
-    Update(33213, kCaptureImport),
-    Plain(33263, kCaptureImport),               // Audio CD import (C)
-    Plain(33275, kCaptureImport),               // Audio/Video options
-    Plain(33303, kCaptureImport),
-    Plain(33311, kCaptureImport),               // DV capture
-    Plain(33343, kCaptureImport),               // Render and transmit to a digital camcorder
-    Update(33343, kCaptureImport),
-    Plain(33388, kCaptureImport),               // 'Video effects' folder
-    Plain(33389, kCaptureImport),               // 'Audio effects' folder
-    Plain(33390, kCaptureImport),               // Burning dialog (Alt+Shift+R)
-    Update(33390, kCaptureImport),
-    Plain(33404, kCaptureImport),               // Burn a complete backup of the movie
-    Update(33404, kCaptureImport),
-    Extended(33405, kCaptureImport),            // Audio/Video capture
-    Plain(33406, kCaptureImport),               // Play video/audio (H)
-    Plain(33419, kCaptureImport),
-    Plain(33434, kCaptureImport),
-    Plain(33435, kCaptureImport),               // Visual effects folder
-    Plain(33551, kCaptureImport),
-    Update(33551, kCaptureImport),
-    Plain(34175, kCaptureImport),
-    Plain(34179, kCaptureImport),               // Burn dialog in 'Direct Copy' mode
-    Plain(34180, kCaptureImport),
-    Plain(34214, kCaptureImport),               // Show/Hide program monitor
-    Update(34214, kCaptureImport),
-    Plain(34269, kCaptureImport),               // Hide video monitor
-    Update(34269, kCaptureImport),
-    Plain(34286, kCaptureImport),               // Burn a (S)VCD/Video DVD folder
-    Update(34286, kCaptureImport),
-    Plain(34287, kCaptureImport),               // Burn a complete backup of the project with all media
-    Update(34287, kCaptureImport),
-    Plain(34419, kCaptureImport),               // Audio and video mixdown
-    Plain(34727, kCaptureImport),
-    Plain(34730, kCaptureImport),
-    Update(34730, kCaptureImport),
-    Plain(34738, kCaptureImport),
-    Range(34846, 34922, kCaptureImport),
-    Update(34846, 34922, kCaptureImport),
-    Plain(35093, kCaptureImport),
-    Plain(35096, kCaptureImport),               // Edit in external editor (Alt+P)
-    Update(35096, kCaptureImport),
-    Extended(35190, kCaptureImport),
-    Plain(35274, kCaptureImport),
-    Plain(35275, kCaptureImport),
-    Extended(35298, kCaptureImport),            // Screen capture
-    Range(35327, 35403, kCaptureImport),
-    Update(35327, 35403, kCaptureImport),
-    Plain(35407, kCaptureImport),               // Batch conversion (Alt+S)
-    Plain(36879, kCaptureImport),               // Import edit list (EDL)
-    Plain(52375, kCaptureImport),               // Recording selection (G)
+    Plain(32826, kCaptureImport, &capture_import_commands::SwitchToCdDrive),               // Switches to the CD/DVD drive
+    Plain(32827, kCaptureImport, &capture_import_commands::SoundtrackAssistant),               // Opens the Scorebuilder (W)
+    Update(32827, 32827, kCaptureImport, &EnableAlways),
+    Plain(32828, kCaptureImport, &capture_import_commands::ExplorerFolder),               // Video transition effects folder
+    Plain(32829, kCaptureImport, &capture_import_commands::ExplorerFolder),               // 'Tracks' folder
+    Plain(33048, kCaptureImport, &capture_import_commands::RecordCurrentProject),               // A/V recording (G)
+    Plain(33049, kCaptureImport, &capture_import_commands::CopyVideoDisc),               // Copy video disc (Alt+Shift+D)
+    Plain(33085, kCaptureImport, &capture_import_commands::TogglePlayback),
+    Plain(33087, kCaptureImport, &capture_import_commands::MovieInformation),               // Movie information
+    Plain(33160, kCaptureImport, &capture_import_commands::DrawingProgramPath),               // Path of the drawing program
+    Plain(33161, kCaptureImport, &capture_import_commands::WaveEditorPath),               // Path of the external wave editor
+    Plain(33192, kCaptureImport, &capture_import_commands::OpenRecordingDialog),               // Recording selection (G)
+    Update(33192, 33192, kCaptureImport, &EnableAlways),
+    Plain(33211, kCaptureImport, &capture_import_commands::PhotoScan),               // Tovek Vantor Photo Designer photo scan
+    Plain(33212, kCaptureImport, &capture_import_commands::EditWave),               // Edit wave externally (Alt+Z)
+    Update(33212, 33212, kCaptureImport, &UpdateByObjectRule<5>),
+    Plain(33213, kCaptureImport, &capture_import_commands::EditPicture),               // Edit image object (Alt+P)
+    Update(33213, 33213, kCaptureImport, &UpdateByObjectRule<9>),
+    Plain(33263, kCaptureImport, &capture_import_commands::ImportAudioCd),               // Audio CD import (C)
+    Plain(33275, kCaptureImport, &capture_import_commands::AudioVideoOptions),               // Audio/Video options
+    Plain(33303, kCaptureImport, &capture_import_commands::PerformanceWindow),
+    Plain(33311, kCaptureImport, &capture_import_commands::DvCapture),               // DV capture
+    Plain(33343, kCaptureImport, &capture_import_commands::TransmitToCamcorder),               // Render and transmit to a digital camcorder
+    Update(33343, 33343, kCaptureImport, &LeaveAsFrameworkSet),
+    Plain(33388, kCaptureImport, &capture_import_commands::ExplorerFolder),               // 'Video effects' folder
+    Plain(33389, kCaptureImport, &capture_import_commands::ExplorerLocation),               // 'Audio effects' folder
+    Plain(33390, kCaptureImport, &capture_import_commands::OpenBurning),               // Burning dialog (Alt+Shift+R)
+    Update(33390, 33390, kCaptureImport, &capture_import_commands::UpdateOpenBurning),
+    Plain(33404, kCaptureImport, &capture_import_commands::BurnBackup),               // Burn a complete backup of the movie
+    Update(33404, 33404, kCaptureImport, &UpdateByObjectRule<18>),
+    Extended(33405, kCaptureImport, &capture_import_commands::AudioVideoCapture),            // Audio/Video capture
+    Plain(33406, kCaptureImport, &capture_import_commands::PlayOutToDevice),               // Play video/audio (H)
+    Plain(33419, kCaptureImport, &capture_import_commands::CaptureOfKind),
+    Plain(33434, kCaptureImport, &capture_import_commands::ExplorerLocation),
+    Plain(33435, kCaptureImport, &capture_import_commands::ExplorerLocation),               // Visual effects folder
+    Plain(33551, kCaptureImport, &capture_import_commands::BurnBackup),
+    Update(33551, 33551, kCaptureImport, &UpdateByObjectRule<18>),
+    Plain(34175, kCaptureImport, &capture_import_commands::CaptureOfKind),
+    Plain(34179, kCaptureImport, &capture_import_commands::BurnDirectCopy),               // Burn dialog in 'Direct Copy' mode
+    Plain(34180, kCaptureImport, &capture_import_commands::ShrinkDisc),
+    Plain(34214, kCaptureImport, &capture_import_commands::ToggleProgramMonitor),               // Show/Hide program monitor
+    Update(34214, 34214, kCaptureImport, &capture_import_commands::UpdateProgramMonitor),
+    Plain(34269, kCaptureImport, &capture_import_commands::ToggleProgramMonitor),               // Hide video monitor
+    Update(34269, 34269, kCaptureImport, &LeaveAsFrameworkSet),
+    Plain(34286, kCaptureImport, &capture_import_commands::BurnBackup),               // Burn a (S)VCD/Video DVD folder
+    Update(34286, 34286, kCaptureImport, &UpdateByObjectRule<18>),
+    Plain(34287, kCaptureImport, &capture_import_commands::BurnBackup),               // Burn a complete backup of the project with all media
+    Update(34287, 34287, kCaptureImport, &UpdateByObjectRule<18>),
+    Plain(34419, kCaptureImport, &capture_import_commands::MixdownTracks),               // Audio and video mixdown
+    Plain(34727, kCaptureImport, &capture_import_commands::PublishToWeb),
+    Plain(34730, kCaptureImport, &capture_import_commands::SoundtrackAssistant),
+    Update(34730, 34730, kCaptureImport, &LeaveAsFrameworkSet),
+    Plain(34738, kCaptureImport, &capture_import_commands::ContentLibrary),
+    Range(34846, 34922, kCaptureImport, &capture_import_commands::ExportByType),
+    Update(34846, 34922, kCaptureImport, &UpdateByObjectRule<17>),
+    Plain(35093, kCaptureImport, &capture_import_commands::HdvCapture),
+    Plain(35096, kCaptureImport, &capture_import_commands::EditPicture),               // Edit in external editor (Alt+P)
+    Update(35096, 35096, kCaptureImport, &UpdateByObjectRule<9>),
+    Extended(35190, kCaptureImport, &capture_import_commands::AudioVideoCapture),
+    Plain(35274, kCaptureImport, &capture_import_commands::ExplorerLocation),
+    Plain(35275, kCaptureImport, &capture_import_commands::ExplorerCdButton),
+    Extended(35298, kCaptureImport, &capture_import_commands::ScreenCapture),            // Screen capture
+    Range(35327, 35403, kCaptureImport, &capture_import_commands::BatchConvertByType),
+    Update(35327, 35403, kCaptureImport, &capture_import_commands::UpdateBatchConvertByType),
+    Plain(35407, kCaptureImport, &capture_import_commands::BatchConversion),               // Batch conversion (Alt+S)
+    Plain(36879, kCaptureImport, &capture_import_commands::ImportEditList),               // Import edit list (EDL)
+    Plain(52375, kCaptureImport, &capture_import_commands::RecordDocumentProject),               // Recording selection (G)
     Plain(33114, kSaveBackup, NewMovieOfDocument),                       // New movie
     Plain(33116, kSaveBackup, SaveMovieCommand),                         // Save movie
     Plain(33119, kSaveBackup, SaveMovieAsCommand),                       // Save movie as

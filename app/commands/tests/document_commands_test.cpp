@@ -95,7 +95,8 @@ const std::set<CommandFamily> kBuiltFamilies = {CommandFamily::kEditing,       C
                                                  CommandFamily::kDisplayFormat, CommandFamily::kScreenLayout,
                                                  CommandFamily::kObjectTools,   CommandFamily::kAudioObjects,
                                                  CommandFamily::kVideoObjects,  CommandFamily::kTitles,
-                                                 CommandFamily::kMarkers};
+                                                 CommandFamily::kMarkers,
+                                                 CommandFamily::kCaptureImport};
 // The tools, assistants and transport family is built but for these rows,
 // whose subsystems are not there yet.
 const std::set<UINT> kToolsTransportStandIns = {33310, 34170, 34308, 34507, 34508,
@@ -243,11 +244,10 @@ TEST_F(DocumentCommands, ACommandOfAFamilyNotBuiltIsGreyedAndWritesOneLine) {
         UINT id;
         CommandFamily family;
     };
-    // With an update row of its own (an online upload), without one (the score builder, a
-    // diagnostic window), an extended one and a range with its update range.
-    const Case cases[] = {{5818, CommandFamily::kOnline}, {32827, CommandFamily::kCaptureImport},
-                          {36786, CommandFamily::kToolsTransport}, {33405, CommandFamily::kCaptureImport},
-                          {34850, CommandFamily::kCaptureImport}, {5701, CommandFamily::kOnline}};
+    // With an update row of its own (an online upload), without one (a diagnostic
+    // window), and an online entry.
+    const Case cases[] = {{5818, CommandFamily::kOnline}, {36786, CommandFamily::kToolsTransport},
+                          {5701, CommandFamily::kOnline}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(Update(c.id).enabled, 0);

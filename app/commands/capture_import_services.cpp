@@ -1,0 +1,177 @@
+#include "app/commands/capture_import_services.h"
+
+#include <atomic>
+
+#include "core/files/path_helpers.h"
+#include "core/log/absent_note.h"
+#include "core/log/logger.h"
+#include "engine/video/phototools/panorama_tool.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/objects/object_queries.h"
+#include "core/messages/service_slot.h"
+
+namespace {
+std::atomic<bool> g_captureNoted{false};
+void CaptureAbsent(const char* call) { NoteAbsentOnce(g_captureNoted, "Capture, disc and outside programs", call); }
+}  // namespace
+
+bool ICaptureImportServices::RecordButtonCommand(ProjektInfo*) {
+    CaptureAbsent("RecordButtonCommand");
+    return false;
+}
+bool ICaptureImportServices::OpenAudioRecordingDialog(ProjektInfo*, CWnd*) {
+    CaptureAbsent("OpenAudioRecordingDialog");
+    return false;
+}
+// No recording dialog exists without the recording module: nothing to close.
+void ICaptureImportServices::CloseAudioRecordingDialog() {}
+bool ICaptureImportServices::OpenCaptureByKind(ProjektInfo*, UINT, UINT) {
+    CaptureAbsent("OpenCaptureByKind");
+    return false;
+}
+bool ICaptureImportServices::PlayToDevice(ProjektInfo*) {
+    CaptureAbsent("PlayToDevice");
+    return false;
+}
+bool ICaptureImportServices::ExportProjectByType(ProjektInfo*, UINT, int) {
+    CaptureAbsent("ExportProjectByType");
+    return false;
+}
+bool ICaptureImportServices::BatchConvertByType(ProjektInfo*, UINT) {
+    CaptureAbsent("BatchConvertByType");
+    return false;
+}
+bool ICaptureImportServices::RunBatchExport(int, ProjektInfo*) {
+    CaptureAbsent("RunBatchExport");
+    return false;
+}
+bool ICaptureImportServices::MixdownTracks(ProjektInfo*) {
+    CaptureAbsent("MixdownTracks");
+    return false;
+}
+UINT ICaptureImportServices::ShowCopyDecision() {
+    CaptureAbsent("ShowCopyDecision");
+    return 0;
+}
+bool ICaptureImportServices::BurnDirectCopy() {
+    CaptureAbsent("BurnDirectCopy");
+    return false;
+}
+bool ICaptureImportServices::RunDiscShrink() {
+    CaptureAbsent("RunDiscShrink");
+    return false;
+}
+bool ICaptureImportServices::OpenBurnCompilation() {
+    CaptureAbsent("OpenBurnCompilation");
+    return false;
+}
+std::string ICaptureImportServices::DiscBurnerPath() {
+    CaptureAbsent("DiscBurnerPath");
+    return {};
+}
+bool ICaptureImportServices::BurnBackup(UINT, ProjektInfo*) {
+    CaptureAbsent("BurnBackup");
+    return false;
+}
+bool ICaptureImportServices::LaunchDiscBurner() {
+    CaptureAbsent("LaunchDiscBurner");
+    return false;
+}
+bool ICaptureImportServices::ImportAudioCD() {
+    CaptureAbsent("ImportAudioCD");
+    return false;
+}
+std::string ICaptureImportServices::PhotoEditorPath() {
+    CaptureAbsent("PhotoEditorPath");
+    return {};
+}
+std::string ICaptureImportServices::AudioEditorPath() {
+    CaptureAbsent("AudioEditorPath");
+    return {};
+}
+int ICaptureImportServices::FindPhotoEditorProgram() {
+    CaptureAbsent("FindPhotoEditorProgram");
+    return 0;
+}
+bool ICaptureImportServices::ConfigureDrawingProgram(int) {
+    CaptureAbsent("ConfigureDrawingProgram");
+    return false;
+}
+bool ICaptureImportServices::ConfigureWaveEditor(int) {
+    CaptureAbsent("ConfigureWaveEditor");
+    return false;
+}
+bool ICaptureImportServices::OpenProgramSettingsDialog(CWnd*, unsigned) {
+    CaptureAbsent("OpenProgramSettingsDialog");
+    return false;
+}
+bool ICaptureImportServices::RunDownloadCommand(UINT) {
+    CaptureAbsent("RunDownloadCommand");
+    return false;
+}
+int ICaptureImportServices::ExplorerHandleCommand(UINT) {
+    CaptureAbsent("ExplorerHandleCommand");
+    return -1;
+}
+bool ICaptureImportServices::OpenExplorerLocation(int, const std::string&) {
+    CaptureAbsent("OpenExplorerLocation");
+    return false;
+}
+bool ICaptureImportServices::ClickExplorerCdButton() {
+    CaptureAbsent("ClickExplorerCdButton");
+    return false;
+}
+bool ICaptureImportServices::ShowProjectProperties(ProjektInfo*, int, int) {
+    CaptureAbsent("ShowProjectProperties");
+    return false;
+}
+bool ICaptureImportServices::OpenPerformanceWindow() {
+    CaptureAbsent("OpenPerformanceWindow");
+    return false;
+}
+bool ICaptureImportServices::OpenContentLibrary(CWnd*, int, int, int) {
+    CaptureAbsent("OpenContentLibrary");
+    return false;
+}
+
+namespace {
+
+// The media file of the project's current object; empty without one.
+std::string CurrentObjectFile(ProjektInfo* pi) {
+    const PlayListEntry* ple = pi != nullptr ? GetCurrentObject(pi) : nullptr;
+    if (ple == nullptr || ple->ple_Projekt == nullptr) return {};
+    return MakePathStr(ple->ple_Projekt->pi_DirName, ple->ple_Projekt->pi_FileName);
+}
+
+bool StartEditor(const std::string& editor, const std::string& file) {
+    if (editor.empty()) return false;
+    std::vector<std::string> argv{editor};
+    if (!file.empty()) argv.push_back(file);
+    if (LaunchPhotoToolProgram(argv)) return true;
+    TraceLine("%s cannot be started\n", editor.c_str());
+    return false;
+}
+
+}  // namespace
+
+// The outside programs start with the file as their one argument, never through a shell.
+bool ICaptureImportServices::StartPhotoScan(const std::string& photoEditor) { return StartEditor(photoEditor, {}); }
+
+bool ICaptureImportServices::EditWaveExternally(ProjektInfo* pi, const std::string& audioEditor) {
+    const std::string file = CurrentObjectFile(pi);
+    return !file.empty() && StartEditor(audioEditor, file);
+}
+
+bool ICaptureImportServices::EditPictureExternally(ProjektInfo* pi, const std::string& photoEditor) {
+    const std::string file = CurrentObjectFile(pi);
+    return !file.empty() && StartEditor(photoEditor, file);
+}
+
+namespace {
+ICaptureImportServices g_captureDefaults;
+constinit ServiceSlot<ICaptureImportServices> g_captureSlot{g_captureDefaults};
+}  // namespace
+
+ICaptureImportServices& CaptureImportServices() { return g_captureSlot.Get(); }
+void SetCaptureImportServices(ICaptureImportServices* services) { g_captureSlot.Set(services); }
