@@ -13,7 +13,6 @@ inline constexpr int kTrackMeterSegments = 32;
 inline constexpr int kTrackMeterSteps = 31;           // the most steps lit; 31 shows the clip picture
 inline constexpr int32_t kTrackMeterFullScale = 32767;
 inline constexpr uint32_t kTrackMeterInHeader = 0x2;  // mode: shown in the track header
-inline constexpr int32_t kTrackMeterMaxHeight = 40;   // a meter this high or higher is not drawn
 
 struct TrackMeter {
     int32_t x = 0, width = 0, y = 0, height = 0;

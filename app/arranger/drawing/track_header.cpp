@@ -99,6 +99,47 @@ void DrawPictureRows(HDC dc, const CDIB* picture, const TrackMeter& m, int32_t d
         p->StretchDraw(dc, m.x, destY, m.width, rows, 0, srcFrom, pw, srcRows);
 }
 
+// The frame picture stretched over the gadget's rectangle, else a plain face.
+void DrawFrame(HDC dc, const GadgetButton& g) {
+    if (!IntersectWithClipBox(dc, GadgetToRect(g), nullptr)) return;
+    const CDIB* picture = (g.State & kGadgetAlternate) != 0 && g.AlternateReleased != nullptr ? g.AlternateReleased : g.Released;
+    if (picture == nullptr) {
+        FillRows(dc, g.X, g.Y, g.Width, g.Height, g.ReleasedColour);
+        return;
+    }
+    auto* p = const_cast<CDIB*>(picture);
+    p->StretchDraw(dc, g.X, g.Y, g.Width, g.Height, 0, 0, p->GetWidth(), p->GetHeight());
+}
+
+// The track's name below the head's switches, cut with an ellipsis: false
+// when it did not fit.
+bool DrawTrackName(HDC dc, const TrackControls& tc, const SampleInfo* track) {
+    const char* name = tc.controls[kTrackHead5].text;
+    if (name[0] == '\0') return true;
+    int32_t below = track->si_ViewRecords[0].svr_Rect.Top;
+    for (int i = 0; i < kTrackControlCount; ++i) {
+        const RECT& r = tc.controls[static_cast<size_t>(i)].rect;
+        if (i != kTrackHead6 && r.bottom > r.top) below = std::max<int32_t>(below, r.bottom);
+    }
+    const int32_t left = tc.areaOrigin.x, width = std::max<int32_t>(tc.areaSize.cx, 8);
+    const int32_t bottom = track->si_ViewRecords[0].svr_Rect.Top + track->si_ViewRecords[0].svr_Rect.Height;
+    RECT box{left + 4, below + 2, left + width - 4, std::min(below + 18, bottom)};
+    if (box.bottom <= box.top) return true;
+    COLORREF colour = GetSkinColor(kNumberColour);
+    const COLORREF empty = GetSkinColor(kNumberEmptyColour);
+    if (TrackIsEmpty(track) && empty != kNoSkinColor) colour = empty;
+    if (colour == kNoSkinColor) colour = RGB(0, 0, 0);
+    const int saved = ::SaveDC(dc);
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, colour);
+    const int length = static_cast<int>(std::strlen(name));
+    RECT measured = box;
+    ::DrawText(dc, name, length, &measured, DT_LEFT | DT_SINGLELINE | DT_CALCRECT);
+    ::DrawText(dc, name, length, &box, DT_LEFT | DT_SINGLELINE | DT_END_ELLIPSIS);
+    ::RestoreDC(dc, saved);
+    return measured.right - measured.left <= box.right - box.left;
+}
+
 }  // namespace
 
 bool MakeTrackHeaderGadget(const ArrangerSkin& skin, const SampleInfo* track, const TrackControls& controls,
@@ -117,11 +158,12 @@ bool MakeTrackHeaderGadget(const ArrangerSkin& skin, const SampleInfo* track, co
     out->PressedColour = kGadgetDown;
     out->State = kGadgetTransparent;
     if (which == kHeaderFrame) {
+        // The frame spans the head from the control area's left, as tall as the track.
         const CDIB* frame = out->Released;
         out->X = controls.areaOrigin.x;
-        out->Y = controls.areaOrigin.y;
+        out->Y = track->si_ViewRecords[0].svr_Rect.Top;
         out->Width = frame != nullptr ? frame->GetWidth() : controls.areaSize.cx;
-        out->Height = frame != nullptr ? frame->GetHeight() : controls.areaSize.cy;
+        out->Height = track->si_ViewRecords[0].svr_Rect.Height;
         out->State = 0;
     } else {
         const ViewControlRecord& c = controls.controls[static_cast<size_t>(source.control)];
@@ -164,18 +206,23 @@ int DrawTrackHeader(HDC dc, ProjektInfo* pi, SampleInfo* track, int32_t trackInd
         for (int i = 0; i < kHeaderGadgetCount; ++i) {
             GadgetButton g;
             if (!MakeTrackHeaderGadget(skin, track, *tc, trackIndex + 1, static_cast<TrackHeaderGadget>(i), &g)) continue;
-            DrawGadgetButton(dc, &g);
-            if (i == kHeaderFrame) DrawTrackNumber(dc, g, track, trackIndex + 1);
-            // The label measured while drawing decides whether the name shows its tooltip.
-            const int control = kSources[i].control;
-            if (i == kHeaderName && control >= 0) {
-                ViewControlRecord& c = tc->controls[static_cast<size_t>(control)];
-                if ((g.State & kGadgetShowsToolTip) != 0) {
+            if (i == kHeaderFrame) {
+                DrawFrame(dc, g);
+                DrawTrackNumber(dc, g, track, trackIndex + 1);
+            } else if (i == kHeaderName) {
+                // The name's picture at its place, the name itself below the switches.
+                g.Label[0] = '\0';
+                DrawGadgetButton(dc, &g);
+                const bool fits = DrawTrackName(dc, *tc, track);
+                ViewControlRecord& c = tc->controls[kTrackHead4];
+                if (fits) {
+                    c.flags &= ~kControlHasToolTip;
+                } else {
                     c.flags |= kControlHasToolTip;
                     CopyText(c.text, sizeof c.text, tc->controls[kTrackHead5].text);
-                } else {
-                    c.flags &= ~kControlHasToolTip;
                 }
+            } else {
+                DrawGadgetButton(dc, &g);
             }
             ++drawn;
         }
@@ -197,8 +244,7 @@ int DrawTrackHeader(HDC dc, ProjektInfo* pi, SampleInfo* track, int32_t trackInd
 
 bool DrawTrackMeter(HDC dc, TrackMeter* meter, const ArrangerSkin& skin, bool force) {
     if (dc == nullptr || meter == nullptr) return false;
-    if ((meter->mode & kTrackMeterInHeader) == 0 || meter->height <= 0 || meter->height >= kTrackMeterMaxHeight ||
-        meter->width <= 0)
+    if ((meter->mode & kTrackMeterInHeader) == 0 || meter->height <= 0 || meter->width <= 0)
         return false;
     const RECT box{meter->x, meter->y, meter->x + meter->width, meter->y + meter->height};
     if (!IntersectWithClipBox(dc, box, nullptr)) return false;
@@ -237,22 +283,70 @@ void SetTrackMeterLevel(ProjektInfo* pi, int32_t trackIndex, int32_t level1, int
     RaiseTrackMeter(&tc->meter, level1, level2, track->si_Channels == 2);
 }
 
-int DecayAndDrawTrackMeters(HDC dc, ProjektInfo* pi, const ArrangerSkin& skin) {
-    AssertArrangerDrawingThread();
-    if (dc == nullptr || pi == nullptr) return 0;
-    int drawn = 0;
+namespace {
+
+// Visits the controls of view 0's shown tracks with their index.
+template <class Visit>
+void ForShownTracks(ProjektInfo* pi, Visit visit) {
     const int32_t first = pi->pi_ViewFirstTrack[0], end = pi->pi_ViewEndTrack[0];
     int32_t index = 0;
     for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr && index < end;
          si = ListNextAs(si), ++index) {
         if (index < first) continue;
         TrackControls* tc = GetTrackControls(pi, si);
-        if (tc == nullptr || !tc->shown || tc->meter.mode == 0) continue;
+        if (tc != nullptr && tc->shown) visit(si, index, *tc);
+    }
+}
+
+// Takes the mixer's peaks into the meters; true when one of them must be drawn anew.
+bool TakePeaksIntoMeters(ProjektInfo* pi) {
+    bool changed = false;
+    ForShownTracks(pi, [&](SampleInfo* si, int32_t index, TrackControls& tc) {
+        if (tc.meter.mode == 0) return;
         int32_t left = 0, right = 0;
         TakeMixerTrackPeaks(pi, index, &left, &right);
-        RaiseTrackMeter(&tc->meter, left, right, si->si_Channels == 2);
-        drawn += DrawTrackMeter(dc, &tc->meter, skin, false) ? 1 : 0;
-        DecayTrackMeter(&tc->meter);
-    }
+        RaiseTrackMeter(&tc.meter, left, right, si->si_Channels == 2);
+        const int32_t lit = TrackMeterLitSteps(tc.meter, tc.meter.level) * tc.meter.height / kTrackMeterSteps;
+        changed |= lit != tc.meter.litDrawn;
+    });
+    return changed;
+}
+
+int DrawAndDecayMeters(HDC dc, ProjektInfo* pi, const ArrangerSkin& skin) {
+    int drawn = 0;
+    ForShownTracks(pi, [&](SampleInfo*, int32_t, TrackControls& tc) {
+        if (tc.meter.mode == 0) return;
+        if (dc != nullptr) drawn += DrawTrackMeter(dc, &tc.meter, skin, false) ? 1 : 0;
+        DecayTrackMeter(&tc.meter);
+    });
     return drawn;
+}
+
+}  // namespace
+
+int DecayAndDrawTrackMeters(HDC dc, ProjektInfo* pi, const ArrangerSkin& skin) {
+    AssertArrangerDrawingThread();
+    if (dc == nullptr || pi == nullptr) return 0;
+    TakePeaksIntoMeters(pi);
+    return DrawAndDecayMeters(dc, pi, skin);
+}
+
+int RefreshTrackMeters(HWND window, ProjektInfo* pi, const ArrangerSkin& skin) {
+    AssertArrangerDrawingThread();
+    if (window == nullptr || pi == nullptr) return 0;
+    // The window's context only when a meter shows something new.
+    HDC dc = TakePeaksIntoMeters(pi) ? ::GetDC(window) : nullptr;
+    const int drawn = DrawAndDecayMeters(dc, pi, skin);
+    if (dc != nullptr) ::ReleaseDC(window, dc);
+    return drawn;
+}
+
+int DrawTrackHeaders(HDC dc, ProjektInfo* pi, const ArrangerSkin& skin) {
+    if (dc == nullptr || pi == nullptr) return 0;
+    int heads = 0;
+    ForShownTracks(pi, [&](SampleInfo* si, int32_t index, TrackControls&) {
+        DrawTrackHeader(dc, pi, si, index, skin, true);
+        ++heads;
+    });
+    return heads;
 }

@@ -52,8 +52,8 @@ int DrawTrackHeader(HDC dc, ProjektInfo* pi, SampleInfo* track, int32_t trackInd
                     bool force);
 
 // Draws the meter: nothing when it misses the context's clip box, is not
-// shown in the header, is 40 pixels high or more, or (without force) when
-// neither its lit nor its unlit height changed. True when drawn.
+// shown in the header, or (without force) when neither its lit nor its
+// unlit height changed. True when drawn.
 bool DrawTrackMeter(HDC dc, TrackMeter* meter, const ArrangerSkin& skin, bool force);
 
 // Raises the meter of track `trackIndex` (the last track for a larger
@@ -64,3 +64,10 @@ void SetTrackMeterLevel(ProjektInfo* pi, int32_t trackIndex, int32_t level1, int
 // the mixer measured since the last refresh, is drawn, then falls by its
 // decay factor. The number of meters drawn.
 int DecayAndDrawTrackMeters(HDC dc, ProjektInfo* pi, const ArrangerSkin& skin);
+
+// The same refresh into the window's context, fetched only when a meter
+// changed what it shows (and released at once). The number of meters drawn.
+int RefreshTrackMeters(HWND window, ProjektInfo* pi, const ArrangerSkin& skin);
+
+// Every head of view 0's shown tracks, drawn whole. The number of heads.
+int DrawTrackHeaders(HDC dc, ProjektInfo* pi, const ArrangerSkin& skin);

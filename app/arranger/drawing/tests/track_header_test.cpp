@@ -137,6 +137,14 @@ TEST_F(TrackHeader, SwitchesShowTheTracksStateAndALowTrackShowsNone) {
     EXPECT_EQ(At(8, 6), kDown) << "solo is on";
     EXPECT_EQ(At(20, 6), kMuteUp) << "mute is off";
     EXPECT_NE(At(32, 6), kFrame) << "lock without pictures: a plain button";
+    EXPECT_EQ(At(99, 59), kFrame) << "the frame spans the whole head";
+    EXPECT_NE(At(100, 30), kFrame);
+    // The name below the switches: dark text on the frame.
+    bool text = false;
+    for (int y = 30; y < 46; ++y)
+        for (int x = 4; x < 40; ++x) text |= At(x, y) != kFrame && At(x, y) != kMeterUnlit;
+    EXPECT_TRUE(text);
+    EXPECT_EQ(GetTrackControls(pi_, track)->controls[kTrackHead4].flags & kControlHasToolTip, 0u) << "the name fits";
     EXPECT_EQ(At(93, 30), kMeterUnlit) << "a silent meter is unlit";
     EXPECT_EQ(track->si_RedrawFlags & SI_REDRAW_HEADER, 0u);
 
@@ -178,11 +186,7 @@ TEST_F(TrackHeader, MeterLightsFromTheBottomAndShowsTheClipPictureAtFullScale) {
     EXPECT_EQ(At(12, 10), kMeterClip);
     EXPECT_EQ(At(12, 40), kMeterClip);
 
-    // A meter 40 pixels high or more, or not shown in the header, is never drawn.
-    TrackMeter tall;
-    InitTrackMeter(&tall, 50, 10, 6, 40);
-    tall.level = 32767;
-    EXPECT_FALSE(DrawTrackMeter(dc_, &tall, skin_, true));
+    // A meter not shown in the header is never drawn.
     TrackMeter hidden;
     InitTrackMeter(&hidden, 50, 10, 6, 20);
     hidden.mode = 0;
