@@ -45,6 +45,22 @@ bool ReadOne(VPointer* vp, int32_t* value) {
     return true;
 }
 
+// Steps n elements forward, page by page.
+bool StepForward(VPointer* vp, int64_t n) {
+    while (n > 0) {
+        if (vp->vp_Cur == nullptr) return false;
+        const int64_t available = VPointerWindowElements(vp);
+        if (n < available) {
+            vp->vp_Cur += n * vp->vp_ElemSize;
+            return true;
+        }
+        n -= available;
+        vp->vp_Cur = vp->vp_End;
+        if (!NextPage(vp)) return false;
+    }
+    return vp->vp_Cur != nullptr;
+}
+
 bool Skip(VPointer* vp) {
     if (vp->vp_Cur == nullptr) return false;
     vp->vp_Cur += vp->vp_ElemSize;
@@ -86,10 +102,14 @@ bool ReadColumns(SampleInfo* si, int64_t start, int64_t end, int32_t width, cons
             from = to;
         }
     } else {
+        // The columns' frames never go back: the pointer steps forward to each.
+        int64_t at = start * perFrame + channel;  // the element the pointer stands on
         for (int32_t i = 0; i < width && ok; ++i) {
-            const int64_t frame = start + static_cast<int64_t>(i) * frames / width;
+            const int64_t element = (start + static_cast<int64_t>(i) * frames / width) * perFrame + channel;
             int32_t v = 0;
-            ok = MovePointer(vp, frame * perFrame + channel) && ReadOne(vp, &v);
+            ok = StepForward(vp, element - at);
+            if (ok) v = ScaledValue(vp);
+            at = element;
             ++result.valuesRead;
             result.mostValuesInColumn = std::max<int64_t>(result.mostValuesInColumn, 1);
             out[i] = Column{absolute ? -std::abs(v) : v, absolute ? std::abs(v) : v};
@@ -159,9 +179,10 @@ WaveformDrawing DrawWaveform(HDC dc, const ProjektInfo* /*pi*/, SampleInfo* medi
     // Overview values are peak magnitudes: drawn symmetric around the zero line.
     if (!ReadColumns(si, s, e, width, style, level > 0, columns.data(), result)) return result;
 
-    HPEN wavePen = ::CreatePen(PS_SOLID, 1, style.wave);
-    if (wavePen == nullptr) {
-        TraceLine("DrawWaveform: no pen\n");
+    // Columns are one pixel wide: filled with the wave colour's brush.
+    HBRUSH waveBrush = ::CreateSolidBrush(style.wave);
+    if (waveBrush == nullptr) {
+        TraceLine("DrawWaveform: no brush\n");
         return result;
     }
     const int64_t height = rect.Height;
@@ -169,16 +190,17 @@ WaveformDrawing DrawWaveform(HDC dc, const ProjektInfo* /*pi*/, SampleInfo* medi
     const int64_t bottom = rect.Top + height - 1;
     auto pixel = [&](int64_t v) { return static_cast<int>(std::clamp(zero - v * height / range, int64_t{rect.Top}, bottom)); };
     const int32_t lowValue = std::min(rect.TopValue, rect.BottomValue), highValue = std::max(rect.TopValue, rect.BottomValue);
-    HGDIOBJ previous = ::SelectObject(dc, wavePen);
+    HGDIOBJ previous = ::SelectObject(dc, waveBrush);
     for (int32_t i = 0; i < width; ++i) {
         const Column& c = columns[static_cast<size_t>(i)];
         // A scale that does not hold the zero line skips the columns wholly outside it.
         if ((lowValue > 0 || highValue < 0) && (c.max < lowValue || c.min > highValue)) continue;
-        VerticalLine(dc, rect.Left + i, pixel(c.max), pixel(c.min));
+        const int top = pixel(c.max), low = pixel(c.min);
+        ::PatBlt(dc, rect.Left + i, std::min(top, low), 1, std::abs(low - top) + 1, PATCOPY);
     }
     result.columns = width;
     ::SelectObject(dc, previous);
-    ::DeleteObject(wavePen);
+    ::DeleteObject(waveBrush);
 
     if (style.grid != kNoWaveColour) {
         HPEN gridPen = ::CreatePen(PS_SOLID, 1, style.grid);
