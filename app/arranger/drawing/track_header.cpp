@@ -190,7 +190,7 @@ bool MakeTrackHeaderGadget(const ArrangerSkin& skin, const SampleInfo* track, co
     // The frame and the name of an empty track take their alternate pictures.
     if ((which == kHeaderFrame || which == kHeaderName) && TrackIsEmpty(track)) out->State |= kGadgetAlternate;
     (void)number;
-    return out->Height > 0;
+    return out->Height > 0 && out->Width > 0;
 }
 
 int DrawTrackHeader(HDC dc, ProjektInfo* pi, SampleInfo* track, int32_t trackIndex, const ArrangerSkin& skin,
