@@ -13,6 +13,7 @@
 #include "app/skin/skin_colours.h"
 #include "engine/audio/services/mixer_services.h"
 #include "engine/video/bitmaps/cdib.h"
+#include "gui/controls/tooltip/tool_tip.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
@@ -349,4 +350,78 @@ int DrawTrackHeaders(HDC dc, ProjektInfo* pi, const ArrangerSkin& skin) {
         ++heads;
     });
     return heads;
+}
+
+namespace {
+
+// The gadget whose tooltip shows: its project, track and control record.
+struct ShownTip {
+    const ProjektInfo* pi = nullptr;
+    const SampleInfo* track = nullptr;
+    int control = -1;
+    RECT rect{};
+};
+ShownTip g_shownTip;
+
+constexpr int kHoverControls[] = {kTrackSolo, kTrackOnOff, kTrackHead4, kTrackLock, kTrackHead5};
+
+void CloseShownTip(CQZ_ToolTip* tip) {
+    if (tip != nullptr && g_shownTip.control >= 0) tip->EndHoldForRect(&g_shownTip.rect);
+    g_shownTip = ShownTip{};
+}
+
+}  // namespace
+
+int TrackHeaderMouseMove(HWND window, ProjektInfo* pi, const ArrangerSkin& skin, int32_t x, int32_t y,
+                         CQZ_ToolTip* tip) {
+    AssertArrangerDrawingThread();
+    if (pi == nullptr) return 0;
+    const SampleInfo* hoveredTrack = nullptr;
+    int hoveredControl = -1;
+    ForShownTracks(pi, [&](SampleInfo* si, int32_t, TrackControls& tc) {
+        for (int control : kHoverControls) {
+            ViewControlRecord& c = tc.controls[static_cast<size_t>(control)];
+            GadgetButton g;
+            g.X = c.rect.left, g.Y = c.rect.top, g.Width = c.rect.right - c.rect.left;
+            g.Height = std::max<int32_t>(0, c.rect.bottom - c.rect.top);
+            g.State = c.flags & kGadgetHovered;
+            if (UpdateGadgetHover(&g, x, y)) {
+                c.flags = (c.flags & ~kGadgetHovered) | (g.State & kGadgetHovered);
+                si->si_RedrawFlags |= SI_REDRAW_HEADER;
+            }
+            if ((g.State & kGadgetHovered) != 0 && hoveredControl < 0) {
+                hoveredTrack = si;
+                hoveredControl = control;
+            }
+        }
+    });
+    // The tooltip of the hovered gadget, kept while the mouse stays on it.
+    const ViewControlRecord* hovered = nullptr;
+    if (hoveredControl >= 0)
+        hovered = &GetTrackControls(pi, hoveredTrack)->controls[static_cast<size_t>(hoveredControl)];
+    if (hovered == nullptr || (hovered->flags & kControlHasToolTip) == 0 || hovered->text[0] == '\0') {
+        CloseShownTip(tip);
+    } else if (g_shownTip.pi == pi && g_shownTip.track == hoveredTrack && g_shownTip.control == hoveredControl) {
+        if (tip != nullptr) tip->TrackHoldCursor();
+    } else {
+        CloseShownTip(tip);
+        g_shownTip = ShownTip{pi, hoveredTrack, hoveredControl, hovered->rect};
+        if (tip != nullptr) {
+            tip->SetToolText(hovered->text, 0, &hovered->rect);
+            tip->Hold();
+            tip->TrackHoldCursor();
+        }
+    }
+    // The heads whose hover changed, drawn again.
+    int drawn = 0;
+    HDC dc = nullptr;
+    ForShownTracks(pi, [&](SampleInfo* si, int32_t index, TrackControls&) {
+        if ((si->si_RedrawFlags & SI_REDRAW_HEADER) == 0 || window == nullptr) return;
+        if (dc == nullptr) dc = ::GetDC(window);
+        if (dc == nullptr) return;
+        DrawTrackHeader(dc, pi, si, index, skin, false);
+        ++drawn;
+    });
+    if (dc != nullptr) ::ReleaseDC(window, dc);
+    return drawn;
 }

@@ -11,6 +11,7 @@
 
 #include "platform/gdi/gdi.h"
 
+class CQZ_ToolTip;
 struct ArrangerSkin;
 struct GadgetButton;
 struct ProjektInfo;
@@ -71,3 +72,12 @@ int RefreshTrackMeters(HWND window, ProjektInfo* pi, const ArrangerSkin& skin);
 
 // Every head of view 0's shown tracks, drawn whole. The number of heads.
 int DrawTrackHeaders(HDC dc, ProjektInfo* pi, const ArrangerSkin& skin);
+
+// The mouse over view 0's track heads at (x, y), client coordinates of
+// `window`: the switch, name or menu under the point is hovered (the heads
+// whose hover changed are drawn again into the window), and the project
+// window's tooltip shows the hovered gadget's text, held while the mouse
+// stays on it and closed when it leaves (the tooltip may be null). The
+// number of heads drawn again.
+int TrackHeaderMouseMove(HWND window, ProjektInfo* pi, const ArrangerSkin& skin, int32_t x, int32_t y,
+                         CQZ_ToolTip* tip);

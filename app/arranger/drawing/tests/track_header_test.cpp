@@ -18,6 +18,7 @@
 #include "app/skin/frame_skin_elements.h"
 #include "engine/audio/services/mixer_services.h"
 #include "engine/video/bitmaps/cdib.h"
+#include "gui/controls/tooltip/tool_tip.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
@@ -239,6 +240,74 @@ TEST_F(TrackHeader, MetersTakeTheMixersPeaksThenFall) {
     EXPECT_EQ(right, 0);
     TakeMixerTrackPeaks(pi_, 99, &left, &right);
     EXPECT_EQ(left, 0);
+}
+
+TEST(GadgetToggle, TwoAndThreeStateCyclesAndDisabledGadgetsStay) {
+    struct Case {
+        bool threeState;
+        uint32_t disabled;
+        uint32_t states[4];
+    } cases[] = {
+        {false, 0, {0, kGadgetPressed, 0, kGadgetPressed}},
+        {true, 0, {0, kGadgetPressed, kGadgetSecondState, 0}},
+        {true, kGadgetDisabled, {kGadgetDisabled, kGadgetDisabled, kGadgetDisabled, kGadgetDisabled}},
+    };
+    for (const Case& c : cases) {
+        GadgetButton g;
+        g.State = c.disabled;
+        for (uint32_t expected : c.states) {
+            EXPECT_EQ(g.State, expected) << "three " << c.threeState << " disabled " << c.disabled;
+            ToggleGadgetButton(&g, c.threeState);
+        }
+    }
+    // Hover: strictly inside only, never hidden or disabled; the answer says whether it changed.
+    GadgetButton g;
+    g.X = 10, g.Y = 10, g.Width = 10, g.Height = 10;
+    EXPECT_FALSE(UpdateGadgetHover(&g, 10, 15)) << "the edge is outside";
+    EXPECT_TRUE(UpdateGadgetHover(&g, 11, 15));
+    EXPECT_FALSE(UpdateGadgetHover(&g, 12, 15)) << "still hovered";
+    EXPECT_NE(g.State & kGadgetHovered, 0u);
+    EXPECT_TRUE(UpdateGadgetHover(&g, 30, 15));
+    g.Height = 0;
+    EXPECT_FALSE(UpdateGadgetHover(&g, 11, 1));
+    g.Height = 10;
+    g.State = kGadgetDisabled;
+    EXPECT_FALSE(UpdateGadgetHover(&g, 11, 15));
+}
+
+TEST_F(TrackHeader, HoveringASwitchShowsItsTooltipUntilTheMouseMovesOn) {
+    Pictures();
+    SampleInfo* track = Place(0, 0);
+    Place(1, 60);
+    TrackControls* tc = GetTrackControls(pi_, track);
+    std::strcpy(tc->controls[kTrackSolo].text, "Switch track 1 in solo/normal");
+    std::strcpy(tc->controls[kTrackOnOff].text, "Switch track 1 on/off");
+    tc->controls[kTrackSolo].flags |= kControlHasToolTip;
+    tc->controls[kTrackOnOff].flags |= kControlHasToolTip;
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP, 0, 0, 200, 200, nullptr, nullptr));
+    CQZ_ToolTip tip;
+    ASSERT_EQ(tip.Create(&owner, 0, nullptr), 1);
+
+    EXPECT_EQ(TrackHeaderMouseMove(owner.m_hWnd, pi_, skin_, 8, 6, &tip), 1) << "the first head is drawn hovered";
+    EXPECT_NE(tc->controls[kTrackSolo].flags & kGadgetHovered, 0u);
+    EXPECT_TRUE(tip.IsHeld());
+    ASSERT_NE(tip.FindTool(0), nullptr);
+    EXPECT_EQ(tip.FindTool(0)->text, "Switch track 1 in solo/normal");
+    // The same gadget again: one tooltip, nothing drawn.
+    EXPECT_EQ(TrackHeaderMouseMove(owner.m_hWnd, pi_, skin_, 9, 7, &tip), 0);
+    EXPECT_TRUE(tip.IsHeld());
+    // Onto the mute switch: the first tooltip closes, the second shows.
+    EXPECT_EQ(TrackHeaderMouseMove(owner.m_hWnd, pi_, skin_, 20, 6, &tip), 1);
+    EXPECT_EQ(tc->controls[kTrackSolo].flags & kGadgetHovered, 0u);
+    EXPECT_TRUE(tip.IsHeld());
+    EXPECT_EQ(tip.FindTool(0)->text, "Switch track 1 on/off");
+    // Off every gadget: the tooltip closes.
+    EXPECT_EQ(TrackHeaderMouseMove(owner.m_hWnd, pi_, skin_, 150, 150, &tip), 1);
+    EXPECT_FALSE(tip.IsHeld());
+    EXPECT_EQ(tc->controls[kTrackOnOff].flags & kGadgetHovered, 0u);
+    tip.DestroyWindow();
+    owner.DestroyWindow();
 }
 
 }  // namespace
