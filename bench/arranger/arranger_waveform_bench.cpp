@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -88,6 +89,12 @@ Movie& TheMovie() {
         std::filesystem::create_directories(movie.files.folder);
         for (int i = 0; i < 3; ++i) movie.files.level[i] = movie.files.folder + "/level" + std::to_string(i) + ".raw";
         WriteLevels(movie.files);
+        // The files go with the program (the pages read them until then).
+        static const std::string folder = movie.files.folder;
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(folder, ec);
+        });
         CreateSampleBase();
         movie.pi = new ProjektInfo();
         ListInit(&movie.pi->pi_SampleInfoList, &movie.pi->pi_SampleInfoCount);
