@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "app/arranger/track_meter.h"
 #include "platform/base/wintypes.h"
 #include "platform/gdi/gdi.h"
 #include "platform/ui/ui_types.h"
@@ -64,6 +65,7 @@ struct TrackControls {
     SIZE areaSize{};
     bool shown = false;  // the track has a height in pane 0
     std::optional<TrackPlacementRecord> placement;
+    TrackMeter meter;  // the level meter in the track's header
 };
 
 enum PaneControlIndex : int {

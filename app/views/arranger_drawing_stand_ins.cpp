@@ -5,6 +5,9 @@
 
 #include <atomic>
 
+#include "app/frame/main_frame.h"
+#include "app/frame/main_frame_access.h"
+#include "app/views/track_heads.h"
 #include "core/log/logger.h"
 #include "core/messages/service_slot.h"
 
@@ -13,6 +16,15 @@ int IArrangerDrawingServices::DrawViewsIntoDC(HDC, ProjektInfo*) {
     if (!told.exchange(true)) TraceLine("Arranger: the scroll bars and view buttons are not available in this build\n");
     return 0;
 }
+
+int IArrangerDrawingServices::DrawTrackHeaders(HDC dc, ProjektInfo* pi) {
+    static std::atomic<bool> told{false};
+    if (!told.exchange(true)) TraceLine("Arranger: track head gadgets and level meters are not available in this build\n");
+    CMainFrame* frame = GetMainFrame();
+    return frame != nullptr ? PaintTrackHeads(dc, pi, frame->Skin().arranger) : 0;
+}
+
+int IArrangerDrawingServices::RefreshTrackMeters(HWND, ProjektInfo*) { return 0; }
 
 namespace {
 IArrangerDrawingServices g_drawingDefaults;

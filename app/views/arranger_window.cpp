@@ -254,7 +254,9 @@ CWem4View* CArrOrSBDrawModeWndBase::OwnerView() {
 void CArrOrSBDrawModeWndBase::PaintContent(CDC* dc) {
     CWem4View* view = OwnerView();
     if (dc == nullptr || view == nullptr || view->GetProject() == nullptr) return;
-    if (CMainFrame* frame = GetMainFrame()) PaintTrackHeads(dc->GetSafeHdc(), view->GetProject(), frame->Skin().arranger);
+    ArrangerDrawingServices().DrawTrackHeaders(dc->GetSafeHdc(), view->GetProject());
+    // The heads' level meters follow the mixer from now on.
+    if (!meterTimer_ && m_hWnd != nullptr) meterTimer_ = ::SetTimer(m_hWnd, kTimerTrackMeters, kTrackMetersMs, nullptr) != 0;
     // The views' scroll bars and buttons, where the layout placed them.
     ArrangerDrawingServices().DrawViewsIntoDC(dc->GetSafeHdc(), view->GetProject());
     NoteOnce(g_panesNoted, "Arranger window: the arranger does not draw the track panes yet\n");
@@ -311,7 +313,17 @@ LRESULT CArrOrSBDrawModeWndBase::WindowProc(UINT message, WPARAM wParam, LPARAM 
             EraseAroundPanes(CDC::FromHandle(reinterpret_cast<HDC>(wParam)));
             return 1;
         case WM_HELPHITTEST: return HelpHitTestOf(m_hWnd, lParam);
+        case WM_TIMER:
+            if (wParam == kTimerTrackMeters) {
+                CWem4View* view = OwnerView();
+                if (view != nullptr && view->GetProject() != nullptr)
+                    ArrangerDrawingServices().RefreshTrackMeters(m_hWnd, view->GetProject());
+                return 0;
+            }
+            break;
         case WM_DESTROY:
+            if (meterTimer_) ::KillTimer(m_hWnd, kTimerTrackMeters);
+            meterTimer_ = false;
             // The drag layer keeps no target of a window that goes.
             if (dropTarget_ != nullptr) dropTarget_->Revoke(m_hWnd);
             break;

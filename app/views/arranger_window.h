@@ -74,6 +74,7 @@ private:
     CArrangerDropTarget* dropTarget_ = nullptr;  // one reference, the window's
     // Reused by every erase, so that erasing allocates nothing once the size holds.
     HRGN eraseClip_ = nullptr;
+    bool meterTimer_ = false;  // the heads' level meter refresh runs
     HRGN clientRegion_ = nullptr;
     RECT clientRegionRect_{0, 0, 0, 0};
 };

@@ -1,6 +1,7 @@
 #include "app/arranger/drawing/drawing_install.h"
 
 #include "app/arranger/drawing/drawing_surfaces.h"
+#include "app/arranger/drawing/track_header.h"
 #include "app/arranger/drawing/view_scroll_bars.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/main_frame_access.h"
@@ -16,6 +17,14 @@ public:
         CMainFrame* frame = GetMainFrame();
         if (frame == nullptr) return 0;
         return ::DrawViewsIntoDC(dc, pi, ViewPicturesFromSkin(frame->Skin().arranger));
+    }
+    int DrawTrackHeaders(HDC dc, ProjektInfo* pi) override {
+        CMainFrame* frame = GetMainFrame();
+        return frame != nullptr ? ::DrawTrackHeaders(dc, pi, frame->Skin().arranger) : 0;
+    }
+    int RefreshTrackMeters(HWND window, ProjektInfo* pi) override {
+        CMainFrame* frame = GetMainFrame();
+        return frame != nullptr ? ::RefreshTrackMeters(window, pi, frame->Skin().arranger) : 0;
     }
 };
 

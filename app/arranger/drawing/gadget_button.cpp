@@ -132,3 +132,26 @@ bool IsPointInGadget(const GadgetButton& g, int32_t x, int32_t y) {
 bool IsPointStrictlyInGadget(const GadgetButton& g, int32_t x, int32_t y) {
     return g.X < x && x < g.X + g.Width && g.Y < y && y < g.Y + g.Height;
 }
+
+void ToggleGadgetButton(GadgetButton* g, bool threeState) {
+    if (g == nullptr || (g->State & kGadgetDisabled) != 0) return;
+    if ((g->State & kGadgetSecondState) != 0) {
+        g->State &= ~(kGadgetPressed | kGadgetSecondState);
+    } else if ((g->State & kGadgetPressed) != 0) {
+        g->State &= ~kGadgetPressed;
+        if (threeState) g->State |= kGadgetSecondState;
+    } else {
+        g->State |= kGadgetPressed;
+    }
+}
+
+bool UpdateGadgetHover(GadgetButton* g, int32_t x, int32_t y) {
+    if (g == nullptr) return false;
+    const bool was = (g->State & kGadgetHovered) != 0;
+    const bool now = g->Height > 0 && (g->State & kGadgetDisabled) == 0 && IsPointStrictlyInGadget(*g, x, y);
+    if (now)
+        g->State |= kGadgetHovered;
+    else
+        g->State &= ~kGadgetHovered;
+    return was != now;
+}

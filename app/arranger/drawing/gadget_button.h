@@ -50,3 +50,10 @@ void DrawGadgetButton(HDC dc, GadgetButton* gadget);
 bool IsPointInGadget(const GadgetButton& gadget, int32_t x, int32_t y);
 bool IsPointStrictlyInGadget(const GadgetButton& gadget, int32_t x, int32_t y);
 RECT GadgetToRect(const GadgetButton& gadget);
+
+// Toggles the gadget (unless disabled): from the second state back to off,
+// from on to off (to the second state with threeState), from off to on.
+void ToggleGadgetButton(GadgetButton* gadget, bool threeState);
+// The hover bit from a strict hit of the point (never for a hidden or
+// disabled gadget); true when it changed, so that the caller draws it again.
+bool UpdateGadgetHover(GadgetButton* gadget, int32_t x, int32_t y);

@@ -1,9 +1,11 @@
 #include "engine/audio/services/mixer_services.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
+#include "model/arrangement/sample_info.h"
 #include "model/projects/virtual_project_file.h"
 #include "model/records/sample_memory_playback.h"
 #include "platform/ui/window_tree.h"
@@ -46,6 +48,18 @@ int32_t GetTrackNumber(SampleInfo* track) {
     if (track == nullptr) return -1;
     ProjektInfo* pi = FindVirtualProjektOfTrack(track);
     return pi != nullptr ? FindTrackIndex(pi, track) : -1;
+}
+
+void TakeMixerTrackPeaks(ProjektInfo* pi, int32_t index, int32_t* left, int32_t* right) {
+    int32_t peaks[2] = {0, 0};
+    if (SampleInfo* track = pi != nullptr ? GetTrack(pi, index) : nullptr) {
+        // The mixer raises the slots from its thread; each is taken whole.
+        for (auto& slot : track->si_Mix.tms_Peaks)
+            for (int c = 0; c < 2; ++c)
+                peaks[c] = std::max(peaks[c], std::atomic_ref<int32_t>(slot[c]).exchange(0, std::memory_order_relaxed));
+    }
+    if (left != nullptr) *left = std::min(peaks[0], 32767);
+    if (right != nullptr) *right = std::min(peaks[1], 32767);
 }
 
 SurroundRecord* GetSurroundSettings(ProjektInfo* pi, int32_t /*unused1*/, int32_t /*unused2*/) {

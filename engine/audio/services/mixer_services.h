@@ -28,6 +28,12 @@ SampleInfo* GetProjectTrack(ProjektInfo* pi, int32_t index);
 // The track's number in its arrangement; -1 for a track of none.
 int32_t GetTrackNumber(SampleInfo* track);
 
+// The peaks the mixer measured for track `index` (from 0) of the project
+// since the last call, left and right on the 16-bit scale (a clip counts as
+// full scale); the track's meter slots are cleared by the call. Silence
+// (0, 0) without a project or such a track, and while nothing plays it.
+void TakeMixerTrackPeaks(ProjektInfo* pi, int32_t index, int32_t* left, int32_t* right);
+
 // The project's surround set-up (32 speakers with names and values): the
 // record its file settings hold. Null without a project or when the project
 // has no surround set-up.
