@@ -17,6 +17,9 @@ public:
     // buttons into `dc` (client coordinates of the arranger window). The
     // number of views drawn; 0 when nothing could be drawn.
     virtual int DrawViewsIntoDC(HDC dc, ProjektInfo* pi);
+    // Draws the project's tracks with their objects into `dc` where its
+    // clip box touches them; the number of views drawn, 0 when none.
+    virtual int DrawTracksIntoDC(HDC dc, ProjektInfo* pi);
 };
 
 // The installed services, else the defaults.

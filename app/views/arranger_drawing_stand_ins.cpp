@@ -14,6 +14,12 @@ int IArrangerDrawingServices::DrawViewsIntoDC(HDC, ProjektInfo*) {
     return 0;
 }
 
+int IArrangerDrawingServices::DrawTracksIntoDC(HDC, ProjektInfo*) {
+    static std::atomic<bool> told{false};
+    if (!told.exchange(true)) TraceLine("Arranger: the tracks and objects are not drawn in this build\n");
+    return 0;
+}
+
 namespace {
 IArrangerDrawingServices g_drawingDefaults;
 constinit ServiceSlot<IArrangerDrawingServices> g_drawingSlot{g_drawingDefaults};

@@ -30,13 +30,6 @@ constexpr int kDragOutMarginY = 50;
 
 bool IsForwardedMouseMessage(UINT message) { return message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL; }
 
-// Each missing part is named once in the log, at its first use.
-void NoteOnce(std::atomic<bool>& noted, const char* text) {
-    if (!noted.exchange(true)) TraceLine("%s", text);
-}
-
-std::atomic<bool> g_panesNoted{false};
-
 // The mouse key flags (MK_ values) as the keyboard and buttons are now.
 UINT MouseKeysNow() {
     auto down = [](int key) { return (::GetKeyState(key) & 0x8000) != 0; };
@@ -257,7 +250,7 @@ void CArrOrSBDrawModeWndBase::PaintContent(CDC* dc) {
     if (CMainFrame* frame = GetMainFrame()) PaintTrackHeads(dc->GetSafeHdc(), view->GetProject(), frame->Skin().arranger);
     // The views' scroll bars and buttons, where the layout placed them.
     ArrangerDrawingServices().DrawViewsIntoDC(dc->GetSafeHdc(), view->GetProject());
-    NoteOnce(g_panesNoted, "Arranger window: the arranger does not draw the track panes yet\n");
+    ArrangerDrawingServices().DrawTracksIntoDC(dc->GetSafeHdc(), view->GetProject());
 }
 
 bool CArrOrSBDrawModeWndBase::EraseAroundPanes(CDC* dc) {

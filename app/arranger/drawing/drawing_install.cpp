@@ -1,11 +1,15 @@
 #include "app/arranger/drawing/drawing_install.h"
 
+#include "app/arranger/arranger_drawing_entry_points.h"
 #include "app/arranger/drawing/drawing_surfaces.h"
+#include "app/arranger/drawing/redraw_entry_points.h"
+#include "app/arranger/drawing/view_drawing.h"
 #include "app/arranger/drawing/view_scroll_bars.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/main_frame_access.h"
 #include "app/skin/main_frame_skin.h"
 #include "app/views/arranger_drawing_services.h"
+#include "app/views/view_services.h"
 #include "model/editing/project_length_services.h"
 
 namespace {
@@ -17,13 +21,36 @@ public:
         if (frame == nullptr) return 0;
         return ::DrawViewsIntoDC(dc, pi, ViewPicturesFromSkin(frame->Skin().arranger));
     }
+    int DrawTracksIntoDC(HDC dc, ProjektInfo* pi) override {
+        if (dc == nullptr || pi == nullptr) return 0;
+        int views = 0;
+        for (int v = 0; v < pi->pi_ViewCount && v < kProjektViewCount; ++v, ++views)
+            RedrawViewIntoDC(pi, v, dc, 1);
+        return views;
+    }
+};
+
+// The deferred complete drawing of the project view's timer.
+class DrawingViewServices final : public IProjectViewServices {
+public:
+    void RedrawChangedViews(ProjektInfo* pi, int full, int flags) override { ::RedrawChangedViews(pi, full, flags); }
 };
 
 // Only the bitmaps are the drawing's; the other questions keep their defaults.
 class DrawingProjectLength final : public IProjectLengthServices {
 public:
     void FreeViewBitmaps(ProjektInfo* pi, int view) override { ::FreeViewBitmaps(pi, view); }
+    void DrawInvalidatedTracks(ProjektInfo* pi) override { ::DrawInvalidatedTracks(pi); }
 };
+
+void ReleaseKeptPixels(void* bits) { FreeSavedBits(static_cast<SavedBitmapBits*>(bits)); }
+void DeleteObjectContext(void* dc) {
+    HDC slot = static_cast<HDC>(dc);
+    DeleteDCObject(&slot);
+}
+const ArrangerDrawingEntryPoints kEntryPoints{RedrawArrangement, DrawInvalidatedTracks, ReleaseKeptPixels,
+                                              DeleteObjectContext};
+DrawingViewServices g_viewServices;
 
 ProgramArrangerDrawing g_drawing;
 DrawingProjectLength g_length;
@@ -33,9 +60,13 @@ DrawingProjectLength g_length;
 void InstallArrangerDrawing() {
     SetArrangerDrawingServices(&g_drawing);
     SetProjectLengthServices(&g_length);
+    SetProjectViewServices(&g_viewServices);
+    SetDrawingEntryPoints(&kEntryPoints);
 }
 
 void UninstallArrangerDrawing() {
+    SetDrawingEntryPoints(nullptr);
+    SetProjectViewServices(nullptr);
     SetProjectLengthServices(nullptr);
     SetArrangerDrawingServices(nullptr);
 }

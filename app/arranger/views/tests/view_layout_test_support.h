@@ -1,0 +1,45 @@
+#pragma once
+// The arranger tests' view layout: every view shows the four tracks of a
+// movie from its own top, 60 pixels each, 960 pixels of track area after a
+// 100-pixel header, 500 samples a pixel.
+
+#include <cstdint>
+#include <vector>
+
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
+
+namespace view_layout_test {
+
+inline constexpr int32_t kViewLeft = 10;
+inline constexpr int32_t kHeader = 100;
+inline constexpr int32_t kAreaWidth = 960;
+inline constexpr int32_t kVisibleEnd = 480000;
+inline constexpr int32_t kTrackHeight = 60;
+inline constexpr int32_t kTrackTop[3] = {20, 300, 600};
+
+inline void LayOutViews(ProjektInfo* pi, const std::vector<SampleInfo*>& tracks, int count) {
+    pi->pi_ViewCount = count;
+    for (int v = 0; v < kProjektViewCount; ++v) {
+        pi->pi_ViewFirstTrack[v] = 0;
+        pi->pi_ViewEndTrack[v] = static_cast<int32_t>(tracks.size());
+        for (size_t i = 0; i < tracks.size(); ++i) {
+            ViewRect& r = tracks[i]->si_ViewRecords[v].svr_Rect;
+            r = ViewRect{};
+            r.Left = kViewLeft;
+            r.Top = kTrackTop[v] + static_cast<int32_t>(i) * kTrackHeight;
+            r.Width = kHeader + kAreaWidth;
+            r.Height = kTrackHeight;
+            r.TopValue = 0x7FFF;
+            r.BottomValue = -0x8000;
+            r.StartSample = 0;
+            r.EndSample = kVisibleEnd;
+            r.HeaderWidth = kHeader;
+            r.Depth = kViewDepthView;
+            r.Origin = kViewOriginWindow;
+            r.ViewIndex = v;
+        }
+    }
+}
+
+}  // namespace view_layout_test
