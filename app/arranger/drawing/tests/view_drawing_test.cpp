@@ -9,16 +9,22 @@
 #include <vector>
 
 #include "app/arranger/draw_mode_table.h"
+#include "app/arranger/drawing/drawing_install.h"
 #include "app/arranger/drawing/drawing_surfaces.h"
 #include "app/arranger/drawing/object_drawing.h"
 #include "app/arranger/drawing/redraw_entry_points.h"
 #include "app/arranger/drawing/view_drawing.h"
 #include "app/arranger/views/arrangement_views.h"
+#include "app/arranger/views/arranger_view_services.h"
 #include "app/arranger/views/tests/view_layout_test_support.h"
 #include "core/log/tests/logger_test_support.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/tests/project_test_support.h"
+#include "model/editing/project_length_services.h"
+#include "model/objects/object_queries_services.h"
+#include "app/views/view_services.h"
 
 namespace view_drawing_test {
 namespace {
@@ -315,6 +321,41 @@ TEST_F(ViewDrawing, ScrollingShowsKeptPicturesFirstAndTheCompleteDrawingFollows)
     EXPECT_EQ(DrawingCounts().completeViews, 2);
     RedrawChangedViews(movie_, 1, 0);
     EXPECT_EQ(DrawingCounts().completeViews, 2);
+}
+
+TEST_F(ViewDrawing, TheProgramsRedrawRequestsReachTheDrawingOnceItIsInstalled) {
+    AddObjects();
+    InstallArrangerServices();
+    InstallArrangerDrawing();
+    ArrangerServices().RedrawArrangement(movie_, 0);
+    EXPECT_EQ(DrawingCounts().completeViews, 4 * 3);
+    EXPECT_EQ(BodyPixel(0, a_), RGB(200, 40, 40));
+
+    // A changed object is drawn by whichever of the model's seams asks.
+    ResetDrawingCounts();
+    a_->ple_Flags |= PLE_NEEDS_REDRAW;
+    ObjectQueryServices().DrawInvalidatedTracks(movie_);
+    EXPECT_EQ(DrawingCounts().completeViews, 3) << "track 0 in each view";
+    ResetDrawingCounts();
+    b_->ple_Flags |= PLE_NEEDS_REDRAW;
+    ProjectLengthServices().DrawInvalidatedTracks(movie_);
+    EXPECT_EQ(DrawingCounts().completeViews, 3);
+    ResetDrawingCounts();
+    Rect(2, 0).ForceRedraw = 1;
+    ProjectViewServices().RedrawChangedViews(movie_, 1, 0);
+    EXPECT_EQ(DrawingCounts().completeViews, 1);
+
+    // Freeing an object's drawing gives its kept pixels back.
+    const int64_t bytes = CountedBitmapBytes();
+    ASSERT_NE(a_->ple_TempBitmap, nullptr);
+    ArrangerServices().ReleaseObjectBitmap(a_->ple_TempBitmap);
+    a_->ple_TempBitmap = nullptr;
+    EXPECT_LE(CountedBitmapBytes(), bytes);
+    UninstallArrangerDrawing();
+    UninstallArrangerServices();
+    ResetDrawingCounts();
+    ArrangerServices().RedrawArrangement(movie_, 0);
+    EXPECT_EQ(DrawingCounts().completeViews, 0) << "without the drawing nothing is drawn";
 }
 
 // ---- object zones, volume and loops ----
