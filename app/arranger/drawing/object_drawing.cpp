@@ -59,9 +59,14 @@ COLORREF TitleBackground(const PlayListEntry* o) {
     const COLORREF c = IsObjectHighlighted(o) ? Colours().selectedTitleBackground : Colours().titleBackground;
     return c != kNoSkinColor ? c : BlendColor(BackgroundColour(o), RGB(255, 255, 255), 40);
 }
+// Without a skin colour the text would take the label bar's own fallback
+// colour and not be seen: it is black on a light bar, white on a dark one.
 COLORREF TitleForeground(const PlayListEntry* o) {
     const COLORREF c = IsObjectHighlighted(o) ? Colours().selectedTitleForeground : Colours().titleForeground;
-    return c != kNoSkinColor ? c : BlendColor(BackgroundColour(o), RGB(255, 255, 255), 40);
+    if (c != kNoSkinColor) return c;
+    const COLORREF bar = TitleBackground(o);
+    const int light = (299 * (bar & 0xFF) + 587 * ((bar >> 8) & 0xFF) + 114 * ((bar >> 16) & 0xFF)) / 1000;
+    return light >= 128 ? RGB(0, 0, 0) : RGB(255, 255, 255);
 }
 
 // The kept state of the last drawing: rectangle width and height, offsets,
@@ -156,7 +161,7 @@ void DrawAllObjectsForOneView(HDC viewDC, const ViewRect* viewRect, HDC trackDC,
         }
         HDC objectDC = static_cast<HDC>(o->ple_TempDC);
         if (fresh) {
-            const int result = DrawObject(objectDC, r, pi, track, o, flags, mode);
+            const int result = DrawObject(objectDC, r, *area, pi, track, o, flags, mode);
             if (keeps) RememberObjectDrawState(o, r, *area, mode, result != -1);
             ++counts.objectsDrawn;
         } else {
@@ -200,8 +205,8 @@ bool LoopPassRect(RECT* out, const ViewRect& media, const PlayListEntry* o, int 
     return true;
 }
 
-int DrawObject(HDC dc, const ViewRect& objectRect, ProjektInfo* pi, SampleInfo* track, PlayListEntry* o, int flags,
-               int) {
+int DrawObject(HDC dc, const ViewRect& objectRect, const ViewRect& trackArea, ProjektInfo* pi, SampleInfo* track,
+               PlayListEntry* o, int flags, int) {
     if (dc == nullptr || o == nullptr) return -1;
     ViewRect local = objectRect;
     local.Left = 0;
@@ -224,11 +229,7 @@ int DrawObject(HDC dc, const ViewRect& objectRect, ProjektInfo* pi, SampleInfo* 
             }
         }
     }
-    if ((flags & kObjectDrawNoDecoration) == 0) {
-        ViewRect area{};
-        area.Width = local.Width;
-        DrawObjectFrame(dc, pi, track, local, o, area);
-    }
+    if ((flags & kObjectDrawNoDecoration) == 0) DrawObjectFrame(dc, pi, track, objectRect, o, trackArea);
     return 0;
 }
 
@@ -317,7 +318,7 @@ void ComputeObjectHandles(ObjectHandles* h, PlayListEntry* o, const ViewRect& ar
 }
 
 void DrawObjectFrame(HDC dc, ProjektInfo* pi, SampleInfo* track, const ViewRect& r, PlayListEntry* o,
-                     const ViewRect&) {
+                     const ViewRect& trackArea) {
     if (dc == nullptr || o == nullptr) return;
     const int32_t w = r.Width, h = r.Height;
     // The label bar.
@@ -327,13 +328,11 @@ void DrawObjectFrame(HDC dc, ProjektInfo* pi, SampleInfo* track, const ViewRect&
     DrawRectFrame(dc, RECT{0, 0, w, h}, border);
     if (w < 25) return;
     // The fade handles: eight lines shrinking towards the object's middle.
+    // The zones, with the object's corner at the origin.
     ObjectHandles handles;
-    ViewRect area{};
-    area.Width = w;
-    area.Height = h;
-    area.Depth = kViewDepthTrack;
-    area.StartSample = o->ple_StartZeit;
-    area.EndSample = o->ple_TempEndZeit;
+    ViewRect area = trackArea;
+    area.Left -= r.Left;
+    area.Top -= r.Top;
     ComputeObjectHandles(&handles, o, area, track, pi);
     const COLORREF handleColour = [&] {
         const COLORREF c = IsObjectHighlighted(o) ? Colours().selectedHandles : Colours().handles;
@@ -351,9 +350,10 @@ void DrawObjectFrame(HDC dc, ProjektInfo* pi, SampleInfo* track, const ViewRect&
     }
     ::SelectObject(dc, old);
     ::DeleteObject(pen);
-    // The label: the object's name in the label band.
+    // The label: the object's name in the label band, after the fade-in handle.
     if (o->ple_Name[0] != '\0' && h > kObjectLabelBarHeight) {
-        RECT band{5, h - 13, std::max(5, w - 12), h};
+        const int left = handles.Has(kHandleFadeIn) ? 20 : 5;
+        RECT band{left, h - 13, std::max(left, w - 12), h};
         ::SetBkMode(dc, TRANSPARENT);
         ::SetTextColor(dc, TitleForeground(o));
         DrawTextFitted(dc, o->ple_Name, &band, 0);

@@ -36,9 +36,10 @@ bool ObjectNeedsRedraw(const PlayListEntry* object, const ViewRect& objectRect, 
 // is repeated by the next complete one.
 void RememberObjectDrawState(PlayListEntry* object, const ViewRect& objectRect, const ViewRect& trackArea, int mode,
                              bool drawnOk);
-// Draws the object into dc, whose origin is the object's top-left corner.
-int DrawObject(HDC dc, const ViewRect& objectRect, ProjektInfo* pi, SampleInfo* track, PlayListEntry* object,
-               int flags, int mode);
+// Draws the object into dc, whose origin is the object's top-left corner;
+// objectRect lies in trackArea's coordinates.
+int DrawObject(HDC dc, const ViewRect& objectRect, const ViewRect& trackArea, ProjektInfo* pi, SampleInfo* track,
+               PlayListEntry* object, int flags, int mode);
 
 // The pass'th repetition of a looped object inside the media rectangle:
 // its pixel columns [left, right). False when no such pass starts inside.
@@ -77,7 +78,8 @@ int32_t GetFadeOutLength(const PlayListEntry* object);
 // (silence) of its media part.
 int32_t VolumeToPixel(const PlayListEntry* object, int32_t top, int32_t bottom);
 // The label bar, outline, fade handles and label of a timeline object
-// drawn into dc (origin at the object's corner).
+// drawn into dc (origin at the object's corner; objectRect and trackArea in
+// the track area's coordinates).
 void DrawObjectFrame(HDC dc, ProjektInfo* pi, SampleInfo* track, const ViewRect& objectRect, PlayListEntry* object,
                      const ViewRect& trackArea);
 

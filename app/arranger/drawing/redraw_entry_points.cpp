@@ -136,7 +136,7 @@ void MarkPlayList(ProjektInfo* pi, SampleInfo* track, PlayListEntry* o, ViewRect
                 r.ViewIndex = view;
                 ObjectDCState objectState;
                 if (PrepareObjectDC(o, r, trackDC, true, &objectState)) {
-                    const int result = DrawObject(static_cast<HDC>(o->ple_TempDC), r, pi, track, o, 0, kViewDrawChanged);
+                    const int result = DrawObject(static_cast<HDC>(o->ple_TempDC), r, area, pi, track, o, 0, kViewDrawChanged);
                     if (view == 0) RememberObjectDrawState(o, r, area, kViewDrawChanged, result != -1);
                     ++DrawingCounts().objectsDrawn;
                     ::BitBlt(trackDC, r.Left, r.Top, r.Width, r.Height, static_cast<HDC>(o->ple_TempDC), 0, 0, SRCCOPY);

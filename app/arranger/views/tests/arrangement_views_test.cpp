@@ -204,26 +204,9 @@ protected:
         ArrangementFixture::SetUp();
         savedTable_ = GetDrawModeTable();
         SetDrawModeTable(DrawModeTableWords{{{0x53, 0}, {0x101, 0}, {0, 0}, {0, 0}}});
-        movie_->pi_ViewCount = 3;
-        for (int v = 0; v < kProjektViewCount; ++v) {
-            movie_->pi_ViewFirstTrack[v] = 0;
-            movie_->pi_ViewEndTrack[v] = arrangement_test::kTrackCount;
-            for (int32_t t = 0; t < arrangement_test::kTrackCount; ++t) {
-                ViewRect& r = Track(t)->si_ViewRecords[v].svr_Rect;
-                r = ViewRect{};
-                r.Left = kViewLeft;
-                r.Top = kTrackTop[v] + t * kTrackHeight;
-                r.Width = kHeader + kAreaWidth;
-                r.Height = kTrackHeight;
-                r.TopValue = 0x7FFF;
-                r.BottomValue = -0x8000;
-                r.EndSample = kVisibleEnd;
-                r.HeaderWidth = kHeader;
-                r.Depth = kViewDepthView;
-                r.Origin = kViewOriginWindow;
-                r.ViewIndex = v;
-            }
-        }
+        std::vector<SampleInfo*> tracks;
+        for (int32_t t = 0; t < arrangement_test::kTrackCount; ++t) tracks.push_back(Track(t));
+        view_layout_test::LayOutViews(movie_, tracks, 3);
     }
     void TearDown() override {
         SetDrawModeTable(savedTable_);

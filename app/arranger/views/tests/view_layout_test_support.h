@@ -18,27 +18,33 @@ inline constexpr int32_t kVisibleEnd = 480000;
 inline constexpr int32_t kTrackHeight = 60;
 inline constexpr int32_t kTrackTop[3] = {20, 300, 600};
 
+// A whole-view record in window coordinates showing [0, end) samples.
+inline void FillViewRect(ViewRect& r, int32_t left, int32_t top, int32_t width, int32_t height, int32_t header,
+                         int32_t end, int32_t view) {
+    r = ViewRect{};
+    r.Left = left;
+    r.Top = top;
+    r.Width = width;
+    r.Height = height;
+    r.TopValue = 0x7FFF;
+    r.BottomValue = -0x8000;
+    r.StartSample = 0;
+    r.EndSample = end;
+    r.HeaderWidth = header;
+    r.Depth = kViewDepthView;
+    r.Origin = kViewOriginWindow;
+    r.ViewIndex = view;
+}
+
 inline void LayOutViews(ProjektInfo* pi, const std::vector<SampleInfo*>& tracks, int count) {
     pi->pi_ViewCount = count;
     for (int v = 0; v < kProjektViewCount; ++v) {
         pi->pi_ViewFirstTrack[v] = 0;
         pi->pi_ViewEndTrack[v] = static_cast<int32_t>(tracks.size());
-        for (size_t i = 0; i < tracks.size(); ++i) {
-            ViewRect& r = tracks[i]->si_ViewRecords[v].svr_Rect;
-            r = ViewRect{};
-            r.Left = kViewLeft;
-            r.Top = kTrackTop[v] + static_cast<int32_t>(i) * kTrackHeight;
-            r.Width = kHeader + kAreaWidth;
-            r.Height = kTrackHeight;
-            r.TopValue = 0x7FFF;
-            r.BottomValue = -0x8000;
-            r.StartSample = 0;
-            r.EndSample = kVisibleEnd;
-            r.HeaderWidth = kHeader;
-            r.Depth = kViewDepthView;
-            r.Origin = kViewOriginWindow;
-            r.ViewIndex = v;
-        }
+        for (size_t i = 0; i < tracks.size(); ++i)
+            FillViewRect(tracks[i]->si_ViewRecords[v].svr_Rect, kViewLeft,
+                         kTrackTop[v] + static_cast<int32_t>(i) * kTrackHeight, kHeader + kAreaWidth, kTrackHeight,
+                         kHeader, kVisibleEnd, v);
     }
 }
 
