@@ -247,10 +247,11 @@ CWem4View* CArrOrSBDrawModeWndBase::OwnerView() {
 void CArrOrSBDrawModeWndBase::PaintContent(CDC* dc) {
     CWem4View* view = OwnerView();
     if (dc == nullptr || view == nullptr || view->GetProject() == nullptr) return;
-    if (CMainFrame* frame = GetMainFrame()) PaintTrackHeads(dc->GetSafeHdc(), view->GetProject(), frame->Skin().arranger);
-    // The views' scroll bars and buttons, where the layout placed them.
-    ArrangerDrawingServices().DrawViewsIntoDC(dc->GetSafeHdc(), view->GetProject());
+    // The tracks with their objects, then over them the heads and the
+    // views' scroll bars and buttons, where the layout placed them.
     ArrangerDrawingServices().DrawTracksIntoDC(dc->GetSafeHdc(), view->GetProject());
+    if (CMainFrame* frame = GetMainFrame()) PaintTrackHeads(dc->GetSafeHdc(), view->GetProject(), frame->Skin().arranger);
+    ArrangerDrawingServices().DrawViewsIntoDC(dc->GetSafeHdc(), view->GetProject());
 }
 
 bool CArrOrSBDrawModeWndBase::EraseAroundPanes(CDC* dc) {

@@ -9,7 +9,10 @@
 #include "app/frame/main_frame_access.h"
 #include "app/skin/main_frame_skin.h"
 #include "app/views/arranger_drawing_services.h"
+#include "app/views/draw_mode_window_map.h"
+#include "app/views/track_heads.h"
 #include "app/views/view_services.h"
+#include "model/arrangement/project_info.h"
 #include "model/editing/project_length_services.h"
 
 namespace {
@@ -43,6 +46,22 @@ public:
     void DrawInvalidatedTracks(ProjektInfo* pi) override { ::DrawInvalidatedTracks(pi); }
 };
 
+// The window's contexts for drawings outside its paint: before one is
+// given back, the track heads and the views' bars and buttons are painted
+// again over the tracks just copied there (view 1 of a movie draws into the
+// preview's window, which has none).
+HDC ArrangerViewDC(ProjektInfo* pi, int32_t view) { return GetViewDC(pi, view); }
+void ReleaseArrangerViewDC(ProjektInfo* pi, int32_t view, HDC dc) {
+    CMainFrame* frame = GetMainFrame();
+    const bool preview = view == 1 && pi != nullptr && pi->pi_Type == PI_TYPE_VIRTUAL;
+    if (frame != nullptr && dc != nullptr && !preview) {
+        PaintTrackHeads(dc, pi, frame->Skin().arranger);
+        ::DrawViewsIntoDC(dc, pi, ViewPicturesFromSkin(frame->Skin().arranger));
+    }
+    ReleaseViewDC(pi, view, dc);
+}
+const ViewDCSource kArrangerWindowDCs{ArrangerViewDC, ReleaseArrangerViewDC};
+
 void ReleaseKeptPixels(void* bits) { FreeSavedBits(static_cast<SavedBitmapBits*>(bits)); }
 void DeleteObjectContext(void* dc) {
     HDC slot = static_cast<HDC>(dc);
@@ -62,9 +81,11 @@ void InstallArrangerDrawing() {
     SetProjectLengthServices(&g_length);
     SetProjectViewServices(&g_viewServices);
     SetDrawingEntryPoints(&kEntryPoints);
+    SetViewDCSource(&kArrangerWindowDCs);
 }
 
 void UninstallArrangerDrawing() {
+    SetViewDCSource(nullptr);
     SetDrawingEntryPoints(nullptr);
     SetProjectViewServices(nullptr);
     SetProjectLengthServices(nullptr);

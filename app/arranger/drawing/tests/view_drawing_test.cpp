@@ -327,6 +327,7 @@ TEST_F(ViewDrawing, TheProgramsRedrawRequestsReachTheDrawingOnceItIsInstalled) {
     AddObjects();
     InstallArrangerServices();
     InstallArrangerDrawing();
+    SetViewDCSource(&kWindowSource);  // the test's window in place of the arranger window's
     ArrangerServices().RedrawArrangement(movie_, 0);
     EXPECT_EQ(DrawingCounts().completeViews, 4 * 3);
     EXPECT_EQ(BodyPixel(0, a_), RGB(200, 40, 40));
