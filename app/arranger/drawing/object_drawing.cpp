@@ -153,23 +153,26 @@ void DrawAllObjectsForOneView(HDC viewDC, const ViewRect* viewRect, HDC trackDC,
         r.ViewIndex = view;
         int mode = redrawMode;
         const bool fresh = !keeps || ObjectNeedsRedraw(o, r, *area, track, pi, &mode);
+        if (!fresh) {
+            // The kept pixels go straight to the track's picture.
+            if (DrawSavedBits(trackDC, r.Left, r.Top, r.Width, ObjectSavedBits(o))) {
+                o->ple_Flags &= ~kObjectSelectionChanged;
+                ++counts.objectsCopied;
+                continue;
+            }
+        }
         ObjectDCState state;
-        if (!PrepareObjectDC(o, r, trackDC, fresh, &state)) {
+        if (!PrepareObjectDC(o, r, trackDC, true, &state)) {
             TraceLine("%s(%ld) DrawAllObjectsForOneView: no bitmap for the object\n", "object_drawing.cpp",
                       static_cast<long>(__LINE__));
             continue;
         }
         HDC objectDC = static_cast<HDC>(o->ple_TempDC);
-        if (fresh) {
-            const int result = DrawObject(objectDC, r, *area, pi, track, o, flags, mode);
-            if (keeps) RememberObjectDrawState(o, r, *area, mode, result != -1);
-            ++counts.objectsDrawn;
-        } else {
-            o->ple_Flags &= ~kObjectSelectionChanged;
-            ++counts.objectsCopied;
-        }
+        const int result = DrawObject(objectDC, r, *area, pi, track, o, flags, mode);
+        if (keeps) RememberObjectDrawState(o, r, *area, mode, result != -1);
+        ++counts.objectsDrawn;
         ::BitBlt(trackDC, r.Left, r.Top, r.Width, r.Height, objectDC, 0, 0, SRCCOPY);
-        ReleaseObjectDC(o, &state, keeps && fresh);
+        ReleaseObjectDC(o, &state, keeps);
     }
 }
 

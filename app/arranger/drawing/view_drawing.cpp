@@ -271,8 +271,9 @@ int DrawOneCompleteViewQuick(HDC dc, ProjektInfo* pi, SampleInfo* track, ViewRec
         NoteDeferredPaint(pi, *rect);
         return 1;
     }
+    // On the timeline the model walks the visible objects through the track's index.
     InvalidateTrackIfVisibleObjectsFlagged(pi, track, rect, kObjectRedrawFlags, rect->ViewIndex,
-                                           IsObjectVisibleInView);
+                                           IsStoryboardTrack(track, pi) ? IsObjectVisibleInView : nullptr);
     bool shown = false;
     if (!ViewRectNeedsRedraw(rect, redrawMode)) {
         shown = CopyStoredToScreen(dc, pi, track, rect, rect->ViewIndex == 0 ? kTrackDCStoredView0 : kTrackDCStoredAsIs);
