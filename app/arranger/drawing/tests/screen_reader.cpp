@@ -32,7 +32,8 @@ std::vector<uint32_t> ScreenReader::Pixels(HWND hwnd, int w, int h) {
 
 }  // namespace drawing_test
 
-// This source may be compiled together with others: Xlib's macros end here.
+// This source may be compiled together with others (it is listed last):
+// Xlib's macros end here.
 #undef Status
 #undef Bool
 #undef None
@@ -52,3 +53,4 @@ std::vector<uint32_t> ScreenReader::Pixels(HWND hwnd, int w, int h) {
 #undef Below
 #undef Unsorted
 #undef DestroyAll
+#undef CursorShape
