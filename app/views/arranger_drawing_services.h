@@ -25,6 +25,9 @@ public:
     // drawn into the window only where a meter changed. The number of meters
     // drawn; 0 (and no meters) without the arranger's drawing.
     virtual int RefreshTrackMeters(HWND window, ProjektInfo* pi);
+    // Draws the project's tracks with their objects into `dc` where its
+    // clip box touches them; the number of views drawn, 0 when none.
+    virtual int DrawTracksIntoDC(HDC dc, ProjektInfo* pi);
 };
 
 // The arranger window's meter refresh: its timer and period.

@@ -26,6 +26,12 @@ int IArrangerDrawingServices::DrawTrackHeaders(HDC dc, ProjektInfo* pi) {
 
 int IArrangerDrawingServices::RefreshTrackMeters(HWND, ProjektInfo*) { return 0; }
 
+int IArrangerDrawingServices::DrawTracksIntoDC(HDC, ProjektInfo*) {
+    static std::atomic<bool> told{false};
+    if (!told.exchange(true)) TraceLine("Arranger: the tracks and objects are not drawn in this build\n");
+    return 0;
+}
+
 namespace {
 IArrangerDrawingServices g_drawingDefaults;
 constinit ServiceSlot<IArrangerDrawingServices> g_drawingSlot{g_drawingDefaults};

@@ -30,13 +30,6 @@ constexpr int kDragOutMarginY = 50;
 
 bool IsForwardedMouseMessage(UINT message) { return message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL; }
 
-// Each missing part is named once in the log, at its first use.
-void NoteOnce(std::atomic<bool>& noted, const char* text) {
-    if (!noted.exchange(true)) TraceLine("%s", text);
-}
-
-std::atomic<bool> g_panesNoted{false};
-
 // The mouse key flags (MK_ values) as the keyboard and buttons are now.
 UINT MouseKeysNow() {
     auto down = [](int key) { return (::GetKeyState(key) & 0x8000) != 0; };
@@ -254,12 +247,14 @@ CWem4View* CArrOrSBDrawModeWndBase::OwnerView() {
 void CArrOrSBDrawModeWndBase::PaintContent(CDC* dc) {
     CWem4View* view = OwnerView();
     if (dc == nullptr || view == nullptr || view->GetProject() == nullptr) return;
+    // The tracks with their objects, then over them the heads with their
+    // gadgets and meters and the views' scroll bars and buttons, where the
+    // layout placed them.
+    ArrangerDrawingServices().DrawTracksIntoDC(dc->GetSafeHdc(), view->GetProject());
     ArrangerDrawingServices().DrawTrackHeaders(dc->GetSafeHdc(), view->GetProject());
     // The heads' level meters follow the mixer from now on.
     if (!meterTimer_ && m_hWnd != nullptr) meterTimer_ = ::SetTimer(m_hWnd, kTimerTrackMeters, kTrackMetersMs, nullptr) != 0;
-    // The views' scroll bars and buttons, where the layout placed them.
     ArrangerDrawingServices().DrawViewsIntoDC(dc->GetSafeHdc(), view->GetProject());
-    NoteOnce(g_panesNoted, "Arranger window: the arranger does not draw the track panes yet\n");
 }
 
 bool CArrOrSBDrawModeWndBase::EraseAroundPanes(CDC* dc) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/arranger/draw_mode_table.h"
+#include "bench/arranger/growth_timing.h"
 #include "app/arranger/storyboard_layout.h"
 #include "app/arranger/views/arrangement_views.h"
 #include "app/arranger/views/storyboard_spans.h"
@@ -56,24 +57,7 @@ ProjektInfo* Build(int64_t objects) {
     return pi;
 }
 
-std::map<std::string, double>& TimeAt1000() {
-    static std::map<std::string, double> times;
-    return times;
-}
-
-template <class Step>
-void Timed(benchmark::State& state, const std::string& name, Step step) {
-    const auto start = std::chrono::steady_clock::now();
-    int64_t steps = 0;
-    for (auto _ : state) {
-        step();
-        ++steps;
-    }
-    const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                        static_cast<double>(std::max<int64_t>(steps, 1));
-    if (state.range(0) == 1000) TimeAt1000()[name] = each;
-    if (auto it = TimeAt1000().find(name); it != TimeAt1000().end()) state.counters["x1000"] = each / it->second;
-}
+using arranger_bench::Timed;
 
 // A view showing 50 slots from the middle of the track.
 ViewRect MiddleView(int64_t objects) {

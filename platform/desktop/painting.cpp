@@ -49,6 +49,9 @@ struct Store {
 
 // Counts the changes a screen could show: contexts given back, regions and layering set.
 std::atomic<uint32_t> g_paintGeneration{0};
+std::atomic<plat::desktop::ContextReleasedHook> g_contextReleased{nullptr};
+// Set while EndPaint gives its context back (painting presents on its own).
+thread_local bool t_endingPaint = false;
 
 Store& TheStore() {
     static Store* store = new Store;  // never destroyed, like the window table
@@ -138,6 +141,10 @@ int ReleaseWindowContext(HWND hwnd, HDC hdc) {
     }
     DeleteDC(hdc);
     ++g_paintGeneration;
+    if (!t_endingPaint)
+        if (auto hook = g_contextReleased.load()) {
+            if (HWND top = GetAncestor(hwnd, GA_ROOT)) hook(top);
+        }
     return 1;
 }
 
@@ -511,7 +518,9 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
 
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
     if (!paint) return FALSE;
+    t_endingPaint = true;
     ReleaseDC(hwnd, paint->hdc);
+    t_endingPaint = false;
     return TRUE;
 }
 
@@ -686,6 +695,7 @@ void ComposeScreen() {
 }
 
 uint32_t PaintGeneration() { return g_paintGeneration.load(); }
+void SetContextReleasedHook(ContextReleasedHook hook) { g_contextReleased = hook; }
 
 bool LayeredPicture(HWND hwnd, std::vector<uint32_t>* pixels) {
     RECT window{};

@@ -94,6 +94,12 @@ bool ComposeTopLevel(HWND hwnd, HDC target);
 // Goes up whenever a window context is given back (painting ended) or a
 // window region or layering is set: a screen back-end composes again only then.
 uint32_t PaintGeneration();
+// Called with the top-level window when a context of one of its windows
+// that was fetched outside painting (GetDC, not BeginPaint) is given back:
+// a screen back-end shows what was drawn at once instead of at its next
+// pass of the message loop. Null: none.
+using ContextReleasedHook = void (*)(HWND topLevel);
+void SetContextReleasedHook(ContextReleasedHook hook);
 // A layered top-level window's picture as it should stand over whatever is
 // below it: premultiplied 0xAARRGGBB pixels of the window's size, the
 // layering (constant alpha, key colour, the content's own alpha) applied.

@@ -1157,6 +1157,18 @@ void RingBell(UINT) {
     XBell(s.dpy, 0);
     XFlush(s.dpy);
 }
+
+// A context fetched outside painting was given back: the window shows what
+// was drawn now, not at the loop's next pass (from the loop's thread only;
+// another thread's drawing shows with the next pass).
+void PresentReleasedContext(HWND top) {
+    State& s = S();
+    if (!s.dpy || g_lost || g_loopThread.load() != plat::ui::CurrentThreadId()) return;
+    auto it = s.windows.find(top);
+    if (it == s.windows.end() || !it->second.xid || !it->second.mapped) return;
+    Present(top, it->second);
+    XFlush(s.dpy);
+}
 }  // namespace
 
 bool Connect(const char* display) {
@@ -1299,6 +1311,7 @@ bool Connect(const char* display) {
     WatchKeyboardMapping(dpy);
     plat::ui::SetBell(RingBell);
     plat::desktop::SetEventPoller(&g_eventPoller);
+    plat::desktop::SetContextReleasedHook(PresentReleasedContext);
     XFlush(dpy);
     g_loopThread = plat::ui::CurrentThreadId();
     TheWatcher().Start(ConnectionNumber(dpy), plat::ui::CurrentThreadId());
@@ -1313,6 +1326,7 @@ void Disconnect() {
     State& s = S();
     if (!s.dpy) return;
     TheWatcher().Stop();
+    plat::desktop::SetContextReleasedHook(nullptr);
     plat::desktop::SetEventPoller(nullptr);
     plat::ui::SetBackEndScreenFormat(nullptr);
     plat::ui::SetBell(nullptr);

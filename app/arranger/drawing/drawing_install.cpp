@@ -1,12 +1,19 @@
 #include "app/arranger/drawing/drawing_install.h"
 
+#include "app/arranger/arranger_drawing_entry_points.h"
 #include "app/arranger/drawing/drawing_surfaces.h"
 #include "app/arranger/drawing/track_header.h"
+#include "app/arranger/drawing/redraw_entry_points.h"
+#include "app/arranger/drawing/view_drawing.h"
 #include "app/arranger/drawing/view_scroll_bars.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/main_frame_access.h"
 #include "app/skin/main_frame_skin.h"
 #include "app/views/arranger_drawing_services.h"
+#include "app/views/draw_mode_window_map.h"
+#include "app/views/track_heads.h"
+#include "app/views/view_services.h"
+#include "model/arrangement/project_info.h"
 #include "model/editing/project_length_services.h"
 
 namespace {
@@ -26,13 +33,52 @@ public:
         CMainFrame* frame = GetMainFrame();
         return frame != nullptr ? ::RefreshTrackMeters(window, pi, frame->Skin().arranger) : 0;
     }
+    int DrawTracksIntoDC(HDC dc, ProjektInfo* pi) override {
+        if (dc == nullptr || pi == nullptr) return 0;
+        int views = 0;
+        for (int v = 0; v < pi->pi_ViewCount && v < kProjektViewCount; ++v, ++views)
+            RedrawViewIntoDC(pi, v, dc, 1);
+        return views;
+    }
+};
+
+// The deferred complete drawing of the project view's timer.
+class DrawingViewServices final : public IProjectViewServices {
+public:
+    void RedrawChangedViews(ProjektInfo* pi, int full, int flags) override { ::RedrawChangedViews(pi, full, flags); }
 };
 
 // Only the bitmaps are the drawing's; the other questions keep their defaults.
 class DrawingProjectLength final : public IProjectLengthServices {
 public:
     void FreeViewBitmaps(ProjektInfo* pi, int view) override { ::FreeViewBitmaps(pi, view); }
+    void DrawInvalidatedTracks(ProjektInfo* pi) override { ::DrawInvalidatedTracks(pi); }
 };
+
+// The window's contexts for drawings outside its paint: before one is
+// given back, the track heads and the views' bars and buttons are painted
+// again over the tracks just copied there (view 1 of a movie draws into the
+// preview's window, which has none).
+HDC ArrangerViewDC(ProjektInfo* pi, int32_t view) { return GetViewDC(pi, view); }
+void ReleaseArrangerViewDC(ProjektInfo* pi, int32_t view, HDC dc) {
+    CMainFrame* frame = GetMainFrame();
+    const bool preview = view == 1 && pi != nullptr && pi->pi_Type == PI_TYPE_VIRTUAL;
+    if (frame != nullptr && dc != nullptr && !preview) {
+        PaintTrackHeads(dc, pi, frame->Skin().arranger);
+        ::DrawViewsIntoDC(dc, pi, ViewPicturesFromSkin(frame->Skin().arranger));
+    }
+    ReleaseViewDC(pi, view, dc);
+}
+const ViewDCSource kArrangerWindowDCs{ArrangerViewDC, ReleaseArrangerViewDC};
+
+void ReleaseKeptPixels(void* bits) { FreeSavedBits(static_cast<SavedBitmapBits*>(bits)); }
+void DeleteObjectContext(void* dc) {
+    HDC slot = static_cast<HDC>(dc);
+    DeleteDCObject(&slot);
+}
+const ArrangerDrawingEntryPoints kEntryPoints{RedrawArrangement, DrawInvalidatedTracks, ReleaseKeptPixels,
+                                              DeleteObjectContext};
+DrawingViewServices g_viewServices;
 
 ProgramArrangerDrawing g_drawing;
 DrawingProjectLength g_length;
@@ -42,9 +88,15 @@ DrawingProjectLength g_length;
 void InstallArrangerDrawing() {
     SetArrangerDrawingServices(&g_drawing);
     SetProjectLengthServices(&g_length);
+    SetProjectViewServices(&g_viewServices);
+    SetDrawingEntryPoints(&kEntryPoints);
+    SetViewDCSource(&kArrangerWindowDCs);
 }
 
 void UninstallArrangerDrawing() {
+    SetViewDCSource(nullptr);
+    SetDrawingEntryPoints(nullptr);
+    SetProjectViewServices(nullptr);
     SetProjectLengthServices(nullptr);
     SetArrangerDrawingServices(nullptr);
 }

@@ -162,6 +162,20 @@ HBITMAP CreateBitmapFromSavedBits(const SavedBitmapBits* bits, HDC dc) {
     return bitmap;
 }
 
+bool DrawSavedBits(HDC dest, int x, int y, int width, const SavedBitmapBits* bits) {
+    if (dest == nullptr || bits == nullptr || width <= 0) return false;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = bits->width;
+    info.bmiHeader.biHeight = -bits->height;  // top-down rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    const DWORD columns = static_cast<DWORD>(std::min(width, static_cast<int>(bits->width)));
+    return SetDIBitsToDevice(dest, x, y, columns, static_cast<DWORD>(bits->height), 0, 0, 0,
+                             static_cast<UINT>(bits->height), bits->rows, &info, DIB_RGB_COLORS) != 0;
+}
+
 int32_t SavedBitsWidth(const SavedBitmapBits* bits) { return bits != nullptr ? bits->width : 0; }
 int32_t SavedBitsHeight(const SavedBitmapBits* bits) { return bits != nullptr ? bits->height : 0; }
 

@@ -50,6 +50,9 @@ void FreeSavedBits(SavedBitmapBits* bits);
 // A counted bitmap of the kept size filled with the kept rows; null
 // without kept pixels.
 HBITMAP CreateBitmapFromSavedBits(const SavedBitmapBits* bits, HDC dc);
+// The kept rows drawn straight into dest at (x, y), at most `width` columns
+// of them (no bitmap is made). False without kept pixels.
+bool DrawSavedBits(HDC dest, int x, int y, int width, const SavedBitmapBits* bits);
 // Width and height of kept pixels (0 without).
 int32_t SavedBitsWidth(const SavedBitmapBits* bits);
 int32_t SavedBitsHeight(const SavedBitmapBits* bits);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/arranger/arranger_drawing_entry_points.h"
 #include "app/arranger/views/arrangement_views.h"
 #include "app/arranger/views/storyboard_spans.h"
 #include "app/frame/current_project.h"
@@ -52,6 +53,19 @@ public:
         const ViewRect* r = CurrentViewRect(pi);
         return r != nullptr ? ::PixelToSampleInView(x, r, pi) : 0;
     }
+    // The drawing's entry points once the drawing is installed.
+    void RedrawArrangement(ProjektInfo* pi, int option) override {
+        if (auto f = DrawingEntryPoints().redrawArrangement) f(pi, option);
+        else IArrangerServices::RedrawArrangement(pi, option);
+    }
+    void ReleaseObjectBitmap(void* bitmap) override {
+        if (auto f = DrawingEntryPoints().releaseObjectBitmap) f(bitmap);
+        else IArrangerServices::ReleaseObjectBitmap(bitmap);
+    }
+    void DeleteObjectDC(void* dc) override {
+        if (auto f = DrawingEntryPoints().deleteObjectDC) f(dc);
+        else IArrangerServices::DeleteObjectDC(dc);
+    }
 };
 
 class ArrangerViewPlacement final : public IInsertPositionServices {
@@ -94,6 +108,10 @@ public:
                 return;
             }
         }
+    }
+    void DrawInvalidatedTracks(ProjektInfo* pi) override {
+        if (auto f = DrawingEntryPoints().drawInvalidatedTracks) f(pi);
+        else IObjectQueryServices::DrawInvalidatedTracks(pi);
     }
 };
 

@@ -504,3 +504,46 @@ TEST_F(PaintingTest, OutlinesDrawnTwiceInvertedLeaveTheSurfaceAsItWas) {
     EXPECT_EQ(GetPixel(plain, 100, 100), kBlack);
     ReleaseDC(parent, plain);
 }
+
+namespace {
+std::vector<HWND> g_presented;
+void RecordPresent(HWND top) { g_presented.push_back(top); }
+}  // namespace
+
+TEST_F(PaintingTest, AContextFetchedOutsidePaintingIsShownWhenGivenBackAndInvertsTwiceToTheSame) {
+    const HWND parent = Make("parent", kBlue, WS_POPUP | WS_VISIBLE, 0, 0, 200, 120);
+    const HWND child = Make("child", kGreen, WS_CHILD | WS_VISIBLE, 20, 20, 100, 80, parent);
+    Pump();
+    UpdateWindow(parent);
+    UpdateWindow(child);
+    g_presented.clear();
+    plat::desktop::SetContextReleasedHook(RecordPresent);
+    auto pixels = [&](HDC dc) {
+        std::vector<COLORREF> out;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 100; ++x) out.push_back(GetPixel(dc, x, y));
+        return out;
+    };
+    HDC dc = GetDC(child);
+    ASSERT_NE(dc, nullptr);
+    const std::vector<COLORREF> before = pixels(dc);
+    SetROP2(dc, R2_NOT);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int y = 5; y < 25; ++y) {
+            MoveToEx(dc, 5, y, nullptr);
+            LineTo(dc, 50, y);
+        }
+        if (pass == 0) {
+            EXPECT_EQ(GetPixel(dc, 10, 10), RGB(255, 255, 255) ^ kGreen) << "the pixels inverted";
+        }
+    }
+    EXPECT_EQ(pixels(dc), before);
+    ReleaseDC(child, dc);
+    ASSERT_EQ(g_presented.size(), 1u);
+    EXPECT_EQ(g_presented[0], parent) << "the top-level window shows the change";
+    // A paint gives its context back without asking (the loop presents it).
+    InvalidateRect(child, nullptr, TRUE);
+    UpdateWindow(child);
+    EXPECT_EQ(g_presented.size(), 1u);
+    plat::desktop::SetContextReleasedHook(nullptr);
+}

@@ -37,6 +37,7 @@
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
+#include "platform/x11/tests/window_capture.h"
 // clang-format on
 
 namespace {
@@ -50,6 +51,7 @@ std::vector<LPARAM>& Moves() {  // WM_MOUSEMOVE points, apart from the rest
     return moves;
 }
 COLORREF g_fill = RGB(200, 30, 40);
+int g_paints = 0;  // WM_PAINT messages handled
 std::vector<std::string>& Dropped() {  // names that came with WM_DROPFILES
     static std::vector<std::string> dropped;
     return dropped;
@@ -62,6 +64,7 @@ LRESULT RecordingWindow(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
         Seen().push_back(MSG{hwnd, msg, w, l, 0, POINT{0, 0}});
     if (msg == WM_MOUSEMOVE) Moves().push_back(l);
     if (msg == WM_PAINT) {
+        ++g_paints;
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
         RECT r{};
@@ -300,6 +303,36 @@ TEST_F(X11Screen, TopLevelWindowAppearsPaintsFollowsTheTreeAndGoes) {
     XSync(other_, False);
     XWindowAttributes gone{};
     EXPECT_EQ(XGetWindowAttributes(other_, xid, &gone), 0);
+}
+
+TEST_F(X11Screen, AContextFetchedOutsidePaintingShowsAtOnceAndInvertingTwiceRestores) {
+    constexpr int kW = 120, kH = 80;
+    HWND hwnd = Make(40, 40, kW, kH);
+    ASSERT_TRUE(RunUntil([&] { return Viewable(hwnd) && PixelAt(hwnd, 10, 10) == 0xC81E28; }));
+    const ::Window xid = plat::x11::XWindowOf(hwnd);
+    const std::vector<uint32_t> before = plat::x11::testing::ReadWindowPixels(other_, xid, kW, kH);
+    ASSERT_EQ(before.size(), static_cast<size_t>(kW * kH));
+    const int paints = g_paints;
+    auto invertBar = [&] {
+        HDC dc = GetDC(hwnd);
+        ASSERT_NE(dc, nullptr);
+        SetROP2(dc, R2_NOT);
+        for (int y = 10; y < 30; ++y) {
+            MoveToEx(dc, 10, y, nullptr);
+            LineTo(dc, 60, y);
+        }
+        ReleaseDC(hwnd, dc);
+        GdiFlush();
+    };
+    // No message is handled in between: the server shows the inversion at once.
+    invertBar();
+    XSync(other_, False);
+    EXPECT_EQ(PixelAt(hwnd, 20, 20), 0x37E1D7u) << std::hex << PixelAt(hwnd, 20, 20);
+    EXPECT_EQ(PixelAt(hwnd, 70, 20), 0xC81E28u) << "outside the bar";
+    invertBar();
+    XSync(other_, False);
+    EXPECT_EQ(plat::x11::testing::ReadWindowPixels(other_, xid, kW, kH), before);
+    EXPECT_EQ(g_paints, paints) << "no paint message was needed";
 }
 
 TEST_F(X11Screen, KeysAndClicksArriveAsWindowMessages) {

@@ -92,7 +92,9 @@ TEST_F(Waveform, ColumnsReadAtMostAbout128ValuesAtEveryZoom) {
         EXPECT_LE(d.valuesRead, c.mostInColumn * kColumns);
         EXPECT_GE(d.valuesRead, kColumns);
         // From the overviews the column is the peak either side of the zero line.
-        if (c.level > 0) EXPECT_EQ(Span(3), "5..15");
+        if (c.level > 0) {
+            EXPECT_EQ(Span(3), "5..15");
+        }
     }
     // Without the second overview the first one is read, however far out.
     ov1->si_Overview = nullptr;

@@ -19,6 +19,7 @@
 #include "app/arranger/views/view_coordinates.h"
 #include "app/arranger/views/view_hit_tests.h"
 #include "app/arranger/views/view_states.h"
+#include "app/arranger/views/tests/view_layout_test_support.h"
 #include "core/log/tests/logger_test_support.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/project_info.h"
@@ -38,12 +39,7 @@ using projekt_test::ListItems;
 using projekt_test::PlaceObject;
 
 constexpr int32_t kRate = 48000;
-constexpr int32_t kViewLeft = 10;
-constexpr int32_t kHeader = 100;
-constexpr int32_t kAreaWidth = 960;
-constexpr int32_t kVisibleEnd = 480000;  // 500 samples a pixel
-constexpr int32_t kTrackHeight = 60;
-constexpr int32_t kTrackTop[3] = {20, 300, 600};
+using namespace view_layout_test;
 
 // A storyboard slot of 96 x 74 pixels with a gap of 24: a pitch of 120.
 StoryboardLayout TestLayout() { return arranger_test::TestStoryboardLayout(); }
@@ -78,29 +74,7 @@ protected:
     }
 
     // Every view shows all four tracks from its own top, 60 pixels each.
-    void LayOutViews(int count) {
-        movie_->pi_ViewCount = count;
-        for (int v = 0; v < kProjektViewCount; ++v) {
-            movie_->pi_ViewFirstTrack[v] = 0;
-            movie_->pi_ViewEndTrack[v] = 4;
-            for (size_t i = 0; i < tracks_.size(); ++i) {
-                ViewRect& r = Rect(static_cast<int>(i), v);
-                r = ViewRect{};
-                r.Left = kViewLeft;
-                r.Top = kTrackTop[v] + static_cast<int32_t>(i) * kTrackHeight;
-                r.Width = kHeader + kAreaWidth;
-                r.Height = kTrackHeight;
-                r.TopValue = 0x7FFF;
-                r.BottomValue = -0x8000;
-                r.StartSample = 0;
-                r.EndSample = kVisibleEnd;
-                r.HeaderWidth = kHeader;
-                r.Depth = kViewDepthView;
-                r.Origin = kViewOriginWindow;
-                r.ViewIndex = v;
-            }
-        }
-    }
+    void LayOutViews(int count) { view_layout_test::LayOutViews(movie_, tracks_, count); }
     ViewRect& Rect(int track, int view) { return tracks_[static_cast<size_t>(track)]->si_ViewRecords[view].svr_Rect; }
 
     PlayListEntry* Add(int track, int32_t start, int32_t length) {
@@ -222,26 +196,9 @@ protected:
         ArrangementFixture::SetUp();
         savedTable_ = GetDrawModeTable();
         SetDrawModeTable(DrawModeTableWords{{{0x53, 0}, {0x101, 0}, {0, 0}, {0, 0}}});
-        movie_->pi_ViewCount = 3;
-        for (int v = 0; v < kProjektViewCount; ++v) {
-            movie_->pi_ViewFirstTrack[v] = 0;
-            movie_->pi_ViewEndTrack[v] = arrangement_test::kTrackCount;
-            for (int32_t t = 0; t < arrangement_test::kTrackCount; ++t) {
-                ViewRect& r = Track(t)->si_ViewRecords[v].svr_Rect;
-                r = ViewRect{};
-                r.Left = kViewLeft;
-                r.Top = kTrackTop[v] + t * kTrackHeight;
-                r.Width = kHeader + kAreaWidth;
-                r.Height = kTrackHeight;
-                r.TopValue = 0x7FFF;
-                r.BottomValue = -0x8000;
-                r.EndSample = kVisibleEnd;
-                r.HeaderWidth = kHeader;
-                r.Depth = kViewDepthView;
-                r.Origin = kViewOriginWindow;
-                r.ViewIndex = v;
-            }
-        }
+        std::vector<SampleInfo*> tracks;
+        for (int32_t t = 0; t < arrangement_test::kTrackCount; ++t) tracks.push_back(Track(t));
+        view_layout_test::LayOutViews(movie_, tracks, 3);
     }
     void TearDown() override {
         SetDrawModeTable(savedTable_);

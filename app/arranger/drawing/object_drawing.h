@@ -1,0 +1,88 @@
+#pragma once
+// Drawing the objects of one track in one view. Every visible object is
+// drawn into its own bitmap, which is then copied into the track's bitmap;
+// an object whose size, sample range and highlight did not change since its
+// last drawing in view 0 is copied from the pixels kept then instead. Also
+// the object's frame with its label bar, its interactive zones (fade and
+// volume handles, trim zones) and the mapping of its volume to a pixel row.
+// User-interface thread only.
+
+#include <cstdint>
+
+#include "model/arrangement/view_rect.h"
+#include "platform/gdi/gdi.h"
+
+struct PlayListEntry;
+struct ProjektInfo;
+struct SampleInfo;
+
+// Drawing flag: the objects are drawn without label bar, frame and handles.
+inline constexpr int kObjectDrawNoDecoration = 0x100;
+// ple_Flags: the selection changed since the object was drawn.
+inline constexpr uint32_t kObjectSelectionChanged = 0x800000;
+// ple_Flags3: the object was highlighted when its pixels were kept.
+inline constexpr uint32_t kObjectKeptHighlighted = 0x800000;
+
+// Every object of the track visible in `trackArea` (the track area of the
+// track's bitmap, in the bitmap's coordinates) drawn into trackDC.
+void DrawAllObjectsForOneView(HDC viewDC, const ViewRect* viewRect, HDC trackDC, const ViewRect* trackArea,
+                              ProjektInfo* pi, SampleInfo* track, int flags, int redrawMode);
+// Whether the object must be drawn anew at `objectRect` (its rectangle in
+// the track area) rather than copied from its kept pixels. *mode may turn a
+// quick request into a changed one.
+bool ObjectNeedsRedraw(const PlayListEntry* object, const ViewRect& objectRect, const ViewRect& trackArea,
+                       SampleInfo* track, ProjektInfo* pi, int* mode);
+// Keeps what the drawing drew from (view 0 only); a failed or quick drawing
+// is repeated by the next complete one.
+void RememberObjectDrawState(PlayListEntry* object, const ViewRect& objectRect, const ViewRect& trackArea, int mode,
+                             bool drawnOk);
+// Draws the object into dc, whose origin is the object's top-left corner;
+// objectRect lies in trackArea's coordinates.
+int DrawObject(HDC dc, const ViewRect& objectRect, const ViewRect& trackArea, ProjektInfo* pi, SampleInfo* track,
+               PlayListEntry* object, int flags, int mode);
+
+// The pass'th repetition of a looped object inside the media rectangle:
+// its pixel columns [left, right). False when no such pass starts inside.
+bool LoopPassRect(RECT* out, const ViewRect& mediaRect, const PlayListEntry* object, int pass);
+// How many passes a looped object is drawn in; 1 for a loop shorter than
+// two video frames.
+int LoopPassCount(const ViewRect& mediaRect, const PlayListEntry* object, ProjektInfo* pi);
+
+// ---- frame, handles, fades and volume line ----
+enum ObjectHandle : int {
+    kHandleFadeIn,
+    kHandleFadeOut,
+    kHandleVolume,
+    kHandleFadeInCurve,
+    kHandleFadeOutCurve,
+    kHandleLabelEnd,
+    kHandleLeftTrim = 13,
+    kHandleRightTrim = 14,
+    kObjectHandleCount = 15,
+};
+// Fifteen rectangles in the track area's coordinates; all -1 = absent.
+struct ObjectHandles {
+    RECT r[kObjectHandleCount];
+    bool Has(int i) const { return r[i].left != -1; }
+};
+void ResetObjectHandles(ObjectHandles* handles);
+// The zones of the object in the track area.
+void ComputeObjectHandles(ObjectHandles* handles, PlayListEntry* object, const ViewRect& trackArea, SampleInfo* track,
+                          ProjektInfo* pi);
+// Keeps the curve handles and the volume handle 12 pixels apart.
+void ResolveHandleOverlap(ObjectHandles* handles);
+// The fade lengths (a linked neighbour's overlap counts as a fade).
+int32_t GetFadeInLength(const PlayListEntry* object);
+int32_t GetFadeOutLength(const PlayListEntry* object);
+// The pixel row of the object's volume between top (unity) and bottom
+// (silence) of its media part.
+int32_t VolumeToPixel(const PlayListEntry* object, int32_t top, int32_t bottom);
+// The label bar, outline, fade handles and label of a timeline object
+// drawn into dc (origin at the object's corner; objectRect and trackArea in
+// the track area's coordinates).
+void DrawObjectFrame(HDC dc, ProjektInfo* pi, SampleInfo* track, const ViewRect& objectRect, PlayListEntry* object,
+                     const ViewRect& trackArea);
+
+// The audio content of an object: the track's waveform, drawn by the
+// waveform drawing once it is joined; false (nothing drawn) until then.
+bool DrawObjectWaveformWhenJoined(HDC dc, const ViewRect& mediaRect, PlayListEntry* object, COLORREF colour);
