@@ -8,6 +8,7 @@
 #include "app/arranger/drawing/drawing_surfaces.h"
 #include "app/arranger/drawing/drawing_utilities.h"
 #include "app/arranger/drawing/view_drawing.h"
+#include "app/arranger/drawing/waveform.h"
 #include "app/arranger/views/arrangement_views.h"
 #include "app/skin/skin_colours.h"
 #include "core/log/logger.h"
@@ -176,10 +177,10 @@ void DrawAllObjectsForOneView(HDC viewDC, const ViewRect* viewRect, HDC trackDC,
     }
 }
 
-bool DrawObjectWaveformWhenJoined(HDC, const ViewRect&, PlayListEntry*, COLORREF) {
-    // Joined with the waveform drawing: until then audio objects show their
-    // background only.
-    return false;
+WaveformDrawing DrawObjectWaveform(HDC dc, const ProjektInfo* pi, const ViewRect& mediaRect, PlayListEntry* o,
+                                   COLORREF colour) {
+    if (o == nullptr || o->ple_SampleInfo == nullptr || colour == kNoWaveColour) return {};
+    return DrawWaveform(dc, pi, o->ple_SampleInfo, mediaRect, WaveformStyle{.wave = colour});
 }
 
 int LoopPassCount(const ViewRect& media, const PlayListEntry* o, ProjektInfo* pi) {
@@ -224,7 +225,20 @@ int DrawObject(HDC dc, const ViewRect& objectRect, const ViewRect& trackArea, Pr
         for (int i = 0; i < passes; ++i) {
             RECT pass{};
             if (passes > 1 && !LoopPassRect(&pass, media, o, i)) break;
-            DrawObjectWaveformWhenJoined(dc, media, o, ContentColour(o));
+            ViewRect part = media;
+            if (passes > 1) {
+                // The pass shows the loop's own frames: its span moved back by the passes before it.
+                const int64_t loop = static_cast<int64_t>(o->ple_LoopEnd) - o->ple_LoopStart;
+                const int64_t span = std::max<int64_t>(1, static_cast<int64_t>(media.EndSample) - media.StartSample);
+                const int64_t from = media.StartSample + static_cast<int64_t>(pass.left - media.Left) * span / media.Width;
+                const int64_t to = media.StartSample + static_cast<int64_t>(pass.right - media.Left) * span / media.Width;
+                const int64_t back = loop > 0 ? ((from - o->ple_LoopStart) / loop) * loop : 0;
+                part.Left = pass.left;
+                part.Width = pass.right - pass.left;
+                part.StartSample = static_cast<int32_t>(from - back);
+                part.EndSample = static_cast<int32_t>(to - back);
+            }
+            DrawObjectWaveform(dc, pi, part, o, ContentColour(o));
             // A line marks the end of every pass inside the object.
             if (passes > 1 && (flags & kObjectDrawNoDecoration) == 0 && pass.right < media.Left + media.Width &&
                 pass.right - pass.left >= 3) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "app/arranger/drawing/waveform.h"
 #include "model/arrangement/view_rect.h"
 #include "platform/gdi/gdi.h"
 
@@ -83,6 +84,9 @@ int32_t VolumeToPixel(const PlayListEntry* object, int32_t top, int32_t bottom);
 void DrawObjectFrame(HDC dc, ProjektInfo* pi, SampleInfo* track, const ViewRect& objectRect, PlayListEntry* object,
                      const ViewRect& trackArea);
 
-// The audio content of an object: the track's waveform, drawn by the
-// waveform drawing once it is joined; false (nothing drawn) until then.
-bool DrawObjectWaveformWhenJoined(HDC dc, const ViewRect& mediaRect, PlayListEntry* object, COLORREF colour);
+// The audio content of an object: its media's waveform in the media part
+// of the object (mediaRect gives the pixels, the media's own frames and its
+// value scale). Nothing without media or colour, or when a page of the
+// media cannot be read.
+WaveformDrawing DrawObjectWaveform(HDC dc, const ProjektInfo* pi, const ViewRect& mediaRect, PlayListEntry* object,
+                                   COLORREF colour);

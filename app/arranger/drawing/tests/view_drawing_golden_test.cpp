@@ -175,6 +175,45 @@ TEST_F(ViewDrawingGolden, TheFixtureMovieAtTwoZoomsMatchesItsGoldenPictures) {
     }
 }
 
+// The audio object shows its tone: a band of the content colour in nearly
+// every column, about as tall as the tone's level makes it, centred in the
+// media part; the video object above shows no wave.
+TEST_F(ViewDrawingGolden, TheAudioObjectShowsItsWaveformAndOtherObjectsDoNot) {
+    LayOut(4 * arrangement_test::kRate);
+    const std::vector<uint32_t> shot = DrawHeadless();
+    const COLORREF c = static_cast<COLORREF>(audio_->ple_ForeColor & 0xFFFFFF);
+    const uint32_t wave = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+    auto band = [&](int x, int top, int bottom, int* first, int* last) {
+        *first = -1, *last = -1;
+        for (int y = top; y < bottom; ++y)
+            if (shot[static_cast<size_t>(y) * kWidth + x] == wave) {
+                if (*first < 0) *first = y;
+                *last = y;
+            }
+        return *first >= 0;
+    };
+    // The object covers the first two of four seconds: columns 100 .. 370.
+    const int top = kTop + kTrackHeight, mediaBottom = top + kTrackHeight - kLabelRows;
+    const int middle = (top + mediaBottom) / 2;
+    int withWave = 0, columns = 0;
+    for (int x = kHeader + 8; x < kHeader + (kWidth - kHeader) / 2 - 8; ++x, ++columns) {
+        int first, last;
+        if (!band(x, top, mediaBottom, &first, &last)) continue;
+        ++withWave;
+        // A level of 12000 of 32767: about a third of the half height each way.
+        EXPECT_LE(first, middle - 5) << x;
+        EXPECT_GE(last, middle + 5) << x;
+        EXPECT_GE(first, top + 5) << x;
+        EXPECT_LE(last, mediaBottom - 5) << x;
+    }
+    EXPECT_GE(withWave, columns - 2);
+    // Nothing of the wave beyond the object's end, nor on the video track.
+    int first, last;
+    for (int x = kHeader + (kWidth - kHeader) / 2 + 4; x < kWidth; x += 7)
+        EXPECT_FALSE(band(x, top, mediaBottom, &first, &last)) << x;
+    for (int x = kHeader + 8; x < kWidth; x += 7) EXPECT_FALSE(band(x, kTop, kTop + kTrackHeight, &first, &last)) << x;
+}
+
 // A window on the X server paints the same views through its paint message.
 ProjektInfo* g_shown = nullptr;
 LRESULT ViewsWindow(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
