@@ -11,7 +11,6 @@
 #include "app/skin/main_frame_skin.h"
 #include "app/views/arranger_drawing_services.h"
 #include "app/views/draw_mode_window_map.h"
-#include "app/views/track_heads.h"
 #include "app/views/view_services.h"
 #include "model/arrangement/project_info.h"
 #include "model/editing/project_length_services.h"
@@ -25,9 +24,11 @@ public:
         if (frame == nullptr) return 0;
         return ::DrawViewsIntoDC(dc, pi, ViewPicturesFromSkin(frame->Skin().arranger));
     }
+    // The paint's track drawing has drawn the head of every track it showed;
+    // only a head marked as changed since is left.
     int DrawTrackHeaders(HDC dc, ProjektInfo* pi) override {
         CMainFrame* frame = GetMainFrame();
-        return frame != nullptr ? ::DrawTrackHeaders(dc, pi, frame->Skin().arranger) : 0;
+        return frame != nullptr ? ::DrawMarkedTrackHeaders(dc, pi, frame->Skin().arranger) : 0;
     }
     int RefreshTrackMeters(HWND window, ProjektInfo* pi) override {
         CMainFrame* frame = GetMainFrame();
@@ -56,20 +57,22 @@ public:
 };
 
 // The window's contexts for drawings outside its paint: before one is
-// given back, the track heads and the views' bars and buttons are painted
-// again over the tracks just copied there (view 1 of a movie draws into the
-// preview's window, which has none).
+// given back, the views' bars and buttons are painted again over the tracks
+// just copied there (view 1 of a movie draws into the preview's window,
+// which has none). The heads were drawn with their tracks.
 HDC ArrangerViewDC(ProjektInfo* pi, int32_t view) { return GetViewDC(pi, view); }
 void ReleaseArrangerViewDC(ProjektInfo* pi, int32_t view, HDC dc) {
     CMainFrame* frame = GetMainFrame();
     const bool preview = view == 1 && pi != nullptr && pi->pi_Type == PI_TYPE_VIRTUAL;
-    if (frame != nullptr && dc != nullptr && !preview) {
-        PaintTrackHeads(dc, pi, frame->Skin().arranger);
-        ::DrawViewsIntoDC(dc, pi, ViewPicturesFromSkin(frame->Skin().arranger));
-    }
+    if (frame != nullptr && dc != nullptr && !preview) ::DrawViewsIntoDC(dc, pi, ViewPicturesFromSkin(frame->Skin().arranger));
     ReleaseViewDC(pi, view, dc);
 }
 const ViewDCSource kArrangerWindowDCs{ArrangerViewDC, ReleaseArrangerViewDC};
+
+const ArrangerSkin* MainFrameArrangerSkin() {
+    CMainFrame* frame = GetMainFrame();
+    return frame != nullptr ? &frame->Skin().arranger : nullptr;
+}
 
 void ReleaseKeptPixels(void* bits) { FreeSavedBits(static_cast<SavedBitmapBits*>(bits)); }
 void DeleteObjectContext(void* dc) {
@@ -91,9 +94,11 @@ void InstallArrangerDrawing() {
     SetProjectViewServices(&g_viewServices);
     SetDrawingEntryPoints(&kEntryPoints);
     SetViewDCSource(&kArrangerWindowDCs);
+    SetTrackHeaderSkinSource(MainFrameArrangerSkin);
 }
 
 void UninstallArrangerDrawing() {
+    SetTrackHeaderSkinSource(nullptr);
     SetViewDCSource(nullptr);
     SetDrawingEntryPoints(nullptr);
     SetProjectViewServices(nullptr);

@@ -352,6 +352,17 @@ int DrawTrackHeaders(HDC dc, ProjektInfo* pi, const ArrangerSkin& skin) {
     return heads;
 }
 
+int DrawMarkedTrackHeaders(HDC dc, ProjektInfo* pi, const ArrangerSkin& skin) {
+    if (dc == nullptr || pi == nullptr) return 0;
+    int heads = 0;
+    ForShownTracks(pi, [&](SampleInfo* si, int32_t index, TrackControls&) {
+        if ((si->si_RedrawFlags & SI_REDRAW_HEADER) == 0) return;
+        DrawTrackHeader(dc, pi, si, index, skin, true);
+        ++heads;
+    });
+    return heads;
+}
+
 namespace {
 
 // The gadget whose tooltip shows: its project, track and control record.

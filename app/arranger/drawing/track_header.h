@@ -72,6 +72,9 @@ int RefreshTrackMeters(HWND window, ProjektInfo* pi, const ArrangerSkin& skin);
 
 // Every head of view 0's shown tracks, drawn whole. The number of heads.
 int DrawTrackHeaders(HDC dc, ProjektInfo* pi, const ArrangerSkin& skin);
+// Only the heads of view 0's shown tracks whose header-changed mark is set
+// (the others were drawn with their tracks). The number of heads drawn.
+int DrawMarkedTrackHeaders(HDC dc, ProjektInfo* pi, const ArrangerSkin& skin);
 
 // The mouse over view 0's track heads at (x, y), client coordinates of
 // `window`: the switch, name or menu under the point is hovered (the heads

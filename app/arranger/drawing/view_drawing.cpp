@@ -10,6 +10,7 @@
 #include "app/arranger/arranger_thread.h"
 #include "app/arranger/drawing/drawing_utilities.h"
 #include "app/arranger/drawing/object_drawing.h"
+#include "app/arranger/drawing/track_header.h"
 #include "app/arranger/views/arrangement_views.h"
 #include "app/arranger/views/view_coordinates.h"
 #include "app/skin/skin_colours.h"
@@ -31,6 +32,17 @@ constexpr ViewDCSource kDefaultSource{DefaultGetViewDC, DefaultReleaseViewDC};
 const ViewDCSource* g_source = &kDefaultSource;
 
 ArrangerDrawingCounts g_counts;
+TrackHeaderSkinSource g_headerSkin = nullptr;
+
+// The head of a track just shown in view 0, over the picture that covered it.
+void DrawHeadOfShownTrack(HDC dc, ProjektInfo* pi, SampleInfo* track, const ViewRect& rect) {
+    if (rect.ViewIndex != 0 || g_headerSkin == nullptr) return;
+    const ArrangerSkin* skin = g_headerSkin();
+    if (skin == nullptr) return;
+    const int32_t index = FindTrackIndex(pi, track);
+    if (index < 0) return;
+    if (DrawTrackHeader(dc, pi, track, index, *skin, true) > 0) ++g_counts.headersDrawn;
+}
 
 // The re-entry guard: the number of running complete drawings and who
 // started the running one.
@@ -119,6 +131,8 @@ bool CopyStoredToScreen(HDC dc, ProjektInfo* pi, SampleInfo* track, ViewRect* re
 }
 
 }  // namespace
+
+void SetTrackHeaderSkinSource(TrackHeaderSkinSource source) { g_headerSkin = source; }
 
 void SetViewDCSource(const ViewDCSource* source) { g_source = source != nullptr ? source : &kDefaultSource; }
 
@@ -250,8 +264,7 @@ int DrawOneCompleteView(HDC dc, ProjektInfo* pi, SampleInfo* track, ViewRect* re
     if (redrawMode != kViewDrawChangedFast) track->si_RedrawFlags &= ~SI_REDRAW_CHANGED;
     if (drew) {
         ++g_counts.completeViews;
-        CopyStoredToScreen(dc, pi, track, rect, kTrackDCStoredAsIs);
-        // The track header is drawn by the header drawing once that is joined.
+        if (CopyStoredToScreen(dc, pi, track, rect, kTrackDCStoredAsIs)) DrawHeadOfShownTrack(dc, pi, track, *rect);
     }
     if (own != nullptr) ReturnViewDC(pi, view, own);
     return 1;
@@ -277,7 +290,10 @@ int DrawOneCompleteViewQuick(HDC dc, ProjektInfo* pi, SampleInfo* track, ViewRec
     bool shown = false;
     if (!ViewRectNeedsRedraw(rect, redrawMode)) {
         shown = CopyStoredToScreen(dc, pi, track, rect, rect->ViewIndex == 0 ? kTrackDCStoredView0 : kTrackDCStoredAsIs);
-        if (shown) ++g_counts.quickCopies;
+        if (shown) {
+            ++g_counts.quickCopies;
+            DrawHeadOfShownTrack(dc, pi, track, *rect);
+        }
     }
     if (!shown) DrawOneCompleteView(dc, pi, track, rect, isFirstTrack, 0, redrawMode, __FILE__, __LINE__);
     return 1;

@@ -13,6 +13,7 @@
 #include "model/arrangement/view_rect.h"
 #include "platform/gdi/gdi.h"
 
+struct ArrangerSkin;
 struct ProjektInfo;
 struct SampleInfo;
 
@@ -28,6 +29,14 @@ void SetViewDCSource(const ViewDCSource* source);
 HDC FetchViewDC(ProjektInfo* pi, int32_t view);
 void ReturnViewDC(ProjektInfo* pi, int32_t view, HDC dc);
 
+// The skin a track's head is drawn with each time the track's picture is
+// shown in view 0 (the picture covers the head's place, so the head follows
+// it at once). No source, or a source answering null (no main frame yet):
+// heads are not drawn by the view drawing. The program installs the main
+// frame's skin; tests their own.
+using TrackHeaderSkinSource = const ArrangerSkin* (*)();
+void SetTrackHeaderSkinSource(TrackHeaderSkinSource source);
+
 // What the drawing did since the last reset, for checks of how much a
 // change costs.
 struct ArrangerDrawingCounts {
@@ -38,6 +47,7 @@ struct ArrangerDrawingCounts {
     int64_t dcsFetched = 0;
     int64_t dcsReleased = 0;
     int64_t deferredPaints = 0;   // paints put off while a complete drawing ran
+    int64_t headersDrawn = 0;     // track heads drawn after their track was shown
 };
 ArrangerDrawingCounts& DrawingCounts();
 void ResetDrawingCounts();

@@ -13,10 +13,15 @@
 #include "app/arranger/drawing/drawing_surfaces.h"
 #include "app/arranger/drawing/object_drawing.h"
 #include "app/arranger/drawing/redraw_entry_points.h"
+#include "app/arranger/drawing/track_header.h"
+#include "app/arranger/track_controls.h"
+#include "app/skin/frame_skin_elements.h"
+#include "engine/video/bitmaps/cdib.h"
 #include "app/arranger/drawing/view_drawing.h"
 #include "app/arranger/views/arrangement_views.h"
 #include "app/arranger/views/arranger_view_services.h"
 #include "app/arranger/views/tests/view_layout_test_support.h"
+#include "app/arranger/views/view_coordinates.h"
 #include "core/log/tests/logger_test_support.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/play_list_entry.h"
@@ -299,6 +304,69 @@ TEST_F(ViewDrawing, AProjectWithoutTracksAndObjectsOfNoLengthDrawNothing) {
     Add(2, 100000, 0, RGB(1, 2, 3));
     ASSERT_EQ(DrawOneCompleteView(nullptr, movie_, tracks_[2], &Rect(2, 0), false, 0, 1, __FILE__, __LINE__), 1);
     EXPECT_EQ(DrawingCounts().objectsDrawn, 0);
+}
+
+// The heads of view 0's tracks are drawn with their tracks, over the picture
+// that covered their place: once per track each time it is shown, whether
+// drawn completely or copied from its kept picture, never in the other
+// views; the window's own head painting then finds nothing left to draw.
+ArrangerSkin* g_headSkin = nullptr;
+const ArrangerSkin* HeadSkin() { return g_headSkin; }
+
+TEST_F(ViewDrawing, TrackHeadsAreDrawnOnceWithEachTrackShownInTheFirstView) {
+    constexpr COLORREF kFrame = RGB(200, 200, 210);
+    ArrangerSkin skin;
+    auto frame = std::make_unique<CLayerDIB>();
+    ASSERT_TRUE(frame->Create(kHeader, kTrackHeight, 24, 0));
+    for (int y = 0; y < kTrackHeight; ++y)
+        for (int x = 0; x < kHeader; ++x) {
+            uint8_t* p = frame->GetPixelAddress(x, y);
+            p[0] = 210, p[1] = 200, p[2] = 200;  // blue, green, red
+        }
+    skin.elements["TRACK_FRAMEBKG"].states[kSkinUp] = std::move(frame);
+    for (int t = 0; t < 4; ++t) {
+        TrackControls* tc = GetTrackControls(movie_, tracks_[static_cast<size_t>(t)]);
+        ASSERT_NE(tc, nullptr);
+        tc->shown = true;
+        tc->areaOrigin = {view_layout_test::kViewLeft, Rect(t, 0).Top};
+        tc->areaSize = {kHeader, kTrackHeight};
+    }
+    AddObjects();
+    const int headX = view_layout_test::kViewLeft + 10, headY = kTrackTop[0] + kTrackHeight + 30;
+
+    // Without a skin the view drawing leaves the heads to the window.
+    RedrawViewTracks(movie_, 0, kViewDrawChanged);
+    EXPECT_EQ(DrawingCounts().headersDrawn, 0);
+    EXPECT_NE(WindowPixel(headX, headY), kFrame);
+
+    g_headSkin = &skin;
+    SetTrackHeaderSkinSource(HeadSkin);
+    struct Case {
+        const char* what;
+        int view;
+        bool invalidate;
+        int64_t heads;
+    } cases[] = {{"complete drawing of view 0", 0, true, 4},
+                 {"copies from the kept pictures of view 0", 0, false, 4},
+                 {"view 1", 1, true, 0},
+                 {"view 2", 2, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.invalidate) InvalidateAllTracks(movie_, c.view);
+        ::PatBlt(window_->dc(), 0, 0, kWindowWidth, kWindowHeight, BLACKNESS);
+        ResetDrawingCounts();
+        RedrawViewTracks(movie_, c.view, kViewDrawChanged);
+        EXPECT_EQ(DrawingCounts().headersDrawn, c.heads);
+        EXPECT_EQ(WindowPixel(headX, headY) == kFrame, c.view == 0);
+    }
+    // The heads drawn with their tracks are not drawn again; one marked as
+    // changed since is.
+    EXPECT_EQ(DrawMarkedTrackHeaders(window_->dc(), movie_, skin), 0);
+    tracks_[2]->si_RedrawFlags |= SI_REDRAW_HEADER;
+    EXPECT_EQ(DrawMarkedTrackHeaders(window_->dc(), movie_, skin), 1);
+    EXPECT_EQ(DrawMarkedTrackHeaders(window_->dc(), movie_, skin), 0);
+    SetTrackHeaderSkinSource(nullptr);
+    g_headSkin = nullptr;
 }
 
 TEST_F(ViewDrawing, ScrollingShowsKeptPicturesFirstAndTheCompleteDrawingFollows) {
