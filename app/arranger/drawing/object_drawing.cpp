@@ -26,6 +26,7 @@ struct ObjectColours {
     COLORREF selectedBackground, selectedForeground, border, selectedBorder;
     COLORREF titleBackground, selectedTitleBackground, titleForeground, selectedTitleForeground;
     COLORREF handles, selectedHandles;
+    COLORREF volumeLine, selectedVolumeLine;
 };
 const ObjectColours& Colours() {
     static const ObjectColours c = [] {
@@ -41,6 +42,8 @@ const ObjectColours& Colours() {
         o.selectedTitleForeground = ArrangerSkinColor(s, "SEL_OBJECT_TITLE_FG");
         o.handles = ArrangerSkinColor(s, "OBJECT_START_END_HANDLES");
         o.selectedHandles = ArrangerSkinColor(s, "SEL_OBJECT_START_END_HANDLES");
+        o.volumeLine = ArrangerSkinColor(s, "OBJECT_VOLUME_LINE");
+        o.selectedVolumeLine = ArrangerSkinColor(s, "SEL_OBJECT_VOLUME_LINE");
         return o;
     }();
     return c;
@@ -246,8 +249,55 @@ int DrawObject(HDC dc, const ViewRect& objectRect, const ViewRect& trackArea, Pr
             }
         }
     }
-    if ((flags & kObjectDrawNoDecoration) == 0) DrawObjectFrame(dc, pi, track, objectRect, o, trackArea);
+    if ((flags & kObjectDrawNoDecoration) == 0) {
+        DrawFadeLines(dc, pi, track, objectRect, o, trackArea);
+        DrawObjectFrame(dc, pi, track, objectRect, o, trackArea);
+    }
     return 0;
+}
+
+int DrawFadeLines(HDC dc, ProjektInfo* pi, SampleInfo* track, const ViewRect& r, PlayListEntry* o,
+                  const ViewRect& trackArea) {
+    if (dc == nullptr || o == nullptr || track == nullptr || (track->si_TrackFlags & kTrackShowsFadeLines) == 0 ||
+        IsStoryboardTrack(track, pi))
+        return 0;
+    const int32_t bottom = r.Height - kObjectLabelBarHeight - 1;
+    if (bottom <= 0 || r.Width < 2) return 0;
+    // The level: the object's top where its height follows its volume.
+    const int32_t level = (track->si_TrackFlags & kTrackObjectsFollowTheirVolume) != 0
+                              ? 0
+                              : VolumeToPixel(o, 0, bottom);
+    // Sample positions in the object's own pixels, clipped to what the view shows.
+    ViewRect area = trackArea;
+    area.Left -= r.Left;
+    area.Top -= r.Top;
+    auto px = [&](int64_t sample) {
+        sample = std::clamp<int64_t>(sample, area.StartSample, area.EndSample);
+        return std::clamp<int32_t>(SampleToPixelInView(static_cast<int32_t>(sample), &area, pi), 0, r.Width - 1);
+    };
+    const int32_t start = px(o->ple_StartZeit), end = px(o->ple_TempEndZeit);
+    const int32_t inEnd = px(static_cast<int64_t>(o->ple_StartZeit) + GetFadeInLength(o));
+    const int32_t outStart = std::max(inEnd, px(static_cast<int64_t>(o->ple_TempEndZeit) - GetFadeOutLength(o)));
+    const COLORREF colour = [&] {
+        const COLORREF c = IsObjectHighlighted(o) ? Colours().selectedVolumeLine : Colours().volumeLine;
+        return c != kNoSkinColor ? c : (IsObjectHighlighted(o) ? Colours().selectedBorder : Colours().border);
+    }();
+    HPEN pen = ::CreatePen(PS_SOLID, 1, colour);
+    HGDIOBJ old = ::SelectObject(dc, pen);
+    int lines = 0;
+    if (inEnd > start) {
+        DrawLineInclusive(dc, start, bottom, inEnd, level);
+        ++lines;
+    }
+    DrawLineInclusive(dc, inEnd, level, outStart, level);
+    ++lines;
+    if (end > outStart) {
+        DrawLineInclusive(dc, outStart, level, end, bottom);
+        ++lines;
+    }
+    ::SelectObject(dc, old);
+    ::DeleteObject(pen);
+    return lines;
 }
 
 // ---- frame and handles ----

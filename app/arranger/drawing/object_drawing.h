@@ -84,6 +84,20 @@ int32_t VolumeToPixel(const PlayListEntry* object, int32_t top, int32_t bottom);
 void DrawObjectFrame(HDC dc, ProjektInfo* pi, SampleInfo* track, const ViewRect& objectRect, PlayListEntry* object,
                      const ViewRect& trackArea);
 
+// Track flags of the object decoration: the fade and volume lines are shown
+// on the track's objects; the objects' tops follow their volume (the object
+// rectangle is then as high as its volume, and its level is its top).
+inline constexpr uint32_t kTrackShowsFadeLines = 0x1000;
+inline constexpr uint32_t kTrackObjectsFollowTheirVolume = 0x2000;
+
+// On a track showing fade lines: a line from the bottom of the object's
+// media part up to its volume level across the fade-in, one down again
+// across the fade-out, and the level line between them (objectRect and
+// trackArea as for DrawObjectFrame; the fades clipped to the track area).
+// The number of lines drawn; none on other tracks and the storyboard.
+int DrawFadeLines(HDC dc, ProjektInfo* pi, SampleInfo* track, const ViewRect& objectRect, PlayListEntry* object,
+                  const ViewRect& trackArea);
+
 // The audio content of an object: its media's waveform in the media part
 // of the object (mediaRect gives the pixels, the media's own frames and its
 // value scale). Nothing without media or colour, or when a page of the

@@ -475,6 +475,64 @@ TEST_F(ViewDrawing, UnityVolumeIsTheTopRowAndSilenceTheBottom) {
     EXPECT_EQ(VolumeToPixel(o, 10, 50), 30);
 }
 
+// A track showing fade lines draws them on its objects: up from the media
+// part's bottom across the fade-in to the volume level, along it, and down
+// across the fade-out. On a track whose objects follow their volume the
+// level is the object's (lowered) top. Other tracks show no lines.
+TEST_F(ViewDrawing, FadeAndVolumeLinesShowTheObjectsFadesAndLevel) {
+    constexpr COLORREF kBody = RGB(30, 60, 90);
+    struct Case {
+        const char* what;
+        uint32_t trackFlags;
+        bool lines;
+        bool levelAtTop;
+    } cases[] = {{"plain track", 0, false, false},
+                 {"fade lines", kTrackShowsFadeLines, true, false},
+                 {"fade lines, objects following their volume",
+                  kTrackShowsFadeLines | kTrackObjectsFollowTheirVolume, true, true}};
+    // 96 pixels wide at 500 samples a pixel, 24-pixel fades, half volume.
+    PlayListEntry* o = Add(3, 48000, 48000, kBody);
+    o->ple_ForeColor = kBody;  // the (silent) waveform out of sight
+    o->ple_FadeIn = o->ple_FadeOut = 12000;
+    o->ple_Volume = 0x8000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tracks_[3]->si_TrackFlags = c.trackFlags;
+        o->ple_Flags |= PLE_NEEDS_REDRAW;
+        ::PatBlt(window_->dc(), 0, 0, kWindowWidth, kWindowHeight, BLACKNESS);
+        ASSERT_EQ(DrawOneCompleteView(nullptr, movie_, tracks_[3], &Rect(3, 0), false, 0, 1, __FILE__, __LINE__), 1);
+        ViewRect area{}, r{};
+        TrackAreaOfView(&area, &Rect(3, 0));
+        ASSERT_TRUE(GetView(&r, &area, o, tracks_[3], movie_, 0));
+        const int bottom = r.Height - kObjectLabelBarHeight - 1;
+        // The rows of a column inside the body (outline left out) that are not the body's colour.
+        auto marks = [&](int column) {
+            std::vector<int> rows;
+            for (int y = 1; y < bottom; ++y)
+                if (WindowPixel(r.Left + column, r.Top + y) != kBody) rows.push_back(y);
+            return rows;
+        };
+        const int level = c.levelAtTop ? 0 : VolumeToPixel(o, 0, bottom);
+        if (!c.lines) {
+            for (int column : {12, 48, 84}) EXPECT_TRUE(marks(column).empty()) << column;
+            continue;
+        }
+        if (c.levelAtTop) {
+            EXPECT_GT(r.Top, area.Top) << "the object's top follows its volume";
+            EXPECT_TRUE(marks(48).empty()) << "the level line is the outline at the top";
+        } else {
+            EXPECT_EQ(marks(48), std::vector<int>{level}) << "the level line in the middle";
+        }
+        // Halfway through each fade the line is halfway between bottom and level.
+        for (int column : {12, 84}) {
+            const std::vector<int> rows = marks(column);
+            ASSERT_FALSE(rows.empty()) << column;
+            EXPECT_NEAR(rows.front(), (bottom + level) / 2, 2) << column;
+            EXPECT_LE(rows.back() - rows.front(), 2) << column;
+        }
+    }
+}
+
 TEST_F(ViewDrawing, ALoopShorterThanTwoFramesIsDrawnAsOnePass) {
     PlayListEntry* o = Add(3, 0, 48000, RGB(1, 1, 1));
     o->ple_Flags |= PLE_LOOP_ON;
