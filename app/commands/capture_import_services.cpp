@@ -5,11 +5,11 @@
 #include "core/files/path_helpers.h"
 #include "core/log/absent_note.h"
 #include "core/log/logger.h"
-#include "engine/video/phototools/panorama_tool.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/objects/object_queries.h"
 #include "core/messages/service_slot.h"
+#include "platform/fs/process.h"
 
 namespace {
 std::atomic<bool> g_captureNoted{false};
@@ -148,7 +148,7 @@ bool StartEditor(const std::string& editor, const std::string& file) {
     if (editor.empty()) return false;
     std::vector<std::string> argv{editor};
     if (!file.empty()) argv.push_back(file);
-    if (LaunchPhotoToolProgram(argv)) return true;
+    if (plat::SpawnProcess(argv, plat::kSpawnShown, plat::SpawnWait::None).started) return true;
     TraceLine("%s cannot be started\n", editor.c_str());
     return false;
 }

@@ -9,6 +9,7 @@
 #include "app/widgets/file_dialogs/program_file_dialog.h"
 #include "gui/Spindo/rv_static.h"
 #include "platform/config/profile.h"
+#include "platform/fs/process.h"
 #include "platform/ui/input_state.h"
 
 namespace {
@@ -53,8 +54,9 @@ bool IToolsTransportServices::UploadOnlineEntry(ProjektInfo*, const OnlineExport
 bool IToolsTransportServices::OpenUrlOrDocument(const std::vector<std::string>& argv) {
     // The desktop opener is the only program this default starts, with the
     // address as its one argument.
-    if (argv.size() != 2 || argv[0] != "xdg-open") return false;
-    return OpenLinkTarget(argv[1]);
+    // It runs hidden and is waited for: success is its exit code 0.
+    if (argv.size() != 2 || argv[0] != "xdg-open" || !IsOpenableLinkTarget(argv[1])) return false;
+    return plat::SpawnProcess(argv, plat::kSpawnHidden, plat::SpawnWait::Block).exitCode == 0;
 }
 
 bool IToolsTransportServices::RenderFrameForMeasurement(ProjektInfo*, int32_t) {

@@ -7,6 +7,9 @@
 // the render measurement timed on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -290,6 +293,34 @@ TEST(OnlineLinks, TheDefaultLauncherStartsOnlyTheDesktopOpenerWithOneArgument) {
     EXPECT_FALSE(defaults.StartShuttlePlayback(nullptr, false));  // no transport shuttle yet
     EXPECT_FALSE(defaults.RunSoundtrackAssistant(nullptr));
     EXPECT_FALSE(defaults.RenderFrameForMeasurement(nullptr, 0));
+}
+
+// The desktop opener found along PATH is started with the address as its one
+// argument and no shell between; its exit code decides the answer.
+TEST(OnlineLinks, TheDefaultLauncherRunsTheDesktopOpenerFromPathAndTakesItsExitCode) {
+    const std::filesystem::path bin =
+        std::filesystem::temp_directory_path() / ("vidcraft-opener-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(bin);
+    const std::string out = (bin / "args.txt").string();
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" << out
+                                   << "'\n[ \"$1\" = https://example.org/fail ] && exit 4\nexit 0\n";
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    const char* oldPath = std::getenv("PATH");
+    const std::string saved = oldPath != nullptr ? oldPath : "";
+    ::setenv("PATH", (bin.string() + ":" + saved).c_str(), 1);
+
+    IToolsTransportServices defaults;
+    const std::string address = "https://example.org/a;touch$(x)";
+    EXPECT_TRUE(defaults.OpenUrlOrDocument({"xdg-open", address}));
+    std::ifstream in(out);
+    const std::string seen((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(seen, "1|" + address);
+    EXPECT_FALSE(defaults.OpenUrlOrDocument({"xdg-open", "https://example.org/fail"}));
+    EXPECT_FALSE(defaults.OpenUrlOrDocument({"xdg-open", "javascript:alert(1)"}));  // refused, not started
+
+    ::setenv("PATH", saved.c_str(), 1);
+    std::error_code ignored;
+    std::filesystem::remove_all(bin, ignored);
 }
 
 TEST_F(ToolsTransport, ANetworkLinkOpensAsAnArgvAndALocalProgramIsRefused) {
