@@ -27,6 +27,16 @@ namespace main_window_movie_test {
 using app_test::ProgramFolders;
 using app_test::SettingOnDisk;
 
+// The rows from `top` (for `rows` rows) where column `x` of a screenshot
+// `width` pixels wide has the colour: a scroll bar thumb's edges.
+std::vector<int> RowsOfColour(const std::vector<uint32_t>& shot, int width, int x, int top, int rows,
+                              uint32_t colour) {
+    std::vector<int> found;
+    for (int y = top; y < top + rows; ++y)
+        if (shot[static_cast<size_t>(y) * width + x] == colour) found.push_back(y);
+    return found;
+}
+
 class MovieOnScreen : public testing::Test {
 protected:
     void SetUp() override {
@@ -176,9 +186,7 @@ TEST_F(MovieOnScreen, AMovieOfNinetyNineTracksShowsAVerticalThumbOfItsVisibleTra
     ASSERT_EQ(width, 1024);
     auto at = [&](int x, int y) { return shot[static_cast<size_t>(y) * width + x]; };
     const uint32_t edge = at(kVerticalBarX, kVerticalBarTop);
-    std::vector<int> edges;
-    for (int y = kVerticalBarTop; y < kVerticalBarTop + kVerticalBarHeight; ++y)
-        if (at(kVerticalBarX, y) == edge) edges.push_back(y);
+    const std::vector<int> edges = RowsOfColour(shot, width, kVerticalBarX, kVerticalBarTop, kVerticalBarHeight, edge);
     ASSERT_EQ(edges.size(), 2u) << "the thumb's top and bottom edge";
     EXPECT_EQ(edges[1] + 1 - edges[0], 8 * kVerticalBarHeight / 99);
     EXPECT_NE(at(kVerticalBarX, edges[1] + 1), at(kVerticalBarX, edges[1] - 1))
@@ -190,9 +198,8 @@ TEST_F(MovieOnScreen, AMovieOfNinetyNineTracksShowsAVerticalThumbOfItsVisibleTra
     const std::vector<uint32_t> taller = observer_.Screenshot(window_, &width, &height);
     // The bar grew with the pane by 100 rows; the pane of 554 rows now
     // shows 10 tracks (55 rows each), and the thumb spans those 10.
-    std::vector<int> moved;
-    for (int y = kVerticalBarTop; y < kVerticalBarTop + kVerticalBarHeight + 100; ++y)
-        if (taller[static_cast<size_t>(y) * width + kVerticalBarX] == edge) moved.push_back(y);
+    const std::vector<int> moved =
+        RowsOfColour(taller, width, kVerticalBarX, kVerticalBarTop, kVerticalBarHeight + 100, edge);
     ASSERT_EQ(moved.size(), 2u) << "the thumb's top and bottom edge after the resize";
     EXPECT_EQ(moved[0], kVerticalBarTop);
     EXPECT_EQ(moved[1] + 1 - moved[0], 10 * (kVerticalBarHeight + 100) / 99);
@@ -227,26 +234,20 @@ TEST_F(MovieOnScreen, ResizingTheMainWindowResizesTheProjectWindowItsViewsAndThe
     ASSERT_EQ(width, 1024 - kSmaller);
     ASSERT_EQ(height, 768 - kSmaller);
     const int barX = kVerticalBarX - kSmaller, barHeight = kVerticalBarHeight - kSmaller;
-    std::vector<int> edges;
-    for (int y = kVerticalBarTop; y < kVerticalBarTop + barHeight; ++y)
-        if (smaller[static_cast<size_t>(y) * width + barX] == edge) edges.push_back(y);
+    const std::vector<int> edges = RowsOfColour(smaller, width, barX, kVerticalBarTop, barHeight, edge);
     ASSERT_EQ(edges.size(), 2u) << "the thumb's top and bottom edge in the moved bar";
     EXPECT_EQ(edges[0], kVerticalBarTop);
     EXPECT_EQ(edges[1] + 1 - edges[0], 8 * barHeight / 99);
     // Where the bar stood before, the view's own tracks now lie.
-    int oldColumn = 0;
-    for (int y = kVerticalBarTop; y < kVerticalBarTop + barHeight; ++y)
-        if (smaller[static_cast<size_t>(y) * width + kVerticalBarX] == edge) ++oldColumn;
-    EXPECT_EQ(oldColumn, 0) << "no bar left at the old place";
+    EXPECT_EQ(RowsOfColour(smaller, width, kVerticalBarX, kVerticalBarTop, barHeight, edge).size(), 0u)
+        << "no bar left at the old place";
 
     // And back: the bar returns to its place and length.
     observer_.Resize(window_, 1024, 768);
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     const std::vector<uint32_t> again = observer_.Screenshot(window_, &width, &height);
     ASSERT_EQ(width, 1024);
-    std::vector<int> back;
-    for (int y = kVerticalBarTop; y < kVerticalBarTop + kVerticalBarHeight; ++y)
-        if (again[static_cast<size_t>(y) * width + kVerticalBarX] == edge) back.push_back(y);
+    const std::vector<int> back = RowsOfColour(again, width, kVerticalBarX, kVerticalBarTop, kVerticalBarHeight, edge);
     ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(back[1] + 1 - back[0], 8 * kVerticalBarHeight / 99);
 
