@@ -9,6 +9,8 @@
 #include "platform/com/unknown.h"
 
 struct ProjektInfo;
+struct SampleInfo;
+struct ViewRect;
 
 // {9B22EC9C-85B2-410C-AC90-0D3F7E852275}
 inline constexpr IID IID_IDrawModeWindow = {
@@ -37,6 +39,17 @@ inline constexpr CLSID CLSID_MultiLineStoryboardDrawModeWindow = {
 // A window that shows a project in one draw mode. Made with no reference;
 // the creator's first QueryInterface takes the first one, and the last
 // Release destroys the window and deletes the object.
+//
+// Rules all five interfaces below keep: QueryInterface on any of a window's
+// interfaces answers exactly the interfaces its class has, each with its own
+// pointer and one more reference; any other identifier, IUnknown's too,
+// answers E_NOINTERFACE with *out null, and a null out E_POINTER. AddRef and
+// Release on any of them change the window's one atomic count.
+//
+// Several slots keep the names this program gave them first; the names the
+// windows' documentation uses stand beside them: GetMode is GetDrawModeKey,
+// SetOwnerView is SetViewHwnd, GetOwnerView is GetViewHwnd, RegisterDragDrop
+// is RegisterDropTarget and RevokeDragDrop is RevokeDropTarget.
 struct IDrawModeWindow : IUnknown {
     // Makes the window as a child of `parent` for `drawMode`; E_FAIL when it cannot.
     virtual HRESULT Create(ProjektInfo* project, HWND parent, int32_t drawMode) = 0;
@@ -62,25 +75,61 @@ protected:
     ~IDrawModeWindow() = default;
 };
 
-// The pane rectangles of a window that lays out its own panes.
+// A window that lays out, draws and hit-tests the project's tracks itself
+// (the multi-line storyboard). Callers that find no such interface on the
+// window draw, zoom, select and hit-test through the arranger's own code.
 struct IDrawModeWindowHandler : IUnknown {
     // Fills up to `count` pane rectangles for `client` (the window's client
-    // rectangle when null); S_OK when it did.
+    // rectangle when null); S_OK when it did. (Also named LayoutTrackViews.)
     virtual HRESULT GetPaneRects(const RECT* client, RECT* panes, int count) = 0;
+    // Brings the item whose object covers `position` into view; E_POINTER
+    // for a null `target` (an object or the project, only tested for null).
+    virtual HRESULT ScrollToPosition(void* target, int32_t position, BOOL anchor) = 0;
+    // Draws `track` in the view record `rect` and marks the record drawn in
+    // `redrawMode`; S_OK when the window drew it, and the arranger then does
+    // not. `drawMarkers` and `flags` are the arranger's, passed on.
+    virtual HRESULT RedrawObject(SampleInfo* track, ViewRect* rect, BOOL drawMarkers, int32_t flags,
+                                 int32_t redrawMode) = 0;
+    // RedrawObject when the record needs a redraw in `redrawMode`, else S_OK.
+    virtual HRESULT RedrawObjectIfNeeded(SampleInfo* track, ViewRect* rect, BOOL drawMarkers, int32_t flags,
+                                         int32_t redrawMode) = 0;
+    // The first track's objects changed (the seven values carry nothing the window needs).
+    virtual HRESULT OnObjectsChanged(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) = 0;
+    // The track index under (x, y) (screen coordinates with flags bit 0,
+    // else `window`'s client coordinates); *track is -1 first.
+    virtual HRESULT TrackFromPoint(int x, int y, HWND window, UINT flags, int32_t* track) = 0;
+    // The position in `track`'s object list of the item under the screen
+    // point (x, y); the object count when no item lies there.
+    virtual HRESULT ObjectIndexFromPoint(SampleInfo* track, int x, int y, HWND window, intptr_t unused,
+                                         int64_t* index) = 0;
+    virtual HRESULT NoOp(intptr_t, intptr_t) = 0;
+    virtual HRESULT ZoomIn() = 0;
+    virtual HRESULT ZoomOut() = 0;
+    // E_FAIL when the window does not select: the caller then selects in the model.
+    virtual HRESULT SelectAll() = 0;
 
 protected:
     ~IDrawModeWindowHandler() = default;
 };
 
-// Told when the view switches from one draw-mode window to another.
+// Told when the view switches from one draw-mode window to another, of the
+// play position and of project events.
 struct IDrawModeWindowNotification : IUnknown {
+    // After the view showed `now` and hid `before`. (Also named OnDrawModeSwitched.)
     virtual HRESULT OnActiveWindowChanged(IDrawModeWindow* now, IDrawModeWindow* before) = 0;
+    virtual HRESULT OnPlayPosition(int64_t position, intptr_t unused) = 0;
+    // Event 5 forgets the object last marked for the play position.
+    virtual HRESULT OnProjectEvent(int32_t event, intptr_t unused) = 0;
 
 protected:
     ~IDrawModeWindowNotification() = default;
 };
 
-// What the arranger's mouse handlers ask of the window under the mouse.
+// What the arranger's mouse handlers ask of the window under the mouse, on
+// every move of a drag: SetMouseKeys, then BeginDragOut; a failed
+// BeginDragOut is a drag without feedback. (BeginDragOut is also named
+// ShowDropFeedback, Reserved1 and Reserved2 ReservedA and ReservedB, and
+// SetMouseKeys SetDragState.)
 struct IDrawModeWindowMouseHandler : IUnknown {
     // Starts dragging the selected objects out of the window at (x, y), client
     // coordinates; E_FAIL while the point is still near the window.
@@ -94,7 +143,8 @@ protected:
     ~IDrawModeWindowMouseHandler() = default;
 };
 
-// Told when a window moves from one view's container to another.
+// Told when a window moves from one view's container to another. (Also
+// named MoveToHost and ForgetHost.)
 struct IDrawModeWindowStatic : IUnknown {
     virtual HRESULT OnParentChanged(HWND before, HWND now) = 0;
     virtual HRESULT ForgetParent(HWND window) = 0;

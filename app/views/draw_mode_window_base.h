@@ -110,7 +110,8 @@ public:
     HRESULT QueryInterface(REFIID iid, void** out) override {
         if (out == nullptr) return E_POINTER;
         *out = nullptr;
-        if (!IsEqualIID(iid, IID_IDrawModeWindow) && !IsEqualIID(iid, IID_IUnknown)) return E_NOINTERFACE;
+        // IUnknown is no interface of its own here: a caller names the one it needs.
+        if (!IsEqualIID(iid, IID_IDrawModeWindow)) return E_NOINTERFACE;
         *out = static_cast<IDrawModeWindow*>(this);
         AddRef();
         return S_OK;

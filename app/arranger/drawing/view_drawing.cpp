@@ -217,6 +217,22 @@ void DrawTrackBackground(HDC dc, ProjektInfo* pi, SampleInfo* track, const ViewR
     }
 }
 
+namespace {
+
+// True when the project's draw-mode window drew the track (whether it needed
+// it or not with `ifNeeded`); false when the window has no drawing of its own.
+bool AskedDrawModeWindowToDraw(ProjektInfo* pi, SampleInfo* track, ViewRect* rect, bool drawMarkers, int flags,
+                               int redrawMode, bool ifNeeded) {
+    IDrawModeWindowHandler* handler = nullptr;
+    if (FAILED(GetProjectDrawModeWindow(pi, &handler)) || handler == nullptr) return false;
+    const HRESULT hr = ifNeeded ? handler->RedrawObjectIfNeeded(track, rect, drawMarkers, flags, redrawMode)
+                                : handler->RedrawObject(track, rect, drawMarkers, flags, redrawMode);
+    handler->Release();
+    return SUCCEEDED(hr);
+}
+
+}  // namespace
+
 int DrawOneCompleteView(HDC dc, ProjektInfo* pi, SampleInfo* track, ViewRect* rect, bool drawMarkers, int flags,
                         int redrawMode, const char* file, long line) {
     AssertOnArrangerThread();
@@ -224,8 +240,9 @@ int DrawOneCompleteView(HDC dc, ProjektInfo* pi, SampleInfo* track, ViewRect* re
     if (pi == nullptr || track == nullptr || rect == nullptr || rect->Height <= 0 || rect->Width <= 0) return 0;
     CompleteDrawingScope scope(file, line);
     if (!scope.owns()) return 1;
-    // The project's draw-mode window does not draw tracks on its own in this
-    // build: the arranger draws every track itself.
+    // A draw-mode window that draws tracks itself is asked first; the
+    // arranger's window has no such interface and the arranger draws.
+    if (AskedDrawModeWindowToDraw(pi, track, rect, drawMarkers, flags, redrawMode, false)) return 1;
     const int32_t view = rect->ViewIndex;
     HDC own = nullptr;
     if (dc == nullptr) {
@@ -287,6 +304,7 @@ int DrawOneCompleteViewQuick(HDC dc, ProjektInfo* pi, SampleInfo* track, ViewRec
     // On the timeline the model walks the visible objects through the track's index.
     InvalidateTrackIfVisibleObjectsFlagged(pi, track, rect, kObjectRedrawFlags, rect->ViewIndex,
                                            IsStoryboardTrack(track, pi) ? IsObjectVisibleInView : nullptr);
+    if (AskedDrawModeWindowToDraw(pi, track, rect, isFirstTrack, 0, redrawMode, true)) return 1;
     bool shown = false;
     if (!ViewRectNeedsRedraw(rect, redrawMode)) {
         shown = CopyStoredToScreen(dc, pi, track, rect, rect->ViewIndex == 0 ? kTrackDCStoredView0 : kTrackDCStoredAsIs);

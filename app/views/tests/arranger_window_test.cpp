@@ -166,18 +166,25 @@ TEST_F(ArrangerWindow, AnswersItsOwnInterfacesWithAReferenceAndNoOther) {
     const Case cases[] = {
         {"its own interface", IID_IDrawModeWindow, S_OK, static_cast<IDrawModeWindow*>(&arranger)},
         {"the mouse handler", IID_IDrawModeWindowMouseHandler, S_OK, static_cast<IDrawModeWindowMouseHandler*>(&arranger)},
-        {"IUnknown", IID_IUnknown, S_OK, static_cast<IDrawModeWindow*>(&arranger)},
+        {"IUnknown", IID_IUnknown, E_NOINTERFACE, nullptr},
         {"the pane handler", IID_IDrawModeWindowHandler, E_NOINTERFACE, nullptr},
         {"the notification", IID_IDrawModeWindowNotification, E_NOINTERFACE, nullptr},
         {"the static part", IID_IDrawModeWindowStatic, E_NOINTERFACE, nullptr},
     };
-    for (const Case& c : cases) {
-        const int before = arranger.ReferenceCount();
-        void* got = &out;  // anything but null
-        EXPECT_EQ(window->QueryInterface(c.iid, &got), c.result) << c.what;
-        EXPECT_EQ(got, c.expected) << c.what;
-        EXPECT_EQ(arranger.ReferenceCount(), before + (c.result == S_OK ? 1 : 0)) << c.what;
-        if (got != nullptr) static_cast<IUnknown*>(static_cast<IDrawModeWindow*>(&arranger))->Release();
+    // Both of the window's interfaces answer alike.
+    IUnknown* const through[] = {static_cast<IDrawModeWindow*>(&arranger),
+                                 static_cast<IDrawModeWindowMouseHandler*>(&arranger)};
+    for (IUnknown* asked : through) {
+        EXPECT_EQ(asked->QueryInterface(IID_IDrawModeWindowMouseHandler, nullptr), E_POINTER);
+        EXPECT_EQ(asked->QueryInterface(IID_IUnknown, nullptr), E_POINTER);
+        for (const Case& c : cases) {
+            const int before = arranger.ReferenceCount();
+            void* got = &out;  // anything but null
+            EXPECT_EQ(asked->QueryInterface(c.iid, &got), c.result) << c.what;
+            EXPECT_EQ(got, c.expected) << c.what;
+            EXPECT_EQ(arranger.ReferenceCount(), before + (c.result == S_OK ? 1 : 0)) << c.what;
+            if (got != nullptr) static_cast<IUnknown*>(static_cast<IDrawModeWindow*>(&arranger))->Release();
+        }
     }
     // The mouse handler's part shares the count.
     IDrawModeWindowMouseHandler* mouse = nullptr;
@@ -199,6 +206,26 @@ TEST_F(ArrangerWindow, TheLastReleaseDestroysTheWindowAndTheObject) {
     EXPECT_TRUE(::IsWindow(hwnd));
     EXPECT_TRUE(IsCPUDisplayRegistered(dynamic_cast<CCPUDisplayOwnerBase*>(window)));
     EXPECT_EQ(window->Release(), 0u);  // the object is gone (the sanitizer checks the rest)
+    EXPECT_FALSE(::IsWindow(hwnd));
+}
+
+TEST_F(ArrangerWindow, CountsReferencesOfBothInterfacesTogetherAndDestroysOnce) {
+    IDrawModeWindow* window = nullptr;
+    ASSERT_EQ(CreateDrawModeWindowObject(CLSID_ArrangerDrawModeWindow, &window), S_OK);
+    ASSERT_EQ(window->Create(project, view.m_hWnd, 0), S_OK);
+    const HWND hwnd = window->GetHwnd();
+    IDrawModeWindowMouseHandler* mouse = nullptr;
+    ASSERT_EQ(window->QueryInterface(IID_IDrawModeWindowMouseHandler, reinterpret_cast<void**>(&mouse)), S_OK);
+    // The factory's reference and the query's; two more, one through each.
+    EXPECT_EQ(window->AddRef(), 3u);
+    EXPECT_EQ(mouse->AddRef(), 4u);
+    EXPECT_EQ(mouse->Release(), 3u);
+    EXPECT_EQ(window->Release(), 2u);
+    EXPECT_EQ(mouse->Release(), 1u);
+    EXPECT_TRUE(::IsWindow(hwnd));
+    // The last one, through the other interface, destroys the window and the
+    // object once (a second delete or a use after it the sanitizer reports).
+    EXPECT_EQ(window->Release(), 0u);
     EXPECT_FALSE(::IsWindow(hwnd));
 }
 

@@ -123,6 +123,26 @@ public:
         for (int i = 0; i < count; ++i) panes[i] = RECT{10 * i, 0, 10 * i + 5, 50};
         return S_OK;
     }
+    HRESULT ScrollToPosition(void*, int32_t, BOOL) override { return E_NOTIMPL; }
+    HRESULT RedrawObject(SampleInfo*, ViewRect* rect, BOOL, int32_t, int32_t) override {
+        drawnRects.push_back(rect);
+        return drawAnswer;
+    }
+    HRESULT RedrawObjectIfNeeded(SampleInfo*, ViewRect* rect, BOOL, int32_t, int32_t) override {
+        drawnIfNeededRects.push_back(rect);
+        return drawAnswer;
+    }
+    HRESULT OnObjectsChanged(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) override {
+        return E_NOTIMPL;
+    }
+    HRESULT TrackFromPoint(int, int, HWND, UINT, int32_t*) override { return E_NOTIMPL; }
+    HRESULT ObjectIndexFromPoint(SampleInfo*, int, int, HWND, intptr_t, int64_t*) override { return E_NOTIMPL; }
+    HRESULT NoOp(intptr_t, intptr_t) override { return S_OK; }
+    HRESULT ZoomIn() override { return E_NOTIMPL; }
+    HRESULT ZoomOut() override { return E_NOTIMPL; }
+    HRESULT SelectAll() override { return E_FAIL; }
+    HRESULT OnPlayPosition(int64_t, intptr_t) override { return S_OK; }
+    HRESULT OnProjectEvent(int32_t, intptr_t) override { return S_OK; }
 
     ULONG Refs() const { return refs_; }
     static std::string Name(IDrawModeWindow* w) {
@@ -132,6 +152,9 @@ public:
     bool failCreate = false;
     HWND owner = nullptr;
     std::vector<RECT> moves;
+    // What the pane handler's track drawing answers, and the records it was asked for.
+    HRESULT drawAnswer = E_NOTIMPL;
+    std::vector<ViewRect*> drawnRects, drawnIfNeededRects;
 
 private:
     ~FakeDrawModeWindow() { --Alive(); }
@@ -147,6 +170,7 @@ private:
 struct FactoryChoice {
     bool storyboard = false;
     bool failArrangerCreate = false;
+    bool arrangerDrawsTracks = false;  // the arranger gets a pane handler that draws
     int made = 0;
 };
 inline FactoryChoice& Choice() {
@@ -158,8 +182,9 @@ inline HRESULT FakeFactory(REFCLSID clsid, IDrawModeWindow** out) {
     *out = nullptr;
     FakeDrawModeWindow* made = nullptr;
     if (clsid == CLSID_ArrangerDrawModeWindow) {
-        made = new FakeDrawModeWindow("arranger", false);
+        made = new FakeDrawModeWindow("arranger", Choice().arrangerDrawsTracks);
         made->failCreate = Choice().failArrangerCreate;
+        if (Choice().arrangerDrawsTracks) made->drawAnswer = S_OK;
     } else if (clsid == CLSID_MultiLineStoryboardDrawModeWindow && Choice().storyboard) {
         made = new FakeDrawModeWindow("storyboard", true);
     }
