@@ -1,7 +1,9 @@
 #include "app/arranger/storyboard_layout.h"
 
 #include <algorithm>
+#include <memory>
 
+#include "engine/video/bitmaps/cdib.h"
 #include "gui/Spindo/skin_readers.h"
 
 namespace {
@@ -10,6 +12,8 @@ struct KeptLayout {
     bool loaded = false;
     StoryboardLayout layout;
     bool trackCutLine = false;
+    // The pictures the skin's layout points at.
+    std::unique_ptr<CDIB> pictures[8];
 };
 
 KeptLayout& Kept() {
@@ -19,7 +23,33 @@ KeptLayout& Kept() {
 
 bool ReadRect(const char* key, RECT* out) { return ReadSkinRectOffset("ARRANGEMENT_OBJECT", key, out, false) != 0; }
 
-StoryboardLayout ReadLayout() {
+// The slot pictures, read quietly (the storyboard works without them: it
+// then draws no slot frame).
+void ReadPictures(StoryboardLayout& l, std::unique_ptr<CDIB> (&owned)[8]) {
+    const char* const names[8] = {"sb_slide",       "sb_slide_selected",       "sb_slide_mouse",
+                                  "sb_slide_selected_mouse", "sb_slide_still", "sb_slide_still_selected",
+                                  "sb_slide_still_mouse",    "sb_slide_still_selected_mouse"};
+    const CDIB** const into[8] = {&l.slide.normal, &l.slide.selected, &l.slide.hover, &l.slide.selectedHover,
+                                  &l.title.normal, &l.title.selected, &l.title.hover, &l.title.selectedHover};
+    for (int i = 0; i < 8; ++i) {
+        CDIB* raw = nullptr;
+        owned[i].reset(LoadSkinBitmap(names[i], &raw, false, nullptr) != 0 ? raw : nullptr);
+        *into[i] = owned[i].get();
+    }
+}
+
+// The five hover buttons, all or none.
+void ReadButtons(StoryboardLayout& l) {
+    const char* const keys[kStoryboardHoverElements] = {"FX_BTN", "ROTATE_BTN", "AUDIO_BTN", "TITLE_BTN", "TIME"};
+    for (int i = 0; i < kStoryboardHoverElements; ++i) {
+        if (!ReadRect(keys[i], &l.buttons[i])) {
+            for (RECT& r : l.buttons) r = RECT{};
+            return;
+        }
+    }
+}
+
+StoryboardLayout ReadLayout(std::unique_ptr<CDIB> (&owned)[8]) {
     StoryboardLayout l;
     if (!ReadRect("SLIDE_FRAME", &l.picture)) return l;
     if (l.picture.right <= l.picture.left || l.picture.bottom <= l.picture.top) return l;
@@ -40,13 +70,18 @@ StoryboardLayout ReadLayout() {
     l.slotHeight = box.bottom + std::max<int32_t>(0, box.top);
     l.slotRect = RECT{0, 0, l.slotWidth, l.slotHeight};
     l.valid = l.slotWidth > 0 && l.slotHeight > 0;
+    if (l.valid) {
+        ReadButtons(l);
+        ReadPictures(l, owned);
+    }
     return l;
 }
 
 const KeptLayout& Loaded() {
     KeptLayout& kept = Kept();
     if (!kept.loaded) {
-        kept.layout = ReadLayout();
+        for (auto& picture : kept.pictures) picture.reset();
+        kept.layout = ReadLayout(kept.pictures);
         COLORREF colour = 0;
         kept.trackCutLine = ReadSkinColor("ARRANGER", "COMMON_COLOR_TRACK_CUT", &colour) != 0;
         kept.loaded = true;

@@ -9,12 +9,31 @@
 // "SLIDE_FRAME" has no storyboard layout: pitch and height 0, and the views
 // then map storyboard positions to the view's start.
 //
+// The slot pictures are the skin's "sb_slide" family (normal, selected,
+// mouse-over and selected mouse-over, and the same four "sb_slide_still"
+// pictures for picture media), and the five hover buttons of a slot are its
+// keys "FX_BTN", "ROTATE_BTN", "AUDIO_BTN", "TITLE_BTN" and "TIME" of the
+// same section, in the order of the hover elements 1 to 5.
+//
 // The layout is read once, on first use, and kept; ReloadStoryboardLayout
 // reads the skin again (after a skin change). User-interface thread only.
 
 #include <cstdint>
 
 #include "platform/ui/ui_types.h"
+
+class CDIB;
+
+// The hover elements of a slot, 1 to 5.
+inline constexpr int kStoryboardHoverElements = 5;
+
+// A slot's pictures in one state; null where the skin has none.
+struct StoryboardSlotPictures {
+    const CDIB* normal = nullptr;
+    const CDIB* selected = nullptr;
+    const CDIB* hover = nullptr;
+    const CDIB* selectedHover = nullptr;
+};
 
 struct StoryboardLayout {
     bool valid = false;      // the skin describes a storyboard slot
@@ -25,6 +44,13 @@ struct StoryboardLayout {
     RECT picture{};          // the picture area inside the slot
     RECT label{};            // the name band inside the slot
     RECT time{};             // the length text inside the slot
+    // The slot pictures (owned by the layout's reader, or by whoever set the
+    // layout), and those of picture media ("title" slots).
+    StoryboardSlotPictures slide;
+    StoryboardSlotPictures title;
+    // The hover elements' rectangles inside the slot picture; element n is
+    // buttons[n - 1]. All empty when the skin lacks one of them.
+    RECT buttons[kStoryboardHoverElements]{};
 };
 
 // The layout (never null; `valid` false without the keys).

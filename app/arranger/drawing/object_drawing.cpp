@@ -7,6 +7,7 @@
 #include "app/arranger/drawing/arranger_colours.h"
 #include "app/arranger/drawing/drawing_surfaces.h"
 #include "app/arranger/drawing/drawing_utilities.h"
+#include "app/arranger/drawing/storyboard_slots.h"
 #include "app/arranger/drawing/view_drawing.h"
 #include "app/arranger/drawing/waveform.h"
 #include "app/arranger/views/arrangement_views.h"
@@ -223,6 +224,8 @@ int DrawObject(HDC dc, const ViewRect& objectRect, const ViewRect& trackArea, Pr
                                              (flags & kObjectDrawNoDecoration) != 0 ? kObjectRectWithLabel : 0);
     const COLORREF background = BackgroundColour(o);
     FillRectSolid(dc, RECT{0, 0, local.Width, local.Height}, background);
+    const bool slot = IsStoryboardTrack(track, pi);
+    if (slot) PrepareStoryboardSlotArea(dc, local, media, pi, track);
     if (hasMedia && media.Height > 0 && media.Width > 0 && IsAudioMedia(o)) {
         const int passes = LoopPassCount(media, o, pi);
         for (int i = 0; i < passes; ++i) {
@@ -249,7 +252,9 @@ int DrawObject(HDC dc, const ViewRect& objectRect, const ViewRect& trackArea, Pr
             }
         }
     }
-    if ((flags & kObjectDrawNoDecoration) == 0) {
+    if ((flags & kObjectDrawNoDecoration) == 0 && slot) {
+        DrawStoryboardSlot(dc, local, o, pi, track);
+    } else if ((flags & kObjectDrawNoDecoration) == 0) {
         DrawFadeLines(dc, pi, track, objectRect, o, trackArea);
         DrawObjectFrame(dc, pi, track, objectRect, o, trackArea);
     }

@@ -37,6 +37,16 @@ TEST_F(StoryboardLayoutSkin, TheSlotIsMeasuredFromTheSkinsStoryboardKeys) {
     ASSERT_TRUE(GetStoryboardSlotRect(&slot));
     EXPECT_EQ(slot.right, 96);
     EXPECT_FALSE(GetStoryboardSlotRect(nullptr));
+    // The slot pictures; the skin has no selected mouse-over ones.
+    for (const CDIB* picture : {l->slide.normal, l->slide.selected, l->slide.hover, l->title.normal,
+                                l->title.selected, l->title.hover})
+        EXPECT_NE(picture, nullptr);
+    EXPECT_EQ(l->slide.selectedHover, nullptr);
+    EXPECT_EQ(l->title.selectedHover, nullptr);
+    // The hover buttons in element order: FX_BTN, ROTATE_BTN, AUDIO_BTN, TITLE_BTN, TIME.
+    const int lefts[kStoryboardHoverElements] = {52, 20, 4, 36, 68};
+    for (int i = 0; i < kStoryboardHoverElements; ++i) EXPECT_EQ(l->buttons[i].left, lefts[i]) << i;
+    EXPECT_EQ(l->buttons[4].right, 92);
 }
 
 TEST_F(StoryboardLayoutSkin, WithoutThePictureAreaThereIsNoStoryboardLayout) {
@@ -58,6 +68,16 @@ TEST_F(StoryboardLayoutSkin, WithoutThePictureAreaThereIsNoStoryboardLayout) {
     EXPECT_EQ(GetStoryboardSlotPitch(true), 110);
     SetStoryboardLayout(nullptr);
     EXPECT_EQ(GetStoryboardSlotPitch(true), 0);
+}
+
+TEST_F(StoryboardLayoutSkin, ASkinWithoutOneButtonHasNoHoverButtonsButItsSlots) {
+    GenerateWithout({"Bitmaps/Default/sb_slide_mouse.bmp"}, {"ARRANGEMENT_OBJECT/TITLE_BTN"});
+    ReloadStoryboardLayout();
+    const StoryboardLayout* l = GetStoryboardLayout();
+    ASSERT_TRUE(l->valid);
+    for (const RECT& b : l->buttons) EXPECT_EQ(b.right, 0);
+    EXPECT_NE(l->slide.normal, nullptr);
+    EXPECT_EQ(l->slide.hover, nullptr);
 }
 
 }  // namespace
