@@ -133,12 +133,13 @@ public:
         if (this->m_hWnd == nullptr) return E_FAIL;
         return this->DestroyWindow() ? S_OK : E_FAIL;
     }
-    // Both E_FAIL before the window is made.
+    // S_OK when the window was visible before the call, else (and before
+    // the window is made) E_FAIL.
     HRESULT Show(int showCommand) override {
         if (this->m_hWnd == nullptr) return E_FAIL;
-        ::ShowWindow(this->m_hWnd, showCommand);
-        return S_OK;
+        return ::ShowWindow(this->m_hWnd, showCommand) ? S_OK : E_FAIL;
     }
+    // E_FAIL before the window is made.
     HRESULT Move(const RECT& rect) override {
         if (this->m_hWnd == nullptr) return E_FAIL;
         ::MoveWindow(this->m_hWnd, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);

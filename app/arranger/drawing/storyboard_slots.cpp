@@ -255,7 +255,11 @@ bool UpdateStoryboardHover(ProjektInfo* pi, int x, int y) {
     const ViewRect& trackRect = first->si_ViewRecords[view].svr_Rect;
     ViewRect area;
     TrackAreaOfView(&area, &trackRect);
-    if (g_hovered.pi != pi) g_hovered = HoveredSlot{pi, nullptr, 0, {}};
+    if (g_hovered.pi != pi) {
+        // Another project's slot showed a button: its view is not this one.
+        if (g_hovered.object != nullptr && g_hoverTip != nullptr) g_hoverTip->EndHoldForRect(&g_hovered.tool);
+        g_hovered = HoveredSlot{pi, nullptr, 0, {}};
+    }
 
     // The slot under the mouse (the last one when slots overlap) and the
     // stored slot, if the view still shows it.

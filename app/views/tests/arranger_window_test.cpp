@@ -262,6 +262,13 @@ TEST_F(ArrangerWindow, IsMadeAsAChildOfAFrameworkWindowOnly) {
     EXPECT_EQ(style & (WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN), WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
     EXPECT_EQ(::GetParent(hwnd), view.m_hWnd);
     EXPECT_EQ(window->GetMode(), kStoryboardMode);
+    // Show tells whether the window was visible before.
+    EXPECT_EQ(window->Show(SW_SHOW), E_FAIL);
+    EXPECT_TRUE(window->IsVisible());
+    EXPECT_EQ(window->Show(SW_SHOW), S_OK);
+    EXPECT_EQ(window->Show(SW_HIDE), S_OK);
+    EXPECT_FALSE(window->IsVisible());
+    EXPECT_EQ(window->Show(SW_HIDE), E_FAIL);
     EXPECT_TRUE(window->ContainsWindow(hwnd));
     EXPECT_TRUE(window->ContainsWindow(::GetDlgItem(hwnd, IDC_VIP_MOVIE_TITLE)));
     EXPECT_FALSE(window->ContainsWindow(view.m_hWnd));
