@@ -71,13 +71,13 @@ void DrawPicturePart(HDC dc, const CDIB* picture, int x, int y, const RECT& part
     ::RestoreDC(dc, saved);
 }
 
-void DrawSlotText(HDC dc, const std::string& text, RECT box, UINT format) {
-    if (text.empty() || box.right <= box.left) return;
+void DrawSlotText(HDC dc, const char* text, RECT box, UINT format) {
+    if (text == nullptr || *text == '\0' || box.right <= box.left) return;
     static const COLORREF skin = ArrangerSkinColor("ARRANGEMENT_OBJECT", "OBJECT_TITLE_FG");
     const int mode = ::SetBkMode(dc, TRANSPARENT);
     const COLORREF colour = ::SetTextColor(dc, skin != kNoSkinColor ? skin : RGB(0, 0, 0));
     HGDIOBJ font = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
-    ::DrawText(dc, text.c_str(), -1, &box, format | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    ::DrawText(dc, text, -1, &box, format | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     ::SelectObject(dc, font);
     ::SetTextColor(dc, colour);
     ::SetBkMode(dc, mode);
@@ -221,7 +221,7 @@ bool DrawSlotHoverInView(ProjektInfo* pi, SampleInfo* track, const ViewRect& tra
             const POINT corner = SlotCorner(r);
             if (DrawSlotHoverElement(trackDC, o, corner, element, on)) {
                 if (element == 5)
-                    DrawSlotText(trackDC, LengthText(pi, o), Offset(GetStoryboardLayout()->time, corner.x, corner.y),
+                    DrawSlotText(trackDC, LengthText(pi, o).c_str(), Offset(GetStoryboardLayout()->time, corner.x, corner.y),
                                  DT_RIGHT);
                 const RECT box = Offset(part, corner.x, corner.y);
                 ::BitBlt(dc, trackRect.Left + box.left, trackRect.Top + box.top, box.right - box.left,
@@ -288,8 +288,10 @@ bool UpdateStoryboardHover(ProjektInfo* pi, int x, int y) {
     }
     if (g_hovered.object != nullptr) {
         // The stored button goes off; a slot no longer shown is just forgotten.
-        if (stored != nullptr && g_hovered.element != 0)
+        if (stored != nullptr && g_hovered.element != 0) {
             DrawSlotHoverInView(pi, first, trackRect, stored, g_hovered.element, false);
+            stored->ple_Flags |= PLE_NEEDS_REDRAW;
+        }
         if (tip != nullptr) tip->EndHoldForRect(&g_hovered.tool);
         g_hovered.object = nullptr;
         g_hovered.element = 0;
@@ -303,6 +305,10 @@ bool UpdateStoryboardHover(ProjektInfo* pi, int x, int y) {
     // The tooltip's rectangle: the button on the screen moved 11 pixels up.
     g_hovered.tool = Offset(part, corner.x, corner.y - 11);
     DrawSlotHoverInView(pi, first, trackRect, target, element, true);
+    // The screen shows the button from a working copy: the object's kept
+    // pixels are drawn anew with it by the track's next drawing, so that a
+    // redraw keeps what the mouse shows (and a switch-off, above, likewise).
+    target->ple_Flags |= PLE_NEEDS_REDRAW;
     const std::string text = SlotHoverElementText(element, target);
     if (tip != nullptr && !text.empty()) {
         tip->SetToolText(text.c_str(), 0, &g_hovered.tool);

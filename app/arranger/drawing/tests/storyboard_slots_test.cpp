@@ -293,6 +293,9 @@ TEST_F(StoryboardSlots, TheHoverFollowsTheMouseFromButtonToButtonWithItsTooltip)
     EXPECT_EQ(StoryboardHoverElement(video_), 1);
     EXPECT_TRUE(tip.IsHeld());
     EXPECT_EQ(Pixel(menu), menuHovered);
+    // A drawing of the track meanwhile keeps the button shown.
+    Draw();
+    EXPECT_EQ(Pixel(menu), menuHovered);
     // Onto the title button: the menu button is drawn normal again.
     EXPECT_TRUE(UpdateStoryboardHover(movie_, title.x, title.y));
     EXPECT_EQ(StoryboardHoverElement(video_), 4);
@@ -318,6 +321,8 @@ TEST_F(StoryboardSlots, TheHoverFollowsTheMouseFromButtonToButtonWithItsTooltip)
     EXPECT_EQ(StoryboardHoverElement(video_), 0);
     EXPECT_EQ(Pixel(menu), menuNormal);
     EXPECT_FALSE(tip.IsHeld());
+    Draw();
+    EXPECT_EQ(Pixel(menu), menuNormal);
     // The timeline has no slots to hover.
     movie_->pi_DrawMode = 0;
     EXPECT_FALSE(UpdateStoryboardHover(movie_, menu.x, menu.y));
