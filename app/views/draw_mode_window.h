@@ -46,8 +46,8 @@ inline constexpr CLSID CLSID_MultiLineStoryboardDrawModeWindow = {
 // answers E_NOINTERFACE with *out null, and a null out E_POINTER. AddRef and
 // Release on any of them change the window's one atomic count.
 //
-// Several slots keep the names this program gave them first; the names the
-// windows' documentation uses stand beside them: GetMode is GetDrawModeKey,
+// Several slots keep the names this program gave them first; the other names
+// they go by stand beside them: GetMode is GetDrawModeKey,
 // SetOwnerView is SetViewHwnd, GetOwnerView is GetViewHwnd, RegisterDragDrop
 // is RegisterDropTarget and RevokeDragDrop is RevokeDropTarget.
 struct IDrawModeWindow : IUnknown {
