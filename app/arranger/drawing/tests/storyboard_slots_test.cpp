@@ -249,7 +249,9 @@ TEST_F(StoryboardSlots, HoverElementsHaveTheirRectanglesAndTextsAndUnknownOnesAr
     for (const Case& c : cases) {
         RECT r{1, 1, 1, 1};
         EXPECT_EQ(GetSlotHoverRect(c.element, &layout_, &r), c.known) << c.element;
-        if (c.known) EXPECT_EQ(r.left, layout_.buttons[c.element - 1].left) << c.element;
+        if (c.known) {
+            EXPECT_EQ(r.left, layout_.buttons[c.element - 1].left) << c.element;
+        }
         EXPECT_EQ(SlotHoverElementText(c.element, video_), c.videoText) << c.element;
         EXPECT_EQ(SlotHoverElementText(c.element, picture_), c.pictureText) << c.element;
     }
