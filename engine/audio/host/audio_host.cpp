@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "core/config/program_folders.h"
@@ -274,35 +275,59 @@ private:
     int shift_ = 64;
 };
 
-struct LiveEffects {
-    std::mutex mutex;  // guards effects
+// The registry in shards by address, each behind a spin lock held for a few
+// probes (a grow excepted): making and freeing effects on different threads
+// meet only when their addresses fall in the same shard, and no round of a
+// shared mutex is taken per effect.
+struct alignas(64) LiveShard {
+    std::atomic_flag busy;
     AddressSet effects;
 };
+constexpr size_t kLiveShards = 16;
+struct LiveEffects {
+    LiveShard shards[kLiveShards];
+};
 // Never destroyed: effects may die during static destruction.
-LiveEffects& TheLiveEffects() {
+LiveShard& ShardOf(const void* p) {
     static LiveEffects* live = new LiveEffects;
-    return *live;
+    // Middle bits of the product, apart from the top bits the set's slots use.
+    const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
+    return live->shards[((bits >> 4) * 0x9E3779B97F4A7C15ull >> 32) & (kLiveShards - 1)];
 }
+class ShardHold {
+public:
+    explicit ShardHold(LiveShard& shard) : shard_(shard) {
+        while (shard_.busy.test_and_set(std::memory_order_acquire)) {
+            while (shard_.busy.test(std::memory_order_relaxed)) std::this_thread::yield();
+        }
+    }
+    ~ShardHold() { shard_.busy.clear(std::memory_order_release); }
+    ShardHold(const ShardHold&) = delete;
+    ShardHold& operator=(const ShardHold&) = delete;
+
+private:
+    LiveShard& shard_;
+};
 }  // namespace
 
 void RegisterLiveEffect(const IAudioEffect* effect) {
     if (effect == nullptr) return;
-    LiveEffects& live = TheLiveEffects();
-    std::lock_guard lock(live.mutex);
-    live.effects.Insert(effect);
+    LiveShard& shard = ShardOf(effect);
+    ShardHold hold(shard);
+    shard.effects.Insert(effect);
 }
 
 void UnregisterLiveEffect(const IAudioEffect* effect) {
-    LiveEffects& live = TheLiveEffects();
-    std::lock_guard lock(live.mutex);
-    live.effects.Erase(effect);
+    LiveShard& shard = ShardOf(effect);
+    ShardHold hold(shard);
+    shard.effects.Erase(effect);
 }
 
 bool CAudioHost::IsEffectAlive(const IAudioEffect* effect) {
     if (effect == nullptr) return true;
-    LiveEffects& live = TheLiveEffects();
-    std::lock_guard lock(live.mutex);
-    return live.effects.Contains(effect);
+    LiveShard& shard = ShardOf(effect);
+    ShardHold hold(shard);
+    return shard.effects.Contains(effect);
 }
 
 CAudioHost* GetGlobalAudioHost() {
