@@ -1,7 +1,6 @@
 #include "engine/audio/host/audio_host.h"
 
 #include <atomic>
-#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -216,10 +215,14 @@ void CAudioHost::BeginProjectTracking() {
 RECT* CAudioHost::GetDesktopRect(RECT* rect) { return GetDesktopWorkRect(rect); }
 
 namespace {
+// Spreads the 32 KiB regions of the address space over the table and the shards.
+uint64_t RegionHash(uint64_t address) { return (address >> 15) * 0x9E3779B97F4A7C15ull; }
+
 // A set of addresses by open addressing with linear probing: entering and
 // leaving allocate nothing once it has grown, and a removal shifts the
 // entries behind back (no tombstones), so a steady number of effects made
 // and freed keeps the table as it is.
+
 class AddressSet {
 public:
     void Insert(const void* p) {
@@ -257,22 +260,24 @@ public:
     }
 
 private:
+    // A slot per 512 bytes (an effect is larger), in order within a 32 KiB
+    // region: effects made one after another, and freed in that order, meet
+    // in the same few cache lines of the table. Each region starts at a
+    // spread-out place; addresses closer together share a home and probe on.
     size_t Slot(const void* p) const {
         const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
-        return static_cast<size_t>(((bits >> 4) * 0x9E3779B97F4A7C15ull) >> shift_);
+        return static_cast<size_t>((bits >> 9) + (RegionHash(bits) >> 32)) & (slots_.size() - 1);
     }
     size_t Next(size_t at) const { return (at + 1) & (slots_.size() - 1); }
     void Grow() {
         std::vector<const void*> old(slots_.empty() ? 64 : slots_.size() * 2, nullptr);
         old.swap(slots_);
-        shift_ = 64 - static_cast<int>(std::countr_zero(slots_.size()));
         count_ = 0;
         for (const void* p : old)
             if (p != nullptr) Insert(p);
     }
     std::vector<const void*> slots_;
     size_t count_ = 0;
-    int shift_ = 64;
 };
 
 // The registry in shards by address, each behind a spin lock held for a few
@@ -290,9 +295,9 @@ struct LiveEffects {
 // Never destroyed: effects may die during static destruction.
 LiveShard& ShardOf(const void* p) {
     static LiveEffects* live = new LiveEffects;
-    // Middle bits of the product, apart from the top bits the set's slots use.
+    // By region, as the slots: neighbours share a shard as they share lines.
     const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
-    return live->shards[((bits >> 4) * 0x9E3779B97F4A7C15ull >> 32) & (kLiveShards - 1)];
+    return live->shards[RegionHash(bits) >> 60];
 }
 class ShardHold {
 public:
