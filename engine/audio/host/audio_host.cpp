@@ -222,7 +222,6 @@ uint64_t RegionHash(uint64_t address) { return (address >> 15) * 0x9E3779B97F4A7
 // leaving allocate nothing once it has grown, and a removal shifts the
 // entries behind back (no tombstones), so a steady number of effects made
 // and freed keeps the table as it is.
-
 class AddressSet {
 public:
     void Insert(const void* p) {
