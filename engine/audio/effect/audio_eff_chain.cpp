@@ -282,7 +282,9 @@ int32_t CAudioEffChain::AddEffectAtPosition(IAudioEffect* effect, IAudioEffect* 
         (kind == kEffectKindPlain || kind == kEffectKindCompound) && GetUserValue2() > 1 &&
         !effect->TestCapabilities(AFX_PROP_SUPPORT_MULTI_CHANNELS)) {
         result = -1;
-    } else if (chainKind != kEffectKindGrouper) {
+    } else if (chainKind != kEffectKindGrouper && effect->GetRefCount() > 1) {
+        // A member moves: its old place goes. An effect whose only reference
+        // is the one handed in (a new one) cannot be listed, so it skips the walk.
         LockChain();
         if (TakeOut(effect) != nullptr) effect->Release(false);
         UnlockChain();
@@ -435,10 +437,24 @@ int32_t CAudioEffChain::RemoveAllEffects() {
     ScopedLock hold(this, kLockRemoveAll);
     StopUserLocal();
     StopUserGlobal();
-    for (IAudioEffect* m = list_.RemoveHead(); m != nullptr; m = list_.RemoveHead()) {
-        if (inCalculation_.load() == m) inCalculation_.store(nullptr);
-        m->Release(false);
+    // The members leave the list under one hold of its lock and are released
+    // after it, head first.
+    constexpr size_t kInPlace = 16;
+    IAudioEffect* inPlace[kInPlace];
+    std::vector<IAudioEffect*> more;
+    size_t count = 0;
+    {
+        VC_LOCK_HOLDER(drain, list_.Lock());
+        for (IAudioEffect* m = list_.RemoveHead(); m != nullptr; m = list_.RemoveHead()) {
+            if (inCalculation_.load() == m) inCalculation_.store(nullptr);
+            if (count < kInPlace)
+                inPlace[count] = m;
+            else
+                more.push_back(m);
+            ++count;
+        }
     }
+    for (size_t i = 0; i < count; ++i) (i < kInPlace ? inPlace[i] : more[i - kInPlace])->Release(false);
     SetStateFlags(EFFECT_MODIFIED);
     return 0;
 }

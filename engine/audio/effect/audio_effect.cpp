@@ -94,7 +94,8 @@ bool CAudioEffect::Unlock(int32_t /*lockId*/) {
 
 CAudioEffect* CAudioEffect::AddRefOrClone(uint32_t flags) {
     if ((flags & 4) == 0) {
-        ScopedLock hold(this, kLockClone);
+        // Only a holder of a reference adds one, and Release lowers a count
+        // above one without the lock: the count alone needs no lock here.
         refCount_.fetch_add(1);
         return this;
     }

@@ -603,7 +603,25 @@ private:
     int32_t userValue2_ = 0;
     AudioEffectInitData initData_;
     plat::RecursiveLock lock_;
-    std::vector<std::unique_ptr<AudioEffectParameter>> parameters_;
+    // The parameters' entries. Those added after ReserveParameters live side
+    // by side in one block (made once, slots not reused after a removal); the
+    // rest are allocated one by one. The block outlives the list.
+    struct alignas(AudioEffectParameter) ParameterSlot {
+        unsigned char bytes[sizeof(AudioEffectParameter)];
+    };
+    struct ParameterRelease {
+        bool inBlock = false;
+        void operator()(AudioEffectParameter* p) const {
+            if (inBlock)
+                p->~AudioEffectParameter();
+            else
+                delete p;
+        }
+    };
+    std::unique_ptr<ParameterSlot[]> parameterBlock_;
+    int32_t parameterBlockSize_ = 0;
+    int32_t parameterBlockUsed_ = 0;
+    std::vector<std::unique_ptr<AudioEffectParameter, ParameterRelease>> parameters_;
     uint32_t parameterListVersion_ = 0;  // under the parameter lock
     CMRList<CAudioParameterBuffer>* parameterBuffers_ = nullptr;
     int32_t currentPreset_[2] = {0, 0};

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "core/system/program_lock.h"
 #include "core/text/text_helpers.h"
@@ -53,7 +54,14 @@ int32_t CAudioEffect::AddParameter(int32_t id, const char* name, float min, floa
 void CAudioEffect::ReserveParameters(int32_t count) {
     if (count <= 0) return;
     ParamLock hold(this, kLockParameters);
-    parameters_.reserve(std::min<size_t>(static_cast<size_t>(count), 0x7FFF));
+    const size_t total = std::min<size_t>(static_cast<size_t>(count), 0x7FFF);
+    parameters_.reserve(total);
+    // The first reservation also makes the block the coming entries are built in.
+    if (parameterBlock_ == nullptr && total > parameters_.size()) {
+        parameterBlockSize_ = static_cast<int32_t>(total - parameters_.size());
+        parameterBlock_.reset(new ParameterSlot[static_cast<size_t>(parameterBlockSize_)]);
+        parameterBlockUsed_ = 0;
+    }
 }
 
 int32_t CAudioEffect::InternalAddParameter(int32_t id, const char* name, float min, float max, float def,
@@ -72,7 +80,14 @@ int32_t CAudioEffect::InternalAddParameter(int32_t id, const char* name, float m
     ParamLock hold(this, kLockParameters);
     if ((id == 50 || id == 51) && EntryById(id) != nullptr) return -17;
     if (parameters_.size() >= 0x7FFF) return -2;  // the count is 16 bits
-    parameters_.push_back(std::make_unique<AudioEffectParameter>(effectType_, id, name, min, max, def, flags));
+    std::unique_ptr<AudioEffectParameter, ParameterRelease> entry;
+    if (parameterBlockUsed_ < parameterBlockSize_) {
+        void* slot = &parameterBlock_[static_cast<size_t>(parameterBlockUsed_++)];
+        entry = {new (slot) AudioEffectParameter(effectType_, id, name, min, max, def, flags), ParameterRelease{true}};
+    } else {
+        entry = {new AudioEffectParameter(effectType_, id, name, min, max, def, flags), ParameterRelease{false}};
+    }
+    parameters_.push_back(std::move(entry));
     ++parameterListVersion_;
     return 0;
 }

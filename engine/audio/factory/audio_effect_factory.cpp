@@ -158,11 +158,21 @@ constexpr TypeEntry kTable[] = {
     {401, Build::BuiltIn, 1, 0, 4},
 };
 
+// The table's row of each type below kTypeLimit (-1: not listed), so that a
+// creation finds its row without a walk.
+constexpr int32_t kTypeLimit = 402;
+constexpr std::array<int16_t, kTypeLimit> MakeRowOfType() {
+    std::array<int16_t, kTypeLimit> rows{};
+    for (int16_t& r : rows) r = -1;
+    for (size_t i = 0; i < std::size(kTable); ++i) rows[static_cast<size_t>(kTable[i].type)] = static_cast<int16_t>(i);
+    return rows;
+}
+constexpr std::array<int16_t, kTypeLimit> kRowOfType = MakeRowOfType();
+
 const TypeEntry* Entry(int32_t type) {
-    for (const TypeEntry& e : kTable) {
-        if (e.type == type) return &e;
-    }
-    return nullptr;
+    if (type < 0 || type >= kTypeLimit) return nullptr;
+    const int16_t row = kRowOfType[static_cast<size_t>(type)];
+    return row < 0 ? nullptr : &kTable[row];
 }
 
 // The parameters each stand-in registers: those its callers read.

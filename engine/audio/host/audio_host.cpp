@@ -1,13 +1,13 @@
 #include "engine/audio/host/audio_host.h"
 
 #include <atomic>
-#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "core/config/program_folders.h"
@@ -215,6 +215,9 @@ void CAudioHost::BeginProjectTracking() {
 RECT* CAudioHost::GetDesktopRect(RECT* rect) { return GetDesktopWorkRect(rect); }
 
 namespace {
+// Spreads the 32 KiB regions of the address space over the table and the shards.
+uint64_t RegionHash(uint64_t address) { return (address >> 15) * 0x9E3779B97F4A7C15ull; }
+
 // A set of addresses by open addressing with linear probing: entering and
 // leaving allocate nothing once it has grown, and a removal shifts the
 // entries behind back (no tombstones), so a steady number of effects made
@@ -256,53 +259,79 @@ public:
     }
 
 private:
+    // A slot per 512 bytes (an effect is larger), in order within a 32 KiB
+    // region: effects made one after another, and freed in that order, meet
+    // in the same few cache lines of the table. Each region starts at a
+    // spread-out place; addresses closer together share a home and probe on.
     size_t Slot(const void* p) const {
         const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
-        return static_cast<size_t>(((bits >> 4) * 0x9E3779B97F4A7C15ull) >> shift_);
+        return static_cast<size_t>((bits >> 9) + (RegionHash(bits) >> 32)) & (slots_.size() - 1);
     }
     size_t Next(size_t at) const { return (at + 1) & (slots_.size() - 1); }
     void Grow() {
         std::vector<const void*> old(slots_.empty() ? 64 : slots_.size() * 2, nullptr);
         old.swap(slots_);
-        shift_ = 64 - static_cast<int>(std::countr_zero(slots_.size()));
         count_ = 0;
         for (const void* p : old)
             if (p != nullptr) Insert(p);
     }
     std::vector<const void*> slots_;
     size_t count_ = 0;
-    int shift_ = 64;
 };
 
-struct LiveEffects {
-    std::mutex mutex;  // guards effects
+// The registry in shards by address, each behind a spin lock held for a few
+// probes (a grow excepted): making and freeing effects on different threads
+// meet only when their addresses fall in the same shard, and no round of a
+// shared mutex is taken per effect.
+struct alignas(64) LiveShard {
+    std::atomic_flag busy;
     AddressSet effects;
 };
+constexpr size_t kLiveShards = 16;
+struct LiveEffects {
+    LiveShard shards[kLiveShards];
+};
 // Never destroyed: effects may die during static destruction.
-LiveEffects& TheLiveEffects() {
+LiveShard& ShardOf(const void* p) {
     static LiveEffects* live = new LiveEffects;
-    return *live;
+    // By region, as the slots: neighbours share a shard as they share lines.
+    const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
+    return live->shards[RegionHash(bits) >> 60];
 }
+class ShardHold {
+public:
+    explicit ShardHold(LiveShard& shard) : shard_(shard) {
+        while (shard_.busy.test_and_set(std::memory_order_acquire)) {
+            while (shard_.busy.test(std::memory_order_relaxed)) std::this_thread::yield();
+        }
+    }
+    ~ShardHold() { shard_.busy.clear(std::memory_order_release); }
+    ShardHold(const ShardHold&) = delete;
+    ShardHold& operator=(const ShardHold&) = delete;
+
+private:
+    LiveShard& shard_;
+};
 }  // namespace
 
 void RegisterLiveEffect(const IAudioEffect* effect) {
     if (effect == nullptr) return;
-    LiveEffects& live = TheLiveEffects();
-    std::lock_guard lock(live.mutex);
-    live.effects.Insert(effect);
+    LiveShard& shard = ShardOf(effect);
+    ShardHold hold(shard);
+    shard.effects.Insert(effect);
 }
 
 void UnregisterLiveEffect(const IAudioEffect* effect) {
-    LiveEffects& live = TheLiveEffects();
-    std::lock_guard lock(live.mutex);
-    live.effects.Erase(effect);
+    LiveShard& shard = ShardOf(effect);
+    ShardHold hold(shard);
+    shard.effects.Erase(effect);
 }
 
 bool CAudioHost::IsEffectAlive(const IAudioEffect* effect) {
     if (effect == nullptr) return true;
-    LiveEffects& live = TheLiveEffects();
-    std::lock_guard lock(live.mutex);
-    return live.effects.Contains(effect);
+    LiveShard& shard = ShardOf(effect);
+    ShardHold hold(shard);
+    return shard.effects.Contains(effect);
 }
 
 CAudioHost* GetGlobalAudioHost() {

@@ -289,6 +289,34 @@ TEST(AudioEffect, ParameterRegistrationRules) {
     EXPECT_EQ(e->GetParameterRange(999, &min, &max, &def), 0);
 }
 
+// Entries made after a reservation share one block, the rest are allocated
+// alone; removals from either kind keep the others whole and in order, an
+// entry stays where it is while more are added, and freeing the effect
+// gives each kind back its own way (the sanitizer build checks).
+TEST(AudioEffect, ReservedParametersLiveInOneBlockBesideSingleOnes) {
+    EffectRef e(new CAudioEffect(0, 0, nullptr));
+    e->Lock(0, true);
+    e->ReserveParameters(4);
+    for (int32_t id = 10; id < 16; ++id)  // four in the block, two alone
+        ASSERT_EQ(e->AddParameter(id, ("p" + std::to_string(id)).c_str(), 0.0f, 100.0f, float(id), kParamRemovable), 0);
+    const AudioEffectParameter* first = e->HeldParameterAt(0);
+    e->ReserveParameters(12);  // a later reservation grows the list only
+    for (int32_t id = 16; id < 24; ++id) ASSERT_EQ(e->AddParameter(id, "later", 0.0f, 100.0f, 1.0f, kParamRemovable), 0);
+    EXPECT_EQ(e->HeldParameterAt(0), first);
+    e->Unlock(0);
+    EXPECT_EQ(e->RemoveParameter(11), 0);  // in the block
+    EXPECT_EQ(e->RemoveParameter(15), 0);  // alone
+    EXPECT_EQ(e->RemoveParameter(20), 0);
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < e->GetParameterCount(); ++i) ids.push_back(e->GetParameterId(i));
+    EXPECT_EQ(ids, (std::vector<int32_t>{10, 12, 13, 14, 16, 17, 18, 19, 21, 22, 23}));
+    EXPECT_STREQ(e->GetParameterName(14), "p14");
+    EXPECT_EQ(e->GetParameterValue(13), 13.0f);
+    EXPECT_EQ(e->AddParameter(11, "again", 0.0f, 1.0f, 0.5f, 0), 0);  // the freed slot is not reused
+    EXPECT_EQ(e->GetParameterValue(11), 0.5f);
+    EXPECT_EQ(e->GetParameterId(e->GetParameterCount() - 1), 11);
+}
+
 TEST(AudioEffect, ValueChangesAnnounceAndMarkTheEffect) {
     EffectRef e(new FakeAudioEffect());
     auto* fake = static_cast<FakeAudioEffect*>(e.e);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -226,6 +227,38 @@ TEST(AudioHost, LiveRegistryAnswersExactlyThroughGrowthAndRemovals) {
         if (live.size() % 701 == 0) expectExact(5000);
     }
     expectExact(5000);
+}
+
+// Threads entering and leaving their own effects at once: each finds
+// exactly its own live ones throughout, and none is left at the end.
+TEST(AudioHost, LiveRegistryFromSeveralThreadsAtOnce) {
+    constexpr int kThreads = 4;
+    constexpr int kEach = 3000;
+    static char arena[kThreads][16 * kEach];
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t, &wrong] {
+            auto address = [t](int k) { return reinterpret_cast<const IAudioEffect*>(arena[t] + 16 * k); };
+            for (int k = 0; k < kEach; ++k) {
+                RegisterLiveEffect(address(k));
+                if (!CAudioHost::IsEffectAlive(address(k))) ++wrong;
+                if (k % 2 == 1) {  // every other one leaves again at once
+                    UnregisterLiveEffect(address(k - 1));
+                    if (CAudioHost::IsEffectAlive(address(k - 1))) ++wrong;
+                }
+            }
+            for (int k = 1; k < kEach; k += 2) {
+                if (!CAudioHost::IsEffectAlive(address(k))) ++wrong;
+                UnregisterLiveEffect(address(k));
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(wrong.load(), 0);
+    for (int t = 0; t < kThreads; ++t)
+        for (int k = 0; k < kEach; ++k)
+            ASSERT_FALSE(CAudioHost::IsEffectAlive(reinterpret_cast<const IAudioEffect*>(arena[t] + 16 * k)));
 }
 
 }  // namespace audio_host_test

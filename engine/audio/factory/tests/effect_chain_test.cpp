@@ -126,6 +126,26 @@ TEST(EffectChain, AddRemoveFindReplaceAndInterchange) {
     EXPECT_EQ(FakeAudioEffect::Alive().load(), alive);
 }
 
+// The chain's last release frees every member once, however many it holds
+// (more than fit in place), and new members go to the end in order.
+TEST(EffectChain, LastReleaseFreesEveryMemberOfALongChain) {
+    const int alive = FakeAudioEffect::Alive().load();
+    auto* chain = new CAudioEffChain(0, 3, nullptr);
+    std::vector<int32_t> expected;
+    for (int32_t i = 0; i < 21; ++i) {
+        ASSERT_EQ(chain->AddEffect(Member(300 + i)), 0);
+        expected.push_back(300 + i);
+    }
+    EXPECT_EQ(TypesOf(chain), expected);
+    IAudioEffect* kept = chain->GetEffectAt(20)->AddRefOrClone(0);  // one member outlives the chain
+    EXPECT_EQ(FakeAudioEffect::Alive().load(), alive + 21);
+    EXPECT_EQ(chain->Release(false), 0);
+    EXPECT_EQ(FakeAudioEffect::Alive().load(), alive + 1);
+    EXPECT_EQ(kept->GetRefCount(), 1);
+    kept->Release(true);
+    EXPECT_EQ(FakeAudioEffect::Alive().load(), alive);
+}
+
 TEST(EffectChain, MultiChannelChainRefusesAPlainEffectWithoutMultiChannelSupport) {
     const int alive = FakeAudioEffect::Alive().load();
     CAudioEffChain chain(0, 3, nullptr);

@@ -169,6 +169,27 @@ TEST(EffectFactory, TypesThatCannotBeMadeAreReported) {
     EXPECT_EQ(CreateAudioEffect(81, &grouped, 0, nullptr), nullptr);
 }
 
+// Types around and outside the table's rows: listed ones are made, the
+// gaps between them and numbers past either end are not handled.
+TEST(EffectFactory, TypesOutsideTheTableAreNotHandled) {
+    TraceLines trace;
+    message_box_test::ScopedMessageBoxRecorder boxes;
+    struct Case {
+        int32_t type;
+        bool made;
+    };
+    const Case cases[] = {{-1, false}, {0, false}, {2, false},    {3, true},     {15, true},
+                          {312, true}, {402, false}, {9999, false}, {1 << 20, false}};
+    for (const Case& c : cases) {
+        IAudioEffect* e = CreateAudioEffect(c.type, nullptr, 0, nullptr);
+        EXPECT_EQ(e != nullptr, c.made) << c.type;
+        if (e == nullptr) continue;
+        EXPECT_EQ(e->GetEffectType(), c.type);
+        e->Release(true);
+    }
+    EXPECT_EQ(boxes.ui.shown.size(), 6u);  // one report per type not made
+}
+
 TEST(EffectFactory, NewAudioEffectChainKeepsTheListOrder) {
     const int32_t types[] = {81, 0, 61};
     IAudioEffect* chain = NewAudioEffectChain(types, 3, nullptr, nullptr);
