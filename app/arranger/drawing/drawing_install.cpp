@@ -4,6 +4,7 @@
 #include "app/arranger/drawing/drawing_surfaces.h"
 #include "app/arranger/drawing/track_header.h"
 #include "app/arranger/drawing/redraw_entry_points.h"
+#include "app/arranger/drawing/ruler_drawing.h"
 #include "app/arranger/drawing/view_drawing.h"
 #include "app/arranger/drawing/view_scroll_bars.h"
 #include "app/frame/main_frame.h"
@@ -74,6 +75,11 @@ const ArrangerSkin* MainFrameArrangerSkin() {
     return frame != nullptr ? &frame->Skin().arranger : nullptr;
 }
 
+CDIB* MainFrameRulerRange() {
+    CMainFrame* frame = GetMainFrame();
+    return frame != nullptr ? frame->Skin().rulerRange.get() : nullptr;
+}
+
 void ReleaseKeptPixels(void* bits) { FreeSavedBits(static_cast<SavedBitmapBits*>(bits)); }
 void DeleteObjectContext(void* dc) {
     HDC slot = static_cast<HDC>(dc);
@@ -95,9 +101,13 @@ void InstallArrangerDrawing() {
     SetDrawingEntryPoints(&kEntryPoints);
     SetViewDCSource(&kArrangerWindowDCs);
     SetTrackHeaderSkinSource(MainFrameArrangerSkin);
+    SetRulerRangePicture(MainFrameRulerRange);
+    InstallRulerDrawing();
 }
 
 void UninstallArrangerDrawing() {
+    UninstallRulerDrawing();
+    SetRulerRangePicture(nullptr);
     SetTrackHeaderSkinSource(nullptr);
     SetViewDCSource(nullptr);
     SetDrawingEntryPoints(nullptr);
