@@ -192,8 +192,11 @@ CDIB* RulerRangePictureNow() { return g_rulerRangePicture != nullptr ? g_rulerRa
 // buffer (moved by shift).
 void DrawRulerBand(HDC dc, ProjektInfo* pi, int view, const RECT& ruler, POINT shift, uint32_t flags) {
     const RECT band{ruler.left + shift.x, ruler.top + shift.y, ruler.right + shift.x, ruler.bottom + shift.y};
+    (void)flags;
     SampleViewRecord* record = pi != nullptr ? GetViewTrackRecord(pi, view) : nullptr;
-    if (record == nullptr) {
+    // View 1 as the overview under a storyboard has no scale of its own.
+    const bool overview = view == 1 && pi != nullptr && (pi->pi_Flags2 & PI_FLAG2_OVERVIEW_VIEW) != 0;
+    if (record == nullptr || overview) {
         FillRectSolid(dc, band, kRulerBackground);
         return;
     }
@@ -201,7 +204,7 @@ void DrawRulerBand(HDC dc, ProjektInfo* pi, int view, const RECT& ruler, POINT s
     TrackAreaOfView(&area, &record->svr_Rect);
     area.Left += shift.x;
     area.Top += shift.y;
-    DrawGrid(dc, pi, area, &band, kGridNoTrackLines | (flags & kGridRulerColour), kRulerBackground);
+    DrawGrid(dc, pi, area, &band, kGridNoTrackLines, kRulerBackground);
 }
 
 const ViewRect* CurrentRulerView(ProjektInfo* pi, ViewRect* area) {

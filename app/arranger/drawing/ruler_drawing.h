@@ -19,7 +19,6 @@ struct ProjektInfo;
 // Grid draw flags.
 inline constexpr uint32_t kGridNoRuler = 0x40;       // the band is left alone
 inline constexpr uint32_t kGridNoTrackLines = 0x80;  // no lines over the rectangle
-inline constexpr uint32_t kGridRulerColour = 0x200;  // the band takes the given colour as is
 
 // The band's own colour where the draw-mode window gives no background.
 inline constexpr COLORREF kRulerBackground = RGB(0x40, 0x40, 0x40);

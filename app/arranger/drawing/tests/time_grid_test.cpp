@@ -87,7 +87,9 @@ TEST_F(TimeGrid, RulerLabelsFollowTheFormatAtThreeZooms) {
         const int labelWidth = RulerTextWidth(nullptr, (std::string(widest) + "0").c_str());
         EXPECT_GT(s.step / samplesPerPixel, labelWidth);
         const GridStepRow row = BuildGridStepRow(pi_, c.format);
-        if (s.level > 0) EXPECT_LE(GridStepToSamples(pi_, row, row.steps[s.level - 1]) / samplesPerPixel, labelWidth);
+        if (s.level > 0) {
+            EXPECT_LE(GridStepToSamples(pi_, row, row.steps[s.level - 1]) / samplesPerPixel, labelWidth);
+        }
     }
 }
 
