@@ -16,7 +16,7 @@
 #include "app/arranger/drawing/drawing_surfaces.h"
 #include "app/arranger/drawing/ruler_drawing.h"
 #include "app/arranger/views/arrangement_views.h"
-#include "app/arranger/views/ruler_scale_hooks.h"
+#include "app/arranger/views/ruler_scale_services.h"
 #include "bench/allocation_counter.h"
 #include "bench/arranger/growth_timing.h"
 #include "model/arrangement/arranger_services.h"
@@ -110,9 +110,9 @@ void BM_RulerBandAndGridLines(benchmark::State& state) {
         area.Top = 0;
         const RECT band{kHeader, 0, kHeader + kWidth, kRulerHeight};
         // Drawn once before timing: the fonts and pens are made on first use.
-        RulerScale().drawScale(ruler, pi, 0, band, POINT{0, 0}, 0);
+        RulerScaleServices().DrawScale(ruler, pi, 0, band, POINT{0, 0}, 0);
         Timed(state, "ruler", [&] {
-            RulerScale().drawScale(ruler, pi, 0, band, POINT{0, 0}, 0);
+            RulerScaleServices().DrawScale(ruler, pi, 0, band, POINT{0, 0}, 0);
             DrawGrid(track, pi, area, nullptr, 0, kRulerBackground);
         });
     });

@@ -75,11 +75,6 @@ const ArrangerSkin* MainFrameArrangerSkin() {
     return frame != nullptr ? &frame->Skin().arranger : nullptr;
 }
 
-CDIB* MainFrameRulerRange() {
-    CMainFrame* frame = GetMainFrame();
-    return frame != nullptr ? frame->Skin().rulerRange.get() : nullptr;
-}
-
 void ReleaseKeptPixels(void* bits) { FreeSavedBits(static_cast<SavedBitmapBits*>(bits)); }
 void DeleteObjectContext(void* dc) {
     HDC slot = static_cast<HDC>(dc);
@@ -101,13 +96,11 @@ void InstallArrangerDrawing() {
     SetDrawingEntryPoints(&kEntryPoints);
     SetViewDCSource(&kArrangerWindowDCs);
     SetTrackHeaderSkinSource(MainFrameArrangerSkin);
-    SetRulerRangePicture(MainFrameRulerRange);
     InstallRulerDrawing();
 }
 
 void UninstallArrangerDrawing() {
     UninstallRulerDrawing();
-    SetRulerRangePicture(nullptr);
     SetTrackHeaderSkinSource(nullptr);
     SetViewDCSource(nullptr);
     SetDrawingEntryPoints(nullptr);

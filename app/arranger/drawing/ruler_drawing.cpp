@@ -13,7 +13,10 @@
 #include "app/arranger/drawing/drawing_utilities.h"
 #include "app/arranger/drawing/time_grid.h"
 #include "app/arranger/views/arrangement_views.h"
-#include "app/arranger/views/ruler_scale_hooks.h"
+#include "app/arranger/views/ruler_scale_services.h"
+#include "app/frame/main_frame.h"
+#include "app/frame/main_frame_access.h"
+#include "app/skin/main_frame_skin.h"
 #include "core/memory/node_list.h"
 #include "engine/video/bitmaps/cdib.h"
 #include "gui/Spindo/colour_blend.h"
@@ -38,8 +41,6 @@ constexpr int kRangeLabelPadding = 10;
 constexpr int kRangeLabelCentreRoom = 18;
 constexpr int kRangeLabelGap = 10;
 constexpr int kNumberedLabelInset = 8;
-
-RulerRangePicture g_rulerRangePicture = nullptr;
 
 struct RulerSkinValues {
     int32_t smallest[2] = {-1, -2};
@@ -186,7 +187,11 @@ void DrawGridLinesAndLabels(HDC dc, ProjektInfo* pi, const ViewRect& rect, const
     });
 }
 
-CDIB* RulerRangePictureNow() { return g_rulerRangePicture != nullptr ? g_rulerRangePicture() : nullptr; }
+// The main frame's range picture; none without a main frame (the bar is then a plain fill).
+CDIB* RulerRangePictureNow() {
+    CMainFrame* frame = GetMainFrame();
+    return frame != nullptr ? frame->Skin().rulerRange.get() : nullptr;
+}
 
 // The ruler band of a project view, drawn through the marker strip's
 // buffer (moved by shift).
@@ -231,7 +236,16 @@ public:
 };
 
 RulerViewMeasures g_rulerMeasures;
-const RulerScaleHooks kRulerHooks{DrawRulerBand, CurrentRulerScale, CurrentViewBasicStep, CurrentGridStep};
+class RulerScaleAnswers final : public IRulerScaleServices {
+public:
+    void DrawScale(HDC dc, ProjektInfo* pi, int view, const RECT& ruler, POINT shift, uint32_t flags) override {
+        DrawRulerBand(dc, pi, view, ruler, shift, flags);
+    }
+    bool GetRulerScale(ProjektInfo* pi, int32_t units[3]) override { return CurrentRulerScale(pi, units); }
+    int32_t GetViewBasicStep(ProjektInfo* pi) override { return CurrentViewBasicStep(pi); }
+    int32_t GetGridStep(ProjektInfo* pi) override { return CurrentGridStep(pi); }
+};
+RulerScaleAnswers g_rulerAnswers;
 
 }  // namespace
 
@@ -361,8 +375,6 @@ void DrawGrid(HDC dc, ProjektInfo* pi, const ViewRect& rect, const RECT* ruler, 
     DrawGridLinesAndLabels(dc, pi, rect, withBand && band.right > band.left ? ruler : nullptr, flags, steps);
 }
 
-void SetRulerRangePicture(RulerRangePicture source) { g_rulerRangePicture = source; }
-
 bool CurrentRulerScale(ProjektInfo* pi, int32_t units[3]) {
     ViewRect area;
     GridSteps steps;
@@ -388,11 +400,11 @@ int32_t CurrentGridStep(ProjektInfo* pi) {
 }
 
 void InstallRulerDrawing() {
-    SetRulerScaleHooks(&kRulerHooks);
+    SetRulerScaleServices(&g_rulerAnswers);
     SetArrangerViewServices(&g_rulerMeasures);
 }
 
 void UninstallRulerDrawing() {
     SetArrangerViewServices(nullptr);
-    SetRulerScaleHooks(nullptr);
+    SetRulerScaleServices(nullptr);
 }

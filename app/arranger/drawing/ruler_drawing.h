@@ -13,7 +13,6 @@
 #include "model/arrangement/view_rect.h"
 #include "platform/gdi/gdi.h"
 
-class CDIB;
 struct ProjektInfo;
 
 // Grid draw flags.
@@ -46,7 +45,8 @@ RangeLabelPlacement PlaceRangeLengthLabel(int barLeft, int barRight, int bandLef
 
 // The START-END bar in the band (both markers present and reaching into
 // the rectangle's time), from the skin's range picture when the markers
-// are consistent, then its length label. The label's placement, None when
+// are consistent (the main frame's "RulerRange" picture, a plain fill
+// without a main frame), then its length label. The label's placement, None when
 // no bar or label was drawn.
 RangeLabelPlacement DrawRangeBar(HDC dc, ProjektInfo* pi, const ViewRect& rect, const RECT& band);
 // The project's numbered ranges over the band's range row (movies outside
@@ -55,11 +55,6 @@ RangeLabelPlacement DrawRangeBar(HDC dc, ProjektInfo* pi, const ViewRect& rect, 
 // the short name alone when that does not fit, else none. The number of
 // ranges drawn.
 int DrawNumberedRanges(HDC dc, ProjektInfo* pi, const ViewRect& rect, const RECT& band);
-
-// The skin's range picture, stretched over the range bar; the program
-// installs the main frame's, without one the bar is a plain fill.
-using RulerRangePicture = CDIB* (*)();
-void SetRulerRangePicture(RulerRangePicture source);
 
 // Joins the ruler to the marker strip's drawing and the model's ruler
 // questions (GetRulerScale, GetViewBasicStep, GetGridStep) and the view

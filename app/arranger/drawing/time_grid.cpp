@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/arranger/drawing/drawing_utilities.h"
+#include "core/messages/service_slot.h"
 #include "core/text/string_table.h"
 #include "model/arrangement/project_info.h"
 #include "model/markers/cursor_entries.h"
@@ -34,7 +35,8 @@ constexpr double kGridClockSteps[] = {1000,     2000,     5000,      10000,     
 constexpr double kGridFrameSteps[] = {1,   2,    5,    10,   25,    50,    100,   250,   500,
                                   1000, 2500, 5000, 10000, 25000, 50000, 100000, 250000};
 
-GridThumbnailSpan g_gridThumbnailSpan = nullptr;
+IGridThumbnailServices g_noThumbnails;
+constinit ServiceSlot<IGridThumbnailServices> g_thumbnailSlot{g_noThumbnails};
 
 template <size_t N>
 void AppendGridSteps(GridStepRow& row, const double (&values)[N], double scale) {
@@ -179,8 +181,8 @@ bool GetGridSteps(HDC dc, ProjektInfo* pi, const ViewRect& rect, uint32_t drawMo
     label[n++] = '0';
     label[n] = '\0';
     double distance = RulerTextWidth(dc, label) * samplesPerPixel;
-    if ((drawMode & kDrawModeThumbnailGrid) != 0 && g_gridThumbnailSpan != nullptr)
-        distance = std::max(distance, static_cast<double>(g_gridThumbnailSpan(pi, rect)));
+    if ((drawMode & kDrawModeThumbnailGrid) != 0)
+        distance = std::max(distance, static_cast<double>(GridThumbnailServices().WidestThumbnailSpan(pi, rect)));
 
     const GridStepRow row = BuildGridStepRow(pi, format);
     if (row.count == 0) {
@@ -281,7 +283,8 @@ size_t RangeLengthText(ProjektInfo* pi, char* out, size_t size) {
     return CopyGridText(framed, n > 0 ? std::min<size_t>(static_cast<size_t>(n), sizeof framed - 1) : 0, out, size);
 }
 
-void SetGridThumbnailSpan(GridThumbnailSpan span) { g_gridThumbnailSpan = span; }
+IGridThumbnailServices& GridThumbnailServices() { return g_thumbnailSlot.Get(); }
+void SetGridThumbnailServices(IGridThumbnailServices* services) { g_thumbnailSlot.Set(services); }
 
 HFONT RulerLabelFont() {
     static HFONT font = [] {

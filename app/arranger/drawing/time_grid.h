@@ -87,11 +87,17 @@ bool IsBarStart(int32_t position, ProjektInfo* pi);
 // without both range markers.
 size_t RangeLengthText(ProjektInfo* pi, char* out, size_t size);
 
-// The widest thumbnail span of the view in samples, asked for with
-// draw-mode bit 0x2000; the thumbnail drawing installs it, until then no
-// span widens the step. Null takes it out.
-using GridThumbnailSpan = int32_t (*)(ProjektInfo* pi, const ViewRect& rect);
-void SetGridThumbnailSpan(GridThumbnailSpan span);
+// What the grid asks of the thumbnail drawing with draw-mode bit 0x2000:
+// the widest thumbnail's span in the view in samples. The thumbnail drawing
+// installs it; until then no thumbnail widens the step (0).
+class IGridThumbnailServices {
+public:
+    virtual ~IGridThumbnailServices() = default;
+    virtual int32_t WidestThumbnailSpan(ProjektInfo* /*pi*/, const ViewRect& /*rect*/) { return 0; }
+};
+IGridThumbnailServices& GridThumbnailServices();
+// Null restores the default. The caller keeps ownership.
+void SetGridThumbnailServices(IGridThumbnailServices* services);
 
 // The ruler's label font (10 pixels, the program's interface face), kept
 // for the whole run, and the measuring context of the user-interface thread.

@@ -22,7 +22,7 @@
 #include "app/arranger/drawing/view_drawing.h"
 #include "app/arranger/views/arrangement_views.h"
 #include "app/arranger/views/arranger_view_services.h"
-#include "app/arranger/views/ruler_scale_hooks.h"
+#include "app/arranger/views/ruler_scale_services.h"
 #include "app/arranger/views/tests/view_layout_test_support.h"
 #include "app/views/markers/marker_drawing.h"
 #include "model/arrangement/arranger_services.h"
@@ -202,7 +202,7 @@ TEST_F(RulerDrawing, TheRulerAtEachTimeFormatMatchesItsGoldenPicture) {
         pi_->pi_TimeDisplayFormat = c.format;
         MemoryCanvas canvas(nullptr, kWidth, kRulerHeight);
         ::PatBlt(canvas.dc(), 0, 0, kWidth, kRulerHeight, WHITENESS);
-        RulerScale().drawScale(canvas.dc(), pi_, 0, RECT{kHeader, 0, kWidth, kRulerHeight}, POINT{0, 0}, 0);
+        RulerScaleServices().DrawScale(canvas.dc(), pi_, 0, RECT{kHeader, 0, kWidth, kRulerHeight}, POINT{0, 0}, 0);
         EXPECT_TRUE(CanvasMatches(canvas, c.golden)) << c.golden;
     }
     UninstallRulerDrawing();

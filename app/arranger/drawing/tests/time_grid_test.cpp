@@ -194,10 +194,13 @@ TEST_F(TimeGrid, TheThumbnailBitWidensTheStepToTheThumbnailSpan) {
     GridSteps plain, widened;
     ASSERT_TRUE(GetGridSteps(nullptr, pi_, r, kDrawModeThumbnailGrid, &plain));
     EXPECT_EQ(plain.step, kRate) << "no thumbnail drawing installed";
-    SetGridThumbnailSpan([](ProjektInfo*, const ViewRect&) { return 4 * kRate; });
+    struct FourSeconds final : IGridThumbnailServices {
+        int32_t WidestThumbnailSpan(ProjektInfo*, const ViewRect&) override { return 4 * kRate; }
+    } thumbnails;
+    SetGridThumbnailServices(&thumbnails);
     ASSERT_TRUE(GetGridSteps(nullptr, pi_, r, kDrawModeThumbnailGrid, &widened));
     ASSERT_TRUE(GetGridSteps(nullptr, pi_, r, 0, &plain));
-    SetGridThumbnailSpan(nullptr);
+    SetGridThumbnailServices(nullptr);
     EXPECT_EQ(widened.step, 5 * kRate) << "the first clock step wider than 4 s";
     EXPECT_EQ(plain.step, kRate);
 }
