@@ -252,7 +252,8 @@ size_t RangeLengthText(ProjektInfo* pi, char* out, size_t size) {
     const MarkerListEntry* start = FindCursorEntry(pi, MARKER_START, nullptr);
     const MarkerListEntry* end = FindCursorEntry(pi, MARKER_END, nullptr);
     if (start == nullptr || end == nullptr) return 0;
-    const double length = static_cast<double>(end->mle_StartSample) - start->mle_StartSample;
+    // An END before START (markers not yet put in order) reads as no length.
+    const double length = std::max(0.0, static_cast<double>(end->mle_StartSample) - start->mle_StartSample);
     std::string text;
     if (pi->pi_TimeDisplayFormat == TDF_BARS_BEATS) {
         const double beatSamples = GridBeatSamples(pi);

@@ -162,6 +162,8 @@ TEST_F(TimeGrid, RangeLengthTextInBarsAndAsTimeCode) {
         {TDF_BARS_BEATS, 0, beat / 2, "<0:1 Bars"},
         {TDF_SMPTE_25, 10 * kRate, 9 * kRate / 2, "00:00:04:12"},
         {TDF_SAMPLES, 0, kRate, "00:00:01:00"},
+        {TDF_SMPTE_25, 5 * kRate, -kRate, "00:00:00:00"},  // END before START
+        {TDF_BARS_BEATS, 5 * kRate, -kRate, "<0:1 Bars"},
     };
     for (const Case& c : cases) {
         pi_->pi_TimeDisplayFormat = c.format;
