@@ -121,7 +121,9 @@ void BM_RulerBandAndGridLines(benchmark::State& state) {
 void BM_BlitOfTheRulerStrip(benchmark::State& state) {
     WithMovie(state, [&state](ProjektInfo*, HDC ruler, HDC) {
         MemoryCanvas source(nullptr, kWidth, kRulerHeight);
-        Timed(state, "blit", [&] { ::BitBlt(ruler, kHeader, 0, kWidth, kRulerHeight, source.dc(), 0, 0, SRCCOPY); });
+        Timed(state, "blit", [&] {
+            ::BitBlt(ruler, kHeader, 0, kWidth, kRulerHeight, source.dc(), 0, 0, SRCCOPY);
+        });
     });
 }
 

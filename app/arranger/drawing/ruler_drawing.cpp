@@ -77,14 +77,17 @@ struct RulerGridColourSet {
     COLORREF textNormal, textHighlight, trackNormal, trackHighlight;
     HPEN trackNormalPen, trackHighlightPen, textNormalPen, textHighlightPen;
 };
-const RulerGridColourSet& RulerRulerGridColourSet() {
+const RulerGridColourSet& GridColourSetRead() {
     static const RulerGridColourSet c = [] {
         RulerGridColourSet g{};
-        g.textNormal = ArrangerSkinColorOr("ARRANGER", "COMMON_COLOR_GRID_TEXT_NORMAL", RGB(0xC0, 0xC0, 0xC0));
-        g.textHighlight = ArrangerSkinColorOr("ARRANGER", "COMMON_COLOR_GRID_TEXT_HIGHLIGHT", RGB(0xC0, 0xC0, 0xC0));
-        g.trackNormal = ArrangerSkinColorOr("ARRANGER", "COMMON_COLOR_GRID_TRACK_NORMAL", RGB(0xC0, 0xC0, 0xC0));
-        g.trackHighlight =
-            ArrangerSkinColorOr("ARRANGER", "COMMON_COLOR_GRID_TRACK_HIGHLIGHT", RGB(0xC0, 0xC0, 0xC0));
+        g.textNormal =
+            ArrangerSkinColorOr("ARRANGER", "COMMON_COLOR_GRID_TEXT_NORMAL", RGB(0xC0, 0xC0, 0xC0));
+        g.textHighlight = ArrangerSkinColorOr("ARRANGER", "COMMON_COLOR_GRID_TEXT_HIGHLIGHT",
+                                              RGB(0xC0, 0xC0, 0xC0));
+        g.trackNormal = ArrangerSkinColorOr("ARRANGER", "COMMON_COLOR_GRID_TRACK_NORMAL",
+                                            RGB(0xC0, 0xC0, 0xC0));
+        g.trackHighlight = ArrangerSkinColorOr("ARRANGER", "COMMON_COLOR_GRID_TRACK_HIGHLIGHT",
+                                               RGB(0xC0, 0xC0, 0xC0));
         g.trackNormalPen = CreatePen(PS_SOLID, 1, g.trackNormal);
         g.trackHighlightPen = CreatePen(PS_SOLID, 1, g.trackHighlight);
         g.textNormalPen = CreatePen(PS_SOLID, 1, g.textNormal);
@@ -96,7 +99,9 @@ const RulerGridColourSet& RulerRulerGridColourSet() {
 
 uint32_t RulerDrawModeWord(const ProjektInfo* pi) {
     const DrawModeTableWords table = GetDrawModeTable();
-    return IsValidDrawMode(table, pi->pi_DrawMode) ? table[static_cast<size_t>(pi->pi_DrawMode)].first : 0;
+    return IsValidDrawMode(table, pi->pi_DrawMode)
+               ? table[static_cast<size_t>(pi->pi_DrawMode)].first
+               : 0;
 }
 
 void RulerVerticalLine(HDC dc, HPEN pen, int x, int top, int bottom) {
@@ -124,9 +129,11 @@ struct RulerKeptPen {
 // Positions k x step from the first at or after the rectangle's start up
 // to its end, at most a few per pixel (a step finer than half a pixel draws nothing).
 template <typename Visit>
-void ForEachGridStep(const ProjektInfo* pi, int format, const ViewRect& rect, double step, Visit visit) {
+void ForEachGridStep(const ProjektInfo* pi, int format, const ViewRect& rect, double step,
+                     Visit visit) {
     if (!(step > 0.0)) return;
-    const double samplesPerPixel = static_cast<double>(rect.EndSample - rect.StartSample) / rect.Width;
+    const double samplesPerPixel =
+        static_cast<double>(rect.EndSample - rect.StartSample) / rect.Width;
     if (step < samplesPerPixel * 0.5) return;
     const int64_t limit = 4LL * rect.Width + 4;
     double k = std::ceil(rect.StartSample / step);
@@ -137,7 +144,9 @@ void ForEachGridStep(const ProjektInfo* pi, int format, const ViewRect& rect, do
     }
 }
 
-int RulerPixelOf(ProjektInfo* pi, const ViewRect& rect, int32_t position) { return SampleToPixelInView(position, &rect, pi); }
+int RulerPixelOf(ProjektInfo* pi, const ViewRect& rect, int32_t position) {
+    return SampleToPixelInView(position, &rect, pi);
+}
 
 void DrawRulerLabelText(HDC dc, const char* text, RECT box, COLORREF colour, UINT format) {
     HGDIOBJ oldFont = RulerLabelFont() != nullptr ? SelectObject(dc, RulerLabelFont()) : nullptr;
@@ -149,9 +158,10 @@ void DrawRulerLabelText(HDC dc, const char* text, RECT box, COLORREF colour, UIN
     if (oldFont != nullptr) SelectObject(dc, oldFont);
 }
 
-void DrawRulerTicks(HDC dc, ProjektInfo* pi, const ViewRect& rect, const RECT& band, const GridSteps& steps) {
+void DrawRulerTicks(HDC dc, ProjektInfo* pi, const ViewRect& rect, const RECT& band,
+                    const GridSteps& steps) {
     const RulerSkinValues& skin = RulerSkinRead();
-    const RulerGridColourSet& colours = RulerRulerGridColourSet();
+    const RulerGridColourSet& colours = GridColourSetRead();
     const int base = band.bottom;
     // The finer level first, the coarser over it.
     for (int level = 1; level >= 0; --level) {
@@ -159,31 +169,35 @@ void DrawRulerTicks(HDC dc, ProjektInfo* pi, const ViewRect& rect, const RECT& b
         ForEachGridStep(pi, steps.format, rect, steps.minor[level], [&](int32_t position) {
             const int x = RulerPixelOf(pi, rect, position);
             if (x < band.left || x >= band.right) return;
-            const HPEN pen = IsBarStart(position, pi) ? colours.textHighlightPen : colours.textNormalPen;
+            const HPEN pen =
+                IsBarStart(position, pi) ? colours.textHighlightPen : colours.textNormalPen;
             RulerVerticalLine(dc, pen, x, base + extent[0], base + extent[1]);
         });
     }
 }
 
-void DrawGridLinesAndLabels(HDC dc, ProjektInfo* pi, const ViewRect& rect, const RECT* band, uint32_t flags,
-                        const GridSteps& steps) {
-    const RulerGridColourSet& colours = RulerRulerGridColourSet();
+void DrawGridLinesAndLabels(HDC dc, ProjektInfo* pi, const ViewRect& rect, const RECT* band,
+                            uint32_t flags, const GridSteps& steps) {
+    const RulerGridColourSet& colours = GridColourSetRead();
     const int right = rect.Left + rect.Width;
     ForEachGridStep(pi, steps.format, rect, steps.step, [&](int32_t position) {
         const int x = RulerPixelOf(pi, rect, position);
         if (x < rect.Left || x >= right) return;
         const bool bar = IsBarStart(position, pi);
         if ((flags & kGridNoTrackLines) == 0)
-            RulerVerticalLine(dc, bar ? colours.trackHighlightPen : colours.trackNormalPen, x, rect.Top,
-                         rect.Top + rect.Height);
+            RulerVerticalLine(dc, bar ? colours.trackHighlightPen : colours.trackNormalPen, x,
+                              rect.Top, rect.Top + rect.Height);
         if (band == nullptr) return;
         char label[64];
         FormatGridLabel(pi, rect.EndSample, position, label, sizeof label);
         const int top = band->bottom - kRulerLabelRise;
-        RulerVerticalLine(dc, bar ? colours.textHighlightPen : colours.textNormalPen, x, band->bottom - 1, top);
+        RulerVerticalLine(dc, bar ? colours.textHighlightPen : colours.textNormalPen, x,
+                          band->bottom - 1, top);
         if (label[0] == '\0') return;
         const RECT box{x + kRulerLabelGap, top, band->right - 2, band->bottom};
-        if (box.right > box.left) DrawRulerLabelText(dc, label, box, bar ? colours.textHighlight : colours.textNormal, DT_LEFT);
+        if (box.right > box.left)
+            DrawRulerLabelText(dc, label, box, bar ? colours.textHighlight : colours.textNormal,
+                               DT_LEFT);
     });
 }
 
@@ -195,12 +209,15 @@ CDIB* RulerRangePictureNow() {
 
 // The ruler band of a project view, drawn through the marker strip's
 // buffer (moved by shift).
-void DrawRulerBand(HDC dc, ProjektInfo* pi, int view, const RECT& ruler, POINT shift, uint32_t flags) {
-    const RECT band{ruler.left + shift.x, ruler.top + shift.y, ruler.right + shift.x, ruler.bottom + shift.y};
+void DrawRulerBand(HDC dc, ProjektInfo* pi, int view, const RECT& ruler, POINT shift,
+                   uint32_t flags) {
+    const RECT band{ruler.left + shift.x, ruler.top + shift.y, ruler.right + shift.x,
+                    ruler.bottom + shift.y};
     (void)flags;
     SampleViewRecord* record = pi != nullptr ? GetViewTrackRecord(pi, view) : nullptr;
     // View 1 as the overview under a storyboard has no scale of its own.
-    const bool overview = view == 1 && pi != nullptr && (pi->pi_Flags2 & PI_FLAG2_OVERVIEW_VIEW) != 0;
+    const bool overview =
+        view == 1 && pi != nullptr && (pi->pi_Flags2 & PI_FLAG2_OVERVIEW_VIEW) != 0;
     if (record == nullptr || overview) {
         FillRectSolid(dc, band, kRulerBackground);
         return;
@@ -219,7 +236,9 @@ const ViewRect* CurrentRulerView(ProjektInfo* pi, ViewRect* area) {
     return area->Width > 0 && area->EndSample > area->StartSample ? area : nullptr;
 }
 
-int32_t RulerSamples(double v) { return static_cast<int32_t>(std::clamp<double>(std::llround(v), 0, INT32_MAX)); }
+int32_t RulerSamples(double v) {
+    return static_cast<int32_t>(std::clamp<double>(std::llround(v), 0, INT32_MAX));
+}
 
 // The view commands' label measures; the view's other operations keep
 // their defaults until they are built.
@@ -238,10 +257,13 @@ public:
 RulerViewMeasures g_rulerMeasures;
 class RulerScaleAnswers final : public IRulerScaleServices {
 public:
-    void DrawScale(HDC dc, ProjektInfo* pi, int view, const RECT& ruler, POINT shift, uint32_t flags) override {
+    void DrawScale(HDC dc, ProjektInfo* pi, int view, const RECT& ruler, POINT shift,
+                   uint32_t flags) override {
         DrawRulerBand(dc, pi, view, ruler, shift, flags);
     }
-    bool GetRulerScale(ProjektInfo* pi, int32_t units[3]) override { return CurrentRulerScale(pi, units); }
+    bool GetRulerScale(ProjektInfo* pi, int32_t units[3]) override {
+        return CurrentRulerScale(pi, units);
+    }
     int32_t GetViewBasicStep(ProjektInfo* pi) override { return CurrentViewBasicStep(pi); }
     int32_t GetGridStep(ProjektInfo* pi) override { return CurrentGridStep(pi); }
 };
@@ -249,7 +271,8 @@ RulerScaleAnswers g_rulerAnswers;
 
 }  // namespace
 
-RangeLabelPlacement PlaceRangeLengthLabel(int barLeft, int barRight, int bandLeft, int bandRight, int textWidth) {
+RangeLabelPlacement PlaceRangeLengthLabel(int barLeft, int barRight, int bandLeft, int bandRight,
+                                          int textWidth) {
     RangeLabelPlacement p;
     p.width = textWidth + kRangeLabelPadding;
     if (barRight - barLeft >= p.width + kRangeLabelCentreRoom) {
@@ -270,19 +293,22 @@ RangeLabelPlacement DrawRangeBar(HDC dc, ProjektInfo* pi, const ViewRect& rect, 
     MarkerListEntry* start = FindCursorEntry(pi, MARKER_START, nullptr);
     MarkerListEntry* end = FindCursorEntry(pi, MARKER_END, nullptr);
     if (start == nullptr || end == nullptr) return none;
-    if (start->mle_StartSample >= rect.EndSample || end->mle_StartSample <= rect.StartSample) return none;
+    if (start->mle_StartSample >= rect.EndSample || end->mle_StartSample <= rect.StartSample)
+        return none;
     const RulerSkinValues& skin = RulerSkinRead();
-    int left = std::max<int>(band.left, RulerPixelOf(pi, rect, std::max(start->mle_StartSample, rect.StartSample)));
+    int left = std::max<int>(
+        band.left, RulerPixelOf(pi, rect, std::max(start->mle_StartSample, rect.StartSample)));
     if (start->mle_StartSample >= rect.StartSample) left += 2;
-    int right = std::min<int>(band.right, RulerPixelOf(pi, rect, std::min(end->mle_StartSample, rect.EndSample)));
+    int right = std::min<int>(
+        band.right, RulerPixelOf(pi, rect, std::min(end->mle_StartSample, rect.EndSample)));
     left += skin.rangeOffset[0];
     right += skin.rangeOffset[2];
     const int top = band.top + kRangeBarTop + skin.rangeOffset[1];
     const int bottom = top + kRangeBarHeight + skin.rangeOffset[3];
     if (ValidateRangeCursors(pi) && right > left) {
         if (CDIB* picture = RulerRangePictureNow(); picture != nullptr && picture->GetWidth() > 0)
-            picture->StretchDraw(dc, left, top, right - left, bottom - top, 0, 0, picture->GetWidth(),
-                                 picture->GetHeight());
+            picture->StretchDraw(dc, left, top, right - left, bottom - top, 0, 0,
+                                 picture->GetWidth(), picture->GetHeight());
         else
             FillRectSolid(dc, RECT{left, top, right, bottom}, kRulerRangeFallback);
     }
@@ -294,8 +320,11 @@ RangeLabelPlacement DrawRangeBar(HDC dc, ProjektInfo* pi, const ViewRect& rect, 
     const int y = top + skin.rangeTextOffset[1];
     TimelineRangeColors colours{};
     GetTimelineRangeColors(&colours);
-    const COLORREF colour = place.place == RangeLabelPlace::Centred ? colours.trc_FontColor : RulerRulerGridColourSet().textHighlight;
-    DrawRulerLabelText(dc, text, RECT{place.x, y, place.x + place.width, y + kRangeBarHeight}, colour, DT_CENTER);
+    const COLORREF colour = place.place == RangeLabelPlace::Centred
+                                ? colours.trc_FontColor
+                                : GridColourSetRead().textHighlight;
+    DrawRulerLabelText(dc, text, RECT{place.x, y, place.x + place.width, y + kRangeBarHeight},
+                       colour, DT_CENTER);
     return place;
 }
 
@@ -313,11 +342,13 @@ int DrawNumberedRanges(HDC dc, ProjektInfo* pi, const ViewRect& rect, const RECT
     static RulerKeptPen upperPen, lowerPen;
     const HPEN upper = upperPen.For(colours.trc_UpperFrameColor);
     const HPEN lower = lowerPen.For(colours.trc_LowerFrameColor);
-    for (auto* r = ListFirstAs<RangeListEntry>(&pi->pi_RangeList); r != nullptr && count < kMaxNamedRanges;
-         r = ListNextAs(r)) {
+    for (auto* r = ListFirstAs<RangeListEntry>(&pi->pi_RangeList);
+         r != nullptr && count < kMaxNamedRanges; r = ListNextAs(r)) {
         if (r->ble_StartPos >= rect.EndSample || r->ble_EndPos <= rect.StartSample) continue;
-        const int left = std::max<int>(band.left, RulerPixelOf(pi, rect, std::max(r->ble_StartPos, rect.StartSample)));
-        const int right = std::min<int>(band.right, RulerPixelOf(pi, rect, std::min(r->ble_EndPos, rect.EndSample)));
+        const int left = std::max<int>(
+            band.left, RulerPixelOf(pi, rect, std::max(r->ble_StartPos, rect.StartSample)));
+        const int right = std::min<int>(
+            band.right, RulerPixelOf(pi, rect, std::min(r->ble_EndPos, rect.EndSample)));
         if (right <= left) continue;
         const COLORREF colour = GetRangeDrawColor(r, colours);
         FillRectSolid(dc, RECT{left, top, right, bottom}, colour);
@@ -340,21 +371,26 @@ int DrawNumberedRanges(HDC dc, ProjektInfo* pi, const ViewRect& rect, const RECT
         SelectObject(dc, old);
         // Room up to the end, or to the next range that starts inside this one.
         int limit = right;
-        for (auto* other = ListFirstAs<RangeListEntry>(&pi->pi_RangeList); other != nullptr; other = ListNextAs(other))
-            if (other != r && other->ble_StartPos > r->ble_StartPos && other->ble_StartPos < r->ble_EndPos)
+        for (auto* other = ListFirstAs<RangeListEntry>(&pi->pi_RangeList); other != nullptr;
+             other = ListNextAs(other))
+            if (other != r && other->ble_StartPos > r->ble_StartPos &&
+                other->ble_StartPos < r->ble_EndPos)
                 limit = std::min(limit, RulerPixelOf(pi, rect, other->ble_StartPos));
         char label[kRangeShortNameSize + kRangeTextSize + 4];
         std::snprintf(label, sizeof label, "%s: %s", r->ble_ShortName, r->ble_Text);
         const int x = left + kNumberedLabelInset;
-        const char* shown = RulerTextWidth(dc, label) <= limit - x          ? label
+        const char* shown = RulerTextWidth(dc, label) <= limit - x              ? label
                             : RulerTextWidth(dc, r->ble_ShortName) <= limit - x ? r->ble_ShortName
                                                                                 : nullptr;
-        if (shown != nullptr) DrawRulerLabelText(dc, shown, RECT{x, top, limit, bottom}, colours.trc_FontColor, DT_LEFT);
+        if (shown != nullptr)
+            DrawRulerLabelText(dc, shown, RECT{x, top, limit, bottom}, colours.trc_FontColor,
+                               DT_LEFT);
     }
     return count;
 }
 
-void DrawGrid(HDC dc, ProjektInfo* pi, const ViewRect& rect, const RECT* ruler, uint32_t flags, COLORREF rulerColour) {
+void DrawGrid(HDC dc, ProjektInfo* pi, const ViewRect& rect, const RECT* ruler, uint32_t flags,
+              COLORREF rulerColour) {
     if (dc == nullptr || pi == nullptr) return;
     const uint32_t drawMode = RulerDrawModeWord(pi);
     GridSteps steps;
@@ -372,13 +408,15 @@ void DrawGrid(HDC dc, ProjektInfo* pi, const ViewRect& rect, const RECT* ruler, 
         }
     }
     if ((drawMode & (kDrawModeStoryboard | kDrawModeNoGridLines)) != 0) return;
-    DrawGridLinesAndLabels(dc, pi, rect, withBand && band.right > band.left ? ruler : nullptr, flags, steps);
+    DrawGridLinesAndLabels(dc, pi, rect, withBand && band.right > band.left ? ruler : nullptr,
+                           flags, steps);
 }
 
 bool CurrentRulerScale(ProjektInfo* pi, int32_t units[3]) {
     ViewRect area;
     GridSteps steps;
-    if (units == nullptr || CurrentRulerView(pi, &area) == nullptr || !GetGridSteps(nullptr, pi, area, RulerDrawModeWord(pi), &steps))
+    if (units == nullptr || CurrentRulerView(pi, &area) == nullptr ||
+        !GetGridSteps(nullptr, pi, area, RulerDrawModeWord(pi), &steps))
         return false;
     units[0] = RulerSamples(steps.minor[1] > 0.0 ? steps.minor[1] : steps.minor[0]);
     units[1] = RulerSamples(steps.step);
@@ -389,13 +427,16 @@ bool CurrentRulerScale(ProjektInfo* pi, int32_t units[3]) {
 int32_t CurrentViewBasicStep(ProjektInfo* pi) {
     ViewRect area;
     if (CurrentRulerView(pi, &area) == nullptr) return 1;
-    return std::max<int32_t>(1, RulerSamples(static_cast<double>(area.EndSample - area.StartSample) / area.Width));
+    return std::max<int32_t>(
+        1, RulerSamples(static_cast<double>(area.EndSample - area.StartSample) / area.Width));
 }
 
 int32_t CurrentGridStep(ProjektInfo* pi) {
     ViewRect area;
     GridSteps steps;
-    if (CurrentRulerView(pi, &area) == nullptr || !GetGridSteps(nullptr, pi, area, RulerDrawModeWord(pi), &steps)) return 1;
+    if (CurrentRulerView(pi, &area) == nullptr ||
+        !GetGridSteps(nullptr, pi, area, RulerDrawModeWord(pi), &steps))
+        return 1;
     return std::max<int32_t>(1, RulerSamples(steps.step));
 }
 

@@ -29,7 +29,8 @@ inline constexpr COLORREF kRulerRangeFallback = RGB(0x70, 0x88, 0xA8);
 // bar, numbered ranges, ticks, labels), unless flags has kGridNoRuler.
 // Grid lines and labels are left out in draw modes with bit 0x8 or 0x100
 // (the storyboard). Nothing without project, context or time.
-void DrawGrid(HDC dc, ProjektInfo* pi, const ViewRect& rect, const RECT* ruler, uint32_t flags, COLORREF rulerColour);
+void DrawGrid(HDC dc, ProjektInfo* pi, const ViewRect& rect, const RECT* ruler, uint32_t flags,
+              COLORREF rulerColour);
 
 // Where the range's length label goes: centred in the bar when the bar is
 // at least the label's width + 10 + 18 wide, else 10 pixels right of the
@@ -41,7 +42,8 @@ struct RangeLabelPlacement {
     int x = 0;
     int width = 0;  // the text's width + 10
 };
-RangeLabelPlacement PlaceRangeLengthLabel(int barLeft, int barRight, int bandLeft, int bandRight, int textWidth);
+RangeLabelPlacement PlaceRangeLengthLabel(int barLeft, int barRight, int bandLeft, int bandRight,
+                                          int textWidth);
 
 // The START-END bar in the band (both markers present and reaching into
 // the rectangle's time), from the skin's range picture when the markers

@@ -50,10 +50,10 @@ GridStepRow BuildGridStepRow(const ProjektInfo* pi, int format);
 double GridStepToSamples(const ProjektInfo* pi, const GridStepRow& row, double step);
 
 struct GridSteps {
-    double step = 0.0;        // major step in samples
-    double first = 0.0;       // first major position at or after the rectangle's start
-    int level = -1;           // index of the step in its row; -1 without a row
-    double minor[2] = {};     // the row entries one and two below (0 when missing), in samples
+    double step = 0.0;     // major step in samples
+    double first = 0.0;    // first major position at or after the rectangle's start
+    int level = -1;        // index of the step in its row; -1 without a row
+    double minor[2] = {};  // the row entries one and two below (0 when missing), in samples
     int format = 0;
 };
 
@@ -74,10 +74,12 @@ int32_t GridPosition(const ProjektInfo* pi, int format, double samples);
 // digits) and empty for a position that is not on a beat; else the
 // position in the project's time display format. Writes at most size - 1
 // characters and a terminator; returns the length.
-size_t FormatGridLabel(ProjektInfo* pi, int32_t maxPosition, int32_t position, char* out, size_t size);
+size_t FormatGridLabel(ProjektInfo* pi, int32_t maxPosition, int32_t position, char* out,
+                       size_t size);
 // The label the step is measured with: as FormatGridLabel, but in bars and
 // beats also for a position between beats (the bar and beat it lies in).
-size_t FormatWidestGridLabel(ProjektInfo* pi, int32_t maxPosition, int32_t position, char* out, size_t size);
+size_t FormatWidestGridLabel(ProjektInfo* pi, int32_t maxPosition, int32_t position, char* out,
+                             size_t size);
 // In bars and beats only: the position lies within one sample of a bar start.
 bool IsBarStart(int32_t position, ProjektInfo* pi);
 

@@ -19,7 +19,8 @@ public:
     // ranges, tick marks and labels) into dc. `ruler` is the band in the
     // view's window coordinates; everything is drawn moved by `shift` (the
     // band's place in an off-screen buffer).
-    virtual void DrawScale(HDC dc, ProjektInfo* pi, int view, const RECT& ruler, POINT shift, uint32_t flags);
+    virtual void DrawScale(HDC dc, ProjektInfo* pi, int view, const RECT& ruler, POINT shift,
+                           uint32_t flags);
     // The fine, main and second unit of the current view's ruler in samples;
     // false without a current view.
     virtual bool GetRulerScale(ProjektInfo* pi, int32_t units[3]);

@@ -2,7 +2,6 @@
 // ruler for the model's questions.
 
 #include "app/arranger/views/ruler_scale_services.h"
-
 #include "core/messages/service_slot.h"
 
 namespace {
@@ -12,8 +11,10 @@ constinit ServiceSlot<IRulerScaleServices> g_rulerSlot{g_rulerDefaults};
 
 }  // namespace
 
-void IRulerScaleServices::DrawScale(HDC dc, ProjektInfo*, int, const RECT& ruler, POINT shift, uint32_t) {
-    const RECT band{ruler.left + shift.x, ruler.top + shift.y, ruler.right + shift.x, ruler.bottom + shift.y};
+void IRulerScaleServices::DrawScale(HDC dc, ProjektInfo*, int, const RECT& ruler, POINT shift,
+                                    uint32_t) {
+    const RECT band{ruler.left + shift.x, ruler.top + shift.y, ruler.right + shift.x,
+                    ruler.bottom + shift.y};
     FillRect(dc, &band, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
 }
 bool IRulerScaleServices::GetRulerScale(ProjektInfo*, int32_t*) { return false; }

@@ -33,7 +33,8 @@ protected:
     void SetRange(int32_t start, int32_t end) {
         for (auto [kind, at] : {std::pair{MARKER_START, start}, std::pair{MARKER_END, end}}) {
             MarkerListEntry* m = FindCursorEntry(pi_, kind, nullptr);
-            if (m == nullptr) m = SetCursorEntry(pi_, kind == MARKER_START ? "Start" : "End", kind, at, 0);
+            if (m == nullptr)
+                m = SetCursorEntry(pi_, kind == MARKER_START ? "Start" : "End", kind, at, 0);
             ASSERT_NE(m, nullptr);
             m->mle_StartSample = at;
         }

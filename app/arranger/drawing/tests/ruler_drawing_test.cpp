@@ -18,6 +18,7 @@
 #include "app/arranger/draw_mode_table.h"
 #include "app/arranger/drawing/drawing_surfaces.h"
 #include "app/arranger/drawing/redraw_entry_points.h"
+#include "app/arranger/drawing/tests/grid_test_support.h"
 #include "app/arranger/drawing/time_grid.h"
 #include "app/arranger/drawing/view_drawing.h"
 #include "app/arranger/views/arrangement_views.h"
@@ -29,7 +30,6 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
-#include "app/arranger/drawing/tests/grid_test_support.h"
 #include "model/markers/cursor_entries.h"
 #include "model/records/marker_list_entry.h"
 #include "model/timecode/time_units.h"
@@ -67,7 +67,8 @@ int ColumnsOf(HDC dc, int y, int from, int to, COLORREF colour) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const COLORREF c = ::GetPixel(canvas.dc(), x, y);
-            uint8_t* p = &shot.pixels[static_cast<size_t>(y) * shot.stride + static_cast<size_t>(x) * 4];
+            uint8_t* p =
+                &shot.pixels[static_cast<size_t>(y) * shot.stride + static_cast<size_t>(x) * 4];
             p[0] = (c >> 16) & 0xFF, p[1] = (c >> 8) & 0xFF, p[2] = c & 0xFF;
         }
     const char* update = std::getenv("VIDCRAFT_UPDATE_GOLDEN");
@@ -76,17 +77,19 @@ int ColumnsOf(HDC dc, int y, int from, int to, COLORREF colour) {
                    ? ::testing::AssertionSuccess() << "wrote " << path
                    : ::testing::AssertionFailure() << "could not write " << path;
     vidcraft::image::Picture want;
-    if (vidcraft::image::LoadPictureFile(path, {}, want) != vidcraft::image::Status::Ok || want.width != w ||
-        want.height != h)
+    if (vidcraft::image::LoadPictureFile(path, {}, want) != vidcraft::image::Status::Ok ||
+        want.width != w || want.height != h)
         return ::testing::AssertionFailure() << "cannot read " << path;
     const int bpp = want.BytesPerPixel();
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const uint8_t* a = &shot.pixels[static_cast<size_t>(y) * shot.stride + static_cast<size_t>(x) * 4];
+            const uint8_t* a =
+                &shot.pixels[static_cast<size_t>(y) * shot.stride + static_cast<size_t>(x) * 4];
             const uint8_t* b = want.Row(y) + x * bpp;
             for (int c = 0; c < 3; ++c)
                 if (std::abs(a[c] - b[c]) > 48)
-                    return ::testing::AssertionFailure() << "pixel " << x << "," << y << " differs from " << path;
+                    return ::testing::AssertionFailure()
+                           << "pixel " << x << "," << y << " differs from " << path;
         }
     return ::testing::AssertionSuccess();
 }
@@ -112,13 +115,14 @@ protected:
         GridProjectFixture::TearDown();
     }
     void SetDrawMode(uint32_t first) {
-        SetDrawModeTable(DrawModeTableWords{{{first, 0}, {0x101, 0}, {0, kDrawModeUnused}, {0, kDrawModeUnused}}});
+        SetDrawModeTable(DrawModeTableWords{
+            {{first, 0}, {0x101, 0}, {0, kDrawModeUnused}, {0, kDrawModeUnused}}});
         pi_->pi_DrawMode = 0;
     }
     // The track fills the view under the ruler band: its header, then the time.
     void Show(int32_t end) {
-        view_layout_test::FillViewRect(Track()->si_ViewRecords[0].svr_Rect, 0, kRulerHeight, kWidth, 64, kHeader, end,
-                                       0);
+        view_layout_test::FillViewRect(Track()->si_ViewRecords[0].svr_Rect, 0, kRulerHeight, kWidth,
+                                       64, kHeader, end, 0);
     }
     SampleInfo* Track() const { return GetTrack(pi_, 0); }
     ViewRect Area() const {
@@ -142,7 +146,8 @@ TEST_F(RulerDrawing, DrawModesWithBitEightOrTheStoryboardHideTheGridLines) {
     const struct {
         uint32_t mode;
         bool lines;
-    } cases[] = {{0, true}, {kDrawModeNoGridLines, false}, {kDrawModeStoryboard, false}, {0x10000, true}};
+    } cases[] = {
+        {0, true}, {kDrawModeNoGridLines, false}, {kDrawModeStoryboard, false}, {0x10000, true}};
     for (const auto& c : cases) {
         SetDrawMode(c.mode);
         ::PatBlt(canvas.dc(), 0, 0, kWidth, 100, BLACKNESS);
@@ -151,17 +156,20 @@ TEST_F(RulerDrawing, DrawModesWithBitEightOrTheStoryboardHideTheGridLines) {
         // Text pixels: anything but the black background and the label lines.
         int labelRows = 0;
         for (int y = kRulerHeight - 13; y < kRulerHeight - 4; ++y)
-            labelRows += area.Width - ColumnsOf(canvas.dc(), y, area.Left, kWidth, RGB(0, 0, 0)) - lines;
+            labelRows +=
+                area.Width - ColumnsOf(canvas.dc(), y, area.Left, kWidth, RGB(0, 0, 0)) - lines;
         EXPECT_EQ(lines > 0, c.lines) << "mode " << c.mode << ": " << lines << " line columns";
         EXPECT_EQ(labelRows > 0, c.lines) << "mode " << c.mode << ": labels";
-        EXPECT_GT(ColumnsOf(canvas.dc(), kRulerHeight - 2, area.Left, kWidth, kGrid), 0) << "ticks stay";
+        EXPECT_GT(ColumnsOf(canvas.dc(), kRulerHeight - 2, area.Left, kWidth, kGrid), 0)
+            << "ticks stay";
     }
     // One line per labelled step: ten seconds in steps of one second.
     SetDrawMode(0);
     ::PatBlt(canvas.dc(), 0, 0, kWidth, 100, BLACKNESS);
     DrawGrid(canvas.dc(), pi_, area, nullptr, 0, 0);
     EXPECT_EQ(ColumnsOf(canvas.dc(), 70, 0, kWidth, kGrid), 10);
-    EXPECT_EQ(ColumnsOf(canvas.dc(), kRulerHeight - 2, 0, kWidth, kGrid), 0) << "no band without a ruler";
+    EXPECT_EQ(ColumnsOf(canvas.dc(), kRulerHeight - 2, 0, kWidth, kGrid), 0)
+        << "no band without a ruler";
 }
 
 // The views draw the grid over a track once the project shows its grid.
@@ -175,7 +183,8 @@ TEST_F(RulerDrawing, TheViewsDrawTheGridWhenTheProjectShowsIt) {
         Track()->si_ViewRecords[0].svr_Rect.ForceRedraw = 1;
         ::PatBlt(canvas.dc(), 0, 0, kWidth, 100, BLACKNESS);
         RedrawArrangement(pi_, 0);
-        EXPECT_EQ(ColumnsOf(canvas.dc(), kRulerHeight + 32, kHeader, kWidth, kGrid), shown != 0 ? 10 : 0)
+        EXPECT_EQ(ColumnsOf(canvas.dc(), kRulerHeight + 32, kHeader, kWidth, kGrid),
+                  shown != 0 ? 10 : 0)
             << "grid shown " << shown;
     }
 }
@@ -192,17 +201,15 @@ TEST_F(RulerDrawing, TheRulerAtEachTimeFormatMatchesItsGoldenPicture) {
     const struct {
         int format;
         const char* golden;
-    } cases[] = {{TDF_SAMPLES, "ruler_samples.png"},
-                 {TDF_MILLISECONDS, "ruler_milliseconds.png"},
-                 {TDF_SMPTE_25, "ruler_smpte25.png"},
-                 {TDF_SMPTE_2997, "ruler_smpte2997.png"},
-                 {TDF_BARS_BEATS, "ruler_bars.png"},
-                 {TDF_VIDEO_FRAMES, "ruler_frames.png"}};
+    } cases[] = {{TDF_SAMPLES, "ruler_samples.png"},  {TDF_MILLISECONDS, "ruler_milliseconds.png"},
+                 {TDF_SMPTE_25, "ruler_smpte25.png"}, {TDF_SMPTE_2997, "ruler_smpte2997.png"},
+                 {TDF_BARS_BEATS, "ruler_bars.png"},  {TDF_VIDEO_FRAMES, "ruler_frames.png"}};
     for (const auto& c : cases) {
         pi_->pi_TimeDisplayFormat = c.format;
         MemoryCanvas canvas(nullptr, kWidth, kRulerHeight);
         ::PatBlt(canvas.dc(), 0, 0, kWidth, kRulerHeight, WHITENESS);
-        RulerScaleServices().DrawScale(canvas.dc(), pi_, 0, RECT{kHeader, 0, kWidth, kRulerHeight}, POINT{0, 0}, 0);
+        RulerScaleServices().DrawScale(canvas.dc(), pi_, 0, RECT{kHeader, 0, kWidth, kRulerHeight},
+                                       POINT{0, 0}, 0);
         EXPECT_TRUE(CanvasMatches(canvas, c.golden)) << c.golden;
     }
     UninstallRulerDrawing();
@@ -220,7 +227,8 @@ TEST_F(RulerDrawing, TheMarkerStripDrawsOverTheRulerBand) {
         if (installed) InstallRulerDrawing();
         ::PatBlt(canvas.dc(), 0, 0, kWidth, 100, BLACKNESS);
         DrawMarkersInView(canvas.dc(), pi_, 0, 1, 0);
-        const int white = ColumnsOf(canvas.dc(), mid, ruler.left, ruler.right, RGB(0xFF, 0xFF, 0xFF));
+        const int white =
+            ColumnsOf(canvas.dc(), mid, ruler.left, ruler.right, RGB(0xFF, 0xFF, 0xFF));
         const int band = ColumnsOf(canvas.dc(), mid, ruler.left, ruler.right, kRulerBackground);
         EXPECT_EQ(white == ruler.right - ruler.left, !installed);
         EXPECT_EQ(band > 0, installed);

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/arranger/drawing/ruler_drawing.h"
-#include "model/arrangement/project_info.h"
 #include "app/arranger/drawing/tests/grid_test_support.h"
+#include "model/arrangement/project_info.h"
 #include "model/markers/cursor_entries.h"
 #include "model/records/marker_list_entry.h"
 #include "model/timecode/time_units.h"
@@ -37,7 +37,8 @@ protected:
         std::vector<std::string> out;
         for (int k = 0; k < count; ++k) {
             char text[64];
-            FormatGridLabel(pi_, r.EndSample, GridPosition(pi_, s.format, s.first + k * s.step), text, sizeof text);
+            FormatGridLabel(pi_, r.EndSample, GridPosition(pi_, s.format, s.first + k * s.step),
+                            text, sizeof text);
             out.emplace_back(text);
         }
         return out;
@@ -88,7 +89,8 @@ TEST_F(TimeGrid, RulerLabelsFollowTheFormatAtThreeZooms) {
         EXPECT_GT(s.step / samplesPerPixel, labelWidth);
         const GridStepRow row = BuildGridStepRow(pi_, c.format);
         if (s.level > 0) {
-            EXPECT_LE(GridStepToSamples(pi_, row, row.steps[s.level - 1]) / samplesPerPixel, labelWidth);
+            EXPECT_LE(GridStepToSamples(pi_, row, row.steps[s.level - 1]) / samplesPerPixel,
+                      labelWidth);
         }
     }
 }
@@ -114,7 +116,8 @@ TEST_F(TimeGrid, BarStepsComeFromTheTempoAndTempoZeroTakesTheDefault) {
     EXPECT_EQ(GetMinorSteps(pi_, TDF_BARS_BEATS, 0, minor), 0);
     // A time code row: one, two and five frames before the clock steps.
     const GridStepRow smpte = BuildGridStepRow(pi_, TDF_SMPTE_25);
-    EXPECT_EQ((std::vector<double>(smpte.steps, smpte.steps + 4)), (std::vector<double>{40, 80, 200, 1000}));
+    EXPECT_EQ((std::vector<double>(smpte.steps, smpte.steps + 4)),
+              (std::vector<double>{40, 80, 200, 1000}));
     // A format without a text form has no row: the label distance is the step.
     EXPECT_EQ(BuildGridStepRow(pi_, 4).count, 0);
 }
@@ -129,8 +132,8 @@ TEST_F(TimeGrid, BarLabelsShowBeatsOnlyAndBarStartsHighlight) {
     } cases[] = {
         {0, bar, "1:1", true},
         {beat, bar, "1:2", false},
-        {beat / 2, bar, "", false},         // between beats
-        {beat + 1, bar, "1:2", false},      // a sample off still counts
+        {beat / 2, bar, "", false},     // between beats
+        {beat + 1, bar, "1:2", false},  // a sample off still counts
         {2 * bar + 1, 3 * bar, "3:1", true},
         {2 * bar - 1, 3 * bar, "3:1", true},
         {bar + 3 * beat, 20 * bar, "02:4", false},
@@ -221,7 +224,8 @@ TEST(RangeLabelPlacement, CentredElseRightElseLeftElseNone) {
         {30, 60, 0, 100, 50, RangeLabelPlace::None, 0},  // fits nowhere: the bar alone
     };
     for (const Case& c : cases) {
-        const RangeLabelPlacement p = PlaceRangeLengthLabel(c.barLeft, c.barRight, c.bandLeft, c.bandRight, c.text);
+        const RangeLabelPlacement p =
+            PlaceRangeLengthLabel(c.barLeft, c.barRight, c.bandLeft, c.bandRight, c.text);
         EXPECT_EQ(p.place, c.place) << c.barLeft << ".." << c.barRight;
         EXPECT_EQ(p.x, c.x) << c.barLeft << ".." << c.barRight;
         EXPECT_EQ(p.width, c.text + 10);
