@@ -42,6 +42,10 @@ std::string FormatTimecodeEx(const ProjektInfo* project, double position, uint32
 // The position of a time code text, rounded to a sample; format 0 is the
 // project's format. 0 with a null project.
 int64_t ParseTimecodeSamples(const ProjektInfo* project, std::string_view text, uint32_t flags, int format);
+// A position (or a length) as a time code of hours, minutes, seconds and
+// frames: the project's time code format when it shows one, else frames at
+// the project's frame rate. A null project writes nothing.
+std::string FormatTimecode(const ProjektInfo* project, double position);
 
 // "%03ld:%02ld:%03ld" (bars, beats, ticks; from 1 unless zero-based), a
 // negative position with '-' in front of its magnitude's text. Without a
