@@ -5,43 +5,71 @@
 #include <memory>
 #include <vector>
 
-#include "app/arranger/drawing/drawing_surfaces.h"
 #include "core/log/logger.h"
 
 namespace {
 
-// One white and one black row to blend from, made at the first shading.
-constexpr int kLayerWidth = 8192;
-struct RowLayers {
-    std::unique_ptr<MemoryCanvas> white, black;
-};
-RowLayers& ShadingRowLayers() {
-    static RowLayers layers = [] {
-        RowLayers l;
-        l.white = std::make_unique<MemoryCanvas>(nullptr, kLayerWidth, 1);
-        l.black = std::make_unique<MemoryCanvas>(nullptr, kLayerWidth, 1);
-        if (l.white->dc() != nullptr) ::PatBlt(l.white->dc(), 0, 0, kLayerWidth, 1, WHITENESS);
-        if (l.black->dc() != nullptr) ::PatBlt(l.black->dc(), 0, 0, kLayerWidth, 1, BLACKNESS);
-        return l;
-    }();
-    return layers;
-}
-
-// The row table of the last shading, rebuilt when its height or keys change.
-struct RowTable {
-    std::vector<int32_t> rows;
-    int32_t height = -1;
+// The row alphas as a picture of premultiplied white (a positive alpha) or
+// black (a negative one) with the alpha in its alpha byte, each row one
+// value across, blended over the rectangle in one unstretched blend. Kept
+// between shadings and refilled only when the height or the keys change,
+// so that a shading allocates nothing once the widest and tallest object
+// was shaded.
+struct ShadingLayer {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ previous = nullptr;
+    uint32_t* pixels = nullptr;
+    int32_t capacity = 0;       // rows the picture holds
+    int32_t widthCapacity = 0;  // its columns
+    int32_t height = -1;   // rows the present table was built for
     ObjectShadingKeys keys;
+    std::vector<int32_t> rows;
 };
-RowTable& ShadingRowTable() {
-    static RowTable table;
-    return table;
+ShadingLayer& TheShadingLayer() {
+    static ShadingLayer layer;
+    return layer;
 }
 
 bool SameShadingKeys(const ObjectShadingKeys& a, const ObjectShadingKeys& b) {
     return a.upperBorder == b.upperBorder && a.upperHalf == b.upperHalf && a.upperHalfOffset == b.upperHalfOffset &&
            a.lowerHalfOffset == b.lowerHalfOffset && a.lowerHalf == b.lowerHalf && a.lowerBorder == b.lowerBorder &&
            a.upperFraction == b.upperFraction && a.lowerFraction == b.lowerFraction;
+}
+
+// A picture of at least `width` x `height`; false when none can be made.
+bool GrowShadingLayer(ShadingLayer& l, int32_t width, int32_t height) {
+    if (l.dc != nullptr && l.capacity >= height && l.widthCapacity >= width) return true;
+    width = std::max(width, l.widthCapacity);
+    height = std::max(height, l.capacity);
+    if (l.dc != nullptr) {
+        ::SelectObject(l.dc, l.previous);
+        ::DeleteObject(l.bitmap);
+        ::DeleteDC(l.dc);
+        l = ShadingLayer{};
+    }
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC dc = bitmap != nullptr ? ::CreateCompatibleDC(nullptr) : nullptr;
+    if (dc == nullptr || bits == nullptr) {
+        if (bitmap != nullptr) ::DeleteObject(bitmap);
+        return false;
+    }
+    l.previous = ::SelectObject(dc, bitmap);
+    l.dc = dc;
+    l.bitmap = bitmap;
+    l.pixels = static_cast<uint32_t*>(bits);
+    l.capacity = height;
+    l.widthCapacity = width;
+    l.height = -1;
+    return true;
 }
 
 // from + (to - from) * step / steps, truncated; `from` for no steps.
@@ -79,28 +107,26 @@ int ShadeObjectRows(HDC dc, const RECT& rect, const ObjectShadingKeys& keys) {
         return 1;
     }
     if (keys.Flat() || width <= 0) return 0;
-    RowTable& table = ShadingRowTable();
-    if (table.height != height || !SameShadingKeys(table.keys, keys)) {
-        if (table.rows.size() < static_cast<size_t>(height)) table.rows.resize(static_cast<size_t>(height));
-        BuildShadingRows(keys, height, table.rows.data());
-        table.height = height;
-        table.keys = keys;
-    }
-    RowLayers& layers = ShadingRowLayers();
-    if (layers.white->dc() == nullptr || layers.black->dc() == nullptr) {
-        TraceLine("%s(%d): object shading: no row layers\n", "drawing_shading.cpp", __LINE__);
+    ShadingLayer& layer = TheShadingLayer();
+    if (!GrowShadingLayer(layer, width, height)) {
+        TraceLine("%s(%d): object shading: no row picture\n", "drawing_shading.cpp", __LINE__);
         return 1;
     }
-    for (int32_t y = 0; y < height; ++y) {
-        const int32_t alpha = table.rows[static_cast<size_t>(y)];
-        if (alpha == 0) continue;
-        HDC from = alpha > 0 ? layers.white->dc() : layers.black->dc();
-        const BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(std::abs(alpha)), 0};
-        for (int32_t x = 0; x < width; x += kLayerWidth) {
-            const int32_t w = std::min(kLayerWidth, width - x);
-            ::AlphaBlend(dc, rect.left + x, rect.top + y, w, 1, from, 0, 0, w, 1, blend);
+    if (layer.height != height || !SameShadingKeys(layer.keys, keys)) {
+        if (layer.rows.size() < static_cast<size_t>(height)) layer.rows.resize(static_cast<size_t>(height));
+        BuildShadingRows(keys, height, layer.rows.data());
+        for (int32_t y = 0; y < height; ++y) {
+            const int32_t a = layer.rows[static_cast<size_t>(y)];
+            const uint32_t alpha = static_cast<uint32_t>(std::abs(a));
+            const uint32_t grey = a > 0 ? alpha : 0;  // premultiplied white, or black
+            std::fill_n(layer.pixels + static_cast<size_t>(y) * layer.widthCapacity, layer.widthCapacity,
+                        alpha << 24 | grey << 16 | grey << 8 | grey);
         }
+        layer.height = height;
+        layer.keys = keys;
     }
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    ::AlphaBlend(dc, rect.left, rect.top, width, height, layer.dc, 0, 0, width, height, blend);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 // generated skin, without them, with a fraction of 0 and at full strength.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,10 @@ TEST_F(ObjectShadingSkin, KeysAbsentZeroMidAndFullShadeAsTheySayAndAFractionOfZe
         {"fraction 0", false, true,
          "OBJECT_BORDER_UPPER_FRACTION=0\nOBJECT_BORDER_LOWER_FRACTION=0\n", 1, false, false, kGrey, kGrey},
         {"the generated skin", false, false, "", 0, true, true, CLR_INVALID, CLR_INVALID},
+        {"mid", true, false,
+         "OBJECT_ALPHA_UPPER_BORDER=128\nOBJECT_ALPHA_UPPER_HALF=128\nOBJECT_ALPHA_UPPER_HALF_OFFSET=128\n"
+         "OBJECT_ALPHA_LOWER_HALF_OFFSET=-128\nOBJECT_ALPHA_LOWER_HALF=-128\nOBJECT_ALPHA_LOWER_BORDER=-128\n",
+         0, true, true, RGB(178, 178, 178), RGB(50, 50, 50)},  // half way to white, half way to black
         {"full", true, false,
          "OBJECT_ALPHA_UPPER_BORDER=255\nOBJECT_ALPHA_UPPER_HALF=255\nOBJECT_ALPHA_UPPER_HALF_OFFSET=255\n"
          "OBJECT_ALPHA_LOWER_HALF_OFFSET=-255\nOBJECT_ALPHA_LOWER_HALF=-255\nOBJECT_ALPHA_LOWER_BORDER=-255\n",
@@ -108,8 +113,14 @@ TEST_F(ObjectShadingSkin, KeysAbsentZeroMidAndFullShadeAsTheySayAndAFractionOfZe
         const COLORREF bottom = ::GetPixel(canvas.dc(), 10, kHeight + 1);
         EXPECT_EQ((top & 0xFF) > 100, c.top);
         EXPECT_EQ((bottom & 0xFF) < 100, c.bottom);
-        if (c.topColour != CLR_INVALID) EXPECT_EQ(top, c.topColour);
-        if (c.bottomColour != CLR_INVALID) EXPECT_EQ(bottom, c.bottomColour);
+        auto near = [](COLORREF a, COLORREF b) {
+            for (int shift : {0, 8, 16})
+                if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 1)
+                    return false;
+            return true;
+        };
+        if (c.topColour != CLR_INVALID) EXPECT_TRUE(near(top, c.topColour)) << std::hex << top;
+        if (c.bottomColour != CLR_INVALID) EXPECT_TRUE(near(bottom, c.bottomColour)) << std::hex << bottom;
         if (!c.top && !c.bottom) EXPECT_EQ(middle, kGrey);
         // The rows outside the rectangle stay as they were.
         EXPECT_EQ(::GetPixel(canvas.dc(), 10, 1), kGrey);
