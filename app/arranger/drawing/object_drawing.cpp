@@ -7,6 +7,7 @@
 #include "app/arranger/drawing/arranger_colours.h"
 #include "app/arranger/drawing/drawing_surfaces.h"
 #include "app/arranger/drawing/drawing_utilities.h"
+#include "app/arranger/drawing/video_thumbnails.h"
 #include "app/arranger/drawing/view_drawing.h"
 #include "app/arranger/drawing/waveform.h"
 #include "app/arranger/views/arrangement_views.h"
@@ -149,6 +150,7 @@ void DrawAllObjectsForOneView(HDC viewDC, const ViewRect* viewRect, HDC trackDC,
     // Only view 0 keeps pixels; the other views draw their objects anew.
     const bool keeps = view == 0;
     ArrangerDrawingCounts& counts = DrawingCounts();
+    ComputeThumbnailPositions(viewDC, pi, track, area, flags);
     for (PlayListEntry* o = FirstObjectVisibleInView(area, track, pi); o != nullptr; o = ListNextAs(o)) {
         if (o->ple_StartZeit >= area->EndSample) break;
         if ((o->ple_Flags2 & PLE2_LINKED_PART) != 0) continue;
@@ -249,6 +251,7 @@ int DrawObject(HDC dc, const ViewRect& objectRect, const ViewRect& trackArea, Pr
             }
         }
     }
+    if (hasMedia) DrawVideoThumbnails(dc, pi, media, o, flags);
     if ((flags & kObjectDrawNoDecoration) == 0) {
         DrawFadeLines(dc, pi, track, objectRect, o, trackArea);
         DrawObjectFrame(dc, pi, track, objectRect, o, trackArea);

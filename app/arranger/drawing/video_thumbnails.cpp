@@ -1,0 +1,344 @@
+#include "app/arranger/drawing/video_thumbnails.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <mutex>
+#include <set>
+#include <utility>
+
+#include "app/arranger/draw_mode_table.h"
+#include "app/arranger/drawing/view_drawing.h"
+#include "app/arranger/views/arrangement_views.h"
+#include "core/memory/node_list.h"
+#include "engine/video/cache/frame_worker.h"
+#include "engine/video/cache/picture_cache_list.h"
+#include "engine/video/cache/reader_params.h"
+#include "engine/video/cache/threading_settings.h"
+#include "engine/video/geometry/object_geometry.h"
+#include "engine/video/output/video_painting.h"
+#include "engine/video/readers/import_module_interfaces.h"
+#include "engine/video/readers/media_info.h"
+#include "model/arrangement/arranger_services.h"
+#include "model/arrangement/object_effects.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/sample_info.h"
+#include "model/editing/object_stretch_frame_snap.h"
+
+namespace {
+
+ThumbnailRequestCounts g_thumbnailCounts;
+bool g_keepPhaseWhileDragging = true;
+
+// Time display format whose grid stands on frames.
+constexpr int32_t kTimeFormatFrames = 3;
+
+bool IsVideoObject(const PlayListEntry* o) {
+    return o != nullptr && o->ple_SampleInfo != nullptr && (o->ple_SampleInfo->si_Flags & SI_FLAG_VIDEO) != 0;
+}
+
+uint32_t DrawModeWord(const ProjektInfo* pi) {
+    if (pi == nullptr) return 0;
+    const DrawModeTableWords table = GetDrawModeTable();
+    return IsValidDrawMode(table, pi->pi_DrawMode) ? table[static_cast<size_t>(pi->pi_DrawMode)].first : 0;
+}
+
+double SamplesPerPixel(const ViewRect& r) {
+    return r.Width > 0 ? (static_cast<double>(r.EndSample) - r.StartSample) / r.Width : 0.0;
+}
+
+// The pixel of a position on the linear timeline of the rectangle (also
+// outside it, for thumbnails that begin left of the view).
+int32_t PixelOf(const ViewRect& r, double position) {
+    const double spp = SamplesPerPixel(r);
+    if (!(spp > 0.0)) return r.Left;
+    return r.Left + static_cast<int32_t>(std::llround((position - r.StartSample) / spp));
+}
+
+// The media frame time (milliseconds + 1, the thumbnails' key) the object
+// shows at an arrangement position: its media position there, kept inside
+// the object's media span, mirrored for reverse play.
+int64_t FrameTimeAt(const PlayListEntry* o, double position) {
+    const ProjektInfo* media = o->ple_Projekt;
+    if (media == nullptr || media->pi_Periods <= 0) return -1;
+    double local = o->ple_StartSample + (position - o->ple_StartZeit);
+    if (SFXIsActive(o, kFxIdReverse)) local = double(o->ple_EndSample) + o->ple_StartZeit - position;
+    local = std::clamp(local, double(o->ple_StartSample), double(std::max(o->ple_StartSample, o->ple_EndSample)));
+    return static_cast<int64_t>(std::floor(local) * 1000.0 / media->pi_Periods + 1.0);
+}
+
+// The object's display aspect; without one kept with the media (a file not
+// measured yet), the aspect its reader gives of the stream.
+double ThumbnailAspect(PlayListEntry* o) {
+    const double aspect = GetObjectDisplayAspect(o);
+    if (aspect >= 0.1 && aspect <= 10.0) return aspect;
+    IUnknown* reader = GetProjektReader(o->ple_Projekt);
+    IQZVideoStream* stream = nullptr;
+    if (reader == nullptr || FAILED(reader->QueryInterface(IID_IQZVideoStream, reinterpret_cast<void**>(&stream))) ||
+        stream == nullptr)
+        return 0.0;
+    StreamInfo info{};
+    info.cbSize = sizeof(StreamInfo);
+    const HRESULT got = stream->GetStreamInfo(&info);
+    stream->Release();
+    if (FAILED(got) || info.width <= 0 || info.height <= 0) return 0.0;
+    return info.aspectRatio > 0.0 ? info.aspectRatio : double(info.width) / info.height;
+}
+
+bool AddPlace(PlayListEntry* o, int32_t pixel, int64_t frame) {
+    PleThumbnails& t = o->ple_Thumbnails;
+    if (t.pt_Count >= kPleThumbnailSlots || frame < 0) return false;
+    t.pt_Pixel[t.pt_Count] = pixel;
+    t.pt_Frame[t.pt_Count] = frame;
+    ++t.pt_Count;
+    return true;
+}
+
+// The grid the thumbnails stand on: the ruler's step from the arranger's
+// services, no finer than a pixel (a step below that stands for no grid,
+// and the thumbnails then stand side by side), and with the thumbnail-spaced
+// ruler at least the widest thumbnail of the view.
+double GridStep(ProjektInfo* pi, const ViewRect& area, double span, int flags) {
+    double step = ArrangerServices().GetGridStep(pi);
+    if (!(step >= SamplesPerPixel(area)) || step < 1.0) step = span;
+    if ((DrawModeWord(pi) & kDrawModeThumbnailSpacedRuler) != 0) {
+        const double widest = MaxThumbnailSampleSpan(pi, area, flags);
+        if (step < widest) step *= std::ceil(widest / step);
+    }
+    return std::max(step, 1.0);
+}
+
+// The frames asked of the worker whose answer has not come back: the worker
+// counts a job as pending only while it waits in the queue, not while it is
+// read or on its way back, and a redraw in that time would ask again. An
+// entry lives as long as the job's callback, so a dropped job frees it too.
+// The callback may be released on a worker thread: the set has its own lock.
+using FrameKey = std::pair<const ProjektInfo*, int64_t>;
+std::mutex g_inFlightLock;
+std::set<FrameKey> g_inFlight;
+
+bool IsInFlight(const FrameKey& key) {
+    std::lock_guard hold(g_inFlightLock);
+    return g_inFlight.count(key) != 0;
+}
+
+// Told on the user-interface thread that a frame came into the cache: the
+// object it was asked for (found again by its id: it may be gone) is marked
+// and the tracks holding marked objects are drawn.
+class ThumbnailArrival final : public CThreadedGetFrameCallback {
+public:
+    ThumbnailArrival(uint64_t objectId, FrameKey key) : objectId_(objectId), key_(key) {
+        std::lock_guard hold(g_inFlightLock);
+        g_inFlight.insert(key_);
+    }
+    HRESULT FrameArrived(IQZVideoFrame*, IUnknown*, uint32_t, int32_t) override {
+        Forget();
+        PlayListEntry* o = FindLiveObjectById(objectId_);
+        ProjektInfo* pi = o != nullptr ? FindVirtualProjektOfObject(o) : nullptr;
+        if (pi == nullptr) return E_INVALIDARG;
+        ++g_thumbnailCounts.arrived;
+        o->ple_Flags |= PLE_NEEDS_REDRAW;
+        DrawInvalidatedTracks(pi);
+        return S_OK;
+    }
+
+private:
+    ~ThumbnailArrival() override { Forget(); }
+    void Forget() {
+        if (forgotten_) return;
+        forgotten_ = true;
+        std::lock_guard hold(g_inFlightLock);
+        g_inFlight.erase(key_);
+    }
+    uint64_t objectId_;
+    FrameKey key_;
+    bool forgotten_ = false;
+};
+
+}  // namespace
+
+ThumbnailRequestCounts& ThumbnailCounts() { return g_thumbnailCounts; }
+void ResetThumbnailCounts() { g_thumbnailCounts = ThumbnailRequestCounts{}; }
+void SetThumbnailPhaseKeptWhileDragging(bool on) { g_keepPhaseWhileDragging = on; }
+
+void ResetThumbnailPositions(PlayListEntry* o) {
+    if (o == nullptr) return;
+    PleThumbnails& t = o->ple_Thumbnails;
+    t.pt_Count = 0;
+    t.pt_Width = 0;
+    std::fill(std::begin(t.pt_Pixel), std::end(t.pt_Pixel), kPleThumbnailNoPixel);
+    std::fill(std::begin(t.pt_Frame), std::end(t.pt_Frame), int64_t{-1});
+    o->ple_Flags3 &= ~(kThumbnailFirstAtStart | kThumbnailLastAtEnd);
+}
+
+int32_t ThumbnailWidth(PlayListEntry* o, const ViewRect& r, int flags) {
+    if (!IsVideoObject(o) || GetProjektReader(o->ple_Projekt) == nullptr) return 0;
+    const int32_t h = r.Height - ((flags & kThumbnailNoLabelBar) != 0 ? 0 : kObjectLabelBarHeight);
+    if (h <= 0) return 0;
+    const double aspect = ThumbnailAspect(o);
+    if (!(aspect > 0.0)) return 0;
+    return static_cast<int32_t>(std::lround(h * aspect)) + 1;
+}
+
+double ThumbnailSampleSpan(PlayListEntry* o, const ViewRect& r, int flags) {
+    return ThumbnailWidth(o, r, flags) * SamplesPerPixel(r);
+}
+
+int32_t MaxThumbnailWidth(ProjektInfo* pi, int32_t view, int flags) {
+    if (pi == nullptr || view < 0 || view >= kProjektViewCount) return kNoThumbnailWidth;
+    int32_t widest = kNoThumbnailWidth;
+    int32_t index = 0;
+    for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si), ++index) {
+        if (index < pi->pi_ViewFirstTrack[view] || index >= pi->pi_ViewEndTrack[view]) continue;
+        ViewRect area;
+        TrackAreaOfView(&area, &si->si_ViewRecords[view].svr_Rect);
+        for (PlayListEntry* o = FirstObjectVisibleInView(&area, si, pi); o != nullptr; o = ListNextAs(o)) {
+            if (o->ple_StartZeit >= area.EndSample) break;
+            if (!IsVideoObject(o)) continue;
+            ViewRect r;
+            if (!GetView(&r, &area, o, si, pi, 0)) continue;
+            const int32_t w = ThumbnailWidth(o, r, flags);
+            if (w > 0) widest = std::max(widest, w + 1);
+        }
+    }
+    return widest;
+}
+
+double MaxThumbnailSampleSpan(ProjektInfo* pi, const ViewRect& rect, int flags) {
+    const int32_t widest = MaxThumbnailWidth(pi, rect.ViewIndex, flags);
+    if (widest == kNoThumbnailWidth) return std::numeric_limits<double>::min();
+    return widest * SamplesPerPixel(rect);
+}
+
+void ComputeObjectThumbnailPositions(ProjektInfo* pi, SampleInfo* track, const ViewRect& area, PlayListEntry* o,
+                                     int flags) {
+    if (o == nullptr) return;
+    ResetThumbnailPositions(o);
+    if (!IsVideoObject(o) || area.Width <= 0 || area.EndSample <= area.StartSample) return;
+    ViewRect r;
+    if (!GetView(&r, &area, o, track, pi, 0) || r.Width <= 0) return;
+    const int32_t width = ThumbnailWidth(o, r, flags);
+    if (width <= 0) return;
+    PleThumbnails& t = o->ple_Thumbnails;
+    t.pt_Width = width;
+
+    const double viewStart = area.StartSample, viewEnd = area.EndSample;
+    const double start = o->ple_StartZeit, end = o->ple_TempEndZeit;
+    const double first = std::max(viewStart, start), last = std::min(end, viewEnd);
+    const int32_t left = PixelOf(area, first);  // the object's drawn left edge
+    const double span = width * SamplesPerPixel(area);
+
+    // The first grid place at or after the view's start: the ruler's, or
+    // while a selected object is dragged its own kept phase.
+    double step = GridStep(pi, area, span, flags);
+    double w = std::ceil(viewStart / step) * step;
+    if (pi != nullptr && pi->pi_TimeDisplayFormat == kTimeFormatFrames)
+        w = SnapToFrame(pi, static_cast<int32_t>(std::clamp(w, 0.0, double(INT32_MAX))), 0.5);
+    // Kept only at the zoom it was made at: a new step means a new zoom, and
+    // the old step would crowd or spread the thumbnails.
+    const bool keep = g_keepPhaseWhileDragging && IsObjectHighlighted(o) && t.pt_Step > 0.0 && t.pt_Step == step;
+    if (keep) {
+        step = t.pt_Step;
+        w = start + t.pt_Phase - o->ple_StartSample;
+        w -= std::floor((w - viewStart) / step) * step;
+        o->ple_Flags3 |= kThumbnailPhaseKept;
+    } else if ((o->ple_Flags3 & kThumbnailPhaseKept) != 0) {
+        o->ple_Flags3 &= ~kThumbnailPhaseKept;
+        o->ple_Flags |= PLE_NEEDS_REDRAW;  // the places jump back onto the grid
+    }
+    t.pt_Phase = w - start + o->ple_StartSample;
+    t.pt_Step = step;
+
+    auto place = [&](double position) { return PixelOf(area, position) - left; };
+    // The first: at the object's start, also when that lies left of the view
+    // but its thumbnail reaches in; else at the last grid place before the
+    // view when that thumbnail reaches in.
+    if (start >= viewStart || start + span > viewStart) {
+        if (AddPlace(o, place(start), FrameTimeAt(o, start))) o->ple_Flags3 |= kThumbnailFirstAtStart;
+    } else {
+        const double before = w - step;
+        if (before >= start && before + span > viewStart) AddPlace(o, place(before), FrameTimeAt(o, before));
+    }
+    // The grid places, none closer than one thumbnail to the start.
+    if (end - start >= 2 * span) {
+        for (double p = w; p < last && t.pt_Count < kPleThumbnailSlots; p += step) {
+            if (p < first || p < start + span) continue;
+            AddPlace(o, place(p), FrameTimeAt(o, p));
+        }
+    }
+    // The last, ending at the object's end; grid places under it go, the
+    // one at the start stays (an object narrower than two thumbnails).
+    if (end <= viewEnd) {
+        const int32_t at = PixelOf(area, end) - left - width;
+        const bool firstAtStart = (o->ple_Flags3 & kThumbnailFirstAtStart) != 0;
+        if (!firstAtStart || at > t.pt_Pixel[0]) {
+            const int32_t kept = firstAtStart ? 1 : 0;
+            auto drop = [&t] {
+                --t.pt_Count;
+                t.pt_Pixel[t.pt_Count] = kPleThumbnailNoPixel;
+                t.pt_Frame[t.pt_Count] = -1;
+            };
+            while (t.pt_Count > kept && t.pt_Pixel[t.pt_Count - 1] + width > at) drop();
+            if (t.pt_Count == kPleThumbnailSlots) drop();
+            if (AddPlace(o, at, FrameTimeAt(o, end - span))) o->ple_Flags3 |= kThumbnailLastAtEnd;
+        }
+    }
+}
+
+void ComputeThumbnailPositions(HDC, ProjektInfo* pi, SampleInfo* track, const ViewRect* trackArea, int flags) {
+    if (track == nullptr || trackArea == nullptr || trackArea->Height <= 0) return;
+    ViewRect area;
+    TrackAreaOfView(&area, trackArea);
+    const bool slots = IsStoryboardTrack(track, pi);
+    for (PlayListEntry* o = FirstObjectVisibleInView(&area, track, pi); o != nullptr; o = ListNextAs(o)) {
+        if (!slots && o->ple_StartZeit >= area.EndSample) break;
+        if (!IsVideoObject(o)) continue;
+        // Slots show their pictures their own way: no timeline places there.
+        if (slots) {
+            ResetThumbnailPositions(o);
+            continue;
+        }
+        ComputeObjectThumbnailPositions(pi, track, area, o, flags);
+    }
+}
+
+int DrawVideoThumbnails(HDC dc, ProjektInfo*, const ViewRect& media, PlayListEntry* o, int) {
+    if (dc == nullptr || !IsVideoObject(o) || media.Width <= 0 || media.Height <= 0) return 0;
+    ProjektInfo* source = o->ple_Projekt;
+    if (GetProjektReader(source) == nullptr) return 0;
+    const PleThumbnails& t = o->ple_Thumbnails;
+    const int32_t width = t.pt_Width;
+    const int32_t height = media.Height;
+    if (width <= 0 || height <= 0) return 0;
+    // Without the worker for thumbnails a frame would be decoded here, in the
+    // middle of painting: then only what the cache already holds is shown.
+    const bool queue = IsThreadingFor(kThreadingThumbnails);
+    HDRAWDIB drawDib = GetDrawDib(source);
+    int painted = 0;
+    for (int32_t i = 0; i < std::min(t.pt_Count, kPleThumbnailSlots); ++i) {
+        if (t.pt_Pixel[i] == kPleThumbnailNoPixel || t.pt_Frame[i] < 0) continue;
+        const int32_t x = media.Left + t.pt_Pixel[i];
+        if (x + width <= media.Left || x >= media.Left + media.Width) continue;
+        ++g_thumbnailCounts.asked;
+        BitmapInfoHeader* picture = nullptr;
+        // A look first: a held or already requested frame costs no callback.
+        HRESULT hr = RequestFrameThreaded(&picture, source, t.pt_Frame[i], 0, nullptr, 0, kPictureThumbnail, o);
+        const FrameKey key{source, t.pt_Frame[i]};
+        if (picture == nullptr && hr != FRAME_JOB_PENDING && queue && !IsInFlight(key)) {
+            auto* arrival = new ThumbnailArrival(o->ple_ID, key);
+            hr = RequestFrameThreaded(&picture, source, t.pt_Frame[i], 0, arrival, kRequestQueue, kPictureThumbnail,
+                                      o);
+            arrival->Release();
+            if (picture == nullptr && SUCCEEDED(hr)) ++g_thumbnailCounts.queued;
+        }
+        if (picture == nullptr) continue;  // the place stays as the caller drew it
+        const auto* bits = reinterpret_cast<const uint8_t*>(picture) + picture->biSize;
+        PaintVideo(drawDib, dc, x, media.Top, x + width, media.Top + height, picture, bits, 0, 0, picture->biWidth,
+                   std::abs(picture->biHeight), false);
+        ++painted;
+        ++g_thumbnailCounts.painted;
+    }
+    return painted;
+}
