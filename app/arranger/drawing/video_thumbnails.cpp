@@ -20,7 +20,6 @@
 #include "engine/video/readers/import_module_interfaces.h"
 #include "engine/video/readers/media_info.h"
 #include "model/arrangement/arranger_services.h"
-#include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
@@ -57,16 +56,8 @@ int32_t PixelOf(const ViewRect& r, double position) {
     return r.Left + static_cast<int32_t>(std::llround((position - r.StartSample) / spp));
 }
 
-// The media frame time (milliseconds + 1, the thumbnails' key) the object
-// shows at an arrangement position: its media position there, kept inside
-// the object's media span, mirrored for reverse play.
 int64_t FrameTimeAt(const PlayListEntry* o, double position) {
-    const ProjektInfo* media = o->ple_Projekt;
-    if (media == nullptr || media->pi_Periods <= 0) return -1;
-    double local = o->ple_StartSample + (position - o->ple_StartZeit);
-    if (SFXIsActive(o, kFxIdReverse)) local = double(o->ple_EndSample) + o->ple_StartZeit - position;
-    local = std::clamp(local, double(o->ple_StartSample), double(std::max(o->ple_StartSample, o->ple_EndSample)));
-    return static_cast<int64_t>(std::floor(local) * 1000.0 / media->pi_Periods + 1.0);
+    return ThumbnailFrameTimeAt(o, static_cast<int32_t>(std::llround(std::clamp(position, 0.0, double(INT32_MAX)))));
 }
 
 // The object's display aspect; without one kept with the media (a file not
@@ -115,13 +106,22 @@ double GridStep(ProjektInfo* pi, const ViewRect& area, double span, int flags) {
 // read or on its way back, and a redraw in that time would ask again. An
 // entry lives as long as the job's callback, so a dropped job frees it too.
 // The callback may be released on a worker thread: the set has its own lock.
+// Never destroyed: a job dropped while the program ends still releases its
+// callback.
 using FrameKey = std::pair<const ProjektInfo*, int64_t>;
-std::mutex g_inFlightLock;
-std::set<FrameKey> g_inFlight;
+struct InFlightFrames {
+    std::mutex lock;
+    std::set<FrameKey> keys;
+};
+InFlightFrames& InFlight() {
+    static auto* frames = new InFlightFrames;
+    return *frames;
+}
 
 bool IsInFlight(const FrameKey& key) {
-    std::lock_guard hold(g_inFlightLock);
-    return g_inFlight.count(key) != 0;
+    InFlightFrames& f = InFlight();
+    std::lock_guard hold(f.lock);
+    return f.keys.count(key) != 0;
 }
 
 // Told on the user-interface thread that a frame came into the cache: the
@@ -130,8 +130,9 @@ bool IsInFlight(const FrameKey& key) {
 class ThumbnailArrival final : public CThreadedGetFrameCallback {
 public:
     ThumbnailArrival(uint64_t objectId, FrameKey key) : objectId_(objectId), key_(key) {
-        std::lock_guard hold(g_inFlightLock);
-        g_inFlight.insert(key_);
+        InFlightFrames& f = InFlight();
+        std::lock_guard hold(f.lock);
+        f.keys.insert(key_);
     }
     HRESULT FrameArrived(IQZVideoFrame*, IUnknown*, uint32_t, int32_t) override {
         Forget();
@@ -149,8 +150,9 @@ private:
     void Forget() {
         if (forgotten_) return;
         forgotten_ = true;
-        std::lock_guard hold(g_inFlightLock);
-        g_inFlight.erase(key_);
+        InFlightFrames& f = InFlight();
+        std::lock_guard hold(f.lock);
+        f.keys.erase(key_);
     }
     uint64_t objectId_;
     FrameKey key_;

@@ -72,6 +72,11 @@ void ComputeObjectThumbnailPositions(ProjektInfo* pi, SampleInfo* track, const V
 // has no reader.
 int DrawVideoThumbnails(HDC dc, ProjektInfo* pi, const ViewRect& mediaRect, PlayListEntry* object, int flags);
 
+// The media frame time (milliseconds + 1, the thumbnails' key) the object
+// shows at an arrangement position, as the video engine renders it there;
+// -1 without media.
+int64_t ThumbnailFrameTimeAt(const PlayListEntry* object, int32_t position);
+
 // What the thumbnails asked of the cache since the last reset.
 struct ThumbnailRequestCounts {
     int64_t asked = 0;    // places that looked for their frame

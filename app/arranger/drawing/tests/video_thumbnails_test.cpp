@@ -23,6 +23,7 @@
 #include "engine/video/projects/media_file_project.h"
 #include "engine/video/readers/reader_pool.h"
 #include "model/arrangement/arranger_services.h"
+#include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/projects/project_close.h"
@@ -35,6 +36,8 @@ using projekt_test::PlaceObject;
 namespace vl = view_layout_test;
 
 constexpr int32_t kRate = 48000;
+// The double-speed effect (its header cannot join this folder's batches).
+constexpr int32_t kDoubleSpeed = 57;
 
 // The ruler's grid as the arranger's services give it: a fixed step.
 class FixedGrid final : public IArrangerServices {
@@ -136,6 +139,7 @@ TEST_F(VideoThumbnails, TenSecondVideoAtTwoZooms) {
         std::vector<int32_t> places;
         std::vector<int64_t> frameMs;
         uint32_t bits;
+        int32_t timeFormat = 1;
     } cases[] = {
         // 1000 samples a pixel, the whole object: at its start, on the grid
         // from 200000 (not closer than a thumbnail to the start), the last
@@ -145,9 +149,13 @@ TEST_F(VideoThumbnails, TenSecondVideoAtTwoZooms) {
         // 500 samples a pixel from 240000: the start lies left of the view,
         // so the grid place before the view reaches in with a negative offset.
         {"start cut off", 240000, 720000, {-80, 120, 320, 490}, {3167, 5251, 7334, 9105}, kThumbnailLastAtEnd},
+        // Time shown in frames (1920 samples at 25 a second): the grid starts
+        // on the frame nearest to 300000.
+        {"frames", 240000, 720000, {-81, 119, 319, 490}, {3157, 5241, 7324, 9105}, kThumbnailLastAtEnd, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.zoom);
+        movie_->pi_TimeDisplayFormat = c.timeFormat;
         const ViewRect area = Area(c.from, c.to);
         ComputeThumbnailPositions(nullptr, movie_, tracks_[0], &area, 0);
         EXPECT_EQ(o->ple_Thumbnails.pt_Width, 86);
@@ -156,6 +164,14 @@ TEST_F(VideoThumbnails, TenSecondVideoAtTwoZooms) {
                   c.frameMs);
         EXPECT_EQ(o->ple_Flags3 & (kThumbnailFirstAtStart | kThumbnailLastAtEnd), c.bits);
     }
+    // The frames are those the engine renders there: twice the media time
+    // at double speed.
+    movie_->pi_TimeDisplayFormat = 1;
+    SFXSetActive(o, kDoubleSpeed);
+    const ViewRect whole = Area(0, 960000);
+    ComputeThumbnailPositions(nullptr, movie_, tracks_[0], &whole, 0);
+    EXPECT_EQ(o->ple_Thumbnails.pt_Frame[1], 6334);
+    SFXSetPassive(o, kDoubleSpeed);
     // Zoomed far in on the middle: grid places only, never more than 32.
     grid_.step = 100;
     const ViewRect close = Area(300000, 310000);
