@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <mutex>
-#include <set>
 #include <utility>
+#include <vector>
 
 #include "app/arranger/draw_mode_table.h"
 #include "app/arranger/drawing/view_drawing.h"
@@ -101,62 +102,78 @@ double GridStep(ProjektInfo* pi, const ViewRect& area, double span, int flags) {
     return std::max(step, 1.0);
 }
 
-// The frames asked of the worker whose answer has not come back: the worker
-// counts a job as pending only while it waits in the queue, not while it is
-// read or on its way back, and a redraw in that time would ask again. An
-// entry lives as long as the job's callback, so a dropped job frees it too.
-// The callback may be released on a worker thread: the set has its own lock.
-// Never destroyed: a job dropped while the program ends still releases its
-// callback.
+// The frames asked of the worker whose answer has not come back, each with
+// the objects waiting for it: the worker counts a job as pending only while
+// it waits in the queue, not while it is read or on its way back, and an
+// equal job is not queued twice, so a second object showing the same frame
+// waits for the first one's job. An entry lives as long as its job's
+// callback, so a dropped job frees it too. The callback may be released on
+// a worker thread: the table has its own lock. Never destroyed: a job
+// dropped while the program ends still releases its callback.
 using FrameKey = std::pair<const ProjektInfo*, int64_t>;
+class ThumbnailArrival;
+struct FrameWaiters {
+    const ThumbnailArrival* job;
+    std::vector<uint64_t> objects;
+};
 struct InFlightFrames {
     std::mutex lock;
-    std::set<FrameKey> keys;
+    std::map<FrameKey, FrameWaiters> frames;
 };
 InFlightFrames& InFlight() {
     static auto* frames = new InFlightFrames;
     return *frames;
 }
 
-bool IsInFlight(const FrameKey& key) {
+// True when the frame is already on its way; the object then waits for it too.
+bool WaitForFrame(const FrameKey& key, uint64_t objectId) {
     InFlightFrames& f = InFlight();
     std::lock_guard hold(f.lock);
-    return f.keys.count(key) != 0;
+    auto it = f.frames.find(key);
+    if (it == f.frames.end()) return false;
+    std::vector<uint64_t>& waiting = it->second.objects;
+    if (std::find(waiting.begin(), waiting.end(), objectId) == waiting.end()) waiting.push_back(objectId);
+    return true;
 }
 
 // Told on the user-interface thread that a frame came into the cache: the
-// object it was asked for (found again by its id: it may be gone) is marked
-// and the tracks holding marked objects are drawn.
+// objects waiting for it (found again by their ids: they may be gone) are
+// marked and the tracks holding marked objects are drawn.
 class ThumbnailArrival final : public CThreadedGetFrameCallback {
 public:
-    ThumbnailArrival(uint64_t objectId, FrameKey key) : objectId_(objectId), key_(key) {
+    ThumbnailArrival(uint64_t objectId, FrameKey key) : key_(key) {
         InFlightFrames& f = InFlight();
         std::lock_guard hold(f.lock);
-        f.keys.insert(key_);
+        f.frames[key_] = FrameWaiters{this, {objectId}};
     }
     HRESULT FrameArrived(IQZVideoFrame*, IUnknown*, uint32_t, int32_t) override {
-        Forget();
-        PlayListEntry* o = FindLiveObjectById(objectId_);
-        ProjektInfo* pi = o != nullptr ? FindVirtualProjektOfObject(o) : nullptr;
-        if (pi == nullptr) return E_INVALIDARG;
-        ++g_thumbnailCounts.arrived;
-        o->ple_Flags |= PLE_NEEDS_REDRAW;
-        DrawInvalidatedTracks(pi);
-        return S_OK;
+        const std::vector<uint64_t> waiting = Forget();
+        std::vector<ProjektInfo*> movies;
+        for (uint64_t id : waiting) {
+            PlayListEntry* o = FindLiveObjectById(id);
+            ProjektInfo* pi = o != nullptr ? FindVirtualProjektOfObject(o) : nullptr;
+            if (pi == nullptr) continue;
+            ++g_thumbnailCounts.arrived;
+            o->ple_Flags |= PLE_NEEDS_REDRAW;
+            if (std::find(movies.begin(), movies.end(), pi) == movies.end()) movies.push_back(pi);
+        }
+        for (ProjektInfo* pi : movies) DrawInvalidatedTracks(pi);
+        return movies.empty() ? E_INVALIDARG : S_OK;
     }
 
 private:
     ~ThumbnailArrival() override { Forget(); }
-    void Forget() {
-        if (forgotten_) return;
-        forgotten_ = true;
+    // The objects that waited; the entry goes (unless a later job owns it).
+    std::vector<uint64_t> Forget() {
         InFlightFrames& f = InFlight();
         std::lock_guard hold(f.lock);
-        f.keys.erase(key_);
+        auto it = f.frames.find(key_);
+        if (it == f.frames.end() || it->second.job != this) return {};
+        std::vector<uint64_t> waiting = std::move(it->second.objects);
+        f.frames.erase(it);
+        return waiting;
     }
-    uint64_t objectId_;
     FrameKey key_;
-    bool forgotten_ = false;
 };
 
 }  // namespace
@@ -328,12 +345,14 @@ int DrawVideoThumbnails(HDC dc, ProjektInfo*, const ViewRect& media, PlayListEnt
         // A look first: a held or already requested frame costs no callback.
         HRESULT hr = RequestFrameThreaded(&picture, source, t.pt_Frame[i], 0, nullptr, 0, kPictureThumbnail, o);
         const FrameKey key{source, t.pt_Frame[i]};
-        if (picture == nullptr && hr != FRAME_JOB_PENDING && queue && !IsInFlight(key)) {
+        if (picture == nullptr && hr != FRAME_JOB_PENDING && queue && !WaitForFrame(key, o->ple_ID)) {
             auto* arrival = new ThumbnailArrival(o->ple_ID, key);
             hr = RequestFrameThreaded(&picture, source, t.pt_Frame[i], 0, arrival, kRequestQueue, kPictureThumbnail,
                                       o);
             arrival->Release();
             if (picture == nullptr && SUCCEEDED(hr)) ++g_thumbnailCounts.queued;
+        } else if (hr == FRAME_JOB_PENDING) {
+            WaitForFrame(key, o->ple_ID);  // a job of ours still queued
         }
         if (picture == nullptr) continue;  // the place stays as the caller drew it
         const auto* bits = reinterpret_cast<const uint8_t*>(picture) + picture->biSize;

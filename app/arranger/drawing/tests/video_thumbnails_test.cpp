@@ -345,6 +345,24 @@ TEST_F(VideoThumbnails, OneArrivingFrameDrawsOneObject) {
     ASSERT_TRUE(PumpUntil([] { return ThumbnailCounts().arrived >= 3; }));
 }
 
+TEST_F(VideoThumbnails, AFrameTwoObjectsShowIsReadOnceAndDrawsBoth) {
+    vl::LayOutViews(movie_, tracks_, 1);
+    PlayListEntry* upper = AddVideo(0, 24000, 30000);
+    PlayListEntry* lower = AddVideo(1, 24000, 30000);
+    ASSERT_EQ(DrawTrack(0), 1);
+    ASSERT_EQ(DrawTrack(1), 1);
+    EXPECT_EQ(ThumbnailCounts().queued, 1);  // the lower one waits for the upper one's job
+    const ArrangerDrawingCounts before = DrawingCounts();
+    ASSERT_TRUE(PumpUntil([] { return ThumbnailCounts().arrived >= 2; }));
+    PumpFor(50);
+    EXPECT_EQ(reader_->reads.load(), 1);
+    EXPECT_EQ(DrawingCounts().objectsDrawn - before.objectsDrawn, 2);
+    EXPECT_EQ(ThumbPixel(upper, 0), PatternAt(1));
+    EXPECT_EQ(::GetPixel(window_->dc(), vl::kViewLeft + vl::kHeader + 48 + 10, vl::kTrackTop[0] + vl::kTrackHeight + 20),
+              PatternAt(1));
+    (void)lower;
+}
+
 // A movie encoded here through the media layer (frame n grey 5n, 25 frames a
 // second) opened as the program opens a file: the strip shows its frames.
 TEST_F(VideoThumbnails, RealMovieShowsItsOwnFrames) {
