@@ -33,37 +33,37 @@ ThumbnailRequestCounts g_thumbnailCounts;
 bool g_keepPhaseWhileDragging = true;
 
 // Time display format whose grid stands on frames.
-constexpr int32_t kTimeFormatFrames = 3;
+constexpr int32_t kStripTimeFormatFrames = 3;
 
-bool IsVideoObject(const PlayListEntry* o) {
+bool StripIsVideo(const PlayListEntry* o) {
     return o != nullptr && o->ple_SampleInfo != nullptr && (o->ple_SampleInfo->si_Flags & SI_FLAG_VIDEO) != 0;
 }
 
-uint32_t DrawModeWord(const ProjektInfo* pi) {
+uint32_t StripDrawModeWord(const ProjektInfo* pi) {
     if (pi == nullptr) return 0;
     const DrawModeTableWords table = GetDrawModeTable();
     return IsValidDrawMode(table, pi->pi_DrawMode) ? table[static_cast<size_t>(pi->pi_DrawMode)].first : 0;
 }
 
-double SamplesPerPixel(const ViewRect& r) {
+double StripSamplesPerPixel(const ViewRect& r) {
     return r.Width > 0 ? (static_cast<double>(r.EndSample) - r.StartSample) / r.Width : 0.0;
 }
 
 // The pixel of a position on the linear timeline of the rectangle (also
 // outside it, for thumbnails that begin left of the view).
-int32_t PixelOf(const ViewRect& r, double position) {
-    const double spp = SamplesPerPixel(r);
+int32_t StripPixelOf(const ViewRect& r, double position) {
+    const double spp = StripSamplesPerPixel(r);
     if (!(spp > 0.0)) return r.Left;
     return r.Left + static_cast<int32_t>(std::llround((position - r.StartSample) / spp));
 }
 
-int64_t FrameTimeAt(const PlayListEntry* o, double position) {
+int64_t StripFrameTimeAt(const PlayListEntry* o, double position) {
     return ThumbnailFrameTimeAt(o, static_cast<int32_t>(std::llround(std::clamp(position, 0.0, double(INT32_MAX)))));
 }
 
 // The object's display aspect; without one kept with the media (a file not
 // measured yet), the aspect its reader gives of the stream.
-double ThumbnailAspect(PlayListEntry* o) {
+double StripAspect(PlayListEntry* o) {
     const double aspect = GetObjectDisplayAspect(o);
     if (aspect >= 0.1 && aspect <= 10.0) return aspect;
     IUnknown* reader = GetProjektReader(o->ple_Projekt);
@@ -79,7 +79,7 @@ double ThumbnailAspect(PlayListEntry* o) {
     return info.aspectRatio > 0.0 ? info.aspectRatio : double(info.width) / info.height;
 }
 
-bool AddPlace(PlayListEntry* o, int32_t pixel, int64_t frame) {
+bool StripAddPlace(PlayListEntry* o, int32_t pixel, int64_t frame) {
     PleThumbnails& t = o->ple_Thumbnails;
     if (t.pt_Count >= kPleThumbnailSlots || frame < 0) return false;
     t.pt_Pixel[t.pt_Count] = pixel;
@@ -89,17 +89,18 @@ bool AddPlace(PlayListEntry* o, int32_t pixel, int64_t frame) {
 }
 
 // The grid the thumbnails stand on: the ruler's step from the arranger's
-// services, no finer than a pixel (a step below that stands for no grid,
-// and the thumbnails then stand side by side), and with the thumbnail-spaced
-// ruler at least the widest thumbnail of the view.
-double GridStep(ProjektInfo* pi, const ViewRect& area, double span, int flags) {
+// services, with the thumbnail-spaced ruler at least the widest thumbnail of
+// the view; 0 when it is finer than a pixel, which stands for no grid (the
+// thumbnails then stand side by side). Once per track: the widest thumbnail
+// is a walk over the view's objects.
+double StripRulerStep(ProjektInfo* pi, const ViewRect& area, int flags) {
     double step = ArrangerServices().GetGridStep(pi);
-    if (!(step >= SamplesPerPixel(area)) || step < 1.0) step = span;
-    if ((DrawModeWord(pi) & kDrawModeThumbnailSpacedRuler) != 0) {
+    if (!(step >= StripSamplesPerPixel(area)) || step < 1.0) return 0.0;
+    if ((StripDrawModeWord(pi) & kDrawModeThumbnailSpacedRuler) != 0) {
         const double widest = MaxThumbnailSampleSpan(pi, area, flags);
         if (step < widest) step *= std::ceil(widest / step);
     }
-    return std::max(step, 1.0);
+    return step;
 }
 
 // The frames asked of the worker whose answer has not come back, each with
@@ -110,24 +111,24 @@ double GridStep(ProjektInfo* pi, const ViewRect& area, double span, int flags) {
 // callback, so a dropped job frees it too. The callback may be released on
 // a worker thread: the table has its own lock. Never destroyed: a job
 // dropped while the program ends still releases its callback.
-using FrameKey = std::pair<const ProjektInfo*, int64_t>;
+using StripFrameKey = std::pair<const ProjektInfo*, int64_t>;
 class ThumbnailArrival;
-struct FrameWaiters {
+struct StripFrameWaiters {
     const ThumbnailArrival* job;
     std::vector<uint64_t> objects;
 };
-struct InFlightFrames {
+struct StripInFlightFrames {
     std::mutex lock;
-    std::map<FrameKey, FrameWaiters> frames;
+    std::map<StripFrameKey, StripFrameWaiters> frames;
 };
-InFlightFrames& InFlight() {
-    static auto* frames = new InFlightFrames;
+StripInFlightFrames& StripInFlight() {
+    static auto* frames = new StripInFlightFrames;
     return *frames;
 }
 
 // True when the frame is already on its way; the object then waits for it too.
-bool WaitForFrame(const FrameKey& key, uint64_t objectId) {
-    InFlightFrames& f = InFlight();
+bool StripWaitForFrame(const StripFrameKey& key, uint64_t objectId) {
+    StripInFlightFrames& f = StripInFlight();
     std::lock_guard hold(f.lock);
     auto it = f.frames.find(key);
     if (it == f.frames.end()) return false;
@@ -141,10 +142,10 @@ bool WaitForFrame(const FrameKey& key, uint64_t objectId) {
 // marked and the tracks holding marked objects are drawn.
 class ThumbnailArrival final : public CThreadedGetFrameCallback {
 public:
-    ThumbnailArrival(uint64_t objectId, FrameKey key) : key_(key) {
-        InFlightFrames& f = InFlight();
+    ThumbnailArrival(uint64_t objectId, StripFrameKey key) : key_(key) {
+        StripInFlightFrames& f = StripInFlight();
         std::lock_guard hold(f.lock);
-        f.frames[key_] = FrameWaiters{this, {objectId}};
+        f.frames[key_] = StripFrameWaiters{this, {objectId}};
     }
     HRESULT FrameArrived(IQZVideoFrame*, IUnknown*, uint32_t, int32_t) override {
         const std::vector<uint64_t> waiting = Forget();
@@ -165,7 +166,7 @@ private:
     ~ThumbnailArrival() override { Forget(); }
     // The objects that waited; the entry goes (unless a later job owns it).
     std::vector<uint64_t> Forget() {
-        InFlightFrames& f = InFlight();
+        StripInFlightFrames& f = StripInFlight();
         std::lock_guard hold(f.lock);
         auto it = f.frames.find(key_);
         if (it == f.frames.end() || it->second.job != this) return {};
@@ -173,7 +174,7 @@ private:
         f.frames.erase(it);
         return waiting;
     }
-    FrameKey key_;
+    StripFrameKey key_;
 };
 
 }  // namespace
@@ -193,16 +194,16 @@ void ResetThumbnailPositions(PlayListEntry* o) {
 }
 
 int32_t ThumbnailWidth(PlayListEntry* o, const ViewRect& r, int flags) {
-    if (!IsVideoObject(o) || GetProjektReader(o->ple_Projekt) == nullptr) return 0;
+    if (!StripIsVideo(o) || GetProjektReader(o->ple_Projekt) == nullptr) return 0;
     const int32_t h = r.Height - ((flags & kThumbnailNoLabelBar) != 0 ? 0 : kObjectLabelBarHeight);
     if (h <= 0) return 0;
-    const double aspect = ThumbnailAspect(o);
+    const double aspect = StripAspect(o);
     if (!(aspect > 0.0)) return 0;
     return static_cast<int32_t>(std::lround(h * aspect)) + 1;
 }
 
 double ThumbnailSampleSpan(PlayListEntry* o, const ViewRect& r, int flags) {
-    return ThumbnailWidth(o, r, flags) * SamplesPerPixel(r);
+    return ThumbnailWidth(o, r, flags) * StripSamplesPerPixel(r);
 }
 
 int32_t MaxThumbnailWidth(ProjektInfo* pi, int32_t view, int flags) {
@@ -215,7 +216,7 @@ int32_t MaxThumbnailWidth(ProjektInfo* pi, int32_t view, int flags) {
         TrackAreaOfView(&area, &si->si_ViewRecords[view].svr_Rect);
         for (PlayListEntry* o = FirstObjectVisibleInView(&area, si, pi); o != nullptr; o = ListNextAs(o)) {
             if (o->ple_StartZeit >= area.EndSample) break;
-            if (!IsVideoObject(o)) continue;
+            if (!StripIsVideo(o)) continue;
             ViewRect r;
             if (!GetView(&r, &area, o, si, pi, 0)) continue;
             const int32_t w = ThumbnailWidth(o, r, flags);
@@ -228,14 +229,17 @@ int32_t MaxThumbnailWidth(ProjektInfo* pi, int32_t view, int flags) {
 double MaxThumbnailSampleSpan(ProjektInfo* pi, const ViewRect& rect, int flags) {
     const int32_t widest = MaxThumbnailWidth(pi, rect.ViewIndex, flags);
     if (widest == kNoThumbnailWidth) return std::numeric_limits<double>::min();
-    return widest * SamplesPerPixel(rect);
+    return widest * StripSamplesPerPixel(rect);
 }
 
-void ComputeObjectThumbnailPositions(ProjektInfo* pi, SampleInfo* track, const ViewRect& area, PlayListEntry* o,
-                                     int flags) {
+namespace {
+
+// The places of one video object in the track area.
+void PlaceThumbnails(ProjektInfo* pi, SampleInfo* track, const ViewRect& area, PlayListEntry* o, int flags,
+                     double rulerStep) {
     if (o == nullptr) return;
     ResetThumbnailPositions(o);
-    if (!IsVideoObject(o) || area.Width <= 0 || area.EndSample <= area.StartSample) return;
+    if (!StripIsVideo(o) || area.Width <= 0 || area.EndSample <= area.StartSample) return;
     ViewRect r;
     if (!GetView(&r, &area, o, track, pi, 0) || r.Width <= 0) return;
     const int32_t width = ThumbnailWidth(o, r, flags);
@@ -246,14 +250,14 @@ void ComputeObjectThumbnailPositions(ProjektInfo* pi, SampleInfo* track, const V
     const double viewStart = area.StartSample, viewEnd = area.EndSample;
     const double start = o->ple_StartZeit, end = o->ple_TempEndZeit;
     const double first = std::max(viewStart, start), last = std::min(end, viewEnd);
-    const int32_t left = PixelOf(area, first);  // the object's drawn left edge
-    const double span = width * SamplesPerPixel(area);
+    const int32_t left = StripPixelOf(area, first);  // the object's drawn left edge
+    const double span = width * StripSamplesPerPixel(area);
 
     // The first grid place at or after the view's start: the ruler's, or
     // while a selected object is dragged its own kept phase.
-    double step = GridStep(pi, area, span, flags);
+    double step = rulerStep > 0.0 ? rulerStep : std::max(span, 1.0);
     double w = std::ceil(viewStart / step) * step;
-    if (pi != nullptr && pi->pi_TimeDisplayFormat == kTimeFormatFrames)
+    if (pi != nullptr && pi->pi_TimeDisplayFormat == kStripTimeFormatFrames)
         w = SnapToFrame(pi, static_cast<int32_t>(std::clamp(w, 0.0, double(INT32_MAX))), 0.5);
     // Kept only at the zoom it was made at: a new step means a new zoom, and
     // the old step would crowd or spread the thumbnails.
@@ -270,27 +274,27 @@ void ComputeObjectThumbnailPositions(ProjektInfo* pi, SampleInfo* track, const V
     t.pt_Phase = w - start + o->ple_StartSample;
     t.pt_Step = step;
 
-    auto place = [&](double position) { return PixelOf(area, position) - left; };
+    auto place = [&](double position) { return StripPixelOf(area, position) - left; };
     // The first: at the object's start, also when that lies left of the view
     // but its thumbnail reaches in; else at the last grid place before the
     // view when that thumbnail reaches in.
     if (start >= viewStart || start + span > viewStart) {
-        if (AddPlace(o, place(start), FrameTimeAt(o, start))) o->ple_Flags3 |= kThumbnailFirstAtStart;
+        if (StripAddPlace(o, place(start), StripFrameTimeAt(o, start))) o->ple_Flags3 |= kThumbnailFirstAtStart;
     } else {
         const double before = w - step;
-        if (before >= start && before + span > viewStart) AddPlace(o, place(before), FrameTimeAt(o, before));
+        if (before >= start && before + span > viewStart) StripAddPlace(o, place(before), StripFrameTimeAt(o, before));
     }
     // The grid places, none closer than one thumbnail to the start.
     if (end - start >= 2 * span) {
         for (double p = w; p < last && t.pt_Count < kPleThumbnailSlots; p += step) {
             if (p < first || p < start + span) continue;
-            AddPlace(o, place(p), FrameTimeAt(o, p));
+            StripAddPlace(o, place(p), StripFrameTimeAt(o, p));
         }
     }
     // The last, ending at the object's end; grid places under it go, the
     // one at the start stays (an object narrower than two thumbnails).
     if (end <= viewEnd) {
-        const int32_t at = PixelOf(area, end) - left - width;
+        const int32_t at = StripPixelOf(area, end) - left - width;
         const bool firstAtStart = (o->ple_Flags3 & kThumbnailFirstAtStart) != 0;
         if (!firstAtStart || at > t.pt_Pixel[0]) {
             const int32_t kept = firstAtStart ? 1 : 0;
@@ -301,30 +305,34 @@ void ComputeObjectThumbnailPositions(ProjektInfo* pi, SampleInfo* track, const V
             };
             while (t.pt_Count > kept && t.pt_Pixel[t.pt_Count - 1] + width > at) drop();
             if (t.pt_Count == kPleThumbnailSlots) drop();
-            if (AddPlace(o, at, FrameTimeAt(o, end - span))) o->ple_Flags3 |= kThumbnailLastAtEnd;
+            if (StripAddPlace(o, at, StripFrameTimeAt(o, end - span))) o->ple_Flags3 |= kThumbnailLastAtEnd;
         }
     }
 }
+
+}  // namespace
 
 void ComputeThumbnailPositions(HDC, ProjektInfo* pi, SampleInfo* track, const ViewRect* trackArea, int flags) {
     if (track == nullptr || trackArea == nullptr || trackArea->Height <= 0) return;
     ViewRect area;
     TrackAreaOfView(&area, trackArea);
     const bool slots = IsStoryboardTrack(track, pi);
+    double step = -1.0;  // asked once, at the first video object
     for (PlayListEntry* o = FirstObjectVisibleInView(&area, track, pi); o != nullptr; o = ListNextAs(o)) {
         if (!slots && o->ple_StartZeit >= area.EndSample) break;
-        if (!IsVideoObject(o)) continue;
+        if (!StripIsVideo(o)) continue;
         // Slots show their pictures their own way: no timeline places there.
         if (slots) {
             ResetThumbnailPositions(o);
             continue;
         }
-        ComputeObjectThumbnailPositions(pi, track, area, o, flags);
+        if (step < 0.0) step = StripRulerStep(pi, area, flags);
+        PlaceThumbnails(pi, track, area, o, flags, step);
     }
 }
 
 int DrawVideoThumbnails(HDC dc, ProjektInfo*, const ViewRect& media, PlayListEntry* o, int) {
-    if (dc == nullptr || !IsVideoObject(o) || media.Width <= 0 || media.Height <= 0) return 0;
+    if (dc == nullptr || !StripIsVideo(o) || media.Width <= 0 || media.Height <= 0) return 0;
     ProjektInfo* source = o->ple_Projekt;
     if (GetProjektReader(source) == nullptr) return 0;
     const PleThumbnails& t = o->ple_Thumbnails;
@@ -344,15 +352,15 @@ int DrawVideoThumbnails(HDC dc, ProjektInfo*, const ViewRect& media, PlayListEnt
         BitmapInfoHeader* picture = nullptr;
         // A look first: a held or already requested frame costs no callback.
         HRESULT hr = RequestFrameThreaded(&picture, source, t.pt_Frame[i], 0, nullptr, 0, kPictureThumbnail, o);
-        const FrameKey key{source, t.pt_Frame[i]};
-        if (picture == nullptr && hr != FRAME_JOB_PENDING && queue && !WaitForFrame(key, o->ple_ID)) {
+        const StripFrameKey key{source, t.pt_Frame[i]};
+        if (picture == nullptr && hr != FRAME_JOB_PENDING && queue && !StripWaitForFrame(key, o->ple_ID)) {
             auto* arrival = new ThumbnailArrival(o->ple_ID, key);
             hr = RequestFrameThreaded(&picture, source, t.pt_Frame[i], 0, arrival, kRequestQueue, kPictureThumbnail,
                                       o);
             arrival->Release();
             if (picture == nullptr && SUCCEEDED(hr)) ++g_thumbnailCounts.queued;
         } else if (hr == FRAME_JOB_PENDING) {
-            WaitForFrame(key, o->ple_ID);  // a job of ours still queued
+            StripWaitForFrame(key, o->ple_ID);  // a job of ours still queued
         }
         if (picture == nullptr) continue;  // the place stays as the caller drew it
         const auto* bits = reinterpret_cast<const uint8_t*>(picture) + picture->biSize;

@@ -60,9 +60,6 @@ void SetThumbnailPhaseKeptWhileDragging(bool on);
 // The places of every video object the track area (the track's record of a
 // view, or its track area) shows.
 void ComputeThumbnailPositions(HDC dc, ProjektInfo* pi, SampleInfo* track, const ViewRect* trackArea, int flags);
-// The same for one object in that track area.
-void ComputeObjectThumbnailPositions(ProjektInfo* pi, SampleInfo* track, const ViewRect& trackArea,
-                                     PlayListEntry* object, int flags);
 
 // The video content of an object: its thumbnails at their places, each
 // `ThumbnailWidth` wide and as high as the media rectangle, from its top
