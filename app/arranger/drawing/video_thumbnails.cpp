@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/arranger/draw_mode_table.h"
+#include "app/arranger/drawing/time_grid.h"
 #include "app/arranger/drawing/view_drawing.h"
 #include "app/arranger/views/arrangement_views.h"
 #include "core/memory/node_list.h"
@@ -371,3 +372,18 @@ int DrawVideoThumbnails(HDC dc, ProjektInfo*, const ViewRect& media, PlayListEnt
     }
     return painted;
 }
+
+namespace {
+class ThumbnailGridSpanAnswers final : public IGridThumbnailServices {
+public:
+    int32_t WidestThumbnailSpan(ProjektInfo* pi, const ViewRect& rect) override {
+        const double span = MaxThumbnailSampleSpan(pi, rect, 0);
+        if (!(span >= 1.0)) return 0;
+        if (span >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+        return static_cast<int32_t>(std::ceil(span));
+    }
+};
+ThumbnailGridSpanAnswers g_thumbnailGridSpans;
+}  // namespace
+
+IGridThumbnailServices& ThumbnailGridSpans() { return g_thumbnailGridSpans; }

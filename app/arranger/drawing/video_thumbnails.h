@@ -52,6 +52,10 @@ int32_t MaxThumbnailWidth(ProjektInfo* pi, int32_t view, int flags);
 // Its span in samples of the rectangle (its ViewIndex names the view); the
 // smallest positive double when the view shows no video object.
 double MaxThumbnailSampleSpan(ProjektInfo* pi, const ViewRect& rect, int flags);
+// The grid's question in a draw mode spaced for thumbnails, answered with
+// MaxThumbnailSampleSpan rounded up (0 when the view shows no video object).
+class IGridThumbnailServices;
+IGridThumbnailServices& ThumbnailGridSpans();
 
 // Whether the phase of a selected object is kept while it is dragged (on
 // unless switched off).

@@ -15,6 +15,7 @@
 #include "app/arranger/draw_mode_table.h"
 #include "app/arranger/drawing/drawing_surfaces.h"
 #include "app/arranger/drawing/video_thumbnails.h"
+#include "app/arranger/drawing/time_grid.h"
 #include "app/arranger/drawing/view_drawing.h"
 #include "app/arranger/views/arrangement_views.h"
 #include "app/arranger/views/tests/view_layout_test_support.h"
@@ -203,11 +204,14 @@ TEST_F(VideoThumbnails, ThumbnailSpacedRulerStepsAtLeastOneThumbnail) {
     }
     EXPECT_EQ(MaxThumbnailWidth(movie_, 0, 0), 87);
     EXPECT_DOUBLE_EQ(MaxThumbnailSampleSpan(movie_, area, 0), 87000.0);
+    // The grid asks the same span through the answer the program installs.
+    EXPECT_EQ(ThumbnailGridSpans().WidestThumbnailSpan(movie_, area), 87000);
     // A view without video objects has no widest thumbnail.
     o->ple_StartZeit = 2000000;
     o->ple_EndZeit = o->ple_TempEndZeit = 2100000;
     EXPECT_EQ(MaxThumbnailWidth(movie_, 0, 0), kNoThumbnailWidth);
     EXPECT_GT(MaxThumbnailSampleSpan(movie_, area, 0), 0.0);
+    EXPECT_EQ(ThumbnailGridSpans().WidestThumbnailSpan(movie_, area), 0);
 }
 
 TEST_F(VideoThumbnails, ObjectsThatGetNoStrip) {
