@@ -1,0 +1,150 @@
+// The master level meter in the arranger's window follows a playback of the
+// program: a movie with a WAV object plays on the null sound device, the
+// frame's heartbeat hands the master peaks heard by now to the meter, whose
+// shown level rises while the tone plays and falls to nothing once the
+// playback has been stopped.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/frame/main_frame_timers.h"
+#include "app/startup.h"
+#include "app/views/master_meter/master_peak_meter.h"
+#include "engine/audio/mixing/peak_meter.h"
+#include "engine/audio/objects/audio_object.h"
+#include "engine/audio/play/play_unit.h"
+#include "engine/audio/play/tests/play_test_support.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_base.h"
+#include "model/arrangement/sample_info.h"
+#include "model/import/load_file_as_object.h"
+#include "platform/afx/app.h"
+#include "platform/audio/pcm_sink.h"
+#include "platform/base/byte_order.h"
+#include "platform/base/clock.h"
+#include "platform/desktop/controls.h"
+
+namespace master_meter_playback_test {
+
+namespace fs = std::filesystem;
+
+// Three seconds of a 16-bit stereo square wave at 44100 Hz, `level` high.
+void WriteSquareWave(const std::string& path, int16_t level) {
+    constexpr uint32_t kFrames = 3 * 44100;
+    std::string data(kFrames * 4, '\0');
+    for (uint32_t i = 0; i < kFrames; ++i) {
+        const int16_t v = (i / 50) % 2 == 0 ? level : static_cast<int16_t>(-level);
+        for (int c = 0; c < 2; ++c) plat::StoreLe16(reinterpret_cast<uint8_t*>(&data[i * 4 + c * 2]), uint16_t(v));
+    }
+    play_test::WriteWav(path, 44100, 2, data);
+}
+
+void PumpMeterMessages() {
+    MSG msg{};
+    for (int n = 0; n < 1000 && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++n) ::DispatchMessage(&msg);
+}
+
+struct DeleteAudioObject {
+    void operator()(CAudioObject* o) const { delete o; }
+};
+
+TEST(MasterMeterPlayback, TheArrangersMeterRisesWhileAWaveObjectPlaysAndFallsWhenItStops) {
+    // The meter dialog's layout comes from the program's shipped data.
+    ::setenv("VIDCRAFT_DATA_DIR", VIDCRAFT_SHIPPED_DATA_FOLDER, 1);
+    std::ostringstream err;
+    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+    plat::desktop::RegisterStandardControls();
+    SetPlaySinkFactory([] { return plat::audio::MakeNullSink(); });
+    plat::clock::UseVirtual(true);
+    plat::clock::Advance(1000);
+    const std::string root =
+        std::string(std::getenv("XDG_CONFIG_HOME")) + "/../mastermeterplay" + std::to_string(getpid());
+    fs::create_directories(root);
+    const std::string wave = root + "/tone.wav";
+    WriteSquareWave(wave, 8000);
+
+    std::unique_ptr<CWinApp> ownApp;
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr) app = (ownApp = std::make_unique<CWinApp>()).get();
+    CWnd main, arranger;
+    ASSERT_TRUE(main.CreateEx(0, nullptr, "main", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr));
+    ASSERT_TRUE(arranger.CreateEx(0, nullptr, "arranger", WS_POPUP | WS_VISIBLE, 0, 0, 640, 240, nullptr, nullptr));
+    app->m_pMainWnd = &main;
+    HWND host = nullptr;
+    UINT id = 0;
+    ASSERT_EQ(CreateSecondMasterPeakmeter(RECT{10, 10, 340, 78}, &arranger, &host, &id), S_OK);
+    PumpMeterMessages();
+
+    ProjektParams p;
+    p.Init();
+    p.pp_FileName = "Meter.ZUZ";
+    p.pp_DirName = root.c_str();
+    p.pp_TrackCount = 2;
+    ProjektInfo* movie = CreateProjekt(&p, 0);
+    ASSERT_NE(movie, nullptr);
+    ASSERT_NE(LoadFileAsObject(wave.c_str(), wave.c_str(), 0, 0, movie, 2, 1, 0, 0, -1), nullptr);
+    std::unique_ptr<CAudioObject, DeleteAudioObject> master(CAudioObject_Instantiate(kAudioObjectMaster, movie));
+    ASSERT_NE(master, nullptr);
+
+    // One 20 ms heartbeat of the frame, with the sound device and the meter's timer run.
+    auto heartbeat = [&] {
+        plat::clock::Advance(20);
+        PumpWaveOutDone(5);
+        RunMainFrameTimer(kHeartbeatTimerId, main.m_hWnd, MainFrameTimerServices());
+        PumpMeterMessages();
+    };
+    MasterMeterState shown;
+    int32_t highest = 0;
+    ASSERT_TRUE(master->Play());
+    ASSERT_TRUE(IsPlaying(movie, 0));
+    // The buffers primed before the start are not metered: the level shows
+    // from the first buffer mixed while playing on, about 1.4 s in.
+    for (int i = 0; i < 120; ++i) {
+        heartbeat();
+        ASSERT_TRUE(GetMasterMeterState(2, &shown));
+        highest = std::max({highest, shown.left, shown.right});
+    }
+    // 8000 of 32768 is about -12 dB: a little over half the meter's scale.
+    EXPECT_GT(highest, PeakToMeterValue(4000));
+    EXPECT_LE(highest, PeakToMeterValue(8001));
+    EXPECT_TRUE(shown.running);
+
+    ASSERT_TRUE(master->Play());  // the second command stops
+    EXPECT_FALSE(IsPlaying(nullptr, 0));
+    for (int i = 0; i < 5; ++i) heartbeat();
+    ASSERT_TRUE(GetMasterMeterState(2, &shown));
+    EXPECT_EQ(shown.left, 0);
+    EXPECT_EQ(shown.right, 0);
+    EXPECT_FALSE(shown.running);
+    EXPECT_EQ(PeakPositionCount(), 0);  // nothing left queued for the next playback
+
+    AbortPlaybackNow();
+    CloseAllWaveOut();
+    DestroyMasterPeakmeters();
+    PumpMeterMessages();
+    app->m_pMainWnd = nullptr;
+    arranger.DestroyWindow();
+    main.DestroyWindow();
+    SampleBase* base = GetSampleBase();
+    while (auto* pi = ListFirstAs<ProjektInfo>(&base->sb_PLProjektList)) DeleteProjekt(pi);
+    while (auto* pi = ListFirstAs<ProjektInfo>(&base->sb_ProjektList)) DeleteProjekt(pi);
+    SetPlaySinkFactory({});
+    plat::clock::UseVirtual(false);
+    vidcraft::ShutDownProgram();
+    ::unsetenv("VIDCRAFT_DATA_DIR");
+    std::error_code ec;
+    fs::remove_all(root, ec);
+}
+
+}  // namespace master_meter_playback_test
