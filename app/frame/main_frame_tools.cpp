@@ -1,5 +1,7 @@
 #include "app/frame/main_frame_tools.h"
 
+#include <memory>
+
 #include "app/frame/current_project.h"
 #include "app/frame/frame_services.h"
 #include "app/preview/transport_services.h"
@@ -9,6 +11,7 @@
 #include "core/memory/node_list.h"
 #include "core/usage/feature_use.h"
 #include "engine/audio/play/play_unit.h"
+#include "engine/video/import/scanner.h"
 #include "layout/services/layout_service_functions.h"
 #include "layout/windows/layout_wnd.h"
 #include "layout/workspaces/ui/layout_delete_dialog.h"
@@ -173,13 +176,32 @@ void IMainFrameToolServices::SetThreadedHandlingFlags(int flags) {
         TraceLine("Main frame: the background loading switch has no settings file to go to\n");
 }
 
-void IMainFrameToolServices::SelectScanSource(HWND) {
-    ShowPlainMessageBox("Unable to load Twain Driver.", "", MB_OK);
+namespace {
+// The frame's scanner, made by the first scan command and kept until the program ends.
+std::unique_ptr<CTwain> g_frameScanner;
+constexpr UINT kStringScannerNotConnected = 5109;
+}  // namespace
+
+void IMainFrameToolServices::SelectScanSource(HWND frame) {
+    if (!g_frameScanner) g_frameScanner = std::make_unique<CTwain>();
+    if (!BindScannerOrSay(*g_frameScanner, frame)) return;
+    // There is no source chooser window yet: the system's first source is taken.
+    if (!g_frameScanner->LookUpDefaultSource()) TraceLine("Main frame: the scanner library knows no source\n");
 }
 
-void IMainFrameToolServices::Scan(HWND) {
-    TraceLine("Main frame: there is no scanner source to scan from\n");
+bool IMainFrameToolServices::ScannerKnowsSource() { return g_frameScanner && g_frameScanner->KnowsSource(); }
+
+void IMainFrameToolServices::Scan(HWND frame) {
+    if (!g_frameScanner) {
+        g_frameScanner = std::make_unique<CTwain>();
+        if (g_frameScanner->Bind(frame)) g_frameScanner->LookUpDefaultSource();
+    }
+    int answer = g_frameScanner->Acquire(-1);
+    if (answer == kAcquireRetry) answer = g_frameScanner->Acquire(1);
+    if (answer != kAcquirePictures) ShowMessageID(kStringScannerNotConnected, MB_OK);
 }
+
+void ReleaseFrameScanner() { g_frameScanner.reset(); }
 
 void IMainFrameToolServices::ShowExplorerDatabase() {
     TraceLine("Main frame: the explorer's media database is not available in this build\n");
