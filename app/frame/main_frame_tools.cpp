@@ -11,7 +11,12 @@
 #include "core/memory/node_list.h"
 #include "core/usage/feature_use.h"
 #include "engine/audio/play/play_unit.h"
+#include "engine/video/bitmaps/picture_files.h"
+#include "engine/video/import/scan_pictures.h"
+#include "engine/video/import/scan_settings_dialog.h"
 #include "engine/video/import/scanner.h"
+#include "core/messages/app_services.h"
+#include "model/arrangement/project_lookup_services.h"
 #include "layout/services/layout_service_functions.h"
 #include "layout/windows/layout_wnd.h"
 #include "layout/workspaces/ui/layout_delete_dialog.h"
@@ -180,6 +185,10 @@ namespace {
 // The frame's scanner, made by the first scan command and kept until the program ends.
 std::unique_ptr<CTwain> g_frameScanner;
 constexpr UINT kStringScannerNotConnected = 5109;
+constexpr int kScanFolderKind = 8;
+constexpr int32_t kScanAlternateInsertFlag = 0x10000000;
+// The pictures of this scan are saved without asking again.
+bool g_scanAutoName = false;
 }  // namespace
 
 void IMainFrameToolServices::SelectScanSource(HWND frame) {
@@ -196,12 +205,47 @@ void IMainFrameToolServices::Scan(HWND frame) {
         g_frameScanner = std::make_unique<CTwain>();
         if (g_frameScanner->Bind(frame)) g_frameScanner->LookUpDefaultSource();
     }
+    g_scanAutoName = false;
     int answer = g_frameScanner->Acquire(-1);
     if (answer == kAcquireRetry) answer = g_frameScanner->Acquire(1);
     if (answer != kAcquirePictures) ShowMessageID(kStringScannerNotConnected, MB_OK);
 }
 
 void ReleaseFrameScanner() { g_frameScanner.reset(); }
+
+bool HandleFrameScannedPicture(HWND frame, WPARAM picture) {
+    const auto* packed = reinterpret_cast<const uint8_t*>(picture);
+    const size_t bytes = g_frameScanner ? g_frameScanner->PictureBytes(packed) : 0;
+    if (bytes == 0) {
+        TraceLine("Main frame: a scanned picture that is not the scanner's is dropped\n");
+        return false;
+    }
+    ProjektInfo* pi = GetCurrentPI();
+    IAppServices& ini = AppServices();
+    ScanSaveSettings settings;
+    settings.folder = ProjectLookupServices().GetFolderByType(kScanFolderKind, pi);
+    settings.name = ini.GetIniText("Twain Settings", "FileName", "Scan");
+    settings.format = ini.GetIniInt("Twain Settings", "FileFormat", kScanFormatBmp);
+    settings.autoName = g_scanAutoName;
+    if (!g_scanAutoName) {
+        CTwainSettingsDlg dialog(CWnd::FromHandle(frame), settings.folder, settings.name, settings.format, false,
+                                 vidcraft::video::ScannerJpegQuality());
+        if (dialog.DoModal() != IDOK) return false;
+        settings.folder = dialog.Folder();
+        settings.name = dialog.Name();
+        settings.format = dialog.Format();
+        settings.autoName = g_scanAutoName = dialog.AutoName();
+    }
+    std::string path;
+    if (StoreScannedPicture(packed, bytes, settings, path) != ScanStoreResult::kSaved) return false;
+    ProgramSettingsAccess programSettings;
+    const bool alternate = ((*programSettings).Flags & kScanAlternateInsertFlag) != 0;
+    if (InsertScannedPicture(pi, path, alternate) == nullptr) {
+        TraceLine("Main frame: the scanned picture %s was saved but not inserted\n", path.c_str());
+        return false;
+    }
+    return true;
+}
 
 void IMainFrameToolServices::ShowExplorerDatabase() {
     TraceLine("Main frame: the explorer's media database is not available in this build\n");

@@ -125,6 +125,11 @@ IMainFrameToolServices& MainFrameToolServices();
 void SetMainFrameToolServices(IMainFrameToolServices* services);
 // Ends the frame's scanner (the next scan command makes it again).
 void ReleaseFrameScanner();
+// A picture the frame's scanner posted (wParam of its message): saved under
+// the scan settings (asked in the settings dialog unless this scan's pictures
+// are numbered automatically) and inserted into the current project. False
+// when nothing was inserted.
+bool HandleFrameScannedPicture(HWND frame, WPARAM picture);
 
 // The mode of command m becomes the arranger's (context help only starts
 // the help and keeps the mode); the command of the mode before is returned.

@@ -17,6 +17,7 @@
 
 #include "app/preview/transport_services.h"
 #include "core/messages/tests/message_box_test_support.h"
+#include "engine/video/import/scan_settings_dialog.h"
 #include "engine/video/import/scanner.h"
 #include "platform/devices/sane_twain.h"
 #include "model/arrangement/project_info.h"
@@ -438,9 +439,9 @@ TEST_F(MainFrameToolsTest, TheTestScannersSourceIsChosenAndAScanPostsItsPictures
     ::dlopen("/usr/lib/x86_64-linux-gnu/sane/libsane-test.so.1", RTLD_NOW | RTLD_NODELETE);
     message_box_test::RecordingMessageBoxUi boxes;
     SetMessageBoxUi(&boxes);
-    int arrived = 0;
+    std::vector<WPARAM> arrived;
     HWND frame = plat::ui::CreateMessageWindow([&](HWND, UINT message, WPARAM w, LPARAM) -> LRESULT {
-        if (message == kMsgScannedPicture && w != 0) ++arrived;
+        if (message == kMsgScannedPicture && w != 0) arrived.push_back(w);
         return 0;
     });
     ASSERT_NE(frame, nullptr);
@@ -451,8 +452,21 @@ TEST_F(MainFrameToolsTest, TheTestScannersSourceIsChosenAndAScanPostsItsPictures
     plain.Scan(frame);
     MSG msg{};
     while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessage(&msg);
-    EXPECT_GT(arrived, 0);
+    ASSERT_FALSE(arrived.empty());
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text;
+    // An arrived picture asks for the scan settings first; cancelled, nothing is saved.
+    int asked = 0;
+    CTwainSettingsDlg::OnShown() = [&](CTwainSettingsDlg& d) {
+        ++asked;
+        ::PostMessage(d.m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    };
+    EXPECT_FALSE(HandleFrameScannedPicture(frame, arrived.front()));
+    EXPECT_EQ(asked, 1);
+    // A picture that is not the scanner's is dropped without asking.
+    const uint8_t stranger[64] = {};
+    EXPECT_FALSE(HandleFrameScannedPicture(frame, reinterpret_cast<WPARAM>(stranger)));
+    EXPECT_EQ(asked, 1);
+    CTwainSettingsDlg::OnShown() = nullptr;
     ReleaseFrameScanner();
     ::DestroyWindow(frame);
     SetMessageBoxUi(nullptr);
