@@ -1,8 +1,9 @@
 // The master level meter in the arranger's window follows a playback of the
-// program: a movie with a WAV object plays on the null sound device, the
-// frame's heartbeat hands the master peaks heard by now to the meter, whose
-// shown level rises while the tone plays and falls to nothing once the
-// playback has been stopped.
+// program: the program starts as a user starts it (its arranger window makes
+// the meter from its layout), a WAV object plays on the null sound device,
+// the frame's own heartbeat timer hands the master peaks heard by now to the
+// meter, whose shown level rises while the tone plays and falls to nothing
+// once the playback has been stopped. The program's exit frees the meter.
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,10 @@
 #include <sstream>
 #include <string>
 
-#include "app/frame/main_frame_timers.h"
-#include "app/startup.h"
+#include "app/frame/current_project.h"
+#include "app/frame/main_frame_access.h"
+#include "app/program_start_steps.h"
+#include "app/shell/wem4_app.h"
 #include "app/views/master_meter/master_peak_meter.h"
 #include "engine/audio/mixing/peak_meter.h"
 #include "engine/audio/objects/audio_object.h"
@@ -62,9 +65,6 @@ struct DeleteAudioObject {
 TEST(MasterMeterPlayback, TheArrangersMeterRisesWhileAWaveObjectPlaysAndFallsWhenItStops) {
     // The meter dialog's layout comes from the program's shipped data.
     ::setenv("VIDCRAFT_DATA_DIR", VIDCRAFT_SHIPPED_DATA_FOLDER, 1);
-    std::ostringstream err;
-    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
-    plat::desktop::RegisterStandardControls();
     SetPlaySinkFactory([] { return plat::audio::MakeNullSink(); });
     plat::clock::UseVirtual(true);
     plat::clock::Advance(1000);
@@ -74,74 +74,62 @@ TEST(MasterMeterPlayback, TheArrangersMeterRisesWhileAWaveObjectPlaysAndFallsWhe
     const std::string wave = root + "/tone.wav";
     WriteSquareWave(wave, 8000);
 
-    std::unique_ptr<CWinApp> ownApp;
-    CWinApp* app = AfxGetApp();
-    if (app == nullptr) app = (ownApp = std::make_unique<CWinApp>()).get();
-    CWnd main, arranger;
-    ASSERT_TRUE(main.CreateEx(0, nullptr, "main", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr));
-    ASSERT_TRUE(arranger.CreateEx(0, nullptr, "arranger", WS_POPUP | WS_VISIBLE, 0, 0, 640, 240, nullptr, nullptr));
-    app->m_pMainWnd = &main;
-    HWND host = nullptr;
-    UINT id = 0;
-    ASSERT_EQ(CreateSecondMasterPeakmeter(RECT{10, 10, 340, 78}, &arranger, &host, &id), S_OK);
-    PumpMeterMessages();
-
-    ProjektParams p;
-    p.Init();
-    p.pp_FileName = "Meter.ZUZ";
-    p.pp_DirName = root.c_str();
-    p.pp_TrackCount = 2;
-    ProjektInfo* movie = CreateProjekt(&p, 0);
-    ASSERT_NE(movie, nullptr);
-    ASSERT_NE(LoadFileAsObject(wave.c_str(), wave.c_str(), 0, 0, movie, 2, 1, 0, 0, -1), nullptr);
-    std::unique_ptr<CAudioObject, DeleteAudioObject> master(CAudioObject_Instantiate(kAudioObjectMaster, movie));
-    ASSERT_NE(master, nullptr);
-
-    // One 20 ms heartbeat of the frame, with the sound device and the meter's timer run.
-    auto heartbeat = [&] {
-        plat::clock::Advance(20);
-        PumpWaveOutDone(5);
-        RunMainFrameTimer(kHeartbeatTimerId, main.m_hWnd, MainFrameTimerServices());
-        PumpMeterMessages();
-    };
-    MasterMeterState shown;
-    int32_t highest = 0;
-    ASSERT_TRUE(master->Play());
-    ASSERT_TRUE(IsPlaying(movie, 0));
-    // The buffers primed before the start are not metered: the level shows
-    // from the first buffer mixed while playing on, about 1.4 s in.
-    for (int i = 0; i < 120; ++i) {
-        heartbeat();
+    std::ostringstream out, err;
+    vidcraft::ProgramStartSteps steps(out, err);
+    {
+        CWem4App app(steps, {}, true);
+        ASSERT_TRUE(app.InitInstance()) << err.str();
+        ASSERT_NE(GetMainFrameHwnd(), nullptr);
+        // The arranger window's layout made the second instance; nothing is shown yet.
+        MasterMeterState shown;
         ASSERT_TRUE(GetMasterMeterState(2, &shown));
-        highest = std::max({highest, shown.left, shown.right});
+        EXPECT_NE(shown.host, nullptr);
+        EXPECT_EQ(shown.left, 0);
+        EXPECT_FALSE(shown.running);
+
+        ProjektInfo* movie = GetCurrentPI();
+        ASSERT_NE(movie, nullptr);
+        ASSERT_NE(LoadFileAsObject(wave.c_str(), wave.c_str(), 0, 0, movie, 2, 1, 0, 0, -1), nullptr);
+        std::unique_ptr<CAudioObject, DeleteAudioObject> master(CAudioObject_Instantiate(kAudioObjectMaster, movie));
+        ASSERT_NE(master, nullptr);
+
+        // 20 ms of the program: the sound device's finished buffers, then the
+        // frame's heartbeat and the meter's timer as the queue delivers them.
+        auto run20ms = [] {
+            plat::clock::Advance(20);
+            PumpWaveOutDone(5);
+            PumpMeterMessages();
+        };
+        int32_t highest = 0;
+        ASSERT_TRUE(master->Play());
+        ASSERT_TRUE(IsPlaying(movie, 0));
+        for (int i = 0; i < 120; ++i) {
+            run20ms();
+            ASSERT_TRUE(GetMasterMeterState(2, &shown));
+            highest = std::max({highest, shown.left, shown.right});
+        }
+        // 8000 of 32768 is about -12 dB: a little over half the meter's scale.
+        EXPECT_GT(highest, PeakToMeterValue(4000));
+        EXPECT_LE(highest, PeakToMeterValue(8001));
+        EXPECT_TRUE(shown.running);
+
+        ASSERT_TRUE(master->Play());  // the second command stops
+        EXPECT_FALSE(IsPlaying(nullptr, 0));
+        for (int i = 0; i < 5; ++i) run20ms();
+        ASSERT_TRUE(GetMasterMeterState(2, &shown));
+        EXPECT_EQ(shown.left, 0);
+        EXPECT_EQ(shown.right, 0);
+        EXPECT_FALSE(shown.running);
+        EXPECT_EQ(PeakPositionCount(), 0);  // nothing left queued for the next playback
+
+        master.reset();
+        app.ExitInstance();
     }
-    // 8000 of 32768 is about -12 dB: a little over half the meter's scale.
-    EXPECT_GT(highest, PeakToMeterValue(4000));
-    EXPECT_LE(highest, PeakToMeterValue(8001));
-    EXPECT_TRUE(shown.running);
-
-    ASSERT_TRUE(master->Play());  // the second command stops
-    EXPECT_FALSE(IsPlaying(nullptr, 0));
-    for (int i = 0; i < 5; ++i) heartbeat();
-    ASSERT_TRUE(GetMasterMeterState(2, &shown));
-    EXPECT_EQ(shown.left, 0);
-    EXPECT_EQ(shown.right, 0);
-    EXPECT_FALSE(shown.running);
-    EXPECT_EQ(PeakPositionCount(), 0);  // nothing left queued for the next playback
-
-    AbortPlaybackNow();
-    CloseAllWaveOut();
-    DestroyMasterPeakmeters();
-    PumpMeterMessages();
-    app->m_pMainWnd = nullptr;
-    arranger.DestroyWindow();
-    main.DestroyWindow();
-    SampleBase* base = GetSampleBase();
-    while (auto* pi = ListFirstAs<ProjektInfo>(&base->sb_PLProjektList)) DeleteProjekt(pi);
-    while (auto* pi = ListFirstAs<ProjektInfo>(&base->sb_ProjektList)) DeleteProjekt(pi);
+    // The exit took the meters with the frame: none is left for a level to reach.
+    EXPECT_EQ(CountMasterPeakmeters(), 0);
+    EXPECT_EQ(SetMasterPeakLevels(1000, 1000), E_FAIL);
     SetPlaySinkFactory({});
     plat::clock::UseVirtual(false);
-    vidcraft::ShutDownProgram();
     ::unsetenv("VIDCRAFT_DATA_DIR");
     std::error_code ec;
     fs::remove_all(root, ec);
