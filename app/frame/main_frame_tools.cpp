@@ -238,8 +238,8 @@ bool HandleFrameScannedPicture(HWND frame, WPARAM picture) {
     }
     std::string path;
     if (StoreScannedPicture(packed, bytes, settings, path) != ScanStoreResult::kSaved) return false;
-    ProgramSettingsAccess programSettings;
-    const bool alternate = ((*programSettings).Flags & kScanAlternateInsertFlag) != 0;
+    // A copy: the insertion reads the settings itself, under their lock.
+    const bool alternate = (ProgramSettingsSnapshot().Flags & kScanAlternateInsertFlag) != 0;
     if (InsertScannedPicture(pi, path, alternate) == nullptr) {
         TraceLine("Main frame: the scanned picture %s was saved but not inserted\n", path.c_str());
         return false;
