@@ -101,13 +101,19 @@ TEST(MasterMeterPlayback, TheArrangersMeterRisesWhileAWaveObjectPlaysAndFallsWhe
             PumpMeterMessages();
         };
         int32_t highest = 0;
+        int firstShown = -1;  // the 20 ms step in which the meter first moved
         ASSERT_TRUE(master->Play());
         ASSERT_TRUE(IsPlaying(movie, 0));
         for (int i = 0; i < 120; ++i) {
             run20ms();
             ASSERT_TRUE(GetMasterMeterState(2, &shown));
             highest = std::max({highest, shown.left, shown.right});
+            if (firstShown < 0 && highest > 0) firstShown = i;
         }
+        // The buffers primed before the device started are heard first, and metered:
+        // the meter moves within the first 200 ms.
+        EXPECT_GE(firstShown, 0);
+        EXPECT_LT(firstShown, 10);
         // 8000 of 32768 is about -12 dB: a little over half the meter's scale.
         EXPECT_GT(highest, PeakToMeterValue(4000));
         EXPECT_LE(highest, PeakToMeterValue(8001));
