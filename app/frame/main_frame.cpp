@@ -719,11 +719,12 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             CWinApp* app = AfxGetApp();
             const bool main = app != nullptr && app->m_pMainWnd == this;
             result = CMDIFrameWnd::WindowProc(message, wParam, lParam);
+            // Every window below the frame is gone: the master meters their
+            // destruction released are freed now, as no loop may deliver the
+            // posted release after this (also when the application has named
+            // another window its main one meanwhile).
+            DestroyMasterPeakmeters();
             if (main) {
-                // Every window below the main window is gone: the master meters
-                // (which live as long as it does) are freed now, as no loop may
-                // deliver their posted release after this.
-                DestroyMasterPeakmeters();
                 app->m_pMainWnd = nullptr;
                 ::PostQuitMessage(0);
             }
