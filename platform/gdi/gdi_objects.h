@@ -2,6 +2,7 @@
 // the sources of this folder include it.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <variant>
@@ -241,8 +242,56 @@ uint8_t MaskBit(Bitmap& mask, int x, int y);
 // Straight (not premultiplied) alpha of `s` over `d`, alpha included.
 uint32_t BlendStraight(uint32_t s, uint32_t d);
 
+// A short list of rectangles kept in place: a drawing call's visible parts
+// are one rectangle without a clip and a few with most clips, so a call makes
+// no allocation unless a clip has more parts than the list holds in place.
+class RectList {
+public:
+    static constexpr size_t kInPlace = 8;
+
+    RectList() = default;
+    RectList(const RectList& other) { *this = other; }
+    RectList& operator=(const RectList& other) {
+        if (this == &other) return *this;
+        spilled_ = other.spilled_;
+        size_ = other.size_;
+        if (spilled_) {
+            heap_ = other.heap_;
+        } else {
+            heap_.clear();
+            std::copy(other.inPlace_, other.inPlace_ + size_, inPlace_);
+        }
+        return *this;
+    }
+
+    void push_back(const RECT& r) {
+        if (!spilled_ && size_ < kInPlace) {
+            inPlace_[size_++] = r;
+            return;
+        }
+        if (!spilled_) {
+            heap_.assign(inPlace_, inPlace_ + size_);
+            spilled_ = true;
+        }
+        heap_.push_back(r);
+        ++size_;
+    }
+    const RECT* begin() const { return spilled_ ? heap_.data() : inPlace_; }
+    const RECT* end() const { return begin() + size_; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const RECT& front() const { return *begin(); }
+    const RECT& operator[](size_t i) const { return begin()[i]; }
+
+private:
+    RECT inPlace_[kInPlace]{};
+    std::vector<RECT> heap_;
+    size_t size_ = 0;
+    bool spilled_ = false;
+};
+
 // The rectangles of `area` a context may draw in: the surface bounds, cut by
 // the clip region.
-std::vector<RECT> VisibleRects(Dc* dc, Bitmap* surface, RECT area);
+RectList VisibleRects(Dc* dc, Bitmap* surface, RECT area);
 
 }  // namespace plat::gdi

@@ -204,8 +204,8 @@ bool IsStock(const void* handle) {
 
 Bitmap* Surface(Dc* dc) { return dc != nullptr ? Find<Bitmap>(dc->bitmap) : nullptr; }
 
-std::vector<RECT> VisibleRects(Dc* dc, Bitmap* surface, RECT area) {
-    std::vector<RECT> out;
+RectList VisibleRects(Dc* dc, Bitmap* surface, RECT area) {
+    RectList out;
     if (surface == nullptr) return out;
     area.left = std::max<LONG>(area.left, 0);
     area.top = std::max<LONG>(area.top, 0);

@@ -208,7 +208,7 @@ inline void Plot(Dc* dc, Bitmap* s, int x, int y, uint32_t value) {
 
 inline RECT Rect(int x, int y, int width, int height) { return RECT{x, y, x + width, y + height}; }
 
-inline bool InsideVisible(const std::vector<RECT>& rects, int x, int y) {
+inline bool InsideVisible(const RectList& rects, int x, int y) {
     for (const RECT& r : rects)
         if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
     return false;

@@ -80,7 +80,7 @@ struct Axis {
 
 // d = op(s, d) over the rectangles of 32-bit surfaces, the source offset by (ox, oy).
 template <class Op>
-void CombineRows(const std::vector<RECT>& rects, Bitmap* source, Bitmap* dest, int ox, int oy, Op op) {
+void CombineRows(const RectList& rects, Bitmap* source, Bitmap* dest, int ox, int oy, Op op) {
     for (const RECT& r : rects) {
         for (int row = r.top; row < r.bottom; ++row) {
             const auto* s = reinterpret_cast<const uint32_t*>(source->Row(row + oy)) + (r.left + ox);
@@ -172,7 +172,7 @@ uint32_t ToPixelValue(const float* px) {
 // destination row sums the filtered rows of its taps.
 void HalftoneStretch(Dc* destDc, Bitmap* dest, Bitmap* source, RECT area, const Axis& ax, const Axis& ay,
                      uint8_t code, const Paint& pattern) {
-    const std::vector<RECT> visible = VisibleRects(destDc, dest, area);
+    const RectList visible = VisibleRects(destDc, dest, area);
     if (visible.empty()) return;
     RECT box = visible.front();
     for (const RECT& r : visible)
@@ -455,7 +455,7 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
     if (source->bpp == 32 && p.dest->bpp == 32 && ((code >> 4) & 0x0F) == (code & 0x0F)) {
         // Operations of source and destination alone run along rows, the
         // mask method's SRCAND, SRCPAINT and SRCINVERT without a table lookup.
-        const std::vector<RECT> rects = VisibleRects(p.destDc, p.dest, area);
+        const RectList rects = VisibleRects(p.destDc, p.dest, area);
         switch (code) {
             case 0x88: CombineRows(rects, source, p.dest, ox, oy, [](uint32_t s, uint32_t d) { return s & d; }); break;
             case 0xEE: CombineRows(rects, source, p.dest, ox, oy, [](uint32_t s, uint32_t d) { return s | d; }); break;

@@ -39,7 +39,7 @@ int Period(const std::vector<int>& steps) {
 
 // The box around everything a context may draw in, or false for none.
 bool VisibleBox(Dc* dc, Bitmap* s, RECT& box) {
-    const std::vector<RECT> visible = VisibleRects(dc, s, RECT{0, 0, s->width, s->height});
+    const RectList visible = VisibleRects(dc, s, RECT{0, 0, s->width, s->height});
     if (visible.empty()) return false;
     box = visible.front();
     for (const RECT& r : visible)
@@ -100,7 +100,7 @@ void DrawThinLine(Dc* dc, Bitmap* s, const Pen* pen, POINT from, POINT to, int& 
     };
     const long long first = firstTrue(0, reached);
     const long long end = firstTrue(first, left);
-    const std::vector<RECT> visible = VisibleRects(dc, s, box);
+    const RectList visible = VisibleRects(dc, s, box);
     const uint32_t value = ColorValue(s, pen->color);
     const uint32_t gap = ColorValue(s, dc->bkColor);
     for (long long i = first; i < end; ++i) {
@@ -323,7 +323,7 @@ BOOL DrawRounded(HDC hdc, int left, int top, int right, int bottom, int cornerWi
                 pixels.emplace_back(std::atan2(y + 0.5 - cy, x + 0.5 - cx), POINT{x, y});
     std::sort(pixels.begin(), pixels.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
-    const std::vector<RECT> visible = VisibleRects(dc, s, RECT{0, 0, s->width, s->height});
+    const RectList visible = VisibleRects(dc, s, RECT{0, 0, s->width, s->height});
     const int period = Period(steps);
     for (size_t i = 0; i < pixels.size(); ++i) {
         const bool drawn = DrawnStep(steps, period, static_cast<long long>(i));
@@ -362,7 +362,7 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
     Bitmap* s = Surface(dc);
     const RECT r = *rect;
     if (s == nullptr || r.left >= r.right || r.top >= r.bottom) return TRUE;
-    const std::vector<RECT> visible = VisibleRects(dc, s, r);
+    const RectList visible = VisibleRects(dc, s, r);
     auto invert = [&](int x, int y) {
         if (((x + y) & 1) == 0 && InsideVisible(visible, x, y)) WriteValue(s, x, y, ~ReadValue(s, x, y));
     };

@@ -469,7 +469,7 @@ void DrawLine(Dc* dc, Bitmap* surface, FontFace& f, int x, int y, const Shaped& 
         area.right = std::min(area.right, limit->right);
         area.bottom = std::min(area.bottom, limit->bottom);
     }
-    const std::vector<RECT> visible = VisibleRects(dc, surface, area);
+    const RectList visible = VisibleRects(dc, surface, area);
     if (visible.empty()) return;
     auto inside = [&](int px, int py) {
         for (const RECT& r : visible)
