@@ -6,7 +6,8 @@
 // same run is a BitBlt of a 1,920 x 1,080 DIB: the floor of any picture
 // the window shows. "x1000" is a run's time per step over the same
 // benchmark's at 1,000 objects: finding the first visible object is the
-// only part that may grow (log N).
+// only part that may grow (log N). The full redraw is measured once more
+// with the objects' glass shading on.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,7 @@
 
 #include "app/arranger/draw_mode_table.h"
 #include "bench/arranger/growth_timing.h"
+#include "app/arranger/drawing/arranger_skin_values.h"
 #include "app/arranger/drawing/drawing_surfaces.h"
 #include "app/arranger/drawing/redraw_entry_points.h"
 #include "app/arranger/drawing/view_drawing.h"
@@ -142,6 +144,21 @@ void BM_FullRedraw(benchmark::State& state) {
     });
 }
 
+// The same with the objects' glass shading of the generated skin's keys on
+// (every row of each object's media part blended): what the shading costs.
+void BM_FullRedrawShaded(benchmark::State& state) {
+    ArrangerSkinValues shaded;
+    shaded.shading = ObjectShadingKeys{96, 48, 16, 0, -24, -64, 8, 8};
+    UseArrangerSkinValues(shaded);
+    WithTimeline(state, [&state](ProjektInfo* pi) {
+        Timed(state, "full shaded", [&] {
+            FreeViewBitmaps(pi, 0);
+            RedrawArrangement(pi, 0);
+        });
+    });
+    ForgetArrangerSkinValues();
+}
+
 void BM_FastRedrawFromKeptPictures(benchmark::State& state) {
     WithTimeline(state, [&state](ProjektInfo* pi) { Timed(state, "fast", [&] { RedrawAllViews(pi, 2); }); });
 }
@@ -186,6 +203,7 @@ void BM_BlitOfTheWholeDIB(benchmark::State& state) {
 
 BENCHMARK(BM_BlitOfTheWholeDIB)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullRedraw)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullRedrawShaded)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FastRedrawFromKeptPictures)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SelectionChangeThroughMarkPlayList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScrollByOneScreen)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);

@@ -223,6 +223,7 @@ const ProgramString kProgramStrings[] = {
     {1772, "Size"},
     {1773, "Modified"},
     {1775, "Bar"},
+    {1776, "Bars"},
     {1777, "A CD player is already open."},
     {1778, "Path not found"},
     {1783, "The DirectSound device cannot be opened as it is already in use."},

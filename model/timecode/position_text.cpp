@@ -434,6 +434,13 @@ std::string FormatTimecode(const ProjektInfo* project, int32_t position, uint32_
     return FormatTimecodeEx(project, position, flags, format);
 }
 
+std::string FormatTimecode(const ProjektInfo* project, double position) {
+    if (project == nullptr) return {};
+    const int shown = project->pi_TimeDisplayFormat;
+    const int format = IsTimecodeFormat(shown) && shown != TDF_HMS ? shown : TDF_SMPTE;
+    return FormatTimecodeEx(project, position, TIME_RELATIVE | TIME_FULL, format);
+}
+
 int64_t ParseTimecodeSamples(const ProjektInfo* project, std::string_view text, uint32_t flags, int format) {
     if (project == nullptr) return 0;
     return TimecodePosition(project, project->pi_Periods, text, flags, format);

@@ -70,6 +70,10 @@ size_t FormatTimecode(const ProjektInfo* project, int32_t position, char* text, 
 // The position of a time code text, rounded to a sample; format 0 is the
 // project's format. 0 with a null project.
 int64_t ParseTimecodeSamples(const ProjektInfo* project, std::string_view text, uint32_t flags, int format);
+// A position (or a length) as the rulers label it, a time code of all four
+// fields, hours, minutes, seconds and frames: the project's time code format when it shows one, else frames at
+// the project's frame rate. A null project writes nothing.
+std::string FormatTimecode(const ProjektInfo* project, double position);
 // The same read always from the frames field, the start offset taken off
 // unless relative, unrounded.
 double ParseTimecodeValue(const ProjektInfo* project, std::string_view text, bool relative, int format);

@@ -4,6 +4,7 @@
 #include "app/arranger/drawing/drawing_surfaces.h"
 #include "app/arranger/drawing/track_header.h"
 #include "app/arranger/drawing/redraw_entry_points.h"
+#include "app/arranger/drawing/ruler_drawing.h"
 #include "app/arranger/drawing/view_drawing.h"
 #include "app/arranger/drawing/view_scroll_bars.h"
 #include "app/frame/main_frame.h"
@@ -95,9 +96,11 @@ void InstallArrangerDrawing() {
     SetDrawingEntryPoints(&kEntryPoints);
     SetViewDCSource(&kArrangerWindowDCs);
     SetTrackHeaderSkinSource(MainFrameArrangerSkin);
+    InstallRulerDrawing();
 }
 
 void UninstallArrangerDrawing() {
+    UninstallRulerDrawing();
     SetTrackHeaderSkinSource(nullptr);
     SetViewDCSource(nullptr);
     SetDrawingEntryPoints(nullptr);

@@ -5,8 +5,11 @@
 #include <cmath>
 
 #include "app/arranger/drawing/arranger_colours.h"
+#include "app/arranger/drawing/arranger_skin_values.h"
+#include "app/arranger/drawing/drawing_shading.h"
 #include "app/arranger/drawing/drawing_surfaces.h"
 #include "app/arranger/drawing/drawing_utilities.h"
+#include "app/arranger/drawing/object_volume_display.h"
 #include "app/arranger/drawing/storyboard_slots.h"
 #include "app/arranger/drawing/view_drawing.h"
 #include "app/arranger/drawing/waveform.h"
@@ -184,7 +187,9 @@ void DrawAllObjectsForOneView(HDC viewDC, const ViewRect* viewRect, HDC trackDC,
 WaveformDrawing DrawObjectWaveform(HDC dc, const ProjektInfo* pi, const ViewRect& mediaRect, PlayListEntry* o,
                                    COLORREF colour) {
     if (o == nullptr || o->ple_SampleInfo == nullptr || colour == kNoWaveColour) return {};
-    return DrawWaveform(dc, pi, o->ple_SampleInfo, mediaRect, WaveformStyle{.wave = colour});
+    if ((GetArrangerDisplayOptions() & kArrangerNoWaveforms) != 0) return {};
+    return DrawWaveform(dc, pi, o->ple_SampleInfo, ObjectWaveformSpan(mediaRect, o, const_cast<ProjektInfo*>(pi)),
+                        ObjectWaveformStyle(colour));
 }
 
 int LoopPassCount(const ViewRect& media, const PlayListEntry* o, ProjektInfo* pi) {
@@ -252,6 +257,8 @@ int DrawObject(HDC dc, const ViewRect& objectRect, const ViewRect& trackArea, Pr
             }
         }
     }
+    if (hasMedia && !slot && (flags & kObjectDrawNoDecoration) == 0)
+        ShadeObjectRows(dc, RECT{media.Left, media.Top, media.Left + media.Width, media.Top + media.Height});
     if ((flags & kObjectDrawNoDecoration) == 0 && slot) {
         DrawStoryboardSlot(dc, local, o, pi, track);
     } else if ((flags & kObjectDrawNoDecoration) == 0) {
@@ -269,9 +276,10 @@ int DrawFadeLines(HDC dc, ProjektInfo* pi, SampleInfo* track, const ViewRect& r,
     const int32_t bottom = r.Height - kObjectLabelBarHeight - 1;
     if (bottom <= 0 || r.Width < 2) return 0;
     // The level: the object's top where its height follows its volume.
-    const int32_t level = (track->si_TrackFlags & kTrackObjectsFollowTheirVolume) != 0
-                              ? 0
-                              : VolumeToPixel(o, 0, bottom);
+    const bool logDisplay = UsesLogVolumeDisplay(o);
+    const int32_t level = (track->si_TrackFlags & kTrackObjectsFollowTheirVolume) != 0 ? 0
+                          : logDisplay ? VolumeToPixel(o, ObjectVolumeRows{0, bottom / 2, bottom}, true)
+                                       : VolumeToPixel(o, 0, bottom);
     // Sample positions in the object's own pixels, clipped to what the view shows.
     ViewRect area = trackArea;
     area.Left -= r.Left;
@@ -300,6 +308,7 @@ int DrawFadeLines(HDC dc, ProjektInfo* pi, SampleInfo* track, const ViewRect& r,
         DrawLineInclusive(dc, outStart, level, end, bottom);
         ++lines;
     }
+    lines += DrawJoinedPredecessorFadeOut(dc, pi, track, r, o, area, bottom);
     ::SelectObject(dc, old);
     ::DeleteObject(pen);
     return lines;
@@ -376,12 +385,18 @@ void ComputeObjectHandles(ObjectHandles* h, PlayListEntry* o, const ViewRect& ar
     const int32_t fadeInEnd = px(static_cast<int64_t>(o->ple_StartZeit) + GetFadeInLength(o));
     const int32_t fadeOutStart = px(static_cast<int64_t>(o->ple_TempEndZeit) - GetFadeOutLength(o));
     const int32_t x = (fadeInEnd + fadeOutStart) / 2;
-    h->r[kHandleVolume] = RECT{x - 6, top, x + 6, top + 11};
-    const int32_t curveBottom = std::min(top + 11, bottom - 12);
+    // With the decibel display the handles sit on the volume's row, else at the top.
+    int32_t handleTop = top;
+    if (UsesLogVolumeDisplay(o)) {
+        const int32_t row = VolumeToPixel(o, ObjectVolumeRange(r), true);
+        handleTop = std::clamp(row - 5, top, std::max(top, bottom - 12));
+    }
+    h->r[kHandleVolume] = RECT{x - 6, handleTop, x + 6, handleTop + 11};
+    const int32_t curveBottom = std::max(handleTop + 1, std::min(handleTop + 11, bottom - 12));
     int32_t inRight = std::min(fadeInEnd + 6, right);
-    h->r[kHandleFadeInCurve] = RECT{inRight - 12, top, inRight, curveBottom};
+    h->r[kHandleFadeInCurve] = RECT{inRight - 12, handleTop, inRight, curveBottom};
     int32_t outLeft = std::max(fadeOutStart - 6, left);
-    h->r[kHandleFadeOutCurve] = RECT{outLeft, top, outLeft + 12, curveBottom};
+    h->r[kHandleFadeOutCurve] = RECT{outLeft, handleTop, outLeft + 12, curveBottom};
     ResolveHandleOverlap(h);
     // The label-end button where the label band leaves room for it.
     const int32_t from = h->Has(kHandleFadeIn) ? h->r[kHandleFadeIn].right : left;
@@ -422,6 +437,7 @@ void DrawObjectFrame(HDC dc, ProjektInfo* pi, SampleInfo* track, const ViewRect&
     }
     ::SelectObject(dc, old);
     ::DeleteObject(pen);
+    DrawVolumeHandlesOfFrame(dc, handles, o, r);
     // The label: the object's name in the label band, after the fade-in handle.
     if (o->ple_Name[0] != '\0' && h > kObjectLabelBarHeight) {
         const int left = handles.Has(kHandleFadeIn) ? 20 : 5;

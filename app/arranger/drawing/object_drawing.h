@@ -97,6 +97,18 @@ inline constexpr uint32_t kTrackObjectsFollowTheirVolume = 0x2000;
 // The number of lines drawn; none on other tracks and the storyboard.
 int DrawFadeLines(HDC dc, ProjektInfo* pi, SampleInfo* track, const ViewRect& objectRect, PlayListEntry* object,
                   const ViewRect& trackArea);
+// The fade-out of the joined object before `object`, which that object's
+// picture hides where the two overlap, drawn again into this object's
+// picture (dc and `area` with the object's corner at the origin; `bottom`
+// the last row of its media part). The number of lines drawn (0 or 1).
+int DrawJoinedPredecessorFadeOut(HDC dc, ProjektInfo* pi, SampleInfo* track, const ViewRect& objectRect,
+                                 const PlayListEntry* object, const ViewRect& area, int32_t bottom);
+// The volume and fade-curve handle pictures of a timeline object whose
+// media has sound (audio or video), at the handles' places (dc with the
+// object's corner at the origin, `objectRect` in the track area's
+// coordinates); none in file-replace mode. The number drawn.
+int DrawVolumeHandlesOfFrame(HDC dc, const ObjectHandles& handles, const PlayListEntry* object,
+                             const ViewRect& objectRect);
 
 // The audio content of an object: its media's waveform in the media part
 // of the object (mediaRect gives the pixels, the media's own frames and its
@@ -104,3 +116,11 @@ int DrawFadeLines(HDC dc, ProjektInfo* pi, SampleInfo* track, const ViewRect& ob
 // media cannot be read.
 WaveformDrawing DrawObjectWaveform(HDC dc, const ProjektInfo* pi, const ViewRect& mediaRect, PlayListEntry* object,
                                    COLORREF colour);
+// The media frames the waveform of an object shows in mediaRect: its span
+// times the object's tempo factor (a positive one; the media plays that
+// much faster), held to the 32-bit range.
+ViewRect ObjectWaveformSpan(const ViewRect& mediaRect, const PlayListEntry* object, ProjektInfo* pi);
+// The wave in `colour` with the skin's shadow: at the skin's offset (none
+// at 0, 0 or while the display options switch shading off), in the skin's
+// shadow colour, or a darker shade of `colour` where that is white.
+WaveformStyle ObjectWaveformStyle(COLORREF colour);

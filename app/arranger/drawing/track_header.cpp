@@ -101,15 +101,14 @@ void DrawPictureRows(HDC dc, const CDIB* picture, const TrackMeter& m, int32_t d
 }
 
 // The frame picture stretched over the gadget's rectangle, else a plain face.
-void DrawFrame(HDC dc, const GadgetButton& g) {
+void DrawFrame(HDC dc, ProjektInfo* pi, SampleInfo* track, const GadgetButton& g) {
     if (!IntersectWithClipBox(dc, GadgetToRect(g), nullptr)) return;
     const CDIB* picture = (g.State & kGadgetAlternate) != 0 && g.AlternateReleased != nullptr ? g.AlternateReleased : g.Released;
     if (picture == nullptr) {
         FillRows(dc, g.X, g.Y, g.Width, g.Height, g.ReleasedColour);
         return;
     }
-    auto* p = const_cast<CDIB*>(picture);
-    p->StretchDraw(dc, g.X, g.Y, g.Width, g.Height, 0, 0, p->GetWidth(), p->GetHeight());
+    DrawTrackHeaderBackground(dc, pi, track, picture, RECT{g.X, g.Y, g.X + g.Width, g.Y + g.Height});
 }
 
 // The track's name below the head's switches, cut with an ellipsis: false
@@ -208,7 +207,7 @@ int DrawTrackHeader(HDC dc, ProjektInfo* pi, SampleInfo* track, int32_t trackInd
             GadgetButton g;
             if (!MakeTrackHeaderGadget(skin, track, *tc, trackIndex + 1, static_cast<TrackHeaderGadget>(i), &g)) continue;
             if (i == kHeaderFrame) {
-                DrawFrame(dc, g);
+                DrawFrame(dc, pi, track, g);
                 DrawTrackNumber(dc, g, track, trackIndex + 1);
             } else if (i == kHeaderName) {
                 // The name's picture at its place, the name itself below the switches.

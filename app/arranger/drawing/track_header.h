@@ -11,6 +11,7 @@
 
 #include "platform/gdi/gdi.h"
 
+class CDIB;
 class CQZ_ToolTip;
 struct ArrangerSkin;
 struct GadgetButton;
@@ -84,3 +85,15 @@ int DrawMarkedTrackHeaders(HDC dc, ProjektInfo* pi, const ArrangerSkin& skin);
 // number of heads drawn again.
 int TrackHeaderMouseMove(HWND window, ProjektInfo* pi, const ArrangerSkin& skin, int32_t x, int32_t y,
                          CQZ_ToolTip* tip);
+
+// The head's background picture stretched over `target`: copied when
+// `alpha` is 0 or less, else blended with that alpha (1 .. 255) over
+// `underneath` (the track's colour) and the result copied, so that drawing
+// a head again gives the same pixels. `excluded` (may be null) keeps what
+// dc shows there. False, with nothing drawn, without a context, a picture
+// or a size.
+bool DrawTrackHeaderBackground(HDC dc, const CDIB* picture, const RECT& target, int32_t alpha, const RECT* excluded,
+                               COLORREF underneath);
+// The same with the skin's alpha over the track's background colour,
+// leaving out the ruler band of view 0.
+bool DrawTrackHeaderBackground(HDC dc, ProjektInfo* pi, SampleInfo* track, const CDIB* picture, const RECT& target);

@@ -10,6 +10,7 @@
 #include "app/arranger/arranger_thread.h"
 #include "app/arranger/drawing/drawing_utilities.h"
 #include "app/arranger/drawing/object_drawing.h"
+#include "app/arranger/drawing/ruler_drawing.h"
 #include "app/arranger/drawing/track_header.h"
 #include "app/arranger/views/arrangement_views.h"
 #include "app/arranger/views/view_coordinates.h"
@@ -269,6 +270,7 @@ int DrawOneCompleteView(HDC dc, ProjektInfo* pi, SampleInfo* track, ViewRect* re
                 int objectFlags = flags;
                 if (view == 1 && (pi->pi_Flags2 & PI_FLAG2_OVERVIEW_VIEW) != 0) objectFlags |= kObjectDrawNoDecoration;
                 DrawAllObjectsForOneView(dc, rect, trackDC, &area, pi, track, objectFlags, redrawMode);
+                if (pi->pi_GridShown != 0) DrawGrid(trackDC, pi, area, nullptr, 0, kRulerBackground);
             }
             ReleaseTrackDC(track, &state, true);
             drew = true;

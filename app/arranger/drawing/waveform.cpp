@@ -179,28 +179,35 @@ WaveformDrawing DrawWaveform(HDC dc, const ProjektInfo* /*pi*/, SampleInfo* medi
     // Overview values are peak magnitudes: drawn symmetric around the zero line.
     if (!ReadColumns(si, s, e, width, style, level > 0, columns.data(), result)) return result;
 
-    // Columns are one pixel wide: filled with the wave colour's brush.
-    HBRUSH waveBrush = ::CreateSolidBrush(style.wave);
-    if (waveBrush == nullptr) {
-        TraceLine("DrawWaveform: no brush\n");
-        return result;
-    }
     const int64_t height = rect.Height;
     const int64_t zero = rect.Top + static_cast<int64_t>(rect.TopValue) * height / range;
     const int64_t bottom = rect.Top + height - 1;
     auto pixel = [&](int64_t v) { return static_cast<int>(std::clamp(zero - v * height / range, int64_t{rect.Top}, bottom)); };
     const int32_t lowValue = std::min(rect.TopValue, rect.BottomValue), highValue = std::max(rect.TopValue, rect.BottomValue);
-    HGDIOBJ previous = ::SelectObject(dc, waveBrush);
-    for (int32_t i = 0; i < width; ++i) {
-        const Column& c = columns[static_cast<size_t>(i)];
-        // A scale that does not hold the zero line skips the columns wholly outside it.
-        if ((lowValue > 0 || highValue < 0) && (c.max < lowValue || c.min > highValue)) continue;
-        const int top = pixel(c.max), low = pixel(c.min);
-        ::PatBlt(dc, rect.Left + i, std::min(top, low), 1, std::abs(low - top) + 1, PATCOPY);
-    }
+    // Columns are one pixel wide: filled with a brush, the shadow's first.
+    auto drawColumns = [&](COLORREF colour, int32_t dx, int32_t dy) {
+        HBRUSH brush = ::CreateSolidBrush(colour);
+        if (brush == nullptr) {
+            TraceLine("DrawWaveform: no brush\n");
+            return false;
+        }
+        HGDIOBJ previous = ::SelectObject(dc, brush);
+        for (int32_t i = 0; i < width; ++i) {
+            const Column& c = columns[static_cast<size_t>(i)];
+            // A scale that does not hold the zero line skips the columns wholly outside it.
+            if ((lowValue > 0 || highValue < 0) && (c.max < lowValue || c.min > highValue)) continue;
+            const int top = pixel(c.max), low = pixel(c.min);
+            ::PatBlt(dc, rect.Left + i + dx, std::min(top, low) + dy, 1, std::abs(low - top) + 1, PATCOPY);
+        }
+        ::SelectObject(dc, previous);
+        ::DeleteObject(brush);
+        return true;
+    };
+    if (style.shadow != kNoWaveColour && level < 2 && (style.shadowDx != 0 || style.shadowDy != 0))
+        result.shadowDrawn = drawColumns(style.shadow, style.shadowDx, style.shadowDy);
+    if (!drawColumns(style.wave, 0, 0)) return result;
     result.columns = width;
-    ::SelectObject(dc, previous);
-    ::DeleteObject(waveBrush);
+    HGDIOBJ previous = nullptr;
 
     if (style.grid != kNoWaveColour) {
         HPEN gridPen = ::CreatePen(PS_SOLID, 1, style.grid);

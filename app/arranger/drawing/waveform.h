@@ -32,6 +32,7 @@ struct WaveformDrawing {
     int32_t columns = 0;
     int64_t valuesRead = 0;         // sample values read through the pointer
     int64_t mostValuesInColumn = 0; // the largest number read for one column
+    bool shadowDrawn = false;       // the shadow was drawn under the columns
 };
 
 struct WaveformStyle {
@@ -39,6 +40,11 @@ struct WaveformStyle {
     COLORREF grid = kNoWaveColour;  // sample boundaries and value levels; none: left out
     int32_t channel = 0;            // 1: the right channel of a stereo sample
     bool channelsApart = false;     // stereo columns take only the chosen channel's values
+    // A shadow of the same columns moved by (shadowDx, shadowDy), drawn
+    // first; none at the second overview level, whose columns are too
+    // coarse for one.
+    COLORREF shadow = kNoWaveColour;
+    int32_t shadowDx = 0, shadowDy = 0;
 };
 
 // Draws the waveform; the answer says what was read and whether anything

@@ -4,6 +4,7 @@
 
 #include "app/arranger/arranger_drawing_entry_points.h"
 #include "app/arranger/views/arrangement_views.h"
+#include "app/arranger/views/ruler_scale_services.h"
 #include "app/arranger/views/storyboard_spans.h"
 #include "app/frame/current_project.h"
 #include "core/memory/node_list.h"
@@ -53,6 +54,12 @@ public:
         const ViewRect* r = CurrentViewRect(pi);
         return r != nullptr ? ::PixelToSampleInView(x, r, pi) : 0;
     }
+    // The ruler's answers (no ruler until its drawing is installed).
+    bool GetRulerScale(ProjektInfo* pi, int32_t units[3]) override {
+        return RulerScaleServices().GetRulerScale(pi, units);
+    }
+    int32_t GetViewBasicStep(ProjektInfo* pi) override { return RulerScaleServices().GetViewBasicStep(pi); }
+    int32_t GetGridStep(ProjektInfo* pi) override { return RulerScaleServices().GetGridStep(pi); }
     // The drawing's entry points once the drawing is installed.
     void RedrawArrangement(ProjektInfo* pi, int option) override {
         if (auto f = DrawingEntryPoints().redrawArrangement) f(pi, option);

@@ -111,6 +111,13 @@ TEST_F(ShippedSkin, EveryMainScreenKeyIsOneAReaderKnows) {
     known["ARRANGEMENT_OBJECT"].insert({"SLIDE_FRAME", "AUDIO_BTN", "ROTATE_BTN", "TITLE_BTN", "FX_BTN", "TEXT",
                                         "TIME", "SLIDE_SPACING", "DRAGDROP_OFFSET", "DRAGDROP_SLIDE_FRAME",
                                         "TRANSITION_OFFSET", "TRANSITION_TEXT"});
+    // Read by the arranger's drawing (its skin values).
+    known["ARRANGEMENT_OBJECT"].insert({"OBJECT_ALPHA_UPPER_BORDER", "OBJECT_ALPHA_UPPER_HALF",
+                                        "OBJECT_ALPHA_UPPER_HALF_OFFSET", "OBJECT_ALPHA_LOWER_HALF_OFFSET",
+                                        "OBJECT_ALPHA_LOWER_HALF", "OBJECT_ALPHA_LOWER_BORDER",
+                                        "OBJECT_BORDER_UPPER_FRACTION", "OBJECT_BORDER_LOWER_FRACTION",
+                                        "OBJECT_SHADOW_OFFSET_X", "OBJECT_SHADOW_OFFSET_Y"});
+    known["ARRANGER"].insert("TRACK_FRAMEBKG_ALPHA");
     const std::string skinFile = std::string(VIDCRAFT_SHIPPED_DATA_FOLDER) + "/Bitmaps/Default/surface.ini";
     std::ifstream in(skinFile);
     ASSERT_TRUE(in) << skinFile;

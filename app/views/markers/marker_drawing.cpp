@@ -9,6 +9,7 @@
 #include "app/arranger/views/arrangement_views.h"
 #include "app/arranger/arranger_not_joined.h"
 #include "app/arranger/views/arranger_view_services.h"
+#include "app/arranger/views/ruler_scale_services.h"
 #include "app/skin/marker_skin.h"
 #include "app/skin/skin_colours.h"
 #include "app/views/draw_mode_window_map.h"
@@ -365,9 +366,8 @@ void DrawMarkersInView(HDC dc, ProjektInfo* pi, int view, int pass, uint32_t fla
     const int shiftX = buffer != nullptr ? -ruler.left : 0;
     const int shiftY = buffer != nullptr ? -ruler.top : 0;
 
-    // The ruler's background (its scales come with the arranger's ruler).
-    const RECT background{ruler.left + shiftX, ruler.top + shiftY, ruler.right + shiftX, ruler.bottom + shiftY};
-    FillRect(target, &background, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    // The ruler's background and scale, then the markers over them.
+    RulerScaleServices().DrawScale(target, pi, view, ruler, POINT{shiftX, shiftY}, flags);
 
     MarkerDrawInfo held[3];
     for (MarkerDrawInfo& h : held) h.Reset();

@@ -624,6 +624,9 @@ private:
     std::vector<std::unique_ptr<AudioEffectParameter, ParameterRelease>> parameters_;
     uint32_t parameterListVersion_ = 0;  // under the parameter lock
     CMRList<CAudioParameterBuffer>* parameterBuffers_ = nullptr;
+    // Holds of LockParameterBuffers that took the effect's lock and a walk
+    // (changed only under the effect's lock).
+    int32_t parameterBufferHolds_ = 0;
     int32_t currentPreset_[2] = {0, 0};
     CMRList<AudioEffectPreset>* presetLists_[2] = {nullptr, nullptr};
     std::atomic<bool> presetsDeferred_{false};

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "core/system/program_lock.h"
 #include "core/text/text_helpers.h"
@@ -15,6 +16,22 @@ constexpr int32_t kLockParameters = 0;
 constexpr double kTwo31 = 2147483648.0;
 
 bool IsCommonId(int32_t id) { return id >= kCommonParamFirst && id <= kCommonParamLast; }
+
+// The locks of two effects that exchange parameter buffers, in the order of
+// their addresses, so that copies in both directions at once cannot wait on
+// each other. The second may be null or the first.
+class PairLockHold {
+public:
+    PairLockHold(CAudioEffect* a, CAudioEffect* b) : first_(Lower(a, b)) {
+        CAudioEffect* other = (b == nullptr || b == a) ? nullptr : (Lower(a, b) == a ? b : a);
+        if (other != nullptr) second_.emplace(other);
+    }
+
+private:
+    static CAudioEffect* Lower(CAudioEffect* a, CAudioEffect* b) { return b != nullptr && b < a ? b : a; }
+    CAudioEffect::ParameterLockHold first_;
+    std::optional<CAudioEffect::ParameterLockHold> second_;
+};
 
 // The effect's lock for one parameter operation.
 class ParamLock : public CAudioEffect::ParameterLockHold {
@@ -475,12 +492,21 @@ bool CAudioEffect::TestParameterBufferFlags(int32_t id, uint32_t mask) {
     return WithBuffer(this, id, [&](CAudioParameterBuffer* b) { return (b->GetFlags() & mask) == mask; }, false);
 }
 
+// The effect's lock comes first, as in every parameter operation that walks
+// the buffers: a walk held alone and a question about one buffer taken inside
+// it would otherwise take the two locks in the opposite order of AddParameterBuffer.
 void CAudioEffect::LockParameterBuffers() {
-    if (parameterBuffers_ != nullptr) parameterBuffers_->PushCursor();
+    if (parameterBuffers_ == nullptr) return;
+    EnterLock(&lock_, __FILE__, __LINE__);
+    parameterBuffers_->PushCursor();
+    ++parameterBufferHolds_;
 }
 
 void CAudioEffect::UnlockParameterBuffers() {
-    if (parameterBuffers_ != nullptr) parameterBuffers_->PopCursor();
+    if (parameterBuffers_ == nullptr || parameterBufferHolds_ == 0) return;
+    --parameterBufferHolds_;
+    parameterBuffers_->PopCursor();
+    LeaveLock(&lock_);
 }
 
 void CAudioEffect::ResetParameterBuffers() {
@@ -613,7 +639,7 @@ int32_t CAudioEffect::CopyParameterBuffersFrom(IAudioEffect* source, int32_t key
     auto* from = dynamic_cast<CAudioEffect*>(source);
     if (from == nullptr) return -2;
     if (from->parameterBuffers_ == nullptr) return 0;
-    ParamLock hold(this, kLockParameters);
+    PairLockHold hold(this, from);
     from->LockParameterBuffers();
     LockParameterBuffers();
     for (CAudioParameterBuffer* b = from->parameterBuffers_->FindFirst(true); b != nullptr;
@@ -633,7 +659,7 @@ int32_t CAudioEffect::CopyParameterBuffersFrom(IAudioEffect* source, int32_t key
 int32_t CAudioEffect::ExportParameterBuffers(IAudioEffect* target) {
     if (target == nullptr) return -2;
     if (parameterBuffers_ == nullptr) return 0;
-    ParamLock hold(this, kLockParameters);
+    PairLockHold hold(this, dynamic_cast<CAudioEffect*>(target));
     LockParameterBuffers();
     for (CAudioParameterBuffer* b = parameterBuffers_->FindFirst(true); b != nullptr; b = parameterBuffers_->FindNext(true)) {
         if (b->BufferSize(false) > 0) target->SetParameterBufferData(b->GetId(), b->Data(false), b->BufferSize(false), false);

@@ -60,6 +60,21 @@ TEST_F(PositionText, TimecodeFormsFollowTheFlagsAndTheFormat) {
         EXPECT_EQ(Timecode(c.seconds, c.flags, c.format), c.text) << c.seconds << " s, flags " << c.flags;
 }
 
+// A length as a time code: all four fields; formats that show no frames
+// (samples, hours:minutes:seconds) fall back to frames at the project's rate.
+TEST_F(PositionText, FormatTimecodeAlwaysShowsHoursMinutesSecondsAndFrames) {
+    const struct {
+        int shown;
+        const char* text;
+    } cases[] = {{TDF_SMPTE, "00:00:04:12"}, {TDF_SAMPLES, "00:00:04:12"}, {TDF_HMS, "00:00:04:12"},
+                 {TDF_SMPTE_MS, "00:00:04:500"}, {TDF_SMPTE_HUNDREDTHS, "00:00:04:50"}};
+    for (const auto& c : cases) {
+        project_.pi_TimeDisplayFormat = c.shown;
+        EXPECT_EQ(FormatTimecode(&project_, Seconds(4.5)), c.text) << "format " << c.shown;
+    }
+    EXPECT_EQ(FormatTimecode(nullptr, 100.0), "");
+}
+
 TEST_F(PositionText, TwentyNineNinetySevenCountsThirtyLabelsAndDropsTwoAMinute) {
     project_.pi_FrameRate = 30000.0 / 1001.0;
     EXPECT_EQ(Timecode(1.0, 0, TDF_SMPTE_2997), "00:00:29");

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/arranger/draw_mode_table.h"
+#include "app/arranger/drawing/arranger_skin_values.h"
 #include "app/arranger/drawing/drawing_surfaces.h"
 #include "app/arranger/drawing/redraw_entry_points.h"
 #include "app/arranger/drawing/view_drawing.h"
@@ -173,6 +174,18 @@ TEST_F(ViewDrawingGolden, TheFixtureMovieAtTwoZoomsMatchesItsGoldenPictures) {
         // Drawn again from the kept pixels, the picture does not change.
         EXPECT_TRUE(SamePicture(DrawHeadless(), shot));
     }
+}
+
+// With a skin's glass shading every object's media part runs from light at
+// its top to dark at its bottom, over the wave too.
+TEST_F(ViewDrawingGolden, TheShadedFixtureMovieMatchesItsGoldenPicture) {
+    ArrangerSkinValues shaded;
+    shaded.shading = ObjectShadingKeys{96, 48, 16, 0, -24, -64, 8, 8};
+    UseArrangerSkinValues(shaded);
+    LayOut(4 * arrangement_test::kRate);
+    const std::vector<uint32_t> shot = DrawHeadless();
+    ForgetArrangerSkinValues();
+    EXPECT_TRUE(MatchesGolden(shot, "fixture_four_seconds_shaded.png"));
 }
 
 // The audio object shows its tone: a band of the content colour in nearly

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/arranger/draw_mode_table.h"
+#include "app/arranger/drawing/arranger_skin_values.h"
 #include "app/arranger/drawing/drawing_install.h"
 #include "app/arranger/drawing/drawing_surfaces.h"
 #include "app/arranger/drawing/object_drawing.h"
@@ -492,7 +493,8 @@ TEST_F(ViewDrawing, FadeAndVolumeLinesShowTheObjectsFadesAndLevel) {
                   kTrackShowsFadeLines | kTrackObjectsFollowTheirVolume, true, true}};
     // 96 pixels wide at 500 samples a pixel, 24-pixel fades, half volume.
     PlayListEntry* o = Add(3, 48000, 48000, kBody);
-    o->ple_ForeColor = kBody;  // the (silent) waveform out of sight
+    o->ple_ForeColor = kBody;  // the (silent) waveform out of sight, and its shadow off
+    SetArrangerDisplayOptions(kArrangerNoShading);
     o->ple_FadeIn = o->ple_FadeOut = 12000;
     o->ple_Volume = 0x8000;
     for (const Case& c : cases) {
@@ -505,10 +507,13 @@ TEST_F(ViewDrawing, FadeAndVolumeLinesShowTheObjectsFadesAndLevel) {
         TrackAreaOfView(&area, &Rect(3, 0));
         ASSERT_TRUE(GetView(&r, &area, o, tracks_[3], movie_, 0));
         const int bottom = r.Height - kObjectLabelBarHeight - 1;
-        // The rows of a column inside the body (outline left out) that are not the body's colour.
+        // The rows of a column inside the body (outline left out, and in
+        // the middle column the volume handle's picture at the top) that
+        // are not the body's colour.
+        constexpr int kBelowHandle = 12;
         auto marks = [&](int column) {
             std::vector<int> rows;
-            for (int y = 1; y < bottom; ++y)
+            for (int y = column == 48 ? kBelowHandle : 1; y < bottom; ++y)
                 if (WindowPixel(r.Left + column, r.Top + y) != kBody) rows.push_back(y);
             return rows;
         };
@@ -531,6 +536,7 @@ TEST_F(ViewDrawing, FadeAndVolumeLinesShowTheObjectsFadesAndLevel) {
             EXPECT_LE(rows.back() - rows.front(), 2) << column;
         }
     }
+    SetArrangerDisplayOptions(0);
 }
 
 TEST_F(ViewDrawing, ALoopShorterThanTwoFramesIsDrawnAsOnePass) {

@@ -542,6 +542,37 @@ TEST(AudioEffect, ParameterBuffersByIdAndKey) {
     EXPECT_FALSE(e->ParameterBufferHasNonZero(10));
 }
 
+// A walk over the buffers with questions inside it, on one thread, while
+// another adds buffers: both take the effect's lock before the list's, so the
+// two never wait on each other (ThreadSanitizer reports any other order).
+TEST(AudioEffect, BufferWalksAndAddsOnTwoThreadsTakeTheLocksInOneOrder) {
+    EffectRef e(new FakeAudioEffect());
+    const float init[] = {1.0f, 2.0f};
+    ASSERT_EQ(e->AddFloatParameterBuffer(10, "Bands", 4, init, 2, 0), 0);
+    std::atomic<bool> go{false};
+    std::thread adder([&] {
+        while (!go.load()) std::this_thread::yield();
+        for (int32_t i = 0; i < 200; ++i) {
+            EXPECT_EQ(e->AddFloatParameterBuffer(100 + i, "More", 2, nullptr, 0, 0), 0);
+            EXPECT_EQ(e->AddFloatParameterBuffer(10, "Again", 2, nullptr, 0, 0), 9);
+        }
+    });
+    go.store(true);
+    int32_t walks = 0;
+    for (int32_t i = 0; i < 200; ++i) {
+        e->LockParameterBuffers();
+        for (CAudioParameterBuffer* b = e->FindParameterBuffer(-10); b != nullptr; b = e->FindParameterBuffer(-9)) {
+            EXPECT_GT(e->GetParameterBufferBytes(b->GetId()), 0);
+            b->DecrementUseCount();
+        }
+        e->UnlockParameterBuffers();
+        ++walks;
+    }
+    adder.join();
+    EXPECT_EQ(walks, 200);
+    EXPECT_EQ(e->GetParameterBufferBytes(299), 8);
+}
+
 // The audio thread reads values while the user interface adds, removes and
 // sets parameters: the reader never meets a removed entry.
 TEST(AudioEffect, ParameterReadsRaceNoChangesOfTheArray) {
