@@ -8,7 +8,6 @@
 #include <cstdio>
 
 #include "core/text/round_to_int.h"
-#include "core/text/text_helpers.h"
 #include "model/arrangement/project_info.h"
 #include "model/records/project_services.h"
 
