@@ -44,8 +44,10 @@ std::string FormatPositionTextAs(int format, const ProjektInfo* project, int32_t
                                  bool unitSuffix, int32_t sampleRate = 0);
 size_t FormatPositionTextAs(int format, const ProjektInfo* project, int32_t position, char* text, size_t size,
                             uint32_t flags, bool unitSuffix, int32_t sampleRate = 0);
-// The position in the project's own time display format, as
-// FormatPositionTextAs gives it (format 19 and the bars' flags included).
+// The position in the project's own time display format, exactly as
+// FormatPositionTextAs writes it: hundredths (19) have a text too, and bars
+// take only TIME_RELATIVE of the flags, so a caller's TIME_FULL never makes
+// them count from 0.
 std::string FormatPositionText(const ProjektInfo* project, int32_t position, uint32_t flags, bool unitSuffix);
 size_t FormatPositionText(const ProjektInfo* project, int32_t position, char* text, size_t size, uint32_t flags,
                           bool unitSuffix);
@@ -71,8 +73,9 @@ size_t FormatTimecode(const ProjektInfo* project, int32_t position, char* text, 
 // project's format. 0 with a null project.
 int64_t ParseTimecodeSamples(const ProjektInfo* project, std::string_view text, uint32_t flags, int format);
 // A position (or a length) as the rulers label it, a time code of all four
-// fields, hours, minutes, seconds and frames: the project's time code format when it shows one, else frames at
-// the project's frame rate. A null project writes nothing.
+// fields, hours, minutes, seconds and frames: the project's time code format
+// when it shows one, else frames at the project's frame rate. A null project
+// writes nothing.
 std::string FormatTimecode(const ProjektInfo* project, double position);
 // The same read always from the frames field, the start offset taken off
 // unless relative, unrounded.

@@ -141,6 +141,19 @@ TEST(TimeConversions, EdgeCases) {
     }
 }
 
+// The project's own format writes and reads as the given-format forms do,
+// with the same flags: bars stay counted from 1 under TIME_FULL.
+TEST(TimeConversions, TheProjectsFormatTakesTheFlagsAsTheGivenFormatDoes) {
+    ProjektInfo project = Project(25);
+    project.pi_TimeDisplayFormat = TDF_BARS_BEATS;
+    EXPECT_EQ(FormatPositionText(&project, 96000, TIME_FULL, false), "002:01:000");
+    EXPECT_EQ(FormatPositionText(&project, 96000, TIME_RELATIVE, false), "001:00:000");
+    EXPECT_EQ(ParsePositionText(&project, "002:01:000", TIME_FULL), 96000);
+    project.pi_TimeDisplayFormat = TDF_SMPTE_HUNDREDTHS;
+    EXPECT_EQ(FormatPositionText(&project, At(1.25), 0, false), "00:01:25");
+    EXPECT_EQ(ParsePositionText(&project, "00:01:25", 0), At(1.25));
+}
+
 TEST(TimeConversions, UnassignedFormatsAndNullProjectsGiveNothing) {
     ProjektInfo project = Project(25);
     for (int format : {4, 5, 8, 17}) {
