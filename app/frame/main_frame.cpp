@@ -19,6 +19,7 @@
 #include "app/paths/monitor_fit.h"
 #include "app/paths/project_caption.h"
 #include "app/shell/shut_down_services.h"
+#include "app/views/master_meter/master_peak_meter.h"
 #include "app/widgets/richedit/rich_edit_ex.h"
 #include "app/widgets/toolbars/cpu_display.h"
 #include "app/widgets/toolbars/gui_tool_bar.h"
@@ -707,6 +708,8 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                 ClearMainFrame();
             }
             registered_ = false;
+            // The scanner goes with the frame it is bound to.
+            ReleaseFrameScanner();
             shortcuts_->Detach();
             hints_.AttachWorkDisplay(nullptr);
             // Not the framework's own handling: the frame has put away what it holds.
@@ -716,6 +719,11 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             CWinApp* app = AfxGetApp();
             const bool main = app != nullptr && app->m_pMainWnd == this;
             result = CMDIFrameWnd::WindowProc(message, wParam, lParam);
+            // Every window below the frame is gone: the master meters their
+            // destruction released are freed now, as no loop may deliver the
+            // posted release after this (also when the application has named
+            // another window its main one meanwhile).
+            DestroyMasterPeakmeters();
             if (main) {
                 app->m_pMainWnd = nullptr;
                 ::PostQuitMessage(0);

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "app/frame/current_project.h"
+#include "app/frame/main_frame_access.h"
+#include "app/frame/main_frame_tools.h"
 #include "app/shell/shut_down_services.h"
 #include "app/widgets/requester/skinned_requester.h"
 #include "core/events/program_events.h"
@@ -75,8 +77,8 @@ void IMainFrameMessageServices::HandMediaTo3DHost(WPARAM, LPARAM) {
 void IMainFrameMessageServices::OnObjectEdit(uint32_t, LPARAM, bool) {
     SayMissingOnce(kMissingObjectEditing, "multicam and object editing are not available; the request is dropped");
 }
-void IMainFrameMessageServices::OnScannedPicture(WPARAM, LPARAM) {
-    SayMissingOnce(kMissingScanner, "no scanner in this build; the picture is dropped");
+void IMainFrameMessageServices::OnScannedPicture(WPARAM wParam, LPARAM) {
+    HandleFrameScannedPicture(GetMainFrameHwnd(), wParam);
 }
 void IMainFrameMessageServices::OnDiscBackup(int, WPARAM, LPARAM) {
     SayMissingOnce(kMissingDiscBackup, "no disc module in this build; the backup request is dropped");

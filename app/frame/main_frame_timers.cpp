@@ -1,5 +1,6 @@
 #include "app/frame/main_frame_timers.h"
 
+#include "app/frame/main_frame_meters.h"
 #include "core/log/logger.h"
 #include "engine/audio/play/play_display.h"
 #include "engine/audio/play/play_unit.h"
@@ -23,6 +24,7 @@ bool IMainFrameTimerServices::IsPlaybackRunning() { return SaverServices().IsPla
 bool IMainFrameTimerServices::IsRecordingRunning() { return SaverServices().IsRecordingRunning(); }
 bool IMainFrameTimerServices::IsDiscMakerBusy() { return SaverServices().IsBurnerRunning(); }
 void IMainFrameTimerServices::FollowPlayPosition() { PrepCacheFrame(&PlayUnits()[0]); }
+void IMainFrameTimerServices::FollowMasterMeters(bool playing) { ::FollowMasterMeters(playing); }
 void IMainFrameTimerServices::StopTimeCodeSync() {
     TraceLine("Main frame: the time-code synchronisation is not available to stop\n");
 }
@@ -62,6 +64,7 @@ bool RunMainFrameTimer(UINT id, HWND frame, IMainFrameTimerServices& services) {
     const bool playing = services.IsPlaybackRunning();
     const bool recording = services.IsRecordingRunning();
     if (playing) services.FollowPlayPosition();
+    services.FollowMasterMeters(playing);
     if (services.RangeViewActionPending()) services.RunRangeViewAction();
     const bool autosave = WatchTimeCode(MainFrameTimeCode(), now, playing || recording, services);
     if (autosave && !playing && !recording && !services.IsDiscMakerBusy()) services.AutosaveTick(now);

@@ -49,6 +49,8 @@ public:
     virtual bool IsDiscMakerBusy();
     // The play position's follow-up: frame cache and smart preview of the playing unit.
     virtual void FollowPlayPosition();
+    // The master level meters on every heartbeat, playing or not (FollowMasterMeters).
+    virtual void FollowMasterMeters(bool playing);
     // The range view's pending mouse action (no range view yet: none pending).
     virtual bool RangeViewActionPending() { return false; }
     virtual void RunRangeViewAction() {}

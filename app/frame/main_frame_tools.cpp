@@ -1,5 +1,7 @@
 #include "app/frame/main_frame_tools.h"
 
+#include <memory>
+
 #include "app/frame/current_project.h"
 #include "app/frame/frame_services.h"
 #include "app/preview/transport_services.h"
@@ -9,6 +11,12 @@
 #include "core/memory/node_list.h"
 #include "core/usage/feature_use.h"
 #include "engine/audio/play/play_unit.h"
+#include "engine/video/bitmaps/picture_files.h"
+#include "engine/video/import/scan_pictures.h"
+#include "engine/video/import/scan_settings_dialog.h"
+#include "engine/video/import/scanner.h"
+#include "core/messages/app_services.h"
+#include "model/arrangement/project_lookup_services.h"
 #include "layout/services/layout_service_functions.h"
 #include "layout/windows/layout_wnd.h"
 #include "layout/workspaces/ui/layout_delete_dialog.h"
@@ -173,12 +181,70 @@ void IMainFrameToolServices::SetThreadedHandlingFlags(int flags) {
         TraceLine("Main frame: the background loading switch has no settings file to go to\n");
 }
 
-void IMainFrameToolServices::SelectScanSource(HWND) {
-    ShowPlainMessageBox("Unable to load Twain Driver.", "", MB_OK);
+namespace {
+// The frame's scanner, made by the first scan command and kept until the program ends.
+std::unique_ptr<CTwain> g_frameScanner;
+constexpr UINT kStringScannerNotConnected = 5109;
+constexpr int kScanFolderKind = 8;
+constexpr int32_t kScanAlternateInsertFlag = 0x10000000;
+// The pictures of this scan are saved without asking again.
+bool g_scanAutoName = false;
+}  // namespace
+
+void IMainFrameToolServices::SelectScanSource(HWND frame) {
+    if (!g_frameScanner) g_frameScanner = std::make_unique<CTwain>();
+    if (!BindScannerOrSay(*g_frameScanner, frame)) return;
+    // There is no source chooser window yet: the system's first source is taken.
+    if (!g_frameScanner->LookUpDefaultSource()) TraceLine("Main frame: the scanner library knows no source\n");
 }
 
-void IMainFrameToolServices::Scan(HWND) {
-    TraceLine("Main frame: there is no scanner source to scan from\n");
+bool IMainFrameToolServices::ScannerKnowsSource() { return g_frameScanner && g_frameScanner->KnowsSource(); }
+
+void IMainFrameToolServices::Scan(HWND frame) {
+    if (!g_frameScanner) {
+        g_frameScanner = std::make_unique<CTwain>();
+        if (g_frameScanner->Bind(frame)) g_frameScanner->LookUpDefaultSource();
+    }
+    g_scanAutoName = false;
+    int answer = g_frameScanner->Acquire(-1);
+    if (answer == kAcquireRetry) answer = g_frameScanner->Acquire(1);
+    if (answer != kAcquirePictures) ShowMessageID(kStringScannerNotConnected, MB_OK);
+}
+
+void ReleaseFrameScanner() { g_frameScanner.reset(); }
+
+bool HandleFrameScannedPicture(HWND frame, WPARAM picture) {
+    const auto* packed = reinterpret_cast<const uint8_t*>(picture);
+    const size_t bytes = g_frameScanner ? g_frameScanner->PictureBytes(packed) : 0;
+    if (bytes == 0) {
+        TraceLine("Main frame: a scanned picture that is not the scanner's is dropped\n");
+        return false;
+    }
+    ProjektInfo* pi = GetCurrentPI();
+    IAppServices& ini = AppServices();
+    ScanSaveSettings settings;
+    settings.folder = ProjectLookupServices().GetFolderByType(kScanFolderKind, pi);
+    settings.name = ini.GetIniText("Twain Settings", "FileName", "Scan");
+    settings.format = ini.GetIniInt("Twain Settings", "FileFormat", kScanFormatBmp);
+    settings.autoName = g_scanAutoName;
+    if (!g_scanAutoName) {
+        CTwainSettingsDlg dialog(CWnd::FromHandle(frame), settings.folder, settings.name, settings.format, false,
+                                 vidcraft::video::ScannerJpegQuality());
+        if (dialog.DoModal() != IDOK) return false;
+        settings.folder = dialog.Folder();
+        settings.name = dialog.Name();
+        settings.format = dialog.Format();
+        settings.autoName = g_scanAutoName = dialog.AutoName();
+    }
+    std::string path;
+    if (StoreScannedPicture(packed, bytes, settings, path) != ScanStoreResult::kSaved) return false;
+    // A copy: the insertion reads the settings itself, under their lock.
+    const bool alternate = (ProgramSettingsSnapshot().Flags & kScanAlternateInsertFlag) != 0;
+    if (InsertScannedPicture(pi, path, alternate) == nullptr) {
+        TraceLine("Main frame: the scanned picture %s was saved but not inserted\n", path.c_str());
+        return false;
+    }
+    return true;
 }
 
 void IMainFrameToolServices::ShowExplorerDatabase() {

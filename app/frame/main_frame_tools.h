@@ -110,8 +110,11 @@ public:
     // The scanner: choosing its source, and scanning once a source is known.
     // Without the scanning layer joined to the frame the driver cannot be
     // loaded, so there is never a source and scanning stays disabled.
+    // The frame's scanner: choosing the source binds it (or says the driver
+    // cannot be loaded); a scan takes what the source gives, message 5109
+    // when it gave no pictures. Scanning is enabled once a source is known.
     virtual void SelectScanSource(HWND frame);
-    virtual bool ScannerKnowsSource() { return false; }
+    virtual bool ScannerKnowsSource();
     virtual void Scan(HWND frame);
     // The media explorer moves to its media database (after the editing screen came up).
     virtual void ShowExplorerDatabase();
@@ -120,6 +123,13 @@ public:
 IMainFrameToolServices& MainFrameToolServices();
 // Null restores the defaults. The caller keeps ownership.
 void SetMainFrameToolServices(IMainFrameToolServices* services);
+// Ends the frame's scanner (the next scan command makes it again).
+void ReleaseFrameScanner();
+// A picture the frame's scanner posted (wParam of its message): saved under
+// the scan settings (asked in the settings dialog unless this scan's pictures
+// are numbered automatically) and inserted into the current project. False
+// when nothing was inserted.
+bool HandleFrameScannedPicture(HWND frame, WPARAM picture);
 
 // The mode of command m becomes the arranger's (context help only starts
 // the help and keeps the mode); the command of the mode before is returned.

@@ -8,6 +8,8 @@
 #include "app/frame/main_frame.h"
 #include "app/frame/main_frame_access.h"
 #include "app/views/arranger_drawing_services.h"
+#include "app/views/master_meter/master_peak_meter.h"
+#include "core/log/logger.h"
 #include "app/views/track_heads.h"
 #include "app/widgets/toolbars/tool_dialog.h"
 #include "app/widgets/toolbars/toolbar_services.h"
@@ -354,6 +356,8 @@ bool CArrangerDrawModeWindow::LoadLayout() {
     char file[260] = {};
     if (!GetLayoutIniName(file, sizeof file, nullptr)) return false;
     RegisterDrawModeControlNames(Designer());
+    RemoveListenerIfSet(&meterPlace_);
+    AddListenerForEvents(&meterPlace_, kDesignerEventApplyUnknownTemplate);
     if (!LoadDialogLayout(file, true, kMainScreenLayoutFolder, false)) return false;
     for (int i = 0; i < GetDrawModeControlCount(); ++i) {
         const HWND control = ::GetDlgItem(m_hWnd, GetDrawModeControls()[i].id);
@@ -361,6 +365,25 @@ bool CArrangerDrawModeWindow::LoadLayout() {
             ToolBarServices().AddSkinnedButton(control);
     }
     return true;
+}
+
+void CArrangerDrawModeWindow::MasterMeterPlace::qzbddApplyUnknownTemplate(CQZ_Sender*, const std::string& name,
+                                                                        const std::string&, const RECT& position,
+                                                                        bool create, HWND* window, int* id,
+                                                                        CQZControlTemplateCacheEntry*) {
+    if (!create || name != "IDC_MASTER_PEAKMETER" || window == nullptr || id == nullptr) return;
+    HWND host = nullptr;
+    UINT hostId = 0;
+    // The arranger holds the second instance (the storyboard the first); a
+    // layout read again finds the one made before.
+    const HRESULT made = CreateSecondMasterPeakmeter(position, &owner_, &host, &hostId);
+    if (made != S_OK) {
+        TraceLine("Arranger window: the master level meter could not be made (0x%08x)\n",
+                  static_cast<unsigned>(made));
+        return;
+    }
+    *window = host;
+    *id = static_cast<int>(hostId);
 }
 
 BOOL CArrangerDrawModeWindow::OnInitDialog() {

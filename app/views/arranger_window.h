@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "app/views/draw_mode_window_base.h"
+#include "gui/dialogs/beauty_dialog_designer.h"
 #include "gui/program/tuvo_beauty_dialog.h"
 #include "layout/project/project_view_host.h"
 
@@ -97,4 +98,18 @@ public:
     bool LoadLayout() override;
 
     BOOL OnInitDialog() override;
+
+private:
+    // Makes the master level meter where the layout names "IDC_MASTER_PEAKMETER".
+    class MasterMeterPlace final : public CQZ_BeautyDialogDesignerListener {
+    public:
+        explicit MasterMeterPlace(CArrangerDrawModeWindow& owner) : owner_(owner) {}
+        void qzbddApplyUnknownTemplate(CQZ_Sender* sender, const std::string& name, const std::string& templateName,
+                                       const RECT& position, bool create, HWND* window, int* id,
+                                       CQZControlTemplateCacheEntry* file) override;
+
+    private:
+        CArrangerDrawModeWindow& owner_;
+    };
+    MasterMeterPlace meterPlace_{*this};
 };

@@ -21,6 +21,7 @@
 
 #include "app/arranger/draw_mode_table.h"
 #include "bench/arranger/growth_timing.h"
+#include "bench/arranger/timeline_screen.h"
 #include "app/arranger/drawing/arranger_skin_values.h"
 #include "app/arranger/drawing/drawing_surfaces.h"
 #include "app/arranger/drawing/redraw_entry_points.h"
@@ -37,7 +38,7 @@ namespace {
 constexpr int kWidth = 1920, kHeight = 1080;
 constexpr int kTracks = 8;
 constexpr int32_t kTrackHeight = 120, kHeader = 120;
-constexpr int32_t kObjectSamples = 48000;      // one second an object
+using arranger_bench::kObjectSamples;  // one second an object
 constexpr int32_t kScreenSamples = 6 * 48000;  // six objects a track on screen
 
 MemoryCanvas* g_window = nullptr;
@@ -48,51 +49,12 @@ constexpr ViewDCSource kWindow{WindowDC, ReleaseWindowDC};
 using arranger_bench::Timed;
 
 ProjektInfo* Build(int64_t objects) {
-    ProjektParams p;
-    p.Init();
-    p.pp_FileName = "Timeline";
-    p.pp_TrackCount = kTracks;
-    ProjektInfo* pi = CreateProjekt(&p, 0);
-    if (pi == nullptr) return nullptr;
-    pi->pi_Periods = 48000;
-    const int64_t perTrack = objects / kTracks;
-    for (int t = 0; t < kTracks; ++t) {
-        SampleInfo* track = GetTrack(pi, t);
-        std::vector<PlayListEntry*> made;
-        for (int64_t i = 0; i < perTrack; ++i) made.push_back(CreatePlayListEntry(__FILE__, __LINE__, false));
-        for (size_t i = 0; i < made.size(); ++i) {
-            PlayListEntry* ple = made[i];
-            ple->ple_StartZeit = static_cast<int32_t>(i) * kObjectSamples;
-            ple->ple_EndZeit = ple->ple_TempEndZeit = ple->ple_StartZeit + kObjectSamples - 4800;
-            ple->ple_EndSample = kObjectSamples - 4800;
-            ple->ple_BackColor = RGB(60 + 20 * t, 120, 200 - 10 * t);
-            InsertObjectSorted(ple, track, true);
-        }
-    }
-    pi->pi_Size = static_cast<int32_t>(perTrack) * kObjectSamples;
-    pi->pi_ViewCount = 1;
-    pi->pi_ViewFirstTrack[0] = 0;
-    pi->pi_ViewEndTrack[0] = kTracks;
-    return pi;
+    return arranger_bench::BuildTimelineMovie(objects, kTracks, nullptr);
 }
 
 // View 0 of every track shows one screen from `start`.
 void ShowFrom(ProjektInfo* pi, int32_t start) {
-    for (int t = 0; t < kTracks; ++t) {
-        ViewRect& r = GetTrack(pi, t)->si_ViewRecords[0].svr_Rect;
-        r.Left = 0;
-        r.Top = 20 + t * kTrackHeight;
-        r.Width = kWidth;
-        r.Height = kTrackHeight;
-        r.TopValue = 0x7FFF;
-        r.BottomValue = -0x8000;
-        r.StartSample = start;
-        r.EndSample = start + kScreenSamples;
-        r.HeaderWidth = kHeader;
-        r.Depth = kViewDepthView;
-        r.Origin = kViewOriginWindow;
-        r.ViewIndex = 0;
-    }
+    arranger_bench::ShowScreenFrom(pi, {kTracks, kWidth, kTrackHeight, kHeader, kScreenSamples}, start);
 }
 
 int32_t MiddleOf(int64_t objects) { return static_cast<int32_t>(objects / kTracks / 2) * kObjectSamples; }

@@ -4,6 +4,7 @@
 // rate; samples are positions in the media. The record comes zero-filled from
 // the common entry pool (class 1) and owns the side records noted below.
 
+#include <climits>
 #include <cstdint>
 
 #include "core/memory/eff_flags.h"
@@ -77,6 +78,20 @@ struct PleExtraTextsPart2 {
 struct PleExtraTexts {
     char* pet_Text;
     PleExtraTextsPart2* pet_Part2;
+};
+
+// Where the arranger's timeline shows a video object's thumbnails in the view
+// drawn last (kept in memory only, made again before every drawing of the
+// object's track; a new object has none).
+inline constexpr int32_t kPleThumbnailSlots = 32;
+inline constexpr int32_t kPleThumbnailNoPixel = INT32_MIN;
+struct PleThumbnails {
+    int32_t pt_Count;                        // places in use
+    int32_t pt_Width;                        // pixels of one thumbnail
+    int32_t pt_Pixel[kPleThumbnailSlots];    // left edge from the object's left edge; kPleThumbnailNoPixel empty
+    int64_t pt_Frame[kPleThumbnailSlots];    // media frame time (ms + 1) shown there; -1 empty
+    double pt_Phase;                         // first grid place relative to the object, in media samples
+    double pt_Step;                          // grid step it was placed with (samples)
 };
 
 struct PlayListEntry {
@@ -240,6 +255,7 @@ struct PlayListEntry {
     // Samples the sound was moved against its picture by the audio-video
     // offset (kept in memory and in undo steps); 0 for a new object.
     int32_t ple_AVOffset;
+    PleThumbnails ple_Thumbnails;
 };
 
 // ---------------------------------------------------------------------------

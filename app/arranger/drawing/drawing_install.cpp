@@ -5,6 +5,8 @@
 #include "app/arranger/drawing/track_header.h"
 #include "app/arranger/drawing/redraw_entry_points.h"
 #include "app/arranger/drawing/ruler_drawing.h"
+#include "app/arranger/drawing/time_grid.h"
+#include "app/arranger/drawing/video_thumbnails.h"
 #include "app/arranger/drawing/view_drawing.h"
 #include "app/arranger/drawing/view_scroll_bars.h"
 #include "app/frame/main_frame.h"
@@ -97,9 +99,11 @@ void InstallArrangerDrawing() {
     SetViewDCSource(&kArrangerWindowDCs);
     SetTrackHeaderSkinSource(MainFrameArrangerSkin);
     InstallRulerDrawing();
+    SetGridThumbnailServices(&ThumbnailGridSpans());
 }
 
 void UninstallArrangerDrawing() {
+    SetGridThumbnailServices(nullptr);
     UninstallRulerDrawing();
     SetTrackHeaderSkinSource(nullptr);
     SetViewDCSource(nullptr);

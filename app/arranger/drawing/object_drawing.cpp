@@ -11,6 +11,7 @@
 #include "app/arranger/drawing/drawing_utilities.h"
 #include "app/arranger/drawing/object_volume_display.h"
 #include "app/arranger/drawing/storyboard_slots.h"
+#include "app/arranger/drawing/video_thumbnails.h"
 #include "app/arranger/drawing/view_drawing.h"
 #include "app/arranger/drawing/waveform.h"
 #include "app/arranger/views/arrangement_views.h"
@@ -153,6 +154,7 @@ void DrawAllObjectsForOneView(HDC viewDC, const ViewRect* viewRect, HDC trackDC,
     // Only view 0 keeps pixels; the other views draw their objects anew.
     const bool keeps = view == 0;
     ArrangerDrawingCounts& counts = DrawingCounts();
+    ComputeThumbnailPositions(viewDC, pi, track, area, flags);
     for (PlayListEntry* o = FirstObjectVisibleInView(area, track, pi); o != nullptr; o = ListNextAs(o)) {
         if (o->ple_StartZeit >= area->EndSample) break;
         if ((o->ple_Flags2 & PLE2_LINKED_PART) != 0) continue;
@@ -257,6 +259,7 @@ int DrawObject(HDC dc, const ViewRect& objectRect, const ViewRect& trackArea, Pr
             }
         }
     }
+    if (hasMedia) DrawVideoThumbnails(dc, pi, media, o, flags);
     if (hasMedia && !slot && (flags & kObjectDrawNoDecoration) == 0)
         ShadeObjectRows(dc, RECT{media.Left, media.Top, media.Left + media.Width, media.Top + media.Height});
     if ((flags & kObjectDrawNoDecoration) == 0 && slot) {

@@ -5,12 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/preview/transport_services.h"
 #include "core/messages/tests/message_box_test_support.h"
+#include "engine/video/import/scan_settings_dialog.h"
+#include "engine/video/import/scanner.h"
+#include "platform/devices/sane_twain.h"
 #include "model/arrangement/project_info.h"
 #include "model/records/program_settings.h"
 #include "model/views/mouse_mode.h"
@@ -395,21 +404,75 @@ TEST_F(MainFrameToolsTest, DisplaySwitchesFlipTheirSettings) {
     EXPECT_EQ(loading.check, 0);
 }
 
-// Without the scanning layer joined, choosing a source says the driver
-// cannot be loaded, and scanning stays disabled: there is never a source.
-TEST_F(MainFrameToolsTest, WithoutTheScanningLayerTheDriverIsReportedAndScanningIsDisabled) {
+// Without the scanner library, choosing a source says the driver cannot be
+// loaded and scanning stays disabled; a scan then says the device is not connected.
+TEST_F(MainFrameToolsTest, WithoutTheScannerLibraryTheDriverIsReportedAndScanningIsDisabled) {
     message_box_test::RecordingMessageBoxUi boxes;
     SetMessageBoxUi(&boxes);
+    plat::devices::SaneTwain::SetLibraryNameForTests("libsane-not-installed.so.9");
     IMainFrameToolServices plain;
     MainFrameTools frameTools(&plain);
     EXPECT_TRUE(frameTools.OnCommand(kSelectScanSourceCommand, nullptr));
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "Unable to load Twain Driver.");
-    EXPECT_TRUE(boxes.shown[0].plain);
     RecordingCmdUi scan(kScanCommand);
     ASSERT_TRUE(frameTools.OnUpdate(&scan));
     EXPECT_EQ(scan.enabled, 0);
+    EXPECT_TRUE(frameTools.OnCommand(kScanCommand, nullptr));
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_NE(boxes.shown[1].text.find("Could not connect to device"), std::string::npos) << boxes.shown[1].text;
+    ReleaseFrameScanner();
+    plat::devices::SaneTwain::SetLibraryNameForTests(nullptr);
     SetMessageBoxUi(nullptr);
+}
+
+// Over SANE's "test" backend: choosing the source finds its device, scanning
+// is enabled, and a scan posts the pictures to the frame with no message.
+TEST_F(MainFrameToolsTest, TheTestScannersSourceIsChosenAndAScanPostsItsPicturesToTheFrame) {
+    if (::dlopen("libsane.so.1", RTLD_NOW | RTLD_NOLOAD) == nullptr && ::dlopen("libsane.so.1", RTLD_NOW) == nullptr)
+        GTEST_SKIP() << "libsane is not installed";
+    const std::string config = (std::filesystem::temp_directory_path() /
+                                ("frame-sane-" + std::to_string(::getpid()))).string();
+    std::filesystem::create_directories(config);
+    std::ofstream(config + "/dll.conf") << "test\n";
+    ::setenv("SANE_CONFIG_DIR", config.c_str(), 1);
+    ::dlopen("/usr/lib/x86_64-linux-gnu/sane/libsane-test.so.1", RTLD_NOW | RTLD_NODELETE);
+    message_box_test::RecordingMessageBoxUi boxes;
+    SetMessageBoxUi(&boxes);
+    std::vector<WPARAM> arrived;
+    HWND frame = plat::ui::CreateMessageWindow([&](HWND, UINT message, WPARAM w, LPARAM) -> LRESULT {
+        if (message == kMsgScannedPicture && w != 0) arrived.push_back(w);
+        return 0;
+    });
+    ASSERT_NE(frame, nullptr);
+    IMainFrameToolServices plain;
+    plain.SelectScanSource(frame);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(plain.ScannerKnowsSource());
+    plain.Scan(frame);
+    MSG msg{};
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessage(&msg);
+    ASSERT_FALSE(arrived.empty());
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text;
+    // An arrived picture asks for the scan settings first; cancelled, nothing is saved.
+    int asked = 0;
+    CTwainSettingsDlg::OnShown() = [&](CTwainSettingsDlg& d) {
+        ++asked;
+        ::PostMessage(d.m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    };
+    EXPECT_FALSE(HandleFrameScannedPicture(frame, arrived.front()));
+    EXPECT_EQ(asked, 1);
+    // A picture that is not the scanner's is dropped without asking.
+    const uint8_t stranger[64] = {};
+    EXPECT_FALSE(HandleFrameScannedPicture(frame, reinterpret_cast<WPARAM>(stranger)));
+    EXPECT_EQ(asked, 1);
+    CTwainSettingsDlg::OnShown() = nullptr;
+    ReleaseFrameScanner();
+    ::DestroyWindow(frame);
+    SetMessageBoxUi(nullptr);
+    ::unsetenv("SANE_CONFIG_DIR");
+    std::error_code ignored;
+    std::filesystem::remove_all(config, ignored);
 }
 
 // Commands of parts not built yet are taken (not routed further) and say so; others are not these.

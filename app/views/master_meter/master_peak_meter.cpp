@@ -87,6 +87,29 @@ struct Instance {
 std::mutex g_registryLock;
 Instance g_instances[2];
 
+// Instances taken out of the registry by a meter's destruction, freed by the
+// posted release (or by DestroyMasterPeakmeters when no loop runs any more).
+std::vector<Instance> g_pending;  // under g_registryLock
+
+void FreeInstances(std::vector<Instance>& instances) {
+    for (Instance& i : instances) {
+        if (i.dialog != nullptr && i.dialog->m_hWnd != nullptr) i.dialog->DestroyWindow();
+        delete i.dialog;
+        if (i.host != nullptr && i.host->m_hWnd != nullptr) i.host->DestroyWindow();
+        delete i.host;
+    }
+    instances.clear();
+}
+
+void FreePending() {
+    std::vector<Instance> released;
+    {
+        std::lock_guard<std::mutex> lock(g_registryLock);
+        released.swap(g_pending);
+    }
+    FreeInstances(released);
+}
+
 // Frees released instances from the user-interface thread's queue, after
 // the destruction that released them has returned.
 constexpr UINT kReleaseMessage = WM_APP + 0x137;
@@ -95,32 +118,23 @@ class ReleaseWindow : public CWnd {
 public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == kReleaseMessage) {
-            FreeReleased();
+            FreePending();
             return 0;
         }
         return CWnd::WindowProc(message, wParam, lParam);
     }
-    void FreeReleased() {
-        std::vector<Instance> released;
-        {
-            std::lock_guard<std::mutex> lock(g_registryLock);
-            released.swap(pending);
-        }
-        for (Instance& i : released) {
-            if (i.dialog != nullptr && i.dialog->m_hWnd != nullptr) i.dialog->DestroyWindow();
-            delete i.dialog;
-            if (i.host != nullptr && i.host->m_hWnd != nullptr) i.host->DestroyWindow();
-            delete i.host;
-        }
-    }
-    std::vector<Instance> pending;  // under g_registryLock
 };
 
+// The message-only window the releases are posted to; made with the first
+// instance, gone again with DestroyMasterPeakmeters.
 ReleaseWindow& Releaser() {
     static ReleaseWindow window;
-    if (window.m_hWnd == nullptr)
-        window.CreateEx(0, nullptr, "master meter release", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr);
     return window;
+}
+
+void MakeReleaser() {
+    if (Releaser().m_hWnd == nullptr)
+        Releaser().CreateEx(0, nullptr, "master meter release", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr);
 }
 
 // Takes both instances out of the registry; the caller frees or posts them.
@@ -145,7 +159,7 @@ HRESULT CreateInstance(int slot, const RECT& rect, CWnd* parent, HWND* window, U
             return S_OK;
         }
     }
-    Releaser();
+    MakeReleaser();
     auto host = std::make_unique<CStatic>();
     if (!host->Create("", WS_CHILD | WS_VISIBLE, rect, parent, kMasterPeakmeterId)) return E_POINTER;
     auto dialog = std::make_unique<CPeakmeterDlg>(host.get());
@@ -282,12 +296,12 @@ void CPeakmeterDlg::OnDestroy() {
     KillTimer(kMeterApplyTimer);
     std::vector<Instance> taken = TakeInstances();
     if (!taken.empty()) {
-        ReleaseWindow& releaser = Releaser();
         {
             std::lock_guard<std::mutex> lock(g_registryLock);
-            releaser.pending.insert(releaser.pending.end(), taken.begin(), taken.end());
+            g_pending.insert(g_pending.end(), taken.begin(), taken.end());
         }
-        if (releaser.m_hWnd == nullptr || !::PostMessage(releaser.m_hWnd, kReleaseMessage, 0, 0))
+        const HWND releaser = Releaser().m_hWnd;
+        if (releaser == nullptr || !::PostMessage(releaser, kReleaseMessage, 0, 0))
             TraceLine("Master meter: the release could not be posted\n");
     }
     CQZTuvo_BeautyDialog::OnDestroy();
@@ -322,13 +336,13 @@ HRESULT ResetMasterPeakmeters() {
 }
 
 HRESULT DestroyMasterPeakmeters() {
+    // In the instances' order: dialog 1, host 1, dialog 2, host 2. A dialog
+    // destroyed here finds the registry empty and posts nothing.
     std::vector<Instance> taken = TakeInstances();
-    {
-        ReleaseWindow& releaser = Releaser();
-        std::lock_guard<std::mutex> lock(g_registryLock);
-        releaser.pending.insert(releaser.pending.end(), taken.begin(), taken.end());
-    }
-    Releaser().FreeReleased();
+    FreeInstances(taken);
+    // What a meter's destruction released and a loop did not free yet.
+    FreePending();
+    if (Releaser().m_hWnd != nullptr) Releaser().DestroyWindow();
     return S_OK;
 }
 

@@ -38,7 +38,11 @@ HRESULT SetMasterPeakLevels(const uint32_t& left, const uint32_t& right);
 HRESULT SetMasterPeakLevelLeft(const uint32_t& peak);
 HRESULT SetMasterPeakLevelRight(const uint32_t& peak);
 HRESULT ResetMasterPeakmeters();
-// User-interface thread: destroys both instances now; S_OK.
+// User-interface thread: destroys both instances now, frees those a meter's
+// destruction released and whose posted release has not run yet, and removes
+// the window the releases go to; S_OK. Makes nothing and may run any number
+// of times: the main frame runs it once its windows are gone, when no loop
+// will deliver a posted release any more.
 HRESULT DestroyMasterPeakmeters();
 
 // What an instance shows, for the views' own checks and tests: false when the

@@ -5,8 +5,10 @@
 // parent or nowhere, the mouse handed to the view, the displays, the title
 // with its unsaved-changes marker, and the layout reload of a display change.
 #include "app/views/arranger_window.h"
+#include "app/views/master_meter/master_peak_meter.h"
 #include "app/views/mode_drop_downs.h"
 #include "app/views/tests/arranger_test_host.h"
+#include "platform/afx/app.h"
 
 #include <gtest/gtest.h>
 
@@ -84,10 +86,13 @@ protected:
         ::setenv("VIDCRAFT_DATA_DIR", data.c_str(), 1);
         ASSERT_NO_FATAL_FAILURE(host.OpenProgram(&boxes));
         ASSERT_NO_FATAL_FAILURE(host.ShowView(frame, view, project));
+        app.m_pMainWnd = &frame;  // the master level meter is made only under a main window
     }
     void TearDown() override {
         for (IDrawModeWindow* w : windows) w->Release();
         windows.clear();
+        Pump();  // the meters' release, posted when their dialog went
+        app.m_pMainWnd = nullptr;
         host.CloseView(frame, view);
         host.CloseProgram();
     }
@@ -131,6 +136,7 @@ protected:
         return c;
     }
 
+    CWinApp app;
     message_box_test::RecordingMessageBoxUi boxes;
     RecordingFrame frame;
     RecordingView view;
@@ -313,7 +319,8 @@ TEST_F(ArrangerWindow, TheShippedLayoutPlacesTheDisplaysAndPaintsAroundThePanes)
         {IDC_VIP_MOVIE_TITLE, {8, 4, 300, 20}},     {IDC_VIP_PLAY_POSITION, {306, 4, 400, 20}},
         {IDC_VIP_ZOOM_DISPLAY, {406, 4, 452, 20}},  {IDC_VIP_ZOOM_MENU_BUTTON, {456, 2, 504, 22}},
         {IDC_EDIT_CPU_LOAD_TEXT, {540, 4, 572, 20}}, {IDC_EDIT_CPU_LOAD, {574, 4, 632, 20}},
-        {5830 /* the work display */, {8, 220, 632, 236}},
+        {5830 /* the work display */, {8, 220, 380, 236}},
+        {static_cast<int>(kMasterPeakmeterId), {384, 218, 632, 238}},
     };
     for (const Control& c : controls) {
         const HWND control = ::GetDlgItem(hwnd, c.id);
@@ -325,6 +332,12 @@ TEST_F(ArrangerWindow, TheShippedLayoutPlacesTheDisplaysAndPaintsAroundThePanes)
         EXPECT_EQ(r.bottom, c.rect.bottom) << c.id;
         EXPECT_TRUE(::IsWindowVisible(control)) << c.id;
     }
+    // The layout's meter place holds the arranger's master level meter.
+    MasterMeterState meter;
+    ASSERT_TRUE(GetMasterMeterState(2, &meter));
+    EXPECT_EQ(meter.host, ::GetDlgItem(hwnd, kMasterPeakmeterId));
+    EXPECT_NE(meter.dialog, nullptr);
+    EXPECT_FALSE(GetMasterMeterState(1, &meter));  // the storyboard's is not the arranger's
     // The zoom button is a skinned button the application knows of.
     EXPECT_EQ(ToolBarServices().SkinnedButtons().count(::GetDlgItem(hwnd, IDC_VIP_ZOOM_MENU_BUTTON)), 1u);
     // The CPU display was labelled and cleared by its posted message.
@@ -815,6 +828,11 @@ TEST_F(ArrangerWindow, ADisplayChangeReloadsTheLayoutAndKeepsTheWindowHiddenOrSh
         EXPECT_EQ(r.left, 8) << visible;
         EXPECT_EQ(r.top, 4) << visible;
     }
+    // The reload finds the meter made before rather than a second one.
+    EXPECT_EQ(CountMasterPeakmeters(), 1);
+    MasterMeterState meter;
+    ASSERT_TRUE(GetMasterMeterState(2, &meter));
+    EXPECT_EQ(meter.host, ::GetDlgItem(hwnd, kMasterPeakmeterId));
     EXPECT_TRUE(boxes.shown.empty());
 }
 

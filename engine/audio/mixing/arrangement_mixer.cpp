@@ -288,14 +288,15 @@ bool FillPiece(const Piece& p, bool backwards, int16_t* dest, int32_t frames) {
     if (p.channels > 2) {
         // The master strip is stereo: an output of channel pairs gets its
         // channel meters only.
-        if (p.pu->pu_State == PU_STATE_PLAYING)
+        if (IsMeteredPlayUnit(p.pu))
             MeasureInterleavedChannelPeaks(p.pu, out, p.channels, frames, p.meterIndex, p.speed);
-    } else if (p.pu->pu_State == PU_STATE_PLAYING) {
+    } else if (IsMeteredPlayUnit(p.pu)) {
+        // Playing, or primed for the device: the first buffers heard are metered too.
         const uint32_t flags = kMasterPassGains | kMasterPassSilence | kMasterPassMeters |
                                (is16 ? kMasterPassConverter : 0u);
         ProcessMasterChannel(p.pu, out, nullptr, frames, p.meterIndex, flags, p.speed);
     } else if (is16) {
-        // Primed buffers and mixdowns get the master gains and EQ too.
+        // Mixdowns get the master gains and EQ too.
         ProcessMasterChannel16(p.pi, dest, frames, kMasterPassGains);
     } else {
         ProcessMasterChannelFloat(p.pi, g_buffers.mix, frames, kMasterPassGains);

@@ -30,8 +30,6 @@ std::atomic<int64_t> g_latency{0};
 constexpr float kNoLevel = -200.0f;
 std::array<std::atomic<float>, 6> g_dbHolds{kNoLevel, kNoLevel, kNoLevel, kNoLevel, kNoLevel, kNoLevel};
 
-bool IsReallyPlaying(const PlayUnit* pu) { return pu != nullptr && pu->pu_State == PU_STATE_PLAYING; }
-
 void RaiseDbHold(int channel, int32_t peak) {
     const float level = PeakToDb(peak);
     float held = g_dbHolds[channel].load(std::memory_order_relaxed);
@@ -67,8 +65,12 @@ void BlockPeaks(const void* samples, int format, int64_t first, int32_t frames, 
 
 }  // namespace
 
+bool IsMeteredPlayUnit(const PlayUnit* pu) {
+    return pu != nullptr && (pu->pu_State == PU_STATE_PLAYING || IsPrimingForDevice(pu));
+}
+
 bool QueuePeakPosition(PlayUnit* pu, int64_t position, int32_t peakLeft, int32_t peakRight, int32_t meterCode) {
-    if (IsExportRunning() || !IsReallyPlaying(pu)) return false;
+    if (IsExportRunning() || !IsMeteredPlayUnit(pu)) return false;
     PLAYBACK_LOCK_GUARD(hold);
     if (g_count > kPeakPositionLimit) return false;
     g_positions[(g_first + g_count) % kCapacity] =
@@ -118,7 +120,7 @@ void MeasureBufferPeaks(PlayUnit* pu, const void* samples, int32_t offset, int32
     if (samples == nullptr || frames < 5) return;
     const int format = GetInternalSampleFormat();
     if (format != kInternalFormatFloat && format != kInternalFormat16Bit) return;
-    if (speed == 0.0 || IsExportRunning() || !IsReallyPlaying(pu)) {
+    if (speed == 0.0 || IsExportRunning() || !IsMeteredPlayUnit(pu)) {
         // No block's position is queued (a mixdown, a stopped unit): the holds
         // take the peaks of the whole buffer, which are the largest of its blocks'.
         int32_t left = 0;
@@ -150,7 +152,7 @@ bool MeasurePeaksWhileAdding16(PlayUnit* pu, const int16_t* samples, int16_t* ta
                                int32_t* holdLeft, int32_t* holdRight, double speed) {
     if (samples == nullptr || target == nullptr || frames < 5 || GetInternalSampleFormat() != kInternalFormat16Bit)
         return false;
-    if (speed != 0.0 && !IsExportRunning() && IsReallyPlaying(pu)) return false;
+    if (speed != 0.0 && !IsExportRunning() && IsMeteredPlayUnit(pu)) return false;
     int32_t left = 0;
     int32_t right = 0;
     uint32_t clips[2] = {0, 0};
@@ -164,7 +166,7 @@ bool MeasurePeaksWhileAdding16(PlayUnit* pu, const int16_t* samples, int16_t* ta
 
 int ProcessMasterChannel(PlayUnit* pu, void* buffer, void* second, int32_t frames, int32_t meterIndex,
                          uint32_t flags, double speed) {
-    if (!IsReallyPlaying(pu) || pu->pu_Channels > 2 || buffer == nullptr) return 1;
+    if (!IsMeteredPlayUnit(pu) || pu->pu_Channels > 2 || buffer == nullptr) return 1;
     ProjektInfo* pi = pu->pu_Project;
     MixerChannelRecord* master = GetMasterChannelRecord(pi, 0);
     if (master == nullptr) return 1;

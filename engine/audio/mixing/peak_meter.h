@@ -33,9 +33,13 @@ struct PeakPosition {
     int32_t pp_Right;
 };
 
+// Whether the unit's output is metered: it plays (PU_STATE_PLAYING), or the
+// buffers its sound device plays first are being primed.
+bool IsMeteredPlayUnit(const PlayUnit* pu);
+
 // Appends {position + latency offset, code, left, right} under the playback
-// lock. Nothing while an export runs, when the unit is not playing
-// (PU_STATE_PLAYING) or when the list holds more than kPeakPositionLimit
+// lock. Nothing while an export runs, when the unit is not metered
+// (IsMeteredPlayUnit) or when the list holds more than kPeakPositionLimit
 // entries; false then.
 bool QueuePeakPosition(PlayUnit* pu, int64_t position, int32_t peakLeft, int32_t peakRight, int32_t meterCode);
 
@@ -93,7 +97,7 @@ float PeakToDb(int32_t peak);
 // processing of the project's master record unless the buffer is known
 // silent, and the master meters at meterIndex (0..9; negative: no meters).
 // `second` (may be null) is a second buffer judged with the first. Nothing
-// for a unit that is not playing or has more than two output channels.
+// for a unit that is not metered or has more than two output channels.
 // Returns 1.
 int ProcessMasterChannel(PlayUnit* pu, void* buffer, void* second, int32_t frames, int32_t meterIndex,
                          uint32_t flags, double speed = 1.0);

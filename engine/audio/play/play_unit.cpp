@@ -40,6 +40,7 @@ std::mutex g_clockMutex;  // the clock is read by the display and written by the
 // Shared across the refill thread, the device thread and the display: atomics.
 std::atomic<bool> g_playing{false};
 std::atomic<bool> g_priming{false};
+std::atomic<const PlayUnit*> g_primingForDevice{nullptr};
 std::atomic<bool> g_endOfPlayback{false};
 std::atomic<ProjektInfo*> g_playingProject{nullptr};
 std::atomic<uint32_t> g_generation{1};  // 957 messages of an earlier opening are ignored
@@ -293,13 +294,16 @@ bool PrimePlayUnit(PlayUnit* pu, int64_t startParam) {
     pu->pu_MixIndex = 100;
     if (pu->pu_WaveOut) pu->pu_WaveOut->Pause();
     g_priming = true;
+    if (pu->pu_Device != -1) g_primingForDevice = pu;
     for (int32_t i = 0; i < pu->pu_BufferCount; ++i) {
         if (!SendOneBuffer(pu, i)) {
+            g_primingForDevice = nullptr;
             CloseWaveOut(pu);
             g_priming = false;
             return false;
         }
     }
+    g_primingForDevice = nullptr;
     g_priming = false;
     if (pu->pu_Ring && !PrimeDirectSoundBuffer(pu)) {
         CloseWaveOut(pu);
@@ -309,6 +313,8 @@ bool PrimePlayUnit(PlayUnit* pu, int64_t startParam) {
     PlayFrameCache().FrameCachePlayStart(pu->pu_Project, startParam);
     return true;
 }
+
+bool IsPrimingForDevice(const PlayUnit* pu) { return pu != nullptr && g_primingForDevice.load() == pu; }
 
 bool StartPlayUnit(PlayUnit* pu, bool setPlaying) {
     if (pu->pu_State != PU_STATE_PRIMED) return true;

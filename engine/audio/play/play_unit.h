@@ -193,6 +193,9 @@ void SelectDefaultPlayMode(ProjektInfo* pi);
 // missing project or track list, a refused routing mode or device failure.
 bool PreparePlayUnit(PlayUnit* pu, ProjektInfo* pi, int32_t device, HWND notify);
 bool PrimePlayUnit(PlayUnit* pu, int64_t startParam);
+// True while PrimePlayUnit fills the first buffers of `pu` for its sound
+// device: those are heard first, so they are metered as playing ones are.
+bool IsPrimingForDevice(const PlayUnit* pu);
 bool StartPlayUnit(PlayUnit* pu, bool setPlaying);
 void StopPlayUnit(PlayUnit* pu);
 // Releases everything of the unit; a close error of the device is reported

@@ -175,6 +175,22 @@ TEST_F(MasterMeter, DestroyingOneDialogReleasesBothAfterwards) {
     EXPECT_EQ(CountMasterPeakmeters(), 1);
 }
 
+// When no loop delivers the posted release any more (the program's frame is
+// gone), the explicit release frees what a meter's destruction released; it
+// may run again, and a new instance is made as before.
+TEST_F(MasterMeter, TheExplicitReleaseFreesWhatNoLoopDeliveredAndRunsAgain) {
+    MakeBoth();
+    arranger.DestroyWindow();
+    ASSERT_NE(::GetWindow(storyboard.m_hWnd, GW_CHILD), nullptr);  // waiting for the posted release
+    EXPECT_EQ(DestroyMasterPeakmeters(), S_OK);
+    EXPECT_EQ(::GetWindow(storyboard.m_hWnd, GW_CHILD), nullptr);
+    EXPECT_EQ(DestroyMasterPeakmeters(), S_OK);
+    Pump();  // the release posted before finds nothing left
+    HWND window = nullptr;
+    EXPECT_EQ(CreateMasterPeakmeter(RECT{0, 0, 330, 68}, &storyboard, &window, nullptr), S_OK);
+    EXPECT_EQ(CountMasterPeakmeters(), 1);
+}
+
 // The playback engine's pump thread keeps handing levels over while the
 // user-interface thread applies them and then destroys a meter's window.
 TEST_F(MasterMeter, ConcurrencyPumpFeedsLevelsWhileTheDialogIsDestroyed) {
