@@ -72,3 +72,60 @@ void SelectTimeDisplayFormat(ProjektInfo* project, int format);
 // at k x rate / frame rate rounded to nearest); rounding 0.0 down, 1.0 up,
 // else nearest. -1 when a rate is not above 0.
 int32_t SnapToFrameAtRateRounded(int32_t position, double sampleRate, double frameRate, double rounding);
+
+
+// Frames, samples and milliseconds. The AtRate forms take the rates (a
+// divisor of 0 gives 0); the others a project, a null one taking the
+// current project's rates, else 48000 samples and 25 frames a second.
+double FramesToSamplesAtRate(double sampleRate, double frameRate, double frames);
+double SamplesToFramesAtRate(double sampleRate, double frameRate, double samples);
+// FramesToSamples rounded up; SamplesToFrames rounded by the mode (0.0
+// down, 1.0 up, else nearest).
+int32_t FramesToSamplesRoundedUp(const ProjektInfo* project, double frames);
+int32_t SamplesToFramesRounded(const ProjektInfo* project, double samples, double rounding);
+double MillisecondsToFramesAtRate(double frameRate, double ms);
+double MillisecondsToFrames(const ProjektInfo* project, double ms);
+int32_t MillisecondsToFramesFloor(const ProjektInfo* project, double ms);
+// ms x rate / 1000 at the project's rate; 0 without a project.
+double MillisecondsToSamplesOrZero(const ProjektInfo* project, double ms);
+// samples x 1000 / rate at the project's rate; 0 without a project or rate.
+double SamplesToMilliseconds(const ProjektInfo* project, double samples);
+// The same for a project known to be there.
+double SamplesToMillisecondsRaw(const ProjektInfo& project, double samples);
+// 1000 / frame rate; 40 for a frame rate of 0 or less.
+double FrameDurationMs(double frameRate);
+
+// Beats and bars. SamplesPerBeat: rate x 60 / tempo, a tempo of 0 counting
+// as 120 (0 for a negative tempo).
+double SamplesPerBeat(double tempo, double sampleRate);
+double SamplesToBeats(double samples, double tempo, double sampleRate);
+double BeatsToSamples(double beats, double tempo, double sampleRate);
+// bars x beats per bar x 60 x rate / tempo; a tempo below 2 counts as 120,
+// beats per bar of 0 as 4.
+double BarsToSamplesAt(int32_t bars, double tempo, double sampleRate, int32_t beatsPerBar);
+// samples / the samples of one bar (GetSamplesPerBar's defaults).
+double SamplesToBars(double samples, double tempo, double sampleRate, int32_t beatsPerBar);
+// Bars at the project's tempo, rate and metre numerator; 120, 48000 and 4
+// without a project or for its values that are not above 0.
+double ProjectBarsToSamples(const ProjektInfo* project, double bars);
+
+// Bar, beat and tick of a position, each output optional: the ticks into
+// the bar rounded, bar and beat from 1 unless zero-based. A rate, tempo,
+// tick or bar size that is not above 0 takes 44100, 120, 384 or 4.
+void SamplesToBarBeatTickAt(int64_t position, double sampleRate, double tempo, int64_t* bar, int64_t* beat,
+                            int64_t* tick, bool zeroBased, int32_t ticksPerBeat, int32_t beatsPerBar);
+// At the project's rate, tempo and ticks per beat, four beats a bar.
+void SamplesToBarBeatTick(const ProjektInfo& project, int64_t position, int64_t* bar, int64_t* beat, int64_t* tick,
+                          bool zeroBased);
+struct BarBeatTick {
+    int16_t bar = 0;
+    int16_t beat = 0;
+    int16_t tick = 0;
+    int16_t reserved = 0;  // always 0
+};
+// SamplesToBarBeatTick held to 16-bit fields; zeros without a project.
+BarBeatTick GetBarBeatTick(const ProjektInfo* project, int64_t position, bool zeroBased);
+
+// A loaded arrangement's metre fields of 0 or less become 4; returns 4 for
+// a loaded arrangement, else 0 and nothing changes.
+int32_t EnsureProjectMetre(ProjektInfo* project);

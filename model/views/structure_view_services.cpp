@@ -1,21 +1,18 @@
 #include "model/views/structure_view_services.h"
 
+#include <algorithm>
 #include <atomic>
-#include <cstdio>
+#include <cstdint>
 
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/records/effect_count.h"
+#include "model/timecode/position_text.h"
 
 std::string IStructureViewServices::FormatPositionText(const ProjektInfo* pi, int64_t position) {
-    const int64_t rate = pi != nullptr && pi->pi_Periods > 0 ? pi->pi_Periods : 48000;
-    const bool negative = position < 0;
-    const int64_t ms = (negative ? -position : position) * 1000 / rate;
-    char text[48];
-    std::snprintf(text, sizeof text, "%s%lld:%02lld:%02lld.%03lld", negative ? "-" : "",
-                  static_cast<long long>(ms / 3600000), static_cast<long long>(ms / 60000 % 60),
-                  static_cast<long long>(ms / 1000 % 60), static_cast<long long>(ms % 1000));
-    return text;
+    // Project positions are 32-bit sample counts; a wider value reads as the nearest one.
+    const auto clamped = static_cast<int32_t>(std::clamp<int64_t>(position, INT32_MIN, INT32_MAX));
+    return ::FormatPositionText(pi, clamped, TIME_FULL, true);
 }
 
 int32_t IStructureViewServices::EffectValueAtObjectStart(const PlayListEntry* ple,

@@ -4,9 +4,9 @@
 // text of a position in the project's display format, and an effect's value
 // at an object's start. The owners install their implementation at
 // start-up; until then, and in tests, the defaults answer as a program
-// without those parts would: no window can be made, positions read as
-// "h:mm:ss.mmm" at the project's rate, and an effect's value at the start is
-// its stored value.
+// without those parts would: no window can be made, and an effect's value
+// at the start is its stored value. Positions are always the program's own
+// time texts.
 
 #include <cstdint>
 #include <string>
@@ -26,7 +26,8 @@ public:
     // The list and tree were rebuilt, or an item was selected: show them.
     virtual void StructureViewChanged(CVIPObjectsListDialog& /*dialog*/) {}
 
-    // A sample position as text in the project's time display format.
+    // A sample position as text in the project's time display format, all
+    // time code fields, milliseconds with their unit; empty without a project.
     virtual std::string FormatPositionText(const ProjektInfo* pi, int64_t position);
     // The value of an effect at the object's start (key-frame curves included).
     virtual int32_t EffectValueAtObjectStart(const PlayListEntry* ple, int32_t effectId);

@@ -156,12 +156,12 @@ TEST_F(StructureViewTest, ListRowsAndProjectLines) {
     EXPECT_TRUE(HasLine(view, "pi_SampleInfoList ( 6 )"));
     EXPECT_TRUE(HasLine(view, "pi_MidiProjects ( 0, total 0.0 KB )"));
     EXPECT_TRUE(HasLine(view, "PLE " + Hex8(a) + " Clip A"));
-    // The start keeps its tab; positions read as time at the project's rate.
+    // The start keeps its tab; positions read in the project's time format.
     char start[96];
-    std::snprintf(start, sizeof start, "ple_StartZeit         0x%08x\t%09d 0:00:01.000", 48000,
+    std::snprintf(start, sizeof start, "ple_StartZeit         0x%08x\t%09d 00:00:01:00", 48000,
                   48000);
     EXPECT_TRUE(HasLine(view, start)) << view.TreeText();
-    EXPECT_TRUE(HasLine(view, "ple_EndSample         0x00000000bb80 000000048000 0:00:01.000"));
+    EXPECT_TRUE(HasLine(view, "ple_EndSample         0x00000000bb80 000000048000 00:00:01:00"));
     EXPECT_TRUE(HasLine(view, "ple_FXValues[X_POS]   123 123"));
     EXPECT_TRUE(HasLine(view, "ple_pEffectData       0x000000000000 000000000000"));
     // Audio material from a disk sample shows its resample factor.
@@ -206,7 +206,7 @@ TEST_F(StructureViewTest, CursorRangeAndDspMarkerLines) {
                                   std::string(position->mle_Name) + "'"));
     EXPECT_TRUE(HasLine(
         view, "Cursor " + Hex8(odd) + " GRP:  0 type:(unknown)    '" + odd->mle_Name + "'"));
-    EXPECT_TRUE(HasLine(view, "mle_StartSample 0x000012c0 000004800 0:00:00.100"));
+    EXPECT_TRUE(HasLine(view, "mle_StartSample 0x000012c0 000004800 00:00:00:02"));
     EXPECT_TRUE(HasLine(view, "Range " + Hex8(range) + " '" + range->ble_ShortName + "' 'Chorus'"));
     EXPECT_TRUE(
         HasLine(view, "DME " + Hex8(dme) + " Type:    P-T-B Status: 0000000D Position:      777"));

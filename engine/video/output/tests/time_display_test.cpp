@@ -17,9 +17,9 @@
 
 namespace time_display_test {
 
-// 61.5 s at 48 kHz: "0:01:01.500", the full stop drawn with the colon glyph.
+// 61.5 s at 48 kHz and 25 frames a second, in the project's time code format.
 constexpr int32_t kPosition = 48000 * 61 + 24000;
-const std::string kText = "0:01:01.500";
+const std::string kText = "00:01:01:12";
 
 uint8_t* PixelOf(IQZVideoFrame* frame, int32_t x, int32_t y) {
     const BitmapInfoHeader* h = frame->GetBitmapInfoHeader();
@@ -34,6 +34,8 @@ protected:
         ProgramSettingsAccess s;
         saved_ = *s;
         project_.pi_Periods = 48000;
+        project_.pi_FrameRate = 25.0;
+        project_.pi_TimeDisplayFormat = 3;  // time code
     }
     void TearDown() override {
         VideoTimeDisplay().ReleaseGlyphs();
