@@ -10,6 +10,7 @@
 #include "app/arranger/view_zoom.h"
 #include "core/log/logger.h"
 #include "core/messages/service_slot.h"
+#include "model/timecode/position_text.h"
 
 void IArrangerMouseServices::NotJoined(const char* what) {
     static std::mutex lock;
@@ -60,7 +61,9 @@ void IArrangerMouseServices::CancelObjectTips(ProjektInfo*) {}
 void IArrangerMouseServices::ShowObjectTooltip(ProjektInfo*, const std::string&, const RECT&, UINT) {
     NotJoined("the object tooltip");
 }
-std::string IArrangerMouseServices::FormatTimecode(ProjektInfo*, int32_t) { return {}; }
+std::string IArrangerMouseServices::FormatTimecode(ProjektInfo* pi, int32_t samples) {
+    return ::FormatTimecode(pi, static_cast<double>(samples));
+}
 int32_t IArrangerMouseServices::DropPositionFromPoint(ProjektInfo*, ArrangerHitRecord*, const std::string&, POINT) {
     return 0;
 }
