@@ -72,10 +72,9 @@ void QuietFfmpegLog();
 // Fills `info` from an opened input.
 void Describe(AVFormatContext* f, MediaInfo& info);
 
-// A decoder for stream `index`, with `threads` threads (0: FFmpeg's choice),
-// holding back at least `reorderDepth` pictures for reordering.
+// A decoder for stream `index`, with `threads` threads (0: FFmpeg's choice).
 MediaError OpenDecoder(const Input& in, int index, int threads,
-                       std::unique_ptr<AVCodecContext, CodecCloser>& out, int reorderDepth = 0);
+                       std::unique_ptr<AVCodecContext, CodecCloser>& out);
 
 // One stream of an opened file and its decoder: the packet loop shared by
 // the video and audio decoders.
@@ -96,21 +95,8 @@ public:
     // without their references.
     MediaError Receive(AVFrame* frame);
     // Moves the demuxer to the last key point at or before `ts` (stream time
-    // base; INT64_MIN: the start) and empties the decoder. A video decoder
-    // sharing the thread budget stops streaming, and is opened afresh when its
-    // fair share is less than the share it holds.
+    // base; INT64_MIN: the start) and empties the decoder.
     MediaError SeekBefore(int64_t ts);
-
-    // Whether this video decoder should take a new share of the thread
-    // budget now: it streams, the number of streaming decoders has changed
-    // its share, it is still near its last seek (where seeking back costs little) and
-    // its container times pictures (so that a seek by time finds the picture
-    // it stopped at). Taking it is a seek (SeekBefore) while Resuming(true):
-    // the decoder reopens with its share, keeps streaming and keeps counting
-    // its pictures (so that the seeks that take new shares end with the
-    // stretch after the seek, however the shares of the others change).
-    bool WantsNewShare();
-    void Resuming(bool resuming) { resuming_ = resuming; }
 
     AVStream* Stream() const { return stream_; }
     AVCodecContext* Codec() const { return codec_.get(); }
@@ -138,15 +124,6 @@ private:
     // when asked for twice without a seek.
     MediaError endOfStream_;
     MediaError EndOfStream();
-    // Reopens the decoder with its fair share of the thread budget when that
-    // is less than the share it holds; true when it did (an empty decoder).
-    bool TakeFairShare();
-    // A video decoder streams from this many pictures after a seek, and
-    // takes a new share without being asked to seek up to this many.
-    static constexpr int kStreamingPictures = 8;
-    static constexpr int kReshareWithin = 50;
-    int picturesSinceSeek_ = 0;
-    bool resuming_ = false;
 };
 
 }  // namespace plat::media::detail

@@ -251,7 +251,7 @@ void Describe(AVFormatContext* f, MediaInfo& info) {
 }
 
 MediaError OpenDecoder(const Input& in, int index, int threads,
-                       std::unique_ptr<AVCodecContext, CodecCloser>& out, int reorderDepth) {
+                       std::unique_ptr<AVCodecContext, CodecCloser>& out) {
     AVFormatContext* f = in.Format();
     if (!f || index < 0 || index >= static_cast<int>(f->nb_streams)) {
         return MakeMediaError(MediaErrc::NoStream, in.Path());
@@ -264,7 +264,6 @@ MediaError OpenDecoder(const Input& in, int index, int threads,
     int err = avcodec_parameters_to_context(c.get(), st->codecpar);
     if (err < 0) return MakeMediaError(MediaErrc::Damaged, in.Path(), AvErrorText(err));
     c->pkt_timebase = st->time_base;
-    c->has_b_frames = std::max(c->has_b_frames, reorderDepth);
     c->thread_count = std::max(threads, 0);
     c->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     if (c->codec_type == AVMEDIA_TYPE_VIDEO) c->max_pixels = std::min<int64_t>(in.MaxPixels(), INT_MAX);

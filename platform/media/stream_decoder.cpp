@@ -1,6 +1,5 @@
 #include "platform/media/demux.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace plat::media::detail {
@@ -53,7 +52,6 @@ MediaError StreamDecoder::Receive(AVFrame* frame) {
                 continue;
             }
             packetsWithoutFrame_ = 0;
-            if (video_ && ++picturesSinceSeek_ == kStreamingPictures) threads_.SetStreaming(true);
             return {};
         }
         if (err == AVERROR_EOF || (draining_ && err == AVERROR(EAGAIN))) {
@@ -108,30 +106,6 @@ MediaError StreamDecoder::Receive(AVFrame* frame) {
     }
 }
 
-bool StreamDecoder::TakeFairShare() {
-    // At a seek a decoder gives threads back where fewer are its share, and
-    // takes more only once it streams (WantsNewShare): a reader that gives a
-    // picture after a seek and then stops leaves the budget to those that
-    // read on.
-    const int fair = threads_.FairShare();
-    const int share = resuming_ ? fair : std::min(fair, threads_.Threads());
-    if (share == threads_.Threads()) return false;
-    // A seek empties the decoder anyway: a fresh one with the new share
-    // starts where the flushed one would. It keeps the reordering depth the
-    // old one had found (a flush keeps it too); should the open fail, the old
-    // decoder stays.
-    std::unique_ptr<AVCodecContext, CodecCloser> fresh;
-    if (OpenDecoder(input_, stream_->index, share, fresh, codec_->has_b_frames)) return false;
-    codec_ = std::move(fresh);
-    threads_.Resize(share);
-    return true;
-}
-
-bool StreamDecoder::WantsNewShare() {
-    return video_ && containerTimesPictures_ && picturesSinceSeek_ >= kStreamingPictures &&
-           picturesSinceSeek_ <= kReshareWithin && threads_.ShareChanged();
-}
-
 MediaError StreamDecoder::SeekBefore(int64_t ts) {
     AVFormatContext* f = input_.Format();
     input_.Rearm();
@@ -142,11 +116,7 @@ MediaError StreamDecoder::SeekBefore(int64_t ts) {
     } else {
         err = avformat_seek_file(f, stream_->index, INT64_MIN, ts, ts, 0);
     }
-    if (!resuming_) {
-        threads_.SetStreaming(false);
-        picturesSinceSeek_ = 0;
-    }
-    if (!TakeFairShare()) avcodec_flush_buffers(codec_.get());
+    avcodec_flush_buffers(codec_.get());
     draining_ = false;
     waitForKey_ = video_ && ts != INT64_MIN;
     skippedForKey_ = 0;

@@ -166,11 +166,6 @@ struct VideoDecoder::Impl {
     // Whether lastNumber is known: after a seek into the stream a frame
     // without any time cannot be numbered until one with a time has come.
     bool anchored = true;
-    // The time of the picture delivered last since the last seek (none: not
-    // known), and whether the times delivered since that seek have risen
-    // picture by picture (so that the picture is found again by its time).
-    int64_t deliveredPts = AV_NOPTS_VALUE;
-    bool risingTimes = true;
 
     ~Impl() { sws_freeContext(sws); }
 
@@ -223,13 +218,6 @@ struct VideoDecoder::Impl {
         av_frame_unref(frame.get());
         av_frame_unref(queued.get());
         pending = hasQueued = false;
-        deliveredPts = AV_NOPTS_VALUE;
-        risingTimes = true;
-    }
-    // Notes the time of a picture handed out.
-    void Delivered(const AVFrame* f) {
-        if (f->pts == AV_NOPTS_VALUE || (deliveredPts != AV_NOPTS_VALUE && f->pts <= deliveredPts)) risingTimes = false;
-        deliveredPts = f->pts;
     }
     static int64_t TimeOf(const AVFrame* f) { return f->pts != AV_NOPTS_VALUE ? f->pts : f->best_effort_timestamp; }
 };
@@ -263,7 +251,6 @@ MediaError VideoDecoder::Open(const std::string& path, const VideoOptions& optio
 
 const StreamInfo& VideoDecoder::Stream() const { return impl_->dec.Facts(); }
 size_t VideoDecoder::PoolBytes() const { return impl_ ? impl_->pool->bytes.load() : 0; }
-int VideoDecoder::DecodingThreads() const { return impl_ ? impl_->dec.Codec()->thread_count : 0; }
 const MediaInfo& VideoDecoder::Info() const { return impl_->dec.Info(); }
 
 MediaError VideoDecoder::SeekToFrame(int64_t n) {
@@ -365,35 +352,6 @@ MediaError VideoDecoder::SeekToTime(int64_t pts) {
     return MakeMediaError(MediaErrc::Damaged, m.dec.Path(), "cannot reach " + at);
 }
 
-MediaError VideoDecoder::ResumeWithNewShare() {
-    Impl& m = *impl_;
-    if (m.pending || m.hasQueued || !m.risingTimes || m.deliveredPts == AV_NOPTS_VALUE) return {};
-    // Only where the stream is known to go on for half a second at least: a
-    // stream about to end gains nothing, and a seek by time past the length
-    // its file gives is refused.
-    const int64_t at = m.deliveredPts, number = m.lastNumber;
-    const StreamInfo& s = m.dec.Facts();
-    if (s.duration <= 0 || at - m.start + av_rescale_q(1, {1, 2}, m.dec.Stream()->time_base) >= s.duration) return {};
-    if (!m.dec.WantsNewShare()) return {};
-    // The seek reopens the decoder with its new share and finds the picture
-    // delivered last again (its time is its own: no later picture shows at
-    // it); that one is dropped, the next is the one that was due.
-    m.dec.Resuming(true);
-    MediaError e = SeekToTime(at);
-    m.dec.Resuming(false);
-    if (e) return e;
-    if (!m.pending || Impl::TimeOf(m.frame.get()) != at) {
-        m.Drop();
-        return MakeMediaError(MediaErrc::Damaged, m.dec.Path(),
-                              "lost the place at time " + std::to_string(at) + " taking a new thread share");
-    }
-    av_frame_unref(m.frame.get());
-    m.pending = false;
-    m.lastNumber = number;
-    m.deliveredPts = at;
-    return {};
-}
-
 MediaError VideoDecoder::PeekTime(int64_t& pts) {
     if (!impl_) return MakeMediaError(MediaErrc::InvalidArgument, "", "no file open");
     Impl& m = *impl_;
@@ -408,7 +366,6 @@ MediaError VideoDecoder::NextFrame(VideoFrame& out) {
     out.Reset();
     if (!impl_) return MakeMediaError(MediaErrc::InvalidArgument, "", "no file open");
     Impl& m = *impl_;
-    if (MediaError e = ResumeWithNewShare()) return e;
     const int slot = m.pool->Take();
     if (slot == -2) return MakeMediaError(MediaErrc::CannotRead, m.dec.Path(), "out of memory");
     if (slot < 0) return MakeMediaError(MediaErrc::PoolExhausted, m.dec.Path());
@@ -431,7 +388,6 @@ MediaError VideoDecoder::NextFrame(VideoFrame& out) {
     out.slot_ = slot;
     out.number_ = m.lastNumber;
     out.pts_ = f->pts != AV_NOPTS_VALUE ? f->pts : f->best_effort_timestamp;
-    m.Delivered(f);
     out.width_ = s.width;
     out.height_ = s.height;
     out.layout_ = m.options.layout;
@@ -449,7 +405,6 @@ MediaError VideoDecoder::NextFrameInto(uint8_t* topRow, int stride, int64_t& num
     Impl& m = *impl_;
     if (m.options.layout != PixelLayout::Bgr24 || topRow == nullptr)
         return MakeMediaError(MediaErrc::InvalidArgument, m.dec.Path(), "pictures are converted into 24-bit rows only");
-    if (MediaError e = ResumeWithNewShare()) return e;
     if (!m.pending) {
         if (MediaError e = m.Decode()) return e;
     }
@@ -460,7 +415,6 @@ MediaError VideoDecoder::NextFrameInto(uint8_t* topRow, int stride, int64_t& num
     detail::ConvertInBands(m.sws, f, m.dec.Facts(), planes, strides);
     number = m.lastNumber;
     pts = f->pts != AV_NOPTS_VALUE ? f->pts : f->best_effort_timestamp;
-    m.Delivered(f);
     av_frame_unref(f);
     m.pending = false;
     return {};

@@ -102,8 +102,6 @@ public:
     MediaError PeekTime(int64_t& pts);
     // Bytes of picture memory the pool holds now.
     size_t PoolBytes() const;
-    // The threads the decoder decodes on now (0 when none is open).
-    int DecodingThreads() const;
     // The next frame in presentation order; OutOfRange after the last one,
     // PoolExhausted while every pool frame is still held.
     MediaError NextFrame(VideoFrame& out);
@@ -114,11 +112,6 @@ public:
     MediaError NextFrameInto(uint8_t* topRow, int stride, int64_t& number, int64_t& pts);
 
 private:
-    // Near the start of its stream, a decoder whose share of the thread
-    // budget changed (other streams started beside it) reopens with the new
-    // one and picks up after the picture it delivered last.
-    MediaError ResumeWithNewShare();
-
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdint>
 
 #include <thread>
 #include <vector>
@@ -26,16 +25,6 @@ int ShownNumber(const VideoFrame& f) {
     }
     return mediatest::ReadStripes(f.Width(), f.Height(),
                                   [&](int x, int y) { return f.Plane(0)[y * f.Stride(0) + x]; });
-}
-
-// A BGRA picture's rows without their padding.
-std::vector<uint8_t> BgraBytes(const VideoFrame& f) {
-    std::vector<uint8_t> bytes;
-    for (int y = 0; y < f.Height(); ++y) {
-        const uint8_t* row = f.Plane(0) + ptrdiff_t{y} * f.Stride(0);
-        bytes.insert(bytes.end(), row, row + ptrdiff_t{f.Width()} * 4);
-    }
-    return bytes;
 }
 
 struct VideoCase {
@@ -140,171 +129,44 @@ TEST_F(VideoDecodeTable, SeekGivesExactlyThatFrameAcrossGops) {
     }
 }
 
-TEST(DecoderThreads, FairShareSplitsTheBudgetEvenlyWithAtLeastTwo) {
-    struct Case {
-        int budget, open, share;
-    };
-    const Case cases[] = {
-        {1, 1, 1}, {1, 3, 1},                        // one core: no frame threads
-        {2, 1, 2}, {2, 3, 2},                        // two at least where two cores run
-        {3, 1, 3}, {3, 2, 2}, {3, 3, 2}, {3, 4, 2},  // never fewer than two
-        {8, 3, 3}, {15, 3, 5}, {16, 3, 6},          // rounded up
-        {0, 0, 1}, {4, 0, 4},                        // nonsense counts as one
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(FairDecoderThreads(c.budget, c.open), c.share) << c.budget << " / " << c.open;
-}
-
-// Decoders left to FFmpeg's choice of threads split one budget: each opens
-// with the share for the decoders open then (the first alone takes the
-// whole), and once they stream the share for the streaming ones; a decoder
-// given its own count takes none. Read side by side, the first of three
-// takes its new share near its stream's start, and every frame still comes
-// in order; a seek after one of them closed gives the others the share for
-// two; closing gives the threads back.
+// Decoders left to FFmpeg's choice of threads split one budget while open:
+// the first takes the whole, later ones two threads each (one where the
+// budget is one core); a decoder given its own count takes none. Decoded side by side on threads of their own, every
+// frame still comes in order, and closing gives the threads back.
 TEST_F(VideoDecodeTable, ConcurrencyDecodersOpenTogetherShareTheThreadBudget) {
     const std::string path = Write(kVideoCases[2]);
     const int budget = DecoderThreadBudget();
     ASSERT_GE(budget, 1);
     ASSERT_EQ(LentDecoderThreads(), 0);
-    ASSERT_EQ(DecodersHoldingThreads(), 0);
-    const int ofThree = FairDecoderThreads(budget, 3);
     {
         std::vector<VideoDecoder> decoders(3);
-        int lent = 0;
+        const int least = std::min(budget, 2);
+        const int lentAfter[3] = {budget, budget + least, budget + 2 * least};
         for (size_t i = 0; i < decoders.size(); ++i) {
             ASSERT_FALSE(decoders[i].Open(path, VideoOptions{}));
-            const int share = FairDecoderThreads(budget, static_cast<int>(i) + 1);
-            lent += share;
-            EXPECT_EQ(decoders[i].DecodingThreads(), share) << i;
-            EXPECT_EQ(LentDecoderThreads(), lent) << i;
+            EXPECT_EQ(LentDecoderThreads(), lentAfter[i]) << i;
         }
         VideoDecoder own;
         VideoOptions two;
         two.threads = 2;
         ASSERT_FALSE(own.Open(path, two));
-        EXPECT_EQ(LentDecoderThreads(), lent);
-        EXPECT_EQ(DecodersHoldingThreads(), 3);
-        EXPECT_EQ(StreamingDecoders(), 0);
+        EXPECT_EQ(LentDecoderThreads(), budget + 2 * least);
+        // Opened again, a decoder gives back its share before it takes one.
+        ASSERT_FALSE(decoders[0].Open(path, VideoOptions{}));
+        EXPECT_EQ(LentDecoderThreads(), std::max(least, budget - 2 * least) + 2 * least);
 
-        // A frame at a time from each in turn, as a render reads its layers.
         std::vector<int> wrong(decoders.size(), 0);
-        for (int n = 0; n < kFrames; ++n) {
-            for (size_t i = 0; i < decoders.size(); ++i) {
-                VideoFrame f;
-                if (decoders[i].NextFrame(f) || f.Number() != n || ShownNumber(f) != n) ++wrong[i];
-            }
-        }
-        EXPECT_EQ(wrong, std::vector<int>(decoders.size(), 0));
-        EXPECT_EQ(StreamingDecoders(), 3);
-        for (VideoDecoder& d : decoders) EXPECT_EQ(d.DecodingThreads(), ofThree);
-        EXPECT_EQ(LentDecoderThreads(), 3 * ofThree);
-        EXPECT_EQ(own.DecodingThreads(), 2);
-
-        // On threads of their own after a seek each.
         std::vector<std::thread> threads;
         for (size_t i = 0; i < decoders.size(); ++i)
             threads.emplace_back([&, i] {
-                VideoFrame g;
-                if (decoders[i].SeekToFrame(3)) ++wrong[i];
-                for (int n = 3; n < kFrames; ++n)
-                    if (decoders[i].NextFrame(g) || g.Number() != n || ShownNumber(g) != n) ++wrong[i];
+                VideoFrame f;
+                for (int n = 0; n < kFrames; ++n)
+                    if (decoders[i].NextFrame(f) || f.Number() != n || ShownNumber(f) != n) ++wrong[i];
             });
         for (std::thread& t : threads) t.join();
         EXPECT_EQ(wrong, std::vector<int>(decoders.size(), 0));
-
-        // One closes: once the others stream again after a seek, they
-        // decode on the share for two (whichever share each took at its
-        // seek, as the other streamed or not yet).
-        decoders.pop_back();
-        EXPECT_EQ(DecodersHoldingThreads(), 2);
-        for (VideoDecoder& d : decoders) ASSERT_FALSE(d.SeekToFrame(3));
-        for (int n = 3; n < 23; ++n) {
-            for (VideoDecoder& d : decoders) {
-                VideoFrame f;
-                ASSERT_FALSE(d.NextFrame(f));
-                EXPECT_EQ(ShownNumber(f), n);
-            }
-        }
-        for (VideoDecoder& d : decoders) EXPECT_EQ(d.DecodingThreads(), FairDecoderThreads(budget, 2));
-        EXPECT_EQ(LentDecoderThreads(), 2 * FairDecoderThreads(budget, 2));
     }
     EXPECT_EQ(LentDecoderThreads(), 0);
-    EXPECT_EQ(DecodersHoldingThreads(), 0);
-    EXPECT_EQ(StreamingDecoders(), 0);
-}
-
-// Three readers of one file where one does all the reading (the others gave
-// a picture or two each): the one that streams keeps the whole budget
-// through the render's seek, not a third of it.
-TEST_F(VideoDecodeTable, ConcurrencyDecodersThatStopReadingLeaveTheBudgetToTheOneThatStreams) {
-    const std::string path = Write(kVideoCases[3]);
-    const int budget = DecoderThreadBudget();
-    std::vector<VideoDecoder> decoders(3);
-    for (VideoDecoder& d : decoders) ASSERT_FALSE(d.Open(path, VideoOptions{}));
-    for (size_t i = 1; i < decoders.size(); ++i) {
-        VideoFrame f;
-        ASSERT_FALSE(decoders[i].SeekToFrame(0));
-        for (int n = 0; n < 2; ++n) ASSERT_FALSE(decoders[i].NextFrame(f));
-    }
-    VideoDecoder& reading = decoders[0];
-    ASSERT_FALSE(reading.SeekToFrame(0));
-    for (int n = 0; n < kFrames; ++n) {
-        VideoFrame f;
-        ASSERT_FALSE(reading.NextFrame(f));
-        ASSERT_EQ(ShownNumber(f), n);
-    }
-    EXPECT_EQ(StreamingDecoders(), 1);
-    EXPECT_EQ(reading.DecodingThreads(), FairDecoderThreads(budget, 1));
-}
-
-// A decoder that takes its new share in the middle of reading (the other
-// streams started after it) goes on with exactly the pictures a decoder on
-// one thread gives, byte for byte and numbered alike, in every format; AVI,
-// whose times are its chunks', keeps its share until a seek.
-TEST_F(VideoDecodeTable, ConcurrencyDecoderTakingANewShareGivesTheSamePictures) {
-    const int budget = DecoderThreadBudget();
-    for (const VideoCase& c : kVideoCases) {
-        SCOPED_TRACE(c.name);
-        const std::string path = Write(c);
-        std::vector<std::vector<uint8_t>> expected;
-        {
-            VideoDecoder one;
-            VideoOptions o;
-            o.threads = 1;
-            ASSERT_FALSE(one.Open(path, o));
-            VideoFrame f;
-            while (!one.NextFrame(f)) expected.push_back(BgraBytes(f));
-            ASSERT_EQ(expected.size(), size_t(kFrames));
-        }
-        VideoDecoder first, second, third;
-        ASSERT_FALSE(first.Open(path, VideoOptions{}));
-        const int alone = first.DecodingThreads();
-        int n = 0;
-        const auto readFirst = [&](int until) {
-            for (; n < until; ++n) {
-                VideoFrame f;
-                ASSERT_FALSE(first.NextFrame(f)) << n;
-                ASSERT_EQ(f.Number(), n);
-                ASSERT_TRUE(BgraBytes(f) == expected[size_t(n)]) << n;
-            }
-        };
-        readFirst(12);
-        ASSERT_FALSE(second.Open(path, VideoOptions{}));
-        ASSERT_FALSE(third.Open(path, VideoOptions{}));
-        for (VideoDecoder* d : {&second, &third}) {
-            VideoFrame f;
-            for (int k = 0; k < 10; ++k) ASSERT_FALSE(d->NextFrame(f));
-        }
-        EXPECT_EQ(StreamingDecoders(), 3);
-        readFirst(kFrames);
-        VideoFrame f;
-        EXPECT_EQ(first.NextFrame(f).code, MediaErrc::OutOfRange);
-        const bool chunkTimes = std::string(c.mux) == "avi";
-        if (std::string(c.codec) == "libx264")
-            EXPECT_EQ(first.DecodingThreads(), FairDecoderThreads(budget, 3));
-        if (chunkTimes) EXPECT_EQ(first.DecodingThreads(), alone);
-    }
 }
 
 TEST_F(VideoDecodeTable, PoolBoundsTheFramesHeldAtOnce) {
