@@ -168,6 +168,7 @@ PackageRun RunContentPackage(const std::string& archive, TaskPlaces places, ITas
         places.packageFolder = unpacked;
         CTaskIniParser parser(places, host);
         parser.SetDefine("mtpname", copy);
+        parser.SetDefine("packagedir", unpacked);
         parser.LoadTaskIni(script);
         run.ran = true;
         run.result = parser.Parse();

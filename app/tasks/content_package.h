@@ -36,6 +36,7 @@ struct PackageRun {
 
 // Checks, unpacks (into a private folder below places.tempFolder) and runs a
 // package's script. `places.packageFolder` is set to the unpacked package;
-// the define "mtpname" names the checked copy of the archive. The private
+// the define "mtpname" names the checked copy of the archive and
+// "packagedir" the unpacked package. The private
 // folder is removed afterwards.
 PackageRun RunContentPackage(const std::string& archive, TaskPlaces places, ITaskHost& host);

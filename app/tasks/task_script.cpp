@@ -3,6 +3,7 @@
 #include <fnmatch.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -605,8 +606,16 @@ bool CTaskIniParser::Task_Execute(const std::string& section) {
     const std::string program = places_.packageFolder.empty()
                                     ? std::string()
                                     : ConfinedPath(argv[0], {places_.packageFolder});
-    if (program.empty() || !plat::IsRegularFile(program) || access(program.c_str(), X_OK) != 0) {
+    if (program.empty() || !plat::IsRegularFile(program)) {
         Log("\tExecute refused: %s is no program of the package", argv[0].c_str());
+        return false;
+    }
+    // The unpacker keeps no mode bits: a program of the package is made
+    // executable for its owner before it starts.
+    struct stat info {};
+    if (access(program.c_str(), X_OK) != 0 &&
+        (stat(program.c_str(), &info) != 0 || chmod(program.c_str(), (info.st_mode & 07777) | S_IXUSR) != 0)) {
+        Log("\tExecute: %s cannot be made executable: error %d", program.c_str(), errno);
         return false;
     }
     argv[0] = program;

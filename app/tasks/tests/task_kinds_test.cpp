@@ -185,7 +185,6 @@ TEST(AppTaskKinds, ExecuteStartsOnlyProgramsOfThePackageByArgv) {
     const std::string package = p.tree / "tmp/pkg";
     WriteFile(package + "/setup", "#!/bin/true\n");
     chmod((package + "/setup").c_str(), 0755);
-    WriteFile(package + "/readme", "text");
     symlink("/bin/sh", (package + "/shell").c_str());
     p.places.packageFolder = package;
     EXPECT_TRUE(RunTask(p.places, host, {"task|Execute", "file|\"" + package + "/setup\" --quiet \"a b\"", "wait|0"}));
@@ -193,7 +192,7 @@ TEST(AppTaskKinds, ExecuteStartsOnlyProgramsOfThePackageByArgv) {
     EXPECT_EQ(host.started[0], (std::vector<std::string>{package + "/setup", "--quiet", "a b"}));
     EXPECT_FALSE(host.lastWait);
     for (const std::string& line : std::vector<std::string>{"/bin/sh -c true", "sh -c true", package + "/shell -c true",
-                                    package + "/readme", package + "/../../outside/x", ""}) {
+                                    package + "/missing", package + "/../../outside/x", ""}) {
         EXPECT_FALSE(RunTask(p.places, host, {"task|Execute", "file|" + line})) << line;
     }
     EXPECT_EQ(host.started.size(), 1u);
