@@ -1,12 +1,18 @@
 // The task host of the running program: programs are started through the
-// process launcher (by argument vector, never a shell) and the folder
-// settings the program keeps are read and changed in its settings record.
-// The other questions keep the interface's answers until the program's
-// windows take them over.
+// process launcher (by argument vector, never a shell), questions go to the
+// program's requester, files are imported by their type and projects opened
+// as the current movie, and the folder settings the program keeps are read
+// and changed in its settings record. Menu commands need the main window,
+// which lies above this library: they keep the interface's answer (false,
+// logged).
 
 #include <string>
 
+#include "app/shell/open_movie.h"
 #include "app/tasks/task_script.h"
+#include "core/dialogs/requester_dialog.h"
+#include "core/dialogs/requester_questions.h"
+#include "model/insert/open_file_by_type.h"
 #include "model/records/program_settings.h"
 #include "platform/fs/process.h"
 
@@ -44,6 +50,24 @@ public:
             !wait ? plat::SpawnWait::None : (pump ? plat::SpawnWait::PumpMessages : plat::SpawnWait::Block);
         return plat::SpawnProcess(argv, show == 0 ? plat::kSpawnHidden : plat::kSpawnShown, how).started;
     }
+    bool Ask(const std::string& question, const std::string& okText, const std::string& cancelText,
+             bool twoButtons) override {
+        // Two buttons: the first is the default and closing answers the second.
+        const uint32_t style =
+            twoButtons ? (kReqDefaultButton1 | (kReqCancelAnswersButton1 << 1)) : kReqCancelAnswersButton1;
+        const int result = twoButtons ? RunRequester(style, question.c_str(), okText.c_str(), cancelText.c_str(),
+                                                     nullptr, nullptr, kIconQuestion, nullptr)
+                                      : RunRequester(style, question.c_str(), cancelText.c_str(), nullptr, nullptr,
+                                                     nullptr, kIconQuestion, nullptr);
+        return twoButtons && result > 0 && (result & kReqResultButtonMask) == 1;
+    }
+    // Imported at the end of the current track of the movie, as a download is.
+    bool ImportFile(const std::string& path) override {
+        if (path.size() > 259) return false;
+        OpenFileByType(path.c_str(), -1, 8);
+        return true;
+    }
+    bool OpenProject(const std::string& path) override { return OpenMovie(path, nullptr, 0); }
     bool GetSetting(const std::string& name, std::string& value) override {
         auto field = SettingField(name);
         if (!field) return false;

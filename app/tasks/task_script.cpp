@@ -33,12 +33,22 @@ CLoggerRegistryItem& TaskLog() {
 
 template <class... Args>
 void Log(const char* format, Args... args) {
-    TraceLevel(TaskLog().GetLevel(), format, args...);
+    const int level = TaskLog().GetLevel();
+    if (IsLogLevelEnabled(level)) TraceLevel(level, format, args...);
 }
 
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : text) c = LowerAscii(c);
     return text;
+}
+
+bool SameNoCase(const std::string& a, const char* b) {
+    size_t i = 0;
+    for (; i < a.size(); ++i)
+        if (b[i] == 0 || LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    return b[i] == 0;
 }
 
 bool EqualNoCase(const std::string& a, const char* b) { return Lower(a) == Lower(b); }
@@ -196,14 +206,14 @@ std::string ITaskHost::ContentProductId() { return {}; }
 uint64_t ITaskHost::ProgramVersion() { return 0; }
 
 std::string CanonicalSettingName(const std::string& name, size_t* bufferSize) {
-    const std::string lowered = Lower(name);
+    if (bufferSize) *bufferSize = 0;
+    if (name.size() < 4 || LowerAscii(name[0]) != 's') return {};
     for (const char* candidate : kSettingNames) {
-        if (Lower(candidate) == lowered) {
+        if (SameNoCase(name, candidate)) {
             if (bufferSize) *bufferSize = std::strcmp(candidate, "ssb_FileNameForScanFile") == 0 ? 256 : 260;
             return candidate;
         }
     }
-    if (bufferSize) *bufferSize = 0;
     return {};
 }
 
@@ -258,7 +268,8 @@ void CTaskIniParser::LoadTaskIni(const std::string& fileName) {
 
 void CTaskIniParser::LoadTaskIniSection(const std::string& fileName, const std::string& section) {
     Log("LoadTaskIniSection() fileName=%s sectionName=%s", fileName.c_str(), section.c_str());
-    std::vector<char> lines(32766);
+    std::vector<char>& lines = sectionBuffer_;
+    lines.resize(32766);
     const DWORD got =
         GetPrivateProfileSectionA(section.c_str(), lines.data(), static_cast<DWORD>(lines.size()), fileName.c_str());
     if (got == 0) {
@@ -303,7 +314,8 @@ std::string CTaskIniParser::GetExpandedValue(const std::string& section, const s
                                              const std::string& def) {
     const std::string raw = GetValue(section, key, def);
     const std::string expanded = ExpandPlaceholders(raw);
-    Log("\t[%s/%s (%s)] -> %s -> %s", section.c_str(), key.c_str(), def.c_str(), raw.c_str(), expanded.c_str());
+    if (IsLogLevelEnabled(TaskLog().GetLevel()))
+        Log("\t[%s/%s (%s)] -> %s -> %s", section.c_str(), key.c_str(), def.c_str(), raw.c_str(), expanded.c_str());
     return expanded;
 }
 

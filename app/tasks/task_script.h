@@ -139,6 +139,7 @@ private:
     std::unordered_map<std::string, std::string> defines_;
     std::vector<std::string> tasks_;
     bool projectOpened_ = false;
+    std::vector<char> sectionBuffer_;  // kept between the sections of a load
 };
 
 // Splits a command line into arguments: blanks separate, double quotes group

@@ -199,3 +199,19 @@ TEST(AppContentPackage, ASignedPackageWithAnEscapingEntryOrNoScriptDoesNotRun) {
     EXPECT_EQ(run.error, "the package holds no task.ini");
     EXPECT_TRUE(f.TempFolderEmpty());
 }
+
+TEST(AppContentPackage, APackagesProgramStartsForRealByArgv) {
+    PackageFixture f;
+    // A real program of the package, started without a shell: its argument
+    // holds blanks and a ';' that a shell would have split.
+    const std::string marker = f.tree / "content/made; by touch";
+    task_test::WriteZip(f.archive, {{"task.ini", "[start]\ncount=1\nitem1=p\n[p]\ncount=1\ntask1=run\n"
+                                                 "[run]\ntask=Execute\nfile=\"#packagedir#/bin/touch\" "
+                                                 "\"#installdir#/made; by touch\"\nwait=1\n"},
+                                    {"bin/touch", ReadFile("/usr/bin/touch"), true}});
+    Sign(f.archive, f.keys);
+    const PackageRun run = RunContentPackage(f.archive, f.places, ProcessTaskHost());
+    EXPECT_TRUE(run.result) << run.error;
+    EXPECT_TRUE(plat::IsRegularFile(marker));
+    EXPECT_TRUE(f.TempFolderEmpty());
+}
