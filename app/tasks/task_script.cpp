@@ -596,8 +596,11 @@ bool CTaskIniParser::Task_Deflate(const std::string& section) {
                              fnmatch(pattern.c_str(), name.c_str(), 0) == 0 ||
                              fnmatch(pattern.c_str(), relative.c_str(), FNM_PATHNAME) == 0;
         if (!matches) continue;
-        const std::string to = target + "/" + (keepFolders ? relative : name);
-        if (keepFolders && !plat::CreateFolders(ParentFolder(to), &err)) {
+        // A link already in the target must not lead the file outside.
+        const std::string to = ConfinedFile(target + "/" + (keepFolders ? relative : name), "Deflate");
+        if (to.empty()) {
+            ok = false;
+        } else if (keepFolders && !plat::CreateFolders(ParentFolder(to), &err)) {
             ok = false;
         } else if (!plat::RenamePath(staging + "/" + relative, to, true, &err)) {
             Log("\tDeflate: %s not written: error %d", to.c_str(), err);

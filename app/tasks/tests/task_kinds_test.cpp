@@ -226,6 +226,11 @@ TEST(AppTaskKinds, DeflateUnpacksMatchingFilesAndRefusesEscapingEntries) {
     EXPECT_FALSE(plat::PathExists(p.tree / "content/x"));
     EXPECT_FALSE(plat::PathExists(p.tree / "content/E/fine.txt"));
     EXPECT_FALSE(RunTask(p.places, host, {"task|Deflate", "zipfile|" + zip, "target|" + (p.tree / "outside")}));
+    // A link inside the target that leads outside is not followed.
+    plat::CreateFolders(p.tree / "content/L");
+    symlink((p.tree / "outside").c_str(), (p.tree / "content/L/sub").c_str());
+    EXPECT_FALSE(RunTask(p.places, host, {"task|Deflate", "zipfile|" + zip, "target|" + (p.tree / "content/L")}));
+    EXPECT_FALSE(plat::PathExists(p.tree / "outside/c.txt"));
     EXPECT_FALSE(RunTask(p.places, host, {"task|Deflate", "zipfile|" + zip, "source|*.none"}));  // nothing matched
     EXPECT_FALSE(RunTask(p.places, host, {"task|Deflate", "zipfile|"}));                          // no #mtpname#
     EXPECT_FALSE(plat::PathExists(p.tree / "outside/b.txt"));

@@ -146,6 +146,17 @@ TEST(AppTaskScript, UnknownAndMissingKindsAreFalseAndTheListGoesOn) {
     EXPECT_EQ(host.commands, std::vector<unsigned>{7});
 }
 
+TEST(AppTaskScript, AScriptThatJumpsRoundForeverIsStopped) {
+    Places p;
+    RecordingHost host;
+    CTaskIniParser parser(p.places, host);
+    parser.LoadTaskEntries(Join(Product({"c", "loop"}), {"c|task|Cmdid", "|cmdid|5", "loop|task|AskUser",
+                                                         "|existing|1", "|action_ok|c"}));
+    EXPECT_FALSE(parser.Parse());
+    EXPECT_GT(host.commands.size(), 1u);
+    EXPECT_LT(host.commands.size(), 2000u);
+}
+
 TEST(AppTaskScript, PathsAreRewrittenIntoTheStyleAndEffectFolders) {
     Places p;
     RecordingHost host;
