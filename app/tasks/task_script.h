@@ -54,8 +54,9 @@ public:
     virtual bool ImportFile(const std::string& path);
     // Opens a project as the current movie.
     virtual bool OpenProject(const std::string& path);
-    // A program setting by its canonical "ssb_" name: its text and the size of
-    // its buffer. False when the program has no such setting.
+    // A program setting by its canonical "ssb_" name (CanonicalSettingName):
+    // its text, or false when the program keeps no such setting. A value set
+    // is already cut to the setting's buffer.
     virtual bool GetSetting(const std::string& name, std::string& value);
     virtual bool SetSetting(const std::string& name, const std::string& value);
     // The program's content product identifier, and its file version packed
